@@ -29,6 +29,10 @@ BUILD_TYPE=${BUILD_TYPE:-Test} "$root/scripts/build.sh" "$build" \
 # (tests/support/DbTest.h); the run's own folder, as the run is one build of one schema.
 templates=$(mktemp -d /tmp/kravelo-templates.XXXXXX)
 export KRAVELO_TEST_TEMPLATES=$templates
+# The home folder the tests see (their caches, the font cache among them): the run's own,
+# never the user's.
+export KRAVELO_TEST_HOME=$templates/home
+mkdir -p "$KRAVELO_TEST_HOME"
 pgdata=
 cupsdir=
 cleanup() {

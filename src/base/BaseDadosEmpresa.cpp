@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QUuid>
 
 namespace base {
 
@@ -67,6 +68,12 @@ bool CompletaEstruturaEmpresa(db::Connection& cn, QString* error, QStringList* a
     if (!db::completeTables(cn, schema, &erro, &feito)) return falha(erro);
     // Then the upgrade steps the database has not had, as a new database gets them.
     if (!db::runUpgradeSteps(cn, &erro)) return falha(erro);
+    // The mark is made once and kept: a backup of this database carries it.
+    const QVariant marcas = cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM MarcaBaseDados"));
+    if (!marcas.isValid()) return falha(cn.lastError());
+    if (marcas.toInt() == 0
+        && cn.Execute(QStringLiteral("INSERT INTO MarcaBaseDados (Marca) VALUES (?)"), {QUuid::createUuid().toString(QUuid::WithoutBraces)}) < 0)
+        return falha(cn.lastError());
     if (cn.Execute(QStringLiteral("DELETE FROM EstruturaBD")) < 0
         || cn.Execute(QStringLiteral("INSERT INTO EstruturaBD (Assinatura, DataEstrutura, VersaoPrograma) VALUES (?, ?, ?)"),
                       {assinatura, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),

@@ -1,6 +1,7 @@
 #include "base/CopiaSeguranca.h"
 #include "platform/FicheiroVivo.h"
 #include "platform/MotivoFalha.h"
+#include "platform/SafeFile.h"
 
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
@@ -8,12 +9,13 @@
 #include "db/RotinasEstrutura.h"
 #include "db/SqliteFile.h"
 #include "base/BaseDadosEmpresa.h"
+#include "base/ExecutaEEspera.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QVersionNumber>
@@ -29,47 +31,42 @@ namespace CopiaSeguranca {
 
 namespace {
 
-// Runs a PostgreSQL tool for the connection's server, password through the environment.
+const QString kNomeFerramenta = QStringLiteral("kravelo-copia");
+
+// Runs a PostgreSQL tool for the connection's server, password through the environment,
+// at most its kind's limit; *saida (when given) gets what it writes on its standard output.
 bool correPostgres(const QString& nome, const db::ConnectionParams& p, QStringList args, QString* erro,
-                   const std::function<bool()>& cancelar = {})
+                   DV2004RotinasBase::TipoFerramenta tipo, const std::function<bool()>& cancelar = {},
+                   QByteArray* saida = nullptr)
 {
-    const QString exe = FerramentaPostgres(nome);
-    if (exe.isEmpty()) {
+    DV2004RotinasBase::PedidoFerramenta pedido;
+    pedido.programa = FerramentaPostgres(nome);
+    if (pedido.programa.isEmpty()) {
         *erro = QStringLiteral("%1 não encontrado").arg(nome);
         return false;
     }
-    QStringList ligacao;
-    if (!p.host.isEmpty()) ligacao << QStringLiteral("-h") << p.host;
-    ligacao << QStringLiteral("-p") << QString::number(p.port);
-    if (!p.user.isEmpty()) ligacao << QStringLiteral("-U") << p.user;
-    ligacao << QStringLiteral("--no-password");
-    QProcess proc;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("PGPASSWORD"));
-    if (!p.password.isEmpty()) env.insert(QStringLiteral("PGPASSWORD"), p.password);
-    if (p.connectTimeout > 0) env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QString::number(p.connectTimeout));
-    proc.setProcessEnvironment(env);
-    proc.start(exe, ligacao + args);
-    if (!proc.waitForStarted()) {
-        *erro = proc.errorString();
-        return false;
+    if (p.engine == db::Engine::PostgreSQL) {
+        if (!p.host.isEmpty()) pedido.argumentos << QStringLiteral("-h") << p.host;
+        pedido.argumentos << QStringLiteral("-p") << QString::number(p.port);
+        if (!p.user.isEmpty()) pedido.argumentos << QStringLiteral("-U") << p.user;
+        pedido.argumentos << QStringLiteral("--no-password");
     }
-    // Waited for in steps, so that a cancel can stop the tool.
-    while (!proc.waitForFinished(100)) {
-        if (proc.state() == QProcess::NotRunning) break;
-        if (cancelar && cancelar()) {
-            proc.kill();
-            proc.waitForFinished(-1);
-            *erro = QStringLiteral("Cancelado pelo utilizador");
-            return false;
-        }
-    }
-    if (proc.exitStatus() != QProcess::NormalExit || proc.exitCode() != 0) {
-        const QString saida = QString::fromLocal8Bit(proc.readAllStandardError()).trimmed();
-        *erro = saida.isEmpty() ? QStringLiteral("%1 terminou com %2").arg(nome).arg(proc.exitCode()) : saida;
-        return false;
-    }
-    return true;
+    pedido.argumentos << args;
+    pedido.semAmbiente << QStringLiteral("PGPASSWORD") << QStringLiteral("PGAPPNAME");
+    if (!p.password.isEmpty()) pedido.ambiente << QStringLiteral("PGPASSWORD=") + p.password;
+    if (p.connectTimeout > 0) pedido.ambiente << QStringLiteral("PGCONNECT_TIMEOUT=") + QString::number(p.connectTimeout);
+    // Its sessions are known on the server by this name (see esperaPorOutro).
+    if (p.engine == db::Engine::PostgreSQL) pedido.ambiente << QStringLiteral("PGAPPNAME=") + kNomeFerramenta;
+    pedido.limiteSegundos = DV2004RotinasBase::LimiteTipo(tipo);
+    pedido.cancelar = cancelar;
+    pedido.guardaSaida = saida != nullptr;
+    const DV2004RotinasBase::ResultadoFerramenta r = DV2004RotinasBase::ExecutaFerramenta(pedido);
+    if (saida) *saida = r.saida;
+    if (r.ok()) return true;
+    if (r.estado == DV2004RotinasBase::ResultadoFerramenta::Cancelado) *erro = QStringLiteral("Cancelado pelo utilizador");
+    else if (r.estado == DV2004RotinasBase::ResultadoFerramenta::Terminou && !r.erroPadrao.isEmpty()) *erro = r.erroPadrao;
+    else *erro = r.descricao;
+    return false;
 }
 
 QString literal(const QString& t)
@@ -130,7 +127,7 @@ bool escreveCopia(const db::ConnectionParams& p, const QString& temp, QString* e
         if (correPostgres(QStringLiteral("pg_dump"), p,
                           {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
                            QStringLiteral("--file=") + temp, QStringLiteral("--dbname=") + p.database},
-                          erro, cancelar))
+                          erro, DV2004RotinasBase::TipoFerramenta::CopiaBaseDados, cancelar))
             return true;
         if (erro->contains(QLatin1String("No space left on device"))) *erro = QStringLiteral("Disco cheio: ") + *erro;
         return false;
@@ -173,18 +170,9 @@ bool VerificaCopia(const QString& ficheiro, db::Engine motor, QString* erro)
     }
     if (motor == db::Engine::PostgreSQL) {
         // The archive's table of contents reads whole.
-        const QString exe = FerramentaPostgres(QStringLiteral("pg_restore"));
-        if (exe.isEmpty()) {
-            *erro = QStringLiteral("pg_restore não encontrado");
+        if (!correPostgres(QStringLiteral("pg_restore"), {}, {QStringLiteral("--list"), ficheiro}, erro,
+                           DV2004RotinasBase::TipoFerramenta::ListaCopia))
             return false;
-        }
-        QProcess proc;
-        proc.start(exe, {QStringLiteral("--list"), ficheiro});
-        if (!proc.waitForStarted() || !proc.waitForFinished(-1) || proc.exitStatus() != QProcess::NormalExit || proc.exitCode() != 0) {
-            const QString saida = QString::fromLocal8Bit(proc.readAllStandardError()).trimmed();
-            *erro = saida.isEmpty() ? QStringLiteral("pg_restore terminou com %1").arg(proc.exitCode()) : saida;
-            return false;
-        }
         return true;
     }
     *erro = QStringLiteral("Motor de base de dados desconhecido");
@@ -307,6 +295,134 @@ bool BasesDadosQueCombinam(const QString& ligacaoPrincipal, const QString& padra
 
 namespace {
 
+// Whose database a backup or the live database is: the configured company (name and NIF),
+// the database's own mark, and whether it holds documents (what a restore would lose).
+struct Identidade {
+    bool empresa = false; // holds the company's configuration table
+    QString marca, nome, nif;
+    bool documentos = false;
+    QString descricao() const
+    {
+        return QStringLiteral("%1 (NIF %2)").arg(nome.isEmpty() ? QStringLiteral("sem nome") : nome,
+                                                  nif.isEmpty() ? QStringLiteral("em branco") : nif);
+    }
+};
+
+Identidade identidadeBase(db::Connection& cn)
+{
+    Identidade i;
+    if (!DV2004RotinasBase::ExisteTabela(QStringLiteral("Config"), cn)) return i;
+    i.empresa = true;
+    db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT NomeEmpresa, NumCtrEmpresa FROM Config WHERE Id = 2"));
+    if (rs.ok() && !rs.Eof()) {
+        i.nome = rs.Text(0).trimmed();
+        i.nif = rs.Text(1).trimmed();
+    }
+    if (DV2004RotinasBase::ExisteTabela(QStringLiteral("MarcaBaseDados"), cn))
+        i.marca = cn.Scalar(QStringLiteral("SELECT MIN(Marca) FROM MarcaBaseDados")).toString().trimmed();
+    if (DV2004RotinasBase::ExisteTabela(QStringLiteral("Documento"), cn))
+        i.documentos = cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM Documento LIMIT 1) d")).toInt() > 0;
+    return i;
+}
+
+bool identidadeBase(const QString& connectionString, Identidade& i, QString* erro)
+{
+    db::Connection cn;
+    cn.ReadOnly = true;
+    if (!cn.Open(connectionString)) {
+        *erro = cn.lastError();
+        return false;
+    }
+    i = identidadeBase(cn);
+    return true;
+}
+
+// One field of a COPY row of pg_restore's text output, its escapes undone.
+QString campoCopy(const QString& c)
+{
+    if (c == u"\\N") return {};
+    QString r;
+    for (qsizetype k = 0; k < c.size(); ++k) {
+        if (c[k] != u'\\' || k + 1 == c.size()) {
+            r += c[k];
+            continue;
+        }
+        const QChar e = c[++k];
+        r += e == u't' ? QChar(u'\t') : e == u'n' ? QChar(u'\n') : e == u'r' ? QChar(u'\r') : e;
+    }
+    return r;
+}
+
+// The identity inside a PostgreSQL archive, read by pg_restore as text before anything is
+// replaced: the rows of the configuration and the mark.
+bool identidadeArquivo(const QString& ficheiro, Identidade& i, QString* erro)
+{
+    QByteArray saida;
+    if (!correPostgres(QStringLiteral("pg_restore"), {},
+                       {QStringLiteral("--data-only"), QStringLiteral("--table=config"), QStringLiteral("--table=marcabasedados"),
+                        QStringLiteral("--file=-"), ficheiro},
+                       erro, DV2004RotinasBase::TipoFerramenta::ListaCopia, {}, &saida))
+        return false;
+    QString tabela;
+    QStringList colunas;
+    for (const QString& linha : QString::fromUtf8(saida).split(u'\n')) {
+        if (linha.startsWith(QLatin1String("COPY "))) {
+            tabela = linha.mid(5).section(u' ', 0, 0).section(u'.', -1).remove(u'"').toLower();
+            colunas = linha.section(u'(', 1).section(u')', 0, 0).remove(u'"').remove(u' ').toLower().split(u',');
+            if (tabela == u"config") i.empresa = true;
+            continue;
+        }
+        if (tabela.isEmpty()) continue;
+        if (linha == u"\\.") {
+            tabela.clear();
+            continue;
+        }
+        const QStringList c = linha.split(u'\t');
+        const auto campo = [&](const char* nome) { return campoCopy(c.value(colunas.indexOf(QLatin1String(nome)))).trimmed(); };
+        if (tabela == u"config" && campo("id") == u"2") {
+            i.nome = campo("nomeempresa");
+            i.nif = campo("numctrempresa");
+        } else if (tabela == u"marcabasedados" && i.marca.isEmpty()) {
+            i.marca = campo("marca");
+        }
+    }
+    return true;
+}
+
+// Empty when the backup may go into the live database, else why not. A live database with
+// no documents has nothing a restore could lose (a new company taking its backup in); one
+// with documents takes only a backup of itself: the same mark, or, a backup older than the
+// mark, the same company name and NIF.
+QString outraEmpresa(const Identidade& copia, const Identidade& viva)
+{
+    if (!viva.empresa || !viva.documentos) return {};
+    if (!copia.empresa) return QStringLiteral("a cópia não é de uma base de dados de empresa deste programa.");
+    const bool mesmoNome = copia.nome.compare(viva.nome, Qt::CaseInsensitive) == 0 && copia.nif == viva.nif;
+    if (!copia.marca.isEmpty() && !viva.marca.isEmpty()) {
+        if (copia.marca == viva.marca) return {};
+        if (mesmoNome)
+            return QStringLiteral("a cópia é de outra base de dados da empresa %1, não desta: os documentos desta base de dados "
+                                  "perdiam-se.").arg(viva.descricao());
+    } else if (mesmoNome) {
+        return {};
+    }
+    return QStringLiteral("a cópia é da empresa %1 e esta base de dados é da empresa %2: a cópia de outra empresa não é reposta.")
+        .arg(copia.descricao(), viva.descricao());
+}
+
+// The restored database keeps the live one's mark when the backup is older than marks.
+bool mantemMarca(db::Connection& cn, const Identidade& copia, const Identidade& viva, QString* erro)
+{
+    if (!copia.marca.isEmpty() || viva.marca.isEmpty()) return true;
+    const QVariant n = cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM MarcaBaseDados"));
+    const bool ok = n.isValid()
+                    && cn.Execute(n.toInt() == 0 ? QStringLiteral("INSERT INTO MarcaBaseDados (Marca) VALUES (?)")
+                                                 : QStringLiteral("UPDATE MarcaBaseDados SET Marca = ?"),
+                                  {viva.marca}) > 0;
+    if (!ok) *erro = cn.lastError();
+    return ok;
+}
+
 QString numeroSqlite(const QString& ficheiro, const char* pragma)
 {
     db::Connection cn;
@@ -318,7 +434,7 @@ QString numeroSqlite(const QString& ficheiro, const char* pragma)
 // structure: whole (the engine's integrity check), the company's tables, the signature of a
 // structure this program wrote, then brought up to this version (the program's connections
 // go on working on it); in the live file's page size, which a file in WAL mode must keep.
-bool preparaRestauro(const QString& novo, const QString& vivo, QString* erro)
+bool preparaRestauro(const QString& novo, const QString& vivo, const Identidade& viva, QString* erro)
 {
     {
         db::Connection cn;
@@ -341,7 +457,11 @@ bool preparaRestauro(const QString& novo, const QString& vivo, QString* erro)
             *erro = QStringLiteral("a cópia não tem a assinatura da estrutura (EstruturaBD): não é de uma base de dados de empresa deste programa.");
             return false;
         }
-        if (!base::CompletaEstruturaEmpresa(cn, erro)) return false;
+        // Whose it is, read before anything of the copy is brought up or put in.
+        const Identidade copia = identidadeBase(cn);
+        *erro = outraEmpresa(copia, viva);
+        if (!erro->isEmpty()) return false;
+        if (!base::CompletaEstruturaEmpresa(cn, erro) || !mantemMarca(cn, copia, viva, erro)) return false;
     }
     const QString pagina = QFileInfo::exists(vivo) ? numeroSqlite(vivo, "PRAGMA page_size") : QString();
     if (!pagina.isEmpty() && numeroSqlite(novo, "PRAGMA page_size") != pagina) {
@@ -405,9 +525,11 @@ bool restauraSqlite(const QString& ficheiro, const db::ConnectionParams& p, QStr
         removeTemporario(novo);
         return recusa(m);
     };
+    Identidade viva;
+    if (fi.exists() && !identidadeBase(QStringLiteral("Provider=SQLite;Data Source=") + vivo, viva, &motivo)) return recusa(motivo);
     if (!db::copiaSqlite(ficheiro, novo, &motivo)) return falha(motivo);
     // What the checks say of the copy beside the live file, they say of the backup.
-    if (!preparaRestauro(novo, vivo, &motivo)) return falha(motivo.replace(novo, ficheiro));
+    if (!preparaRestauro(novo, vivo, viva, &motivo)) return falha(motivo.replace(novo, ficheiro));
     // As long as any statement waits for another connection's write.
     if (!db::substituiSqlite(novo, vivo, p.commandTimeout > 0 ? p.commandTimeout * 1000 : 15000, &motivo)) return falha(motivo);
     removeTemporario(novo);
@@ -438,18 +560,61 @@ bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString,
         return recusaRestauro(ficheiro, base, QStringLiteral("o ficheiro não existe ou não é um ficheiro normal."), erro);
     if (p.engine == db::Engine::SQLite) return restauraSqlite(ficheiro, p, erro);
     if (p.engine == db::Engine::PostgreSQL) {
+        Identidade viva, copia;
+        QString motivo;
+        if (!identidadeBase(connectionString, viva, &motivo) || !identidadeArquivo(ficheiro, copia, &motivo))
+            return recusaRestauro(ficheiro, base, motivo, erro);
+        motivo = outraEmpresa(copia, viva);
+        if (!motivo.isEmpty()) return recusaRestauro(ficheiro, base, motivo, erro);
+        // A restore behind another sale point's open transaction waits on its locks (the
+        // archive's own settings lift any lock limit of the session): watched from a
+        // connection of ours and given up once it has waited the command limit.
+        const int limite = p.commandTimeout > 0 ? p.commandTimeout : db::Connection::defaultRoundTripLimit();
+        db::Connection vigia;
+        vigia.CommandTimeout = 5;
+        const bool vigiada = vigia.Open(connectionString);
+        QElapsedTimer desdeVista;
+        desdeVista.start();
+        bool bloqueada = false;
+        const auto esperaPorOutro = [&] {
+            if (!vigiada || desdeVista.elapsed() < 500) return false;
+            desdeVista.restart();
+            // Its statement cancelled on the server first: a session whose client is gone would
+            // go on waiting there, holding what it had already taken.
+            const QVariant n = vigia.Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT pg_cancel_backend(pid) FROM pg_stat_activity "
+                                                           "WHERE datname = current_database() AND application_name = ? "
+                                                           "AND wait_event_type = 'Lock' AND clock_timestamp() - query_start > "
+                                                           "interval '%1 seconds') c")
+                                                .arg(limite),
+                                            {kNomeFerramenta});
+            bloqueada = n.isValid() && n.toInt() > 0;
+            return bloqueada;
+        };
         // One transaction that stops at the first error: a failure leaves the database as it was.
         if (correPostgres(QStringLiteral("pg_restore"), p,
                           {QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
                            QStringLiteral("--no-privileges"), QStringLiteral("--exit-on-error"),
                            QStringLiteral("--single-transaction"), QStringLiteral("--dbname=") + p.database, ficheiro},
-                          erro)) {
+                          erro, DV2004RotinasBase::TipoFerramenta::RepoeBaseDados, esperaPorOutro)) {
             // The tables and their text types are made anew: what this process prepared on the
             // old ones names types the server no longer has.
             db::Connection::esqueceEstrutura();
+            // A backup older than marks takes the live database's (brought up to this
+            // version first); the restore itself is done whatever this says.
+            if (copia.marca.isEmpty() && !viva.marca.isEmpty()) {
+                db::Connection cn;
+                if (cn.Open(connectionString) && base::CompletaEstruturaEmpresa(cn, &motivo)) mantemMarca(cn, copia, viva, &motivo);
+            }
             return true;
         }
-        return recusaRestauro(ficheiro, base, *erro, erro);
+        if (bloqueada)
+            return recusaRestauro(ficheiro, base,
+                                  QStringLiteral("Base de dados ocupada: outro posto tem-na em uso há mais de %1; feche as vendas "
+                                                 "abertas nos outros postos e repita.")
+                                      .arg(limite == 1 ? QStringLiteral("1 segundo") : QStringLiteral("%1 segundos").arg(limite)),
+                                  erro);
+        // pg_restore's English text with what it means first (a full disk...).
+        return recusaRestauro(ficheiro, base, platform::comCausa(platform::causaTexto(*erro), *erro), erro);
     }
     *erro = QStringLiteral("Motor de base de dados desconhecido");
     return false;
@@ -587,16 +752,23 @@ bool ExtraiZIP(const QString& zipPath, const QString& entrada, const QString& de
         return false;
     }
     zip_file_t* f = zip_fopen(z, entrada.toUtf8().constData(), 0);
-    QFile out(destino);
-    bool ok = f && out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    // Through the safe writer: a failure half-way leaves whatever destino held whole.
+    platform::SafeFile out;
+    bool ok = f && out.open(destino);
     char buf[65536];
+    bool leu = true;
     while (ok) {
         const zip_int64_t n = zip_fread(f, buf, sizeof buf);
-        if (n < 0) ok = false;
+        if (n < 0) ok = leu = false;
         if (n <= 0) break;
-        if (out.write(buf, n) != n) ok = false;
+        if (!out.write(QByteArray::fromRawData(buf, qsizetype(n)))) ok = false;
     }
-    if (!ok) *erro = f ? QString::fromLocal8Bit(zip_strerror(z)) : QStringLiteral("%1 não está no ficheiro").arg(entrada);
+    if (ok && !out.commit()) ok = false;
+    if (!ok) {
+        if (!f) *erro = QStringLiteral("%1 não está no ficheiro").arg(entrada);
+        else if (!leu) *erro = QString::fromLocal8Bit(zip_strerror(z));
+        else *erro = out.errorString();
+    }
     if (f) zip_fclose(f);
     zip_close(z);
     return ok;

@@ -62,7 +62,7 @@ int CompactaFicheiros(const QString& zip, const QStringList& ficheiros, const Es
                       QString* descricao);
 // The file names inside a ZIP file (tests, restore); empty when it cannot be read.
 QStringList ConteudoZIP(const QString& zip);
-// Extracts one entry of a ZIP file into destino.
+// Extracts one entry of a ZIP file into destino, which is replaced only once the entry reads whole.
 bool ExtraiZIP(const QString& zip, const QString& entrada, const QString& destino, QString* erro);
 
 // The texts of the component's error codes.

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <algorithm>
 #include <csignal>
 #include <sys/types.h>
@@ -25,7 +26,7 @@ QString PastaPrograma()
     return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
 }
 
-QStringList PartesLinhaComando(const QString& linhaComando)
+QStringList PartesLinhaComando(const QString& linhaComando, bool* fechada)
 {
     QStringList partes;
     QString actual;
@@ -52,7 +53,9 @@ QStringList PartesLinhaComando(const QString& linhaComando)
             temParte = true;
         }
     }
+    if (aspas == 1) entreAspas = !entreAspas;
     if (temParte) partes << actual;
+    if (fechada) *fechada = !entreAspas;
     return partes;
 }
 
@@ -78,15 +81,61 @@ void acrescentaErro(QByteArray& guardado, QByteArray novo)
 
 } // namespace
 
+namespace {
+
+int g_limites[6] = {};
+
+const int kLimitesPadrao[6] = {
+    LimiteFerramenta, // Geral
+    120,              // Correio: the mail program returns once its window has the message
+    60,               // Impressao: lp only hands the job to the queue
+    60,               // ListaCopia
+    3600,             // CopiaBaseDados: a large company's dump
+    3600,             // RepoeBaseDados
+};
+
+constexpr qsizetype kMaximoSaida = 16 * 1024 * 1024;
+
+QString textoSegundos(qint64 ms)
+{
+    return ms == 1000 ? QStringLiteral("1 segundo") : QStringLiteral("%1 segundos").arg(ms / 1000);
+}
+
+} // namespace
+
+int LimiteTipo(TipoFerramenta tipo)
+{
+    const int i = int(tipo);
+    return g_limites[i] > 0 ? g_limites[i] : kLimitesPadrao[i];
+}
+
+void DefineLimiteTipo(TipoFerramenta tipo, int segundos) { g_limites[int(tipo)] = std::max(0, segundos); }
+
 ResultadoFerramenta ExecutaFerramenta(const QString& programa, const QStringList& argumentos, int limiteSegundos)
 {
+    PedidoFerramenta p;
+    p.programa = programa;
+    p.argumentos = argumentos;
+    p.limiteSegundos = limiteSegundos;
+    return ExecutaFerramenta(p);
+}
+
+ResultadoFerramenta ExecutaFerramenta(const PedidoFerramenta& pedido)
+{
     ResultadoFerramenta r;
-    const QString nome = QFileInfo(programa).completeBaseName();
+    const QString nome = QFileInfo(pedido.programa).completeBaseName();
     QProcess p;
-    p.setProgram(programa);
-    p.setArguments(argumentos);
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    p.setProgram(pedido.programa);
+    p.setArguments(pedido.argumentos);
+    if (!pedido.pasta.isEmpty()) p.setWorkingDirectory(pedido.pasta);
+    if (!pedido.ambiente.isEmpty() || !pedido.semAmbiente.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& n : pedido.semAmbiente) env.remove(n);
+        for (const QString& a : pedido.ambiente) env.insert(a.section(u'=', 0, 0), a.section(u'=', 1));
+        p.setProcessEnvironment(env);
+    }
+    if (pedido.entrada.isEmpty()) p.setStandardInputFile(QProcess::nullDevice());
+    if (!pedido.guardaSaida) p.setProcessChannelMode(QProcess::ForwardedOutputChannel);
     // Its own process group, so that stopping it stops what it started too.
     p.setChildProcessModifier([] { ::setpgid(0, 0); });
     p.start();
@@ -95,28 +144,37 @@ ResultadoFerramenta ExecutaFerramenta(const QString& programa, const QStringList
         p.kill();
         return r;
     }
-    const qint64 limiteMs = qint64(std::max(1, limiteSegundos)) * 1000;
-    base::Espera espera(QStringLiteral("A aguardar %1...").arg(nome), limiteMs);
+    if (!pedido.entrada.isEmpty()) {
+        p.write(pedido.entrada);
+        p.closeWriteChannel();
+    }
+    const qint64 limiteMs = qint64(std::max(1, pedido.limiteSegundos)) * 1000;
+    base::Espera espera(pedido.texto.isEmpty() ? QStringLiteral("A aguardar %1...").arg(nome) : pedido.texto, limiteMs);
     QElapsedTimer relogio;
     relogio.start();
     QByteArray erro;
-    while (p.state() != QProcess::NotRunning && !p.waitForFinished(100)) {
+    const auto le = [&] {
         acrescentaErro(erro, p.readAllStandardError());
+        if (!pedido.guardaSaida) return;
+        const QByteArray s = p.readAllStandardOutput();
+        if (r.saida.size() < kMaximoSaida) r.saida += s.left(kMaximoSaida - r.saida.size());
+    };
+    while (p.state() != QProcess::NotRunning && !p.waitForFinished(100)) {
+        le();
         if (p.state() == QProcess::NotRunning) break;
         if (relogio.elapsed() >= limiteMs) r.estado = ResultadoFerramenta::TempoEsgotado;
-        else if (!espera.continua(relogio.elapsed())) r.estado = ResultadoFerramenta::Cancelado;
+        else if (!espera.continua(relogio.elapsed()) || (pedido.cancelar && pedido.cancelar())) r.estado = ResultadoFerramenta::Cancelado;
         else continue;
         ::kill(-pid_t(p.processId()), SIGKILL);
         p.kill();
         p.waitForFinished(5000);
         break;
     }
-    acrescentaErro(erro, p.readAllStandardError());
+    le();
     r.erroPadrao = QString::fromLocal8Bit(erro).trimmed();
     const QString dito = r.erroPadrao.isEmpty() ? QString() : QStringLiteral(": ") + r.erroPadrao.section(u'\n', -1).trimmed();
     if (r.estado == ResultadoFerramenta::TempoEsgotado)
-        r.descricao = QStringLiteral("%1 não terminou em %2 e foi interrompido")
-                          .arg(nome, limiteMs == 1000 ? QStringLiteral("1 segundo") : QStringLiteral("%1 segundos").arg(limiteMs / 1000));
+        r.descricao = QStringLiteral("%1 não terminou em %2 e foi interrompido").arg(nome, textoSegundos(limiteMs));
     else if (r.estado == ResultadoFerramenta::Cancelado)
         r.descricao = QStringLiteral("%1 foi interrompido pelo operador").arg(nome);
     else if (p.exitStatus() != QProcess::NormalExit) {
@@ -128,6 +186,52 @@ ResultadoFerramenta ExecutaFerramenta(const QString& programa, const QStringList
         if (r.codigo != 0) r.descricao = QStringLiteral("%1 falhou com o código %2%3").arg(nome).arg(r.codigo).arg(dito);
     }
     return r;
+}
+
+namespace {
+
+// "...\Tool.exe" of a settings line, as the tool of this system is named.
+QString programaDaLinha(QString programa)
+{
+    programa.replace(u'\\', u'/');
+    if (!QFileInfo::exists(programa) && programa.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive)) {
+        const QString semExe = programa.left(programa.size() - 4);
+        if (QFileInfo::exists(semExe)) programa = semExe;
+    }
+    return programa;
+}
+
+} // namespace
+
+bool IniciaFerramenta(const QString& programa, const QStringList& argumentos, QString* erro, qint64* pid)
+{
+    if (programa.trimmed().isEmpty()) {
+        if (erro) *erro = QStringLiteral("nenhum programa indicado");
+        return false;
+    }
+    QProcess p;
+    p.setProgram(programa);
+    p.setArguments(argumentos);
+    p.setWorkingDirectory(PastaPrograma());
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    if (!p.startDetached(pid)) {
+        if (erro) *erro = QStringLiteral("não foi possível iniciar %1 (%2)").arg(programa, p.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool IniciaLinhaComando(const QString& linhaComando, QString* erro)
+{
+    QStringList partes = PartesLinhaComando(linhaComando);
+    if (partes.isEmpty()) {
+        if (erro) *erro = QStringLiteral("nenhum programa indicado");
+        return false;
+    }
+    const QString programa = programaDaLinha(partes.takeFirst());
+    return IniciaFerramenta(programa, partes, erro);
 }
 
 int ExecutaComando(const QString& programa, const QStringList& argumentos, QString* erro, int limiteSegundos)
@@ -145,11 +249,7 @@ bool ExecutaEEspera(const QString& linhaComando, int limiteSegundos)
         DV2004RotinasBase::MostraErro(QStringLiteral("EXECUÇÃO DE PROGRAMA EXTERNO: ") + QStringLiteral("nenhum programa indicado."), 0, {});
         return false;
     }
-    QString programa = QString(partes.takeFirst()).replace(u'\\', u'/');
-    if (!QFileInfo::exists(programa) && programa.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive)) {
-        const QString semExe = programa.left(programa.size() - 4);
-        if (QFileInfo::exists(semExe)) programa = semExe;
-    }
+    const QString programa = programaDaLinha(partes.takeFirst());
     const ResultadoFerramenta r = ExecutaFerramenta(programa, partes, limiteSegundos);
     if (r.ok()) return true;
     DV2004RotinasBase::MostraErro(QStringLiteral("EXECUÇÃO DE PROGRAMA EXTERNO: ") + r.descricao, r.codigo, r.erroPadrao);

@@ -1,11 +1,39 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace DV2004RotinasBase {
 
 // The seconds an outside tool is waited for unless its caller says otherwise.
 constexpr int LimiteFerramenta = 120;
+// The limit of each kind of outside tool the program waits on.
+enum class TipoFerramenta {
+    Geral,        // a command line of the settings or an outside tool of the program folder
+    Correio,      // the desktop's mail program (xdg-email)
+    Impressao,    // lp handing a job to a print queue
+    ListaCopia,   // pg_restore --list reading a backup's table of contents
+    CopiaBaseDados, // pg_dump writing a backup
+    RepoeBaseDados  // pg_restore putting one back
+};
+int LimiteTipo(TipoFerramenta tipo);
+// Tests shorten a kind's limit (0 puts the default back).
+void DefineLimiteTipo(TipoFerramenta tipo, int segundos);
+
+// One run of an outside tool, with what it needs besides its arguments.
+struct PedidoFerramenta {
+    QString programa;
+    QStringList argumentos;
+    int limiteSegundos = LimiteFerramenta;
+    QString texto;             // the wait window's text; "A aguardar <tool>..." when empty
+    QStringList ambiente;      // "NAME=value" added to the environment
+    QStringList semAmbiente;   // names taken out of it (a password the caller does not pass)
+    QByteArray entrada;        // written to its standard input, which is then closed
+    bool guardaSaida = false;  // keeps its standard output (else passed through)
+    QString pasta;             // working folder ("" the current one)
+    std::function<bool()> cancelar; // asked besides the window's Cancelar
+};
 
 // What the run of an outside tool came to.
 struct ResultadoFerramenta {
@@ -14,6 +42,7 @@ struct ResultadoFerramenta {
     int codigo = -1;    // the exit code, when it ended by itself
     QString erroPadrao; // what it wrote on its standard error (the last 4 KB), trimmed
     QString descricao;  // what failed, in Portuguese ("" when it ended with code 0)
+    QByteArray saida;   // its standard output, when the request kept it (at most 16 MB)
     bool ok() const { return estado == Terminou && codigo == 0; }
 };
 
@@ -23,6 +52,14 @@ struct ResultadoFerramenta {
 // running at the limit or when the operator cancels is stopped, with whatever it started.
 // Shows no message.
 ResultadoFerramenta ExecutaFerramenta(const QString& programa, const QStringList& argumentos, int limiteSegundos);
+ResultadoFerramenta ExecutaFerramenta(const PedidoFerramenta& pedido);
+
+// A program that goes on by itself (an outside application, a display or drawer command):
+// started from the program folder in a process group of its own, its input and output on
+// /dev/null, not waited for. False with *erro (in Portuguese) when it cannot be started.
+bool IniciaFerramenta(const QString& programa, const QStringList& argumentos, QString* erro = nullptr, qint64* pid = nullptr);
+// The same for a command line (PartesLinhaComando; "...\Tool.exe" as ExecutaEEspera takes it).
+bool IniciaLinhaComando(const QString& linhaComando, QString* erro = nullptr);
 
 // Runs a command line and waits for it to end, at most limiteSegundos. The line is split by
 // PartesLinhaComando; a program named "...\Tool.exe" is started as ".../Tool" when only that
@@ -43,7 +80,8 @@ int ExecutaComando(const QString& programa, const QStringList& argumentos, QStri
 // The pieces of a command line as ExecutaEEspera passes them to the program: blanks
 // separate, double quotes group, three quotes in a row stand for one quote character, and
 // a quoted empty text ("") is an empty argument that keeps its place.
-QStringList PartesLinhaComando(const QString& linhaComando);
+// *fechada (when given) says whether every quote was closed.
+QStringList PartesLinhaComando(const QString& linhaComando, bool* fechada = nullptr);
 // One argument written for such a line: as it is, or between quotes when it is empty or
 // holds a blank or a quote, so that it comes back whole and in its place.
 QString ArgumentoLinha(const QString& valor);

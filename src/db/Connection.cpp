@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QVarLengthArray>
 #include <QHash>
+#include <mutex>
 #include <QMutex>
 #include <QRegularExpression>
 #include <atomic>
@@ -53,6 +54,21 @@ std::atomic<int> g_aberturas{0}; // connections opened by this process (reopens 
 std::atomic<int> g_bloqueiosPerdidos{0}; // SQLite files found without this process's locks
 std::atomic<int> g_intervaloNovaTentativa{10000}; // ms after a failed contact before the next try
 std::atomic<int> g_geracaoEstrutura{0};         // see Connection::esqueceEstrutura
+
+// The PostgreSQL servers that lately let a wait run out, by address: when, and what was said.
+struct ServidorCalado {
+    std::chrono::steady_clock::time_point em;
+    QString erro;
+    long numero = 0;
+};
+std::mutex g_caladosMutex;
+QHash<QString, ServidorCalado> g_calados;
+
+QString chaveServidor(const ConnectionParams& p)
+{
+    if (p.engine != Engine::PostgreSQL) return {};
+    return p.host.trimmed().toLower() + u':' + QString::number(p.port);
+}
 AvisoEspera* g_aviso = nullptr;
 thread_local bool g_avisando = false; // inside the notice: a wait there shows nothing more
 constexpr int kAvisoAposMs = 1000;   // a wait this long is told to the operator
@@ -177,7 +193,7 @@ void Connection::lost(int seconds)
                  .arg(params_.host.trimmed())
                  .arg(params_.port)
                  .arg(seconds));
-    falhouContacto();
+    falhouContacto(true);
     // An open unit is gone with the connection: its guards fail until left, and nothing runs
     // outside it meanwhile (the next call after them opens the connection again).
     if (!frames_.empty() && failedFrame_ < 0) {
@@ -316,19 +332,54 @@ void Connection::setIntervaloNovaTentativa(int ms) { g_intervaloNovaTentativa = 
 
 int Connection::intervaloNovaTentativa() { return g_intervaloNovaTentativa.load(); }
 
-void Connection::falhouContacto()
+void Connection::falhouContacto(bool silencio)
 {
     falhou_ = true;
     falhaEm_ = std::chrono::steady_clock::now();
     erroContacto_ = lastError_;
     numeroContacto_ = lastErrorNumber_;
+    const QString chave = chaveServidor(params_);
+    if (!silencio || chave.isEmpty()) return;
+    const std::lock_guard<std::mutex> l(g_caladosMutex);
+    g_calados.insert(chave, {falhaEm_, erroContacto_, numeroContacto_});
+}
+
+bool Connection::servidorCalado()
+{
+    const QString chave = chaveServidor(params_);
+    if (chave.isEmpty()) return false;
+    ServidorCalado c;
+    {
+        const std::lock_guard<std::mutex> l(g_caladosMutex);
+        const auto i = g_calados.constFind(chave);
+        if (i == g_calados.constEnd()) return false;
+        if (std::chrono::steady_clock::now() - i->em >= std::chrono::milliseconds(g_intervaloNovaTentativa.load())) {
+            g_calados.erase(i);
+            return false;
+        }
+        c = *i;
+    }
+    // This connection takes the failure as its own, with its time: its next try waits as long.
+    falhou_ = true;
+    falhaEm_ = c.em;
+    erroContacto_ = c.erro;
+    numeroContacto_ = c.numero;
+    setError(c.numero, c.erro);
+    return true;
 }
 
 bool Connection::aguardaNovaTentativa() const
 {
     // A commit whose answer was lost is looked up at once: the operator waits for that answer.
-    if (!falhou_ || consultaPendente_) return false;
-    return std::chrono::steady_clock::now() - falhaEm_ < std::chrono::milliseconds(g_intervaloNovaTentativa.load());
+    if (consultaPendente_) return false;
+    if (falhou_ && std::chrono::steady_clock::now() - falhaEm_ < std::chrono::milliseconds(g_intervaloNovaTentativa.load())) return true;
+    // Another connection of the process found the server silent meanwhile.
+    const QString chave = chaveServidor(params_);
+    if (chave.isEmpty()) return false;
+    const std::lock_guard<std::mutex> l(g_caladosMutex);
+    const auto i = g_calados.constFind(chave);
+    return i != g_calados.constEnd()
+           && std::chrono::steady_clock::now() - i->em < std::chrono::milliseconds(g_intervaloNovaTentativa.load());
 }
 
 bool Connection::semMotor()
@@ -368,6 +419,8 @@ bool Connection::verificaLigacao()
 bool Connection::reabre()
 {
     if (aguardaNovaTentativa()) {
+        if (!falhou_ || std::chrono::steady_clock::now() - falhaEm_ >= std::chrono::milliseconds(g_intervaloNovaTentativa.load()))
+            servidorCalado();
         setError(numeroContacto_, erroContacto_);
         return false;
     }
@@ -956,6 +1009,8 @@ Connection::~Connection() { Close(); }
 
 bool Connection::Open(const QString& connectionString)
 {
+    // A commit whose answer was lost is looked up whatever the server did lately.
+    const bool consulta = consultaPendente_;
     Close();
     lastError_.clear();
     lastErrorNumber_ = 0;
@@ -970,15 +1025,26 @@ bool Connection::Open(const QString& connectionString)
         return false;
     }
     const int timeout = params_.connectTimeout > 0 ? params_.connectTimeout : ConnectionTimeout;
+    // A server another connection of the process just found silent is not waited for again:
+    // its message, at once, until the retry interval has passed.
+    if (!consulta && servidorCalado()) {
+        porAbrir_ = true;
+        return false;
+    }
+    semRespostaAbrir_ = false;
     const bool ok = params_.engine == Engine::SQLite ? openSqlite(timeout) : openPg(timeout);
     if (ok) {
         g_aberturas.fetch_add(1, std::memory_order_relaxed);
+        if (const QString chave = chaveServidor(params_); !chave.isEmpty()) {
+            const std::lock_guard<std::mutex> l(g_caladosMutex);
+            g_calados.remove(chave);
+        }
     } else if (params_.engine == Engine::SQLite ? !params_.file.trimmed().isEmpty() : params_.sslModeValid) {
         // Not a fault of the string: the next call tries again (see reabre).
         porAbrir_ = true;
         const QString erro = lastError_;
         setError(lastErrorNumber_, QStringLiteral("Não foi possível abrir a ligação %1: %2").arg(nomeBase(), erro));
-        falhouContacto();
+        falhouContacto(semRespostaAbrir_);
         lastError_ = erro;
     }
     return ok;
@@ -1074,6 +1140,7 @@ bool Connection::openPg(int timeout)
         }
     }
     if (!c || PQstatus(c) != CONNECTION_OK) {
+        semRespostaAbrir_ = !desistiu.isEmpty() && desistiu != canceladaPg(params_);
         // libpq's text names the server, never the password.
         lastErrorNumber_ = -1;
         lastError_ = !desistiu.isEmpty()

@@ -246,8 +246,12 @@ private:
     bool reabre();
     // A contact with the server or the file failed with this message: calls fail with it at
     // once until the interval passes.
-    void falhouContacto();
+    // silencio: the server let the wait run out (not the operator's cancel): every
+    // connection of the process to that server is told so at once until the retry interval
+    // has passed, instead of each waiting its own limit again.
+    void falhouContacto(bool silencio = false);
     bool aguardaNovaTentativa() const;
+    bool servidorCalado(); // that server failed so lately: the error set, the open refused
     QString nomeBase() const; // the server or the file, as messages name it
     bool semMotor(); // the engine's handle gone under an open connection: lost, false
     // PostgreSQL: opens within segundos, the notice told while it takes long; null with
@@ -297,6 +301,7 @@ private:
     bool perdida_ = false;      // lost: the next call outside a transaction opens it again
     bool porAbrir_ = false;     // Open failed: the next call outside a transaction tries again
     bool falhou_ = false;       // falhaEm_ holds the last failed contact, erroContacto_ its message
+    bool semRespostaAbrir_ = false; // the last open ran out of time or was given up
     bool consultaPendente_ = false; // a commit's outcome to look up: the next call may reopen at once
     bool esperando_ = false; // a call waits on the server (a call from the notice's events is refused)
     bool cancelada_ = false; // the operator gave up the wait: the loss says so

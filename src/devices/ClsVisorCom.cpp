@@ -9,7 +9,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <limits>
 
 using namespace devices;
@@ -215,14 +214,7 @@ void ClsVisorCom::escreverFicheiro(const QString& mensagem)
         platform::writeOutput(ficheiro_, BytesDispositivo(mensagem + QStringLiteral("\r\n")));
     }
     if (externo_.isEmpty()) return;
-    QStringList partes = DV2004RotinasBase::PartesLinhaComando(externo_);
-    if (partes.isEmpty()) return;
-    QString programa = QString(partes.takeFirst()).replace(u'\\', u'/');
-    if (!QFileInfo::exists(programa) && programa.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive)) {
-        const QString semExe = programa.left(programa.size() - 4);
-        if (QFileInfo::exists(semExe)) programa = semExe;
-    }
-    QProcess::startDetached(programa, partes, DV2004RotinasBase::PastaPrograma()); // not watched
+    DV2004RotinasBase::IniciaLinhaComando(externo_); // each message a start of its own, not waited for
 }
 
 void ClsVisorCom::enviarReset()

@@ -13,6 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
 #include <zip.h>
 
 namespace {
@@ -160,10 +163,22 @@ bool ClsVarqEditSys::ReadFicheiro(const QString& caminho, QByteArray& conteudo)
 
 bool ClsVarqEditSys::gravaTudo(const QString& caminho, const QByteArray& conteudo, bool soLeitura, QString* erro)
 {
-    // A read-only copy of an earlier run is replaced too.
-    if (QFileInfo::exists(caminho)) QFile::setPermissions(caminho, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    if (!platform::writeFile(caminho, conteudo, erro)) return false;
-    if (soLeitura) QFile::setPermissions(caminho, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    // An archived document is the company's: readable by this user alone, from its first byte
+    // (the writer keeps the mode the file had, so a new one is made owner-only first). A
+    // read-only copy of an earlier run is replaced too.
+    bool criado = false;
+    if (QFileInfo::exists(caminho)) {
+        QFile::setPermissions(caminho, QFile::ReadOwner | QFile::WriteOwner);
+    } else {
+        const int fd = ::open(QFile::encodeName(caminho).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        criado = fd >= 0;
+        if (criado) ::close(fd);
+    }
+    if (!platform::writeFile(caminho, conteudo, erro)) {
+        if (criado) QFile::remove(caminho);
+        return false;
+    }
+    if (soLeitura) QFile::setPermissions(caminho, QFile::ReadOwner);
     return true;
 }
 

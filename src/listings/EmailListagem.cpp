@@ -2,6 +2,8 @@
 #include "config/ConfigBase.h"
 #include "users/cls2004UserFact.h"
 
+#include <QDir>
+
 namespace EmailListagem {
 
 void SubstituiTokens(QString& para, QString& cc, QString& bcc, QString& assunto, QString& mensagem)
@@ -34,25 +36,18 @@ void SubstituiCampos(const QStringList& campos, const std::function<QString(cons
 QString NomeBase(const QString& mailFicheiro)
 {
     QString s = mailFicheiro.trimmed();
-    if (s.isEmpty()) return QStringLiteral("Documento");
-    // A typed parameter may reach the name: it never leaves the folder.
+    // A typed parameter may reach the name: it never leaves the folder, nor hides in it.
     for (QChar& c : s)
         if (c == u'\\' || c == u'/' || c == u':' || c.category() == QChar::Other_Control) c = u'_';
-    return s;
+    while (!s.isEmpty() && (s.front() == u'.' || s.front().isSpace())) s.remove(0, 1);
+    return s.isEmpty() ? QStringLiteral("Documento") : s;
 }
 
-bool NomeReservado(const QString& base)
+QString PastaEmail(const QString& pastaPosto)
 {
-    // The program's own files of its folder (settings, connection, templates, logs).
-    static const QStringList proprios = {
-        "BackupDV", "DirEmpDV", "ExternalDV", "GestaoDV", "GrupoDV", "ImportDV", "InfoDV", "InstDV", "MasterDV", "OldCtbDV",
-        "OrigemDV", "PostoDV", "PostoR_Cfg", "SedeDV", "SERVER", "TALAO80", "printer", "mapa", "copy", "mykeyEnc", "mykeyPU"};
-    const QString b = base.trimmed();
-    for (const QString& p : proprios)
-        if (b.compare(p, Qt::CaseInsensitive) == 0) return true;
-    for (const char* prefixo : {"CFG", "DOS", "LOG", "TMP"})
-        if (b.startsWith(QLatin1String(prefixo), Qt::CaseInsensitive)) return true;
-    return false;
+    const QString pasta = QDir(pastaPosto).filePath(QStringLiteral("email"));
+    QDir().mkpath(pasta);
+    return pasta;
 }
 
 } // namespace EmailListagem

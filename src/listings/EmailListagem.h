@@ -20,11 +20,13 @@ void SubstituiTokens(QString& para, QString& cc, QString& bcc, QString& assunto,
 void SubstituiCampos(const QStringList& campos, const std::function<QString(const QString& campo)>& valor, QString& assunto,
                      QString& para, QString& bcc, QString& cc, QString& mensagem);
 
-// The files' base name: the block's with "\\", "/", ":" and control characters made "_" (so it
-// names a file of the folder), or "Documento" when it is blank.
+// The files' base name: the block's with "\\", "/", ":" and control characters made "_" and
+// leading dots and blanks dropped (so it names a visible file of the folder), or "Documento"
+// when nothing is left.
 QString NomeBase(const QString& mailFicheiro);
-// A base name the program's own files of that folder carry (settings, connection, templates,
-// logs): a message must not overwrite them.
-bool NomeReservado(const QString& base);
+// The folder of a message's files ("email" under the given folder, made when missing): never
+// the station's own folder, whose printer definitions, templates and settings a name such as
+// "A4" or "LVENDAS" would replace.
+QString PastaEmail(const QString& pastaPosto);
 
 } // namespace EmailListagem

@@ -40,6 +40,11 @@ Causa ocupada()
     return {QStringLiteral("Base de dados ocupada"),
             QStringLiteral("outro posto ou programa tem-na bloqueada; espere um pouco e repita")};
 }
+Causa estruturaIncompleta()
+{
+    return {QStringLiteral("Falta uma tabela ou coluna na base de dados"),
+            QStringLiteral("a base de dados é de outra versão ou está incompleta; chame o técnico para a actualizar")};
+}
 Causa danificada()
 {
     return {QStringLiteral("Base de dados danificada"),
@@ -202,6 +207,9 @@ Causa causaTexto(const QString& t)
         {"Input/output error", erroDisco},
         {"disk I/O error", erroDisco},
         {"database is locked", ocupada},
+        {"lock timeout", ocupada},
+        {"no such table", estruturaIncompleta},
+        {"no such column", estruturaIncompleta},
         {"database disk image is malformed", danificada},
         {"file is not a database", danificada},
         {"server closed the connection unexpectedly", ligacaoPerdida},

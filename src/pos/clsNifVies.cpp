@@ -1,14 +1,12 @@
 #include "pos/clsNifVies.h"
 
 #include "base/RegistoUtilizador.h"
+#include "exchange/rede/TransferenciaRede.h"
 #include "platform/Val.h"
 
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <algorithm>
+
 #include <QRegularExpression>
-#include <QTimer>
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -66,44 +64,31 @@ bool clsNifVies::GetDados(const QString& pais, const QString& nif)
                                  .arg(xmlTexto(pais), xmlTexto(nif));
     QUrl base(Endereco.trimmed());
     QUrl url = base.resolved(QUrl(CaminhoServico()));
-    QNetworkRequest pedido(url);
-    pedido.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml; charset=utf-8"));
-    pedido.setRawHeader("SOAPAction", base.resolved(QUrl(QStringLiteral("/taxation_customs/vies/checkVatService.wsdl"))).toEncoded());
-    pedido.setTransferTimeout(TempoLimite * 1000);
-
-    QNetworkAccessManager rede;
-    QNetworkReply* r = rede.post(pedido, envelope.toUtf8());
-    QEventLoop ciclo;
-    QTimer limite;
-    limite.setSingleShot(true);
-    bool esgotou = false;
-    QObject::connect(&limite, &QTimer::timeout, &ciclo, [&] {
-        esgotou = true;
-        r->abort();
-    });
-    QObject::connect(r, &QNetworkReply::finished, &ciclo, &QEventLoop::quit);
-    limite.start(TempoLimite * 1000);
-    if (!r->isFinished()) ciclo.exec(QEventLoop::ExcludeUserInputEvents);
-    limite.stop();
-    const QString resposta = QString::fromUtf8(r->readAll());
-    const QNetworkReply::NetworkError erro = r->error();
-    const QString erroTexto = r->errorString();
-    r->deleteLater();
-
-    if (esgotou || erro == QNetworkReply::OperationCanceledError || erro == QNetworkReply::TimeoutError) {
-        Mensagem = QString::fromUtf8(semResposta) + QStringLiteral(" O serviço não respondeu em %1 segundos.").arg(TempoLimite);
+    TransferenciaRede::PedidoHttp pedido;
+    pedido.endereco = QString::fromUtf8(url.toEncoded());
+    pedido.corpo = envelope.toUtf8();
+    pedido.cabecalhos << "Content-Type: text/xml; charset=utf-8"
+                      << "SOAPAction: " + base.resolved(QUrl(QStringLiteral("/taxation_customs/vies/checkVatService.wsdl"))).toEncoded();
+    pedido.limiteSegundos = std::max(1, TempoLimite);
+    pedido.tamanhoMaximo = TamanhoMaximo;
+    pedido.texto = QStringLiteral("A aguardar o serviço VIES em %1...").arg(url.host());
+    const TransferenciaRede::RespostaHttp r = TransferenciaRede::Post(pedido);
+    if (!r.ok()) {
+        Mensagem = QString::fromUtf8(semResposta) + u' ' + r.erro + u'.';
         return false;
     }
+    const QString resposta = QString::fromUtf8(r.corpo);
     if (!xmlBemFormado(resposta)) {
         Mensagem = QString::fromUtf8(semResposta);
-        if (erro != QNetworkReply::NoError) Mensagem += u' ' + erroTexto;
+        if (r.codigoHttp >= 400) Mensagem += QStringLiteral(" O serviço respondeu %1 %2.").arg(r.codigoHttp).arg(r.razao);
         return false;
     }
     // A SOAP fault is the service refusing the request (a malformed number, the member state's
     // service unavailable), not an unknown entity.
     const QString falha = LeValorTag(resposta, QStringLiteral("faultstring"));
     if (!falha.isEmpty() || !LeValorTag(resposta, QStringLiteral("Fault")).isEmpty()) {
-        Mensagem = QStringLiteral("O serviço VIES recusou o pedido: ") + (falha.isEmpty() ? erroTexto : falha.trimmed());
+        Mensagem = QStringLiteral("O serviço VIES recusou o pedido: ")
+                 + (falha.isEmpty() ? QStringLiteral("%1 %2").arg(r.codigoHttp).arg(r.razao) : falha.trimmed());
         return false;
     }
     if (LeValorTag(resposta, QStringLiteral("valid")).compare(QStringLiteral("TRUE"), Qt::CaseInsensitive) != 0) {

@@ -3,7 +3,8 @@
 
 // Asks the EU VIES service (checkVat, SOAP 1.1 over HTTP POST) whether a VAT number of a member
 // state is valid and, when it is, gives its registered name and address (first line, town, postal
-// code). GetDados blocks the calling thread until the reply, a network error or the time limit;
+// code). GetDados waits, with the wait window and its Cancelar, for the reply, a network error, the
+// size cap or the time limit on the whole exchange;
 // the result members are filled only on a true answer. The service's address and the time limit
 // are settings ("KRAVELO", section "VIES", keys "ENDERECO" and "TEMPO" in seconds).
 class clsNifVies {
@@ -19,7 +20,8 @@ public:
     QString NIF;
 
     QString Endereco; // scheme, host and port of the service, e.g. "http://ec.europa.eu"
-    int TempoLimite = 30; // seconds
+    int TempoLimite = 30; // seconds, the whole exchange
+    qint64 TamanhoMaximo = 256 * 1024; // a reply beyond it is cut, not read whole
 
     bool GetDados(const QString& pais, const QString& nif);
 

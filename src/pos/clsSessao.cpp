@@ -117,12 +117,14 @@ bool clsSessao::LoadInfoSessao()
 
 bool clsSessao::SessaoON()
 {
+    ErroLigacao.clear();
     if (DV2004RotinasBase::Valores().ModoProducao) return true;
     db::Connection* cn = posto().AdoCn();
     if (!cn || !cn->IsOpen()) return false;
     try {
         return cn->Existe(QStringLiteral("SELECT 1 FROM Sessao WHERE IdSessao = ? AND StatusSessao = 0"), {SessaoPrincipalID});
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ErroLigacao = cn->lastError().isEmpty() ? QString::fromUtf8(e.what()) : cn->lastError();
         return false;
     }
 }

@@ -81,8 +81,10 @@ public:
     // production terminal always session 1 of today. Database errors reach the caller.
     bool LoadInfoSessao();
     // Whether SessaoPrincipalID is still open: a no-op update that must touch exactly one
-    // row. A database error gives false. Always true on a production terminal.
+    // row. A database error gives false with its message in ErroLigacao (empty otherwise), so
+    // the caller tells that failure, not a closed session. Always true on a production terminal.
     bool SessaoON();
+    QString ErroLigacao;
     // Opens a session of the station's till on the station's connection and loads it; run it
     // inside the caller's transaction, which rolls back on false. sCodAT is trimmed in place
     // (emptied when the station does not use AT codes). False with the reason in MensagemErro:

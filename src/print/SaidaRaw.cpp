@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <QFile>
 #include <QHash>
-#include <QProcess>
 #include <QTcpSocket>
 
 namespace {
@@ -158,21 +157,17 @@ bool SaidaRaw::cups(const QString& fila, const QByteArray& bytes)
         erro_ = QStringLiteral("Fila de impressão em falta.");
         return false;
     }
-    QProcess p;
-    p.start(QStringLiteral("lp"), {QStringLiteral("-d"), fila, QStringLiteral("-o"), QStringLiteral("raw")});
-    if (!p.waitForStarted(limite())) {
-        erro_ = p.errorString();
-        return false;
-    }
-    p.write(bytes);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(limite() * 5) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        erro_ = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-        if (erro_.isEmpty()) erro_ = p.errorString();
-        p.kill();
-        return false;
-    }
-    return true;
+    DV2004RotinasBase::PedidoFerramenta pedido;
+    pedido.programa = QStringLiteral("lp");
+    pedido.argumentos = {QStringLiteral("-d"), fila, QStringLiteral("-o"), QStringLiteral("raw")};
+    pedido.entrada = bytes;
+    pedido.guardaSaida = true; // the job's id line is nobody's business
+    pedido.limiteSegundos = DV2004RotinasBase::LimiteTipo(DV2004RotinasBase::TipoFerramenta::Impressao);
+    pedido.texto = QStringLiteral("A entregar a impressão à fila %1...").arg(fila);
+    const DV2004RotinasBase::ResultadoFerramenta r = DV2004RotinasBase::ExecutaFerramenta(pedido);
+    if (r.ok()) return true;
+    erro_ = r.estado == DV2004RotinasBase::ResultadoFerramenta::Terminou && !r.erroPadrao.isEmpty() ? r.erroPadrao : r.descricao;
+    return false;
 }
 
 bool SaidaRaw::ficheiro(const QByteArray& bytes)
@@ -192,13 +187,7 @@ bool SaidaRaw::ExecutaComando(const QString& linha, QString* erro)
     const QString programa = partes.first();
     const QStringList args = partes.mid(1);
     if (arranque()) return arranque()(programa, args, erro);
-    QProcess p;
-    p.setProgram(programa);
-    p.setArguments(args);
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.setStandardErrorFile(QProcess::nullDevice());
-    if (!p.startDetached()) {
+    if (!DV2004RotinasBase::IniciaFerramenta(programa, args)) {
         if (erro) *erro = QStringLiteral("Comando não encontrado: %1").arg(programa);
         return false;
     }

@@ -2,6 +2,7 @@
 // backup of this program's company database is refused with a message and the live database
 // stays as it was (its rows, and on SQLite its files' bytes); a good backup is put in while
 // the program's connections stay open, and they go on working on the restored contents.
+#include "base/BaseDadosEmpresa.h"
 #include "base/CopiaSeguranca.h"
 #include "db/SqliteFile.h"
 #include "db/Recordset.h"
@@ -13,11 +14,13 @@
 #include "support/LeitorExterno.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <iostream>
 #include <unistd.h>
 
 using namespace CopiaSeguranca;
@@ -148,6 +151,27 @@ TEST_P(RestauroTest, AWriterHoldingTheDatabaseLeavesItAsItWas)
     EXPECT_EQ(produtos(cn()), "ANTES DEPOIS VIVO");
 }
 
+// On PostgreSQL a restore behind another sale point's open transaction gives up at the command
+// limit (it never holds the screen for as long as the other holds its lock), says why in
+// Portuguese first, and leaves the database as it was.
+TEST_P(RestauroTest, AnotherSalePointsTransactionStopsThePostgresRestoreAtItsLimit)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite's wait is the engine's busy limit (above)";
+    QString erro;
+    db::Transaccao t(outra_);
+    ASSERT_EQ(produtos(outra_), "ANTES VIVO");
+    QElapsedTimer relogio;
+    relogio.start();
+    EXPECT_FALSE(RestauraBaseDados(copiaBoa(), connectionString() + ";Command Timeout=1", &erro));
+    const qint64 ms = relogio.elapsed();
+    std::cout << "[ wall time ] restore behind an open transaction " << ms << " ms\n";
+    EXPECT_LT(ms, 15000);
+    EXPECT_TRUE(erro.contains("Base de dados ocupada: outro posto tem-na em uso há mais de 1 segundo") && erro.contains("ficou como estava"))
+        << erro.toStdString();
+    ASSERT_TRUE(t.Commit());
+    EXPECT_EQ(produtos(cn()), "ANTES VIVO");
+}
+
 // Statements the open connections prepared before the restore, with text parameters (whose
 // types the restore makes anew on PostgreSQL), run again after it, in a transaction and out
 // of one, on the restored rows.
@@ -214,6 +238,69 @@ TEST_P(RestauroTest, AnotherProgramsRestoreLeavesTheKeptStatementsWorking)
         ASSERT_TRUE(venda.Commit()) << cn().lastError().toStdString();
     }
     EXPECT_EQ(produtos(outra_), "ANTES DEPOIS VIVO");
+}
+
+// Whose backup it is: a live database holding documents takes only a backup of itself (its
+// mark; a backup older than marks by the company's name and NIF) and refuses any other with
+// both companies named, as it was; the restored database keeps the live one's mark.
+TEST_P(RestauroTest, AnotherCompanysBackupIsRefusedNamingBothCompanies)
+{
+    exec("DELETE FROM Config WHERE Id = 2");
+    exec("INSERT INTO Config (Id, NomeEmpresa, NumCtrEmpresa) VALUES (2, 'Loja do Porto, Lda.', '501234560')");
+    exec("INSERT INTO Documento (IdDocumento, IdTipoDoc) VALUES (7, 1)");
+    exec("INSERT INTO Documento (IdDocumento, IdTipoDoc) VALUES (8, 1)");
+    const QString marca = cn().Scalar("SELECT Marca FROM MarcaBaseDados").toString();
+    ASSERT_EQ(marca.size(), 36);
+    QString erro;
+    // Backups of this company made before marks: one as it was, one after its NIF changed.
+    const auto semMarca = [&](const QString& nome, const QString& nif) {
+        const QString bak = dir_.filePath(nome);
+        exec("DELETE FROM MarcaBaseDados");
+        exec("UPDATE Config SET NumCtrEmpresa = '" + nif + "' WHERE Id = 2");
+        EXPECT_TRUE(CopiaBaseDados(connectionString(), bak, &erro)) << erro.toStdString();
+        exec("UPDATE Config SET NumCtrEmpresa = '501234560' WHERE Id = 2");
+        exec("INSERT INTO MarcaBaseDados (Marca) VALUES ('" + marca + "')");
+        return bak;
+    };
+    const QString antiga = semMarca("antiga.bak", "501234560"), antigaOutroNif = semMarca("outro-nif.bak", "999999990");
+    // An unrelated demo company made apart, with a mark of its own; then the same under this
+    // company's name and NIF.
+    QString motivo;
+    auto outra = kvtest::TempDatabase::create(engine(), &motivo);
+    ASSERT_TRUE(outra) << motivo.toStdString();
+    const QString demo = dir_.filePath("demo.bak"), homonima = dir_.filePath("homonima.bak");
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.Open(outra->connectionString())) << c.lastError().toStdString();
+        ASSERT_TRUE(base::CriarBaseDadosEmpresa(c, true, &erro)) << erro.toStdString();
+        ASSERT_TRUE(CopiaBaseDados(outra->connectionString(), demo, &erro)) << erro.toStdString();
+        ASSERT_GE(c.Execute("UPDATE Config SET NomeEmpresa = 'Loja do Porto, Lda.', NumCtrEmpresa = '501234560' WHERE Id = 2"), 1);
+        ASSERT_TRUE(CopiaBaseDados(outra->connectionString(), homonima, &erro)) << erro.toStdString();
+    }
+    const QString esta = "Loja do Porto, Lda. (NIF 501234560)";
+    const struct {
+        const char* caso;
+        QString copia;
+        QStringList dito; // what the refusal names
+    } recusadas[] = {
+        {"an unrelated demo company", demo, {"Café Exemplo Demonstração, Lda. (NIF 508123453)", esta}},
+        {"another database under this company's name", homonima, {"outra base de dados da empresa " + esta}},
+        {"a backup older than marks with another NIF", antigaOutroNif, {"Loja do Porto, Lda. (NIF 999999990)", esta}},
+    };
+    const QString antes = bytesVivos();
+    for (const auto& c : recusadas) {
+        SCOPED_TRACE(c.caso);
+        erro.clear();
+        EXPECT_FALSE(RestauraBaseDados(c.copia, connectionString(), &erro));
+        EXPECT_TRUE(erro.startsWith("Não foi possível restaurar a cópia " + c.copia + ": ")) << erro.toStdString();
+        for (const QString& d : c.dito) EXPECT_TRUE(erro.contains(d)) << erro.toStdString();
+        EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Documento").toInt(), 2);
+        EXPECT_EQ(produtos(outra_), "ANTES VIVO");
+        EXPECT_EQ(bytesVivos(), antes);
+    }
+    ASSERT_TRUE(RestauraBaseDados(antiga, connectionString(), &erro)) << erro.toStdString();
+    EXPECT_EQ(outra_.Scalar("SELECT Marca FROM MarcaBaseDados").toString(), marca);
+    EXPECT_EQ(outra_.Scalar("SELECT COUNT(*) FROM MarcaBaseDados").toInt(), 1);
 }
 
 KV_ON_BOTH_ENGINES(RestauroTest);

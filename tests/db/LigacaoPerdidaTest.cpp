@@ -468,6 +468,41 @@ TEST_F(ServidorParadoAccao, AStalledServerHoldsTheWholeActionForOneLimit)
     EXPECT_FALSE(cn.Perdida());
 }
 
+// A silent server is remembered by its address, not by the connection that found it: a screen
+// that opens a connection of its own, and the station's connection opened again, are told at
+// once with the true message instead of each waiting its own limit; once the retry interval
+// has passed and the server answers again, every one of them opens.
+TEST_F(ServidorParadoAccao, ASilentServerIsWaitedForOncePerProcess)
+{
+    Intervalo intervalo(3000);
+    ASSERT_EQ(cn_.Scalar("SELECT COUNT(*) FROM Venda").toInt(), 0);
+    proxy_->silenciar();
+    QElapsedTimer relogio;
+    relogio.start();
+    EXPECT_FALSE(cn_.Scalar("SELECT COUNT(*) FROM Venda").isValid());
+    const qint64 primeira = relogio.elapsed();
+    const QString mensagem = cn_.lastError();
+    const QString servidor = QStringLiteral("127.0.0.1:%1").arg(proxy_->porta());
+    EXPECT_TRUE(mensagem.contains(servidor) && mensagem.contains("não respondeu em 2 segundos")) << mensagem.toStdString();
+    relogio.restart();
+    db::Connection ecra, posto;
+    ecra.CommandTimeout = posto.CommandTimeout = 2;
+    EXPECT_FALSE(ecra.Open(cs_));
+    EXPECT_EQ(ecra.lastError(), mensagem);
+    EXPECT_FALSE(ecra.Scalar("SELECT COUNT(*) FROM Venda").isValid());
+    EXPECT_EQ(ecra.lastError(), mensagem);
+    EXPECT_FALSE(posto.Open(cs_));
+    EXPECT_EQ(posto.lastError(), mensagem);
+    const qint64 depois = relogio.elapsed();
+    std::cout << "[ wall time ] first wait " << primeira << " ms; a screen's own connection, its next read and the station's "
+              << "reopen after it " << depois << " ms\n";
+    EXPECT_LT(depois, 1000);
+    proxy_->retomar();
+    QThread::msleep(3100);
+    for (db::Connection* c : {&cn_, &ecra}) EXPECT_EQ(c->Scalar("SELECT COUNT(*) FROM Venda").toInt(), 0) << c->lastError().toStdString();
+    EXPECT_TRUE(posto.Open(cs_)) << posto.lastError().toStdString();
+}
+
 // The server stops answering at a sale's COMMIT: whether it is stored is unknown, and the
 // lookup that follows opens the connection again at once to answer it, not after the retry
 // interval (the operator is told nothing before that answer).

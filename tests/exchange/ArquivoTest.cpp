@@ -162,8 +162,9 @@ TEST_P(ArquivoTest, OpenAndPrintThroughTheDesktop)
     ASSERT_TRUE(o.EditarDocumento(true, true, script, corpo, false, true, true)) << o.Mensagem.toStdString();
     EXPECT_EQ(d.chamadas(), "xdg-open " + script + "\n");
     EXPECT_FALSE(QFileInfo::exists(marca));
-    EXPECT_FALSE(QFileInfo(script).permissions() & QFile::WriteOwner) << "read-only copy";
+    EXPECT_EQ(QFileInfo(script).permissions() & 0x7077, QFile::ReadOwner) << "read-only copy, for its owner alone";
     ASSERT_TRUE(o.EditarDocumento(true, true, script, corpo, true, true, true)) << "a read-only copy is replaced";
+    EXPECT_EQ(QFileInfo(script).permissions() & 0x7077, QFile::ReadOwner);
     EXPECT_TRUE(d.chamadas().endsWith("lp -- " + script + "\n"));
     qputenv("ARQ_SAIDA", "3");
     EXPECT_FALSE(o.EditarDocumento(false, false, script, {}, false, false, true));
@@ -254,6 +255,7 @@ TEST(ArquivoFicheiros, ReadFicheiroZipAndWriteDocumento)
     EXPECT_EQ(t.readAll(), corpo);
     EXPECT_TRUE(o.ParaApagar().contains(txt));
     EXPECT_TRUE(o.ParaApagar().contains(zip));
+    for (const QString& f : {txt, zip}) EXPECT_EQ(QFileInfo(f).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner) << f.toStdString();
     QByteArray mesmo = corpo;
     ASSERT_TRUE(o.GeraFicheiroZip(true, 5, 7, mesmo));
     EXPECT_EQ(mesmo.size() > 0, true);

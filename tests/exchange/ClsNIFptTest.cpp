@@ -92,7 +92,7 @@ TEST_F(NIFptTest, OtherAnswersGiveTheirMessages)
 
 }
 
-// Silence, a reply dripping a byte every half second, a reply without end and the operator's
+// Silence, header lines without end, a reply dripping a byte every half second, a reply without end and the operator's
 // Cancelar each end the lookup within its limit, saying which; the wait is shown.
 TEST_F(NIFptTest, LimitsSizeCapAndCancel)
 {
@@ -105,6 +105,7 @@ TEST_F(NIFptTest, LimitsSizeCapAndCancel)
     } casos[] = {
         {"555555555", "ERRO WEB GET:O serviço 127.0.0.1 não respondeu em 2 segundos: pesquisa interrompida", false},
         {"777777777", "ERRO WEB GET:O serviço 127.0.0.1 não respondeu em 2 segundos: pesquisa interrompida", false},
+        {"444444444", "ERRO WEB GET:O serviço 127.0.0.1 não respondeu em 2 segundos: pesquisa interrompida", false},
         {"888888888", "ERRO WEB GET:A resposta de 127.0.0.1 excede 256 KB: pesquisa interrompida", false},
         {"777777777", "ERRO WEB GET:Pesquisa cancelada pelo operador", true},
     };
@@ -114,7 +115,8 @@ TEST_F(NIFptTest, LimitsSizeCapAndCancel)
         QElapsedTimer t;
         t.start();
         EXPECT_FALSE(nif.GetDadosNIF(c.nif, "segredo1"));
-        EXPECT_LT(t.elapsed(), 10000);
+        // The limit is the whole exchange's, and Cancelar acts at once.
+        EXPECT_LT(t.elapsed(), c.cancela ? 1500 : 3000);
         EXPECT_TRUE(nif.Erro);
         EXPECT_EQ(nif.Mensagem, QString::fromUtf8(c.mensagem));
         EXPECT_TRUE(nif.HttpMsg.isEmpty());

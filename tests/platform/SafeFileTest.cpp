@@ -173,6 +173,10 @@ TEST(MotivoFalha, EachEnginesCodeBecomesWhatFailedAndWhatToDo)
         {"CURLE_REMOTE_DISK_FULL", platform::causaCurl(70), "Disco do servidor cheio"},
         {"pg_dump", platform::causaTexto("pg_dump: error: could not write to output file: No space left on device"), "Disco cheio"},
         {"sqlite text", platform::causaTexto("database or disk is full Unable to fetch row"), "Disco cheio"},
+        {"pg_restore behind a lock", platform::causaTexto("pg_restore: error: could not execute query: ERROR:  canceling statement due to lock timeout"),
+         "Base de dados ocupada"},
+        {"a table missing", platform::causaTexto("no such table: TipoProduto Unable to execute statement"),
+         "Falta uma tabela ou coluna na base de dados"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.motor);

@@ -32,6 +32,17 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         kvtest::dialogs().clear();
     }
+    // c opened with 2 s limits through a proxy to the test database that can go silent; *cs
+    // is its connection string.
+    std::unique_ptr<kvtest::ServidorParado> porProxy(db::Connection& c, QString* cs)
+    {
+        auto proxy = kvtest::ServidorParado::proxyDe(connectionString(), cs);
+        if (!proxy) return proxy;
+        *cs += QStringLiteral(";Connect Timeout=2");
+        c.CommandTimeout = 2;
+        c.Open(*cs);
+        return proxy;
+    }
 
     // The account lines and the matching prepared lines: 2 coffees at 0.80 (13 %, 10 % off
     // the first) and a wine at 12.30 (23 %), prices with VAT.
@@ -348,11 +359,9 @@ TEST_P(GravarVendaTest, ServidorParadoAoGravarPrendeOEcraSoUmLimite)
     const int intervalo = db::Connection::intervaloNovaTentativa();
     db::Connection::setIntervaloNovaTentativa(60000);
     QString cs;
-    auto proxy = kvtest::ServidorParado::proxyDe(connectionString(), &cs);
-    ASSERT_TRUE(proxy);
     db::Connection c2;
-    c2.CommandTimeout = 2;
-    ASSERT_TRUE(c2.Open(cs + QStringLiteral(";Connect Timeout=2"))) << c2.lastError().toStdString();
+    auto proxy = porProxy(c2, &cs);
+    ASSERT_TRUE(proxy && c2.IsOpen()) << c2.lastError().toStdString();
     auto p = posto(c2);
     preparaConta(c2, p->venda);
     proxy->silenciar();
@@ -380,6 +389,43 @@ TEST_P(GravarVendaTest, ServidorParadoAoGravarPrendeOEcraSoUmLimite)
                 && avisos.contains(QStringLiteral("127.0.0.1:%1").arg(proxy->porta())))
         << avisos.toStdString();
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
+}
+
+// The Total key's session check on a silent server says the server did not answer (not that
+// the session will be refreshed), and the station's connection opened again after it is
+// refused at once with the same message: the key holds the screen for one limit, not two.
+TEST_P(GravarVendaTest, ServidorParadoNaVerificacaoDaSessaoEsperaUmaVez)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a server that stops answering";
+    const int intervalo = db::Connection::intervaloNovaTentativa();
+    db::Connection::setIntervaloNovaTentativa(60000);
+    QString cs;
+    db::Connection c2;
+    auto proxy = porProxy(c2, &cs);
+    ASSERT_TRUE(proxy && c2.IsOpen()) << c2.lastError().toStdString();
+    auto p = posto(c2);
+    clsSessao s;
+    p->posto.setAdoCn(&c2);
+    s.Posto = &p->posto;
+    s.SessaoPrincipalID = sessaoId_;
+    ASSERT_TRUE(s.SessaoON()) << s.ErroLigacao.toStdString();
+    EXPECT_TRUE(s.ErroLigacao.isEmpty());
+    proxy->silenciar();
+    QElapsedTimer relogio;
+    relogio.start();
+    EXPECT_FALSE(s.SessaoON());
+    const qint64 verificacao = relogio.elapsed();
+    const QString servidor = QStringLiteral("127.0.0.1:%1").arg(proxy->porta());
+    EXPECT_TRUE(s.ErroLigacao.contains(servidor) && s.ErroLigacao.contains(QStringLiteral("não respondeu"))) << s.ErroLigacao.toStdString();
+    // The station's connection opened again, as the configuration does after it.
+    db::Connection reaberta;
+    reaberta.CommandTimeout = 2;
+    EXPECT_FALSE(reaberta.Open(cs));
+    const qint64 total = relogio.elapsed();
+    db::Connection::setIntervaloNovaTentativa(intervalo);
+    std::cout << "[ wall time ] session check " << verificacao << " ms, with the station's connection opened again " << total << " ms\n";
+    EXPECT_EQ(reaberta.lastError(), s.ErroLigacao);
+    EXPECT_LT(total - verificacao, 1000);
 }
 
 // The commit's answer lost and the server unreachable for the lookup that follows: the

@@ -1,6 +1,9 @@
 #include "pos/clsNifVies.h"
 
+#include "support/RecordingServices.h"
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
@@ -107,7 +110,10 @@ TEST(NifVies, EachFailureSaysWhy)
         {"fault", resposta("<env:Fault><faultcode>env:Server</faultcode><faultstring>MS_UNAVAILABLE</faultstring></env:Fault>"), true,
          QStringLiteral("O serviço VIES recusou o pedido: MS_UNAVAILABLE")},
         {"garbage", "<html><body>Bad gateway", true, QStringLiteral("Não foi possível ler a resposta...")},
-        {"silence", QByteArray(), false, QStringLiteral("Não foi possível ler a resposta... O serviço não respondeu em 1 segundos.")},
+        {"silence", QByteArray(), false,
+         QStringLiteral("Não foi possível ler a resposta... O serviço 127.0.0.1 não respondeu em 1 segundo: pesquisa interrompida.")},
+        {"oversized", resposta("<checkVatResponse><valid>true</valid><name>" + QByteArray(300 * 1024, 'A') + "</name></checkVatResponse>"), true,
+         QStringLiteral("Não foi possível ler a resposta... A resposta de 127.0.0.1 excede 256 KB: pesquisa interrompida.")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -129,6 +135,24 @@ TEST(NifVies, EachFailureSaysWhy)
     v.Endereco = QStringLiteral("http://127.0.0.1:%1").arg(porta);
     EXPECT_FALSE(v.GetDados(QStringLiteral("PT"), QStringLiteral("1")));
     EXPECT_TRUE(v.Mensagem.startsWith(QStringLiteral("Não foi possível ler a resposta..."))) << v.Mensagem.toStdString();
+}
+
+// The operator's Cancelar on a silent service acts at once, well before the limit.
+TEST(NifVies, CancelActsAtOnce)
+{
+    kvtest::servicos().clear();
+    kvtest::servicos().cancelaEspera = [](const QString&, qint64 ms) { return ms >= 300; };
+    ServidorVies s(QByteArray(), false);
+    clsNifVies v;
+    v.Endereco = s.endereco();
+    v.TempoLimite = 20;
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(v.GetDados(QStringLiteral("PT"), QStringLiteral("123")));
+    EXPECT_LT(t.elapsed(), 1500);
+    EXPECT_EQ(v.Mensagem, QStringLiteral("Não foi possível ler a resposta... Pesquisa cancelada pelo operador."));
+    EXPECT_EQ(kvtest::servicos().esperas, QStringList{"A aguardar o serviço VIES em 127.0.0.1... 20000"});
+    kvtest::servicos().clear();
 }
 
 } // namespace

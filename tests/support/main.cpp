@@ -27,6 +27,15 @@ int main(int argc, char** argv)
     QTemporaryDir settings;
     if (qEnvironmentVariableIsEmpty("KRAVELO_SETTINGS_DIR"))
         qputenv("KRAVELO_SETTINGS_DIR", settings.path().toUtf8());
+    // Nor write the user's home: caches, settings and data go under a home of the run's own
+    // (KRAVELO_TEST_HOME, shared by the run's processes) or of this process.
+    QTemporaryDir casa;
+    const QString home = qEnvironmentVariableIsEmpty("KRAVELO_TEST_HOME") ? casa.path() : qEnvironmentVariable("KRAVELO_TEST_HOME");
+    qputenv("HOME", home.toUtf8());
+    qputenv("XDG_CACHE_HOME", (home + "/.cache").toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
+    qputenv("XDG_DATA_HOME", (home + "/.local/share").toUtf8());
+    qputenv("XDG_STATE_HOME", (home + "/.local/state").toUtf8());
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Portugal));
     QApplication app(argc, argv);
     base::installDialogs(&kvtest::dialogs());

@@ -2,7 +2,7 @@
 # A loopback stand-in for the NIF lookup service. Listens on 127.0.0.1 on a free port,
 # prints the port, and answers by the NIF asked ("q" of the form body): a known NIF, an
 # unknown one, malformed JSON, an HTTP error, a JSON reply with an error status, silence,
-# a reply dripping one byte every half second, a reply without end and one of 100,000
+# header lines without end, a reply dripping one byte every half second, a reply without end and one of 100,000
 # nested lists. Each request is written to <folder>/pedido.json. Ends when its input closes.
 import json, os, sys, threading, time, urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
@@ -49,6 +49,16 @@ class Pedido(BaseHTTPRequestHandler):
             self.responde(200, "[" * 100000)
         elif q == "555555555":
             time.sleep(60)
+        elif q == "444444444":
+            # Header lines without end, one every tenth of a second.
+            self.send_response(200)
+            try:
+                for i in range(100000):
+                    self.send_header("X-Linha-%d" % i, "x")
+                    self.flush_headers()
+                    time.sleep(0.1)
+            except OSError:
+                pass
         elif q == "777777777" or q == "888888888":
             self.send_response(200)
             self.send_header("Content-Type", "application/json")

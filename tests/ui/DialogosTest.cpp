@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 using namespace DV2004RotinasBase;
 
@@ -237,6 +239,12 @@ TEST(HelpTopics, TheProgramsOwnPagesWhereTheFolderHasNone)
     EXPECT_EQ(indice.fragment(), QStringLiteral("50003"));
     EXPECT_TRUE(kvtest::dialogs().calls.empty()) << "never 'not found' for the program's own help";
     EXPECT_EQ(kvtest::servicos().calls.size(), 7);
+    // Written in the XDG cache folder, which a test run keeps out of the user's real home.
+    const QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    EXPECT_TRUE(!cache.isEmpty() && indice.toLocalFile().startsWith(cache + u'/')) << indice.toLocalFile().toStdString();
+    const passwd* pw = ::getpwuid(::getuid());
+    ASSERT_NE(pw, nullptr);
+    EXPECT_FALSE(indice.toLocalFile().startsWith(QFile::decodeName(pw->pw_dir) + u'/')) << indice.toLocalFile().toStdString();
     kvtest::servicos().clear();
 }
 

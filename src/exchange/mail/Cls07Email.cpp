@@ -3,7 +3,7 @@
 #include "base/RegistoUtilizador.h"
 #include "base/ValoresPrograma.h"
 
-#include <QProcess>
+#include "base/ExecutaEEspera.h"
 #include <QStandardPaths>
 
 qint16 Cls07Email::TipoMailPosto()
@@ -80,19 +80,28 @@ bool Cls07Email::EnviarDocumentoMail(const QString& assunto, const QString& corp
     };
     const QString cliente = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
     if (cliente.isEmpty()) return falha(1, QStringLiteral("programa de correio do sistema (xdg-email) não encontrado"));
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(cliente, Argumentos(assunto, corpo, ficheiro1, ficheiro2));
-    if (!p.waitForStarted(10000)) return falha(1, p.errorString());
-    p.waitForFinished(-1);
-    if (p.exitStatus() != QProcess::NormalExit) return falha(5, QStringLiteral("o programa de correio terminou de forma anormal"));
-    switch (p.exitCode()) {
+    // A mail client left open no longer holds the till: the wait has its limit and Cancelar.
+    DV2004RotinasBase::PedidoFerramenta pedido;
+    pedido.programa = cliente;
+    pedido.argumentos = Argumentos(assunto, corpo, ficheiro1, ficheiro2);
+    pedido.limiteSegundos = DV2004RotinasBase::LimiteTipo(DV2004RotinasBase::TipoFerramenta::Correio);
+    pedido.texto = QStringLiteral("A aguardar o programa de correio...");
+    pedido.guardaSaida = true;
+    const DV2004RotinasBase::ResultadoFerramenta r = DV2004RotinasBase::ExecutaFerramenta(pedido);
+    switch (r.estado) {
+    case DV2004RotinasBase::ResultadoFerramenta::NaoArrancou: return falha(1, r.descricao);
+    case DV2004RotinasBase::ResultadoFerramenta::Cancelado: UserCancel = true; return falha(5, r.descricao);
+    case DV2004RotinasBase::ResultadoFerramenta::TempoEsgotado:
+    case DV2004RotinasBase::ResultadoFerramenta::Anormal: return falha(5, r.descricao);
+    case DV2004RotinasBase::ResultadoFerramenta::Terminou: break;
+    }
+    switch (r.codigo) {
     case 0: return true;
     case 2: return falha(5, QStringLiteral("um dos anexos não existe"));
     case 3: return falha(1, QStringLiteral("não há programa de correio configurado"));
     default: {
-        const QString saida = QString::fromLocal8Bit(p.readAll()).trimmed();
-        return falha(5, saida.isEmpty() ? QStringLiteral("o programa de correio falhou (%1)").arg(p.exitCode()) : saida);
+        const QString saida = r.erroPadrao.isEmpty() ? QString::fromLocal8Bit(r.saida).trimmed() : r.erroPadrao;
+        return falha(5, saida.isEmpty() ? QStringLiteral("o programa de correio falhou (%1)").arg(r.codigo) : saida);
     }
     }
 }

@@ -3,15 +3,10 @@
 #include "base/RegistoUtilizador.h"
 #include "base/Servicos.h"
 #include "base/ValoresPrograma.h"
+#include "exchange/rede/TransferenciaRede.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 #include <algorithm>
@@ -75,61 +70,28 @@ bool ClsNIFpt::GetDadosNIF(const QString& nif, const QString& key)
     QUrl endereco(servico);
     endereco.setQuery(form, QUrl::StrictMode);
 
-    QNetworkAccessManager rede;
-    QNetworkRequest pedido(endereco);
-    pedido.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    const int limiteMs = std::max(1, LimiteSegundos) * 1000;
-    pedido.setTransferTimeout(limiteMs);
-    pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply* r = rede.post(pedido, form.toUtf8());
-    enum { Corre, Esgotado, Grande, Cancelado } fim = Corre;
-    const auto acaba = [&](decltype(fim) porque) {
-        if (fim == Corre) fim = porque;
-        r->abort();
-    };
-    QEventLoop espera;
-    QObject::connect(r, &QNetworkReply::finished, &espera, &QEventLoop::quit);
-    // A reply that never ends is cut at the cap, not read whole.
-    QObject::connect(r, &QNetworkReply::downloadProgress, &espera, [&](qint64 recebidos, qint64) {
-        if (recebidos > TamanhoMaximo) acaba(Grande);
-    });
-    // The transfer limit covers silence; this one the whole exchange, a dripping reply too,
-    // and the operator's Cancelar.
-    base::Espera janela(QStringLiteral("A aguardar a pesquisa do NIF em %1...").arg(servico.host()), limiteMs);
-    QElapsedTimer relogio;
-    relogio.start();
-    QTimer passo;
-    QObject::connect(&passo, &QTimer::timeout, &espera, [&] {
-        if (relogio.elapsed() >= limiteMs) acaba(Esgotado);
-        else if (!janela.continua(relogio.elapsed())) acaba(Cancelado);
-    });
-    passo.start(100);
-    if (!r->isFinished()) espera.exec(QEventLoop::ExcludeUserInputEvents);
-    passo.stop();
-    const QVariant estado = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (fim != Corre || !estado.isValid()) {
-        QString porque;
-        if (fim == Grande) porque = QStringLiteral("A resposta de %1 excede %2 KB: pesquisa interrompida").arg(servico.host()).arg(TamanhoMaximo / 1024);
-        else if (fim == Cancelado) porque = QStringLiteral("Pesquisa cancelada pelo operador");
-        else if (fim == Esgotado || r->error() == QNetworkReply::OperationCanceledError || r->error() == QNetworkReply::TimeoutError)
-            porque = QStringLiteral("O serviço %1 não respondeu em %2 segundos: pesquisa interrompida").arg(servico.host()).arg(limiteMs / 1000);
-        else porque = semChave(r->errorString(), key);
-        Mensagem = QStringLiteral("ERRO WEB GET:") + porque;
+    TransferenciaRede::PedidoHttp pedido;
+    pedido.endereco = QString::fromUtf8(endereco.toEncoded());
+    pedido.corpo = form.toUtf8();
+    pedido.cabecalhos << "Content-Type: application/x-www-form-urlencoded";
+    pedido.limiteSegundos = std::max(1, LimiteSegundos);
+    pedido.tamanhoMaximo = TamanhoMaximo;
+    pedido.texto = QStringLiteral("A aguardar a pesquisa do NIF em %1...").arg(servico.host());
+    const TransferenciaRede::RespostaHttp r = TransferenciaRede::Post(pedido);
+    if (!r.ok()) {
+        Mensagem = QStringLiteral("ERRO WEB GET:") + semChave(r.erro, key);
         Erro = true;
-        r->deleteLater();
         return false;
     }
-    HttpMsg = QString::number(estado.toInt()) + QStringLiteral(" - ")
-            + r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    const QByteArray corpo = r->readAll();
-    QString conjunto = r->header(QNetworkRequest::ContentTypeHeader).toString();
+    HttpMsg = QString::number(r.codigoHttp) + QStringLiteral(" - ") + r.razao;
+    const QByteArray& corpo = r.corpo;
+    const QString conjunto = QString::fromLatin1(r.tipoConteudo);
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("charset\\s*=\\s*\"?([A-Za-z0-9_.:-]+)"),
                                                          QRegularExpression::CaseInsensitiveOption).match(conjunto);
     QString texto;
     QStringDecoder dec(m.hasMatch() ? m.captured(1).toLatin1().constData() : "UTF-8");
     if (dec.isValid()) texto = dec.decode(corpo);
     else texto = QString::fromUtf8(corpo);
-    r->deleteLater();
     return ConverterRespostaNIF(texto, EmpNIF);
 }
 

@@ -9,7 +9,7 @@
 #include "users/cls2004UserFact.h"
 
 #include <QFileInfo>
-#include <QProcess>
+#include "base/ExecutaEEspera.h"
 #include <QRegularExpression>
 
 namespace listagens {
@@ -46,27 +46,12 @@ ValoresComando ValoresActuais(const Cls2004ListaParSql* par)
 
 bool DivideComando(const QString& comando, QStringList& partes, QString& erro)
 {
-    partes.clear();
-    QString actual;
-    bool temParte = false, aspas = false;
-    for (const QChar c : comando) {
-        if (c == u'"') {
-            aspas = !aspas;
-            temParte = true; // "" is an empty argument
-        } else if (!aspas && c.isSpace()) {
-            if (temParte) partes << actual;
-            actual.clear();
-            temParte = false;
-        } else {
-            actual += c;
-            temParte = true;
-        }
-    }
-    if (aspas) {
+    bool fechada = true;
+    partes = DV2004RotinasBase::PartesLinhaComando(comando, &fechada);
+    if (!fechada) {
         erro = QStringLiteral("Comando com aspas por fechar: %1").arg(comando);
         return false;
     }
-    if (temParte) partes << actual;
     if (partes.isEmpty() || partes.first().isEmpty()) {
         erro = QStringLiteral("Comando externo vazio.");
         return false;
@@ -97,11 +82,9 @@ bool IniciaComando(const QString& comando, const ValoresComando& v, QString& err
         erro = QStringLiteral("Comando externo vazio.");
         return false;
     }
-    QProcess proc;
-    proc.setProgram(programa);
-    proc.setArguments(partes);
-    if (!proc.startDetached(pid)) {
-        erro = QStringLiteral("Não foi possível iniciar \"%1\": %2").arg(programa, proc.errorString());
+    QString motivo;
+    if (!DV2004RotinasBase::IniciaFerramenta(programa, partes, &motivo, pid)) {
+        erro = QStringLiteral("Não foi possível iniciar \"%1\": %2").arg(programa, motivo);
         return false;
     }
     return true;

@@ -107,12 +107,14 @@ void PainelEmailListagem::AlternarEmail()
 
 QString PainelEmailListagem::FicheiroPDF() const
 {
-    return QDir(Pasta.isEmpty() ? DV2004RotinasBase::PastaPrograma() : Pasta).filePath(EmailListagem::NomeBase(nomeFicheiro_) + QStringLiteral(".pdf"));
+    return QDir(EmailListagem::PastaEmail(Pasta.isEmpty() ? DV2004RotinasBase::PastaPrograma() : Pasta))
+        .filePath(EmailListagem::NomeBase(nomeFicheiro_) + QStringLiteral(".pdf"));
 }
 
 QString PainelEmailListagem::FicheiroTexto() const
 {
-    return QDir(Pasta.isEmpty() ? DV2004RotinasBase::PastaPrograma() : Pasta).filePath(EmailListagem::NomeBase(nomeFicheiro_) + QStringLiteral(".txt"));
+    return QDir(EmailListagem::PastaEmail(Pasta.isEmpty() ? DV2004RotinasBase::PastaPrograma() : Pasta))
+        .filePath(EmailListagem::NomeBase(nomeFicheiro_) + QStringLiteral(".txt"));
 }
 
 bool PainelEmailListagem::CriarFicheiroPDF(const QString& caminho)
@@ -128,11 +130,6 @@ bool PainelEmailListagem::CriarFicheiroPDF(const QString& caminho)
 
 void PainelEmailListagem::btSendMail_Click(int i)
 {
-    const QString base = EmailListagem::NomeBase(nomeFicheiro_);
-    if (EmailListagem::NomeReservado(base)) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("Enviar Mail: o nome \"%1\" é de um ficheiro do programa; mude o nome do anexo da listagem.").arg(base), 0, {});
-        return;
-    }
     const QString pdf = FicheiroPDF(), txt = FicheiroTexto();
     if (!CriarFicheiroPDF(pdf)) return;
     QString erro;

@@ -33,7 +33,7 @@ public:
 
     // The report shown (its pages become the PDF); not owned.
     const report::Relatorio* Relatorio = nullptr;
-    // Where the files go: empty for the program folder.
+    // The folder whose "email" folder gets the files: empty for the program folder.
     QString Pasta;
 
     // Fills the field tokens of the texts from the report (valorCampo: the report's value of a

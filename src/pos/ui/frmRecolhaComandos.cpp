@@ -749,6 +749,12 @@ void frmRecolha::CarregaAtalhos()
 
 void frmRecolha::ActualizaSessaoCaixa()
 {
+    // The session could not be read (a server that does not answer): said as it is, and the
+    // station's connections are not opened again to wait once more.
+    if (!sessao().ErroLigacao.isEmpty()) {
+        MostraMsgBox(QStringLiteral("NÃO FOI POSSÍVEL VERIFICAR A SESSÃO DE CAIXA:\n") + sessao().ErroLigacao, 48, QString());
+        return;
+    }
     if (sessao().SessaoPrincipalID > 0) {
         MostraMsgBox(QStringLiteral("SESSÃO DE CAIXA VAI SER ACTUALIZADA"), 0, QString());
         ConfiguraPosto();

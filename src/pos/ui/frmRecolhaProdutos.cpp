@@ -9,6 +9,7 @@
 #include "config/ConfigBase.h"
 #include "config/clsPostoVenda.h"
 #include "db/Connection.h"
+#include "platform/MotivoFalha.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "devices/ClsVisorCom.h"
@@ -782,8 +783,12 @@ bool frmRecolha::registaProdutoMesa(short botao, bool umaLeitura)
         }
         if (linhaNova > 0) MostraLinhaNova(conta, linhaNova, comLida ? &lida : nullptr);
         else CarregaContaMesa(conta, false, true);
-    } catch (const std::exception&) {
-        MostraMsgBox(QStringLiteral("FALHA AO ACTUALIZAR PRODUTO"), 16, QString());
+    } catch (const std::exception& e) {
+        // What failed, the cause in Portuguese first (a locked database, a full disk), the
+        // engine's own text after it.
+        const auto* d = dynamic_cast<const db::DbError*>(&e);
+        const QString texto = d ? d->description() : QString::fromUtf8(e.what());
+        MostraMsgBox(QStringLiteral("FALHA AO ACTUALIZAR PRODUTO:\n") + platform::comCausa(platform::causaTexto(texto), texto), 16, QString());
         return true;
     }
     ActivaBotaoPagar();

@@ -28,7 +28,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QScreen>
 #include <algorithm>
 #include <QTableWidget>
@@ -706,9 +705,7 @@ void FrmUsrAcesso::AbrirAppExterna()
 {
     // No portable way to raise another program's window here: the command is started.
     const QString cmd = clsVunkeCfg::instancia().CfgPosto().PathAppExterna();
-    QStringList partes = QProcess::splitCommand(cmd);
-    const QString prog = partes.isEmpty() ? QString() : partes.takeFirst();
-    if (prog.isEmpty() || !QProcess::startDetached(prog, partes, DV2004RotinasBase::PastaPrograma()))
+    if (!DV2004RotinasBase::IniciaLinhaComando(cmd))
         DV2004RotinasBase::MostraInfo(QStringLiteral("Comando não encontrado:") + cmd, kTitulo, 1);
 }
 

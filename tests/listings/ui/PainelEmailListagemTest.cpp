@@ -12,7 +12,9 @@
 #include "users/cls2004UserFact.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
@@ -93,7 +95,8 @@ TEST(PainelEmailListagem, SendsThePdfToTheSmtpServer)
     users::userFact().nome = QStringLiteral("Ana Lopes");
     users::userFact().email = QStringLiteral("ana@loja.test");
     {
-        QFile velho(pasta.filePath(QStringLiteral("Documento.pdf")));
+        ASSERT_TRUE(QDir().mkpath(pasta.filePath(QStringLiteral("email"))));
+        QFile velho(pasta.filePath(QStringLiteral("email/Documento.pdf")));
         ASSERT_TRUE(velho.open(QIODevice::WriteOnly));
         velho.write("antigo");
     }
@@ -135,11 +138,11 @@ TEST(PainelEmailListagem, SendsThePdfToTheSmtpServer)
     ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
     EXPECT_EQ(kvtest::dialogs().calls[0].message, QStringLiteral("Confirma o envio deste email?"));
     EXPECT_TRUE(p->isVisible());
-    EXPECT_EQ(p->FicheiroPDF(), pasta.filePath(QStringLiteral("Documento.pdf")));
+    EXPECT_EQ(p->FicheiroPDF(), pasta.filePath(QStringLiteral("email/Documento.pdf")));
     QFile pdf(p->FicheiroPDF());
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
-    EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("Documento.txt"))));
+    EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("email/Documento.txt"))));
     EXPECT_EQ(servidor.recebidas(), 0);
 
     // Yes, after the user edited the subject.
@@ -209,10 +212,10 @@ TEST(PainelEmailListagem, DesktopMailClientGetsTheMessage)
     const QStringList a = QString::fromUtf8(lidos.readAll()).split(u'\n', Qt::SkipEmptyParts);
     EXPECT_TRUE(a.contains(QStringLiteral("--subject")) && a.contains(QStringLiteral("Mapa")));
     EXPECT_EQ(a.value(int(a.indexOf(QStringLiteral("--body"))) + 1), QStringLiteral("Texto editado"));
-    EXPECT_EQ(a.value(int(a.indexOf(QStringLiteral("--attach"))) + 1), pasta.filePath(QStringLiteral("Vendas.pdf")));
+    EXPECT_EQ(a.value(int(a.indexOf(QStringLiteral("--attach"))) + 1), pasta.filePath(QStringLiteral("email/Vendas.pdf")));
     EXPECT_EQ(a.value(int(a.indexOf(QStringLiteral("--bcc"))) + 1), QStringLiteral("b@x.test"));
     EXPECT_TRUE(a.contains(QStringLiteral("a@x.test")));
-    EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("Vendas.txt"))));
+    EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("email/Vendas.txt"))));
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
     EXPECT_FALSE(p->isVisible());
 
@@ -226,15 +229,14 @@ TEST(PainelEmailListagem, DesktopMailClientGetsTheMessage)
     qputenv("PATH", path);
 }
 
-// The attachment's name stays in the folder and never takes one of the program's own files;
-// a PDF that cannot be made sends nothing, and an earlier send's file never goes in its place.
+// The message's files go in a folder of their own under visible names, whatever the name
+// typed: the station's own files (a printer definition, a text listing, a shop's own file)
+// stay as they were; a PDF that cannot be made sends nothing, and an earlier send's file
+// never goes in its place.
 TEST(PainelEmailListagem, NoStaleOrMisplacedFileIsSent)
 {
-    EXPECT_EQ(EmailListagem::NomeBase(QStringLiteral("../fora")), QStringLiteral(".._fora"));
     EXPECT_EQ(EmailListagem::NomeBase(QStringLiteral("a\\b:c/d")), QStringLiteral("a_b_c_d"));
-    for (const char* n : {"PostoR_Cfg", "postor_cfg", "InstDV", "CFGPOSTO", "DOSFS", "LOG_ERROS_DV"})
-        EXPECT_TRUE(EmailListagem::NomeReservado(QString::fromLatin1(n))) << n;
-    EXPECT_FALSE(EmailListagem::NomeReservado(QStringLiteral("Vendas")));
+    EXPECT_EQ(EmailListagem::NomeBase(QStringLiteral(" ..")), QStringLiteral("Documento"));
 
     RepoeEmail repoe;
     QTemporaryDir pasta, bin;
@@ -250,7 +252,8 @@ TEST(PainelEmailListagem, NoStaleOrMisplacedFileIsSent)
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", bin.path().toUtf8() + ':' + path);
     {
-        QFile velho(pasta.filePath(QStringLiteral("Vendas.pdf")));
+        ASSERT_TRUE(QDir().mkpath(pasta.filePath(QStringLiteral("email"))));
+        QFile velho(pasta.filePath(QStringLiteral("email/Vendas.pdf")));
         ASSERT_TRUE(velho.open(QIODevice::WriteOnly));
         velho.write("de outro cliente");
     }
@@ -263,7 +266,7 @@ TEST(PainelEmailListagem, NoStaleOrMisplacedFileIsSent)
     kvtest::dialogs().clear();
     p->btSendMail_Click(1);
     EXPECT_FALSE(QFile::exists(args)) << "nothing is sent";
-    EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("Vendas.pdf")))) << "the earlier file is gone";
+    EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("email/Vendas.pdf")))) << "the earlier file is gone";
     ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
     EXPECT_TRUE(kvtest::dialogs().calls[0].message.startsWith(QStringLiteral("ExportPDF:")));
 
@@ -271,12 +274,34 @@ TEST(PainelEmailListagem, NoStaleOrMisplacedFileIsSent)
     pelMonta(rel);
     ASSERT_TRUE(rel.Run());
     p->Relatorio = &rel;
-    p->PrepararEmail(para, cc, bcc, assunto, mensagem, {}, {}, QStringLiteral("PostoR_Cfg"));
-    kvtest::dialogs().clear();
-    p->btSendMail_Click(1);
-    EXPECT_FALSE(QFile::exists(args));
-    EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("PostoR_Cfg.txt"))));
-    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
-    EXPECT_TRUE(kvtest::dialogs().calls[0].message.contains(QStringLiteral("PostoR_Cfg"))) << kvtest::dialogs().calls[0].message.toStdString();
+    // The station's own files under the names a shop may type.
+    const QStringList proprios{"A4.txt", "LVENDAS.txt", "PostoR_Cfg.txt", "MinhaLoja.txt"};
+    for (const QString& f : proprios) {
+        QFile o(pasta.filePath(f));
+        ASSERT_TRUE(o.open(QIODevice::WriteOnly));
+        o.write("do posto: " + f.toUtf8());
+    }
+    const struct {
+        const char* nome;
+        const char* ficheiro; // in email/
+    } nomes[] = {{"A4", "A4"}, {"LVENDAS", "LVENDAS"}, {"PostoR_Cfg", "PostoR_Cfg"}, {"MinhaLoja", "MinhaLoja"}, {"../fora", "_fora"}};
+    for (const auto& n : nomes) {
+        SCOPED_TRACE(n.nome);
+        QFile::remove(args);
+        p->PrepararEmail(para, cc, bcc, assunto, mensagem, {}, {}, QString::fromUtf8(n.nome));
+        kvtest::dialogs().clear();
+        p->btSendMail_Click(1);
+        EXPECT_TRUE(QFile::exists(args)) << "sent";
+        EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join(u'|').toStdString();
+        for (const char* ext : {".pdf", ".txt"})
+            EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("email/") + QString::fromUtf8(n.ficheiro) + QString::fromLatin1(ext))));
+    }
+    for (const QString& f : proprios) {
+        QFile o(pasta.filePath(f));
+        ASSERT_TRUE(o.open(QIODevice::ReadOnly));
+        EXPECT_EQ(o.readAll(), "do posto: " + f.toUtf8());
+    }
+    EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral(".._fora.pdf"))));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(pasta.path()).absolutePath() + QStringLiteral("/fora.pdf")));
     qputenv("PATH", path);
 }

@@ -592,7 +592,11 @@ TEST_P(EntradaPedidos, LigacaoPerdidaMostraErro)
     kvtest::dialogs().clear();
     f->AlternaMesasProdutos();
     prime("Café");
-    EXPECT_TRUE(kvtest::dialogs().messages().contains("FALHA AO ACTUALIZAR PRODUTO")) << kvtest::dialogs().messages().join("|").toStdString();
+    // Saying what failed, not only that it did.
+    const QStringList m = kvtest::dialogs().messages();
+    EXPECT_TRUE(std::any_of(m.begin(), m.end(), [](const QString& t) {
+        return t.startsWith("FALHA AO ACTUALIZAR PRODUTO:\nA ligação à base de dados não está aberta");
+    })) << m.join("|").toStdString();
 }
 
 // The pole display follows the sale: the account when a table opens, each order line with
