@@ -135,7 +135,7 @@ int EsperaPorFalhas(int falhas)
 }
 
 namespace {
-double agora() { return double(QDateTime::currentSecsSinceEpoch()); }
+double agora() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
 }
 
 int EsperaRestante(db::Connection& cn, const QString& codigo)
