@@ -1,5 +1,4 @@
 #include "app/ChavesDemo.h"
-#include "base/RotinasLigacao.h"
 #include "crypto/basCrPKI.h"
 #include "base/DefinicoesAssinatura.h"
 
@@ -68,13 +67,7 @@ bool Criar(const QString& pasta, QString* erro)
     // documents' signature columns hold.
     std::unique_ptr<EVP_PKEY, PKeyFree> chave(EVP_RSA_gen(1024));
     if (!chave) return falha(QStringLiteral("RSA: ") + basCrPKI::UltimoErroPKI());
-    QString frase = fraseAleatoria();
-    QString cifrada = DV2004RotinasBase::CifraSenhaLigacao(frase);
-    for (int i = 0; cifrada.isEmpty() && i < 5; ++i) {
-        frase = fraseAleatoria();
-        cifrada = DV2004RotinasBase::CifraSenhaLigacao(frase);
-    }
-    if (cifrada.isEmpty()) return falha(QStringLiteral("A frase da chave não se pode cifrar."));
+    const QString frase = fraseAleatoria();
 
     std::unique_ptr<BIO, BioFree> priv(BIO_new(BIO_s_mem()));
     std::unique_ptr<BIO, BioFree> pub(BIO_new(BIO_s_mem()));
@@ -91,8 +84,7 @@ bool Criar(const QString& pasta, QString* erro)
     if (!grava(d.filePath(QStringLiteral("mykeyEnc.pem")), textoBio(priv.get()), erro)
         || !grava(d.filePath(QStringLiteral("mykeyPU.pem")), textoPub, erro))
         return false;
-    DefinicoesAssinatura::Guardar(cifrada, codigo);
-    return true;
+    return DefinicoesAssinatura::GuardarFrase(frase, codigo, erro);
 }
 
 } // namespace ChavesDemo

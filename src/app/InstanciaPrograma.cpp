@@ -45,7 +45,7 @@ QString instanciaPastaExecucao()
 int instanciaAbreBloqueio(const QString& path)
 {
     const QByteArray n = QFile::encodeName(path);
-    int fd = ::open(n.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    int fd = ::open(n.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd < 0) fd = ::open(n.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return -1;
     struct stat st {};
@@ -53,8 +53,6 @@ int instanciaAbreBloqueio(const QString& path)
         ::close(fd);
         return -1;
     }
-    // Readable by the other users of the folder, so their instances count too.
-    if ((st.st_mode & 0044) != 0044 && st.st_uid == ::geteuid()) ::fchmod(fd, (st.st_mode & 07777) | 0044);
     return fd;
 }
 

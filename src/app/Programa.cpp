@@ -1,4 +1,5 @@
 #include "app/Programa.h"
+#include "app/PastaPrivada.h"
 
 #include "print/ImpressorasDemo.h"
 #include "listings/text/ListagemTexto.h"
@@ -25,6 +26,7 @@
 #include "widgets/EstiloPaletas.h"
 #include "platform/SafeFile.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -91,6 +93,19 @@ bool criarDemoServidor(const QString& ligacao, QString* error)
     return base::CriarBaseDadosEmpresa(cn, true, error);
 }
 
+// Folders made before files were kept for their owner alone are brought to it, said once
+// (the next start finds nothing to change).
+void reparaModos(const QString& pasta)
+{
+    const int n = std::max(0, PastaPrivada::Repara(pasta));
+    const QString definicoes = PastaPrivada::PastaDefinicoes();
+    const int m = std::max(0, PastaPrivada::Repara(definicoes, false));
+    if (n > 0)
+        mainEscreve(stdout, QStringLiteral("Pasta %1: %2 ficheiros e pastas passaram a ser só do seu dono.").arg(pasta).arg(n));
+    if (m > 0)
+        mainEscreve(stdout, QStringLiteral("Definições %1: %2 ficheiros e pastas passaram a ser só do seu dono.").arg(definicoes).arg(m));
+}
+
 int criarDemo(const QString& folder)
 {
     const QString dir = QDir(folder).absolutePath();
@@ -98,6 +113,7 @@ int criarDemo(const QString& folder)
         mainEscreve(stderr, QStringLiteral("Não foi possível criar a pasta %1.").arg(dir));
         return ErroDemo;
     }
+    reparaModos(dir);
     const QString dbFile = dir + QStringLiteral("/kravelo.db");
     const QString inst = dir + QStringLiteral("/InstDV.txt");
     QString error;
@@ -177,6 +193,7 @@ void mostraFalhaLigacao(const QString& dsn)
 
 int Programa::Entrada(int argc, char** argv, Ecra ecra)
 {
+    PastaPrivada::RestringeCriacao();
     const bool headless = ecra == Ecra::Detectar && semEcra();
     if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     preparaPastaExecucao();
@@ -230,6 +247,7 @@ int Programa::Entrada(int argc, char** argv, Ecra ecra)
     }
     // The sale point folder is the program's folder: relative paths of its files start there.
     QDir::setCurrent(pasta);
+    reparaModos(pasta);
     QString erroLigacao;
     if (LerFicheiroLigacao(QStringLiteral("OBDC"), QString(), pasta, &erroLigacao).isEmpty()) {
         mainEscreve(stderr, QStringLiteral("O ficheiro de ligação %1 não existe, não se pode ler ou está vazio.")

@@ -1,7 +1,9 @@
 #include "base/DefinicoesAssinatura.h"
 #include "base/RegistoUtilizador.h"
 #include "base/RotinasLigacao.h"
+#include "base/SegredoMaquina.h"
 #include "base/ValoresPrograma.h"
+#include "crypto/CaixaSegredo.h"
 
 #include <QStringList>
 
@@ -12,14 +14,18 @@ namespace {
 // The keys are the sale point folder's, whichever program number it starts under (a sale
 // point started as a production terminal keeps its settings under another number): the
 // running program's own settings first, then the sale point's and the production terminal's.
-QString lerDefinicao(const QString& chave)
+// The program number it was found under in *onde.
+QString lerDefinicao(const QString& chave, QString* onde = nullptr)
 {
     QStringList apps{DV2004RotinasBase::NomeAplicacaoRegisto()};
     for (const char* outro : {"APP_DV_014", "APP_DV_024"})
         if (!apps.contains(QLatin1String(outro))) apps << QString::fromLatin1(outro);
     for (const QString& app : apps) {
         const QString v = RegistoUtilizador::GetSetting(app, QStringLiteral("ASSINATURA"), chave);
-        if (!v.trimmed().isEmpty()) return v;
+        if (!v.trimmed().isEmpty()) {
+            if (onde) *onde = app;
+            return v;
+        }
     }
     return {};
 }
@@ -28,16 +34,36 @@ QString lerDefinicao(const QString& chave)
 
 QString Frase()
 {
-    const QString v = lerDefinicao(QStringLiteral("FRASE"));
+    QString app;
+    const QString v = lerDefinicao(QStringLiteral("FRASE"), &app);
+    if (crypto::CaixaSegredo::Marcado(v)) {
+        QString frase;
+        return crypto::CaixaSegredo::Abre(SegredoMaquina::Chave(false), v, frase) ? frase : QString();
+    }
     if (!v.startsWith(QStringLiteral("[DV]"))) return v;
-    // Kept enciphered as connection passwords are.
-    const QString s = DV2004RotinasBase::DescodificaSenhaLigacao(QStringLiteral("PWD=") + v);
-    return s.mid(4);
+    // Written by an older version under the program's built-in key: read once more, and
+    // kept from now on under the machine's own key.
+    const QString frase = DV2004RotinasBase::DescodificaSenhaLigacao(QStringLiteral("PWD=") + v).mid(4);
+    if (frase.isEmpty()) return frase;
+    const QString nova = crypto::CaixaSegredo::Fecha(SegredoMaquina::Chave(true), frase);
+    if (!nova.isEmpty()) RegistoUtilizador::SaveSetting(app, QStringLiteral("ASSINATURA"), QStringLiteral("FRASE"), nova);
+    return frase;
 }
 
 quint32 CodigoChave()
 {
     return lerDefinicao(QStringLiteral("CODIGO")).toUInt();
+}
+
+bool GuardarFrase(const QString& frase, quint32 codigo, QString* erro)
+{
+    const QString cifrada = crypto::CaixaSegredo::Fecha(SegredoMaquina::Chave(true, erro), frase);
+    if (cifrada.isEmpty()) {
+        if (erro && erro->isEmpty()) *erro = QStringLiteral("A frase da chave não se pode cifrar.");
+        return false;
+    }
+    Guardar(cifrada, codigo);
+    return true;
 }
 
 void Guardar(const QString& fraseCifrada, quint32 codigo)

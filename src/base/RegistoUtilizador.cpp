@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QSettings>
+#include <QStandardPaths>
 #include <memory>
 
 namespace RegistoUtilizador {
@@ -20,6 +21,13 @@ std::unique_ptr<QSettings> store(const QString& app)
 // INI groups and keys: "/" would nest and "\" is an escape; keep names flat.
 QString flat(QString s) { return s.replace(u'/', u'_').replace(u'\\', u'_'); }
 } // namespace
+
+QString Pasta()
+{
+    const QString dir = qEnvironmentVariable("KRAVELO_SETTINGS_DIR");
+    if (!dir.isEmpty()) return dir;
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).filePath(QStringLiteral("Kravelo"));
+}
 
 QString GetSetting(const QString& app, const QString& section, const QString& key, const QString& defaultValue)
 {

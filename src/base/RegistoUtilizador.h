@@ -14,6 +14,8 @@ void SaveSetting(const QString& app, const QString& section, const QString& key,
 void DeleteSetting(const QString& app, const QString& section, const QString& key = {});
 // Every key of a section with its value, in the store's order.
 QList<QPair<QString, QString>> GetAllSettings(const QString& app, const QString& section);
+// The folder of the INI files (KRAVELO_SETTINGS_DIR, else <configuration folder>/Kravelo).
+QString Pasta();
 
 } // namespace RegistoUtilizador
 

@@ -33,10 +33,10 @@ short clsSessao::AddUser(const QString& codigo, const QString& senha, const QStr
 {
     if (users_.size() >= size_t(MaximoUtilizadores)) return 0;
     if (const int i = procura(codigo); i >= 0) {
-        users_[size_t(i)] = {codigo.toUpper(), senha.toUpper(), nivel, permissoes, mudarSenha};
+        users_[size_t(i)] = {codigo.toUpper(), senha, nivel, permissoes, mudarSenha};
         return short(i + 1);
     }
-    users_.push_back({codigo.toUpper(), senha.toUpper(), nivel, permissoes, mudarSenha});
+    users_.push_back({codigo.toUpper(), senha, nivel, permissoes, mudarSenha});
     return short(users_.size());
 }
 
@@ -78,7 +78,7 @@ bool clsSessao::RegistarNovaSenha(const QString& codigo, const QString& senha)
 {
     const int i = procura(codigo);
     if (i < 0) return false;
-    users_[size_t(i)].senha = senha.toUpper();
+    users_[size_t(i)].senha = senha;
     users_[size_t(i)].mudar = false;
     return true;
 }

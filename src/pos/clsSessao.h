@@ -21,8 +21,9 @@ public:
 
 // The till session: the open session of this sale point's till (read from Sessao), the list
 // of logged-on operators (at most 15) with the active one, and the state of the sale screen
-// (which panels show, by state number). Codes and passwords are held in upper case; the
-// password is the deciphered one, kept only in memory. One program-wide instance, sessao(),
+// (which panels show, by state number). Codes are held in upper case; each entry's password
+// is what a typed one is checked against (EntradaUtilizador::ConfereSenha): the stored hash,
+// or an older row's deciphered password until that row is converted, kept only in memory. One program-wide instance, sessao(),
 // created by the start routine; user-interface thread only.
 class clsPostoVenda;
 
@@ -47,12 +48,12 @@ public:
     QString PermissaoUser(int n) const;
     QString AutorizacaoUser(int n) const;
     bool ChangePwdUser(int n) const;
-    // The new password (upper case) into that entry, clearing its must-change flag.
+    // The new stored password into that entry, clearing its must-change flag.
     bool RegistarNovaSenha(const QString& codigo, const QString& senha);
 
     short UserActivo() const { return activo_; } // slot of the active user, 0 for none
     QString CodigoActivo() const { return NomeUser(activo_); }
-    // The active user as SelectUser copied it: code and password in upper case, level digits
+    // The active user as SelectUser copied it: code in upper case, stored password, level digits
     // and permission string (the last kept when a selection finds nobody).
     short ActivoNum() const { return activo_; }
     QString ActivoUser() const { return activoUser_; }

@@ -1,12 +1,28 @@
 #include "users/EntradaUtilizador.h"
 #include "crypto/Cls2001Criptar.h"
+#include "crypto/SenhaGuardada.h"
 #include "db/RotinasSQL.h"
 #include "db/Connection.h"
+#include "db/Recordset.h"
 #include "db/cls2004MotorSQL.h"
 #include "platform/VbError.h"
 #include "users/cls2004UserFact.h"
 
+#include <QDateTime>
+#include <algorithm>
+#include <cmath>
+
 namespace EntradaUtilizador {
+
+namespace SG = crypto::SenhaGuardada;
+
+bool SenhaAntiga(const QString& senha) { return !SG::EHash(senha); }
+
+bool ConfereSenha(const QString& senha, const QString& digitada)
+{
+    if (SG::EHash(senha)) return SG::Confere(senha, digitada.toUpper());
+    return !senha.isEmpty() && digitada.toUpper() == senha.toUpper();
+}
 
 QString SqlUtilizadores(const db::cls2004MotorSQL& m, const QStringList& excluidos, const QString& codigo)
 {
@@ -31,16 +47,24 @@ bool Decifra(const QString& codUsr, const QString& passwordUsr, const QString& n
     const QString ctrl = ctrlUsr.trimmed();
     const QString cifrada = passwordUsr.trimmed();
     try {
+        crypto::Cls2001Criptar nivel;
+        nivel.DoDescrypta(nivelUsr.trimmed(), codigo);
+        if (!nivel.Valido()) return false;
+        if (SG::EHash(cifrada)) {
+            out.codigo = codigo;
+            out.senha = cifrada;
+            out.mudarSenha = false;
+            out.nivel = nivel.texto();
+            out.permissoes = permissoes.trimmed();
+            return true;
+        }
         crypto::Cls2001Criptar normal;
         normal.DoDescrypta(cifrada, users::cls2004UserFact::ChaveSenha(codigo, ctrl));
         crypto::Cls2001Criptar mudar;
         mudar.DoDescrypta(cifrada, users::cls2004UserFact::ChaveSenhaMudar(codigo, ctrl));
         if (!normal.Valido() && !mudar.Valido()) return false;
-        crypto::Cls2001Criptar nivel;
-        nivel.DoDescrypta(nivelUsr.trimmed(), codigo);
-        if (!nivel.Valido()) return false;
         out.codigo = codigo;
-        out.senha = normal.Valido() ? normal.texto() : mudar.texto();
+        out.senha = (normal.Valido() ? normal.texto() : mudar.texto()).toUpper();
         out.mudarSenha = mudar.Valido();
         out.nivel = nivel.texto();
         out.permissoes = permissoes.trimmed();
@@ -51,28 +75,108 @@ bool Decifra(const QString& codUsr, const QString& passwordUsr, const QString& n
 }
 
 bool GravarSenha(db::Connection& cn, const QString& codigo, const QString& permissoes, const QString& nova,
-                 QString* erro)
+                 QString* erro, QString* guardada)
 {
     auto falha = [&](const QString& e) {
         if (erro) *erro = e;
         return false;
     };
     QString ctrl;
-    QString cifrada;
     try {
         ctrl = users::cls2004UserFact::SeloPermissoes(codigo, permissoes);
-        if (ctrl.isEmpty()) return falha(QStringLiteral("A permissão do utilizador não se pode selar."));
-        crypto::Cls2001Criptar c;
-        c.DoEncrypta(nova.toUpper(), users::cls2004UserFact::ChaveSenha(codigo, ctrl));
-        if (!c.Valido() || c.Cripta().isEmpty()) return falha(QStringLiteral("A senha não se pode cifrar."));
-        cifrada = c.Cripta();
     } catch (const platform::VbError& e) {
         return falha(e.description());
     }
+    if (ctrl.isEmpty()) return falha(QStringLiteral("A permissão do utilizador não se pode selar."));
+    const QString hash = SG::Cria(nova.toUpper());
+    if (hash.isEmpty()) return falha(QStringLiteral("A senha não se pode guardar."));
     const long long n = cn.Execute(QStringLiteral("UPDATE Users SET PasswordUsr = ?, CtrlUsr = ? WHERE CodUsr = ?"),
-                             {cifrada, ctrl, codigo});
+                                   {hash, ctrl, codigo});
     if (n < 0) return falha(cn.lastError());
+    if (n == 0) return falha(QStringLiteral("Utilizador não encontrado."));
+    if (guardada) *guardada = hash;
     return true;
+}
+
+QString RecusaNovaSenha(const QString& nova, const QString& actual)
+{
+    const QString n = nova.trimmed();
+    if (n.isEmpty()) return QStringLiteral("Senha inválida! Não pode ser vazia.");
+    if (n.size() < 2) return QStringLiteral("Senha inválida! Tem de ter pelo menos 2 caracteres.");
+    if (!actual.isEmpty() && ConfereSenha(actual, n)) return QStringLiteral("Senha inválida! Tem de ser diferente da actual.");
+    return {};
+}
+
+QString ConverteSenha(db::Connection& cn, const QString& codigo, const QString& digitada)
+{
+    const db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT PasswordUsr, CtrlUsr FROM Users WHERE CodUsr = ?"), {codigo});
+    if (!rs.ok() || rs.Eof()) return {};
+    const QString antiga = rs.Text(QStringLiteral("PasswordUsr"));
+    if (SG::EHash(antiga)) return {};
+    try {
+        crypto::Cls2001Criptar c;
+        c.DoDescrypta(antiga.trimmed(), users::cls2004UserFact::ChaveSenha(codigo.trimmed(), rs.Text(QStringLiteral("CtrlUsr")).trimmed()));
+        if (!c.Valido() || c.texto().toUpper() != digitada.toUpper()) return {};
+    } catch (const platform::VbError&) {
+        return {};
+    }
+    const QString hash = SG::Cria(digitada.toUpper());
+    if (hash.isEmpty()) return {};
+    const long long n = cn.Execute(QStringLiteral("UPDATE Users SET PasswordUsr = ? WHERE CodUsr = ? AND PasswordUsr = ?"),
+                                   {hash, codigo, antiga});
+    return n == 1 ? hash : QString();
+}
+
+int EsperaPorFalhas(int falhas)
+{
+    if (falhas < TentativasLivres) return 0;
+    const int expoente = std::min(falhas - TentativasLivres + 1, 20);
+    return std::min(1 << expoente, EsperaMaxima);
+}
+
+namespace {
+double agora() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
+}
+
+int EsperaRestante(db::Connection& cn, const QString& codigo)
+{
+    const db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT EsperaUsr FROM Users WHERE CodUsr = ?"), {codigo});
+    if (!rs.ok() || rs.Eof()) return 0;
+    const double ate = rs.Text(QStringLiteral("EsperaUsr")).toDouble();
+    const double falta = ate - agora();
+    // A wait far past the longest one is a clock turned back, not a lock for days.
+    return falta > 0 ? int(std::ceil(std::min(falta, double(EsperaMaxima)))) : 0;
+}
+
+int RegistaFalha(db::Connection& cn, const QString& codigo, QString* erro)
+{
+    try {
+        db::Transaccao t(cn);
+        if (!t.ok()) cn.throwLastError();
+        if (cn.Exec(QStringLiteral("UPDATE Users SET FalhasUsr = COALESCE(FalhasUsr, 0) + 1 WHERE CodUsr = ?"), {codigo}) != 1)
+            return 0; // no such operator: nothing to count
+        const db::Recordset rs = cn.Query(QStringLiteral("SELECT FalhasUsr FROM Users WHERE CodUsr = ?"), {codigo});
+        const int falhas = rs.Eof() ? 0 : rs.Text(QStringLiteral("FalhasUsr")).toInt();
+        const int espera = EsperaPorFalhas(falhas);
+        cn.Exec(QStringLiteral("UPDATE Users SET EsperaUsr = ? WHERE CodUsr = ?"), {agora() + espera, codigo});
+        if (!t.Commit()) cn.throwLastError();
+        return espera;
+    } catch (const std::exception& e) {
+        if (erro) *erro = QString::fromUtf8(e.what());
+        return -1;
+    }
+}
+
+bool LimpaFalhas(db::Connection& cn, const QString& codigo)
+{
+    return cn.Execute(QStringLiteral("UPDATE Users SET FalhasUsr = 0, EsperaUsr = 0 WHERE CodUsr = ? AND (FalhasUsr <> 0 OR EsperaUsr <> 0)"),
+                      {codigo}) >= 0;
+}
+
+QString TextoEspera(int segundos)
+{
+    return segundos == 1 ? QStringLiteral("Aguarde 1 segundo antes de tentar de novo.")
+                         : QStringLiteral("Aguarde %1 segundos antes de tentar de novo.").arg(segundos);
 }
 
 } // namespace EntradaUtilizador

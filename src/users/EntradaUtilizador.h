@@ -6,10 +6,13 @@ namespace db { class Connection; class cls2004MotorSQL; }
 
 // What the touch login and the "U:[<code>]" start share: the Users rows an operator may log
 // in with, how a row's password and level are opened, and how a new password is stored.
-// Passwords never leave these routines except into the caller's session list.
+// Passwords are stored as a salted slow hash (crypto::SenhaGuardada); a row still in the
+// older enciphered form is read until its next successful login converts it.
 namespace EntradaUtilizador {
 
-// One Users row opened for the session list: code trimmed, password and level deciphered.
+// One Users row opened for the session list: code trimmed, level deciphered; senha is what a
+// typed password is checked against (ConfereSenha): the stored hash, or an older row's
+// deciphered password (upper case) until it is converted.
 struct Dados {
     QString codigo;
     QString senha;
@@ -18,22 +21,59 @@ struct Dados {
     bool mudarSenha = false; // the password was stored under the must-change key
 };
 
+// Whether the typed password is the one senha (a Dados::senha) stands for; letter case is
+// not significant, as it never was.
+bool ConfereSenha(const QString& senha, const QString& digitada);
+// Whether a session entry's senha is still the older deciphered form.
+bool SenhaAntiga(const QString& senha);
+
 // The query of the operators admitted to the login (character 313 of Permissoes is "1"),
 // without the codes given, ordered by code, in the dialect of the connection it runs on.
 // codigo non-empty: only that code.
 QString SqlUtilizadores(const db::cls2004MotorSQL& m, const QStringList& excluidos, const QString& codigo = {});
 
-// Opens a row: the password under the normal key (code + CtrlUsr), else under the
-// must-change key; the level under the code. False when the code is empty, or neither
-// password key nor the level key opens its text.
+// Opens a row: a stored hash as it is; an older row's password under the normal key
+// (code + CtrlUsr), else under the must-change key; the level under the code. False when the
+// code is empty, the password is neither a hash nor opens under either key, or the level key
+// does not open its text.
 bool Decifra(const QString& codUsr, const QString& passwordUsr, const QString& nivelUsr, const QString& ctrlUsr,
              const QString& permissoes, Dados& out);
 
-// Enciphers the new password (upper case) under the normal key with a new seal CtrlUsr of
-// the permission string, and writes both to the code's row (bound values). False with the
-// reason in *erro when the cipher refuses the text or the update fails; the row is then
-// unchanged.
+// Stores the new password (upper case) as a new hash with a new seal CtrlUsr of the
+// permission string, both to the code's row (bound values). The stored hash in *guardada.
+// False with the reason in *erro when the hash cannot be made or the update fails; the row is
+// then unchanged.
 bool GravarSenha(db::Connection& cn, const QString& codigo, const QString& permissoes, const QString& nova,
-                 QString* erro = nullptr);
+                 QString* erro = nullptr, QString* guardada = nullptr);
+
+// Why a new password is refused (empty: accepted): one character only, or the same as the
+// present one (checked against the session entry's senha).
+QString RecusaNovaSenha(const QString& nova, const QString& actual);
+
+// An older row converted at a successful login: when the row still holds an enciphered
+// password under the normal key and it is the one typed, the hash takes its place, guarded
+// by the text read (a change made meanwhile at another sale point is kept). The hash
+// written, or empty when nothing changed (a row under the must-change key waits for the
+// change).
+QString ConverteSenha(db::Connection& cn, const QString& codigo, const QString& digitada);
+
+// ---- Guessing made slow ----------------------------------------------------------------
+// Failed attempts are counted on the user's row (FalhasUsr), so every sale point of the
+// company sees one count; past TentativasLivres each failure makes the next attempt wait
+// (EsperaUsr, seconds since the epoch), twice as long each time, up to EsperaMaxima.
+constexpr int TentativasLivres = 3;
+constexpr int EsperaMaxima = 900;
+// The wait a count of failures imposes, in seconds (0 within the free attempts).
+int EsperaPorFalhas(int falhas);
+// Seconds still to wait before the code may try again (0: it may try now).
+int EsperaRestante(db::Connection& cn, const QString& codigo);
+// Counts a failed attempt (one unit: the count raised where it stands, then the wait set from
+// the count it reached); the wait now imposed in seconds, or -1 when the row could not be
+// written (*erro the reason).
+int RegistaFalha(db::Connection& cn, const QString& codigo, QString* erro = nullptr);
+// A successful login clears the count and the wait.
+bool LimpaFalhas(db::Connection& cn, const QString& codigo);
+// The screen's words for a wait of that many seconds.
+QString TextoEspera(int segundos);
 
 } // namespace EntradaUtilizador

@@ -16,6 +16,7 @@
 #include "db/cls2004MotorSQL.h"
 #include "base/DefinicoesAssinatura.h"
 #include "pos/clsSessao.h"
+#include "users/EntradaUtilizador.h"
 #include "support/DbTest.h"
 #include "support/RecordingDialogs.h"
 #include "support/RecordingServices.h"
@@ -215,7 +216,7 @@ TEST_P(Arranque, CommandLineUserLogsInWithoutTheScreen)
     EXPECT_EQ(Valores().CodigoUtilizadorAuto, "demo");
     EXPECT_FALSE(Valores().ModoProducao);
     EXPECT_EQ(sessao().CodigoActivo(), "DEMO");
-    EXPECT_EQ(sessao().SenhaUser(1), "1234");
+    EXPECT_TRUE(EntradaUtilizador::ConfereSenha(sessao().SenhaUser(1), "1234"));
     // The signed tickets end with the certification phrase, not with blanks.
     EXPECT_EQ(config::empresa().CertificadoMapa(), "Processado por programa certificado no." + CertificadoAT() + "/AT");
 

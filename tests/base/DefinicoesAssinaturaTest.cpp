@@ -25,3 +25,60 @@ TEST(DefinicoesAssinatura, FoundWhicheverProgramNumberTheFolderStartsUnder)
     for (const char* app : {"APP_DV_014", "APP_DV_024"}) RegistoUtilizador::DeleteSetting(QString::fromLatin1(app), QStringLiteral("ASSINATURA"));
     v = guardados;
 }
+
+#include "base/RotinasLigacao.h"
+#include "base/SegredoMaquina.h"
+#include "crypto/CaixaSegredo.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QDir>
+#include <QTemporaryDir>
+
+// The pass phrase is kept under the machine's own key: the settings file alone opens nothing
+// (not even with the program's built-in key), the key file is its owner's alone, and a phrase
+// an older version wrote under the built-in key is read once and stored again under the
+// machine's key.
+TEST(DefinicoesAssinatura, ThePassPhraseIsKeptUnderTheMachinesOwnKey)
+{
+    QTemporaryDir dir;
+    const QByteArray antes = qgetenv("KRAVELO_SETTINGS_DIR");
+    qputenv("KRAVELO_SETTINGS_DIR", dir.path().toUtf8());
+    auto& v = DV2004RotinasBase::Valores();
+    const auto guardados = v;
+    v.IdAplicacao = 14;
+    const QString app = DV2004RotinasBase::NomeAplicacaoRegisto();
+    const auto guardada = [&] { return RegistoUtilizador::GetSetting(app, QStringLiteral("ASSINATURA"), QStringLiteral("FRASE")); };
+
+    ASSERT_TRUE(SegredoMaquina::Chave(false).isEmpty()); // none until a sale point is made
+    QString erro;
+    ASSERT_TRUE(DefinicoesAssinatura::GuardarFrase(QStringLiteral("Frase do Posto 77"), 4321, &erro)) << erro.toStdString();
+    EXPECT_TRUE(guardada().startsWith(QStringLiteral("[K1]")));
+    EXPECT_EQ(DefinicoesAssinatura::Frase(), QStringLiteral("Frase do Posto 77"));
+    EXPECT_EQ(DefinicoesAssinatura::CodigoChave(), 4321u);
+    const QFileInfo chave(SegredoMaquina::Caminho());
+    EXPECT_EQ(int(chave.permissions() & 0x0FFF), int(QFileDevice::ReadUser | QFileDevice::WriteUser)); // 0600
+    // Every settings file: neither the phrase nor anything the built-in key opens to it.
+    for (const QString& n : QDir(dir.path()).entryList(QDir::Files)) {
+        QFile f(dir.filePath(n));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(f.readAll().contains("Frase do Posto 77")) << n.toStdString();
+    }
+    // Another machine's key (or a changed text) opens nothing.
+    QString aberto;
+    EXPECT_FALSE(crypto::CaixaSegredo::Abre(QByteArray(32, 'x'), guardada(), aberto));
+    QFile::remove(SegredoMaquina::Caminho());
+    EXPECT_TRUE(DefinicoesAssinatura::Frase().isEmpty());
+
+    // An older version's value, under the built-in key: read, and converted at once.
+    DefinicoesAssinatura::Guardar(DV2004RotinasBase::CifraSenhaLigacao(QStringLiteral("FraseAntiga42")), 4321);
+    ASSERT_TRUE(guardada().startsWith(QStringLiteral("[DV]")));
+    EXPECT_EQ(DefinicoesAssinatura::Frase(), QStringLiteral("FraseAntiga42"));
+    EXPECT_TRUE(guardada().startsWith(QStringLiteral("[K1]"))) << guardada().toStdString();
+    EXPECT_EQ(DefinicoesAssinatura::Frase(), QStringLiteral("FraseAntiga42"));
+    EXPECT_FALSE(SegredoMaquina::Chave(false).isEmpty());
+
+    v = guardados;
+    if (antes.isNull()) qunsetenv("KRAVELO_SETTINGS_DIR");
+    else qputenv("KRAVELO_SETTINGS_DIR", antes);
+}

@@ -15,6 +15,8 @@
 #include <memory>
 #include <thread>
 #include <atomic>
+#include <mutex>
+#include <QFileInfo>
 
 namespace {
 
@@ -188,6 +190,53 @@ TEST_P(EnviaEmailTest, ToolRouteSendsRemovesMarkerAndRecords)
     EXPECT_EQ(servidor.recebidas(), 1);
 }
 
+// While the tool sends, every process's command line on the machine is read over and over:
+// neither the password nor its enciphered form is ever on one; the file that hands it over
+// is its owner's alone and gone once the tool has run; the sender's name arrives whole.
+TEST_P(EnviaEmailTest, ThePasswordIsOnNoCommandLineWhileMailGoesOut)
+{
+    instalaFerramenta();
+    config::configBase().EmailNome = "Loja Exemplo Lda";
+    std::atomic<bool> fim{false};
+    std::atomic<int> vistas{0};
+    QStringList achados, modos, ficheirosSenha;
+    std::mutex m;
+    std::thread leitor([&] {
+        while (!fim) {
+            for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                QFile c("/proc/" + pid + "/cmdline");
+                if (!c.open(QIODevice::ReadOnly)) continue;
+                const QByteArray linha = c.readAll();
+                if (!linha.contains("TolvCorreio")) continue;
+                ++vistas;
+                const QStringList partes = QString::fromUtf8(linha).split(QChar(0));
+                std::lock_guard<std::mutex> g(m);
+                if (linha.contains("s3gr3do!") || linha.contains("/PWD:")) achados << QString::fromUtf8(linha);
+                for (const QString& p : partes) {
+                    if (!p.startsWith("/PWDFILE:")) continue;
+                    ficheirosSenha << p.mid(9);
+                    const QFileInfo fi(p.mid(9));
+                    if (fi.exists()) modos << QString::number(int(fi.permissions()), 16);
+                }
+            }
+        }
+    });
+    const bool ok = envio.EnviarMensagemSMTP("cliente@exemplo.pt", "", "", "Fatura", f("msg.txt"), "", "", 0, 11);
+    fim = true;
+    leitor.join();
+    ASSERT_TRUE(ok) << envio.Mensagem.toStdString();
+    EXPECT_GT(vistas.load(), 0) << "the tool's command line was never caught";
+    EXPECT_TRUE(achados.isEmpty()) << achados.join('\n').toStdString();
+    ASSERT_FALSE(ficheirosSenha.isEmpty());
+    for (const QString& modo : modos)
+        EXPECT_EQ(modo.toInt(nullptr, 16) & int(QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther), 0)
+            << modo.toStdString();
+    for (const QString& p : ficheirosSenha) EXPECT_FALSE(QFile::exists(p)) << p.toStdString();
+    const QJsonObject msg = servidor.mensagem(1);
+    EXPECT_TRUE(msg["auth"].toBool());
+    EXPECT_TRUE(msg["fromHeader"].toString().contains("Loja Exemplo Lda")) << msg["fromHeader"].toString().toStdString();
+}
+
 // A mail tool that hangs is stopped at its limit, or at once by the operator's Cancelar;
 // the send is a failure and records nothing.
 TEST_P(EnviaEmailTest, HangingToolIsCancelledAndRecordsNothing)
@@ -226,10 +275,16 @@ TEST_P(EnviaEmailTest, ToolCommandLine)
     EXPECT_FALSE(l.contains(" /FILE:"));
     EXPECT_FALSE(l.contains(" /TAB:"));
     EXPECT_FALSE(l.contains("s3gr3do!"));
-    EXPECT_TRUE(l.contains(" /HOST:" + c.EmailSMTP + " /NAME:Loja Teste /USER:loja@kravelo.test /PWD:"));
+    EXPECT_FALSE(l.contains("/PWD"));
+    // The sender's name between quotes: the tool gets it whole, blanks and all.
+    EXPECT_TRUE(l.contains(" /HOST:" + c.EmailSMTP + " /NAME:\"Loja Teste\" /USER:loja@kravelo.test /V:S")) << l.toStdString();
     EXPECT_TRUE(l.endsWith(" /V:S /SUBJECT:\"S\" /HTML:S /TO:\"a@x.pt\" /MSG:\"/m.txt\"")) << l.toStdString();
+    EXPECT_TRUE(DV2004RotinasBase::PartesLinhaComando(l).contains("/NAME:Loja Teste"));
     c.EmailSSL = true;
-    l = ClsEnviaEmail::LinhaComando(unico, "a@x.pt", "c@x.pt", "b@x.pt", "S", "/m.txt", "/1.pdf", "/2.pdf", 0, 12);
+    l = ClsEnviaEmail::LinhaComando(unico, "a@x.pt", "c@x.pt", "b@x.pt", "S", "/m.txt", "/1.pdf", "/2.pdf", 0, 12, "/tmp/s f");
+    EXPECT_TRUE(l.contains(" /USER:loja@kravelo.test /PWDFILE:\"/tmp/s f\" /V:S")) << l.toStdString();
+    EXPECT_FALSE(l.contains("s3gr3do!"));
+    EXPECT_FALSE(l.contains(ClsEnviaEmail::SenhaParaFerramenta(unico)));
     EXPECT_TRUE(l.contains(" /BCC:\"b@x.pt\" /SUBJECT:\"S\" /HTML:S /SSL:S /CC:\"c@x.pt\" /FILE:\"/1.pdf\" /FILE:\"/2.pdf\""));
     EXPECT_TRUE(l.endsWith(" /TAB:\"0\" /DOCID:\"12\"")) << l.toStdString();
     const QStringList p = DV2004RotinasBase::PartesLinhaComando(l);

@@ -10,7 +10,7 @@ TEST(clsSessao, ListOfFifteenWithActiveUser)
     EXPECT_EQ(s.AddUser("demo", "abc1", "100", "0101", false), 1);
     EXPECT_EQ(s.AddUser("Super", "x", "000", "1", true), 2);
     EXPECT_EQ(s.NomeUser(1), "DEMO");
-    EXPECT_EQ(s.SenhaUser(1), "ABC1");
+    EXPECT_EQ(s.SenhaUser(1), "abc1"); // a stored hash keeps its letter case
     EXPECT_EQ(s.PermissaoUser(2), "000");
     EXPECT_EQ(s.AutorizacaoUser(1), "0101");
     EXPECT_TRUE(s.ChangePwdUser(2));
@@ -28,7 +28,7 @@ TEST(clsSessao, ListOfFifteenWithActiveUser)
     EXPECT_EQ(s.SelectUser(""), 0);
 
     EXPECT_TRUE(s.RegistarNovaSenha("SUPER", "nova"));
-    EXPECT_EQ(s.SenhaUser(2), "NOVA");
+    EXPECT_EQ(s.SenhaUser(2), "nova");
     EXPECT_FALSE(s.ChangePwdUser(2));
     EXPECT_FALSE(s.RegistarNovaSenha("X", "y"));
 

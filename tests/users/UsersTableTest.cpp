@@ -9,6 +9,7 @@
 #include "support/RecordingDialogs.h"
 
 #include <QFile>
+#include <openssl/evp.h>
 #include <QFileInfo>
 
 using users::cls2004UserFact;
@@ -245,7 +246,18 @@ TEST_P(UsersTableTest, FailureAtAnyStatementOfTheConversionsLeavesTheTableAsItWa
 }
 
 // The demo company's operators: each password, level and seal opens as a login opens it.
-TEST_P(UsersTableTest, DemoOperatorsDecipherWithTheirKnownPasswords)
+// What the row gives someone with a copy of the file: a standard PBKDF2 hash recomputed here
+// on OpenSSL alone, with a salt of its own per row; the older cipher opens nothing.
+QByteArray pbkdf2(const QByteArray& senha, const QByteArray& sal, int iteracoes, int n)
+{
+    QByteArray h(n, '\0');
+    if (PKCS5_PBKDF2_HMAC(senha.constData(), int(senha.size()), reinterpret_cast<const unsigned char*>(sal.constData()),
+                          int(sal.size()), iteracoes, EVP_sha256(), n, reinterpret_cast<unsigned char*>(h.data())) != 1)
+        return {};
+    return h;
+}
+
+TEST_P(UsersTableTest, DemoOperatorsHoldSaltedHashesAndTheirOwnRights)
 {
     QFile f(QStringLiteral(":/demo/seed/20_users.sql"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -255,6 +267,7 @@ TEST_P(UsersTableTest, DemoOperatorsDecipherWithTheirKnownPasswords)
     for (const QString& sql : texto.split(QStringLiteral(";\n"), Qt::SkipEmptyParts))
         if (!sql.trimmed().isEmpty()) exec(sql);
     struct Demo { const char* codigo; const char* senha; const char* nivel; bool supervisor; };
+    QList<QByteArray> sais;
     for (const Demo& d : {Demo{"DEMO", "1234", "000", false}, Demo{"SUPER", "9999", "111", true}}) {
         SCOPED_TRACE(d.codigo);
         const QString codigo = QString::fromLatin1(d.codigo);
@@ -266,10 +279,27 @@ TEST_P(UsersTableTest, DemoOperatorsDecipherWithTheirKnownPasswords)
         const QString ctrl = rs.Text("CtrlUsr").trimmed();
         const QString perm = rs.Text("Permissoes").trimmed();
         EXPECT_EQ(ctrl, cls2004UserFact::SeloPermissoes(codigo, perm));
+        const QString guardada = rs.Text("PasswordUsr").trimmed();
+        const QStringList partes = guardada.split(u'$');
+        ASSERT_EQ(partes.size(), 4) << guardada.toStdString();
+        EXPECT_EQ(partes[0], "pbkdf2-sha256");
+        EXPECT_GE(partes[1].toInt(), 100000);
+        const QByteArray sal = QByteArray::fromBase64(partes[2].toLatin1());
+        EXPECT_GE(sal.size(), 16);
+        EXPECT_FALSE(sais.contains(sal)) << "each row its own salt";
+        sais << sal;
+        const QByteArray hash = QByteArray::fromBase64(partes[3].toLatin1());
+        EXPECT_EQ(pbkdf2(d.senha, sal, partes[1].toInt(), int(hash.size())), hash);
+        EXPECT_NE(pbkdf2("0000", sal, partes[1].toInt(), int(hash.size())), hash);
+        EXPECT_FALSE(guardada.contains(QString::fromLatin1(d.senha)));
         crypto::Cls2001Criptar c;
-        c.DoDescrypta(rs.Text("PasswordUsr").trimmed(), cls2004UserFact::ChaveSenha(codigo, ctrl));
-        ASSERT_TRUE(c.Valido());
-        EXPECT_EQ(c.texto(), QString::fromLatin1(d.senha));
+        for (const QString& chave : {cls2004UserFact::ChaveSenha(codigo, ctrl), cls2004UserFact::ChaveSenhaMudar(codigo, ctrl)}) {
+            try {
+                c.DoDescrypta(guardada, chave);
+                EXPECT_FALSE(c.Valido() && c.texto() == QString::fromLatin1(d.senha));
+            } catch (const std::exception&) {
+            }
+        }
         c.DoDescrypta(rs.Text("NivelUsr").trimmed(), codigo);
         ASSERT_TRUE(c.Valido());
         EXPECT_EQ(c.texto(), QString::fromLatin1(d.nivel));
@@ -281,6 +311,13 @@ TEST_P(UsersTableTest, DemoOperatorsDecipherWithTheirKnownPasswords)
         u.Permissao(QString::fromLatin1(d.nivel));
         u.Propriedades = perm;
         EXPECT_EQ(u.Supervisor, d.supervisor);
+        // The till operator sells, works the till and closes it; the product and customer
+        // files, credit authorisation, conversion and credit notes, state changes (annulment)
+        // and price changes are the supervisor's.
+        for (int n : {313, 314, 315, 317, 318, 319, 320, 325})
+            EXPECT_TRUE(u.StatusProp(n)) << n;
+        for (int n : {118, 162, 264, 316, 321, 326})
+            EXPECT_EQ(u.StatusProp(n), d.supervisor) << n;
         EXPECT_TRUE(u.StatusProp(313));
         EXPECT_TRUE(u.StatusProp(315));
         EXPECT_FALSE(u.StatusProp(495));

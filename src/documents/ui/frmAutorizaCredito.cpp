@@ -1,11 +1,11 @@
 #include "documents/ui/frmAutorizaCredito.h"
 #include "base/PedidoCredito.h"
 #include "base/RotinasDialogos.h"
-#include "crypto/Cls2001Criptar.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "platform/Cores.h"
 #include "platform/Format.h"
+#include "users/EntradaUtilizador.h"
 #include "users/cls2004UserFact.h"
 
 #include <QCheckBox>
@@ -212,33 +212,37 @@ void frmAutorizaCredito::ConfirmarUtilizador()
     const QString codigo = Texto[0]->text().trimmed();
     const QString senha = Texto[1]->text();
     bool valido = false;
+    QString recusa = QStringLiteral("Utilizador Inválido ou não autorizado!");
     if (!codigo.isEmpty() && Ligacao.ligacao) {
-        const db::Recordset rs = Ligacao.ligacao->OpenRecordset(QStringLiteral("SELECT * FROM Users WHERE CodUsr = ?"), {codigo});
-        if (rs.ok() && !rs.Eof()) {
-            try {
-                crypto::Cls2001Criptar c;
-                c.DoDescrypta(rs.Text(QStringLiteral("PasswordUsr")),
-                              users::cls2004UserFact::ChaveSenha(codigo, rs.Text(QStringLiteral("CtrlUsr")).trimmed()));
-                if (c.Valido() && c.texto().toUpper() == senha.toUpper()) {
-                    crypto::Cls2001Criptar n;
-                    n.DoDescrypta(rs.Text(QStringLiteral("NivelUsr")), codigo);
-                    if (n.Valido()) {
-                        users::cls2004UserFact& u = users::userFact();
-                        u.CODIGO = codigo;
-                        u.nome = rs.Text(QStringLiteral("NomeUsr")).trimmed();
-                        u.Permissao(n.texto());
-                        u.Propriedades = rs.Text(QStringLiteral("Permissoes")).trimmed();
-                        valido = true;
-                    }
-                }
-            } catch (const std::exception&) {
-                valido = false;
+        db::Connection& cn = *Ligacao.ligacao;
+        // The same guessing guard as the login: the count is the user's, wherever he is tried.
+        if (const int falta = EntradaUtilizador::EsperaRestante(cn, codigo); falta > 0) {
+            recusa = QStringLiteral("Demasiadas tentativas falhadas.\n") + EntradaUtilizador::TextoEspera(falta);
+        } else {
+            const db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT * FROM Users WHERE CodUsr = ?"), {codigo});
+            EntradaUtilizador::Dados d;
+            if (rs.ok() && !rs.Eof()
+                && EntradaUtilizador::Decifra(rs.Text(QStringLiteral("CodUsr")), rs.Text(QStringLiteral("PasswordUsr")),
+                                              rs.Text(QStringLiteral("NivelUsr")), rs.Text(QStringLiteral("CtrlUsr")),
+                                              rs.Text(QStringLiteral("Permissoes")), d)
+                && !d.mudarSenha && EntradaUtilizador::ConfereSenha(d.senha, senha)) {
+                EntradaUtilizador::LimpaFalhas(cn, codigo);
+                EntradaUtilizador::ConverteSenha(cn, codigo, senha);
+                users::cls2004UserFact& u = users::userFact();
+                u.CODIGO = codigo;
+                u.nome = rs.Text(QStringLiteral("NomeUsr")).trimmed();
+                u.Permissao(d.nivel);
+                u.Propriedades = d.permissoes;
+                valido = true;
+            } else if (rs.ok() && !rs.Eof()) {
+                if (const int espera = EntradaUtilizador::RegistaFalha(cn, codigo); espera > 0)
+                    recusa += u'\n' + EntradaUtilizador::TextoEspera(espera);
             }
         }
     }
     QString mensagem;
     if (!valido) {
-        mensagem = QStringLiteral("Utilizador Inválido ou não autorizado!");
+        mensagem = recusa;
     } else if (PodeAutorizar()) {
         btAutoriza->setEnabled(true);
         validado_ = true;

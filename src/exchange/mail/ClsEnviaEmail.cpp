@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -81,20 +82,34 @@ bool ClsEnviaEmail::EnviarMensagemSQL(const QString& para, const QString& cc, co
     return RegistarEnvioEmail(tipo, id, para);
 }
 
-QString ClsEnviaEmail::LinhaComando(const QString& textoUnico, const QString& para, const QString& cc, const QString& bcc,
-                                    const QString& assunto, const QString& ficheiroMensagem, const QString& anexo1,
-                                    const QString& anexo2, int16_t tipo, int32_t id)
+namespace {
+QString codigoUnico(const QString& textoUnico)
 {
-    const config::ConfigBase& c = config::configBase();
     crypto::cls2004Criptar unico;
     unico.DoEncrypta(textoUnico, DV2004RotinasBase::ChaveCorreioSMTP());
-    const QString codigo = unico.CodigoSeguranca();
+    return unico.CodigoSeguranca();
+}
+} // namespace
+
+QString ClsEnviaEmail::SenhaParaFerramenta(const QString& textoUnico)
+{
     crypto::cls2004Criptar senha;
-    senha.DoEncrypta(c.EmailSenha, codigo);
+    senha.DoEncrypta(config::configBase().EmailSenha, codigoUnico(textoUnico));
+    return senha.texto();
+}
+
+QString ClsEnviaEmail::LinhaComando(const QString& textoUnico, const QString& para, const QString& cc, const QString& bcc,
+                                    const QString& assunto, const QString& ficheiroMensagem, const QString& anexo1,
+                                    const QString& anexo2, int16_t tipo, int32_t id, const QString& ficheiroSenha)
+{
+    const config::ConfigBase& c = config::configBase();
+    const QString codigo = codigoUnico(textoUnico);
     QString l = DV2004RotinasBase::ArgumentoLinha(QDir(DV2004RotinasBase::PastaPrograma()).filePath(QStringLiteral("TolvCorreio.exe")));
     l += u' ' + textoUnico + u' ' + codigo;
-    l += QStringLiteral(" /HOST:") + c.EmailSMTP + QStringLiteral(" /NAME:") + c.EmailNome + QStringLiteral(" /USER:") + c.EmailLogin
-       + QStringLiteral(" /PWD:") + senha.texto() + QStringLiteral(" /V:S");
+    l += QStringLiteral(" /HOST:") + c.EmailSMTP + QStringLiteral(" /NAME:") + entreAspas(c.EmailNome) + QStringLiteral(" /USER:")
+       + c.EmailLogin;
+    if (!ficheiroSenha.isEmpty()) l += QStringLiteral(" /PWDFILE:") + entreAspas(ficheiroSenha);
+    l += QStringLiteral(" /V:S");
     if (!bcc.trimmed().isEmpty()) l += QStringLiteral(" /BCC:") + entreAspas(bcc);
     l += QStringLiteral(" /SUBJECT:") + entreAspas(assunto) + QStringLiteral(" /HTML:S");
     if (c.EmailSSL) l += QStringLiteral(" /SSL:S");
@@ -116,8 +131,20 @@ bool ClsEnviaEmail::EnviarMensagemSMTP(const QString& para, const QString& cc, c
             QStringLiteral("Mensagem não enviada: Ficheiro TolvCorreio.exe não existe na pasta da aplicação"), 0, {});
         return false;
     }
-    const QString linha = LinhaComando(DV2004RotinasBase::TextoUnicoEmail(QDateTime::currentDateTime()), para, cc, bcc,
-                                       assunto, ficheiroMensagem, anexo1, anexo2, tipo, id);
+    const QString unico = DV2004RotinasBase::TextoUnicoEmail(QDateTime::currentDateTime());
+    // The password in a file only its owner reads, removed by the tool as soon as it has
+    // read it (and here, whatever the tool did).
+    QTemporaryFile senha(QDir(QDir::tempPath()).filePath(QStringLiteral("kravelo-correio-XXXXXX")));
+    if (!config::configBase().EmailSenha.isEmpty()) {
+        if (!senha.open() || !senha.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+            || senha.write(SenhaParaFerramenta(unico).toUtf8()) < 0 || !senha.flush()) {
+            Mensagem = QStringLiteral("Falhou o envio do email...") + u' ' + senha.errorString();
+            return false;
+        }
+        senha.close();
+    }
+    const QString linha = LinhaComando(unico, para, cc, bcc, assunto, ficheiroMensagem, anexo1, anexo2, tipo, id,
+                                       config::configBase().EmailSenha.isEmpty() ? QString() : senha.fileName());
     const bool doc = porDocumento(tipo, id);
     const QString marca = ficheiroMarca(tipo, id);
     if (doc) {

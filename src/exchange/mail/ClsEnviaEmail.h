@@ -30,9 +30,14 @@ public:
                             int32_t id);
 
     // The tool's command line for a given one-time text (kept apart so it can be checked).
+    // The password never goes on it (any user of the machine reads a process's line): the
+    // tool is given the owner-only file ficheiroSenha (/PWDFILE:) that holds it, enciphered
+    // under the line's code (SenhaParaFerramenta).
     static QString LinhaComando(const QString& textoUnico, const QString& para, const QString& cc, const QString& bcc,
                                 const QString& assunto, const QString& ficheiroMensagem, const QString& anexo1,
-                                const QString& anexo2, int16_t tipo, int32_t id);
+                                const QString& anexo2, int16_t tipo, int32_t id, const QString& ficheiroSenha = {});
+    // What the password file holds for that one-time text.
+    static QString SenhaParaFerramenta(const QString& textoUnico);
 
     // Counts one more e-mail of the document in DocumentoSign (its row made at the first);
     // false with Mensagem "Registar email:..." when it cannot be written.

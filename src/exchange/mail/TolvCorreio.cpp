@@ -23,7 +23,7 @@ int Executa(const QStringList& a, const QString& pasta, QString* erro)
     if (verifica.CodigoSeguranca() != codigo) return falha(QStringLiteral("Código de utilização inválido"));
 
     CorreioSMTP::Mensagem m;
-    QString ficheiro, senhaCifrada, tab, docId;
+    QString ficheiro, ficheiroSenha, senhaCifrada, tab, docId;
     for (int i = 2; i < a.size(); ++i) {
         const QString& s = a[i];
         const int p = s.indexOf(u':');
@@ -33,7 +33,7 @@ int Executa(const QStringList& a, const QString& pasta, QString* erro)
         if (chave == u"HOST") m.servidor = v;
         else if (chave == u"NAME") m.nome = v;
         else if (chave == u"USER") m.login = v;
-        else if (chave == u"PWD") senhaCifrada = v;
+        else if (chave == u"PWDFILE") ficheiroSenha = v;
         else if (chave == u"BCC") m.bcc = v;
         else if (chave == u"CC") m.cc = v;
         else if (chave == u"TO") m.para = v;
@@ -44,6 +44,15 @@ int Executa(const QStringList& a, const QString& pasta, QString* erro)
         else if (chave == u"MSG") ficheiro = v;
         else if (chave == u"TAB") tab = v;
         else if (chave == u"DOCID") docId = v;
+    }
+    if (!ficheiroSenha.isEmpty()) {
+        // Read once and removed at once: the file is the only place the password was handed over.
+        QFile f(ficheiroSenha);
+        const bool lido = f.open(QIODevice::ReadOnly);
+        senhaCifrada = lido ? QString::fromUtf8(f.read(4096)).trimmed() : QString();
+        f.close();
+        QFile::remove(ficheiroSenha);
+        if (!lido) return falha(QStringLiteral("Ficheiro da senha do servidor de correio ilegível"));
     }
     if (!senhaCifrada.isEmpty()) {
         crypto::cls2004Criptar senha;

@@ -1,8 +1,10 @@
 #include "db/Schema.h"
 #include "users/schema/Permissoes.h"
 
-// Operators of the company. Password, level and code number are held enciphered with the
-// older text cipher; CtrlUsr seals the permission string (see cls2004UserFact).
+// Operators of the company. The password is held as a salted slow hash (older rows enciphered
+// until their next login); level and code number enciphered with the older text cipher;
+// CtrlUsr seals the permission string (see cls2004UserFact). FalhasUsr counts failed logins
+// in a row and EsperaUsr (seconds since the epoch) is when the next attempt may come.
 void kravelo_schema_users_Users(db::SchemaSet& s)
 {
     s.table(QStringLiteral("Users"))
@@ -26,5 +28,7 @@ void kravelo_schema_users_Users(db::SchemaSet& s)
         .text(QStringLiteral("Permi2Usr"), 10)
         .text(QStringLiteral("Pwd2Usr"), 150)
         .text(QStringLiteral("ControloUser"), 10)
-        .text(QStringLiteral("ControloData"), 19);
+        .text(QStringLiteral("ControloData"), 19)
+        .lng(QStringLiteral("FalhasUsr"), false, QStringLiteral("0"))
+        .dbl(QStringLiteral("EsperaUsr"), false, QStringLiteral("0"));
 }

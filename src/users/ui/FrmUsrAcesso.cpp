@@ -481,7 +481,39 @@ bool FrmUsrAcesso::verificaSenha(QString& codigo, QString& nivel, QString& permi
     nivel = s.PermissaoUser(n);
     permissoes = s.AutorizacaoUser(n);
     mudar = s.ChangePwdUser(n);
-    return visor->text().toUpper() == senha.toUpper() && !codigo.isEmpty();
+    return !codigo.isEmpty() && EntradaUtilizador::ConfereSenha(senha, visor->text());
+}
+
+bool FrmUsrAcesso::confereComEspera(QString& codigo, QString& nivel, QString& permissoes, bool& mudar,
+                                    const QString& recusa)
+{
+    const QString quem = sessao().NomeUser(slot_ + 1);
+    // The count lives on the user's row, so a wait set at another sale point holds here too.
+    if (AdoCn && !quem.isEmpty()) {
+        if (const int falta = EntradaUtilizador::EsperaRestante(*AdoCn, quem); falta > 0) {
+            RotinasPosto::MostraMsgBox(QStringLiteral("Demasiadas tentativas falhadas.\n") + EntradaUtilizador::TextoEspera(falta), 64);
+            visor->clear();
+            visor->setFocus();
+            RepoeQuadroSenha();
+            return false;
+        }
+    }
+    if (!verificaSenha(codigo, nivel, permissoes, mudar)) {
+        const int espera = AdoCn && !quem.isEmpty() ? EntradaUtilizador::RegistaFalha(*AdoCn, quem) : 0;
+        RotinasPosto::MostraMsgBox(espera > 0 ? recusa + u'\n' + EntradaUtilizador::TextoEspera(espera) : recusa, 64);
+        visor->clear();
+        visor->setFocus();
+        RepoeQuadroSenha();
+        return false;
+    }
+    if (AdoCn) {
+        EntradaUtilizador::LimpaFalhas(*AdoCn, codigo);
+        if (!mudar && EntradaUtilizador::SenhaAntiga(sessao().SenhaUser(slot_ + 1))) {
+            const QString hash = EntradaUtilizador::ConverteSenha(*AdoCn, codigo, visor->text());
+            if (!hash.isEmpty()) sessao().RegistarNovaSenha(codigo, hash);
+        }
+    }
+    return true;
 }
 
 void FrmUsrAcesso::ExecutaBotao(int index)
@@ -502,12 +534,8 @@ void FrmUsrAcesso::Login()
 {
     QString codigo, nivel, permissoes;
     bool mudar = false;
-    if (!verificaSenha(codigo, nivel, permissoes, mudar)) {
-        RotinasPosto::MostraMsgBox(QStringLiteral("Senha ou utilizador inválido"), 64);
-        visor->clear();
-        visor->setFocus();
+    if (!confereComEspera(codigo, nivel, permissoes, mudar, QStringLiteral("Senha ou utilizador inválido"))) {
         UserValido = false;
-        RepoeQuadroSenha();
         return;
     }
     if (mudar) {
@@ -643,11 +671,7 @@ void FrmUsrAcesso::AlterarSenha()
 {
     QString codigo, nivel, permissoes;
     bool mudar = false;
-    if (!verificaSenha(codigo, nivel, permissoes, mudar)) {
-        RotinasPosto::MostraMsgBox(QStringLiteral("SENHA OU UTILIZADOR INVÁLIDO"), 64);
-        RepoeQuadroSenha();
-        return;
-    }
+    if (!confereComEspera(codigo, nivel, permissoes, mudar, QStringLiteral("SENHA OU UTILIZADOR INVÁLIDO"))) return;
     users::EntraEmSessao({codigo, {}, nivel, permissoes, false});
     {
         frmAlteraSenha f(this);
@@ -665,18 +689,22 @@ void FrmUsrAcesso::AlterarSenha()
 
 bool FrmUsrAcesso::GravarNovaSenha(const QString& nova)
 {
-    if (nova.isEmpty()) {
-        RotinasPosto::MostraMsgBox(QStringLiteral("Senha inválida! Não pode ser vazia."), 0);
+    users::cls2004UserFact& u = users::userFact();
+    QString actual;
+    for (short i = 1; i <= sessao().TotalUsers(); ++i)
+        if (sessao().NomeUser(i).compare(u.CODIGO, Qt::CaseInsensitive) == 0) actual = sessao().SenhaUser(i);
+    if (const QString recusa = EntradaUtilizador::RecusaNovaSenha(nova, actual); !recusa.isEmpty()) {
+        RotinasPosto::MostraMsgBox(recusa, 0);
         return false;
     }
-    users::cls2004UserFact& u = users::userFact();
     QString erro = QStringLiteral("Sem ligação à base de dados.");
-    if (!AdoCn || !EntradaUtilizador::GravarSenha(*AdoCn, u.CODIGO, u.Propriedades, nova, &erro)) {
+    QString guardada;
+    if (!AdoCn || !EntradaUtilizador::GravarSenha(*AdoCn, u.CODIGO, u.Propriedades, nova, &erro, &guardada)) {
         DV2004RotinasBase::Valores().ErroCorrente = {-1, erro};
         DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO ACTUALIZAR SENHA"));
         return false;
     }
-    if (!sessao().RegistarNovaSenha(u.CODIGO, nova)) {
+    if (!sessao().RegistarNovaSenha(u.CODIGO, guardada)) {
         RotinasPosto::MostraMsgBox(QStringLiteral("UTILIZADOR NÃO ENCONTRADO"), 0);
         return false;
     }

@@ -24,8 +24,8 @@ class QTimer;
 // a touch on a name adds the operator, his session button and password make him the
 // active and current user. With UsoInicial a successful login also chooses the
 // configuration of CFG.Txt and opens the sale point. One long-lived instance; OpenForm
-// shows it modally and returns when it hides. Passwords are compared in upper case,
-// in memory only, and never written anywhere but the enciphered Users column.
+// shows it modally and returns when it hides. Passwords are checked against the stored hash
+// (EntradaUtilizador), with letter case not significant, and never kept anywhere.
 class FrmUsrAcesso : public QDialog {
     Q_OBJECT
 public:
@@ -112,6 +112,10 @@ private:
     void teclaPremida(int keyCode, short shift);
     QWidget* focaAlvo();
     bool verificaSenha(QString& codigo, QString& nivel, QString& permissoes, bool& mudar) const;
+    // verificaSenha behind the user's wait: refused while a wait holds, a failure counted
+    // (and the wait it brings shown with recusa), a success clearing the count and converting
+    // an older row to the hash.
+    bool confereComEspera(QString& codigo, QString& nivel, QString& permissoes, bool& mudar, const QString& recusa);
     void fechaLigacaoPropria();
 
     std::unique_ptr<db::Connection> propria_;

@@ -1,4 +1,5 @@
 #include "users/ui/frmAlteraSenha.h"
+#include "users/EntradaUtilizador.h"
 #include "base/RotinasDialogos.h"
 #include "base/ValoresPrograma.h"
 #include "platform/Twips.h"
@@ -162,6 +163,10 @@ void frmAlteraSenha::ConfirmarClick()
     }
     if (senha.toUpper() != EcrTxt[1]->text().trimmed().toUpper()) {
         RotinasPosto::MostraMsgBox(QStringLiteral("A senha e a confirmação tem de ser iguais."), 48);
+        return;
+    }
+    if (const QString recusa = EntradaUtilizador::RecusaNovaSenha(senha, SenhaAntiga); !recusa.isEmpty()) {
+        RotinasPosto::MostraMsgBox(recusa, 48);
         return;
     }
     bOk = true;

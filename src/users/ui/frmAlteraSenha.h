@@ -20,7 +20,7 @@ public:
 
     void setTitulo(const QString& t);
     QString Titulo() const { return titulo_; }
-    // Kept for the caller, not used here.
+    // The present password as the session holds it (its hash): a new one equal to it is refused.
     QString SenhaAntiga;
     double myHeight = 0;
     double myWidth = 0;

@@ -63,14 +63,20 @@ protected:
         f.OpenForm(nullptr, true);
         return f.UserValido;
     }
-    QString senhaGravada(const QString& codigo)
+    // Whether the code's stored row opens with that password (and under the must-change key
+    // when mudar): the row itself never gives the password back.
+    bool guardada(const QString& codigo, const QString& senha, bool mudar = false)
     {
         db::Recordset rs = cn().OpenRecordset(EntradaUtilizador::SqlUtilizadores(cn().motor(), {}, codigo));
         EntradaUtilizador::Dados d;
         if (rs.Eof() || !EntradaUtilizador::Decifra(rs.Text("CodUsr"), rs.Text("PasswordUsr"), rs.Text("NivelUsr"),
                                                       rs.Text("CtrlUsr"), rs.Text("Permissoes"), d))
-            return "<não abre>";
-        return d.senha + (d.mudarSenha ? "/mudar" : "");
+            return false;
+        return d.mudarSenha == mudar && EntradaUtilizador::ConfereSenha(d.senha, senha);
+    }
+    QString linhaSenha(const QString& codigo)
+    {
+        return cn().Scalar("SELECT PasswordUsr FROM Users WHERE CodUsr = ?", {codigo}).toString();
     }
 
     std::function<void(FrmUsrAcesso&)> conduz;
@@ -208,8 +214,8 @@ TEST_P(LoginEcra, PasswordChangeIsStoredEncipheredAndTakesOverAtOnce)
     };
     FrmUsrAcesso f;
     EXPECT_TRUE(abre(f));
-    EXPECT_EQ(senhaGravada("SUPER"), "NOVA7");
-    EXPECT_EQ(senhaGravada("DEMO"), "1234");
+    EXPECT_TRUE(guardada("SUPER", "NOVA7"));
+    EXPECT_TRUE(guardada("DEMO", "1234"));
     // The seal of the row is the seal of its permission string.
     const QString ctrl = cn().Scalar("SELECT CtrlUsr FROM Users WHERE CodUsr = 'SUPER'").toString();
     const QString perm = cn().Scalar("SELECT Permissoes FROM Users WHERE CodUsr = 'SUPER'").toString();
@@ -224,7 +230,7 @@ TEST_P(LoginEcra, MustChangePasswordOpensTheChangeScreenUntilChanged)
     c.DoEncrypta("1234", users::cls2004UserFact::ChaveSenhaMudar("DEMO", ctrl));
     ASSERT_TRUE(c.Valido());
     ASSERT_EQ(cn().Execute("UPDATE Users SET PasswordUsr = ? WHERE CodUsr = 'DEMO'", {c.Cripta()}), 1);
-    ASSERT_EQ(senhaGravada("DEMO"), "1234/mudar");
+    ASSERT_TRUE(guardada("DEMO", "1234", true));
 
     int vezes = 0;
     alteraSenha = [&](frmAlteraSenha& a) {
@@ -245,10 +251,10 @@ TEST_P(LoginEcra, MustChangePasswordOpensTheChangeScreenUntilChanged)
         clica(f.Bottao[0]);
         EXPECT_EQ(vezes, 1);
         EXPECT_FALSE(f.UserValido);
-        EXPECT_EQ(senhaGravada("DEMO"), "1234/mudar");
+        EXPECT_TRUE(guardada("DEMO", "1234", true)); // a row that must change is not converted to the hash
         clica(f.Bottao[0]); // the box kept the password
         EXPECT_EQ(vezes, 2);
-        EXPECT_EQ(senhaGravada("DEMO"), "5678");
+        EXPECT_TRUE(guardada("DEMO", "5678"));
         EXPECT_FALSE(f.UserValido);
         f.visor->clear();
         kvtest::tecla(f.Teclado, "5678");
@@ -257,6 +263,75 @@ TEST_P(LoginEcra, MustChangePasswordOpensTheChangeScreenUntilChanged)
     FrmUsrAcesso f;
     EXPECT_TRUE(abre(f));
     EXPECT_EQ(users::userFact().CODIGO, "DEMO");
+}
+
+// A row still in the older enciphered form (as an older version left it) is read, and its
+// first successful login puts the hash in its place; a failed one leaves it as it was.
+TEST_P(LoginEcra, AnOlderEncipheredRowBecomesAHashAtItsNextLogin)
+{
+    const QString ctrl = cn().Scalar("SELECT CtrlUsr FROM Users WHERE CodUsr = 'DEMO'").toString().trimmed();
+    crypto::Cls2001Criptar c;
+    c.DoEncrypta("1234", users::cls2004UserFact::ChaveSenha("DEMO", ctrl));
+    ASSERT_TRUE(c.Valido());
+    ASSERT_EQ(cn().Execute("UPDATE Users SET PasswordUsr = ? WHERE CodUsr = 'DEMO'", {c.Cripta()}), 1);
+    conduz = [&](FrmUsrAcesso& f) {
+        ASSERT_TRUE(kvtest::esperaListas(f));
+        ASSERT_TRUE(kvtest::adicionaUtilizador(f, "DEMO"));
+        ASSERT_TRUE(kvtest::escolheSessao(f, "DEMO"));
+        kvtest::tecla(f.Teclado, "4321");
+        clica(f.Bottao[0]);
+        EXPECT_EQ(linhaSenha("DEMO"), c.Cripta());
+        kvtest::tecla(f.Teclado, "1234");
+        clica(f.Bottao[0]);
+    };
+    FrmUsrAcesso f;
+    EXPECT_TRUE(abre(f));
+    const QString agora = linhaSenha("DEMO");
+    EXPECT_TRUE(agora.startsWith("pbkdf2-sha256$")) << agora.toStdString();
+    EXPECT_TRUE(guardada("DEMO", "1234"));
+    EXPECT_FALSE(guardada("DEMO", "4321"));
+    EXPECT_EQ(sessao().SenhaUser(1), agora);
+}
+
+// Guessing: past the free attempts each failure makes the next attempt wait, twice as long
+// each time; while the wait holds even the right password is refused, saying how long; the
+// count is on the row (every sale point sees it) and a success clears it.
+TEST_P(LoginEcra, RepeatedFailuresMakeTheNextAttemptWait)
+{
+    auto& d = kvtest::dialogs();
+    const auto contagem = [&] {
+        return cn().Scalar("SELECT FalhasUsr FROM Users WHERE CodUsr = 'DEMO'").toInt();
+    };
+    const auto passaTempo = [&] { ASSERT_EQ(cn().Execute("UPDATE Users SET EsperaUsr = 0 WHERE CodUsr = 'DEMO'"), 1); };
+    conduz = [&](FrmUsrAcesso& f) {
+        ASSERT_TRUE(kvtest::esperaListas(f));
+        ASSERT_TRUE(kvtest::adicionaUtilizador(f, "DEMO"));
+        ASSERT_TRUE(kvtest::escolheSessao(f, "DEMO"));
+        const auto tenta = [&](const char* senha) {
+            d.clear();
+            kvtest::tecla(f.Teclado, senha);
+            clica(f.Bottao[0]);
+            return d.messages().join(" | ");
+        };
+        EXPECT_EQ(tenta("1111"), "Senha ou utilizador inválido");
+        EXPECT_EQ(tenta("2222"), "Senha ou utilizador inválido");
+        EXPECT_EQ(tenta("3333"), "Senha ou utilizador inválido\nAguarde 2 segundos antes de tentar de novo.");
+        EXPECT_EQ(contagem(), 3);
+        EXPECT_EQ(tenta("1234"), "Demasiadas tentativas falhadas.\nAguarde 2 segundos antes de tentar de novo.");
+        EXPECT_FALSE(f.UserValido);
+        EXPECT_EQ(contagem(), 3) << "an attempt refused for the wait is not counted";
+        passaTempo();
+        EXPECT_EQ(tenta("4444"), "Senha ou utilizador inválido\nAguarde 4 segundos antes de tentar de novo.");
+        passaTempo();
+        EXPECT_EQ(tenta("5555"), "Senha ou utilizador inválido\nAguarde 8 segundos antes de tentar de novo.");
+        passaTempo();
+        kvtest::tecla(f.Teclado, "1234");
+        clica(f.Bottao[0]);
+    };
+    FrmUsrAcesso f;
+    EXPECT_TRUE(abre(f));
+    EXPECT_EQ(contagem(), 0);
+    EXPECT_EQ(cn().Scalar("SELECT EsperaUsr FROM Users WHERE CodUsr = 'DEMO'").toDouble(), 0.0);
 }
 
 TEST_P(LoginEcra, RowsThatDoNotOpenOrLackTheLoginRightStayOut)
@@ -292,18 +367,29 @@ TEST_P(LoginEcra, StoringANewPasswordReportsEachOutcome)
 
     EXPECT_FALSE(f.GravarNovaSenha(""));
     EXPECT_EQ(d.messages(), QStringList({"Senha inválida! Não pode ser vazia."}));
-    EXPECT_EQ(senhaGravada("DEMO"), "1234");
+    EXPECT_TRUE(guardada("DEMO", "1234"));
 
     d.clear(); // the row is written even when the code is not in the session list
     EXPECT_FALSE(f.GravarNovaSenha("abc"));
     EXPECT_EQ(d.messages(), QStringList({"UTILIZADOR NÃO ENCONTRADO"}));
-    EXPECT_EQ(senhaGravada("DEMO"), "ABC");
+    EXPECT_TRUE(guardada("DEMO", "ABC"));
 
     d.clear();
     sessao().AddUser("DEMO", "ABC", "000", u.Propriedades, true);
+    // Refused with the reason, nothing stored: one character, or the present password.
+    for (const char* recusada : {"x", "abc", "ABC"}) {
+        d.clear();
+        EXPECT_FALSE(f.GravarNovaSenha(recusada)) << recusada;
+        ASSERT_EQ(d.messages().size(), 1);
+        EXPECT_TRUE(d.messages()[0].startsWith("Senha inválida!")) << d.messages()[0].toStdString();
+    }
+    EXPECT_TRUE(guardada("DEMO", "ABC"));
+    d.clear();
     EXPECT_TRUE(f.GravarNovaSenha("xyz"));
     EXPECT_EQ(d.messages(), QStringList({"SENHA ALTERADA COM SUCESSO"}));
-    EXPECT_EQ(sessao().SenhaUser(1), "XYZ");
+    const QString sessaoXyz = sessao().SenhaUser(1);
+    EXPECT_TRUE(EntradaUtilizador::ConfereSenha(sessaoXyz, "XYZ"));
+    EXPECT_EQ(sessaoXyz, linhaSenha("DEMO")); // the session holds the stored hash, not the password
     EXPECT_FALSE(sessao().ChangePwdUser(1));
 
     d.clear(); // a write that fails: the error dialog, row and session slot unchanged
@@ -313,8 +399,8 @@ TEST_P(LoginEcra, StoringANewPasswordReportsEachOutcome)
     ASSERT_EQ(d.calls.size(), 1u);
     EXPECT_EQ(d.calls[0].kind, "error");
     EXPECT_TRUE(d.calls[0].message.contains("FALHA AO ACTUALIZAR SENHA"));
-    EXPECT_EQ(senhaGravada("DEMO"), "XYZ");
-    EXPECT_EQ(sessao().SenhaUser(1), "XYZ");
+    EXPECT_TRUE(guardada("DEMO", "XYZ"));
+    EXPECT_EQ(sessao().SenhaUser(1), sessaoXyz);
     f.AdoCn = nullptr;
 }
 

@@ -1,0 +1,72 @@
+// A fresh demo and its user's settings are their owner's alone; an older folder left
+// readable by everyone is mended at the next start, said once.
+#include "app/CorrePrograma.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Every entry under the folder (the folder too) whose mode lets group or others in.
+QStringList abertos(const QString& pasta)
+{
+    QStringList r;
+    QStringList todos{pasta};
+    QDirIterator it(pasta, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) todos << it.next();
+    for (const QString& c : todos) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(c).constData(), &st) == 0 && !S_ISLNK(st.st_mode) && (st.st_mode & 0077))
+            r << QStringLiteral("%1 %2").arg(st.st_mode & 0777, 0, 8).arg(c);
+    }
+    return r;
+}
+
+} // namespace
+
+TEST(PastaPrivada, AFreshDemoAndItsSettingsAreTheOwnersAlone)
+{
+    QTemporaryDir dir;
+    const QString settings = dir.filePath("cfg");
+    const QString demo = dir.filePath("demo");
+    const kvtest::Saida s = kvtest::corre({"--create-demo", demo}, settings);
+    ASSERT_EQ(s.code, 0) << s.err.toStdString();
+    // A start reads and writes the database (its -wal and -shm made) and the settings.
+    const kvtest::Saida u = kvtest::corre({"--posto", demo, "U:[DEMO]"}, settings, {}, 120000);
+    EXPECT_FALSE(u.crashed) << u.err.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(demo + "/kravelo.db"));
+    EXPECT_TRUE(QFileInfo::exists(settings + "/segredo-maquina.key"));
+    EXPECT_FALSE(QDir(settings).entryList({"*.ini"}).isEmpty());
+    EXPECT_EQ(abertos(demo), QStringList());
+    EXPECT_EQ(abertos(settings), QStringList());
+    EXPECT_FALSE(u.out.contains("passaram a ser só do seu dono")) << u.out.toStdString();
+}
+
+TEST(PastaPrivada, AnOlderFolderIsMendedAtStartSaidOnce)
+{
+    QTemporaryDir dir;
+    const QString settings = dir.filePath("cfg");
+    const QString demo = dir.filePath("demo");
+    ASSERT_EQ(kvtest::corre({"--create-demo", demo}, settings).code, 0);
+    // As an older version left it: everything readable by everyone.
+    QStringList todos{demo, settings};
+    for (const QString& p : {demo, settings}) {
+        QDirIterator it(p, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) todos << it.next();
+    }
+    for (const QString& c : todos) ::chmod(QFile::encodeName(c).constData(), QFileInfo(c).isDir() ? 0755 : 0644);
+    ASSERT_FALSE(abertos(demo).isEmpty());
+
+    const kvtest::Saida primeira = kvtest::corre({"--posto", demo, "U:[DEMO]"}, settings);
+    EXPECT_TRUE(primeira.out.contains("Pasta " + QFileInfo(demo).canonicalFilePath() + ":")) << primeira.out.toStdString();
+    EXPECT_TRUE(primeira.out.contains("Definições " + settings + ":")) << primeira.out.toStdString();
+    EXPECT_EQ(abertos(demo), QStringList());
+    EXPECT_EQ(abertos(settings), QStringList());
+    const kvtest::Saida segunda = kvtest::corre({"--posto", demo, "U:[DEMO]"}, settings);
+    EXPECT_FALSE(segunda.out.contains("passaram a ser só do seu dono")) << segunda.out.toStdString();
+}

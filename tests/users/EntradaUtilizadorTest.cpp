@@ -1,0 +1,76 @@
+#include "users/EntradaUtilizador.h"
+
+#include "crypto/SenhaGuardada.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "support/DbTest.h"
+#include "support/Falhas.h"
+
+namespace {
+
+TEST(EntradaUtilizador, WaitGrowsPastTheFreeAttemptsUpToItsLimit)
+{
+    const std::pair<int, int> casos[] = {{0, 0}, {2, 0}, {3, 2}, {4, 4}, {5, 8}, {10, 256}, {11, 512}, {12, 900}, {40, 900}};
+    for (const auto& [falhas, espera] : casos) EXPECT_EQ(EntradaUtilizador::EsperaPorFalhas(falhas), espera) << falhas;
+}
+
+TEST(EntradaUtilizador, NewPasswordsOfOneCharacterOrTheSameAsBeforeAreRefused)
+{
+    const QString actual = crypto::SenhaGuardada::Cria(QStringLiteral("1234"));
+    ASSERT_FALSE(actual.isEmpty());
+    EXPECT_FALSE(EntradaUtilizador::RecusaNovaSenha(QStringLiteral("7"), actual).isEmpty());
+    EXPECT_FALSE(EntradaUtilizador::RecusaNovaSenha(QStringLiteral(" 1234 "), actual).isEmpty());
+    EXPECT_FALSE(EntradaUtilizador::RecusaNovaSenha(QStringLiteral("ab"), QStringLiteral("AB")).isEmpty()); // an older row
+    EXPECT_TRUE(EntradaUtilizador::RecusaNovaSenha(QStringLiteral("12"), actual).isEmpty());
+    // A damaged or hostile stored text is no hash: it opens nothing.
+    for (const QString& t : {QStringLiteral("pbkdf2-sha256$0$AA==$AA=="), QStringLiteral("pbkdf2-sha256$99999999999$AA==$AA=="),
+                             QStringLiteral("pbkdf2-sha256$10$$"), QStringLiteral("pbkdf2-sha256$10$!!$AA==")})
+        EXPECT_FALSE(crypto::SenhaGuardada::Confere(t, QString())) << t.toStdString();
+}
+
+class FalhasEntrada : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        createCompanyDatabase(true);
+    }
+    int falhas() { return cn().Scalar(QStringLiteral("SELECT FalhasUsr FROM Users WHERE CodUsr = 'DEMO'")).toInt(); }
+};
+
+// Two sale points on one company count into the same row; the wait set at one holds at the
+// other; a success clears both the count and the wait.
+TEST_P(FalhasEntrada, TheCountIsTheRowsWhicheverSalePointTries)
+{
+    db::Connection outro;
+    ASSERT_TRUE(outro.Open(connectionString()));
+    EXPECT_EQ(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO")), 0);
+    EXPECT_EQ(EntradaUtilizador::RegistaFalha(outro, QStringLiteral("DEMO")), 0);
+    EXPECT_EQ(EntradaUtilizador::EsperaRestante(outro, QStringLiteral("DEMO")), 0);
+    EXPECT_EQ(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO")), 2);
+    EXPECT_EQ(falhas(), 3);
+    const int falta = EntradaUtilizador::EsperaRestante(outro, QStringLiteral("DEMO"));
+    EXPECT_GE(falta, 1);
+    EXPECT_LE(falta, 2);
+    EXPECT_EQ(EntradaUtilizador::EsperaRestante(outro, QStringLiteral("SUPER")), 0);
+    EXPECT_EQ(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("NINGUEM")), 0);
+    EXPECT_TRUE(EntradaUtilizador::LimpaFalhas(outro, QStringLiteral("DEMO")));
+    EXPECT_EQ(falhas(), 0);
+    EXPECT_EQ(EntradaUtilizador::EsperaRestante(cn(), QStringLiteral("DEMO")), 0);
+}
+
+TEST_P(FalhasEntrada, AFailureAtAnyStatementOfTheCountLeavesTheRowAsItWas)
+{
+    ASSERT_EQ(cn().Execute(QStringLiteral("UPDATE Users SET FalhasUsr = 4 WHERE CodUsr = 'DEMO'")), 1);
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {QStringLiteral("Users")};
+    f.escrita = [&] { return EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO")) >= 0; };
+    f.ignoradas = {QStringLiteral("EsperaUsr")};
+    f.repor = [&] { cn().Execute(QStringLiteral("UPDATE Users SET FalhasUsr = 4, EsperaUsr = 0 WHERE CodUsr = 'DEMO'")); };
+    EXPECT_GE(f.corre(), 3);
+}
+
+KV_ON_BOTH_ENGINES(FalhasEntrada);
+
+} // namespace
