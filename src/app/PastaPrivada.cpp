@@ -40,7 +40,9 @@ int percorre(const QString& pasta, bool recursivo, int profundidade)
 
 } // namespace
 
-void RestringeCriacao() { ::umask(077); }
+unsigned RestringeCriacao() { return unsigned(::umask(077)); }
+
+void RepoeCriacao(unsigned anterior) { ::umask(mode_t(anterior)); }
 
 int Repara(const QString& pasta, bool recursivo)
 {

@@ -7,8 +7,10 @@
 // other modes, are mended at start.
 namespace PastaPrivada {
 
-// The process's creation mask: nothing for group or others. Children inherit it.
-void RestringeCriacao();
+// The process's creation mask: nothing for group or others. Children inherit it. The mask
+// it replaced, for a caller that runs the program inside a longer-lived process.
+unsigned RestringeCriacao();
+void RepoeCriacao(unsigned anterior);
 
 // Takes group and others' rights off the folder and everything in it that this user owns
 // (links are not followed, nor are other users' entries touched); with recursivo false only

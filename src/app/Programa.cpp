@@ -193,7 +193,12 @@ void mostraFalhaLigacao(const QString& dsn)
 
 int Programa::Entrada(int argc, char** argv, Ecra ecra)
 {
-    PastaPrivada::RestringeCriacao();
+    // Restored on the way out only for a program run inside another process (the tests'):
+    // a program of its own ends with the process.
+    const struct Mascara {
+        unsigned anterior = PastaPrivada::RestringeCriacao();
+        ~Mascara() { PastaPrivada::RepoeCriacao(anterior); }
+    } mascara;
     const bool headless = ecra == Ecra::Detectar && semEcra();
     if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     preparaPastaExecucao();

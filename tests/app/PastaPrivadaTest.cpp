@@ -70,3 +70,28 @@ TEST(PastaPrivada, AnOlderFolderIsMendedAtStartSaidOnce)
     const kvtest::Saida segunda = kvtest::corre({"--posto", demo, "U:[DEMO]"}, settings);
     EXPECT_FALSE(segunda.out.contains("passaram a ser só do seu dono")) << segunda.out.toStdString();
 }
+
+#include "app/PastaPrivada.h"
+#include "db/Connection.h"
+
+// Under the program's creation mask the SQLite files, the -wal and -shm included, are made
+// for their owner alone, with no change to how the database layer opens them.
+TEST(PastaPrivada, TheDatabaseAndItsWalAndShmAreMadeOwnerOnly)
+{
+    const mode_t antes = ::umask(022);
+    PastaPrivada::RestringeCriacao();
+    QTemporaryDir dir;
+    const QString base = dir.filePath("empresa.db");
+    {
+        db::Connection cn;
+        ASSERT_TRUE(cn.Open("Provider=SQLite;Data Source=" + base)) << cn.lastError().toStdString();
+        ASSERT_GE(cn.Execute("CREATE TABLE t (a INTEGER)"), 0);
+        ASSERT_GE(cn.Execute("INSERT INTO t VALUES (1)"), 0);
+        for (const char* s : {"", "-wal", "-shm"}) {
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(base + s).constData(), &st), 0) << s;
+            EXPECT_EQ(st.st_mode & 0777, 0600u) << s;
+        }
+    }
+    ::umask(antes);
+}

@@ -304,12 +304,12 @@ TEST(ExportaSAFTTest, FicheiroDeParametrosELinhasDeComando)
     EXPECT_TRUE(linhas->at(7).endsWith(":1Sede" + QString(50, u' ')));
     QDir(pasta).removeRecursively();
 
-    DV2004RotinasBase::Valores().LigacaoPrincipal = QStringLiteral("Provider=PostgreSQL;SERVER=127.0.0.1;DATABASE=loja;UID=kv;PWD=segredo");
+    DV2004RotinasBase::Valores().LigacaoPrincipal = QStringLiteral("Provider=PostgreSQL;SERVER=127.0.0.1;DATABASE=loja;UID=kv;PWD=Pw#x9q7");
     const QDate julho(2026, 7, 15);
     const QString l4 = ExportaSAFT::LinhaComando(4, julho, chave);
     EXPECT_TRUE(l4.contains(" v4.XML.SAFT 127.0.0.1 loja kv [DV]")) << l4.toStdString();
     EXPECT_TRUE(l4.contains(" FACT " + chave + " S 2026 07 ")) << l4.toStdString();
-    EXPECT_FALSE(l4.contains("segredo"));
+    EXPECT_FALSE(l4.contains("Pw#x9q7")) << l4.toStdString();
     const QString l5 = ExportaSAFT::LinhaComando(5, julho, chave);
     EXPECT_TRUE(l5.endsWith(" FACT  S 2026 7")) << l5.toStdString();
     EXPECT_FALSE(l5.contains(chave));

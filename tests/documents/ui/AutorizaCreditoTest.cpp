@@ -118,6 +118,28 @@ TEST_P(AutorizaCreditoTest, RefusedLoginsCloseTheScreen)
     }
 }
 
+// The authorising user is checked as the login checks him: his older enciphered row becomes a
+// hash once he authorises, and guessing his password here waits as it does at the login.
+TEST_P(AutorizaCreditoTest, GuessingTheAuthoriserWaitsAndHisOlderRowIsConverted)
+{
+    const auto tenta = [&](const char* senha) {
+        kvtest::dialogs().clear();
+        base::PedidoCredito p = pedido;
+        frmAutorizaCredito f(p);
+        entra(f, QStringLiteral("GER"), QString::fromLatin1(senha));
+        return std::make_pair(f.btAutoriza->isEnabled(), kvtest::dialogs().messages().join(u'|'));
+    };
+    EXPECT_TRUE(tenta("1234").first);
+    EXPECT_TRUE(cn().Scalar(QStringLiteral("SELECT PasswordUsr FROM Users WHERE CodUsr = 'GER'")).toString().startsWith("pbkdf2-sha256$"));
+    EXPECT_TRUE(tenta("1234").first) << "the hash opens as the older row did";
+    users::userFact().CODIGO = QStringLiteral("OPX");
+    for (const char* errada : {"1", "2"}) EXPECT_EQ(tenta(errada).second, QStringLiteral("Utilizador Inválido ou não autorizado!"));
+    EXPECT_EQ(tenta("3").second, QStringLiteral("Utilizador Inválido ou não autorizado!\nAguarde 2 segundos antes de tentar de novo."));
+    const auto certa = tenta("1234");
+    EXPECT_FALSE(certa.first);
+    EXPECT_TRUE(certa.second.startsWith(QStringLiteral("Demasiadas tentativas falhadas."))) << certa.second.toStdString();
+}
+
 TEST_P(AutorizaCreditoTest, InformationAndWarningModes)
 {
     pedido.fechar = false;
