@@ -480,8 +480,17 @@ TEST_P(DocumentosJornada, ReciboDeUmaFacturaDeCliente)
     }
     jornada::guarda(guardar, QStringLiteral("recibo.pdf"), j.ficheiro(QStringLiteral("impressoes/pdf/") + pdfs.first()));
     const QString pagina = corre(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    for (const QString& t : {QStringLiteral("Recibo de Cliente"), recibo, QStringLiteral("Padaria Central, Lda"), factura, QStringLiteral("0,80")})
+    for (const QString& t : {QStringLiteral("Recibo de Cliente"), recibo, QStringLiteral("Padaria Central, Lda"), factura, QStringLiteral("0,80"),
+                             QStringLiteral("NIF: 500000000"), QStringLiteral("Processado por programa certificado")})
         EXPECT_TRUE(pagina.contains(t)) << t.toStdString() << "\n" << pagina.toStdString();
+    // A settled receipt, printed before: a copy, no open state, no "not certified", no rows of
+    // zeros below the invoice it settles.
+    EXPECT_TRUE(pagina.contains(QStringLiteral("2.ª Via")) && !pagina.contains(QStringLiteral("Original"))) << pagina.toStdString();
+    for (const QString& t : {QStringLiteral("Documento em Aberto"), QStringLiteral("não certificado"), QStringLiteral("0,00 ")})
+        EXPECT_FALSE(pagina.contains(t, Qt::CaseInsensitive)) << t.toStdString() << "\n" << pagina.toStdString();
+    // The ticket of a receipt names the certified program, and the receipt is in euros at 1.
+    EXPECT_TRUE(texto.contains(QStringLiteral("programa certificado"))) << texto.toStdString();
+    EXPECT_DOUBLE_EQ(j.valor(QStringLiteral("SELECT CambioDocumento FROM CCorrente WHERE IdCC = ") + cc[1].texto(QStringLiteral("IdCC"))).toDouble(), 1.0);
 }
 
 JORNADA_NOS_DOIS_MOTORES(DocumentosJornada);
