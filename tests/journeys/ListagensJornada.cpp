@@ -2,7 +2,8 @@
 // only: the grid listing of the day's documents run from "Consultas" -> "Listagens" (its rows
 // read back from the grid), its definition exported to a file, changed there (its name and a
 // column) and imported back, and the changed listing run again; the sales listing of "Mapas"
-// exported; and, after a credit note, every kind of listing shown, exported, run and e-mailed.
+// exported; after a credit note, every kind of listing shown, exported, run and e-mailed; and a
+// grid listing given an editable column on the documents refusing to change a signed one.
 // KRAVELO_TEST_KEEP=<folder> keeps the definition, PDFs and mail attachment in
 // <folder>/listagens-<engine>/ and <folder>/listagens-dia-<engine>/.
 #include "journeys/Jornada.h"
@@ -60,6 +61,28 @@ void fechaMensagem(Jornada& j, const QString& texto)
             return;
         }
     j.tecla(Qt::Key_Return);
+}
+
+// The day's documents listing's definition exported to a file, changed there as a text editor
+// would (each pair: what, by what) and imported back over it; the file as exported.
+QString mudaDefinicao(Jornada& j, const QString& ficheiro, const QList<std::pair<QString, QString>>& mudancas)
+{
+    j.tocaCelula(QStringLiteral("Documentos do dia"));
+    j.toca(QStringLiteral("Exportar definição"));
+    j.respondeFicheiro(ficheiro);
+    fechaMensagem(j, QStringLiteral("Definição da listagem 5110 exportada para ") + ficheiro);
+    const QString exportado = QString::fromUtf8(j.ficheiro(ficheiro));
+    QString mudado = exportado;
+    for (const auto& [de, para] : mudancas) mudado.replace(de, para);
+    QFile f(ficheiro);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(mudado.toUtf8());
+    f.close();
+    j.toca(QStringLiteral("Importar definição"));
+    j.respondeFicheiro(ficheiro);
+    j.espera(QStringLiteral("Substituir a listagem 5110 (Documentos do dia) pela do ficheiro?"), 30000);
+    j.toca(QStringLiteral("Sim"));
+    fechaMensagem(j, QStringLiteral("Listagem 5110 gravada."));
+    return exportado;
 }
 
 // The grid listing opened from the list and run on its parameter (the session's day); its rows.
@@ -157,22 +180,9 @@ TEST_P(ListagensJornada, GrelhaDoDiaEDefinicaoAlteradaPeloFicheiro)
         j.foto(QStringLiteral("listagens-") + jornada::nomeMotor(j.motor()));
 
         // Its definition to a file, changed there as a text editor would, and read back.
-        j.tocaCelula(QStringLiteral("Documentos do dia"));
-        j.toca(QStringLiteral("Exportar definição"));
-        j.respondeFicheiro(ficheiro);
-        fechaMensagem(j, QStringLiteral("Definição da listagem 5110 exportada para ") + ficheiro);
-        exportado = QString::fromUtf8(j.ficheiro(ficheiro));
-        QString mudado = exportado;
-        mudado.replace(QStringLiteral("Descricao=Documentos do dia\n"), QStringLiteral("Descricao=Documentos emitidos no dia\n"));
-        mudado.replace(QStringLiteral("D.NomeCliente AS Cliente"), QStringLiteral("D.NomeCliente AS Cliente, D.DataEmiDocumento AS Emitido"));
-        QFile f(ficheiro);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(mudado.toUtf8());
-        f.close();
-        j.toca(QStringLiteral("Importar definição"));
-        j.respondeFicheiro(ficheiro);
-        j.espera(QStringLiteral("Substituir a listagem 5110 (Documentos do dia) pela do ficheiro?"), 30000);
-        j.toca(QStringLiteral("Sim"));
-        fechaMensagem(j, QStringLiteral("Listagem 5110 gravada."));
+        exportado = mudaDefinicao(j, ficheiro,
+                                  {{QStringLiteral("Descricao=Documentos do dia\n"), QStringLiteral("Descricao=Documentos emitidos no dia\n")},
+                                   {QStringLiteral("D.NomeCliente AS Cliente"), QStringLiteral("D.NomeCliente AS Cliente, D.DataEmiDocumento AS Emitido")}});
         depois = correGrelha(j, QStringLiteral("Documentos emitidos no dia"), documentos.value(1));
         // The session's sales text listing printed on the ticket printer.
         j.tocaCelula(QStringLiteral("Vendas da sessão por tipo (texto)"));
@@ -232,21 +242,9 @@ TEST_P(ListagensJornada, ColunaEditavelNaoMudaDocumentoAssinado)
         j.toca(QStringLiteral("Consultas"));
         j.toca(QStringLiteral("Listagens"));
         j.esperaJanela(QStringLiteral("Listagens"));
-        j.tocaCelula(QStringLiteral("Documentos do dia"));
-        j.toca(QStringLiteral("Exportar definição"));
-        j.respondeFicheiro(ficheiro);
-        fechaMensagem(j, QStringLiteral("Definição da listagem 5110 exportada para ") + ficheiro);
-        QString mudado = QString::fromUtf8(j.ficheiro(ficheiro));
-        mudado.replace(QStringLiteral("D.NomeCliente AS Cliente"),
-                       QStringLiteral("D.IdDocumento, D.NomeCliente AS Cliente, D.DataEmiDocumento AS EDT_TX_DataEmiDocumento"));
-        QFile f(ficheiro);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(mudado.toUtf8());
-        f.close();
-        j.toca(QStringLiteral("Importar definição"));
-        j.respondeFicheiro(ficheiro);
-        j.espera(QStringLiteral("Substituir a listagem 5110 (Documentos do dia) pela do ficheiro?"), 30000);
-        j.toca(QStringLiteral("Sim"));
-        fechaMensagem(j, QStringLiteral("Listagem 5110 gravada."));
+        mudaDefinicao(j, ficheiro,
+                      {{QStringLiteral("D.NomeCliente AS Cliente"),
+                        QStringLiteral("D.IdDocumento, D.NomeCliente AS Cliente, D.DataEmiDocumento AS EDT_TX_DataEmiDocumento")}});
 
         j.tocaCelula(QStringLiteral("Documentos do dia"));
         j.toca(QStringLiteral("Abrir"));
