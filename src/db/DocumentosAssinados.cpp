@@ -320,8 +320,7 @@ QString recusaEscrita(Connection& cn, const QString& tabela, const QVariant& cha
     if (!apagar && guardadas.isEmpty()) return {};
     const QString numero = numeroDaLinha(cn, *t, chave);
     if (numero.isEmpty()) return {};
-    const QString motivo = ehLinhas(*t) ? kLinhas : kAlterar;
-    return mensagem(numero == u"?" ? QString() : numero, apagar ? motivo : motivo.chopped(1) + QStringLiteral(" (") + guardadas.join(QStringLiteral(", ")) + QStringLiteral(")."));
+    return mensagem(numero == u"?" ? QString() : numero, ehLinhas(*t) ? kLinhas : kAlterar);
 }
 
 } // namespace db

@@ -2,7 +2,8 @@
 // only: the grid listing of the day's documents run from "Consultas" -> "Listagens" (its rows
 // read back from the grid), its definition exported to a file, changed there (its name and a
 // column) and imported back, and the changed listing run again; the sales listing of "Mapas"
-// exported; and, after a credit note, every kind of listing shown, exported, run and e-mailed.
+// exported; after a credit note, every kind of listing shown, exported, run and e-mailed; and a
+// grid listing given an editable column on the documents refusing to change a signed one.
 // KRAVELO_TEST_KEEP=<folder> keeps the definition, PDFs and mail attachment in
 // <folder>/listagens-<engine>/ and <folder>/listagens-dia-<engine>/.
 #include "journeys/Jornada.h"
@@ -61,6 +62,28 @@ void fechaMensagem(Jornada& j, const QString& texto)
             return;
         }
     j.tecla(Qt::Key_Return);
+}
+
+// The day's documents listing's definition exported to a file, changed there as a text editor
+// would (each pair: what, by what) and imported back over it; the file as exported.
+QString mudaDefinicao(Jornada& j, const QString& ficheiro, const QList<std::pair<QString, QString>>& mudancas)
+{
+    j.tocaCelula(QStringLiteral("Documentos do dia"));
+    j.toca(QStringLiteral("Exportar definição"));
+    j.respondeFicheiro(ficheiro);
+    fechaMensagem(j, QStringLiteral("Definição da listagem 5110 exportada para ") + ficheiro);
+    const QString exportado = QString::fromUtf8(j.ficheiro(ficheiro));
+    QString mudado = exportado;
+    for (const auto& [de, para] : mudancas) mudado.replace(de, para);
+    QFile f(ficheiro);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(mudado.toUtf8());
+    f.close();
+    j.toca(QStringLiteral("Importar definição"));
+    j.respondeFicheiro(ficheiro);
+    j.espera(QStringLiteral("Substituir a listagem 5110 (Documentos do dia) pela do ficheiro?"), 30000);
+    j.toca(QStringLiteral("Sim"));
+    fechaMensagem(j, QStringLiteral("Listagem 5110 gravada."));
+    return exportado;
 }
 
 // The grid listing opened from the list and run on its parameter (the session's day); its rows.
@@ -158,22 +181,9 @@ TEST_P(ListagensJornada, GrelhaDoDiaEDefinicaoAlteradaPeloFicheiro)
         j.foto(QStringLiteral("listagens-") + jornada::nomeMotor(j.motor()));
 
         // Its definition to a file, changed there as a text editor would, and read back.
-        j.tocaCelula(QStringLiteral("Documentos do dia"));
-        j.toca(QStringLiteral("Exportar definição"));
-        j.respondeFicheiro(ficheiro);
-        fechaMensagem(j, QStringLiteral("Definição da listagem 5110 exportada para ") + ficheiro);
-        exportado = QString::fromUtf8(j.ficheiro(ficheiro));
-        QString mudado = exportado;
-        mudado.replace(QStringLiteral("Descricao=Documentos do dia\n"), QStringLiteral("Descricao=Documentos emitidos no dia\n"));
-        mudado.replace(QStringLiteral("D.NomeCliente AS Cliente"), QStringLiteral("D.NomeCliente AS Cliente, D.DataEmiDocumento AS Emitido"));
-        QFile f(ficheiro);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(mudado.toUtf8());
-        f.close();
-        j.toca(QStringLiteral("Importar definição"));
-        j.respondeFicheiro(ficheiro);
-        j.espera(QStringLiteral("Substituir a listagem 5110 (Documentos do dia) pela do ficheiro?"), 30000);
-        j.toca(QStringLiteral("Sim"));
-        fechaMensagem(j, QStringLiteral("Listagem 5110 gravada."));
+        exportado = mudaDefinicao(j, ficheiro,
+                                  {{QStringLiteral("Descricao=Documentos do dia\n"), QStringLiteral("Descricao=Documentos emitidos no dia\n")},
+                                   {QStringLiteral("D.NomeCliente AS Cliente"), QStringLiteral("D.NomeCliente AS Cliente, D.DataEmiDocumento AS Emitido")}});
         depois = correGrelha(j, QStringLiteral("Documentos emitidos no dia"), documentos.value(1));
         // The session's sales text listing printed on the ticket printer.
         j.tocaCelula(QStringLiteral("Vendas da sessão por tipo (texto)"));
@@ -206,6 +216,62 @@ TEST_P(ListagensJornada, GrelhaDoDiaEDefinicaoAlteradaPeloFicheiro)
     const QByteArray t = j.trabalhos(QStringLiteral("impressoes/talao"));
     EXPECT_TRUE(t.contains("VENDAS DA SESS")) << t.toStdString();
     for (const QString& d : documentos) EXPECT_TRUE(t.contains(d.toLatin1())) << d.toStdString();
+}
+
+// A hostile supervisor's grid listing: the day's documents with the issue date made an
+// editable column (its definition changed in a text editor and imported). Changing a signed
+// sale's date on the grid is refused with the document named; the row stays as signed.
+TEST_P(ListagensJornada, ColunaEditavelNaoMudaDocumentoAssinado)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    const QString ficheiro = QDir(j.pasta()).filePath(QStringLiteral("Listagem5110.txt"));
+    QString data, numero, assinatura, mensagem;
+    const int r = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.abreCaixa(QStringLiteral("50"));
+        vendeCafe(j);
+        const Linha d = j.linhas(QStringLiteral("SELECT DataEmiDocumento, SAFT_TxtNo, SAFT_Assinatura FROM Documento ORDER BY IdDocumento")).value(0);
+        data = d.texto(QStringLiteral("DataEmiDocumento")).trimmed();
+        numero = d.texto(QStringLiteral("SAFT_TxtNo")).trimmed();
+        assinatura = d.texto(QStringLiteral("SAFT_Assinatura")).trimmed();
+        mensagem = QStringLiteral("Documento %1 assinado: não pode ser alterado nem apagado.").arg(numero);
+
+        j.toca(QStringLiteral("Menu de opções"));
+        j.toca(QStringLiteral("Consultas"));
+        j.toca(QStringLiteral("Listagens"));
+        j.esperaJanela(QStringLiteral("Listagens"));
+        mudaDefinicao(j, ficheiro,
+                      {{QStringLiteral("D.NomeCliente AS Cliente"),
+                        QStringLiteral("D.IdDocumento, D.NomeCliente AS Cliente, D.DataEmiDocumento AS EDT_TX_DataEmiDocumento")}});
+
+        j.tocaCelula(QStringLiteral("Documentos do dia"));
+        j.toca(QStringLiteral("Abrir"));
+        j.esperaJanela(QStringLiteral("frm06VerListagem"), 60000);
+        j.pausa(500);
+        j.tecla(Qt::Key_F12);
+        for (int i = 0; i < 300 && !contem(j.tabela(), data); ++i) j.pausa(200);
+        // The date's cell, its editor, another date.
+        j.tocaCelula(data);
+        j.tecla(Qt::Key_F2);
+        j.pausa(300);
+        j.tecla(Qt::Key_A, Qt::ControlModifier);
+        j.escreve(QStringLiteral("2020-01-01"));
+        j.tecla(Qt::Key_Return);
+        fechaMensagem(j, mensagem);
+        j.fechaJanela();
+        j.esperaJanela(QStringLiteral("Listagens"), 30000);
+        j.toca(QStringLiteral("Fechar"));
+        j.esperaFim(QStringLiteral("Listagens"));
+        j.terminaPrograma();
+    });
+    EXPECT_EQ(r, 0) << j.registo().toStdString();
+    EXPECT_FALSE(numero.isEmpty());
+    const Linha d = j.linhas(QStringLiteral("SELECT DataEmiDocumento, SAFT_Assinatura FROM Documento ORDER BY IdDocumento")).value(0);
+    EXPECT_EQ(d.texto(QStringLiteral("DataEmiDocumento")).trimmed(), data);
+    EXPECT_EQ(d.texto(QStringLiteral("SAFT_Assinatura")).trimmed(), assinatura);
 }
 
 // The report listing of sales by day from the "Mapas" rows after two sales: previewed, then

@@ -43,12 +43,12 @@ TEST_P(EscritaAssinadosTest, AGridsEditableColumnsNeverChangeWhatTheSignatureCer
     for (const auto& [campo, valor] : casos) {
         SCOPED_TRACE(campo);
         EXPECT_FALSE(e.Escreve(cn(), QString::fromLatin1(campo), id, valor));
-        EXPECT_TRUE(e.Mensagem.startsWith(QStringLiteral("Documento FT A/1 assinado: não pode ser alterado nem apagado ("))) << e.Mensagem.toStdString();
+        EXPECT_EQ(e.Mensagem, QStringLiteral("Documento FT A/1 assinado: não pode ser alterado nem apagado."));
     }
     EXPECT_EQ(retrato(), antes);
     // The state is the program's own operation's to change (with its reason), not a grid's.
     EXPECT_FALSE(e.Escreve(cn(), QStringLiteral("EDT_CK_Facturado"), id, false));
-    EXPECT_EQ(e.Mensagem, QStringLiteral("Documento FT A/1 assinado: não pode ser alterado nem apagado (Facturado)."));
+    EXPECT_EQ(e.Mensagem, QStringLiteral("Documento FT A/1 assinado: não pode ser alterado nem apagado."));
     EXPECT_EQ(retrato(), antes);
     EXPECT_EQ(cn().TransactionLevel(), 0);
     // The printed mark is the program's to set, and the grid may set it too.
@@ -60,7 +60,7 @@ TEST_P(EscritaAssinadosTest, AGridsEditableColumnsNeverChangeWhatTheSignatureCer
                           {"IdLinhaDoc", "EDT_TX_LiquidoLinhaDoc"}));
     const QVariant linha = cn().Scalar(QStringLiteral("SELECT MIN(IdLinhaDoc) FROM LinhaDocumento WHERE IdDocumento = ?"), {id});
     EXPECT_FALSE(l.Escreve(cn(), QStringLiteral("EDT_TX_LiquidoLinhaDoc"), linha, QStringLiteral("1")));
-    EXPECT_TRUE(l.Mensagem.startsWith(QStringLiteral("Documento FT A/1 assinado: as linhas não podem"))) << l.Mensagem.toStdString();
+    EXPECT_EQ(l.Mensagem, QStringLiteral("Documento FT A/1 assinado: as linhas não podem ser alteradas, acrescentadas nem apagadas."));
 }
 
 // A listing script's command: the refusal tells the document, on both engines, and the rows are
