@@ -14,6 +14,8 @@ const QString kNumero = QStringLiteral("SAFT_TxtNo");
 // The reasons, each after "Documento [number] assinado: ".
 const QString kAlterar = QStringLiteral("não pode ser alterado nem apagado.");
 const QString kAberto = QStringLiteral("não pode voltar a estar em aberto.");
+// A document printed once is a copy from then on: its printed mark never goes back.
+const QString kImpresso = QStringLiteral("já foi impresso: a marca de impressão não pode ser retirada.");
 const QString kLinhas = QStringLiteral("as linhas não podem ser alteradas, acrescentadas nem apagadas.");
 
 QStringList S(std::initializer_list<const char*> l)
@@ -80,6 +82,9 @@ std::vector<std::pair<QString, QString>> triggersSqlite(Connection& cn, const Ta
             out.push_back({nomeTrigger(t, "est"), cria.arg(nomeTrigger(t, "est"), QStringLiteral("UPDATE OF \"Facturado\""), t.tabela) + assinado
                                                       + QStringLiteral(" AND NEW.\"Facturado\" IS NOT OLD.\"Facturado\" AND COALESCE(NEW.\"Facturado\", 0) NOT IN (1, 2)")
                                                       + raiseSqlite(t, kAberto)});
+        out.push_back({nomeTrigger(t, "imp"), cria.arg(nomeTrigger(t, "imp"), QStringLiteral("UPDATE OF \"PrintDoc\""), t.tabela) + assinado
+                                                  + QStringLiteral(" AND COALESCE(NEW.\"PrintDoc\", 0) < COALESCE(OLD.\"PrintDoc\", 0)")
+                                                  + raiseSqlite(t, kImpresso)});
         return out;
     }
     const QString antigo = documentoAssinadoSqlite(t, QStringLiteral("OLD.\"%1\"").arg(t.ligacao));
@@ -122,6 +127,7 @@ QString corpoPg(const TabelaAssinada& t)
         if (t.tabela == u"Documento")
             s += QStringLiteral("  IF NEW.facturado IS DISTINCT FROM OLD.facturado AND COALESCE(NEW.facturado, 0) NOT IN (1, 2) THEN ")
                  + raisePg(numero, kAberto) + QStringLiteral("END IF;\n");
+        s += QStringLiteral("  IF COALESCE(NEW.printdoc, 0) < COALESCE(OLD.printdoc, 0) THEN ") + raisePg(numero, kImpresso) + QStringLiteral("END IF;\n");
         s += QStringLiteral("  IF ") + alterou + QStringLiteral(" THEN ") + raisePg(numero, kAlterar) + QStringLiteral("END IF;\n  RETURN NEW;\nEND\n");
         return s;
     }
@@ -211,7 +217,7 @@ bool removeProteccaoAssinados(Connection& cn, QString* erro)
 {
     for (const TabelaAssinada& t : tabelasAssinadas()) {
         if (cn.engine() == Engine::SQLite) {
-            for (const char* s : {"alt", "apg", "ins", "est"})
+            for (const char* s : {"alt", "apg", "ins", "est", "imp"})
                 if (!corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS ") + nomeTrigger(t, s), erro)) return false;
         } else if (cn.TableExists(t.tabela)
                    && !corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(nomeTrigger(t, nullptr), t.tabela.toLower()), erro)) {
@@ -224,9 +230,9 @@ bool removeProteccaoAssinados(Connection& cn, QString* erro)
 namespace {
 const QRegularExpression& padraoRecusa()
 {
-    static const QRegularExpression re(QStringLiteral("Documento (.*?) ?assinado: (%1|%2|%3)")
+    static const QRegularExpression re(QStringLiteral("Documento (.*?) ?assinado: (%1|%2|%3|%4)")
                                            .arg(QRegularExpression::escape(kAlterar), QRegularExpression::escape(kAberto),
-                                                QRegularExpression::escape(kLinhas)));
+                                                QRegularExpression::escape(kLinhas), QRegularExpression::escape(kImpresso)));
     return re;
 }
 

@@ -128,6 +128,11 @@ TEST_P(ProteccaoAssinadosTest, TheEnginesOwnClientCannotChangeOrDeleteASignedRow
                                QStringLiteral("UPDATE LinhaDocumento SET LiquidoLinhaDoc = 6 WHERE IdLinhaDoc = %1").arg(linhaLivre),
                                QStringLiteral("DELETE FROM Documento WHERE IdDocumento = %1").arg(livre)})
         EXPECT_TRUE(clienteExterno(sql, erro)) << sql.toStdString() << "\n" << erro.toStdString();
+    // Printed once, a copy from then on: the mark is never taken back.
+    for (const QString& sql : {QStringLiteral("UPDATE Documento SET PrintDoc = 0") + D, QStringLiteral("UPDATE CCorrente SET PrintDoc = 0") + C}) {
+        EXPECT_FALSE(clienteExterno(sql, erro)) << sql.toStdString();
+        EXPECT_TRUE(db::recusaAssinado(erro)) << erro.toStdString();
+    }
     // The signatures still verify against what is stored.
     QString falha;
     EXPECT_TRUE(kvtest::verificaComOpenssl(chaves_->path(), textoGuardado(f.id), coluna(QStringLiteral("SELECT SAFT_Assinatura FROM Documento") + D), &falha))
