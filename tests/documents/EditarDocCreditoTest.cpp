@@ -24,7 +24,7 @@ protected:
         users::userFact().CODIGO = QStringLiteral("OPX");
         ft_ = tipoSaft(1);
         nc_ = tipoSaft(4, QStringLiteral("NCX"), {{QStringLiteral("OpcoesTipoDoc"), QString(30, u'0') + u'1'}});
-        Documento a{ft_};
+        Documento a{ft_, QDate(2024, 5, 2), Currency::fromText(QStringLiteral("18.45"))}; // the lines with their VAT
         a.linhas = {Linha(1, Currency(10), Currency(23), {}, {}, 2), Linha(2, Currency(5), Currency(23), {}, {}, 1)};
         fatura_ = escreve(a).id;
         ASSERT_GT(fatura_, 0);
