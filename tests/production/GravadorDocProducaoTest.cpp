@@ -264,6 +264,33 @@ TEST_P(GravadorDocProducaoTest, DuasEstacoesAoMesmoTempo)
     EXPECT_EQ(valor(QString("SELECT StatusOUT FROM OrdemFase WHERE IdFase = %1").arg(fase)), 1);
 }
 
+// A line the screen valued with VAT that is not its rate's (1,00 on 10,00 at 23 %) adds up
+// like a right one and is never signed: nothing stays, the number unused; valued right, the
+// same document takes that number and signs.
+TEST_P(GravadorDocProducaoTest, LinhaComIvaQueNaoEDaSuaTaxaNaoSeAssina)
+{
+    abreFase();
+    for (const char* iva : {"1", "2.30"}) {
+        SCOPED_TRACE(iva);
+        GravadorDocProducao g = gravador(0);
+        g.Linhas[0].TaxaIva = Currency(23);
+        g.Linhas[0].TotIva = Currency::fromText(QString::fromLatin1(iva));
+        const bool gravado = g.Gravar(false);
+        if (std::string(iva) == "1") {
+            EXPECT_FALSE(gravado);
+            EXPECT_TRUE(g.Mensagem.contains("Os totais do documento não conferem: IVA a 23%: o IVA 1,00 não é 23% da base 10,00 (2,30)"))
+                << g.Mensagem.toStdString();
+            EXPECT_EQ(valor("SELECT COUNT(*) FROM Documento"), 0);
+            EXPECT_EQ(numUltDoc(tSaidaQt), 0);
+            EXPECT_EQ(stock(m), 100);
+            continue;
+        }
+        ASSERT_TRUE(gravado) << g.Mensagem.toStdString();
+        EXPECT_EQ(g.NumDocumento, 1);
+        assinaturaVerifica(g.IdDocumento);
+    }
+}
+
 // VAT on the document's totals: the header stores the VAT summary's figures, not the lines'
 // (five lines of 0.02 at 23%: 0.10 of goods and 0.02 of VAT), and the signature covers them.
 TEST_P(GravadorDocProducaoTest, IvaNoTotalGuardaOsTotaisDoResumo)
