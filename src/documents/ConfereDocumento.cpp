@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
-#include <optional>
 
 namespace documento {
 
@@ -121,9 +120,11 @@ QString desacerto(const FigurasDocumento& f)
         const long long umaLinha = r.porLinha(taxa), todas = umaLinha * g.linhas;
         // Line by line the slot is the lines' sum; on the total, each rate's VAT is rounded once,
         // and a VAT-inclusive price's VAT is taken out of the rate's total.
-        const long long folgaBase = f.ivaNoTotal ? umaLinha * g.linhasInc : 0;
-        const long long folgaIva = f.ivaNoTotal ? todas + umaLinha : 0;
-        folgaLinhas += folgaIva;
+        // Converted from another currency, each line and each slot is rounded on its own.
+        const long long conversao = f.convertido ? todas + umaLinha : 0;
+        const long long folgaBase = (f.ivaNoTotal ? umaLinha * g.linhasInc : 0) + conversao;
+        const long long folgaIva = (f.ivaNoTotal ? todas + umaLinha : 0) + conversao;
+        folgaLinhas += folgaIva + (f.convertido ? conversao : 0);
         if (distancia(bs, g.base) > folgaBase)
             return recusa(nome + QStringLiteral(": as linhas somam base %1, o resumo do IVA tem base %2").arg(euros(g.base), euros(bs)));
         if (distancia(vs, g.iva) > folgaIva)
@@ -131,7 +132,7 @@ QString desacerto(const FigurasDocumento& f)
         // Lines valued exempt carry no VAT at their rate.
         const bool isentas = g.comIva == 0 && g.iva.isZero() && vs.isZero();
         const Currency esperado = Regras::ivaDe(bs, taxa);
-        const long long folgaTaxa = f.ivaNoTotal ? umaLinha * (g.linhasInc > 0 ? 2 : 1) : todas;
+        const long long folgaTaxa = (f.ivaNoTotal ? umaLinha * (g.linhasInc > 0 ? 2 : 1) : todas) + (f.convertido ? umaLinha : 0);
         if (!isentas && distancia(vs, esperado) > folgaTaxa)
             return recusa(nome + QStringLiteral(": o IVA %1 não é %2 da base %3 (%4)").arg(euros(vs), taxaTexto(taxa), euros(bs), euros(esperado)));
     }
@@ -176,6 +177,7 @@ QString desacerto(db::Connection& cn, qint32 idDocumento)
             for (const char* c : {kColTaxa[k], kColBase[k], kColValor[k]})
                 sql += m.ColunaFixa(QStringLiteral("D.") + QLatin1String(c), 1, QLatin1String(c)) + QStringLiteral(", ");
         sql += m.ColunaFixa(QStringLiteral("D.CalculoIvaDoc"), 3, QStringLiteral("CalculoIvaDoc")) + QStringLiteral(", ")
+               + m.ColunaFixa(QStringLiteral("D.CambioDocumento"), 7, QStringLiteral("CambioDocumento")) + QStringLiteral(", ")
                + m.ColunaFixa(QStringLiteral("G.Taxa"), 1, QStringLiteral("Taxa")) + QStringLiteral(", ")
                + m.ColunaFixa(QStringLiteral("G.Inc"), 3, QStringLiteral("Inc")) + QStringLiteral(", ")
                + m.ColunaFixa(QStringLiteral("G.Linhas"), 3, QStringLiteral("Linhas")) + QStringLiteral(", ")
@@ -209,6 +211,8 @@ QString desacerto(db::Connection& cn, qint32 idDocumento)
         f.ValIva[k] = rs.Cur(QLatin1String(kColValor[k]));
     }
     f.ivaNoTotal = cb.CalculoIvaFinal || rs.Long(QStringLiteral("CalculoIvaDoc")) != 0;
+    const double cambio = rs.Dbl(QStringLiteral("CambioDocumento"));
+    f.convertido = cambio != 0 && cambio != 1;
     // Sales round to the sales format, documents written by the program to the price format.
     f.casas = std::min(casasDe(cb.VendasFormato), casasDe(cb.PvpFormato));
     for (; !rs.Eof(); rs.MoveNext()) {

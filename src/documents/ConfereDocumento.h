@@ -25,6 +25,7 @@ struct FigurasDocumento {
     Currency TotDoc, TotIli, TotDesc, TotIva;
     Currency Iva[4], IncIva[4], ValIva[4];
     bool ivaNoTotal = false; // VAT reckoned on each rate's total, not line by line
+    bool convertido = false; // in another currency: lines and slots converted to the base one apart
     int casas = 2;           // decimals of the roundings
     std::vector<LinhasTaxa> linhas;
 };

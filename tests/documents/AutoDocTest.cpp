@@ -350,6 +350,7 @@ TEST_P(AutoDocTest, SignatureChecksEachRateOfTheDocument)
         bool ivaNoTotal;
         const char* recusa; // nullptr: signed; else what the refusal names
         const char* iliquido = nullptr; // TotIli when not total - VAT
+        double cambio = 1;               // another currency: lines and slots converted apart
     };
     const std::vector<Caso> casos{
         {"agree", "12.30", "2.30", {{"23", "10", "2.30"}}, {{"10", "23", "2.30"}}, false, nullptr},
@@ -362,6 +363,8 @@ TEST_P(AutoDocTest, SignatureChecksEachRateOfTheDocument)
          {{"0.02", "23", "0"}, {"0.02", "23", "0"}, {"0.02", "23", "0"}, {"0.02", "23", "0"}, {"0.02", "23", "0"}}, true, nullptr},
         {"VAT on the totals, VAT-inclusive prices", "1.50", "0.28", {{"23", "1.22", "0.28"}},
          {{"0.41", "23", "0.09", 1}, {"0.41", "23", "0.09", 1}, {"0.41", "23", "0.09", 1}}, true, nullptr},
+        {"another currency, each line and slot converted apart", "0.04", "0.01", {{"23", "0.03", "0.01"}},
+         {{"0.01", "23", "0"}, {"0.01", "23", "0"}}, false, nullptr, nullptr, 2},
         {"total away from lines and summary", "12.50", "2.30", {{"23", "10", "2.30"}}, {{"10", "23", "2.30"}}, false,
          "o total do documento é 12,50, o resumo do IVA soma 12,30 (base 10,00 + IVA 2,30)"},
         {"header VAT not the summary's", "12.30", "2.10", {{"23", "10", "2.30"}}, {{"10", "23", "2.30"}}, false,
@@ -398,6 +401,7 @@ TEST_P(AutoDocTest, SignatureChecksEachRateOfTheDocument)
         c.NumDocumento = 1;
         c.DataEmiDocumento = QDate(2024, 5, 2);
         c.CalculoIvaDoc = k.ivaNoTotal ? 1 : 0;
+        c.CambioDocumento = k.cambio;
         c.totais.TotDoc = eur(k.total);
         c.totais.TotIva = eur(k.iva);
         c.totais.TotIli = k.iliquido ? eur(k.iliquido) : c.totais.TotDoc - c.totais.TotIva;
