@@ -1,13 +1,11 @@
 #include "documents/EscritaDocumento.h"
 
 #include "config/Cls2004Empresa.h"
-#include "config/ConfigBase.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/cls2004MotorSQL.h"
 
 #include <QStringList>
-#include <cstdlib>
 
 using db::valorData;
 using db::valorTexto;
@@ -247,44 +245,6 @@ void gravaTotais(db::Connection& cn, qint32 idDocumento, const Totais& t, const 
     const long long n = cn.Execute(sql + QStringLiteral(" WHERE IdDocumento = ?"), v);
     if (n < 0) throw db::DbError(-1, cn.lastError());
     if (n != 1) throw db::DbError(-1, QStringLiteral("Documento não encontrado."));
-}
-
-QString desacerto(db::Connection& cn, qint32 idDocumento)
-{
-    const db::cls2004MotorSQL& m = cn.motor();
-    QString sql = QStringLiteral("SELECT ") + m.ColunaFixa(QStringLiteral("D.TotDoc"), 1, QStringLiteral("TotDoc")) + QStringLiteral(", ")
-                  + m.ColunaFixa(QStringLiteral("D.TotIva"), 1, QStringLiteral("TotIva")) + QStringLiteral(", ")
-                  + m.ColunaFixa(QStringLiteral("D.CalculoIvaDoc"), 3, QStringLiteral("CalculoIvaDoc"));
-    for (int k = 0; k < 4; ++k)
-        for (const char* c : {kIva[k], kIncIva[k], kValIva[k]})
-            sql += QStringLiteral(", ") + m.ColunaFixa(QStringLiteral("D.") + QLatin1String(c), 1, QLatin1String(c));
-    sql += QStringLiteral(", ")
-           + m.ColunaFixa(QStringLiteral("(SELECT SUM(L.LiquidoLinhaDoc) FROM LinhaDocumento AS L WHERE L.IdDocumento = D.IdDocumento)"), 1,
-                          QStringLiteral("Liquidos"))
-           + QStringLiteral(", ")
-           + m.ColunaFixa(QStringLiteral("(SELECT SUM(L.TotIvaLinhaDoc) FROM LinhaDocumento AS L WHERE L.IdDocumento = D.IdDocumento)"), 1,
-                          QStringLiteral("IvaLinhas"))
-           + QStringLiteral(" FROM Documento AS D WHERE D.IdDocumento = ?");
-    const db::Recordset rs = cn.QueryFixa(sql, {qlonglong(idDocumento)});
-    if (rs.Eof()) return QStringLiteral("Documento a assinar não foi encontrado.");
-    const bool ivaFinal = config::configBase().CalculoIvaFinal || rs.Long(QStringLiteral("CalculoIvaDoc")) != 0;
-    Currency bases, iva, folga;
-    for (int k = 0; k < 4; ++k) {
-        if (rs.Cur(QLatin1String(kIva[k])) < Currency()) continue;
-        const Currency b = rs.Cur(QLatin1String(kIncIva[k])), v = rs.Cur(QLatin1String(kValIva[k]));
-        bases += b;
-        iva += v;
-        // VAT on the totals rounds each group's VAT and base apart from its lines'.
-        if (ivaFinal && (b != Currency() || v != Currency())) folga += Currency::fromRaw(100);
-    }
-    const Currency totDoc = rs.Cur(QStringLiteral("TotDoc")), totIva = rs.Cur(QStringLiteral("TotIva"));
-    const Currency liquidos = rs.Cur(QStringLiteral("Liquidos")), ivaLinhas = rs.Cur(QStringLiteral("IvaLinhas"));
-    const auto perto = [&](Currency a, Currency b) { return std::llabs((a - b).raw()) <= folga.raw(); };
-    const bool linhas = perto(totDoc, liquidos + ivaLinhas) || (ivaFinal && perto(liquidos, bases));
-    if (perto(totIva, iva) && perto(totDoc, bases + iva) && linhas) return QString();
-    return QStringLiteral("Os totais do documento não conferem: total %1, IVA %2, resumo do IVA %3 + %4, linhas %5 + %6. "
-                          "O documento não foi assinado.")
-        .arg(totDoc.toString(), totIva.toString(), bases.toString(), iva.toString(), liquidos.toString(), ivaLinhas.toString());
 }
 
 } // namespace documento

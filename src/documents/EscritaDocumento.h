@@ -100,10 +100,4 @@ Medidas medidasLinhas(db::Connection& cn, qint32 idDocumento);
 void gravaTotais(db::Connection& cn, qint32 idDocumento, const Totais& t, const QStringList& extra = {},
                  const QVariantList& valoresExtra = {});
 
-// The check before a signature: the stored total, its VAT summary and its lines agree (the
-// total the summary's bases plus VAT, the header's VAT the summary's, and the lines' net plus
-// VAT the total; with VAT reckoned on the document's totals, each group may round a cent
-// away, and the lines' net is held to the bases). Empty when they agree, else the refusal.
-QString desacerto(db::Connection& cn, qint32 idDocumento);
-
 } // namespace documento

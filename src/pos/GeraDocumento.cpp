@@ -11,6 +11,8 @@
 #include "posting/clsEditarDoc.h"
 #include "platform/Val.h"
 #include "pos/cls2004DuplReg.h"
+#include "platform/Relogio.h"
+#include "users/cls2004UserFact.h"
 
 namespace GeraDocumento {
 
@@ -156,9 +158,13 @@ bool gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regr
     for (const auto& [c, v] : cabecalho) dupl.PreencheCampo(QString::fromLatin1(c), v);
     cn.Exec(QStringLiteral("UPDATE Documento SET RefIntDocumento = ") + DV2004RotinasBase::SQLTexto(r.numeroTexto)
             + QStringLiteral(" WHERE IdDocumento = ") + QString::number(o.id));
+    // The new document and its lines are the operator's who makes them, not the source's.
+    const QString quem = p.utilizador.trimmed().isEmpty() ? users::userFact().CODIGO : p.utilizador.trimmed();
+    const QString hoje = DV2004RotinasBase::DataSQL(platform::Hoje());
     const std::pair<const char*, QVariant> resto[] = {{"RefIntDocumento", o.numeroTexto}, {"NumDocumento", r.numero}, {"Facturado", 0},
                                                       {"SAFT_TxtNo", QString()},          {"SAFT_Assinatura", QString()},
-                                                      {"SAFT_VersaoRSA", QString()}, {"PrintDoc", 0}};
+                                                      {"SAFT_VersaoRSA", QString()}, {"PrintDoc", 0},
+                                                      {"ControloUser", quem},        {"ControloData", hoje}};
     for (const auto& [c, v] : resto) dupl.PreencheCampo(QString::fromLatin1(c), v);
     cn.Exec(QStringLiteral("INSERT INTO Documento ") + dupl.FazINSERT());
     avanca(1);
@@ -184,6 +190,8 @@ bool gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regr
             linha.PreencheCampo(QStringLiteral("QtProcOrigem"), 0);
             linha.PreencheCampo(QStringLiteral("LinProcOrigem"), 0);
         }
+        linha.PreencheCampo(QStringLiteral("ControloUser"), quem);
+        linha.PreencheCampo(QStringLiteral("ControloData"), hoje);
         linha.EliminaCampo(QStringLiteral("IdLinhaDoc"));
         if (!linha.PreencheCampo(QStringLiteral("IdDocumento"), r.novoId)) return falha(linha.MsgErro);
         cn.Exec(QStringLiteral("INSERT INTO LinhaDocumento ") + linha.FazINSERT());

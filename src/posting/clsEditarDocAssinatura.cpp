@@ -1,7 +1,7 @@
 // Signature chains of sales, self-billing and current-account documents, and ATCUD.
 #include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
-#include "documents/EscritaDocumento.h"
+#include "documents/ConfereDocumento.h"
 #include "posting/EditarDocSQL.h"
 #include "documents/ParametrosEmpresa.h"
 #include "documents/clsCertificarDoc.h"
@@ -131,8 +131,8 @@ bool clsEditarDoc::AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& 
 {
     return protegido(QStringLiteral("ASSINAR :"), [&] {
         Cls2004Numeracao& t = *docEmUso_;
-        // Whatever wrote it, a document whose total, VAT summary and lines disagree is never
-        // signed.
+        // Whatever wrote it, a document whose lines, VAT summary and totals disagree, rate by
+        // rate, is never signed.
         const QString desacerto = documento::desacerto(cn(), DocID);
         if (!desacerto.isEmpty()) {
             mensagem_ = desacerto;
@@ -305,6 +305,11 @@ bool clsEditarDoc::AssinarDocumentoCC(qint32 Numero, qint32 DocID, const QDate& 
 {
     return protegido(QStringLiteral("ASSINAR C.C.:"), [&] {
         Cls2004Numeracao& t = *docEmUso_;
+        const QString desacerto = documento::desacertoCC(cn(), DocID);
+        if (!desacerto.isEmpty()) {
+            mensagem_ = desacerto;
+            return false;
+        }
         if (ParametrosEmpresa::LicencaPais() != u"PT") return true;
         if (!t.SAFTAssinar(DTEmiDoc)) {
             if (t.SAFTSigla().isEmpty()) return true;

@@ -130,11 +130,11 @@ protected:
 
     // An outside stock entry of 100 CAFE (50.00 less 5.00 discount, 10.35 VAT at 23%) with the
     // header's total and VAT and the summary's base as given.
-    bool importaStock(ClsAutoDoc& a, const char* total = "55.35", const char* iva = "10.35", const char* base = "45")
+    bool importaStock(ClsAutoDoc& a, const char* total = "55.35", const char* iva = "10.35", const char* base = "45", const char* ivaLinha = "10.35")
     {
         a.setAdoCn(&cn());
         a.LimpaLinhas();
-        a.InserirLinhaPronta(1, linha(cafe, "CAFE", "100", "0.50", "23"), {eur("50"), eur("5"), eur("45"), eur("10.35")});
+        a.InserirLinhaPronta(1, linha(cafe, "CAFE", "100", "0.50", "23"), {eur("50"), eur("5"), eur("45"), eur(ivaLinha)});
         a.ResumoIvaClear();
         a.ResumoIvaAdd(eur("23"), eur(base), eur(iva));
         return a.GravarDocImportStock(QDate(2024, 5, 2), QDate(2024, 6, 1), QDate(2024, 4, 30), QDate(2024, 5, 2), QString(), QStringLiteral("EXT 9"),
@@ -326,13 +326,21 @@ TEST_P(AutoDocTest, TwoSalePointsImportTheSameNumberOnce)
 }
 
 
-// Whatever wrote it, a document is signed only when its total, its VAT summary and its lines
-// agree; with VAT reckoned on the document's totals each group may round a cent away from its
-// lines, and the lines' net is held to the bases.
-TEST_P(AutoDocTest, SignatureChecksTotalSummaryAndLines)
+// Whatever wrote it, a document is signed only when what it states holds together rate by
+// rate: each rate's lines against its slot of the VAT summary (equal when VAT is reckoned line
+// by line; on the totals, within what each line's own rounding can move), each slot's VAT
+// against rate x base, the header against the slots and the lines. A refusal names the first
+// disagreement. The cases marked "sums" passed the check that compared totals only.
+TEST_P(AutoDocTest, SignatureChecksEachRateOfTheDocument)
 {
     struct Grupo { const char* taxa; const char* base; const char* iva; };
-    struct Linha { const char* liquido; const char* taxa; const char* iva; };
+    struct Linha {
+        const char* liquido;
+        const char* taxa;
+        const char* iva;
+        int ivaIncluido = 0;
+        const char* isencao = nullptr;
+    };
     struct Caso {
         const char* nome;
         const char* total;
@@ -340,18 +348,50 @@ TEST_P(AutoDocTest, SignatureChecksTotalSummaryAndLines)
         std::vector<Grupo> resumo;
         std::vector<Linha> linhas;
         bool ivaNoTotal;
-        bool aceite;
+        const char* recusa; // nullptr: signed; else what the refusal names
+        const char* iliquido = nullptr; // TotIli when not total - VAT
+        double cambio = 1;               // another currency: lines and slots converted apart
     };
     const std::vector<Caso> casos{
-        {"agree", "12.30", "2.30", {{"23", "10", "2.30"}}, {{"10", "23", "2.30"}}, false, true},
-        {"total away from lines and summary", "12.50", "2.30", {{"23", "10", "2.30"}}, {{"10", "23", "2.30"}}, false, false},
-        {"header VAT not the summary's", "12.30", "2.10", {{"23", "10", "2.30"}}, {{"10", "23", "2.30"}}, false, false},
-        {"summary short of the lines", "12.30", "2.30", {{"23", "10", "2.30"}}, {{"10", "23", "2.30"}, {"5", "6", "0.30"}}, false, false},
-        {"summary's bases away from the total", "12.30", "2.30", {{"23", "9", "2.30"}}, {{"10", "23", "2.30"}}, false, false},
+        {"agree", "12.30", "2.30", {{"23", "10", "2.30"}}, {{"10", "23", "2.30"}}, false, nullptr},
+        {"two rates, several lines and a text line", "34.97", "5.30", {{"6", "9", "0.54"}, {"23", "20.67", "4.76"}},
+         {{"4.50", "6", "0.27"}, {"4.50", "6", "0.27"}, {"10.33", "23", "2.38"}, {"10.34", "23", "2.38"}, {"0", "0", "0", 0, "M07"}}, false, nullptr},
+        {"exempt line with its reason", "100", "0", {{"0", "100", "0"}}, {{"100", "0", "0", 0, "M07"}}, false, nullptr},
+        {"VAT-inclusive prices line by line", "1.50", "0.27", {{"23", "1.23", "0.27"}},
+         {{"0.41", "23", "0.09", 1}, {"0.41", "23", "0.09", 1}, {"0.41", "23", "0.09", 1}}, false, nullptr},
         {"VAT on the totals, a cent a group", "0.12", "0.02", {{"23", "0.10", "0.02"}},
-         {{"0.02", "23", "0"}, {"0.02", "23", "0"}, {"0.02", "23", "0"}, {"0.02", "23", "0"}, {"0.02", "23", "0"}}, true, true},
+         {{"0.02", "23", "0"}, {"0.02", "23", "0"}, {"0.02", "23", "0"}, {"0.02", "23", "0"}, {"0.02", "23", "0"}}, true, nullptr},
+        {"VAT on the totals, VAT-inclusive prices", "1.50", "0.28", {{"23", "1.22", "0.28"}},
+         {{"0.41", "23", "0.09", 1}, {"0.41", "23", "0.09", 1}, {"0.41", "23", "0.09", 1}}, true, nullptr},
+        {"another currency, each line and slot converted apart", "0.04", "0.01", {{"23", "0.03", "0.01"}},
+         {{"0.01", "23", "0"}, {"0.01", "23", "0"}}, false, nullptr, nullptr, 2},
+        {"total away from lines and summary", "12.50", "2.30", {{"23", "10", "2.30"}}, {{"10", "23", "2.30"}}, false,
+         "o total do documento é 12,50, o resumo do IVA soma 12,30 (base 10,00 + IVA 2,30)"},
+        {"header VAT not the summary's", "12.30", "2.10", {{"23", "10", "2.30"}}, {{"10", "23", "2.30"}}, false,
+         "o IVA do documento é 2,10, o resumo do IVA soma 2,30"},
+        {"summary short of the lines", "12.30", "2.30", {{"23", "10", "2.30"}}, {{"10", "23", "2.30"}, {"5", "6", "0.30"}}, false,
+         "IVA a 6%: as linhas somam base 5,00 e IVA 0,30, o resumo do IVA não tem esta taxa"},
         {"VAT on the totals, header from the lines", "0.10", "0", {{"23", "0.10", "0.02"}},
-         {{"0.02", "23", "0"}, {"0.02", "23", "0"}, {"0.02", "23", "0"}, {"0.02", "23", "0"}, {"0.02", "23", "0"}}, true, false},
+         {{"0.02", "23", "0"}, {"0.02", "23", "0"}, {"0.02", "23", "0"}, {"0.02", "23", "0"}, {"0.02", "23", "0"}}, true,
+         "o IVA do documento é 0,00, o resumo do IVA soma 0,02"},
+        // sums: the lines at 6%, the summary at 23%, the same total.
+        {"lines at one rate, summary at another", "106", "6", {{"23", "100", "6"}}, {{"100", "6", "6"}}, false,
+         "IVA a 6%: as linhas somam base 100,00 e IVA 6,00, o resumo do IVA não tem esta taxa"},
+        // sums: each rate's VAT in the other's slot.
+        {"VAT swapped between two rates", "229", "29", {{"6", "100", "23"}, {"23", "100", "6"}}, {{"100", "23", "23"}, {"100", "6", "6"}}, false,
+         "IVA a 6%: as linhas somam IVA 6,00, o resumo do IVA tem IVA 23,00"},
+        // sums: lines, slot and header all say 13 of VAT on 100 at 23%.
+        {"VAT not rate x base", "113", "13", {{"23", "100", "13"}}, {{"100", "23", "13"}}, false,
+         "IVA a 23%: o IVA 13,00 não é 23% da base 100,00 (23,00)"},
+        // sums: VAT on the total (every outside stock document) looked only at the net.
+        {"VAT on the totals, lines adding to 65,00 against 55,35", "55.35", "10.35", {{"23", "45", "10.35"}}, {{"45", "23", "20"}}, true,
+         "IVA a 23%: as linhas somam IVA 20,00, o resumo do IVA tem IVA 10,35"},
+        // sums: the gross total was never read.
+        {"header's net not the summary's bases", "123", "23", {{"23", "100", "23"}}, {{"100", "23", "23"}}, false,
+         "o total do documento 123,00 não é ilíquido 90,00 - descontos 0,00 + IVA 23,00", "90"},
+        // sums: a slot without rate was passed over.
+        {"values in a free slot", "123", "23", {{"23", "100", "23"}, {"-1", "10", "2.30"}}, {{"100", "23", "23"}}, false,
+         "o resumo do IVA tem base 10,00 e IVA 2,30 sem taxa"},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
@@ -361,8 +401,10 @@ TEST_P(AutoDocTest, SignatureChecksTotalSummaryAndLines)
         c.NumDocumento = 1;
         c.DataEmiDocumento = QDate(2024, 5, 2);
         c.CalculoIvaDoc = k.ivaNoTotal ? 1 : 0;
+        c.CambioDocumento = k.cambio;
         c.totais.TotDoc = eur(k.total);
         c.totais.TotIva = eur(k.iva);
+        c.totais.TotIli = k.iliquido ? eur(k.iliquido) : c.totais.TotDoc - c.totais.TotIva;
         for (size_t g = 0; g < k.resumo.size(); ++g) {
             c.totais.Iva[g] = eur(k.resumo[g].taxa);
             c.totais.IncIva[g] = eur(k.resumo[g].base);
@@ -377,13 +419,17 @@ TEST_P(AutoDocTest, SignatureChecksTotalSummaryAndLines)
             d.LiquidoLinhaDoc = eur(l.liquido);
             d.IvaLinhaDoc = eur(l.taxa);
             d.TotIvaLinhaDoc = eur(l.iva);
+            d.IvaIncLinhaDoc = l.ivaIncluido;
+            if (l.isencao) d.CodIIvaLinhaDoc = QString::fromLatin1(l.isencao);
             linhas.push_back(d);
         }
         documento::insereLinhas(cn(), id, linhas);
         auto s = servico(ft);
         const bool assinado = s->editar.AssinarDocumentoFT(1, id, QDate(2024, 5, 2));
-        EXPECT_EQ(assinado, k.aceite) << s->editar.Mensagem().toStdString();
-        if (!k.aceite) EXPECT_TRUE(s->editar.Mensagem().startsWith(QStringLiteral("Os totais do documento não conferem"))) << s->editar.Mensagem().toStdString();
+        EXPECT_EQ(assinado, k.recusa == nullptr) << s->editar.Mensagem().toStdString();
+        if (k.recusa)
+            EXPECT_EQ(s->editar.Mensagem(), QStringLiteral("Os totais do documento não conferem: ") + QString::fromUtf8(k.recusa)
+                                                + QStringLiteral(". O documento não foi assinado."));
     }
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Documento")), 0);
 }
@@ -400,8 +446,8 @@ TEST_P(AutoDocTest, DocumentThatDoesNotAddUpIsRefusedByEveryWriter)
         std::function<bool(ClsAutoDoc&)> grava;
         QString mensagem;
     };
-    const auto stock = [&](const char* total, const char* iva, const char* base) {
-        return [=, this](ClsAutoDoc& a) { return importaStock(a, total, iva, base); };
+    const auto stock = [&](const char* total, const char* iva, const char* base, const char* ivaLinha = "10.35") {
+        return [=, this](ClsAutoDoc& a) { return importaStock(a, total, iva, base, ivaLinha); };
     };
     const auto cincoTaxas = [&](bool numerado) {
         return [=](ClsAutoDoc& a) {
@@ -416,6 +462,9 @@ TEST_P(AutoDocTest, DocumentThatDoesNotAddUpIsRefusedByEveryWriter)
     const std::vector<Caso> casos{
         {"stock: total away from lines and summary", stock("60", "10.35", "45"), kNaoConferem},
         {"stock: summary's VAT not the header's", stock("55.35", "10.35", "40"), kNaoConferem},
+        // VAT on the total: the header and the summary agree, the line's VAT does not.
+        {"stock: lines adding to 65,00 against 55,35", stock("55.35", "10.35", "45", "20"),
+         QStringLiteral("IVA a 23%: as linhas somam IVA 20,00, o resumo do IVA tem IVA 10,35")},
         {"numbered outside: five rates", cincoTaxas(true), kCinco},
         {"numbered here: five rates", cincoTaxas(false), kCinco},
     };
@@ -435,6 +484,12 @@ TEST_P(AutoDocTest, DocumentThatDoesNotAddUpIsRefusedByEveryWriter)
         EXPECT_TRUE(a.MsgErro.contains(k.mensagem)) << a.MsgErro.toStdString();
     }
     EXPECT_EQ(retrato(), antes);
+    // The number none of them used goes to the next document.
+    ClsAutoDoc a;
+    db::Transaccao t(cn());
+    ASSERT_TRUE(importaStock(a)) << a.MsgErro.toStdString();
+    ASSERT_TRUE(t.Commit());
+    EXPECT_EQ(numero(QStringLiteral("SELECT NumDocumento FROM Documento WHERE IdDocumento = %1").arg(a.DocID)), 1);
 }
 
 // An outside stock document and a customer document numbered here fail whole at any statement

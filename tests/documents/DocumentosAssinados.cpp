@@ -3,6 +3,8 @@
 #include "db/RotinasSQL.h"
 #include "db/cls2004MotorSQL.h"
 
+#include <cmath>
+
 namespace kvtest {
 
 void DocumentosAssinados::SetUp()
@@ -62,21 +64,29 @@ DocumentosAssinados::Escrito DocumentosAssinados::escreve(const Documento& d, db
                                                       ? QStringLiteral("strftime('%Y-%m-%d %H:%M:%f','now','localtime')")
                                                       : QStringLiteral("LOCALTIMESTAMP")
                                                 : DV2004RotinasBase::SQLTexto(d.gravado);
-    // The lines' VAT makes up the total (the last line takes what is left), and the VAT summary
-    // groups them by rate: the stored document holds together, as a signature asks.
-    std::vector<Currency> ivaLinhas;
+    // The lines make up the total (the last line takes what is left, split into its base and
+    // the VAT at its rate), and the VAT summary groups them by rate: the stored document holds
+    // together, as a signature asks.
+    std::vector<Currency> ivaLinhas, liquidos;
     Currency soma;
     for (const Linha& l : d.linhas) {
+        liquidos.push_back(l.liquido);
         ivaLinhas.push_back(Currency::fromDouble(l.liquido.toDouble() * l.iva.toDouble() / 100));
         soma += l.liquido + ivaLinhas.back();
     }
-    if (!ivaLinhas.empty()) ivaLinhas.back() += d.total - soma;
+    if (!ivaLinhas.empty()) {
+        size_t u = liquidos.size() - 1; // the last line with a value (a text line stays empty)
+        while (u > 0 && liquidos[u].isZero()) --u;
+        const Currency resto = d.total - soma + liquidos[u] + ivaLinhas[u];
+        liquidos[u] = Currency::fromDouble(std::round(resto.toDouble() / (1 + d.linhas[u].iva.toDouble() / 100) * 100) / 100);
+        ivaLinhas[u] = resto - liquidos[u];
+    }
     Currency taxas[4] = {Currency(-1), Currency(-1), Currency(-1), Currency(-1)}, bases[4], valores[4], iva;
     for (size_t i = 0; i < d.linhas.size(); ++i) {
         int k = 0;
         while (k < 3 && taxas[k] != Currency(-1) && taxas[k] != d.linhas[i].iva) ++k;
         taxas[k] = d.linhas[i].iva;
-        bases[k] += d.linhas[i].liquido;
+        bases[k] += liquidos[i];
         valores[k] += ivaLinhas[i];
         iva += ivaLinhas[i];
     }
@@ -84,11 +94,12 @@ DocumentosAssinados::Escrito DocumentosAssinados::escreve(const Documento& d, db
     for (const Currency* c : {taxas, bases, valores})
         for (int k = 0; k < 4; ++k) resumo << QVariant::fromValue(c[k]);
     const long long n = ligacao.Execute(
-        QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, InsertDate, TotDoc, TotIva, IdEntidade, "
+        QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, InsertDate, TotDoc, TotIva, TotIli, IdEntidade, "
                        "TipoDestDocumento, NumSeqEntidadeDoc, CodIIvaDocumento, NContribuinteCliente, Facturado, Iva1, Iva2, Iva3, Iva4, IncIva1, IncIva2, IncIva3, "
-                       "IncIva4, ValIva1, ValIva2, ValIva3, ValIva4) VALUES (?, ?, ?, %1, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                       "IncIva4, ValIva1, ValIva2, ValIva3, ValIva4) VALUES (?, ?, ?, %1, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
             .arg(gravado),
-        QVariantList{d.tipo, r.numero, d.data.toString(Qt::ISODate), QVariant::fromValue(d.total), QVariant::fromValue(iva), d.entidade,
+        QVariantList{d.tipo, r.numero, d.data.toString(Qt::ISODate), QVariant::fromValue(d.total), QVariant::fromValue(iva),
+                     QVariant::fromValue(d.total - iva), d.entidade,
                      s->tipo.TipoEntidade(), s->tipo.NumeraEntidade() ? s->tipo.NumeroGeradoEntidade() : 0, d.codIsencao,
                      d.nif.isEmpty() ? QVariant() : QVariant(d.nif)}
             + resumo);
@@ -103,7 +114,7 @@ DocumentosAssinados::Escrito DocumentosAssinados::escreve(const Documento& d, db
         const Linha& l = d.linhas[i];
         if (ligacao.Execute(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, QuantLinhaDoc, LiquidoLinhaDoc, IvaLinhaDoc, "
                                            "CodIIvaLinhaDoc, Desc1LinhaDoc, TotIvaLinhaDoc, NumLinhaDoc) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                            {r.id, l.produto, l.quant, QVariant::fromValue(l.liquido), QVariant::fromValue(l.iva), l.codIsencao,
+                            {r.id, l.produto, l.quant, QVariant::fromValue(liquidos[i]), QVariant::fromValue(l.iva), l.codIsencao,
                              QVariant::fromValue(l.desconto1), QVariant::fromValue(ivaLinhas[i]), d.numeraLinhas ? int(i + 1) : 0}) != 1)
             return {false, ligacao.lastError()};
     }
@@ -116,7 +127,7 @@ DocumentosAssinados::Escrito DocumentosAssinados::escreve(const Documento& d, db
 }
 
 DocumentosAssinados::Escrito DocumentosAssinados::escreveCC(qint32 tipo, const QDate& data, Currency debito, Currency credito, db::Connection* c,
-                                                            Servico* dado)
+                                                            Servico* dado, std::optional<Currency> ivaLinha)
 {
     db::Connection& ligacao = c ? *c : cn();
     Escrito r;
@@ -133,8 +144,11 @@ DocumentosAssinados::Escrito DocumentosAssinados::escreveCC(qint32 tipo, const Q
                         {tipo, r.numero, data.toString(Qt::ISODate), QVariant::fromValue(debito), QVariant::fromValue(credito)}) != 1)
         return {false, ligacao.lastError()};
     r.id = qint32(ligacao.LastIdentity(QStringLiteral("CCorrente"), QStringLiteral("IdCC")));
-    if (ligacao.Execute(QStringLiteral("INSERT INTO LinhaCCorrente (IdCC, IdTipoLinhaCC, TxIvaLinhaCC, TotalLinhaCC) VALUES (?, 1, 23, ?)"),
-                        {r.id, QVariant::fromValue(debito + credito)}) != 1)
+    // One line at 23% whose total is the entry's value, its VAT the part of it at that rate.
+    const Currency total = credito.isZero() || credito == debito ? debito : credito;
+    const Currency iva = ivaLinha ? *ivaLinha : total - Currency::fromDouble(std::round(total.toDouble() / 1.23 * 100) / 100);
+    if (ligacao.Execute(QStringLiteral("INSERT INTO LinhaCCorrente (IdCC, IdTipoLinhaCC, TxIvaLinhaCC, TotalLinhaCC, ValorIvaLinhaCC) VALUES (?, 1, 23, ?, ?)"),
+                        {r.id, QVariant::fromValue(total), QVariant::fromValue(iva)}) != 1)
         return {false, ligacao.lastError()};
     r.ok = s->editar.AssinarDocumentoCC(r.numero, r.id, data);
     r.mensagem = s->editar.Mensagem();

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include "ChavesTeste.h"
 #include "DocumentosDb.h"
 #include "documents/Cls2004Numeracao.h"
@@ -59,9 +60,10 @@ protected:
     // Writes and signs one document on c (the fixture's connection when null), with the
     // given service or a new one; the whole write is rolled back when any step fails.
     Escrito escreve(const Documento& d, db::Connection* c = nullptr, Servico* s = nullptr);
-    // A current-account document (CCorrente, IdDocumento 0) with its lines, signed with
-    // AssinarDocumentoCC.
-    Escrito escreveCC(qint32 tipo, const QDate& data, Currency debito, Currency credito, db::Connection* c = nullptr, Servico* s = nullptr);
+    // A current-account document (CCorrente, IdDocumento 0) with its line, signed with
+    // AssinarDocumentoCC; ivaLinha, when given, is the line's VAT instead of its rate's.
+    Escrito escreveCC(qint32 tipo, const QDate& data, Currency debito, Currency credito, db::Connection* c = nullptr, Servico* s = nullptr,
+                      std::optional<Currency> ivaLinha = std::nullopt);
     // The finalisation service on c (the fixture's connection when null), with its type loaded.
     struct Servico {
         Cls2004Numeracao tipo;

@@ -400,6 +400,23 @@ TEST_P(EditarDocAssinaturaTest, CurrentAccountDocuments)
     EXPECT_EQ(s->editar.Mensagem(), "Documento a assinar (CC) (T26 N. 77) não foi encontrado.");
 }
 
+// A current-account document whose line's VAT is not its rate's part of the line is refused
+// before it is signed: nothing stays, its number is unused, and the next one starts the chain.
+TEST_P(EditarDocAssinaturaTest, CurrentAccountDocumentWhoseVatIsNotItsRatesIsRefused)
+{
+    const qint32 rc = tipoSaft(26, QStringLiteral("RCX"), {{QStringLiteral("TipoDoc"), 1}});
+    const Escrito e = escreveCC(rc, QDate(2024, 5, 2), Currency(10), Currency(), nullptr, nullptr, Currency::fromText("0.40"));
+    EXPECT_FALSE(e.ok);
+    EXPECT_EQ(e.mensagem, QStringLiteral("Os totais do documento não conferem: IVA a 23%: o IVA 0,40 não é 23% da base 9,60 (2,21). "
+                                         "O documento não foi assinado."));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM CCorrente")), "0");
+    EXPECT_EQ(numUltDoc(rc), 0);
+    const Escrito bom = escreveCC(rc, QDate(2024, 5, 2), Currency(10), Currency());
+    ASSERT_TRUE(bom.ok) << bom.mensagem.toStdString();
+    EXPECT_EQ(bom.numero, 1);
+    EXPECT_TRUE(textoGuardadoCC(bom.id).endsWith(u';')); // no previous signature
+}
+
 // A signature that cannot be made takes the whole document back, its number included.
 TEST_P(EditarDocAssinaturaTest, SignatureThatCannotBeMadeRollsTheDocumentBack)
 {

@@ -493,13 +493,18 @@ TEST_P(DocExternoTest, StockImportRefusals)
     docStock(QStringLiteral("IV"), QString(), {{"CAFE", "1", "1", {}}}, QString(), 0.0001);
     docStock(QStringLiteral("VZ"), QString(), {});
     docStock(QStringLiteral("PDF"), QString(), {{"CAFE", "1", "1", {}}}, QStringLiteral("/nao/existe/doc.pdf"));
+    // VAT on the document's total: header and summary agree, the line's VAT is 10,00 more.
+    docStock(QStringLiteral("LI"), QString(), {{"CAFE", "1", "1", {}}});
+    exec(QStringLiteral("UPDATE KOLT.LinhaDocumentoStock SET TotalIva = TotalIva + 10 WHERE Numero = 'LI'"));
     struct Caso { const char* numero; long erro; const char* mensagem; bool anexo; };
     for (const Caso& k : {Caso{"JA", 2, "Documento KOLT Nº JA já foi importado...", false},
                           Caso{"OP", 2, "Documento KOLT Nº OP -> Operação KOLT(SAI) não identificada...", false},
                           Caso{"IV", 17, "IVA: Valor total de Iva <> valor do resumo de IVA", false},
                           Caso{"VZ", 0, "Documento sem linhas para registar...", false},
                           Caso{"NADA", 1, "Documento KOLT nº NADA não existe...", false},
-                          Caso{"PDF", 8, "(8)Ficheiro [/nao/existe/doc.pdf] não existe...", true}}) {
+                          Caso{"PDF", 8, "(8)Ficheiro [/nao/existe/doc.pdf] não existe...", true},
+                          Caso{"LI", 3, "(3)(ASS) Os totais do documento não conferem: IVA a 23%: as linhas somam IVA 10,23, o resumo do IVA "
+                                        "tem IVA 0,23. O documento não foi assinado.", false}}) {
         SCOPED_TRACE(k.numero);
         ext_.Erro = 0;
         db::Transaccao t(cn());
@@ -521,7 +526,7 @@ TEST_P(DocExternoTest, StockImportRefusals)
         ASSERT_LT(++voltas, 10);
     }
     feitos.sort();
-    EXPECT_EQ(feitos.join(u','), QStringLiteral("IV,OP,PDF,VZ"));
+    EXPECT_EQ(feitos.join(u','), QStringLiteral("IV,LI,OP,PDF,VZ"));
     EXPECT_TXT(obsStock(QStringLiteral("OP")), QStringLiteral("Documento KOLT Nº OP -> Operação KOLT(SAI) não identificada...").left(50));
     EXPECT_EQ(estadoStock(QStringLiteral("PDF"), "DorvamelixID"), 0);
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Documento")), 0);

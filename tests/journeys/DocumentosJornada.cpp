@@ -359,6 +359,18 @@ TEST_P(DocumentosJornada, NotaDeCreditoDeUmaVenda)
                     j.ficheiro(QStringLiteral("impressoes/talao/") + talao.last()));
     EXPECT_TRUE(texto.contains(docs[1].texto(QStringLiteral("SAFT_TxtNo")).trimmed())) << texto.toStdString();
     EXPECT_TRUE(texto.contains(venda)) << venda.toStdString() << "\n" << texto.toStdString();
+    // Made by the supervisor who took over the operator's session: his, on paper and on file;
+    // the sale stays the operator's.
+    EXPECT_TRUE(texto.contains(QStringLiteral("Operador SUPER"))) << texto.toStdString();
+    EXPECT_EQ(j.linhas(QStringLiteral("SELECT ControloUser FROM Documento WHERE IdDocumento = %1").arg(docs[1].texto(QStringLiteral("IdDocumento"))))
+                  .value(0).texto(QStringLiteral("ControloUser")).trimmed(),
+              QStringLiteral("SUPER"));
+    QString talaoVenda; // the first ticket naming the sale is its own
+    for (const QString& f : talao) {
+        talaoVenda = QString::fromLatin1(j.ficheiro(QStringLiteral("impressoes/talao/") + f));
+        if (talaoVenda.contains(venda)) break;
+    }
+    EXPECT_TRUE(talaoVenda.contains(venda) && talaoVenda.contains(QStringLiteral("Operador DEMO"))) << talaoVenda.toStdString();
     if (cups.isEmpty()) GTEST_SKIP() << "printing from the preview: no test CUPS queue here (scripts/test.sh starts one where cupsd can run)";
     // Printed from the preview on the CUPS queue: the page layout's PDF, and the note marked printed.
     EXPECT_EQ(docs[1].valor(QStringLiteral("PrintDoc")).toInt(), 1);

@@ -5,6 +5,7 @@
 #include "pos/GeraDocumento.h"
 #include "support/Falhas.h"
 #include "support/RecordingDialogs.h"
+#include "users/cls2004UserFact.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ protected:
         EXPECT_TRUE(e.ok) << e.mensagem.toStdString();
         return e.id;
     }
-    bool gera(qint32 origem, short modo, qint32 tipo, GeraDocumento::Resultado& r, qint32 cliente = 0)
+    bool gera(qint32 origem, short modo, qint32 tipo, GeraDocumento::Resultado& r, qint32 cliente = 0,
+              const QString& utilizador = QStringLiteral("TESTE"))
     {
         GeraDocumento::Origem o;
         if (!GeraDocumento::LerOrigem(cn(), origem, o)) return false;
@@ -61,7 +63,7 @@ protected:
             p.ficha.setMNomeEntidade(QStringLiteral("Marta Lopes"));
             p.ficha.setMNCtrEntidade(QStringLiteral("234567890"));
         }
-        p.utilizador = QStringLiteral("TESTE");
+        p.utilizador = utilizador;
         cls06Regra regras;
         int passos = 0;
         const bool ok = GeraDocumento::Gerar(cn(), o, p, regras, r, [&](int n) { passos += n; });
@@ -246,7 +248,9 @@ TEST_P(GeraDocumentoTest, OrigemQueNaoBateNaoGeraDocumentoAssinado)
     // Changed by hand: by someone who first took the database's guard of signed rows away.
     ASSERT_TRUE(db::removeProteccaoAssinados(cn()));
     struct Caso { const char* nome; const char* mudanca; short modo; qint32 tipo; };
-    const std::vector<Caso> casos{{"total", "TotDoc = TotDoc + 1", 1, ft_}, {"summary", "ValIva1 = ValIva1 - 1", 2, nc_}};
+    // The rate: the summary's slot at 6 % over lines at 23 %, the sums unchanged.
+    const std::vector<Caso> casos{
+        {"total", "TotDoc = TotDoc + 1", 1, ft_}, {"summary", "ValIva1 = ValIva1 - 1", 2, nc_}, {"rate", "Iva1 = 6", 2, nc_}};
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
         exec(QStringLiteral("UPDATE Documento SET %1 WHERE IdDocumento = %2").arg(QString::fromLatin1(k.mudanca)).arg(origem));
@@ -256,8 +260,35 @@ TEST_P(GeraDocumentoTest, OrigemQueNaoBateNaoGeraDocumentoAssinado)
         EXPECT_TRUE(r.mensagem.contains(QStringLiteral("Os totais do documento não conferem"))) << r.mensagem.toStdString();
         EXPECT_EQ(kvtest::CadaFalha::retrato(cn(), QStringLiteral("Documento")) + kvtest::CadaFalha::retrato(cn(), QStringLiteral("LinhaDocumento")),
                   antes);
-        exec(QStringLiteral("UPDATE Documento SET TotDoc = 24.6, ValIva1 = 4.6 WHERE IdDocumento = %1").arg(origem));
+        exec(QStringLiteral("UPDATE Documento SET TotDoc = 24.6, ValIva1 = 4.6, Iva1 = 23 WHERE IdDocumento = %1").arg(origem));
     }
+}
+
+// A sale made by one operator, then converted into an invoice and credited by another who
+// took over the session (the login sets the current user; the screen hands its code on): the
+// new documents, their lines and the log rows of the run are the second operator's.
+TEST_P(GeraDocumentoTest, DocumentoGeradoEDeQuemOGera)
+{
+    users::userFact().CODIGO = QStringLiteral("DEMO");
+    const qint32 origem = simplificada();
+    exec(QStringLiteral("UPDATE Documento SET ControloUser = 'DEMO' WHERE IdDocumento = %1").arg(origem));
+    exec(QStringLiteral("UPDATE LinhaDocumento SET ControloUser = 'DEMO' WHERE IdDocumento = %1").arg(origem));
+    const int registos = inteiro(QStringLiteral("SELECT COUNT(*) FROM InfoBase"));
+    users::userFact().CODIGO = QStringLiteral("SUPER");
+    GeraDocumento::Resultado ft, nc;
+    ASSERT_TRUE(gera(origem, 1, ft_, ft, 2, users::userFact().CODIGO)) << ft.mensagem.toStdString();
+    ASSERT_TRUE(gera(ft.novoId, 2, nc_, nc, 0, users::userFact().CODIGO)) << nc.mensagem.toStdString();
+    for (const qint32 id : {ft.novoId, nc.novoId}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(texto(QStringLiteral("SELECT ControloUser FROM Documento WHERE IdDocumento = %1").arg(id)), "SUPER");
+        EXPECT_EQ(texto(QStringLiteral("SELECT MIN(ControloUser) || MAX(ControloUser) FROM LinhaDocumento WHERE IdDocumento = %1").arg(id)),
+                  "SUPERSUPER");
+    }
+    EXPECT_EQ(texto(QStringLiteral("SELECT ControloUser FROM Documento WHERE IdDocumento = %1").arg(origem)), "DEMO");
+    // The state changes of the run (the sources cancelled) were logged, under the operator who made them.
+    EXPECT_GT(inteiro(QStringLiteral("SELECT COUNT(*) FROM InfoBase")), registos);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM InfoBase WHERE UserST <> 'SUPER'")), registos);
+    users::userFact().CODIGO.clear();
 }
 
 KV_ON_BOTH_ENGINES(GeraDocumentoTest);

@@ -258,6 +258,36 @@ TEST_P(GravarVendaTest, TotalQueNaoBateComLinhasEResumoNaoSeAssina)
     }
 }
 
+// A line valued at one rate and stated at another (the coffee's VAT at 13 % under 6 %) adds up
+// like a right one, and is never signed: nothing stays, the number is unused, the account
+// untouched; the next sale takes that number and its signature chains and verifies.
+TEST_P(GravarVendaTest, LinhaComIvaQueNaoEDaSuaTaxaNaoSeAssina)
+{
+    {
+        auto p = posto(cn());
+        preparaConta(cn(), p->venda);
+        p->venda.mMatrizLinhas[0].colTaxaIva = m("6");
+        QString msg;
+        EXPECT_FALSE(grava(p->venda, msg));
+        EXPECT_EQ(msg, QStringLiteral("Os totais do documento não conferem: IVA a 6%: o IVA 0,17 não é 6% da base 1,27 (0,08). "
+                                      "O documento não foi assinado."));
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
+        EXPECT_EQ(numUltDoc(tipo_), 0);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), QStringLiteral("2"));
+        exec(QStringLiteral("DELETE FROM MesaPedidoLinha"));
+    }
+    auto p = posto(cn());
+    preparaConta(cn(), p->venda);
+    QString msg;
+    ASSERT_TRUE(grava(p->venda, msg)) << msg.toStdString();
+    const db::Recordset d = cn().Query(QStringLiteral("SELECT IdDocumento, NumDocumento, SAFT_Assinatura FROM Documento"));
+    ASSERT_EQ(d.RecordCount(), 1);
+    EXPECT_EQ(d.Long("NumDocumento"), 1);
+    QString erro;
+    EXPECT_TRUE(kvtest::verificaComOpenssl(chaves_->path(), textoGuardado(qint32(d.Long("IdDocumento"))), d.Text("SAFT_Assinatura"), &erro))
+        << erro.toStdString();
+}
+
 // The simplified invoice's limits by the lines as stored: goods up to 100 for a company and
 // 1000 for a private customer, services up to 100 for anyone (the wine line at 150 net).
 TEST_P(GravarVendaTest, LimitesDaFaturaSimplificadaPelasLinhasGravadas)

@@ -264,6 +264,33 @@ TEST_P(GravadorDocProducaoTest, DuasEstacoesAoMesmoTempo)
     EXPECT_EQ(valor(QString("SELECT StatusOUT FROM OrdemFase WHERE IdFase = %1").arg(fase)), 1);
 }
 
+// A line the screen valued with VAT that is not its rate's (1,00 on 10,00 at 23 %) adds up
+// like a right one and is never signed: nothing stays, the number unused; valued right, the
+// same document takes that number and signs.
+TEST_P(GravadorDocProducaoTest, LinhaComIvaQueNaoEDaSuaTaxaNaoSeAssina)
+{
+    abreFase();
+    for (const char* iva : {"1", "2.30"}) {
+        SCOPED_TRACE(iva);
+        GravadorDocProducao g = gravador(0);
+        g.Linhas[0].TaxaIva = Currency(23);
+        g.Linhas[0].TotIva = Currency::fromText(QString::fromLatin1(iva));
+        const bool gravado = g.Gravar(false);
+        if (std::string(iva) == "1") {
+            EXPECT_FALSE(gravado);
+            EXPECT_TRUE(g.Mensagem.contains("Os totais do documento não conferem: IVA a 23%: o IVA 1,00 não é 23% da base 10,00 (2,30)"))
+                << g.Mensagem.toStdString();
+            EXPECT_EQ(valor("SELECT COUNT(*) FROM Documento"), 0);
+            EXPECT_EQ(numUltDoc(tSaidaQt), 0);
+            EXPECT_EQ(stock(m), 100);
+            continue;
+        }
+        ASSERT_TRUE(gravado) << g.Mensagem.toStdString();
+        EXPECT_EQ(g.NumDocumento, 1);
+        assinaturaVerifica(g.IdDocumento);
+    }
+}
+
 // VAT on the document's totals: the header stores the VAT summary's figures, not the lines'
 // (five lines of 0.02 at 23%: 0.10 of goods and 0.02 of VAT), and the signature covers them.
 TEST_P(GravadorDocProducaoTest, IvaNoTotalGuardaOsTotaisDoResumo)
@@ -293,13 +320,14 @@ TEST_P(GravadorDocProducaoTest, IvaNoTotalGuardaOsTotaisDoResumo)
 }
 
 // A production document whose VAT summary, given by its caller, is not its lines' is refused
-// at its signature and leaves nothing.
+// at its signature and leaves nothing, its number unused; the next one signs in the chain. The
+// lines at 0 % under a slot at 23 % add up like right ones.
 TEST_P(GravadorDocProducaoTest, ResumoQueNaoBateComAsLinhasNaoSeAssina)
 {
     abreFase();
     const QString antes = kvtest::CadaFalha::retrato(cn(), "Documento") + kvtest::CadaFalha::retrato(cn(), "LinhaDocumento")
                           + kvtest::CadaFalha::retrato(cn(), "ArmProd") + kvtest::CadaFalha::retrato(cn(), "TipoDocumento");
-    {
+    const auto grava = [&](const char* taxa, const char* base, bool& ok, QString& msg) {
         db::Transaccao t(cn());
         ASSERT_TRUE(t.ok());
         Cls2004Numeracao tipo;
@@ -311,13 +339,38 @@ TEST_P(GravadorDocProducaoTest, ResumoQueNaoBateComAsLinhasNaoSeAssina)
         g.DocData = dia;
         g.ArmazemID = a1;
         g.AdicionaLinha(linha(m, "M", 5)); // 10.00 of goods
-        g.GrupoIva[0][1] = Currency(5);
-        EXPECT_FALSE(g.GravaDocumentoLinhas(tipo, ordem, fase));
-        EXPECT_TRUE(g.MsgErro.startsWith("Os totais do documento não conferem")) << g.MsgErro.toStdString();
+        if (taxa) {
+            g.GrupoIva[0][0] = Currency::fromText(QString::fromLatin1(taxa));
+            g.GrupoIva[0][1] = Currency::fromText(QString::fromLatin1(base));
+        }
+        ok = g.GravaDocumentoLinhas(tipo, ordem, fase) && t.Commit();
+        msg = g.MsgErro;
+        if (ok) {
+            EXPECT_EQ(g.DocNumero, 1);
+            assinaturaVerifica(g.DocID);
+        }
+    };
+    const struct {
+        const char* taxa;
+        const char* base;
+        const char* recusa;
+    } casos[] = {{"0", "5", "IVA a 0%: as linhas somam base 10,00, o resumo do IVA tem base 5,00"},
+                 {"23", "10", "IVA a 0%: as linhas somam base 10,00, o resumo do IVA tem base 0,00"}}; // the free slots are at 0 %
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.recusa);
+        bool ok = true;
+        QString msg;
+        grava(k.taxa, k.base, ok, msg);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(msg.toStdString(), "Os totais do documento não conferem: " + std::string(k.recusa) + ". O documento não foi assinado.");
+        EXPECT_EQ(kvtest::CadaFalha::retrato(cn(), "Documento") + kvtest::CadaFalha::retrato(cn(), "LinhaDocumento")
+                      + kvtest::CadaFalha::retrato(cn(), "ArmProd") + kvtest::CadaFalha::retrato(cn(), "TipoDocumento"),
+                  antes);
     }
-    EXPECT_EQ(kvtest::CadaFalha::retrato(cn(), "Documento") + kvtest::CadaFalha::retrato(cn(), "LinhaDocumento")
-                  + kvtest::CadaFalha::retrato(cn(), "ArmProd") + kvtest::CadaFalha::retrato(cn(), "TipoDocumento"),
-              antes);
+    bool ok = false;
+    QString msg;
+    grava(nullptr, nullptr, ok, msg);
+    EXPECT_TRUE(ok) << msg.toStdString();
 }
 
 // The header the screen hands over reaches the row: entity card, references, notes, places,

@@ -625,7 +625,7 @@ TEST_P(EcrasCaixa, ReprintScreenConvertsAndCredits)
                                             {{"IdTipoDoc", fs}, {"NumDocumento", t.NumeroGerado()}, {"Facturado", 0}, {"IdEntidade", 901},
                                              {"TipoDestDocumento", 1}, {"DataEmiDocumento", QDate::currentDate().toString(Qt::ISODate)},
                                              {"TxtNumDocumento", Cls2004Numeracao::FormatarNumero(t.NumeroGerado(), t.FormatoDoc())},
-                                             {"NContribuinteCliente", "999999990"}, {"TotDoc", 12.3}, {"TotIva", 2.3}, {"Iva1", 23},
+                                             {"NContribuinteCliente", "999999990"}, {"TotDoc", 12.3}, {"TotIli", 10}, {"TotIva", 2.3}, {"Iva1", 23},
                                              {"IncIva1", 10}, {"ValIva1", 2.3}, {"Iva2", -1}, {"Iva3", -1}, {"Iva4", -1}}));
         exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, IdProduto, RefProduto, DesProduto, QuantLinhaDoc, LiquidoLinhaDoc, "
                             "IvaLinhaDoc, TotIvaLinhaDoc, IdArmazemLinhaDoc) SELECT %1, 1, P.IdProduto, P.RefProduto, P.DescProduto, 1, 10, 23, 2.3, "

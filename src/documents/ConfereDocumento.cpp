@@ -1,0 +1,265 @@
+#include "documents/ConfereDocumento.h"
+
+#include "config/ConfigBase.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/RotinasSQL.h"
+#include "db/cls2004MotorSQL.h"
+#include "platform/Format.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+namespace documento {
+
+namespace {
+
+const char* const kColTaxa[4] = {"Iva1", "Iva2", "Iva3", "Iva4"};
+const char* const kColBase[4] = {"IncIva1", "IncIva2", "IncIva3", "IncIva4"};
+const char* const kColValor[4] = {"ValIva1", "ValIva2", "ValIva3", "ValIva4"};
+
+QString euros(Currency v) { return platform::Format(v, QStringLiteral("#,##0.00")); }
+
+// 23 -> "23%", 13.5 -> "13,5%".
+QString taxaTexto(Currency t)
+{
+    QString s = t.toString();
+    if (s.contains(u'.')) {
+        while (s.endsWith(u'0')) s.chop(1);
+        if (s.endsWith(u'.')) s.chop(1);
+    }
+    return s.replace(u'.', u',') + u'%';
+}
+
+QString recusa(const QString& motivo)
+{
+    return QStringLiteral("Os totais do documento não conferem: ") + motivo + QStringLiteral(". O documento não foi assinado.");
+}
+
+// The arithmetic in raw units (1/10,000).
+long long distancia(Currency a, Currency b) { return std::llabs((a - b).raw()); }
+
+struct Regras {
+    long long meia; // half a unit of the last decimal
+    explicit Regras(int casas)
+    {
+        long long unidade = 1;
+        for (int i = std::clamp(casas, 0, 4); i < 4; ++i) unidade *= 10;
+        meia = unidade / 2;
+    }
+    // How far one value rounded on its own may move its VAT from rate x base: half a unit (and
+    // the four-decimal step), grown by the rate where the VAT came out of a VAT-inclusive price.
+    long long porLinha(Currency taxa) const
+    {
+        const long long f = 10000 + std::llabs(taxa.raw()) / 100; // 1 + rate, in ten-thousandths
+        return ((meia + 1) * f + 9999) / 10000;
+    }
+    // rate x base, to the four decimals.
+    static Currency ivaDe(Currency base, Currency taxa)
+    {
+        const __int128 p = __int128(base.raw()) * taxa.raw();
+        const __int128 d = 1000000; // percent and the scale
+        const __int128 q = (p >= 0 ? p + d / 2 : p - d / 2) / d;
+        return Currency::fromRaw(static_cast<long long>(q));
+    }
+};
+
+struct Grupo {
+    Currency base, iva;
+    int linhas = 0, linhasInc = 0, comIva = 0;
+};
+
+int casasDe(const QString& formato) { return formato.trimmed().isEmpty() ? 2 : DV2004RotinasBase::NumeroCasasDecimais(formato); }
+
+} // namespace
+
+QString desacerto(const FigurasDocumento& f)
+{
+    const Regras r(f.casas);
+    std::map<long long, Grupo> grupos; // by rate, lowest first
+    for (const LinhasTaxa& l : f.linhas) {
+        if (l.linhas == 0) continue;
+        Grupo& g = grupos[l.taxa.raw()];
+        g.base += l.base;
+        g.iva += l.iva;
+        g.linhas += l.linhas;
+        g.comIva += l.comIva;
+        if (l.ivaIncluido) {
+            g.linhasInc += l.linhas;
+        }
+    }
+
+    // The slots in use by rate (a rate given twice, as an outside summary may, is their sum);
+    // a free slot holds nothing.
+    struct Slot { Currency taxa, base, iva; };
+    std::map<long long, Slot> resumo;
+    for (int k = 0; k < 4; ++k) {
+        if (f.Iva[k] < Currency()) {
+            if (!f.IncIva[k].isZero() || !f.ValIva[k].isZero())
+                return recusa(QStringLiteral("o resumo do IVA tem base %1 e IVA %2 sem taxa").arg(euros(f.IncIva[k]), euros(f.ValIva[k])));
+            continue;
+        }
+        Slot& e = resumo[f.Iva[k].raw()];
+        e.taxa = f.Iva[k];
+        e.base += f.IncIva[k];
+        e.iva += f.ValIva[k];
+    }
+
+    Currency basesLinhas, ivaLinhas;
+    long long folgaLinhas = 0;
+    for (const auto& [chave, g] : grupos) {
+        const Currency taxa = Currency::fromRaw(chave);
+        const QString nome = QStringLiteral("IVA a ") + taxaTexto(taxa);
+        basesLinhas += g.base;
+        ivaLinhas += g.iva;
+        const auto s = resumo.find(chave);
+        if (s == resumo.end())
+            return recusa(nome + QStringLiteral(": as linhas somam base %1 e IVA %2, o resumo do IVA não tem esta taxa").arg(euros(g.base), euros(g.iva)));
+        const Currency bs = s->second.base, vs = s->second.iva;
+        const long long umaLinha = r.porLinha(taxa), todas = umaLinha * g.linhas;
+        // Line by line the slot is the lines' sum; on the total, each rate's VAT is rounded once,
+        // and a VAT-inclusive price's VAT is taken out of the rate's total.
+        // Converted from another currency, each line and each slot is rounded on its own.
+        const long long conversao = f.convertido ? todas + umaLinha : 0;
+        const long long folgaBase = (f.ivaNoTotal ? umaLinha * g.linhasInc : 0) + conversao;
+        const long long folgaIva = (f.ivaNoTotal ? todas + umaLinha : 0) + conversao;
+        folgaLinhas += folgaIva + (f.convertido ? conversao : 0);
+        if (distancia(bs, g.base) > folgaBase)
+            return recusa(nome + QStringLiteral(": as linhas somam base %1, o resumo do IVA tem base %2").arg(euros(g.base), euros(bs)));
+        if (distancia(vs, g.iva) > folgaIva)
+            return recusa(nome + QStringLiteral(": as linhas somam IVA %1, o resumo do IVA tem IVA %2").arg(euros(g.iva), euros(vs)));
+        // Lines valued exempt carry no VAT at their rate.
+        const bool isentas = g.comIva == 0 && g.iva.isZero() && vs.isZero();
+        const Currency esperado = Regras::ivaDe(bs, taxa);
+        const long long folgaTaxa = (f.ivaNoTotal ? umaLinha * (g.linhasInc > 0 ? 2 : 1) : todas) + (f.convertido ? umaLinha : 0);
+        if (!isentas && distancia(vs, esperado) > folgaTaxa)
+            return recusa(nome + QStringLiteral(": o IVA %1 não é %2 da base %3 (%4)").arg(euros(vs), taxaTexto(taxa), euros(bs), euros(esperado)));
+    }
+
+    Currency bases, iva;
+    int emUso = 0;
+    for (const auto& [chave, e] : resumo) {
+        bases += e.base;
+        iva += e.iva;
+        ++emUso;
+        if (grupos.count(chave) || (e.base.isZero() && e.iva.isZero())) continue;
+        return recusa(QStringLiteral("IVA a %1: o resumo do IVA tem base %2 e IVA %3, nenhuma linha tem esta taxa")
+                          .arg(taxaTexto(e.taxa), euros(e.base), euros(e.iva)));
+    }
+
+    // The sale settles the amount paid against the summary: on the total, a cent a rate may go
+    // to the discount or the VAT.
+    const long long folga = f.ivaNoTotal ? 2 * r.meia * emUso : 0;
+    if (distancia(f.TotIva, iva) > folga)
+        return recusa(QStringLiteral("o IVA do documento é %1, o resumo do IVA soma %2").arg(euros(f.TotIva), euros(iva)));
+    if (distancia(f.TotDoc, bases + iva) > folga)
+        return recusa(QStringLiteral("o total do documento é %1, o resumo do IVA soma %2 (base %3 + IVA %4)")
+                          .arg(euros(f.TotDoc), euros(bases + iva), euros(bases), euros(iva)));
+    if (f.TotIli - f.TotDesc + f.TotIva != f.TotDoc)
+        return recusa(QStringLiteral("o total do documento %1 não é ilíquido %2 - descontos %3 + IVA %4")
+                          .arg(euros(f.TotDoc), euros(f.TotIli), euros(f.TotDesc), euros(f.TotIva)));
+    if (distancia(f.TotDoc, basesLinhas + ivaLinhas) > folga + folgaLinhas)
+        return recusa(QStringLiteral("as linhas somam %1 (base %2 + IVA %3), o total do documento é %4")
+                          .arg(euros(basesLinhas + ivaLinhas), euros(basesLinhas), euros(ivaLinhas), euros(f.TotDoc)));
+    return QString();
+}
+
+QString desacerto(db::Connection& cn, qint32 idDocumento)
+{
+    // The header and its lines summed by rate, in one statement (every sale signs); each
+    // column of a fixed type, kept prepared on PostgreSQL.
+    static const auto texto = [](const db::cls2004MotorSQL& m) {
+        QString sql = QStringLiteral("SELECT ");
+        for (const char* c : {"TotDoc", "TotIli", "TotDesc", "TotIva"})
+            sql += m.ColunaFixa(QStringLiteral("D.") + QLatin1String(c), 1, QLatin1String(c)) + QStringLiteral(", ");
+        for (int k = 0; k < 4; ++k)
+            for (const char* c : {kColTaxa[k], kColBase[k], kColValor[k]})
+                sql += m.ColunaFixa(QStringLiteral("D.") + QLatin1String(c), 1, QLatin1String(c)) + QStringLiteral(", ");
+        sql += m.ColunaFixa(QStringLiteral("D.CalculoIvaDoc"), 3, QStringLiteral("CalculoIvaDoc")) + QStringLiteral(", ")
+               + m.ColunaFixa(QStringLiteral("D.CambioDocumento"), 7, QStringLiteral("CambioDocumento")) + QStringLiteral(", ")
+               + m.ColunaFixa(QStringLiteral("G.Taxa"), 1, QStringLiteral("Taxa")) + QStringLiteral(", ")
+               + m.ColunaFixa(QStringLiteral("G.Inc"), 3, QStringLiteral("Inc")) + QStringLiteral(", ")
+               + m.ColunaFixa(QStringLiteral("G.Linhas"), 3, QStringLiteral("Linhas")) + QStringLiteral(", ")
+               + m.ColunaFixa(QStringLiteral("G.ComIva"), 3, QStringLiteral("ComIva")) + QStringLiteral(", ")
+               + m.ColunaFixa(QStringLiteral("G.Base"), 1, QStringLiteral("Base")) + QStringLiteral(", ")
+               + m.ColunaFixa(QStringLiteral("G.Valor"), 1, QStringLiteral("Valor"));
+        const QString inc = QStringLiteral("CASE WHEN L.IvaIncLinhaDoc = 1 THEN 1 ELSE 0 END");
+        sql += QStringLiteral(" FROM Documento AS D LEFT JOIN ( SELECT L.IdDocumento, COALESCE(L.IvaLinhaDoc, 0) AS Taxa, ") + inc
+               + QStringLiteral(" AS Inc, SUM(CASE WHEN L.LiquidoLinhaDoc <> 0 OR L.TotIvaLinhaDoc <> 0 THEN 1 ELSE 0 END) AS Linhas, "
+                                "SUM(CASE WHEN L.TotIvaLinhaDoc <> 0 THEN 1 ELSE 0 END) AS ComIva, SUM(L.LiquidoLinhaDoc) AS Base, "
+                                "SUM(L.TotIvaLinhaDoc) AS Valor FROM LinhaDocumento AS L WHERE L.IdDocumento = ? "
+                                "GROUP BY L.IdDocumento, COALESCE(L.IvaLinhaDoc, 0), ")
+               + inc + QStringLiteral(" ) AS G ON G.IdDocumento = D.IdDocumento WHERE D.IdDocumento = ?");
+        return sql;
+    };
+    static QString feitos[2]; // per engine
+    QString& sql = feitos[cn.motor().isSQLite() ? 0 : 1];
+    if (sql.isEmpty()) sql = texto(cn.motor());
+    db::Recordset rs = cn.QueryFixa(sql, {qlonglong(idDocumento), qlonglong(idDocumento)});
+    if (!rs.ok()) throw db::DbError(-1, rs.error());
+    if (rs.Eof()) return QStringLiteral("Documento a assinar não foi encontrado.");
+    const config::ConfigBase& cb = config::configBase();
+    FigurasDocumento f;
+    f.TotDoc = rs.Cur(QStringLiteral("TotDoc"));
+    f.TotIli = rs.Cur(QStringLiteral("TotIli"));
+    f.TotDesc = rs.Cur(QStringLiteral("TotDesc"));
+    f.TotIva = rs.Cur(QStringLiteral("TotIva"));
+    for (int k = 0; k < 4; ++k) {
+        f.Iva[k] = rs.Cur(QLatin1String(kColTaxa[k]));
+        f.IncIva[k] = rs.Cur(QLatin1String(kColBase[k]));
+        f.ValIva[k] = rs.Cur(QLatin1String(kColValor[k]));
+    }
+    f.ivaNoTotal = cb.CalculoIvaFinal || rs.Long(QStringLiteral("CalculoIvaDoc")) != 0;
+    const double cambio = rs.Dbl(QStringLiteral("CambioDocumento"));
+    f.convertido = cambio != 0 && cambio != 1;
+    // Sales round to the sales format, documents written by the program to the price format.
+    f.casas = std::min(casasDe(cb.VendasFormato), casasDe(cb.PvpFormato));
+    for (; !rs.Eof(); rs.MoveNext()) {
+        if (rs.Text(QStringLiteral("Linhas")).isEmpty()) continue; // a header without lines
+        LinhasTaxa l;
+        l.taxa = rs.Cur(QStringLiteral("Taxa"));
+        l.ivaIncluido = rs.Long(QStringLiteral("Inc")) == 1;
+        l.linhas = int(rs.Long(QStringLiteral("Linhas")));
+        l.comIva = int(rs.Long(QStringLiteral("ComIva")));
+        l.base = rs.Cur(QStringLiteral("Base"));
+        l.iva = rs.Cur(QStringLiteral("Valor"));
+        f.linhas.push_back(l);
+    }
+    return desacerto(f);
+}
+
+QString desacertoCC(db::Connection& cn, qint32 idCC)
+{
+    const db::Recordset rs = cn.Query(
+        QStringLiteral("SELECT C.ValorDebCC, C.ValorCreCC, G.Taxa, G.Linhas, G.ComIva, G.Total, G.Valor FROM CCorrente AS C LEFT JOIN ( "
+                       "SELECT L.IdCC, L.TxIvaLinhaCC AS Taxa, SUM(CASE WHEN L.TotalLinhaCC <> 0 OR L.ValorIvaLinhaCC <> 0 THEN 1 ELSE 0 END) AS Linhas, "
+                       "SUM(CASE WHEN L.ValorIvaLinhaCC <> 0 THEN 1 ELSE 0 END) AS ComIva, SUM(L.TotalLinhaCC) AS Total, "
+                       "SUM(L.ValorIvaLinhaCC) AS Valor FROM LinhaCCorrente AS L WHERE L.IdCC = ? AND L.IdTipoLinhaCC > 0 "
+                       "GROUP BY L.IdCC, L.TxIvaLinhaCC ) AS G ON G.IdCC = C.IdCC WHERE C.IdCC = ?"),
+        {qlonglong(idCC), qlonglong(idCC)});
+    if (!rs.ok()) throw db::DbError(-1, rs.error());
+    if (rs.Eof()) return QStringLiteral("Documento a assinar não foi encontrado.");
+    const config::ConfigBase& cb = config::configBase();
+    const Regras r(casasDe(cb.VendasFormato));
+    const Currency debito = rs.Cur(QStringLiteral("ValorDebCC")), credito = rs.Cur(QStringLiteral("ValorCreCC"));
+    const Currency valor = credito.isZero() || credito == debito ? debito : credito;
+    Currency total;
+    int linhas = 0;
+    for (db::Recordset g = rs; !g.Eof(); g.MoveNext()) {
+        if (g.Long(QStringLiteral("Linhas")) <= 0) continue;
+        linhas += int(g.Long(QStringLiteral("Linhas")));
+        const Currency taxa = g.Cur(QStringLiteral("Taxa")), iva = g.Cur(QStringLiteral("Valor"));
+        const Currency base = g.Cur(QStringLiteral("Total")) - iva;
+        total += g.Cur(QStringLiteral("Total"));
+        if (g.Long(QStringLiteral("ComIva")) == 0 && iva.isZero()) continue; // exempt lines
+        const Currency esperado = Regras::ivaDe(base, taxa);
+        if (distancia(iva, esperado) > r.porLinha(taxa) * g.Long(QStringLiteral("Linhas")))
+            return recusa(QStringLiteral("IVA a %1: o IVA %2 não é %1 da base %3 (%4)").arg(taxaTexto(taxa), euros(iva), euros(base), euros(esperado)));
+    }
+    if (linhas > 0 && total != valor)
+        return recusa(QStringLiteral("as linhas somam %1, o documento tem o valor %2").arg(euros(total), euros(valor)));
+    return QString();
+}
+
+} // namespace documento
