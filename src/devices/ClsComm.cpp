@@ -179,6 +179,15 @@ bool ClsComm::LerPesoBalanca(Currency preco, int leituras)
     }
     Canal = nullptr;
     escondeBarra();
+    // A scale below its zero (the tare off, something lifted from the pan) weighs nothing:
+    // no line of a negative quantity comes of it.
+    if (r && peso_ < 0) {
+        mensagem_ = QStringLiteral("A BALANÇA INDICA PESO NEGATIVO (%1 kg): ACERTE A TARA E PESE DE NOVO")
+                        .arg(platform::Format(peso_, QStringLiteral("0.000")));
+        peso_ = 0;
+        total_ = 0;
+        r = false;
+    }
     return r;
 }
 

@@ -229,6 +229,8 @@ TEST_P(CompletaEstrutura, AFailureAtAnyStatementLeavesTheOlderDatabase)
         for (const char* t : {"EstruturaBD", "DocExternoLin", "ControloLinha"})
             cn().Execute(QStringLiteral("DROP TABLE %1").arg(QString::fromLatin1(t)));
         cn().Execute(QStringLiteral("DROP INDEX IX_Produto_Desc"));
+        // The older database had no mark of its own: the clean run gave it one.
+        cn().Execute(QStringLiteral("DELETE FROM MarcaBaseDados"));
         db::SchemaSet s;
         s.table(QStringLiteral("ControloLinha")) = *antigo.find(QStringLiteral("ControloLinha"));
         QString erro;

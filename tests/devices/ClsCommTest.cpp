@@ -124,6 +124,8 @@ TEST_F(BalancaSerie, BadAnswersGiveThePartsMessage)
          [](const QByteArray& p) { return p == "\x05" ? QByteArray("\x06\r") : QByteArray("??\r"); }, naoDetectada, {}},
         {"garbage to RUBY", 6, [](const QByteArray&) { return QByteArray("xx\x02" "1234563\x03"); },
          QStringLiteral("Mensagem com lixo..."), {}},
+        {"a weight below zero", 3, [](const QByteArray&) { return QByteArray("-0.500\r"); },
+         QStringLiteral("A BALANÇA INDICA PESO NEGATIVO (-0,500 kg): ACERTE A TARA E PESE DE NOVO"), {}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -133,6 +135,7 @@ TEST_F(BalancaSerie, BadAnswersGiveThePartsMessage)
         par.paraResposta();
         par.le(20, 100); // what the silent scale was sent
         EXPECT_EQ(link.Messagem(), c.mensagem);
+        EXPECT_GE(link.Peso(), 0) << "no negative weight is handed on";
         if (!c.resposta.isEmpty()) {
             EXPECT_EQ(link.Resposta(), c.resposta);
         }

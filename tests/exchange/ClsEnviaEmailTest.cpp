@@ -136,9 +136,9 @@ TEST_P(EnviaEmailTest, ProgramRouteFailureIsShownAndRecordsNothing)
     EXPECT_TRUE(envio.Erro);
     ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
     EXPECT_TRUE(kvtest::dialogs().calls[0].message.startsWith("ENVIO EMAIL SQL:"));
-    // In Portuguese, what failed and what to do, libcurl's own text after it.
+    // In Portuguese only: what failed and what to do.
     EXPECT_TRUE(kvtest::dialogs().calls[0].message.contains(
-        QStringLiteral("Utilizador ou palavra-passe recusados pelo servidor: a mensagem não foi enviada; verifique a conta configurada e repita. [")))
+        QStringLiteral("Utilizador ou palavra-passe recusados pelo servidor: a mensagem não foi enviada; verifique a conta configurada e repita.")))
         << kvtest::dialogs().calls[0].message.toStdString();
     EXPECT_FALSE(kvtest::dialogs().messages().join(' ').contains("errada"));
     EXPECT_EQ(registo(0, 5), "<none>");

@@ -1,8 +1,14 @@
 #include "exchange/ServidorSMTP.h"
 #include "exchange/mail/CorreioSMTP.h"
+#include "support/EscutaLocal.h"
+#include "support/RecordingServices.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
 
 // A server that takes the message and never answers the final "." holds the send no longer
 // than its limit, and the failure says so in Portuguese.
@@ -24,4 +30,112 @@ TEST(CorreioSMTP, ServerSilentAfterTheMessageEndsAtTheLimit)
     EXPECT_TRUE(servidor.recebeuSemResponder()) << "the server took the message";
     EXPECT_TRUE(erro.startsWith(QStringLiteral("O servidor de correio %1 não respondeu em 3 segundos").arg(servidor.endereco())))
         << erro.toStdString();
+}
+
+namespace {
+
+// A one-connection SMTP peer on 127.0.0.1 that plays a part: silent from the start, refusing
+// the recipient, or closing the connection when the sender is given.
+class PeerSMTP {
+public:
+    enum Papel { Calado, RecusaDestinatario, FechaNoRemetente };
+    explicit PeerSMTP(Papel papel) : papel_(papel)
+    {
+        escuta_ = kvtest::escutaLocal(&porta_);
+        fio_ = std::thread([this] { corre(); });
+    }
+    ~PeerSMTP()
+    {
+        fim_ = true;
+        ::shutdown(escuta_, SHUT_RDWR);
+        if (cliente_ >= 0) ::shutdown(cliente_, SHUT_RDWR);
+        fio_.join();
+        ::close(escuta_);
+        if (cliente_ >= 0) ::close(cliente_);
+    }
+    QString endereco() const { return QStringLiteral("127.0.0.1:%1").arg(porta_); }
+
+private:
+    void diz(const char* t) { (void)!::write(cliente_, t, std::strlen(t)); }
+    void corre()
+    {
+        cliente_ = ::accept(escuta_, nullptr, nullptr);
+        if (cliente_ < 0) return;
+        if (papel_ == Calado) {
+            char b[256];
+            while (!fim_ && ::read(cliente_, b, sizeof b) > 0) {}
+            return;
+        }
+        diz("220 teste ESMTP\r\n");
+        std::string linha;
+        char c;
+        while (!fim_ && ::read(cliente_, &c, 1) == 1) {
+            if (c != '\n') {
+                linha += c;
+                continue;
+            }
+            if (linha.rfind("EHLO", 0) == 0) diz("250 teste\r\n");
+            else if (linha.rfind("MAIL", 0) == 0) {
+                if (papel_ == FechaNoRemetente) {
+                    ::shutdown(cliente_, SHUT_RDWR);
+                    return;
+                }
+                diz("250 OK\r\n");
+            } else if (linha.rfind("RCPT", 0) == 0) diz("550 5.1.1 Mailbox unavailable\r\n");
+            else if (linha.rfind("QUIT", 0) == 0) {
+                diz("221 Bye\r\n");
+                return;
+            } else diz("250 OK\r\n");
+            linha.clear();
+        }
+    }
+    Papel papel_;
+    int escuta_ = -1, porta_ = 0, cliente_ = -1;
+    std::atomic<bool> fim_{false};
+    std::thread fio_;
+};
+
+} // namespace
+
+// Each end of a send is told as what it is, true to the limit and in Portuguese only: a server
+// that never greets ends at the limit (not at a shorter wait of its own), a refused recipient
+// is no network failure, a connection the server closed no time-out; Cancelar acts at once.
+TEST(CorreioSMTP, EachEndIsToldAsWhatItIs)
+{
+    const struct {
+        const char* caso;
+        PeerSMTP::Papel papel;
+        bool cancela;
+        const char* inicio; // after "O servidor de correio <address> " where it names the server
+        qint64 maximoMs;
+    } casos[] = {
+        {"silent server", PeerSMTP::Calado, false, "não respondeu em 2 segundos; a mensagem pode não ter sido entregue.", 4000},
+        {"recipient refused", PeerSMTP::RecusaDestinatario, false,
+         "recusou um destinatário (resposta 550): verifique os endereços; a mensagem não foi enviada.", 2000},
+        {"connection closed", PeerSMTP::FechaNoRemetente, false, "fechou a ligação ao fim de 1 segundo", 2000},
+        {"operator's Cancelar", PeerSMTP::Calado, true, "", 1500},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        kvtest::servicos().clear();
+        kvtest::servicos().cancelaEspera = [&](const QString&, qint64 ms) { return c.cancela && ms >= 300; };
+        PeerSMTP peer(c.papel);
+        CorreioSMTP::Mensagem m;
+        m.servidor = peer.endereco();
+        m.para = QStringLiteral("ninguem@exemplo.pt");
+        m.assunto = QStringLiteral("Fatura");
+        m.corpo = QStringLiteral("Segue a fatura.");
+        m.limiteSegundos = 2;
+        QString erro;
+        QElapsedTimer t;
+        t.start();
+        EXPECT_FALSE(CorreioSMTP::Envia(m, &erro));
+        EXPECT_LT(t.elapsed(), c.maximoMs);
+        const QString esperado = c.cancela ? QStringLiteral("Envio cancelado pelo operador")
+                                           : QStringLiteral("O servidor de correio %1 ").arg(peer.endereco()) + QString::fromUtf8(c.inicio);
+        EXPECT_TRUE(erro.startsWith(esperado)) << erro.toStdString();
+        EXPECT_FALSE(erro.contains(u'[')) << "no libcurl text: " << erro.toStdString();
+        EXPECT_EQ(kvtest::servicos().esperas, QStringList{"A enviar a mensagem pelo servidor de correio " + peer.endereco() + "... 2000"});
+    }
+    kvtest::servicos().clear();
 }

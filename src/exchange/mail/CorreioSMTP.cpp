@@ -1,5 +1,8 @@
 #include "exchange/mail/CorreioSMTP.h"
+#include "exchange/rede/TransferenciaRede.h"
 #include "platform/MotivoFalha.h"
+
+#include <QElapsedTimer>
 
 #include <QDateTime>
 #include <QFile>
@@ -8,18 +11,11 @@
 
 #include <curl/curl.h>
 #include <memory>
-#include <mutex>
-#include <sys/socket.h>
+#include <algorithm>
 
 namespace CorreioSMTP {
 
 namespace {
-
-void iniciaCurl()
-{
-    static std::once_flag f;
-    std::call_once(f, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // A header word in UTF-8 when it is not plain ASCII (RFC 2047).
 QByteArray palavraCabecalho(const QString& s)
@@ -103,7 +99,6 @@ bool Envia(const Mensagem& m, QString* erro)
     for (const QString& f : m.anexos)
         if (!QFileInfo(f).isFile()) return falha(QStringLiteral("Anexo não encontrado: ") + f);
 
-    iniciaCurl();
     Limpa l;
     l.c = curl_easy_init();
     if (!l.c) return falha(QStringLiteral("Não foi possível iniciar o envio"));
@@ -113,11 +108,10 @@ bool Envia(const Mensagem& m, QString* erro)
     const QByteArray envDe = '<' + de + '>';
     curl_easy_setopt(l.c, CURLOPT_URL, u.constData());
     curl_easy_setopt(l.c, CURLOPT_ERRORBUFFER, erroCurl);
-    curl_easy_setopt(l.c, CURLOPT_NOSIGNAL, 1L);
-    // Each answer of the server has the same limit as the whole exchange: libcurl's own wait
-    // for an answer (two minutes) would outlast it after the message's final ".".
-    curl_easy_setopt(l.c, CURLOPT_TIMEOUT, long(m.limiteSegundos));
-    curl_easy_setopt(l.c, CURLOPT_CONNECTTIMEOUT, long(qMin(m.limiteSegundos, 30)));
+    // One limit, the whole exchange's (TransferenciaRede): the connect phase, which holds the
+    // server's greeting, and each answer have no shorter or longer one of their own, so the
+    // message tells the limit that ended the wait.
+    curl_easy_setopt(l.c, CURLOPT_CONNECTTIMEOUT, long(m.limiteSegundos));
     curl_easy_setopt(l.c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(m.limiteSegundos));
     curl_easy_setopt(l.c, CURLOPT_USE_SSL, long(m.ssl ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     curl_easy_setopt(l.c, CURLOPT_MAIL_FROM, envDe.constData());
@@ -155,21 +149,37 @@ bool Envia(const Mensagem& m, QString* erro)
     }
     curl_easy_setopt(l.c, CURLOPT_MIMEPOST, l.mime);
 
-    const CURLcode r = curl_easy_perform(l.c);
-    if (r != CURLE_OK) {
-        QString t = QString::fromUtf8(erroCurl).trimmed();
-        if (t.isEmpty()) t = QString::fromUtf8(curl_easy_strerror(r));
-        if (r == CURLE_OPERATION_TIMEDOUT) {
-            // The clean-up would say QUIT to the silent server and wait for it as long again:
-            // the connection is cut first.
-            curl_socket_t s = CURL_SOCKET_BAD;
-            if (curl_easy_getinfo(l.c, CURLINFO_ACTIVESOCKET, &s) == CURLE_OK && s != CURL_SOCKET_BAD) ::shutdown(s, SHUT_RDWR);
-            return falha(QStringLiteral("O servidor de correio %1 não respondeu em %2 segundos; a mensagem pode não ter sido entregue (%3)")
-                             .arg(m.servidor.trimmed())
-                             .arg(m.limiteSegundos)
-                             .arg(t));
-        }
-        return falha(platform::mensagemCurl(int(r), QStringLiteral("a mensagem não foi enviada"), t));
+    QElapsedTimer relogio;
+    relogio.start();
+    const QString servidor = m.servidor.trimmed();
+    const TransferenciaRede::Fim fim =
+        TransferenciaRede::Executa(l.c, QStringLiteral("A enviar a mensagem pelo servidor de correio %1...").arg(servidor), m.limiteSegundos);
+    const QString ate = TransferenciaRede::TextoSegundos(std::max<qint64>(1, (relogio.elapsed() + 500) / 1000));
+    if (fim.estado == TransferenciaRede::Fim::TempoEsgotado)
+        return falha(QStringLiteral("O servidor de correio %1 não respondeu em %2; a mensagem pode não ter sido entregue.")
+                         .arg(servidor, TransferenciaRede::TextoSegundos(std::max(1, m.limiteSegundos))));
+    if (fim.estado == TransferenciaRede::Fim::Cancelado)
+        return falha(QStringLiteral("Envio cancelado pelo operador ao fim de %1; a mensagem pode não ter sido entregue.").arg(ate));
+    if (fim.codigo != CURLE_OK) {
+        // What the server said, in the operator's words: a refused recipient is no network
+        // failure, a connection the server closed no time-out.
+        long resposta = 0;
+        curl_easy_getinfo(l.c, CURLINFO_RESPONSE_CODE, &resposta);
+        const QString t = QString::fromUtf8(erroCurl).trimmed();
+        if (t.startsWith(QLatin1String("RCPT failed")))
+            return falha(QStringLiteral("O servidor de correio %1 recusou um destinatário (resposta %2): verifique os endereços; a mensagem "
+                                        "não foi enviada.")
+                             .arg(servidor)
+                             .arg(resposta));
+        if (t.startsWith(QLatin1String("MAIL failed")))
+            return falha(QStringLiteral("O servidor de correio %1 recusou o remetente (resposta %2): verifique a conta configurada; a "
+                                        "mensagem não foi enviada.")
+                             .arg(servidor)
+                             .arg(resposta));
+        if (fim.codigo == CURLE_GOT_NOTHING || fim.codigo == CURLE_RECV_ERROR || fim.codigo == CURLE_SEND_ERROR)
+            return falha(QStringLiteral("O servidor de correio %1 fechou a ligação ao fim de %2; a mensagem pode não ter sido entregue.")
+                             .arg(servidor, ate));
+        return falha(platform::mensagemFalha(platform::causaCurl(fim.codigo), QStringLiteral("a mensagem não foi enviada")));
     }
     return true;
 }

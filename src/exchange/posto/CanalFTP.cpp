@@ -83,11 +83,18 @@ bool CanalFTP::corre(const QString& caminho, const QString* local)
         curl_easy_setopt(c, CURLOPT_DIRLISTONLY, 1L);
     }
     const CURLcode r = curl_easy_perform(c);
+    long resposta = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &resposta);
     if (f) std::fclose(f);
     curl_easy_cleanup(c);
     if (r != CURLE_OK) {
         const QString texto = QString::fromUtf8(erroCurl[0] ? erroCurl : curl_easy_strerror(r));
         if (r == CURLE_ABORTED_BY_CALLBACK) erro_ = QStringLiteral("Cancelado pelo operador");
+        // The site turning the session away is no time-out: it answered.
+        else if (resposta == 421)
+            erro_ = QStringLiteral("O servidor FTP %1 recusou a ligação (421: serviço indisponível ou ligações a mais); %2 e "
+                                   "repita mais tarde.")
+                        .arg(servidor_, local ? QStringLiteral("o ficheiro não foi enviado") : QStringLiteral("nada foi feito"));
         else
             erro_ = platform::mensagemCurl(int(r), local ? QStringLiteral("o ficheiro não foi enviado") : QStringLiteral("a ligação ao servidor FTP falhou"),
                                            texto);

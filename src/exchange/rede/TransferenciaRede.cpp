@@ -10,6 +10,7 @@
 #include <curl/curl.h>
 #include <algorithm>
 #include <mutex>
+#include <vector>
 #include <sys/socket.h>
 
 namespace TransferenciaRede {
@@ -22,12 +23,18 @@ void iniciaCurl()
     std::call_once(f, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// The sockets libcurl opened for the exchange, as it made them.
+int guardaSocket(void* ud, curl_socket_t s, curlsocktype)
+{
+    static_cast<std::vector<curl_socket_t>*>(ud)->push_back(s);
+    return CURL_SOCKOPT_OK;
+}
+
 // The connection cut under libcurl, so that its clean-up says nothing more to a server
 // that no longer answers (an SMTP QUIT would wait as long again).
-void corta(CURL* c)
+void corta(const std::vector<curl_socket_t>& sockets)
 {
-    curl_socket_t s = CURL_SOCKET_BAD;
-    if (curl_easy_getinfo(c, CURLINFO_ACTIVESOCKET, &s) == CURLE_OK && s != CURL_SOCKET_BAD) ::shutdown(s, SHUT_RDWR);
+    for (curl_socket_t s : sockets) ::shutdown(s, SHUT_RDWR);
 }
 
 } // namespace
@@ -46,6 +53,9 @@ Fim Executa(void* curl, const QString& texto, int limiteSegundos)
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(limiteMs));
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+    std::vector<curl_socket_t> sockets;
+    curl_easy_setopt(c, CURLOPT_SOCKOPTFUNCTION, guardaSocket);
+    curl_easy_setopt(c, CURLOPT_SOCKOPTDATA, &sockets);
     Fim fim;
     CURLM* m = curl_multi_init();
     if (!m || curl_multi_add_handle(m, c) != CURLM_OK) {
@@ -69,7 +79,7 @@ Fim Executa(void* curl, const QString& texto, int limiteSegundos)
         if (relogio.elapsed() >= limiteMs) fim.estado = Fim::TempoEsgotado;
         else if (!espera.continua(relogio.elapsed())) fim.estado = Fim::Cancelado;
         if (fim.estado != Fim::Terminou) {
-            corta(c);
+            corta(sockets);
             break;
         }
         curl_multi_poll(m, nullptr, 0, 50, nullptr);
@@ -77,11 +87,13 @@ Fim Executa(void* curl, const QString& texto, int limiteSegundos)
     }
     // A limit libcurl reached on its own is the same limit.
     if (fim.estado == Fim::Terminou && fim.codigo == CURLE_OPERATION_TIMEDOUT) {
-        corta(c);
+        corta(sockets);
         fim.estado = Fim::TempoEsgotado;
     }
     curl_multi_remove_handle(m, c);
     curl_multi_cleanup(m);
+    curl_easy_setopt(c, CURLOPT_SOCKOPTFUNCTION, nullptr);
+    curl_easy_setopt(c, CURLOPT_SOCKOPTDATA, nullptr);
     return fim;
 }
 
