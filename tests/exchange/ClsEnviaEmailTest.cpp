@@ -135,7 +135,7 @@ TEST_P(EnviaEmailTest, ProgramRouteFailureIsShownAndRecordsNothing)
     EXPECT_FALSE(envio.EnviarMensagem("cliente@exemplo.pt", "", "", "A", f("msg.txt"), "", 0, 5));
     EXPECT_TRUE(envio.Erro);
     ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
-    EXPECT_TRUE(kvtest::dialogs().calls[0].message.startsWith("ENVIO EMAIL SQL:"));
+    EXPECT_TRUE(kvtest::dialogs().calls[0].message.startsWith("Falhou o envio do email: "));
     // In Portuguese only: what failed and what to do.
     EXPECT_TRUE(kvtest::dialogs().calls[0].message.contains(
         QStringLiteral("Utilizador ou palavra-passe recusados pelo servidor: a mensagem não foi enviada; verifique a conta configurada e repita.")))
@@ -147,7 +147,7 @@ TEST_P(EnviaEmailTest, ProgramRouteFailureIsShownAndRecordsNothing)
     config::configBase().EmailSenha = "s3gr3do!";
     EXPECT_FALSE(envio.EnviarMensagem("cliente@exemplo.pt", "", "", "A", f("nao-existe.txt"), "", 0, 5));
     ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
-    EXPECT_TRUE(kvtest::dialogs().calls[0].message.startsWith("ENVIO EMAIL SQL:"));
+    EXPECT_TRUE(kvtest::dialogs().calls[0].message.startsWith("Falhou o envio do email: "));
     EXPECT_EQ(servidor.recebidas(), 0);
 }
 
@@ -183,7 +183,7 @@ TEST_P(EnviaEmailTest, ToolRouteSendsRemovesMarkerAndRecords)
     // No document, no marker: the tool's exit code tells, and the dialog says why.
     kvtest::dialogs().clear();
     EXPECT_FALSE(envio.EnviarMensagem("cliente@exemplo.pt", "", "", "C", f("msg.txt"), "", -1, 10));
-    EXPECT_EQ(envio.Mensagem, "Falhou o envio do email...");
+    EXPECT_TRUE(envio.Mensagem.isEmpty()) << "told once, by the runner: no second box";
     ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
     EXPECT_TRUE(kvtest::dialogs().calls[0].message.startsWith("EXECUÇÃO DE PROGRAMA EXTERNO: TolvCorreio falhou com o código 1: "))
         << kvtest::dialogs().calls[0].message.toStdString();
@@ -249,7 +249,7 @@ TEST_P(EnviaEmailTest, HangingToolIsCancelledAndRecordsNothing)
     kvtest::servicos().cancelaEspera = [](const QString& texto, qint64 ms) { return texto == "A aguardar TolvCorreio..." && ms >= 200; };
     EXPECT_FALSE(envio.EnviarMensagemSMTP("a@exemplo.pt", "", "", "A", f("msg.txt"), "", "", 0, 4));
     kvtest::servicos().cancelaEspera = nullptr;
-    EXPECT_EQ(envio.Mensagem, "Falhou o envio do email...");
+    EXPECT_TRUE(envio.Mensagem.isEmpty());
     EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"EXECUÇÃO DE PROGRAMA EXTERNO: TolvCorreio foi interrompido pelo operador"});
     EXPECT_FALSE(QFile::exists(f("T0_D4.txt")));
     EXPECT_EQ(registo(0, 4), "<none>");

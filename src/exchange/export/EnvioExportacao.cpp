@@ -49,7 +49,7 @@ bool Envia(Cls07Email& email, const QString& assunto, const QString& corpo, cons
     email.MapiProfile.clear();
     email.MapiSenha.clear();
     const bool ok = email.EnviarDocumentoMail(assunto, corpo, ficheiro, QString(), -1, -1);
-    if (!ok && !email.UserCancel) DV2004RotinasBase::MostraInfo(email.Mensagem, QStringLiteral("Dorvamelix"), 1);
+    if (!ok && !email.UserCancel && !email.Mensagem.isEmpty()) DV2004RotinasBase::MostraInfo(email.Mensagem, QStringLiteral("Dorvamelix"), 1);
     return ok;
 }
 

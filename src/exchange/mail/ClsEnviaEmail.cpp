@@ -75,7 +75,8 @@ bool ClsEnviaEmail::EnviarMensagemSQL(const QString& para, const QString& cc, co
     }
     if (!enviado) {
         Erro = true;
-        DV2004RotinasBase::MostraErro(QStringLiteral("ENVIO EMAIL SQL:") + erro, 0, erro);
+        // One box, in Portuguese, saying what the server or the network did.
+        DV2004RotinasBase::MostraErro(QStringLiteral("Falhou o envio do email: ") + erro, 0, {});
         return false;
     }
     if (!porDocumento(tipo, id)) return true;
@@ -157,7 +158,7 @@ bool ClsEnviaEmail::EnviarMensagemSMTP(const QString& para, const QString& cc, c
     // The tool that failed, hung or was cancelled has said so through the runner's dialog.
     const bool correu = DV2004RotinasBase::ExecutaEEspera(linha, LimiteFerramentaCorreio);
     if (!correu) {
-        Mensagem = QStringLiteral("Falhou o envio do email...");
+        Mensagem.clear(); // already told: no second box
         if (doc) QFile::remove(marca);
         return false;
     }

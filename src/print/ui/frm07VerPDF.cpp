@@ -381,9 +381,8 @@ void frm07VerPDF::EnviaMail(int indice)
         if (envio.EnviarMensagem(txtrMail_[0]->text(), txtrMail_[1]->text(), txtrMail_[2]->text(), txtrMail_[3]->text(), ficheiroMsg,
                                  MyFile, MsgTab, MsgDocID))
             close();
-        else // the program's own route shows its reason itself and leaves Mensagem empty
-            DV2004RotinasBase::MostraInfo(envio.Mensagem.isEmpty() ? QStringLiteral("Falhou o envio do email...") : envio.Mensagem,
-                                          QStringLiteral("Envio de documento por email directo"), 4);
+        else if (!envio.Mensagem.isEmpty()) // a failure already shown leaves Mensagem empty
+            DV2004RotinasBase::MostraInfo(envio.Mensagem, QStringLiteral("Envio de documento por email directo"), 4);
     } else {
         EnviarMailCliente(MyFile);
         close();

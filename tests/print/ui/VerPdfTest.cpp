@@ -264,11 +264,9 @@ TEST_P(VerPdfEmailTest, FailedDirectSendIsShownAndRecordsNothing)
     QTest::mouseClick(envio(v, 0), Qt::LeftButton);
     ASSERT_FALSE(kvtest::dialogs().calls.empty());
     const auto& calls = kvtest::dialogs().calls;
-    ASSERT_EQ(calls.size(), 3u) << kvtest::dialogs().messages().join('\n').toStdString();
-    EXPECT_TRUE(calls[1].message.startsWith("ENVIO EMAIL SQL:")) << calls[1].message.toStdString();
-    EXPECT_EQ(calls[2].title, "Envio de documento por email directo");
-    EXPECT_EQ(calls[2].message, "Falhou o envio do email...");
-    EXPECT_EQ(calls[2].style, 16) << "a stop dialog";
+    // The confirmation, then the one box with the server's reason in Portuguese.
+    ASSERT_EQ(calls.size(), 2u) << kvtest::dialogs().messages().join('\n').toStdString();
+    EXPECT_TRUE(calls[1].message.startsWith("Falhou o envio do email: ")) << calls[1].message.toStdString();
     EXPECT_FALSE(kvtest::dialogs().messages().join(' ').contains("errada"));
     EXPECT_EQ(registo(0, 5), "<none>");
     EXPECT_EQ(servidor.recebidas(), 0);
