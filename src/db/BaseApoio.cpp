@@ -21,6 +21,13 @@ QString Tabela(db::Connection& cn, const QString& nome, const QString& tabela)
             const db::Recordset principal = cn.OpenRecordset(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'"));
             if (!principal.ok() || principal.Eof()) throw db::DbError(cn.lastErrorNumber(), principal.error());
             const QString ficheiro = QFileInfo(principal.Text(QStringLiteral("file"))).dir().filePath(nome + QStringLiteral(".db"));
+            // Made at its first use by a connection of its own: the company's connection
+            // creates no file, and an attach follows its open.
+            if (!QFileInfo::exists(ficheiro)) {
+                db::Connection nova;
+                nova.CriaFicheiro = true;
+                if (!nova.Open(QStringLiteral("Provider=SQLite;Data Source=") + ficheiro)) throw db::DbError(nova.lastErrorNumber(), nova.lastError());
+            }
             cn.Exec(QStringLiteral("ATTACH DATABASE ? AS ") + nome, {ficheiro});
         }
     }

@@ -1230,11 +1230,12 @@ void Connection::largaSqlite()
     saiFicheiroVivo(std::exchange(vivo_, FicheiroVivo{}));
 }
 
-bool Connection::vigiaBloqueios(bool agora)
+bool Connection::vigiaBloqueios(bool escrita)
 {
-    // A few times a second at most: /proc/locks is read, not the engine.
+    // A few times a second at most (/proc/locks costs tens of microseconds, a sale's unit a
+    // few milliseconds): a write unit looks if the last look is 200 ms old, a read 500 ms.
     const auto t = std::chrono::steady_clock::now();
-    if (!agora && t - bloqueiosEm_ < std::chrono::milliseconds(500)) return true;
+    if (t - bloqueiosEm_ < std::chrono::milliseconds(escrita ? 200 : 500)) return true;
     bloqueiosEm_ = t;
     if (!sqlite_ || ReadOnly || !frames_.empty() || params_.file == u":memory:") return true;
     if (bloqueiosSqlite(params_.file) != Bloqueios::Perdidos) return true;

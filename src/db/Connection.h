@@ -240,8 +240,9 @@ private:
     void perdeu();
     bool verificaLigacao(); // outside a transaction: notices a server that hung up, reopens
     // SQLite, outside a transaction: the process still holds the file's locks, else they are
-    // taken again and the connection reopened (false when that failed). agora: not throttled.
-    bool vigiaBloqueios(bool agora);
+    // taken again and the connection reopened (false when that failed). escrita: before a
+    // write unit, looked at more often.
+    bool vigiaBloqueios(bool escrita);
     void largaSqlite(); // closes the engine's handle and leaves the live files' registry
     bool reabre();
     // A contact with the server or the file failed with this message: calls fail with it at

@@ -212,6 +212,7 @@ TEST(RotinasLigacao, LerPropriedadesLigacao)
     EXPECT_FALSE(LerPropriedadesLigacao(cn, user, database, server, pwd));
     EXPECT_EQ(user, "");
     EXPECT_EQ(pwd, "keep");
+    cn.CriaFicheiro = true;
     ASSERT_TRUE(cn.Open("Provider=SQLite;Data Source=" + dir.filePath("a.db") + ";DATABASE=Loja;UID=ana;PWD=p1"));
     EXPECT_TRUE(LerPropriedadesLigacao(cn, user, database, server, pwd));
     EXPECT_EQ(user, "ana");

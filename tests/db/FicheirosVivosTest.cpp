@@ -42,7 +42,6 @@ TEST(FicheirosVivos, ALockDroppedByOtherCodeIsTakenAgainBeforeTheNextWrite)
     ASSERT_GE(cn.Execute(kInsere), 0);
     const QString antes = bloqueios(f);
     ASSERT_EQ(antes.count(','), 1) << antes.toStdString();
-    const quint64 wal = kvtest::inode(f + "-wal");
     const int perdidos = db::Connection::BloqueiosPerdidos(), aberturas = db::Connection::Aberturas();
 
     // A plain open and close of the database, then of its -shm: the kernel drops the locks.
@@ -50,6 +49,7 @@ TEST(FicheirosVivos, ALockDroppedByOtherCodeIsTakenAgainBeforeTheNextWrite)
         SCOPED_TRACE(alvo.toStdString());
         abreEFecha(alvo);
         ASSERT_NE(bloqueios(f), antes);
+        QThread::msleep(250); // the sale comes a moment later
         {
             db::Transaccao venda(cn);
             ASSERT_TRUE(venda.ok()) << cn.lastError().toStdString();
@@ -58,6 +58,8 @@ TEST(FicheirosVivos, ALockDroppedByOtherCodeIsTakenAgainBeforeTheNextWrite)
         }
         EXPECT_EQ(bloqueios(f), antes);
         // Another process's read and close now leaves the journal in place.
+        const quint64 wal = kvtest::inode(f + "-wal");
+        ASSERT_NE(wal, 0u);
         QString erro;
         EXPECT_EQ(kvtest::sqliteExterno(f, "SELECT COUNT(*) FROM Produto", &erro), cn.Scalar("SELECT COUNT(*) FROM Produto").toString())
             << erro.toStdString();
@@ -119,7 +121,7 @@ TEST(FicheirosVivos, OnlyTheConnectionThatMakesTheFileMayCreateIt)
     db::Connection::setIntervaloNovaTentativa(100);
     db::Connection ecra;
     EXPECT_FALSE(ecra.Open(cs(f)));
-    EXPECT_EQ(ecra.lastError().toStdString(), "Não foi possível abrir a ligação " + f.toStdString() + ": Base de dados não encontrada: " + f.toStdString());
+    EXPECT_EQ(ecra.lastError().toStdString(), "Base de dados não encontrada: " + f.toStdString());
     EXPECT_FALSE(QFile::exists(f)) << "an empty database was made in the file's place";
     EXPECT_FALSE(ecra.Scalar("SELECT COUNT(*) FROM Produto").isValid());
     EXPECT_FALSE(QFile::exists(f));

@@ -161,6 +161,7 @@ TEST(BaseDadosEmpresa, StartChecksTheWholeFileAfterAnUncleanEndOnRequestAndWeekl
     const QString cs = "Provider=SQLite;Data Source=" + file;
     {
         db::Connection cn;
+        cn.CriaFicheiro = true;
         ASSERT_TRUE(cn.Open(cs));
         QString erro;
         ASSERT_TRUE(base::CriarBaseDadosEmpresa(cn, true, &erro)) << erro.toStdString();

@@ -279,7 +279,7 @@ TEST_P(LigacaoPerdidaTest, FailedOpenIsTriedAgainAfterTheRetryInterval)
         ASSERT_TRUE(QFile::remove(p.file));
         QThread::msleep(1600);
         EXPECT_FALSE(outra.Scalar("SELECT COUNT(*) FROM T").isValid());
-        EXPECT_TRUE(outra.lastError().contains("não existe")) << outra.lastError().toStdString();
+        EXPECT_TRUE(outra.lastError().contains("Base de dados não encontrada")) << outra.lastError().toStdString();
         EXPECT_FALSE(QFile::exists(p.file));
         ASSERT_TRUE(QFile::rename(fora, p.file));
     } else {
@@ -314,6 +314,7 @@ TEST(SqliteSoLeitura, FileThatCannotBeWrittenIsRefusedAtOpen)
         const QString ficheiro = pasta + QStringLiteral("/empresa.db");
         {
             db::Connection cn;
+            cn.CriaFicheiro = true;
             ASSERT_TRUE(cn.Open("Provider=SQLite;Data Source=" + ficheiro)) << cn.lastError().toStdString();
             ASSERT_GE(cn.Execute("CREATE TABLE T (Id INTEGER)"), 0);
         }
@@ -352,6 +353,7 @@ TEST(SqlitePastaSoLeitura, TillConnectionComesBackOnceTheFolderIsWritableAgain)
     const QString cs = "Provider=SQLite;Data Source=" + ficheiro;
     {
         db::Connection cn;
+        cn.CriaFicheiro = true;
         ASSERT_TRUE(cn.Open(cs)) << cn.lastError().toStdString();
         ASSERT_GE(cn.Execute("CREATE TABLE T (Id INTEGER)"), 0);
         ASSERT_EQ(cn.Execute("INSERT INTO T VALUES (1)"), 1);

@@ -343,6 +343,7 @@ namespace {
 void criaLote(const QString& ficheiro, const QStringList& sql)
 {
     db::Connection c;
+    c.CriaFicheiro = true;
     ASSERT_TRUE(c.Open("Provider=SQLite;Data Source=" + ficheiro)) << c.lastError().toStdString();
     for (const QString& s : sql) ASSERT_GE(c.Execute(s), 0) << s.toStdString() << c.lastError().toStdString();
 }

@@ -174,6 +174,7 @@ TEST_P(PassosStockTest, InvoicedQuantitiesOfOutsideOrdersAreReported)
         const db::Recordset f = cn().OpenRecordset(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'"));
         const QString ficheiro = QFileInfo(f.Text(QStringLiteral("file"))).dir().filePath(QStringLiteral("apoio.db"));
         db::Connection apoio;
+        apoio.CriaFicheiro = true;
         ASSERT_TRUE(apoio.Open(QStringLiteral("Provider=SQLite;Data Source=") + ficheiro)) << apoio.lastError().toStdString();
         ASSERT_GE(apoio.Execute(QStringLiteral("CREATE TABLE QtFaturada") + tabela.arg(QStringLiteral("TEXT"))), 0);
     }

@@ -43,6 +43,8 @@ QStringList bloqueiosDoProcesso(const QString& ficheiro)
         const QStringList c = linha.simplified().split(u' ');
         if (c.size() >= 8 && c[1] == u"POSIX" && c[4].toLongLong() == ::getpid() && c[5] == chave) r << c[3] + u' ' + c[6] + u' ' + c[7];
     }
+    // A lock taken for a moment over one held (the engine's own steps) is no loss.
+    r.removeDuplicates();
     return r;
 }
 

@@ -14,7 +14,7 @@ QString sqliteExterno(const QString& ficheiro, const QString& sql, QString* erro
 quint64 inode(const QString& ficheiro);
 
 // The POSIX locks this process holds on a file, as /proc/locks lists them ("READ 128 128"
-// per lock): the kernel's own record, which F_GETLK from this process would not show.
+// per lock, each once): the kernel's own record, which F_GETLK from this process would not show.
 QStringList bloqueiosDoProcesso(const QString& ficheiro);
 
 // Two connections of the program open on the file (the second after the first has written),
