@@ -18,6 +18,7 @@
 #include "support/RecordingDialogs.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -249,11 +250,15 @@ protected:
         exec("UPDATE LinhaDocumento SET IdDocOrigem = 2, DescDocOrigem = 'FT A/1' WHERE IdDocumento = 4 AND NumLinhaDoc < 3");
         exec("UPDATE LinhaDocumento SET IdDocOrigem = 3, DescDocOrigem = 'FR A/1' WHERE IdDocumento = 4 AND NumLinhaDoc = 4");
         exec("INSERT INTO DocumentoInfo (IdDoc, TpDoc, TpInfoDoc, ObsInfoDoc, OpInfoDoc) VALUES (4, 0, 0, 'Devolução de bens ou serviços', 2)");
-        // The invoice-receipt was paid in cash, 10.00 given.
+        // The simplified invoice and the invoice-receipt were paid in cash at the till, 10.00
+        // given; the invoice is owed.
         exec("INSERT INTO TipoPagamento (IdTipoPagamento, CodTipoPagamento, DescTipoPagamento) VALUES (1, 'NUM', 'Numerário')");
+        exec("INSERT INTO CCorrente (IdCC, IdDocumento, TxtNumDocCC) VALUES (10, 1, 'FS A/1')");
         exec("INSERT INTO CCorrente (IdCC, IdDocumento, TxtNumDocCC) VALUES (30, 3, 'FR A/1')");
         exec("INSERT INTO MovimentoContaB (IdMovBanco, IdMovConta, IdMovCC, IdTipoMovInterno, DebMovConta, TotalMov, TrocoMov) "
-             "VALUES (1, 1, 30, 1, 9.35, 10, 0.65)");
+             "VALUES (1, 1, 10, 1, 9.35, 10, 0.65)");
+        exec("INSERT INTO MovimentoContaB (IdMovBanco, IdMovConta, IdMovCC, IdTipoMovInterno, DebMovConta, TotalMov, TrocoMov) "
+             "VALUES (2, 1, 30, 1, 9.35, 10, 0.65)");
         const struct {
             int tipo;
             const char* modelo;
@@ -262,6 +267,13 @@ protected:
         for (const auto& c : casos) {
             const QByteArray b = imprime(c.tipo, c.tipo, c.modelo, "TALAO80");
             EXPECT_TRUE(kvtest::igualAoEsperado(b, c.esperado)) << c.modelo;
+            // A ticket paid at the till says what was handed over and the change; the invoice,
+            // owed, has no payment lines.
+            const QString pago = platform::TextFile::decode(b);
+            const bool aPronto = c.tipo == 1 || c.tipo == 3;
+            EXPECT_EQ(pago.contains(QRegularExpression(QStringLiteral("Pago Numerário +10,00"))), aPronto) << pago.toStdString();
+            EXPECT_EQ(pago.contains(QRegularExpression(QStringLiteral("Troco +0,65"))), aPronto) << pago.toStdString();
+            EXPECT_FALSE(pago.contains(QRegularExpression(QStringLiteral("Pago +0,00")))) << pago.toStdString();
             if (c.tipo != 4) continue;
             // The credit note names the documents it credits and its reason's text.
             const QString t = platform::TextFile::decode(b);
