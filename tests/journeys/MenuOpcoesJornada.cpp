@@ -1,6 +1,7 @@
-// Every entry of the sale screen's options menu, opened as a supervisor and as an operator,
-// and every key of each screen an entry opens (each window a key opens closed again, then the
-// screen itself): no crash, no hang, and no "não está disponível" / "não disponível" message.
+// Every entry of the sale screen's options menu, opened as a supervisor and as an operator
+// with the till open, and every key of each screen an entry opens (each window a key opens
+// closed again, then the screen itself): no crash, no hang, and no "não está disponível" /
+// "não disponível" message.
 // Faults known and not yet mended are listed in kConhecidas, each to be removed with its mend.
 #include "journeys/Jornada.h"
 
@@ -240,6 +241,8 @@ void MenuOpcoesJornada::percorre(const QString& operador, const QString& senha, 
     Percurso p{j, operador, senha, operador == u"SUPER", {}, {}, {}};
     j.corre({}, [&](Jornada& j) {
         j.entra(operador, senha);
+        // The till open, as at work: its entries then do their job rather than refuse.
+        j.abreCaixa();
         p.tudo(grupos);
         std::printf("%s\n", p.abertas.join(u'\n').toUtf8().constData());
         // Still answering: the menu opens and closes.
