@@ -1385,6 +1385,23 @@ void Jornada::pagaComFactura(const QString& codigo, const QString& nome)
     esperaFim(QStringLiteral("Caixa"), 60000);
 }
 
+void Jornada::gravaPosto()
+{
+    toca(QStringLiteral("GRAVAR"));
+    const QString feito = QStringLiteral("CONFIGURAÇÃO CONCLUIDA COM EXITO.");
+    // Saving may name a page layout once more before it says it is done.
+    for (int i = 0; i < 600 && !ve(feito); ++i) {
+        if (!procuraTexto({QStringLiteral("mapa de impressão em página")}).isEmpty() && classeTopo() == u"frmMsgBox") toca(QStringLiteral("Fechar"));
+        pausa(100);
+    }
+    espera(feito, 60000);
+    toca(QStringLiteral("Fechar"));
+    esperaFim(QStringLiteral("frmConfPosto"), 60000);
+    toca(QStringLiteral("Configurações"));
+    toca(QStringLiteral("Actualizar Configurações"));
+    pausa(1000);
+}
+
 void Jornada::respondeFicheiro(const QString& caminho)
 {
     pausa(1000); // the dialog up, its name box in focus

@@ -126,6 +126,10 @@ public:
     // picked on "Documento", the customer `codigo` on "Cliente" (his name `nome` then shown),
     // "Confirmar".
     void pagaComFactura(const QString& codigo, const QString& nome);
+    // "Configurar Posto" saved ("GRAVAR": each note naming a page layout closed, then its
+    // answer) and the settings taken up from the options menu ("Configurações",
+    // "Actualizar Configurações").
+    void gravaPosto();
     // Answers the file dialog coming up with a full path, as a user types it into its name box.
     void respondeFicheiro(const QString& caminho);
     // Leaves the program from the options menu's "Geral" group, whichever group it shows.

@@ -71,13 +71,7 @@ void vendaEmPagina(Jornada& j)
     j.pausa(500);
     modeloEmPagina(j, QStringLiteral("DOSFS"));
     modeloEmPagina(j, QStringLiteral("DOSCONTA"));
-    j.toca(QStringLiteral("GRAVAR"));
-    j.espera(QStringLiteral("CONFIGURAÇÃO CONCLUIDA COM EXITO."), 60000);
-    j.toca(QStringLiteral("Fechar"));
-    j.esperaFim(QStringLiteral("frmConfPosto"), 60000);
-    j.toca(QStringLiteral("Configurações"));
-    j.toca(QStringLiteral("Actualizar Configurações"));
-    j.pausa(1000);
+    j.gravaPosto();
 }
 
 // The till opened from the options menu, with no opening amount.
