@@ -199,8 +199,9 @@ protected:
         exec(QStringLiteral("INSERT INTO Documento (IdDocumento, IdTipoDoc, IdEntidade, TipoDestDocumento, NumDocumento, TxtNumDocumento, "
                             "DataEmiDocumento, DataVencDocumento, Facturado, NContribuinteCliente, NomeCliente, MoradaCliente, CPostalCliente, "
                             "Iva1, IncIva1, ValIva1, Iva2, Iva3, Iva4, TotIli, TotIva, TotDoc, SAFT_Assinatura, ControloUser, DescPagDocumento, "
-                            "RefExtDocumento, HoraCarga) VALUES (%1, %2, %3, 1, %1, '%4', '2026-12-17', '2027-01-16', 1, '%5', '%6', 'Rua Nova 5', "
-                            "'4700-100 Braga', 23, %7, %8, -1, -1, -1, %7, %8, %9, '%10', 'ANA', 'Pronto pagamento', 'Erro de preço', '10:30')")
+                            "RefExtDocumento, HoraCarga, SAFT_TxtNo, ATCUD) VALUES (%1, %2, %3, 1, %1, '%4', '2026-12-17', '2027-01-16', 1, '%5', '%6', "
+                            "'Rua Nova 5', '4700-100 Braga', 23, %7, %8, -1, -1, -1, %7, %8, %9, '%10', 'ANA', 'Pronto pagamento', 'Erro de preço', "
+                            "'10:30', '%4', 'JJ3P4WZX-%1')")
                  .arg(id).arg(tipo).arg(entidade).arg(num, nif, nome).arg(total - iva).arg(iva).arg(total).arg(sig));
     }
     void linha(int doc, int num, int produto, const char* ref, const char* desc, double qt, double pvp, double liquido, double iva,
@@ -274,6 +275,11 @@ protected:
             EXPECT_EQ(pago.contains(QRegularExpression(QStringLiteral("Pago Numerário +10,00"))), aPronto) << pago.toStdString();
             EXPECT_EQ(pago.contains(QRegularExpression(QStringLiteral("Troco +0,65"))), aPronto) << pago.toStdString();
             EXPECT_FALSE(pago.contains(QRegularExpression(QStringLiteral("Pago +0,00")))) << pago.toStdString();
+            // The document's code above its QR code, whose text names the document and the code.
+            const QString atcud = QStringLiteral("JJ3P4WZX-%1").arg(c.tipo);
+            const QString numero = QString::fromLatin1(c.modelo).mid(3) + QStringLiteral(" A/1");
+            EXPECT_TRUE(pago.contains(QStringLiteral("ATCUD:") + atcud)) << pago.toStdString();
+            EXPECT_TRUE(pago.contains(QStringLiteral("*G:%1*H:%2*").arg(numero, atcud))) << pago.toStdString();
             if (c.tipo != 4) continue;
             // The credit note names the documents it credits and its reason's text.
             const QString t = platform::TextFile::decode(b);
