@@ -4,6 +4,8 @@
 #include "platform/Twips.h"
 #include "widgets/BtnEnh.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -72,7 +74,16 @@ void frmMsgBox::Carrega()
     lblTitulo->setText(titulo);
     lblTitulo->adjustSize();
     MsgText->setText(myMsg);
+    MsgText->setWordWrap(false);
     MsgText->adjustSize();
+    // A message wider than the screen is wrapped: the box would grow past it, its keys off it.
+    if (const QScreen* ecra = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        const int livre = ecra->availableGeometry().width() - twipsToPixels(QPoint(int(1.5 * kMsgLeft), 0)).x() - 16;
+        if (livre > 0 && MsgText->width() > livre) {
+            MsgText->setWordWrap(true);
+            MsgText->resize(livre, MsgText->heightForWidth(livre));
+        }
+    }
 
     // 2. Icon.
     icone_ = ChaveIcone(myButton);

@@ -203,7 +203,7 @@ TEST_P(BackOfficeJornada, DoBackOfficeAoFechoEACopia)
     QString numero, verPdf;
     QStringList viewer, camposEmail;
     QByteArray movimento, resumo;
-    QStringList antes, depois;
+    QStringList antes, mudou, depois;
     bool reposta = false;
     QTemporaryDir tmp;
     const QString pdfListagem = tmp.filePath(QStringLiteral("VendasDia.pdf")), copia = tmp.filePath(QStringLiteral("copia.BAK"));
@@ -303,6 +303,17 @@ TEST_P(BackOfficeJornada, DoBackOfficeAoFechoEACopia)
         j.toca(QStringLiteral("Fechar"));
         antes = contagens(j);
         j.esperaJanela(QStringLiteral("frmConfEmpresa"));
+        // A change after the backup, for the restore to undo: the till opened again.
+        j.toca(QStringLiteral("SAIR"));
+        j.esperaFim(QStringLiteral("frmConfEmpresa"));
+        j.abreCaixa();
+        mudou = contagens(j);
+        if (!j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Menu de opções"));
+        j.espera(QStringLiteral("Fechar Menu"));
+        j.toca(QStringLiteral("Configurações"));
+        j.toca(QStringLiteral("Configurar Empresa"));
+        j.esperaJanela(QStringLiteral("frmConfEmpresa"), 60000);
+        j.tocaSeparador(QStringLiteral("Cópias de Segurança"));
         j.toca(QStringLiteral("Repor cópia de segurança"));
         j.respondeFicheiro(copia);
         j.toca(QStringLiteral("Sim"), 30000);
@@ -429,6 +440,7 @@ TEST_P(BackOfficeJornada, DoBackOfficeAoFechoEACopia)
     // The backup restored: every table as it was.
     EXPECT_TRUE(reposta);
     EXPECT_FALSE(antes.isEmpty());
+    EXPECT_NE(mudou, antes) << "nothing changed between the backup and its restore";
     EXPECT_EQ(depois, antes);
 }
 

@@ -197,13 +197,7 @@ TEST_P(DefinicoesJornada, ChaveDaPesquisaDeNIF)
         j.esperaJanela(QStringLiteral("frmConfPosto"), 60000);
         j.tocaSeparador(QStringLiteral("Avançadas"));
         j.toca(QStringLiteral("Mostra botão de acesso directo ao  NIF"));
-        j.toca(QStringLiteral("GRAVAR"));
-        j.espera(QStringLiteral("CONFIGURAÇÃO CONCLUIDA COM EXITO."), 60000);
-        j.toca(QStringLiteral("Fechar"));
-        j.esperaFim(QStringLiteral("frmConfPosto"), 60000);
-        j.toca(QStringLiteral("Configurações"));
-        j.toca(QStringLiteral("Actualizar Configurações"));
-        j.pausa(1000);
+        j.gravaPosto();
 
         // A coffee on table 3, the till opened first.
         cafeNaMesa3(j);

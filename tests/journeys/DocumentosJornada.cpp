@@ -159,18 +159,7 @@ TEST_P(DocumentosJornada, FacturaA4ImpressaOndeAImpressoraDiz)
             j.pausa(300);
         }
         camposGravados = j.campos();
-        j.toca(QStringLiteral("GRAVAR"));
-        // Saving names the page layout once more before it says it is done.
-        for (int i = 0; i < 600 && !j.ve(QStringLiteral("CONFIGURAÇÃO CONCLUIDA COM EXITO.")); ++i) {
-            if (!j.procuraTexto({QStringLiteral("mapa de impressão em página")}).isEmpty() && j.classeTopo() == u"frmMsgBox") j.toca(QStringLiteral("Fechar"));
-            j.pausa(100);
-        }
-        j.espera(QStringLiteral("CONFIGURAÇÃO CONCLUIDA COM EXITO."), 60000);
-        j.toca(QStringLiteral("Fechar"));
-        j.esperaFim(QStringLiteral("frmConfPosto"), 60000);
-        j.toca(QStringLiteral("Configurações"));
-        j.toca(QStringLiteral("Actualizar Configurações"));
-        j.pausa(1000);
+        j.gravaPosto();
         j.toca(QStringLiteral("Geral"));
         j.toca(QStringLiteral("Utilizadores"));
 

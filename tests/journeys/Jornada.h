@@ -5,12 +5,17 @@
 // outside itself (files, database rows, printed jobs, the log). It calls no other routine
 // of the program and replaces nothing in it.
 //
-// The program runs on the test's main thread, in its own event loop, as main() runs it; the
-// journey's script runs on a thread of its own and reaches the widgets only through calls
-// queued to the program's thread, so a window the program opens modally never stops the
-// script. Every wait has a limit; a failed wait throws Falha with a listing of the screen.
+// Each start of the program is a process of its own, forked from the journey's; the journey's
+// script runs in the journey's process and asks the program's process, through a pipe, what is
+// on screen and for each touch and key. There they are delivered as the window system
+// delivers a user's: a touch where the widget is on screen, to whatever window and widget is on
+// top at that point (a key that is hidden, covered, disabled or off the screen cannot be
+// touched: the touch waits, then fails); keys to the window that has the keyboard. A wait for
+// text counts only text on screen. The run's result is the program process's exit code.
+// Every wait has a limit; a failed wait throws Falha with a listing of the screen.
 //
-// Journey sources include this header only (scripts/check-journeys.sh).
+// Journey sources include this header only, and their objects use no symbol of the program
+// (scripts/check-journeys.sh).
 #include <QByteArray>
 #include <QJsonObject>
 #include <QPoint>
@@ -64,17 +69,18 @@ public:
     // reason.
     bool criaDemo(QString* erro);
 
-    // Runs the program: `kravelo --posto <folder> <switches>`, with `guiao` driving it from
-    // the script's thread. When the script returns (or fails) while the program still runs,
-    // the program is told to end as its window manager would end it (every event loop
-    // left). The program's exit code.
+    // Runs the program: `kravelo --posto <folder> <switches>` in a new process, with `guiao`
+    // driving it. When the script returns (or fails) while the program still runs, the
+    // program is left as a user leaves it: its windows closed from the top one with the
+    // window manager's close key until it ends (one that does not end so fails the journey
+    // and is killed). The program process's exit code (128 + the signal when one ended it).
     int corre(const QStringList& switches, const std::function<void(Jornada&)>& guiao);
     // The size of the screen the next runs get (the offscreen platform's one screen), as a
     // user's screen is the one he has; 800x600 unless set.
     void defineEcra(const QSize& tamanho);
 
-    // ---- On the script's thread ----
-    // Waits until a visible widget shows `texto` (a button's text, a label's text, a read-only
+    // ---- While the program runs ----
+    // Waits until a widget on screen shows `texto` (a button's text, a label's text, a read-only
     // text box's text, an accessible name, a window title; `&` shortcuts ignored, compared trimmed, case
     // sensitive); the first one found, in the window on top first. Throws on time out.
     void espera(const QString& texto, int ms = 20000);
@@ -120,6 +126,10 @@ public:
     // picked on "Documento", the customer `codigo` on "Cliente" (his name `nome` then shown),
     // "Confirmar".
     void pagaComFactura(const QString& codigo, const QString& nome);
+    // "Configurar Posto" saved ("GRAVAR": each note naming a page layout closed, then its
+    // answer) and the settings taken up from the options menu ("Configurações",
+    // "Actualizar Configurações").
+    void gravaPosto();
     // Answers the file dialog coming up with a full path, as a user types it into its name box.
     void respondeFicheiro(const QString& caminho);
     // Leaves the program from the options menu's "Geral" group, whichever group it shows.
@@ -129,7 +139,7 @@ public:
     void esperaJanela(const QString& nome, int ms = 20000);
     // Waits until no visible window is called `nome` any longer.
     void esperaFim(const QString& nome, int ms = 20000);
-    // Waits until `cond` (run on the program's thread) holds.
+    // Waits until `cond` holds (asked in the journey's process, every 50 ms).
     void esperaQue(const std::function<bool()>& cond, const QString& oque, int ms = 20000);
     // The window on top (title, else class name); its class name.
     QString janelaTopo();
@@ -144,7 +154,8 @@ public:
     // The keys a user can touch in the window on top: each visible, enabled button's text, or
     // its accessible name when it shows none; in order, each once.
     QStringList teclas();
-    // Closes the window on top as the window manager's close key does.
+    // Closes the window on top as the window manager's close key does (a window a modal one
+    // blocks refuses it).
     void fechaJanela();
     // The texts of the visible fields (line edits) of the window on top, in order.
     QStringList campos();
@@ -163,8 +174,6 @@ public:
     void fotoEcra(const QString& nome);
     // Lets the program run for a while (its timers, its redraws).
     void pausa(int ms);
-    // Runs `f` on the program's thread and waits for it (never for a touch: see toca).
-    void naGui(const std::function<void()>& f, int ms = 60000);
     // Whether the program is still running.
     bool aCorrer() const;
 
@@ -197,6 +206,12 @@ public:
 
 private:
     QString caminho(const QString& relativo) const;
+    // One request to the program's process and its answer; throws when the program has ended
+    // or does not answer.
+    QVariant pede(const QString& op, const QVariantList& args);
+    void toque(const QString& op, const QVariantList& args, const QString& oque, int ms);
+    void sai();
+    QString ecraOuNada();
 
     Motor motor_;
     QString pasta_, raiz_, impedimento_, basePg_;
@@ -239,6 +254,10 @@ private:
     struct Dados;
     std::unique_ptr<Dados> d_;
 };
+
+// The journeys' main() hands its arguments here first: in a program process the harness
+// started, this runs the program and never returns; elsewhere it returns -1.
+int programaDaJornada(int argc, char** argv);
 
 // Where KRAVELO_TEST_KEEP asks the journey's files to be kept (<keep>/<sub>, made), or empty.
 QString pastaGuardar(const QString& sub);

@@ -126,9 +126,6 @@ TEST_P(LegendasJornada, CadaValorUmaVezECadaCaixaComNome)
             }
             j.toca(QStringLiteral("SAIR"));
             j.esperaFim(QStringLiteral("frmConfPosto"), 60000);
-
-            // The Menu key stays deaf after this screen (the Menu key's own fault, its own
-            // journey): the program is ended as the window manager ends it.
         });
         EXPECT_EQ(r, 0) << j.registo().toStdString();
 

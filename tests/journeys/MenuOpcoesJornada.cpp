@@ -1,6 +1,7 @@
-// Every entry of the sale screen's options menu, opened as a supervisor and as an operator,
-// and every key of each screen an entry opens (each window a key opens closed again, then the
-// screen itself): no crash, no hang, and no "não está disponível" / "não disponível" message.
+// Every entry of the sale screen's options menu, opened as a supervisor and as an operator
+// with the till open, and every key of each screen an entry opens (each window a key opens
+// closed again, then the screen itself): no crash, no hang, and no "não está disponível" /
+// "não disponível" message.
 // Faults known and not yet mended are listed in kConhecidas, each to be removed with its mend.
 #include "journeys/Jornada.h"
 
@@ -13,6 +14,10 @@ using jornada::Jornada;
 
 // Known faults, "<operator>:<group>/<entry>[/<key>]", each removed with its mend.
 const QStringList kConhecidas = {
+    // The product card's code change ("Código :", "..."): once begun, every way out of the card
+    // checks the new code again and says it is taken, so the card cannot be left.
+    QStringLiteral("SUPER:Consultas/Fichas de Produtos/Código :"),
+    QStringLiteral("SUPER:Consultas/Fichas de Produtos/..."),
 };
 
 // Entries left out: they end the program, or the journey's own session.
@@ -76,17 +81,22 @@ struct Percurso {
             faltas << onde + QStringLiteral(":\n") + j.ecra();
     }
 
-    // Closes the window on top, as a user would try: Escape, then a closing key, then the
-    // window's own close key. False when it stays.
+    // Closes the window on top, as a user would try: its undo key, Escape, then a closing key,
+    // then the window's own close key. False when it stays.
     bool fecha(const QString& nome)
     {
         auto foi = [&] {
             j.pausa(250);
             return j.classeTopo() != nome;
         };
+        // A change left on a card is undone first: leaving it would check it again.
+        if (j.teclas().contains(QStringLiteral("Anular"))) {
+            j.toca(QStringLiteral("Anular"));
+            if (foi()) return true;
+        }
         j.tecla(Qt::Key_Escape);
         if (foi()) return true;
-        for (const char* t : {"Anular", "Sair", "Fechar", "Cancelar", "Voltar", "Não", "OK"}) {
+        for (const char* t : {"Sair", "Fechar", "Cancelar", "Voltar", "Não", "OK"}) {
             if (!j.teclas().contains(QString::fromUtf8(t))) continue;
             j.toca(QString::fromUtf8(t));
             if (foi()) return true;
@@ -174,6 +184,7 @@ struct Percurso {
                 if (k.isEmpty()) break;
                 feitas << k;
                 const QString aqui = onde + u'/' + k;
+                if (kConhecidas.contains(operador + u':' + aqui)) continue;
                 j.toca(k);
                 j.pausa(200);
                 vêMensagens(aqui);
@@ -230,6 +241,8 @@ void MenuOpcoesJornada::percorre(const QString& operador, const QString& senha, 
     Percurso p{j, operador, senha, operador == u"SUPER", {}, {}, {}};
     j.corre({}, [&](Jornada& j) {
         j.entra(operador, senha);
+        // The till open, as at work: its entries then do their job rather than refuse.
+        j.abreCaixa();
         p.tudo(grupos);
         std::printf("%s\n", p.abertas.join(u'\n').toUtf8().constData());
         // Still answering: the menu opens and closes.

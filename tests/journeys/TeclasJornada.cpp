@@ -36,6 +36,44 @@ void editaFicheiro(Jornada& j, const QString& nome, const QStringList& valores)
     if (!f.open(QIODevice::WriteOnly) || f.write(b) != b.size()) throw jornada::Falha(("cannot write " + nome).toStdString());
 }
 
+// A template field of "Configurar Posto" (the one showing `actual`) set to the page layout FT
+// and its printer field beside it to the page printer A4, as the supervisor types them.
+void modeloEmPagina(Jornada& j, const QString& actual)
+{
+    const int campo = int(j.campos().indexOf(actual));
+    if (campo < 0) throw jornada::Falha(("no template field " + actual + ": " + j.campos().join(u'|')).toStdString());
+    j.tocaCampo(campo);
+    j.tecla(Qt::Key_A, Qt::ControlModifier);
+    j.tecla(Qt::Key_Delete);
+    j.escreve(QStringLiteral("FT"));
+    // Left, the sale's template field names its page layout.
+    j.tocaCampo(campo + 1);
+    j.pausa(500);
+    if (j.ve(QStringLiteral("Modelo: FT, mapa de impressão em página (A4)"))) j.toca(QStringLiteral("Fechar"));
+    j.esperaJanela(QStringLiteral("frmConfPosto"));
+    j.pausa(300);
+    j.tocaCampo(campo + 1);
+    j.pausa(200);
+    j.tecla(Qt::Key_A, Qt::ControlModifier);
+    j.escreve(QStringLiteral("A4"));
+    j.tocaCampo(campo + 2);
+    j.pausa(300);
+}
+
+// The sale's document and the Total key's printed on the FT page layout on the page printer
+// A4, set on "Configurar Posto" and taken up.
+void vendaEmPagina(Jornada& j)
+{
+    j.espera(kFecharMenu);
+    j.toca(QStringLiteral("Configurações"));
+    j.toca(QStringLiteral("Configurar Posto"));
+    j.esperaJanela(QStringLiteral("frmConfPosto"), 60000);
+    j.pausa(500);
+    modeloEmPagina(j, QStringLiteral("DOSFS"));
+    modeloEmPagina(j, QStringLiteral("DOSCONTA"));
+    j.gravaPosto();
+}
+
 // The till opened from the options menu, with no opening amount.
 void abreCaixaSemValor(Jornada& j)
 {
@@ -93,9 +131,8 @@ TEST_P(TeclasJornada, MenuRespondeEmTodosOsEstados)
     if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
     QString erro;
     ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
-    // The sale's document on its page layout on the page printer, whose folder cannot be made.
-    editaFicheiro(j, QStringLiteral("CFGPOSTO.txt"),
-                  {QStringLiteral("MODELO1=FT"), QStringLiteral("IMPRIMIR1=A4"), QStringLiteral("MODELO4=FT"), QStringLiteral("IMPRIMIR4=A4")});
+    // The page printer's definition names a folder that cannot be made: a file stands in its
+    // place, as a user may leave one.
     editaFicheiro(j, QStringLiteral("A4.txt"), {QStringLiteral("PRINTER=impressoes/vedada/")});
     QDir().mkpath(j.pasta() + QStringLiteral("/impressoes"));
     {
@@ -106,6 +143,7 @@ TEST_P(TeclasJornada, MenuRespondeEmTodosOsEstados)
     Toques t{j, 0, {}};
     const int r = j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        vendaEmPagina(j);
         j.espera(kFecharMenu);
         abreCaixaSemValor(j);
         t.menu(QStringLiteral("tables"), 8);

@@ -126,14 +126,8 @@ TEST_P(VendaJornada, DoArranqueAoTalao)
             j.pausa(300);
             if (j.classeTopo() == u"frmMsgBox") j.toca(QStringLiteral("Fechar"));
         }
-        j.toca(QStringLiteral("GRAVAR"));
-        j.espera(QStringLiteral("CONFIGURAÇÃO CONCLUIDA COM EXITO."), 60000);
-        j.toca(QStringLiteral("Fechar"));
-        j.esperaFim(QStringLiteral("frmConfPosto"), 60000);
         // The new settings taken up, then the operator takes over the till.
-        j.toca(QStringLiteral("Configurações"));
-        j.toca(QStringLiteral("Actualizar Configurações"));
-        j.pausa(1000);
+        j.gravaPosto();
         j.toca(QStringLiteral("Geral"));
         j.toca(QStringLiteral("Utilizadores"));
         j.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));

@@ -1,3 +1,5 @@
+#include "journeys/Jornada.h"
+
 // The journeys' executable: no application object, dialogs or services of the test's own
 // (the program's entry makes its own, as when a user starts it), Portuguese regional
 // settings as on the shop's machine.
@@ -8,6 +10,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Portugal));
+    // A start of the program the harness asked for: the program's process.
+    jornada::programaDaJornada(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int r = RUN_ALL_TESTS();
     // Nothing ran, or every case that ran was skipped (PostgreSQL left out): CTest counts the

@@ -160,7 +160,7 @@ TEST_P(ListagensDemoTest, EachRunsWithItsParametersAndExports)
     bag.InserirParametro(4, QStringLiteral("2026-03-01"));
     bag.InserirParametro(5, QStringLiteral("2026-03-31"));
     QTemporaryDir dir;
-    const bool temPdf = kvtest::relatorio::temFerramenta("pdftotext");
+    ASSERT_TRUE(kvtest::relatorio::temFerramenta("pdftotext")) << "poppler-utils (scripts/install-deps.sh)";
     for (const ListagemDemo& l : Demo()) {
         SCOPED_TRACE(l.Ficheiro.toStdString());
         QString layout, erro;
@@ -200,8 +200,7 @@ TEST_P(ListagensDemoTest, EachRunsWithItsParametersAndExports)
 
         ASSERT_TRUE(report::SaidaRelatorio::GravaPdf(rel, nome + QStringLiteral(".pdf"), &erro)) << erro.toStdString();
         kvtest::relatorio::guardaPdf(nome + QStringLiteral(".pdf"));
-        if (temPdf)
-            EXPECT_TRUE(kvtest::pdfIgualAoEsperado(nome + QStringLiteral(".pdf"), QStringLiteral("listings/esperado/") + l.Ficheiro + QStringLiteral(".pdf.txt")));
+        EXPECT_TRUE(kvtest::pdfIgualAoEsperado(nome + QStringLiteral(".pdf"), QStringLiteral("listings/esperado/") + l.Ficheiro + QStringLiteral(".pdf.txt")));
 
         ASSERT_TRUE(report::Exportacao::Texto(rel, nome + QStringLiteral(".txt"), &erro)) << erro.toStdString();
         QFile t(nome + QStringLiteral(".txt"));
@@ -222,7 +221,8 @@ TEST_P(ListagensDemoTest, EachRunsWithItsParametersAndExports)
         EXPECT_TRUE(textos.contains(QStringLiteral("Total geral")));
 
         ASSERT_TRUE(report::Exportacao::Excel(rel, nome + QStringLiteral(".xlsx"), &erro)) << erro.toStdString();
-        if (kvtest::relatorio::temFerramenta("unzip")) {
+        ASSERT_TRUE(kvtest::relatorio::temFerramenta("unzip")) << "unzip (scripts/install-deps.sh)";
+        {
             const QString folha = kvtest::relatorio::corre(QStringLiteral("unzip"), {QStringLiteral("-p"), nome + QStringLiteral(".xlsx"),
                                                                                      QStringLiteral("xl/worksheets/sheet1.xml")});
             const QString partilhadas = kvtest::relatorio::corre(QStringLiteral("unzip"), {QStringLiteral("-p"), nome + QStringLiteral(".xlsx"),

@@ -18,6 +18,7 @@
 #include "support/RecordingDialogs.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -198,8 +199,9 @@ protected:
         exec(QStringLiteral("INSERT INTO Documento (IdDocumento, IdTipoDoc, IdEntidade, TipoDestDocumento, NumDocumento, TxtNumDocumento, "
                             "DataEmiDocumento, DataVencDocumento, Facturado, NContribuinteCliente, NomeCliente, MoradaCliente, CPostalCliente, "
                             "Iva1, IncIva1, ValIva1, Iva2, Iva3, Iva4, TotIli, TotIva, TotDoc, ControloUser, DescPagDocumento, "
-                            "RefExtDocumento, HoraCarga) VALUES (%1, %2, %3, 1, %1, '%4', '2026-12-17', '2027-01-16', 1, '%5', '%6', 'Rua Nova 5', "
-                            "'4700-100 Braga', 23, %7, %8, -1, -1, -1, %7, %8, %9, 'ANA', 'Pronto pagamento', 'Erro de preço', '10:30')")
+                            "RefExtDocumento, HoraCarga, SAFT_TxtNo, ATCUD) VALUES (%1, %2, %3, 1, %1, '%4', '2026-12-17', '2027-01-16', 1, '%5', "
+                            "'%6', 'Rua Nova 5', '4700-100 Braga', 23, %7, %8, -1, -1, -1, %7, %8, %9, 'ANA', 'Pronto pagamento', 'Erro de preço', "
+                            "'10:30', '%4', 'JJ3P4WZX-%1')")
                  .arg(id).arg(tipo).arg(entidade).arg(num, nif, nome).arg(total - iva).arg(iva).arg(total));
         porAssinar_[id] = sig;
     }
@@ -259,11 +261,15 @@ protected:
         exec("UPDATE LinhaDocumento SET IdDocOrigem = 2, DescDocOrigem = 'FT A/1' WHERE IdDocumento = 4 AND NumLinhaDoc < 3");
         exec("UPDATE LinhaDocumento SET IdDocOrigem = 3, DescDocOrigem = 'FR A/1' WHERE IdDocumento = 4 AND NumLinhaDoc = 4");
         exec("INSERT INTO DocumentoInfo (IdDoc, TpDoc, TpInfoDoc, ObsInfoDoc, OpInfoDoc) VALUES (4, 0, 0, 'Devolução de bens ou serviços', 2)");
-        // The invoice-receipt was paid in cash, 10.00 given.
+        // The simplified invoice and the invoice-receipt were paid in cash at the till, 10.00
+        // given; the invoice is owed.
         exec("INSERT INTO TipoPagamento (IdTipoPagamento, CodTipoPagamento, DescTipoPagamento) VALUES (1, 'NUM', 'Numerário')");
+        exec("INSERT INTO CCorrente (IdCC, IdDocumento, TxtNumDocCC) VALUES (10, 1, 'FS A/1')");
         exec("INSERT INTO CCorrente (IdCC, IdDocumento, TxtNumDocCC) VALUES (30, 3, 'FR A/1')");
         exec("INSERT INTO MovimentoContaB (IdMovBanco, IdMovConta, IdMovCC, IdTipoMovInterno, DebMovConta, TotalMov, TrocoMov) "
-             "VALUES (1, 1, 30, 1, 9.35, 10, 0.65)");
+             "VALUES (1, 1, 10, 1, 9.35, 10, 0.65)");
+        exec("INSERT INTO MovimentoContaB (IdMovBanco, IdMovConta, IdMovCC, IdTipoMovInterno, DebMovConta, TotalMov, TrocoMov) "
+             "VALUES (2, 1, 30, 1, 9.35, 10, 0.65)");
         const struct {
             int tipo;
             const char* modelo;
@@ -272,6 +278,18 @@ protected:
         for (const auto& c : casos) {
             const QByteArray b = imprime(c.tipo, c.tipo, c.modelo, "TALAO80");
             EXPECT_TRUE(kvtest::igualAoEsperado(b, c.esperado)) << c.modelo;
+            // A ticket paid at the till says what was handed over and the change; the invoice,
+            // owed, has no payment lines.
+            const QString pago = platform::TextFile::decode(b);
+            const bool aPronto = c.tipo == 1 || c.tipo == 3;
+            EXPECT_EQ(pago.contains(QRegularExpression(QStringLiteral("Pago Numerário +10,00"))), aPronto) << pago.toStdString();
+            EXPECT_EQ(pago.contains(QRegularExpression(QStringLiteral("Troco +0,65"))), aPronto) << pago.toStdString();
+            EXPECT_FALSE(pago.contains(QRegularExpression(QStringLiteral("Pago +0,00")))) << pago.toStdString();
+            // The document's code above its QR code, whose text names the document and the code.
+            const QString atcud = QStringLiteral("JJ3P4WZX-%1").arg(c.tipo);
+            const QString numero = QString::fromLatin1(c.modelo).mid(3) + QStringLiteral(" A/1");
+            EXPECT_TRUE(pago.contains(QStringLiteral("ATCUD:") + atcud)) << pago.toStdString();
+            EXPECT_TRUE(pago.contains(QStringLiteral("*G:%1*H:%2*").arg(numero, atcud))) << pago.toStdString();
             if (c.tipo != 4) continue;
             // The credit note names the documents it credits and its reason's text.
             const QString t = platform::TextFile::decode(b);

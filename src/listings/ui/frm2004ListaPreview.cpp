@@ -24,6 +24,7 @@
 #include "widgets/frmVerTeclado.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -258,7 +259,9 @@ frm2004ListaPreview::frm2004ListaPreview(QWidget* parent) : QDialog(parent)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     FazSQL.OnCloseBarra = [this] { Barra->hide(); };
-    resize(1000, 700);
+    // Within the screen it opens on: on a small one (800x600) its keys would lie off it.
+    const QScreen* ecra = screen() ? screen() : QGuiApplication::primaryScreen();
+    resize(ecra ? QSize(1000, 700).boundedTo(ecra->availableGeometry().size()) : QSize(1000, 700));
 }
 
 frm2004ListaPreview::~frm2004ListaPreview() { fechar(); }

@@ -192,7 +192,8 @@ TEST(frm2004ArVerModal, ExportsEachReadBack)
     EXPECT_EQ(g.pedido.filtros, QStringList{QStringLiteral("Portable Document Format (*.PDF) (*.PDF)")});
     EXPECT_TRUE(g.pedido.gravar);
     EXPECT_TRUE(g.pedido.flags & 2) << "asks before overwriting";
-    if (kvtest::relatorio::temFerramenta("pdftotext")) {
+    ASSERT_TRUE(kvtest::relatorio::temFerramenta("pdftotext")) << "poppler-utils (scripts/install-deps.sh)";
+    {
         const QStringList paginas = kvtest::relatorio::paginasPdf(pdf);
         ASSERT_EQ(paginas.size(), rel.PageCount());
         EXPECT_TRUE(paginas[0].contains(QStringLiteral("Linha 1"))) << paginas[0].toStdString();
@@ -201,7 +202,8 @@ TEST(frm2004ArVerModal, ExportsEachReadBack)
 
     const QString xls = exporta("EXCEL", "Doc.xls");
     EXPECT_EQ(g.pedido.titulo, QStringLiteral("Export to Excel"));
-    if (kvtest::relatorio::temFerramenta("unzip")) {
+    ASSERT_TRUE(kvtest::relatorio::temFerramenta("unzip")) << "unzip (scripts/install-deps.sh)";
+    {
         const QString folha = kvtest::relatorio::corre(QStringLiteral("unzip"), {QStringLiteral("-p"), xls, QStringLiteral("xl/worksheets/sheet1.xml")});
         EXPECT_TRUE(folha.contains(QStringLiteral("<t>Linha 120</t>"))) << folha.left(600).toStdString();
         EXPECT_TRUE(folha.contains(QStringLiteral("<v>120</v>"))) << "numbers stay numbers";

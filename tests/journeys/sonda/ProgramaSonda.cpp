@@ -1,0 +1,91 @@
+// A small program in the place of the real one, for the harness's own tests: keys a user can
+// touch and keys he cannot (covered by a panel, hidden, disabled, off the screen), a window
+// that covers the first, a modal one, a count kept in memory only, a key that ends the program
+// with exit code 3, and a file written when its window is closed.
+#include "app/Programa.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QString>
+
+namespace {
+
+// The program's in-memory state: a new process starts it at nought.
+int g_contagem = 0;
+
+class Janela : public QWidget {
+public:
+    explicit Janela(const QString& pasta) : pasta_(pasta)
+    {
+        setWindowTitle(QStringLiteral("SONDA"));
+        setGeometry(0, 0, 400, 300);
+        auto* conta = new QLabel(this);
+        conta->setGeometry(10, 10, 150, 30);
+        const auto mostra = [conta] { conta->setText(QStringLiteral("Contagem %1").arg(g_contagem)); };
+        mostra();
+        auto tecla = [this](const QString& t, int x, int y) {
+            auto* b = new QPushButton(t, this);
+            b->setGeometry(x, y, 90, 30);
+            return b;
+        };
+        connect(tecla(QStringLiteral("Mais"), 170, 10), &QPushButton::clicked, this, [mostra] { ++g_contagem; mostra(); });
+        tecla(QStringLiteral("Tapada"), 10, 60);
+        tecla(QStringLiteral("Escondida"), 110, 60)->hide();
+        tecla(QStringLiteral("Inactiva"), 210, 60)->setEnabled(false);
+        tecla(QStringLiteral("Fora"), 10, 60)->move(900, 60);
+        // A panel raised over the first key, as a menu covers the keys under it.
+        auto* painel = new QFrame(this);
+        painel->setGeometry(0, 50, 100, 50);
+        painel->setAutoFillBackground(true);
+        auto* noPainel = new QPushButton(QStringLiteral("Painel"), painel);
+        noPainel->setGeometry(50, 10, 45, 30);
+        auto* estado = new QLabel(this);
+        estado->setGeometry(10, 250, 300, 30);
+        connect(noPainel, &QPushButton::clicked, this, [estado] { estado->setText(QStringLiteral("Tocou o painel")); });
+        connect(tecla(QStringLiteral("Janela"), 10, 110), &QPushButton::clicked, this, [] {
+            auto* outra = new QWidget;
+            outra->setAttribute(Qt::WA_DeleteOnClose);
+            outra->setWindowTitle(QStringLiteral("OUTRA"));
+            outra->setGeometry(0, 0, 400, 300);
+            outra->show();
+        });
+        connect(tecla(QStringLiteral("Modal"), 110, 110), &QPushButton::clicked, this, [this] {
+            QDialog d(this);
+            d.setWindowTitle(QStringLiteral("MODAL"));
+            d.setGeometry(250, 200, 120, 60);
+            d.exec();
+        });
+        connect(tecla(QStringLiteral("Sair 3"), 210, 110), &QPushButton::clicked, this, [] { QCoreApplication::exit(3); });
+    }
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        QFile f(pasta_ + QStringLiteral("/fechada"));
+        if (f.open(QIODevice::WriteOnly)) f.write("fechada");
+        e->accept();
+    }
+
+private:
+    QString pasta_;
+};
+
+} // namespace
+
+int Programa::Entrada(int argc, char** argv, Ecra)
+{
+    QString pasta;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (QString::fromLocal8Bit(argv[i]) == u"--posto" || QString::fromLocal8Bit(argv[i]) == u"--create-demo") pasta = QString::fromLocal8Bit(argv[i + 1]);
+    for (int i = 1; i < argc; ++i)
+        if (QString::fromLocal8Bit(argv[i]) == u"--create-demo") return 0;
+    QApplication app(argc, argv);
+    Janela j(pasta);
+    j.show();
+    return QApplication::exec();
+}
