@@ -133,6 +133,10 @@ public:
     void ExecutaComandoMenu(const QString& codigo);
     const MenuOpcoes& menu() const { return menu_; }
     short GrupoMenuActual = 1;
+    // No operator in session: the screen offers the login alone.
+    static bool semUtilizador();
+    // The menu built again when the operator's presence changed since it was built.
+    void AcertaMenuUtilizador();
 
     // ---- listings and station reports --------------------------------------------------
     bool ActivaListagem(long num, QVariantList* parametros = nullptr);
@@ -516,6 +520,7 @@ private:
     int ajudaGuardada_ = 10010;
     int ajuda_ = 10010;
     MenuOpcoes menu_;
+    bool menuComListagens_ = true;
     std::vector<std::unique_ptr<class ControloEcra>> adaptadores_;
     void configuraDispositivos();
     // The pole display's till message for the state the screen is in.

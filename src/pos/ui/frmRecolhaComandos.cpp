@@ -113,10 +113,19 @@ std::vector<ListagemMenu> frmRecolha::listagensMapas()
     return r;
 }
 
+bool frmRecolha::semUtilizador() { return sessao().ActivoNum() == 0 || users::userFact().CODIGO.trimmed().isEmpty(); }
+
+void frmRecolha::AcertaMenuUtilizador()
+{
+    if (menu_.soEntrada != semUtilizador()) ConstroiMenuOpcoes(menuComListagens_);
+}
+
 void frmRecolha::ConstroiMenuOpcoes(bool comListagens)
 {
-    menu_ = ::ConstroiMenuOpcoes(posto(), DV2004RotinasBase::Valores().ModoProducao, comListagens,
-                                 comListagens ? listagensMapas() : std::vector<ListagemMenu>{});
+    menuComListagens_ = comListagens;
+    menu_ = semUtilizador() ? MenuSemUtilizador()
+                            : ::ConstroiMenuOpcoes(posto(), DV2004RotinasBase::Valores().ModoProducao, comListagens,
+                                                   comListagens ? listagensMapas() : std::vector<ListagemMenu>{});
     const auto barra = menu_.barra();
     for (short r = 0; r < obMenu->CountBotoes() && r < 9; ++r) {
         obMenu->setBotaoTexto(r, barra[size_t(r)].texto);
@@ -171,6 +180,12 @@ void frmRecolha::PressGrupoMenu(short r)
 void frmRecolha::PressMenuVert(short i)
 {
     const QString tag = MenuVert->BotaoTag(i);
+    if (semUtilizador() && !ComandoSemUtilizador(tag)) {
+        // A menu left from before the operator went: nothing is done in no one's name.
+        ExecutaComandoMenu(QStringLiteral("USERS"));
+        MenuVert->CancelFocus();
+        return;
+    }
     long n = 0;
     switch (RegrasRecolha::TipoComando(tag, &n)) {
     case 0: ActivaListagem(n); break;
@@ -182,8 +197,9 @@ void frmRecolha::PressMenuVert(short i)
 
 void frmRecolha::ExecutaComandoMenu(const QString& codigo)
 {
-    const QString c = codigo.toUpper();
+    QString c = codigo.toUpper();
     clsSessao& s = sessao();
+    if (semUtilizador() && !ComandoSemUtilizador(c)) c = QStringLiteral("USERS");
     if (c == u"CFGSEND") ConfigurarEnvioFTP();
     else if (c == u"SEND") EnviarDadosSede();
     else if (c == u"EXIT") SairPrograma();
@@ -337,6 +353,7 @@ void frmRecolha::SeleccionaUtilizador(bool comConfiguracao)
 void frmRecolha::ActualizaEstadoSessao(bool reconfigurar)
 {
     clsSessao& s = sessao();
+    AcertaMenuUtilizador();
     const int estado = s.SeleccionarEstado(posto().UsaMesas());
     s.ActivarSessao(estado);
     if (estado == 1 || estado == 2) {

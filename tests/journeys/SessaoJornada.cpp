@@ -1,0 +1,83 @@
+// The sale screen's session as an operator meets it: left without an operator ("Utilizadores",
+// then "Abandonar"), it offers the login alone, whichever way a hand reaches for the rest (the
+// menu, the screen's own keys, the keyboard), and what is done after the next login is
+// recorded under whoever logged in.
+#include "journeys/Jornada.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+using jornada::Jornada;
+
+class SessaoJornada : public testing::TestWithParam<jornada::Motor> {};
+
+// The options menu showing (it shows by itself while nothing else is on the sale screen).
+void menuSessao(Jornada& j)
+{
+    j.pausa(300);
+    if (!j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Menu de opções"));
+    j.espera(QStringLiteral("Fechar Menu"));
+}
+
+TEST_P(SessaoJornada, SemUtilizadorSoAEntrada)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    j.defineEcra(QSize(1024, 768));
+    QStringList vistos;
+    j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
+        j.abreCaixa(QStringLiteral("50"));
+        menuSessao(j);
+        j.toca(QStringLiteral("Utilizadores"));
+        j.esperaJanela(QStringLiteral("FrmUsrAcesso"));
+        j.toca(QStringLiteral("Abandonar"));
+        j.espera(QStringLiteral("Sessão de Trabalho sem Utilizador"));
+
+        // The menu: the login alone.
+        menuSessao(j);
+        j.toca(QStringLiteral("Geral"));
+        j.pausa(300);
+        for (const char* t : {"Caixa", "Consultas", "Configurações", "Mapas", "Relatórios", "Ajuda", "Acerca de ...",
+                              "Terminar Programa", "Gerar/Imprimir Documentos", "Abrir Gaveta", "Entregas"})
+            if (j.ve(QString::fromUtf8(t))) vistos << QString::fromUtf8(t);
+        EXPECT_TRUE(j.ve(QStringLiteral("Utilizadores")));
+
+        // The keyboard's table and product keys do nothing.
+        for (int k : {int(Qt::Key_X), int(Qt::Key_P)}) {
+            j.tecla(k);
+            j.pausa(400);
+            EXPECT_EQ(j.classeTopo(), QStringLiteral("frmRecolha")) << "key " << k << ":\n" << j.ecra().toStdString();
+            if (j.classeTopo() != u"frmRecolha") j.fechaJanela();
+        }
+
+        // The screen's own keys stand disabled under the menu; its one entry is the login.
+        for (const char* t : {"Pagamento", "Imprimir últ. documento", "Abrir gaveta", "Conta", "Eliminar linha"})
+            if (j.teclas().contains(QString::fromUtf8(t))) vistos << QString::fromUtf8(t);
+        j.toca(QStringLiteral("Utilizadores"));
+        j.esperaJanela(QStringLiteral("FrmUsrAcesso"));
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.espera(QStringLiteral("SUPER"));
+
+        // With an operator again the whole menu is there, and the till closes in his name.
+        menuSessao(j);
+        j.espera(QStringLiteral("Consultas"));
+        j.toca(QStringLiteral("Caixa"));
+        j.toca(QStringLiteral("Fechar o Caixa"));
+        j.esperaJanela(QStringLiteral("FECHAR SESSÃO DO CAIXA"), 30000);
+        j.toca(QStringLiteral("OK"));
+        j.esperaFim(QStringLiteral("FECHAR SESSÃO DO CAIXA"), 60000);
+        j.terminaPrograma();
+    });
+    EXPECT_TRUE(vistos.isEmpty()) << "offered with no operator: " << vistos.join(QStringLiteral(", ")).toStdString();
+    const auto s = j.linhas(QStringLiteral("SELECT UserAbtSessao, UserFchSessao, StatusSessao FROM Sessao"));
+    ASSERT_EQ(s.size(), 1);
+    EXPECT_EQ(s[0].texto(QStringLiteral("UserAbtSessao")).trimmed(), QStringLiteral("DEMO"));
+    EXPECT_EQ(s[0].texto(QStringLiteral("UserFchSessao")).trimmed(), QStringLiteral("SUPER"));
+    EXPECT_EQ(s[0].numero(QStringLiteral("StatusSessao")), 1);
+}
+
+JORNADA_NOS_DOIS_MOTORES(SessaoJornada);
+} // namespace
