@@ -14,8 +14,14 @@ class SessaoJornada : public testing::TestWithParam<jornada::Motor> {};
 // The options menu showing (it shows by itself while nothing else is on the sale screen).
 void menuSessao(Jornada& j)
 {
-    j.pausa(300);
-    if (!j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Menu de opções"));
+    // The menu shows by itself while the till is closed, once the screen has set itself up.
+    for (int i = 0; i < 100 && !j.ve(QStringLiteral("Fechar Menu")); ++i) {
+        if (j.ve(QStringLiteral("Menu de opções")) && j.activo(QStringLiteral("Menu de opções"))) {
+            j.toca(QStringLiteral("Menu de opções"));
+            break;
+        }
+        j.pausa(100);
+    }
     j.espera(QStringLiteral("Fechar Menu"));
 }
 
@@ -69,6 +75,7 @@ TEST_P(SessaoJornada, SemUtilizadorSoAEntrada)
         j.esperaJanela(QStringLiteral("FECHAR SESSÃO DO CAIXA"), 30000);
         j.toca(QStringLiteral("OK"));
         j.esperaFim(QStringLiteral("FECHAR SESSÃO DO CAIXA"), 60000);
+        menuSessao(j);
         j.terminaPrograma();
     });
     EXPECT_TRUE(vistos.isEmpty()) << "offered with no operator: " << vistos.join(QStringLiteral(", ")).toStdString();
@@ -77,6 +84,43 @@ TEST_P(SessaoJornada, SemUtilizadorSoAEntrada)
     EXPECT_EQ(s[0].texto(QStringLiteral("UserAbtSessao")).trimmed(), QStringLiteral("DEMO"));
     EXPECT_EQ(s[0].texto(QStringLiteral("UserFchSessao")).trimmed(), QStringLiteral("SUPER"));
     EXPECT_EQ(s[0].numero(QStringLiteral("StatusSessao")), 1);
+}
+
+// The window's close key leaves as the menu's "Terminar Programa" does, the till closed or
+// open at a table; with no operator in session it leads to the login.
+TEST_P(SessaoJornada, TeclaFecharSaiComoOMenu)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    j.defineEcra(QSize(1024, 768));
+    const int r = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
+        menuSessao(j);
+        j.toca(QStringLiteral("Fechar"));
+        j.espera(QStringLiteral("Regressar ao Linux"));
+        j.toca(QStringLiteral("Cancelar operação"));
+        j.esperaFim(QStringLiteral("frmStop"));
+
+        // Without an operator: the login.
+        j.toca(QStringLiteral("Utilizadores"));
+        j.esperaJanela(QStringLiteral("FrmUsrAcesso"));
+        j.toca(QStringLiteral("Abandonar"));
+        j.espera(QStringLiteral("Sessão de Trabalho sem Utilizador"));
+        j.toca(QStringLiteral("Fechar"));
+        j.esperaJanela(QStringLiteral("FrmUsrAcesso"));
+        j.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
+
+        // At a table with the till open.
+        j.abreCaixa(QStringLiteral("50"));
+        j.toca(QStringLiteral("3"));
+        j.toca(QStringLiteral("Café"));
+        j.espera(QStringLiteral("0,80 €"));
+        j.toca(QStringLiteral("Fechar"));
+        j.toca(QStringLiteral("Regressar ao Linux"));
+    });
+    EXPECT_EQ(r, 0) << j.registo().toStdString();
 }
 
 JORNADA_NOS_DOIS_MOTORES(SessaoJornada);

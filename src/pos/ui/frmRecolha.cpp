@@ -254,6 +254,8 @@ void frmRecolha::constroiControlos()
     setCentralWidget(cliente);
 
     Fundo = new DVFrame3D(cliente);
+    // The frame's close key leaves as the menu's "Terminar Programa" does.
+    connect(Fundo, &DVFrame3D::OnDoFechar, this, [this] { ExecutaComandoMenu(QStringLiteral("EXIT")); });
     FrFundo = new QWidget(cliente);
     ImgDados = new QLabel(FrFundo);
     ImgDados->setScaledContents(true);
