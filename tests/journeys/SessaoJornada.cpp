@@ -123,5 +123,59 @@ TEST_P(SessaoJornada, TeclaFecharSaiComoOMenu)
     EXPECT_EQ(r, 0) << j.registo().toStdString();
 }
 
+// After any screen of the menu closes, the sale screen is back with the menu open on the group
+// it was on, the till open at the table plan or not: the next touch meant for the menu reaches
+// it. A screen that closes on saving says so beside its key.
+TEST_P(SessaoJornada, MenuComoEstavaDepoisDeCadaEcra)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    j.defineEcra(QSize(1024, 768));
+    QStringList faltas;
+    bool avisa = false;
+    const int r = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.abreCaixa(QStringLiteral("50"));
+        j.espera(QStringLiteral("3"));
+        j.toca(QStringLiteral("Menu de opções"));
+        // Each entry opened and its screen left; the menu must show that entry again.
+        const struct {
+            const char *grupo, *entrada, *janela, *saida;
+        } casos[] = {
+            {"Configurações", "Configurar Posto", "frmConfPosto", "SAIR"},
+            {"Configurações", "Configurar Posto", "frmConfPosto", "GRAVAR"},
+            {"Mapas", "Vendas por dia com IVA por taxa", "frm2004ListaPreview", nullptr},
+            {"Consultas", "Lista de Documentos", "frmListaDocumentos", "Abandonar"},
+        };
+        for (const auto& c : casos) {
+            const QString onde = QString::fromUtf8(c.entrada) + u'/' + QString::fromUtf8(c.saida ? c.saida : "close key");
+            j.espera(QStringLiteral("Fechar Menu"));
+            j.toca(QString::fromUtf8(c.grupo));
+            j.toca(QString::fromUtf8(c.entrada));
+            j.esperaJanela(QString::fromUtf8(c.janela), 60000);
+            if (QString::fromUtf8(c.janela) == u"frmConfPosto") avisa = avisa || j.ve(QStringLiteral("Ao gravar, o ecrã fecha."));
+            if (c.saida) j.toca(QString::fromUtf8(c.saida));
+            else j.fechaJanela();
+            if (QString::fromUtf8(c.saida ? c.saida : "") == u"GRAVAR") {
+                j.espera(QStringLiteral("CONFIGURAÇÃO CONCLUIDA COM EXITO."), 60000);
+                j.toca(QStringLiteral("Fechar"));
+            }
+            j.esperaFim(QString::fromUtf8(c.janela), 60000);
+            j.pausa(500);
+            if (!j.ve(QStringLiteral("Fechar Menu")) || !j.ve(QString::fromUtf8(c.entrada))) faltas << onde + QStringLiteral(":\n") + j.ecra();
+        }
+        j.pausa(300);
+        if (!j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Menu de opções"));
+        j.terminaPrograma();
+    });
+    EXPECT_EQ(r, 0) << j.registo().toStdString();
+    EXPECT_TRUE(faltas.isEmpty()) << faltas.join(QStringLiteral("\n----\n")).toStdString();
+    EXPECT_TRUE(avisa);
+    // No touch meant for the menu reached a table.
+    EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")).toInt(), 0);
+}
+
 JORNADA_NOS_DOIS_MOTORES(SessaoJornada);
 } // namespace

@@ -265,9 +265,11 @@ void frmConfEmpresa::construir()
     v->addWidget(ssTab, 1);
 
     auto* botoes = new QHBoxLayout;
+    // The screen closes once saved: it says so beside the key.
+    botoes->addWidget(new QLabel(QStringLiteral("Ao gravar, o ecrã fecha.")));
     botoes->addStretch(1);
     BtGravar = teclaEmpresa(QStringLiteral("GRAVAR"), QStringLiteral("BtGravar"));
-    BtGravar->setToolTip(QStringLiteral("Gravar"));
+    BtGravar->setToolTip(QStringLiteral("Gravar e fechar"));
     BtSair = teclaEmpresa(QStringLiteral("SAIR"), QStringLiteral("BtSair"));
     BtSair->setToolTip(QStringLiteral("Sair sem Gravar"));
     botoes->addWidget(BtGravar);

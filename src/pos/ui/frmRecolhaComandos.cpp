@@ -187,12 +187,27 @@ void frmRecolha::PressMenuVert(short i)
         return;
     }
     long n = 0;
+    const short grupo = GrupoMenuActual;
     switch (RegrasRecolha::TipoComando(tag, &n)) {
     case 0: ActivaListagem(n); break;
     case 1: ImprimeRelatorioPosto(int(n)); break;
     default: ExecutaComandoMenu(tag); break;
     }
     MenuVert->CancelFocus();
+    RepoeMenu(tag, grupo);
+}
+
+void frmRecolha::RepoeMenu(const QString& comando, short grupo)
+{
+    // Whatever screen the entry opened, the sale screen comes back with the menu as it was:
+    // open on the same group. Entries that change the operator or the till lead to the
+    // screen of the new session instead, and leaving the program leaves it.
+    static const QStringList proprios = {QStringLiteral("USERS"), QStringLiteral("MULT"), QStringLiteral("CFGMULTI"),
+                                         QStringLiteral("CXOPEN"), QStringLiteral("CXCLOSE"), QStringLiteral("EXIT"),
+                                         QStringLiteral("MINIMIZAR")};
+    if (proprios.contains(comando.trimmed().toUpper()) || !isVisible() || QApplication::activeModalWidget()) return;
+    if (!MenuAberto()) AbreMenuOpcoes();
+    if (grupo != GrupoMenuActual && grupo >= 1 && grupo <= menu_.ultimoGrupo + 1) obMenu->PressBotao(grupo);
 }
 
 void frmRecolha::ExecutaComandoMenu(const QString& codigo)
