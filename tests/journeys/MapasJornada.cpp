@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
 namespace {
 using jornada::Jornada;
@@ -154,6 +155,70 @@ TEST_P(MapasJornada, NumerosDoContabilista)
     ASSERT_EQ(cc.size(), 1);
     EXPECT_TRUE(textos[3].contains(geral + euros(cc[0].numero(QStringLiteral("D"))) + u' ' + euros(cc[0].numero(QStringLiteral("C")))))
         << textos[3].toStdString();
+}
+
+// A listing's definition written out, then brought back cut in half, and with a script the
+// database cannot run: each is refused with its reason before anything is replaced, and the
+// listing stays as it was.
+TEST_P(MapasJornada, DefinicaoCortadaOuComErroNaoSubstitui)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    j.defineEcra(QSize(1024, 768));
+    const QString ficheiro = QDir(j.pasta()).filePath(QStringLiteral("Listagem5102.txt"));
+    const QString antes = j.valor(QStringLiteral("SELECT ConfListagem FROM Listagens WHERE NumListagem = 5102")).toString();
+    QStringList vistos;
+    const auto escreve = [&](const QByteArray& bytes) {
+        QFile f(ficheiro);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+    };
+    const auto fecha = [&](Jornada& j, const QString& parte) {
+        for (int i = 0; i < 100 && j.procuraTexto({parte}).isEmpty(); ++i) j.pausa(200);
+        vistos << j.procuraTexto({parte});
+        for (const char* t : {"OK", "Fechar", "Aceitar"})
+            if (j.teclas().contains(QString::fromUtf8(t))) {
+                j.toca(QString::fromUtf8(t));
+                break;
+            }
+        j.esperaJanela(QStringLiteral("Listagens"), 30000);
+    };
+    const int r = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        for (int i = 0; i < 100 && !j.ve(QStringLiteral("Fechar Menu")); ++i) j.pausa(100);
+        j.toca(QStringLiteral("Consultas"));
+        j.toca(QStringLiteral("Listagens"));
+        j.esperaJanela(QStringLiteral("Listagens"), 30000);
+        j.tocaCelula(QStringLiteral("Vendas por produto e família"));
+        j.toca(QStringLiteral("Exportar definição"));
+        j.respondeFicheiro(ficheiro);
+        fecha(j, QStringLiteral("exportada para"));
+        const QByteArray bom = j.ficheiro(ficheiro);
+
+        escreve(bom.left(bom.size() / 2));
+        j.toca(QStringLiteral("Importar definição"));
+        j.respondeFicheiro(ficheiro);
+        fecha(j, QStringLiteral("incompleto"));
+
+        QByteArray mau = bom;
+        mau.replace("INNER JOIN LinhaDocumento AS L", "INNER JOIN LinhasDoDocumento AS L");
+        escreve(mau);
+        j.toca(QStringLiteral("Importar definição"));
+        j.respondeFicheiro(ficheiro);
+        j.espera(QStringLiteral("Substituir a listagem 5102 (Vendas por produto e família) pela do ficheiro?"), 30000);
+        j.toca(QStringLiteral("Sim"));
+        fecha(j, QStringLiteral("tem um erro"));
+        j.toca(QStringLiteral("Fechar"));
+        j.esperaFim(QStringLiteral("Listagens"));
+        for (int i = 0; i < 100 && !j.ve(QStringLiteral("Fechar Menu")); ++i) j.pausa(100);
+        j.terminaPrograma();
+    });
+    EXPECT_EQ(r, 0) << j.registo().toStdString();
+    ASSERT_EQ(vistos.size(), 3);
+    EXPECT_FALSE(vistos[1].isEmpty()) << "the cut file was not refused";
+    EXPECT_FALSE(vistos[2].isEmpty()) << "the script with an error was not refused";
+    EXPECT_EQ(j.valor(QStringLiteral("SELECT ConfListagem FROM Listagens WHERE NumListagem = 5102")).toString(), antes);
 }
 
 JORNADA_NOS_DOIS_MOTORES(MapasJornada);
