@@ -177,5 +177,44 @@ TEST_P(SessaoJornada, MenuComoEstavaDepoisDeCadaEcra)
     EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")).toInt(), 0);
 }
 
+// Entries whose tool or setting is missing say so in Portuguese: the monthly sales file without
+// its outside program, the help shown in a window of the program's own, and switching the
+// machine off without its command offered disabled.
+TEST_P(SessaoJornada, EntradasSemFerramentaDizemPorque)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    j.defineEcra(QSize(1024, 768));
+    QString saft, ajuda;
+    bool desligarActivo = true;
+    const int r = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        menuSessao(j);
+        j.toca(QStringLiteral("Caixa"));
+        j.toca(QStringLiteral("Gerar ficheiro Mensal de vendas"));
+        j.esperaJanela(QStringLiteral("frmMsgBox"), 30000);
+        saft = j.textos().join(u' ');
+        j.toca(QStringLiteral("Fechar"));
+        menuSessao(j);
+        j.toca(QStringLiteral("Ajuda"));
+        j.esperaJanela(QStringLiteral("Ajuda"), 30000);
+        ajuda = j.ecra();
+        j.toca(QStringLiteral("Fechar"));
+        j.esperaFim(QStringLiteral("Ajuda"));
+        menuSessao(j);
+        j.toca(QStringLiteral("Geral"));
+        j.toca(QStringLiteral("Terminar Programa"));
+        j.espera(QStringLiteral("Encerrar Sistema (não configurado)"));
+        desligarActivo = j.activo(QStringLiteral("Encerrar Sistema (não configurado)"));
+        j.toca(QStringLiteral("Regressar ao Linux"));
+    });
+    EXPECT_EQ(r, 0) << j.registo().toStdString();
+    EXPECT_TRUE(saft.contains(QStringLiteral("falta o programa"))) << saft.toStdString();
+    EXPECT_FALSE(ajuda.isEmpty());
+    EXPECT_FALSE(desligarActivo);
+}
+
 JORNADA_NOS_DOIS_MOTORES(SessaoJornada);
 } // namespace

@@ -480,7 +480,10 @@ void frmRecolha::SairPrograma()
         return;
     }
     int escolha = 0;
-    if (p.Shutdown() != 0) {
+    // A station set to switch the machine off, without the command to do it, asks as any other.
+    if (p.Shutdown() == 1 && DV06Shutdown::ComandoModo(4).trimmed().isEmpty()) {
+        escolha = PerguntaTerminar(this);
+    } else if (p.Shutdown() != 0) {
         escolha = p.Shutdown() == 1 ? 1 : 2;
         if (MostraMsgBox(QStringLiteral("Confirma esta operação?"), 36,
                          escolha == 1 ? QStringLiteral("Encerrar o Sistema") : QStringLiteral("Regressar ao Linux")) != 6)
