@@ -56,6 +56,11 @@ TEST(ShellWindows, WaitProgressAndAbout)
 
 TEST(StopScreen, AnswersConfirmationAndHighlight)
 {
+    // A technician has set the command that switches the machine off.
+    QTemporaryDir dir;
+    qputenv("KRAVELO_SETTINGS_DIR", dir.path().toUtf8());
+    DV2004RotinasBase::Valores().Reset();
+    RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "DESLIGAR", "Desligar", "systemctl poweroff");
     clsPostoVenda posto;
     for (int i : {31, 32, 35, 66}) posto.setCorTouch(i, clsPostoVenda::CorTouchPadrao(i));
     posto.setBT_Depth(4, 0);
