@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QStyle>
 
 using platform::pixelsToTwips;
@@ -71,8 +72,17 @@ void frmMsgBox::Carrega()
     setWindowTitle(titulo);
     lblTitulo->setText(titulo);
     lblTitulo->adjustSize();
+    MsgText->setWordWrap(false);
     MsgText->setText(myMsg);
     MsgText->adjustSize();
+    // Never wider than the screen: a long message wraps, the keys stay on screen.
+    const QRect ecra = screen() ? screen()->availableGeometry() : QRect(0, 0, 800, 600);
+    const int maxTexto = std::max(200, ecra.width() - twipsToPixels(int(1.5 * kMsgLeft)) - 40);
+    if (MsgText->width() > maxTexto) {
+        MsgText->setWordWrap(true);
+        MsgText->resize(maxTexto, MsgText->heightForWidth(maxTexto));
+    }
+    if (lblTitulo->width() > maxTexto) lblTitulo->resize(maxTexto, lblTitulo->height());
 
     // 2. Icon.
     icone_ = ChaveIcone(myButton);
