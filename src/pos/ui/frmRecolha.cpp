@@ -362,6 +362,7 @@ void frmRecolha::constroiRegisto()
     for (int i = 0; i < 8; ++i) {
         btGrelha[i] = botao(frRegisto, QString::fromLatin1(gtags[i]), 1215, 855);
         btGrelha[i]->setAccessibleName(gnomes[i]);
+        btGrelha[i]->setToolTip(gnomes[i]);
     }
     BtImp[0] = botao(frRegisto, QStringLiteral("PPED"), 2100, 615);
     BtImp[0]->setCaption(QStringLiteral("Enviar Pedido"));
