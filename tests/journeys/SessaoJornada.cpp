@@ -216,5 +216,48 @@ TEST_P(SessaoJornada, EntradasSemFerramentaDizemPorque)
     EXPECT_FALSE(desligarActivo);
 }
 
+// A till with a touch screen alone fills the settings screens' fields with the program's
+// keyboard: a field touched, "Teclado", the letters touched on the keyboard, "OK".
+TEST_P(SessaoJornada, TecladoNosEcrasDeDefinicoes)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    j.defineEcra(QSize(1024, 768));
+    QStringList falta;
+    const int r = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        const struct {
+            const char *entrada, *janela, *saida;
+            int campo;
+        } ecras[] = {{"Configurar Empresa", "frmConfEmpresa", "SAIR", 1}, {"Configurar Posto", "frmConfPosto", "SAIR", -1}};
+        for (const auto& e : ecras) {
+            menuSessao(j);
+            j.toca(QStringLiteral("Configurações"));
+            j.toca(QString::fromUtf8(e.entrada));
+            j.esperaJanela(QString::fromUtf8(e.janela), 60000);
+            if (e.campo >= 0) j.tocaCampo(e.campo);
+            j.toca(QStringLiteral("Teclado"));
+            j.esperaJanela(QStringLiteral("widgets::frmVerTeclado"), 30000);
+            for (const QChar c : QStringLiteral("loja")) {
+                const QString t(c);
+                j.toca(j.ve(t) ? t : t.toUpper());
+            }
+            j.toca(QStringLiteral("OK"));
+            j.esperaJanela(QString::fromUtf8(e.janela), 30000);
+            bool visto = false;
+            for (const QString& c : j.campos()) visto = visto || c.contains(QStringLiteral("loja"), Qt::CaseInsensitive);
+            if (!visto) falta << QString::fromUtf8(e.entrada) + QStringLiteral(": ") + j.campos().join(u'|');
+            j.toca(QString::fromUtf8(e.saida));
+            j.esperaFim(QString::fromUtf8(e.janela), 30000);
+        }
+        menuSessao(j);
+        j.terminaPrograma();
+    });
+    EXPECT_EQ(r, 0) << j.registo().toStdString();
+    EXPECT_TRUE(falta.isEmpty()) << falta.join(u'\n').toStdString();
+}
+
 JORNADA_NOS_DOIS_MOTORES(SessaoJornada);
 } // namespace

@@ -13,6 +13,7 @@
 #include "exchange/clsDocExterno.h"
 #include "exchange/mail/CorreioSMTP.h"
 #include "users/cls2004UserFact.h"
+#include "widgets/TeclaTeclado.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -266,6 +267,7 @@ void frmConfEmpresa::construir()
 
     auto* botoes = new QHBoxLayout;
     // The screen closes once saved: it says so beside the key.
+    botoes->addWidget(widgets::TeclaTeclado(this));
     botoes->addWidget(new QLabel(QStringLiteral("Ao gravar, o ecrã fecha.")));
     botoes->addStretch(1);
     BtGravar = teclaEmpresa(QStringLiteral("GRAVAR"), QStringLiteral("BtGravar"));

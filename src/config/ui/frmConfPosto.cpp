@@ -12,6 +12,7 @@
 #include "platform/Cores.h"
 #include "platform/VbError.h"
 #include "widgets/BtnEnh.h"
+#include "widgets/TeclaTeclado.h"
 #include "widgets/DVMenuVert.h"
 #include "widgets/DVPainelBts.h"
 #include "widgets/DVTecladoIncCtrl.h"
@@ -155,6 +156,7 @@ void frmConfPosto::construir()
 
     auto* botoes = new QHBoxLayout;
     // The screen closes once saved: it says so beside the key.
+    botoes->addWidget(widgets::TeclaTeclado(this));
     botoes->addWidget(new QLabel(QStringLiteral("Ao gravar, o ecrã fecha.")));
     botoes->addStretch(1);
     botao_[0] = new QPushButton(QStringLiteral("GRAVAR"));
