@@ -32,6 +32,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QTextStream>
 #include <cstdio>
 #include <cerrno>
@@ -204,6 +206,13 @@ int Programa::Entrada(int argc, char** argv, Ecra ecra)
     preparaPastaExecucao();
     QApplication app(argc, argv);
     widgets::instalaEstiloPaletas();
+    // Qt's own texts (file and print dialogs, standard keys) in Portuguese: Portugal's
+    // catalogue first, Brazil's for what it lacks.
+    for (const char* nome : {"qtbase_pt_BR", "qt_pt_PT"}) {
+        auto* t = new QTranslator(&app);
+        if (t->load(QString::fromLatin1(nome), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) QApplication::installTranslator(t);
+        else delete t;
+    }
     ServicosPrograma servicos(headless);
     base::instalaServicos(&servicos);
     // A call that waits on the database server says so on the screen, with a cancel.

@@ -21,6 +21,11 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QEventLoop>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -143,7 +148,30 @@ base::RespostaFicheiro ServicosPrograma::escolheFicheiro(const base::PedidoFiche
     return DV2004CommonDlg::EscolheQt(pedido);
 }
 
-void ServicosPrograma::abreEndereco(const QUrl& endereco) { QDesktopServices::openUrl(endereco); }
+void ServicosPrograma::abreEndereco(const QUrl& endereco)
+{
+    // A page of this machine (the help) shows in a window of the program's own: a till has no
+    // browser to hand it to, and nothing would come up.
+    if (!endereco.isLocalFile() || semEcra_) {
+        QDesktopServices::openUrl(endereco);
+        return;
+    }
+    QDialog janela(QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow());
+    janela.setWindowTitle(QStringLiteral("Ajuda"));
+    auto* v = new QVBoxLayout(&janela);
+    auto* pagina = new QTextBrowser(&janela);
+    pagina->setOpenLinks(true);
+    pagina->setSource(QUrl::fromLocalFile(endereco.toLocalFile()));
+    if (endereco.hasFragment()) pagina->scrollToAnchor(endereco.fragment());
+    v->addWidget(pagina);
+    auto* fechar = new QPushButton(QStringLiteral("Fechar"), &janela);
+    fechar->setMinimumSize(110, 40);
+    QObject::connect(fechar, &QPushButton::clicked, &janela, &QDialog::accept);
+    v->addWidget(fechar, 0, Qt::AlignRight);
+    const QRect ecra = janela.screen() ? janela.screen()->availableGeometry() : QRect(0, 0, 800, 600);
+    janela.resize(std::min(ecra.width() - 40, 760), std::min(ecra.height() - 40, 560));
+    executaJanela(janela);
+}
 
 int ServicosPrograma::executaComando(const QString& programa, const QStringList& argumentos, QString* erro)
 {

@@ -22,6 +22,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QTimer>
+#include <algorithm>
 #include <exception>
 
 using namespace widgets;
@@ -68,9 +69,15 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
     CmdBackup->setCaption(QStringLiteral("Cópia de Segurança"));
     CmdBackup->setTag(QStringLiteral("BACKUP"));
     CmdBackup->hide();
+    CmdContinuar = new BtnEnh(frFundo);
+    CmdContinuar->setCaption(QStringLiteral("Continuar"));
+    CmdContinuar->setTag(QStringLiteral("CONTINUAR"));
+    CmdContinuar->setToolTip(QStringLiteral("Continuar sem fazer a cópia de segurança agora"));
+    CmdContinuar->hide();
     cmdCancel->hide();
     connect(cmdCancel, &BtnEnh::clicked, this, &frmLogin::reject);
     connect(CmdBackup, &BtnEnh::clicked, this, &frmLogin::copia);
+    connect(CmdContinuar, &BtnEnh::clicked, this, &frmLogin::continua);
 
     // Loading: every step goes on whatever the one before gave.
     lbMensErro->setText(QStringLiteral("A verificar a base de dados, aguarde por favor..."));
@@ -132,10 +139,30 @@ void frmLogin::verifica()
         return;
     }
     QString mensagem;
+    lembrete_ = false;
     if (!CarregaConfiguracaoInicial(mensagem)) {
         MostraErroLigacao(mensagem);
+        CmdContinuar->setVisible(lembrete_);
         return;
     }
+    verificaAssinatura();
+}
+
+void frmLogin::continua()
+{
+    // The operator chose to go on without the backup: the checks after the reminder.
+    if (!lembrete_) return;
+    lembrete_ = false;
+    for (BtnEnh* b : {CmdBackup, CmdContinuar, cmdCancel}) b->hide();
+    lbMensErro->setFrameShape(QFrame::NoFrame);
+    lbMensErro->setText(QStringLiteral("A verificar a base de dados, aguarde por favor..."));
+    parado_ = false;
+    TerminaVerificacao(2);
+    verificaAssinatura();
+}
+
+void frmLogin::verificaAssinatura()
+{
     try {
         clsRSACrypto rsa = DefinicoesAssinatura::Assinante();
         const QString teste = QStringLiteral("1234FED23");
@@ -199,6 +226,7 @@ bool frmLogin::CarregaConfiguracaoInicial(QString& mensagem)
         if (dias >= cfg.BackupDias && cfg.Circulado51000()) {
             mensagem = QStringLiteral("Copia de segurança expirou! Efectue cópia de segurança.");
             CmdBackup->show();
+            lembrete_ = lido;
             return false;
         }
         return lido;
@@ -244,6 +272,7 @@ void frmLogin::copia()
     lbMensErro->setText(QStringLiteral("A efectuar a cópia de segurança, aguarde por favor..."));
     DV2004RotinasBase::Valores().ErroLigacaoInicial = 0;
     CmdBackup->hide();
+    CmdContinuar->hide();
     cmdCancel->hide();
     // The backup screen, as the program runs it at login (base::servicos()).
     if (base::servicos().abreEcra(QStringLiteral("frmCopia"), this)) {
@@ -267,8 +296,11 @@ void frmLogin::posiciona()
 {
     const auto px = [](float t) { return twipsToPixels(double(t)); };
     frFundo->setGeometry(px(Fundo->AreaLeft()), px(Fundo->AreaTop()), px(Fundo->AreaWith()), px(Fundo->AreaHeight()));
-    const int m = twipsToPixels(120LL), bw = twipsToPixels(2400LL), bh = twipsToPixels(700LL);
+    const int m = twipsToPixels(120LL), bh = twipsToPixels(700LL);
+    // Three keys side by side within the frame.
+    const int bw = std::min(twipsToPixels(2400LL), (frFundo->width() - 4 * m) / 3);
     cmdCancel->setGeometry(frFundo->width() - m - bw, frFundo->height() - m - bh, bw, bh);
     CmdBackup->setGeometry(m, frFundo->height() - m - bh, bw, bh);
+    CmdContinuar->setGeometry((frFundo->width() - bw) / 2, frFundo->height() - m - bh, bw, bh);
     lbMensErro->setGeometry(m, m, frFundo->width() - 2 * m, CmdBackup->y() - twipsToPixels(30LL) - m);
 }

@@ -15,8 +15,9 @@ class QTimer;
 // The start-up checks: opens the sale point's connection, loads the company identity,
 // refuses a database older than the program, identifies the database and its date, loads
 // the company configuration, reminds of an old backup and makes a test signature. Runs by
-// itself from a timer once shown; ok is the only result. Closes the sale point's
-// connection when destroyed.
+// itself from a timer once shown; ok is the only result. An old backup stops the checks with
+// the choice of making it now ("Cópia de Segurança") or going on ("Continuar"): a reminder
+// never locks the shop out. Closes the sale point's connection when destroyed.
 class frmLogin : public QDialog {
     Q_OBJECT
 public:
@@ -36,6 +37,7 @@ public:
     QLabel* lbMensErro = nullptr;
     widgets::BtnEnh* cmdCancel = nullptr;
     widgets::BtnEnh* CmdBackup = nullptr;
+    widgets::BtnEnh* CmdContinuar = nullptr;
     QTimer* Timer2 = nullptr;
 
 protected:
@@ -44,10 +46,13 @@ protected:
 
 private:
     void verifica();
+    void verificaAssinatura();
+    void continua();
     void copia();
     void posiciona();
 
     db::Connection* cn_ = nullptr;
     short estado_ = 0;
     bool parado_ = false;
+    bool lembrete_ = false; // stopped by the backup reminder alone
 };

@@ -10,9 +10,8 @@ QString ComandoModo(int modo)
 {
     struct M { const char* chave; const char* padrao; };
     static const M modos[] = {
-        {"Sair", "loginctl terminate-session self"}, {"Reiniciar", "systemctl reboot"},
-        {"Encerrar", "systemctl poweroff"},          {"Desligar", "systemctl poweroff"},
-        {"Suspender", "systemctl suspend"},
+        // Nothing restarts, switches off or suspends the machine until a technician says how.
+        {"Sair", "loginctl terminate-session self"}, {"Reiniciar", ""}, {"Encerrar", ""}, {"Desligar", ""}, {"Suspender", ""},
     };
     const M& m = modo >= 1 && modo <= 5 ? modos[modo - 1] : modos[0];
     return DV2004RotinasBase::LerRegisto(QStringLiteral("DESLIGAR"), QString::fromLatin1(m.chave),
@@ -35,7 +34,7 @@ bool DesligaWindows(int modo, QString& erro)
         return false;
     }
     if (r != 0) {
-        erro = QStringLiteral("Falha oa desligar o sistema:") + QString::number(r);
+        erro = QStringLiteral("Falha ao desligar o sistema: ") + QString::number(r);
         return false;
     }
     return true;

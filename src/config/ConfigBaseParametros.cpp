@@ -601,6 +601,8 @@ void ConfigBase::SaveParametros(db::Connection& cn)
         for (const ChaveParam& k : ChavesConfig::param()) {
             const QLatin1String nome(k.nome);
             if (nome == QLatin1String("BDDOC") && !GerirDoc) continue;
+            // Its presence alone turns the backup and locking rules on: written only while on.
+            if (nome == QLatin1String("AT_51") && !circulado51000_) continue;
             if (nome == QLatin1String("DGCI83")) {
                 linha(nome, SQLData(DtCertificacao()));
             } else {

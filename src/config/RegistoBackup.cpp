@@ -2,6 +2,7 @@
 #include "config/RotinasConfig.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "db/Connection.h"
 #include "db/cls2004MotorSQL.h"
 
 namespace config {
@@ -46,6 +47,39 @@ bool RegistarBackup(db::Connection& cn, const QString& baseDados, const QString&
                                    {QStringLiteral("ControloUser"), utilizador.left(10)}});
     if (n < 0 && erro) *erro = cn.lastError();
     return n >= 0;
+}
+
+bool LeRegistoBackups(db::Connection& cn, QList<CopiaRegistada>* copias, QString* erro)
+{
+    copias->clear();
+    db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT BaseDados, NomeBackup, DataBackup, Dispositivo, Local, ControloUser "
+                                                       "FROM RegistoBackup ORDER BY DataBackup, IdBackup"));
+    if (!rs.ok()) {
+        if (erro) *erro = rs.error();
+        return false;
+    }
+    for (; !rs.Eof(); rs.MoveNext())
+        copias->append({rs.Text(QStringLiteral("BaseDados")), rs.Text(QStringLiteral("NomeBackup")), rs.Text(QStringLiteral("DataBackup")),
+                        rs.Text(QStringLiteral("Dispositivo")), rs.Text(QStringLiteral("Local")), rs.Text(QStringLiteral("ControloUser"))});
+    return true;
+}
+
+bool RepoeRegistoBackups(db::Connection& cn, const QList<CopiaRegistada>& copias, QString* erro)
+{
+    const auto falha = [&] {
+        if (erro) *erro = cn.lastError();
+        return false;
+    };
+    db::Transaccao t(cn);
+    if (!t.ok()) return falha();
+    for (const CopiaRegistada& c : copias) {
+        db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT COUNT(*) AS N FROM RegistoBackup WHERE BaseDados = ? AND NomeBackup = ? AND DataBackup = ?"),
+                                            {c.baseDados, c.nome.left(128), c.dataHora.left(19)});
+        if (!rs.ok()) return falha();
+        if (rs.Long(QStringLiteral("N")) > 0) continue;
+        if (!RegistarBackup(cn, c.baseDados, c.nome, c.dataHora, c.dispositivo, c.local, c.utilizador, erro)) return false;
+    }
+    return t.Commit() || falha();
 }
 
 } // namespace config

@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 
 namespace db { class Connection; }
@@ -18,5 +19,18 @@ bool UltimoBackup(db::Connection& cn, const QString& baseDados, QString& nome, Q
 bool RegistarBackup(db::Connection& cn, const QString& baseDados, const QString& nome, const QString& dataHora,
                     const QString& dispositivo, const QString& local, const QString& utilizador,
                     QString* erro = nullptr);
+
+// One backup of the record, as RegistarBackup wrote it.
+struct CopiaRegistada {
+    QString baseDados, nome, dataHora, dispositivo, local, utilizador;
+};
+
+// Every backup of the record, oldest first. False with the reason when it cannot be read.
+bool LeRegistoBackups(db::Connection& cn, QList<CopiaRegistada>* copias, QString* erro = nullptr);
+
+// Adds the backups of `copias` the record lacks (same database, name and date), all or none:
+// a database put back from a copy holds the record as it stood before that copy was made,
+// and the copies it knew of, the restored one among them, still exist outside it.
+bool RepoeRegistoBackups(db::Connection& cn, const QList<CopiaRegistada>& copias, QString* erro = nullptr);
 
 } // namespace config

@@ -40,6 +40,7 @@ std::array<MenuOpcoes::LinhaBarra, 9> MenuOpcoes::barra() const
     std::array<LinhaBarra, 9> b;
     b[0] = {QStringLiteral("Fechar Menu"), QString(), true};
     for (short g = 0; g <= ultimoGrupo; ++g) b[size_t(g + 1)] = {legendas[size_t(g)], QString(), true};
+    if (soEntrada) return b;
     if (ultimoGrupo + 2 <= 8) b[size_t(ultimoGrupo + 2)] = {QStringLiteral("Ajuda"), QStringLiteral("AJUDA"), true};
     if (ultimoGrupo + 3 <= 8) b[size_t(ultimoGrupo + 3)] = {QStringLiteral("Acerca de ..."), QStringLiteral("ACERCA"), true};
     return b;
@@ -145,4 +146,21 @@ MenuOpcoes ConstroiMenuOpcoes(const clsPostoVenda& p, bool producao, bool comLis
     c.fecha();
     m.ultimoGrupo = g;
     return m;
+}
+
+MenuOpcoes MenuSemUtilizador()
+{
+    MenuOpcoes m;
+    Construtor c(m);
+    c.grupo(0, QStringLiteral("Geral"));
+    c.add("USERS", "USERS", QStringLiteral("Utilizadores"));
+    c.fecha();
+    m.soEntrada = true;
+    return m;
+}
+
+bool ComandoSemUtilizador(const QString& comando)
+{
+    const QString c = comando.trimmed().toUpper();
+    return c == u"USERS" || c == u"MULT";
 }

@@ -26,6 +26,8 @@ struct MenuOpcoes {
     short grupoMapas = -1;       // group index of "Mapas" (-1 when absent)
     short grupoRelatorios = -1;  // group index of "Relatórios"
     short posicaoPDA[2] = {-1, -1};
+    // The menu of a screen with no operator in session: the login alone.
+    bool soEntrada = false;
 
     // The group-bar rows: 0 "Fechar Menu", groups on 1..G+1, "Ajuda" on G+2, "Acerca de ..."
     // on G+3; rows after that hidden. Texts, tags and visibility per row 0..8.
@@ -46,3 +48,8 @@ struct ListagemMenu {
 // table would; the caller reports it as a failed configuration.
 MenuOpcoes ConstroiMenuOpcoes(const clsPostoVenda& posto, bool producao, bool comListagens,
                               const std::vector<ListagemMenu>& mapas);
+// With no operator in session nothing is done in anyone's name: "Geral" holds "Utilizadores"
+// and the bar nothing else but "Fechar Menu".
+MenuOpcoes MenuSemUtilizador();
+// The commands a screen with no operator carries out (the login); any other opens the login.
+bool ComandoSemUtilizador(const QString& comando);

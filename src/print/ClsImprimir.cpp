@@ -286,6 +286,12 @@ void ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio>
                 for (int n = std::max(de, 1); n <= ate && n <= int(paginas.size()); ++n) impressas[size_t(n - 1)] = paginas[size_t(n - 1)];
                 MarcaImpresso(*cn, impressas, comData, tipoRegras, rel);
             };
+        // Printed from the window, the pages go where a direct print of this document would.
+        QString rota = Destino;
+        if (rota.trimmed().isEmpty() && !Impressora) DestinoPagina::DaDefinicao(mapa.NomeImpressora(), PastaDestino, &rota);
+        const DestinoPagina::Destino d = DestinoPagina::Le(rota, PastaDestino);
+        if (!rota.trimmed().isEmpty() && d.tipo != DestinoPagina::Tipo::Previa)
+            relatorio->ImprimeNoDestino = [d](const report::Relatorio& r, QString* e) { return DestinoPagina::Envia(r, d, e); };
         // The window keeps the layout with its laid-out pages.
         MostraRelatorio(std::move(relatorio), modo == 2);
         return;

@@ -351,16 +351,25 @@ bool clsMoveStock::RegistarConsumoFase()
 // No handler of its own: a database error here is reported by the production-entry step.
 bool clsMoveStock::RegistarSaidaFase()
 {
+    // Whether the row's state read now is past `estado`.
+    const auto estadoAlem = [this](const QString& sql, int estado) {
+        const db::Recordset rs = adoST_->OpenRecordset(sql);
+        return rs.ok() && !rs.Eof() && rs.Value(0).toInt() > estado;
+    };
     if (exec(QStringLiteral("UPDATE OrdemProducao SET EstadoOrdem = EstadoOrdem WHERE IdOrdem = ") + QString::number(Entidade)
              + QStringLiteral(" AND EstadoOrdem = 3"))
         == 0) {
-        recusa(QStringLiteral("ORDEM AINDA NÃO ENTROU EM PRODUÇÃO"));
+        // Past production (concluded meanwhile, on another terminal too) is said as it is.
+        const bool depois = estadoAlem(QStringLiteral("SELECT EstadoOrdem FROM OrdemProducao WHERE IdOrdem = ") + QString::number(Entidade), 3);
+        recusa(depois ? QStringLiteral("A ORDEM JÁ SAIU DE PRODUÇÃO (FOI CONCLUÍDA, TALVEZ NOUTRO POSTO)")
+                      : QStringLiteral("ORDEM AINDA NÃO ENTROU EM PRODUÇÃO"));
         return false;
     }
     if (exec(QStringLiteral("UPDATE OrdemFase SET SituacaoFase = SituacaoFase WHERE IdFase = ") + QString::number(FaseControlo)
              + QStringLiteral(" AND SituacaoFase = 2"))
         == 0) {
-        recusa(QStringLiteral("FASE AINDA NÃO ENTROU EM PRODUÇÃO"));
+        const bool depois = estadoAlem(QStringLiteral("SELECT SituacaoFase FROM OrdemFase WHERE IdFase = ") + QString::number(FaseControlo), 2);
+        recusa(depois ? QStringLiteral("A FASE JÁ FOI CONCLUÍDA (TALVEZ NOUTRO POSTO)") : QStringLiteral("FASE AINDA NÃO ENTROU EM PRODUÇÃO"));
         return false;
     }
     const QString q = num(qt);

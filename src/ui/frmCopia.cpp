@@ -196,7 +196,7 @@ void frmCopia::inicioLog()
 {
     EcrTxt->clear();
     const QDateTime agora = QDateTime::currentDateTime();
-    EcrTxt->setPlainText(QStringLiteral("\nDATA/HORA: ") + agora.toString(QStringLiteral("MM-dd-yyyy")) + QStringLiteral(", ")
+    EcrTxt->setPlainText(QStringLiteral("\nDATA/HORA: ") + agora.toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral(", ")
                          + agora.toString(QStringLiteral("HH:mm:ss")) + u'\n');
 }
 
@@ -229,7 +229,7 @@ void frmCopia::Carrega()
     ficheiroInst_ = pasta(QStringLiteral("InstDV.txt"));
     g_emExecucao = false;
     arruma();
-    frBase->setTituloTexto(QStringLiteral("Efectuar Cópias de Segurânça..."));
+    frBase->setTituloTexto(QStringLiteral("Efectuar Cópias de Segurança..."));
     OkButton->setEnabled(false);
     OutButton->setEnabled(Livre);
     lblDestino->clear();

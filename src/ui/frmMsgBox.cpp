@@ -4,11 +4,10 @@
 #include "platform/Twips.h"
 #include "widgets/BtnEnh.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QStyle>
 
 using platform::pixelsToTwips;
@@ -73,17 +72,17 @@ void frmMsgBox::Carrega()
     setWindowTitle(titulo);
     lblTitulo->setText(titulo);
     lblTitulo->adjustSize();
-    MsgText->setText(myMsg);
     MsgText->setWordWrap(false);
+    MsgText->setText(myMsg);
     MsgText->adjustSize();
-    // A message wider than the screen is wrapped: the box would grow past it, its keys off it.
-    if (const QScreen* ecra = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        const int livre = ecra->availableGeometry().width() - twipsToPixels(QPoint(int(1.5 * kMsgLeft), 0)).x() - 16;
-        if (livre > 0 && MsgText->width() > livre) {
-            MsgText->setWordWrap(true);
-            MsgText->resize(livre, MsgText->heightForWidth(livre));
-        }
+    // Never wider than the screen: a long message wraps, the keys stay on screen.
+    const QRect ecra = screen() ? screen()->availableGeometry() : QRect(0, 0, 800, 600);
+    const int maxTexto = std::max(200, ecra.width() - twipsToPixels(int(1.5 * kMsgLeft)) - 40);
+    if (MsgText->width() > maxTexto) {
+        MsgText->setWordWrap(true);
+        MsgText->resize(maxTexto, MsgText->heightForWidth(maxTexto));
     }
+    if (lblTitulo->width() > maxTexto) lblTitulo->resize(maxTexto, lblTitulo->height());
 
     // 2. Icon.
     icone_ = ChaveIcone(myButton);

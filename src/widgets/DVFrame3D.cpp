@@ -12,6 +12,8 @@ DVFrame3D::DVFrame3D(QWidget* parent) : ControloTouch(parent)
     fechar_->setBackColor(0x00E0E0E0u);
     fechar_->setImage(simboloTeclado(QStringLiteral("DEL"), true));
     fechar_->setFocusPolicy(Qt::NoFocus);
+    fechar_->setToolTip(QStringLiteral("Fechar"));
+    fechar_->setAccessibleName(fechar_->toolTip());
     cab_ = new BtnEnh(this);
     cab_->setBorderMode(0);
     cab_->setShape(0);

@@ -1,4 +1,5 @@
 #include "widgets/DVTeclNumKV.h"
+#include "platform/PastaTemporaria.h"
 #include "platform/SafeFile.h"
 
 #include "widgets/Desenho.h"
@@ -218,7 +219,8 @@ void DVTeclNumKV::ExportaSimbolo(BtnEnh* key, const QString& s)
 {
     // One file hands every symbol over; the key reads it at once. A failure to write it is
     // ignored and the path is given all the same.
-    const QString f = QDir(pastaPrograma()).filePath(QStringLiteral("T2.jpg"));
+    // A scratch file of the program's own, never in the sale point's folder.
+    const QString f = platform::ficheiroTemporario(QStringLiteral("T2.jpg"));
     platform::writeImage(simbolo(s).toImage(), f, "PNG");
     key->setPictureFile(f);
 }

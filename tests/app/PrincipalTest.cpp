@@ -86,7 +86,10 @@ protected:
                 (void)QTest::qWaitFor([&] { return !d.isVisible() || l->Parado(); }, 20000);
                 mensagemVerificacao = l->lbMensErro->text();
                 backupVisivel = l->CmdBackup->isVisible();
-                if (backupVisivel && copias-- > 0) {
+                if (backupVisivel && continuar) {
+                    clica(l->CmdContinuar); // the checks go on without the backup
+                    (void)QTest::qWaitFor([&] { return !d.isVisible() || l->Parado(); }, 20000);
+                } else if (backupVisivel && copias-- > 0) {
                     clica(l->CmdBackup); // the checks run again after a good backup
                     (void)QTest::qWaitFor([&] { return !d.isVisible() || l->Parado(); }, 20000);
                     mensagemVerificacao = l->lbMensErro->text();
@@ -116,6 +119,7 @@ protected:
     QString mensagemVerificacao;
     bool backupVisivel = false;
     int copias = 0; // how many times the backup button is pressed
+    bool continuar = false; // "Continuar" at the backup reminder
 };
 
 TEST_P(Arranque, DemoOperatorLogsInOnTheTouchLoginScreen)
@@ -298,6 +302,17 @@ TEST_P(Arranque, OldBackupIsRemindedWithTheBackupButton)
     };
     EXPECT_EQ(corre("U:[DEMO]"), Principal::Ok) << mensagemVerificacao.toStdString();
     EXPECT_EQ(vezes, 1);
+}
+
+// The reminder never locks the shop out: "Continuar" goes on to the login without a backup.
+TEST_P(Arranque, OldBackupReminderLetsTheShopGoOn)
+{
+    exec("INSERT INTO ConfigParam (FieldCFG, ValueCFG, RegistoCFG, UserCFG) VALUES ('AT_51', '1', '2026-01-01', 'ADMIN')");
+    continuar = true;
+    EXPECT_EQ(corre("U:[DEMO]"), Principal::Ok) << mensagemVerificacao.toStdString();
+    EXPECT_EQ(mensagemVerificacao, "Copia de segurança expirou! Efectue cópia de segurança.");
+    EXPECT_TRUE(backupVisivel);
+    EXPECT_EQ(users::userFact().CODIGO, "DEMO");
 }
 
 // Key files and pass phrase that do not serve: a clear message at the checks, no crash.

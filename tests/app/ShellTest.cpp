@@ -56,6 +56,11 @@ TEST(ShellWindows, WaitProgressAndAbout)
 
 TEST(StopScreen, AnswersConfirmationAndHighlight)
 {
+    // A technician has set the command that switches the machine off.
+    QTemporaryDir dir;
+    qputenv("KRAVELO_SETTINGS_DIR", dir.path().toUtf8());
+    DV2004RotinasBase::Valores().Reset();
+    RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "DESLIGAR", "Desligar", "systemctl poweroff");
     clsPostoVenda posto;
     for (int i : {31, 32, 35, 66}) posto.setCorTouch(i, clsPostoVenda::CorTouchPadrao(i));
     posto.setBT_Depth(4, 0);
@@ -126,15 +131,18 @@ TEST(Shutdown, RunsTheConfiguredCommandNeverTheRealOne)
         return resposta;
     };
     QString erro;
-    EXPECT_TRUE(DV06Shutdown::DesligaWindows(4, erro));
+    // Unset, nothing switches the machine off, restarts or suspends it: said, nothing run.
+    for (int modo : {2, 3, 4, 5}) {
+        EXPECT_FALSE(DV06Shutdown::DesligaWindows(modo, erro)) << modo;
+        EXPECT_TRUE(erro.contains("não configurado")) << erro.toStdString();
+    }
     EXPECT_TRUE(DV06Shutdown::DesligaWindows(7, erro)); // any other mode logs off
-    EXPECT_TRUE(DV06Shutdown::DesligaWindows(5, erro));
-    EXPECT_EQ(corridos, (QStringList{"systemctl poweroff", "loginctl terminate-session self", "systemctl suspend"}));
+    EXPECT_EQ(corridos, (QStringList{"loginctl terminate-session self"}));
     RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "DESLIGAR", "Desligar", "/usr/local/bin/desliga \"agora já\"");
     resposta = 1;
     EXPECT_FALSE(DV06Shutdown::DesligaWindows(4, erro));
     EXPECT_EQ(corridos.last(), "/usr/local/bin/desliga agora já");
-    EXPECT_EQ(erro, "Falha oa desligar o sistema:1");
+    EXPECT_EQ(erro, "Falha ao desligar o sistema: 1");
     resposta = -1;
     EXPECT_FALSE(DV06Shutdown::DesligaWindows(4, erro));
     EXPECT_EQ(erro, "Falha grave: No such file");

@@ -83,14 +83,14 @@ TEST_P(ConfigBaseTest, SaveAndLoadRoundTripEveryParameterFamily)
     EXPECT_EQ(valor("ConfigParam", "DEPTRF"), "0");
     EXPECT_EQ(valor("ConfigParam", "RGPD12"), "5");
     EXPECT_EQ(valor("ConfigParam", "DGCI83"), "2009-06-30");
-    EXPECT_EQ(linhas("ConfigParam"), 352); // BDDOC left out without the archive
+    EXPECT_EQ(linhas("ConfigParam"), 351); // BDDOC left out without the archive, AT_51 with the backup rules off
     EXPECT_EQ(valor("ConfigBIG", "P001").size(), 500);
     EXPECT_EQ(valor("ConfigBIG", "SF_MSG"), QStringLiteral("Ficheiro d´Ouro"));
     EXPECT_NE(valor("ConfigBIG", "A004"), "segredo");
     EXPECT_NE(valor("ConfigBIG", "B002"), "senhaAT");
     EXPECT_EQ(linhas("ConfigBIG"), 44);
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ConfigParam WHERE UserCFG = 'ADM' AND RegistoCFG = ?",
-                          {QDate::currentDate().toString("yyyy-MM-dd")}).toInt(), 352);
+                          {QDate::currentDate().toString("yyyy-MM-dd")}).toInt(), 351);
 
     auto b = carregar();
     EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
@@ -519,6 +519,51 @@ TEST_P(ConfigBaseTest, LastBackupComesFromTheBackupRecord)
     EXPECT_EQ(c->BACKLast_Nome, "copia2");
     EXPECT_EQ(c->BACKLast_DtHr(), "2026-03-04 09:30:00");
     EXPECT_EQ(c->BACKLast_Local, "/b/2");
+}
+
+// A save with the backup rules off leaves them off at the next load (the parameter's presence
+// alone turns them on); on, they stay on.
+TEST_P(ConfigBaseTest, SavingWithTheBackupRulesOffKeepsThemOff)
+{
+    linhaEmpresa();
+    config::empresa().LicencaPais = QStringLiteral("PT");
+    for (bool ligada : {false, true}) {
+        auto a = carregar();
+        a->setCirculado51000(ligada);
+        kvtest::dialogs().clear();
+        a->SaveConfig();
+        ASSERT_TRUE(kvtest::dialogs().calls.empty());
+        EXPECT_EQ(carregar()->Circulado51000(), ligada) << ligada;
+    }
+}
+
+// A restored database gets back the backups the record had before it, each once, all or none.
+TEST_P(ConfigBaseTest, RestoredDatabaseGetsTheBackupRecordBack)
+{
+    ASSERT_TRUE(config::RegistarBackup(cn(), "EMP", "antes", "2026-01-02 10:00:00", "disco", "/b/1", "ADM"));
+    QList<config::CopiaRegistada> copias;
+    ASSERT_TRUE(config::RegistarBackup(cn(), "EMP", "reposta", "2026-03-04 09:30:00", "disco", "/b/2", "ADM"));
+    ASSERT_TRUE(config::RegistarBackup(cn(), "EMP", "depois", "2026-04-01 08:00:00", "disco", "/b/3", "SUP"));
+    ASSERT_TRUE(config::LeRegistoBackups(cn(), &copias));
+    ASSERT_EQ(copias.size(), 3);
+    // The copy "reposta" held only the first.
+    exec("DELETE FROM RegistoBackup WHERE NomeBackup <> 'antes'");
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {"RegistoBackup"};
+    f.ignoradas = {"IdBackup"};
+    f.escrita = [&] { return config::RepoeRegistoBackups(cn(), copias); };
+    f.repor = [&] { exec("DELETE FROM RegistoBackup WHERE NomeBackup <> 'antes'"); };
+    EXPECT_GT(f.corre(), 0);
+    ASSERT_TRUE(config::RepoeRegistoBackups(cn(), copias));
+    QList<config::CopiaRegistada> depois;
+    ASSERT_TRUE(config::LeRegistoBackups(cn(), &depois));
+    QStringList nomes;
+    for (const auto& c : depois) nomes << c.nome + u'/' + c.utilizador;
+    EXPECT_EQ(nomes, (QStringList{"antes/ADM", "reposta/ADM", "depois/SUP"}));
+    QString nome, data, disp, local;
+    bool criada = false;
+    ASSERT_TRUE(config::UltimoBackup(cn(), "EMP", nome, data, disp, local, criada));
+    EXPECT_EQ(nome, "depois");
 }
 
 // The demo company loads as a euro company whose tax number passes the check digit.

@@ -32,7 +32,7 @@ TEST_P(ArrumacaoJornada, NadaFicaNaPastaDoPosto)
     QStringList novos;
     for (const QString& f : j.ficheiros(j.pasta()))
         if (!antes.contains(f)) novos << f;
-    for (const char* sobra : {"TMP.3BT", "TMP_VBAR.TMP", "TMP_VBAR.ico", "TMP_VBAR.jpg", "TempTmp.3bt", "p.ico", "TmpImg.ico", "TmpOff.ico"})
+    for (const char* sobra : {"TMP.3BT", "TMP_VBAR.TMP", "TMP_VBAR.ico", "TMP_VBAR.jpg", "TempTmp.3bt", "p.ico", "TmpImg.ico", "TmpOff.ico", "T2.jpg"})
         EXPECT_FALSE(novos.contains(QString::fromLatin1(sobra), Qt::CaseInsensitive)) << sobra << " in " << novos.join(u' ').toStdString();
     EXPECT_FALSE(j.registo().contains(QStringLiteral("XDG_RUNTIME_DIR"))) << j.registo().toStdString();
 }

@@ -405,6 +405,7 @@ TEST_P(DefinicoesJornada, ImportacaoDoSistemaExternoComPDFNoArquivo)
     }
     j.sistemaExterno(QStringLiteral("KOLT"), guiaDoSistemaExterno(pdf));
     QString numero, janelaPdf;
+    QStringList previa;
     j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         abreConfEmpresa(j);
@@ -433,7 +434,17 @@ TEST_P(DefinicoesJornada, ImportacaoDoSistemaExternoComPDFNoArquivo)
         janelaPdf = j.janelaTopo();
         j.foto(QStringLiteral("arquivo-pdf"));
         j.fechaJanela();
+        // The delivery note on its own page layout.
+        j.esperaJanela(QStringLiteral("frmListaDocumentos"), 30000);
+        j.tocaCelula(numero, 30000);
+        j.toca(QStringLiteral("Visualizar"));
+        j.esperaJanela(QStringLiteral("report::frmVisualizador"), 60000);
+        j.pausa(1000);
+        previa = j.textos();
+        j.foto(QStringLiteral("guia-previa"));
+        j.fechaJanela();
     });
+    EXPECT_TRUE(previa.contains(QStringLiteral("de 1"))) << previa.join(u'|').toStdString(); // its one page
     EXPECT_EQ(j.valor(QStringLiteral("SELECT NomeCliente FROM Documento WHERE RefExtDocumento = 'GR-77'")).toString().trimmed(),
               QStringLiteral("Padaria Central, Lda"));
     // The PDF whole in the archive, under the document and its supplier, and what the list opened.

@@ -318,7 +318,9 @@ TEST_P(DocumentosJornada, NotaDeCreditoDeUmaVenda)
         j.foto(QStringLiteral("documentos-nc-previa"));
         if (!cups.isEmpty()) {
             j.toca(QStringLiteral("Imprimir"));
-            j.esperaJanela(QStringLiteral("QPrintDialog"), 30000);
+            // The program's own print dialog, in Portuguese, on the default queue.
+            j.esperaJanela(QStringLiteral("report::DialogoImpressao"), 30000);
+            j.espera(QStringLiteral("Cópias"));
             j.foto(QStringLiteral("documentos-nc-dialogo"));
             j.tecla(Qt::Key_Return);
             j.esperaJanela(QStringLiteral("report::frmVisualizador"), 30000);

@@ -56,10 +56,7 @@ TEST_P(ProducaoJornada, DocumentoDaFaseGravadoEConcluido)
         j.tocaCampo(1);
         j.tecla(Qt::Key_Return);
         j.pausa(300);
-        // Printed with the save, closing the phase's exit side. The box has three states:
-        // unticked, undecided, ticked.
-        j.toca(QStringLiteral("N/Imprime"));
-        j.pausa(200);
+        // Printed with the save, closing the phase's exit side: one touch ticks the box.
         j.toca(QStringLiteral("N/Imprime"));
         j.espera(QStringLiteral("Imprime"));
         j.toca(QStringLiteral("Gravar/Fechar"));

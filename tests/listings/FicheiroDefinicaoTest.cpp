@@ -118,6 +118,26 @@ TEST_P(FicheiroDefinicaoTest, AFileWrongAnywhereReplacesNothing)
         EXPECT_FALSE(LeDefinicao(texto, d, erro));
         EXPECT_TRUE(erro.contains(c.erro)) << erro.toStdString();
     }
+    // Cut short anywhere, at a line's end or inside one, the file is refused.
+    for (const double parte : {0.5, 0.9}) {
+        QString cortado = bom.left(qsizetype(bom.size() * parte));
+        for (const QString& t : {cortado, cortado.left(cortado.lastIndexOf(u'\n') + 1)}) {
+            DefinicaoFicheiro d;
+            QString erro;
+            EXPECT_FALSE(LeDefinicao(t, d, erro)) << parte;
+            EXPECT_TRUE(erro.contains(QStringLiteral("incompleto"))) << erro.toStdString();
+        }
+    }
+    // A script the database cannot run: read, but refused before the row is touched.
+    {
+        QString texto = bom;
+        texto.replace(QStringLiteral("INNER JOIN LinhaDocumento AS L"), QStringLiteral("INNER JOIN LinhaDocumentoX AS L"));
+        DefinicaoFicheiro d;
+        QString erro;
+        ASSERT_TRUE(LeDefinicao(texto, d, erro)) << erro.toStdString();
+        EXPECT_FALSE(GravaDefinicao(cn(), d, QStringLiteral("SUPER"), erro));
+        EXPECT_TRUE(erro.contains(QStringLiteral("tem um erro"))) << erro.toStdString();
+    }
     // No script: nothing to run.
     QString semScript = bom;
     const qsizetype a = semScript.indexOf(QStringLiteral("--- SCRIPT ---\n")) + 15, b = semScript.indexOf(QStringLiteral("--- LAYOUT ---"));

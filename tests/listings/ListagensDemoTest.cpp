@@ -70,8 +70,9 @@ protected:
         if (IsSkipped()) return;
         createCompanyDatabase(true);
     }
+    // A signed document in force unless `estado` says otherwise (2 annulled, 0 unsigned).
     void documento(int numero, const char* tipo, const char* dia, const char* operador,
-                   std::initializer_list<std::tuple<const char*, double, double, double>> linhas)
+                   std::initializer_list<std::tuple<const char*, double, double, double>> linhas, int estado = 1)
     {
         double base = 0, iva = 0;
         for (const auto& [ref, q, liq, taxa] : linhas) {
@@ -79,13 +80,15 @@ protected:
             iva += std::round(liq * taxa) / 100;
         }
         exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, IdEntidade, TipoDestDocumento, NumDocumento, TxtNumDocumento, DataEmiDocumento, "
-                            "TotIva, TotDoc, ControloUser) SELECT T.IdTipoDoc, C.IdEntidade, 1, %1, '%2 A/%1', '%3', %4, %5, '%6' "
+                            "TotIva, TotDoc, ControloUser, Facturado, SAFT_Assinatura) SELECT T.IdTipoDoc, C.IdEntidade, 1, %1, '%2 A/%1', '%3', %4, %5, '%6', %7, '%8' "
                             "FROM TipoDocumento AS T, Cliente AS C WHERE T.CodTipoDoc = '%2' AND C.CodEntidade = 'CF'")
                  .arg(numero)
                  .arg(QString::fromLatin1(tipo), QString::fromLatin1(dia))
                  .arg(iva, 0, 'f', 2)
                  .arg(base + iva, 0, 'f', 2)
-                 .arg(QString::fromLatin1(operador)));
+                 .arg(QString::fromLatin1(operador))
+                 .arg(estado == 2 ? 2 : 1)
+                 .arg(estado == 0 ? QString() : QStringLiteral("QXNzaW5hZG8=")));
         const int id = cn().Scalar(QStringLiteral("SELECT MAX(IdDocumento) FROM Documento")).toInt();
         for (const auto& [ref, q, liq, taxa] : linhas)
             exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, RefProduto, QuantLinhaDoc, LiquidoLinhaDoc, TotIvaLinhaDoc, "
@@ -104,6 +107,12 @@ protected:
         documento(3, "FT", "2026-03-03", "DEMO", {{"MER005", 3, 19.78, 6}, {"BEB004", 5, 5.28, 23}});
         documento(1, "NC", "2026-03-03", "DEMO", {{"CAF001", 1, 0.71, 13}});
         documento(4, "FS", "2026-02-27", "DEMO", {{"CAF001", 99, 70.09, 13}}); // before the period
+        // Neither an annulled document nor one never signed counts.
+        documento(5, "FS", "2026-03-02", "DEMO", {{"CAF001", 50, 35.40, 13}}, 2);
+        documento(6, "FS", "2026-03-03", "SUPER", {{"BEB002", 30, 61.05, 23}}, 0);
+        // A product with no family counts all the same.
+        exec("INSERT INTO Produto (RefProduto, DescProduto, IdFamilia) VALUES ('AVU001', 'Saco de papel', 0)");
+        documento(7, "FS", "2026-03-03", "DEMO", {{"AVU001", 2, 0.20, 23}});
         exec("INSERT INTO Cliente (CodEntidade, NomeEntidade, NCTREntidade, IvaIsentoEntidade, OffEntidade, ActivaEntidade, ParticularEntidade) "
              "VALUES ('C001', 'Pastelaria D''Ávila, Lda', '501234567', 0, 0, 1, 0)");
         for (const char* cc : {"('CF', '2026-02-10', 120.50, 0)", "('CF', '2026-03-05', 0, 100)", "('C001', '2026-03-12', 48.30, 0)",
@@ -114,6 +123,9 @@ protected:
                                 "SELECT IdEntidade, 1, NomeEntidade, %1, %2, %3 FROM Cliente WHERE CodEntidade = %4")
                      .arg(p[1], p[2], p[3], p[0]));
         }
+        // An annulled entry of the account does not count.
+        exec("INSERT INTO CCorrente (IdEntidade, TipoEntidadeCC, NomeEntidade, DatEmiDocCC, ValorDebCC, ValorCreCC, SituacaoCC) "
+             "SELECT IdEntidade, 1, NomeEntidade, '2026-03-06', 500, 0, -2 FROM Cliente WHERE CodEntidade = 'CF'");
     }
 };
 

@@ -163,3 +163,14 @@ TEST(MenuOpcoes, LookupsGroupEndsWithTheListings)
         for (short k = 0; k <= m.ultimoGrupo; ++k) EXPECT_LE(comandos(m, k).size(), 9) << k;
     }
 }
+
+// With no operator in session the menu holds the login and nothing done in anyone's name.
+TEST(MenuOpcoes, WithNoOperatorOnlyTheLogin)
+{
+    const MenuOpcoes m = MenuSemUtilizador();
+    EXPECT_EQ(barra(m), (QStringList{"Fechar Menu", "Geral"}));
+    EXPECT_EQ(comandos(m, 0), QStringList{"USERS"});
+    for (const char* c : {"USERS", "mult"}) EXPECT_TRUE(ComandoSemUtilizador(QString::fromLatin1(c))) << c;
+    for (const char* c : {"DOC", "GERARIMP", "CXOPEN", "CFGEMP", "EXIT", "LISTAGENS", "[0]5101", "AJUDA"})
+        EXPECT_FALSE(ComandoSemUtilizador(QString::fromLatin1(c))) << c;
+}

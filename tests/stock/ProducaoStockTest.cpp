@@ -123,6 +123,12 @@ TEST_P(ProducaoStockTest, EntryFromProductionCountsOnlyWhatIsWithinThePlan)
     EXPECT_FALSE(corre(0, p, 4, false, &msg));
     EXPECT_EQ(msg, QStringLiteral("ORDEM AINDA NÃO ENTROU EM PRODUÇÃO"));
     ASSERT_TRUE(corre(10, m, 1, false, &msg)) << msg.toStdString(); // into production
+    // Concluded meanwhile (by another terminal): said as what happened.
+    const double estado = v(QStringLiteral("SELECT EstadoOrdem FROM OrdemProducao"));
+    exec(QStringLiteral("UPDATE OrdemProducao SET EstadoOrdem = 4"));
+    EXPECT_FALSE(corre(0, p, 4, false, &msg));
+    EXPECT_TRUE(msg.contains(QStringLiteral("JÁ SAIU DE PRODUÇÃO"))) << msg.toStdString();
+    exec(QStringLiteral("UPDATE OrdemProducao SET EstadoOrdem = %1").arg(estado));
     std::vector<qint32> linhas;
     for (const auto& [q, esperado] : {std::pair{4.0, 6.0}, std::pair{8.0, 0.0}, std::pair{2.0, 0.0}}) {
         ASSERT_TRUE(corre(0, p, q, false, &msg)) << msg.toStdString();

@@ -5,6 +5,7 @@
 #include "ui/frm2004Info.h"
 #include "ui/frm2004Msg.h"
 #include "ui/frmMsgBox.h"
+#include <QScreen>
 #include "support/EcraTeste.h"
 #include "platform/Twips.h"
 #include "support/RecordingDialogs.h"
@@ -338,6 +339,17 @@ TEST(TouchMessageBoxScreen, ButtonSetsIconsAndAnswers)
     larga.Carrega();
     EXPECT_GT(larga.width(), platform::twipsToPixels(7000));
     EXPECT_NEAR(larga.width(), larga.MsgText->x() + larga.MsgText->width() + platform::twipsToPixels(435), 2);
+    // Never wider than the screen: a long reason wraps onto more lines, its keys on screen.
+    const int ecra = larga.screen()->availableGeometry().width();
+    EXPECT_LE(larga.width(), ecra);
+    frmMsgBox longa;
+    longa.myMsg = QStringLiteral("Não foi possível gravar o documento porque ") + QString(40, u'x').replace(u'x', QStringLiteral("a ligação caiu "));
+    longa.myButton = 36;
+    longa.Carrega();
+    EXPECT_LE(longa.width(), ecra);
+    EXPECT_TRUE(longa.MsgText->wordWrap());
+    EXPECT_GT(longa.MsgText->height(), 2 * longa.MsgText->fontMetrics().height());
+    for (int i = 0; i < 2; ++i) EXPECT_LE(longa.Bt[i]->geometry().right(), longa.width()) << i;
 }
 
 TEST_F(QtDialogsTest, TouchMessageBoxThroughTheRoute)

@@ -1,8 +1,10 @@
 #include "WidgetTestSupport.h"
+#include "platform/PastaTemporaria.h"
 #include "widgets/DVTeclNumKV.h"
 #include "widgets/Repartir.h"
 #include "widgets/TouchPlatform.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -140,7 +142,9 @@ TEST_F(TecladoNum, LookRuleBordersOkColourAndSymbols)
     EXPECT_FALSE(antes.isNull());
     k->setOutraSimbolosCor(true);
     EXPECT_NE(k->tecla("MN")->Picture().toImage(), antes);
-    EXPECT_EQ(k->tecla("OK")->PictureFile(), QDir(pasta.path()).filePath("T2.jpg"));
+    // The symbol handed over through the program's scratch folder, not the sale point's.
+    EXPECT_EQ(k->tecla("OK")->PictureFile(), platform::ficheiroTemporario("T2.jpg"));
+    EXPECT_FALSE(QFile::exists(QDir(pasta.path()).filePath("T2.jpg")));
     // Words: OK and exit empty, minus "Descontar", offset -t of the key's height.
     EXPECT_EQ(k->tecla("MN")->elementText(BtnEnh::Valor), "Descontar");
     EXPECT_EQ(k->tecla("OK")->elementText(BtnEnh::Valor), "");

@@ -13,6 +13,7 @@
 #include "exchange/clsDocExterno.h"
 #include "exchange/mail/CorreioSMTP.h"
 #include "users/cls2004UserFact.h"
+#include "widgets/TeclaTeclado.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -265,9 +266,12 @@ void frmConfEmpresa::construir()
     v->addWidget(ssTab, 1);
 
     auto* botoes = new QHBoxLayout;
+    // The screen closes once saved: it says so beside the key.
+    botoes->addWidget(widgets::TeclaTeclado(this));
+    botoes->addWidget(new QLabel(QStringLiteral("Ao gravar, o ecrã fecha.")));
     botoes->addStretch(1);
     BtGravar = teclaEmpresa(QStringLiteral("GRAVAR"), QStringLiteral("BtGravar"));
-    BtGravar->setToolTip(QStringLiteral("Gravar"));
+    BtGravar->setToolTip(QStringLiteral("Gravar e fechar"));
     BtSair = teclaEmpresa(QStringLiteral("SAIR"), QStringLiteral("BtSair"));
     BtSair->setToolTip(QStringLiteral("Sair sem Gravar"));
     botoes->addWidget(BtGravar);
@@ -493,8 +497,21 @@ bool frmConfEmpresa::RepoeCopia()
         != 6)
         return false;
     ocupado(QStringLiteral("A verificar e a repor a cópia %1...").arg(r.caminho));
+    // The copies made so far, the one put back among them, stay recorded: the restored tables
+    // know only those made before it, and the start would find the company never backed up.
+    QList<config::CopiaRegistada> copias;
+    {
+        db::Connection cn;
+        if (cn.Open(ligacaoEmpresa())) config::LeRegistoBackups(cn, &copias);
+    }
     QString erro;
     const bool ok = CopiaSeguranca::RestauraBaseDados(r.caminho, ligacaoEmpresa(), &erro);
+    QString semRegisto;
+    if (ok && !copias.isEmpty()) {
+        db::Connection cn;
+        if (!cn.Open(ligacaoEmpresa())) semRegisto = cn.lastError();
+        else config::RepoeRegistoBackups(cn, copias, &semRegisto);
+    }
     if (ok) {
         // The settings in memory come from the restored tables.
         if (cfg_.AdoConnection.isEmpty()) cfg_.AdoConnection = ligacaoEmpresa();
@@ -503,6 +520,8 @@ bool frmConfEmpresa::RepoeCopia()
     }
     Resposta = ok ? QStringLiteral("A cópia de segurança %1 foi reposta.").arg(r.caminho)
                   : erro + QStringLiteral(" A base de dados da empresa ficou como estava.");
+    if (!semRegisto.isEmpty())
+        Resposta += QStringLiteral("\nO registo das cópias de segurança não foi reposto: ") + semRegisto;
     livre(Resposta);
     aviso(Resposta, ok ? 64 : 16, QStringLiteral("Repor cópia de segurança"));
     return ok;

@@ -12,6 +12,7 @@
 #include "platform/Cores.h"
 #include "platform/VbError.h"
 #include "widgets/BtnEnh.h"
+#include "widgets/TeclaTeclado.h"
 #include "widgets/DVMenuVert.h"
 #include "widgets/DVPainelBts.h"
 #include "widgets/DVTecladoIncCtrl.h"
@@ -154,9 +155,12 @@ void frmConfPosto::construir()
     v->addWidget(ssTabBase, 1);
 
     auto* botoes = new QHBoxLayout;
+    // The screen closes once saved: it says so beside the key.
+    botoes->addWidget(widgets::TeclaTeclado(this));
+    botoes->addWidget(new QLabel(QStringLiteral("Ao gravar, o ecrã fecha.")));
     botoes->addStretch(1);
     botao_[0] = new QPushButton(QStringLiteral("GRAVAR"));
-    botao_[0]->setToolTip(QStringLiteral("Gravar"));
+    botao_[0]->setToolTip(QStringLiteral("Gravar e fechar"));
     botao_[1] = new QPushButton(QStringLiteral("SAIR"));
     botao_[1]->setToolTip(QStringLiteral("Sair sem Gravar"));
     for (auto* b : botao_) {

@@ -2,7 +2,10 @@
 
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "db/cls2004MotorSQL.h"
+#include "listings/cls2004ListaFazSQL.h"
 #include "listings/model/GrelhaListagem.h"
+#include "listings/model/ParametrosListagem.h"
 #include "listings/model/cls2004ListaProp.h"
 #include "platform/Val.h"
 
@@ -17,6 +20,8 @@ namespace {
 
 const QString kMarcaScript = QStringLiteral("--- SCRIPT ---");
 const QString kMarcaLayout = QStringLiteral("--- LAYOUT ---");
+// The file's last line: a file cut short lacks it.
+const QString kMarcaFim = QStringLiteral("--- FIM ---");
 
 struct CampoFicheiro {
     const char* chave;
@@ -78,7 +83,7 @@ bool ExportaDefinicao(db::Connection& cn, qint32 numero, QString& texto, QString
     QStringList l{QString::fromLatin1(kCabecalhoFicheiro), QStringLiteral("Numero=%1").arg(d.Numero), QStringLiteral("Tipo=%1").arg(d.Tipo),
                   QStringLiteral("Todos=%1").arg(d.Todos), QStringLiteral("Menu=%1").arg(d.Menu)};
     for (const CampoFicheiro& c : kTextosFicheiro) l << QString::fromLatin1(c.chave) + u'=' + d.*c.texto;
-    l << kMarcaScript << d.Script << kMarcaLayout << d.Layout;
+    l << kMarcaScript << d.Script << kMarcaLayout << d.Layout << kMarcaFim;
     texto = l.join(u'\n') + u'\n';
     return true;
 }
@@ -91,6 +96,12 @@ bool LeDefinicao(const QString& texto, DefinicaoFicheiro& d, QString& erro)
         erro = QStringLiteral("O ficheiro não é uma definição de listagem (a primeira linha deve ser \"%1\").").arg(QString::fromLatin1(kCabecalhoFicheiro));
         return false;
     }
+    while (!linhas.isEmpty() && linhas.last().trimmed().isEmpty()) linhas.removeLast();
+    if (linhas.isEmpty() || linhas.last().trimmed() != kMarcaFim) {
+        erro = QStringLiteral("O ficheiro está incompleto: falta a última linha \"%1\" (foi cortado ou não acabou de ser escrito).").arg(kMarcaFim);
+        return false;
+    }
+    linhas.removeLast();
     const qsizetype iScript = linhas.indexOf(kMarcaScript), iLayout = linhas.indexOf(kMarcaLayout);
     if (iScript < 0 || iLayout < iScript) {
         erro = QStringLiteral("O ficheiro não tem as linhas \"%1\" e \"%2\", por esta ordem.").arg(kMarcaScript, kMarcaLayout);
@@ -171,8 +182,34 @@ bool LeDefinicao(const QString& texto, DefinicaoFicheiro& d, QString& erro)
     return true;
 }
 
+bool VerificaScript(db::Connection& cn, const DefinicaoFicheiro& d, QString& erro)
+{
+    // Scripts of command blocks make work tables as they run, and command and text listings
+    // run as written: only a grid or report listing's single statement can be checked.
+    if (d.Tipo != 0 && d.Tipo != 1) return true;
+    cls2004ListaFazSQL motor;
+    motor.MeuNome = QStringLiteral("VERIFICA");
+    ParametrosListagem par;
+    QString porque;
+    if (!par.Criar(d.Script, motor, nullptr, QDate::currentDate(), &porque)) {
+        erro = QStringLiteral("O script da listagem %1 não se lê: %2").arg(d.Numero).arg(porque);
+        return false;
+    }
+    QString textoParametros;
+    const QString sql = par.PreencherSQL(textoParametros);
+    if (sql.contains(QStringLiteral("#["))) return true;
+    // Planned, never run: the statement reads and writes nothing.
+    const db::Recordset rs = cn.OpenRecordset(QStringLiteral("EXPLAIN ") + motor.SelectFinal(sql, cn));
+    if (!rs.ok()) {
+        erro = QStringLiteral("O script da listagem %1 tem um erro e não foi gravado: %2").arg(d.Numero).arg(rs.error());
+        return false;
+    }
+    return true;
+}
+
 bool GravaDefinicao(db::Connection& cn, const DefinicaoFicheiro& d, const QString& utilizador, QString& erro)
 {
+    if (!VerificaScript(cn, d, erro)) return false;
     db::Transaccao t(cn);
     const auto falha = [&](const QString& oque) {
         erro = QStringLiteral("Falha ao gravar a listagem %1 (%2): %3").arg(d.Numero).arg(oque, cn.lastError());

@@ -8,7 +8,8 @@ class Connection;
 // A stored listing definition (its Listagens row) as a text file a supervisor can read and
 // change: the row's fields one a line, the script in clear and the layout grid's lines. An
 // imported file is read and checked whole (header, kind, script, layout, a script under a
-// password) before it replaces anything, and the row is replaced in one unit.
+// password) before it replaces anything, and the row is replaced in one unit. The file ends
+// with a line of its own, so a file cut short is refused.
 namespace listagens {
 
 struct DefinicaoFicheiro {
@@ -29,8 +30,12 @@ bool ExportaDefinicao(db::Connection& cn, qint32 numero, QString& texto, QString
 // Reads and checks a file's text; on success d holds the row to store, its layout rebuilt
 // with the file's script. False with the line or part that is wrong.
 bool LeDefinicao(const QString& texto, DefinicaoFicheiro& d, QString& erro);
-// Replaces (or adds) the row of d.Numero in one unit; a stored listing under a password is
-// not replaced. `utilizador` stamps the row.
+// Whether a grid or report listing's script (its single statement, parameters at their first
+// values) is one the database can run: planned, not run. False with the database's reason.
+bool VerificaScript(db::Connection& cn, const DefinicaoFicheiro& d, QString& erro);
+// Replaces (or adds) the row of d.Numero in one unit, once its script has been checked
+// (VerificaScript); a stored listing under a password is not replaced. `utilizador` stamps
+// the row.
 bool GravaDefinicao(db::Connection& cn, const DefinicaoFicheiro& d, const QString& utilizador, QString& erro);
 
 } // namespace listagens

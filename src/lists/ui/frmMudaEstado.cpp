@@ -83,9 +83,9 @@ frmMudaEstado::frmMudaEstado(QWidget* parent) : QDialog(parent)
         la->addWidget(FlagAnt[size_t(i)]);
         FlagSeg[size_t(i)] = new QRadioButton(QString::fromLatin1(kEstados[i]), frDepois);
         FlagSeg[size_t(i)]->setMinimumHeight(pxEstado(450));
-        // As wide as its caption: a touch in the middle of the option lands on it.
-        FlagSeg[size_t(i)]->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-        ld->addWidget(FlagSeg[size_t(i)]);
+        // As wide as its mark and caption: a touch anywhere on it checks it.
+        FlagSeg[size_t(i)]->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        ld->addWidget(FlagSeg[size_t(i)], 0, Qt::AlignLeft);
         connect(FlagSeg[size_t(i)], &QRadioButton::clicked, this, [this, i] { opcao(i); });
     }
     estados->addWidget(FrAntes);

@@ -13,6 +13,7 @@
 #include "pos/ui/FrmFiltroMesas.h"
 #include "pos/ui/FrmFiltroProduto.h"
 #include "widgets/BtnEnh.h"
+#include "widgets/TeclaTeclado.h"
 
 #include <QAbstractTableModel>
 #include <QCloseEvent>
@@ -131,6 +132,7 @@ FrmEditaFile::FrmEditaFile(db::Connection* cn, QWidget* parent) : QDialog(parent
         g->addWidget(BtOpt[size_t(i)], 2, i);
         connect(BtOpt[size_t(i)], &widgets::BtnEnh::clicked, this, [this, i] { Comando(i); });
     }
+    g->addWidget(widgets::TeclaTeclado(this), 3, 0, 1, 2);
     resize(960, 620);
     // Initial state.
     GridDados->hide();

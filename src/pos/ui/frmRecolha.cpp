@@ -218,6 +218,8 @@ void frmRecolha::constroiControlos()
     setCentralWidget(cliente);
 
     Fundo = new DVFrame3D(cliente);
+    // The frame's close key leaves as the menu's "Terminar Programa" does.
+    connect(Fundo, &DVFrame3D::OnDoFechar, this, [this] { ExecutaComandoMenu(QStringLiteral("EXIT")); });
     FrFundo = new QWidget(cliente);
     ImgDados = new QLabel(FrFundo);
     ImgDados->setScaledContents(true);
@@ -324,6 +326,7 @@ void frmRecolha::constroiRegisto()
     for (int i = 0; i < 8; ++i) {
         btGrelha[i] = botao(frRegisto, QString::fromLatin1(gtags[i]), 1215, 855);
         btGrelha[i]->setAccessibleName(gnomes[i]);
+        btGrelha[i]->setToolTip(gnomes[i]);
     }
     BtImp[0] = botao(frRegisto, QStringLiteral("PPED"), 2100, 615);
     BtImp[0]->setCaption(QStringLiteral("Enviar Pedido"));

@@ -133,6 +133,12 @@ public:
     void ExecutaComandoMenu(const QString& codigo);
     const MenuOpcoes& menu() const { return menu_; }
     short GrupoMenuActual = 1;
+    // No operator in session: the screen offers the login alone.
+    static bool semUtilizador();
+    // The menu built again when the operator's presence changed since it was built.
+    void AcertaMenuUtilizador();
+    // After an entry of the menu: the menu open again on the group it was on.
+    void RepoeMenu(const QString& comando, short grupo);
 
     // ---- listings and station reports --------------------------------------------------
     bool ActivaListagem(long num, QVariantList* parametros = nullptr);
@@ -516,6 +522,7 @@ private:
     int ajudaGuardada_ = 10010;
     int ajuda_ = 10010;
     MenuOpcoes menu_;
+    bool menuComListagens_ = true;
     std::vector<std::unique_ptr<class ControloEcra>> adaptadores_;
     void configuraDispositivos();
     // The pole display's till message for the state the screen is in.

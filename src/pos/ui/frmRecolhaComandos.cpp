@@ -113,10 +113,19 @@ std::vector<ListagemMenu> frmRecolha::listagensMapas()
     return r;
 }
 
+bool frmRecolha::semUtilizador() { return sessao().ActivoNum() == 0 || users::userFact().CODIGO.trimmed().isEmpty(); }
+
+void frmRecolha::AcertaMenuUtilizador()
+{
+    if (menu_.soEntrada != semUtilizador()) ConstroiMenuOpcoes(menuComListagens_);
+}
+
 void frmRecolha::ConstroiMenuOpcoes(bool comListagens)
 {
-    menu_ = ::ConstroiMenuOpcoes(posto(), DV2004RotinasBase::Valores().ModoProducao, comListagens,
-                                 comListagens ? listagensMapas() : std::vector<ListagemMenu>{});
+    menuComListagens_ = comListagens;
+    menu_ = semUtilizador() ? MenuSemUtilizador()
+                            : ::ConstroiMenuOpcoes(posto(), DV2004RotinasBase::Valores().ModoProducao, comListagens,
+                                                   comListagens ? listagensMapas() : std::vector<ListagemMenu>{});
     const auto barra = menu_.barra();
     for (short r = 0; r < obMenu->CountBotoes() && r < 9; ++r) {
         obMenu->setBotaoTexto(r, barra[size_t(r)].texto);
@@ -171,19 +180,41 @@ void frmRecolha::PressGrupoMenu(short r)
 void frmRecolha::PressMenuVert(short i)
 {
     const QString tag = MenuVert->BotaoTag(i);
+    if (semUtilizador() && !ComandoSemUtilizador(tag)) {
+        // A menu left from before the operator went: nothing is done in no one's name.
+        ExecutaComandoMenu(QStringLiteral("USERS"));
+        MenuVert->CancelFocus();
+        return;
+    }
     long n = 0;
+    const short grupo = GrupoMenuActual;
     switch (RegrasRecolha::TipoComando(tag, &n)) {
     case 0: ActivaListagem(n); break;
     case 1: ImprimeRelatorioPosto(int(n)); break;
     default: ExecutaComandoMenu(tag); break;
     }
     MenuVert->CancelFocus();
+    RepoeMenu(tag, grupo);
+}
+
+void frmRecolha::RepoeMenu(const QString& comando, short grupo)
+{
+    // Whatever screen the entry opened, the sale screen comes back with the menu as it was:
+    // open on the same group. Entries that change the operator or the till lead to the
+    // screen of the new session instead, and leaving the program leaves it.
+    static const QStringList proprios = {QStringLiteral("USERS"), QStringLiteral("MULT"), QStringLiteral("CFGMULTI"),
+                                         QStringLiteral("CXOPEN"), QStringLiteral("CXCLOSE"), QStringLiteral("EXIT"),
+                                         QStringLiteral("MINIMIZAR")};
+    if (proprios.contains(comando.trimmed().toUpper()) || !isVisible() || QApplication::activeModalWidget()) return;
+    if (!MenuAberto()) AbreMenuOpcoes();
+    if (grupo != GrupoMenuActual && grupo >= 1 && grupo <= menu_.ultimoGrupo + 1) obMenu->PressBotao(grupo);
 }
 
 void frmRecolha::ExecutaComandoMenu(const QString& codigo)
 {
-    const QString c = codigo.toUpper();
+    QString c = codigo.toUpper();
     clsSessao& s = sessao();
+    if (semUtilizador() && !ComandoSemUtilizador(c)) c = QStringLiteral("USERS");
     if (c == u"CFGSEND") ConfigurarEnvioFTP();
     else if (c == u"SEND") EnviarDadosSede();
     else if (c == u"EXIT") SairPrograma();
@@ -337,6 +368,7 @@ void frmRecolha::SeleccionaUtilizador(bool comConfiguracao)
 void frmRecolha::ActualizaEstadoSessao(bool reconfigurar)
 {
     clsSessao& s = sessao();
+    AcertaMenuUtilizador();
     const int estado = s.SeleccionarEstado(posto().UsaMesas());
     s.ActivarSessao(estado);
     if (estado == 1 || estado == 2) {
@@ -448,7 +480,10 @@ void frmRecolha::SairPrograma()
         return;
     }
     int escolha = 0;
-    if (p.Shutdown() != 0) {
+    // A station set to switch the machine off, without the command to do it, asks as any other.
+    if (p.Shutdown() == 1 && DV06Shutdown::ComandoModo(4).trimmed().isEmpty()) {
+        escolha = PerguntaTerminar(this);
+    } else if (p.Shutdown() != 0) {
         escolha = p.Shutdown() == 1 ? 1 : 2;
         if (MostraMsgBox(QStringLiteral("Confirma esta operação?"), 36,
                          escolha == 1 ? QStringLiteral("Encerrar o Sistema") : QStringLiteral("Regressar ao Linux")) != 6)

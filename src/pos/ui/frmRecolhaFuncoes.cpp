@@ -79,6 +79,10 @@ void frmRecolha::PressBotao(int i)
 {
     MinutosInactivo = 0;
     if (i != 0) FechaMenuOpcoes(true);
+    if (i != 0 && i != 12 && semUtilizador()) {
+        SeleccionaUtilizador(false);
+        return;
+    }
     clsSessao& s = sessao();
     clsPostoVenda& p = posto();
     const QString desc = palavraConta();
@@ -291,6 +295,9 @@ bool frmRecolha::TeclaFormulario(int tecla, Qt::KeyboardModifiers mods)
         }
         return false;
     }
+    // With no operator the keys that pick a table or a product do nothing.
+    if (semUtilizador() && (tecla == Qt::Key_X || tecla == Qt::Key_P || (p.PrefixoCodBar() > 0 && tecla == p.PrefixoCodBar())))
+        return true;
     if (tecla == Qt::Key_X && !balcao) {
         SeleccionaMesaPorNumero();
         return true;
@@ -317,6 +324,7 @@ void frmRecolha::PressBtGrelha(int i)
 {
     MinutosInactivo = 0;
     FechaMenuOpcoes(true);
+    if (semUtilizador() && i != 7) return; // the operator's key is the login
     auto move = [](QTableWidget* g, int passo, bool foco) {
         const int r = g->currentRow() + passo;
         if (r >= 0 && r < g->rowCount()) g->selectRow(r);

@@ -455,8 +455,9 @@ void frmRecolha::SeleccionaMesa(short indice)
         Botao[3]->setCaption(QStringLiteral("Transferir"));
         Botao[3]->setProperty("modo", QString());
         ObjMesas.setIndiceTransferencia(int16_t(t));
-        FundoMesaTrf->setCaption(QStringLiteral("DE ") + ObjMesas.NameMesaTransferencia());
-        FundoMesaActual->settexto(QStringLiteral("PARA ") + ObjMesas.NameMesaActual());
+        // The lines go from the current table to the one picked.
+        FundoMesaTrf->setCaption(QStringLiteral("PARA ") + ObjMesas.NameMesaTransferencia());
+        FundoMesaActual->settexto(QStringLiteral("DE ") + ObjMesas.NameMesaActual());
         const bool aberta = ObjMesas.MesaTrfActiva();
         FundoMesaTrf->setPictureFile(aberta ? QString() : icone("FECHADO"));
         Botao[5]->setPictureFile(icone(aberta ? "BLOQUEAR" : "LIVRE"));

@@ -28,6 +28,9 @@
 #include "widgets/PainelBotoes.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
@@ -259,6 +262,14 @@ bool frmRecolha::PreparaConfigSAFT(db::Connection& cn)
 void frmRecolha::GeraSAFT(int exportador)
 {
     const QString nome = ExportaSAFT::Programa(exportador);
+    // The file is made by an outside program: missing, it is said before anything is asked.
+    const QString programa = QDir(DV2004RotinasBase::PastaPrograma()).filePath(nome);
+    if (!QFileInfo(programa).isExecutable() && QStandardPaths::findExecutable(nome).isEmpty()) {
+        MostraMsgBox(QStringLiteral("O ficheiro mensal de vendas não pode ser gerado neste posto: falta o programa %1 na pasta %2.")
+                         .arg(nome, DV2004RotinasBase::PastaPrograma()),
+                     48, QStringLiteral("Criar Ficheiro SAFT"));
+        return;
+    }
     try {
         QString chave;
         if (!EscreveParametrosSAFT(QStringLiteral("KVSF"), ExportaSAFT::VersaoParametros(exportador), chave)) return;

@@ -78,6 +78,10 @@ public:
     std::function<void(const QString& mensagem)> Error;
     // Pages de..ate (1-based) printed from a viewer (the preview's print key), once they reached the printer.
     std::function<void(int de, int ate)> Impresso;
+    // Where a print of this report goes when the program has decided it (a document printed
+    // where the station's printer definition for its type says): the preview's print key sends
+    // the whole report there instead of asking. False with erro when it could not be sent.
+    std::function<bool(const Relatorio&, QString* erro)> ImprimeNoDestino;
     // Called as each page is begun while the report lays out (a screen shows progress and
     // keeps answering); false cancels the run, which then fails with "Relatório cancelado".
     std::function<bool(int pagina)> AoPaginar;

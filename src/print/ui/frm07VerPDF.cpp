@@ -1,4 +1,5 @@
 #include "print/ui/frm07VerPDF.h"
+#include "print/report/ui/DialogoImpressao.h"
 #include "platform/SafeFile.h"
 #include "base/ExecutaEEspera.h"
 #include "base/RotinasDialogos.h"
@@ -20,7 +21,6 @@
 #include <QPdfDocument>
 #include <QPainter>
 #include <QPdfDocumentRenderOptions>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScrollArea>
@@ -292,8 +292,11 @@ bool frm07VerPDF::Imprime(QPrinter& p)
         DV2004RotinasBase::MostraErro(QStringLiteral("Não foi possível imprimir o documento ") + MyFile, 0);
         return false;
     }
-    for (int i = 0; i < paginas(); ++i) {
-        if (i > 0 && !p.newPage()) break;
+    // The pages chosen on the print dialog, else all.
+    const bool intervalo = p.printRange() == QPrinter::PageRange;
+    const int primeira = intervalo ? std::max(0, p.fromPage() - 1) : 0, ultima = intervalo ? std::min(paginas(), p.toPage()) : paginas();
+    for (int i = primeira; i < ultima; ++i) {
+        if (i > primeira && !p.newPage()) break;
         const QRect area = p.pageLayout().paintRectPixels(p.resolution());
         QSizeF t = doc_->pagePointSize(i);
         if (rotacao_ % 2) t.transpose();
@@ -311,11 +314,9 @@ void frm07VerPDF::Imprimir()
 {
     if (PDFPrintSetup) {
         QPrinter p(QPrinter::HighResolution);
-        QPrintDialog d(&p, this);
-        // Its "print to file" browses with Qt's own file dialog, which reads files by content
-        // (a live database among them would lose its locks): PDFs are saved by the program.
-        d.setOption(QAbstractPrintDialog::PrintToFile, false);
+        report::DialogoImpressao d(QString(), paginas(), this);
         if (d.exec() != QDialog::Accepted) return;
+        d.Aplica(p);
         Imprime(p);
         return;
     }

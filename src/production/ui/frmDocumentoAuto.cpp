@@ -254,8 +254,12 @@ void frmDocumentoAuto::constroiEcra()
     Barra = new QProgressBar(frBotoes);
     Barra->hide();
     chkImp = new QCheckBox(QStringLiteral("IMPRIMIR"), frBotoes);
-    chkImp->setTristate(true);
-    connect(chkImp, &QCheckBox::clicked, this, [this] { ChkImp_Click(); });
+    // The third state ("as the type says") is only shown: one touch prints or does not.
+    chkImp->setTristate(false);
+    connect(chkImp, &QCheckBox::clicked, this, [this] {
+        chkImp->setTristate(false); // once touched, prints or does not
+        ChkImp_Click();
+    });
     const struct { int i; const char* texto; } botoes[] = {
         {0, "&GRAVAR/FECHAR"}, {4, "&GRAVAR ( F9 )"}, {5, "Seleccionar Tudo"}, {6, "Abandonar"}};
     for (const auto& b : botoes) {

@@ -24,6 +24,7 @@ void SaiDeSessao()
     cls2004UserFact& u = userFact();
     u.CODIGO.clear();
     u.Permissao(QString());
+    u.Propriedades.clear(); // the rights of whoever left go with him
 }
 
 } // namespace users

@@ -206,9 +206,10 @@ TEST_P(ListaPreviewTest, DirectPrintToAMissingPrinterIsRefused)
 // Each demo listing, with the caller's period, previewed from the run screen.
 TEST_P(ListaPreviewTest, EveryDemoListingPreviews)
 {
+    // A sale as the program leaves it: closed and signed.
     exec("INSERT INTO Documento (IdTipoDoc, IdEntidade, TipoDestDocumento, NumDocumento, TxtNumDocumento, DataEmiDocumento, TotIva, TotDoc, "
-         "ControloUser) SELECT T.IdTipoDoc, C.IdEntidade, 1, 1, 'FS A/1', '2026-01-10', 0.96, 7.76, 'DEMO' FROM TipoDocumento AS T, Cliente AS C "
-         "WHERE T.CodTipoDoc = 'FS' AND C.CodEntidade = 'CF'");
+         "ControloUser, Facturado, SAFT_Assinatura) SELECT T.IdTipoDoc, C.IdEntidade, 1, 1, 'FS A/1', '2026-01-10', 0.96, 7.76, 'DEMO', 1, "
+         "'QXNzaW5hZG8=' FROM TipoDocumento AS T, Cliente AS C WHERE T.CodTipoDoc = 'FS' AND C.CodEntidade = 'CF'");
     exec("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, RefProduto, QuantLinhaDoc, LiquidoLinhaDoc, TotIvaLinhaDoc, IvaLinhaDoc) "
          "SELECT (SELECT MAX(IdDocumento) FROM Documento), IdProduto, RefProduto, 8, 5.66, 0.74, 13 FROM Produto WHERE RefProduto = 'CAF001'");
     exec("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, RefProduto, QuantLinhaDoc, LiquidoLinhaDoc, TotIvaLinhaDoc, IvaLinhaDoc) "

@@ -1,3 +1,4 @@
+#include "base/ExecutaEEspera.h"
 #include "base/ValoresPrograma.h"
 #include "db/Recordset.h"
 #include "pos/ui/RecolhaTeste.h"
@@ -780,18 +781,30 @@ TEST_P(FuncoesRecolha, TecladoDeCodigo)
     EXPECT_EQ(dialogs().messages(), QStringList{"MESA BLOQUEADA PELO UTILIZADOR"});
 }
 
-// The monthly file: the parameter file is written and the exporter started; a missing
-// exporter is reported as a failure to start.
+// The monthly file: a missing exporter is said in Portuguese before anything is written; with
+// it in the program folder the parameter file is written and the exporter started.
 TEST_P(FuncoesRecolha, ExportacaoSAFT)
 {
     config::empresa().AppEmpNCtr = "500000000";
     dialogs().clear();
     f->ExecutaComandoMenu("EFATURA");
+    EXPECT_FALSE(QFile::exists(QDir(pasta).filePath("TolvFiscal6.txt")));
+    ASSERT_EQ(dialogs().calls.size(), 1u);
+    EXPECT_TRUE(dialogs().calls.back().message.contains("falta o programa TolvFiscal302")) << dialogs().messages().join("|").toStdString();
+    EXPECT_FALSE(f->ExportadorExecutado);
+    const QString programa = QDir(DV2004RotinasBase::PastaPrograma()).filePath("TolvFiscal302");
+    {
+        QFile e(programa);
+        ASSERT_TRUE(e.open(QIODevice::WriteOnly));
+        e.write("#!/bin/sh\nexit 0\n");
+        e.setPermissions(e.permissions() | QFileDevice::ExeOwner);
+    }
+    dialogs().clear();
+    f->ExecutaComandoMenu("EFATURA");
+    QFile::remove(programa);
     EXPECT_TRUE(QFile::exists(QDir(pasta).filePath("TolvFiscal6.txt")));
-    ASSERT_FALSE(dialogs().calls.empty());
-    EXPECT_TRUE(dialogs().calls.back().message.startsWith("EXECUÇÃO DE PROGRAMA EXTERNO")) << dialogs().messages().join("|").toStdString();
     EXPECT_TRUE(f->ExportadorExecutado);
-    EXPECT_FALSE(f->ResultadoExportador);
+    EXPECT_TRUE(f->ResultadoExportador) << dialogs().messages().join("|").toStdString();
     direito(495, true);
     dialogs().clear();
     f->ExecutaComandoMenu("EFATURA");

@@ -1,4 +1,5 @@
-/* Vendas por dia, com a base, o IVA e o total de cada taxa; as notas de crédito abatem.
+/* Vendas por dia, com a base, o IVA e o total de cada taxa; as notas de crédito abatem e só
+   contam os documentos certificados (assinados) que não foram anulados.
    Parâmetros: o primeiro e o último dia (4 e 5 do chamador: o mês corrente).
    Por email, pelo servidor de correio da empresa, para o endereço do utilizador:
    <#EMAIL#>![EMAIL]|||Vendas por dia com IVA por taxa|VendasDia<#/EMAIL#>
@@ -10,6 +11,7 @@ SELECT D.DataEmiDocumento AS Dia, L.IvaLinhaDoc AS Taxa,
   FROM Documento AS D INNER JOIN TipoDocumento AS T ON D.IdTipoDoc = T.IdTipoDoc
        INNER JOIN LinhaDocumento AS L ON L.IdDocumento = D.IdDocumento
  WHERE T.CodTipoDoc IN ('FS', 'FR', 'FT', 'NC')
+   AND D.Facturado <> 2 AND COALESCE(D.SAFT_Assinatura, '') <> ''
    AND [!D!D.DataEmiDocumento:>=:Desde{X:4}] AND [!D!D.DataEmiDocumento:<=:Até{X:5}]
  GROUP BY D.DataEmiDocumento, L.IvaLinhaDoc
  ORDER BY D.DataEmiDocumento, L.IvaLinhaDoc

@@ -9,7 +9,8 @@
 
 ControloCanvas::ControloCanvas(Papel papel, QWidget* canvas) : QWidget(canvas), papel_(papel)
 {
-    setAttribute(Qt::WA_TransparentForMouseEvents, papel_ == Moldura);
+    // The frame and the picture drawn over a caption leave the touch to the caption under them.
+    setAttribute(Qt::WA_TransparentForMouseEvents, papel_ == Moldura || papel_ == Imagem);
     show();
 }
 

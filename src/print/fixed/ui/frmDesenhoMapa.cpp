@@ -10,10 +10,12 @@
 #include "print/layouts/cls2004ConfigMapa.h"
 
 #include <QComboBox>
+#include <cmath>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
@@ -85,6 +87,8 @@ void frmDesenhoMapa::limpa()
     grelha_ = GrelhaLayout();
     linhas_.clear();
     aArrastar_ = nullptr;
+    seleccionado_ = -1;
+    acrescentado_ = false;
 }
 
 double frmDesenhoMapa::inicioBanda(int seccao) const
@@ -131,7 +135,10 @@ void frmDesenhoMapa::mostra(size_t linha)
     auto* legenda = new ControloCanvas(ControloCanvas::Legenda, canvas_);
     el.e->setObjecto(legenda);
     el.e->setBordas(new ControloCanvas(ControloCanvas::Moldura, canvas_));
-    el.e->setImagem(new ControloCanvas(ControloCanvas::Imagem, canvas_));
+    auto* imagem = new ControloCanvas(ControloCanvas::Imagem, canvas_);
+    el.e->setImagem(imagem);
+    // Under its caption: the caption is what a touch finds and moves.
+    imagem->stackUnder(legenda);
     el.e->setTemBorders(false);
     el.e->setEsquerda(float(r.numero(QStringLiteral("Esquerda"))));
     el.e->setTopo(float(el.base + r.numero(QStringLiteral("Topo"))));
@@ -144,6 +151,8 @@ void frmDesenhoMapa::mostra(size_t linha)
     f.setPointSizeF(r.numero(QStringLiteral("LetraSize")) > 0 ? r.numero(QStringLiteral("LetraSize")) : 8);
     el.e->setLetra(f);
     el.legenda = legenda;
+    // Named by what it shows, as a touch or a screen reader finds it.
+    legenda->setAccessibleName(campo.isEmpty() ? r.texto(QStringLiteral("texto")) : r.texto(QStringLiteral("texto")) + u'[' + campo + u']');
     legenda->setCursor(Qt::SizeAllCursor);
     legenda->installEventFilter(this);
     // The editor keeps each element's record in its layout grid.
@@ -160,36 +169,52 @@ void frmDesenhoMapa::AdicionaCampo()
     const QString campo = catalogo_.CampoNome(i);
     if (campo.isEmpty()) return;
     int n = 3;
-    for (const Cls07EditObj& l : linhas_) n = std::max(n, numeroElemento(l.chave));
+    // Below the header's last element, over none.
+    double topo = 0;
+    for (const Cls07EditObj& l : linhas_) {
+        n = std::max(n, numeroElemento(l.chave));
+        if (numeroElemento(l.chave) >= 4 && l.inteiro(QStringLiteral("Seccao")) == 0)
+            topo = std::max(topo, l.numero(QStringLiteral("Topo")) + std::max(0.0, l.numero(QStringLiteral("Altura"))) + 40);
+    }
     Cls07EditObj novo;
     novo.chave = QStringLiteral("E%1").arg(n + 1);
     novo.define(QStringLiteral("Seccao"), 0);
     novo.define(QStringLiteral("CampoNome"), campo);
     novo.define(QStringLiteral("Esquerda"), 0);
-    novo.define(QStringLiteral("Topo"), 0);
+    novo.define(QStringLiteral("Topo"), topo);
     novo.define(QStringLiteral("Largura"), 2400);
     novo.define(QStringLiteral("Altura"), 260);
     novo.define(QStringLiteral("LetraName"), QStringLiteral("Arial"));
     novo.define(QStringLiteral("LetraSize"), 9);
     linhas_.push_back(novo);
+    aArrastar_ = nullptr; // the list of elements grows
     mostra(linhas_.size() - 1);
+    acrescentado_ = true;
     estado_->setText(QStringLiteral("Campo %1 acrescentado ao mapa %2.").arg(campo, codigo_));
 }
 
 bool frmDesenhoMapa::Grava()
 {
     if (!cn_ || codigo_.isEmpty()) return false;
-    // Canvas, element record, map row: each element's place as the designer left it.
+    bool mudou = acrescentado_;
+    for (const Elemento& el : elementos_) mudou = mudou || el.mudou;
+    if (!mudou) {
+        estado_->setText(QStringLiteral("Mapa %1 sem alterações: nada foi gravado.").arg(codigo_));
+        return true;
+    }
+    // Canvas, element record, map row: the place of each element moved. Sizes stay as read:
+    // the canvas draws small ones larger to be touched.
     for (Elemento& el : elementos_) {
+        if (!el.mudou) continue;
         Cls2004EditObjectoX registo;
         registo.setGrelha(&grelha_);
-        if (!registo.SetColumn(qint16(numeroElemento(linhas_[el.linha].chave)))) continue;
-        EditorElementos::Guarda(*el.e, registo);
+        if (registo.SetColumn(qint16(numeroElemento(linhas_[el.linha].chave)))) EditorElementos::Guarda(*el.e, registo);
+        // The row's own place moved by what the element was moved: exact, whatever the canvas rounds.
+        // Written as the row's own keys, as the map holds them: its other values stay as read.
         Cls07EditObj& r = linhas_[el.linha];
-        r.define(QStringLiteral("Esquerda"), std::max(0.0, double(registo.Esquerda())));
-        r.define(QStringLiteral("Topo"), std::max(0.0, double(registo.Topo()) - el.base));
-        r.define(QStringLiteral("Largura"), registo.Largura());
-        r.define(QStringLiteral("Altura"), registo.Altura());
+        const double x = std::max(0.0, r.numero(QStringLiteral("Esquerda")) + el.dx), y = std::max(0.0, r.numero(QStringLiteral("Topo")) + el.dy);
+        r.valores.insert(QStringLiteral("esquerda"), QString::number(std::round(x)));
+        r.valores.insert(QStringLiteral("topo"), QString::number(std::round(y)));
     }
     const int n = cn_->Execute(QStringLiteral("UPDATE Modelos SET ConfModelo = ? WHERE CodModelo = ?"),
                                {cls2004ConfigMapa::EscreveLayout(linhas_), codigo_});
@@ -200,7 +225,37 @@ bool frmDesenhoMapa::Grava()
         return false;
     }
     estado_->setText(QStringLiteral("Mapa %1 gravado.").arg(codigo_));
+    for (Elemento& el : elementos_) {
+        el.mudou = false;
+        el.dx = el.dy = 0;
+    }
+    acrescentado_ = false;
     return true;
+}
+
+void frmDesenhoMapa::move(Elemento& el, double dx, double dy)
+{
+    cls2004EditElemento& e = *el.e;
+    // Not above its band's start nor left of the page.
+    const double x = std::max(0.0, double(e.Esquerda()) + dx), y = std::max(el.base, double(e.Topo()) + dy);
+    el.dx += x - double(e.Esquerda());
+    el.dy += y - double(e.Topo());
+    e.setEsquerda(float(x));
+    e.setTopo(float(y));
+    el.mudou = true;
+}
+
+void frmDesenhoMapa::keyPressEvent(QKeyEvent* e)
+{
+    const int k = e->key();
+    if (seleccionado_ >= 0 && seleccionado_ < int(elementos_.size())
+        && (k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down)) {
+        const double passo = (e->modifiers() & Qt::ShiftModifier) ? 150 : 15;
+        move(elementos_[size_t(seleccionado_)], k == Qt::Key_Left ? -passo : k == Qt::Key_Right ? passo : 0,
+             k == Qt::Key_Up ? -passo : k == Qt::Key_Down ? passo : 0);
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 bool frmDesenhoMapa::eventFilter(QObject* o, QEvent* e)
@@ -210,9 +265,13 @@ bool frmDesenhoMapa::eventFilter(QObject* o, QEvent* e)
     auto* m = static_cast<QMouseEvent*>(e);
     if (t == QEvent::MouseButtonPress) {
         aArrastar_ = nullptr;
-        for (Elemento& el : elementos_)
-            if (el.legenda == o) aArrastar_ = &el;
+        for (size_t i = 0; i < elementos_.size(); ++i)
+            if (elementos_[i].legenda == o) {
+                aArrastar_ = &elementos_[i];
+                seleccionado_ = int(i);
+            }
         arrasto_ = m->globalPosition().toPoint();
+        if (aArrastar_) setFocus(); // the arrow keys move it next
         return aArrastar_ != nullptr;
     }
     if (t == QEvent::MouseButtonRelease) {
@@ -223,8 +282,6 @@ bool frmDesenhoMapa::eventFilter(QObject* o, QEvent* e)
     const QPoint agora = m->globalPosition().toPoint();
     const QPoint d = agora - arrasto_;
     arrasto_ = agora;
-    cls2004EditElemento& el = *aArrastar_->e;
-    el.setEsquerda(std::max(0.0f, el.Esquerda() + float(platform::pixelsToTwips((long long)d.x()))));
-    el.setTopo(std::max(0.0f, el.Topo() + float(platform::pixelsToTwips((long long)d.y()))));
+    if (!d.isNull()) move(*aArrastar_, double(platform::pixelsToTwips((long long)d.x())), double(platform::pixelsToTwips((long long)d.y())));
     return true;
 }

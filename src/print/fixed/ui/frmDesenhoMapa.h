@@ -26,14 +26,18 @@ public:
 
     // Loads the map of that code; false with the reason shown.
     bool Abre(const QString& codigo);
-    // The selected catalogue field as a new element at the top of the page header.
+    // The selected catalogue field as a new element of the page header, below its last one.
     void AdicionaCampo();
-    // Writes the map's layout back; false with the reason shown.
+    // Writes the map's layout back: the places of the elements moved and the fields added; the
+    // rest of the map as it was read, and nothing at all without a change. False with the
+    // reason shown.
     bool Grava();
     int Elementos() const { return int(elementos_.size()); }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    // The arrow keys move the element last touched (Shift: ten steps).
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     struct Elemento {
@@ -41,7 +45,10 @@ private:
         size_t linha = 0;   // its row of the layout
         double base = 0;    // where its band begins on the canvas (twips)
         QWidget* legenda = nullptr;
+        bool mudou = false;        // moved since it was read
+        double dx = 0, dy = 0;     // by how much (twips)
     };
+    void move(Elemento& el, double dx, double dy);
     void limpa();
     void mostra(size_t linha);
     double inicioBanda(int seccao) const;
@@ -58,4 +65,6 @@ private:
     QString codigo_;
     QPoint arrasto_;
     Elemento* aArrastar_ = nullptr;
+    int seleccionado_ = -1; // the element last touched
+    bool acrescentado_ = false; // a field added since the map was read
 };

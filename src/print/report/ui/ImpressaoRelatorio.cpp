@@ -1,8 +1,8 @@
 #include "print/report/ui/ImpressaoRelatorio.h"
 #include "print/report/Relatorio.h"
 #include "print/report/SaidaRelatorio.h"
+#include "print/report/ui/DialogoImpressao.h"
 
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -11,19 +11,22 @@ namespace report {
 bool ImprimeRelatorio(const Relatorio& rel, const QString& fila, bool comDialogo, QWidget* pai, QString* erro)
 {
     if (!comDialogo) return SaidaRelatorio::ImprimeFila(rel, fila, erro);
+    // The route the program set for this report (the station's printer definition for its
+    // document type) is where it prints: no choice to offer.
+    if (rel.ImprimeNoDestino) {
+        if (!rel.ImprimeNoDestino(rel, erro)) return false;
+        if (rel.Impresso) rel.Impresso(1, rel.PageCount());
+        return true;
+    }
     const QPrinterInfo info = fila.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(fila);
     if (!fila.isEmpty() && info.isNull()) {
         if (erro) *erro = QStringLiteral("%1: impressora inexistente").arg(fila);
         return false;
     }
     QPrinter impressora(QPrinter::HighResolution);
-    if (!info.isNull()) impressora.setPrinterName(info.printerName());
-    impressora.setFromTo(1, rel.PageCount());
-    QPrintDialog d(&impressora, pai);
-    d.setMinMax(1, std::max(1, rel.PageCount()));
-    // No "print to file": its browser is Qt's own file dialog, which reads files by content.
-    d.setOption(QAbstractPrintDialog::PrintToFile, false);
+    DialogoImpressao d(info.isNull() ? QString() : info.printerName(), rel.PageCount(), pai);
     if (d.exec() != QDialog::Accepted) return true;
+    d.Aplica(impressora);
     if (!SaidaRelatorio::Imprime(rel, impressora, erro)) return false;
     // "Print to file" is a file, not a print: it marks nothing.
     const bool ficheiro = !impressora.outputFileName().isEmpty() || impressora.outputFormat() == QPrinter::PdfFormat;

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -136,9 +137,11 @@ TEST(frmBarra, CaptionAndPicture)
     EXPECT_EQ(f.barra->value(), 25);
 }
 
-// The designer shows the demo's first page map with one canvas element per element row; an
-// element dragged with the pointer and a catalogue field added are saved into the map, the
-// other elements where they were; pictures at both screen sizes.
+// The designer shows the demo's first page map with one canvas element per element row; a save
+// without a change writes nothing; an element dragged with the pointer and moved on with an
+// arrow key and a catalogue field added (below the header's elements, over none) are saved
+// into the map, the other elements where they were and every size as it was; pictures at both
+// screen sizes.
 TEST_P(DesenhoMapaTest, DragAddAndSaveTheDemoMap)
 {
     createCompanyDatabase(true);
@@ -152,10 +155,17 @@ TEST_P(DesenhoMapaTest, DragAddAndSaveTheDemoMap)
     frmDesenhoMapa f(&cn());
     verifica(f, QStringLiteral("frmDesenhoMapa"));
     ASSERT_EQ(f.Elementos(), elementos);
+    const auto bruto = [&] { return cn().Scalar(QStringLiteral("SELECT ConfModelo FROM Modelos WHERE CodModelo = ?"), {mapa}).toString(); };
+    const QString lido = bruto();
+    ASSERT_TRUE(f.Grava());
+    EXPECT_EQ(bruto(), lido) << "a save without a change";
     // The first element's caption, dragged 30 pixels right and 15 down.
     CanvasLayout* canvas = f.findChild<CanvasLayout*>();
     ASSERT_TRUE(canvas);
-    QWidget* legenda = canvas->findChildren<ControloCanvas*>(QString(), Qt::FindDirectChildrenOnly).value(0);
+    // The first element's caption: the control named by what it shows.
+    QWidget* legenda = nullptr;
+    for (ControloCanvas* c : canvas->findChildren<ControloCanvas*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!legenda && !c->accessibleName().isEmpty()) legenda = c;
     ASSERT_TRUE(legenda);
     const QPoint de = legenda->mapToGlobal(QPoint(2, 2));
     const auto rato = [&](QEvent::Type t, QPoint global, Qt::MouseButtons b) {
@@ -165,6 +175,8 @@ TEST_P(DesenhoMapaTest, DragAddAndSaveTheDemoMap)
     rato(QEvent::MouseButtonPress, de, Qt::LeftButton);
     rato(QEvent::MouseMove, de + QPoint(30, 15), Qt::LeftButton);
     rato(QEvent::MouseButtonRelease, de + QPoint(30, 15), Qt::NoButton);
+    QKeyEvent seta(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(&f, &seta);
     f.findChild<QListWidget*>()->setCurrentRow(30); // NomeVendedor
     f.AdicionaCampo();
     ASSERT_TRUE(f.Grava());
@@ -173,12 +185,24 @@ TEST_P(DesenhoMapaTest, DragAddAndSaveTheDemoMap)
     size_t primeiro = 0;
     while (antes[primeiro].chave.mid(1).toInt() < 4) ++primeiro;
     for (size_t i = 0; i < antes.size(); ++i) {
-        const double dx = i == primeiro ? double(platform::pixelsToTwips(30LL)) : 0, dy = i == primeiro ? double(platform::pixelsToTwips(15LL)) : 0;
+        const double dx = i == primeiro ? double(platform::pixelsToTwips(30LL)) + 15 : 0, dy = i == primeiro ? double(platform::pixelsToTwips(15LL)) : 0;
+        EXPECT_EQ(depois[i].texto(QStringLiteral("Altura")), antes[i].texto(QStringLiteral("Altura"))) << antes[i].chave.toStdString();
+        EXPECT_EQ(depois[i].texto(QStringLiteral("Largura")), antes[i].texto(QStringLiteral("Largura"))) << antes[i].chave.toStdString();
         EXPECT_NEAR(depois[i].numero(QStringLiteral("Esquerda")), antes[i].numero(QStringLiteral("Esquerda")) + dx, 1) << antes[i].chave.toStdString();
         EXPECT_NEAR(depois[i].numero(QStringLiteral("Topo")), antes[i].numero(QStringLiteral("Topo")) + dy, 1) << antes[i].chave.toStdString();
         EXPECT_EQ(depois[i].texto(QStringLiteral("CampoNome")), antes[i].texto(QStringLiteral("CampoNome"))) << antes[i].chave.toStdString();
     }
     EXPECT_EQ(depois.back().texto(QStringLiteral("CampoNome")), QStringLiteral("NomeVendedor"));
     EXPECT_EQ(depois.back().inteiro(QStringLiteral("Seccao")), 0);
+    const Cls07EditObj& novo = depois.back();
+    for (size_t i = primeiro; i + 1 < depois.size(); ++i) {
+        const Cls07EditObj& o = depois[i];
+        if (o.inteiro(QStringLiteral("Seccao")) != 0) continue;
+        const bool sobre = novo.numero(QStringLiteral("Topo")) < o.numero(QStringLiteral("Topo")) + o.numero(QStringLiteral("Altura"))
+                        && o.numero(QStringLiteral("Topo")) < novo.numero(QStringLiteral("Topo")) + novo.numero(QStringLiteral("Altura"))
+                        && novo.numero(QStringLiteral("Esquerda")) < o.numero(QStringLiteral("Esquerda")) + o.numero(QStringLiteral("Largura"))
+                        && o.numero(QStringLiteral("Esquerda")) < novo.numero(QStringLiteral("Esquerda")) + novo.numero(QStringLiteral("Largura"));
+        EXPECT_FALSE(sobre) << "the new field over " << o.chave.toStdString();
+    }
 }
 KV_ON_BOTH_ENGINES(DesenhoMapaTest);
