@@ -255,11 +255,14 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     {
         QString erro;
         QStringList feito;
+        bool reconstruidos = false;
         if (adoPosto.IsOpen()) adoPosto.Close();
         adoPosto.ConnectionTimeout = adoPosto.CommandTimeout = 0;
         bool ok = adoPosto.Open(v.LigacaoPrincipal);
         if (!ok) erro = adoPosto.lastError();
-        else ok = base::CompletaEstruturaEmpresa(adoPosto, &erro, &feito);
+        // Then the text indexes an outside sqlite3 shell's VACUUM or REINDEX rebuilt by its own
+        // rules (the program's look-ups would miss accented rows): found with one read.
+        else ok = base::CompletaEstruturaEmpresa(adoPosto, &erro, &feito) && base::ReconstroiIndicesTexto(adoPosto, &erro, &reconstruidos);
         if (!ok) {
             adoPosto.Close();
             e.erro(erro);
@@ -267,6 +270,7 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
             return ErroVerificacao;
         }
         if (!feito.isEmpty()) e.info(QStringLiteral("Estrutura da base de dados actualizada: ") + feito.join(QStringLiteral(", ")));
+        if (reconstruidos) e.info(QStringLiteral("Índices da base de dados reconstruídos pelas regras do programa."));
     }
     // Until the program ends normally: a start that finds this mark checks the whole file.
     std::optional<base::UsoBaseDados> emUso;

@@ -29,6 +29,20 @@ bool CriarBaseDadosEmpresa(db::Connection& cn, bool demo, QString* error)
 }
 
 namespace {
+// The words of KvOrdemTexto put back as they should be (inside the caller's unit).
+bool poeOrdemTexto(db::Connection& cn, QString* error)
+{
+    // Sorted by the shell's rules the accented words go after "zebra"; by the program's they
+    // sit among the others, so a look-up by the program's rules in an index built by the
+    // shell's finds nothing.
+    if (cn.Execute(QStringLiteral("DELETE FROM KvOrdemTexto")) < 0
+        || cn.Execute(QStringLiteral("INSERT INTO KvOrdemTexto (Texto) VALUES ('abacate'), ('Ábaco'), ('bola'), ('casa'), ('Éter'), ('zebra')")) < 0) {
+        if (error) *error = cn.lastError();
+        return false;
+    }
+    return true;
+}
+
 QString assinaturaGuardada(db::Connection& cn)
 {
     const QString sql = QStringLiteral("SELECT Assinatura FROM EstruturaBD");
@@ -74,6 +88,7 @@ bool CompletaEstruturaEmpresa(db::Connection& cn, QString* error, QStringList* a
     if (marcas.toInt() == 0
         && cn.Execute(QStringLiteral("INSERT INTO MarcaBaseDados (Marca) VALUES (?)"), {QUuid::createUuid().toString(QUuid::WithoutBraces)}) < 0)
         return falha(cn.lastError());
+    if (cn.engine() == db::Engine::SQLite && !poeOrdemTexto(cn, &erro)) return falha(erro);
     if (cn.Execute(QStringLiteral("DELETE FROM EstruturaBD")) < 0
         || cn.Execute(QStringLiteral("INSERT INTO EstruturaBD (Assinatura, DataEstrutura, VersaoPrograma) VALUES (?, ?, ?)"),
                       {assinatura, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
@@ -92,6 +107,48 @@ bool CompletaEstruturaEmpresa(const QString& connectionString, QString* error, Q
         return false;
     }
     return CompletaEstruturaEmpresa(cn, error, alteracoes);
+}
+
+namespace {
+// The accented words found through the index by the program's comparison: 2 when the index
+// is in the program's order.
+int ordemTextoPeloIndice(db::Connection& cn, QString* error)
+{
+    const QVariant n = cn.Scalar(QStringLiteral("SELECT COUNT(DISTINCT Texto) FROM KvOrdemTexto INDEXED BY IX_KvOrdemTexto_Texto "
+                                                "WHERE Texto IN ('ÁBACO', 'éter')"));
+    if (!n.isValid()) {
+        if (error) *error = cn.lastError();
+        return -1;
+    }
+    return n.toInt();
+}
+} // namespace
+
+bool ReconstroiIndicesTexto(db::Connection& cn, QString* error, bool* reconstruidos)
+{
+    if (reconstruidos) *reconstruidos = false;
+    if (cn.engine() != db::Engine::SQLite) return true;
+    auto falha = [&](const QString& e) {
+        if (error) *error = QStringLiteral("Não foi possível reconstruir os índices da base de dados: ") + e;
+        return false;
+    };
+    QString erro;
+    int achados = ordemTextoPeloIndice(cn, &erro);
+    if (achados == 2) return true;
+    if (achados < 0) return falha(erro);
+    db::Transaccao t(cn);
+    if (!t.ok()) return falha(cn.lastError());
+    // Another sale point may have rebuilt them while this one waited for the write lock.
+    if ((achados = ordemTextoPeloIndice(cn, &erro)) == 2) return t.Commit() || falha(cn.lastError());
+    if (achados < 0) return falha(erro);
+    // The words too, in case the outside tool changed them; then every index of a text column.
+    if (!poeOrdemTexto(cn, &erro)) return falha(erro);
+    if (cn.Execute(QStringLiteral("REINDEX NOCASE")) < 0) return falha(cn.lastError());
+    if ((achados = ordemTextoPeloIndice(cn, &erro)) != 2)
+        return falha(achados < 0 ? erro : QStringLiteral("a tabela KvOrdemTexto continua fora de ordem."));
+    if (!t.Commit()) return falha(cn.lastError());
+    if (reconstruidos) *reconstruidos = true;
+    return true;
 }
 
 const QStringList& TabelasEssenciais()

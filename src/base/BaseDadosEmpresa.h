@@ -23,6 +23,14 @@ bool CompletaEstruturaEmpresa(const QString& connectionString, QString* error = 
 // The same on an open connection (tests, the creation of a company).
 bool CompletaEstruturaEmpresa(db::Connection& cn, QString* error = nullptr, QStringList* alteracoes = nullptr);
 
+// On SQLite: whether the text indexes are still ordered by the program's comparison. A plain
+// sqlite3 shell's VACUUM or REINDEX rebuilds them by its own NOCASE (A-Z only), and the
+// program's look-ups then miss accented rows. One read through the index of KvOrdemTexto
+// tells; when its answer is wrong, every NOCASE index is rebuilt by the program's rules in a
+// write transaction of its own (*reconstruidos set). PostgreSQL: nothing to do. False with
+// the reason when the rebuild fails (the database is then as it was).
+bool ReconstroiIndicesTexto(db::Connection& cn, QString* error = nullptr, bool* reconstruidos = nullptr);
+
 // Whether the database of the connection string is a company database of this program
 // that can be worked on, found out read-only before anything writes to it: on SQLite the
 // engine's quick integrity check; on both engines each table the start reads (company

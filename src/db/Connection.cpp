@@ -1196,8 +1196,9 @@ bool Connection::setUpSqlite()
         lastError_ = err;
         return false;
     }
-    // Indexes built under SQLite's own NOCASE (a file from before, or written by a plain
-    // shell) are rebuilt once under ours, which orders accented letters differently.
+    // Indexes built under SQLite's own NOCASE (a file from before) are rebuilt once under
+    // ours, which orders accented letters differently; a plain shell's VACUUM or REINDEX after
+    // that is found by the start's look-up in KvOrdemTexto.
     constexpr int kNocaseProprio = 0x1000;
     if (!ReadOnly) {
         int versao = 0;
