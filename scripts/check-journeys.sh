@@ -65,11 +65,13 @@ while IFS= read -r -d '' f; do
     inc=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*([<"][^">]+[">]).*/\1/' <<<"$line")
     path=${inc:1:${#inc}-2}
     [ "$inc" = '"journeys/Jornada.h"' ] && continue
+    # The journeys' shared steps: a file of this folder, held to the same rule.
+    [ "$inc" = '"journeys/PassosComuns.h"' ] && continue
     [ "$name" = "Jornada.cpp" ] && [ "$inc" = '"app/Programa.h"' ] && continue
     # Quoted: a header of this tree (relative paths too). Angled: one that exists under src/,
     # or any support header of the tests'.
     if [[ "$inc" == \"* ]] || [ -e "$src/$path" ] || [[ "$path" == support/* ]] || [[ "$path" == e2e/* ]] || [[ "$path" == *..* ]]; then
-      echo "journey check: $name includes $path (journeys include journeys/Jornada.h only)"
+      echo "journey check: $name includes $path (journeys include journeys/Jornada.h and their shared steps only)"
       bad=1
     fi
   done < <(grep -E '^[[:space:]]*#[[:space:]]*include' "$f" || true)

@@ -132,6 +132,10 @@ bool ReconstroiIndicesTexto(db::Connection& cn, QString* error, bool* reconstrui
         if (error) *error = QStringLiteral("Não foi possível reconstruir os índices da base de dados: ") + e;
         return false;
     };
+    // A database from before the look-up table has its indexes rebuilt by the connection.
+    const QVariant tabela = cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'KvOrdemTexto'"));
+    if (!tabela.isValid()) return falha(cn.lastError());
+    if (tabela.toInt() == 0) return true;
     QString erro;
     int achados = ordemTextoPeloIndice(cn, &erro);
     if (achados == 2) return true;

@@ -442,6 +442,9 @@ bool preparaRestauro(const QString& novo, const QString& vivo, const Identidade&
             *erro = cn.lastError();
             return false;
         }
+        // A copy compacted by a plain sqlite3 shell has its text indexes in the shell's order,
+        // which the check would take for damage: put in the program's first.
+        if (!base::ReconstroiIndicesTexto(cn, erro)) return false;
         db::Recordset rs = cn.OpenRecordset(QStringLiteral("PRAGMA integrity_check(20)"));
         if (!rs.ok()) {
             *erro = QStringLiteral("a cópia está danificada: ") + rs.error();

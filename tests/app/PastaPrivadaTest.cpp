@@ -84,6 +84,7 @@ TEST(PastaPrivada, TheDatabaseAndItsWalAndShmAreMadeOwnerOnly)
     const QString base = dir.filePath("empresa.db");
     {
         db::Connection cn;
+        cn.CriaFicheiro = true;
         ASSERT_TRUE(cn.Open("Provider=SQLite;Data Source=" + base)) << cn.lastError().toStdString();
         ASSERT_GE(cn.Execute("CREATE TABLE t (a INTEGER)"), 0);
         ASSERT_GE(cn.Execute("INSERT INTO t VALUES (1)"), 0);

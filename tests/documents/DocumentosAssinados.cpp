@@ -120,6 +120,10 @@ DocumentosAssinados::Escrito DocumentosAssinados::escreve(const Documento& d, db
     }
     if (d.estado != 0 && ligacao.Execute(QStringLiteral("UPDATE Documento SET Facturado = ? WHERE IdDocumento = ? AND Facturado = 0"), {d.estado, r.id}) != 1)
         return {false, ligacao.lastError()};
+    if (!d.operador.isEmpty()
+        && (ligacao.Execute(QStringLiteral("UPDATE Documento SET ControloUser = ? WHERE IdDocumento = ?"), {d.operador, r.id}) != 1
+            || ligacao.Execute(QStringLiteral("UPDATE LinhaDocumento SET ControloUser = ? WHERE IdDocumento = ?"), {d.operador, r.id}) < 0))
+        return {false, ligacao.lastError()};
     r.ok = s->editar.AssinarDocumentoFT(r.numero, r.id, d.data);
     r.mensagem = s->editar.Mensagem();
     if (r.ok && !t.Commit()) return {false, ligacao.lastError()};

@@ -42,6 +42,7 @@ protected:
         QString nif;                // the customer's tax number
         QString nome;               // the customer's name
         QString txtNumero;          // the number as printed, "%1" the number ("" none)
+        QString operador;           // ControloUser of the document and its lines ("" left alone)
         bool numeraLinhas = false;  // lines numbered 1, 2... (else left unnumbered, as the writer does)
         int estado = 1;             // the state it is signed in (0: left open)
         std::vector<Linha> linhas = {Linha()};

@@ -172,11 +172,13 @@ TEST_P(EnviaEmailTest, ToolRouteSendsRemovesMarkerAndRecords)
     EXPECT_FALSE(QFile::exists(f("T1_D9.txt")));
     EXPECT_TRUE(registo(1, 9).startsWith("1|"));
 
-    // Through EnviarMensagem, on a server that refuses the login: the marker stays, so the
-    // send failed; it is removed and nothing is recorded.
+    // Through EnviarMensagem, on a server that refuses the login: the tool fails, which the
+    // runner's box tells (no second one); the marker is removed and nothing is recorded.
     config::configBase().EmailSenha = "errada";
+    kvtest::dialogs().clear();
     EXPECT_FALSE(envio.EnviarMensagem("cliente@exemplo.pt", "", "", "B", f("msg.txt"), "", 1, 10));
-    EXPECT_EQ(envio.Mensagem, "Falhou o envio do email...");
+    EXPECT_TRUE(envio.Mensagem.isEmpty()) << envio.Mensagem.toStdString();
+    EXPECT_EQ(kvtest::dialogs().calls.size(), 1u);
     EXPECT_FALSE(QFile::exists(f("T1_D10.txt")));
     EXPECT_EQ(registo(1, 10), "<none>");
 

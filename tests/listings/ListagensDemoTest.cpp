@@ -88,7 +88,7 @@ protected:
                  .arg(base + iva, 0, 'f', 2)
                  .arg(QString::fromLatin1(operador))
                  .arg(estado == 2 ? 2 : 1)
-                 .arg(estado == 0 ? QString() : QStringLiteral("QXNzaW5hZG8=")));
+                 .arg(QString()));
         const int id = cn().Scalar(QStringLiteral("SELECT MAX(IdDocumento) FROM Documento")).toInt();
         for (const auto& [ref, q, liq, taxa] : linhas)
             exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, RefProduto, QuantLinhaDoc, LiquidoLinhaDoc, TotIvaLinhaDoc, "
@@ -99,6 +99,8 @@ protected:
                      .arg(std::round(liq * taxa) / 100, 0, 'f', 2)
                      .arg(taxa)
                      .arg(QString::fromLatin1(ref)));
+        // Signed last, as the program signs: a signed document takes no more lines.
+        if (estado != 0) exec(QStringLiteral("UPDATE Documento SET SAFT_Assinatura = 'QXNzaW5hZG8=' WHERE IdDocumento = %1").arg(id));
     }
     void vendas()
     {

@@ -35,9 +35,10 @@ protected:
         return id;
     }
     // A closed, signed simplified invoice of the final consumer: two lines, 24.60.
-    qint32 simplificada()
+    qint32 simplificada(const QString& operador = QString())
     {
         Documento d(fs_, data_, Currency::fromRaw(246000), 1);
+        d.operador = operador;
         d.linhas = {Linha(1, Currency(10), Currency(23)), Linha(2, Currency(10), Currency(23), {}, {}, 2)};
         d.txtNumero = QStringLiteral("FS A/%1");
         d.nome = QStringLiteral("Consumidor final");
@@ -270,9 +271,7 @@ TEST_P(GeraDocumentoTest, OrigemQueNaoBateNaoGeraDocumentoAssinado)
 TEST_P(GeraDocumentoTest, DocumentoGeradoEDeQuemOGera)
 {
     users::userFact().CODIGO = QStringLiteral("DEMO");
-    const qint32 origem = simplificada();
-    exec(QStringLiteral("UPDATE Documento SET ControloUser = 'DEMO' WHERE IdDocumento = %1").arg(origem));
-    exec(QStringLiteral("UPDATE LinhaDocumento SET ControloUser = 'DEMO' WHERE IdDocumento = %1").arg(origem));
+    const qint32 origem = simplificada(QStringLiteral("DEMO"));
     const int registos = inteiro(QStringLiteral("SELECT COUNT(*) FROM InfoBase"));
     users::userFact().CODIGO = QStringLiteral("SUPER");
     GeraDocumento::Resultado ft, nc;

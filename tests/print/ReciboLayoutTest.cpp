@@ -330,7 +330,9 @@ TEST_P(ReciboLayoutTest, CertificationPhraseAndInternalUseNotice)
 // "not certified"; its state is its situation, so a settled one reads as no open document.
 TEST_P(ReciboLayoutTest, ReceiptPhraseAndStateAsTheyAre)
 {
+    assina();
     const QString assinatura = cn().Scalar("SELECT SAFT_Assinatura FROM CCorrente WHERE IdCC = 4").toString();
+    ASSERT_FALSE(assinatura.isEmpty());
     struct Caso {
         const char* nome;
         bool assinado;
@@ -345,7 +347,7 @@ TEST_P(ReciboLayoutTest, ReceiptPhraseAndStateAsTheyAre)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        exec(QStringLiteral("UPDATE CCorrente SET SituacaoCC = %1, SAFT_Assinatura = %2 WHERE IdCC = 4")
+        execSemGuarda(QStringLiteral("UPDATE CCorrente SET SituacaoCC = %1, SAFT_Assinatura = %2 WHERE IdCC = 4")
                  .arg(c.situacao)
                  .arg(c.assinado ? DV2004RotinasBase::SQLTexto(assinatura) : QStringLiteral("NULL")));
         const QStringList paginas = paginasPdf(pdf(10, 4, QStringLiteral("Estado.pdf")));
@@ -689,7 +691,7 @@ TEST_P(ReciboLayoutTest, DirectPrintsGoWhereThePrinterDefinitionSays)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        exec("UPDATE CCorrente SET PrintDoc = 0");
+        execSemGuarda("UPDATE CCorrente SET PrintDoc = 0");
         cn().Exec(QStringLiteral("UPDATE Modelos SET ImpressoraModelo = ? WHERE CodModelo = ?"),
                   {QString::fromLatin1(c.doMapa), QString::fromLatin1(c.modelo)});
         kvtest::dialogs().clear();

@@ -69,6 +69,9 @@ protected:
     void createCompanyDatabase(bool demo = false);
     // Executes or fails the test with the statement and the error.
     void exec(const QString& sql);
+    // The same below the database's guard of signed documents, put back afterwards: a fixture
+    // setting a signed row to a state the program never writes (unsigned, never printed).
+    void execSemGuarda(const QString& sql);
 
     std::unique_ptr<TempDatabase> db_;
     std::unique_ptr<db::Connection> cn_;

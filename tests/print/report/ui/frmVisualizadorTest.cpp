@@ -1,4 +1,5 @@
 #include "print/report/Relatorio.h"
+#include "print/report/ui/DialogoImpressao.h"
 #include "print/report/ui/ImpressaoRelatorio.h"
 #include "print/report/ui/frmVisualizador.h"
 #include "support/EcraTeste.h"
@@ -10,7 +11,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QMenu>
-#include <QPrintDialog>
+#include <QComboBox>
+#include <QPrinterInfo>
 #include <QPrinter>
 #include <QTest>
 #include <QToolButton>
@@ -201,25 +203,29 @@ TEST(frmVisualizador, RunAndShowReportsFailureOrOpens)
     EXPECT_EQ(titulo, QStringLiteral("Pré-visualização de teste"));
 }
 
-// "Print to file" in the print dialog writes the pages and marks nothing: a file is no print.
-TEST(frmVisualizador, PrintToFileMarksNothing)
+// The print dialog is the program's own: it offers the machine's printers and no file (Qt's
+// "print to file" would browse with a dialog that reads files by content), and a cancel
+// marks nothing.
+TEST(frmVisualizador, ThePrintDialogOffersPrintersOnlyAndACancelMarksNothing)
 {
     Relatorio rel;
     visMonta(rel);
     ASSERT_TRUE(rel.Run());
     int marcas = 0;
     rel.Impresso = [&](int, int) { ++marcas; };
-    QTemporaryDir tmp;
-    const QString pdf = tmp.filePath(QStringLiteral("impresso.pdf"));
+    QStringList oferecidas;
+    bool proprio = false, comCampoTexto = true;
     kvtest::quandoModal([&](QWidget* w) {
-        auto* d = qobject_cast<QPrintDialog*>(w);
-        ASSERT_TRUE(d);
-        d->printer()->setOutputFormat(QPrinter::PdfFormat);
-        d->printer()->setOutputFileName(pdf);
-        d->done(QDialog::Accepted);
+        proprio = qobject_cast<report::DialogoImpressao*>(w) != nullptr;
+        comCampoTexto = !w->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly).isEmpty();
+        if (auto* c = w->findChild<QComboBox*>())
+            for (int i = 0; i < c->count(); ++i) oferecidas << c->itemText(i);
+        static_cast<QDialog*>(w)->reject();
     });
     QString erro;
     EXPECT_TRUE(ImprimeRelatorio(rel, QString(), true, nullptr, &erro)) << erro.toStdString();
-    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_TRUE(proprio);
+    EXPECT_FALSE(comCampoTexto);
+    EXPECT_EQ(oferecidas, QPrinterInfo::availablePrinterNames());
     EXPECT_EQ(marcas, 0);
 }
