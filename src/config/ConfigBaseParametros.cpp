@@ -2,6 +2,7 @@
 // characters) and ConfigBIG (long values, at most 500). Each key has one entry below, in
 // the order the savers write the rows; the loader finds the same entries by key.
 #include "db/RotinasEstrutura.h"
+#include "base/ValoresPrograma.h"
 #include "crypto/cls2004Criptar.h"
 #include "crypto/Cls2001Criptar.h"
 #include "config/Cls2004Empresa.h"
@@ -665,16 +666,17 @@ void ConfigBase::SaveParametrosBIG(db::Connection& cn)
     }
 }
 
-// The e-mail password is kept under a fixed key of two characters.
+// The e-mail password is kept under a key every sale point of the company reads alike: a
+// setting of its own, the earlier built-in key its default.
 namespace {
-const QString kChaveEmail = QStringLiteral("#%");
+QString chaveEmail() { return DV2004RotinasBase::LerRegisto(QStringLiteral("Email"), QStringLiteral("ChaveSenha"), QStringLiteral("#%")); }
 }
 
 QString ConfigBase::EncryptaSenhaEmail(const QString& texto)
 {
     if (texto.isEmpty()) return {};
     crypto::cls2004Criptar c;
-    c.DoEncrypta(texto.trimmed(), kChaveEmail);
+    c.DoEncrypta(texto.trimmed(), chaveEmail());
     return c.texto();
 }
 
@@ -682,7 +684,7 @@ QString ConfigBase::DescryptaSenhaEmail(const QString& texto)
 {
     if (texto.isEmpty()) return {};
     crypto::cls2004Criptar c;
-    c.DoDescrypta(texto.trimmed(), kChaveEmail);
+    c.DoDescrypta(texto.trimmed(), chaveEmail());
     return c.texto();
 }
 

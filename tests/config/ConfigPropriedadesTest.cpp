@@ -1,4 +1,6 @@
 #include "ConfigTestSupport.h"
+#include "base/RegistoUtilizador.h"
+#include "base/ValoresPrograma.h"
 #include "config/ConfigBase.h"
 #include "config/clsVarqCfgBase.h"
 
@@ -170,6 +172,13 @@ TEST(ConfigBaseDefaults, DataSourceReplacementAndPasswordCipher)
     EXPECT_FALSE(c.isEmpty());
     EXPECT_EQ(ConfigBase::DescryptaSenhaEmail(c), "pass");
     EXPECT_EQ(ConfigBase::DescryptaSenhaEmail(QStringLiteral("nao foi cifrado")), "");
+    // The key is a setting of its own (the earlier built-in one its default).
+    const QString app = DV2004RotinasBase::NomeAplicacaoRegisto();
+    RegistoUtilizador::SaveSetting(app, QStringLiteral("Email"), QStringLiteral("ChaveSenha"), QStringLiteral("outra chave"));
+    const QString outra = ConfigBase::EncryptaSenhaEmail(QStringLiteral("pass"));
+    EXPECT_EQ(ConfigBase::DescryptaSenhaEmail(outra), "pass");
+    RegistoUtilizador::SaveSetting(app, QStringLiteral("Email"), QStringLiteral("ChaveSenha"), QStringLiteral("#%"));
+    EXPECT_NE(outra, ConfigBase::EncryptaSenhaEmail(QStringLiteral("pass")));
 }
 
 TEST(ConfigBaseDefaults, PageMarginsAreTheUsers)
