@@ -2,7 +2,8 @@
 # Keeps the journeys (tests/journeys/) on their side of the screen.
 #   scripts/check-journeys.sh [journeys folder] [program source root]
 #     Fails when a journey source includes any header by a quoted path other than the
-#     harness's, or one of the program's (found under src/) or of the tests' support. The
+#     harness's or a header of the journeys' folder (journeys/<name>.h, checked as they are),
+#     or one of the program's (found under src/) or of the tests' support. The
 #     harness (Jornada.cpp) may include the program's entry, app/Programa.h, and nothing else
 #     of src/. Its own probes (sonda/) are left out.
 #   scripts/check-journeys.sh --objects <object files...>
@@ -65,13 +66,13 @@ while IFS= read -r -d '' f; do
     inc=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*([<"][^">]+[">]).*/\1/' <<<"$line")
     path=${inc:1:${#inc}-2}
     [ "$inc" = '"journeys/Jornada.h"' ] && continue
-    # The journeys' shared steps: a file of this folder, held to the same rule.
-    [ "$inc" = '"journeys/PassosComuns.h"' ] && continue
+    # A header of the journeys' own folder (steps and checks they share), itself checked here.
+    [[ "$inc" == \"journeys/*.h\" ]] && [[ "$path" != *..* ]] && [ -f "$dir/${path#journeys/}" ] && continue
     [ "$name" = "Jornada.cpp" ] && [ "$inc" = '"app/Programa.h"' ] && continue
     # Quoted: a header of this tree (relative paths too). Angled: one that exists under src/,
     # or any support header of the tests'.
-    if [[ "$inc" == \"* ]] || [ -e "$src/$path" ] || [[ "$path" == support/* ]] || [[ "$path" == e2e/* ]] || [[ "$path" == *..* ]]; then
-      echo "journey check: $name includes $path (journeys include journeys/Jornada.h and their shared steps only)"
+    if [[ "$inc" == \"* ]] || [ -e "$src/$path" ] || [[ "$path" == support/* ]] || [[ "$path" == *..* ]]; then
+      echo "journey check: $name includes $path (journeys include journeys/Jornada.h and their own folder's headers only)"
       bad=1
     fi
   done < <(grep -E '^[[:space:]]*#[[:space:]]*include' "$f" || true)

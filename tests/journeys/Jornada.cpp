@@ -50,6 +50,8 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <csignal>
+#include <pthread.h>
+#include <signal.h>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -201,6 +203,28 @@ bool envia(int fd, const QByteArray& b)
 {
     const quint32 n = quint32(b.size());
     return escreveTudo(fd, reinterpret_cast<const char*>(&n), sizeof n) && escreveTudo(fd, b.constData(), size_t(b.size()));
+}
+
+// The same to a program that may have been killed meanwhile: its end of the pipe gone, the
+// write fails instead of raising SIGPIPE in the journey (blocked on this thread for the write,
+// and one it raised taken back; ignoring it in the process would pass the ignoring on to
+// the program processes it starts).
+bool enviaAoPrograma(int fd, const QByteArray& b)
+{
+    sigset_t pipe, antes;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    sigset_t pendentes;
+    sigpending(&pendentes);
+    const bool jaPendente = sigismember(&pendentes, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, &antes);
+    const bool ok = envia(fd, b);
+    if (!ok && !jaPendente) {
+        const timespec zero{0, 0};
+        while (sigtimedwait(&pipe, nullptr, &zero) < 0 && errno == EINTR) {}
+    }
+    pthread_sigmask(SIG_SETMASK, &antes, nullptr);
+    return ok;
 }
 
 bool recebe(int fd, QByteArray* b, int ms, bool* esgotado = nullptr)
@@ -1015,6 +1039,14 @@ struct Jornada::Estado {
     pid_t filho = -1;
     int pedidos = -1, respostas = -1;
     int saida = -1; // its exit code once it ended
+    // The pid is given up only under this lock, so a kill from another thread never reaches
+    // a process reaped meanwhile (or another that took its number).
+    std::mutex m;
+    // A kill to come (mataDaquiA) and its call-off.
+    std::thread assassino;
+    std::mutex mAssassino;
+    std::condition_variable cvAssassino;
+    bool chamadoOff = false;
 
     // Reaped when it has ended (waiting up to ms); true when no process is left.
     bool colhe(int ms)
@@ -1022,23 +1054,48 @@ struct Jornada::Estado {
         QElapsedTimer t;
         t.start();
         for (;;) {
-            if (filho < 0) return true;
-            int st = 0;
-            const pid_t r = ::waitpid(filho, &st, WNOHANG);
-            if (r == filho || (r < 0 && errno == ECHILD)) {
-                saida = r == filho ? codigoSaida(st) : -1;
-                filho = -1;
-                return true;
+            {
+                std::lock_guard<std::mutex> g(m);
+                if (filho < 0) return true;
+                int st = 0;
+                const pid_t r = ::waitpid(filho, &st, WNOHANG);
+                if (r == filho || (r < 0 && errno == ECHILD)) {
+                    saida = r == filho ? codigoSaida(st) : -1;
+                    filho = -1;
+                    return true;
+                }
             }
             if (t.elapsed() >= ms) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
+    void sinal(int s)
+    {
+        std::lock_guard<std::mutex> g(m);
+        if (filho >= 0) ::kill(filho, s);
+    }
     void mata()
     {
-        if (filho < 0) return;
-        ::kill(filho, SIGKILL);
+        sinal(SIGKILL);
         colhe(10000);
+    }
+    void matar(int ms)
+    {
+        desmarca();
+        chamadoOff = false;
+        assassino = std::thread([this, ms] {
+            std::unique_lock<std::mutex> g(mAssassino);
+            if (!cvAssassino.wait_for(g, std::chrono::milliseconds(ms), [this] { return chamadoOff; })) sinal(SIGKILL);
+        });
+    }
+    void desmarca()
+    {
+        {
+            std::lock_guard<std::mutex> g(mAssassino);
+            chamadoOff = true;
+        }
+        cvAssassino.notify_all();
+        if (assassino.joinable()) assassino.join();
     }
     void fechaFios()
     {
@@ -1054,7 +1111,8 @@ Jornada::Jornada(Motor motor) : motor_(motor), e_(std::make_unique<Estado>())
     raiz_ = QFileInfo(e_->temp->path()).canonicalFilePath();
     pasta_ = raiz_ + QStringLiteral("/posto");
     QDir().mkpath(pasta_);
-    QDir().mkpath(raiz_ + QStringLiteral("/definicoes"));
+    definicoes_ = raiz_ + QStringLiteral("/definicoes");
+    QDir().mkpath(definicoes_);
     if (motor_ == Motor::PostgreSQL) {
         if (pgDeixado()) {
             impedimento_ = QStringLiteral("PostgreSQL left out of this run (KRAVELO_SKIP_PG)");
@@ -1068,15 +1126,29 @@ Jornada::Jornada(Motor motor) : motor_(motor), e_(std::make_unique<Estado>())
                 basePg_.clear();
                 impedimento_ = QStringLiteral("PostgreSQL: %1").arg(erro);
             }
+            donoBase_ = !basePg_.isEmpty();
         }
     }
 }
 
+std::unique_ptr<Jornada> Jornada::outroPosto(const Jornada& primeiro)
+{
+    // Made as a SQLite one (no database of its own), then given the first one's.
+    std::unique_ptr<Jornada> j(new Jornada(Motor::SQLite));
+    j->motor_ = primeiro.motor_;
+    j->impedimento_ = primeiro.impedimento_;
+    j->basePg_ = primeiro.basePg_;
+    j->definicoes_ = primeiro.definicoes_;
+    j->primeiro_ = primeiro.pasta_;
+    return j;
+}
+
 Jornada::~Jornada()
 {
+    e_->desmarca();
     e_->mata();
     e_->fechaFios();
-    if (!basePg_.isEmpty()) pgComando(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(basePg_), nullptr);
+    if (donoBase_) pgComando(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(basePg_), nullptr);
 }
 
 QString Jornada::caminho(const QString& relativo) const { return QDir(pasta_).absoluteFilePath(relativo); }
@@ -1092,7 +1164,12 @@ QByteArray leRegisto(const QString& f)
 bool Jornada::criaDemo(QString* erro)
 {
     if (!impedimento_.isEmpty()) return *erro = impedimento_, false;
-    if (motor_ == Motor::PostgreSQL) {
+    if (!primeiro_.isEmpty()) {
+        // A further till of the same company: what the installer copies from the first one.
+        for (const char* n : {"InstDV.txt", "mykeyEnc.pem", "mykeyPU.pem"})
+            if (!QFile::copy(QDir(primeiro_).filePath(QLatin1String(n)), caminho(QLatin1String(n))))
+                return *erro = QStringLiteral("%1 is not copied from %2").arg(QLatin1String(n), primeiro_), false;
+    } else if (motor_ == Motor::PostgreSQL) {
         // The company's database named in the connection file before the demo is made.
         const QString admin = pgAdmin();
         QString port = valorLigacao(admin, {QStringLiteral("PORT")});
@@ -1104,7 +1181,7 @@ bool Jornada::criaDemo(QString* erro)
     }
     // The run command's demo, made by a process of its own as the run command makes it.
     const QString log = raiz_ + QStringLiteral("/demo.log");
-    const pid_t p = arranca({QStringLiteral("kravelo"), QStringLiteral("--create-demo"), pasta_}, log, raiz_ + QStringLiteral("/definicoes"), QString(),
+    const pid_t p = arranca({QStringLiteral("kravelo"), QStringLiteral("--create-demo"), pasta_}, log, definicoes_, QString(),
                             false, -1, -1);
     if (p < 0) return *erro = QStringLiteral("the program's process does not start"), false;
     int st = 0;
@@ -1131,7 +1208,7 @@ int Jornada::corre(const QStringList& switches, const std::function<void(Jornada
     QFile::remove(log);
     QStringList a{QStringLiteral("kravelo"), QStringLiteral("--posto"), pasta_};
     a << switches;
-    const pid_t p = arranca(a, log, raiz_ + QStringLiteral("/definicoes"), ecraOffscreen(raiz_, e_->ecra), true, ida[0], volta[1]);
+    const pid_t p = arranca(a, log, definicoes_, ecraOffscreen(raiz_, e_->ecra), true, ida[0], volta[1]);
     if (p < 0) {
         for (int fd : {ida[0], ida[1], volta[0], volta[1]}) ::close(fd);
         throw Falha("the program's process does not start");
@@ -1151,6 +1228,7 @@ int Jornada::corre(const QStringList& switches, const std::function<void(Jornada
         ADD_FAILURE() << "journey: " << f.what();
     }
     sai();
+    e_->desmarca();
     e_->fechaFios();
     const QByteArray b = leRegisto(log);
     e_->registo += QString::fromLocal8Bit(b);
@@ -1229,7 +1307,7 @@ QVariant Jornada::pede(const QString& op, const QVariantList& args)
     QByteArray r;
     bool esgotado = false;
     // The program's end closes its side: the answer's absence says it ended.
-    if (!envia(e_->pedidos, b) || !recebe(e_->respostas, &r, 200000, &esgotado)) {
+    if (!enviaAoPrograma(e_->pedidos, b) || !recebe(e_->respostas, &r, 200000, &esgotado)) {
         if (esgotado) {
             e_->mata();
             throw Falha("the program's process did not answer (a hang)");
@@ -1251,6 +1329,12 @@ QVariant Jornada::pede(const QString& op, const QVariantList& args)
 }
 
 bool Jornada::aCorrer() const { return !e_->colhe(0); }
+
+void Jornada::mataDaquiA(int ms)
+{
+    if (e_->filho < 0) throw Falha("the program is not running");
+    e_->matar(ms);
+}
 
 void Jornada::esperaQue(const std::function<bool()>& cond, const QString& oque, int ms)
 {
@@ -1481,7 +1565,7 @@ void Jornada::pausa(int ms)
 
 void Jornada::definePorta(int n, const QString& dispositivo)
 {
-    QSettings s(raiz_ + QStringLiteral("/definicoes/KRAVELO.ini"), QSettings::IniFormat);
+    QSettings s(definicoes_ + QStringLiteral("/KRAVELO.ini"), QSettings::IniFormat);
     s.setValue(QStringLiteral("PORTAS/COM%1").arg(n), dispositivo);
     s.sync();
 }
@@ -1641,9 +1725,7 @@ QByteArray Serie::pedidos() const
 QList<Linha> Jornada::linhas(const QString& sql)
 {
     QList<Linha> r;
-    QFile inst(caminho(QStringLiteral("InstDV.txt")));
-    if (!inst.open(QIODevice::ReadOnly)) throw Falha("no InstDV.txt in the folder");
-    const QString cs = QString::fromUtf8(inst.readLine()).trimmed();
+    const QString cs = ligacao();
     if (valorLigacao(cs, {QStringLiteral("Provider")}).compare(QStringLiteral("SQLite"), Qt::CaseInsensitive) == 0) {
         sqlite3* db = nullptr;
         const QByteArray ficheiro = valorLigacao(cs, {QStringLiteral("Data Source")}).toUtf8();
@@ -1706,14 +1788,14 @@ QList<Linha> Jornada::linhas(const QString& sql)
     return r;
 }
 
-void Jornada::sistemaExterno(const QString& nome, const QStringList& sql)
+namespace {
+// The statements run in order with the engine's own client: on SQLite on `ficheiroSqlite`
+// (made when missing), on PostgreSQL on the connection's database. Throws on the first that
+// fails.
+void executaSql(const QString& cs, const QString& ficheiroSqlite, const QStringList& sql)
 {
-    QFile inst(caminho(QStringLiteral("InstDV.txt")));
-    if (!inst.open(QIODevice::ReadOnly)) throw Falha("no InstDV.txt in the folder");
-    const QString cs = QString::fromUtf8(inst.readLine()).trimmed();
     if (valorLigacao(cs, {QStringLiteral("Provider")}).compare(QStringLiteral("SQLite"), Qt::CaseInsensitive) == 0) {
-        const QString empresa = valorLigacao(cs, {QStringLiteral("Data Source")});
-        const QByteArray ficheiro = QFileInfo(caminho(empresa)).dir().filePath(nome + QStringLiteral(".db")).toUtf8();
+        const QByteArray ficheiro = ficheiroSqlite.toUtf8();
         sqlite3* db = nullptr;
         if (sqlite3_open_v2(ficheiro.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
             const QString e = QString::fromUtf8(sqlite3_errmsg(db));
@@ -1739,8 +1821,7 @@ void Jornada::sistemaExterno(const QString& nome, const QStringList& sql)
         PQfinish(c);
         throw Falha(("libpq: " + e).toStdString());
     }
-    const QStringList todos = QStringList{QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + nome, QStringLiteral("SET search_path TO ") + nome} + sql;
-    for (const QString& s : todos) {
+    for (const QString& s : sql) {
         PGresult* res = PQexec(c, s.toUtf8().constData());
         const ExecStatusType st = PQresultStatus(res);
         if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
@@ -1752,6 +1833,31 @@ void Jornada::sistemaExterno(const QString& nome, const QStringList& sql)
         PQclear(res);
     }
     PQfinish(c);
+}
+} // namespace
+
+QString Jornada::ligacao() const
+{
+    QFile inst(caminho(QStringLiteral("InstDV.txt")));
+    if (!inst.open(QIODevice::ReadOnly)) throw Falha("no InstDV.txt in the folder");
+    return QString::fromUtf8(inst.readLine()).trimmed();
+}
+
+void Jornada::sistemaExterno(const QString& nome, const QStringList& sql)
+{
+    const QString cs = ligacao();
+    if (motor_ == Motor::SQLite) {
+        const QString empresa = caminho(valorLigacao(cs, {QStringLiteral("Data Source")}));
+        executaSql(cs, QFileInfo(empresa).dir().filePath(nome + QStringLiteral(".db")), sql);
+    } else {
+        executaSql(cs, {}, QStringList{QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + nome, QStringLiteral("SET search_path TO ") + nome} + sql);
+    }
+}
+
+void Jornada::instala(const QStringList& sql)
+{
+    const QString cs = ligacao();
+    executaSql(cs, caminho(valorLigacao(cs, {QStringLiteral("Data Source")})), sql);
 }
 
 QVariant Jornada::valor(const QString& sql)

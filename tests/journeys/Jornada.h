@@ -14,8 +14,8 @@
 // text counts only text on screen. The run's result is the program process's exit code.
 // Every wait has a limit; a failed wait throws Falha with a listing of the screen.
 //
-// Journey sources include this header only, and their objects use no symbol of the program
-// (scripts/check-journeys.sh).
+// Journey sources include this header and the journeys' own shared ones only, and their
+// objects use no symbol of the program (scripts/check-journeys.sh).
 #include <QByteArray>
 #include <QJsonObject>
 #include <QPoint>
@@ -55,6 +55,12 @@ public:
     // A folder of its own, its own per-user settings folder and, on PostgreSQL, a database of
     // its own on the test command's server (dropped at the end).
     explicit Jornada(Motor motor);
+    // A further sale point of the company `primeiro` keeps, on the same machine: a folder of
+    // its own, the same user (his per-user settings folder) and the same database. Its criaDemo
+    // sets it up as a shop's installer sets up a further till: the first one's connection file
+    // and signing keys copied into its folder, then `kravelo --create-demo <folder>`, which
+    // keeps the company the database already holds. The first one outlives it.
+    static std::unique_ptr<Jornada> outroPosto(const Jornada& primeiro);
     ~Jornada();
     Jornada(const Jornada&) = delete;
     Jornada& operator=(const Jornada&) = delete;
@@ -75,6 +81,10 @@ public:
     // window manager's close key until it ends (one that does not end so fails the journey
     // and is killed). The program process's exit code (128 + the signal when one ended it).
     int corre(const QStringList& switches, const std::function<void(Jornada&)>& guiao);
+    // Kills the running program's process with SIGKILL `ms` from now, as a power cut ends it,
+    // whatever the script is doing then: its next step throws Falha and aCorrer() is false.
+    // A kill still to come when the run ends is called off.
+    void mataDaquiA(int ms);
     // The size of the screen the next runs get (the offscreen platform's one screen), as a
     // user's screen is the one he has; 800x600 unless set.
     void defineEcra(const QSize& tamanho);
@@ -187,6 +197,10 @@ public:
     // "<nome>.db" beside the company's, on PostgreSQL the schema <nome> of the company
     // database, made when missing). Throws on the first that fails.
     void sistemaExterno(const QString& nome, const QStringList& sql);
+    // Rows no screen of the program makes (a till of its own for each further sale point),
+    // written by a shop's installer into the company's database with the engine's own client
+    // before the sale points start: the statements run in order; throws on the first that fails.
+    void instala(const QStringList& sql);
     // A file of the folder (relative path) or anywhere; the files of a folder, by name.
     QByteArray ficheiro(const QString& caminho) const;
     QStringList ficheiros(const QString& pasta, const QString& filtro = QStringLiteral("*")) const;
@@ -206,6 +220,7 @@ public:
 
 private:
     QString caminho(const QString& relativo) const;
+    QString ligacao() const; // the first line of the folder's InstDV.txt
     // One request to the program's process and its answer; throws when the program has ended
     // or does not answer.
     QVariant pede(const QString& op, const QVariantList& args);
@@ -214,7 +229,9 @@ private:
     QString ecraOuNada();
 
     Motor motor_;
-    QString pasta_, raiz_, impedimento_, basePg_;
+    QString pasta_, raiz_, definicoes_, impedimento_, basePg_;
+    QString primeiro_; // the folder of the sale point this one was set up from
+    bool donoBase_ = false;
     std::unique_ptr<Estado> e_;
 };
 

@@ -21,6 +21,25 @@ inline void abreMenu(Jornada& j)
     j.espera(QStringLiteral("Configurações"));
 }
 
+// The till closed from the options menu, its closing confirmed.
+inline void fechaCaixa(Jornada& j)
+{
+    abreMenu(j);
+    j.toca(QStringLiteral("Caixa"));
+    j.toca(QStringLiteral("Fechar o Caixa"));
+    j.esperaJanela(QStringLiteral("FECHAR SESSÃO DO CAIXA"), 30000);
+    j.toca(QStringLiteral("OK"));
+    j.esperaFim(QStringLiteral("FECHAR SESSÃO DO CAIXA"), 60000);
+}
+
+// Whether a row of a table on screen (Jornada::tabela) holds the text in a cell.
+inline bool contemLinha(const QList<QStringList>& t, const QString& texto)
+{
+    for (const QStringList& l : t)
+        if (l.contains(texto)) return true;
+    return false;
+}
+
 // The company's mail server set on "Configurar Empresa" from the open options menu, as a
 // supervisor sets it: address, sender's name, user and password.
 inline void servidorCorreio(Jornada& j, int porta, const QString& nome, const QString& utilizador, const QString& senha)

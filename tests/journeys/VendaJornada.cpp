@@ -5,6 +5,8 @@
 // documents and their signatures, the till movements, the stock, the ticket printer's jobs.
 // KRAVELO_TEST_KEEP=<folder> keeps the tickets in <folder>/venda-<engine>/.
 #include "journeys/Jornada.h"
+#include "journeys/PassosComuns.h"
+#include "journeys/VendasGuardadas.h"
 
 #include <gtest/gtest.h>
 #include <cstdio>
@@ -12,68 +14,11 @@
 namespace {
 using jornada::Jornada;
 using jornada::Linha;
+using jornada::contemLinha;
+using jornada::stock;
+using jornada::verificaSeries;
 
 class VendaJornada : public testing::TestWithParam<jornada::Motor> {};
-
-double stock(Jornada& j, const char* ref)
-{
-    return j.valor(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE RefProduto = '%1'").arg(QLatin1String(ref))).toDouble();
-}
-
-// The text a document's signature covers: issue date, time filed, number, total, the
-// previous document's signature.
-QString textoAssinado(Jornada& j, const Linha& d)
-{
-    const QString anterior = j.valor(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento = %2")
-                                         .arg(d.texto(QStringLiteral("IdTipoDoc")))
-                                         .arg(d.valor(QStringLiteral("NumDocumento")).toLongLong() - 1))
-                                 .toString();
-    QString inserido = d.texto(QStringLiteral("InsertDate")).left(19);
-    inserido.replace(u' ', u'T');
-    return QStringList{d.texto(QStringLiteral("DataEmiDocumento")).trimmed().left(10), inserido, d.texto(QStringLiteral("SAFT_TxtNo")).trimmed(),
-                       QString::number(d.numero(QStringLiteral("TotDoc")), 'f', 2), anterior.trimmed()}
-        .join(u';');
-}
-
-// Every document of every series: numbered without a gap, billed, with lines adding up to its
-// total, settled once in the current account and once in the till, signed.
-int verificaSeries(Jornada& j)
-{
-    const QList<Linha> docs = j.linhas(QStringLiteral(
-        "SELECT IdDocumento, IdTipoDoc, NumDocumento, Facturado, TotDoc, DataEmiDocumento, InsertDate, SAFT_TxtNo, SAFT_Assinatura, "
-        "(SELECT COUNT(*) FROM LinhaDocumento L WHERE L.IdDocumento = D.IdDocumento) AS Linhas, "
-        "(SELECT SUM(LiquidoLinhaDoc + TotIvaLinhaDoc) FROM LinhaDocumento L WHERE L.IdDocumento = D.IdDocumento) AS SomaLinhas, "
-        "(SELECT COUNT(*) FROM CCorrente C WHERE C.IdDocumento = D.IdDocumento AND C.SituacaoCC = 2 AND C.ValorDebCC = D.TotDoc) AS Entradas, "
-        "(SELECT COUNT(*) FROM MovimentoContaB T INNER JOIN CCorrente C ON T.IdMovCC = C.IdCC "
-        "WHERE C.IdDocumento = D.IdDocumento AND T.DebMovConta = D.TotDoc AND T.IdSessao > 0) AS Movimentos "
-        "FROM Documento D ORDER BY IdTipoDoc, NumDocumento"));
-    QString tipo;
-    long long esperado = 0;
-    for (const Linha& d : docs) {
-        if (d.texto(QStringLiteral("IdTipoDoc")) != tipo) {
-            tipo = d.texto(QStringLiteral("IdTipoDoc"));
-            esperado = 0;
-        }
-        SCOPED_TRACE(("document " + d.texto(QStringLiteral("SAFT_TxtNo"))).toStdString());
-        EXPECT_EQ(d.valor(QStringLiteral("NumDocumento")).toLongLong(), ++esperado) << "a number missing or twice";
-        EXPECT_EQ(d.valor(QStringLiteral("Facturado")).toInt(), 1);
-        EXPECT_GT(d.valor(QStringLiteral("Linhas")).toInt(), 0);
-        EXPECT_NEAR(d.numero(QStringLiteral("SomaLinhas")), d.numero(QStringLiteral("TotDoc")), 0.0201);
-        EXPECT_EQ(d.valor(QStringLiteral("Entradas")).toInt(), 1);
-        EXPECT_EQ(d.valor(QStringLiteral("Movimentos")).toInt(), 1);
-        EXPECT_FALSE(d.texto(QStringLiteral("SAFT_Assinatura")).isEmpty());
-        const QString falha = j.verificaAssinatura(textoAssinado(j, d), d.texto(QStringLiteral("SAFT_Assinatura")));
-        EXPECT_TRUE(falha.isEmpty()) << falha.toStdString() << " over " << textoAssinado(j, d).toStdString();
-    }
-    return int(docs.size());
-}
-
-bool contemLinha(const QList<QStringList>& t, const QString& texto)
-{
-    for (const QStringList& l : t)
-        if (l.contains(texto)) return true;
-    return false;
-}
 
 TEST_P(VendaJornada, DoArranqueAoTalao)
 {
@@ -81,7 +26,7 @@ TEST_P(VendaJornada, DoArranqueAoTalao)
     if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
     QString erro;
     ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
-    const double cafe0 = stock(j, "CAF001"), queijo0 = stock(j, "20001");
+    const double cafe0 = stock(j, QStringLiteral("CAF001")), queijo0 = stock(j, QStringLiteral("20001"));
 
     // The scale (model 2: a price line goes out, "S<weight> kg" and "OK" come back) and the pole
     // display on serial ports 1 and 2, pseudo-terminals; the ports' devices set as a
@@ -237,8 +182,8 @@ TEST_P(VendaJornada, DoArranqueAoTalao)
     EXPECT_DOUBLE_EQ(t[0].numero(QStringLiteral("TotalMov")), 10);
     EXPECT_DOUBLE_EQ(t[0].numero(QStringLiteral("TrocoMov")), 3.45);
     EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M03'")).toInt(), 0);
-    EXPECT_DOUBLE_EQ(stock(j, "CAF001"), cafe0 - 3);
-    EXPECT_DOUBLE_EQ(stock(j, "20001"), queijo0 - 0.5);
+    EXPECT_DOUBLE_EQ(stock(j, QStringLiteral("CAF001")), cafe0 - 3);
+    EXPECT_DOUBLE_EQ(stock(j, QStringLiteral("20001")), queijo0 - 0.5);
 
     // The ticket printer's jobs: the opening receipt, then each sale's ticket with its number,
     // its QR code (GS ( k) and the drawer's pulse (ESC p).

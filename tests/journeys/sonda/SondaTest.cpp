@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 namespace {
 using jornada::Falha;
 using jornada::Jornada;
@@ -90,6 +92,40 @@ TEST(Sonda, OResultadoEOCodigoDeSaidaDoPrograma)
     EXPECT_EQ(r, 3);
     // Not closed by the harness: it ended by itself.
     EXPECT_TRUE(j->ficheiro(QStringLiteral("fechada")).isEmpty());
+}
+
+// A kill in the middle of a script is a power cut: the next step fails, the run reports the
+// signal (128 + 9), nothing of the harness closes the window first. A kill still to come when
+// the program ends by itself is called off, and does not hold the run.
+TEST(Sonda, UmaMorteAMeioDoGuiao)
+{
+    std::unique_ptr<Jornada> j(nova());
+    bool falhou = false, correu = true;
+    int r = j->corre({}, [&](Jornada& j) {
+        j.toca(QStringLiteral("Mais"));
+        j.espera(QStringLiteral("Contagem 1"));
+        j.mataDaquiA(300);
+        try {
+            j.espera(QStringLiteral("Nunca"), 30000);
+        } catch (const Falha&) {
+            falhou = true;
+        }
+        correu = j.aCorrer();
+    });
+    EXPECT_TRUE(falhou);
+    EXPECT_FALSE(correu);
+    EXPECT_EQ(r, 128 + 9);
+    EXPECT_TRUE(j->ficheiro(QStringLiteral("fechada")).isEmpty());
+
+    QElapsedTimer t;
+    t.start();
+    r = j->corre({}, [](Jornada& j) {
+        j.mataDaquiA(60000);
+        j.toca(QStringLiteral("Sair 3"));
+        j.esperaQue([&j] { return !j.aCorrer(); }, QStringLiteral("the program's end"), 10000);
+    });
+    EXPECT_EQ(r, 3);
+    EXPECT_LT(t.elapsed(), 30000) << "the run waited for a kill called off";
 }
 
 } // namespace

@@ -1,0 +1,333 @@
+// Sale points under load, each a start of the program driven through its screens: three sale
+// points selling at once on one PostgreSQL for a minute, then closing their tills; one killed
+// (SIGKILL) twenty times in the middle of its sales and started again on the same database;
+// and an outside sqlite3 reading the company file while the program sells. Afterwards the
+// stored sales are read back with the engine's own client: each number of the series once,
+// every document whole, its signature verifying with openssl, the tills' closings, the stock,
+// the tickets. KRAVELO_E2E_SEGUNDOS=<n> changes the minute; KRAVELO_TEST_KEEP=<folder>
+// keeps the three sale points' signed texts, signatures and public key in
+// <folder>/tres-postos/.
+#include "journeys/Jornada.h"
+#include "journeys/PassosComuns.h"
+#include "journeys/VendasGuardadas.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <atomic>
+#include <iostream>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+// A namespace of its own: the journeys are compiled in unity batches.
+namespace postos {
+using jornada::Falha;
+using jornada::Jornada;
+using jornada::Linha;
+using jornada::contemLinha;
+using jornada::fechaCaixa;
+using jornada::stock;
+using jornada::verificaSeries;
+
+// A sale at table `mesa` as an operator makes it: the table's key, a coffee and a galão, Total,
+// until the screen is back on the tables. What the table already holds (a sale point killed in
+// the middle of it) is completed, not added again.
+void vende(Jornada& j, const QString& mesa)
+{
+    if (!j.ve(QStringLiteral("Sala"))) j.toca(QStringLiteral("Mesas / Produtos"));
+    j.espera(QStringLiteral("Sala"));
+    j.toca(mesa);
+    j.espera(QStringLiteral("Cafetaria"));
+    if (!j.ve(QStringLiteral("Café"))) j.toca(QStringLiteral("Cafetaria"));
+    j.espera(QStringLiteral("Café"));
+    const QList<QStringList> linhas = j.tabela();
+    const bool cafe = contemLinha(linhas, QStringLiteral("Café expresso")), galao = contemLinha(linhas, QStringLiteral("Galão"));
+    if (galao && !cafe) throw Falha("table " + mesa.toStdString() + " holds a galão without the coffee before it:\n" + j.ecra().toStdString());
+    if (!cafe) j.toca(QStringLiteral("Café"));
+    if (!galao) j.toca(QStringLiteral("Galão"));
+    j.espera(QStringLiteral("2,20 €"));
+    j.toca(QStringLiteral("Total"));
+    j.espera(QStringLiteral("Sala"), 60000);
+    j.espera(QStringLiteral("0,00 €"));
+}
+
+// The sale screen after the login: the options menu while the till is closed (then opened
+// with 20 in cash), else the tables.
+void abreVenda(Jornada& j)
+{
+    j.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
+    j.esperaQue([&] { return j.ve(QStringLiteral("Fechar Menu")) || j.ve(QStringLiteral("Sala")); }, QStringLiteral("the sale screen"), 60000);
+    if (j.ve(QStringLiteral("Fechar Menu"))) j.abreCaixa(QStringLiteral("20"));
+}
+
+int segundosVenda()
+{
+    bool ok = false;
+    const int s = qEnvironmentVariableIntValue("KRAVELO_E2E_SEGUNDOS", &ok);
+    return ok && s > 0 ? s : 60;
+}
+
+// ---- Three sale points, three processes, one PostgreSQL ----
+
+class TresPostosJornada : public testing::TestWithParam<jornada::Motor> {};
+
+TEST_P(TresPostosJornada, VendemUmMinutoAoMesmoTempo)
+{
+    Jornada primeiro(GetParam());
+    if (!primeiro.impedimento().isEmpty()) GTEST_SKIP() << primeiro.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(primeiro.criaDemo(&erro)) << erro.toStdString();
+    // A till for each further sale point: no screen of the program makes one.
+    ASSERT_NO_THROW(primeiro.instala({QStringLiteral("INSERT INTO Contabanco (CodContaB, DescContaB) VALUES ('CX2', 'Caixa 2')"),
+                                      QStringLiteral("INSERT INTO Contabanco (CodContaB, DescContaB) VALUES ('CX3', 'Caixa 3')")}));
+    std::vector<std::unique_ptr<Jornada>> outros;
+    std::vector<Jornada*> postos{&primeiro};
+    for (int k = 2; k <= 3; ++k) {
+        outros.push_back(Jornada::outroPosto(primeiro));
+        ASSERT_TRUE(outros.back()->criaDemo(&erro)) << erro.toStdString();
+        postos.push_back(outros.back().get());
+    }
+    const double cafe0 = stock(primeiro, QStringLiteral("CAF001")), galao0 = stock(primeiro, QStringLiteral("CAF003"));
+
+    const int segundos = segundosVenda();
+    std::atomic<int> abertos{0};
+    std::atomic<bool> falhou{false};
+    int vendidas[3] = {0, 0, 0}, r[3] = {-1, -1, -1};
+    std::vector<std::thread> fios;
+    for (int k = 0; k < 3; ++k)
+        fios.emplace_back([&, k] {
+            const QString caixa = QStringLiteral("CX%1").arg(k + 1);
+            r[k] = postos[size_t(k)]->corre({}, [&](Jornada& j) {
+                try {
+                    if (k > 0) {
+                        // The supervisor gives this sale point its own till on "Configurar Posto".
+                        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+                        j.espera(QStringLiteral("Fechar Menu"));
+                        j.toca(QStringLiteral("Configurações"));
+                        j.toca(QStringLiteral("Configurar Posto"));
+                        j.esperaJanela(QStringLiteral("frmConfPosto"), 60000);
+                        j.tocaSeparador(QStringLiteral("Caixa"));
+                        j.escolheOpcao(caixa + QStringLiteral(" - Caixa %1").arg(k + 1));
+                        j.gravaPosto();
+                        j.toca(QStringLiteral("Geral"));
+                        j.toca(QStringLiteral("Utilizadores"));
+                    }
+                    abreVenda(j);
+                    // The three sell at once: each begins when every till is open.
+                    ++abertos;
+                    j.esperaQue([&] { return abertos == 3 || falhou; }, QStringLiteral("the other sale points' tills"), 300000);
+                    if (falhou) throw Falha("another sale point failed");
+                    // Each sale point its own tables: 1-4, 5-8, 9-12.
+                    QElapsedTimer relogio;
+                    relogio.start();
+                    while (relogio.elapsed() < segundos * 1000) {
+                        vende(j, QString::number(4 * k + 1 + vendidas[k] % 4));
+                        ++vendidas[k];
+                    }
+                    fechaCaixa(j);
+                    j.terminaPrograma();
+                } catch (...) {
+                    falhou = true;
+                    throw;
+                }
+            });
+        });
+    for (std::thread& f : fios) f.join();
+    int total = 0;
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(r[k], 0) << "sale point " << k + 1 << ":\n" << postos[size_t(k)]->registo().toStdString();
+        EXPECT_GT(vendidas[k], 0) << "sale point " << k + 1 << " sold nothing";
+        total += vendidas[k];
+    }
+    ASSERT_FALSE(HasFailure());
+
+    // One series, numbered 1..n once each, one chain of signatures; every sale whole.
+    EXPECT_EQ(verificaSeries(primeiro, jornada::pastaGuardar(QStringLiteral("tres-postos"))), total);
+    EXPECT_EQ(primeiro.valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")).toInt(), 0);
+    EXPECT_DOUBLE_EQ(stock(primeiro, QStringLiteral("CAF001")), cafe0 - total);
+    EXPECT_DOUBLE_EQ(stock(primeiro, QStringLiteral("CAF003")), galao0 - total);
+    // Three closings, one a till, each holding its own sale point's sales and no other's.
+    EXPECT_EQ(jornada::verificaFechos(primeiro), 3);
+    EXPECT_EQ(primeiro.valor(QStringLiteral("SELECT COUNT(*) FROM Sessao")).toInt(), 3);
+    const QString porCaixa = QStringLiteral(
+        "SELECT D.SAFT_TxtNo FROM Documento D INNER JOIN CCorrente C ON C.IdDocumento = D.IdDocumento "
+        "INNER JOIN MovimentoContaB T ON T.IdMovCC = C.IdCC INNER JOIN Sessao S ON S.IdSessao = T.IdSessao "
+        "INNER JOIN Contabanco B ON B.IdContaB = S.IdCaixaSessao WHERE S.StatusSessao = 1 AND B.CodContaB = '%1'");
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k + 1);
+        const QList<Linha> docs = primeiro.linhas(porCaixa.arg(QStringLiteral("CX%1").arg(k + 1)));
+        EXPECT_EQ(int(docs.size()), vendidas[k]);
+        // Its tickets: each of its documents by number, the QR code (GS ( k), the drawer's pulse (ESC p).
+        const QByteArray talao = postos[size_t(k)]->trabalhos(QStringLiteral("impressoes/talao"));
+        const QString texto = QString::fromLatin1(talao);
+        for (const Linha& d : docs) {
+            const QString numero = d.texto(QStringLiteral("SAFT_TxtNo")).trimmed();
+            EXPECT_TRUE(texto.contains(QRegularExpression(QRegularExpression::escape(numero) + QStringLiteral("(?![0-9])"))))
+                << numero.toStdString() << " is on no ticket of its sale point";
+        }
+        EXPECT_TRUE(talao.contains(QByteArray("\x1d(k", 3))) << "no QR code command on the tickets";
+        EXPECT_TRUE(talao.contains(QByteArray("\x1bp\x00\x19\xfa", 5))) << "no drawer pulse";
+    }
+    std::cout << "[ figures  ] 3 sale points for " << segundos << " s: " << total << " sales (" << vendidas[0] << ", " << vendidas[1]
+              << ", " << vendidas[2] << "), numbers 1.." << total << " once each, one chain, three closings" << std::endl;
+}
+
+// Several sale points share a server's database.
+INSTANTIATE_TEST_SUITE_P(, TresPostosJornada, ::testing::Values(jornada::Motor::PostgreSQL),
+                         [](const ::testing::TestParamInfo<jornada::Motor>& i) { return jornada::nomeMotor(i.param).toStdString(); });
+
+// ---- A sale point killed in the middle of its sales ----
+
+class PostoMortoJornada : public testing::TestWithParam<jornada::Motor> {};
+
+// The product references of the lines open on table 1.
+QStringList abertas(Jornada& j)
+{
+    QStringList r;
+    for (const Linha& l : j.linhas(QStringLiteral("SELECT RefArtLinPM FROM MesaPedidoLinha WHERE CodMesa = 'M01' ORDER BY IdLinPM")))
+        r << l.texto(QStringLiteral("RefArtLinPM")).trimmed();
+    return r;
+}
+
+// Killed twenty times at random moments of its sales at table 1 (a coffee and a galão, then
+// Total) and started again each time on the same folder and database: every start reaches the
+// sale screen, every document is whole (its two lines, its settled entry and till movement)
+// or absent, the numbers run 1..n once each, the signature chain verifies, the stock moved by
+// the documents stored, and the table's open lines are neither lost nor doubled. The kill
+// lands in the first to third sale of a start (the second of the first), a random part of the
+// time the last whole sale took after that sale begins: it follows the program's own pace.
+TEST_P(PostoMortoJornada, MortoAMeioDaVendaReabreComTudoInteiro)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    const double cafe0 = stock(j, QStringLiteral("CAF001")), galao0 = stock(j, QStringLiteral("CAF003"));
+    constexpr int mortes = 20;
+    QRandomGenerator& sorte = *QRandomGenerator::global();
+    qint64 duracao = -1; // ms of the last whole sale
+    int vendas = 0;
+    int deixadas[3] = {0, 0, 0}; // kills that left table 1 empty, with the coffee, with both
+    QElapsedTimer relogio;
+    relogio.start();
+    for (int i = 0; i <= mortes; ++i) {
+        SCOPED_TRACE(i);
+        const bool ultima = i == mortes;
+        bool pronto = false, morto = false;
+        const int r = j.corre({}, [&](Jornada& j) {
+            abreVenda(j);
+            pronto = true;
+            if (ultima) {
+                // The last start sells once more and is left from its menu.
+                vende(j, QStringLiteral("1"));
+                j.terminaPrograma();
+                return;
+            }
+            const int inteiras = duracao < 0 ? 1 : int(sorte.bounded(3));
+            try {
+                for (int n = 0; n < inteiras + 20; ++n) {
+                    if (n == inteiras) j.mataDaquiA(int(sorte.bounded(duracao)));
+                    QElapsedTimer t;
+                    t.start();
+                    vende(j, QStringLiteral("1"));
+                    if (n < inteiras) duracao = std::max<qint64>(1, t.elapsed());
+                }
+            } catch (const Falha&) {
+                if (j.aCorrer()) throw;
+                morto = true;
+                return;
+            }
+            throw Falha("twenty sales went by and the kill did not come");
+        });
+        EXPECT_TRUE(pronto) << "the sale point did not reach its sale screen";
+        if (ultima) EXPECT_EQ(r, 0) << j.registo().toStdString();
+        else EXPECT_TRUE(morto && r == 128 + 9) << "exit " << r << ": the sale point stopped selling";
+        // Documents whole or absent, numbers once each, the chain unbroken (checked in full at the end).
+        if (ultima || i % 5 == 4) vendas = verificaSeries(j);
+        EXPECT_EQ(j.linhas(QStringLiteral("SELECT D.IdDocumento FROM LinhaDocumento L INNER JOIN Documento D ON D.IdDocumento = L.IdDocumento "
+                                          "GROUP BY D.IdDocumento HAVING COUNT(*) <> 2 OR COUNT(DISTINCT L.RefProduto) <> 2"))
+                      .size(),
+                  0)
+            << "a sale with a line lost or doubled";
+        // What the killed sale point left open: nothing, the coffee, or the coffee and the galão.
+        const QStringList l = abertas(j);
+        ++deixadas[std::min<qsizetype>(l.size(), 2)];
+        EXPECT_TRUE(l.isEmpty() || l == QStringList{QStringLiteral("CAF001")} || l == (QStringList{QStringLiteral("CAF001"), QStringLiteral("CAF003")}))
+            << l.join(u' ').toStdString();
+        if (HasFailure()) return;
+    }
+    EXPECT_TRUE(abertas(j).isEmpty());
+    EXPECT_GT(vendas, 0);
+    EXPECT_DOUBLE_EQ(stock(j, QStringLiteral("CAF001")), cafe0 - vendas);
+    EXPECT_DOUBLE_EQ(stock(j, QStringLiteral("CAF003")), galao0 - vendas);
+    std::cout << "[ figures  ] " << mortes << " kills through the screens (table left empty " << deixadas[0] - 1 << ", with the coffee "
+              << deixadas[1] << ", with both lines " << deixadas[2] << "), " << vendas << " sales stored whole, " << relogio.elapsed() / 1000
+              << " s" << std::endl;
+}
+
+JORNADA_NOS_DOIS_MOTORES(PostoMortoJornada);
+
+// ---- An outside reader of the live SQLite file ----
+
+class LeitorExternoJornada : public testing::TestWithParam<jornada::Motor> {};
+
+// The sqlite3 command runs sql on the file and ends: its output, trimmed; empty with *erro
+// when it failed.
+QString sqliteExterno(const QString& ficheiro, const QString& sql, QString* erro)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), ficheiro, sql});
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        if (p.state() != QProcess::NotRunning) p.kill(), p.waitForFinished();
+        *erro = QStringLiteral("sqlite3 (%1): %2").arg(p.exitCode()).arg(QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
+        return {};
+    }
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+// The inode of a file, 0 when it is not there: a journal removed and made again has another.
+quint64 inode(const QString& ficheiro)
+{
+    struct stat st {};
+    return ::stat(ficheiro.toLocal8Bit().constData(), &st) == 0 ? quint64(st.st_ino) : 0;
+}
+
+// A sale point selling on its SQLite company file while another process reads that file (a
+// technician's sqlite3 query, as the README invites, a backup tool): the reader never removes
+// the journal the program writes into, and it sees every sale as it is stored.
+TEST_P(LeitorExternoJornada, OutroProcessoLeAEmpresaEnquantoOPostoVende)
+{
+    Jornada j(GetParam());
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    const QString ficheiro = j.pasta() + QStringLiteral("/kravelo.db");
+    const QString documentos = QStringLiteral("SELECT COUNT(*) FROM Documento");
+    const int r = j.corre({}, [&](Jornada& j) {
+        abreVenda(j);
+        const quint64 wal = inode(ficheiro + QStringLiteral("-wal"));
+        EXPECT_NE(wal, 0u) << "no journal beside the live file";
+        for (int venda = 1; venda <= 2; ++venda) {
+            SCOPED_TRACE(venda);
+            const QString antes = sqliteExterno(ficheiro, documentos, &erro);
+            ASSERT_FALSE(antes.isEmpty()) << erro.toStdString();
+            EXPECT_EQ(inode(ficheiro + QStringLiteral("-wal")), wal) << "the reader removed the sale point's journal";
+            vende(j, QStringLiteral("3"));
+            EXPECT_EQ(sqliteExterno(ficheiro, documentos, &erro), QString::number(antes.toInt() + 1)) << erro.toStdString();
+            EXPECT_EQ(j.valor(documentos).toInt(), antes.toInt() + 1);
+        }
+        EXPECT_EQ(inode(ficheiro + QStringLiteral("-wal")), wal);
+        j.terminaPrograma();
+    });
+    EXPECT_EQ(r, 0) << j.registo().toStdString();
+}
+
+// The file is SQLite's alone.
+INSTANTIATE_TEST_SUITE_P(, LeitorExternoJornada, ::testing::Values(jornada::Motor::SQLite),
+                         [](const ::testing::TestParamInfo<jornada::Motor>& i) { return jornada::nomeMotor(i.param).toStdString(); });
+
+} // namespace postos
