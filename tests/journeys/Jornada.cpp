@@ -560,10 +560,30 @@ void tocaEm(const QPoint& g)
     clique(janela->windowHandle(), g);
 }
 
-// The touch queued: a window it opens modally runs its own loop, which goes on answering.
+// Requests taken and answers sent by the journey's thread of the program: a touch or key
+// is delivered only once its request has been answered, so one that ends the program (an
+// exit key) cannot take the answer with it.
+std::atomic<quint64> g_pedidos{0}, g_respondidos{0};
+
+// Queued on the program's thread after the present request's answer: a window it opens
+// modally runs its own loop, which goes on answering.
+void depois(std::function<void()> f)
+{
+    const quint64 pedido = g_pedidos.load();
+    QMetaObject::invokeMethod(
+        qApp,
+        [pedido, f = std::move(f)] {
+            QElapsedTimer t;
+            t.start();
+            while (g_respondidos.load() < pedido && t.elapsed() < 2000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            f();
+        },
+        Qt::QueuedConnection);
+}
+
 void tocaDepois(const QPoint& g)
 {
-    QMetaObject::invokeMethod(qApp, [g] { tocaEm(g); }, Qt::QueuedConnection);
+    depois([g] { tocaEm(g); });
 }
 
 // The viewport and cell rectangle of a visible cell showing `texto`, in a window a user can touch.
@@ -729,7 +749,7 @@ QVariant opera(const QString& op, const QVariantList& a)
     }
     if (op == u"escreve") {
         const QString t = texto(0);
-        QMetaObject::invokeMethod(qApp, [t] {
+        depois([t] {
             for (const QChar c : t) {
                 // Keys a keyboard has by name; any other letter as its text (as an input
                 // method gives it). Each to the window that has the keyboard then.
@@ -738,24 +758,24 @@ QVariant opera(const QString& op, const QVariantList& a)
                 else if (c.unicode() >= 0x20 && c.unicode() < 0x7f) teclaEm(j, QTest::asciiToKey(char(c.unicode())), Qt::NoModifier, QString(c));
                 else teclaEm(j, Qt::Key_unknown, Qt::NoModifier, QString(c));
             }
-        }, Qt::QueuedConnection);
+        });
         return {};
     }
     if (op == u"tecla") {
         const int k = a.value(0).toInt();
         const auto m = Qt::KeyboardModifiers(a.value(1).toInt());
-        QMetaObject::invokeMethod(qApp, [k, m] { teclaEm(janelaTeclas(), k, m); }, Qt::QueuedConnection);
+        depois([k, m] { teclaEm(janelaTeclas(), k, m); });
         return {};
     }
     if (op == u"fecha") {
         // The window manager's close key: a close request through the window system (refused
         // to a window a modal one blocks).
-        QMetaObject::invokeMethod(qApp, [] {
+        depois([] {
             QWidget* t = topo();
             if (!t) return;
             if (QWindow* w = t->windowHandle()) w->close();
             else t->close();
-        }, Qt::QueuedConnection);
+        });
         return {};
     }
     if (op == u"activo") {
@@ -870,6 +890,7 @@ void conduz(int pedidos, int respostas)
     for (;;) {
         QByteArray b;
         if (!recebe(pedidos, &b, -1)) return;
+        const quint64 este = ++g_pedidos;
         QString op;
         QVariantList args;
         {
@@ -906,7 +927,9 @@ void conduz(int pedidos, int respostas)
             QDataStream out(&r, QIODevice::WriteOnly);
             out << estado << valor;
         }
-        if (!envia(respostas, r)) return;
+        const bool enviada = envia(respostas, r);
+        g_respondidos.store(este);
+        if (!enviada) return;
     }
 }
 
