@@ -63,15 +63,17 @@ TEST_P(DoisPostosJornada, DialogoDeFicheiroAbertoEnquantoOutroPostoVende)
     const QString empresa = QDir(a.pasta()).filePath(QStringLiteral("kravelo.db"));
     ASSERT_TRUE(QFile::exists(empresa));
 
-    // Station B, a folder and settings of its own: its connection file, naming A's company
-    // file, written as the shop's installer writes it before the station's first start.
+    // Station B, a folder and settings of its own, set up as the shop's installer sets it up
+    // before its first start: A's connection line copied into its InstDV.txt, then the run
+    // command's station files (which keep the company the line names).
     Jornada b(GetParam());
     {
         QFile f(b.pasta() + QStringLiteral("/InstDV.txt"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("Provider=SQLite;Data Source=" + QFile::encodeName(empresa) + "\r\n");
+        f.write(a.ficheiro(QStringLiteral("InstDV.txt")));
     }
     ASSERT_TRUE(b.criaDemo(&erro)) << erro.toStdString();
+    EXPECT_TRUE(b.ficheiros(QStringLiteral("."), QStringLiteral("*.db")).isEmpty()) << "station B was given a company of its own";
 
     // The log's identity seen from outside, before B starts, while it runs and after it left.
     const QString wal = empresa + QStringLiteral("-wal"), shm = empresa + QStringLiteral("-shm");
@@ -101,6 +103,7 @@ TEST_P(DoisPostosJornada, DialogoDeFicheiroAbertoEnquantoOutroPostoVende)
             dialogo.clear();
             for (const QStringList& l : a.tabela()) dialogo << l.value(0);
         }
+        // Its icons and types taken (from the names alone, or by reading the files).
         a.pausa(1000);
         antesDeB = numeros(a);
         olha();
@@ -157,8 +160,10 @@ TEST_P(DoisPostosJornada, DialogoDeFicheiroAbertoEnquantoOutroPostoVende)
         EXPECT_EQ(docs[i].texto(QStringLiteral("ControloUser")).trimmed(), quem[i]);
     }
     // Each station's document list shows the other's sale beside its own.
-    for (const QString& n : {esperados[0], esperados[1]}) EXPECT_TRUE(listaB.contains(n)) << n.toStdString() << " not in B's list: " << listaB.join(u'|').toStdString();
-    for (const QString& n : esperados) EXPECT_TRUE(listaA.contains(n)) << n.toStdString() << " not in A's list: " << listaA.join(u'|').toStdString();
+    for (const QString& n : {esperados[0], esperados[1]})
+        EXPECT_TRUE(listaB.contains(n)) << n.toStdString() << " not in B's list: " << listaB.join(u'|').toStdString();
+    for (const QString& n : esperados)
+        EXPECT_TRUE(listaA.contains(n)) << n.toStdString() << " not in A's list: " << listaA.join(u'|').toStdString();
 }
 
 // One company file shared by two processes: the SQLite engine's own case.
