@@ -116,11 +116,16 @@ int criarDemo(const QString& folder)
         return ErroDemo;
     }
     reparaModos(dir);
-    const QString dbFile = dir + QStringLiteral("/kravelo.db");
     const QString inst = dir + QStringLiteral("/InstDV.txt");
     QString error;
     const QString ligacao = QFileInfo::exists(inst) ? LerLigacaoInstalacao(dir) : QString();
-    if (!ligacao.isEmpty() && db::parseConnectionString(ligacao).engine != db::Engine::SQLite) {
+    const db::ConnectionParams lig = db::parseConnectionString(ligacao);
+    // A folder whose connection file names a company file (another sale point of the company)
+    // makes the demo company there only when it is missing; never a second one beside it.
+    const QString dbFile = !ligacao.isEmpty() && lig.engine == db::Engine::SQLite && !lig.file.isEmpty()
+                               ? QDir(dir).absoluteFilePath(lig.file)
+                               : dir + QStringLiteral("/kravelo.db");
+    if (!ligacao.isEmpty() && lig.engine != db::Engine::SQLite) {
         // A folder whose connection file names a server: the demo company goes into that
         // database, made once (a database that already holds a company is kept).
         if (!criarDemoServidor(ligacao, &error)) {

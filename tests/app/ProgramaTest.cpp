@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -148,4 +149,24 @@ TEST(Programa, DemoCompanyIsCreatedAndOpens)
     const Saida relativo = corre({"--posto", demo, "U:[DEMO]"}, dir.filePath("cfg"));
     EXPECT_EQ(relativo.code, 0) << relativo.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("kravelo.db")));
+
+    // A second sale point's folder whose connection file names that company file: its
+    // station files are made, no company of its own, and the shared file is kept as it was.
+    const QString outro = dir.filePath("posto2");
+    QDir().mkpath(outro);
+    escreve(outro + "/InstDV.txt", "Provider=SQLite;Data Source=" + QFile::encodeName(demo) + "/kravelo.db\r\n");
+    const qint64 tamanho = QFileInfo(demo + "/kravelo.db").size();
+    const QDateTime mudado = QFileInfo(demo + "/kravelo.db").lastModified();
+    const Saida segundo = corre({"--create-demo", outro}, dir.filePath("cfg2"));
+    ASSERT_EQ(segundo.code, 0) << segundo.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(outro + "/CFGPOSTO.txt"));
+    EXPECT_FALSE(QFileInfo::exists(outro + "/kravelo.db"));
+    EXPECT_EQ(QFileInfo(demo + "/kravelo.db").size(), tamanho);
+    EXPECT_EQ(QFileInfo(demo + "/kravelo.db").lastModified(), mudado);
+    // Named but missing (relative to the folder): the demo company is made there.
+    escreve(outro + "/InstDV.txt", "Provider=SQLite;Data Source=empresa.db\r\n");
+    const Saida novo = corre({"--create-demo", outro}, dir.filePath("cfg2"));
+    ASSERT_EQ(novo.code, 0) << novo.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(outro + "/empresa.db"));
+    EXPECT_FALSE(QFileInfo::exists(outro + "/kravelo.db"));
 }

@@ -38,20 +38,6 @@ QString mostra(const QList<QStringList>& t)
     return r.join(u'\n');
 }
 
-// One coffee sold at table 3 by the Total key.
-void vendeCafe(Jornada& j)
-{
-    j.esperaJanela(QStringLiteral("KRAVELO"));
-    if (!j.ve(QStringLiteral("3"))) j.toca(QStringLiteral("Mesas / Produtos"));
-    j.toca(QStringLiteral("3"));
-    j.espera(QStringLiteral("Mercearia"));
-    if (!j.ve(QStringLiteral("Café"))) j.toca(QStringLiteral("Cafetaria"));
-    j.toca(QStringLiteral("Café"));
-    j.espera(QStringLiteral("0,80 €"));
-    j.toca(QStringLiteral("Total"));
-    j.espera(QStringLiteral("0,00 €"), 60000);
-}
-
 // Closes a message on top with its key.
 void fechaMensagem(Jornada& j, const QString& texto)
 {
@@ -169,8 +155,8 @@ TEST_P(ListagensJornada, GrelhaDoDiaEDefinicaoAlteradaPeloFicheiro)
     const int r = j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         j.abreCaixa(QStringLiteral("50"));
-        vendeCafe(j);
-        vendeCafe(j);
+        jornada::cafePeloTotal(j);
+        jornada::cafePeloTotal(j);
         for (const Linha& d : j.linhas(QStringLiteral("SELECT TxtNumDocumento FROM Documento ORDER BY IdDocumento")))
             documentos << d.texto(QStringLiteral("TxtNumDocumento")).trimmed();
 
@@ -232,7 +218,7 @@ TEST_P(ListagensJornada, ColunaEditavelNaoMudaDocumentoAssinado)
     const int r = j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         j.abreCaixa(QStringLiteral("50"));
-        vendeCafe(j);
+        jornada::cafePeloTotal(j);
         const Linha d = j.linhas(QStringLiteral("SELECT DataEmiDocumento, SAFT_TxtNo, SAFT_Assinatura FROM Documento ORDER BY IdDocumento")).value(0);
         data = d.texto(QStringLiteral("DataEmiDocumento")).trimmed();
         numero = d.texto(QStringLiteral("SAFT_TxtNo")).trimmed();
@@ -287,8 +273,8 @@ TEST_P(ListagensJornada, VendasPorDiaExportadasParaPdf)
     const int r = j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         j.abreCaixa(QStringLiteral("50"));
-        vendeCafe(j);
-        vendeCafe(j);
+        jornada::cafePeloTotal(j);
+        jornada::cafePeloTotal(j);
         j.toca(QStringLiteral("Menu de opções"));
         j.toca(QStringLiteral("Mapas"));
         j.toca(QStringLiteral("Vendas por dia com IVA por taxa"));
@@ -378,8 +364,8 @@ TEST_P(ListagensJornada, DiaComNotaDeCreditoEmCadaListagem)
     const int r = j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         j.abreCaixa(QStringLiteral("50"));
-        vendeCafe(j);
-        vendeCafe(j);
+        jornada::cafePeloTotal(j);
+        jornada::cafePeloTotal(j);
         notaDeCredito(j, j.valor(QStringLiteral("SELECT MIN(NumDocumento) FROM Documento")).toInt());
         documentos = j.linhas(QStringLiteral("SELECT D.TxtNumDocumento, T.CodTipoDoc FROM Documento D INNER JOIN TipoDocumento T "
                                              "ON D.IdTipoDoc = T.IdTipoDoc ORDER BY D.IdDocumento"));
@@ -535,8 +521,8 @@ TEST_P(ListagensJornada, CadaMapaComOsDadosDoDia)
     const int r = j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         j.abreCaixa(QStringLiteral("50"));
-        vendeCafe(j);
-        vendeCafe(j);
+        jornada::cafePeloTotal(j);
+        jornada::cafePeloTotal(j);
         notaDeCredito(j, j.valor(QStringLiteral("SELECT MIN(NumDocumento) FROM Documento")).toInt());
         for (int i = 0; i < mapas.size(); ++i) {
             const QString pdf = QDir(j.pasta()).filePath(QStringLiteral("mapa%1.pdf").arg(i));

@@ -107,4 +107,20 @@ inline void emailDirecto(Jornada& j, const Servidor& smtp, const QString& json)
     j.esperaFim(QStringLiteral("frm07VerPDF"), 30000);
 }
 
+// A coffee sold at table `mesa` by the Total key (cash, at once), from the sale screen with the
+// till open (the options menu closed first when it is up).
+inline void cafePeloTotal(Jornada& j, const QString& mesa = QStringLiteral("3"))
+{
+    j.esperaJanela(QStringLiteral("KRAVELO"));
+    if (j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Fechar Menu"));
+    if (!j.ve(mesa)) j.toca(QStringLiteral("Mesas / Produtos"));
+    j.toca(mesa);
+    j.espera(QStringLiteral("Mercearia"));
+    if (!j.ve(QStringLiteral("Café"))) j.toca(QStringLiteral("Cafetaria"));
+    j.toca(QStringLiteral("Café"));
+    j.espera(QStringLiteral("0,80 €"));
+    j.toca(QStringLiteral("Total"));
+    j.espera(QStringLiteral("0,00 €"), 60000);
+}
+
 } // namespace jornada

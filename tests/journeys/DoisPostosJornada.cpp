@@ -1,0 +1,173 @@
+// Two sale points of one company on one SQLite file, as a shop runs them: station A sells,
+// then leaves a file dialog open in its own folder (beside the company's file); meanwhile
+// station B starts, sells and leaves; A cancels the dialog, sells again and leaves. Each
+// station's document list shows the other's sale, every document is in the file with its
+// number once, and A's write-ahead log is the same file from before B started until B left
+// (a dialog that dropped A's locks let B's start and end take itself for the last user and
+// delete the log under A). SQLite only: on PostgreSQL there is no such file.
+#include "journeys/Jornada.h"
+#include "journeys/PassosComuns.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+
+namespace {
+using jornada::Jornada;
+using jornada::Linha;
+
+class DoisPostosJornada : public testing::TestWithParam<jornada::Motor> {};
+
+// The file's identity on its disk (device, inode); empty when there is no such file.
+QString identidade(const QString& ficheiro)
+{
+    struct stat s {};
+    if (::stat(QFile::encodeName(ficheiro).constData(), &s) != 0) return {};
+    return QStringLiteral("%1:%2").arg(qulonglong(s.st_dev)).arg(qulonglong(s.st_ino));
+}
+
+// The sale documents' numbers as the document list shows them, from the sale screen; the list
+// closed again.
+QStringList listaDocumentos(Jornada& j)
+{
+    jornada::abreMenu(j);
+    j.toca(QStringLiteral("Consultas"));
+    j.toca(QStringLiteral("Lista de Documentos"));
+    j.espera(QStringLiteral("Visualizar"), 60000);
+    j.pausa(1000);
+    QStringList vistos;
+    for (const QStringList& l : j.tabela())
+        for (const QString& c : l)
+            if (c.startsWith(QStringLiteral("FS "))) vistos << c;
+    j.toca(QStringLiteral("Abandonar"));
+    j.esperaFim(QStringLiteral("frmListaDocumentos"), 30000);
+    return vistos;
+}
+
+QStringList numeros(Jornada& j)
+{
+    QStringList r;
+    for (const Linha& d : j.linhas(QStringLiteral("SELECT TxtNumDocumento FROM Documento ORDER BY IdDocumento")))
+        r << d.texto(QStringLiteral("TxtNumDocumento")).trimmed();
+    return r;
+}
+
+TEST_P(DoisPostosJornada, DialogoDeFicheiroAbertoEnquantoOutroPostoVende)
+{
+    Jornada a(GetParam());
+    if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(a.criaDemo(&erro)) << erro.toStdString();
+    const QString empresa = QDir(a.pasta()).filePath(QStringLiteral("kravelo.db"));
+    ASSERT_TRUE(QFile::exists(empresa));
+
+    // Station B, a folder and settings of its own, set up as the shop's installer sets it up
+    // before its first start: A's connection line copied into its InstDV.txt, then the run
+    // command's station files (which keep the company the line names).
+    Jornada b(GetParam());
+    {
+        QFile f(b.pasta() + QStringLiteral("/InstDV.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(a.ficheiro(QStringLiteral("InstDV.txt")));
+    }
+    ASSERT_TRUE(b.criaDemo(&erro)) << erro.toStdString();
+    EXPECT_TRUE(b.ficheiros(QStringLiteral("."), QStringLiteral("*.db")).isEmpty()) << "station B was given a company of its own";
+
+    // The log's identity seen from outside, before B starts, while it runs and after it left.
+    const QString wal = empresa + QStringLiteral("-wal"), shm = empresa + QStringLiteral("-shm");
+    QStringList walVisto, shmVisto;
+    const auto olha = [&] {
+        walVisto << identidade(wal);
+        shmVisto << identidade(shm);
+    };
+    QStringList dialogo, listaB, listaA, antesDeB;
+    int saidaB = -1;
+    const int saidaA = a.corre({}, [&](Jornada& a) {
+        a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        a.abreCaixa(QStringLiteral("50"));
+        jornada::cafePeloTotal(a);
+
+        // A file dialog in the sale point folder, left open: "Importar definição" on the
+        // listings.
+        jornada::abreMenu(a);
+        a.toca(QStringLiteral("Consultas"));
+        a.toca(QStringLiteral("Listagens"));
+        a.esperaJanela(QStringLiteral("Listagens"), 30000);
+        a.toca(QStringLiteral("Importar definição"));
+        a.esperaJanela(QStringLiteral("Importar definição de listagem"), 30000);
+        // The folder's files listed (the dialog has read the folder).
+        for (int i = 0; i < 100 && !dialogo.contains(QStringLiteral("CFGPOSTO.txt")); ++i) {
+            a.pausa(100);
+            dialogo.clear();
+            for (const QStringList& l : a.tabela()) dialogo << l.value(0);
+        }
+        // Its icons and types taken (from the names alone, or by reading the files).
+        a.pausa(1000);
+        antesDeB = numeros(a);
+        olha();
+
+        // Meanwhile the second sale point starts, sells and leaves through its menu; the
+        // company's till is open, so it goes straight to the sale screen.
+        saidaB = b.corre({}, [&](Jornada& b) {
+            b.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
+            olha();
+            jornada::cafePeloTotal(b, QStringLiteral("5"));
+            olha();
+            listaB = listaDocumentos(b);
+            b.terminaPrograma();
+        });
+        olha();
+
+        // A's dialog is still up: cancelled, then A sells again and reads its list.
+        a.esperaJanela(QStringLiteral("Importar definição de listagem"));
+        a.toca(QStringLiteral("Cancelar"));
+        a.esperaFim(QStringLiteral("Importar definição de listagem"));
+        a.esperaJanela(QStringLiteral("Listagens"));
+        a.toca(QStringLiteral("Fechar"));
+        a.esperaFim(QStringLiteral("Listagens"));
+        jornada::cafePeloTotal(a);
+        listaA = listaDocumentos(a);
+        a.terminaPrograma();
+    });
+    EXPECT_EQ(saidaA, 0) << a.registo().toStdString();
+    EXPECT_EQ(saidaB, 0) << b.registo().toStdString();
+
+    // The dialog showed A's own folder.
+    for (const char* f : {"CFGPOSTO.txt", "InstDV.txt"})
+        EXPECT_TRUE(dialogo.contains(QLatin1String(f))) << f << " not listed: " << dialogo.join(u'|').toStdString();
+    // A's log was there all along, the same file: neither B's start nor its end took itself
+    // for the last user of the company's file.
+    ASSERT_EQ(walVisto.size(), 4);
+    EXPECT_FALSE(walVisto.front().isEmpty()) << "no -wal beside the company's file while A runs";
+    EXPECT_EQ(walVisto.count(walVisto.front()), 4) << "the -wal deleted or replaced under A: " << walVisto.join(u' ').toStdString();
+    EXPECT_FALSE(shmVisto.front().isEmpty());
+    EXPECT_EQ(shmVisto.count(shmVisto.front()), 4) << "the -shm deleted or replaced under A: " << shmVisto.join(u' ').toStdString();
+
+    // Every sale in the company's file, each number once and in order: A's, B's, A's again.
+    const QStringList esperados{QStringLiteral("FS A/1"), QStringLiteral("FS A/2"), QStringLiteral("FS A/3")};
+    EXPECT_EQ(antesDeB, QStringList{esperados[0]});
+    const QList<Linha> docs = a.linhas(QStringLiteral("SELECT TxtNumDocumento, NumDocumento, ControloUser, "
+                                                      "(SELECT COUNT(*) FROM Documento O WHERE O.IdTipoDoc = D.IdTipoDoc "
+                                                      "AND O.NumDocumento = D.NumDocumento) AS Vezes FROM Documento D ORDER BY IdDocumento"));
+    ASSERT_EQ(docs.size(), 3);
+    const QStringList quem{QStringLiteral("SUPER"), QStringLiteral("DEMO"), QStringLiteral("SUPER")};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(docs[i].texto(QStringLiteral("TxtNumDocumento")).trimmed(), esperados[i]);
+        EXPECT_EQ(docs[i].valor(QStringLiteral("NumDocumento")).toInt(), i + 1);
+        EXPECT_EQ(docs[i].valor(QStringLiteral("Vezes")).toInt(), 1);
+        EXPECT_EQ(docs[i].texto(QStringLiteral("ControloUser")).trimmed(), quem[i]);
+    }
+    // Each station's document list shows the other's sale beside its own.
+    for (const QString& n : {esperados[0], esperados[1]})
+        EXPECT_TRUE(listaB.contains(n)) << n.toStdString() << " not in B's list: " << listaB.join(u'|').toStdString();
+    for (const QString& n : esperados)
+        EXPECT_TRUE(listaA.contains(n)) << n.toStdString() << " not in A's list: " << listaA.join(u'|').toStdString();
+}
+
+// One company file shared by two processes: the SQLite engine's own case.
+INSTANTIATE_TEST_SUITE_P(, DoisPostosJornada, ::testing::Values(jornada::Motor::SQLite),
+                         [](const ::testing::TestParamInfo<jornada::Motor>& i) { return jornada::nomeMotor(i.param).toStdString(); });
+
+} // namespace
