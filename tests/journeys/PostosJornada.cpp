@@ -309,6 +309,10 @@ TEST_P(LeitorExternoJornada, OutroProcessoLeAEmpresaEnquantoOPostoVende)
     const QString documentos = QStringLiteral("SELECT COUNT(*) FROM Documento");
     const int r = j.corre({}, [&](Jornada& j) {
         abreVenda(j);
+        // After a first sale, when the start's own work is over: a connection of the
+        // program's closed and opened again while it is the file's only one makes the
+        // journal anew, which is no reader's doing.
+        vende(j, QStringLiteral("3"));
         const quint64 wal = inode(ficheiro + QStringLiteral("-wal"));
         EXPECT_NE(wal, 0u) << "no journal beside the live file";
         for (int venda = 1; venda <= 2; ++venda) {
