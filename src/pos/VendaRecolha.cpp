@@ -109,13 +109,22 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
 
     mDataDocumento = sessao ? sessao->SessaoData : platform::Hoje();
     if (regras) regras->EsquecerRespostas();
+    // Which payments are cash is read once, before the transaction: nothing the save writes
+    // changes it, and every attempt uses it.
+    numerarios_.clear();
+    bool leu = true;
+    try {
+        if (posto && posto->EntidadeID() > 0 && t.MovimentoCC() != 0) LerTiposPagamento(pagamentos);
+    } catch (const std::exception& e) {
+        leu = false;
+        mensagem = QStringLiteral("FALHA A GRAVAR DOCUMENTO:(%1)").arg(descricaoErro(e));
+    }
     // A number another sale point took first (between reading the counter and moving it) is
     // no failure of this sale: nothing was written yet, so the save starts again, a few times.
     // So is a rule's question: it is asked once the attempt is rolled back, never while the
     // write unit waits on the operator, and the save runs again with the answer.
-    for (int tentativa = 1;; ++tentativa) {
+    for (int tentativa = 1; leu; ++tentativa) {
         numeroPerdido_ = false;
-        numerarios_.clear();
         regrasPassaram = regrasCorreram = activa = ok = false;
         {
         db::Transaccao tr(cn);
@@ -205,7 +214,6 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
                     // posts (a stock guard, a component) takes the number first, so no such row
                     // is held while waiting for it (two sale points would wait for each other).
                     if (!pedidos()) return;
-                    if (posto && posto->EntidadeID() > 0 && t.MovimentoCC() != 0) LerTiposPagamento(pagamentos);
                     bool numerado = false;
                     QString mensagemNumero;
                     const auto numera = [&] {
@@ -232,14 +240,20 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
                     mensagem = clsEditarDoc_->Mensagem();
                     return;
                 }
-                // The rows every sale point updates (products, customer, till, session) last,
-                // after the signature: their locks are held from here to the commit only.
+                // After the signature the current account's entry and the till's rows, then the
+                // rows every sale point updates, last: the products (in product order) and the
+                // customer's totals, each held from its statement to the commit only.
                 if (numeraTarde_) {
+                    const bool conta = posto && posto->EntidadeID() > 0 && t.MovimentoCC() != 0;
+                    if (conta && !LancarContaCorrente(pagamentos, total, mensagem)) return;
                     if (t.MovStock() && !moveStock_->GravarProdutosPendentes()) {
                         mensagem = moveStock_->MsgErro();
                         return;
                     }
-                    if (posto && posto->EntidadeID() > 0 && t.MovimentoCC() != 0 && !LancarContaCorrente(pagamentos, total, mensagem)) return;
+                    if (conta && !contaCorrente_->GravarEntidadePendente()) {
+                        mensagem = contaCorrente_->DescErro;
+                        return;
+                    }
                 }
                 QString serie = docOutros.Serie;
                 if (!clsEditarDoc_->InserirDocManual(mIdDocumento, serie, docOutros.Numero)) {
@@ -376,6 +390,7 @@ bool VendaRecolha::LancarContaCorrente(const ClsMultiPag& pagamentos, Currency t
     l.CambioDoc = cambio;
     clsContaCorrente& cc = *contaCorrente_;
     cc.adoCC = mAdoPosto;
+    cc.EntidadeNoFim = numeraTarde_;
     if (cc.LancarContaCorrente(l)) return true;
     mensagem = cc.DescErro;
     return false;
