@@ -114,6 +114,7 @@ struct Empresa {
     {
         cs = ligacao;
         db::Connection cn;
+        cn.CriaFicheiro = true; // a new SQLite company file
         if (!cn.Open(cs)) {
             erro = cn.lastError();
             return false;
@@ -354,7 +355,7 @@ void baseCompleta(benchmark::State& state, Empresa* e)
         return;
     }
     clsRSACrypto rsa = DefinicoesAssinatura::Assinante();
-    long long numero = 0;
+    static long long numero = 0; // on from the runs before: each document's id is new
     const QString mesa = QStringLiteral("B9");
     const auto falha = [&](const QString& m) {
         g_falhou = true;
@@ -380,12 +381,10 @@ void baseCompleta(benchmark::State& state, Empresa* e)
         const Currency total(25);
         ok = cn.Execute(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = ? WHERE IdTipoDoc = ?"), {numero, e->nua}) == 1;
         const QString sig = rsa.AssinaturaRSA(QStringLiteral("2024-05-02;2024-05-02T10:11:12;FB FB/%1;25.00;").arg(numero));
-        const long long id = ok && !sig.isEmpty() ? cn.InsertIdentity(
-            QStringLiteral("Documento"), QStringLiteral("IdDocumento"),
-            {{QStringLiteral("IdTipoDoc"), e->nua}, {QStringLiteral("NumDocumento"), numero}, {QStringLiteral("DataEmiDocumento"), QStringLiteral("2024-05-02")},
-             {QStringLiteral("IdEntidade"), e->cliente}, {QStringLiteral("NomeCliente"), QStringLiteral("Consumidor final")},
-             {QStringLiteral("TotDoc"), QVariant::fromValue(total)}, {QStringLiteral("SAFT_Assinatura"), sig}}) : 0;
-        ok = id > 0;
+        ok = ok && !sig.isEmpty();
+        // The database refuses lines added to a signed document: the lines go first, under an
+        // id of their own (below the ones the checkouts on this database are given).
+        const long long id = -numero;
         for (int i = 0; i < 10 && ok; ++i) {
             const qint32 produto = e->produtos[size_t(i)];
             const QVariant valor = QVariant::fromValue(Currency::fromRaw(25000));
@@ -400,6 +399,12 @@ void baseCompleta(benchmark::State& state, Empresa* e)
                                {QStringLiteral("QtOutMov"), 2.0}, {QStringLiteral("ValOutMov"), valor}, {QStringLiteral("IdDocQtMov"), id},
                                {QStringLiteral("IdDocValMov"), id}}) == 1;
         }
+        ok = ok
+             && cn.Insert(QStringLiteral("Documento"),
+                          {{QStringLiteral("IdDocumento"), id}, {QStringLiteral("IdTipoDoc"), e->nua}, {QStringLiteral("NumDocumento"), numero},
+                           {QStringLiteral("DataEmiDocumento"), QStringLiteral("2024-05-02")}, {QStringLiteral("IdEntidade"), e->cliente},
+                           {QStringLiteral("NomeCliente"), QStringLiteral("Consumidor final")}, {QStringLiteral("TotDoc"), QVariant::fromValue(total)},
+                           {QStringLiteral("SAFT_Assinatura"), sig}}) == 1;
         const QVariant v = QVariant::fromValue(total);
         ok = ok
              && cn.Insert(QStringLiteral("CCorrente"), {{QStringLiteral("IdEntidade"), e->cliente}, {QStringLiteral("IdDocumento"), id},

@@ -20,17 +20,19 @@ int prepara(const QString& ficheiro, int documentos)
     QFile::remove(ficheiro);
     db::Connection cn;
     QString erro;
+    cn.CriaFicheiro = true; // a new company file
     if (!cn.Open(QStringLiteral("Provider=SQLite;Data Source=") + ficheiro) || !base::CriarBaseDadosEmpresa(cn, false, &erro)) {
         std::fprintf(stderr, "%s %s\n", qPrintable(erro), qPrintable(cn.lastError()));
         return 1;
     }
     const QString n = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(documentos);
+    // The lines first: the database refuses lines added to a document once it is signed.
     const bool ok =
-        cn.Execute(n + QStringLiteral("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento, TxtNumDocumento, DataEmiDocumento, "
-                                      "Facturado, TotDoc, SAFT_Assinatura) SELECT i, 1, i, 'FS ' || i, '2026-12-01', 1, (i % 997) * 1.25, "
-                                      "'assinatura de exemplo do documento ' || i FROM n")) == documentos
-        && cn.Execute(n + QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, RefProduto, QuantLinhaDoc, LiquidoLinhaDoc) "
-                                         "SELECT i, 'P' || (i % 50), 1, 1.25 FROM n, (SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3)")) == 3 * documentos;
+        cn.Execute(n + QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, RefProduto, QuantLinhaDoc, LiquidoLinhaDoc) "
+                                      "SELECT i, 'P' || (i % 50), 1, 1.25 FROM n, (SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3)")) == 3 * documentos
+        && cn.Execute(n + QStringLiteral("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento, TxtNumDocumento, DataEmiDocumento, "
+                                         "Facturado, TotDoc, SAFT_Assinatura) SELECT i, 1, i, 'FS ' || i, '2026-12-01', 1, (i % 997) * 1.25, "
+                                         "'assinatura de exemplo do documento ' || i FROM n")) == documentos;
     if (!ok) {
         std::fprintf(stderr, "%s\n", qPrintable(cn.lastError()));
         return 1;

@@ -323,6 +323,7 @@ int main(int argc, char** argv)
     base::instalaServicos(&servicos);
     QTemporaryDir dir;
     db::Connection lite, pg;
+    lite.CriaFicheiro = true; // a new file
     if (!lite.Open(QStringLiteral("Provider=SQLite;Data Source=%1/listagem.db").arg(dir.path())) || !preenche(lite)) return 1;
     ligacoes[0] = &lite;
     ficheiroSqlite = dir.path() + QStringLiteral("/listagem.db");

@@ -21,7 +21,15 @@ stop_pg() {
 }
 trap stop_pg EXIT
 "${as_pg[@]}" "$pgbin/initdb" -D "$work/pg" -U postgres --auth=trust -E UTF8 --locale=C.UTF-8 >/dev/null
-"${as_pg[@]}" "$pgbin/pg_ctl" -D "$work/pg" -l "$work/pg.log" -w -o "-h 127.0.0.1 -p $port -k $work -c max_connections=100 -c autovacuum_naptime=1" start >/dev/null
+# A port nobody listens on may still be taken by a client's connection (the 55xxx ports are
+# in Linux's range for those): the server then cannot bind it, and the next port is tried.
+for _ in 1 2 3 4 5 6 7 8 9 10; do
+  "${as_pg[@]}" "$pgbin/pg_ctl" -D "$work/pg" -l "$work/pg.log" -w -o "-h 127.0.0.1 -p $port -k $work -c max_connections=100 -c autovacuum_naptime=1" start >/dev/null && break
+  grep -q 'could not bind' "$work/pg.log" || { cat "$work/pg.log" >&2; exit 1; }
+  : >"$work/pg.log"
+  port=$((port + 1))
+  while (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; do port=$((port + 1)); done
+done
 pg_admin="Provider=PostgreSQL;SERVER=127.0.0.1;PORT=$port;DATABASE=postgres;UID=postgres;PWD=x"
 pg_cria() {
   "${as_pg[@]}" "$pgbin/psql" -h 127.0.0.1 -p "$port" -U postgres -d postgres -qAt -c "CREATE DATABASE $1" >/dev/null

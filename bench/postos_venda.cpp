@@ -360,8 +360,6 @@ double chao(const QString& cs, int vezes)
     db::Connection cn;
     if (!cn.Open(cs)) return -1;
     const qint32 tipo = cn.Scalar(QStringLiteral("SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'ZZ'")).toInt();
-    const long long doc = cn.InsertIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento"),
-                                            {{QStringLiteral("IdTipoDoc"), tipo}, {QStringLiteral("NumDocumento"), 0}});
     clsRSACrypto rsa = DefinicoesAssinatura::Assinante();
     QElapsedTimer t;
     t.start();
@@ -369,8 +367,11 @@ double chao(const QString& cs, int vezes)
         db::Transaccao tr(cn);
         cn.Execute(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = NumUltDoc + 1 WHERE IdTipoDoc = ?"), {tipo});
         const QString sig = rsa.AssinaturaRSA(QStringLiteral("2024-05-02;2024-05-02T10:11:12;ZZ ZZ/%1;25.00;").arg(i));
-        cn.Execute(QStringLiteral("UPDATE Documento SET SAFT_Assinatura = ? WHERE IdDocumento = ?"), {sig, doc});
-        if (!tr.Commit()) return -1;
+        // A signature once written never changes: each one is a new row.
+        if (cn.Insert(QStringLiteral("Documento"), {{QStringLiteral("IdTipoDoc"), tipo}, {QStringLiteral("NumDocumento"), i},
+                                                    {QStringLiteral("SAFT_Assinatura"), sig}}) != 1
+            || !tr.Commit())
+            return -1;
     }
     return double(t.nsecsElapsed()) / 1e6 / vezes;
 }

@@ -175,7 +175,7 @@ done
 # Medians per figure and side, the ratio, the load.
 alvo() {
   case $1 in
-    tx_pg) echo "<= 1.10x" ;; tx_sqlite) echo "<= 1.10x" ;; checkout_*) echo "<= 1.5x" ;; grelha_SQLite) echo "<= 1.2x" ;;
+    tx_pg) echo "<= 1.10x" ;; tx_sqlite) echo "<= 1.10x" ;; checkout_*) echo "<= 1.3x" ;; grelha_SQLite) echo "<= 1.2x" ;;
     pdf) echo "<= 1.1x" ;; copia) echo "<= 1.2x" ;; tecla_pg | tecla_pg_mediana) echo "< 2 ms" ;; tecla_pg_*) echo "flat" ;;
     fecho_PostgreSQL) echo "< 150 ms" ;; Ecra/*) echo "< 500 ms" ;; arranques60_*|grelha_pico_*) echo "flat" ;; *) echo "" ;;
   esac

@@ -48,6 +48,7 @@ bool criaTabelas(db::Connection& cn)
 void projecto(benchmark::State& state, QString cs)
 {
     db::Connection cn;
+    cn.CriaFicheiro = true; // SQLite: a new file
     if (!cn.Open(cs) || !criaTabelas(cn)) {
         state.SkipWithError("database not available");
         return;
@@ -79,6 +80,7 @@ void capi(benchmark::State& state, QString ficheiro)
 {
     {
         db::Connection cn;
+        cn.CriaFicheiro = true; // a new file
         if (!cn.Open(QStringLiteral("Provider=SQLite;Data Source=") + ficheiro) || !criaTabelas(cn)) {
             state.SkipWithError("database not available");
             return;

@@ -9,7 +9,9 @@
 #include "users/cls2004UserFact.h"
 #include "platform/Relogio.h"
 
+
 #include <cmath>
+#include <utility>
 #include <cstdlib>
 
 namespace {
@@ -138,12 +140,21 @@ bool clsContaCorrente::LancarContaCorrente(const LancamentoCC& l)
         const int16_t tipo = l.iTipoMovCC;
         bool ok = true;
         int32_t novo = 0;
+        entidadeSql_.clear();
+        entidadeValores_.clear();
         if (tipo >= 1 && tipo <= 4) {
             const std::vector<std::pair<QString, QVariant>> col = colunasEntrada(l, natureza, nullptr);
             // A production order (kind 4) keeps no running totals: only its entry is written
             // (the supplier of the same number is not its row).
             const bool semTotais = l.iTipoEntidade == 4;
-            if (semTotais) {
+            if (!semTotais && EntidadeNoFim) {
+                ok = creditoEntidadeSql(l.iTipoEntidade, l.iIdEntidade, l.iValorDoc, tipo, natureza, entidadeSql_, entidadeValores_);
+                if (ok) {
+                    const long long id = c.InsertIdentity(QStringLiteral("CCorrente"), QStringLiteral("IdCC"), col);
+                    if (id < 0) c.throwLastError();
+                    novo = int32_t(id);
+                }
+            } else if (semTotais) {
                 const long long id = c.InsertIdentity(QStringLiteral("CCorrente"), QStringLiteral("IdCC"), col);
                 if (id < 0) c.throwLastError();
                 novo = int32_t(id);
@@ -197,6 +208,14 @@ bool clsContaCorrente::LancarContaCorrente(const LancamentoCC& l)
         DescErro = QStringLiteral("[CC-200] FALHA AO REGISTAR MOVIMENTO EM CONTA CORRENTE") + tesouraria::cr + u'(' + e.description() + u')';
         return false;
     }
+}
+
+bool clsContaCorrente::GravarEntidadePendente()
+{
+    if (entidadeSql_.isEmpty()) return true;
+    const QString sql = std::exchange(entidadeSql_, {});
+    const QVariantList v = std::exchange(entidadeValores_, {});
+    return creditoEntidadeResposta(adoCC ? adoCC->Execute(sql, v) : -1);
 }
 
 bool clsContaCorrente::GravarCreditoEntidade(int16_t tipoEntidade, int32_t myIdEntidade, Currency myValorDoc,

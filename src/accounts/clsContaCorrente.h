@@ -91,6 +91,11 @@ public:
     // (bills first, for lines that are one). A posting kind outside 1..4 inserts nothing and
     // still answers true.
     bool LancarContaCorrente(const LancamentoCC& l);
+    // With EntidadeNoFim the entry leaves the entity's running totals for
+    // GravarEntidadePendente: a sale writes them last, so the row every sale point updates is
+    // held only until its commit.
+    bool EntidadeNoFim = false;
+    bool GravarEntidadePendente();
     // Applies one value to the entity's running totals (Cliente for kind 1, Fornecedor for any
     // other); with Estorno every sign is reversed. A responsibility is accepted only on the
     // entity's paying side.
@@ -145,4 +150,6 @@ private:
     bool conclui(bool ok);
 
     clsTesouraria tes_;
+    QString entidadeSql_; // the totals' update LancarContaCorrente left for GravarEntidadePendente
+    QVariantList entidadeValores_;
 };

@@ -184,6 +184,9 @@ qint32 insereCabecalho(db::Connection& cn, const Cabecalho& c)
     if (c.IdFornecedor) h.par("IdFornecedor", *c.IdFornecedor);
     if (c.AnoMesDoc) h.par("AnoMesDoc", *c.AnoMesDoc);
     if (c.NumeroMesDoc) h.par("NumeroMesDoc", *c.NumeroMesDoc);
+    if (c.IdRefDocumento) h.par("IdRefDocumento", *c.IdRefDocumento);
+    if (c.TotalComiDoc) h.par("TotalComiDoc", moeda(*c.TotalComiDoc));
+    if (c.PagasComiDoc) h.par("PagasComiDoc", moeda(*c.PagasComiDoc));
     if (c.DataDisp1Documento.isValid()) h.par("DataDisp1Documento", valorData(c.DataDisp1Documento));
     if (c.DataDisp2Documento.isValid()) h.par("DataDisp2Documento", valorData(c.DataDisp2Documento));
     if (c.DataDocumento.isValid()) h.par("DataDocumento", valorData(c.DataDocumento));

@@ -50,7 +50,8 @@ struct Cabecalho {
     double CambioDocumento = 1;
     // Written only when set.
     std::optional<QString> CodPaisDocumento, CodIIvaDocumento;
-    std::optional<qint64> IdSessao, IdFornecedor, AnoMesDoc, NumeroMesDoc;
+    std::optional<qint64> IdSessao, IdFornecedor, AnoMesDoc, NumeroMesDoc, IdRefDocumento;
+    std::optional<Currency> TotalComiDoc, PagasComiDoc;
     QDate DataDisp1Documento, DataDisp2Documento, DataDocumento;
 
     // The entity's id, name and address as the document prints them (a clsFichaEntidade).

@@ -32,6 +32,8 @@
 #include <QStringList>
 
 #include <cstdlib>
+#include <map>
+#include <optional>
 #include <set>
 
 using DV2004RotinasBase::SQLTexto;
@@ -107,13 +109,22 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
 
     mDataDocumento = sessao ? sessao->SessaoData : platform::Hoje();
     if (regras) regras->EsquecerRespostas();
+    // Which payments are cash is read once, before the transaction: nothing the save writes
+    // changes it, and every attempt uses it.
+    numerarios_.clear();
+    bool leu = true;
+    try {
+        if (posto && posto->EntidadeID() > 0 && t.MovimentoCC() != 0) LerTiposPagamento(pagamentos);
+    } catch (const std::exception& e) {
+        leu = false;
+        mensagem = QStringLiteral("FALHA A GRAVAR DOCUMENTO:(%1)").arg(descricaoErro(e));
+    }
     // A number another sale point took first (between reading the counter and moving it) is
     // no failure of this sale: nothing was written yet, so the save starts again, a few times.
     // So is a rule's question: it is asked once the attempt is rolled back, never while the
     // write unit waits on the operator, and the save runs again with the answer.
-    for (int tentativa = 1;; ++tentativa) {
+    for (int tentativa = 1; leu; ++tentativa) {
         numeroPerdido_ = false;
-        numerarios_.clear();
         regrasPassaram = regrasCorreram = activa = ok = false;
         {
         db::Transaccao tr(cn);
@@ -197,13 +208,12 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
                 };
                 if (numeraTarde_) {
                     // From the number on, every sale point of the series waits here: only the
-                    // number, its order check, the rows every sale point updates (products,
-                    // customer, till, session), the signature and the commit. The stock's
+                    // number, its order check, the signature, the rows every sale point updates
+                    // (products, customer, till, session) and the commit. The stock's
                     // movements come before it; a line that must write a product row as it
                     // posts (a stock guard, a component) takes the number first, so no such row
                     // is held while waiting for it (two sale points would wait for each other).
                     if (!pedidos()) return;
-                    if (posto && posto->EntidadeID() > 0 && t.MovimentoCC() != 0) LerTiposPagamento(pagamentos);
                     bool numerado = false;
                     QString mensagemNumero;
                     const auto numera = [&] {
@@ -225,15 +235,25 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
                         mensagem = mensagemNumero;
                         return;
                     }
-                    if (t.MovStock() && !moveStock_->GravarProdutosPendentes()) {
-                        mensagem = moveStock_->MsgErro();
-                        return;
-                    }
-                    if (posto && posto->EntidadeID() > 0 && t.MovimentoCC() != 0 && !LancarContaCorrente(pagamentos, total, mensagem)) return;
                 }
                 if (!clsEditarDoc_->AssinarDocumentoFT(t.NumeroGerado(), mIdDocumento, mDataDocumento)) {
                     mensagem = clsEditarDoc_->Mensagem();
                     return;
+                }
+                // After the signature the current account's entry and the till's rows, then the
+                // rows every sale point updates, last: the products (in product order) and the
+                // customer's totals, each held from its statement to the commit only.
+                if (numeraTarde_) {
+                    const bool conta = posto && posto->EntidadeID() > 0 && t.MovimentoCC() != 0;
+                    if (conta && !LancarContaCorrente(pagamentos, total, mensagem)) return;
+                    if (t.MovStock() && !moveStock_->GravarProdutosPendentes()) {
+                        mensagem = moveStock_->MsgErro();
+                        return;
+                    }
+                    if (conta && !contaCorrente_->GravarEntidadePendente()) {
+                        mensagem = contaCorrente_->DescErro;
+                        return;
+                    }
                 }
                 QString serie = docOutros.Serie;
                 if (!clsEditarDoc_->InserirDocManual(mIdDocumento, serie, docOutros.Numero)) {
@@ -370,6 +390,7 @@ bool VendaRecolha::LancarContaCorrente(const ClsMultiPag& pagamentos, Currency t
     l.CambioDoc = cambio;
     clsContaCorrente& cc = *contaCorrente_;
     cc.adoCC = mAdoPosto;
+    cc.EntidadeNoFim = numeraTarde_;
     if (cc.LancarContaCorrente(l)) return true;
     mensagem = cc.DescErro;
     return false;
@@ -394,9 +415,26 @@ bool VendaRecolha::NumerarGravarDocumento(bool emissaoConta, const QString& codC
         mensagem = t.DescErro();
         return false;
     }
-    if (!InserirCabecalhoDocumento(codConta, totalDocumento, mensagem)) return false;
-    // The header was made just now, in this transaction: it has no lines to remove yet.
-    return InserirLinhasDocumento(emissaoConta, totalDocumento, mensagem);
+    // The lines and their totals first, so the header is written once with its totals (and
+    // closed, when nothing reads it open before the commit); then its lines.
+    std::vector<documento::Linha> lote;
+    FechoCabecalho fecho;
+    try {
+        PrepararLinhas(emissaoConta, lote, fecho.maiorOrigem);
+        if (!RecalcularTotais(mensagem)) return false;
+        fecho.medidas = MedidasLinhas(lote);
+    } catch (const std::exception& e) {
+        mensagem = QStringLiteral("REGISTAR LINHAS : ") + descricaoErro(e);
+        return false;
+    }
+    if (!InserirCabecalhoDocumento(codConta, totalDocumento, mensagem, &fecho)) return false;
+    try {
+        documento::insereLinhas(*mAdoPosto, mIdDocumento, lote);
+    } catch (const std::exception& e) {
+        mensagem = QStringLiteral("REGISTAR LINHAS : ") + descricaoErro(e);
+        return false;
+    }
+    return true;
 }
 
 bool VendaRecolha::NumerarTarde(QString& mensagem, bool& ordemVista)
@@ -447,7 +485,7 @@ bool VendaRecolha::NumerarTarde(QString& mensagem, bool& ordemVista)
     }
 }
 
-bool VendaRecolha::InserirCabecalhoDocumento(const QString& refExterna, Currency& totalDocumento, QString& mensagem)
+bool VendaRecolha::InserirCabecalhoDocumento(const QString& refExterna, Currency& totalDocumento, QString& mensagem, const FechoCabecalho* fecho)
 {
     db::Connection& cn = *mAdoPosto;
     Cls2004Numeracao& t = tipo();
@@ -533,6 +571,22 @@ bool VendaRecolha::InserirCabecalhoDocumento(const QString& refExterna, Currency
         c.IdFornecedor = numeroPessoas;
         c.DataDisp1Documento = c.DataDisp2Documento = dataDisp;
         c.CodPaisDocumento = pais;
+        if (fecho) {
+            // The totals the update after the lines would have written.
+            const clsGrupoIvas& g = *grupoIvas_;
+            for (int k = 0; k < 4; ++k) {
+                c.totais.Iva[k] = g.taxa(k + 1);
+                c.totais.IncIva[k] = g.Incidencia(k + 1);
+                c.totais.ValIva[k] = g.valor(k + 1);
+            }
+            c.PesoTotDoc = fecho->medidas.Peso;
+            c.AreaTotDoc = fecho->medidas.Area;
+            c.VolTotDoc = fecho->medidas.Volume;
+            c.TotalComiDoc = fecho->medidas.Comissao;
+            c.PagasComiDoc = Currency();
+            c.IdRefDocumento = fecho->maiorOrigem;
+            if (fechaComTotais_) c.Facturado = 1;
+        }
         mIdDocumento = documento::insereCabecalho(cn, c);
         return true;
     } catch (const std::exception& e) {
@@ -560,11 +614,24 @@ bool VendaRecolha::EliminarLinhasDocumento(QString& mensagem)
 bool VendaRecolha::InserirLinhasDocumento(bool emissaoConta, Currency& totalGravado, QString& mensagem)
 {
     try {
+        std::vector<documento::Linha> lote;
+        qint32 maiorOrigem = -1;
+        PrepararLinhas(emissaoConta, lote, maiorOrigem);
+        documento::insereLinhas(*mAdoPosto, mIdDocumento, lote);
+        return ActualizarTotaisDocumento(mIdDocumento, totalGravado, maiorOrigem, mensagem);
+    } catch (const std::exception& e) {
+        mensagem = QStringLiteral("REGISTAR LINHAS : ") + descricaoErro(e);
+        return false;
+    }
+}
+
+void VendaRecolha::PrepararLinhas(bool emissaoConta, std::vector<documento::Linha>& lote, qint32& maiorOrigem)
+{
+    {
         if (!grupoIvas_) grupoIvas_ = std::make_unique<clsGrupoIvas>();
         grupoIvas_->Inicializar(config::configBase().CalculoIvaFinal, false);
-        qint32 maiorOrigem = -1;
+        maiorOrigem = -1;
         somaLinhas_ = Currency();
-        std::vector<documento::Linha> lote;
         const Cls2004Numeracao& t = tipo();
         const QDate limite = t.OperacaoStock() == 12 ? descricoes.DataEntrega : mDataDocumento;
         const QDate hoje = platform::Hoje();
@@ -630,35 +697,103 @@ bool VendaRecolha::InserirLinhasDocumento(bool emissaoConta, Currency& totalGrav
             r.CodIIvaLinhaDoc = l.colCodIIva.trimmed();
             lote.push_back(std::move(r));
         }
-        documento::insereLinhas(*mAdoPosto, mIdDocumento, lote);
-        return ActualizarTotaisDocumento(mIdDocumento, totalGravado, maiorOrigem, mensagem);
-    } catch (const std::exception& e) {
-        mensagem = QStringLiteral("REGISTAR LINHAS : ") + descricaoErro(e);
+    }
+}
+
+// The document's totals from its VAT summary (the lines accumulated by PrepararLinhas).
+bool VendaRecolha::RecalcularTotais(QString& mensagem)
+{
+    clsGrupoIvas& g = *grupoIvas_;
+    g.Processar();
+    if (!g.Status()) {
+        mensagem = QStringLiteral("ERRO NO NÚMERO DE TAXAS DE IVA");
         return false;
     }
+    mTotalIva = g.RecalcularIVA(config::configBase().VendasFormato);
+    const Currency s = g.Mercadoria() + mTotalDesconto + mTotalIva;
+    mTotalDesconto = s - mTotalDocumento;
+    mTotalIliquido = s - mTotalIva;
+    if (mTotalDesconto < Currency()) {
+        mTotalIva = mTotalIva - mTotalDesconto;
+        mTotalDesconto = Currency();
+    }
+    if (mTotalDesconto < Currency() || mTotalIliquido < Currency() || mTotalIva < Currency()) {
+        mensagem = QStringLiteral("ERRO NO CALCULO DOS TOTAIS DO DOCUMENTO");
+        return false;
+    }
+    return true;
+}
+
+// Weight, area, volume and commission of the lines about to be written, and their service
+// and other totals for the value check, from one read of their products: the header is then
+// written once with them (as the join of the stored lines with their products would sum them).
+documento::Medidas VendaRecolha::MedidasLinhas(const std::vector<documento::Linha>& lote)
+{
+    std::set<qint64> ids;
+    for (const documento::Linha& l : lote)
+        if (l.IdProduto > 0) ids.insert(l.IdProduto);
+    somasLinhas_ = Cls2004Numeracao::SomasLinhas{};
+    if (ids.empty()) return {};
+    // Filled up to a power of two with the last id: a few statement texts serve every sale.
+    QVariantList v;
+    for (qint64 id : ids) v << qlonglong(id);
+    qsizetype lugares = 8;
+    while (lugares < v.size()) lugares *= 2;
+    while (v.size() < lugares) v << v.constLast();
+    db::Connection& cn = *mAdoPosto;
+    const db::cls2004MotorSQL& m = cn.motor();
+    const db::Recordset rs = cn.OpenRecordsetFixa(
+        QStringLiteral("SELECT ") + m.ColunaFixa(QStringLiteral("IdProduto"), 3, QStringLiteral("IdProduto")) + QStringLiteral(", ")
+            + m.ColunaFixa(QStringLiteral("PesoUnidProduto"), 7, QStringLiteral("Peso")) + QStringLiteral(", ")
+            + m.ColunaFixa(QStringLiteral("DimYProduto"), 7, QStringLiteral("Area")) + QStringLiteral(", ")
+            + m.ColunaFixa(QStringLiteral("DimZProduto"), 7, QStringLiteral("Volume")) + QStringLiteral(", ")
+            + m.ColunaFixa(QStringLiteral("SaftProduto"), 3, QStringLiteral("Servico")) + QStringLiteral(" FROM Produto WHERE IdProduto IN (")
+            + QStringList(lugares, QStringLiteral("?")).join(QStringLiteral(", ")) + u')',
+        v);
+    if (!rs.ok()) throw db::DbError(-1, rs.error());
+    struct Produto {
+        std::optional<double> peso, area, volume;
+        bool servico = false;
+    };
+    std::map<qint64, Produto> produtos;
+    for (db::Recordset r = rs; !r.Eof(); r.MoveNext()) {
+        const auto numero = [&](const char* c) -> std::optional<double> {
+            const QString n = QString::fromLatin1(c);
+            if (r.IsNull(n)) return std::nullopt;
+            return r.Value(n).toDouble();
+        };
+        produtos[r.Long(QStringLiteral("IdProduto"))] = {numero("Peso"), numero("Area"), numero("Volume"), r.Long(QStringLiteral("Servico")) == 1};
+    }
+    // A sum of no value is no value (SQL's SUM), read as zero.
+    const auto moeda = [](const std::optional<double>& s) {
+        return s ? DV2004RotinasBase::TextoParaMoeda(QString::number(*s, 'g', 15)) : Currency();
+    };
+    std::optional<double> peso, area, volume;
+    Currency comissao, servicos, outros;
+    bool algum = false;
+    const auto soma = [](std::optional<double>& s, const std::optional<double>& x, double q) {
+        if (x) s = s.value_or(0) + *x * q;
+    };
+    for (const documento::Linha& l : lote) {
+        const auto p = produtos.find(l.IdProduto);
+        if (l.IdProduto <= 0 || p == produtos.end()) continue;
+        algum = true;
+        soma(peso, p->second.peso, l.QuantLinhaDoc);
+        soma(area, p->second.area, l.QuantLinhaDoc);
+        soma(volume, p->second.volume, l.QuantLinhaDoc);
+        comissao += l.ValComiLinhaDoc;
+        (p->second.servico ? servicos : outros) += l.LiquidoLinhaDoc;
+    }
+    if (!algum) return {};
+    somasLinhas_ = Cls2004Numeracao::SomasLinhas{servicos, outros};
+    return {moeda(peso), moeda(area), moeda(volume), comissao};
 }
 
 bool VendaRecolha::ActualizarTotaisDocumento(qint32 idDocumento, Currency& totalGravado, qint32 maiorOrigem, QString& mensagem)
 {
     try {
+        if (!RecalcularTotais(mensagem)) return false;
         clsGrupoIvas& g = *grupoIvas_;
-        g.Processar();
-        if (!g.Status()) {
-            mensagem = QStringLiteral("ERRO NO NÚMERO DE TAXAS DE IVA");
-            return false;
-        }
-        mTotalIva = g.RecalcularIVA(config::configBase().VendasFormato);
-        const Currency s = g.Mercadoria() + mTotalDesconto + mTotalIva;
-        mTotalDesconto = s - mTotalDocumento;
-        mTotalIliquido = s - mTotalIva;
-        if (mTotalDesconto < Currency()) {
-            mTotalIva = mTotalIva - mTotalDesconto;
-            mTotalDesconto = Currency();
-        }
-        if (mTotalDesconto < Currency() || mTotalIliquido < Currency() || mTotalIva < Currency()) {
-            mensagem = QStringLiteral("ERRO NO CALCULO DOS TOTAIS DO DOCUMENTO");
-            return false;
-        }
         db::Connection& cn = *mAdoPosto;
         // The same read gives the service and other lines' totals the value check asks for.
         // Each sum of a fixed type: kept prepared on PostgreSQL.

@@ -1,6 +1,7 @@
 #pragma once
 #include "accounts/clsFichaEntidade.h"
 #include "documents/Cls2004Numeracao.h"
+#include "documents/EscritaDocumento.h"
 #include "pos/ClsDocOutros.h"
 #include "pos/clsDescricoes.h"
 #include "pos/clsLinhasDoc.h"
@@ -87,11 +88,19 @@ public:
 
     // The steps of the save, inside its transaction.
     bool NumerarGravarDocumento(bool emissaoConta, const QString& codConta, Currency& totalDocumento, QString& mensagem);
-    bool InserirCabecalhoDocumento(const QString& refExterna, Currency& totalDocumento, QString& mensagem);
+    // What the header of a new sale is written with beside its own fields: its lines' totals.
+    struct FechoCabecalho {
+        documento::Medidas medidas;
+        qint32 maiorOrigem = -1;
+    };
+    bool InserirCabecalhoDocumento(const QString& refExterna, Currency& totalDocumento, QString& mensagem, const FechoCabecalho* fecho = nullptr);
     bool GravarLinhasDocumento(bool emissaoConta, Currency& totalGravado, QString& mensagem);
     bool EliminarLinhasDocumento(QString& mensagem);
     bool InserirLinhasDocumento(bool emissaoConta, Currency& totalGravado, QString& mensagem);
     bool ActualizarTotaisDocumento(qint32 idDocumento, Currency& totalGravado, qint32 maiorOrigem, QString& mensagem);
+    void PrepararLinhas(bool emissaoConta, std::vector<documento::Linha>& lote, qint32& maiorOrigem);
+    bool RecalcularTotais(QString& mensagem);
+    documento::Medidas MedidasLinhas(const std::vector<documento::Linha>& lote);
     bool LimparPedidosMesa(const QString& codConta, QString& mensagem);
     bool MarcarEmissaoConta(const QString& codConta, qint32 idDocumento, QString& mensagem);
 

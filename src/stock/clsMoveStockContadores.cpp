@@ -224,18 +224,18 @@ bool clsMoveStock::GravarProdutosAdiados()
             if (!umaAUma) {
                 // The UPDATE takes its rows in the order its plan reads them, not in that of v:
                 // two sale points selling the same products would each hold one the other waits
-                // for, and the server refuse a sale. They are locked first, in product order
-                // (bound, of a fixed column: kept prepared, one statement a number of rows).
-                const QString bloqueio = QStringLiteral("SELECT ") + motor.ColunaFixa(u"IdProduto", 3, u"IdProduto") + QStringLiteral(" FROM ")
-                                         + tabP() + QStringLiteral(" WHERE IdProduto IN (") + QStringList(n, QStringLiteral("?")).join(QStringLiteral(", "))
-                                         + QStringLiteral(") ORDER BY IdProduto") + motor.ParaActualizar();
-                const db::Recordset r = adoST_->OpenRecordsetFixa(bloqueio, chaves);
-                if (!r.ok()) throw db::DbError(adoST_->lastErrorNumber(), r.error().isEmpty() ? adoST_->lastError() : r.error(), bloqueio);
-                const QString sql = QStringLiteral("WITH v (") + colunas.join(QStringLiteral(", ")) + QStringLiteral(") AS (VALUES ")
-                                    + QStringList(n, linha).join(QStringLiteral(", ")) + QStringLiteral(") UPDATE ") + tabP()
-                                    + QStringLiteral(" SET ") + set + QStringLiteral(" FROM v WHERE ") + tabP()
-                                    + QStringLiteral(".IdProduto = v.IdAdiado");
-                feitas = int(exec(sql, v));
+                // for, and the server refuse a sale. They are locked in product order by the
+                // statement's first part, whose rows are the only ones it updates: each row is
+                // locked, in that order, before the update reaches it. One round trip, the last
+                // of the sale before its commit, while every other sale point waits for these rows.
+                const QString bloqueio = QStringLiteral("SELECT IdProduto AS IdBloqueado FROM ") + tabP() + QStringLiteral(" WHERE IdProduto IN (")
+                                         + QStringList(n, QStringLiteral("?")).join(QStringLiteral(", ")) + QStringLiteral(") ORDER BY IdProduto")
+                                         + motor.ParaActualizar();
+                const QString sql = QStringLiteral("WITH b AS (") + bloqueio + QStringLiteral("), v (") + colunas.join(QStringLiteral(", "))
+                                    + QStringLiteral(") AS (VALUES ") + QStringList(n, linha).join(QStringLiteral(", ")) + QStringLiteral(") UPDATE ")
+                                    + tabP() + QStringLiteral(" SET ") + set + QStringLiteral(" FROM v INNER JOIN b ON b.IdBloqueado = v.IdAdiado WHERE ")
+                                    + tabP() + QStringLiteral(".IdProduto = v.IdAdiado");
+                feitas = int(exec(sql, chaves + v));
             }
             if (feitas == n) continue;
             // No guard rides on these rows: a row not updated is a product that is not there.

@@ -104,8 +104,14 @@ TEST_P(GravarVendaTest, VendaGravadaComCabecalhoLinhasTotaisEAssinatura)
     auto p = posto(cn());
     preparaConta(cn(), p->venda);
     QString msg;
+    db::FaultInjection::failNth(1 << 30, &cn()); // counts the statements, never fires
     ASSERT_TRUE(grava(p->venda, msg)) << msg.toStdString() << kvtest::dialogs().messages().join(u'|').toStdString();
+    const QStringList instrucoes = db::FaultInjection::seen();
+    db::FaultInjection::clear();
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty());
+    // The header is inserted with its totals and closed: after the lines only its number and
+    // its signature are written to it.
+    EXPECT_EQ(instrucoes.filter(QStringLiteral("UPDATE Documento SET")).size(), 2) << instrucoes.join(u'\n').toStdString();
     const qint32 id = p->venda.mIdDocumento;
     const db::Recordset d = cn().Query(QStringLiteral("SELECT * FROM Documento WHERE IdDocumento = %1").arg(id));
     ASSERT_EQ(d.RecordCount(), 1);

@@ -7,7 +7,9 @@
 #include "support/Falhas.h"
 
 #include <QDate>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -546,9 +548,51 @@ TEST_P(DocumentoStockTest, ProductRowsWrittenTogetherAsOneByOne)
         exec(QStringLiteral("DELETE FROM Movimento"));
         exec(QStringLiteral("DELETE FROM EncomendaProduto"));
     }
-    // Three product statements became two (the rows locked in product order, then one update);
-    // SQLite keeps one a row (no round trips to save, a writer has the whole file).
-    EXPECT_EQ(instrucoes[1], engine() == db::Engine::SQLite ? instrucoes[0] : instrucoes[0] - 1);
+    // Three product statements became one (the rows locked in product order by the update's
+    // first part); SQLite keeps one a row (no round trips to save, a writer has the whole file).
+    EXPECT_EQ(instrucoes[1], engine() == db::Engine::SQLite ? instrucoes[0] : instrucoes[0] - 2);
+}
+
+// Two sale points selling the same products: the document's product rows are taken in product
+// order whatever its lines' order, so a sale point holding the first one is waited for with
+// nothing else held, and the server never has to refuse one of two sales waiting on each other.
+TEST_P(DocumentoStockTest, ProductRowsAreTakenInProductOrder)
+{
+    if (engine() == db::Engine::SQLite) GTEST_SKIP() << "a SQLite writer holds the whole file";
+    const Valores livre{{QStringLiteral("StockNegativo"), 1}, {QStringLiteral("QtStockProduto"), 10}};
+    const qint32 a = novoProduto(QStringLiteral("A"), livre);
+    const qint32 b = novoProduto(QStringLiteral("B"), livre);
+    const qint32 doc = novoDocumento(QStringLiteral("2024-05-10"), {{QStringLiteral("IdTipoDoc"), tipoFT}});
+    linha(doc, 1, b, 1); // the higher id first
+    linha(doc, 2, a, 1);
+    const auto tipo = carrega(tipoFT);
+    db::Connection outro;
+    ASSERT_TRUE(outro.Open(connectionString())) << outro.lastError().toStdString();
+    auto t = std::make_unique<db::Transaccao>(outro);
+    const QString vende = QStringLiteral("UPDATE Produto SET QtStockProduto = QtStockProduto - 1 WHERE IdProduto = %1");
+    ASSERT_EQ(outro.Execute(vende.arg(a)), 1) << outro.lastError().toStdString();
+    bool postado = false;
+    QString msg;
+    std::thread posto([&] {
+        db::Transaccao tp(cn());
+        clsMoveStock ms;
+        ms.ProdutosJuntos = true;
+        clsProcessa lista;
+        postado = tp.ok() && posta(ms, doc, *tipo, lista) && tp.Commit();
+        msg = ms.MsgErro() + cn().lastError();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(400)); // the posting now waits for A
+    // The other sale point's next product is not held by the posting that waits.
+    ASSERT_GE(outro.Execute(QStringLiteral("SET LOCAL lock_timeout = 3000")), 0);
+    const long long feitas = outro.Execute(vende.arg(b));
+    const QString erro = outro.lastError();
+    EXPECT_TRUE(t->Commit());
+    t.reset();
+    posto.join();
+    EXPECT_EQ(feitas, 1) << erro.toStdString();
+    EXPECT_TRUE(postado) << msg.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(a)), 8);
+    EXPECT_EQ(valor(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(b)), 8);
 }
 
 KV_ON_BOTH_ENGINES(DocumentoStockTest);
