@@ -217,7 +217,8 @@ TEST_P(SessaoJornada, EntradasSemFerramentaDizemPorque)
 }
 
 // A till with a touch screen alone fills the settings screens' fields with the program's
-// keyboard: a field touched, "Teclado", the letters touched on the keyboard, "OK".
+// keyboard: a field (or the tables' list's cell) touched, "Teclado", the letters touched on
+// the keyboard, "OK".
 TEST_P(SessaoJornada, TecladoNosEcrasDeDefinicoes)
 {
     Jornada j(GetParam());
@@ -252,11 +253,43 @@ TEST_P(SessaoJornada, TecladoNosEcrasDeDefinicoes)
             j.toca(QString::fromUtf8(e.saida));
             j.esperaFim(QString::fromUtf8(e.janela), 30000);
         }
+        // The tables' list: a cell touched, written on the keyboard, left without saving.
+        menuSessao(j);
+        j.toca(QStringLiteral("Configurações"));
+        j.toca(QStringLiteral("Lista de Produtos e Mesas"));
+        j.esperaJanela(QStringLiteral("Visualização de Ficheiros"), 30000);
+        j.toca(QStringLiteral("Mesas"));
+        j.espera(QStringLiteral("LISTA DE MESAS CARREGADA COM SUCESSO."));
+        for (const char* t : {"OK", "Fechar"})
+            if (j.teclas().contains(QString::fromUtf8(t))) {
+                j.toca(QString::fromUtf8(t));
+                break;
+            }
+        j.esperaJanela(QStringLiteral("Visualização de Ficheiros"));
+        j.tocaCelula(QStringLiteral("M03"));
+        j.toca(QStringLiteral("Teclado"));
+        j.esperaJanela(QStringLiteral("widgets::frmVerTeclado"), 30000);
+        for (const QChar c : QStringLiteral("loja")) {
+            const QString t(c);
+            j.toca(j.ve(t) ? t : t.toUpper());
+        }
+        j.toca(QStringLiteral("OK"));
+        j.esperaJanela(QStringLiteral("Visualização de Ficheiros"), 30000);
+        bool naLista = false;
+        for (const QStringList& linha : j.tabela())
+            for (const QString& c : linha) naLista = naLista || c.contains(QStringLiteral("loja"), Qt::CaseInsensitive);
+        if (!naLista) falta << QStringLiteral("Lista de Produtos e Mesas: the cell M03 kept as it was");
+        j.toca(QStringLiteral("Fechar"));
+        j.espera(QStringLiteral("Deseja sair sem guardar alterações?"));
+        j.toca(QStringLiteral("Sim"));
+        j.esperaFim(QStringLiteral("Visualização de Ficheiros"), 30000);
         menuSessao(j);
         j.terminaPrograma();
     });
     EXPECT_EQ(r, 0) << j.registo().toStdString();
     EXPECT_TRUE(falta.isEmpty()) << falta.join(u'\n').toStdString();
+    // Left without saving: the file as the demo made it.
+    EXPECT_FALSE(QString::fromLatin1(j.ficheiro(QStringLiteral("CFGME.Txt"))).contains(QStringLiteral("loja"), Qt::CaseInsensitive));
 }
 
 JORNADA_NOS_DOIS_MOTORES(SessaoJornada);
