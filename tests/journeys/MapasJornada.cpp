@@ -169,7 +169,7 @@ TEST_P(MapasJornada, DefinicaoCortadaOuComErroNaoSubstitui)
     j.defineEcra(QSize(1024, 768));
     const QString ficheiro = QDir(j.pasta()).filePath(QStringLiteral("Listagem5102.txt"));
     const QString antes = j.valor(QStringLiteral("SELECT ConfListagem FROM Listagens WHERE NumListagem = 5102")).toString();
-    QStringList vistos;
+    QStringList vistos, dialogo;
     const auto escreve = [&](const QByteArray& bytes) {
         QFile f(ficheiro);
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
@@ -192,6 +192,8 @@ TEST_P(MapasJornada, DefinicaoCortadaOuComErroNaoSubstitui)
         j.esperaJanela(QStringLiteral("Listagens"), 30000);
         j.tocaCelula(QStringLiteral("Vendas por produto e família"));
         j.toca(QStringLiteral("Exportar definição"));
+        j.pausa(1000);
+        dialogo = j.teclas(); // Qt's file dialog, in Portuguese
         j.respondeFicheiro(ficheiro);
         fecha(j, QStringLiteral("exportada para"));
         const QByteArray bom = j.ficheiro(ficheiro);
@@ -219,6 +221,7 @@ TEST_P(MapasJornada, DefinicaoCortadaOuComErroNaoSubstitui)
     EXPECT_FALSE(vistos[1].isEmpty()) << "the cut file was not refused";
     EXPECT_FALSE(vistos[2].isEmpty()) << "the script with an error was not refused";
     EXPECT_EQ(j.valor(QStringLiteral("SELECT ConfListagem FROM Listagens WHERE NumListagem = 5102")).toString(), antes);
+    EXPECT_TRUE(dialogo.contains(QStringLiteral("Cancelar")) && !dialogo.contains(QStringLiteral("Cancel"))) << dialogo.join(u'|').toStdString();
 }
 
 JORNADA_NOS_DOIS_MOTORES(MapasJornada);
