@@ -23,6 +23,7 @@ TEST_P(ProducaoJornada, DocumentoDaFaseGravadoEConcluido)
     ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
     const double tabuas = j.valor(QStringLiteral("SELECT A.QtStockProduto FROM ArmProd AS A INNER JOIN Produto AS P ON A.IdProduto = P.IdProduto "
                                                  "WHERE P.RefProduto = 'TAB001'")).toDouble();
+    QList<QStringList> fases;
     const int r = j.corre({QStringLiteral("PROD")}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         j.esperaJanela(QStringLiteral("KRAVELO"), 60000);
@@ -35,6 +36,7 @@ TEST_P(ProducaoJornada, DocumentoDaFaseGravadoEConcluido)
         j.toca(QStringLiteral("Sim"));
         j.esperaJanela(QStringLiteral("Documentos de Produção"));
         j.pausa(300);
+        fases = j.tabela();
         j.tocaCelula(QStringLiteral("Corte do tampo"));
         j.toca(QStringLiteral("Consumos"));
         j.esperaJanela(QStringLiteral("Consumo de Material (PSQ)"));
@@ -90,6 +92,9 @@ TEST_P(ProducaoJornada, DocumentoDaFaseGravadoEConcluido)
         j.toca(QStringLiteral("Regressar ao Linux"));
     });
     EXPECT_EQ(r, 0);
+    // The confirmed order and its scheduled phases, by name.
+    ASSERT_FALSE(fases.isEmpty());
+    for (const QStringList& f : fases) EXPECT_TRUE(f.contains(QStringLiteral("Confirmada")) && f.contains(QStringLiteral("Agendada"))) << f.join(u'|').toStdString();
     // The consumption: header and lines as the screen built them, numbered and billed.
     const auto doc = j.linhas(QStringLiteral("SELECT D.IdDocumento, D.NumDocumento, D.TipoDestDocumento, D.NomeCliente, D.TotIli, D.TotIva, "
                                              "D.TotDoc, D.IsentoIva, D.Facturado, D.IdVendedor, D.DataCarga, D.HoraCarga, "
