@@ -179,7 +179,7 @@ TEST_P(SessaoJornada, MenuComoEstavaDepoisDeCadaEcra)
 
 // Entries whose tool or setting is missing say so in Portuguese: the monthly sales file without
 // its outside program, the help shown in a window of the program's own, and switching the
-// machine off without its command offered disabled.
+// machine off without its command offered disabled, on the sale and the production terminal.
 TEST_P(SessaoJornada, EntradasSemFerramentaDizemPorque)
 {
     Jornada j(GetParam());
@@ -214,6 +214,20 @@ TEST_P(SessaoJornada, EntradasSemFerramentaDizemPorque)
     EXPECT_TRUE(saft.contains(QStringLiteral("falta o programa"))) << saft.toStdString();
     EXPECT_FALSE(ajuda.isEmpty());
     EXPECT_FALSE(desligarActivo);
+
+    // The production terminal switches nothing off by default either.
+    bool desligarProducao = true;
+    const int r2 = j.corre({QStringLiteral("PROD")}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        menuSessao(j);
+        j.toca(QStringLiteral("Geral"));
+        j.toca(QStringLiteral("Terminar Programa"));
+        j.espera(QStringLiteral("Encerrar Sistema (não configurado)"));
+        desligarProducao = j.activo(QStringLiteral("Encerrar Sistema (não configurado)"));
+        j.toca(QStringLiteral("Regressar ao Linux"));
+    });
+    EXPECT_EQ(r2, 0) << j.registo().toStdString();
+    EXPECT_FALSE(desligarProducao);
 }
 
 // A till with a touch screen alone fills the settings screens' fields with the program's
