@@ -180,6 +180,19 @@ TEST_P(SessaoJornada, MenuComoEstavaDepoisDeCadaEcra)
 // Entries whose tool or setting is missing say so in Portuguese: the monthly sales file without
 // its outside program, the help shown in a window of the program's own, and switching the
 // machine off without its command offered disabled, on the sale and the production terminal.
+// "Terminar Programa": whether its switch-off, offered without its command, can be touched;
+// then the program left.
+bool desligarSemComando(Jornada& j)
+{
+    menuSessao(j);
+    j.toca(QStringLiteral("Geral"));
+    j.toca(QStringLiteral("Terminar Programa"));
+    j.espera(QStringLiteral("Encerrar Sistema (não configurado)"));
+    const bool activo = j.activo(QStringLiteral("Encerrar Sistema (não configurado)"));
+    j.toca(QStringLiteral("Regressar ao Linux"));
+    return activo;
+}
+
 TEST_P(SessaoJornada, EntradasSemFerramentaDizemPorque)
 {
     Jornada j(GetParam());
@@ -203,12 +216,7 @@ TEST_P(SessaoJornada, EntradasSemFerramentaDizemPorque)
         ajuda = j.ecra();
         j.toca(QStringLiteral("Fechar"));
         j.esperaFim(QStringLiteral("Ajuda"));
-        menuSessao(j);
-        j.toca(QStringLiteral("Geral"));
-        j.toca(QStringLiteral("Terminar Programa"));
-        j.espera(QStringLiteral("Encerrar Sistema (não configurado)"));
-        desligarActivo = j.activo(QStringLiteral("Encerrar Sistema (não configurado)"));
-        j.toca(QStringLiteral("Regressar ao Linux"));
+        desligarActivo = desligarSemComando(j);
     });
     EXPECT_EQ(r, 0) << j.registo().toStdString();
     EXPECT_TRUE(saft.contains(QStringLiteral("falta o programa"))) << saft.toStdString();
@@ -219,12 +227,7 @@ TEST_P(SessaoJornada, EntradasSemFerramentaDizemPorque)
     bool desligarProducao = true;
     const int r2 = j.corre({QStringLiteral("PROD")}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
-        menuSessao(j);
-        j.toca(QStringLiteral("Geral"));
-        j.toca(QStringLiteral("Terminar Programa"));
-        j.espera(QStringLiteral("Encerrar Sistema (não configurado)"));
-        desligarProducao = j.activo(QStringLiteral("Encerrar Sistema (não configurado)"));
-        j.toca(QStringLiteral("Regressar ao Linux"));
+        desligarProducao = desligarSemComando(j);
     });
     EXPECT_EQ(r2, 0) << j.registo().toStdString();
     EXPECT_FALSE(desligarProducao);
