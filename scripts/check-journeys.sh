@@ -2,7 +2,8 @@
 # Keeps the journeys (tests/journeys/) on their side of the screen.
 #   scripts/check-journeys.sh [journeys folder] [program source root]
 #     Fails when a journey source includes any header by a quoted path other than the
-#     harness's, or one of the program's (found under src/) or of the tests' support. The
+#     harness's (Jornada.h, and PassosComuns.h, its shared steps), or one of the program's
+#     (found under src/) or of the tests' support. The
 #     harness (Jornada.cpp) may include the program's entry, app/Programa.h, and nothing else
 #     of src/. Its own probes (sonda/) are left out.
 #   scripts/check-journeys.sh --objects <object files...>
@@ -65,6 +66,8 @@ while IFS= read -r -d '' f; do
     inc=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*([<"][^">]+[">]).*/\1/' <<<"$line")
     path=${inc:1:${#inc}-2}
     [ "$inc" = '"journeys/Jornada.h"' ] && continue
+    # The shared steps are the harness's too: they include its header alone (checked here).
+    [ "$inc" = '"journeys/PassosComuns.h"' ] && [ "$name" != "Jornada.cpp" ] && continue
     [ "$name" = "Jornada.cpp" ] && [ "$inc" = '"app/Programa.h"' ] && continue
     # Quoted: a header of this tree (relative paths too). Angled: one that exists under src/,
     # or any support header of the tests'.

@@ -14,8 +14,8 @@
 // text counts only text on screen. The run's result is the program process's exit code.
 // Every wait has a limit; a failed wait throws Falha with a listing of the screen.
 //
-// Journey sources include this header only, and their objects use no symbol of the program
-// (scripts/check-journeys.sh).
+// Journey sources include this header only (and PassosComuns.h, the steps several journeys
+// share over it), and their objects use no symbol of the program (scripts/check-journeys.sh).
 #include <QByteArray>
 #include <QJsonObject>
 #include <QPoint>
