@@ -271,8 +271,8 @@ TEST_P(GeraDocumentoTest, DocumentoGeradoEDeQuemOGera)
 {
     users::userFact().CODIGO = QStringLiteral("DEMO");
     const qint32 origem = simplificada();
-    exec(QStringLiteral("UPDATE Documento SET ControloUser = 'DEMO' WHERE IdDocumento = %1").arg(origem));
-    exec(QStringLiteral("UPDATE LinhaDocumento SET ControloUser = 'DEMO' WHERE IdDocumento = %1").arg(origem));
+    execSemGuarda(QStringLiteral("UPDATE Documento SET ControloUser = 'DEMO' WHERE IdDocumento = %1").arg(origem));
+    execSemGuarda(QStringLiteral("UPDATE LinhaDocumento SET ControloUser = 'DEMO' WHERE IdDocumento = %1").arg(origem));
     const int registos = inteiro(QStringLiteral("SELECT COUNT(*) FROM InfoBase"));
     users::userFact().CODIGO = QStringLiteral("SUPER");
     GeraDocumento::Resultado ft, nc;

@@ -170,7 +170,7 @@ TEST_P(ContaCorrenteTextoTest, ReceiptTicket)
     EXPECT_TRUE(saida().contains("2.\xaa Via 05-03-2024 2. Via\r\n")) << kvtest::legivel(saida());
     EXPECT_FALSE(saida().contains("Original")) << kvtest::legivel(saida());
     // A general receipt left unsigned still names the certified program.
-    exec("UPDATE CCorrente SET SAFT_Assinatura = NULL WHERE IdCC = 4");
+    execSemGuarda("UPDATE CCorrente SET SAFT_Assinatura = NULL WHERE IdCC = 4");
     imprime(10, 4);
     EXPECT_TRUE(saida().contains("Processado por programa certificado no.0000/AT")) << kvtest::legivel(saida());
     EXPECT_FALSE(saida().contains("RECB-")) << kvtest::legivel(saida());

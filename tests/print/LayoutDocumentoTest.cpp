@@ -215,7 +215,7 @@ TEST_P(LayoutDocumentoTest, AReprintIsACopyOnEveryDemoMap)
     imprimir().nVias = 2;
     for (const char* m : {"FT", "FR", "FS", "NC"}) {
         imprimir().Modelo = QString::fromLatin1(m);
-        exec("UPDATE Documento SET PrintDoc = 0, Facturado = 1 WHERE IdDocumento = 1");
+        execSemGuarda("UPDATE Documento SET PrintDoc = 0, Facturado = 1 WHERE IdDocumento = 1"); // each map from a first print
         const QStringList primeira = paginasPdf(corre(1, QStringLiteral("Primeira%1.pdf").arg(QString::fromLatin1(m))));
         ASSERT_EQ(primeira.size(), 2) << m;
         EXPECT_TRUE(primeira[0].contains(QStringLiteral("Original"))) << m << "\n" << primeira[0].toStdString();

@@ -345,7 +345,7 @@ TEST_P(ReciboLayoutTest, ReceiptPhraseAndStateAsTheyAre)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        exec(QStringLiteral("UPDATE CCorrente SET SituacaoCC = %1, SAFT_Assinatura = %2 WHERE IdCC = 4")
+        execSemGuarda(QStringLiteral("UPDATE CCorrente SET SituacaoCC = %1, SAFT_Assinatura = %2 WHERE IdCC = 4")
                  .arg(c.situacao)
                  .arg(c.assinado ? DV2004RotinasBase::SQLTexto(assinatura) : QStringLiteral("NULL")));
         const QStringList paginas = paginasPdf(pdf(10, 4, QStringLiteral("Estado.pdf")));
@@ -410,7 +410,7 @@ TEST_P(ReciboLayoutTest, PdfForEmailAndSignedFileAgain)
     const QString assinado = QDir(folder()).filePath(QStringLiteral("RC-assinado.pdf"));
     ASSERT_TRUE(QFile::copy(ficheiro, assinado));
     cn().Exec(QStringLiteral("INSERT INTO DocumentoSign (IdDoc, Tipo, FileSign) VALUES (4, 1, ?)"), {assinado});
-    exec("UPDATE CCorrente SET PrintDoc = 0");
+    execSemGuarda("UPDATE CCorrente SET PrintDoc = 0");
     QString outro = QDir(folder()).filePath(QStringLiteral("Outro.pdf"));
     imprimeCC(tipo, QStringLiteral(" IdCC = 4"), 3, QStringLiteral("IdCC"), QString(), impressora, -1, -1, QString(), outro, 0, 4);
     ASSERT_EQ(pedidos.size(), 2u);
@@ -501,7 +501,7 @@ TEST_P(ReciboLayoutTest, EntryNoteFromTemplateToPdf)
         const QString destino = QDir(folder()).filePath(nome);
         impCC().Impressora = [&](const report::Relatorio& rel, const QString&, QString* e) { return report::SaidaRelatorio::GravaPdf(rel, destino, e); };
         QString impressora, ficheiro;
-        exec("UPDATE CCorrente SET PrintDoc = 0");
+        execSemGuarda("UPDATE CCorrente SET PrintDoc = 0");
         imprimeCC(carrega(13), QStringLiteral(" IdCC = 5"), 1, QStringLiteral("IdCC"), semNome ? QStringLiteral("nlsc01") : QString(),
                                              impressora, -1, -1, QString(), ficheiro, 0, 5);
         EXPECT_TRUE(impCC().Mensagem.isEmpty()) << impCC().Mensagem.toStdString();
@@ -689,7 +689,7 @@ TEST_P(ReciboLayoutTest, DirectPrintsGoWhereThePrinterDefinitionSays)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        exec("UPDATE CCorrente SET PrintDoc = 0");
+        execSemGuarda("UPDATE CCorrente SET PrintDoc = 0");
         cn().Exec(QStringLiteral("UPDATE Modelos SET ImpressoraModelo = ? WHERE CodModelo = ?"),
                   {QString::fromLatin1(c.doMapa), QString::fromLatin1(c.modelo)});
         kvtest::dialogs().clear();

@@ -1,5 +1,6 @@
 #include "support/DbTest.h"
 #include "base/BaseDadosEmpresa.h"
+#include "db/DocumentosAssinados.h"
 #include "db/Schema.h"
 #include "db/UpgradeSteps.h"
 #include "db/cls2004MotorSQL.h"
@@ -354,6 +355,16 @@ void DbTest::createCompanyDatabase(bool demo)
 void DbTest::exec(const QString& sql)
 {
     ASSERT_GE(cn().Execute(sql), 0) << sql.toStdString() << "\n" << cn().lastError().toStdString();
+}
+
+void DbTest::execSemGuarda(const QString& sql)
+{
+    QString erro;
+    ASSERT_TRUE(db::removeProteccaoAssinados(cn(), &erro)) << erro.toStdString();
+    const long long n = cn().Execute(sql);
+    const QString falha = cn().lastError();
+    ASSERT_TRUE(db::instalaProteccaoAssinados(cn(), &erro)) << erro.toStdString();
+    ASSERT_GE(n, 0) << sql.toStdString() << "\n" << falha.toStdString();
 }
 
 } // namespace kvtest

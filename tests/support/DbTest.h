@@ -69,6 +69,9 @@ protected:
     void createCompanyDatabase(bool demo = false);
     // Executes or fails the test with the statement and the error.
     void exec(const QString& sql);
+    // The same below the guard of signed rows, which is there again after it: a test's starting
+    // state put back on a signed document as a restore puts rows back, never a program's write.
+    void execSemGuarda(const QString& sql);
 
     std::unique_ptr<TempDatabase> db_;
     std::unique_ptr<db::Connection> cn_;

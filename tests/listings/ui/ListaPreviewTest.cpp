@@ -206,14 +206,15 @@ TEST_P(ListaPreviewTest, DirectPrintToAMissingPrinterIsRefused)
 // Each demo listing, with the caller's period, previewed from the run screen.
 TEST_P(ListaPreviewTest, EveryDemoListingPreviews)
 {
-    // A sale as the program leaves it: closed and signed.
+    // A sale as the program leaves it: closed and signed (signed last, after its lines).
     exec("INSERT INTO Documento (IdTipoDoc, IdEntidade, TipoDestDocumento, NumDocumento, TxtNumDocumento, DataEmiDocumento, TotIva, TotDoc, "
-         "ControloUser, Facturado, SAFT_Assinatura) SELECT T.IdTipoDoc, C.IdEntidade, 1, 1, 'FS A/1', '2026-01-10', 0.96, 7.76, 'DEMO', 1, "
-         "'QXNzaW5hZG8=' FROM TipoDocumento AS T, Cliente AS C WHERE T.CodTipoDoc = 'FS' AND C.CodEntidade = 'CF'");
+         "ControloUser, Facturado) SELECT T.IdTipoDoc, C.IdEntidade, 1, 1, 'FS A/1', '2026-01-10', 0.96, 7.76, 'DEMO', 1 "
+         "FROM TipoDocumento AS T, Cliente AS C WHERE T.CodTipoDoc = 'FS' AND C.CodEntidade = 'CF'");
     exec("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, RefProduto, QuantLinhaDoc, LiquidoLinhaDoc, TotIvaLinhaDoc, IvaLinhaDoc) "
          "SELECT (SELECT MAX(IdDocumento) FROM Documento), IdProduto, RefProduto, 8, 5.66, 0.74, 13 FROM Produto WHERE RefProduto = 'CAF001'");
     exec("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, RefProduto, QuantLinhaDoc, LiquidoLinhaDoc, TotIvaLinhaDoc, IvaLinhaDoc) "
          "SELECT (SELECT MAX(IdDocumento) FROM Documento), IdProduto, RefProduto, 1, 0.94, 0.22, 23 FROM Produto WHERE RefProduto = 'BEB001'");
+    exec("UPDATE Documento SET SAFT_Assinatura = 'QXNzaW5hZG8=' WHERE IdDocumento = (SELECT MAX(IdDocumento) FROM Documento)");
     exec("INSERT INTO CCorrente (IdEntidade, TipoEntidadeCC, NomeEntidade, DatEmiDocCC, ValorDebCC, ValorCreCC) "
          "SELECT IdEntidade, 1, NomeEntidade, '2026-01-10', 7.76, 0 FROM Cliente WHERE CodEntidade = 'CF'");
     Cls2004ListaParSql bag;

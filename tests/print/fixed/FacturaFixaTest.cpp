@@ -428,7 +428,7 @@ TEST_P(FacturaFixaTest, SignedInvoiceOnEveryFixedMapCarriesItsLegalBlock)
         EXPECT_TRUE(t.contains(QStringLiteral("2.ª Via"))) << codigo << "\n" << t.toStdString();
     }
     // Unsigned, none of it.
-    exec("UPDATE Documento SET SAFT_Assinatura = NULL WHERE IdDocumento = 1");
+    execSemGuarda("UPDATE Documento SET SAFT_Assinatura = NULL WHERE IdDocumento = 1");
     j.Modelo = QStringLiteral("arFact4002");
     j.Ficheiro = QDir(folder()).filePath(QStringLiteral("nao-assinada.pdf"));
     qint16 e = 0;
