@@ -21,6 +21,12 @@ expect() { # want(0 pass, 1 fail) name
 printf '#include "app/Programa.h"\n#include <QTest>\n' >"$tmp/j/Jornada.cpp"
 printf '#include "journeys/Jornada.h"\n#include <gtest/gtest.h>\n' >"$tmp/j/VendaJornada.cpp"
 expect 0 sound
+printf '#include "journeys/Jornada.h"\n' >"$tmp/j/PassosComuns.h"
+printf '#include "journeys/Jornada.h"\n#include "journeys/PassosComuns.h"\n' >"$tmp/j/VendaJornada.cpp"
+expect 0 "a journey with the shared steps"
+printf '#include "journeys/Jornada.h"\n#include "pos/ui/frmRecolha.h"\n' >"$tmp/j/PassosComuns.h"
+expect 1 "shared steps with a screen's header"
+rm -f "$tmp/j/PassosComuns.h"
 printf '#include "journeys/Jornada.h"\n#include "pos/ui/frmRecolha.h"\n' >"$tmp/j/VendaJornada.cpp"
 expect 1 "a journey with a screen's header"
 printf '#include "journeys/Jornada.h"\n  #  include "support/DbTest.h"\n' >"$tmp/j/VendaJornada.cpp"

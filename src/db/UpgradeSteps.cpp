@@ -80,14 +80,30 @@ std::vector<Passo> todosPassos()
     passos.push_back({passoDescricaoVias(), QStringLiteral("Descrição das Vias"), false});
     return passos;
 }
+
+// Receipts of a euro company in euros were stored at the escudo's rate (200.482) instead of 1.
+// Only rows no signature covers are put right: a signed row stays as it was signed (the
+// guard of signed documents refuses any change to it, the rate included). Runs with every
+// upgrade, changing nothing once done.
+bool corrigeCambioRecibos(Connection& cn, QString* message)
+{
+    if (!cn.TableExists(QStringLiteral("CCorrente")) || !cn.ColumnExists(QStringLiteral("CCorrente"), QStringLiteral("SAFT_Assinatura"))) return true;
+    const QString sql = QStringLiteral(
+        "UPDATE CCorrente SET CambioDocumento = 1 WHERE CambioDocumento > 200.4819 AND CambioDocumento < 200.4821 "
+        "AND MoedaDocumento = 1 AND IdDocumento = 0 AND length(trim(COALESCE(SAFT_Assinatura, ''))) = 0");
+    if (cn.Execute(sql) >= 0) return true;
+    if (message) *message = QStringLiteral("Câmbio dos recibos em euros: ") + cn.lastError();
+    return false;
+}
 } // namespace
 
 QStringList upgradeStepMarkers()
 {
     QStringList out;
     for (const Passo& p : todosPassos()) out << p.def.markerTable + u'.' + p.def.markerColumn;
-    // The guard of signed documents, last: a database without it is brought up at its next start.
-    out << QStringLiteral("Documento.kv_assinado_1");
+    // The receipts' rate put right, and the guard of signed documents, last: a database
+    // without them is brought up at its next start.
+    out << QStringLiteral("CCorrente.CambioDocumento=1") << QStringLiteral("Documento.kv_assinado_1");
     return out;
 }
 
@@ -117,6 +133,7 @@ bool runUpgradeSteps(Connection& cn, QString* message)
             return false;
         }
     }
+    if (!corrigeCambioRecibos(cn, message)) return false;
     // Last step: signed documents guarded by the database itself.
     QString erro;
     if (!instalaProteccaoAssinados(cn, &erro)) {

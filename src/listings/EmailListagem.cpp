@@ -10,7 +10,7 @@ void SubstituiTokens(QString& para, QString& cc, QString& bcc, QString& assunto,
 {
     const users::cls2004UserFact& u = users::userFact();
     const config::ConfigBase& c = config::configBase();
-    SubstituiTokens(para, cc, bcc, assunto, mensagem, u.nome, u.email, c.SAFTEmailTO, c.SAFTEmailCC);
+    SubstituiTokens(para, cc, bcc, assunto, mensagem, u.NomeVisivel(), u.email, c.SAFTEmailTO, c.SAFTEmailCC);
 }
 
 void SubstituiTokens(QString& para, QString& cc, QString& bcc, QString& assunto, QString& mensagem, const QString& nomeUtilizador,

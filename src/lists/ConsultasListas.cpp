@@ -90,8 +90,9 @@ QString SqlDocumentos(const FiltroDocumentos& f, QVariantList& p)
     const int destino = f.Producao ? 0 : 1;
     QString cond;
     if (!f.bListaRecibos) {
-        sql += QStringLiteral(" FROM ") + (f.Producao ? QStringLiteral("Entidade") : QStringLiteral("Cliente"))
-               + QStringLiteral(" AS BaseEnt INNER JOIN Documento AS BaseDoc ON BaseEnt.IdEntidade = BaseDoc.IdEntidade"
+        sql += QStringLiteral(" FROM Documento AS BaseDoc ") + (f.QualquerDestino ? QStringLiteral("LEFT") : QStringLiteral("INNER"))
+               + QStringLiteral(" JOIN ") + (f.Producao ? QStringLiteral("Entidade") : QStringLiteral("Cliente"))
+               + QStringLiteral(" AS BaseEnt ON BaseEnt.IdEntidade = BaseDoc.IdEntidade"
                                 " INNER JOIN TipoDocumento AS TipoBaseDoc ON BaseDoc.IdTipoDoc = TipoBaseDoc.IdTipoDoc"
                                 " LEFT JOIN Vendedor AS BVend ON BaseDoc.IdVendedor = BVend.IdVendedor"
                                 " LEFT JOIN Moeda AS BaseMoeda ON BaseDoc.IdMoedaDocumento = BaseMoeda.IdMoeda"
@@ -102,11 +103,19 @@ QString SqlDocumentos(const FiltroDocumentos& f, QVariantList& p)
                                 " LEFT JOIN Entrega AS EE ON BaseDoc.IdDocumento = EE.IdDoc AND EE.TipoEntrega = 0"
                                 " LEFT JOIN Estafeta AS EF ON EE.IdEstafeta = EF.IdEstafeta");
         if (f.bFiltroCliente) {
-            cond = QStringLiteral(" BaseDoc.DataEmiDocumento <= ? AND BaseDoc.TipoDestDocumento = ? AND BaseDoc.IdEntidade = ?");
-            p << f.Supdata.toString(Qt::ISODate) << destino << f.IdClienteFiltro;
+            cond = QStringLiteral(" BaseDoc.DataEmiDocumento <= ?");
+            p << f.Supdata.toString(Qt::ISODate);
         } else {
-            cond = QStringLiteral(" BaseDoc.DataEmiDocumento >= ? AND BaseDoc.DataEmiDocumento <= ? AND BaseDoc.TipoDestDocumento = ?");
-            p << f.Infdata.toString(Qt::ISODate) << f.Supdata.toString(Qt::ISODate) << destino;
+            cond = QStringLiteral(" BaseDoc.DataEmiDocumento >= ? AND BaseDoc.DataEmiDocumento <= ?");
+            p << f.Infdata.toString(Qt::ISODate) << f.Supdata.toString(Qt::ISODate);
+        }
+        if (!f.QualquerDestino) {
+            cond += QStringLiteral(" AND BaseDoc.TipoDestDocumento = ?");
+            p << destino;
+        }
+        if (f.bFiltroCliente) {
+            cond += QStringLiteral(" AND BaseDoc.IdEntidade = ?");
+            p << f.IdClienteFiltro;
         }
     } else {
         sql += QStringLiteral(" FROM Cliente AS BaseEnt INNER JOIN CCorrente AS DC ON BaseEnt.IdEntidade = DC.IdEntidade"

@@ -18,6 +18,9 @@ struct FiltroDocumentos {
     int32_t IdClienteFiltro = 0;
     bool bPorLiquidar = false;
     bool Producao = false; // production terminal: destination 0 and table Entidade
+    // A stored type outside the station's kinds (a sale type it no longer sells, a
+    // production document): its documents whatever their destination and entity.
+    bool QualquerDestino = false;
 };
 
 // The document list's statement (no ORDER BY: the grid orders it) and its values.

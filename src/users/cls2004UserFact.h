@@ -35,6 +35,9 @@ public:
     bool AlteraPWD = false;
     bool OnLine = false;
     QString Propriedades;
+    // The name a text shows for the user: his name where the login read it, else his code
+    // (the touch login reads no name), never an empty text.
+    QString NomeVisivel() const { return nome.trimmed().isEmpty() ? CODIGO.trimmed() : nome.trimmed(); }
     float LeftMargin = 560;
     float RightMargin = 560;
     float TopMargin = 560;

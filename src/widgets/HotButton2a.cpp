@@ -110,7 +110,7 @@ QRect HotButton2a::areaFace(QRect* imagem) const
 {
     const QRect r = rect();
     const int d = std::clamp(depth_, 0, std::min(r.width(), r.height()) / 4);
-    QRect area = r.adjusted(d + 3 + margemEsq_, d + 2, -d - 3 - margemDir_, -d - 2);
+    QRect area = r.adjusted(d + 3 + margemEsq_, d + 2, -d - 3 - margemDir_, -d - 2 - std::clamp(margemInf_, 0, r.height() / 2));
     if (image_.isNull()) return area;
     QSize ps = image_.size();
     QSize room = area.size() - QSize(2, 2);
@@ -145,7 +145,16 @@ int HotButton2a::alinhamentoLegenda() const
     int flags = Qt::TextWordWrap;
     flags |= hAlign_ == 0 ? Qt::AlignLeft : hAlign_ == 1 ? Qt::AlignRight : Qt::AlignHCenter;
     flags |= vAlign_ == 0 ? Qt::AlignTop : vAlign_ == 1 ? Qt::AlignBottom : Qt::AlignVCenter;
-    return flags;
+    // A word too long for the key at a size one reads ("Descafeinado" on a small screen) goes
+    // on over the next line rather than shrink the caption to a speck.
+    constexpr double kLegivel = 8;
+    const QFont f = font();
+    if (text().isEmpty() || f.pointSizeF() <= kLegivel) return flags;
+    const QRect area = areaLegenda();
+    const double inteira = fonteQueCabe(f, area, text(), flags).pointSizeF();
+    if (inteira >= kLegivel) return flags;
+    const int partida = flags | Qt::TextWrapAnywhere;
+    return fonteQueCabe(f, area, text(), partida).pointSizeF() > inteira ? partida : flags;
 }
 
 QFont HotButton2a::fonteLegenda() const { return fonteQueCabe(font(), areaLegenda(), text(), alinhamentoLegenda()); }

@@ -76,6 +76,9 @@ public:
     void setMargemEsq(int v) { margemEsq_ = v; update(); }
     int MargemDir() const { return margemDir_; }
     void setMargemDir(int v) { margemDir_ = v; update(); }
+    // Pixels at the bottom the caption leaves free (a value label drawn over the key there).
+    int MargemInf() const { return margemInf_; }
+    void setMargemInf(int v) { margemInf_ = v; update(); }
 
     // Every state takes the normal state's look (a button that never changes when pressed
     // or pointed at, other than its bevel).
@@ -115,7 +118,7 @@ private:
     bool extraShadow_ = false;
     bool canHaveFocus_ = true;
     int hAlign_ = 2, vAlign_ = 2;
-    int orientacao_ = 0, margemEsq_ = 0, margemDir_ = 0;
+    int orientacao_ = 0, margemEsq_ = 0, margemDir_ = 0, margemInf_ = 0;
     bool hot_ = false;
 };
 

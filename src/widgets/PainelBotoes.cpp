@@ -3,6 +3,7 @@
 #include "platform/VbError.h"
 #include "widgets/TouchPlatform.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace widgets {
@@ -148,6 +149,7 @@ void PainelBotoes::PosicionaBotoes()
             double lleft = t.left() + double(painelRedondo(t.width() - lw) / 2);
             e->setGeometry(twipsParaPx(lleft), twipsParaPx(ltop), twipsParaPx(lw), twipsParaPx(lh));
             e->setVisible(!b->isHidden() && labelShown(int(kk)));
+            margemLegenda(int(kk));
         }
     }
 }
@@ -229,6 +231,16 @@ void PainelBotoes::setBotaoValor(short i, Currency valor)
     } else {
         e->hide();
     }
+    margemLegenda(i);
+}
+
+void PainelBotoes::margemLegenda(int i)
+{
+    // The key's caption stays above its value, so the table's number and its total never overlap.
+    HotButton2a* b = botao(i);
+    DVViewValor* e = etiqueta(i);
+    if (!b) return;
+    b->setMargemInf(e && labelShown(i) ? std::max(0, b->geometry().bottom() - e->geometry().top() + 1) : 0);
 }
 
 void PainelBotoes::setBotaoVisible(short i, bool v)

@@ -70,6 +70,7 @@ private:
     void criaPar(int i);
     void destroiPar(int i);
     bool labelShown(int i) const;
+    void margemLegenda(int i);
 
     DVViewValor* refet_;
     std::vector<DVViewValor*> et_;

@@ -147,6 +147,32 @@ TEST_P(UpgradeStepsTest, NewCompanyDatabaseRunsEveryStep)
     EXPECT_TRUE(missingMarkers().empty());
 }
 
+// Receipts of a euro company stored in euros at the escudo's rate: the next upgrade puts the
+// unsigned ones at 1 and leaves what a signature covers, an escudo entry and a document's own
+// entry as they are.
+TEST_P(UpgradeStepsTest, EuroReceiptsAtTheEscudoRateMendedUnlessSigned)
+{
+    createCompanyDatabase();
+    const char* linhas[] = {
+        "(1, 91, 1, 0, 200.482, '')",      // the mended one
+        "(2, 91, 1, 0, 200.482, NULL)",    // likewise, no signature column value at all
+        "(3, 91, 1, 0, 200.482, 'QUJD')",  // signed: kept
+        "(4, 91, 0, 0, 200.482, '')",      // in escudos: the rate is right
+        "(5, 1, 1, 7, 200.482, '')",       // a document's own entry, not a receipt's
+        "(6, 91, 1, 0, 1, '')",
+    };
+    for (const char* l : linhas)
+        exec(QStringLiteral("INSERT INTO CCorrente (NumDocCC, IdTipoDocCC, MoedaDocumento, IdDocumento, CambioDocumento, SAFT_Assinatura) VALUES ") +
+             QLatin1String(l));
+    upgrade();
+    QStringList taxas;
+    for (db::Recordset rs = cn().OpenRecordset(QStringLiteral("SELECT CambioDocumento AS C FROM CCorrente ORDER BY NumDocCC")); !rs.Eof(); rs.MoveNext())
+        taxas << QString::number(rs.Dbl(QStringLiteral("C")));
+    EXPECT_EQ(taxas.join(u' '), QStringLiteral("1 1 200.482 200.482 200.482 1"));
+    // The guard stands after the mend: the signed row still refuses the change.
+    EXPECT_LT(cn().Execute(QStringLiteral("UPDATE CCorrente SET CambioDocumento = 1 WHERE NumDocCC = 3")), 0);
+}
+
 // A step made to fail half-way rolls back, reports its phase and runs again once the cause
 // is gone.
 struct FailCase {

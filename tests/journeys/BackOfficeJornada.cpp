@@ -415,6 +415,9 @@ TEST_P(BackOfficeJornada, DoBackOfficeAoFechoEACopia)
     ASSERT_FALSE(m.isEmpty()) << "no mail arrived";
     EXPECT_EQ(m[QStringLiteral("rcpt")].toArray().at(0).toString(), QStringLiteral("compras@ponta.pt"));
     EXPECT_TRUE(m[QStringLiteral("auth")].toBool());
+    // Its text names who sent it: never an empty "()".
+    const QString corpo = m[QStringLiteral("body")].toString();
+    EXPECT_TRUE(corpo.contains(QStringLiteral("Segue em anexo")) && !corpo.contains(QStringLiteral("()"))) << corpo.toStdString();
     const QJsonArray anexos = m[QStringLiteral("attachments")].toArray();
     ASSERT_EQ(anexos.size(), 1);
     EXPECT_EQ(QByteArray::fromBase64(anexos[0][QStringLiteral("data")].toString().toLatin1()).left(4), QByteArrayLiteral("%PDF"));

@@ -6,6 +6,7 @@
 // receipts are made and printed from the supervisor's screens. KRAVELO_TEST_KEEP=<folder> keeps
 // the PDFs, tickets and pictures in <folder>/documentos-<engine>/.
 #include "journeys/Jornada.h"
+#include "journeys/PassosComuns.h"
 
 #include <gtest/gtest.h>
 
@@ -246,6 +247,62 @@ TEST_P(DocumentosJornada, FacturaA4ImpressaOndeAImpressoraDiz)
     ASSERT_FALSE(novo.isEmpty()) << "no new job on the queue names " << numero.toStdString();
     jornada::guarda(guardar, QStringLiteral("ft-cups.pdf"), j.ficheiro(QDir(saidaCups).filePath(novo)));
     EXPECT_TRUE(pagina.contains(QStringLiteral("Padaria Central, Lda"))) << pagina.toStdString();
+}
+
+// A station that sold FS and now sells FT: the FS sold before stays reachable, on the document
+// list under its own kind (after the station's) and on "Gerar/Imprimir Documentos" as an
+// origin, and is previewed from both.
+TEST_P(DocumentosJornada, FSAlcancavelDepoisDeVenderFT)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    QStringList tipos, previaLista, previaGerar;
+    const int r = j.corre({}, [&](Jornada& j) {
+        caixaECafe(j, false);
+        entraSupervisor(j, true);
+        j.toca(QStringLiteral("Configurações"));
+        j.toca(QStringLiteral("Configurar Posto"));
+        j.esperaJanela(QStringLiteral("frmConfPosto"), 60000);
+        const int documento = int(j.campos().indexOf(QStringLiteral("FS - Fatura Simplificada")));
+        if (documento < 0) throw jornada::Falha("no field shows the sale document: " + j.campos().join(u'|').toStdString());
+        j.tocaCampo(documento);
+        j.esperaJanela(QStringLiteral("QComboBoxPrivateContainer"));
+        j.escreve(QStringLiteral("FT"));
+        j.tecla(Qt::Key_Return);
+        j.esperaJanela(QStringLiteral("frmConfPosto"));
+        j.gravaPosto();
+
+        j.espera(QStringLiteral("Fechar Menu"));
+        abreListaDocumentos(j);
+        tipos = j.teclas();
+        j.toca(QStringLiteral("Fatura Simplificada"));
+        j.pausa(1000);
+        j.tocaCelula(j.valor(QStringLiteral("SELECT TxtNumDocumento FROM Documento")).toString().trimmed());
+        previaLista = jornada::previa(j);
+        j.toca(QStringLiteral("Abandonar"));
+        j.esperaFim(QStringLiteral("frmListaDocumentos"), 30000);
+
+        j.espera(QStringLiteral("Fechar Menu"));
+        j.toca(QStringLiteral("Geral"));
+        j.toca(QStringLiteral("Gerar/Imprimir Documentos"));
+        j.esperaJanela(QStringLiteral("Imprimir ou Gerar Documento"), 30000);
+        j.toca(QStringLiteral("Fatura Simplificada"));
+        j.espera(QStringLiteral("Nº do Documento"));
+        j.toca(QStringLiteral("1"));
+        j.toca(QStringLiteral("Confirmar"));
+        j.esperaJanela(QStringLiteral("Imprimir ou Gerar Documento"));
+        previaGerar = jornada::previa(j, QStringLiteral("Visualizar \nDocumento"));
+        j.toca(QStringLiteral("Terminar"));
+        j.esperaFim(QStringLiteral("Imprimir ou Gerar Documento"));
+        j.terminaPrograma();
+    });
+    EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
+    EXPECT_TRUE(j.ficheiro(QStringLiteral("CFGPOSTO.txt")).contains("DOCUMENTO=FT\r\n"));
+    EXPECT_LT(tipos.indexOf(QStringLiteral("Fatura")), tipos.indexOf(QStringLiteral("Fatura Simplificada"))) << tipos.join(u'|').toStdString();
+    EXPECT_TRUE(previaLista.contains(QStringLiteral("de 1"))) << previaLista.join(u'|').toStdString();
+    EXPECT_TRUE(previaGerar.contains(QStringLiteral("de 1"))) << previaGerar.join(u'|').toStdString();
 }
 
 // A credit note for an earlier sale, as a supervisor makes it on "Gerar/Imprimir Documentos":

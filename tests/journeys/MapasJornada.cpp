@@ -1,7 +1,7 @@
 // The demo's report listings give an accountant's figures: after three sales, a credit note of
 // the first and the second annulled on the document list, each listing of "Mapas" is previewed
 // and exported to PDF, and its totals are read back against the documents the database holds
-// (annulled ones out, credit notes subtracted).
+// (annulled ones out, credit notes subtracted), and the stock's worth against the stock.
 #include "journeys/Jornada.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +91,8 @@ TEST_P(MapasJornada, NumerosDoContabilista)
     ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
     j.defineEcra(QSize(1024, 768));
     const QStringList mapas{QStringLiteral("Vendas por dia com IVA por taxa"), QStringLiteral("Vendas por produto e família"),
-                            QStringLiteral("Vendas por operador"), QStringLiteral("Contas correntes de clientes")};
+                            QStringLiteral("Vendas por operador"), QStringLiteral("Contas correntes de clientes"),
+                            QStringLiteral("Stock por armazém")};
     QStringList textos;
     const int r = j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
@@ -155,6 +156,10 @@ TEST_P(MapasJornada, NumerosDoContabilista)
     ASSERT_EQ(cc.size(), 1);
     EXPECT_TRUE(textos[3].contains(geral + euros(cc[0].numero(QStringLiteral("D"))) + u' ' + euros(cc[0].numero(QStringLiteral("C")))))
         << textos[3].toStdString();
+    // The stock: what the active products' stock is worth at their average cost.
+    const double stock = j.valor(QStringLiteral("SELECT SUM(S.QtStockProduto * P.PMCProduto) FROM ArmProd AS S INNER JOIN Produto AS P "
+                                                "ON S.Idproduto = P.IdProduto WHERE P.ActivoProduto = 1")).toDouble();
+    EXPECT_TRUE(textos[4].contains(geral) && textos[4].contains(euros(stock))) << euros(stock).toStdString() << "\n" << textos[4].toStdString();
 }
 
 // A listing's definition written out, then brought back cut in half, and with a script the
@@ -169,7 +174,7 @@ TEST_P(MapasJornada, DefinicaoCortadaOuComErroNaoSubstitui)
     j.defineEcra(QSize(1024, 768));
     const QString ficheiro = QDir(j.pasta()).filePath(QStringLiteral("Listagem5102.txt"));
     const QString antes = j.valor(QStringLiteral("SELECT ConfListagem FROM Listagens WHERE NumListagem = 5102")).toString();
-    QStringList vistos;
+    QStringList vistos, dialogo;
     const auto escreve = [&](const QByteArray& bytes) {
         QFile f(ficheiro);
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
@@ -192,6 +197,8 @@ TEST_P(MapasJornada, DefinicaoCortadaOuComErroNaoSubstitui)
         j.esperaJanela(QStringLiteral("Listagens"), 30000);
         j.tocaCelula(QStringLiteral("Vendas por produto e família"));
         j.toca(QStringLiteral("Exportar definição"));
+        j.pausa(1000);
+        dialogo = j.teclas(); // Qt's file dialog, in Portuguese
         j.respondeFicheiro(ficheiro);
         fecha(j, QStringLiteral("exportada para"));
         const QByteArray bom = j.ficheiro(ficheiro);
@@ -219,6 +226,7 @@ TEST_P(MapasJornada, DefinicaoCortadaOuComErroNaoSubstitui)
     EXPECT_FALSE(vistos[1].isEmpty()) << "the cut file was not refused";
     EXPECT_FALSE(vistos[2].isEmpty()) << "the script with an error was not refused";
     EXPECT_EQ(j.valor(QStringLiteral("SELECT ConfListagem FROM Listagens WHERE NumListagem = 5102")).toString(), antes);
+    EXPECT_TRUE(dialogo.contains(QStringLiteral("Cancelar")) && !dialogo.contains(QStringLiteral("Cancel"))) << dialogo.join(u'|').toStdString();
 }
 
 JORNADA_NOS_DOIS_MOTORES(MapasJornada);

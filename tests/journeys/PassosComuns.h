@@ -40,6 +40,19 @@ inline bool contemLinha(const QList<QStringList>& t, const QString& texto)
     return false;
 }
 
+// The preview a key opens (`tecla`, "Visualizar" unless given): its texts once its pages
+// show, then the preview closed with the window's close key.
+inline QStringList previa(Jornada& j, const QString& tecla = QStringLiteral("Visualizar"))
+{
+    j.toca(tecla);
+    j.esperaJanela(QStringLiteral("report::frmVisualizador"), 60000);
+    j.pausa(1000);
+    const QStringList textos = j.textos();
+    j.fechaJanela();
+    j.esperaFim(QStringLiteral("report::frmVisualizador"));
+    return textos;
+}
+
 // The company's mail server set on "Configurar Empresa" from the open options menu, as a
 // supervisor sets it: address, sender's name, user and password.
 inline void servidorCorreio(Jornada& j, int porta, const QString& nome, const QString& utilizador, const QString& senha)

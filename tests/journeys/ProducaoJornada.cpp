@@ -3,8 +3,10 @@
 // on the production-document screen, the boards' line measured in the linear-unit dialog, saved
 // closing the phase's exit side and printed (a numbered PDF in impressoes/a4/, where the page
 // printer's definition says, read back); the stored header and lines, stock, the phase's state
-// read back; then the phase's produced material entered, which concludes it.
+// read back; then the phase's produced material entered, which concludes it. The sale
+// terminal's document list then lists the consumption under its own kind and reprints it.
 #include "journeys/Jornada.h"
+#include "journeys/PassosComuns.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@ TEST_P(ProducaoJornada, DocumentoDaFaseGravadoEConcluido)
     ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
     const double tabuas = j.valor(QStringLiteral("SELECT A.QtStockProduto FROM ArmProd AS A INNER JOIN Produto AS P ON A.IdProduto = P.IdProduto "
                                                  "WHERE P.RefProduto = 'TAB001'")).toDouble();
+    QList<QStringList> fases;
     const int r = j.corre({QStringLiteral("PROD")}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         j.esperaJanela(QStringLiteral("KRAVELO"), 60000);
@@ -33,6 +36,7 @@ TEST_P(ProducaoJornada, DocumentoDaFaseGravadoEConcluido)
         j.toca(QStringLiteral("Sim"));
         j.esperaJanela(QStringLiteral("Documentos de Produção"));
         j.pausa(300);
+        fases = j.tabela();
         j.tocaCelula(QStringLiteral("Corte do tampo"));
         j.toca(QStringLiteral("Consumos"));
         j.esperaJanela(QStringLiteral("Consumo de Material (PSQ)"));
@@ -88,6 +92,9 @@ TEST_P(ProducaoJornada, DocumentoDaFaseGravadoEConcluido)
         j.toca(QStringLiteral("Regressar ao Linux"));
     });
     EXPECT_EQ(r, 0);
+    // The confirmed order and its scheduled phases, by name.
+    ASSERT_FALSE(fases.isEmpty());
+    for (const QStringList& f : fases) EXPECT_TRUE(f.contains(QStringLiteral("Confirmada")) && f.contains(QStringLiteral("Agendada"))) << f.join(u'|').toStdString();
     // The consumption: header and lines as the screen built them, numbered and billed.
     const auto doc = j.linhas(QStringLiteral("SELECT D.IdDocumento, D.NumDocumento, D.TipoDestDocumento, D.NomeCliente, D.TotIli, D.TotIva, "
                                              "D.TotDoc, D.IsentoIva, D.Facturado, D.IdVendedor, D.DataCarga, D.HoraCarga, "
@@ -145,6 +152,34 @@ TEST_P(ProducaoJornada, DocumentoDaFaseGravadoEConcluido)
                              QStringLiteral("Consumo para produção"), QStringLiteral("DOCUMENTO PARA USO INTERNO")})
         EXPECT_TRUE(pagina.contains(t)) << t.toStdString() << "\n" << pagina.toStdString();
     EXPECT_EQ(j.valor(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = %1").arg(d.texto("IdDocumento"))).toInt(), 1);
+
+    // The sale terminal's document list reaches the production document too: its own kind
+    // after the station's, previewed and printed again on its layout's printer.
+    QStringList tipos, vista;
+    const int r2 = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.esperaJanela(QStringLiteral("KRAVELO"), 60000);
+        for (int i = 0; i < 100 && !j.ve(QStringLiteral("Fechar Menu")); ++i) j.pausa(100);
+        j.toca(QStringLiteral("Consultas"));
+        j.toca(QStringLiteral("Lista de Documentos"));
+        j.espera(QStringLiteral("Visualizar"), 60000);
+        tipos = j.teclas();
+        j.toca(QStringLiteral("Consumo para produção"));
+        j.pausa(1000);
+        j.tocaCelula(numero.trimmed());
+        vista = jornada::previa(j);
+        j.toca(QStringLiteral("Imprimir"));
+        j.esperaQue([&j] { return j.ficheiros(QStringLiteral("impressoes/a4"), QStringLiteral("*.pdf")).size() > 1; }, QStringLiteral("the reprint"), 60000);
+        j.toca(QStringLiteral("Abandonar"));
+        j.esperaFim(QStringLiteral("frmListaDocumentos"), 30000);
+        j.terminaPrograma();
+    });
+    EXPECT_EQ(r2, 0) << j.registo().right(3000).toStdString();
+    // The station's own kinds stay first.
+    EXPECT_LT(tipos.indexOf(QStringLiteral("Fatura Simplificada")), tipos.indexOf(QStringLiteral("Consumo para produção"))) << tipos.join(u'|').toStdString();
+    EXPECT_TRUE(vista.contains(QStringLiteral("de 1"))) << vista.join(u'|').toStdString();
+    const QString reimpressa = jornada::textoPdf(j.ficheiro(QStringLiteral("impressoes/a4/000002.pdf")));
+    EXPECT_TRUE(reimpressa.contains(QStringLiteral("PSQ Nº 000001")) && reimpressa.contains(QStringLiteral("TAB001"))) << reimpressa.toStdString();
 }
 
 JORNADA_NOS_DOIS_MOTORES(ProducaoJornada);

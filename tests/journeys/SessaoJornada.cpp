@@ -179,7 +179,20 @@ TEST_P(SessaoJornada, MenuComoEstavaDepoisDeCadaEcra)
 
 // Entries whose tool or setting is missing say so in Portuguese: the monthly sales file without
 // its outside program, the help shown in a window of the program's own, and switching the
-// machine off without its command offered disabled.
+// machine off without its command offered disabled, on the sale and the production terminal.
+// "Terminar Programa": whether its switch-off, offered without its command, can be touched;
+// then the program left.
+bool desligarSemComando(Jornada& j)
+{
+    menuSessao(j);
+    j.toca(QStringLiteral("Geral"));
+    j.toca(QStringLiteral("Terminar Programa"));
+    j.espera(QStringLiteral("Encerrar Sistema (não configurado)"));
+    const bool activo = j.activo(QStringLiteral("Encerrar Sistema (não configurado)"));
+    j.toca(QStringLiteral("Regressar ao Linux"));
+    return activo;
+}
+
 TEST_P(SessaoJornada, EntradasSemFerramentaDizemPorque)
 {
     Jornada j(GetParam());
@@ -203,21 +216,26 @@ TEST_P(SessaoJornada, EntradasSemFerramentaDizemPorque)
         ajuda = j.ecra();
         j.toca(QStringLiteral("Fechar"));
         j.esperaFim(QStringLiteral("Ajuda"));
-        menuSessao(j);
-        j.toca(QStringLiteral("Geral"));
-        j.toca(QStringLiteral("Terminar Programa"));
-        j.espera(QStringLiteral("Encerrar Sistema (não configurado)"));
-        desligarActivo = j.activo(QStringLiteral("Encerrar Sistema (não configurado)"));
-        j.toca(QStringLiteral("Regressar ao Linux"));
+        desligarActivo = desligarSemComando(j);
     });
     EXPECT_EQ(r, 0) << j.registo().toStdString();
     EXPECT_TRUE(saft.contains(QStringLiteral("falta o programa"))) << saft.toStdString();
     EXPECT_FALSE(ajuda.isEmpty());
     EXPECT_FALSE(desligarActivo);
+
+    // The production terminal switches nothing off by default either.
+    bool desligarProducao = true;
+    const int r2 = j.corre({QStringLiteral("PROD")}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        desligarProducao = desligarSemComando(j);
+    });
+    EXPECT_EQ(r2, 0) << j.registo().toStdString();
+    EXPECT_FALSE(desligarProducao);
 }
 
 // A till with a touch screen alone fills the settings screens' fields with the program's
-// keyboard: a field touched, "Teclado", the letters touched on the keyboard, "OK".
+// keyboard: a field (or the tables' list's cell) touched, "Teclado", the letters touched on
+// the keyboard, "OK".
 TEST_P(SessaoJornada, TecladoNosEcrasDeDefinicoes)
 {
     Jornada j(GetParam());
@@ -252,11 +270,43 @@ TEST_P(SessaoJornada, TecladoNosEcrasDeDefinicoes)
             j.toca(QString::fromUtf8(e.saida));
             j.esperaFim(QString::fromUtf8(e.janela), 30000);
         }
+        // The tables' list: a cell touched, written on the keyboard, left without saving.
+        menuSessao(j);
+        j.toca(QStringLiteral("Configurações"));
+        j.toca(QStringLiteral("Lista de Produtos e Mesas"));
+        j.esperaJanela(QStringLiteral("Visualização de Ficheiros"), 30000);
+        j.toca(QStringLiteral("Mesas"));
+        j.espera(QStringLiteral("LISTA DE MESAS CARREGADA COM SUCESSO."));
+        for (const char* t : {"OK", "Fechar"})
+            if (j.teclas().contains(QString::fromUtf8(t))) {
+                j.toca(QString::fromUtf8(t));
+                break;
+            }
+        j.esperaJanela(QStringLiteral("Visualização de Ficheiros"));
+        j.tocaCelula(QStringLiteral("M03"));
+        j.toca(QStringLiteral("Teclado"));
+        j.esperaJanela(QStringLiteral("widgets::frmVerTeclado"), 30000);
+        for (const QChar c : QStringLiteral("loja")) {
+            const QString t(c);
+            j.toca(j.ve(t) ? t : t.toUpper());
+        }
+        j.toca(QStringLiteral("OK"));
+        j.esperaJanela(QStringLiteral("Visualização de Ficheiros"), 30000);
+        bool naLista = false;
+        for (const QStringList& linha : j.tabela())
+            for (const QString& c : linha) naLista = naLista || c.contains(QStringLiteral("loja"), Qt::CaseInsensitive);
+        if (!naLista) falta << QStringLiteral("Lista de Produtos e Mesas: the cell M03 kept as it was");
+        j.toca(QStringLiteral("Fechar"));
+        j.espera(QStringLiteral("Deseja sair sem guardar alterações?"));
+        j.toca(QStringLiteral("Sim"));
+        j.esperaFim(QStringLiteral("Visualização de Ficheiros"), 30000);
         menuSessao(j);
         j.terminaPrograma();
     });
     EXPECT_EQ(r, 0) << j.registo().toStdString();
     EXPECT_TRUE(falta.isEmpty()) << falta.join(u'\n').toStdString();
+    // Left without saving: the file as the demo made it.
+    EXPECT_FALSE(QString::fromLatin1(j.ficheiro(QStringLiteral("CFGME.Txt"))).contains(QStringLiteral("loja"), Qt::CaseInsensitive));
 }
 
 JORNADA_NOS_DOIS_MOTORES(SessaoJornada);

@@ -412,7 +412,7 @@ TEST_P(ReciboLayoutTest, PdfForEmailAndSignedFileAgain)
     const QString assinado = QDir(folder()).filePath(QStringLiteral("RC-assinado.pdf"));
     ASSERT_TRUE(QFile::copy(ficheiro, assinado));
     cn().Exec(QStringLiteral("INSERT INTO DocumentoSign (IdDoc, Tipo, FileSign) VALUES (4, 1, ?)"), {assinado});
-    exec("UPDATE CCorrente SET PrintDoc = 0");
+    execSemGuarda("UPDATE CCorrente SET PrintDoc = 0");
     QString outro = QDir(folder()).filePath(QStringLiteral("Outro.pdf"));
     imprimeCC(tipo, QStringLiteral(" IdCC = 4"), 3, QStringLiteral("IdCC"), QString(), impressora, -1, -1, QString(), outro, 0, 4);
     ASSERT_EQ(pedidos.size(), 2u);
@@ -503,7 +503,7 @@ TEST_P(ReciboLayoutTest, EntryNoteFromTemplateToPdf)
         const QString destino = QDir(folder()).filePath(nome);
         impCC().Impressora = [&](const report::Relatorio& rel, const QString&, QString* e) { return report::SaidaRelatorio::GravaPdf(rel, destino, e); };
         QString impressora, ficheiro;
-        exec("UPDATE CCorrente SET PrintDoc = 0");
+        execSemGuarda("UPDATE CCorrente SET PrintDoc = 0");
         imprimeCC(carrega(13), QStringLiteral(" IdCC = 5"), 1, QStringLiteral("IdCC"), semNome ? QStringLiteral("nlsc01") : QString(),
                                              impressora, -1, -1, QString(), ficheiro, 0, 5);
         EXPECT_TRUE(impCC().Mensagem.isEmpty()) << impCC().Mensagem.toStdString();

@@ -1,8 +1,10 @@
 #include "WidgetTestSupport.h"
+#include "support/EcraTeste.h"
 #include "platform/VbError.h"
 #include "widgets/DVViewValor.h"
 #include "widgets/PainelBTLivre.h"
 #include "widgets/PainelBotoes.h"
+#include "widgets/HotButton2a.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -316,4 +318,52 @@ TEST(PainelBTLivre, HostClearingThePlanFromAPressIsSafe)
     QTest::mouseClick(p.botao(3), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(p.CountBotoes(), 1);
+}
+
+// A key showing its value keeps its caption above the value (a table's number over its
+// total); a key without one has the whole face.
+TEST(PainelBotoes, CaptionStaysAboveItsValue)
+{
+    PainelBotoes p;
+    p.resize(500, 225); // the tables of an 800x600 sale screen
+    p.show();
+    p.setColunas(5);
+    p.setLinhas(3);
+    p.setValorVisible(true);
+    for (short i : {2, 3}) {
+        p.botao(i)->setText(QStringLiteral("%1").arg(i + 1));
+        QFont f = p.botao(i)->font();
+        f.setPointSize(16);
+        f.setBold(true);
+        p.botao(i)->setFont(f);
+    }
+    p.setBotaoValor(2, Currency::fromText("1.60"));
+    HotButton2a* b = p.botao(2);
+    const QRect legenda = b->areaLegenda();
+    const int topoValor = b->mapFromParent(p.etiqueta(2)->geometry().topLeft()).y();
+    EXPECT_LE(legenda.bottom(), topoValor) << "the caption runs into the value";
+    EXPECT_TRUE(kvtest::cabe(b->fonteLegenda(), legenda, b->text(), b->alinhamentoLegenda()));
+    EXPECT_EQ(p.botao(3)->MargemInf(), 0);
+    // Its value gone, the caption has the whole face again.
+    p.setBotaoValor(2, Currency(0));
+    EXPECT_EQ(b->MargemInf(), 0);
+}
+
+// A word too long for its key at a size one reads goes on over the next line instead of
+// shrinking to a speck; a caption that fits stays whole.
+TEST(HotButton2a, LongWordBreaksRatherThanShrinks)
+{
+    HotButton2a b;
+    b.resize(72, 72);
+    QFont f = b.font();
+    f.setPointSize(12);
+    f.setBold(true);
+    b.setFont(f);
+    b.setText(QStringLiteral("Descafeinado"));
+    b.show();
+    EXPECT_TRUE(b.alinhamentoLegenda() & Qt::TextWrapAnywhere);
+    EXPECT_GE(b.fonteLegenda().pointSizeF(), 8);
+    EXPECT_TRUE(kvtest::cabe(b.fonteLegenda(), b.areaLegenda(), b.text(), b.alinhamentoLegenda()));
+    b.setText(QStringLiteral("Café"));
+    EXPECT_FALSE(b.alinhamentoLegenda() & Qt::TextWrapAnywhere);
 }

@@ -139,11 +139,33 @@ void frmListaDocumentos::Abre()
         b->hide();
     }
     NumTipos = 0;
+    QList<int32_t> doPosto;
     for (int slot = 0; slot <= 11 && NumTipos < int(OptDoc.size()); ++slot) {
         if (p.TipoDocID(slot) == 0) continue;
+        doPosto << p.TipoDocID(slot);
         widgets::BtnEnh* b = OptDoc[size_t(NumTipos++)];
         b->setCaption(p.TipoDocDescricao(slot));
         b->setTag(QString::number(slot));
+        b->show();
+    }
+    // Every stored document stays reachable: the types of stored documents the station's
+    // kinds leave out (one it sold before, the production documents) follow them.
+    OutrosTipos.clear();
+    try {
+        for (db::Recordset rs = cn_->Query(QStringLiteral("SELECT T.IdTipoDoc AS Id, T.DesTipoDoc AS Descricao FROM TipoDocumento AS T WHERE EXISTS "
+                                                          "(SELECT 1 FROM Documento AS D WHERE D.IdTipoDoc = T.IdTipoDoc) ORDER BY T.IdTipoDoc"));
+             !rs.Eof(); rs.MoveNext()) {
+            const int32_t id = int32_t(rs.Long(QStringLiteral("Id")));
+            if (id == 0 || doPosto.contains(id)) continue;
+            OutrosTipos.emplace_back(id, rs.Text(QStringLiteral("Descricao")).trimmed());
+        }
+    } catch (const db::DbError& e) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO CARREGAR OS TIPOS DE DOCUMENTOS"), e.number(), e.description());
+    }
+    for (size_t n = 0; n < OutrosTipos.size() && NumTipos < int(OptDoc.size()); ++n) {
+        widgets::BtnEnh* b = OptDoc[size_t(NumTipos++)];
+        b->setCaption(OutrosTipos[n].second);
+        b->setTag(QString::number(100 + int(n)));
         b->show();
     }
     LinhasTipos = NumTipos > 5 ? 2 : 1;
@@ -171,11 +193,22 @@ void frmListaDocumentos::EscolheTipo(int botao)
     lblDoc->lower();
     const int slot = b->Tag().toInt();
     clsPostoVenda& p = postoActual();
-    TipoDocActivo = p.TipoDocID(slot);
-    DescTipoDocActivo = p.TipoDocDescricao(slot);
-    bListaRecibos = slot == 9;
-    ImpressoraActiva = bListaRecibos ? p.ReciboImpressora() : p.TipoDocImprimir(slot);
-    ModeloActivo = bListaRecibos ? p.ReciboModelo() : p.TipoDocModelo(slot);
+    bOutroTipo = slot >= 100;
+    if (bOutroTipo) {
+        // Outside the station's kinds: printed on the type's own layout, where its printer
+        // definition says.
+        TipoDocActivo = OutrosTipos[size_t(slot - 100)].first;
+        DescTipoDocActivo = OutrosTipos[size_t(slot - 100)].second;
+        bListaRecibos = false;
+        ImpressoraActiva.clear();
+        ModeloActivo.clear();
+    } else {
+        TipoDocActivo = p.TipoDocID(slot);
+        DescTipoDocActivo = p.TipoDocDescricao(slot);
+        bListaRecibos = slot == 9;
+        ImpressoraActiva = bListaRecibos ? p.ReciboImpressora() : p.TipoDocImprimir(slot);
+        ModeloActivo = bListaRecibos ? p.ReciboModelo() : p.TipoDocModelo(slot);
+    }
     if (!Tipo.CarregaDocumento(TipoDocActivo, QString())) MostraMsgBox(Tipo.DescErro(), 16, QStringLiteral("Ver Documentos"));
     if (bRefrescaTipos) InicializaGrelha(false);
 }
@@ -192,6 +225,7 @@ void frmListaDocumentos::InicializaGrelha(bool bInicial)
     f.IdClienteFiltro = IdClienteFiltro;
     f.bPorLiquidar = bPorLiquidar;
     f.Producao = DV2004RotinasBase::Valores().ModoProducao;
+    f.QualquerDestino = bOutroTipo;
     lblTitulo->setText(lists::TituloDocumentos(f));
     const QString anterior = GridEX1->LayoutTexto();
     try {

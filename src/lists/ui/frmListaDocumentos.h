@@ -5,6 +5,7 @@
 #include "platform/Currency.h"
 
 #include <array>
+#include <vector>
 #include <functional>
 
 class QFrame;
@@ -54,6 +55,9 @@ public:
     int32_t IdDocReposicionar = 0;
     bool bRefrescaTipos = false;
     int NumTipos = 0, LinhasTipos = 1;
+    bool bOutroTipo = false; // the active kind is a stored type outside the station's
+    // Stored document types the station's kinds leave out (id, description), kinds from 100.
+    std::vector<std::pair<int32_t, QString>> OutrosTipos;
     Cls2004Numeracao Tipo;
 
     // What the sale screen lends: the number keypad, the customer picker (entity id, 0 none),
@@ -70,7 +74,7 @@ public:
     // The state-change screen as the list shows it (tests replace it).
     std::function<void(class frmMudaEstado&)> MostraMudaEstado;
 
-    std::array<widgets::BtnEnh*, 11> OptDoc{};
+    std::array<widgets::BtnEnh*, 16> OptDoc{};
     QFrame* lblDoc;
     QFrame* frTipoDoc;
     QFrame* frCliente;

@@ -206,6 +206,31 @@ void frmGeraImpDoc::CarregaTipos(std::array<HotButton2a*, 9>& botoes, QFrame* fr
         b->setBorderVisible(false);
         b->setTag(QString::number(s));
     }
+    // As an origin, every stored sale document stays reachable: the sale types of stored
+    // documents the station no longer sells (its FS once it sells FT) follow its own.
+    if (!destino) {
+        outrosTipos_.clear();
+        QList<qint32> doPosto;
+        for (short s = 0; s <= 11; ++s) doPosto << p.TipoDocID(s);
+        try {
+            for (db::Recordset rs = cn_->Query(QStringLiteral("SELECT T.IdTipoDoc AS Id, T.DesTipoDoc AS Descricao FROM TipoDocumento AS T "
+                                                              "WHERE T.DestTipoDoc = 1 AND T.TipoDoc = 0 AND T.SAFTTipoDoc IN (1, 19, 27) AND EXISTS "
+                                                              "(SELECT 1 FROM Documento AS D WHERE D.IdTipoDoc = T.IdTipoDoc) ORDER BY T.IdTipoDoc"));
+                 !rs.Eof() && cheios < 9; rs.MoveNext()) {
+                const qint32 id = qint32(rs.Long(QStringLiteral("Id")));
+                if (doPosto.contains(id)) continue;
+                HotButton2a* b = botoes[size_t(cheios++)];
+                b->setText(rs.Text(QStringLiteral("Descricao")).trimmed());
+                b->setEnabled(true);
+                b->show();
+                b->setBorderVisible(false);
+                b->setTag(QString::number(100 + int(outrosTipos_.size())));
+                outrosTipos_.emplace_back(id, b->text());
+            }
+        } catch (const db::DbError& e) {
+            DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO CARREGAR OS TIPOS DE DOCUMENTOS"), e.number(), e.description());
+        }
+    }
     for (int i = cheios; i < 9; ++i) {
         botoes[size_t(i)]->hide();
         botoes[size_t(i)]->setTag(QStringLiteral("-1"));
@@ -261,10 +286,20 @@ void frmGeraImpDoc::EscolheOrigem(int botao)
     if (slotOrigem_ < 0) return;
     LimparOperacao();
     const clsPostoVenda& p = postoActual();
-    idTipoActual_ = p.TipoDocID(slotOrigem_);
-    modeloDoc_ = p.TipoDocModelo(slotOrigem_);
-    impressoraDoc_ = p.TipoDocImprimir(slotOrigem_);
-    LblInf->setText(p.TipoDocDescricao(slotOrigem_));
+    if (slotOrigem_ >= 100) {
+        // A type the station no longer sells: printed on the type's own layout, where its
+        // printer definition says.
+        const auto& t = outrosTipos_[size_t(slotOrigem_ - 100)];
+        idTipoActual_ = t.first;
+        modeloDoc_.clear();
+        impressoraDoc_.clear();
+        LblInf->setText(t.second);
+    } else {
+        idTipoActual_ = p.TipoDocID(slotOrigem_);
+        modeloDoc_ = p.TipoDocModelo(slotOrigem_);
+        impressoraDoc_ = p.TipoDocImprimir(slotOrigem_);
+        LblInf->setText(p.TipoDocDescricao(slotOrigem_));
+    }
     b->setBorderVisible(true);
     EcrNumero->setEnabled(true);
     EcrNumero->clear();

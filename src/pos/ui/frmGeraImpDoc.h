@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QFrame;
 class QLabel;
@@ -90,6 +91,8 @@ private:
     std::unique_ptr<db::Connection> cn_;
     std::unique_ptr<cls06Regra> regras_;
     short slotOrigem_ = 0, slotDestino_ = 0;
+    // Stored sale types the station's kinds leave out (id, description): origins from 100.
+    std::vector<std::pair<qint32, QString>> outrosTipos_;
     qint32 idTipoActual_ = 0, idTipoDestino_ = 0;
     QString modeloDoc_, impressoraDoc_, descTipoDestino_, numPesquisa_;
     short modo_ = 0;

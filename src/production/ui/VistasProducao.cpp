@@ -62,8 +62,13 @@ QTableWidget* NovaListaProducao(QWidget* dono, const QStringList& titulos, int v
     return l;
 }
 
-void EncheListaProducao(QTableWidget* lista, db::Connection* cn, const QString& sql, const std::vector<const char*>& colunas, const QString& titulo)
+void EncheListaProducao(QTableWidget* lista, db::Connection* cn, const QString& sql, const std::vector<const char*>& colunas, const QString& titulo,
+                        int chave)
 {
+    // The operator's row is kept across a refill (after each document screen, say).
+    if (chave < 0) chave = int(colunas.size()) - 1;
+    const int antes = lista->currentRow();
+    const QString escolhida = antes >= 0 && lista->item(antes, chave) ? lista->item(antes, chave)->text() : QString();
     lista->setRowCount(0);
     if (!cn || !cn->IsOpen()) return;
     db::Recordset rs = cn->OpenRecordset(sql);
@@ -77,7 +82,13 @@ void EncheListaProducao(QTableWidget* lista, db::Connection* cn, const QString& 
         int c = 0;
         for (const char* col : colunas) lista->setItem(r, c++, new QTableWidgetItem(rs.Text(QString::fromLatin1(col)).trimmed()));
     }
-    if (lista->rowCount() > 0) lista->selectRow(0);
+    int linha = 0;
+    for (int r = 0; r < lista->rowCount() && !escolhida.isEmpty(); ++r)
+        if (lista->item(r, chave) && lista->item(r, chave)->text() == escolhida) {
+            linha = r;
+            break;
+        }
+    if (lista->rowCount() > 0) lista->selectRow(linha);
 }
 
 void PoeListaEBotoes(QWidget* dono, QTableWidget* lista, std::initializer_list<QPushButton*> botoes)

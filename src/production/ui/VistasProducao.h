@@ -24,9 +24,10 @@ bool AbreVistaProducao(int tecla, QWidget* dono, widgets::GrelhaDV* grelha, QCom
 // A touch list of a production screen: one row a record, whole rows chosen, nothing edited;
 // the columns from the visiveis-th on are hidden keys.
 QTableWidget* NovaListaProducao(QWidget* dono, const QStringList& titulos, int visiveis);
-// Refills the list from sql on cn (the columns in the list's order), the first row chosen; a
-// failed read is told under titulo and leaves the list empty.
+// Refills the list from sql on cn (the columns in the list's order); the row chosen before
+// stays chosen (found by its column `chave`, the last unless given), else the first. A failed
+// read is told under titulo and leaves the list empty.
 void EncheListaProducao(QTableWidget* lista, db::Connection* cn, const QString& sql, const std::vector<const char*>& colunas,
-                        const QString& titulo);
+                        const QString& titulo, int chave = -1);
 // The screen's row of touch keys under its list.
 void PoeListaEBotoes(QWidget* dono, QTableWidget* lista, std::initializer_list<QPushButton*> botoes);

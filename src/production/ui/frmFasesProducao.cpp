@@ -30,7 +30,8 @@ frmFasesProducao::frmFasesProducao(QWidget* parent, db::Connection* cn) : QDialo
     PostoRecolha.CarregaConfiguracoes();
     Lista = NovaListaProducao(this,
                               {QStringLiteral("Ordem"), QStringLiteral("Designação"), QStringLiteral("Fase"), QStringLiteral("Descrição"),
-                               QStringLiteral("Estado"), QStringLiteral("Situação"), QStringLiteral("IdOrdem"), QStringLiteral("IdFase")},
+                               QStringLiteral("Estado"), QStringLiteral("Situação"), QStringLiteral("IdOrdem"), QStringLiteral("IdFase"),
+                               QStringLiteral("EstadoOrdem")},
                               6);
     Lista->setAccessibleName(QStringLiteral("Fases"));
     btConsumos = new QPushButton(QStringLiteral("Consumos"), this);
@@ -50,11 +51,17 @@ frmFasesProducao::~frmFasesProducao() = default;
 
 void frmFasesProducao::CarregaLista()
 {
+    // The order's state and the phase's situation by their names; the state's number stays
+    // (hidden) for the confirmation.
     EncheListaProducao(Lista, cn_,
-                       QStringLiteral("SELECT O.IdOrdem, O.CodOrdem, O.DescOrdem, F.IdFase, F.NumFase, F.DescFase, O.EstadoOrdem, F.SituacaoFase "
+                       QStringLiteral("SELECT O.IdOrdem, O.CodOrdem, O.DescOrdem, F.IdFase, F.NumFase, F.DescFase, O.EstadoOrdem, "
+                                      "CASE O.EstadoOrdem WHEN 0 THEN 'Aberta' WHEN 1 THEN 'Confirmada' WHEN 2 THEN 'Anulada' WHEN 3 THEN 'Em produção' "
+                                      "WHEN 4 THEN 'Suspensa' WHEN 5 THEN 'Encerrada' WHEN 6 THEN 'Interrompida' END AS NomeEstado, "
+                                      "CASE F.SituacaoFase WHEN 0 THEN 'Lançada' WHEN 1 THEN 'Agendada' WHEN 2 THEN 'Em produção' WHEN 3 THEN 'Terminada' "
+                                      "WHEN 4 THEN 'Parada' WHEN 5 THEN 'Concluída' END AS NomeSituacao "
                                       "FROM OrdemFase AS F INNER JOIN OrdemProducao AS O ON F.IdOrdem = O.IdOrdem WHERE O.EstadoOrdem IN (0, 1, 3) "
                                       "ORDER BY O.CodOrdem, F.NumFase"),
-                       {"CodOrdem", "DescOrdem", "NumFase", "DescFase", "EstadoOrdem", "SituacaoFase", "IdOrdem", "IdFase"}, kTituloFases);
+                       {"CodOrdem", "DescOrdem", "NumFase", "DescFase", "NomeEstado", "NomeSituacao", "IdOrdem", "IdFase", "EstadoOrdem"}, kTituloFases, 7);
 }
 
 void frmFasesProducao::AbreDocumento(short tipoMovimento)
@@ -85,7 +92,7 @@ bool frmFasesProducao::ConfirmaOrdem()
     const int r = Lista->currentRow();
     if (r < 0 || !users::userFact().Supervisor) return false;
     const qint32 ordem = Lista->item(r, 6)->text().toInt();
-    if (Lista->item(r, 4)->text().toInt() != 0) {
+    if (Lista->item(r, 8)->text().toInt() != 0) {
         DV2004RotinasBase::MostraInfo(QStringLiteral("A ordem de produção já foi confirmada."), kTituloFases, 1);
         return false;
     }

@@ -206,7 +206,7 @@ TEST_P(ListaPreviewTest, DirectPrintToAMissingPrinterIsRefused)
 // Each demo listing, with the caller's period, previewed from the run screen.
 TEST_P(ListaPreviewTest, EveryDemoListingPreviews)
 {
-    // A sale as the program leaves it: closed and signed.
+    // A sale as the program leaves it: closed and signed (signed last, after its lines).
     exec("INSERT INTO Documento (IdTipoDoc, IdEntidade, TipoDestDocumento, NumDocumento, TxtNumDocumento, DataEmiDocumento, TotIva, TotDoc, "
          "ControloUser, Facturado) SELECT T.IdTipoDoc, C.IdEntidade, 1, 1, 'FS A/1', '2026-01-10', 0.96, 7.76, 'DEMO', 1 "
          "FROM TipoDocumento AS T, Cliente AS C WHERE T.CodTipoDoc = 'FS' AND C.CodEntidade = 'CF'");

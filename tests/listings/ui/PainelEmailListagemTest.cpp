@@ -69,6 +69,17 @@ TEST(PainelEmailListagem, TokensOfTheTexts)
     EXPECT_EQ(bcc, QStringLiteral("ana@loja.test"));
     EXPECT_EQ(assunto, QStringLiteral("Mapa de Ana ![EMAIL] ![TO_SAFT] <Cliente>"));
     EXPECT_EQ(mensagem, QStringLiteral("Olá Ana, fim"));
+    // The user of a touch login, whose name no login read: his code, never "()".
+    {
+        RepoeEmail repoe;
+        const QString codigo = users::userFact().CODIGO;
+        users::userFact().nome.clear();
+        users::userFact().CODIGO = QStringLiteral("SUPER");
+        QString p, c, b, a = QStringLiteral("Vendas"), m = QStringLiteral("Segue a listagem (![USER]).");
+        EmailListagem::SubstituiTokens(p, c, b, a, m);
+        users::userFact().CODIGO = codigo;
+        EXPECT_EQ(m, QStringLiteral("Segue a listagem (SUPER)."));
+    }
     EXPECT_EQ(EmailListagem::NomeBase(QStringLiteral("  ")), QStringLiteral("Documento"));
     EXPECT_EQ(EmailListagem::NomeBase(QStringLiteral("Vendas")), QStringLiteral("Vendas"));
 }

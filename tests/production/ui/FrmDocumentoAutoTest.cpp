@@ -600,7 +600,7 @@ TEST_P(FrmDocumentoAutoTest, GravacaoGuardaOQueOEcraConstruiu)
 
 // The production terminal's phases list: the phase in production, its consumption opened on the
 // document screen with the phase's material and saved there; a phase without movements is not
-// offered.
+// offered; states and situations by their names, the chosen row kept as the list is read again.
 TEST_P(FrmDocumentoAutoTest, FasesDaProducaoAbremODocumento)
 {
     const qint32 nova = insere("OrdemProducao", "IdOrdem", {{"CodOrdem", "OP2"}, {"DescOrdem", "Banco"}, {"EstadoOrdem", 0}});
@@ -619,9 +619,11 @@ TEST_P(FrmDocumentoAutoTest, FasesDaProducaoAbremODocumento)
     EXPECT_EQ(kvtest::dialogs().messages(), QStringList({"Confirmar a ordem OP2 e agendar as suas fases?"}));
     EXPECT_EQ(valor(QString("SELECT EstadoOrdem FROM OrdemProducao WHERE IdOrdem = %1").arg(nova)), 1);
     EXPECT_EQ(valor(QString("SELECT SituacaoFase FROM OrdemFase WHERE IdFase = %1").arg(faseNova)), 1);
-    EXPECT_EQ(l.Lista->item(1, 4)->text(), "1");
+    // Told by name, the confirmed order's row still the chosen one after the list is read again.
+    EXPECT_EQ(l.Lista->item(1, 4)->text(), "Confirmada");
+    EXPECT_EQ(l.Lista->item(1, 5)->text(), "Agendada");
+    EXPECT_EQ(l.Lista->currentRow(), 1);
     // A second confirmation is refused.
-    l.Lista->selectRow(1);
     kvtest::dialogs().clear();
     EXPECT_FALSE(l.ConfirmaOrdem());
     EXPECT_EQ(kvtest::dialogs().messages(), QStringList({"A ordem de produção já foi confirmada."}));

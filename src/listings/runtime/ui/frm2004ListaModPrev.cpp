@@ -471,7 +471,7 @@ void frm2004ListaModPrev::Botao(int indice)
         ExecucaoMail = indice == 3;
         frMapa->setEnabled(false);
         const users::cls2004UserFact& u = users::userFact();
-        for (QString* t : {&MailAssunto, &MailMensagem}) t->replace(QStringLiteral("![USER]"), u.nome);
+        for (QString* t : {&MailAssunto, &MailMensagem}) t->replace(QStringLiteral("![USER]"), u.NomeVisivel());
         for (QString* t : {&MailPara, &MailCc, &MailBcc}) t->replace(QStringLiteral("![EMAIL]"), u.email);
         if (!RunReport()) return;
         if (TemBlocoMail) PreencheEmail();
