@@ -107,7 +107,8 @@ TEST_P(TresPostosJornada, VendemUmMinutoAoMesmoTempo)
                     if (k > 0) {
                         // The supervisor gives this sale point its own till on "Configurar Posto".
                         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
-                        j.espera(QStringLiteral("Fechar Menu"));
+                        // Three programs starting at once on a busy machine: the login's wait as the sale screen's.
+                        j.espera(QStringLiteral("Fechar Menu"), 60000);
                         j.toca(QStringLiteral("Configurações"));
                         j.toca(QStringLiteral("Configurar Posto"));
                         j.esperaJanela(QStringLiteral("frmConfPosto"), 60000);
