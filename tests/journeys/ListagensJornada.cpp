@@ -306,39 +306,6 @@ TEST_P(ListagensJornada, VendasPorDiaExportadasParaPdf)
     EXPECT_TRUE(folha.split(u'\n').contains(QStringLiteral("1.6"))) << folha.toStdString();
 }
 
-namespace {
-
-// The day's credit note, made as a supervisor makes one: "Geral" -> "Gerar/Imprimir
-// Documentos", the first sale found by its type and number, "Gerar Nota Crédito", the credit
-// note's type, the reason.
-void notaDeCredito(Jornada& j, int numero)
-{
-    j.toca(QStringLiteral("Menu de opções"));
-    j.toca(QStringLiteral("Geral"));
-    j.toca(QStringLiteral("Gerar/Imprimir Documentos"));
-    j.esperaJanela(QStringLiteral("Imprimir ou Gerar Documento"), 30000);
-    j.tocaN(QStringLiteral("Fatura Simplificada"), 0);
-    j.espera(QStringLiteral("Nº do Documento"));
-    for (const QChar c : QString::number(numero)) j.toca(QString(c));
-    j.toca(QStringLiteral("Confirmar"));
-    j.esperaJanela(QStringLiteral("Imprimir ou Gerar Documento"));
-    j.toca(QStringLiteral("Gerar \nNota Crédito"));
-    j.pausa(300);
-    j.toca(QStringLiteral("Nota de Crédito"));
-    j.esperaJanela(QStringLiteral("frmfazerNC"));
-    j.escolheOpcao(QStringLiteral("Devolução"));
-    j.pausa(300);
-    j.toca(QStringLiteral("Confirmar"));
-    j.espera(QStringLiteral("Documento Gerado com Sucesso. Imprimir?"), 60000);
-    j.toca(QStringLiteral("Não"));
-    j.esperaJanela(QStringLiteral("Imprimir ou Gerar Documento"));
-    j.toca(QStringLiteral("Terminar"));
-    j.esperaFim(QStringLiteral("Imprimir ou Gerar Documento"));
-}
-
-
-} // namespace
-
 // After two sales and a credit note of the first, every kind of the demo's listings from the
 // menu: the report listing of sales by day from "Mapas" previewed, exported to PDF and to a
 // spreadsheet and e-mailed through the company's mail server (set on its settings screen) to
@@ -366,7 +333,7 @@ TEST_P(ListagensJornada, DiaComNotaDeCreditoEmCadaListagem)
         j.abreCaixa(QStringLiteral("50"));
         jornada::cafePeloTotal(j);
         jornada::cafePeloTotal(j);
-        notaDeCredito(j, j.valor(QStringLiteral("SELECT MIN(NumDocumento) FROM Documento")).toInt());
+        jornada::notaDeCredito(j, j.valor(QStringLiteral("SELECT MIN(NumDocumento) FROM Documento")).toInt());
         documentos = j.linhas(QStringLiteral("SELECT D.TxtNumDocumento, T.CodTipoDoc FROM Documento D INNER JOIN TipoDocumento T "
                                              "ON D.IdTipoDoc = T.IdTipoDoc ORDER BY D.IdDocumento"));
         jornada::servidorCorreio(j, smtp.porta(), QStringLiteral("Café Central"), QStringLiteral("loja@cafe.pt"), QStringLiteral("s3gredo"));
@@ -523,7 +490,7 @@ TEST_P(ListagensJornada, CadaMapaComOsDadosDoDia)
         j.abreCaixa(QStringLiteral("50"));
         jornada::cafePeloTotal(j);
         jornada::cafePeloTotal(j);
-        notaDeCredito(j, j.valor(QStringLiteral("SELECT MIN(NumDocumento) FROM Documento")).toInt());
+        jornada::notaDeCredito(j, j.valor(QStringLiteral("SELECT MIN(NumDocumento) FROM Documento")).toInt());
         for (int i = 0; i < mapas.size(); ++i) {
             const QString pdf = QDir(j.pasta()).filePath(QStringLiteral("mapa%1.pdf").arg(i));
             j.espera(QStringLiteral("Fechar Menu"));

@@ -3,6 +3,7 @@
 // and exported to PDF, and its totals are read back against the documents the database holds
 // (annulled ones out, credit notes subtracted), and the stock's worth against the stock.
 #include "journeys/Jornada.h"
+#include "journeys/PassosComuns.h"
 
 #include <gtest/gtest.h>
 
@@ -29,30 +30,6 @@ void vende(Jornada& j, const QString& produto)
     j.espera(QStringLiteral("0,00 €"), 60000);
 }
 
-void creditaPrimeira(Jornada& j)
-{
-    j.toca(QStringLiteral("Menu de opções"));
-    j.toca(QStringLiteral("Geral"));
-    j.toca(QStringLiteral("Gerar/Imprimir Documentos"));
-    j.esperaJanela(QStringLiteral("Imprimir ou Gerar Documento"), 30000);
-    j.tocaN(QStringLiteral("Fatura Simplificada"), 0);
-    j.espera(QStringLiteral("Nº do Documento"));
-    j.toca(QStringLiteral("1"));
-    j.toca(QStringLiteral("Confirmar"));
-    j.esperaJanela(QStringLiteral("Imprimir ou Gerar Documento"));
-    j.toca(QStringLiteral("Gerar \nNota Crédito"));
-    j.pausa(300);
-    j.toca(QStringLiteral("Nota de Crédito"));
-    j.esperaJanela(QStringLiteral("frmfazerNC"));
-    j.escolheOpcao(QStringLiteral("Devolução"));
-    j.pausa(300);
-    j.toca(QStringLiteral("Confirmar"));
-    j.espera(QStringLiteral("Documento Gerado com Sucesso. Imprimir?"), 60000);
-    j.toca(QStringLiteral("Não"));
-    j.esperaJanela(QStringLiteral("Imprimir ou Gerar Documento"));
-    j.toca(QStringLiteral("Terminar"));
-    j.esperaFim(QStringLiteral("Imprimir ou Gerar Documento"));
-}
 
 // The document `numero` annulled from the document list, with a reason from its list.
 void anula(Jornada& j, const QString& numero)
@@ -100,7 +77,7 @@ TEST_P(MapasJornada, NumerosDoContabilista)
         vende(j, QStringLiteral("Café"));
         vende(j, QStringLiteral("Café"));
         vende(j, QStringLiteral("Café"));
-        creditaPrimeira(j);
+        jornada::notaDeCredito(j, 1);
         anula(j, j.valor(QStringLiteral("SELECT TxtNumDocumento FROM Documento WHERE NumDocumento = 2 AND IdTipoDoc = "
                                         "(SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FS')")).toString().trimmed());
         for (int i = 0; i < mapas.size(); ++i) {

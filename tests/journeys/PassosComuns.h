@@ -136,4 +136,32 @@ inline void cafePeloTotal(Jornada& j, const QString& mesa = QStringLiteral("3"))
     j.espera(QStringLiteral("0,00 €"), 60000);
 }
 
+// The day's credit note, made as a supervisor makes one: "Geral" -> "Gerar/Imprimir
+// Documentos", the first sale found by its type and number, "Gerar Nota Crédito", the credit
+// note's type, the reason.
+inline void notaDeCredito(Jornada& j, int numero)
+{
+    j.toca(QStringLiteral("Menu de opções"));
+    j.toca(QStringLiteral("Geral"));
+    j.toca(QStringLiteral("Gerar/Imprimir Documentos"));
+    j.esperaJanela(QStringLiteral("Imprimir ou Gerar Documento"), 30000);
+    j.tocaN(QStringLiteral("Fatura Simplificada"), 0);
+    j.espera(QStringLiteral("Nº do Documento"));
+    for (const QChar c : QString::number(numero)) j.toca(QString(c));
+    j.toca(QStringLiteral("Confirmar"));
+    j.esperaJanela(QStringLiteral("Imprimir ou Gerar Documento"));
+    j.toca(QStringLiteral("Gerar \nNota Crédito"));
+    j.pausa(300);
+    j.toca(QStringLiteral("Nota de Crédito"));
+    j.esperaJanela(QStringLiteral("frmfazerNC"));
+    j.escolheOpcao(QStringLiteral("Devolução"));
+    j.pausa(300);
+    j.toca(QStringLiteral("Confirmar"));
+    j.espera(QStringLiteral("Documento Gerado com Sucesso. Imprimir?"), 60000);
+    j.toca(QStringLiteral("Não"));
+    j.esperaJanela(QStringLiteral("Imprimir ou Gerar Documento"));
+    j.toca(QStringLiteral("Terminar"));
+    j.esperaFim(QStringLiteral("Imprimir ou Gerar Documento"));
+}
+
 } // namespace jornada
