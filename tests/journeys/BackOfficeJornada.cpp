@@ -66,17 +66,6 @@ QString saida(const QString& programa, const QStringList& argumentos)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// Waits until the card's code field (the second field) is empty (a new card) or shows a code
-// (the list's first card, once the list has loaded).
-void codigoDaFicha(Jornada& j, bool vazio)
-{
-    for (int i = 0; i < 150; ++i) {
-        if (j.campos().value(1).isEmpty() == vazio) return;
-        j.pausa(200);
-    }
-    throw jornada::Falha((vazio ? "no new card: " : "no card shown: ") + j.ecra().toStdString());
-}
-
 // The product on "Fichas de Produtos": a new card, its name, family, price (on the price
 // pad) and barcode (on the second tab), saved.
 void fichaProduto(Jornada& j)
@@ -114,20 +103,7 @@ void fichaProduto(Jornada& j)
 void fichaCliente(Jornada& j)
 {
     j.espera(QStringLiteral("Fechar Menu"));
-    j.toca(QStringLiteral("Consultas"));
-    j.toca(QStringLiteral("Fichas de Clientes"));
-    j.esperaJanela(QStringLiteral("Fichas de Clientes"), 60000);
-    codigoDaFicha(j, false);
-    j.toca(QStringLiteral("Novo"));
-    codigoDaFicha(j, true);
-    j.tocaCampo(1);
-    j.escreve(QStringLiteral("E2E1"));
-    j.tecla(Qt::Key_Return);
-    j.pausa(500);
-    j.tocaCampo(2);
-    j.escreve(QStringLiteral("Pastelaria Ponta, Lda"));
-    j.tocaCampo(6);
-    j.escreve(QStringLiteral("501442600"));
+    jornada::clienteNovo(j, QStringLiteral("E2E1"), QStringLiteral("Pastelaria Ponta, Lda"), QStringLiteral("501442600"));
     j.tocaCampo(11);
     j.escreve(QStringLiteral("compras@ponta.pt"));
     j.toca(QStringLiteral("Gravar"));

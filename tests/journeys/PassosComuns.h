@@ -21,6 +21,37 @@ inline void abreMenu(Jornada& j)
     j.espera(QStringLiteral("Configurações"));
 }
 
+// Waits until a card's code field (the second field) is empty (a new card) or shows a code
+// (the list's first card, once the list has loaded).
+inline void codigoDaFicha(Jornada& j, bool vazio)
+{
+    for (int i = 0; i < 150; ++i) {
+        if (j.campos().value(1).isEmpty() == vazio) return;
+        j.pausa(200);
+    }
+    throw Falha((vazio ? "no new card: " : "no card shown: ") + j.ecra().toStdString());
+}
+
+// A new card on "Fichas de Clientes", from the open options menu: its code, name and NIF typed,
+// not yet saved.
+inline void clienteNovo(Jornada& j, const QString& codigo, const QString& nome, const QString& nif)
+{
+    j.toca(QStringLiteral("Consultas"));
+    j.toca(QStringLiteral("Fichas de Clientes"));
+    j.esperaJanela(QStringLiteral("Fichas de Clientes"), 60000);
+    codigoDaFicha(j, false);
+    j.toca(QStringLiteral("Novo"));
+    codigoDaFicha(j, true);
+    j.tocaCampo(1);
+    j.escreve(codigo);
+    j.tecla(Qt::Key_Return);
+    j.pausa(500);
+    j.tocaCampo(2);
+    j.escreve(nome);
+    j.tocaCampo(6);
+    j.escreve(nif);
+}
+
 // The till closed from the options menu, its closing confirmed.
 inline void fechaCaixa(Jornada& j)
 {

@@ -299,7 +299,7 @@ void frmRecolha::RegistaProdutoPOS()
     }
     if (!DesignacaoEditada) EcrPOSDesc->setText(prod.Designacao);
     const QString isencao = prod.CodIIva();
-    EcrPOSD->setText(QString::number(prod.Desc1Especial));
+    EcrPOSD->setText(platform::CStr(prod.Desc1Especial)); // the decimal comma the till reads back
     Currency preco;
     bool ivaInc = true;
     switch (p.TipoPreco()) {

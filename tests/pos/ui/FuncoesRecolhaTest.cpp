@@ -550,13 +550,16 @@ TEST_P(FuncoesRecolha, EntradaBalcaoHostil)
     EXPECT_EQ(f->EcrPOSPvp->text(), "0");
     EXPECT_FALSE(f->chkPOS[0]->isChecked());
     EXPECT_EQ(f->LerTotal(0), pedidosM("1.60"));
-    // With discounts allowed the first attempt stops in the discount field; the next registers.
+    // With discounts allowed the first attempt stops in the discount field, which shows the
+    // product's own discount with a decimal comma; the next registers.
+    exec("UPDATE Produto SET DescBaseProduto = 2.5 WHERE RefProduto = 'CAF001'");
     posto().setAutorizaDescontos(true);
     f->PreparaPesquisaProdutoPOS();
     ASSERT_TRUE(f->frDD->isVisibleTo(f->frPOS));
     f->EcrPosRef->setText("CAF001");
     f->PressBotao(9);
     EXPECT_EQ(contar("CodMesa = 'M11'"), 1);
+    EXPECT_EQ(f->EcrPOSD->text(), "2,5");
     dialogs().clear();
     f->EcrPOSD->setText("150");
     f->DescontoVisto = true;

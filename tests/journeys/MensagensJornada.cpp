@@ -1,0 +1,79 @@
+// Long messages on the screens a shop has, 1024x768 and 800x600, reached by touch on the demo:
+// the customer card's warning about a NIF whose check digit is wrong, and the product card's
+// refusal to delete the coffee, a component of the breakfast menu. Each box stands on screen
+// with its whole text and its answering key touched there (a key pushed off the screen cannot
+// be touched); the deletion asked of the menu itself is answered "Não" and the menu stays.
+// Pictured as test output (journeys/mensagens-*.png).
+#include "journeys/Jornada.h"
+#include "journeys/PassosComuns.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+using jornada::Jornada;
+
+class MensagensJornada : public testing::TestWithParam<jornada::Motor> {};
+
+const QString kNif = QStringLiteral("Atenção: NIF inválido, o dígito de controlo não confere! O cliente é gravado com este NIF.");
+const QString kComponente = QStringLiteral("Produto é componente do produto composto MEN001 - Pequeno-almoço (café, nata e sumo). "
+                                           "Retire-o da composição antes de o eliminar.");
+const QString kConfirma = QStringLiteral("Confirma a eliminação do produto seleccionado.");
+
+// The message box on top shows `texto` whole, on screen, and is answered by `tecla`.
+void responde(Jornada& j, const QString& texto, const QString& tecla, const QString& foto)
+{
+    j.esperaJanela(QStringLiteral("frmMsgBox"), 30000);
+    j.espera(texto);
+    EXPECT_TRUE(j.textos().contains(texto)) << j.textos().join(u'|').toStdString();
+    j.fotoEcra(QStringLiteral("mensagens-") + foto + u'-' + jornada::nomeMotor(j.motor()));
+    j.toca(tecla, 5000);
+    j.esperaFim(QStringLiteral("frmMsgBox"));
+}
+
+TEST_P(MensagensJornada, MensagensLongasCabemNoEcra)
+{
+    for (const QSize ecra : {QSize(1024, 768), QSize(800, 600)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(ecra.width()).arg(ecra.height()).toStdString());
+        Jornada j(GetParam());
+        if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+        QString erro;
+        ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+        j.defineEcra(ecra);
+        const int r = j.corre({}, [&](Jornada& j) {
+            j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+            jornada::abreMenu(j);
+
+            // A new customer whose NIF's check digit is wrong: warned, and saved.
+            jornada::clienteNovo(j, QStringLiteral("MSG1"), QStringLiteral("Cliente do NIF trocado"), QStringLiteral("123456788"));
+            j.toca(QStringLiteral("Gravar"));
+            responde(j, kNif, QStringLiteral("Fechar"), QStringLiteral("nif"));
+            j.espera(QStringLiteral("Novo"), 30000);
+            j.toca(QStringLiteral("Sair"));
+            j.esperaFim(QStringLiteral("Fichas de Clientes"), 30000);
+
+            // The coffee, part of the breakfast menu, cannot go; the menu is asked about.
+            jornada::abreMenu(j);
+            j.toca(QStringLiteral("Consultas"));
+            j.toca(QStringLiteral("Fichas de Produtos"));
+            j.esperaJanela(QStringLiteral("frmKVProdutoNew"), 60000);
+            jornada::codigoDaFicha(j, false);
+            j.tocaCelula(QStringLiteral("Café expresso"));
+            j.pausa(500);
+            j.toca(QStringLiteral("Eliminar"));
+            responde(j, kComponente, QStringLiteral("Fechar"), QStringLiteral("componente"));
+            j.tocaCelula(QStringLiteral("Pequeno-almoço (café, nata e sumo)"));
+            j.pausa(500);
+            j.toca(QStringLiteral("Eliminar"));
+            responde(j, kConfirma, QStringLiteral("Não"), QStringLiteral("confirma"));
+            j.toca(QStringLiteral("Fechar"));
+            j.esperaFim(QStringLiteral("frmKVProdutoNew"), 30000);
+            j.terminaPrograma();
+        });
+        EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
+        EXPECT_EQ(j.valor(QStringLiteral("SELECT NCTREntidade FROM Cliente WHERE CodEntidade = 'MSG1'")).toString().trimmed(), QStringLiteral("123456788"));
+        EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM Produto WHERE RefProduto IN ('CAF001', 'MEN001')")).toInt(), 2);
+    }
+}
+
+JORNADA_NOS_DOIS_MOTORES(MensagensJornada);
+} // namespace
