@@ -191,7 +191,7 @@ TEST_P(BackOfficeJornada, DoBackOfficeAoFechoEACopia)
         jornada::servidorCorreio(j, smtp.porta(), QStringLiteral("Loja Teste"), QStringLiteral("loja@kravelo.test"), QStringLiteral("s3gr3do!"));
         vendeAoCliente(j);
         j.pausa(5000);
-        numero = j.valor(QStringLiteral("SELECT TxtNumDocumento FROM Documento")).toString().trimmed();
+        numero = j.valor(QStringLiteral("SELECT TxtNumDocumento FROM " JORNADA_VENDAS)).toString().trimmed();
         j.toca(QStringLiteral("Menu de opções"));
         j.toca(QStringLiteral("Consultas"));
         j.toca(QStringLiteral("Lista de Documentos"));
@@ -323,7 +323,7 @@ TEST_P(BackOfficeJornada, DoBackOfficeAoFechoEACopia)
 
     // The invoice to that customer, on credit: owed in the current account, nothing in the till.
     const QList<Linha> d = j.linhas(QStringLiteral("SELECT D.IdDocumento, D.TxtNumDocumento, D.TotDoc, D.IdEntidade, D.SAFT_TxtNo, D.ATCUD, D.PrintDoc, "
-                                                   "T.CodTipoDoc FROM Documento D INNER JOIN TipoDocumento T ON D.IdTipoDoc = T.IdTipoDoc"));
+                                                   "T.CodTipoDoc FROM Documento D INNER JOIN TipoDocumento T ON D.IdTipoDoc = T.IdTipoDoc WHERE T.CodTipoDoc <> 'ENC'"));
     ASSERT_EQ(d.size(), 1);
     EXPECT_EQ(d[0].texto(QStringLiteral("CodTipoDoc")).trimmed(), QStringLiteral("FT"));
     EXPECT_EQ(d[0].valor(QStringLiteral("IdEntidade")).toLongLong(), c[0].valor(QStringLiteral("IdEntidade")).toLongLong());

@@ -138,7 +138,7 @@ TEST_P(DefinicoesJornada, ServidorDeCorreioEMensagemDeTeste)
         cafeNaMesa3(j);
         j.toca(QStringLiteral("Total"));
         j.espera(QStringLiteral("0,00 €"), 60000);
-        numero = j.valor(QStringLiteral("SELECT TxtNumDocumento FROM Documento")).toString().trimmed();
+        numero = j.valor(QStringLiteral("SELECT TxtNumDocumento FROM " JORNADA_VENDAS)).toString().trimmed();
         j.toca(QStringLiteral("Menu de opções"));
         j.espera(QStringLiteral("Fechar Menu"));
         j.toca(QStringLiteral("Consultas"));

@@ -130,7 +130,7 @@ TEST_P(DesenhoJornada, GravarSemMudarNadaMudaEMoverComAsSetas)
         j.toca(QStringLiteral("Consultas"));
         j.toca(QStringLiteral("Lista de Documentos"));
         j.espera(QStringLiteral("Visualizar"), 60000);
-        j.tocaCelula(j.valor(QStringLiteral("SELECT TxtNumDocumento FROM Documento")).toString().trimmed());
+        j.tocaCelula(j.valor(QStringLiteral("SELECT TxtNumDocumento FROM " JORNADA_VENDAS)).toString().trimmed());
         j.toca(QStringLiteral("PDF/Email"));
         j.esperaQue([&j] { return !j.ficheiros(QStringLiteral("impressoes/pdf"), QStringLiteral("*.pdf")).isEmpty(); }, QStringLiteral("the sale's PDF"), 60000);
         j.esperaJanela(QStringLiteral("frm07VerPDF"), 30000);
@@ -148,7 +148,7 @@ TEST_P(DesenhoJornada, GravarSemMudarNadaMudaEMoverComAsSetas)
     const QStringList pdfs = j.ficheiros(QStringLiteral("impressoes/pdf"), QStringLiteral("*.pdf"));
     ASSERT_FALSE(pdfs.isEmpty());
     const QString pagina = jornada::textoPdf(j.ficheiro(QStringLiteral("impressoes/pdf/") + pdfs.first()));
-    const QString numero = j.valor(QStringLiteral("SELECT SAFT_TxtNo FROM Documento")).toString().trimmed();
+    const QString numero = j.valor(QStringLiteral("SELECT SAFT_TxtNo FROM " JORNADA_VENDAS)).toString().trimmed();
     for (const QString& t : {QStringLiteral("Cliente:"), QStringLiteral("ATCUD:"), numero})
         EXPECT_TRUE(pagina.contains(t)) << t.toStdString() << "\n" << pagina.toStdString();
 }

@@ -174,7 +174,7 @@ TEST_P(DocumentosJornada, FacturaA4ImpressaOndeAImpressoraDiz)
         abreListaDocumentos(j);
         j.toca(QStringLiteral("Fatura"));
         j.pausa(1000);
-        j.tocaCelula(j.valor(QStringLiteral("SELECT TxtNumDocumento FROM Documento")).toString().trimmed());
+        j.tocaCelula(j.valor(QStringLiteral("SELECT TxtNumDocumento FROM " JORNADA_VENDAS)).toString().trimmed());
         j.toca(QStringLiteral("Visualizar"));
         j.esperaJanela(QStringLiteral("report::frmVisualizador"), 60000);
         j.pausa(1000);
@@ -198,7 +198,7 @@ TEST_P(DocumentosJornada, FacturaA4ImpressaOndeAImpressoraDiz)
 
     // The invoice, printed once as a numbered PDF where the printer definition says, marked printed.
     const QString consulta = QStringLiteral("SELECT D.IdDocumento, T.CodTipoDoc, D.TxtNumDocumento, D.SAFT_TxtNo, D.ATCUD, D.TotDoc, D.PrintDoc, D.NomeCliente "
-                                            "FROM Documento D INNER JOIN TipoDocumento T ON T.IdTipoDoc = D.IdTipoDoc ORDER BY D.IdDocumento");
+                                            "FROM Documento D INNER JOIN TipoDocumento T ON T.IdTipoDoc = D.IdTipoDoc WHERE T.CodTipoDoc <> 'ENC' ORDER BY D.IdDocumento");
     const QList<Linha> docs = j.linhas(consulta);
     ASSERT_EQ(docs.size(), 1);
     EXPECT_EQ(docs[0].texto(QStringLiteral("CodTipoDoc")), QStringLiteral("FT"));
@@ -279,7 +279,7 @@ TEST_P(DocumentosJornada, FSAlcancavelDepoisDeVenderFT)
         tipos = j.teclas();
         j.toca(QStringLiteral("Fatura Simplificada"));
         j.pausa(1000);
-        j.tocaCelula(j.valor(QStringLiteral("SELECT TxtNumDocumento FROM Documento")).toString().trimmed());
+        j.tocaCelula(j.valor(QStringLiteral("SELECT TxtNumDocumento FROM " JORNADA_VENDAS)).toString().trimmed());
         previaLista = jornada::previa(j);
         j.toca(QStringLiteral("Abandonar"));
         j.esperaFim(QStringLiteral("frmListaDocumentos"), 30000);
@@ -348,7 +348,7 @@ TEST_P(DocumentosJornada, NotaDeCreditoDeUmaVenda)
     });
     EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
     const QString consulta = QStringLiteral("SELECT D.IdDocumento, D.SAFT_TxtNo, T.CodTipoDoc, D.TotDoc, D.PrintDoc FROM Documento D "
-                                            "INNER JOIN TipoDocumento T ON T.IdTipoDoc = D.IdTipoDoc ORDER BY D.IdDocumento");
+                                            "INNER JOIN TipoDocumento T ON T.IdTipoDoc = D.IdTipoDoc WHERE T.CodTipoDoc <> 'ENC' ORDER BY D.IdDocumento");
     QList<Linha> docs = j.linhas(consulta);
     ASSERT_EQ(docs.size(), 2) << j.registo().right(3000).toStdString();
     EXPECT_EQ(docs[1].texto(QStringLiteral("CodTipoDoc")), QStringLiteral("NC"));
@@ -458,7 +458,7 @@ TEST_P(DocumentosJornada, ReciboDeUmaFacturaDeCliente)
     const int r = j.corre({}, [&](Jornada& j) {
         caixaECafe(j, true);
         j.esperaQue([&j] { return !j.ficheiros(QStringLiteral("impressoes/talao")).isEmpty(); }, QStringLiteral("the invoice's ticket"), 60000);
-        factura = j.valor(QStringLiteral("SELECT TxtNumDocumento FROM Documento ORDER BY IdDocumento DESC")).toString().trimmed();
+        factura = j.valor(QStringLiteral("SELECT TxtNumDocumento FROM " JORNADA_VENDAS " ORDER BY IdDocumento DESC")).toString().trimmed();
 
         // The supervisor takes over and issues the receipt from the document list.
         entraSupervisor(j, true);

@@ -49,7 +49,7 @@ QStringList listaDocumentos(Jornada& j)
 QStringList numeros(Jornada& j)
 {
     QStringList r;
-    for (const Linha& d : j.linhas(QStringLiteral("SELECT TxtNumDocumento FROM Documento ORDER BY IdDocumento")))
+    for (const Linha& d : j.linhas(QStringLiteral("SELECT TxtNumDocumento FROM " JORNADA_VENDAS " ORDER BY IdDocumento")))
         r << d.texto(QStringLiteral("TxtNumDocumento")).trimmed();
     return r;
 }
@@ -150,7 +150,8 @@ TEST_P(DoisPostosJornada, DialogoDeFicheiroAbertoEnquantoOutroPostoVende)
     EXPECT_EQ(antesDeB, QStringList{esperados[0]});
     const QList<Linha> docs = a.linhas(QStringLiteral("SELECT TxtNumDocumento, NumDocumento, ControloUser, "
                                                       "(SELECT COUNT(*) FROM Documento O WHERE O.IdTipoDoc = D.IdTipoDoc "
-                                                      "AND O.NumDocumento = D.NumDocumento) AS Vezes FROM Documento D ORDER BY IdDocumento"));
+                                                      "AND O.NumDocumento = D.NumDocumento) AS Vezes FROM Documento D "
+                                                      "WHERE D.IdTipoDoc <> (SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'ENC') ORDER BY IdDocumento"));
     ASSERT_EQ(docs.size(), 3);
     const QStringList quem{QStringLiteral("SUPER"), QStringLiteral("DEMO"), QStringLiteral("SUPER")};
     for (int i = 0; i < 3; ++i) {

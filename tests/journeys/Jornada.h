@@ -30,6 +30,10 @@
 
 class QWidget;
 
+// The documents of the demo but its customer order ENC A/1 (the production order's, which no
+// sale point writes): where a journey reads back what it sold.
+#define JORNADA_VENDAS "Documento WHERE IdTipoDoc <> (SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'ENC')"
+
 namespace jornada {
 
 enum class Motor { SQLite, PostgreSQL };

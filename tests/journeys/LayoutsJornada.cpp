@@ -88,7 +88,7 @@ TEST_P(LayoutsJornada, EachFixedLayoutPrintedFromTheDocumentList)
         for (int k = 0; k < kFixos.size(); ++k) imprimeDaLista(j, k);
     });
     EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
-    const QList<Linha> docs = j.linhas(QStringLiteral("SELECT IdDocumento, TxtNumDocumento, PrintDoc FROM Documento ORDER BY IdDocumento"));
+    const QList<Linha> docs = j.linhas(QStringLiteral("SELECT IdDocumento, TxtNumDocumento, PrintDoc FROM " JORNADA_VENDAS " ORDER BY IdDocumento"));
     ASSERT_EQ(docs.size(), 1);
     EXPECT_EQ(docs[0].valor(QStringLiteral("PrintDoc")).toInt(), 1) << "the first copy's pages reached a printer";
     ASSERT_EQ(daLista.size(), kFixos.size()) << daLista.join(u' ').toStdString();
@@ -165,7 +165,7 @@ TEST_P(LayoutsJornada, EachFixedReceiptLayoutPrintedFromTheDocumentList)
         j.espera(QStringLiteral("Fechar Menu"));
         cafeNaMesaTres(j);
         j.pagaComFactura(QStringLiteral("C1"), QStringLiteral("Padaria Central, Lda"));
-        const QString factura = j.valor(QStringLiteral("SELECT TxtNumDocumento FROM Documento")).toString().trimmed();
+        const QString factura = j.valor(QStringLiteral("SELECT TxtNumDocumento FROM " JORNADA_VENDAS)).toString().trimmed();
         linhaDaLista(j, QStringLiteral("Fatura"), factura);
         j.toca(QStringLiteral("Recibo"));
         j.esperaJanela(QStringLiteral("Recibo"), 30000);

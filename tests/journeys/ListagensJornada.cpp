@@ -157,7 +157,7 @@ TEST_P(ListagensJornada, GrelhaDoDiaEDefinicaoAlteradaPeloFicheiro)
         j.abreCaixa(QStringLiteral("50"));
         jornada::cafePeloTotal(j);
         jornada::cafePeloTotal(j);
-        for (const Linha& d : j.linhas(QStringLiteral("SELECT TxtNumDocumento FROM Documento ORDER BY IdDocumento")))
+        for (const Linha& d : j.linhas(QStringLiteral("SELECT TxtNumDocumento FROM " JORNADA_VENDAS " ORDER BY IdDocumento")))
             documentos << d.texto(QStringLiteral("TxtNumDocumento")).trimmed();
 
         j.toca(QStringLiteral("Menu de opções"));
@@ -219,7 +219,7 @@ TEST_P(ListagensJornada, ColunaEditavelNaoMudaDocumentoAssinado)
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         j.abreCaixa(QStringLiteral("50"));
         jornada::cafePeloTotal(j);
-        const Linha d = j.linhas(QStringLiteral("SELECT DataEmiDocumento, SAFT_TxtNo, SAFT_Assinatura FROM Documento ORDER BY IdDocumento")).value(0);
+        const Linha d = j.linhas(QStringLiteral("SELECT DataEmiDocumento, SAFT_TxtNo, SAFT_Assinatura FROM " JORNADA_VENDAS " ORDER BY IdDocumento")).value(0);
         data = d.texto(QStringLiteral("DataEmiDocumento")).trimmed();
         numero = d.texto(QStringLiteral("SAFT_TxtNo")).trimmed();
         assinatura = d.texto(QStringLiteral("SAFT_Assinatura")).trimmed();
@@ -255,7 +255,7 @@ TEST_P(ListagensJornada, ColunaEditavelNaoMudaDocumentoAssinado)
     });
     EXPECT_EQ(r, 0) << j.registo().toStdString();
     EXPECT_FALSE(numero.isEmpty());
-    const Linha d = j.linhas(QStringLiteral("SELECT DataEmiDocumento, SAFT_Assinatura FROM Documento ORDER BY IdDocumento")).value(0);
+    const Linha d = j.linhas(QStringLiteral("SELECT DataEmiDocumento, SAFT_Assinatura FROM " JORNADA_VENDAS " ORDER BY IdDocumento")).value(0);
     EXPECT_EQ(d.texto(QStringLiteral("DataEmiDocumento")).trimmed(), data);
     EXPECT_EQ(d.texto(QStringLiteral("SAFT_Assinatura")).trimmed(), assinatura);
 }
@@ -333,9 +333,9 @@ TEST_P(ListagensJornada, DiaComNotaDeCreditoEmCadaListagem)
         j.abreCaixa(QStringLiteral("50"));
         jornada::cafePeloTotal(j);
         jornada::cafePeloTotal(j);
-        jornada::notaDeCredito(j, j.valor(QStringLiteral("SELECT MIN(NumDocumento) FROM Documento")).toInt());
+        jornada::notaDeCredito(j, j.valor(QStringLiteral("SELECT MIN(NumDocumento) FROM " JORNADA_VENDAS)).toInt());
         documentos = j.linhas(QStringLiteral("SELECT D.TxtNumDocumento, T.CodTipoDoc FROM Documento D INNER JOIN TipoDocumento T "
-                                             "ON D.IdTipoDoc = T.IdTipoDoc ORDER BY D.IdDocumento"));
+                                             "ON D.IdTipoDoc = T.IdTipoDoc WHERE T.CodTipoDoc <> 'ENC' ORDER BY D.IdDocumento"));
         jornada::servidorCorreio(j, smtp.porta(), QStringLiteral("Café Central"), QStringLiteral("loja@cafe.pt"), QStringLiteral("s3gredo"));
 
         // The report listing from "Mapas": previewed, exported, e-mailed.
@@ -490,7 +490,7 @@ TEST_P(ListagensJornada, CadaMapaComOsDadosDoDia)
         j.abreCaixa(QStringLiteral("50"));
         jornada::cafePeloTotal(j);
         jornada::cafePeloTotal(j);
-        jornada::notaDeCredito(j, j.valor(QStringLiteral("SELECT MIN(NumDocumento) FROM Documento")).toInt());
+        jornada::notaDeCredito(j, j.valor(QStringLiteral("SELECT MIN(NumDocumento) FROM " JORNADA_VENDAS)).toInt());
         for (int i = 0; i < mapas.size(); ++i) {
             const QString pdf = QDir(j.pasta()).filePath(QStringLiteral("mapa%1.pdf").arg(i));
             j.espera(QStringLiteral("Fechar Menu"));

@@ -251,7 +251,7 @@ TEST_P(PostoMortoJornada, MortoAMeioDaVendaReabreComTudoInteiro)
         // Documents whole or absent, numbers once each, the chain unbroken (checked in full at the end).
         if (ultima || i % 5 == 4) vendas = verificaSeries(j);
         EXPECT_EQ(j.linhas(QStringLiteral("SELECT D.IdDocumento FROM LinhaDocumento L INNER JOIN Documento D ON D.IdDocumento = L.IdDocumento "
-                                          "GROUP BY D.IdDocumento HAVING COUNT(*) <> 2 OR COUNT(DISTINCT L.RefProduto) <> 2"))
+                                          "WHERE D.IdDocumento IN (SELECT IdDocumento FROM " JORNADA_VENDAS ") GROUP BY D.IdDocumento HAVING COUNT(*) <> 2 OR COUNT(DISTINCT L.RefProduto) <> 2"))
                       .size(),
                   0)
             << "a sale with a line lost or doubled";

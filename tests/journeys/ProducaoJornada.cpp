@@ -182,5 +182,105 @@ TEST_P(ProducaoJornada, DocumentoDaFaseGravadoEConcluido)
     EXPECT_TRUE(reimpressa.contains(QStringLiteral("PSQ Nº 000001")) && reimpressa.contains(QStringLiteral("TAB001"))) << reimpressa.toStdString();
 }
 
+// The screens of the customer order on the demo: "Ajustar Encomendas" lists the bakery's order
+// ENC A/1 and adjusts it; once "Documentos de Produção" confirms its order OP0001, "Entradas em
+// Produção" offers it among the confirmed customer orders and puts it into production, and
+// "Concluir a Produção" then lists it and, under "Ver Encomenda", the positions of OP0001.
+TEST_P(ProducaoJornada, EncomendaDeClienteNosEcras)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    QList<QStringList> ajustaveis, confirmadas, depois, conclusao, posicoes;
+    const auto menu = [](Jornada& j, const QString& entrada) {
+        for (int i = 0; i < 100 && !j.ve(QStringLiteral("Fechar Menu")); ++i) j.pausa(100);
+        if (!j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Menu de opções"));
+        j.toca(QStringLiteral("Consultas"));
+        j.toca(entrada);
+    };
+    const int r = j.corre({QStringLiteral("PROD")}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.esperaJanela(QStringLiteral("KRAVELO"), 60000);
+        menu(j, QStringLiteral("Ajustar Encomendas"));
+        j.esperaJanela(QStringLiteral("Ajustar Encomendas"));
+        ajustaveis = j.tabela();
+        j.tocaCelula(QStringLiteral("ENC A/1"));
+        j.toca(QStringLiteral("Ajustar Encomenda"));
+        j.espera(QStringLiteral("Encomenda ajustada."));
+        j.toca(QStringLiteral("OK"));
+        j.toca(QStringLiteral("Fechar"));
+        j.esperaFim(QStringLiteral("Ajustar Encomendas"));
+
+        menu(j, QStringLiteral("Documentos de Produção"));
+        j.esperaJanela(QStringLiteral("Documentos de Produção"));
+        j.tocaCelula(QStringLiteral("Corte do tampo"));
+        j.toca(QStringLiteral("Confirmar Ordem"));
+        j.toca(QStringLiteral("Sim"));
+        j.esperaJanela(QStringLiteral("Documentos de Produção"));
+        j.toca(QStringLiteral("Fechar"));
+        j.esperaFim(QStringLiteral("Documentos de Produção"));
+
+        menu(j, QStringLiteral("Entradas em Produção"));
+        j.espera(QStringLiteral("Escolher"));
+        j.tocaCelula(QStringLiteral("ENCOMENDAS"));
+        j.toca(QStringLiteral("Escolher"));
+        j.espera(QStringLiteral("Colocar em produção"));
+        j.pausa(300);
+        confirmadas = j.tabela();
+        j.foto(QStringLiteral("producao-entradas-") + jornada::nomeMotor(j.motor()));
+        j.tocaCelula(QStringLiteral("ENC A/1"));
+        j.toca(QStringLiteral("Colocar em produção"));
+        j.espera(QStringLiteral("Confirma a entrada em produção desta encomenda?"));
+        j.toca(QStringLiteral("Sim"));
+        j.esperaQue([&j] { return !j.ve(QStringLiteral("Confirma a entrada em produção desta encomenda?")); }, QStringLiteral("the question gone"));
+        j.pausa(500);
+        depois = j.tabela();
+        j.toca(QStringLiteral("EXIT"));
+        j.espera(QStringLiteral("Escolher"));
+        j.toca(QStringLiteral("EXIT"));
+        j.esperaQue([&j] { return !j.ve(QStringLiteral("Escolher")); }, QStringLiteral("the section screen closed"));
+
+        menu(j, QStringLiteral("Concluir a Produção"));
+        j.espera(QStringLiteral("Ver Encomenda"));
+        j.pausa(300);
+        conclusao = j.tabela();
+        j.tocaCelula(QStringLiteral("ENC A/1"));
+        j.toca(QStringLiteral("Ver Encomenda"));
+        j.espera(QStringLiteral("Procurar Posição"));
+        j.pausa(300);
+        posicoes = j.tabela();
+        j.foto(QStringLiteral("producao-conclusao-") + jornada::nomeMotor(j.motor()));
+        j.toca(QStringLiteral("Abandonar"));
+        j.espera(QStringLiteral("Ver Encomenda"));
+        j.toca(QStringLiteral("Abandonar"));
+        j.esperaFim(QStringLiteral("frmStopProd"));
+        j.terminaPrograma();
+    });
+    EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
+    const auto tem = [](const QList<QStringList>& linhas, const QStringList& textos) {
+        for (const QStringList& l : linhas) {
+            bool todos = true;
+            for (const QString& t : textos) todos = todos && l.contains(t);
+            if (todos) return true;
+        }
+        return false;
+    };
+    const auto mostra = [](const QList<QStringList>& linhas) {
+        QStringList t;
+        for (const QStringList& l : linhas) t << l.join(u'|');
+        return t.join(u'\n').toStdString();
+    };
+    const QStringList encomenda{QStringLiteral("ENC A/1"), QStringLiteral("Padaria Central, Lda")};
+    EXPECT_TRUE(tem(ajustaveis, encomenda)) << mostra(ajustaveis);
+    EXPECT_TRUE(tem(confirmadas, encomenda)) << mostra(confirmadas);
+    EXPECT_FALSE(tem(depois, {QStringLiteral("ENC A/1")})) << mostra(depois);
+    EXPECT_TRUE(tem(conclusao, encomenda)) << mostra(conclusao);
+    EXPECT_TRUE(tem(posicoes, {QStringLiteral("OP0001"), QStringLiteral("Mesa de pinho")})) << mostra(posicoes);
+    // The adjustment took the order's line into its process; the order is in production.
+    EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM ProdProcessoLinha")).toInt(), 1);
+    EXPECT_EQ(j.valor(QStringLiteral("SELECT EstadoOrdem FROM OrdemProducao WHERE CodOrdem = 'OP0001'")).toInt(), 3);
+}
+
 JORNADA_NOS_DOIS_MOTORES(ProducaoJornada);
 } // namespace

@@ -97,7 +97,7 @@ void abreLista(Jornada& j)
     j.toca(QStringLiteral("Lista de Documentos"));
     j.esperaJanela(QStringLiteral("frmListaDocumentos"), 60000);
     j.pausa(1000);
-    j.tocaCelula(j.valor(QStringLiteral("SELECT TxtNumDocumento FROM Documento")).toString().trimmed());
+    j.tocaCelula(j.valor(QStringLiteral("SELECT TxtNumDocumento FROM " JORNADA_VENDAS)).toString().trimmed());
 }
 
 // The list left, the program ended as its user ends it.
@@ -161,7 +161,7 @@ TEST_P(ReimpressaoJornada, TresLinhasEmCadaSaida)
     });
     EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
     const QString guardar = jornada::pastaGuardar(QStringLiteral("reimpressao-") + jornada::nomeMotor(GetParam()));
-    const QList<Linha> linhas = j.linhas(QStringLiteral("SELECT DesProduto FROM LinhaDocumento ORDER BY NumLinhaDoc"));
+    const QList<Linha> linhas = j.linhas(QStringLiteral("SELECT DesProduto FROM LinhaDocumento WHERE IdDocumento IN (SELECT IdDocumento FROM " JORNADA_VENDAS ") ORDER BY NumLinhaDoc"));
     ASSERT_EQ(linhas.size(), 3) << j.registo().right(3000).toStdString();
 
     // The ticket.
@@ -209,7 +209,7 @@ TEST_P(ReimpressaoJornada, AnuladaEReimpressaEmCadaLayoutECopia)
         j.esperaJanela(QStringLiteral("frmListaDocumentos"), 30000);
         // Printed again on its ticket.
         j.pausa(1000);
-        j.tocaCelula(j.valor(QStringLiteral("SELECT TxtNumDocumento FROM Documento")).toString().trimmed());
+        j.tocaCelula(j.valor(QStringLiteral("SELECT TxtNumDocumento FROM " JORNADA_VENDAS)).toString().trimmed());
         j.toca(QStringLiteral("Imprimir"));
         j.esperaQue([&] { return int(j.ficheiros(kTalao).size()) > talaoAntes; }, QStringLiteral("the reprinted ticket"), 60000);
         j.pausa(500);
@@ -230,7 +230,7 @@ TEST_P(ReimpressaoJornada, AnuladaEReimpressaEmCadaLayoutECopia)
     });
     EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
     const QString guardar = jornada::pastaGuardar(QStringLiteral("reimpressao-") + jornada::nomeMotor(GetParam()));
-    const QList<Linha> d = j.linhas(QStringLiteral("SELECT Facturado, PrintDoc, ATCUD, SAFT_Assinatura FROM Documento"));
+    const QList<Linha> d = j.linhas(QStringLiteral("SELECT Facturado, PrintDoc, ATCUD, SAFT_Assinatura FROM " JORNADA_VENDAS));
     ASSERT_EQ(d.size(), 1);
     EXPECT_EQ(d[0].valor(QStringLiteral("Facturado")).toInt(), 2) << estado.join(u'|').toStdString();
     EXPECT_EQ(d[0].valor(QStringLiteral("PrintDoc")).toInt(), 1) << "the annulment keeps the printed mark";

@@ -168,7 +168,7 @@ TEST_P(VendaJornada, DoArranqueAoTalao)
     EXPECT_TRUE(camposTroco.contains(QStringLiteral("3,45"))) << camposTroco.join(u'|').toStdString();
 
     // Two documents: 6.55 (2 x 0.80 + 0.500 kg x 9.90) and 0.80, each settled and signed.
-    const QList<Linha> docs = j.linhas(QStringLiteral("SELECT IdDocumento, TotDoc, SAFT_TxtNo FROM Documento ORDER BY IdDocumento"));
+    const QList<Linha> docs = j.linhas(QStringLiteral("SELECT IdDocumento, TotDoc, SAFT_TxtNo FROM " JORNADA_VENDAS " ORDER BY IdDocumento"));
     ASSERT_EQ(docs.size(), 2);
     EXPECT_DOUBLE_EQ(docs[0].numero(QStringLiteral("TotDoc")), 6.55);
     EXPECT_DOUBLE_EQ(docs[1].numero(QStringLiteral("TotDoc")), 0.80);

@@ -35,7 +35,7 @@ inline int verificaSeries(Jornada& j, const QString& guardar = QString())
         "(SELECT COUNT(*) FROM CCorrente C WHERE C.IdDocumento = D.IdDocumento AND C.SituacaoCC = 2 AND C.ValorDebCC = D.TotDoc) AS Entradas, "
         "(SELECT COUNT(*) FROM MovimentoContaB T INNER JOIN CCorrente C ON T.IdMovCC = C.IdCC "
         "WHERE C.IdDocumento = D.IdDocumento AND T.DebMovConta = D.TotDoc AND T.IdSessao > 0) AS Movimentos "
-        "FROM Documento D ORDER BY IdTipoDoc, NumDocumento"));
+        "FROM Documento D WHERE D.IdTipoDoc <> (SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'ENC') ORDER BY IdTipoDoc, NumDocumento"));
     // The signatures by series and number: the one before each document's.
     QHash<QString, QString> assinaturas;
     const auto chave = [](const Linha& d, long long numero) { return d.texto(QStringLiteral("IdTipoDoc")) + u'/' + QString::number(numero); };

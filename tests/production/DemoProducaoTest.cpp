@@ -1,4 +1,5 @@
 #include "db/Recordset.h"
+#include "documents/Cls2004Numeracao.h"
 #include "stock/clsMoveStock.h"
 #include "support/DbTest.h"
 #include "users/cls2004UserFact.h"
@@ -33,6 +34,32 @@ TEST_P(DemoProducaoTest, OrdemDeDemonstracaoConfirmaEAgenda)
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT QtConsumida FROM OrdemFase_Out AS O INNER JOIN Produto AS P ON O.IdProduto = P.IdProduto "
                                          "WHERE P.RefProduto = 'TAM001'")).toDouble(), 1);
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM OrdemFase WHERE SituacaoFase = 1")).toInt(), 2);
+}
+
+// The customer order the demo's production order is made for: an internal document, never
+// signed, that moves neither stock nor account nor till, tied to the order by its line.
+TEST_P(DemoProducaoTest, EncomendaDaOrdemEInternaENaoAssinada)
+{
+    createCompanyDatabase(true);
+    Cls2004Numeracao tipo;
+    tipo.setAdoNum(&cn());
+    ASSERT_TRUE(tipo.CarregaDocumento(0, QStringLiteral("ENC"))) << tipo.DescErro().toStdString();
+    EXPECT_FALSE(tipo.SAFTAssinarProperty());
+    EXPECT_FALSE(tipo.SAFTAssinar(QDate(2026, 1, 2)));
+    EXPECT_TRUE(tipo.DocTipoInterno());
+    const db::Recordset t = cn().OpenRecordset(QStringLiteral("SELECT MovStockDoc, TipoCCDoc, FazMovTesDoc FROM TipoDocumento WHERE CodTipoDoc = 'ENC'"));
+    ASSERT_FALSE(t.Eof());
+    for (const char* c : {"MovStockDoc", "TipoCCDoc", "FazMovTesDoc"}) EXPECT_EQ(t.Text(QString::fromLatin1(c)).toInt(), 0) << c;
+    const db::Recordset d = cn().OpenRecordset(QStringLiteral("SELECT D.TxtNumDocumento, COALESCE(D.SAFT_Assinatura, '') AS Assinatura, L.RefProduto "
+                                                              "FROM OrdemProducao AS O INNER JOIN Documento AS D ON D.IdDocumento = O.IdEntidade "
+                                                              "INNER JOIN LinhaDocumento AS L ON L.IdLinhaDoc = O.IdLinhaDoc "
+                                                              "WHERE O.CodOrdem = 'OP0001' AND O.TipoDestOrdem = 2"));
+    ASSERT_EQ(d.RecordCount(), 1);
+    EXPECT_EQ(d.Text(QStringLiteral("TxtNumDocumento")), QStringLiteral("ENC A/1"));
+    EXPECT_TRUE(d.Text(QStringLiteral("Assinatura")).isEmpty());
+    EXPECT_EQ(d.Text(QStringLiteral("RefProduto")).trimmed(), QStringLiteral("MES001"));
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM Movimento WHERE IdDocQtMov = 90001")).toInt(), 0);
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM CCorrente WHERE IdDocumento = 90001")).toInt(), 0);
 }
 
 KV_ON_BOTH_ENGINES(DemoProducaoTest);

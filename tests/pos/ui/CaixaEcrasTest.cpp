@@ -564,7 +564,7 @@ TEST_P(EcrasCaixa, ReprintScreenFindsAndPrintsStoredDocuments)
     f.EscolheDestino(3);
     EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Documento não existe ou está em aberto ou anulado.")});
     EXPECT_FALSE(perguntado);
-    EXPECT_EQ(n("SELECT COUNT(*) FROM Documento"), 2);
+    EXPECT_EQ(n("SELECT COUNT(*) FROM Documento D INNER JOIN TipoDocumento T ON T.IdTipoDoc = D.IdTipoDoc WHERE T.CodTipoDoc <> 'ENC'"), 2);
 
     // A cancelled document offers printing but neither conversion nor credit note.
     f.Accao(3);

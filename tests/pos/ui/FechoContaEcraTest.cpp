@@ -25,6 +25,9 @@
 
 namespace {
 
+// The demo's documents but its customer order ENC A/1, which no sale writes.
+#define KV_VENDAS_DEMO "Documento WHERE IdTipoDoc <> (SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'ENC')"
+
 // The Total key of the demo sale point: table 3 with two coffees is settled at once, the sale
 // stored and signed, printed after its commit, and the table free again.
 class FechoContaEcra : public kvtest::EntradaPedidos {
@@ -92,12 +95,12 @@ TEST_P(FechoContaEcra, TeclaTotalGravaAVendaDaMesaEALiberta)
 
     f->lblTotal->click();
 
-    const db::Recordset d = cn().Query(QStringLiteral("SELECT * FROM Documento"));
+    const db::Recordset d = cn().Query(QStringLiteral("SELECT * FROM " KV_VENDAS_DEMO));
     ASSERT_EQ(d.RecordCount(), 1) << kvtest::dialogs().messages().join(u'|').toStdString();
     EXPECT_EQ(d.Cur("TotDoc"), Currency::fromText(QStringLiteral("1.60")));
     EXPECT_EQ(d.Long("Facturado"), 1);
     EXPECT_FALSE(d.Text("SAFT_Assinatura").isEmpty());
-    EXPECT_EQ(cn().Query(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento")).Text(0), QStringLiteral("2"));
+    EXPECT_EQ(cn().Query(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento IN (SELECT IdDocumento FROM " KV_VENDAS_DEMO ")")).Text(0), QStringLiteral("2"));
     EXPECT_EQ(cn().Query(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")).Text(0), QStringLiteral("0"));
     EXPECT_EQ(impressoes_, QStringList{QStringLiteral("IdDocumento = %1").arg(d.Long("IdDocumento"))});
     EXPECT_EQ(f->fecho().mUltimoIdDocumento, d.Long("IdDocumento"));
@@ -131,7 +134,7 @@ TEST_P(FechoContaEcra, TeclaPagarComEcraDePagamento)
     f->Botao[2]->click();
     EXPECT_EQ(vezesTroco_, 1);
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento")), 0);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM " KV_VENDAS_DEMO)), 0);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB")), 0);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M03'")), 2);
     EXPECT_EQ(f->LerTotal(0), Currency::fromText(QStringLiteral("1.60")));
@@ -149,13 +152,13 @@ TEST_P(FechoContaEcra, TeclaPagarComEcraDePagamento)
     });
     f->Botao[2]->click();
     EXPECT_EQ(vezesTroco_, 2);
-    const db::Recordset d = cn().Query(QStringLiteral("SELECT * FROM Documento"));
+    const db::Recordset d = cn().Query(QStringLiteral("SELECT * FROM " KV_VENDAS_DEMO));
     ASSERT_EQ(d.RecordCount(), 1) << kvtest::dialogs().messages().join(u'|').toStdString();
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
     EXPECT_EQ(d.Cur("TotDoc"), Currency::fromText(QStringLiteral("1.60")));
     EXPECT_EQ(d.Long("Facturado"), 1);
     EXPECT_FALSE(d.Text("SAFT_Assinatura").isEmpty());
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento")), 2);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento IN (SELECT IdDocumento FROM " KV_VENDAS_DEMO ")")), 2);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), 0);
     const db::Recordset m = cn().Query(QStringLiteral("SELECT * FROM MovimentoContaB"));
     ASSERT_EQ(m.RecordCount(), 1);
@@ -183,7 +186,7 @@ TEST_P(FechoContaEcra, ContaDaMesaEPagamentoRemoto)
     clsPostoVenda& p = clsVunkeCfg::instancia().CfgPosto();
     const qint32 conta = p.ContaID(sessao().SessaoData);
     ASSERT_GT(conta, 0);
-    const db::Recordset b = cn().Query(QStringLiteral("SELECT * FROM Documento"));
+    const db::Recordset b = cn().Query(QStringLiteral("SELECT * FROM " KV_VENDAS_DEMO));
     ASSERT_EQ(b.RecordCount(), 1) << kvtest::dialogs().messages().join(u'|').toStdString();
     EXPECT_EQ(b.Long("IdTipoDoc"), conta);
     EXPECT_EQ(b.Cur("TotDoc"), Currency::fromText(QStringLiteral("2.40")));
@@ -200,7 +203,7 @@ TEST_P(FechoContaEcra, ContaDaMesaEPagamentoRemoto)
     f->Tm_Pda.stop();
     EXPECT_EQ(vezesTroco_, 0) << "no payment screen for a terminal";
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MsgCmdQRT")), 0);
-    const db::Recordset v = cn().Query(QStringLiteral("SELECT * FROM Documento WHERE IdTipoDoc <> %1").arg(conta));
+    const db::Recordset v = cn().Query(QStringLiteral("SELECT * FROM " KV_VENDAS_DEMO " AND IdTipoDoc <> %1").arg(conta));
     ASSERT_EQ(v.RecordCount(), 1) << kvtest::dialogs().messages().join(u'|').toStdString();
     EXPECT_EQ(v.Cur("TotDoc"), Currency::fromText(QStringLiteral("2.40")));
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M04'")), 0);
@@ -241,13 +244,13 @@ TEST_P(FechoContaEcra, TeclaNIFVendeAoContribuinte)
     ASSERT_TRUE(f->lblNIF->isVisible());
     f->lblNIF->click();
     EXPECT_EQ(vezes, 1);
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento")), 0);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM " KV_VENDAS_DEMO)), 0);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M05'")), 2);
 
     confirma = true;
     f->lblNIF->click();
     EXPECT_EQ(vezes, 2);
-    const db::Recordset d = cn().Query(QStringLiteral("SELECT * FROM Documento"));
+    const db::Recordset d = cn().Query(QStringLiteral("SELECT * FROM " KV_VENDAS_DEMO));
     ASSERT_EQ(d.RecordCount(), 1) << kvtest::dialogs().messages().join(u'|').toStdString();
     EXPECT_EQ(d.Text("NContribuinteCliente"), QStringLiteral("123456789"));
     EXPECT_EQ(d.Cur("TotDoc"), Currency::fromText(QStringLiteral("1.60")));
@@ -265,7 +268,7 @@ TEST_P(FechoContaEcra, TeclaNIFVendeAoContribuinte)
     f->lblNIF->click();
     EXPECT_EQ(vezes, 2);
     EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Mesa associada a um cliente fixo.")});
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento")), 1);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM " KV_VENDAS_DEMO)), 1);
 }
 
 // A coffee sold with the Total key on the demo station as it comes (its own printing): the
@@ -288,7 +291,7 @@ TEST_P(FechoContaEcra, CafeDoDemoAbreAGavetaEImprimeOTalao)
     f->lblTotal->click();
 
     config::empresa().setCertificadoMapa(QString());
-    ASSERT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento")), 1) << kvtest::dialogs().messages().join(u'|').toStdString();
+    ASSERT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM " KV_VENDAS_DEMO)), 1) << kvtest::dialogs().messages().join(u'|').toStdString();
     ASSERT_EQ(kvtest::ficheirosTrabalhos(talao).size(), 2) << kvtest::dialogs().messages().join(u'|').toStdString();
     EXPECT_EQ(kvtest::trabalhos(talao).count(QByteArray("\x1bp\x00\x19\xfa", 5)), 1) << "the drawer's pulse";
     const QByteArray bilhete = kvtest::ultimoTrabalho(talao);

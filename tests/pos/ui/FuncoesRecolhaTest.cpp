@@ -139,7 +139,7 @@ TEST_P(FuncoesRecolha, BotoesDeFuncao)
     dialogs().answer(7);
     f->PressBotao(6);
     EXPECT_EQ(dialogs().messages(), QStringList{"Confirma a emissão da Conta?"});
-    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Documento").toInt(), 0);
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Documento D INNER JOIN TipoDocumento T ON T.IdTipoDoc = D.IdTipoDoc WHERE T.CodTipoDoc <> 'ENC'").toInt(), 0);
 
     // Pay opens the payment screen on the account; left by its cancel key, nothing is written.
     dialogs().clear();
@@ -159,7 +159,7 @@ TEST_P(FuncoesRecolha, BotoesDeFuncao)
     EXPECT_EQ(pagamento, 1);
     EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().messages().join("|").toStdString();
     EXPECT_EQ(contar("CodMesa = 'M03'"), 1);
-    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Documento").toInt(), 0);
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Documento D INNER JOIN TipoDocumento T ON T.IdTipoDoc = D.IdTipoDoc WHERE T.CodTipoDoc <> 'ENC'").toInt(), 0);
 
     // The drawer needs its right; the last button does nothing for an unknown setting.
     dialogs().clear();
