@@ -107,8 +107,11 @@ TEST_P(TresPostosJornada, VendemUmMinutoAoMesmoTempo)
                     if (k > 0) {
                         // The supervisor gives this sale point its own till on "Configurar Posto".
                         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
-                        // Three programs starting at once on a busy machine: the login's wait as the sale screen's.
-                        j.espera(QStringLiteral("Fechar Menu"), 60000);
+                        // The menu, unless the first sale point opened the shared till already
+                        // (the sale screen then shows its tables): opened by its key.
+                        j.esperaQue([&] { return j.ve(QStringLiteral("Fechar Menu")) || j.ve(QStringLiteral("Sala")); },
+                                    QStringLiteral("the sale screen"), 60000);
+                        if (!j.ve(QStringLiteral("Fechar Menu"))) jornada::abreMenu(j);
                         j.toca(QStringLiteral("Configurações"));
                         j.toca(QStringLiteral("Configurar Posto"));
                         j.esperaJanela(QStringLiteral("frmConfPosto"), 60000);
