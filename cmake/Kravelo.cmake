@@ -148,8 +148,9 @@ function(kravelo_tests)
   list(SORT dirs)
   foreach(d ${dirs})
     get_filename_component(area ${d} NAME)
-    # support/ is the tests' shared library; journeys/ has an executable of its own (tests/CMakeLists.txt).
-    if(NOT IS_DIRECTORY ${d} OR area STREQUAL "support" OR area STREQUAL "journeys")
+    # support/ is the tests' shared library; journeys/ and the harness's probes, sonda/, have
+    # executables of their own (tests/CMakeLists.txt).
+    if(NOT IS_DIRECTORY ${d} OR area STREQUAL "support" OR area STREQUAL "journeys" OR area STREQUAL "sonda")
       continue()
     endif()
     kravelo_glob_area(tests ${area} srcs uisrcs)

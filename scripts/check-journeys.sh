@@ -5,7 +5,7 @@
 #     harness's or a header of the journeys' folder (journeys/<name>.h, checked as they are),
 #     or one of the program's (found under src/) or of the tests' support. The
 #     harness (Jornada.cpp) may include the program's entry, app/Programa.h, and nothing else
-#     of src/. Its own probes (sonda/) are left out.
+#     of src/. Every file below the folder is checked.
 #   scripts/check-journeys.sh --objects <object files...>
 #     Fails when a journey object uses a symbol that is neither the harness's, Qt's, the C++
 #     and C runtime's, GoogleTest's nor the sanitizers': a program's routine, class or
@@ -76,6 +76,6 @@ while IFS= read -r -d '' f; do
       bad=1
     fi
   done < <(grep -E '^[[:space:]]*#[[:space:]]*include' "$f" || true)
-done < <(find "$dir" -path "$dir/sonda" -prune -o -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.cc' -o -name '*.inc' \) -print0)
+done < <(find "$dir" -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.cc' -o -name '*.inc' \) -print0)
 if [ "$bad" -eq 0 ]; then echo "journey check: $n files, only the harness's header"; fi
 exit "$bad"

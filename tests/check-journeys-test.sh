@@ -49,10 +49,10 @@ expect 1 "the harness with more than the entry"
 printf '#include "app/Programa.h"\n' >"$tmp/j/Outra.cpp"
 printf '#include "app/Programa.h"\n' >"$tmp/j/Jornada.cpp"
 expect 1 "another source with the entry"
-# The harness's probes are no journeys.
+# A subfolder holds no exemption.
 printf '#include "app/Programa.h"\n' >"$tmp/j/Jornada.cpp"
 rm -f "$tmp/j/Outra.cpp"
 mkdir -p "$tmp/j/sonda"
 printf '#include "../../../src/app/Programa.h"\n' >"$tmp/j/sonda/FronteiraSonda.cpp"
-expect 0 "the harness's probes left out"
+expect 1 "a program header by path in a subfolder"
 exit "$failed"
