@@ -490,7 +490,7 @@ bool mesmosNomes(const Colunas& c, const PGresult* r)
     const int n = PQnfields(r);
     if (n != c.nomes().size()) return false;
     for (int i = 0; i < n; ++i)
-        if (!mesmoNome(c.nomes().at(i), PQfname(r, i))) return false;
+        if (!mesmoNome(c.nomes().at(i), PQfname(r, i)) || c.decimal(i) != (PQftype(r, i) == 1700)) return false; // NUMERIC
     return true;
 }
 } // namespace
@@ -958,9 +958,12 @@ struct Connection::Resultado {
             if (pgp && pgp->colunas && (pgp->linhas.isEmpty() || mesmosNomes(*pgp->colunas, pg))) return pgp->colunas;
             const int c = PQnfields(pg);
             n.reserve(c);
-            for (int i = 0; i < c; ++i)
+            std::vector<bool> decimais(size_t(c), false);
+            for (int i = 0; i < c; ++i) {
                 n << QString::fromUtf8(PQfname(pg, i));
-            auto colunas = std::make_shared<const Colunas>(std::move(n));
+                decimais[size_t(i)] = PQftype(pg, i) == kNumeric;
+            }
+            auto colunas = std::make_shared<const Colunas>(std::move(n), std::move(decimais));
             if (pgp) pgp->colunas = colunas;
             return colunas;
         }

@@ -21,11 +21,15 @@ class Connection;
 // not once per query.
 class Colunas {
 public:
-    explicit Colunas(QStringList nomes) : nomes_(std::move(nomes)) {}
+    explicit Colunas(QStringList nomes, std::vector<bool> decimais = {})
+        : nomes_(std::move(nomes)), decimais_(std::move(decimais)) {}
     Colunas(const Colunas&) = delete;
     Colunas& operator=(const Colunas&) = delete;
     const QStringList& nomes() const { return nomes_; }
     int indice(QStringView nome) const; // the first of equal names; -1 when absent
+    // A column the server typed as a decimal number whose values arrive as their exact text
+    // (PostgreSQL's NUMERIC); SQLite's numbers arrive as numbers and need no mark.
+    bool decimal(int i) const { return i >= 0 && size_t(i) < decimais_.size() && decimais_[size_t(i)]; }
 
     // A name as a hash key that ignores case.
     struct Chave {
@@ -39,6 +43,7 @@ public:
 
 private:
     QStringList nomes_;
+    std::vector<bool> decimais_;
     mutable std::once_flag feito_;
     mutable QHash<Chave, int> indices_; // wide rows only; keys view nomes_
 };
@@ -69,6 +74,8 @@ public:
     QString FieldName(int i) const { return cols_ ? cols_->nomes().value(i) : QString(); }
     int FieldIndex(const QString& name) const; // -1 when absent
     bool HasField(const QString& name) const { return FieldIndex(name) >= 0; }
+    // The column holds decimal numbers given as their exact text (see Colunas::decimal).
+    bool FieldIsDecimal(int i) const { return cols_ && cols_->decimal(i); }
 
     // Raw value of the current row; invalid QVariant past the last row or for an index out of
     // range; an absent name throws (see above).

@@ -28,6 +28,16 @@ Qt::Alignment grelhaAlinhamento(int a)
     return h | Qt::AlignVCenter;
 }
 
+// A sum, count or average with no format of its own, with the decimal comma: on PostgreSQL
+// it arrives as the exact text of a NUMERIC.
+QString agregadoSemFormato(const QVariant& v)
+{
+    QString t = db::Recordset::textOf(v);
+    bool n = false;
+    t.toDouble(&n);
+    return n ? t.replace(u'.', u',') : t;
+}
+
 bool grelhaVazio(const QVariant& v)
 {
     return v.isNull() || !v.isValid() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
@@ -79,7 +89,9 @@ public:
         case Qt::DisplayRole: {
             if (c.CaixaVisto) return {};
             const db::Recordset* rs = g_->linhaFonte(i.row());
-            return rs ? g_->textoValor(c, rs->Value(c.CampoDados), false) : QString();
+            if (!rs) return QString();
+            const int k = rs->FieldIndex(c.CampoDados);
+            return g_->textoValor(c, k >= 0 ? rs->Value(k) : rs->Value(c.CampoDados), false, rs->FieldIsDecimal(k));
         }
         case GrelhaDV::PapelValor: {
             const db::Recordset* rs = g_->linhaFonte(i.row());
@@ -109,7 +121,7 @@ public:
     static QVariant agregadoTexto(const ColunaGrelha& c, const QVariant& v)
     {
         const QString f = c.FormatoTotais.isEmpty() ? c.Formato : c.FormatoTotais;
-        if (f.isEmpty()) return db::Recordset::textOf(v);
+        if (f.isEmpty()) return agregadoSemFormato(v);
         bool n = false;
         const double d = v.toString().toDouble(&n);
         return n ? platform::Format(d, f) : platform::FormatVariant(v, f);
@@ -149,7 +161,7 @@ public:
             if (size_t(i.column()) < gr.agregados.size() && gr.agregados[size_t(i.column())].isValid()) {
                 const QString f = c.FormatoTotais.isEmpty() ? c.Formato : c.FormatoTotais;
                 const QVariant& v = gr.agregados[size_t(i.column())];
-                if (f.isEmpty()) return db::Recordset::textOf(v);
+                if (f.isEmpty()) return agregadoSemFormato(v);
                 bool n = false;
                 const double d = v.toString().toDouble(&n);
                 return n ? platform::Format(d, f) : platform::FormatVariant(v, f);
@@ -456,13 +468,20 @@ void GrelhaDV::constroiEntradas()
     modelo_->reinicia();
 }
 
-QString GrelhaDV::textoValor(const ColunaGrelha& c, const QVariant& v, bool grupo) const
+QString GrelhaDV::textoValor(const ColunaGrelha& c, const QVariant& v, bool grupo, bool decimal) const
 {
     if (grelhaVazio(v)) return c.TextoNulo;
     for (const auto& [valor, texto] : c.ListaValores)
         if (ComparaValores(valor, v) == 0) return texto;
     const QString& formato = grupo && !c.FormatoGrupo.isEmpty() ? c.FormatoGrupo : c.Formato;
-    if (formato.isEmpty()) return db::Recordset::textOf(v);
+    if (formato.isEmpty()) {
+        // A number with no format of its own is shown as the user writes it: decimal comma,
+        // no trailing zeros, on both engines (PostgreSQL's exact numbers arrive as text).
+        const int t = v.typeId();
+        if (t == QMetaType::Double || t == QMetaType::Float || (decimal && t == QMetaType::QString))
+            return db::Recordset::textOf(v).replace(u'.', u',');
+        return db::Recordset::textOf(v);
+    }
     // PostgreSQL hands exact numbers over as text: format them as the numbers they are.
     if (v.typeId() == QMetaType::QString) {
         bool numero = false;
@@ -806,7 +825,9 @@ void GrelhaDV::Find(int coluna, int cond, const QVariant& a, const QVariant& b, 
     for (int r = inicio + dir; r >= 0 && r < LinhasCount(); r += dir) {
         const db::Recordset* rs = linhaFonte(r);
         if (!rs) continue;
-        const QVariant v = rs->Value(c.CampoDados);
+        const int k = rs->FieldIndex(c.CampoDados);
+        const QVariant v = k >= 0 ? rs->Value(k) : rs->Value(c.CampoDados);
+        const bool decimal = rs->FieldIsDecimal(k);
         const int ca = ComparaValores(v, a);
         bool cumpre = false;
         switch (cond) {
@@ -818,8 +839,8 @@ void GrelhaDV::Find(int coluna, int cond, const QVariant& a, const QVariant& b, 
         case 5: cumpre = ca <= 0; break;
         case 6: cumpre = ca >= 0 && ComparaValores(v, b) <= 0; break;
         case 7: cumpre = !(ca >= 0 && ComparaValores(v, b) <= 0); break;
-        case 8: cumpre = textoValor(c, v, false).contains(ta, Qt::CaseInsensitive); break;
-        case 9: cumpre = !textoValor(c, v, false).contains(ta, Qt::CaseInsensitive); break;
+        case 8: cumpre = textoValor(c, v, false, decimal).contains(ta, Qt::CaseInsensitive); break;
+        case 9: cumpre = !textoValor(c, v, false, decimal).contains(ta, Qt::CaseInsensitive); break;
         default: return;
         }
         if (cumpre) {

@@ -195,7 +195,7 @@ private:
     };
     void ordena();
     void constroiEntradas();
-    QString textoValor(const ColunaGrelha& c, const QVariant& v, bool grupo) const;
+    QString textoValor(const ColunaGrelha& c, const QVariant& v, bool grupo, bool decimal = false) const;
     QString textoGrupo(const Grupo& g) const;
     const db::Recordset* linhaFonte(int linha) const;
 

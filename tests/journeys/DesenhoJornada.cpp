@@ -1,7 +1,7 @@
 // The page-map designer as a supervisor uses it on the demo: the simplified invoice's map
 // opened, saved without a change (the map stays byte for byte as it was; pictures before and
-// after), then its "Cliente:" element touched and moved down with the arrow keys and saved:
-// that element alone moves, every size stays as it was. Then a field is added (it goes below
+// after), then its "Cliente:" element touched and moved down with the arrow keys, its "NIF:"
+// element slid right by a finger, and saved: those two alone move, every size stays as it was. Then a field is added (it goes below
 // the header's last element) and saved, and a sale's page made from the map is read back.
 #include "journeys/Jornada.h"
 
@@ -68,6 +68,9 @@ TEST_P(DesenhoJornada, GravarSemMudarNadaMudaEMoverComAsSetas)
         j.foto(QStringLiteral("desenhador-depois-sem-alteracao"));
         j.toca(QStringLiteral("Cliente:[NomeCliente]"));
         for (int i = 0; i < 4; ++i) j.tecla(Qt::Key_Down);
+        // The customer's NIF slid right by a finger (60 px: 900 twips).
+        j.arrasta(QStringLiteral("NIF:[NContribuinteCliente]"), 60, 0);
+        j.pausa(300);
         j.toca(QStringLiteral("Gravar"));
         j.pausa(300);
         gravado = j.procuraTexto({QStringLiteral("Mapa FS gravado.")});
@@ -89,12 +92,15 @@ TEST_P(DesenhoJornada, GravarSemMudarNadaMudaEMoverComAsSetas)
         if (a[i] == d[i]) continue;
         ++movidos;
         const QStringList x = a[i].split(u' '), y = d[i].split(u' ');
-        EXPECT_TRUE(a[i].endsWith(QStringLiteral(" Cliente:"))) << a[i].toStdString() << " -> " << d[i].toStdString();
-        EXPECT_NEAR(y.value(1).toDouble(), x.value(1).toDouble() + 60, 1) << d[i].toStdString();
+        const bool cliente = a[i].endsWith(QStringLiteral(" Cliente:")), nif = a[i].endsWith(QStringLiteral(" NIF:"));
+        EXPECT_TRUE(cliente || nif) << a[i].toStdString() << " -> " << d[i].toStdString();
+        // By the arrow keys: down 4 x 15 twips; by the finger: right 900 twips.
+        EXPECT_NEAR(y.value(1).toDouble(), x.value(1).toDouble() + (cliente ? 60 : 0), 1) << d[i].toStdString();
+        EXPECT_NEAR(y.value(4).toDouble(), x.value(4).toDouble() + (nif ? 900 : 0), 1) << d[i].toStdString();
         EXPECT_EQ(y.value(2), x.value(2)) << "its height";
         EXPECT_EQ(y.value(3), x.value(3)) << "its width";
     }
-    EXPECT_EQ(movidos, 1);
+    EXPECT_EQ(movidos, 2);
 
     // Then a sale, a field added to the map (below the header's last element) and saved, and
     // the sale's page made from the map and read back.

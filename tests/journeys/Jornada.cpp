@@ -586,6 +586,28 @@ void tocaDepois(const QPoint& g)
     depois([g] { tocaEm(g); });
 }
 
+// A finger put down at a point, slid by `d` in steps and lifted: the window under the first
+// point takes the whole gesture, as the window system gives it the grab.
+void arrastaEm(const QPoint& g, const QPoint& d)
+{
+    QWidget* janela = janelaEm(g);
+    if (!janela || !janela->windowHandle()) return;
+    if (!QApplication::activePopupWidget() && !bloqueada(janela) && janela != QApplication::activeWindow()) {
+        janela->activateWindow();
+        QApplication::setActiveWindow(janela);
+    }
+    QPointer<QWindow> w(janela->windowHandle());
+    qt_handleMouseEvent(w, w->mapFromGlobal(g), g, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, Qt::NoModifier, ++g_tempo);
+    constexpr int passos = 6;
+    QPoint p = g;
+    for (int i = 1; i <= passos && w; ++i) {
+        p = g + d * i / passos;
+        qt_handleMouseEvent(w, w->mapFromGlobal(p), p, Qt::LeftButton, Qt::NoButton, QEvent::MouseMove, Qt::NoModifier, ++g_tempo);
+    }
+    if (w) qt_handleMouseEvent(w, w->mapFromGlobal(p), p, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, Qt::NoModifier, ++g_tempo);
+    g_tempo += QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1;
+}
+
 // The viewport and cell rectangle of a visible cell showing `texto`, in a window a user can touch.
 bool celula(const QString& texto, QPointer<QWidget>* vista, QRect* onde)
 {
@@ -681,6 +703,15 @@ QVariant opera(const QString& op, const QVariantList& a)
         QPoint g;
         const QString porque = impedeToque(l[n], &g);
         if (porque.isEmpty()) tocaDepois(g);
+        return porque;
+    }
+    if (op == u"arrasta") {
+        const QList<QWidget*> l = mostram(texto(0));
+        if (l.isEmpty()) return QStringLiteral("not on screen");
+        QPoint g;
+        const QString porque = impedeToque(l.front(), &g);
+        const QPoint d(a.value(1).toInt(), a.value(2).toInt());
+        if (porque.isEmpty()) depois([g, d] { arrastaEm(g, d); });
         return porque;
     }
     if (op == u"haCelula") return celula(texto(0), nullptr, nullptr);
@@ -878,6 +909,24 @@ QVariant opera(const QString& op, const QVariantList& a)
     if (op == u"foto") {
         if (t) t->grab().save(texto(0));
         return {};
+    }
+    if (op == u"descoberto") {
+        // The window drawn as the window system gets it: its background filled with its
+        // palette's window brush unless it opted out of one (translucent, no system
+        // background, opaque painting), then its own painting. What is left clear or seen
+        // through shows the window below.
+        if (!t) return -1;
+        QImage img(t->size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        const bool semFundo = t->testAttribute(Qt::WA_TranslucentBackground) || t->testAttribute(Qt::WA_NoSystemBackground)
+            || t->testAttribute(Qt::WA_OpaquePaintEvent);
+        t->render(&img, QPoint(), QRegion(), semFundo ? QWidget::DrawChildren : QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        qint64 claros = 0;
+        for (int y = 0; y < img.height(); ++y) {
+            const QRgb* l = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+            for (int x = 0; x < img.width(); ++x) claros += qAlpha(l[x]) < 255;
+        }
+        return int(claros * 1000 / std::max<qint64>(1, qint64(img.width()) * img.height()));
     }
     return QStringLiteral("unknown request ") + op;
 }
@@ -1401,6 +1450,11 @@ void Jornada::tocaN(const QString& texto, int n, int ms)
     toque(QStringLiteral("toca"), {texto, n}, QStringLiteral("\"%1\" (#%2) to touch").arg(texto).arg(n), ms);
 }
 
+void Jornada::arrasta(const QString& texto, int dx, int dy, int ms)
+{
+    toque(QStringLiteral("arrasta"), {texto, dx, dy}, QStringLiteral("\"%1\" to drag").arg(texto), ms);
+}
+
 void Jornada::tocaCelula(const QString& texto, int ms) { toque(QStringLiteral("celula"), {texto}, QStringLiteral("a cell \"%1\"").arg(texto), ms); }
 
 void Jornada::escolheOpcao(const QString& opcao, int ms)
@@ -1427,6 +1481,13 @@ bool Jornada::activo(const QString& texto)
     const int r = pede(QStringLiteral("activo"), {texto}).toInt();
     if (r < 0) throw Falha(QStringLiteral("\"%1\" is not on screen:\n%2").arg(texto, ecraOuNada()).toStdString());
     return r > 0;
+}
+
+int Jornada::descoberto()
+{
+    const int r = pede(QStringLiteral("descoberto"), {}).toInt();
+    if (r < 0) throw Falha(QStringLiteral("no window on top:\n%1").arg(ecraOuNada()).toStdString());
+    return r;
 }
 
 int Jornada::contraste(const QString& texto)

@@ -108,6 +108,9 @@ public:
     void toca(const QString& texto, int ms = 20000);
     // The same for the n-th (from 0) of the visible widgets showing that text.
     void tocaN(const QString& texto, int n, int ms = 20000);
+    // Puts a finger on the widget showing `texto` at its centre, slides it by (dx, dy) pixels
+    // and lifts it.
+    void arrasta(const QString& texto, int dx, int dy, int ms = 20000);
     // Touches a cell of a visible list or table showing `texto`.
     void tocaCelula(const QString& texto, int ms = 20000);
     // Opens the visible drop-down list that holds `opcao` by a touch and touches that option.
@@ -126,6 +129,9 @@ public:
     // colour (the commonest in its middle) and any pixel there. Light text on a light face,
     // as a disabled key reads, is about 50. Throws when none is seen.
     int contraste(const QString& texto);
+    // How much of the window on top (per mille of its pixels) its own painting leaves clear,
+    // so that the screen shows there what lies below it: 0 for a window with its background.
+    int descoberto();
     // The texts of the window on top that hold a character its widget's font has no glyph
     // for (drawn as an empty box).
     QStringList semGlifo();

@@ -25,6 +25,7 @@ void responde(Jornada& j, const QString& texto, const QString& tecla, const QStr
     j.esperaJanela(QStringLiteral("frmMsgBox"), 30000);
     j.espera(texto);
     EXPECT_TRUE(j.textos().contains(texto)) << j.textos().join(u'|').toStdString();
+    EXPECT_EQ(j.descoberto(), 0) << "the box leaves the screen below it showing through";
     j.fotoEcra(QStringLiteral("mensagens-") + foto + u'-' + jornada::nomeMotor(j.motor()));
     j.toca(tecla, 5000);
     j.esperaFim(QStringLiteral("frmMsgBox"));

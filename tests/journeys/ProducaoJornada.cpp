@@ -193,6 +193,7 @@ TEST_P(ProducaoJornada, EncomendaDeClienteNosEcras)
     QString erro;
     ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
     QList<QStringList> ajustaveis, confirmadas, depois, conclusao, posicoes;
+    QStringList descobertos; // each message box: how much of it shows the screen below
     const auto menu = [](Jornada& j, const QString& entrada) {
         for (int i = 0; i < 100 && !j.ve(QStringLiteral("Fechar Menu")); ++i) j.pausa(100);
         if (!j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Menu de opções"));
@@ -208,6 +209,7 @@ TEST_P(ProducaoJornada, EncomendaDeClienteNosEcras)
         j.tocaCelula(QStringLiteral("ENC A/1"));
         j.toca(QStringLiteral("Ajustar Encomenda"));
         j.espera(QStringLiteral("Encomenda ajustada."));
+        descobertos << j.janelaTopo() + QStringLiteral(": ") + QString::number(j.descoberto());
         j.toca(QStringLiteral("OK"));
         j.toca(QStringLiteral("Fechar"));
         j.esperaFim(QStringLiteral("Ajustar Encomendas"));
@@ -232,6 +234,7 @@ TEST_P(ProducaoJornada, EncomendaDeClienteNosEcras)
         j.tocaCelula(QStringLiteral("ENC A/1"));
         j.toca(QStringLiteral("Colocar em produção"));
         j.espera(QStringLiteral("Confirma a entrada em produção desta encomenda?"));
+        descobertos << j.janelaTopo() + QStringLiteral(": ") + QString::number(j.descoberto());
         j.toca(QStringLiteral("Sim"));
         j.esperaQue([&j] { return !j.ve(QStringLiteral("Confirma a entrada em produção desta encomenda?")); }, QStringLiteral("the question gone"));
         j.pausa(500);
@@ -271,6 +274,8 @@ TEST_P(ProducaoJornada, EncomendaDeClienteNosEcras)
         for (const QStringList& l : linhas) t << l.join(u'|');
         return t.join(u'\n').toStdString();
     };
+    ASSERT_EQ(descobertos.size(), 2);
+    for (const QString& d : descobertos) EXPECT_TRUE(d.endsWith(QStringLiteral(": 0"))) << d.toStdString();
     const QStringList encomenda{QStringLiteral("ENC A/1"), QStringLiteral("Padaria Central, Lda")};
     EXPECT_TRUE(tem(ajustaveis, encomenda)) << mostra(ajustaveis);
     EXPECT_TRUE(tem(confirmadas, encomenda)) << mostra(confirmadas);

@@ -4,6 +4,7 @@
 #include "widgets/GrelhaDV.h"
 
 #include <QFile>
+#include <array>
 #include <QHeaderView>
 #include <QSet>
 #include <QSignalSpy>
@@ -161,6 +162,34 @@ TEST_P(GrelhaDadosTest, ABadQueryShowsNoRowsAndTellsWhy)
     g.Aplica();
     EXPECT_EQ(g.LinhasCount(), 0);
     EXPECT_FALSE(g.UltimoErro().isEmpty());
+}
+
+// With no format of its own a number reads as the user writes it, the same on both engines
+// (PostgreSQL gives exact numbers as text); a text that looks like a number keeps its point.
+TEST_P(GrelhaDadosTest, ANumberWithNoFormatHasTheDecimalCommaOnEitherEngine)
+{
+    exec("CREATE TABLE SemFormato (Id INTEGER, Preco NUMERIC(19,4), Codigo VARCHAR(10))");
+    exec("INSERT INTO SemFormato VALUES (1, 4.75, '2.2'), (2, 3, '10.5'), (3, -0.5, 'A.1')");
+    for (bool sql : {true, false}) {
+        SCOPED_TRACE(sql ? "query" : "memory");
+        GrelhaDV g;
+        const QString q = "SELECT Id, Preco, Codigo FROM SemFormato";
+        if (sql) g.setConsulta(&cn(), q, "Id");
+        else g.setLinhas(cn().Query(q + " ORDER BY Id"));
+        for (const char* c : {"Id", "Preco", "Codigo"}) g.AdicionaColuna(c);
+        g.Definicoes().ChavesOrdenacao = {{1, 1}};
+        g.Definicoes().LinhaTotais = 2;
+        g.Coluna("Preco")->Funcao = 2;
+        g.Aplica();
+        ASSERT_EQ(g.LinhasCount(), 4);
+        const std::vector<std::array<QString, 3>> esperado = {{"1", "4,75", "2.2"}, {"2", "3", "10.5"}, {"3", "-0,5", "A.1"}};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(g.TextoCelula(r, std::array{"Id", "Preco", "Codigo"}[size_t(c)]), esperado[size_t(r)][size_t(c)]) << r << "," << c;
+        EXPECT_EQ(g.TextoCelula(3, "Preco"), "7,25");
+        g.Find(2, 8, "4,75", {}, -1, 1);
+        EXPECT_EQ(g.currentIndex().row(), 0);
+    }
 }
 
 KV_ON_BOTH_ENGINES(GrelhaDadosTest);
