@@ -333,7 +333,7 @@ TEST(GrelhaLivre, RowsComeFromTheCallerAndTheEditorGetsTheCellsRectangle)
     EXPECT_TRUE(edicao[0][2].toBool());
     g.TerminaEdicao(4.75);
     EXPECT_DOUBLE_EQ(linhas[1].second, 4.75);
-    EXPECT_EQ(g.TextoCelula(1, "Qt"), "4.75");
+    EXPECT_EQ(g.TextoCelula(1, "Qt"), "4,75"); // shown with the decimal comma
     EXPECT_FALSE(edicao.last()[2].toBool());
 }
 
