@@ -134,7 +134,10 @@ QString SqlDocumentos(const FiltroDocumentos& f, QVariantList& p)
     if (f.bFiltroCliente && f.bPorLiquidar) cond += QStringLiteral(" AND (CASE WHEN COALESCE(DC.SituacaoCC,2) <> 2 THEN 1 ELSE 0 END = 1)");
     cond += f.bListaRecibos ? QStringLiteral(" AND DC.IdTipoDocCC = ?") : QStringLiteral(" AND BaseDoc.IdTipoDoc = ?");
     p << f.TipoDocActivo;
-    return sql + QStringLiteral(" WHERE") + cond;
+    // By date, then as issued, as SQLite reads them through the type and date index.
+    const QString ordem = f.bListaRecibos ? QStringLiteral(" ORDER BY DC.DatEmiDocCC, DC.IdCC")
+                                          : QStringLiteral(" ORDER BY BaseDoc.DataEmiDocumento, BaseDoc.IdDocumento");
+    return sql + QStringLiteral(" WHERE") + cond + ordem;
 }
 
 QString TituloDocumentos(const FiltroDocumentos& f)
@@ -186,7 +189,8 @@ QString SqlEncomendas(const QDate& inf, const QDate& sup, const QString& filtroV
           << ou(QStringLiteral("BaseProd.DescProduto"), "''") + QStringLiteral(" AS DescProduto")
           << (ramo == 4 ? QStringLiteral("0") : QStringLiteral("BaseLinha.QuantLinhaDoc")) + QStringLiteral(" AS QuantLinhaDoc")
           << (ramo == 4 ? QStringLiteral("0") : QStringLiteral("BaseLinha.QuantGastaLinhaDoc")) + QStringLiteral(" AS QuantGastaLinhaDoc")
-          << QStringLiteral("BaseLinha.IdLinhaDoc") << QStringLiteral("BaseLinha.ProcLinhaDoc") << QStringLiteral("BaseLinha.NumLinhaDoc")
+          << QStringLiteral("BaseLinha.IdLinhaDoc AS IdLinhaDoc") << QStringLiteral("BaseLinha.ProcLinhaDoc")
+          << QStringLiteral("BaseLinha.NumLinhaDoc AS NumLinhaDoc")
           << (ramo == 4 ? QStringLiteral("0") : QStringLiteral("BaseLinha.PvpLinhaDoc")) + QStringLiteral(" AS PvpLinhaDoc")
           << QStringLiteral("BaseLinha.Desc1LinhaDoc") << QStringLiteral("BaseLinha.Desc2LinhaDoc") << QStringLiteral("BaseLinha.IvaLinhaDoc")
           << QStringLiteral("BaseLinha.IliquidoLinhaDoc") << QStringLiteral("BaseLinha.LiquidoLinhaDoc")
@@ -197,7 +201,7 @@ QString SqlEncomendas(const QDate& inf, const QDate& sup, const QString& filtroV
           << QStringLiteral("BaseDoc.TipoDestDocumento")
           << ou(QStringLiteral("BaseLinha.DtFimEncLinhaDoc"), "''") + QStringLiteral(" AS DtFimEncLinhaDoc") << QStringLiteral("BaseDoc.NumDocumento")
           << ou(QStringLiteral("BaseDoc.DataEmiDocumento"), "''") + QStringLiteral(" AS DataEmiDocumento") << QStringLiteral("BaseDoc.IdTipoDoc")
-          << QStringLiteral("BaseDoc.IdDocumento") << QStringLiteral("BaseDoc.TxtNumDocumento") << QStringLiteral("BaseEntidade.CodEntidade")
+          << QStringLiteral("BaseDoc.IdDocumento AS IdDocumento") << QStringLiteral("BaseDoc.TxtNumDocumento") << QStringLiteral("BaseEntidade.CodEntidade")
           << QStringLiteral("BaseEntidade.NomeEntidade") << QStringLiteral("BaseDoc.IdArmazemRef") << QStringLiteral("BaseDoc.RefIntDocumento")
           << QStringLiteral("BaseDoc.RefExtDocumento") << QStringLiteral("BaseDoc.JaProcDoc") << QStringLiteral("BaseDoc.IdEntidade")
           << ou(QStringLiteral("BArm.CodArmazem"), "''") + QStringLiteral(" AS CodArmazem")
@@ -215,7 +219,9 @@ QString SqlEncomendas(const QDate& inf, const QDate& sup, const QString& filtroV
         p << inf.toString(Qt::ISODate) << sup.toString(Qt::ISODate);
         ramos << QStringLiteral("SELECT ") + c.join(QStringLiteral(", ")) + de + onde;
     }
-    return ramos.join(QStringLiteral(" UNION "));
+    // Order by order, each one's lines in line order (named columns: SQLite orders a compound
+    // statement only by its result's names).
+    return ramos.join(QStringLiteral(" UNION ")) + QStringLiteral(" ORDER BY IdDocumento, NumLinhaDoc, IdLinhaDoc");
 }
 
 QString TituloEncomendas(const QDate& inf, const QDate& sup)

@@ -280,5 +280,5 @@ QString FichaCliente::SQLLista(int filtroST, const QString& filtroVista, int pes
     case 4: sql += QStringLiteral("AND CodEntidade LIKE ") + p; break;
     default: break;
     }
-    return sql;
+    return sql + QStringLiteral(" ORDER BY E.IdEntidade");
 }

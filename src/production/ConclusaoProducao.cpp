@@ -43,7 +43,8 @@ QString ConclusaoProducao::ListaPosicoes(qint32 encomenda, bool todas)
                           "INNER JOIN OrdemFase_OUT AS OFO ON OrdemFase.IdFase = OFO.IdFase WHERE OrdemFase.SituacaoFase IN (1, 2) "
                           "AND OrdemProducao.EstadoOrdem IN ( 3 ) AND (OFO.Qt - OFO.QtReal) > 0 AND COALESCE(OrdemFase.StatusIN, 0) = 0 AND IdEntidade = ")
            + QString::number(encomenda) + QStringLiteral(" AND TipoDestOrdem = 2")
-           + (todas ? QString() : QStringLiteral(" AND COALESCE(StatusOrdem, 0) = 0")) + QStringLiteral(" ORDER BY OrdemProducao.CodOrdem");
+           + (todas ? QString() : QStringLiteral(" AND COALESCE(StatusOrdem, 0) = 0"))
+           + QStringLiteral(" ORDER BY OrdemProducao.CodOrdem, OrdemFase.NumFase, OrdemFase.IdFase");
 }
 
 QString ConclusaoProducao::ChavePosicao(qint32 numero, Currency posicao)

@@ -176,6 +176,55 @@ TEST_P(ConsultasListasTest, OrderListRows)
                QStringLiteral("'' = 'BaseProd.X' AND NULL > 0"));
 }
 
+// Both lists come in a defined order: documents by date, then as issued; order lines order by
+// order, then line. A document whose date is corrected to another's keeps its place by number:
+// PostgreSQL writes the changed row anew, after the others.
+TEST_P(ConsultasListasTest, ListsKeepTheirOrderAfterARowChanges)
+{
+    const qint32 arm = insere(QStringLiteral("Armazem"), QStringLiteral("IdArmazem"),
+                              {{QStringLiteral("CodArmazem"), QStringLiteral("A1")}, {QStringLiteral("DescArmazem"), QStringLiteral("Loja")},
+                               {QStringLiteral("Registo"), QStringLiteral("2024-01-01")}, {QStringLiteral("ControloUser"), QStringLiteral("SYS")},
+                               {QStringLiteral("ControloData"), QStringLiteral("2024-01-01")}});
+    const qint32 far = insere(QStringLiteral("Produto"), QStringLiteral("IdProduto"), {{QStringLiteral("RefProduto"), QStringLiteral("FAR")}});
+    const auto linha = [&](qint32 d, int n, qint32 p) {
+        insere(QStringLiteral("LinhaDocumento"), QStringLiteral("IdLinhaDoc"),
+               {{QStringLiteral("IdDocumento"), d}, {QStringLiteral("NumLinhaDoc"), n}, {QStringLiteral("IdProduto"), p},
+                {QStringLiteral("DesProduto"), QStringLiteral("x")}, {QStringLiteral("QuantLinhaDoc"), 5}, {QStringLiteral("ProcLinhaDoc"), 1}});
+    };
+    const qint32 f1 = doc(ft, "2024-05-09", c2, "FT 1");
+    doc(ft, "2024-05-11", c1, "FT 2");
+    doc(ft, "2024-05-10", c1, "FT 3");
+    ASSERT_EQ(cn().Exec(QStringLiteral("UPDATE Documento SET DataEmiDocumento = '2024-05-10' WHERE IdDocumento = ?"), {f1}), 1)
+        << cn().lastError().toStdString();
+    const qint32 e1 = doc(enc, "2024-05-12", c2, "ENC 1", {{QStringLiteral("IdArmazemRef"), arm}});
+    const qint32 e2 = doc(enc, "2024-05-10", c1, "ENC 2", {{QStringLiteral("IdArmazemRef"), arm}});
+    linha(e1, 1, 0);
+    linha(e1, 2, far);
+    linha(e2, 1, far);
+    linha(e2, 2, 0);
+    const auto emOrdem = [&](const QString& sql, const QVariantList& p, const QStringList& campos) {
+        QStringList r;
+        for (db::Recordset rs = cn().Query(sql, p); !rs.Eof(); rs.MoveNext()) {
+            QStringList l;
+            for (const QString& c : campos) l << rs.Text(c).trimmed();
+            r << l.join(u'/');
+        }
+        return r.join(u',');
+    };
+
+    lists::FiltroDocumentos f;
+    f.TipoDocActivo = ft;
+    f.Infdata = QDate(2024, 5, 1);
+    f.Supdata = QDate(2024, 5, 31);
+    QVariantList p;
+    const QString documentos = lists::SqlDocumentos(f, p);
+    EXPECT_TXT(emOrdem(documentos, p, {QStringLiteral("TxtNumDocumento")}), QStringLiteral("FT 1,FT 3,FT 2"));
+    p.clear();
+    const QString encomendas = lists::SqlEncomendas(f.Infdata, f.Supdata, QString(), cn().motor(), p);
+    EXPECT_TXT(emOrdem(encomendas, p, {QStringLiteral("TxtNumDocumento"), QStringLiteral("NumLinhaDoc")}),
+               QStringLiteral("ENC 1/1,ENC 1/2,ENC 2/1,ENC 2/2"));
+}
+
 KV_ON_BOTH_ENGINES(ConsultasListasTest);
 
 } // namespace

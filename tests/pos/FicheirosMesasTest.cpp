@@ -256,7 +256,7 @@ TEST_F(Ficheiros, ProductFilterRoundTripStatementsAndSqlLines)
     const QString sql = b.ObterSQLProdutos();
     EXPECT_TRUE(sql.contains(" AND COALESCE(CodFamilia,'') >= 'O´Neil'"));
     EXPECT_TRUE(sql.contains(" AND ( PVP1Produto > 0\r\n\r\nAND ActivoProduto = 1)"));
-    EXPECT_TRUE(sql.endsWith(" ORDER BY COALESCE(DescFamilia,'') ASC , COALESCE(Obs1Produto,'') ASC , COALESCE(RefProduto,'')  ASC "));
+    EXPECT_TRUE(sql.endsWith(" ORDER BY COALESCE(DescFamilia,'') ASC , COALESCE(Obs1Produto,'') ASC , COALESCE(RefProduto,'')  ASC , RefProduto"));
     EXPECT_TRUE(b.ObterSQLAtalhos().contains("ORDER BY COALESCE(Obs4Produto,'') "));
     b.Atalhos = 0;
     EXPECT_EQ(b.ObterSQLAtalhos(), "");

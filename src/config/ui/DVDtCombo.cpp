@@ -57,7 +57,7 @@ bool DVDtCombo::Carregar(db::Connection& cn)
     clear();
     ErroTexto.clear();
     // Only names of the program's own table catalogue and fixed conditions reach this text.
-    const QString sql = QStringLiteral("SELECT %1, %2, %3 FROM %4%5 ORDER BY %2")
+    const QString sql = QStringLiteral("SELECT %1, %2, %3 FROM %4%5 ORDER BY %2, %1")
                             .arg(CampoID, CampoCodigo, CampoDesc, Tabela, Condicao);
     db::Recordset rs = cn.OpenRecordset(sql);
     if (!rs.ok()) {

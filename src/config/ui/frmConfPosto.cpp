@@ -1290,7 +1290,7 @@ void frmConfPosto::CarregaListasBD()
     // The open inventories. A database without the fiscal-inventory table offers none.
     CbInventario->clear();
     if (DV2004RotinasBase::ExisteTabela(QStringLiteral("InvFiscal"), *cn)) {
-        db::Recordset rs = cn->OpenRecordset(QStringLiteral("SELECT CodInvF, DescInvF, IdInvF FROM InvFiscal WHERE StatusInvF <= 1"));
+        db::Recordset rs = cn->OpenRecordset(QStringLiteral("SELECT CodInvF, DescInvF, IdInvF FROM InvFiscal WHERE StatusInvF <= 1 ORDER BY IdInvF"));
         if (!rs.ok()) DV2004RotinasBase::MostraInfo(rs.error(), QStringLiteral("Dorvamelix"), 1, 0, -1, -1);
         for (; !rs.Eof(); rs.MoveNext()) CbInventario->addItem(rs.Text(0) + QStringLiteral(" - ") + rs.Text(1), rs.Text(2));
     }

@@ -76,7 +76,7 @@ bool ClsCfgPosto::CarregaDocumentosAssinados()
 {
     if (!AdoCn) return true;
     db::Recordset r = AdoCn->OpenRecordset(QStringLiteral("SELECT CodTipoDoc, SAFTTipoDoc FROM TipoDocumento WHERE DestTipoDoc = 1 AND SaftTipoDoc IN (")
-                                           + Brel2004Rotinas::ListaTiposSAFTCertificados() + QStringLiteral(")"));
+                                           + Brel2004Rotinas::ListaTiposSAFTCertificados() + QStringLiteral(") ORDER BY IdTipoDoc"));
     if (!r.ok()) {
         Mensagem = QStringLiteral("CARREGAR DOCUMENTOS ASSINADOS:") + AdoCn->lastError();
         return false;

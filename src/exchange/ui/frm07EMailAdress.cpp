@@ -164,7 +164,7 @@ void frm07EMailAdress::Carrega()
     db::Connection* cn = ligacao();
     Listas->clear();
     if (cn && cn->IsOpen()) {
-        db::Recordset rs = cn->OpenRecordset(QStringLiteral("SELECT IdLista, DescLista, SQLLISTA FROM ListaMail ORDER BY DescLista"));
+        db::Recordset rs = cn->OpenRecordset(QStringLiteral("SELECT IdLista, DescLista, SQLLISTA FROM ListaMail ORDER BY DescLista, IdLista"));
         for (; rs.ok() && !rs.Eof(); rs.MoveNext())
             Listas->addItem(rs.Text(QStringLiteral("DescLista")), QStringList{rs.Text(QStringLiteral("IdLista")), rs.Text(QStringLiteral("SQLLISTA"))});
     }

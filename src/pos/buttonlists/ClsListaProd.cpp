@@ -181,7 +181,8 @@ QString ClsListaProd::ObterSQLProdutos()
                 + condicoes() + QStringLiteral(" AND LENGTH(RTRIM(") + GetFieldGrupo() + QStringLiteral(")) >0  ")
                 + QStringLiteral(" ORDER BY ") + GetFieldGrupoOrdem();
     if (TemSubGrupos()) s += QStringLiteral(", ") + GetFieldSubGrupoOrdem();
-    return s + QStringLiteral(", ") + GetFieldBotaoOrdem();
+    // Buttons of the same text keep the reference's order.
+    return s + QStringLiteral(", ") + GetFieldBotaoOrdem() + QStringLiteral(", RefProduto");
 }
 
 QString ClsListaProd::ObterSQLAtalhos()
@@ -191,7 +192,7 @@ QString ClsListaProd::ObterSQLAtalhos()
                           " CodFamilia, DescFamilia, CodTipoProduto, DescTipoProduto ")
            + condicoes() + QStringLiteral(" AND LENGTH(RTRIM(") + GetFieldAtalhos() + QStringLiteral(")) >0  ")
            + QStringLiteral(" ORDER BY COALESCE(") + GetFieldAtalhos() + QStringLiteral(",'') ") + QStringLiteral(", ")
-           + GetFieldBotaoOrdem();
+           + GetFieldBotaoOrdem() + QStringLiteral(", RefProduto");
 }
 
 bool ClsListaProd::LoadArrayPrints(const QString& caminho)

@@ -204,7 +204,7 @@ void ListaBotoes::PreencherMesas(db::Connection& cn, const ClsListaMesa& f)
         sql += QStringLiteral(" AND COALESCE(CodLocalizacao,'') >= ") + SQLTextoLiteral(f.LocalInf)
                + QStringLiteral(" AND COALESCE(CodLocalizacao,'') <= ") + SQLTextoLiteral(f.LocalSup);
     sql += QStringLiteral(" AND LENGTH(RTRIM(") + f.GetFieldGrupo() + QStringLiteral(")) > 0  ORDER BY ") + f.GetFieldGrupoOrdem()
-           + QStringLiteral(", ") + f.GetFieldBotaoOrdem();
+           + QStringLiteral(", ") + f.GetFieldBotaoOrdem() + QStringLiteral(", CodMesa");
     for (db::Recordset rs = cn.Query(sql); !rs.Eof(); rs.MoveNext()) {
         Linha l;
         l[Familia] = valorLista(rs, f.GetFieldGrupo());

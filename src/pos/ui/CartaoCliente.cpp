@@ -208,7 +208,7 @@ void CartaoCliente::CarregaListas(db::Connection& cn)
                             {"SELECT IdVendedor AS Id, CodVendedor AS Cod, NomeVendedor AS Descr FROM Vendedor ORDER BY CodVendedor"},
                             {"SELECT IdModPag AS Id, IdModPag AS Cod, IdModPag AS Descr FROM ModoPagamento ORDER BY IdModPag"},
                             {"SELECT IdPais AS Id, CASE WHEN LENGTH(TRIM(COALESCE(IsoPais, ''))) = 0 THEN CodPais ELSE IsoPais END AS Cod, "
-                             "NomePais AS Descr FROM Paises ORDER BY NomePais"}};
+                             "NomePais AS Descr FROM Paises ORDER BY NomePais, IdPais"}};
     for (int i = 0; i < FichaCliente::NCombo; ++i) {
         EcrCombo[i]->clear();
         if (i == 4) EcrCombo[i]->addItem(QStringLiteral("PT - Portugal"), QStringList{QStringLiteral("0"), QStringLiteral("PT")});

@@ -168,7 +168,7 @@ void FrmEstafeta::CarregaEstafetas()
     try {
         if (AdoCn)
             rs = AdoCn->Query(QStringLiteral("SELECT CodEstafeta AS Codigo, DescEstafeta AS Nome, IdEstafeta AS ID FROM Estafeta "
-                                             " WHERE ActivoEstafeta = 1 ORDER BY DescEstafeta"));
+                                             " WHERE ActivoEstafeta = 1 ORDER BY DescEstafeta, IdEstafeta"));
     } catch (const db::DbError& e) {
         DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO CARREGAR ESTAFETAS"), e.number(), e.description());
     }

@@ -177,7 +177,7 @@ QString SelProduto::SQLFornecedor(int) const
         if (!a.isEmpty()) w += QStringLiteral(" AND (") + a + u')';
         return w;
     };
-    const QString colunas = QStringLiteral("P.IdProduto, '' AS Separador, P.DescUsrProduto AS Descricao, P.RefProduto, "
+    const QString colunas = QStringLiteral("P.IdProduto AS IdProduto, '' AS Separador, P.DescUsrProduto AS Descricao, P.RefProduto, "
                                            "P.QtStockProduto - P.QtResProduto - P.QtExtProduto AS QtDisp, P.ActivoProduto, P.ActProduto, "
                                            "P.AcQtEncForProduto AS QtEncF, P.CodBarraProduto");
     const QString fornecedor = QStringLiteral("F.IdFornecedor = %1").arg(mIdEntidade);
@@ -188,7 +188,8 @@ QString SelProduto::SQLFornecedor(int) const
            QStringLiteral(" FROM Produto AS P LEFT JOIN FornecedorProduto AS F ON F.IdProduto = P.IdProduto AND ") + fornecedor +
            QStringLiteral(" WHERE ") +
            onde(QStringLiteral("P.RefProduto NOT IN (SELECT P.RefProduto FROM Produto AS P LEFT JOIN FornecedorProduto AS F ON F.IdProduto = P.IdProduto WHERE ") +
-                fornecedor + (s.isEmpty() ? QString() : QStringLiteral(" AND (") + s + u')') + u')');
+                fornecedor + (s.isEmpty() ? QString() : QStringLiteral(" AND (") + s + u')') + u')') +
+           QStringLiteral(" ORDER BY Ordem, IdProduto");
 }
 
 void SelProduto::Mostra(QWidget* dono)
@@ -263,7 +264,7 @@ void SelProduto::CarregaGrelha(bool aplicarVista)
             sql = QStringLiteral("SELECT IdProduto, RefProduto, '' AS Separador, DescUsrProduto AS Descricao, "
                                  "QtStockProduto - QtResProduto - QtExtProduto AS QtDisp, ActivoProduto, ActProduto, "
                                  "AcQtEncForProduto AS QtEncF, CodBarraProduto FROM Produto AS P WHERE ") +
-                  condicoes.join(QStringLiteral(" AND "));
+                  condicoes.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY IdProduto");
         }
         if (!AdoCn) throw db::DbError(91, QStringLiteral("Sem ligação à base de dados."));
         const db::Recordset rs = AdoCn->Query(sql);

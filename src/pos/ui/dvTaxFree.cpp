@@ -83,7 +83,7 @@ void dvTaxFree::ConfigInicial()
     for (QComboBox* c : EcrCbPais) {
         QString erro = QStringLiteral("Sem ligação à base de dados.");
         if (!AdoCn || !ListaPaises::Carrega(*AdoCn,
-                                            QStringLiteral(" SELECT * FROM (  SELECT %1 AS Codigo,  NomePais as Designacao, %1 AS Cod FROM paises ) AS X")
+                                            QStringLiteral(" SELECT * FROM (  SELECT %1 AS Codigo,  NomePais as Designacao, %1 AS Cod FROM paises ) AS X ORDER BY Designacao, Codigo")
                                                 .arg(ListaPaises::ExpressaoCodigo(*AdoCn)),
                                             c, &erro))
             DV2004RotinasBase::MostraInfo(erro, QStringLiteral("Dorvamelix"));

@@ -169,6 +169,7 @@ void frmListaSessao::InicializaGrelha(bool aplicarVista)
                                    DV2004RotinasBase::SQLData(UltimoDia));
             // The view's own column filters: the saved view's SQL, run as the view says.
             if (!filtro.trimmed().isEmpty()) sql += QStringLiteral(" AND ") + filtro;
+            sql += QStringLiteral(" ORDER BY S.IdSessao");
             const QString d1 = PrimeiroDia.toString(QStringLiteral("dd-MM-yyyy")), d2 = UltimoDia.toString(QStringLiteral("dd-MM-yyyy"));
             lblTitulo->setText(QStringLiteral("RESUMOS DE CAIXA ")
                                + (PrimeiroDia != UltimoDia ? QStringLiteral(" de ") + d1 + QStringLiteral(" a ") + d2 : QStringLiteral(" do dia ") + d1));

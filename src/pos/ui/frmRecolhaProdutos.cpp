@@ -309,7 +309,7 @@ bool frmRecolha::produtoEcra(const db::Recordset& rs, int16_t pagina, int16_t gr
                                "P.PUCProduto AS Pvp6, P.PvpIvaInc AS Inc1, P.PvpIvaInc1 AS Inc2, P.PvpIvaInc2 AS Inc3, "
                                "P.PvpIvaInc3 AS Inc4, P.TIvaProduto, P.DtTxIva, P.TxIvaOld, %1 AS OkQT, %2 AS ComoMsg, "
                                "P.CodIIvaProduto FROM ProdutoComposto AS L INNER JOIN Produto AS P ON L.IdProdutoCompoe = P.IdProduto "
-                               "WHERE L.IdProduto = ? ORDER BY L.Linha")
+                               "WHERE L.IdProduto = ? ORDER BY L.Linha, L.IdProdComposto")
                     .arg(posto().SQLQuantidade().replace(QLatin1String("ST"), QLatin1String("P.ST")),
                          posto().SQLMensagem().replace(QLatin1String("ST"), QLatin1String("P.ST"))),
                 {p.IdProduto});

@@ -305,7 +305,7 @@ void frmSelClienteNew::CarregaListas()
         const QString codigo = ListaPaises::ExpressaoCodigo(cn);
         QString erro;
         const QString paises = QStringLiteral("SELECT * FROM ( SELECT 'PT' AS Codigo, 'Portugal' as Designacao, 'PT' AS Cod  UNION "
-                                              " SELECT %1 AS Codigo,  NomePais as Designacao,  %1 AS Cod  FROM paises ) AS X  ORDER BY Designacao")
+                                              " SELECT %1 AS Codigo,  NomePais as Designacao,  %1 AS Cod  FROM paises ) AS X  ORDER BY Designacao, Codigo")
                                    .arg(codigo);
         {
             const QSignalBlocker b(EcrCbPais);
@@ -739,7 +739,8 @@ void frmSelClienteNew::CarregaGrelha(bool vistaAplicada)
         const QString anterior = GridDados->LayoutTexto();
         if (!AdoCn) throw db::DbError(91, QStringLiteral("Sem ligação à base de dados."));
         const db::Recordset rs = AdoCn->Query(QStringLiteral(" SELECT CodEntidade, NomeEntidade,  ") + FieldPesquisa() +
-                                              QStringLiteral(" AS Extra  FROM Cliente AS E  WHERE IdEntidade > 0 ") + filtro);
+                                              QStringLiteral(" AS Extra  FROM Cliente AS E  WHERE IdEntidade > 0 ") + filtro +
+                                              QStringLiteral(" ORDER BY IdEntidade"));
         GridDados->setLinhas(rs);
         GridDados->LimpaColunas();
         const QString entrada = EcrCampo->currentText();

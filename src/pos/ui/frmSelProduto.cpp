@@ -171,6 +171,7 @@ void frmSelProduto::carregaGrelha(bool aplicarVista)
             params << QStringLiteral("%") + DV2004RotinasBase::TextoGuardado(t) + QStringLiteral("%");
             break;
         }
+        sql += QStringLiteral(" ORDER BY IdProduto");
         const QString anterior = GridDados->LayoutTexto();
         if (!AdoCn) throw db::DbError(91, QStringLiteral("Sem ligação à base de dados."));
         db::Recordset rs = AdoCn->Query(sql, params);

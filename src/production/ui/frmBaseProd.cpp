@@ -47,7 +47,7 @@ QString frmBaseProd::ListaGruposFechados()
 {
     return QStringLiteral("SELECT G.IdGrupo, G.CodGrupo, G.DescGrupo, COUNT(O.IdOrdem) AS Numero, MIN(O.DtIniOrdem) AS Entrega FROM PrdGrupo AS G "
                           "INNER JOIN PrdGrupoDetail AS GD ON G.IdGrupo = GD.IdGrupo INNER JOIN OrdemProducao AS O ON GD.IdOrdem = O.IdOrdem "
-                          "WHERE ActivoGrupo = 1 AND EstadoOrdem = 1 GROUP BY G.IdGrupo, G.CodGrupo, G.DescGrupo ORDER BY G.DescGrupo");
+                          "WHERE ActivoGrupo = 1 AND EstadoOrdem = 1 GROUP BY G.IdGrupo, G.CodGrupo, G.DescGrupo ORDER BY G.DescGrupo, G.IdGrupo");
 }
 
 frmBaseProd::frmBaseProd(QWidget* parent, db::Connection* cn) : QDialog(parent), cn_(cn)

@@ -1694,12 +1694,14 @@ bool frmDocumentoAuto::PropoeLinhasFase(qint32 idFase)
     mGrelhaPronta = false;
     mControlaAlteracoes = false;
     const int mov = mNumeracao.TipoMovimento(), op = mNumeracao.OperacaoStock();
-    QString tabela, extra;
+    QString tabela, extra, chave;
     if (mov == 1 && (op == 10 || op == 12)) {
         tabela = QStringLiteral("OrdemFase_In");
+        chave = QStringLiteral("IdFaseIn");
         extra = QStringLiteral(" AND ABS(COALESCE(OFI.NCatFaseIN, 0)) <> 1  AND ABS(COALESCE(OFI.OffStFaseIN, 0)) <> 1 ");
     } else if (mov == 0 && op == 0) {
         tabela = QStringLiteral("OrdemFase_Out");
+        chave = QStringLiteral("IdFaseOut");
     }
     try {
         if (tabela.isEmpty()) throw db::DbError(-1, QStringLiteral("Tipo de documento sem material da fase."));
@@ -1711,7 +1713,7 @@ bool frmDocumentoAuto::PropoeLinhasFase(qint32 idFase)
                 + tabela
                 + QStringLiteral(" AS OFI LEFT JOIN Produto AS P ON OFI.IdProduto = P.IdProduto) LEFT JOIN Armazem AS A ON OFI.IdArmazem = A.IdArmazem "
                                  " WHERE OFI.IdFase = ? AND (OFI.Qt - OFI.QtReal) > 0 ")
-                + extra,
+                + extra + QStringLiteral(" ORDER BY OFI.NumLinha, OFI.") + chave,
             {users::userFact().CODIGO, frmRecolha::DataTrabalho().toString(QStringLiteral("yyyy-MM-dd")), idFase});
         if (!rs.ok()) AdoCn->throwLastError();
         mTotalIliquido = mTotalDescontos = mTotalIva = 0;

@@ -92,7 +92,7 @@ void frmUnidLinear::Activa()
     GridEX1->Definicoes().ChavesOrdenacao = {{1, -1}};
     if (AdoCn)
         GridEX1->setLinhas(AdoCn->OpenRecordset(QStringLiteral("SELECT NumElemProduto, DimXProduto, DimYProduto, DimZProduto "
-                                                               " FROM ProdutoLinear  WHERE IdProduto = ?"),
+                                                               " FROM ProdutoLinear  WHERE IdProduto = ? ORDER BY IdProdLin"),
                                                 {ProdutoID}));
     GridEX1->Aplica();
     GridEX1->MovePrimeira();

@@ -1534,15 +1534,15 @@ void EcraFichaProduto::CarregarValoresLista()
         for (db::Recordset rs = AdoCn.Query(sql); !rs.Eof(); rs.MoveNext())
             g->ListaValores.emplace_back(rs.Value(QString::fromLatin1(chave)), rs.Text(QString::fromLatin1(texto)).trimmed());
     };
-    lista("IdTipoProduto", QStringLiteral(" SELECT IdTipoProduto, DescTipoProduto  FROM TipoProduto "), "IdTipoProduto", "DescTipoProduto");
-    lista("IdFamilia", QStringLiteral(" SELECT * FROM Familia "), "IdFamilia", "DescFamilia");
+    lista("IdTipoProduto", QStringLiteral(" SELECT IdTipoProduto, DescTipoProduto  FROM TipoProduto ORDER BY IdTipoProduto"), "IdTipoProduto", "DescTipoProduto");
+    lista("IdFamilia", QStringLiteral(" SELECT * FROM Familia ORDER BY IdFamilia"), "IdFamilia", "DescFamilia");
     for (int i = 1; i <= 4; ++i) {
         const QString campo = QStringLiteral("Obs%1Produto").arg(i);
         widgets::ColunaGrelha* g = GridDados->Coluna(campo);
         g->ListaValores.clear();
         g->AlinhamentoDados = 0;
         try {
-            for (db::Recordset rs = AdoCn.Query(QStringLiteral(" SELECT DISTINCT LTRIM(RTRIM(%1)) As Campo FROM Produto GROUP BY LTRIM(RTRIM(%1))").arg(campo));
+            for (db::Recordset rs = AdoCn.Query(QStringLiteral(" SELECT DISTINCT LTRIM(RTRIM(%1)) As Campo FROM Produto GROUP BY LTRIM(RTRIM(%1)) ORDER BY Campo").arg(campo));
                  !rs.Eof(); rs.MoveNext())
                 g->ListaValores.emplace_back(rs.Text(QStringLiteral("Campo")), rs.Text(QStringLiteral("Campo")));
         } catch (const std::exception&) {
@@ -1715,6 +1715,7 @@ void EcraFichaProduto::CarregarComposicao(bool daVista)
             " P.PvpProduto, P.Pvp1Produto, P.Pvp2Produto, P.Pvp3Produto,  P.CodIIvaProduto, PC.QtProdutoComposto "
             " FROM ProdutoComposto AS PC  INNER JOIN Produto AS P ON PC.IdProdutoCompoe = P.IdProduto  WHERE PC.IdProduto = ?");
         if (!filtro.isEmpty()) sql += QStringLiteral(" AND ") + filtro;
+        sql += QStringLiteral(" ORDER BY PC.Linha, PC.IdProdComposto");
         const db::Recordset rs = AdoCn.Query(sql, {IdProdutoActual});
         GridPC->setLinhas(rs);
         const config::ConfigBase& c = cfg();
@@ -2055,7 +2056,7 @@ void EcraFichaProduto::CarregarListasObs()
         const QString texto = EcrListas[i]->text();
         EcrListasObs[i]->clear();
         try {
-            for (db::Recordset rs = AdoCn.Query(QStringLiteral("SELECT DISTINCT Obs%1Produto AS Coluna FROM Produto").arg(i + 1)); !rs.Eof();
+            for (db::Recordset rs = AdoCn.Query(QStringLiteral("SELECT DISTINCT Obs%1Produto AS Coluna FROM Produto ORDER BY Coluna").arg(i + 1)); !rs.Eof();
                  rs.MoveNext())
                 EcrListasObs[i]->addItem(rs.Text(QStringLiteral("Coluna")).replace(QChar(0x00B4), u'\''));
         } catch (const std::exception&) {
