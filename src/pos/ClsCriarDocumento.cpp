@@ -125,7 +125,7 @@ bool ClsCriarDocumento::CarregaLinhasMesa(const QString& mesa)
             QStringLiteral("SELECT P.Idproduto, P.RefProduto, P.DescProduto,  P.TIVAProduto, MP.PvpArtLinPM, MP.QtArtLinPM,  MP.IdDocumento, "
                            "MP.IdLinhaDoc, D.TxtNumDocumento  FROM MesaPedidoLinha AS MP  INNER JOIN Produto AS P ON MP.RefArtLinPM = P.RefProduto "
                            "LEFT JOIN Documento AS D ON MP.IdDocumento = D.IdDocumento  WHERE CodMesa = ")
-            + SQLTexto(mesa));
+            + SQLTexto(mesa) + QStringLiteral(" ORDER BY MP.IdLinPM")); // the order they were taken in
         const int casas = DV2004RotinasBase::NumeroCasasDecimais(config::configBase().VendasFormato);
         clsCalculoLinha calculo;
         for (db::Recordset r = rs; !r.Eof(); r.MoveNext()) {

@@ -179,7 +179,7 @@ bool gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regr
     else regras.Activa = false;
     avanca(1);
 
-    for (db::Recordset l = cn.Query(QStringLiteral("SELECT * FROM LinhaDocumento WHERE IdDocumento = ?"), {o.id}); !l.Eof(); l.MoveNext()) {
+    for (db::Recordset l = cn.Query(QStringLiteral("SELECT * FROM LinhaDocumento WHERE IdDocumento = ? ORDER BY NumLinhaDoc, IdLinhaDoc"), {o.id}); !l.Eof(); l.MoveNext()) {
         const qint32 idLinha = geraInteiro(l, "IdLinhaDoc");
         cls2004DuplReg linha;
         if (!linha.LoadRegisto(l, cn, QStringLiteral("LinhaDocumento"))) return falha(linha.MsgErro);
