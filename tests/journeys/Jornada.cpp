@@ -1527,6 +1527,9 @@ void Jornada::abreCaixa(const QString& valor)
     toca(QStringLiteral("OK"));
     if (valor.isEmpty()) {
         espera(QStringLiteral("CONFIRMA A ABERTURA DO CAIXA SEM VALOR"));
+        // The question's own window on top, laid out, before its key is touched: on a slow
+        // machine its text shows before it has taken the screen's front.
+        esperaJanela(QStringLiteral("frmMsgBox"));
         toca(QStringLiteral("Sim"));
     }
     esperaFim(janela);
