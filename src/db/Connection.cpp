@@ -484,13 +484,19 @@ bool mesmoNome(const QString& nome, const char* servidor)
     return servidor[nome.size()] == '\0';
 }
 
+// PostgreSQL type numbers the values below depend on.
+constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kRegproc = 24, kText = 25, kXid = 28,
+              kCid = 29, kFloat4 = 700, kFloat8 = 701, kAbstime = 702, kReltime = 703, kBpchar = 1042,
+              kVarchar = 1043, kDate = 1082, kTime = 1083, kTimestamp = 1114, kTimestampTz = 1184,
+              kTimeTz = 1266, kNumeric = 1700, kVoid = 2278;
+
 // The cached names when the result still has them.
 bool mesmosNomes(const Colunas& c, const PGresult* r)
 {
     const int n = PQnfields(r);
     if (n != c.nomes().size()) return false;
     for (int i = 0; i < n; ++i)
-        if (!mesmoNome(c.nomes().at(i), PQfname(r, i)) || c.decimal(i) != (PQftype(r, i) == 1700)) return false; // NUMERIC
+        if (!mesmoNome(c.nomes().at(i), PQfname(r, i)) || c.decimal(i) != (PQftype(r, i) == kNumeric)) return false;
     return true;
 }
 } // namespace
@@ -618,12 +624,6 @@ int ligaValor(sqlite3_stmt* st, int i, const QVariant& v, QByteArray& guarda)
         return texto(v.toString().toUtf8());
     }
 }
-
-// PostgreSQL type numbers the values below depend on.
-constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kRegproc = 24, kText = 25, kXid = 28,
-              kCid = 29, kFloat4 = 700, kFloat8 = 701, kAbstime = 702, kReltime = 703, kBpchar = 1042,
-              kVarchar = 1043, kDate = 1082, kTime = 1083, kTimestamp = 1114, kTimestampTz = 1184,
-              kTimeTz = 1266, kNumeric = 1700, kVoid = 2278;
 
 // The value type a column of a server type reads as (void stands where it means oid).
 QMetaType tipoColunaPg(Oid t)

@@ -38,6 +38,15 @@ QString agregadoSemFormato(const QVariant& v)
     return n ? t.replace(u'.', u',') : t;
 }
 
+// A row's value of a field (an absent one throws, as Value by name does) and whether the
+// column holds exact decimals given as text.
+QVariant valorCampo(const db::Recordset& rs, const QString& campo, bool& decimal)
+{
+    const int k = rs.FieldIndex(campo);
+    decimal = rs.FieldIsDecimal(k);
+    return k >= 0 ? rs.Value(k) : rs.Value(campo);
+}
+
 bool grelhaVazio(const QVariant& v)
 {
     return v.isNull() || !v.isValid() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
@@ -90,8 +99,9 @@ public:
             if (c.CaixaVisto) return {};
             const db::Recordset* rs = g_->linhaFonte(i.row());
             if (!rs) return QString();
-            const int k = rs->FieldIndex(c.CampoDados);
-            return g_->textoValor(c, k >= 0 ? rs->Value(k) : rs->Value(c.CampoDados), false, rs->FieldIsDecimal(k));
+            bool decimal = false;
+            const QVariant v = valorCampo(*rs, c.CampoDados, decimal);
+            return g_->textoValor(c, v, false, decimal);
         }
         case GrelhaDV::PapelValor: {
             const db::Recordset* rs = g_->linhaFonte(i.row());
@@ -158,14 +168,8 @@ public:
         switch (role) {
         case Qt::DisplayRole:
             if (rotulo) return g_->textoGrupo(gr);
-            if (size_t(i.column()) < gr.agregados.size() && gr.agregados[size_t(i.column())].isValid()) {
-                const QString f = c.FormatoTotais.isEmpty() ? c.Formato : c.FormatoTotais;
-                const QVariant& v = gr.agregados[size_t(i.column())];
-                if (f.isEmpty()) return agregadoSemFormato(v);
-                bool n = false;
-                const double d = v.toString().toDouble(&n);
-                return n ? platform::Format(d, f) : platform::FormatVariant(v, f);
-            }
+            if (size_t(i.column()) < gr.agregados.size() && gr.agregados[size_t(i.column())].isValid())
+                return agregadoTexto(c, gr.agregados[size_t(i.column())]);
             return {};
         case GrelhaDV::PapelValor: return gr.valor;
         case Qt::TextAlignmentRole: return int(rotulo ? Qt::AlignLeft | Qt::AlignVCenter : grelhaAlinhamento(c.AlinhamentoDados));
@@ -825,9 +829,8 @@ void GrelhaDV::Find(int coluna, int cond, const QVariant& a, const QVariant& b, 
     for (int r = inicio + dir; r >= 0 && r < LinhasCount(); r += dir) {
         const db::Recordset* rs = linhaFonte(r);
         if (!rs) continue;
-        const int k = rs->FieldIndex(c.CampoDados);
-        const QVariant v = k >= 0 ? rs->Value(k) : rs->Value(c.CampoDados);
-        const bool decimal = rs->FieldIsDecimal(k);
+        bool decimal = false;
+        const QVariant v = valorCampo(*rs, c.CampoDados, decimal);
         const int ca = ComparaValores(v, a);
         bool cumpre = false;
         switch (cond) {

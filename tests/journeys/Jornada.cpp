@@ -549,15 +549,20 @@ QString impedeToque(QWidget* w, QPoint* onde, const QRect& parte = QRect())
 // through the window system, which gives them to whatever widget is there. The window touched
 // takes the keyboard, as a window manager gives it; made active at once, not by running the
 // event loop, which would run the journey's next calls before the touch.
-void tocaEm(const QPoint& g)
+QWidget* janelaTocada(const QPoint& g)
 {
     QWidget* janela = janelaEm(g);
-    if (!janela || !janela->windowHandle()) return;
+    if (!janela || !janela->windowHandle()) return nullptr;
     if (!QApplication::activePopupWidget() && !bloqueada(janela) && janela != QApplication::activeWindow()) {
         janela->activateWindow();
         QApplication::setActiveWindow(janela);
     }
-    clique(janela->windowHandle(), g);
+    return janela;
+}
+
+void tocaEm(const QPoint& g)
+{
+    if (QWidget* janela = janelaTocada(g)) clique(janela->windowHandle(), g);
 }
 
 // Requests taken and answers sent by the journey's thread of the program: a touch or key
@@ -590,12 +595,8 @@ void tocaDepois(const QPoint& g)
 // point takes the whole gesture, as the window system gives it the grab.
 void arrastaEm(const QPoint& g, const QPoint& d)
 {
-    QWidget* janela = janelaEm(g);
-    if (!janela || !janela->windowHandle()) return;
-    if (!QApplication::activePopupWidget() && !bloqueada(janela) && janela != QApplication::activeWindow()) {
-        janela->activateWindow();
-        QApplication::setActiveWindow(janela);
-    }
+    QWidget* janela = janelaTocada(g);
+    if (!janela) return;
     QPointer<QWindow> w(janela->windowHandle());
     qt_handleMouseEvent(w, w->mapFromGlobal(g), g, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, Qt::NoModifier, ++g_tempo);
     constexpr int passos = 6;
