@@ -13,7 +13,12 @@
 //                            product rows, ten stock movements, the current-account line and
 //                            the customer's totals, the till movement, the till's and the
 //                            session's totals, the ten order lines deleted; one RSA signature;
-//                            commit (the order lines are entered outside the timing)
+//                            commit (the order lines are entered outside the timing); a few
+//                            columns a row
+//   BaseGravada/<engine>     the same rows as wide as the checkout stores them: the rows one
+//                            checkout stored, each with the columns the checkout's own
+//                            statements name and the values it stored, one plain statement a
+//                            row, the updates worded as the checkout's
 //   RSA                      the signature alone
 //   DiaDeVendas/<engine>     10,000 checkouts in one process: the resident size after the
 //                            first thousand and the last (run it alone with --benchmark_filter)
@@ -48,8 +53,10 @@
 #include <QDateTime>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <unistd.h>
 
@@ -345,7 +352,19 @@ void baseVenda(benchmark::State& state, Empresa* e)
     state.counters["instrucoes"] = 12; // begin, header, ten lines; the commit is not counted
 }
 
-// Every row the checkout writes, each by one plain statement, with one RSA signature.
+// Ten order lines on table mesa, committed: what the bare rows' transaction deletes.
+bool linhasPedido(db::Connection& cn, const QString& mesa)
+{
+    db::Transaccao t(cn);
+    bool ok = true;
+    for (int i = 0; i < 10 && ok; ++i)
+        ok = cn.Insert(QStringLiteral("MesaPedidoLinha"), {{QStringLiteral("CodMesa"), mesa}, {QStringLiteral("RefArtLinPM"), QStringLiteral("P%1").arg(i)},
+                                                           {QStringLiteral("QtArtLinPM"), 2.0}, {QStringLiteral("PvpLinPM"), 1.25}}) == 1;
+    return ok && t.Commit();
+}
+
+// Every row the checkout writes, each by one plain statement with a few of its columns, with
+// one RSA signature.
 void baseCompleta(benchmark::State& state, Empresa* e)
 {
     db::Connection cn;
@@ -363,14 +382,7 @@ void baseCompleta(benchmark::State& state, Empresa* e)
     };
     for (auto _ : state) {
         state.PauseTiming();
-        bool ok = true;
-        {
-            db::Transaccao t(cn);
-            for (int i = 0; i < 10 && ok; ++i)
-                ok = cn.Insert(QStringLiteral("MesaPedidoLinha"), {{QStringLiteral("CodMesa"), mesa}, {QStringLiteral("RefArtLinPM"), QStringLiteral("P%1").arg(i)},
-                                                                   {QStringLiteral("QtArtLinPM"), 2.0}, {QStringLiteral("PvpLinPM"), 1.25}}) == 1;
-            ok = ok && t.Commit();
-        }
+        bool ok = linhasPedido(cn, mesa);
         if (!ok) {
             falha(QStringLiteral("order lines: "));
             break;
@@ -433,6 +445,190 @@ void assinatura(benchmark::State& state)
     state.counters["instrucoes"] = 0;
 }
 
+// The rows one real checkout stored, to be written again as plain inserts: for each table,
+// the columns the checkout's own INSERT names (the document's also with its signature's), with
+// the values it stored.
+struct Gravado {
+    QString tabela;
+    std::vector<Colunas> linhas;
+    std::vector<int> ligacoes; // the columns that take the new document's id
+};
+
+bool gravados(Empresa* e, std::vector<Gravado>& out, QString& erro)
+{
+    Posto p;
+    if (!p.abre(*e, e->tipo)) {
+        erro = QStringLiteral("sale point: ") + p.cn.lastError();
+        return false;
+    }
+    p.cn.Execute(QStringLiteral("DELETE FROM MesaPedidoLinha WHERE CodMesa = 'B1'"));
+    if (!p.conta()) {
+        erro = QStringLiteral("account: ") + p.cn.lastError();
+        return false;
+    }
+    db::FaultInjection::failNth(1 << 30, &p.cn); // counts and keeps the statements, never fires
+    const bool ok = p.fecho.FecharConta(false, false, QString(), false, Currency(-1));
+    const QStringList enviados = db::FaultInjection::seen();
+    db::FaultInjection::clear();
+    if (!ok) {
+        erro = QStringLiteral("checkout refused: ") + g_dialogos.ultima;
+        return false;
+    }
+    const qlonglong id = p.fecho.venda.mIdDocumento;
+    // On PostgreSQL some inserts go inside a statement with others (WITH ... INSERT).
+    static const QRegularExpression insercao(QStringLiteral("INSERT INTO (\\w+)\\s*\\(([^)]*)\\)"), QRegularExpression::CaseInsensitiveOption);
+    std::map<QString, QStringList> colunas;
+    for (const QString& sql : enviados)
+        for (auto it = insercao.globalMatch(sql); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (colunas.count(m.captured(1).toLower())) continue;
+            QStringList c;
+            for (const QString& nome : m.captured(2).split(u',')) c << nome.trimmed();
+            colunas[m.captured(1).toLower()] = c;
+        }
+    struct Fonte { const char* tabela; const char* filtro; const char* ligacao; const char* extra; };
+    // The till's movement names the current account's row, not the document.
+    const Fonte fontes[] = {{"LinhaDocumento", "IdDocumento = ?", "IdDocumento", ""},
+                            {"Movimento", "IdDocQtMov = ?", "IdDocQtMov", "IdDocValMov"},
+                            {"Documento", "IdDocumento = ?", "IdDocumento", ""},
+                            {"CCorrente", "IdDocumento = ?", "IdDocumento", ""},
+                            {"MovimentoContaB", "IdMovCC IN (SELECT IdCC FROM CCorrente WHERE IdDocumento = ?)", "", ""}};
+    out.clear();
+    for (const Fonte& f : fontes) {
+        Gravado g;
+        g.tabela = QString::fromLatin1(f.tabela);
+        QStringList nomes = colunas[g.tabela.toLower()];
+        if (nomes.isEmpty()) {
+            erro = QStringLiteral("the checkout wrote no row of ") + g.tabela;
+            return false;
+        }
+        if (g.tabela == QLatin1String("Documento")) // the header is written once, signed, with its own id
+            nomes << QStringLiteral("IdDocumento") << QStringLiteral("SAFT_TxtNo") << QStringLiteral("SAFT_Assinatura")
+                  << QStringLiteral("SAFT_VersaoRSA") << QStringLiteral("ATCUD");
+        const QString ligacao = QString::fromLatin1(f.ligacao);
+        db::Recordset rs = p.cn.Query(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(g.tabela, QString::fromLatin1(f.filtro)), {id});
+        for (; !rs.Eof(); rs.MoveNext()) {
+            Colunas linha;
+            for (const QString& n : nomes) {
+                const int i = rs.FieldIndex(n);
+                if (i < 0) {
+                    erro = g.tabela + QStringLiteral(" has no column ") + n;
+                    return false;
+                }
+                linha.emplace_back(n, rs.Value(i));
+            }
+            g.linhas.push_back(std::move(linha));
+        }
+        if (g.linhas.empty()) {
+            erro = QStringLiteral("no stored row of ") + g.tabela;
+            return false;
+        }
+        for (int i = 0; i < int(nomes.size()); ++i)
+            if ((!ligacao.isEmpty() && nomes[i].compare(ligacao, Qt::CaseInsensitive) == 0)
+                || (*f.extra && nomes[i].compare(QLatin1String(f.extra), Qt::CaseInsensitive) == 0))
+                g.ligacoes.push_back(i);
+        out.push_back(std::move(g));
+    }
+    return true;
+}
+
+// Every row the checkout stores, as wide as it stores it, each by one plain statement (the
+// products', customer's, till's and session's updates as the checkout words them), with one
+// RSA signature: what one checkout must write, with nothing read.
+void baseGravada(benchmark::State& state, Empresa* e)
+{
+    std::vector<Gravado> gravado;
+    QString erro;
+    if (e->cs.isEmpty() || !gravados(e, gravado, erro)) {
+        g_falhou = true;
+        state.SkipWithError(qPrintable(erro.isEmpty() ? QStringLiteral("database not available") : erro));
+        return;
+    }
+    db::Connection cn;
+    if (!cn.Open(e->cs)) {
+        g_falhou = true;
+        state.SkipWithError("database not available");
+        return;
+    }
+    clsRSACrypto rsa = DefinicoesAssinatura::Assinante();
+    static long long numero = 1 << 20; // apart from the base rows' numbers and ids
+    const QString mesa = QStringLiteral("B8");
+    const auto falha = [&](const QString& m) {
+        g_falhou = true;
+        state.SkipWithError(qPrintable(m + cn.lastError() + rsa.Mensagem()));
+    };
+    const auto coluna = [](Colunas& linha, const char* nome) -> QVariant& {
+        for (auto& [n, v] : linha)
+            if (n.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0) return v;
+        static QVariant nada;
+        return nada;
+    };
+    Gravado* documento = nullptr;
+    for (Gravado& g : gravado)
+        if (g.tabela == QLatin1String("Documento")) documento = &g;
+    Colunas& cabecalho = documento->linhas.front();
+    coluna(cabecalho, "IDTipoDoc") = e->nua;
+    const QString produtoSql = QStringLiteral(
+        "UPDATE Produto SET ExportProduto = 0, DtUltVendProduto = ?, AcQtVendProduto = AcQtVendProduto + (?), QtStockProduto = QtStockProduto - (?), "
+        "ValAcVendProduto = ValAcVendProduto + (?), PUVProduto = ?, ValAcCVProduto = ValAcCVProduto + ((?) * PMCProduto), PMCProduto = CASE WHEN "
+        "(QtAcIniPMC + QtAcCompPMC - QtPorValProduto) <> 0 THEN (ValAcIniPMC + ValAcCompPMC) * 1.0 / (QtAcIniPMC + QtAcCompPMC - QtPorValProduto) "
+        "ELSE PMCProduto END WHERE IdProduto = ?");
+    int instrucoes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bool ok = linhasPedido(cn, mesa);
+        if (!ok) {
+            falha(QStringLiteral("order lines: "));
+            break;
+        }
+        state.ResumeTiming();
+        db::Transaccao t(cn);
+        ++numero;
+        const long long id = -numero;
+        instrucoes = 1;
+        const auto conta = [&](bool feito) {
+            ++instrucoes;
+            return feito;
+        };
+        ok = conta(cn.Execute(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = ? WHERE IdTipoDoc = ?"), {numero, e->nua}) == 1);
+        const QString sig = rsa.AssinaturaRSA(QStringLiteral("2024-05-02;2024-05-02T10:11:12;FB FB/%1;25.00;").arg(numero));
+        ok = ok && !sig.isEmpty();
+        coluna(cabecalho, "IdDocumento") = id;
+        coluna(cabecalho, "NumDocumento") = numero;
+        coluna(cabecalho, "SAFT_Assinatura") = sig;
+        // The lines and movements go before the signed header, which the database's guard demands.
+        for (Gravado& g : gravado) {
+            if (&g == documento) continue;
+            for (Colunas& linha : g.linhas) {
+                for (int i : g.ligacoes) linha[size_t(i)].second = id;
+                ok = ok && conta(cn.Insert(g.tabela, linha) == 1);
+            }
+            if (g.tabela == QLatin1String("Movimento")) ok = ok && conta(cn.Insert(QStringLiteral("Documento"), cabecalho) == 1);
+        }
+        const QVariant valor = QVariant::fromValue(Currency::fromRaw(25000));
+        const QVariant preco = QVariant::fromValue(Currency::fromRaw(12500));
+        for (int i = 0; i < 10 && ok; ++i)
+            ok = conta(cn.Execute(produtoSql, {QStringLiteral("2024-05-02"), 2.0, 2.0, valor, preco, 2.0, e->produtos[size_t(i)]}) == 1);
+        const QVariant v = QVariant::fromValue(Currency(25));
+        ok = ok
+             && conta(cn.Execute(QStringLiteral("UPDATE Cliente SET AcDebitoEntidade = ROUND(AcDebitoEntidade + ?, 4), AcCreditoEntidade = "
+                                                "ROUND(AcCreditoEntidade + ?, 4), ExportEntidade = 0 WHERE IdEntidade = ?"), {v, v, e->cliente}) == 1)
+             && conta(cn.Execute(QStringLiteral("UPDATE Contabanco SET UValMovContaB = ?, DtUltMovContaB = ?, AcumDebContaB = ROUND(AcumDebContaB + ?, 4), "
+                                                "AcumCreContaB = ROUND(AcumCreContaB + ?, 4) WHERE IdContaB = ?"),
+                                 {v, QStringLiteral("2024-05-02"), v, 0.0, e->caixa}) == 1)
+             && conta(cn.Execute(QStringLiteral("UPDATE Sessao SET CreditoSessao = COALESCE(CreditoSessao, 0) + ?, DebitoSessao = COALESCE(DebitoSessao, 0) + ?, "
+                                                "FechoSessao = CASE WHEN COALESCE(StatusSessao, 0) = 0 THEN COALESCE(FechoSessao, 0) ELSE "
+                                                "COALESCE(DebitoSessao, 0) - COALESCE(CreditoSessao, 0) + ? END WHERE IdSessao = ?"),
+                                 {0.0, v, v, e->sessao}) == 1)
+             && conta(cn.Execute(QStringLiteral("DELETE FROM MesaPedidoLinha WHERE CodMesa = ?"), {mesa}) == 10);
+        if (!ok || !t.Commit()) {
+            falha(QStringLiteral("stored rows: "));
+            break;
+        }
+    }
+    state.counters["instrucoes"] = instrucoes; // begin and the rows' statements; the commit is not counted
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -468,6 +664,7 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("SemStockNemConta/" + n).c_str(), checkout, m.e, true)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark(("Base/" + n).c_str(), baseVenda, m.e)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark(("BaseCompleta/" + n).c_str(), baseCompleta, m.e)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(("BaseGravada/" + n).c_str(), baseGravada, m.e)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark(("DiaDeVendas/" + n).c_str(), diaDeVendas, m.e)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
     }
     benchmark::Initialize(&argc, argv);

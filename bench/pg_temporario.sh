@@ -5,7 +5,10 @@
 # otherwise pile up in the indexes (thousands for one table code) as no shop's ever do,
 # stopped and removed on exit. Sets work (the folder), port, pg_admin (the connection string
 # of its "postgres" database), as_pg and pgbin; pg_cria <name> makes an empty database and
-# prints its connection string.
+# prints its connection string. KRAVELO_BENCH_PG_NAPTIME=<seconds> sets how often autovacuum
+# looks (60 is the server's own default): each look analyzes the small tables every sale
+# changes, in worker processes of its own, and the sale points' kept plans of those tables are
+# made again after it.
 work=$(mktemp -d "$1/pg.XXXXXX")
 pgbin=/usr/lib/postgresql/15/bin
 as_pg=()
@@ -24,7 +27,7 @@ trap stop_pg EXIT
 # A port nobody listens on may still be taken by a client's connection (the 55xxx ports are
 # in Linux's range for those): the server then cannot bind it, and the next port is tried.
 for _ in 1 2 3 4 5 6 7 8 9 10; do
-  "${as_pg[@]}" "$pgbin/pg_ctl" -D "$work/pg" -l "$work/pg.log" -w -o "-h 127.0.0.1 -p $port -k $work -c max_connections=100 -c autovacuum_naptime=1" start >/dev/null && break
+  "${as_pg[@]}" "$pgbin/pg_ctl" -D "$work/pg" -l "$work/pg.log" -w -o "-h 127.0.0.1 -p $port -k $work -c max_connections=100 -c autovacuum_naptime=${KRAVELO_BENCH_PG_NAPTIME:-1}" start >/dev/null && break
   grep -q 'could not bind' "$work/pg.log" || { cat "$work/pg.log" >&2; exit 1; }
   : >"$work/pg.log"
   port=$((port + 1))

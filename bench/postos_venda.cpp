@@ -6,6 +6,10 @@
 // counter at n, every signature verified against the text it signs (the previous document's
 // signature inside), and each till's and session's totals equal to their movements.
 // Beside it the floor: one number update, one RSA signature and one commit, alone, in turn.
+// Each N also reports how many of the processors it may run on (the caller pins it and the
+// server to the same ones) were busy while the sale points sold, and the processor time of one
+// sale on them all (sale points, server, its writers): those processors' count over that time
+// is the most sales a second they can give, whatever the locks.
 //   bench_postos_venda [seconds per N, default 5] [N list, default 1,2,4,8]
 //   KRAVELO_BENCH_PG  connection string of an empty PostgreSQL database (bench/postos_venda.sh
 //                     starts a throw-away one)
@@ -48,6 +52,8 @@
 #include <openssl/pem.h>
 
 #include <algorithm>
+#include <sched.h>
+#include <unistd.h>
 #include <cstdio>
 #include <memory>
 
@@ -386,6 +392,28 @@ double percentil(std::vector<double> v, double p)
 
 } // namespace
 
+// Busy processor time, in seconds, of the processors this process may run on, and their
+// count (/proc/stat: everything that ran on them, the server's processes among it).
+double ocupado(int& processadores)
+{
+    cpu_set_t permitidos;
+    CPU_ZERO(&permitidos);
+    sched_getaffinity(0, sizeof permitidos, &permitidos);
+    QFile f(QStringLiteral("/proc/stat"));
+    processadores = 0;
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    double tiques = 0;
+    for (const QByteArray& l : f.readAll().split('\n')) {
+        if (!l.startsWith("cpu") || l.size() < 4 || l[3] < '0' || l[3] > '9') continue;
+        const QList<QByteArray> c = l.simplified().split(' ');
+        if (c.size() < 9 || !CPU_ISSET(c[0].mid(3).toInt(), &permitidos)) continue;
+        ++processadores;
+        // user, nice, system, (idle, iowait), irq, softirq, steal
+        for (int i : {1, 2, 3, 6, 7, 8}) tiques += c[i].toDouble();
+    }
+    return tiques / double(sysconf(_SC_CLK_TCK));
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -426,7 +454,8 @@ int main(int argc, char** argv)
     const double floorMs = chao(cs, 300);
     std::printf("floor (number update + RSA signature + signature write + commit, one sale point): %.3f ms = at most %.0f sales/s\n\n",
                 floorMs, 1000.0 / floorMs);
-    std::printf("%-12s %10s %8s %9s %9s %9s %8s  %s\n", "sale points", "sales/s", "x one", "p50 (ms)", "p99 (ms)", "max (ms)", "refused", "numbering and chain");
+    std::printf("%-12s %10s %8s %9s %9s %9s %8s %11s %14s %13s  %s\n", "sale points", "sales/s", "x one", "p50 (ms)", "p99 (ms)", "max (ms)", "refused",
+                "busy cores", "cpu/sale (ms)", "most sales/s", "numbering and chain");
     double umPosto = 0;
     bool falhou = false;
     for (int n : ns) {
@@ -441,6 +470,13 @@ int main(int argc, char** argv)
                       tmp.path() + QStringLiteral("/posto%1.txt").arg(k), tmp.path()});
             procs.push_back(std::move(p));
         }
+        // The processors' busy time while they sell (the sale points start at inicio together).
+        int processadores = 0;
+        const qint64 espera = inicio - QDateTime::currentMSecsSinceEpoch();
+        if (espera > 0) QThread::msleep(quint64(espera));
+        const double antes = ocupado(processadores);
+        QThread::msleep(quint64(duracao));
+        const double gasto = ocupado(processadores) - antes;
         std::vector<double> tempos;
         int recusadas = 0;
         QString primeiraRecusa;
@@ -462,9 +498,11 @@ int main(int argc, char** argv)
         const QString erro = verificaGuardado(cn, e, verificador, documentos);
         const double porSegundo = double(tempos.size()) / segundos;
         if (n == 1) umPosto = porSegundo;
-        std::printf("%-12d %10.1f %8s %9.2f %9.2f %9.2f %8d  %s\n", n, porSegundo,
+        const double cpuVenda = tempos.empty() ? 0 : gasto * 1000.0 / double(tempos.size());
+        std::printf("%-12d %10.1f %8s %9.2f %9.2f %9.2f %8d %11.2f %14.2f %13.0f  %s\n", n, porSegundo,
                     umPosto > 0 ? qPrintable(QString::number(porSegundo / umPosto, 'f', 2)) : "-", percentil(tempos, 0.5),
                     percentil(tempos, 0.99), tempos.empty() ? 0.0 : *std::max_element(tempos.begin(), tempos.end()), recusadas,
+                    gasto / segundos, cpuVenda, cpuVenda > 0 ? processadores * 1000.0 / cpuVenda : 0.0,
                     erro.isEmpty() ? qPrintable(QStringLiteral("ok (%1 documents)").arg(documentos)) : qPrintable(erro));
         if (!primeiraRecusa.isEmpty()) std::printf("  first refusal: %s\n", qPrintable(primeiraRecusa));
         std::fflush(stdout);
