@@ -11,9 +11,11 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFile>
 #include <QUuid>
+#include <optional>
 
 namespace base {
 
@@ -29,6 +31,8 @@ bool CriarBaseDadosEmpresa(db::Connection& cn, bool demo, QString* error)
 }
 
 namespace {
+constexpr qint64 kEsperaEstruturaMs = 120000;
+
 // The words of KvOrdemTexto put back as they should be (inside the caller's unit).
 bool poeOrdemTexto(db::Connection& cn, QString* error)
 {
@@ -70,8 +74,20 @@ bool CompletaEstruturaEmpresa(db::Connection& cn, QString* error, QStringList* a
         if (error) *error = QStringLiteral("Não foi possível actualizar a estrutura da base de dados: ") + e;
         return false;
     };
-    db::Transaccao t(cn);
-    if (!t.ok()) return falha(cn.lastError());
+    // A sale point that starts while another brings the structure up waits for it: the other
+    // holds the file's write lock for the whole upgrade, which on a large file or a busy
+    // machine outlasts one busy wait. Two minutes at most.
+    std::optional<db::Transaccao> unidade;
+    QElapsedTimer espera;
+    espera.start();
+    for (;;) {
+        unidade.emplace(cn);
+        if (unidade->ok()) break;
+        if (!db::EmUsoPorOutro(db::DbError(cn.lastErrorNumber(), cn.lastError())) || espera.elapsed() > kEsperaEstruturaMs)
+            return falha(cn.lastError());
+        unidade.reset();
+    }
+    db::Transaccao& t = *unidade;
     // One sale point at a time; the one that waited finds the work done.
     if (cn.engine() == db::Engine::PostgreSQL
         && cn.Execute(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('kravelo-estrutura'))")) < 0)

@@ -258,6 +258,26 @@ TEST_P(CompletaEstrutura, TwoSalePointsStartingTogetherBothGoOn)
     EXPECT_EQ(feito[0].size() + feito[1].size(), 5);
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM EstruturaBD")).toInt(), 1);
 }
+// A start that meets another sale point's upgrade holding the file for longer than one busy
+// wait (a large file, a busy machine) waits on for it and goes on.
+TEST_P(CompletaEstrutura, StartWaitsOutAnUpgradeLongerThanOneBusyWait)
+{
+    if (engine() != db::Engine::SQLite) GTEST_SKIP() << "the file's write lock is SQLite's";
+    db::Connection outro(connectionString());
+    db::Transaccao upgrade(outro);
+    ASSERT_TRUE(upgrade.ok()) << outro.lastError().toStdString();
+    db::Connection posto;
+    posto.CommandTimeout = 1; // one busy wait of a second
+    ASSERT_TRUE(posto.Open(connectionString())) << posto.lastError().toStdString();
+    bool ok = false;
+    QString erro;
+    std::thread arranque([&] { ok = base::CompletaEstruturaEmpresa(posto, &erro); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    EXPECT_TRUE(upgrade.Commit());
+    arranque.join();
+    EXPECT_TRUE(ok) << erro.toStdString();
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM EstruturaBD")).toInt(), 1);
+}
 // A company from before the copy captions and the financial discount: its next start gives
 // it the captions Original, Duplicado and Triplicado and the five discount columns (0 on the
 // documents it has); a caption the company changes afterwards stays as changed.
