@@ -390,8 +390,6 @@ double percentil(std::vector<double> v, double p)
     return v[i];
 }
 
-} // namespace
-
 // Busy processor time, in seconds, of the processors this process may run on, and their
 // count (/proc/stat: everything that ran on them, the server's processes among it).
 double ocupado(int& processadores)
@@ -413,6 +411,8 @@ double ocupado(int& processadores)
     }
     return tiques / double(sysconf(_SC_CLK_TCK));
 }
+
+} // namespace
 
 int main(int argc, char** argv)
 {
