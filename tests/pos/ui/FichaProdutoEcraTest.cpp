@@ -169,7 +169,7 @@ TEST_P(FichaProdutoEcra, CriadoNoEcraTactilVendidoAlteradoEEliminado)
             EXPECT_EQ(e.Modo, EcraFichaProduto::ConsultaFicha);
             EXPECT_TRUE(e.FrGrid->isEnabled());
             // The list's timer brings it to its row; on a loaded machine later than at once.
-            QTest::qWaitFor([&] { return e.GridDados->TextoCelula(e.GridDados->currentIndex().row(), "DescProduto") == "Bolo rei"; }, 5000);
+            (void)QTest::qWaitFor([&] { return e.GridDados->TextoCelula(e.GridDados->currentIndex().row(), "DescProduto") == "Bolo rei"; }, 5000);
             EXPECT_EQ(e.GridDados->TextoCelula(e.GridDados->currentIndex().row(), "DescProduto"), "Bolo rei");
             e.EcrTab->setCurrentIndex(0);
             cabe(e, "ficha-produto-gravada");
@@ -214,7 +214,7 @@ TEST_P(FichaProdutoEcra, CriadoNoEcraTactilVendidoAlteradoEEliminado)
         ASSERT_TRUE(e.GravarRegisto()) << kvtest::dialogs().messages().join(u'|').toStdString();
         EXPECT_EQ(e.EcrCodigo->text(), "BOLO01");
         // Refused while it has a sale (the list has come back to it).
-        QTest::qWaitFor([&] { return e.GridDados->TextoCelula(e.GridDados->currentIndex().row(), "IdProduto").toLongLong() == id; }, 5000);
+        (void)QTest::qWaitFor([&] { return e.GridDados->TextoCelula(e.GridDados->currentIndex().row(), "IdProduto").toLongLong() == id; }, 5000);
         ASSERT_EQ(e.GridDados->TextoCelula(e.GridDados->currentIndex().row(), "IdProduto").toLongLong(), id);
         kvtest::dialogs().clear();
         e.EliminarProduto();
@@ -231,7 +231,7 @@ TEST_P(FichaProdutoEcra, CriadoNoEcraTactilVendidoAlteradoEEliminado)
             QTest::keyClicks(e.EcrTxt[0], "Apagar-me");
             ASSERT_TRUE(e.GravarRegisto());
             novo = e.IdProdutoActual;
-            QTest::qWaitFor([&] { return e.GridDados->TextoCelula(e.GridDados->currentIndex().row(), "IdProduto").toLongLong() == novo; }, 5000);
+            (void)QTest::qWaitFor([&] { return e.GridDados->TextoCelula(e.GridDados->currentIndex().row(), "IdProduto").toLongLong() == novo; }, 5000);
             ASSERT_EQ(e.GridDados->TextoCelula(e.GridDados->currentIndex().row(), "IdProduto").toLongLong(), novo);
             kvtest::dialogs().clear();
             kvtest::dialogs().answer(6);
