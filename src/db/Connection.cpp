@@ -1320,7 +1320,7 @@ bool Connection::runSimple(const QString& sql)
     QString fault;
     int perda = 0;
     const bool injectable = !sql.startsWith(u"ROLLBACK") && !sql.startsWith(u"RELEASE");
-    if (injectable && FaultInjection::check(*this, sql, &fault, &perda)) {
+    if (injectable && FaultInjection::check(*this, sql, {}, &fault, &perda)) {
         setError(FaultInjection::ErrorNumber, fault);
         return false;
     }
@@ -1439,7 +1439,7 @@ bool Connection::run(Resultado& out, const QString& sql, const QVariantList& par
     if (!usable()) return false;
     QString fault;
     int perda = 0;
-    if (FaultInjection::check(*this, sql, &fault, &perda)) {
+    if (FaultInjection::check(*this, sql, params, &fault, &perda)) {
         setError(FaultInjection::ErrorNumber, fault);
         if (!tolerant) failUnit(unitRoot());
         return false;
@@ -2190,6 +2190,7 @@ struct Plano {
     int perda = 0; // 1: the connection is lost before the statement, 2: after it
     QString sql;
     QStringList seen;
+    QList<QVariantList> valores;
 };
 
 Plano& plano()
@@ -2211,6 +2212,7 @@ void arma(int nth, const QRegularExpression& pattern, const Connection* only, bo
     p.fired = false;
     p.sql.clear();
     p.seen.clear();
+    p.valores.clear();
     p.armed.storeRelease(armed ? 1 : 0);
 }
 
@@ -2238,17 +2240,21 @@ void FaultInjection::loseMatching(const QString& pattern, bool afterRunning, con
 void FaultInjection::clear() { arma(0, QRegularExpression(), nullptr, false); }
 bool FaultInjection::fired() { return lido(&Plano::fired); }
 QStringList FaultInjection::seen() { return lido(&Plano::seen); }
+QList<QVariantList> FaultInjection::seenValues() { return lido(&Plano::valores); }
 QString FaultInjection::firedSql() { return lido(&Plano::sql); }
 int FaultInjection::counted() { return lido(&Plano::counted); }
 
-bool FaultInjection::check(const Connection& cn, const QString& sql, QString* text, int* perda)
+bool FaultInjection::check(const Connection& cn, const QString& sql, const QVariantList& params, QString* text, int* perda)
 {
     Plano& p = plano();
     if (!p.armed.loadAcquire()) return false;
     QMutexLocker l(&p.mutex);
     if (p.fired || (p.only && p.only != &cn)) return false;
     ++p.counted;
-    if (p.seen.size() < 100000) p.seen << sql;
+    if (p.seen.size() < 100000) {
+        p.seen << sql;
+        p.valores << params;
+    }
     const bool hit = p.nth > 0 ? p.counted == p.nth : p.pattern.isValid() && p.pattern.match(sql).hasMatch();
     if (!hit) return false;
     p.fired = true;

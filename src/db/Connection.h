@@ -427,13 +427,14 @@ public:
     static int counted();  // statements counted since arming
     static QString firedSql(); // the statement that was failed
     static QStringList seen();  // the statements counted since arming, in order
+    static QList<QVariantList> seenValues(); // the values bound to each of them
     static constexpr long ErrorNumber = -2147467259; // the classic "unspecified error"
 
 private:
     friend class Connection;
     // True when the statement is to fail (text says why); perda (when given) becomes 1 or 2
     // when the connection is to be lost before or after it instead.
-    static bool check(const Connection& cn, const QString& sql, QString* text, int* perda = nullptr);
+    static bool check(const Connection& cn, const QString& sql, const QVariantList& params, QString* text, int* perda = nullptr);
 };
 
 } // namespace db
