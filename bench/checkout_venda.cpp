@@ -19,6 +19,11 @@
 //                            checkout stored, each with the columns the checkout's own
 //                            statements name and the values it stored, one plain statement a
 //                            row, the updates worded as the checkout's
+//   BaseLida/<engine>        those stored rows and the reads one checkout makes, each sent again
+//                            as the checkout sent it, with the values it bound (before, inside
+//                            and after the transaction, where the checkout made it), each
+//                            kept prepared: the rows it must write and what it must read,
+//                            through the database layer, with none of the save's own work
 //   RSA                      the signature alone
 //   DiaDeVendas/<engine>     10,000 checkouts in one process: the resident size after the
 //                            first thousand and the last (run it alone with --benchmark_filter)
@@ -454,7 +459,23 @@ struct Gravado {
     std::vector<int> ligacoes; // the columns that take the new document's id
 };
 
-bool gravados(Empresa* e, std::vector<Gravado>& out, QString& erro)
+// A read the checkout made, as it sent it: where (0 before its transaction, 1 inside, 2 after
+// the commit), the text and the values bound.
+struct Lida {
+    int onde = 0;
+    QString sql;
+    QVariantList valores;
+};
+
+bool leitura(const QString& sql)
+{
+    static const QRegularExpression escrita(QStringLiteral("\\b(INSERT|UPDATE|DELETE)\\b"), QRegularExpression::CaseInsensitiveOption);
+    const QString t = sql.trimmed();
+    return (t.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) || t.startsWith(QLatin1String("WITH"), Qt::CaseInsensitive))
+           && !escrita.match(t).hasMatch();
+}
+
+bool gravados(Empresa* e, std::vector<Gravado>& out, QString& erro, std::vector<Lida>* lidas = nullptr)
 {
     Posto p;
     if (!p.abre(*e, e->tipo)) {
@@ -469,12 +490,23 @@ bool gravados(Empresa* e, std::vector<Gravado>& out, QString& erro)
     db::FaultInjection::failNth(1 << 30, &p.cn); // counts and keeps the statements, never fires
     const bool ok = p.fecho.FecharConta(false, false, QString(), false, Currency(-1));
     const QStringList enviados = db::FaultInjection::seen();
+    const QList<QVariantList> valores = db::FaultInjection::seenValues();
     db::FaultInjection::clear();
     if (!ok) {
         erro = QStringLiteral("checkout refused: ") + g_dialogos.ultima;
         return false;
     }
     const qlonglong id = p.fecho.venda.mIdDocumento;
+    if (lidas) {
+        lidas->clear();
+        int onde = 0;
+        for (int i = 0; i < int(enviados.size()); ++i) {
+            const QString& sql = enviados[i];
+            if (sql.startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive)) onde = 1;
+            else if (sql.startsWith(QLatin1String("COMMIT"), Qt::CaseInsensitive)) onde = 2;
+            else if (leitura(sql)) lidas->push_back({onde, sql, i < valores.size() ? valores[i] : QVariantList()});
+        }
+    }
     // On PostgreSQL some inserts go inside a statement with others (WITH ... INSERT).
     static const QRegularExpression insercao(QStringLiteral("INSERT INTO (\\w+)\\s*\\(([^)]*)\\)"), QRegularExpression::CaseInsensitiveOption);
     std::map<QString, QStringList> colunas;
@@ -535,11 +567,14 @@ bool gravados(Empresa* e, std::vector<Gravado>& out, QString& erro)
 // Every row the checkout stores, as wide as it stores it, each by one plain statement (the
 // products', customer's, till's and session's updates as the checkout words them), with one
 // RSA signature: what one checkout must write, with nothing read.
-void baseGravada(benchmark::State& state, Empresa* e)
+// With comLeituras, also the checkout's reads, each sent again as it was (the account's table
+// is the one these rows' order lines are on): the floor of what one checkout must do.
+void baseGravada(benchmark::State& state, Empresa* e, bool comLeituras)
 {
     std::vector<Gravado> gravado;
+    std::vector<Lida> lidas;
     QString erro;
-    if (e->cs.isEmpty() || !gravados(e, gravado, erro)) {
+    if (e->cs.isEmpty() || !gravados(e, gravado, erro, comLeituras ? &lidas : nullptr)) {
         g_falhou = true;
         state.SkipWithError(qPrintable(erro.isEmpty() ? QStringLiteral("database not available") : erro));
         return;
@@ -568,12 +603,27 @@ void baseGravada(benchmark::State& state, Empresa* e)
         if (g.tabela == QLatin1String("Documento")) documento = &g;
     Colunas& cabecalho = documento->linhas.front();
     coluna(cabecalho, "IDTipoDoc") = e->nua;
+    for (Lida& l : lidas)
+        for (QVariant& v : l.valores)
+            if (v.typeId() == QMetaType::QString && v.toString() == QLatin1String("B1")) v = mesa;
+    int instrucoes = 0, instrucoesLidas = 0;
+    // Each kept prepared (on PostgreSQL planned once), the least a read can cost, and read whole.
+    const auto le = [&](int onde) {
+        bool ok = true;
+        for (const Lida& l : lidas) {
+            if (l.onde != onde) continue;
+            ++instrucoesLidas;
+            db::Recordset rs = cn.OpenRecordsetFixa(l.sql, l.valores);
+            ok = ok && rs.ok();
+            for (; ok && !rs.Eof(); rs.MoveNext()) benchmark::DoNotOptimize(rs.Value(0));
+        }
+        return ok;
+    };
     const QString produtoSql = QStringLiteral(
         "UPDATE Produto SET ExportProduto = 0, DtUltVendProduto = ?, AcQtVendProduto = AcQtVendProduto + (?), QtStockProduto = QtStockProduto - (?), "
         "ValAcVendProduto = ValAcVendProduto + (?), PUVProduto = ?, ValAcCVProduto = ValAcCVProduto + ((?) * PMCProduto), PMCProduto = CASE WHEN "
         "(QtAcIniPMC + QtAcCompPMC - QtPorValProduto) <> 0 THEN (ValAcIniPMC + ValAcCompPMC) * 1.0 / (QtAcIniPMC + QtAcCompPMC - QtPorValProduto) "
         "ELSE PMCProduto END WHERE IdProduto = ?");
-    int instrucoes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         bool ok = linhasPedido(cn, mesa);
@@ -582,6 +632,11 @@ void baseGravada(benchmark::State& state, Empresa* e)
             break;
         }
         state.ResumeTiming();
+        instrucoesLidas = 0;
+        if (!le(0)) {
+            falha(QStringLiteral("reads before: "));
+            break;
+        }
         db::Transaccao t(cn);
         ++numero;
         const long long id = -numero;
@@ -590,7 +645,8 @@ void baseGravada(benchmark::State& state, Empresa* e)
             ++instrucoes;
             return feito;
         };
-        ok = conta(cn.Execute(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = ? WHERE IdTipoDoc = ?"), {numero, e->nua}) == 1);
+        ok = le(1);
+        ok = ok && conta(cn.Execute(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = ? WHERE IdTipoDoc = ?"), {numero, e->nua}) == 1);
         const QString sig = rsa.AssinaturaRSA(QStringLiteral("2024-05-02;2024-05-02T10:11:12;FB FB/%1;25.00;").arg(numero));
         ok = ok && !sig.isEmpty();
         coluna(cabecalho, "IdDocumento") = id;
@@ -625,8 +681,13 @@ void baseGravada(benchmark::State& state, Empresa* e)
             falha(QStringLiteral("stored rows: "));
             break;
         }
+        if (!le(2)) {
+            falha(QStringLiteral("reads after: "));
+            break;
+        }
     }
-    state.counters["instrucoes"] = instrucoes; // begin and the rows' statements; the commit is not counted
+    // Begin, the rows' statements and the reads; the commit is not counted.
+    state.counters["instrucoes"] = instrucoes + instrucoesLidas;
 }
 
 } // namespace
@@ -664,7 +725,8 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("SemStockNemConta/" + n).c_str(), checkout, m.e, true)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark(("Base/" + n).c_str(), baseVenda, m.e)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark(("BaseCompleta/" + n).c_str(), baseCompleta, m.e)->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark(("BaseGravada/" + n).c_str(), baseGravada, m.e)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(("BaseGravada/" + n).c_str(), baseGravada, m.e, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(("BaseLida/" + n).c_str(), baseGravada, m.e, true)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark(("DiaDeVendas/" + n).c_str(), diaDeVendas, m.e)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
     }
     benchmark::Initialize(&argc, argv);
