@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the test build (AddressSanitizer, UBSan on the program's code, compiled for
-# speed of compiling), starts a throw-away PostgreSQL 15 on 127.0.0.1 and runs every test on
-# SQLite and PostgreSQL.
+# Installs what is missing, builds the test build (AddressSanitizer, UBSan on the program's
+# code, compiled for speed of compiling), starts a throw-away PostgreSQL 15 on 127.0.0.1 and
+# runs every test on SQLite and PostgreSQL.
 #   scripts/test.sh [ctest arguments...]
 #   KRAVELO_SKIP_PG=1     no PostgreSQL: its cases are reported as skipped (otherwise a
 #                         PostgreSQL case that cannot reach the server fails)

@@ -101,6 +101,14 @@ protected:
         kvtest::servicos().janela = nullptr;
         EXPECT_EQ(vezes, 1) << kvtest::dialogs().messages().join(u'|').toStdString();
     }
+    // The list's current row's column once its timer has brought it to valor (5 s at most:
+    // on a loaded machine later than at once); what it shows then.
+    static QString linhaActual(EcraFichaProduto& e, const char* coluna, const QString& valor)
+    {
+        const auto texto = [&] { return e.GridDados->TextoCelula(e.GridDados->currentIndex().row(), QString::fromLatin1(coluna)); };
+        (void)QTest::qWaitFor([&] { return texto().trimmed() == valor; }, 5000);
+        return texto();
+    }
     static int precoPad(QObject& j, const char* valor)
     {
         auto* q = qobject_cast<widgets::FrmQtValor*>(&j);
@@ -168,9 +176,7 @@ TEST_P(FichaProdutoEcra, CriadoNoEcraTactilVendidoAlteradoEEliminado)
             EXPECT_TRUE(codigo.startsWith("P0000")) << codigo.toStdString();
             EXPECT_EQ(e.Modo, EcraFichaProduto::ConsultaFicha);
             EXPECT_TRUE(e.FrGrid->isEnabled());
-            // The list's timer brings it to its row; on a loaded machine later than at once.
-            (void)QTest::qWaitFor([&] { return e.GridDados->TextoCelula(e.GridDados->currentIndex().row(), "DescProduto") == "Bolo rei"; }, 5000);
-            EXPECT_EQ(e.GridDados->TextoCelula(e.GridDados->currentIndex().row(), "DescProduto"), "Bolo rei");
+            EXPECT_EQ(linhaActual(e, "DescProduto", "Bolo rei"), "Bolo rei");
             e.EcrTab->setCurrentIndex(0);
             cabe(e, "ficha-produto-gravada");
         },
@@ -214,8 +220,7 @@ TEST_P(FichaProdutoEcra, CriadoNoEcraTactilVendidoAlteradoEEliminado)
         ASSERT_TRUE(e.GravarRegisto()) << kvtest::dialogs().messages().join(u'|').toStdString();
         EXPECT_EQ(e.EcrCodigo->text(), "BOLO01");
         // Refused while it has a sale (the list has come back to it).
-        (void)QTest::qWaitFor([&] { return e.GridDados->TextoCelula(e.GridDados->currentIndex().row(), "IdProduto").toLongLong() == id; }, 5000);
-        ASSERT_EQ(e.GridDados->TextoCelula(e.GridDados->currentIndex().row(), "IdProduto").toLongLong(), id);
+        ASSERT_EQ(linhaActual(e, "IdProduto", QString::number(id)).toLongLong(), id);
         kvtest::dialogs().clear();
         e.EliminarProduto();
         EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"Produto tem movimento(s) associado(s)."});
@@ -231,8 +236,7 @@ TEST_P(FichaProdutoEcra, CriadoNoEcraTactilVendidoAlteradoEEliminado)
             QTest::keyClicks(e.EcrTxt[0], "Apagar-me");
             ASSERT_TRUE(e.GravarRegisto());
             novo = e.IdProdutoActual;
-            (void)QTest::qWaitFor([&] { return e.GridDados->TextoCelula(e.GridDados->currentIndex().row(), "IdProduto").toLongLong() == novo; }, 5000);
-            ASSERT_EQ(e.GridDados->TextoCelula(e.GridDados->currentIndex().row(), "IdProduto").toLongLong(), novo);
+            ASSERT_EQ(linhaActual(e, "IdProduto", QString::number(novo)).toLongLong(), novo);
             kvtest::dialogs().clear();
             kvtest::dialogs().answer(6);
             e.EliminarProduto();
