@@ -143,6 +143,22 @@ TEST_P(FichaProdutoEcra, SemODireitoNaoAbre)
     EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"Não tem autorização para esta operação."});
 }
 
+// Closed while the list's timer is still to bring the card to its row (a reload just
+// started, a slow machine): the screen's connection is closed, nothing may run on it after.
+TEST_P(FichaProdutoEcra, FechadoComACargaPendente)
+{
+    abreFicha([&](EcraFichaProduto& e) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return e.IdProdutoActual > 0; }, 10000));
+        kvtest::dialogs().clear();
+        e.CarregarLista(false);
+        ASSERT_TRUE(e.Timer1->isActive());
+        ASSERT_TRUE(e.FecharEcran());
+        QTest::qWait(e.Timer1->interval() + 200);
+        e.GridDados->MoveSeguinte();
+        EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
+    });
+}
+
 // Created on the touch screen, sold at once, its code changed by a supervisor, refused
 // deletion while it has a sale; a product never sold is deleted.
 TEST_P(FichaProdutoEcra, CriadoNoEcraTactilVendidoAlteradoEEliminado)

@@ -524,7 +524,7 @@ QWidget* EcraFichaProduto::constroiLista()
     l->addWidget(GridDados, 1);
     connect(GridDados, &widgets::GrelhaDV::Clique, this, [this](int, int) {
         if (Antigo) IdProdutoLista = LerColunaLista(QStringLiteral("IdProduto")).toLongLong();
-        else {
+        else if (!fechando_) {
             IdProdutoActual = LerColunaLista(QStringLiteral("IdProduto")).toLongLong();
             CarregarFicha(true);
         }
@@ -1558,6 +1558,7 @@ QString EcraFichaProduto::LerColunaLista(const QString& campo) const { return Ec
 void EcraFichaProduto::ReposicionarLista()
 {
     Timer1->stop();
+    if (fechando_) return;
     const qint64 alvo = Antigo ? IdProdutoLista : IdProdutoActual;
     int linha = GridDados->LinhasCount() > 0 ? 0 : -1;
     // The saved product is looked for among the rows near the top; a long list past them
@@ -1578,7 +1579,7 @@ void EcraFichaProduto::ReposicionarLista()
 
 void EcraFichaProduto::LinhaMudou()
 {
-    if (Timer1->isActive()) return;
+    if (fechando_ || Timer1->isActive()) return;
     IdProdutoActual = LerColunaLista(QStringLiteral("IdProduto")).toLongLong();
     CarregarFicha(true);
 }
@@ -2142,7 +2143,10 @@ bool EcraFichaProduto::FecharEcran()
         if (MostraMsgBox(QStringLiteral("Alterações de dados não estão gravadas. \rConfirma a saída ?"), 4 + 16, QStringLiteral("Produto")) != 6)
             return false;
     }
+    // The list's pending timer would bring the card to its row on the closed connection: the
+    // dialog's loop still runs what is due in the same pass as the touch that closed it.
     fechando_ = true;
+    Timer1->stop();
     AdoCn.Close();
     done(QDialog::Accepted);
     return true;
