@@ -11,8 +11,8 @@
 # of all of them in random order, so a passing load on the machine falls on each alike) and
 # its median and mean are printed, with the ratios and the statements one checkout sends:
 # "ratio" is checkout / base, "rows" checkout / base rows, "stored" checkout / stored rows
-# (wall and processor time), "floor" checkout / floor (wall and processor time), "plain" the checkout of a type that posts neither stock nor
-# current account / base.
+# (wall and processor time), "floor" checkout / floor (wall and processor time), "plain" the
+# checkout of a type that posts neither stock nor current account / base.
 #   bench/checkout_venda.sh [seconds per measurement, default 5] [repetitions, default 5]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -524,7 +524,7 @@ QWidget* EcraFichaProduto::constroiLista()
     l->addWidget(GridDados, 1);
     connect(GridDados, &widgets::GrelhaDV::Clique, this, [this](int, int) {
         if (Antigo) IdProdutoLista = LerColunaLista(QStringLiteral("IdProduto")).toLongLong();
-        else if (!fechando_) {
+        else {
             IdProdutoActual = LerColunaLista(QStringLiteral("IdProduto")).toLongLong();
             CarregarFicha(true);
         }
@@ -1213,6 +1213,8 @@ void EcraFichaProduto::ConsultarFicha(const Produto& p)
 
 bool EcraFichaProduto::CarregarFicha(bool mostrar)
 {
+    // Closed: its connection is too, whatever in the list still moves.
+    if (fechando_) return false;
     ComMovimentos = false;
     Produto p;
     bool achou = false;
@@ -1558,7 +1560,6 @@ QString EcraFichaProduto::LerColunaLista(const QString& campo) const { return Ec
 void EcraFichaProduto::ReposicionarLista()
 {
     Timer1->stop();
-    if (fechando_) return;
     const qint64 alvo = Antigo ? IdProdutoLista : IdProdutoActual;
     int linha = GridDados->LinhasCount() > 0 ? 0 : -1;
     // The saved product is looked for among the rows near the top; a long list past them
@@ -1579,7 +1580,7 @@ void EcraFichaProduto::ReposicionarLista()
 
 void EcraFichaProduto::LinhaMudou()
 {
-    if (fechando_ || Timer1->isActive()) return;
+    if (Timer1->isActive()) return;
     IdProdutoActual = LerColunaLista(QStringLiteral("IdProduto")).toLongLong();
     CarregarFicha(true);
 }
@@ -2143,8 +2144,8 @@ bool EcraFichaProduto::FecharEcran()
         if (MostraMsgBox(QStringLiteral("Alterações de dados não estão gravadas. \rConfirma a saída ?"), 4 + 16, QStringLiteral("Produto")) != 6)
             return false;
     }
-    // The list's pending timer would bring the card to its row on the closed connection: the
-    // dialog's loop still runs what is due in the same pass as the touch that closed it.
+    // The dialog's loop still runs what is due in the same pass as the touch that closed it:
+    // the list's pending timer among them.
     fechando_ = true;
     Timer1->stop();
     AdoCn.Close();
