@@ -28,6 +28,8 @@
 //   DiaDeVendas/<engine>     10,000 checkouts in one process: the resident size after the
 //                            first thousand and the last (run it alone with --benchmark_filter)
 // The statements one checkout sends are reported as the counter "instrucoes".
+// With --leituras [n] (first arguments) it prints instead what each read of one checkout
+// costs by itself, on each engine given, after n sales on the same table (default none).
 // bench/checkout_venda.sh runs it on a durable PostgreSQL and SQLite and prints the ratios.
 //   KRAVELO_BENCH_SQLITE  folder for the SQLite file (default: a temporary folder)
 //   KRAVELO_BENCH_PG      connection string of an empty PostgreSQL database
@@ -56,10 +58,12 @@
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -155,6 +159,8 @@ struct Empresa {
                     {QStringLiteral("TIvaProduto"), QString::fromLatin1(taxas[i])}, {QStringLiteral("ActivoProduto"), 1},
                     {QStringLiteral("ControlaStock"), 1}, {QStringLiteral("StockNegativo"), 1}, {QStringLiteral("QtStockProduto"), 1000000}}));
         insere(cn, QStringLiteral("Mesa"), QStringLiteral("IdMesa"), {{QStringLiteral("CodMesa"), QStringLiteral("B1")}});
+        // The floor's table: its account read at the Total key finds its ten lines, as the checkout's does.
+        insere(cn, QStringLiteral("Mesa"), QStringLiteral("IdMesa"), {{QStringLiteral("CodMesa"), QStringLiteral("B8")}});
         return erro.isEmpty();
     }
 };
@@ -690,6 +696,62 @@ void baseGravada(benchmark::State& state, Empresa* e, bool comLeituras)
     state.counters["instrucoes"] = instrucoes + instrucoesLidas;
 }
 
+// What each of the checkout's reads costs by itself: each sent again as the checkout sent it,
+// kept prepared and read whole, many times in a row, where the checkout made it (inside a
+// write transaction for the reads inside its own, rolled back at the end); the median of one
+// run of it, printed one read a line with the rows it gave and the start of its text.
+bool custoLeituras(Empresa* e, const char* nome, int vendas)
+{
+    if (vendas > 0) {
+        // The sales of earlier days: the tables as a shop's, not as a new company's.
+        Posto p;
+        if (!p.abre(*e, e->tipo)) return false;
+        for (int i = 0; i < vendas; ++i)
+            if (!p.conta() || !p.fecho.FecharConta(false, false, QString(), false, Currency(-1))) {
+                std::fprintf(stderr, "%s: sale %d: %s%s\n", nome, i + 1, qPrintable(p.cn.lastError()), qPrintable(g_dialogos.ultima));
+                return false;
+            }
+    }
+    std::vector<Gravado> gravado;
+    std::vector<Lida> lidas;
+    QString erro;
+    db::Connection cn;
+    if (!gravados(e, gravado, erro, &lidas) || !cn.Open(e->cs) || !linhasPedido(cn, QStringLiteral("B8"))) {
+        std::fprintf(stderr, "%s: %s%s\n", nome, qPrintable(erro), qPrintable(cn.lastError()));
+        return false;
+    }
+    for (Lida& l : lidas)
+        for (QVariant& v : l.valores)
+            if (v.typeId() == QMetaType::QString && v.toString() == QLatin1String("B1")) v = QStringLiteral("B8");
+    static const char* const onde[] = {"before", "inside", "after"};
+    double soma = 0;
+    for (const Lida& l : lidas) {
+        std::unique_ptr<db::Transaccao> t;
+        if (l.onde == 1) t = std::make_unique<db::Transaccao>(cn);
+        std::vector<qint64> ns;
+        int linhas = 0;
+        for (int i = 0; i < 400; ++i) {
+            QElapsedTimer r;
+            r.start();
+            db::Recordset rs = cn.OpenRecordsetFixa(l.sql, l.valores);
+            if (!rs.ok()) {
+                std::fprintf(stderr, "%s: %s\n", nome, qPrintable(cn.lastError()));
+                return false;
+            }
+            int n = 0;
+            for (; !rs.Eof(); rs.MoveNext(), ++n) benchmark::DoNotOptimize(rs.Value(0));
+            ns.push_back(r.nsecsElapsed());
+            linhas = n;
+        }
+        std::nth_element(ns.begin(), ns.begin() + ns.size() / 2, ns.end());
+        const double ms = double(ns[ns.size() / 2]) / 1e6;
+        soma += ms;
+        std::printf("%-11s %-6s %8.3f %5d  %s\n", nome, onde[l.onde], ms, linhas, qPrintable(l.sql.simplified().left(90)));
+    }
+    std::printf("%-11s %-6s %8.3f        (%d reads)\n", nome, "all", soma, int(lidas.size()));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -728,6 +790,13 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("BaseGravada/" + n).c_str(), baseGravada, m.e, false)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark(("BaseLida/" + n).c_str(), baseGravada, m.e, true)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark(("DiaDeVendas/" + n).c_str(), diaDeVendas, m.e)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+    }
+    if (argc > 1 && qstrcmp(argv[1], "--leituras") == 0) {
+        std::printf("%-11s %-6s %8s %5s  %s\n", "engine", "where", "ms", "rows", "read");
+        bool ok = !g_falhou;
+        for (const Motor& m : motores)
+            if (!m.e->cs.isEmpty()) ok = custoLeituras(m.e, m.nome, argc > 2 ? atoi(argv[2]) : 0) && ok;
+        return ok ? 0 : 1;
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -13,6 +13,7 @@
 # "ratio" is checkout / base, "rows" checkout / base rows, "stored" checkout / stored rows
 # (wall and processor time), "floor" checkout / floor (wall and processor time), "plain" the
 # checkout of a type that posts neither stock nor current account / base.
+# Then what each read of one checkout costs by itself, on both engines.
 #   bench/checkout_venda.sh [seconds per measurement, default 5] [repetitions, default 5]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -48,3 +49,10 @@ for e in SQLite PostgreSQL; do
   done
 done
 echo "(statements: the checkout's / the floor's)"
+
+# What each read of one checkout costs by itself, on fresh databases of their own.
+mkdir -p "$work/sqlite-leituras"
+chmod 777 "$work/sqlite-leituras"
+echo
+echo "Each read of one checkout by itself (sent again as the checkout sent it, kept prepared, median of 400 runs):"
+KRAVELO_BENCH_SQLITE="$work/sqlite-leituras" KRAVELO_BENCH_PG="$(pg_cria leituras)" "$build/bench/bench_checkout_venda" --leituras
