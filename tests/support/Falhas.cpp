@@ -117,6 +117,15 @@ int CadaFalha::corre()
     for (const QString& t : tabelas)
         linhas_.push_back(cn_.TableExists(t) ? cn_.OpenRecordset(QStringLiteral("SELECT * FROM ") + t) : db::Recordset());
 
+    // A write that stamps the day or the hour and minute ends otherwise once the clock's minute
+    // turns: its clean result is taken again, and a run that ends in another minute than that
+    // result is run again.
+    const auto minuto = [] {
+        const QDateTime t = QDateTime::currentDateTime();
+        return t.date().toJulianDay() * 1440 + t.time().hour() * 60 + t.time().minute();
+    };
+    // Taken before the clean run: a minute that turns during it makes the first run retake it.
+    qint64 dia = minuto();
     // A clean run first: what the tables hold after a write that went through.
     db::FaultInjection::failMatching(QStringLiteral("^(?!)"), so); // counts, never fires
     const bool limpa = escrita();
@@ -128,13 +137,6 @@ int CadaFalha::corre()
     QStringList depois = retratos();
     restaura(antes);
     if (::testing::Test::HasFailure()) return 0;
-    // A write that stamps the day or the hour and minute ends otherwise once the clock's minute
-    // turns: its clean result is taken again.
-    const auto minuto = [] {
-        const QDateTime t = QDateTime::currentDateTime();
-        return t.date().toJulianDay() * 1440 + t.time().hour() * 60 + t.time().minute();
-    };
-    qint64 dia = minuto();
     auto aoDia = [&] {
         if (minuto() == dia) return;
         dia = minuto();
@@ -152,6 +154,7 @@ int CadaFalha::corre()
         if (todas || n == 1 || n == enviadas || n > formas.size()) return true;
         return formas[n - 1] != formas[n - 2] || formas[n - 1] != formas[n];
     };
+    int repeticoes = 0;
     for (int n = 1; n <= enviadas; ++n) {
         if (!escolhido(n)) continue;
         aoDia();
@@ -165,6 +168,15 @@ int CadaFalha::corre()
         EXPECT_EQ(cn_.TransactionLevel(), 0) << "a transaction was left open after statement " << n << " failed";
         if (::testing::Test::HasFailure()) return 0;
         const QStringList agora = retratos();
+        if (agora != antes && minuto() != dia && ++repeticoes <= 3) {
+            // The clean result is of another minute than what this run left: it is taken again
+            // and the same statement fails again.
+            restaura(antes);
+            if (::testing::Test::HasFailure()) return 0;
+            --n;
+            continue;
+        }
+        repeticoes = 0;
         if (ok) {
             // Survived a failed statement: allowed only where the test says so, and only as a whole.
             EXPECT_TRUE(!toleradas.isEmpty() && tolerada.match(falhada).hasMatch())
@@ -187,9 +199,19 @@ int CadaFalha::corre()
         if (::testing::Test::HasFailure()) return 0;
     }
     // Once more without a fault: the write still goes through from the starting state.
-    aoDia();
-    EXPECT_TRUE(escrita()) << "the write fails after the failed runs";
-    EXPECT_EQ(texto(retratos()), texto(depois)) << "a clean run after the failed ones ends differently";
+    for (int vez = 1;; ++vez) {
+        aoDia();
+        if (::testing::Test::HasFailure()) return 0;
+        EXPECT_TRUE(escrita()) << "the write fails after the failed runs";
+        const QStringList fim = retratos();
+        if (minuto() != dia && vez < 3 && !::testing::Test::HasFailure()) {
+            restaura(antes);
+            if (::testing::Test::HasFailure()) return 0;
+            continue;
+        }
+        EXPECT_EQ(texto(fim), texto(depois)) << "a clean run after the failed ones ends differently";
+        break;
+    }
     return ::testing::Test::HasFailure() ? 0 : enviadas;
 }
 
