@@ -98,6 +98,9 @@ int casasVendas() { return DV2004RotinasBase::NumeroCasasDecimais(config::config
 // The company database of one engine: a validated FS type posting stock and a current
 // account settled at once with the till, the same type without either, the final consumer,
 // the till and its open session, cash, ten products at three VAT rates, the table "B1".
+// The table the floor's rows and reads are of (the checkout's is B1).
+const QString kMesaChao = QStringLiteral("B8");
+
 struct Empresa {
     QString cs;
     qint32 tipo = 0, simples = 0, nua = 0, cliente = 0, caixa = 0, numerario = 0, sessao = 0;
@@ -160,7 +163,7 @@ struct Empresa {
                     {QStringLiteral("ControlaStock"), 1}, {QStringLiteral("StockNegativo"), 1}, {QStringLiteral("QtStockProduto"), 1000000}}));
         insere(cn, QStringLiteral("Mesa"), QStringLiteral("IdMesa"), {{QStringLiteral("CodMesa"), QStringLiteral("B1")}});
         // The floor's table: its account read at the Total key finds its ten lines, as the checkout's does.
-        insere(cn, QStringLiteral("Mesa"), QStringLiteral("IdMesa"), {{QStringLiteral("CodMesa"), QStringLiteral("B8")}});
+        insere(cn, QStringLiteral("Mesa"), QStringLiteral("IdMesa"), {{QStringLiteral("CodMesa"), kMesaChao}});
         return erro.isEmpty();
     }
 };
@@ -481,6 +484,25 @@ bool leitura(const QString& sql)
            && !escrita.match(t).hasMatch();
 }
 
+// The checkout's reads aimed at another table: the checkout's were of table B1.
+void paraMesa(std::vector<Lida>& lidas, const QString& mesa)
+{
+    for (Lida& l : lidas)
+        for (QVariant& v : l.valores)
+            if (v.typeId() == QMetaType::QString && v.toString() == QLatin1String("B1")) v = mesa;
+}
+
+// One read sent again, kept prepared (on PostgreSQL planned once), the least a read can cost,
+// and read whole: the rows it gave, -1 when it failed.
+int leTudo(db::Connection& cn, const Lida& l)
+{
+    db::Recordset rs = cn.OpenRecordsetFixa(l.sql, l.valores);
+    if (!rs.ok()) return -1;
+    int n = 0;
+    for (; !rs.Eof(); rs.MoveNext(), ++n) benchmark::DoNotOptimize(rs.Value(0));
+    return n;
+}
+
 bool gravados(Empresa* e, std::vector<Gravado>& out, QString& erro, std::vector<Lida>* lidas = nullptr)
 {
     Posto p;
@@ -593,7 +615,7 @@ void baseGravada(benchmark::State& state, Empresa* e, bool comLeituras)
     }
     clsRSACrypto rsa = DefinicoesAssinatura::Assinante();
     static long long numero = 1 << 20; // apart from the base rows' numbers and ids
-    const QString mesa = QStringLiteral("B8");
+    const QString& mesa = kMesaChao;
     const auto falha = [&](const QString& m) {
         g_falhou = true;
         state.SkipWithError(qPrintable(m + cn.lastError() + rsa.Mensagem()));
@@ -609,19 +631,14 @@ void baseGravada(benchmark::State& state, Empresa* e, bool comLeituras)
         if (g.tabela == QLatin1String("Documento")) documento = &g;
     Colunas& cabecalho = documento->linhas.front();
     coluna(cabecalho, "IDTipoDoc") = e->nua;
-    for (Lida& l : lidas)
-        for (QVariant& v : l.valores)
-            if (v.typeId() == QMetaType::QString && v.toString() == QLatin1String("B1")) v = mesa;
+    paraMesa(lidas, mesa);
     int instrucoes = 0, instrucoesLidas = 0;
-    // Each kept prepared (on PostgreSQL planned once), the least a read can cost, and read whole.
     const auto le = [&](int onde) {
         bool ok = true;
         for (const Lida& l : lidas) {
             if (l.onde != onde) continue;
             ++instrucoesLidas;
-            db::Recordset rs = cn.OpenRecordsetFixa(l.sql, l.valores);
-            ok = ok && rs.ok();
-            for (; ok && !rs.Eof(); rs.MoveNext()) benchmark::DoNotOptimize(rs.Value(0));
+            ok = ok && leTudo(cn, l) >= 0;
         }
         return ok;
     };
@@ -716,13 +733,11 @@ bool custoLeituras(Empresa* e, const char* nome, int vendas)
     std::vector<Lida> lidas;
     QString erro;
     db::Connection cn;
-    if (!gravados(e, gravado, erro, &lidas) || !cn.Open(e->cs) || !linhasPedido(cn, QStringLiteral("B8"))) {
+    if (!gravados(e, gravado, erro, &lidas) || !cn.Open(e->cs) || !linhasPedido(cn, kMesaChao)) {
         std::fprintf(stderr, "%s: %s%s\n", nome, qPrintable(erro), qPrintable(cn.lastError()));
         return false;
     }
-    for (Lida& l : lidas)
-        for (QVariant& v : l.valores)
-            if (v.typeId() == QMetaType::QString && v.toString() == QLatin1String("B1")) v = QStringLiteral("B8");
+    paraMesa(lidas, kMesaChao);
     static const char* const onde[] = {"before", "inside", "after"};
     double soma = 0;
     for (const Lida& l : lidas) {
@@ -733,15 +748,12 @@ bool custoLeituras(Empresa* e, const char* nome, int vendas)
         for (int i = 0; i < 400; ++i) {
             QElapsedTimer r;
             r.start();
-            db::Recordset rs = cn.OpenRecordsetFixa(l.sql, l.valores);
-            if (!rs.ok()) {
+            linhas = leTudo(cn, l);
+            ns.push_back(r.nsecsElapsed());
+            if (linhas < 0) {
                 std::fprintf(stderr, "%s: %s\n", nome, qPrintable(cn.lastError()));
                 return false;
             }
-            int n = 0;
-            for (; !rs.Eof(); rs.MoveNext(), ++n) benchmark::DoNotOptimize(rs.Value(0));
-            ns.push_back(r.nsecsElapsed());
-            linhas = n;
         }
         std::nth_element(ns.begin(), ns.begin() + ns.size() / 2, ns.end());
         const double ms = double(ns[ns.size() / 2]) / 1e6;
