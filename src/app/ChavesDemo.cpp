@@ -3,6 +3,7 @@
 #include "base/DefinicoesAssinatura.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include "platform/SafeFile.h"
 
@@ -55,6 +56,33 @@ bool Validas(const QString& pasta)
     // A pair of another size (older demo folders had 2048-bit ones) signs documents the
     // signature column cannot hold: it is made again.
     return rsa.AssinaturaRSA(QStringLiteral("1234FED23")).size() == 172;
+}
+
+Estado Verifica(const QString& pasta, QString* erro)
+{
+    const QDir d(pasta);
+    const bool privada = QFileInfo::exists(d.filePath(QStringLiteral("mykeyEnc.pem")));
+    const bool publica = QFileInfo::exists(d.filePath(QStringLiteral("mykeyPU.pem")));
+    if (!privada && !publica) return Estado::Nenhuma;
+    auto inutil = [&](const QString& e) {
+        if (erro) *erro = e;
+        return Estado::Inutilizaveis;
+    };
+    if (!privada || !publica)
+        return inutil(QStringLiteral("Falta %1 em %2: copie-o do posto onde as chaves foram feitas.")
+                          .arg(QLatin1String(privada ? "mykeyPU.pem" : "mykeyEnc.pem"), d.absolutePath()));
+    const QString frase = DefinicoesAssinatura::ProblemaFrase();
+    if (!frase.isEmpty()) return inutil(frase);
+    clsRSACrypto rsa = DefinicoesAssinatura::Assinante();
+    rsa.setPasta(d.absolutePath());
+    const QString teste = QStringLiteral("1234FED23");
+    const QString assinatura = rsa.AssinaturaRSA(teste);
+    if (assinatura.isEmpty())
+        return inutil(QStringLiteral("A chave mykeyEnc.pem não abre com a frase guardada neste posto (%1).").arg(rsa.Mensagem()));
+    if (assinatura.size() != 172) return inutil(QStringLiteral("A chave mykeyEnc.pem não é de 1024 bits."));
+    if (rsa.DescodificarAssinatura(assinatura) != rsa.GeraSHA1(teste))
+        return inutil(QStringLiteral("A chave pública mykeyPU.pem não é a da chave privada mykeyEnc.pem."));
+    return Estado::Validas;
 }
 
 bool Criar(const QString& pasta, QString* erro)

@@ -1,9 +1,11 @@
 #include "app/PastaPrivada.h"
 #include "base/RegistoUtilizador.h"
+#include "base/ValoresPrograma.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,5 +58,15 @@ int Repara(const QString& pasta, bool recursivo)
 }
 
 QString PastaDefinicoes() { return RegistoUtilizador::Pasta(); }
+
+bool LimitaFicheirosCore()
+{
+    const QString v = RegistoUtilizador::GetSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), QStringLiteral("TECNICO"),
+                                                    QStringLiteral("FicheirosCore"));
+    if (v.trimmed() == u"1") return true;
+    const struct rlimit nenhum {0, 0};
+    ::setrlimit(RLIMIT_CORE, &nenhum);
+    return false;
+}
 
 } // namespace PastaPrivada

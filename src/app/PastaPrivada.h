@@ -18,6 +18,11 @@ void RepoeCriacao(unsigned anterior);
 // cannot be read).
 int Repara(const QString& pasta, bool recursivo = true);
 
+// A crash leaves no core file (the process's memory holds the passwords in the clear) unless
+// a technician has turned them on in the per-user settings (section "TECNICO", key
+// "FicheirosCore" = 1). True when core files stay allowed.
+bool LimitaFicheirosCore();
+
 // The per-user settings folder (KRAVELO_SETTINGS_DIR, else the user's configuration folder
 // of the program).
 QString PastaDefinicoes();

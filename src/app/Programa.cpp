@@ -118,7 +118,8 @@ int criarDemo(const QString& folder)
     reparaModos(dir);
     const QString inst = dir + QStringLiteral("/InstDV.txt");
     QString error;
-    const QString ligacao = QFileInfo::exists(inst) ? LerLigacaoInstalacao(dir) : QString();
+    // As a normal start reads it: a "[DV]" password is deciphered.
+    const QString ligacao = QFileInfo::exists(inst) ? DescodificaSenhaLigacao(LerLigacaoInstalacao(dir)) : QString();
     const db::ConnectionParams lig = db::parseConnectionString(ligacao);
     // A folder whose connection file names a company file (another sale point of the company)
     // makes the demo company there only when it is missing; never a second one beside it.
@@ -169,10 +170,18 @@ int criarDemo(const QString& folder)
         mainEscreve(stderr, QStringLiteral("Não foi possível escrever as listagens de texto de demonstração: %1").arg(error));
         return ErroDemo;
     }
-    // Signing keys made here, on this machine; a pair the stored pass phrase no longer
-    // opens is replaced.
-    if (!ChavesDemo::Validas(dir) && !ChavesDemo::Criar(dir, &error)) {
-        mainEscreve(stderr, QStringLiteral("Não foi possível criar as chaves de assinatura: %1").arg(error));
+    // Signing keys made here when the folder has none; a pair it was given (a further sale
+    // point of the company) is never replaced, or two tills would sign one series with two keys.
+    switch (ChavesDemo::Verifica(dir, &error)) {
+    case ChavesDemo::Estado::Validas: break;
+    case ChavesDemo::Estado::Nenhuma:
+        if (!ChavesDemo::Criar(dir, &error)) {
+            mainEscreve(stderr, QStringLiteral("Não foi possível criar as chaves de assinatura: %1").arg(error));
+            return ErroDemo;
+        }
+        break;
+    case ChavesDemo::Estado::Inutilizaveis:
+        mainEscreve(stderr, QStringLiteral("As chaves de assinatura de %1 não servem neste posto e não são substituídas. %2").arg(dir, error));
         return ErroDemo;
     }
     // The demo operator may enter with "U:[DEMO]" on this workstation.
@@ -206,6 +215,7 @@ int Programa::Entrada(int argc, char** argv, Ecra ecra)
         unsigned anterior = PastaPrivada::RestringeCriacao();
         ~Mascara() { PastaPrivada::RepoeCriacao(anterior); }
     } mascara;
+    PastaPrivada::LimitaFicheirosCore();
     const bool headless = ecra == Ecra::Detectar && semEcra();
     if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     preparaPastaExecucao();

@@ -168,7 +168,10 @@ void frmLogin::verificaAssinatura()
         const QString teste = QStringLiteral("1234FED23");
         const QString assinatura = rsa.AssinaturaRSA(teste);
         if (assinatura.isEmpty()) {
-            MostraErroLigacao(rsa.Mensagem());
+            // A pass phrase that cannot be opened here is told by the file it needs, not by the
+            // key's "empty password".
+            const QString frase = DefinicoesAssinatura::ProblemaFrase();
+            MostraErroLigacao(frase.isEmpty() ? rsa.Mensagem() : frase);
             return;
         }
         // The public key is what checks the signatures later: it must be there, sound, and

@@ -50,6 +50,24 @@ QString Frase()
     return frase;
 }
 
+QString ProblemaFrase()
+{
+    const QString v = lerDefinicao(QStringLiteral("FRASE"));
+    if (!crypto::CaixaSegredo::Marcado(v)) return {};
+    QString erro;
+    const QByteArray chave = SegredoMaquina::Chave(false, &erro);
+    if (chave.isEmpty())
+        return QStringLiteral("A frase da chave de assinatura deste posto só abre com o segredo da máquina: %1 "
+                              "Copie esse ficheiro do posto onde a frase foi guardada.")
+            .arg(erro);
+    QString frase;
+    if (!crypto::CaixaSegredo::Abre(chave, v, frase))
+        return QStringLiteral("A frase da chave de assinatura não abre com o segredo da máquina %1: o ficheiro não é o do posto "
+                              "onde a frase foi guardada.")
+            .arg(SegredoMaquina::Caminho());
+    return {};
+}
+
 quint32 CodigoChave()
 {
     return lerDefinicao(QStringLiteral("CODIGO")).toUInt();

@@ -13,6 +13,9 @@ namespace DefinicoesAssinatura {
 // the program's built-in key) is read and at once stored again under the machine's key; any
 // other value is taken as it is.
 QString Frase();
+// Why the stored pass phrase does not open on this sale point, naming the missing or wrong
+// file or setting; empty when it opens (or no phrase is stored and the key needs none).
+QString ProblemaFrase();
 quint32 CodigoChave();
 // The pass phrase enciphered under the machine's key (made now when there is none) and the
 // code stored; false with the reason when it cannot be enciphered.

@@ -235,7 +235,7 @@ void ConfigBase::Inicializar()
     AT_Ligar1192 = AT_Ligar160 = AT_Ligar274 = AT_AutoFT = circulado51000_ = false;
     UsaSoPastaAnexos = FazMovLineares = PromocaoOFF = ListaDocAT = TrocaDescProduto = ProdFileCodBar = false;
     VarqScannerAuto = VarqPagVerDoc = IgnoraLigCliFor = Idiomas = DocExternos = IgnoraResTrfArm = false;
-    SinalizaPromo = IgnoraContactos = IgnoraRGPD_NIFCF = eTaxFreeON = RGPDLogs = EmailSSL = false;
+    SinalizaPromo = IgnoraContactos = IgnoraRGPD_NIFCF = eTaxFreeON = RGPDLogs = EmailSSL = EmailSemTLS = false;
     SAFTZipado = SAFTPorEmail = UsaNCombustiveis = UsaTabExpedicao = false;
     BDVarq.clear();
     varq_->Inicializar();

@@ -150,6 +150,8 @@ public:
     qint16 GTDiasAntes = 30;
     bool PUCProduto = false;
     bool EmailSSL = false;
+    // A local relay without TLS, chosen on screen: only then may a login travel unencrypted.
+    bool EmailSemTLS = false;
     QString EmailBCC;
     QString EmailSenha; // clear text; stored enciphered
     QString EmailLogin;
@@ -377,7 +379,8 @@ public:
     // Connection string with its Data Source value replaced; "" when the key or the ";"
     // after it is missing.
     static QString MudaDataSourceLigacao(const QString& ligacao, const QString& valor);
-    // The e-mail password cipher (cls2004Criptar under the fixed key); "" for "".
+    // The e-mail password cipher an older version stored in the database (cls2004Criptar under
+    // the fixed key), read once to take the password into the sale point's own settings; "" for "".
     static QString EncryptaSenhaEmail(const QString& texto);
     static QString DescryptaSenhaEmail(const QString& texto);
 
@@ -386,6 +389,9 @@ public:
 
 private:
     friend struct ChavesConfig;
+    // What each sale point's password is kept under (base::SenhasPosto).
+    QString identidadeEmail() const;
+    QString identidadeAT() const;
     void LoadParametros(db::Connection& cn);
     void SaveParametros(db::Connection& cn);
     void SaveParametrosBIG(db::Connection& cn);

@@ -2,6 +2,7 @@
 // characters) and ConfigBIG (long values, at most 500). Each key has one entry below, in
 // the order the savers write the rows; the loader finds the same entries by key.
 #include "db/RotinasEstrutura.h"
+#include "base/SenhasPosto.h"
 #include "base/ValoresPrograma.h"
 #include "crypto/cls2004Criptar.h"
 #include "crypto/Cls2001Criptar.h"
@@ -503,6 +504,7 @@ void ConfigBase::LoadParametros(db::Connection& cn)
         CriarTabelaBIG(cn);
         return;
     }
+    QString senhaEmailAntiga, senhaATAntiga;
     db::Recordset rs = cn.Query(QStringLiteral("SELECT * FROM ConfigBIG"));
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString chave = rs.Text(QStringLiteral("FieldCFG")).trimmed().toUpper();
@@ -519,9 +521,10 @@ void ConfigBase::LoadParametros(db::Connection& cn)
                 if (n == 1) EmailSMTP = valor;
                 else if (n == 2) EmailNome = valor;
                 else if (n == 3) EmailLogin = valor;
-                else if (n == 4) EmailSenha = DescryptaSenhaEmail(valor);
+                else if (n == 4) senhaEmailAntiga = DescryptaSenhaEmail(valor);
                 else if (n == 5) EmailBCC = valor;
                 else if (n == 6) EmailSSL = flag(valor);
+                else if (n == 7) EmailSemTLS = flag(valor);
                 break;
             case 'F':
                 if (n == 1) PathFileAnexos = valor;
@@ -536,10 +539,10 @@ void ConfigBase::LoadParametros(db::Connection& cn)
             case 'B':
                 if (n == 1) {
                     At_User = valor;
-                } else if (n == 2) {
+                } else if (n == 2 && !valor.isEmpty()) {
                     crypto::Cls2001Criptar c;
                     c.DoDescrypta(valor, QString(empresa().EmpresaNCtr()).remove(u' '));
-                    At_Senha = c.Valido() ? c.texto() : QString();
+                    senhaATAntiga = c.Valido() ? c.texto() : QString();
                 }
                 break;
             }
@@ -561,6 +564,24 @@ void ConfigBase::LoadParametros(db::Connection& cn)
             ListaArmazens = valor.trimmed();
         }
     }
+    // The passwords are this sale point's own, under its machine secret. One an older version
+    // kept in the database is taken into this sale point's settings and then cleared there, so
+    // no copy of the database holds it from now on.
+    EmailSenha = SenhasPosto::Le(QStringLiteral("Email"), identidadeEmail());
+    At_Senha = SenhasPosto::Le(QStringLiteral("AT"), identidadeAT());
+    const auto converte = [&](const QString& antiga, QString& senha, const QString& tipo, const QString& identidade,
+                              const char* campo) {
+        if (antiga.isEmpty()) return;
+        if (senha.isEmpty() && SenhasPosto::Guarda(tipo, identidade, antiga)) senha = antiga;
+        if (senha != antiga) return;
+        try {
+            cn.Exec(QStringLiteral("UPDATE ConfigBIG SET ValueCFG = '' WHERE FieldCFG = '%1'").arg(QLatin1String(campo)));
+        } catch (const std::exception&) {
+            // A connection that may not write keeps the old row; the next save clears it.
+        }
+    };
+    converte(senhaEmailAntiga, EmailSenha, QStringLiteral("Email"), identidadeEmail(), "A004");
+    converte(senhaATAntiga, At_Senha, QStringLiteral("AT"), identidadeAT(), "B002");
     // On SQLite the support database is a file attached to the company connection, which
     // cannot happen inside the transaction of an import or a cancellation: it is attached
     // now. A bad name or a missing file is told by the first statement that needs it.
@@ -639,15 +660,12 @@ void ConfigBase::SaveParametrosBIG(db::Connection& cn)
         cortado(QStringLiteral("A001"), EmailSMTP);
         cortado(QStringLiteral("A002"), EmailNome);
         cortado(QStringLiteral("A003"), EmailLogin);
-        cortado(QStringLiteral("A004"), EncryptaSenhaEmail(EmailSenha));
+        cortado(QStringLiteral("A004"), QString()); // the password is each sale point's own
         cortado(QStringLiteral("A005"), EmailBCC);
         cortado(QStringLiteral("A006"), flagTexto(EmailSSL));
+        cortado(QStringLiteral("A007"), flagTexto(EmailSemTLS));
         cortado(QStringLiteral("B001"), At_User);
-        {
-            crypto::Cls2001Criptar c;
-            c.DoEncrypta(At_Senha, QString(empresa().EmpresaNCtr()).remove(u' '));
-            cortado(QStringLiteral("B002"), c.Valido() ? c.Cripta() : QString());
-        }
+        cortado(QStringLiteral("B002"), QString());
         cortado(QStringLiteral("F001"), PathFileAnexos);
         cortado(QStringLiteral("W001"), KeyWebNIFpt);
         inteiro(QStringLiteral("XBDEXT"), BDApoio.left(500));
@@ -664,6 +682,16 @@ void ConfigBase::SaveParametrosBIG(db::Connection& cn)
         executar(cn, lote);
         if (!t.Commit()) cn.throwLastError();
     }
+    QString erro;
+    if (!SenhasPosto::Guarda(QStringLiteral("Email"), identidadeEmail(), EmailSenha, &erro)
+        || !SenhasPosto::Guarda(QStringLiteral("AT"), identidadeAT(), At_Senha, &erro))
+        throw db::DbError(0, QStringLiteral("A senha não ficou guardada neste posto: ") + erro);
+}
+
+QString ConfigBase::identidadeEmail() const { return EmailSMTP.trimmed() + u'\n' + EmailLogin.trimmed(); }
+QString ConfigBase::identidadeAT() const
+{
+    return At_User.trimmed() + u'\n' + QString(empresa().EmpresaNCtr()).remove(u' ');
 }
 
 // The e-mail password is kept under a key every sale point of the company reads alike: a

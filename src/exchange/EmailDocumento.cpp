@@ -147,6 +147,7 @@ QString LinhaComandoEmailSMTP(const QString& textoUnico, const QString& assunto,
     if (!c.EmailBCC.trimmed().isEmpty()) linha += QStringLiteral(" /BCC:") + aspas(bcc);
     linha += QStringLiteral(" /SUBJECT:") + aspas(assunto) + QStringLiteral(" /HTML:S");
     if (c.EmailSSL) linha += QStringLiteral(" /SSL:S");
+    if (c.EmailSemTLS) linha += QStringLiteral(" /SEMTLS:S");
     if (!cc.trimmed().isEmpty()) linha += QStringLiteral(" /CC:") + aspas(cc);
     if (!anexo.isEmpty()) linha += QStringLiteral(" /FILE:") + aspas(anexo);
     linha += QStringLiteral(" /TO:") + aspas(para) + QStringLiteral(" /MSG:") + aspas(mensagem);

@@ -1,6 +1,9 @@
 // A fresh demo and its user's settings are their owner's alone; an older folder left
 // readable by everyone is mended at the next start, said once.
 #include "app/CorrePrograma.h"
+#include "app/PastaPrivada.h"
+#include "base/RegistoUtilizador.h"
+#include "base/ValoresPrograma.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -8,7 +11,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -95,4 +102,42 @@ TEST(PastaPrivada, TheDatabaseAndItsWalAndShmAreMadeOwnerOnly)
         }
     }
     ::umask(antes);
+}
+
+// A crash leaves no core file with the process's memory unless a technician turned them on:
+// the limit the start sets, and a child that crashes under it.
+TEST(PastaPrivada, ACrashLeavesNoCoreFileUnlessATechnicianAsks)
+{
+    QTemporaryDir dir;
+    const QByteArray antes = qgetenv("KRAVELO_SETTINGS_DIR");
+    qputenv("KRAVELO_SETTINGS_DIR", dir.path().toLocal8Bit());
+    struct rlimit inicial {};
+    ASSERT_EQ(::getrlimit(RLIMIT_CORE, &inicial), 0);
+    RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "TECNICO", "FicheirosCore", "1");
+    EXPECT_TRUE(PastaPrivada::LimitaFicheirosCore());
+    struct rlimit r {};
+    ASSERT_EQ(::getrlimit(RLIMIT_CORE, &r), 0);
+    EXPECT_EQ(r.rlim_cur, inicial.rlim_cur);
+    EXPECT_EQ(r.rlim_max, inicial.rlim_max);
+
+    RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "TECNICO", "FicheirosCore", "0");
+    EXPECT_FALSE(PastaPrivada::LimitaFicheirosCore());
+    ASSERT_EQ(::getrlimit(RLIMIT_CORE, &r), 0);
+    EXPECT_EQ(r.rlim_cur, 0u);
+    EXPECT_EQ(r.rlim_max, 0u);
+    const pid_t filho = ::fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        ::chdir(QFile::encodeName(dir.path()).constData());
+        ::signal(SIGSEGV, SIG_DFL);
+        ::raise(SIGSEGV);
+        ::_exit(0);
+    }
+    int estado = 0;
+    ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+    EXPECT_TRUE(WIFSIGNALED(estado));
+    EXPECT_FALSE(WCOREDUMP(estado));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("core")));
+    if (antes.isNull()) qunsetenv("KRAVELO_SETTINGS_DIR");
+    else qputenv("KRAVELO_SETTINGS_DIR", antes);
 }

@@ -170,3 +170,52 @@ TEST(Programa, DemoCompanyIsCreatedAndOpens)
     EXPECT_TRUE(QFileInfo::exists(outro + "/empresa.db"));
     EXPECT_FALSE(QFileInfo::exists(outro + "/kravelo.db"));
 }
+
+// A further sale point given the first one's keys never makes a pair of its own: without the
+// pass phrase, or with it but without the machine secret it is kept under, the demo's set-up
+// stops naming what is missing and the keys stay as they were; with both it goes on.
+TEST(Programa, AGivenKeyPairIsNeverReplaced)
+{
+    QTemporaryDir dir;
+    const QString primeiro = dir.filePath("posto1");
+    ASSERT_EQ(corre({"--create-demo", primeiro}, dir.filePath("cfg1")).code, 0);
+    const auto bytes = [](const QString& f) {
+        QFile x(f);
+        return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray();
+    };
+    const QByteArray privada = bytes(primeiro + "/mykeyEnc.pem"), publica = bytes(primeiro + "/mykeyPU.pem");
+    ASSERT_FALSE(privada.isEmpty());
+
+    const QString segundo = dir.filePath("posto2");
+    QDir().mkpath(segundo);
+    escreve(segundo + "/InstDV.txt", "Provider=SQLite;Data Source=" + QFile::encodeName(primeiro) + "/kravelo.db\r\n");
+    for (const char* f : {"mykeyEnc.pem", "mykeyPU.pem"}) ASSERT_TRUE(QFile::copy(primeiro + "/" + f, segundo + "/" + f));
+    const auto inalteradas = [&] { return bytes(segundo + "/mykeyEnc.pem") == privada && bytes(segundo + "/mykeyPU.pem") == publica; };
+
+    // Its own settings folder, without the pass phrase.
+    const Saida semFrase = corre({"--create-demo", segundo}, dir.filePath("cfg2"));
+    EXPECT_NE(semFrase.code, 0);
+    EXPECT_TRUE(semFrase.err.contains("não são substituídas")) << semFrase.err.toStdString();
+    EXPECT_TRUE(inalteradas());
+
+    // The first one's settings copied without the machine secret: the file is named.
+    const QString cfg3 = dir.filePath("cfg3");
+    QDir().mkpath(cfg3);
+    for (const QString& f : QDir(dir.filePath("cfg1")).entryList({"APP_DV_*.ini"}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(dir.filePath("cfg1") + "/" + f, cfg3 + "/" + f));
+    const Saida semSegredo = corre({"--create-demo", segundo}, cfg3);
+    EXPECT_NE(semSegredo.code, 0);
+    EXPECT_TRUE(semSegredo.err.contains("segredo-maquina.key")) << semSegredo.err.toStdString();
+    EXPECT_FALSE(semSegredo.err.contains("empty password")) << semSegredo.err.toStdString();
+    EXPECT_TRUE(inalteradas());
+    // A normal start with that copy names the same file, not the key's "empty password".
+    const Saida arranque = corre({"--posto", segundo, "U:[DEMO]"}, cfg3);
+    EXPECT_NE(arranque.code, 0);
+    EXPECT_TRUE((arranque.out + arranque.err).contains("segredo-maquina.key")) << (arranque.out + arranque.err).toStdString();
+
+    // With the secret too, the keys serve and are kept.
+    ASSERT_TRUE(QFile::copy(dir.filePath("cfg1") + "/segredo-maquina.key", cfg3 + "/segredo-maquina.key"));
+    const Saida completo = corre({"--create-demo", segundo}, cfg3);
+    EXPECT_EQ(completo.code, 0) << completo.err.toStdString();
+    EXPECT_TRUE(inalteradas());
+}

@@ -6,6 +6,7 @@
 #include "support/Falhas.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 using cfgtest::ConfigDbTest;
 using config::ConfigBase;
@@ -88,7 +89,9 @@ TEST_P(ConfigBaseTest, SaveAndLoadRoundTripEveryParameterFamily)
     EXPECT_EQ(valor("ConfigBIG", "SF_MSG"), QStringLiteral("Ficheiro d´Ouro"));
     EXPECT_NE(valor("ConfigBIG", "A004"), "segredo");
     EXPECT_NE(valor("ConfigBIG", "B002"), "senhaAT");
-    EXPECT_EQ(linhas("ConfigBIG"), 44);
+    EXPECT_EQ(valor("ConfigBIG", "A004"), "");
+    EXPECT_EQ(valor("ConfigBIG", "B002"), "");
+    EXPECT_EQ(linhas("ConfigBIG"), 45);
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ConfigParam WHERE UserCFG = 'ADM' AND RegistoCFG = ?",
                           {QDate::currentDate().toString("yyyy-MM-dd")}).toInt(), 351);
 
@@ -131,6 +134,47 @@ TEST_P(ConfigBaseTest, SaveAndLoadRoundTripEveryParameterFamily)
     EXPECT_EQ(b->PathFileAnexos, "/anexos ");
     EXPECT_EQ(b->DocDt(1), "Data 1"); // the loader's own default, saved and read back trimmed
     EXPECT_EQ(b->StEnt(2), "N/D");
+}
+
+// The mail and tax-authority passwords are each sale point's own: the database holds neither,
+// so a copy of it read by another sale point (another settings folder, another machine
+// secret) opens none; the sale point that saved them reads them back. An older row that kept
+// the password in the database is taken into the sale point's settings once and cleared.
+TEST_P(ConfigBaseTest, PasswordsLiveWithTheSalePointNotInTheDatabase)
+{
+    linhaEmpresa();
+    ConfigBase a;
+    a.AdoConnection = connectionString();
+    a.EmailSMTP = QStringLiteral("smtp.exemplo.pt");
+    a.EmailLogin = QStringLiteral("loja");
+    a.EmailSenha = QStringLiteral("Pz9-correio");
+    a.At_User = QStringLiteral("508123453/1");
+    a.At_Senha = QStringLiteral("Qw8-finan");
+    a.SaveConfig();
+    ASSERT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
+    QStringList comSenha;
+    for (db::Recordset rs = cn().Query("SELECT FieldCFG, ValueCFG FROM ConfigBIG"); !rs.Eof(); rs.MoveNext())
+        if (rs.Text("ValueCFG").contains("Pz9-correio") || rs.Text("ValueCFG").contains("Qw8-finan")) comSenha << rs.Text("FieldCFG") + "=" + rs.Text("ValueCFG");
+    EXPECT_TRUE(comSenha.isEmpty()) << comSenha.join(' ').toStdString();
+    EXPECT_EQ(carregar()->EmailSenha, "Pz9-correio");
+
+    const QByteArray antes = qgetenv("KRAVELO_SETTINGS_DIR");
+    QTemporaryDir outro;
+    qputenv("KRAVELO_SETTINGS_DIR", outro.path().toUtf8());
+    {
+        auto b = carregar();
+        EXPECT_EQ(b->EmailLogin, "loja");
+        EXPECT_EQ(b->EmailSenha, "") << "another sale point, or a copy of the database, has no password";
+        EXPECT_EQ(b->At_Senha, "");
+    }
+    // An older version's row: read once, kept here, gone from the database.
+    exec(QStringLiteral("UPDATE ConfigBIG SET ValueCFG = '%1' WHERE FieldCFG = 'A004'").arg(ConfigBase::EncryptaSenhaEmail("antiga")));
+    EXPECT_EQ(carregar()->EmailSenha, "antiga");
+    EXPECT_EQ(valor("ConfigBIG", "A004"), "");
+    EXPECT_EQ(carregar()->EmailSenha, "antiga");
+    qputenv("KRAVELO_SETTINGS_DIR", antes);
+    // The first sale point keeps its own.
+    EXPECT_EQ(carregar()->EmailSenha, "Pz9-correio");
 }
 
 // The company row: what SaveConfig writes (group B only on a production terminal) and

@@ -24,12 +24,12 @@ struct Repoe {
     DV2004RotinasBase::ValoresPrograma valores = DV2004RotinasBase::Valores();
     config::ConfigBase& c = config::configBase();
     QString smtp = c.EmailSMTP, nome = c.EmailNome, login = c.EmailLogin, senha = c.EmailSenha;
-    bool ssl = c.EmailSSL;
+    bool ssl = c.EmailSSL, semTLS = c.EmailSemTLS;
     qint16 tipo = c.EmailTipo;
     ~Repoe()
     {
         DV2004RotinasBase::Valores() = valores;
-        c.EmailSMTP = smtp, c.EmailNome = nome, c.EmailLogin = login, c.EmailSenha = senha, c.EmailSSL = ssl, c.EmailTipo = tipo;
+        c.EmailSMTP = smtp, c.EmailNome = nome, c.EmailLogin = login, c.EmailSenha = senha, c.EmailSSL = ssl, c.EmailSemTLS = semTLS, c.EmailTipo = tipo;
     }
 };
 
@@ -57,6 +57,7 @@ protected:
         c.EmailLogin = "loja@kravelo.test";
         c.EmailSenha = "s3gr3do!";
         c.EmailSSL = false;
+        c.EmailSemTLS = true; // the loopback test server is a local relay without TLS
         c.EmailTipo = 0;
         escreve("msg.txt", "Bom dia,\r\nsegue o documento.\r\n");
         escreve("FT 1.pdf", anexoBinario());
@@ -199,6 +200,7 @@ TEST_P(EnviaEmailTest, ThePasswordIsOnNoCommandLineWhileMailGoesOut)
 {
     instalaFerramenta();
     config::configBase().EmailNome = "Loja Exemplo Lda";
+    const QByteArray pasta = QFile::encodeName(DV2004RotinasBase::PastaPrograma());
     std::atomic<bool> fim{false};
     std::atomic<int> vistas{0};
     QStringList achados, modos, ficheirosSenha;
@@ -209,7 +211,8 @@ TEST_P(EnviaEmailTest, ThePasswordIsOnNoCommandLineWhileMailGoesOut)
                 QFile c("/proc/" + pid + "/cmdline");
                 if (!c.open(QIODevice::ReadOnly)) continue;
                 const QByteArray linha = c.readAll();
-                if (!linha.contains("TolvCorreio")) continue;
+                // This test's own tool only: another test's may run beside it.
+                if (!linha.contains("TolvCorreio") || !linha.contains(pasta)) continue;
                 ++vistas;
                 const QStringList partes = QString::fromUtf8(linha).split(QChar(0));
                 std::lock_guard<std::mutex> g(m);
@@ -270,8 +273,10 @@ TEST_P(EnviaEmailTest, ToolCommandLine)
 {
     auto& c = config::configBase();
     const QString unico = "01-02-20241234" "09:05:07";
+    c.EmailSemTLS = false;
     QString l = ClsEnviaEmail::LinhaComando(unico, "a@x.pt", "", "", "S", "/m.txt", "", "", -1, 0);
     EXPECT_FALSE(l.contains(" /SSL:S"));
+    EXPECT_FALSE(l.contains(" /SEMTLS:S"));
     EXPECT_FALSE(l.contains(" /CC:"));
     EXPECT_FALSE(l.contains(" /BCC:"));
     EXPECT_FALSE(l.contains(" /FILE:"));
@@ -289,6 +294,11 @@ TEST_P(EnviaEmailTest, ToolCommandLine)
     EXPECT_FALSE(l.contains(ClsEnviaEmail::SenhaParaFerramenta(unico)));
     EXPECT_TRUE(l.contains(" /BCC:\"b@x.pt\" /SUBJECT:\"S\" /HTML:S /SSL:S /CC:\"c@x.pt\" /FILE:\"/1.pdf\" /FILE:\"/2.pdf\""));
     EXPECT_TRUE(l.endsWith(" /TAB:\"0\" /DOCID:\"12\"")) << l.toStdString();
+    // A local relay without TLS chosen on the screen reaches the tool too.
+    c.EmailSSL = false;
+    c.EmailSemTLS = true;
+    l = ClsEnviaEmail::LinhaComando(unico, "a@x.pt", "", "", "S", "/m.txt", "", "", -1, 0);
+    EXPECT_TRUE(l.contains(" /HTML:S /SEMTLS:S /TO:")) << l.toStdString();
     const QStringList p = DV2004RotinasBase::PartesLinhaComando(l);
     EXPECT_EQ(p[1], unico);
     EXPECT_EQ(p[2].size(), 10);

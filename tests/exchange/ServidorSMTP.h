@@ -21,6 +21,8 @@ public:
     // A server that takes each message whole and never answers its final ".".
     bool iniciaSemResposta() { return s_.inicia(QStringLiteral("servidor_smtp.py"), {QStringLiteral("--sem-resposta")}); }
     bool recebeuSemResponder() const { return QFile::exists(QDir(s_.pasta()).filePath(QStringLiteral("recebida"))); }
+    // Whether a client sent AUTH (over this server's plain connection).
+    bool recebeuLogin() const { return QFile::exists(QDir(s_.pasta()).filePath(QStringLiteral("auth"))); }
     int porta() const { return s_.porta(); }
     QString endereco() const { return QStringLiteral("127.0.0.1:%1").arg(s_.porta()); }
     // The n-th message received (from 1), waiting for it a little: an empty object when none came.

@@ -122,6 +122,15 @@ TEST_P(DefinicoesJornada, ServidorDeCorreioEMensagemDeTeste)
         poe(j, 2, QStringLiteral("geral@padaria.pt"));
         poe(j, 3, QStringLiteral("s3gredo"));
         poe(j, 5, QStringLiteral("dono@padaria.pt"));
+        // The server offers no STARTTLS: the login is not sent in the clear.
+        j.toca(QStringLiteral("Enviar mensagem de teste"));
+        j.espera(QStringLiteral("O servidor não aceitou a mensagem de teste: O servidor de correio 127.0.0.1:%1 não oferece ligação "
+                                "cifrada (STARTTLS): a senha não é enviada sem cifra e a mensagem não foi enviada.")
+                     .arg(smtp.porta()),
+                 60000);
+        j.toca(QStringLiteral("Fechar"));
+        // A relay of the shop's own network, chosen as unsafe on the screen.
+        j.toca(QStringLiteral("Servidor local sem TLS (inseguro: a senha segue sem cifra)"));
         j.toca(QStringLiteral("Enviar mensagem de teste"));
         j.espera(QStringLiteral("O servidor aceitou a mensagem de teste para dono@padaria.pt."), 60000);
         j.toca(QStringLiteral("Fechar"));
@@ -163,8 +172,7 @@ TEST_P(DefinicoesJornada, ServidorDeCorreioEMensagemDeTeste)
     EXPECT_TRUE(m[QStringLiteral("auth")].toBool());
     EXPECT_EQ(grande(j, "A001"), QStringLiteral("127.0.0.1:%1").arg(smtp.porta()));
     EXPECT_EQ(grande(j, "A003"), QStringLiteral("geral@padaria.pt"));
-    EXPECT_FALSE(grande(j, "A004").isEmpty());
-    EXPECT_FALSE(grande(j, "A004").contains(QStringLiteral("s3gredo")));
+    EXPECT_TRUE(grande(j, "A004").isEmpty()) << "the password is kept by the sale point, not in the database";
 }
 
 // The NIF lookup's key and the service's address (the journey's own NIF service) set on the

@@ -99,6 +99,8 @@ inline void servidorCorreio(Jornada& j, int porta, const QString& nome, const QS
         j.tecla(Qt::Key_Delete);
         j.escreve(valores[i]);
     }
+    // The journeys' mail server is a loopback relay without TLS, which the shop names as such.
+    j.toca(QStringLiteral("Servidor local sem TLS (inseguro: a senha segue sem cifra)"));
     j.toca(QStringLiteral("GRAVAR"));
     j.esperaFim(QStringLiteral("frmConfEmpresa"), 60000);
 }

@@ -24,13 +24,13 @@ struct ProcessoRepoe {
     DV2004RotinasBase::ValoresPrograma valores = DV2004RotinasBase::Valores();
     config::ConfigBase& c = config::configBase();
     QString smtp = c.EmailSMTP, nome = c.EmailNome, login = c.EmailLogin, senha = c.EmailSenha, bcc = c.EmailBCC;
-    bool ssl = c.EmailSSL;
+    bool ssl = c.EmailSSL, semTLS = c.EmailSemTLS;
     qint16 tipo = c.EmailTipo;
     QString email = users::userFact().email, codigo = users::userFact().CODIGO;
     ~ProcessoRepoe()
     {
         DV2004RotinasBase::Valores() = valores;
-        c.EmailSMTP = smtp, c.EmailNome = nome, c.EmailLogin = login, c.EmailSenha = senha, c.EmailSSL = ssl, c.EmailTipo = tipo, c.EmailBCC = bcc;
+        c.EmailSMTP = smtp, c.EmailNome = nome, c.EmailLogin = login, c.EmailSenha = senha, c.EmailSSL = ssl, c.EmailSemTLS = semTLS, c.EmailTipo = tipo, c.EmailBCC = bcc;
         users::userFact().email = email;
         users::userFact().CODIGO = codigo;
     }
@@ -52,6 +52,7 @@ protected:
         c.EmailLogin = "loja@kravelo.test";
         c.EmailSenha = "s3gr3do!";
         c.EmailSSL = false;
+        c.EmailSemTLS = true; // the loopback test server is a local relay without TLS
         c.EmailTipo = 0;
         c.EmailBCC.clear();
         users::userFact().CODIGO = "TESTE";

@@ -48,6 +48,9 @@ class Handler:
 
 
 def autentica(server, session, envelope, mechanism, auth_data):
+    # Marks that a login reached the server at all (it travelled over this plain connection).
+    with open(os.path.join(pasta, "auth"), "w"):
+        pass
     ok = isinstance(auth_data, LoginPassword) and auth_data.login == user and auth_data.password == pwd
     return AuthResult(success=ok, handled=False)
 

@@ -159,6 +159,10 @@ void frmConfEmpresa::construir()
         chkApagaSenha = new QCheckBox(QStringLiteral("Apagar a senha guardada"));
         EcrBCC = campoEmpresa(QStringLiteral("EcrBCC"));
         chkSSL = new QCheckBox(QStringLiteral("Ligação segura (SSL/TLS) obrigatória"));
+        chkSSL->setObjectName(QStringLiteral("chkSSL"));
+        // Without it a login is sent only over TLS; with it, to a relay of the shop's own network.
+        chkSemTLS = new QCheckBox(QStringLiteral("Servidor local sem TLS (inseguro: a senha segue sem cifra)"));
+        chkSemTLS->setObjectName(QStringLiteral("chkSemTLS"));
         int r = 0;
         g->addWidget(new QLabel(QStringLiteral(" Servidor")), r, 0);
         g->addWidget(EcrSMTP, r++, 1);
@@ -172,6 +176,7 @@ void frmConfEmpresa::construir()
         g->addWidget(new QLabel(QStringLiteral(" Cópia oculta (BCC)")), r, 0);
         g->addWidget(EcrBCC, r++, 1);
         g->addWidget(chkSSL, r++, 1);
+        g->addWidget(chkSemTLS, r++, 1);
         QGridLayout* t = grupoPagina(correio, QStringLiteral(" MENSAGEM DE TESTE "));
         EcrTestePara = campoEmpresa(QStringLiteral("EcrTestePara"));
         BtTeste = teclaEmpresa(QStringLiteral("Enviar mensagem de teste"), QStringLiteral("BtTeste"));
@@ -292,6 +297,12 @@ void frmConfEmpresa::construir()
     connect(BtExpQt, &QPushButton::clicked, this, [this] { Importa(Exportacao); });
     connect(BtRevExp, &QPushButton::clicked, this, [this] { Importa(Reversao); });
     connect(BtCancelaImp, &QPushButton::clicked, this, [this] { cancelaImp_ = true; });
+    connect(chkSSL, &QCheckBox::toggled, this, [this](bool v) {
+        if (v) chkSemTLS->setChecked(false);
+    });
+    connect(chkSemTLS, &QCheckBox::toggled, this, [this](bool v) {
+        if (v) chkSSL->setChecked(false);
+    });
     connect(EcrSenha, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (!t.isEmpty()) chkApagaSenha->setChecked(false);
     });
@@ -303,11 +314,15 @@ void frmConfEmpresa::Carrega()
     EcrNome->setText(cfg_.EmailNome);
     EcrLogin->setText(cfg_.EmailLogin);
     EcrSenha->clear();
-    EcrSenha->setPlaceholderText(cfg_.EmailSenha.isEmpty() ? QString() : QStringLiteral("(guardada; escreva outra para a mudar)"));
+    // Each sale point keeps its own: one that has the login but not the password asks for it.
+    EcrSenha->setPlaceholderText(!cfg_.EmailSenha.isEmpty()              ? QStringLiteral("(guardada; escreva outra para a mudar)")
+                                 : !cfg_.EmailLogin.trimmed().isEmpty() ? QStringLiteral("(não está guardada neste posto: escreva-a)")
+                                                                         : QString());
     chkApagaSenha->setChecked(false);
     chkApagaSenha->setEnabled(!cfg_.EmailSenha.isEmpty());
     EcrBCC->setText(cfg_.EmailBCC);
     chkSSL->setChecked(cfg_.EmailSSL);
+    chkSemTLS->setChecked(cfg_.EmailSemTLS && !cfg_.EmailSSL);
     EcrChaveNIF->setText(cfg_.KeyWebNIFpt);
     EcrEnderecoNIF->setText(enderecoNIFGuardado());
     EcrBDApoio->setText(cfg_.BDApoio);
@@ -364,11 +379,11 @@ bool frmConfEmpresa::Gravar()
     }
     struct Valores {
         QString smtp, nome, login, senha, bcc, nif;
-        bool ssl;
+        bool ssl, semTLS;
         QString apoio, anexos;
     };
     const Valores antes{cfg_.EmailSMTP, cfg_.EmailNome, cfg_.EmailLogin, cfg_.EmailSenha, cfg_.EmailBCC,
-                        cfg_.KeyWebNIFpt, cfg_.EmailSSL, cfg_.BDApoio, cfg_.PathFileAnexos};
+                        cfg_.KeyWebNIFpt, cfg_.EmailSSL, cfg_.EmailSemTLS, cfg_.BDApoio, cfg_.PathFileAnexos};
     const auto poe = [this](const Valores& v) {
         cfg_.EmailSMTP = v.smtp;
         cfg_.EmailNome = v.nome;
@@ -377,11 +392,12 @@ bool frmConfEmpresa::Gravar()
         cfg_.EmailBCC = v.bcc;
         cfg_.KeyWebNIFpt = v.nif;
         cfg_.EmailSSL = v.ssl;
+        cfg_.EmailSemTLS = v.semTLS;
         cfg_.BDApoio = v.apoio;
         cfg_.PathFileAnexos = v.anexos;
     };
     poe({EcrSMTP->text().trimmed(), EcrNome->text().trimmed(), EcrLogin->text().trimmed(), senhaEcra(), EcrBCC->text().trimmed(),
-         EcrChaveNIF->text().trimmed(), chkSSL->isChecked(), EcrBDApoio->text().trimmed(), EcrAnexos->text().trimmed()});
+         EcrChaveNIF->text().trimmed(), chkSSL->isChecked(), chkSemTLS->isChecked(), EcrBDApoio->text().trimmed(), EcrAnexos->text().trimmed()});
     if (cfg_.AdoConnection.isEmpty()) cfg_.AdoConnection = ligacaoEmpresa();
     if (!cfg_.SaveConfig()) {
         // SaveConfig has said why; what the program runs with stays what the tables hold.
@@ -413,6 +429,7 @@ bool frmConfEmpresa::EnviaTeste()
         m.login = EcrLogin->text().trimmed();
         m.senha = senhaEcra();
         m.ssl = chkSSL->isChecked();
+        m.semTLS = chkSemTLS->isChecked();
         m.para = para;
         m.assunto = QStringLiteral("Mensagem de teste");
         m.corpo = QStringLiteral("Mensagem de teste do servidor de correio da empresa, enviada em %1.")

@@ -61,6 +61,7 @@ public:
     QCheckBox* chkApagaSenha = nullptr;
     QLineEdit* EcrBCC = nullptr;
     QCheckBox* chkSSL = nullptr;
+    QCheckBox* chkSemTLS = nullptr;
     QLineEdit* EcrTestePara = nullptr;
     QPushButton* BtTeste = nullptr;
     QLineEdit* EcrChaveNIF = nullptr;

@@ -20,6 +20,18 @@ namespace {
 
 bool porDocumento(int16_t tipo, int32_t id) { return tipo >= 0 && id > 0; }
 
+// The password is each sale point's own: one that has a login but no password says so
+// instead of handing the server a login it must refuse.
+bool semSenhaNestePosto()
+{
+    const config::ConfigBase& c = config::configBase();
+    if (c.EmailLogin.trimmed().isEmpty() || !c.EmailSenha.isEmpty()) return false;
+    DV2004RotinasBase::MostraErro(QStringLiteral("Falhou o envio do email: a senha do servidor de correio não está guardada neste "
+                                                 "posto. Escreva-a em Configurar Empresa."),
+                                  0, {});
+    return true;
+}
+
 // A value between quotes on the tool's line: an inner quote would split it, so it becomes '.
 QString entreAspas(QString v)
 {
@@ -53,6 +65,10 @@ bool ClsEnviaEmail::EnviarMensagem(const QString& para, const QString& cc, const
 bool ClsEnviaEmail::EnviarMensagemSQL(const QString& para, const QString& cc, const QString& bcc, const QString& assunto,
                                       const QString& ficheiroMensagem, const QString& anexo, int16_t tipo, int32_t id)
 {
+    if (semSenhaNestePosto()) {
+        Erro = true;
+        return false;
+    }
     QString erro;
     const auto texto = platform::TextFile::readAll(ficheiroMensagem, &erro);
     bool enviado = false;
@@ -64,6 +80,7 @@ bool ClsEnviaEmail::EnviarMensagemSQL(const QString& para, const QString& cc, co
         m.login = c.EmailLogin;
         m.senha = c.EmailSenha;
         m.ssl = c.EmailSSL;
+        m.semTLS = c.EmailSemTLS;
         m.para = para;
         m.cc = cc;
         m.bcc = bcc;
@@ -114,6 +131,7 @@ QString ClsEnviaEmail::LinhaComando(const QString& textoUnico, const QString& pa
     if (!bcc.trimmed().isEmpty()) l += QStringLiteral(" /BCC:") + entreAspas(bcc);
     l += QStringLiteral(" /SUBJECT:") + entreAspas(assunto) + QStringLiteral(" /HTML:S");
     if (c.EmailSSL) l += QStringLiteral(" /SSL:S");
+    if (c.EmailSemTLS) l += QStringLiteral(" /SEMTLS:S");
     if (!cc.trimmed().isEmpty()) l += QStringLiteral(" /CC:") + entreAspas(cc);
     if (!anexo1.isEmpty()) l += QStringLiteral(" /FILE:") + entreAspas(anexo1);
     if (!anexo2.isEmpty()) l += QStringLiteral(" /FILE:") + entreAspas(anexo2);
@@ -132,6 +150,7 @@ bool ClsEnviaEmail::EnviarMensagemSMTP(const QString& para, const QString& cc, c
             QStringLiteral("Mensagem não enviada: Ficheiro TolvCorreio.exe não existe na pasta da aplicação"), 0, {});
         return false;
     }
+    if (semSenhaNestePosto()) return false;
     const QString unico = DV2004RotinasBase::TextoUnicoEmail(QDateTime::currentDateTime());
     // The password in a file only its owner reads, removed by the tool as soon as it has
     // read it (and here, whatever the tool did).

@@ -113,9 +113,12 @@ bool Envia(const Mensagem& m, QString* erro)
     // message tells the limit that ended the wait.
     curl_easy_setopt(l.c, CURLOPT_CONNECTTIMEOUT, long(m.limiteSegundos));
     curl_easy_setopt(l.c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(m.limiteSegundos));
-    curl_easy_setopt(l.c, CURLOPT_USE_SSL, long(m.ssl ? CURLUSESSL_ALL : CURLUSESSL_TRY));
-    curl_easy_setopt(l.c, CURLOPT_MAIL_FROM, envDe.constData());
     const QByteArray login = m.login.trimmed().toUtf8(), senha = m.senha.toUtf8();
+    // A login never goes in the clear unless the shop chose a local relay without TLS: with no
+    // STARTTLS offered the exchange ends before AUTH.
+    const bool exigeTLS = m.ssl || (!login.isEmpty() && !m.semTLS);
+    curl_easy_setopt(l.c, CURLOPT_USE_SSL, long(exigeTLS ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    curl_easy_setopt(l.c, CURLOPT_MAIL_FROM, envDe.constData());
     if (!login.isEmpty()) {
         curl_easy_setopt(l.c, CURLOPT_USERNAME, login.constData());
         curl_easy_setopt(l.c, CURLOPT_PASSWORD, senha.constData());
@@ -176,6 +179,13 @@ bool Envia(const Mensagem& m, QString* erro)
                                         "mensagem não foi enviada.")
                              .arg(servidor)
                              .arg(resposta));
+        if (fim.codigo == CURLE_USE_SSL_FAILED)
+            return falha(!m.ssl ? QStringLiteral("O servidor de correio %1 não oferece ligação cifrada (STARTTLS): a senha não é enviada "
+                                                 "sem cifra e a mensagem não foi enviada.")
+                                      .arg(servidor)
+                                : QStringLiteral("O servidor de correio %1 não oferece ligação cifrada (SSL/TLS), que é obrigatória: a "
+                                                 "mensagem não foi enviada.")
+                                      .arg(servidor));
         if (fim.codigo == CURLE_GOT_NOTHING || fim.codigo == CURLE_RECV_ERROR || fim.codigo == CURLE_SEND_ERROR)
             return falha(QStringLiteral("O servidor de correio %1 fechou a ligação ao fim de %2; a mensagem pode não ter sido entregue.")
                              .arg(servidor, ate));

@@ -4,7 +4,8 @@
 
 // One e-mail handed to an SMTP server through libcurl: the program's own route and the
 // route of the outside mail tool. TLS is used whenever the server offers it, and required
-// when ssl is set; the password goes only to the server, never to a log.
+// when ssl is set or a login is sent (unless semTLS); the password goes only to the server,
+// never to a log.
 namespace CorreioSMTP {
 
 struct Mensagem {
@@ -13,6 +14,9 @@ struct Mensagem {
     QString login;     // empty: no authentication
     QString senha;
     bool ssl = false;
+    // A local relay without TLS: a login may then go unencrypted. Otherwise a login travels
+    // only over TLS, and a server that offers none is refused before it is sent.
+    bool semTLS = false;
     QString para, cc, bcc; // addresses separated by ";" or ","
     QString assunto;
     QString corpo;

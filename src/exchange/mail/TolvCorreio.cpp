@@ -40,6 +40,7 @@ int Executa(const QStringList& a, const QString& pasta, QString* erro)
         else if (chave == u"SUBJECT") m.assunto = v;
         else if (chave == u"HTML") m.html = v.compare(u"S", Qt::CaseInsensitive) == 0;
         else if (chave == u"SSL") m.ssl = v.compare(u"S", Qt::CaseInsensitive) == 0;
+        else if (chave == u"SEMTLS") m.semTLS = v.compare(u"S", Qt::CaseInsensitive) == 0;
         else if (chave == u"FILE") m.anexos << v;
         else if (chave == u"MSG") ficheiro = v;
         else if (chave == u"TAB") tab = v;

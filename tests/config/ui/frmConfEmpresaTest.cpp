@@ -90,9 +90,10 @@ TEST_P(ConfEmpresa, SavesTheCompanySettingsAndKeepsThePasswordEnciphered)
     EXPECT_EQ(grande("A003"), "geral@empresa.pt");
     EXPECT_NE(grande("A004"), "s3gredo'x");
     EXPECT_FALSE(grande("A004").contains("s3gredo"));
-    EXPECT_EQ(ConfigBase::DescryptaSenhaEmail(grande("A004")), "s3gredo'x");
+    EXPECT_EQ(grande("A004"), "") << "the password is the sale point's own, not the database's";
     EXPECT_EQ(grande("A005"), "arquivo@empresa.pt; contas@empresa.pt");
     EXPECT_EQ(grande("A006"), "1");
+    EXPECT_EQ(grande("A007"), "0");
     EXPECT_EQ(grande("W001"), "Ab12-Cd_9");
 
     ConfigBase lida;
@@ -110,7 +111,10 @@ TEST_P(ConfEmpresa, SavesTheCompanySettingsAndKeepsThePasswordEnciphered)
         EXPECT_EQ(f.EcrSenha->echoMode(), QLineEdit::Password);
         f.EcrNome->setText("Padaria Nova");
         ASSERT_TRUE(f.Gravar());
-        EXPECT_EQ(ConfigBase::DescryptaSenhaEmail(grande("A004")), "s3gredo'x") << "an empty field keeps the password";
+        ConfigBase relida;
+        relida.AdoConnection = connectionString();
+        relida.LoadConfig();
+        EXPECT_EQ(relida.EmailSenha, "s3gredo'x") << "an empty field keeps the password";
         f.EcrLogin->clear();
         f.chkApagaSenha->setChecked(true);
         ASSERT_TRUE(f.Gravar());
@@ -317,6 +321,17 @@ TEST(ConfEmpresaCorreio, TestMessageArrivesAndTheAnswerIsShown)
     f.EcrSenha->setText("s3gredo");
 
     kvtest::dialogs().clear();
+    // The server offers no STARTTLS: with a login and no box ticked, nothing goes before AUTH.
+    f.EcrTestePara->setText("dono@padaria.pt");
+    EXPECT_FALSE(f.EnviaTeste());
+    EXPECT_TRUE(f.Resposta.contains("não oferece ligação cifrada (STARTTLS): a senha não é enviada sem cifra")) << f.Resposta.toStdString();
+    EXPECT_FALSE(smtp.recebeuLogin());
+    EXPECT_EQ(smtp.recebidas(), 0);
+    // A relay of the shop's own network, chosen as unsafe on the screen.
+    f.chkSSL->setChecked(true);
+    f.chkSemTLS->setChecked(true);
+    EXPECT_FALSE(f.chkSSL->isChecked()) << "the two boxes exclude each other";
+
     f.EcrTestePara->setText("não é endereço");
     EXPECT_FALSE(f.EnviaTeste());
     EXPECT_EQ(smtp.recebidas(), 0);

@@ -29,13 +29,13 @@ struct RepoeEmail {
     DV2004RotinasBase::ValoresPrograma valores = DV2004RotinasBase::Valores();
     config::ConfigBase& c = config::configBase();
     QString smtp = c.EmailSMTP, nome = c.EmailNome, login = c.EmailLogin, senha = c.EmailSenha, to = c.SAFTEmailTO, cc = c.SAFTEmailCC;
-    bool ssl = c.EmailSSL;
+    bool ssl = c.EmailSSL, semTLS = c.EmailSemTLS;
     qint16 tipo = c.EmailTipo;
     QString uNome = users::userFact().nome, uEmail = users::userFact().email;
     ~RepoeEmail()
     {
         DV2004RotinasBase::Valores() = valores;
-        c.EmailSMTP = smtp, c.EmailNome = nome, c.EmailLogin = login, c.EmailSenha = senha, c.EmailSSL = ssl, c.EmailTipo = tipo;
+        c.EmailSMTP = smtp, c.EmailNome = nome, c.EmailLogin = login, c.EmailSenha = senha, c.EmailSSL = ssl, c.EmailSemTLS = semTLS, c.EmailTipo = tipo;
         c.SAFTEmailTO = to, c.SAFTEmailCC = cc;
         users::userFact().nome = uNome, users::userFact().email = uEmail;
     }
@@ -101,6 +101,7 @@ TEST(PainelEmailListagem, SendsThePdfToTheSmtpServer)
     c.EmailLogin = QStringLiteral("loja@kravelo.test");
     c.EmailSenha = QStringLiteral("s3gr3do!");
     c.EmailSSL = false;
+        c.EmailSemTLS = true; // the loopback test server is a local relay without TLS
     c.EmailTipo = 0;
     c.SAFTEmailCC = QStringLiteral("contabilista@loja.test");
     users::userFact().nome = QStringLiteral("Ana Lopes");

@@ -51,12 +51,12 @@ struct Repoe {
     DV2004RotinasBase::ValoresPrograma valores = DV2004RotinasBase::Valores();
     config::ConfigBase& c = config::configBase();
     QString smtp = c.EmailSMTP, nome = c.EmailNome, login = c.EmailLogin, senha = c.EmailSenha;
-    bool ssl = c.EmailSSL;
+    bool ssl = c.EmailSSL, semTLS = c.EmailSemTLS;
     qint16 tipo = c.EmailTipo;
     ~Repoe()
     {
         DV2004RotinasBase::Valores() = valores;
-        c.EmailSMTP = smtp, c.EmailNome = nome, c.EmailLogin = login, c.EmailSenha = senha, c.EmailSSL = ssl, c.EmailTipo = tipo;
+        c.EmailSMTP = smtp, c.EmailNome = nome, c.EmailLogin = login, c.EmailSenha = senha, c.EmailSSL = ssl, c.EmailSemTLS = semTLS, c.EmailTipo = tipo;
     }
 };
 
@@ -197,6 +197,7 @@ protected:
         c.EmailLogin = "loja@kravelo.test";
         c.EmailSenha = "s3gr3do!";
         c.EmailSSL = false;
+        c.EmailSemTLS = true; // the loopback test server is a local relay without TLS
         c.EmailTipo = 0;
         pdf = escrevePdf(pasta.filePath("FT 1.pdf"));
         ASSERT_FALSE(pdf.isEmpty());
