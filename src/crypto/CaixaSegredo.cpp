@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <openssl/evp.h>
+#include <QStringList>
 
 namespace crypto::CaixaSegredo {
 
@@ -57,6 +58,44 @@ bool Abre(const QByteArray& chave, const QString& guardado, QString& texto)
     plano.truncate(n + m);
     texto = QString::fromUtf8(plano);
     return true;
+}
+
+namespace {
+const QString kMarcaFrase = QStringLiteral("[F1]");
+constexpr int kIteracoesFrase = 210000;
+
+QByteArray chaveDaFrase(const QString& frase, const QByteArray& sal, int iteracoes)
+{
+    const QByteArray f = frase.toUtf8();
+    QByteArray chave(32, '\0');
+    if (f.isEmpty() || sal.size() < 16 || iteracoes < 1000
+        || PKCS5_PBKDF2_HMAC(f.constData(), int(f.size()), u(sal), int(sal.size()), iteracoes, EVP_sha256(), int(chave.size()), u(chave)) != 1)
+        return {};
+    return chave;
+}
+} // namespace
+
+bool MarcadoComFrase(const QString& guardado) { return guardado.startsWith(kMarcaFrase); }
+
+QString FechaComFrase(const QString& frase, const QString& texto)
+{
+    const QByteArray sal = SenhaGuardada::Aleatorio(16);
+    const QString fechado = Fecha(chaveDaFrase(frase, sal, kIteracoesFrase), texto);
+    if (fechado.isEmpty()) return {};
+    return kMarcaFrase + QString::number(kIteracoesFrase) + u'$' + QString::fromLatin1(sal.toBase64()) + u'$' + fechado;
+}
+
+bool AbreComFrase(const QString& frase, const QString& guardado, QString& texto)
+{
+    if (!MarcadoComFrase(guardado)) return false;
+    const QStringList p = guardado.mid(kMarcaFrase.size()).trimmed().split(u'$');
+    if (p.size() != 3) return false;
+    bool ok = false;
+    const int iteracoes = p[0].toInt(&ok);
+    if (!ok || iteracoes > 10000000) return false;
+    const auto sal = QByteArray::fromBase64Encoding(p[1].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!sal) return false;
+    return Abre(chaveDaFrase(frase, sal.decoded, iteracoes), p[2], texto);
 }
 
 } // namespace crypto::CaixaSegredo

@@ -15,4 +15,13 @@ QString Fecha(const QByteArray& chave, const QString& texto);
 // not open under the key.
 bool Abre(const QByteArray& chave, const QString& guardado, QString& texto);
 
+// The same under a phrase a person types (a file handed to another station): the key is
+// PBKDF2-HMAC-SHA256 of the phrase over a random salt, written as "[F1]" + iterations, salt
+// and the "[K1]" text. Empty on failure, or for an empty phrase.
+QString FechaComFrase(const QString& frase, const QString& texto);
+// Whether the text is in that form.
+bool MarcadoComFrase(const QString& guardado);
+// False for a wrong phrase, a changed text or another form.
+bool AbreComFrase(const QString& frase, const QString& guardado, QString& texto);
+
 } // namespace crypto::CaixaSegredo

@@ -25,6 +25,8 @@ void limites(CURL* c, int ligacao, int limite, bool comFicheiro)
     curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(limite));
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(limite));
+    // The login and the files go over TLS wherever the site offers it (AUTH TLS).
+    curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
 }
 int progresso(void* canal, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {

@@ -1,5 +1,6 @@
 #include "exchange/posto/cls2004FTP.h"
 
+#include "crypto/CaixaSegredo.h"
 #include "crypto/cls0000Criptar.h"
 #include "platform/TextFile.h"
 #include "platform/Val.h"
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QSettings>
 #include <cmath>
+#include <optional>
 
 namespace {
 // Installation values shared by every station that exchanges these files.
@@ -158,14 +160,61 @@ bool cls2004FTP::SaveCertificadoFTP(const QString& caminho)
     return true;
 }
 
-bool cls2004FTP::LoadCertificadoFTP(const QString& caminho)
+bool cls2004FTP::SaveCertificadoSelado(const QString& caminho, const QString& frase)
+{
+    LastMsgErro.clear();
+    if (frase.size() < 8) {
+        LastMsgErro = QStringLiteral("A frase do certificado deve ter pelo menos 8 caracteres.");
+        return false;
+    }
+    const QString linha = GeraCertificadoFTP();
+    const QString selada = linha.isEmpty() ? QString() : crypto::CaixaSegredo::FechaComFrase(frase, linha);
+    if (selada.isEmpty()) {
+        LastMsgErro = QStringLiteral("Escrita do Certificado:") + QStringLiteral("Texto que não pode ser codificado");
+        return false;
+    }
+    QString erro;
+    if (!platform::TextFile::writeLines(caminho, {selada}, false, &erro)) {
+        LastMsgErro = QStringLiteral("Escrita do Certificado:") + erro;
+        return false;
+    }
+    return true;
+}
+
+namespace {
+std::optional<QString> primeiraLinha(const QString& caminho, QString& erro)
+{
+    const auto linhas = platform::TextFile::readLines(caminho, &erro, 64 * 1024);
+    if (!linhas) return std::nullopt;
+    if (linhas->isEmpty()) {
+        erro = QStringLiteral("Input past end of file");
+        return std::nullopt;
+    }
+    return linhas->first();
+}
+} // namespace
+
+bool cls2004FTP::Selado(const QString& caminho)
+{
+    QString erro;
+    const auto l = primeiraLinha(caminho, erro);
+    return l && crypto::CaixaSegredo::MarcadoComFrase(*l);
+}
+
+bool cls2004FTP::LoadCertificadoFTP(const QString& caminho, const QString& frase)
 {
     LastMsgErro.clear();
     QString erro;
-    const auto linhas = platform::TextFile::readLines(caminho, &erro, 64 * 1024);
-    if (!linhas || linhas->isEmpty()) {
-        LastMsgErro = QStringLiteral("Ler Certificado:") + (linhas ? QStringLiteral("Input past end of file") : erro);
+    const auto linha = primeiraLinha(caminho, erro);
+    if (!linha) {
+        LastMsgErro = QStringLiteral("Ler Certificado:") + erro;
         return false;
     }
-    return DescodificarFTP(linhas->first());
+    if (!crypto::CaixaSegredo::MarcadoComFrase(*linha)) return DescodificarFTP(*linha);
+    QString aberta;
+    if (!crypto::CaixaSegredo::AbreComFrase(frase, *linha, aberta)) {
+        LastMsgErro = QStringLiteral("A frase não abre este certificado (ou o ficheiro foi alterado).");
+        return false;
+    }
+    return DescodificarFTP(aberta);
 }

@@ -24,7 +24,13 @@ public:
     QString GeraCertificadoFTP();
     bool DescodificarFTP(const QString& linha);
     bool SaveCertificadoFTP(const QString& caminho);
-    bool LoadCertificadoFTP(const QString& caminho);
+    // A certificate exported to another station: the line sealed under a phrase the operator
+    // types (crypto::CaixaSegredo::FechaComFrase), so the file alone gives no password away.
+    bool SaveCertificadoSelado(const QString& caminho, const QString& frase);
+    // Reads a plain or a sealed certificate; a sealed one opens only with its phrase.
+    bool LoadCertificadoFTP(const QString& caminho, const QString& frase = {});
+    // Whether the file holds a sealed certificate (its phrase is needed to read it).
+    static bool Selado(const QString& caminho);
 
     // The plain record (without scrambling), for tests of the layout.
     static QString Registo(const QString& dir, const QString& user, const QString& server, const QString& pwd);

@@ -8,7 +8,10 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QToolBar>
 
 frmFTPCertificado::frmFTPCertificado(const QString& pasta, QWidget* parent) : QDialog(parent), Cert(std::make_unique<cls2004FTP>())
@@ -51,7 +54,7 @@ frmFTPCertificado::frmFTPCertificado(const QString& pasta, QWidget* parent) : QD
     barra->addAction(QStringLiteral("Fechar"), this, &QDialog::reject)->setToolTip(QStringLiteral("Fechar"));
     connect(Botao[0], &QAbstractButton::clicked, this, [this] { gravarComo(QStringLiteral("Server.FTP")); });
     connect(Botao[1], &QAbstractButton::clicked, this, &frmFTPCertificado::NovoCertificado);
-    connect(Botao[2], &QAbstractButton::clicked, this, [this] { gravarComo(QStringLiteral("Encomendas.FTP")); });
+    connect(Botao[2], &QAbstractButton::clicked, this, [this] { gravarComo(QStringLiteral("Encomendas.FTP"), true); });
     connect(Botao[3], &QAbstractButton::clicked, this, &QDialog::reject);
 
     const QString base = pasta.isEmpty() ? DV2004RotinasBase::PastaPrograma() : pasta;
@@ -91,9 +94,67 @@ void frmFTPCertificado::NovoCertificado()
     Cert->Iniciar();
 }
 
+QString frmFTPCertificado::pedeFrase(bool confirmar)
+{
+    if (PedeFrase) return PedeFrase(confirmar);
+    QDialog d(this);
+    d.setObjectName(QStringLiteral("frmFraseCertificado"));
+    d.setWindowTitle(QStringLiteral("Frase do certificado"));
+    auto* v = new QVBoxLayout(&d);
+    v->addWidget(new QLabel(confirmar ? QStringLiteral("Frase que fecha o certificado (pelo menos 8 caracteres).\n"
+                                                       "Diga-a ao posto que o vai ler por outro meio que não o ficheiro.")
+                                      : QStringLiteral("Frase com que o certificado foi exportado:"),
+                            &d));
+    auto* frase = new QLineEdit(&d);
+    frase->setEchoMode(QLineEdit::Password);
+    frase->setMinimumHeight(36);
+    v->addWidget(frase);
+    QLineEdit* repete = nullptr;
+    if (confirmar) {
+        v->addWidget(new QLabel(QStringLiteral("Repita a frase:"), &d));
+        repete = new QLineEdit(&d);
+        repete->setEchoMode(QLineEdit::Password);
+        repete->setMinimumHeight(36);
+        v->addWidget(repete);
+    }
+    auto* aviso = new QLabel(&d);
+    v->addWidget(aviso);
+    auto* botoes = new QDialogButtonBox(&d);
+    botoes->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setMinimumSize(110, 52);
+    botoes->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole)->setMinimumSize(110, 52);
+    v->addWidget(botoes);
+    connect(botoes, &QDialogButtonBox::accepted, &d, [&] {
+        if (repete && repete->text() != frase->text()) {
+            aviso->setText(QStringLiteral("As duas frases não são iguais."));
+            return;
+        }
+        d.accept();
+    });
+    connect(botoes, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    return d.exec() == QDialog::Accepted ? frase->text() : QString();
+}
+
+bool frmFTPCertificado::ExportarCertificado(const QString& caminho)
+{
+    Cert->FTPServer = EcrTxt[0]->text();
+    Cert->FTPDir = EcrTxt[1]->text();
+    Cert->FTPUser = EcrTxt[2]->text();
+    Cert->FTPPwd = EcrTxt[3]->text();
+    const QString frase = pedeFrase(true);
+    if (frase.isEmpty()) return false;
+    const bool ok = Cert->SaveCertificadoSelado(caminho, frase);
+    RotinasPosto::MostraMsgBox(ok ? QStringLiteral("CERTIFICADO EXPORTADO") : Cert->LastMsgErro, 0, QString());
+    return ok;
+}
+
 void frmFTPCertificado::LerCertificado(const QString& caminho)
 {
-    if (Cert->LoadCertificadoFTP(caminho)) {
+    QString frase;
+    if (cls2004FTP::Selado(caminho)) {
+        frase = pedeFrase(false);
+        if (frase.isEmpty()) return;
+    }
+    if (Cert->LoadCertificadoFTP(caminho, frase)) {
         MostrarCertificado();
         return;
     }
@@ -114,8 +175,11 @@ bool frmFTPCertificado::GravarFicheiroCertificado(const QString& caminho)
     return ok;
 }
 
-void frmFTPCertificado::gravarComo(const QString& proposto)
+void frmFTPCertificado::gravarComo(const QString& proposto, bool selado)
 {
-    const QString c = base::escolheCaminho(true, QStringLiteral("Gravar Certificado FTP"), proposto, QStringLiteral("Certificado FTP (*.FTP)"));
-    if (!c.isEmpty()) GravarFicheiroCertificado(c);
+    const QString c = base::escolheCaminho(true, selado ? QStringLiteral("Exportar Certificado FTP") : QStringLiteral("Gravar Certificado FTP"),
+                                           proposto, QStringLiteral("Certificado FTP (*.FTP)"));
+    if (c.isEmpty()) return;
+    if (selado) ExportarCertificado(c);
+    else GravarFicheiroCertificado(c);
 }

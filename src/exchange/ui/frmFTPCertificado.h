@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 class QLineEdit;
@@ -20,13 +21,19 @@ public:
     QLineEdit* EcrTxt[4] = {}; // server, folder, user, password
     widgets::BtnEnh* Botao[4] = {}; // "Gravar", "Novo", "Exportar Certificado", "Sair"
     std::unique_ptr<cls2004FTP> Cert;
+    // The phrase that seals an exported certificate or opens a sealed one (with confirmar, typed
+    // twice); empty when the operator gives up. By default a window asks for it.
+    std::function<QString(bool confirmar)> PedeFrase;
 
     void MostrarCertificado();
     void LimparCamposCertificado();
     void NovoCertificado();
     void LerCertificado(const QString& caminho);
     bool GravarFicheiroCertificado(const QString& caminho);
+    // "Exportar Certificado": the certificate for another station, sealed under a phrase.
+    bool ExportarCertificado(const QString& caminho);
 
 private:
-    void gravarComo(const QString& proposto);
+    void gravarComo(const QString& proposto, bool selado = false);
+    QString pedeFrase(bool confirmar);
 };

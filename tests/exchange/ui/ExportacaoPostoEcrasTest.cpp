@@ -159,6 +159,44 @@ TEST_P(ExportacaoPostoEcrasTest, ConfiguracaoECertificado)
     ASSERT_TRUE(l.LoadCertificadoFTP(pasta_.path() + QStringLiteral("/Server.FTP")));
     EXPECT_EQ(l.FTPDir, QStringLiteral("/LOJA"));
     EXPECT_EQ(l.FTPPwd, QStringLiteral("segredo"));
+
+    // "Exportar Certificado": the file is sealed under the phrase typed twice; alone it gives
+    // neither the server nor the password, and it opens only with that phrase.
+    const QString exportado = pasta_.path() + QStringLiteral("/Encomendas.FTP");
+    QList<bool> pedidos;
+    QString frase = QStringLiteral("curta");
+    f.PedeFrase = [&](bool confirmar) {
+        pedidos << confirmar;
+        return frase;
+    };
+    kvtest::dialogs().clear();
+    EXPECT_FALSE(f.ExportarCertificado(exportado));
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("A frase do certificado deve ter pelo menos 8 caracteres.")});
+    frase = QStringLiteral("duas lojas, uma frase");
+    ASSERT_TRUE(f.ExportarCertificado(exportado));
+    EXPECT_EQ(pedidos, QList<bool>({true, true}));
+    const QByteArray bytes = [&] { QFile x(exportado); x.open(QIODevice::ReadOnly); return x.readAll(); }();
+    EXPECT_TRUE(bytes.startsWith("[F1]"));
+    EXPECT_TRUE(cls2004FTP::Selado(exportado));
+    cls2004FTP semFrase;
+    EXPECT_FALSE(semFrase.LoadCertificadoFTP(exportado));
+    EXPECT_TRUE(semFrase.FTPPwd.isEmpty());
+    EXPECT_FALSE(semFrase.LoadCertificadoFTP(exportado, QStringLiteral("outra frase qualquer")));
+    EXPECT_EQ(semFrase.LastMsgErro, QStringLiteral("A frase não abre este certificado (ou o ficheiro foi alterado)."));
+    // Read on the screen: the phrase asked once, then the fields shown.
+    f.NovoCertificado();
+    pedidos.clear();
+    f.LerCertificado(exportado);
+    EXPECT_EQ(pedidos, QList<bool>({false}));
+    EXPECT_EQ(f.LblMsg->text(), QStringLiteral("CERTIFICADO VÁLIDO"));
+    EXPECT_EQ(f.EcrTxt[1]->text(), QStringLiteral("/LOJA"));
+    EXPECT_EQ(f.EcrTxt[3]->text(), QStringLiteral("segredo"));
+    // Given up at the phrase: nothing read.
+    f.NovoCertificado();
+    frase.clear();
+    f.LerCertificado(exportado);
+    EXPECT_TRUE(f.EcrTxt[0]->text().isEmpty());
+
     f.NovoCertificado();
     EXPECT_EQ(f.LblMsg->text(), QStringLiteral("NOVO CERTIFICADO"));
     EXPECT_TRUE(f.EcrTxt[0]->text().isEmpty());
