@@ -1,4 +1,5 @@
 #pragma once
+#include <QMap>
 #include "config/FTEletronica.h"
 #include "config/Indexado.h"
 #include "platform/Currency.h"
@@ -386,6 +387,23 @@ public:
 
     // The company page margins of the row (no property shows them): left, right, top, bottom.
     float margemEmpresa(int i) const { return margensEmpresa_[i]; }
+
+    // The mail password into this sale point's own settings, under the server and login held now.
+    bool GuardaSenhaEmail(QString* erro = nullptr);
+    // The long parameters (ConfigBIG) alone, as they are stored now.
+    void LoadParametrosBIG(db::Connection& cn);
+    // The mail password this sale point keeps for the server and login held now.
+    void LeSenhaEmail();
+    // The stored values of those keys that have a row, apostrophes given back.
+    static QMap<QString, QString> ParametrosBIG(db::Connection& cn, const QStringList& chaves);
+    // One long parameter a screen changed: the stored value it showed and the one typed.
+    struct MudancaParametro {
+        QString chave, antes, depois;
+    };
+    // Writes each change only where the stored value is still the one the screen showed, in one
+    // unit: a value another sale point saved meanwhile is kept, and returned in *outros with what
+    // is stored now. Nothing else of the company's settings is written. Throws db::DbError.
+    void GravaParametrosBIG(db::Connection& cn, const QList<MudancaParametro>& mudancas, QList<MudancaParametro>* outros);
 
 private:
     friend struct ChavesConfig;

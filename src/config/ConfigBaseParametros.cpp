@@ -500,6 +500,11 @@ void ConfigBase::LoadParametros(db::Connection& cn)
         }
     }
 
+    LoadParametrosBIG(cn);
+}
+
+void ConfigBase::LoadParametrosBIG(db::Connection& cn)
+{
     if (!DV2004RotinasBase::ExisteCampo(QStringLiteral("FieldCFG"), QStringLiteral("ConfigBig"), cn)) {
         CriarTabelaBIG(cn);
         return;
@@ -591,6 +596,54 @@ void ConfigBase::LoadParametros(db::Connection& cn)
         } catch (const std::exception&) {
         }
     }
+}
+
+QMap<QString, QString> ConfigBase::ParametrosBIG(db::Connection& cn, const QStringList& chaves)
+{
+    QMap<QString, QString> r;
+    for (db::Recordset rs = cn.Query(QStringLiteral("SELECT FieldCFG, ValueCFG FROM ConfigBIG")); !rs.Eof(); rs.MoveNext()) {
+        const QString chave = rs.Text(QStringLiteral("FieldCFG")).trimmed().toUpper();
+        if (!chaves.contains(chave)) continue;
+        QString valor = rs.Text(QStringLiteral("ValueCFG"));
+        RepoeApostrofos(valor);
+        r[chave] = valor;
+    }
+    return r;
+}
+
+void ConfigBase::GravaParametrosBIG(db::Connection& cn, const QList<MudancaParametro>& mudancas, QList<MudancaParametro>* outros)
+{
+    db::Transaccao t(cn);
+    if (!t.ok()) cn.throwLastError();
+    const QString dia = SQLData(QDate::currentDate()), quem = SQLTextoLiteral(utilizador().CODIGO());
+    for (const MudancaParametro& m : mudancas) {
+        // What is stored now, in the form the screen read: a row another sale point rewrote since
+        // the screen showed it keeps that sale point's value.
+        QString agora;
+        bool existe = false;
+        for (db::Recordset rs = cn.Query(QStringLiteral("SELECT ValueCFG FROM ConfigBIG WHERE FieldCFG = ?"), {m.chave}); !rs.Eof();
+             rs.MoveNext()) {
+            agora = rs.Text(0);
+            existe = true;
+        }
+        const QString bruto = agora;
+        RepoeApostrofos(agora);
+        if (agora != m.antes) {
+            if (outros) *outros << MudancaParametro{m.chave, m.antes, agora};
+            continue;
+        }
+        const QString novo = SQLTextoMax(m.depois, 500);
+        if (!existe) {
+            cn.Exec(QStringLiteral("INSERT INTO ConfigBIG (FieldCFG, ValueCFG, RegistoCFG, UserCFG) VALUES (%1, %2, %3, %4)")
+                        .arg(SQLTextoLiteral(m.chave), novo, dia, quem));
+        } else if (cn.Exec(QStringLiteral("UPDATE ConfigBIG SET ValueCFG = %1, RegistoCFG = %2, UserCFG = %3 WHERE FieldCFG = ? AND ValueCFG = ?")
+                               .arg(novo, dia, quem),
+                           {m.chave, bruto})
+                   == 0) {
+            if (outros) *outros << MudancaParametro{m.chave, m.antes, QString()};
+        }
+    }
+    if (!t.Commit()) cn.throwLastError();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -687,6 +740,10 @@ void ConfigBase::SaveParametrosBIG(db::Connection& cn)
         || !SenhasPosto::Guarda(QStringLiteral("AT"), identidadeAT(), At_Senha, &erro))
         throw db::DbError(0, QStringLiteral("A senha não ficou guardada neste posto: ") + erro);
 }
+
+void ConfigBase::LeSenhaEmail() { EmailSenha = SenhasPosto::Le(QStringLiteral("Email"), identidadeEmail()); }
+
+bool ConfigBase::GuardaSenhaEmail(QString* erro) { return SenhasPosto::Guarda(QStringLiteral("Email"), identidadeEmail(), EmailSenha, erro); }
 
 QString ConfigBase::identidadeEmail() const { return EmailSMTP.trimmed() + u'\n' + EmailLogin.trimmed(); }
 QString ConfigBase::identidadeAT() const

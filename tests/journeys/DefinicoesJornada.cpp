@@ -5,6 +5,7 @@
 #include "journeys/Jornada.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -468,6 +469,56 @@ TEST_P(DefinicoesJornada, ImportacaoDoSistemaExternoComPDFNoArquivo)
     EXPECT_EQ(corpo.startsWith(QStringLiteral("\\x")) ? QByteArray::fromHex(corpo.mid(2).toLatin1()) : arquivo[0].valor(QStringLiteral("ObjVarq")).toByteArray(),
               bytes);
     EXPECT_TRUE(janelaPdf.endsWith(QStringLiteral(".pdf"))) << janelaPdf.toStdString();
+}
+
+// Two sale points of one company: B opens "Configurar Empresa" before A saves the mail
+// server; B, which showed every field empty, saves with one field typed, and what A saved
+// stays. B opened again shows A's server and login and its own field.
+TEST_P(DefinicoesJornada, ConfiguracaoGravadaEmDoisPostosNaoSePerde)
+{
+    Jornada a(GetParam());
+    if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(a.criaDemo(&erro)) << erro.toStdString();
+    std::unique_ptr<Jornada> b = Jornada::outroPosto(a);
+    ASSERT_TRUE(b->criaDemo(&erro)) << erro.toStdString();
+    QStringList reaberto;
+    const int saidaA = a.corre({}, [&](Jornada& a) {
+        a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        const int saidaB = b->corre({}, [&](Jornada& b) {
+            b.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+            abreConfEmpresa(b);
+            // Meanwhile A saves the mail server and its login.
+            abreConfEmpresa(a);
+            poe(a, 0, QStringLiteral("smtp.padaria.pt:587"));
+            poe(a, 1, QStringLiteral("Padaria Central"));
+            poe(a, 2, QStringLiteral("geral@padaria.pt"));
+            poe(a, 3, QStringLiteral("s3gredo"));
+            a.toca(QStringLiteral("GRAVAR"));
+            a.esperaFim(QStringLiteral("frmConfEmpresa"), 60000);
+            // B's screen still shows what it read; one field typed and saved.
+            poe(b, 4, QStringLiteral("arquivo@padaria.pt"));
+            b.toca(QStringLiteral("GRAVAR"));
+            b.esperaFim(QStringLiteral("frmConfEmpresa"), 60000);
+            abreConfEmpresa(b);
+            reaberto = b.campos();
+            b.toca(QStringLiteral("SAIR"));
+            b.esperaFim(QStringLiteral("frmConfEmpresa"));
+            b.terminaPrograma();
+        });
+        EXPECT_EQ(saidaB, 0) << b->registo().toStdString();
+        a.terminaPrograma();
+    });
+    EXPECT_EQ(saidaA, 0) << a.registo().toStdString();
+    EXPECT_EQ(grande(a, "A001"), QStringLiteral("smtp.padaria.pt:587"));
+    EXPECT_EQ(grande(a, "A002"), QStringLiteral("Padaria Central"));
+    EXPECT_EQ(grande(a, "A003"), QStringLiteral("geral@padaria.pt"));
+    EXPECT_EQ(grande(a, "A005"), QStringLiteral("arquivo@padaria.pt"));
+    EXPECT_TRUE(grande(a, "A004").isEmpty()) << "no password in the database";
+    EXPECT_EQ(reaberto.value(0), QStringLiteral("smtp.padaria.pt:587"));
+    EXPECT_EQ(reaberto.value(2), QStringLiteral("geral@padaria.pt"));
+    EXPECT_EQ(reaberto.value(3), QString());
+    EXPECT_EQ(reaberto.value(4), QStringLiteral("arquivo@padaria.pt"));
 }
 
 JORNADA_NOS_DOIS_MOTORES(DefinicoesJornada);

@@ -3,9 +3,11 @@
 #include "base/CopiaSeguranca.h"
 #include "base/RegistoUtilizador.h"
 #include "base/RotinasDialogos.h"
+#include "base/RotinasLigacao.h"
 #include "base/Servicos.h"
 #include "base/ValoresPrograma.h"
 #include "config/ConfigBase.h"
+#include "config/LeituraConfig.h"
 #include "config/RegistoBackup.h"
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
@@ -308,8 +310,69 @@ void frmConfEmpresa::construir()
     });
 }
 
-void frmConfEmpresa::Carrega()
+namespace {
+// The company settings this screen edits (ConfigBIG keys), with the names the screen gives them.
+struct CampoEmpresa {
+    const char* chave;
+    const char* nome;
+    bool marca;
+};
+constexpr CampoEmpresa kCampos[] = {
+    {"A001", "Servidor", false},
+    {"A002", "Nome do remetente", false},
+    {"A003", "Utilizador", false},
+    {"A005", "Cópia oculta (BCC)", false},
+    {"A006", "Ligação segura (SSL/TLS) obrigatória", true},
+    {"A007", "Servidor local sem TLS", true},
+    {"W001", "Chave de acesso da pesquisa de NIF", false},
+    {"XBDEXT", "Base de dados de apoio", false},
+    {"F001", "Pasta dos PDF a arquivar", false},
+};
+QStringList chavesCampos()
 {
+    QStringList r;
+    for (const CampoEmpresa& c : kCampos) r << QString::fromLatin1(c.chave);
+    return r;
+}
+// A stored value as the screen compares it: a flag as 0 or 1, a text without its blanks.
+QString normaliza(const CampoEmpresa& c, const QString& v)
+{
+    return c.marca ? config::leitura::flagTexto(config::leitura::flag(v)) : v.trimmed();
+}
+} // namespace
+
+QString frmConfEmpresa::valorEcra(const QString& chave) const
+{
+    if (chave == u"A001") return EcrSMTP->text().trimmed();
+    if (chave == u"A002") return EcrNome->text().trimmed();
+    if (chave == u"A003") return EcrLogin->text().trimmed();
+    if (chave == u"A005") return EcrBCC->text().trimmed();
+    if (chave == u"A006") return config::leitura::flagTexto(chkSSL->isChecked());
+    if (chave == u"A007") return config::leitura::flagTexto(chkSemTLS->isChecked());
+    if (chave == u"W001") return EcrChaveNIF->text().trimmed();
+    if (chave == u"XBDEXT") return EcrBDApoio->text().trimmed();
+    return EcrAnexos->text().trimmed();
+}
+
+void frmConfEmpresa::Carrega() { carrega(true); }
+
+void frmConfEmpresa::carrega(bool avisa)
+{
+    // What is stored now, not the copy the program read at its start: another sale point may
+    // have saved since. A screen that could not read it saves nothing.
+    guardado_.clear();
+    lido_ = false;
+    try {
+        db::Connection cn;
+        if (!cn.Open(DV2004RotinasBase::DescodificaSenhaLigacao(cfg_.AdoConnection.isEmpty() ? ligacaoEmpresa() : cfg_.AdoConnection)))
+            cn.throwLastError();
+        guardado_ = config::ConfigBase::ParametrosBIG(cn, chavesCampos());
+        for (auto i = guardado_.cbegin(); i != guardado_.cend(); ++i) aplica(i.key(), i.value());
+        cfg_.LeSenhaEmail();
+        lido_ = true;
+    } catch (const db::DbError& e) {
+        if (avisa) DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO LER DADOS DA CONFIGURAÇÃO"), e.number(), e.description());
+    }
     EcrSMTP->setText(cfg_.EmailSMTP);
     EcrNome->setText(cfg_.EmailNome);
     EcrLogin->setText(cfg_.EmailLogin);
@@ -327,6 +390,8 @@ void frmConfEmpresa::Carrega()
     EcrEnderecoNIF->setText(enderecoNIFGuardado());
     EcrBDApoio->setText(cfg_.BDApoio);
     EcrAnexos->setText(cfg_.PathFileAnexos);
+    mostrado_.clear();
+    for (const CampoEmpresa& c : kCampos) mostrado_.insert(QString::fromLatin1(c.chave), valorEcra(QString::fromLatin1(c.chave)));
 }
 
 QString frmConfEmpresa::senhaEcra() const
@@ -347,6 +412,10 @@ bool frmConfEmpresa::Valida()
     if (!servidorSMTPValido(EcrSMTP->text()))
         return falha(EcrSMTP, QStringLiteral("O servidor de correio não é válido: escreva o nome do servidor, "
                                              "opcionalmente seguido de \":\" e da porta (ex.: smtp.empresa.pt:587)."));
+    // The login another sale point saved, with no password kept on this one: asked for.
+    if (!EcrSMTP->text().trimmed().isEmpty() && !EcrLogin->text().trimmed().isEmpty() && senhaEcra().isEmpty()
+        && !chkApagaSenha->isChecked() && EcrLogin->text().trimmed() == cfg_.EmailLogin.trimmed())
+        return falha(EcrSenha, QStringLiteral("A senha do servidor de correio não está guardada neste posto: escreva-a no campo Senha."));
     if (!EcrSMTP->text().trimmed().isEmpty() && (EcrLogin->text().trimmed().isEmpty()) != senhaEcra().isEmpty())
         return falha(EcrLogin, QStringLiteral("O utilizador e a senha do servidor de correio vão juntos: indique os dois ou nenhum."));
     if (EcrNome->text().contains(QRegularExpression(QStringLiteral("[\\r\\n<>\"]"))))
@@ -377,39 +446,76 @@ bool frmConfEmpresa::Gravar()
         aviso(MensagemValidacao, 48, QStringLiteral("Configurar Empresa"));
         return false;
     }
-    struct Valores {
-        QString smtp, nome, login, senha, bcc, nif;
-        bool ssl, semTLS;
-        QString apoio, anexos;
-    };
-    const Valores antes{cfg_.EmailSMTP, cfg_.EmailNome, cfg_.EmailLogin, cfg_.EmailSenha, cfg_.EmailBCC,
-                        cfg_.KeyWebNIFpt, cfg_.EmailSSL, cfg_.EmailSemTLS, cfg_.BDApoio, cfg_.PathFileAnexos};
-    const auto poe = [this](const Valores& v) {
-        cfg_.EmailSMTP = v.smtp;
-        cfg_.EmailNome = v.nome;
-        cfg_.EmailLogin = v.login;
-        cfg_.EmailSenha = v.senha;
-        cfg_.EmailBCC = v.bcc;
-        cfg_.KeyWebNIFpt = v.nif;
-        cfg_.EmailSSL = v.ssl;
-        cfg_.EmailSemTLS = v.semTLS;
-        cfg_.BDApoio = v.apoio;
-        cfg_.PathFileAnexos = v.anexos;
-    };
-    poe({EcrSMTP->text().trimmed(), EcrNome->text().trimmed(), EcrLogin->text().trimmed(), senhaEcra(), EcrBCC->text().trimmed(),
-         EcrChaveNIF->text().trimmed(), chkSSL->isChecked(), chkSemTLS->isChecked(), EcrBDApoio->text().trimmed(), EcrAnexos->text().trimmed()});
-    if (cfg_.AdoConnection.isEmpty()) cfg_.AdoConnection = ligacaoEmpresa();
-    if (!cfg_.SaveConfig()) {
-        // SaveConfig has said why; what the program runs with stays what the tables hold.
-        poe(antes);
+    if (!lido_) {
+        aviso(QStringLiteral("A configuração guardada não foi lida: feche o ecrã e abra-o de novo antes de gravar."), 48,
+              QStringLiteral("Configurar Empresa"));
         return false;
+    }
+    if (cfg_.AdoConnection.isEmpty()) cfg_.AdoConnection = ligacaoEmpresa();
+    // Only what the operator changed on the screen, each against the value stored when it showed.
+    QList<config::ConfigBase::MudancaParametro> mudancas, outros;
+    for (const CampoEmpresa& c : kCampos) {
+        const QString chave = QString::fromLatin1(c.chave);
+        const QString agora = valorEcra(chave);
+        if (agora != mostrado_.value(chave)) mudancas << config::ConfigBase::MudancaParametro{chave, guardado_.value(chave), agora};
+    }
+    const bool senhaMudada = !EcrSenha->text().isEmpty() || chkApagaSenha->isChecked();
+    const QString senha = senhaEcra();
+    try {
+        db::Connection cn;
+        if (!cn.Open(DV2004RotinasBase::DescodificaSenhaLigacao(cfg_.AdoConnection))) cn.throwLastError();
+        cfg_.GravaParametrosBIG(cn, mudancas, &outros);
+    } catch (const db::DbError& e) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO GRAVAR DADOS DA CONFIGURAÇÃO"), e.number(), e.description());
+        return false;
+    }
+    // What the program runs with is what is now stored: this operator's changes, and another
+    // sale point's where it saved first.
+    for (const auto& m : mudancas) aplica(m.chave, m.depois);
+    for (const auto& o : outros) aplica(o.chave, o.depois);
+    // The password is this sale point's own, kept under the server and login now stored: one
+    // typed (or cleared) here, or the one it had, carried to a server or login changed here.
+    QString erro;
+    if (senhaMudada || !senha.isEmpty()) {
+        cfg_.EmailSenha = senha;
+        if (!cfg_.GuardaSenhaEmail(&erro)) {
+            aviso(QStringLiteral("A senha do servidor de correio não ficou guardada neste posto: ") + erro, 48,
+                  QStringLiteral("Configurar Empresa"));
+            carrega(false);
+            return false;
+        }
     }
     // This user's own setting, written once the company's are.
     if (EcrEnderecoNIF->text().trimmed() != enderecoNIFGuardado())
         RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), QStringLiteral("NIFPT"), QStringLiteral("Endereco"),
                                        EcrEnderecoNIF->text().trimmed());
-    Carrega();
-    return true;
+    if (!outros.isEmpty()) {
+        QStringList nomes;
+        for (const auto& o : outros)
+            for (const CampoEmpresa& c : kCampos)
+                if (o.chave == QLatin1String(c.chave))
+                    nomes << (c.marca ? QString::fromUtf8(c.nome)
+                                      : QStringLiteral("%1 (agora \"%2\")").arg(QString::fromUtf8(c.nome), o.depois.trimmed()));
+        aviso(QStringLiteral("Outro posto gravou entretanto: %1. O que escreveu aí não foi gravado; o ecrã mostra agora o que está "
+                             "guardado.")
+                  .arg(nomes.join(QStringLiteral("; "))),
+              48, QStringLiteral("Configurar Empresa"));
+    }
+    carrega(false);
+    return outros.isEmpty();
+}
+
+void frmConfEmpresa::aplica(const QString& chave, const QString& valor)
+{
+    if (chave == u"A001") cfg_.EmailSMTP = valor;
+    else if (chave == u"A002") cfg_.EmailNome = valor;
+    else if (chave == u"A003") cfg_.EmailLogin = valor;
+    else if (chave == u"A005") cfg_.EmailBCC = valor;
+    else if (chave == u"A006") cfg_.EmailSSL = config::leitura::flag(valor);
+    else if (chave == u"A007") cfg_.EmailSemTLS = config::leitura::flag(valor);
+    else if (chave == u"W001") cfg_.KeyWebNIFpt = valor;
+    else if (chave == u"XBDEXT") cfg_.BDApoio = valor;
+    else if (chave == u"F001") cfg_.PathFileAnexos = valor;
 }
 
 bool frmConfEmpresa::EnviaTeste()

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 class QCheckBox;
@@ -17,8 +18,10 @@ class ConfigBase;
 
 // The company settings screen (supervisors): the mail server and its login, the NIF lookup's
 // key, and the database's backup and restore. Filled from the company configuration when it
-// opens; the save key checks every value (Valida) and writes them all at once
-// (ConfigBase::SaveConfig, one unit). The stored mail password is never shown: its field
+// opens, as they are stored now; the save key checks every value (Valida) and writes only the
+// fields the operator changed, each where it still holds what the screen showed (one unit): a
+// field another sale point saved meanwhile is kept and told. The mail password is this sale
+// point's own (base::SenhasPosto) and never shown: its field
 // stays empty, and only a password typed there replaces it. The test key sends one message to
 // the address typed beside it with the values on the screen, saved or not, and says what the
 // server answered. The outside system's imports, its article integration and corrections and
@@ -93,9 +96,17 @@ private:
     void ocupado(const QString& texto);
     void livre(const QString& texto);
     QString senhaEcra() const;
+    // The stored form of what the screen shows for a company setting (ConfigBIG key).
+    QString valorEcra(const QString& chave) const;
     QList<QPushButton*> teclasOcupadas() const;
     bool corre(Importacao qual, class clsDocExterno& ext);
     int aviso(const QString& texto, int estilo, const QString& titulo);
     config::ConfigBase& cfg_;
     bool cancelaImp_ = false;
+    void carrega(bool avisa);
+    // A setting the save wrote (or found written by another sale point) into the configuration.
+    void aplica(const QString& chave, const QString& valor);
+    QMap<QString, QString> guardado_; // each setting as stored when the screen was filled
+    QMap<QString, QString> mostrado_; // what the screen showed for it then
+    bool lido_ = false;
 };

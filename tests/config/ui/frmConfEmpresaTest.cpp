@@ -93,7 +93,7 @@ TEST_P(ConfEmpresa, SavesTheCompanySettingsAndKeepsThePasswordEnciphered)
     EXPECT_EQ(grande("A004"), "") << "the password is the sale point's own, not the database's";
     EXPECT_EQ(grande("A005"), "arquivo@empresa.pt; contas@empresa.pt");
     EXPECT_EQ(grande("A006"), "1");
-    EXPECT_EQ(grande("A007"), "0");
+    EXPECT_NE(grande("A007"), "1") << "left as it was: not changed on the screen";
     EXPECT_EQ(grande("W001"), "Ab12-Cd_9");
 
     ConfigBase lida;
@@ -171,6 +171,9 @@ TEST_P(ConfEmpresa, FailureAtAnyStatementOfTheSaveLeavesEverythingAsItWas)
     kvtest::CadaFalha falha(cn());
     falha.tabelas = {"ConfigBase", "ConfigParam", "ConfigBIG"};
     falha.ignoradas = {"RegistoCFG"};
+    // The screen reads what is stored again once the save is done: that read failing leaves the
+    // save made and the screen showing what the save wrote.
+    falha.toleradas = QStringLiteral("^SELECT FieldCFG, ValueCFG FROM ConfigBIG$");
     falha.escrita = [&] {
         kvtest::dialogs().clear();
         frmConfEmpresa f(cfg);
@@ -192,7 +195,50 @@ TEST_P(ConfEmpresa, FailureAtAnyStatementOfTheSaveLeavesEverythingAsItWas)
         cfg.PathFileAnexos = anexos;
         ASSERT_TRUE(cfg.SaveConfig());
     };
-    EXPECT_GT(falha.corre(), 100);
+    EXPECT_GT(falha.corre(), 8);
+}
+
+// Two sale points on one company: B's screen opened before A saved shows what is stored when
+// it opens, and saving it with one field typed writes that field alone; A's settings stay. A
+// field both changed keeps the first save, and B is told which and what is stored now.
+TEST_P(ConfEmpresa, TwoSalePointsSavingKeepEachOthersFields)
+{
+    ConfigBase cfgB;
+    cfgB.AdoConnection = connectionString();
+    cfgB.LoadConfig();
+    frmConfEmpresa b(cfgB); // B's screen, open while A saves
+    {
+        frmConfEmpresa a(cfg);
+        preenche(a);
+        ASSERT_TRUE(a.Gravar()) << kvtest::dialogs().messages().join('|').toStdString();
+    }
+    EXPECT_TRUE(b.EcrSMTP->text().isEmpty()) << "what B showed when it opened";
+    b.EcrBCC->setText("loja@empresa.pt");
+    b.EcrChaveNIF->setText("Outra-Chave");
+    kvtest::dialogs().clear();
+    EXPECT_FALSE(b.Gravar()) << "a field another sale point saved meanwhile is not overwritten";
+    const QStringList ditas = kvtest::dialogs().messages();
+    ASSERT_EQ(ditas.size(), 1);
+    EXPECT_TRUE(ditas[0].startsWith("Outro posto gravou entretanto: Cópia oculta (BCC) (agora \"arquivo@empresa.pt; contas@empresa.pt\"); "
+                                    "Chave de acesso da pesquisa de NIF (agora \"Ab12-Cd_9\")."))
+        << ditas[0].toStdString();
+    EXPECT_EQ(grande("A001"), "smtp.empresa.pt:587");
+    EXPECT_EQ(grande("A002"), "Padaria Central");
+    EXPECT_EQ(grande("A005"), "arquivo@empresa.pt; contas@empresa.pt");
+    EXPECT_EQ(grande("W001"), "Ab12-Cd_9");
+    EXPECT_EQ(grande("XBDEXT"), "KOLT");
+    // B now shows what is stored, and its next change of an untouched field is written alone.
+    EXPECT_EQ(b.EcrSMTP->text(), "smtp.empresa.pt:587");
+    EXPECT_EQ(b.EcrBCC->text(), "arquivo@empresa.pt; contas@empresa.pt");
+    EXPECT_EQ(cfgB.EmailSMTP, "smtp.empresa.pt:587");
+    b.EcrNome->setText("Padaria do Largo");
+    kvtest::dialogs().clear();
+    EXPECT_TRUE(b.Gravar()) << kvtest::dialogs().messages().join('|').toStdString();
+    EXPECT_EQ(grande("A002"), "Padaria do Largo");
+    EXPECT_EQ(grande("A001"), "smtp.empresa.pt:587");
+    EXPECT_EQ(grande("A003"), "geral@empresa.pt");
+    EXPECT_EQ(grande("A006"), "1");
+    EXPECT_EQ(grande("F001"), QDir::tempPath());
 }
 
 // Backup now and restore from the screen: the file chosen through the program's chooser, the
