@@ -107,6 +107,13 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
     bool ok = false;
     bool incerto = false; // the commit's answer lost and the lookup unanswered too
 
+    // A credit note is issued only by an operator with the right to: refused as a right,
+    // whichever screen reached the save, before anything is written.
+    if (t.Credito() && !users::userFact().StatusProp(users::kDireitoNotaCredito)) {
+        mensagem = QStringLiteral("SEM AUTORIZAÇÃO PARA EMITIR NOTAS DE CRÉDITO.");
+        RotinasPosto::MostraMsgBox(QStringLiteral("Documento não Gravado.\r\n(") + mensagem + u')', 16, kTitulo);
+        return false;
+    }
     mDataDocumento = sessao ? sessao->SessaoData : platform::Hoje();
     if (regras) regras->EsquecerRespostas();
     // Which payments are cash is read once, before the transaction: nothing the save writes

@@ -14,6 +14,9 @@ namespace users {
 // Propriedades to the row's trimmed Permissoes. StatusProp answers from memory.
 // The Users row protection (keys of the older cipher) is spelled out by the static
 // helpers below so every login, the password change and the demo data agree.
+// The right to issue credit notes (and to convert a closed document).
+constexpr int kDireitoNotaCredito = 316;
+
 class cls2004UserFact {
 public:
     cls2004UserFact();

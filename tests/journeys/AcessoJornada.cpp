@@ -84,6 +84,7 @@ TEST_P(AcessoJornada, OperadorDeCaixaNaoAnulaNaoCreditaNemMudaPrecos)
     ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
 
     bool preco = true, credito = true, estado = true;
+    QStringList documentos;
     const int r = j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
         j.abreCaixa(QStringLiteral("50"));
@@ -96,6 +97,18 @@ TEST_P(AcessoJornada, OperadorDeCaixaNaoAnulaNaoCreditaNemMudaPrecos)
         j.foto(QStringLiteral("acesso-demo-preco"));
         j.toca(QStringLiteral("Sair"));
         j.esperaFim(QStringLiteral("FrmQt2012"));
+        // The payment screen's documents: the credit note is not among them.
+        j.toca(QStringLiteral("Pagamento"));
+        j.esperaJanela(QStringLiteral("Caixa"));
+        j.toca(QStringLiteral("Documento"));
+        j.esperaJanela(QStringLiteral("TIPO DE DOCUMENTO"));
+        j.espera(QStringLiteral("Fatura"));
+        documentos = j.textos();
+        j.foto(QStringLiteral("acesso-demo-documentos"));
+        j.toca(QStringLiteral("Cancelar"));
+        j.esperaFim(QStringLiteral("TIPO DE DOCUMENTO"));
+        j.toca(QStringLiteral("Cancelar"));
+        j.esperaFim(QStringLiteral("Caixa"));
         j.toca(QStringLiteral("Total"));
         j.espera(QStringLiteral("0,00 €"), 60000);
 
@@ -124,6 +137,8 @@ TEST_P(AcessoJornada, OperadorDeCaixaNaoAnulaNaoCreditaNemMudaPrecos)
     EXPECT_EQ(r, 0) << j.registo().toStdString();
     EXPECT_FALSE(preco) << "DEMO may change the price";
     EXPECT_FALSE(credito) << "DEMO may make a credit note";
+    EXPECT_TRUE(documentos.contains(QStringLiteral("Fatura"))) << documentos.join(u'|').toStdString();
+    EXPECT_FALSE(documentos.contains(QStringLiteral("Nota de Crédito"))) << documentos.join(u'|').toStdString();
     EXPECT_FALSE(estado) << "DEMO may change a document's state";
 }
 

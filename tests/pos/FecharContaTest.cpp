@@ -15,6 +15,7 @@
 #include "print/SaidaRaw.h"
 #include "support/EscutaLocal.h"
 #include "support/RecordingDialogs.h"
+#include "users/cls2004UserFact.h"
 
 #include <QDir>
 #include <QFile>
@@ -464,15 +465,19 @@ TEST_P(FecharContaTest, ContaDeCreditoSemPagamentoEscreveANotaDeCreditoDoPostoNu
     pv.setTipoDocID(3, nc);
     pv.setTipoDocSAFT(3, 4);
     mesas_.setMesaCredito(true);
-    struct Caso { int slot; QString mensagem; };
+    struct Caso { int slot; bool direito; QString mensagem; };
     const Caso casos[] = {
         // Another slot selected (an entry that skips the keys' rule): refused before anything.
-        {0, QStringLiteral("Está na presenta de linhas para um crédito...")},
+        {0, true, QStringLiteral("Está na presenta de linhas para um crédito...")},
+        // An operator without the right to issue credit notes: refused as a right.
+        {3, false, QStringLiteral("Documento não Gravado.\r\n(SEM AUTORIZAÇÃO PARA EMITIR NOTAS DE CRÉDITO.)")},
         // The credit-note slot: the save runs as a credit note, which asks for its reason.
-        {3, QStringLiteral("Documento não Gravado.\r\n(Tem de indicar o motivo da Nota de Crédito...)")},
+        {3, true, QStringLiteral("Documento não Gravado.\r\n(Tem de indicar o motivo da Nota de Crédito...)")},
     };
+    const QString antes = users::userFact().Propriedades;
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.slot);
+        users::userFact().Propriedades = QString(users::kDireitoNotaCredito - 1, '0') + (k.direito ? "1" : "0") + QString(700, '0');
         pv.setTipoDocSel(qint16(k.slot));
         kvtest::dialogs().clear();
         EXPECT_FALSE(fecho_->FecharConta(false, false, QString(), false, Currency(-1)));
@@ -482,6 +487,7 @@ TEST_P(FecharContaTest, ContaDeCreditoSemPagamentoEscreveANotaDeCreditoDoPostoNu
         EXPECT_EQ(numUltDoc(tipo_), 0);
         EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), QStringLiteral("4"));
     }
+    users::userFact().Propriedades = antes;
 }
 
 // The type's user rules run at the sale's save. A rule's question waits until the attempt is
@@ -667,6 +673,8 @@ TEST_P(FecharContaTest, ImpressoraInacessivelGavetaETalaoFalhamComOMotivoSemSegu
 // credit, refunded in cash. The till closing and the session summary count the refund.
 TEST_P(FecharContaTest, NotaDeCreditoNaCaixaContaNoFechoENoResumoDaSessao)
 {
+    const auto direitos = qScopeGuard([antes = users::userFact().Propriedades] { users::userFact().Propriedades = antes; });
+    users::userFact().Propriedades = QString(users::kDireitoNotaCredito - 1, '0') + "1" + QString(700, '0');
     pagaEmDinheiro(eur("50"));
     ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
     const qint32 venda = fecho_->venda.mIdDocumento;

@@ -91,7 +91,8 @@ void frmSelecionaDoc::Carrega()
     lblDoc->hide();
     for (short s = 8; s >= 0; --s) {
         QRadioButton* b = Botao[size_t(s)];
-        if (p.TipoDocID(s) == 0) {
+        // A document this operator may not issue is not offered at all.
+        if (p.TipoDocID(s) == 0 || !PodeUsarDocumento(s)) {
             b->setText(QStringLiteral("N/D"));
             b->hide();
             continue;
@@ -164,6 +165,8 @@ void frmSelecionaDoc::Escolhe(short s)
 
 bool frmSelecionaDoc::PodeUsarDocumento(short s)
 {
+    // A credit note needs the right to issue one, whatever the type's own list of users says.
+    if (postoActual().TipoDocSAFT(s) == 4 && !users::userFact().StatusProp(users::kDireitoNotaCredito)) return false;
     if (s == 0) return true;
     try {
         db::Connection* cn = postoActual().AdoCn();

@@ -411,6 +411,17 @@ TEST_P(EcrasCaixa, DocumentTypeChoiceAtPayment)
     clsPostoVenda& p = posto();
     exec("UPDATE TipoDocumento SET TodosUsamDoc = 1");
     slotsDemo();
+    // Without the right to issue credit notes the credit note is not offered.
+    users::userFact().Propriedades = QString(1000, '0');
+    p.setTipoDocSel(0);
+    {
+        frmSelecionaDoc f;
+        f.Carrega();
+        EXPECT_TRUE(f.Botao[3]->isHidden());
+        EXPECT_FALSE(f.PodeUsarDocumento(3));
+        EXPECT_FALSE(f.Botao[1]->isHidden());
+    }
+    users::userFact().Propriedades = QString(users::kDireitoNotaCredito - 1, '0') + "1" + QString(1000 - users::kDireitoNotaCredito, '0');
     p.setTipoDocSel(3);
     {
         frmSelecionaDoc f;
@@ -471,6 +482,7 @@ TEST_P(EcrasCaixa, DocumentTypeChoiceAtPayment)
         EXPECT_TRUE(f.PodeUsarDocumento(0));
         EXPECT_TRUE(f.PodeUsarDocumento(2));
         EXPECT_FALSE(f.PodeUsarDocumento(1));
+        EXPECT_TRUE(f.Botao[1]->isHidden()) << "a type the user may not use is not offered";
         kvtest::dialogs().clear();
         f.Botao[1]->click();
         EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"SEM AUTORIZAÇÃO PARA USAR ESTE DOCUMENTO"});
