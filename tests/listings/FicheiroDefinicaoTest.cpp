@@ -92,6 +92,22 @@ TEST_P(FicheiroDefinicaoTest, AChangedColumnAndScriptReadBackAsANewListingAndOve
     EXPECT_TRUE(d.Layout.isEmpty());
 }
 
+// Every listing the demo ships goes out to a file and reads back whole.
+TEST_P(FicheiroDefinicaoTest, EveryDemoDefinitionReadsBack)
+{
+    QList<qint32> numeros;
+    for (db::Recordset rs = cn().Query("SELECT NumListagem FROM Listagens ORDER BY NumListagem"); !rs.Eof(); rs.MoveNext())
+        numeros << qint32(rs.Value(0).toLongLong());
+    ASSERT_FALSE(numeros.isEmpty());
+    for (const qint32 n : numeros) {
+        SCOPED_TRACE(n);
+        QString texto, erro;
+        if (!ExportaDefinicao(cn(), n, texto, erro)) continue; // one under a password stays its author's
+        DefinicaoFicheiro d;
+        EXPECT_TRUE(LeDefinicao(texto, d, erro)) << erro.toStdString();
+    }
+}
+
 TEST_P(FicheiroDefinicaoTest, AFileWrongAnywhereReplacesNothing)
 {
     const QString bom = exporta(5101);
@@ -127,6 +143,17 @@ TEST_P(FicheiroDefinicaoTest, AFileWrongAnywhereReplacesNothing)
             EXPECT_FALSE(LeDefinicao(t, d, erro)) << parte;
             EXPECT_TRUE(erro.contains(QStringLiteral("incompleto"))) << erro.toStdString();
         }
+    }
+    // Cut in its middle and closed again with its last line (as a file copied in part and
+    // finished by hand): the layout's elements are no longer whole, and nothing is replaced.
+    for (const qsizetype bytes : {qsizetype(8000), bom.size() * 2 / 3, bom.size() - 200}) {
+        SCOPED_TRACE(bytes);
+        QString cortado = bom.left(bytes);
+        cortado = cortado.left(cortado.lastIndexOf(u'\n') + 1) + QStringLiteral("--- FIM ---\n");
+        DefinicaoFicheiro d;
+        QString erro;
+        EXPECT_FALSE(LeDefinicao(cortado, d, erro));
+        EXPECT_TRUE(erro.contains(QStringLiteral("está incompleta"))) << erro.toStdString();
     }
     // A script the database cannot run: read, but refused before the row is touched.
     {

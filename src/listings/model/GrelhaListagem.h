@@ -64,6 +64,9 @@ public:
     ColunaGrelhaListagem* Coluna(const QString& key);
     const ColunaGrelhaListagem* Coluna(const QString& key) const;
     ColunaGrelhaListagem& ColunaIndice(int i) { return colunas_[size_t(i)]; }
+    const ColunaGrelhaListagem& ColunaIndice(int i) const { return colunas_[size_t(i)]; }
+    int NumeroEstilos() const { return int(estilos_.size()); }
+    const EstiloGrelhaListagem& EstiloIndice(int i) const { return estilos_[size_t(i)]; }
     // Adds a column with that key (caption the key too); nullptr when the key is taken.
     ColunaGrelhaListagem* AddColuna(const QString& key);
     EstiloGrelhaListagem* Estilo(const QString& key);

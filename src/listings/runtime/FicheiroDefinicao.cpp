@@ -10,6 +10,7 @@
 #include "platform/Val.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cmath>
@@ -40,6 +41,32 @@ bool leLayoutFicheiro(const QString& layout, qint32 numero, GrelhaListagem& g, c
         erro = QStringLiteral("A listagem %1 está protegida por senha: a definição não pode ser exportada nem substituída.").arg(numero);
         return false;
     }
+    return true;
+}
+
+// Every element of a layout is whole: element En with its style Fn and each style with its
+// element, and a report has its eleven sections (E1 to E11). A file cut short and closed again
+// by hand has lost some of them.
+bool elementosInteiros(const GrelhaListagem& g, qint16 tipo, QString& erro)
+{
+    static const QRegularExpression numerado(QStringLiteral("^([EF])(\\d+)$"), QRegularExpression::CaseInsensitiveOption);
+    const auto falta = [&](const QString& oque) {
+        erro = QStringLiteral("A definição da listagem está incompleta: %1 (o ficheiro foi cortado ou alterado). Nada foi substituído.").arg(oque);
+        return false;
+    };
+    for (int i = 0; i < g.NumeroColunas(); ++i) {
+        const auto m = numerado.match(g.ColunaIndice(i).Key);
+        if (m.hasMatch() && !g.Estilo(QStringLiteral("F") + m.captured(2)))
+            return falta(QStringLiteral("o elemento %1 não tem o seu estilo F%2").arg(g.ColunaIndice(i).Key, m.captured(2)));
+    }
+    for (int i = 0; i < g.NumeroEstilos(); ++i) {
+        const auto m = numerado.match(g.EstiloIndice(i).Key);
+        if (m.hasMatch() && !g.Coluna(QStringLiteral("E") + m.captured(2)))
+            return falta(QStringLiteral("o estilo %1 não tem o seu elemento E%2").arg(g.EstiloIndice(i).Key, m.captured(2)));
+    }
+    if (tipo == 1)
+        for (int n = 1; n <= 11; ++n)
+            if (!g.Coluna(QStringLiteral("E%1").arg(n))) return falta(QStringLiteral("falta a secção %1 do relatório (E%1)").arg(n));
     return true;
 }
 
@@ -166,7 +193,7 @@ bool LeDefinicao(const QString& texto, DefinicaoFicheiro& d, QString& erro)
     }
     GrelhaListagem g;
     cls2004ListaProp p;
-    if (!leLayoutFicheiro(layout, d.Numero, g, p, erro)) return false;
+    if (!leLayoutFicheiro(layout, d.Numero, g, p, erro) || !elementosInteiros(g, d.Tipo, erro)) return false;
     // The file's script and number into the header; read back as a run would read it.
     p.Numero = d.Numero;
     p.cmdSQL = d.Script;
