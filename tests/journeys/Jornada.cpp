@@ -65,7 +65,12 @@ constexpr const char* kProgramaDaJornada = "--programa-da-jornada";
 QString nomeMotor(Motor m) { return m == Motor::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"); }
 
 namespace {
-QString extensaoTexto() { return QCoreApplication::applicationDirPath() + QStringLiteral("/../src/libkravelo_sqlite_ext.so"); }
+// Beside the program of this build: src/ of the build folder whose tests/ holds the harness's
+// executable (the journey's process has no application object to ask).
+QString extensaoTexto()
+{
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath() + QStringLiteral("/../src/libkravelo_sqlite_ext.so");
+}
 } // namespace
 
 QString shellSqlite(const QString& ficheiro, const QString& sql, bool comExtensao, QString* erro)
