@@ -13,6 +13,7 @@
 #include "app/ServicosPrograma.h"
 #include "base/Servicos.h"
 #include "db/Connection.h"
+#include "db/SqliteFuncoes.h"
 #include "listings/LeituraListagem.h"
 #include "listings/ui/frm06VerListagem.h"
 #include "widgets/GrelhaDV.h"
@@ -246,6 +247,7 @@ void BM_QTableViewCApi100k(benchmark::State& st)
             st.SkipWithError("sqlite3_open_v2 failed");
             return;
         }
+        db::sqlite::registaFuncoes(lite, nullptr); // the text columns' collation
     } else {
         if (ligacaoPg.isEmpty()) {
             st.SkipWithError("PostgreSQL not given (KRAVELO_BENCH_PG)");

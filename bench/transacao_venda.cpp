@@ -7,6 +7,7 @@
 //   KRAVELO_BENCH_PG      connection string of a PostgreSQL database (its tables are made)
 #include "db/Connection.h"
 #include "db/Schema.h"
+#include "db/SqliteFuncoes.h"
 #include "platform/Currency.h"
 
 #include <benchmark/benchmark.h>
@@ -91,6 +92,8 @@ void capi(benchmark::State& state, QString ficheiro)
         state.SkipWithError("sqlite3_open");
         return;
     }
+    // The program's text collation: the text columns are declared under it.
+    db::sqlite::registaFuncoes(h, nullptr);
     sqlite3_exec(h, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
     sqlite3_busy_timeout(h, 15000);
     auto prepara = [h](const char* sql) {

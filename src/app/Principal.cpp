@@ -260,8 +260,8 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
         adoPosto.ConnectionTimeout = adoPosto.CommandTimeout = 0;
         bool ok = adoPosto.Open(v.LigacaoPrincipal);
         if (!ok) erro = adoPosto.lastError();
-        // Then the text indexes an outside sqlite3 shell's VACUUM or REINDEX rebuilt by its own
-        // rules (the program's look-ups would miss accented rows): found with one read.
+        // Then the text indexes an outside client rebuilt by other rules under the collation's
+        // name (the program's look-ups would miss accented rows): found with one read.
         else ok = base::CompletaEstruturaEmpresa(adoPosto, &erro, &feito) && base::ReconstroiIndicesTexto(adoPosto, &erro, &reconstruidos);
         if (!ok) {
             adoPosto.Close();

@@ -4,6 +4,7 @@
 #include "print/ImpressorasDemo.h"
 #include "listings/text/ListagemTexto.h"
 #include "base/BaseDadosEmpresa.h"
+#include "base/ExecutaEEspera.h"
 #include "crypto/CriptarComum.h"
 #include "base/RegistoUtilizador.h"
 #include "base/RotinasDialogos.h"
@@ -234,7 +235,12 @@ int Programa::Entrada(int argc, char** argv, Ecra ecra)
     AvisoEsperaServidor avisoEspera;
     if (!headless) db::Connection::setAvisoEspera(&avisoEspera);
     const struct Desinstala {
-        ~Desinstala() { db::Connection::setAvisoEspera(nullptr); }
+        ~Desinstala()
+        {
+            db::Connection::setAvisoEspera(nullptr);
+            // The outside programs left running end with the program, however it ends.
+            DV2004RotinasBase::TerminaFerramentas();
+        }
     } desinstala;
     OrigensProducao origens;
     documents::instalaOrigens(&origens);

@@ -5,6 +5,7 @@
 #include "db/ConnectionString.h"
 #include "db/Recordset.h"
 #include "db/Schema.h"
+#include "db/SqliteFuncoes.h"
 #include "db/UpgradeSteps.h"
 
 #include <QCoreApplication>
@@ -163,7 +164,7 @@ bool ReconstroiIndicesTexto(db::Connection& cn, QString* error, bool* reconstrui
     if (achados < 0) return falha(erro);
     // The words too, in case the outside tool changed them; then every index of a text column.
     if (!poeOrdemTexto(cn, &erro)) return falha(erro);
-    if (cn.Execute(QStringLiteral("REINDEX NOCASE")) < 0) return falha(cn.lastError());
+    if (cn.Execute(QStringLiteral("REINDEX ") + QLatin1String(db::sqlite::kColacao)) < 0) return falha(cn.lastError());
     if ((achados = ordemTextoPeloIndice(cn, &erro)) != 2)
         return falha(achados < 0 ? erro : QStringLiteral("a tabela KvOrdemTexto continua fora de ordem."));
     if (!t.Commit()) return falha(cn.lastError());

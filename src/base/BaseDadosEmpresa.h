@@ -23,12 +23,13 @@ bool CompletaEstruturaEmpresa(const QString& connectionString, QString* error = 
 // The same on an open connection (tests, the creation of a company).
 bool CompletaEstruturaEmpresa(db::Connection& cn, QString* error = nullptr, QStringList* alteracoes = nullptr);
 
-// On SQLite: whether the text indexes are still ordered by the program's comparison. A plain
-// sqlite3 shell's VACUUM or REINDEX rebuilds them by its own NOCASE (A-Z only), and the
-// program's look-ups then miss accented rows. One read through the index of KvOrdemTexto
-// tells; when its answer is wrong, every NOCASE index is rebuilt by the program's rules in a
-// write transaction of its own (*reconstruidos set). PostgreSQL: nothing to do. False with
-// the reason when the rebuild fails (the database is then as it was).
+// On SQLite: whether the text indexes are still ordered by the program's comparison. Its
+// collation has a name of its own, so a plain sqlite3 shell cannot rebuild them; an outside
+// client that gives that name other rules can, and the program's look-ups then miss accented
+// rows. One read through the index of KvOrdemTexto tells; when its answer is wrong, every
+// index of the collation is rebuilt by the program's rules in a write transaction of its own
+// (*reconstruidos set). PostgreSQL: nothing to do. False with the reason when the rebuild
+// fails (the database is then as it was).
 bool ReconstroiIndicesTexto(db::Connection& cn, QString* error = nullptr, bool* reconstruidos = nullptr);
 
 // Whether the database of the connection string is a company database of this program

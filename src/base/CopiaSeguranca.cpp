@@ -24,6 +24,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -492,6 +494,60 @@ QString copiaRestauro(const QString& vivo)
     return fi.absoluteDir().filePath(u'.' + fi.fileName() + QStringLiteral(".restauro"));
 }
 
+// The restore's owner: a file beside its copy that the restoring process holds locked
+// (flock, on a descriptor of its own: the engine's locks on the copy come and go between the
+// restore's steps, this one does not) from before the copy is made until after it is
+// removed. A copy whose owner file nobody holds was left by a restore that was killed.
+QString donoRestauro(const QString& copia) { return copia + QStringLiteral(".dono"); }
+
+class DonoRestauro {
+public:
+    explicit DonoRestauro(const QString& copia) : ficheiro_(donoRestauro(copia))
+    {
+        fd_ = ::open(QFile::encodeName(ficheiro_).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd_ < 0) erro_ = errno;
+        if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+            emUso_ = true;
+        }
+    }
+    ~DonoRestauro()
+    {
+        if (fd_ < 0) return;
+        // Removed while held: whoever opened it before finds it gone once it gets the lock.
+        ::unlink(QFile::encodeName(ficheiro_).constData());
+        ::close(fd_);
+    }
+    DonoRestauro(const DonoRestauro&) = delete;
+    DonoRestauro& operator=(const DonoRestauro&) = delete;
+    bool ok() const { return fd_ >= 0; }
+    bool emUso() const { return emUso_; }
+    int erro() const { return erro_; }
+
+private:
+    QString ficheiro_;
+    int fd_ = -1;
+    int erro_ = 0;
+    bool emUso_ = false;
+};
+
+// The owner file of a copy, taken when nobody holds it and it is still the one at its name:
+// -1 when a restore holds it (or it is not there), else its descriptor, locked.
+int donoAbandonado(const QString& copia)
+{
+    const QByteArray nome = QFile::encodeName(donoRestauro(copia));
+    const int fd = ::open(nome.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return -1;
+    struct stat aberto {}, agora {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &aberto) != 0 || ::stat(nome.constData(), &agora) != 0
+        || aberto.st_ino != agora.st_ino || aberto.st_dev != agora.st_dev) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // Whether another process holds a lock on the file (a restore still going): asked of the
 // kernel through a descriptor of our own, which holds no lock of ours to drop.
 bool bloqueadoPorOutro(const QString& ficheiro)
@@ -523,6 +579,9 @@ bool restauraSqlite(const QString& ficheiro, const db::ConnectionParams& p, QStr
     // processes') keep their locks and journal and see the restored contents; a rename over
     // it would leave them writing into the old file, and their journal beside the new one.
     const QString novo = copiaRestauro(vivo);
+    const DonoRestauro dono(novo);
+    if (dono.emUso()) return recusa(QStringLiteral("outro restauro de %1 está em curso.").arg(vivo));
+    if (!dono.ok()) return recusa(platform::mensagemSistema(dono.erro(), QStringLiteral("não foi possível criar %1").arg(donoRestauro(novo))));
     removeTemporario(novo);
     const auto falha = [&](const QString& m) {
         removeTemporario(novo);
@@ -544,6 +603,16 @@ bool restauraSqlite(const QString& ficheiro, const db::ConnectionParams& p, QStr
 bool RemoveRestauroInterrompido(const QString& vivo)
 {
     const QString novo = copiaRestauro(vivo);
+    // Its owner gone: removed at once, the owner file last.
+    if (const int fd = donoAbandonado(novo); fd >= 0) {
+        const bool havia = QFileInfo::exists(novo);
+        removeTemporario(novo);
+        ::unlink(QFile::encodeName(donoRestauro(novo)).constData());
+        ::close(fd);
+        return havia;
+    }
+    if (QFileInfo::exists(donoRestauro(novo))) return false; // held by the restore still going
+    // A copy without an owner file (an earlier version's restore): by its age and its locks.
     const QFileInfo fi(novo);
     // A restore of another process between two of its steps holds no lock for a moment.
     if (!fi.exists() || platform::ficheiroVivo(novo) || fi.lastModified().secsTo(QDateTime::currentDateTime()) < 60) return false;

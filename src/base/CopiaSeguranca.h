@@ -44,8 +44,11 @@ bool BasesDadosQueCombinam(const QString& ligacaoPrincipal, const QString& padra
 // PostgreSQL: pg_restore in one transaction that stops at the first error.
 bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString, QString* erro);
 // The copy a SQLite restore killed half-way left beside the live file vivo (as large as the
-// database), removed with its journals; never one a restore still going holds (locked by its
-// process, or written in the last minute). True when one was removed.
+// database), removed with its journals at once: the restoring process holds the copy's owner
+// file locked for the whole restore, so a copy whose owner file nobody holds has no live
+// owner; never one a restore still going holds. (A copy without an owner file, from an
+// earlier version, only when its journals are unlocked and it was written over a minute ago.)
+// True when one was removed.
 bool RemoveRestauroInterrompido(const QString& vivo);
 
 // The PostgreSQL tool by name ("pg_dump", "pg_restore"): on PATH, else the newest

@@ -12,6 +12,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QHash>
+#include <QTimer>
+#include <chrono>
 #include <algorithm>
 #include <csignal>
 #include <sys/types.h>
@@ -83,15 +86,20 @@ void acrescentaErro(QByteArray& guardado, QByteArray novo)
 
 namespace {
 
-int g_limites[6] = {};
+constexpr int kTipos = int(TipoFerramenta::AplicacaoExterna) + 1;
+int g_limites[kTipos] = {};
 
-const int kLimitesPadrao[6] = {
+const int kLimitesPadrao[kTipos] = {
     LimiteFerramenta, // Geral
     120,              // Correio: the mail program returns once its window has the message
     60,               // Impressao: lp only hands the job to the queue
     60,               // ListaCopia
     3600,             // CopiaBaseDados: a large company's dump
     3600,             // RepoeBaseDados
+    10,               // Visor: a line to a display
+    60,               // ComandoImpressao: a job handed on, a drawer opened
+    3600,             // ComandoListagem: a report made by another program
+    12 * 3600,        // AplicacaoExterna: the back office for a shift
 };
 
 constexpr qsizetype kMaximoSaida = 16 * 1024 * 1024;
@@ -203,27 +211,83 @@ QString programaDaLinha(QString programa)
 
 } // namespace
 
-bool IniciaFerramenta(const QString& programa, const QStringList& argumentos, QString* erro, qint64* pid)
+namespace {
+
+// The programs started and left running, each with its kind; and per kind the line waiting
+// for the one running (IniciaLinhaComandoUnica).
+struct Vigiadas {
+    struct Corrida {
+        QProcess* p;
+        TipoFerramenta tipo;
+    };
+    std::vector<Corrida> corridas;
+    QHash<int, QString> espera;
+    bool ligadaAoFim = false;
+};
+
+Vigiadas& vigiadas()
+{
+    static Vigiadas v;
+    return v;
+}
+
+void terminaGrupo(QProcess* p)
+{
+    if (p->state() == QProcess::NotRunning) return;
+    ::kill(-pid_t(p->processId()), SIGKILL);
+    p->kill();
+}
+
+bool iniciaLinhaUnica(const QString& linha, TipoFerramenta tipo, QString* erro);
+
+void acabou(QProcess* p)
+{
+    Vigiadas& v = vigiadas();
+    const auto it = std::find_if(v.corridas.begin(), v.corridas.end(), [p](const Vigiadas::Corrida& c) { return c.p == p; });
+    if (it == v.corridas.end()) return;
+    const TipoFerramenta tipo = it->tipo;
+    v.corridas.erase(it);
+    p->deleteLater();
+    // The line that waited for this one.
+    if (v.espera.contains(int(tipo))) iniciaLinhaUnica(v.espera.take(int(tipo)), tipo, nullptr);
+}
+
+bool inicia(const QString& programa, const QStringList& argumentos, TipoFerramenta tipo, QString* erro, qint64* pid)
 {
     if (programa.trimmed().isEmpty()) {
         if (erro) *erro = QStringLiteral("nenhum programa indicado");
         return false;
     }
-    QProcess p;
-    p.setProgram(programa);
-    p.setArguments(argumentos);
-    p.setWorkingDirectory(PastaPrograma());
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.setStandardErrorFile(QProcess::nullDevice());
-    if (!p.startDetached(pid)) {
-        if (erro) *erro = QStringLiteral("não foi possível iniciar %1 (%2)").arg(programa, p.errorString());
+    Vigiadas& v = vigiadas();
+    if (!v.ligadaAoFim && QCoreApplication::instance()) {
+        v.ligadaAoFim = true;
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { TerminaFerramentas(); });
+    }
+    auto* p = new QProcess;
+    p->setProgram(programa);
+    p->setArguments(argumentos);
+    p->setWorkingDirectory(PastaPrograma());
+    p->setStandardInputFile(QProcess::nullDevice());
+    p->setStandardOutputFile(QProcess::nullDevice());
+    p->setStandardErrorFile(QProcess::nullDevice());
+    // Its own process group, so that ending it ends what it started too.
+    p->setChildProcessModifier([] { ::setpgid(0, 0); });
+    p->start();
+    if (!p->waitForStarted(30000)) {
+        if (erro) *erro = QStringLiteral("não foi possível iniciar %1 (%2)").arg(programa, p->errorString());
+        p->kill();
+        p->waitForFinished(5000);
+        delete p;
         return false;
     }
+    if (pid) *pid = p->processId();
+    v.corridas.push_back({p, tipo});
+    QObject::connect(p, &QProcess::finished, p, [p] { acabou(p); });
+    QTimer::singleShot(std::chrono::seconds(LimiteTipo(tipo)), p, [p] { terminaGrupo(p); });
     return true;
 }
 
-bool IniciaLinhaComando(const QString& linhaComando, QString* erro)
+bool iniciaLinha(const QString& linhaComando, TipoFerramenta tipo, QString* erro)
 {
     QStringList partes = PartesLinhaComando(linhaComando);
     if (partes.isEmpty()) {
@@ -231,7 +295,60 @@ bool IniciaLinhaComando(const QString& linhaComando, QString* erro)
         return false;
     }
     const QString programa = programaDaLinha(partes.takeFirst());
-    return IniciaFerramenta(programa, partes, erro);
+    return inicia(programa, partes, tipo, erro, nullptr);
+}
+
+// The ones that ended since the event loop last ran are taken off the list now.
+void recolhe()
+{
+    std::vector<QProcess*> ps;
+    for (const Vigiadas::Corrida& c : vigiadas().corridas) ps.push_back(c.p);
+    for (QProcess* p : ps)
+        if (p->state() == QProcess::NotRunning || p->waitForFinished(0)) acabou(p);
+}
+
+bool iniciaLinhaUnica(const QString& linha, TipoFerramenta tipo, QString* erro)
+{
+    recolhe();
+    if (FerramentasACorrer(tipo) > 0) {
+        vigiadas().espera.insert(int(tipo), linha);
+        return true;
+    }
+    return iniciaLinha(linha, tipo, erro);
+}
+
+} // namespace
+
+bool IniciaFerramenta(const QString& programa, const QStringList& argumentos, TipoFerramenta tipo, QString* erro, qint64* pid)
+{
+    return inicia(programa, argumentos, tipo, erro, pid);
+}
+
+bool IniciaLinhaComando(const QString& linhaComando, TipoFerramenta tipo, QString* erro) { return iniciaLinha(linhaComando, tipo, erro); }
+
+bool IniciaLinhaComandoUnica(const QString& linhaComando, TipoFerramenta tipo, QString* erro)
+{
+    return iniciaLinhaUnica(linhaComando, tipo, erro);
+}
+
+int FerramentasACorrer(TipoFerramenta tipo, bool comEspera)
+{
+    recolhe();
+    const Vigiadas& v = vigiadas();
+    const int n = int(std::count_if(v.corridas.begin(), v.corridas.end(), [tipo](const Vigiadas::Corrida& c) { return c.tipo == tipo; }));
+    return n + (comEspera && v.espera.contains(int(tipo)) ? 1 : 0);
+}
+
+void TerminaFerramentas()
+{
+    Vigiadas& v = vigiadas();
+    v.espera.clear();
+    for (const std::vector<Vigiadas::Corrida> corridas = std::exchange(v.corridas, {}); const Vigiadas::Corrida& c : corridas) {
+        QObject::disconnect(c.p, nullptr, nullptr, nullptr);
+        terminaGrupo(c.p);
+        c.p->waitForFinished(5000);
+        delete c.p;
+    }
 }
 
 int ExecutaComando(const QString& programa, const QStringList& argumentos, QString* erro, int limiteSegundos)

@@ -15,7 +15,12 @@ enum class TipoFerramenta {
     Impressao,    // lp handing a job to a print queue
     ListaCopia,   // pg_restore --list reading a backup's table of contents
     CopiaBaseDados, // pg_dump writing a backup
-    RepoeBaseDados  // pg_restore putting one back
+    RepoeBaseDados, // pg_restore putting one back
+    // Programs left running (IniciaFerramenta): each is ended at its kind's limit.
+    Visor,            // the customer display's command, one start per message
+    ComandoImpressao, // a printer definition's command or an outside drawer command
+    ComandoListagem,  // a command listing's program
+    AplicacaoExterna  // the outside application the users screen opens
 };
 int LimiteTipo(TipoFerramenta tipo);
 // Tests shorten a kind's limit (0 puts the default back).
@@ -56,10 +61,22 @@ ResultadoFerramenta ExecutaFerramenta(const PedidoFerramenta& pedido);
 
 // A program that goes on by itself (an outside application, a display or drawer command):
 // started from the program folder in a process group of its own, its input and output on
-// /dev/null, not waited for. False with *erro (in Portuguese) when it cannot be started.
-bool IniciaFerramenta(const QString& programa, const QStringList& argumentos, QString* erro = nullptr, qint64* pid = nullptr);
+// /dev/null, not waited for but watched: at its kind's limit (LimiteTipo) it is ended with
+// whatever it started, and so is every one still running when the program ends
+// (TerminaFerramentas). False with *erro (in Portuguese) when it cannot be started. From the
+// thread of the program's event loop, which reaps them.
+bool IniciaFerramenta(const QString& programa, const QStringList& argumentos, TipoFerramenta tipo, QString* erro = nullptr,
+                      qint64* pid = nullptr);
 // The same for a command line (PartesLinhaComando; "...\Tool.exe" as ExecutaEEspera takes it).
-bool IniciaLinhaComando(const QString& linhaComando, QString* erro = nullptr);
+bool IniciaLinhaComando(const QString& linhaComando, TipoFerramenta tipo, QString* erro = nullptr);
+// One at a time for the kind (a display command started for each message): while one runs the
+// newest line waits, in place of any that waited before it, and starts when the running one
+// ends, by itself or at the limit. So a command that hangs holds one process and one line.
+bool IniciaLinhaComandoUnica(const QString& linhaComando, TipoFerramenta tipo, QString* erro = nullptr);
+// How many programs of the kind started so are running (with the one waiting, when asked).
+int FerramentasACorrer(TipoFerramenta tipo, bool comEspera = false);
+// Ends every program started so, and forgets the lines waiting (the program's end).
+void TerminaFerramentas();
 
 // Runs a command line and waits for it to end, at most limiteSegundos. The line is split by
 // PartesLinhaComando; a program named "...\Tool.exe" is started as ".../Tool" when only that

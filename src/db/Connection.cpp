@@ -3,6 +3,7 @@
 #include "platform/MotivoFalha.h"
 #include "db/Recordset.h"
 #include "db/SqliteFile.h"
+#include "db/ConversaoColacao.h"
 #include "db/SqliteFuncoes.h"
 #include "db/Watchdog.h"
 
@@ -1097,7 +1098,13 @@ bool Connection::openSqlite(int)
     sqlite_ = h;
     vivo_ = entraFicheiroVivo(params_.file);
     bloqueiosEm_ = std::chrono::steady_clock::now();
-    if (!setUpSqlite()) {
+    // A file from before the collation had its name is converted before anything writes to it.
+    QString conversao;
+    if (!setUpSqlite() || (!ReadOnly && !converteColacao(*this, &conversao))) {
+        if (!conversao.isEmpty()) {
+            lastErrorNumber_ = -1;
+            lastError_ = conversao;
+        }
         forgetPrepared();
         largaSqlite();
         return false;
@@ -1194,29 +1201,11 @@ bool Connection::setUpSqlite()
     corre("PRAGMA synchronous=FULL");
     corre("PRAGMA foreign_keys=OFF");
     QString err;
-    if (!sqlite::preparaLigacao(sqlite_, busyTimeoutMs(), &err)) {
+    // Read-only, a file from before the collation had its name is read by the program's rules.
+    if (!sqlite::preparaLigacao(sqlite_, busyTimeoutMs(), &err, ReadOnly)) {
         lastErrorNumber_ = -1;
         lastError_ = err;
         return false;
-    }
-    // Indexes built under SQLite's own NOCASE (a file from before) are rebuilt once under
-    // ours, which orders accented letters differently; a plain shell's VACUUM or REINDEX after
-    // that is found by the start's look-up in KvOrdemTexto.
-    constexpr int kNocaseProprio = 0x1000;
-    if (!ReadOnly) {
-        int versao = 0;
-        sqlite3_stmt* st = nullptr;
-        bool lida = false;
-        if (sqlite3_prepare_v2(sqlite_, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
-            versao = sqlite3_column_int(st, 0);
-            lida = true;
-        }
-        sqlite3_finalize(st);
-        if (lida && !(versao & kNocaseProprio) && corre("BEGIN IMMEDIATE")) {
-            const QByteArray marca = "PRAGMA user_version = " + QByteArray::number(versao | kNocaseProprio);
-            const bool ok = corre("REINDEX NOCASE") && corre(marca.constData());
-            corre(ok ? "COMMIT" : "ROLLBACK");
-        }
     }
     return true;
 }

@@ -53,9 +53,11 @@ public:
 // One database connection (the classic AdoCn), one driver per engine on the engine's own C
 // library. Engine chosen by the connection string's Provider: SQLite on sqlite3 (WAL,
 // synchronous=FULL, busy timeout, write transactions BEGIN IMMEDIATE, Portuguese case folding
-// in NOCASE and LIKE) or PostgreSQL on libpq (READ COMMITTED). Every statement, control
-// statements included, runs on that library; what differs between the engines is spelt by the
-// connection's dialect (motor()), and the structure probes ask the engine's own catalogue.
+// in the text collation KVPT and LIKE; a file from before that collation had its name is
+// converted by a read-write open, see ConversaoColacao.h) or PostgreSQL on libpq (READ
+// COMMITTED). Every statement, control statements included, runs on that library; what
+// differs between the engines is spelt by the connection's dialect (motor()), and the
+// structure probes ask the engine's own catalogue.
 // Statements with bound values are prepared once per connection and reused; when another
 // program has made their tables or types anew (a restore on another sale point) they are all
 // prepared afresh: the failed statement runs once more outside a transaction, inside one its

@@ -5,8 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <sqlite3.h>
 #include <string>
+#ifdef KRAVELO_EXTENSAO_SQLITE
+// The loadable extension calls the engine of the process that loads it.
+#include <sqlite3ext.h>
+SQLITE_EXTENSION_INIT3
+#else
+#include <sqlite3.h>
+#endif
 
 namespace db::sqlite {
 
@@ -300,10 +306,12 @@ void mediaValorFinal(sqlite3_context* ctx)
     sqlite3_result_double(ctx, total(a) / double(a->contados));
 }
 
-bool regista(sqlite3* h, QString* error)
+} // namespace
+
+bool registaFuncoes(sqlite3* h, QString* error)
 {
     constexpr int texto = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    int rc = sqlite3_create_collation(h, "NOCASE", SQLITE_UTF8, nullptr, colacao);
+    int rc = sqlite3_create_collation(h, kColacao, SQLITE_UTF8, nullptr, colacao);
     if (rc == SQLITE_OK) rc = sqlite3_create_function(h, "like", 2, texto, nullptr, like, nullptr, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_create_function(h, "like", 3, texto, nullptr, like, nullptr, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_create_function(h, "lower", 1, texto, nullptr, lower, nullptr, nullptr);
@@ -318,8 +326,7 @@ bool regista(sqlite3* h, QString* error)
     return rc == SQLITE_OK;
 }
 
-} // namespace
-
+#ifndef KRAVELO_EXTENSAO_SQLITE
 void configuraMotor()
 {
     static std::once_flag feito;
@@ -334,15 +341,21 @@ void configuraMotor()
     });
 }
 
-bool preparaLigacao(sqlite3* h, int busyTimeoutMs, QString* error)
+bool preparaLigacao(sqlite3* h, int busyTimeoutMs, QString* error, bool nocaseAntigo)
 {
     if (!h) {
         if (error) *error = QStringLiteral("No SQLite connection.");
         return false;
     }
     sqlite3_busy_timeout(h, busyTimeoutMs);
-    return regista(h, error);
+    if (!registaFuncoes(h, error)) return false;
+    if (nocaseAntigo && sqlite3_create_collation(h, "NOCASE", SQLITE_UTF8, nullptr, colacao) != SQLITE_OK) {
+        if (error) *error = QString::fromUtf8(sqlite3_errmsg(h));
+        return false;
+    }
+    return true;
 }
+#endif
 
 int comparaTexto(const QString& a, const QString& b)
 {

@@ -1,4 +1,5 @@
 #include "db/cls2004MotorSQL.h"
+#include "db/SqliteFuncoes.h"
 
 #include <type_traits>
 
@@ -50,7 +51,7 @@ QString columnType(Engine e, int code, int length)
     case 2: {
         const int n = length <= 0 ? 250 : length;
         // PostgreSQL: case-insensitive text with its length kept in a domain (see prepareEngine).
-        return lite ? QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(n) : QStringLiteral("kv_text%1").arg(n);
+        return lite ? QStringLiteral("VARCHAR(%1) COLLATE %2").arg(n).arg(QLatin1String(sqlite::kColacao)) : QStringLiteral("kv_text%1").arg(n);
     }
     case 3: return QStringLiteral("INTEGER");
     case 4: return QStringLiteral("SMALLINT");
@@ -58,7 +59,7 @@ QString columnType(Engine e, int code, int length)
     case 6: return lite ? QStringLiteral("DATETIME") : QStringLiteral("TIMESTAMP(3)");
     case 7: return lite ? QStringLiteral("REAL") : QStringLiteral("DOUBLE PRECISION");
     case 8: return QStringLiteral("SMALLINT");
-    case 9: return lite ? QStringLiteral("TEXT COLLATE NOCASE") : QStringLiteral("citext COLLATE kv_pt");
+    case 9: return lite ? QStringLiteral("TEXT COLLATE ") + QLatin1String(sqlite::kColacao) : QStringLiteral("citext COLLATE kv_pt");
     case 10: return lite ? QStringLiteral("BLOB") : QStringLiteral("BYTEA");
     default: return {};
     }

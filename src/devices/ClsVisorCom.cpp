@@ -214,7 +214,9 @@ void ClsVisorCom::escreverFicheiro(const QString& mensagem)
         platform::writeOutput(ficheiro_, BytesDispositivo(mensagem + QStringLiteral("\r\n")));
     }
     if (externo_.isEmpty()) return;
-    DV2004RotinasBase::IniciaLinhaComando(externo_); // each message a start of its own, not waited for
+    // A start for each message, not waited for; one at a time, the newest message waiting for
+    // a command that hangs until its limit ends it.
+    DV2004RotinasBase::IniciaLinhaComandoUnica(externo_, DV2004RotinasBase::TipoFerramenta::Visor);
 }
 
 void ClsVisorCom::enviarReset()

@@ -187,7 +187,7 @@ bool SaidaRaw::ExecutaComando(const QString& linha, QString* erro)
     const QString programa = partes.first();
     const QStringList args = partes.mid(1);
     if (arranque()) return arranque()(programa, args, erro);
-    if (!DV2004RotinasBase::IniciaFerramenta(programa, args)) {
+    if (!DV2004RotinasBase::IniciaFerramenta(programa, args, DV2004RotinasBase::TipoFerramenta::ComandoImpressao)) {
         if (erro) *erro = QStringLiteral("Comando não encontrado: %1").arg(programa);
         return false;
     }

@@ -13,7 +13,7 @@
 //                        a file is created or overwritten.
 // Escreve returns false with the reason in erro(); nothing is retried and nothing is shown.
 // ExecutaComando starts a command line without a shell (blanks separate, double quotes
-// group) and does not wait for it. UI thread; a TCP output waits at most the time limit.
+// group) and does not wait for it; the runner ends it at the limit of its kind (ComandoImpressao). UI thread; a TCP output waits at most the time limit.
 class SaidaRaw {
 public:
     explicit SaidaRaw(QString destino, QString pasta = {});

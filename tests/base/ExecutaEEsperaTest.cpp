@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <csignal>
 
@@ -24,7 +25,11 @@ protected:
         // Sleeps for ever in a child of its own, as a tool waiting on a silent server does.
         ferramenta("pendura", "sleep 1000 &\necho $! > \"$0.filho\"\nwait");
     }
-    void TearDown() override { kvtest::servicos().clear(); }
+    void TearDown() override
+    {
+        DV2004RotinasBase::TerminaFerramentas();
+        kvtest::servicos().clear();
+    }
     void ferramenta(const QString& nome, const QByteArray& corpo)
     {
         QFile f(pasta.filePath(nome));
@@ -103,4 +108,72 @@ TEST_F(ExecutaEEsperaTest, CommandGivesTheExitCodeOrTheReason)
     EXPECT_EQ(DV2004RotinasBase::ExecutaComando(f("pendura"), {}, &erro, 1), -1);
     EXPECT_EQ(erro, "pendura não terminou em 1 segundo e foi interrompido");
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
+}
+
+namespace {
+// Lets the program's event loop run until pronto() or a minute has passed.
+bool execEsperaQue(const std::function<bool()>& pronto)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pronto() && t.elapsed() < 60000) QTest::qWait(20);
+    return pronto();
+}
+
+bool execVivo(pid_t pid) { return pid > 0 && ::kill(pid, 0) == 0; }
+} // namespace
+
+// A program left running is still the runner's: ended with whatever it started at its kind's
+// limit, or when the program ends.
+TEST_F(ExecutaEEsperaTest, AProgramLeftRunningEndsAtItsKindsLimitOrWithTheProgram)
+{
+    using T = DV2004RotinasBase::TipoFerramenta;
+    for (const T tipo : {T::Visor, T::ComandoImpressao, T::ComandoListagem, T::AplicacaoExterna}) {
+        SCOPED_TRACE(int(tipo));
+        EXPECT_GT(DV2004RotinasBase::LimiteTipo(tipo), 0);
+        DV2004RotinasBase::DefineLimiteTipo(tipo, 1);
+        QFile::remove(f("pendura.filho"));
+        qint64 pid = 0;
+        QString erro;
+        ASSERT_TRUE(DV2004RotinasBase::IniciaFerramenta(f("pendura"), {}, tipo, &erro, &pid)) << erro.toStdString();
+        EXPECT_EQ(DV2004RotinasBase::FerramentasACorrer(tipo), 1);
+        ASSERT_TRUE(execEsperaQue([&] { return QFile(f("pendura.filho")).size() > 0; }));
+        QFile filho(f("pendura.filho"));
+        ASSERT_TRUE(filho.open(QIODevice::ReadOnly));
+        const pid_t neto = pid_t(filho.readAll().trimmed().toInt());
+        EXPECT_TRUE(execEsperaQue([&] { return DV2004RotinasBase::FerramentasACorrer(tipo) == 0; }));
+        EXPECT_TRUE(execEsperaQue([&] { return !execVivo(pid_t(pid)) && !execVivo(neto); })) << "still running";
+        DV2004RotinasBase::DefineLimiteTipo(tipo, 0);
+    }
+    // The program's end ends those still running, long before their limits.
+    qint64 pid = 0;
+    ASSERT_TRUE(DV2004RotinasBase::IniciaFerramenta(f("pendura"), {}, T::AplicacaoExterna, nullptr, &pid));
+    ASSERT_TRUE(DV2004RotinasBase::IniciaLinhaComando(DV2004RotinasBase::ArgumentoLinha(f("pendura")), T::ComandoListagem));
+    DV2004RotinasBase::TerminaFerramentas();
+    EXPECT_EQ(DV2004RotinasBase::FerramentasACorrer(T::AplicacaoExterna) + DV2004RotinasBase::FerramentasACorrer(T::ComandoListagem), 0);
+    EXPECT_FALSE(execVivo(pid_t(pid)));
+    QString erro;
+    EXPECT_FALSE(DV2004RotinasBase::IniciaLinhaComando(f("nao-existe"), T::Visor, &erro));
+    EXPECT_TRUE(erro.startsWith("não foi possível iniciar")) << erro.toStdString();
+}
+
+// One at a time: a command that hangs holds one process and one waiting line, however many
+// lines come; the waiting one starts when the hung one is ended at the limit.
+TEST_F(ExecutaEEsperaTest, OneAtATimeKeepsOneRunningAndTheNewestWaiting)
+{
+    using T = DV2004RotinasBase::TipoFerramenta;
+    ferramenta("regista", "echo \"$1\" >> \"$0.log\"\nexec sleep 1000");
+    DV2004RotinasBase::DefineLimiteTipo(T::Visor, 1);
+    for (int i = 1; i <= 30; ++i) {
+        ASSERT_TRUE(DV2004RotinasBase::IniciaLinhaComandoUnica(DV2004RotinasBase::ArgumentoLinha(f("regista")) + " " + QString::number(i), T::Visor));
+        EXPECT_EQ(DV2004RotinasBase::FerramentasACorrer(T::Visor), 1);
+        EXPECT_EQ(DV2004RotinasBase::FerramentasACorrer(T::Visor, true), i == 1 ? 1 : 2);
+    }
+    const auto corridas = [&] {
+        QFile l(f("regista.log"));
+        return l.open(QIODevice::ReadOnly) ? QString::fromUtf8(l.readAll()).split(u'\n', Qt::SkipEmptyParts) : QStringList();
+    };
+    EXPECT_TRUE(execEsperaQue([&] { return DV2004RotinasBase::FerramentasACorrer(T::Visor, true) == 0; }));
+    EXPECT_EQ(corridas(), (QStringList{"1", "30"}));
+    DV2004RotinasBase::DefineLimiteTipo(T::Visor, 0);
 }

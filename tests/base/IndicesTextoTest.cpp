@@ -1,57 +1,51 @@
-// A plain sqlite3 shell's VACUUM or REINDEX rebuilds the text indexes of a company file by its
-// own NOCASE (A-Z only): the program's look-ups then miss accented rows and its integrity check
-// finds rows missing from the indexes. The start finds that with one read and rebuilds them.
+// An outside client that gives the program's collation name rules of its own (A-Z only) and
+// rebuilds the text indexes of a company file (VACUUM, REINDEX): the program's look-ups then
+// miss accented rows and its integrity check finds rows missing from the indexes. The start
+// finds that with one read and rebuilds them. (The plain sqlite3 shell cannot: it refuses
+// the collation it does not know, see tests/db/ColacaoTextoTest.cpp.)
 // SQLite only: PostgreSQL's text indexes carry their collation by name.
 #include "base/BaseDadosEmpresa.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
-#include "support/EmpresaFicheiro.h"
 #include "support/Falhas.h"
-#include "support/LeitorExterno.h"
+#include "support/ProdutosAcentuados.h"
 
+#include <QFile>
+#include <algorithm>
+#include <cctype>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
-
-const QStringList kAcentuados{"Água das Pedras", "Éclair de café", "Óleo de girassol", "Ácido cítrico",
-                              "Íman de frigorífico", "Último pão", "Âncora decorativa", "Ênfase"};
-const QStringList kSimples{"Arroz", "Batata", "Cerveja", "Detergente", "Massa", "Queijo", "Sal", "Vinho"};
-
-// Accented products looked up through the description index by the program's comparison, in
-// lower case ("água das pedras" finds "Água das Pedras").
-int achadosPeloIndice(db::Connection& cn)
-{
-    int n = 0;
-    for (const QString& d : kAcentuados)
-        n += cn.Scalar("SELECT COUNT(*) FROM Produto INDEXED BY IX_Produto_Desc WHERE DescProduto = ?", {d.toLower()}).toInt();
-    return n;
-}
-
-QString integridade(db::Connection& cn)
-{
-    db::Recordset rs = cn.OpenRecordset("PRAGMA integrity_check");
-    return rs.ok() && !rs.Eof() ? rs.Text(0) : cn.lastError();
-}
 
 class IndicesTexto : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ficheiro_ = dir_.filePath("kravelo.db");
-        kvtest::criaEmpresaSQLite(ficheiro_);
-        if (HasFatalFailure()) return;
-        db::Connection cn;
-        ASSERT_TRUE(cn.Open(cs())) << cn.lastError().toStdString();
-        for (const QString& d : kAcentuados + kSimples)
-            ASSERT_GE(cn.Execute("INSERT INTO Produto (RefProduto, DescProduto) VALUES (?, ?)", {d.left(3), d}), 0) << cn.lastError().toStdString();
+        kvtest::criaEmpresaComAcentuados(ficheiro_);
     }
     QString cs() const { return "Provider=SQLite;Data Source=" + ficheiro_; }
+    // The statements run by a client whose KVPT folds A-Z only, as SQLite's own NOCASE.
     void shell(const QString& sql)
     {
-        QString erro;
-        kvtest::sqliteExterno(ficheiro_, sql + "\nSELECT 'feito';", &erro);
-        ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(ficheiro_).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        sqlite3_create_collation(h, "KVPT", SQLITE_UTF8, nullptr, [](void*, int na, const void* a, int nb, const void* b) {
+            const int n = std::min(na, nb);
+            for (int i = 0; i < n; ++i) {
+                const int x = std::tolower(static_cast<const unsigned char*>(a)[i]), y = std::tolower(static_cast<const unsigned char*>(b)[i]);
+                if (x != y) return x < y ? -1 : 1;
+            }
+            return na == nb ? 0 : na < nb ? -1 : 1;
+        });
+        char* msg = nullptr;
+        const int rc = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &msg);
+        const std::string texto = msg ? msg : "";
+        sqlite3_free(msg);
+        sqlite3_close_v2(h);
+        ASSERT_EQ(rc, SQLITE_OK) << texto;
     }
 
     QTemporaryDir dir_;
@@ -70,7 +64,7 @@ TEST_F(IndicesTexto, OutsideRebuildsAreFoundAtTheStartAndRebuiltByTheProgramsRul
         QString erro;
         ASSERT_TRUE(base::ReconstroiIndicesTexto(cn, &erro, &reconstruidos)) << erro.toStdString();
         EXPECT_FALSE(reconstruidos);
-        EXPECT_EQ(achadosPeloIndice(cn), kAcentuados.size());
+        EXPECT_EQ(kvtest::acentuadosPeloIndice(cn), kvtest::kProdutosAcentuados.size());
     }
     struct Caso {
         const char* nome;
@@ -86,14 +80,14 @@ TEST_F(IndicesTexto, OutsideRebuildsAreFoundAtTheStartAndRebuiltByTheProgramsRul
         if (HasFatalFailure()) return;
         db::Connection cn;
         ASSERT_TRUE(cn.Open(cs())) << cn.lastError().toStdString();
-        EXPECT_EQ(achadosPeloIndice(cn), 0);
-        EXPECT_NE(integridade(cn), "ok");
+        EXPECT_EQ(kvtest::acentuadosPeloIndice(cn), 0);
+        EXPECT_NE(kvtest::integridadeSQLite(cn), "ok");
         bool reconstruidos = false;
         QString erro;
         ASSERT_TRUE(base::ReconstroiIndicesTexto(cn, &erro, &reconstruidos)) << erro.toStdString();
         EXPECT_TRUE(reconstruidos);
-        EXPECT_EQ(achadosPeloIndice(cn), kAcentuados.size());
-        EXPECT_EQ(integridade(cn), "ok");
+        EXPECT_EQ(kvtest::acentuadosPeloIndice(cn), kvtest::kProdutosAcentuados.size());
+        EXPECT_EQ(kvtest::integridadeSQLite(cn), "ok");
         EXPECT_EQ(cn.Scalar("SELECT COUNT(*) FROM KvOrdemTexto").toInt(), 6);
         // The next start reads once and finds them right.
         ASSERT_TRUE(base::ReconstroiIndicesTexto(cn, &erro, &reconstruidos)) << erro.toStdString();
@@ -113,7 +107,7 @@ TEST_F(IndicesTexto, AFailedRebuildLeavesTheDatabaseAsItWas)
     f.escrita = [&] { return base::ReconstroiIndicesTexto(cn); };
     f.repor = [&] {
         shell(estrago);
-        EXPECT_EQ(achadosPeloIndice(cn), 0);
+        EXPECT_EQ(kvtest::acentuadosPeloIndice(cn), 0);
     };
     EXPECT_GT(f.corre(), 0);
 }

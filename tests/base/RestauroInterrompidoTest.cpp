@@ -1,11 +1,15 @@
 // A SQLite restore killed half-way leaves its copy (as large as the database) beside the live
-// file: the next start removes it, and never the copy of a restore another process still runs.
+// file: the next start removes it at once (nobody holds its owner file), and never the copy of
+// a restore another process still runs.
 #include "base/BaseDadosEmpresa.h"
+#include "base/CopiaSeguranca.h"
 #include "db/Connection.h"
 #include "db/SqliteFile.h"
 #include "support/EmpresaFicheiro.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -23,19 +27,25 @@ void envelhece(const QString& f)
 TEST(RestauroInterrompido, TheNextStartRemovesTheLeftCopyOnly)
 {
     QTemporaryDir dir;
-    const QString vivo = dir.filePath("kravelo.db"), copia = dir.filePath(".kravelo.db.restauro");
+    const QString vivo = dir.filePath("kravelo.db"), copia = dir.filePath(".kravelo.db.restauro"), dono = copia + ".dono";
     const QString cs = "Provider=SQLite;Data Source=" + vivo;
     kvtest::criaEmpresaSQLite(vivo);
     if (HasFatalFailure()) return;
     QString erro;
     const auto arranca = [&] { return base::VerificaBaseDadosArranque(cs, dir.path(), QDate::currentDate(), true, &erro); };
+    enum Dono { SemDono, DonoMorto, DonoVivo };
     struct Caso {
         const char* nome;
-        bool velha, presa, fica;
+        bool velha, presa;
+        Dono dono;
+        bool fica;
     } casos[] = {
-        {"left by a killed restore", true, false, false},
-        {"written a moment ago", false, false, true},
-        {"held by a restore still going", true, true, true},
+        {"its restore killed a moment ago", false, false, DonoMorto, false},
+        {"its restore still going, between two steps", false, false, DonoVivo, true},
+        {"its restore still going, for a long time", true, false, DonoVivo, true},
+        {"an earlier version's, left long ago", true, false, SemDono, false},
+        {"an earlier version's, written a moment ago", false, false, SemDono, true},
+        {"an earlier version's, held by its restore", true, true, SemDono, true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -44,21 +54,49 @@ TEST(RestauroInterrompido, TheNextStartRemovesTheLeftCopyOnly)
         ASSERT_TRUE(j.open(QIODevice::WriteOnly));
         j.close();
         if (c.velha) envelhece(copia);
-        QProcess dono;
+        QProcess presa, restauro;
         if (c.presa) {
             // Another process with a lock on the copy, as the engine takes them.
-            dono.start("python3", {"-c", "import fcntl,sys,time\nf=open(sys.argv[1],'rb')\nfcntl.lockf(f,fcntl.LOCK_SH,1,1073741826)\n"
-                                         "print('preso',flush=True)\ntime.sleep(60)", copia});
-            ASSERT_TRUE(dono.waitForReadyRead(10000));
+            presa.start("python3", {"-c", "import fcntl,sys,time\nf=open(sys.argv[1],'rb')\nfcntl.lockf(f,fcntl.LOCK_SH,1,1073741826)\n"
+                                          "print('preso',flush=True)\ntime.sleep(60)", copia});
+            ASSERT_TRUE(presa.waitForReadyRead(10000));
+        }
+        if (c.dono != SemDono) {
+            // The restoring process with its owner file held, as a restore holds it.
+            restauro.start("python3", {"-c", "import fcntl,sys,time\nf=open(sys.argv[1],'a')\nfcntl.flock(f,fcntl.LOCK_EX)\n"
+                                             "print('dono',flush=True)\ntime.sleep(60)", dono});
+            ASSERT_TRUE(restauro.waitForReadyRead(10000));
+            if (c.dono == DonoMorto) restauro.kill(), restauro.waitForFinished();
         }
         ASSERT_TRUE(arranca()) << erro.toStdString();
         EXPECT_EQ(QFile::exists(copia), c.fica);
         EXPECT_EQ(QFile::exists(copia + "-journal"), c.fica);
-        if (c.presa) dono.kill(), dono.waitForFinished();
+        EXPECT_EQ(QFile::exists(dono), c.dono == DonoVivo);
+        if (c.dono == DonoVivo) {
+            // A second restore is refused while the first holds the copy, which stays as it was.
+            EXPECT_FALSE(CopiaSeguranca::RestauraBaseDados(vivo, cs, &erro));
+            EXPECT_TRUE(erro.contains("outro restauro de " + vivo + " está em curso")) << erro.toStdString();
+            EXPECT_TRUE(QFile::exists(copia) && QFile::exists(copia + "-journal"));
+        }
+        if (c.presa) presa.kill(), presa.waitForFinished();
+        if (c.dono == DonoVivo) restauro.kill(), restauro.waitForFinished();
         QFile::remove(copia);
         QFile::remove(copia + "-journal");
+        QFile::remove(dono);
     }
     db::Connection cn;
     ASSERT_TRUE(cn.Open(cs)) << cn.lastError().toStdString();
     EXPECT_TRUE(cn.TableExists("Produto"));
+}
+
+TEST(RestauroInterrompido, ARestoreLeavesNeitherItsCopyNorItsOwnerFile)
+{
+    QTemporaryDir dir;
+    const QString vivo = dir.filePath("kravelo.db"), copia = dir.filePath("copia.db");
+    kvtest::criaEmpresaSQLite(vivo);
+    if (HasFatalFailure()) return;
+    QString erro;
+    ASSERT_TRUE(db::copiaSqlite(vivo, copia, &erro)) << erro.toStdString();
+    ASSERT_TRUE(CopiaSeguranca::RestauraBaseDados(copia, "Provider=SQLite;Data Source=" + vivo, &erro)) << erro.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".restauro"), QStringList());
 }

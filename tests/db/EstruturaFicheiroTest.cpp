@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QSet>
+#include <sqlite3.h>
 #include <thread>
 
 using kvtest::DbTest;
@@ -39,6 +40,17 @@ QStringList linhas(db::Connection& cn, const QString& sql, const std::function<Q
 
 QString padrao(const QString& d) { return d.isEmpty() ? QString() : QStringLiteral(" default ") + d; }
 
+// " collate <name>" for a column compared otherwise than byte by byte.
+QString colacaoSQLite(db::Connection& cn, const QString& tabela, const QString& coluna)
+{
+    const char* colacao = nullptr;
+    if (sqlite3_table_column_metadata(cn.sqliteHandle(), "main", tabela.toUtf8().constData(), coluna.toUtf8().constData(), nullptr,
+                                      &colacao, nullptr, nullptr, nullptr) != SQLITE_OK
+        || !colacao || QLatin1String(colacao).compare(QLatin1String("BINARY"), Qt::CaseInsensitive) == 0)
+        return {};
+    return QStringLiteral(" collate ") + QString::fromUtf8(colacao).toLower();
+}
+
 // One line per table, column, index and view, tables in name order and columns in their order.
 QStringList estruturaSQLite(db::Connection& cn)
 {
@@ -52,9 +64,10 @@ QStringList estruturaSQLite(db::Connection& cn)
         out << linhas(cn,
                       QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info('%1') ORDER BY cid").arg(t),
                       [&](const db::Recordset& r) {
-                          return QStringLiteral("column %1.%2 %3%4%5%6")
+                          return QStringLiteral("column %1.%2 %3%4%5%6%7")
                               .arg(t, r.Text(0), r.Text(1).toLower(), r.Text(2) == u"1" ? QStringLiteral(" not null") : QString(),
-                                   padrao(r.Text(3)), r.Text(4) != u"0" ? QStringLiteral(" pk") + r.Text(4) : QString());
+                                   padrao(r.Text(3)), r.Text(4) != u"0" ? QStringLiteral(" pk") + r.Text(4) : QString(),
+                                   colacaoSQLite(cn, t, r.Text(0)));
                       });
         const QStringList indices = linhas(cn, QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list('%1') ORDER BY name").arg(t),
                                            [](const db::Recordset& r) {
@@ -86,16 +99,19 @@ QStringList estruturaPostgreSQL(db::Connection& cn)
         out << QStringLiteral("table ") + t;
         out << linhas(cn,
                       QStringLiteral("SELECT column_name, COALESCE(domain_name, udt_name), character_maximum_length, "
-                                     "numeric_precision, numeric_scale, data_type, is_nullable, column_default, is_identity "
-                                     "FROM information_schema.columns WHERE table_schema = 'public' AND table_name = '%1' "
+                                     "numeric_precision, numeric_scale, data_type, is_nullable, column_default, is_identity, "
+                                     "COALESCE(c.collation_name, (SELECT d.collation_name FROM information_schema.domains d "
+                                     "WHERE d.domain_schema = c.domain_schema AND d.domain_name = c.domain_name)) "
+                                     "FROM information_schema.columns c WHERE table_schema = 'public' AND table_name = '%1' "
                                      "ORDER BY ordinal_position").arg(t),
                       [&](const db::Recordset& r) {
                           QString tipo = r.Text(1);
                           if (!r.Text(2).isEmpty()) tipo += u'(' + r.Text(2) + u')';
                           else if (r.Text(5) == u"numeric" && !r.Text(3).isEmpty()) tipo += u'(' + r.Text(3) + u',' + r.Text(4) + u')';
-                          return QStringLiteral("column %1.%2 %3%4%5%6")
+                          return QStringLiteral("column %1.%2 %3%4%5%6%7")
                               .arg(t, r.Text(0), tipo, r.Text(6) == u"NO" ? QStringLiteral(" not null") : QString(),
-                                   padrao(r.Text(7)), r.Text(8) == u"YES" ? QStringLiteral(" identity") : QString());
+                                   padrao(r.Text(7)), r.Text(8) == u"YES" ? QStringLiteral(" identity") : QString(),
+                                   r.Text(9).isEmpty() ? QString() : QStringLiteral(" collate ") + r.Text(9));
                       });
         out << linhas(cn,
                       QStringLiteral("SELECT indexname, indexdef FROM pg_indexes WHERE schemaname = 'public' "

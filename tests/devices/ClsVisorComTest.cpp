@@ -1,5 +1,6 @@
 #include "devices/ClsVisorCom.h"
 #include "devices/PortaCom.h"
+#include "base/ExecutaEEspera.h"
 #include "support/ParSerie.h"
 #include "support/PastaDispositivos.h"
 
@@ -132,6 +133,17 @@ protected:
         envia(v);
         return conteudo(QStringLiteral("visor.out"));
     }
+    // A shell script of the folder that the display settings can name as their outside program.
+    QString script(const QString& nome, const QByteArray& corpo)
+    {
+        const QString s = caminho(nome);
+        QFile f(s);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n" + corpo + "\n");
+        f.close();
+        QFile::setPermissions(s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return s;
+    }
     ClsVisorCom v;
 };
 
@@ -196,22 +208,33 @@ TEST_F(VisorComFicheiro, WithoutWidthEveryLineEndsWithTheSeparator)
 
 TEST_F(VisorComFicheiro, TheOutsideProgramRunsOnceForEachMessageWithoutTheHomeText)
 {
-    const QString script = caminho(QStringLiteral("mostra.sh"));
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\necho corrida >> \"$1\"\n");
-    }
-    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString mostra = script(QStringLiteral("mostra.sh"), "echo corrida >> \"$1\"");
     const QString marca = caminho(QStringLiteral("corridas.txt"));
     const QByteArray m = mensagem([](ClsVisorCom& v) { v.CaixaON(); },
                                   {QStringLiteral("NUM_LIN=1"), QStringLiteral("TAM_LIN=5"), QStringLiteral("HOME=«CMD1»"),
                                    QStringLiteral("CMD1=027 064"), QStringLiteral("MSG_ONN01=OLA"),
-                                   QStringLiteral("EXTERNO= ") + script + u' ' + marca});
+                                   QStringLiteral("EXTERNO= ") + mostra + u' ' + marca});
     EXPECT_EQ(m, QByteArray("OLA  \r\n"));
     for (int i = 0; i < 300 && QFileInfo(marca).size() < 8; ++i) QThread::msleep(10);
     QThread::msleep(100);
     EXPECT_EQ(conteudo(QStringLiteral("corridas.txt")), QByteArray("corrida\n")) << "once for the message (RESET=0 sent nothing)";
+}
+
+// A display command that hangs: one process and the newest message's start waiting, however
+// many messages the sale sends; the program's end ends it.
+TEST_F(VisorComFicheiro, AHungOutsideProgramHoldsOneProcessWhateverTheMessages)
+{
+    using T = DV2004RotinasBase::TipoFerramenta;
+    const QString pendura = script(QStringLiteral("pendura.sh"), "echo corrida >> \"$1\"\nexec sleep 1000");
+    const QString marca = caminho(QStringLiteral("corridas.txt"));
+    mensagem([](ClsVisorCom& v) {
+        for (int i = 0; i < 40; ++i) v.CaixaON();
+    },
+             {QStringLiteral("NUM_LIN=1"), QStringLiteral("MSG_ONN01=OLA"), QStringLiteral("EXTERNO= ") + pendura + u' ' + marca});
+    EXPECT_EQ(DV2004RotinasBase::FerramentasACorrer(T::Visor), 1);
+    EXPECT_EQ(DV2004RotinasBase::FerramentasACorrer(T::Visor, true), 2);
+    DV2004RotinasBase::TerminaFerramentas();
+    EXPECT_EQ(DV2004RotinasBase::FerramentasACorrer(T::Visor, true), 0);
 }
 
 TEST_F(VisorComFicheiro, ResetZeroSendsNothingAndNoResetWritesAnEmptyLine)

@@ -64,6 +64,29 @@ constexpr const char* kProgramaDaJornada = "--programa-da-jornada";
 
 QString nomeMotor(Motor m) { return m == Motor::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"); }
 
+namespace {
+// Beside the program of this build: src/ of the build folder whose tests/ holds the harness's
+// executable (the journey's process has no application object to ask).
+QString extensaoTexto()
+{
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath() + QStringLiteral("/../src/libkravelo_sqlite_ext.so");
+}
+} // namespace
+
+QString shellSqlite(const QString& ficheiro, const QString& sql, bool comExtensao, QString* erro)
+{
+    QProcess p;
+    QStringList a{QStringLiteral("-batch")};
+    if (comExtensao) a << QStringLiteral("-cmd") << QStringLiteral(".load ") + extensaoTexto();
+    p.start(QStringLiteral("sqlite3"), a << ficheiro << sql);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        if (p.state() != QProcess::NotRunning) p.kill(), p.waitForFinished();
+        if (erro) *erro = QStringLiteral("sqlite3 (%1): %2").arg(p.exitCode()).arg(QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
+        return {};
+    }
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
 QVariant Linha::valor(const QString& coluna) const
 {
     for (qsizetype i = 0; i < colunas.size(); ++i)
@@ -1810,6 +1833,24 @@ QByteArray Serie::pedidos() const
     return d_->pedidos;
 }
 
+namespace {
+// The program's text collation for the engine's own client, as a technician loads it in the
+// sqlite3 shell: the extension built beside the program (src/libkravelo_sqlite_ext.so).
+void carregaExtensaoTexto(sqlite3* db)
+{
+    const QString ext = extensaoTexto();
+    char* erro = nullptr;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 1, nullptr);
+    const int rc = sqlite3_load_extension(db, QFile::encodeName(ext).constData(), nullptr, &erro);
+    const QString e = QString::fromUtf8(erro ? erro : "");
+    sqlite3_free(erro);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db);
+        throw Falha(("sqlite: " + e + " (" + ext + ")").toStdString());
+    }
+}
+} // namespace
+
 QList<Linha> Jornada::linhas(const QString& sql)
 {
     QList<Linha> r;
@@ -1823,6 +1864,7 @@ QList<Linha> Jornada::linhas(const QString& sql)
             throw Falha(("sqlite: " + e).toStdString());
         }
         sqlite3_busy_timeout(db, 10000);
+        carregaExtensaoTexto(db);
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
             const QString e = QString::fromUtf8(sqlite3_errmsg(db));
@@ -1891,6 +1933,7 @@ void executaSql(const QString& cs, const QString& ficheiroSqlite, const QStringL
             throw Falha(("sqlite: " + e).toStdString());
         }
         sqlite3_busy_timeout(db, 10000);
+        carregaExtensaoTexto(db);
         for (const QString& s : sql) {
             char* erro = nullptr;
             if (sqlite3_exec(db, s.toUtf8().constData(), nullptr, nullptr, &erro) != SQLITE_OK) {

@@ -39,6 +39,11 @@ namespace jornada {
 enum class Motor { SQLite, PostgreSQL };
 QString nomeMotor(Motor m);
 
+// The sqlite3 shell run on a file as a technician runs it (`sqlite3 <file> <sql>`), first
+// loading the program's extension built beside it (`.load .../libkravelo_sqlite_ext`) when
+// comExtensao. Its output, trimmed; empty with *erro (exit code and error output) when it failed.
+QString shellSqlite(const QString& ficheiro, const QString& sql, bool comExtensao, QString* erro);
+
 // A failed step: what was looked for and what was on screen.
 struct Falha : std::runtime_error {
     using std::runtime_error::runtime_error;

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -280,20 +279,6 @@ JORNADA_NOS_DOIS_MOTORES(PostoMortoJornada);
 
 class LeitorExternoJornada : public testing::TestWithParam<jornada::Motor> {};
 
-// The sqlite3 command runs sql on the file and ends: its output, trimmed; empty with *erro
-// when it failed.
-QString sqliteExterno(const QString& ficheiro, const QString& sql, QString* erro)
-{
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), ficheiro, sql});
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        if (p.state() != QProcess::NotRunning) p.kill(), p.waitForFinished();
-        *erro = QStringLiteral("sqlite3 (%1): %2").arg(p.exitCode()).arg(QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
-        return {};
-    }
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-}
-
 // The inode of a file, 0 when it is not there: a journal removed and made again has another.
 quint64 inode(const QString& ficheiro)
 {
@@ -321,11 +306,11 @@ TEST_P(LeitorExternoJornada, OutroProcessoLeAEmpresaEnquantoOPostoVende)
         EXPECT_NE(wal, 0u) << "no journal beside the live file";
         for (int venda = 1; venda <= 2; ++venda) {
             SCOPED_TRACE(venda);
-            const QString antes = sqliteExterno(ficheiro, documentos, &erro);
+            const QString antes = jornada::shellSqlite(ficheiro, documentos, true, &erro);
             ASSERT_FALSE(antes.isEmpty()) << erro.toStdString();
             EXPECT_EQ(inode(ficheiro + QStringLiteral("-wal")), wal) << "the reader removed the sale point's journal";
             vende(j, QStringLiteral("3"));
-            EXPECT_EQ(sqliteExterno(ficheiro, documentos, &erro), QString::number(antes.toInt() + 1)) << erro.toStdString();
+            EXPECT_EQ(jornada::shellSqlite(ficheiro, documentos, true, &erro), QString::number(antes.toInt() + 1)) << erro.toStdString();
             EXPECT_EQ(j.valor(documentos).toInt(), antes.toInt() + 1);
         }
         EXPECT_EQ(inode(ficheiro + QStringLiteral("-wal")), wal);

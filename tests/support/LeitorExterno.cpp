@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <sys/stat.h>
@@ -11,10 +12,14 @@
 
 namespace kvtest {
 
-QString sqliteExterno(const QString& ficheiro, const QString& sql, QString* erro)
+QString extensaoTexto() { return QCoreApplication::applicationDirPath() + QStringLiteral("/../src/libkravelo_sqlite_ext"); }
+
+QString sqliteExterno(const QString& ficheiro, const QString& sql, QString* erro, bool comExtensao)
 {
     QProcess p;
-    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), ficheiro, sql});
+    QStringList a{QStringLiteral("-batch")};
+    if (comExtensao) a << QStringLiteral("-cmd") << QStringLiteral(".load ") + extensaoTexto();
+    p.start(QStringLiteral("sqlite3"), a << ficheiro << sql);
     const bool ok = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (!ok) {
         if (p.state() != QProcess::NotRunning) p.kill(), p.waitForFinished();

@@ -7,8 +7,12 @@
 namespace kvtest {
 
 // The sqlite3 command runs sql on the file and ends. Its output, trimmed; empty with *erro
-// (its error output and exit code) when it failed.
-QString sqliteExterno(const QString& ficheiro, const QString& sql, QString* erro = nullptr);
+// (its error output and exit code) when it failed. comExtensao: the shell first loads the
+// program's extension of this build (extensaoTexto()), as a technician does; without it the
+// shell knows nothing of the program's text collation.
+QString sqliteExterno(const QString& ficheiro, const QString& sql, QString* erro = nullptr, bool comExtensao = true);
+// The program's extension for the sqlite3 shell, as built beside the program.
+QString extensaoTexto();
 
 // The inode of a file, 0 when it is not there: a journal removed and made again has another.
 quint64 inode(const QString& ficheiro);

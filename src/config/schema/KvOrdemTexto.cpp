@@ -1,8 +1,8 @@
 #include "db/Schema.h"
 
-// A few words whose order under the program's text comparison differs from a plain sqlite3
-// shell's ASCII-only one: looked up through its index at the start, they tell whether an
-// outside VACUUM or REINDEX rebuilt the text indexes by the shell's rules.
+// A few words whose order under the program's text comparison differs from an ASCII-only one:
+// looked up through its index at the start, they tell whether an outside client rebuilt the
+// text indexes by other rules.
 void kravelo_schema_config_KvOrdemTexto(db::SchemaSet& s)
 {
     s.table(QStringLiteral("KvOrdemTexto"))

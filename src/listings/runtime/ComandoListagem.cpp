@@ -83,7 +83,7 @@ bool IniciaComando(const QString& comando, const ValoresComando& v, QString& err
         return false;
     }
     QString motivo;
-    if (!DV2004RotinasBase::IniciaFerramenta(programa, partes, &motivo, pid)) {
+    if (!DV2004RotinasBase::IniciaFerramenta(programa, partes, DV2004RotinasBase::TipoFerramenta::ComandoListagem, &motivo, pid)) {
         erro = QStringLiteral("Não foi possível iniciar \"%1\": %2").arg(programa, motivo);
         return false;
     }

@@ -26,7 +26,8 @@ bool DivideComando(const QString& comando, QStringList& partes, QString& erro);
 // The placeholders of one argument replaced in their fixed order (case-sensitive).
 QString SubstituiMarcadores(QString argumento, const ValoresComando& v);
 
-// Starts the program without waiting; false with the reason (empty command, program missing).
+// Starts the program without waiting, watched by the runner (ended at the limit of the kind
+// ComandoListagem); false with the reason (empty command, program missing).
 bool IniciaComando(const QString& comando, const ValoresComando& v, QString& erro, qint64* pid = nullptr);
 
 } // namespace listagens

@@ -733,7 +733,7 @@ void FrmUsrAcesso::AbrirAppExterna()
 {
     // No portable way to raise another program's window here: the command is started.
     const QString cmd = clsVunkeCfg::instancia().CfgPosto().PathAppExterna();
-    if (!DV2004RotinasBase::IniciaLinhaComando(cmd))
+    if (!DV2004RotinasBase::IniciaLinhaComando(cmd, DV2004RotinasBase::TipoFerramenta::AplicacaoExterna))
         DV2004RotinasBase::MostraInfo(QStringLiteral("Comando não encontrado:") + cmd, kTitulo, 1);
 }
 
