@@ -4,6 +4,7 @@
 #include "print/ImpressorasDemo.h"
 #include "listings/text/ListagemTexto.h"
 #include "base/BaseDadosEmpresa.h"
+#include "base/DefinicoesAssinatura.h"
 #include "base/ExecutaEEspera.h"
 #include "crypto/CriptarComum.h"
 #include "base/RegistoUtilizador.h"
@@ -198,6 +199,49 @@ int criarDemo(const QString& folder)
     return Ok;
 }
 
+// A further sale point of an existing company, made from the first one's folder (and, from
+// another machine, a copy of its settings folder): its connection file and signing keys
+// copied, the key's pass phrase kept under this machine's secret, then the station's own files
+// as the demo makes them, keeping the company. Nothing the new folder already has is replaced.
+int criarPosto(const QString& folder, const QString& origem, const QString& definicoesOrigem)
+{
+    const QString dir = QDir(folder).absolutePath(), de = QDir(origem).absolutePath();
+    auto falha = [](const QString& e) {
+        mainEscreve(stderr, QStringLiteral("Não foi possível preparar o posto: %1").arg(e));
+        return int(ErroDemo);
+    };
+    const QStringList ficheiros{QStringLiteral("InstDV.txt"), QStringLiteral("mykeyEnc.pem"), QStringLiteral("mykeyPU.pem")};
+    for (const QString& f : ficheiros) {
+        if (!QFileInfo(QDir(de).filePath(f)).isFile()) return falha(QStringLiteral("falta %1 em %2.").arg(f, de));
+        if (QFileInfo::exists(QDir(dir).filePath(f))) return falha(QStringLiteral("%1 já tem %2, que não é substituído.").arg(dir, f));
+    }
+    // The pass phrase as the first sale point keeps it, opened with that folder's own secret.
+    QString frase;
+    quint32 codigo = 0;
+    if (!definicoesOrigem.isEmpty()) {
+        const QByteArray antes = qgetenv("KRAVELO_SETTINGS_DIR");
+        qputenv("KRAVELO_SETTINGS_DIR", QFile::encodeName(QDir(definicoesOrigem).absolutePath()));
+        const QString problema = DefinicoesAssinatura::ProblemaFrase();
+        frase = DefinicoesAssinatura::Frase();
+        codigo = DefinicoesAssinatura::CodigoChave();
+        if (antes.isNull()) qunsetenv("KRAVELO_SETTINGS_DIR");
+        else qputenv("KRAVELO_SETTINGS_DIR", antes);
+        if (!problema.isEmpty()) return falha(problema);
+        if (frase.isEmpty() || codigo == 0)
+            return falha(QStringLiteral("as definições %1 não têm a frase da chave de assinatura.").arg(definicoesOrigem));
+    }
+    if (!QDir().mkpath(dir)) return falha(QStringLiteral("a pasta %1 não se pode criar.").arg(dir));
+    for (const QString& f : ficheiros) {
+        QString e;
+        const auto bytes = platform::readFile(QDir(de).filePath(f), platform::limits::key, &e);
+        if (!bytes || !platform::writeFile(QDir(dir).filePath(f), *bytes, &e)) return falha(e);
+        QFile::setPermissions(QDir(dir).filePath(f), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    QString erro;
+    if (!frase.isEmpty() && !DefinicoesAssinatura::GuardarFrase(frase, codigo, &erro)) return falha(erro);
+    return criarDemo(dir);
+}
+
 // The connection failure screen, modal; the caller ends the program after it.
 void mostraFalhaLigacao(const QString& dsn)
 {
@@ -248,22 +292,31 @@ int Programa::Entrada(int argc, char** argv, Ecra ecra)
     QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3").arg(VersaoMaior).arg(VersaoMenor).arg(VersaoRevisao));
 
     QString posto = qEnvironmentVariable("KRAVELO_POSTO");
-    QString demo;
+    QString demo, novoPosto, origemPosto, definicoesOrigem;
     QStringList resto;
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        if (a == u"--posto" || a == u"--create-demo") {
+        if (a == u"--posto" || a == u"--create-demo" || a == u"--novo-posto" || a == u"--de" || a == u"--definicoes-de") {
             if (i + 1 >= args.size() || args[i + 1].isEmpty()) {
                 mainEscreve(stderr, QStringLiteral("Falta a pasta depois de %1.").arg(a));
                 return ErroUso;
             }
-            (a == u"--posto" ? posto : demo) = args[++i];
+            QString& alvo = a == u"--posto" ? posto : a == u"--create-demo" ? demo : a == u"--novo-posto" ? novoPosto
+                          : a == u"--de"     ? origemPosto : definicoesOrigem;
+            alvo = args[++i];
         } else if (a.startsWith(QStringLiteral("--posto="))) {
             posto = a.mid(8);
         } else {
             resto << a;
         }
+    }
+    if (!novoPosto.isEmpty()) {
+        if (origemPosto.isEmpty()) {
+            mainEscreve(stderr, QStringLiteral("--novo-posto precisa de --de <pasta do primeiro posto>."));
+            return ErroUso;
+        }
+        return criarPosto(novoPosto, origemPosto, definicoesOrigem);
     }
     if (!demo.isEmpty()) return criarDemo(demo);
 

@@ -178,7 +178,8 @@ TEST(Programa, AGivenKeyPairIsNeverReplaced)
 {
     QTemporaryDir dir;
     const QString primeiro = dir.filePath("posto1");
-    ASSERT_EQ(corre({"--create-demo", primeiro}, dir.filePath("cfg1")).code, 0);
+    const Saida demo = corre({"--create-demo", primeiro}, dir.filePath("cfg1"));
+    ASSERT_EQ(demo.code, 0) << demo.err.toStdString();
     const auto bytes = [](const QString& f) {
         QFile x(f);
         return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray();
@@ -218,4 +219,46 @@ TEST(Programa, AGivenKeyPairIsNeverReplaced)
     const Saida completo = corre({"--create-demo", segundo}, cfg3);
     EXPECT_EQ(completo.code, 0) << completo.err.toStdString();
     EXPECT_TRUE(inalteradas());
+}
+
+// One command makes a further sale point of an existing company from the first one's folder
+// and a copy of its settings (as from another machine: another settings folder and secret):
+// the keys copied, not made, the pass phrase kept under the new machine's secret, the company
+// kept; a folder that already has keys is refused, and nothing of it changes.
+TEST(Programa, AFurtherSalePointIsMadeByOneCommandWithTheFirstOnesKeys)
+{
+    QTemporaryDir dir;
+    const QString primeiro = dir.filePath("posto1"), segundo = dir.filePath("posto2");
+    const Saida demo = corre({"--create-demo", primeiro}, dir.filePath("cfg1"));
+    ASSERT_EQ(demo.code, 0) << demo.err.toStdString();
+    const auto bytes = [](const QString& f) {
+        QFile x(f);
+        return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray();
+    };
+    const Saida s = corre({"--novo-posto", segundo, "--de", primeiro, "--definicoes-de", dir.filePath("cfg1")}, dir.filePath("cfg2"));
+    ASSERT_EQ(s.code, 0) << s.err.toStdString();
+    for (const char* f : {"mykeyEnc.pem", "mykeyPU.pem", "InstDV.txt"})
+        EXPECT_EQ(bytes(segundo + "/" + f), bytes(primeiro + "/" + f)) << f;
+    EXPECT_TRUE(QFileInfo::exists(segundo + "/CFGPOSTO.txt"));
+    EXPECT_FALSE(QFileInfo::exists(segundo + "/kravelo.db")) << "no company of its own";
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("cfg2") + "/segredo-maquina.key"));
+    EXPECT_NE(bytes(dir.filePath("cfg2") + "/segredo-maquina.key"), bytes(dir.filePath("cfg1") + "/segredo-maquina.key"));
+    // The new sale point starts and signs with the one key pair.
+    const Saida arranque = corre({"--posto", segundo, "U:[DEMO]"}, dir.filePath("cfg2"));
+    EXPECT_EQ(arranque.code, 0) << (arranque.out + arranque.err).toStdString();
+    // Run again over it: refused, the keys as they were.
+    const QByteArray chave = bytes(segundo + "/mykeyEnc.pem");
+    const Saida outra = corre({"--novo-posto", segundo, "--de", primeiro, "--definicoes-de", dir.filePath("cfg1")}, dir.filePath("cfg2"));
+    EXPECT_NE(outra.code, 0);
+    EXPECT_TRUE(outra.err.contains("não é substituído")) << outra.err.toStdString();
+    EXPECT_EQ(bytes(segundo + "/mykeyEnc.pem"), chave);
+    // The first one's settings without their secret: the file is named.
+    const QString semSegredo = dir.filePath("cfg1-copia");
+    QDir().mkpath(semSegredo);
+    for (const QString& f : QDir(dir.filePath("cfg1")).entryList({"APP_DV_*.ini"}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(dir.filePath("cfg1") + "/" + f, semSegredo + "/" + f));
+    const Saida terceiro = corre({"--novo-posto", dir.filePath("posto3"), "--de", primeiro, "--definicoes-de", semSegredo}, dir.filePath("cfg3"));
+    EXPECT_NE(terceiro.code, 0);
+    EXPECT_TRUE(terceiro.err.contains("segredo-maquina.key")) << terceiro.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("posto3") + "/mykeyEnc.pem"));
 }
