@@ -87,6 +87,6 @@ QString ControloImpressao::DescricaoVia(const QString& impresso)
     // number were written twice. A NULL mark is no print.
     const QString nome = QStringLiteral("COALESCE((SELECT MIN(DV.DescViaDoc) FROM DescViaDoc AS DV WHERE DV.NumViaDoc = ControloVia.NumViaDoc), 'Via')");
     const QString marca = QStringLiteral("'") + SegundaVia() + u'\'';
-    return QStringLiteral("(CASE WHEN %1 = 1 THEN (CASE WHEN ControloVia.NumViaDoc = 1 THEN %2 ELSE %2 || ' - ' || %3 END) ELSE %3 END)")
+    return QStringLiteral("(CASE WHEN COALESCE(%1, 0) <> 0 THEN (CASE WHEN ControloVia.NumViaDoc = 1 THEN %2 ELSE %2 || ' - ' || %3 END) ELSE %3 END)")
         .arg(impresso, marca, nome);
 }
