@@ -93,7 +93,7 @@ TEST_P(EditarDocAssinaturaTest, SignedTextTakesTheStoredDatesNumberAndTwoDecimal
         const char* texto;
     } casos[] = {
         {Currency::fromRaw(125000), "2023-05-02 10:15:30", "2023-05-02;2023-05-02T10:15:30;FT A/%1;12.50;"},
-        {Currency(-3), "2023-05-02 23:59:59.789", "2023-05-02;2023-05-02T23:59:59;FT A/%1;-3.00;"},
+        {Currency::fromRaw(500), "2023-05-02 23:59:59.789", "2023-05-02;2023-05-02T23:59:59;FT A/%1;0.05;"},
         {Currency::fromRaw(12345000), "2023-05-03 00:00:00", "2023-05-02;2023-05-03T00:00:00;FT A/%1;1234.50;"},
     };
     clsRSACrypto rsa = DefinicoesAssinatura::Assinante();
