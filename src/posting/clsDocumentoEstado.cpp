@@ -26,7 +26,7 @@ bool clsDocumento::MudarEstado(int32_t mIdDocumento, int16_t iEstadoAnterior, in
         tes.setAdoCn(AdoDoc);
 
         const db::Recordset rs = cn().Query(QStringLiteral("SELECT IdTipoDoc, DataEmiDocumento, EstadoComissaoDoc, TotDoc,"
-                                                           " TipoOriDocumento, IdOriDocumento FROM Documento WHERE IdDocumento = ?"),
+                                                           " TipoOriDocumento, IdOriDocumento, SAFT_Assinatura FROM Documento WHERE IdDocumento = ?"),
                                             {mIdDocumento});
         if (rs.isEmpty()) {
             DescErro = QStringLiteral("Documento não existente.");
@@ -85,7 +85,10 @@ bool clsDocumento::MudarEstado(int32_t mIdDocumento, int16_t iEstadoAnterior, in
                 return false;
             }
         }
-        if (tipo.FazMovTesouraria() && iNovoEstado == 2) tes.EliminarMovimentoSaco(0, mIdDocumento);
+        // A signed document's annulment is final: nothing posts its staged payments again, and
+        // its copies still say what it was paid with.
+        const bool assinado = !rs.Text(QStringLiteral("SAFT_Assinatura")).trimmed().isEmpty();
+        if (tipo.FazMovTesouraria() && iNovoEstado == 2 && !assinado) tes.EliminarMovimentoSaco(0, mIdDocumento);
         if (tipo.DocTranspEnvioWS()
             && !ReenviarDocWS(mIdDocumento, 100,
                               iNovoEstado == 2 ? QStringLiteral("Documento Anulado") : QStringLiteral("Estado do documento foi alterado")))
