@@ -109,6 +109,16 @@ const std::vector<Marca>& marcas()
     return m;
 }
 
+// The marks of a table; the annulment's reason only where its log table is (a database made
+// of a few tables for a test has none, and the engine would refuse every statement on it).
+std::vector<const Marca*> marcasDe(Connection& cn, const TabelaAssinada& t)
+{
+    std::vector<const Marca*> out;
+    for (const Marca& m : marcas())
+        if (m.tabela == t.tabela && (qstrcmp(m.sufixo, "mot") != 0 || cn.TableExists(QStringLiteral("InfoBase")))) out.push_back(&m);
+    return out;
+}
+
 // The condition in the engine's words.
 QString condicao(const Marca& m, bool sqlite)
 {
@@ -173,12 +183,11 @@ std::vector<std::pair<QString, QString>> triggersSqlite(Connection& cn, const Ta
         out.push_back({nomeTrigger(t, "alt"), cria.arg(nomeTrigger(t, "alt"), QStringLiteral("UPDATE"), t.tabela) + assinado + QStringLiteral(" AND ")
                                                   + alterou + raiseSqlite(t, kAlterar)});
         out.push_back({nomeTrigger(t, "apg"), cria.arg(nomeTrigger(t, "apg"), QStringLiteral("DELETE"), t.tabela) + assinado + raiseSqlite(t, kAlterar)});
-        for (const Marca& m : marcas()) {
-            if (m.tabela != t.tabela) continue;
+        for (const Marca* m : marcasDe(cn, t)) {
             QStringList de;
-            for (const QString& c : m.colunas) de << u'"' + c + u'"';
-            out.push_back({nomeTrigger(t, m.sufixo), cria.arg(nomeTrigger(t, m.sufixo), QStringLiteral("UPDATE OF ") + de.join(QStringLiteral(", ")), t.tabela)
-                                                         + assinado + QStringLiteral(" AND (") + condicao(m, true) + u')' + raiseSqlite(t, m.motivo)});
+            for (const QString& c : m->colunas) de << u'"' + c + u'"';
+            out.push_back({nomeTrigger(t, m->sufixo), cria.arg(nomeTrigger(t, m->sufixo), QStringLiteral("UPDATE OF ") + de.join(QStringLiteral(", ")), t.tabela)
+                                                          + assinado + QStringLiteral(" AND (") + condicao(*m, true) + u')' + raiseSqlite(t, m->motivo)});
         }
         return out;
     }
@@ -211,7 +220,7 @@ QString assinadoPg(const QString& ref) { return QStringLiteral("btrim(COALESCE(%
 
 // The function's body: the columns come from the row itself (every column but the listed
 // ones), so a column added later is guarded without making the trigger again.
-QString corpoPg(const TabelaAssinada& t)
+QString corpoPg(Connection& cn, const TabelaAssinada& t)
 {
     const QString alterou = QStringLiteral("(to_jsonb(NEW) - %1) IS DISTINCT FROM (to_jsonb(OLD) - %1)").arg(listaPg(t));
     if (!ehLinhas(t)) {
@@ -221,8 +230,8 @@ QString corpoPg(const TabelaAssinada& t)
         s += QStringLiteral("  IF TG_OP = 'DELETE' THEN ") + raisePg(numero, kAlterar) + QStringLiteral("END IF;\n");
         if (t.tabela == u"Documento")
             s += QStringLiteral("  IF NEW.facturado IS DISTINCT FROM OLD.facturado THEN\n    BEGIN ultimo := lastval(); EXCEPTION WHEN OTHERS THEN ultimo := NULL; END;\n  END IF;\n");
-        for (const Marca& m : marcas())
-            if (m.tabela == t.tabela) s += QStringLiteral("  IF ") + condicao(m, false) + QStringLiteral(" THEN ") + raisePg(numero, m.motivo) + QStringLiteral("END IF;\n");
+        for (const Marca* m : marcasDe(cn, t))
+            s += QStringLiteral("  IF ") + condicao(*m, false) + QStringLiteral(" THEN ") + raisePg(numero, m->motivo) + QStringLiteral("END IF;\n");
         s += QStringLiteral("  IF ") + alterou + QStringLiteral(" THEN ") + raisePg(numero, kAlterar) + QStringLiteral("END IF;\n  RETURN NEW;\nEND\n");
         return s;
     }
@@ -342,7 +351,7 @@ bool instalaProteccaoAssinados(Connection& cn, QString* erro)
         }
         if (t.tabela == u"Documento" && cn.TableExists(kInfo) && !instalaPg(cn, QStringLiteral("kv_assinado_infobase"), corpoInfoPg(), kInfo.toLower(), QStringLiteral("UPDATE OR DELETE"), erro))
             return false;
-        if (!instalaPg(cn, nomeTrigger(t, nullptr), corpoPg(t), t.tabela.toLower(),
+        if (!instalaPg(cn, nomeTrigger(t, nullptr), corpoPg(cn, t), t.tabela.toLower(),
                        ehLinhas(t) ? QStringLiteral("INSERT OR UPDATE OR DELETE") : QStringLiteral("UPDATE OR DELETE"), erro))
             return false;
     }

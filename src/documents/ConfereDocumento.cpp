@@ -306,12 +306,10 @@ QString desacerto(db::Connection& cn, qint32 idDocumento)
 QString desacertoCC(db::Connection& cn, qint32 idCC)
 {
     const db::Recordset rs = cn.Query(
-        QStringLiteral("SELECT C.ValorDebCC, C.ValorCreCC, G.Taxa, G.Linhas, G.ComIva, G.Total, G.Valor FROM CCorrente AS C LEFT JOIN ( "
-                       "SELECT L.IdCC, L.TxIvaLinhaCC AS Taxa, SUM(CASE WHEN L.TotalLinhaCC <> 0 OR L.ValorIvaLinhaCC <> 0 THEN 1 ELSE 0 END) AS Linhas, "
-                       "SUM(CASE WHEN L.ValorIvaLinhaCC <> 0 THEN 1 ELSE 0 END) AS ComIva, SUM(L.TotalLinhaCC) AS Total, "
-                       "SUM(L.ValorIvaLinhaCC) AS Valor FROM LinhaCCorrente AS L WHERE L.IdCC = ? AND L.IdTipoLinhaCC > 0 "
-                       "GROUP BY L.IdCC, L.TxIvaLinhaCC ) AS G ON G.IdCC = C.IdCC WHERE C.IdCC = ?"),
-        {qlonglong(idCC), qlonglong(idCC)});
+        QStringLiteral("SELECT C.ValorDebCC, C.ValorCreCC, L.IdLinhaCC, L.TxIvaLinhaCC AS Taxa, L.TotalLinhaCC AS Total, L.ValorIvaLinhaCC AS Valor "
+                       "FROM CCorrente AS C LEFT JOIN LinhaCCorrente AS L ON L.IdCC = C.IdCC AND L.IdTipoLinhaCC > 0 "
+                       "WHERE C.IdCC = ? ORDER BY L.IdLinhaCC"),
+        {qlonglong(idCC)});
     if (!rs.ok()) throw db::DbError(-1, rs.error());
     if (rs.Eof()) return QStringLiteral("Documento a assinar não foi encontrado.");
     const config::ConfigBase& cb = config::configBase();
@@ -319,17 +317,18 @@ QString desacertoCC(db::Connection& cn, qint32 idCC)
     const Currency debito = rs.Cur(QStringLiteral("ValorDebCC")), credito = rs.Cur(QStringLiteral("ValorCreCC"));
     const Currency valor = credito.isZero() || credito == debito ? debito : credito;
     Currency total;
-    int linhas = 0;
+    int linhas = 0, lugar = 0;
+    // Each line's total has its VAT in it: the VAT is rate x the rest, within that line's rounding.
     for (db::Recordset g = rs; !g.Eof(); g.MoveNext()) {
-        if (g.Long(QStringLiteral("Linhas")) <= 0) continue;
-        linhas += int(g.Long(QStringLiteral("Linhas")));
-        const Currency taxa = g.Cur(QStringLiteral("Taxa")), iva = g.Cur(QStringLiteral("Valor"));
-        const Currency base = g.Cur(QStringLiteral("Total")) - iva;
-        total += g.Cur(QStringLiteral("Total"));
-        if (g.Long(QStringLiteral("ComIva")) == 0 && iva.isZero()) continue; // exempt lines
-        const Currency esperado = Regras::ivaDe(base, taxa);
-        if (distancia(iva, esperado) > r.porLinha(taxa) * g.Long(QStringLiteral("Linhas")))
-            return recusa(QStringLiteral("IVA a %1: o IVA %2 não é %1 da base %3 (%4)").arg(taxaTexto(taxa), euros(iva), euros(base), euros(esperado)));
+        if (g.Text(QStringLiteral("IdLinhaCC")).isEmpty()) continue; // an entry without lines
+        ++lugar;
+        const Currency taxa = g.Cur(QStringLiteral("Taxa")), iva = g.Cur(QStringLiteral("Valor")), soma = g.Cur(QStringLiteral("Total"));
+        if (soma.isZero() && iva.isZero()) continue; // a text line
+        ++linhas;
+        total += soma;
+        const Currency base = soma - iva, esperado = Regras::ivaDe(base, taxa);
+        if (distancia(iva, esperado) > r.porLinha(taxa))
+            return recusa(QStringLiteral("a linha %1: o IVA %2 não é %3 da base %4 (%5)").arg(lugar).arg(euros(iva), taxaTexto(taxa), euros(base), euros(esperado)));
     }
     if (linhas > 0 && total != valor)
         return recusa(QStringLiteral("as linhas somam %1, o documento tem o valor %2").arg(euros(total), euros(valor)));
