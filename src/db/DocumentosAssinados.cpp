@@ -9,6 +9,13 @@ namespace db {
 
 namespace {
 
+QStringList S(std::initializer_list<const char*> l)
+{
+    QStringList out;
+    for (const char* c : l) out << QString::fromLatin1(c);
+    return out;
+}
+
 const QString kAssinatura = QStringLiteral("SAFT_Assinatura");
 const QString kNumero = QStringLiteral("SAFT_TxtNo");
 // The reasons, each after "Documento [number] assinado: ".
@@ -17,12 +24,110 @@ const QString kAberto = QStringLiteral("não pode voltar a estar em aberto.");
 // A document printed once is a copy from then on: its printed mark never goes back.
 const QString kImpresso = QStringLiteral("já foi impresso: a marca de impressão não pode ser retirada.");
 const QString kLinhas = QStringLiteral("as linhas não podem ser alteradas, acrescentadas nem apagadas.");
+// The marks that still change, each only the one way the program moves it.
+const QString kAnulado = QStringLiteral("está anulado: a anulação é definitiva.");
+const QString kMotivo = QStringLiteral("só é anulado com o motivo registado no mesmo passo.");
+const QString kMotivoGuardado = QStringLiteral("o motivo da anulação não pode ser alterado nem apagado.");
+const QString kMarca = QStringLiteral("a marca de impressão só passa de não impresso (0) a impresso (1).");
+const QString kReferencia = QStringLiteral("a referência interna só é escrita uma vez.");
+const QString kLiquidado = QStringLiteral("a liquidação não pode exceder o valor do documento.");
 
-QStringList S(std::initializer_list<const char*> l)
+// A mark that moves only one way: the condition (portable, on OLD and NEW of a signed row)
+// under which the change is refused. %ultimo% is the id of the row this connection inserted
+// last; exacto() compares text byte for byte.
+struct Marca {
+    QString tabela;
+    const char* sufixo;
+    QStringList colunas;
+    QString quando;
+    QString motivo;
+};
+
+const QStringList kValorCC = S({"ValorDebCC", "ValorCreCC"});
+const QStringList kLiquidaCC = S({"PagoDebCC", "PagoCreCC", "PagPendDebCC", "PagPendCreCC", "DescDebCC", "DescCreCC"});
+
+QString somaCC(const char* sufixo, bool valor)
 {
-    QStringList out;
-    for (const char* c : l) out << QString::fromLatin1(c);
+    QStringList l;
+    for (const QString& c : valor ? kValorCC : kLiquidaCC) l << QStringLiteral("COALESCE(NEW.%1%2, 0)").arg(c, QLatin1String(sufixo));
+    return u'(' + l.join(QStringLiteral(" + ")) + u')';
+}
+
+// Paid, pending and discounted together never beyond the entry's value, nor any of them alone
+// beyond it either way; in the document's own currency too where it has a value in it.
+QString liquidacaoExcede()
+{
+    QStringList partes;
+    for (const char* md : {"", "Md"}) {
+        const QString valor = somaCC(md, true);
+        QStringList cada;
+        for (const QString& c : kLiquidaCC) cada << QStringLiteral("ABS(COALESCE(NEW.%1%2, 0)) > %3").arg(c, QLatin1String(md), valor);
+        QString p = QStringLiteral("ROUND(%1 - %2, 4) < 0 OR ").arg(valor, somaCC(md, false)) + cada.join(QStringLiteral(" OR "));
+        if (*md) p = QStringLiteral("(%1 <> 0 AND (%2))").arg(valor, p);
+        partes << p;
+    }
+    return partes.join(QStringLiteral(" OR "));
+}
+
+QStringList colunasLiquidacao()
+{
+    QStringList l;
+    for (const char* md : {"", "Md"})
+        for (const QString& c : kLiquidaCC) l << c + QLatin1String(md);
+    return l;
+}
+
+const std::vector<Marca>& marcas()
+{
+    static const std::vector<Marca> m{
+        // Annulled once and for good; closed from open; never back to open.
+        {QStringLiteral("Documento"), "anl", {QStringLiteral("Facturado")},
+         QStringLiteral("NEW.Facturado IS DISTINCT FROM OLD.Facturado AND COALESCE(OLD.Facturado, 0) = 2"), kAnulado},
+        {QStringLiteral("Documento"), "est", {QStringLiteral("Facturado")},
+         QStringLiteral("NEW.Facturado IS DISTINCT FROM OLD.Facturado AND COALESCE(NEW.Facturado, 0) NOT IN (1, 2)"), kAberto},
+        // The annulment's own log row, with its reason, is the statement just before it on
+        // the same connection (the state change writes it first).
+        {QStringLiteral("Documento"), "mot", {QStringLiteral("Facturado")},
+         QStringLiteral("NEW.Facturado = 2 AND COALESCE(OLD.Facturado, 0) <> 2 AND NOT EXISTS (SELECT 1 FROM InfoBase AS I WHERE I.IdST = %ultimo% "
+                        "AND I.LocalST = 1 AND I.EstadoST = 2 AND I.IdRefST = NEW.IdDocumento AND length(trim(COALESCE(I.DescST, ''))) > 0)"),
+         kMotivo},
+        {QStringLiteral("Documento"), "imp", {QStringLiteral("PrintDoc")},
+         QStringLiteral("NEW.PrintDoc IS DISTINCT FROM OLD.PrintDoc AND COALESCE(OLD.PrintDoc, 0) <> 0"), kImpresso},
+        {QStringLiteral("Documento"), "mrc", {QStringLiteral("PrintDoc")},
+         QStringLiteral("NEW.PrintDoc IS DISTINCT FROM OLD.PrintDoc AND COALESCE(OLD.PrintDoc, 0) = 0 AND NEW.PrintDoc IS DISTINCT FROM 1"), kMarca},
+        {QStringLiteral("Documento"), "ref", {QStringLiteral("RefIntDocumento")},
+         QStringLiteral("exacto(NEW.RefIntDocumento) IS DISTINCT FROM exacto(OLD.RefIntDocumento) AND length(trim(COALESCE(OLD.RefIntDocumento, ''))) > 0"),
+         kReferencia},
+        {QStringLiteral("CCorrente"), "anl", {QStringLiteral("SituacaoCC")},
+         QStringLiteral("NEW.SituacaoCC IS DISTINCT FROM OLD.SituacaoCC AND COALESCE(OLD.SituacaoCC, 0) = -2"), kAnulado},
+        {QStringLiteral("CCorrente"), "imp", {QStringLiteral("PrintDoc")},
+         QStringLiteral("NEW.PrintDoc IS DISTINCT FROM OLD.PrintDoc AND COALESCE(OLD.PrintDoc, 0) <> 0"), kImpresso},
+        {QStringLiteral("CCorrente"), "mrc", {QStringLiteral("PrintDoc")},
+         QStringLiteral("NEW.PrintDoc IS DISTINCT FROM OLD.PrintDoc AND COALESCE(OLD.PrintDoc, 0) = 0 AND NEW.PrintDoc IS DISTINCT FROM 1"), kMarca},
+        {QStringLiteral("CCorrente"), "liq", colunasLiquidacao(), liquidacaoExcede(), kLiquidado},
+    };
+    return m;
+}
+
+// The marks of a table; the annulment's reason only where its log table is (a database made
+// of a few tables for a test has none, and the engine would refuse every statement on it).
+std::vector<const Marca*> marcasDe(Connection& cn, const TabelaAssinada& t)
+{
+    std::vector<const Marca*> out;
+    for (const Marca& m : marcas())
+        if (m.tabela == t.tabela && (qstrcmp(m.sufixo, "mot") != 0 || cn.TableExists(QStringLiteral("InfoBase")))) out.push_back(&m);
     return out;
+}
+
+// The condition in the engine's words.
+QString condicao(const Marca& m, bool sqlite)
+{
+    static const QRegularExpression exacto(QStringLiteral("exacto\\(([^)]*)\\)"));
+    QString s = m.quando;
+    s.replace(exacto, sqlite ? QStringLiteral("\\1 COLLATE BINARY") : QStringLiteral("CAST(\\1 AS text)"));
+    s.replace(QStringLiteral("%ultimo%"), sqlite ? QStringLiteral("last_insert_rowid()") : QStringLiteral("ultimo"));
+    if (sqlite) s.replace(QStringLiteral(" IS DISTINCT FROM "), QStringLiteral(" IS NOT "));
+    return s;
 }
 
 bool ehLinhas(const TabelaAssinada& t) { return !t.documento.isEmpty(); }
@@ -78,13 +183,12 @@ std::vector<std::pair<QString, QString>> triggersSqlite(Connection& cn, const Ta
         out.push_back({nomeTrigger(t, "alt"), cria.arg(nomeTrigger(t, "alt"), QStringLiteral("UPDATE"), t.tabela) + assinado + QStringLiteral(" AND ")
                                                   + alterou + raiseSqlite(t, kAlterar)});
         out.push_back({nomeTrigger(t, "apg"), cria.arg(nomeTrigger(t, "apg"), QStringLiteral("DELETE"), t.tabela) + assinado + raiseSqlite(t, kAlterar)});
-        if (t.tabela == u"Documento")
-            out.push_back({nomeTrigger(t, "est"), cria.arg(nomeTrigger(t, "est"), QStringLiteral("UPDATE OF \"Facturado\""), t.tabela) + assinado
-                                                      + QStringLiteral(" AND NEW.\"Facturado\" IS NOT OLD.\"Facturado\" AND COALESCE(NEW.\"Facturado\", 0) NOT IN (1, 2)")
-                                                      + raiseSqlite(t, kAberto)});
-        out.push_back({nomeTrigger(t, "imp"), cria.arg(nomeTrigger(t, "imp"), QStringLiteral("UPDATE OF \"PrintDoc\""), t.tabela) + assinado
-                                                  + QStringLiteral(" AND COALESCE(NEW.\"PrintDoc\", 0) < COALESCE(OLD.\"PrintDoc\", 0)")
-                                                  + raiseSqlite(t, kImpresso)});
+        for (const Marca* m : marcasDe(cn, t)) {
+            QStringList de;
+            for (const QString& c : m->colunas) de << u'"' + c + u'"';
+            out.push_back({nomeTrigger(t, m->sufixo), cria.arg(nomeTrigger(t, m->sufixo), QStringLiteral("UPDATE OF ") + de.join(QStringLiteral(", ")), t.tabela)
+                                                          + assinado + QStringLiteral(" AND (") + condicao(*m, true) + u')' + raiseSqlite(t, m->motivo)});
+        }
         return out;
     }
     const QString antigo = documentoAssinadoSqlite(t, QStringLiteral("OLD.\"%1\"").arg(t.ligacao));
@@ -116,18 +220,18 @@ QString assinadoPg(const QString& ref) { return QStringLiteral("btrim(COALESCE(%
 
 // The function's body: the columns come from the row itself (every column but the listed
 // ones), so a column added later is guarded without making the trigger again.
-QString corpoPg(const TabelaAssinada& t)
+QString corpoPg(Connection& cn, const TabelaAssinada& t)
 {
     const QString alterou = QStringLiteral("(to_jsonb(NEW) - %1) IS DISTINCT FROM (to_jsonb(OLD) - %1)").arg(listaPg(t));
     if (!ehLinhas(t)) {
-        QString s = QStringLiteral("\nBEGIN\n  IF NOT (%1) THEN\n    IF TG_OP = 'DELETE' THEN RETURN OLD; END IF;\n    RETURN NEW;\n  END IF;\n")
+        QString s = QStringLiteral("\nDECLARE ultimo bigint;\nBEGIN\n  IF NOT (%1) THEN\n    IF TG_OP = 'DELETE' THEN RETURN OLD; END IF;\n    RETURN NEW;\n  END IF;\n")
                         .arg(assinadoPg(QStringLiteral("OLD")));
         const QString numero = QStringLiteral("OLD.%1::text").arg(kNumero.toLower());
         s += QStringLiteral("  IF TG_OP = 'DELETE' THEN ") + raisePg(numero, kAlterar) + QStringLiteral("END IF;\n");
         if (t.tabela == u"Documento")
-            s += QStringLiteral("  IF NEW.facturado IS DISTINCT FROM OLD.facturado AND COALESCE(NEW.facturado, 0) NOT IN (1, 2) THEN ")
-                 + raisePg(numero, kAberto) + QStringLiteral("END IF;\n");
-        s += QStringLiteral("  IF COALESCE(NEW.printdoc, 0) < COALESCE(OLD.printdoc, 0) THEN ") + raisePg(numero, kImpresso) + QStringLiteral("END IF;\n");
+            s += QStringLiteral("  IF NEW.facturado IS DISTINCT FROM OLD.facturado THEN\n    BEGIN ultimo := lastval(); EXCEPTION WHEN OTHERS THEN ultimo := NULL; END;\n  END IF;\n");
+        for (const Marca* m : marcasDe(cn, t))
+            s += QStringLiteral("  IF ") + condicao(*m, false) + QStringLiteral(" THEN ") + raisePg(numero, m->motivo) + QStringLiteral("END IF;\n");
         s += QStringLiteral("  IF ") + alterou + QStringLiteral(" THEN ") + raisePg(numero, kAlterar) + QStringLiteral("END IF;\n  RETURN NEW;\nEND\n");
         return s;
     }
@@ -141,6 +245,53 @@ QString corpoPg(const TabelaAssinada& t)
     s += QStringLiteral("  IF TG_OP = 'INSERT' OR NEW.%1 IS DISTINCT FROM OLD.%1 THEN\n    ").arg(t.ligacao.toLower()) + procuraDoc.arg(QStringLiteral("NEW"))
          + QStringLiteral("    IF FOUND THEN ") + raisePg(QStringLiteral("n"), kLinhas) + QStringLiteral("END IF;\n  END IF;\n  RETURN NEW;\nEND\n");
     return s;
+}
+
+// The annulment's reason of a signed document stays as it was written: its log row
+// (InfoBase, the documents' place 1, state 2) is neither changed nor deleted.
+const QString kInfo = QStringLiteral("InfoBase");
+QString motivoDeAnulado(const QString& d)
+{
+    return QStringLiteral("OLD.LocalST = 1 AND OLD.EstadoST = 2 AND EXISTS (SELECT 1 FROM Documento AS %1 WHERE %1.IdDocumento = OLD.IdRefST AND %1.Facturado = 2 AND ")
+        .arg(d);
+}
+
+std::vector<std::pair<QString, QString>> triggersInfoSqlite()
+{
+    std::vector<std::pair<QString, QString>> out;
+    const QString quando = motivoDeAnulado(QStringLiteral("D")) + assinadoSqlite(QStringLiteral("D")) + u')';
+    for (const auto& [s, op] : {std::pair{"alt", "UPDATE"}, {"apg", "DELETE"}}) {
+        const QString nome = QStringLiteral("kv_assinado_infobase_") + QLatin1String(s);
+        out.push_back({nome, QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON \"InfoBase\" FOR EACH ROW WHEN %3 BEGIN SELECT RAISE(ABORT, 'Documento assinado: %4'); END")
+                                 .arg(nome, QLatin1String(op), quando, kMotivoGuardado)});
+    }
+    return out;
+}
+
+QString corpoInfoPg()
+{
+    return QStringLiteral("\nDECLARE n text;\nBEGIN\n  SELECT D.%1::text INTO n FROM documento AS D WHERE %2;\n  IF FOUND THEN %3END IF;\n"
+                          "  IF TG_OP = 'DELETE' THEN RETURN OLD; END IF;\n  RETURN NEW;\nEND\n")
+        .arg(kNumero.toLower(),
+             QString(motivoDeAnulado(QStringLiteral("X")) + assinadoPg(QStringLiteral("X")) + QStringLiteral(") AND D.iddocumento = OLD.idrefst")),
+             raisePg(QStringLiteral("n"), kMotivoGuardado));
+}
+
+bool corre(Connection& cn, const QString& sql, QString* erro);
+
+// One PostgreSQL trigger and its function, made again only when either is not as built.
+bool instalaPg(Connection& cn, const QString& nome, const QString& corpo, const QString& tabela, const QString& quando, QString* erro)
+{
+    {
+        const bool igual = cn.Scalar(QStringLiteral("SELECT prosrc FROM pg_proc WHERE proname = ? AND pronamespace = current_schema()::regnamespace"),
+                                     {nome}).toString() == corpo
+                        && cn.Scalar(QStringLiteral("SELECT 1 FROM pg_trigger WHERE tgname = ? AND tgrelid = to_regclass(?)"),
+                                     {nome, tabela}).isValid();
+        if (igual) return true;
+    }
+    return corre(cn, QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $kv$%2$kv$").arg(nome, corpo), erro)
+        && corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(nome, tabela), erro)
+        && corre(cn, QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()").arg(nome, quando, tabela), erro);
 }
 
 bool guardada(Connection& cn, const TabelaAssinada& t)
@@ -189,40 +340,41 @@ bool instalaProteccaoAssinados(Connection& cn, QString* erro)
     for (const TabelaAssinada& t : tabelasAssinadas()) {
         if (!guardada(cn, t)) continue;
         if (cn.engine() == Engine::SQLite) {
-            for (const auto& [nome, sql] : triggersSqlite(cn, t)) {
+            auto triggers = triggersSqlite(cn, t);
+            if (t.tabela == u"Documento" && cn.TableExists(kInfo))
+                for (auto& p : triggersInfoSqlite()) triggers.push_back(std::move(p));
+            for (const auto& [nome, sql] : triggers) {
                 if (cn.Scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?"), {nome}).toString() == sql) continue;
                 if (!corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS ") + nome, erro) || !corre(cn, sql, erro)) return false;
             }
             continue;
         }
-        const QString nome = nomeTrigger(t, nullptr);
-        const QString corpo = corpoPg(t);
-        const bool igual = cn.Scalar(QStringLiteral("SELECT prosrc FROM pg_proc WHERE proname = ? AND pronamespace = current_schema()::regnamespace"),
-                                     {nome}).toString() == corpo
-                        && cn.Scalar(QStringLiteral("SELECT 1 FROM pg_trigger WHERE tgname = ? AND tgrelid = to_regclass(?)"),
-                                     {nome, t.tabela.toLower()}).isValid();
-        if (igual) continue;
-        if (!corre(cn, QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $kv$%2$kv$").arg(nome, corpo), erro)
-            || !corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(nome, t.tabela.toLower()), erro)
-            || !corre(cn, QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
-                              .arg(nome, ehLinhas(t) ? QStringLiteral("INSERT OR UPDATE OR DELETE") : QStringLiteral("UPDATE OR DELETE"),
-                                   t.tabela.toLower()),
-                      erro))
+        if (t.tabela == u"Documento" && cn.TableExists(kInfo) && !instalaPg(cn, QStringLiteral("kv_assinado_infobase"), corpoInfoPg(), kInfo.toLower(), QStringLiteral("UPDATE OR DELETE"), erro))
+            return false;
+        if (!instalaPg(cn, nomeTrigger(t, nullptr), corpoPg(cn, t), t.tabela.toLower(),
+                       ehLinhas(t) ? QStringLiteral("INSERT OR UPDATE OR DELETE") : QStringLiteral("UPDATE OR DELETE"), erro))
             return false;
     }
     return true;
 }
 
+
 bool removeProteccaoAssinados(Connection& cn, QString* erro)
 {
     for (const TabelaAssinada& t : tabelasAssinadas()) {
         if (cn.engine() == Engine::SQLite) {
-            for (const char* s : {"alt", "apg", "ins", "est", "imp"})
+            for (const char* s : {"alt", "apg", "ins", "est", "imp", "anl", "mot", "mrc", "ref", "liq"})
                 if (!corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS ") + nomeTrigger(t, s), erro)) return false;
         } else if (cn.TableExists(t.tabela)
                    && !corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(nomeTrigger(t, nullptr), t.tabela.toLower()), erro)) {
             return false;
         }
+    }
+    if (cn.engine() == Engine::SQLite) {
+        for (const auto& [nome, sql] : triggersInfoSqlite())
+            if (!corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS ") + nome, erro)) return false;
+    } else if (cn.TableExists(kInfo) && !corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS kv_assinado_infobase ON infobase"), erro)) {
+        return false;
     }
     return true;
 }
@@ -230,9 +382,12 @@ bool removeProteccaoAssinados(Connection& cn, QString* erro)
 namespace {
 const QRegularExpression& padraoRecusa()
 {
-    static const QRegularExpression re(QStringLiteral("Documento (.*?) ?assinado: (%1|%2|%3|%4)")
-                                           .arg(QRegularExpression::escape(kAlterar), QRegularExpression::escape(kAberto),
-                                                QRegularExpression::escape(kLinhas), QRegularExpression::escape(kImpresso)));
+    static const QRegularExpression re([] {
+        QStringList motivos;
+        for (const QString& m : {kAlterar, kAberto, kLinhas, kImpresso, kAnulado, kMotivo, kMotivoGuardado, kMarca, kReferencia, kLiquidado})
+            motivos << QRegularExpression::escape(m);
+        return QStringLiteral("Documento (.*?) ?assinado: (%1)").arg(motivos.join(u'|'));
+    }());
     return re;
 }
 
@@ -300,6 +455,8 @@ QString mensagemAssinadoComando(Connection& cn, const QString& erroMotor, const 
     }
     return mensagemAssinado(cn, erroMotor);
 }
+
+QString marcaImpresso() { return QStringLiteral("PrintDoc = CASE WHEN COALESCE(PrintDoc, 0) = 0 THEN 1 ELSE PrintDoc END"); }
 
 QString recusaSubstituir(Connection& cn, const QString& tabela)
 {

@@ -48,6 +48,10 @@ QString mensagemAssinadoComando(Connection& cn, const QString& erroMotor, const 
 // apagar: the row is to be deleted.
 QString recusaEscrita(Connection& cn, const QString& tabela, const QVariant& chave, const QStringList& colunas, bool apagar = false);
 
+// The printed mark as the program sets it, for an UPDATE's SET list: not printed becomes
+// printed, any other value stays (a signed row's mark moves only that way).
+QString marcaImpresso();
+
 // Before a table is dropped and made anew (the table copies): the message when it is a guarded
 // table holding signed rows, else empty.
 QString recusaSubstituir(Connection& cn, const QString& tabela);

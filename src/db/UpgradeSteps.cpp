@@ -102,8 +102,9 @@ QStringList upgradeStepMarkers()
     QStringList out;
     for (const Passo& p : todosPassos()) out << p.def.markerTable + u'.' + p.def.markerColumn;
     // The receipts' rate put right, and the guard of signed documents, last: a database
-    // without them is brought up at its next start.
-    out << QStringLiteral("CCorrente.CambioDocumento=1") << QStringLiteral("Documento.kv_assinado_1");
+    // without them is brought up at its next start (2: the marks that still change move one way,
+    // the triggers of older companies made again).
+    out << QStringLiteral("CCorrente.CambioDocumento=1") << QStringLiteral("Documento.kv_assinado_2");
     return out;
 }
 

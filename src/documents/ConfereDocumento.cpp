@@ -5,6 +5,7 @@
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "db/cls2004MotorSQL.h"
+#include "documents/ParametrosEmpresa.h"
 #include "platform/Format.h"
 
 #include <algorithm>
@@ -42,7 +43,8 @@ long long distancia(Currency a, Currency b) { return std::llabs((a - b).raw()); 
 
 struct Regras {
     long long meia; // half a unit of the last decimal
-    explicit Regras(int casas)
+    int casas;
+    explicit Regras(int c) : casas(c)
     {
         long long unidade = 1;
         for (int i = std::clamp(casas, 0, 4); i < 4; ++i) unidade *= 10;
@@ -72,11 +74,59 @@ struct Grupo {
 
 int casasDe(const QString& formato) { return formato.trimmed().isEmpty() ? 2 : DV2004RotinasBase::NumeroCasasDecimais(formato); }
 
+QString quantTexto(double q)
+{
+    QString s = QString::number(q, 'f', 4);
+    while (s.endsWith(u'0')) s.chop(1);
+    if (s.endsWith(u'.')) s.chop(1);
+    return s.replace(u'.', u',');
+}
+
+// The checks of one line; empty when it holds.
+QString desacertoLinha(const LinhaFigura& l, const Regras& r, bool convertido)
+{
+    const QString nome = QStringLiteral("a linha %1").arg(l.numero);
+    for (const Currency v : {l.base, l.iva, l.iliquido, l.descontos})
+        if (v < Currency()) return nome + QStringLiteral(" tem um valor negativo (%1)").arg(euros(v));
+    const QString codigo = l.codigo.trimmed();
+    if (!l.taxa.isZero() && !codigo.isEmpty())
+        return nome + QStringLiteral(" tem IVA a %1 e o código de isenção %2").arg(taxaTexto(l.taxa), codigo);
+    if (l.taxa.isZero() && l.codigoEfectivo.trimmed().isEmpty() && !l.base.isZero())
+        return nome + QStringLiteral(" tem IVA a 0% sem código de isenção");
+    // One rounding of the line's own (its VAT taken out of a VAT-inclusive price moves by the
+    // rate too), and one per value converted from another currency.
+    const long long meia = r.meia + 1, umaLinha = r.porLinha(l.taxa);
+    const long long conversao = convertido ? umaLinha : 0;
+    const Currency esperado = Regras::ivaDe(l.base, l.taxa);
+    if (distancia(l.iva, esperado) > (l.ivaIncluido ? umaLinha : meia) + conversao)
+        return nome + QStringLiteral(": o IVA %1 não é %2 da base %3 (%4)").arg(euros(l.iva), taxaTexto(l.taxa), euros(l.base), euros(esperado));
+    if (distancia(l.base, l.iliquido - l.descontos) > meia + 2 * conversao)
+        return nome + QStringLiteral(": o valor %1 não é o ilíquido %2 menos os descontos %3").arg(euros(l.base), euros(l.iliquido), euros(l.descontos));
+    if (!l.pvp.isZero() && l.quant != 0) {
+        const Currency bruto = platform::arredonda(l.pvp.mulDouble(l.quant), std::clamp(r.casas, 0, 4), platform::Rounding::HalfUp);
+        // A price without VAT is the line's gross; one with VAT is its value with VAT and the
+        // discount (the sale's way) or its gross restated without VAT (the calculation's);
+        // charges beyond the price stand in the gross.
+        const Currency guardado = l.ivaIncluido ? l.base + l.iva + l.descontos : l.iliquido;
+        const Currency restado = l.iliquido + Regras::ivaDe(l.iliquido, l.taxa);
+        const long long folga = umaLinha + conversao + (convertido ? std::llabs(static_cast<long long>(l.quant)) + 1 : 0);
+        const auto confere = [&](Currency v) { return distancia(v, bruto) <= folga || distancia(v - l.custos, bruto) <= folga; };
+        if (!confere(guardado) && !(l.ivaIncluido && confere(restado)))
+            return nome + QStringLiteral(": %1 x %2 dá %3, a linha tem %4").arg(quantTexto(l.quant), euros(l.pvp), euros(bruto), euros(guardado));
+    }
+    return QString();
+}
+
 } // namespace
 
 QString desacerto(const FigurasDocumento& f)
 {
     const Regras r(f.casas);
+    if (f.TotDoc < Currency()) return recusa(QStringLiteral("o total do documento é negativo (%1)").arg(euros(f.TotDoc)));
+    for (const LinhaFigura& l : f.detalhe) {
+        const QString d = desacertoLinha(l, r, f.convertido);
+        if (!d.isEmpty()) return recusa(d);
+    }
     std::map<long long, Grupo> grupos; // by rate, lowest first
     for (const LinhasTaxa& l : f.linhas) {
         if (l.linhas == 0) continue;
@@ -117,23 +167,28 @@ QString desacerto(const FigurasDocumento& f)
         if (s == resumo.end())
             return recusa(nome + QStringLiteral(": as linhas somam base %1 e IVA %2, o resumo do IVA não tem esta taxa").arg(euros(g.base), euros(g.iva)));
         const Currency bs = s->second.base, vs = s->second.iva;
-        const long long umaLinha = r.porLinha(taxa), todas = umaLinha * g.linhas;
-        // Line by line the slot is the lines' sum; on the total, each rate's VAT is rounded once,
-        // and a VAT-inclusive price's VAT is taken out of the rate's total.
-        // Converted from another currency, each line and each slot is rounded on its own.
-        const long long conversao = f.convertido ? todas + umaLinha : 0;
-        const long long folgaBase = (f.ivaNoTotal ? umaLinha * g.linhasInc : 0) + conversao;
-        const long long folgaIva = (f.ivaNoTotal ? todas + umaLinha : 0) + conversao;
-        folgaLinhas += folgaIva + (f.convertido ? conversao : 0);
-        if (distancia(bs, g.base) > folgaBase)
+        const long long umaLinha = r.porLinha(taxa);
+        // Converted from another currency, the lines' sum and the slot are each rounded once.
+        const long long conversao = f.convertido ? 2 * umaLinha : 0;
+        folgaLinhas += 2 * conversao;
+        if (!f.ivaNoTotal) {
+            // Line by line the slot is the lines' sum; each line's VAT was checked on its own.
+            if (distancia(bs, g.base) > conversao)
+                return recusa(nome + QStringLiteral(": as linhas somam base %1, o resumo do IVA tem base %2").arg(euros(g.base), euros(bs)));
+            if (distancia(vs, g.iva) > conversao)
+                return recusa(nome + QStringLiteral(": as linhas somam IVA %1, o resumo do IVA tem IVA %2").arg(euros(g.iva), euros(vs)));
+            continue;
+        }
+        // On the total, each rate's VAT is rounded once: the slot's base is the lines' (a
+        // VAT-inclusive price's VAT taken out of the rate's total: the lines' value with VAT),
+        // its VAT rate x base.
+        const bool todasInc = g.linhasInc == g.linhas, nenhumaInc = g.linhasInc == 0;
+        if (nenhumaInc ? distancia(bs, g.base) > conversao
+                       : todasInc ? distancia(bs + vs, g.base + g.iva) > conversao : distancia(bs, g.base) > 2 * umaLinha + conversao)
             return recusa(nome + QStringLiteral(": as linhas somam base %1, o resumo do IVA tem base %2").arg(euros(g.base), euros(bs)));
-        if (distancia(vs, g.iva) > folgaIva)
-            return recusa(nome + QStringLiteral(": as linhas somam IVA %1, o resumo do IVA tem IVA %2").arg(euros(g.iva), euros(vs)));
-        // Lines valued exempt carry no VAT at their rate.
-        const bool isentas = g.comIva == 0 && g.iva.isZero() && vs.isZero();
         const Currency esperado = Regras::ivaDe(bs, taxa);
-        const long long folgaTaxa = (f.ivaNoTotal ? umaLinha * (g.linhasInc > 0 ? 2 : 1) : todas) + (f.convertido ? umaLinha : 0);
-        if (!isentas && distancia(vs, esperado) > folgaTaxa)
+        const long long folgaTaxa = (nenhumaInc ? r.meia + 1 : umaLinha * 2) + conversao;
+        if (distancia(vs, esperado) > folgaTaxa)
             return recusa(nome + QStringLiteral(": o IVA %1 não é %2 da base %3 (%4)").arg(euros(vs), taxaTexto(taxa), euros(bs), euros(esperado)));
     }
 
@@ -159,7 +214,8 @@ QString desacerto(const FigurasDocumento& f)
     if (f.TotIli - f.TotDesc + f.TotIva != f.TotDoc)
         return recusa(QStringLiteral("o total do documento %1 não é ilíquido %2 - descontos %3 + IVA %4")
                           .arg(euros(f.TotDoc), euros(f.TotIli), euros(f.TotDesc), euros(f.TotIva)));
-    if (distancia(f.TotDoc, basesLinhas + ivaLinhas) > folga + folgaLinhas)
+    // On the total the lines' VAT is not the slots' (each rate rounded once): their bases were held to the slots'.
+    if (!f.ivaNoTotal && distancia(f.TotDoc, basesLinhas + ivaLinhas) > folgaLinhas)
         return recusa(QStringLiteral("as linhas somam %1 (base %2 + IVA %3), o total do documento é %4")
                           .arg(euros(basesLinhas + ivaLinhas), euros(basesLinhas), euros(ivaLinhas), euros(f.TotDoc)));
     return QString();
@@ -167,8 +223,10 @@ QString desacerto(const FigurasDocumento& f)
 
 QString desacerto(db::Connection& cn, qint32 idDocumento)
 {
-    // The header and its lines summed by rate, in one statement (every sale signs); each
-    // column of a fixed type, kept prepared on PostgreSQL.
+    // The header and its lines, in one statement (every sale signs); each column of a fixed
+    // type, kept prepared on PostgreSQL.
+    static const char* const kLinha[] = {"QuantLinhaDoc", "PvpLinhaDoc", "IliquidoLinhaDoc", "TotDescLinhaDoc", "CustosAdicLinhaDoc",
+                                         "LiquidoLinhaDoc", "TotIvaLinhaDoc", "IvaLinhaDoc"};
     static const auto texto = [](const db::cls2004MotorSQL& m) {
         QString sql = QStringLiteral("SELECT ");
         for (const char* c : {"TotDoc", "TotIli", "TotDesc", "TotIva"})
@@ -177,26 +235,22 @@ QString desacerto(db::Connection& cn, qint32 idDocumento)
             for (const char* c : {kColTaxa[k], kColBase[k], kColValor[k]})
                 sql += m.ColunaFixa(QStringLiteral("D.") + QLatin1String(c), 1, QLatin1String(c)) + QStringLiteral(", ");
         sql += m.ColunaFixa(QStringLiteral("D.CalculoIvaDoc"), 3, QStringLiteral("CalculoIvaDoc")) + QStringLiteral(", ")
-               + m.ColunaFixa(QStringLiteral("D.CambioDocumento"), 7, QStringLiteral("CambioDocumento")) + QStringLiteral(", ")
-               + m.ColunaFixa(QStringLiteral("G.Taxa"), 1, QStringLiteral("Taxa")) + QStringLiteral(", ")
-               + m.ColunaFixa(QStringLiteral("G.Inc"), 3, QStringLiteral("Inc")) + QStringLiteral(", ")
-               + m.ColunaFixa(QStringLiteral("G.Linhas"), 3, QStringLiteral("Linhas")) + QStringLiteral(", ")
-               + m.ColunaFixa(QStringLiteral("G.ComIva"), 3, QStringLiteral("ComIva")) + QStringLiteral(", ")
-               + m.ColunaFixa(QStringLiteral("G.Base"), 1, QStringLiteral("Base")) + QStringLiteral(", ")
-               + m.ColunaFixa(QStringLiteral("G.Valor"), 1, QStringLiteral("Valor"));
-        const QString inc = QStringLiteral("CASE WHEN L.IvaIncLinhaDoc = 1 THEN 1 ELSE 0 END");
-        sql += QStringLiteral(" FROM Documento AS D LEFT JOIN ( SELECT L.IdDocumento, COALESCE(L.IvaLinhaDoc, 0) AS Taxa, ") + inc
-               + QStringLiteral(" AS Inc, SUM(CASE WHEN L.LiquidoLinhaDoc <> 0 OR L.TotIvaLinhaDoc <> 0 THEN 1 ELSE 0 END) AS Linhas, "
-                                "SUM(CASE WHEN L.TotIvaLinhaDoc <> 0 THEN 1 ELSE 0 END) AS ComIva, SUM(L.LiquidoLinhaDoc) AS Base, "
-                                "SUM(L.TotIvaLinhaDoc) AS Valor FROM LinhaDocumento AS L WHERE L.IdDocumento = ? "
-                                "GROUP BY L.IdDocumento, COALESCE(L.IvaLinhaDoc, 0), ")
-               + inc + QStringLiteral(" ) AS G ON G.IdDocumento = D.IdDocumento WHERE D.IdDocumento = ?");
+               + m.ColunaFixa(QStringLiteral("D.MoedaDocumento"), 3, QStringLiteral("MoedaDocumento")) + QStringLiteral(", ")
+               + m.ColunaFixa(QStringLiteral("COALESCE(D.CodIIvaDocumento, '')"), 2, QStringLiteral("CodDoc")) + QStringLiteral(", ")
+               + m.ColunaFixa(QStringLiteral("L.IdLinhaDoc"), 3, QStringLiteral("IdLinhaDoc")) + QStringLiteral(", ")
+               + m.ColunaFixa(QStringLiteral("L.NumLinhaDoc"), 3, QStringLiteral("NumLinhaDoc")) + QStringLiteral(", ")
+               + m.ColunaFixa(QStringLiteral("CASE WHEN L.IvaIncLinhaDoc = 1 THEN 1 ELSE 0 END"), 3, QStringLiteral("Inc")) + QStringLiteral(", ")
+               + m.ColunaFixa(QStringLiteral("COALESCE(L.CodIIVaLinhaDoc, '')"), 2, QStringLiteral("CodLinha"));
+        for (const char* c : kLinha)
+            sql += QStringLiteral(", ") + m.ColunaFixa(QStringLiteral("COALESCE(L.%1, 0)").arg(QLatin1String(c)), qstrcmp(c, "QuantLinhaDoc") == 0 ? 7 : 1, QLatin1String(c));
+        sql += QStringLiteral(" FROM Documento AS D LEFT JOIN LinhaDocumento AS L ON L.IdDocumento = D.IdDocumento WHERE D.IdDocumento = ?"
+                              " ORDER BY L.NumLinhaDoc, L.IdLinhaDoc");
         return sql;
     };
     static QString feitos[2]; // per engine
     QString& sql = feitos[cn.motor().isSQLite() ? 0 : 1];
     if (sql.isEmpty()) sql = texto(cn.motor());
-    db::Recordset rs = cn.QueryFixa(sql, {qlonglong(idDocumento), qlonglong(idDocumento)});
+    db::Recordset rs = cn.QueryFixa(sql, {qlonglong(idDocumento)});
     if (!rs.ok()) throw db::DbError(-1, rs.error());
     if (rs.Eof()) return QStringLiteral("Documento a assinar não foi encontrado.");
     const config::ConfigBase& cb = config::configBase();
@@ -211,33 +265,51 @@ QString desacerto(db::Connection& cn, qint32 idDocumento)
         f.ValIva[k] = rs.Cur(QLatin1String(kColValor[k]));
     }
     f.ivaNoTotal = cb.CalculoIvaFinal || rs.Long(QStringLiteral("CalculoIvaDoc")) != 0;
-    const double cambio = rs.Dbl(QStringLiteral("CambioDocumento"));
-    f.convertido = cambio != 0 && cambio != 1;
+    // Another currency than the company's, whatever rate the document carries.
+    const long moeda = rs.Long(QStringLiteral("MoedaDocumento"));
+    f.convertido = moeda != 0 && moeda != ParametrosEmpresa::MoedaBase();
     // Sales round to the sales format, documents written by the program to the price format.
     f.casas = std::min(casasDe(cb.VendasFormato), casasDe(cb.PvpFormato));
+    const QString codigoDoc = rs.Text(QStringLiteral("CodDoc")).trimmed();
+    std::map<std::pair<long long, bool>, LinhasTaxa> grupos;
+    int lugar = 0;
     for (; !rs.Eof(); rs.MoveNext()) {
-        if (rs.Text(QStringLiteral("Linhas")).isEmpty()) continue; // a header without lines
-        LinhasTaxa l;
-        l.taxa = rs.Cur(QStringLiteral("Taxa"));
+        if (rs.Text(QStringLiteral("IdLinhaDoc")).isEmpty()) continue; // a header without lines
+        ++lugar;
+        LinhaFigura l;
+        l.base = rs.Cur(QStringLiteral("LiquidoLinhaDoc"));
+        l.iva = rs.Cur(QStringLiteral("TotIvaLinhaDoc"));
+        if (l.base.isZero() && l.iva.isZero()) continue; // a text line
+        l.numero = rs.Long(QStringLiteral("NumLinhaDoc")) > 0 ? int(rs.Long(QStringLiteral("NumLinhaDoc"))) : lugar;
+        l.quant = rs.Dbl(QStringLiteral("QuantLinhaDoc"));
+        l.pvp = rs.Cur(QStringLiteral("PvpLinhaDoc"));
+        l.iliquido = rs.Cur(QStringLiteral("IliquidoLinhaDoc"));
+        l.descontos = rs.Cur(QStringLiteral("TotDescLinhaDoc"));
+        l.custos = rs.Cur(QStringLiteral("CustosAdicLinhaDoc"));
+        l.taxa = rs.Cur(QStringLiteral("IvaLinhaDoc"));
         l.ivaIncluido = rs.Long(QStringLiteral("Inc")) == 1;
-        l.linhas = int(rs.Long(QStringLiteral("Linhas")));
-        l.comIva = int(rs.Long(QStringLiteral("ComIva")));
-        l.base = rs.Cur(QStringLiteral("Base"));
-        l.iva = rs.Cur(QStringLiteral("Valor"));
-        f.linhas.push_back(l);
+        l.codigo = rs.Text(QStringLiteral("CodLinha")).trimmed();
+        l.codigoEfectivo = l.codigo.isEmpty() ? codigoDoc : l.codigo;
+        LinhasTaxa& g = grupos[{l.taxa.raw(), l.ivaIncluido}];
+        g.taxa = l.taxa;
+        g.ivaIncluido = l.ivaIncluido;
+        ++g.linhas;
+        if (!l.iva.isZero()) ++g.comIva;
+        g.base += l.base;
+        g.iva += l.iva;
+        f.detalhe.push_back(l);
     }
+    for (const auto& [chave, g] : grupos) f.linhas.push_back(g);
     return desacerto(f);
 }
 
 QString desacertoCC(db::Connection& cn, qint32 idCC)
 {
     const db::Recordset rs = cn.Query(
-        QStringLiteral("SELECT C.ValorDebCC, C.ValorCreCC, G.Taxa, G.Linhas, G.ComIva, G.Total, G.Valor FROM CCorrente AS C LEFT JOIN ( "
-                       "SELECT L.IdCC, L.TxIvaLinhaCC AS Taxa, SUM(CASE WHEN L.TotalLinhaCC <> 0 OR L.ValorIvaLinhaCC <> 0 THEN 1 ELSE 0 END) AS Linhas, "
-                       "SUM(CASE WHEN L.ValorIvaLinhaCC <> 0 THEN 1 ELSE 0 END) AS ComIva, SUM(L.TotalLinhaCC) AS Total, "
-                       "SUM(L.ValorIvaLinhaCC) AS Valor FROM LinhaCCorrente AS L WHERE L.IdCC = ? AND L.IdTipoLinhaCC > 0 "
-                       "GROUP BY L.IdCC, L.TxIvaLinhaCC ) AS G ON G.IdCC = C.IdCC WHERE C.IdCC = ?"),
-        {qlonglong(idCC), qlonglong(idCC)});
+        QStringLiteral("SELECT C.ValorDebCC, C.ValorCreCC, L.IdLinhaCC, L.TxIvaLinhaCC AS Taxa, L.TotalLinhaCC AS Total, L.ValorIvaLinhaCC AS Valor "
+                       "FROM CCorrente AS C LEFT JOIN LinhaCCorrente AS L ON L.IdCC = C.IdCC AND L.IdTipoLinhaCC > 0 "
+                       "WHERE C.IdCC = ? ORDER BY L.IdLinhaCC"),
+        {qlonglong(idCC)});
     if (!rs.ok()) throw db::DbError(-1, rs.error());
     if (rs.Eof()) return QStringLiteral("Documento a assinar não foi encontrado.");
     const config::ConfigBase& cb = config::configBase();
@@ -245,17 +317,18 @@ QString desacertoCC(db::Connection& cn, qint32 idCC)
     const Currency debito = rs.Cur(QStringLiteral("ValorDebCC")), credito = rs.Cur(QStringLiteral("ValorCreCC"));
     const Currency valor = credito.isZero() || credito == debito ? debito : credito;
     Currency total;
-    int linhas = 0;
+    int linhas = 0, lugar = 0;
+    // Each line's total has its VAT in it: the VAT is rate x the rest, within that line's rounding.
     for (db::Recordset g = rs; !g.Eof(); g.MoveNext()) {
-        if (g.Long(QStringLiteral("Linhas")) <= 0) continue;
-        linhas += int(g.Long(QStringLiteral("Linhas")));
-        const Currency taxa = g.Cur(QStringLiteral("Taxa")), iva = g.Cur(QStringLiteral("Valor"));
-        const Currency base = g.Cur(QStringLiteral("Total")) - iva;
-        total += g.Cur(QStringLiteral("Total"));
-        if (g.Long(QStringLiteral("ComIva")) == 0 && iva.isZero()) continue; // exempt lines
-        const Currency esperado = Regras::ivaDe(base, taxa);
-        if (distancia(iva, esperado) > r.porLinha(taxa) * g.Long(QStringLiteral("Linhas")))
-            return recusa(QStringLiteral("IVA a %1: o IVA %2 não é %1 da base %3 (%4)").arg(taxaTexto(taxa), euros(iva), euros(base), euros(esperado)));
+        if (g.Text(QStringLiteral("IdLinhaCC")).isEmpty()) continue; // an entry without lines
+        ++lugar;
+        const Currency taxa = g.Cur(QStringLiteral("Taxa")), iva = g.Cur(QStringLiteral("Valor")), soma = g.Cur(QStringLiteral("Total"));
+        if (soma.isZero() && iva.isZero()) continue; // a text line
+        ++linhas;
+        total += soma;
+        const Currency base = soma - iva, esperado = Regras::ivaDe(base, taxa);
+        if (distancia(iva, esperado) > r.porLinha(taxa))
+            return recusa(QStringLiteral("a linha %1: o IVA %2 não é %3 da base %4 (%5)").arg(lugar).arg(euros(iva), taxaTexto(taxa), euros(base), euros(esperado)));
     }
     if (linhas > 0 && total != valor)
         return recusa(QStringLiteral("as linhas somam %1, o documento tem o valor %2").arg(euros(total), euros(valor)));

@@ -21,18 +21,32 @@ struct LinhasTaxa {
     Currency base, iva;
 };
 
+// One line as stored (text lines, with neither net nor VAT, are left out).
+struct LinhaFigura {
+    int numero = 0; // as shown: its own number, else its place
+    double quant = 0;
+    Currency pvp, iliquido, descontos, custos, base, iva, taxa;
+    bool ivaIncluido = false;
+    QString codigo;         // its own exemption code
+    QString codigoEfectivo; // its own, else the document's
+};
+
 struct FigurasDocumento {
     Currency TotDoc, TotIli, TotDesc, TotIva;
     Currency Iva[4], IncIva[4], ValIva[4];
     bool ivaNoTotal = false; // VAT reckoned on each rate's total, not line by line
-    bool convertido = false; // in another currency: lines and slots converted to the base one apart
+    bool convertido = false; // in another currency than the company's: lines and slots converted apart
     int casas = 2;           // decimals of the roundings
     std::vector<LinhasTaxa> linhas;
+    std::vector<LinhaFigura> detalhe; // the lines one by one (checked when given)
 };
 
-// Per rate: the lines' base and VAT against the summary's slot (equal line by line; on the
-// total, within what rounding each line apart can move), the slot's VAT against rate x base
-// (within the rounding), then the header's totals against the slots and the lines.
+// Line by line: no negative value; an exemption code only at rate 0, where one is needed;
+// quantity x price, less the discounts, is the line's net; its VAT is rate x net within that
+// line's own rounding. Per rate: the lines' base and VAT against the summary's slot (equal
+// line by line; on the total, the slot's VAT rounded once), the slot's VAT against rate x base
+// (within one rounding), then the header's totals against the slots and the lines. A
+// conversion from another currency adds one rounding per value converted, never one per line.
 QString desacerto(const FigurasDocumento& f);
 
 // The same on the stored document (Documento, LinhaDocumento).

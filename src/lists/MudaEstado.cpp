@@ -101,6 +101,10 @@ void MudaEstado::VerificarMudanca()
             rb::MostraInfo(QStringLiteral("Documentos Assinados/Certificados não podem estar em aberto!"), kTituloEstado, 4);
             return;
         }
+        if (anterior == 2) {
+            rb::MostraInfo(QStringLiteral("Documentos Assinados/Certificados anulados não voltam a outro estado!"), kTituloEstado, 4);
+            return;
+        }
     } else if (!(anterior == 0 || users::userFact().AnularDoc || tipo_.AlteraEstado())) {
         rb::MostraInfo(QStringLiteral("Não tem Autorização para realizar esta Operação."), kTitulo, 4);
         return;

@@ -156,8 +156,9 @@ bool gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regr
         {"NomeCliente", p.ficha.mNomeEntidade()}, {"MoradaCliente", p.ficha.mMoraEntidade()}, {"LocalidadeCliente", p.ficha.mLocaEntidade()},
         {"CPostalCliente", p.ficha.mCPostalEntidade()}, {"NContribuinteCliente", p.ficha.mNCtrEntidade()}};
     for (const auto& [c, v] : cabecalho) dupl.PreencheCampo(QString::fromLatin1(c), v);
+    // The source names the first document made from it, once.
     cn.Exec(QStringLiteral("UPDATE Documento SET RefIntDocumento = ") + DV2004RotinasBase::SQLTexto(r.numeroTexto)
-            + QStringLiteral(" WHERE IdDocumento = ") + QString::number(o.id));
+            + QStringLiteral(" WHERE IdDocumento = ") + QString::number(o.id) + QStringLiteral(" AND length(trim(COALESCE(RefIntDocumento, ''))) = 0"));
     // The new document and its lines are the operator's who makes them, not the source's.
     const QString quem = p.utilizador.trimmed().isEmpty() ? users::userFact().CODIGO : p.utilizador.trimmed();
     const QString hoje = DV2004RotinasBase::DataSQL(platform::Hoje());
@@ -225,7 +226,8 @@ bool gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regr
     documento.AdoDoc = &cn;
     if (p.modo == 1 || p.segunda) {
         if (!documento.Anular(o.id, false, true, false, 2, false)) return falha(documento.DescErro);
-        if (!documento.MudarEstado(o.id, 1, 2, false, QString())) return falha(documento.DescErro);
+        if (!documento.MudarEstado(o.id, 1, 2, false, QStringLiteral("SUBSTITUÍDO POR %1").arg(r.numeroTexto).left(50)))
+            return falha(documento.DescErro);
     }
     if (regras.Activa) {
         regras.PrepararValidacao();

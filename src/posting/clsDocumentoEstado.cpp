@@ -26,7 +26,7 @@ bool clsDocumento::MudarEstado(int32_t mIdDocumento, int16_t iEstadoAnterior, in
         tes.setAdoCn(AdoDoc);
 
         const db::Recordset rs = cn().Query(QStringLiteral("SELECT IdTipoDoc, DataEmiDocumento, EstadoComissaoDoc, TotDoc,"
-                                                           " TipoOriDocumento, IdOriDocumento FROM Documento WHERE IdDocumento = ?"),
+                                                           " TipoOriDocumento, IdOriDocumento, SAFT_Assinatura FROM Documento WHERE IdDocumento = ?"),
                                             {mIdDocumento});
         if (rs.isEmpty()) {
             DescErro = QStringLiteral("Documento não existente.");
@@ -55,6 +55,12 @@ bool clsDocumento::MudarEstado(int32_t mIdDocumento, int16_t iEstadoAnterior, in
             DescErro = QStringLiteral("Utilizador actual não pode manipular ") + tipo.CODIGO();
             return false;
         }
+        // The log row with the reason first, the state right after it: a signed document's
+        // annulment is taken by the database only so.
+        if (!log.LogDocFacturacao(iNovoEstado, mIdDocumento, total, Motivo)) {
+            DescErro = log.Message;
+            return false;
+        }
         // The guard: only from the state the caller saw; another sale point's change wins.
         // The printed mark stays: a document printed once is never printed as the original again.
         if (cn().Exec(QStringLiteral("UPDATE Documento SET ExportDoc = 0, Facturado = ?"
@@ -65,10 +71,6 @@ bool clsDocumento::MudarEstado(int32_t mIdDocumento, int16_t iEstadoAnterior, in
             return false;
         }
         cn().Exec(QStringLiteral("UPDATE DocumentoSign SET DocSign = 0 WHERE IdDoc = ? AND Tipo = 0 AND DocSign <> 0"), {mIdDocumento});
-        if (!log.LogDocFacturacao(iNovoEstado, mIdDocumento, total, Motivo)) {
-            DescErro = log.Message;
-            return false;
-        }
         QString mensagem;
         if (origem == 11 && iNovoEstado >= 0 && iNovoEstado <= 2) {
             const bool ok = iNovoEstado == 2 ? documents::origens().AnularEncomendaWeb(cn(), idOrigem, mensagem)
@@ -83,7 +85,10 @@ bool clsDocumento::MudarEstado(int32_t mIdDocumento, int16_t iEstadoAnterior, in
                 return false;
             }
         }
-        if (tipo.FazMovTesouraria() && iNovoEstado == 2) tes.EliminarMovimentoSaco(0, mIdDocumento);
+        // A signed document's annulment is final: nothing posts its staged payments again, and
+        // its copies still say what it was paid with.
+        const bool assinado = !rs.Text(QStringLiteral("SAFT_Assinatura")).trimmed().isEmpty();
+        if (tipo.FazMovTesouraria() && iNovoEstado == 2 && !assinado) tes.EliminarMovimentoSaco(0, mIdDocumento);
         if (tipo.DocTranspEnvioWS()
             && !ReenviarDocWS(mIdDocumento, 100,
                               iNovoEstado == 2 ? QStringLiteral("Documento Anulado") : QStringLiteral("Estado do documento foi alterado")))

@@ -1,4 +1,5 @@
 #include "print/ClsImprimir.h"
+#include "db/DocumentosAssinados.h"
 
 #include "print/ControloImpressao.h"
 
@@ -371,8 +372,8 @@ void ClsImprimir::MarcaImpresso(db::Connection& cn, const std::vector<qint32>& p
         bool pergunta = false;
         for (qint32 id : paginas) {
             if (id < 1) continue;
-            const int n = comData ? cn.Execute(QStringLiteral("UPDATE Documento SET PrintDoc = 1, DataPrintDoc = ? WHERE IdDocumento = ?"), {hoje, id})
-                                  : cn.Execute(QStringLiteral("UPDATE Documento SET PrintDoc = 1 WHERE IdDocumento = ?"), {id});
+            const int n = comData ? cn.Execute(QStringLiteral("UPDATE Documento SET %1, DataPrintDoc = ? WHERE IdDocumento = ?").arg(db::marcaImpresso()), {hoje, id})
+                                  : cn.Execute(QStringLiteral("UPDATE Documento SET %1 WHERE IdDocumento = ?").arg(db::marcaImpresso()), {id});
             if (n < 0) return falha(cn.lastError());
             if (!comRegras) continue;
             // Rules that fail keep the mark (the page is printed) and undo only their own work.

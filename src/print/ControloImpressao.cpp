@@ -84,9 +84,9 @@ QString ControloImpressao::LegendaVia(const QString& nome, int via, bool impress
 QString ControloImpressao::DescricaoVia(const QString& impresso)
 {
     // A scalar lookup keeps each layout's joins as they are; MIN: one text even if a copy
-    // number were written twice. A NULL mark is no print.
+    // number were written twice. Any mark but 0 is a print before; a NULL one is none.
     const QString nome = QStringLiteral("COALESCE((SELECT MIN(DV.DescViaDoc) FROM DescViaDoc AS DV WHERE DV.NumViaDoc = ControloVia.NumViaDoc), 'Via')");
     const QString marca = QStringLiteral("'") + SegundaVia() + u'\'';
-    return QStringLiteral("(CASE WHEN %1 = 1 THEN (CASE WHEN ControloVia.NumViaDoc = 1 THEN %2 ELSE %2 || ' - ' || %3 END) ELSE %3 END)")
+    return QStringLiteral("(CASE WHEN %1 <> 0 THEN (CASE WHEN ControloVia.NumViaDoc = 1 THEN %2 ELSE %2 || ' - ' || %3 END) ELSE %3 END)")
         .arg(impresso, marca, nome);
 }

@@ -1,4 +1,5 @@
 #include "print/RotinasImpressao.h"
+#include "db/DocumentosAssinados.h"
 
 #include "base/Brel2004Rotinas.h"
 #include "base/ExecutaEEspera.h"
@@ -246,7 +247,7 @@ void PreencheDocumentoDOS(clsImpDos& p, const Cls2004Numeracao& tipo, const db::
     p.Estado = qint16(impNumero(r, "Facturado"));
     p.RSDoc = &r;
     // Printed before: a copy, whatever the company's copy control says.
-    p.CtrPrint = impNumero(r, "PrintDoc") == 1;
+    p.CtrPrint = impNumero(r, "PrintDoc") != 0;
     p.EntidadeID = qint32(impNumero(r, "IdEntidade"));
     p.IDEntidade = p.NumEntidade = txt("CodigoEntidade");
     p.CodDoc = txt("CodTipoDoc");
@@ -342,7 +343,7 @@ namespace {
 void marcaImpressos(db::Connection& cn, const QString& tabela, const QString& chave, const QStringList& ids, const QString& extra = {})
 {
     if (ids.isEmpty()) return;
-    cn.Exec(QStringLiteral("UPDATE %1 SET PrintDoc = 1%2 WHERE %3 IN (%4)").arg(tabela, extra, chave, ids.join(u',')));
+    cn.Exec(QStringLiteral("UPDATE %1 SET %2%3 WHERE %4 IN (%5)").arg(tabela, db::marcaImpresso(), extra, chave, ids.join(u',')));
 }
 
 } // namespace
@@ -651,7 +652,7 @@ void ImprimirDocumentoCCDOS(const Cls2004Numeracao& tipo, const QString& filtro,
         QStringList impressos;
         for (db::Recordset l = r; !l.Eof(); l.MoveNext()) {
             auto txt = [&](const char* n) { return impTexto(l, n).trimmed(); };
-            p.SegundaVia = impNumero(l, "PrintDoc") == 1;
+            p.SegundaVia = impNumero(l, "PrintDoc") != 0;
             p.EntID = qint32(impNumero(l, "IdEntidade"));
             p.EntCodigo = txt("CodEntidade");
             p.EntNome = txt("NomeEntidade");

@@ -1,4 +1,5 @@
 #include "print/clsImpCC.h"
+#include "db/DocumentosAssinados.h"
 #include "print/DestinoPagina.h"
 #include "base/ExecutaEEspera.h"
 
@@ -159,8 +160,8 @@ void clsImpCC::MarcarImpressos(db::Connection& cn, const QSet<qint32>& ids, bool
         ok = t.ok();
         const QString hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
         for (qint32 id : ids)
-            ok = ok && (comData ? cn.Execute(QStringLiteral("UPDATE CCorrente SET PrintDoc = 1, DataPrintDoc = ? WHERE IdCC = ?"), {hoje, id})
-                                : cn.Execute(QStringLiteral("UPDATE CCorrente SET PrintDoc = 1 WHERE IdCC = ?"), {id})) >= 0;
+            ok = ok && (comData ? cn.Execute(QStringLiteral("UPDATE CCorrente SET %1, DataPrintDoc = ? WHERE IdCC = ?").arg(db::marcaImpresso()), {hoje, id})
+                                : cn.Execute(QStringLiteral("UPDATE CCorrente SET %1 WHERE IdCC = ?").arg(db::marcaImpresso()), {id})) >= 0;
         ok = ok && t.Commit();
         if (!ok) Mensagem = QStringLiteral("Não foi possível marcar o documento como impresso: ") + cn.lastError();
     }

@@ -728,12 +728,15 @@ Valor clsImpDos::ValorCampoModelo(const QString& codigo, const db::Recordset* li
 
 namespace {
 
+// The document's payment rows: its treasury movements, or, once an annulment took them back,
+// the copy it kept of them (a copy says what the original said).
 QString impDosTesouraria(db::Connection& cn, qint32 id, const QString& juncao, const QString& valor)
 {
     try {
-        const db::Recordset r = cn.Query(QStringLiteral("SELECT %1 AS Valor FROM CCorrente C INNER JOIN MovimentoContaB M ON C.IdCC = M.IdMovCC "
-                                                        "%2 WHERE C.IdDocumento = ?").arg(valor, juncao),
-                                         {id});
+        const QString vivos = QStringLiteral("FROM CCorrente C INNER JOIN MovimentoContaB M ON C.IdCC = M.IdMovCC %1 WHERE C.IdDocumento = ?").arg(juncao);
+        const bool temVivos = cn.Scalar(QStringLiteral("SELECT COUNT(*) ") + vivos, {id}).toLongLong() > 0;
+        const QString de = temVivos ? vivos : QStringLiteral("FROM SacoTes M %1 WHERE M.IdDocumento = ?").arg(juncao);
+        const db::Recordset r = cn.Query(QStringLiteral("SELECT %1 AS Valor ").arg(valor) + de, {id});
         return r.Eof() ? QString() : r.Text(0);
     } catch (const std::exception&) {
         return {};

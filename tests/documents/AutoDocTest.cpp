@@ -330,7 +330,8 @@ TEST_P(AutoDocTest, TwoSalePointsImportTheSameNumberOnce)
 // rate: each rate's lines against its slot of the VAT summary (equal when VAT is reckoned line
 // by line; on the totals, within what each line's own rounding can move), each slot's VAT
 // against rate x base, the header against the slots and the lines. A refusal names the first
-// disagreement. The cases marked "sums" passed the check that compared totals only.
+// disagreement. The cases marked "sums" passed the check that compared totals only; the holes
+// after them passed the check by rate.
 TEST_P(AutoDocTest, SignatureChecksEachRateOfTheDocument)
 {
     struct Grupo { const char* taxa; const char* base; const char* iva; };
@@ -340,6 +341,8 @@ TEST_P(AutoDocTest, SignatureChecksEachRateOfTheDocument)
         const char* iva;
         int ivaIncluido = 0;
         const char* isencao = nullptr;
+        double quant = 1;
+        const char* pvp = nullptr; // typed values when none
     };
     struct Caso {
         const char* nome;
@@ -350,8 +353,11 @@ TEST_P(AutoDocTest, SignatureChecksEachRateOfTheDocument)
         bool ivaNoTotal;
         const char* recusa; // nullptr: signed; else what the refusal names
         const char* iliquido = nullptr; // TotIli when not total - VAT
-        double cambio = 1;               // another currency: lines and slots converted apart
+        double cambio = 1;               // the rate the document carries
+        qint64 moeda = 0;                // its currency (0: the company's)
     };
+    // n lines alike.
+    const auto vezes = [](int n, const Linha& l) { return std::vector<Linha>(size_t(n), l); };
     const std::vector<Caso> casos{
         {"agree", "12.30", "2.30", {{"23", "10", "2.30"}}, {{"10", "23", "2.30"}}, false, nullptr},
         {"two rates, several lines and a text line", "34.97", "5.30", {{"6", "9", "0.54"}, {"23", "20.67", "4.76"}},
@@ -364,7 +370,26 @@ TEST_P(AutoDocTest, SignatureChecksEachRateOfTheDocument)
         {"VAT on the totals, VAT-inclusive prices", "1.50", "0.28", {{"23", "1.22", "0.28"}},
          {{"0.41", "23", "0.09", 1}, {"0.41", "23", "0.09", 1}, {"0.41", "23", "0.09", 1}}, true, nullptr},
         {"another currency, each line and slot converted apart", "0.04", "0.01", {{"23", "0.03", "0.01"}},
-         {{"0.01", "23", "0"}, {"0.01", "23", "0"}}, false, nullptr, nullptr, 2},
+         {{"0.01", "23", "0"}, {"0.01", "23", "0"}}, false, nullptr, nullptr, 2, 3},
+        {"quantity x price", "24.60", "4.60", {{"23", "20", "4.60"}}, {{"20", "23", "4.60", 0, nullptr, 2, "10"}}, false, nullptr},
+        {"quantity x price with VAT", "1.60", "0.30", {{"23", "1.30", "0.30"}}, {{"1.30", "23", "0.30", 1, nullptr, 2, "0.80"}}, false, nullptr},
+        {"many small lines, each rounded on its own", "4.00", "0", {{"23", "4", "0"}}, vezes(200, {"0.02", "23", "0"}), false, nullptr},
+        // The holes of the check by sums: each signed before.
+        {"a 23% line with no VAT and no exemption", "10", "0", {{"23", "10", "0"}}, {{"10", "23", "0"}}, false,
+         "a linha 1: o IVA 0,00 não é 23% da base 10,00 (2,30)"},
+        {"a 0% line with no exemption code", "10", "0", {{"0", "10", "0"}}, {{"10", "0", "0"}}, false, "a linha 1 tem IVA a 0% sem código de isenção"},
+        {"a 23% line with an exemption code", "12.30", "2.30", {{"23", "10", "2.30"}}, {{"10", "23", "2.30", 0, "M07"}}, false,
+         "a linha 1 tem IVA a 23% e o código de isenção M07"},
+        {"an invoice with a negative line", "9.84", "1.84", {{"23", "8", "1.84"}}, {{"10", "23", "2.30"}, {"-2", "23", "-0.46"}}, false,
+         "a linha 2 tem um valor negativo (-2,00)"},
+        {"an invoice with a negative total", "-12.30", "-2.30", {{"23", "-10", "-2.30"}}, {{"-10", "23", "-2.30"}}, false,
+         "o total do documento é negativo (-12,30)"},
+        {"2 x 10,00 stored as 10,00", "12.30", "2.30", {{"23", "10", "2.30"}}, {{"10", "23", "2.30", 0, nullptr, 2, "10"}}, false,
+         "a linha 1: 2 x 10,00 dá 20,00, a linha tem 10,00"},
+        {"200 lines each 0,006 of VAT short", "2458.80", "458.80", {{"23", "2000", "458.80"}}, vezes(200, {"10", "23", "2.294"}), false,
+         "a linha 1: o IVA 2,29 não é 23% da base 10,00 (2,30)"},
+        {"a rate of 1.0001 on a euro document, the summary 1,26 from its lines", "259.56", "48.30", {{"23", "211.26", "48.30"}},
+         vezes(210, {"1", "23", "0.23"}), false, "IVA a 23%: as linhas somam base 210,00, o resumo do IVA tem base 211,26", nullptr, 1.0001},
         {"total away from lines and summary", "12.50", "2.30", {{"23", "10", "2.30"}}, {{"10", "23", "2.30"}}, false,
          "o total do documento é 12,50, o resumo do IVA soma 12,30 (base 10,00 + IVA 2,30)"},
         {"header VAT not the summary's", "12.30", "2.10", {{"23", "10", "2.30"}}, {{"10", "23", "2.30"}}, false,
@@ -382,10 +407,10 @@ TEST_P(AutoDocTest, SignatureChecksEachRateOfTheDocument)
          "IVA a 6%: as linhas somam IVA 6,00, o resumo do IVA tem IVA 23,00"},
         // sums: lines, slot and header all say 13 of VAT on 100 at 23%.
         {"VAT not rate x base", "113", "13", {{"23", "100", "13"}}, {{"100", "23", "13"}}, false,
-         "IVA a 23%: o IVA 13,00 não é 23% da base 100,00 (23,00)"},
+         "a linha 1: o IVA 13,00 não é 23% da base 100,00 (23,00)"},
         // sums: VAT on the total (every outside stock document) looked only at the net.
         {"VAT on the totals, lines adding to 65,00 against 55,35", "55.35", "10.35", {{"23", "45", "10.35"}}, {{"45", "23", "20"}}, true,
-         "IVA a 23%: as linhas somam IVA 20,00, o resumo do IVA tem IVA 10,35"},
+         "a linha 1: o IVA 20,00 não é 23% da base 45,00 (10,35)"},
         // sums: the gross total was never read.
         {"header's net not the summary's bases", "123", "23", {{"23", "100", "23"}}, {{"100", "23", "23"}}, false,
          "o total do documento 123,00 não é ilíquido 90,00 - descontos 0,00 + IVA 23,00", "90"},
@@ -402,6 +427,7 @@ TEST_P(AutoDocTest, SignatureChecksEachRateOfTheDocument)
         c.DataEmiDocumento = QDate(2024, 5, 2);
         c.CalculoIvaDoc = k.ivaNoTotal ? 1 : 0;
         c.CambioDocumento = k.cambio;
+        c.MoedaDocumento = k.moeda;
         c.totais.TotDoc = eur(k.total);
         c.totais.TotIva = eur(k.iva);
         c.totais.TotIli = k.iliquido ? eur(k.iliquido) : c.totais.TotDoc - c.totais.TotIva;
@@ -415,8 +441,10 @@ TEST_P(AutoDocTest, SignatureChecksEachRateOfTheDocument)
         for (const Linha& l : k.linhas) {
             documento::Linha d;
             d.IdProduto = cafe;
-            d.QuantLinhaDoc = 1;
+            d.QuantLinhaDoc = l.quant;
             d.LiquidoLinhaDoc = eur(l.liquido);
+            d.IliquidoLinhaDoc = d.LiquidoLinhaDoc;
+            if (l.pvp) d.PVPLinhadoc = eur(l.pvp);
             d.IvaLinhaDoc = eur(l.taxa);
             d.TotIvaLinhaDoc = eur(l.iva);
             d.IvaIncLinhaDoc = l.ivaIncluido;
@@ -464,7 +492,7 @@ TEST_P(AutoDocTest, DocumentThatDoesNotAddUpIsRefusedByEveryWriter)
         {"stock: summary's VAT not the header's", stock("55.35", "10.35", "40"), kNaoConferem},
         // VAT on the total: the header and the summary agree, the line's VAT does not.
         {"stock: lines adding to 65,00 against 55,35", stock("55.35", "10.35", "45", "20"),
-         QStringLiteral("IVA a 23%: as linhas somam IVA 20,00, o resumo do IVA tem IVA 10,35")},
+         QStringLiteral("a linha 1: o IVA 20,00 não é 23% da base 45,00 (10,35)")},
         {"numbered outside: five rates", cincoTaxas(true), kCinco},
         {"numbered here: five rates", cincoTaxas(false), kCinco},
     };

@@ -112,10 +112,13 @@ DocumentosAssinados::Escrito DocumentosAssinados::escreve(const Documento& d, db
         return {false, ligacao.lastError()};
     for (size_t i = 0; i < d.linhas.size(); ++i) {
         const Linha& l = d.linhas[i];
-        if (ligacao.Execute(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, QuantLinhaDoc, LiquidoLinhaDoc, IvaLinhaDoc, "
-                                           "CodIIvaLinhaDoc, Desc1LinhaDoc, TotIvaLinhaDoc, NumLinhaDoc) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                            {r.id, l.produto, l.quant, QVariant::fromValue(liquidos[i]), QVariant::fromValue(l.iva), l.codIsencao,
-                             QVariant::fromValue(l.desconto1), QVariant::fromValue(ivaLinhas[i]), d.numeraLinhas ? int(i + 1) : 0}) != 1)
+        // Typed values (no price); the line that takes what is left is split as a price with VAT is.
+        if (ligacao.Execute(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, QuantLinhaDoc, LiquidoLinhaDoc, IliquidoLinhaDoc, "
+                                           "IvaLinhaDoc, CodIIvaLinhaDoc, Desc1LinhaDoc, TotIvaLinhaDoc, NumLinhaDoc, IvaIncLinhaDoc) "
+                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                            {r.id, l.produto, l.quant, QVariant::fromValue(liquidos[i]), QVariant::fromValue(liquidos[i]), QVariant::fromValue(l.iva),
+                             l.codIsencao, QVariant::fromValue(l.desconto1), QVariant::fromValue(ivaLinhas[i]), d.numeraLinhas ? int(i + 1) : 0,
+                             ivaLinhas.empty() || liquidos[i] != l.liquido ? 1 : 0}) != 1)
             return {false, ligacao.lastError()};
     }
     if (d.estado != 0 && ligacao.Execute(QStringLiteral("UPDATE Documento SET Facturado = ? WHERE IdDocumento = ? AND Facturado = 0"), {d.estado, r.id}) != 1)

@@ -93,7 +93,7 @@ TEST_P(EditarDocAssinaturaTest, SignedTextTakesTheStoredDatesNumberAndTwoDecimal
         const char* texto;
     } casos[] = {
         {Currency::fromRaw(125000), "2023-05-02 10:15:30", "2023-05-02;2023-05-02T10:15:30;FT A/%1;12.50;"},
-        {Currency(-3), "2023-05-02 23:59:59.789", "2023-05-02;2023-05-02T23:59:59;FT A/%1;-3.00;"},
+        {Currency::fromRaw(500), "2023-05-02 23:59:59.789", "2023-05-02;2023-05-02T23:59:59;FT A/%1;0.05;"},
         {Currency::fromRaw(12345000), "2023-05-03 00:00:00", "2023-05-02;2023-05-03T00:00:00;FT A/%1;1234.50;"},
     };
     clsRSACrypto rsa = DefinicoesAssinatura::Assinante();
@@ -407,10 +407,15 @@ TEST_P(EditarDocAssinaturaTest, CurrentAccountDocumentWhoseVatIsNotItsRatesIsRef
     const qint32 rc = tipoSaft(26, QStringLiteral("RCX"), {{QStringLiteral("TipoDoc"), 1}});
     const Escrito e = escreveCC(rc, QDate(2024, 5, 2), Currency(10), Currency(), nullptr, nullptr, Currency::fromText("0.40"));
     EXPECT_FALSE(e.ok);
-    EXPECT_EQ(e.mensagem, QStringLiteral("Os totais do documento não conferem: IVA a 23%: o IVA 0,40 não é 23% da base 9,60 (2,21). "
+    EXPECT_EQ(e.mensagem, QStringLiteral("Os totais do documento não conferem: a linha 1: o IVA 0,40 não é 23% da base 9,60 (2,21). "
                                          "O documento não foi assinado."));
     EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM CCorrente")), "0");
     EXPECT_EQ(numUltDoc(rc), 0);
+    // A 23% line with no VAT is no exempt line.
+    const Escrito semIva = escreveCC(rc, QDate(2024, 5, 2), Currency(10), Currency(), nullptr, nullptr, Currency());
+    EXPECT_FALSE(semIva.ok);
+    EXPECT_EQ(semIva.mensagem, QStringLiteral("Os totais do documento não conferem: a linha 1: o IVA 0,00 não é 23% da base 10,00 (2,30). "
+                                              "O documento não foi assinado."));
     const Escrito bom = escreveCC(rc, QDate(2024, 5, 2), Currency(10), Currency());
     ASSERT_TRUE(bom.ok) << bom.mensagem.toStdString();
     EXPECT_EQ(bom.numero, 1);

@@ -88,6 +88,11 @@ TEST_P(ProteccaoAssinadosTest, TheEnginesOwnClientCannotChangeOrDeleteASignedRow
         {"ATCUD of the QR code", QStringLiteral("UPDATE Documento SET ATCUD = 'X-1'") + D},
         {"a column of no group", QStringLiteral("UPDATE Documento SET ObsDoc = 'outra'") + D},
         {"annulled back to open", QStringLiteral("UPDATE Documento SET Facturado = 0") + D},
+        {"annulled with no reason", QStringLiteral("UPDATE Documento SET Facturado = 2") + D},
+        {"printed mark of another value", QStringLiteral("UPDATE Documento SET PrintDoc = 2") + D},
+        {"current-account printed mark of another value", QStringLiteral("UPDATE CCorrente SET PrintDoc = 2") + C},
+        {"receipt paid beyond its value", QStringLiteral("UPDATE CCorrente SET PagoDebCC = 1010") + C},
+        {"receipt discounted beyond its value", QStringLiteral("UPDATE CCorrente SET PagoDebCC = 6, DescDebCC = 5") + C},
         {"document deleted", QStringLiteral("DELETE FROM Documento") + D},
         {"line value", QStringLiteral("UPDATE LinhaDocumento SET LiquidoLinhaDoc = 1") + D},
         {"line rate", QStringLiteral("UPDATE LinhaDocumento SET IvaLinhaDoc = 6") + D},
@@ -122,7 +127,6 @@ TEST_P(ProteccaoAssinadosTest, TheEnginesOwnClientCannotChangeOrDeleteASignedRow
               QStringLiteral("Documento FT A/1 assinado: não pode ser alterado nem apagado."));
     // What the program still writes on them, and the unsigned row, pass.
     for (const QString& sql : {QStringLiteral("UPDATE Documento SET PrintDoc = 1, DataPrintDoc = '2024-05-03', ExportDoc = 1, ExpDocSAFT = 1") + D,
-                               QStringLiteral("UPDATE Documento SET Facturado = 2") + D,
                                QStringLiteral("UPDATE LinhaDocumento SET ProcLinhaDoc = 2, QuantGastaLinhaDoc = 1") + D,
                                QStringLiteral("UPDATE CCorrente SET PagoDebCC = 5, SituacaoCC = 1, PrintDoc = 1") + C,
                                QStringLiteral("UPDATE LinhaDocumento SET LiquidoLinhaDoc = 6 WHERE IdLinhaDoc = %1").arg(linhaLivre),
@@ -141,8 +145,113 @@ TEST_P(ProteccaoAssinadosTest, TheEnginesOwnClientCannotChangeOrDeleteASignedRow
         << falha.toStdString();
 }
 
-// The operations on stored documents, through the program: annulment with its reason, back to
-// closed (posted again), and the refusal of open, on a signed document with lines.
+// The marks that still change on a signed row, each tried in order on one document and one
+// receipt, by the engine's own client and by the program's connection: each moves only the way
+// the program moves it, and the refusal is the database's.
+TEST_P(ProteccaoAssinadosTest, TheMarksThatStillChangeMoveOnlyOneWay)
+{
+    const qint32 ft = tipoSaft(1);
+    const qint32 rc = tipoSaft(26, QStringLiteral("AAJFJ4VH"), {{QStringLiteral("TipoDoc"), 1}});
+    struct Passo {
+        const char* oque;
+        QStringList sql; // run in this order, in one go
+        bool aceite;
+    };
+    const auto motivo = [](qint32 id, const char* texto, qint32 estado = 2) {
+        return QStringLiteral("INSERT INTO InfoBase (LocalST, IdRefST, EstadoST, DescST) VALUES (1, %1, %2, '%3')").arg(id).arg(estado).arg(QLatin1String(texto));
+    };
+    for (const bool externo : {true, false}) {
+        SCOPED_TRACE(externo ? "engine's own client" : "program's connection");
+        const Escrito f = escreve({ft});
+        ASSERT_TRUE(f.ok) << f.mensagem.toStdString();
+        const Escrito r = escreveCC(rc, QDate(2024, 5, 2), Currency(10), Currency());
+        ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
+        const QString D = QStringLiteral(" WHERE IdDocumento = %1").arg(f.id), C = QStringLiteral(" WHERE IdCC = %1").arg(r.id);
+        const QString doc = QStringLiteral("UPDATE Documento SET "), cc = QStringLiteral("UPDATE CCorrente SET ");
+        const QString anula = doc + QStringLiteral("Facturado = 2") + D;
+        const std::vector<Passo> passos{
+            {"annulled, no reason", {anula}, false},
+            {"annulled, the reason of another document", {motivo(f.id + 1000, "ENGANO NO CLIENTE"), anula}, false},
+            {"annulled, a reason of another state", {motivo(f.id, "ENGANO NO CLIENTE", 1), anula}, false},
+            {"annulled, an empty reason", {motivo(f.id, "  "), anula}, false},
+            {"annulled, the reason not the last row written", {motivo(f.id, "ENGANO NO CLIENTE"), motivo(f.id + 1000, "OUTRO"), anula}, false},
+            {"printed mark to 2", {doc + QStringLiteral("PrintDoc = 2") + D}, false},
+            {"printed", {doc + QStringLiteral("PrintDoc = 1, DataPrintDoc = '2024-05-03'") + D}, true},
+            {"printed mark taken back", {doc + QStringLiteral("PrintDoc = 0") + D}, false},
+            {"printed mark raised", {doc + QStringLiteral("PrintDoc = 2") + D}, false},
+            {"printed again: its date", {doc + QStringLiteral("DataPrintDoc = '2024-05-04'") + D}, true},
+            {"internal reference written", {doc + QStringLiteral("RefIntDocumento = 'NC A/1'") + D}, true},
+            {"internal reference changed", {doc + QStringLiteral("RefIntDocumento = 'NC A/2'") + D}, false},
+            {"internal reference, case only", {doc + QStringLiteral("RefIntDocumento = 'nc a/1'") + D}, false},
+            {"internal reference cleared", {doc + QStringLiteral("RefIntDocumento = ''") + D}, false},
+            {"annulled with its reason written just before", {motivo(f.id, "ENGANO NO CLIENTE"), anula}, true},
+            {"annulled, reinstated", {doc + QStringLiteral("Facturado = 1") + D}, false},
+            {"annulled, back to open", {doc + QStringLiteral("Facturado = 0") + D}, false},
+            {"reinstated, with a reason", {motivo(f.id, "REPOSTO POR ENGANO", 1), doc + QStringLiteral("Facturado = 1") + D}, false},
+            {"the reason changed", {QStringLiteral("UPDATE InfoBase SET DescST = 'x' WHERE LocalST = 1 AND EstadoST = 2 AND IdRefST = %1").arg(f.id)}, false},
+            {"the reason deleted", {QStringLiteral("DELETE FROM InfoBase WHERE LocalST = 1 AND IdRefST = %1").arg(f.id)}, false},
+            {"receipt paid beyond its value", {cc + QStringLiteral("PagoDebCC = 1010, SituacaoCC = 2") + C}, false},
+            {"receipt paid and discounted beyond its value", {cc + QStringLiteral("PagoDebCC = 9, DescDebCC = 2") + C}, false},
+            {"receipt paid a negative amount beyond its value", {cc + QStringLiteral("PagoCreCC = -11") + C}, false},
+            {"receipt partly paid", {cc + QStringLiteral("PagoDebCC = 4, SituacaoCC = 1") + C}, true},
+            {"receipt paid in full", {cc + QStringLiteral("PagoDebCC = 9, DescDebCC = 1, SituacaoCC = 2") + C}, true},
+            {"receipt printed mark to 3", {cc + QStringLiteral("PrintDoc = 3") + C}, false},
+            {"receipt printed", {cc + QStringLiteral("PrintDoc = 1") + C}, true},
+            {"receipt printed mark taken back", {cc + QStringLiteral("PrintDoc = 0") + C}, false},
+            {"receipt settlement undone", {cc + QStringLiteral("PagoDebCC = 0, DescDebCC = 0, SituacaoCC = 0") + C}, true},
+            {"receipt annulled", {cc + QStringLiteral("SituacaoCC = -2") + C}, true},
+            {"receipt annulment undone", {cc + QStringLiteral("SituacaoCC = 0") + C}, false},
+            {"receipt annulled, reopened", {cc + QStringLiteral("SituacaoCC = -1") + C}, false},
+        };
+        for (const Passo& p : passos) {
+            SCOPED_TRACE(p.oque);
+            const QString antes = retrato();
+            QString erro;
+            bool ok = true;
+            if (externo) {
+                ok = clienteExterno(p.sql.join(QStringLiteral("; ")), erro);
+            } else {
+                for (const QString& sql : p.sql)
+                    if (ok && cn().Execute(sql) < 0) ok = false, erro = cn().lastError();
+            }
+            EXPECT_EQ(ok, p.aceite) << p.sql.join(u';').toStdString() << "\n" << erro.toStdString();
+            if (!p.aceite) {
+                EXPECT_TRUE(db::recusaAssinado(erro)) << erro.toStdString();
+                EXPECT_EQ(retrato(), antes);
+            }
+        }
+        EXPECT_EQ(coluna(QStringLiteral("SELECT Facturado FROM Documento") + D), QStringLiteral("2"));
+        EXPECT_EQ(coluna(QStringLiteral("SELECT PrintDoc FROM Documento") + D), QStringLiteral("1"));
+        EXPECT_EQ(coluna(QStringLiteral("SELECT RefIntDocumento FROM Documento") + D), QStringLiteral("NC A/1"));
+        EXPECT_EQ(coluna(QStringLiteral("SELECT SituacaoCC FROM CCorrente") + C), QStringLiteral("-2"));
+        QString erro;
+        clienteExterno(doc + QStringLiteral("Facturado = 1") + D, erro);
+        EXPECT_EQ(db::mensagemAssinado(cn(), erro, QStringLiteral("Documento"), f.id),
+                  QStringLiteral("Documento %1 assinado: está anulado: a anulação é definitiva.").arg(coluna(QStringLiteral("SELECT SAFT_TxtNo FROM Documento") + D).trimmed()));
+        QString falha;
+        EXPECT_TRUE(kvtest::verificaComOpenssl(chaves_->path(), textoGuardado(f.id), coluna(QStringLiteral("SELECT SAFT_Assinatura FROM Documento") + D), &falha))
+            << falha.toStdString();
+    }
+}
+
+// The program's own printed mark on a signed row whatever value it holds (an older company may
+// hold another one): it sets 1 where nothing was printed and leaves any other value.
+TEST_P(ProteccaoAssinadosTest, TheProgramsPrintedMarkPassesWhateverTheValue)
+{
+    const Escrito a = escreve({tipoSaft(1)});
+    ASSERT_TRUE(a.ok) << a.mensagem.toStdString();
+    const Escrito b = escreve({tipoSaft(1)});
+    ASSERT_TRUE(b.ok) << b.mensagem.toStdString();
+    execSemGuarda(QStringLiteral("UPDATE Documento SET PrintDoc = 2 WHERE IdDocumento = %1").arg(b.id));
+    for (const qint32 id : {a.id, b.id, a.id})
+        EXPECT_EQ(cn().Execute(QStringLiteral("UPDATE Documento SET %1, DataPrintDoc = '2024-05-03' WHERE IdDocumento = ?").arg(db::marcaImpresso()), {id}), 1)
+            << cn().lastError().toStdString();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = %1").arg(a.id)), QStringLiteral("1"));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = %1").arg(b.id)), QStringLiteral("2"));
+}
+
+// The operations on stored documents, through the program: annulment with its reason, final
+// once signed, and the refusal of open, on a signed document with lines.
 TEST_P(ProteccaoAssinadosTest, TheProgramsOwnOperationsOnASignedDocumentStillPass)
 {
     // Before the series' validation codes: the state change asks for none.
@@ -153,10 +262,14 @@ TEST_P(ProteccaoAssinadosTest, TheProgramsOwnOperationsOnASignedDocumentStillPas
                         + kvtest::CadaFalha::retrato(cn(), QStringLiteral("LinhaDocumento"));
     clsDocumento doc;
     doc.AdoDoc = &cn();
-    ASSERT_TRUE(doc.MudarEstado(f.id, 1, 2, false, QStringLiteral("Engano no cliente"))) << doc.DescErro.toStdString();
-    ASSERT_TRUE(doc.MudarEstado(f.id, 2, 1, false, QStringLiteral("Reposto por engano"))) << doc.DescErro.toStdString();
     EXPECT_FALSE(doc.MudarEstado(f.id, 1, 0, false, QStringLiteral("Volta a aberto")));
+    EXPECT_FALSE(doc.MudarEstado(f.id, 1, 2, false, QString())) << "a signed document is annulled with its reason";
     EXPECT_EQ(coluna(QStringLiteral("SELECT Facturado FROM Documento WHERE IdDocumento = %1").arg(f.id)), QStringLiteral("1"));
+    ASSERT_TRUE(doc.MudarEstado(f.id, 1, 2, false, QStringLiteral("Engano no cliente"))) << doc.DescErro.toStdString();
+    EXPECT_FALSE(doc.MudarEstado(f.id, 2, 1, false, QStringLiteral("Reposto por engano")));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT Facturado FROM Documento WHERE IdDocumento = %1").arg(f.id)), QStringLiteral("2"));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT DescST FROM InfoBase WHERE LocalST = 1 AND EstadoST = 2 AND IdRefST = %1").arg(f.id)),
+              QStringLiteral("Engano no cliente"));
     EXPECT_EQ(coluna(QStringLiteral("SELECT TxtNumDocumento || DataEmiDocumento || TotDoc || SAFT_Assinatura FROM Documento WHERE IdDocumento = %1").arg(f.id))
                   + kvtest::CadaFalha::retrato(cn(), QStringLiteral("LinhaDocumento")),
               antes);
@@ -200,6 +313,10 @@ TEST_P(ProteccaoAssinadosTest, AnOlderCompanyGetsTheGuardAtItsNextStart)
     EXPECT_TRUE(db::recusaAssinado(cn().lastError())) << cn().lastError().toStdString();
     EXPECT_LT(cn().Execute(QStringLiteral("DELETE FROM LinhaDocumento WHERE IdDocumento = %1").arg(f.id)), 0);
     EXPECT_TRUE(db::recusaAssinado(cn().lastError())) << cn().lastError().toStdString();
+    for (const char* sql : {"UPDATE Documento SET Facturado = 2 WHERE IdDocumento = %1", "UPDATE Documento SET PrintDoc = 2 WHERE IdDocumento = %1"}) {
+        EXPECT_LT(cn().Execute(QString::fromLatin1(sql).arg(f.id)), 0) << sql;
+        EXPECT_TRUE(db::recusaAssinado(cn().lastError())) << cn().lastError().toStdString();
+    }
 }
 
 KV_ON_BOTH_ENGINES(ProteccaoAssinadosTest);

@@ -503,8 +503,8 @@ TEST_P(DocExternoTest, StockImportRefusals)
                           Caso{"VZ", 0, "Documento sem linhas para registar...", false},
                           Caso{"NADA", 1, "Documento KOLT nº NADA não existe...", false},
                           Caso{"PDF", 8, "(8)Ficheiro [/nao/existe/doc.pdf] não existe...", true},
-                          Caso{"LI", 3, "(3)(ASS) Os totais do documento não conferem: IVA a 23%: as linhas somam IVA 10,23, o resumo do IVA "
-                                        "tem IVA 0,23. O documento não foi assinado.", false}}) {
+                          Caso{"LI", 3, "(3)(ASS) Os totais do documento não conferem: a linha 1: o IVA 10,23 não é 23% da base 1,00 (0,23). "
+                                        "O documento não foi assinado.", false}}) {
         SCOPED_TRACE(k.numero);
         ext_.Erro = 0;
         db::Transaccao t(cn());

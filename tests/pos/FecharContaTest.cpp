@@ -9,6 +9,8 @@
 #include "pos/OperacoesConta.h"
 #include "pos/till/FechoCaixa.h"
 #include "pos/clsMesas.h"
+#include "posting/clsDocumento.h"
+#include "platform/TextFile.h"
 #include "print/ImpressorasDemo.h"
 #include "support/Trabalhos.h"
 #include "print/RotinasImpressao.h"
@@ -578,6 +580,54 @@ TEST_P(FecharContaTest, TalaoImprimeOATCUDGuardadoComAVendaEOQRCodeLevaONoCampoH
     ASSERT_FALSE(talao.isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
     EXPECT_TRUE(talao.contains("\x1b\x61\x01" "ATCUD:AAJFJ4VH-1\r\n\x1d(k")) << talao.toStdString();
     EXPECT_TRUE(talao.contains("*H:AAJFJ4VH-1*")) << talao.toStdString();
+}
+
+// A sale paid in cash and annulled with its reason, then printed again: the copy says what the
+// original said of the payment (the annulment took the till's movement back; the copy reads the
+// payment rows it kept), and the annulment is final.
+TEST_P(FecharContaTest, VendaAnuladaReimpressaDizOPagamentoDoOriginal)
+{
+    ASSERT_TRUE(ImpressorasDemo::Escrever(folder()));
+    Brel2004Rotinas::setPastaImpressao(folder());
+    const auto repoe = qScopeGuard([] { Brel2004Rotinas::setPastaImpressao({}); });
+    const auto imprime = [](const Cls2004Numeracao& t, const QString& filtro, const QString&, const QString&, const QString& grupo, bool) {
+        return Brel2004Rotinas::ImprimirDocumentoDOS(t, filtro, QStringLiteral("DOSFS"), QStringLiteral("TALAO80"), false, grupo, Currency(), true, true);
+    };
+    fecho_->imprime = imprime;
+    pagaEmDinheiro(eur("50"));
+    ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
+    const qint32 id = fecho_->venda.mIdDocumento;
+    const QString pasta = ImpressorasDemo::PastaTalao(folder());
+    const auto pagamento = [](const QByteArray& talao) {
+        QStringList l;
+        for (const QString& linha : platform::TextFile::decode(talao).split(QStringLiteral("\r\n")))
+            if (linha.startsWith(QStringLiteral("Pago")) || linha.startsWith(QStringLiteral("Troco"))) l << linha.simplified();
+        return l;
+    };
+    const QByteArray original = kvtest::ultimoTrabalho(pasta);
+    const QStringList pago = pagamento(original);
+    ASSERT_EQ(pago.size(), 2) << original.toStdString();
+    EXPECT_TRUE(pago[0].endsWith(QStringLiteral("50,00"))) << pago[0].toStdString();
+    EXPECT_EQ(pago[1], QStringLiteral("Troco 25,24"));
+
+    clsDocumento doc;
+    doc.AdoDoc = &cn();
+    {
+        db::Transaccao t(cn());
+        ASSERT_TRUE(doc.Anular(id, false, true, false, 2, false)) << doc.DescErro.toStdString();
+        ASSERT_TRUE(doc.MudarEstado(id, 1, 2, false, QStringLiteral("CLIENTE REJEITOU OS PRODUTOS"))) << doc.DescErro.toStdString();
+        ASSERT_TRUE(t.Commit()) << cn().lastError().toStdString();
+    }
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM CCorrente WHERE IdDocumento = %1").arg(id)), QStringLiteral("0"));
+    EXPECT_FALSE(doc.MudarEstado(id, 2, 1, false, QStringLiteral("REPOSTO POR ENGANO")));
+    Cls2004Numeracao tipo;
+    tipo.setAdoNum(&cn());
+    ASSERT_TRUE(tipo.CarregaDocumento(tipo_, QString()));
+    ASSERT_TRUE(imprime(tipo, QStringLiteral("IdDocumento = %1").arg(id), {}, {}, QString(), false)) << kvtest::dialogs().messages().join(u'|').toStdString();
+    const QByteArray copia = kvtest::ultimoTrabalho(pasta);
+    ASSERT_NE(copia, original);
+    EXPECT_TRUE(copia.contains("2.\xaa Via")) << copia.toStdString();
+    EXPECT_EQ(pagamento(copia), pago) << copia.toStdString();
 }
 
 // "Print the last document" prints the last sale with its own type, model, printer and table

@@ -117,11 +117,15 @@ TEST_P(GeraDocumentoTest, InvoiceFromASimplifiedInvoiceThenItsCreditNote)
                           .arg(ft.novoId).arg(origem)),
               2);
 
-    // The credit note of the whole invoice: the invoice stays closed and names it.
+    // The credit note of the whole invoice: the invoice stays closed; its internal reference,
+    // written once, still names the document it came from.
+    const QString origemFt = texto(q.arg("RefIntDocumento").arg(ft.novoId));
+    EXPECT_FALSE(origemFt.trimmed().isEmpty());
     GeraDocumento::Resultado nc;
     ASSERT_TRUE(gera(ft.novoId, 2, nc_, nc)) << nc.mensagem.toStdString();
     EXPECT_EQ(inteiro(q.arg("Facturado").arg(ft.novoId)), 1);
-    EXPECT_EQ(texto(q.arg("RefIntDocumento").arg(ft.novoId)), nc.numeroTexto);
+    EXPECT_EQ(texto(q.arg("RefIntDocumento").arg(ft.novoId)), origemFt);
+    EXPECT_EQ(texto(q.arg("RefIntDocumento").arg(nc.novoId)), texto(q.arg("TxtNumDocumento").arg(ft.novoId)));
     EXPECT_EQ(inteiro(q.arg("Facturado").arg(nc.novoId)), 1);
     EXPECT_EQ(inteiro(q.arg("IdEntidade").arg(nc.novoId)), 2);
     EXPECT_EQ(coluna(q.arg("TotDoc").arg(nc.novoId)).toDouble(), 24.6);

@@ -275,7 +275,7 @@ TEST_P(GravarVendaTest, LinhaComIvaQueNaoEDaSuaTaxaNaoSeAssina)
         p->venda.mMatrizLinhas[0].colTaxaIva = m("6");
         QString msg;
         EXPECT_FALSE(grava(p->venda, msg));
-        EXPECT_EQ(msg, QStringLiteral("Os totais do documento não conferem: IVA a 6%: o IVA 0,17 não é 6% da base 1,27 (0,08). "
+        EXPECT_EQ(msg, QStringLiteral("Os totais do documento não conferem: a linha 1: o IVA 0,17 não é 6% da base 1,27 (0,08). "
                                       "O documento não foi assinado."));
         EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
         EXPECT_EQ(numUltDoc(tipo_), 0);

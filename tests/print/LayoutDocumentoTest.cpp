@@ -221,8 +221,11 @@ TEST_P(LayoutDocumentoTest, AReprintIsACopyOnEveryDemoMap)
         EXPECT_TRUE(primeira[0].contains(QStringLiteral("Original"))) << m << "\n" << primeira[0].toStdString();
         EXPECT_TRUE(primeira[1].contains(QStringLiteral("Duplicado")) && !primeira[1].contains(QStringLiteral("Original"))) << m;
         EXPECT_FALSE(primeira[0].contains(QStringLiteral("2.ª Via"))) << m;
-        // Printed, then annulled: the state change keeps the mark.
-        exec("UPDATE Documento SET PrintDoc = 1, Facturado = 2 WHERE IdDocumento = 1");
+        // Printed, then annulled (its reason logged just before, as the state change does): the
+        // state change keeps the mark.
+        exec("UPDATE Documento SET PrintDoc = 1 WHERE IdDocumento = 1");
+        exec("INSERT INTO InfoBase (LocalST, IdRefST, EstadoST, DescST) VALUES (1, 1, 2, 'ENGANO NO CLIENTE')");
+        exec("UPDATE Documento SET Facturado = 2 WHERE IdDocumento = 1");
         const QString pdf = corre(1, QStringLiteral("Reimpressa%1.pdf").arg(QString::fromLatin1(m)));
         guardaPdf(pdf);
         const QStringList p = paginasPdf(pdf);

@@ -278,7 +278,7 @@ TEST_P(GravadorDocProducaoTest, LinhaComIvaQueNaoEDaSuaTaxaNaoSeAssina)
         const bool gravado = g.Gravar(false);
         if (std::string(iva) == "1") {
             EXPECT_FALSE(gravado);
-            EXPECT_TRUE(g.Mensagem.contains("Os totais do documento não conferem: IVA a 23%: o IVA 1,00 não é 23% da base 10,00 (2,30)"))
+            EXPECT_TRUE(g.Mensagem.contains("Os totais do documento não conferem: a linha 1: o IVA 1,00 não é 23% da base 10,00 (2,30)"))
                 << g.Mensagem.toStdString();
             EXPECT_EQ(valor("SELECT COUNT(*) FROM Documento"), 0);
             EXPECT_EQ(numUltDoc(tSaidaQt), 0);

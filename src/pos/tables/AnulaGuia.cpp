@@ -10,10 +10,12 @@ namespace tables {
 
 namespace {
 
-// Annulled (postings undone), then moved from closed to cancelled.
-bool anula(clsDocumento& doc, int32_t id, QString& texto)
+// Annulled (postings undone), then moved from closed to cancelled, with the table as its reason.
+bool anula(clsDocumento& doc, int32_t id, const QString& codMesa, QString& texto)
 {
-    if (doc.Anular(id, true, true, false, 2, false) && doc.MudarEstado(id, 1, 2, true, QString())) return true;
+    if (doc.Anular(id, true, true, false, 2, false)
+        && doc.MudarEstado(id, 1, 2, true, QStringLiteral("ANULADO NA CONTA DA MESA %1").arg(codMesa.trimmed()).left(50)))
+        return true;
     texto = doc.DescErro;
     return false;
 }
@@ -27,7 +29,7 @@ ResultadoAnulaGuia AnulaGuia(db::Connection& cn, clsDocumento& doc, int32_t docI
     doc.AdoDoc = &cn;
     db::Transaccao t(cn);
     if (!t.ok()) cn.throwLastError();
-    if (!anula(doc, docId, texto)) return ResultadoAnulaGuia::Recusada;
+    if (!anula(doc, docId, codMesa, texto)) return ResultadoAnulaGuia::Recusada;
     if (linhaId == 0) {
         // A bill made from whole documents: the closed ones it came from go with it. A bill
         // with none among its origins is cancelled on its own.
@@ -39,7 +41,7 @@ ResultadoAnulaGuia AnulaGuia(db::Connection& cn, clsDocumento& doc, int32_t docI
              !rs.Eof(); rs.MoveNext())
             origens.push_back(int32_t(rs.Long(QStringLiteral("IdDocOrigem"))));
         for (int32_t o : origens)
-            if (!anula(doc, o, texto)) return ResultadoAnulaGuia::Recusada;
+            if (!anula(doc, o, codMesa, texto)) return ResultadoAnulaGuia::Recusada;
     }
     if (cn.Exec(QStringLiteral("UPDATE MesaPedidoLinha SET IdDocumento = 0, IdLinhaDoc = 0 WHERE CodMesa = ? AND IdDocumento = ?"),
                 {codMesa, docId})

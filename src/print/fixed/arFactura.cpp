@@ -120,7 +120,10 @@ QString arFactura::SqlDocumentos(const ClsImprimir& job_)
         "BaseDoc.TotDesc, BaseDoc.TotIva, BaseDoc.TotDoc, BaseDoc.TotDocEuros, BaseDoc.PesoTotDoc, BaseDoc.ObsDoc, BaseDoc.ControloUser, "
         "BaseLinha.NumLinhaDoc, BaseLinha.IdProduto AS NumProduto, BaseLinha.RefProduto, BaseLinha.DesProduto, BaseLinha.QuantLinhaDoc, "
         "BaseLinha.UnidLinhaDoc, BaseLinha.PVPLinhaDoc, BaseLinha.Desc1LinhaDoc, BaseLinha.Desc2LinhaDoc, BaseLinha.IVALinhaDoc, "
-        "BaseLinha.LiquidoLinhaDoc, BaseLinha.DtFimEncLinhaDoc, BArm.CodArmazem, BArm.DescArmazem, BVend.CodVendedor, BVend.NomeVendedor, "
+        "BaseLinha.LiquidoLinhaDoc, BaseLinha.IvaIncLinhaDoc AS PvpComIva, "
+        "(SELECT MIN(CASE WHEN L2.IvaIncLinhaDoc = 1 THEN 1 ELSE 0 END) FROM %5 AS L2 WHERE L2.IdDocumento = BaseDoc.IdDocumento AND L2.IdProduto > 0) AS PvpTodosComIva, "
+        "(SELECT MAX(CASE WHEN L2.IvaIncLinhaDoc = 1 THEN 1 ELSE 0 END) FROM %5 AS L2 WHERE L2.IdDocumento = BaseDoc.IdDocumento AND L2.IdProduto > 0) AS PvpAlgumComIva, "
+        "BaseLinha.DtFimEncLinhaDoc, BArm.CodArmazem, BArm.DescArmazem, BVend.CodVendedor, BVend.NomeVendedor, "
         "BaseEnt.CodEntidade, BaseEnt.Obs1Entidade AS ObsEntidade, BaseProd.RefProduto AS CodProduto, "
         "BaseTipo.CodTipoDoc, BaseTipo.DesTipoDoc, BaseTipo.DescEmiDoc, BaseTipo.DescFimDoc "
         "FROM ((((((((ControloVia LEFT JOIN ControloLinha ON ControloVia.NumPagDoc = ControloLinha.NumPagLinha "
@@ -455,6 +458,15 @@ void arFactura::ligaHandlers()
 void arFactura::cabecalhoPagina(report::Seccao& s)
 {
     const bool base = m_ == Base;
+    // The unit price's basis, beside a net that never has VAT: "*" marks the prices with VAT
+    // where the document has both.
+    todosComIva_ = numero(QStringLiteral("PvpTodosComIva")) == 1;
+    misturados_ = !todosComIva_ && numero(QStringLiteral("PvpAlgumComIva")) == 1;
+    if (report::Controlo* pvp = c(s, "Label18"))
+        pvp->setProperty(QStringLiteral("Caption"), todosComIva_ ? QStringLiteral("P.Un. c/IVA")
+                                                    : misturados_ ? QStringLiteral("P.Un. *c/IVA")
+                                                                  : QStringLiteral("P.Un. s/IVA"));
+    if (report::Controlo* liq = c(s, "Label22")) liq->setProperty(QStringLiteral("Caption"), QStringLiteral("Liquido s/IVA"));
     const QVariant f = rel_->Fields(QStringLiteral("Facturado"));
     // An empty state counts as open.
     const double estado = f.isNull() || texto(QStringLiteral("Facturado")).trimmed().isEmpty() ? 0 : numero(QStringLiteral("Facturado"));
@@ -503,6 +515,10 @@ void arFactura::linha()
             eur->setProperty(QStringLiteral("Text"), platform::Format(valor.toDouble() / kCambio, eur->property(QStringLiteral("OutputFormat")).toString()));
         else
             liq->setProperty(QStringLiteral("Text"), platform::Format(valor.toDouble() * kCambio, liq->property(QStringLiteral("OutputFormat")).toString()));
+    }
+    if (misturados_ && !semProduto && numero(QStringLiteral("PvpComIva")) == 1) {
+        report::Controlo* pvp = c(d, "txtPVPLinhaDoc");
+        pvp->setProperty(QStringLiteral("Text"), pvp->property(QStringLiteral("Text")).toString() + u'*');
     }
     c(d, "txtRefProduto")->Visible = !portes;
     c(d, "txtDesProduto")->Visible = !portes;

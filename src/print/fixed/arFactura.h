@@ -60,6 +60,7 @@ private:
     qint32 docPagina_ = 0;
     std::unique_ptr<BlocoFiscal> fiscal_;
     bool primeiraPagina_ = true;
+    bool todosComIva_ = false, misturados_ = false; // the unit prices of the page's document
     QHash<QString, QVariant> rodapeValores_;
 };
 

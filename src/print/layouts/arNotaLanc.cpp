@@ -1,4 +1,5 @@
 #include "print/layouts/arNotaLanc.h"
+#include "db/DocumentosAssinados.h"
 
 #include "base/ExecutaEEspera.h"
 #include "base/RotinasExtenso.h"
@@ -136,7 +137,7 @@ bool arNotaLanc::Run(QString* erro)
     // Pages and notes pair up: every note begins a new page.
     r.PrintProgress = [this](int pagina) {
         if (pagina < 1 || pagina > int(ids_.size()) || ids_[size_t(pagina - 1)] < 1 || !job_.AdoCn) return;
-        job_.AdoCn->Execute(QStringLiteral("UPDATE CCorrente SET PrintDoc = 1 WHERE IdCC = ?"), {ids_[size_t(pagina - 1)]});
+        job_.AdoCn->Execute(QStringLiteral("UPDATE CCorrente SET %1 WHERE IdCC = ?").arg(db::marcaImpresso()), {ids_[size_t(pagina - 1)]});
     };
     QString e2;
     const bool ok = r.Run(&e2);

@@ -640,7 +640,7 @@ TEST_P(EcrasCaixa, ReprintScreenConvertsAndCredits)
                                              {"NContribuinteCliente", "999999990"}, {"TotDoc", 12.3}, {"TotIli", 10}, {"TotIva", 2.3}, {"Iva1", 23},
                                              {"IncIva1", 10}, {"ValIva1", 2.3}, {"Iva2", -1}, {"Iva3", -1}, {"Iva4", -1}}));
         exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, IdProduto, RefProduto, DesProduto, QuantLinhaDoc, LiquidoLinhaDoc, "
-                            "IvaLinhaDoc, TotIvaLinhaDoc, IdArmazemLinhaDoc) SELECT %1, 1, P.IdProduto, P.RefProduto, P.DescProduto, 1, 10, 23, 2.3, "
+                            "IliquidoLinhaDoc, IvaLinhaDoc, TotIvaLinhaDoc, IdArmazemLinhaDoc) SELECT %1, 1, P.IdProduto, P.RefProduto, P.DescProduto, 1, 10, 10, 23, 2.3, "
                             "A.IdArmazem FROM Produto P, Armazem A WHERE P.RefProduto = 'CAF001' AND A.CodArmazem = 'A1'").arg(origem));
         // Posted (stock, current account) and closed as a sale is.
         clsDocumento d;

@@ -229,6 +229,23 @@ TEST_P(FacturaFixaTest, AnnulledAndReprintedIsNeverTheOriginalAgain)
     }
 }
 
+// The unit price says its basis beside a net that never has VAT: prices with VAT (a sale's),
+// without, or both, each with VAT marked.
+TEST_P(FacturaFixaTest, UnitPriceNamesItsBasis)
+{
+    exec("UPDATE LinhaDocumento SET IvaIncLinhaDoc = 1 WHERE IdProduto > 0");
+    QStringList p = imprime(arFactura::Fact4002, QStringLiteral("preco-com-iva.pdf"));
+    ASSERT_FALSE(p.isEmpty());
+    EXPECT_TRUE(p[0].simplified().contains(QStringLiteral("P.Un. c/IVA D1 D2 IVA Liquido s/IVA"))) << p[0].toStdString();
+    exec("UPDATE LinhaDocumento SET IvaIncLinhaDoc = 0 WHERE RefProduto = 'ARROZ'");
+    p = imprime(arFactura::Fact4002, QStringLiteral("preco-misto.pdf"));
+    ASSERT_FALSE(p.isEmpty());
+    const QString t = p[0].simplified();
+    EXPECT_TRUE(t.contains(QStringLiteral("P.Un. *c/IVA"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("12,50*"))) << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("2,10*"))) << t.toStdString();
+}
+
 // The layout in two currencies, to the last digit: in a euro installation each net amount
 // under "Euros" as stored and under "Escudos" at 200.482, the total likewise; in an escudo
 // installation the stored escudos and their euros, and the stored euro total.
