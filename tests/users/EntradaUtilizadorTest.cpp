@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "support/DbTest.h"
+#include "support/RelogioTeste.h"
 #include "support/Falhas.h"
 
 namespace {
@@ -43,6 +44,7 @@ protected:
 // other; a success clears both the count and the wait.
 TEST_P(FalhasEntrada, TheCountIsTheRowsWhicheverSalePointTries)
 {
+    kvtest::RelogioTeste relogio;
     db::Connection outro;
     ASSERT_TRUE(outro.Open(connectionString()));
     EXPECT_EQ(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO")), 0);
@@ -50,9 +52,9 @@ TEST_P(FalhasEntrada, TheCountIsTheRowsWhicheverSalePointTries)
     EXPECT_EQ(EntradaUtilizador::EsperaRestante(outro, QStringLiteral("DEMO")), 0);
     EXPECT_EQ(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO")), 2);
     EXPECT_EQ(falhas(), 3);
-    const int falta = EntradaUtilizador::EsperaRestante(outro, QStringLiteral("DEMO"));
-    EXPECT_GE(falta, 1);
-    EXPECT_LE(falta, 2);
+    EXPECT_EQ(EntradaUtilizador::EsperaRestante(outro, QStringLiteral("DEMO")), 2);
+    relogio.avanca(1001);
+    EXPECT_EQ(EntradaUtilizador::EsperaRestante(outro, QStringLiteral("DEMO")), 1);
     EXPECT_EQ(EntradaUtilizador::EsperaRestante(outro, QStringLiteral("SUPER")), 0);
     EXPECT_EQ(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("NINGUEM")), 0);
     EXPECT_TRUE(EntradaUtilizador::LimpaFalhas(outro, QStringLiteral("DEMO")));
@@ -67,6 +69,8 @@ TEST_P(FalhasEntrada, AFailureAtAnyStatementOfTheCountLeavesTheRowAsItWas)
     f.tabelas = {QStringLiteral("Users")};
     f.escrita = [&] { return EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO")) >= 0; };
     f.ignoradas = {QStringLiteral("EsperaUsr")};
+    // The audit log's row comes after the count's unit, and the count stands without it.
+    f.toleradas = QStringLiteral("InfoBase|^SELECT IdUsr FROM Users");
     f.repor = [&] { cn().Execute(QStringLiteral("UPDATE Users SET FalhasUsr = 4, EsperaUsr = 0 WHERE CodUsr = 'DEMO'")); };
     EXPECT_GE(f.corre(), 3);
 }

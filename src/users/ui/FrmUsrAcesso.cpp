@@ -146,6 +146,8 @@ FrmUsrAcesso::FrmUsrAcesso(QWidget* parent) : QDialog(parent)
     Bottao[1] = botao(QStringLiteral("Terminar"), QStringLiteral("OFF"), frBtOk);
     Bottao[2] = botao(QStringLiteral("Alterar Senha de Acesso"), QStringLiteral("SENHA"), frBtOk);
     Bottao[3] = botao(QStringLiteral("Sair"), QStringLiteral("EXIT1"), frBtOk);
+    BtLevantaEspera = botao(QStringLiteral("Levantar Espera"), QStringLiteral("ESPERA"), frBaseInt);
+    BtLevantaEspera->hide();
 
     // The configuration choice.
     frCfg = moldura(this);
@@ -172,6 +174,8 @@ FrmUsrAcesso::FrmUsrAcesso(QWidget* parent) : QDialog(parent)
         Bottao[i]->installEventFilter(this);
     }
     for (BtnEnh* b : BtGrelhas) b->installEventFilter(this);
+    BtLevantaEspera->installEventFilter(this);
+    connect(BtLevantaEspera, &BtnEnh::clicked, this, &FrmUsrAcesso::LevantaEspera);
     connect(BtGrelhas[0], &BtnEnh::clicked, this, [this] {
         if (GridUser->currentRow() > 0) GridUser->setCurrentCell(GridUser->currentRow() - 1, 0);
     });
@@ -274,6 +278,7 @@ void FrmUsrAcesso::PreparaEcra(bool inicial)
         };
         for (BtnEnh* b : BtGrelhas) aplica(b, corTouch(31));
         for (BtnEnh* b : Bottao) aplica(b, corTouch(31));
+        aplica(BtLevantaEspera, corTouch(31));
         Teclado->CoresTeclado(&CoresEcra::corTouch);
         preparado_ = true;
     }
@@ -355,6 +360,7 @@ void FrmUsrAcesso::PosicionaControlos()
     EcrTxtUsr->setGeometry(px(240), th + px(520), bwid - px(480), px(600));
     lblTitulo[6]->setGeometry(px(240), th + px(1240), bwid - px(480), px(400));
     visor->setGeometry(px(240), th + px(1640), bwid - px(480), px(600));
+    BtLevantaEspera->setGeometry(px(240), th + px(1240), bwid - px(480), px(700));
     frBtOk->setGeometry(0, frBaseInt->height() - px(1500), bwid, px(1500));
     const int ow = (bwid - px(180)) / 2, oh = px(700);
     Bottao[0]->setGeometry(px(60), 0, ow, oh);
@@ -470,6 +476,31 @@ void FrmUsrAcesso::EscolheSessao(short index)
     slot_ = index;
     EcrTxtUsr->setText(PainelUser->BotaoTexto(index));
     PainelUser->setBotaoBordasVisible(index, true);
+    mostraLevantaEspera();
+}
+
+void FrmUsrAcesso::mostraLevantaEspera()
+{
+    const QString quem = sessao().NomeUser(slot_ + 1);
+    const users::cls2004UserFact& actual = users::userFact();
+    const bool mostra = quadroSenhaVisivel() && AdoCn && !quem.isEmpty() && actual.Supervisor
+                     && actual.CODIGO.trimmed().compare(quem.trimmed(), Qt::CaseInsensitive) != 0
+                     && EntradaUtilizador::EsperaRestante(*AdoCn, quem) > 0;
+    BtLevantaEspera->setVisible(mostra);
+    lblTitulo[6]->setVisible(!mostra);
+    visor->setVisible(!mostra);
+    if (mostra) BtLevantaEspera->raise();
+    else visor->setFocus();
+}
+
+void FrmUsrAcesso::LevantaEspera()
+{
+    const QString quem = sessao().NomeUser(slot_ + 1);
+    if (!AdoCn || quem.isEmpty()) return;
+    const QString recusa = EntradaUtilizador::LiberaEspera(*AdoCn, quem);
+    RotinasPosto::MostraMsgBox(recusa.isEmpty() ? QStringLiteral("Espera de %1 levantada.").arg(quem.trimmed()) : recusa, 64);
+    mostraLevantaEspera();
+    RepoeQuadroSenha();
 }
 
 bool FrmUsrAcesso::verificaSenha(QString& codigo, QString& nivel, QString& permissoes, bool& mudar) const
@@ -493,7 +524,7 @@ bool FrmUsrAcesso::confereComEspera(QString& codigo, QString& nivel, QString& pe
         if (const int falta = EntradaUtilizador::EsperaRestante(*AdoCn, quem); falta > 0) {
             RotinasPosto::MostraMsgBox(QStringLiteral("Demasiadas tentativas falhadas.\n") + EntradaUtilizador::TextoEspera(falta), 64);
             visor->clear();
-            visor->setFocus();
+            mostraLevantaEspera();
             RepoeQuadroSenha();
             return false;
         }
@@ -502,7 +533,7 @@ bool FrmUsrAcesso::confereComEspera(QString& codigo, QString& nivel, QString& pe
         const int espera = AdoCn && !quem.isEmpty() ? EntradaUtilizador::RegistaFalha(*AdoCn, quem) : 0;
         RotinasPosto::MostraMsgBox(espera > 0 ? recusa + u'\n' + EntradaUtilizador::TextoEspera(espera) : recusa, 64);
         visor->clear();
-        visor->setFocus();
+        mostraLevantaEspera();
         RepoeQuadroSenha();
         return false;
     }
