@@ -146,7 +146,7 @@ FrmUsrAcesso::FrmUsrAcesso(QWidget* parent) : QDialog(parent)
     Bottao[1] = botao(QStringLiteral("Terminar"), QStringLiteral("OFF"), frBtOk);
     Bottao[2] = botao(QStringLiteral("Alterar Senha de Acesso"), QStringLiteral("SENHA"), frBtOk);
     Bottao[3] = botao(QStringLiteral("Sair"), QStringLiteral("EXIT1"), frBtOk);
-    BtLevantaEspera = botao(QStringLiteral("Levantar Espera"), QStringLiteral("ESPERA"), frBaseInt);
+    BtLevantaEspera = botao(QStringLiteral("Levantar Espera"), QStringLiteral("ESPERA"), frBtOk);
     BtLevantaEspera->hide();
 
     // The configuration choice.
@@ -360,13 +360,13 @@ void FrmUsrAcesso::PosicionaControlos()
     EcrTxtUsr->setGeometry(px(240), th + px(520), bwid - px(480), px(600));
     lblTitulo[6]->setGeometry(px(240), th + px(1240), bwid - px(480), px(400));
     visor->setGeometry(px(240), th + px(1640), bwid - px(480), px(600));
-    BtLevantaEspera->setGeometry(px(240), th + px(1240), bwid - px(480), px(700));
     frBtOk->setGeometry(0, frBaseInt->height() - px(1500), bwid, px(1500));
     const int ow = (bwid - px(180)) / 2, oh = px(700);
     Bottao[0]->setGeometry(px(60), 0, ow, oh);
     Bottao[1]->setGeometry(px(120) + ow, 0, ow, oh);
     Bottao[2]->setGeometry(px(60), oh + px(60), ow, oh);
     Bottao[3]->setGeometry(px(120) + ow, oh + px(60), ow, oh);
+    BtLevantaEspera->setGeometry(Bottao[2]->geometry());
 
     // The configuration choice.
     lblTitulo[2]->setGeometry(0, 0, frCfg->width() - px(240), th);
@@ -486,11 +486,10 @@ void FrmUsrAcesso::mostraLevantaEspera()
     const bool mostra = quadroSenhaVisivel() && AdoCn && !quem.isEmpty() && actual.Supervisor
                      && actual.CODIGO.trimmed().compare(quem.trimmed(), Qt::CaseInsensitive) != 0
                      && EntradaUtilizador::EsperaRestante(*AdoCn, quem) > 0;
+    // No password can be changed while the wait runs: the key takes the change's place.
     BtLevantaEspera->setVisible(mostra);
-    lblTitulo[6]->setVisible(!mostra);
-    visor->setVisible(!mostra);
-    if (mostra) BtLevantaEspera->raise();
-    else visor->setFocus();
+    Bottao[2]->setVisible(!mostra);
+    visor->setFocus();
 }
 
 void FrmUsrAcesso::LevantaEspera()
@@ -528,6 +527,7 @@ bool FrmUsrAcesso::confereComEspera(QString& codigo, QString& nivel, QString& pe
             RepoeQuadroSenha();
             return false;
         }
+        if (BtLevantaEspera->isVisible()) mostraLevantaEspera(); // the wait ran out meanwhile
     }
     if (!verificaSenha(codigo, nivel, permissoes, mudar)) {
         const int espera = AdoCn && !quem.isEmpty() ? EntradaUtilizador::RegistaFalha(*AdoCn, quem) : 0;

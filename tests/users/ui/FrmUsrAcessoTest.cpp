@@ -382,7 +382,7 @@ TEST_P(LoginEcra, AWaitStampedAYearAheadIsBounded)
 }
 
 // Another supervisor in session lifts an operator's running wait from the screen: the key
-// takes the password's place, the row is cleared, the log says who and where, and the
+// takes the password change's place, the row is cleared, the log says who and where, and the
 // operator logs in at once. An operator who is no supervisor is not offered the key.
 TEST_P(LoginEcra, ASupervisorLiftsAnOperatorsWait)
 {
@@ -403,7 +403,7 @@ TEST_P(LoginEcra, ASupervisorLiftsAnOperatorsWait)
         ASSERT_TRUE(kvtest::adicionaUtilizador(f, "SUPER"));
         ASSERT_TRUE(kvtest::escolheSessao(f, "SUPER"));
         EXPECT_FALSE(f.BtLevantaEspera->isVisible());
-        EXPECT_TRUE(f.visor->isVisible());
+        EXPECT_TRUE(f.Bottao[2]->isVisible());
         clica(f.Bottao[3]);
         ASSERT_TRUE(kvtest::escolheSessao(f, "DEMO"));
         kvtest::tecla(f.Teclado, "1234");
@@ -422,13 +422,13 @@ TEST_P(LoginEcra, ASupervisorLiftsAnOperatorsWait)
         ASSERT_TRUE(kvtest::esperaListas(f));
         ASSERT_TRUE(kvtest::escolheSessao(f, "DEMO"));
         ASSERT_TRUE(f.BtLevantaEspera->isVisible());
-        EXPECT_FALSE(f.visor->isVisible());
+        EXPECT_FALSE(f.Bottao[2]->isVisible()) << "no password change while the wait runs";
         kvtest::gravaImagem(&f, "login-levantar-espera");
         d.clear();
         clica(f.BtLevantaEspera);
         EXPECT_EQ(d.messages(), QStringList({"Espera de DEMO levantada."}));
         EXPECT_FALSE(f.BtLevantaEspera->isVisible());
-        EXPECT_TRUE(f.visor->isVisible());
+        EXPECT_TRUE(f.Bottao[2]->isVisible());
         EXPECT_EQ(EntradaUtilizador::LiberaEspera(cn(), "SUPER"), "A espera só pode ser levantada por outro supervisor.");
         kvtest::tecla(f.Teclado, "1234");
         clica(f.Bottao[0]);
