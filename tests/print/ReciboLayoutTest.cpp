@@ -15,6 +15,7 @@
 #include "print/fixed/ImpressaoFixa.h"
 #include "print/layouts/cls2004ConfigMapa.h"
 #include "print/report/SaidaRelatorio.h"
+#include "support/Repoe.h"
 #include "support/Falhas.h"
 #include "support/RecordingDialogs.h"
 
@@ -69,6 +70,11 @@ const char* const kMapaLinhas =
 
 class ReciboLayoutTest : public kvtest::ImpressaoDbTest {
 protected:
+    // The company, the sale formats and the program's folder this fixture sets, as they were.
+    kvtest::Repoe<config::Cls2004Empresa> empresa_{config::empresa()};
+    kvtest::Repoe<QString> formato_{config::configBase().VendasFormato}, euros_{config::configBase().VendasEuros},
+        escudos_{config::configBase().VendasEscudos}, pasta_{DV2004RotinasBase::Valores().PastaPrograma};
+
     void SetUp() override
     {
         kvtest::ImpressaoDbTest::SetUp();
@@ -105,7 +111,6 @@ protected:
     void TearDown() override
     {
         impCC() = clsImpCC();
-        DV2004RotinasBase::Valores().PastaPrograma.clear();
         kvtest::ImpressaoDbTest::TearDown();
     }
     void tipo(int id, const char* cod, const char* modelo)
