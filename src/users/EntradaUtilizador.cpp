@@ -212,11 +212,22 @@ QString LiberaEspera(db::Connection& cn, const QString& codigo)
     if (!quem.Supervisor) return QStringLiteral("SÓ DISPONÍVEL PARA SUPERVISORES");
     if (quem.CODIGO.trimmed().compare(codigo.trimmed(), Qt::CaseInsensitive) == 0)
         return QStringLiteral("A espera só pode ser levantada por outro supervisor.");
-    if (cn.Execute(QStringLiteral("UPDATE Users SET FalhasUsr = 0, EsperaUsr = 0 WHERE CodUsr = ?"), {codigo}) != 1)
-        return QStringLiteral("Não foi possível levantar a espera: ") + cn.lastError();
-    users::clsControloLog log;
-    log.AdoCn = &cn;
-    log.LogUserEsperaLevantada(idUtilizador(cn, codigo), codigo.trimmed(), postoActual());
+    const QString falhou = QStringLiteral("Não foi possível levantar a espera de %1: ").arg(codigo.trimmed());
+    // The wait is lifted only with the log's row that says who did it.
+    try {
+        db::Transaccao t(cn);
+        if (!t.ok()) cn.throwLastError();
+        if (cn.Exec(QStringLiteral("UPDATE Users SET FalhasUsr = 0, EsperaUsr = 0 WHERE CodUsr = ?"), {codigo}) != 1)
+            return falhou + QStringLiteral("utilizador desconhecido.");
+        const db::Recordset rs = cn.Query(QStringLiteral("SELECT IdUsr FROM Users WHERE CodUsr = ?"), {codigo});
+        users::clsControloLog log;
+        log.AdoCn = &cn;
+        if (!log.LogUserEsperaLevantada(rs.Eof() ? 0 : rs.Text(QStringLiteral("IdUsr")).toInt(), codigo.trimmed(), postoActual()))
+            return falhou + log.Message;
+        if (!t.Commit()) cn.throwLastError();
+    } catch (const std::exception& e) {
+        return falhou + QString::fromUtf8(e.what());
+    }
     return {};
 }
 

@@ -75,8 +75,9 @@ int EsperaRestante(db::Connection& cn, const QString& codigo);
 int RegistaFalha(db::Connection& cn, const QString& codigo, QString* erro = nullptr);
 // A successful login clears the count and the wait.
 bool LimpaFalhas(db::Connection& cn, const QString& codigo);
-// A supervisor in session (the current user) lifts another operator's wait and count, and the
-// audit log says who did it where. Empty when done, else the reason shown to him.
+// A supervisor in session (the current user) lifts another operator's wait and count, in one
+// unit with the audit log's row that says who did it where. Empty when done, else the reason
+// shown to him (nothing changed then).
 QString LiberaEspera(db::Connection& cn, const QString& codigo);
 // The screen's words for a wait of that many seconds.
 QString TextoEspera(int segundos);

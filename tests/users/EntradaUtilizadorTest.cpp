@@ -5,6 +5,8 @@
 #include "db/Recordset.h"
 #include "support/DbTest.h"
 #include "support/RelogioTeste.h"
+#include "support/Repoe.h"
+#include "users/cls2004UserFact.h"
 #include "support/Falhas.h"
 
 namespace {
@@ -73,6 +75,30 @@ TEST_P(FalhasEntrada, AFailureAtAnyStatementOfTheCountLeavesTheRowAsItWas)
     f.toleradas = QStringLiteral("InfoBase|^SELECT IdUsr FROM Users");
     f.repor = [&] { cn().Execute(QStringLiteral("UPDATE Users SET FalhasUsr = 4, EsperaUsr = 0 WHERE CodUsr = 'DEMO'")); };
     EXPECT_GE(f.corre(), 3);
+}
+
+// A supervisor's lift of a wait and the log's row saying so are one unit: a failure at any of
+// its statements leaves both the row's wait and the log as they were.
+TEST_P(FalhasEntrada, ALiftedWaitIsLoggedOrNotLifted)
+{
+    kvtest::Repoe<QString> codigo(users::userFact().CODIGO);
+    kvtest::Repoe<bool> supervisor(users::userFact().Supervisor);
+    users::userFact().CODIGO = QStringLiteral("SUPER");
+    users::userFact().Supervisor = true;
+    const auto bloqueia = [&] {
+        cn().Execute(QStringLiteral("UPDATE Users SET FalhasUsr = 9, EsperaUsr = 4102444800 WHERE CodUsr = 'DEMO'"));
+        cn().Execute(QStringLiteral("DELETE FROM InfoBase WHERE LocalST = 15"));
+    };
+    bloqueia();
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {QStringLiteral("Users"), QStringLiteral("InfoBase")};
+    f.ignoradas = {QStringLiteral("IdST"), QStringLiteral("DataST"), QStringLiteral("HoraST")};
+    f.escrita = [&] { return EntradaUtilizador::LiberaEspera(cn(), QStringLiteral("DEMO")).isEmpty(); };
+    f.toleradas = QStringLiteral("^INSERT INTO InfoBase"); // the log writes its row again once it finds its table
+    f.repor = bloqueia;
+    EXPECT_GE(f.corre(), 3);
+    EXPECT_EQ(EntradaUtilizador::LiberaEspera(cn(), QStringLiteral("NINGUEM")),
+              QStringLiteral("Não foi possível levantar a espera de NINGUEM: utilizador desconhecido."));
 }
 
 KV_ON_BOTH_ENGINES(FalhasEntrada);
