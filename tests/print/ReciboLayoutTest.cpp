@@ -70,10 +70,8 @@ const char* const kMapaLinhas =
 
 class ReciboLayoutTest : public kvtest::ImpressaoDbTest {
 protected:
-    // The company, the sale formats and the program's folder this fixture sets, as they were.
-    kvtest::Repoe<config::Cls2004Empresa> empresa_{config::empresa()};
-    kvtest::Repoe<QString> formato_{config::configBase().VendasFormato}, euros_{config::configBase().VendasEuros},
-        escudos_{config::configBase().VendasEscudos}, pasta_{DV2004RotinasBase::Valores().PastaPrograma};
+    // The program's folder as it was (the company and the formats: Esperado.cpp).
+    kvtest::Repoe<QString> pasta_{DV2004RotinasBase::Valores().PastaPrograma};
 
     void SetUp() override
     {
