@@ -16,10 +16,25 @@
 # the tests says which file each face the layouts name comes from.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
 build=${KRAVELO_TEST_BUILD:-$root/build/test}
 # shellcheck source=scripts/ccache-env.sh
 . "$root/scripts/ccache-env.sh"
+# What a run leaves untouched, compared before and after it: the user's home (every file and
+# folder with its size and time; the compiler cache the build uses is left out) and the
+# checkout (what git sees, the build folder left out). A test that writes there fails the run.
+casa_real=$(cd "$HOME" && pwd -P)
+retrato_casa() {
+  find "$casa_real" -xdev \( -path "$CCACHE_DIR" -o -path "$casa_real/.cache/kravelo-ccache" \) -prune \
+    -o -printf '%y %s %T@ %P\n' 2>/dev/null | LC_ALL=C sort -k4
+}
+retrato_checkout() {
+  local b
+  b=$(realpath -m --relative-to="$root" "$build")
+  git -C "$root" status --porcelain --untracked-files=all 2>/dev/null | grep -v -F " $b/" || true
+}
+casa_antes=$(retrato_casa)
+checkout_antes=$(retrato_checkout)
+"$root/scripts/install-deps.sh"
 before=$(ccache --print-stats 2>/dev/null || true)
 BUILD_TYPE=${BUILD_TYPE:-Test} "$root/scripts/build.sh" "$build" \
   -DKRAVELO_SANITIZE=${KRAVELO_SANITIZE:-ON} -DKRAVELO_BENCH=OFF
@@ -103,6 +118,12 @@ case "${KRAVELO_SKIP_CUPS:-}" in
   fi ;;
 *) echo "CUPS: left out (KRAVELO_SKIP_CUPS)" ;;
 esac
+# Without the private scheduler no job may reach the machine's own (its PDF printer writes
+# into the user's home): the tests see a scheduler address where none listens.
+if [ -z "$cupsdir" ]; then
+  export CUPS_SERVER=$templates/sem-cups.sock
+fi
+unset PRINTER LPDEST
 case "${KRAVELO_LSAN:-}" in
   ''|0|false|no) export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1} ;;
   *)
@@ -122,6 +143,20 @@ rc=0
 jobs=$(($(nproc) * 4))
 [ "$jobs" -le 16 ] || jobs=16
 ctest --output-on-failure -j "${KRAVELO_TEST_JOBS:-$jobs}" "$@" || rc=$?
+casa_depois=$(retrato_casa)
+if [ "$casa_antes" != "$casa_depois" ]; then
+  echo "The run changed the user's home ($casa_real); what differs (< before, > after):"
+  diff <(echo "$casa_antes") <(echo "$casa_depois") | grep '^[<>]' | head -40 || true
+  rc=1
+else
+  echo "Home folder: unchanged ($(echo "$casa_antes" | wc -l) entries, the compiler cache left out)"
+fi
+checkout_depois=$(retrato_checkout)
+if [ "$checkout_antes" != "$checkout_depois" ]; then
+  echo "The run changed the checkout outside its build folder:"
+  diff <(echo "$checkout_antes") <(echo "$checkout_depois") | grep '^[<>]' | head -40 || true
+  rc=1
+fi
 # Each CTest test runs one suite on one engine: count the cases themselves, the run's
 # summary in cases (CTest, too, fails a group with a failed case: tests/support/main.cpp).
 if [ -f Testing/Temporary/LastTest.log ]; then

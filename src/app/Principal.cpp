@@ -86,7 +86,7 @@ bool EntradaAutomaticaPermitida(const QString& codigo)
     return false;
 }
 
-bool ValidarUtilizadorAuto(const QString& codigo)
+bool ValidarUtilizadorAuto(const QString& codigo, QString* recusa)
 {
     // A login without a password only for the codes this workstation was set up to trust.
     if (!EntradaAutomaticaPermitida(codigo)) return false;
@@ -105,6 +105,11 @@ bool ValidarUtilizadorAuto(const QString& codigo)
             return false;
         }
         if (rs.Eof() || rs.Text(QStringLiteral("CodUsr")).trimmed().isEmpty()) return false;
+        // No password asked, but a wait that guessing brought holds here as at the login screen.
+        if (const int falta = EntradaUtilizador::EsperaRestante(cn, rs.Text(QStringLiteral("CodUsr"))); falta > 0) {
+            if (recusa) *recusa = QStringLiteral("Demasiadas tentativas falhadas.\n") + EntradaUtilizador::TextoEspera(falta);
+            return false;
+        }
         EntradaUtilizador::Dados d;
         if (!EntradaUtilizador::Decifra(rs.Text(QStringLiteral("CodUsr")), rs.Text(QStringLiteral("PasswordUsr")),
                                         rs.Text(QStringLiteral("NivelUsr")), rs.Text(QStringLiteral("CtrlUsr")),
@@ -327,8 +332,9 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     // 20. User.
     bool valido = false;
     if (v.UtilizadorAutomatico) {
-        valido = ValidarUtilizadorAuto(v.CodigoUtilizadorAuto);
-        if (!valido) RotinasPosto::MostraMsgBox(QStringLiteral("UTILIZADOR INVÁLIDO"), 0, QString());
+        QString recusa;
+        valido = ValidarUtilizadorAuto(v.CodigoUtilizadorAuto, &recusa);
+        if (!valido) RotinasPosto::MostraMsgBox(recusa.isEmpty() ? QStringLiteral("UTILIZADOR INVÁLIDO") : recusa, recusa.isEmpty() ? 0 : 64, QString());
     } else {
         FrmUsrAcesso login;
         login.AdoCn = adoPosto.IsOpen() ? &adoPosto : nullptr;

@@ -41,8 +41,9 @@ int Main(const QString& pasta, const QString& linhaComando, const Ecras& ecras =
 // Logs the "U:[<code>]" user in without the login screen: his Users row (admitted by
 // permission 313) opened, added to the session and made the current user. Only codes this
 // workstation lists in the per-user setting "ACESSO"/"AUTOMATICO" (separated by ",") may
-// enter without a password. False on any failure.
-bool ValidarUtilizadorAuto(const QString& codigo);
+// enter without a password; a running wait of the code's failed logins refuses it too
+// (*recusa then says how long). False on any failure.
+bool ValidarUtilizadorAuto(const QString& codigo, QString* recusa = nullptr);
 // Whether the workstation allows that code to enter without the login screen.
 bool EntradaAutomaticaPermitida(const QString& codigo);
 

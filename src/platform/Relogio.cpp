@@ -1,21 +1,51 @@
 #include "platform/Relogio.h"
 
+#include <QDateTime>
+
 #include <atomic>
 #include <ctime>
+#include <limits>
 
 namespace platform {
 
-void AgoraLocal(QDate& data, QTime& hora)
+namespace {
+constexpr qint64 kSolto = std::numeric_limits<qint64>::min();
+std::atomic<qint64> fixo{kSolto};
+
+timespec instante()
 {
     timespec agora{};
-    clock_gettime(CLOCK_REALTIME, &agora);
+    const qint64 f = fixo.load(std::memory_order_relaxed);
+    if (f == kSolto) {
+        clock_gettime(CLOCK_REALTIME, &agora);
+    } else {
+        agora.tv_sec = time_t(f / 1000);
+        agora.tv_nsec = long(f % 1000) * 1000000L;
+    }
+    return agora;
+}
+} // namespace
+
+void FixaRelogio(qint64 msDesdeEpoca) { fixo.store(msDesdeEpoca == kSolto ? kSolto + 1 : msDesdeEpoca); }
+void SoltaRelogio() { fixo.store(kSolto); }
+
+qint64 AgoraMs()
+{
+    const timespec t = instante();
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+void AgoraLocal(QDate& data, QTime& hora)
+{
+    const timespec agora = instante();
     // localtime_r uses the zone already loaded; tzset loads it again when it changed.
     static std::atomic<time_t> ultimoTzset{-1};
     if (ultimoTzset.exchange(agora.tv_sec, std::memory_order_relaxed) != agora.tv_sec) tzset();
     tm local{};
     if (!localtime_r(&agora.tv_sec, &local)) {
-        data = QDate::currentDate();
-        hora = QTime::currentTime();
+        const QDateTime d = QDateTime::fromMSecsSinceEpoch(AgoraMs());
+        data = d.date();
+        hora = d.time();
         return;
     }
     data = QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);

@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QString>
 #include <QTime>
+#include <QtGlobal>
 
 // The local date and time now, exactly as QDate::currentDate() and QTime::currentTime() give
 // them, for code that asks often (a sale's save asks many times). Those calls make the C
@@ -13,6 +14,13 @@ QDate Hoje();
 QTime HoraAgora();
 // Both from one reading of the clock.
 void AgoraLocal(QDate& data, QTime& hora);
+// The instant now, in milliseconds since the epoch.
+qint64 AgoraMs();
+
+// A clock that stands still where it is set (milliseconds since the epoch), read by the calls
+// above until it is let go: for tests that reason about waits and dates.
+void FixaRelogio(qint64 msDesdeEpoca);
+void SoltaRelogio();
 
 // The texts d.toString("yyyy-MM-dd") and t.toString("HH:mm") give (empty for an invalid
 // value), written directly.

@@ -5,10 +5,14 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/cls2004MotorSQL.h"
+#include "base/ValoresPrograma.h"
+#include "platform/Relogio.h"
 #include "platform/VbError.h"
 #include "users/cls2004UserFact.h"
+#include "users/clsControloLog.h"
 
-#include <QDateTime>
+#include <QDir>
+#include <QSysInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -135,42 +139,96 @@ int EsperaPorFalhas(int falhas)
 }
 
 namespace {
-double agora() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
+double agora() { return double(platform::AgoraMs()) / 1000.0; }
+
+// The sale point a failure came from, as the audit log names it.
+QString postoActual()
+{
+    const QString pasta = DV2004RotinasBase::Valores().PastaPrograma;
+    return QSysInfo::machineHostName() + (pasta.isEmpty() ? QString() : u':' + QDir::cleanPath(pasta));
 }
+
+int idUtilizador(db::Connection& cn, const QString& codigo)
+{
+    return cn.Scalar(QStringLiteral("SELECT IdUsr FROM Users WHERE CodUsr = ?"), {codigo}).toInt();
+}
+} // namespace
 
 int EsperaRestante(db::Connection& cn, const QString& codigo)
 {
     const db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT EsperaUsr FROM Users WHERE CodUsr = ?"), {codigo});
     if (!rs.ok() || rs.Eof()) return 0;
     const double ate = rs.Text(QStringLiteral("EsperaUsr")).toDouble();
-    const double falta = ate - agora();
-    // A wait far past the longest one is a clock turned back, not a lock for days.
-    return falta > 0 ? int(std::ceil(std::min(falta, double(EsperaMaxima)))) : 0;
+    const double agoraS = agora();
+    double falta = ate - agoraS;
+    if (!(falta > 0)) return 0;
+    // A wait past the longest one (a clock that was ahead, a row written by hand) is brought
+    // down to the longest one from now, so it runs out like any other.
+    if (falta > EsperaMaxima) {
+        const double limite = agoraS + EsperaMaxima;
+        cn.Execute(QStringLiteral("UPDATE Users SET EsperaUsr = ? WHERE CodUsr = ? AND EsperaUsr > ?"), {limite, codigo, limite});
+        falta = EsperaMaxima;
+    }
+    return int(std::ceil(falta));
 }
 
 int RegistaFalha(db::Connection& cn, const QString& codigo, QString* erro)
 {
+    int falhas = 0, espera = 0;
     try {
         db::Transaccao t(cn);
         if (!t.ok()) cn.throwLastError();
         if (cn.Exec(QStringLiteral("UPDATE Users SET FalhasUsr = COALESCE(FalhasUsr, 0) + 1 WHERE CodUsr = ?"), {codigo}) != 1)
             return 0; // no such operator: nothing to count
         const db::Recordset rs = cn.Query(QStringLiteral("SELECT FalhasUsr FROM Users WHERE CodUsr = ?"), {codigo});
-        const int falhas = rs.Eof() ? 0 : rs.Text(QStringLiteral("FalhasUsr")).toInt();
-        const int espera = EsperaPorFalhas(falhas);
+        falhas = rs.Eof() ? 0 : rs.Text(QStringLiteral("FalhasUsr")).toInt();
+        espera = EsperaPorFalhas(falhas);
         cn.Exec(QStringLiteral("UPDATE Users SET EsperaUsr = ? WHERE CodUsr = ?"), {agora() + espera, codigo});
         if (!t.Commit()) cn.throwLastError();
-        return espera;
     } catch (const std::exception& e) {
         if (erro) *erro = QString::fromUtf8(e.what());
         return -1;
     }
+    // Failures past the free ones are someone guessing: the audit log says whose and where.
+    // The count stands even when the log cannot be written.
+    if (espera > 0) {
+        users::clsControloLog log;
+        log.AdoCn = &cn;
+        log.LogUserFalhasEntrada(idUtilizador(cn, codigo), codigo.trimmed() + QStringLiteral(": %1 falhas").arg(falhas),
+                                 postoActual());
+    }
+    return espera;
 }
 
 bool LimpaFalhas(db::Connection& cn, const QString& codigo)
 {
     return cn.Execute(QStringLiteral("UPDATE Users SET FalhasUsr = 0, EsperaUsr = 0 WHERE CodUsr = ? AND (FalhasUsr <> 0 OR EsperaUsr <> 0)"),
                       {codigo}) >= 0;
+}
+
+QString LiberaEspera(db::Connection& cn, const QString& codigo)
+{
+    const users::cls2004UserFact& quem = users::userFact();
+    if (!quem.Supervisor) return QStringLiteral("SÓ DISPONÍVEL PARA SUPERVISORES");
+    if (quem.CODIGO.trimmed().compare(codigo.trimmed(), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("A espera só pode ser levantada por outro supervisor.");
+    const QString falhou = QStringLiteral("Não foi possível levantar a espera de %1: ").arg(codigo.trimmed());
+    // The wait is lifted only with the log's row that says who did it.
+    try {
+        db::Transaccao t(cn);
+        if (!t.ok()) cn.throwLastError();
+        if (cn.Exec(QStringLiteral("UPDATE Users SET FalhasUsr = 0, EsperaUsr = 0 WHERE CodUsr = ?"), {codigo}) != 1)
+            return falhou + QStringLiteral("utilizador desconhecido.");
+        const db::Recordset rs = cn.Query(QStringLiteral("SELECT IdUsr FROM Users WHERE CodUsr = ?"), {codigo});
+        users::clsControloLog log;
+        log.AdoCn = &cn;
+        if (!log.LogUserEsperaLevantada(rs.Eof() ? 0 : rs.Text(QStringLiteral("IdUsr")).toInt(), codigo.trimmed(), postoActual()))
+            return falhou + log.Message;
+        if (!t.Commit()) cn.throwLastError();
+    } catch (const std::exception& e) {
+        return falhou + QString::fromUtf8(e.what());
+    }
+    return {};
 }
 
 QString TextoEspera(int segundos)

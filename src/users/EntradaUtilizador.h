@@ -65,14 +65,20 @@ constexpr int TentativasLivres = 3;
 constexpr int EsperaMaxima = 900;
 // The wait a count of failures imposes, in seconds (0 within the free attempts).
 int EsperaPorFalhas(int falhas);
-// Seconds still to wait before the code may try again (0: it may try now).
+// Seconds still to wait before the code may try again (0: it may try now), never more than
+// EsperaMaxima: a wait stored further ahead is brought down to EsperaMaxima from now.
 int EsperaRestante(db::Connection& cn, const QString& codigo);
 // Counts a failed attempt (one unit: the count raised where it stands, then the wait set from
 // the count it reached); the wait now imposed in seconds, or -1 when the row could not be
-// written (*erro the reason).
+// written (*erro the reason). A failure that brings a wait is written to the audit log with
+// the sale point it came from.
 int RegistaFalha(db::Connection& cn, const QString& codigo, QString* erro = nullptr);
 // A successful login clears the count and the wait.
 bool LimpaFalhas(db::Connection& cn, const QString& codigo);
+// A supervisor in session (the current user) lifts another operator's wait and count, in one
+// unit with the audit log's row that says who did it where. Empty when done, else the reason
+// shown to him (nothing changed then).
+QString LiberaEspera(db::Connection& cn, const QString& codigo);
 // The screen's words for a wait of that many seconds.
 QString TextoEspera(int segundos);
 

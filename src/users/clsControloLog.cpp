@@ -259,6 +259,14 @@ bool clsControloLog::LogUserEliminado(int idUser, const QString& notas)
 {
     return escreve(15, idUser, 6, notas, 0, QStringLiteral("Utizador foi eliminado"));
 }
+bool clsControloLog::LogUserFalhasEntrada(int idUser, const QString& notas, const QString& posto)
+{
+    return escreve(15, idUser, 7, notas.left(50), 0, (QStringLiteral("Entradas falhadas no posto ") + posto).left(250));
+}
+bool clsControloLog::LogUserEsperaLevantada(int idUser, const QString& notas, const QString& posto)
+{
+    return escreve(15, idUser, 8, notas.left(50), 0, (QStringLiteral("Espera de entrada levantada no posto ") + posto).left(250));
+}
 
 bool clsControloLog::LogTesouraria(int id, short novoEstado, Currency valor, const QString& notas, const QString& obs)
 {

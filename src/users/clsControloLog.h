@@ -49,6 +49,10 @@ public:
     bool LogUserEditar(int idUser, short a, short b, const QString& t, const QString& notas, const QString& permissoes);
     bool LogUserAlterouSenha(int idUser, const QString& notas);
     bool LogUserEliminado(int idUser, const QString& notas);
+    // Logins refused past the free attempts, and a wait lifted by a supervisor; obs names the
+    // sale point.
+    bool LogUserFalhasEntrada(int idUser, const QString& notas, const QString& posto);
+    bool LogUserEsperaLevantada(int idUser, const QString& notas, const QString& posto);
     bool LogTesouraria(int id, short novoEstado, Currency valor, const QString& notas, const QString& obs);
 
     // The version number LogEspecial writes, from the application's version "major.minor.revision".

@@ -19,6 +19,7 @@
 #include "users/EntradaUtilizador.h"
 #include "support/DbTest.h"
 #include "support/RecordingDialogs.h"
+#include "support/RelogioTeste.h"
 #include "support/RecordingServices.h"
 #include "users/cls2004UserFact.h"
 #include "users/ui/ConduzLogin.h"
@@ -230,6 +231,21 @@ TEST_P(Arranque, CommandLineUserLogsInWithoutTheScreen)
     EXPECT_EQ(corre("auto U:[SUPER]"), Principal::Ok);
     EXPECT_EQ(janelas, QStringList({"frmVerLoad", "frmLogin"}));
     EXPECT_TRUE(users::userFact().Supervisor);
+
+    // A running wait of failed logins holds without the screen too, saying how long.
+    {
+        kvtest::RelogioTeste relogio;
+        ASSERT_EQ(cn().Execute("UPDATE Users SET FalhasUsr = 9, EsperaUsr = ? WHERE CodUsr = 'SUPER'",
+                               {double(relogio.agora()) / 1000.0 + 64}),
+                  1);
+        kvtest::dialogs().clear();
+        EXPECT_EQ(corre("U:[SUPER]"), Principal::ErroUtilizador);
+        EXPECT_EQ(kvtest::dialogs().messages(),
+                  QStringList({"Demasiadas tentativas falhadas.\nAguarde 64 segundos antes de tentar de novo."}));
+        relogio.avanca(64000);
+        sessao().Limpar();
+        EXPECT_EQ(corre("U:[SUPER]"), Principal::Ok);
+    }
 
     // Unknown user, or one without the login right: the message, and the start ends.
     for (const char* linha : {"U:[NINGUEM]", "U:[ DEMO]"}) {

@@ -27,11 +27,17 @@ TEST(NIF, CountryRulesAndPrivatePersons)
     EXPECT_FALSE(NIFValido("PT", ""));
     EXPECT_TRUE(NIFTamanhoValido("PT", "123 456 780"));
     EXPECT_FALSE(NIFTamanhoValido("PT", "12345"));
-    EXPECT_TRUE(NIFParticular("PT", "999999990"));
-    EXPECT_FALSE(NIFParticular("PT", "500000000"));
     EXPECT_FALSE(NIFParticular("FR", "123456789"));
     EXPECT_TRUE(NIFParticular("PT", " 123456789"));
-    EXPECT_TRUE(NIFParticular("PT", "451234567"));
+    // A private person's number by its first digits, every first digit.
+    struct Case { const char* nif; bool particular; } cases[] = {
+        {"012345679", false}, {"112345670", true},  {"212345672", true},  {"312345674", true},
+        {"412345676", false}, {"451234567", true},  {"512345678", false}, {"612345670", false},
+        {"712345671", false}, {"812345673", false}, {"912345675", false}, {"999999990", true},
+        {"999999991", true},  {"991234561", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NIFParticular("pt", QString::fromLatin1(c.nif)), c.particular) << c.nif;
 }
 
 TEST(PostalCode, StructureAndLength)

@@ -112,11 +112,14 @@ TEST_F(NIFptTest, LimitsSizeCapAndCancel)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nif);
         kvtest::servicos().cancelaEspera = [&](const QString&, qint64 ms) { return c.cancela && ms >= 300; };
+        // Real time, the service's own wait: Cancelar (at 300 ms) is tried under a limit long
+        // enough that a machine ten times slower still tells the two apart.
+        nif.LimiteSegundos = c.cancela ? 20 : 2;
         QElapsedTimer t;
         t.start();
         EXPECT_FALSE(nif.GetDadosNIF(c.nif, "segredo1"));
         // The limit is the whole exchange's, and Cancelar acts at once.
-        EXPECT_LT(t.elapsed(), c.cancela ? 1500 : 3000);
+        EXPECT_LT(t.elapsed(), c.cancela ? 10000 : 3000);
         EXPECT_TRUE(nif.Erro);
         EXPECT_EQ(nif.Mensagem, QString::fromUtf8(c.mensagem));
         EXPECT_TRUE(nif.HttpMsg.isEmpty());

@@ -113,7 +113,8 @@ TEST(CorreioSMTP, EachEndIsToldAsWhatItIs)
         {"recipient refused", PeerSMTP::RecusaDestinatario, false,
          "recusou um destinatário (resposta 550): verifique os endereços; a mensagem não foi enviada.", 2000},
         {"connection closed", PeerSMTP::FechaNoRemetente, false, "fechou a ligação ao fim de 1 segundo", 2000},
-        {"operator's Cancelar", PeerSMTP::Calado, true, "", 1500},
+        // Real time, the server's wait: Cancelar comes at 300 ms, under a 20 s limit (below).
+        {"operator's Cancelar", PeerSMTP::Calado, true, "", 10000},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -125,7 +126,7 @@ TEST(CorreioSMTP, EachEndIsToldAsWhatItIs)
         m.para = QStringLiteral("ninguem@exemplo.pt");
         m.assunto = QStringLiteral("Fatura");
         m.corpo = QStringLiteral("Segue a fatura.");
-        m.limiteSegundos = 2;
+        m.limiteSegundos = c.cancela ? 20 : 2;
         QString erro;
         QElapsedTimer t;
         t.start();
@@ -135,7 +136,7 @@ TEST(CorreioSMTP, EachEndIsToldAsWhatItIs)
                                            : QStringLiteral("O servidor de correio %1 ").arg(peer.endereco()) + QString::fromUtf8(c.inicio);
         EXPECT_TRUE(erro.startsWith(esperado)) << erro.toStdString();
         EXPECT_FALSE(erro.contains(u'[')) << "no libcurl text: " << erro.toStdString();
-        EXPECT_EQ(kvtest::servicos().esperas, QStringList{"A enviar a mensagem pelo servidor de correio " + peer.endereco() + "... 2000"});
+        EXPECT_EQ(kvtest::servicos().esperas, QStringList{"A enviar a mensagem pelo servidor de correio " + peer.endereco() + "... " + QString::number(m.limiteSegundos * 1000)});
     }
     kvtest::servicos().clear();
 }

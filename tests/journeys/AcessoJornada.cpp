@@ -1,11 +1,10 @@
 // Who may do what, as the demo's two operators find it on screen: wrong passwords make the
-// next attempt wait, longer each time, and the screen says how long; the till operator DEMO
-// sells but finds the supervisor's acts (credit notes, state changes, price changes) shut.
+// next attempt wait, longer each time, the screen says how long and a supervisor lifts it;
+// the till operator DEMO sells but finds the supervisor's acts (credit notes, state changes,
+// price changes) shut.
 #include "journeys/Jornada.h"
 
 #include <gtest/gtest.h>
-
-#include <QElapsedTimer>
 
 namespace {
 using jornada::Jornada;
@@ -24,6 +23,10 @@ QString confirma(Jornada& j, const QString& senha)
     return texto;
 }
 
+// The waits are the program's own, on the machine's clock: the journey only ever pauses longer
+// than a wait it has been told of, so a slow machine changes nothing; that the right password
+// is refused while a wait runs is shown on the login screen's tests, on a clock they hold.
+// The supervisor in session lifts the operator's wait from the same screen.
 TEST_P(AcessoJornada, TentativasFalhadasFazemEsperarCadaVezMais)
 {
     Jornada j(GetParam());
@@ -32,45 +35,52 @@ TEST_P(AcessoJornada, TentativasFalhadasFazemEsperarCadaVezMais)
     ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
 
     QStringList respostas;
-    qint64 esperaMedida = -1, recusadaAos = -1;
+    bool chaveComEspera = false, chaveSemEspera = true;
+    QString levantada;
     const int r = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.espera(QStringLiteral("SUPER"), 60000);
+        j.pausa(500);
+        if (!j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Menu de opções"));
+        j.toca(QStringLiteral("Utilizadores"));
         j.esperaJanela(QStringLiteral("Entrada em Sessão"), 60000);
         j.tocaCelula(QStringLiteral("DEMO"), 30000);
         j.toca(QStringLiteral("DEMO"));
+        chaveSemEspera = j.ve(QStringLiteral("Levantar Espera"));
         for (const char* s : {"1111", "2222", "3333"}) respostas << confirma(j, QString::fromLatin1(s));
-        QElapsedTimer t;
-        t.start();
-        // The right password while the wait holds is refused too.
-        respostas << confirma(j, QStringLiteral("1234"));
-        j.pausa(int(2500 - t.elapsed()));
-        respostas << confirma(j, QStringLiteral("4444"));
-        t.restart();
-        // The 2 seconds of the first wait are not enough now: this one is 4.
         j.pausa(2500);
-        respostas << confirma(j, QStringLiteral("1234"));
-        recusadaAos = t.elapsed();
-        j.pausa(int(4300 - t.elapsed()));
+        respostas << confirma(j, QStringLiteral("4444"));
+        j.pausa(4500);
+        respostas << confirma(j, QStringLiteral("5555"));
+        chaveComEspera = j.ve(QStringLiteral("Levantar Espera"));
+        j.foto(QStringLiteral("acesso-levantar-espera"));
+        j.toca(QStringLiteral("Levantar Espera"));
+        j.esperaJanela(QStringLiteral("frmMsgBox"));
+        levantada = j.textos().join(u' ');
+        j.toca(QStringLiteral("Fechar"));
+        j.esperaFim(QStringLiteral("frmMsgBox"));
         for (const QChar c : QStringLiteral("1234")) j.toca(QString(c));
         j.toca(QStringLiteral("Confirmar"));
         j.esperaFim(QStringLiteral("Entrada em Sessão"), 60000);
-        esperaMedida = t.elapsed();
-        j.espera(QStringLiteral("Fechar Menu"), 60000);
+        j.espera(QStringLiteral("DEMO"), 60000);
     });
     EXPECT_EQ(r, 0) << j.registo().toStdString();
-    ASSERT_EQ(respostas.size(), 6) << respostas.join('\n').toStdString();
+    ASSERT_EQ(respostas.size(), 5) << respostas.join('\n').toStdString();
     EXPECT_FALSE(respostas[0].contains(QStringLiteral("Aguarde"))) << respostas[0].toStdString();
     EXPECT_FALSE(respostas[1].contains(QStringLiteral("Aguarde"))) << respostas[1].toStdString();
     EXPECT_TRUE(respostas[2].contains(QStringLiteral("Senha ou utilizador inválido"))) << respostas[2].toStdString();
     EXPECT_TRUE(respostas[2].contains(QStringLiteral("Aguarde 2 segundos"))) << respostas[2].toStdString();
-    EXPECT_TRUE(respostas[3].contains(QStringLiteral("Demasiadas tentativas falhadas."))) << respostas[3].toStdString();
-    EXPECT_TRUE(respostas[4].contains(QStringLiteral("Aguarde 4 segundos"))) << respostas[4].toStdString();
-    EXPECT_TRUE(respostas[5].contains(QStringLiteral("Demasiadas tentativas falhadas."))) << respostas[5].toStdString();
-    EXPECT_LT(recusadaAos, 4000);
-    EXPECT_GE(esperaMedida, 4000) << "the right password got in before the 4 seconds";
-    std::fprintf(stderr, "[journey] refused at %lld ms, logged in %lld ms after the fourth failure\n", (long long)recusadaAos,
-                 (long long)esperaMedida);
-    // A success clears the count on the user's row.
+    EXPECT_TRUE(respostas[3].contains(QStringLiteral("Aguarde 4 segundos"))) << respostas[3].toStdString();
+    EXPECT_TRUE(respostas[4].contains(QStringLiteral("Aguarde 8 segundos"))) << respostas[4].toStdString();
+    EXPECT_FALSE(chaveSemEspera) << "the key shows with no wait running";
+    EXPECT_TRUE(chaveComEspera);
+    EXPECT_TRUE(levantada.contains(QStringLiteral("Espera de DEMO levantada."))) << levantada.toStdString();
+    // The lifted wait and the count are gone from the user's row; the audit log holds the
+    // failures past the free ones and who lifted the wait.
     EXPECT_EQ(j.valor(QStringLiteral("SELECT FalhasUsr FROM Users WHERE CodUsr = 'DEMO'")).toInt(), 0);
+    EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM InfoBase WHERE LocalST = 15 AND EstadoST = 7")).toInt(), 3);
+    EXPECT_EQ(j.valor(QStringLiteral("SELECT UserST FROM InfoBase WHERE LocalST = 15 AND EstadoST = 8")).toString().trimmed(),
+              QStringLiteral("SUPER"));
 }
 
 // The till operator sells a coffee; the line's price is shut on its quantity screen, the

@@ -1698,13 +1698,8 @@ Servidor::~Servidor()
 
 bool Servidor::inicia(const QString& script, const QStringList& extra)
 {
-    QString apoio;
-    for (QDir d(QCoreApplication::applicationDirPath()); !d.isRoot(); d.cdUp())
-        if (QFile::exists(d.filePath(QStringLiteral("tests/support/") + script))) {
-            apoio = d.filePath(QStringLiteral("tests/support/") + script);
-            break;
-        }
-    if (apoio.isEmpty()) return false;
+    const QString apoio = QStringLiteral(KRAVELO_TESTS_SOURCE_DIR "/support/") + script;
+    if (!QFile::exists(apoio)) return false;
     d_->p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     d_->p.start(QStringLiteral("/usr/bin/python3"), QStringList{apoio, d_->pasta.path()} + extra);
     if (!d_->p.waitForStarted(10000)) return false;

@@ -167,19 +167,25 @@ TEST_P(FichaClienteTest, ClienteCriadoProcuradoUsadoNumaVendaEEsquecido)
 TEST_P(FichaClienteTest, NIFEPaisVerificadosAntesDeGravar)
 {
 #define AVISO_NIF "Atenção: NIF inválido, o dígito de controlo não confere! O cliente é gravado com este NIF."
+#define PARTICULAR "Cliente indicado como particular mas com NIF a começar po 5, 8 ou 9!"
     struct Caso { const char* nif; const char* pais; int particular; bool grava; const char* mensagem; };
     const Caso casos[] = {
         // A wrong check digit or length is said, and the card is saved all the same.
         {"123456780", "PT", 0, true, AVISO_NIF},
         {"12345678", "PT", 0, true, AVISO_NIF},
         {"12345678A9", "PT", 0, true, AVISO_NIF},
-        {"501234563", "PT", 1, false, "Cliente indicado como particular mas com NIF a começar po 5, 8 ou 9!"},
-        {"912345670", "PT", 1, false, "Cliente indicado como particular mas com NIF a começar po 5, 8 ou 9!"},
+        {"501234563", "PT", 1, false, PARTICULAR},
+        {"912345670", "PT", 1, false, PARTICULAR},
         {"999999990", "pt", 1, true, nullptr},
         {"501234560", "PT", 0, true, nullptr},
         {"", "PT", 0, true, nullptr},
         {"B12345678", "ES", 0, true, nullptr},
         {"123", "XX", 0, false, "País indicado não existe na respectiva tabela!"},
+        // A private customer by every first digit of a valid number: 5, 8 and 9 (but 99) refused.
+        {"012345679", "PT", 1, true, ""}, {"112345670", "PT", 1, true, ""}, {"212345672", "PT", 1, true, ""},
+        {"312345674", "PT", 1, true, ""}, {"412345676", "PT", 1, true, ""}, {"512345678", "PT", 1, false, PARTICULAR},
+        {"612345670", "PT", 1, true, ""}, {"712345671", "PT", 1, true, ""}, {"812345673", "PT", 1, false, PARTICULAR},
+        {"912345675", "PT", 1, false, PARTICULAR}, {"991234561", "PT", 1, true, ""},
     };
     int n = 0;
     for (const Caso& k : casos) {

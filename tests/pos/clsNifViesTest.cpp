@@ -149,7 +149,9 @@ TEST(NifVies, CancelActsAtOnce)
     QElapsedTimer t;
     t.start();
     EXPECT_FALSE(v.GetDados(QStringLiteral("PT"), QStringLiteral("123")));
-    EXPECT_LT(t.elapsed(), 1500);
+    // Real time: the wait is the service's own. Cancelar comes at 300 ms; a machine ten times
+    // slower still ends far before the 20 s limit.
+    EXPECT_LT(t.elapsed(), 10000);
     EXPECT_EQ(v.Mensagem, QStringLiteral("Não foi possível ler a resposta... Pesquisa cancelada pelo operador."));
     EXPECT_EQ(kvtest::servicos().esperas, QStringList{"A aguardar o serviço VIES em 127.0.0.1... 20000"});
     kvtest::servicos().clear();

@@ -1,11 +1,31 @@
 #include "Esperado.h"
 #include "support/PastaTestes.h"
 #include "base/ValoresPrograma.h"
+#include "config/Cls2004Empresa.h"
+#include "config/ConfigBase.h"
+#include "support/EstadoGlobal.h"
 #include "print/ModeloPCF.h"
 #include "print/RotinasImpressao.h"
 
 #include <QDir>
 #include <QFile>
+
+namespace {
+// The print tests set the company and the sale formats their pages show: each next test finds
+// them as the previous one did.
+[[maybe_unused]] const bool kEmpresaReposta = kvtest::registaEstado([] {
+    const config::Cls2004Empresa empresa = config::empresa();
+    const config::ConfigBase& c = config::configBase();
+    const QString formato = c.VendasFormato, euros = c.VendasEuros, escudos = c.VendasEscudos;
+    return [=] {
+        config::empresa() = empresa;
+        config::ConfigBase& b = config::configBase();
+        b.VendasFormato = formato;
+        b.VendasEuros = euros;
+        b.VendasEscudos = escudos;
+    };
+});
+} // namespace
 
 namespace kvtest {
 

@@ -15,6 +15,7 @@
 #include "print/fixed/ImpressaoFixa.h"
 #include "print/layouts/cls2004ConfigMapa.h"
 #include "print/report/SaidaRelatorio.h"
+#include "support/Repoe.h"
 #include "support/Falhas.h"
 #include "support/RecordingDialogs.h"
 
@@ -69,6 +70,9 @@ const char* const kMapaLinhas =
 
 class ReciboLayoutTest : public kvtest::ImpressaoDbTest {
 protected:
+    // The program's folder as it was (the company and the formats: Esperado.cpp).
+    kvtest::Repoe<QString> pasta_{DV2004RotinasBase::Valores().PastaPrograma};
+
     void SetUp() override
     {
         kvtest::ImpressaoDbTest::SetUp();
@@ -105,7 +109,6 @@ protected:
     void TearDown() override
     {
         impCC() = clsImpCC();
-        DV2004RotinasBase::Valores().PastaPrograma.clear();
         kvtest::ImpressaoDbTest::TearDown();
     }
     void tipo(int id, const char* cod, const char* modelo)

@@ -1,4 +1,5 @@
 #include "support/DbTest.h"
+#include "support/EstadoGlobal.h"
 #include "support/RecordingDialogs.h"
 #include "support/RecordingServices.h"
 
@@ -13,12 +14,16 @@ class ClearRecorders : public ::testing::EmptyTestEventListener {
     {
         kvtest::dialogs().clear();
         kvtest::servicos().clear();
+        kvtest::guardaEstados();
     }
+    // After the fixture's end: the next test finds the program-wide values as this one did.
+    void OnTestEnd(const ::testing::TestInfo&) override { kvtest::repoeEstados(); }
 };
 } // namespace
 
 // Every test executable: a QApplication on the offscreen platform, the recording dialogs and
-// services (reset before every case), Portuguese regional settings.
+// services (reset before every case), the program-wide values it registers put back after
+// every case (support/EstadoGlobal.h), Portuguese regional settings.
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

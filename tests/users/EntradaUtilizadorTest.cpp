@@ -4,6 +4,9 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "support/DbTest.h"
+#include "support/RelogioTeste.h"
+#include "support/Repoe.h"
+#include "users/cls2004UserFact.h"
 #include "support/Falhas.h"
 
 namespace {
@@ -43,6 +46,7 @@ protected:
 // other; a success clears both the count and the wait.
 TEST_P(FalhasEntrada, TheCountIsTheRowsWhicheverSalePointTries)
 {
+    kvtest::RelogioTeste relogio;
     db::Connection outro;
     ASSERT_TRUE(outro.Open(connectionString()));
     EXPECT_EQ(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO")), 0);
@@ -50,9 +54,9 @@ TEST_P(FalhasEntrada, TheCountIsTheRowsWhicheverSalePointTries)
     EXPECT_EQ(EntradaUtilizador::EsperaRestante(outro, QStringLiteral("DEMO")), 0);
     EXPECT_EQ(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO")), 2);
     EXPECT_EQ(falhas(), 3);
-    const int falta = EntradaUtilizador::EsperaRestante(outro, QStringLiteral("DEMO"));
-    EXPECT_GE(falta, 1);
-    EXPECT_LE(falta, 2);
+    EXPECT_EQ(EntradaUtilizador::EsperaRestante(outro, QStringLiteral("DEMO")), 2);
+    relogio.avanca(1001);
+    EXPECT_EQ(EntradaUtilizador::EsperaRestante(outro, QStringLiteral("DEMO")), 1);
     EXPECT_EQ(EntradaUtilizador::EsperaRestante(outro, QStringLiteral("SUPER")), 0);
     EXPECT_EQ(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("NINGUEM")), 0);
     EXPECT_TRUE(EntradaUtilizador::LimpaFalhas(outro, QStringLiteral("DEMO")));
@@ -67,8 +71,34 @@ TEST_P(FalhasEntrada, AFailureAtAnyStatementOfTheCountLeavesTheRowAsItWas)
     f.tabelas = {QStringLiteral("Users")};
     f.escrita = [&] { return EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO")) >= 0; };
     f.ignoradas = {QStringLiteral("EsperaUsr")};
+    // The audit log's row comes after the count's unit, and the count stands without it.
+    f.toleradas = QStringLiteral("InfoBase|^SELECT IdUsr FROM Users");
     f.repor = [&] { cn().Execute(QStringLiteral("UPDATE Users SET FalhasUsr = 4, EsperaUsr = 0 WHERE CodUsr = 'DEMO'")); };
     EXPECT_GE(f.corre(), 3);
+}
+
+// A supervisor's lift of a wait and the log's row saying so are one unit: a failure at any of
+// its statements leaves both the row's wait and the log as they were.
+TEST_P(FalhasEntrada, ALiftedWaitIsLoggedOrNotLifted)
+{
+    kvtest::Repoe<QString> codigo(users::userFact().CODIGO);
+    kvtest::Repoe<bool> supervisor(users::userFact().Supervisor);
+    users::userFact().CODIGO = QStringLiteral("SUPER");
+    users::userFact().Supervisor = true;
+    const auto bloqueia = [&] {
+        cn().Execute(QStringLiteral("UPDATE Users SET FalhasUsr = 9, EsperaUsr = 4102444800 WHERE CodUsr = 'DEMO'"));
+        cn().Execute(QStringLiteral("DELETE FROM InfoBase WHERE LocalST = 15"));
+    };
+    bloqueia();
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {QStringLiteral("Users"), QStringLiteral("InfoBase")};
+    f.ignoradas = {QStringLiteral("IdST"), QStringLiteral("DataST"), QStringLiteral("HoraST")};
+    f.escrita = [&] { return EntradaUtilizador::LiberaEspera(cn(), QStringLiteral("DEMO")).isEmpty(); };
+    f.toleradas = QStringLiteral("^INSERT INTO InfoBase"); // the log writes its row again once it finds its table
+    f.repor = bloqueia;
+    EXPECT_GE(f.corre(), 3);
+    EXPECT_EQ(EntradaUtilizador::LiberaEspera(cn(), QStringLiteral("NINGUEM")),
+              QStringLiteral("Não foi possível levantar a espera de NINGUEM: utilizador desconhecido."));
 }
 
 KV_ON_BOTH_ENGINES(FalhasEntrada);

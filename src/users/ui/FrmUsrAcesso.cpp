@@ -146,6 +146,8 @@ FrmUsrAcesso::FrmUsrAcesso(QWidget* parent) : QDialog(parent)
     Bottao[1] = botao(QStringLiteral("Terminar"), QStringLiteral("OFF"), frBtOk);
     Bottao[2] = botao(QStringLiteral("Alterar Senha de Acesso"), QStringLiteral("SENHA"), frBtOk);
     Bottao[3] = botao(QStringLiteral("Sair"), QStringLiteral("EXIT1"), frBtOk);
+    BtLevantaEspera = botao(QStringLiteral("Levantar Espera"), QStringLiteral("ESPERA"), frBtOk);
+    BtLevantaEspera->hide();
 
     // The configuration choice.
     frCfg = moldura(this);
@@ -172,6 +174,8 @@ FrmUsrAcesso::FrmUsrAcesso(QWidget* parent) : QDialog(parent)
         Bottao[i]->installEventFilter(this);
     }
     for (BtnEnh* b : BtGrelhas) b->installEventFilter(this);
+    BtLevantaEspera->installEventFilter(this);
+    connect(BtLevantaEspera, &BtnEnh::clicked, this, &FrmUsrAcesso::LevantaEspera);
     connect(BtGrelhas[0], &BtnEnh::clicked, this, [this] {
         if (GridUser->currentRow() > 0) GridUser->setCurrentCell(GridUser->currentRow() - 1, 0);
     });
@@ -274,6 +278,7 @@ void FrmUsrAcesso::PreparaEcra(bool inicial)
         };
         for (BtnEnh* b : BtGrelhas) aplica(b, corTouch(31));
         for (BtnEnh* b : Bottao) aplica(b, corTouch(31));
+        aplica(BtLevantaEspera, corTouch(31));
         Teclado->CoresTeclado(&CoresEcra::corTouch);
         preparado_ = true;
     }
@@ -361,6 +366,7 @@ void FrmUsrAcesso::PosicionaControlos()
     Bottao[1]->setGeometry(px(120) + ow, 0, ow, oh);
     Bottao[2]->setGeometry(px(60), oh + px(60), ow, oh);
     Bottao[3]->setGeometry(px(120) + ow, oh + px(60), ow, oh);
+    BtLevantaEspera->setGeometry(Bottao[2]->geometry());
 
     // The configuration choice.
     lblTitulo[2]->setGeometry(0, 0, frCfg->width() - px(240), th);
@@ -470,6 +476,30 @@ void FrmUsrAcesso::EscolheSessao(short index)
     slot_ = index;
     EcrTxtUsr->setText(PainelUser->BotaoTexto(index));
     PainelUser->setBotaoBordasVisible(index, true);
+    mostraLevantaEspera();
+}
+
+void FrmUsrAcesso::mostraLevantaEspera()
+{
+    const QString quem = sessao().NomeUser(slot_ + 1);
+    const users::cls2004UserFact& actual = users::userFact();
+    const bool mostra = quadroSenhaVisivel() && AdoCn && !quem.isEmpty() && actual.Supervisor
+                     && actual.CODIGO.trimmed().compare(quem.trimmed(), Qt::CaseInsensitive) != 0
+                     && EntradaUtilizador::EsperaRestante(*AdoCn, quem) > 0;
+    // No password can be changed while the wait runs: the key takes the change's place.
+    BtLevantaEspera->setVisible(mostra);
+    Bottao[2]->setVisible(!mostra);
+    visor->setFocus();
+}
+
+void FrmUsrAcesso::LevantaEspera()
+{
+    const QString quem = sessao().NomeUser(slot_ + 1);
+    if (!AdoCn || quem.isEmpty()) return;
+    const QString recusa = EntradaUtilizador::LiberaEspera(*AdoCn, quem);
+    RotinasPosto::MostraMsgBox(recusa.isEmpty() ? QStringLiteral("Espera de %1 levantada.").arg(quem.trimmed()) : recusa, 64);
+    mostraLevantaEspera();
+    RepoeQuadroSenha();
 }
 
 bool FrmUsrAcesso::verificaSenha(QString& codigo, QString& nivel, QString& permissoes, bool& mudar) const
@@ -493,16 +523,17 @@ bool FrmUsrAcesso::confereComEspera(QString& codigo, QString& nivel, QString& pe
         if (const int falta = EntradaUtilizador::EsperaRestante(*AdoCn, quem); falta > 0) {
             RotinasPosto::MostraMsgBox(QStringLiteral("Demasiadas tentativas falhadas.\n") + EntradaUtilizador::TextoEspera(falta), 64);
             visor->clear();
-            visor->setFocus();
+            mostraLevantaEspera();
             RepoeQuadroSenha();
             return false;
         }
+        if (BtLevantaEspera->isVisible()) mostraLevantaEspera(); // the wait ran out meanwhile
     }
     if (!verificaSenha(codigo, nivel, permissoes, mudar)) {
         const int espera = AdoCn && !quem.isEmpty() ? EntradaUtilizador::RegistaFalha(*AdoCn, quem) : 0;
         RotinasPosto::MostraMsgBox(espera > 0 ? recusa + u'\n' + EntradaUtilizador::TextoEspera(espera) : recusa, 64);
         visor->clear();
-        visor->setFocus();
+        mostraLevantaEspera();
         RepoeQuadroSenha();
         return false;
     }

@@ -74,6 +74,9 @@ public:
     QLineEdit* visor = nullptr;
     QFrame* frBtOk = nullptr;
     widgets::BtnEnh* Bottao[6] = {};
+    // In the password frame, in the password change's place: a supervisor in session lifts the
+    // chosen operator's running wait ("Levantar Espera").
+    widgets::BtnEnh* BtLevantaEspera = nullptr;
     QFrame* frCfg = nullptr;
     widgets::DVMenuVert* obMenu = nullptr;
     widgets::DVTecladoIncCtrl* Teclado = nullptr;
@@ -117,6 +120,10 @@ private:
     // an older row to the hash.
     bool confereComEspera(QString& codigo, QString& nivel, QString& permissoes, bool& mudar, const QString& recusa);
     void fechaLigacaoPropria();
+    // Shows "Levantar Espera" instead of the password change while the chosen operator's wait
+    // runs and the current user is another operator who is a supervisor.
+    void mostraLevantaEspera();
+    void LevantaEspera();
 
     std::unique_ptr<db::Connection> propria_;
     std::vector<Linha> linhas_;

@@ -4,6 +4,7 @@
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
+#include "support/RelogioTeste.h"
 #include "users/cls2004UserFact.h"
 
 #include <QCheckBox>
@@ -122,6 +123,7 @@ TEST_P(AutorizaCreditoTest, RefusedLoginsCloseTheScreen)
 // hash once he authorises, and guessing his password here waits as it does at the login.
 TEST_P(AutorizaCreditoTest, GuessingTheAuthoriserWaitsAndHisOlderRowIsConverted)
 {
+    kvtest::RelogioTeste relogio;
     const auto tenta = [&](const char* senha) {
         kvtest::dialogs().clear();
         base::PedidoCredito p = pedido;
@@ -135,9 +137,12 @@ TEST_P(AutorizaCreditoTest, GuessingTheAuthoriserWaitsAndHisOlderRowIsConverted)
     users::userFact().CODIGO = QStringLiteral("OPX");
     for (const char* errada : {"1", "2"}) EXPECT_EQ(tenta(errada).second, QStringLiteral("Utilizador Inválido ou não autorizado!"));
     EXPECT_EQ(tenta("3").second, QStringLiteral("Utilizador Inválido ou não autorizado!\nAguarde 2 segundos antes de tentar de novo."));
+    relogio.avanca(1999);
     const auto certa = tenta("1234");
     EXPECT_FALSE(certa.first);
-    EXPECT_TRUE(certa.second.startsWith(QStringLiteral("Demasiadas tentativas falhadas."))) << certa.second.toStdString();
+    EXPECT_EQ(certa.second, QStringLiteral("Demasiadas tentativas falhadas.\nAguarde 1 segundo antes de tentar de novo."));
+    relogio.avanca(1);
+    EXPECT_TRUE(tenta("1234").first) << "the wait over, his password opens again";
 }
 
 TEST_P(AutorizaCreditoTest, InformationAndWarningModes)

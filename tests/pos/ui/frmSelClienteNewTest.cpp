@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <vector>
 
 using kvtest::dialogs;
 
@@ -185,8 +186,17 @@ TEST_P(SelCliente, NifAndCountryChecksOnConfirmation)
         {"AO", QStringLiteral("A1"), false, nullptr, QStringLiteral("A1")},
         {"ZZ", QStringLiteral("1"), false, "País indicado não existe na tabela de Países!", {}},
     };
+    // A private customer by every first digit of a valid number: 5, 6, 8 and 9 (but 9999) refused.
+    std::vector<Caso> todos(std::begin(casos), std::end(casos));
+    for (const char* oito : {"01234567", "11234567", "21234567", "31234567", "41234567", "51234567", "61234567",
+                             "71234567", "81234567", "91234567", "99123456", "99990000"}) {
+        const QString nif = nifPT(oito);
+        const bool recusa = QStringLiteral("5689").contains(nif[0]) && !nif.startsWith(QStringLiteral("9999"));
+        todos.push_back({"PT", nif, true, recusa ? "O NIF's começados por 5, 6, 8 OU 9 não podem ser indicados como particulares" : nullptr,
+                         recusa ? QString() : nif});
+    }
     frmSelClienteNew f;
-    for (const Caso& c : casos) {
+    for (const Caso& c : todos) {
         SCOPED_TRACE(c.pais + (" " + c.nif.toStdString()));
         dialogs().clear();
         clsFichaEntidade ficha;

@@ -10,6 +10,7 @@
 #include "support/DbTest.h"
 #include "support/RecordingDialogs.h"
 #include "support/RecordingServices.h"
+#include "support/RelogioTeste.h"
 #include "users/EntradaUtilizador.h"
 #include "users/cls2004UserFact.h"
 #include "users/ui/ConduzLogin.h"
@@ -20,6 +21,7 @@
 #include "db/cls2004MotorSQL.h"
 
 #include <QApplication>
+#include <QSysInfo>
 #include <QTest>
 
 using kvtest::clica;
@@ -294,15 +296,16 @@ TEST_P(LoginEcra, AnOlderEncipheredRowBecomesAHashAtItsNextLogin)
 }
 
 // Guessing: past the free attempts each failure makes the next attempt wait, twice as long
-// each time; while the wait holds even the right password is refused, saying how long; the
-// count is on the row (every sale point sees it) and a success clears it.
+// each time; while the wait holds even the right password is refused, saying how long is left;
+// the count is on the row (every sale point sees it) and a success clears it. The wait runs on
+// the test's clock.
 TEST_P(LoginEcra, RepeatedFailuresMakeTheNextAttemptWait)
 {
+    kvtest::RelogioTeste relogio;
     auto& d = kvtest::dialogs();
     const auto contagem = [&] {
         return cn().Scalar("SELECT FalhasUsr FROM Users WHERE CodUsr = 'DEMO'").toInt();
     };
-    const auto passaTempo = [&] { ASSERT_EQ(cn().Execute("UPDATE Users SET EsperaUsr = 0 WHERE CodUsr = 'DEMO'"), 1); };
     conduz = [&](FrmUsrAcesso& f) {
         ASSERT_TRUE(kvtest::esperaListas(f));
         ASSERT_TRUE(kvtest::adicionaUtilizador(f, "DEMO"));
@@ -317,14 +320,17 @@ TEST_P(LoginEcra, RepeatedFailuresMakeTheNextAttemptWait)
         EXPECT_EQ(tenta("2222"), "Senha ou utilizador inválido");
         EXPECT_EQ(tenta("3333"), "Senha ou utilizador inválido\nAguarde 2 segundos antes de tentar de novo.");
         EXPECT_EQ(contagem(), 3);
-        EXPECT_EQ(tenta("1234"), "Demasiadas tentativas falhadas.\nAguarde 2 segundos antes de tentar de novo.");
+        relogio.avanca(1500);
+        EXPECT_EQ(tenta("1234"), "Demasiadas tentativas falhadas.\nAguarde 1 segundo antes de tentar de novo.");
         EXPECT_FALSE(f.UserValido);
         EXPECT_EQ(contagem(), 3) << "an attempt refused for the wait is not counted";
-        passaTempo();
+        relogio.avanca(500);
         EXPECT_EQ(tenta("4444"), "Senha ou utilizador inválido\nAguarde 4 segundos antes de tentar de novo.");
-        passaTempo();
+        relogio.avanca(2000);
+        EXPECT_EQ(tenta("1234"), "Demasiadas tentativas falhadas.\nAguarde 2 segundos antes de tentar de novo.");
+        relogio.avanca(2000);
         EXPECT_EQ(tenta("5555"), "Senha ou utilizador inválido\nAguarde 8 segundos antes de tentar de novo.");
-        passaTempo();
+        relogio.avanca(8000);
         kvtest::tecla(f.Teclado, "1234");
         clica(f.Bottao[0]);
     };
@@ -332,6 +338,105 @@ TEST_P(LoginEcra, RepeatedFailuresMakeTheNextAttemptWait)
     EXPECT_TRUE(abre(f));
     EXPECT_EQ(contagem(), 0);
     EXPECT_EQ(cn().Scalar("SELECT EsperaUsr FROM Users WHERE CodUsr = 'DEMO'").toDouble(), 0.0);
+    // The failures that brought a wait are in the audit log, with the sale point.
+    db::Recordset log = cn().OpenRecordset("SELECT DescST, ObsST FROM InfoBase WHERE LocalST = 15 AND EstadoST = 7 ORDER BY IdST");
+    QStringList linhas;
+    for (; !log.Eof(); log.MoveNext()) linhas << log.Text("DescST");
+    EXPECT_EQ(linhas, QStringList({"DEMO: 3 falhas", "DEMO: 4 falhas", "DEMO: 5 falhas"}));
+    EXPECT_EQ(cn().Scalar("SELECT MIN(ObsST) FROM InfoBase WHERE EstadoST = 7").toString(),
+              "Entradas falhadas no posto " + QSysInfo::machineHostName());
+}
+
+// A wait stamped far ahead (a till whose clock was a year ahead) is held to the longest wait
+// from now, and the screen counts down the seconds really left.
+TEST_P(LoginEcra, AWaitStampedAYearAheadIsBounded)
+{
+    kvtest::RelogioTeste relogio;
+    const double umAno = double(relogio.agora()) / 1000.0 + 365.0 * 86400.0;
+    ASSERT_EQ(cn().Execute("UPDATE Users SET FalhasUsr = 12, EsperaUsr = ? WHERE CodUsr = 'DEMO'", {umAno}), 1);
+    auto& d = kvtest::dialogs();
+    conduz = [&](FrmUsrAcesso& f) {
+        ASSERT_TRUE(kvtest::esperaListas(f));
+        ASSERT_TRUE(kvtest::adicionaUtilizador(f, "DEMO"));
+        ASSERT_TRUE(kvtest::escolheSessao(f, "DEMO"));
+        const auto tenta = [&] {
+            d.clear();
+            kvtest::tecla(f.Teclado, "1234");
+            clica(f.Bottao[0]);
+            return d.messages().join(" | ");
+        };
+        EXPECT_EQ(tenta(), "Demasiadas tentativas falhadas.\nAguarde 900 segundos antes de tentar de novo.");
+        relogio.avanca(300000);
+        EXPECT_EQ(tenta(), "Demasiadas tentativas falhadas.\nAguarde 600 segundos antes de tentar de novo.");
+        relogio.avanca(599000);
+        EXPECT_EQ(tenta(), "Demasiadas tentativas falhadas.\nAguarde 1 segundo antes de tentar de novo.");
+        EXPECT_FALSE(f.BtLevantaEspera->isVisible()) << "no one in session to lift it";
+        relogio.avanca(1000);
+        d.clear();
+        kvtest::tecla(f.Teclado, "1234");
+        clica(f.Bottao[0]);
+    };
+    FrmUsrAcesso f;
+    EXPECT_TRUE(abre(f));
+    EXPECT_EQ(users::userFact().CODIGO, "DEMO");
+}
+
+// Another supervisor in session lifts an operator's running wait from the screen: the key
+// takes the password change's place, the row is cleared, the log says who and where, and the
+// operator logs in at once. An operator who is no supervisor is not offered the key.
+TEST_P(LoginEcra, ASupervisorLiftsAnOperatorsWait)
+{
+    kvtest::RelogioTeste relogio;
+    auto& d = kvtest::dialogs();
+    const auto bloqueia = [&](const char* codigo) {
+        ASSERT_EQ(cn().Execute("UPDATE Users SET FalhasUsr = 12, EsperaUsr = ? WHERE CodUsr = ?",
+                               {double(relogio.agora()) / 1000.0 + 900, codigo}),
+                  1);
+    };
+    // DEMO in session, SUPER waiting: DEMO gets no key for SUPER.
+    conduz = [&](FrmUsrAcesso& f) { kvtest::entra(f, "DEMO", "1234"); };
+    FrmUsrAcesso f;
+    ASSERT_TRUE(abre(f));
+    bloqueia("SUPER");
+    conduz = [&](FrmUsrAcesso& f) {
+        ASSERT_TRUE(kvtest::esperaListas(f));
+        ASSERT_TRUE(kvtest::adicionaUtilizador(f, "SUPER"));
+        ASSERT_TRUE(kvtest::escolheSessao(f, "SUPER"));
+        EXPECT_FALSE(f.BtLevantaEspera->isVisible());
+        EXPECT_TRUE(f.Bottao[2]->isVisible());
+        clica(f.Bottao[3]);
+        ASSERT_TRUE(kvtest::escolheSessao(f, "DEMO"));
+        kvtest::tecla(f.Teclado, "1234");
+        clica(f.Bottao[0]);
+    };
+    EXPECT_TRUE(abre(f));
+    EXPECT_EQ(EntradaUtilizador::LiberaEspera(cn(), "SUPER"), "SÓ DISPONÍVEL PARA SUPERVISORES");
+    ASSERT_EQ(cn().Execute("UPDATE Users SET FalhasUsr = 0, EsperaUsr = 0 WHERE CodUsr = 'SUPER'"), 1);
+
+    // SUPER in session, DEMO waiting: the key lifts it; SUPER cannot lift his own.
+    conduz = [&](FrmUsrAcesso& f) { kvtest::entra(f, "SUPER", "9999"); };
+    ASSERT_TRUE(abre(f));
+    ASSERT_TRUE(users::userFact().Supervisor);
+    bloqueia("DEMO");
+    conduz = [&](FrmUsrAcesso& f) {
+        ASSERT_TRUE(kvtest::esperaListas(f));
+        ASSERT_TRUE(kvtest::escolheSessao(f, "DEMO"));
+        ASSERT_TRUE(f.BtLevantaEspera->isVisible());
+        EXPECT_FALSE(f.Bottao[2]->isVisible()) << "no password change while the wait runs";
+        kvtest::gravaImagem(&f, "login-levantar-espera");
+        d.clear();
+        clica(f.BtLevantaEspera);
+        EXPECT_EQ(d.messages(), QStringList({"Espera de DEMO levantada."}));
+        EXPECT_FALSE(f.BtLevantaEspera->isVisible());
+        EXPECT_TRUE(f.Bottao[2]->isVisible());
+        EXPECT_EQ(EntradaUtilizador::LiberaEspera(cn(), "SUPER"), "A espera só pode ser levantada por outro supervisor.");
+        kvtest::tecla(f.Teclado, "1234");
+        clica(f.Bottao[0]);
+    };
+    EXPECT_TRUE(abre(f));
+    EXPECT_EQ(users::userFact().CODIGO, "DEMO");
+    EXPECT_EQ(cn().Scalar("SELECT FalhasUsr FROM Users WHERE CodUsr = 'DEMO'").toInt(), 0);
+    EXPECT_EQ(cn().Scalar("SELECT UserST || ' ' || DescST FROM InfoBase WHERE EstadoST = 8").toString(), "SUPER DEMO");
 }
 
 TEST_P(LoginEcra, RowsThatDoNotOpenOrLackTheLoginRightStayOut)
