@@ -10,8 +10,6 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Portugal));
-    // A start of the program the harness asked for: the program's process.
-    jornada::programaDaJornada(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int r = RUN_ALL_TESTS();
     // Nothing ran, or every case that ran was skipped (PostgreSQL left out): CTest counts the
