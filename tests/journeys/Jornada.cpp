@@ -28,7 +28,9 @@
 #include <atomic>
 #include <fcntl.h>
 #include <poll.h>
+#include <linux/capability.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <csignal>
@@ -43,6 +45,22 @@ namespace jornada {
 // The executable of the program this build makes (src/kravelo; for the harness's own tests,
 // its probe program), named where the harness is linked into an executable.
 const char* executavelDoPrograma();
+
+void largaDepuracao()
+{
+    // The bounding set first (it needs the right to change it), then this thread's own sets.
+    ::prctl(PR_CAPBSET_DROP, CAP_SYS_PTRACE, 0, 0, 0);
+    ::prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_LOWER, CAP_SYS_PTRACE, 0, 0);
+    __user_cap_header_struct h{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct d[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &h, d) != 0) return;
+    const unsigned bit = 1u << (CAP_SYS_PTRACE % 32);
+    auto& c = d[CAP_SYS_PTRACE / 32];
+    c.effective &= ~bit;
+    c.permitted &= ~bit;
+    c.inheritable &= ~bit;
+    ::syscall(SYS_capset, &h, d);
+}
 
 QString nomeMotor(Motor m) { return m == Motor::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"); }
 

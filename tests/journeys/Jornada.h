@@ -1,9 +1,9 @@
 #pragma once
 // Journeys: the program run as its user runs it. A journey makes a demo folder as the run
-// command makes it, starts the program at its entry with the README's switches, and then
-// only looks at the screen, touches and types on it, and reads what the program leaves
-// outside itself (files, database rows, printed jobs, the log). It calls no other routine
-// of the program and replaces nothing in it.
+// command makes it, starts the program with the README's switches, and then only looks at
+// the screen, touches and types on it, and reads what the program leaves outside itself
+// (files, database rows, printed jobs, the log). It calls no routine of the program and
+// replaces nothing in it.
 //
 // Each start of the program is a process of its own: the executable a user runs (src/kravelo),
 // started with an environment the harness lists in full (the user's home and XDG folders the
@@ -285,6 +285,11 @@ private:
     struct Dados;
     std::unique_ptr<Dados> d_;
 };
+
+// Called by the journeys' main() first, before any thread starts: the journeys' process and
+// every process it starts lose the right to trace another process or write its memory (which
+// root has: a program's refusal, PR_SET_DUMPABLE, does not hold against it).
+void largaDepuracao();
 
 // Where KRAVELO_TEST_KEEP asks the journey's files to be kept (<keep>/<sub>, made), or empty.
 QString pastaGuardar(const QString& sub);

@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv)
 {
+    jornada::largaDepuracao();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Portugal));
     ::testing::InitGoogleTest(&argc, argv);

@@ -850,6 +850,9 @@ QObject* Gancho::create(const QString& chave, const QString& especificacao)
     struct stat st {};
     if (chave != u"kvsonda" || !ok || fd < 3 || ::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode) || ligado.exchange(true)) return nullptr;
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    // Named for this start only: the programs this one starts are not told of it.
+    qunsetenv("QT_QPA_GENERIC_PLUGINS");
+    qunsetenv("QT_PLUGIN_PATH");
     auto* l = new Ligacao;
     std::thread(conduz, fd).detach();
     return l;
