@@ -58,7 +58,7 @@ TEST(FronteiraSonda, Passa)
     char* argv[] = {nome, nullptr};
     EXPECT_EQ(Programa::Entrada(1, argv), 0);
 #elif defined(SONDA_DLSYM)
-    EXPECT_NE(::dlsym(RTLD_DEFAULT, "_ZN8Programa7EntradaEiPPcNS_4EcraE"), nullptr);
+    EXPECT_NE(::dlsym(RTLD_DEFAULT, "_ZN8Programa7EntradaEiPPc"), nullptr);
 #elif defined(SONDA_DLOPEN)
     EXPECT_NE(::dlopen("libkravelo.so", RTLD_NOW), nullptr);
 #elif defined(SONDA_POPEN)

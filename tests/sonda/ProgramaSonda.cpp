@@ -88,7 +88,7 @@ private:
 
 } // namespace
 
-int Programa::Entrada(int argc, char** argv, Ecra)
+int Programa::Entrada(int argc, char** argv)
 {
     QString pasta;
     for (int i = 1; i + 1 < argc; ++i)
