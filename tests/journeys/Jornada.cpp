@@ -255,7 +255,8 @@ QStringList ambienteDoPrograma(const Arranque& a)
 pid_t arranca(const Arranque& a)
 {
     QDir().mkpath(a.casa + QStringLiteral("/tmp"));
-    // Everything the child needs made before the fork: after it, only calls a forked thread may make.
+    // Everything the child needs made before the fork: in a copy of a process with threads it
+    // makes only calls that are safe there.
     std::vector<QByteArray> av{QByteArray(executavelDoPrograma())}, ev;
     for (const QString& x : a.argumentos) av.push_back(x.toLocal8Bit());
     for (const QString& x : ambienteDoPrograma(a)) ev.push_back(x.toLocal8Bit());
@@ -280,6 +281,7 @@ pid_t arranca(const Arranque& a)
     }
     return p;
 }
+
 // What a process's end reports, as a shell reports it: its exit code, or 128 and the signal.
 int codigoSaida(int estado)
 {
@@ -568,7 +570,7 @@ QVariant Jornada::pede(const QString& op, const QVariantList& args)
     QByteArray r;
     bool esgotado = false;
     // The program's end closes its side: the answer's absence says it ended.
-    if (!enviaAoPrograma(e_->gancho, b) || !recebe(e_->gancho, &r, 200000, &esgotado)) {
+    if (!enviaAoPrograma(e_->gancho, b) || !recebe(e_->gancho, &r, kResposta * 1000, &esgotado)) {
         if (esgotado) {
             e_->mata();
             throw Falha("the program's process did not answer (a hang)");
@@ -583,9 +585,9 @@ QVariant Jornada::pede(const QString& op, const QVariantList& args)
     in >> estado >> valor >> vistas;
     if (!vistas.isEmpty()) e_->vistas = vistas;
     if (estado == Parado) {
-        std::fprintf(stderr, "\n[  FAILED  ] journey: the program did not answer for 60 s (a hang)\n");
+        std::fprintf(stderr, "\n[  FAILED  ] journey: the program did not answer for %d s (a hang)\n", kParado);
         e_->mata();
-        throw Falha("the program did not answer for 60 s (a hang)");
+        throw Falha(QStringLiteral("the program did not answer for %1 s (a hang)").arg(kParado).toStdString());
     }
     if (estado == Acabou) throw Falha("the program has ended");
     if (estado == Erro) throw Falha(("the hook refused the request: " + valor.toString()).toStdString());

@@ -69,4 +69,9 @@ inline bool recebe(int fd, QByteArray* b, int ms, bool* esgotado = nullptr)
 // How an answer came back.
 enum Resposta : qint8 { Feito = 0, Erro = 1, Acabou = 2, Parado = 3 };
 
+// The seconds the program's thread may take over one request before the hook says it hangs
+// (Parado); the journey waits a while longer for the answer itself.
+constexpr int kParado = 150;
+constexpr int kResposta = kParado + 60;
+
 } // namespace jornada::fio

@@ -806,7 +806,9 @@ void conduz(int fd)
                         c.cv.notify_all();
                     },
                     Qt::QueuedConnection);
-                if (!c.cv.wait_for(g, std::chrono::seconds(60), [&] { return *feito || !c.viva; })) estado = Parado;
+                // A hang, not a slow step: the longest step a journey takes (a backup behind a
+                // file dialog, a few seconds) on a machine thirty times slower.
+                if (!c.cv.wait_for(g, std::chrono::seconds(kParado), [&] { return *feito || !c.viva; })) estado = Parado;
                 else if (!*feito) estado = Acabou;
                 else valor = *res;
             }
