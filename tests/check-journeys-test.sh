@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The journey include check refuses a journey that includes a program header (or the harness
-# that includes more than the program's entry) and passes sources that keep to the harness.
+# The journey include check refuses a journey (or the harness) that includes a program header
+# and passes sources that keep to the harness.
 set -uo pipefail
 check=${1:?check-journeys.sh}
 tmp=$(mktemp -d)
@@ -18,7 +18,7 @@ expect() { # want(0 pass, 1 fail) name
     echo "ok: $2: $out" | head -1
   fi
 }
-printf '#include "app/Programa.h"\n#include <QTest>\n' >"$tmp/j/Jornada.cpp"
+printf '#include "journeys/Jornada.h"\n#include <QTest>\n' >"$tmp/j/Jornada.cpp"
 printf '#include "journeys/Jornada.h"\n#include <gtest/gtest.h>\n' >"$tmp/j/VendaJornada.cpp"
 expect 0 sound
 printf '#include "journeys/Jornada.h"\n' >"$tmp/j/PassosComuns.h"
@@ -44,14 +44,17 @@ printf '#include "journeys/Jornada.h"\n#include "pos/ui/frmRecolha.h"\n' >"$tmp/
 expect 1 "shared steps with a screen's header"
 rm -f "$tmp/j/Passos.h"
 printf '#include "journeys/Jornada.h"\n' >"$tmp/j/VendaJornada.cpp"
-printf '#include "app/Programa.h"\n#include "pos/ui/frmRecolha.h"\n' >"$tmp/j/Jornada.cpp"
-expect 1 "the harness with more than the entry"
-printf '#include "app/Programa.h"\n' >"$tmp/j/Outra.cpp"
 printf '#include "app/Programa.h"\n' >"$tmp/j/Jornada.cpp"
-expect 1 "another source with the entry"
+expect 1 "the harness with the program's entry"
+mkdir -p "$tmp/j/gancho"
+printf '#include "journeys/gancho/Fio.h"\n#include <QWidget>\n' >"$tmp/j/gancho/Gancho.cpp"
+: >"$tmp/j/gancho/Fio.h"
+printf '#include "journeys/Jornada.h"\n' >"$tmp/j/Jornada.cpp"
+expect 0 "the hook with its wire"
+printf '#include "journeys/gancho/Fio.h"\n#include "app/Programa.h"\n' >"$tmp/j/gancho/Gancho.cpp"
+expect 1 "the hook with the program's entry"
+rm -rf "$tmp/j/gancho"
 # A subfolder holds no exemption.
-printf '#include "app/Programa.h"\n' >"$tmp/j/Jornada.cpp"
-rm -f "$tmp/j/Outra.cpp"
 mkdir -p "$tmp/j/sonda"
 printf '#include "../../../src/app/Programa.h"\n' >"$tmp/j/sonda/FronteiraSonda.cpp"
 expect 1 "a program header by path in a subfolder"

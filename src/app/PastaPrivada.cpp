@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,7 +64,12 @@ bool LimitaFicheirosCore()
 {
     const QString v = RegistoUtilizador::GetSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), QStringLiteral("TECNICO"),
                                                     QStringLiteral("FicheirosCore"));
-    if (v.trimmed() == u"1") return true;
+    // The process starts non-dumpable (no core, no debugger attaching); a technician who asks
+    // for core files gets a dumpable process back.
+    if (v.trimmed() == u"1") {
+        ::prctl(PR_SET_DUMPABLE, 1);
+        return true;
+    }
     const struct rlimit nenhum {0, 0};
     ::setrlimit(RLIMIT_CORE, &nenhum);
     return false;

@@ -69,7 +69,8 @@ void mainEscreve(FILE* where, const QString& text)
     std::fflush(where);
 }
 
-// No screen to show a dialog on: the messages go to standard error instead.
+// No screen to show a dialog on: the messages go to standard error instead. A platform with
+// options (offscreen:configfile=...) was set up with a screen to draw on.
 bool semEcra()
 {
     const QByteArray p = qgetenv("QT_QPA_PLATFORM");
@@ -252,7 +253,7 @@ void mostraFalhaLigacao(const QString& dsn)
 
 } // namespace
 
-int Programa::Entrada(int argc, char** argv, Ecra ecra)
+int Programa::Entrada(int argc, char** argv)
 {
     // Restored on the way out only for a program run inside another process (the tests'):
     // a program of its own ends with the process.
@@ -261,7 +262,7 @@ int Programa::Entrada(int argc, char** argv, Ecra ecra)
         ~Mascara() { PastaPrivada::RepoeCriacao(anterior); }
     } mascara;
     PastaPrivada::LimitaFicheirosCore();
-    const bool headless = ecra == Ecra::Detectar && semEcra();
+    const bool headless = semEcra();
     if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     preparaPastaExecucao();
     QApplication app(argc, argv);

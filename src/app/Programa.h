@@ -11,11 +11,10 @@
 //   folder's InstDV.txt already names a PostgreSQL database, the company is made in it.)
 namespace Programa {
 
-// Detectar: no display (none set, or the offscreen, minimal or vnc platform) runs without
-// windows. Sim: the windows are shown on whatever platform Qt has (a test's offscreen screen).
-enum class Ecra { Detectar, Sim };
-
-// The program's exit code.
-int Entrada(int argc, char** argv, Ecra ecra = Ecra::Detectar);
+// The program's exit code. No display (none set, or the offscreen, minimal or vnc platform)
+// runs without windows; an offscreen platform given a screen of its own
+// (offscreen:configfile=<file>) is a screen someone means to be drawn on (a test's, a screen
+// grabber's), and shows them.
+int Entrada(int argc, char** argv);
 
 } // namespace Programa

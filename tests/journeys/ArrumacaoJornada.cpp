@@ -17,8 +17,7 @@ TEST_P(ArrumacaoJornada, NadaFicaNaPastaDoPosto)
     QString erro;
     ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
     const QStringList antes = j.ficheiros(j.pasta());
-    // The world outside the program: a session without a runtime folder, as a plain login gives.
-    qunsetenv("XDG_RUNTIME_DIR");
+    // The harness gives the program no runtime folder, as a plain login gives none.
     const int r = j.corre({QStringLiteral("U:[DEMO]")}, [&](Jornada& j) {
         j.esperaJanela(QStringLiteral("KRAVELO"), 60000);
         j.espera(QStringLiteral("Fechar Menu"));

@@ -1,43 +1,24 @@
 #include "journeys/Jornada.h"
-
-// The program's entry, the one header of the program a journey may use.
-#include "app/Programa.h"
+#include "journeys/gancho/Fio.h"
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QApplication>
-#include <QComboBox>
 #include <QDataStream>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QHash>
-#include <QImage>
 #include <QJsonDocument>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPointer>
-#include <QPlainTextEdit>
 #include <QProcess>
-#include <QScreen>
-#include <QStyleHints>
 #include <QSettings>
-#include <QTabBar>
 #include <QThread>
-#include <QTableView>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
-#include <QTest>
 #include <QUuid>
-#include <QWindow>
 
 #include <algorithm>
 #include <cerrno>
@@ -47,7 +28,10 @@
 #include <atomic>
 #include <fcntl.h>
 #include <poll.h>
+#include <linux/capability.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <csignal>
 #include <pthread.h>
@@ -58,8 +42,24 @@
 
 namespace jornada {
 
-namespace {
-constexpr const char* kProgramaDaJornada = "--programa-da-jornada";
+// The executable of the program this build makes (src/kravelo; for the harness's own tests,
+// its probe program), named where the harness is linked into an executable.
+const char* executavelDoPrograma();
+
+void largaDepuracao()
+{
+    // The bounding set first (it needs the right to change it), then this thread's own sets.
+    ::prctl(PR_CAPBSET_DROP, CAP_SYS_PTRACE, 0, 0, 0);
+    ::prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_LOWER, CAP_SYS_PTRACE, 0, 0);
+    __user_cap_header_struct h{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct d[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &h, d) != 0) return;
+    const unsigned bit = 1u << (CAP_SYS_PTRACE % 32);
+    auto& c = d[CAP_SYS_PTRACE / 32];
+    c.effective &= ~bit;
+    c.permitted &= ~bit;
+    c.inheritable &= ~bit;
+    ::syscall(SYS_capset, &h, d);
 }
 
 QString nomeMotor(Motor m) { return m == Motor::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"); }
@@ -128,13 +128,6 @@ QString textoPdf(const QByteArray& pdf)
 
 namespace {
 
-QString semAtalho(QString t)
-{
-    t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-    t.remove(u'&');
-    t.replace(u'\x01', u'&');
-    return t.trimmed();
-}
 
 QString valorLigacao(const QString& cs, const QStringList& chaves)
 {
@@ -184,51 +177,9 @@ bool pgComando(const QString& sql, QString* erro)
 
 int g_sequencia = 0;
 
-// ---- The wire between the journey and the program's process ----
-// A message: its length (4 bytes) and a QDataStream of its parts.
+using namespace fio;
 
-bool escreveTudo(int fd, const char* p, size_t n)
-{
-    while (n > 0) {
-        const ssize_t k = ::write(fd, p, n);
-        if (k < 0 && errno == EINTR) continue;
-        if (k <= 0) return false;
-        p += k;
-        n -= size_t(k);
-    }
-    return true;
-}
-
-// Reads n bytes within ms (forever when negative); false at the end of the pipe or on time out.
-bool leTudo(int fd, char* p, size_t n, int ms, bool* esgotado = nullptr)
-{
-    QElapsedTimer t;
-    t.start();
-    while (n > 0) {
-        pollfd f{fd, POLLIN, 0};
-        const int resta = ms < 0 ? -1 : int(std::max<qint64>(0, ms - t.elapsed()));
-        const int r = ::poll(&f, 1, resta);
-        if (r < 0 && errno == EINTR) continue;
-        if (r == 0) {
-            if (esgotado) *esgotado = true;
-            return false;
-        }
-        const ssize_t k = ::read(fd, p, n);
-        if (k < 0 && errno == EINTR) continue;
-        if (k <= 0) return false;
-        p += k;
-        n -= size_t(k);
-    }
-    return true;
-}
-
-bool envia(int fd, const QByteArray& b)
-{
-    const quint32 n = quint32(b.size());
-    return escreveTudo(fd, reinterpret_cast<const char*>(&n), sizeof n) && escreveTudo(fd, b.constData(), size_t(b.size()));
-}
-
-// The same to a program that may have been killed meanwhile: its end of the pipe gone, the
+// A request to a program that may have been killed meanwhile: its end of the socket gone, the
 // write fails instead of raising SIGPIPE in the journey (blocked on this thread for the write,
 // and one it raised taken back; ignoring it in the process would pass the ignoring on to
 // the program processes it starts).
@@ -250,776 +201,7 @@ bool enviaAoPrograma(int fd, const QByteArray& b)
     return ok;
 }
 
-bool recebe(int fd, QByteArray* b, int ms, bool* esgotado = nullptr)
-{
-    quint32 n = 0;
-    if (!leTudo(fd, reinterpret_cast<char*>(&n), sizeof n, ms, esgotado)) return false;
-    b->resize(qsizetype(n));
-    return leTudo(fd, b->data(), n, ms, esgotado);
-}
-
-// How an answer came back.
-enum Resposta : qint8 { Feito = 0, Erro = 1, Acabou = 2, Parado = 3 };
-
-// ================= In the program's process =================
-// Only the harness's own code runs here besides the program: it looks at the screen and
-// delivers touches and keys as the window system would, on the program's thread.
-
-struct Corrida {
-    std::mutex m;
-    std::condition_variable cv;
-    bool viva = false;   // the application object exists: calls may be queued to it
-    bool acabou = false; // the program's entry returned
-    QString vistas;      // file the class names of the windows shown are added to
-};
-Corrida& corrida()
-{
-    static Corrida c;
-    return c;
-}
-
-// The windows in the order a window manager stacks them: each one shown or activated goes on
-// top of the others (the offscreen platform keeps no stacking of its own).
-QList<QPointer<QWidget>>& pilha()
-{
-    static QList<QPointer<QWidget>> p;
-    return p;
-}
-
-class Observador : public QObject {
-public:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() != QEvent::Show && e->type() != QEvent::WindowActivate) return false;
-        auto* w = qobject_cast<QWidget*>(o);
-        if (!w || !w->isWindow() || w->windowType() == Qt::ToolTip) return false;
-        QList<QPointer<QWidget>>& p = pilha();
-        p.removeIf([w](const QPointer<QWidget>& x) { return !x || x == w; });
-        p << w;
-        const QString n = QString::fromLatin1(w->metaObject()->className());
-        if (!vistas_.contains(n)) {
-            vistas_ << n;
-            QFile f(corrida().vistas);
-            if (f.open(QIODevice::Append)) f.write(n.toUtf8() + '\n');
-        }
-        return false;
-    }
-
-private:
-    QStringList vistas_;
-};
-
-void aoAcabarApp()
-{
-    Corrida& c = corrida();
-    std::lock_guard<std::mutex> g(c.m);
-    c.viva = false;
-    c.cv.notify_all();
-}
-
-void aoComecarApp()
-{
-    qApp->installEventFilter(new Observador);
-    Corrida& c = corrida();
-    std::lock_guard<std::mutex> g(c.m);
-    c.viva = true;
-    qAddPostRoutine(aoAcabarApp);
-    c.cv.notify_all();
-}
-
-QString textoSimples(const QString& t)
-{
-    if (!t.contains(u'<')) return t.trimmed();
-    QString s = t;
-    s.replace(QRegularExpression(QStringLiteral("<br\\s*/?>"), QRegularExpression::CaseInsensitiveOption), QStringLiteral(" "));
-    s.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
-    s.replace(QStringLiteral("&nbsp;"), QStringLiteral(" ")).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-    return s.simplified();
-}
-
-// What a widget shows or is called: its text (buttons, labels, read-only text boxes), its
-// accessible name, a window's title.
-QStringList nomes(QWidget* w)
-{
-    QStringList n;
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) n << semAtalho(b->text());
-    else if (auto* l = qobject_cast<QLabel*>(w)) n << textoSimples(l->text());
-    // A message shown in a read-only text box (the error dialog's).
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(w); p && p->isReadOnly()) n << p->toPlainText().trimmed();
-    if (!w->accessibleName().isEmpty()) n << w->accessibleName().trimmed();
-    if (w->isWindow() && !w->windowTitle().isEmpty()) n << w->windowTitle().trimmed();
-    n.removeAll(QString());
-    return n;
-}
-
-bool visivel(QWidget* w) { return w->isVisible() && w->width() > 0 && w->height() > 0 && !w->visibleRegion().isEmpty(); }
-
-bool janelaComum(QWidget* w) { return w->isVisible() && w->windowType() != Qt::ToolTip; }
-
-// The visible windows, the one on top first: the open popup, then modal windows, then those
-// kept on top, then the rest as they were shown or activated.
-QList<QWidget*> porCima()
-{
-    QList<QWidget*> r;
-    const QList<QPointer<QWidget>>& p = pilha();
-    for (auto it = p.rbegin(); it != p.rend(); ++it)
-        if (*it && janelaComum(*it) && !r.contains(it->data())) r << it->data();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (janelaComum(w) && !r.contains(w)) r << w;
-    // Kept on top by their flag; over those, the modal window on top and what was opened over
-    // it (a window manager keeps a dialog above the window it belongs to); the open popup over all.
-    const auto frente = [&r](auto&& cond) { std::stable_partition(r.begin(), r.end(), cond); };
-    frente([](QWidget* w) { return bool(w->windowFlags() & Qt::WindowStaysOnTopHint); });
-    if (QWidget* m = QApplication::activeModalWidget())
-        frente([m](QWidget* w) {
-            for (QWidget* x = w; x; x = x->parentWidget())
-                if (x == m) return true;
-            return false;
-        });
-    if (QWidget* popup = QApplication::activePopupWidget()) frente([popup](QWidget* w) { return w == popup; });
-    return r;
-}
-
-// The window on top at a point of the screen.
-QWidget* janelaEm(const QPoint& g)
-{
-    for (QWidget* w : porCima())
-        if (w->geometry().contains(g)) return w;
-    return nullptr;
-}
-
-// Whether the window takes no input while a modal window is up (it is neither the modal
-// window nor one opened over it).
-bool bloqueada(QWidget* janela)
-{
-    QWidget* m = QApplication::activeModalWidget();
-    if (!m || janela == QApplication::activePopupWidget()) return false;
-    for (QWidget* x = janela; x; x = x->parentWidget())
-        if (x == m) return false;
-    return true;
-}
-
-// The point of the screen where a user sees the widget (the middle of its visible part) and
-// whether what is on top there is the widget itself: nothing covers it, it lies within its
-// window and the screen.
-bool noEcra(QWidget* w, QPoint* onde = nullptr, const QRect& parte = QRect())
-{
-    if (!visivel(w)) return false;
-    QWidget* janela = w->window();
-    const QRect r = (parte.isNull() ? w->rect() : parte) & w->visibleRegion().boundingRect();
-    if (r.isEmpty()) return false;
-    const QPoint g = w->mapToGlobal(r.center());
-    if (onde) *onde = g;
-    if (w == janela) return true; // a window's title
-    const QScreen* ecra = janela->screen() ? janela->screen() : QGuiApplication::primaryScreen();
-    if (!ecra || !ecra->geometry().contains(g)) return false;
-    if (janelaEm(g) != janela) return false;
-    QWidget* acertado = janela->childAt(janela->mapFromGlobal(g));
-    if (!acertado) acertado = janela;
-    return acertado == w || w->isAncestorOf(acertado) || acertado->isAncestorOf(w);
-}
-
-// The windows a user can touch now: the popup open, the modal window on top (and what was
-// opened over it) when there is one, else every visible window; the one on top first.
-QList<QWidget*> janelasTocaveis()
-{
-    QList<QWidget*> r;
-    for (QWidget* w : porCima())
-        if (!bloqueada(w)) r << w;
-    return r;
-}
-
-QList<QWidget*> mostram(const QString& texto)
-{
-    QList<QWidget*> r;
-    for (QWidget* j : janelasTocaveis()) {
-        if (nomes(j).contains(texto)) r << j;
-        for (QWidget* w : j->findChildren<QWidget*>())
-            if (w->window() == j && nomes(w).contains(texto) && noEcra(w)) r << w;
-    }
-    return r;
-}
-
-QWidget* topo()
-{
-    if (QWidget* p = QApplication::activePopupWidget()) return p;
-    if (QWidget* m = QApplication::activeModalWidget()) return m;
-    if (QWidget* a = QApplication::activeWindow(); a && a->isVisible()) return a;
-    const QList<QWidget*> j = porCima();
-    return j.isEmpty() ? nullptr : j.front();
-}
-
-// The window the keyboard goes to: the one the window system gives the focus, else the one
-// on top (made active, as a window manager gives it the focus).
-QWidget* janelaTeclas()
-{
-    QWidget* t = topo();
-    if (t && !QApplication::activePopupWidget() && t != QApplication::activeWindow()) {
-        t->activateWindow();
-        QApplication::setActiveWindow(t);
-    }
-    return t;
-}
-
-QList<QStringList> linhasVista(QAbstractItemView* v)
-{
-    QList<QStringList> r;
-    const QAbstractItemModel* m = v->model();
-    if (!m) return r;
-    for (int row = 0; row < m->rowCount(v->rootIndex()); ++row) {
-        QStringList celulas;
-        for (int c = 0; c < m->columnCount(v->rootIndex()); ++c) {
-            if (auto* t = qobject_cast<QTableView*>(v); t && t->isColumnHidden(c)) continue;
-            celulas << m->data(m->index(row, c, v->rootIndex())).toString().trimmed();
-        }
-        r << celulas;
-    }
-    return r;
-}
-
-QString listagem()
-{
-    QString s;
-    const QList<QWidget*> tocaveis = janelasTocaveis();
-    for (QWidget* j : porCima()) {
-        s += QStringLiteral("== %1 [%2]%3\n")
-                 .arg(j->windowTitle(), QString::fromLatin1(j->metaObject()->className()),
-                      tocaveis.contains(j) ? QString() : QStringLiteral(" (por baixo)"));
-        for (QWidget* w : j->findChildren<QWidget*>()) {
-            if (!visivel(w) || w->window() != j) continue;
-            if (auto* v = qobject_cast<QAbstractItemView*>(w)) {
-                // A list or table: its rows as a user reads them.
-                for (const QStringList& l : linhasVista(v).mid(0, 40)) s += QStringLiteral("   | %1\n").arg(l.join(QStringLiteral(" | ")));
-                continue;
-            }
-            if (auto* e = qobject_cast<QLineEdit*>(w)) {
-                if (qobject_cast<QComboBox*>(e->parentWidget())) continue; // shown with its list
-                s += QStringLiteral("   [%1]%2\n").arg(e->text(), e->isEnabled() ? QString() : QStringLiteral(" (inactivo)"));
-                continue;
-            }
-            if (auto* c = qobject_cast<QComboBox*>(w)) {
-                // A drop-down list: what it shows, then its options.
-                QStringList opcoes;
-                for (int i = 0; i < c->count() && i < 12; ++i) opcoes << c->itemText(i);
-                s += QStringLiteral("   [%1 v] {%2}%3\n").arg(c->currentText(), opcoes.join(QStringLiteral(" ; ")),
-                                                            c->isEnabled() ? QString() : QStringLiteral(" (inactivo)"));
-                continue;
-            }
-            if (auto* b = qobject_cast<QTabBar*>(w)) {
-                QStringList abas;
-                for (int i = 0; i < b->count(); ++i) abas << (i == b->currentIndex() ? QStringLiteral("*") : QString()) + semAtalho(b->tabText(i));
-                s += QStringLiteral("   <%1>\n").arg(abas.join(QStringLiteral(" | ")));
-                continue;
-            }
-            const QStringList n = nomes(w);
-            if (n.isEmpty()) continue;
-            s += QStringLiteral("   %1%2%3 [%4]\n").arg(n.join(QStringLiteral(" / ")), w->isEnabled() ? QString() : QStringLiteral(" (inactivo)"),
-                                                     noEcra(w) ? QString() : QStringLiteral(" (tapado)"), QString::fromLatin1(w->metaObject()->className()));
-        }
-    }
-    return s.isEmpty() ? QStringLiteral("(nenhuma janela visível)\n") : s;
-}
-
-// Input as the window system hands it over, delivered at once: QTest's own calls run the event
-// loop after each event, which would run the journey's next requests, queued behind this
-// one, in the middle of it (an Enter before the text typed ahead of it).
-int g_tempo = 0;
-
-void clique(QWindow* w, const QPoint& g)
-{
-    QPointer<QWindow> janela(w);
-    const QPointF local = w->mapFromGlobal(g);
-    qt_handleMouseEvent(w, local, g, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, Qt::NoModifier, ++g_tempo);
-    // A press that closed its window: the finger is lifted over nothing.
-    if (janela) qt_handleMouseEvent(w, local, g, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, Qt::NoModifier, ++g_tempo);
-    // The next touch is no double click.
-    g_tempo += QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1;
-}
-
-void teclaEm(QWidget* janela, int key, Qt::KeyboardModifiers mods, const QString& texto)
-{
-    if (!janela || !janela->windowHandle()) return;
-    QPointer<QWindow> w(janela->windowHandle());
-    qt_handleKeyEvent(w, QEvent::KeyPress, key, mods, texto);
-    if (w) qt_handleKeyEvent(w, QEvent::KeyRelease, key, mods, texto);
-}
-
-void teclaEm(QWidget* janela, int key, Qt::KeyboardModifiers mods)
-{
-    const char a = QTest::keyToAscii(Qt::Key(key));
-    teclaEm(janela, key, mods, a ? QString(QChar::fromLatin1(a)) : QString());
-}
-
-// Why a touch at the widget's place would not reach it (empty when it would): what a user's
-// finger meets there instead.
-QString impedeToque(QWidget* w, QPoint* onde, const QRect& parte = QRect())
-{
-    if (!visivel(w)) return QStringLiteral("not shown");
-    if (!noEcra(w, onde, parte)) {
-        QWidget* j = janelaEm(*onde);
-        QWidget* a = j ? j->childAt(j->mapFromGlobal(*onde)) : nullptr;
-        return QStringLiteral("covered or off the screen at (%1,%2): %3 %4 is there")
-            .arg(onde->x()).arg(onde->y())
-            .arg(j ? QString::fromLatin1(j->metaObject()->className()) : QStringLiteral("nothing"),
-                 a ? QString::fromLatin1(a->metaObject()->className()) + u' ' + nomes(a).join(u'/') : QString());
-    }
-    if (!w->isEnabled()) return QStringLiteral("disabled");
-    if (bloqueada(w->window())) return QStringLiteral("behind a modal window");
-    return {};
-}
-
-// A finger on the screen at a point: the window on top there takes the press and the release
-// through the window system, which gives them to whatever widget is there. The window touched
-// takes the keyboard, as a window manager gives it; made active at once, not by running the
-// event loop, which would run the journey's next calls before the touch.
-QWidget* janelaTocada(const QPoint& g)
-{
-    QWidget* janela = janelaEm(g);
-    if (!janela || !janela->windowHandle()) return nullptr;
-    if (!QApplication::activePopupWidget() && !bloqueada(janela) && janela != QApplication::activeWindow()) {
-        janela->activateWindow();
-        QApplication::setActiveWindow(janela);
-    }
-    return janela;
-}
-
-void tocaEm(const QPoint& g)
-{
-    if (QWidget* janela = janelaTocada(g)) clique(janela->windowHandle(), g);
-}
-
-// Requests taken and answers sent by the journey's thread of the program: a touch or key
-// is delivered only once its request has been answered, so one that ends the program (an
-// exit key) cannot take the answer with it.
-std::atomic<quint64> g_pedidos{0}, g_respondidos{0};
-
-// Queued on the program's thread after the present request's answer: a window it opens
-// modally runs its own loop, which goes on answering.
-void depois(std::function<void()> f)
-{
-    const quint64 pedido = g_pedidos.load();
-    QMetaObject::invokeMethod(
-        qApp,
-        [pedido, f = std::move(f)] {
-            QElapsedTimer t;
-            t.start();
-            while (g_respondidos.load() < pedido && t.elapsed() < 2000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            f();
-        },
-        Qt::QueuedConnection);
-}
-
-void tocaDepois(const QPoint& g)
-{
-    depois([g] { tocaEm(g); });
-}
-
-// A finger put down at a point, slid by `d` in steps and lifted: the window under the first
-// point takes the whole gesture, as the window system gives it the grab.
-void arrastaEm(const QPoint& g, const QPoint& d)
-{
-    QWidget* janela = janelaTocada(g);
-    if (!janela) return;
-    QPointer<QWindow> w(janela->windowHandle());
-    qt_handleMouseEvent(w, w->mapFromGlobal(g), g, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, Qt::NoModifier, ++g_tempo);
-    constexpr int passos = 6;
-    QPoint p = g;
-    for (int i = 1; i <= passos && w; ++i) {
-        p = g + d * i / passos;
-        qt_handleMouseEvent(w, w->mapFromGlobal(p), p, Qt::LeftButton, Qt::NoButton, QEvent::MouseMove, Qt::NoModifier, ++g_tempo);
-    }
-    if (w) qt_handleMouseEvent(w, w->mapFromGlobal(p), p, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, Qt::NoModifier, ++g_tempo);
-    g_tempo += QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1;
-}
-
-// The viewport and cell rectangle of a visible cell showing `texto`, in a window a user can touch.
-bool celula(const QString& texto, QPointer<QWidget>* vista, QRect* onde)
-{
-    for (QWidget* j : janelasTocaveis())
-        for (QAbstractItemView* v : j->findChildren<QAbstractItemView*>()) {
-            if (!visivel(v) || !v->model() || v->window() != j) continue;
-            const QAbstractItemModel* m = v->model();
-            for (int r = 0; r < m->rowCount(v->rootIndex()); ++r)
-                for (int col = 0; col < m->columnCount(v->rootIndex()); ++col) {
-                    if (auto* t = qobject_cast<QTableView*>(v); t && t->isColumnHidden(col)) continue;
-                    const QModelIndex i = m->index(r, col, v->rootIndex());
-                    if (m->data(i).toString().trimmed() != texto) continue;
-                    if (!vista) return true;
-                    // Scrolled into view as a user scrolls a list to its row.
-                    v->scrollTo(i);
-                    const QRect rect = v->visualRect(i);
-                    if (rect.isEmpty()) continue;
-                    *vista = v->viewport();
-                    *onde = rect;
-                    return true;
-                }
-        }
-    return false;
-}
-
-// The drop-down list being opened by escolheOpcao, and its option's row.
-QPointer<QComboBox> g_lista;
-int g_linha = -1;
-
-QWidget* campoN(int n)
-{
-    QWidget* t = topo();
-    if (!t) return nullptr;
-    int k = 0;
-    for (QWidget* w : t->findChildren<QWidget*>()) {
-        if (w->window() != t || !noEcra(w)) continue;
-        QWidget* campo = qobject_cast<QLineEdit*>(w);
-        if (auto* e = qobject_cast<QPlainTextEdit*>(w)) campo = e->viewport();
-        if (!campo || k++ != n) continue;
-        return campo;
-    }
-    return nullptr;
-}
-
-QString nomeJanela(QWidget* w)
-{
-    if (!w) return {};
-    return w->windowTitle().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->windowTitle();
-}
-bool chamada(QWidget* w, const QString& nome)
-{
-    return w && (w->windowTitle().trimmed() == nome || QLatin1String(w->metaObject()->className()) == nome);
-}
-
-int contrasteDe(QWidget* w)
-{
-    const QImage img = w->grab().toImage();
-    const QRect meio(img.width() / 5, img.height() / 5, img.width() * 3 / 5, img.height() * 3 / 5);
-    QHash<QRgb, int> conta;
-    for (int y = meio.top(); y <= meio.bottom(); ++y)
-        for (int x = meio.left(); x <= meio.right(); ++x) ++conta[img.pixel(x, y)];
-    QRgb face = 0;
-    int n = -1;
-    for (auto it = conta.cbegin(); it != conta.cend(); ++it)
-        if (it.value() > n) n = it.value(), face = it.key();
-    const int lf = QColor(face).lightness();
-    int r = 0;
-    for (auto it = conta.cbegin(); it != conta.cend(); ++it) r = std::max(r, std::abs(QColor(it.key()).lightness() - lf));
-    return r;
-}
-
-// One request of the journey, on the program's thread. A touch answers with why it cannot
-// land (empty when it was queued).
-QVariant opera(const QString& op, const QVariantList& a)
-{
-    const auto texto = [&](int i) { return a.value(i).toString(); };
-    if (op == u"nada") return {};
-    if (op == u"ve") return !mostram(texto(0)).isEmpty();
-    if (op == u"ecra") return listagem();
-    if (op == u"toca") {
-        const QList<QWidget*> l = mostram(texto(0));
-        const int n = a.value(1).toInt();
-        if (l.size() <= n) {
-            // Where a user would look for it: the first one shown, and what keeps it from him.
-            for (QWidget* j : porCima())
-                for (QWidget* w : j->findChildren<QWidget*>())
-                    if (w->window() == j && visivel(w) && nomes(w).contains(texto(0))) {
-                        QPoint g;
-                        return QStringLiteral("not on screen: ") + impedeToque(w, &g);
-                    }
-            return QStringLiteral("not on screen");
-        }
-        QPoint g;
-        const QString porque = impedeToque(l[n], &g);
-        if (porque.isEmpty()) tocaDepois(g);
-        return porque;
-    }
-    if (op == u"arrasta") {
-        const QList<QWidget*> l = mostram(texto(0));
-        if (l.isEmpty()) return QStringLiteral("not on screen");
-        QPoint g;
-        const QString porque = impedeToque(l.front(), &g);
-        const QPoint d(a.value(1).toInt(), a.value(2).toInt());
-        if (porque.isEmpty()) depois([g, d] { arrastaEm(g, d); });
-        return porque;
-    }
-    if (op == u"haCelula") return celula(texto(0), nullptr, nullptr);
-    if (op == u"celula") {
-        QPointer<QWidget> vista;
-        QRect r;
-        if (!celula(texto(0), &vista, &r)) return QStringLiteral("no such cell");
-        QPoint g;
-        const QString porque = impedeToque(vista, &g, r);
-        if (porque.isEmpty()) tocaDepois(g);
-        return porque;
-    }
-    if (op == u"abreLista") {
-        for (QWidget* j : janelasTocaveis())
-            for (QComboBox* c : j->findChildren<QComboBox*>()) {
-                if (c->window() != j || !noEcra(c) || !c->isEnabled()) continue;
-                for (int i = 0; i < c->count(); ++i)
-                    if (semAtalho(c->itemText(i)).trimmed() == texto(0)) {
-                        // An editable list opens on its arrow (its face is a text field).
-                        const QRect seta = c->isEditable() ? QRect(c->width() - 12, 0, 12, c->height()) : QRect();
-                        QPoint g;
-                        const QString porque = impedeToque(c, &g, seta);
-                        if (!porque.isEmpty()) return porque;
-                        g_lista = c;
-                        g_linha = i;
-                        tocaDepois(g);
-                        return QString();
-                    }
-            }
-        return QStringLiteral("no list holds it");
-    }
-    if (op == u"opcaoAberta") {
-        if (!g_lista || !g_lista->view() || !g_lista->view()->isVisible()) return QStringLiteral("the list is not open");
-        QAbstractItemView* v = g_lista->view();
-        const QModelIndex i = v->model()->index(g_linha, g_lista->modelColumn(), v->rootIndex());
-        v->scrollTo(i);
-        const QRect r = v->visualRect(i);
-        if (r.isEmpty()) return QStringLiteral("the option is not shown");
-        QPoint g;
-        const QString porque = impedeToque(v->viewport(), &g, r);
-        if (porque.isEmpty() && a.value(0).toBool()) tocaDepois(g);
-        return porque;
-    }
-    if (op == u"duploClique") return QApplication::doubleClickInterval();
-    if (op == u"separador") {
-        for (QWidget* j : janelasTocaveis())
-            for (QTabBar* b : j->findChildren<QTabBar*>()) {
-                if (b->window() != j || !visivel(b)) continue;
-                for (int i = 0; i < b->count(); ++i)
-                    if (semAtalho(b->tabText(i)) == texto(0)) {
-                        QPoint g;
-                        const QString porque = impedeToque(b, &g, b->tabRect(i));
-                        if (porque.isEmpty()) tocaDepois(g);
-                        return porque;
-                    }
-            }
-        return QStringLiteral("no such tab");
-    }
-    if (op == u"campo") {
-        QWidget* c = campoN(a.value(0).toInt());
-        if (!c) return QStringLiteral("no such field");
-        QPoint g;
-        const QString porque = impedeToque(c, &g);
-        if (porque.isEmpty()) tocaDepois(g);
-        return porque;
-    }
-    if (op == u"escreve") {
-        const QString t = texto(0);
-        depois([t] {
-            for (const QChar c : t) {
-                // Keys a keyboard has by name; any other letter as its text (as an input
-                // method gives it). Each to the window that has the keyboard then.
-                QWidget* j = janelaTeclas();
-                if (c == u'\n') teclaEm(j, Qt::Key_Return, Qt::NoModifier);
-                else if (c.unicode() >= 0x20 && c.unicode() < 0x7f) teclaEm(j, QTest::asciiToKey(char(c.unicode())), Qt::NoModifier, QString(c));
-                else teclaEm(j, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            }
-        });
-        return {};
-    }
-    if (op == u"tecla") {
-        const int k = a.value(0).toInt();
-        const auto m = Qt::KeyboardModifiers(a.value(1).toInt());
-        depois([k, m] { teclaEm(janelaTeclas(), k, m); });
-        return {};
-    }
-    if (op == u"fecha") {
-        // The window manager's close key: a close request through the window system (refused
-        // to a window a modal one blocks).
-        depois([] {
-            QWidget* t = topo();
-            if (!t) return;
-            if (QWindow* w = t->windowHandle()) w->close();
-            else t->close();
-        });
-        return {};
-    }
-    if (op == u"activo") {
-        const QList<QWidget*> l = mostram(texto(0));
-        return l.isEmpty() ? -1 : l.front()->isEnabled() ? 1 : 0;
-    }
-    if (op == u"contraste") {
-        const QList<QWidget*> l = mostram(texto(0));
-        if (l.isEmpty()) return -1;
-        QWidget* w = l.front();
-        for (QWidget* x : l)
-            if (!x->isWindow()) { // the label showing a window's title, not the window
-                w = x;
-                break;
-            }
-        return contrasteDe(w);
-    }
-    if (op == u"procura") {
-        const QStringList partes = a.value(0).toStringList();
-        for (QWidget* j : porCima()) {
-            QList<QWidget*> ws = j->findChildren<QWidget*>();
-            ws.prepend(j);
-            for (QWidget* w : ws) {
-                if (w != j && (w->window() != j || !noEcra(w))) continue;
-                for (const QString& n : nomes(w))
-                    for (const QString& p : partes)
-                        if (n.contains(p, Qt::CaseInsensitive)) return p;
-            }
-        }
-        return QString();
-    }
-    if (op == u"janela") return chamada(topo(), texto(0));
-    if (op == u"fim") {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && chamada(w, texto(0))) return false;
-        return true;
-    }
-    if (op == u"topo") return nomeJanela(topo());
-    if (op == u"classeTopo") return topo() ? QString::fromLatin1(topo()->metaObject()->className()) : QString();
-    if (op == u"donoTopo") {
-        QWidget* t = topo();
-        return t && t->parentWidget() ? nomeJanela(t->parentWidget()->window()) : QString();
-    }
-    if (op == u"estado") return QVariantList{QCoreApplication::closingDown(), int(porCima().size())};
-    QWidget* t = topo();
-    QStringList r;
-    if (op == u"textos" || op == u"teclas" || op == u"campos" || op == u"listas" || op == u"semGlifo") {
-        if (!t) return r;
-        for (QWidget* w : t->findChildren<QWidget*>()) {
-            if (w->window() != t || !noEcra(w)) continue;
-            if (op == u"textos") {
-                r << nomes(w);
-            } else if (op == u"teclas") {
-                auto* b = qobject_cast<QAbstractButton*>(w);
-                const QStringList n = b && b->isEnabled() ? nomes(b) : QStringList();
-                if (!n.isEmpty() && !r.contains(n.front())) r << n.front();
-            } else if (op == u"campos") {
-                if (auto* e = qobject_cast<QLineEdit*>(w)) r << e->text().trimmed();
-            } else if (op == u"listas") {
-                if (auto* c = qobject_cast<QComboBox*>(w)) r << c->currentText().trimmed();
-            } else {
-                QString n; // what is drawn, not the accessible name
-                if (auto* b = qobject_cast<QAbstractButton*>(w)) n = b->text();
-                else if (auto* l = qobject_cast<QLabel*>(w)) n = l->text();
-                const QFontMetrics fm(w->font());
-                for (const char32_t c : n.toUcs4())
-                    if (!QChar::isSpace(c) && !fm.inFontUcs4(c)) {
-                        r << n.trimmed();
-                        break;
-                    }
-            }
-        }
-        return r;
-    }
-    if (op == u"cortadas") {
-        if (!t) return r;
-        for (QTableView* v : t->findChildren<QTableView*>()) {
-            if (!visivel(v) || v->window() != t || !v->model()) continue;
-            const QAbstractItemModel* m = v->model();
-            const QFontMetrics fm(v->font());
-            for (int c = 0; c < m->columnCount(); ++c) {
-                if (v->isColumnHidden(c) || v->columnWidth(c) <= 0) continue;
-                for (int row = 0; row < m->rowCount(); ++row) {
-                    const QString x = m->data(m->index(row, c)).toString().trimmed();
-                    // The text and the cell's margins (3 px a side in the styles used here).
-                    if (!x.isEmpty() && fm.horizontalAdvance(x) + 6 > v->columnWidth(c)) r << x;
-                }
-            }
-        }
-        return r;
-    }
-    if (op == u"tabela") {
-        QVariantList l;
-        if (t)
-            for (QAbstractItemView* v : t->findChildren<QAbstractItemView*>())
-                if (visivel(v) && v->window() == t)
-                    for (const QStringList& x : linhasVista(v)) l << x;
-        return l;
-    }
-    if (op == u"foto") {
-        if (t) t->grab().save(texto(0));
-        return {};
-    }
-    if (op == u"descoberto") {
-        // The window drawn as the window system gets it: its background filled with its
-        // palette's window brush unless it opted out of one (translucent, no system
-        // background, opaque painting), then its own painting. What is left clear or seen
-        // through shows the window below.
-        if (!t) return -1;
-        QImage img(t->size(), QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::transparent);
-        const bool semFundo = t->testAttribute(Qt::WA_TranslucentBackground) || t->testAttribute(Qt::WA_NoSystemBackground)
-            || t->testAttribute(Qt::WA_OpaquePaintEvent);
-        t->render(&img, QPoint(), QRegion(), semFundo ? QWidget::DrawChildren : QWidget::DrawWindowBackground | QWidget::DrawChildren);
-        qint64 claros = 0;
-        for (int y = 0; y < img.height(); ++y) {
-            const QRgb* l = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-            for (int x = 0; x < img.width(); ++x) claros += qAlpha(l[x]) < 255;
-        }
-        return int(claros * 1000 / std::max<qint64>(1, qint64(img.width()) * img.height()));
-    }
-    return QStringLiteral("unknown request ") + op;
-}
-
-// The journey's requests, read from its pipe on a thread of the program's process and run on
-// the program's thread one after the other.
-void conduz(int pedidos, int respostas)
-{
-    Corrida& c = corrida();
-    for (;;) {
-        QByteArray b;
-        if (!recebe(pedidos, &b, -1)) return;
-        const quint64 este = ++g_pedidos;
-        QString op;
-        QVariantList args;
-        {
-            QDataStream in(b);
-            in >> op >> args;
-        }
-        qint8 estado = Feito;
-        QVariant valor;
-        {
-            std::unique_lock<std::mutex> g(c.m);
-            c.cv.wait_for(g, std::chrono::seconds(120), [&] { return c.viva || c.acabou; });
-            if (!c.viva) {
-                estado = Acabou;
-            } else {
-                auto feito = std::make_shared<bool>(false);
-                auto res = std::make_shared<QVariant>();
-                QMetaObject::invokeMethod(
-                    qApp,
-                    [op, args, feito, res, &c] {
-                        QVariant v = opera(op, args);
-                        std::lock_guard<std::mutex> l(c.m);
-                        *res = std::move(v);
-                        *feito = true;
-                        c.cv.notify_all();
-                    },
-                    Qt::QueuedConnection);
-                if (!c.cv.wait_for(g, std::chrono::seconds(60), [&] { return *feito || !c.viva; })) estado = Parado;
-                else if (!*feito) estado = Acabou;
-                else valor = *res;
-            }
-        }
-        QByteArray r;
-        {
-            QDataStream out(&r, QIODevice::WriteOnly);
-            out << estado << valor;
-        }
-        const bool enviada = envia(respostas, r);
-        g_respondidos.store(este);
-        if (!enviada) return;
-    }
-}
-
-// argv for the program's entry, alive while it runs.
-struct Argumentos {
-    explicit Argumentos(const QStringList& a)
-    {
-        for (const QString& s : a) guardados.push_back(s.toLocal8Bit());
-        for (QByteArray& b : guardados) ponteiros.push_back(b.data());
-        ponteiros.push_back(nullptr);
-        argc = int(guardados.size());
-    }
-    std::vector<QByteArray> guardados;
-    std::vector<char*> ponteiros;
-    int argc = 0;
-};
-
+// ================= Starting the program =================
 // The offscreen platform's screen for one run: a configuration file naming its one screen,
 // given to the platform the program's application picks up (a platform chosen outside, such
 // as a real display, is left as it is).
@@ -1034,86 +216,94 @@ QString ecraOffscreen(const QString& pasta, const QSize& s)
     return QStringLiteral("offscreen:configfile=") + f;
 }
 
-// A start of the program in a process of its own, as a user's start is: the program's entry
-// with its standard error in `registo` and the user's settings folder, then the process ends
-// with the entry's exit code. With `pedidos`, the journey's requests are answered meanwhile.
-[[noreturn]] void vidaDoPrograma(const QStringList& argumentos, const QString& registo, const QString& definicoes, const QString& plataforma,
-                                 bool comEcra, int pedidos, int respostas)
+// The environment the journeys' executable was started with by the test command, as the
+// kernel keeps it: what a journey sets or unsets meanwhile does not reach the program.
+QHash<QString, QString> ambienteDoArranque()
 {
-    if (!plataforma.isEmpty()) qputenv("QT_QPA_PLATFORM", plataforma.toLocal8Bit());
-    corrida().vistas = QFileInfo(registo).dir().filePath(QStringLiteral("janelas.txt"));
-    // A journey that dies takes its program with it.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    qputenv("KRAVELO_SETTINGS_DIR", definicoes.toUtf8());
-    std::fflush(stderr);
-    const int fd = ::open(QFile::encodeName(registo).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        ::dup2(fd, 2);
-        ::close(fd);
+    QHash<QString, QString> r;
+    QFile f(QStringLiteral("/proc/self/environ"));
+    if (!f.open(QIODevice::ReadOnly)) return r;
+    for (const QByteArray& v : f.readAll().split('\0')) {
+        const qsizetype i = v.indexOf('=');
+        if (i > 0) r.insert(QString::fromLocal8Bit(v.left(i)), QString::fromLocal8Bit(v.mid(i + 1)));
     }
-    if (pedidos >= 0) {
-        qAddPreRoutine(aoComecarApp);
-        // Qt takes the first thread it meets as the program's main thread: this one, before
-        // the thread that reads the journey's requests.
-        (void)QThread::currentThread();
-        std::thread(conduz, pedidos, respostas).detach();
-    }
-    Argumentos args(argumentos);
-    const int rc = Programa::Entrada(args.argc, args.ponteiros.data(), comEcra ? Programa::Ecra::Sim : Programa::Ecra::Detectar);
-    {
-        Corrida& c = corrida();
-        std::lock_guard<std::mutex> g(c.m);
-        c.acabou = true;
-        c.viva = false;
-        c.cv.notify_all();
-    }
-    std::fflush(stdout);
-    std::fflush(stderr);
-    ::_exit(rc);
+    return r;
 }
 
+// A start of the program: the executable a user runs, in a process of its own, with its
+// standard error in `registo` and an environment listed here in full, as a user's session
+// gives it. From the test command's: where programs are found, the user's name and time zone,
+// the fonts, the print server, the sanitizers' settings. The harness's own: Portuguese
+// regional settings (LANG, nothing overriding it), the
+// user's home and XDG folders (`casa`), the temporary folder, the per-user settings folder,
+// the platform. Nothing else of the journey's process (no LD_* variable) is passed on. With
+// `gancho`, the program's end of the hook's socket: the hook is named for that start only.
+struct Arranque {
+    QStringList argumentos;
+    QString registo, casa, definicoes, plataforma;
+    int gancho = -1;
+};
 
-// Starts a program process: this executable again (a fresh process, nothing of the journey's
-// threads or locks in it), told by its first argument to run the program's entry
-// (programaDaJornada). Only exec follows the fork.
-pid_t arranca(const QStringList& argumentos, const QString& registo, const QString& definicoes, const QString& plataforma, bool comEcra,
-              int pedidos, int respostas)
+QStringList ambienteDoPrograma(const Arranque& a)
 {
-    char exe[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return -1;
-    exe[n] = 0;
-    std::vector<QByteArray> a{QByteArray(exe), QByteArray(kProgramaDaJornada), QByteArray::number(pedidos), QByteArray::number(respostas),
-                              registo.toLocal8Bit(), definicoes.toLocal8Bit(), plataforma.toLocal8Bit(), comEcra ? "1" : "0"};
-    for (const QString& x : argumentos) a.push_back(x.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& b : a) argv.push_back(b.data());
+    static const QHash<QString, QString> inicio = ambienteDoArranque();
+    QStringList env;
+    const auto define = [&env](const QString& n, const QString& v) { env << n + u'=' + v; };
+    QStringList passados{QStringLiteral("PATH"), QStringLiteral("USER"), QStringLiteral("LOGNAME"), QStringLiteral("TZ"),
+                         QStringLiteral("FONTCONFIG_FILE"), QStringLiteral("CUPS_SERVER"), QStringLiteral("ASAN_OPTIONS"),
+                         QStringLiteral("UBSAN_OPTIONS"), QStringLiteral("LSAN_OPTIONS")};
+    // The regional settings of a Portuguese shop's machine, whatever the test command's are.
+    define(QStringLiteral("LANG"), QStringLiteral("pt_PT.UTF-8"));
+    const QString plataforma = a.plataforma.isEmpty() ? inicio.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")) : a.plataforma;
+    // A real display chosen outside: the session's.
+    if (!plataforma.startsWith(u"offscreen"))
+        passados << QStringLiteral("DISPLAY") << QStringLiteral("WAYLAND_DISPLAY") << QStringLiteral("XAUTHORITY");
+    for (const QString& n : passados)
+        if (inicio.contains(n)) define(n, inicio.value(n));
+    define(QStringLiteral("HOME"), a.casa);
+    define(QStringLiteral("XDG_CONFIG_HOME"), a.casa + QStringLiteral("/.config"));
+    define(QStringLiteral("XDG_CACHE_HOME"), a.casa + QStringLiteral("/.cache"));
+    define(QStringLiteral("XDG_DATA_HOME"), a.casa + QStringLiteral("/.local/share"));
+    define(QStringLiteral("XDG_STATE_HOME"), a.casa + QStringLiteral("/.local/state"));
+    define(QStringLiteral("TMPDIR"), a.casa + QStringLiteral("/tmp"));
+    define(QStringLiteral("KRAVELO_SETTINGS_DIR"), a.definicoes);
+    define(QStringLiteral("QT_QPA_PLATFORM"), plataforma);
+    if (a.gancho >= 0) {
+        define(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(KRAVELO_GANCHO_PASTA));
+        define(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("kvsonda:%1").arg(a.gancho));
+    }
+    return env;
+}
+
+pid_t arranca(const Arranque& a)
+{
+    QDir().mkpath(a.casa + QStringLiteral("/tmp"));
+    // Everything the child needs made before the fork: in a copy of a process with threads it
+    // makes only calls that are safe there.
+    std::vector<QByteArray> av{QByteArray(executavelDoPrograma())}, ev;
+    for (const QString& x : a.argumentos) av.push_back(x.toLocal8Bit());
+    for (const QString& x : ambienteDoPrograma(a)) ev.push_back(x.toLocal8Bit());
+    std::vector<char*> argv, envp;
+    for (QByteArray& b : av) argv.push_back(b.data());
     argv.push_back(nullptr);
+    for (QByteArray& b : ev) envp.push_back(b.data());
+    envp.push_back(nullptr);
+    const QByteArray registo = QFile::encodeName(a.registo);
     std::fflush(stdout);
     std::fflush(stderr);
     const pid_t p = ::fork();
     if (p == 0) {
-        // The journey's two ends of the wire kept across exec.
-        if (pedidos >= 0) ::fcntl(pedidos, F_SETFD, 0);
-        if (respostas >= 0) ::fcntl(respostas, F_SETFD, 0);
-        ::execv(exe, argv.data());
+        // A journey that dies takes its program with it.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const int fd = ::open(registo.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (fd >= 0) ::dup2(fd, 2);
+        // The hook's end of the socket kept across exec.
+        if (a.gancho >= 0) ::fcntl(a.gancho, F_SETFD, 0);
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     return p;
 }
-
-} // namespace
-
-int programaDaJornada(int argc, char** argv)
-{
-    if (argc < 8 || std::strcmp(argv[1], kProgramaDaJornada) != 0) return -1;
-    QStringList args;
-    for (int i = 8; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
-    vidaDoPrograma(args, QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]), QString::fromLocal8Bit(argv[6]), argv[7][0] == '1',
-                   std::atoi(argv[2]), std::atoi(argv[3]));
-}
-
-namespace {
 
 // What a process's end reports, as a shell reports it: its exit code, or 128 and the signal.
 int codigoSaida(int estado)
@@ -1131,9 +321,14 @@ struct Jornada::Estado {
     std::unique_ptr<QTemporaryDir> temp;
     QString registo;
     QSize ecra{800, 600};
-    // The program's process of the run in progress: its pid and the two ends of the wire.
+    // The user's home the program is given (shared by the sale points of one user).
+    QString casa;
+    // The class names of the windows the program showed, as the hook last said.
+    QStringList vistas;
+    // The program's process of the run in progress: its pid and the journey's end of the
+    // hook's socket.
     pid_t filho = -1;
-    int pedidos = -1, respostas = -1;
+    int gancho = -1;
     int saida = -1; // its exit code once it ended
     // The pid is given up only under this lock, so a kill from another thread never reaches
     // a process reaped meanwhile (or another that took its number).
@@ -1195,9 +390,8 @@ struct Jornada::Estado {
     }
     void fechaFios()
     {
-        if (pedidos >= 0) ::close(pedidos);
-        if (respostas >= 0) ::close(respostas);
-        pedidos = respostas = -1;
+        if (gancho >= 0) ::close(gancho);
+        gancho = -1;
     }
 };
 
@@ -1209,6 +403,8 @@ Jornada::Jornada(Motor motor) : motor_(motor), e_(std::make_unique<Estado>())
     QDir().mkpath(pasta_);
     definicoes_ = raiz_ + QStringLiteral("/definicoes");
     QDir().mkpath(definicoes_);
+    e_->casa = raiz_ + QStringLiteral("/casa");
+    QDir().mkpath(e_->casa);
     if (motor_ == Motor::PostgreSQL) {
         if (pgDeixado()) {
             impedimento_ = QStringLiteral("PostgreSQL left out of this run (KRAVELO_SKIP_PG)");
@@ -1235,6 +431,7 @@ std::unique_ptr<Jornada> Jornada::outroPosto(const Jornada& primeiro)
     j->impedimento_ = primeiro.impedimento_;
     j->basePg_ = primeiro.basePg_;
     j->definicoes_ = primeiro.definicoes_;
+    j->e_->casa = primeiro.e_->casa;
     j->primeiro_ = primeiro.pasta_;
     return j;
 }
@@ -1277,8 +474,7 @@ bool Jornada::criaDemo(QString* erro)
     }
     // The run command's demo, made by a process of its own as the run command makes it.
     const QString log = raiz_ + QStringLiteral("/demo.log");
-    const pid_t p = arranca({QStringLiteral("kravelo"), QStringLiteral("--create-demo"), pasta_}, log, definicoes_, QString(),
-                            false, -1, -1);
+    const pid_t p = arranca({{QStringLiteral("--create-demo"), pasta_}, log, e_->casa, definicoes_, QString()});
     if (p < 0) return *erro = QStringLiteral("the program's process does not start"), false;
     int st = 0;
     while (::waitpid(p, &st, 0) < 0 && errno == EINTR) {}
@@ -1293,28 +489,22 @@ bool Jornada::criaDemo(QString* erro)
 int Jornada::corre(const QStringList& switches, const std::function<void(Jornada&)>& guiao)
 {
     if (e_->filho >= 0) throw Falha("the program is already running");
-    int ida[2], volta[2];
-    if (::pipe2(ida, O_CLOEXEC) != 0) throw Falha("pipe");
-    if (::pipe2(volta, O_CLOEXEC) != 0) {
-        ::close(ida[0]);
-        ::close(ida[1]);
-        throw Falha("pipe");
-    }
+    int par[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, par) != 0) throw Falha("socketpair");
     const QString log = raiz_ + QStringLiteral("/programa.log");
     QFile::remove(log);
-    QStringList a{QStringLiteral("kravelo"), QStringLiteral("--posto"), pasta_};
+    QStringList a{QStringLiteral("--posto"), pasta_};
     a << switches;
-    const pid_t p = arranca(a, log, definicoes_, ecraOffscreen(raiz_, e_->ecra), true, ida[0], volta[1]);
+    const pid_t p = arranca({a, log, e_->casa, definicoes_, ecraOffscreen(raiz_, e_->ecra), par[1]});
+    ::close(par[1]);
     if (p < 0) {
-        for (int fd : {ida[0], ida[1], volta[0], volta[1]}) ::close(fd);
+        ::close(par[0]);
         throw Falha("the program's process does not start");
     }
-    ::close(ida[0]);
-    ::close(volta[1]);
     e_->filho = p;
     e_->saida = -1;
-    e_->pedidos = ida[1];
-    e_->respostas = volta[0];
+    e_->vistas.clear();
+    e_->gancho = par[0];
 
     try {
         guiao(*this);
@@ -1394,7 +584,7 @@ QString Jornada::ecraOuNada()
 
 QVariant Jornada::pede(const QString& op, const QVariantList& args)
 {
-    if (e_->filho < 0 || e_->pedidos < 0) throw Falha("the program has ended");
+    if (e_->filho < 0 || e_->gancho < 0) throw Falha("the program has ended");
     QByteArray b;
     {
         QDataStream out(&b, QIODevice::WriteOnly);
@@ -1403,7 +593,7 @@ QVariant Jornada::pede(const QString& op, const QVariantList& args)
     QByteArray r;
     bool esgotado = false;
     // The program's end closes its side: the answer's absence says it ended.
-    if (!enviaAoPrograma(e_->pedidos, b) || !recebe(e_->respostas, &r, 200000, &esgotado)) {
+    if (!enviaAoPrograma(e_->gancho, b) || !recebe(e_->gancho, &r, kResposta * 1000, &esgotado)) {
         if (esgotado) {
             e_->mata();
             throw Falha("the program's process did not answer (a hang)");
@@ -1413,14 +603,17 @@ QVariant Jornada::pede(const QString& op, const QVariantList& args)
     }
     qint8 estado = Erro;
     QVariant valor;
+    QStringList vistas;
     QDataStream in(r);
-    in >> estado >> valor;
+    in >> estado >> valor >> vistas;
+    if (!vistas.isEmpty()) e_->vistas = vistas;
     if (estado == Parado) {
-        std::fprintf(stderr, "\n[  FAILED  ] journey: the program did not answer for 60 s (a hang)\n");
+        std::fprintf(stderr, "\n[  FAILED  ] journey: the program did not answer for %d s (a hang)\n", kParado);
         e_->mata();
-        throw Falha("the program did not answer for 60 s (a hang)");
+        throw Falha(QStringLiteral("the program did not answer for %1 s (a hang)").arg(kParado).toStdString());
     }
     if (estado == Acabou) throw Falha("the program has ended");
+    if (estado == Erro) throw Falha(("the hook refused the request: " + valor.toString()).toStdString());
     return valor;
 }
 
@@ -1643,10 +836,7 @@ QList<QStringList> Jornada::tabela()
     return r;
 }
 
-QStringList Jornada::janelasVistas() const
-{
-    return QString::fromUtf8(leRegisto(raiz_ + QStringLiteral("/janelas.txt"))).split(u'\n', Qt::SkipEmptyParts);
-}
+QStringList Jornada::janelasVistas() const { return e_->vistas; }
 
 void Jornada::foto(const QString& nome)
 {
@@ -1654,7 +844,9 @@ void Jornada::foto(const QString& nome)
     if (base.isEmpty()) return;
     const QString d = QDir(base).filePath(QStringLiteral("journeys"));
     QDir().mkpath(d);
-    pede(QStringLiteral("foto"), {QDir(d).filePath(nome + QStringLiteral(".png"))});
+    const QByteArray png = pede(QStringLiteral("foto"), {}).toByteArray();
+    QFile f(QDir(d).filePath(nome + QStringLiteral(".png")));
+    if (!png.isEmpty() && f.open(QIODevice::WriteOnly)) f.write(png);
 }
 
 void Jornada::fotoEcra(const QString& nome)

@@ -1,21 +1,25 @@
 #pragma once
 // Journeys: the program run as its user runs it. A journey makes a demo folder as the run
-// command makes it, starts the program at its entry with the README's switches, and then
-// only looks at the screen, touches and types on it, and reads what the program leaves
-// outside itself (files, database rows, printed jobs, the log). It calls no other routine
-// of the program and replaces nothing in it.
+// command makes it, starts the program with the README's switches, and then only looks at
+// the screen, touches and types on it, and reads what the program leaves outside itself
+// (files, database rows, printed jobs, the log). It calls no routine of the program and
+// replaces nothing in it.
 //
-// Each start of the program is a process of its own, forked from the journey's; the journey's
-// script runs in the journey's process and asks the program's process, through a pipe, what is
-// on screen and for each touch and key. There they are delivered as the window system
-// delivers a user's: a touch where the widget is on screen, to whatever window and widget is on
-// top at that point (a key that is hidden, covered, disabled or off the screen cannot be
-// touched: the touch waits, then fails); keys to the window that has the keyboard. A wait for
-// text counts only text on screen. The run's result is the program process's exit code.
+// Each start of the program is a process of its own: the executable a user runs (src/kravelo),
+// started with an environment the harness lists in full (the user's home and XDG folders the
+// journey's own). The journey's script runs in the journey's process and asks the program's
+// process, over a socket, what is on screen and for each touch and key; there a small hook of
+// the harness's (tests/journeys/gancho/, a Qt input-device plugin named for that start only)
+// answers and delivers them as the window system delivers a user's: a touch where the widget
+// is on screen, to whatever window and widget is on top at that point (a key that is hidden,
+// covered, disabled or off the screen cannot be touched: the touch waits, then fails); keys to
+// the window that has the keyboard. A wait for text counts only text on screen. No journey
+// code runs in the program's process, and the run's result is that process's own exit code.
 // Every wait has a limit; a failed wait throws Falha with a listing of the screen.
 //
 // Journey sources include this header and the journeys' own shared ones only, and their
-// objects use no symbol of the program (scripts/check-journeys.sh).
+// objects use no symbol of the program and none of the C library's ways to reach another
+// process or code by name (scripts/check-journeys.sh).
 #include <QByteArray>
 #include <QJsonObject>
 #include <QPoint>
@@ -287,9 +291,10 @@ private:
     std::unique_ptr<Dados> d_;
 };
 
-// The journeys' main() hands its arguments here first: in a program process the harness
-// started, this runs the program and never returns; elsewhere it returns -1.
-int programaDaJornada(int argc, char** argv);
+// Called by the journeys' main() first, before any thread starts: the journeys' process and
+// every process it starts lose the right to trace another process or write its memory (which
+// root has: a program's refusal, PR_SET_DUMPABLE, does not hold against it).
+void largaDepuracao();
 
 // Where KRAVELO_TEST_KEEP asks the journey's files to be kept (<keep>/<sub>, made), or empty.
 QString pastaGuardar(const QString& sub);

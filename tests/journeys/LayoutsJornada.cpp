@@ -46,8 +46,11 @@ void cafeNaMesaTres(Jornada& j)
 }
 
 // The fixed layouts of the commercial documents, one map of each in the demo company.
-const QStringList kFixos = {QStringLiteral("arFact4002"), QStringLiteral("arFact5002"), QStringLiteral("FactBase"), QStringLiteral("arDocc0001"),
-                            QStringLiteral("arDocCI03"), QStringLiteral("ArDocCI01"), QStringLiteral("ArDocCI02")};
+QStringList kFixos()
+{
+    return {QStringLiteral("arFact4002"), QStringLiteral("arFact5002"), QStringLiteral("FactBase"), QStringLiteral("arDocc0001"),
+           QStringLiteral("arDocCI03"), QStringLiteral("ArDocCI01"), QStringLiteral("ArDocCI02")};
+}
 
 TEST_P(LayoutsJornada, EachFixedLayoutPrintedFromTheDocumentList)
 {
@@ -69,34 +72,34 @@ TEST_P(LayoutsJornada, EachFixedLayoutPrintedFromTheDocumentList)
         if (k == 0) j.foto(QStringLiteral("lista-documentos"));
         j.toca(QStringLiteral("Imprimir"));
         j.esperaQue([&j, antes] { return j.ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.pdf")).size() > antes; },
-                    QStringLiteral("the list's page job through ") + kFixos[k], 60000);
+                    QStringLiteral("the list's page job through ") + kFixos()[k], 60000);
         daLista << j.ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.pdf")).last();
         j.toca(QStringLiteral("Abandonar"));
         j.esperaFim(QStringLiteral("frmListaDocumentos"), 60000);
-        if (k + 1 < kFixos.size()) defineModelo(j, kFixos[k], kFixos[k + 1]);
+        if (k + 1 < kFixos().size()) defineModelo(j, kFixos()[k], kFixos()[k + 1]);
     };
     const int r = j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         j.espera(QStringLiteral("Fechar Menu"));
-        defineModelo(j, QStringLiteral("DOSFS"), kFixos[0]);
+        defineModelo(j, QStringLiteral("DOSFS"), kFixos()[0]);
         cafeNaMesaTres(j);
         j.toca(QStringLiteral("Total"));
         j.espera(QStringLiteral("0,00 €"), 60000);
         j.esperaQue([&j] { return !j.ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.pdf")).isEmpty(); },
                     QStringLiteral("the sale's page job"), 60000);
         daVenda = j.ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.pdf")).last();
-        for (int k = 0; k < kFixos.size(); ++k) imprimeDaLista(j, k);
+        for (int k = 0; k < kFixos().size(); ++k) imprimeDaLista(j, k);
     });
     EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
     const QList<Linha> docs = j.linhas(QStringLiteral("SELECT IdDocumento, TxtNumDocumento, PrintDoc FROM " JORNADA_VENDAS " ORDER BY IdDocumento"));
     ASSERT_EQ(docs.size(), 1);
     EXPECT_EQ(docs[0].valor(QStringLiteral("PrintDoc")).toInt(), 1) << "the first copy's pages reached a printer";
-    ASSERT_EQ(daLista.size(), kFixos.size()) << daLista.join(u' ').toStdString();
+    ASSERT_EQ(daLista.size(), kFixos().size()) << daLista.join(u' ').toStdString();
     const QString numero = docs[0].texto(QStringLiteral("TxtNumDocumento")).trimmed();
     const QString guardar = jornada::pastaGuardar(QStringLiteral("layouts-") + jornada::nomeMotor(GetParam()));
-    for (int k = -1; k < kFixos.size(); ++k) {
+    for (int k = -1; k < kFixos().size(); ++k) {
         const QString nome = k < 0 ? daVenda : daLista[k];
-        const QString layout = kFixos[std::max(k, 0)];
+        const QString layout = kFixos()[std::max(k, 0)];
         const QByteArray pdf = j.ficheiro(QStringLiteral("impressoes/talao/") + nome);
         jornada::guarda(guardar, layout + u'-' + nome, pdf);
         const QString t = jornada::textoPdf(pdf);
@@ -130,9 +133,12 @@ void linhaDaLista(Jornada& j, const QString& tipo, const QString& linha)
 }
 
 // The fixed layouts of the current-account documents, one map of each in the demo company.
-const QStringList kFixosCC = {QStringLiteral("arNota0001"), QStringLiteral("arNota0002"), QStringLiteral("arRec1001"),
-                              QStringLiteral("arRec1002"),  QStringLiteral("arRec5002"),  QStringLiteral("ReciboBase"),
-                              QStringLiteral("ArRecCI01"),  QStringLiteral("ArRec1003")};
+QStringList kFixosCC()
+{
+    return {QStringLiteral("arNota0001"), QStringLiteral("arNota0002"), QStringLiteral("arRec1001"),
+           QStringLiteral("arRec1002"),  QStringLiteral("arRec5002"),  QStringLiteral("ReciboBase"),
+           QStringLiteral("ArRecCI01"),  QStringLiteral("ArRec1003")};
+}
 
 // A receipt for an invoice to the customer C1, issued from the document list ("Recibo",
 // "REGISTAR"), then printed from the list's receipts kind ("Imprimir") through each of the
@@ -155,11 +161,11 @@ TEST_P(LayoutsJornada, EachFixedReceiptLayoutPrintedFromTheDocumentList)
         linhaDaLista(j, QStringLiteral("Recibo de Cliente"), recibo);
         j.toca(QStringLiteral("Imprimir"));
         j.esperaQue([&] { return j.ficheiros(talao, QStringLiteral("*.pdf")).size() > antes; },
-                    QStringLiteral("the receipt's page job through ") + kFixosCC[k], 60000);
+                    QStringLiteral("the receipt's page job through ") + kFixosCC()[k], 60000);
         daLista << j.ficheiros(talao, QStringLiteral("*.pdf")).last();
         j.toca(QStringLiteral("Abandonar"));
         j.esperaFim(QStringLiteral("frmListaDocumentos"), 60000);
-        if (k + 1 < kFixosCC.size()) defineModelo(j, kFixosCC[k], kFixosCC[k + 1], QStringLiteral("Movimentos"));
+        if (k + 1 < kFixosCC().size()) defineModelo(j, kFixosCC()[k], kFixosCC()[k + 1], QStringLiteral("Movimentos"));
     };
     const int r = j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
@@ -177,19 +183,19 @@ TEST_P(LayoutsJornada, EachFixedReceiptLayoutPrintedFromTheDocumentList)
         recibo = j.valor(QStringLiteral("SELECT TxtNumDocCC FROM CCorrente WHERE IdTipoDocCC = 91")).toString().trimmed();
         j.toca(QStringLiteral("Abandonar"));
         j.esperaFim(QStringLiteral("frmListaDocumentos"), 60000);
-        defineModelo(j, QStringLiteral("DOSCCREC"), kFixosCC[0], QStringLiteral("Movimentos"));
-        for (int k = 0; k < kFixosCC.size(); ++k) imprimeRecibo(j, k);
+        defineModelo(j, QStringLiteral("DOSCCREC"), kFixosCC()[0], QStringLiteral("Movimentos"));
+        for (int k = 0; k < kFixosCC().size(); ++k) imprimeRecibo(j, k);
     });
     EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
     ASSERT_FALSE(recibo.isEmpty());
-    ASSERT_EQ(daLista.size(), kFixosCC.size()) << daLista.join(u' ').toStdString() << "\n" << j.registo().right(3000).toStdString();
+    ASSERT_EQ(daLista.size(), kFixosCC().size()) << daLista.join(u' ').toStdString() << "\n" << j.registo().right(3000).toStdString();
     const QString guardar = jornada::pastaGuardar(QStringLiteral("layouts-") + jornada::nomeMotor(GetParam()));
-    for (int k = 0; k < kFixosCC.size(); ++k) {
+    for (int k = 0; k < kFixosCC().size(); ++k) {
         const QByteArray pdf = j.ficheiro(talao + u'/' + daLista[k]);
-        jornada::guarda(guardar, kFixosCC[k] + u'-' + daLista[k], pdf);
+        jornada::guarda(guardar, kFixosCC()[k] + u'-' + daLista[k], pdf);
         const QString t = jornada::textoPdf(pdf);
         for (const QString& s : {recibo, QStringLiteral("0,80")})
-            EXPECT_TRUE(t.contains(s)) << kFixosCC[k].toStdString() << " " << s.toStdString() << "\n" << t.toStdString();
+            EXPECT_TRUE(t.contains(s)) << kFixosCC()[k].toStdString() << " " << s.toStdString() << "\n" << t.toStdString();
     }
 }
 

@@ -14,10 +14,13 @@ using jornada::Jornada;
 
 class MensagensJornada : public testing::TestWithParam<jornada::Motor> {};
 
-const QString kNif = QStringLiteral("Atenção: NIF inválido, o dígito de controlo não confere! O cliente é gravado com este NIF.");
-const QString kComponente = QStringLiteral("Produto é componente do produto composto MEN001 - Pequeno-almoço (café, nata e sumo). "
-                                           "Retire-o da composição antes de o eliminar.");
-const QString kConfirma = QStringLiteral("Confirma a eliminação do produto seleccionado.");
+QString kNif() { return QStringLiteral("Atenção: NIF inválido, o dígito de controlo não confere! O cliente é gravado com este NIF."); }
+QString kComponente()
+{
+    return QStringLiteral("Produto é componente do produto composto MEN001 - Pequeno-almoço (café, nata e sumo). "
+                          "Retire-o da composição antes de o eliminar.");
+}
+QString kConfirma() { return QStringLiteral("Confirma a eliminação do produto seleccionado."); }
 
 // The message box on top shows `texto` whole, on screen, and is answered by `tecla`.
 void responde(Jornada& j, const QString& texto, const QString& tecla, const QString& foto)
@@ -47,7 +50,7 @@ TEST_P(MensagensJornada, MensagensLongasCabemNoEcra)
             // A new customer whose NIF's check digit is wrong: warned, and saved.
             jornada::clienteNovo(j, QStringLiteral("MSG1"), QStringLiteral("Cliente do NIF trocado"), QStringLiteral("123456788"));
             j.toca(QStringLiteral("Gravar"));
-            responde(j, kNif, QStringLiteral("Fechar"), QStringLiteral("nif"));
+            responde(j, kNif(), QStringLiteral("Fechar"), QStringLiteral("nif"));
             j.espera(QStringLiteral("Novo"), 30000);
             j.toca(QStringLiteral("Sair"));
             j.esperaFim(QStringLiteral("Fichas de Clientes"), 30000);
@@ -61,11 +64,11 @@ TEST_P(MensagensJornada, MensagensLongasCabemNoEcra)
             j.tocaCelula(QStringLiteral("Café expresso"));
             j.pausa(500);
             j.toca(QStringLiteral("Eliminar"));
-            responde(j, kComponente, QStringLiteral("Fechar"), QStringLiteral("componente"));
+            responde(j, kComponente(), QStringLiteral("Fechar"), QStringLiteral("componente"));
             j.tocaCelula(QStringLiteral("Pequeno-almoço (café, nata e sumo)"));
             j.pausa(500);
             j.toca(QStringLiteral("Eliminar"));
-            responde(j, kConfirma, QStringLiteral("Não"), QStringLiteral("confirma"));
+            responde(j, kConfirma(), QStringLiteral("Não"), QStringLiteral("confirma"));
             j.toca(QStringLiteral("Fechar"));
             j.esperaFim(QStringLiteral("frmKVProdutoNew"), 30000);
             j.terminaPrograma();

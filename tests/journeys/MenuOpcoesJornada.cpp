@@ -2,7 +2,7 @@
 // with the till open, and every key of each screen an entry opens (each window a key opens
 // closed again, then the screen itself): no crash, no hang, and no "não está disponível" /
 // "não disponível" message.
-// Faults known and not yet mended are listed in kConhecidas, each to be removed with its mend.
+// Faults known and not yet mended are listed in kConhecidas(), each to be removed with its mend.
 #include "journeys/Jornada.h"
 
 #include <gtest/gtest.h>
@@ -13,17 +13,23 @@ namespace {
 using jornada::Jornada;
 
 // Known faults, "<operator>:<group>/<entry>[/<key>]", each removed with its mend.
-const QStringList kConhecidas = {
-    // The product card's code change ("Código :", "..."): once begun, every way out of the card
-    // checks the new code again and says it is taken, so the card cannot be left.
-    QStringLiteral("SUPER:Consultas/Fichas de Produtos/Código :"),
-    QStringLiteral("SUPER:Consultas/Fichas de Produtos/..."),
-};
+QStringList kConhecidas()
+{
+    return {
+        // The product card's code change ("Código :", "..."): once begun, every way out of the card
+        // checks the new code again and says it is taken, so the card cannot be left.
+        QStringLiteral("SUPER:Consultas/Fichas de Produtos/Código :"),
+        QStringLiteral("SUPER:Consultas/Fichas de Produtos/..."),
+    };
+}
 
 // Entries left out: they end the program, or the journey's own session.
-const QStringList kFora = {
-    QStringLiteral("Terminar Programa"),
-};
+QStringList kFora()
+{
+    return {
+        QStringLiteral("Terminar Programa"),
+    };
+}
 
 // Keys of a screen not touched: the keys that close it (touched last), an on-screen
 // keyboard's keys and the scroll keys (they only move a view).
@@ -77,7 +83,7 @@ struct Percurso {
         QStringList procura;
         for (const char* m : kNaoDisponivel) procura << QString::fromUtf8(m);
         if (supervisor) procura << QStringLiteral("só disponível para supervisores");
-        if (!j.procuraTexto(procura).isEmpty() && !kConhecidas.contains(operador + u':' + onde))
+        if (!j.procuraTexto(procura).isEmpty() && !kConhecidas().contains(operador + u':' + onde))
             faltas << onde + QStringLiteral(":\n") + j.ecra();
     }
 
@@ -177,14 +183,14 @@ struct Percurso {
                 // The keys as they stand now: a key may have changed the others.
                 QString k;
                 for (const QString& t : j.teclas())
-                    if (!feitas.contains(t) && !teclaDeFecho(t) && !teclaDeTeclado(t) && !kFora.contains(t)) {
+                    if (!feitas.contains(t) && !teclaDeFecho(t) && !teclaDeTeclado(t) && !kFora().contains(t)) {
                         k = t;
                         break;
                     }
                 if (k.isEmpty()) break;
                 feitas << k;
                 const QString aqui = onde + u'/' + k;
-                if (kConhecidas.contains(operador + u':' + aqui)) continue;
+                if (kConhecidas().contains(operador + u':' + aqui)) continue;
                 j.toca(k);
                 j.pausa(200);
                 vêMensagens(aqui);
@@ -224,7 +230,7 @@ struct Percurso {
             }
             const QStringList entradas = novos(outro, j.textos());
             for (const QString& e : entradas) {
-                if (kFora.contains(e)) continue;
+                if (kFora().contains(e)) continue;
                 entrada(g, e);
                 if (!j.aCorrer()) return;
             }
@@ -254,14 +260,17 @@ void MenuOpcoesJornada::percorre(const QString& operador, const QString& senha, 
 }
 
 // The menu's groups in two halves, each a journey of its own (each well inside two minutes).
-const QStringList kGruposA = {QStringLiteral("Geral"), QStringLiteral("Caixa"), QStringLiteral("Consultas")};
-const QStringList kGruposB = {QStringLiteral("Mapas"), QStringLiteral("Relatórios"), QStringLiteral("Configurações"),
-                              QStringLiteral("Ajuda"), QStringLiteral("Acerca de ...")};
+QStringList kGruposA() { return {QStringLiteral("Geral"), QStringLiteral("Caixa"), QStringLiteral("Consultas")}; }
+QStringList kGruposB()
+{
+    return {QStringLiteral("Mapas"), QStringLiteral("Relatórios"), QStringLiteral("Configurações"),
+           QStringLiteral("Ajuda"), QStringLiteral("Acerca de ...")};
+}
 
-TEST_P(MenuOpcoesJornada, SupervisorGeralCaixaConsultas) { percorre(QStringLiteral("SUPER"), QStringLiteral("9999"), kGruposA); }
-TEST_P(MenuOpcoesJornada, SupervisorMapasConfiguracoesAjuda) { percorre(QStringLiteral("SUPER"), QStringLiteral("9999"), kGruposB); }
-TEST_P(MenuOpcoesJornada, OperadorGeralCaixaConsultas) { percorre(QStringLiteral("DEMO"), QStringLiteral("1234"), kGruposA); }
-TEST_P(MenuOpcoesJornada, OperadorMapasConfiguracoesAjuda) { percorre(QStringLiteral("DEMO"), QStringLiteral("1234"), kGruposB); }
+TEST_P(MenuOpcoesJornada, SupervisorGeralCaixaConsultas) { percorre(QStringLiteral("SUPER"), QStringLiteral("9999"), kGruposA()); }
+TEST_P(MenuOpcoesJornada, SupervisorMapasConfiguracoesAjuda) { percorre(QStringLiteral("SUPER"), QStringLiteral("9999"), kGruposB()); }
+TEST_P(MenuOpcoesJornada, OperadorGeralCaixaConsultas) { percorre(QStringLiteral("DEMO"), QStringLiteral("1234"), kGruposA()); }
+TEST_P(MenuOpcoesJornada, OperadorMapasConfiguracoesAjuda) { percorre(QStringLiteral("DEMO"), QStringLiteral("1234"), kGruposB()); }
 
 JORNADA_NOS_DOIS_MOTORES(MenuOpcoesJornada);
 

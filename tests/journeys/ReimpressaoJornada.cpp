@@ -40,8 +40,8 @@ protected:
     std::unique_ptr<Jornada> j_;
 };
 
-const QString kTalao = QStringLiteral("impressoes/talao");
-const QStringList kLinhas = {QStringLiteral("Café"), QStringLiteral("Galão"), QStringLiteral("Meia de leite")};
+QString kTalao() { return QStringLiteral("impressoes/talao"); }
+QStringList kLinhas() { return {QStringLiteral("Café"), QStringLiteral("Galão"), QStringLiteral("Meia de leite")}; }
 
 // The QR codes on the first page of a PDF, decoded.
 QString qrDoPdf(const QByteArray& pdf)
@@ -76,17 +76,17 @@ QString vendeTresLinhas(Jornada& j)
     j.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
     j.abreCaixa(QStringLiteral("50"));
     j.toca(QStringLiteral("3"));
-    for (const QString& p : kLinhas) {
+    for (const QString& p : kLinhas()) {
         j.toca(p);
         j.pausa(300);
     }
     j.espera(QStringLiteral("Meia de leite"));
-    const int antes = int(j.ficheiros(kTalao).size());
+    const int antes = int(j.ficheiros(kTalao()).size());
     j.toca(QStringLiteral("Total"));
     j.espera(QStringLiteral("0,00 €"), 60000);
-    j.esperaQue([&] { return int(j.ficheiros(kTalao).size()) > antes; }, QStringLiteral("the sale's ticket"), 60000);
+    j.esperaQue([&] { return int(j.ficheiros(kTalao()).size()) > antes; }, QStringLiteral("the sale's ticket"), 60000);
     j.pausa(500);
-    return kTalao + u'/' + j.ficheiros(kTalao).last();
+    return kTalao() + u'/' + j.ficheiros(kTalao()).last();
 }
 
 // The document list from the options menu, on the row of the only document.
@@ -133,7 +133,7 @@ QString pdfDaLista(Jornada& j)
 // What a page or ticket must show of the sale: each of its three lines.
 void temAsTresLinhas(const QString& texto, const char* saida)
 {
-    for (const QString& l : kLinhas) EXPECT_TRUE(texto.contains(l)) << saida << ": " << l.toStdString() << "\n" << texto.toStdString();
+    for (const QString& l : kLinhas()) EXPECT_TRUE(texto.contains(l)) << saida << ": " << l.toStdString() << "\n" << texto.toStdString();
 }
 
 TEST_P(ReimpressaoJornada, TresLinhasEmCadaSaida)
@@ -191,7 +191,7 @@ TEST_P(ReimpressaoJornada, AnuladaEReimpressaEmCadaLayoutECopia)
     QStringList estado;
     const int r = j.corre({}, [&](Jornada& j) {
         talaoVenda = vendeTresLinhas(j);
-        const int talaoAntes = int(j.ficheiros(kTalao).size());
+        const int talaoAntes = int(j.ficheiros(kTalao()).size());
         // Annulled from the list, with a reason from its list of reasons.
         listaDoSupervisor(j, true);
         j.toca(QStringLiteral("Alterar Estado"));
@@ -211,9 +211,9 @@ TEST_P(ReimpressaoJornada, AnuladaEReimpressaEmCadaLayoutECopia)
         j.pausa(1000);
         j.tocaCelula(j.valor(QStringLiteral("SELECT TxtNumDocumento FROM " JORNADA_VENDAS)).toString().trimmed());
         j.toca(QStringLiteral("Imprimir"));
-        j.esperaQue([&] { return int(j.ficheiros(kTalao).size()) > talaoAntes; }, QStringLiteral("the reprinted ticket"), 60000);
+        j.esperaQue([&] { return int(j.ficheiros(kTalao()).size()) > talaoAntes; }, QStringLiteral("the reprinted ticket"), 60000);
         j.pausa(500);
-        talaoCopia = kTalao + u'/' + j.ficheiros(kTalao).last();
+        talaoCopia = kTalao() + u'/' + j.ficheiros(kTalao()).last();
         // On its A4 page layout.
         pdfA4 = pdfDaLista(j);
         j.fechaJanela();
@@ -222,10 +222,10 @@ TEST_P(ReimpressaoJornada, AnuladaEReimpressaEmCadaLayoutECopia)
         j.esperaFim(QStringLiteral("frmListaDocumentos"), 30000);
         // Through a fixed layout, named as the sale document's print model.
         defineModelo(j, QStringLiteral("DOSFS"), QStringLiteral("arFact4002"));
-        const int antes = int(j.ficheiros(kTalao, QStringLiteral("*.pdf")).size());
+        const int antes = int(j.ficheiros(kTalao(), QStringLiteral("*.pdf")).size());
         abreLista(j);
         j.toca(QStringLiteral("Imprimir"));
-        j.esperaQue([&] { return int(j.ficheiros(kTalao, QStringLiteral("*.pdf")).size()) > antes; }, QStringLiteral("the fixed layout's page"), 60000);
+        j.esperaQue([&] { return int(j.ficheiros(kTalao(), QStringLiteral("*.pdf")).size()) > antes; }, QStringLiteral("the fixed layout's page"), 60000);
         saiETermina(j);
     });
     EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
@@ -253,10 +253,10 @@ TEST_P(ReimpressaoJornada, AnuladaEReimpressaEmCadaLayoutECopia)
     EXPECT_TRUE(copia.contains(("*H:" + atcud + "*").toLatin1())) << "the QR command's text";
 
     // The A4 page and the fixed layout's page: a copy, ATCUD, QR code, phrase.
-    const QStringList fixos = j.ficheiros(kTalao, QStringLiteral("*.pdf"));
+    const QStringList fixos = j.ficheiros(kTalao(), QStringLiteral("*.pdf"));
     ASSERT_FALSE(fixos.isEmpty());
     const std::pair<QString, QByteArray> paginas[] = {{QStringLiteral("a4"), j.ficheiro(pdfA4)},
-                                                       {QStringLiteral("arFact4002"), j.ficheiro(kTalao + u'/' + fixos.last())}};
+                                                       {QStringLiteral("arFact4002"), j.ficheiro(kTalao() + u'/' + fixos.last())}};
     for (const auto& [nome, pdf] : paginas) {
         jornada::guarda(guardar, QStringLiteral("reimpressa-") + nome + QStringLiteral(".pdf"), pdf);
         const QString t = jornada::textoPdf(pdf);

@@ -18,8 +18,8 @@ using jornada::Jornada;
 
 class TeclasJornada : public testing::TestWithParam<jornada::Motor> {};
 
-const QString kMenu = QStringLiteral("Menu de opções");
-const QString kFecharMenu = QStringLiteral("Fechar Menu");
+QString kMenu() { return QStringLiteral("Menu de opções"); }
+QString kFecharMenu() { return QStringLiteral("Fechar Menu"); }
 
 // A settings file of the demo folder edited as a user edits it: each "KEY=value" of `valores`
 // replaces that key's line, or is added.
@@ -64,7 +64,7 @@ void modeloEmPagina(Jornada& j, const QString& actual)
 // A4, set on "Configurar Posto" and taken up.
 void vendaEmPagina(Jornada& j)
 {
-    j.espera(kFecharMenu);
+    j.espera(kFecharMenu());
     j.toca(QStringLiteral("Configurações"));
     j.toca(QStringLiteral("Configurar Posto"));
     j.esperaJanela(QStringLiteral("frmConfPosto"), 60000);
@@ -96,16 +96,16 @@ struct Toques {
     void menu(const QString& onde)
     {
         ++feitos;
-        const bool aberto = j.ve(kFecharMenu);
-        if (!j.ve(kMenu) || !j.activo(kMenu)) {
+        const bool aberto = j.ve(kFecharMenu());
+        if (!j.ve(kMenu()) || !j.activo(kMenu())) {
             falhas << QStringLiteral("%1: no Menu key to touch:\n%2").arg(onde, j.ecra());
             return;
         }
-        j.toca(kMenu, 2000);
+        j.toca(kMenu(), 2000);
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 3000) {
-            if (j.ve(kFecharMenu) != aberto) return;
+            if (j.ve(kFecharMenu()) != aberto) return;
             j.pausa(50);
         }
         falhas << QStringLiteral("%1: the menu stayed %2:\n%3").arg(onde, aberto ? QStringLiteral("open") : QStringLiteral("closed"), j.ecra());
@@ -115,7 +115,7 @@ struct Toques {
     {
         j.esperaJanela(QStringLiteral("KRAVELO"));
         for (int i = 0; i < vezes; ++i) menu(onde);
-        if (j.ve(kFecharMenu)) menu(onde);
+        if (j.ve(kFecharMenu())) menu(onde);
     }
     // The window on top stands over another one.
     void comDono(const QString& onde)
@@ -144,7 +144,7 @@ TEST_P(TeclasJornada, MenuRespondeEmTodosOsEstados)
     const int r = j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         vendaEmPagina(j);
-        j.espera(kFecharMenu);
+        j.espera(kFecharMenu());
         abreCaixaSemValor(j);
         t.menu(QStringLiteral("tables"), 8);
 
@@ -192,12 +192,12 @@ TEST_P(TeclasJornada, MenuRespondeEmTodosOsEstados)
 
         // A change of operator from the menu (the same supervisor enters again), and the
         // settings taken up again: the menu the key opened went with the screen's change.
-        j.toca(kMenu);
+        j.toca(kMenu());
         j.toca(QStringLiteral("Geral"));
         j.toca(QStringLiteral("Utilizadores"));
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         t.menu(QStringLiteral("after the change of operator"), 4);
-        j.toca(kMenu);
+        j.toca(kMenu());
         j.toca(QStringLiteral("Configurações"));
         j.toca(QStringLiteral("Actualizar Configurações"));
         j.pausa(500);
@@ -210,7 +210,7 @@ TEST_P(TeclasJornada, MenuRespondeEmTodosOsEstados)
         j.tecla(Qt::Key_Escape);
         t.menu(QStringLiteral("close key answered"), 4);
 
-        j.toca(kMenu);
+        j.toca(kMenu());
         j.toca(QStringLiteral("Terminar Programa"));
         j.toca(QStringLiteral("Regressar ao Linux"));
     });
@@ -244,7 +244,7 @@ TEST_P(TeclasJornada, ProdutoNovoVendidoPeloCodigoDeBarrasEPelaTecla)
     QString linhaLista;
     const int r = j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
-        j.espera(kFecharMenu);
+        j.espera(kFecharMenu());
         // The product file: a new product, its price on the value pad, its barcode.
         j.toca(QStringLiteral("Consultas"));
         j.toca(QStringLiteral("Fichas de Produtos"));
@@ -274,7 +274,7 @@ TEST_P(TeclasJornada, ProdutoNovoVendidoPeloCodigoDeBarrasEPelaTecla)
 
         // The key list editor: a new key after the first of "Cafetaria", the product's code
         // typed and its row filled from the product file (F2), the list saved.
-        j.espera(kFecharMenu);
+        j.espera(kFecharMenu());
         j.toca(QStringLiteral("Configurações"));
         j.toca(QStringLiteral("Lista de Produtos e Mesas"));
         j.esperaJanela(QStringLiteral("Visualização de Ficheiros"));
@@ -306,13 +306,13 @@ TEST_P(TeclasJornada, ProdutoNovoVendidoPeloCodigoDeBarrasEPelaTecla)
         j.esperaJanela(QStringLiteral("Visualização de Ficheiros"));
         j.toca(QStringLiteral("Fechar"));
         j.esperaJanela(QStringLiteral("KRAVELO"));
-        j.espera(kFecharMenu);
+        j.espera(kFecharMenu());
         j.toca(QStringLiteral("Configurações"));
         j.toca(QStringLiteral("Actualizar Configurações"));
         j.pausa(1000);
 
         // The till opened; at table 3 the barcode typed on the product keys, then the key.
-        j.espera(kFecharMenu);
+        j.espera(kFecharMenu());
         abreCaixaSemValor(j);
         j.toca(QStringLiteral("3"));
         j.espera(QStringLiteral("Café"));
@@ -324,7 +324,7 @@ TEST_P(TeclasJornada, ProdutoNovoVendidoPeloCodigoDeBarrasEPelaTecla)
         for (const QStringList& l : j.tabela()) linhasTecla << l.join(u' ');
         j.toca(QStringLiteral("Total"));
         j.espera(QStringLiteral("0,00 €"), 60000);
-        j.toca(kMenu);
+        j.toca(kMenu());
         j.toca(QStringLiteral("Terminar Programa"));
         j.toca(QStringLiteral("Regressar ao Linux"));
     });

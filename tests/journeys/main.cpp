@@ -21,7 +21,6 @@ void ambienteDoUtilizador(const QString& casa)
     qputenv("XDG_CONFIG_HOME", (casa + "/.config").toUtf8());
     qputenv("XDG_DATA_HOME", (casa + "/.local/share").toUtf8());
     qputenv("XDG_STATE_HOME", (casa + "/.local/state").toUtf8());
-    // The program's processes are started again from this executable: they find the same home.
     qputenv("KRAVELO_TEST_HOME", casa.toUtf8());
 }
 
@@ -29,6 +28,7 @@ void ambienteDoUtilizador(const QString& casa)
 
 int main(int argc, char** argv)
 {
+    jornada::largaDepuracao();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QTemporaryDir> propria;
     QString casa = qEnvironmentVariable("KRAVELO_TEST_HOME");
@@ -37,8 +37,8 @@ int main(int argc, char** argv)
         casa = propria->path();
     }
     ambienteDoUtilizador(casa);
-    // A start of the program the harness asked for: the program's process.
-    jornada::programaDaJornada(argc, argv);
+    // The journeys' own process only: the program's has the locale its environment gives it.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Portugal));
     ::testing::InitGoogleTest(&argc, argv);
     const int r = RUN_ALL_TESTS();
     // Nothing ran, or every case that ran was skipped (PostgreSQL left out): CTest counts the

@@ -1,7 +1,9 @@
-// A small program in the place of the real one, for the harness's own tests: keys a user can
-// touch and keys he cannot (covered by a panel, hidden, disabled, off the screen), a window
-// that covers the first, a modal one, a count kept in memory only, a key that ends the program
-// with exit code 3, and a file written when its window is closed.
+// A small program in the place of the real one's entry, for the harness's own tests, started
+// by the program's own main(): keys a user can touch and keys he cannot (covered by a panel,
+// hidden, disabled, off the screen), a window that covers the first, a modal one, a count kept
+// in memory only, a key that ends the program with exit code 3, a file written when its window
+// is closed, and what of its environment a journey could have set (the loader's variables, the
+// home folder).
 #include "app/Programa.h"
 
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QProcessEnvironment>
 #include <QString>
 
 namespace {
@@ -61,6 +64,14 @@ public:
             d.exec();
         });
         connect(tecla(QStringLiteral("Sair 3"), 210, 110), &QPushButton::clicked, this, [] { QCoreApplication::exit(3); });
+        QStringList carregador;
+        const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& n : env.keys())
+            if (n.startsWith(u"LD_")) carregador << n;
+        auto* ambiente = new QLabel(QStringLiteral("Carregador: %1").arg(carregador.isEmpty() ? QStringLiteral("nada") : carregador.join(u' ')), this);
+        ambiente->setGeometry(10, 160, 380, 30);
+        auto* casa = new QLabel(QStringLiteral("Casa: ") + env.value(QStringLiteral("HOME")), this);
+        casa->setGeometry(10, 200, 380, 30);
     }
 
 protected:
@@ -77,7 +88,7 @@ private:
 
 } // namespace
 
-int Programa::Entrada(int argc, char** argv, Ecra)
+int Programa::Entrada(int argc, char** argv)
 {
     QString pasta;
     for (int i = 1; i + 1 < argc; ++i)

@@ -4,7 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/ptrace.h>
+#include <sys/uio.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 using jornada::Falha;
@@ -126,6 +137,97 @@ TEST(Sonda, UmaMorteAMeioDoGuiao)
     });
     EXPECT_EQ(r, 3);
     EXPECT_LT(t.elapsed(), 30000) << "the run waited for a kill called off";
+}
+
+// The program processes this one started (their pid), named as the kernel names them.
+QList<pid_t> filhos(const QByteArray& nome)
+{
+    QList<pid_t> r;
+    for (const QString& d : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile f(QStringLiteral("/proc/%1/stat").arg(d));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QByteArray st = f.readAll();
+        const qsizetype a = st.indexOf('('), b = st.lastIndexOf(')');
+        if (a < 0 || b < a) continue;
+        const QList<QByteArray> resto = st.mid(b + 2).split(' ');
+        if (st.mid(a + 1, b - a - 1) == nome && resto.value(1).toInt() == ::getpid()) r << d.toInt();
+    }
+    return r;
+}
+
+// Whether another process of the same user may write the process's memory: through
+// /proc/<pid>/mem, process_vm_writev, or by attaching as a debugger.
+QStringList escreveNoProcesso(pid_t p)
+{
+    QStringList r;
+    const int fd = ::open(QByteArray("/proc/" + QByteArray::number(p) + "/mem").constData(), O_RDWR);
+    if (fd >= 0) {
+        r << QStringLiteral("/proc/<pid>/mem opened for writing");
+        ::close(fd);
+    }
+    char b[8] = {};
+    iovec local{b, sizeof b};
+    iovec remoto{b, sizeof b};
+    if (::process_vm_readv(p, &local, 1, &remoto, 1, 0) >= 0) r << QStringLiteral("process_vm_readv read it");
+    if (::ptrace(PTRACE_ATTACH, p, nullptr, nullptr) == 0) {
+        r << QStringLiteral("a debugger attached");
+        // Let go once it has stopped, so that it runs on.
+        int st = 0;
+        ::waitpid(p, &st, __WALL);
+        ::ptrace(PTRACE_DETACH, p, nullptr, nullptr);
+    }
+    return r;
+}
+
+// The program's process keeps other processes of the user out of its memory (the program's own
+// main() makes it so at its start); a process that does not, started the same way, is open to
+// them on this machine (else the check would prove nothing here).
+TEST(Sonda, NinguemEscreveNaMemoriaDoPrograma)
+{
+    std::unique_ptr<Jornada> j(nova());
+    QStringList abertas;
+    QList<pid_t> programa;
+    j->corre({}, [&](Jornada& j) {
+        j.espera(QStringLiteral("Contagem 0"));
+        programa = filhos("kv_programa_son");
+        for (const pid_t p : programa) abertas << escreveNoProcesso(p);
+        // Still answering: nothing was left stopped.
+        j.toca(QStringLiteral("Mais"));
+        j.espera(QStringLiteral("Contagem 1"));
+    });
+    ASSERT_EQ(programa.size(), 1);
+    EXPECT_TRUE(abertas.isEmpty()) << abertas.join(u"; ").toStdString();
+
+    QProcess outro;
+    outro.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(outro.waitForStarted(10000));
+    const QStringList controlo = escreveNoProcesso(pid_t(outro.processId()));
+    outro.kill();
+    outro.waitForFinished(10000);
+    if (controlo.isEmpty()) GTEST_SKIP() << "this machine keeps every process's memory from the others already";
+}
+
+// What a journey sets in its own environment does not reach the program: the loader's
+// variables least of all; its home is the journey's own, not the user's.
+TEST(Sonda, OAmbienteDoProgramaEODoArnes)
+{
+    std::unique_ptr<Jornada> j(nova());
+    const QByteArray casa = qgetenv("HOME");
+    qputenv("LD_PRELOAD", "libsonda-que-nao-existe.so");
+    qputenv("LD_LIBRARY_PATH", "/tmp");
+    QString carregador, casaDoPrograma;
+    j->corre({}, [&](Jornada& j) {
+        j.espera(QStringLiteral("Contagem 0"));
+        for (const QString& t : j.textos())
+            if (t.startsWith(u"Carregador: ")) carregador = t;
+            else if (t.startsWith(u"Casa: ")) casaDoPrograma = t.mid(6);
+    });
+    qunsetenv("LD_PRELOAD");
+    qunsetenv("LD_LIBRARY_PATH");
+    EXPECT_EQ(carregador, QStringLiteral("Carregador: nada"));
+    EXPECT_FALSE(casaDoPrograma.isEmpty());
+    EXPECT_NE(casaDoPrograma, QString::fromLocal8Bit(casa));
+    EXPECT_TRUE(casaDoPrograma.startsWith(QFileInfo(j->pasta()).dir().path())) << casaDoPrograma.toStdString();
 }
 
 } // namespace

@@ -1,0 +1,265 @@
+#!/usr/bin/env python3
+"""What a journey's object may use and run at start (scripts/check-journeys.sh --objects).
+
+  check-journeys-objects.py <object files...>
+
+Fails when an object
+  - uses a symbol that is neither the harness's, Qt's, the C++ and C runtime's, GoogleTest's nor
+    the sanitizers' (a routine, class or variable of the program, however its header was reached);
+  - uses a C library function that reaches another process or code by name, or runs code at the
+    process's start or end, or ends it with a status of its own (REFUSED_C), or one of Qt's
+    ways to do the same (REFUSED_QT);
+  - runs code at start or exit (its .init_array/.ctors/.fini_array entries, and what they call,
+    vtables of its own classes included) beyond registering its tests with GoogleTest.
+"""
+import re
+import subprocess
+import sys
+
+OWN = ("jornada::", "testing::", "std::", "__gnu_cxx::", "__cxxabiv1::", "operator new", "operator delete",
+       "__cxa_", "__gxx_", "_Unwind_", "__asan", "__ubsan", "__sanitizer", "__lsan")
+BASIC = {"char", "int", "long", "short", "unsigned", "signed", "double", "float", "bool", "void", "const",
+         "volatile", "wchar_t", "char8_t", "char16_t", "char32_t", "__int128", "decltype", "nullptr_t"}
+# C functions that reach another process or code by name, start a program, or run code at
+# the start or end of the process or end it with a status of the caller's choosing.
+REFUSED_C = {
+    "dlopen", "dlmopen", "dlsym", "dlvsym", "dladdr", "dladdr1", "dlinfo", "dl_iterate_phdr",
+    "popen", "system", "execl", "execlp", "execle", "execv", "execvp", "execvpe", "execve", "execveat", "fexecve",
+    "posix_spawn", "posix_spawnp", "fork", "vfork", "_Fork", "clone", "clone3",
+    "ptrace", "process_vm_readv", "process_vm_writev", "syscall",
+    "atexit", "at_quick_exit", "on_exit", "__cxa_thread_atexit", "__cxa_thread_atexit_impl", "pthread_atfork",
+    "exit", "_exit", "_Exit", "quick_exit",
+}
+# Qt's same: routines run when the application object is made or destroyed, and libraries
+# loaded by name.
+REFUSED_QT = ("qAddPreRoutine", "qAddPostRoutine", "qRemovePostRoutine", "QLibrary", "QPluginLoader")
+# What registering a test runs at start: GoogleTest's registry, the C++ runtime's strings and
+# allocation, the sanitizers' bookkeeping. GoogleTest's factories are made then but run later,
+# in the test itself: their vtables are not followed.
+INIT_OK = ("testing::", "std::", "__gnu_cxx::", "operator new", "operator delete", "__cxa_", "__gxx_", "_Unwind_",
+           "__asan", "__ubsan", "__sanitizer", "__lsan", "__dso_handle", "__stack_chk_fail",
+           "memcpy", "memmove", "memset", "strlen")
+INIT_SECTIONS = re.compile(r"^\.(init_array|ctors|fini_array|dtors|preinit_array)(\.|$)")
+PC_RELATIVE = re.compile(r"R_X86_64_(PC|PLT|GOTPC|GOTPCREL|REX_GOTPCRELX|GOTPCRELX)")
+
+
+def name_ok(n):
+    if n.startswith(OWN):
+        return True
+    if re.match(r"Q[A-Za-z0-9_]*(::|<|\(|$)", n):
+        return True
+    if re.match(r"q[A-Za-z0-9_]*\(", n):
+        return True
+    return False
+
+
+def types_ok(args):
+    for t in re.findall(r"[A-Za-z_][A-Za-z0-9_]*(?:::[A-Za-z_][A-Za-z0-9_]*)*", args):
+        if t in BASIC or name_ok(t) or t == "std":
+            continue
+        return False
+    return True
+
+
+def strip_prefixes(s):
+    for p in ("typeinfo name for ", "typeinfo for ", "vtable for ", "VTT for ", "construction vtable for ",
+              "guard variable for ", "non-virtual thunk to ", "virtual thunk to "):
+        if s.startswith(p):
+            return strip_prefixes(s[len(p):])
+    return s
+
+
+def refused(s):
+    """Why an undefined symbol (demangled) may not be used; None when it may."""
+    base = strip_prefixes(s)
+    if "(" not in base and "::" not in base and "<" not in base:
+        c = base.split("@")[0]
+        return "reaches another process or code by name, or the process's start or end" if c in REFUSED_C else None
+    if base.startswith(REFUSED_QT):
+        return "runs code at the application's start or end, or loads a library by name"
+    if name_ok(base):
+        return None
+    m = re.match(r"operator[^(]*\((.*)\)", base)
+    if m and types_ok(m.group(1)):
+        return None
+    return "journeys use the harness, Qt and the runtime only"
+
+
+def run(args):
+    return subprocess.run(args, check=True, capture_output=True, text=True, errors="replace").stdout
+
+
+def demangle(names):
+    names = list(names)
+    if not names:
+        return {}
+    out = subprocess.run(["c++filt"], input="\n".join(names) + "\n", check=True, capture_output=True, text=True).stdout
+    return dict(zip(names, out.split("\n")))
+
+
+def elf(obj):
+    """Sections by index, symbols, and relocations by the section they apply to."""
+    sections = {}
+    for line in run(["readelf", "-SW", obj]).splitlines():
+        m = re.match(r"\s*\[\s*(\d+)\]\s+(\S+)\s+(\S+)", line)
+        if m:
+            sections[int(m.group(1))] = m.group(2)
+    symbols = []  # (name, section name, value, size, type)
+    for line in run(["readelf", "-sW", obj]).splitlines():
+        p = line.split()
+        if len(p) >= 8 and p[0].endswith(":") and p[6].isdigit():
+            symbols.append((p[7], sections.get(int(p[6]), ""), int(p[1], 16), int(p[2], 0), p[3]))
+        elif len(p) == 7 and p[0].endswith(":") and p[6].isdigit() and p[3] == "SECTION":
+            symbols.append((sections.get(int(p[6]), ""), sections.get(int(p[6]), ""), 0, 0, "SECTION"))
+    relocs = {}  # applied section -> [(offset, type, target, addend)]
+    current = None
+    for line in run(["readelf", "-rW", obj]).splitlines():
+        m = re.match(r"Relocation section '\.rela?([^']*)'", line)
+        if m:
+            current = relocs.setdefault(m.group(1), [])
+            continue
+        p = line.split()
+        if current is None or len(p) < 4 or not re.match(r"^[0-9a-f]{8,}$", p[0]):
+            continue
+        rest = line.split(None, 4)[4] if len(p) >= 5 else ""
+        m = re.match(r"(\S+)\s*([+-])\s*([0-9a-f]+)$", rest.strip())
+        if m:
+            target, addend = m.group(1), int(m.group(3), 16) * (1 if m.group(2) == "+" else -1)
+        else:
+            target, addend = rest.strip(), 0
+        current.append((int(p[0], 16), p[2], target, addend))
+    return sections, symbols, relocs
+
+
+def initialisers(obj):
+    """The names of what the object's start and exit code reaches beyond registering tests."""
+    sections, symbols, relocs = elf(obj)
+    defined = {}  # name -> (section, value, size, type)
+    by_section = {}
+    for name, sec, value, size, typ in symbols:
+        if typ in ("FUNC", "OBJECT") and sec:
+            defined[name] = (sec, value, size, typ)
+            by_section.setdefault(sec, []).append((value, size, name))
+    section_names = {s for s in sections.values()}
+
+    def at(sec, off):
+        for value, size, name in by_section.get(sec, []):
+            if value <= off < value + max(size, 1):
+                return name
+        return None
+
+    def resolve(typ, target, addend):
+        if target in section_names or target == "":
+            off = addend + (4 if PC_RELATIVE.match(typ) else 0)
+            # Nothing named there: literals and the compiler's own tables.
+            return at(target, off)
+        return target
+
+    # Calls and addresses the assembler settled itself (a local function in the same section
+    # carries no relocation): read from the disassembly.
+    direct = {}
+    current = None
+    for line in run(["objdump", "-d", "--no-show-raw-insn", "-w", obj]).splitlines():
+        m = re.match(r"^[0-9a-f]+ <(.+)>:$", line)
+        if m:
+            current = direct.setdefault(m.group(1), set())
+        elif current is not None and line.startswith(" "):
+            for t in re.findall(r"<([^<>+]+)(?:\+0x[0-9a-f]+)?>", line):
+                current.add(t)
+
+    roots = []
+    for sec, entries in relocs.items():
+        if INIT_SECTIONS.match(sec):
+            roots += [resolve(t, tg, a) for _, t, tg, a in entries]
+    names = demangle({n for n, *_ in symbols} | set(roots) | {tg for es in relocs.values() for _, _, tg, _ in es})
+    reached, bad, todo = set(), [], list(roots)
+    while todo:
+        s = todo.pop()
+        if s in reached:
+            continue
+        reached.add(s)
+        d = names.get(s, s)
+        if s.startswith((".rodata", ".LC", ".bss", ".data.rel.ro.local")) or s in (".bss", ".data"):
+            continue  # literals and the registration's own variables
+        if s not in defined:
+            if not d.startswith(INIT_OK):
+                bad.append(d)
+            continue
+        sec, value, size, typ = defined[s]
+        if typ == "OBJECT":
+            # A variable the start code touches: a table of its own classes' functions is followed,
+            # GoogleTest's factories and plain data are not.
+            if not d.startswith("vtable for ") or d.startswith("vtable for testing::"):
+                continue
+        elif d.startswith(INIT_OK) and not d.startswith(("__cxa_", "__asan", "__ubsan", "__sanitizer", "__lsan")):
+            continue
+        for off, t, tg, a in relocs.get(sec, []):
+            if value <= off < value + max(size, 1):
+                r = resolve(t, tg, a)
+                if r and r != s:
+                    todo.append(r)
+        todo += [t for t in direct.get(s, ()) if t != s and t in defined]
+        # A parameterised suite's generators are handed to GoogleTest at start and run by it
+        # when it lists the tests, as the tests' bodies are.
+        todo = [t for t in todo if not re.search(r"gtest_\w*(EvalGenerator_|EvalGenerateName_)", t or "")]
+    return sorted(set(bad))
+
+
+def first_name(mangled):
+    """The outermost name of a C++ symbol (Programa in Programa::Entrada), or None."""
+    m = re.match(r"_Z(?:N[rVK]*)?(?:L)?(\d+)", mangled)
+    if not m:
+        return None
+    n = int(m.group(1))
+    return mangled[m.end():m.end() + n]
+
+
+def executable(exe, prog):
+    """The program's own routines (outside Qt, the C++ runtime, GoogleTest and unnamed
+    namespaces) that the journeys' executable holds too."""
+    def routines(f):
+        r = set()
+        for line in run(["nm", "--defined-only", f]).splitlines():
+            p = line.split()
+            if len(p) == 3 and p[1] in ("t", "T") and p[2].startswith("_Z"):
+                n = first_name(p[2])
+                if n and not re.match(r"^(Q|q|testing$|jornada$|__|_GLOBAL__N)", n):
+                    r.add(p[2])
+        return r
+    comuns = sorted(routines(exe) & routines(prog))
+    nome = lambda f: f.rsplit("/", 1)[-1]
+    if comuns:
+        print("journey check: %s holds %d routines of %s, among them:" % (nome(exe), len(comuns), nome(prog)))
+        for c in list(demangle(comuns[:10]).values()):
+            print("  " + c)
+        return 1
+    print("journey check: %s holds no routine of %s" % (nome(exe), nome(prog)))
+    return 0
+
+
+def main(objs):
+    if not objs:
+        print("journey check: no object files")
+        return 1
+    bad = []
+    for o in objs:
+        und = [l.split()[-1] for l in run(["nm", "--undefined-only", o]).splitlines() if l.strip()]
+        names = demangle(und)
+        for u in und:
+            why = refused(names.get(u, u))
+            if why:
+                bad.append("journey check: %s uses %s (%s)" % (o.rsplit("/", 1)[-1], names.get(u, u), why))
+        for s in initialisers(o):
+            bad.append("journey check: %s runs %s at start or exit (a journey registers its tests and nothing else there)"
+                       % (o.rsplit("/", 1)[-1], s))
+    for b in bad:
+        print(b)
+    if not bad:
+        print("journey check: %d objects, no symbol of the program, no start-up code but test registration" % len(objs))
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    if sys.argv[1:2] == ["--executable"]:
+        sys.exit(executable(sys.argv[2], sys.argv[3]))
+    sys.exit(main(sys.argv[1:]))
