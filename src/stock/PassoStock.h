@@ -24,7 +24,9 @@ bool passoCom(R&& reporta, F&& f)
 }
 
 // A stock-posting step: its failure is reported through RegistarErroStock with its number.
-// A row another sale point holds (its sale not yet committed) is told as such.
+// A row another sale point holds (its sale not yet committed) is told as such: a statement
+// the engine refused for it (the program's own refusals carry no statement and may share the
+// engine's numbers).
 template <class F>
 bool passoStock(clsMoveStock& ms, short passo, F&& f)
 {
@@ -32,7 +34,7 @@ bool passoStock(clsMoveStock& ms, short passo, F&& f)
         try {
             return f();
         } catch (const db::DbError& e) {
-            if (!db::EmUsoPorOutro(e)) throw;
+            if (e.sql().isEmpty() || !db::EmUsoPorOutro(e)) throw;
             ms.RegistarStockEmUso(passo, e.description());
             return false;
         }
