@@ -2141,7 +2141,9 @@ bool EmUsoPorOutro(const DbError& e)
     if (e.number() == SQLITE_BUSY || e.number() == SQLITE_LOCKED) return true;
     for (const char* estado : {"(40P01)", "(55P03)", "(40001)"})
         if (e.description().contains(QLatin1String(estado))) return true;
-    return false;
+    // The statement's time limit ran out while it waited for a row another connection holds
+    // (the server names the row: "while updating tuple (0,5) in relation ...").
+    return e.description().contains(QLatin1String("(57014)")) && e.description().contains(QLatin1String(" tuple ("));
 }
 
 bool ExecutaEmTransaccao(Connection& cn, const std::vector<std::pair<QString, QStringList>>& grupos, QString* error)

@@ -398,8 +398,9 @@ private:
 };
 
 // True when a failure is another connection holding what the statement needed: on SQLite the
-// database stayed locked for the whole wait; on PostgreSQL a deadlock, a lock not available or
-// a serialization failure. Anything else is a failure of its own, to be named as such.
+// database stayed locked for the whole wait; on PostgreSQL a deadlock, a lock not available,
+// a serialization failure or the statement's time limit spent waiting for a row another
+// connection holds. Anything else is a failure of its own, to be named as such.
 bool EmUsoPorOutro(const DbError& e);
 
 // Runs statements in order inside one transaction; false with "<label>: <error>" at the

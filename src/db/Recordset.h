@@ -26,6 +26,7 @@ public:
     Colunas(const Colunas&) = delete;
     Colunas& operator=(const Colunas&) = delete;
     const QStringList& nomes() const { return nomes_; }
+    const std::vector<bool>& decimais() const { return decimais_; }
     int indice(QStringView nome) const; // the first of equal names; -1 when absent
     // A column the server typed as a decimal number whose values arrive as their exact text
     // (PostgreSQL's NUMERIC); SQLite's numbers arrive as numbers and need no mark.
@@ -76,6 +77,8 @@ public:
     bool HasField(const QString& name) const { return FieldIndex(name) >= 0; }
     // The column holds decimal numbers given as their exact text (see Colunas::decimal).
     bool FieldIsDecimal(int i) const { return cols_ && cols_->decimal(i); }
+    // Those marks, one a column (rows handed on without their recordset keep them).
+    std::vector<bool> Decimais() const { return cols_ ? cols_->decimais() : std::vector<bool>{}; }
 
     // Raw value of the current row; invalid QVariant past the last row or for an index out of
     // range; an absent name throws (see above).
@@ -93,11 +96,12 @@ public:
     QDateTime Date(const QString& name) const; // invalid when NULL or unreadable
 
     // Rows held in memory (a screen's list shown through a grid made for query rows).
-    static Recordset deValores(const QStringList& campos, std::vector<std::vector<QVariant>> linhas)
+    static Recordset deValores(const QStringList& campos, std::vector<std::vector<QVariant>> linhas,
+                               std::vector<bool> decimais = {})
     {
         Recordset r;
         r.ok_ = true;
-        r.cols_ = std::make_shared<const Colunas>(campos);
+        r.cols_ = std::make_shared<const Colunas>(campos, std::move(decimais));
         r.rows_ = std::move(linhas);
         return r;
     }

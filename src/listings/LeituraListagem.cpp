@@ -13,10 +13,12 @@ namespace {
 using Linhas = std::vector<std::vector<QVariant>>;
 
 // Moves a page's rows out of its recordset (no value copied).
-std::shared_ptr<Linhas> linhasDe(db::Recordset& rs, QStringList& campos)
+std::shared_ptr<Linhas> linhasDe(db::Recordset& rs, QStringList& campos, std::vector<bool>& decimais)
 {
-    if (campos.isEmpty())
+    if (campos.isEmpty()) {
         for (int i = 0; i < rs.FieldCount(); ++i) campos << rs.FieldName(i);
+        decimais = rs.Decimais();
+    }
     return std::make_shared<Linhas>(rs.TiraLinhas());
 }
 
@@ -83,6 +85,7 @@ void LeituraListagem::Inicia(const QString& ligacao, const QString& consulta)
                 erro = cn.lastError();
             } else {
                 QStringList campos;
+                std::vector<bool> decimais;
                 int lidas = 0;
                 bool parou = false;
                 const bool ok = cn.LePaginas(sql, PrimeiraPagina, PaginaMaxima, [&](db::Recordset&& rs) {
@@ -92,9 +95,9 @@ void LeituraListagem::Inicia(const QString& ligacao, const QString& consulta)
                         return false;
                     }
                     const int n = rs.RecordCount();
-                    auto linhas = linhasDe(rs, campos);
+                    auto linhas = linhasDe(rs, campos, decimais);
                     lidas += n;
-                    entrega([campos, linhas, lidas](LeituraListagem* d) { emit d->Pagina(campos, linhas, lidas); });
+                    entrega([campos, linhas, lidas, decimais](LeituraListagem* d) { emit d->Pagina(campos, linhas, lidas, decimais); });
                     return true;
                 });
                 if (!ok) erro = cn.lastError();

@@ -46,7 +46,9 @@ public:
     };
 
 signals:
-    void Pagina(const QStringList& campos, std::shared_ptr<std::vector<std::vector<QVariant>>> linhas, int lidas);
+    // decimais: the columns whose values are exact decimals given as text (Recordset::FieldIsDecimal).
+    void Pagina(const QStringList& campos, std::shared_ptr<std::vector<std::vector<QVariant>>> linhas, int lidas,
+                const std::vector<bool>& decimais);
     void Terminou(bool completa, const QString& erro);
 
 private:

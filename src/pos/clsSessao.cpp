@@ -129,6 +129,20 @@ bool clsSessao::SessaoON()
     }
 }
 
+QString clsSessao::MensagemSemLigacao(bool venda) const
+{
+    // The cause in Portuguese comes first, the engine's text after it in brackets (libpq's
+    // lines), which the operator is not shown; of a text without a known cause only its
+    // first line.
+    QString causa = ErroLigacao.trimmed();
+    const qsizetype motor = causa.indexOf(QStringLiteral(" ["));
+    if (motor > 0 && causa.endsWith(u']')) causa = causa.left(motor);
+    causa = causa.section(u'\n', 0, 0).trimmed();
+    if (causa.isEmpty()) causa = QStringLiteral("Sem resposta do servidor de base de dados: verifique a rede e o servidor, e repita.");
+    const QString sessao = QStringLiteral("NÃO FOI POSSÍVEL VERIFICAR A SESSÃO DE CAIXA");
+    return (venda ? QStringLiteral("A VENDA NÃO FOI REGISTADA: ") + sessao + QStringLiteral(".\n") : sessao + QStringLiteral(":\n")) + causa;
+}
+
 int clsSessao::procuraCodigoAT(const QString& tabela, const QString& codigo, int32_t& id)
 {
     db::Connection* cn = posto().AdoCn();

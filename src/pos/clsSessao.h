@@ -86,6 +86,9 @@ public:
     // the caller tells that failure, not a closed session. Always true on a production terminal.
     bool SessaoON();
     QString ErroLigacao;
+    // What the operator reads of ErroLigacao: in Portuguese only (the engine's own lines are
+    // for the log), saying, when it was a sale, that the sale was not recorded.
+    QString MensagemSemLigacao(bool venda) const;
     // Opens a session of the station's till on the station's connection and loads it; run it
     // inside the caller's transaction, which rolls back on false. sCodAT is trimmed in place
     // (emptied when the station does not use AT codes). False with the reason in MensagemErro:

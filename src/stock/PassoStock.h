@@ -24,10 +24,21 @@ bool passoCom(R&& reporta, F&& f)
 }
 
 // A stock-posting step: its failure is reported through RegistarErroStock with its number.
+// A row another sale point holds (its sale not yet committed) is told as such: a statement
+// the engine refused for it (the program's own refusals carry no statement and may share the
+// engine's numbers).
 template <class F>
 bool passoStock(clsMoveStock& ms, short passo, F&& f)
 {
-    return passoCom([&](const QString& d) { ms.RegistarErroStock(passo, d); }, f);
+    return passoCom([&](const QString& d) { ms.RegistarErroStock(passo, d); }, [&]() -> bool {
+        try {
+            return f();
+        } catch (const db::DbError& e) {
+            if (e.sql().isEmpty() || !db::EmUsoPorOutro(e)) throw;
+            ms.RegistarStockEmUso(passo, e.description());
+            return false;
+        }
+    });
 }
 
 // The product table and its warehouse copy, by the program's table names.

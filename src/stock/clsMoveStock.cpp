@@ -52,6 +52,15 @@ void clsMoveStock::RegistarErroStock(short passo, const QString& descricao)
     CancelarTudo = true;
 }
 
+void clsMoveStock::RegistarStockEmUso(short passo, const QString& descricao)
+{
+    qWarning().noquote() << "Stock em uso noutro posto (passo" << passo << "):" << descricao;
+    msgErro_ = QStringLiteral("O produto está a ser movimentado noutro posto de venda.") + QChar(13)
+               + QStringLiteral("Espere um momento e repita.");
+    Erro = passo;
+    CancelarTudo = true;
+}
+
 // --- operation ------------------------------------------------------------------------------
 
 qint32 clsMoveStock::CalcularOperacaoInterna(short ent, short op, short req, bool* actExi, bool* actQt, bool* actValor)

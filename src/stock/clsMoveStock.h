@@ -230,6 +230,9 @@ public:
     // The failure convention of every step: "Falha ao processar Stock." with the error and
     // the step number; sets Erro and CancelarTudo.
     void RegistarErroStock(short passo, const QString& descricao);
+    // The step waited for a product another sale point is moving: the operator is told that
+    // and to repeat; the engine's text goes to the log.
+    void RegistarStockEmUso(short passo, const QString& descricao);
     // The same for the production steps: the step's text, the error and "Processo da
     // produção Nº " with the step number.
     void RegistarErroProducao(const QString& texto, short passo, const QString& descricao);

@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 
 #include <QCollator>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -21,7 +22,19 @@ int ComparaValores(const QVariant& a, const QVariant& b)
         c.setCaseSensitivity(Qt::CaseInsensitive);
         return c;
     }();
-    return ordem.compare(db::Recordset::textOf(a), db::Recordset::textOf(b));
+    const QString ta = db::Recordset::textOf(a), tb = db::Recordset::textOf(b);
+    // Document numbers ("FS A/9") by type and series, then by number: as text A/71 came first.
+    static const QRegularExpression numeroDoc(QStringLiteral("^(\\S+) (\\S+)/(\\d{1,18})$"));
+    const auto pareceNumero = [](const QString& t) { return !t.isEmpty() && t.back().isDigit() && t.contains(u'/'); };
+    if (pareceNumero(ta) && pareceNumero(tb))
+        if (const auto ma = numeroDoc.match(ta); ma.hasMatch())
+            if (const auto mb = numeroDoc.match(tb); mb.hasMatch()) {
+                for (int g : {1, 2})
+                    if (const int r = ordem.compare(ma.captured(g), mb.captured(g)); r != 0) return r;
+                const qlonglong x = ma.captured(3).toLongLong(), y = mb.captured(3).toLongLong();
+                if (x != y) return x < y ? -1 : 1;
+            }
+    return ordem.compare(ta, tb);
 }
 
 namespace {

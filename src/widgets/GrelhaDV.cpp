@@ -28,6 +28,15 @@ Qt::Alignment grelhaAlinhamento(int a)
     return h | Qt::AlignVCenter;
 }
 
+// The exact text of a NUMERIC ("2.2000") as SQLite's number reads ("2.2").
+QString decimalSemZeros(QString t)
+{
+    if (!t.contains(u'.') || t.contains(u'e', Qt::CaseInsensitive)) return t;
+    while (t.endsWith(u'0')) t.chop(1);
+    if (t.endsWith(u'.')) t.chop(1);
+    return t == u"-0" ? QStringLiteral("0") : t;
+}
+
 // A sum, count or average with no format of its own, with the decimal comma: on PostgreSQL
 // it arrives as the exact text of a NUMERIC.
 QString agregadoSemFormato(const QVariant& v)
@@ -35,6 +44,7 @@ QString agregadoSemFormato(const QVariant& v)
     QString t = db::Recordset::textOf(v);
     bool n = false;
     t.toDouble(&n);
+    if (n && v.typeId() == QMetaType::QString) t = decimalSemZeros(t);
     return n ? t.replace(u'.', u',') : t;
 }
 
@@ -482,8 +492,8 @@ QString GrelhaDV::textoValor(const ColunaGrelha& c, const QVariant& v, bool grup
         // A number with no format of its own is shown as the user writes it: decimal comma,
         // no trailing zeros, on both engines (PostgreSQL's exact numbers arrive as text).
         const int t = v.typeId();
-        if (t == QMetaType::Double || t == QMetaType::Float || (decimal && t == QMetaType::QString))
-            return db::Recordset::textOf(v).replace(u'.', u',');
+        if (t == QMetaType::Double || t == QMetaType::Float) return db::Recordset::textOf(v).replace(u'.', u',');
+        if (decimal && t == QMetaType::QString) return decimalSemZeros(v.toString()).replace(u'.', u',');
         return db::Recordset::textOf(v);
     }
     // PostgreSQL hands exact numbers over as text: format them as the numbers they are.

@@ -1,6 +1,7 @@
 #include "VendaDb.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "platform/MotivoFalha.h"
 #include "pos/ClsMultiPag.h"
 #include "pos/ClsTaxFree.h"
 #include "pos/ContaMesa.h"
@@ -462,6 +463,15 @@ TEST_P(GravarVendaTest, ServidorParadoNaVerificacaoDaSessaoEsperaUmaVez)
     std::cout << "[ wall time ] session check " << verificacao << " ms, with the station's connection opened again " << total << " ms\n";
     EXPECT_EQ(reaberta.lastError(), s.ErroLigacao);
     EXPECT_LT(total - verificacao, 1000);
+    // The operator reads it in Portuguese, a sale told it was not recorded; libpq's lines stay out.
+    const QString venda = s.MensagemSemLigacao(true), outra = s.MensagemSemLigacao(false);
+    EXPECT_TRUE(venda.startsWith(QStringLiteral("A VENDA NÃO FOI REGISTADA: NÃO FOI POSSÍVEL VERIFICAR A SESSÃO DE CAIXA.\n")))
+        << venda.toStdString();
+    EXPECT_TRUE(outra.startsWith(QStringLiteral("NÃO FOI POSSÍVEL VERIFICAR A SESSÃO DE CAIXA:\n"))) << outra.toStdString();
+    for (const QString& m : {venda, outra}) {
+        EXPECT_TRUE(m.contains(QStringLiteral("não respondeu"))) << m.toStdString();
+        EXPECT_FALSE(m.contains(u'[') || m.contains(QStringLiteral("server")) || m.contains(QStringLiteral("connection"))) << m.toStdString();
+    }
 }
 
 // The commit's answer lost and the server unreachable for the lookup that follows: the
@@ -490,6 +500,61 @@ TEST_P(GravarVendaTest, CommitSemRespostaNemConsultaDizQueNaoSeSabe)
             << avisos.toStdString();
     }
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("1"));
+}
+
+// The session check's failure as the operator reads it: the Portuguese cause, never the
+// engine's lines after it.
+TEST(SessaoSemLigacao, SoOTextoEmPortugues)
+{
+    const QString libpq = QStringLiteral("server closed the connection unexpectedly\n\tThis probably means the server terminated abnormally\n"
+                                         "\tbefore or while processing the request.");
+    const struct {
+        QString erro, causa;
+    } casos[] = {
+        {platform::comCausa(platform::causaPostgres(QStringLiteral("08006")), libpq),
+         QStringLiteral("Ligação ao servidor de base de dados perdida: verifique a rede e o servidor, e repita.")},
+        {QStringLiteral("O servidor de base de dados h:5432 não respondeu em 2 segundos; a ligação foi fechada."),
+         QStringLiteral("O servidor de base de dados h:5432 não respondeu em 2 segundos; a ligação foi fechada.")},
+    };
+    for (const auto& c : casos) {
+        clsSessao s;
+        s.ErroLigacao = c.erro;
+        EXPECT_EQ(s.MensagemSemLigacao(true).toStdString(),
+                  (QStringLiteral("A VENDA NÃO FOI REGISTADA: NÃO FOI POSSÍVEL VERIFICAR A SESSÃO DE CAIXA.\n") + c.causa).toStdString());
+    }
+}
+
+// A product another sale point is selling (its sale not yet committed) holds this one's sale
+// until the statement's limit: the operator reads that in Portuguese and what to do, never the
+// server's text, and nothing is recorded.
+TEST_P(GravarVendaTest, ProdutoPresoNoutroPostoDizQueOutroPostoOTemERepita)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a row lock held by another connection";
+    db::Connection outro, c2;
+    ASSERT_TRUE(outro.Open(connectionString())) << outro.lastError().toStdString();
+    c2.CommandTimeout = 2;
+    ASSERT_TRUE(c2.Open(connectionString())) << c2.lastError().toStdString();
+    auto p = posto(c2);
+    preparaConta(c2, p->venda);
+    {
+        db::Transaccao t(outro);
+        ASSERT_TRUE(t.ok());
+        for (const char* tabela : {"Produto", "ArmProd"})
+            ASSERT_GE(outro.Execute(QStringLiteral("UPDATE %1 SET ControloUser = ControloUser WHERE IdProduto IN (%2, %3)")
+                                        .arg(QString::fromLatin1(tabela))
+                                        .arg(cafe_)
+                                        .arg(vinho_)),
+                      0)
+                << outro.lastError().toStdString();
+        QString msg;
+        EXPECT_FALSE(grava(p->venda, msg));
+        const QString avisos = kvtest::dialogs().messages().join(u'|') + u'|' + msg;
+        EXPECT_TRUE(avisos.contains(QStringLiteral("noutro posto de venda")) && avisos.contains(QStringLiteral("repita")))
+            << avisos.toStdString();
+        for (const char* ingles : {"tuple", "statement", "canceling", "Processo de Actualização"})
+            EXPECT_FALSE(avisos.contains(QLatin1String(ingles))) << ingles << ": " << avisos.toStdString();
+    }
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
 }
 
 // Yes/no questions are read, never asked by a no-op update (a dead row and log traffic on

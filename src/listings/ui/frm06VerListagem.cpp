@@ -69,14 +69,15 @@ class FonteListagem : public widgets::FonteRecordset {
 public:
     FonteListagem(db::Recordset rs, QStringList campos, std::function<bool(int dados, const QString&, const QVariant&)> escreve,
                   const std::map<int, std::vector<QVariant>>* escritas)
-        : FonteRecordset(std::move(rs)), campos_(std::move(campos)), escreve_(std::move(escreve)), escritas_(escritas) {}
+        : FonteRecordset(std::move(rs)), campos_(std::move(campos)), decimais_(Linhas().Decimais()), escreve_(std::move(escreve)),
+          escritas_(escritas) {}
     const db::Recordset* Linha(int i) override
     {
         const db::Recordset* r = FonteRecordset::Linha(i);
         if (!r || !escritas_) return r;
         auto e = escritas_->find(r->AbsolutePosition());
         if (e == escritas_->end()) return r;
-        linha_ = db::Recordset::deValores(campos_, {e->second});
+        linha_ = db::Recordset::deValores(campos_, {e->second}, decimais_);
         return &linha_;
     }
     // A data row's values as shown (written ones first); empty past the last row.
@@ -95,6 +96,7 @@ public:
 
 private:
     QStringList campos_;
+    std::vector<bool> decimais_;
     std::function<bool(int, const QString&, const QVariant&)> escreve_;
     const std::map<int, std::vector<QVariant>>* escritas_;
     db::Recordset linha_;
@@ -667,9 +669,10 @@ void frm06VerListagem::InicializaGrelha(bool bInicial)
     completa_ = false;
     primeiraPagina_ = true;
     connect(leitura_.get(), &LeituraListagem::Pagina, this,
-            [this](const QStringList& campos, std::shared_ptr<std::vector<std::vector<QVariant>>> l, int lidas) {
+            [this](const QStringList& campos, std::shared_ptr<std::vector<std::vector<QVariant>>> l, int lidas,
+                   const std::vector<bool>& decimais) {
                 // This screen is the page's only reader: its rows are moved, not copied.
-                recebePagina(campos, std::move(*l), lidas);
+                recebePagina(campos, std::move(*l), lidas, decimais);
             });
     connect(leitura_.get(), &LeituraListagem::Terminou, this, &frm06VerListagem::terminaLeitura);
     lblLeitura->setText(QStringLiteral("A ler os registos..."));
@@ -701,13 +704,15 @@ void frm06VerListagem::preparaColunas(const QStringList& campos)
         lblLeitura->setText(escrita_.Mensagem);
 }
 
-void frm06VerListagem::recebePagina(const QStringList& campos, std::vector<std::vector<QVariant>>&& linhas, int lidas)
+void frm06VerListagem::recebePagina(const QStringList& campos, std::vector<std::vector<QVariant>>&& linhas, int lidas,
+                                    const std::vector<bool>& decimais)
 {
     lidas_ = lidas;
     const int actual = std::max(0, GridEX1->Row());
     if (primeiraPagina_) {
         primeiraPagina_ = false;
         campos_ = campos;
+        decimais_ = decimais;
         preparaColunas(campos);
         mostraFonte(std::move(linhas));
         if (vistas_ && vistas_->Activa) {
@@ -775,7 +780,7 @@ void frm06VerListagem::mostraFonte(std::vector<std::vector<QVariant>>&& linhas)
     };
     escritas_.clear();
     std::shared_ptr<void> antes = GridEX1->setFonte(
-        std::make_unique<FonteListagem>(db::Recordset::deValores(campos_, std::move(linhas)), campos_, escreve, &escritas_));
+        std::make_unique<FonteListagem>(db::Recordset::deValores(campos_, std::move(linhas), decimais_), campos_, escreve, &escritas_));
     // The rows shown before go with the reading thread, off this one.
     if (leitura_) leitura_->Larga(std::move(antes));
 }

@@ -173,7 +173,8 @@ private:
     QString SubstituiParametros(const QString& texto, QString* resumo);
     void IniciaExecucaoAutomatica();
     void PrimeiroPreenchimento();
-    void recebePagina(const QStringList& campos, std::vector<std::vector<QVariant>>&& linhas, int lidas);
+    void recebePagina(const QStringList& campos, std::vector<std::vector<QVariant>>&& linhas, int lidas,
+                      const std::vector<bool>& decimais);
     void terminaLeitura(bool completa, const QString& erro);
     void preparaColunas(const QStringList& campos);
     void mostraFonte(std::vector<std::vector<QVariant>>&& linhas);
@@ -192,6 +193,7 @@ private:
     std::unique_ptr<LeituraListagem> leitura_;
     EscritaColunaEditavel escrita_;
     QStringList campos_;
+    std::vector<bool> decimais_; // the columns of exact decimals given as text
     std::map<int, std::vector<QVariant>> escritas_;
     std::set<int> agrupadas_; // columns hidden because they are group levels
     int lidas_ = 0;

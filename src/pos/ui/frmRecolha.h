@@ -154,7 +154,8 @@ public:
     void AbrirFichaProdutos();
     void ImprimirUltimoDocumento();
     void CarregaAtalhos();
-    void ActualizaSessaoCaixa();
+    // venda: the session was checked to record a sale (the message says it was not recorded).
+    void ActualizaSessaoCaixa(bool venda = false);
 
     // ---- layout ------------------------------------------------------------------------
     void DesenhaEcra();

@@ -71,6 +71,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDebug>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -782,12 +783,14 @@ void frmRecolha::CarregaAtalhos()
     }
 }
 
-void frmRecolha::ActualizaSessaoCaixa()
+void frmRecolha::ActualizaSessaoCaixa(bool venda)
 {
     // The session could not be read (a server that does not answer): said as it is, and the
-    // station's connections are not opened again to wait once more.
+    // station's connections are not opened again to wait once more. The engine's text goes to
+    // the log, not to the operator.
     if (!sessao().ErroLigacao.isEmpty()) {
-        MostraMsgBox(QStringLiteral("NÃO FOI POSSÍVEL VERIFICAR A SESSÃO DE CAIXA:\n") + sessao().ErroLigacao, 48, QString());
+        qWarning().noquote() << "Sessão de caixa não verificada:" << sessao().ErroLigacao;
+        MostraMsgBox(sessao().MensagemSemLigacao(venda), 48, QString());
         return;
     }
     if (sessao().SessaoPrincipalID > 0) {

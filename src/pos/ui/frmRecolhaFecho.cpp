@@ -157,7 +157,7 @@ void frmRecolha::PagarConta(const QString& nif, bool teclaNif, Currency recebido
         return;
     }
     if (!sessao().SessaoON()) {
-        ActualizaSessaoCaixa();
+        ActualizaSessaoCaixa(true);
         return;
     }
     if (!RegraCredito()) return;

@@ -112,7 +112,7 @@ void frmRecolha::PressBotao(int i)
         break;
     case 2: {
         if (!s.SessaoON()) {
-            ActualizaSessaoCaixa();
+            ActualizaSessaoCaixa(true);
             return;
         }
         const bool semTroco = DV2004RotinasBase::Valores().ModoProducao || ModoReceptor;

@@ -244,6 +244,30 @@ TEST_P(VerListagemTest, EveryPageJoinsTheRowsAlreadyShown)
     espera([] { return LeituraListagem::Activas() == 0; });
 }
 
+// The rows read off the screen's thread keep their columns' kind: exact decimals (PostgreSQL's
+// NUMERIC, given as text) show as SQLite's numbers do, with the decimal comma; a heading click
+// puts document numbers by type and series, then number.
+TEST_P(VerListagemTest, DecimalsAndDocumentNumbersReadTheSameOnBothEngines)
+{
+    exec(QStringLiteral("CREATE TABLE Docs (Id INTEGER PRIMARY KEY, Txt VARCHAR(20), Total NUMERIC(19,4))"));
+    exec(QStringLiteral("INSERT INTO Docs (Id, Txt, Total) VALUES (1, 'FS A/9', 2.2), (2, 'FS A/71', 10), (3, 'FR A/10', 0.05), "
+                        "(4, 'FR A/2', 1234.25), (5, 'FS B/1', -3.5)"));
+    auto f = abre(QStringLiteral("SELECT Txt AS Documento, Total, Total * 2 AS Dobro FROM Docs ORDER BY Id"));
+    correAteFim(*f);
+    widgets::GrelhaDV& g = *f->GridEX1;
+    ASSERT_EQ(g.LinhasDados(), 5);
+    const QStringList totais{QStringLiteral("2,2"), QStringLiteral("10"), QStringLiteral("0,05"), QStringLiteral("1234,25"), QStringLiteral("-3,5")};
+    for (int r = 0; r < 5; ++r) {
+        EXPECT_EQ(g.TextoCelula(r, QStringLiteral("Total")), totais[r]) << r;
+        EXPECT_EQ(g.TextoCelula(r, QStringLiteral("Dobro")), QString::number(g.ValorCelula(r, QStringLiteral("Total")).toString().toDouble() * 2)
+                                                              .replace(u'.', u',')) << r;
+    }
+    emit g.CabecalhoColunaClick(g.Coluna(QStringLiteral("Documento"))->Indice);
+    QStringList ordem;
+    for (int r = 0; r < 5; ++r) ordem << g.TextoCelula(r, QStringLiteral("Documento"));
+    EXPECT_EQ(ordem.join(u'|'), QStringLiteral("FR A/2|FR A/10|FS A/9|FS A/71|FS B/1"));
+}
+
 TEST_P(VerListagemTest, EditableColumnsAreWrittenBackAndATooLongValueIsRefused)
 {
     auto f = abre(QStringLiteral("SELECT IdNota, Nome, Obs AS EDT_TX_Obs, Pago AS EDT_CK_Pago FROM Notas WHERE IdNota <= 3"));

@@ -26,6 +26,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <map>
+#include <tuple>
 
 #define EXPECT_TXT(a, b) EXPECT_EQ(QString(a).toStdString(), QString(b).toStdString())
 
@@ -187,6 +188,33 @@ TEST_P(ListasEcrasTest, DocumentListAnnulsTheSelectedDocument)
 
 // The tax-free key refuses a list without a current document and a document without
 // traveller's data, each with its message; only a document with that data reaches the tool.
+// Document numbers go by series, then number (as text A/71 came before A/9 and A/10 before
+// A/2), the newest on top and in a heading sort alike; amounts read the same on both engines.
+TEST_P(ListasEcrasTest, DocumentNumbersSortBySeriesThenNumber)
+{
+    const QString hoje = QDate::currentDate().toString(Qt::ISODate);
+    for (const auto& [serie, n, total] : {std::tuple{"A", 9, 2.2}, {"A", 71, 1234.5}, {"A", 10, 0.05}, {"B", 3, 7.0}})
+        insere(QStringLiteral("Documento"), QStringLiteral("IdDocumento"),
+               {{QStringLiteral("IdTipoDoc"), ft}, {QStringLiteral("NumDocumento"), n},
+                {QStringLiteral("TxtNumDocumento"), QStringLiteral("FT %1/%2").arg(QLatin1String(serie)).arg(n)},
+                {QStringLiteral("DataEmiDocumento"), hoje}, {QStringLiteral("IdEntidade"), cliente}, {QStringLiteral("TipoDestDocumento"), 1},
+                {QStringLiteral("TotDoc"), total}, {QStringLiteral("Facturado"), 1}});
+    frmListaDocumentos l(&cn());
+    l.Abre();
+    widgets::GrelhaDV& g = *l.GridEX1;
+    ASSERT_EQ(g.LinhasCount(), 6);
+    const auto lidos = [&] {
+        QStringList t;
+        for (int r = 0; r < g.LinhasCount(); ++r)
+            t << g.TextoCelula(r, QStringLiteral("TxtNumDocumento")) + u'=' + g.TextoCelula(r, QStringLiteral("TotDoc")).trimmed();
+        return t.join(u'|');
+    };
+    EXPECT_TXT(lidos(), QStringLiteral("FT B/3=7,00|FT A/71=1.234,50|FT A/10=0,05|FT A/9=2,20|FT A/2=24,60|FT A/1=12,30"));
+    g.Definicoes().ChavesOrdenacao = {{g.Coluna(QStringLiteral("TxtNumDocumento"))->Indice, 1}};
+    g.Aplica();
+    EXPECT_TXT(lidos(), QStringLiteral("FT A/1=12,30|FT A/2=24,60|FT A/9=2,20|FT A/10=0,05|FT A/71=1.234,50|FT B/3=7,00"));
+}
+
 TEST_P(ListasEcrasTest, TaxFreeExportRefusesWithoutDocumentOrItsData)
 {
     frmListaDocumentos l(&cn());
