@@ -3,6 +3,7 @@
 #include "platform/SafeFile.h"
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
+#include "db/DocumentosAssinados.h"
 #include "db/Recordset.h"
 #include "db/Schema.h"
 #include "db/UpgradeSteps.h"
@@ -69,7 +70,12 @@ bool CompletaEstruturaEmpresa(db::Connection& cn, QString* error, QStringList* a
         QCryptographicHash::hash((db::schemaSignature(schema, cn.engine()) + u'\n' + db::upgradeStepMarkers().join(u'\n')).toUtf8(),
                                  QCryptographicHash::Sha256)
             .toHex());
-    if (assinaturaGuardada(cn) == assinatura) return true;
+    // The structure as this version makes it: the guard of signed documents is still
+    // confirmed whole (an outside tool may have dropped, disabled or rewritten a trigger).
+    if (assinaturaGuardada(cn) == assinatura) {
+        db::confereProteccaoAssinados(cn);
+        return true;
+    }
     auto falha = [&](const QString& e) {
         if (error) *error = QStringLiteral("Não foi possível actualizar a estrutura da base de dados: ") + e;
         return false;

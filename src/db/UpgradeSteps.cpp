@@ -103,7 +103,7 @@ QStringList upgradeStepMarkers()
     for (const Passo& p : todosPassos()) out << p.def.markerTable + u'.' + p.def.markerColumn;
     // The receipts' rate put right, and the guard of signed documents, last: a database
     // without them is brought up at its next start.
-    out << QStringLiteral("CCorrente.CambioDocumento=1") << QStringLiteral("Documento.kv_assinado_1");
+    out << QStringLiteral("CCorrente.CambioDocumento=1") << QStringLiteral("Documento.kv_assinado_2");
     return out;
 }
 

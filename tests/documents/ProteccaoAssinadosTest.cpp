@@ -13,33 +13,12 @@
 #include "support/LeitorExterno.h"
 #include "users/cls2004UserFact.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
 
 namespace {
 
 class ProteccaoAssinadosTest : public kvtest::DocumentosAssinados {
 protected:
-    // The statement run by the engine's own client, outside the program: false with its error output.
-    bool clienteExterno(const QString& sql, QString& erro)
-    {
-        if (engine() == db::Engine::SQLite) {
-            erro.clear();
-            kvtest::sqliteExterno(cn().params().file, sql, &erro);
-            return erro.isEmpty();
-        }
-        const db::ConnectionParams& p = cn().params();
-        QProcess psql;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PGPASSWORD"), p.password);
-        psql.setProcessEnvironment(env);
-        psql.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                                            QStringLiteral("-h"), p.host, QStringLiteral("-p"), QString::number(p.port), QStringLiteral("-U"), p.user,
-                                            QStringLiteral("-d"), p.database, QStringLiteral("-c"), sql});
-        const bool ok = psql.waitForFinished(30000) && psql.exitStatus() == QProcess::NormalExit && psql.exitCode() == 0;
-        erro = QString::fromUtf8(psql.readAllStandardError()).trimmed();
-        return ok;
-    }
+    bool clienteExterno(const QString& sql, QString& erro) { return kvtest::clienteExterno(cn(), sql, erro); }
     QString retrato()
     {
         QString s;
