@@ -116,6 +116,8 @@ bool CompletaEstruturaEmpresa(db::Connection& cn, QString* error, QStringList* a
                       {assinatura, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                        QCoreApplication::applicationVersion().left(30)}) < 0)
         return falha(cn.lastError());
+    // The guard just made, confirmed as every start confirms it.
+    db::confereProteccaoAssinados(cn);
     if (!t.Commit()) return falha(cn.lastError());
     if (alteracoes) *alteracoes << feito;
     return true;

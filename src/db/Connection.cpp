@@ -1516,8 +1516,8 @@ bool Connection::runSqlite(Resultado& out, const QString& sql, const QVariantLis
     sqlite3_stmt* st = guardada ? guardada->st : nullptr;
     if (!st) {
         autorizando_ = sqlUtilizador_ > 0;
-        recusa_.clear();
-        const bool preparada = prepara(sql, st);
+        recusa_ = autorizando_ ? recusaTextoSqlite(sql) : QString();
+        const bool preparada = recusa_.isEmpty() && prepara(sql, st);
         autorizando_ = false;
         if (!preparada) {
             if (!recusa_.isEmpty()) setError(SQLITE_AUTH, recusa_);

@@ -1,5 +1,6 @@
 #include "db/SQLUtilizador.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <sqlite3.h>
 #include <vector>
@@ -333,6 +334,14 @@ QString recusaAccaoSqlite(int accao, const char* a, const char* b, const char* b
     }
     Q_UNUSED(base);
     return mensagemComandoRecusado(QStringLiteral("a operação %1").arg(accao), false);
+}
+
+QString recusaTextoSqlite(const QString& sql)
+{
+    // VACUUM (INTO another file too) asks the authoriser nothing.
+    static const QRegularExpression vacuum(QStringLiteral("^\\s*(?:(?:--[^\\n]*(?:\\n|$)|/\\*.*?\\*/)\\s*)*VACUUM\\b"),
+                                           QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return vacuum.match(sql).hasMatch() ? mensagemComandoRecusado(QStringLiteral("VACUUM"), false) : QString();
 }
 
 QString recusaComandoPg(const QString& sql, QString* reescrito, bool* cria)

@@ -19,6 +19,8 @@ bool recusaSQLUtilizador(const QString& erro);
 // SQLite's authoriser for one action (sqlite3_set_authorizer's codes and names): empty when
 // allowed, else the message.
 QString recusaAccaoSqlite(int accao, const char* a, const char* b, const char* base);
+// What SQLite's authoriser is not asked about (VACUUM), read from the text.
+QString recusaTextoSqlite(const QString& sql);
 
 // PostgreSQL: the schema of the work tables, where the sale point's login may create (it may
 // not in the company's); every connection searches it after the company's. Made by the

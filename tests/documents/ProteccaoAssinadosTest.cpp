@@ -181,6 +181,34 @@ TEST_P(ProteccaoAssinadosTest, AnOlderCompanyGetsTheGuardAtItsNextStart)
     EXPECT_TRUE(db::recusaAssinado(cn().lastError())) << cn().lastError().toStdString();
 }
 
+// A start that finds the guard not whole and may not put it back: nothing is signed, saying
+// why, until a start with the rights puts it back.
+TEST_P(ProteccaoAssinadosTest, NothingIsSignedWhileTheGuardIsNotWhole)
+{
+    const qint32 ft = tipoSaft(1);
+    const Escrito primeiro = escreve({ft});
+    ASSERT_TRUE(primeiro.ok) << primeiro.mensagem.toStdString();
+    QString erro;
+    ASSERT_TRUE(clienteExterno(engine() == db::Engine::SQLite ? QStringLiteral("DROP TRIGGER kv_assinado_linhadocumento_ins")
+                                                              : QStringLiteral("ALTER TABLE linhadocumento DISABLE TRIGGER kv_assinado_linhadocumento"),
+                               erro))
+        << erro.toStdString();
+    {
+        db::Connection leitura;
+        leitura.ReadOnly = true;
+        ASSERT_TRUE(leitura.Open(connectionString())) << leitura.lastError().toStdString();
+        QString aviso;
+        ASSERT_EQ(db::confereProteccaoAssinados(leitura, &aviso), db::EstadoProteccao::Incompleta);
+        const Escrito recusado = escreve({ft, QDate(2024, 5, 3)});
+        EXPECT_FALSE(recusado.ok);
+        EXPECT_TRUE(recusado.mensagem.contains(aviso)) << recusado.mensagem.toStdString();
+        EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("1"));
+    }
+    ASSERT_TRUE(base::CompletaEstruturaEmpresa(cn(), &erro)) << erro.toStdString();
+    const Escrito depois = escreve({ft, QDate(2024, 5, 3)});
+    EXPECT_TRUE(depois.ok) << depois.mensagem.toStdString();
+}
+
 KV_ON_BOTH_ENGINES(ProteccaoAssinadosTest);
 
 } // namespace

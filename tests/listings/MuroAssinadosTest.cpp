@@ -202,6 +202,7 @@ const std::vector<Caso>& casos()
         {"setting through a function", S("PRAGMA writable_schema = ON"), S("SELECT set_config('session_replication_role', 'replica', false)"),
          Recusa::Comando, false},
         {"another file", S("ATTACH DATABASE 'outro.db' AS outro"), S("DO 'BEGIN PERFORM 1; END'"), Recusa::Comando, false},
+        {"the file copied", S("VACUUM INTO 'copia.db'"), S("COPY Documento TO '/tmp/copia.csv'"), Recusa::Comando, false},
         {"transaction control", S("COMMIT"), S("COMMIT"), Recusa::Comando, false},
     };
     return c;
