@@ -17,6 +17,8 @@
 #include "support/RecordingDialogs.h"
 #include "users/cls2004UserFact.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 // What the operator was told: each dialog's text and description.
@@ -140,6 +142,12 @@ protected:
     static bool recusado(Recusa r, const QString& erro)
     {
         return r == Recusa::Assinado ? db::recusaAssinado(erro) : db::recusaSQLUtilizador(erro);
+    }
+    // Told to the operator: a signed row's refusal names its document.
+    static bool nomeia(Recusa r, const QString& erro)
+    {
+        static const QRegularExpression nomeado(QStringLiteral("Documento (FT|RC) A/\\d+ assinado: "));
+        return recusado(r, erro) && (r == Recusa::Comando || nomeado.match(erro).hasMatch());
     }
 
     qint64 id_ = 0, linha_ = 0, livre_ = 0, linhaLivre_ = 0, cc_ = 0, ccLivre_ = 0, linhaCC_ = 0, linhaCCLivre_ = 0;
@@ -280,10 +288,10 @@ TEST_P(MuroAssinadosTest, ListingCommandsAndRulesAreRefusedWithTheirMessage)
         SCOPED_TRACE(std::string(c.oque) + ": " + s.toStdString());
         kvtest::dialogs().clear();
         EXPECT_FALSE(listagem(QStringLiteral("#[") + s + QStringLiteral("]#SELECT 1")));
-        EXPECT_TRUE(recusado(c.recusa, dito())) << dito().toStdString();
+        EXPECT_TRUE(nomeia(c.recusa, dito())) << dito().toStdString();
         QString mensagem;
         EXPECT_FALSE(regra(s, id_, mensagem));
-        EXPECT_TRUE(recusado(c.recusa, mensagem)) << mensagem.toStdString();
+        EXPECT_TRUE(nomeia(c.recusa, mensagem)) << mensagem.toStdString();
     }
     EXPECT_EQ(retrato(), antes);
     EXPECT_EQ(faltas(), QStringList());
