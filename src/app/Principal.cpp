@@ -18,6 +18,7 @@
 #include "config/clsVunkeCfg.h"
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
+#include "db/DocumentosAssinados.h"
 #include "db/Recordset.h"
 #include "db/clsTesteOBDC.h"
 #include "db/cls2004MotorSQL.h"
@@ -275,6 +276,12 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
             return ErroVerificacao;
         }
         if (!feito.isEmpty()) e.info(QStringLiteral("Estrutura da base de dados actualizada: ") + feito.join(QStringLiteral(", ")));
+        // Told when it was repaired too: someone took it away. Incomplete, the sale point
+        // works on but signs nothing until the guard is whole again.
+        if (const QString aviso = db::avisoProteccao(adoPosto); !aviso.isEmpty()) {
+            e.erro(aviso);
+            MostraErro(QStringLiteral("DOCUMENTOS ASSINADOS"), 0, aviso);
+        }
         if (reconstruidos) e.info(QStringLiteral("Índices da base de dados reconstruídos pelas regras do programa."));
     }
     // Until the program ends normally: a start that finds this mark checks the whole file.

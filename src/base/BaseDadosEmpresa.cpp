@@ -3,6 +3,7 @@
 #include "platform/SafeFile.h"
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
+#include "db/DocumentosAssinados.h"
 #include "db/Recordset.h"
 #include "db/Schema.h"
 #include "db/SqliteFuncoes.h"
@@ -70,7 +71,12 @@ bool CompletaEstruturaEmpresa(db::Connection& cn, QString* error, QStringList* a
         QCryptographicHash::hash((db::schemaSignature(schema, cn.engine()) + u'\n' + db::upgradeStepMarkers().join(u'\n')).toUtf8(),
                                  QCryptographicHash::Sha256)
             .toHex());
-    if (assinaturaGuardada(cn) == assinatura) return true;
+    // The structure as this version makes it: the guard of signed documents is still
+    // confirmed whole (an outside tool may have dropped, disabled or rewritten a trigger).
+    if (assinaturaGuardada(cn) == assinatura) {
+        db::confereProteccaoAssinados(cn);
+        return true;
+    }
     auto falha = [&](const QString& e) {
         if (error) *error = QStringLiteral("Não foi possível actualizar a estrutura da base de dados: ") + e;
         return false;
@@ -111,6 +117,8 @@ bool CompletaEstruturaEmpresa(db::Connection& cn, QString* error, QStringList* a
                       {assinatura, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                        QCoreApplication::applicationVersion().left(30)}) < 0)
         return falha(cn.lastError());
+    // The guard just made, confirmed as every start confirms it.
+    db::confereProteccaoAssinados(cn);
     if (!t.Commit()) return falha(cn.lastError());
     if (alteracoes) *alteracoes << feito;
     return true;

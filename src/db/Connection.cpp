@@ -1,4 +1,5 @@
 #include "db/Connection.h"
+#include "db/SQLUtilizador.h"
 #include "db/FicheirosVivos.h"
 #include "platform/MotivoFalha.h"
 #include "db/Recordset.h"
@@ -1125,7 +1126,9 @@ bool Connection::openPg(int timeout)
     const int limite = roundTripLimit();
     QByteArray servidor = "-c statement_timeout=" + QByteArray::number(qint64(limite) * 1000)
                           + " -c client_min_messages=warning"
-                            " -c DateStyle=ISO -c bytea_output=escape";
+                            " -c DateStyle=ISO -c bytea_output=escape"
+                            // The listings' work tables after the company's (SQLUtilizador.h).
+                            " -c search_path=\"$user\",public," + kEsquemaTrabalho.toLatin1();
     if (ReadOnly) servidor += " -c default_transaction_read_only=on";
     const QByteArray host = params_.host.trimmed().toUtf8(), porta = QByteArray::number(params_.port),
                      base = params_.database.trimmed().toUtf8(), utilizador = params_.user.trimmed().toUtf8(),
@@ -1200,6 +1203,10 @@ bool Connection::setUpSqlite()
     // FULL: a commit is on disk when it returns, so a printed ticket survives a power cut.
     corre("PRAGMA synchronous=FULL");
     corre("PRAGMA foreign_keys=OFF");
+    // REPLACE then deletes the row it collides with through the delete triggers (the guard of
+    // signed rows has its own triggers for a connection without it).
+    corre("PRAGMA recursive_triggers=ON");
+    sqlite3_set_authorizer(sqlite_, &Connection::autoriza, this);
     QString err;
     // Read-only, a file from before the collation had its name is read by the program's rules.
     if (!sqlite::preparaLigacao(sqlite_, busyTimeoutMs(), &err, ReadOnly)) {
@@ -1401,6 +1408,16 @@ void Connection::failUnit(int frame)
     lastSql_ = sql;
 }
 
+int Connection::autoriza(void* cn, int accao, const char* a, const char* b, const char* base, const char*)
+{
+    auto* c = static_cast<Connection*>(cn);
+    if (!c->autorizando_) return SQLITE_OK;
+    const QString r = recusaAccaoSqlite(accao, a, b, base);
+    if (r.isEmpty()) return SQLITE_OK;
+    if (c->recusa_.isEmpty()) c->recusa_ = r;
+    return SQLITE_DENY;
+}
+
 bool Connection::prepara(const QString& sql, sqlite3_stmt*& st)
 {
     st = nullptr;
@@ -1451,6 +1468,21 @@ bool Connection::run(Resultado& out, const QString& sql, const QVariantList& par
         return false;
     }
     if (sqlite_) return runSqlite(out, sql, params, tolerant);
+    if (sqlUtilizador_ > 0) {
+        QString texto;
+        bool cria = false;
+        const QString recusa = recusaComandoPg(sql, &texto, &cria);
+        if (!recusa.isEmpty()) {
+            setError(-1, recusa);
+            if (!tolerant) failUnit(unitRoot());
+            return false;
+        }
+        // A work table goes where this login may create it, when the database has that place.
+        if (cria && trabalho_ < 0)
+            trabalho_ = Scalar(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ? AND has_schema_privilege(oid, 'CREATE')"), {kEsquemaTrabalho})
+                            .isValid();
+        if (cria && trabalho_ == 1) return runPg(out, texto, params, tolerant);
+    }
     return runPg(out, sql, params, tolerant);
 }
 
@@ -1471,9 +1503,16 @@ bool Connection::runSqlite(Resultado& out, const QString& sql, const QVariantLis
     out.h = sqlite_;
     Nativa* guardada = params.isEmpty() ? nullptr : cache_->nativas.value(sql);
     sqlite3_stmt* st = guardada ? guardada->st : nullptr;
-    if (!st && !prepara(sql, st)) {
-        if (!tolerant) failUnit(unitRoot());
-        return false;
+    if (!st) {
+        autorizando_ = sqlUtilizador_ > 0;
+        recusa_ = autorizando_ ? recusaTextoSqlite(sql) : QString();
+        const bool preparada = recusa_.isEmpty() && prepara(sql, st);
+        autorizando_ = false;
+        if (!preparada) {
+            if (!recusa_.isEmpty()) setError(SQLITE_AUTH, recusa_);
+            if (!tolerant) failUnit(unitRoot());
+            return false;
+        }
     }
     if (!st) return falha(ErroMotor{QStringLiteral("Unable to fetch row"), QStringLiteral("No query"), {}});
     if (!guardada && !params.isEmpty()) {
@@ -2071,9 +2110,10 @@ bool Connection::TableExists(const QString& table)
     if (params_.engine == Engine::SQLite)
         return Scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE"), {t})
             .isValid();
-    return Scalar(QStringLiteral("SELECT 1 FROM pg_class c WHERE c.relnamespace = current_schema()::regnamespace "
+    // The work schema's and the session's temporary ones too, as its statements see them.
+    return Scalar(QStringLiteral("SELECT 1 FROM pg_class c WHERE c.relnamespace IN (current_schema()::regnamespace, to_regnamespace(?), pg_my_temp_schema()) "
                                  "AND c.relname = ? AND c.relkind IN ('r','v','m','p','f')"),
-                  {t.toLower()})
+                  {kEsquemaTrabalho, t.toLower()})
         .isValid();
 }
 

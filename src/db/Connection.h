@@ -227,6 +227,13 @@ public:
 private:
     friend class Transaccao;
     friend class FaultInjection;
+    friend class SQLUtilizador;
+    // SQLite's authoriser: while a user's statement is prepared, what it may do (SQLUtilizador.h).
+    static int autoriza(void* cn, int accao, const char* a, const char* b, const char* base, const char* trigger);
+    int sqlUtilizador_ = 0;   // SQLUtilizador scopes open
+    bool autorizando_ = false; // a user's statement is being prepared
+    QString recusa_;          // why the authoriser refused it
+    int trabalho_ = -1;       // PostgreSQL: the work schema takes this login's tables (-1: not asked yet)
     struct Frame {
         bool partial = false; // its own savepoint: a failure inside rolls back to it only
         QString savepoint;
@@ -329,6 +336,22 @@ private:
     std::unique_ptr<Cache> cache_;
     int socket_ = -1;        // PostgreSQL: the server socket, cut when a round trip runs out of time
     int roundTripDepth_ = 0; // only the outermost call of a nest is timed
+};
+
+// While it lives, the statements run on the connection are a user's own SQL (a listing
+// script's commands, a document type's rules): each is refused unless SQLUtilizador.h allows
+// it, with "Comando recusado: ..." as the error, before it runs (SQLite: the engine's
+// authoriser, at prepare; PostgreSQL: the text read first, the login's rights behind it).
+// The program's own control statements (savepoints of its units) are not affected.
+class SQLUtilizador {
+public:
+    explicit SQLUtilizador(Connection& cn) : cn_(cn) { ++cn_.sqlUtilizador_; }
+    ~SQLUtilizador() { --cn_.sqlUtilizador_; }
+    SQLUtilizador(const SQLUtilizador&) = delete;
+    SQLUtilizador& operator=(const SQLUtilizador&) = delete;
+
+private:
+    Connection& cn_;
 };
 
 // A transaction for the lifetime of a scope: the only way to write several statements that

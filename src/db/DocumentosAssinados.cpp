@@ -3,18 +3,14 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 
 namespace db {
 
 namespace {
-
-QStringList S(std::initializer_list<const char*> l)
-{
-    QStringList out;
-    for (const char* c : l) out << QString::fromLatin1(c);
-    return out;
-}
 
 const QString kAssinatura = QStringLiteral("SAFT_Assinatura");
 const QString kNumero = QStringLiteral("SAFT_TxtNo");
@@ -24,6 +20,8 @@ const QString kAberto = QStringLiteral("não pode voltar a estar em aberto.");
 // A document printed once is a copy from then on: its printed mark never goes back.
 const QString kImpresso = QStringLiteral("já foi impresso: a marca de impressão não pode ser retirada.");
 const QString kLinhas = QStringLiteral("as linhas não podem ser alteradas, acrescentadas nem apagadas.");
+// A copy from another database: a document already signed enters only after its series' last.
+const QString kSerie = QStringLiteral("só pode entrar já assinado a seguir ao último da sua série.");
 // The marks that still change, each only the one way the program moves it.
 const QString kAnulado = QStringLiteral("está anulado: a anulação é definitiva.");
 const QString kMotivo = QStringLiteral("só é anulado com o motivo registado no mesmo passo.");
@@ -31,6 +29,14 @@ const QString kMotivoGuardado = QStringLiteral("o motivo da anulação não pode
 const QString kMarca = QStringLiteral("a marca de impressão só passa de não impresso (0) a impresso (1).");
 const QString kReferencia = QStringLiteral("a referência interna só é escrita uma vez.");
 const QString kLiquidado = QStringLiteral("a liquidação não pode exceder o valor do documento.");
+
+
+QStringList S(std::initializer_list<const char*> l)
+{
+    QStringList out;
+    for (const char* c : l) out << QString::fromLatin1(c);
+    return out;
+}
 
 // A mark that moves only one way: the condition (portable, on OLD and NEW of a signed row)
 // under which the change is refused. %ultimo% is the id of the row this connection inserted
@@ -109,16 +115,6 @@ const std::vector<Marca>& marcas()
     return m;
 }
 
-// The marks of a table; the annulment's reason only where its log table is (a database made
-// of a few tables for a test has none, and the engine would refuse every statement on it).
-std::vector<const Marca*> marcasDe(Connection& cn, const TabelaAssinada& t)
-{
-    std::vector<const Marca*> out;
-    for (const Marca& m : marcas())
-        if (m.tabela == t.tabela && (qstrcmp(m.sufixo, "mot") != 0 || cn.TableExists(QStringLiteral("InfoBase")))) out.push_back(&m);
-    return out;
-}
-
 // The condition in the engine's words.
 QString condicao(const Marca& m, bool sqlite)
 {
@@ -163,41 +159,211 @@ QString raiseSqlite(const TabelaAssinada& t, const QString& motivo)
     return QStringLiteral(" BEGIN SELECT RAISE(ABORT, '%1'); END").arg(quem + motivo);
 }
 
-// The triggers of a table on SQLite, by name, from the columns it has now.
-std::vector<std::pair<QString, QString>> triggersSqlite(Connection& cn, const TabelaAssinada& t)
+bool ehLinhas(const TabelaAssinada& t) { return !t.documento.isEmpty(); }
+
+const TabelaAssinada* procura(const QString& tabela)
 {
-    std::vector<std::pair<QString, QString>> out;
+    for (const TabelaAssinada& t : tabelasAssinadas())
+        if (t.tabela.compare(tabela, Qt::CaseInsensitive) == 0) return &t;
+    return nullptr;
+}
+
+const TabelaAssinada& cabecalho(const TabelaAssinada& t) { return ehLinhas(t) ? *procura(t.documento) : t; }
+
+QString nomeTrigger(const TabelaAssinada& t, const char* sufixo)
+{
+    return QStringLiteral("kv_assinado_") + t.tabela.toLower() + (sufixo ? u'_' + QString::fromLatin1(sufixo) : QString());
+}
+
+// ------------------------------------------------------------------------- SQLite
+
+QString assinadoSqlite(const QString& ref) { return QStringLiteral("length(trim(COALESCE(%1.\"%2\", ''))) > 0").arg(ref, kAssinatura); }
+
+QString documentoAssinadoSqlite(const TabelaAssinada& l, const QString& id)
+{
+    const TabelaAssinada& d = cabecalho(l);
+    return QStringLiteral("EXISTS (SELECT 1 FROM \"%1\" AS D WHERE D.\"%2\" = %3 AND %4)").arg(d.tabela, d.chave, id, assinadoSqlite(QStringLiteral("D")));
+}
+
+QString raiseSqlite(const TabelaAssinada& t, const QString& motivo)
+{
+    const QString quem = cabecalho(t).tabela == u"CCorrente" ? QStringLiteral("Documento de conta corrente assinado: ")
+                                                             : QStringLiteral("Documento assinado: ");
+    return QStringLiteral(" BEGIN SELECT RAISE(ABORT, '%1'); END").arg(quem + motivo);
+}
+
+// What the guard is made from: the guarded tables' columns and, on SQLite, the columns of each
+// of their unique indexes, read in one query.
+struct Catalogo {
+    QHash<QString, QStringList> colunas;       // by table, lower-cased
+    QHash<QString, QList<QStringList>> unicos; // SQLite
+    bool ok = false;
+    QString erro;
+};
+
+Catalogo leCatalogo(Connection& cn)
+{
+    Catalogo c;
+    QStringList nomes;
+    for (const TabelaAssinada& t : tabelasAssinadas()) nomes << u'\'' + t.tabela.toLower() + u'\'';
+    // The annulment's log: its reason row is guarded too, and the annulment asks for it.
+    nomes << QStringLiteral("'infobase'");
+    const QString lista = nomes.join(u',');
+    const QString sql =
+        cn.engine() == Engine::SQLite
+            ? QStringLiteral("SELECT 0, lower(m.name), '', p.cid, p.name FROM sqlite_master AS m, pragma_table_info(m.name) AS p "
+                             "WHERE m.type = 'table' AND lower(m.name) IN (%1) "
+                             "UNION ALL SELECT 1, lower(m.name), i.name, x.seqno, x.name FROM sqlite_master AS m, pragma_index_list(m.name) AS i, "
+                             "pragma_index_info(i.name) AS x WHERE m.type = 'table' AND lower(m.name) IN (%1) AND i.\"unique\" = 1 "
+                             "ORDER BY 1, 2, 3, 4")
+                  .arg(lista)
+            : QStringLiteral("SELECT 0, c.relname::text, '', a.attnum, a.attname::text FROM pg_attribute AS a JOIN pg_class AS c ON c.oid = a.attrelid "
+                             "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r', 'p') AND c.relname IN (%1) "
+                             "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY 1, 2, 3, 4")
+                  .arg(lista);
+    Recordset rs = cn.OpenRecordset(sql);
+    if (!rs.ok()) {
+        c.erro = rs.error();
+        return c;
+    }
+    QString indice;
+    bool expressao = false;
+    const auto fechaIndice = [&](const QString& tabela) {
+        // An index on an expression cannot be matched column by column: left out.
+        if (expressao && !c.unicos[tabela].isEmpty()) c.unicos[tabela].removeLast();
+        expressao = false;
+    };
+    QString tabelaIndice;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString tabela = rs.Text(1);
+        if (rs.Value(0).toInt() == 0) {
+            c.colunas[tabela] << rs.Text(4);
+            continue;
+        }
+        if (rs.Text(2) != indice || tabela != tabelaIndice) {
+            if (!tabelaIndice.isEmpty()) fechaIndice(tabelaIndice);
+            indice = rs.Text(2);
+            tabelaIndice = tabela;
+            c.unicos[tabela].append(QStringList());
+        }
+        if (rs.Text(4).isEmpty()) expressao = true;
+        else c.unicos[tabela].last() << rs.Text(4);
+    }
+    if (!tabelaIndice.isEmpty()) fechaIndice(tabelaIndice);
+    c.ok = true;
+    return c;
+}
+
+bool tem(const Catalogo& c, const QString& tabela, const QString& coluna)
+{
+    return c.colunas.value(tabela.toLower()).contains(coluna, Qt::CaseInsensitive);
+}
+
+bool guardada(const Catalogo& c, const TabelaAssinada& t)
+{
+    const TabelaAssinada& d = cabecalho(t);
+    return c.colunas.contains(t.tabela.toLower()) && tem(c, d.tabela, kAssinatura) && tem(c, d.tabela, kNumero)
+        && (!ehLinhas(t) || tem(c, t.tabela, t.ligacao));
+}
+
+// The marks of a table; the annulment's reason only where its log table is (a database made
+// of a few tables for a test has none, and the engine would refuse every statement on it).
+std::vector<const Marca*> marcasDe(const Catalogo& cat, const TabelaAssinada& t)
+{
+    std::vector<const Marca*> out;
+    for (const Marca& mc : marcas())
+        if (mc.tabela == t.tabela && (qstrcmp(mc.sufixo, "mot") != 0 || cat.colunas.contains(QStringLiteral("infobase")))) out.push_back(&mc);
+    return out;
+}
+
+// One trigger of the guard as it is made now (SQLite: its whole statement; PostgreSQL: its
+// function's body, the events it fires on and pg_trigger.tgtype for them).
+struct Peca {
+    QString tabela;
+    QString nome;
+    QString sql;
+    QString eventos = {};
+    int tipo = 0;
+};
+
+// REPLACE deletes the row it collides with, on the key or on any unique index, without the
+// delete triggers unless recursive_triggers is on (the sqlite3 shell leaves it off): a row
+// of x colliding with NEW.
+QString colideSqlite(const Catalogo& c, const TabelaAssinada& t, const QString& x)
+{
+    QStringList l{QStringLiteral("%1.\"%2\" = NEW.\"%2\"").arg(x, t.chave)};
+    for (const QStringList& u : c.unicos.value(t.tabela.toLower())) {
+        QStringList e;
+        for (const QString& col : u) e << QStringLiteral("%1.\"%2\" = NEW.\"%2\"").arg(x, col);
+        l << u'(' + e.join(QStringLiteral(" AND ")) + u')';
+    }
+    return u'(' + l.join(QStringLiteral(" OR ")) + u')';
+}
+
+QStringList colunasChave(const Catalogo& c, const TabelaAssinada& t)
+{
+    QStringList l{t.chave};
+    for (const QStringList& u : c.unicos.value(t.tabela.toLower()))
+        for (const QString& col : u)
+            if (!l.contains(col, Qt::CaseInsensitive)) l << col;
+    return l;
+}
+
+// The triggers of a table on SQLite, by name, from the columns and indexes it has now.
+std::vector<Peca> triggersSqlite(const Catalogo& cat, const TabelaAssinada& t)
+{
+    std::vector<Peca> out;
     QStringList mudou;
-    Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {t.tabela});
-    for (; rs.ok() && !rs.Eof(); rs.MoveNext()) {
-        const QString c = rs.Text(0);
+    for (const QString& c : cat.colunas.value(t.tabela.toLower())) {
         if (t.alteraveis.contains(c, Qt::CaseInsensitive)) continue;
         // Compared byte for byte: an accent or a case changed is a change.
         mudou << QStringLiteral("NEW.\"%1\" IS NOT OLD.\"%1\" COLLATE BINARY").arg(c);
     }
     if (mudou.isEmpty()) return out;
+    const auto poe = [&](const char* sufixo, const QString& sql) { out.push_back({t.tabela, nomeTrigger(t, sufixo), sql}); };
     const QString alterou = u'(' + mudou.join(QStringLiteral(" OR ")) + u')';
     const QString cria = QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON \"%3\" FOR EACH ROW WHEN ");
+    // A row's key or unique columns moved onto another's.
+    QStringList chave, moveu;
+    for (const QString& c : colunasChave(cat, t)) {
+        chave << u'"' + c + u'"';
+        moveu << QStringLiteral("NEW.\"%1\" IS NOT OLD.\"%1\"").arg(c);
+    }
+    const QString porChave = QStringLiteral("UPDATE OF ") + chave.join(QStringLiteral(", "));
+    const QString outra = QStringLiteral("(") + moveu.join(QStringLiteral(" OR ")) + QStringLiteral(") AND EXISTS (SELECT 1 FROM \"%1\" AS X WHERE X.rowid IS NOT OLD.rowid AND ")
+                              .arg(t.tabela)
+                        + colideSqlite(cat, t, QStringLiteral("X")) + QStringLiteral(" AND ");
+    const QString tomada = QStringLiteral("EXISTS (SELECT 1 FROM \"%1\" AS X WHERE ").arg(t.tabela) + colideSqlite(cat, t, QStringLiteral("X")) + QStringLiteral(" AND ");
     if (!ehLinhas(t)) {
         const QString assinado = assinadoSqlite(QStringLiteral("OLD"));
-        out.push_back({nomeTrigger(t, "alt"), cria.arg(nomeTrigger(t, "alt"), QStringLiteral("UPDATE"), t.tabela) + assinado + QStringLiteral(" AND ")
-                                                  + alterou + raiseSqlite(t, kAlterar)});
-        out.push_back({nomeTrigger(t, "apg"), cria.arg(nomeTrigger(t, "apg"), QStringLiteral("DELETE"), t.tabela) + assinado + raiseSqlite(t, kAlterar)});
-        for (const Marca* m : marcasDe(cn, t)) {
+        poe("alt", cria.arg(nomeTrigger(t, "alt"), QStringLiteral("UPDATE"), t.tabela) + assinado + QStringLiteral(" AND ") + alterou + raiseSqlite(t, kAlterar));
+        poe("apg", cria.arg(nomeTrigger(t, "apg"), QStringLiteral("DELETE"), t.tabela) + assinado + raiseSqlite(t, kAlterar));
+        for (const Marca* mc : marcasDe(cat, t)) {
             QStringList de;
-            for (const QString& c : m->colunas) de << u'"' + c + u'"';
-            out.push_back({nomeTrigger(t, m->sufixo), cria.arg(nomeTrigger(t, m->sufixo), QStringLiteral("UPDATE OF ") + de.join(QStringLiteral(", ")), t.tabela)
-                                                          + assinado + QStringLiteral(" AND (") + condicao(*m, true) + u')' + raiseSqlite(t, m->motivo)});
+            for (const QString& c : mc->colunas) de << u'"' + c + u'"';
+            poe(mc->sufixo, cria.arg(nomeTrigger(t, mc->sufixo), QStringLiteral("UPDATE OF ") + de.join(QStringLiteral(", ")), t.tabela) + assinado
+                                + QStringLiteral(" AND (") + condicao(*mc, true) + u')' + raiseSqlite(t, mc->motivo));
         }
+        const QString x = assinadoSqlite(QStringLiteral("X")) + u')';
+        poe("sub", cria.arg(nomeTrigger(t, "sub"), QStringLiteral("INSERT"), t.tabela) + tomada + x + raiseSqlite(t, kAlterar));
+        poe("chv", cria.arg(nomeTrigger(t, "chv"), porChave, t.tabela) + outra + x + raiseSqlite(t, kAlterar));
+        // Already signed (a copy from another database): only at the end of its series.
+        if (tem(cat, t.tabela, t.serie) && tem(cat, t.tabela, t.numero))
+            poe("nov", cria.arg(nomeTrigger(t, "nov"), QStringLiteral("INSERT"), t.tabela) + assinadoSqlite(QStringLiteral("NEW"))
+                           + QStringLiteral(" AND (NEW.\"%2\" IS NULL OR EXISTS (SELECT 1 FROM \"%1\" AS X WHERE X.\"%3\" IS NEW.\"%3\" AND X.\"%2\" >= NEW.\"%2\" AND ")
+                                 .arg(t.tabela, t.numero, t.serie)
+                           + assinadoSqlite(QStringLiteral("X")) + QStringLiteral("))") + raiseSqlite(t, kSerie));
         return out;
     }
     const QString antigo = documentoAssinadoSqlite(t, QStringLiteral("OLD.\"%1\"").arg(t.ligacao));
     const QString novo = documentoAssinadoSqlite(t, QStringLiteral("NEW.\"%1\"").arg(t.ligacao));
-    out.push_back({nomeTrigger(t, "ins"), cria.arg(nomeTrigger(t, "ins"), QStringLiteral("INSERT"), t.tabela) + novo + raiseSqlite(t, kLinhas)});
-    out.push_back({nomeTrigger(t, "alt"), cria.arg(nomeTrigger(t, "alt"), QStringLiteral("UPDATE"), t.tabela) + QStringLiteral("(") + alterou
-                                              + QStringLiteral(" AND ") + antigo + QStringLiteral(") OR (NEW.\"%1\" IS NOT OLD.\"%1\" AND ").arg(t.ligacao)
-                                              + novo + u')' + raiseSqlite(t, kLinhas)});
-    out.push_back({nomeTrigger(t, "apg"), cria.arg(nomeTrigger(t, "apg"), QStringLiteral("DELETE"), t.tabela) + antigo + raiseSqlite(t, kLinhas)});
+    poe("ins", cria.arg(nomeTrigger(t, "ins"), QStringLiteral("INSERT"), t.tabela) + novo + raiseSqlite(t, kLinhas));
+    poe("alt", cria.arg(nomeTrigger(t, "alt"), QStringLiteral("UPDATE"), t.tabela) + QStringLiteral("(") + alterou + QStringLiteral(" AND ") + antigo
+                   + QStringLiteral(") OR (NEW.\"%1\" IS NOT OLD.\"%1\" AND ").arg(t.ligacao) + novo + u')' + raiseSqlite(t, kLinhas));
+    poe("apg", cria.arg(nomeTrigger(t, "apg"), QStringLiteral("DELETE"), t.tabela) + antigo + raiseSqlite(t, kLinhas));
+    const QString x = documentoAssinadoSqlite(t, QStringLiteral("X.\"%1\"").arg(t.ligacao)) + u')';
+    poe("sub", cria.arg(nomeTrigger(t, "sub"), QStringLiteral("INSERT"), t.tabela) + tomada + x + raiseSqlite(t, kLinhas));
+    poe("chv", cria.arg(nomeTrigger(t, "chv"), porChave, t.tabela) + outra + x + raiseSqlite(t, kLinhas));
     return out;
 }
 
@@ -220,7 +386,7 @@ QString assinadoPg(const QString& ref) { return QStringLiteral("btrim(COALESCE(%
 
 // The function's body: the columns come from the row itself (every column but the listed
 // ones), so a column added later is guarded without making the trigger again.
-QString corpoPg(Connection& cn, const TabelaAssinada& t)
+QString corpoPg(const Catalogo& cat, const TabelaAssinada& t)
 {
     const QString alterou = QStringLiteral("(to_jsonb(NEW) - %1) IS DISTINCT FROM (to_jsonb(OLD) - %1)").arg(listaPg(t));
     if (!ehLinhas(t)) {
@@ -230,8 +396,8 @@ QString corpoPg(Connection& cn, const TabelaAssinada& t)
         s += QStringLiteral("  IF TG_OP = 'DELETE' THEN ") + raisePg(numero, kAlterar) + QStringLiteral("END IF;\n");
         if (t.tabela == u"Documento")
             s += QStringLiteral("  IF NEW.facturado IS DISTINCT FROM OLD.facturado THEN\n    BEGIN ultimo := lastval(); EXCEPTION WHEN OTHERS THEN ultimo := NULL; END;\n  END IF;\n");
-        for (const Marca* m : marcasDe(cn, t))
-            s += QStringLiteral("  IF ") + condicao(*m, false) + QStringLiteral(" THEN ") + raisePg(numero, m->motivo) + QStringLiteral("END IF;\n");
+        for (const Marca* mc : marcasDe(cat, t))
+            s += QStringLiteral("  IF ") + condicao(*mc, false) + QStringLiteral(" THEN ") + raisePg(numero, mc->motivo) + QStringLiteral("END IF;\n");
         s += QStringLiteral("  IF ") + alterou + QStringLiteral(" THEN ") + raisePg(numero, kAlterar) + QStringLiteral("END IF;\n  RETURN NEW;\nEND\n");
         return s;
     }
@@ -247,6 +413,15 @@ QString corpoPg(Connection& cn, const TabelaAssinada& t)
     return s;
 }
 
+// A document arriving already signed (a copy from another database) only at the end of its
+// series, as the program itself would have signed it next.
+QString corpoNovoPg(const TabelaAssinada& t)
+{
+    return QStringLiteral("\nBEGIN\n  IF %1 AND (NEW.%3 IS NULL OR EXISTS (SELECT 1 FROM %2 AS X WHERE X.%4 IS NOT DISTINCT FROM NEW.%4 AND X.%3 >= NEW.%3 AND %5)) THEN\n    ")
+               .arg(assinadoPg(QStringLiteral("NEW")), t.tabela.toLower(), t.numero.toLower(), t.serie.toLower(), assinadoPg(QStringLiteral("X")))
+         + raisePg(QStringLiteral("NEW.%1::text").arg(kNumero.toLower()), kSerie) + QStringLiteral("\n  END IF;\n  RETURN NEW;\nEND\n");
+}
+
 // The annulment's reason of a signed document stays as it was written: its log row
 // (InfoBase, the documents' place 1, state 2) is neither changed nor deleted.
 const QString kInfo = QStringLiteral("InfoBase");
@@ -256,13 +431,13 @@ QString motivoDeAnulado(const QString& d)
         .arg(d);
 }
 
-std::vector<std::pair<QString, QString>> triggersInfoSqlite()
+std::vector<Peca> triggersInfoSqlite()
 {
-    std::vector<std::pair<QString, QString>> out;
+    std::vector<Peca> out;
     const QString quando = motivoDeAnulado(QStringLiteral("D")) + assinadoSqlite(QStringLiteral("D")) + u')';
     for (const auto& [s, op] : {std::pair{"alt", "UPDATE"}, {"apg", "DELETE"}}) {
         const QString nome = QStringLiteral("kv_assinado_infobase_") + QLatin1String(s);
-        out.push_back({nome, QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON \"InfoBase\" FOR EACH ROW WHEN %3 BEGIN SELECT RAISE(ABORT, 'Documento assinado: %4'); END")
+        out.push_back({kInfo, nome, QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON \"InfoBase\" FOR EACH ROW WHEN %3 BEGIN SELECT RAISE(ABORT, 'Documento assinado: %4'); END")
                                  .arg(nome, QLatin1String(op), quando, kMotivoGuardado)});
     }
     return out;
@@ -277,28 +452,99 @@ QString corpoInfoPg()
              raisePg(QStringLiteral("n"), kMotivoGuardado));
 }
 
-bool corre(Connection& cn, const QString& sql, QString* erro);
+// pg_trigger.tgtype: for each row, before, and the events.
+constexpr int kLinha = 1, kAntes = 2, kInsert = 4, kDelete = 8, kUpdate = 16;
 
-// One PostgreSQL trigger and its function, made again only when either is not as built.
-bool instalaPg(Connection& cn, const QString& nome, const QString& corpo, const QString& tabela, const QString& quando, QString* erro)
+std::vector<Peca> funcoesPg(const Catalogo& cat, const TabelaAssinada& t)
 {
-    {
-        const bool igual = cn.Scalar(QStringLiteral("SELECT prosrc FROM pg_proc WHERE proname = ? AND pronamespace = current_schema()::regnamespace"),
-                                     {nome}).toString() == corpo
-                        && cn.Scalar(QStringLiteral("SELECT 1 FROM pg_trigger WHERE tgname = ? AND tgrelid = to_regclass(?)"),
-                                     {nome, tabela}).isValid();
-        if (igual) return true;
+    std::vector<Peca> out;
+    if (ehLinhas(t)) {
+        out.push_back({t.tabela, nomeTrigger(t, nullptr), corpoPg(cat, t), QStringLiteral("INSERT OR UPDATE OR DELETE"), kLinha | kAntes | kInsert | kDelete | kUpdate});
+        return out;
     }
-    return corre(cn, QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $kv$%2$kv$").arg(nome, corpo), erro)
-        && corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(nome, tabela), erro)
-        && corre(cn, QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()").arg(nome, quando, tabela), erro);
+    out.push_back({t.tabela, nomeTrigger(t, nullptr), corpoPg(cat, t), QStringLiteral("UPDATE OR DELETE"), kLinha | kAntes | kDelete | kUpdate});
+    if (t.tabela == u"Documento" && cat.colunas.contains(QStringLiteral("infobase")))
+        out.push_back({kInfo, QStringLiteral("kv_assinado_infobase"), corpoInfoPg(), QStringLiteral("UPDATE OR DELETE"), kLinha | kAntes | kDelete | kUpdate});
+    if (tem(cat, t.tabela, t.serie) && tem(cat, t.tabela, t.numero))
+        out.push_back({t.tabela, nomeTrigger(t, "nov"), corpoNovoPg(t), QStringLiteral("INSERT"), kLinha | kAntes | kInsert});
+    return out;
 }
 
-bool guardada(Connection& cn, const TabelaAssinada& t)
+// ------------------------------------------------------------------------- both
+
+std::vector<Peca> esperadas(const Catalogo& cat, Engine e)
 {
-    const TabelaAssinada& d = cabecalho(t);
-    return cn.TableExists(t.tabela) && cn.TableExists(d.tabela) && cn.ColumnExists(d.tabela, kAssinatura) && cn.ColumnExists(d.tabela, kNumero)
-        && (!ehLinhas(t) || cn.ColumnExists(t.tabela, t.ligacao));
+    std::vector<Peca> out;
+    for (const TabelaAssinada& t : tabelasAssinadas()) {
+        if (!guardada(cat, t)) continue;
+        for (Peca& p : e == Engine::SQLite ? triggersSqlite(cat, t) : funcoesPg(cat, t)) out.push_back(std::move(p));
+        if (e == Engine::SQLite && t.tabela == u"Documento" && cat.colunas.contains(QStringLiteral("infobase")))
+            for (Peca& p : triggersInfoSqlite()) out.push_back(std::move(p));
+    }
+    return out;
+}
+
+// What the database holds of the guard, by trigger name: its table and its statement (SQLite)
+// or its function's body, with whatever else of it can switch it off (PostgreSQL).
+struct Existente {
+    QString tabela;
+    QString sql;
+    bool activo = true;
+    int tipo = 0;
+    bool simples = true; // no WHEN condition nor column list, the function of its own name, its search path
+};
+
+bool leExistentes(Connection& cn, QHash<QString, Existente>& out, QString* erro)
+{
+    const bool sqlite = cn.engine() == Engine::SQLite;
+    // The body's table names resolve in the company's schema only: a temporary table of
+    // the same name is searched last.
+    Recordset rs = cn.OpenRecordset(
+        sqlite ? QStringLiteral("SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'trigger' AND substr(name, 1, 12) = 'kv_assinado_'")
+               : QStringLiteral("SELECT t.tgname::text, c.relname::text, p.prosrc, t.tgenabled IN ('O', 'A'), t.tgtype::int, "
+                                "t.tgqual IS NULL AND t.tgattr::text = '' AND p.proname = t.tgname AND p.pronamespace = c.relnamespace "
+                                "AND COALESCE(array_to_string(p.proconfig, '|'), '') = 'search_path=' || quote_ident(current_schema()) || ', pg_temp' "
+                                "FROM pg_trigger AS t JOIN pg_class AS c ON c.oid = t.tgrelid JOIN pg_proc AS p ON p.oid = t.tgfoid "
+                                "WHERE c.relnamespace = current_schema()::regnamespace AND NOT t.tgisinternal AND substr(t.tgname, 1, 12) = 'kv_assinado_'"));
+    if (!rs.ok()) {
+        if (erro) *erro = rs.error();
+        return false;
+    }
+    for (; !rs.Eof(); rs.MoveNext()) {
+        Existente& e = out[rs.Text(0).toLower()];
+        e.tabela = rs.Text(1);
+        e.sql = rs.Text(2);
+        if (sqlite) continue;
+        e.activo = rs.Value(3).toBool();
+        e.tipo = rs.Value(4).toInt();
+        e.simples = rs.Value(5).toBool();
+    }
+    return true;
+}
+
+// Empty when the trigger is as made, else what differs.
+QString falta(const Peca& p, const QHash<QString, Existente>& existentes)
+{
+    const auto i = existentes.constFind(p.nome.toLower());
+    if (i == existentes.constEnd() || i->tabela.compare(p.tabela, Qt::CaseInsensitive) != 0) return QStringLiteral("apagado");
+    if (!i->activo) return QStringLiteral("desactivado");
+    if (i->sql != p.sql || i->tipo != p.tipo || !i->simples) return QStringLiteral("alterado");
+    return {};
+}
+
+// The guard's triggers that are not as they would be made now, each with what differs.
+bool comparaGuarda(Connection& cn, std::vector<std::pair<Peca, QString>>& diferentes, QString* erro)
+{
+    const Catalogo cat = leCatalogo(cn);
+    QHash<QString, Existente> existentes;
+    if (!cat.ok) {
+        if (erro) *erro = cat.erro;
+        return false;
+    }
+    if (!leExistentes(cn, existentes, erro)) return false;
+    for (Peca& p : esperadas(cat, cn.engine()))
+        if (QString f = falta(p, existentes); !f.isEmpty()) diferentes.emplace_back(std::move(p), std::move(f));
+    return true;
 }
 
 bool corre(Connection& cn, const QString& sql, QString* erro)
@@ -307,6 +553,8 @@ bool corre(Connection& cn, const QString& sql, QString* erro)
     if (erro) *erro = cn.lastError() + QStringLiteral(" [") + sql.left(200) + u']';
     return false;
 }
+
+bool guardada(Connection& cn, const TabelaAssinada& t) { return guardada(leCatalogo(cn), t); }
 
 } // namespace
 
@@ -320,7 +568,8 @@ const std::vector<TabelaAssinada>& tabelasAssinadas()
         {QStringLiteral("Documento"), QStringLiteral("IdDocumento"), {}, {},
          S({"Facturado", "PrintDoc", "DataPrintDoc", "ExportDoc", "ExpDocSAFT", "IntegradoDoc", "JaProcDoc", "DataFimDocumento", "ProcDoc",
             "PodeProcDoc", "NumOrdProc", "IdTipoDocProc", "EstadoComissaoDoc", "PagasComiDoc", "TipoOriDocumento", "IdOriDocumento",
-            "RefIntDocumento"})},
+            "RefIntDocumento"}),
+         QStringLiteral("IdTipoDoc"), QStringLiteral("NumDocumento")},
         // What later documents and stock posting consumed of a line, and its order-line link.
         {QStringLiteral("LinhaDocumento"), QStringLiteral("IdLinhaDoc"), QStringLiteral("Documento"), QStringLiteral("IdDocumento"),
          S({"ProcLinhaDoc", "QuantGastaLinhaDoc", "DtFimEncLinhaDoc", "LinProcOrigem", "JaMovStockLinhaDoc", "FoiResLinhaDoc", "IdLinOrigem"})},
@@ -329,7 +578,8 @@ const std::vector<TabelaAssinada>& tabelasAssinadas()
         {QStringLiteral("CCorrente"), QStringLiteral("IdCC"), {}, {},
          S({"SituacaoCC", "DataPagCC", "PagoDebCC", "PagoCreCC", "PagPendDebCC", "PagPendCreCC", "PagoDebCCMd", "PagoCreCCMd", "PagPendDebCCMd",
             "PagPendCreCCMd", "DescDebCC", "DescCreCC", "DescDebCCMd", "DescCreCCMd", "DifCambDeb", "DifCambCre", "PagasComiCC", "PrintDoc",
-            "DataPrintDoc", "ExportDoc"})},
+            "DataPrintDoc", "ExportDoc"}),
+         QStringLiteral("IdTipoDocCC"), QStringLiteral("NumDocCC")},
         {QStringLiteral("LinhaCCorrente"), QStringLiteral("IdLinhaCC"), QStringLiteral("CCorrente"), QStringLiteral("IdCC"), {}},
     };
     return t;
@@ -337,46 +587,134 @@ const std::vector<TabelaAssinada>& tabelasAssinadas()
 
 bool instalaProteccaoAssinados(Connection& cn, QString* erro)
 {
-    for (const TabelaAssinada& t : tabelasAssinadas()) {
-        if (!guardada(cn, t)) continue;
+    std::vector<std::pair<Peca, QString>> diferentes;
+    if (!comparaGuarda(cn, diferentes, erro)) return false;
+    QString esquema;
+    for (const auto& [p, falta] : diferentes) {
         if (cn.engine() == Engine::SQLite) {
-            auto triggers = triggersSqlite(cn, t);
-            if (t.tabela == u"Documento" && cn.TableExists(kInfo))
-                for (auto& p : triggersInfoSqlite()) triggers.push_back(std::move(p));
-            for (const auto& [nome, sql] : triggers) {
-                if (cn.Scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?"), {nome}).toString() == sql) continue;
-                if (!corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS ") + nome, erro) || !corre(cn, sql, erro)) return false;
-            }
+            if (!corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS ") + p.nome, erro) || !corre(cn, p.sql, erro)) return false;
             continue;
         }
-        if (t.tabela == u"Documento" && cn.TableExists(kInfo) && !instalaPg(cn, QStringLiteral("kv_assinado_infobase"), corpoInfoPg(), kInfo.toLower(), QStringLiteral("UPDATE OR DELETE"), erro))
-            return false;
-        if (!instalaPg(cn, nomeTrigger(t, nullptr), corpoPg(cn, t), t.tabela.toLower(),
-                       ehLinhas(t) ? QStringLiteral("INSERT OR UPDATE OR DELETE") : QStringLiteral("UPDATE OR DELETE"), erro))
+        if (esquema.isEmpty()) esquema = cn.Scalar(QStringLiteral("SELECT quote_ident(current_schema())")).toString();
+        if (!corre(cn, QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SET search_path = %3, pg_temp AS $kv$%2$kv$")
+                           .arg(p.nome, p.sql, esquema),
+                   erro)
+            || !corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(p.nome, p.tabela.toLower()), erro)
+            || !corre(cn, QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()").arg(p.nome, p.eventos, p.tabela.toLower()), erro))
             return false;
     }
     return true;
 }
 
-
 bool removeProteccaoAssinados(Connection& cn, QString* erro)
 {
     for (const TabelaAssinada& t : tabelasAssinadas()) {
         if (cn.engine() == Engine::SQLite) {
-            for (const char* s : {"alt", "apg", "ins", "est", "imp", "anl", "mot", "mrc", "ref", "liq"})
+            for (const char* s : {"alt", "apg", "ins", "est", "imp", "sub", "chv", "nov", "anl", "mot", "mrc", "ref", "liq"})
                 if (!corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS ") + nomeTrigger(t, s), erro)) return false;
-        } else if (cn.TableExists(t.tabela)
-                   && !corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(nomeTrigger(t, nullptr), t.tabela.toLower()), erro)) {
-            return false;
+        } else if (cn.TableExists(t.tabela)) {
+            for (const char* s : {static_cast<const char*>(nullptr), "nov"})
+                if (!corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(nomeTrigger(t, s), t.tabela.toLower()), erro)) return false;
         }
     }
     if (cn.engine() == Engine::SQLite) {
-        for (const auto& [nome, sql] : triggersInfoSqlite())
-            if (!corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS ") + nome, erro)) return false;
+        for (const Peca& p : triggersInfoSqlite())
+            if (!corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS ") + p.nome, erro)) return false;
     } else if (cn.TableExists(kInfo) && !corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS kv_assinado_infobase ON infobase"), erro)) {
         return false;
     }
     return true;
+}
+
+bool faltasProteccaoAssinados(Connection& cn, QStringList& faltas, QString* erro)
+{
+    faltas.clear();
+    std::vector<std::pair<Peca, QString>> diferentes;
+    if (!comparaGuarda(cn, diferentes, erro)) return false;
+    for (const auto& [p, falta] : diferentes) faltas << p.nome + QStringLiteral(": ") + falta;
+    return true;
+}
+
+namespace {
+struct Conferida {
+    QString mensagem;
+    bool suspensa = false;
+};
+QMutex g_suspensas;
+QHash<QString, Conferida>& suspensas()
+{
+    static QHash<QString, Conferida> h;
+    return h;
+}
+
+QString baseDe(const Connection& cn)
+{
+    const ConnectionParams& p = cn.params();
+    return p.engine == Engine::SQLite ? QFileInfo(p.file).absoluteFilePath()
+                                      : QStringLiteral("%1:%2/%3").arg(p.host).arg(p.port).arg(p.database);
+}
+
+void conferida(const Connection& cn, const QString& mensagem, bool suspensa)
+{
+    QMutexLocker l(&g_suspensas);
+    if (mensagem.isEmpty()) suspensas().remove(baseDe(cn));
+    else suspensas().insert(baseDe(cn), {mensagem, suspensa});
+}
+
+QString resumo(const QStringList& faltas)
+{
+    // The first two named; the log has them all.
+    QString s = faltas.mid(0, 2).join(QStringLiteral(", "));
+    if (faltas.size() > 2) s += QStringLiteral(" e mais %1").arg(faltas.size() - 2);
+    return s;
+}
+} // namespace
+
+EstadoProteccao confereProteccaoAssinados(Connection& cn, QString* mensagem)
+{
+    QStringList faltas;
+    QString erro;
+    const auto diz = [&](const QString& m) {
+        if (mensagem) *mensagem = m;
+    };
+    diz({});
+    if (faltasProteccaoAssinados(cn, faltas, &erro) && faltas.isEmpty()) {
+        conferida(cn, {}, false);
+        return EstadoProteccao::Inteira;
+    }
+    if (faltas.isEmpty()) faltas << erro;
+    qWarning("%s", qPrintable(QStringLiteral("Protecção dos documentos assinados incompleta: ") + faltas.join(QStringLiteral("; "))));
+    // Put back where this connection may: inside one unit, confirmed by reading it again.
+    if (!cn.ReadOnly) {
+        Transaccao t(cn);
+        QStringList depois;
+        if (t.ok() && instalaProteccaoAssinados(cn, &erro) && faltasProteccaoAssinados(cn, depois, &erro) && depois.isEmpty() && t.Commit()) {
+            const QString m = QStringLiteral("Protecção dos documentos assinados reposta (%1).").arg(resumo(faltas));
+            qWarning("%s", qPrintable(m));
+            conferida(cn, m, false);
+            diz(m);
+            return EstadoProteccao::Reposta;
+        }
+    }
+    const QString m = QStringLiteral("Protecção dos documentos assinados incompleta (%1): nenhum documento será assinado até o dono da base de dados a repor.")
+                          .arg(resumo(faltas));
+    qWarning("%s", qPrintable(m + QStringLiteral(" ") + erro));
+    conferida(cn, m, true);
+    diz(m);
+    return EstadoProteccao::Incompleta;
+}
+
+QString assinaturaSuspensa(const Connection& cn)
+{
+    QMutexLocker l(&g_suspensas);
+    const Conferida c = suspensas().value(baseDe(cn));
+    return c.suspensa ? c.mensagem : QString();
+}
+
+QString avisoProteccao(const Connection& cn)
+{
+    QMutexLocker l(&g_suspensas);
+    return suspensas().value(baseDe(cn)).mensagem;
 }
 
 namespace {
@@ -384,8 +722,8 @@ const QRegularExpression& padraoRecusa()
 {
     static const QRegularExpression re([] {
         QStringList motivos;
-        for (const QString& m : {kAlterar, kAberto, kLinhas, kImpresso, kAnulado, kMotivo, kMotivoGuardado, kMarca, kReferencia, kLiquidado})
-            motivos << QRegularExpression::escape(m);
+        for (const QString& mt : {kAlterar, kAberto, kLinhas, kImpresso, kSerie, kAnulado, kMotivo, kMotivoGuardado, kMarca, kReferencia, kLiquidado})
+            motivos << QRegularExpression::escape(mt);
         return QStringLiteral("Documento (.*?) ?assinado: (%1)").arg(motivos.join(u'|'));
     }());
     return re;
@@ -439,10 +777,55 @@ QString mensagemAssinadoRegisto(Connection& cn, const QString& erroMotor, const 
     return ehLinhas(*t) ? mensagemAssinado(cn, erroMotor, t->documento, valorDe(t->ligacao)) : mensagemAssinado(cn, erroMotor, t->tabela, valorDe(t->chave));
 }
 
+namespace {
+// A whole row written (INSERT, REPLACE) or a key moved (UPDATE OR REPLACE ... SET key = n): the
+// signed document it reached, by the key it names, else the number it carries; empty when
+// the text is not read so simply.
+QString numeroDoEscrito(Connection& cn, const QString& sql)
+{
+    static const QRegularExpression ins(QStringLiteral("^\\s*(?:INSERT\\s+OR\\s+\\w+|INSERT|REPLACE)\\s+INTO\\s+\"?(\\w+)\"?\\s*\\(([^)]*)\\)\\s*VALUES\\s*\\(([^)]*)\\)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression upd(QStringLiteral("^\\s*UPDATE\\s+OR\\s+\\w+\\s+\"?(\\w+)\"?\\s+SET\\s+(.*)$"),
+                                        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    // Only a whole number is looked up: a failed look-up must not spoil the caller's unit.
+    const auto linha = [&](const TabelaAssinada& t, const QString& v) {
+        bool ok = false;
+        const qlonglong n = v.trimmed().toLongLong(&ok);
+        return ok ? numeroDaLinha(cn, t, n) : QString();
+    };
+    if (const QRegularExpressionMatch c = ins.match(sql); c.hasMatch()) {
+        const TabelaAssinada* t = procura(c.captured(1));
+        const QStringList cols = c.captured(2).split(u','), vals = c.captured(3).split(u',');
+        if (!t || cols.size() != vals.size()) return {};
+        const auto valor = [&](const QString& coluna) {
+            for (int i = 0; i < cols.size(); ++i)
+                if (QString(cols[i]).remove(u'"').trimmed().compare(coluna, Qt::CaseInsensitive) == 0) {
+                    const QString v = vals[i].trimmed();
+                    return v.size() >= 2 && v.startsWith(u'\'') && v.endsWith(u'\'') ? v.mid(1, v.size() - 2) : v;
+                }
+            return QString();
+        };
+        QString n = linha(*t, valor(t->chave));
+        if (n.isEmpty() && ehLinhas(*t)) n = linha(cabecalho(*t), valor(t->ligacao));
+        if (n.isEmpty() && !ehLinhas(*t)) n = valor(kNumero).trimmed();
+        return n;
+    }
+    if (const QRegularExpressionMatch c = upd.match(sql); c.hasMatch()) {
+        const TabelaAssinada* t = procura(c.captured(1));
+        if (!t) return {};
+        const QRegularExpression k(QStringLiteral("\\b\"?%1\"?\\s*=\\s*(\\d+)").arg(t->chave), QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch v = k.match(c.captured(2));
+        return v.hasMatch() ? linha(*t, v.captured(1)) : QString();
+    }
+    return {};
+}
+} // namespace
+
 QString mensagemAssinadoComando(Connection& cn, const QString& erroMotor, const QString& sql)
 {
     const QRegularExpressionMatch m = padraoRecusa().match(erroMotor);
     if (!m.hasMatch()) return erroMotor;
+    if (const QString n = numeroDoEscrito(cn, sql); !n.isEmpty()) return mensagem(n == u"?" ? QString() : n, m.captured(2));
     static const QRegularExpression re(QStringLiteral("^\\s*(?:UPDATE\\s+\"?(\\w+)\"?\\s+SET\\s.*?|DELETE\\s+FROM\\s+\"?(\\w+)\"?)\\s+WHERE\\s+(.*)$"),
                                        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch c = re.match(sql);
@@ -455,8 +838,6 @@ QString mensagemAssinadoComando(Connection& cn, const QString& erroMotor, const 
     }
     return mensagemAssinado(cn, erroMotor);
 }
-
-QString marcaImpresso() { return QStringLiteral("PrintDoc = CASE WHEN COALESCE(PrintDoc, 0) = 0 THEN 1 ELSE PrintDoc END"); }
 
 QString recusaSubstituir(Connection& cn, const QString& tabela)
 {
@@ -485,5 +866,7 @@ QString recusaEscrita(Connection& cn, const QString& tabela, const QVariant& cha
     if (numero.isEmpty()) return {};
     return mensagem(numero == u"?" ? QString() : numero, ehLinhas(*t) ? kLinhas : kAlterar);
 }
+
+QString marcaImpresso() { return QStringLiteral("PrintDoc = CASE WHEN COALESCE(PrintDoc, 0) = 0 THEN 1 ELSE PrintDoc END"); }
 
 } // namespace db

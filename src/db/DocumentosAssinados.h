@@ -21,6 +21,9 @@ struct TabelaAssinada {
     QString documento;  // lines: the table of their document ("" for a document table)
     QString ligacao;    // lines: the column naming their document
     QStringList alteraveis;
+    // A document table: its series and its number in it (the chain's order).
+    QString serie = {};
+    QString numero = {};
 };
 const std::vector<TabelaAssinada>& tabelasAssinadas();
 
@@ -30,6 +33,20 @@ const std::vector<TabelaAssinada>& tabelasAssinadas();
 bool instalaProteccaoAssinados(Connection& cn, QString* erro = nullptr);
 // Removes them (an upgrade step that drops a guarded column runs without them).
 bool removeProteccaoAssinados(Connection& cn, QString* erro = nullptr);
+
+// What of the guard is not as it would be made now: each trigger missing, disabled or with
+// another body, by name ("kv_assinado_documento_alt: apagado"); empty when whole. A few reads
+// of the catalogue; false with erro when they failed.
+bool faltasProteccaoAssinados(Connection& cn, QStringList& faltas, QString* erro = nullptr);
+// At every start: the guard confirmed whole, or put back when this connection has the rights,
+// else signing refused on this database until a start finds it whole (assinaturaSuspensa).
+// mensagem: what the sale point tells and logs (empty when whole).
+enum class EstadoProteccao { Inteira, Reposta, Incompleta };
+EstadoProteccao confereProteccaoAssinados(Connection& cn, QString* mensagem = nullptr);
+// Empty, or why no document is signed on cn's database (its guard found not whole at start).
+QString assinaturaSuspensa(const Connection& cn);
+// What the last start told of cn's database guard: repaired or incomplete (empty: whole).
+QString avisoProteccao(const Connection& cn);
 
 // True when an engine's error text is the guard's refusal.
 bool recusaAssinado(const QString& erroMotor);

@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "db/DocumentosAssinados.h"
 #include "db/RotinasSQL.h"
+#include "db/SQLUtilizador.h"
 #include "listings/ListaScriptComum.h"
 #include "listings/cls2004ListaCfg.h"
 #include "platform/Format.h"
@@ -175,6 +176,8 @@ void cls2004ListaFazSQL::linhaEscrita(qint64 n)
 
 void cls2004ListaFazSQL::ProcessarComandos(QString& script, db::Connection& cn)
 {
+    // Every statement of the run is the author's, the work tables' own included.
+    db::SQLUtilizador utilizador(cn);
     erros_ = false;
     cancelado_ = false;
     parado_ = false;
@@ -189,12 +192,14 @@ void cls2004ListaFazSQL::ProcessarComandos(QString& script, db::Connection& cn)
     };
     // A failure: true when the run is to stop (the operator left with the exit choice).
     const auto falha = [&](const std::exception& e) {
-        if (aparaBrancos(bloco).toUpper().startsWith(QStringLiteral("DROP"))) return false;
+        const auto* d = dynamic_cast<const db::DbError*>(&e);
+        // A DROP of what is not there is no failure; one the program refuses is.
+        if (aparaBrancos(bloco).toUpper().startsWith(QStringLiteral("DROP")) && !(d && db::recusaSQLUtilizador(d->description()))) return false;
         erros_ = true;
         auto& erro = DV2004RotinasBase::Valores().ErroCorrente;
         erro.Number = -1;
         erro.Description = QString::fromStdString(e.what());
-        if (const auto* d = dynamic_cast<const db::DbError*>(&e)) {
+        if (d) {
             erro.Number = d->number();
             // A signed document's refusal, told with the document it names.
             erro.Description = db::recusaAssinado(d->description()) ? db::mensagemAssinadoComando(cn, d->description(), d->sql()) : d->description();

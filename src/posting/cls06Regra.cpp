@@ -34,7 +34,10 @@ int regraOrdem(qint64 v)
 db::Recordset regraAbre(db::Connection& cn, const QString& sql)
 {
     db::Transaccao parte(cn, db::Transaccao::Partial);
-    db::Recordset rs = cn.OpenRecordset(sql);
+    db::Recordset rs = [&] {
+        db::SQLUtilizador utilizador(cn);
+        return cn.OpenRecordset(sql);
+    }();
     if (!rs.ok()) {
         const db::DbError e(cn.lastErrorNumber(), cn.lastError(), sql);
         parte.Rollback();
@@ -47,7 +50,10 @@ db::Recordset regraAbre(db::Connection& cn, const QString& sql)
 long long regraExecuta(db::Connection& cn, const QString& sql)
 {
     db::Transaccao parte(cn, db::Transaccao::Partial);
-    const long long n = cn.Execute(sql);
+    const long long n = [&] {
+        db::SQLUtilizador utilizador(cn);
+        return cn.Execute(sql);
+    }();
     if (n < 0) {
         const long numero = cn.lastErrorNumber();
         const QString erro = cn.lastError();

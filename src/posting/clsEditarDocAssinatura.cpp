@@ -1,4 +1,5 @@
 // Signature chains of sales, self-billing and current-account documents, and ATCUD.
+#include "db/DocumentosAssinados.h"
 #include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
 #include "documents/ConfereDocumento.h"
@@ -99,6 +100,13 @@ bool assinAtcudAssinado(const Cls2004Numeracao& t, qint32 numero, const QDate& d
 QString assinNumeroSaft(const Cls2004Numeracao& t, qint32 numero)
 {
     return t.SAFTSigla() + u' ' + t.SAFTSerie() + u'/' + QString::number(numero);
+}
+
+// The guard of signed documents found not whole at start: nothing is signed until it is.
+bool assinSuspensa(const db::Connection& cn, QString& msg)
+{
+    msg = db::assinaturaSuspensa(cn);
+    return !msg.isEmpty();
 }
 
 // One step of a chain: the text from the rows, its signature, and the statement that stores
@@ -216,6 +224,7 @@ bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& s
 {
     mensagem_ = QStringLiteral("GERAR ASSINATURA: Rotina em implementação");
     return protegido(QStringLiteral("GERAR ASSINATURA:"), [&] {
+        if (assinSuspensa(cn(), mensagem_)) return false;
         Cls2004Numeracao& t = *docEmUso_;
         const QString invoiceNo = assinNumeroSaft(t, Numero);
         const QString chaveSerie = t.SAFTSigla() + u' ' + t.SAFTSerie();
@@ -265,6 +274,7 @@ bool clsEditarDoc::GerarAssinatura_AutoFT(qint32 Numero, qint32 DocID)
 {
     mensagem_ = QStringLiteral("GERAR auto ASSINATURA: Rotina em implementação");
     return protegido(QStringLiteral("GERAR ASSINATURA (AUTO-FATURAÇÃO):"), [&] {
+        if (assinSuspensa(cn(), mensagem_)) return false;
         Cls2004Numeracao& t = *docEmUso_;
         if (executa(cn(), QStringLiteral("UPDATE DocumentoAFT SET Registo = Registo WHERE IdDocumento = %1").arg(DocID)) == 0)
             executa(cn(), QStringLiteral("INSERT INTO DocumentoAFT ( IdDocumento, IdEntidade, NumDocumento, Registo ) "
@@ -333,6 +343,7 @@ bool clsEditarDoc::GerarAssinaturaCC(qint32 Numero, qint32 DocID, const QString&
 {
     mensagem_ = QStringLiteral("GERAR ASSINATURA(CC): Rotina em implementação");
     return protegido(QStringLiteral("GERAR ASSINATURA (CC):"), [&] {
+        if (assinSuspensa(cn(), mensagem_)) return false;
         Cls2004Numeracao& t = *docEmUso_;
         const QString invoiceNo = assinNumeroSaft(t, Numero);
         const QString chaveSerie = t.SAFTSigla() + u' ' + t.SAFTSerie();

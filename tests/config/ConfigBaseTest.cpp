@@ -544,7 +544,8 @@ TEST_P(ConfigBaseTest, FailureAtAnyStatementOfTheRewriteLeavesEachTableWhole)
         c.SaveVersaoQOR();
         return kvtest::dialogs().calls.empty();
     };
-    EXPECT_EQ(v.corre(), 4);
+    // On SQLite the open checks the text collation first; then the unit of four.
+    EXPECT_EQ(v.corre(), engine() == db::Engine::SQLite ? 5 : 4);
 }
 
 // The backup reminder reads the newest entry of the program's own backup record.

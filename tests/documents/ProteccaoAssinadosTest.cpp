@@ -13,33 +13,12 @@
 #include "support/LeitorExterno.h"
 #include "users/cls2004UserFact.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
 
 namespace {
 
 class ProteccaoAssinadosTest : public kvtest::DocumentosAssinados {
 protected:
-    // The statement run by the engine's own client, outside the program: false with its error output.
-    bool clienteExterno(const QString& sql, QString& erro)
-    {
-        if (engine() == db::Engine::SQLite) {
-            erro.clear();
-            kvtest::sqliteExterno(cn().params().file, sql, &erro);
-            return erro.isEmpty();
-        }
-        const db::ConnectionParams& p = cn().params();
-        QProcess psql;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PGPASSWORD"), p.password);
-        psql.setProcessEnvironment(env);
-        psql.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                                            QStringLiteral("-h"), p.host, QStringLiteral("-p"), QString::number(p.port), QStringLiteral("-U"), p.user,
-                                            QStringLiteral("-d"), p.database, QStringLiteral("-c"), sql});
-        const bool ok = psql.waitForFinished(30000) && psql.exitStatus() == QProcess::NormalExit && psql.exitCode() == 0;
-        erro = QString::fromUtf8(psql.readAllStandardError()).trimmed();
-        return ok;
-    }
+    bool clienteExterno(const QString& sql, QString& erro) { return kvtest::clienteExterno(cn(), sql, erro); }
     QString retrato()
     {
         QString s;
@@ -317,6 +296,34 @@ TEST_P(ProteccaoAssinadosTest, AnOlderCompanyGetsTheGuardAtItsNextStart)
         EXPECT_LT(cn().Execute(QString::fromLatin1(sql).arg(f.id)), 0) << sql;
         EXPECT_TRUE(db::recusaAssinado(cn().lastError())) << cn().lastError().toStdString();
     }
+}
+
+// A start that finds the guard not whole and may not put it back: nothing is signed, saying
+// why, until a start with the rights puts it back.
+TEST_P(ProteccaoAssinadosTest, NothingIsSignedWhileTheGuardIsNotWhole)
+{
+    const qint32 ft = tipoSaft(1);
+    const Escrito primeiro = escreve({ft});
+    ASSERT_TRUE(primeiro.ok) << primeiro.mensagem.toStdString();
+    QString erro;
+    ASSERT_TRUE(clienteExterno(engine() == db::Engine::SQLite ? QStringLiteral("DROP TRIGGER kv_assinado_linhadocumento_ins")
+                                                              : QStringLiteral("ALTER TABLE linhadocumento DISABLE TRIGGER kv_assinado_linhadocumento"),
+                               erro))
+        << erro.toStdString();
+    {
+        db::Connection leitura;
+        leitura.ReadOnly = true;
+        ASSERT_TRUE(leitura.Open(connectionString())) << leitura.lastError().toStdString();
+        QString aviso;
+        ASSERT_EQ(db::confereProteccaoAssinados(leitura, &aviso), db::EstadoProteccao::Incompleta);
+        const Escrito recusado = escreve({ft, QDate(2024, 5, 3)});
+        EXPECT_FALSE(recusado.ok);
+        EXPECT_TRUE(recusado.mensagem.contains(aviso)) << recusado.mensagem.toStdString();
+        EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("1"));
+    }
+    ASSERT_TRUE(base::CompletaEstruturaEmpresa(cn(), &erro)) << erro.toStdString();
+    const Escrito depois = escreve({ft, QDate(2024, 5, 3)});
+    EXPECT_TRUE(depois.ok) << depois.mensagem.toStdString();
 }
 
 KV_ON_BOTH_ENGINES(ProteccaoAssinadosTest);

@@ -440,12 +440,12 @@ TEST_P(ListaScriptTest, FailingBlock)
     // A macro without "]]" is an error before the first block; the blocks still run.
     kvtest::dialogs().clear();
     cls2004ListaFazSQL p;
-    QString s = QStringLiteral("#[SELECT 1 AS a INTO Z_MACRO_OK]# [[F]1");
+    QString s = QStringLiteral("#[SELECT 1 AS a INTO Z_TEMP_MACRO_OK]# [[F]1");
     p.ProcessarComandos(s, cn());
     EXPECT_TRUE(p.Erros());
     ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
     EXPECT_EQ(kvtest::dialogs().calls[0].message, QString());
-    EXPECT_TRUE(cn().TableExists(QStringLiteral("Z_MACRO_OK")));
+    EXPECT_TRUE(cn().TableExists(QStringLiteral("Z_TEMP_MACRO_OK")));
 }
 
 // Progress (block n of m, rows so far) and a cancel between blocks and inside a command: the

@@ -183,8 +183,9 @@ TEST_P(DespachoImpressaoTest, DocumentRecordOfTheTextDriver)
                             "DataEmiDocumento, SAFT_Assinatura, TotDoc) VALUES (%1, %2, 1, 1, %3, '%4', '2024-03-05', '%5', 10)")
                  .arg(id).arg(tipo).arg(num).arg(txt, assinatura));
     };
-    doc(10, 1, 12, "FS Nº 0012", sig);
+    // Signed as they would have been: in the order of their numbers.
     doc(11, 1, 10, "FS Nº 0010", sig.left(30));
+    doc(10, 1, 12, "FS Nº 0012", sig);
     doc(12, 1, 1234567, "FT A/15", sig);
     exec("INSERT INTO DocumentoSAFT (IdDoc, TpTab, TpDoc, SiglaDoc, SerieDoc, NumDoc) VALUES (12, 0, 1, 'FT', 'A', 15)");
     doc(13, 2, 3, "GR Nº 3", sig);

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -28,6 +29,27 @@ QString sqliteExterno(const QString& ficheiro, const QString& sql, QString* erro
         return {};
     }
     return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+bool clienteExterno(const db::Connection& cn, const QString& sql, QString& erro)
+{
+    const db::ConnectionParams& p = cn.params();
+    if (cn.engine() == db::Engine::SQLite) {
+        erro.clear();
+        sqliteExterno(p.file, sql, &erro);
+        return erro.isEmpty();
+    }
+    QProcess psql;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGPASSWORD"), p.password);
+    psql.setProcessEnvironment(env);
+    psql.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                                        QStringLiteral("-h"), p.host, QStringLiteral("-p"), QString::number(p.port), QStringLiteral("-U"), p.user,
+                                        QStringLiteral("-d"), p.database, QStringLiteral("-c"), sql});
+    const bool ok = psql.waitForFinished(30000) && psql.exitStatus() == QProcess::NormalExit && psql.exitCode() == 0;
+    if (psql.state() != QProcess::NotRunning) psql.kill(), psql.waitForFinished();
+    erro = QString::fromUtf8(psql.readAllStandardError()).trimmed();
+    return ok;
 }
 
 quint64 inode(const QString& ficheiro)

@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace db {
+class Connection;
+}
+
 namespace kvtest {
 
 // The sqlite3 command runs sql on the file and ends. Its output, trimmed; empty with *erro
@@ -13,6 +17,10 @@ namespace kvtest {
 QString sqliteExterno(const QString& ficheiro, const QString& sql, QString* erro = nullptr, bool comExtensao = true);
 // The program's extension for the sqlite3 shell, as built beside the program.
 QString extensaoTexto();
+
+// The statement run by the engine's own client outside the program (sqlite3 on cn's file, psql
+// on its database as its login): false with its error output.
+bool clienteExterno(const db::Connection& cn, const QString& sql, QString& erro);
 
 // The inode of a file, 0 when it is not there: a journal removed and made again has another.
 quint64 inode(const QString& ficheiro);

@@ -356,15 +356,17 @@ QString frmConfEmpresa::valorEcra(const QString& chave) const
 
 void frmConfEmpresa::Carrega() { carrega(true); }
 
-void frmConfEmpresa::carrega(bool avisa)
+void frmConfEmpresa::carrega(bool avisa, db::Connection* ligacao)
 {
     // What is stored now, not the copy the program read at its start: another sale point may
     // have saved since. A screen that could not read it saves nothing.
     guardado_.clear();
     lido_ = false;
     try {
-        db::Connection cn;
-        if (!cn.Open(DV2004RotinasBase::DescodificaSenhaLigacao(cfg_.AdoConnection.isEmpty() ? ligacaoEmpresa() : cfg_.AdoConnection)))
+        db::Connection propria;
+        db::Connection& cn = ligacao ? *ligacao : propria;
+        if (!ligacao
+            && !cn.Open(DV2004RotinasBase::DescodificaSenhaLigacao(cfg_.AdoConnection.isEmpty() ? ligacaoEmpresa() : cfg_.AdoConnection)))
             cn.throwLastError();
         guardado_ = config::ConfigBase::ParametrosBIG(cn, chavesCampos());
         for (auto i = guardado_.cbegin(); i != guardado_.cend(); ++i) aplica(i.key(), i.value());
@@ -461,8 +463,8 @@ bool frmConfEmpresa::Gravar()
     }
     const bool senhaMudada = !EcrSenha->text().isEmpty() || chkApagaSenha->isChecked();
     const QString senha = senhaEcra();
+    db::Connection cn;
     try {
-        db::Connection cn;
         if (!cn.Open(DV2004RotinasBase::DescodificaSenhaLigacao(cfg_.AdoConnection))) cn.throwLastError();
         cfg_.GravaParametrosBIG(cn, mudancas, &outros);
     } catch (const db::DbError& e) {
@@ -481,7 +483,7 @@ bool frmConfEmpresa::Gravar()
         if (!cfg_.GuardaSenhaEmail(&erro)) {
             aviso(QStringLiteral("A senha do servidor de correio não ficou guardada neste posto: ") + erro, 48,
                   QStringLiteral("Configurar Empresa"));
-            carrega(false);
+            carrega(false, &cn);
             return false;
         }
     }
@@ -501,7 +503,7 @@ bool frmConfEmpresa::Gravar()
                   .arg(nomes.join(QStringLiteral("; "))),
               48, QStringLiteral("Configurar Empresa"));
     }
-    carrega(false);
+    carrega(false, &cn);
     return outros.isEmpty();
 }
 

@@ -15,6 +15,9 @@ class QTabWidget;
 namespace config {
 class ConfigBase;
 }
+namespace db {
+class Connection;
+}
 
 // The company settings screen (supervisors): the mail server and its login, the NIF lookup's
 // key, and the database's backup and restore. Filled from the company configuration when it
@@ -103,7 +106,7 @@ private:
     int aviso(const QString& texto, int estilo, const QString& titulo);
     config::ConfigBase& cfg_;
     bool cancelaImp_ = false;
-    void carrega(bool avisa);
+    void carrega(bool avisa, db::Connection* ligacao = nullptr);
     // A setting the save wrote (or found written by another sale point) into the configuration.
     void aplica(const QString& chave, const QString& valor);
     QMap<QString, QString> guardado_; // each setting as stored when the screen was filled

@@ -1,0 +1,364 @@
+#include "db/SQLUtilizador.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <sqlite3.h>
+#include <vector>
+
+namespace db {
+
+namespace {
+
+const QString kPrefixo = QStringLiteral("Comando recusado: ");
+
+// The work tables: the macros' Z_TEMP_..., the commands' own Z_... (no company table is named so).
+bool trabalho(const QString& nome) { return nome.startsWith(QStringLiteral("Z_"), Qt::CaseInsensitive); }
+
+QString txt(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
+
+// ------------------------------------------------------------------------- PostgreSQL text
+
+struct Token {
+    enum Tipo { Palavra, Citado, Literal, Simbolo } tipo;
+    QString texto; // a word upper-cased; a quoted name as written inside its quotes
+    int inicio;
+    int fim;
+};
+
+bool comecaNome(QChar c) { return c.isLetter() || c == u'_'; }
+bool continuaNome(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+
+// The statements of the text as tokens, split at ";"; false with *erro when the text cannot be
+// read with certainty (an unterminated quote or comment, dollar quoting).
+bool divide(const QString& s, std::vector<std::vector<Token>>& out, QString* erro)
+{
+    out.assign(1, {});
+    const int n = int(s.size());
+    for (int i = 0; i < n;) {
+        const QChar c = s[i];
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
+            while (i < n && s[i] != u'\n') ++i;
+        } else if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
+            int nivel = 0;
+            do {
+                if (i + 1 < n && s[i] == u'/' && s[i + 1] == u'*') ++nivel, i += 2;
+                else if (i + 1 < n && s[i] == u'*' && s[i + 1] == u'/') --nivel, i += 2;
+                else ++i;
+            } while (nivel > 0 && i < n);
+            if (nivel > 0) return *erro = QStringLiteral("comentário por fechar"), false;
+        } else if (c == u'\'') {
+            // E'...' takes backslash escapes.
+            std::vector<Token>& cur = out.back();
+            const bool escapes = !cur.empty() && cur.back().tipo == Token::Palavra && cur.back().fim == i && cur.back().texto == u"E";
+            const int a = i++;
+            for (;; ++i) {
+                if (i >= n) return *erro = QStringLiteral("texto por fechar"), false;
+                if (escapes && s[i] == u'\\') {
+                    ++i;
+                    continue;
+                }
+                if (s[i] == u'\'') {
+                    if (i + 1 < n && s[i + 1] == u'\'') {
+                        ++i;
+                        continue;
+                    }
+                    break;
+                }
+            }
+            ++i;
+            if (escapes) cur.pop_back();
+            cur.push_back({Token::Literal, s.mid(a, i - a), a, i});
+        } else if (c == u'"') {
+            const int a = i++;
+            QString nome;
+            for (;; ++i) {
+                if (i >= n) return *erro = QStringLiteral("nome entre aspas por fechar"), false;
+                if (s[i] == u'"') {
+                    if (i + 1 < n && s[i + 1] == u'"') {
+                        nome += u'"';
+                        ++i;
+                        continue;
+                    }
+                    break;
+                }
+                nome += s[i];
+            }
+            ++i;
+            out.back().push_back({Token::Citado, nome, a, i});
+        } else if (c == u'$') {
+            if (i + 1 < n && s[i + 1].isDigit()) {
+                const int a = i++;
+                while (i < n && s[i].isDigit()) ++i;
+                out.back().push_back({Token::Literal, s.mid(a, i - a), a, i});
+            } else {
+                return *erro = QStringLiteral("texto entre $"), false;
+            }
+        } else if (comecaNome(c)) {
+            const int a = i;
+            while (i < n && continuaNome(s[i])) ++i;
+            out.back().push_back({Token::Palavra, s.mid(a, i - a).toUpper(), a, i});
+        } else if (c.isDigit()) {
+            const int a = i;
+            while (i < n && (s[i].isLetterOrNumber() || s[i] == u'.')) ++i;
+            out.back().push_back({Token::Literal, s.mid(a, i - a), a, i});
+        } else if (c == u';') {
+            out.emplace_back();
+            ++i;
+        } else {
+            out.back().push_back({Token::Simbolo, QString(c), i, i + 1});
+            ++i;
+        }
+    }
+    return true;
+}
+
+// One statement, read as far as its kind and the objects it names.
+class Leitura {
+public:
+    Leitura(const QString& s, const std::vector<Token>& t) : s_(s), t_(t) {}
+
+    QString recusa(std::vector<int>& novas)
+    {
+        if (t_.empty()) return {};
+        for (size_t i = 0; i + 1 < t_.size(); ++i)
+            if (palavra(int(i), "SET_CONFIG") && simbolo(int(i) + 1, u'(')) return mensagemComandoRecusado(QStringLiteral("set_config"), false);
+        int k = 0;
+        while (simbolo(k, u'(')) ++k;
+        const QString w = t_.size() > size_t(k) && t_[size_t(k)].tipo == Token::Palavra ? t_[size_t(k)].texto : QString();
+        static const QStringList linhas{QStringLiteral("SELECT"), QStringLiteral("WITH"), QStringLiteral("VALUES"), QStringLiteral("TABLE"),
+                                        QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"), QStringLiteral("MERGE")};
+        if (linhas.contains(w)) return seleccionaPara(novas);
+        if (w == u"CREATE") return cria(k + 1, novas);
+        if (w == u"DROP") return apaga(k + 1);
+        if (w == u"ALTER") return altera(k + 1);
+        if (w == u"TRUNCATE") {
+            int j = k + 1;
+            if (palavra(j, "TABLE")) ++j;
+            return nomes(j) ? QString() : recusada(true);
+        }
+        return recusada(false);
+    }
+
+private:
+    bool palavra(int i, const char* p) const { return i >= 0 && size_t(i) < t_.size() && t_[size_t(i)].tipo == Token::Palavra && t_[size_t(i)].texto == QLatin1String(p); }
+    bool simbolo(int i, QChar c) const { return i >= 0 && size_t(i) < t_.size() && t_[size_t(i)].tipo == Token::Simbolo && t_[size_t(i)].texto == c; }
+    bool ehNome(int i) const { return size_t(i) < t_.size() && (t_[size_t(i)].tipo == Token::Palavra || t_[size_t(i)].tipo == Token::Citado); }
+
+    // A name (schema-qualified or not) at i, i moved past it: true when it is a work table, in
+    // the work schema, the session's temporary one or unqualified (*solto).
+    bool nomeTrabalho(int& i, bool* solto = nullptr) const
+    {
+        if (!ehNome(i)) return false;
+        QString esquema, nome = t_[size_t(i)].texto;
+        ++i;
+        while (simbolo(i, u'.') && ehNome(i + 1)) {
+            esquema = nome;
+            nome = t_[size_t(i) + 1].texto;
+            i += 2;
+        }
+        if (solto) *solto = esquema.isEmpty();
+        return (esquema.isEmpty() || esquema.compare(u"pg_temp", Qt::CaseInsensitive) == 0 || esquema.compare(kEsquemaTrabalho, Qt::CaseInsensitive) == 0)
+            && trabalho(nome);
+    }
+    // Names separated by "," (ONLY and * allowed), each a work table.
+    bool nomes(int i) const
+    {
+        for (;;) {
+            if (palavra(i, "ONLY")) ++i;
+            if (!nomeTrabalho(i)) return false;
+            if (simbolo(i, u'*')) ++i;
+            if (!simbolo(i, u',')) return true;
+            ++i;
+        }
+    }
+    void seSeHouver(int& i) const
+    {
+        if (palavra(i, "IF") && palavra(i + 1, "NOT") && palavra(i + 2, "EXISTS")) i += 3;
+        else if (palavra(i, "IF") && palavra(i + 1, "EXISTS")) i += 2;
+    }
+    // The statement's first words, as written.
+    QString oque() const
+    {
+        QStringList l;
+        for (size_t i = 0; i < t_.size() && l.size() < 3; ++i) {
+            if (t_[i].tipo == Token::Simbolo || t_[i].tipo == Token::Literal) break;
+            static const QStringList ligacoes{QStringLiteral("IF"), QStringLiteral("NOT"), QStringLiteral("EXISTS"), QStringLiteral("ONLY")};
+            if (t_[i].tipo == Token::Palavra && i > 0 && ligacoes.contains(t_[i].texto)) continue;
+            l << s_.mid(t_[i].inicio, t_[i].fim - t_[i].inicio);
+        }
+        return l.isEmpty() ? s_.mid(t_[0].inicio, t_[0].fim - t_[0].inicio) : l.join(u' ');
+    }
+    QString recusada(bool estrutura) const { return mensagemComandoRecusado(oque(), estrutura); }
+
+    // SELECT ... INTO makes a table (a top-level INTO not after INSERT or MERGE).
+    QString seleccionaPara(std::vector<int>& novas) const
+    {
+        int nivel = 0;
+        bool insere = false;
+        for (int i = 0; size_t(i) < t_.size(); ++i) {
+            if (simbolo(i, u'(')) ++nivel;
+            else if (simbolo(i, u')')) --nivel;
+            if (nivel != 0) continue;
+            if (palavra(i, "INSERT") || palavra(i, "MERGE")) insere = true;
+            if (!palavra(i, "INTO") || insere) continue;
+            int j = i + 1;
+            if (palavra(j, "TEMP") || palavra(j, "TEMPORARY")) return {};
+            if (palavra(j, "UNLOGGED")) ++j;
+            if (palavra(j, "TABLE")) ++j;
+            const int nome = j;
+            bool solto = false;
+            if (!nomeTrabalho(j, &solto)) return mensagemComandoRecusado(QStringLiteral("SELECT INTO ") + (ehNome(nome) ? t_[size_t(nome)].texto : QString()), true);
+            if (solto) novas.push_back(t_[size_t(nome)].inicio);
+            return {};
+        }
+        return {};
+    }
+
+    QString cria(int i, std::vector<int>& novas) const
+    {
+        if (palavra(i, "OR") && palavra(i + 1, "REPLACE")) i += 2;
+        if (palavra(i, "GLOBAL") || palavra(i, "LOCAL")) ++i;
+        bool temp = false;
+        if (palavra(i, "TEMP") || palavra(i, "TEMPORARY")) temp = true, ++i;
+        if (palavra(i, "UNLOGGED")) ++i;
+        if (palavra(i, "RECURSIVE")) ++i;
+        if (palavra(i, "TABLE") || palavra(i, "VIEW")) {
+            ++i;
+            seSeHouver(i);
+            if (temp) return {};
+            const int nome = i;
+            bool solto = false;
+            if (!nomeTrabalho(i, &solto)) return recusada(true);
+            if (solto) novas.push_back(t_[size_t(nome)].inicio);
+            return {};
+        }
+        if (palavra(i, "UNIQUE")) ++i;
+        if (palavra(i, "INDEX")) {
+            while (size_t(i) < t_.size() && !palavra(i, "ON")) ++i;
+            ++i;
+            if (palavra(i, "ONLY")) ++i;
+            return nomeTrabalho(i) ? QString() : recusada(true);
+        }
+        return recusada(true);
+    }
+
+    QString apaga(int i) const
+    {
+        if (!palavra(i, "TABLE") && !palavra(i, "VIEW") && !palavra(i, "INDEX")) return recusada(true);
+        ++i;
+        seSeHouver(i);
+        return nomes(i) ? QString() : recusada(true);
+    }
+
+    QString altera(int i) const
+    {
+        if (!palavra(i, "TABLE")) return recusada(true);
+        ++i;
+        seSeHouver(i);
+        if (palavra(i, "ONLY")) ++i;
+        if (!nomeTrabalho(i)) return recusada(true);
+        // Renamed, a work table stays one.
+        for (; size_t(i) < t_.size(); ++i)
+            if (palavra(i, "RENAME") && palavra(i + 1, "TO")) {
+                int j = i + 2;
+                if (!nomeTrabalho(j)) return recusada(true);
+            }
+        return {};
+    }
+
+    const QString& s_;
+    const std::vector<Token>& t_;
+};
+
+} // namespace
+
+QString mensagemComandoRecusado(const QString& oque, bool estrutura)
+{
+    return kPrefixo + (estrutura ? QStringLiteral("%1 (listagens e regras só criam, alteram e apagam tabelas de trabalho Z_).")
+                                 : QStringLiteral("%1 não é permitido em listagens nem regras."))
+                          .arg(oque);
+}
+
+bool recusaSQLUtilizador(const QString& erro) { return erro.contains(kPrefixo); }
+
+QString recusaAccaoSqlite(int accao, const char* a, const char* b, const char* base)
+{
+    const QString x = txt(a), y = txt(b);
+    const auto estrutura = [](const QString& oque) { return mensagemComandoRecusado(oque, true); };
+    switch (accao) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+    // Rebuilt by the connection's own collations (a work table's new index asks it too).
+    case SQLITE_REINDEX:
+    // Temporary objects live and die with the connection.
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_DROP_TEMP_INDEX:
+    case SQLITE_DROP_TEMP_VIEW:
+        return {};
+    case SQLITE_CREATE_TABLE: return trabalho(x) ? QString() : estrutura(QStringLiteral("CREATE TABLE ") + x);
+    case SQLITE_DROP_TABLE: return trabalho(x) ? QString() : estrutura(QStringLiteral("DROP TABLE ") + x);
+    case SQLITE_CREATE_VIEW: return trabalho(x) ? QString() : estrutura(QStringLiteral("CREATE VIEW ") + x);
+    case SQLITE_DROP_VIEW: return trabalho(x) ? QString() : estrutura(QStringLiteral("DROP VIEW ") + x);
+    case SQLITE_CREATE_INDEX: return trabalho(y) ? QString() : estrutura(QStringLiteral("CREATE INDEX %1 ON %2").arg(x, y));
+    case SQLITE_DROP_INDEX: return trabalho(y) ? QString() : estrutura(QStringLiteral("DROP INDEX ") + x);
+    // A temporary trigger too: it would fire on the program's own writes through this connection.
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_TEMP_TRIGGER: return trabalho(y) ? QString() : estrutura(QStringLiteral("CREATE TRIGGER %1 ON %2").arg(x, y));
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_TEMP_TRIGGER: return trabalho(y) ? QString() : estrutura(QStringLiteral("DROP TRIGGER ") + x);
+    case SQLITE_ALTER_TABLE: return trabalho(y) || x.compare(u"temp", Qt::CaseInsensitive) == 0 ? QString() : estrutura(QStringLiteral("ALTER TABLE ") + y);
+    case SQLITE_CREATE_VTABLE: return estrutura(QStringLiteral("CREATE VIRTUAL TABLE ") + x);
+    case SQLITE_DROP_VTABLE: return estrutura(QStringLiteral("DROP TABLE ") + x);
+    case SQLITE_PRAGMA: {
+        // Reading a table's description only.
+        static const QStringList leitura{QStringLiteral("table_info"), QStringLiteral("table_xinfo"), QStringLiteral("index_list"),
+                                         QStringLiteral("index_info"), QStringLiteral("index_xinfo"), QStringLiteral("foreign_key_list")};
+        return leitura.contains(x, Qt::CaseInsensitive) ? QString() : mensagemComandoRecusado(QStringLiteral("PRAGMA ") + x, false);
+    }
+    case SQLITE_ATTACH: return mensagemComandoRecusado(QStringLiteral("ATTACH"), false);
+    case SQLITE_DETACH: return mensagemComandoRecusado(QStringLiteral("DETACH ") + x, false);
+    case SQLITE_TRANSACTION: return mensagemComandoRecusado(x, false);
+    case SQLITE_SAVEPOINT: return mensagemComandoRecusado(QStringLiteral("SAVEPOINT"), false);
+    case SQLITE_ANALYZE: return mensagemComandoRecusado(QStringLiteral("ANALYZE"), false);
+    default: break;
+    }
+    Q_UNUSED(base);
+    return mensagemComandoRecusado(QStringLiteral("a operação %1").arg(accao), false);
+}
+
+QString recusaTextoSqlite(const QString& sql)
+{
+    // VACUUM (INTO another file too) asks the authoriser nothing.
+    static const QRegularExpression vacuum(QStringLiteral("^\\s*(?:(?:--[^\\n]*(?:\\n|$)|/\\*.*?\\*/)\\s*)*VACUUM\\b"),
+                                           QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return vacuum.match(sql).hasMatch() ? mensagemComandoRecusado(QStringLiteral("VACUUM"), false) : QString();
+}
+
+QString recusaComandoPg(const QString& sql, QString* reescrito, bool* cria)
+{
+    std::vector<std::vector<Token>> frases;
+    QString erro;
+    if (!divide(sql, frases, &erro)) return mensagemComandoRecusado(erro, false);
+    std::vector<int> novas;
+    for (const std::vector<Token>& f : frases)
+        if (const QString r = Leitura(sql, f).recusa(novas); !r.isEmpty()) return r;
+    if (cria) *cria = !novas.empty();
+    if (reescrito) {
+        *reescrito = sql;
+        // From the end, so the earlier positions hold.
+        for (auto i = novas.rbegin(); i != novas.rend(); ++i) reescrito->insert(*i, kEsquemaTrabalho + u'.');
+    }
+    return {};
+}
+
+} // namespace db

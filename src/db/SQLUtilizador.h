@@ -1,0 +1,36 @@
+#pragma once
+#include <QString>
+
+namespace db {
+
+// What a user's own SQL (a listing script's commands, a document type's rules) may do: read,
+// and write rows (the database's own guard keeps signed rows), and make, change and drop its
+// work tables (names beginning Z_: the macros' Z_TEMP_..., the commands' own) and temporary
+// objects. Every other structure change
+// (triggers, functions, the company's tables, columns and indexes), the engine's settings
+// (PRAGMA, SET), other files (ATTACH) and the transaction's control are refused with
+// "Comando recusado: ...". Run under db::SQLUtilizador (Connection.h).
+
+// The refusal told for one statement: kind and object, e.g. "DROP TRIGGER kv_assinado_documento_alt".
+QString mensagemComandoRecusado(const QString& oque, bool estrutura);
+// True when a connection's error is such a refusal.
+bool recusaSQLUtilizador(const QString& erro);
+
+// SQLite's authoriser for one action (sqlite3_set_authorizer's codes and names): empty when
+// allowed, else the message.
+QString recusaAccaoSqlite(int accao, const char* a, const char* b, const char* base);
+// What SQLite's authoriser is not asked about (VACUUM), read from the text.
+QString recusaTextoSqlite(const QString& sql);
+
+// PostgreSQL: the schema of the work tables, where the sale point's login may create (it may
+// not in the company's); every connection searches it after the company's. Made by the
+// installer; a database without it keeps its work tables in the company's schema.
+inline const QString kEsquemaTrabalho = QStringLiteral("kv_trabalho");
+
+// PostgreSQL, before the text is sent (it may hold several statements): empty when every
+// statement is allowed, else the message. The engine's rights are the wall; this reading is
+// conservative and only makes the message clear. *reescrito: the text with each work table or
+// view it makes put in the work schema; *cria: it makes one.
+QString recusaComandoPg(const QString& sql, QString* reescrito, bool* cria = nullptr);
+
+} // namespace db
