@@ -303,6 +303,10 @@ private:
     bool porAbrir_ = false;     // Open failed: the next call outside a transaction tries again
     bool falhou_ = false;       // falhaEm_ holds the last failed contact, erroContacto_ its message
     bool semRespostaAbrir_ = false; // the last open ran out of time or was given up
+    int criaNoEsquema_ = -1;        // PostgreSQL: may make objects in the company's schema (-1: not asked yet)
+    bool criaNoEsquema();
+    QString emTrabalho(const QString& sql);
+    QString esquemasProcura(const QString& nome);
     bool consultaPendente_ = false; // a commit's outcome to look up: the next call may reopen at once
     bool esperando_ = false; // a call waits on the server (a call from the notice's events is refused)
     bool cancelada_ = false; // the operator gave up the wait: the loss says so

@@ -202,7 +202,11 @@ bool instalaProteccaoAssinados(Connection& cn, QString* erro)
                         && cn.Scalar(QStringLiteral("SELECT 1 FROM pg_trigger WHERE tgname = ? AND tgrelid = to_regclass(?)"),
                                      {nome, t.tabela.toLower()}).isValid();
         if (igual) continue;
-        if (!corre(cn, QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $kv$%2$kv$").arg(nome, corpo), erro)
+        // Its look-ups find the company's tables, never a temporary table a session made
+        // under the same name.
+        if (!corre(cn, QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SET search_path = %3, pg_temp AS $kv$%2$kv$")
+                               .arg(nome, corpo, cn.Scalar(QStringLiteral("SELECT quote_ident(current_schema())")).toString()),
+                   erro)
             || !corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(nome, t.tabela.toLower()), erro)
             || !corre(cn, QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
                               .arg(nome, ehLinhas(t) ? QStringLiteral("INSERT OR UPDATE OR DELETE") : QStringLiteral("UPDATE OR DELETE"),

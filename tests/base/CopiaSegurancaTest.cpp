@@ -19,6 +19,8 @@ namespace {
 
 class BackupTest : public kvtest::DbTest {
 protected:
+    // Its cases restore what they back up: the owner's work on PostgreSQL.
+    BackupTest() { ligaComoDono = true; }
     static QStringList tabelas(db::Connection& cn)
     {
         const QString sql = cn.engine() == db::Engine::SQLite

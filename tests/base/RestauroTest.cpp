@@ -29,6 +29,8 @@ namespace {
 
 class RestauroTest : public kvtest::DbTest {
 protected:
+    // A PostgreSQL restore makes the tables anew: the owner's work.
+    RestauroTest() { ligaComoDono = true; }
     void SetUp() override
     {
         DbTest::SetUp();
