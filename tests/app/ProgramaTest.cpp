@@ -201,7 +201,7 @@ TEST_P(ProgramaServidor, TheOwnerMakesAndUpgradesTheCompanyTheSalePointOnlyUsesI
             << f.toStdString();
 
     // An older structure: the sale point's start refuses, saying what to run.
-    ASSERT_GE(cn().Execute("UPDATE EstruturaBD SET Assinatura = 'anterior'"), 0) << cn().lastError().toStdString();
+    ASSERT_GE(cnDono().Execute("UPDATE EstruturaBD SET Assinatura = 'anterior'"), 0) << cnDono().lastError().toStdString();
     const Saida arranque = corre({"--posto", posto, "u:[demo]", "auto"}, cfg);
     EXPECT_NE(arranque.code, 0);
     EXPECT_TRUE((arranque.out + arranque.err).contains(QStringLiteral("kravelo --actualizar"))) << arranque.err.toStdString();

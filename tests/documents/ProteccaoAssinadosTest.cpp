@@ -250,7 +250,11 @@ TEST_P(ProteccaoAssinadosTest, TheSalePointsRoleCannotTakeTheGuardAwayNorGoRound
 TEST_P(ProteccaoAssinadosTest, OnlyTheOwnerBringsTheStructureUpAndGivesTheRights)
 {
     if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite has no roles";
-    exec(QStringLiteral("UPDATE EstruturaBD SET Assinatura = 'anterior'"));
+    // Nor may it mark the structure older (every sale point would then stop) or rewrite the
+    // company's mark a restore checks.
+    for (const char* sql : {"UPDATE EstruturaBD SET Assinatura = 'anterior'", "DELETE FROM MarcaBaseDados", "INSERT INTO MarcaBaseDados (Marca) VALUES ('outra')"})
+        EXPECT_LT(cn().Execute(QString::fromLatin1(sql)), 0) << sql;
+    ASSERT_GE(cnDono().Execute(QStringLiteral("UPDATE EstruturaBD SET Assinatura = 'anterior'")), 0) << cnDono().lastError().toStdString();
     QString erro;
     EXPECT_FALSE(base::CompletaEstruturaEmpresa(cn(), &erro));
     EXPECT_TRUE(erro.contains(QStringLiteral("tem de ser actualizada pelo seu dono"))) << erro.toStdString();
@@ -271,7 +275,7 @@ TEST_P(ProteccaoAssinadosTest, AnOlderCompanyGetsTheGuardAtItsNextStart)
     const Escrito f = escreve({tipoSaft(1)});
     ASSERT_TRUE(f.ok) << f.mensagem.toStdString();
     ASSERT_TRUE(db::removeProteccaoAssinados(cnDono()));
-    exec(QStringLiteral("UPDATE EstruturaBD SET Assinatura = 'anterior'"));
+    ASSERT_GE(cnDono().Execute(QStringLiteral("UPDATE EstruturaBD SET Assinatura = 'anterior'")), 0) << cnDono().lastError().toStdString();
     exec(QStringLiteral("UPDATE Documento SET ObsDoc = 'sem guarda' WHERE IdDocumento = %1").arg(f.id));
     QString erro;
     ASSERT_TRUE(base::CompletaEstruturaEmpresa(cnDono(), &erro)) << erro.toStdString();
