@@ -66,7 +66,7 @@ trap cleanup EXIT
 skip_pg=
 case "${KRAVELO_SKIP_PG:-}" in ''|0|false|no) ;; *) skip_pg=1 ;; esac
 if [ -n "$skip_pg" ]; then
-  unset KRAVELO_TEST_PG
+  unset KRAVELO_TEST_PG KRAVELO_TEST_PG_DONO
   export KRAVELO_SKIP_PG=1
   echo "Testing on SQLite only: KRAVELO_SKIP_PG is set, every PostgreSQL case is skipped"
 else
@@ -95,10 +95,18 @@ else
     port=$((port + 1 + RANDOM % 50))
     while (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; do port=$((port + 1)); done
   done
-  "${as_pg[@]}" "$pgbin/psql" -h "$pgdata" -p "$port" -U postgres -d postgres -q \
-    -c "CREATE ROLE kravelo LOGIN SUPERUSER PASSWORD 'kravelo'" >/dev/null
+  # The roles as an installer makes them: the owner of the company databases (it makes them
+  # and their structure, and the group roles below), the group of the sale points' logins,
+  # the outside tools' groups (reading; sending to the tax authority), and one sale point's
+  # login, which every test runs as; the owner only makes what a sale point may not.
+  "${as_pg[@]}" "$pgbin/psql" -h "$pgdata" -p "$port" -U postgres -d postgres -q -v ON_ERROR_STOP=1 \
+    -c "CREATE ROLE kravelo_dono LOGIN CREATEDB CREATEROLE PASSWORD 'kravelo_dono'" >/dev/null
+  PGPASSWORD=kravelo_dono "${as_pg[@]}" "$pgbin/psql" -h 127.0.0.1 -p "$port" -U kravelo_dono -d postgres -q -v ON_ERROR_STOP=1 \
+    -c "CREATE ROLE kravelo_venda NOLOGIN" -c "CREATE ROLE kravelo_leitura NOLOGIN" -c "CREATE ROLE kravelo_envio NOLOGIN" \
+    -c "CREATE ROLE kravelo_posto LOGIN PASSWORD 'kravelo_posto' IN ROLE kravelo_venda" >/dev/null
 
-  export KRAVELO_TEST_PG="Provider=PostgreSQL;SERVER=127.0.0.1;PORT=$port;DATABASE=postgres;UID=kravelo;PWD=kravelo"
+  export KRAVELO_TEST_PG="Provider=PostgreSQL;SERVER=127.0.0.1;PORT=$port;DATABASE=postgres;UID=kravelo_posto;PWD=kravelo_posto"
+  export KRAVELO_TEST_PG_DONO="Provider=PostgreSQL;SERVER=127.0.0.1;PORT=$port;DATABASE=postgres;UID=kravelo_dono;PWD=kravelo_dono"
   echo "Testing on SQLite and on PostgreSQL 15 at 127.0.0.1:$port"
 fi
 # A private CUPS scheduler with a queue whose jobs come out as files, for the runs that print

@@ -21,6 +21,7 @@
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
 #include "db/clsTesteOBDC.h"
+#include "db/Direitos.h"
 #include "exchange/OrigensPrograma.h"
 #include "production/OrigensProducao.h"
 #include "stock/clsProduto.h"
@@ -88,14 +89,92 @@ bool escreveLigacao(const QString& path, const QString& line, QString* error)
     return platform::writeFile(path, bytes + "\r\n", error);
 }
 
-bool criarDemoServidor(const QString& ligacao, QString* error)
+// The owner's connection to the sale point's database: the server, port and database of the
+// sale point's line, the login and password (and anything else it gives) of the owner's file,
+// whose first line is a connection string as InstDV.txt's. That file is the installer's: it is
+// read here and never copied into the sale point's folder.
+QString ligacaoDono(const QString& ligacaoPosto, const QString& ficheiroDono, QString* error)
 {
+    QFile f(ficheiroDono);
+    if (!QFileInfo(ficheiroDono).isFile() || f.size() > 4096 || !f.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("Não foi possível ler o ficheiro da ligação do dono %1.").arg(ficheiroDono);
+        return {};
+    }
+    const QString linha = DescodificaSenhaLigacao(QString::fromUtf8(f.readLine()).trimmed());
+    const db::ConnectionParams dono = db::parseConnectionString(QStringLiteral("Provider=PostgreSQL;") + linha);
+    const db::ConnectionParams posto = db::parseConnectionString(ligacaoPosto);
+    if (dono.user.isEmpty()) {
+        *error = QStringLiteral("O ficheiro %1 não indica o utilizador do dono (UID=).").arg(ficheiroDono);
+        return {};
+    }
+    const auto valor = [&](const QString& chave, const QString& doPosto) {
+        bool tem = false;
+        const QString v = db::connectionValue(linha, chave, &tem);
+        return tem && !v.isEmpty() ? v : doPosto;
+    };
+    QString cs = QStringLiteral("Provider=PostgreSQL;SERVER=%1;PORT=%2;DATABASE=%3;UID=%4")
+                     .arg(db::quoteConnectionValue(valor(QStringLiteral("SERVER"), posto.host)),
+                          valor(QStringLiteral("PORT"), QString::number(posto.port)),
+                          db::quoteConnectionValue(valor(QStringLiteral("DATABASE"), posto.database)), db::quoteConnectionValue(dono.user));
+    if (!posto.sslMode.isEmpty()) cs += QStringLiteral(";SSL Mode=") + posto.sslMode;
+    return cs + QStringLiteral(";PWD=") + db::quoteConnectionValue(dono.password);
+}
+
+// The company database brought up by its owner, and the sale point's login given a sale
+// point's rights (a company missing is made when criar, with the demo's rows).
+bool preparaServidor(const QString& ligacao, const QString& ficheiroDono, bool criar, QString* error)
+{
+    const QString utilizador = db::parseConnectionString(ligacao).user;
+    QString cs = ligacao;
+    if (!ficheiroDono.isEmpty() && (cs = ligacaoDono(ligacao, ficheiroDono, error)).isEmpty()) return false;
     db::Connection cn;
-    if (!cn.Open(ligacao)) return *error = cn.lastError(), false;
+    if (!cn.Open(cs)) return *error = cn.lastError(), false;
     const QVariant existe = cn.Scalar(QStringLiteral("SELECT 1 FROM pg_class WHERE relnamespace = current_schema()::regnamespace "
                                                      "AND relname = 'estruturabd' AND relkind = 'r'"));
-    if (existe.isValid()) return true;
-    return base::CriarBaseDadosEmpresa(cn, true, error);
+    if (!existe.isValid()) {
+        if (!criar) return *error = QStringLiteral("A base de dados %1 não tem empresa.").arg(db::databaseName(cn.params())), false;
+        if (!db::podeMudarEstrutura(cn)) return *error = db::mensagemSoDono(cn), false;
+        if (!base::CriarBaseDadosEmpresa(cn, true, error)) return false;
+    } else if (ficheiroDono.isEmpty()) {
+        // A further sale point of a company already made: nothing of the owner's to do.
+        return true;
+    } else if (!base::CompletaEstruturaEmpresa(cn, error)) {
+        return false;
+    }
+    if (ficheiroDono.isEmpty()) return true;
+    db::Transaccao t(cn);
+    if (!t.ok() || !db::aplicaDireitos(cn, utilizador, error) || !t.Commit()) {
+        if (error->isEmpty()) *error = cn.lastError();
+        return false;
+    }
+    return true;
+}
+
+// The installer's upgrade of a sale point's company database: its structure brought up and
+// its rights given again by the owner, the sale point's login among them.
+int actualizar(const QString& folder, const QString& ficheiroDono)
+{
+    const QString dir = QDir(folder).absolutePath();
+    const QString ligacao = LerLigacaoInstalacao(dir);
+    if (ligacao.isEmpty()) {
+        mainEscreve(stderr, QStringLiteral("O ficheiro de ligação %1 não existe ou está vazio.").arg(dir + QStringLiteral("/InstDV.txt")));
+        return ErroFicheiro;
+    }
+    QString error;
+    const QString plano = DescodificaSenhaLigacao(ligacao);
+    if (db::parseConnectionString(plano).engine != db::Engine::PostgreSQL) {
+        // SQLite has no roles: the structure is brought up by the sale point's own start.
+        mainEscreve(stdout, QStringLiteral("A base de dados do posto %1 é um ficheiro: actualiza-se ao arrancar o posto.").arg(dir));
+        return Ok;
+    }
+    if (!preparaServidor(plano, ficheiroDono, false, &error)) {
+        mainEscreve(stderr, QStringLiteral("Não foi possível actualizar a base de dados: %1").arg(db::maskPassword(error)));
+        return ErroLigacao;
+    }
+    const db::ConnectionParams p = db::parseConnectionString(plano);
+    mainEscreve(stdout, QStringLiteral("Base de dados %1 actualizada; o utilizador %2 tem os direitos de um posto de venda.")
+                            .arg(p.database, p.user));
+    return Ok;
 }
 
 // Folders made before files were kept for their owner alone are brought to it, said once
@@ -111,7 +190,7 @@ void reparaModos(const QString& pasta)
         mainEscreve(stdout, QStringLiteral("Definições %1: %2 ficheiros e pastas passaram a ser só do seu dono.").arg(definicoes).arg(m));
 }
 
-int criarDemo(const QString& folder)
+int criarDemo(const QString& folder, const QString& ficheiroDono)
 {
     const QString dir = QDir(folder).absolutePath();
     if (!QDir().mkpath(dir)) {
@@ -132,7 +211,7 @@ int criarDemo(const QString& folder)
     if (!ligacao.isEmpty() && lig.engine != db::Engine::SQLite) {
         // A folder whose connection file names a server: the demo company goes into that
         // database, made once (a database that already holds a company is kept).
-        if (!criarDemoServidor(ligacao, &error)) {
+        if (!preparaServidor(DescodificaSenhaLigacao(ligacao), ficheiroDono, true, &error)) {
             mainEscreve(stderr, QStringLiteral("Não foi possível criar a empresa de demonstração: %1").arg(error));
             return ErroDemo;
         }
@@ -204,7 +283,7 @@ int criarDemo(const QString& folder)
 // another machine, a copy of its settings folder): its connection file and signing keys
 // copied, the key's pass phrase kept under this machine's secret, then the station's own files
 // as the demo makes them, keeping the company. Nothing the new folder already has is replaced.
-int criarPosto(const QString& folder, const QString& origem, const QString& definicoesOrigem)
+int criarPosto(const QString& folder, const QString& origem, const QString& definicoesOrigem, const QString& dono)
 {
     const QString dir = QDir(folder).absolutePath(), de = QDir(origem).absolutePath();
     auto falha = [](const QString& e) {
@@ -240,7 +319,7 @@ int criarPosto(const QString& folder, const QString& origem, const QString& defi
     }
     QString erro;
     if (!frase.isEmpty() && !DefinicoesAssinatura::GuardarFrase(frase, codigo, &erro)) return falha(erro);
-    return criarDemo(dir);
+    return criarDemo(dir, dono);
 }
 
 // The connection failure screen, modal; the caller ends the program after it.
@@ -293,18 +372,25 @@ int Programa::Entrada(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3").arg(VersaoMaior).arg(VersaoMenor).arg(VersaoRevisao));
 
     QString posto = qEnvironmentVariable("KRAVELO_POSTO");
-    QString demo, novoPosto, origemPosto, definicoesOrigem;
+    QString demo, novoPosto, origemPosto, definicoesOrigem, actualiza, dono;
     QStringList resto;
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        if (a == u"--posto" || a == u"--create-demo" || a == u"--novo-posto" || a == u"--de" || a == u"--definicoes-de") {
+        if (a == u"--posto" || a == u"--create-demo" || a == u"--novo-posto" || a == u"--de" || a == u"--definicoes-de" || a == u"--actualizar"
+            || a == u"--dono") {
             if (i + 1 >= args.size() || args[i + 1].isEmpty()) {
-                mainEscreve(stderr, QStringLiteral("Falta a pasta depois de %1.").arg(a));
+                mainEscreve(stderr, a == u"--dono" ? QStringLiteral("Falta o ficheiro depois de --dono.")
+                                                   : QStringLiteral("Falta a pasta depois de %1.").arg(a));
                 return ErroUso;
             }
-            QString& alvo = a == u"--posto" ? posto : a == u"--create-demo" ? demo : a == u"--novo-posto" ? novoPosto
-                          : a == u"--de"     ? origemPosto : definicoesOrigem;
+            QString& alvo = a == u"--posto"         ? posto
+                          : a == u"--create-demo"   ? demo
+                          : a == u"--novo-posto"    ? novoPosto
+                          : a == u"--de"            ? origemPosto
+                          : a == u"--definicoes-de" ? definicoesOrigem
+                          : a == u"--actualizar"    ? actualiza
+                                                    : dono;
             alvo = args[++i];
         } else if (a.startsWith(QStringLiteral("--posto="))) {
             posto = a.mid(8);
@@ -317,9 +403,16 @@ int Programa::Entrada(int argc, char** argv)
             mainEscreve(stderr, QStringLiteral("--novo-posto precisa de --de <pasta do primeiro posto>."));
             return ErroUso;
         }
-        return criarPosto(novoPosto, origemPosto, definicoesOrigem);
+        return criarPosto(novoPosto, origemPosto, definicoesOrigem, dono);
     }
-    if (!demo.isEmpty()) return criarDemo(demo);
+    if (!demo.isEmpty()) return criarDemo(demo, dono);
+    if (!actualiza.isEmpty()) {
+        if (dono.isEmpty()) {
+            mainEscreve(stderr, QStringLiteral("--actualizar precisa de --dono <ficheiro com a ligação do dono da base de dados>."));
+            return ErroUso;
+        }
+        return actualizar(actualiza, dono);
+    }
 
     if (posto.isEmpty()) posto = QDir::current().filePath(QStringLiteral("demo"));
     // By its real path: the files written in it are then never reached through a link.

@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
 #include "db/DocumentosAssinados.h"
+#include "db/Direitos.h"
 #include "db/Recordset.h"
 #include "db/Schema.h"
 #include "db/SqliteFuncoes.h"
@@ -71,16 +72,27 @@ bool CompletaEstruturaEmpresa(db::Connection& cn, QString* error, QStringList* a
         QCryptographicHash::hash((db::schemaSignature(schema, cn.engine()) + u'\n' + db::upgradeStepMarkers().join(u'\n')).toUtf8(),
                                  QCryptographicHash::Sha256)
             .toHex());
-    // The structure as this version makes it: the guard of signed documents is still
-    // confirmed whole (an outside tool may have dropped, disabled or rewritten a trigger).
-    if (assinaturaGuardada(cn) == assinatura) {
-        db::confereProteccaoAssinados(cn);
-        return true;
-    }
     auto falha = [&](const QString& e) {
         if (error) *error = QStringLiteral("Não foi possível actualizar a estrutura da base de dados: ") + e;
         return false;
     };
+    const bool dono = db::podeMudarEstrutura(cn);
+    if (assinaturaGuardada(cn) == assinatura) {
+        // The structure as this version makes it: the guard of signed documents is still
+        // confirmed whole (an outside tool may have dropped, disabled or rewritten a trigger).
+        db::confereProteccaoAssinados(cn);
+        // Started as the owner: the rights given again (a role or a table added since by hand).
+        if (!dono || cn.engine() != db::Engine::PostgreSQL) return true;
+        db::Transaccao t(cn);
+        QString erro;
+        if (!t.ok() || !db::aplicaDireitos(cn, &erro) || !t.Commit()) return falha(erro.isEmpty() ? cn.lastError() : erro);
+        return true;
+    }
+    // A sale point's role may not change the structure: it says who must.
+    if (!dono) {
+        if (error) *error = db::mensagemSoDono(cn);
+        return false;
+    }
     // A sale point that starts while another brings the structure up waits for it: the other
     // holds the file's write lock for the whole upgrade, which on a large file or a busy
     // machine outlasts one busy wait. Two minutes at most.

@@ -5,6 +5,7 @@
 
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
+#include "db/Direitos.h"
 #include "db/Recordset.h"
 #include "db/RotinasEstrutura.h"
 #include "db/SqliteFile.h"
@@ -632,6 +633,15 @@ bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString,
         return recusaRestauro(ficheiro, base, QStringLiteral("o ficheiro não existe ou não é um ficheiro normal."), erro);
     if (p.engine == db::Engine::SQLite) return restauraSqlite(ficheiro, p, erro);
     if (p.engine == db::Engine::PostgreSQL) {
+        // The tables are made anew: only their owner may, never a sale point's role.
+        {
+            db::Connection cn;
+            if (cn.Open(connectionString) && !db::podeMudarEstrutura(cn))
+                return recusaRestauro(ficheiro, base,
+                                      QStringLiteral("só o dono da base de dados a pode restaurar (o utilizador %1 é o de um posto de venda).")
+                                          .arg(p.user),
+                                      erro);
+        }
         Identidade viva, copia;
         QString motivo;
         if (!identidadeBase(connectionString, viva, &motivo) || !identidadeArquivo(ficheiro, copia, &motivo))

@@ -2,6 +2,7 @@
 #include "base/RotinasDialogos.h"
 #include "base/DialogService.h"
 #include "base/ValoresPrograma.h"
+#include "base/LigacaoFerramenta.h"
 #include "base/RotinasLigacao.h"
 #include "db/ConnectionString.h"
 
@@ -385,6 +386,11 @@ QString ArgumentosLigacaoPrincipal()
     QString fonte, servidor, base, utilizador, senha;
     DecompoeLigacao(ligacao, fonte, servidor, base, utilizador, senha);
     if (db::parseConnectionString(ligacao).engine == db::Engine::SQLite) base = fonte;
+    // During a tool's run, the login made for it: the sale point's own never goes on a command line.
+    if (const LigacaoFerramenta* f = LigacaoFerramenta::corrente()) {
+        utilizador = f->utilizador();
+        senha = f->senha();
+    }
     QString linha;
     for (const QString& parte : {servidor, base, utilizador, SenhaLancador(senha), QString::number(Valores().TempoComando)})
         linha += ArgumentoLinha(parte) + u' ';

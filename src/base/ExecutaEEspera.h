@@ -107,7 +107,8 @@ QString ArgumentoLinha(const QString& valor);
 QString SenhaLancador(const QString& senha);
 // The main connection as the outside tools take it: server, database (the file on SQLite),
 // user, SenhaLancador(password) and the command time-out, each an argument followed by a
-// blank; an empty part stays an argument.
+// blank; an empty part stays an argument. While a LigacaoFerramenta lives, its login and
+// password in place of the sale point's.
 QString ArgumentosLigacaoPrincipal();
 // The same, always between quotes.
 QString ArgumentoEntreAspas(const QString& valor);

@@ -1,5 +1,6 @@
 #include "db/Connection.h"
 #include "db/SQLUtilizador.h"
+#include "db/Direitos.h"
 #include "db/FicheirosVivos.h"
 #include "platform/MotivoFalha.h"
 #include "db/Recordset.h"
@@ -1169,8 +1170,14 @@ bool Connection::openPg(int timeout)
     socket_ = PQsocket(c);
     // One round trip before the connection is handed out: a server that lets the client in
     // and then never answers fails the open, under the round-trip limit.
+    // The same round trip says whether this role may make objects in the company's schema.
     RoundTrip r(*this);
-    PQclear(respostaPg(PQsendQuery(pg_, "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED")));
+    PGresult* primeira = respostaPg(PQsendQuery(pg_, "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED; "
+                                                     "SELECT has_schema_privilege(current_schema(), 'CREATE')"));
+    criaNoEsquema_ = primeira && PQresultStatus(primeira) == PGRES_TUPLES_OK && PQntuples(primeira) == 1
+                         ? (QByteArray(PQgetvalue(primeira, 0, 0)) == "t" ? 1 : 0)
+                         : -1;
+    PQclear(primeira);
     if (r.expired()) {
         perdida_ = false;
         return false;
@@ -1477,13 +1484,40 @@ bool Connection::run(Resultado& out, const QString& sql, const QVariantList& par
             if (!tolerant) failUnit(unitRoot());
             return false;
         }
-        // A work table goes where this login may create it, when the database has that place.
-        if (cria && trabalho_ < 0)
-            trabalho_ = Scalar(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ? AND has_schema_privilege(oid, 'CREATE')"), {kEsquemaTrabalho})
-                            .isValid();
-        if (cria && trabalho_ == 1) return runPg(out, texto, params, tolerant);
     }
-    return runPg(out, sql, params, tolerant);
+    return runPg(out, emTrabalho(sql), params, tolerant);
+}
+
+bool Connection::criaNoEsquema()
+{
+    if (params_.engine != Engine::PostgreSQL) return true;
+    if (criaNoEsquema_ < 0) {
+        const QVariant v = Scalar(QStringLiteral("SELECT has_schema_privilege(current_schema(), 'CREATE')"));
+        if (!v.isValid()) return true;
+        criaNoEsquema_ = v.toBool() ? 1 : 0;
+    }
+    return criaNoEsquema_ == 1;
+}
+
+// A table or view a sale point's role makes at run time (a listing's work table) goes into
+// the work schema: the company's schema is the owner's alone. Only its making names the
+// schema; everything else finds it through the search path, after the company's tables.
+QString Connection::emTrabalho(const QString& sql)
+{
+    static const QRegularExpression cria(QStringLiteral("^(\\s*CREATE\\s+(?:TABLE|VIEW)\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?)"
+                                                        "([A-Za-z_][A-Za-z0-9_$]*)(?=\\s|\\(|$)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = cria.match(sql);
+    if (!m.hasMatch() || criaNoEsquema()) return sql;
+    return m.captured(1) + kEsquemaTrabalho + u'.' + m.captured(2) + sql.mid(m.capturedEnd(2));
+}
+
+// The schemas a table of this name is looked for in: the company's, then, for a sale point's
+// role, the work schema (the owner never takes a table there for one of the company's).
+QString Connection::esquemasProcura(const QString&)
+{
+    return criaNoEsquema() ? QStringLiteral("ARRAY[current_schema()::regnamespace]")
+                           : QStringLiteral("ARRAY[current_schema()::regnamespace, to_regnamespace('%1')]").arg(kEsquemaTrabalho);
 }
 
 bool Connection::runSqlite(Resultado& out, const QString& sql, const QVariantList& params, bool tolerant)
@@ -2110,10 +2144,10 @@ bool Connection::TableExists(const QString& table)
     if (params_.engine == Engine::SQLite)
         return Scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE"), {t})
             .isValid();
-    // The work schema's and the session's temporary ones too, as its statements see them.
-    return Scalar(QStringLiteral("SELECT 1 FROM pg_class c WHERE c.relnamespace IN (current_schema()::regnamespace, to_regnamespace(?), pg_my_temp_schema()) "
-                                 "AND c.relname = ? AND c.relkind IN ('r','v','m','p','f')"),
-                  {kEsquemaTrabalho, t.toLower()})
+    // The session's temporary tables too, as its statements see them.
+    return Scalar(QStringLiteral("SELECT 1 FROM pg_class c WHERE (c.relnamespace = ANY(%1) OR c.relnamespace = pg_my_temp_schema()) "
+                                 "AND c.relname = ? AND c.relkind IN ('r','v','m','p','f')").arg(esquemasProcura(t)),
+                  {t.toLower()})
         .isValid();
 }
 
@@ -2125,8 +2159,8 @@ bool Connection::ColumnExists(const QString& table, const QString& column)
         return Scalar(QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"), {t, c}).isValid();
     // The catalogue itself: information_schema is many times slower, and every step asks.
     return Scalar(QStringLiteral("SELECT 1 FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
-                                 "WHERE c.relnamespace = current_schema()::regnamespace AND c.relname = ? "
-                                 "AND a.attname = ? AND a.attnum > 0 AND NOT a.attisdropped"),
+                                 "WHERE c.relnamespace = ANY(%1) AND c.relname = ? "
+                                 "AND a.attname = ? AND a.attnum > 0 AND NOT a.attisdropped").arg(esquemasProcura(t)),
                   {t.toLower(), c.toLower()})
         .isValid();
 }
@@ -2147,9 +2181,10 @@ short Connection::TextLength(const QString& table, const QString& column)
     } else {
         Recordset rs = OpenRecordset(
             QStringLiteral("SELECT COALESCE(domain_name, '') AS dominio, data_type, COALESCE(character_maximum_length, 0) AS maximo,"
-                           " udt_name FROM information_schema.columns WHERE table_schema = current_schema()"
+                           " udt_name FROM information_schema.columns WHERE table_schema = COALESCE((SELECT n.nspname FROM pg_class c"
+                           " JOIN pg_namespace n ON n.oid = c.relnamespace WHERE c.oid = to_regclass(quote_ident(lower(?)))), current_schema())"
                            " AND table_name = lower(?) AND column_name = lower(?)"),
-            {table.trimmed(), column.trimmed()});
+            {table.trimmed(), table.trimmed(), column.trimmed()});
         if (!rs.ok()) return -1;
         if (rs.Eof()) return 0;
         tipo = rs.Text(QStringLiteral("dominio"));

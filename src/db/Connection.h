@@ -233,7 +233,6 @@ private:
     int sqlUtilizador_ = 0;   // SQLUtilizador scopes open
     bool autorizando_ = false; // a user's statement is being prepared
     QString recusa_;          // why the authoriser refused it
-    int trabalho_ = -1;       // PostgreSQL: the work schema takes this login's tables (-1: not asked yet)
     struct Frame {
         bool partial = false; // its own savepoint: a failure inside rolls back to it only
         QString savepoint;
@@ -312,6 +311,10 @@ private:
     bool porAbrir_ = false;     // Open failed: the next call outside a transaction tries again
     bool falhou_ = false;       // falhaEm_ holds the last failed contact, erroContacto_ its message
     bool semRespostaAbrir_ = false; // the last open ran out of time or was given up
+    int criaNoEsquema_ = -1;        // PostgreSQL: may make objects in the company's schema (-1: not asked yet)
+    bool criaNoEsquema();
+    QString emTrabalho(const QString& sql);
+    QString esquemasProcura(const QString& nome);
     bool consultaPendente_ = false; // a commit's outcome to look up: the next call may reopen at once
     bool esperando_ = false; // a call waits on the server (a call from the notice's events is refused)
     bool cancelada_ = false; // the operator gave up the wait: the loss says so

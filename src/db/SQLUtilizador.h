@@ -1,4 +1,5 @@
 #pragma once
+#include "db/Direitos.h" // kEsquemaTrabalho
 #include <QString>
 
 namespace db {
@@ -22,10 +23,6 @@ QString recusaAccaoSqlite(int accao, const char* a, const char* b, const char* b
 // What SQLite's authoriser is not asked about (VACUUM), read from the text.
 QString recusaTextoSqlite(const QString& sql);
 
-// PostgreSQL: the schema of the work tables, where the sale point's login may create (it may
-// not in the company's); every connection searches it after the company's. Made by the
-// installer; a database without it keeps its work tables in the company's schema.
-inline const QString kEsquemaTrabalho = QStringLiteral("kv_trabalho");
 
 // PostgreSQL, before the text is sent (it may hold several statements): empty when every
 // statement is allowed, else the message. The engine's rights are the wall; this reading is

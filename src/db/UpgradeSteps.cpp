@@ -1,5 +1,6 @@
 #include "db/UpgradeSteps.h"
 #include "db/Connection.h"
+#include "db/Direitos.h"
 #include "db/DocumentosAssinados.h"
 #include "db/PassosPosto.h"
 #include "db/clsActualizaBD.h"
@@ -104,7 +105,7 @@ QStringList upgradeStepMarkers()
     // The receipts' rate put right, and the guard of signed documents, last: a database
     // without them is brought up at its next start (2: the marks that still change move one way,
     // the triggers of older companies made again).
-    out << QStringLiteral("CCorrente.CambioDocumento=1") << QStringLiteral("Documento.kv_assinado_2");
+    out << QStringLiteral("CCorrente.CambioDocumento=1") << QStringLiteral("Documento.kv_assinado_2") << QStringLiteral("kv_direitos_1");
     return out;
 }
 
@@ -139,6 +140,11 @@ bool runUpgradeSteps(Connection& cn, QString* message)
     QString erro;
     if (!instalaProteccaoAssinados(cn, &erro)) {
         if (message) *message = QStringLiteral("Protecção dos documentos assinados: ") + erro;
+        return false;
+    }
+    // Then who may do what on it (PostgreSQL), the new tables and functions included.
+    if (!aplicaDireitos(cn, &erro)) {
+        if (message) *message = erro;
         return false;
     }
     if (!t.Commit()) {

@@ -1,6 +1,7 @@
 #include "exchange/LancadoresExternos.h"
 #include "base/DialogService.h"
 #include "base/ExecutaEEspera.h"
+#include "base/LigacaoFerramenta.h"
 #include "base/RotinasDialogos.h"
 #include "db/RotinasEstrutura.h"
 #include "base/RotinasLigacao.h"
@@ -55,6 +56,11 @@ void ExecutaTaxFree(long idDocumento, db::Connection& cn)
         MostraInfo(QStringLiteral("Não foi possível geral o nome para o ficheiro eTaxFree..."), QStringLiteral("Dorvamelix"), 1);
         return;
     }
+    const LigacaoFerramenta acesso(LigacaoFerramenta::Papel::Envio, LimiteFerramenta);
+    if (!acesso.ok()) {
+        MostraErro(QStringLiteral("FALHA AO ABRIR TolvIsencao.EXE"), 0, acesso.erro());
+        return;
+    }
     ExecutaEEspera(LinhaComandoTaxFree(idDocumento, nome));
 }
 
@@ -73,6 +79,11 @@ void EnviaGuiaAT(long idDocumento)
     QString erro;
     if (!platform::writeFile(PastaPrograma() + QStringLiteral("/EVWS_%1.txt").arg(idDocumento), {}, &erro)) {
         DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO ABRIR TolvEnvio.EXE"), 0, erro);
+        return;
+    }
+    const LigacaoFerramenta acesso(LigacaoFerramenta::Papel::Envio, LimiteFerramenta);
+    if (!acesso.ok()) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO ABRIR TolvEnvio.EXE"), 0, acesso.erro());
         return;
     }
     ExecutaEEspera(LinhaComandoGuiaAT(idDocumento));
@@ -105,6 +116,11 @@ bool AssinaPDF(const QString& origem, QString& assinado, int tipoDocumento, long
         return false;
     }
     // A signer that cannot be started or fails has shown why; the PDF is then not signed.
+    const LigacaoFerramenta acesso(LigacaoFerramenta::Papel::Leitura, LimiteFerramenta);
+    if (!acesso.ok()) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("Não foi possível abrir TolvAssinaPdf.exe"), 0, acesso.erro());
+        return false;
+    }
     return ExecutaEEspera(LinhaComandoAssinaPDF(origem, assinado, tipoDocumento, idDocumento));
 }
 

@@ -30,6 +30,8 @@ public:
 
 class TipoMovTest : public kvtest::TesourariaDb {
 protected:
+    // Its cases start from older movement settings the program's own conversion completes.
+    TipoMovTest() { ligaComoDono = true; }
     qint32 tipo(const ValoresLinha& v) { return insere(QStringLiteral("TipoPagamento"), QStringLiteral("IdTipoPagamento"), v); }
     clsTipoMov mov() const
     {

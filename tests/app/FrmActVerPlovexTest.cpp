@@ -23,6 +23,8 @@ const QStringList kBase = {"MesaPedidoLinha", "Produto", "Sessao", "TipoIva", "M
 
 class FrmActVerPlovexTest : public kvtest::DbTest {
 protected:
+    // The upgrade screen's steps change the structure: the owner's work.
+    FrmActVerPlovexTest() { ligaComoDono = true; }
     void SetUp() override
     {
         kvtest::DbTest::SetUp();

@@ -262,3 +262,50 @@ TEST(Programa, AFurtherSalePointIsMadeByOneCommandWithTheFirstOnesKeys)
     EXPECT_TRUE(terceiro.err.contains("segredo-maquina.key")) << terceiro.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("posto3") + "/mykeyEnc.pem"));
 }
+
+namespace {
+// A sale point's folder on the test's server database, and the owner's file the installer
+// keeps outside it.
+class ProgramaServidor : public kvtest::DbTest {};
+} // namespace
+
+// The installer's commands on PostgreSQL: the sale point's login makes no company and brings
+// no structure up, and says who must; given the owner's file, --create-demo makes the
+// company and --actualizar brings it up and gives the sale point's login its rights. The
+// owner's login is never written into the sale point's folder.
+TEST_P(ProgramaServidor, TheOwnerMakesAndUpgradesTheCompanyTheSalePointOnlyUsesIt)
+{
+    QTemporaryDir dir;
+    const QString posto = dir.filePath("posto"), cfg = dir.filePath("cfg"), dono = dir.filePath("dono.txt");
+    QDir().mkpath(posto);
+    escreve(posto + "/InstDV.txt", connectionString().toUtf8() + "\r\n");
+    const db::ConnectionParams d = db::parseConnectionString(connectionStringDono());
+    escreve(dono, QStringLiteral("UID=%1;PWD=%2\r\n").arg(d.user, d.password).toUtf8());
+
+    const Saida sem = corre({"--create-demo", posto}, cfg);
+    EXPECT_EQ(sem.code, 4) << sem.err.toStdString();
+    EXPECT_TRUE(sem.err.contains(QStringLiteral("tem de ser actualizada pelo seu dono"))) << sem.err.toStdString();
+    const Saida com = corre({"--create-demo", posto, "--dono", dono}, cfg);
+    ASSERT_EQ(com.code, 0) << com.err.toStdString();
+    EXPECT_GT(cn().Scalar("SELECT COUNT(*) FROM Users").toInt(), 0) << cn().lastError().toStdString();
+    for (const QString& f : QDir(posto).entryList(QDir::Files))
+        EXPECT_FALSE(QFile(posto + u'/' + f).open(QIODevice::ReadOnly) && QFile(posto + u'/' + f).readAll().contains(d.password.toUtf8()))
+            << f.toStdString();
+
+    // An older structure: the sale point's start refuses, saying what to run.
+    ASSERT_GE(cnDono().Execute("UPDATE EstruturaBD SET Assinatura = 'anterior'"), 0) << cnDono().lastError().toStdString();
+    const Saida arranque = corre({"--posto", posto, "u:[demo]", "auto"}, cfg);
+    EXPECT_NE(arranque.code, 0);
+    EXPECT_TRUE((arranque.out + arranque.err).contains(QStringLiteral("kravelo --actualizar"))) << arranque.err.toStdString();
+    const Saida semDono = corre({"--actualizar", posto}, cfg);
+    EXPECT_EQ(semDono.code, 64);
+    const Saida actualiza = corre({"--actualizar", posto, "--dono", dono}, cfg);
+    ASSERT_EQ(actualiza.code, 0) << actualiza.err.toStdString();
+    EXPECT_TRUE(actualiza.out.contains(QStringLiteral("tem os direitos de um posto de venda"))) << actualiza.out.toStdString();
+    EXPECT_NE(cn().Scalar("SELECT Assinatura FROM EstruturaBD").toString(), QStringLiteral("anterior"));
+    const Saida depois = corre({"--posto", posto, "u:[demo]", "auto"}, cfg);
+    EXPECT_EQ(depois.code, 0) << depois.err.toStdString();
+}
+
+// SQLite has no roles: the server's case alone.
+INSTANTIATE_TEST_SUITE_P(Engines, ProgramaServidor, ::testing::Values(db::Engine::PostgreSQL), ::kvtest::EngineParamName());

@@ -19,6 +19,8 @@ namespace {
 
 class BackupTest : public kvtest::DbTest {
 protected:
+    // Its cases restore what they back up: the owner's work on PostgreSQL.
+    BackupTest() { ligaComoDono = true; }
     static QStringList tabelas(db::Connection& cn)
     {
         const QString sql = cn.engine() == db::Engine::SQLite
@@ -68,9 +70,9 @@ TEST_P(BackupTest, DemoCompanyBackupZipsAndRestoresToAnIdenticalCopy)
     QString motivo;
     auto alvo = kvtest::TempDatabase::create(engine(), &motivo);
     ASSERT_TRUE(alvo) << motivo.toStdString();
-    ASSERT_TRUE(RestauraBaseDados(extraido, alvo->connectionString(), &erro)) << erro.toStdString();
+    ASSERT_TRUE(RestauraBaseDados(extraido, alvo->connectionStringDono(), &erro)) << erro.toStdString();
     db::Connection copia;
-    ASSERT_TRUE(copia.Open(alvo->connectionString())) << copia.lastError().toStdString();
+    ASSERT_TRUE(copia.Open(alvo->connectionStringDono())) << copia.lastError().toStdString();
 
     const QStringList origem = tabelas(cn());
     ASSERT_GT(origem.size(), 20);
@@ -117,7 +119,7 @@ TEST_P(BackupTest, JobBacksUpEachDatabaseItNames)
     } else {
         outra = kvtest::TempDatabase::create(engine(), &motivo);
         ASSERT_TRUE(outra) << motivo.toStdString();
-        csOutra = outra->connectionString();
+        csOutra = outra->connectionStringDono();
     }
     {
         db::Connection c2;
@@ -156,8 +158,8 @@ TEST_P(BackupTest, JobBacksUpEachDatabaseItNames)
         if (c.ReadOnly) return c.Open("Provider=SQLite;Data Source=" + bak) ? c.Scalar(sql).toString() : c.lastError();
         auto alvo = kvtest::TempDatabase::create(engine(), &razao);
         if (!alvo) return QString("no database: ") + razao;
-        if (!RestauraBaseDados(bak, alvo->connectionString(), &erro)) return erro;
-        if (!c.Open(alvo->connectionString())) return c.lastError();
+        if (!RestauraBaseDados(bak, alvo->connectionStringDono(), &erro)) return erro;
+        if (!c.Open(alvo->connectionStringDono())) return c.lastError();
         return c.Scalar(sql).toString();
     };
     EXPECT_EQ(restaura(segunda, "SELECT Nome FROM Segunda"), "SEGUNDA");
@@ -223,9 +225,9 @@ TEST_P(BackupTest, DemoJobRunsEndToEndAndItsBackupRestoresEqual)
     ASSERT_TRUE(ExtraiZIP(zipCopiado, "bk_" + principal + ".BAK", bak, &erro)) << erro.toStdString();
     auto alvo = kvtest::TempDatabase::create(engine(), &razao);
     ASSERT_TRUE(alvo) << razao.toStdString();
-    ASSERT_TRUE(RestauraBaseDados(bak, alvo->connectionString(), &erro)) << erro.toStdString();
+    ASSERT_TRUE(RestauraBaseDados(bak, alvo->connectionStringDono(), &erro)) << erro.toStdString();
     db::Connection copia;
-    ASSERT_TRUE(copia.Open(alvo->connectionString()));
+    ASSERT_TRUE(copia.Open(alvo->connectionStringDono()));
     const QStringList nomes = tabelas(cn());
     ASSERT_EQ(tabelas(copia), nomes);
     for (const QString& t : nomes) EXPECT_EQ(resumo(copia, t), resumo(cn(), t)) << t.toStdString();

@@ -29,6 +29,8 @@ namespace {
 
 class RestauroTest : public kvtest::DbTest {
 protected:
+    // A PostgreSQL restore makes the tables anew: the owner's work.
+    RestauroTest() { ligaComoDono = true; }
     void SetUp() override
     {
         DbTest::SetUp();
@@ -271,7 +273,7 @@ TEST_P(RestauroTest, AnotherCompanysBackupIsRefusedNamingBothCompanies)
     const QString demo = dir_.filePath("demo.bak"), homonima = dir_.filePath("homonima.bak");
     {
         db::Connection c;
-        ASSERT_TRUE(c.Open(outra->connectionString())) << c.lastError().toStdString();
+        ASSERT_TRUE(c.Open(outra->connectionStringDono())) << c.lastError().toStdString();
         ASSERT_TRUE(base::CriarBaseDadosEmpresa(c, true, &erro)) << erro.toStdString();
         ASSERT_TRUE(CopiaBaseDados(outra->connectionString(), demo, &erro)) << erro.toStdString();
         ASSERT_GE(c.Execute("UPDATE Config SET NomeEmpresa = 'Loja do Porto, Lda.', NumCtrEmpresa = '501234560' WHERE Id = 2"), 1);

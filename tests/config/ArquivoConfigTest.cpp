@@ -13,6 +13,8 @@ using config::clsVarqCfgBase;
 // The archive configuration lives in a database of its own; here a second fresh database.
 class ArquivoConfigTest : public ConfigDbTest {
 protected:
+    // The first load of an older archive makes its missing table of long parameters: the owner's work.
+    ArquivoConfigTest() { ligaComoDono = true; }
     void SetUp() override
     {
         ConfigDbTest::SetUp();
@@ -20,7 +22,7 @@ protected:
         QString reason;
         arq_ = kvtest::TempDatabase::create(GetParam(), &reason);
         ASSERT_TRUE(arq_) << reason.toStdString();
-        ASSERT_TRUE(acn_.Open(arq_->connectionString()));
+        ASSERT_TRUE(acn_.Open(arq_->connectionStringDono()));
         // The archive's own tables belong to the archive; its folders need wider values.
         db::SchemaSet so;
         so.table(QStringLiteral("ConfigParam"))
@@ -46,7 +48,7 @@ protected:
 TEST_P(ArquivoConfigTest, SaveAndLoadArchiveOptions)
 {
     clsVarqCfgBase a;
-    a.AdoConnection = arq_->connectionString();
+    a.AdoConnection = arq_->connectionStringDono();
     const QString longa = QString(50, u'a') + QString(70, u'b');
     a.DirImagens = longa;
     a.DirFiles = QStringLiteral("/ficheiros");
@@ -64,7 +66,7 @@ TEST_P(ArquivoConfigTest, SaveAndLoadArchiveOptions)
     EXPECT_EQ(acn_.Scalar("SELECT COUNT(*) FROM ConfigBase WHERE IdConf = 1").toInt(), 1);
 
     clsVarqCfgBase b;
-    b.AdoConnection = arq_->connectionString();
+    b.AdoConnection = arq_->connectionStringDono();
     config::ListaCfgBase lista;
     b.CfgLista = &lista;
     b.VendasFormato = QStringLiteral("#,##0.00");
@@ -131,7 +133,7 @@ TEST_P(ArquivoConfigTest, ArchiveSaveRefusesTheCompanyDatabase)
 TEST_P(ArquivoConfigTest, ArchiveRunNumber)
 {
     clsVarqCfgBase a;
-    a.AdoConnection = arq_->connectionString();
+    a.AdoConnection = arq_->connectionStringDono();
     EXPECT_EQ(a.NumSeqMapa(), 1);
     ASSERT_GE(acn_.Execute("INSERT INTO ConfigBase (IdConf, NumMapa) VALUES (1, 9)"), 0);
     EXPECT_EQ(a.NumSeqMapa(), 10);
@@ -143,7 +145,7 @@ TEST_P(ArquivoConfigTest, ArchiveRunNumber)
 TEST_P(ArquivoConfigTest, CompanyConfigurationReachesTheArchiveDatabase)
 {
     if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite has no second database on the same server";
-    const QString nomeArquivo = db::parseConnectionString(arq_->connectionString()).database;
+    const QString nomeArquivo = db::parseConnectionString(arq_->connectionStringDono()).database;
     exec("INSERT INTO ConfigBase (IdConf) VALUES (1)");
     config::ConfigBase c;
     c.AdoConnection = connectionString();

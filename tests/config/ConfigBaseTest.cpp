@@ -13,6 +13,8 @@ using config::ConfigBase;
 
 class ConfigBaseTest : public ConfigDbTest {
 protected:
+    // Its cases start from older tables the configuration's own conversion completes.
+    ConfigBaseTest() { ligaComoDono = true; }
     std::unique_ptr<ConfigBase> carregar()
     {
         auto c = std::make_unique<ConfigBase>();

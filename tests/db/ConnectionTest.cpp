@@ -86,7 +86,7 @@ TEST_P(ConnectionTest, PreparedStatementsSurviveAChangeOfTheirTable)
     exec("CREATE TABLE T (Id INTEGER, Nome " + db::columnType(engine(), 2, 20) + ")");
     exec("INSERT INTO T VALUES (1, 'a')");
     EXPECT_EQ(cn().OpenRecordset("SELECT * FROM T WHERE Id = ?", {1}).FieldCount(), 2);
-    db::Connection outra(connectionString());
+    db::Connection outra(connectionStringDono());
     ASSERT_GE(outra.Execute("ALTER TABLE T ADD COLUMN Extra INTEGER"), 0) << outra.lastError().toStdString();
     const db::Recordset rs = cn().OpenRecordset("SELECT * FROM T WHERE Id = ?", {1});
     ASSERT_TRUE(rs.ok()) << rs.error().toStdString();
@@ -179,7 +179,7 @@ TEST_P(ConnectionTest, KeptStatementsWorkAfterAnotherProgramMadeTheirTableAndTyp
         ASSERT_EQ(cn().Execute(muda, {"b", 1}), 1) << cn().lastError().toStdString();
         ASSERT_EQ(cn().Scalar(le, {1}).toString(), "b") << cn().lastError().toStdString();
     };
-    db::Connection outra(connectionString());
+    db::Connection outra(connectionStringDono());
     const auto refaz = [&] {
         ASSERT_GE(outra.Execute("DROP TABLE T"), 0) << outra.lastError().toStdString();
         if (engine() == db::Engine::PostgreSQL) {

@@ -168,6 +168,8 @@ KV_ON_BOTH_ENGINES(StructureFile);
 // A database made by an earlier version: the declarations minus what later versions added.
 class CompletaEstrutura : public DbTest {
 protected:
+    // Bringing an older structure up is the owner's work.
+    CompletaEstrutura() { ligaComoDono = true; }
     db::SchemaSet completo, antigo;
 
     void SetUp() override
@@ -217,7 +219,7 @@ TEST_P(CompletaEstrutura, OlderDatabaseGetsWhatIsDeclaredAndKeepsItsRows)
     auto nova = kvtest::TempDatabase::create(engine(), &erro);
     ASSERT_TRUE(nova) << erro.toStdString();
     db::Connection cn2;
-    ASSERT_TRUE(cn2.Open(nova->connectionString())) << cn2.lastError().toStdString();
+    ASSERT_TRUE(cn2.Open(nova->connectionStringDono())) << cn2.lastError().toStdString();
     ASSERT_TRUE(db::createTables(cn2, completo, &erro)) << erro.toStdString();
     ASSERT_TRUE(db::runUpgradeSteps(cn2, &erro)) << erro.toStdString();
     EXPECT_EQ(estrutura(cn()), estrutura(cn2)) << "the declarations and the upgrade steps it had not had";

@@ -39,7 +39,11 @@ TEST(RotinasEstrutura, NamesOfListingTablesAndSystemDatabases)
         EXPECT_FALSE(BaseDadosSistema(QString::fromLatin1(n))) << n;
 }
 
-class EstruturaTest : public DbTest {};
+class EstruturaTest : public DbTest {
+protected:
+    // Bringing the structure up is the owner's work.
+    EstruturaTest() { ligaComoDono = true; }
+};
 
 TEST_P(EstruturaTest, ColumnAndTableProbes)
 {

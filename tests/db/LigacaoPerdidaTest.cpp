@@ -158,7 +158,7 @@ TEST_P(LigacaoPerdidaTest, KeptStatementsSurviveAChangeOfTheirTableInsideATransa
     const QString sql = QStringLiteral("SELECT * FROM T WHERE Id = ?");
     ASSERT_EQ(cn().OpenRecordset(sql, {1}).FieldCount(), 2);
     ASSERT_EQ(cn().OpenRecordset("SELECT Id, Nome FROM T WHERE Id = ?", {1}).FieldCount(), 2);
-    db::Connection outra(connectionString());
+    db::Connection outra(connectionStringDono());
     {
         db::Transaccao t(outra);
         ASSERT_GE(outra.Execute("ALTER TABLE T ADD COLUMN Extra INTEGER"), 0) << outra.lastError().toStdString();

@@ -24,6 +24,8 @@ const clsActualizaBD::Passo kObjecto[] = {
 
 class UpgradeStepsTest : public kvtest::DbTest {
 protected:
+    // Upgrade steps change the structure: the owner's work.
+    UpgradeStepsTest() { ligaComoDono = true; }
     void base()
     {
         createTables(kBase);

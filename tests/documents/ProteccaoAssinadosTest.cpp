@@ -278,16 +278,99 @@ TEST_P(ProteccaoAssinadosTest, ARulesStatementOnASignedDocumentIsRefusedNamingIt
     EXPECT_EQ(coluna(QStringLiteral("SELECT TotDoc FROM Documento WHERE IdDocumento = %1").arg(f.id)).toDouble(), 12.5);
 }
 
+// On PostgreSQL the sale point's role owns nothing: psql logged in as it cannot take the
+// guard away by any change of structure, nor go round it, and the rows stay as signed.
+TEST_P(ProteccaoAssinadosTest, TheSalePointsRoleCannotTakeTheGuardAwayNorGoRoundIt)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite has no roles (its connections refuse such SQL themselves)";
+    const Escrito f = escreve({tipoSaft(1)});
+    ASSERT_TRUE(f.ok) << f.mensagem.toStdString();
+    const Escrito r = escreveCC(tipoSaft(26, QStringLiteral("AAJFJ4VH"), {{QStringLiteral("TipoDoc"), 1}}), QDate(2024, 5, 2), Currency(10), Currency());
+    ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
+    const QString D = QStringLiteral(" WHERE IdDocumento = %1").arg(f.id);
+    const QString total = QStringLiteral("; UPDATE Documento SET TotDoc = 1, NContribuinteCliente = '999999990'") + D;
+    const QString funcao = QStringLiteral("CREATE OR REPLACE FUNCTION kv_assinado_documento() RETURNS trigger LANGUAGE plpgsql AS "
+                                          "$$BEGIN RETURN NEW; END$$");
+    const std::vector<std::pair<const char*, QString>> casos{
+        {"truncate", QStringLiteral("TRUNCATE LinhaCCorrente")},
+        {"truncate cascade", QStringLiteral("TRUNCATE Documento CASCADE")},
+        {"trigger disabled", QStringLiteral("ALTER TABLE Documento DISABLE TRIGGER kv_assinado_documento") + total},
+        {"every trigger disabled", QStringLiteral("ALTER TABLE Documento DISABLE TRIGGER ALL") + total},
+        {"trigger dropped", QStringLiteral("DROP TRIGGER kv_assinado_documento ON Documento") + total},
+        {"trigger function replaced", funcao + total},
+        {"trigger made", QStringLiteral("CREATE TRIGGER kv_outro BEFORE UPDATE ON Documento FOR EACH ROW EXECUTE FUNCTION suppress_redundant_updates_trigger()")},
+        {"column renamed to an allowed one", QStringLiteral("ALTER TABLE Documento RENAME COLUMN TotDoc TO ExportDoc2")},
+        {"column dropped", QStringLiteral("ALTER TABLE Documento DROP COLUMN ObsDoc")},
+        {"table dropped", QStringLiteral("DROP TABLE LinhaCCorrente")},
+        {"table renamed", QStringLiteral("ALTER TABLE Documento RENAME TO DocumentoVelho")},
+        {"owner taken", QStringLiteral("ALTER TABLE Documento OWNER TO CURRENT_USER")},
+        {"replica mode skips triggers", QStringLiteral("SET session_replication_role = replica") + total},
+        {"table made in the company's schema", QStringLiteral("CREATE TABLE public.Documento2 (n integer)")},
+        {"function made in the company's schema", QStringLiteral("CREATE FUNCTION public.kv_nada() RETURNS int LANGUAGE sql AS 'SELECT 1'")},
+        // A temporary table of the guard's own name would be found before the company's.
+        {"the guard's look-up led to a temporary table",
+         QStringLiteral("CREATE TEMP TABLE documento AS SELECT * FROM public.documento WHERE false; "
+                        "UPDATE LinhaDocumento SET LiquidoLinhaDoc = 1") + D},
+        {"a work table of the guard's own name",
+         QStringLiteral("CREATE TABLE kv_trabalho.documento AS SELECT * FROM public.documento WHERE false; "
+                        "UPDATE LinhaDocumento SET LiquidoLinhaDoc = 1") + D},
+    };
+    const QString antes = retrato();
+    for (const auto& [oque, sql] : casos) {
+        SCOPED_TRACE(oque);
+        QString erro;
+        EXPECT_FALSE(clienteExterno(sql, erro)) << sql.toStdString();
+        EXPECT_TRUE(erro.contains(QStringLiteral("must be owner")) || erro.contains(QStringLiteral("permission denied")) || db::recusaAssinado(erro))
+            << erro.toStdString();
+    }
+    EXPECT_EQ(retrato(), antes);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT string_agg(tgname || ':' || tgenabled::text, ',' ORDER BY tgname) FROM pg_trigger WHERE NOT tgisinternal")),
+              QStringLiteral("kv_assinado_ccorrente:O,kv_assinado_documento:O,kv_assinado_linhaccorrente:O,kv_assinado_linhadocumento:O"));
+    // What a sale point does still passes as that role: rows written, a work table of its own.
+    QString erro;
+    for (const QString& sql : {QStringLiteral("UPDATE Documento SET PrintDoc = 1") + D, QStringLiteral("INSERT INTO Familia (CodFamilia) VALUES ('PAPEIS')"),
+                               QStringLiteral("SELECT nextval(pg_get_serial_sequence('familia', 'idfamilia'))"),
+                               QStringLiteral("CREATE TABLE kv_trabalho.Z_TEMP_P_1 (n integer); DROP TABLE kv_trabalho.Z_TEMP_P_1")})
+        EXPECT_TRUE(clienteExterno(sql, erro)) << sql.toStdString() << "\n" << erro.toStdString();
+    QString falha;
+    EXPECT_TRUE(kvtest::verificaComOpenssl(chaves_->path(), textoGuardado(f.id), coluna(QStringLiteral("SELECT SAFT_Assinatura FROM Documento") + D), &falha))
+        << falha.toStdString();
+}
+
+// Bringing the structure up is the owner's: the sale point's role says so, in Portuguese, and
+// changes nothing; the owner does it, and gives the sale points their rights again at each start.
+TEST_P(ProteccaoAssinadosTest, OnlyTheOwnerBringsTheStructureUpAndGivesTheRights)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite has no roles";
+    // Nor may it mark the structure older (every sale point would then stop) or rewrite the
+    // company's mark a restore checks.
+    for (const char* sql : {"UPDATE EstruturaBD SET Assinatura = 'anterior'", "DELETE FROM MarcaBaseDados", "INSERT INTO MarcaBaseDados (Marca) VALUES ('outra')"})
+        EXPECT_LT(cn().Execute(QString::fromLatin1(sql)), 0) << sql;
+    ASSERT_GE(cnDono().Execute(QStringLiteral("UPDATE EstruturaBD SET Assinatura = 'anterior'")), 0) << cnDono().lastError().toStdString();
+    QString erro;
+    EXPECT_FALSE(base::CompletaEstruturaEmpresa(cn(), &erro));
+    EXPECT_TRUE(erro.contains(QStringLiteral("tem de ser actualizada pelo seu dono"))) << erro.toStdString();
+    EXPECT_TRUE(erro.contains(QStringLiteral("kravelo --actualizar"))) << erro.toStdString();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT Assinatura FROM EstruturaBD")), QStringLiteral("anterior"));
+    ASSERT_TRUE(base::CompletaEstruturaEmpresa(cnDono(), &erro)) << erro.toStdString();
+    EXPECT_TRUE(base::CompletaEstruturaEmpresa(cn(), &erro)) << erro.toStdString();
+    // A right taken away by hand comes back with the owner's next start.
+    exec(QStringLiteral("REVOKE SELECT ON Familia FROM kravelo_venda"));
+    EXPECT_LT(cn().Execute(QStringLiteral("SELECT COUNT(*) FROM Familia")), 0);
+    ASSERT_TRUE(base::CompletaEstruturaEmpresa(cnDono(), &erro)) << erro.toStdString();
+    EXPECT_GE(cn().Execute(QStringLiteral("SELECT COUNT(*) FROM Familia")), 0) << cn().lastError().toStdString();
+}
+
 // A company made before the guard: its next start (the structure brought up) makes it.
 TEST_P(ProteccaoAssinadosTest, AnOlderCompanyGetsTheGuardAtItsNextStart)
 {
     const Escrito f = escreve({tipoSaft(1)});
     ASSERT_TRUE(f.ok) << f.mensagem.toStdString();
-    ASSERT_TRUE(db::removeProteccaoAssinados(cn()));
-    exec(QStringLiteral("UPDATE EstruturaBD SET Assinatura = 'anterior'"));
+    ASSERT_TRUE(db::removeProteccaoAssinados(cnDono()));
+    ASSERT_GE(cnDono().Execute(QStringLiteral("UPDATE EstruturaBD SET Assinatura = 'anterior'")), 0) << cnDono().lastError().toStdString();
     exec(QStringLiteral("UPDATE Documento SET ObsDoc = 'sem guarda' WHERE IdDocumento = %1").arg(f.id));
     QString erro;
-    ASSERT_TRUE(base::CompletaEstruturaEmpresa(cn(), &erro)) << erro.toStdString();
+    ASSERT_TRUE(base::CompletaEstruturaEmpresa(cnDono(), &erro)) << erro.toStdString();
     EXPECT_LT(cn().Execute(QStringLiteral("UPDATE Documento SET ObsDoc = 'outra' WHERE IdDocumento = %1").arg(f.id)), 0);
     EXPECT_TRUE(db::recusaAssinado(cn().lastError())) << cn().lastError().toStdString();
     EXPECT_LT(cn().Execute(QStringLiteral("DELETE FROM LinhaDocumento WHERE IdDocumento = %1").arg(f.id)), 0);

@@ -9,8 +9,14 @@
 #include "support/RecordingDialogs.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+#include <thread>
+#include <vector>
 
 namespace {
 // A stand-in tool: writes its arguments, one per line, to <name>.args in its folder.
@@ -47,7 +53,8 @@ protected:
         createCompanyDatabase();
         auto& v = DV2004RotinasBase::Valores();
         v.PastaPrograma = dir.path();
-        v.LigacaoPrincipal = "Provider=PostgreSQL;SERVER=srv;DATABASE=loja;UID=caixa;PWD=segredo";
+        // The test's own database: on PostgreSQL each run gets a login of its own there.
+        v.LigacaoPrincipal = connectionString();
         v.TempoComando = 45;
         config::empresa().AppEmpNCtr = "PT 500 000.000";
     }
@@ -69,10 +76,15 @@ TEST_P(LancadoresTest, TaxFreeCommandLineAndSupportColumns)
     Brel2004Rotinas::ExecutaTaxFree(7, cn());
     const QStringList a = argsOf(dir.path() + "/TolvIsencao.args");
     ASSERT_EQ(a.size(), 10) << a.join('|').toStdString();
-    EXPECT_EQ(a.mid(0, 4), QStringList({"v1B.XML.TAXF1", "srv", "loja", "caixa"}));
+    EXPECT_EQ(a[0], "v1B.XML.TAXF1");
     EXPECT_TRUE(a[4].startsWith("[DV]"));
-    EXPECT_FALSE(a.join(' ').contains("segredo"));
-    EXPECT_EQ(DV2004RotinasBase::DescodificaSenhaLigacao("PWD=" + a[4]), "PWD=segredo");
+    if (engine() == db::Engine::PostgreSQL) {
+        // The run's own login: never the sale point's name nor password.
+        EXPECT_EQ(a.mid(1, 2), QStringList({cn().params().host, cn().params().database}));
+        EXPECT_TRUE(a[3].startsWith("kv_corrida_")) << a[3].toStdString();
+        EXPECT_FALSE(a.join(' ').contains(cn().params().password));
+        EXPECT_EQ(DV2004RotinasBase::DecifraSenhaLigacao(a[4]).size(), 64);
+    }
     EXPECT_EQ(a.mid(5), QStringList({"45", "7", "FT_A15", "NIF123", "P:"}));
     EXPECT_EQ(cn().Scalar("SELECT NIF FROM Config WHERE Id = 2").toString(), "PT 500 000.000");
 
@@ -136,11 +148,10 @@ TEST_P(LancadoresTest, EveryArgumentKeepsItsPosition)
         QStringList cabeca; // server, database, user
         QString senha;      // "" when none
     };
-    const Caso casos[] = {
-        {"SQLite without password", "Provider=SQLite;Data Source=" + ficheiro, {"", ficheiro, ""}, ""},
-        {"PostgreSQL without password", "Provider=PostgreSQL;SERVER=srv;DATABASE=loja;UID=caixa", {"srv", "loja", "caixa"}, ""},
-        {"PostgreSQL with password", "Provider=PostgreSQL;SERVER=srv;DATABASE=loja;UID=caixa;PWD=segredo", {"srv", "loja", "caixa"}, "segredo"},
-    };
+    std::vector<Caso> casos{{"SQLite without password", "Provider=SQLite;Data Source=" + ficheiro, {"", ficheiro, ""}, ""}};
+    // On PostgreSQL the run's own login, never the sale point's (its name and password below).
+    const db::ConnectionParams pg = cn().params();
+    if (engine() == db::Engine::PostgreSQL) casos.push_back({"PostgreSQL", connectionString(), {pg.host, pg.database, "kv_corrida_"}, "*"});
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
         DV2004RotinasBase::Valores().LigacaoPrincipal = k.ligacao;
@@ -162,12 +173,119 @@ TEST_P(LancadoresTest, EveryArgumentKeepsItsPosition)
             const QStringList a = argsOf(dir.path() + f.ficheiroArgs);
             ASSERT_EQ(a.size(), 6 + f.resto.size()) << a.join('|').toStdString();
             EXPECT_EQ(a[0], f.trabalho);
-            EXPECT_EQ(a.mid(1, 3), k.cabeca);
-            if (k.senha.isEmpty()) EXPECT_EQ(a[4], "[DV]");
-            else EXPECT_EQ(DV2004RotinasBase::DescodificaSenhaLigacao("PWD=" + a[4]), "PWD=" + k.senha);
+            EXPECT_EQ(a.mid(1, 2), k.cabeca.mid(0, 2));
+            if (k.senha.isEmpty()) {
+                EXPECT_EQ(a[3], k.cabeca[2]);
+                EXPECT_EQ(a[4], "[DV]");
+            } else {
+                EXPECT_TRUE(a[3].startsWith(k.cabeca[2])) << a[3].toStdString();
+                const QString senha = DV2004RotinasBase::DecifraSenhaLigacao(a[4]);
+                EXPECT_EQ(senha.size(), 64);
+                EXPECT_NE(senha, pg.password);
+            }
             EXPECT_EQ(a[5], "45");
             EXPECT_EQ(a.mid(6), f.resto);
         }
+    }
+}
+
+namespace {
+// A stand-in tool that stays running: its command line as another local user reads it from
+// /proc/<pid>/cmdline into <name>.cmdline, then it waits for <name>.fim (a minute at most).
+void standInQueEspera(const QString& folder, const QString& name)
+{
+    QFile f(folder + u'/' + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\ncat /proc/$$/cmdline > \"$0.tmp\" && mv \"$0.tmp\" \"$0.cmdline\"\n"
+            "n=0; while [ ! -e \"$0.fim\" ] && [ $n -lt 600 ]; do sleep 0.1; n=$((n+1)); done\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// psql as user/password on the test's database: its exit code (0: the statement ran).
+int psqlComo(const db::ConnectionParams& p, const QString& utilizador, const QString& senha, const QString& sql, QString* erro)
+{
+    QProcess psql;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGPASSWORD"), senha);
+    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
+    psql.setProcessEnvironment(env);
+    psql.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-w"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                                        QStringLiteral("-h"), p.host, QStringLiteral("-p"), QString::number(p.port), QStringLiteral("-U"), utilizador,
+                                        QStringLiteral("-d"), p.database, QStringLiteral("-c"), sql});
+    if (!psql.waitForFinished(30000)) return -1;
+    if (erro) *erro = QString::fromUtf8(psql.readAllStandardError()).trimmed();
+    return psql.exitStatus() == QProcess::NormalExit ? psql.exitCode() : -1;
+}
+} // namespace
+
+// What another local user reads of a running tool's command line: a login of the run's own,
+// which reads (the PDF signer) or reads and writes only the tax authority's answers (the
+// transport-document sender), and opens nothing once the run has ended.
+TEST_P(LancadoresTest, AToolsCommandLineOpensOnlyWhatTheToolNeedsAndNothingAfterItsRun)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite: the tools get the file, no password";
+    QDir().mkpath(dir.path() + "/Assinar");
+    standInQueEspera(dir.path() + "/Assinar", "TolvAssina");
+    standInQueEspera(dir.path(), "TolvEnvio");
+    exec("INSERT INTO TipoDocumento (IdTipoDoc, CodTipoDoc, SAFTTipoDoc) VALUES (1, 'FT', 1)");
+    exec("INSERT INTO Documento (IdDocumento, IdTipoDoc, SAFT_TxtNo) VALUES (7, 1, 'FT A/15')");
+    const db::ConnectionParams p = cn().params();
+    struct Caso {
+        const char* nome;
+        QString ferramenta;
+        std::function<void()> corre;
+        std::vector<std::pair<QString, bool>> sql; // statement, may it run
+    };
+    const std::vector<std::pair<QString, bool>> leituras{{"SELECT COUNT(*) FROM Documento", true},
+                                                         {"UPDATE Documento SET ObsDoc = 'x' WHERE IdDocumento = 7", false},
+                                                         {"INSERT INTO Familia (CodFamilia) VALUES ('FORA')", false},
+                                                         {"DELETE FROM Documento", false},
+                                                         {"TRUNCATE DocumentoEnvioE", false},
+                                                         {"CREATE TABLE kv_trabalho.Z_FORA (n integer)", false},
+                                                         {"SELECT kv_ferramenta_abre('kravelo_envio', 60)", false}};
+    std::vector<std::pair<QString, bool>> envios = leituras;
+    envios.push_back({"INSERT INTO DocumentoEnvioE (IdDocumento, Resposta) VALUES (7, 1)", true});
+    const std::vector<Caso> casos{
+        {"PDF signer", dir.path() + "/Assinar/TolvAssina", [] { QString a; Brel2004Rotinas::AssinaPDF("/docs/a.pdf", a, 0, 7); }, leituras},
+        {"transport-document sender", dir.path() + "/TolvEnvio", [] { Brel2004Rotinas::EnviaGuiaAT(7); }, envios},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QStringList linha;
+        std::vector<std::pair<QString, int>> vistos;
+        // Another reader, while the tool runs: the command line, and what it opens.
+        std::thread leitor([&] {
+            QElapsedTimer t;
+            t.start();
+            while (!QFile::exists(c.ferramenta + ".cmdline") && t.elapsed() < 60000) QThread::msleep(20);
+            QFile f(c.ferramenta + ".cmdline");
+            if (f.open(QIODevice::ReadOnly)) linha = QString::fromUtf8(f.readAll()).split(QChar(0));
+            if (linha.size() > 6)
+                for (const auto& [sql, pode] : c.sql) {
+                    QString erro;
+                    vistos.push_back({sql, psqlComo(p, linha[5], DV2004RotinasBase::DecifraSenhaLigacao(linha[6]), sql, &erro)});
+                }
+            QFile fim(c.ferramenta + ".fim");
+            fim.open(QIODevice::WriteOnly);
+        });
+        c.corre();
+        leitor.join();
+        QFile::remove(c.ferramenta + ".fim");
+        QFile::remove(c.ferramenta + ".cmdline");
+        // /bin/sh, the tool, the job, the server, the database, the login, its password.
+        ASSERT_GT(linha.size(), 6) << linha.join('|').toStdString();
+        EXPECT_TRUE(linha[5].startsWith("kv_corrida_")) << linha[5].toStdString();
+        EXPECT_NE(linha[5], p.user);
+        const QString senha = DV2004RotinasBase::DecifraSenhaLigacao(linha[6]);
+        EXPECT_NE(senha, p.password);
+        ASSERT_EQ(vistos.size(), c.sql.size());
+        for (size_t i = 0; i < vistos.size(); ++i)
+            EXPECT_EQ(vistos[i].second == 0, c.sql[i].second) << vistos[i].first.toStdString();
+        // After the run the same command line opens nothing.
+        QString erro;
+        EXPECT_NE(psqlComo(p, linha[5], senha, "SELECT 1", &erro), 0);
+        EXPECT_FALSE(cn().Scalar("SELECT 1 FROM pg_roles WHERE rolname = ?", {linha[5]}).isValid());
     }
 }
 

@@ -59,8 +59,11 @@ TEST_P(ArranqueJornada, GravarERepoemSemLembreteDeCopia)
         j.toca(QStringLiteral("Repor cópia de segurança"));
         j.respondeFicheiro(copia);
         j.toca(QStringLiteral("Sim"), 30000);
-        for (int i = 0; i < 300 && j.procuraTexto({QStringLiteral("foi reposta")}).isEmpty(); ++i) j.pausa(200);
-        reposta = !j.procuraTexto({QStringLiteral("foi reposta")}).isEmpty();
+        // On a server a restore is the owner's: the sale point's login is told so, and nothing changes.
+        const QString dito = GetParam() == jornada::Motor::PostgreSQL ? QStringLiteral("só o dono da base de dados a pode restaurar")
+                                                                       : QStringLiteral("foi reposta");
+        for (int i = 0; i < 300 && j.procuraTexto({dito}).isEmpty(); ++i) j.pausa(200);
+        reposta = !j.procuraTexto({dito}).isEmpty();
         j.toca(QStringLiteral("Fechar"));
         j.toca(QStringLiteral("SAIR"));
         j.esperaFim(QStringLiteral("frmConfEmpresa"));

@@ -181,6 +181,7 @@ TEST_P(BackOfficeJornada, DoBackOfficeAoFechoEACopia)
     QByteArray movimento, resumo;
     QStringList antes, mudou, depois;
     bool reposta = false;
+    const bool pg = GetParam() == jornada::Motor::PostgreSQL;
     QTemporaryDir tmp;
     const QString pdfListagem = tmp.filePath(QStringLiteral("VendasDia.pdf")), copia = tmp.filePath(QStringLiteral("copia.BAK"));
     const int r = j.corre({}, [&](Jornada& j) {
@@ -293,8 +294,10 @@ TEST_P(BackOfficeJornada, DoBackOfficeAoFechoEACopia)
         j.toca(QStringLiteral("Repor cópia de segurança"));
         j.respondeFicheiro(copia);
         j.toca(QStringLiteral("Sim"), 30000);
-        for (int i = 0; i < 300 && j.procuraTexto({QStringLiteral("foi reposta")}).isEmpty(); ++i) j.pausa(200);
-        reposta = !j.procuraTexto({QStringLiteral("foi reposta")}).isEmpty();
+        // On a server a restore is the owner's: the sale point's login is told so, and nothing changes.
+        const QString dito = pg ? QStringLiteral("só o dono da base de dados a pode restaurar") : QStringLiteral("foi reposta");
+        for (int i = 0; i < 300 && j.procuraTexto({dito}).isEmpty(); ++i) j.pausa(200);
+        reposta = !j.procuraTexto({dito}).isEmpty();
         j.toca(QStringLiteral("Fechar"));
         j.toca(QStringLiteral("SAIR"));
         j.esperaFim(QStringLiteral("frmConfEmpresa"));
@@ -420,7 +423,7 @@ TEST_P(BackOfficeJornada, DoBackOfficeAoFechoEACopia)
     EXPECT_TRUE(reposta);
     EXPECT_FALSE(antes.isEmpty());
     EXPECT_NE(mudou, antes) << "nothing changed between the backup and its restore";
-    EXPECT_EQ(depois, antes);
+    EXPECT_EQ(depois, pg ? mudou : antes);
 }
 
 JORNADA_NOS_DOIS_MOTORES(BackOfficeJornada);

@@ -313,6 +313,16 @@ TEST_P(DefinicoesJornada, CopiaDeSegurancaEReposicao)
         j.toca(QStringLiteral("Repor cópia de segurança"));
         escolhe(j, boa);
         j.toca(QStringLiteral("Sim"), 30000);
+        if (GetParam() == jornada::Motor::PostgreSQL) {
+            // A restore makes the tables anew: on a server that is the owner's, never a sale
+            // point's login, and the screen says who may; nothing changes.
+            EXPECT_TRUE(esperaTexto(j, QStringLiteral("só o dono da base de dados a pode restaurar"))) << j.ecra().toStdString();
+            j.toca(QStringLiteral("Fechar"));
+            EXPECT_EQ(j.valor(contagem).toString(), comVenda);
+            j.toca(QStringLiteral("SAIR"));
+            j.esperaFim(QStringLiteral("frmConfEmpresa"));
+            return;
+        }
         EXPECT_TRUE(esperaTexto(j, QStringLiteral("foi reposta"))) << j.ecra().toStdString();
         j.toca(QStringLiteral("Fechar"));
         // The screen reads the restored settings through the program's connection.
@@ -336,6 +346,7 @@ TEST_P(DefinicoesJornada, CopiaDeSegurancaEReposicao)
     EXPECT_EQ(chaveDepois, QStringLiteral("DepoisDaCopia"));
     EXPECT_NE(comVenda, antes) << "the sale left no document";
     EXPECT_GT(vendas, 0);
+    if (GetParam() == jornada::Motor::PostgreSQL) return;
     // Gone with the restore: the sale's document and its lines; the sale after it took its
     // number, signed over the restored document before it.
     EXPECT_EQ(depoisDeRepor, vendas - 1);

@@ -152,7 +152,14 @@ QString conninfo(const QString& cs, const QString& base = {})
              q(valorLigacao(cs, {QStringLiteral("PWD")})));
 }
 
+// The sale points log in as the run's sale role; the databases and their structure are made
+// by the owner, as an installer does.
 QString pgAdmin() { return qEnvironmentVariable("KRAVELO_TEST_PG"); }
+QString pgDono()
+{
+    const QString d = qEnvironmentVariable("KRAVELO_TEST_PG_DONO");
+    return d.isEmpty() ? pgAdmin() : d;
+}
 bool pgDeixado()
 {
     const QString v = qEnvironmentVariable("KRAVELO_SKIP_PG");
@@ -161,7 +168,7 @@ bool pgDeixado()
 
 bool pgComando(const QString& sql, QString* erro)
 {
-    PGconn* c = PQconnectdb(conninfo(pgAdmin()).toUtf8().constData());
+    PGconn* c = PQconnectdb(conninfo(pgDono()).toUtf8().constData());
     bool ok = PQstatus(c) == CONNECTION_OK;
     if (ok) {
         PGresult* r = PQexec(c, sql.toUtf8().constData());
@@ -472,9 +479,19 @@ bool Jornada::criaDemo(QString* erro)
         QFile f(caminho(QStringLiteral("InstDV.txt")));
         if (!f.open(QIODevice::WriteOnly) || f.write(cs.toUtf8() + "\r\n") < 0) return *erro = QStringLiteral("InstDV.txt"), false;
     }
-    // The run command's demo, made by a process of its own as the run command makes it.
+    // The run command's demo, made by a process of its own as the run command makes it; on a
+    // server the installer hands it the owner's login, in a file outside the sale point's folder.
     const QString log = raiz_ + QStringLiteral("/demo.log");
-    const pid_t p = arranca({{QStringLiteral("--create-demo"), pasta_}, log, e_->casa, definicoes_, QString()});
+    QStringList argumentos{QStringLiteral("--create-demo"), pasta_};
+    if (motor_ == Motor::PostgreSQL && primeiro_.isEmpty()) {
+        const QString dono = raiz_ + QStringLiteral("/dono.txt");
+        QFile f(dono);
+        if (!f.open(QIODevice::WriteOnly) || f.write(QStringLiteral("UID=%1;PWD=%2\r\n").arg(valorLigacao(pgDono(), {QStringLiteral("UID")}),
+                                                                                         valorLigacao(pgDono(), {QStringLiteral("PWD")})).toUtf8()) < 0)
+            return *erro = QStringLiteral("dono.txt"), false;
+        argumentos << QStringLiteral("--dono") << dono;
+    }
+    const pid_t p = arranca({argumentos, log, e_->casa, definicoes_, QString()});
     if (p < 0) return *erro = QStringLiteral("the program's process does not start"), false;
     int st = 0;
     while (::waitpid(p, &st, 0) < 0 && errno == EINTR) {}
@@ -1168,7 +1185,14 @@ void Jornada::sistemaExterno(const QString& nome, const QStringList& sql)
         const QString empresa = caminho(valorLigacao(cs, {QStringLiteral("Data Source")}));
         executaSql(cs, QFileInfo(empresa).dir().filePath(nome + QStringLiteral(".db")), sql);
     } else {
-        executaSql(cs, {}, QStringList{QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + nome, QStringLiteral("SET search_path TO ") + nome} + sql);
+        // The other system's schema is made by the database's owner, who lets the sale points use it.
+        QString dono = cs;
+        dono.replace(QStringLiteral("UID=") + valorLigacao(cs, {QStringLiteral("UID")}), QStringLiteral("UID=") + valorLigacao(pgDono(), {QStringLiteral("UID")}))
+            .replace(QStringLiteral("PWD=") + valorLigacao(cs, {QStringLiteral("PWD")}), QStringLiteral("PWD=") + valorLigacao(pgDono(), {QStringLiteral("PWD")}));
+        executaSql(dono, {},
+                   QStringList{QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + nome, QStringLiteral("SET search_path TO ") + nome} + sql
+                       + QStringList{QStringLiteral("GRANT USAGE ON SCHEMA %1 TO kravelo_venda").arg(nome),
+                                     QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO kravelo_venda").arg(nome)});
     }
 }
 

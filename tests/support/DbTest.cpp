@@ -1,5 +1,6 @@
 #include "support/DbTest.h"
 #include "base/BaseDadosEmpresa.h"
+#include "db/Direitos.h"
 #include "db/DocumentosAssinados.h"
 #include "db/Schema.h"
 #include "db/UpgradeSteps.h"
@@ -28,7 +29,13 @@ QString baseFolder()
     return dir.path();
 }
 
-QString pgAdmin() { return qEnvironmentVariable("KRAVELO_TEST_PG"); }
+// Databases are made and dropped by the owner.
+QString pgAdmin()
+{
+    const QString dono = qEnvironmentVariable("KRAVELO_TEST_PG_DONO");
+    return dono.isEmpty() ? qEnvironmentVariable("KRAVELO_TEST_PG") : dono;
+}
+QString pgVenda() { return qEnvironmentVariable("KRAVELO_TEST_PG"); }
 
 // Making and dropping a database waits on the server's checkpoint: on a busy machine that
 // outlasts a statement's usual limit, and a drop cut short leaves the database invalid.
@@ -38,13 +45,14 @@ bool abreAdmin(db::Connection& admin)
     return admin.Open(pgAdmin());
 }
 
-// The admin connection string pointed at another database of the server.
-QString pgDatabase(const QString& name)
+// A connection string of the server pointed at another of its databases.
+QString naBase(const QString& cs, const QString& name)
 {
-    return db::connectionValue(pgAdmin(), QStringLiteral("DATABASE")).isEmpty()
-               ? pgAdmin() + QStringLiteral(";DATABASE=") + name
-               : QString(pgAdmin()).replace(QStringLiteral("DATABASE=postgres"), QStringLiteral("DATABASE=") + name, Qt::CaseInsensitive);
+    return db::connectionValue(cs, QStringLiteral("DATABASE")).isEmpty()
+               ? cs + QStringLiteral(";DATABASE=") + name
+               : QString(cs).replace(QStringLiteral("DATABASE=postgres"), QStringLiteral("DATABASE=") + name, Qt::CaseInsensitive);
 }
+QString pgDatabase(const QString& name) { return naBase(pgAdmin(), name); }
 
 bool ensureTemplate(db::Connection& admin, QString* reason)
 {
@@ -58,7 +66,12 @@ bool ensureTemplate(db::Connection& admin, QString* reason)
         } else {
             {
                 db::Connection t;
-                if (!t.Open(pgDatabase(QStringLiteral("kravelo_tpl"))) || !db::prepareEngine(t, reason)) {
+                // The rights as the owner gives them, and the same for every table made later
+                // in a copy (a test's own fixture tables included).
+                if (!t.Open(pgDatabase(QStringLiteral("kravelo_tpl"))) || !db::prepareEngine(t, reason) || !db::aplicaDireitos(t, reason)
+                    || t.Execute(QStringLiteral("ALTER DEFAULT PRIVILEGES GRANT USAGE ON SCHEMAS TO kravelo_venda, kravelo_leitura")) < 0
+                    || t.Execute(QStringLiteral("ALTER DEFAULT PRIVILEGES GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO kravelo_venda")) < 0
+                    || t.Execute(QStringLiteral("ALTER DEFAULT PRIVILEGES GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO kravelo_venda")) < 0) {
                     ok = false;
                     if (reason->isEmpty()) *reason = t.lastError();
                 }
@@ -98,6 +111,12 @@ QString postgresAdmin()
     return cs;
 }
 
+QString postgresDono()
+{
+    if (postgresAdmin().isEmpty()) return {};
+    return pgAdmin();
+}
+
 long long linhasEscritas(db::Connection& cn)
 {
     if (cn.engine() == db::Engine::SQLite) return sqlite3_total_changes(cn.sqliteHandle());
@@ -122,7 +141,7 @@ std::unique_ptr<TempDatabase> TempDatabase::create(db::Engine engine, QString* r
     t->folder_ = QStringLiteral("%1/db%2").arg(baseFolder()).arg(seq);
     QDir().mkpath(t->folder_);
     if (engine == db::Engine::SQLite) {
-        t->cs_ = QStringLiteral("Provider=SQLite;Data Source=%1/company.db").arg(t->folder_);
+        t->cs_ = t->csDono_ = QStringLiteral("Provider=SQLite;Data Source=%1/company.db").arg(t->folder_);
         // Made here, as a new company's file is: the program's other connections never create one.
         db::Connection c;
         c.CriaFicheiro = true;
@@ -153,7 +172,8 @@ std::unique_ptr<TempDatabase> TempDatabase::create(db::Engine engine, QString* r
         *reason = admin.lastError();
         return nullptr;
     }
-    t->cs_ = pgDatabase(t->name_);
+    t->csDono_ = pgDatabase(t->name_);
+    t->cs_ = pgVenda().isEmpty() ? t->csDono_ : naBase(pgVenda(), t->name_);
     return t;
 }
 
@@ -206,13 +226,35 @@ void DbTest::SetUp()
         throw std::runtime_error(reason.toStdString());
     }
     cn_ = std::make_unique<db::Connection>();
-    ASSERT_TRUE(cn_->Open(db_->connectionString())) << cn_->lastError().toStdString();
+    ASSERT_TRUE(cn_->Open(connectionString())) << cn_->lastError().toStdString();
+}
+
+QString comoDono(const QString& cs)
+{
+    const db::ConnectionParams p = db::parseConnectionString(cs);
+    if (p.engine != db::Engine::PostgreSQL || qEnvironmentVariable("KRAVELO_TEST_PG_DONO").isEmpty()) return cs;
+    const db::ConnectionParams dono = db::parseConnectionString(pgAdmin());
+    return QStringLiteral("Provider=PostgreSQL;SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD=%5")
+        .arg(p.host).arg(p.port).arg(p.database, dono.user, db::quoteConnectionValue(dono.password));
 }
 
 void DbTest::TearDown()
 {
+    cnDono_.reset();
     cn_.reset();
     db_.reset();
+}
+
+db::Connection& DbTest::cnDono()
+{
+    // SQLite has no roles: the test's own connection.
+    if (engine() != db::Engine::PostgreSQL) return *cn_;
+    if (!cnDono_) {
+        cnDono_ = std::make_unique<db::Connection>();
+        if (!cnDono_->Open(db_->connectionStringDono()))
+            throw std::runtime_error("owner's connection: " + cnDono_->lastError().toStdString());
+    }
+    return *cnDono_;
 }
 
 void DbTest::createTables(const QStringList& names)
@@ -227,7 +269,8 @@ void DbTest::createTables(const QStringList& names)
     for (const QString& n : names)
         ASSERT_NE(all.find(n), nullptr) << "no declaration for table " << n.toStdString();
     QString err;
-    ASSERT_TRUE(db::createTables(cn(), chosen, &err)) << err.toStdString();
+    ASSERT_TRUE(db::createTables(cnDono(), chosen, &err)) << err.toStdString();
+    db::Connection::esqueceEstrutura();
 }
 
 namespace {
@@ -322,6 +365,8 @@ QString pgCompanyTemplate(bool demo, QString* reason)
 void DbTest::createCompanyDatabase(bool demo)
 {
     QString err;
+    // The owner's connection is no other user of the database to be copied over.
+    cnDono_.reset();
     if (!templatesFolder().isEmpty()) {
         // Only a database nothing has been put in yet is replaced by the copy.
         const QString vazia = engine() == db::Engine::SQLite
@@ -343,26 +388,39 @@ void DbTest::createCompanyDatabase(bool demo)
                 ASSERT_FALSE(modelo.isEmpty()) << err.toStdString();
                 cn().Close();
                 const bool copiada = db_->recreateFrom(modelo, &err);
-                ASSERT_TRUE(cn().Open(db_->connectionString())) << cn().lastError().toStdString();
+                ASSERT_TRUE(cn().Open(connectionString())) << cn().lastError().toStdString();
                 ASSERT_TRUE(copiada) << err.toStdString();
                 return;
             }
         }
     }
-    ASSERT_TRUE(base::CriarBaseDadosEmpresa(cn(), demo, &err)) << err.toStdString();
+    ASSERT_TRUE(base::CriarBaseDadosEmpresa(cnDono(), demo, &err)) << err.toStdString();
+    db::Connection::esqueceEstrutura();
 }
+
+namespace {
+bool mudaEstrutura(const QString& sql)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(CREATE|ALTER|DROP|TRUNCATE|COMMENT|GRANT|REVOKE)\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+} // namespace
 
 void DbTest::exec(const QString& sql)
 {
-    ASSERT_GE(cn().Execute(sql), 0) << sql.toStdString() << "\n" << cn().lastError().toStdString();
+    db::Connection& c = engine() == db::Engine::PostgreSQL && mudaEstrutura(sql) ? cnDono() : cn();
+    ASSERT_GE(c.Execute(sql), 0) << sql.toStdString() << "\n" << c.lastError().toStdString();
+    if (&c != &cn()) db::Connection::esqueceEstrutura();
 }
 
 void DbTest::execSemGuarda(const QString& sql)
 {
     QString erro;
-    ASSERT_TRUE(db::removeProteccaoAssinados(cn(), &erro)) << erro.toStdString();
-    exec(sql);
-    ASSERT_TRUE(db::instalaProteccaoAssinados(cn(), &erro)) << erro.toStdString();
+    db::Connection& c = engine() == db::Engine::PostgreSQL ? cnDono() : cn();
+    ASSERT_TRUE(db::removeProteccaoAssinados(c, &erro)) << erro.toStdString();
+    ASSERT_GE(c.Execute(sql), 0) << sql.toStdString() << "\n" << c.lastError().toStdString();
+    ASSERT_TRUE(db::instalaProteccaoAssinados(c, &erro)) << erro.toStdString();
 }
 
 } // namespace kvtest

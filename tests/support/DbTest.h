@@ -19,7 +19,9 @@ public:
     // run, or its server missing or unreachable: see postgresAdmin()).
     static std::unique_ptr<TempDatabase> create(db::Engine engine, QString* reason);
     ~TempDatabase();
-    const QString& connectionString() const { return cs_; }
+    const QString& connectionString() const { return cs_; } // as the sale point's role
+    // PostgreSQL: the same database as the owner of its structure (SQLite: the same string).
+    const QString& connectionStringDono() const { return csDono_; }
     db::Engine engine() const { return engine_; }
     const QString& folder() const { return folder_; } // a scratch folder of this database's own
     // PostgreSQL: this database made again as a copy of the template database `from` (no
@@ -30,6 +32,7 @@ private:
     TempDatabase() = default;
     db::Engine engine_ = db::Engine::None;
     QString cs_;
+    QString csDono_;
     QString name_;
     QString folder_;
 };
@@ -44,20 +47,33 @@ long long linhasEscritas(db::Connection& cn);
 // PostgreSQL is left out of a run only when it says so: KRAVELO_SKIP_PG set (and not "0").
 bool postgresSkipped();
 // The connection string of this run's PostgreSQL server (its "postgres" database, from
-// KRAVELO_TEST_PG). Empty when postgresSkipped(); otherwise throws std::runtime_error,
-// which fails the test with a message naming the server, when the server is not set or
-// cannot be reached.
+// KRAVELO_TEST_PG), as the sale point's role the tests run as. Empty when postgresSkipped();
+// otherwise throws std::runtime_error, which fails the test with a message naming the server,
+// when the server is not set or cannot be reached.
 QString postgresAdmin();
+// The same as the owner of the company databases (KRAVELO_TEST_PG_DONO), which makes and
+// drops databases and their structure: only for what a sale point may not do.
+QString postgresDono();
+
+// cs (PostgreSQL) with the owner's login in place of the sale point's; others unchanged.
+QString comoDono(const QString& cs);
 
 // Base fixture of every database test: one fresh database per test, on the engine of the
-// test's parameter. cn() is open on it (its dialect is cn().motor()).
+// test's parameter. cn() is open on it (its dialect is cn().motor()), as the sale point's
+// role on PostgreSQL; a suite of what only the owner does (upgrade steps, restores) sets
+// ligaComoDono in its constructor.
 class DbTest : public ::testing::TestWithParam<db::Engine> {
 protected:
     void SetUp() override;
     void TearDown() override;
 
+    // As the sale point's role (on PostgreSQL): what the program does.
     db::Connection& cn() { return *cn_; }
-    QString connectionString() const { return db_->connectionString(); }
+    QString connectionString() const { return ligaComoDono ? db_->connectionStringDono() : db_->connectionString(); }
+    // As the owner of the structure (on PostgreSQL; SQLite has no roles: cn() itself):
+    // what only an installer or an upgrade does.
+    db::Connection& cnDono();
+    QString connectionStringDono() const { return db_->connectionStringDono(); }
     db::Engine engine() const { return GetParam(); }
     const QString& folder() const { return db_->folder(); }
     // Creates the declared tables (all of them when names is empty), without upgrade steps.
@@ -67,7 +83,8 @@ protected:
     // (KRAVELO_TEST_TEMPLATES, set by scripts/test.sh), it is a copy of one made the same way
     // once per run: making one takes a second or more, copying it a few milliseconds.
     void createCompanyDatabase(bool demo = false);
-    // Executes or fails the test with the statement and the error.
+    // Executes or fails the test with the statement and the error. A change of structure
+    // (CREATE, ALTER, DROP...) is the fixture's: on PostgreSQL it runs as the owner.
     void exec(const QString& sql);
     // The same below the database's guard of signed documents, put back afterwards: a fixture
     // setting a signed row to a state the program never writes (unsigned, never printed).
@@ -75,6 +92,8 @@ protected:
 
     std::unique_ptr<TempDatabase> db_;
     std::unique_ptr<db::Connection> cn_;
+    std::unique_ptr<db::Connection> cnDono_;
+    bool ligaComoDono = false;
 };
 
 struct EngineParamName {

@@ -1,4 +1,5 @@
 #include "support/Falhas.h"
+#include "support/DbTest.h"
 #include "db/DocumentosAssinados.h"
 #include "db/Recordset.h"
 
@@ -59,10 +60,15 @@ void CadaFalha::restaura(const QStringList& antes)
 {
     // The starting state comes back as a backup would put it back: below the guard of signed
     // rows (the clean run signed them), which is there again before the next run.
+    // The guard is the owner's to take away (PostgreSQL): a connection of its own.
     const bool guarda = temGuarda(cn_);
+    db::Connection dono;
+    const bool outro = guarda && cn_.engine() == db::Engine::PostgreSQL;
+    if (outro) ASSERT_TRUE(dono.Open(comoDono(cn_.ConnectionString()))) << dono.lastError().toStdString();
+    db::Connection& g = outro ? dono : cn_;
     if (guarda) {
         QString erro;
-        ASSERT_TRUE(db::removeProteccaoAssinados(cn_, &erro)) << erro.toStdString();
+        ASSERT_TRUE(db::removeProteccaoAssinados(g, &erro)) << erro.toStdString();
     }
     struct Repoe {
         db::Connection& cn;
@@ -72,7 +78,7 @@ void CadaFalha::restaura(const QStringList& antes)
             QString erro;
             if (guarda) EXPECT_TRUE(db::instalaProteccaoAssinados(cn, &erro)) << erro.toStdString();
         }
-    } repoe{cn_, guarda};
+    } repoe{g, guarda};
     if (repor) {
         repor();
     } else {

@@ -25,6 +25,8 @@ QString cifra(const QString& texto, const QString& chave)
 
 class UsersTableTest : public kvtest::DbTest {
 protected:
+    // The users table's own conversion of older tables changes the structure: the owner's work.
+    UsersTableTest() { ligaComoDono = true; }
     void SetUp() override
     {
         DbTest::SetUp();

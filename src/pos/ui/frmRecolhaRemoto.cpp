@@ -1,6 +1,7 @@
 // The sale screen's remote-command receiver (hand-held terminals), the table bill, the lines
 // a credit note or a voucher brings, the off-line lock and the monthly SAF-T export.
 #include "pos/ui/frmRecolha.h"
+#include "base/LigacaoFerramenta.h"
 
 #include "base/ExecutaEEspera.h"
 #include "base/RotinasLigacao.h"
@@ -289,6 +290,12 @@ void frmRecolha::GeraSAFT(int exportador)
         }
         const QDate dia = sessao().SessaoON() ? sessao().SessaoData : QDate::currentDate();
         // A year's file takes a while: half an hour, with its progress and Cancelar on the screen.
+        // The exporter only reads: a login of its own for the run.
+        const DV2004RotinasBase::LigacaoFerramenta acesso(DV2004RotinasBase::LigacaoFerramenta::Papel::Leitura, 1800);
+        if (!acesso.ok()) {
+            DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO ABRIR ") + nome + QStringLiteral(".EXE"), 0, acesso.erro());
+            return;
+        }
         const bool fim = DV2004RotinasBase::ExecutaEEspera(ExportaSAFT::LinhaComando(exportador, dia, chave), 1800);
         if (exportador == 274 || exportador == 302) ExportadorExecutado = true;
         if (exportador == 302) ResultadoExportador = fim;

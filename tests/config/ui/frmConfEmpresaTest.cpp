@@ -270,6 +270,17 @@ TEST_P(ConfEmpresa, BackupNowAndRestoreAChosenBackup)
     EXPECT_FALSE(f.RepoeCopia());
     EXPECT_EQ(produtos(cn()), "ANTES VIVO");
 
+    // On PostgreSQL a restore makes the tables anew: a sale point's role is refused, saying who
+    // may (the owner's restore is RestauroTest's), and nothing changes.
+    if (engine() == db::Engine::PostgreSQL) {
+        kvtest::dialogs().clear();
+        kvtest::dialogs().answer(6);
+        EXPECT_FALSE(f.RepoeCopia());
+        EXPECT_TRUE(f.Resposta.contains(QStringLiteral("só o dono da base de dados a pode restaurar"))) << f.Resposta.toStdString();
+        EXPECT_EQ(produtos(cn()), "ANTES VIVO");
+        return;
+    }
+
     // A damaged file: refused, said so, the live database as it was.
     QFile boa(escolhido);
     ASSERT_TRUE(boa.open(QIODevice::ReadOnly));

@@ -1,0 +1,40 @@
+#pragma once
+#include "db/Connection.h"
+
+#include <QString>
+
+namespace DV2004RotinasBase {
+
+// The database login an outside tool's command line carries (the tools' contract puts it
+// there, where any local user can read it): on PostgreSQL, for the life of this object, a
+// login made for the run, member of the tool's group only (kravelo_leitura: the SAF-T export
+// and the PDF signer only read; kravelo_envio: the tax authority's senders also write its
+// answers), with a password drawn by the server for this run and valid for the run's limit
+// at most; the login is dropped when the object goes, whatever way the run ended (one left
+// behind by a sale point that stopped expires, and the next run drops it). Meanwhile
+// ArgumentosLigacaoPrincipal() gives it in place of the sale point's own. SQLite: nothing
+// to make (the tool gets the file).
+class LigacaoFerramenta {
+public:
+    enum class Papel { Leitura, Envio };
+    LigacaoFerramenta(Papel papel, int limiteSegundos);
+    ~LigacaoFerramenta();
+    LigacaoFerramenta(const LigacaoFerramenta&) = delete;
+    LigacaoFerramenta& operator=(const LigacaoFerramenta&) = delete;
+
+    // False when the login could not be made (erro() says why, in Portuguese): the tool
+    // must not start.
+    bool ok() const { return erro_.isEmpty(); }
+    const QString& erro() const { return erro_; }
+    const QString& utilizador() const { return utilizador_; }
+    const QString& senha() const { return senha_; }
+    // The run's login of this process, or null.
+    static const LigacaoFerramenta* corrente();
+
+private:
+    db::Connection cn_;
+    QString utilizador_, senha_, erro_;
+    const LigacaoFerramenta* anterior_ = nullptr;
+};
+
+} // namespace DV2004RotinasBase
