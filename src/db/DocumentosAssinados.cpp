@@ -159,39 +159,6 @@ QString raiseSqlite(const TabelaAssinada& t, const QString& motivo)
     return QStringLiteral(" BEGIN SELECT RAISE(ABORT, '%1'); END").arg(quem + motivo);
 }
 
-bool ehLinhas(const TabelaAssinada& t) { return !t.documento.isEmpty(); }
-
-const TabelaAssinada* procura(const QString& tabela)
-{
-    for (const TabelaAssinada& t : tabelasAssinadas())
-        if (t.tabela.compare(tabela, Qt::CaseInsensitive) == 0) return &t;
-    return nullptr;
-}
-
-const TabelaAssinada& cabecalho(const TabelaAssinada& t) { return ehLinhas(t) ? *procura(t.documento) : t; }
-
-QString nomeTrigger(const TabelaAssinada& t, const char* sufixo)
-{
-    return QStringLiteral("kv_assinado_") + t.tabela.toLower() + (sufixo ? u'_' + QString::fromLatin1(sufixo) : QString());
-}
-
-// ------------------------------------------------------------------------- SQLite
-
-QString assinadoSqlite(const QString& ref) { return QStringLiteral("length(trim(COALESCE(%1.\"%2\", ''))) > 0").arg(ref, kAssinatura); }
-
-QString documentoAssinadoSqlite(const TabelaAssinada& l, const QString& id)
-{
-    const TabelaAssinada& d = cabecalho(l);
-    return QStringLiteral("EXISTS (SELECT 1 FROM \"%1\" AS D WHERE D.\"%2\" = %3 AND %4)").arg(d.tabela, d.chave, id, assinadoSqlite(QStringLiteral("D")));
-}
-
-QString raiseSqlite(const TabelaAssinada& t, const QString& motivo)
-{
-    const QString quem = cabecalho(t).tabela == u"CCorrente" ? QStringLiteral("Documento de conta corrente assinado: ")
-                                                             : QStringLiteral("Documento assinado: ");
-    return QStringLiteral(" BEGIN SELECT RAISE(ABORT, '%1'); END").arg(quem + motivo);
-}
-
 // What the guard is made from: the guarded tables' columns and, on SQLite, the columns of each
 // of their unique indexes, read in one query.
 struct Catalogo {
