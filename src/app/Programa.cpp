@@ -1,5 +1,6 @@
 #include "app/Programa.h"
 #include "app/PastaPrivada.h"
+#include "db/SqliteFuncoes.h"
 
 #include "print/ImpressorasDemo.h"
 #include "listings/text/ListagemTexto.h"
@@ -206,6 +207,8 @@ int Programa::Entrada(int argc, char** argv, Ecra ecra)
         unsigned anterior = PastaPrivada::RestringeCriacao();
         ~Mascara() { PastaPrivada::RepoeCriacao(anterior); }
     } mascara;
+    // The engine set up before anything of the process opens a database file.
+    db::sqlite::configuraMotor();
     const bool headless = ecra == Ecra::Detectar && semEcra();
     if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     preparaPastaExecucao();

@@ -1,4 +1,5 @@
 #include "db/SqliteFile.h"
+#include "db/SqliteFuncoes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +25,7 @@ bool falhaCom(QString* error, const QString& t)
 // itself for the file's last user and checkpoint and remove its journal under us.
 bool cabecaPeloMotor(const QString& path, char* cabeca, int n, QString* error)
 {
+    sqlite::configuraMotor();
     sqlite3* h = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_file* f = nullptr;
@@ -95,6 +97,7 @@ bool copiaPeloMotor(const QString& origem, const QString& destino, bool novo, in
     sqlite3* para = nullptr;
     QString falha;
     const auto texto = [](sqlite3* h, int rc) { return textoErroSqlite(rc, QString::fromUtf8(h ? sqlite3_errmsg(h) : sqlite3_errstr(rc))); };
+    sqlite::configuraMotor();
     int rc = sqlite3_open_v2(QFile::encodeName(origem).constData(), &de, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         falha = QStringLiteral("Não foi possível abrir %1: %2").arg(origem, texto(de, rc));
