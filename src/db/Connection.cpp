@@ -1088,6 +1088,8 @@ void Connection::largaSubstituido()
 {
     qWarning("%s", qPrintable(textoSubstituido(params_.file)));
     if (sqlite_) {
+        // An open unit is given up: nothing of it is stored anywhere.
+        if (!sqlite3_get_autocommit(sqlite_)) sqlite3_exec(sqlite_, "ROLLBACK", nullptr, nullptr, nullptr);
         // What this connection's commits left in the journal goes into its own file now,
         // written through the engine's descriptors whatever the path names, so that the
         // journal beside the other file is left empty. The close then checkpoints nothing
@@ -1373,6 +1375,10 @@ bool Connection::runSimple(const QString& sql)
 {
     RoundTrip r(*this);
     lastSql_ = sql;
+    if (substituido_) {
+        setError(kNumeroSubstituido, textoSubstituido(params_.file));
+        return false;
+    }
     QString fault;
     int perda = 0;
     const bool injectable = !sql.startsWith(u"ROLLBACK") && !sql.startsWith(u"RELEASE");
@@ -2087,7 +2093,6 @@ bool Connection::endFrame(bool commit)
             frames_.pop_back();
             if (sqlite_ && identidade_.valido() && !mesmoFicheiro()) {
                 // Moved or replaced while the unit ran: nothing of it is stored anywhere.
-                runSimple(QStringLiteral("ROLLBACK"));
                 largaSubstituido();
                 setError(kNumeroSubstituido, textoSubstituido(params_.file));
                 lastSql_ = QStringLiteral("COMMIT");

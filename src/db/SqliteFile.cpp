@@ -18,11 +18,10 @@ bool falhaCom(QString* error, const QString& t)
     return false;
 }
 
-// The first bytes of the file, read through the engine's own handle of it. The engine keeps
-// one record of locks per file for the whole process and never closes a descriptor of a file
-// on which this process holds locks; a descriptor of our own, once closed, would drop them
-// all (POSIX locks belong to the process and the file), and another process would then take
-// itself for the file's last user and checkpoint and remove its journal under us.
+// The first bytes of the file, read through the engine's own handle of it: the engine keeps
+// one record of locks per file for the whole process (its locks on a description of their
+// own, see BloqueiosProprios.h), and a file of this process's connections is read as they
+// read it.
 bool cabecaPeloMotor(const QString& path, char* cabeca, int n, QString* error)
 {
     sqlite::configuraMotor();

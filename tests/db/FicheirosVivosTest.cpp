@@ -262,10 +262,12 @@ TEST(FicheirosVivos, AMovedOrReplacedFileIsNeverWrittenNorOpenedAgain)
         const char* caso;
         bool outra;      // another company's file put at the name
         bool aMeioVenda; // while a sale is written
+        bool comEcra;    // a second connection open on the file
     } casos[] = {
-        {"outra empresa no lugar", true, false},
-        {"movido sem outro no lugar", false, false},
-        {"outra empresa no lugar a meio da venda", true, true},
+        {"outra empresa no lugar", true, false, true},
+        {"movido sem outro no lugar", false, false, true},
+        {"outra empresa no lugar a meio da venda", true, true, true},
+        {"outra empresa no lugar a meio da venda, sem ecrã", true, true, false},
     };
     QTemporaryDir modelo;
     const QString outraModelo = modelo.filePath("outra.db");
@@ -284,9 +286,9 @@ TEST(FicheirosVivos, AMovedOrReplacedFileIsNeverWrittenNorOpenedAgain)
         ASSERT_TRUE(QFile::copy(outraModelo, outra));
         db::Connection venda, ecra;
         ASSERT_TRUE(venda.Open(cs(f))) << venda.lastError().toStdString();
-        ASSERT_TRUE(ecra.Open(cs(f)));
+        if (c.comEcra) ASSERT_TRUE(ecra.Open(cs(f)));
         ASSERT_TRUE(vende(venda, "V1"));
-        ASSERT_EQ(ecra.Scalar("SELECT COUNT(*) FROM Produto").toInt(), 1);
+        if (c.comEcra) ASSERT_EQ(ecra.Scalar("SELECT COUNT(*) FROM Produto").toInt(), 1);
         const auto troca = [&] {
             ASSERT_TRUE(QFile::rename(f, longe));
             if (c.outra) ASSERT_TRUE(QFile::rename(outra, f));
@@ -305,8 +307,11 @@ TEST(FicheirosVivos, AMovedOrReplacedFileIsNeverWrittenNorOpenedAgain)
         EXPECT_TRUE(venda.Substituido());
         // Every call after fails saying so: a write outside a unit, the screen's read.
         EXPECT_EQ(venda.Execute("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('V3', 'venda')"), -1);
-        EXPECT_FALSE(ecra.Scalar("SELECT COUNT(*) FROM Produto").isValid());
-        EXPECT_TRUE(ecra.lastError().contains("Feche o programa, reponha o ficheiro da empresa")) << ecra.lastError().toStdString();
+        EXPECT_TRUE(venda.lastError().contains("Feche o programa, reponha o ficheiro da empresa")) << venda.lastError().toStdString();
+        if (c.comEcra) {
+            EXPECT_FALSE(ecra.Scalar("SELECT COUNT(*) FROM Produto").isValid());
+            EXPECT_TRUE(ecra.lastError().contains("foi movido ou substituído")) << ecra.lastError().toStdString();
+        }
         if (c.outra) {
             db::Connection nova;
             EXPECT_FALSE(nova.Open(cs(f))) << "a new connection opened the other company's file";
@@ -323,8 +328,9 @@ TEST(FicheirosVivos, AMovedOrReplacedFileIsNeverWrittenNorOpenedAgain)
         ASSERT_TRUE(QFile::rename(longe, f));
         EXPECT_TRUE(vende(venda, "V4")) << venda.lastError().toStdString();
         EXPECT_FALSE(venda.Substituido());
-        EXPECT_EQ(ecra.Scalar("SELECT group_concat(RefProduto) FROM (SELECT RefProduto FROM Produto ORDER BY 1)").toString(), "V1,V4")
-            << ecra.lastError().toStdString();
+        if (c.comEcra)
+            EXPECT_EQ(ecra.Scalar("SELECT group_concat(RefProduto) FROM (SELECT RefProduto FROM Produto ORDER BY 1)").toString(), "V1,V4")
+                << ecra.lastError().toStdString();
         venda.Close();
         ecra.Close();
         EXPECT_EQ(integro(f), "ok");
