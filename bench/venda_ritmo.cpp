@@ -3,7 +3,9 @@
 // machine. Projecto/N writes it through the program's database layer (its locks on
 // descriptions of their own, its file looked at before each unit); CAPI/N writes the same rows
 // through the plain sqlite3 C API in a process of its own (the engine's POSIX locks), in the
-// same run, as the floor. Times are per sale, the 250 ms left out.
+// same run, as the floor. Times are per sale, the 250 ms left out: the wall time, which on a
+// shared machine is mostly the disk's answer to the commit's flush, and cpu_ms, the sale's
+// own processor time (user and kernel) in the thread that writes it.
 //   bench/venda_ritmo.sh prints the ratios.
 //   KRAVELO_BENCH_SQLITE  folder for the files (default: a temporary folder)
 //   KRAVELO_BENCH_VENDAS  sales per measurement (default 20)
@@ -21,6 +23,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -31,6 +34,13 @@ const char* const kTabelas = "CREATE TABLE IF NOT EXISTS BenchDocumento (IdDoc I
                              "CREATE TABLE IF NOT EXISTS BenchLinha (IdLinha INTEGER PRIMARY KEY, IdDoc INTEGER, Ordem INTEGER, "
                              "Produto TEXT, Quantidade REAL, Preco REAL, TotalLinha REAL);"
                              "CREATE INDEX IF NOT EXISTS IX_BenchLinha_Doc ON BenchLinha (IdDoc);";
+
+double cpuMs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 int vendas() { return qEnvironmentVariableIsEmpty("KRAVELO_BENCH_VENDAS") ? 20 : qEnvironmentVariableIntValue("KRAVELO_BENCH_VENDAS"); }
 
@@ -67,8 +77,10 @@ int vendeCapi(const char* ficheiro, int n)
         for (int v = 1; v <= n; ++v) {
             std::this_thread::sleep_for(kRitmo);
             const auto t0 = std::chrono::steady_clock::now();
+            const double c0 = cpuMs();
             if (!venda.vende(v)) return 1;
-            std::printf("%.6f\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            const double cpu = cpuMs() - c0;
+            std::printf("%.6f %.6f\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(), cpu);
             std::fflush(stdout);
         }
     }
@@ -113,10 +125,12 @@ void projecto(benchmark::State& state, QString pasta)
         return;
     }
     long long numero = 0;
+    double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::this_thread::sleep_for(kRitmo);
         state.ResumeTiming();
+        const double c0 = cpuMs();
         db::Transaccao t(cn);
         const long long id = cn.InsertIdentity(QStringLiteral("BenchDocumento"), QStringLiteral("IdDoc"),
                                                {{QStringLiteral("Serie"), QStringLiteral("FS A")},
@@ -135,7 +149,9 @@ void projecto(benchmark::State& state, QString pasta)
             state.SkipWithError(qPrintable(cn.lastError()));
             return;
         }
+        cpu += cpuMs() - c0;
     }
+    state.counters["cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
 }
 
 void capi(benchmark::State& state, QString pasta)
@@ -145,19 +161,21 @@ void capi(benchmark::State& state, QString pasta)
     QProcess p;
     p.start(QCoreApplication::applicationFilePath(),
             {"--capi", pasta + QStringLiteral("/capi-%1.db").arg(n), QString::number(state.max_iterations)});
+    double cpu = 0;
     for (auto _ : state) {
-        QByteArray linha;
         while (!p.canReadLine() && p.waitForReadyRead(60000)) {
         }
-        linha = p.readLine();
-        bool ok = false;
-        const double ms = linha.trimmed().toDouble(&ok);
+        const QList<QByteArray> v = p.readLine().simplified().split(' ');
+        bool ok = v.size() == 2;
+        const double ms = ok ? v[0].toDouble(&ok) : 0;
+        if (ok) cpu += v[1].toDouble(&ok);
         if (!ok) {
             state.SkipWithError("C API process failed");
             break;
         }
         state.SetIterationTime(ms / 1000.0);
     }
+    state.counters["cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
     p.waitForFinished(60000);
 }
 

@@ -1308,7 +1308,6 @@ void Connection::largaSqlite()
     saiFicheiroVivo(params_.file, std::exchange(vivo_, FicheiroVivo{}));
 }
 
-
 void Connection::fechaMotor()
 {
     largaSqlite();
