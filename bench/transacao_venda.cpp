@@ -5,6 +5,7 @@
 // bench/transacao_venda.sh runs this beside pgbench and prints the ratios.
 //   KRAVELO_BENCH_SQLITE  folder for the SQLite files (default: a temporary folder)
 //   KRAVELO_BENCH_PG      connection string of a PostgreSQL database (its tables are made)
+#include "VendaCapi.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
 #include "db/SqliteFuncoes.h"
@@ -96,47 +97,16 @@ void capi(benchmark::State& state, QString ficheiro)
     db::sqlite::registaFuncoes(h, nullptr);
     sqlite3_exec(h, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
     sqlite3_busy_timeout(h, 15000);
-    auto prepara = [h](const char* sql) {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(h, sql, -1, &s, nullptr);
-        return s;
-    };
-    sqlite3_stmt* begin = prepara("BEGIN IMMEDIATE");
-    sqlite3_stmt* commit = prepara("COMMIT");
-    sqlite3_stmt* cab = prepara("INSERT INTO BenchDocumento (Serie,NumDoc,DataDoc,Cliente,TotalDoc) VALUES (?,?,?,?,?)");
-    sqlite3_stmt* lin = prepara("INSERT INTO BenchLinha (IdDoc,Ordem,Produto,Quantidade,Preco,TotalLinha) VALUES (?,?,?,?,?,?)");
-    auto corre = [](sqlite3_stmt* s) {
-        const int rc = sqlite3_step(s);
-        sqlite3_reset(s);
-        return rc == SQLITE_DONE;
-    };
-    long long numero = 0;
-    for (auto _ : state) {
-        const QByteArray data = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-        bool ok = corre(begin);
-        sqlite3_bind_text(cab, 1, "FS A", -1, SQLITE_STATIC);
-        sqlite3_bind_int64(cab, 2, ++numero);
-        sqlite3_bind_text(cab, 3, data.constData(), int(data.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(cab, 4, "Consumidor final", -1, SQLITE_STATIC);
-        sqlite3_bind_double(cab, 5, 12.5);
-        ok = ok && corre(cab);
-        const sqlite3_int64 id = sqlite3_last_insert_rowid(h);
-        for (int i = 1; i <= 10; ++i) {
-            sqlite3_bind_int64(lin, 1, id);
-            sqlite3_bind_int(lin, 2, i);
-            sqlite3_bind_text(lin, 3, "CAFE", -1, SQLITE_STATIC);
-            sqlite3_bind_double(lin, 4, 1.0);
-            sqlite3_bind_double(lin, 5, 1.25);
-            sqlite3_bind_double(lin, 6, 1.25);
-            ok = ok && corre(lin);
-        }
-        ok = ok && corre(commit);
-        if (!ok) {
-            state.SkipWithError(sqlite3_errmsg(h));
-            break;
+    {
+        bench::VendaCapi venda(h);
+        long long numero = 0;
+        for (auto _ : state) {
+            if (!venda.vende(++numero)) {
+                state.SkipWithError(sqlite3_errmsg(h));
+                break;
+            }
         }
     }
-    for (sqlite3_stmt* s : {begin, commit, cab, lin}) sqlite3_finalize(s);
     sqlite3_close(h);
     state.SetItemsProcessed(state.iterations());
 }

@@ -1,5 +1,6 @@
 #include "app/Programa.h"
 #include "app/PastaPrivada.h"
+#include "db/SqliteFuncoes.h"
 
 #include "print/ImpressorasDemo.h"
 #include "listings/text/ListagemTexto.h"
@@ -340,6 +341,8 @@ int Programa::Entrada(int argc, char** argv)
         unsigned anterior = PastaPrivada::RestringeCriacao();
         ~Mascara() { PastaPrivada::RepoeCriacao(anterior); }
     } mascara;
+    // The engine set up before anything of the process opens a database file.
+    db::sqlite::configuraMotor();
     PastaPrivada::LimitaFicheirosCore();
     const bool headless = semEcra();
     if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -15,8 +15,7 @@ namespace {
 // The copy replaces the destination only once it is whole.
 bool copiaInteira(const QString& origem, const QString& destino, QString* erro)
 {
-    // A database in use is copied by the engine: a consistent copy, and no descriptor of ours
-    // whose close would drop the locks this process's connections hold on it.
+    // A database in use is copied by the engine: a consistent copy, its journal's rows in it.
     if (db::sqliteEmUso(origem)) {
         const QFileInfo fd(destino);
         const QString temp = fd.absoluteDir().filePath(u'.' + fd.fileName() + QStringLiteral(".parcial"));
@@ -81,7 +80,6 @@ bool ClsCopyFiles::CopyOneFile(const QString& origem, const QString& destino)
 
 bool ClsCopyFiles::FicheiroUnico(const QString& caminho)
 {
-    // Asked without opening it: closing a descriptor of a database file would drop the locks
-    // this process's connections hold on it.
+    // Asked without opening it: a database file is read by the engine alone.
     return QFileInfo(caminho).isFile() && ::access(QFile::encodeName(caminho).constData(), R_OK) == 0;
 }

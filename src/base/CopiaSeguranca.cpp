@@ -8,6 +8,7 @@
 #include "db/Direitos.h"
 #include "db/Recordset.h"
 #include "db/RotinasEstrutura.h"
+#include "db/FicheirosVivos.h"
 #include "db/SqliteFile.h"
 #include "base/BaseDadosEmpresa.h"
 #include "base/ExecutaEEspera.h"
@@ -738,19 +739,22 @@ int CompactaFicheiros(const QString& zipPath, const QStringList& ficheiros, cons
     const QString novo = destino.absoluteDir().filePath(u'.' + destino.fileName() + QStringLiteral(".novo"));
     QFile::remove(novo);
     // A database in use goes in as a consistent copy made by the engine beside the archive:
-    // the archiver's descriptor of the file itself would drop this process's locks on it.
+    // the file itself, read past the engine, misses what its journal holds. A link to one of
+    // this process's live databases (found by device and inode) is copied by the database's
+    // own name, under which its journal lies.
     QStringList copias;
     const auto semCopias = [&] {
         for (const QString& c : copias) QFile::remove(c);
     };
     QStringList lidos;
     for (const QString& f : existentes) {
-        if (!db::sqliteEmUso(f)) {
+        const QString vivo = db::caminhoVivo(f);
+        if (vivo.isEmpty() && !db::sqliteEmUso(f)) {
             lidos << f;
             continue;
         }
         const QString copia = destino.absoluteDir().filePath(u'.' + QFileInfo(f).fileName() + QStringLiteral(".zipar"));
-        if (!db::copiaSqlite(f, copia, descricao)) {
+        if (!db::copiaSqlite(vivo.isEmpty() ? f : vivo, copia, descricao)) {
             semCopias();
             return descricao->contains(QLatin1String("Disco cheio: ")) ? 234 : 1;
         }

@@ -51,10 +51,10 @@ const QString kRolledBack = QStringLiteral("The transaction was rolled back: %1"
 const QString kInnerLeft = QStringLiteral("an inner operation of the transaction did not complete.");
 const QString kFechada = QStringLiteral("A ligação à base de dados não está aberta. (Operation is not allowed when the object is closed.)");
 constexpr int kCacheSize = 200;
+constexpr long kNumeroSubstituido = -2147467259; // the classic "unspecified error"
 
 std::atomic<int> g_rondaLimitePadrao{30};
 std::atomic<int> g_aberturas{0}; // connections opened by this process (reopens included)
-std::atomic<int> g_bloqueiosPerdidos{0}; // SQLite files found without this process's locks
 std::atomic<int> g_intervaloNovaTentativa{10000}; // ms after a failed contact before the next try
 std::atomic<int> g_geracaoEstrutura{0};         // see Connection::esqueceEstrutura
 
@@ -134,10 +134,10 @@ public:
         // A call outside a transaction first finds a lost connection (or one whose open
         // failed) and opens it again (under limits of its own), before this one's deadline is
         // armed on its socket.
-        if (cn.roundTripDepth_ == 0 && !cn.esperando_ && cn.frames_.empty() && (cn.perdida_ || cn.porAbrir_ || cn.pg_))
+        // A SQLite one first finds its file still at its path.
+        if (cn.roundTripDepth_ == 0 && !cn.esperando_ && cn.frames_.empty() && cn.confirmaFicheiro()
+            && (cn.perdida_ || cn.porAbrir_ || cn.pg_))
             cn.verificaLigacao();
-        else if (cn.roundTripDepth_ == 0 && cn.sqlite_ && cn.frames_.empty())
-            cn.vigiaBloqueios(false);
         if (cn.roundTripDepth_++ > 0 || cn.params_.engine != Engine::PostgreSQL) return;
         armado_ = true;
         segundos_ = cn.roundTripLimit() + extraSeconds;
@@ -433,13 +433,23 @@ bool Connection::reabre()
     fechaMotor();
     frames_.clear();
     failedFrame_ = -1;
-    // The file that was open, never a new empty one made in its place.
+    // The file that was open, never a new empty one made in its place nor another file now
+    // under its name (see openSqlite).
     const bool ficheiroFoi = params_.engine == Engine::SQLite && params_.file != u":memory:" && !QFileInfo::exists(params_.file);
+    const bool antes = std::exchange(reabrindo_, true);
+    bool aberta = false;
     if (ficheiroFoi) {
         Close();
         setError(26, QStringLiteral("Base de dados não encontrada: %1").arg(params_.file));
-    } else if (Open(connectionString_)) {
-        return true;
+    } else {
+        aberta = Open(connectionString_);
+    }
+    reabrindo_ = antes;
+    if (aberta) return true;
+    if (substituido_) {
+        perdida_ = porAbrir_ = false;
+        setError(kNumeroSubstituido, textoSubstituido(params_.file));
+        return false;
     }
     const QString erro = lastError_;
     const long numero = lastErrorNumber_;
@@ -1058,6 +1068,48 @@ bool Connection::Open(const QString& connectionString)
 
 int Connection::Aberturas() { return g_aberturas.load(std::memory_order_relaxed); }
 
+bool Connection::mesmoFicheiro() const { return ficheiroEm(params_.file) == identidade_; }
+
+bool Connection::confirmaFicheiro()
+{
+    if (params_.engine != Engine::SQLite || !identidade_.valido()) return true;
+    if (mesmoFicheiro()) {
+        if (substituido_) {
+            // Put back where it was: the same file, opened again by the next step.
+            substituido_ = false;
+            perdida_ = true;
+            falhou_ = false;
+        }
+        return true;
+    }
+    if (!substituido_) largaSubstituido();
+    setError(kNumeroSubstituido, textoSubstituido(params_.file));
+    return false;
+}
+
+void Connection::largaSubstituido()
+{
+    qWarning("%s", qPrintable(textoSubstituido(params_.file)));
+    if (sqlite_) {
+        // An open unit is given up: nothing of it is stored anywhere.
+        if (!sqlite3_get_autocommit(sqlite_)) sqlite3_exec(sqlite_, "ROLLBACK", nullptr, nullptr, nullptr);
+        // What this connection's commits left in the journal goes into its own file now,
+        // written through the engine's descriptors whatever the path names, so that the
+        // journal beside the other file is left empty. The close then checkpoints nothing
+        // and removes no journal by name.
+        sqlite3_busy_timeout(sqlite_, 2000);
+        sqlite3_wal_checkpoint_v2(sqlite_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        int persiste = 1;
+        sqlite3_file_control(sqlite_, "main", SQLITE_FCNTL_PERSIST_WAL, &persiste);
+        sqlite3_db_config(sqlite_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
+    ficheiroSubstituido(params_.file, identidade_);
+    forgetPrepared();
+    fechaMotor();
+    perdida_ = porAbrir_ = false;
+    substituido_ = true;
+}
+
 bool Connection::openSqlite(int)
 {
     if (params_.file.trimmed().isEmpty()) {
@@ -1068,6 +1120,20 @@ bool Connection::openSqlite(int)
     // Recognised before the engine touches it. Only the connection that makes a new file may
     // create it: any other, finding it gone (renamed, a share away), would put an empty
     // database in its place and checkpoint the live journal into it.
+    // Nor another file put under the name of one this process holds or held (not even its
+    // header is read).
+    const FicheiroVivo antes = ficheiroEm(params_.file);
+    const auto recusa = [this](const FicheiroVivo& f) {
+        lastErrorNumber_ = kNumeroSubstituido;
+        lastError_ = textoSubstituido(params_.file);
+        if (reabrindo_ && identidade_.valido() && f != identidade_) {
+            ficheiroSubstituido(params_.file, identidade_);
+            substituido_ = true;
+        }
+        return false;
+    };
+    if (!ficheiroAceite(params_.file, antes) || (reabrindo_ && antes.valido() && identidade_.valido() && antes != identidade_))
+        return recusa(antes);
     QString erro;
     const bool cria = CriaFicheiro && !ReadOnly;
     if (!checkSqliteFile(params_.file, cria, &erro)) {
@@ -1097,9 +1163,17 @@ bool Connection::openSqlite(int)
         sqlite3_close_v2(h);
         return false;
     }
+    // Tied to the file the engine opened, before anything of it is read: a file put under the
+    // name meanwhile, or (opening again) another file than the one the connection had, or
+    // another than the one this process's connections hold under that name, is refused.
+    const FicheiroVivo f = ficheiroEm(params_.file);
+    if ((antes.valido() && f != antes) || (reabrindo_ && identidade_.valido() && f != identidade_)
+        || !entraFicheiroVivo(params_.file, f)) {
+        sqlite3_close_v2(h);
+        return recusa(f);
+    }
     sqlite_ = h;
-    vivo_ = entraFicheiroVivo(params_.file);
-    bloqueiosEm_ = std::chrono::steady_clock::now();
+    vivo_ = identidade_ = f;
     // A file from before the collation had its name is converted before anything writes to it.
     QString conversao;
     if (!setUpSqlite() || (!ReadOnly && !converteColacao(*this, &conversao))) {
@@ -1234,31 +1308,8 @@ void Connection::largaSqlite()
 {
     if (sqlite_) sqlite3_close_v2(sqlite_);
     sqlite_ = nullptr;
-    saiFicheiroVivo(std::exchange(vivo_, FicheiroVivo{}));
+    saiFicheiroVivo(params_.file, std::exchange(vivo_, FicheiroVivo{}));
 }
-
-bool Connection::vigiaBloqueios(bool escrita)
-{
-    // A few times a second at most (/proc/locks costs tens of microseconds, a sale's unit a
-    // few milliseconds): a write unit looks if the last look is 200 ms old, a read 500 ms.
-    const auto t = std::chrono::steady_clock::now();
-    if (t - bloqueiosEm_ < std::chrono::milliseconds(escrita ? 200 : 500)) return true;
-    bloqueiosEm_ = t;
-    if (!sqlite_ || ReadOnly || !frames_.empty() || params_.file == u":memory:") return true;
-    if (bloqueiosSqlite(params_.file) != Bloqueios::Perdidos) return true;
-    // Some code of the process closed a descriptor of the file and the kernel dropped the
-    // locks: another process may now take itself for the last user and remove the journal.
-    // The locks are taken again at once, and the connection is opened anew before it writes.
-    const bool retomados = retomaBloqueiosSqlite(params_.file);
-    qWarning("%s", qPrintable(QStringLiteral("A ligação à base de dados %1 perdeu os bloqueios do ficheiro (um descritor do ficheiro "
-                                             "foi fechado por outro código do programa)%2: foi aberta de novo.")
-                                  .arg(params_.file, retomados ? QString() : QStringLiteral(" e não os pôde retomar"))));
-    ++g_bloqueiosPerdidos;
-    perdida_ = true;
-    return reabre();
-}
-
-int Connection::BloqueiosPerdidos() { return g_bloqueiosPerdidos.load(); }
 
 void Connection::fechaMotor()
 {
@@ -1275,14 +1326,20 @@ void Connection::Close()
         RoundTrip r(*this);
         runSimple(QStringLiteral("ROLLBACK"));
     }
+    // A file whose path names another now is let go as such: nothing removed by name.
+    if (sqlite_ && identidade_.valido() && !mesmoFicheiro()) largaSubstituido();
     forgetPrepared();
     fechaMotor();
     perdida_ = porAbrir_ = falhou_ = consultaPendente_ = false;
     frames_.clear();
     failedFrame_ = -1;
+    if (!reabrindo_) {
+        identidade_ = {};
+        substituido_ = false;
+    }
 }
 
-bool Connection::IsOpen() const { return perdida_ || sqlite_ || pg_; }
+bool Connection::IsOpen() const { return perdida_ || substituido_ || sqlite_ || pg_; }
 
 void Connection::setError(const ErroMotor& e)
 {
@@ -1320,6 +1377,10 @@ bool Connection::runSimple(const QString& sql)
 {
     RoundTrip r(*this);
     lastSql_ = sql;
+    if (substituido_) {
+        setError(kNumeroSubstituido, textoSubstituido(params_.file));
+        return false;
+    }
     QString fault;
     int perda = 0;
     const bool injectable = !sql.startsWith(u"ROLLBACK") && !sql.startsWith(u"RELEASE");
@@ -1956,6 +2017,10 @@ long long Connection::LastIdentity(const QString& table, const QString& column)
 
 bool Connection::usable()
 {
+    if (substituido_) {
+        setError(kNumeroSubstituido, textoSubstituido(params_.file));
+        return false;
+    }
     if (esperando_) {
         // Called from what runs while the notice waits: the connection is busy with that call.
         setError(-1, QStringLiteral("A ligação %1 está à espera de uma resposta.").arg(nomeBase()));
@@ -2048,8 +2113,6 @@ bool Connection::beginFrame(bool partial)
     if (!usable()) return false;
     if (frames_.empty()) {
         commitDesconhecido_ = false;
-        // Every write unit starts on a file whose locks this process still holds.
-        if (sqlite_ && !vigiaBloqueios(true)) return false;
         if (!runSimple(params_.engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")))
             return false;
         frames_.push_back({partial, {}});
@@ -2089,6 +2152,13 @@ bool Connection::endFrame(bool commit)
     if (commit) {
         if (idx == 0) {
             frames_.pop_back();
+            if (sqlite_ && identidade_.valido() && !mesmoFicheiro()) {
+                // Moved or replaced while the unit ran: nothing of it is stored anywhere.
+                largaSubstituido();
+                setError(kNumeroSubstituido, textoSubstituido(params_.file));
+                lastSql_ = QStringLiteral("COMMIT");
+                return false;
+            }
             if (runSimple(QStringLiteral("COMMIT"))) return true;
             if (perdida_) {
                 // Sent, and the connection went before its answer came: it may be stored.

@@ -79,7 +79,8 @@ public:
 // (nothing of it is committed).
 // A lost connection (the server restarted or went silent, the network cut; on SQLite the file
 // failing under it or its handle closed) is opened again on the next call outside a
-// transaction, and its kept statements are prepared again as they are used; inside a
+// transaction (a SQLite one only onto the very file it had: see Substituido), and its kept
+// statements are prepared again as they are used; inside a
 // transaction the unit fails with a message saying the connection was lost. So is one whose
 // Open failed (the folder read-only for a while, the server down): it stays closed
 // (IsOpen() false) and the next call tries it again. A server that did not answer, or an open
@@ -104,9 +105,10 @@ public:
     // Connections this process has opened so far (a lost one opened again counts again): how
     // many a piece of work costs, read before and after it.
     static int Aberturas();
-    // How many times a SQLite connection of this process found its file's locks gone (some
-    // code closed a descriptor of the file) and opened again.
-    static int BloqueiosPerdidos();
+    // SQLite: the path no longer names the file the connection opened (moved away, another
+    // put in its place). The connection has put what it wrote into its own file and closed;
+    // every call fails with textoSubstituido, until the path names that file again.
+    bool Substituido() const { return substituido_; }
     Engine engine() const { return params_.engine; }
     const ConnectionParams& params() const { return params_; }
     const QString& ConnectionString() const { return connectionString_; }
@@ -193,7 +195,7 @@ public:
     // may borrow it instead of opening its own.
     bool PodeEmprestar(const QString& connectionString) const
     {
-        return IsOpen() && !perdida_ && frames_.empty() && connectionString_ == connectionString;
+        return IsOpen() && !perdida_ && !substituido_ && frames_.empty() && connectionString_ == connectionString;
     }
     // True while the open unit has failed and is already rolled back: every statement fails
     // until its guards are left.
@@ -247,10 +249,13 @@ private:
     // idle); lastError() says so. Opened again by the next call outside a transaction.
     void perdeu();
     bool verificaLigacao(); // outside a transaction: notices a server that hung up, reopens
-    // SQLite, outside a transaction: the process still holds the file's locks, else they are
-    // taken again and the connection reopened (false when that failed). escrita: before a
-    // write unit, looked at more often.
-    bool vigiaBloqueios(bool escrita);
+    // SQLite, outside a transaction and before a commit: the path still names the file the
+    // connection opened (one stat); else it lets the file go (largaSubstituido) and answers
+    // false with the error set. A connection so stopped opens again once the path names its
+    // file again.
+    bool confirmaFicheiro();
+    bool mesmoFicheiro() const;
+    void largaSubstituido();
     void largaSqlite(); // closes the engine's handle and leaves the live files' registry
     bool reabre();
     // A contact with the server or the file failed with this message: calls fail with it at
@@ -305,7 +310,9 @@ private:
     QString name_;
     sqlite3* sqlite_ = nullptr; // SQLite: the engine's handle while open
     FicheiroVivo vivo_;         // SQLite: the file, while open, in the live files' registry
-    std::chrono::steady_clock::time_point bloqueiosEm_; // its locks last looked at
+    FicheiroVivo identidade_;   // SQLite: the file last opened, kept after a close
+    bool substituido_ = false;  // SQLite: its path names another file (see Substituido)
+    bool reabrindo_ = false;    // inside reabre: the same file or none, identidade_ kept
     pg_conn* pg_ = nullptr;     // PostgreSQL: libpq's connection while open
     bool perdida_ = false;      // lost: the next call outside a transaction opens it again
     bool porAbrir_ = false;     // Open failed: the next call outside a transaction tries again

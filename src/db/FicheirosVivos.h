@@ -2,34 +2,43 @@
 #include <QString>
 #include <sys/types.h>
 
-// The SQLite files this process's connections hold, by device and inode. Every other routine
-// of the process asks here (through platform::ficheiroVivo, installed at the first entry)
-// before it opens a file: closing a descriptor of a live file would drop every POSIX lock the
-// process holds on it, and another process would then take itself for the file's last user,
-// checkpoint and remove the journal the connections still write into.
+// The SQLite files this process's connections hold, by device and inode, and the path each was
+// opened by. Every other routine of the process asks here (through platform::ficheiroVivo,
+// installed at the first entry) before it opens a file, so that nothing reads, copies or
+// replaces a live database as a plain file.
+//
+// A connection is tied to the file it opened: where its path now names another file, or none
+// (the file moved away, another company's put in its place), it stops (Connection), and until
+// the path names that file again no connection of the process opens the path.
 namespace db {
 
 struct FicheiroVivo {
     dev_t dispositivo = 0;
     ino_t inode = 0;
     bool valido() const { return inode != 0; }
+    bool operator==(const FicheiroVivo&) const = default;
 };
 
-// The file a connection has just opened (path as given); an empty key when it cannot be
-// told (":memory:", gone). Counted: each entry is left once.
-FicheiroVivo entraFicheiroVivo(const QString& path);
-void saiFicheiroVivo(const FicheiroVivo& f);
-bool ficheiroVivo(dev_t dispositivo, ino_t inode);
+// The file path names now (links followed: stat only); empty when none or ":memory:".
+FicheiroVivo ficheiroEm(const QString& path);
 
-// Whether the kernel still holds for this process the read locks every open WAL connection
-// keeps while idle: on the database's shared range and on the "-shm"'s in-use byte. Read from
-// /proc/locks (a lock of the process's own is not seen by F_GETLK); Desconhecido when that
-// cannot be read or the file is not in WAL mode.
-enum class Bloqueios { Mantidos, Perdidos, Desconhecido };
-Bloqueios bloqueiosSqlite(const QString& path);
-// Takes those locks again through the engine's own descriptors of the files (found under
-// /proc/self/fd; nothing is opened or closed), so that another process sees the file in use
-// again. False when another process holds the file for itself meanwhile.
-bool retomaBloqueiosSqlite(const QString& path);
+// A connection has opened f by path. False with *erro (textoSubstituido) when the path is
+// tied in this process to another file: a connection holds another file under that path, or
+// found it replaced and the path does not name it again yet. Counted: each entry is left once.
+bool entraFicheiroVivo(const QString& path, const FicheiroVivo& f, QString* erro = nullptr);
+// Whether f may be opened by path (as entraFicheiroVivo would take it), asked before the
+// engine reads anything of it.
+bool ficheiroAceite(const QString& path, const FicheiroVivo& f);
+void saiFicheiroVivo(const QString& path, const FicheiroVivo& f);
+// A connection found that path no longer names f: the path stays tied to f after the
+// connections leave, until it names f again.
+void ficheiroSubstituido(const QString& path, const FicheiroVivo& f);
+bool ficheiroVivo(dev_t dispositivo, ino_t inode);
+// The name a connection of the process opened the file at path by (a link to a live database
+// is that database, its journal named after that name); empty when the file is not live.
+QString caminhoVivo(const QString& path);
+
+// What the operator is told when the company file was moved or replaced under the program.
+QString textoSubstituido(const QString& path);
 
 } // namespace db

@@ -1,4 +1,5 @@
 #include "db/SqliteFile.h"
+#include "db/SqliteFuncoes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,13 +18,13 @@ bool falhaCom(QString* error, const QString& t)
     return false;
 }
 
-// The first bytes of the file, read through the engine's own handle of it. The engine keeps
-// one record of locks per file for the whole process and never closes a descriptor of a file
-// on which this process holds locks; a descriptor of our own, once closed, would drop them
-// all (POSIX locks belong to the process and the file), and another process would then take
-// itself for the file's last user and checkpoint and remove its journal under us.
+// The first bytes of the file, read through the engine's own handle of it: the engine keeps
+// one record of locks per file for the whole process (its locks on a description of their
+// own, see BloqueiosProprios.h), and a file of this process's connections is read as they
+// read it.
 bool cabecaPeloMotor(const QString& path, char* cabeca, int n, QString* error)
 {
+    sqlite::configuraMotor();
     sqlite3* h = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_file* f = nullptr;
@@ -95,6 +96,7 @@ bool copiaPeloMotor(const QString& origem, const QString& destino, bool novo, in
     sqlite3* para = nullptr;
     QString falha;
     const auto texto = [](sqlite3* h, int rc) { return textoErroSqlite(rc, QString::fromUtf8(h ? sqlite3_errmsg(h) : sqlite3_errstr(rc))); };
+    sqlite::configuraMotor();
     int rc = sqlite3_open_v2(QFile::encodeName(origem).constData(), &de, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         falha = QStringLiteral("Não foi possível abrir %1: %2").arg(origem, texto(de, rc));

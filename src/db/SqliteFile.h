@@ -13,8 +13,8 @@ bool checkSqliteFile(const QString& path, bool mayCreate, QString* error = nullp
 
 // A database file that connections may hold now: its "-wal" or "-shm" lies beside it (every
 // connection of this program keeps its file in WAL mode). Such a file is copied or archived
-// only through the engine (copiaSqlite), never read as a plain file: closing any descriptor
-// of it would drop every lock this process holds on it.
+// only through the engine (copiaSqlite), never read as a plain file: read past the engine, a
+// copy misses what the journal holds.
 bool sqliteEmUso(const QString& path);
 // Whether path is the "-wal", "-shm" or "-journal" of a database file beside it: a part of
 // that database, never copied, archived or removed on its own.

@@ -1,4 +1,5 @@
 #include "db/SqliteFuncoes.h"
+#include "db/BloqueiosProprios.h"
 
 #include <array>
 #include <cmath>
@@ -338,6 +339,8 @@ void configuraMotor()
         // No count of the engine's memory: nothing here reads it, and keeping it takes a
         // process-wide lock at every allocation (about ten thousand in a sale's save).
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        // Locks no other descriptor's close can drop, before the first file is opened.
+        instalaBloqueiosProprios();
     });
 }
 

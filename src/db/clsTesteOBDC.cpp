@@ -2,6 +2,7 @@
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
 #include "db/LigacaoPrincipal.h"
+#include "db/SqliteFuncoes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -86,6 +87,7 @@ bool clsTesteOBDC::OpenExclusivo(const QString& connectionString)
         // while any other connection reads or writes the file.
         bool ok = false;
         sqlite3* h = nullptr;
+        sqlite::configuraMotor();
         if (sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
             const auto corre = [h](const char* sql) { return sqlite3_exec(h, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
             // In WAL mode an exclusive transaction alone lets readers in; the exclusive

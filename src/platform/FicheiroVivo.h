@@ -3,9 +3,10 @@
 #include <sys/types.h>
 
 // The files the database layer holds open as live databases (a SQLite file and its "-wal",
-// "-shm" and "-journal"): no other code of the process may open them, since closing any
-// descriptor of such a file drops every lock the process holds on it. The database layer
-// installs the question when its first connection opens; until then nothing is live.
+// "-shm" and "-journal"): no other code of the process reads, copies, replaces or offers them
+// as plain files (a copy read past the engine's journal is a damaged database; the engine's
+// locks, on descriptions of their own, survive another descriptor's close). The database
+// layer installs the question when its first connection opens; until then nothing is live.
 namespace platform {
 
 using PerguntaVivo = bool (*)(dev_t dispositivo, ino_t inode);

@@ -59,7 +59,7 @@ int seguroAbre(const QString& path, qint64 maxBytes, QString* error)
         seguroFalha(error, seguroGrande(path, maxBytes));
         return -1;
     }
-    // Closing our descriptor would drop the locks the database's connections hold on it.
+    // A live database is written by its connections alone.
     if (ficheiroVivo(path)) {
         seguroFalha(error, textoFicheiroVivo(path));
         return -1;

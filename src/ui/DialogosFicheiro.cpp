@@ -20,8 +20,8 @@ namespace DV2004CommonDlg {
 namespace {
 
 // Icons and types told from the name alone. Qt's own provider guesses a file's type from its
-// contents, opening and closing every file of the folder: a live database among them would
-// lose the locks this process holds on it. Called from the model's gatherer thread, so the
+// contents, opening and reading every file of the folder, a live database among them (a
+// slow read of a large file, and a live file is no plain file). Called from the model's gatherer thread, so the
 // icons are made beforehand.
 class IconesPeloNome : public QAbstractFileIconProvider {
 public:

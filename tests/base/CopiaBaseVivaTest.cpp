@@ -9,8 +9,10 @@
 #include "support/LeitorExterno.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 TEST(CopiaBaseViva, CopyZipAndCleanUpOfAFolderWithADatabaseInUse)
 {
@@ -57,5 +59,36 @@ TEST(CopiaBaseViva, CopyZipAndCleanUpOfAFolderWithADatabaseInUse)
     EXPECT_EQ(kvtest::sqliteExterno(file, "SELECT COUNT(*) FROM Venda", &erro), "2") << erro.toStdString();
     ASSERT_GE(a.Execute("INSERT INTO Venda VALUES (3)"), 0);
     EXPECT_EQ(kvtest::sqliteExterno(file, "SELECT COUNT(*) FROM Venda", &erro), "3") << erro.toStdString();
+    EXPECT_EQ(kvtest::inode(file + "-wal"), wal);
+}
+
+// Links to the live database handed to the ZIP (a hard link, a symbolic one, from another
+// folder): each goes in as the database's whole copy made by the engine, never as the bare
+// file without what its journal holds.
+TEST(CopiaBaseViva, ALinkToTheLiveDatabaseIsZippedAsTheDatabase)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("kravelo.db"), outra = dir.filePath("outra");
+    ASSERT_TRUE(QDir().mkpath(outra));
+    db::Connection a;
+    a.CriaFicheiro = true;
+    ASSERT_TRUE(a.Open("Provider=SQLite;Data Source=" + file));
+    ASSERT_GE(a.Execute("CREATE TABLE Venda (n INTEGER)"), 0);
+    ASSERT_GE(a.Execute("INSERT INTO Venda VALUES (1), (2)"), 0);
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(outra + "/fisica.db").constData()), 0);
+    ASSERT_TRUE(QFile::link(file, outra + "/simbolica.db"));
+    const quint64 wal = kvtest::inode(file + "-wal");
+    QString erro;
+    const QString zip = dir.filePath("copia.zip");
+    ASSERT_EQ(CopiaSeguranca::CompactaFicheiros(zip, {outra + "/fisica.db", outra + "/simbolica.db"}, {}, &erro), 0) << erro.toStdString();
+    EXPECT_EQ(CopiaSeguranca::ConteudoZIP(zip), (QStringList{"fisica.db", "simbolica.db"}));
+    for (const char* n : {"fisica.db", "simbolica.db"}) {
+        SCOPED_TRACE(n);
+        const QString extraida = dir.filePath(QStringLiteral("extraida-") + n);
+        ASSERT_TRUE(CopiaSeguranca::ExtraiZIP(zip, n, extraida, &erro)) << erro.toStdString();
+        EXPECT_EQ(kvtest::sqliteExterno(extraida, "SELECT COUNT(*) FROM Venda; PRAGMA integrity_check", &erro), "2\nok") << erro.toStdString();
+    }
+    EXPECT_EQ(kvtest::sqliteExterno(file, "SELECT COUNT(*) FROM Venda", &erro), "2") << erro.toStdString();
+    ASSERT_GE(a.Execute("INSERT INTO Venda VALUES (3)"), 0);
     EXPECT_EQ(kvtest::inode(file + "-wal"), wal);
 }

@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace kvtest {
@@ -58,20 +58,29 @@ quint64 inode(const QString& ficheiro)
     return ::stat(QFile::encodeName(ficheiro).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
 }
 
-QStringList bloqueiosDoProcesso(const QString& ficheiro)
+QStringList bloqueiosNoFicheiro(const QString& ficheiro)
 {
-    struct stat st {};
-    if (::stat(QFile::encodeName(ficheiro).constData(), &st) != 0) return {};
-    const QString chave = QStringLiteral("%1:%2:%3").arg(major(st.st_dev), 2, 16, QLatin1Char('0')).arg(minor(st.st_dev), 2, 16, QLatin1Char('0')).arg(quint64(st.st_ino));
-    QFile f(QStringLiteral("/proc/locks"));
-    if (!f.open(QIODevice::ReadOnly)) return {};
+    const int fd = ::open(QFile::encodeName(ficheiro).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    // The engine's lock bytes: past 1 GiB in the database, from 120 in the -shm.
+    const bool shm = ficheiro.endsWith(QLatin1String("-shm"));
+    const off_t de = shm ? 120 : 0x40000000, ate = shm ? 128 : 0x40000000 + 511;
     QStringList r;
-    for (const QString& linha : QString::fromLatin1(f.readAll()).split(u'\n')) {
-        const QStringList c = linha.simplified().split(u' ');
-        if (c.size() >= 8 && c[1] == u"POSIX" && c[4].toLongLong() == ::getpid() && c[5] == chave) r << c[3] + u' ' + c[6] + u' ' + c[7];
+    short tipo = F_UNLCK;
+    off_t inicio = 0;
+    for (off_t b = de; b <= ate + 1; ++b) {
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = b;
+        fl.l_len = 1;
+        const short t = b > ate || ::fcntl(fd, F_OFD_GETLK, &fl) != 0 ? short(F_UNLCK) : fl.l_type;
+        if (t == tipo) continue;
+        if (tipo != F_UNLCK) r << QStringLiteral("%1 %2 %3").arg(tipo == F_RDLCK ? "READ" : "WRITE").arg(inicio).arg(b - 1);
+        tipo = t;
+        inicio = b;
     }
-    // A lock taken for a moment over one held (the engine's own steps) is no loss.
-    r.removeDuplicates();
+    ::close(fd);
     return r;
 }
 

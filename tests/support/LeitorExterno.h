@@ -25,9 +25,11 @@ bool clienteExterno(const db::Connection& cn, const QString& sql, QString& erro)
 // The inode of a file, 0 when it is not there: a journal removed and made again has another.
 quint64 inode(const QString& ficheiro);
 
-// The POSIX locks this process holds on a file, as /proc/locks lists them ("READ 128 128"
-// per lock, each once): the kernel's own record, which F_GETLK from this process would not show.
-QStringList bloqueiosDoProcesso(const QString& ficheiro);
+// The locks held on a SQLite file's lock bytes (a database's pending, reserved and shared
+// range; a -shm's slots and in-use byte) by anyone, this process included, as another process
+// would find them: asked byte by byte through a description of its own (F_OFD_GETLK), then
+// closed. "READ 128 128" per run of bytes under one kind of lock.
+QStringList bloqueiosNoFicheiro(const QString& ficheiro);
 
 // Two connections of the program open on the file (the second after the first has written),
 // then another process reads it and ends, then the program writes through each: the other

@@ -1,3 +1,4 @@
+#include "db/SqliteFuncoes.h"
 #include "support/DbTest.h"
 #include "support/EstadoGlobal.h"
 #include "support/RecordingDialogs.h"
@@ -26,6 +27,7 @@ class ClearRecorders : public ::testing::EmptyTestEventListener {
 // every case (support/EstadoGlobal.h), Portuguese regional settings.
 int main(int argc, char** argv)
 {
+    db::sqlite::configuraMotor(); // as the program does before it opens any database file
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Keep the per-user settings of a test run away from the developer's own.

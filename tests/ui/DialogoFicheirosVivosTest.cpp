@@ -58,7 +58,7 @@ struct Vivo {
         EXPECT_TRUE(cn.Open(cs(f))) << cn.lastError().toStdString();
         EXPECT_GE(cn.Execute("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('V', 'vivo')"), 0);
     }
-    QStringList bloqueios() const { return kvtest::bloqueiosDoProcesso(ficheiro) + kvtest::bloqueiosDoProcesso(ficheiro + "-shm"); }
+    QStringList bloqueios() const { return kvtest::bloqueiosNoFicheiro(ficheiro) + kvtest::bloqueiosNoFicheiro(ficheiro + "-shm"); }
 };
 
 } // namespace
