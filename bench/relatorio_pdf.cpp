@@ -226,5 +226,5 @@ int main(int argc, char** argv)
     std::printf("pages kept by the engine, packed: %.1f MB\n", m.guardadoKb / 1024.0);
     std::printf("time ratio engine/straight: %.2f (target <= 1.1); memory above straight: %.1f MB\n",
                 m.segundos / d.segundos, (m.picoKb - d.picoKb) / 1024.0);
-    return 0;
+    return d.paginas > 0 && m.paginas > 0 ? 0 : 1;
 }
