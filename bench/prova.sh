@@ -14,7 +14,12 @@ modo=$1
 prog=$2
 shift 2
 nome=$(basename "$prog")
-work=$(mktemp -d "${TMPDIR:-/tmp}/kravelo-prova.XXXXXX")
+# Its files in memory where the machine has a tmpfs: the program's durable commits
+# (synchronous=FULL) would otherwise wait, many times a run, on the disk every test shares.
+# KRAVELO_PROVA_DISCO=1 keeps them on disk (a printer path under /dev names a device).
+raiz=/dev/shm
+[ -d "$raiz" ] && [ -w "$raiz" ] && [ -z "${KRAVELO_PROVA_DISCO:-}" ] || raiz=${TMPDIR:-/tmp}
+work=$(mktemp -d "$raiz/kravelo-prova.XXXXXX")
 base_pg=
 pg() { # psql on the test server's postgres database, with its connection string's values
   local cs=$KRAVELO_TEST_PG v
@@ -29,7 +34,8 @@ trap fim EXIT
 # Nothing of the run reaches the user's own folders.
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_CACHE_HOME=$work/home/.cache \
   XDG_DATA_HOME=$work/home/.local/share KRAVELO_SETTINGS_DIR=$work/settings
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$work/sqlite"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$work/sqlite" "$work/tmp"
+export TMPDIR=$work/tmp
 export KRAVELO_BENCH_PEQUENO=1 KRAVELO_BENCH_SQLITE=$work/sqlite QT_QPA_PLATFORM=offscreen
 unset KRAVELO_BENCH_PG
 if [ -n "${KRAVELO_TEST_PG:-}" ]; then
