@@ -2,6 +2,7 @@
 // A company database of a benchmark's own on one engine: a SQLite file in a folder, or a new
 // database on the PostgreSQL server KRAVELO_TEST_PG names (its "postgres" database), dropped
 // again at the end. cs stays empty when it cannot be made.
+#include "base/BaseDadosEmpresa.h"
 #include "db/Connection.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,31 @@
 namespace bench {
 
 inline QString adminPg() { return qEnvironmentVariable("KRAVELO_TEST_PG"); }
+
+// The test command runs every benchmark once at a small size (KRAVELO_BENCH_PEQUENO=1, by
+// bench/prova.sh) to show that it runs and gives its figures; those figures mean nothing.
+inline bool Pequeno()
+{
+    static const bool p = qEnvironmentVariableIntValue("KRAVELO_BENCH_PEQUENO") > 0;
+    return p;
+}
+// n, or p at the small size.
+inline int Tamanho(int n, int p) { return Pequeno() ? p : n; }
+
+// Opens a benchmark's own new database (a SQLite file is made); false with the reason in *erro.
+inline bool AbreNova(db::Connection& cn, const QString& cs, QString* erro)
+{
+    cn.CriaFicheiro = true;
+    if (!cs.isEmpty() && cn.Open(cs)) return true;
+    *erro = cs.isEmpty() ? QStringLiteral("no database") : cs.section(u';', 0, 0) + QStringLiteral(": ") + cn.lastError();
+    return false;
+}
+
+// A new company database on cs (with the demo company's data when demo is set).
+inline bool CriaEmpresa(db::Connection& cn, const QString& cs, bool demo, QString* erro)
+{
+    return AbreNova(cn, cs, erro) && base::CriarBaseDadosEmpresa(cn, demo, erro);
+}
 
 // `produtos` products "B1".. added in one statement, on both engines (a million single inserts
 // take too long); false when not all were written.

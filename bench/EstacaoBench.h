@@ -30,7 +30,7 @@ struct Estacao {
     Estacao(const QString& cs, const QString& pasta)
     {
         QString erro;
-        if (cs.isEmpty() || !cn.Open(cs) || !base::CriarBaseDadosEmpresa(cn, true, &erro)) qFatal("%s", qPrintable(erro));
+        if (!CriaEmpresa(cn, cs, true, &erro)) qFatal("%s", qPrintable(erro));
         QDir().mkpath(pasta);
         PostoDemo::EscreverConfiguracaoDemo(pasta);
         DV2004RotinasBase::Valores().PastaPrograma = pasta;

@@ -24,18 +24,21 @@ std::map<QString, std::unique_ptr<db::Connection>>& ligacoes()
     return l;
 }
 
+const int kProdutos = bench::Tamanho(10000, 100);
+
 db::Connection* base(const QString& cs)
 {
     auto it = ligacoes().find(cs);
     if (it != ligacoes().end()) return it->second.get();
     auto cn = std::make_unique<db::Connection>();
     QString err;
-    if (!cn->Open(cs) || !base::CriarBaseDadosEmpresa(*cn, false, &err)) {
-        std::fprintf(stderr, "%s %s\n", qPrintable(cn->lastError()), qPrintable(err));
+    if (!bench::CriaEmpresa(*cn, cs, false, &err)) {
+        std::fprintf(stderr, "%s\n", qPrintable(err));
         return nullptr;
     }
-    cn->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000)"
-                               " INSERT INTO Produto (RefProduto, DescProduto, TIvaProduto, TxIvaOld) SELECT 'P' || i, 'Produto ' || i, 23, 0 FROM n"));
+    cn->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+                               " INSERT INTO Produto (RefProduto, DescProduto, TIvaProduto, TxIvaOld) SELECT 'P' || i, 'Produto ' || i, 23, 0 FROM n")
+                    .arg(kProdutos));
     return ligacoes().emplace(cs, std::move(cn)).first->second.get();
 }
 
@@ -54,7 +57,7 @@ void ConstroiLista(benchmark::State& state, QString cs)
     }
     lists::TaxasIvaProdutos t(cn, 1);
     for (auto _ : state) constroi(t);
-    state.SetItemsProcessed(state.iterations() * 10000);
+    state.SetItemsProcessed(state.iterations() * kProdutos);
 }
 
 void AlteraTaxa(benchmark::State& state, QString cs)
@@ -75,7 +78,7 @@ void AlteraTaxa(benchmark::State& state, QString cs)
             return;
         }
     }
-    state.SetItemsProcessed(state.iterations() * 10000);
+    state.SetItemsProcessed(state.iterations() * kProdutos);
 }
 
 } // namespace

@@ -27,7 +27,7 @@ QString empresa(int produtos)
     if (QFileInfo::exists(file)) return cs;
     db::Connection cn;
     QString erro;
-    if (!cn.Open(cs) || !base::CriarBaseDadosEmpresa(cn, true, &erro)) qFatal("%s", qPrintable(erro));
+    if (!bench::CriaEmpresa(cn, cs, true, &erro)) qFatal("%s", qPrintable(erro));
     if (!bench::JuntaProdutos(cn, produtos))
         qFatal("%s", qPrintable(cn.lastError()));
     return cs;
@@ -60,7 +60,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     g_dir = &dir;
-    for (int n : {0, 100000, 1000000}) {
+    for (int n : {0, bench::Tamanho(100000, 200), bench::Tamanho(1000000, 400)}) {
         const std::string nome = n == 0 ? "demo" : std::to_string(n) + "_produtos";
         benchmark::RegisterBenchmark(("ArranqueLimpo/" + nome).c_str(), verifica, n, false)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark(("VerificacaoInteira/" + nome).c_str(), verifica, n, true)->Unit(benchmark::kMillisecond)->UseRealTime();

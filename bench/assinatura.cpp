@@ -44,6 +44,7 @@ struct Base {
             cs = QString(g_admin).replace(QStringLiteral("DATABASE=postgres"), QStringLiteral("DATABASE=") + nomePg, Qt::CaseInsensitive);
         }
         db::Connection cn;
+        cn.CriaFicheiro = true; // SQLite: a new file
         if (!cn.Open(cs)) {
             std::fprintf(stderr, "%s\n", qPrintable(cn.lastError()));
             return false;
@@ -74,8 +75,6 @@ struct Base {
     }
 };
 
-Base g_sqlite, g_pg;
-
 void assinar(benchmark::State& state, Base* base)
 {
     db::Connection cn;
@@ -100,11 +99,15 @@ void assinar(benchmark::State& state, Base* base)
         state.PauseTiming();
         db::Transaccao t(cn);
         bool ok = t.ok() && tipo.CarregaNovoNumero(data)
-               && cn.Execute(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, InsertDate, TotDoc, Facturado) "
-                                            "VALUES (?, ?, '2024-05-10', %1, 12.5, 1)").arg(agora), {base->tipo, tipo.NumeroGerado()}) == 1;
+               && cn.Execute(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, InsertDate, TotDoc, TotIva, TotIli, "
+                                            "Facturado, Iva1, Iva2, Iva3, Iva4, IncIva1, ValIva1) "
+                                            "VALUES (?, ?, '2024-05-10', %1, 12.5, 2.34, 10.16, 1, 23, -1, -1, -1, 10.16, 2.34)")
+                                 .arg(agora),
+                             {base->tipo, tipo.NumeroGerado()})
+                      == 1;
         const qint32 id = qint32(cn.LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento")));
-        ok = ok && cn.Execute(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, QuantLinhaDoc, LiquidoLinhaDoc, IvaLinhaDoc) "
-                                             "VALUES (?, 1, 1, 10.16, 23)"), {id}) == 1;
+        ok = ok && cn.Execute(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, QuantLinhaDoc, LiquidoLinhaDoc, IvaLinhaDoc, TotIvaLinhaDoc) "
+                                             "VALUES (?, 1, 1, 10.16, 23, 2.34)"), {id}) == 1;
         state.ResumeTiming();
         ok = ok && editar.AssinarDocumentoFT(tipo.NumeroGerado(), id, data);
         state.PauseTiming();
@@ -143,12 +146,14 @@ int main(int argc, char** argv)
         return 1;
     }
     g_admin = qEnvironmentVariable("KRAVELO_TEST_PG");
+    // Dropped before the program ends (the PostgreSQL client cannot connect from exit handlers).
+    Base lite, servidor;
     benchmark::RegisterBenchmark("AssinaturaRSA", rsa);
-    if (g_sqlite.criar(false, dir.path()))
-        benchmark::RegisterBenchmark("AssinarDocumentoFT/SQLite", assinar, &g_sqlite)->UseRealTime();
+    if (lite.criar(false, dir.path()))
+        benchmark::RegisterBenchmark("AssinarDocumentoFT/SQLite", assinar, &lite)->UseRealTime();
     if (!g_admin.isEmpty()) {
-        if (g_pg.criar(true, dir.path()))
-            benchmark::RegisterBenchmark("AssinarDocumentoFT/PostgreSQL", assinar, &g_pg)->UseRealTime();
+        if (servidor.criar(true, dir.path()))
+            benchmark::RegisterBenchmark("AssinarDocumentoFT/PostgreSQL", assinar, &servidor)->UseRealTime();
         else
             std::fprintf(stderr, "PostgreSQL database not available\n");
     }

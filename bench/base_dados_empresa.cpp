@@ -33,6 +33,11 @@ struct Fresca {
         if (adm.Open(g_admin) && adm.Execute(QStringLiteral("CREATE DATABASE ") + nomePg) >= 0)
             cs = QString(g_admin).replace(QStringLiteral("DATABASE=postgres"), QStringLiteral("DATABASE=") + nomePg, Qt::CaseInsensitive);
     }
+    bool abre(db::Connection& cn) const
+    {
+        cn.CriaFicheiro = true; // SQLite: a new file
+        return !cs.isEmpty() && cn.Open(cs);
+    }
     ~Fresca()
     {
         if (nomePg.isEmpty()) return;
@@ -47,7 +52,7 @@ void criar(benchmark::State& state, bool pg, QString folder)
         state.PauseTiming();
         Fresca f(pg, folder);
         db::Connection cn;
-        if (f.cs.isEmpty() || !cn.Open(f.cs)) {
+        if (!f.abre(cn)) {
             state.SkipWithError("database not available");
             return;
         }
@@ -73,7 +78,7 @@ void passos(benchmark::State& state, bool pg, QString folder)
         db::SchemaSet s;
         db::declareAllTables(s);
         QString err;
-        if (f.cs.isEmpty() || !cn.Open(f.cs) || !db::createTables(cn, s, &err)) {
+        if (!f.abre(cn) || !db::createTables(cn, s, &err)) {
             state.SkipWithError("database not available");
             return;
         }
@@ -93,7 +98,7 @@ void repetir(benchmark::State& state, bool pg, QString folder)
     Fresca f(pg, folder);
     db::Connection cn;
     QString err;
-    if (f.cs.isEmpty() || !cn.Open(f.cs) || !base::CriarBaseDadosEmpresa(cn, false, &err)) {
+    if (!f.abre(cn) || !base::CriarBaseDadosEmpresa(cn, false, &err)) {
         state.SkipWithError("database not available");
         return;
     }

@@ -53,6 +53,7 @@
 #include "pos/clsSessao.h"
 #include "print/RotinasImpressao.h"
 
+#include "BaseBench.h"
 #include "ChavesBench.h"
 
 #include <benchmark/benchmark.h>
@@ -318,14 +319,15 @@ void diaDeVendas(benchmark::State& state, Empresa* e)
     }
     p.cn.Execute(QStringLiteral("DELETE FROM MesaPedidoLinha WHERE CodMesa = 'B1'"));
     double primeiro = 0, ultimo = 0;
+    const int vendas = bench::Tamanho(10000, 20);
     for (auto _ : state) {
-        for (int i = 1; i <= 10000; ++i) {
+        for (int i = 1; i <= vendas; ++i) {
             if (!p.conta() || !p.fecho.FecharConta(false, false, QString(), false, Currency(-1))) {
                 g_falhou = true;
                 state.SkipWithError(qPrintable(QStringLiteral("sale %1 refused: %2").arg(i).arg(g_dialogos.ultima)));
                 return;
             }
-            if (i == 1000) primeiro = residenteMb();
+            if (i == vendas / 10) primeiro = residenteMb();
         }
         ultimo = residenteMb();
     }

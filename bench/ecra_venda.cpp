@@ -79,7 +79,7 @@ QString prepara(const bench::BaseBench& b, const QString& nome, int produtos, in
     QDir().mkpath(pasta);
     db::Connection cn;
     QString erro;
-    if (b.cs.isEmpty() || !cn.Open(b.cs) || !base::CriarBaseDadosEmpresa(cn, true, &erro)) qFatal("%s: %s", qPrintable(nome), qPrintable(erro));
+    if (!bench::CriaEmpresa(cn, b.cs, true, &erro)) qFatal("%s: %s", qPrintable(nome), qPrintable(erro));
     if (!bench::JuntaProdutos(cn, produtos))
         qFatal("%s: %s", qPrintable(nome), qPrintable(cn.lastError()));
     if (mesas > 0
@@ -155,17 +155,17 @@ int main(int argc, char** argv)
         const QString demo = prepara(*bases.back(), QStringLiteral("demo_") + motor, 0, 0);
         bases.push_back(std::make_unique<bench::BaseBench>(pg, dir.path(), QStringLiteral("grande")));
         const QString grandeCs = bases.back()->cs;
-        const QString grande = prepara(*bases.back(), QStringLiteral("grande_") + motor, 100000, 200);
+        const QString grande = prepara(*bases.back(), QStringLiteral("grande_") + motor, bench::Tamanho(100000, 200), 200);
         benchmark::RegisterBenchmark(qPrintable(QStringLiteral("EcraVenda/demo/") + motor),
                                      [=](benchmark::State& s) { ecra(s, demo, demoCs); })
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(qPrintable(QStringLiteral("EcraVenda60/demo/") + motor),
                                      [=](benchmark::State& s) { ecra(s, demo, demoCs); })
-            ->Unit(benchmark::kMillisecond)->Iterations(60);
+            ->Unit(benchmark::kMillisecond)->Iterations(bench::Tamanho(60, 2));
         benchmark::RegisterBenchmark(qPrintable(QStringLiteral("EcraVenda/100000_produtos_200_mesas/") + motor),
                                      [=](benchmark::State& s) { ecra(s, grande, grandeCs); })
             ->Unit(benchmark::kMillisecond);
-        if (pg) continue;
+        if (pg || bench::Pequeno()) continue;
         // A million products (a company file of about 200 MB), on SQLite.
         bases.push_back(std::make_unique<bench::BaseBench>(pg, dir.path(), QStringLiteral("enorme")));
         const QString enormeCs = bases.back()->cs;

@@ -43,7 +43,7 @@ const Ecra kEcras[] = {{"ListaDocumentos", "DOC"},        {"FichaProdutos", "PRO
 // lines first: a document's lines are never added once it is signed).
 void enche(db::Connection& cn)
 {
-    const QString n = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) ");
+    const QString n = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(bench::Tamanho(100000, 200));
     const QString hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     const bool ok =
         cn.Execute(n + QStringLiteral("INSERT INTO Produto (RefProduto, DescProduto, ActivoProduto) "
@@ -138,7 +138,7 @@ int main(int argc, char** argv)
                                          })
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)
-                ->Iterations(5);
+                ->Iterations(bench::Tamanho(5, 1));
         }
     }
     benchmark::Initialize(&argc, argv);

@@ -124,7 +124,7 @@ int main(int argc, char** argv)
         })->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(qPrintable(QStringLiteral("TeclaProduto/50_linhas_1000_vezes/") + motor), [&, pg](benchmark::State& s) {
             tecla50(s, estacao.em(pg, dir.path(), QStringLiteral("pedidos")));
-        })->Unit(benchmark::kMillisecond)->Iterations(1000);
+        })->Unit(benchmark::kMillisecond)->Iterations(bench::Tamanho(1000, 3));
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

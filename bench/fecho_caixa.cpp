@@ -3,6 +3,7 @@
 // account, the totals per payment kind and per VAT rate, and the guarded close with its
 // closing movement. Figures only; the goal is under two seconds.
 // SQLite always; PostgreSQL when KRAVELO_TEST_PG names a server (its "postgres" database).
+#include "BaseBench.h"
 #include "base/BaseDadosEmpresa.h"
 #include "config/clsPostoVenda.h"
 #include "db/Connection.h"
@@ -19,30 +20,7 @@
 
 namespace {
 
-constexpr int kDocumentos = 10000;
-
-QString g_admin;
-
-struct Base {
-    QString cs, nomePg;
-    Base(bool pg, const QString& pasta)
-    {
-        if (!pg) {
-            cs = QStringLiteral("Provider=SQLite;Data Source=%1/fecho.db").arg(pasta);
-            return;
-        }
-        nomePg = QStringLiteral("kv_bench_fecho_%1").arg(QCoreApplication::applicationPid());
-        db::Connection adm;
-        if (adm.Open(g_admin) && adm.Execute(QStringLiteral("CREATE DATABASE ") + nomePg) >= 0)
-            cs = QString(g_admin).replace(QStringLiteral("DATABASE=postgres"), QStringLiteral("DATABASE=") + nomePg, Qt::CaseInsensitive);
-    }
-    ~Base()
-    {
-        if (nomePg.isEmpty()) return;
-        db::Connection adm;
-        if (adm.Open(g_admin)) adm.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nomePg));
-    }
-};
+const int kDocumentos = bench::Tamanho(10000, 50);
 
 long long id(db::Connection& cn, const QString& tabela, const QString& coluna, const std::vector<std::pair<QString, QVariant>>& v)
 {
@@ -78,14 +56,14 @@ void sessaoComVendas(db::Connection& cn, qint32 caixa, qint32 banco, qint32 num,
 
 void fecho(benchmark::State& state, bool pg, QString pasta)
 {
-    Base b(pg, pasta);
+    bench::BaseBench b(pg, pasta, QStringLiteral("fecho"));
     db::Connection cn;
     QString err;
     clsPostoVenda posto;
     clsSessao sessao;
     qint32 caixa = 0;
     try {
-        if (b.cs.isEmpty() || !cn.Open(b.cs) || !base::CriarBaseDadosEmpresa(cn, false, &err))
+        if (!bench::CriaEmpresa(cn, b.cs, false, &err))
             throw std::runtime_error(("database not available: " + err).toStdString());
         caixa = qint32(id(cn, "Contabanco", "IdContaB", {{"CodContaB", "CX1"}}));
         const qint32 banco = qint32(id(cn, "Contabanco", "IdContaB", {{"CodContaB", "BANCO"}}));
@@ -134,10 +112,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    g_admin = qEnvironmentVariable("KRAVELO_TEST_PG");
-    benchmark::RegisterBenchmark("FechoSessao10000/SQLite", fecho, false, dir.path())->Unit(benchmark::kMillisecond)->Iterations(5);
-    if (!g_admin.isEmpty())
-        benchmark::RegisterBenchmark("FechoSessao10000/PostgreSQL", fecho, true, dir.path())->Unit(benchmark::kMillisecond)->Iterations(5);
+    benchmark::RegisterBenchmark("FechoSessao10000/SQLite", fecho, false, dir.path())->Unit(benchmark::kMillisecond)->Iterations(bench::Tamanho(5, 1));
+    if (!bench::adminPg().isEmpty())
+        benchmark::RegisterBenchmark("FechoSessao10000/PostgreSQL", fecho, true, dir.path())->Unit(benchmark::kMillisecond)->Iterations(bench::Tamanho(5, 1));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -4,6 +4,7 @@
 // one key of the words typed. Argument 0 runs on SQLite (a file in a temporary folder), 1 on
 // the PostgreSQL database KRAVELO_BENCH_PG names (skipped without it; bench/ficha_produto.sh
 // starts one). Target: under 50 ms a key on both engines.
+#include "BaseBench.h"
 #include "widgets/EstiloPaletas.h"
 #include "base/BaseDadosEmpresa.h"
 #include "db/Connection.h"
@@ -79,10 +80,11 @@ bool preenche(db::Connection& cn)
             return false;
     }
     return cn.Execute(QStringLiteral(
-               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                "INSERT INTO Produto (RefProduto, DescProduto, ActivoProduto) "
                "SELECT 'B' || CAST(n.i AS VARCHAR(10)), a.P || ' ' || b.P || ' ' || CAST((n.i * 7919) % 1000 AS VARCHAR(10)), 1 "
-               "FROM n JOIN KvPalavra a ON a.I = n.i % 20 JOIN KvPalavra b ON b.I = 100 + (n.i / 20) % 20"))
+               "FROM n JOIN KvPalavra a ON a.I = n.i % 20 JOIN KvPalavra b ON b.I = 100 + (n.i / 20) % 20")
+                          .arg(bench::Tamanho(100000, 500)))
            >= 0;
 }
 
@@ -95,12 +97,19 @@ int main(int argc, char** argv)
     widgets::instalaEstiloPaletas(); // as the program does at its start
     QTemporaryDir dir;
     db::Connection lite, pg;
-    if (!lite.Open(QStringLiteral("Provider=SQLite;Data Source=%1/produtos.db").arg(dir.path())) || !preenche(lite)) return 1;
+    QString erro;
+    if (!bench::AbreNova(lite, QStringLiteral("Provider=SQLite;Data Source=%1/produtos.db").arg(dir.path()), &erro) || !preenche(lite)) {
+        std::fprintf(stderr, "%s\n", qPrintable(erro.isEmpty() ? lite.lastError() : erro));
+        return 1;
+    }
     lite.Execute(QStringLiteral("ANALYZE"));
     ligacoes[0] = &lite;
     const QString cs = qEnvironmentVariable("KRAVELO_BENCH_PG");
     if (!cs.isEmpty()) {
-        if (!pg.Open(cs) || !preenche(pg)) return 1;
+        if (!bench::AbreNova(pg, cs, &erro) || !preenche(pg)) {
+            std::fprintf(stderr, "%s\n", qPrintable(erro.isEmpty() ? pg.lastError() : erro));
+            return 1;
+        }
         pg.Execute(QStringLiteral("ANALYZE Produto"));
         ligacoes[1] = &pg;
     }

@@ -4,6 +4,7 @@
 // the PostgreSQL database KRAVELO_BENCH_PG names (skipped without it; bench/grelha.sh starts
 // one). The counter pico_MB is the process's peak resident memory above its size before the
 // first grid (the databases made, the application up).
+#include "BaseBench.h"
 #include "widgets/EstiloPaletas.h"
 #include "db/Connection.h"
 #include "widgets/GrelhaDV.h"
@@ -12,6 +13,7 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <memory>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -130,14 +132,15 @@ void BM_MilGrelhasAbertasEFechadas(benchmark::State& st)
     double porGrelha = 0;
     for (auto _ : st) {
         size_t antes = 0;
-        for (int i = 0; i < 1000; ++i) {
+        const int grelhas = bench::Tamanho(1000, 110);
+        for (int i = 0; i < grelhas; ++i) {
             auto g = grelha(st);
             g->resize(640, 300);
             g->Aplica();
             mostra(*g);
             if (i == 99) antes = mallinfo2().uordblks;
         }
-        porGrelha = (double(mallinfo2().uordblks) - double(antes)) / 1024.0 / 900.0;
+        porGrelha = (double(mallinfo2().uordblks) - double(antes)) / 1024.0 / double(grelhas - 100);
     }
     memoria(st);
     st.counters["KB_por_grelha"] = porGrelha;
@@ -149,9 +152,11 @@ bool preenche(db::Connection& cn)
     if (cn.Execute(QStringLiteral("CREATE TABLE Artigos (Id INTEGER PRIMARY KEY, Nome VARCHAR(60), Familia VARCHAR(20), "
                                   "Valor NUMERIC(12,2), Quantidade INTEGER)")) < 0)
         return false;
-    return cn.Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+    return cn.Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                                      "INSERT INTO Artigos SELECT i, 'Artigo ' || CAST((i * 7919) % 100003 AS VARCHAR(9)), "
-                                     "'Família ' || CAST(i % 50 AS VARCHAR(9)), (i % 1000) * 1.25, i % 37 FROM n")) >= 0;
+                                     "'Família ' || CAST(i % 50 AS VARCHAR(9)), (i % 1000) * 1.25, i % 37 FROM n")
+                          .arg(bench::Tamanho(100000, 500)))
+        >= 0;
 }
 
 } // namespace
@@ -163,11 +168,18 @@ int main(int argc, char** argv)
     widgets::instalaEstiloPaletas(); // as the program does at its start
     QTemporaryDir dir;
     db::Connection lite, pg;
-    if (!lite.Open(QStringLiteral("Provider=SQLite;Data Source=%1/grelha.db").arg(dir.path())) || !preenche(lite)) return 1;
+    QString erro;
+    if (!bench::AbreNova(lite, QStringLiteral("Provider=SQLite;Data Source=%1/grelha.db").arg(dir.path()), &erro) || !preenche(lite)) {
+        std::fprintf(stderr, "%s\n", qPrintable(erro.isEmpty() ? lite.lastError() : erro));
+        return 1;
+    }
     ligacoes[0] = &lite;
     const QString cs = qEnvironmentVariable("KRAVELO_BENCH_PG");
     if (!cs.isEmpty()) {
-        if (!pg.Open(cs) || !preenche(pg)) return 1;
+        if (!bench::AbreNova(pg, cs, &erro) || !preenche(pg)) {
+            std::fprintf(stderr, "%s\n", qPrintable(erro.isEmpty() ? pg.lastError() : erro));
+            return 1;
+        }
         pg.Execute(QStringLiteral("ANALYZE Artigos"));
         ligacoes[1] = &pg;
     }

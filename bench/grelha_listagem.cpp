@@ -9,6 +9,7 @@
 // rows read by the database layer into a plain table model shown by a QTableView (the rows it
 // showed before let go of within the timing, as a refresh of the listing does); BM_QTableViewCApi100k the same floor with no code of the
 // program's: the rows read by the sqlite3 and libpq C libraries themselves.
+#include "BaseBench.h"
 #include "widgets/EstiloPaletas.h"
 #include "app/ServicosPrograma.h"
 #include "base/Servicos.h"
@@ -27,6 +28,7 @@
 #include <QAbstractTableModel>
 #include <QTableView>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <libpq-fe.h>
 #include <memory>
 #include <sqlite3.h>
@@ -127,7 +129,7 @@ void BM_Listagem100kCancelar(benchmark::State& st)
     }
     contadores(st, 0, 0, lidas, double(maior));
 }
-BENCHMARK(BM_Listagem100kCancelar)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Listagem100kCancelar)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::Tamanho(5, 1));
 
 // The rows held as read, shown as they are.
 class ModeloSimples : public QAbstractTableModel {
@@ -307,9 +309,12 @@ bool preenche(db::Connection& cn)
     if (cn.Execute(QStringLiteral("CREATE TABLE Artigos (Id INTEGER PRIMARY KEY, Nome VARCHAR(60), Familia VARCHAR(20), "
                                   "Valor NUMERIC(12,2), Quantidade INTEGER)")) < 0)
         return false;
-    return cn.Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+    return cn.Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                                      "INSERT INTO Artigos SELECT i, 'Artigo ' || CAST((i * 7919) % 100003 AS VARCHAR(9)), "
-                                     "'Família ' || CAST(i % 50 AS VARCHAR(9)), (i % 1000) * 1.25, i % 37 FROM n")) >= 0 &&
+                                     "'Família ' || CAST(i % 50 AS VARCHAR(9)), (i % 1000) * 1.25, i % 37 FROM n")
+                          .arg(bench::Tamanho(100000, 1000)))
+               >= 0
+        &&
            cn.Execute(QStringLiteral("CREATE TABLE Layout (IdLayout INTEGER PRIMARY KEY, IdForm INTEGER, UsoLayout INTEGER, CodUsr VARCHAR(20), "
                                      "DescLayout VARCHAR(50), TxtLayout TEXT, PrivLayout INTEGER)")) >= 0;
 }
@@ -325,13 +330,19 @@ int main(int argc, char** argv)
     base::instalaServicos(&servicos);
     QTemporaryDir dir;
     db::Connection lite, pg;
-    lite.CriaFicheiro = true; // a new file
-    if (!lite.Open(QStringLiteral("Provider=SQLite;Data Source=%1/listagem.db").arg(dir.path())) || !preenche(lite)) return 1;
+    QString erro;
+    if (!bench::AbreNova(lite, QStringLiteral("Provider=SQLite;Data Source=%1/listagem.db").arg(dir.path()), &erro) || !preenche(lite)) {
+        std::fprintf(stderr, "%s\n", qPrintable(erro.isEmpty() ? lite.lastError() : erro));
+        return 1;
+    }
     ligacoes[0] = &lite;
     ficheiroSqlite = dir.path() + QStringLiteral("/listagem.db");
     const QString cs = qEnvironmentVariable("KRAVELO_BENCH_PG");
     if (!cs.isEmpty()) {
-        if (!pg.Open(cs) || !preenche(pg)) return 1;
+        if (!bench::AbreNova(pg, cs, &erro) || !preenche(pg)) {
+            std::fprintf(stderr, "%s\n", qPrintable(erro.isEmpty() ? pg.lastError() : erro));
+            return 1;
+        }
         pg.Execute(QStringLiteral("ANALYZE Artigos"));
         ligacoes[1] = &pg;
         ligacaoPg = paraLibpq(cs);

@@ -18,6 +18,7 @@
 #include "exchange/clsDocExterno.h"
 #include "users/cls2004UserFact.h"
 
+#include "BaseBench.h"
 #include "ChavesBench.h"
 
 #include <benchmark/benchmark.h>
@@ -48,7 +49,7 @@ public:
 Dialogos g_dialogos;
 bool g_falhou = false;
 
-int encomendas() { return qEnvironmentVariableIsEmpty("KRAVELO_BENCH_ENCOMENDAS") ? 1000 : qEnvironmentVariableIntValue("KRAVELO_BENCH_ENCOMENDAS"); }
+int encomendas() { return qEnvironmentVariableIsEmpty("KRAVELO_BENCH_ENCOMENDAS") ? bench::Tamanho(1000, 5) : qEnvironmentVariableIntValue("KRAVELO_BENCH_ENCOMENDAS"); }
 
 // The company of one engine: the remote invoice type FEX the orders become, a customer, ten
 // products at three VAT rates, and the outside system's order tables.
@@ -65,11 +66,7 @@ struct Empresa {
     {
         cs = ligacao;
         db::Connection cn;
-        if (!cn.Open(cs)) {
-            erro = cn.lastError();
-            return false;
-        }
-        if (!base::CriarBaseDadosEmpresa(cn, false, &erro)) return false;
+        if (!bench::CriaEmpresa(cn, cs, false, &erro)) return false;
         cn.Execute(QStringLiteral("INSERT INTO ConfigBase (IdConf, ControloData) VALUES (1, '1900-01-01')"));
         for (const char* t : {"23", "13", "6"})
             cn.Execute(QStringLiteral("INSERT INTO TipoIva (CodTipoIva, PercTipoIva) VALUES ('T%1', %1)").arg(QString::fromLatin1(t)));

@@ -21,8 +21,9 @@ namespace {
 void talao(benchmark::State& st, QString pasta)
 {
     db::Connection cn;
+    cn.CriaFicheiro = true; // made at the first run
     if (!cn.Open(QStringLiteral("Provider=SQLite;Data Source=%1/bench.db").arg(pasta))) {
-        st.SkipWithError("no database");
+        st.SkipWithError(qPrintable(cn.lastError()));
         return;
     }
     // The database is made once; later runs of the benchmark print the same document.

@@ -158,7 +158,7 @@ QString prepara(const bench::BaseBench& b, const QString& nome, int produtos)
     QDir().mkpath(pasta);
     db::Connection cn;
     QString erro;
-    if (b.cs.isEmpty() || !cn.Open(b.cs) || !base::CriarBaseDadosEmpresa(cn, true, &erro)) qFatal("%s: %s", qPrintable(nome), qPrintable(erro));
+    if (!bench::CriaEmpresa(cn, b.cs, true, &erro)) qFatal("%s: %s", qPrintable(nome), qPrintable(erro));
     if (!bench::JuntaProdutos(cn, produtos))
         qFatal("%s: %s", qPrintable(nome), qPrintable(cn.lastError()));
     QFile f(QDir(pasta).filePath(QStringLiteral("InstDV.txt")));
@@ -245,7 +245,7 @@ void inicio(benchmark::State& st, const QString& pasta, bool verificacao)
     int ligacoes = 0;
     // A first start records the check: the starts measured follow a clean end.
     double c = 0;
-    if (umInicio(pasta, &c, &ligacoes) < 0) {
+    if (!bench::Pequeno() && umInicio(pasta, &c, &ligacoes) < 0) {
         st.SkipWithError(qPrintable(g_op->falha));
         return;
     }
@@ -296,7 +296,11 @@ int main(int argc, char** argv)
     for (const bool pg : {false, true}) {
         if (pg && bench::adminPg().isEmpty()) continue;
         const QString motor = pg ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
-        for (const int n : pg ? std::vector<int>{0, 100000} : std::vector<int>{0, 100000, 1000000}) {
+        // At the small size one company of each engine: a few products on SQLite, the demo on PostgreSQL.
+        const std::vector<int> tamanhos = bench::Pequeno() ? std::vector<int>{pg ? 0 : 200}
+                                          : pg            ? std::vector<int>{0, 100000}
+                                                          : std::vector<int>{0, 100000, 1000000};
+        for (const int n : tamanhos) {
             const QString nome = n == 0 ? QStringLiteral("demo") : QStringLiteral("%1_produtos").arg(n);
             bases.push_back(std::make_unique<bench::BaseBench>(pg, dir.path(), nome));
             const QString pasta = prepara(*bases.back(), nome + u'_' + motor, n);
@@ -307,7 +311,7 @@ int main(int argc, char** argv)
                     [=](benchmark::State& s) { inicio(s, pasta, verificacao); })
                     ->Unit(benchmark::kMillisecond)
                     ->UseManualTime()
-                    ->Iterations(5);
+                    ->Iterations(bench::Tamanho(5, 1));
             }
         }
     }

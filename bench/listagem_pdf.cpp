@@ -255,10 +255,14 @@ Resultado filho(int qual, const QString& cs, const QString& layout, const QStrin
     return r;
 }
 
-void corre(bool pg, int n, const QString& pasta)
+// False when a part gave no result.
+bool corre(bool pg, int n, const QString& pasta)
 {
     bench::BaseBench base(pg, pasta, QStringLiteral("listagem"));
-    if (base.cs.isEmpty()) return;
+    if (base.cs.isEmpty()) {
+        std::fprintf(stderr, "PostgreSQL: no database made\n");
+        return false;
+    }
     {
         int argc = 1;
         char nome[] = "bench_listagem_pdf";
@@ -266,9 +270,9 @@ void corre(bool pg, int n, const QString& pasta)
         QCoreApplication app(argc, argv);
         db::Connection cn;
         QString erro;
-        if (!cn.Open(base.cs) || !base::CriarBaseDadosEmpresa(cn, false, &erro) || !enche(cn, n, &erro)) {
+        if (!bench::CriaEmpresa(cn, base.cs, false, &erro) || !enche(cn, n, &erro)) {
             std::fprintf(stderr, "database: %s\n", qPrintable(erro.isEmpty() ? cn.lastError() : erro));
-            return;
+            return false;
         }
     }
     const QString layout = layoutListagem();
@@ -280,6 +284,7 @@ void corre(bool pg, int n, const QString& pasta)
     std::printf("  read + straight drawing:  %7.3f s, peak %6.1f MB, %d pages\n", d.segundos, d.picoKb / 1024.0, d.paginas);
     std::printf("  stored listing to PDF:    %7.3f s, peak %6.1f MB, %d pages\n", l.segundos, l.picoKb / 1024.0, l.paginas);
     std::printf("  ratio listing / (read + straight drawing): %.2f (target <= 3)\n", l.segundos / d.segundos);
+    return b.linhas > 0 && d.paginas > 0 && l.paginas > 0;
 }
 
 } // namespace
@@ -288,7 +293,7 @@ int main(int argc, char** argv)
 {
     const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir pasta;
-    corre(false, n, pasta.path());
-    if (!bench::adminPg().isEmpty()) corre(true, n, pasta.path());
-    return 0;
+    bool ok = corre(false, n, pasta.path());
+    if (!bench::adminPg().isEmpty()) ok = corre(true, n, pasta.path()) && ok;
+    return ok ? 0 : 1;
 }

@@ -35,6 +35,7 @@ struct Base {
             cs = QString(g_admin).replace(QStringLiteral("DATABASE=postgres"), QStringLiteral("DATABASE=") + nomePg, Qt::CaseInsensitive);
         }
         db::Connection cn;
+        cn.CriaFicheiro = true; // SQLite: a new file
         if (!cn.Open(cs)) {
             std::fprintf(stderr, "%s\n", qPrintable(cn.lastError()));
             return false;
@@ -61,8 +62,6 @@ struct Base {
         if (adm.Open(g_admin)) adm.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nomePg));
     }
 };
-
-Base g_sqlite, g_pg;
 
 void numerar(benchmark::State& state, Base* base)
 {
@@ -98,13 +97,15 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     g_admin = qEnvironmentVariable("KRAVELO_TEST_PG");
+    // Dropped before the program ends (the PostgreSQL client cannot connect from exit handlers).
+    Base lite, servidor;
     // The dialect record is program-wide and is left on the last engine made; the numbering
     // statements are spelled alike on both engines, so one run serves both.
-    if (g_sqlite.criar(false, dir.path()))
-        benchmark::RegisterBenchmark("CarregaNovoNumero/SQLite", numerar, &g_sqlite)->Threads(1)->Threads(8)->UseRealTime();
+    if (lite.criar(false, dir.path()))
+        benchmark::RegisterBenchmark("CarregaNovoNumero/SQLite", numerar, &lite)->Threads(1)->Threads(8)->UseRealTime();
     if (!g_admin.isEmpty()) {
-        if (g_pg.criar(true, dir.path()))
-            benchmark::RegisterBenchmark("CarregaNovoNumero/PostgreSQL", numerar, &g_pg)->Threads(1)->Threads(8)->UseRealTime();
+        if (servidor.criar(true, dir.path()))
+            benchmark::RegisterBenchmark("CarregaNovoNumero/PostgreSQL", numerar, &servidor)->Threads(1)->Threads(8)->UseRealTime();
         else
             std::fprintf(stderr, "PostgreSQL database not available\n");
     }

@@ -38,6 +38,7 @@
 #include "pos/clsSessao.h"
 #include "print/RotinasImpressao.h"
 
+#include "BaseBench.h"
 #include "ChavesBench.h"
 
 #include <QCoreApplication>
@@ -451,7 +452,7 @@ int main(int argc, char** argv)
     const Verificador verificador(tmp.path() + QStringLiteral("/mykeyPU.pem"));
     db::Connection cn;
     if (!cn.Open(cs)) return 1;
-    const double floorMs = chao(cs, 300);
+    const double floorMs = chao(cs, bench::Tamanho(300, 5));
     std::printf("floor (number update + RSA signature + signature write + commit, one sale point): %.3f ms = at most %.0f sales/s\n\n",
                 floorMs, 1000.0 / floorMs);
     std::printf("%-12s %10s %8s %9s %9s %9s %8s %11s %14s %13s  %s\n", "sale points", "sales/s", "x one", "p50 (ms)", "p99 (ms)", "max (ms)", "refused",
@@ -506,7 +507,7 @@ int main(int argc, char** argv)
                     erro.isEmpty() ? qPrintable(QStringLiteral("ok (%1 documents)").arg(documentos)) : qPrintable(erro));
         if (!primeiraRecusa.isEmpty()) std::printf("  first refusal: %s\n", qPrintable(primeiraRecusa));
         std::fflush(stdout);
-        if (!erro.isEmpty()) falhou = true;
+        if (!erro.isEmpty() || tempos.empty()) falhou = true;
     }
     return falhou ? 1 : 0;
 }

@@ -3,7 +3,7 @@
 // with QPainter and no code of the program's (its rows plain values). Each runs in a child
 // process of its own so that its peak memory is its own.
 // Prints pages per second of each, the time ratio (target: at most 1.1), the peak resident
-// memory of each and the size of the pages the engine keeps (to draw any of them again).
+// memory of each and the size of the pages the engine keeps in memory (to draw any of them again).
 //   bench_relatorio_pdf [rows, default 10000]
 #include "print/report/Pagina.h"
 #include "print/report/Relatorio.h"
@@ -83,7 +83,7 @@ std::pair<int, double> motor(int n, const QString& pdf)
     }
     const double segundos = t.elapsed() / 1000.0;
     // What the engine keeps so that any page can be drawn again (the preview, a reprint).
-    for (int i = 0; i < rel.PageCount(); ++i) g_guardadoKb += double(report::codificaPagina(rel.page(i)).size()) / 1024.0;
+    g_guardadoKb = double(rel.BytesPaginasEmMemoria()) / 1024.0;
     return {rel.PageCount(), segundos};
 }
 
@@ -223,8 +223,8 @@ int main(int argc, char** argv)
     std::printf("rows %d, one group level of 25 rows, A4 PDF\n", n);
     std::printf("straight QPainter: %d pages in %.3f s, %.1f pages/s, peak %.1f MB\n", d.paginas, d.segundos, d.paginas / d.segundos, d.picoKb / 1024.0);
     std::printf("report engine:     %d pages in %.3f s, %.1f pages/s, peak %.1f MB\n", m.paginas, m.segundos, m.paginas / m.segundos, m.picoKb / 1024.0);
-    std::printf("pages kept by the engine, packed: %.1f MB\n", m.guardadoKb / 1024.0);
+    std::printf("pages kept by the engine in memory: %.2f MB\n", m.guardadoKb / 1024.0);
     std::printf("time ratio engine/straight: %.2f (target <= 1.1); memory above straight: %.1f MB\n",
                 m.segundos / d.segundos, (m.picoKb - d.picoKb) / 1024.0);
-    return 0;
+    return d.paginas > 0 && m.paginas > 0 ? 0 : 1;
 }

@@ -37,7 +37,11 @@ Base* base(const QString& cs)
     if (it != bases().end()) return &it->second;
     Base b;
     b.cn = std::make_unique<db::Connection>();
-    if (!b.cn->Open(cs)) return nullptr;
+    b.cn->CriaFicheiro = true; // SQLite: a new file
+    if (!b.cn->Open(cs)) {
+        std::fprintf(stderr, "%s\n", qPrintable(b.cn->lastError()));
+        return nullptr;
+    }
     QString err;
     if (!base::CriarBaseDadosEmpresa(*b.cn, false, &err)) {
         std::fprintf(stderr, "%s\n", qPrintable(err));

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test build (AddressSanitizer, UBSan on the program's
 # code, compiled for speed of compiling), starts a throw-away PostgreSQL 15 on 127.0.0.1 and
-# runs every test on SQLite and PostgreSQL.
+# runs every test on SQLite and PostgreSQL, and every benchmark once at its smallest size
+# (bench/prova.sh: it must run and give its results).
 #   scripts/test.sh [ctest arguments...]
 #   KRAVELO_SKIP_PG=1     no PostgreSQL: its cases are reported as skipped (otherwise a
 #                         PostgreSQL case that cannot reach the server fails)
@@ -37,7 +38,7 @@ checkout_antes=$(retrato_checkout)
 "$root/scripts/install-deps.sh"
 before=$(ccache --print-stats 2>/dev/null || true)
 BUILD_TYPE=${BUILD_TYPE:-Test} "$root/scripts/build.sh" "$build" \
-  -DKRAVELO_SANITIZE=${KRAVELO_SANITIZE:-ON} -DKRAVELO_BENCH=OFF
+  -DKRAVELO_SANITIZE=${KRAVELO_SANITIZE:-ON} -DKRAVELO_BENCH=ON
 "$root/scripts/ccache-report.sh" "$before"
 
 # Company databases made once for the run and copied by the tests that need one

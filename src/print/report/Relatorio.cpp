@@ -8,6 +8,17 @@ namespace report {
 
 namespace {
 bool relatorioIgual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+// A finished page as it is kept: packed and compressed (its texts and boxes repeat from item to
+// item), the buffer cut to what it holds.
+QByteArray relatorioGuarda(const Pagina& p)
+{
+    QByteArray b = qCompress(codificaPagina(p), 1);
+    b.squeeze();
+    return b;
+}
+
+Pagina relatorioLe(const QByteArray& b) { return descodificaPagina(qUncompress(b)); }
 } // namespace
 
 Relatorio::Relatorio()
@@ -244,7 +255,7 @@ void Relatorio::guardaAtual()
 {
     if (!temAtual_) return;
     Registo r;
-    r.dados = codificaPagina(atual_);
+    r.dados = relatorioGuarda(atual_);
     if (emMemoria_ + r.dados.size() > MemoriaPaginas) {
         if (!ficheiro_) {
             ficheiro_ = std::make_unique<QTemporaryFile>();
@@ -278,8 +289,8 @@ const Pagina& Relatorio::page(int i) const
     if (temAtual_ && i == int(guardadas_.size())) return atual_;
     if (i == cacheIndice_) return cache_;
     const Registo& r = guardadas_.at(size_t(i));
-    if (r.pos < 0) cache_ = descodificaPagina(r.dados);
-    else if (ficheiro_ && ficheiro_->seek(r.pos)) cache_ = descodificaPagina(ficheiro_->read(r.tam));
+    if (r.pos < 0) cache_ = relatorioLe(r.dados);
+    else if (ficheiro_ && ficheiro_->seek(r.pos)) cache_ = relatorioLe(ficheiro_->read(r.tam));
     else cache_ = Pagina();
     cacheIndice_ = i;
     return cache_;
@@ -301,7 +312,7 @@ void Relatorio::AcrescentaTexto(int i, const QRectF& r, const QString& texto, co
     p.itens.push_back(std::move(item));
     // Kept in memory from now on: a page of the temporary file is not rewritten in place.
     Registo& reg = guardadas_.at(size_t(i));
-    reg.dados = codificaPagina(p);
+    reg.dados = relatorioGuarda(p);
     emMemoria_ += reg.dados.size();
     reg.pos = -1;
     reg.tam = 0;

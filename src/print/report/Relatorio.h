@@ -103,6 +103,7 @@ public:
     int PageNumber() const { return PageCount(); } // during Run: the page being laid out
     // How many bytes of finished pages stay in memory before the rest go to a temporary file.
     qint64 MemoriaPaginas = 4 << 20;
+    qint64 BytesPaginasEmMemoria() const { return emMemoria_; }
     const QString& erro() const { return erro_; }
 
     // The style and resource tables of the page records.

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# One run of a benchmark program at its smallest size (KRAVELO_BENCH_PEQUENO=1), for the test
+# command: it shows that the program runs and gives its figures, which mean nothing at that
+# size. Fails when the program fails, or when a benchmark of it gives no result. With
+# KRAVELO_TEST_PG set the PostgreSQL benchmarks run too, each program in a new database of
+# that server (KRAVELO_BENCH_PG) and must give their results as well; without it their
+# "not given" refusals pass.
+#   bench/prova.sh gb <program> [arguments...]     a Google Benchmark program: every benchmark once
+#   bench/prova.sh texto <program> [arguments...]  a program that prints its figures
+#   bench/prova.sh texto-pg <program> [...]        the same on PostgreSQL alone: skipped (77) without a server
+#   bench/prova.sh copia <program>                 bench_copia_seguranca: a company made, then its backup
+set -euo pipefail
+modo=$1
+prog=$2
+shift 2
+nome=$(basename "$prog")
+# Its files in memory where the machine has a tmpfs: the program's durable commits
+# (synchronous=FULL) would otherwise wait, many times a run, on the disk every test shares.
+# KRAVELO_PROVA_DISCO=1 keeps them on disk (a printer path under /dev names a device).
+raiz=/dev/shm
+[ -d "$raiz" ] && [ -w "$raiz" ] && [ -z "${KRAVELO_PROVA_DISCO:-}" ] || raiz=${TMPDIR:-/tmp}
+work=$(mktemp -d "$raiz/kravelo-prova.XXXXXX")
+base_pg=
+pg() { # psql on the test server's postgres database, with its connection string's values
+  local cs=$KRAVELO_TEST_PG v
+  v() { sed -n "s/.*[;]$1=\([^;]*\).*/\1/ip" <<<";$cs"; }
+  PGPASSWORD=$(v PWD) psql -X -q -v ON_ERROR_STOP=1 -h "$(v SERVER)" -p "$(v PORT)" -U "$(v UID)" -d postgres "$@"
+}
+fim() {
+  [ -z "$base_pg" ] || pg -c "DROP DATABASE IF EXISTS $base_pg WITH (FORCE)" >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap fim EXIT
+# Nothing of the run reaches the user's own folders.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_CACHE_HOME=$work/home/.cache \
+  XDG_DATA_HOME=$work/home/.local/share KRAVELO_SETTINGS_DIR=$work/settings
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$work/sqlite" "$work/tmp"
+export TMPDIR=$work/tmp
+export KRAVELO_BENCH_PEQUENO=1 KRAVELO_BENCH_SQLITE=$work/sqlite QT_QPA_PLATFORM=offscreen
+unset KRAVELO_BENCH_PG
+if [ -n "${KRAVELO_TEST_PG:-}" ]; then
+  base_pg="kv_prova_$(tr -c 'a-z0-9' '_' <<<"${nome#bench_}" | head -c 30)_$$"
+  pg -c "CREATE DATABASE $base_pg" >/dev/null
+  export KRAVELO_BENCH_PG=${KRAVELO_TEST_PG/DATABASE=postgres/DATABASE=$base_pg}
+fi
+
+case "$modo" in
+gb)
+  rc=0
+  "$prog" "$@" --benchmark_min_time=0.001 --benchmark_out="$work/r.json" --benchmark_out_format=json \
+    >"$work/saida" 2>&1 || rc=$?
+  if [ "$rc" -ne 0 ]; then
+    tail -30 "$work/saida"
+    echo "$nome ended with $rc"
+    exit 1
+  fi
+  python3 - "$work/r.json" "$nome" <<'EOF'
+import json, os, sys
+runs = json.load(open(sys.argv[1])).get("benchmarks", []) if os.path.getsize(sys.argv[1]) else []
+pg = bool(os.environ.get("KRAVELO_TEST_PG"))
+bons, maus = [], []
+for r in runs:
+    if r.get("error_occurred"):
+        msg = r.get("error_message", "")
+        # Without a server a PostgreSQL benchmark says so; that is no fault of the program.
+        if not pg and ("not given" in msg or "not available" in msg):
+            continue
+        maus.append("%s: %s" % (r["name"], msg))
+    elif r.get("iterations", 0) > 0:
+        bons.append(r["name"])
+for m in maus:
+    print("no result:", m)
+print("%s: %d benchmarks gave a result, %d none" % (sys.argv[2], len(bons), len(maus)))
+sys.exit(0 if bons and not maus else 1)
+EOF
+  ;;
+texto | texto-pg)
+  if [ "$modo" = texto-pg ] && [ -z "${KRAVELO_TEST_PG:-}" ]; then
+    echo "$nome runs on PostgreSQL only: skipped without KRAVELO_TEST_PG"
+    exit 77
+  fi
+  rc=0
+  "$prog" "$@" >"$work/saida" 2>&1 || rc=$?
+  cat "$work/saida"
+  if [ "$rc" -ne 0 ] || ! grep -q '[0-9]' "$work/saida"; then
+    echo "$nome ended with $rc and gave no result"
+    exit 1
+  fi
+  ;;
+copia)
+  "$prog" prepara "$work/empresa.db" 50
+  s=$("$prog" copia "$work/empresa.db" "$work/copia.db")
+  echo "backup of 50 documents with its check: $s s"
+  [[ "$s" =~ ^[0-9.]+$ ]] && [ -s "$work/copia.db" ]
+  ;;
+*)
+  echo "mode gb, texto, texto-pg or copia" >&2
+  exit 2
+  ;;
+esac
