@@ -106,8 +106,9 @@ void assinar(benchmark::State& state, Base* base)
                              {base->tipo, tipo.NumeroGerado()})
                       == 1;
         const qint32 id = qint32(cn.LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento")));
-        ok = ok && cn.Execute(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, QuantLinhaDoc, LiquidoLinhaDoc, IvaLinhaDoc, TotIvaLinhaDoc) "
-                                             "VALUES (?, 1, 1, 10.16, 23, 2.34)"), {id}) == 1;
+        ok = ok && cn.Execute(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, QuantLinhaDoc, PvpLinhaDoc, IliquidoLinhaDoc, "
+                                             "LiquidoLinhaDoc, IvaLinhaDoc, TotIvaLinhaDoc) VALUES (?, 1, 1, 10.16, 10.16, 10.16, 23, 2.34)"),
+                              {id}) == 1;
         state.ResumeTiming();
         ok = ok && editar.AssinarDocumentoFT(tipo.NumeroGerado(), id, data);
         state.PauseTiming();

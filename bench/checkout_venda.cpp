@@ -411,8 +411,9 @@ void baseCompleta(benchmark::State& state, Empresa* e)
         const QString sig = rsa.AssinaturaRSA(QStringLiteral("2024-05-02;2024-05-02T10:11:12;FB FB/%1;25.00;").arg(numero));
         ok = ok && !sig.isEmpty();
         // The database refuses lines added to a signed document: the lines go first, under an
-        // id of their own (below the ones the checkouts on this database are given).
-        const long long id = -numero;
+        // id of their own (below the ones the checkouts on this database are given, and never
+        // -1, the id SQLite shows a row inserted without one before it has its own).
+        const long long id = -numero - 1;
         for (int i = 0; i < 10 && ok; ++i) {
             const qint32 produto = e->produtos[size_t(i)];
             const QVariant valor = QVariant::fromValue(Currency::fromRaw(25000));

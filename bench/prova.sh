@@ -20,6 +20,9 @@ nome=$(basename "$prog")
 raiz=/dev/shm
 [ -d "$raiz" ] && [ -w "$raiz" ] && [ -z "${KRAVELO_PROVA_DISCO:-}" ] || raiz=${TMPDIR:-/tmp}
 work=$(mktemp -d "$raiz/kravelo-prova.XXXXXX")
+# A benchmark makes its own databases and their structure: the owner's login, never a sale
+# point's.
+if [ -n "${KRAVELO_TEST_PG_DONO:-}" ]; then KRAVELO_TEST_PG=$KRAVELO_TEST_PG_DONO; export KRAVELO_TEST_PG; fi
 base_pg=
 pg() { # psql on the test server's postgres database, with its connection string's values
   local cs=$KRAVELO_TEST_PG v

@@ -174,7 +174,7 @@ TEST(FicheirosVivos, TheSqlite3ClientSeesAndRespectsTheLocks)
 
     // The client holds a write transaction: the program's unit waits its limit and fails.
     QProcess cliente;
-    cliente.start("sqlite3", {"-batch", f});
+    cliente.start("sqlite3", {"-batch", "-cmd", ".load " + kvtest::extensaoTexto(), f});
     ASSERT_TRUE(cliente.waitForStarted());
     cliente.write("BEGIN IMMEDIATE;\nINSERT INTO Produto (RefProduto, DescProduto) VALUES ('C1', 'cliente');\n.print pronto\n");
     QByteArray saida;

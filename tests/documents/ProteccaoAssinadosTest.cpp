@@ -325,7 +325,8 @@ TEST_P(ProteccaoAssinadosTest, TheSalePointsRoleCannotTakeTheGuardAwayNorGoRound
     }
     EXPECT_EQ(retrato(), antes);
     EXPECT_EQ(coluna(QStringLiteral("SELECT string_agg(tgname || ':' || tgenabled::text, ',' ORDER BY tgname) FROM pg_trigger WHERE NOT tgisinternal")),
-              QStringLiteral("kv_assinado_ccorrente:O,kv_assinado_documento:O,kv_assinado_linhaccorrente:O,kv_assinado_linhadocumento:O"));
+              QStringLiteral("kv_assinado_ccorrente:O,kv_assinado_ccorrente_nov:O,kv_assinado_documento:O,kv_assinado_documento_nov:O,"
+                             "kv_assinado_infobase:O,kv_assinado_linhaccorrente:O,kv_assinado_linhadocumento:O"));
     // What a sale point does still passes as that role: rows written, a work table of its own.
     QString erro;
     for (const QString& sql : {QStringLiteral("UPDATE Documento SET PrintDoc = 1") + D, QStringLiteral("INSERT INTO Familia (CodFamilia) VALUES ('PAPEIS')"),
@@ -389,10 +390,12 @@ TEST_P(ProteccaoAssinadosTest, NothingIsSignedWhileTheGuardIsNotWhole)
     const Escrito primeiro = escreve({ft});
     ASSERT_TRUE(primeiro.ok) << primeiro.mensagem.toStdString();
     QString erro;
-    ASSERT_TRUE(clienteExterno(engine() == db::Engine::SQLite ? QStringLiteral("DROP TRIGGER kv_assinado_linhadocumento_ins")
-                                                              : QStringLiteral("ALTER TABLE linhadocumento DISABLE TRIGGER kv_assinado_linhadocumento"),
-                               erro))
-        << erro.toStdString();
+    // Taken away from outside: SQLite has no rights; on PostgreSQL only the owner can.
+    if (engine() == db::Engine::SQLite)
+        ASSERT_TRUE(clienteExterno(QStringLiteral("DROP TRIGGER kv_assinado_linhadocumento_ins"), erro)) << erro.toStdString();
+    else
+        ASSERT_GE(cnDono().Execute(QStringLiteral("ALTER TABLE linhadocumento DISABLE TRIGGER kv_assinado_linhadocumento")), 0)
+            << cnDono().lastError().toStdString();
     {
         db::Connection leitura;
         leitura.ReadOnly = true;
@@ -404,7 +407,12 @@ TEST_P(ProteccaoAssinadosTest, NothingIsSignedWhileTheGuardIsNotWhole)
         EXPECT_TRUE(recusado.mensagem.contains(aviso)) << recusado.mensagem.toStdString();
         EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("1"));
     }
-    ASSERT_TRUE(base::CompletaEstruturaEmpresa(cn(), &erro)) << erro.toStdString();
+    // A start of the sale point's own role does not put it back; the owner's does.
+    if (engine() == db::Engine::PostgreSQL) {
+        ASSERT_TRUE(base::CompletaEstruturaEmpresa(cn(), &erro)) << erro.toStdString();
+        EXPECT_FALSE(escreve({ft, QDate(2024, 5, 3)}).ok);
+    }
+    ASSERT_TRUE(base::CompletaEstruturaEmpresa(engine() == db::Engine::PostgreSQL ? cnDono() : cn(), &erro)) << erro.toStdString();
     const Escrito depois = escreve({ft, QDate(2024, 5, 3)});
     EXPECT_TRUE(depois.ok) << depois.mensagem.toStdString();
 }

@@ -125,7 +125,8 @@ TEST_F(FerramentaPenduradaTest, EachKindStopsAtItsLimitWithWhatItStarted)
     QString erro;
     QElapsedTimer t;
     t.start();
-    EXPECT_FALSE(CopiaSeguranca::RestauraBaseDados(copia, alvo->connectionString(), &erro));
+    // A restore is the owner's work (a sale point's login is refused before anything runs).
+    EXPECT_FALSE(CopiaSeguranca::RestauraBaseDados(copia, alvo->connectionStringDono(), &erro));
     EXPECT_LT(t.elapsed(), 8000);
     EXPECT_TRUE(erro.contains("pg_restore não terminou em 1 segundo e foi interrompido") && erro.contains("ficou como estava"))
         << erro.toStdString();

@@ -16,16 +16,15 @@ using jornada::Jornada;
 
 class FicheiroTrocadoJornada : public testing::TestWithParam<bool> {};
 
-// The sqlite3 client's answer on a file (its error when it failed).
+// The sqlite3 client's answer on a file, with the program's extension (its error when it failed).
 QString cliente(const QString& ficheiro, const QString& sql)
 {
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), ficheiro, sql});
-    if (!p.waitForFinished(60000)) return QStringLiteral("(sem resposta)");
-    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
+    QString erro;
+    const QString r = jornada::shellSqlite(ficheiro, sql, true, &erro);
+    return (r + erro).trimmed();
 }
 
-const QString kVendas = QStringLiteral("SELECT group_concat(TxtNumDocumento) FROM " JORNADA_VENDAS);
+QString vendas() { return QStringLiteral("SELECT group_concat(TxtNumDocumento) FROM " JORNADA_VENDAS); }
 
 TEST_P(FicheiroTrocadoJornada, OutraEmpresaPostaNoLugarDoFicheiro)
 {
@@ -37,7 +36,7 @@ TEST_P(FicheiroTrocadoJornada, OutraEmpresaPostaNoLugarDoFicheiro)
     const QString empresa = QDir(a.pasta()).filePath(QStringLiteral("kravelo.db")), longe = empresa + QStringLiteral(".movido"),
                   outra = QDir(b.pasta()).filePath(QStringLiteral("kravelo.db"));
     ASSERT_TRUE(QFile::exists(empresa) && QFile::exists(outra));
-    ASSERT_EQ(cliente(outra, kVendas), QString());
+    ASSERT_EQ(cliente(outra, vendas()), QString());
 
     QString aviso;
     const int saida = a.corre({}, [&](Jornada& a) {
@@ -87,10 +86,10 @@ TEST_P(FicheiroTrocadoJornada, OutraEmpresaPostaNoLugarDoFicheiro)
 
     // The first company's file, where it was moved: whole, its sale in it once.
     EXPECT_EQ(cliente(longe, QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
-    EXPECT_EQ(cliente(longe, kVendas), QStringLiteral("FS A/1"));
+    EXPECT_EQ(cliente(longe, vendas()), QStringLiteral("FS A/1"));
     // The other company's file, now at the name: whole, nothing of the first written into it.
     EXPECT_EQ(cliente(empresa, QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
-    EXPECT_EQ(cliente(empresa, kVendas), QString());
+    EXPECT_EQ(cliente(empresa, vendas()), QString());
 }
 
 // SQLite only: the company's file is the engine's own case.

@@ -316,10 +316,9 @@ TEST_P(MuroAssinadosTest, ListingCommandsAndRulesAreRefusedWithTheirMessage)
 TEST_P(MuroAssinadosTest, TheScriptsAndRulesOrdinaryWorkStillPasses)
 {
     QStringList linhas;
-    // PostgreSQL: the work tables go to the work schema where there is one (the sale point's
-    // login may create nothing in the company's), and are found there by every connection.
+    // PostgreSQL: the work tables go to the work schema (the sale point's login may create
+    // nothing in the company's), and are found there by every connection.
     if (engine() == db::Engine::PostgreSQL) {
-        exec(QStringLiteral("CREATE SCHEMA ") + db::kEsquemaTrabalho);
         EXPECT_TRUE(listagem(QStringLiteral("#[CREATE TABLE [[F]1]] (a INTEGER)]#SELECT table_schema FROM information_schema.tables WHERE table_name = lower('[[F]1]]')"),
                              &linhas))
             << dito().toStdString();
@@ -401,7 +400,8 @@ TEST_P(MuroAssinadosTest, EveryStartConfirmsTheWholeGuard)
     for (const auto& [forma, s] : formas) {
         SCOPED_TRACE(forma);
         QString erro;
-        ASSERT_TRUE(kvtest::clienteExterno(cn(), s, erro)) << erro.toStdString();
+        // Taken away from outside: SQLite has no rights; on PostgreSQL only the owner can.
+        ASSERT_TRUE(kvtest::clienteExterno(sqlite ? cn() : cnDono(), s, erro)) << erro.toStdString();
         db::Connection::esqueceEstrutura();
         EXPECT_NE(faltas(), QStringList());
         // Without the rights to put it back (a read-only login): signing refused, and said so.
@@ -414,8 +414,8 @@ TEST_P(MuroAssinadosTest, EveryStartConfirmsTheWholeGuard)
             EXPECT_TRUE(mensagem.startsWith(QStringLiteral("Protecção dos documentos assinados incompleta (kv_assinado_"))) << mensagem.toStdString();
             EXPECT_EQ(db::assinaturaSuspensa(cn()), mensagem);
         }
-        // The start with the rights: put back, signing allowed again.
-        ASSERT_TRUE(base::CompletaEstruturaEmpresa(cn(), &erro)) << erro.toStdString();
+        // The start with the rights (the owner's, on PostgreSQL): put back, signing allowed again.
+        ASSERT_TRUE(base::CompletaEstruturaEmpresa(sqlite ? cn() : cnDono(), &erro)) << erro.toStdString();
         EXPECT_EQ(faltas(), QStringList());
         EXPECT_EQ(db::assinaturaSuspensa(cn()), QString());
         EXPECT_TRUE(db::avisoProteccao(cn()).startsWith(QStringLiteral("Protecção dos documentos assinados reposta"))) << db::avisoProteccao(cn()).toStdString();

@@ -21,6 +21,7 @@
 #include "pos/ui/frm2004Moeda.h"
 #include "pos/ui/frmSelClienteNew.h"
 #include "pos/ui/frmSelecionaDoc.h"
+#include <QScopeGuard>
 #include "pos/ui/frmOutros.h"
 #include "pos/ui/frmTroco.h"
 #include "pos/ui/frmTrocoModelo.h"
@@ -781,6 +782,9 @@ TEST_P(EcraTroco, ConfirmChecks)
 
 TEST_P(EcraTroco, CreditAccountNeedsACreditNote)
 {
+    // An operator with the right to issue credit notes.
+    const auto direitos = qScopeGuard([antes = users::userFact().Propriedades] { users::userFact().Propriedades = antes; });
+    users::userFact().Propriedades = QString(users::kDireitoNotaCredito - 1, '0') + "1" + QString(700, '0');
     linha("CAF003", "3", "2.50");
     frmTroco& t = abre("7.50", -1, true);
     EXPECT_FALSE(t.Botao[0]->isEnabled());
