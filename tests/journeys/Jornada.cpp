@@ -65,12 +65,8 @@ void largaDepuracao()
 QString nomeMotor(Motor m) { return m == Motor::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"); }
 
 namespace {
-// Beside the program of this build: src/ of the build folder whose tests/ holds the harness's
-// executable (the journey's process has no application object to ask).
-QString extensaoTexto()
-{
-    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath() + QStringLiteral("/../src/libkravelo_sqlite_ext.so");
-}
+// The extension built beside the program of this build, named where the harness is built.
+QString extensaoTexto() { return QStringLiteral(KRAVELO_EXTENSAO_SQLITE); }
 } // namespace
 
 QString shellSqlite(const QString& ficheiro, const QString& sql, bool comExtensao, QString* erro)

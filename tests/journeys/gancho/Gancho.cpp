@@ -842,7 +842,7 @@ public:
 
 } // namespace
 
-// The specification is the socket's descriptor, which the harness left open for the program:
+// The text after the plugin's key is the socket's descriptor, which the harness left open for the program:
 // kept from the processes the program starts, and taken once.
 QObject* Gancho::create(const QString& chave, const QString& especificacao)
 {

@@ -1,6 +1,6 @@
 #pragma once
 // The journeys' hook as Qt finds it: a generic (input-device) plugin under the key "kvsonda",
-// its specification the descriptor of the socket to the journey (Gancho.cpp).
+// the text after its key the descriptor of the socket to the journey (Gancho.cpp).
 #include <QGenericPlugin>
 
 class Gancho : public QGenericPlugin {
