@@ -42,9 +42,15 @@ foreach(line IN LISTS lines)
 endforeach()
 
 # At most six cases a process: the heavy suites (program start, screens) stay short enough
-# to share the cores evenly; the larger groups go first.
+# to share the cores evenly; the larger groups go first, and a journey (a program started,
+# a demo made, a script of touches) counts as ten cases, so the longest start first and the
+# run does not end waiting on one of them.
 if(NOT DEFINED chunk)
   set(chunk 6)
+endif()
+set(peso 1)
+if(exe_name STREQUAL "test_journeys")
+  set(peso 10)
 endif()
 foreach(group IN LISTS groups)
   string(MAKE_C_IDENTIFIER "${group}" key)
@@ -57,6 +63,7 @@ foreach(group IN LISTS groups)
     list(SUBLIST cases ${from} ${chunk} some)
     list(LENGTH some count)
     list(JOIN some ":" filter)
+    math(EXPR custo "${count} * ${peso}")
     set(name "${group}")
     if(n GREATER chunk)
       set(name "${group}#${part}")
@@ -70,7 +77,7 @@ foreach(group IN LISTS groups)
       ENVIRONMENT_MODIFICATION "KRAVELO_TESTS_DIR=set:${tests_dir}"
       SKIP_RETURN_CODE 77
       WORKING_DIRECTORY "${work_dir}"
-      COST ${count}
+      COST ${custo}
       TIMEOUT 900)
     math(EXPR from "${from} + ${chunk}")
     math(EXPR part "${part} + 1")

@@ -21,11 +21,12 @@ build=${KRAVELO_TEST_BUILD:-$root/build/test}
 # shellcheck source=scripts/ccache-env.sh
 . "$root/scripts/ccache-env.sh"
 # What a run leaves untouched, compared before and after it: the user's home (every file and
-# folder with its size and time; the compiler cache the build uses is left out) and the
-# checkout (what git sees, the build folder left out). A test that writes there fails the run.
+# folder with its size and time; compiler caches are left out, as other builds on the machine
+# may write theirs meanwhile) and the checkout (what git sees, the build folder left out). A
+# test that writes there fails the run.
 casa_real=$(cd "$HOME" && pwd -P)
 retrato_casa() {
-  find "$casa_real" -xdev \( -path "$CCACHE_DIR" -o -path "$casa_real/.cache/kravelo-ccache" \) -prune \
+  find "$casa_real" -xdev \( -path "$CCACHE_DIR" -o -path "$casa_real/.cache/kravelo-ccache" -o -path "$casa_real/.cache/ccache" \) -prune \
     -o -printf '%y %s %T@ %P\n' 2>/dev/null | LC_ALL=C sort -k4
 }
 retrato_checkout() {
@@ -133,10 +134,14 @@ if [ -z "$cupsdir" ]; then
   export CUPS_SERVER=$templates/sem-cups.sock
 fi
 unset PRINTER LPDEST
+# Freed memory is held back 8 MB deep for the use-after-free checks: the sanitizer's own
+# 256 MB, cold to the caches and faulted in page by page, takes a third to a half of the
+# tests' processor time. ASAN_OPTIONS set by the caller is taken as it is.
+asan_comum=abort_on_error=1:quarantine_size_mb=8
 case "${KRAVELO_LSAN:-}" in
-  ''|0|false|no) export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1} ;;
+  ''|0|false|no) export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:$asan_comum} ;;
   *)
-    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:$asan_comum}
     export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}
     echo "LeakSanitizer on: $LSAN_OPTIONS"
     ;;
