@@ -673,6 +673,9 @@ TEST_P(ReciboLayoutTest, ReservedFieldNamesPrintTheirFigures)
          {QStringLiteral("Campo1: 5,00"), QStringLiteral("Campo2: 5,00"), QStringLiteral("Campo3: 135,00"), QStringLiteral("Campo4: 2,00"),
           QStringLiteral("Campo5: 0,00")},
          {}},
+        // Nothing offset: the credit-note sums are empty, not zero.
+        {"receipt without credit notes", 10, 4, {QStringLiteral("Campo3: 128,00"), QStringLiteral("Campo4: 0,00"), QStringLiteral("Campo5: 0,00")},
+         {QStringLiteral("Campo1"), QStringLiteral("Campo2")}},
         // The credit note's own lines: offset by the receipt, no discount of its own, and no column
         // of the net name's.
         {"credit note lines", 11, 32, {QStringLiteral("Campo1: 5,00"), QStringLiteral("Campo3: 10,00"), QStringLiteral("Campo4: 0,00")},
