@@ -31,17 +31,6 @@ QString corre(const QString& programa, const QStringList& argumentos)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// The words of a PDF as pdftotext lays them out.
-QString textoPdf(const QByteArray& bytes)
-{
-    QTemporaryDir tmp;
-    const QString pdf = tmp.filePath(QStringLiteral("pagina.pdf"));
-    QFile f(pdf);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return {};
-    f.close();
-    return corre(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-}
-
 bool temFerramenta(const char* nome) { return !QStandardPaths::findExecutable(QString::fromLatin1(nome)).isEmpty(); }
 
 // The operator DEMO logs in, opens the till with 50 in cash and sells a coffee at table 3: by
@@ -624,7 +613,7 @@ TEST_P(DocumentosJornada, ReciboComNotaDeCreditoEDesconto)
     ASSERT_EQ(pdfs.size(), 1);
     const QByteArray bytes = j.ficheiro(QStringLiteral("impressoes/pdf/") + pdfs.first());
     jornada::guarda(jornada::pastaGuardar(QStringLiteral("documentos-") + jornada::nomeMotor(GetParam())), QStringLiteral("recibo-nc.pdf"), bytes);
-    const QString pagina = textoPdf(bytes);
+    const QString pagina = jornada::textoPdf(bytes);
     for (const QString& t : {QStringLiteral("RE A/901"), QStringLiteral("FT A/901"), QStringLiteral("FT A/902"), QStringLiteral("NC A/901"),
                              QStringLiteral("Total recebido"), QStringLiteral("128,00"), QStringLiteral("Valor a regularizar: 135,00"),
                              QString::fromUtf8("Notas de crédito (ilíquido): 5,00"), QString::fromUtf8("Notas de crédito: 5,00"),
