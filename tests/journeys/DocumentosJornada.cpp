@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -70,6 +71,18 @@ void abreListaDocumentos(Jornada& j)
         j.toca(QStringLiteral("Consultas"));
         j.toca(QStringLiteral("Lista de Documentos"));
         j.espera(QStringLiteral("Visualizar"), 60000);
+}
+
+// "PDF/Email" on the receipt picked in the document list: its PDF in impressoes/pdf, the viewer
+// that shows it closed.
+void pdfDaLista(Jornada& j)
+{
+        j.toca(QStringLiteral("PDF/Email"));
+        j.esperaQue([&j] { return !j.ficheiros(QStringLiteral("impressoes/pdf"), QStringLiteral("*.pdf")).isEmpty(); }, QStringLiteral("the receipt's PDF"),
+                    60000);
+        j.esperaJanela(QStringLiteral("frm07VerPDF"), 30000);
+        j.fechaJanela();
+        j.esperaFim(QStringLiteral("frm07VerPDF"));
 }
 
 // An invoice of a coffee to C1 on its A4 page, read back: the seller, the customer, the line,
@@ -490,12 +503,7 @@ TEST_P(DocumentosJornada, ReciboDeUmaFacturaDeCliente)
         j.pausa(1000);
         const QString recibo = j.valor(QStringLiteral("SELECT TxtNumDocCC FROM CCorrente WHERE IdTipoDocCC = 91")).toString().trimmed();
         j.tocaCelula(recibo);
-        j.toca(QStringLiteral("PDF/Email"));
-        j.esperaQue([&j] { return !j.ficheiros(QStringLiteral("impressoes/pdf"), QStringLiteral("*.pdf")).isEmpty(); }, QStringLiteral("the receipt's PDF"),
-                    60000);
-        j.esperaJanela(QStringLiteral("frm07VerPDF"), 30000);
-        j.fechaJanela();
-        j.esperaFim(QStringLiteral("frm07VerPDF"));
+        pdfDaLista(j);
         // "Imprimir" on the receipt: its ticket once more.
         j.toca(QStringLiteral("Imprimir"));
         j.esperaQue([&] { return int(j.ficheiros(QStringLiteral("impressoes/talao")).size()) > talaoAntes + 2; },
@@ -551,6 +559,66 @@ TEST_P(DocumentosJornada, ReciboDeUmaFacturaDeCliente)
     // The ticket of a receipt names the certified program, and the receipt is in euros at 1.
     EXPECT_TRUE(texto.contains(QStringLiteral("programa certificado"))) << texto.toStdString();
     EXPECT_DOUBLE_EQ(j.valor(QStringLiteral("SELECT CambioDocumento FROM CCorrente WHERE IdCC = ") + cc[1].texto(QStringLiteral("IdCC"))).toDouble(), 1.0);
+}
+
+// A receipt brought from the shop's previous program with its account history (two invoices of
+// C1, 100,00 and 35,00, settled by a receipt of 128,00 that offset a credit note of 5,00 and gave
+// a discount of 2,00 on the second): rows no screen of this program makes, written before the
+// start. The supervisor finds it under the receipts kind of the document list and makes it a
+// PDF on the demo's page layout ("PDF/Email"); below its total the page says what it settled
+// before the credit note, the note with and without its discounts, and the discount.
+TEST_P(DocumentosJornada, ReciboComNotaDeCreditoEDesconto)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    ASSERT_TRUE(temFerramenta("pdftotext")) << "poppler-utils";
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    const QString hoje = QDate::currentDate().toString(Qt::ISODate);
+    const auto conta = [&](int id, const char* tipo, const char* numero, int lancamento, const char* debito, const char* credito) {
+        return QStringLiteral("INSERT INTO CCorrente (IdCC, IdTipoDocCC, TxtNumDocCC, NumDocCC, DatEmiDocCC, IdEntidade, TipoEntidadeCC, NomeEntidade, "
+                              "NCtrEntidade, TipoLancCC, SituacaoCC, ValorDebCC, ValorCreCC, SAFT_TxtNo) SELECT %1, T.IdTipoDoc, '%3', %1, '%4', "
+                              "C.IdEntidade, 1, C.NomeEntidade, '500000000', %5, 2, %6, %7, '%3' FROM TipoDocumento AS T, Cliente AS C "
+                              "WHERE T.CodTipoDoc = '%2' AND C.CodEntidade = 'C1'")
+            .arg(id)
+            .arg(QString::fromLatin1(tipo), QString::fromLatin1(numero), hoje)
+            .arg(lancamento)
+            .arg(QString::fromLatin1(debito), QString::fromLatin1(credito));
+    };
+    const auto liquida = [](int liquidado, int valor, int tipo, int idDesconto, int desconto) {
+        return QStringLiteral("INSERT INTO LiquidaCC (IdCCLiquidado, IdCCLiquidador, ValorLiqCC, TipoLiqCC, IdCCDesc, DebDescLiqCC, CreDescLiqCC) "
+                              "VALUES (%1, 9004, %2, %3, %4, 0, %5)")
+            .arg(liquidado)
+            .arg(valor)
+            .arg(tipo)
+            .arg(idDesconto)
+            .arg(desconto);
+    };
+    ASSERT_NO_THROW(j.instala({conta(9001, "FT", "FT A/901", 1, "100", "0"), conta(9002, "FT", "FT A/902", 1, "35", "0"),
+                               conta(9003, "NC", "NC A/901", 2, "0", "5"), conta(9004, "RE", "RE A/901", 2, "0", "128"),
+                               liquida(9001, 100, 0, 0, 0), liquida(9002, 33, 0, 9004, 2), liquida(9003, 5, 1, 0, 0)}));
+
+    const int r = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.espera(QStringLiteral("Fechar Menu"));
+        abreListaDocumentos(j);
+        j.toca(QStringLiteral("Recibo de Cliente"));
+        j.pausa(1000);
+        j.tocaCelula(QStringLiteral("RE A/901"));
+        pdfDaLista(j);
+    });
+    EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
+
+    const QStringList pdfs = j.ficheiros(QStringLiteral("impressoes/pdf"), QStringLiteral("*.pdf"));
+    ASSERT_EQ(pdfs.size(), 1);
+    const QByteArray bytes = j.ficheiro(QStringLiteral("impressoes/pdf/") + pdfs.first());
+    jornada::guarda(jornada::pastaGuardar(QStringLiteral("documentos-") + jornada::nomeMotor(GetParam())), QStringLiteral("recibo-nc.pdf"), bytes);
+    const QString pagina = jornada::textoPdf(bytes);
+    for (const QString& t : {QStringLiteral("RE A/901"), QStringLiteral("FT A/901"), QStringLiteral("FT A/902"), QStringLiteral("NC A/901"),
+                             QStringLiteral("Total recebido"), QStringLiteral("128,00"), QStringLiteral("Valor a regularizar: 135,00"),
+                             QString::fromUtf8("Notas de crédito (ilíquido): 5,00"), QString::fromUtf8("Notas de crédito: 5,00"),
+                             QStringLiteral("Descontos: 2,00")})
+        EXPECT_TRUE(pagina.contains(t)) << t.toStdString() << "\n" << pagina.toStdString();
 }
 
 JORNADA_NOS_DOIS_MOTORES(DocumentosJornada);

@@ -637,6 +637,61 @@ TEST_P(ReciboLayoutTest, ReceiptTotalsWithDiscountOffsetAndLineClassVat)
     EXPECT_EQ(controlo(), 0);
 }
 
+// The reserved data-field names print what the receipt did, in any letter case: a receipt of
+// 128,00 settling invoices of 135,00 (100,00 and 35,00, this one with a discount of 2,00) and
+// offsetting a credit note of 5,00. A name with a blank around it stays a data field, and the
+// net credit-note name is reserved on the settled-documents map only.
+TEST_P(ReciboLayoutTest, ReservedFieldNamesPrintTheirFigures)
+{
+    cc(30, 12, "FT 3/1", "2024-04-01", "100", "0", "");
+    cc(31, 12, "FT 3/2", "2024-04-02", "35", "0", "");
+    cc(32, 11, "NC 3/1", "2024-04-03", "0", "5", "");
+    cc(33, 10, "RC 3/1", "2024-04-05", "0", "128", "");
+    exec("UPDATE CCorrente SET TipoLancCC = 1, SituacaoCC = 2 WHERE IdCC IN (30, 31)");
+    exec("UPDATE CCorrente SET TipoLancCC = 2, SituacaoCC = 2 WHERE IdCC IN (32, 33)");
+    exec("INSERT INTO LiquidaCC (IdCCLiquidado, IdCCLiquidador, ValorLiqCC, TipoLiqCC, IdCCDesc, DebDescLiqCC, CreDescLiqCC) VALUES (30, 33, 100, 0, 0, 0, 0)");
+    exec("INSERT INTO LiquidaCC (IdCCLiquidado, IdCCLiquidador, ValorLiqCC, TipoLiqCC, IdCCDesc, DebDescLiqCC, CreDescLiqCC) VALUES (31, 33, 33, 0, 33, 0, 2)");
+    exec("INSERT INTO LiquidaCC (IdCCLiquidado, IdCCLiquidador, ValorLiqCC, TipoLiqCC, IdCCDesc, DebDescLiqCC, CreDescLiqCC) VALUES (32, 33, 5, 1, 0, 0, 0)");
+    const auto mapa = [](const QStringList& campos) {
+        QString m = QStringLiteral("E1\tAltura=2000\nE2\tAltura=260\nE3\tAltura=300\n");
+        for (int i = 0; i < campos.size(); ++i)
+            m += QStringLiteral("E%1\tSeccao=0\tCampoNome=%2\ttexto=%3:\tFormato=0.00\tTopo=%4\tLargura=6000\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=9\n")
+                     .arg(i + 4)
+                     .arg(campos[i], QStringLiteral("Campo%1").arg(i + 1))
+                     .arg(i * 300);
+        return m;
+    };
+    const QStringList campos = {QStringLiteral("VALORNOTASCREDITO"), QStringLiteral("IliquidoNC"), QStringLiteral("ValorParaRegularizar"),
+                                QStringLiteral("totaldescontosefectuados"), QStringLiteral(" ValorNotasCredito")};
+    cn().Exec("UPDATE Modelos SET ConfModelo = ? WHERE CodModelo IN ('RCA4', 'NCA4')", {mapa(campos)});
+    struct Caso {
+        const char* nome;
+        int tipo, id;
+        QStringList presentes, ausentes;
+    } casos[] = {
+        {"receipt", 10, 33,
+         {QStringLiteral("Campo1: 5,00"), QStringLiteral("Campo2: 5,00"), QStringLiteral("Campo3: 135,00"), QStringLiteral("Campo4: 2,00"),
+          QStringLiteral("Campo5: 0,00")},
+         {}},
+        // Nothing offset: the credit-note sums are empty, not zero.
+        {"receipt without credit notes", 10, 4, {QStringLiteral("Campo3: 128,00"), QStringLiteral("Campo4: 0,00"), QStringLiteral("Campo5: 0,00")},
+         {QStringLiteral("Campo1"), QStringLiteral("Campo2")}},
+        // The credit note's own lines: offset by the receipt, no discount of its own, and no column
+        // of the net name's.
+        {"credit note lines", 11, 32, {QStringLiteral("Campo1: 5,00"), QStringLiteral("Campo3: 10,00"), QStringLiteral("Campo4: 0,00")},
+         {QStringLiteral("Campo2")}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QStringList p = paginasPdf(pdf(c.tipo, c.id, QStringLiteral("Reservados.pdf")));
+        ASSERT_EQ(p.size(), 1);
+        for (const QString& t : c.presentes) EXPECT_TRUE(p[0].contains(t)) << t.toStdString() << "\n" << p[0].toStdString();
+        for (const QString& t : c.ausentes) EXPECT_FALSE(p[0].contains(t)) << t.toStdString() << "\n" << p[0].toStdString();
+        QFile::remove(QDir(folder()).filePath(QStringLiteral("Reservados.pdf")));
+    }
+    EXPECT_EQ(controlo(), 0);
+}
+
 // A receipt in escudos under an escudo base: its value is shown converted and rounded to the
 // cent, the total settled keeps the amount as entered.
 TEST_P(ReciboLayoutTest, EscudoReceiptValueConverted)

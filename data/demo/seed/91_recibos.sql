@@ -12,7 +12,9 @@ VALUES (91, 'RE', 'Recibo de Cliente', 1, 1, 0, 0, 0, 0, 0, 0,
   2, 1, 9, 'A', '[!S]', 6, 'REC', 'REC', 1, 1, 10,
   10, 1, 1, 1, 1, 1, 1, 0, 0, '0',
   '00000000000000000000000000000000000000000000000000', '', 'DEMORE01', 1, '588-315744', '2026-01-01', '2026-01-01', 'SYS', '2026-01-01');
--- The receipt on an A4 page (map type 2: one detail row for each document it settles).
+-- The receipt on an A4 page (map type 2: one detail row for each document it settles); below
+-- its total, the value it settled before the credit notes it offset, those notes with and
+-- without their discounts (none printed when it offset none) and its discount, when it gave one.
 INSERT INTO Modelos (CodModelo, DesModelo, TipoModelo, MInfModelo, MTopModelo, MEsqModelo, MDirModelo, ImpressoraModelo, ConfModelo, Registo, ControloUser, ControloData) VALUES ('REC', 'Recibo A4', 2, '800', '800', '850', '850', '', 'E1	Altura=3500
 E2	Altura=260
 E3	Altura=2900
@@ -40,4 +42,8 @@ E24	Seccao=2	nome=QR	QrCode=1	ErrorCorrectionLevel=1	Esquerda=0	Topo=160	Largura
 E25	Seccao=2	texto=Total recebido	Esquerda=5600	Topo=200	Largura=2800	Altura=300	LetraName=DejaVu Sans	LetraSize=11	LetraBold=1
 E26	Seccao=2	CampoNome=ValorTotalDocumento	Formato=0.00	Esquerda=8400	Topo=200	Largura=1800	Altura=300	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=11	LetraBold=1
 E27	Seccao=2	texto=Processado por computador	Esquerda=2200	Topo=2300	Largura=8000	Altura=260	LetraName=DejaVu Sans	LetraSize=7
-E28	Seccao=0	nome=txtNifCliente	CampoNome=NCtrEntidade	texto=NIF:	Esquerda=0	Topo=2220	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9', '2026-01-01', 'SYS', '2026-01-01');
+E28	Seccao=0	nome=txtNifCliente	CampoNome=NCtrEntidade	texto=NIF:	Esquerda=0	Topo=2220	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
+E29	Seccao=2	CampoNome=ValorParaRegularizar	texto=Valor a regularizar:	Formato=0.00	Esquerda=5600	Topo=560	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E30	Seccao=2	CampoNome=ILIQUIDONC	texto=Notas de crédito (ilíquido):	Formato=0.00	Esquerda=5600	Topo=820	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E31	Seccao=2	CampoNome=VALORNOTASCREDITO	texto=Notas de crédito:	Formato=0.00	Esquerda=5600	Topo=1080	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E32	Seccao=2	CampoNome=TotalDescontosEfectuados	texto=Descontos:	Formato=0.00	Visivel=5	Esquerda=5600	Topo=1340	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9', '2026-01-01', 'SYS', '2026-01-01');

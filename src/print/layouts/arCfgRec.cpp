@@ -38,9 +38,42 @@ QString junta(const std::vector<Campo>& campos, bool segundo)
 
 } // namespace
 
-arCfgRec::arCfgRec(clsImpCC& job, const cls2004ConfigMapa& mapa, bool linhas)
+arCfgRec::arCfgRec(clsImpCC& job, cls2004ConfigMapa& mapa, bool linhas)
     : arDocCfg(job.AdoCn, job.Modelo(), mapa), job_(job), linhas_(linhas)
 {
+    CamposReservados(mapa, linhas);
+}
+
+void arCfgRec::CamposReservados(cls2004ConfigMapa& mapa, bool linhas)
+{
+    // The offsets the document took part in, as liquidator or as liquidated.
+    const QString onde = QStringLiteral(" WHERE ( IdCCliquidador = ![D] OR IdCCliquidado = ![D] ) AND TipoLiqCC = 1  ");
+    struct Reservado {
+        const char* nome;
+        bool linhas; // reserved on the document-lines map too
+        QString codigo;
+    };
+    const Reservado reservados[] = {
+        {"VALORNOTASCREDITO", true, QStringLiteral("SELECT SUM(ValorLiqCC) AS VALOR FROM LiquidaCC ") + onde},
+        {"ILIQUIDONC", false, QStringLiteral("SELECT SUM(ValorLiqCC + ABS((DebDescLiqCC - CreDescLiqCC))) AS VALOR  FROM LiquidaCC ") + onde},
+        {"VALORPARAREGULARIZAR", true, QStringLiteral("$TR")},
+        {"TOTALDESCONTOSEFECTUADOS", true, QStringLiteral("$DD")},
+    };
+    QList<int> colunas;
+    for (const Cls07EditObj& e : mapa.Elementos())
+        if (e.chave.startsWith(u'E') && e.chave.mid(1).toInt() >= 4) colunas << e.chave.mid(1).toInt();
+    for (int k : colunas) {
+        Cls07EditObj& e = *mapa.SetColumn(k);
+        // Untrimmed: a name with blanks around it stays a data field of that name.
+        const QString nome = e.texto(QStringLiteral("CampoNome")).toUpper();
+        for (const Reservado& r : reservados) {
+            if ((linhas && !r.linhas) || nome != QLatin1String(r.nome)) continue;
+            e.define(QStringLiteral("CampoNome"), QString());
+            e.define(QStringLiteral("Especial"), true);
+            e.define(QStringLiteral("cmdSQL"), r.codigo);
+            break;
+        }
+    }
 }
 
 QString arCfgRec::FraseCertificacao(const QString& chave) const

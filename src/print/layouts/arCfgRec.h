@@ -11,7 +11,15 @@ class clsImpCC;
 // text is "PROCESSADO POR COMPUTADOR" carry the certification phrase. Lives for one run.
 class arCfgRec : public arDocCfg {
 public:
-    arCfgRec(clsImpCC& job, const cls2004ConfigMapa& mapa, bool linhas);
+    // Turns the map's reserved data fields into their computed elements (CamposReservados).
+    arCfgRec(clsImpCC& job, cls2004ConfigMapa& mapa, bool linhas);
+
+    // The reserved data-field names of the loaded map (any letter case, untrimmed) become
+    // special elements with no data field: VALORNOTASCREDITO the credit notes the document
+    // offset, ILIQUIDONC (settled-documents map only) those with their discounts,
+    // ValorParaRegularizar the total settled ($TR), TotalDescontosEfectuados the settlement
+    // discount ($DD). The loaded map keeps the change until the next load.
+    static void CamposReservados(cls2004ConfigMapa& mapa, bool linhas);
 
     // The certification phrase of a document with the signature key ChaveDoc (empty: not
     // certified).
