@@ -236,6 +236,18 @@ void mudaCaixa(sqlite3_context* ctx, sqlite3_value* v, bool maiusculas)
 void lower(sqlite3_context* ctx, int, sqlite3_value** argv) { mudaCaixa(ctx, argv[0], false); }
 void upper(sqlite3_context* ctx, int, sqlite3_value** argv) { mudaCaixa(ctx, argv[0], true); }
 
+// PostgreSQL's chr(n): the character of a code point, so that SQL written by users (template
+// fields) spells a line break the same way on both engines. NULL, 0 or no character is NULL.
+void chr(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_numeric_type(argv[0]) != SQLITE_INTEGER) return;
+    const sqlite3_int64 n = sqlite3_value_int64(argv[0]);
+    if (n <= 0 || n > 0x10FFFF || (n >= 0xD800 && n <= 0xDFFF)) return;
+    const char32_t c = char32_t(n);
+    const QByteArray r = QString::fromUcs4(&c, 1).toUtf8();
+    sqlite3_result_text(ctx, r.constData(), int(r.size()), SQLITE_TRANSIENT);
+}
+
 // Sum with an exact integer part and a compensated (Neumaier) double part.
 struct Soma {
     qint64 inteiro;
@@ -317,6 +329,7 @@ bool registaFuncoes(sqlite3* h, QString* error)
     if (rc == SQLITE_OK) rc = sqlite3_create_function(h, "like", 3, texto, nullptr, like, nullptr, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_create_function(h, "lower", 1, texto, nullptr, lower, nullptr, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_create_function(h, "upper", 1, texto, nullptr, upper, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_create_function(h, "chr", 1, texto, nullptr, chr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_window_function(h, "sum", 1, texto, nullptr, somaPasso, somaValorFinal, somaValorFinal, somaInverso, nullptr);
     if (rc == SQLITE_OK)

@@ -155,11 +155,24 @@ const char* kCMProprio = "";
 const char* kFTProprio =
     "#R9:Vencimento «D02:E:10:dd-MM-yyyy»\r\n"
     "#R9:Pagamento «C14:E:32»\r\n";
-// Sold and paid at once (simplified invoice, invoice-receipt): what was handed over in which
-// payment kind, and the change.
+// Sold and paid at once (simplified invoice, invoice-receipt): each payment as it was made, its
+// kind and what was handed over, one a line in the order taken, then the change. The payments
+// are the document's treasury movements or, once an annulment took them back, the copy it kept;
+// the amounts are spelt from whole cents, which both engines reckon alike. One line: the editor
+// joins a statement's lines with a blank of its own.
 const char* kPagoProprio =
-    "#R9:Pago «C27:E:20» «T10:D:15:#,##0.00»\r\n"
-    "#R9:Troco «T11:D:36:#,##0.00»\r\n";
+    "#R9:«A1:E:42»\r\n"
+    "#R9:Troco «T11:D:36:#,##0.00»\r\n"
+    "#A1:WITH P AS (SELECT COALESCE(T.DescTipoPagamento, '') AS D, M.IdMovBanco AS O, CAST(ROUND(M.TotalMov * 100) AS INTEGER) AS C"
+    " FROM CCorrente X INNER JOIN MovimentoContaB M ON M.IdMovCC = X.IdCC"
+    " LEFT JOIN TipoPagamento T ON T.IdTipoPagamento = M.IdTipoMovInterno WHERE X.IdDocumento = ![D]"
+    " UNION ALL SELECT COALESCE(T.DescTipoPagamento, ''), S.IdSacoTes, CAST(ROUND(S.TotalMov * 100) AS INTEGER)"
+    " FROM SacoTes S LEFT JOIN TipoPagamento T ON T.IdTipoPagamento = S.IdTipoMovInterno WHERE S.IdDocumento = ![D]"
+    " AND NOT EXISTS (SELECT 1 FROM CCorrente X INNER JOIN MovimentoContaB M ON M.IdMovCC = X.IdCC WHERE X.IdDocumento = ![D])),"
+    " F AS (SELECT D, O, CASE WHEN C >= 100000 THEN CAST(C / 100000 AS TEXT) || '.' || SUBSTR(CAST(1000 + C / 100 % 1000 AS TEXT), 2)"
+    " ELSE CAST(C / 100 AS TEXT) END || ',' || SUBSTR(CAST(100 + C % 100 AS TEXT), 2) AS V FROM P)"
+    " SELECT 'Pago ' || SUBSTR(D || '                    ', 1, 20) || SUBSTR('                 ' || V, LENGTH(V) + 1) || chr(10)"
+    " FROM F ORDER BY O\r\n";
 // Credit note: the documents it credits (the lines' origin) and its reason's text, which the
 // header does not carry: its external reference is the sale's account, not the reason.
 const char* kNCProprio =

@@ -19,6 +19,7 @@
 #include "print/SaidaImpressao.h"
 #include "print/clsCtrImp.h"
 
+#include <QRegularExpression>
 #include <QThread>
 
 using CamposModelo::Valor;
@@ -510,6 +511,23 @@ QByteArray clsImpDos::FormataCampoModelo(const QString& campo, const db::Records
         if (c.alinhamento.toUpper() == u"C") r = QByteArray("\x1b\x61\x01", 3) + r + QByteArray("\x1b\x61\x00", 3);
         return r;
     }
+    // Several lines of one field, each aligned in the field, ended as the printer ends a line.
+    auto emLinhas = [&](const QStringList& linhas) {
+        const QByteArray fim = Impressora->CRLFOFF ? Impressora->CRLF : QByteArray("\r\n");
+        QByteArray r;
+        for (int i = 0; i < linhas.size(); ++i)
+            r += (i > 0 ? fim : QByteArray()) + TextoImpressora(CamposModelo::Alinha(TextoImprimivel(linhas[i]), c.alinhamento, w));
+        return r;
+    };
+    const QString f = c.codigo.left(1).toUpper();
+    // A template query's rows may each end a line (a list of payments, one a line): its line
+    // breaks print as such; every other control character still goes out as a blank.
+    if (f == u"A" || f == u"B") {
+        static const QRegularExpression quebra(QStringLiteral("\r\n|\r|\n"));
+        QStringList linhas = v.Formata(c.formato).split(quebra);
+        if (linhas.size() > 1 && linhas.last().isEmpty()) linhas.removeLast();
+        return emLinhas(linhas);
+    }
     const QString t = TextoImprimivel(v.Formata(c.formato));
     // The legal phrase is never cut: wider than its field, it goes on over the next lines, at
     // the blanks.
@@ -523,9 +541,7 @@ QByteArray clsImpDos::FormataCampoModelo(const QString& campo, const db::Records
             resto = resto.mid(corte).trimmed();
         }
         linhas << resto;
-        QByteArray r;
-        for (const QString& l : linhas) r += (r.isEmpty() ? QByteArray() : QByteArray("\r\n")) + TextoImpressora(CamposModelo::Alinha(l, c.alinhamento, w));
-        return r;
+        return emLinhas(linhas);
     }
     return TextoImpressora(CamposModelo::Alinha(t, c.alinhamento, w));
 }

@@ -157,6 +157,12 @@ TEST_P(LayoutDocumentoTest, EveryDemoMapPrints)
     const kvtest::EmpresaCertificada certificada;
     exec(QStringLiteral("UPDATE Documento SET SAFT_Assinatura = '%1' WHERE IdDocumento = 1").arg(certificada.Assinatura()));
     exec("INSERT INTO DocumentoInfo (IdDoc, TpDoc, TpInfoDoc, ObsInfoDoc, OpInfoDoc) VALUES (1, 0, 0, 'Devolução de bens ou serviços', 2)");
+    // Paid by card, then in cash with change.
+    const int cc = cn().Scalar("SELECT IdTipoPagamento FROM TipoPagamento WHERE CodTipoPagamento = 'CC'").toInt();
+    const int num = cn().Scalar("SELECT IdTipoPagamento FROM TipoPagamento WHERE CodTipoPagamento = 'NUM'").toInt();
+    exec("INSERT INTO CCorrente (IdCC, IdDocumento, TxtNumDocCC) VALUES (9001, 1, 'FT A/1')");
+    exec(QStringLiteral("INSERT INTO MovimentoContaB (IdMovBanco, IdMovConta, IdMovCC, IdTipoMovInterno, DebMovConta, TotalMov, TrocoMov) "
+                        "VALUES (9001, 1, 9001, %1, 5, 5, 0), (9002, 1, 9001, %2, 2.38, 10, 7.62)").arg(cc).arg(num));
     for (const char* m : {"FT", "FR", "FS", "NC"}) {
         imprimir().Modelo = QString::fromLatin1(m);
         const QString pdf = corre(1, QStringLiteral("Demo%1.pdf").arg(QString::fromLatin1(m)));
@@ -168,6 +174,11 @@ TEST_P(LayoutDocumentoTest, EveryDemoMapPrints)
         EXPECT_TRUE(p[0].contains(QStringLiteral("Artigo de demonstração 3"))) << m;
         // The credit note's page gives its reason, as its ticket does.
         EXPECT_EQ(p[0].contains(QStringLiteral("Motivo: Devolução de bens ou serviços")), QByteArray(m) == "NC") << m << "\n" << p[0].toStdString();
+        // Paid at once, the page lists each payment as it was made, then the change.
+        const bool pago = QByteArray(m) == "FR" || QByteArray(m) == "FS";
+        const QRegularExpression pagamentos(QStringLiteral("Pago Cartão de crédito\\s+5,00\\s.*Pago Numerário\\s+10,00\\s.*Troco\\s+7,62"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+        EXPECT_EQ(p[0].contains(pagamentos), pago) << m << "\n" << p[0].toStdString();
         const QString png = pngPagina(pdf, 1, 150, QDir(folder()).filePath(QStringLiteral("demo-%1").arg(QString::fromLatin1(m))));
         EXPECT_EQ(codigosLidos(png).size(), 1) << m;
     }

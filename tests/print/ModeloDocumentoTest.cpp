@@ -261,15 +261,19 @@ protected:
         exec("UPDATE LinhaDocumento SET IdDocOrigem = 2, DescDocOrigem = 'FT A/1' WHERE IdDocumento = 4 AND NumLinhaDoc < 3");
         exec("UPDATE LinhaDocumento SET IdDocOrigem = 3, DescDocOrigem = 'FR A/1' WHERE IdDocumento = 4 AND NumLinhaDoc = 4");
         exec("INSERT INTO DocumentoInfo (IdDoc, TpDoc, TpInfoDoc, ObsInfoDoc, OpInfoDoc) VALUES (4, 0, 0, 'Devolução de bens ou serviços', 2)");
-        // The simplified invoice and the invoice-receipt were paid in cash at the till, 10.00
-        // given; the invoice is owed.
+        // The simplified invoice was paid in cash at the till, 10.00 given; the invoice-receipt
+        // by card, then in cash with change (the rows written out of order: the ticket keeps
+        // the order of the movements); the invoice is owed.
         exec("INSERT INTO TipoPagamento (IdTipoPagamento, CodTipoPagamento, DescTipoPagamento) VALUES (1, 'NUM', 'Numerário')");
+        exec("INSERT INTO TipoPagamento (IdTipoPagamento, CodTipoPagamento, DescTipoPagamento) VALUES (2, 'CC', 'Cartão de crédito')");
         exec("INSERT INTO CCorrente (IdCC, IdDocumento, TxtNumDocCC) VALUES (10, 1, 'FS A/1')");
         exec("INSERT INTO CCorrente (IdCC, IdDocumento, TxtNumDocCC) VALUES (30, 3, 'FR A/1')");
         exec("INSERT INTO MovimentoContaB (IdMovBanco, IdMovConta, IdMovCC, IdTipoMovInterno, DebMovConta, TotalMov, TrocoMov) "
              "VALUES (1, 1, 10, 1, 9.35, 10, 0.65)");
         exec("INSERT INTO MovimentoContaB (IdMovBanco, IdMovConta, IdMovCC, IdTipoMovInterno, DebMovConta, TotalMov, TrocoMov) "
-             "VALUES (2, 1, 30, 1, 9.35, 10, 0.65)");
+             "VALUES (3, 1, 30, 1, 4.35, 5, 0.65)");
+        exec("INSERT INTO MovimentoContaB (IdMovBanco, IdMovConta, IdMovCC, IdTipoMovInterno, DebMovConta, TotalMov, TrocoMov) "
+             "VALUES (2, 1, 30, 2, 5, 5, 0)");
         const struct {
             int tipo;
             const char* modelo;
@@ -278,12 +282,11 @@ protected:
         for (const auto& c : casos) {
             const QByteArray b = imprime(c.tipo, c.tipo, c.modelo, "TALAO80");
             EXPECT_TRUE(kvtest::igualAoEsperado(b, c.esperado)) << c.modelo;
-            // A ticket paid at the till says what was handed over and the change; the invoice,
-            // owed, has no payment lines.
+            // A ticket paid at the till says each payment as it was made, its kind and what was
+            // handed over, then the change, one a line of the ticket's width; the invoice, owed,
+            // has no payment lines.
             const QString pago = platform::TextFile::decode(b);
-            const bool aPronto = c.tipo == 1 || c.tipo == 3;
-            EXPECT_EQ(pago.contains(QRegularExpression(QStringLiteral("Pago Numerário +10,00"))), aPronto) << pago.toStdString();
-            EXPECT_EQ(pago.contains(QRegularExpression(QStringLiteral("Troco +0,65"))), aPronto) << pago.toStdString();
+            EXPECT_EQ(pago.contains(pagamentos(c.tipo)), c.tipo == 1 || c.tipo == 3) << pago.toStdString();
             EXPECT_FALSE(pago.contains(QRegularExpression(QStringLiteral("Pago +0,00")))) << pago.toStdString();
             // The document's code above its QR code, whose text names the document and the code.
             const QString atcud = QStringLiteral("JJ3P4WZX-%1").arg(c.tipo);
@@ -298,16 +301,29 @@ protected:
             EXPECT_FALSE(t.contains(QStringLiteral("Erro de preço"))) << "the external reference is no reason";
         }
         // Printed once, each prints again as a copy, never as the original, with the company's
-        // copy control off as the demo has it; the legal phrase stays.
+        // copy control off as the demo has it; the legal phrase stays. The invoice-receipt's
+        // movements were taken back (as an annulment does), leaving their copy: the copy still
+        // names its payments.
         config::configBase().CtrPrint = false;
+        exec("INSERT INTO SacoTes (IdDocumento, IdMovCC, IdTipoMovInterno, TotalMov, TrocoMov) "
+             "SELECT 3, IdMovCC, IdTipoMovInterno, TotalMov, TrocoMov FROM MovimentoContaB WHERE IdMovCC = 30 ORDER BY IdMovBanco");
+        exec("DELETE FROM MovimentoContaB WHERE IdMovCC = 30");
         for (const auto& c : casos) {
             const QString t = platform::TextFile::decode(imprime(c.tipo, c.tipo, c.modelo, "TALAO80"));
             EXPECT_FALSE(t.contains(QStringLiteral("Original"))) << c.modelo << "\n" << t.toStdString();
             EXPECT_TRUE(t.contains(QStringLiteral("2.ª Via"))) << c.modelo << "\n" << t.toStdString();
             EXPECT_TRUE(t.contains(QStringLiteral("-Proc. programa certificado"))) << c.modelo;
+            EXPECT_EQ(t.contains(pagamentos(c.tipo)), c.tipo == 1 || c.tipo == 3) << c.modelo << "\n" << t.toStdString();
         }
         EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
         EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Documento WHERE PrintDoc = 1").toInt(), 4);
+    }
+    // The payment lines of the demo sales of `ticketsDemo`, as the ticket prints them.
+    static QString pagamentos(int tipo)
+    {
+        return tipo == 1 ? QStringLiteral("Pago Numerário                       10,00\r\nTroco                                 0,65\r\n")
+                         : QStringLiteral("Pago Cartão de crédito                5,00\r\nPago Numerário                        5,00\r\n"
+                                          "Troco                                 0,65\r\n");
     }
     void recibosCaixa();
     Cls2004Numeracao tipoDoc_;
@@ -406,6 +422,19 @@ TEST_P(ModeloDocumentoTest, TemplateEngineCases)
     b = imprime(2, 11, "DOSCASO2", "T");
     EXPECT_EQ(mdLinhas(b), "P1|SENHA|« DOCUMENTO EM ABERTO »|L1|L2|segue|lei|<FF>P2|SENHA|« DOCUMENTO EM ABERTO »|L3||fim|lei|<FF>"
                            "SENHA|* L2 1|SENHA|* L2 2|");
+}
+
+// A template query whose rows each end a line prints a line a row, each aligned in the field,
+// ended as the printer ends its lines; the line break written the same way on both engines.
+TEST_P(ModeloDocumentoTest, TemplateQueryRowsEachOnALine)
+{
+    documento(10, 2, 2, "FT A/10", "234567890", "Marta Lopes", 12.3, 2.3);
+    for (int i = 1; i <= 3; ++i) linha(10, i, 1, QStringLiteral("R%1").arg(i).toUtf8().constData(), "Café", 1, 1, 1, 0.23);
+    definicao("T", "SALTO=012\r\nCRLFOFF=1\r\nCRLF=010\r\n");
+    modelo("DOSLINHAS", "#R0:[«A1:D:4»] «A2:E:4»|\r\n#R7:\r\n"
+                        "#A1:SELECT RefProduto || chr(10) FROM LinhaDocumento WHERE IdDocumento = ![D] ORDER BY NumLinhaDoc\r\n"
+                        "#A2:SELECT 'um' || chr(13) || chr(10) || 'dois' FROM Documento WHERE IdDocumento = ![D]\r\n");
+    EXPECT_EQ(kvtest::legivel(imprime(2, 10, "DOSLINHAS", "T")), kvtest::legivel("[  R1\n  R2\n  R3] um  \ndois|\n\n\x0c"));
 }
 
 // Which layout a model names; refused layouts only say so.
