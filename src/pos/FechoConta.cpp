@@ -292,9 +292,18 @@ bool FechoConta::FecharConta(bool emissaoConta, bool mostraPagamento, const QStr
         // billed for the old amount; the operator sees the new total and checks out again. (A
         // tax-free sale reprices its own account on the payment screen; a partial payment and a
         // table bill take their lines by their own rules.)
-        if (!emissaoConta && !vk.PagParcial && !taxFree.TaxFree && valorContaLida && *valorContaLida != totalEcra)
-            return saidaCedo(QStringLiteral("A CONTA FOI ALTERADA NOUTRO POSTO. NOVO TOTAL: %1")
-                                 .arg(platform::Format(*valorContaLida, config::configBase().VendasFormato)));
+        if (!emissaoConta && !vk.PagParcial && !taxFree.TaxFree && valorContaLida && *valorContaLida != totalEcra) {
+            // Read while another sale point was taking the account's lines, its sale not yet
+            // stored, the sum is what that sale takes: what is left is known once it ends.
+            EsperaEscritasConta();
+            const bool lidas = PrepararLinhasConta(emissaoConta, venda.mTotalIliquido, venda.mTotalDesconto, venda.mTotalIva,
+                                                   vk.PercentagemDesconto, vk.PagParcial, mensagem, mesas->MesaCredito());
+            // Nothing left on the table is a total of zero.
+            const Currency resta = valorContaLida.value_or(Currency());
+            if (!lidas || resta != totalEcra)
+                return saidaCedo(QStringLiteral("A CONTA FOI ALTERADA NOUTRO POSTO. NOVO TOTAL: %1")
+                                     .arg(platform::Format(resta, config::configBase().VendasFormato)));
+        }
         venda.mTotalDocumento = venda.mTotalIliquido - venda.mTotalDesconto + venda.mTotalIva;
         if (!(mostraPagamento && !emissaoConta)) {
             // Directly, the sale is paid for what its lines are worth: the change of an amount
@@ -414,6 +423,17 @@ bool FechoConta::concluir(bool emissaoConta, bool resultado, int falha, const QS
         if (legendaMesa) legendaMesa(mesas->NameMesaActual());
     });
     return resultado;
+}
+
+void FechoConta::EsperaEscritasConta()
+{
+    db::Connection& cn = *mAdoPosto;
+    const QString codigo = SQLTexto(mesas->MesaActual().trimmed()).mid(1).chopped(1);
+    // SQLite's write transaction begins once the other one has ended; on PostgreSQL the lines
+    // another sale is deleting are locked until it ends.
+    db::Transaccao t(cn);
+    cn.Query(QStringLiteral("SELECT IdLinPM FROM MesaPedidoLinha WHERE CodMesa = ?") + cn.motor().ParaActualizar(), {codigo});
+    t.Commit();
 }
 
 bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido, Currency& totalDesconto, Currency& totalIva,
