@@ -251,14 +251,7 @@ TEST_P(MesaEmDoisPostosJornada, ContaAlteradaNoOutroPostoDaOQueFaltaPagar)
     const int saidaA = a.corre({}, [&](Jornada& a) {
         a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         a.abreCaixa(QStringLiteral("50"));
-        a.esperaJanela(QStringLiteral("KRAVELO"));
-        if (a.ve(QStringLiteral("Fechar Menu"))) a.toca(QStringLiteral("Fechar Menu"));
-        if (!a.ve(QStringLiteral("3"))) a.toca(QStringLiteral("Mesas / Produtos"));
-        a.toca(QStringLiteral("3"));
-        a.espera(QStringLiteral("Mercearia"));
-        if (!a.ve(QStringLiteral("Café"))) a.toca(QStringLiteral("Cafetaria"));
-        a.toca(QStringLiteral("Café"));
-        a.espera(QStringLiteral("0,80 €"));
+        jornada::cafeNaMesa(a);
 
         saidaB = b->corre({}, [&](Jornada& b) {
             b.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
