@@ -17,6 +17,7 @@
 #include "print/RotinasImpressao.h"
 #include "print/SaidaRaw.h"
 #include "platform/Format.h"
+#include "platform/MotivoFalha.h"
 #include "platform/Relogio.h"
 #include "stock/LeituraCampos.h"
 
@@ -359,9 +360,12 @@ bool FechoConta::FecharConta(bool emissaoConta, bool mostraPagamento, const QStr
         const bool ok = venda.GravarDocumentoVenda(emissaoConta, conta, pagamentos, mensagem, motivoNC, taxFree);
         return concluir(emissaoConta, ok, ok ? 0 : 4, mensagem, conta, indiceBT, imprimir, senhas, taxFree);
     } catch (const std::exception& e) {
-        // Before the save nothing was written: the account stays as it was.
+        // Before the save nothing was written: the account stays as it was. The operator reads
+        // the cause in Portuguese; the engine's own lines go to the error log.
         if (fechaAguardar) fechaAguardar();
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA INESPERADA"), 0, QString::fromUtf8(e.what()));
+        const QString texto = QString::fromUtf8(e.what());
+        DV2004RotinasBase::GravaLogErro(QStringLiteral("FALHA INESPERADA"), 0, texto);
+        RotinasPosto::MostraMsgBox(QStringLiteral("A VENDA NÃO FOI REGISTADA.\n") + platform::semTextoMotor(texto).trimmed(), 16);
         return false;
     }
 }

@@ -452,6 +452,23 @@ TEST_P(FecharContaTest, MesaAVenderNoutroPostoDaONovoTotalQueResta)
     EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), QStringLiteral("0"));
 }
 
+// The server lost as the Total key reads the account: the operator reads in Portuguese that
+// the sale was not recorded, never libpq's lines, and the account stays.
+TEST_P(FecharContaTest, LigacaoPerdidaAoLerAContaDizQueAVendaNaoFoiRegistada)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a SQLite file has no connection to lose";
+    db::FaultInjection::loseMatching(QStringLiteral("MesaPedidoLinha"), false, &cn());
+    EXPECT_FALSE(fecho_->FecharConta(false, false, QString(), false, Currency(-1)));
+    EXPECT_TRUE(db::FaultInjection::fired());
+    db::FaultInjection::clear();
+    const QString avisos = kvtest::dialogs().messages().join(u'|');
+    EXPECT_TRUE(avisos.contains(QStringLiteral("A VENDA NÃO FOI REGISTADA"))) << avisos.toStdString();
+    for (const char* ingles : {"server", "connection", "terminated", "closed", "socket"})
+        EXPECT_FALSE(avisos.contains(QLatin1String(ingles), Qt::CaseInsensitive)) << ingles << ": " << avisos.toStdString();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), QStringLiteral("4"));
+}
+
 // Weighed and net-priced lines: the total the sale screen shows is
 // what the document charges, line by line rounded, so the Total key sells them at once.
 TEST_P(FecharContaTest, TotalMostradoDeLinhasPesadasEOQueODocumentoCobra)
