@@ -256,6 +256,29 @@ QString comCausa(const Causa& causa, const QString& textoMotor)
     return comDetalhe(causa.titulo + QStringLiteral(": ") + causa.conselho + u'.', semCausa(causa, textoMotor));
 }
 
+QString semTextoMotor(const QString& mensagem)
+{
+    QString r;
+    r.reserve(mensagem.size());
+    qsizetype i = 0;
+    while (i < mensagem.size()) {
+        const qsizetype abre = mensagem.indexOf(QStringLiteral(" ["), i);
+        if (abre < 0) break;
+        // Its closing bracket, past any the engine's text holds.
+        qsizetype fecha = -1;
+        int nivel = 0;
+        for (qsizetype k = abre + 1; k < mensagem.size() && fecha < 0; ++k) {
+            if (mensagem[k] == u'[') ++nivel;
+            else if (mensagem[k] == u']' && --nivel == 0) fecha = k;
+        }
+        if (fecha < 0) break;
+        r += QStringView(mensagem).mid(i, abre - i);
+        i = fecha + 1;
+    }
+    r += QStringView(mensagem).mid(i);
+    return r;
+}
+
 QString mensagemSistema(int errnum, const QString& oQueFalhou)
 {
     return mensagemFalha(causaSistema(errnum), oQueFalhou, QString::fromLocal8Bit(std::strerror(errnum)));

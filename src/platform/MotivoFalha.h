@@ -36,6 +36,10 @@ QString mensagemFalha(const Causa& causa, const QString& oQueFalhou, const QStri
 // errors passed on as they are; the text as it is when the cause is unknown.
 QString comCausa(const Causa& causa, const QString& textoMotor);
 
+// What the operator is shown of a message: every engine's text that mensagemFalha or comCausa
+// put in brackets left out (the technician reads it in the log), the rest as it is.
+QString semTextoMotor(const QString& mensagem);
+
 // The usual pairs: errno with strerror's text, a CURLcode with libcurl's.
 QString mensagemSistema(int errnum, const QString& oQueFalhou);
 QString mensagemCurl(int codigo, const QString& oQueFalhou, const QString& textoCurl);

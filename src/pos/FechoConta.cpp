@@ -17,6 +17,7 @@
 #include "print/RotinasImpressao.h"
 #include "print/SaidaRaw.h"
 #include "platform/Format.h"
+#include "platform/MotivoFalha.h"
 #include "platform/Relogio.h"
 #include "stock/LeituraCampos.h"
 
@@ -292,9 +293,18 @@ bool FechoConta::FecharConta(bool emissaoConta, bool mostraPagamento, const QStr
         // billed for the old amount; the operator sees the new total and checks out again. (A
         // tax-free sale reprices its own account on the payment screen; a partial payment and a
         // table bill take their lines by their own rules.)
-        if (!emissaoConta && !vk.PagParcial && !taxFree.TaxFree && valorContaLida && *valorContaLida != totalEcra)
-            return saidaCedo(QStringLiteral("A CONTA FOI ALTERADA NOUTRO POSTO. NOVO TOTAL: %1")
-                                 .arg(platform::Format(*valorContaLida, config::configBase().VendasFormato)));
+        if (!emissaoConta && !vk.PagParcial && !taxFree.TaxFree && valorContaLida && *valorContaLida != totalEcra) {
+            // Read while another sale point was taking the account's lines, its sale not yet
+            // stored, the sum is what that sale takes: what is left is known once it ends.
+            EsperaEscritasConta();
+            const bool lidas = PrepararLinhasConta(emissaoConta, venda.mTotalIliquido, venda.mTotalDesconto, venda.mTotalIva,
+                                                   vk.PercentagemDesconto, vk.PagParcial, mensagem, mesas->MesaCredito());
+            // Nothing left on the table is a total of zero.
+            const Currency resta = valorContaLida.value_or(Currency());
+            if (!lidas || resta != totalEcra)
+                return saidaCedo(QStringLiteral("A CONTA FOI ALTERADA NOUTRO POSTO. NOVO TOTAL: %1")
+                                     .arg(platform::Format(resta, config::configBase().VendasFormato)));
+        }
         venda.mTotalDocumento = venda.mTotalIliquido - venda.mTotalDesconto + venda.mTotalIva;
         if (!(mostraPagamento && !emissaoConta)) {
             // Directly, the sale is paid for what its lines are worth: the change of an amount
@@ -350,9 +360,12 @@ bool FechoConta::FecharConta(bool emissaoConta, bool mostraPagamento, const QStr
         const bool ok = venda.GravarDocumentoVenda(emissaoConta, conta, pagamentos, mensagem, motivoNC, taxFree);
         return concluir(emissaoConta, ok, ok ? 0 : 4, mensagem, conta, indiceBT, imprimir, senhas, taxFree);
     } catch (const std::exception& e) {
-        // Before the save nothing was written: the account stays as it was.
+        // Before the save nothing was written: the account stays as it was. The operator reads
+        // the cause in Portuguese; the engine's own lines go to the error log.
         if (fechaAguardar) fechaAguardar();
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA INESPERADA"), 0, QString::fromUtf8(e.what()));
+        const QString texto = QString::fromUtf8(e.what());
+        DV2004RotinasBase::GravaLogErro(QStringLiteral("FALHA INESPERADA"), 0, texto);
+        RotinasPosto::MostraMsgBox(QStringLiteral("A VENDA NÃO FOI REGISTADA.\n") + platform::semTextoMotor(texto).trimmed(), 16);
         return false;
     }
 }
@@ -414,6 +427,17 @@ bool FechoConta::concluir(bool emissaoConta, bool resultado, int falha, const QS
         if (legendaMesa) legendaMesa(mesas->NameMesaActual());
     });
     return resultado;
+}
+
+void FechoConta::EsperaEscritasConta()
+{
+    db::Connection& cn = *mAdoPosto;
+    const QString codigo = SQLTexto(mesas->MesaActual().trimmed()).mid(1).chopped(1);
+    // SQLite's write transaction begins once the other one has ended; on PostgreSQL the lines
+    // another sale is deleting are locked until it ends.
+    db::Transaccao t(cn);
+    cn.Query(QStringLiteral("SELECT IdLinPM FROM MesaPedidoLinha WHERE CodMesa = ?") + cn.motor().ParaActualizar(), {codigo});
+    t.Commit();
 }
 
 bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido, Currency& totalDesconto, Currency& totalIva,

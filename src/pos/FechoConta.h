@@ -89,6 +89,8 @@ public:
     // the totals are those of the lines read. A whole account also gives valorContaLida, the
     // account's value summed as the sale screen sums its total, read with the lines.
     std::optional<Currency> valorContaLida;
+    // Waits until no other sale point is writing the account's lines (a sale taking them).
+    void EsperaEscritasConta();
     bool PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido, Currency& totalDesconto, Currency& totalIva,
                              Currency percDesconto, bool parcial, QString& mensagem, bool credito);
 

@@ -26,9 +26,11 @@
 #include "documents/clsProcessa.h"
 #include "stock/clsMoveStock.h"
 #include "users/cls2004UserFact.h"
+#include "platform/MotivoFalha.h"
 #include "platform/Relogio.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QStringList>
 
 #include <cstdlib>
@@ -315,6 +317,11 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
         docOutros.Inicializa();
         if (contaGravada) contaGravada(codConta);
         return true;
+    }
+    // The engine's own lines go to the log; the operator reads the Portuguese.
+    if (const QString curta = platform::semTextoMotor(mensagem); curta != mensagem) {
+        qWarning().noquote() << "Documento não gravado:" << mensagem;
+        mensagem = curta;
     }
     if (activa && regrasCorreram && !regrasPassaram) mensagensRegras();
     else if (incerto) RotinasPosto::MostraMsgBox(QStringLiteral("Não se sabe se o Documento ficou Gravado.\r\n(") + mensagem + u')', 16, kTitulo);

@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "platform/MotivoFalha.h"
 #include "platform/Val.h"
 #include "users/cls2004UserFact.h"
 
@@ -134,10 +135,7 @@ QString clsSessao::MensagemSemLigacao(bool venda) const
     // The cause in Portuguese comes first, the engine's text after it in brackets (libpq's
     // lines), which the operator is not shown; of a text without a known cause only its
     // first line.
-    QString causa = ErroLigacao.trimmed();
-    const qsizetype motor = causa.indexOf(QStringLiteral(" ["));
-    if (motor > 0 && causa.endsWith(u']')) causa = causa.left(motor);
-    causa = causa.section(u'\n', 0, 0).trimmed();
+    QString causa = platform::semTextoMotor(ErroLigacao.trimmed()).section(u'\n', 0, 0).trimmed();
     if (causa.isEmpty()) causa = QStringLiteral("Sem resposta do servidor de base de dados: verifique a rede e o servidor, e repita.");
     const QString sessao = QStringLiteral("NÃO FOI POSSÍVEL VERIFICAR A SESSÃO DE CAIXA");
     return (venda ? QStringLiteral("A VENDA NÃO FOI REGISTADA: ") + sessao + QStringLiteral(".\n") : sessao + QStringLiteral(":\n")) + causa;

@@ -7,6 +7,7 @@
 // delete the log under A). SQLite only: on PostgreSQL there is no such file.
 #include "journeys/Jornada.h"
 #include "journeys/PassosComuns.h"
+#include "journeys/VendasGuardadas.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -28,21 +29,31 @@ QString identidade(const QString& ficheiro)
     return QStringLiteral("%1:%2").arg(qulonglong(s.st_dev)).arg(qulonglong(s.st_ino));
 }
 
-// The sale documents' numbers as the document list shows them, from the sale screen; the list
-// closed again.
-QStringList listaDocumentos(Jornada& j)
+// The document list's rows from the sale screen, its cells trimmed; the list closed again.
+QList<QStringList> linhasDocumentos(Jornada& j)
 {
     jornada::abreMenu(j);
     j.toca(QStringLiteral("Consultas"));
     j.toca(QStringLiteral("Lista de Documentos"));
     j.espera(QStringLiteral("Visualizar"), 60000);
     j.pausa(1000);
-    QStringList vistos;
-    for (const QStringList& l : j.tabela())
-        for (const QString& c : l)
-            if (c.startsWith(QStringLiteral("FS "))) vistos << c;
+    QList<QStringList> r;
+    for (QStringList l : j.tabela()) {
+        for (QString& c : l) c = c.trimmed();
+        r << l;
+    }
     j.toca(QStringLiteral("Abandonar"));
     j.esperaFim(QStringLiteral("frmListaDocumentos"), 30000);
+    return r;
+}
+
+// The sale documents' numbers as the document list shows them.
+QStringList listaDocumentos(Jornada& j)
+{
+    QStringList vistos;
+    for (const QStringList& l : linhasDocumentos(j))
+        for (const QString& c : l)
+            if (c.startsWith(QStringLiteral("FS "))) vistos << c;
     return vistos;
 }
 
@@ -166,6 +177,153 @@ TEST_P(DoisPostosJornada, DialogoDeFicheiroAbertoEnquantoOutroPostoVende)
     for (const QString& n : esperados)
         EXPECT_TRUE(listaA.contains(n)) << n.toStdString() << " not in A's list: " << listaA.join(u'|').toStdString();
 }
+
+// ---- Two sale points on one table ----
+
+class MesaEmDoisPostosJornada : public testing::TestWithParam<jornada::Motor> {};
+
+// The row of a table on screen that holds `texto` in a cell; empty when none does.
+QStringList linhaCom(const QList<QStringList>& t, const QString& texto)
+{
+    for (const QStringList& l : t)
+        for (const QString& c : l)
+            if (c.trimmed() == texto) return l;
+    return {};
+}
+
+QString mostraLinhas(const QList<QStringList>& t)
+{
+    QStringList r;
+    for (const QStringList& l : t) r << l.join(QStringLiteral(" | "));
+    return r.join(u'\n');
+}
+
+// The grid listing "Documentos do dia" run from the open options menu, until it shows
+// `ultimo`; its rows, cells trimmed; the listings closed again.
+QList<QStringList> documentosDoDia(Jornada& j, const QString& ultimo)
+{
+    j.toca(QStringLiteral("Consultas"));
+    j.toca(QStringLiteral("Listagens"));
+    j.esperaJanela(QStringLiteral("Listagens"), 30000);
+    j.tocaCelula(QStringLiteral("Documentos do dia"));
+    j.toca(QStringLiteral("Abrir"));
+    j.esperaJanela(QStringLiteral("frm06VerListagem"), 60000);
+    j.pausa(500);
+    j.tecla(Qt::Key_F12);
+    QList<QStringList> linhas;
+    for (int i = 0; i < 150 && linhaCom(linhas, ultimo).isEmpty(); ++i) {
+        j.pausa(200);
+        linhas.clear();
+        for (QStringList l : j.tabela()) {
+            for (QString& c : l) c = c.trimmed();
+            linhas << l;
+        }
+    }
+    j.fechaJanela();
+    j.esperaJanela(QStringLiteral("Listagens"), 30000);
+    j.toca(QStringLiteral("Fechar"));
+    j.esperaFim(QStringLiteral("Listagens"));
+    return linhas;
+}
+
+// Sale point B set up by the README's one command on another machine (a copy of A's settings
+// folder brought over) keeps A's signing keys. A orders a coffee at table 3; meanwhile B, at
+// the same table, adds a galão and sells the table, then orders a galão there again. A's
+// Total, its screen still showing the coffee, is refused with what is left to pay (the galão),
+// not what B sold; A's next Total sells it. The day's grid listing (by number) and the
+// document list (newest first) show both sales with the company's two decimals on either
+// engine, and every sale verifies with the one public key.
+TEST_P(MesaEmDoisPostosJornada, ContaAlteradaNoOutroPostoDaOQueFaltaPagar)
+{
+    Jornada a(GetParam());
+    if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(a.criaDemo(&erro)) << erro.toStdString();
+    std::unique_ptr<Jornada> b = Jornada::novoPosto(a, true);
+    ASSERT_TRUE(b->criaDemo(&erro)) << erro.toStdString();
+    for (const char* chave : {"mykeyPU.pem", "mykeyEnc.pem"})
+        EXPECT_EQ(b->ficheiro(QLatin1String(chave)), a.ficheiro(QLatin1String(chave))) << chave << " is not the first sale point's";
+    EXPECT_TRUE(b->ficheiros(QStringLiteral("."), QStringLiteral("*.db")).isEmpty()) << "sale point B was given a company of its own";
+
+    QString recusa;
+    QList<QStringList> grelha, lista;
+    int saidaB = -1;
+    const int saidaA = a.corre({}, [&](Jornada& a) {
+        a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        a.abreCaixa(QStringLiteral("50"));
+        jornada::cafeNaMesa(a);
+
+        saidaB = b->corre({}, [&](Jornada& b) {
+            b.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
+            b.esperaJanela(QStringLiteral("KRAVELO"), 60000);
+            if (!b.ve(QStringLiteral("3"))) b.toca(QStringLiteral("Mesas / Produtos"));
+            b.toca(QStringLiteral("3"));
+            b.espera(QStringLiteral("0,80 €"));
+            if (!b.ve(QStringLiteral("Galão"))) b.toca(QStringLiteral("Cafetaria"));
+            b.toca(QStringLiteral("Galão"));
+            b.espera(QStringLiteral("2,20 €"));
+            b.toca(QStringLiteral("Total"));
+            // Back on the tables once the sale is stored.
+            b.espera(QStringLiteral("Sala"), 60000);
+            b.espera(QStringLiteral("0,00 €"));
+            b.toca(QStringLiteral("3"));
+            b.espera(QStringLiteral("Mercearia"));
+            if (!b.ve(QStringLiteral("Galão"))) b.toca(QStringLiteral("Cafetaria"));
+            b.toca(QStringLiteral("Galão"));
+            b.espera(QStringLiteral("1,40 €"));
+            b.terminaPrograma();
+        });
+
+        // A's screen still shows the coffee it ordered.
+        a.espera(QStringLiteral("0,80 €"));
+        a.toca(QStringLiteral("Total"));
+        a.esperaJanela(QStringLiteral("frmMsgBox"), 60000);
+        recusa = a.textos().join(u' ');
+        a.foto(QStringLiteral("conta-alterada-noutro-posto-") + jornada::nomeMotor(a.motor()));
+        a.toca(QStringLiteral("Fechar"));
+        a.esperaFim(QStringLiteral("frmMsgBox"));
+        a.espera(QStringLiteral("1,40 €"), 30000);
+        a.toca(QStringLiteral("Total"));
+        a.espera(QStringLiteral("0,00 €"), 60000);
+
+        jornada::abreMenu(a);
+        grelha = documentosDoDia(a, QStringLiteral("FS A/2"));
+        if (a.ve(QStringLiteral("Fechar Menu"))) a.toca(QStringLiteral("Fechar Menu"));
+        lista = linhasDocumentos(a);
+        a.terminaPrograma();
+    });
+    EXPECT_EQ(saidaA, 0) << a.registo().toStdString();
+    EXPECT_EQ(saidaB, 0) << b->registo().toStdString();
+    EXPECT_TRUE(recusa.contains(QStringLiteral("A CONTA FOI ALTERADA NOUTRO POSTO. NOVO TOTAL: 1,40"))) << recusa.toStdString();
+
+    // B's sale of the coffee and the galão, then A's of the galão left.
+    const QList<Linha> docs = a.linhas(QStringLiteral("SELECT TxtNumDocumento, TotDoc, ControloUser FROM " JORNADA_VENDAS " ORDER BY NumDocumento"));
+    ASSERT_EQ(docs.size(), 2);
+    EXPECT_EQ(docs[0].texto(QStringLiteral("ControloUser")).trimmed(), QStringLiteral("DEMO"));
+    EXPECT_DOUBLE_EQ(docs[0].numero(QStringLiteral("TotDoc")), 2.2);
+    EXPECT_EQ(docs[1].texto(QStringLiteral("ControloUser")).trimmed(), QStringLiteral("SUPER"));
+    EXPECT_DOUBLE_EQ(docs[1].numero(QStringLiteral("TotDoc")), 1.4);
+    EXPECT_EQ(a.valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")).toInt(), 0);
+
+    // Both screens show the sales with the company's decimals, the listing by number, the
+    // document list newest first.
+    const struct {
+        const char* ecra;
+        const QList<QStringList>& linhas;
+        bool recentesPrimeiro;
+    } ecras[] = {{"grid listing", grelha, false}, {"document list", lista, true}};
+    for (const auto& e : ecras) {
+        SCOPED_TRACE(e.ecra);
+        const QStringList um = linhaCom(e.linhas, QStringLiteral("FS A/1")), dois = linhaCom(e.linhas, QStringLiteral("FS A/2"));
+        EXPECT_TRUE(um.contains(QStringLiteral("2,20"))) << mostraLinhas(e.linhas).toStdString();
+        EXPECT_TRUE(dois.contains(QStringLiteral("1,40"))) << mostraLinhas(e.linhas).toStdString();
+        EXPECT_EQ(e.linhas.indexOf(um) < e.linhas.indexOf(dois), !e.recentesPrimeiro) << mostraLinhas(e.linhas).toStdString();
+    }
+    // Every sale, B's too, verifies with the one public key B was given.
+    EXPECT_EQ(jornada::verificaSeries(*b), 2);
+}
+
+JORNADA_NOS_DOIS_MOTORES(MesaEmDoisPostosJornada);
 
 // One company file shared by two processes: the SQLite engine's own case.
 INSTANTIATE_TEST_SUITE_P(, DoisPostosJornada, ::testing::Values(jornada::Motor::SQLite),

@@ -439,6 +439,18 @@ std::unique_ptr<Jornada> Jornada::outroPosto(const Jornada& primeiro)
     return j;
 }
 
+std::unique_ptr<Jornada> Jornada::novoPosto(const Jornada& primeiro, bool outraMaquina)
+{
+    std::unique_ptr<Jornada> j = outroPosto(primeiro);
+    j->porComando_ = true;
+    if (outraMaquina) {
+        j->definicoesPrimeiro_ = primeiro.definicoes_;
+        j->definicoes_ = j->raiz_ + QStringLiteral("/definicoes");
+        j->e_->casa = j->raiz_ + QStringLiteral("/casa");
+    }
+    return j;
+}
+
 Jornada::~Jornada()
 {
     e_->desmarca();
@@ -460,6 +472,27 @@ QByteArray leRegisto(const QString& f)
 bool Jornada::criaDemo(QString* erro)
 {
     if (!impedimento_.isEmpty()) return *erro = impedimento_, false;
+    if (porComando_) {
+        // The README's one command, which copies what it needs from the first folder.
+        QStringList argumentos{QStringLiteral("--novo-posto"), pasta_, QStringLiteral("--de"), primeiro_};
+        if (!definicoesPrimeiro_.isEmpty()) {
+            // The first one's settings folder brought over as the installer brings it.
+            const QString copia = raiz_ + QStringLiteral("/definicoes-do-primeiro");
+            QDir().mkpath(copia);
+            for (const QFileInfo& f : QDir(definicoesPrimeiro_).entryInfoList(QDir::Files | QDir::Hidden))
+                if (!QFile::copy(f.absoluteFilePath(), QDir(copia).filePath(f.fileName())))
+                    return *erro = QStringLiteral("%1 is not copied").arg(f.fileName()), false;
+            argumentos << QStringLiteral("--definicoes-de") << copia;
+        }
+        const QString log = raiz_ + QStringLiteral("/novo-posto.log");
+        const pid_t p = arranca({argumentos, log, e_->casa, definicoes_, QString()});
+        if (p < 0) return *erro = QStringLiteral("the program's process does not start"), false;
+        int st = 0;
+        while (::waitpid(p, &st, 0) < 0 && errno == EINTR) {}
+        const int rc = codigoSaida(st);
+        if (rc != 0) return *erro = QStringLiteral("--novo-posto ended with %1: %2").arg(rc).arg(QString::fromLocal8Bit(leRegisto(log))), false;
+        return true;
+    }
     if (!primeiro_.isEmpty()) {
         // A further till of the same company: what the installer copies from the first one.
         for (const char* n : {"InstDV.txt", "mykeyEnc.pem", "mykeyPU.pem"})

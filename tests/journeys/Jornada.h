@@ -74,6 +74,11 @@ public:
     // and signing keys copied into its folder, then `kravelo --create-demo <folder>`, which
     // keeps the company the database already holds. The first one outlives it.
     static std::unique_ptr<Jornada> outroPosto(const Jornada& primeiro);
+    // The same further sale point set up by the README's one command instead: its criaDemo
+    // runs `kravelo --novo-posto <folder> --de <first folder>`. With outraMaquina it is another
+    // machine's user: a settings folder of his own, and the command is given a copy of the
+    // first one's (`--definicoes-de <copy>`), as the installer brings it over.
+    static std::unique_ptr<Jornada> novoPosto(const Jornada& primeiro, bool outraMaquina);
     ~Jornada();
     Jornada(const Jornada&) = delete;
     Jornada& operator=(const Jornada&) = delete;
@@ -250,6 +255,8 @@ private:
     Motor motor_;
     QString pasta_, raiz_, definicoes_, impedimento_, basePg_;
     QString primeiro_; // the folder of the sale point this one was set up from
+    bool porComando_ = false;      // set up by --novo-posto
+    QString definicoesPrimeiro_;   // the first one's settings folder, copied for --definicoes-de
     bool donoBase_ = false;
     std::unique_ptr<Estado> e_;
 };

@@ -24,7 +24,11 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTcpServer>
+#include <sqlite3.h>
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <map>
 
 namespace {
@@ -396,6 +400,73 @@ TEST_P(FecharContaTest, MesaPagaNoutroPostoEAbertaDeNovoNaoSeCobraPeloTotalAntig
     EXPECT_EQ(numUltDoc(tipo_), 1);
     vendaBate(qint32(coluna(QStringLiteral("SELECT IdDocumento FROM Documento")).toInt()), total_);
     EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), QStringLiteral("1"));
+}
+
+// Another sale point sells the table (a coffee ordered first, then every line taken) and its
+// sale is not yet stored when this one reads the account: the refusal waits for that sale and
+// gives what is left to pay, nothing, not what the other sale took.
+TEST_P(FecharContaTest, MesaAVenderNoutroPostoDaONovoTotalQueResta)
+{
+    db::Connection c2, c3;
+    ASSERT_TRUE(c2.Open(connectionString()));
+    ASSERT_TRUE(c3.Open(connectionString()));
+    std::atomic<bool> tomadas{false}, aEsperar{false};
+    std::atomic<int> restantes{-1};
+    std::thread outro;
+    // This sale point waiting on the other: SQLite's busy handler is called, or the server
+    // shows this session waiting on a lock.
+    if (engine() == db::Engine::SQLite)
+        sqlite3_busy_handler(
+            cn().sqliteHandle(),
+            [](void* flag, int) {
+                static_cast<std::atomic<bool>*>(flag)->store(true);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return 1;
+            },
+            &aEsperar);
+    const auto esperado = [&] {
+        if (engine() == db::Engine::SQLite) return aEsperar.load();
+        return c3.Query(QStringLiteral("SELECT COUNT(*) AS n FROM pg_stat_activity WHERE datname = current_database() "
+                                       "AND wait_event_type = 'Lock'")).Long(QStringLiteral("n")) > 0;
+    };
+    fecho_->lerTotal = [&] {
+        pedeCafe(c2);
+        outro = std::thread([&] {
+            db::Transaccao t(c2);
+            c2.Exec(QStringLiteral("DELETE FROM MesaPedidoLinha WHERE CodMesa = 'M1'"));
+            tomadas = true;
+            // Stored only once this sale point waits for it (a broken wait never comes: the
+            // sale is then stored after a while, and the message tells).
+            for (int i = 0; i < 20000 && !esperado(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            restantes = t.Commit() ? 0 : 1;
+        });
+        while (!tomadas) std::this_thread::yield();
+        return total_;
+    };
+    EXPECT_FALSE(fecho_->FecharConta(false, false, QString(), false, Currency(-1)));
+    outro.join();
+    if (engine() == db::Engine::SQLite) sqlite3_busy_timeout(cn().sqliteHandle(), 5000);
+    EXPECT_EQ(restantes, 0);
+    EXPECT_EQ(kvtest::dialogs().messages().join(u'|'), QStringLiteral("A CONTA FOI ALTERADA NOUTRO POSTO. NOVO TOTAL: 0,00"));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), QStringLiteral("0"));
+}
+
+// The server lost as the Total key reads the account: the operator reads in Portuguese that
+// the sale was not recorded, never libpq's lines, and the account stays.
+TEST_P(FecharContaTest, LigacaoPerdidaAoLerAContaDizQueAVendaNaoFoiRegistada)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a SQLite file has no connection to lose";
+    db::FaultInjection::loseMatching(QStringLiteral("MesaPedidoLinha"), false, &cn());
+    EXPECT_FALSE(fecho_->FecharConta(false, false, QString(), false, Currency(-1)));
+    EXPECT_TRUE(db::FaultInjection::fired());
+    db::FaultInjection::clear();
+    const QString avisos = kvtest::dialogs().messages().join(u'|');
+    EXPECT_TRUE(avisos.contains(QStringLiteral("A VENDA NÃO FOI REGISTADA"))) << avisos.toStdString();
+    for (const char* ingles : {"server", "connection", "terminated", "closed", "socket"})
+        EXPECT_FALSE(avisos.contains(QLatin1String(ingles), Qt::CaseInsensitive)) << ingles << ": " << avisos.toStdString();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), QStringLiteral("4"));
 }
 
 // Weighed and net-priced lines: the total the sale screen shows is

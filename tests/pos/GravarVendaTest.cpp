@@ -13,6 +13,7 @@
 #include "support/ServidorParado.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QThread>
 #include <iostream>
 #include <map>
@@ -384,6 +385,44 @@ TEST_P(GravarVendaTest, CommitSemRespostaProcuraODocumentoAntesDeAvisar)
         EXPECT_EQ(kvtest::dialogs().messages().isEmpty(), correu) << kvtest::dialogs().messages().join(u'|').toStdString();
     }
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("1"));
+}
+
+// The connection lost in the middle of the sale (a quarter, half and three quarters of its
+// statements in): the operator reads in Portuguese that the sale was not recorded, never
+// libpq's lines, and nothing is.
+TEST_P(GravarVendaTest, LigacaoPerdidaAMeioDaVendaDizQueNaoFoiRegistada)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a SQLite file has no connection to lose";
+    QStringList instrucoes;
+    {
+        db::Connection c2(connectionString());
+        auto p = posto(c2);
+        preparaConta(c2, p->venda);
+        db::FaultInjection::failMatching(QStringLiteral("^nenhuma instrução$"), &c2);
+        QString msg;
+        ASSERT_TRUE(grava(p->venda, msg)) << msg.toStdString();
+        instrucoes = db::FaultInjection::seen();
+        db::FaultInjection::clear();
+    }
+    ASSERT_GT(instrucoes.size(), 8);
+    const QString documentos = valor(QStringLiteral("SELECT COUNT(*) FROM Documento"));
+    for (const qsizetype n : {instrucoes.size() / 4, instrucoes.size() / 2, instrucoes.size() * 3 / 4}) {
+        SCOPED_TRACE(instrucoes[n].left(80).toStdString());
+        kvtest::dialogs().clear();
+        db::Connection c2(connectionString());
+        auto p = posto(c2);
+        preparaConta(c2, p->venda);
+        db::FaultInjection::loseMatching(u'^' + QRegularExpression::escape(instrucoes[n]) + u'$', false, &c2);
+        QString msg;
+        EXPECT_FALSE(grava(p->venda, msg));
+        EXPECT_TRUE(db::FaultInjection::fired());
+        db::FaultInjection::clear();
+        const QString avisos = kvtest::dialogs().messages().join(u'|') + u'|' + msg;
+        EXPECT_TRUE(avisos.contains(QStringLiteral("Documento não Gravado"))) << avisos.toStdString();
+        for (const char* ingles : {"server", "connection", "terminated", "closed", "processing", "socket"})
+            EXPECT_FALSE(avisos.contains(QLatin1String(ingles), Qt::CaseInsensitive)) << ingles << ": " << avisos.toStdString();
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), documentos);
+    }
 }
 
 // The server stops answering as the Total key saves the sale: the save fails after the

@@ -680,13 +680,52 @@ void frm06VerListagem::InicializaGrelha(bool bInicial)
     leitura_->Inicia(cn_->ConnectionString(), fonteSql_);
 }
 
-void frm06VerListagem::preparaColunas(const QStringList& campos)
+namespace {
+
+// Whether a value is a number with a non-zero fraction: a double, or a NUMERIC's exact text.
+bool temFraccao(const QVariant& v)
+{
+    const int t = v.typeId();
+    if (t == QMetaType::Double || t == QMetaType::Float) {
+        const double d = v.toDouble();
+        return std::isfinite(d) && d != std::trunc(d);
+    }
+    if (t != QMetaType::QString) return false;
+    const QString s = v.toString();
+    bool numero = false;
+    s.toDouble(&numero);
+    const qsizetype ponto = s.indexOf(u'.');
+    if (!numero || ponto < 0) return false;
+    for (qsizetype i = ponto + 1; i < s.size() && s[i].isDigit(); ++i)
+        if (s[i] != u'0') return true;
+    return false;
+}
+
+} // namespace
+
+std::vector<bool> frm06VerListagem::colunasMontante(const std::vector<std::vector<QVariant>>& linhas, qsizetype colunas,
+                                                    const std::vector<bool>& decimais)
+{
+    // A column of amounts is one the first page shows with a fraction. SQLite keeps a whole
+    // amount as an integer, so whole values say nothing on either engine: both decide alike.
+    std::vector<bool> r(size_t(colunas), false);
+    for (const std::vector<QVariant>& l : linhas)
+        for (size_t i = 0; i < r.size() && i < l.size(); ++i)
+            if (!r[i] && (l[i].typeId() != QMetaType::QString || (i < decimais.size() && decimais[i]))) r[i] = temFraccao(l[i]);
+    return r;
+}
+
+void frm06VerListagem::preparaColunas(const QStringList& campos, const std::vector<bool>& montantes)
 {
     GridEX1->LimpaColunas();
     agrupadas_.clear();
-    for (const QString& c : campos) {
+    const QString formato = config::configBase().VendasFormato;
+    for (qsizetype i = 0; i < campos.size(); ++i) {
+        const QString& c = campos[i];
         widgets::ColunaGrelha& col = GridEX1->AdicionaColuna(c);
         col.Titulo = c;
+        // Amounts with the company's decimals, "2,20" on both engines.
+        if (size_t(i) < montantes.size() && montantes[size_t(i)] && !formato.isEmpty()) col.Formato = col.FormatoGrupo = formato;
         // A server that folds unquoted names hands them back in lower case: the caption takes
         // the spelling the script's author wrote.
         if (c == c.toLower()) {
@@ -713,7 +752,7 @@ void frm06VerListagem::recebePagina(const QStringList& campos, std::vector<std::
         primeiraPagina_ = false;
         campos_ = campos;
         decimais_ = decimais;
-        preparaColunas(campos);
+        preparaColunas(campos, colunasMontante(linhas, campos.size(), decimais));
         mostraFonte(std::move(linhas));
         if (vistas_ && vistas_->Activa) {
             if (!bInicial_ && !layoutAnterior_.isEmpty()) vistas_->setStringLayout(layoutAnterior_);

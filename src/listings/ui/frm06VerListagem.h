@@ -176,7 +176,10 @@ private:
     void recebePagina(const QStringList& campos, std::vector<std::vector<QVariant>>&& linhas, int lidas,
                       const std::vector<bool>& decimais);
     void terminaLeitura(bool completa, const QString& erro);
-    void preparaColunas(const QStringList& campos);
+    void preparaColunas(const QStringList& campos, const std::vector<bool>& montantes);
+    // The columns of the first page that hold amounts (shown with the company's decimals).
+    static std::vector<bool> colunasMontante(const std::vector<std::vector<QVariant>>& linhas, qsizetype colunas,
+                                             const std::vector<bool>& decimais);
     void mostraFonte(std::vector<std::vector<QVariant>>&& linhas);
     void editaCelula(int indice, QRect r, bool mostrar);
     void MostraRelatorio();

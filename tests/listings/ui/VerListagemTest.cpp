@@ -2,6 +2,7 @@
 // fills the grid off the screen's thread, a cancel in the middle of 100,000 rows, editable
 // columns written back or refused, tags, document actions, the CSV export read back, and
 // pictures of the panes at 800x600 and a larger screen.
+#include "config/ConfigBase.h"
 #include "db/Recordset.h"
 #include "exchange/ui/frm07Export.h"
 #include "exchange/ui/frmExportCSV.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -244,23 +246,32 @@ TEST_P(VerListagemTest, EveryPageJoinsTheRowsAlreadyShown)
     espera([] { return LeituraListagem::Activas() == 0; });
 }
 
-// The rows read off the screen's thread keep their columns' kind: exact decimals (PostgreSQL's
-// NUMERIC, given as text) show as SQLite's numbers do, with the decimal comma; a heading click
-// puts document numbers by type and series, then number.
+// The rows read off the screen's thread keep their columns' kind: amounts (a column with a
+// fraction; PostgreSQL's NUMERIC given as text, SQLite's numbers) show with the company's
+// decimals alike, whole numbers as they are; a heading click puts document numbers by type
+// and series, then number.
 TEST_P(VerListagemTest, DecimalsAndDocumentNumbersReadTheSameOnBothEngines)
 {
-    exec(QStringLiteral("CREATE TABLE Docs (Id INTEGER PRIMARY KEY, Txt VARCHAR(20), Total NUMERIC(19,4))"));
-    exec(QStringLiteral("INSERT INTO Docs (Id, Txt, Total) VALUES (1, 'FS A/9', 2.2), (2, 'FS A/71', 10), (3, 'FR A/10', 0.05), "
-                        "(4, 'FR A/2', 1234.25), (5, 'FS B/1', -3.5)"));
-    auto f = abre(QStringLiteral("SELECT Txt AS Documento, Total, Total * 2 AS Dobro FROM Docs ORDER BY Id"));
+    config::ConfigBase& cb = config::configBase();
+    const QString formato = cb.VendasFormato;
+    cb.VendasFormato = QStringLiteral("#,##0.00");
+    const auto repoe = qScopeGuard([&] { cb.VendasFormato = formato; });
+    exec(QStringLiteral("CREATE TABLE Docs (Id INTEGER PRIMARY KEY, Txt VARCHAR(20), Total NUMERIC(19,4), Qt NUMERIC(19,4))"));
+    exec(QStringLiteral("INSERT INTO Docs (Id, Txt, Total, Qt) VALUES (1, 'FS A/9', 2.2, 1), (2, 'FS A/71', 10, 2), (3, 'FR A/10', 0.05, 1), "
+                        "(4, 'FR A/2', 1234.25, 3), (5, 'FS B/1', -3.5, 1)"));
+    auto f = abre(QStringLiteral("SELECT Txt AS Documento, Total, CASE WHEN Id = 5 THEN -Total ELSE Total * 2 END AS Dobro, Qt, "
+                                 "Id FROM Docs ORDER BY Id"));
     correAteFim(*f);
     widgets::GrelhaDV& g = *f->GridEX1;
     ASSERT_EQ(g.LinhasDados(), 5);
-    const QStringList totais{QStringLiteral("2,2"), QStringLiteral("10"), QStringLiteral("0,05"), QStringLiteral("1234,25"), QStringLiteral("-3,5")};
+    struct Linha { const char* total; const char* dobro; const char* qt; };
+    const Linha esperadas[] = {{"2,20", "4,40", "1"}, {"10,00", "20,00", "2"}, {"0,05", "0,10", "1"}, {"1.234,25", "2.468,50", "3"},
+                               {"-3,50", "3,50", "1"}};
     for (int r = 0; r < 5; ++r) {
-        EXPECT_EQ(g.TextoCelula(r, QStringLiteral("Total")), totais[r]) << r;
-        EXPECT_EQ(g.TextoCelula(r, QStringLiteral("Dobro")), QString::number(g.ValorCelula(r, QStringLiteral("Total")).toString().toDouble() * 2)
-                                                              .replace(u'.', u',')) << r;
+        EXPECT_EQ(g.TextoCelula(r, QStringLiteral("Total")), QString::fromUtf8(esperadas[r].total)) << r;
+        EXPECT_EQ(g.TextoCelula(r, QStringLiteral("Dobro")), QString::fromUtf8(esperadas[r].dobro)) << r;
+        EXPECT_EQ(g.TextoCelula(r, QStringLiteral("Qt")), QString::fromUtf8(esperadas[r].qt)) << r;
+        EXPECT_EQ(g.TextoCelula(r, QStringLiteral("Id")), QString::number(r + 1)) << r;
     }
     emit g.CabecalhoColunaClick(g.Coluna(QStringLiteral("Documento"))->Indice);
     QStringList ordem;
