@@ -1,4 +1,5 @@
 #include "print/report/CompressorPaginas.h"
+#include "print/report/Pagina.h"
 
 #include <QtEndian>
 #include <zlib.h>
@@ -22,15 +23,20 @@ QByteArray CompressorPaginas::comprime(const QByteArray& dados)
 {
     if (!z_ || dados.isEmpty() || deflateReset(z_.get()) != Z_OK) return qCompress(dados, 1);
     const uLong limite = deflateBound(z_.get(), uLong(dados.size()));
-    QByteArray saida(qsizetype(4 + limite), Qt::Uninitialized);
-    qToBigEndian(quint32(dados.size()), saida.data());
+    saida_.resize(qsizetype(4 + limite));
+    qToBigEndian(quint32(dados.size()), saida_.data());
     z_->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dados.constData()));
     z_->avail_in = uInt(dados.size());
-    z_->next_out = reinterpret_cast<Bytef*>(saida.data() + 4);
+    z_->next_out = reinterpret_cast<Bytef*>(saida_.data() + 4);
     z_->avail_out = uInt(limite);
     if (deflate(z_.get(), Z_FINISH) != Z_STREAM_END) return qCompress(dados, 1);
-    saida.resize(qsizetype(4 + z_->total_out));
-    return saida;
+    return QByteArray(saida_.constData(), qsizetype(4 + z_->total_out));
+}
+
+QByteArray CompressorPaginas::guarda(const Pagina& p)
+{
+    codificaPagina(p, codificada_);
+    return comprime(codificada_);
 }
 
 } // namespace report

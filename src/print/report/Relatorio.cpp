@@ -14,7 +14,8 @@ bool relatorioIgual(const QString& a, const char* b) { return a.compare(QLatin1S
 // item), the buffer cut to what it holds.
 QByteArray relatorioGuarda(const Pagina& p, CompressorPaginas* c)
 {
-    QByteArray b = c ? c->comprime(codificaPagina(p)) : qCompress(codificaPagina(p), 1);
+    if (c) return c->guarda(p);
+    QByteArray b = qCompress(codificaPagina(p), 1);
     b.squeeze();
     return b;
 }
