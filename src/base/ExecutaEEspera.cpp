@@ -362,13 +362,23 @@ int ExecutaComando(const QString& programa, const QStringList& argumentos, QStri
 
 bool ExecutaEEspera(const QString& linhaComando, int limiteSegundos)
 {
+    return ExecutaEEsperaComEntrada(linhaComando, {}, limiteSegundos);
+}
+
+bool ExecutaEEsperaComEntrada(const QString& linhaComando, const QByteArray& entrada, int limiteSegundos)
+{
     QStringList partes = PartesLinhaComando(linhaComando);
     if (partes.isEmpty()) {
         DV2004RotinasBase::MostraErro(QStringLiteral("EXECUÇÃO DE PROGRAMA EXTERNO: ") + QStringLiteral("nenhum programa indicado."), 0, {});
         return false;
     }
     const QString programa = programaDaLinha(partes.takeFirst());
-    const ResultadoFerramenta r = ExecutaFerramenta(programa, partes, limiteSegundos);
+    PedidoFerramenta pedido;
+    pedido.programa = programa;
+    pedido.argumentos = partes;
+    pedido.limiteSegundos = limiteSegundos;
+    pedido.entrada = entrada;
+    const ResultadoFerramenta r = ExecutaFerramenta(pedido);
     if (r.ok()) return true;
     DV2004RotinasBase::MostraErro(QStringLiteral("EXECUÇÃO DE PROGRAMA EXTERNO: ") + r.descricao, r.codigo, r.erroPadrao);
     return false;

@@ -84,6 +84,9 @@ void TerminaFerramentas();
 // dialog ("EXECUÇÃO DE PROGRAMA EXTERNO: " + what failed, the tool's standard error as the
 // description) and gives false.
 bool ExecutaEEspera(const QString& linhaComando, int limiteSegundos = LimiteFerramenta);
+// The same, with entrada written to the tool's standard input, which is then closed: the way
+// to hand it a secret, which a command line would show to every local user.
+bool ExecutaEEsperaComEntrada(const QString& linhaComando, const QByteArray& entrada, int limiteSegundos = LimiteFerramenta);
 
 // The folder of the program's files and outside tools: the sale point folder when the start
 // routine set one, else the executable's folder.

@@ -67,11 +67,14 @@ void ExecutaTaxFree(long idDocumento, db::Connection& cn)
 QString LinhaComandoGuiaAT(long idDocumento)
 {
     const config::ConfigBase& c = config::configBase();
-    // The tax authority's password goes enciphered like the database's.
+    // The tax authority's password keeps its place as the empty "[DV]": any local user reads a
+    // command line, and the built-in cipher opens to anyone. The tool reads it on its input.
     return ArgumentoLinha(PastaPrograma() + QStringLiteral("\\TolvEnvio.exe")) + QStringLiteral(" v21.WSGT.AT ") + ArgumentosLigacaoPrincipal() + ArgumentoLinha(nifSemBrancos()) + u' '
          + QStringLiteral("0 ") + QString::number(idDocumento) + u' ' + ArgumentoLinha(c.At_User) + u' '
-         + ArgumentoLinha(SenhaLancador(c.At_Senha)) + u' ' + ArgumentoLinha(users::userFact().CODIGO) + QStringLiteral(" 0 ");
+         + ArgumentoLinha(SenhaLancador({})) + u' ' + ArgumentoLinha(users::userFact().CODIGO) + QStringLiteral(" 0 ");
 }
+
+QByteArray EntradaGuiaAT() { return config::configBase().At_Senha.toUtf8() + '\n'; }
 
 void EnviaGuiaAT(long idDocumento)
 {
@@ -86,7 +89,7 @@ void EnviaGuiaAT(long idDocumento)
         DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO ABRIR TolvEnvio.EXE"), 0, acesso.erro());
         return;
     }
-    ExecutaEEspera(LinhaComandoGuiaAT(idDocumento));
+    ExecutaEEsperaComEntrada(LinhaComandoGuiaAT(idDocumento), EntradaGuiaAT());
 }
 
 QString LinhaComandoAssinaPDF(const QString& origem, const QString& assinado, int tipoDocumento, long idDocumento)

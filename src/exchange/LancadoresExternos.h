@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 namespace db { class Connection; }
@@ -7,7 +8,9 @@ namespace db { class Connection; }
 // sign PDFs. Each builds its tool's command line, starts it from the program folder and
 // waits for it through the one runner (limit, exit code and standard error read, progress
 // and Cancelar on the screen): a tool that fails, hangs or is cancelled is reported there.
-// The database password travels as "[DV]" + its enciphered form, never in the clear. The tools read their
+// The database password travels as "[DV]" + its enciphered form of a login made for the run; the
+// tax authority's password never goes on the line (its place holds "[DV]"): the sender reads it
+// as the first line of its standard input (UTF-8), which is closed after it. The tools read their
 // arguments by position: an empty or blank-holding value goes between quotes and keeps its
 // place, and on SQLite the database argument is the database file.
 namespace Brel2004Rotinas {
@@ -23,6 +26,8 @@ bool AssinaPDF(const QString& origem, QString& assinado, int tipoDocumento, long
 // The command lines, as the launchers run them.
 QString LinhaComandoTaxFree(long idDocumento, const QString& nomeFicheiro);
 QString LinhaComandoGuiaAT(long idDocumento);
+// What the transport-document sender reads on its standard input: the tax authority's password and "\n".
+QByteArray EntradaGuiaAT();
 QString LinhaComandoAssinaPDF(const QString& origem, const QString& assinado, int tipoDocumento, long idDocumento);
 
 } // namespace Brel2004Rotinas

@@ -99,11 +99,11 @@ bool seguroDentro(const QString& caminho, const QString& pasta)
     return caminho == pasta || caminho.startsWith(pasta + u'/');
 }
 
-bool seguroEscreve(int fd, const QByteArray& bytes)
+bool seguroEscreve(int fd, const char* dados, qint64 tamanho)
 {
     qint64 feito = 0;
-    while (feito < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + feito, size_t(bytes.size() - feito));
+    while (feito < tamanho) {
+        const ssize_t n = ::write(fd, dados + feito, size_t(tamanho - feito));
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -112,6 +112,8 @@ bool seguroEscreve(int fd, const QByteArray& bytes)
     }
     return true;
 }
+
+bool seguroEscreve(int fd, const QByteArray& bytes) { return seguroEscreve(fd, bytes.constData(), bytes.size()); }
 
 } // namespace
 
@@ -312,15 +314,27 @@ bool SafeFile::open(const QString& path, const QString& folder, Destino destino)
 bool SafeFile::despeja()
 {
     if (!seguroEscreve(fd_, buffer_)) return falha(errno);
-    buffer_.clear();
+    // The buffer keeps its room: a long write fills it again and again.
+    buffer_.truncate(0);
     return true;
 }
 
 qint64 SafeFile::writeData(const char* data, qint64 len)
 {
+    constexpr qint64 kBloco = 64 * 1024;
     if (falhou_ || fd_ < 0) return -1;
+    // A block as large as the buffer goes straight to the file, not copied through it.
+    if (len >= kBloco) {
+        if (!despeja()) return -1;
+        if (!seguroEscreve(fd_, data, len)) {
+            falha(errno);
+            return -1;
+        }
+        return len;
+    }
+    if (buffer_.size() + len > kBloco && !despeja()) return -1;
+    if (buffer_.capacity() < kBloco) buffer_.reserve(kBloco);
     buffer_.append(data, qsizetype(len));
-    if (buffer_.size() >= 64 * 1024 && !despeja()) return -1;
     return len;
 }
 

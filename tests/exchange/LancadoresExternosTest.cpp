@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -94,20 +95,41 @@ TEST_P(LancadoresTest, TaxFreeCommandLineAndSupportColumns)
     EXPECT_EQ(kvtest::dialogs().calls[0].message, "Não foi possível geral o nome para o ficheiro eTaxFree...");
 }
 
+// A variable of the environment for the life of the object.
+struct Ambiente {
+    const char* nome;
+    Ambiente(const char* n, const QString& valor) : nome(n) { qputenv(n, valor.toLocal8Bit()); }
+    ~Ambiente() { qunsetenv(nome); }
+};
+
+// Whatever opens to the password: the argument itself, or what "[DV]" + cipher deciphers to.
+bool abrePara(const QStringList& argumentos, const QString& senha)
+{
+    return std::any_of(argumentos.begin(), argumentos.end(), [&](const QString& a) {
+        return a.contains(senha) || (a.startsWith("[DV]") && DV2004RotinasBase::DecifraSenhaLigacao(a) == senha);
+    });
+}
+
 TEST_P(LancadoresTest, TransportDocumentAndPdfSigning)
 {
-    standIn(dir.path(), "TolvEnvio");
+    // The sender is the echoing stand-in: its arguments and its standard input come back.
+    ASSERT_TRUE(QFile::link(KV_ECO_ARGUMENTOS, dir.path() + "/TolvEnvio"));
+    const Ambiente saida("KV_ECO_SAIDA", dir.path() + "/TolvEnvio.args");
+    const Ambiente entrada("KV_ECO_ENTRADA", dir.path() + "/TolvEnvio.entrada");
     config::configBase().At_User = "500000000/1";
-    config::configBase().At_Senha = "senhaAT";
+    config::configBase().At_Senha = "senha AT ç";
     users::userFact().CODIGO = "OP1";
     Brel2004Rotinas::EnviaGuiaAT(77);
     EXPECT_TRUE(QFile::exists(dir.path() + "/EVWS_77.txt"));
     const QStringList g = argsOf(dir.path() + "/TolvEnvio.args");
     ASSERT_EQ(g.size(), 13) << g.join('|').toStdString();
     EXPECT_EQ(g[6], "PT500000.000");
-    EXPECT_EQ(g.mid(7, 3), QStringList({"0", "77", "500000000/1"}));
-    EXPECT_FALSE(g.join(' ').contains("senhaAT"));
+    EXPECT_EQ(g.mid(7, 4), QStringList({"0", "77", "500000000/1", "[DV]"}));
+    EXPECT_FALSE(abrePara(g, "senha AT ç"));
     EXPECT_EQ(g.mid(11), QStringList({"OP1", "0"}));
+    QFile recebida(dir.path() + "/TolvEnvio.entrada");
+    ASSERT_TRUE(recebida.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(recebida.readAll()), "senha AT ç\n");
 
     QDir().mkpath(dir.path() + "/Assinar");
     standIn(dir.path() + "/Assinar", "TolvAssina");
@@ -190,13 +212,13 @@ TEST_P(LancadoresTest, EveryArgumentKeepsItsPosition)
 }
 
 namespace {
-// A stand-in tool that stays running: its command line as another local user reads it from
-// /proc/<pid>/cmdline into <name>.cmdline, then it waits for <name>.fim (a minute at most).
+// A stand-in tool that stays running: its standard input into <name>.entrada, its command line
+// as another local user reads it from /proc/<pid>/cmdline into <name>.cmdline, then it waits for <name>.fim (a minute at most).
 void standInQueEspera(const QString& folder, const QString& name)
 {
     QFile f(folder + u'/' + name);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\ncat /proc/$$/cmdline > \"$0.tmp\" && mv \"$0.tmp\" \"$0.cmdline\"\n"
+    f.write("#!/bin/sh\ncat > \"$0.entrada\"\ncat /proc/$$/cmdline > \"$0.tmp\" && mv \"$0.tmp\" \"$0.cmdline\"\n"
             "n=0; while [ ! -e \"$0.fim\" ] && [ $n -lt 600 ]; do sleep 0.1; n=$((n+1)); done\n");
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -221,10 +243,13 @@ int psqlComo(const db::ConnectionParams& p, const QString& utilizador, const QSt
 
 // What another local user reads of a running tool's command line: a login of the run's own,
 // which reads (the PDF signer) or reads and writes only the tax authority's answers (the
-// transport-document sender), and opens nothing once the run has ended.
+// transport-document sender), and opens nothing once the run has ended; the tax authority's
+// password is never there, on either engine: the sender gets it on its input.
 TEST_P(LancadoresTest, AToolsCommandLineOpensOnlyWhatTheToolNeedsAndNothingAfterItsRun)
 {
-    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite: the tools get the file, no password";
+    const bool pg = engine() == db::Engine::PostgreSQL;
+    config::configBase().At_User = "500000000/1";
+    config::configBase().At_Senha = "senhaAT-secreta";
     QDir().mkpath(dir.path() + "/Assinar");
     standInQueEspera(dir.path() + "/Assinar", "TolvAssina");
     standInQueEspera(dir.path(), "TolvEnvio");
@@ -252,6 +277,9 @@ TEST_P(LancadoresTest, AToolsCommandLineOpensOnlyWhatTheToolNeedsAndNothingAfter
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
+        const bool envio = c.ferramenta.endsWith("TolvEnvio");
+        // SQLite: the tools get the file and no login; only the sender has a password to keep.
+        if (!pg && !envio) continue;
         QStringList linha;
         std::vector<std::pair<QString, int>> vistos;
         // Another reader, while the tool runs: the command line, and what it opens.
@@ -261,7 +289,7 @@ TEST_P(LancadoresTest, AToolsCommandLineOpensOnlyWhatTheToolNeedsAndNothingAfter
             while (!QFile::exists(c.ferramenta + ".cmdline") && t.elapsed() < 60000) QThread::msleep(20);
             QFile f(c.ferramenta + ".cmdline");
             if (f.open(QIODevice::ReadOnly)) linha = QString::fromUtf8(f.readAll()).split(QChar(0));
-            if (linha.size() > 6)
+            if (pg && linha.size() > 6)
                 for (const auto& [sql, pode] : c.sql) {
                     QString erro;
                     vistos.push_back({sql, psqlComo(p, linha[5], DV2004RotinasBase::DecifraSenhaLigacao(linha[6]), sql, &erro)});
@@ -275,6 +303,16 @@ TEST_P(LancadoresTest, AToolsCommandLineOpensOnlyWhatTheToolNeedsAndNothingAfter
         QFile::remove(c.ferramenta + ".cmdline");
         // /bin/sh, the tool, the job, the server, the database, the login, its password.
         ASSERT_GT(linha.size(), 6) << linha.join('|').toStdString();
+        QFile recebida(c.ferramenta + ".entrada");
+        ASSERT_TRUE(recebida.open(QIODevice::ReadOnly));
+        EXPECT_EQ(recebida.readAll(), envio ? QByteArray("senhaAT-secreta\n") : QByteArray());
+        EXPECT_FALSE(abrePara(linha, "senhaAT-secreta")) << linha.join('|').toStdString();
+        if (envio) {
+            // /bin/sh, the tool, ..., the tax authority's user, the empty place of its password.
+            ASSERT_GT(linha.size(), 12) << linha.join('|').toStdString();
+            EXPECT_EQ(linha.mid(11, 2), QStringList({"500000000/1", "[DV]"}));
+        }
+        if (!pg) continue;
         EXPECT_TRUE(linha[5].startsWith("kv_corrida_")) << linha[5].toStdString();
         EXPECT_NE(linha[5], p.user);
         const QString senha = DV2004RotinasBase::DecifraSenhaLigacao(linha[6]);

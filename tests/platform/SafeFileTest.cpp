@@ -201,6 +201,24 @@ TEST(MotivoFalha, EachEnginesCodeBecomesWhatFailedAndWhatToDo)
               QString::fromUtf8("Disco cheio: a cópia não foi feita; liberte espaço no disco e repita. [database or disk is full]").toStdString());
 }
 
+// Small writes are gathered and large ones go straight to the file: whatever the mix, the
+// file holds them whole and in their order (a PDF writer alternates both).
+TEST(SafeFile, SmallAndLargeWritesKeepTheirOrder)
+{
+    QTemporaryDir dir;
+    const QString alvo = dir.filePath("saida.pdf");
+    QByteArray esperado;
+    platform::SafeFile f;
+    ASSERT_TRUE(f.open(alvo));
+    for (const qsizetype tamanho : {10, 70 * 1024, 5, 64 * 1024 - 1, 1, 200 * 1024, 3}) {
+        const QByteArray bloco(tamanho, char('a' + esperado.size() % 26));
+        ASSERT_TRUE(f.write(bloco));
+        esperado += bloco;
+    }
+    ASSERT_TRUE(f.commit()) << f.errorString().toStdString();
+    EXPECT_EQ(conteudoDe(alvo), esperado);
+}
+
 // A print or display output that is a device or a pipe is written where it is, never
 // replaced by a file; a device under /dev/ that is not there is never created.
 TEST(SafeFile, OutputsThatAreDevicesOrPipesAreWrittenDirectly)

@@ -20,9 +20,16 @@ struct PaginaCabecaItem {
 
 QByteArray codificaPagina(const Pagina& p)
 {
+    QByteArray b;
+    codificaPagina(p, b);
+    return b;
+}
+
+void codificaPagina(const Pagina& p, QByteArray& b)
+{
     qsizetype tamanho = sizeof(uint32_t);
     for (const ItemPagina& i : p.itens) tamanho += sizeof(PaginaCabecaItem) + i.texto.size() * 2;
-    QByteArray b(tamanho, Qt::Uninitialized);
+    b.resize(tamanho);
     char* o = b.data();
     const uint32_t n = uint32_t(p.itens.size());
     std::memcpy(o, &n, sizeof n);
@@ -35,7 +42,6 @@ QByteArray codificaPagina(const Pagina& p)
         std::memcpy(o, i.texto.constData(), size_t(i.texto.size()) * 2);
         o += i.texto.size() * 2;
     }
-    return b;
 }
 
 Pagina descodificaPagina(const QByteArray& b)

@@ -64,6 +64,8 @@ struct Pagina {
 
 // A finished page packed for keeping (positions as floats, texts inline), and back.
 QByteArray codificaPagina(const Pagina& p);
+// The same into b, which keeps its room from one page to the next.
+void codificaPagina(const Pagina& p, QByteArray& b);
 Pagina descodificaPagina(const QByteArray& b);
 
 // A table-of-contents entry: its levels, the page (from 1) and the height on it (twips).

@@ -1,4 +1,5 @@
 #include "print/report/Relatorio.h"
+#include "print/report/CompressorPaginas.h"
 #include "print/report/Controlos.h"
 #include "db/Connection.h"
 
@@ -11,8 +12,9 @@ bool relatorioIgual(const QString& a, const char* b) { return a.compare(QLatin1S
 
 // A finished page as it is kept: packed and compressed (its texts and boxes repeat from item to
 // item), the buffer cut to what it holds.
-QByteArray relatorioGuarda(const Pagina& p)
+QByteArray relatorioGuarda(const Pagina& p, CompressorPaginas* c)
 {
+    if (c) return c->guarda(p);
     QByteArray b = qCompress(codificaPagina(p), 1);
     b.squeeze();
     return b;
@@ -94,9 +96,17 @@ bool Relatorio::setProperty(const QString& n, const QVariant& v)
     return true;
 }
 
+const QString& Relatorio::minuscula(const QString& nome) const
+{
+    // The same few names are asked for row after row: each is lowered once.
+    auto it = minusculas_.constFind(nome);
+    if (it == minusculas_.cend()) it = minusculas_.insert(nome, nome.toLower());
+    return *it;
+}
+
 QVariant Relatorio::Fields(const QString& nome) const
 {
-    return campos_.value(nome.toLower(), QString());
+    return campos_.value(minuscula(nome), QString());
 }
 
 void Relatorio::SetField(const QString& nome, const QVariant& valor)
@@ -158,10 +168,12 @@ bool Relatorio::abreDados()
 
 bool Relatorio::lerLinha(QHash<QString, QVariant>& linha)
 {
-    linha.clear();
     if (DataControl.Recordset) {
         db::Recordset& rs = *DataControl.Recordset;
-        if (rs.Eof()) return false;
+        if (rs.Eof()) {
+            linha.clear();
+            return false;
+        }
         const int n = rs.FieldCount();
         if (int(nomesLinha_.size()) != n) {
             nomesLinha_.clear();
@@ -181,6 +193,7 @@ bool Relatorio::lerLinha(QHash<QString, QVariant>& linha)
         rs.MoveNext();
         return true;
     }
+    linha.clear();
     if (!FetchData) return false;
     bool eof = false;
     carga_ = &linha;
@@ -192,7 +205,7 @@ bool Relatorio::lerLinha(QHash<QString, QVariant>& linha)
 QString Relatorio::chave(const QHash<QString, QVariant>& linha, int g) const
 {
     QString k;
-    for (int i = 0; i <= g; ++i) k += db::Recordset::textOf(linha.value(grupos_[size_t(i)].first->DataField.toLower())) + QChar(0x1f);
+    for (int i = 0; i <= g; ++i) k += db::Recordset::textOf(linha.value(minuscula(grupos_[size_t(i)].first->DataField))) + QChar(0x1f);
     return k;
 }
 
@@ -228,7 +241,7 @@ void Relatorio::acumula(bool pagina)
 {
     for (Sumario& s : sumarios_) {
         if (s.pagina != pagina) continue;
-        const QVariant v = s.campo->DataField.isEmpty() ? QVariant(1) : campos_.value(s.campo->DataField.toLower());
+        const QVariant v = s.campo->DataField.isEmpty() ? QVariant(1) : campos_.value(minuscula(s.campo->DataField));
         if (s.campo->SummaryFunc == FuncaoSumario::Conta) {
             s.campo->acumulado.junta(1);
             continue;
@@ -255,7 +268,7 @@ void Relatorio::guardaAtual()
 {
     if (!temAtual_) return;
     Registo r;
-    r.dados = relatorioGuarda(atual_);
+    r.dados = relatorioGuarda(atual_, compressor_.get());
     if (emMemoria_ + r.dados.size() > MemoriaPaginas) {
         if (!ficheiro_) {
             ficheiro_ = std::make_unique<QTemporaryFile>();
@@ -312,7 +325,7 @@ void Relatorio::AcrescentaTexto(int i, const QRectF& r, const QString& texto, co
     p.itens.push_back(std::move(item));
     // Kept in memory from now on: a page of the temporary file is not rewritten in place.
     Registo& reg = guardadas_.at(size_t(i));
-    reg.dados = relatorioGuarda(p);
+    reg.dados = relatorioGuarda(p, nullptr);
     emMemoria_ += reg.dados.size();
     reg.pos = -1;
     reg.tam = 0;
@@ -521,8 +534,13 @@ bool Relatorio::Run(QString* erro)
     colunas_ = false;
     campos_.clear();
     gruposAbertos_.assign(grupos_.size(), false);
+    compressor_ = std::make_unique<CompressorPaginas>();
     auto termina = [&](bool ok) {
         aCorrer_ = false;
+        compressor_.reset();
+        // Rows read from the source are not kept once laid out: the pages hold what they show,
+        // and a Run again reads the source again.
+        if (DataControl.Connection && !DataControl.Source.trimmed().isEmpty()) DataControl.Recordset.reset();
         if (!ok) {
             limpaPaginas();
             recursos_.clear();

@@ -20,8 +20,10 @@ class Connection;
 namespace report {
 
 class Field;
+class CompressorPaginas;
 
-// The data control: a connection and an SQL source, or rows already read (Recordset).
+// The data control: a connection and an SQL source (its rows let go once the run ends), or
+// rows already read (Recordset, kept for a Run again).
 // With neither, the report asks its FetchData event for each row.
 struct ControloDados {
     db::Connection* Connection = nullptr;
@@ -132,6 +134,7 @@ private:
     void acumula(bool pagina);
     void zeraGrupo(int g);
     QString chave(const QHash<QString, QVariant>& linha, int g) const;
+    const QString& minuscula(const QString& nome) const;
     bool temCorpo() const { return y_ > corpo_ + 0.5; }
 
     std::unique_ptr<Seccao> cabRel_, cabPag_, detalhe_, rodPag_, rodRel_;
@@ -149,6 +152,7 @@ private:
     Pagina atual_;
     bool temAtual_ = false;
     std::unique_ptr<QTemporaryFile> ficheiro_;
+    std::unique_ptr<CompressorPaginas> compressor_; // during Run
     qint64 emMemoria_ = 0;
     mutable Pagina cache_;
     mutable int cacheIndice_ = -1;
@@ -158,6 +162,7 @@ private:
     std::vector<EntradaIndice> indice_;
     std::vector<Sumario> sumarios_;
     QHash<QString, QVariant> campos_, *carga_ = nullptr;
+    mutable QHash<QString, QString> minusculas_;
     int linhaDados_ = 0;
     double y_ = 0, corpo_ = 0, limite_ = 0;
     bool paginaPorSomar_ = false, quebraPendente_ = false, aCorrer_ = false, iniciado_ = false, falhou_ = false;

@@ -42,6 +42,30 @@ TEST_P(RelatorioConsultaTest, QueryThatFailsIsAClearError)
     EXPECT_EQ(rel.PageCount(), 0);
 }
 
+// The rows of a query are let go once the pages are laid out (the pages hold what they show);
+// a Run again reads the source again and shows what changed since.
+TEST_P(RelatorioConsultaTest, RunAgainReadsTheSourceAgain)
+{
+    exec("CREATE TABLE Z_TEMP_Linhas (Nome VARCHAR(20))");
+    exec("INSERT INTO Z_TEMP_Linhas (Nome) VALUES ('primeira')");
+    Relatorio rel;
+    rel.DataControl.Connection = &cn();
+    rel.DataControl.Source = QStringLiteral("SELECT Nome FROM Z_TEMP_Linhas ORDER BY Nome");
+    rel.Detail().Height = 300;
+    rel.Detail().AddControl(QStringLiteral("Field"))->setProperty(QStringLiteral("DataField"), QStringLiteral("Nome"));
+    const auto textos = [&] {
+        QStringList t;
+        for (const ItemPagina& i : rel.page(0).itens) t << i.texto;
+        return t;
+    };
+    ASSERT_TRUE(rel.Run());
+    EXPECT_EQ(textos(), QStringList{"primeira"});
+    EXPECT_FALSE(rel.DataControl.Recordset.has_value());
+    exec("INSERT INTO Z_TEMP_Linhas (Nome) VALUES ('segunda')");
+    ASSERT_TRUE(rel.Run());
+    EXPECT_EQ(textos(), QStringList({"primeira", "segunda"}));
+}
+
 KV_ON_BOTH_ENGINES(RelatorioConsultaTest);
 
 // Bad input on a control fails the whole report with a message naming what is wrong; a
