@@ -153,9 +153,9 @@ inline void emailDirecto(Jornada& j, const Servidor& smtp, const QString& json)
     j.esperaFim(QStringLiteral("frm07VerPDF"), 30000);
 }
 
-// A coffee sold at table `mesa` by the Total key (cash, at once), from the sale screen with the
-// till open (the options menu closed first when it is up).
-inline void cafePeloTotal(Jornada& j, const QString& mesa = QStringLiteral("3"))
+// A coffee at table `mesa` and the Total key touched, from the sale screen with the till open
+// (the options menu closed first when it is up).
+inline void cafeAteAoTotal(Jornada& j, const QString& mesa = QStringLiteral("3"))
 {
     j.esperaJanela(QStringLiteral("KRAVELO"));
     if (j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Fechar Menu"));
@@ -166,6 +166,12 @@ inline void cafePeloTotal(Jornada& j, const QString& mesa = QStringLiteral("3"))
     j.toca(QStringLiteral("Café"));
     j.espera(QStringLiteral("0,80 €"));
     j.toca(QStringLiteral("Total"));
+}
+
+// A coffee sold at table `mesa` by the Total key (cash, at once), as above.
+inline void cafePeloTotal(Jornada& j, const QString& mesa = QStringLiteral("3"))
+{
+    cafeAteAoTotal(j, mesa);
     j.espera(QStringLiteral("0,00 €"), 60000);
 }
 

@@ -2,7 +2,8 @@
 // restore is refused while the other sale point runs, naming it; once it has stopped, the
 // restore lists the signed documents it issued after the backup, and, the supervisor going on,
 // closes their series at the highest number issued, so that no number printed on a ticket is
-// given again: every ticket both tills printed is read back against the database.
+// given again: the other's next sale is refused in that series, and every ticket both tills
+// printed is read back against the database.
 #include "journeys/Jornada.h"
 #include "journeys/PassosComuns.h"
 
@@ -124,6 +125,28 @@ TEST_P(RestauroJornada, RecusadoComOutroPostoENenhumNumeroDadoDuasVezes)
     });
     EXPECT_EQ(saidaA, 0) << a.registo().toStdString();
     EXPECT_EQ(saidaB, 0) << b->registo().toStdString();
+
+    // B starts again: its next sale is refused in the closed series, never signed under a
+    // number its printer already printed.
+    QString vendaDeB;
+    saidaB = b->corre({}, [&](Jornada& b) {
+        b.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
+        // It starts where it left off: on the products of its last table.
+        b.esperaJanela(QStringLiteral("KRAVELO"));
+        b.pausa(1000);
+        if (b.ve(QStringLiteral("Café"))) {
+            b.toca(QStringLiteral("Café"));
+            b.espera(QStringLiteral("0,80 €"));
+            b.toca(QStringLiteral("Total"));
+        } else {
+            jornada::cafeAteAoTotal(b, QStringLiteral("5"));
+        }
+        vendaDeB = esperaTexto(b, QStringLiteral("fechada"));
+        b.toca(QStringLiteral("Fechar"));
+        b.terminaPrograma();
+    });
+    EXPECT_EQ(saidaB, 0) << b->registo().toStdString();
+    EXPECT_TRUE(vendaDeB.contains(QStringLiteral("Série FS A fechada")) && vendaDeB.contains(QStringLiteral("ATCUD"))) << vendaDeB.toStdString();
 
     EXPECT_TRUE(recusa.contains(QStringLiteral("posto de venda no computador"))) << recusa.toStdString();
     EXPECT_TRUE(pergunta.contains(QStringLiteral("FS A/2")) && pergunta.contains(QStringLiteral("FS A/3"))
