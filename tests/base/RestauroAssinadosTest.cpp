@@ -22,8 +22,9 @@ protected:
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         createCompanyDatabase();
-        if (cn().Scalar("SELECT COUNT(*) FROM TipoDocumento WHERE IdTipoDoc = 1").toInt() == 0)
-            exec("INSERT INTO TipoDocumento (IdTipoDoc, CodTipoDoc, DesTipoDoc) VALUES (1, 'FT', 'Factura')");
+        for (const char* t : {"1, 'FT', 'Factura'", "5, 'RC', 'Recibo'"})
+            if (cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM TipoDocumento WHERE IdTipoDoc = %1").arg(QString::fromLatin1(t).section(u',', 0, 0))).toInt() == 0)
+                exec(QStringLiteral("INSERT INTO TipoDocumento (IdTipoDoc, CodTipoDoc, DesTipoDoc) VALUES (%1)").arg(QLatin1String(t)));
         emite(1);
     }
     // FT A/n signed, its counter where the numbering leaves it.
@@ -57,16 +58,24 @@ TEST_P(RestauroAssinadosTest, ListsTheSignedDocumentsLostAndKeepsTheSeriesHighes
     const QString bak = copia();
     emite(2);
     emite(3);
+    // A receipt signed after the backup too: its series goes on past its number.
+    exec("INSERT INTO CCorrente (IdTipoDocCC, NumDocCC, IdDocumento, DatEmiDocCC, ValorDebCC, SAFT_TxtNo, SAFT_Assinatura) "
+         "VALUES (5, 7, 0, '2024-05-03', 10, 'RC A/7', 'QUFD')");
+    exec("UPDATE TipoDocumento SET NumUltDoc = 7 WHERE IdTipoDoc = 5");
     Reposicao r;
     QString erro;
     ASSERT_TRUE(AnalisaReposicao(bak, connectionString(), r, &erro)) << erro.toStdString();
     EXPECT_TRUE(r.outrosPostos.isEmpty()) << r.outrosPostos.join(u'|').toStdString();
-    EXPECT_EQ(numeros(r), (QStringList{"FT A/2", "FT A/3"}));
-    ASSERT_EQ(r.series.size(), 1);
+    EXPECT_EQ(numeros(r), (QStringList{"FT A/2", "FT A/3", "RC A/7"}));
+    ASSERT_EQ(r.series.size(), 2);
     EXPECT_EQ(r.series[0].serie, "FT A");
     EXPECT_EQ(r.series[0].ultimo, 3);
     EXPECT_TRUE(r.series[0].documentos);
-    EXPECT_TRUE(r.pergunta(bak).contains("FT A/3 de 2024-05-02") && r.pergunta(bak).contains("a série FT A fecha no n.º 3"))
+    EXPECT_EQ(r.series[1].serie, "RC A");
+    EXPECT_EQ(r.series[1].ultimo, 7);
+    EXPECT_FALSE(r.series[1].documentos);
+    EXPECT_TRUE(r.pergunta(bak).contains("FT A/3 de 2024-05-02") && r.pergunta(bak).contains("a série FT A fecha no n.º 3")
+                && r.pergunta(bak).contains("a série RC A continua no n.º 8"))
         << r.pergunta(bak).toStdString();
 
     // Not confirmed, or confirmed before another was issued: refused, nothing changes.
@@ -83,7 +92,12 @@ TEST_P(RestauroAssinadosTest, ListsTheSignedDocumentsLostAndKeepsTheSeriesHighes
     Reposicao feita;
     ASSERT_TRUE(RestauraBaseDados(bak, connectionString(), &erro, &r, &feita)) << erro.toStdString();
     EXPECT_EQ(estado(), "1/4");
-    EXPECT_TRUE(feita.fecho().contains("A série FT A ficou fechada no n.º 4")) << feita.fecho().toStdString();
+    EXPECT_TRUE(feita.fecho().contains("A série FT A ficou fechada no n.º 4") && feita.fecho().contains("A série RC A continua no n.º 8"))
+        << feita.fecho().toStdString();
+    // The sales series closed (the numbering refuses it), the receipts' only moved on.
+    EXPECT_EQ(cn().Scalar("SELECT StSerieTipoDoc || '/' || NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = 1").toString(),
+              QStringLiteral("%1/4").arg(kEstadoSerieFechada));
+    EXPECT_EQ(cn().Scalar("SELECT COALESCE(StSerieTipoDoc, 0) || '/' || NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = 5").toString(), "0/7");
 
     // The same backup again: nothing more is lost and the number is still known.
     ASSERT_TRUE(AnalisaReposicao(bak, connectionString(), r, &erro)) << erro.toStdString();

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -24,8 +23,13 @@ QStringList taloes(const Jornada& j)
 {
     QStringList r;
     const QString texto = QString::fromLatin1(j.trabalhos(QStringLiteral("impressoes/talao"), QStringLiteral("*.prn")));
-    for (const QRegularExpressionMatch& m : QRegularExpression(QStringLiteral("FS A/\\d+")).globalMatch(texto))
-        if (!r.contains(m.captured(0))) r << m.captured(0);
+    const QString prefixo = QStringLiteral("FS A/");
+    for (qsizetype i = texto.indexOf(prefixo); i >= 0; i = texto.indexOf(prefixo, i + 1)) {
+        qsizetype fim = i + prefixo.size();
+        while (fim < texto.size() && texto[fim].isDigit()) ++fim;
+        const QString numero = texto.mid(i, fim - i);
+        if (fim > i + prefixo.size() && !r.contains(numero)) r << numero;
+    }
     return r;
 }
 
