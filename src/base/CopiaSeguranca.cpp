@@ -3,6 +3,7 @@
 #include "platform/MotivoFalha.h"
 #include "platform/SafeFile.h"
 
+#include "db/BloqueiosProprios.h"
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
 #include "db/Direitos.h"
@@ -18,6 +19,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMap>
+#include <QTemporaryDir>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QVersionNumber>
@@ -357,40 +361,53 @@ QString campoCopy(const QString& c)
     return r;
 }
 
-// The identity inside a PostgreSQL archive, read by pg_restore as text before anything is
-// replaced: the rows of the configuration and the mark.
-bool identidadeArquivo(const QString& ficheiro, Identidade& i, QString* erro)
+// The rows of some tables of a PostgreSQL archive, read by pg_restore as text before anything
+// is replaced; linha is told each row's table (lower case) and a reader of its fields by name.
+using Campo = std::function<QString(const char*)>;
+bool leArquivo(const QString& ficheiro, const QStringList& tabelas, const std::function<void(const QString&, const Campo&)>& linha,
+               QString* erro)
 {
     QByteArray saida;
-    if (!correPostgres(QStringLiteral("pg_restore"), {},
-                       {QStringLiteral("--data-only"), QStringLiteral("--table=config"), QStringLiteral("--table=marcabasedados"),
-                        QStringLiteral("--file=-"), ficheiro},
-                       erro, DV2004RotinasBase::TipoFerramenta::ListaCopia, {}, &saida))
+    QStringList args{QStringLiteral("--data-only")};
+    for (const QString& t : tabelas) args << QStringLiteral("--table=") + t;
+    args << QStringLiteral("--file=-") << ficheiro;
+    if (!correPostgres(QStringLiteral("pg_restore"), {}, args, erro, DV2004RotinasBase::TipoFerramenta::ListaCopia, {}, &saida))
         return false;
     QString tabela;
     QStringList colunas;
-    for (const QString& linha : QString::fromUtf8(saida).split(u'\n')) {
-        if (linha.startsWith(QLatin1String("COPY "))) {
-            tabela = linha.mid(5).section(u' ', 0, 0).section(u'.', -1).remove(u'"').toLower();
-            colunas = linha.section(u'(', 1).section(u')', 0, 0).remove(u'"').remove(u' ').toLower().split(u',');
-            if (tabela == u"config") i.empresa = true;
+    for (const QString& l : QString::fromUtf8(saida).split(u'\n')) {
+        if (l.startsWith(QLatin1String("COPY "))) {
+            tabela = l.mid(5).section(u' ', 0, 0).section(u'.', -1).remove(u'"').toLower();
+            colunas = l.section(u'(', 1).section(u')', 0, 0).remove(u'"').remove(u' ').toLower().split(u',');
+            linha(tabela, {});
             continue;
         }
         if (tabela.isEmpty()) continue;
-        if (linha == u"\\.") {
+        if (l == u"\\.") {
             tabela.clear();
             continue;
         }
-        const QStringList c = linha.split(u'\t');
-        const auto campo = [&](const char* nome) { return campoCopy(c.value(colunas.indexOf(QLatin1String(nome)))).trimmed(); };
-        if (tabela == u"config" && campo("id") == u"2") {
-            i.nome = campo("nomeempresa");
-            i.nif = campo("numctrempresa");
-        } else if (tabela == u"marcabasedados" && i.marca.isEmpty()) {
-            i.marca = campo("marca");
-        }
+        const QStringList c = l.split(u'\t');
+        linha(tabela, [&](const char* nome) { return campoCopy(c.value(colunas.indexOf(QLatin1String(nome)))).trimmed(); });
     }
     return true;
+}
+
+// The identity inside a PostgreSQL archive: the rows of the configuration and the mark.
+bool identidadeArquivo(const QString& ficheiro, Identidade& i, QString* erro)
+{
+    return leArquivo(ficheiro, {QStringLiteral("config"), QStringLiteral("marcabasedados")},
+                     [&](const QString& tabela, const Campo& campo) {
+                         if (!campo) {
+                             if (tabela == u"config") i.empresa = true;
+                         } else if (tabela == u"config" && campo("id") == u"2") {
+                             i.nome = campo("nomeempresa");
+                             i.nif = campo("numctrempresa");
+                         } else if (tabela == u"marcabasedados" && i.marca.isEmpty()) {
+                             i.marca = campo("marca");
+                         }
+                     },
+                     erro);
 }
 
 // Empty when the backup may go into the live database, else why not. A live database with
@@ -425,6 +442,177 @@ bool mantemMarca(db::Connection& cn, const Identidade& copia, const Identidade& 
                                   {viva.marca}) > 0;
     if (!ok) *erro = cn.lastError();
     return ok;
+}
+
+// ---- What a restore takes away ----
+
+struct Assinado {
+    bool corrente = false;
+    qint32 tipo = 0;
+    qint64 numero = 0;
+    QString assinatura, texto, data, operador;
+};
+// A document's key: its table, type and number.
+QString chaveDoc(bool corrente, qlonglong tipo, qlonglong numero)
+{
+    return QStringLiteral("%1:%2:%3").arg(corrente ? u'C' : u'D').arg(tipo).arg(numero);
+}
+
+// The signed documents of the live database: sales documents, and current-account documents
+// of their own (receipts; a sales document's entry carries its number).
+bool leAssinadosVivos(db::Connection& cn, QList<Assinado>& out, QString* erro)
+{
+    static const char* const sql[] = {
+        "SELECT IdTipoDoc, NumDocumento, SAFT_Assinatura, SAFT_TxtNo, DataEmiDocumento, ControloUser FROM Documento "
+        "WHERE SAFT_Assinatura <> '' OR ATCUD <> '' ORDER BY IdTipoDoc, NumDocumento",
+        "SELECT IdTipoDocCC, NumDocCC, SAFT_Assinatura, SAFT_TxtNo, DatEmiDocCC, ControloUser FROM CCorrente "
+        "WHERE IdDocumento = 0 AND (SAFT_Assinatura <> '' OR ATCUD <> '') ORDER BY IdTipoDocCC, NumDocCC"};
+    for (int k = 0; k < 2; ++k) {
+        db::Recordset rs = cn.OpenRecordset(QLatin1String(sql[k]));
+        if (!rs.ok()) return *erro = rs.error(), false;
+        for (; !rs.Eof(); rs.MoveNext())
+            out.push_back({k == 1, qint32(rs.Value(0).toLongLong()), qint64(rs.Value(1).toLongLong()), rs.Text(2).trimmed(), rs.Text(3).trimmed(), rs.Text(4).trimmed(),
+                           rs.Text(5).trimmed()});
+    }
+    return true;
+}
+
+// Every document's key and signature in a SQLite backup (a backup older than the columns holds
+// no signed document).
+bool leAssinaturasSqlite(const QString& ficheiro, QHash<QString, QString>& out, QString* erro)
+{
+    if (ficheiro.contains(u';')) return *erro = QStringLiteral("Nome de ficheiro inválido: %1").arg(ficheiro), false;
+    if (!db::checkSqliteFile(ficheiro, false, erro)) return false;
+    const bool havia = db::sqliteEmUso(ficheiro);
+    bool ok = true;
+    {
+        db::Connection cn;
+        cn.ReadOnly = true;
+        if (!cn.Open(QStringLiteral("Provider=SQLite;Data Source=") + ficheiro)) {
+            *erro = cn.lastError();
+            ok = false;
+        }
+        static const char* const tabela[] = {"Documento", "CCorrente"};
+        static const char* const sql[] = {"SELECT IdTipoDoc, NumDocumento, SAFT_Assinatura FROM Documento",
+                                          "SELECT IdTipoDocCC, NumDocCC, SAFT_Assinatura FROM CCorrente WHERE IdDocumento = 0"};
+        for (int k = 0; ok && k < 2; ++k) {
+            if (!DV2004RotinasBase::ExisteCampo(QStringLiteral("SAFT_Assinatura"), QLatin1String(tabela[k]), cn)) continue;
+            db::Recordset rs = cn.OpenRecordset(QLatin1String(sql[k]));
+            if (!rs.ok()) {
+                *erro = QStringLiteral("a cópia não se lê: ") + rs.error();
+                ok = false;
+            }
+            for (; ok && !rs.Eof(); rs.MoveNext()) out.insert(chaveDoc(k == 1, rs.Value(0).toLongLong(), rs.Value(1).toLongLong()), rs.Text(2).trimmed());
+        }
+    }
+    if (!havia) {
+        QFile::remove(ficheiro + QStringLiteral("-wal"));
+        QFile::remove(ficheiro + QStringLiteral("-shm"));
+    }
+    return ok;
+}
+
+bool leAssinaturasArquivo(const QString& ficheiro, QHash<QString, QString>& out, QString* erro)
+{
+    return leArquivo(ficheiro, {QStringLiteral("documento"), QStringLiteral("ccorrente")},
+                     [&](const QString& tabela, const Campo& campo) {
+                         if (!campo) return;
+                         if (tabela == u"documento")
+                             out.insert(chaveDoc(false, campo("idtipodoc").toLongLong(), campo("numdocumento").toLongLong()), campo("saft_assinatura"));
+                         else if (tabela == u"ccorrente" && campo("iddocumento").toLongLong() == 0)
+                             out.insert(chaveDoc(true, campo("idtipodoccc").toLongLong(), campo("numdoccc").toLongLong()), campo("saft_assinatura"));
+                     },
+                     erro);
+}
+
+// The other processes using the database now. PostgreSQL: the server's sessions on it that
+// are not this process's (nor its backup tools'), a program's own named as its sale point and
+// machine. SQLite: the lock every connection holds on the file's shared-memory index while it
+// is open (the byte after the engine's eight lock slots), seen past this process's own.
+QStringList outrosPostos(const db::ConnectionParams& p, const QString& connectionString)
+{
+    QStringList r;
+    if (p.engine == db::Engine::SQLite) {
+        const QString shm = QFileInfo(p.file).absoluteFilePath() + QStringLiteral("-shm");
+        if (QFileInfo::exists(shm) && db::outroBloqueia(QFile::encodeName(shm).constData(), 128, 1) == 1)
+            r << QStringLiteral("outro programa tem o ficheiro da empresa aberto (outro posto de venda ou um cliente sqlite3)");
+        return r;
+    }
+    db::Connection cn;
+    cn.ReadOnly = true;
+    if (!cn.Open(connectionString)) return r;
+    db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT pid, usename, application_name FROM pg_stat_activity "
+                                                       "WHERE datname = current_database() AND pid <> pg_backend_pid() "
+                                                       "AND usesysid IS NOT NULL AND application_name <> '' "
+                                                       "AND application_name <> ? AND application_name NOT LIKE ? ORDER BY pid"),
+                                        {kNomeFerramenta, QStringLiteral("kravelo %1 %").arg(::getpid())});
+    for (; rs.ok() && !rs.Eof(); rs.MoveNext()) {
+        const QStringList nome = rs.Text(2).split(u' ');
+        r << (nome.size() >= 3 && nome[0] == u"kravelo"
+                  ? QStringLiteral("o posto de venda no computador %1 (processo %2, utilizador %3)").arg(nome.mid(2).join(u' '), nome[1], rs.Text(1))
+                  : QStringLiteral("o programa %1 (utilizador %2)").arg(rs.Text(2), rs.Text(1)));
+    }
+    return r;
+}
+
+// The statements that keep each series' highest number in the restored database (a counter
+// already past it is left alone).
+QStringList sqlFecho(const Reposicao& r)
+{
+    QStringList sql;
+    for (auto c = r.contadores.cbegin(); c != r.contadores.cend(); ++c)
+        if (c.value() > 0)
+            sql << QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = %2 WHERE IdTipoDoc = %1 AND NumUltDoc < %2").arg(c.key()).arg(c.value());
+    for (const SerieFechada& s : r.series)
+        if (s.documentos)
+            sql << QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = %2 WHERE IdTipoDoc = %1").arg(s.idTipo).arg(kEstadoSerieFechada);
+    return sql;
+}
+
+bool analisa(const QString& ficheiro, const db::ConnectionParams& p, const QString& connectionString, Reposicao& r, QString* erro)
+{
+    r = {};
+    r.outrosPostos = outrosPostos(p, connectionString);
+    // A file not made yet holds nothing to lose.
+    if (p.engine == db::Engine::SQLite && !QFileInfo(p.file).isFile()) return true;
+    QHash<QString, QString> copia;
+    if (!(p.engine == db::Engine::SQLite ? leAssinaturasSqlite(ficheiro, copia, erro) : leAssinaturasArquivo(ficheiro, copia, erro)))
+        return false;
+    db::Connection cn;
+    cn.ReadOnly = true;
+    if (!cn.Open(connectionString)) return *erro = cn.lastError(), false;
+    // A company without documents yet (a new one taking its backup in) loses none.
+    if (!DV2004RotinasBase::ExisteTabela(QStringLiteral("Documento"), cn) || !DV2004RotinasBase::ExisteTabela(QStringLiteral("CCorrente"), cn))
+        return true;
+    QList<Assinado> vivos;
+    if (!leAssinadosVivos(cn, vivos, erro)) return false;
+    QMap<qint32, qint64> maior;
+    QMap<qint32, SerieFechada> series;
+    for (const Assinado& a : vivos) {
+        maior[a.tipo] = std::max(maior.value(a.tipo), a.numero);
+        const auto c = copia.constFind(chaveDoc(a.corrente, a.tipo, a.numero));
+        if (c != copia.constEnd() && c.value() == a.assinatura) continue;
+        r.perdidos.push_back({a.texto.isEmpty() ? QString::number(a.numero) : a.texto, a.data, a.operador});
+        SerieFechada& s = series[a.tipo];
+        s.idTipo = a.tipo;
+        if (s.serie.isEmpty()) s.serie = a.texto.section(u'/', 0, 0).trimmed();
+        s.documentos = s.documentos || !a.corrente;
+    }
+    // The counter moved past every number taken, printed or not.
+    db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT IdTipoDoc, NumUltDoc, CodTipoDoc FROM TipoDocumento"));
+    if (!rs.ok()) return *erro = rs.error(), false;
+    r.contadores = maior;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const qint32 tipo = qint32(rs.Value(0).toLongLong());
+        r.contadores[tipo] = std::max(maior.value(tipo), qint64(rs.Value(1).toLongLong()));
+        const auto s = series.find(tipo);
+        if (s != series.end() && s->serie.isEmpty()) s->serie = rs.Text(2).trimmed();
+    }
+    for (SerieFechada& s : series) {
+        s.ultimo = r.contadores.value(s.idTipo);
+        r.series.push_back(s);
+    }
+    return true;
 }
 
 QString numeroSqlite(const QString& ficheiro, const char* pragma)
@@ -564,7 +752,35 @@ bool bloqueadoPorOutro(const QString& ficheiro)
     return preso;
 }
 
-bool restauraSqlite(const QString& ficheiro, const db::ConnectionParams& p, QString* erro)
+// Why the restore may not remove the signed documents it would (empty when it removes none,
+// or exactly those the supervisor saw and went on with).
+QString documentosPorConfirmar(const Reposicao& r, const Reposicao* aceite)
+{
+    if (r.perdidos.isEmpty() || (aceite && aceite->perdidos == r.perdidos)) return {};
+    QStringList n;
+    for (const DocumentoPerdido& d : r.perdidos) n << d.numero;
+    if (n.size() > 8) n = n.mid(0, 8) << QStringLiteral("...");
+    return QStringLiteral("removia %1 documento(s) assinado(s) emitido(s) depois da cópia (%2), com números já impressos; "
+                          "a reposição só continua depois de os ver e confirmar.")
+        .arg(r.perdidos.size())
+        .arg(n.join(QStringLiteral(", ")));
+}
+
+// The statements of sqlFecho run on the copy before it goes in, all or none.
+bool registaFecho(const QString& novo, const QStringList& fecho, QString* erro)
+{
+    if (fecho.isEmpty()) return true;
+    db::Connection cn;
+    if (!cn.Open(QStringLiteral("Provider=SQLite;Data Source=") + novo)) return *erro = cn.lastError(), false;
+    db::Transaccao t(cn);
+    bool ok = t.ok();
+    for (const QString& sql : fecho) ok = ok && cn.Execute(sql) >= 0;
+    if (ok && t.Commit()) return true;
+    *erro = QStringLiteral("a numeração das séries que perdem documentos não ficou registada: ") + cn.lastError();
+    return false;
+}
+
+bool restauraSqlite(const QString& ficheiro, const db::ConnectionParams& p, QString* erro, const Reposicao& r, const Reposicao* aceite)
 {
     const QFileInfo fi(p.file);
     const QString vivo = fi.absoluteFilePath();
@@ -594,6 +810,10 @@ bool restauraSqlite(const QString& ficheiro, const db::ConnectionParams& p, QStr
     if (!db::copiaSqlite(ficheiro, novo, &motivo)) return falha(motivo);
     // What the checks say of the copy beside the live file, they say of the backup.
     if (!preparaRestauro(novo, vivo, viva, &motivo)) return falha(motivo.replace(novo, ficheiro));
+    motivo = documentosPorConfirmar(r, aceite);
+    if (!motivo.isEmpty()) return falha(motivo);
+    // The highest numbers issued go in with the restored contents, in the same file.
+    if (!registaFecho(novo, sqlFecho(r), &motivo)) return falha(motivo);
     // As long as any statement waits for another connection's write.
     if (!db::substituiSqlite(novo, vivo, p.commandTimeout > 0 ? p.commandTimeout * 1000 : 15000, &motivo)) return falha(motivo);
     removeTemporario(novo);
@@ -624,7 +844,47 @@ bool RemoveRestauroInterrompido(const QString& vivo)
     return true;
 }
 
-bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString, QString* erro)
+bool AnalisaReposicao(const QString& ficheiro, const QString& connectionString, Reposicao& r, QString* erro)
+{
+    QString local;
+    if (!erro) erro = &local;
+    const db::ConnectionParams p = db::parseConnectionString(connectionString);
+    if (!QFileInfo(ficheiro).isFile()) return *erro = QStringLiteral("o ficheiro %1 não existe ou não é um ficheiro normal.").arg(ficheiro), false;
+    return analisa(ficheiro, p, connectionString, r, erro);
+}
+
+QString Reposicao::pergunta(const QString& ficheiro) const
+{
+    QString t = QStringLiteral("A base de dados da empresa vai ficar como estava na cópia %1: o que foi registado depois dela perde-se.").arg(ficheiro);
+    if (!perdidos.isEmpty()) {
+        t += QStringLiteral("\n\nPerdem-se %1 documento(s) assinado(s), de todos os postos, já impressos:").arg(perdidos.size());
+        const qsizetype mostrados = perdidos.size() > 12 ? 10 : perdidos.size();
+        for (qsizetype i = 0; i < mostrados; ++i)
+            t += QStringLiteral("\n  %1 de %2 (%3)").arg(perdidos[i].numero, perdidos[i].data, perdidos[i].operador);
+        if (mostrados < perdidos.size()) t += QStringLiteral("\n  e mais %1.").arg(perdidos.size() - mostrados);
+        t += QStringLiteral("\n\nOs seus números não voltam a ser dados:");
+        for (const SerieFechada& s : series)
+            t += s.documentos ? QStringLiteral("\n  a série %1 fecha no n.º %2 (para continuar a vender, uma série nova com o seu código ATCUD)")
+                                    .arg(s.serie)
+                                    .arg(s.ultimo)
+                              : QStringLiteral("\n  a série %1 continua no n.º %2").arg(s.serie).arg(s.ultimo + 1);
+    }
+    return t + QStringLiteral("\n\nContinuar?");
+}
+
+QString Reposicao::fecho() const
+{
+    QStringList t;
+    for (const SerieFechada& s : series)
+        t << (s.documentos ? QStringLiteral("A série %1 ficou fechada no n.º %2, o maior número emitido: para vender com este tipo de "
+                                            "documento crie uma série nova, com o seu próprio código de validação da AT (ATCUD).")
+                                 .arg(s.serie)
+                                 .arg(s.ultimo)
+                           : QStringLiteral("A série %1 continua no n.º %2, depois do maior número emitido.").arg(s.serie).arg(s.ultimo + 1));
+    return t.join(u'\n');
+}
+
+bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString, QString* erro, const Reposicao* aceite, Reposicao* feita)
 {
     QString local;
     if (!erro) erro = &local;
@@ -632,7 +892,22 @@ bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString,
     const QString base = p.engine == db::Engine::SQLite ? QFileInfo(p.file).absoluteFilePath() : p.database;
     if (!QFileInfo(ficheiro).isFile())
         return recusaRestauro(ficheiro, base, QStringLiteral("o ficheiro não existe ou não é um ficheiro normal."), erro);
-    if (p.engine == db::Engine::SQLite) return restauraSqlite(ficheiro, p, erro);
+    // What it would take away, read again now: the live database may have moved since the
+    // supervisor was asked.
+    Reposicao r;
+    {
+        QString motivo;
+        if (!analisa(ficheiro, p, connectionString, r, &motivo)) return recusaRestauro(ficheiro, base, motivo, erro);
+    }
+    // A sale point selling meanwhile would go on writing into the restored database, or issue a
+    // number the restore is about to give back.
+    if (!r.outrosPostos.isEmpty())
+        return recusaRestauro(ficheiro, base,
+                              QStringLiteral("a base de dados está em uso: %1. Feche o programa nesse posto e repita.")
+                                  .arg(r.outrosPostos.join(QStringLiteral("; "))),
+                              erro);
+    if (feita) *feita = r;
+    if (p.engine == db::Engine::SQLite) return restauraSqlite(ficheiro, p, erro, r, aceite);
     if (p.engine == db::Engine::PostgreSQL) {
         // The tables are made anew: only their owner may, never a sale point's role.
         {
@@ -649,6 +924,36 @@ bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString,
             return recusaRestauro(ficheiro, base, motivo, erro);
         motivo = outraEmpresa(copia, viva);
         if (!motivo.isEmpty()) return recusaRestauro(ficheiro, base, motivo, erro);
+        motivo = documentosPorConfirmar(r, aceite);
+        if (!motivo.isEmpty()) return recusaRestauro(ficheiro, base, motivo, erro);
+        // With series to record, the archive's statements and those in one psql transaction.
+        const QStringList fecho = sqlFecho(r);
+        QTemporaryDir pastaScript;
+        const QString script = pastaScript.filePath(QStringLiteral("reposicao.sql")),
+                      numeracao = pastaScript.filePath(QStringLiteral("numeracao.sql"));
+        if (!fecho.isEmpty()) {
+            if (!pastaScript.isValid()) return recusaRestauro(ficheiro, base, QStringLiteral("não foi possível criar uma pasta temporária."), erro);
+            // The archive's script empties the search path: the company's schema is named.
+            db::Connection cn;
+            cn.ReadOnly = true;
+            const QVariant esquema = cn.Open(connectionString)
+                                         ? cn.Scalar(QStringLiteral("SELECT quote_ident(n.nspname) FROM pg_class c JOIN pg_namespace n "
+                                                                    "ON n.oid = c.relnamespace WHERE c.oid = 'tipodocumento'::regclass"))
+                                         : QVariant();
+            if (!esquema.isValid()) return recusaRestauro(ficheiro, base, cn.lastError(), erro);
+            QFile f(numeracao);
+            const QByteArray texto = (QStringLiteral("SET search_path = %1;\n").arg(esquema.toString()) + fecho.join(QStringLiteral(";\n"))
+                                      + QStringLiteral(";\n"))
+                                         .toUtf8();
+            if (!f.open(QIODevice::WriteOnly) || f.write(texto) != texto.size() || !f.flush())
+                return recusaRestauro(ficheiro, base, platform::mensagemSistema(errno, QStringLiteral("não foi possível escrever %1").arg(numeracao)), erro);
+            f.close();
+            if (!correPostgres(QStringLiteral("pg_restore"), {},
+                               {QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
+                                QStringLiteral("--no-privileges"), QStringLiteral("--file=") + script, ficheiro},
+                               erro, DV2004RotinasBase::TipoFerramenta::RepoeBaseDados))
+                return recusaRestauro(ficheiro, base, platform::comCausa(platform::causaTexto(*erro), *erro), erro);
+        }
         // A restore behind another sale point's open transaction waits on its locks (the
         // archive's own settings lift any lock limit of the session): watched from a
         // connection of ours and given up once it has waited the command limit.
@@ -674,11 +979,19 @@ bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString,
             return bloqueada;
         };
         // One transaction that stops at the first error: a failure leaves the database as it was.
-        if (correPostgres(QStringLiteral("pg_restore"), p,
-                          {QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
-                           QStringLiteral("--no-privileges"), QStringLiteral("--exit-on-error"),
-                           QStringLiteral("--single-transaction"), QStringLiteral("--dbname=") + p.database, ficheiro},
-                          erro, DV2004RotinasBase::TipoFerramenta::RepoeBaseDados, esperaPorOutro)) {
+        const bool reposta =
+            fecho.isEmpty()
+                ? correPostgres(QStringLiteral("pg_restore"), p,
+                                {QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
+                                 QStringLiteral("--no-privileges"), QStringLiteral("--exit-on-error"),
+                                 QStringLiteral("--single-transaction"), QStringLiteral("--dbname=") + p.database, ficheiro},
+                                erro, DV2004RotinasBase::TipoFerramenta::RepoeBaseDados, esperaPorOutro)
+                : correPostgres(QStringLiteral("psql"), p,
+                                {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("--output=/dev/null"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                                 QStringLiteral("--single-transaction"), QStringLiteral("-f"), script, QStringLiteral("-f"), numeracao,
+                                 QStringLiteral("--dbname=") + p.database},
+                                erro, DV2004RotinasBase::TipoFerramenta::RepoeBaseDados, esperaPorOutro);
+        if (reposta) {
             // The tables and their text types are made anew: what this process prepared on the
             // old ones names types the server no longer has.
             db::Connection::esqueceEstrutura();

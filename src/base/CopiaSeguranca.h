@@ -1,4 +1,5 @@
 #pragma once
+#include <QMap>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,47 @@ bool BaseDadosNomeada(const db::ConnectionParams& principal, const QString& nome
 // "%" and "_" of LIKE), in name order, the server's own databases left out. False with *erro
 // when they cannot be listed.
 bool BasesDadosQueCombinam(const QString& ligacaoPrincipal, const QString& padrao, QStringList& nomes, QString* erro);
+// A signed document of the live database that a backup does not hold: a restore would remove
+// it, though its number, signature and ATCUD are already on paper.
+struct DocumentoPerdido {
+    QString numero;   // as signed ("FS A/21")
+    QString data;     // issue date
+    QString operador; // who issued it, at whichever sale point
+    bool operator==(const DocumentoPerdido&) const = default;
+};
+// A series that loses signed documents, and the highest number ever issued in it (read from
+// the live database before the restore): no number up to it is given again. A series of
+// sales documents is closed there (the next one's signature would chain to a document the
+// database no longer has): selling goes on in a new series with its own ATCUD code. A series
+// of receipts only goes on past that number.
+struct SerieFechada {
+    qint32 idTipo = 0;
+    QString serie;           // "FS A"
+    qint64 ultimo = 0;
+    bool documentos = false; // sales documents among the lost: the series is closed
+};
+// The series state (TipoDocumento.StSerieTipoDoc) a restore leaves on a series of sales
+// documents that lost printed ones; the numbering refuses it.
+constexpr qint16 kEstadoSerieFechada = 9;
+
+// What a restore of a backup would do to the live database, told before it is done.
+struct Reposicao {
+    QStringList outrosPostos;         // other sale points (other processes) using the database now
+    QList<DocumentoPerdido> perdidos; // every sale point's signed documents the backup lacks
+    QList<SerieFechada> series;
+    // Every series' highest number taken in the live database (its counter, or a higher signed
+    // number): the restored database keeps it, so that a later restore of an older backup
+    // still knows it.
+    QMap<qint32, qint64> contadores;
+    // The supervisor's question: what is lost, what is closed.
+    QString pergunta(const QString& ficheiro) const;
+    // After the restore: each series and how selling goes on.
+    QString fecho() const;
+};
+// Compares the backup with the live database of the connection string. False with *erro when
+// either cannot be read.
+bool AnalisaReposicao(const QString& ficheiro, const QString& connectionString, Reposicao& r, QString* erro);
+
 // Puts a backup back into the database of the connection string, which may be in use by
 // connections of this program and of other processes; any failure leaves it as it was, with
 // *erro naming the backup and saying why. SQLite: the backup is copied beside the live file and
@@ -42,7 +84,14 @@ bool BasesDadosQueCombinam(const QString& ligacaoPrincipal, const QString& padra
 // program's structure, then brought up to this version), and only then put into the live file
 // by the engine's backup, one write transaction that the open connections see as any other.
 // PostgreSQL: pg_restore in one transaction that stops at the first error.
-bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString, QString* erro);
+// Refused while another sale point uses the database (named), and when it would remove signed
+// documents other than those of `aceite` (the analysis the supervisor saw and went on with).
+// The series that lose documents get their highest number issued in the same transaction that
+// puts the backup in (SQLite: in the copy before it goes in; PostgreSQL: the restore's script
+// and those statements in one psql transaction): a failure leaves the old database whole.
+// *feita (when given) gets what was done.
+bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString, QString* erro,
+                       const Reposicao* aceite = nullptr, Reposicao* feita = nullptr);
 // The copy a SQLite restore killed half-way left beside the live file vivo (as large as the
 // database), removed with its journals at once: the restoring process holds the copy's owner
 // file locked for the whole restore, so a copy whose owner file nobody holds has no live

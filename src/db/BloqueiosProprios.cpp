@@ -184,4 +184,30 @@ bool temBloqueioProprio(dev_t dispositivo, ino_t inode)
     return it != ofd::g_inodes.end() && it->second.proprio >= 0;
 }
 
+int outroBloqueia(const char* caminho, off_t inicio, off_t comprimento)
+{
+    if (!ofd::g_instalado.load()) return -1;
+    struct stat st {};
+    if (::stat(caminho, &st) != 0) return -1;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = inicio;
+    fl.l_len = comprimento;
+    {
+        const std::lock_guard<std::mutex> l(ofd::g_mutex);
+        const auto it = ofd::g_inodes.find({st.st_dev, st.st_ino});
+        if (it != ofd::g_inodes.end() && it->second.proprio >= 0) {
+            if (ofd::g_fcntl(it->second.proprio, F_OFD_GETLK, &fl) != 0) return -1;
+            return fl.l_type != F_UNLCK ? 1 : 0;
+        }
+    }
+    // No description of ours holds a lock on it: one opened for the question drops nothing.
+    const int fd = ofd::g_abre(caminho, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
+    if (fd < 0) return -1;
+    const int r = ofd::g_fcntl(fd, F_OFD_GETLK, &fl) == 0 ? (fl.l_type != F_UNLCK ? 1 : 0) : -1;
+    ofd::g_fecha(fd);
+    return r;
+}
+
 } // namespace db

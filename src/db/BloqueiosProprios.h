@@ -25,5 +25,10 @@ bool bloqueiosProprios();
 // Whether a private description is open now for the file: some connection of the process has
 // taken a lock on it and still has a descriptor of it.
 bool temBloqueioProprio(dev_t dispositivo, ino_t inode);
+// Whether a lock of another process (or of a description not this process's) on the file's
+// bytes [inicio, inicio + comprimento) stands in the way of a write lock there: 1 yes, 0 no,
+// -1 unknown (no such locks here, or the file cannot be opened). Asked through this process's
+// own description of the file when it has one, so that its own locks are never reported.
+int outroBloqueia(const char* caminho, off_t inicio, off_t comprimento);
 
 } // namespace db

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <atomic>
 #include <climits>
 #include <cmath>
@@ -183,6 +184,12 @@ int Connection::roundTripLimit() const
 void Connection::setDefaultRoundTripLimit(int seconds) { g_rondaLimitePadrao = seconds > 0 ? seconds : 30; }
 
 int Connection::defaultRoundTripLimit() { return g_rondaLimitePadrao.load(); }
+
+QString Connection::nomeSessaoPg()
+{
+    // The server keeps 63 bytes: the machine's name is what may be cut.
+    return QStringLiteral("kravelo %1 %2").arg(::getpid()).arg(QSysInfo::machineHostName()).left(60);
+}
 
 void Connection::lost(int seconds)
 {
@@ -1209,12 +1216,16 @@ bool Connection::openPg(int timeout)
                      base = params_.database.trimmed().toUtf8(), utilizador = params_.user.trimmed().toUtf8(),
                      senha = params_.password.toUtf8(), espera = QByteArray::number(timeout > 0 ? timeout : 15),
                      tcp = QByteArray::number(qint64(limite + kRondaFolga) * 1000), ssl = params_.sslMode.toUtf8();
+    // Known on the server by process and machine: a restore tells this process's sessions
+    // from other sale points' (nomeSessaoPg).
+    const QByteArray aplicacao = nomeSessaoPg().toUtf8();
     const char* chaves[] = {"host", "port", "dbname", "user", "password", "connect_timeout", "keepalives", "keepalives_idle",
                             "keepalives_interval", "keepalives_count", "tcp_user_timeout", "options", "client_encoding",
-                            "sslmode", nullptr};
+                            "application_name", "sslmode", nullptr};
     const char* valores[] = {host.constData(), params_.port > 0 ? porta.constData() : nullptr, base.constData(),
                              utilizador.constData(), senha.constData(), espera.constData(), "1", "15", "5", "3",
-                             tcp.constData(), servidor.constData(), "UTF8", ssl.isEmpty() ? nullptr : ssl.constData(), nullptr};
+                             tcp.constData(), servidor.constData(), "UTF8", aplicacao.constData(),
+                             ssl.isEmpty() ? nullptr : ssl.constData(), nullptr};
     socket_ = -1;
     PGconn* c = nullptr;
     QString desistiu;

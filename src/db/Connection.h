@@ -219,6 +219,9 @@ public:
     int roundTripLimit() const;
     static void setDefaultRoundTripLimit(int seconds);
     static int defaultRoundTripLimit();
+    // The name this process's PostgreSQL sessions give the server ("kravelo <pid> <machine>",
+    // application_name): sessions of other processes are other sale points or outside clients.
+    static QString nomeSessaoPg();
 
     // The engine's own handle while a SQLite connection is open (null otherwise): for tests
     // and tools that ask the engine itself (sqlite3_total_changes, a backup).

@@ -1,4 +1,5 @@
 #include "documents/Cls2004Numeracao.h"
+#include "base/CopiaSeguranca.h"
 #include "documents/CalculoValores.h"
 #include "base/RotinasDocumento.h"
 #include "db/RotinasSQL.h"
@@ -874,6 +875,15 @@ QString Cls2004Numeracao::FormatarNumero(qint64 numero, const QString& mascara)
     return antes + digitos + depois;
 }
 
+QString Cls2004Numeracao::SerieFechada() const
+{
+    if (!m_SAFTAssinarProperty || m_SerieStatusAT != CopiaSeguranca::kEstadoSerieFechada) return {};
+    return QStringLiteral("Série %1 %2 fechada: a reposição de uma cópia de segurança removeu documentos dela já impressos. "
+                          "Para vender com este tipo de documento crie uma série nova, com o seu próprio código de validação "
+                          "da AT (ATCUD).")
+        .arg(m_SAFTSigla, m_SAFTSerie);
+}
+
 QString Cls2004Numeracao::GerarChaveSerie(const QString& serie, int tipoSaft, const QString& codValidacao, int status,
                                           qint32 idTipoDoc)
 {
@@ -923,6 +933,7 @@ bool Cls2004Numeracao::CarregaNovoNumero(const QDate& DataDocumento)
             return falha(8, QStringLiteral("Documento com assinatura mas sem série definida."));
         if (m_SAFTAssinarProperty && !CaracteresSerieValidos(m_SAFTSerie))
             return falha(8, QStringLiteral("Documento com assinatura e com carateres inválidos na série."));
+        if (const QString fechada = SerieFechada(); !fechada.isEmpty()) return falha(9, fechada);
 
         if (m_TipoEntidade == 1) {
             const int t = m_TipoSaft;

@@ -32,6 +32,9 @@ public:
     bool ObrigaQRCode(const QDate& data) const;
     bool SAFTAssinar(const QDate& data) const;
     bool SerieAtivaAT() const { return m_SerieStatusAT == 1 || m_SerieStatusAT == 4; }
+    // The refusal of a signing series a restore closed (it lost printed documents); empty
+    // when it is not closed.
+    QString SerieFechada() const;
     QString CAE() const { return m_UsaOutroCAE ? m_CAE : QString(); }
     bool UsaTextosAnexos() const;
     bool ProcessaLotesIsolados() const { return m_LotesIsolados > 0; }

@@ -25,6 +25,11 @@ bool Cls2004Numeracao::ValidarDataEmiDocumento(const QDate& DataEmissao, bool Do
 {
     try {
         if (!adoNum_ || !adoNum_->IsOpen()) throw db::DbError(-1, QStringLiteral("Ligação à base de dados não foi estabelecida."));
+        // Closed by a restore: said as such, before its seal (which covers the state).
+        if (const QString fechada = SerieFechada(); !fechada.isEmpty()) {
+            m_DescErro = fechada;
+            return false;
+        }
         // Series state at the tax authority.
         const bool exigeSerie = (m_ReciboGeral || m_SAFTAssinarProperty) && DataEmissao.year() >= 2023;
         if (exigeSerie && m_CodValidacaoAT.isEmpty()) {

@@ -199,11 +199,10 @@ TEST_P(RestauroTest, StatementsPreparedBeforeTheRestoreRunOnTheRestoredDatabase)
     }
 }
 
-// The restore run by another program (another sale point) while this one keeps statements
-// prepared on the tables and text types the restore makes anew, and never hears of it: its
-// next write outside a transaction works; inside a unit (a sale) it fails on PostgreSQL and
-// the unit is rolled back whole; the next unit works.
-TEST_P(RestauroTest, AnotherProgramsRestoreLeavesTheKeptStatementsWorking)
+// The restore run by another program (another sale point) while this one is connected,
+// statements prepared on the tables the restore would make anew: refused, naming this one, and
+// the database and this program's statements go on as they were.
+TEST_P(RestauroTest, AnotherProgramsRestoreIsRefusedWhileThisOneIsConnected)
 {
     const QString insere = "INSERT INTO Produto (RefProduto, DescProduto) VALUES (?, ?)",
                   muda = "UPDATE Produto SET DescProduto = ? WHERE RefProduto = ?";
@@ -217,28 +216,14 @@ TEST_P(RestauroTest, AnotherProgramsRestoreLeavesTheKeptStatementsWorking)
     kvtest::iniciaFilho(outroPosto, "OutroPostoRestaura", env);
     ASSERT_TRUE(outroPosto.waitForFinished(120000)) << "the other program's restore hung";
     ASSERT_EQ(outroPosto.exitCode(), 0) << outroPosto.readAll().toStdString();
-    EXPECT_EQ(produtos(cn()), "ANTES");
-
-    EXPECT_EQ(outra_.Execute(insere, {"DEPOIS", "fora de transacção"}), 1) << outra_.lastError().toStdString();
-    {
-        db::Transaccao venda(cn());
-        ASSERT_TRUE(venda.ok());
-        const bool escreveu = cn().Execute(muda, {"venda", "ANTES"}) == 1 && cn().Execute(insere, {"VIVO", "venda"}) == 1;
-        if (engine() == db::Engine::PostgreSQL) {
-            EXPECT_FALSE(escreveu);
-            EXPECT_FALSE(venda.Commit());
-        } else {
-            EXPECT_TRUE(escreveu) << cn().lastError().toStdString();
-            EXPECT_TRUE(venda.Rollback());
-        }
-    }
-    EXPECT_EQ(cn().Scalar("SELECT DescProduto FROM Produto WHERE RefProduto = 'ANTES'").toString(), "na cópia");
+    EXPECT_EQ(produtos(cn()), "ANTES VIVO");
     {
         db::Transaccao venda(cn());
         ASSERT_EQ(cn().Execute(muda, {"venda", "ANTES"}), 1) << cn().lastError().toStdString();
-        ASSERT_EQ(cn().Execute(insere, {"VIVO", "venda"}), 1) << cn().lastError().toStdString();
+        ASSERT_EQ(cn().Execute(insere, {"DEPOIS", "venda"}), 1) << cn().lastError().toStdString();
         ASSERT_TRUE(venda.Commit()) << cn().lastError().toStdString();
     }
+    EXPECT_EQ(outra_.Execute(muda, {"depois", "DEPOIS"}), 1) << outra_.lastError().toStdString();
     EXPECT_EQ(produtos(outra_), "ANTES DEPOIS VIVO");
 }
 
@@ -307,13 +292,17 @@ TEST_P(RestauroTest, AnotherCompanysBackupIsRefusedNamingBothCompanies)
 
 KV_ON_BOTH_ENGINES(RestauroTest);
 
-// The other program of the test above: it restores the backup and ends.
+// The other program of the test above: its restore is refused.
 KV_FILHO(OutroPostoRestaura, RestauraACopia)
 {
     const QStringList a = qEnvironmentVariable("KRAVELO_RESTAURO").split(u'|');
     ASSERT_EQ(a.size(), 2);
     QString erro;
-    ASSERT_TRUE(RestauraBaseDados(a[0], a[1], &erro)) << erro.toStdString();
+    EXPECT_FALSE(RestauraBaseDados(a[0], a[1], &erro));
+    const bool sqlite = db::parseConnectionString(a[1]).engine == db::Engine::SQLite;
+    EXPECT_TRUE(erro.contains(sqlite ? QStringLiteral("está em uso: outro programa tem o ficheiro") : QStringLiteral("está em uso: o posto de venda no computador"))
+                && erro.contains("ficou como estava"))
+        << erro.toStdString();
 }
 
 // A disk with no room for the restored file beside the live one: refused as a full disk, the

@@ -58,8 +58,8 @@ void cafeNaMesa3(Jornada& j)
     j.espera(QStringLiteral("0,80 €"));
 }
 
-// From the options menu with the till open: another coffee on table 3, sold by the Total key.
-void outroCafe(Jornada& j)
+// From the options menu with the till open: another coffee on table 3, up to the Total key.
+void cafeAoTotal(Jornada& j)
 {
     j.toca(QStringLiteral("Fechar Menu"));
     j.pausa(500);
@@ -67,6 +67,12 @@ void outroCafe(Jornada& j)
     j.toca(QStringLiteral("Café"));
     j.espera(QStringLiteral("0,80 €"));
     j.toca(QStringLiteral("Total"));
+}
+
+// The same coffee sold by the Total key.
+void outroCafe(Jornada& j)
+{
+    cafeAoTotal(j);
     j.espera(QStringLiteral("0,00 €"), 60000);
 }
 
@@ -260,7 +266,9 @@ TEST_P(DefinicoesJornada, CopiaDeSegurancaEReposicao)
         return !visto.isEmpty();
     };
     QString antes, chaveDepois, comVenda;
-    int vendas = 0, depoisDeRepor = 0;
+    int vendas = 0, depoisDeRepor = 0, maiorFS = 0, numeroFS = 0;
+    bool recusada = false;
+    QString ecraRecusa;
     j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         // A sale before the backup: the till opened, a coffee on table 3 sold by the Total key.
@@ -291,6 +299,8 @@ TEST_P(DefinicoesJornada, CopiaDeSegurancaEReposicao)
         outroCafe(j);
         comVenda = j.valor(contagem).toString();
         vendas = j.valor(QStringLiteral("SELECT COUNT(*) FROM Documento")).toInt();
+        maiorFS = j.valor(QStringLiteral("SELECT MAX(D.NumDocumento) FROM Documento D JOIN TipoDocumento T ON T.IdTipoDoc = D.IdTipoDoc "
+                                         "WHERE T.CodTipoDoc = 'FS'")).toInt();
         j.toca(QStringLiteral("Menu de opções"));
 
         QFile f(boa);
@@ -332,10 +342,15 @@ TEST_P(DefinicoesJornada, CopiaDeSegurancaEReposicao)
         j.esperaFim(QStringLiteral("frmConfEmpresa"));
         depoisDeRepor = j.valor(QStringLiteral("SELECT COUNT(*) FROM Documento")).toInt();
         EXPECT_EQ(j.valor(contagem).toString(), antes) << "the rest as it was at the backup";
-        // The program sells on the restored database: the next document follows the restored
-        // chain. And the sale screen's own connection still answers: the menu opens the
-        // document list.
-        outroCafe(j);
+        // The restore removed a printed, signed sale: its series is closed at the highest
+        // number issued, and a sale in it is refused, saying why, rather than signed under a
+        // number already on paper. And the sale screen's own connection still answers: the
+        // menu opens the document list.
+        cafeAoTotal(j);
+        recusada = esperaTexto(j, QStringLiteral("Série FS A fechada"));
+        ecraRecusa = j.ecra();
+        numeroFS = j.valor(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE CodTipoDoc = 'FS'")).toInt();
+        j.toca(QStringLiteral("Fechar"));
         j.toca(QStringLiteral("Menu de opções"));
         j.espera(QStringLiteral("Fechar Menu"));
         j.toca(QStringLiteral("Consultas"));
@@ -347,10 +362,12 @@ TEST_P(DefinicoesJornada, CopiaDeSegurancaEReposicao)
     EXPECT_NE(comVenda, antes) << "the sale left no document";
     EXPECT_GT(vendas, 0);
     if (GetParam() == jornada::Motor::PostgreSQL) return;
-    // Gone with the restore: the sale's document and its lines; the sale after it took its
-    // number, signed over the restored document before it.
+    // Gone with the restore: the sale's document and its lines; its number stays taken and no
+    // sale was signed after it.
     EXPECT_EQ(depoisDeRepor, vendas - 1);
-    EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM Documento")).toInt(), vendas);
+    EXPECT_TRUE(recusada) << ecraRecusa.toStdString();
+    EXPECT_EQ(numeroFS, maiorFS);
+    EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM Documento")).toInt(), vendas - 1);
     EXPECT_EQ(cadeiaQuebrada(j), QString());
     EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento L WHERE NOT EXISTS "
                                      "(SELECT 1 FROM Documento D WHERE D.IdDocumento = L.IdDocumento)")).toInt(), 0);

@@ -167,11 +167,17 @@ inline void cafeNaMesa(Jornada& j, const QString& mesa = QStringLiteral("3"))
     j.espera(QStringLiteral("0,80 €"));
 }
 
-// A coffee sold at table `mesa` by the Total key (cash, at once), as cafeNaMesa orders it.
-inline void cafePeloTotal(Jornada& j, const QString& mesa = QStringLiteral("3"))
+// A coffee at table `mesa` and the Total key touched, as cafeNaMesa orders it.
+inline void cafeAteAoTotal(Jornada& j, const QString& mesa = QStringLiteral("3"))
 {
     cafeNaMesa(j, mesa);
     j.toca(QStringLiteral("Total"));
+}
+
+// A coffee sold at table `mesa` by the Total key (cash, at once).
+inline void cafePeloTotal(Jornada& j, const QString& mesa = QStringLiteral("3"))
+{
+    cafeAteAoTotal(j, mesa);
     j.espera(QStringLiteral("0,00 €"), 60000);
 }
 

@@ -615,12 +615,26 @@ bool frmConfEmpresa::RepoeCopia()
     p.flags = 4096; // must exist
     const base::RespostaFicheiro r = base::servicos().escolheFicheiro(p);
     if (!r.escolhido || r.caminho.trimmed().isEmpty()) return false;
-    if (aviso(QStringLiteral("A base de dados da empresa vai ficar como estava na cópia %1: "
-                                                  "o que foi registado depois dela perde-se. Continuar?")
-                                       .arg(r.caminho),
-                                   4 + 32, QStringLiteral("Repor cópia de segurança"))
-        != 6)
+    // Before the question: what the restore would take away, every sale point's signed
+    // documents among it, and who else is using the database.
+    ocupado(QStringLiteral("A comparar a cópia %1 com a base de dados...").arg(r.caminho));
+    CopiaSeguranca::Reposicao analise;
+    QString erroAnalise;
+    const bool analisada = CopiaSeguranca::AnalisaReposicao(r.caminho, ligacaoEmpresa(), analise, &erroAnalise);
+    livre(QString());
+    if (analisada && !analise.outrosPostos.isEmpty()) {
+        Resposta = QStringLiteral("A cópia %1 não foi reposta. A base de dados está em uso: %2. Feche o programa nesse posto e repita.")
+                       .arg(r.caminho, analise.outrosPostos.join(QStringLiteral("; ")));
+        livre(Resposta);
+        aviso(Resposta, 48, QStringLiteral("Repor cópia de segurança"));
         return false;
+    }
+    // A backup that cannot be compared is refused by the restore itself, saying why.
+    const QString pergunta = analisada ? analise.pergunta(r.caminho)
+                                       : QStringLiteral("A base de dados da empresa vai ficar como estava na cópia %1: "
+                                                        "o que foi registado depois dela perde-se. Continuar?")
+                                             .arg(r.caminho);
+    if (aviso(pergunta, 4 + 32, QStringLiteral("Repor cópia de segurança")) != 6) return false;
     ocupado(QStringLiteral("A verificar e a repor a cópia %1...").arg(r.caminho));
     // The copies made so far, the one put back among them, stay recorded: the restored tables
     // know only those made before it, and the start would find the company never backed up.
@@ -630,7 +644,8 @@ bool frmConfEmpresa::RepoeCopia()
         if (cn.Open(ligacaoEmpresa())) config::LeRegistoBackups(cn, &copias);
     }
     QString erro;
-    const bool ok = CopiaSeguranca::RestauraBaseDados(r.caminho, ligacaoEmpresa(), &erro);
+    CopiaSeguranca::Reposicao feita;
+    const bool ok = CopiaSeguranca::RestauraBaseDados(r.caminho, ligacaoEmpresa(), &erro, analisada ? &analise : nullptr, &feita);
     QString semRegisto;
     if (ok && !copias.isEmpty()) {
         db::Connection cn;
@@ -645,6 +660,7 @@ bool frmConfEmpresa::RepoeCopia()
     }
     Resposta = ok ? QStringLiteral("A cópia de segurança %1 foi reposta.").arg(r.caminho)
                   : erro + QStringLiteral(" A base de dados da empresa ficou como estava.");
+    if (ok && !feita.series.isEmpty()) Resposta += u'\n' + feita.fecho();
     if (!semRegisto.isEmpty())
         Resposta += QStringLiteral("\nO registo das cópias de segurança não foi reposto: ") + semRegisto;
     livre(Resposta);

@@ -1,0 +1,191 @@
+// A restore never lets a number printed on a signed document be issued again: it lists every
+// sale point's signed documents the backup lacks and goes on only with those confirmed, is
+// refused while another process uses the database, and the restored database keeps each
+// series' highest number, in the same unit that puts the backup in.
+#include "base/CopiaSeguranca.h"
+#include "db/ConnectionString.h"
+#include "support/DbTest.h"
+#include "support/DocumentoAssinado.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace CopiaSeguranca;
+
+namespace {
+
+class RestauroAssinadosTest : public kvtest::DbTest {
+protected:
+    RestauroAssinadosTest() { ligaComoDono = true; }
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        createCompanyDatabase();
+        for (const char* t : {"1, 'FT', 'Factura'", "5, 'RC', 'Recibo'"})
+            if (cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM TipoDocumento WHERE IdTipoDoc = %1").arg(QString::fromLatin1(t).section(u',', 0, 0))).toInt() == 0)
+                exec(QStringLiteral("INSERT INTO TipoDocumento (IdTipoDoc, CodTipoDoc, DesTipoDoc) VALUES (%1)").arg(QLatin1String(t)));
+        emite(1);
+    }
+    // FT A/n signed, its counter where the numbering leaves it.
+    void emite(int n)
+    {
+        ASSERT_GT(kvtest::documentoAssinado(cn(), QStringLiteral("FT A/%1").arg(n)), 0);
+        exec(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = %1 WHERE IdTipoDoc = 1").arg(n));
+    }
+    QString copia()
+    {
+        const QString f = dir_.filePath("copia.bak");
+        QString erro;
+        EXPECT_TRUE(CopiaBaseDados(connectionString(), f, &erro)) << erro.toStdString();
+        return f;
+    }
+    QString estado()
+    {
+        return cn().Scalar("SELECT (SELECT COUNT(*) FROM Documento) || '/' || (SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = 1)").toString();
+    }
+    static QStringList numeros(const Reposicao& r)
+    {
+        QStringList n;
+        for (const DocumentoPerdido& d : r.perdidos) n << d.numero;
+        return n;
+    }
+    QTemporaryDir dir_;
+};
+
+TEST_P(RestauroAssinadosTest, ListsTheSignedDocumentsLostAndKeepsTheSeriesHighestNumber)
+{
+    const QString bak = copia();
+    emite(2);
+    emite(3);
+    // A receipt signed after the backup too: its series goes on past its number.
+    exec("INSERT INTO CCorrente (IdTipoDocCC, NumDocCC, IdDocumento, DatEmiDocCC, ValorDebCC, SAFT_TxtNo, SAFT_Assinatura) "
+         "VALUES (5, 7, 0, '2024-05-03', 10, 'RC A/7', 'QUFD')");
+    exec("UPDATE TipoDocumento SET NumUltDoc = 7 WHERE IdTipoDoc = 5");
+    Reposicao r;
+    QString erro;
+    ASSERT_TRUE(AnalisaReposicao(bak, connectionString(), r, &erro)) << erro.toStdString();
+    EXPECT_TRUE(r.outrosPostos.isEmpty()) << r.outrosPostos.join(u'|').toStdString();
+    EXPECT_EQ(numeros(r), (QStringList{"FT A/2", "FT A/3", "RC A/7"}));
+    ASSERT_EQ(r.series.size(), 2);
+    EXPECT_EQ(r.series[0].serie, "FT A");
+    EXPECT_EQ(r.series[0].ultimo, 3);
+    EXPECT_TRUE(r.series[0].documentos);
+    EXPECT_EQ(r.series[1].serie, "RC A");
+    EXPECT_EQ(r.series[1].ultimo, 7);
+    EXPECT_FALSE(r.series[1].documentos);
+    EXPECT_TRUE(r.pergunta(bak).contains("FT A/3 de 2024-05-02") && r.pergunta(bak).contains("a série FT A fecha no n.º 3")
+                && r.pergunta(bak).contains("a série RC A continua no n.º 8"))
+        << r.pergunta(bak).toStdString();
+
+    // Not confirmed, or confirmed before another was issued: refused, nothing changes.
+    EXPECT_FALSE(RestauraBaseDados(bak, connectionString(), &erro));
+    EXPECT_TRUE(erro.contains("FT A/2, FT A/3") && erro.contains("ficou como estava")) << erro.toStdString();
+    EXPECT_EQ(estado(), "3/3");
+    emite(4);
+    EXPECT_FALSE(RestauraBaseDados(bak, connectionString(), &erro, &r));
+    EXPECT_TRUE(erro.contains("FT A/4")) << erro.toStdString();
+    EXPECT_EQ(estado(), "4/4");
+
+    // Confirmed as they are now: the backup goes in, the counter stays at the highest number.
+    ASSERT_TRUE(AnalisaReposicao(bak, connectionString(), r, &erro)) << erro.toStdString();
+    Reposicao feita;
+    ASSERT_TRUE(RestauraBaseDados(bak, connectionString(), &erro, &r, &feita)) << erro.toStdString();
+    EXPECT_EQ(estado(), "1/4");
+    EXPECT_TRUE(feita.fecho().contains("A série FT A ficou fechada no n.º 4") && feita.fecho().contains("A série RC A continua no n.º 8"))
+        << feita.fecho().toStdString();
+    // The sales series closed (the numbering refuses it), the receipts' only moved on.
+    EXPECT_EQ(cn().Scalar("SELECT StSerieTipoDoc || '/' || NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = 1").toString(),
+              QStringLiteral("%1/4").arg(kEstadoSerieFechada));
+    EXPECT_EQ(cn().Scalar("SELECT COALESCE(StSerieTipoDoc, 0) || '/' || NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = 5").toString(), "0/7");
+
+    // The same backup again: nothing more is lost and the number is still known.
+    ASSERT_TRUE(AnalisaReposicao(bak, connectionString(), r, &erro)) << erro.toStdString();
+    EXPECT_TRUE(r.perdidos.isEmpty());
+    ASSERT_TRUE(RestauraBaseDados(bak, connectionString(), &erro)) << erro.toStdString();
+    EXPECT_EQ(estado(), "1/4");
+}
+
+// Another process on the database (a sale point of another machine, a shell) stops the restore
+// and is named; once it has gone the restore goes on.
+TEST_P(RestauroAssinadosTest, AnotherProcessUsingTheDatabaseIsNamedAndStopsTheRestore)
+{
+    const QString bak = copia();
+    const db::ConnectionParams p = db::parseConnectionString(connectionString());
+    QProcess outro;
+    if (engine() == db::Engine::SQLite) {
+        outro.start("sqlite3", {p.file});
+    } else {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PGPASSWORD", p.password);
+        env.insert("PGAPPNAME", "kravelo 4242 caixa-2");
+        outro.setProcessEnvironment(env);
+        outro.start("psql", {"-X", "-tA", "-h", p.host, "-p", QString::number(p.port), "-U", p.user, p.database});
+    }
+    ASSERT_TRUE(outro.waitForStarted(10000));
+    // Its first answer: it has the database open.
+    outro.write(engine() == db::Engine::SQLite ? "SELECT COUNT(*) > 0 FROM sqlite_master;\n" : "SELECT 1;\n");
+    QByteArray saida;
+    for (int i = 0; i < 200 && !saida.contains('1'); ++i) {
+        outro.waitForReadyRead(100);
+        saida += outro.readAllStandardOutput();
+    }
+    Reposicao r;
+    QString erro;
+    ASSERT_TRUE(AnalisaReposicao(bak, connectionString(), r, &erro)) << erro.toStdString();
+    ASSERT_EQ(r.outrosPostos.size(), 1) << saida.toStdString() << outro.readAllStandardError().toStdString();
+    if (engine() == db::Engine::PostgreSQL) {
+        EXPECT_TRUE(r.outrosPostos[0].contains("posto de venda no computador caixa-2 (processo 4242")) << r.outrosPostos[0].toStdString();
+    }
+    exec("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('VIVO', 'x')");
+    EXPECT_FALSE(RestauraBaseDados(bak, connectionString(), &erro, &r));
+    EXPECT_TRUE(erro.contains("a base de dados está em uso: ") && erro.contains("ficou como estava")) << erro.toStdString();
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Produto WHERE RefProduto = 'VIVO'").toInt(), 1);
+
+    outro.closeWriteChannel();
+    ASSERT_TRUE(outro.waitForFinished(10000));
+    EXPECT_TRUE(RestauraBaseDados(bak, connectionString(), &erro)) << erro.toStdString();
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Produto WHERE RefProduto = 'VIVO'").toInt(), 0);
+}
+
+// A failure while the highest numbers are recorded leaves the old database whole: a trigger the
+// backup carries refuses the statement on both engines; on SQLite the statement is also failed
+// through the connection's fault injection.
+TEST_P(RestauroAssinadosTest, AFailureRecordingTheNumbersLeavesTheOldDatabaseWhole)
+{
+    if (engine() == db::Engine::SQLite) {
+        exec("CREATE TRIGGER kv_teste_recusa BEFORE UPDATE OF NumUltDoc ON TipoDocumento BEGIN SELECT RAISE(ABORT, 'numeracao recusada'); END");
+    } else {
+        exec("CREATE FUNCTION kv_teste_recusa() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION 'numeracao recusada'; END$$");
+        exec("CREATE TRIGGER kv_teste_recusa BEFORE UPDATE OF NumUltDoc ON TipoDocumento FOR EACH ROW EXECUTE FUNCTION kv_teste_recusa()");
+    }
+    const QString comTrigger = copia();
+    QFile::rename(comTrigger, dir_.filePath("recusa.bak"));
+    exec(engine() == db::Engine::SQLite ? "DROP TRIGGER kv_teste_recusa" : "DROP TRIGGER kv_teste_recusa ON TipoDocumento");
+    const QString boa = copia();
+    emite(2);
+    struct Caso {
+        const char* nome;
+        QString copia;
+        bool injecta;
+    };
+    const std::vector<Caso> casos{{"trigger in the backup", dir_.filePath("recusa.bak"), false},
+                                  {"statement failed", boa, true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (c.injecta && engine() != db::Engine::SQLite) continue; // there the statements run in psql
+        Reposicao r;
+        QString erro;
+        ASSERT_TRUE(AnalisaReposicao(c.copia, connectionString(), r, &erro)) << erro.toStdString();
+        if (c.injecta) db::FaultInjection::failMatching("UPDATE TipoDocumento SET NumUltDoc");
+        EXPECT_FALSE(RestauraBaseDados(c.copia, connectionString(), &erro, &r));
+        db::FaultInjection::clear();
+        EXPECT_TRUE(erro.contains("ficou como estava")) << erro.toStdString();
+        EXPECT_EQ(estado(), "2/2");
+        EXPECT_EQ(cn().Scalar("SELECT SAFT_TxtNo FROM Documento WHERE NumDocumento = 2").toString(), "FT A/2");
+    }
+}
+
+KV_ON_BOTH_ENGINES(RestauroAssinadosTest);
+
+} // namespace

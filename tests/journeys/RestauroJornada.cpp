@@ -1,0 +1,177 @@
+// A backup restored while two sale points of one company share a PostgreSQL database: the
+// restore is refused while the other sale point runs, naming it; once it has stopped, the
+// restore lists the signed documents it issued after the backup, and, the supervisor going on,
+// closes their series at the highest number issued, so that no number printed on a ticket is
+// given again: the other's next sale is refused in that series, and every ticket both tills
+// printed is read back against the database.
+#include "journeys/Jornada.h"
+#include "journeys/PassosComuns.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+using jornada::Jornada;
+using jornada::Linha;
+
+class RestauroJornada : public testing::TestWithParam<jornada::Motor> {};
+
+// The sale documents' numbers on the tickets a till printed, in order.
+QStringList taloes(const Jornada& j)
+{
+    QStringList r;
+    const QString texto = QString::fromLatin1(j.trabalhos(QStringLiteral("impressoes/talao"), QStringLiteral("*.prn")));
+    const QString prefixo = QStringLiteral("FS A/");
+    for (qsizetype i = texto.indexOf(prefixo); i >= 0; i = texto.indexOf(prefixo, i + 1)) {
+        qsizetype fim = i + prefixo.size();
+        while (fim < texto.size() && texto[fim].isDigit()) ++fim;
+        const QString numero = texto.mid(i, fim - i);
+        if (fim > i + prefixo.size() && !r.contains(numero)) r << numero;
+    }
+    return r;
+}
+
+// "Configurar Empresa" -> "Cópias de Segurança", from the open options menu.
+void copias(Jornada& j)
+{
+    jornada::abreMenu(j);
+    j.toca(QStringLiteral("Configurações"));
+    j.toca(QStringLiteral("Configurar Empresa"));
+    j.esperaJanela(QStringLiteral("frmConfEmpresa"), 60000);
+    j.tocaSeparador(QStringLiteral("Cópias de Segurança"));
+}
+
+void escolhe(Jornada& j, const QString& ficheiro)
+{
+    j.pausa(1500); // the file chooser, its name field in focus
+    j.tecla(Qt::Key_A, Qt::ControlModifier);
+    j.escreve(ficheiro);
+    j.tecla(Qt::Key_Return);
+}
+
+// Every text on screen once one holds `parte` (empty when none came).
+QString esperaTexto(Jornada& j, const QString& parte)
+{
+    for (int t = 0; t < 60000; t += 200) {
+        if (!j.procuraTexto({parte}).isEmpty()) return j.textos().join(u'\n');
+        j.pausa(200);
+    }
+    return {};
+}
+
+TEST_P(RestauroJornada, RecusadoComOutroPostoENenhumNumeroDadoDuasVezes)
+{
+    Jornada a(GetParam());
+    if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(a.criaDemo(&erro)) << erro.toStdString();
+    std::unique_ptr<Jornada> b = Jornada::outroPosto(a);
+    ASSERT_TRUE(b->criaDemo(&erro)) << erro.toStdString();
+    // A is the supervisor's station: a restore makes the tables anew, the owner's work, so the
+    // installer gave its connection file the owner's login.
+    {
+        const QString dono = qEnvironmentVariable("KRAVELO_TEST_PG_DONO");
+        QStringList campos = QString::fromUtf8(a.ficheiro(QStringLiteral("InstDV.txt"))).trimmed().split(u';');
+        for (QString& c : campos)
+            for (const char* k : {"UID", "PWD"})
+                if (c.section(u'=', 0, 0).trimmed().compare(QLatin1String(k), Qt::CaseInsensitive) == 0)
+                    for (const QString& d : dono.split(u';'))
+                        if (d.section(u'=', 0, 0).trimmed().compare(QLatin1String(k), Qt::CaseInsensitive) == 0) c = d;
+        QFile f(a.pasta() + QStringLiteral("/InstDV.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(campos.join(u';').toUtf8() + "\r\n");
+    }
+    QTemporaryDir pasta;
+    const QString bak = pasta.filePath(QStringLiteral("loja.BAK"));
+    QString recusa, pergunta, reposta, depois;
+    int saidaB = -1;
+    const int saidaA = a.corre({}, [&](Jornada& a) {
+        a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        a.abreCaixa(QStringLiteral("50"));
+        jornada::cafePeloTotal(a);
+        copias(a);
+        a.toca(QStringLiteral("Criar cópia de segurança"));
+        escolhe(a, bak);
+        a.espera(QStringLiteral("Cópia de segurança criada: ") + bak, 60000);
+        a.toca(QStringLiteral("Fechar"));
+        a.toca(QStringLiteral("SAIR"));
+        a.esperaFim(QStringLiteral("frmConfEmpresa"));
+
+        // B sells after the backup; while it runs, A's restore is refused and names it.
+        saidaB = b->corre({}, [&](Jornada& b) {
+            b.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
+            jornada::cafePeloTotal(b, QStringLiteral("5"));
+            copias(a);
+            a.toca(QStringLiteral("Repor cópia de segurança"));
+            escolhe(a, bak);
+            recusa = esperaTexto(a, QStringLiteral("está em uso:"));
+            a.toca(QStringLiteral("Fechar"));
+            a.toca(QStringLiteral("SAIR"));
+            a.esperaFim(QStringLiteral("frmConfEmpresa"));
+            jornada::cafePeloTotal(b, QStringLiteral("5"));
+            b.terminaPrograma();
+        });
+
+        // B has stopped: the restore says what it takes away and, confirmed, is done.
+        copias(a);
+        a.toca(QStringLiteral("Repor cópia de segurança"));
+        escolhe(a, bak);
+        pergunta = esperaTexto(a, QStringLiteral("Perdem-se"));
+        a.toca(QStringLiteral("Sim"), 30000);
+        reposta = esperaTexto(a, QStringLiteral("foi reposta"));
+        a.toca(QStringLiteral("Fechar"));
+        a.toca(QStringLiteral("SAIR"));
+        a.esperaFim(QStringLiteral("frmConfEmpresa"));
+        depois = a.valor(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE CodTipoDoc = 'FS'")).toString();
+        a.terminaPrograma();
+    });
+    EXPECT_EQ(saidaA, 0) << a.registo().toStdString();
+    EXPECT_EQ(saidaB, 0) << b->registo().toStdString();
+
+    // B starts again: its next sale is refused in the closed series, never signed under a
+    // number its printer already printed.
+    QString vendaDeB;
+    saidaB = b->corre({}, [&](Jornada& b) {
+        b.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
+        // It starts where it left off: on the products of its last table.
+        b.esperaJanela(QStringLiteral("KRAVELO"));
+        b.pausa(1000);
+        if (b.ve(QStringLiteral("Café"))) {
+            b.toca(QStringLiteral("Café"));
+            b.espera(QStringLiteral("0,80 €"));
+            b.toca(QStringLiteral("Total"));
+        } else {
+            jornada::cafeAteAoTotal(b, QStringLiteral("5"));
+        }
+        vendaDeB = esperaTexto(b, QStringLiteral("fechada"));
+        b.toca(QStringLiteral("Fechar"));
+        b.terminaPrograma();
+    });
+    EXPECT_EQ(saidaB, 0) << b->registo().toStdString();
+    EXPECT_TRUE(vendaDeB.contains(QStringLiteral("Série FS A fechada")) && vendaDeB.contains(QStringLiteral("ATCUD"))) << vendaDeB.toStdString();
+
+    EXPECT_TRUE(recusa.contains(QStringLiteral("posto de venda no computador"))) << recusa.toStdString();
+    EXPECT_TRUE(pergunta.contains(QStringLiteral("FS A/2")) && pergunta.contains(QStringLiteral("FS A/3"))
+                && pergunta.contains(QStringLiteral("a série FS A fecha no n.º 3")))
+        << pergunta.toStdString();
+    EXPECT_TRUE(reposta.contains(QStringLiteral("A série FS A ficou fechada no n.º 3"))) << reposta.toStdString();
+    EXPECT_EQ(depois, QStringLiteral("3"));
+
+    // Every ticket's number: A's and B's together, each once; the database holds those the
+    // backup held, and its counter is past every one of them.
+    const QStringList ta = taloes(a), tb = taloes(*b);
+    EXPECT_EQ(ta, QStringList{QStringLiteral("FS A/1")});
+    EXPECT_EQ(tb, (QStringList{QStringLiteral("FS A/2"), QStringLiteral("FS A/3")}));
+    QStringList naBase;
+    for (const Linha& l : a.linhas(QStringLiteral("SELECT SAFT_TxtNo FROM Documento WHERE SAFT_TxtNo LIKE 'FS A/%' ORDER BY NumDocumento")))
+        naBase << l.texto(QStringLiteral("SAFT_TxtNo")).trimmed();
+    EXPECT_EQ(naBase, QStringList{QStringLiteral("FS A/1")});
+}
+
+// Two processes of sale points on one server.
+INSTANTIATE_TEST_SUITE_P(, RestauroJornada, ::testing::Values(jornada::Motor::PostgreSQL),
+                         [](const ::testing::TestParamInfo<jornada::Motor>& i) { return jornada::nomeMotor(i.param).toStdString(); });
+
+} // namespace
