@@ -291,8 +291,13 @@ void ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio>
         QString rota = Destino;
         if (rota.trimmed().isEmpty() && !Impressora) DestinoPagina::DaDefinicao(mapa.NomeImpressora(), PastaDestino, &rota);
         const DestinoPagina::Destino d = DestinoPagina::Le(rota, PastaDestino);
-        if (!rota.trimmed().isEmpty() && d.tipo != DestinoPagina::Tipo::Previa)
+        if (!rota.trimmed().isEmpty() && d.tipo != DestinoPagina::Tipo::Previa) {
             relatorio->ImprimeNoDestino = [d](const report::Relatorio& r, QString* e) { return DestinoPagina::Envia(r, d, e); };
+        } else if (ImprimeOriginal) {
+            // A ticket document prints where its tickets print, as its direct print would.
+            relatorio->ImprimeNoDestino = [f = ImprimeOriginal](const report::Relatorio&, QString*) { return f(); };
+            relatorio->Impresso = nullptr;
+        }
         // The window keeps the layout with its laid-out pages.
         MostraRelatorio(std::move(relatorio), modo == 2);
         return;
