@@ -294,9 +294,8 @@ void ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio>
         if (!rota.trimmed().isEmpty() && d.tipo != DestinoPagina::Tipo::Previa) {
             relatorio->ImprimeNoDestino = [d](const report::Relatorio& r, QString* e) { return DestinoPagina::Envia(r, d, e); };
         } else if (ImprimeOriginal) {
-            // A ticket document prints where its tickets print, as its direct print would.
-            relatorio->ImprimeNoDestino = [f = ImprimeOriginal](const report::Relatorio&, QString*) { return f(); };
-            relatorio->Impresso = nullptr;
+            // A ticket document can print where its tickets print, as its direct print would.
+            relatorio->ImprimeTalao = [f = ImprimeOriginal](const report::Relatorio&, QString*) { return f(); };
         }
         // The window keeps the layout with its laid-out pages.
         MostraRelatorio(std::move(relatorio), modo == 2);
