@@ -153,9 +153,9 @@ inline void emailDirecto(Jornada& j, const Servidor& smtp, const QString& json)
     j.esperaFim(QStringLiteral("frm07VerPDF"), 30000);
 }
 
-// A coffee sold at table `mesa` by the Total key (cash, at once), from the sale screen with the
-// till open (the options menu closed first when it is up).
-inline void cafePeloTotal(Jornada& j, const QString& mesa = QStringLiteral("3"))
+// A coffee put on table `mesa`'s account, not paid, from the sale screen with the till open
+// (the options menu closed first when it is up).
+inline void cafeNaMesa(Jornada& j, const QString& mesa = QStringLiteral("3"))
 {
     j.esperaJanela(QStringLiteral("KRAVELO"));
     if (j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Fechar Menu"));
@@ -165,6 +165,13 @@ inline void cafePeloTotal(Jornada& j, const QString& mesa = QStringLiteral("3"))
     if (!j.ve(QStringLiteral("Café"))) j.toca(QStringLiteral("Cafetaria"));
     j.toca(QStringLiteral("Café"));
     j.espera(QStringLiteral("0,80 €"));
+}
+
+// A coffee sold at table `mesa` by the Total key (cash, at once), from the sale screen with the
+// till open (the options menu closed first when it is up).
+inline void cafePeloTotal(Jornada& j, const QString& mesa = QStringLiteral("3"))
+{
+    cafeNaMesa(j, mesa);
     j.toca(QStringLiteral("Total"));
     j.espera(QStringLiteral("0,00 €"), 60000);
 }

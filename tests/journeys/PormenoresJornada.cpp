@@ -62,6 +62,22 @@ QStringList cabecalhoFS(Jornada& j, double* altura)
     return r;
 }
 
+// The map designer open on the map FS, from the options menu.
+void desenhadorFS(Jornada& j)
+{
+    menu(j, QStringLiteral("Relatórios"), QStringLiteral("Desenhador de Mapas"));
+    j.esperaJanela(QStringLiteral("frmDesenhoMapa"), 60000);
+    j.escolheOpcao(QStringLiteral("FS"));
+    for (int i = 0; i < 50 && j.procuraTexto({QStringLiteral("Mapa FS:")}).isEmpty(); ++i) j.pausa(100);
+}
+
+// The designer's "Fechar" over changes not saved, up to its question.
+void fechaComPergunta(Jornada& j)
+{
+    j.toca(QStringLiteral("Fechar"));
+    j.esperaQue([&j] { return !j.procuraTexto({QStringLiteral("Gravar antes de sair?")}).isEmpty(); }, QStringLiteral("the question"), 30000);
+}
+
 TEST_P(PormenoresJornada, UmDiaNoEcraPequeno)
 {
     Jornada j(GetParam());
@@ -86,12 +102,7 @@ TEST_P(PormenoresJornada, UmDiaNoEcraPequeno)
         jornada::cafePeloTotal(j);
 
         // A coffee left on table 3, moved towards table 4: the target's title over its grid.
-        if (!j.ve(QStringLiteral("3"))) j.toca(QStringLiteral("Mesas / Produtos"));
-        j.toca(QStringLiteral("3"));
-        j.espera(QStringLiteral("Mercearia"));
-        if (!j.ve(QStringLiteral("Café"))) j.toca(QStringLiteral("Cafetaria"));
-        j.toca(QStringLiteral("Café"));
-        j.espera(QStringLiteral("0,80 €"));
+        jornada::cafeNaMesa(j);
         j.toca(QStringLiteral("Transferir"));
         j.toca(QStringLiteral("4"));
         j.espera(QStringLiteral("PARA MESA 4"));
@@ -134,28 +145,20 @@ TEST_P(PormenoresJornada, UmDiaNoEcraPequeno)
 
         // The designer: a field added, the element touched marked, "Fechar" asks; "Não" drops
         // the change, then a field added again and kept by "Sim".
-        menu(j, QStringLiteral("Relatórios"), QStringLiteral("Desenhador de Mapas"));
-        j.esperaJanela(QStringLiteral("frmDesenhoMapa"), 60000);
-        j.escolheOpcao(QStringLiteral("FS"));
-        for (int i = 0; i < 50 && j.procuraTexto({QStringLiteral("Mapa FS:")}).isEmpty(); ++i) j.pausa(100);
+        desenhadorFS(j);
         j.toca(QStringLiteral("Cliente:[NomeCliente]"));
         marcador = !j.procuraTexto({QStringLiteral("Seleccionado: Cliente:[NomeCliente]")}).isEmpty();
         j.toca(QStringLiteral("Adicionar Campo"));
         j.pausa(300);
         foto("desenhador");
-        j.toca(QStringLiteral("Fechar"));
-        j.esperaQue([&j] { return !j.procuraTexto({QStringLiteral("Gravar antes de sair?")}).isEmpty(); }, QStringLiteral("the question"), 30000);
+        fechaComPergunta(j);
         pergunta = true;
         j.toca(QStringLiteral("Não"));
         j.esperaFim(QStringLiteral("frmDesenhoMapa"));
         aposNao = cabecalhoFS(j, nullptr) == antes;
-        menu(j, QStringLiteral("Relatórios"), QStringLiteral("Desenhador de Mapas"));
-        j.esperaJanela(QStringLiteral("frmDesenhoMapa"), 60000);
-        j.escolheOpcao(QStringLiteral("FS"));
-        for (int i = 0; i < 50 && j.procuraTexto({QStringLiteral("Mapa FS:")}).isEmpty(); ++i) j.pausa(100);
+        desenhadorFS(j);
         j.toca(QStringLiteral("Adicionar Campo"));
-        j.toca(QStringLiteral("Fechar"));
-        j.esperaQue([&j] { return !j.procuraTexto({QStringLiteral("Gravar antes de sair?")}).isEmpty(); }, QStringLiteral("the question"), 30000);
+        fechaComPergunta(j);
         j.toca(QStringLiteral("Sim"));
         j.esperaFim(QStringLiteral("frmDesenhoMapa"));
 
@@ -197,8 +200,8 @@ TEST_P(PormenoresJornada, UmDiaNoEcraPequeno)
 }
 
 // A credit note the ticket printer prints, previewed on its page map from the document list:
-// the preview's print key prints it on the ticket printer, as its direct print
-// does, and names no missing printer.
+// the preview's print dialog offers its ticket printer beside the page printers, and printing
+// there prints its ticket as its direct print does.
 TEST_P(PormenoresJornada, PreviaDaNotaDeCreditoImprimeNoTalao)
 {
     Jornada j(GetParam());
@@ -225,9 +228,18 @@ TEST_P(PormenoresJornada, PreviaDaNotaDeCreditoImprimeNoTalao)
         j.pausa(1000);
         antes = int(j.ficheiros(talao).size());
         j.toca(QStringLiteral("Imprimir"));
+        // The print dialog offers the ticket printer beside the page printers there are.
+        j.esperaJanela(QStringLiteral("report::DialogoImpressao"), 30000);
+        semImpressora = j.procuraTexto({QStringLiteral("nenhuma impressora")});
+        j.escolheOpcao(QStringLiteral("Impressora de talões"));
+        j.pausa(500);
+        j.foto(QStringLiteral("pormenores-dialogo-talao"));
+        // Its default key, once the list has closed.
+        j.esperaJanela(QStringLiteral("report::DialogoImpressao"));
+        j.tecla(Qt::Key_Return);
+        j.esperaFim(QStringLiteral("report::DialogoImpressao"), 30000);
         j.esperaQue([&] { return int(j.ficheiros(talao).size()) > antes; }, QStringLiteral("the credit note's ticket"), 60000);
         depois = int(j.ficheiros(talao).size());
-        semImpressora = j.procuraTexto({QStringLiteral("nenhuma impressora")});
         j.fechaJanela();
         j.esperaFim(QStringLiteral("report::frmVisualizador"));
         j.toca(QStringLiteral("Abandonar"));
