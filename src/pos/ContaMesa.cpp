@@ -301,6 +301,12 @@ bool TemLinhas(db::Connection& cn, const QString& conta)
     return rs.ok() && !rs.isEmpty();
 }
 
+int ContasComLinhas(db::Connection& cn)
+{
+    const db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT COUNT(DISTINCT CodMesa) FROM MesaPedidoLinha"));
+    return rs.ok() && !rs.isEmpty() ? int(rs.Value(0).toLongLong()) : 0;
+}
+
 bool ProdutoEsgotado(db::Connection& cn, int32_t idProduto)
 {
     // A yes/no of one shape: planned once per connection.

@@ -94,6 +94,8 @@ TotalMesa TotalBotaoMesa(db::Connection& cn, const QString& conta, int casas);
 
 // Whether the account has at least one row; a failed read counts as none.
 bool TemLinhas(db::Connection& cn, const QString& conta);
+// How many accounts (tables, cards) hold lines not yet paid, on every sale point.
+int ContasComLinhas(db::Connection& cn);
 
 // Whether the product is marked sold out (InopProduto = 1). Throws db::DbError.
 bool ProdutoEsgotado(db::Connection& cn, int32_t idProduto);

@@ -291,8 +291,12 @@ void ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio>
         QString rota = Destino;
         if (rota.trimmed().isEmpty() && !Impressora) DestinoPagina::DaDefinicao(mapa.NomeImpressora(), PastaDestino, &rota);
         const DestinoPagina::Destino d = DestinoPagina::Le(rota, PastaDestino);
-        if (!rota.trimmed().isEmpty() && d.tipo != DestinoPagina::Tipo::Previa)
+        if (!rota.trimmed().isEmpty() && d.tipo != DestinoPagina::Tipo::Previa) {
             relatorio->ImprimeNoDestino = [d](const report::Relatorio& r, QString* e) { return DestinoPagina::Envia(r, d, e); };
+        } else if (ImprimeOriginal) {
+            // A ticket document can print where its tickets print, as its direct print would.
+            relatorio->ImprimeTalao = [f = ImprimeOriginal](const report::Relatorio&, QString*) { return f(); };
+        }
         // The window keeps the layout with its laid-out pages.
         MostraRelatorio(std::move(relatorio), modo == 2);
         return;

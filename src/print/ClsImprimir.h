@@ -67,6 +67,10 @@ public:
     // without them the modes print nothing and say so.
     // The report keeps its layout alive for as long as the window holds it.
     std::function<void(std::shared_ptr<report::Relatorio> layout, bool modal)> MostraRelatorio;
+    // A ticket document previewed on its type's page map: its own direct print (the ticket
+    // printer), which the preview's print dialog offers where no page printer is named. It
+    // marks its documents itself.
+    std::function<bool()> ImprimeOriginal;
     // How a PDF written for e-mail is shown (the PDF viewer, set by the print windows).
     struct PedidoPdf {
         QString ficheiro, para, cc, bcc;

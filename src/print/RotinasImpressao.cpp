@@ -458,10 +458,23 @@ bool ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint
                        qint16 nLinhas, bool& pageByPage)
 {
     QString modelo = modeloPedido.isEmpty() ? tipo.ModeloImpressao() : modeloPedido;
-    // A document printed on tickets is previewed (or made a PDF) on its type's page map.
-    const QString doTipo = tipo.ModeloImpressao().trimmed();
-    if (tipoImp != 1 && modelo.left(3).toUpper() == u"DOS" && !doTipo.isEmpty() && doTipo.left(3).toUpper() != u"DOS") modelo = doTipo;
     ClsImprimir& job = imprimir();
+    // The job is the program's one: what this run gives it goes with the run.
+    job.ImprimeOriginal = nullptr;
+    struct Limpa {
+        ClsImprimir& j;
+        ~Limpa() { j.ImprimeOriginal = nullptr; }
+    } limpa{job};
+    // A document printed on tickets is previewed (or made a PDF) on its type's page map; the
+    // preview's print key prints its tickets.
+    const QString doTipo = tipo.ModeloImpressao().trimmed();
+    if (tipoImp != 1 && modelo.left(3).toUpper() == u"DOS" && !doTipo.isEmpty() && doTipo.left(3).toUpper() != u"DOS") {
+        if (tipoImp == 0 || tipoImp == 2)
+            job.ImprimeOriginal = [tipo, filtro, talao = modelo, impressora, docCC, grupoMesa, valorFinal] {
+                return ImprimirDocumentoDOS(tipo, filtro, talao, impressora, docCC, grupoMesa, valorFinal, true, true);
+            };
+        modelo = doTipo;
+    }
     job.Controlo = controlo;
     const QString tres = modelo.left(3).toUpper();
     if (tres == u"DOS" && tipoImp == 1)

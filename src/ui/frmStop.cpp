@@ -9,10 +9,12 @@
 #include "widgets/DVFrame3D.h"
 #include "widgets/HotButton2a.h"
 
+#include <QLabel>
+
 using platform::twipsToPixels;
 
 namespace {
-constexpr int kTituloAltura = 500, kFrW = 6195, kFrH = 4005, kBtH = 1335;
+constexpr int kTituloAltura = 500, kFrW = 6195, kFrH = 4005, kBtH = 1335, kAvisoH = 900;
 }
 
 frmStop::frmStop(QWidget* parent, clsPostoVenda* posto)
@@ -67,9 +69,35 @@ void frmStop::arruma()
 {
     frBase->setGeometry(rect());
     const QSize painel = platform::pixelsToTwips(frBase->size());
+    const bool comAviso = aviso_ && !aviso_->isHidden();
     const int left = (painel.width() - kFrW) / 2;
-    const int top = (painel.height() - kTituloAltura - kFrH) / 2 + kTituloAltura;
+    const int top = (painel.height() - kTituloAltura - kFrH - (comAviso ? kAvisoH : 0)) / 2 + kTituloAltura;
     frBt->move(twipsToPixels(QPoint(left, top)));
+    if (comAviso) aviso_->setGeometry(twipsToPixels(QRect(left, top + kFrH + 60, kFrW, kAvisoH - 120)));
+}
+
+void frmStop::setAviso(const QString& texto)
+{
+    if (!aviso_) {
+        aviso_ = new QLabel(frBase);
+        aviso_->setObjectName(QStringLiteral("lblAviso"));
+        aviso_->setWordWrap(true);
+        aviso_->setAlignment(Qt::AlignCenter);
+        QFont f = font();
+        f.setPointSize(10);
+        f.setBold(true);
+        aviso_->setFont(f);
+        QPalette p = aviso_->palette();
+        p.setColor(QPalette::WindowText, QColor(160, 0, 0));
+        aviso_->setPalette(p);
+        aviso_->hide();
+    }
+    aviso_->setText(texto);
+    const bool antes = !aviso_->isHidden();
+    aviso_->setVisible(!texto.isEmpty());
+    // The dialog grows by the warning's room once, and gives it back without one.
+    if (antes != !texto.isEmpty()) resize(width(), height() + (texto.isEmpty() ? -1 : 1) * twipsToPixels(kAvisoH));
+    arruma();
 }
 
 void frmStop::resizeEvent(QResizeEvent* e)

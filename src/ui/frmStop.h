@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 
+class QLabel;
 class clsPostoVenda;
 namespace widgets { class DVFrame3D; class HotButton2a; }
 
@@ -19,6 +20,8 @@ public:
 
     // The hot state of a button (pointer over it): highlighted border, or back to kind 4's.
     void Realca(int indice, bool quente);
+    // A warning under the buttons (what leaving now leaves behind); empty: none.
+    void setAviso(const QString& texto);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -27,4 +30,5 @@ private:
     void prime(int indice);
     void arruma();
     clsPostoVenda* posto_;
+    QLabel* aviso_ = nullptr;
 };

@@ -102,15 +102,12 @@ TEST_P(DesenhoJornada, GravarSemMudarNadaMudaEMoverComAsSetas)
     }
     EXPECT_EQ(movidos, 2);
 
-    // Then a sale, a field added to the map (below the header's last element) and saved, and
-    // the sale's page made from the map and read back.
+    // Then a sale, a field added to the map (inside the header, clear of its rules) and saved,
+    // and the sale's page made from the map and read back.
     const QString mapa = j.valor(consulta).toString();
-    double fundo = 0; // the header's lowest edge
-    for (const QString& linha : mapa.split(u'\n', Qt::SkipEmptyParts)) {
-        const QMap<QString, QString> v = valores(linha);
-        if (v.value(QStringLiteral("seccao")) == u"0" && linha.section(u'\t', 0, 0).mid(1).toInt() >= 4)
-            fundo = std::max(fundo, v.value(QStringLiteral("topo")).toDouble() + std::max(0.0, v.value(QStringLiteral("altura")).toDouble()));
-    }
+    double fundo = 0; // the header's lower edge
+    for (const QString& linha : mapa.split(u'\n', Qt::SkipEmptyParts))
+        if (linha.section(u'\t', 0, 0) == u"E1") fundo = valores(linha).value(QStringLiteral("altura")).toDouble();
     QString acrescentado;
     const int r2 = j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
@@ -150,7 +147,8 @@ TEST_P(DesenhoJornada, GravarSemMudarNadaMudaEMoverComAsSetas)
     EXPECT_FALSE(acrescentado.isEmpty());
     const QStringList depois = elementos(j.valor(consulta).toString());
     ASSERT_EQ(depois.size(), d.size() + 1);
-    EXPECT_GE(depois.last().split(u' ').value(1).toDouble(), fundo) << depois.last().toStdString() << " over the header, whose edge is at " << fundo;
+    EXPECT_LE(depois.last().split(u' ').value(1).toDouble() + depois.last().split(u' ').value(2).toDouble(), fundo)
+        << depois.last().toStdString() << " across the header's edge at " << fundo;
     const QStringList pdfs = j.ficheiros(QStringLiteral("impressoes/pdf"), QStringLiteral("*.pdf"));
     ASSERT_FALSE(pdfs.isEmpty());
     const QString pagina = jornada::textoPdf(j.ficheiro(QStringLiteral("impressoes/pdf/") + pdfs.first()));

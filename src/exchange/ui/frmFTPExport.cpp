@@ -36,7 +36,7 @@ frmFTPExport::frmFTPExport(db::Connection* cn, const QString& pasta, QWidget* pa
     g->addWidget(lblTitulo, 0, 0, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Documentos emitidos até ao dia"), this), 1, 0);
     DtLimite = new QDateEdit(QDate::currentDate(), this);
-    DtLimite->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DtLimite->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
     DtLimite->setMinimumHeight(44);
     g->addWidget(DtLimite, 1, 1);
     btData = new widgets::BtnEnh(this);

@@ -185,7 +185,9 @@ frm2004ListaPreview::frm2004ListaPreview(QWidget* parent) : QDialog(parent)
     Painel = new report::PainelVisualizador(report::PainelVisualizador::Tipo::Listagem);
     Painel->VisorActivo = false;
     Painel->Comando = [this](const QString& k) {
-        if (k == u"SAIR") ExecutarComando(2);
+        // The preview's close key goes back to the parameters it was run with; a listing run
+        // at once has none to show, and the window's own close key still closes the screen.
+        if (k == u"SAIR") automatico_ ? ExecutarComando(2) : MostrarFiltro();
         else if (k == u"IMPRIMIR") ExecutarComando(1);
         else if (k == u"FILTRAR" || k == u"F12") {
             if (!automatico_) MostrarFiltro();

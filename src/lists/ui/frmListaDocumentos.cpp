@@ -3,10 +3,12 @@
 #include "base/RotinasDialogos.h"
 #include "base/Servicos.h"
 #include "base/ValoresPrograma.h"
+#include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
 #include "db/Connection.h"
+#include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "exchange/ClsVarqEditSys.h"
 #include "exchange/LancadoresExternos.h"
@@ -46,6 +48,13 @@ int32_t inteiroDoc(const QString& t) { return int32_t(std::lround(platform::Val(
 frmListaDocumentos::frmListaDocumentos(db::Connection* cn, QWidget* parent) : ListaBase(cn, CodigoEcra, 4, parent)
 {
     lblTitulo->setText(QStringLiteral("LISTA DE DOCUMENTOS"));
+    lblModelo = new QLabel(lblTitulo);
+    lblModelo->setObjectName(QStringLiteral("lblModelo"));
+    lblModelo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont fm = lblModelo->font();
+    fm.setPointSize(9);
+    fm.setBold(true);
+    lblModelo->setFont(fm);
     frTipoDoc = new QFrame(this);
     lblDoc = new QFrame(frTipoDoc);
     lblDoc->setFrameShape(QFrame::Box);
@@ -210,7 +219,37 @@ void frmListaDocumentos::EscolheTipo(int botao)
         ModeloActivo = bListaRecibos ? p.ReciboModelo() : p.TipoDocModelo(slot);
     }
     if (!Tipo.CarregaDocumento(TipoDocActivo, QString())) MostraMsgBox(Tipo.DescErro(), 16, QStringLiteral("Ver Documentos"));
+    mostraModelo();
     if (bRefrescaTipos) InicializaGrelha(false);
+}
+
+void frmListaDocumentos::mostraModelo()
+{
+    // The station's slot names the model; without one the type's own map prints.
+    const QString modelo = (ModeloActivo.trimmed().isEmpty() ? Tipo.ModeloImpressao() : ModeloActivo).trimmed();
+    QString texto;
+    if (!modelo.isEmpty()) {
+        bool pagina = false;
+        if (cn_) {
+            const db::Recordset rs = cn_->OpenRecordset(QStringLiteral("SELECT TipoModelo FROM Modelos WHERE CodModelo = ?"), {modelo.toUpper()});
+            pagina = rs.ok() && !rs.Eof();
+        }
+        texto = QStringLiteral("Imprime: %1 (%2)").arg(modelo.toUpper(), pagina ? QStringLiteral("página A4") : QStringLiteral("talão"));
+    }
+    lblModelo->setToolTip(texto);
+    lblModelo->setProperty("texto", texto);
+    arrumaModelo();
+}
+
+void frmListaDocumentos::arrumaModelo()
+{
+    // Between the title's text and the views' list, cut short rather than over either.
+    const int e = pxDoc(60);
+    const int inicio = lblTitulo->fontMetrics().horizontalAdvance(lblTitulo->text()) + 2 * e;
+    // The views' list is placed before the window shows: its place counts, shown or not yet.
+    const int fim = !cbViews->isHidden() ? cbViews->x() - lblTitulo->x() - e : lblTitulo->width() - e;
+    lblModelo->setGeometry(inicio, 0, std::max(0, fim - inicio), lblTitulo->height());
+    lblModelo->setText(lblModelo->fontMetrics().elidedText(lblModelo->property("texto").toString(), Qt::ElideRight, lblModelo->width()));
 }
 
 void frmListaDocumentos::InicializaGrelha(bool bInicial)
@@ -227,6 +266,7 @@ void frmListaDocumentos::InicializaGrelha(bool bInicial)
     f.Producao = DV2004RotinasBase::Valores().ModoProducao;
     f.QualquerDestino = bOutroTipo;
     lblTitulo->setText(lists::TituloDocumentos(f));
+    arrumaModelo();
     const QString anterior = GridEX1->LayoutTexto();
     try {
         QVariantList p;
@@ -329,7 +369,16 @@ void frmListaDocumentos::configuraColunas()
     proc.TextoNulo = QStringLiteral("(N/ Definido)");
     c("PrintDoc", "Imprimido", "Documento Já Imprimido", 600, true).CaixaVisto = true;
     c("NumOrdProc", "Nº Proc.", "Número de Processamento", 700, false).PrefixoGrupo = QStringLiteral("Número de Processamento : ");
-    montante(c("TotDoc", "Valor Total (Esc)", "Valor Total do Documento (ESC)", 1300, true, 1, 2), true, "Valor Total (Esc) : ");
+    {
+        // The total is in the company's base currency: escudos only where that is the base.
+        const config::Cls2004Empresa& emp = config::empresa();
+        const QString sigla = emp.MoedaBase == 1 ? QStringLiteral("Esc") : emp.LicencaMoedaSigla.trimmed().isEmpty() ? QStringLiteral("€") : emp.LicencaMoedaSigla.trimmed();
+        auto& total = c("TotDoc", "", "", 1300, true, 1, 2);
+        total.Titulo = QStringLiteral("Valor Total (%1)").arg(sigla);
+        total.Descricao = QStringLiteral("Valor Total do Documento (%1)").arg(emp.MoedaBase == 1 ? QStringLiteral("ESC") : sigla);
+        montante(total, true, "");
+        total.PrefixoGrupo = total.Titulo + QStringLiteral(" : ");
+    }
     montante(c("TotDocMd", "Valor Total Moeda", "Valor Total do Documento Moeda", 1300, false, 1, 2), false, "Valor Total Moeda : ");
     auto& iva = c("CalculoIvaDoc", "IVA", "Tipo de Calculo Iva", 1200, true, 1, 0);
     iva.ListaValores = V{{0, QStringLiteral("Linha")}, {1, QStringLiteral("Documento")}, {2, QStringLiteral("Editado")}};
@@ -737,4 +786,5 @@ void frmListaDocumentos::resizeEvent(QResizeEvent*)
     for (int i : {13, 0, 1, 7, 16, 17, 8, 9, 10, 11, 14, 2})
         if (!Botao[size_t(i)]->isHidden()) barra.push_back(Botao[size_t(i)]);
     arruma(barra, topoGrelha);
+    arrumaModelo();
 }

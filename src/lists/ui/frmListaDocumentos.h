@@ -79,6 +79,9 @@ public:
     QFrame* frTipoDoc;
     QFrame* frCliente;
     QLabel* lblNomeCli;
+    // What the print keys print the chosen kind with: the model and whether it is a page (A4)
+    // or a ticket, as the station's slot or the type names it.
+    QLabel* lblModelo = nullptr;
     std::array<QRadioButton*, 3> OptCC{};
 
 protected:
@@ -88,5 +91,7 @@ protected:
 private:
     void configuraColunas();
     void arrumaTipos();
+    void mostraModelo();
+    void arrumaModelo();
     bool indisponivel(bool temGancho);
 };

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -164,7 +165,7 @@ CartaoCliente::CartaoCliente(bool antigo, QWidget* parent) : QFrame(parent)
     le->addWidget(rotuloCartao(QStringLiteral(" Pedido de esquecimento efectuado em"), frEsquecer), 1, 0);
     for (int i = 0; i < 2; ++i) {
         EcrData[i] = new QDateEdit(i == 1 ? static_cast<QWidget*>(frEsquecer) : rgpd);
-        EcrData[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        EcrData[i]->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
         EcrData[i]->setMinimumHeight(26);
     }
     EcrData[0]->hide();
@@ -244,7 +245,9 @@ void CartaoCliente::Mostra(const FichaCliente& f)
     }
     for (int i = 0; i < FichaCliente::NList; ++i) EcrList[i]->setCurrentIndex(std::clamp(f.EcrListIndex[i], 0, EcrList[i]->count() - 1));
     lblUser[0]->setText(f.lblUser0);
-    lblUser[1]->setText(f.lblUser1);
+    // Shown as every date of the screens is, day first; the card keeps the stored text.
+    const QDate alterado = QDate::fromString(f.lblUser1.trimmed().left(10), Qt::ISODate);
+    lblUser[1]->setText(alterado.isValid() ? alterado.toString(QStringLiteral("dd-MM-yyyy")) : f.lblUser1);
     EventosActivos = antes;
 }
 

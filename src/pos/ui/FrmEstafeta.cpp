@@ -25,6 +25,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
+#include <algorithm>
 #include <QLineEdit>
 
 namespace {
@@ -56,8 +57,11 @@ FrmEstafeta::FrmEstafeta(QWidget* parent) : QDialog(parent)
     Label2->setGeometry(erect(60, 570, 1200, 450));
     Label2->setFont(grande);
     lblEstafeta = new QLabel(frBase);
-    lblEstafeta->setGeometry(erect(1260, 570, 7860, 450));
     lblEstafeta->setFont(grande);
+    // The courier's name starts where "Entrega " ends in the large print, never over it.
+    Label2->resize(std::max(Label2->width(), Label2->sizeHint().width()), Label2->height());
+    const int xNome = std::max(epx(1260), Label2->geometry().right() + 1);
+    lblEstafeta->setGeometry(xNome, epx(570), epx(1260 + 7860) - xNome, epx(450));
 
     frLista = new QFrame(frBase);
     frLista->setFrameShape(QFrame::Box);

@@ -348,6 +348,10 @@ void frmRecolha::constroiTransferencia()
     for (int i : {3, 4, 5}) btGrelha[i]->setParent(frTransfMesas);
     FundoMesaTrf = botao(frTransfMesas, {}, 4425, 1995);
     FundoMesaTrf->setPressFeedback(false);
+    // Its title is the caption text, drawn at the top left above the grid; the main text,
+    // centred, would lie under the grid.
+    FundoMesaTrf->setTextVisible(BtnEnh::Principal, false);
+    FundoMesaTrf->setTextVisible(BtnEnh::Legenda, true);
     GridPagFinal = grelha(FundoMesaTrf);
     GridPagFinal->setGeometry(px(120), px(480), px(4245), px(1395));
 }

@@ -181,6 +181,8 @@ public:
     bool BackupSaida();
     bool AbrirBackups();
     int PerguntaTerminar(QWidget* dono);
+    // The warning the exit dialog shows: the till open, tables with accounts unpaid; empty: none.
+    QString AvisoSaida();
     void ConfigurarEnvioFTP();
     void EnviarDadosSede();
     void MostraAppExterna();

@@ -509,6 +509,25 @@ void frmRecolha::SairPrograma()
     DescarregaPrograma(escolha);
 }
 
+QString frmRecolha::AvisoSaida()
+{
+    // What leaving now leaves behind, read before the question: an open till, accounts unpaid.
+    QStringList partes;
+    if (sessao().SessaoON()) partes << QStringLiteral("o caixa está aberto");
+    int contas = 0;
+    try {
+        contas = ContaMesa::ContasComLinhas(ligacao());
+    } catch (const std::exception&) {
+        contas = 0; // unknown: nothing said of them
+    }
+    const bool mesas = sessao().CfgMesa;
+    if (contas == 1) partes << (mesas ? QStringLiteral("há 1 mesa com conta por pagar") : QStringLiteral("há 1 cartão com conta por pagar"));
+    else if (contas > 1)
+        partes << (mesas ? QStringLiteral("há %1 mesas com conta por pagar") : QStringLiteral("há %1 cartões com conta por pagar")).arg(contas);
+    if (partes.isEmpty()) return {};
+    return QStringLiteral("Atenção: ") + partes.join(QStringLiteral(" e ")) + u'.';
+}
+
 void frmRecolha::DescarregaPrograma(int escolha)
 {
     visorCaixa(false);
@@ -543,6 +562,7 @@ bool frmRecolha::AbrirBackups()
 int frmRecolha::PerguntaTerminar(QWidget* dono)
 {
     frmStop s(dono, &posto());
+    s.setAviso(AvisoSaida());
     CentrarForm(&s);
     modal(s);
     dono->update();

@@ -123,6 +123,8 @@ void frmRecolha::DesenhaEcra()
     passo([&] {
         FrLogo->setPrograma(config::empresa().AppTitulo);
         FrLogo->setLicenca(config::empresa().EmpresaNome);
+        // The window's own title names the company its tickets name, not a placeholder.
+        Fundo->setLicenca(config::empresa().EmpresaNome);
         FrLogo->setVisible(p.Maximizar());
     });
     const double contaW = double(p.LarguraConta()) / 100.0 * 4200.0;

@@ -456,7 +456,10 @@ void frmRecolha::SeleccionaMesa(short indice)
         Botao[3]->setProperty("modo", QString());
         ObjMesas.setIndiceTransferencia(int16_t(t));
         // The lines go from the current table to the one picked.
-        FundoMesaTrf->setCaption(QStringLiteral("PARA ") + ObjMesas.NameMesaTransferencia());
+        FundoMesaTrf->setTextFont(BtnEnh::Legenda, f);
+        const QString titulo = QStringLiteral("PARA ") + ObjMesas.NameMesaTransferencia();
+        FundoMesaTrf->setElementText(BtnEnh::Legenda, titulo);
+        FundoMesaTrf->setAccessibleName(titulo);
         FundoMesaActual->settexto(QStringLiteral("DE ") + ObjMesas.NameMesaActual());
         const bool aberta = ObjMesas.MesaTrfActiva();
         FundoMesaTrf->setPictureFile(aberta ? QString() : icone("FECHADO"));

@@ -84,6 +84,10 @@ public:
     // where the station's printer definition for its type says): the preview's print key sends
     // the whole report there instead of asking. False with erro when it could not be sent.
     std::function<bool(const Relatorio&, QString* erro)> ImprimeNoDestino;
+    // A ticket document shown on its type's page layout: its own direct print on the ticket
+    // printer, which the print dialog offers beside the page printers (it marks its documents
+    // itself).
+    std::function<bool(const Relatorio&, QString* erro)> ImprimeTalao;
     // Called as each page is begun while the report lays out (a screen shows progress and
     // keeps answering); false cancels the run, which then fails with "Relatório cancelado".
     std::function<bool(int pagina)> AoPaginar;

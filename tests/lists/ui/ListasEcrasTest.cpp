@@ -1,3 +1,4 @@
+#include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
@@ -190,6 +191,47 @@ TEST_P(ListasEcrasTest, DocumentListAnnulsTheSelectedDocument)
 // traveller's data, each with its message; only a document with that data reaches the tool.
 // Document numbers go by series, then number (as text A/71 came before A/9 and A/10 before
 // A/2), the newest on top and in a heading sort alike; amounts read the same on both engines.
+// The document total is named in the company's base currency, escudos only where that is the
+// base; the title strip says which model the print keys print the chosen kind with.
+TEST_P(ListasEcrasTest, DocumentTotalInTheCompanysCurrencyAndThePrintModelShown)
+{
+    config::Cls2004Empresa& emp = config::empresa();
+    const qint16 base = emp.MoedaBase;
+    const QString sigla = emp.LicencaMoedaSigla;
+    struct Caso {
+        qint16 base;
+        const char* sigla;
+        const char* titulo;
+    } casos[] = {{2, "€", "Valor Total (€)"}, {0, "€", "Valor Total (€)"}, {1, "€", "Valor Total (Esc)"}, {2, "Kz", "Valor Total (Kz)"}};
+    for (const Caso& c : casos) {
+        emp.MoedaBase = c.base;
+        emp.LicencaMoedaSigla = QString::fromUtf8(c.sigla);
+        frmListaDocumentos l(&cn());
+        l.Abre();
+        const widgets::ColunaGrelha* total = l.GridEX1->Coluna(QStringLiteral("TotDoc"));
+        ASSERT_TRUE(total);
+        EXPECT_TXT(total->Titulo, QString::fromUtf8(c.titulo));
+        EXPECT_TXT(total->PrefixoGrupo, QString::fromUtf8(c.titulo) + QStringLiteral(" : "));
+    }
+    emp.MoedaBase = base;
+    emp.LicencaMoedaSigla = sigla;
+    clsPostoVenda& p = clsVunkeCfg::instancia().CfgPosto();
+    const QString modelo = p.TipoDocModelo(0);
+    p.setTipoDocModelo(0, QStringLiteral("DOSFT"));
+    {
+        frmListaDocumentos l(&cn());
+        l.resize(800, 600);
+        l.Abre();
+        l.show();
+        QApplication::processEvents();
+        auto* rotulo = l.findChild<QLabel*>(QStringLiteral("lblModelo"));
+        ASSERT_TRUE(rotulo);
+        EXPECT_TXT(rotulo->toolTip(), QStringLiteral("Imprime: DOSFT (talão)"));
+        EXPECT_TXT(rotulo->text(), rotulo->toolTip()) << "shown whole at 800x600";
+    }
+    p.setTipoDocModelo(0, modelo);
+}
+
 TEST_P(ListasEcrasTest, DocumentNumbersSortBySeriesThenNumber)
 {
     const QString hoje = QDate::currentDate().toString(Qt::ISODate);

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
@@ -32,6 +33,35 @@
 #include <QTest>
 
 namespace {
+
+// The boxes and captions of a window that run past the widget they sit in (drawn cut, or
+// past the window's edge).
+QStringList camposFora(QWidget* janela)
+{
+    QStringList r;
+    for (QWidget* c : janela->findChildren<QWidget*>()) {
+        const bool campo = qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c) || qobject_cast<QAbstractSpinBox*>(c)
+                        || qobject_cast<QLabel*>(c) || qobject_cast<QTabWidget*>(c) || qobject_cast<CartaoCliente*>(c);
+        if (!campo || !c->isVisibleTo(janela) || c->width() <= 0 || c->height() <= 0) continue;
+        for (QWidget* p = c->parentWidget(); p; p = p->parentWidget()) {
+            const QRect g(c->mapTo(p, QPoint(0, 0)), c->size());
+            if (!p->rect().contains(g)) {
+                r << QStringLiteral("%1 at %2,%3 %4x%5 outside %6 %7x%8")
+                         .arg(kvtest::nomeEcra(c))
+                         .arg(g.x())
+                         .arg(g.y())
+                         .arg(g.width())
+                         .arg(g.height())
+                         .arg(kvtest::nomeEcra(p))
+                         .arg(p->width())
+                         .arg(p->height());
+                break;
+            }
+            if (p == janela) break;
+        }
+    }
+    return r;
+}
 
 // Both touch customer screens over a company database of their own connection.
 class FichaClientesEcraTest : public kvtest::DbTest {
@@ -74,6 +104,7 @@ protected:
             EXPECT_LE(w.width(), s.width()) << nome.toStdString();
             EXPECT_LE(w.height(), s.height()) << nome.toStdString();
             EXPECT_EQ(kvtest::teclasFora(&w, QRect(w.mapToGlobal(QPoint(0, 0)), s)), QStringList()) << nome.toStdString();
+            EXPECT_EQ(camposFora(&w), QStringList()) << nome.toStdString();
             kvtest::gravaEcra(&w, nome + (s.width() == 800 ? QString() : QStringLiteral("_grande")));
         }
     }

@@ -92,6 +92,10 @@ TEST_P(RegistoEntregas, KeypadAndCourierList)
     EXPECT_TRUE(vazio->Estrela->isVisible());
     EXPECT_FALSE(vazio->GridEstafetas->isVisible());
     EXPECT_EQ(vazio->lblEstafeta->text(), QStringLiteral(" NÃO EXISTEM ESTAFETAS!"));
+    // "Entrega " whole in its large print, the courier's line beside it and not over it.
+    EXPECT_GE(vazio->Label2->width(), vazio->Label2->sizeHint().width());
+    EXPECT_GT(vazio->lblEstafeta->x(), vazio->Label2->geometry().right());
+    EXPECT_LE(vazio->lblEstafeta->geometry().right(), vazio->frBase->width());
     EXPECT_FALSE(vazio->Bt[12]->isEnabled());
     EXPECT_FALSE(vazio->Botao[0]->isEnabled());
 }

@@ -46,6 +46,12 @@ void ControloCanvas::paintEvent(QPaintEvent*)
         const int flags = (a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextWordWrap;
         g.drawText(r.adjusted(2, 0, -2, 0), flags, property("Caption").toString());
         if (property("BorderStyle").toInt() == 1) g.drawRect(r.adjusted(0, 0, -1, -1));
+        // The element the editor's keys move: a mark of the editor's own, never printed.
+        if (property("Seleccionado").toBool()) {
+            g.setPen(QPen(QColor(0, 120, 215), 2));
+            g.fillRect(r, QColor(0, 120, 215, 40));
+            g.drawRect(r.adjusted(1, 1, -1, -1));
+        }
         break;
     }
     case Moldura:

@@ -10,7 +10,9 @@
 #include "print/layouts/cls2004ConfigMapa.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,14 +65,17 @@ frmDesenhoMapa::frmDesenhoMapa(db::Connection* cn, QWidget* parent) : QDialog(pa
 
     connect(adiciona, &QPushButton::clicked, this, &frmDesenhoMapa::AdicionaCampo);
     connect(grava, &QPushButton::clicked, this, [this] { Grava(); });
-    connect(fecha, &QPushButton::clicked, this, &QDialog::reject);
+    connect(fecha, &QPushButton::clicked, this, &frmDesenhoMapa::reject);
 
     if (cn_) {
         db::Recordset rs = cn_->OpenRecordset(QStringLiteral("SELECT CodModelo FROM Modelos WHERE TipoModelo = 1 ORDER BY CodModelo"));
         if (!rs.ok()) estado_->setText(QStringLiteral("Não foi possível ler os mapas de impressão: ") + rs.error());
         for (; rs.ok() && !rs.Eof(); rs.MoveNext()) mapas_->addItem(rs.Text(0).trimmed());
     }
-    connect(mapas_, &QComboBox::currentTextChanged, this, [this](const QString& c) { Abre(c); });
+    connect(mapas_, &QComboBox::currentTextChanged, this, [this](const QString& c) {
+        perguntaGravar();
+        Abre(c);
+    });
     if (mapas_->count() > 0) Abre(mapas_->currentText());
     else if (estado_->text().isEmpty()) estado_->setText(QStringLiteral("Não há mapas de impressão configuráveis."));
 }
@@ -111,6 +116,15 @@ bool frmDesenhoMapa::Abre(const QString& codigo)
         return false;
     }
     linhas_ = cls2004ConfigMapa::LeLayout(rs.Text(0));
+    desenhaBandas();
+    for (size_t i = 0; i < linhas_.size(); ++i)
+        if (numeroElemento(linhas_[i].chave) >= 4) mostra(i);
+    estado_->setText(QStringLiteral("Mapa %1: %2 elementos.").arg(codigo_).arg(elementos_.size()));
+    return true;
+}
+
+void frmDesenhoMapa::desenhaBandas()
+{
     // The band limits, as lines across the page.
     for (int b = 1; b <= 3; ++b) {
         auto* l = new QFrame(canvas_);
@@ -119,10 +133,62 @@ bool frmDesenhoMapa::Abre(const QString& codigo)
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
         l->show();
     }
+}
+
+void frmDesenhoMapa::redesenha()
+{
+    struct Movido {
+        size_t linha;
+        double dx, dy;
+    };
+    std::vector<Movido> movidos;
+    for (const Elemento& el : elementos_)
+        if (el.mudou) movidos.push_back({el.linha, el.dx, el.dy});
+    const int seleccionado = seleccionado_;
+    const bool acrescentado = acrescentado_;
+    std::vector<Cls07EditObj> linhas = std::move(linhas_);
+    limpa();
+    linhas_ = std::move(linhas);
+    acrescentado_ = acrescentado;
+    desenhaBandas();
     for (size_t i = 0; i < linhas_.size(); ++i)
         if (numeroElemento(linhas_[i].chave) >= 4) mostra(i);
-    estado_->setText(QStringLiteral("Mapa %1: %2 elementos.").arg(codigo_).arg(elementos_.size()));
-    return true;
+    for (const Movido& m : movidos)
+        for (Elemento& el : elementos_)
+            if (el.linha == m.linha) move(el, m.dx, m.dy);
+    selecciona(seleccionado);
+}
+
+void frmDesenhoMapa::selecciona(int i)
+{
+    seleccionado_ = i >= 0 && i < int(elementos_.size()) ? i : -1;
+    for (size_t k = 0; k < elementos_.size(); ++k) elementos_[k].legenda->setProperty("Seleccionado", int(k) == seleccionado_);
+    if (seleccionado_ >= 0)
+        estado_->setText(QStringLiteral("Seleccionado: %1 (as setas movem-no).").arg(elementos_[size_t(seleccionado_)].legenda->accessibleName()));
+}
+
+bool frmDesenhoMapa::PorGravar() const
+{
+    if (acrescentado_) return true;
+    for (const Elemento& el : elementos_)
+        if (el.mudou) return true;
+    return false;
+}
+
+bool frmDesenhoMapa::perguntaGravar()
+{
+    if (!PorGravar()) return true;
+    if (!DV2004RotinasBase::MostraInfo(QStringLiteral("O mapa %1 tem alterações por gravar.\nGravar antes de sair?").arg(codigo_),
+                                       windowTitle(), 3))
+        return true;
+    return Grava();
+}
+
+void frmDesenhoMapa::reject()
+{
+    // What could not be saved stays on screen, with the reason.
+    if (!perguntaGravar()) return;
+    QDialog::reject();
 }
 
 void frmDesenhoMapa::mostra(size_t linha)
@@ -162,6 +228,42 @@ void frmDesenhoMapa::mostra(size_t linha)
     elementos_.push_back(std::move(el));
 }
 
+std::optional<QPointF> frmDesenhoMapa::LugarLivre(const std::vector<Cls07EditObj>& linhas, double largura, double altura)
+{
+    double cabecalho = 0;
+    for (const Cls07EditObj& l : linhas)
+        if (l.chave == u"E1") cabecalho = l.numero(QStringLiteral("Altura"));
+    // The header's elements, rules (no height) included, each with a margin about it.
+    constexpr double margem = 40;
+    std::vector<QRectF> ocupados;
+    std::vector<double> xs{0}, ys{0};
+    double direita = 0;
+    for (const Cls07EditObj& l : linhas) {
+        if (numeroElemento(l.chave) < 4 || l.inteiro(QStringLiteral("Seccao")) != 0) continue;
+        const QRectF r(l.numero(QStringLiteral("Esquerda")), l.numero(QStringLiteral("Topo")), std::max(0.0, l.numero(QStringLiteral("Largura"))),
+                       std::max(0.0, l.numero(QStringLiteral("Altura"))));
+        ocupados.push_back(r.adjusted(-margem, -margem, margem, margem));
+        xs.push_back(r.right() + margem);
+        ys.push_back(r.bottom() + margem);
+        direita = std::max(direita, r.right());
+    }
+    // Within the width the header's elements use (the field's own when that is wider).
+    const double limite = std::max(direita, largura);
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+    for (const double y : ys) {
+        if (y + altura > cabecalho) break;
+        for (const double x : xs) {
+            if (x + largura > limite) break;
+            const QRectF c(x, y, largura, altura);
+            bool livre = true;
+            for (const QRectF& o : ocupados) livre = livre && !o.intersects(c);
+            if (livre) return QPointF(x, y);
+        }
+    }
+    return std::nullopt;
+}
+
 void frmDesenhoMapa::AdicionaCampo()
 {
     if (codigo_.isEmpty() || linhas_.empty()) return;
@@ -169,27 +271,41 @@ void frmDesenhoMapa::AdicionaCampo()
     const QString campo = catalogo_.CampoNome(i);
     if (campo.isEmpty()) return;
     int n = 3;
-    // Below the header's last element, over none.
-    double topo = 0;
+    double fundo = 0; // below the header's last element
     for (const Cls07EditObj& l : linhas_) {
         n = std::max(n, numeroElemento(l.chave));
         if (numeroElemento(l.chave) >= 4 && l.inteiro(QStringLiteral("Seccao")) == 0)
-            topo = std::max(topo, l.numero(QStringLiteral("Topo")) + std::max(0.0, l.numero(QStringLiteral("Altura"))) + 40);
+            fundo = std::max(fundo, l.numero(QStringLiteral("Topo")) + std::max(0.0, l.numero(QStringLiteral("Altura"))) + 40);
     }
+    constexpr double largura = 2400, altura = 260;
+    // In a free place of the header, over no element nor rule; a header without room grows
+    // under its last element by what the field needs, as the page then prints it.
+    const std::optional<QPointF> livre = LugarLivre(linhas_, largura, altura);
+    const double esquerda = livre ? livre->x() : 0, topo = livre ? livre->y() : fundo;
+    bool cresceu = false;
+    if (!livre)
+        for (Cls07EditObj& l : linhas_)
+            if (l.chave == u"E1" && l.numero(QStringLiteral("Altura")) < topo + altura + 40) {
+                l.valores.insert(QStringLiteral("altura"), QString::number(std::round(topo + altura + 40)));
+                cresceu = true;
+            }
     Cls07EditObj novo;
     novo.chave = QStringLiteral("E%1").arg(n + 1);
     novo.define(QStringLiteral("Seccao"), 0);
     novo.define(QStringLiteral("CampoNome"), campo);
-    novo.define(QStringLiteral("Esquerda"), 0);
+    novo.define(QStringLiteral("Esquerda"), esquerda);
     novo.define(QStringLiteral("Topo"), topo);
-    novo.define(QStringLiteral("Largura"), 2400);
-    novo.define(QStringLiteral("Altura"), 260);
+    novo.define(QStringLiteral("Largura"), largura);
+    novo.define(QStringLiteral("Altura"), altura);
     novo.define(QStringLiteral("LetraName"), QStringLiteral("Arial"));
     novo.define(QStringLiteral("LetraSize"), 9);
     linhas_.push_back(novo);
     aArrastar_ = nullptr; // the list of elements grows
-    mostra(linhas_.size() - 1);
     acrescentado_ = true;
+    if (cresceu) redesenha();
+    else mostra(linhas_.size() - 1);
+    // The new element is the one the arrow keys move next.
+    selecciona(int(elementos_.size()) - 1);
     estado_->setText(QStringLiteral("Campo %1 acrescentado ao mapa %2.").arg(campo, codigo_));
 }
 
@@ -268,7 +384,7 @@ bool frmDesenhoMapa::eventFilter(QObject* o, QEvent* e)
         for (size_t i = 0; i < elementos_.size(); ++i)
             if (elementos_[i].legenda == o) {
                 aArrastar_ = &elementos_[i];
-                seleccionado_ = int(i);
+                selecciona(int(i));
             }
         arrasto_ = m->globalPosition().toPoint();
         if (aArrastar_) setFocus(); // the arrow keys move it next

@@ -5,7 +5,9 @@
 #include "print/layouts/Cls07EditObj.h"
 
 #include <QDialog>
+#include <QPointF>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -26,13 +28,23 @@ public:
 
     // Loads the map of that code; false with the reason shown.
     bool Abre(const QString& codigo);
-    // The selected catalogue field as a new element of the page header, below its last one.
+    // The selected catalogue field as a new element of the page header, in its first free
+    // place (top to bottom, left to right), or below its last element when it has none.
     void AdicionaCampo();
+    // Where an element of that size fits in the header of the layout, over no element or rule
+    // of it; none when it has no such place.
+    static std::optional<QPointF> LugarLivre(const std::vector<Cls07EditObj>& linhas, double largura, double altura);
     // Writes the map's layout back: the places of the elements moved and the fields added; the
     // rest of the map as it was read, and nothing at all without a change. False with the
     // reason shown.
     bool Grava();
     int Elementos() const { return int(elementos_.size()); }
+    // Whether anything moved or was added since the map was read or saved.
+    bool PorGravar() const;
+
+public slots:
+    // Closing (the "Fechar" key, the window's close key, Esc) with changes not saved asks first.
+    void reject() override;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -51,6 +63,13 @@ private:
     void move(Elemento& el, double dx, double dy);
     void limpa();
     void mostra(size_t linha);
+    // Canvas drawn again from linhas_ (bands and elements), keeping the moves not saved.
+    void redesenha();
+    void desenhaBandas();
+    void selecciona(int i);
+    // Asks whether to save the changes of the map shown; false when they were to be saved and
+    // could not be.
+    bool perguntaGravar();
     double inicioBanda(int seccao) const;
 
     db::Connection* cn_;

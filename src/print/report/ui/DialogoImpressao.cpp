@@ -15,7 +15,8 @@
 
 namespace report {
 
-DialogoImpressao::DialogoImpressao(const QString& fila, int paginas, QWidget* pai) : QDialog(pai), paginas_(std::max(1, paginas))
+DialogoImpressao::DialogoImpressao(const QString& fila, int paginas, QWidget* pai, const QString& talao)
+    : QDialog(pai), paginas_(std::max(1, paginas))
 {
     setWindowTitle(QStringLiteral("Imprimir"));
     auto* v = new QVBoxLayout(this);
@@ -26,6 +27,11 @@ DialogoImpressao::DialogoImpressao(const QString& fila, int paginas, QWidget* pa
     fila_->addItems(filas);
     const QString escolhida = !fila.isEmpty() && filas.contains(fila) ? fila : QPrinterInfo::defaultPrinterName();
     if (const int i = int(filas.indexOf(escolhida)); i >= 0) fila_->setCurrentIndex(i);
+    if (!talao.isEmpty()) {
+        talao_ = fila_->count();
+        fila_->addItem(talao);
+        if (filas.isEmpty()) fila_->setCurrentIndex(talao_);
+    }
     f->addRow(QStringLiteral("Impressora"), fila_);
     const auto numero = [this](int minimo, int maximo, int valor) {
         auto* s = new QSpinBox(this);
@@ -44,12 +50,12 @@ DialogoImpressao::DialogoImpressao(const QString& fila, int paginas, QWidget* pa
     intervalo->addWidget(ate_);
     f->addRow(QStringLiteral("Páginas de"), intervalo);
     v->addLayout(f);
-    if (filas.isEmpty()) v->addWidget(new QLabel(QStringLiteral("Não há nenhuma impressora instalada."), this));
+    if (fila_->count() == 0) v->addWidget(new QLabel(QStringLiteral("Não há nenhuma impressora instalada."), this));
     auto* botoes = new QDialogButtonBox(this);
     QPushButton* imprimir = botoes->addButton(QStringLiteral("Imprimir"), QDialogButtonBox::AcceptRole);
     QPushButton* cancelar = botoes->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
     for (QPushButton* b : {imprimir, cancelar}) b->setMinimumSize(110, 40);
-    imprimir->setEnabled(!filas.isEmpty());
+    imprimir->setEnabled(fila_->count() > 0);
     imprimir->setDefault(true);
     connect(botoes, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(botoes, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -59,6 +65,8 @@ DialogoImpressao::DialogoImpressao(const QString& fila, int paginas, QWidget* pa
 }
 
 bool DialogoImpressao::TemImpressoras() const { return fila_->count() > 0; }
+
+bool DialogoImpressao::TalaoEscolhido() const { return talao_ >= 0 && fila_->currentIndex() == talao_; }
 
 void DialogoImpressao::Aplica(QPrinter& impressora) const
 {

@@ -13,7 +13,11 @@ namespace report {
 class DialogoImpressao : public QDialog {
     Q_OBJECT
 public:
-    DialogoImpressao(const QString& fila, int paginas, QWidget* pai = nullptr);
+    // `talao`: the name of a ticket printer offered after the page printers (empty: none), the
+    // choice when no page printer is installed.
+    DialogoImpressao(const QString& fila, int paginas, QWidget* pai = nullptr, const QString& talao = QString());
+    // Whether the ticket printer is the one chosen.
+    bool TalaoEscolhido() const;
     // False when no printer is installed (the dialog then has nothing to offer).
     bool TemImpressoras() const;
     void Aplica(QPrinter& impressora) const;
@@ -22,6 +26,7 @@ private:
     QComboBox* fila_ = nullptr;
     QSpinBox *copias_ = nullptr, *de_ = nullptr, *ate_ = nullptr;
     int paginas_ = 1;
+    int talao_ = -1; // the ticket printer's row of the list
 };
 
 } // namespace report

@@ -24,8 +24,10 @@ bool ImprimeRelatorio(const Relatorio& rel, const QString& fila, bool comDialogo
         return false;
     }
     QPrinter impressora(QPrinter::HighResolution);
-    DialogoImpressao d(info.isNull() ? QString() : info.printerName(), rel.PageCount(), pai);
+    DialogoImpressao d(info.isNull() ? QString() : info.printerName(), rel.PageCount(), pai,
+                       rel.ImprimeTalao ? QStringLiteral("Impressora de talões") : QString());
     if (d.exec() != QDialog::Accepted) return true;
+    if (d.TalaoEscolhido()) return rel.ImprimeTalao(rel, erro);
     d.Aplica(impressora);
     if (!SaidaRelatorio::Imprime(rel, impressora, erro)) return false;
     // "Print to file" is a file, not a print: it marks nothing.

@@ -228,4 +228,21 @@ TEST(frmVisualizador, ThePrintDialogOffersPrintersOnlyAndACancelMarksNothing)
     EXPECT_FALSE(comCampoTexto);
     EXPECT_EQ(oferecidas, QPrinterInfo::availablePrinterNames());
     EXPECT_EQ(marcas, 0);
+
+    // A ticket document's layout: its ticket printer offered after the page printers, and
+    // printing there is its own print, which marks nothing through the report.
+    int talao = 0;
+    rel.ImprimeTalao = [&](const Relatorio&, QString*) { return ++talao > 0; };
+    oferecidas.clear();
+    kvtest::quandoModal([&](QWidget* w) {
+        auto* c = w->findChild<QComboBox*>();
+        ASSERT_TRUE(c);
+        for (int i = 0; i < c->count(); ++i) oferecidas << c->itemText(i);
+        c->setCurrentIndex(c->count() - 1);
+        static_cast<QDialog*>(w)->accept();
+    });
+    EXPECT_TRUE(ImprimeRelatorio(rel, QString(), true, nullptr, &erro)) << erro.toStdString();
+    EXPECT_EQ(oferecidas, QPrinterInfo::availablePrinterNames() << QStringLiteral("Impressora de talões"));
+    EXPECT_EQ(talao, 1);
+    EXPECT_EQ(marcas, 0);
 }

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <sqlite3.h>
 
+#include <optional>
+
 namespace {
 
 // Pictures at both screen sizes, with every key inside the window, the window inside the
@@ -139,7 +141,7 @@ TEST(frmBarra, CaptionAndPicture)
 
 // The designer shows the demo's first page map with one canvas element per element row; a save
 // without a change writes nothing; an element dragged with the pointer and moved on with an
-// arrow key and a catalogue field added (below the header's elements, over none) are saved
+// arrow key and a catalogue field added (inside the header, over none) are saved
 // into the map, the other elements where they were and every size as it was; pictures at both
 // screen sizes.
 TEST_P(DesenhoMapaTest, DragAddAndSaveTheDemoMap)
@@ -195,6 +197,10 @@ TEST_P(DesenhoMapaTest, DragAddAndSaveTheDemoMap)
     EXPECT_EQ(depois.back().texto(QStringLiteral("CampoNome")), QStringLiteral("NomeVendedor"));
     EXPECT_EQ(depois.back().inteiro(QStringLiteral("Seccao")), 0);
     const Cls07EditObj& novo = depois.back();
+    double cabecalho = 0;
+    for (const Cls07EditObj& o : depois)
+        if (o.chave == u"E1") cabecalho = o.numero(QStringLiteral("Altura"));
+    EXPECT_LE(novo.numero(QStringLiteral("Topo")) + novo.numero(QStringLiteral("Altura")), cabecalho) << "the new field across the header's edge";
     for (size_t i = primeiro; i + 1 < depois.size(); ++i) {
         const Cls07EditObj& o = depois[i];
         if (o.inteiro(QStringLiteral("Seccao")) != 0) continue;
@@ -206,3 +212,36 @@ TEST_P(DesenhoMapaTest, DragAddAndSaveTheDemoMap)
     }
 }
 KV_ON_BOTH_ENGINES(DesenhoMapaTest);
+
+// Where a new field goes in a header: the first place from the top, then from the left, that
+// keeps clear of every element and rule; none in a header with no room for it.
+TEST(DesenhoMapaLugar, FirstFreePlaceOfTheHeader)
+{
+    const auto linha = [](const char* chave, const char* valores) {
+        Cls07EditObj l;
+        l.chave = QString::fromLatin1(chave);
+        for (const QString& par : QString::fromLatin1(valores).split(u' ', Qt::SkipEmptyParts))
+            l.define(par.section(u'=', 0, 0), par.section(u'=', 1));
+        return l;
+    };
+    struct Caso {
+        const char* nome;
+        std::vector<Cls07EditObj> linhas;
+        std::optional<QPointF> lugar;
+    } casos[] = {
+        {"empty header", {linha("E1", "Altura=1000")}, QPointF(0, 0)},
+        {"beside a block", {linha("E1", "Altura=1000"), linha("E4", "Seccao=0 Esquerda=0 Topo=0 Largura=3000 Altura=900"),
+                            linha("E5", "Seccao=0 Esquerda=3100 Topo=0 Largura=4000 Altura=200")},
+         QPointF(3040, 240)},
+        {"not across a rule", {linha("E1", "Altura=1000"), linha("E4", "Seccao=0 Linha=1 Esquerda=0 Topo=100 Largura=10000 Altura=0")},
+         QPointF(0, 140)},
+        {"a full header", {linha("E1", "Altura=600"), linha("E4", "Seccao=0 Esquerda=0 Topo=100 Largura=10000 Altura=400")}, std::nullopt},
+        {"lines of other bands ignored", {linha("E1", "Altura=400"), linha("E4", "Seccao=1 Esquerda=0 Topo=0 Largura=10000 Altura=400")},
+         QPointF(0, 0)},
+    };
+    for (const Caso& c : casos) {
+        const std::optional<QPointF> r = frmDesenhoMapa::LugarLivre(c.linhas, 2400, 260);
+        ASSERT_EQ(r.has_value(), c.lugar.has_value()) << c.nome;
+        if (r) EXPECT_EQ(*r, *c.lugar) << c.nome;
+    }
+}
