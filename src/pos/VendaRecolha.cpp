@@ -1,6 +1,7 @@
 #include "pos/VendaRecolha.h"
 
 #include "db/Insercao.h"
+#include "documents/ConfereDocumento.h"
 #include "documents/EscritaDocumento.h"
 
 #include "base/RotinasDialogos.h"
@@ -243,7 +244,11 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
                         return;
                     }
                 }
-                if (!clsEditarDoc_->AssinarDocumentoFT(t.NumeroGerado(), mIdDocumento, mDataDocumento)) {
+                clsEditarDoc::JaVisto visto;
+                if (numeraTarde_) visto = {desacertoEscrito_, cadeiaLida_};
+                const bool assinado = clsEditarDoc_->AssinarDocumentoFT(t.NumeroGerado(), mIdDocumento, mDataDocumento, &visto);
+                cadeiaLida_.reset();
+                if (!assinado) {
                     mensagem = clsEditarDoc_->Mensagem();
                     return;
                 }
@@ -434,9 +439,13 @@ bool VendaRecolha::NumerarGravarDocumento(bool emissaoConta, const QString& codC
         mensagem = QStringLiteral("REGISTAR LINHAS : ") + descricaoErro(e);
         return false;
     }
+    desacertoEscrito_.reset();
+    cabecalhoEscrito_.reset();
     if (!InserirCabecalhoDocumento(codConta, totalDocumento, mensagem, &fecho)) return false;
     try {
         documento::insereLinhas(*mAdoPosto, mIdDocumento, lote);
+        if (numeraTarde_ && cabecalhoEscrito_) desacertoEscrito_ = documento::desacerto(*cabecalhoEscrito_, lote);
+        cabecalhoEscrito_.reset();
     } catch (const std::exception& e) {
         mensagem = QStringLiteral("REGISTAR LINHAS : ") + descricaoErro(e);
         return false;
@@ -448,6 +457,7 @@ bool VendaRecolha::NumerarTarde(QString& mensagem, bool& ordemVista)
 {
     Cls2004Numeracao& t = tipo();
     ordemVista = false;
+    cadeiaLida_.reset();
     if (!t.CarregaNovoNumero(mDataDocumento) || t.Erro() != 0) {
         numeroPerdido_ = t.Erro() == 3;
         mensagem = t.DescErro();
@@ -466,11 +476,21 @@ bool VendaRecolha::NumerarTarde(QString& mensagem, bool& ordemVista)
         // counter's lock, so it sees every document numbered before this one; this document
         // still reads 0 in it, which neither half of the check can match.
         if (cn.motor().EscritasNumaInstrucao() && t.OrdemNumeracao(mNumeroDocumento, mDataDocumento, ordem, pOrdem)) {
-            const db::Recordset rs = cn.QueryFixa(QStringLiteral("WITH o AS (") + ordem + QStringLiteral(") ") + sql
-                                                      + QStringLiteral(" RETURNING CAST(CASE WHEN EXISTS (SELECT 1 FROM o) THEN 1 ELSE 0 END "
-                                                                       "AS INTEGER) AS Fora"),
-                                                  pOrdem + v);
-            if (rs.RecordCount() != 1) {
+            // The signature's chain is read by the same statement: this row as numbered, and
+            // the series' highest lower number (this row still reads 0 in the statement's
+            // snapshot, and is left out of it).
+            const QString colunas = clsEditarDoc::ColunasCadeiaFT(cn.motor());
+            const QString fora = QStringLiteral("CAST(CASE WHEN EXISTS (SELECT 1 FROM o) THEN 1 ELSE 0 END AS INTEGER) AS Fora");
+            const db::Recordset rs = cn.QueryFixa(
+                QStringLiteral("WITH o AS (") + ordem + QStringLiteral("), u AS (") + sql + QStringLiteral(" RETURNING ") + colunas + QStringLiteral(", ")
+                    + fora + QStringLiteral(") SELECT * FROM u UNION ALL SELECT ") + colunas
+                    + QStringLiteral(", 0 AS Fora FROM Documento WHERE IdTipoDoc = ? AND IdDocumento <> ? AND NumDocumento = (SELECT MAX(NumDocumento) "
+                                     "FROM Documento WHERE IdTipoDoc = ? AND IdDocumento <> ? AND NumDocumento < ?) ORDER BY Numero DESC"),
+                pOrdem + v
+                    + QVariantList{qlonglong(t.IdTipoDoc()), qlonglong(mIdDocumento), qlonglong(t.IdTipoDoc()), qlonglong(mIdDocumento),
+                                   qlonglong(mNumeroDocumento)});
+            if (!rs.ok()) throw db::DbError(-1, rs.error());
+            if (rs.Eof() || rs.Long(QStringLiteral("Numero")) != mNumeroDocumento) {
                 mensagem = QStringLiteral("GRAVAR CABEÇALHO: documento não encontrado.");
                 return false;
             }
@@ -478,6 +498,7 @@ bool VendaRecolha::NumerarTarde(QString& mensagem, bool& ordemVista)
                 mensagem = Cls2004Numeracao::OrdemInvalida();
                 return false;
             }
+            cadeiaLida_ = rs;
             ordemVista = true;
             return true;
         }
@@ -595,6 +616,7 @@ bool VendaRecolha::InserirCabecalhoDocumento(const QString& refExterna, Currency
             if (fechaComTotais_) c.Facturado = 1;
         }
         mIdDocumento = documento::insereCabecalho(cn, c);
+        if (fecho) cabecalhoEscrito_ = std::move(c);
         return true;
     } catch (const std::exception& e) {
         mensagem = QStringLiteral("GRAVAR CABEÇALHO:") + descricaoErro(e);
