@@ -12,7 +12,7 @@
 #   KRAVELO_BENCH_BIN    a folder of benchmark programs built earlier (a copy, for a run
 #                        of the code before a change): nothing is built
 # References: pgbench -M prepared with the same 13 statements; the sqlite3 C API with the same
-# pragmas and statements; every row a checkout writes as bare statements (BaseCompleta); a
+# pragmas and statements; every row a checkout writes, each table's rows batched (BaseCompleta); a
 # plain QTableView over the same rows read by the sqlite3 C library itself (and, apart, by the
 # database layer); the same PDF pages drawn
 # straight with QPainter; the sqlite3 shell's ".backup" and "PRAGMA quick_check" on the copy.
