@@ -32,6 +32,7 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -763,35 +764,42 @@ documento::Medidas VendaRecolha::MedidasLinhas(const std::vector<documento::Linh
         if (l.IdProduto > 0) ids.insert(l.IdProduto);
     somasLinhas_ = Cls2004Numeracao::SomasLinhas{};
     if (ids.empty()) return {};
-    // Filled up to a power of two with the last id: a few statement texts serve every sale.
-    QVariantList v;
-    for (qint64 id : ids) v << qlonglong(id);
-    qsizetype lugares = 8;
-    while (lugares < v.size()) lugares *= 2;
-    while (v.size() < lugares) v << v.constLast();
-    db::Connection& cn = *mAdoPosto;
-    const db::cls2004MotorSQL& m = cn.motor();
-    const db::Recordset rs = cn.OpenRecordsetFixa(
-        QStringLiteral("SELECT ") + m.ColunaFixa(QStringLiteral("IdProduto"), 3, QStringLiteral("IdProduto")) + QStringLiteral(", ")
-            + m.ColunaFixa(QStringLiteral("PesoUnidProduto"), 7, QStringLiteral("Peso")) + QStringLiteral(", ")
-            + m.ColunaFixa(QStringLiteral("DimYProduto"), 7, QStringLiteral("Area")) + QStringLiteral(", ")
-            + m.ColunaFixa(QStringLiteral("DimZProduto"), 7, QStringLiteral("Volume")) + QStringLiteral(", ")
-            + m.ColunaFixa(QStringLiteral("SaftProduto"), 3, QStringLiteral("Servico")) + QStringLiteral(" FROM Produto WHERE IdProduto IN (")
-            + QStringList(lugares, QStringLiteral("?")).join(QStringLiteral(", ")) + u')',
-        v);
-    if (!rs.ok()) throw db::DbError(-1, rs.error());
     struct Produto {
         std::optional<double> peso, area, volume;
         bool servico = false;
     };
     std::map<qint64, Produto> produtos;
-    for (db::Recordset r = rs; !r.Eof(); r.MoveNext()) {
-        const auto numero = [&](const char* c) -> std::optional<double> {
-            const QString n = QString::fromLatin1(c);
-            if (r.IsNull(n)) return std::nullopt;
-            return r.Value(n).toDouble();
-        };
-        produtos[r.Long(QStringLiteral("IdProduto"))] = {numero("Peso"), numero("Area"), numero("Volume"), r.Long(QStringLiteral("Servico")) == 1};
+    // The account's read brought them with its lines: nothing to read here.
+    const bool lidas = std::all_of(mMatrizLinhas.begin(), mMatrizLinhas.end(), [](const LinhaVenda& l) { return l.colIdProduto <= 0 || l.colMedidas; });
+    if (lidas) {
+        for (const LinhaVenda& l : mMatrizLinhas)
+            if (l.colIdProduto > 0) produtos[l.colIdProduto] = {l.colPeso, l.colArea, l.colVolume, l.colServico};
+    } else {
+        // Filled up to a power of two with the last id: a few statement texts serve every sale.
+        QVariantList v;
+        for (qint64 id : ids) v << qlonglong(id);
+        qsizetype lugares = 8;
+        while (lugares < v.size()) lugares *= 2;
+        while (v.size() < lugares) v << v.constLast();
+        db::Connection& cn = *mAdoPosto;
+        const db::cls2004MotorSQL& m = cn.motor();
+        const db::Recordset rs = cn.OpenRecordsetFixa(
+            QStringLiteral("SELECT ") + m.ColunaFixa(QStringLiteral("IdProduto"), 3, QStringLiteral("IdProduto")) + QStringLiteral(", ")
+                + m.ColunaFixa(QStringLiteral("PesoUnidProduto"), 7, QStringLiteral("Peso")) + QStringLiteral(", ")
+                + m.ColunaFixa(QStringLiteral("DimYProduto"), 7, QStringLiteral("Area")) + QStringLiteral(", ")
+                + m.ColunaFixa(QStringLiteral("DimZProduto"), 7, QStringLiteral("Volume")) + QStringLiteral(", ")
+                + m.ColunaFixa(QStringLiteral("SaftProduto"), 3, QStringLiteral("Servico")) + QStringLiteral(" FROM Produto WHERE IdProduto IN (")
+                + QStringList(lugares, QStringLiteral("?")).join(QStringLiteral(", ")) + u')',
+            v);
+        if (!rs.ok()) throw db::DbError(-1, rs.error());
+        for (db::Recordset r = rs; !r.Eof(); r.MoveNext()) {
+            const auto numero = [&](const char* c) -> std::optional<double> {
+                const QString n = QString::fromLatin1(c);
+                if (r.IsNull(n)) return std::nullopt;
+                return r.Value(n).toDouble();
+            };
+            produtos[r.Long(QStringLiteral("IdProduto"))] = {numero("Peso"), numero("Area"), numero("Volume"), r.Long(QStringLiteral("Servico")) == 1};
+        }
     }
     // A sum of no value is no value (SQL's SUM), read as zero.
     const auto moeda = [](const std::optional<double>& s) {

@@ -45,6 +45,11 @@ struct LinhaVenda {
     qint32 colIdLote = 0;
     QString colCodIIva;
     qint32 colIdLinhaOrigem = 0, colIdDocOrigem = 0;
+    // The product's unit weight, area and volume and whether it is a service, read with the
+    // line (colMedidas); else the save reads them.
+    bool colMedidas = false;
+    std::optional<double> colPeso, colArea, colVolume;
+    bool colServico = false;
 };
 
 // The sale being written by the sale screen and its save: one transaction on the sale point's
