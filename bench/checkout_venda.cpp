@@ -106,7 +106,9 @@ const QString kMesaChao = QStringLiteral("B8");
 
 struct Empresa {
     QString cs;
-    qint32 tipo = 0, simples = 0, nua = 0, cliente = 0, caixa = 0, numerario = 0, sessao = 0;
+    // nua: the base rows' series; gravada: the stored rows' (each signed document must follow
+    // the last one of its series, and the two run interleaved)
+    qint32 tipo = 0, simples = 0, nua = 0, gravada = 0, cliente = 0, caixa = 0, numerario = 0, sessao = 0;
     std::vector<qint32> produtos;
     QString erro;
 
@@ -148,6 +150,7 @@ struct Empresa {
         tipo = novoTipo(cn, QStringLiteral("FS"), true);
         simples = novoTipo(cn, QStringLiteral("FX"), false);
         nua = novoTipo(cn, QStringLiteral("FB"), false);
+        gravada = novoTipo(cn, QStringLiteral("FG"), false);
         cliente = insere(cn, QStringLiteral("Cliente"), QStringLiteral("IdEntidade"),
                          {{QStringLiteral("CodEntidade"), QStringLiteral("CF")}, {QStringLiteral("NomeEntidade"), QStringLiteral("Consumidor final")},
                           {QStringLiteral("NCtrEntidade"), QStringLiteral("999999990")}, {QStringLiteral("ActivaEntidade"), 1}});
@@ -707,7 +710,7 @@ void baseGravada(benchmark::State& state, Empresa* e, bool comLeituras)
     for (Gravado& g : gravado)
         if (g.tabela == QLatin1String("Documento")) documento = &g;
     Colunas& cabecalho = documento->linhas.front();
-    coluna(cabecalho, "IDTipoDoc") = e->nua;
+    coluna(cabecalho, "IDTipoDoc") = e->gravada;
     paraMesa(lidas, mesa);
     int instrucoes = 0, instrucoesLidas = 0;
     const auto le = [&](int onde) {
@@ -748,7 +751,7 @@ void baseGravada(benchmark::State& state, Empresa* e, bool comLeituras)
             return feito;
         };
         ok = le(1);
-        ok = ok && conta(cn.Execute(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = ? WHERE IdTipoDoc = ?"), {numero, e->nua}) == 1);
+        ok = ok && conta(cn.Execute(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = ? WHERE IdTipoDoc = ?"), {numero, e->gravada}) == 1);
         const QString sig = rsa.AssinaturaRSA(QStringLiteral("2024-05-02;2024-05-02T10:11:12;FB FB/%1;25.00;").arg(numero));
         ok = ok && !sig.isEmpty();
         coluna(cabecalho, "IdDocumento") = id;
