@@ -2,8 +2,10 @@
 // included (number, header, lines, totals, checks, stock, current account and till movement,
 // closed, signature, order lines) and the print to memory, beside the bare sale-sized
 // transaction with one RSA signature, on the same database, measured two ways: the sale's
-// document alone (a header and ten lines), and every row the checkout writes, one plain
-// statement a row.
+// document alone (a header and ten lines), and every row the checkout writes, each table's rows
+// batched as a plain client batches them (on PostgreSQL one statement a table, the ten
+// products' update one UPDATE ... FROM VALUES; on SQLite one prepared statement a row, as
+// round trips cost nothing there).
 //   Checkout/<engine>        the Total key's checkout, account lines entered outside the timing;
 //                            the total display holds the account's total as the sale screen
 //                            reads it, in a euro company selling with two decimals
@@ -14,11 +16,11 @@
 //                            the customer's totals, the till movement, the till's and the
 //                            session's totals, the ten order lines deleted; one RSA signature;
 //                            commit (the order lines are entered outside the timing); a few
-//                            columns a row
+//                            columns a row, each table's rows batched
 //   BaseGravada/<engine>     the same rows as wide as the checkout stores them: the rows one
 //                            checkout stored, each with the columns the checkout's own
-//                            statements name and the values it stored, one plain statement a
-//                            row, the updates worded as the checkout's
+//                            statements name and the values it stored, each table's rows
+//                            batched, the updates worded as the checkout's
 //   BaseLida/<engine>        those stored rows and the reads one checkout makes, each sent again
 //                            as the checkout sent it, with the values it bound (before, inside
 //                            and after the transaction, where the checkout made it), each
@@ -104,7 +106,9 @@ const QString kMesaChao = QStringLiteral("B8");
 
 struct Empresa {
     QString cs;
-    qint32 tipo = 0, simples = 0, nua = 0, cliente = 0, caixa = 0, numerario = 0, sessao = 0;
+    // nua: the base rows' series; gravada: the stored rows' (each signed document must follow
+    // the last one of its series, and the two run interleaved)
+    qint32 tipo = 0, simples = 0, nua = 0, gravada = 0, cliente = 0, caixa = 0, numerario = 0, sessao = 0;
     std::vector<qint32> produtos;
     QString erro;
 
@@ -146,6 +150,7 @@ struct Empresa {
         tipo = novoTipo(cn, QStringLiteral("FS"), true);
         simples = novoTipo(cn, QStringLiteral("FX"), false);
         nua = novoTipo(cn, QStringLiteral("FB"), false);
+        gravada = novoTipo(cn, QStringLiteral("FG"), false);
         cliente = insere(cn, QStringLiteral("Cliente"), QStringLiteral("IdEntidade"),
                          {{QStringLiteral("CodEntidade"), QStringLiteral("CF")}, {QStringLiteral("NomeEntidade"), QStringLiteral("Consumidor final")},
                           {QStringLiteral("NCtrEntidade"), QStringLiteral("999999990")}, {QStringLiteral("ActivaEntidade"), 1}});
@@ -379,7 +384,73 @@ bool linhasPedido(db::Connection& cn, const QString& mesa)
     return ok && t.Commit();
 }
 
-// Every row the checkout writes, each by one plain statement with a few of its columns, with
+// Rows of one table as a plain client batches them: one INSERT of them all where a statement
+// costs a round trip (PostgreSQL), one prepared INSERT a row where it does not (SQLite, whose
+// statements of several rows also cost a statement journal). The rows given the same columns.
+bool insereLote(db::Connection& cn, const QString& tabela, const std::vector<Colunas>& linhas, int& instrucoes)
+{
+    if (linhas.empty()) return true;
+    if (cn.motor().UmaLinhaPorInstrucao()) {
+        for (const Colunas& l : linhas) {
+            ++instrucoes;
+            if (cn.Insert(tabela, l) != 1) return false;
+        }
+        return true;
+    }
+    QStringList nomes, marcas;
+    for (const auto& c : linhas.front()) {
+        nomes << c.first;
+        marcas << QStringLiteral("?");
+    }
+    const QString uma = u'(' + marcas.join(QStringLiteral(", ")) + u')';
+    QVariantList v;
+    for (const Colunas& l : linhas)
+        for (const auto& c : l) v << c.second;
+    ++instrucoes;
+    return cn.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(tabela, nomes.join(QStringLiteral(", ")), QStringList(int(linhas.size()), uma).join(QStringLiteral(", "))), v)
+           == (long long)linhas.size();
+}
+
+// The ten products' update as a plain client batches it: on PostgreSQL one UPDATE ... FROM
+// VALUES (typed: the key, then the values the SET list reads as v.a1, v.a2, ...), on SQLite one
+// prepared UPDATE a row (the SET list's "v.aN" bound in their place).
+bool actualizaProdutos(db::Connection& cn, const QString& set, const QStringList& tipos, const std::vector<std::pair<qint32, QVariantList>>& linhas,
+                       int& instrucoes)
+{
+    if (cn.motor().UmaLinhaPorInstrucao()) {
+        QString umaSet = set;
+        static const QRegularExpression ref(QStringLiteral("v\\.a(\\d+)"));
+        // Each reference in its order of appearance: its value bound in that place.
+        QList<int> ordem;
+        for (auto it = ref.globalMatch(set); it.hasNext();) ordem << it.next().captured(1).toInt();
+        umaSet.replace(ref, QStringLiteral("?"));
+        const QString sql = QStringLiteral("UPDATE Produto SET ") + umaSet + QStringLiteral(" WHERE IdProduto = ?");
+        for (const auto& [id, valores] : linhas) {
+            QVariantList v;
+            for (int i : ordem) v << valores[i - 1];
+            v << id;
+            ++instrucoes;
+            if (cn.Execute(sql, v) != 1) return false;
+        }
+        return true;
+    }
+    QString uma = QStringLiteral("(CAST(? AS INTEGER)");
+    QStringList nomes{QStringLiteral("id")};
+    for (int i = 0; i < tipos.size(); ++i) {
+        uma += QStringLiteral(", CAST(? AS %1)").arg(tipos[i]);
+        nomes << QStringLiteral("a%1").arg(i + 1);
+    }
+    uma += u')';
+    QVariantList v;
+    for (const auto& [id, valores] : linhas) v << id << valores;
+    ++instrucoes;
+    return cn.Execute(QStringLiteral("UPDATE Produto SET ") + set + QStringLiteral(" FROM (VALUES ") + QStringList(int(linhas.size()), uma).join(QStringLiteral(", "))
+                          + QStringLiteral(") AS v (") + nomes.join(QStringLiteral(", ")) + QStringLiteral(") WHERE Produto.IdProduto = v.id"),
+                      v)
+           == (long long)linhas.size();
+}
+
+// Every row the checkout writes, with a few of its columns, each table's rows batched as a plain client batches them, with
 // one RSA signature.
 void baseCompleta(benchmark::State& state, Empresa* e)
 {
@@ -392,6 +463,7 @@ void baseCompleta(benchmark::State& state, Empresa* e)
     clsRSACrypto rsa = DefinicoesAssinatura::Assinante();
     static long long numero = 0; // on from the runs before: each document's id is new
     const QString mesa = QStringLiteral("B9");
+    int instrucoes = 0;
     const auto falha = [&](const QString& m) {
         g_falhou = true;
         state.SkipWithError(qPrintable(m + cn.lastError() + rsa.Mensagem()));
@@ -414,20 +486,25 @@ void baseCompleta(benchmark::State& state, Empresa* e)
         // id of their own (below the ones the checkouts on this database are given, and never
         // -1, the id SQLite shows a row inserted without one before it has its own).
         const long long id = -numero - 1;
-        for (int i = 0; i < 10 && ok; ++i) {
+        std::vector<Colunas> linhas, movimentos;
+        std::vector<std::pair<qint32, QVariantList>> produtos;
+        const QVariant valor = QVariant::fromValue(Currency::fromRaw(25000));
+        for (int i = 0; i < 10; ++i) {
             const qint32 produto = e->produtos[size_t(i)];
-            const QVariant valor = QVariant::fromValue(Currency::fromRaw(25000));
-            ok = cn.Insert(QStringLiteral("LinhaDocumento"),
-                           {{QStringLiteral("IdDocumento"), id}, {QStringLiteral("NumLinhaDoc"), i + 1}, {QStringLiteral("IdProduto"), produto},
-                            {QStringLiteral("RefProduto"), QStringLiteral("P%1").arg(i)}, {QStringLiteral("QuantLinhaDoc"), 2.0},
-                            {QStringLiteral("PvpLinhaDoc"), QVariant::fromValue(Currency::fromRaw(12500))}, {QStringLiteral("LiquidoLinhaDoc"), valor}}) == 1
-                 && cn.Execute(QStringLiteral("UPDATE Produto SET QtStockProduto = QtStockProduto - 2, AcQtVendProduto = AcQtVendProduto + 2, "
-                                              "ValAcVendProduto = ValAcVendProduto + ? WHERE IdProduto = ?"), {valor, produto}) == 1
-                 && cn.Insert(QStringLiteral("Movimento"),
-                              {{QStringLiteral("IdProduto"), produto}, {QStringLiteral("IdEntidade"), e->cliente}, {QStringLiteral("DataMov"), QStringLiteral("2024-05-02")},
-                               {QStringLiteral("QtOutMov"), 2.0}, {QStringLiteral("ValOutMov"), valor}, {QStringLiteral("IdDocQtMov"), id},
-                               {QStringLiteral("IdDocValMov"), id}}) == 1;
+            linhas.push_back({{QStringLiteral("IdDocumento"), id}, {QStringLiteral("NumLinhaDoc"), i + 1}, {QStringLiteral("IdProduto"), produto},
+                              {QStringLiteral("RefProduto"), QStringLiteral("P%1").arg(i)}, {QStringLiteral("QuantLinhaDoc"), 2.0},
+                              {QStringLiteral("PvpLinhaDoc"), QVariant::fromValue(Currency::fromRaw(12500))}, {QStringLiteral("LiquidoLinhaDoc"), valor}});
+            movimentos.push_back({{QStringLiteral("IdProduto"), produto}, {QStringLiteral("IdEntidade"), e->cliente}, {QStringLiteral("DataMov"), QStringLiteral("2024-05-02")},
+                                  {QStringLiteral("QtOutMov"), 2.0}, {QStringLiteral("ValOutMov"), valor}, {QStringLiteral("IdDocQtMov"), id},
+                                  {QStringLiteral("IdDocValMov"), id}});
+            produtos.push_back({produto, {valor}});
         }
+        int n = 0;
+        ok = ok && insereLote(cn, QStringLiteral("LinhaDocumento"), linhas, n)
+             && actualizaProdutos(cn, QStringLiteral("QtStockProduto = QtStockProduto - 2, AcQtVendProduto = AcQtVendProduto + 2, ValAcVendProduto = ValAcVendProduto + v.a1"),
+                                  {QStringLiteral("NUMERIC")}, produtos, n)
+             && insereLote(cn, QStringLiteral("Movimento"), movimentos, n);
+        instrucoes = 1 + 1 + n + 7; // begin, number; lines, products, movements; header, entry, customer, till's movement, till, session, order lines
         ok = ok
              && cn.Insert(QStringLiteral("Documento"),
                           {{QStringLiteral("IdDocumento"), id}, {QStringLiteral("IdTipoDoc"), e->nua}, {QStringLiteral("NumDocumento"), numero},
@@ -451,7 +528,7 @@ void baseCompleta(benchmark::State& state, Empresa* e)
             break;
         }
     }
-    state.counters["instrucoes"] = 38; // begin, 37 rows' statements; the commit is not counted
+    state.counters["instrucoes"] = instrucoes; // the commit is not counted
 }
 
 void assinatura(benchmark::State& state)
@@ -595,7 +672,7 @@ bool gravados(Empresa* e, std::vector<Gravado>& out, QString& erro, std::vector<
     return true;
 }
 
-// Every row the checkout stores, as wide as it stores it, each by one plain statement (the
+// Every row the checkout stores, as wide as it stores it, each table's rows batched (the
 // products', customer's, till's and session's updates as the checkout words them), with one
 // RSA signature: what one checkout must write, with nothing read.
 // With comLeituras, also the checkout's reads, each sent again as it was (the account's table
@@ -633,7 +710,7 @@ void baseGravada(benchmark::State& state, Empresa* e, bool comLeituras)
     for (Gravado& g : gravado)
         if (g.tabela == QLatin1String("Documento")) documento = &g;
     Colunas& cabecalho = documento->linhas.front();
-    coluna(cabecalho, "IDTipoDoc") = e->nua;
+    coluna(cabecalho, "IDTipoDoc") = e->gravada;
     paraMesa(lidas, mesa);
     int instrucoes = 0, instrucoesLidas = 0;
     const auto le = [&](int onde) {
@@ -645,11 +722,13 @@ void baseGravada(benchmark::State& state, Empresa* e, bool comLeituras)
         }
         return ok;
     };
-    const QString produtoSql = QStringLiteral(
-        "UPDATE Produto SET ExportProduto = 0, DtUltVendProduto = ?, AcQtVendProduto = AcQtVendProduto + (?), QtStockProduto = QtStockProduto - (?), "
-        "ValAcVendProduto = ValAcVendProduto + (?), PUVProduto = ?, ValAcCVProduto = ValAcCVProduto + ((?) * PMCProduto), PMCProduto = CASE WHEN "
+    // The SET list as the checkout words it, each line's values read from v: a1 the date, a2 the
+    // quantity, a3 the value, a4 the price.
+    const QString produtoSet = QStringLiteral(
+        "ExportProduto = 0, DtUltVendProduto = v.a1, AcQtVendProduto = AcQtVendProduto + (v.a2), QtStockProduto = QtStockProduto - (v.a2), "
+        "ValAcVendProduto = ValAcVendProduto + (v.a3), PUVProduto = v.a4, ValAcCVProduto = ValAcCVProduto + ((v.a2) * PMCProduto), PMCProduto = CASE WHEN "
         "(QtAcIniPMC + QtAcCompPMC - QtPorValProduto) <> 0 THEN (ValAcIniPMC + ValAcCompPMC) * 1.0 / (QtAcIniPMC + QtAcCompPMC - QtPorValProduto) "
-        "ELSE PMCProduto END WHERE IdProduto = ?");
+        "ELSE PMCProduto END");
     for (auto _ : state) {
         state.PauseTiming();
         bool ok = linhasPedido(cn, mesa);
@@ -672,7 +751,7 @@ void baseGravada(benchmark::State& state, Empresa* e, bool comLeituras)
             return feito;
         };
         ok = le(1);
-        ok = ok && conta(cn.Execute(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = ? WHERE IdTipoDoc = ?"), {numero, e->nua}) == 1);
+        ok = ok && conta(cn.Execute(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = ? WHERE IdTipoDoc = ?"), {numero, e->gravada}) == 1);
         const QString sig = rsa.AssinaturaRSA(QStringLiteral("2024-05-02;2024-05-02T10:11:12;FB FB/%1;25.00;").arg(numero));
         ok = ok && !sig.isEmpty();
         coluna(cabecalho, "IdDocumento") = id;
@@ -681,16 +760,17 @@ void baseGravada(benchmark::State& state, Empresa* e, bool comLeituras)
         // The lines and movements go before the signed header, which the database's guard demands.
         for (Gravado& g : gravado) {
             if (&g == documento) continue;
-            for (Colunas& linha : g.linhas) {
+            for (Colunas& linha : g.linhas)
                 for (int i : g.ligacoes) linha[size_t(i)].second = id;
-                ok = ok && conta(cn.Insert(g.tabela, linha) == 1);
-            }
+            ok = ok && insereLote(cn, g.tabela, g.linhas, instrucoes);
             if (g.tabela == QLatin1String("Movimento")) ok = ok && conta(cn.Insert(QStringLiteral("Documento"), cabecalho) == 1);
         }
         const QVariant valor = QVariant::fromValue(Currency::fromRaw(25000));
         const QVariant preco = QVariant::fromValue(Currency::fromRaw(12500));
-        for (int i = 0; i < 10 && ok; ++i)
-            ok = conta(cn.Execute(produtoSql, {QStringLiteral("2024-05-02"), 2.0, 2.0, valor, preco, 2.0, e->produtos[size_t(i)]}) == 1);
+        std::vector<std::pair<qint32, QVariantList>> produtos;
+        for (int i = 0; i < 10; ++i) produtos.push_back({e->produtos[size_t(i)], {QStringLiteral("2024-05-02"), 2.0, valor, preco}});
+        ok = ok && actualizaProdutos(cn, produtoSet, {QStringLiteral("TEXT"), QStringLiteral("DOUBLE PRECISION"), QStringLiteral("NUMERIC"), QStringLiteral("NUMERIC")},
+                                     produtos, instrucoes);
         const QVariant v = QVariant::fromValue(Currency(25));
         ok = ok
              && conta(cn.Execute(QStringLiteral("UPDATE Cliente SET AcDebitoEntidade = ROUND(AcDebitoEntidade + ?, 4), AcCreditoEntidade = "

@@ -2,9 +2,10 @@
 # One checkout of a ten-line account paid in cash (the whole save transaction, printing to
 # memory) beside the bare sale-sized transaction with one RSA signature (three ways: "base" is
 # the document alone, a header and ten lines; "base rows" is every row the checkout writes,
-# one plain statement a row, with a few columns each; "stored rows" is every row as wide as
-# the checkout stores it, the columns its own statements name with the values it stored, one
-# plain statement a row; "floor" is those stored rows and the reads one checkout makes, each
+# with a few columns each, each table's rows batched as a plain client batches them (one
+# statement a table on PostgreSQL, a prepared statement a row on SQLite); "stored rows" is
+# every row as wide as the checkout stores it, the columns its own statements name with the
+# values it stored, batched the same way; "floor" is those stored rows and the reads one checkout makes, each
 # sent again as the checkout sent it, with its values), on SQLite (WAL,
 # synchronous=FULL) and on a throw-away PostgreSQL 15 with its durable defaults (fsync and
 # synchronous_commit on), one machine, one run. Each measurement is repeated (the repetitions

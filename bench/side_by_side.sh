@@ -12,7 +12,8 @@
 #   KRAVELO_BENCH_BIN    a folder of benchmark programs built earlier (a copy, for a run
 #                        of the code before a change): nothing is built
 # References: pgbench -M prepared with the same 13 statements; the sqlite3 C API with the same
-# pragmas and statements; every row a checkout writes as bare statements (BaseCompleta); a
+# pragmas and statements; every row a checkout writes, each table's rows batched, a few columns
+# a row (BaseCompleta) and as wide as it stores them (BaseGravada); a
 # plain QTableView over the same rows read by the sqlite3 C library itself (and, apart, by the
 # database layer); the same PDF pages drawn
 # straight with QPainter; the sqlite3 shell's ".backup" and "PRAGMA quick_check" on the copy.
@@ -81,13 +82,15 @@ tx_sq_r() { KRAVELO_BENCH_SQLITE="$work/sqlite" gb "$work/t.csv" bench_transacao
   guarda tx_sqlite referencia "$(csv "$work/t.csv" CAPI/SQLite real_time)"; }
 
 checkout() { # <round>: the checkout and every row it writes, both engines, in one process
-  local f='^(Checkout|BaseCompleta)/(SQLite|PostgreSQL)/'
+  local f='^(Checkout|BaseCompleta|BaseGravada)/(SQLite|PostgreSQL)/'
   rm -rf "$work/sqlite/checkout.db"*
   KRAVELO_BENCH_SQLITE="$work/sqlite" KRAVELO_BENCH_PG="$(pg_cria "checkout$1")" \
     gb "$work/c.csv" bench_checkout_venda "$f" --benchmark_min_time="$secs"
   for e in SQLite PostgreSQL; do
     guarda "checkout_$e" programa "$(csv "$work/c.csv" "Checkout/$e" real_time)"
     guarda "checkout_$e" referencia "$(csv "$work/c.csv" "BaseCompleta/$e" real_time)"
+    guarda "checkout_gravado_$e" programa "$(csv "$work/c.csv" "Checkout/$e" real_time)"
+    guarda "checkout_gravado_$e" referencia "$(csv "$work/c.csv" "BaseGravada/$e" real_time)"
   done
 }
 

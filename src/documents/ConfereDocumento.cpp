@@ -5,6 +5,7 @@
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "db/cls2004MotorSQL.h"
+#include "documents/EscritaDocumento.h"
 #include "documents/ParametrosEmpresa.h"
 #include "platform/Format.h"
 
@@ -221,6 +222,50 @@ QString desacerto(const FigurasDocumento& f)
     return QString();
 }
 
+namespace {
+
+// A document's figures gathered line by line, for either source (the stored rows or the rows
+// about to be written).
+struct Reunidas {
+    FigurasDocumento f;
+    std::map<std::pair<long long, bool>, LinhasTaxa> grupos;
+    QString codigoDoc;
+    int lugar = 0;
+
+    void cabecalho(long long calculoIvaDoc, long long moeda, const QString& codigo)
+    {
+        const config::ConfigBase& cb = config::configBase();
+        f.ivaNoTotal = cb.CalculoIvaFinal || calculoIvaDoc != 0;
+        // Another currency than the company's, whatever rate the document carries.
+        f.convertido = moeda != 0 && moeda != ParametrosEmpresa::MoedaBase();
+        // Sales round to the sales format, documents written by the program to the price format.
+        f.casas = std::min(casasDe(cb.VendasFormato), casasDe(cb.PvpFormato));
+        codigoDoc = codigo.trimmed();
+    }
+    void linha(LinhaFigura l, long long numero)
+    {
+        ++lugar;
+        if (l.base.isZero() && l.iva.isZero()) return; // a text line
+        l.numero = numero > 0 ? int(numero) : lugar;
+        l.codigoEfectivo = l.codigo.isEmpty() ? codigoDoc : l.codigo;
+        LinhasTaxa& g = grupos[{l.taxa.raw(), l.ivaIncluido}];
+        g.taxa = l.taxa;
+        g.ivaIncluido = l.ivaIncluido;
+        ++g.linhas;
+        if (!l.iva.isZero()) ++g.comIva;
+        g.base += l.base;
+        g.iva += l.iva;
+        f.detalhe.push_back(std::move(l));
+    }
+    QString confere()
+    {
+        for (const auto& [chave, g] : grupos) f.linhas.push_back(g);
+        return desacerto(f);
+    }
+};
+
+} // namespace
+
 QString desacerto(db::Connection& cn, qint32 idDocumento)
 {
     // The header and its lines, in one statement (every sale signs); each column of a fixed
@@ -253,8 +298,8 @@ QString desacerto(db::Connection& cn, qint32 idDocumento)
     db::Recordset rs = cn.QueryFixa(sql, {qlonglong(idDocumento)});
     if (!rs.ok()) throw db::DbError(-1, rs.error());
     if (rs.Eof()) return QStringLiteral("Documento a assinar não foi encontrado.");
-    const config::ConfigBase& cb = config::configBase();
-    FigurasDocumento f;
+    Reunidas r;
+    FigurasDocumento& f = r.f;
     f.TotDoc = rs.Cur(QStringLiteral("TotDoc"));
     f.TotIli = rs.Cur(QStringLiteral("TotIli"));
     f.TotDesc = rs.Cur(QStringLiteral("TotDesc"));
@@ -264,23 +309,12 @@ QString desacerto(db::Connection& cn, qint32 idDocumento)
         f.IncIva[k] = rs.Cur(QLatin1String(kColBase[k]));
         f.ValIva[k] = rs.Cur(QLatin1String(kColValor[k]));
     }
-    f.ivaNoTotal = cb.CalculoIvaFinal || rs.Long(QStringLiteral("CalculoIvaDoc")) != 0;
-    // Another currency than the company's, whatever rate the document carries.
-    const long moeda = rs.Long(QStringLiteral("MoedaDocumento"));
-    f.convertido = moeda != 0 && moeda != ParametrosEmpresa::MoedaBase();
-    // Sales round to the sales format, documents written by the program to the price format.
-    f.casas = std::min(casasDe(cb.VendasFormato), casasDe(cb.PvpFormato));
-    const QString codigoDoc = rs.Text(QStringLiteral("CodDoc")).trimmed();
-    std::map<std::pair<long long, bool>, LinhasTaxa> grupos;
-    int lugar = 0;
+    r.cabecalho(rs.Long(QStringLiteral("CalculoIvaDoc")), rs.Long(QStringLiteral("MoedaDocumento")), rs.Text(QStringLiteral("CodDoc")));
     for (; !rs.Eof(); rs.MoveNext()) {
         if (rs.Text(QStringLiteral("IdLinhaDoc")).isEmpty()) continue; // a header without lines
-        ++lugar;
         LinhaFigura l;
         l.base = rs.Cur(QStringLiteral("LiquidoLinhaDoc"));
         l.iva = rs.Cur(QStringLiteral("TotIvaLinhaDoc"));
-        if (l.base.isZero() && l.iva.isZero()) continue; // a text line
-        l.numero = rs.Long(QStringLiteral("NumLinhaDoc")) > 0 ? int(rs.Long(QStringLiteral("NumLinhaDoc"))) : lugar;
         l.quant = rs.Dbl(QStringLiteral("QuantLinhaDoc"));
         l.pvp = rs.Cur(QStringLiteral("PvpLinhaDoc"));
         l.iliquido = rs.Cur(QStringLiteral("IliquidoLinhaDoc"));
@@ -289,18 +323,43 @@ QString desacerto(db::Connection& cn, qint32 idDocumento)
         l.taxa = rs.Cur(QStringLiteral("IvaLinhaDoc"));
         l.ivaIncluido = rs.Long(QStringLiteral("Inc")) == 1;
         l.codigo = rs.Text(QStringLiteral("CodLinha")).trimmed();
-        l.codigoEfectivo = l.codigo.isEmpty() ? codigoDoc : l.codigo;
-        LinhasTaxa& g = grupos[{l.taxa.raw(), l.ivaIncluido}];
-        g.taxa = l.taxa;
-        g.ivaIncluido = l.ivaIncluido;
-        ++g.linhas;
-        if (!l.iva.isZero()) ++g.comIva;
-        g.base += l.base;
-        g.iva += l.iva;
-        f.detalhe.push_back(l);
+        r.linha(l, rs.Long(QStringLiteral("NumLinhaDoc")));
     }
-    for (const auto& [chave, g] : grupos) f.linhas.push_back(g);
-    return desacerto(f);
+    return r.confere();
+}
+
+QString desacerto(const Cabecalho& c, const std::vector<Linha>& linhas)
+{
+    Reunidas r;
+    FigurasDocumento& f = r.f;
+    f.TotDoc = c.totais.TotDoc;
+    f.TotIli = c.totais.TotIli;
+    f.TotDesc = c.totais.TotDesc;
+    f.TotIva = c.totais.TotIva;
+    for (int k = 0; k < 4; ++k) {
+        f.Iva[k] = c.totais.Iva[k];
+        f.IncIva[k] = c.totais.IncIva[k];
+        f.ValIva[k] = c.totais.ValIva[k];
+    }
+    r.cabecalho(c.CalculoIvaDoc, c.MoedaDocumento, c.CodIIvaDocumento.value_or(QString()));
+    // In the order the stored read gives them: by number, then as inserted.
+    std::vector<const Linha*> ordem;
+    for (const Linha& l : linhas) ordem.push_back(&l);
+    std::stable_sort(ordem.begin(), ordem.end(), [](const Linha* a, const Linha* b) { return a->NumLinhaDoc < b->NumLinhaDoc; });
+    for (const Linha* x : ordem) {
+        LinhaFigura l;
+        l.base = x->LiquidoLinhaDoc;
+        l.iva = x->TotIvaLinhaDoc;
+        l.quant = x->QuantLinhaDoc;
+        l.pvp = x->PVPLinhadoc;
+        l.iliquido = x->IliquidoLinhaDoc;
+        l.descontos = x->TotDescLinhaDoc;
+        l.taxa = x->IvaLinhaDoc;
+        l.ivaIncluido = x->IvaIncLinhaDoc == 1;
+        l.codigo = x->CodIIvaLinhaDoc.value_or(QString()).trimmed();
+        r.linha(l, x->NumLinhaDoc);
+    }
+    return r.confere();
 }
 
 QString desacertoCC(db::Connection& cn, qint32 idCC)

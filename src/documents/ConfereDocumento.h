@@ -52,6 +52,11 @@ QString desacerto(const FigurasDocumento& f);
 // The same on the stored document (Documento, LinhaDocumento).
 QString desacerto(db::Connection& cn, qint32 idDocumento);
 
+// The same on the header and lines a writer has just inserted, as they were bound (no read).
+struct Cabecalho;
+struct Linha;
+QString desacerto(const Cabecalho& c, const std::vector<Linha>& linhas);
+
 // A current-account document: its lines' VAT against rate x base (lines valued one by one)
 // and their totals against the entry's value; an entry without lines (a receipt) states only
 // its value.

@@ -51,14 +51,14 @@ namespace cc {
 enum Coluna {
     IdLinPM, RefArtLinPM, PvpArtLinPM, PvpLinPM, De1LinPM, OrigemLinPM, TxIvaLinPM, UseLiqLinPM, DescLinPM, ObsLinPM, Registo,
     ControloUser, IdDocumento, IdLinhaDoc, IdLote, CodIIvaPM, IdLinha, IdDoc, IdProduto, TIVAProduto, TxIvaOld, DtTxIVA,
-    TxtNumDocumento, DocFT, QtArtLinPM, ValorConta
+    TxtNumDocumento, PesoUnidProduto, DimYProduto, DimZProduto, SaftProduto, DocFT, QtArtLinPM, ValorConta
 };
 } // namespace cc
 const char* const kColunasConta[] = {
     "MPL.IdLinPM", "MPL.RefArtLinPM", "MPL.PvpArtLinPM", "MPL.PvpLinPM", "MPL.De1LinPM", "MPL.OrigemLinPM", "MPL.TxIvaLinPM",
     "MPL.UseLiqLinPM", "MPL.DescLinPM", "MPL.ObsLinPM", "MPL.Registo", "MPL.ControloUser", "MPL.IdDocumento", "MPL.IdLinhaDoc",
     "MPL.IdLote", "MPL.CodIIvaPM", "MPL.IdLinha", "MPL.IdDoc", "P.IdProduto", "P.TIVAProduto", "P.TxIvaOld", "P.DtTxIVA",
-    "D.TxtNumDocumento"};
+    "D.TxtNumDocumento", "P.PesoUnidProduto", "P.DimYProduto", "P.DimZProduto", "P.SaftProduto"};
 static_assert(std::size(kColunasConta) == cc::DocFT);
 
 } // namespace
@@ -525,6 +525,15 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
         const qint32 linhaOrigem = inteiro(rs, cc::IdLinha);
         l.colIdLinhaOrigem = linhaOrigem == 1 ? 0 : linhaOrigem;
         l.colIdDocOrigem = inteiro(rs, cc::IdDoc);
+        const auto figura = [&](int c) {
+            const QVariant v = rs.Value(c);
+            return v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
+        };
+        l.colMedidas = true;
+        l.colPeso = figura(cc::PesoUnidProduto);
+        l.colArea = figura(cc::DimYProduto);
+        l.colVolume = figura(cc::DimZProduto);
+        l.colServico = inteiro(rs, cc::SaftProduto) == 1;
         totalIliquido = totalIliquido + l.colLiquido;
         totalIva = totalIva + l.colValorIva;
         totalDesconto = totalDesconto + l.colValorDesconto;

@@ -1,6 +1,7 @@
 #include "pos/VendaRecolha.h"
 
 #include "db/Insercao.h"
+#include "documents/ConfereDocumento.h"
 #include "documents/EscritaDocumento.h"
 
 #include "base/RotinasDialogos.h"
@@ -33,6 +34,7 @@
 #include <QDebug>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -245,7 +247,11 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
                         return;
                     }
                 }
-                if (!clsEditarDoc_->AssinarDocumentoFT(t.NumeroGerado(), mIdDocumento, mDataDocumento)) {
+                clsEditarDoc::JaVisto visto;
+                if (numeraTarde_) visto = {desacertoEscrito_, cadeiaLida_};
+                const bool assinado = clsEditarDoc_->AssinarDocumentoFT(t.NumeroGerado(), mIdDocumento, mDataDocumento, &visto);
+                cadeiaLida_.reset();
+                if (!assinado) {
                     mensagem = clsEditarDoc_->Mensagem();
                     return;
                 }
@@ -441,9 +447,13 @@ bool VendaRecolha::NumerarGravarDocumento(bool emissaoConta, const QString& codC
         mensagem = QStringLiteral("REGISTAR LINHAS : ") + descricaoErro(e);
         return false;
     }
+    desacertoEscrito_.reset();
+    cabecalhoEscrito_.reset();
     if (!InserirCabecalhoDocumento(codConta, totalDocumento, mensagem, &fecho)) return false;
     try {
         documento::insereLinhas(*mAdoPosto, mIdDocumento, lote);
+        if (numeraTarde_ && cabecalhoEscrito_) desacertoEscrito_ = documento::desacerto(*cabecalhoEscrito_, lote);
+        cabecalhoEscrito_.reset();
     } catch (const std::exception& e) {
         mensagem = QStringLiteral("REGISTAR LINHAS : ") + descricaoErro(e);
         return false;
@@ -455,6 +465,7 @@ bool VendaRecolha::NumerarTarde(QString& mensagem, bool& ordemVista)
 {
     Cls2004Numeracao& t = tipo();
     ordemVista = false;
+    cadeiaLida_.reset();
     if (!t.CarregaNovoNumero(mDataDocumento) || t.Erro() != 0) {
         numeroPerdido_ = t.Erro() == 3;
         mensagem = t.DescErro();
@@ -473,11 +484,21 @@ bool VendaRecolha::NumerarTarde(QString& mensagem, bool& ordemVista)
         // counter's lock, so it sees every document numbered before this one; this document
         // still reads 0 in it, which neither half of the check can match.
         if (cn.motor().EscritasNumaInstrucao() && t.OrdemNumeracao(mNumeroDocumento, mDataDocumento, ordem, pOrdem)) {
-            const db::Recordset rs = cn.QueryFixa(QStringLiteral("WITH o AS (") + ordem + QStringLiteral(") ") + sql
-                                                      + QStringLiteral(" RETURNING CAST(CASE WHEN EXISTS (SELECT 1 FROM o) THEN 1 ELSE 0 END "
-                                                                       "AS INTEGER) AS Fora"),
-                                                  pOrdem + v);
-            if (rs.RecordCount() != 1) {
+            // The signature's chain is read by the same statement: this row as numbered, and
+            // the series' highest lower number (this row still reads 0 in the statement's
+            // snapshot, and is left out of it).
+            const QString colunas = clsEditarDoc::ColunasCadeiaFT(cn.motor());
+            const QString fora = QStringLiteral("CAST(CASE WHEN EXISTS (SELECT 1 FROM o) THEN 1 ELSE 0 END AS INTEGER) AS Fora");
+            const db::Recordset rs = cn.QueryFixa(
+                QStringLiteral("WITH o AS (") + ordem + QStringLiteral("), u AS (") + sql + QStringLiteral(" RETURNING ") + colunas + QStringLiteral(", ")
+                    + fora + QStringLiteral(") SELECT * FROM u UNION ALL SELECT ") + colunas
+                    + QStringLiteral(", 0 AS Fora FROM Documento WHERE IdTipoDoc = ? AND IdDocumento <> ? AND NumDocumento = (SELECT MAX(NumDocumento) "
+                                     "FROM Documento WHERE IdTipoDoc = ? AND IdDocumento <> ? AND NumDocumento < ?) ORDER BY Numero DESC"),
+                pOrdem + v
+                    + QVariantList{qlonglong(t.IdTipoDoc()), qlonglong(mIdDocumento), qlonglong(t.IdTipoDoc()), qlonglong(mIdDocumento),
+                                   qlonglong(mNumeroDocumento)});
+            if (!rs.ok()) throw db::DbError(-1, rs.error());
+            if (rs.Eof() || rs.Long(QStringLiteral("Numero")) != mNumeroDocumento) {
                 mensagem = QStringLiteral("GRAVAR CABEÇALHO: documento não encontrado.");
                 return false;
             }
@@ -485,6 +506,7 @@ bool VendaRecolha::NumerarTarde(QString& mensagem, bool& ordemVista)
                 mensagem = Cls2004Numeracao::OrdemInvalida();
                 return false;
             }
+            cadeiaLida_ = rs;
             ordemVista = true;
             return true;
         }
@@ -602,6 +624,7 @@ bool VendaRecolha::InserirCabecalhoDocumento(const QString& refExterna, Currency
             if (fechaComTotais_) c.Facturado = 1;
         }
         mIdDocumento = documento::insereCabecalho(cn, c);
+        if (fecho) cabecalhoEscrito_ = std::move(c);
         return true;
     } catch (const std::exception& e) {
         mensagem = QStringLiteral("GRAVAR CABEÇALHO:") + descricaoErro(e);
@@ -748,35 +771,42 @@ documento::Medidas VendaRecolha::MedidasLinhas(const std::vector<documento::Linh
         if (l.IdProduto > 0) ids.insert(l.IdProduto);
     somasLinhas_ = Cls2004Numeracao::SomasLinhas{};
     if (ids.empty()) return {};
-    // Filled up to a power of two with the last id: a few statement texts serve every sale.
-    QVariantList v;
-    for (qint64 id : ids) v << qlonglong(id);
-    qsizetype lugares = 8;
-    while (lugares < v.size()) lugares *= 2;
-    while (v.size() < lugares) v << v.constLast();
-    db::Connection& cn = *mAdoPosto;
-    const db::cls2004MotorSQL& m = cn.motor();
-    const db::Recordset rs = cn.OpenRecordsetFixa(
-        QStringLiteral("SELECT ") + m.ColunaFixa(QStringLiteral("IdProduto"), 3, QStringLiteral("IdProduto")) + QStringLiteral(", ")
-            + m.ColunaFixa(QStringLiteral("PesoUnidProduto"), 7, QStringLiteral("Peso")) + QStringLiteral(", ")
-            + m.ColunaFixa(QStringLiteral("DimYProduto"), 7, QStringLiteral("Area")) + QStringLiteral(", ")
-            + m.ColunaFixa(QStringLiteral("DimZProduto"), 7, QStringLiteral("Volume")) + QStringLiteral(", ")
-            + m.ColunaFixa(QStringLiteral("SaftProduto"), 3, QStringLiteral("Servico")) + QStringLiteral(" FROM Produto WHERE IdProduto IN (")
-            + QStringList(lugares, QStringLiteral("?")).join(QStringLiteral(", ")) + u')',
-        v);
-    if (!rs.ok()) throw db::DbError(-1, rs.error());
     struct Produto {
         std::optional<double> peso, area, volume;
         bool servico = false;
     };
     std::map<qint64, Produto> produtos;
-    for (db::Recordset r = rs; !r.Eof(); r.MoveNext()) {
-        const auto numero = [&](const char* c) -> std::optional<double> {
-            const QString n = QString::fromLatin1(c);
-            if (r.IsNull(n)) return std::nullopt;
-            return r.Value(n).toDouble();
-        };
-        produtos[r.Long(QStringLiteral("IdProduto"))] = {numero("Peso"), numero("Area"), numero("Volume"), r.Long(QStringLiteral("Servico")) == 1};
+    // The account's read brought them with its lines: nothing to read here.
+    const bool lidas = std::all_of(mMatrizLinhas.begin(), mMatrizLinhas.end(), [](const LinhaVenda& l) { return l.colIdProduto <= 0 || l.colMedidas; });
+    if (lidas) {
+        for (const LinhaVenda& l : mMatrizLinhas)
+            if (l.colIdProduto > 0) produtos[l.colIdProduto] = {l.colPeso, l.colArea, l.colVolume, l.colServico};
+    } else {
+        // Filled up to a power of two with the last id: a few statement texts serve every sale.
+        QVariantList v;
+        for (qint64 id : ids) v << qlonglong(id);
+        qsizetype lugares = 8;
+        while (lugares < v.size()) lugares *= 2;
+        while (v.size() < lugares) v << v.constLast();
+        db::Connection& cn = *mAdoPosto;
+        const db::cls2004MotorSQL& m = cn.motor();
+        const db::Recordset rs = cn.OpenRecordsetFixa(
+            QStringLiteral("SELECT ") + m.ColunaFixa(QStringLiteral("IdProduto"), 3, QStringLiteral("IdProduto")) + QStringLiteral(", ")
+                + m.ColunaFixa(QStringLiteral("PesoUnidProduto"), 7, QStringLiteral("Peso")) + QStringLiteral(", ")
+                + m.ColunaFixa(QStringLiteral("DimYProduto"), 7, QStringLiteral("Area")) + QStringLiteral(", ")
+                + m.ColunaFixa(QStringLiteral("DimZProduto"), 7, QStringLiteral("Volume")) + QStringLiteral(", ")
+                + m.ColunaFixa(QStringLiteral("SaftProduto"), 3, QStringLiteral("Servico")) + QStringLiteral(" FROM Produto WHERE IdProduto IN (")
+                + QStringList(lugares, QStringLiteral("?")).join(QStringLiteral(", ")) + u')',
+            v);
+        if (!rs.ok()) throw db::DbError(-1, rs.error());
+        for (db::Recordset r = rs; !r.Eof(); r.MoveNext()) {
+            const auto numero = [&](const char* c) -> std::optional<double> {
+                const QString n = QString::fromLatin1(c);
+                if (r.IsNull(n)) return std::nullopt;
+                return r.Value(n).toDouble();
+            };
+            produtos[r.Long(QStringLiteral("IdProduto"))] = {numero("Peso"), numero("Area"), numero("Volume"), r.Long(QStringLiteral("Servico")) == 1};
+        }
     }
     // A sum of no value is no value (SQL's SUM), read as zero.
     const auto moeda = [](const std::optional<double>& s) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "accounts/clsFichaEntidade.h"
+#include "db/Recordset.h"
 #include "documents/Cls2004Numeracao.h"
 #include "documents/EscritaDocumento.h"
 #include "pos/ClsDocOutros.h"
@@ -11,6 +12,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace db { class Connection; }
@@ -43,6 +45,11 @@ struct LinhaVenda {
     qint32 colIdLote = 0;
     QString colCodIIva;
     qint32 colIdLinhaOrigem = 0, colIdDocOrigem = 0;
+    // The product's unit weight, area and volume and whether it is a service, read with the
+    // line (colMedidas); else the save reads them.
+    bool colMedidas = false;
+    std::optional<double> colPeso, colArea, colVolume;
+    bool colServico = false;
 };
 
 // The sale being written by the sale screen and its save: one transaction on the sale point's
@@ -131,6 +138,12 @@ private:
     Currency somaLinhas_; // net plus VAT of the lines written
     Cls2004Numeracao::SomasLinhas somasLinhas_; // of the lines written, read with their totals
     bool fechaComTotais_ = false; // the totals' update marks the document closed as well
+    // The check before the signature, made on the header and lines as they were bound when
+    // nothing runs between their insert and the signature that could change them (no rules).
+    std::optional<QString> desacertoEscrito_;
+    std::optional<documento::Cabecalho> cabecalhoEscrito_;
+    // The signature's chain, read by the statement that gave the number (where it can).
+    std::optional<db::Recordset> cadeiaLida_;
     std::unique_ptr<clsGrupoIvas> grupoIvas_;
     std::unique_ptr<clsMoveStock> moveStock_;
     std::unique_ptr<clsProcessa> processa_;

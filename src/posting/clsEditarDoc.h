@@ -1,13 +1,15 @@
 #pragma once
 #include "crypto/clsRSACrypto.h"
+#include "db/Recordset.h"
 #include "platform/Currency.h"
 
 #include <QDate>
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 
-namespace db { class Connection; }
+namespace db { class Connection; class cls2004MotorSQL; }
 class Cls2004Numeracao;
 class clsCredito;
 
@@ -105,12 +107,22 @@ public:
 
     // ---- signature of sales documents and ATCUD
     // Numero: the document's number in its type; DocID: its IdDocumento.
-    bool AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& DTEmiDoc);
+    // What a writer already holds for the signature, each read from the database when absent:
+    // the check before the signature made on the rows it has just bound (empty: they hold
+    // together), and the chain's rows (ColunasCadeiaFT) read by the statement that numbered it.
+    struct JaVisto {
+        std::optional<QString> desacerto;
+        std::optional<db::Recordset> cadeia;
+    };
+    bool AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& DTEmiDoc, const JaVisto* visto = nullptr);
     bool GerarAssinatura(qint32 Numero, qint32 DocID, const QString& sATCUD);
     // The same with a probe (a no-op update of other rows, and its values) that rides on the
     // signature's update as its WITH part; the probe's count of rows comes back in sondadas.
     bool GerarAssinatura(qint32 Numero, qint32 DocID, const QString& sATCUD, const QString& sonda, const QVariantList& vSonda,
-                         long long& sondadas);
+                         long long& sondadas, const db::Recordset* cadeia = nullptr);
+    // The columns the chain of a sales series reads of a document (InvoiceNo, Assinatura,
+    // Estado, DtEmitido, ValorTotal, Numero, DtGravar), each of a fixed type.
+    static QString ColunasCadeiaFT(const db::cls2004MotorSQL& m);
 
     // ---- VAT-rate and exemption-code checks
     bool ValidarCodidosIIvaLinhasFT(qint32 DocID);

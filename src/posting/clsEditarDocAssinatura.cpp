@@ -135,13 +135,13 @@ bool assinAssinaCadeia(clsRSACrypto& rsa, const db::Recordset& rs, const assinLe
 
 // ---------------------------------------------------------------- sales documents
 
-bool clsEditarDoc::AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& DTEmiDoc)
+bool clsEditarDoc::AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& DTEmiDoc, const JaVisto* visto)
 {
     return protegido(QStringLiteral("ASSINAR :"), [&] {
         Cls2004Numeracao& t = *docEmUso_;
         // Whatever wrote it, a document whose lines, VAT summary and totals disagree, rate by
         // rate, is never signed.
-        const QString desacerto = documento::desacerto(cn(), DocID);
+        const QString desacerto = visto && visto->desacerto ? *visto->desacerto : documento::desacerto(cn(), DocID);
         if (!desacerto.isEmpty()) {
             mensagem_ = desacerto;
             return false;
@@ -186,7 +186,8 @@ bool clsEditarDoc::AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& 
                 const bool junta = cn().motor().EscritasNumaInstrucao() && !t.NumeraEntidade();
                 long long sondadas = -1;
                 if (resultado)
-                    resultado = junta ? GerarAssinatura(Numero, DocID, atcud, sonda, vSonda, sondadas) : GerarAssinatura(Numero, DocID, atcud);
+                    resultado = junta ? GerarAssinatura(Numero, DocID, atcud, sonda, vSonda, sondadas, visto && visto->cadeia ? &*visto->cadeia : nullptr)
+                                      : GerarAssinatura(Numero, DocID, atcud);
                 if (resultado && t.NumeraEntidade()) resultado = GerarAssinatura_AutoFT(Numero, DocID);
                 if (resultado) {
                     linhasValidas = junta ? sondadas == 0 : sqlite ? !cn().Existe(sonda, vSonda) : executa(cn(), sonda, vSonda) == 0;
@@ -219,8 +220,19 @@ bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& s
     return GerarAssinatura(Numero, DocID, sATCUD, QString(), {}, sondadas);
 }
 
+QString clsEditarDoc::ColunasCadeiaFT(const db::cls2004MotorSQL& m)
+{
+    return m.ColunaFixa(QStringLiteral("SAFT_TxtNo"), 2, QStringLiteral("InvoiceNo")) + QStringLiteral(", ")
+           + m.ColunaFixa(QStringLiteral("SAFT_Assinatura"), 2, QStringLiteral("Assinatura")) + QStringLiteral(", ")
+           + m.ColunaFixa(QStringLiteral("Facturado"), 4, QStringLiteral("Estado")) + QStringLiteral(", ")
+           + m.ColunaFixa(QStringLiteral("DataEmiDocumento"), 2, QStringLiteral("DtEmitido")) + QStringLiteral(", ")
+           + m.ColunaFixa(QStringLiteral("TotDoc"), 1, QStringLiteral("ValorTotal")) + QStringLiteral(", ")
+           + m.ColunaFixa(QStringLiteral("NumDocumento"), 3, QStringLiteral("Numero")) + QStringLiteral(", ")
+           + m.ColunaFixa(m.TextoDataHoraT(QStringLiteral("InsertDate")), 2, QStringLiteral("DtGravar"));
+}
+
 bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& sATCUD, const QString& sonda, const QVariantList& vSonda,
-                                   long long& sondadas)
+                                   long long& sondadas, const db::Recordset* cadeia)
 {
     mensagem_ = QStringLiteral("GERAR ASSINATURA: Rotina em implementação");
     return protegido(QStringLiteral("GERAR ASSINATURA:"), [&] {
@@ -230,13 +242,7 @@ bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& s
         const QString chaveSerie = t.SAFTSigla() + u' ' + t.SAFTSerie();
         // Each column of a fixed type: kept prepared on PostgreSQL (every sale reads it).
         const db::cls2004MotorSQL& m = cn().motor();
-        const QString sql = QStringLiteral("SELECT ") + m.ColunaFixa(QStringLiteral("SAFT_TxtNo"), 2, QStringLiteral("InvoiceNo")) + QStringLiteral(", ")
-                          + m.ColunaFixa(QStringLiteral("SAFT_Assinatura"), 2, QStringLiteral("Assinatura")) + QStringLiteral(", ")
-                          + m.ColunaFixa(QStringLiteral("Facturado"), 4, QStringLiteral("Estado")) + QStringLiteral(", ")
-                          + m.ColunaFixa(QStringLiteral("DataEmiDocumento"), 2, QStringLiteral("DtEmitido")) + QStringLiteral(", ")
-                          + m.ColunaFixa(QStringLiteral("TotDoc"), 1, QStringLiteral("ValorTotal")) + QStringLiteral(", ")
-                          + m.ColunaFixa(QStringLiteral("NumDocumento"), 3, QStringLiteral("Numero")) + QStringLiteral(", ")
-                          + m.ColunaFixa(m.TextoDataHoraT(QStringLiteral("InsertDate")), 2, QStringLiteral("DtGravar"))
+        const QString sql = QStringLiteral("SELECT ") + ColunasCadeiaFT(m)
                           + QStringLiteral(" FROM Documento WHERE IdTipoDoc = ? AND ( NumDocumento = ? OR NumDocumento = "
                                            "( SELECT MAX(NumDocumento) FROM Documento WHERE IdTipoDoc = ? AND NumDocumento < ? ) ) "
                                            "ORDER BY NumDocumento DESC");
@@ -249,7 +255,9 @@ bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& s
         const QString naoEncontrado = QStringLiteral("Documento a assinar (") + t.CODIGO() + QStringLiteral(" N. ")
                                     + QString::number(Numero) + QStringLiteral(") não foi encontrado.");
         const QString versao = QString::number(rsa_.Versao());
-        return assinAssinaCadeia(rsa_, cn().QueryFixa(sql, chave), {Numero, 0, chaveSerie, anteriorFalta}, invoiceNo, naoEncontrado,
+        // The rows the numbering's statement read already are the same rows: the series' counter
+        // has been held since.
+        return assinAssinaCadeia(rsa_, cadeia ? *cadeia : cn().QueryFixa(sql, chave), {Numero, 0, chaveSerie, anteriorFalta}, invoiceNo, naoEncontrado,
                             [&](const QString& assinatura) -> long long {
                                 // Bound (every sale signs), each text as its literal would store it.
                                 const QString sql = QStringLiteral("UPDATE Documento SET SAFT_TxtNo = ?, SAFT_Assinatura = ?, SAFT_VersaoRSA = ?, "

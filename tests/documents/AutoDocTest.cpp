@@ -3,6 +3,7 @@
 #include "config/ConfigBase.h"
 #include "db/Recordset.h"
 #include "documents/Cls2004Numeracao.h"
+#include "documents/ConfereDocumento.h"
 #include "documents/EscritaDocumento.h"
 #include "documents/OrigensDocumento.h"
 #include "platform/VbError.h"
@@ -452,6 +453,8 @@ TEST_P(AutoDocTest, SignatureChecksEachRateOfTheDocument)
             linhas.push_back(d);
         }
         documento::insereLinhas(cn(), id, linhas);
+        // The check a writer makes on the rows it has just bound says what the stored rows say.
+        EXPECT_EQ(documento::desacerto(c, linhas), documento::desacerto(cn(), id));
         auto s = servico(ft);
         const bool assinado = s->editar.AssinarDocumentoFT(1, id, QDate(2024, 5, 2));
         EXPECT_EQ(assinado, k.recusa == nullptr) << s->editar.Mensagem().toStdString();

@@ -183,6 +183,50 @@ TEST_P(GravarVendaTest, OrdemDaSerieRecusaAVendaSemDeixarNada)
     EXPECT_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(cafe_)), 100);
 }
 
+// The signature's chain reads the series' highest lower number with the sale's own: a chain
+// whose n - 1 is missing behind earlier documents is refused whole; a series whose first
+// document carries a later number starts its chain there, and the signature verifies.
+TEST_P(GravarVendaTest, CadeiaDaSerieLidaComONumero)
+{
+    struct Caso {
+        const char* nome;
+        int anteriores; // documents 1..n already in the series
+        int contador;
+        const char* recusa; // null: signed
+    };
+    const Caso casos[] = {{"n - 1 missing", 3, 5, "Documento anterior (%1 N. 5) não foi encontrado."}, {"first at a later number", 0, 6, nullptr}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        exec(QStringLiteral("DELETE FROM MesaPedidoLinha"));
+        auto p = posto(cn());
+        preparaConta(cn(), p->venda);
+        const qint32 tipo = p->servico->tipo.IdTipoDoc();
+        for (int n = 1; n <= k.anteriores; ++n)
+            ASSERT_EQ(cn().Execute(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, Facturado) VALUES (?, ?, '2024-05-01', 1)"),
+                                   {tipo, n}),
+                      1);
+        ASSERT_EQ(cn().Execute(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = ? WHERE IdTipoDoc = ?"), {k.contador, tipo}), 1);
+        QString msg;
+        const bool ok = grava(p->venda, msg);
+        if (k.recusa) {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(msg, QString::fromUtf8(k.recusa).arg(p->servico->tipo.CODIGO()));
+            EXPECT_EQ(numUltDoc(tipo), k.contador);
+            EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QString::number(k.anteriores));
+            EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M1'")), QStringLiteral("2"));
+            exec(QStringLiteral("DELETE FROM Documento"));
+            continue;
+        }
+        ASSERT_TRUE(ok) << msg.toStdString();
+        const db::Recordset d = cn().Query(QStringLiteral("SELECT IdDocumento, NumDocumento, SAFT_Assinatura FROM Documento"));
+        ASSERT_EQ(d.RecordCount(), 1);
+        EXPECT_EQ(d.Long("NumDocumento"), k.contador + 1);
+        QString erro;
+        EXPECT_TRUE(kvtest::verificaComOpenssl(chaves_->path(), textoGuardado(qint32(d.Long("IdDocumento"))), d.Text("SAFT_Assinatura"), &erro))
+            << erro.toStdString();
+    }
+}
+
 // The series' counter is taken at the end of the save: from its locking read on come only
 // the number's own statements, the rows every sale point updates (products, the customer,
 // the till, the session), the signature and the commit, so that sale points of one series

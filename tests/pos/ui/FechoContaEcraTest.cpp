@@ -85,6 +85,8 @@ protected:
 
 TEST_P(FechoContaEcra, TeclaTotalGravaAVendaDaMesaEALiberta)
 {
+    // The product's unit weight comes with the account's lines into the header's total weight.
+    ASSERT_GE(cn().Execute(QStringLiteral("UPDATE Produto SET PesoUnidProduto = 0.25 WHERE RefProduto = 'CAF001'")), 1);
     f->SeleccionaMesa(botaoMesa(QStringLiteral("3")));
     ASSERT_EQ(f->ObjMesas.MesaActual(), QStringLiteral("M03"));
     const short cafe = teclaProduto(QStringLiteral("Café"));
@@ -99,6 +101,7 @@ TEST_P(FechoContaEcra, TeclaTotalGravaAVendaDaMesaEALiberta)
     ASSERT_EQ(d.RecordCount(), 1) << kvtest::dialogs().messages().join(u'|').toStdString();
     EXPECT_EQ(d.Cur("TotDoc"), Currency::fromText(QStringLiteral("1.60")));
     EXPECT_EQ(d.Long("Facturado"), 1);
+    EXPECT_EQ(d.Cur("PesoTotDoc"), Currency::fromText(QStringLiteral("0.5")));
     EXPECT_FALSE(d.Text("SAFT_Assinatura").isEmpty());
     EXPECT_EQ(cn().Query(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento IN (SELECT IdDocumento FROM " KV_VENDAS_DEMO ")")).Text(0), QStringLiteral("2"));
     EXPECT_EQ(cn().Query(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")).Text(0), QStringLiteral("0"));
