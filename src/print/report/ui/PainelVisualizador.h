@@ -16,17 +16,19 @@ class Relatorio;
 class VisorRelatorio;
 
 // The viewer panel that the report windows carry: the viewer `arv`, the toolbar `Toolbar1`
-// (buttons by key: CONTEUDOS, PRINT, SETUP, ZOOM-, ZOOM+, FIRSTPAGE, PREVIEWPAGE, NEXTPAGE,
-// LASTPAGE, EXPORT with its menu, and on the listing run screen TECLADO, FILTRAR, EMAIL),
-// the zoom box `ListZoom`, the page boxes `NumPag`, `PagDe`, `MaxPag`, and the key hints in
-// `StBarView`. The modal document viewer and the listing run screen differ in a few texts,
-// the zoom box's reading, the export menu (all five formats against PDF, Excel, RTF) and
-// some keys; Tipo chooses. Keys reach TeclaPainel before the window's controls (the panel
-// watches its window). Commands the panel does not carry out itself go to Comando.
+// (buttons by key: CONTEUDOS, IMPRIMIR, PRINT, SETUP, ZOOM-, ZOOM+, FIRSTPAGE, PREVIEWPAGE,
+// NEXTPAGE, LASTPAGE, EXPORT with its menu, and as the window has them TECLADO, FILTRAR,
+// EMAIL, ESCONDE, ABOUT, HELP, SAIR), the zoom box `ListZoom`, the page boxes `NumPag`,
+// `PagDe`, `MaxPag`, and the key hints in `StBarView`. Tipo chooses the window: the modal
+// document viewer, the listing run screen (PDF, Excel and RTF only, no page set-up), the
+// standalone report preview and the grid viewers' report pane; they differ in texts, the
+// zoom box's reading (the list's index or the typed text), the buttons and some keys. Keys
+// reach TeclaPainel before the window's controls (the panel watches its window). Commands
+// the panel does not carry out itself go to Comando.
 class PainelVisualizador : public QWidget {
     Q_OBJECT
 public:
-    enum class Tipo { Modal, Listagem };
+    enum class Tipo { Modal, Listagem, Previa, Grelha };
     explicit PainelVisualizador(Tipo tipo, QWidget* parent = nullptr);
     ~PainelVisualizador() override;
     Tipo tipo() const { return tipo_; }
@@ -47,9 +49,16 @@ public:
     QMenu* MenuExportar() const { return menuExportar_; }
 
     // Keys and buttons handed to the window: "SAIR" (Esc, SAIR), "IMPRIMIR" (F5 on the run
-    // screen), "F12", "TECLADO", "FILTRAR", "EMAIL", "HELP". Without it the modal viewer
+    // screen), "F5" (the preview and the grid viewers), "F12", "TECLADO", "FILTRAR", "EMAIL",
+    // "ESCONDE", "ABOUT", "HELP" (and F1 in the grid viewers). Without it the modal viewer
     // closes its window on "SAIR" and ignores the rest.
     std::function<void(const QString& chave)> Comando;
+    // The export menu's choice (EXCEL, HTML, PDF, RTF, TXT, TXT2) for a window that exports
+    // through its own screen; without it the panel exports through the save dialog.
+    std::function<void(const QString& tipo)> PedeExportacao;
+    // The printer queue IMPRIMIR prints on and the print dialog offers first (empty: the
+    // default printer).
+    QString Fila;
     // Run screen: the viewer is shown (its keys act only then).
     bool VisorActivo = true;
 
@@ -70,7 +79,8 @@ public:
     void ExportarRTF();
     void ExportarExcel();
     void ExportarTexto(int tipo); // 1 fields separated by ";", 2 plain text
-    void ImprimirRelatorio();
+    void ImprimirRelatorio(); // PRINT: the print dialog first
+    void ImprimirTudo();      // IMPRIMIR: every page on Fila, no dialog
     void AjustarBarra();
     // Writes the shown pages as chave (PDF, HTML, RTF, EXCEL, TXT, TXT2) to ficheiro without a
     // dialog; nothing is written when there are no pages (true). HTML takes the folder and
@@ -87,6 +97,9 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // Whether the zoom box is read by its text (entry 8 "Pág.Inteira") rather than by the
+    // list's index, and a typed value waits for the box to lose the focus.
+    bool zoomPorTexto() const { return tipo_ == Tipo::Modal || tipo_ == Tipo::Grelha; }
     void exporta(const QString& chave, const QString& titulo, const QString& filtro, const QString& extensao);
     void carregamentoTerminado();
     void mostraPagina();
