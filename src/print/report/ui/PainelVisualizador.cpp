@@ -79,6 +79,8 @@ PainelVisualizador::PainelVisualizador(Tipo tipo, QWidget* parent) : QWidget(par
     Toolbar1 = new QToolBar(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setIconSize(QSize(20, 20));
+    // The preview's sixteen keys fit its narrowest window: no grip, no room kept for one.
+    Toolbar1->setMovable(false);
     ListZoom = new QComboBox(this);
     ListZoom->setObjectName(QStringLiteral("ListZoom"));
     ListZoom->setEditable(true);
@@ -141,7 +143,8 @@ PainelVisualizador::PainelVisualizador(Tipo tipo, QWidget* parent) : QWidget(par
             Toolbar1->addWidget(paginas);
             continue;
         }
-        if (chave == u"ZOOM-" || chave == u"FIRSTPAGE" || chave == u"EXPORT" || chave == u"HELP") Toolbar1->addSeparator();
+        if (chave == u"ZOOM-" || chave == u"FIRSTPAGE" || chave == u"EXPORT" || (chave == u"HELP" && tipo != Tipo::Previa))
+            Toolbar1->addSeparator();
         auto* bt = new QToolButton(this);
         bt->setObjectName(chave);
         bt->setToolTip(QString::fromUtf8(dica));
@@ -149,6 +152,7 @@ PainelVisualizador::PainelVisualizador(Tipo tipo, QWidget* parent) : QWidget(par
         // The button images come from the button keys.
         bt->setIcon(style()->standardIcon(b.icone));
         if (b.texto && !modal) bt->setText(QString::fromUtf8(b.texto));
+        else if (*dica) bt->setAccessibleName(QString::fromUtf8(dica)); // a picture only: named by its tooltip
         if (chave == u"EXPORT") {
             bt->setMenu(menuExportar_);
             // A touch anywhere on the key opens its menu: the key has no action of its own.
@@ -204,10 +208,10 @@ QToolButton* PainelVisualizador::Botao(const QString& chave) const { return Tool
 
 void PainelVisualizador::AjustarBarra()
 {
-    ListZoom->setFixedWidth(110);
-    NumPag->setFixedWidth(48);
-    PagDe->setFixedWidth(22);
-    MaxPag->setFixedWidth(48);
+    ListZoom->setFixedWidth(96);
+    NumPag->setFixedWidth(32);
+    PagDe->setFixedWidth(18);
+    MaxPag->setFixedWidth(32);
 }
 
 void PainelVisualizador::RunReport(Relatorio& rel)
