@@ -194,7 +194,7 @@ frm2004ListaModPrev::frm2004ListaModPrev(QWidget* parent) : QDialog(parent, Qt::
     };
     painel->PedeExportacao = [this](const QString& tipo) { ExportaDocumento(tipo, false); };
     paginas->addWidget(painel);
-    mostraBotaoPainel(QStringLiteral("EMAIL"), false);
+    painel->MostraBotao(QStringLiteral("EMAIL"), false);
 
     frEmail = new PainelEmailListagem(this);
 
@@ -331,7 +331,7 @@ void frm2004ListaModPrev::LerConfiguracaoListagem()
             else MailCampos << itens[i];
         botao[1]->hide();
         botao[3]->show();
-        mostraBotaoPainel(QStringLiteral("EMAIL"), true);
+        painel->MostraBotao(QStringLiteral("EMAIL"), true);
         TBar->findChild<QAction*>(QStringLiteral("IMPRIMIR"))->setVisible(false);
         TBar->findChild<QAction*>(QStringLiteral("EMAIL"))->setVisible(true);
     }
@@ -399,17 +399,9 @@ void frm2004ListaModPrev::ModoParametros(bool visivel)
 {
     paginas->setCurrentWidget(visivel ? frVer : static_cast<QWidget*>(painel));
     filtrar_ = visivel;
-    mostraBotaoPainel(QStringLiteral("FILTRAR"), visivel);
+    painel->MostraBotao(QStringLiteral("FILTRAR"), visivel);
     // Without the way back the "[F12] - Filtro/Ver " hint goes too.
     if (QLabel* f12 = painel->StBarView->findChild<QLabel*>()) f12->setVisible(visivel);
-}
-
-void frm2004ListaModPrev::mostraBotaoPainel(const QString& chave, bool visivel)
-{
-    // A toolbar shows its widgets through their actions.
-    QToolButton* b = painel->Botao(chave);
-    for (QAction* a : painel->Toolbar1->actions())
-        if (b && painel->Toolbar1->widgetForAction(a) == b) a->setVisible(visivel);
 }
 
 void frm2004ListaModPrev::MostraParametros()

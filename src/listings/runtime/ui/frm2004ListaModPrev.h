@@ -103,7 +103,6 @@ protected:
 
 private:
     void criaCampo(int u);
-    void mostraBotaoPainel(const QString& chave, bool visivel);
     std::unique_ptr<ar2004ListaCfgMapa> novoMapa(const QString& sql, const QString& resumo);
     std::unique_ptr<db::Connection> propria_; // before the processor's tables are dropped on it
     db::Connection* cn_ = nullptr;

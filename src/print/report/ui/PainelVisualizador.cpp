@@ -206,6 +206,21 @@ PainelVisualizador::~PainelVisualizador() { qApp->removeEventFilter(this); }
 
 QToolButton* PainelVisualizador::Botao(const QString& chave) const { return Toolbar1->findChild<QToolButton*>(chave); }
 
+void PainelVisualizador::MostraBotao(const QString& chave, bool visivel)
+{
+    QToolButton* b = Botao(chave);
+    for (QAction* a : Toolbar1->actions())
+        if (b && Toolbar1->widgetForAction(a) == b) a->setVisible(visivel);
+}
+
+bool PainelVisualizador::BotaoMantido(const QString& chave) const
+{
+    QToolButton* b = Botao(chave);
+    for (QAction* a : Toolbar1->actions())
+        if (b && Toolbar1->widgetForAction(a) == b) return a->isVisible();
+    return false;
+}
+
 void PainelVisualizador::AjustarBarra()
 {
     ListZoom->setFixedWidth(96);
@@ -424,8 +439,7 @@ bool PainelVisualizador::TeclaPainel(QKeyEvent* e)
         if (modal) return false;
         // The grid viewer's report always goes back to its grid; the others only while they
         // keep the way back to their filter.
-        QToolButton* f = Botao(QStringLiteral("FILTRAR"));
-        if ((tipo_ == Tipo::Grelha || (f && !f->isHidden())) && Comando) Comando(QStringLiteral("F12"));
+        if ((tipo_ == Tipo::Grelha || BotaoMantido(QStringLiteral("FILTRAR"))) && Comando) Comando(QStringLiteral("F12"));
         return true;
     }
     if (k == Qt::Key_F1) {

@@ -46,6 +46,10 @@ public:
     QLineEdit *NumPag, *PagDe, *MaxPag;
     QStatusBar* StBarView;
     QToolButton* Botao(const QString& chave) const;
+    // A button shown or hidden through its toolbar action (the toolbar shows and hides its
+    // widgets itself as it lays them out); whether the window keeps it shown.
+    void MostraBotao(const QString& chave, bool visivel);
+    bool BotaoMantido(const QString& chave) const;
     QMenu* MenuExportar() const { return menuExportar_; }
 
     // Keys and buttons handed to the window: "SAIR" (Esc, SAIR), "IMPRIMIR" (F5 on the run

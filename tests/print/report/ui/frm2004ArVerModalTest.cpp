@@ -323,7 +323,7 @@ TEST(frm2004ArVerModal, RunScreenPanelDiffers)
     p->VisorActivo = false;
     QTest::keyClick(&janela, Qt::Key_F12);
     QTest::keyClick(&janela, Qt::Key_Escape);
-    p->Botao(QStringLiteral("FILTRAR"))->hide();
+    p->MostraBotao(QStringLiteral("FILTRAR"), false);
     QTest::keyClick(&janela, Qt::Key_F12);
     EXPECT_EQ(comandos, (QStringList{"F12", "SAIR"}));
 }
@@ -405,7 +405,9 @@ TEST(frm2004ArVerModal, ListingPreviewAndGridViewerPanels)
             p->ListZoom->setFocus();
             p->ListZoom->setEditText(QString::fromUtf8(texto));
             if (!previa) {
-                if (texto == zooms[0].first) EXPECT_EQ(p->arv->Zoom(), 75) << "not while typing";
+                if (texto == zooms[0].first) {
+                    EXPECT_EQ(p->arv->Zoom(), 75) << "not while typing";
+                }
                 p->arv->setFocus();
                 QApplication::processEvents();
             }
@@ -436,7 +438,7 @@ TEST(frm2004ArVerModal, ListingPreviewAndGridViewerPanels)
             EXPECT_TRUE(janela.isMaximized());
             QTest::keyClick(&janela, Qt::Key_F5);
             QTest::keyClick(&janela, Qt::Key_F9);
-            p->Botao(QStringLiteral("FILTRAR"))->hide();
+            p->MostraBotao(QStringLiteral("FILTRAR"), false);
             QTest::keyClick(&janela, Qt::Key_F12);
             EXPECT_TRUE(comandos.isEmpty()) << comandos.join(u' ').toStdString();
             EXPECT_EQ(p->arv->Zoom(), 10);
