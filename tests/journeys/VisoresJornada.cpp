@@ -4,8 +4,9 @@
 // grid listing shown as a report. In each, every key of the report toolbar is used (contents,
 // zoom, pages, page set-up, the two print keys, about or back to the grid, help, exit), and
 // the report is exported in each of the six formats through the export screen, each file read
-// back for the day's figures. The print keys print on the test command's CUPS queue where
-// there is one. KRAVELO_TEST_KEEP=<folder> keeps the files in <folder>/visores-<engine>/.
+// back for the day's figures; the standalone grid viewer's report exports as well. The print
+// keys print on the test command's CUPS queue where there is one.
+// KRAVELO_TEST_KEEP=<folder> keeps the files in <folder>/visores-<engine>/.
 #include "journeys/Jornada.h"
 #include "journeys/PassosComuns.h"
 
@@ -112,9 +113,10 @@ TEST_P(VisoresJornada, PreviaEGrelhaExportamNosSeisFormatosEUsamCadaTecla)
     ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
     const QString saidaCups = qEnvironmentVariable("KRAVELO_TEST_CUPS").section(u':', 1);
     const QDir pasta(j.pasta());
-    const QString previa = QStringLiteral("frm2004ListaModPrev"), grelha = QStringLiteral("frm06VerListagem");
+    const QString previa = QStringLiteral("frm2004ListaModPrev"), grelha = QStringLiteral("frm06VerListagem"),
+                  isolada = QStringLiteral("frm06VerModLista");
     QStringList documentos, telasPrevia, telasGrelha, impressoesPrevia, impressoesGrelha;
-    QString estado, sobre;
+    QString estado, sobre, telaIsolada;
     bool emailVisto = false, filtroVisto = false, grelhaDeNovo = false;
     const int r = j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
@@ -193,6 +195,22 @@ TEST_P(VisoresJornada, PreviaEGrelhaExportamNosSeisFormatosEUsamCadaTecla)
         j.toca(QStringLiteral("Sair"));
         j.esperaFim(grelha, 30000);
         j.esperaJanela(QStringLiteral("Listagens"), 30000);
+
+        // The same listing in the standalone grid viewer: its report pane is the grid viewer's.
+        j.tocaCelula(QStringLiteral("Documentos do dia"));
+        j.toca(QStringLiteral("Abrir isolada"));
+        j.esperaJanela(isolada, 60000);
+        j.pausa(500);
+        j.tecla(Qt::Key_F12);
+        j.esperaQue([&] { return naGrelha(j, documentos.value(1)); }, QStringLiteral("the day's rows"), 60000);
+        j.toca(QStringLiteral("Pré-Visualizar"));
+        j.espera(QStringLiteral("Imprimir Tudo"), 60000);
+        telaIsolada = jornada::exportaPeloEcra(j, 6, pasta.filePath(QStringLiteral("isolada-vista-plano.txt")));
+        j.toca(QStringLiteral("Grelha"));
+        j.espera(QStringLiteral("Pré-Visualizar"));
+        j.tecla(Qt::Key_Escape);
+        j.esperaFim(isolada, 30000);
+        j.esperaJanela(QStringLiteral("Listagens"), 30000);
         j.toca(QStringLiteral("Fechar"));
         j.esperaFim(QStringLiteral("Listagens"));
         j.terminaPrograma();
@@ -232,6 +250,9 @@ TEST_P(VisoresJornada, PreviaEGrelhaExportamNosSeisFormatosEUsamCadaTecla)
             EXPECT_EQ(tg.contains(u';'), i == 4) << tg.left(3000).toStdString();
         }
     }
+    EXPECT_TRUE(telaIsolada.contains(QStringLiteral("EXPORTAR FICHEIRO PLANO DE TEXTO (*.txt)"))) << telaIsolada.toStdString();
+    const QString isoladaTexto = leFicheiro(j, pasta.filePath(QStringLiteral("isolada-vista-plano.txt")));
+    for (const QString& d : documentos) EXPECT_TRUE(isoladaTexto.contains(d)) << d.toStdString() << "\n" << isoladaTexto.toStdString();
     if (saidaCups.isEmpty()) GTEST_SKIP() << "the print keys: no test CUPS queue here (scripts/test.sh starts one where cupsd can run)";
     // Every page at once and through the dialog: two jobs from each viewer, each the report.
     ASSERT_GE(impressoesPrevia.size(), 2);
