@@ -21,6 +21,7 @@
 #include "print/report/Relatorio.h"
 #include "print/report/ui/ImpressaoRelatorio.h"
 #include "print/report/ui/PainelVisualizador.h"
+#include "print/report/ui/VisorRelatorio.h"
 #include "listings/report/ui/ar2004Mapas.h"
 #include "ui/RotinasAjuda.h"
 #include "ui/RotinasImagem.h"
@@ -996,6 +997,8 @@ void frm06VerListagem::ImprimeGrelha(bool imprimir)
     if (!cn_ || GridEX1->ColunasCount() == 0) return;
     ar2004Mapas::SQLGrelhaMapa() = fonteSql_;
     ar2004Mapas::GrelhaMapa() = GridEX1;
+    // The report pane lets go of the report it shows before that report goes.
+    arv->arv->setReportSource(nullptr);
     mapa_ = std::make_unique<ar2004Mapas>();
     mapa_->Cn = cn_;
     mapa_->Grelha = GridEX1;

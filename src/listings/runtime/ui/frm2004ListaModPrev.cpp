@@ -19,6 +19,7 @@
 #include "platform/Val.h"
 #include "print/report/SaidaRelatorio.h"
 #include "print/report/ui/PainelVisualizador.h"
+#include "print/report/ui/VisorRelatorio.h"
 #include "ui/RotinasAjuda.h"
 #include "users/cls2004UserFact.h"
 
@@ -402,6 +403,7 @@ void frm2004ListaModPrev::ModoParametros(bool visivel)
     painel->MostraBotao(QStringLiteral("FILTRAR"), visivel);
     // Without the way back the "[F12] - Filtro/Ver " hint goes too.
     if (QLabel* f12 = painel->StBarView->findChild<QLabel*>()) f12->setVisible(visivel);
+    painel->arrumaDicas();
 }
 
 void frm2004ListaModPrev::MostraParametros()
@@ -454,6 +456,8 @@ bool frm2004ListaModPrev::RunReport()
         DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO CONSTRUIR LISTAGEM"), -1, erro);
         return false;
     }
+    // The viewer lets go of the report it shows before that report goes.
+    painel->arv->setReportSource(nullptr);
     mapa_ = std::move(m);
     paginas->setCurrentWidget(painel);
     painel->VisorActivo = true;

@@ -13,6 +13,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,6 +92,7 @@ PainelVisualizador::PainelVisualizador(Tipo tipo, QWidget* parent) : QWidget(par
     ListZoom->setCurrentIndex(4);
     auto* paginas = new QWidget(this);
     paginas->setObjectName(QStringLiteral("NUMPAG"));
+    paginas->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); // the three boxes side by side, no gaps
     auto* lp = new QHBoxLayout(paginas);
     lp->setContentsMargins(0, 0, 0, 0);
     lp->setSpacing(2);
@@ -177,14 +179,20 @@ PainelVisualizador::PainelVisualizador(Tipo tipo, QWidget* parent) : QWidget(par
                    QStringLiteral("[F8] - Pág. Inteira ")};
         if (tipo == Tipo::Previa) paineis.insert(1, QStringLiteral("[F4] - Maximizar/Restaurar "));
     }
+    // The hints in rows: as many a row as the bar's width holds whole.
+    dicas_ = new QWidget(StBarView);
+    // Its width is the bar's, never the hints' in one row: a narrow window takes more rows.
+    dicas_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* grade = new QGridLayout(dicas_);
+    grade->setContentsMargins(0, 0, 0, 0);
+    grade->setHorizontalSpacing(8);
+    grade->setVerticalSpacing(0);
     for (const QString& p : paineis) {
-        auto* l = new QLabel(p, StBarView);
+        auto* l = new QLabel(p, dicas_);
         l->setToolTip(p);
-        // The hints share the bar's width: a narrow window cuts them rather than widening.
-        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        l->setMinimumWidth(40);
-        StBarView->addWidget(l, l->sizeHint().width());
+        grade->addWidget(l, 0, grade->count());
     }
+    StBarView->addWidget(dicas_, 1);
 
     auto* todo = new QVBoxLayout(this);
     todo->setContentsMargins(0, 0, 0, 0);
@@ -203,6 +211,41 @@ PainelVisualizador::PainelVisualizador(Tipo tipo, QWidget* parent) : QWidget(par
 }
 
 PainelVisualizador::~PainelVisualizador() { qApp->removeEventFilter(this); }
+
+void PainelVisualizador::arrumaDicas()
+{
+    auto* grade = static_cast<QGridLayout*>(dicas_->layout());
+    QList<QLabel*> vistas;
+    for (QLabel* l : dicas_->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        grade->removeWidget(l);
+        if (!l->isHidden()) vistas << l;
+    }
+    const int largura = std::max(1, StBarView->width() - 16);
+    const int n = int(vistas.size());
+    int colunas = std::max(1, n);
+    for (; colunas > 1; --colunas) {
+        int total = (colunas - 1) * grade->horizontalSpacing();
+        for (int c = 0; c < colunas; ++c) {
+            int maior = 0;
+            for (int i = c; i < n; i += colunas) maior = std::max(maior, vistas[i]->sizeHint().width());
+            total += maior;
+        }
+        if (total <= largura) break;
+    }
+    for (int i = 0; i < n; ++i) grade->addWidget(vistas[i], i / colunas, i % colunas);
+}
+
+void PainelVisualizador::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    arrumaDicas();
+}
+
+void PainelVisualizador::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    arrumaDicas();
+}
 
 QToolButton* PainelVisualizador::Botao(const QString& chave) const { return Toolbar1->findChild<QToolButton*>(chave); }
 

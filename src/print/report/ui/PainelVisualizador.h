@@ -91,6 +91,10 @@ public:
     // the name without ".HTM" as its prefix. False with erro when the file cannot be written.
     bool ExportaFicheiro(const QString& chave, const QString& ficheiro, QString* erro = nullptr);
 
+    // The key hints laid out again in as many rows as the bar's width needs (after a hint is
+    // shown or hidden).
+    void arrumaDicas();
+
     // The panel's shortcuts; true when the key acted (and is to be swallowed).
     bool TeclaPainel(QKeyEvent* e);
 
@@ -99,6 +103,8 @@ signals:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     // Whether the zoom box is read by its text (entry 8 "Pág.Inteira") rather than by the
@@ -110,6 +116,7 @@ private:
     Tipo tipo_;
     Relatorio* rel_ = nullptr;
     QMenu* menuExportar_;
+    QWidget* dicas_ = nullptr;
 };
 
 } // namespace report
