@@ -115,21 +115,6 @@ QString textoPdf(const QString& pdf)
     return p.waitForFinished(30000) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
 }
 
-// The cells of a spreadsheet (xlsx), one a line, read with Python's zipfile: shared strings
-// and values.
-QString celulas(const QString& xlsx)
-{
-    QProcess py;
-    py.start(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral("import sys, zipfile, re\n"
-                                                                            "z = zipfile.ZipFile(sys.argv[1])\n"
-                                                                            "for n in z.namelist():\n"
-                                                                            "    if n.startswith('xl/') and n.endswith('.xml'):\n"
-                                                                            "        for m in re.findall(r'<t[^>]*>([^<]*)</t>|<v>([^<]*)</v>', z.read(n).decode('utf-8')):\n"
-                                                                            "            print(m[0] or m[1])\n"),
-                                         xlsx});
-    return py.waitForFinished(30000) ? QString::fromUtf8(py.readAllStandardOutput()) : QString();
-}
-
 // The names in a gzipped tar file, by Python's tarfile.
 QStringList nomesTar(const QString& tgz)
 {
@@ -301,7 +286,7 @@ TEST_P(ListagensJornada, VendasPorDiaExportadasParaPdf)
 
     // The spreadsheet's cells: the title and the day's total.
     ASSERT_TRUE(j.ficheiro(xlsx).startsWith("PK")) << "no spreadsheet written";
-    const QString folha = celulas(xlsx);
+    const QString folha = jornada::celulasXlsx(xlsx);
     EXPECT_TRUE(folha.contains(QStringLiteral("Vendas por dia com IVA por taxa"))) << folha.toStdString();
     EXPECT_TRUE(folha.split(u'\n').contains(QStringLiteral("1.6"))) << folha.toStdString();
 }
@@ -384,8 +369,8 @@ TEST_P(ListagensJornada, DiaComNotaDeCreditoEmCadaListagem)
         j.toca(QStringLiteral("Pré-Visualizar"));
         j.pausa(2000);
         teclasRelatorioGrelha = j.teclas();
-        exporta(j, 1, pdfGrelha);
-        exporta(j, 2, xlsxGrelha);
+        jornada::exportaPeloEcra(j, 3, pdfGrelha);
+        jornada::exportaPeloEcra(j, 1, xlsxGrelha);
         j.fechaJanela();
         j.esperaJanela(QStringLiteral("Listagens"), 30000);
 
@@ -423,7 +408,7 @@ TEST_P(ListagensJornada, DiaComNotaDeCreditoEmCadaListagem)
     for (const char* t : {"Vendas por dia com IVA por taxa", "Total do dia", "0,80"})
         EXPECT_TRUE(mapa.contains(QString::fromUtf8(t))) << t << "\n" << mapa.toStdString();
     EXPECT_FALSE(mapa.contains(QStringLiteral("1,60"))) << "the credit note is taken off\n" << mapa.toStdString();
-    const QString folhaMapa = celulas(xlsxMapa);
+    const QString folhaMapa = jornada::celulasXlsx(xlsxMapa);
     EXPECT_TRUE(folhaMapa.contains(QStringLiteral("Vendas por dia com IVA por taxa"))) << folhaMapa.toStdString();
     EXPECT_TRUE(folhaMapa.split(u'\n').contains(QStringLiteral("0.8"))) << folhaMapa.toStdString();
     const QJsonObject m = smtp.json(QStringLiteral("m1.json"));
@@ -455,7 +440,7 @@ TEST_P(ListagensJornada, DiaComNotaDeCreditoEmCadaListagem)
     EXPECT_TRUE(teclasRelatorioGrelha.contains(QStringLiteral("Exportar"))) << teclasRelatorioGrelha.join(u'|').toStdString();
     EXPECT_FALSE(teclasRelatorioGrelha.contains(QStringLiteral("Email")) || teclasRelatorioGrelha.contains(QStringLiteral("Teclado")))
         << teclasRelatorioGrelha.join(u'|').toStdString();
-    const QString textoGrelha = textoPdf(pdfGrelha), folhaGrelha = celulas(xlsxGrelha);
+    const QString textoGrelha = textoPdf(pdfGrelha), folhaGrelha = jornada::celulasXlsx(xlsxGrelha);
     jornada::guarda(guardar, QStringLiteral("Documentos.pdf"), j.ficheiro(pdfGrelha));
     for (const QString& n : numeros) {
         EXPECT_TRUE(textoGrelha.contains(n)) << n.toStdString() << "\n" << textoGrelha.toStdString();

@@ -2,6 +2,8 @@
 // Steps several journeys take the same way, only through what is on screen.
 #include "journeys/Jornada.h"
 
+#include <QProcess>
+
 namespace jornada {
 
 // The options menu open, whatever the last window left it.
@@ -207,6 +209,44 @@ inline void notaDeCredito(Jornada& j, int numero)
     j.esperaJanela(QStringLiteral("Imprimir ou Gerar Documento"));
     j.toca(QStringLiteral("Terminar"));
     j.esperaFim(QStringLiteral("Imprimir ou Gerar Documento"));
+}
+
+// A report viewer's "Exportar" menu, its n-th entry (from 1, the separator passed over), then
+// the export screen: the file chosen through its "Ficheiro" key, "Exportar"; waits for the
+// screen to close and the file. The export screen's texts.
+inline QString exportaPeloEcra(Jornada& j, int entrada, const QString& caminho)
+{
+    // The key opens its menu on the touch; a touch while the window still settles is tried again.
+    for (int i = 0; i < 5 && j.classeTopo() != u"QMenu"; ++i) {
+        j.toca(QStringLiteral("Exportar"));
+        for (int k = 0; k < 20 && j.classeTopo() != u"QMenu"; ++k) j.pausa(100);
+    }
+    for (int i = 0; i < entrada; ++i) j.tecla(Qt::Key_Down);
+    j.tecla(Qt::Key_Return);
+    j.esperaJanela(QStringLiteral("frm07Export"), 30000);
+    const QString textos = j.textos().join(u'|');
+    j.toca(QStringLiteral("Ficheiro"));
+    j.respondeFicheiro(caminho);
+    j.esperaJanela(QStringLiteral("frm07Export"));
+    j.tocaN(QStringLiteral("Exportar"), 1); // the screen's title first, its key second
+    j.esperaFim(QStringLiteral("frm07Export"), 60000);
+    j.esperaQue([&] { return !j.ficheiro(caminho).isEmpty(); }, caminho, 30000);
+    return textos;
+}
+
+// The cells of a spreadsheet (xlsx), one a line, read with Python's zipfile: shared strings
+// and values.
+inline QString celulasXlsx(const QString& xlsx)
+{
+    QProcess py;
+    py.start(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral("import sys, zipfile, re\n"
+                                                                            "z = zipfile.ZipFile(sys.argv[1])\n"
+                                                                            "for n in z.namelist():\n"
+                                                                            "    if n.startswith('xl/') and n.endswith('.xml'):\n"
+                                                                            "        for m in re.findall(r'<t[^>]*>([^<]*)</t>|<v>([^<]*)</v>', z.read(n).decode('utf-8')):\n"
+                                                                            "            print(m[0] or m[1])\n"),
+                                         xlsx});
+    return py.waitForFinished(30000) ? QString::fromUtf8(py.readAllStandardOutput()) : QString();
 }
 
 } // namespace jornada

@@ -21,6 +21,7 @@
 #include "print/report/Relatorio.h"
 #include "print/report/ui/ImpressaoRelatorio.h"
 #include "print/report/ui/PainelVisualizador.h"
+#include "print/report/ui/VisorRelatorio.h"
 #include "listings/report/ui/ar2004Mapas.h"
 #include "ui/RotinasAjuda.h"
 #include "ui/RotinasImagem.h"
@@ -346,17 +347,18 @@ void frm06VerListagem::constroi()
     hc->addWidget(FrDados, 1);
 
     // Report pane.
-    arv = new report::PainelVisualizador(report::PainelVisualizador::Tipo::Listagem, corpo);
+    arv = new report::PainelVisualizador(report::PainelVisualizador::Tipo::Grelha, corpo);
     arv->TeclasComPainelOculto = false; // the parameter and grid panes have keys of their own
     arv->Comando = [this](const QString& k) {
-        if (k == u"SAIR" || k == u"F12" || k == u"FILTRAR") MostraPainel(1);
-        else if (k == u"IMPRIMIR") ImprimeRelatorio();
+        if (k == u"SAIR") close();
+        else if (k == u"F12" || k == u"ESCONDE") MostraPainel(1);
+        else if (k == u"F5") ImprimeRelatorio();
+        else if (k == u"HELP") {
+            QString ficheiro;
+            DV2004RotinasBase::MostraAjuda(this, 0, ficheiro);
+        }
     };
-    // The grid's report has no on-screen keyboard nor e-mail block: keys that would do nothing go.
-    for (const char* k : {"TECLADO", "EMAIL"})
-        if (QToolButton* b = arv->Botao(QString::fromLatin1(k)))
-            for (QAction* a : arv->Toolbar1->actions())
-                if (arv->Toolbar1->widgetForAction(a) == b) a->setVisible(false);
+    arv->PedeExportacao = [this](const QString& tipo) { PedeExportacao(tipo); };
     hc->addWidget(arv, 1);
 
     // Grid events.
@@ -1034,6 +1036,8 @@ void frm06VerListagem::ImprimeGrelha(bool imprimir)
     if (!cn_ || GridEX1->ColunasCount() == 0) return;
     ar2004Mapas::SQLGrelhaMapa() = fonteSql_;
     ar2004Mapas::GrelhaMapa() = GridEX1;
+    // The report pane lets go of the report it shows before that report goes.
+    arv->arv->setReportSource(nullptr);
     mapa_ = std::make_unique<ar2004Mapas>();
     mapa_->Cn = cn_;
     mapa_->Grelha = GridEX1;
@@ -1055,6 +1059,7 @@ void frm06VerListagem::MostraRelatorio()
         DV2004RotinasBase::MostraInfo(erro.isEmpty() ? QStringLiteral("Falha ao gerar a vista da grelha.") : erro, Titulo, 1);
         return;
     }
+    arv->Fila = Impressora;
     arv->RunReport(mapa_->relatorio());
     MostraPainel(2);
 }

@@ -66,7 +66,7 @@ public:
     QString ListagemLayout;
     std::shared_ptr<Cls2004ListaParSql> Parametros;
     bool AutoVer = false;
-    QString Impressora; // accepted, no effect here
+    QString Impressora; // the listing's printer: the grid view and its report print there
     qint32 NumeroListagem = 0;
     QString Ficheiro;   // accepted, no effect here
 

@@ -449,7 +449,7 @@ void frm2004ListaPreview::ModoVisualizar()
 {
     paginas->setCurrentWidget(Painel);
     Painel->VisorActivo = true;
-    if (QToolButton* b = Painel->Botao(QStringLiteral("FILTRAR"))) b->setVisible(false);
+    Painel->MostraBotao(QStringLiteral("FILTRAR"), false);
 }
 
 void frm2004ListaPreview::ExecutarComando(int n)

@@ -1,6 +1,7 @@
 // The standalone report preview: launched from its number, its parameter card, the run into
 // the viewer and back, the PDF export read back, and a listing it cannot read.
 #include "db/Connection.h"
+#include "exchange/ui/frm07Export.h"
 #include "listings/model/GrelhaListagem.h"
 #include "listings/model/cls2004ListaProp.h"
 #include "listings/report/ar2004ListaCfgMapa.h"
@@ -14,6 +15,7 @@
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
+#include "support/RecordingServices.h"
 #include "users/cls2004UserFact.h"
 
 #include <QApplication>
@@ -21,9 +23,11 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTest>
@@ -184,6 +188,7 @@ TEST_P(PrevisaoListagemTest, RunAtOnceAndAnUnreadableListing)
     QToolButton* filtrar = f->painel->Botao(QStringLiteral("FILTRAR"));
     ASSERT_NE(filtrar, nullptr);
     EXPECT_FALSE(filtrar->isVisibleTo(f->painel)) << "no way back to parameters the caller skipped";
+    EXPECT_FALSE(f->painel->StBarView->findChild<QLabel*>()->isVisibleTo(f->painel)) << "nor its key hint";
     QTest::keyClick(f->painel->arv, Qt::Key_F12);
     EXPECT_EQ(f->paginas->currentWidget(), f->painel) << "nor through F12";
     delete f;
@@ -236,8 +241,48 @@ TEST_P(PrevisaoListagemTest, EmailRunShowsThePanelFilled)
     EXPECT_FALSE(f->frEmail->isVisible()) << "back to the parameters without the panel";
     QTest::mouseClick(f->botao[0], Qt::LeftButton);
     EXPECT_FALSE(f->frEmail->isVisible()) << "a plain view run";
+    // The report toolbar's EMAIL shows and hides the panel: it starts no run of its own.
+    const ar2004ListaCfgMapa* mapa = f->Mapa();
+    QTest::mouseClick(f->painel->Botao(QStringLiteral("EMAIL")), Qt::LeftButton);
+    EXPECT_TRUE(f->frEmail->isVisible());
+    QTest::mouseClick(f->painel->Botao(QStringLiteral("EMAIL")), Qt::LeftButton);
+    EXPECT_FALSE(f->frEmail->isVisible());
+    EXPECT_EQ(f->Mapa(), mapa);
     users::userFact().nome.clear();
     users::userFact().email.clear();
+}
+
+// The report toolbar's own keys: F12 both ways, the about box, the export screen for each
+// format with the launcher's file name made safe, the exit key.
+TEST_P(PrevisaoListagemTest, ReportToolbarKeys)
+{
+    QString msg;
+    frm2004ListaModPrev* f = lanca(60, false, msg);
+    ASSERT_NE(f, nullptr) << msg.toStdString();
+    f->Ficheiro = QStringLiteral("Vendas<Dia>");
+    f->show();
+    QTest::keyClick(f, Qt::Key_F12);
+    ASSERT_NE(f->Mapa(), nullptr) << "F12 on the card runs the listing\n" << kvtest::dialogs().messages().join('\n').toStdString();
+    EXPECT_EQ(f->paginas->currentWidget(), f->painel);
+    QTest::keyClick(f->painel->arv, Qt::Key_F12);
+    EXPECT_EQ(f->paginas->currentWidget(), f->frVer);
+    QTest::keyClick(f, Qt::Key_F12);
+    EXPECT_EQ(f->paginas->currentWidget(), f->painel) << "and again";
+
+    QStringList janelas;
+    kvtest::servicos().janela = [&](QObject& j) {
+        if (auto* e = qobject_cast<frm07Export*>(&j))
+            janelas << e->lblTitulo->text() + u'|' + e->Alvo() + u'|' + QString::number(e->PagActual);
+        else janelas << QString::fromLatin1(j.metaObject()->className());
+        return 0;
+    };
+    QTest::mouseClick(f->painel->Botao(QStringLiteral("ABOUT")), Qt::LeftButton);
+    for (const char* k : {"EXCEL", "TXT2"}) f->painel->MenuExportar()->findChild<QAction*>(QString::fromLatin1(k))->trigger();
+    kvtest::servicos().janela = nullptr;
+    EXPECT_EQ(janelas, (QStringList{"frm2004ListaSobre", "EXPORTAR FICHEIRO DE EXCEL (*.xls)|Vendas_Dia_.xlsx|1",
+                                    "EXPORTAR FICHEIRO PLANO DE TEXTO (*.txt)|Vendas_Dia_.txt|1"}));
+    QTest::mouseClick(f->painel->Botao(QStringLiteral("SAIR")), Qt::LeftButton);
+    EXPECT_FALSE(f->isVisible());
 }
 
 KV_ON_BOTH_ENGINES(PrevisaoListagemTest);

@@ -21,6 +21,7 @@
 #include "widgets/cls2004ViewGrelha.h"
 
 #include <QComboBox>
+#include <QMenu>
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QFile>
@@ -471,19 +472,38 @@ TEST_P(VerListagemTest, TheGridViewPrevievsInTheReportPaneAndExportsReadBack)
     EXPECT_FALSE(paginas[0].contains(QStringLiteral("Nota 6")));
     // The export screen over the pane's pages, titled by the kind.
     QString titulo;
+    QStringList titulos;
     kvtest::servicos().janela = [&](QObject& j) {
         if (auto* e = qobject_cast<frm07Export*>(&j)) {
             e->show();
             QApplication::processEvents();
             titulo = e->lblTitulo->text();
-            kvtest::gravaEcra(e, QStringLiteral("frm06VerListagem-frm07Export-") + kvtest::engineName(engine()));
+            titulos << titulo;
+            if (titulos.size() == 1) kvtest::gravaEcra(e, QStringLiteral("frm06VerListagem-frm07Export-") + kvtest::engineName(engine()));
         }
         return 0;
     };
     f->PedeExportacao(QStringLiteral("pdf"));
     EXPECT_EQ(titulo, QStringLiteral("EXPORTAR FICHEIRO PDF (*.PDF)"));
+    // Every entry of the report toolbar's menu opens it for its own format.
+    titulos.clear();
+    for (QAction* a : f->arv->MenuExportar()->actions())
+        if (!a->isSeparator()) a->trigger();
+    EXPECT_EQ(titulos, (QStringList{"EXPORTAR FICHEIRO DE EXCEL (*.xls)", "EXPORTAR FICHEIRO HTML (*.htm)", "EXPORTAR FICHEIRO PDF (*.PDF)",
+                                    "EXPORTAR FICHEIRO DE WORD (*.rtf)", "EXPORTAR FICHEIRO DE TEXTO (;) (*.txt)",
+                                    "EXPORTAR FICHEIRO PLANO DE TEXTO (*.txt)"}));
+    kvtest::servicos().janela = nullptr;
+    // Back to the grid by F12 and by the report toolbar's key; Esc on the report closes the viewer.
     QTest::keyClick(f.get(), Qt::Key_F12);
     EXPECT_EQ(f->ModoPainel(), 1);
+    QTest::mouseClick(f->Botao(QStringLiteral("PREVIEW")), Qt::LeftButton);
+    ASSERT_EQ(f->ModoPainel(), 2);
+    QTest::mouseClick(f->arv->Botao(QStringLiteral("ESCONDE")), Qt::LeftButton);
+    EXPECT_EQ(f->ModoPainel(), 1);
+    QTest::mouseClick(f->Botao(QStringLiteral("PREVIEW")), Qt::LeftButton);
+    f->show();
+    QTest::keyClick(f->arv->arv, Qt::Key_Escape);
+    EXPECT_FALSE(f->isVisible()) << "Esc closes the viewer from its report";
 }
 
 TEST_P(VerListagemTest, TheGridDialogsOpenOverTheViewerAndASavedViewFiltersOnTheAliasExpression)

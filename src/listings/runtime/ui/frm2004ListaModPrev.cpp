@@ -14,8 +14,13 @@
 #include "listings/ui/PainelEmailListagem.h"
 #include "listings/ui/frm2004ListaSobre.h"
 #include "platform/Format.h"
+#include "exchange/ui/frm07Export.h"
+#include "base/RotinasFicheiros.h"
+#include "platform/Val.h"
 #include "print/report/SaidaRelatorio.h"
 #include "print/report/ui/PainelVisualizador.h"
+#include "print/report/ui/VisorRelatorio.h"
+#include "ui/RotinasAjuda.h"
 #include "users/cls2004UserFact.h"
 
 #include <QApplication>
@@ -32,6 +37,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -172,32 +178,59 @@ frm2004ListaModPrev::frm2004ListaModPrev(QWidget* parent) : QDialog(parent, Qt::
     paginas->addWidget(frVer);
 
     // The report arrangement.
-    painel = new report::PainelVisualizador(report::PainelVisualizador::Tipo::Listagem);
+    painel = new report::PainelVisualizador(report::PainelVisualizador::Tipo::Previa);
     painel->Comando = [this](const QString& k) {
         if (k == u"SAIR") Botao(2);
-        else if (k == u"IMPRIMIR") Botao(1);
-        else if (k == u"F12" || k == u"FILTRAR") MostraParametros();
-        else if (k == u"EMAIL") Botao(3);
+        else if (k == u"F5") Botao(1);
+        else if (k == u"FILTRAR") MostraParametros();
+        else if (k == u"F12") {
+            if (paginas->currentWidget() == painel) MostraParametros();
+            else if (botao[0]->isEnabled()) Botao(0);
+        } else if (k == u"EMAIL") frEmail->AlternarEmail();
+        else if (k == u"ABOUT") MostraSobre();
+        else if (k == u"HELP") {
+            QString ficheiro;
+            DV2004RotinasBase::MostraAjuda(this, 0, ficheiro);
+        }
     };
+    painel->PedeExportacao = [this](const QString& tipo) { ExportaDocumento(tipo, false); };
     paginas->addWidget(painel);
-    mostraBotaoPainel(QStringLiteral("EMAIL"), false);
-    mostraBotaoPainel(QStringLiteral("TECLADO"), false);
+    painel->MostraBotao(QStringLiteral("EMAIL"), false);
 
     frEmail = new PainelEmailListagem(this);
 
     TimerAuto.setSingleShot(true);
     TimerAuto.setInterval(10);
     connect(&TimerAuto, &QTimer::timeout, this, &frm2004ListaModPrev::ExecutaAutomatico);
-    connect(btAbout, &QPushButton::clicked, this, [this] {
-        frm2004ListaSobre sobre(window());
-        sobre.Info1 = QStringLiteral("Nº ") + LisNum->text();
-        sobre.Info2 = LisData->text();
-        sobre.Info3 = QStringLiteral("v.") + LisVer->text();
-        sobre.myGrid = &def_.Grelha;
-        sobre.myLista = &def_.Propriedades;
-        sobre.Carregar();
-        base::servicos().executaJanela(sobre);
-    });
+    connect(btAbout, &QPushButton::clicked, this, &frm2004ListaModPrev::MostraSobre);
+    // The report toolbar's IMPRIMIR prints on the printer chosen on the card.
+    connect(ListaPrinters, &QComboBox::currentTextChanged, this, [this](const QString& fila) { painel->Fila = fila; });
+}
+
+void frm2004ListaModPrev::MostraSobre()
+{
+    frm2004ListaSobre sobre(window());
+    sobre.Info1 = QStringLiteral("Nº ") + LisNum->text();
+    sobre.Info2 = LisData->text();
+    sobre.Info3 = QStringLiteral("v.") + LisVer->text();
+    sobre.myGrid = &def_.Grelha;
+    sobre.myLista = &def_.Propriedades;
+    sobre.Carregar();
+    base::servicos().executaJanela(sobre);
+}
+
+void frm2004ListaModPrev::ExportaDocumento(const QString& tipo, bool directo)
+{
+    if (!mapa_) return;
+    frm07Export f(this);
+    f.Folhas = &mapa_->Relatorio();
+    f.AdoCn = cn_;
+    f.Directo = directo;
+    f.MailAdress = MailAdress;
+    f.NomeFicheiro = DV2004RotinasBase::NomeFicheiroValido(Ficheiro);
+    f.PagActual = int(platform::Val(painel->NumPag->text()));
+    f.TipoExport = tipo;
+    f.Mostra();
 }
 
 frm2004ListaModPrev::~frm2004ListaModPrev()
@@ -299,7 +332,7 @@ void frm2004ListaModPrev::LerConfiguracaoListagem()
             else MailCampos << itens[i];
         botao[1]->hide();
         botao[3]->show();
-        mostraBotaoPainel(QStringLiteral("EMAIL"), true);
+        painel->MostraBotao(QStringLiteral("EMAIL"), true);
         TBar->findChild<QAction*>(QStringLiteral("IMPRIMIR"))->setVisible(false);
         TBar->findChild<QAction*>(QStringLiteral("EMAIL"))->setVisible(true);
     }
@@ -367,15 +400,10 @@ void frm2004ListaModPrev::ModoParametros(bool visivel)
 {
     paginas->setCurrentWidget(visivel ? frVer : static_cast<QWidget*>(painel));
     filtrar_ = visivel;
-    mostraBotaoPainel(QStringLiteral("FILTRAR"), visivel);
-}
-
-void frm2004ListaModPrev::mostraBotaoPainel(const QString& chave, bool visivel)
-{
-    // A toolbar shows its widgets through their actions.
-    QToolButton* b = painel->Botao(chave);
-    for (QAction* a : painel->Toolbar1->actions())
-        if (b && painel->Toolbar1->widgetForAction(a) == b) a->setVisible(visivel);
+    painel->MostraBotao(QStringLiteral("FILTRAR"), visivel);
+    // Without the way back the "[F12] - Filtro/Ver " hint goes too.
+    if (QLabel* f12 = painel->StBarView->findChild<QLabel*>()) f12->setVisible(visivel);
+    painel->arrumaDicas();
 }
 
 void frm2004ListaModPrev::MostraParametros()
@@ -428,6 +456,8 @@ bool frm2004ListaModPrev::RunReport()
         DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO CONSTRUIR LISTAGEM"), -1, erro);
         return false;
     }
+    // The viewer lets go of the report it shows before that report goes.
+    painel->arv->setReportSource(nullptr);
     mapa_ = std::move(m);
     paginas->setCurrentWidget(painel);
     painel->VisorActivo = true;

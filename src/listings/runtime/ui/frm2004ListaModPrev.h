@@ -61,6 +61,11 @@ public:
     bool RunReport();
     // The shown report's pages as a PDF (temporary name, renamed when whole).
     bool ExportPDF(const QString& ficheiro, QString* erro = nullptr);
+    // The export screen for the shown report in the export menu's format; its own file name
+    // is the launcher's Ficheiro made safe for a file.
+    void ExportaDocumento(const QString& tipo, bool directo);
+    // The listing's about box ("Sobre ..." on the card, ABOUT on the report toolbar).
+    void MostraSobre();
     void Botao(int indice);
 
     // Printers offered, in the system's order, and the default one (tests give their own).
@@ -98,7 +103,6 @@ protected:
 
 private:
     void criaCampo(int u);
-    void mostraBotaoPainel(const QString& chave, bool visivel);
     std::unique_ptr<ar2004ListaCfgMapa> novoMapa(const QString& sql, const QString& resumo);
     std::unique_ptr<db::Connection> propria_; // before the processor's tables are dropped on it
     db::Connection* cn_ = nullptr;

@@ -53,17 +53,19 @@ frmListagens::frmListagens(db::Connection& cn, const QVariantList& parametros, Q
     v->addWidget(Lista);
     auto* h = new QHBoxLayout;
     btAbrir = new QPushButton(QStringLiteral("Abrir"), this);
+    btIsolada = new QPushButton(QStringLiteral("Abrir isolada"), this);
     btExportar = new QPushButton(QStringLiteral("Exportar definição"), this);
     btImportar = new QPushButton(QStringLiteral("Importar definição"), this);
     btFechar = new QPushButton(QStringLiteral("Fechar"), this);
-    for (QPushButton* b : {btAbrir, btExportar, btImportar, btFechar}) {
-        b->setMinimumSize(150, 56);
+    for (QPushButton* b : {btAbrir, btIsolada, btExportar, btImportar, btFechar}) {
+        b->setMinimumSize(130, 56);
         b->setAutoDefault(false);
         h->addWidget(b);
     }
     v->addLayout(h);
-    connect(btAbrir, &QPushButton::clicked, this, &frmListagens::abrir);
-    connect(Lista, &QTableWidget::cellDoubleClicked, this, &frmListagens::abrir);
+    connect(btAbrir, &QPushButton::clicked, this, [this] { abrir(false); });
+    connect(btIsolada, &QPushButton::clicked, this, [this] { abrir(true); });
+    connect(Lista, &QTableWidget::cellDoubleClicked, this, [this] { abrir(false); });
     connect(btExportar, &QPushButton::clicked, this, &frmListagens::exportar);
     connect(btImportar, &QPushButton::clicked, this, &frmListagens::importar);
     connect(btFechar, &QPushButton::clicked, this, &QDialog::reject);
@@ -101,7 +103,7 @@ qint32 frmListagens::NumeroSeleccionado() const
     return Lista->item(linha, 0)->text().toInt();
 }
 
-void frmListagens::abrir()
+void frmListagens::abrir(bool isolada)
 {
     const qint32 n = NumeroSeleccionado();
     if (n <= 0) return;
@@ -109,7 +111,7 @@ void frmListagens::abrir()
     for (int i = 0; i < parametros_.size(); ++i) bag->InserirParametro(qint16(i + 1), parametros_.at(i));
     // Modal over this list, so the viewer stays in front of the sale screen.
     cls2004ListaVer v;
-    if (!v.MostrarListagem(this, n, bag, false, &cn_, false, {}, {}, true, false, false, {}, false))
+    if (!v.MostrarListagem(this, n, bag, false, &cn_, false, {}, {}, true, isolada, false, {}, false))
         DV2004RotinasBase::MostraInfo(v.MsgErro(), QStringLiteral("Dorvamelix"), 1);
 }
 

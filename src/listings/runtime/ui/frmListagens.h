@@ -10,7 +10,8 @@ class Connection;
 }
 
 // The listings a supervisor may run, of every kind, opened through the listing launcher with
-// the sale point's parameters; and a listing's definition written to a file or read back
+// the sale point's parameters ("Abrir isolada": grid and report listings in the standalone
+// viewers); and a listing's definition written to a file or read back
 // from one (checked whole before it replaces the stored one).
 class frmListagens : public QDialog {
     Q_OBJECT
@@ -23,10 +24,10 @@ public:
     qint32 NumeroSeleccionado() const;
 
     QTableWidget* Lista = nullptr;
-    QPushButton *btAbrir = nullptr, *btExportar = nullptr, *btImportar = nullptr, *btFechar = nullptr;
+    QPushButton *btAbrir = nullptr, *btIsolada = nullptr, *btExportar = nullptr, *btImportar = nullptr, *btFechar = nullptr;
 
 private:
-    void abrir();
+    void abrir(bool isolada);
     void exportar();
     void importar();
 

@@ -13,6 +13,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,31 +30,37 @@ namespace {
 
 struct BotaoBarra {
     const char* chave;
-    const char* dicaModal; // nullptr: the window has no such button
-    const char* dicaLista;
+    // Tooltip in each kind of window (PainelVisualizador::Tipo's order); nullptr: that window
+    // has no such button, "" a button without a tooltip.
+    const char* dica[4];
     QStyle::StandardPixmap icone;
     const char* texto;
 };
 
-// Left to right; "" is a button without a tooltip.
+// Left to right. FILTRAR stands in a different place on the run screen and on the preview.
 const BotaoBarra kBotoes[] = {
-    {"CONTEUDOS", "Conteúdo (On/Off)", "Ver Agrupamento (On/Off)", QStyle::SP_FileDialogDetailedView, "Conteúdo"},
-    {"PRINT", "Imprimir", "Imprimir", QStyle::SP_DialogSaveButton, "Imprimir"},
-    {"SETUP", "Configuar Página", nullptr, QStyle::SP_FileDialogInfoView, "Página"},
-    {"ZOOM-", "", "", QStyle::SP_ArrowDown, "-"},
-    {"ZOOM+", "", "", QStyle::SP_ArrowUp, "+"},
-    {"ZOOM", "", "", QStyle::SP_CustomBase, nullptr},
-    {"FIRSTPAGE", "1ª Página", "1ª Página", QStyle::SP_MediaSkipBackward, nullptr},
-    {"PREVIEWPAGE", "Página Anterior", "Página Anterior", QStyle::SP_MediaSeekBackward, nullptr},
-    {"NUMPAG", "", "", QStyle::SP_CustomBase, nullptr},
-    {"NEXTPAGE", "Página Seguinte", "Página Seguinte", QStyle::SP_MediaSeekForward, nullptr},
-    {"LASTPAGE", "Última Página", "Última Página", QStyle::SP_MediaSkipForward, nullptr},
-    {"EXPORT", "Exportar Documento", "Exportar Mapa", QStyle::SP_DriveFDIcon, "Exportar"},
-    {"TECLADO", nullptr, "", QStyle::SP_ComputerIcon, "Teclado"},
-    {"FILTRAR", nullptr, "Voltar a Ecrã de Filtro", QStyle::SP_FileDialogBack, "Filtro"},
-    {"EMAIL", nullptr, "", QStyle::SP_DialogYesButton, "Email"},
-    {"HELP", "", "Ajuda", QStyle::SP_DialogHelpButton, nullptr},
-    {"SAIR", "", "Fechar Ecrã de Trabalho", QStyle::SP_DialogCloseButton, "Sair"},
+    {"CONTEUDOS", {"Conteúdo (On/Off)", "Ver Agrupamento (On/Off)", "Campos de Agrupamento (On/Off)", "Conteúdo (On/Off)"},
+     QStyle::SP_FileDialogDetailedView, "Conteúdo"},
+    {"FILTRAR", {nullptr, nullptr, "Mudar para Ecrã de Filtro", nullptr}, QStyle::SP_FileDialogBack, "Filtro"},
+    {"IMPRIMIR", {nullptr, nullptr, "Imprimir Tudo", "Imprimir Tudo"}, QStyle::SP_DialogApplyButton, "Imprimir Tudo"},
+    {"PRINT", {"Imprimir", "Imprimir", "Imprimir c/ Ecrã Páginas", "Imprimir com Selecção de Páginas"}, QStyle::SP_DialogSaveButton, "Imprimir"},
+    {"SETUP", {"Configuar Página", nullptr, "Configuar Página", "Configuar Página"}, QStyle::SP_FileDialogInfoView, "Página"},
+    {"ZOOM-", {"", "", "", ""}, QStyle::SP_ArrowDown, "-"},
+    {"ZOOM+", {"", "", "", ""}, QStyle::SP_ArrowUp, "+"},
+    {"ZOOM", {"", "", "", ""}, QStyle::SP_CustomBase, nullptr},
+    {"FIRSTPAGE", {"1ª Página", "1ª Página", "1ª Página", "1ª Página"}, QStyle::SP_MediaSkipBackward, nullptr},
+    {"PREVIEWPAGE", {"Página Anterior", "Página Anterior", "Página Anterior", "Página Anterior"}, QStyle::SP_MediaSeekBackward, nullptr},
+    {"NUMPAG", {"", "", "", ""}, QStyle::SP_CustomBase, nullptr},
+    {"NEXTPAGE", {"Página Seguinte", "Página Seguinte", "Página Seguinte", "Página Seguinte"}, QStyle::SP_MediaSeekForward, nullptr},
+    {"LASTPAGE", {"Última Página", "Última Página", "Última Página", "Última Página"}, QStyle::SP_MediaSkipForward, nullptr},
+    {"EXPORT", {"Exportar Documento", "Exportar Mapa", "Exportar Documento", "Exportar Documento"}, QStyle::SP_DriveFDIcon, "Exportar"},
+    {"TECLADO", {nullptr, "", nullptr, nullptr}, QStyle::SP_ComputerIcon, "Teclado"},
+    {"FILTRAR", {nullptr, "Voltar a Ecrã de Filtro", nullptr, nullptr}, QStyle::SP_FileDialogBack, "Filtro"},
+    {"EMAIL", {nullptr, "", "", nullptr}, QStyle::SP_DialogYesButton, "Email"},
+    {"ESCONDE", {nullptr, nullptr, nullptr, ""}, QStyle::SP_FileDialogListView, "Grelha"},
+    {"ABOUT", {nullptr, nullptr, "Ajuda", nullptr}, QStyle::SP_MessageBoxInformation, "Sobre"},
+    {"HELP", {"", "Ajuda", "", ""}, QStyle::SP_DialogHelpButton, "Ajuda"},
+    {"SAIR", {"", "Fechar Ecrã de Trabalho", "Regressar a Filtro", ""}, QStyle::SP_DialogCloseButton, "Sair"},
 };
 
 const char* const kZoom[] = {"800 %", "400 %", "200 %", "100 %", "75 %", "50 %", "25 %", "10 %"};
@@ -67,21 +74,25 @@ constexpr long kFlagsGravar = 4 | 2 | 0x80000 | 0x200000;
 PainelVisualizador::PainelVisualizador(Tipo tipo, QWidget* parent) : QWidget(parent), tipo_(tipo)
 {
     const bool modal = tipo == Tipo::Modal;
+    const int t = int(tipo);
     arv = new VisorRelatorio(this);
     arv->setObjectName(QStringLiteral("arv"));
     Toolbar1 = new QToolBar(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setIconSize(QSize(20, 20));
+    // The preview's sixteen keys fit its narrowest window: no grip, no room kept for one.
+    Toolbar1->setMovable(false);
     ListZoom = new QComboBox(this);
     ListZoom->setObjectName(QStringLiteral("ListZoom"));
     ListZoom->setEditable(true);
     ListZoom->setInsertPolicy(QComboBox::NoInsert);
     for (const char* z : kZoom) ListZoom->addItem(QString::fromLatin1(z));
-    ListZoom->addItem(modal ? QStringLiteral("Pág.Inteira") : QStringLiteral("Pag.Inteira"));
+    ListZoom->addItem(zoomPorTexto() ? QStringLiteral("Pág.Inteira") : QStringLiteral("Pag.Inteira"));
     ListZoom->addItem(QStringLiteral("Larg.Página"));
     ListZoom->setCurrentIndex(4);
     auto* paginas = new QWidget(this);
     paginas->setObjectName(QStringLiteral("NUMPAG"));
+    paginas->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); // the three boxes side by side, no gaps
     auto* lp = new QHBoxLayout(paginas);
     lp->setContentsMargins(0, 0, 0, 0);
     lp->setSpacing(2);
@@ -108,7 +119,7 @@ PainelVisualizador::PainelVisualizador(Tipo tipo, QWidget* parent) : QWidget(par
         a->setObjectName(k);
         connect(a, &QAction::triggered, this, [this, k] { ExportMenuCommand(k); });
     };
-    if (modal) {
+    if (tipo != Tipo::Listagem) {
         entrada("Microsoft &Excel", "EXCEL");
         entrada("Formato &HTML", "HTML");
         entrada("Documento &PDF", "PDF");
@@ -123,7 +134,7 @@ PainelVisualizador::PainelVisualizador(Tipo tipo, QWidget* parent) : QWidget(par
     }
 
     for (const BotaoBarra& b : kBotoes) {
-        const char* dica = modal ? b.dicaModal : b.dicaLista;
+        const char* dica = b.dica[t];
         if (!dica) continue;
         const QString chave = QString::fromLatin1(b.chave);
         if (chave == u"ZOOM") {
@@ -134,42 +145,54 @@ PainelVisualizador::PainelVisualizador(Tipo tipo, QWidget* parent) : QWidget(par
             Toolbar1->addWidget(paginas);
             continue;
         }
-        if (chave == u"ZOOM-" || chave == u"FIRSTPAGE" || chave == u"EXPORT" || chave == u"HELP") Toolbar1->addSeparator();
-        auto* t = new QToolButton(this);
-        t->setObjectName(chave);
-        t->setToolTip(QString::fromUtf8(dica));
-        t->setFocusPolicy(Qt::NoFocus);
+        if (chave == u"ZOOM-" || chave == u"FIRSTPAGE" || chave == u"EXPORT" || (chave == u"HELP" && tipo != Tipo::Previa))
+            Toolbar1->addSeparator();
+        auto* bt = new QToolButton(this);
+        bt->setObjectName(chave);
+        bt->setToolTip(QString::fromUtf8(dica));
+        bt->setFocusPolicy(Qt::NoFocus);
         // The button images come from the button keys.
-        t->setIcon(style()->standardIcon(b.icone));
-        if (b.texto && !modal) t->setText(QString::fromUtf8(b.texto));
+        bt->setIcon(style()->standardIcon(b.icone));
+        if (b.texto && !modal) bt->setText(QString::fromUtf8(b.texto));
+        else if (*dica) bt->setAccessibleName(QString::fromUtf8(dica)); // a picture only: named by its tooltip
         if (chave == u"EXPORT") {
-            t->setMenu(menuExportar_);
+            bt->setMenu(menuExportar_);
             // A touch anywhere on the key opens its menu: the key has no action of its own.
-            t->setPopupMode(QToolButton::InstantPopup);
+            bt->setPopupMode(QToolButton::InstantPopup);
         } else {
-            connect(t, &QToolButton::clicked, this, [this, chave] { ToolbarCommand(chave); });
+            connect(bt, &QToolButton::clicked, this, [this, chave] { ToolbarCommand(chave); });
         }
-        Toolbar1->addWidget(t);
+        Toolbar1->addWidget(bt);
     }
 
     StBarView = new QStatusBar(this);
     StBarView->setObjectName(QStringLiteral("StBarView"));
     StBarView->setSizeGripEnabled(false);
-    const QStringList paineis = modal
-        ? QStringList{QStringLiteral("F5 - Imprimir"), QStringLiteral("F4 - Maximizar/Restaurar"), QStringLiteral("F10 - Larg. Página"),
-                      QStringLiteral("F3 - Conteúdo ON/OFF"), QStringLiteral("F11 - 200%"), QStringLiteral("F9 - 100%"),
-                      QStringLiteral("F8 - Pág. Inteira")}
-        : QStringList{QStringLiteral("[F12] - Filtro/Ver "), QStringLiteral("[F10] - Largura de Página "), QStringLiteral("[F5] - Imprimir  "),
-                      QStringLiteral("[F3] - Conteúdo ON/OFF "), QStringLiteral("[F11] - 200% "), QStringLiteral("[F9] - 100% "),
-                      QStringLiteral("[F8] - Pág. Inteira ")};
-    for (const QString& p : paineis) {
-        auto* l = new QLabel(p, StBarView);
-        l->setToolTip(p);
-        // The hints share the bar's width: a narrow window cuts them rather than widening.
-        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        l->setMinimumWidth(40);
-        StBarView->addWidget(l, l->sizeHint().width());
+    QStringList paineis;
+    if (zoomPorTexto())
+        paineis = {QStringLiteral("F5 - Imprimir"), QStringLiteral("F4 - Maximizar/Restaurar"), QStringLiteral("F10 - Larg. Página"),
+                   QStringLiteral("F3 - Conteúdo ON/OFF"), QStringLiteral("F11 - 200%"), QStringLiteral("F9 - 100%"),
+                   QStringLiteral("F8 - Pág. Inteira")};
+    else {
+        paineis = {QStringLiteral("[F12] - Filtro/Ver "), QStringLiteral("[F10] - Largura de Página "), QStringLiteral("[F5] - Imprimir  "),
+                   QStringLiteral("[F3] - Conteúdo ON/OFF "), QStringLiteral("[F11] - 200% "), QStringLiteral("[F9] - 100% "),
+                   QStringLiteral("[F8] - Pág. Inteira ")};
+        if (tipo == Tipo::Previa) paineis.insert(1, QStringLiteral("[F4] - Maximizar/Restaurar "));
     }
+    // The hints in rows: as many a row as the bar's width holds whole.
+    dicas_ = new QWidget(StBarView);
+    // Its width is the bar's, never the hints' in one row: a narrow window takes more rows.
+    dicas_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* grade = new QGridLayout(dicas_);
+    grade->setContentsMargins(0, 0, 0, 0);
+    grade->setHorizontalSpacing(8);
+    grade->setVerticalSpacing(0);
+    for (const QString& p : paineis) {
+        auto* l = new QLabel(p, dicas_);
+        l->setToolTip(p);
+        grade->addWidget(l, 0, grade->count());
+    }
+    StBarView->addWidget(dicas_, 1);
 
     auto* todo = new QVBoxLayout(this);
     todo->setContentsMargins(0, 0, 0, 0);
@@ -179,7 +202,7 @@ PainelVisualizador::PainelVisualizador(Tipo tipo, QWidget* parent) : QWidget(par
     todo->addWidget(StBarView);
 
     connect(ListZoom, &QComboBox::activated, this, [this] { AplicaZoom(); });
-    if (!modal) connect(ListZoom, &QComboBox::editTextChanged, this, [this] { AplicaZoom(); });
+    if (!zoomPorTexto()) connect(ListZoom, &QComboBox::editTextChanged, this, [this] { AplicaZoom(); });
     connect(NumPag, &QLineEdit::editingFinished, this, &PainelVisualizador::ValidaPagina);
     connect(arv, &VisorRelatorio::CarregamentoTerminado, this, &PainelVisualizador::carregamentoTerminado);
     connect(arv, &VisorRelatorio::PaginaMudou, this, &PainelVisualizador::mostraPagina);
@@ -189,14 +212,64 @@ PainelVisualizador::PainelVisualizador(Tipo tipo, QWidget* parent) : QWidget(par
 
 PainelVisualizador::~PainelVisualizador() { qApp->removeEventFilter(this); }
 
+void PainelVisualizador::arrumaDicas()
+{
+    auto* grade = static_cast<QGridLayout*>(dicas_->layout());
+    QList<QLabel*> vistas;
+    for (QLabel* l : dicas_->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        grade->removeWidget(l);
+        if (!l->isHidden()) vistas << l;
+    }
+    const int largura = std::max(1, StBarView->width() - 16);
+    const int n = int(vistas.size());
+    int colunas = std::max(1, n);
+    for (; colunas > 1; --colunas) {
+        int total = (colunas - 1) * grade->horizontalSpacing();
+        for (int c = 0; c < colunas; ++c) {
+            int maior = 0;
+            for (int i = c; i < n; i += colunas) maior = std::max(maior, vistas[i]->sizeHint().width());
+            total += maior;
+        }
+        if (total <= largura) break;
+    }
+    for (int i = 0; i < n; ++i) grade->addWidget(vistas[i], i / colunas, i % colunas);
+}
+
+void PainelVisualizador::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    arrumaDicas();
+}
+
+void PainelVisualizador::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    arrumaDicas();
+}
+
 QToolButton* PainelVisualizador::Botao(const QString& chave) const { return Toolbar1->findChild<QToolButton*>(chave); }
+
+void PainelVisualizador::MostraBotao(const QString& chave, bool visivel)
+{
+    QToolButton* b = Botao(chave);
+    for (QAction* a : Toolbar1->actions())
+        if (b && Toolbar1->widgetForAction(a) == b) a->setVisible(visivel);
+}
+
+bool PainelVisualizador::BotaoMantido(const QString& chave) const
+{
+    QToolButton* b = Botao(chave);
+    for (QAction* a : Toolbar1->actions())
+        if (b && Toolbar1->widgetForAction(a) == b) return a->isVisible();
+    return false;
+}
 
 void PainelVisualizador::AjustarBarra()
 {
-    ListZoom->setFixedWidth(110);
-    NumPag->setFixedWidth(48);
-    PagDe->setFixedWidth(22);
-    MaxPag->setFixedWidth(48);
+    ListZoom->setFixedWidth(96);
+    NumPag->setFixedWidth(32);
+    PagDe->setFixedWidth(18);
+    MaxPag->setFixedWidth(32);
 }
 
 void PainelVisualizador::RunReport(Relatorio& rel)
@@ -231,7 +304,7 @@ void PainelVisualizador::AplicaZoom()
     const QString texto = ListZoom->currentText();
     int valor = 0;
     bool especial = false;
-    if (tipo_ == Tipo::Modal) {
+    if (zoomPorTexto()) {
         if (texto == u"Pág.Inteira") valor = -2, especial = true;
         else if (texto == u"Larg.Página") valor = -1, especial = true;
     } else {
@@ -253,7 +326,7 @@ void PainelVisualizador::AplicaZoom()
         const QSignalBlocker b(ListZoom);
         ListZoom->setEditText(QString::number(lido) + QStringLiteral(" %"));
     }
-    if (tipo_ == Tipo::Listagem) arv->setFocus();
+    if (!zoomPorTexto()) arv->setFocus();
 }
 
 void PainelVisualizador::ZoomMenos()
@@ -286,6 +359,7 @@ void PainelVisualizador::ToolbarCommand(const QString& k)
 {
     if (k == u"CONTEUDOS") arv->setContentsVisible(!arv->ContentsVisible());
     else if (k == u"PRINT") ImprimirRelatorio();
+    else if (k == u"IMPRIMIR" && (tipo_ == Tipo::Previa || tipo_ == Tipo::Grelha)) ImprimirTudo();
     else if (k == u"SETUP") {
         arv->UseSourcePrinter = true;
         QPageSetupDialog d(&arv->Printer(), window());
@@ -298,7 +372,7 @@ void PainelVisualizador::ToolbarCommand(const QString& k)
     else if (k == u"LASTPAGE") arv->setCurrentPage(arv->PagesCount() - 1);
     else if (k == u"EXPORT") return; // the button itself does nothing; its menu exports
     else if (k == u"SAIR" && tipo_ == Tipo::Modal && !Comando) window()->close();
-    else if (tipo_ == Tipo::Listagem || k == u"SAIR") {
+    else if (tipo_ != Tipo::Modal || k == u"SAIR") {
         if (Comando) Comando(k);
     }
     if (k.endsWith(QLatin1String("PAGE"))) mostraPagina();
@@ -306,7 +380,8 @@ void PainelVisualizador::ToolbarCommand(const QString& k)
 
 void PainelVisualizador::ExportMenuCommand(const QString& k)
 {
-    if (k == u"EXCEL") ExportarExcel();
+    if (PedeExportacao) PedeExportacao(k);
+    else if (k == u"EXCEL") ExportarExcel();
     else if (k == u"HTML") ExportarHTML();
     else if (k == u"PDF") ExportarPDF();
     else if (k == u"RTF") ExportarRTF();
@@ -370,12 +445,19 @@ bool PainelVisualizador::ExportaFicheiro(const QString& k, const QString& fichei
 void PainelVisualizador::ImprimirRelatorio()
 {
     QString erro;
-    if (!arv->PrintReport(true, &erro)) base::dialogs().showError(erro, 0, {});
+    if (!arv->PrintReport(true, &erro, Fila)) base::dialogs().showError(erro, 0, {});
+}
+
+void PainelVisualizador::ImprimirTudo()
+{
+    QString erro;
+    if (!arv->PrintReport(false, &erro, Fila)) base::dialogs().showError(erro, 0, {});
 }
 
 bool PainelVisualizador::TeclaPainel(QKeyEvent* e)
 {
     const bool modal = tipo_ == Tipo::Modal;
+    const bool listagem = tipo_ == Tipo::Previa || tipo_ == Tipo::Grelha; // the listing screens' own keys
     const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const int k = e->key();
     if (k == Qt::Key_Escape) {
@@ -388,7 +470,8 @@ bool PainelVisualizador::TeclaPainel(QKeyEvent* e)
     }
     if (k == Qt::Key_F4) {
         if (mods & Qt::AltModifier) return false; // Alt+F4 still closes the window
-        if (modal && mods == Qt::NoModifier) {
+        if (listagem && (mods & Qt::ShiftModifier)) return false;
+        if ((modal && mods == Qt::NoModifier) || listagem) {
             QWidget* w = window();
             if (w->isMaximized()) w->showNormal();
             else w->showMaximized();
@@ -397,8 +480,14 @@ bool PainelVisualizador::TeclaPainel(QKeyEvent* e)
     }
     if (k == Qt::Key_F12) {
         if (modal) return false;
-        QToolButton* f = Botao(QStringLiteral("FILTRAR"));
-        if (f && !f->isHidden() && Comando) Comando(QStringLiteral("F12"));
+        // The grid viewer's report always goes back to its grid; the others only while they
+        // keep the way back to their filter.
+        if ((tipo_ == Tipo::Grelha || BotaoMantido(QStringLiteral("FILTRAR"))) && Comando) Comando(QStringLiteral("F12"));
+        return true;
+    }
+    if (k == Qt::Key_F1) {
+        if (tipo_ != Tipo::Grelha) return false;
+        if (Comando) Comando(QStringLiteral("HELP"));
         return true;
     }
     const bool funcao = k == Qt::Key_F3 || k == Qt::Key_F5 || (k >= Qt::Key_F8 && k <= Qt::Key_F11);
@@ -409,7 +498,7 @@ bool PainelVisualizador::TeclaPainel(QKeyEvent* e)
     case Qt::Key_F3: arv->setContentsVisible(!arv->ContentsVisible()); break;
     case Qt::Key_F5:
         if (modal) ImprimirRelatorio();
-        else if (Comando) Comando(QStringLiteral("IMPRIMIR"));
+        else if (Comando) Comando(listagem ? QStringLiteral("F5") : QStringLiteral("IMPRIMIR"));
         break;
     case Qt::Key_F8: SeleccionaZoom(8); break;
     case Qt::Key_F9: SeleccionaZoom(3); break;
@@ -424,7 +513,7 @@ bool PainelVisualizador::TeclaPainel(QKeyEvent* e)
 
 bool PainelVisualizador::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == ListZoom && e->type() == QEvent::FocusOut && tipo_ == Tipo::Modal) AplicaZoom();
+    if (o == ListZoom && e->type() == QEvent::FocusOut && zoomPorTexto()) AplicaZoom();
     // The window's keys, also while the run screen shows its filter screen instead of the panel.
     if (e->type() == QEvent::KeyPress && o->isWidgetType() && window()->isVisible() && (isVisible() || TeclasComPainelOculto)) {
         auto* w = static_cast<QWidget*>(o);

@@ -16,17 +16,19 @@ class Relatorio;
 class VisorRelatorio;
 
 // The viewer panel that the report windows carry: the viewer `arv`, the toolbar `Toolbar1`
-// (buttons by key: CONTEUDOS, PRINT, SETUP, ZOOM-, ZOOM+, FIRSTPAGE, PREVIEWPAGE, NEXTPAGE,
-// LASTPAGE, EXPORT with its menu, and on the listing run screen TECLADO, FILTRAR, EMAIL),
-// the zoom box `ListZoom`, the page boxes `NumPag`, `PagDe`, `MaxPag`, and the key hints in
-// `StBarView`. The modal document viewer and the listing run screen differ in a few texts,
-// the zoom box's reading, the export menu (all five formats against PDF, Excel, RTF) and
-// some keys; Tipo chooses. Keys reach TeclaPainel before the window's controls (the panel
-// watches its window). Commands the panel does not carry out itself go to Comando.
+// (buttons by key: CONTEUDOS, IMPRIMIR, PRINT, SETUP, ZOOM-, ZOOM+, FIRSTPAGE, PREVIEWPAGE,
+// NEXTPAGE, LASTPAGE, EXPORT with its menu, and as the window has them TECLADO, FILTRAR,
+// EMAIL, ESCONDE, ABOUT, HELP, SAIR), the zoom box `ListZoom`, the page boxes `NumPag`,
+// `PagDe`, `MaxPag`, and the key hints in `StBarView`. Tipo chooses the window: the modal
+// document viewer, the listing run screen (PDF, Excel and RTF only, no page set-up), the
+// standalone report preview and the grid viewers' report pane; they differ in texts, the
+// zoom box's reading (the list's index or the typed text), the buttons and some keys. Keys
+// reach TeclaPainel before the window's controls (the panel watches its window). Commands
+// the panel does not carry out itself go to Comando.
 class PainelVisualizador : public QWidget {
     Q_OBJECT
 public:
-    enum class Tipo { Modal, Listagem };
+    enum class Tipo { Modal, Listagem, Previa, Grelha };
     explicit PainelVisualizador(Tipo tipo, QWidget* parent = nullptr);
     ~PainelVisualizador() override;
     Tipo tipo() const { return tipo_; }
@@ -44,12 +46,23 @@ public:
     QLineEdit *NumPag, *PagDe, *MaxPag;
     QStatusBar* StBarView;
     QToolButton* Botao(const QString& chave) const;
+    // A button shown or hidden through its toolbar action (the toolbar shows and hides its
+    // widgets itself as it lays them out); whether the window keeps it shown.
+    void MostraBotao(const QString& chave, bool visivel);
+    bool BotaoMantido(const QString& chave) const;
     QMenu* MenuExportar() const { return menuExportar_; }
 
     // Keys and buttons handed to the window: "SAIR" (Esc, SAIR), "IMPRIMIR" (F5 on the run
-    // screen), "F12", "TECLADO", "FILTRAR", "EMAIL", "HELP". Without it the modal viewer
+    // screen), "F5" (the preview and the grid viewers), "F12", "TECLADO", "FILTRAR", "EMAIL",
+    // "ESCONDE", "ABOUT", "HELP" (and F1 in the grid viewers). Without it the modal viewer
     // closes its window on "SAIR" and ignores the rest.
     std::function<void(const QString& chave)> Comando;
+    // The export menu's choice (EXCEL, HTML, PDF, RTF, TXT, TXT2) for a window that exports
+    // through its own screen; without it the panel exports through the save dialog.
+    std::function<void(const QString& tipo)> PedeExportacao;
+    // The printer queue IMPRIMIR prints on and the print dialog offers first (empty: the
+    // default printer).
+    QString Fila;
     // Run screen: the viewer is shown (its keys act only then).
     bool VisorActivo = true;
 
@@ -70,12 +83,17 @@ public:
     void ExportarRTF();
     void ExportarExcel();
     void ExportarTexto(int tipo); // 1 fields separated by ";", 2 plain text
-    void ImprimirRelatorio();
+    void ImprimirRelatorio(); // PRINT: the print dialog first
+    void ImprimirTudo();      // IMPRIMIR: every page on Fila, no dialog
     void AjustarBarra();
     // Writes the shown pages as chave (PDF, HTML, RTF, EXCEL, TXT, TXT2) to ficheiro without a
     // dialog; nothing is written when there are no pages (true). HTML takes the folder and
     // the name without ".HTM" as its prefix. False with erro when the file cannot be written.
     bool ExportaFicheiro(const QString& chave, const QString& ficheiro, QString* erro = nullptr);
+
+    // The key hints laid out again in as many rows as the bar's width needs (after a hint is
+    // shown or hidden).
+    void arrumaDicas();
 
     // The panel's shortcuts; true when the key acted (and is to be swallowed).
     bool TeclaPainel(QKeyEvent* e);
@@ -85,14 +103,20 @@ signals:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
+    // Whether the zoom box is read by its text (entry 8 "Pág.Inteira") rather than by the
+    // list's index, and a typed value waits for the box to lose the focus.
+    bool zoomPorTexto() const { return tipo_ == Tipo::Modal || tipo_ == Tipo::Grelha; }
     void exporta(const QString& chave, const QString& titulo, const QString& filtro, const QString& extensao);
     void carregamentoTerminado();
     void mostraPagina();
     Tipo tipo_;
     Relatorio* rel_ = nullptr;
     QMenu* menuExportar_;
+    QWidget* dicas_ = nullptr;
 };
 
 } // namespace report

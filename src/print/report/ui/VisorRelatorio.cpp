@@ -164,10 +164,10 @@ QPrinter& VisorRelatorio::Printer()
     return *impressora_;
 }
 
-bool VisorRelatorio::PrintReport(bool prompt, QString* erro)
+bool VisorRelatorio::PrintReport(bool prompt, QString* erro, const QString& fila)
 {
     if (!rel_ || rel_->PageCount() == 0) return true;
-    const bool ok = ImprimeRelatorio(*rel_, {}, prompt, this, erro);
+    const bool ok = ImprimeRelatorio(*rel_, fila, prompt, this, erro);
     // Printing may have put the print rules' messages on the pages.
     actualiza();
     return ok;

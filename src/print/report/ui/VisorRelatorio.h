@@ -44,8 +44,9 @@ public:
     bool UseSourcePrinter = false;
     // The printer the page set-up edits: the report's orientation when UseSourcePrinter.
     QPrinter& Printer();
-    // Prints the pages: with the dialog first when prompt (its choices hold).
-    bool PrintReport(bool prompt, QString* erro = nullptr);
+    // Prints the pages on the queue fila (empty: the default printer): with the dialog first
+    // when prompt (its choices hold).
+    bool PrintReport(bool prompt, QString* erro = nullptr, const QString& fila = {});
     // The scale actually drawn (1 = 100 %), after the page-width and whole-page modes.
     double Escala() const;
 

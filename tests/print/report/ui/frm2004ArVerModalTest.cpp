@@ -4,6 +4,7 @@
 #include "print/report/LeitorRtf.h"
 #include "print/report/Relatorio.h"
 #include "print/report/RelatorioTeste.h"
+#include "print/report/ui/DialogoImpressao.h"
 #include "print/report/ui/PainelVisualizador.h"
 #include "print/report/ui/VisorRelatorio.h"
 #include "print/report/ui/frm2004ArVerModal.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QTextDocument>
 #include <QThread>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -321,9 +323,145 @@ TEST(frm2004ArVerModal, RunScreenPanelDiffers)
     p->VisorActivo = false;
     QTest::keyClick(&janela, Qt::Key_F12);
     QTest::keyClick(&janela, Qt::Key_Escape);
-    p->Botao(QStringLiteral("FILTRAR"))->hide();
+    p->MostraBotao(QStringLiteral("FILTRAR"), false);
     QTest::keyClick(&janela, Qt::Key_F12);
     EXPECT_EQ(comandos, (QStringList{"F12", "SAIR"}));
+}
+
+// The listing preview's and the grid viewers' side of the panel: their buttons and texts, the
+// six exports handed to the window, the zoom box each reads its own way, the keys each hands
+// on, and the two print keys (the dialog first, or every page on the listing's printer).
+TEST(frm2004ArVerModal, ListingPreviewAndGridViewerPanels)
+{
+    struct Caso {
+        PainelVisualizador::Tipo tipo;
+        QStringList botoes;
+        QString dicaPrint, dicaSair, inteira;
+        QStringList paineis;
+    };
+    const Caso casos[] = {
+        {PainelVisualizador::Tipo::Previa,
+         {"CONTEUDOS", "FILTRAR", "IMPRIMIR", "PRINT", "SETUP", "ZOOM-", "ZOOM+", "FIRSTPAGE", "PREVIEWPAGE", "NEXTPAGE", "LASTPAGE",
+          "EXPORT", "EMAIL", "ABOUT", "HELP", "SAIR"},
+         "Imprimir c/ Ecrã Páginas", "Regressar a Filtro", "Pag.Inteira",
+         {"[F12] - Filtro/Ver ", "[F4] - Maximizar/Restaurar ", "[F10] - Largura de Página ", "[F5] - Imprimir  ", "[F3] - Conteúdo ON/OFF ",
+          "[F11] - 200% ", "[F9] - 100% ", "[F8] - Pág. Inteira "}},
+        {PainelVisualizador::Tipo::Grelha,
+         {"CONTEUDOS", "IMPRIMIR", "PRINT", "SETUP", "ZOOM-", "ZOOM+", "FIRSTPAGE", "PREVIEWPAGE", "NEXTPAGE", "LASTPAGE", "EXPORT",
+          "ESCONDE", "HELP", "SAIR"},
+         "Imprimir com Selecção de Páginas", "", "Pág.Inteira",
+         {"F5 - Imprimir", "F4 - Maximizar/Restaurar", "F10 - Larg. Página", "F3 - Conteúdo ON/OFF", "F11 - 200%", "F9 - 100%",
+          "F8 - Pág. Inteira"}},
+    };
+    Relatorio rel;
+    avmMonta(rel);
+    for (const Caso& c : casos) {
+        const bool previa = c.tipo == PainelVisualizador::Tipo::Previa;
+        SCOPED_TRACE(previa ? "preview" : "grid");
+        QWidget janela;
+        auto* p = new PainelVisualizador(c.tipo, &janela);
+        QStringList comandos, exportacoes;
+        p->Comando = [&](const QString& k) { comandos << k; };
+        p->PedeExportacao = [&](const QString& k) { exportacoes << k; };
+        auto* l = new QVBoxLayout(&janela);
+        l->addWidget(p);
+        p->RunReport(rel);
+
+        QStringList botoes, paineis, menu;
+        for (QAction* a : p->Toolbar1->actions())
+            if (auto* b = qobject_cast<QToolButton*>(p->Toolbar1->widgetForAction(a))) botoes << b->objectName();
+        EXPECT_EQ(botoes, c.botoes);
+        EXPECT_EQ(p->Botao(QStringLiteral("IMPRIMIR"))->toolTip(), QStringLiteral("Imprimir Tudo"));
+        EXPECT_EQ(p->Botao(QStringLiteral("PRINT"))->toolTip(), c.dicaPrint);
+        EXPECT_EQ(p->Botao(QStringLiteral("SETUP"))->toolTip(), QStringLiteral("Configuar Página"));
+        EXPECT_EQ(p->Botao(QStringLiteral("SAIR"))->toolTip(), c.dicaSair);
+        EXPECT_EQ(p->Botao(QStringLiteral("EXPORT"))->toolTip(), QStringLiteral("Exportar Documento"));
+        for (QLabel* e : p->StBarView->findChildren<QLabel*>()) paineis << e->text();
+        EXPECT_EQ(paineis, c.paineis);
+        EXPECT_EQ(p->ListZoom->itemText(8), c.inteira);
+        for (QAction* a : p->MenuExportar()->actions()) menu << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+        EXPECT_EQ(menu, (QStringList{"EXCEL", "HTML", "PDF", "RTF", "-", "TXT", "TXT2"}));
+        for (QAction* a : p->MenuExportar()->actions())
+            if (!a->isSeparator()) a->trigger();
+        EXPECT_EQ(exportacoes, (QStringList{"EXCEL", "HTML", "PDF", "RTF", "TXT", "TXT2"})) << "the window's export screen, not the save dialog";
+
+        // At the narrowest the screens open (the preview 10600 twips wide), every key in reach.
+        janela.resize(700, 480);
+        janela.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+        QApplication::processEvents();
+        QStringList fora = kvtest::teclasFora(&janela, QRect(janela.mapToGlobal(QPoint(0, 0)), QSize(700, 480)));
+        for (QAction* a : p->Toolbar1->actions())
+            if (QWidget* w = p->Toolbar1->widgetForAction(a); w && !w->isVisible()) fora << w->objectName();
+        EXPECT_TRUE(fora.isEmpty()) << fora.join('\n').toStdString();
+        kvtest::gravaEcra(&janela, previa ? QStringLiteral("visualizador-previa-700x480") : QStringLiteral("visualizador-grelha-700x480"));
+
+        // The preview applies a typed value at once; the grid viewers when the box loses the focus,
+        // and read its text for the whole page.
+        const std::pair<const char*, int> zooms[] = {{"1000", 100}, {"5", 10}, {"abc", 10}, {"7 5", 75}, {"150", 150}, {"Pag.Inteira", 10},
+                                                     {"Pág.Inteira", previa ? 10 : -2}};
+        p->SeleccionaZoom(4);
+        for (const auto& [texto, zoom] : zooms) {
+            p->ListZoom->setFocus();
+            p->ListZoom->setEditText(QString::fromUtf8(texto));
+            if (!previa) {
+                if (texto == zooms[0].first) {
+                    EXPECT_EQ(p->arv->Zoom(), 75) << "not while typing";
+                }
+                p->arv->setFocus();
+                QApplication::processEvents();
+            }
+            EXPECT_EQ(p->arv->Zoom(), zoom) << texto;
+        }
+
+        // The keys each window is handed, and the buttons of its own.
+        QTest::keyClick(&janela, Qt::Key_F5);
+        QTest::keyClick(&janela, Qt::Key_F12);
+        QTest::keyClick(&janela, Qt::Key_F1);
+        QTest::keyClick(&janela, Qt::Key_Escape);
+        QTest::mouseClick(p->Botao(previa ? QStringLiteral("ABOUT") : QStringLiteral("ESCONDE")), Qt::LeftButton);
+        QTest::mouseClick(p->Botao(QStringLiteral("SAIR")), Qt::LeftButton);
+        EXPECT_EQ(comandos, previa ? (QStringList{"F5", "F12", "SAIR", "ABOUT", "SAIR"}) : (QStringList{"F5", "F12", "HELP", "SAIR", "ESCONDE", "SAIR"}));
+        QTest::keyClick(&janela, Qt::Key_F4);
+        EXPECT_TRUE(janela.isMaximized());
+        QTest::keyClick(&janela, Qt::Key_F4, Qt::ShiftModifier);
+        EXPECT_TRUE(janela.isMaximized()) << "Shift+F4 is not the key";
+        QTest::keyClick(&janela, Qt::Key_F4);
+        EXPECT_FALSE(janela.isMaximized());
+        if (previa) {
+            // The parameter card shown: F4 still acts, the viewer's keys do not, and F12 runs
+            // only while the way back to the filter is kept.
+            comandos.clear();
+            p->VisorActivo = false;
+            p->hide();
+            QTest::keyClick(&janela, Qt::Key_F4);
+            EXPECT_TRUE(janela.isMaximized());
+            QTest::keyClick(&janela, Qt::Key_F5);
+            QTest::keyClick(&janela, Qt::Key_F9);
+            p->MostraBotao(QStringLiteral("FILTRAR"), false);
+            QTest::keyClick(&janela, Qt::Key_F12);
+            EXPECT_TRUE(comandos.isEmpty()) << comandos.join(u' ').toStdString();
+            EXPECT_EQ(p->arv->Zoom(), 10);
+            p->show();
+            p->VisorActivo = true;
+        }
+
+        // PRINT asks first; IMPRIMIR goes straight to the listing's printer.
+        bool dialogo = false;
+        kvtest::quandoModal([&](QWidget* w) {
+            dialogo = qobject_cast<report::DialogoImpressao*>(w) != nullptr;
+            static_cast<QDialog*>(w)->reject();
+        });
+        p->ToolbarCommand(QStringLiteral("PRINT"));
+        EXPECT_TRUE(dialogo);
+        kvtest::dialogs().clear();
+        p->Fila = QStringLiteral("FILA-QUE-NAO-EXISTE");
+        p->ToolbarCommand(QStringLiteral("IMPRIMIR"));
+        ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
+        EXPECT_TRUE(kvtest::dialogs().messages()[0].contains(QStringLiteral("FILA-QUE-NAO-EXISTE: impressora inexistente")))
+            << kvtest::dialogs().messages()[0].toStdString();
+        kvtest::dialogs().clear();
+    }
 }
 
 // A long build shows its progress window; its Cancelar stops the laying out, and the window
