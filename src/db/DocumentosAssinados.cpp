@@ -174,7 +174,7 @@ Catalogo leCatalogo(Connection& cn)
     QStringList nomes;
     for (const TabelaAssinada& t : tabelasAssinadas()) nomes << u'\'' + t.tabela.toLower() + u'\'';
     // The annulment's log: its reason row is guarded too, and the annulment asks for it.
-    nomes << QStringLiteral("'infobase'");
+    nomes << QStringLiteral("'infobase'") << QStringLiteral("'tipodocumento'");
     const QString lista = nomes.join(u',');
     const QString sql =
         cn.engine() == Engine::SQLite
@@ -437,6 +437,49 @@ std::vector<Peca> funcoesPg(const Catalogo& cat, const TabelaAssinada& t)
     return out;
 }
 
+// ------------------------------------------------------------------------- series
+
+// A series' counter and state: a number once issued is never issued again, so the counter
+// never goes back (NULL is 0) and a series closed by a restore that lost its printed documents
+// stays closed. The program only ever raises the counter.
+const QString kSeries = QStringLiteral("TipoDocumento");
+// The state a closed series keeps (the restore's).
+constexpr int kSerieFechada = 9;
+
+bool guardaSeries(const Catalogo& cat)
+{
+    for (const char* c : {"CodTipoDoc", "SerieTipoDoc", "NumUltDoc", "StSerieTipoDoc"})
+        if (!tem(cat, kSeries, QString::fromLatin1(c))) return false;
+    return true;
+}
+
+// SQLite's RAISE takes a fixed text: the series is not named there.
+std::vector<Peca> triggersSeriesSqlite()
+{
+    std::vector<Peca> out;
+    const QString cria = QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF \"%2\" ON \"TipoDocumento\" FOR EACH ROW WHEN %3 BEGIN SELECT RAISE(ABORT, '%4'); END");
+    const QString num = QStringLiteral("kv_assinado_tipodocumento_num"), fch = QStringLiteral("kv_assinado_tipodocumento_fch");
+    out.push_back({kSeries, num, cria.arg(num, QStringLiteral("NumUltDoc"), QStringLiteral("COALESCE(NEW.\"NumUltDoc\", 0) < COALESCE(OLD.\"NumUltDoc\", 0)"),
+                                          QStringLiteral("Numeração da série não pode recuar."))});
+    out.push_back({kSeries, fch, cria.arg(fch, QStringLiteral("StSerieTipoDoc"),
+                                          QStringLiteral("OLD.\"StSerieTipoDoc\" = %1 AND NEW.\"StSerieTipoDoc\" IS NOT %1").arg(kSerieFechada),
+                                          QStringLiteral("Série fechada: não pode ser reaberta."))});
+    return out;
+}
+
+QString corpoSeriesPg()
+{
+    return QStringLiteral("\nDECLARE s text;\nBEGIN\n"
+                          "  s := btrim(COALESCE(OLD.codtipodoc::text, '')) || COALESCE(' ' || NULLIF(btrim(OLD.serietipodoc::text), ''), '');\n"
+                          "  IF COALESCE(NEW.numultdoc, 0) < COALESCE(OLD.numultdoc, 0) THEN\n"
+                          "    RAISE EXCEPTION USING MESSAGE = 'Numeração da série ' || s || ' não pode recuar (último número ' || OLD.numultdoc || ').';\n"
+                          "  END IF;\n"
+                          "  IF OLD.stserietipodoc = %1 AND NEW.stserietipodoc IS DISTINCT FROM %1 THEN\n"
+                          "    RAISE EXCEPTION USING MESSAGE = 'Série ' || s || ' fechada: não pode ser reaberta.';\n"
+                          "  END IF;\n  RETURN NEW;\nEND\n")
+        .arg(kSerieFechada);
+}
+
 // ------------------------------------------------------------------------- both
 
 std::vector<Peca> esperadas(const Catalogo& cat, Engine e)
@@ -447,6 +490,12 @@ std::vector<Peca> esperadas(const Catalogo& cat, Engine e)
         for (Peca& p : e == Engine::SQLite ? triggersSqlite(cat, t) : funcoesPg(cat, t)) out.push_back(std::move(p));
         if (e == Engine::SQLite && t.tabela == u"Documento" && cat.colunas.contains(QStringLiteral("infobase")))
             for (Peca& p : triggersInfoSqlite()) out.push_back(std::move(p));
+    }
+    if (guardaSeries(cat)) {
+        if (e == Engine::SQLite)
+            for (Peca& p : triggersSeriesSqlite()) out.push_back(std::move(p));
+        else
+            out.push_back({kSeries, QStringLiteral("kv_assinado_tipodocumento"), corpoSeriesPg(), QStringLiteral("UPDATE"), kLinha | kAntes | kUpdate});
     }
     return out;
 }
@@ -588,6 +637,12 @@ bool removeProteccaoAssinados(Connection& cn, QString* erro)
         for (const Peca& p : triggersInfoSqlite())
             if (!corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS ") + p.nome, erro)) return false;
     } else if (cn.TableExists(kInfo) && !corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS kv_assinado_infobase ON infobase"), erro)) {
+        return false;
+    }
+    if (cn.engine() == Engine::SQLite) {
+        for (const Peca& p : triggersSeriesSqlite())
+            if (!corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS ") + p.nome, erro)) return false;
+    } else if (cn.TableExists(kSeries) && !corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS kv_assinado_tipodocumento ON tipodocumento"), erro)) {
         return false;
     }
     return true;
