@@ -454,16 +454,39 @@ bool guardaSeries(const Catalogo& cat)
 }
 
 // SQLite's RAISE takes a fixed text: the series is not named there.
-std::vector<Peca> triggersSeriesSqlite()
+const QString kRecuaSqlite = QStringLiteral("Numeração da série não pode recuar.");
+const QString kFechadaSqlite = QStringLiteral("Série fechada: não pode ser reaberta.");
+
+std::vector<Peca> triggersSeriesSqlite(const Catalogo& cat)
 {
     std::vector<Peca> out;
     const QString cria = QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF \"%2\" ON \"TipoDocumento\" FOR EACH ROW WHEN %3 BEGIN SELECT RAISE(ABORT, '%4'); END");
     const QString num = QStringLiteral("kv_assinado_tipodocumento_num"), fch = QStringLiteral("kv_assinado_tipodocumento_fch");
-    out.push_back({kSeries, num, cria.arg(num, QStringLiteral("NumUltDoc"), QStringLiteral("COALESCE(NEW.\"NumUltDoc\", 0) < COALESCE(OLD.\"NumUltDoc\", 0)"),
-                                          QStringLiteral("Numeração da série não pode recuar."))});
-    out.push_back({kSeries, fch, cria.arg(fch, QStringLiteral("StSerieTipoDoc"),
-                                          QStringLiteral("OLD.\"StSerieTipoDoc\" = %1 AND NEW.\"StSerieTipoDoc\" IS NOT %1").arg(kSerieFechada),
-                                          QStringLiteral("Série fechada: não pode ser reaberta."))});
+    const QString recua = QStringLiteral("COALESCE(NEW.\"NumUltDoc\", 0) < COALESCE(%1.\"NumUltDoc\", 0)");
+    const QString n = QString::number(kSerieFechada);
+    const QString reabre = QStringLiteral("%1.\"StSerieTipoDoc\" = ") + n + QStringLiteral(" AND NEW.\"StSerieTipoDoc\" IS NOT ") + n;
+    out.push_back({kSeries, num, cria.arg(num, QStringLiteral("NumUltDoc"), recua.arg(QStringLiteral("OLD")), kRecuaSqlite)});
+    out.push_back({kSeries, fch, cria.arg(fch, QStringLiteral("StSerieTipoDoc"), reabre.arg(QStringLiteral("OLD")), kFechadaSqlite)});
+    // REPLACE, or a key moved onto another series', takes the row it collides with away
+    // without a delete: the row that takes its place keeps its counter and its state.
+    static const TabelaAssinada serie{kSeries, QStringLiteral("IdTipoDoc"), {}, {}, {}};
+    const auto outra = [&](const QString& cond, const QString& quando) {
+        return QStringLiteral("SELECT RAISE(ABORT, '%1') WHERE EXISTS (SELECT 1 FROM \"TipoDocumento\" AS X WHERE %2 AND %3 AND (%4)); ")
+            .arg(cond == u"recua" ? kRecuaSqlite : kFechadaSqlite, quando, colideSqlite(cat, serie, QStringLiteral("X")),
+                 (cond == u"recua" ? recua : reabre).arg(QStringLiteral("X")));
+    };
+    const QString sub = QStringLiteral("kv_assinado_tipodocumento_sub"), chv = QStringLiteral("kv_assinado_tipodocumento_chv");
+    QStringList chave, moveu;
+    for (const QString& c : colunasChave(cat, serie)) {
+        chave << u'"' + c + u'"';
+        moveu << QStringLiteral("NEW.\"%1\" IS NOT OLD.\"%1\"").arg(c);
+    }
+    out.push_back({kSeries, sub, QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON \"TipoDocumento\" FOR EACH ROW BEGIN ").arg(sub)
+                                     + outra(QStringLiteral("recua"), QStringLiteral("1")) + outra(QStringLiteral("fecha"), QStringLiteral("1")) + QStringLiteral("END")});
+    out.push_back({kSeries, chv, QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON \"TipoDocumento\" FOR EACH ROW WHEN %3 BEGIN ")
+                                     .arg(chv, chave.join(QStringLiteral(", ")), moveu.join(QStringLiteral(" OR ")))
+                                     + outra(QStringLiteral("recua"), QStringLiteral("X.rowid IS NOT OLD.rowid"))
+                                     + outra(QStringLiteral("fecha"), QStringLiteral("X.rowid IS NOT OLD.rowid")) + QStringLiteral("END")});
     return out;
 }
 
@@ -493,7 +516,7 @@ std::vector<Peca> esperadas(const Catalogo& cat, Engine e)
     }
     if (guardaSeries(cat)) {
         if (e == Engine::SQLite)
-            for (Peca& p : triggersSeriesSqlite()) out.push_back(std::move(p));
+            for (Peca& p : triggersSeriesSqlite(cat)) out.push_back(std::move(p));
         else
             out.push_back({kSeries, QStringLiteral("kv_assinado_tipodocumento"), corpoSeriesPg(), QStringLiteral("UPDATE"), kLinha | kAntes | kUpdate});
     }
@@ -640,8 +663,8 @@ bool removeProteccaoAssinados(Connection& cn, QString* erro)
         return false;
     }
     if (cn.engine() == Engine::SQLite) {
-        for (const Peca& p : triggersSeriesSqlite())
-            if (!corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS ") + p.nome, erro)) return false;
+        for (const char* s : {"num", "fch", "sub", "chv"})
+            if (!corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS kv_assinado_tipodocumento_") + QLatin1String(s), erro)) return false;
     } else if (cn.TableExists(kSeries) && !corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS kv_assinado_tipodocumento ON tipodocumento"), erro)) {
         return false;
     }

@@ -434,24 +434,31 @@ TEST_P(ProteccaoAssinadosTest, ASeriesCounterNeverGoesBackNorAClosedSeriesReopen
     // SQLite's trigger text is fixed: the series is not named there.
     const QString recua = pg ? QStringLiteral("Numeração da série FS A não pode recuar (último número 3).") : QStringLiteral("Numeração da série não pode recuar.");
     const QString fechada = pg ? QStringLiteral("Série FS A fechada: não pode ser reaberta.") : QStringLiteral("Série fechada: não pode ser reaberta.");
-    const std::vector<std::tuple<const char*, const char*, QString>> casos{
+    const qint32 nova = novoTipo({{QStringLiteral("CodTipoDoc"), QStringLiteral("FR")}, {QStringLiteral("SerieTipoDoc"), QStringLiteral("A")}});
+    const QString N = QStringLiteral(" WHERE IdTipoDoc = %1").arg(nova);
+    std::vector<std::tuple<const char*, QString, QString>> casos{
         {"counter lowered", "UPDATE TipoDocumento SET NumUltDoc = 2", recua},
         {"counter cleared", "UPDATE TipoDocumento SET NumUltDoc = NULL", recua},
         {"counter lowered with another column", "UPDATE TipoDocumento SET DesTipoDoc = 'x', NumUltDoc = 0", recua},
         {"closed series reopened", "UPDATE TipoDocumento SET StSerieTipoDoc = 0", fechada},
         {"closed series state cleared", "UPDATE TipoDocumento SET StSerieTipoDoc = NULL", fechada},
     };
+    for (auto& [oque, sql, motivo] : casos) sql += W;
+    // SQLite's REPLACE takes the colliding row away without a delete.
+    if (!pg) {
+        casos.emplace_back("row replaced", QStringLiteral("REPLACE INTO TipoDocumento (IdTipoDoc, CodTipoDoc, NumUltDoc, StSerieTipoDoc) VALUES (%1, 'FS', 0, 9)").arg(id), recua);
+        casos.emplace_back("row replaced, reopened", QStringLiteral("REPLACE INTO TipoDocumento (IdTipoDoc, CodTipoDoc, NumUltDoc) VALUES (%1, 'FS', 3)").arg(id), fechada);
+        casos.emplace_back("another series moved onto it", QStringLiteral("UPDATE OR REPLACE TipoDocumento SET IdTipoDoc = %1").arg(id) + N, recua);
+    }
     for (const auto& [oque, sql, motivo] : casos) {
         SCOPED_TRACE(oque);
         QString erro;
-        EXPECT_FALSE(clienteExterno(QString::fromLatin1(sql) + W, erro));
+        EXPECT_FALSE(clienteExterno(sql, erro));
         EXPECT_TRUE(erro.contains(motivo)) << erro.toStdString();
-        EXPECT_LT(cn().Execute(QString::fromLatin1(sql) + W), 0);
+        EXPECT_LT(cn().Execute(sql), 0);
         EXPECT_EQ(linha(), QStringLiteral("3/9"));
     }
     // Left as it is or raised, it passes; so do an open series' states and a new series' first number.
-    const qint32 nova = novoTipo({{QStringLiteral("CodTipoDoc"), QStringLiteral("FR")}, {QStringLiteral("SerieTipoDoc"), QStringLiteral("A")}});
-    const QString N = QStringLiteral(" WHERE IdTipoDoc = %1").arg(nova);
     for (const QString& sql : {QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = NumUltDoc, StSerieTipoDoc = 9") + W,
                                QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 5") + W, QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = NULL") + N,
                                QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = 1") + N, QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = 0, NumUltDoc = 1") + N}) {
