@@ -174,7 +174,7 @@ Catalogo leCatalogo(Connection& cn)
     QStringList nomes;
     for (const TabelaAssinada& t : tabelasAssinadas()) nomes << u'\'' + t.tabela.toLower() + u'\'';
     // The annulment's log: its reason row is guarded too, and the annulment asks for it.
-    nomes << QStringLiteral("'infobase'");
+    nomes << QStringLiteral("'infobase'") << QStringLiteral("'tipodocumento'");
     const QString lista = nomes.join(u',');
     const QString sql =
         cn.engine() == Engine::SQLite
@@ -437,6 +437,72 @@ std::vector<Peca> funcoesPg(const Catalogo& cat, const TabelaAssinada& t)
     return out;
 }
 
+// ------------------------------------------------------------------------- series
+
+// A series' counter and state: a number once issued is never issued again, so the counter
+// never goes back (NULL is 0) and a series closed by a restore that lost its printed documents
+// stays closed. The program only ever raises the counter.
+const QString kSeries = QStringLiteral("TipoDocumento");
+// The state a closed series keeps (the restore's).
+constexpr int kSerieFechada = 9;
+
+bool guardaSeries(const Catalogo& cat)
+{
+    for (const char* c : {"CodTipoDoc", "SerieTipoDoc", "NumUltDoc", "StSerieTipoDoc"})
+        if (!tem(cat, kSeries, QString::fromLatin1(c))) return false;
+    return true;
+}
+
+// SQLite's RAISE takes a fixed text: the series is not named there.
+const QString kRecuaSqlite = QStringLiteral("Numeração da série não pode recuar.");
+const QString kFechadaSqlite = QStringLiteral("Série fechada: não pode ser reaberta.");
+
+std::vector<Peca> triggersSeriesSqlite(const Catalogo& cat)
+{
+    std::vector<Peca> out;
+    const QString cria = QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF \"%2\" ON \"TipoDocumento\" FOR EACH ROW WHEN %3 BEGIN SELECT RAISE(ABORT, '%4'); END");
+    const QString num = QStringLiteral("kv_assinado_tipodocumento_num"), fch = QStringLiteral("kv_assinado_tipodocumento_fch");
+    const QString recua = QStringLiteral("COALESCE(NEW.\"NumUltDoc\", 0) < COALESCE(%1.\"NumUltDoc\", 0)");
+    const QString n = QString::number(kSerieFechada);
+    const QString reabre = QStringLiteral("%1.\"StSerieTipoDoc\" = ") + n + QStringLiteral(" AND NEW.\"StSerieTipoDoc\" IS NOT ") + n;
+    out.push_back({kSeries, num, cria.arg(num, QStringLiteral("NumUltDoc"), recua.arg(QStringLiteral("OLD")), kRecuaSqlite)});
+    out.push_back({kSeries, fch, cria.arg(fch, QStringLiteral("StSerieTipoDoc"), reabre.arg(QStringLiteral("OLD")), kFechadaSqlite)});
+    // REPLACE, or a key moved onto another series', takes the row it collides with away
+    // without a delete: the row that takes its place keeps its counter and its state.
+    static const TabelaAssinada serie{kSeries, QStringLiteral("IdTipoDoc"), {}, {}, {}};
+    const auto outra = [&](const QString& cond, const QString& quando) {
+        return QStringLiteral("SELECT RAISE(ABORT, '%1') WHERE EXISTS (SELECT 1 FROM \"TipoDocumento\" AS X WHERE %2 AND %3 AND (%4)); ")
+            .arg(cond == u"recua" ? kRecuaSqlite : kFechadaSqlite, quando, colideSqlite(cat, serie, QStringLiteral("X")),
+                 (cond == u"recua" ? recua : reabre).arg(QStringLiteral("X")));
+    };
+    const QString sub = QStringLiteral("kv_assinado_tipodocumento_sub"), chv = QStringLiteral("kv_assinado_tipodocumento_chv");
+    QStringList chave, moveu;
+    for (const QString& c : colunasChave(cat, serie)) {
+        chave << u'"' + c + u'"';
+        moveu << QStringLiteral("NEW.\"%1\" IS NOT OLD.\"%1\"").arg(c);
+    }
+    out.push_back({kSeries, sub, QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON \"TipoDocumento\" FOR EACH ROW BEGIN ").arg(sub)
+                                     + outra(QStringLiteral("recua"), QStringLiteral("1")) + outra(QStringLiteral("fecha"), QStringLiteral("1")) + QStringLiteral("END")});
+    out.push_back({kSeries, chv, QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON \"TipoDocumento\" FOR EACH ROW WHEN %3 BEGIN ")
+                                     .arg(chv, chave.join(QStringLiteral(", ")), moveu.join(QStringLiteral(" OR ")))
+                                     + outra(QStringLiteral("recua"), QStringLiteral("X.rowid IS NOT OLD.rowid"))
+                                     + outra(QStringLiteral("fecha"), QStringLiteral("X.rowid IS NOT OLD.rowid")) + QStringLiteral("END")});
+    return out;
+}
+
+QString corpoSeriesPg()
+{
+    return QStringLiteral("\nDECLARE s text;\nBEGIN\n"
+                          "  s := btrim(COALESCE(OLD.codtipodoc::text, '')) || COALESCE(' ' || NULLIF(btrim(OLD.serietipodoc::text), ''), '');\n"
+                          "  IF COALESCE(NEW.numultdoc, 0) < COALESCE(OLD.numultdoc, 0) THEN\n"
+                          "    RAISE EXCEPTION USING MESSAGE = 'Numeração da série ' || s || ' não pode recuar (último número ' || OLD.numultdoc || ').';\n"
+                          "  END IF;\n"
+                          "  IF OLD.stserietipodoc = %1 AND NEW.stserietipodoc IS DISTINCT FROM %1 THEN\n"
+                          "    RAISE EXCEPTION USING MESSAGE = 'Série ' || s || ' fechada: não pode ser reaberta.';\n"
+                          "  END IF;\n  RETURN NEW;\nEND\n")
+        .arg(kSerieFechada);
+}
+
 // ------------------------------------------------------------------------- both
 
 std::vector<Peca> esperadas(const Catalogo& cat, Engine e)
@@ -447,6 +513,12 @@ std::vector<Peca> esperadas(const Catalogo& cat, Engine e)
         for (Peca& p : e == Engine::SQLite ? triggersSqlite(cat, t) : funcoesPg(cat, t)) out.push_back(std::move(p));
         if (e == Engine::SQLite && t.tabela == u"Documento" && cat.colunas.contains(QStringLiteral("infobase")))
             for (Peca& p : triggersInfoSqlite()) out.push_back(std::move(p));
+    }
+    if (guardaSeries(cat)) {
+        if (e == Engine::SQLite)
+            for (Peca& p : triggersSeriesSqlite(cat)) out.push_back(std::move(p));
+        else
+            out.push_back({kSeries, QStringLiteral("kv_assinado_tipodocumento"), corpoSeriesPg(), QStringLiteral("UPDATE"), kLinha | kAntes | kUpdate});
     }
     return out;
 }
@@ -588,6 +660,12 @@ bool removeProteccaoAssinados(Connection& cn, QString* erro)
         for (const Peca& p : triggersInfoSqlite())
             if (!corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS ") + p.nome, erro)) return false;
     } else if (cn.TableExists(kInfo) && !corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS kv_assinado_infobase ON infobase"), erro)) {
+        return false;
+    }
+    if (cn.engine() == Engine::SQLite) {
+        for (const char* s : {"num", "fch", "sub", "chv"})
+            if (!corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS kv_assinado_tipodocumento_") + QLatin1String(s), erro)) return false;
+    } else if (cn.TableExists(kSeries) && !corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS kv_assinado_tipodocumento ON tipodocumento"), erro)) {
         return false;
     }
     return true;

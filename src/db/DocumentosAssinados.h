@@ -14,7 +14,9 @@ class Connection;
 // not listed here, every deletion, and every line added to it (triggers on both engines, made by
 // the last upgrade step). The lists are what the program's own operations still write on a
 // signed row: state, printed, exported and processing marks, settlement; any other column, one
-// added later included, is guarded.
+// added later included, is guarded. With them, a series' counter (TipoDocumento.NumUltDoc)
+// never goes back and a closed series (state 9) stays closed: no number printed on a signed
+// document is issued again.
 struct TabelaAssinada {
     QString tabela;
     QString chave;      // its key column

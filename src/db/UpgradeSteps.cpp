@@ -104,8 +104,9 @@ QStringList upgradeStepMarkers()
     for (const Passo& p : todosPassos()) out << p.def.markerTable + u'.' + p.def.markerColumn;
     // The receipts' rate put right, and the guard of signed documents, last: a database
     // without them is brought up at its next start (2: the marks that still change move one way,
-    // the triggers of older companies made again).
-    out << QStringLiteral("CCorrente.CambioDocumento=1") << QStringLiteral("Documento.kv_assinado_2") << QStringLiteral("kv_direitos_1");
+    // the triggers of older companies made again; 3: a series' counter never goes back and a
+    // closed series stays closed).
+    out << QStringLiteral("CCorrente.CambioDocumento=1") << QStringLiteral("Documento.kv_assinado_3") << QStringLiteral("kv_direitos_1");
     return out;
 }
 

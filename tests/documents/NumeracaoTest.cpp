@@ -393,7 +393,11 @@ TEST_P(NumeracaoTest, TakesConsecutiveNumbersAndNullCounterNeverGivesOne)
     EXPECT_EQ(numUltDoc(id), 3);
     EXPECT_EQ(r.UltimoNumero(), 0); // the load's snapshot
 
-    exec(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = NULL WHERE IdTipoDoc = %1").arg(id));
+    // A counter with no value: a series left so after its load, before any number (a counter
+    // never goes back once it gave one).
+    const qint32 nulo = novoTipo({{QStringLiteral("CodTipoDoc"), QStringLiteral("FN")}});
+    ASSERT_TRUE(carrega(nulo));
+    exec(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = NULL WHERE IdTipoDoc = %1").arg(nulo));
     for (int i = 0; i < 2; ++i) {
         EXPECT_FALSE(r.CarregaNovoNumero(D("2024-05-10")));
         EXPECT_EQ(r.Erro(), 3);

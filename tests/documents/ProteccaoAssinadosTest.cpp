@@ -297,6 +297,7 @@ TEST_P(ProteccaoAssinadosTest, TheSalePointsRoleCannotTakeTheGuardAwayNorGoRound
         {"trigger disabled", QStringLiteral("ALTER TABLE Documento DISABLE TRIGGER kv_assinado_documento") + total},
         {"every trigger disabled", QStringLiteral("ALTER TABLE Documento DISABLE TRIGGER ALL") + total},
         {"trigger dropped", QStringLiteral("DROP TRIGGER kv_assinado_documento ON Documento") + total},
+        {"series counter's trigger disabled", QStringLiteral("ALTER TABLE TipoDocumento DISABLE TRIGGER kv_assinado_tipodocumento; UPDATE TipoDocumento SET NumUltDoc = 0")},
         {"trigger function replaced", funcao + total},
         {"trigger made", QStringLiteral("CREATE TRIGGER kv_outro BEFORE UPDATE ON Documento FOR EACH ROW EXECUTE FUNCTION suppress_redundant_updates_trigger()")},
         {"column renamed to an allowed one", QStringLiteral("ALTER TABLE Documento RENAME COLUMN TotDoc TO ExportDoc2")},
@@ -326,7 +327,7 @@ TEST_P(ProteccaoAssinadosTest, TheSalePointsRoleCannotTakeTheGuardAwayNorGoRound
     EXPECT_EQ(retrato(), antes);
     EXPECT_EQ(coluna(QStringLiteral("SELECT string_agg(tgname || ':' || tgenabled::text, ',' ORDER BY tgname) FROM pg_trigger WHERE NOT tgisinternal")),
               QStringLiteral("kv_assinado_ccorrente:O,kv_assinado_ccorrente_nov:O,kv_assinado_documento:O,kv_assinado_documento_nov:O,"
-                             "kv_assinado_infobase:O,kv_assinado_linhaccorrente:O,kv_assinado_linhadocumento:O"));
+                             "kv_assinado_infobase:O,kv_assinado_linhaccorrente:O,kv_assinado_linhadocumento:O,kv_assinado_tipodocumento:O"));
     // What a sale point does still passes as that role: rows written, a work table of its own.
     QString erro;
     for (const QString& sql : {QStringLiteral("UPDATE Documento SET PrintDoc = 1") + D, QStringLiteral("INSERT INTO Familia (CodFamilia) VALUES ('PAPEIS')"),
@@ -415,6 +416,77 @@ TEST_P(ProteccaoAssinadosTest, NothingIsSignedWhileTheGuardIsNotWhole)
     ASSERT_TRUE(base::CompletaEstruturaEmpresa(engine() == db::Engine::PostgreSQL ? cnDono() : cn(), &erro)) << erro.toStdString();
     const Escrito depois = escreve({ft, QDate(2024, 5, 3)});
     EXPECT_TRUE(depois.ok) << depois.mensagem.toStdString();
+}
+
+// A number printed on a signed document is never issued again: the series' counter never goes
+// back and a series a restore closed stays closed, refused by the database to the engine's own
+// client (on PostgreSQL the sale point's login) and to the program's connection alike.
+TEST_P(ProteccaoAssinadosTest, ASeriesCounterNeverGoesBackNorAClosedSeriesReopens)
+{
+    const bool pg = engine() == db::Engine::PostgreSQL;
+    const qint32 id = novoTipo({{QStringLiteral("CodTipoDoc"), QStringLiteral("FS")}, {QStringLiteral("SerieTipoDoc"), QStringLiteral("A")},
+                                {QStringLiteral("NumUltDoc"), 3}});
+    const QString W = QStringLiteral(" WHERE IdTipoDoc = %1").arg(id);
+    const auto linha = [&] {
+        return coluna(QStringLiteral("SELECT COALESCE(NumUltDoc, -1) || '/' || COALESCE(StSerieTipoDoc, -1) FROM TipoDocumento") + W);
+    };
+    exec(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = 9") + W);
+    // SQLite's trigger text is fixed: the series is not named there.
+    const QString recua = pg ? QStringLiteral("Numeração da série FS A não pode recuar (último número 3).") : QStringLiteral("Numeração da série não pode recuar.");
+    const QString fechada = pg ? QStringLiteral("Série FS A fechada: não pode ser reaberta.") : QStringLiteral("Série fechada: não pode ser reaberta.");
+    const qint32 nova = novoTipo({{QStringLiteral("CodTipoDoc"), QStringLiteral("FR")}, {QStringLiteral("SerieTipoDoc"), QStringLiteral("A")}});
+    const QString N = QStringLiteral(" WHERE IdTipoDoc = %1").arg(nova);
+    std::vector<std::tuple<const char*, QString, QString>> casos{
+        {"counter lowered", "UPDATE TipoDocumento SET NumUltDoc = 2", recua},
+        {"counter cleared", "UPDATE TipoDocumento SET NumUltDoc = NULL", recua},
+        {"counter lowered with another column", "UPDATE TipoDocumento SET DesTipoDoc = 'x', NumUltDoc = 0", recua},
+        {"closed series reopened", "UPDATE TipoDocumento SET StSerieTipoDoc = 0", fechada},
+        {"closed series state cleared", "UPDATE TipoDocumento SET StSerieTipoDoc = NULL", fechada},
+    };
+    for (auto& [oque, sql, motivo] : casos) sql += W;
+    // SQLite's REPLACE takes the colliding row away without a delete.
+    if (!pg) {
+        casos.emplace_back("row replaced", QStringLiteral("REPLACE INTO TipoDocumento (IdTipoDoc, CodTipoDoc, NumUltDoc, StSerieTipoDoc) VALUES (%1, 'FS', 0, 9)").arg(id), recua);
+        casos.emplace_back("row replaced, reopened", QStringLiteral("REPLACE INTO TipoDocumento (IdTipoDoc, CodTipoDoc, NumUltDoc) VALUES (%1, 'FS', 3)").arg(id), fechada);
+        casos.emplace_back("another series moved onto it", QStringLiteral("UPDATE OR REPLACE TipoDocumento SET IdTipoDoc = %1").arg(id) + N, recua);
+    }
+    for (const auto& [oque, sql, motivo] : casos) {
+        SCOPED_TRACE(oque);
+        QString erro;
+        EXPECT_FALSE(clienteExterno(sql, erro));
+        EXPECT_TRUE(erro.contains(motivo)) << erro.toStdString();
+        EXPECT_LT(cn().Execute(sql), 0);
+        EXPECT_EQ(linha(), QStringLiteral("3/9"));
+    }
+    // Left as it is or raised, it passes; so do an open series' states and a new series' first number.
+    for (const QString& sql : {QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = NumUltDoc, StSerieTipoDoc = 9") + W,
+                               QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 5") + W, QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = NULL") + N,
+                               QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = 1") + N, QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = 0, NumUltDoc = 1") + N}) {
+        QString erro;
+        EXPECT_TRUE(clienteExterno(sql, erro)) << sql.toStdString() << "\n" << erro.toStdString();
+    }
+    EXPECT_EQ(linha(), QStringLiteral("5/9"));
+
+    // Taken away, the start notices it and puts it back where it may.
+    QString erro;
+    const QString nome = pg ? QStringLiteral("kv_assinado_tipodocumento") : QStringLiteral("kv_assinado_tipodocumento_num");
+    if (pg)
+        ASSERT_GE(cnDono().Execute(QStringLiteral("DROP TRIGGER kv_assinado_tipodocumento ON tipodocumento")), 0) << cnDono().lastError().toStdString();
+    else
+        ASSERT_TRUE(clienteExterno(QStringLiteral("DROP TRIGGER kv_assinado_tipodocumento_num"), erro)) << erro.toStdString();
+    QStringList faltas;
+    ASSERT_TRUE(db::faltasProteccaoAssinados(cn(), faltas, &erro)) << erro.toStdString();
+    EXPECT_EQ(faltas, QStringList{nome + QStringLiteral(": apagado")});
+    {
+        db::Connection leitura;
+        leitura.ReadOnly = true;
+        ASSERT_TRUE(leitura.Open(connectionString())) << leitura.lastError().toStdString();
+        EXPECT_EQ(db::confereProteccaoAssinados(leitura), db::EstadoProteccao::Incompleta);
+    }
+    EXPECT_EQ(db::confereProteccaoAssinados(pg ? cnDono() : cn()), db::EstadoProteccao::Reposta);
+    EXPECT_FALSE(clienteExterno(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 1") + W, erro));
+    EXPECT_TRUE(erro.contains(QStringLiteral("não pode recuar"))) << erro.toStdString();
+    EXPECT_EQ(linha(), QStringLiteral("5/9"));
 }
 
 KV_ON_BOTH_ENGINES(ProteccaoAssinadosTest);
