@@ -440,8 +440,10 @@ std::vector<Peca> funcoesPg(const Catalogo& cat, const TabelaAssinada& t)
 // ------------------------------------------------------------------------- series
 
 // A series' counter and state: a number once issued is never issued again, so the counter
-// never goes back (NULL is 0) and a series closed by a restore that lost its printed documents
-// stays closed. The program only ever raises the counter.
+// never goes back (NULL is 0), a series closed by a restore that lost its printed documents
+// stays closed, and a series that has issued a number or is closed is never deleted (made
+// again, it would start from nothing). The program only ever raises the counter and deletes
+// no series.
 const QString kSeries = QStringLiteral("TipoDocumento");
 // The state a closed series keeps (the restore's).
 constexpr int kSerieFechada = 9;
@@ -456,6 +458,7 @@ bool guardaSeries(const Catalogo& cat)
 // SQLite's RAISE takes a fixed text: the series is not named there.
 const QString kRecuaSqlite = QStringLiteral("Numeração da série não pode recuar.");
 const QString kFechadaSqlite = QStringLiteral("Série fechada: não pode ser reaberta.");
+const QString kApagaSqlite = QStringLiteral("Série já numerou documentos: não pode ser apagada.");
 
 std::vector<Peca> triggersSeriesSqlite(const Catalogo& cat)
 {
@@ -467,6 +470,9 @@ std::vector<Peca> triggersSeriesSqlite(const Catalogo& cat)
     const QString reabre = QStringLiteral("%1.\"StSerieTipoDoc\" = ") + n + QStringLiteral(" AND NEW.\"StSerieTipoDoc\" IS NOT ") + n;
     out.push_back({kSeries, num, cria.arg(num, QStringLiteral("NumUltDoc"), recua.arg(QStringLiteral("OLD")), kRecuaSqlite)});
     out.push_back({kSeries, fch, cria.arg(fch, QStringLiteral("StSerieTipoDoc"), reabre.arg(QStringLiteral("OLD")), kFechadaSqlite)});
+    const QString del = QStringLiteral("kv_assinado_tipodocumento_del");
+    out.push_back({kSeries, del, QStringLiteral("CREATE TRIGGER %1 BEFORE DELETE ON \"TipoDocumento\" FOR EACH ROW WHEN COALESCE(OLD.\"NumUltDoc\", 0) > 0 OR OLD.\"StSerieTipoDoc\" = %2 BEGIN SELECT RAISE(ABORT, '%3'); END")
+                                     .arg(del, n, kApagaSqlite)});
     // REPLACE, or a key moved onto another series', takes the row it collides with away
     // without a delete: the row that takes its place keeps its counter and its state.
     static const TabelaAssinada serie{kSeries, QStringLiteral("IdTipoDoc"), {}, {}, {}};
@@ -494,6 +500,10 @@ QString corpoSeriesPg()
 {
     return QStringLiteral("\nDECLARE s text;\nBEGIN\n"
                           "  s := btrim(COALESCE(OLD.codtipodoc::text, '')) || COALESCE(' ' || NULLIF(btrim(OLD.serietipodoc::text), ''), '');\n"
+                          "  IF TG_OP = 'DELETE' THEN\n"
+                          "    IF COALESCE(OLD.numultdoc, 0) > 0 OR OLD.stserietipodoc = %1 THEN\n"
+                          "      RAISE EXCEPTION USING MESSAGE = 'Série ' || s || ' já numerou documentos: não pode ser apagada.';\n"
+                          "    END IF;\n    RETURN OLD;\n  END IF;\n"
                           "  IF COALESCE(NEW.numultdoc, 0) < COALESCE(OLD.numultdoc, 0) THEN\n"
                           "    RAISE EXCEPTION USING MESSAGE = 'Numeração da série ' || s || ' não pode recuar (último número ' || OLD.numultdoc || ').';\n"
                           "  END IF;\n"
@@ -518,7 +528,7 @@ std::vector<Peca> esperadas(const Catalogo& cat, Engine e)
         if (e == Engine::SQLite)
             for (Peca& p : triggersSeriesSqlite(cat)) out.push_back(std::move(p));
         else
-            out.push_back({kSeries, QStringLiteral("kv_assinado_tipodocumento"), corpoSeriesPg(), QStringLiteral("UPDATE"), kLinha | kAntes | kUpdate});
+            out.push_back({kSeries, QStringLiteral("kv_assinado_tipodocumento"), corpoSeriesPg(), QStringLiteral("UPDATE OR DELETE"), kLinha | kAntes | kDelete | kUpdate});
     }
     return out;
 }
@@ -663,7 +673,7 @@ bool removeProteccaoAssinados(Connection& cn, QString* erro)
         return false;
     }
     if (cn.engine() == Engine::SQLite) {
-        for (const char* s : {"num", "fch", "sub", "chv"})
+        for (const char* s : {"num", "fch", "del", "sub", "chv"})
             if (!corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS kv_assinado_tipodocumento_") + QLatin1String(s), erro)) return false;
     } else if (cn.TableExists(kSeries) && !corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS kv_assinado_tipodocumento ON tipodocumento"), erro)) {
         return false;

@@ -434,6 +434,8 @@ TEST_P(ProteccaoAssinadosTest, ASeriesCounterNeverGoesBackNorAClosedSeriesReopen
     // SQLite's trigger text is fixed: the series is not named there.
     const QString recua = pg ? QStringLiteral("Numeração da série FS A não pode recuar (último número 3).") : QStringLiteral("Numeração da série não pode recuar.");
     const QString fechada = pg ? QStringLiteral("Série FS A fechada: não pode ser reaberta.") : QStringLiteral("Série fechada: não pode ser reaberta.");
+    const QString apagada = pg ? QStringLiteral("Série FS A já numerou documentos: não pode ser apagada.")
+                               : QStringLiteral("Série já numerou documentos: não pode ser apagada.");
     const qint32 nova = novoTipo({{QStringLiteral("CodTipoDoc"), QStringLiteral("FR")}, {QStringLiteral("SerieTipoDoc"), QStringLiteral("A")}});
     const QString N = QStringLiteral(" WHERE IdTipoDoc = %1").arg(nova);
     std::vector<std::tuple<const char*, QString, QString>> casos{
@@ -442,6 +444,7 @@ TEST_P(ProteccaoAssinadosTest, ASeriesCounterNeverGoesBackNorAClosedSeriesReopen
         {"counter lowered with another column", "UPDATE TipoDocumento SET DesTipoDoc = 'x', NumUltDoc = 0", recua},
         {"closed series reopened", "UPDATE TipoDocumento SET StSerieTipoDoc = 0", fechada},
         {"closed series state cleared", "UPDATE TipoDocumento SET StSerieTipoDoc = NULL", fechada},
+        {"series that numbered deleted, to be made again from nothing", "DELETE FROM TipoDocumento", apagada},
     };
     for (auto& [oque, sql, motivo] : casos) sql += W;
     // SQLite's REPLACE takes the colliding row away without a delete.
@@ -466,6 +469,12 @@ TEST_P(ProteccaoAssinadosTest, ASeriesCounterNeverGoesBackNorAClosedSeriesReopen
         EXPECT_TRUE(clienteExterno(sql, erro)) << sql.toStdString() << "\n" << erro.toStdString();
     }
     EXPECT_EQ(linha(), QStringLiteral("5/9"));
+    // A series that never numbered goes as any settings row.
+    const qint32 vazia = novoTipo({{QStringLiteral("CodTipoDoc"), QStringLiteral("FT")}, {QStringLiteral("SerieTipoDoc"), QStringLiteral("Z")}});
+    {
+        QString erro;
+        EXPECT_TRUE(clienteExterno(QStringLiteral("DELETE FROM TipoDocumento WHERE IdTipoDoc = %1").arg(vazia), erro)) << erro.toStdString();
+    }
 
     // Taken away, the start notices it and puts it back where it may.
     QString erro;
