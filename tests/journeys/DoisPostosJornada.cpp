@@ -256,7 +256,7 @@ TEST_P(MesaEmDoisPostosJornada, ContaAlteradaNoOutroPostoDaOQueFaltaPagar)
         saidaB = b->corre({}, [&](Jornada& b) {
             b.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
             b.esperaJanela(QStringLiteral("KRAVELO"), 60000);
-            if (!b.ve(QStringLiteral("3"))) b.toca(QStringLiteral("Mesas / Produtos"));
+            jornada::mostraMesas(b);
             b.toca(QStringLiteral("3"));
             b.espera(QStringLiteral("0,80 €"));
             if (!b.ve(QStringLiteral("Galão"))) b.toca(QStringLiteral("Cafetaria"));

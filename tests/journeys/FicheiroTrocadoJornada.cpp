@@ -57,7 +57,7 @@ TEST_P(FicheiroTrocadoJornada, OutraEmpresaPostaNoLugarDoFicheiro)
             a.tocaCelula(QStringLiteral("Café expresso"));
         } else {
             a.esperaJanela(QStringLiteral("KRAVELO"));
-            if (!a.ve(QStringLiteral("3"))) a.toca(QStringLiteral("Mesas / Produtos"));
+            jornada::mostraMesas(a);
             a.toca(QStringLiteral("3"));
         }
         // The failure's message; the operator closes it, and every one after it, and leaves

@@ -21,7 +21,7 @@ QString euros(double v) { return QString::number(v, 'f', 2).replace(u'.', u',');
 void vende(Jornada& j, const QString& produto)
 {
     j.esperaJanela(QStringLiteral("KRAVELO"));
-    if (!j.ve(QStringLiteral("3"))) j.toca(QStringLiteral("Mesas / Produtos"));
+    jornada::mostraMesas(j);
     j.toca(QStringLiteral("3"));
     j.espera(QStringLiteral("Mercearia"));
     if (!j.ve(produto)) j.toca(QStringLiteral("Cafetaria"));

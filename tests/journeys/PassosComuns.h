@@ -155,13 +155,23 @@ inline void emailDirecto(Jornada& j, const Servidor& smtp, const QString& json)
     j.esperaFim(QStringLiteral("frm07VerPDF"), 30000);
 }
 
+// The sale screen on its tables, `mesa` among them: the screen is let settle on one of its two
+// views first (a slow start shows the window before either), and switched only from the
+// products.
+inline void mostraMesas(Jornada& j, const QString& mesa = QStringLiteral("3"))
+{
+    j.esperaQue([&] { return (j.ve(mesa) && !j.ve(QStringLiteral("Fechar Menu"))) || j.ve(QStringLiteral("Mercearia")); },
+                QStringLiteral("the sale screen's tables or products"), 60000);
+    if (!j.ve(mesa)) j.toca(QStringLiteral("Mesas / Produtos"));
+}
+
 // A coffee ordered at an empty table `mesa`, from the sale screen with the till open (the
 // options menu closed first when it is up): the table's account shows it.
 inline void cafeNaMesa(Jornada& j, const QString& mesa = QStringLiteral("3"))
 {
     j.esperaJanela(QStringLiteral("KRAVELO"));
     if (j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Fechar Menu"));
-    if (!j.ve(mesa)) j.toca(QStringLiteral("Mesas / Produtos"));
+    mostraMesas(j, mesa);
     j.toca(mesa);
     j.espera(QStringLiteral("Mercearia"));
     if (!j.ve(QStringLiteral("Café"))) j.toca(QStringLiteral("Cafetaria"));

@@ -129,7 +129,7 @@ TEST_P(VendaJornada, DoArranqueAoTalao)
 
         // The same table sells again by the Total key (its customer, cleared, is not asked for).
         j.esperaJanela(QStringLiteral("KRAVELO"));
-        if (!j.ve(QStringLiteral("3"))) j.toca(QStringLiteral("Mesas / Produtos"));
+        jornada::mostraMesas(j);
         j.toca(QStringLiteral("3"));
         // The product screen opens on the group it showed last (its title key opens the
         // group list; the shortcut of the group is below it).
