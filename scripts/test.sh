@@ -154,9 +154,7 @@ usa_fontes_projecto "$build"
 mostra_fontes
 cd "$build"
 rc=0
-# Most cases wait (a journey's screens, servers, files), so on few cores six at a core keep
-# them busy; sixteen at most.
-jobs=$(($(nproc) * 6))
+jobs=$(($(nproc) * 4))
 [ "$jobs" -le 16 ] || jobs=16
 ctest --output-on-failure -j "${KRAVELO_TEST_JOBS:-$jobs}" "$@" || rc=$?
 casa_depois=$(retrato_casa)
