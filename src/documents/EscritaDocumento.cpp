@@ -201,8 +201,9 @@ qint32 insereCabecalho(db::Connection& cn, const Cabecalho& c)
     return qint32(rs.Long(QStringLiteral("IDDocumento")));
 }
 
-void insereLinhas(db::Connection& cn, qint32 idDocumento, const std::vector<Linha>& linhas)
+void insereLinhas(db::Connection& cn, qint32 idDocumento, const std::vector<Linha>& linhas, std::vector<qint32>* ids)
 {
+    if (ids) ids->assign(linhas.size(), 0);
     // Several lines a statement, in their order (the ids follow it): one round trip for a
     // usual document. Rows of one statement have the columns of its first.
     constexpr size_t kPorInstrucao = 16;
@@ -214,7 +215,20 @@ void insereLinhas(db::Connection& cn, qint32 idDocumento, const std::vector<Linh
         const db::Insercao primeira = linhaInsercao(idDocumento, linhas[i], false);
         QVariantList params = primeira.params;
         for (size_t k = i + 1; k < fim; ++k) params += linhaInsercao(idDocumento, linhas[k], true).params;
-        const long long n = cn.Execute(primeira.sql(QStringLiteral("LinhaDocumento"), int(fim - i)), params);
+        const QString sql = primeira.sql(QStringLiteral("LinhaDocumento"), int(fim - i));
+        long long n = 0;
+        if (ids) {
+            // The ids come back with the statement; the rows are told apart by their number, as
+            // neither engine promises the order of what it returns.
+            db::Recordset rs = cn.Query(sql + QStringLiteral(" RETURNING CAST(IdLinhaDoc AS BIGINT), CAST(NumLinhaDoc AS BIGINT)"), params);
+            for (; !rs.Eof(); rs.MoveNext(), ++n) {
+                const qint64 numero = rs.Value(1).toLongLong();
+                for (size_t k = i; k < fim; ++k)
+                    if (linhas[k].NumLinhaDoc == numero) (*ids)[k] = qint32(rs.Value(0).toLongLong());
+            }
+        } else {
+            n = cn.Execute(sql, params);
+        }
         if (n < 0) throw db::DbError(-1, cn.lastError());
         if (n != qint64(fim - i))
             throw db::DbError(-1, QStringLiteral("Total de Linhas a gravar é diferente do nº linhas gravadas.\rEfectue a gravação posteriormente."));

@@ -86,8 +86,9 @@ struct Linha {
 qint32 insereCabecalho(db::Connection& cn, const Cabecalho& c);
 
 // Inserts the lines of document idDocumento, several a statement in their order; a failure,
-// or fewer rows stored than sent, throws db::DbError.
-void insereLinhas(db::Connection& cn, qint32 idDocumento, const std::vector<Linha>& linhas);
+// or fewer rows stored than sent, throws db::DbError. With ids, the id each line got, in the
+// lines' order (their NumLinhaDoc must then differ).
+void insereLinhas(db::Connection& cn, qint32 idDocumento, const std::vector<Linha>& linhas, std::vector<qint32>* ids = nullptr);
 
 // What the lines of a stored document weigh and measure (their products' unit figures times
 // the quantity) and their commission.

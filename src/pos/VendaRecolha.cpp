@@ -350,7 +350,12 @@ bool VendaRecolha::LancarStock(QString& mensagem, const std::function<bool()>& a
     qint32 fase = 0;
     short barra = 0;
     bool registaProc = false, soNaoLancados = false;
-    if (ms.ActualizarStockDoc(mIdDocumento, tipo(), *processa_, mTipoDestino, mDataDocumento, fase, barra, registaProc, soNaoLancados)) return true;
+    const bool lancado = linhasEmMemoria_
+                             ? ms.ActualizarStockLinhas(mIdDocumento, linhasEscritas_, idsEscritos_, tipo(), *processa_, mTipoDestino, mDataDocumento,
+                                                        fase, barra, registaProc)
+                             : ms.ActualizarStockDoc(mIdDocumento, tipo(), *processa_, mTipoDestino, mDataDocumento, fase, barra, registaProc,
+                                                     soNaoLancados);
+    if (lancado) return true;
     mensagem = ms.MsgErro();
     return false;
 }
@@ -430,6 +435,7 @@ void VendaRecolha::LerTiposPagamento(const ClsMultiPag& pagamentos)
 bool VendaRecolha::NumerarGravarDocumento(bool emissaoConta, const QString& codConta, Currency& totalDocumento, QString& mensagem)
 {
     Cls2004Numeracao& t = tipo();
+    linhasEmMemoria_ = false;
     if (!numeraTarde_ && (!t.CarregaNovoNumero(mDataDocumento) || t.Erro() != 0)) {
         numeroPerdido_ = t.Erro() == 3;
         mensagem = t.DescErro();
@@ -451,9 +457,15 @@ bool VendaRecolha::NumerarGravarDocumento(bool emissaoConta, const QString& codC
     cabecalhoEscrito_.reset();
     if (!InserirCabecalhoDocumento(codConta, totalDocumento, mensagem, &fecho)) return false;
     try {
-        documento::insereLinhas(*mAdoPosto, mIdDocumento, lote);
+        // The bill's issue takes some of its lines' origins away before the stock is posted:
+        // the posting reads those lines as stored.
+        documento::insereLinhas(*mAdoPosto, mIdDocumento, lote, emissaoConta ? nullptr : &idsEscritos_);
         if (numeraTarde_ && cabecalhoEscrito_) desacertoEscrito_ = documento::desacerto(*cabecalhoEscrito_, lote);
         cabecalhoEscrito_.reset();
+        if (!emissaoConta) {
+            linhasEscritas_ = std::move(lote);
+            linhasEmMemoria_ = true;
+        }
     } catch (const std::exception& e) {
         mensagem = QStringLiteral("REGISTAR LINHAS : ") + descricaoErro(e);
         return false;

@@ -142,6 +142,11 @@ private:
     // nothing runs between their insert and the signature that could change them (no rules).
     std::optional<QString> desacertoEscrito_;
     std::optional<documento::Cabecalho> cabecalhoEscrito_;
+    // The lines this save wrote and the ids they got: the stock is posted from them. Off where
+    // something changes the stored lines before the posting (a bill's issue).
+    bool linhasEmMemoria_ = false;
+    std::vector<documento::Linha> linhasEscritas_;
+    std::vector<qint32> idsEscritos_;
     // The signature's chain, read by the statement that gave the number (where it can).
     std::optional<db::Recordset> cadeiaLida_;
     std::unique_ptr<clsGrupoIvas> grupoIvas_;

@@ -8,7 +8,8 @@
 #include <memory>
 #include <vector>
 
-namespace db { class Connection; }
+namespace db { class Connection; class Recordset; }
+namespace documento { struct Linha; }
 class clsProcessa;
 class Cls2004Numeracao;
 class QDate;
@@ -192,6 +193,12 @@ public:
     // MsgErro when any line failed or on a database error ("FALHA AO GRAVAR STOCK").
     bool ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao& tipo, clsProcessa& docProcessados, short tipoEntidade,
                             const QDate& data, qint32& fase, short& barra, bool& registaProc, bool& soNaoLancados);
+    // The same for the lines of document idDocumento just written from memory (linhas, in the
+    // writer's form, each with the id it got in ids), all of them not posted yet: the same
+    // movements, without reading the lines back.
+    bool ActualizarStockLinhas(qint32 idDocumento, const std::vector<documento::Linha>& linhas, const std::vector<qint32>& ids,
+                               const Cls2004Numeracao& tipo, clsProcessa& docProcessados, short tipoEntidade, const QDate& data,
+                               qint32& fase, short& barra, bool& registaProc);
     void PrepararProcessamento();
     void AddProcessamento(qint32 idDocumento);
     // Posts the line whose fields are set.
@@ -286,6 +293,11 @@ public:
     static QString DataTrabalhoProducao();
 
 private:
+    // Lines posted from memory (ActualizarStockLinhas) in place of reading them back.
+    struct Coluna;
+    const std::vector<documento::Linha>* linhasMemoria_ = nullptr;
+    const std::vector<qint32>* idsMemoria_ = nullptr;
+    db::Recordset linhasEscritas(qint32 idDocumento, const Coluna* inicio, const Coluna* fim);
     // While a document is posted: its lines read the cost-lock date once, and the product of
     // the line being posted is known not to watch its reorder point (no alert test for it).
     bool pmcDataLida_ = false;

@@ -5,6 +5,8 @@
 #include "db/Connection.h"
 #include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
+#include "db/Insercao.h"
+#include "documents/EscritaDocumento.h"
 #include "documents/clsProcessa.h"
 #include "platform/Relogio.h"
 #include "platform/VbError.h"
@@ -30,6 +32,139 @@ int opcao(const QString& texto, int n)
     return int(platform::Val(s.mid(n - 1, 1)));
 }
 } // namespace
+
+// A column of the posting's read: its expression, its fixed type and its name.
+struct clsMoveStock::Coluna {
+    const char* expr;
+    int tipo;
+    const char* nome;
+};
+
+// The rows the posting's read would give for lines just written, in the read's columns: the
+// lines' own columns from memory (as the writer stored them; the columns it leaves unset hold
+// the table's 0), the header's, its type's, the settings' and the products' from one read of
+// the header joined to the lines' products.
+db::Recordset clsMoveStock::linhasEscritas(qint32 idDocumento, const Coluna* inicio, const Coluna* fim)
+{
+    using documento::Linha;
+    using Valor = QVariant (*)(const Linha&, qint32);
+    static const std::pair<const char*, Valor> daLinha[] = {
+        {"IdProduto", [](const Linha& l, qint32) { return QVariant(qlonglong(l.IdProduto)); }},
+        {"QuantLinhaDoc", [](const Linha& l, qint32) { return QVariant(l.QuantLinhaDoc); }},
+        {"LiquidoLinhaDoc", [](const Linha& l, qint32) { return QVariant(l.LiquidoLinhaDoc.toString()); }},
+        {"IliquidoLinhaDoc", [](const Linha& l, qint32) { return QVariant(l.IliquidoLinhaDoc.toString()); }},
+        {"Desc1LinhaDoc", [](const Linha& l, qint32) { return QVariant(l.Desc1LinhaDoc.toString()); }},
+        {"Desc2LinhaDoc", [](const Linha& l, qint32) { return QVariant(l.Desc2LinhaDoc.toString()); }},
+        {"LiquidoLinhaDocMd", [](const Linha& l, qint32) { return QVariant(l.LiquidoLinhaDocMd.toString()); }},
+        {"IliquidoLinhaDocMd", [](const Linha& l, qint32) { return QVariant(l.IliquidoLinhaDocMd.toString()); }},
+        {"PvpLinhaDoc", [](const Linha& l, qint32) { return QVariant(l.PVPLinhadoc.toString()); }},
+        {"PvpLinhaDocMd", [](const Linha& l, qint32) { return QVariant(l.PvpLinhaDocMd.toString()); }},
+        {"NumLinhaDoc", [](const Linha& l, qint32) { return QVariant(qlonglong(l.NumLinhaDoc)); }},
+        {"IdLinhaDoc", [](const Linha&, qint32 id) { return QVariant(qlonglong(id)); }},
+        {"RefProduto", [](const Linha& l, qint32) { return QVariant(db::valorTexto(l.RefProduto)); }},
+        {"LinProcOrigem", [](const Linha& l, qint32) { return QVariant(qlonglong(l.LinProcOrigem)); }},
+        {"IdDocOrigem", [](const Linha& l, qint32) { return QVariant(qlonglong(l.IdDocOrigem)); }},
+        {"IdLinOrigem", [](const Linha& l, qint32) { return QVariant(qlonglong(l.IdLinOrigem)); }},
+        {"QtProcOrigem", [](const Linha& l, qint32) { return QVariant(l.QtProcOrigem); }},
+        {"DtLimiteEncLinhaDoc", [](const Linha& l, qint32) { return QVariant(db::valorData(l.DtLimiteEncLinhaDoc)); }},
+        {"FoiResLinhaDoc", [](const Linha& l, qint32) { return QVariant(qlonglong(l.FoiResLinhaDoc)); }},
+        {"NumElemLinhaDoc", [](const Linha& l, qint32) { return QVariant(l.NumElemLinhaDoc); }},
+        {"DimXLinhaDoc", [](const Linha& l, qint32) { return QVariant(l.DimXLinhaDoc); }},
+        {"DimYLinhaDoc", [](const Linha& l, qint32) { return QVariant(l.DimYLinhaDoc); }},
+        {"DimZLinhaDoc", [](const Linha& l, qint32) { return QVariant(l.DimZLinhaDoc); }},
+        {"DescElemLinhaDoc", [](const Linha& l, qint32) { return QVariant(db::valorTextoMax(l.DescElemLinhaDoc, 20)); }},
+        {"AEspLinhaDoc", [](const Linha& l, qint32) { return QVariant(qlonglong(l.AEspLinhaDoc)); }},
+        {"IvaIncLinhaDoc", [](const Linha& l, qint32) { return QVariant(qlonglong(l.IvaIncLinhaDoc)); }},
+        {"CustosAdicLinhaDoc", [](const Linha&, qint32) { return QVariant(qlonglong(0)); }},
+        {"IdAssLinhaDoc", [](const Linha&, qint32) { return QVariant(qlonglong(0)); }},
+        {"QtAssLinhaDoc", [](const Linha&, qint32) { return QVariant(0.0); }},
+        {"IdLote", [](const Linha& l, qint32) { return QVariant(qlonglong(l.IdLote)); }},
+        {"ArmazemOrigem", [](const Linha& l, qint32) { return QVariant(qlonglong(l.IdArmazemLinhaDoc)); }}};
+    const std::vector<Linha>& linhas = *linhasMemoria_;
+    const std::vector<qint32>& ids = *idsMemoria_;
+    QStringList nomes;
+    std::vector<Valor> valores; // null: a column of the read below
+    for (const Coluna* c = inicio; c != fim; ++c) {
+        nomes << QLatin1String(c->nome);
+        Valor v = nullptr;
+        if (qstrncmp(c->expr, "M.", 2) == 0) {
+            for (const auto& [nome, f] : daLinha)
+                if (qstrcmp(nome, c->nome) == 0) v = f;
+            if (!v) throw db::DbError(-1, QStringLiteral("Coluna da linha sem valor: ") + nomes.constLast());
+        }
+        valores.push_back(v);
+    }
+    // Filled up to a power of two with the last id: a few statement texts serve every sale.
+    QVariantList produtos;
+    for (const Linha& l : linhas)
+        if (l.IdProduto > 0 && !produtos.contains(qlonglong(l.IdProduto))) produtos << qlonglong(l.IdProduto);
+    if (produtos.isEmpty()) return db::Recordset::deValores(nomes, {});
+    qsizetype lugares = 8;
+    while (lugares < produtos.size()) lugares *= 2;
+    while (produtos.size() < lugares) produtos << produtos.constLast();
+    const auto& tab = Brel2004Rotinas::Tabelas();
+    const db::cls2004MotorSQL& motor = adoST_->motor();
+    QString sql = QStringLiteral("SELECT ") + motor.ColunaFixa(QStringLiteral("P.IdProduto"), 3, QStringLiteral("ChaveProduto"));
+    for (const Coluna* c = inicio; c != fim; ++c)
+        if (!valores[size_t(c - inicio)]) sql += QStringLiteral(", ") + motor.ColunaFixa(QLatin1String(c->expr), c->tipo, QLatin1String(c->nome));
+    sql += QStringLiteral(" FROM ") + tab.Documento + QStringLiteral(" AS D LEFT JOIN ") + tab.TipoDocumento
+           + QStringLiteral(" AS T ON D.IdTipoDoc = T.IdTipoDoc LEFT JOIN ") + tab.Moeda
+           + QStringLiteral(" AS BaseMoeda ON D.IdMoedaDocumento = BaseMoeda.IdMoeda LEFT JOIN ") + tab.Produto
+           + QStringLiteral(" AS P ON P.IdProduto IN (") + QStringList(lugares, QStringLiteral("?")).join(QStringLiteral(", "))
+           + QStringLiteral(") WHERE D.IdDocumento = ?");
+    produtos << qlonglong(idDocumento);
+    db::Recordset lido = adoST_->OpenRecordsetFixa(sql, produtos);
+    if (!lido.ok() || lido.Eof()) return lido; // no header: no lines to post
+    QHash<qint32, int> porProduto;
+    for (int i = 0; i < lido.RecordCount(); ++i) {
+        lido.Move(i);
+        if (!lido.Value(0).isNull()) porProduto.insert(qint32(lido.Value(0).toLongLong()), i);
+    }
+    std::vector<std::vector<QVariant>> linhasLidas;
+    for (size_t k = 0; k < linhas.size(); ++k) {
+        const Linha& l = linhas[k];
+        if (l.IdProduto <= 0) continue;
+        // A product that is not there reads as the outer join reads it: nothing.
+        const int i = porProduto.value(qint32(l.IdProduto), -1);
+        lido.Move(i < 0 ? 0 : i);
+        std::vector<QVariant> r;
+        r.reserve(valores.size());
+        int lida = 1;
+        for (size_t c = 0; c < valores.size(); ++c) {
+            if (valores[c]) {
+                r.push_back(valores[c](l, ids[k]));
+                continue;
+            }
+            const bool produto = qstrncmp(inicio[c].expr, "P.", 2) == 0;
+            r.push_back(produto && i < 0 ? QVariant() : lido.Value(lida));
+            ++lida;
+        }
+        linhasLidas.push_back(std::move(r));
+    }
+    return db::Recordset::deValores(nomes, std::move(linhasLidas));
+}
+
+bool clsMoveStock::ActualizarStockLinhas(qint32 idDocumento, const std::vector<documento::Linha>& linhas, const std::vector<qint32>& ids,
+                                         const Cls2004Numeracao& tipo, clsProcessa& docProcessados, short tipoEntidade, const QDate& data,
+                                         qint32& fase, short& barra, bool& registaProc)
+{
+    if (ids.size() != linhas.size()) {
+        msgErro_ = QStringLiteral("FALHA AO GRAVAR STOCK") + QChar(13) + QStringLiteral("Linhas sem identificação.");
+        return false;
+    }
+    linhasMemoria_ = &linhas;
+    idsMemoria_ = &ids;
+    struct Larga {
+        clsMoveStock& m;
+        ~Larga()
+        {
+            m.linhasMemoria_ = nullptr;
+            m.idsMemoria_ = nullptr;
+        }
+    } larga{*this};
+    bool soNaoLancados = false;
+    return ActualizarStockDoc(idDocumento, tipo, docProcessados, tipoEntidade, data, fase, barra, registaProc, soNaoLancados);
+}
 
 // --- progress display ---------------------------------------------------------------------------
 // The control is reached only through its Min, Max, Value and Visible properties; one it does
@@ -86,11 +221,7 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
         // once: its joins cost more to plan than to run), read as it was before. The lines
         // come unsorted and are taken in line order here: a sort of the wide rows cost the
         // engine more than the rest of the read.
-        struct Coluna {
-            const char* expr;
-            int tipo;
-            const char* nome;
-        };
+        using Coluna = clsMoveStock::Coluna;
         static const Coluna colunas[] = {
             {"D.IdEntidade", 3, "IdEntidade"}, {"M.IdProduto", 3, "IdProduto"}, {"M.QuantLinhaDoc", 7, "QuantLinhaDoc"},
             {"M.LiquidoLinhaDoc", 1, "LiquidoLinhaDoc"}, {"M.IliquidoLinhaDoc", 1, "IliquidoLinhaDoc"}, {"M.Desc1LinhaDoc", 1, "Desc1LinhaDoc"},
@@ -160,7 +291,8 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
         }
         const QString& sql = feito.sql;
         // Bound: the same statement for every document, prepared once by the connection.
-        db::Recordset rs = adoST_->OpenRecordsetFixa(sql, {qlonglong(idDocumento)});
+        db::Recordset rs = linhasMemoria_ ? linhasEscritas(idDocumento, std::begin(colunas), std::end(colunas))
+                                          : adoST_->OpenRecordsetFixa(sql, {qlonglong(idDocumento)});
         if (!rs.ok()) throw db::DbError(adoST_->lastErrorNumber(), rs.error().isEmpty() ? adoST_->lastError() : rs.error(), sql);
         bool resultado = true;
         if (rs.Eof()) {

@@ -2,6 +2,7 @@
 #include "config/ConfigBase.h"
 #include "db/Recordset.h"
 #include "documents/Cls2004Numeracao.h"
+#include "documents/EscritaDocumento.h"
 #include "documents/clsProcessa.h"
 #include "stock/clsMoveStock.h"
 #include "support/Falhas.h"
@@ -593,6 +594,102 @@ TEST_P(DocumentoStockTest, ProductRowsAreTakenInProductOrder)
     EXPECT_TRUE(postado) << msg.toStdString();
     EXPECT_EQ(valor(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(a)), 8);
     EXPECT_EQ(valor(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(b)), 8);
+}
+
+// Lines just written posted from memory give what reading them back gives: the same
+// movements, counters and links, for each kind of document and line the posting tells apart.
+TEST_P(DocumentoStockTest, LinesPostedFromMemoryAsWhenReadBack)
+{
+    const qint32 servico = novoProduto(QStringLiteral("SERV"), {{QStringLiteral("ControlaStock"), 0}});
+    const qint32 menu = novoProduto(QStringLiteral("MENU"), {{QStringLiteral("CompostoProduto"), 1}, {QStringLiteral("StockNegativo"), 1}});
+    exec(QStringLiteral("INSERT INTO ProdutoComposto (IdProduto, IdProdutoCompoe, Linha, QtProdutoComposto, OpSTProdutoComposto, "
+                        "TPProdutoComposto) VALUES (%1, %2, 1, 1, 1, 1), (%1, %3, 2, 2, 1, 1)")
+             .arg(menu)
+             .arg(cafe)
+             .arg(nata));
+    exec(QStringLiteral("UPDATE Produto SET PMCProduto = 0.8125 WHERE IdProduto = %1").arg(cafe));
+    const qint32 origem = novoDocumento(QStringLiteral("2024-05-09"), {{QStringLiteral("IdTipoDoc"), tipoFT}});
+    const auto l = [](qint32 produto, const char* ref, double qt, qint64 liquido) {
+        documento::Linha r;
+        r.IdProduto = produto;
+        r.RefProduto = QString::fromLatin1(ref);
+        r.QuantLinhaDoc = qt;
+        r.LiquidoLinhaDoc = Currency::fromRaw(liquido);
+        r.IliquidoLinhaDoc = Currency::fromRaw(liquido + 1000);
+        r.PVPLinhadoc = Currency::fromRaw(12345);
+        r.Desc1LinhaDoc = Currency(10);
+        r.DtLimiteEncLinhaDoc = QDate(2024, 5, 10);
+        r.DescElemLinhaDoc = QStringLiteral("Mesa 4");
+        r.IdArmazemLinhaDoc = 0;
+        return r;
+    };
+    struct Caso {
+        const char* nome;
+        qint32 tipo;
+        std::vector<documento::Linha> linhas;
+    };
+    const qint32 entrada = novoTipo(QStringLiteral("NC"), {{QStringLiteral("TipoStockDoc"), 1}});
+    const qint32 semComposto = novoTipo(QStringLiteral("FS"), {{QStringLiteral("Extra3Doc"), QString(48, u'0') + u'1'}});
+    std::vector<documento::Linha> venda{l(cafe, "CAFE", 2, 24567), l(servico, "SERV", 1, 50000), l(0, "", 1, 1000), l(nata, "NATA", -1, -12500),
+                                        l(menu, "MENU", 1.5, 45000)};
+    venda[1].IdDocOrigem = origem; // a sale point's transport document, no line of it
+    venda[3].AEspLinhaDoc = 11;
+    for (const Caso& c : {Caso{"sale", tipoFT, venda}, Caso{"stock in", entrada, venda}, Caso{"components not exploded", semComposto, venda},
+                          Caso{"no product lines", tipoFT, {l(0, "", 1, 1000)}}}) {
+        SCOPED_TRACE(c.nome);
+        const qint32 doc = novoDocumento(QStringLiteral("2024-05-10"), {{QStringLiteral("IdTipoDoc"), c.tipo}, {QStringLiteral("IdEntidade"), 7},
+                                                                       {QStringLiteral("CambioDocumento"), 1.5}});
+        std::vector<documento::Linha> linhas = c.linhas;
+        for (size_t i = 0; i < linhas.size(); ++i) linhas[i].NumLinhaDoc = qint64(i) + 1;
+        std::vector<qint32> ids;
+        documento::insereLinhas(cn(), doc, linhas, &ids);
+        const db::Recordset guardadas = cn().OpenRecordset(QStringLiteral("SELECT IdLinhaDoc FROM LinhaDocumento WHERE IdDocumento = %1 ORDER BY NumLinhaDoc").arg(doc));
+        ASSERT_EQ(guardadas.RecordCount(), int(ids.size()));
+        for (db::Recordset g = guardadas; !g.Eof(); g.MoveNext()) EXPECT_EQ(ids[size_t(g.AbsolutePosition())], g.Value(0).toLongLong());
+        const auto unidade = carrega(c.tipo);
+        struct Resultado {
+            bool ok;
+            QString msg;
+            std::vector<std::tuple<short, qint32, short>> linhas;
+            QMap<QString, QStringList> retrato;
+        };
+        const auto corre = [&](bool memoria) {
+            db::Transaccao t(cn());
+            EXPECT_TRUE(t.ok());
+            clsMoveStock ms;
+            ms.setAdoST(&cn());
+            clsProcessa ligacoes;
+            qint32 fase = 0;
+            short barra = 0;
+            bool registaProc = true, soNaoLancados = false;
+            const bool ok = memoria ? ms.ActualizarStockLinhas(doc, linhas, ids, *unidade, ligacoes, short(unidade->TipoEntidade()), QDate(2024, 5, 10),
+                                                               fase, barra, registaProc)
+                                    : ms.ActualizarStockDoc(doc, *unidade, ligacoes, short(unidade->TipoEntidade()), QDate(2024, 5, 10), fase,
+                                                            barra, registaProc, soNaoLancados);
+            Resultado r{ok, ms.MsgErro(), lista(ms), retrato()};
+            // The movements' own ids are the only difference a second run may show.
+            db::Recordset m = cn().OpenRecordset(QStringLiteral("SELECT * FROM Movimento ORDER BY IdLinDocQtMov, IdProduto, QtInMov, QtOutMov"));
+            EXPECT_TRUE(m.ok()) << m.error().toStdString();
+            QStringList movimentos;
+            for (; !m.Eof(); m.MoveNext()) {
+                QStringList campos;
+                for (int i = 0; i < m.FieldCount(); ++i)
+                    if (m.FieldName(i).compare(QLatin1String("IdMov"), Qt::CaseInsensitive) != 0) campos << m.Text(i);
+                movimentos << campos.join(u'|');
+            }
+            r.retrato[QStringLiteral("Movimento")] = movimentos;
+            return r;
+        };
+        const Resultado lidas = corre(false), emMemoria = corre(true);
+        EXPECT_EQ(emMemoria.ok, lidas.ok) << emMemoria.msg.toStdString() << " / " << lidas.msg.toStdString();
+        EXPECT_EQ(emMemoria.msg, lidas.msg);
+        EXPECT_EQ(emMemoria.linhas, lidas.linhas);
+        EXPECT_EQ(emMemoria.retrato, lidas.retrato);
+        if (c.tipo == tipoFT && linhas.size() > 1) {
+            EXPECT_TRUE(lidas.ok) << lidas.msg.toStdString();
+            EXPECT_GE(lidas.retrato.value(QStringLiteral("Movimento")).size(), 5); // the composite's two components too
+        }
+    }
 }
 
 KV_ON_BOTH_ENGINES(DocumentoStockTest);
