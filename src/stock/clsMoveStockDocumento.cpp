@@ -104,14 +104,26 @@ db::Recordset clsMoveStock::linhasEscritas(qint32 idDocumento, const Coluna* ini
     while (produtos.size() < lugares) produtos << produtos.constLast();
     const auto& tab = Brel2004Rotinas::Tabelas();
     const db::cls2004MotorSQL& motor = adoST_->motor();
-    QString sql = QStringLiteral("SELECT ") + motor.ColunaFixa(QStringLiteral("P.IdProduto"), 3, QStringLiteral("ChaveProduto"));
-    for (const Coluna* c = inicio; c != fim; ++c)
-        if (!valores[size_t(c - inicio)]) sql += QStringLiteral(", ") + motor.ColunaFixa(QLatin1String(c->expr), c->tipo, QLatin1String(c->nome));
-    sql += QStringLiteral(" FROM ") + tab.Documento + QStringLiteral(" AS D LEFT JOIN ") + tab.TipoDocumento
-           + QStringLiteral(" AS T ON D.IdTipoDoc = T.IdTipoDoc LEFT JOIN ") + tab.Moeda
-           + QStringLiteral(" AS BaseMoeda ON D.IdMoedaDocumento = BaseMoeda.IdMoeda LEFT JOIN ") + tab.Produto
-           + QStringLiteral(" AS P ON P.IdProduto IN (") + QStringList(lugares, QStringLiteral("?")).join(QStringLiteral(", "))
-           + QStringLiteral(") WHERE D.IdDocumento = ?");
+    // Made again only when the engine or the tables' names change, one text a size.
+    struct Texto {
+        int motor = -1;
+        QStringList tabelas;
+        QHash<qsizetype, QString> porLugares;
+    };
+    static thread_local Texto feito;
+    const QStringList tabelas{tab.Documento, tab.TipoDocumento, tab.Produto, tab.Moeda};
+    if (feito.motor != motor.SQLTypeEngine || feito.tabelas != tabelas) feito = {motor.SQLTypeEngine, tabelas, {}};
+    QString& sql = feito.porLugares[lugares];
+    if (sql.isEmpty()) {
+        sql = QStringLiteral("SELECT ") + motor.ColunaFixa(QStringLiteral("P.IdProduto"), 3, QStringLiteral("ChaveProduto"));
+        for (const Coluna* c = inicio; c != fim; ++c)
+            if (!valores[size_t(c - inicio)]) sql += QStringLiteral(", ") + motor.ColunaFixa(QLatin1String(c->expr), c->tipo, QLatin1String(c->nome));
+        sql += QStringLiteral(" FROM ") + tab.Documento + QStringLiteral(" AS D LEFT JOIN ") + tab.TipoDocumento
+               + QStringLiteral(" AS T ON D.IdTipoDoc = T.IdTipoDoc LEFT JOIN ") + tab.Moeda
+               + QStringLiteral(" AS BaseMoeda ON D.IdMoedaDocumento = BaseMoeda.IdMoeda LEFT JOIN ") + tab.Produto
+               + QStringLiteral(" AS P ON P.IdProduto IN (") + QStringList(lugares, QStringLiteral("?")).join(QStringLiteral(", "))
+               + QStringLiteral(") WHERE D.IdDocumento = ?");
+    }
     produtos << qlonglong(idDocumento);
     db::Recordset lido = adoST_->OpenRecordsetFixa(sql, produtos);
     if (!lido.ok() || lido.Eof()) return lido; // no header: no lines to post
