@@ -678,6 +678,13 @@ TEST_P(DocumentoStockTest, LinesPostedFromMemoryAsWhenReadBack)
                 movimentos << campos.join(u'|');
             }
             r.retrato[QStringLiteral("Movimento")] = movimentos;
+            // The last prices and dates too: a line's own price reaches only them.
+            QStringList precos;
+            for (db::Recordset p = cn().OpenRecordset(QStringLiteral("SELECT IdProduto, PUVProduto, PUCProduto, PMCProduto, DtUltVendProduto "
+                                                                     "FROM Produto ORDER BY IdProduto"));
+                 !p.Eof(); p.MoveNext())
+                precos << QStringList{p.Text(0), p.Text(1), p.Text(2), p.Text(3), p.Text(4)}.join(u'|');
+            r.retrato[QStringLiteral("Precos")] = precos;
             return r;
         };
         const Resultado lidas = corre(false), emMemoria = corre(true);
