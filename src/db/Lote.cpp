@@ -22,7 +22,7 @@ QString Lote::envia(Connection& cn)
     try {
         contagens = cn.ExecLote(lote);
     } catch (const DbError& e) {
-        // The statement that failed is the first of its text not answered yet.
+        // The statement that failed: the first gathered with its text (one owner per text).
         for (const Item& i : itens)
             if (i.sql == e.sql()) return i.falha ? i.falha(e) : e.description();
         return e.description();
