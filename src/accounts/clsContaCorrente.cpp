@@ -3,6 +3,7 @@
 #include "accounts/clsFichaEntidade.h"
 #include "accounts/clsPagamento.h"
 #include "db/Connection.h"
+#include "db/Lote.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "platform/Val.h"
@@ -215,6 +216,12 @@ bool clsContaCorrente::GravarEntidadePendente()
     if (entidadeSql_.isEmpty()) return true;
     const QString sql = std::exchange(entidadeSql_, {});
     const QVariantList v = std::exchange(entidadeValores_, {});
+    if (Lote && adoCC) {
+        Lote->junta(
+            sql, v, [this](long long n, const db::Recordset&) { return creditoEntidadeResposta(n) ? QString() : DescErro; },
+            [this](const db::DbError&) { return creditoEntidadeResposta(-1) ? QString() : DescErro; });
+        return true;
+    }
     return creditoEntidadeResposta(adoCC ? adoCC->Execute(sql, v) : -1);
 }
 
@@ -288,6 +295,11 @@ bool clsContaCorrente::LancarPagamentos(clsPagamento& pag, int32_t idCC, int32_t
 {
     db::Connection& c = cn();
     tes_.setAdoCn(&c);
+    struct Junta {
+        clsTesouraria& tes;
+        ~Junta() { tes.Lote = nullptr; }
+    } junta{tes_};
+    tes_.Lote = Lote;
     pag.setIndexPag(1);
     bool ok = true;
     Currency debito, credito; // the last movement written, for an older movement processed

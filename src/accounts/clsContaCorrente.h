@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace db { class Connection; }
+namespace db { class Connection; class Lote; }
 class clsFichaEntidade;
 class clsPagamento;
 
@@ -96,6 +96,9 @@ public:
     // held only until its commit.
     bool EntidadeNoFim = false;
     bool GravarEntidadePendente();
+    // With Lote the payment lines' treasury movements and the entity's totals left for the end
+    // join that batch (see clsTesouraria::Lote); their refusal's message is also DescErro.
+    db::Lote* Lote = nullptr;
     // Applies one value to the entity's running totals (Cliente for kind 1, Fornecedor for any
     // other); with Estorno every sign is reversed. A responsibility is accepted only on the
     // entity's paying side.

@@ -2,6 +2,7 @@
 #include "accounts/TesourariaComum.h"
 #include "base/RotinasDialogos.h"
 #include "db/Connection.h"
+#include "db/Lote.h"
 #include "db/Recordset.h"
 #include "users/cls2004UserFact.h"
 
@@ -203,6 +204,20 @@ bool clsTesouraria::InserirMovSimples(const MovTesouraria& m)
                               + conta + QStringLiteral(" RETURNING 1)");
             const QString tudo = tesouraria::insercaoCom(com, QStringLiteral("MovimentoContaB"), c, QStringLiteral("IdMovBanco"),
                                                          QStringLiteral("(SELECT COUNT(*) FROM c) AS Contas"), v);
+            if (Lote) {
+                const int32_t contaMov = m.Conta;
+                const bool pendente = m.Pendente != 0;
+                Lote->junta(
+                    tudo, v,
+                    [this, contaMov, pendente](long long, const db::Recordset& rs) {
+                        if (rs.Eof() || rs.Long(QStringLiteral("IdMovBanco")) == 0) return MsgErro = QStringLiteral("(INS-MOV)Movimento não pode ser Gravado.");
+                        contaInserida_ = contaMov;
+                        idInserido_ = int32_t(rs.Long(QStringLiteral("IdMovBanco")));
+                        return contaINSERTResposta(rs.Long(QStringLiteral("Contas")), pendente) ? QString() : MsgErro;
+                    },
+                    [this, etiqueta](const db::DbError& e) { return MsgErro = etiqueta + e.description(); }, true);
+                return fecha(t, etiqueta);
+            }
             const db::Recordset rs = cn().QueryFixa(tudo, v);
             if (rs.Eof()) cn().throwLastError();
             id = rs.Long(QStringLiteral("IdMovBanco"));

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace db { class Connection; class Transaccao; }
+namespace db { class Connection; class Lote; class Transaccao; }
 class clsPagamento;
 class ClsTesListaDep;
 
@@ -142,6 +142,10 @@ public:
     // pair (situation 2 or more with a destination account); anything else: "SITUACAO DO
     // MOVIMENTO INVÁLIDA." and nothing written.
     bool InserirMov(const MovTesouraria& m);
+    // With Lote, on an engine that writes a movement with its account and session in one
+    // statement, that statement joins the batch and its answer is heard when the batch has run
+    // (its refusal's message is also MsgErro).
+    db::Lote* Lote = nullptr;
     // One movement: the row, the account totals, then the till session's totals.
     bool InserirMovSimples(const MovTesouraria& m);
     // Moves an open bill to another account and posts the transfer pair (situation 7).

@@ -480,18 +480,6 @@ struct Nativa {
     ~Nativa() { sqlite3_finalize(st); }
 };
 
-// PostgreSQL: a statement prepared on the server under a name of this connection, with the
-// types the server gave its parameters.
-// Inside a transaction a statement that returns rows runs unnamed (parsed with every run,
-// with the same types): a named one fails, and with it the whole transaction, once another
-// connection changes the shape of its result ("cached plan must not change result type").
-struct PgPreparada {
-    QByteArray nome;
-    std::vector<Oid> tipos;
-    QByteArray linhas; // the text to run unnamed; empty: the statement returns no rows
-    std::shared_ptr<const Colunas> colunas; // the names last read
-};
-
 // A name as the program holds it against the server's (UTF-8): ASCII compared straight.
 bool mesmoNome(const QString& nome, const char* servidor)
 {
@@ -520,6 +508,18 @@ bool mesmosNomes(const Colunas& c, const PGresult* r)
     return true;
 }
 } // namespace
+
+// PostgreSQL: a statement prepared on the server under a name of this connection, with the
+// types the server gave its parameters.
+// Inside a transaction a statement that returns rows runs unnamed (parsed with every run,
+// with the same types): a named one fails, and with it the whole transaction, once another
+// connection changes the shape of its result ("cached plan must not change result type").
+struct Connection::PgPreparada {
+    QByteArray nome;
+    std::vector<Oid> tipos;
+    QByteArray linhas; // the text to run unnamed; empty: the statement returns no rows
+    std::shared_ptr<const Colunas> colunas; // the names last read
+};
 
 struct Connection::Cache {
     QHash<QString, Nativa*> nativas;
@@ -721,9 +721,11 @@ QVariant valorPg(const PGresult* r, int linha, int i)
 }
 
 // A PostgreSQL failure: the server's message with the SQLSTATE, which is also the number.
-ErroMotor erroPg(PGconn* c, const char* texto, const PGresult* r)
+ErroMotor erroPg(PGconn* c, const char* texto, const PGresult* r, bool doResultado = false)
 {
-    QString msg = QString::fromUtf8(PQerrorMessage(c));
+    // doResultado: a result of a pipeline carries its own message (the connection's may be another's).
+    const char* proprio = doResultado && r ? PQresultErrorMessage(r) : nullptr;
+    QString msg = QString::fromUtf8(proprio && *proprio ? proprio : PQerrorMessage(c));
     // The server's note on which parameter it could not take: the values are bound, not text.
     static const QRegularExpression parametro(QStringLiteral("^(CONTEXT:  )?unnamed portal parameter \\$\\d+ = [^\\n]*\\n"),
                                               QRegularExpression::MultilineOption);
@@ -1658,6 +1660,101 @@ void Connection::largaPg()
     PQclear(respostaPg(PQsendQuery(pg_, sql.constData())));
 }
 
+Connection::PgPreparada* Connection::preparadaPg(const QString& sql, bool tolerant)
+{
+    if (PgPreparada* p = cache_->pgs.value(sql)) return p;
+    if (cache_->size() >= kCacheSize) {
+        cache_->clear();
+        largaPg();
+    }
+    // PREPARE in text, under a name of this connection.
+    const QByteArray nome = "kv_p" + QByteArray::number(++pgSeq_);
+    PgPreparada* p = nullptr;
+    PGresult* r = respostaPg(PQsendQuery(pg_, ("PREPARE " + nome + " AS " + marcasPg(sql).toUtf8()).constData()));
+    if (PQresultStatus(r) == PGRES_COMMAND_OK) {
+        PQclear(r);
+        r = respostaPg(PQsendDescribePrepared(pg_, nome.constData()));
+        p = new PgPreparada;
+        p->nome = nome;
+        cache_->pgs.insert(sql, p);
+    }
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+        setError(erroPg(pg_, "Unable to prepare statement", r));
+        PQclear(r);
+        if (p) cache_->larga(sql);
+        if (!tolerant) failUnit(unitRoot());
+        return nullptr;
+    }
+    p->tipos.resize(size_t(PQnparams(r)));
+    for (size_t i = 0; i < p->tipos.size(); ++i)
+        p->tipos[i] = PQparamtype(r, int(i));
+    if (PQnfields(r) > 0 && !formaFixa_) p->linhas = marcasPg(sql).toUtf8();
+    PQclear(r);
+    return p;
+}
+
+struct Connection::ValoresPg {
+    QByteArray textos;
+    QVarLengthArray<const char*, 24> valores;
+};
+
+bool Connection::valoresPg(const PgPreparada& p, const QVariantList& params, ValoresPg& v)
+{
+    const int n = int(params.size());
+    if (size_t(n) != p.tipos.size()) {
+        setError(ErroMotor{QStringLiteral("Parameter count mismatch"), {}, {}});
+        return false;
+    }
+    v.textos.reserve(64 + 16 * n);
+    QVarLengthArray<qsizetype, 24> inicios(n);
+    for (int i = 0; i < n; ++i) {
+        bool nulo = false;
+        inicios[i] = v.textos.size();
+        if (!textoParametro(params[i], p.tipos[size_t(i)], v.textos, nulo)) {
+            setError(ErroMotor{QStringLiteral("Unable to bind parameters"),
+                               QStringLiteral("parameter $%1 is a number where the statement wants a %2")
+                                   .arg(i + 1)
+                                   .arg(QLatin1String(naoNumerico(p.tipos[size_t(i)]))),
+                               QStringLiteral("42804")});
+            return false;
+        }
+        if (nulo) inicios[i] = -1;
+    }
+    v.valores.resize(n);
+    for (int i = 0; i < n; ++i)
+        v.valores[i] = inicios[i] < 0 ? nullptr : v.textos.constData() + inicios[i];
+    return true;
+}
+
+int Connection::enviaPg(const PgPreparada& p, const ValoresPg& v)
+{
+    // Outside a transaction a statement that returns rows runs prepared too: if another
+    // sale point changed its result meanwhile, the failure prepares it again and nothing is
+    // lost. Inside one it runs unnamed, as such a failure would undo the unit.
+    const int n = int(v.valores.size());
+    const bool preparada = p.linhas.isEmpty() || (frames_.empty() && PQtransactionStatus(pg_) == PQTRANS_IDLE);
+    return preparada ? PQsendQueryPrepared(pg_, p.nome.constData(), n, v.valores.data(), nullptr, nullptr, 0)
+                     : PQsendQueryParams(pg_, p.linhas.constData(), n, p.tipos.data(), v.valores.data(), nullptr, nullptr, 0);
+}
+
+bool Connection::falhaPg(const ErroMotor& e, const PGresult* r, const QString& sql)
+{
+    const bool obsoleta = r && planoObsoleto(e, r);
+    // Let go of after the rollback: PostgreSQL refuses to deallocate inside a failed
+    // transaction. Another program made the tables or their types anew under what this
+    // connection prepared (a restore or an upgrade step on another sale point): every kept
+    // statement may name what is gone, so all of them go.
+    if (obsoleta) cache_->clear();
+    else cache_->larga(sql);
+    return obsoleta;
+}
+
+void Connection::erroObsoleto()
+{
+    lastError_ = platform::comCausa({QStringLiteral("A base de dados foi restaurada ou mudada noutro posto"), QStringLiteral("repita a operação")},
+                                    lastError_);
+}
+
 bool Connection::runPg(Resultado& out, const QString& sql, const QVariantList& params, bool tolerant)
 {
     if (!pg_) return semMotor();
@@ -1677,68 +1774,14 @@ bool Connection::runPg(Resultado& out, const QString& sql, const QVariantList& p
         return false;
     }
     for (int tentativa = 0;; ++tentativa) {
-        PgPreparada* p = cache_->pgs.value(sql);
-        if (!p) {
-            if (cache_->size() >= kCacheSize) {
-                cache_->clear();
-                largaPg();
-            }
-            // PREPARE in text, under a name of this connection.
-            const QByteArray nome = "kv_p" + QByteArray::number(++pgSeq_);
-            PGresult* r = respostaPg(PQsendQuery(pg_, ("PREPARE " + nome + " AS " + marcasPg(sql).toUtf8()).constData()));
-            if (PQresultStatus(r) == PGRES_COMMAND_OK) {
-                PQclear(r);
-                r = respostaPg(PQsendDescribePrepared(pg_, nome.constData()));
-                p = new PgPreparada;
-                p->nome = nome;
-                cache_->pgs.insert(sql, p);
-            }
-            if (PQresultStatus(r) != PGRES_COMMAND_OK) {
-                setError(erroPg(pg_, "Unable to prepare statement", r));
-                PQclear(r);
-                if (p) cache_->larga(sql);
-                if (!tolerant) failUnit(unitRoot());
-                return false;
-            }
-            p->tipos.resize(size_t(PQnparams(r)));
-            for (size_t i = 0; i < p->tipos.size(); ++i)
-                p->tipos[i] = PQparamtype(r, int(i));
-            if (PQnfields(r) > 0 && !formaFixa_) p->linhas = marcasPg(sql).toUtf8();
-            PQclear(r);
-        }
-        const int n = int(params.size());
-        if (size_t(n) != p->tipos.size()) {
-            setError(ErroMotor{QStringLiteral("Parameter count mismatch"), {}, {}});
+        PgPreparada* p = preparadaPg(sql, tolerant);
+        if (!p) return false;
+        ValoresPg v;
+        if (!valoresPg(*p, params, v)) {
             if (!tolerant) failUnit(unitRoot());
             return false;
         }
-        QByteArray textos;
-        textos.reserve(64 + 16 * n);
-        QVarLengthArray<qsizetype, 24> inicios(n);
-        QVarLengthArray<const char*, 24> valores(n);
-        for (int i = 0; i < n; ++i) {
-            bool nulo = false;
-            inicios[i] = textos.size();
-            if (!textoParametro(params[i], p->tipos[size_t(i)], textos, nulo)) {
-                setError(ErroMotor{QStringLiteral("Unable to bind parameters"),
-                                   QStringLiteral("parameter $%1 is a number where the statement wants a %2")
-                                       .arg(i + 1)
-                                       .arg(QLatin1String(naoNumerico(p->tipos[size_t(i)]))),
-                                   QStringLiteral("42804")});
-                if (!tolerant) failUnit(unitRoot());
-                return false;
-            }
-            if (nulo) inicios[i] = -1;
-        }
-        for (int i = 0; i < n; ++i)
-            valores[i] = inicios[i] < 0 ? nullptr : textos.constData() + inicios[i];
-        // Outside a transaction a statement that returns rows runs prepared too: if another
-        // sale point changed its result meanwhile, the failure below prepares it again and
-        // nothing is lost. Inside one it runs unnamed, as such a failure would undo the unit.
-        const bool preparada = p->linhas.isEmpty() || (frames_.empty() && PQtransactionStatus(pg_) == PQTRANS_IDLE);
-        PGresult* r = respostaPg(preparada ? PQsendQueryPrepared(pg_, p->nome.constData(), n, valores.data(), nullptr, nullptr, 0)
-                                           : PQsendQueryParams(pg_, p->linhas.constData(), n, p->tipos.data(), valores.data(),
-                                                               nullptr, nullptr, 0));
+        PGresult* r = respostaPg(enviaPg(*p, v));
         const ExecStatusType estado = PQresultStatus(r);
         if (r && (estado == PGRES_TUPLES_OK || estado == PGRES_COMMAND_OK)) {
             if (changesStructure(sql)) cache_->stale = true;
@@ -1747,14 +1790,8 @@ bool Connection::runPg(Resultado& out, const QString& sql, const QVariantList& p
             return true;
         }
         const ErroMotor e = r ? erroPg(pg_, "Unable to create query", r) : erroPg(pg_, "Unable to send query", nullptr);
-        const bool obsoleta = r && planoObsoleto(e, r);
+        const bool obsoleta = falhaPg(e, r, sql);
         PQclear(r);
-        // Let go of after the rollback: PostgreSQL refuses to deallocate inside a failed
-        // transaction. Another program made the tables or their types anew under what this
-        // connection prepared (a restore or an upgrade step on another sale point): every kept
-        // statement may name what is gone, so all of them go.
-        if (obsoleta) cache_->clear();
-        else cache_->larga(sql);
         // Outside a transaction the statement did nothing yet: it runs once more, prepared
         // afresh. Inside one the server has already aborted the unit, so it fails as any
         // error does; the next unit (the caller's retry, the operator's next try) prepares afresh.
@@ -1763,13 +1800,176 @@ bool Connection::runPg(Resultado& out, const QString& sql, const QVariantList& p
             continue;
         }
         setError(e);
-        if (obsoleta)
-            lastError_ = platform::comCausa({QStringLiteral("A base de dados foi restaurada ou mudada noutro posto"),
-                                             QStringLiteral("repita a operação")},
-                                            lastError_);
+        if (obsoleta) erroObsoleto();
         if (!tolerant) failUnit(unitRoot());
         return false;
     }
+}
+
+std::vector<long long> Connection::ExecLote(const std::vector<Instrucao>& lote)
+{
+    RoundTrip ronda(*this);
+    std::vector<long long> contagens;
+    contagens.reserve(lote.size());
+    const bool ok = params_.engine == Engine::PostgreSQL && sqlUtilizador_ == 0 && lote.size() > 1 ? lotePg(lote, contagens) : [&] {
+        for (const Instrucao& i : lote) {
+            Resultado e;
+            if (!run(e, i.sql, i.params, false)) return false;
+            if (e.colunas() == 0) {
+                contagens.push_back(e.numRowsAffected());
+                continue;
+            }
+            Recordset proprias;
+            Recordset& rs = i.linhas ? *i.linhas : proprias;
+            rs = Recordset();
+            leLinhas(e, rs);
+            if (!rs.ok()) {
+                setError(e.erro);
+                failUnit(unitRoot());
+                return false;
+            }
+            contagens.push_back(rs.RecordCount());
+        }
+        return true;
+    }();
+    if (ronda.expired() || !ok) throwLastError();
+    return contagens;
+}
+
+bool Connection::lotePg(const std::vector<Instrucao>& lote, std::vector<long long>& contagens)
+{
+    // What run() does before a statement, for each, in order: the first the fault injection
+    // fails fails the batch before anything is sent, as that statement alone would.
+    size_t enviar = lote.size();
+    for (size_t k = 0; k < lote.size(); ++k) {
+        lastSql_ = lote[k].sql;
+        if (!usable()) return false;
+        QString fault;
+        int perda = 0;
+        if (FaultInjection::check(*this, lote[k].sql, lote[k].params, &fault, &perda)) {
+            setError(FaultInjection::ErrorNumber, fault);
+            failUnit(unitRoot());
+            return false;
+        }
+        if (perda) {
+            cortaLigacao();
+            enviar = k + 1;
+            break;
+        }
+        if (lote[k].sql.isEmpty()) {
+            setError(ErroMotor{});
+            failUnit(unitRoot());
+            return false;
+        }
+    }
+    if (cache_->stale || cache_->geracao != g_geracaoEstrutura.load()) {
+        cache_->clear();
+        cache_->geracao = g_geracaoEstrutura.load();
+    }
+    if (!pg_) return semMotor();
+    // Room for all of them first: a cache cleared halfway would take the earlier ones with it.
+    if (cache_->size() + qsizetype(enviar) >= kCacheSize) cache_->clear();
+    largaPg();
+    // Prepared first, one by one (only a statement this connection has not met yet costs a
+    // round trip), and their values bound, before the pipeline opens.
+    std::vector<PgPreparada*> preparadas(enviar, nullptr);
+    std::vector<ValoresPg> valores(enviar);
+    std::vector<QByteArray> textos(enviar);
+    for (size_t k = 0; k < enviar; ++k) {
+        lastSql_ = lote[k].sql;
+        if (lote[k].params.isEmpty()) {
+            textos[k] = lote[k].sql.toUtf8();
+            continue;
+        }
+        preparadas[k] = preparadaPg(lote[k].sql, false);
+        if (!preparadas[k]) return false;
+        if (!valoresPg(*preparadas[k], lote[k].params, valores[k])) {
+            failUnit(unitRoot());
+            return false;
+        }
+    }
+    // A batch is a few small statements: in blocking mode the sync flushes them all before
+    // any answer is read, without filling the server's side.
+    bool enviado = PQenterPipelineMode(pg_) == 1;
+    for (size_t k = 0; enviado && k < enviar; ++k)
+        enviado = (preparadas[k] ? enviaPg(*preparadas[k], valores[k])
+                                 : PQsendQueryParams(pg_, textos[k].constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
+                  == 1;
+    if (enviado) enviado = PQpipelineSync(pg_) == 1;
+    ErroMotor erro;
+    qsizetype falhada = -1;
+    bool obsoleta = false;
+    if (!enviado) {
+        erro = erroPg(pg_, "Unable to send query", nullptr);
+        falhada = 0;
+    } else {
+        Espera espera(*this, roundTripLimit());
+        const auto seguinte = [&]() -> PGresult* {
+            while (PQisBusy(pg_)) {
+                if (espera.espera(socket_, POLLIN, true) == 0) continue;
+                if (!PQconsumeInput(pg_)) break;
+            }
+            return PQstatus(pg_) == CONNECTION_BAD ? nullptr : PQgetResult(pg_);
+        };
+        // Each statement's result, then the null that ends it; the sync's own result last.
+        // After a failure the server skips the rest up to the sync (PGRES_PIPELINE_ABORTED).
+        for (size_t k = 0; k < enviar; ++k) {
+            PGresult* r = seguinte();
+            if (!r) {
+                if (falhada < 0) {
+                    erro = erroPg(pg_, "Unable to send query", nullptr);
+                    falhada = qsizetype(k);
+                }
+                break;
+            }
+            const ExecStatusType estado = PQresultStatus(r);
+            if (estado == PGRES_COMMAND_OK || estado == PGRES_TUPLES_OK) {
+                Resultado e;
+                e.pg = r;
+                e.pgp = preparadas[k];
+                if (PQnfields(r) > 0) {
+                    contagens.push_back(PQntuples(r));
+                    if (lote[k].linhas) {
+                        *lote[k].linhas = Recordset();
+                        leLinhas(e, *lote[k].linhas);
+                    }
+                } else {
+                    contagens.push_back(e.numRowsAffected());
+                }
+                e.pg = nullptr;
+                if (changesStructure(lote[k].sql)) cache_->stale = true;
+            } else if (estado != PGRES_PIPELINE_ABORTED && falhada < 0) {
+                erro = erroPg(pg_, "Unable to create query", r, true);
+                falhada = qsizetype(k);
+                obsoleta = falhaPg(erro, r, lote[k].sql);
+            }
+            PQclear(r);
+            while (PGresult* mais = seguinte())
+                PQclear(mais);
+        }
+        if (PQstatus(pg_) != CONNECTION_BAD) {
+            PGresult* fim = seguinte();
+            if (PQresultStatus(fim) != PGRES_PIPELINE_SYNC && falhada < 0) {
+                erro = erroPg(pg_, "Unable to send query", fim);
+                falhada = qsizetype(enviar) - 1;
+            }
+            PQclear(fim);
+        }
+    }
+    if (PQexitPipelineMode(pg_) != 1 && falhada < 0) {
+        erro = erroPg(pg_, "Unable to send query", nullptr);
+        falhada = qsizetype(enviar) - 1;
+    }
+    if (falhada < 0 && enviar == lote.size()) return true;
+    if (falhada < 0) { // the connection was cut before the rest went
+        erro = erroPg(pg_, "Unable to send query", nullptr);
+        falhada = qsizetype(enviar) - 1;
+    }
+    lastSql_ = lote[size_t(falhada)].sql;
+    setError(erro);
+    if (obsoleta) erroObsoleto();
+    failUnit(unitRoot());
+    return false;
 }
 
 long long Connection::Execute(const QString& sql) { return Execute(sql, {}); }
@@ -1819,15 +2019,8 @@ long long Connection::ExecuteTolerant(const QString& sql)
 
 Recordset Connection::OpenRecordset(const QString& sql) { return OpenRecordset(sql, {}); }
 
-Recordset Connection::OpenRecordset(const QString& sql, const QVariantList& params)
+void Connection::leLinhas(Resultado& e, Recordset& rs)
 {
-    Recordset rs;
-    RoundTrip r(*this);
-    Resultado e;
-    if (!run(e, sql, params, false)) {
-        rs.error_ = lastError_;
-        return rs;
-    }
     rs.cols_ = e.nomes();
     const int n = rs.FieldCount();
     while (e.next()) {
@@ -1837,6 +2030,20 @@ Recordset Connection::OpenRecordset(const QString& sql, const QVariantList& para
             row.push_back(e.value(i));
         rs.rows_.push_back(std::move(row));
     }
+    rs.ok_ = !e.erro.valido();
+}
+
+Recordset Connection::OpenRecordset(const QString& sql, const QVariantList& params)
+{
+    Recordset rs;
+    RoundTrip r(*this);
+    Resultado e;
+    if (!run(e, sql, params, false)) {
+        rs.error_ = lastError_;
+        return rs;
+    }
+    leLinhas(e, rs);
+    rs.ok_ = false;
     // A result cut short (the server failed or went silent while rows came) is no result.
     const ErroMotor erroLeitura = e.erro;
     if (r.expired()) {

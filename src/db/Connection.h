@@ -123,6 +123,21 @@ public:
     // As Execute, but a failure throws DbError.
     long long Exec(const QString& sql);
     long long Exec(const QString& sql, const QVariantList& params);
+    // One statement of a batch: its text with "?" placeholders, and its values.
+    struct Instrucao {
+        QString sql;
+        QVariantList params;
+        Recordset* linhas = nullptr; // when given, receives the rows the statement returns
+    };
+    // Runs the statements in order as Exec runs each, on PostgreSQL sent together in one round
+    // trip (libpq's pipeline), and answers their affected-row counts in order (a statement
+    // that returns rows: how many it returned). The first
+    // failure throws DbError as Exec would for that statement, and the ones after it do not
+    // run; inside a transaction the unit fails as a single statement's failure fails it, and the
+    // connection is left ready for the next. The round trip has one statement's limit, notice
+    // and handling of a silent server. SQLite runs them one by one. For statements that need
+    // nothing another of the batch answers.
+    std::vector<long long> ExecLote(const std::vector<Instrucao>& lote);
     // For a statement that may fail on purpose: a failure inside a transaction does not spoil
     // it (on PostgreSQL the statement runs under a savepoint; SQLite keeps its transaction).
     long long ExecuteTolerant(const QString& sql);
@@ -294,6 +309,19 @@ private:
     // PostgreSQL: a statement with values is prepared on the server once, one without runs as
     // it is (several statements in one text allowed).
     bool runPg(Resultado& out, const QString& sql, const QVariantList& params, bool tolerant);
+    // PostgreSQL, the parts of runPg: the server's statement for sql (prepared now when the
+    // connection has none; null with the error set and the unit failed), its values as text,
+    // the send, and a failure's effect on what is kept (true: the structure changed under it).
+    struct PgPreparada;
+    struct ValoresPg;
+    PgPreparada* preparadaPg(const QString& sql, bool tolerant);
+    bool valoresPg(const PgPreparada& p, const QVariantList& params, ValoresPg& v);
+    int enviaPg(const PgPreparada& p, const ValoresPg& v);
+    bool falhaPg(const ErroMotor& e, const pg_result* r, const QString& sql);
+    void erroObsoleto();
+    bool lotePg(const std::vector<Instrucao>& lote, std::vector<long long>& contagens);
+    // A result's rows into rs (rs.ok() only when they were all read).
+    void leLinhas(Resultado& e, Recordset& rs);
     bool openSqlite(int timeout);
     bool openPg(int timeout);
     // Deallocates the server's statements let go of, when the transaction allows it.

@@ -1,6 +1,7 @@
 #include "pos/VendaRecolha.h"
 
 #include "db/Insercao.h"
+#include "db/Lote.h"
 #include "documents/ConfereDocumento.h"
 #include "documents/EscritaDocumento.h"
 
@@ -247,8 +248,11 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
                         return;
                     }
                 }
+                // The writes left after the number need nothing of each other's answers: they go
+                // to the server together, one round trip, and are checked before the commit.
+                db::Lote ultimas;
                 clsEditarDoc::JaVisto visto;
-                if (numeraTarde_) visto = {desacertoEscrito_, cadeiaLida_};
+                if (numeraTarde_) visto = {desacertoEscrito_, cadeiaLida_, &ultimas};
                 const bool assinado = clsEditarDoc_->AssinarDocumentoFT(t.NumeroGerado(), mIdDocumento, mDataDocumento, &visto);
                 cadeiaLida_.reset();
                 if (!assinado) {
@@ -258,15 +262,25 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
                 // After the signature the current account's entry and the till's rows, then the
                 // rows every sale point updates, last: the products (in product order) and the
                 // customer's totals, each held from its statement to the commit only.
+                // The entry's insert alone goes first: its movements need the id it gets.
                 if (numeraTarde_) {
                     const bool conta = posto && posto->EntidadeID() > 0 && t.MovimentoCC() != 0;
+                    struct Junta {
+                        clsContaCorrente& cc;
+                        ~Junta() { cc.Lote = nullptr; }
+                    } junta{*contaCorrente_};
+                    contaCorrente_->Lote = &ultimas;
                     if (conta && !LancarContaCorrente(pagamentos, total, mensagem)) return;
-                    if (t.MovStock() && !moveStock_->GravarProdutosPendentes()) {
+                    if (t.MovStock() && !moveStock_->GravarProdutosPendentes(&ultimas)) {
                         mensagem = moveStock_->MsgErro();
                         return;
                     }
                     if (conta && !contaCorrente_->GravarEntidadePendente()) {
                         mensagem = contaCorrente_->DescErro;
+                        return;
+                    }
+                    if (const QString recusa = ultimas.envia(cn); !recusa.isEmpty()) {
+                        mensagem = recusa;
                         return;
                     }
                 }

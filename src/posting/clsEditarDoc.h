@@ -6,10 +6,11 @@
 #include <QDate>
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
-namespace db { class Connection; class cls2004MotorSQL; }
+namespace db { class Connection; class cls2004MotorSQL; class Lote; }
 class Cls2004Numeracao;
 class clsCredito;
 
@@ -110,22 +111,28 @@ public:
     // What a writer already holds for the signature, each read from the database when absent:
     // the check before the signature made on the rows it has just bound (empty: they hold
     // together), and the chain's rows (ColunasCadeiaFT) read by the statement that numbered it.
+    // With lote (PostgreSQL) the signature's update joins that batch, and its answer, with the
+    // lines' checks that follow it, is heard when the batch has run.
     struct JaVisto {
         std::optional<QString> desacerto;
         std::optional<db::Recordset> cadeia;
+        db::Lote* lote = nullptr;
     };
     bool AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& DTEmiDoc, const JaVisto* visto = nullptr);
     bool GerarAssinatura(qint32 Numero, qint32 DocID, const QString& sATCUD);
     // The same with a probe (a no-op update of other rows, and its values) that rides on the
     // signature's update as its WITH part; the probe's count of rows comes back in sondadas.
     bool GerarAssinatura(qint32 Numero, qint32 DocID, const QString& sATCUD, const QString& sonda, const QVariantList& vSonda,
-                         long long& sondadas, const db::Recordset* cadeia = nullptr);
+                         long long& sondadas, const db::Recordset* cadeia = nullptr, db::Lote* lote = nullptr,
+                         const std::function<bool(long long sondadas)>& aposGravar = {});
     // The columns the chain of a sales series reads of a document (InvoiceNo, Assinatura,
     // Estado, DtEmitido, ValorTotal, Numero, DtGravar), each of a fixed type.
     static QString ColunasCadeiaFT(const db::cls2004MotorSQL& m);
 
     // ---- VAT-rate and exemption-code checks
     bool ValidarCodidosIIvaLinhasFT(qint32 DocID);
+    // No line with a discount the document cannot carry (else the message says so).
+    bool descontosValidos(qint32 DocID);
     bool ValidarCodidosIIvaLinhasCC(qint32 DocID);
     bool CodIVA_Ok_DocumentoFT(qint32 DocID, const QDate& DTEmiDoc);
 

@@ -1,5 +1,6 @@
 // Signature chains of sales, self-billing and current-account documents, and ATCUD.
 #include "db/DocumentosAssinados.h"
+#include "db/Lote.h"
 #include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
 #include "documents/ConfereDocumento.h"
@@ -185,14 +186,22 @@ bool clsEditarDoc::AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& 
                 // self-billing signature comes between them.
                 const bool junta = cn().motor().EscritasNumaInstrucao() && !t.NumeraEntidade();
                 long long sondadas = -1;
+                // What the lines' probe answered decides the rest: the checks one by one, for
+                // their message, only when it met a line.
+                const auto linhas = [this, DocID, junta, sqlite, sonda, vSonda](long long sondadas) {
+                    const bool validas = junta ? sondadas == 0 : sqlite ? !cn().Existe(sonda, vSonda) : executa(cn(), sonda, vSonda) == 0;
+                    return validas || (ValidarCodidosIIvaLinhasFT(DocID) && descontosValidos(DocID));
+                };
+                // Joining the sale's last writes, the signature's answer and what follows it are
+                // heard when that batch has run.
+                db::Lote* lote = junta && visto ? visto->lote : nullptr;
                 if (resultado)
-                    resultado = junta ? GerarAssinatura(Numero, DocID, atcud, sonda, vSonda, sondadas, visto && visto->cadeia ? &*visto->cadeia : nullptr)
+                    resultado = junta ? GerarAssinatura(Numero, DocID, atcud, sonda, vSonda, sondadas, visto && visto->cadeia ? &*visto->cadeia : nullptr,
+                                                        lote, linhas)
                                       : GerarAssinatura(Numero, DocID, atcud);
                 if (resultado && t.NumeraEntidade()) resultado = GerarAssinatura_AutoFT(Numero, DocID);
-                if (resultado) {
-                    linhasValidas = junta ? sondadas == 0 : sqlite ? !cn().Existe(sonda, vSonda) : executa(cn(), sonda, vSonda) == 0;
-                    if (!linhasValidas) resultado = ValidarCodidosIIvaLinhasFT(DocID);
-                }
+                if (resultado && !lote) resultado = linhas(sondadas);
+                linhasValidas = true;
             } else if (!t.SAFTSigla().isEmpty()) {
                 const QString sql = QStringLiteral("UPDATE Documento SET SAFT_TxtNo = %2 WHERE IdDocumento = %1 AND DataEmiDocumento = %3")
                                         .arg(DocID).arg(SQLTexto(assinNumeroSaft(t, Numero)), DV2004RotinasBase::SQLData(DTEmiDoc));
@@ -202,16 +211,17 @@ bool clsEditarDoc::AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& 
                 }
             }
         }
-        if (resultado && !linhasValidas) {
-            const QString sql = QStringLiteral("UPDATE LinhaDocumento SET Registo = Registo WHERE IdDocumento = ? AND ")
-                                + EditarDocSQL::descontosInvalidos();
-            if (executa(cn(), sql, {qlonglong(DocID)}) > 0) {
-                mensagem_ = QStringLiteral("Descontos inválidos... verifique a situação.");
-                resultado = false;
-            }
-        }
+        if (resultado && !linhasValidas) resultado = descontosValidos(DocID);
         return resultado;
     });
+}
+
+bool clsEditarDoc::descontosValidos(qint32 DocID)
+{
+    const QString sql = QStringLiteral("UPDATE LinhaDocumento SET Registo = Registo WHERE IdDocumento = ? AND ") + EditarDocSQL::descontosInvalidos();
+    if (executa(cn(), sql, {qlonglong(DocID)}) == 0) return true;
+    mensagem_ = QStringLiteral("Descontos inválidos... verifique a situação.");
+    return false;
 }
 
 bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& sATCUD)
@@ -232,7 +242,8 @@ QString clsEditarDoc::ColunasCadeiaFT(const db::cls2004MotorSQL& m)
 }
 
 bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& sATCUD, const QString& sonda, const QVariantList& vSonda,
-                                   long long& sondadas, const db::Recordset* cadeia)
+                                   long long& sondadas, const db::Recordset* cadeia, db::Lote* lote,
+                                   const std::function<bool(long long)>& aposGravar)
 {
     mensagem_ = QStringLiteral("GERAR ASSINATURA: Rotina em implementação");
     return protegido(QStringLiteral("GERAR ASSINATURA:"), [&] {
@@ -265,6 +276,22 @@ bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& s
                                 const QVariantList v{textoLigado(invoiceNo), textoLigado(assinatura), textoLigado(versao), textoLigado(sATCUD),
                                                      qlonglong(DocID)};
                                 if (sonda.isEmpty()) return executa(cn(), sql, v);
+                                const QString comSonda = QStringLiteral("WITH l AS (") + sonda + QStringLiteral(" RETURNING 1) ") + sql
+                                                       + QStringLiteral(" RETURNING (SELECT COUNT(*) FROM l) AS Sondadas");
+                                if (lote) {
+                                    lote->junta(
+                                        comSonda, vSonda + v,
+                                        [this, aposGravar](long long n, const db::Recordset& rs) {
+                                            if (n != 1) return mensagem_ = QStringLiteral("Falhar ao registar a assinatura do documento.");
+                                            const long long sondadasLote = rs.Long(QStringLiteral("Sondadas"));
+                                            return protegido(QStringLiteral("ASSINAR :"), [&] { return !aposGravar || aposGravar(sondadasLote); })
+                                                       ? QString()
+                                                       : mensagem_;
+                                        },
+                                        [this](const db::DbError& e) { return mensagem_ = QStringLiteral("GERAR ASSINATURA:") + e.description(); },
+                                        true);
+                                    return 1;
+                                }
                                 // A count and no column of a table: kept prepared.
                                 const db::Recordset rs = cn().QueryFixa(QStringLiteral("WITH l AS (") + sonda + QStringLiteral(" RETURNING 1) ") + sql
                                                                         + QStringLiteral(" RETURNING (SELECT COUNT(*) FROM l) AS Sondadas"),

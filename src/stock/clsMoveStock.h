@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-namespace db { class Connection; class Recordset; }
+namespace db { class Connection; class Lote; class Recordset; }
 namespace documento { struct Linha; }
 class clsProcessa;
 class Cls2004Numeracao;
@@ -121,7 +121,9 @@ public:
     // every sale point updates, only just before its commit. The next posting drops what a
     // failed save left pending.
     bool ProdutosNoFim = false;
-    bool GravarProdutosPendentes();
+    // With lote the update joins it (sent with the sale's other last writes) and its answer is
+    // checked when the batch has run; the refusal's message is also MsgErro().
+    bool GravarProdutosPendentes(db::Lote* lote = nullptr);
     // Called once, before the first statement of a posting that writes more than a stock
     // movement (rows other sale points update: products, warehouses, lots, reservations);
     // false fails the posting. A sale takes its number there: no such row is then held while
@@ -323,9 +325,12 @@ private:
     QString setAdiado_;
     QList<int> tiposAdiados_;
     std::vector<ProdutoAdiado> produtosAdiados_;
+    // Products of ids that an update left untouched: the line whose product is gone is marked
+    // and named in the refusal (always false).
+    bool recusaProdutos(const QStringList& ids, const std::vector<ProdutoAdiado>& linhas);
     QVariantList valoresProdutos_;
     bool adiaProduto(const ActualizacaoStock& s);
-    bool GravarProdutosAdiados();
+    bool GravarProdutosAdiados(db::Lote* lote = nullptr);
     struct LinhaErro {
         short linha;
         qint32 idLinha;

@@ -3,6 +3,7 @@
 #include "base/Brel2004Rotinas.h"
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
+#include "db/Lote.h"
 #include "db/RotinasSQL.h"
 #include "stock/LeituraCampos.h"
 #include "stock/PassoStock.h"
@@ -170,12 +171,13 @@ bool clsMoveStock::LancaVenda()
     });
 }
 
-bool clsMoveStock::GravarProdutosPendentes() { return GravarProdutosAdiados(); }
+bool clsMoveStock::GravarProdutosPendentes(db::Lote* lote) { return GravarProdutosAdiados(lote); }
 
-bool clsMoveStock::GravarProdutosAdiados()
+bool clsMoveStock::GravarProdutosAdiados(db::Lote* lote)
 {
     if (produtosAdiados_.empty()) return true;
-    return passoStock(*this, 1010, [&] {
+    constexpr short kPasso = 1010;
+    return passoStock(*this, kPasso, [&] {
         const std::vector<ProdutoAdiado> linhas = std::exchange(produtosAdiados_, {});
         const QVariantList valores = std::exchange(valoresProdutos_, {});
         const QStringList partes = std::exchange(setAdiado_, {}).split(u'?');
@@ -235,26 +237,44 @@ bool clsMoveStock::GravarProdutosAdiados()
                                     + QStringLiteral(") AS (VALUES ") + QStringList(n, linha).join(QStringLiteral(", ")) + QStringLiteral(") UPDATE ")
                                     + tabP() + QStringLiteral(" SET ") + set + QStringLiteral(" FROM v INNER JOIN b ON b.IdBloqueado = v.IdAdiado WHERE ")
                                     + tabP() + QStringLiteral(".IdProduto = v.IdAdiado");
+                if (lote) {
+                    // Its answer once the batch has run: the same check, then.
+                    lote->junta(
+                        sql, chaves + v,
+                        [this, n, ids, linhas](long long feitasLote, const db::Recordset&) {
+                            return passoStock(*this, kPasso, [&] { return feitasLote == n || recusaProdutos(ids, linhas); }) ? QString() : MsgErro();
+                        },
+                        [this](const db::DbError& e) {
+                            if (db::EmUsoPorOutro(e)) RegistarStockEmUso(kPasso, e.description());
+                            else RegistarErroStock(kPasso, e.description());
+                            return MsgErro();
+                        });
+                    continue;
+                }
                 feitas = int(exec(sql, chaves + v));
             }
-            if (feitas == n) continue;
-            // No guard rides on these rows: a row not updated is a product that is not there.
-            db::Recordset rs = abre(*adoST_, QStringLiteral("SELECT IdProduto FROM ") + tabP() + QStringLiteral(" WHERE IdProduto IN (")
-                                                 + ids.join(QStringLiteral(", ")) + u')');
-            QList<qint32> existem;
-            for (; !rs.Eof(); rs.MoveNext()) existem << W(rs, QStringLiteral("IdProduto"));
-            for (const ProdutoAdiado& a : linhas) {
-                if (existem.contains(a.produto) || !ids.contains(QString::number(a.produto))) continue;
-                for (LinhaErro& e : linhasErro_)
-                    if (e.idLinha == a.idLinha && e.linha == a.linha) e.codigo = 1;
-                recusa(QStringLiteral("Quantidade em armazem do produto ") + refC(a.ref) + QStringLiteral(" não é suficiente."));
-                return false;
-            }
-            recusa(QStringLiteral("(I31)-Falha ao actualizar os produtos do documento."));
-            return false;
+            if (feitas != n && !recusaProdutos(ids, linhas)) return false;
         }
         return true;
     });
+}
+
+bool clsMoveStock::recusaProdutos(const QStringList& ids, const std::vector<ProdutoAdiado>& linhas)
+{
+    // No guard rides on these rows: a row not updated is a product that is not there.
+    db::Recordset rs = abre(*adoST_, QStringLiteral("SELECT IdProduto FROM ") + tabP() + QStringLiteral(" WHERE IdProduto IN (")
+                                         + ids.join(QStringLiteral(", ")) + u')');
+    QList<qint32> existem;
+    for (; !rs.Eof(); rs.MoveNext()) existem << W(rs, QStringLiteral("IdProduto"));
+    for (const ProdutoAdiado& a : linhas) {
+        if (existem.contains(a.produto) || !ids.contains(QString::number(a.produto))) continue;
+        for (LinhaErro& e : linhasErro_)
+            if (e.idLinha == a.idLinha && e.linha == a.linha) e.codigo = 1;
+        recusa(QStringLiteral("Quantidade em armazem do produto ") + refC(a.ref) + QStringLiteral(" não é suficiente."));
+        return false;
+    }
+    recusa(QStringLiteral("(I31)-Falha ao actualizar os produtos do documento."));
+    return false;
 }
 
 bool clsMoveStock::LancaCompra()

@@ -505,6 +505,37 @@ TEST_F(ServidorParadoAccao, ASilentServerIsWaitedForOncePerProcess)
     EXPECT_TRUE(posto.Open(cs_)) << posto.lastError().toStdString();
 }
 
+// The server stops answering while a batch waits for its answers: the batch fails as one
+// statement would (after one limit, naming the server), its unit with it, and once the server
+// answers again the next unit runs on a connection opened again.
+TEST_F(ServidorParadoAccao, ABatchLeftUnansweredFailsItsUnitAfterOneLimit)
+{
+    Intervalo intervalo(500);
+    db::Connection& cn = cn_;
+    {
+        db::Transaccao t(cn);
+        ASSERT_TRUE(t.ok());
+        ASSERT_EQ(cn.Execute("INSERT INTO Venda VALUES (?, ?)", {1, 10}), 1);
+        proxy_->silenciar();
+        try {
+            cn.ExecLote({{"INSERT INTO Venda VALUES (?, ?)", {2, 20}}, {"UPDATE Venda SET Total = Total + ? WHERE Id = ?", {1, 1}}});
+            ADD_FAILURE() << "the batch was answered";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.description().contains(QStringLiteral("127.0.0.1:%1").arg(proxy_->porta())) && e.description().contains("não respondeu"))
+                << e.description().toStdString();
+        }
+        EXPECT_FALSE(t.Commit());
+    }
+    proxy_->retomar();
+    QThread::msleep(600);
+    EXPECT_EQ(cn.Scalar("SELECT COUNT(*) FROM Venda").toInt(), 0) << cn.lastError().toStdString();
+    db::Transaccao t(cn);
+    ASSERT_TRUE(t.ok()) << cn.lastError().toStdString();
+    EXPECT_EQ(cn.ExecLote({{"INSERT INTO Venda VALUES (?, ?)", {3, 30}}, {"UPDATE Venda SET Total = Total + ? WHERE Id = ?", {1, 3}}}),
+              (std::vector<long long>{1, 1}));
+    EXPECT_TRUE(t.Commit()) << cn.lastError().toStdString();
+}
+
 // The server stops answering at a sale's COMMIT: whether it is stored is unknown, and the
 // lookup that follows opens the connection again at once to answer it, not after the retry
 // interval (the operator is told nothing before that answer).

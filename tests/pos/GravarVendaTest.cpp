@@ -391,6 +391,39 @@ TEST_P(GravarVendaTest, UmaFalhaEmQualquerInstrucaoNaoDeixaNada)
     EXPECT_GT(f.corre(), 5);
 }
 
+// The last writes are checked after they ran together, before the commit: a refusal among
+// them (the till's account or the customer gone under the sale point) is the sale's message,
+// and nothing of the sale is kept.
+TEST_P(GravarVendaTest, RecusaDasUltimasEscritasDesfazAVenda)
+{
+    const struct {
+        const char* caso;
+        bool caixa;
+        QString mensagem;
+    } casos[] = {{"till account", true, QStringLiteral("Conta sem saldo efectivo para registo do movimento")},
+                 {"customer", false, QStringLiteral("[CC-101] Entidade não encontrada")}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        kvtest::dialogs().clear();
+        auto p = posto(cn());
+        preparaConta(cn(), p->venda);
+        const QString antes = valor(QStringLiteral("SELECT COUNT(*) FROM Documento")) + u'|' + valor(QStringLiteral("SELECT COUNT(*) FROM CCorrente"))
+                            + u'|' + valor(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB"));
+        exec(c.caixa ? QStringLiteral("UPDATE Contabanco SET IdContaB = IdContaB + 1000 WHERE IdContaB = %1").arg(caixa_)
+                     : QStringLiteral("UPDATE Cliente SET IdEntidade = IdEntidade + 1000 WHERE IdEntidade = %1").arg(cliente_));
+        QString msg;
+        EXPECT_FALSE(grava(p->venda, msg));
+        EXPECT_TRUE(msg.contains(c.mensagem)) << msg.toStdString();
+        exec(c.caixa ? QStringLiteral("UPDATE Contabanco SET IdContaB = IdContaB - 1000 WHERE IdContaB = %1").arg(caixa_ + 1000)
+                     : QStringLiteral("UPDATE Cliente SET IdEntidade = IdEntidade - 1000 WHERE IdEntidade = %1").arg(cliente_ + 1000));
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")) + u'|' + valor(QStringLiteral("SELECT COUNT(*) FROM CCorrente")) + u'|'
+                      + valor(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB")),
+                  antes);
+        preparaConta(cn(), p->venda);
+        EXPECT_TRUE(grava(p->venda, msg)) << msg.toStdString();
+    }
+}
+
 // The server restarted between two sales (every connection of it ended): the second sale
 // opens the sale point's connection again and is saved, numbered after the first.
 TEST_P(GravarVendaTest, ServidorReiniciadoEntreDuasVendasASegundaGrava)

@@ -1,0 +1,41 @@
+#pragma once
+#include "db/Connection.h"
+#include "db/Recordset.h"
+
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <vector>
+
+namespace db {
+
+// Writes of one unit that need nothing from each other's answers, gathered by their owners and
+// sent to the server together (Connection::ExecLote: one round trip on PostgreSQL). Each owner
+// says what it makes of its statement's answer: resposta is told the count (and the rows, when
+// asked for) and answers an empty text when they are what the work expects, else the message
+// that refuses it; falha gives the owner's message for a database failure of its statement
+// (none: the error's own text). The statements run when envia() is called, inside the
+// caller's transaction, whose unit a refusal must roll back.
+class Lote {
+public:
+    using Resposta = std::function<QString(long long linhas, const Recordset& rs)>;
+    using Falha = std::function<QString(const DbError& e)>;
+
+    void junta(const QString& sql, const QVariantList& params, Resposta resposta = {}, Falha falha = {}, bool comLinhas = false);
+    bool vazio() const { return itens_.empty(); }
+    // Sends what was gathered and hears each answer in order: empty when all passed, else the
+    // first refusal's (or failure's) message. What was gathered is gone either way.
+    QString envia(Connection& cn);
+
+private:
+    struct Item {
+        QString sql;
+        QVariantList params;
+        Resposta resposta;
+        Falha falha;
+        bool comLinhas = false;
+    };
+    std::vector<Item> itens_;
+};
+
+} // namespace db

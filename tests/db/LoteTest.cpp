@@ -1,0 +1,171 @@
+#include "db/Lote.h"
+#include "db/Recordset.h"
+#include "support/DbTest.h"
+#include "support/Falhas.h"
+
+using kvtest::DbTest;
+
+namespace {
+
+class LoteTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        exec("CREATE TABLE T (Id INTEGER PRIMARY KEY, Nome " + db::columnType(engine(), 2, 20) + ")");
+        exec("INSERT INTO T VALUES (1, 'a')");
+    }
+    void TearDown() override
+    {
+        db::FaultInjection::clear();
+        DbTest::TearDown();
+    }
+    QString nomes()
+    {
+        QStringList r;
+        for (db::Recordset rs = cn().Query("SELECT Nome FROM T ORDER BY Id"); !rs.Eof(); rs.MoveNext()) r << rs.Text("Nome");
+        return r.join(u',');
+    }
+    // A sale-sized batch: inserts, a guarded update, one that meets nothing, one that hands
+    // rows back, one without values.
+    std::vector<db::Connection::Instrucao> lote(db::Recordset* devolvidas = nullptr)
+    {
+        return {{"INSERT INTO T VALUES (?, ?)", {2, "b"}},
+                {"INSERT INTO T VALUES (?, ?)", {3, "c"}},
+                {"UPDATE T SET Nome = ? WHERE Id IN (?, ?)", {"x", 1, 2}},
+                {"UPDATE T SET Nome = ? WHERE Id = ?", {"y", 99}},
+                {"UPDATE T SET Nome = ? WHERE Id = ? RETURNING Id, Nome", {"z", 3}, devolvidas},
+                {"UPDATE T SET Nome = Nome WHERE Id = 1", {}}};
+    }
+};
+
+} // namespace
+
+TEST_P(LoteTest, EachStatementAnswersItsCountInOrderAndItsRowsWhenAsked)
+{
+    db::Recordset devolvidas;
+    db::Transaccao t(cn());
+    ASSERT_TRUE(t.ok());
+    const std::vector<long long> n = cn().ExecLote(lote(&devolvidas));
+    EXPECT_EQ(n, (std::vector<long long>{1, 1, 2, 0, 1, 1}));
+    ASSERT_TRUE(devolvidas.ok());
+    ASSERT_EQ(devolvidas.RecordCount(), 1);
+    EXPECT_EQ(devolvidas.Long("Id"), 3);
+    EXPECT_EQ(devolvidas.Text("Nome"), "z");
+    ASSERT_TRUE(t.Commit()) << cn().lastError().toStdString();
+    EXPECT_EQ(nomes(), "x,x,z");
+    // The batch's statements are the connection's kept ones: run alone they still work.
+    EXPECT_EQ(cn().Execute("UPDATE T SET Nome = ? WHERE Id IN (?, ?)", {"w", 1, 2}), 2) << cn().lastError().toStdString();
+}
+
+// A statement that fails, first, in the middle or last: the error is the one the statement
+// alone gives, nothing of the batch is kept, and the connection takes the next unit.
+TEST_P(LoteTest, AFailingStatementFailsTheUnitAsAloneAndTheNextUnitWorks)
+{
+    const db::Connection::Instrucao repetida{"INSERT INTO T VALUES (?, ?)", {1, "dup"}};
+    QString sozinha;
+    {
+        db::Transaccao t(cn());
+        EXPECT_EQ(cn().Execute(repetida.sql, repetida.params), -1);
+        sozinha = cn().lastError();
+    }
+    ASSERT_FALSE(sozinha.isEmpty());
+    for (const size_t onde : {size_t(0), size_t(3), size_t(6)}) {
+        SCOPED_TRACE(onde);
+        std::vector<db::Connection::Instrucao> l = lote();
+        l.insert(l.begin() + qsizetype(onde), repetida);
+        {
+            db::Transaccao t(cn());
+            ASSERT_TRUE(t.ok());
+            try {
+                cn().ExecLote(l);
+                ADD_FAILURE() << "the batch ran";
+            } catch (const db::DbError& e) {
+                EXPECT_EQ(e.description(), sozinha);
+                EXPECT_EQ(e.sql(), repetida.sql);
+            }
+            EXPECT_TRUE(cn().TransactionFailed());
+            EXPECT_FALSE(t.Commit());
+        }
+        EXPECT_EQ(nomes(), "a");
+        db::Transaccao t(cn());
+        ASSERT_TRUE(t.ok()) << cn().lastError().toStdString();
+        EXPECT_EQ(cn().ExecLote({{"UPDATE T SET Nome = ? WHERE Id = ?", {"n", 1}}, {"UPDATE T SET Nome = ? WHERE Id = ?", {"n", 2}}}),
+                  (std::vector<long long>{1, 0}));
+        EXPECT_EQ(cn().Execute("UPDATE T SET Nome = ? WHERE Id = ?", {"a", 1}), 1) << cn().lastError().toStdString();
+        EXPECT_TRUE(t.Commit()) << cn().lastError().toStdString();
+    }
+}
+
+// The fault hook still reaches every statement of a batch.
+TEST_P(LoteTest, EveryStatementOfABatchCanBeFailed)
+{
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {"T"};
+    f.so = &cn();
+    f.todas = true;
+    f.escrita = [&] {
+        db::Transaccao t(cn());
+        if (!t.ok()) return false;
+        try {
+            cn().ExecLote(lote());
+        } catch (const db::DbError&) {
+            return false;
+        }
+        return t.Commit();
+    };
+    EXPECT_EQ(f.corre(), 8); // BEGIN, six statements, COMMIT
+}
+
+// The connection cut before a batch statement: the unit is lost and says so, nothing of it is
+// kept, and the next call outside it opens the connection again.
+TEST_P(LoteTest, ConnectionLostInABatchLosesTheUnitAndOpensAgainAfter)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a SQLite file has no connection to lose";
+    {
+        db::Transaccao t(cn());
+        ASSERT_TRUE(t.ok());
+        db::FaultInjection::loseMatching("WHERE Id = \\? RETURNING", false, &cn());
+        EXPECT_THROW(cn().ExecLote(lote()), db::DbError);
+        EXPECT_TRUE(db::FaultInjection::fired());
+        EXPECT_TRUE(cn().lastError().contains("perdeu-se")) << cn().lastError().toStdString();
+        EXPECT_FALSE(t.Commit());
+    }
+    EXPECT_EQ(nomes(), "a") << cn().lastError().toStdString();
+    db::Transaccao t(cn());
+    ASSERT_TRUE(t.ok()) << cn().lastError().toStdString();
+    EXPECT_EQ(cn().ExecLote(lote()).size(), 6u);
+    EXPECT_TRUE(t.Commit());
+}
+
+// What the owners of a batch's statements make of the answers: the first refusal, or the
+// failed statement's owner, names the failure.
+TEST_P(LoteTest, TheFirstRefusalOrTheFailedStatementsOwnerNamesTheFailure)
+{
+    const auto corre = [&](bool falha, bool recusa) {
+        db::Lote l;
+        QStringList ouvidas;
+        l.junta("UPDATE T SET Nome = ? WHERE Id = ?", {"b", 1}, [&](long long n, const db::Recordset&) {
+            ouvidas << QString::number(n);
+            return QString();
+        });
+        l.junta(falha ? "INSERT INTO T VALUES (?, ?)" : "UPDATE T SET Nome = ? WHERE Id = ? RETURNING Nome", falha ? QVariantList{1, "x"} : QVariantList{"c", 1},
+                [&](long long n, const db::Recordset& rs) {
+                    ouvidas << rs.Text("Nome");
+                    return recusa && n == 1 ? QStringLiteral("recusada") : QString();
+                },
+                [](const db::DbError&) { return QStringLiteral("falhou"); }, true);
+        l.junta("UPDATE T SET Nome = ? WHERE Id = ?", {"d", 1}, [&](long long, const db::Recordset&) { return QStringLiteral("depois"); });
+        db::Transaccao t(cn());
+        const QString r = l.envia(cn());
+        EXPECT_TRUE(l.vazio());
+        return r + u'|' + ouvidas.join(u',');
+    };
+    EXPECT_EQ(corre(true, false), "falhou|");
+    EXPECT_EQ(corre(false, true), "recusada|1,c");
+    EXPECT_EQ(corre(false, false), "depois|1,c");
+    EXPECT_EQ(nomes(), "a");
+}
+
+KV_ON_BOTH_ENGINES(LoteTest);
