@@ -39,7 +39,8 @@ TEST_P(ArranqueJornada, GravarERepoemSemLembreteDeCopia)
     Jornada j(GetParam());
     if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
     QString erro;
-    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    // The start after a restore, on the demo as the command leaves it.
+    ASSERT_TRUE(j.criaDemo(&erro, Jornada::Demo::PeloComando)) << erro.toStdString();
     j.defineEcra(QSize(1024, 768));
     const QString copia = QDir(j.pasta()).filePath(QStringLiteral("copia-empresa.BAK"));
     bool reposta = false;

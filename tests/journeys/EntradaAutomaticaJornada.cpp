@@ -14,7 +14,8 @@ TEST_P(EntradaAutomaticaJornada, ChegaAoEcraDeVenda)
     Jornada j(GetParam());
     if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
     QString erro;
-    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    // The way past the login is what the command leaves in the user's settings.
+    ASSERT_TRUE(j.criaDemo(&erro, Jornada::Demo::PeloComando)) << erro.toStdString();
     bool painel = true;
     const int r = j.corre({QStringLiteral("U:[DEMO]")}, [&](Jornada& j) {
         j.esperaJanela(QStringLiteral("KRAVELO"), 60000);

@@ -32,7 +32,8 @@ TEST_P(FicheiroTrocadoJornada, OutraEmpresaPostaNoLugarDoFicheiro)
     Jornada a(jornada::Motor::SQLite), b(jornada::Motor::SQLite);
     QString erro;
     ASSERT_TRUE(a.criaDemo(&erro)) << erro.toStdString();
-    ASSERT_TRUE(b.criaDemo(&erro)) << erro.toStdString();
+    // Another company indeed: made by the command, with a mark of its own.
+    ASSERT_TRUE(b.criaDemo(&erro, Jornada::Demo::PeloComando)) << erro.toStdString();
     const QString empresa = QDir(a.pasta()).filePath(QStringLiteral("kravelo.db")), longe = empresa + QStringLiteral(".movido"),
                   outra = QDir(b.pasta()).filePath(QStringLiteral("kravelo.db"));
     ASSERT_TRUE(QFile::exists(empresa) && QFile::exists(outra));

@@ -7,13 +7,17 @@
 
 #include <QDataStream>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QThread>
 #include <QTemporaryDir>
@@ -31,7 +35,9 @@
 #include <linux/capability.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <csignal>
 #include <pthread.h>
@@ -469,7 +475,248 @@ QByteArray leRegisto(const QString& f)
 }
 } // namespace
 
-bool Jornada::criaDemo(QString* erro)
+namespace {
+// The connection line an installer writes for a sale point of the company database `base` on
+// the test command's server, as the sale point's login.
+QString ligacaoPg(const QString& base)
+{
+    const QString admin = pgAdmin();
+    QString port = valorLigacao(admin, {QStringLiteral("PORT")});
+    return QStringLiteral("Provider=PostgreSQL;SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD=%5")
+        .arg(valorLigacao(admin, {QStringLiteral("SERVER"), QStringLiteral("Host")}), port.isEmpty() ? QStringLiteral("5432") : port, base,
+             valorLigacao(admin, {QStringLiteral("UID")}), valorLigacao(admin, {QStringLiteral("PWD")}));
+}
+
+bool escreveLigacao(const QString& pasta, const QString& linha)
+{
+    QFile f(QDir(pasta).filePath(QStringLiteral("InstDV.txt")));
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(linha.toUtf8() + "\r\n") >= 0 && f.flush();
+}
+
+// A command of the program run to its end (no screen, no hook); false with its exit code and
+// log when it failed.
+bool correAte(const QStringList& argumentos, const QString& log, const QString& casa, const QString& definicoes, QString* erro)
+{
+    const pid_t p = arranca({argumentos, log, casa, definicoes, QString()});
+    if (p < 0) return *erro = QStringLiteral("the program's process does not start"), false;
+    int st = 0;
+    while (::waitpid(p, &st, 0) < 0 && errno == EINTR) {}
+    const int rc = codigoSaida(st);
+    if (rc != 0) return *erro = QStringLiteral("%1 ended with %2: %3").arg(argumentos.value(0)).arg(rc).arg(QString::fromLocal8Bit(leRegisto(log))), false;
+    return true;
+}
+
+// The run command's demo in `pasta`, made by a process of its own as the run command makes it
+// (its log and the owner's file in `raiz`). With basePg, the company's database named in the
+// connection file first, and the owner's login handed in, in a file outside the sale point's
+// folder, as an installer hands it.
+bool correCriaDemo(const QString& pasta, const QString& raiz, const QString& casa, const QString& definicoes, const QString& basePg,
+                   QString* erro)
+{
+    QStringList argumentos{QStringLiteral("--create-demo"), pasta};
+    if (!basePg.isEmpty()) {
+        if (!escreveLigacao(pasta, ligacaoPg(basePg))) return *erro = QStringLiteral("InstDV.txt"), false;
+        const QString dono = raiz + QStringLiteral("/dono.txt");
+        QFile f(dono);
+        if (!f.open(QIODevice::WriteOnly) || f.write(QStringLiteral("UID=%1;PWD=%2\r\n").arg(valorLigacao(pgDono(), {QStringLiteral("UID")}),
+                                                                                         valorLigacao(pgDono(), {QStringLiteral("PWD")})).toUtf8()) < 0)
+            return *erro = QStringLiteral("dono.txt"), false;
+        argumentos << QStringLiteral("--dono") << dono;
+    }
+    return correAte(argumentos, raiz + QStringLiteral("/demo.log"), casa, definicoes, erro);
+}
+} // namespace
+
+// ================= The demo made once a run =================
+// The run command's demo takes a second and more of a journey's few; the journeys that do not
+// test its making get a copy of one made by the command once a run, for each engine and each
+// build of the program, in the test command's folder for the run (KRAVELO_TEST_TEMPLATES,
+// removed with the run; on PostgreSQL the made database stays on the run's own server). The
+// first journey that needs it makes it under a lock the others wait on; it is made under a
+// name of its own and renamed when whole, so what a maker killed half-way leaves is never
+// copied, and the next maker clears it.
+namespace {
+
+QString pastaDemos()
+{
+    const QString t = qEnvironmentVariable("KRAVELO_TEST_TEMPLATES");
+    return t.isEmpty() ? QString() : t + QStringLiteral("/demo");
+}
+
+bool pastaVazia(const QString& p)
+{
+    return QDir(p).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+// The program this build made, by its file: a program rebuilt meanwhile makes a demo of its own.
+QString chaveDoPrograma()
+{
+    struct stat s{};
+    if (::stat(executavelDoPrograma(), &s) != 0) return {};
+    const QByteArray id = QByteArray(executavelDoPrograma()) + ' ' + QByteArray::number(qint64(s.st_size)) + ' '
+                          + QByteArray::number(quint64(s.st_ino)) + ' ' + QByteArray::number(qint64(s.st_mtim.tv_sec)) + '.'
+                          + QByteArray::number(qint64(s.st_mtim.tv_nsec));
+    return QString::fromLatin1(QCryptographicHash::hash(id, QCryptographicHash::Sha1).toHex().left(12));
+}
+
+// An exclusive lock on `ficheiro`, held until the descriptor is closed or its process ends,
+// whatever ends it. Waits up to `ms`, saying on the log that it waits; -1 with the reason.
+int tranca(const QString& ficheiro, int ms, QString* erro)
+{
+    const int fd = ::open(QFile::encodeName(ficheiro).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return *erro = QStringLiteral("%1: %2").arg(ficheiro, QString::fromLocal8Bit(std::strerror(errno))), -1;
+    QElapsedTimer t;
+    t.start();
+    qint64 dito = 0;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            *erro = QStringLiteral("flock %1: %2").arg(ficheiro, QString::fromLocal8Bit(std::strerror(errno)));
+            ::close(fd);
+            return -1;
+        }
+        if (t.elapsed() >= ms) {
+            *erro = QStringLiteral("the demo's maker held %1 for more than %2 s").arg(ficheiro).arg(ms / 1000);
+            ::close(fd);
+            return -1;
+        }
+        if (t.elapsed() - dito >= 10000) {
+            dito = t.elapsed();
+            std::fprintf(stderr, "waiting for the demo's maker (%s), %llds\n", qPrintable(ficheiro), static_cast<long long>(dito / 1000));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return fd;
+}
+
+// The files of `de` copied into `para` (made), folders and all, each with its permissions, and
+// `para` given those of `de`.
+bool copiaPasta(const QString& de, const QString& para, QString* erro)
+{
+    if (!QDir().mkpath(para) || !QFile::setPermissions(para, QFile::permissions(de))) return *erro = QStringLiteral("cannot make ") + para, false;
+    for (const QFileInfo& f : QDir(de).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        const QString destino = QDir(para).filePath(f.fileName());
+        if (f.isDir() && !f.isSymLink()) {
+            if (!copiaPasta(f.absoluteFilePath(), destino, erro)) return false;
+        } else if (!QFile::copy(f.absoluteFilePath(), destino) || !QFile::setPermissions(destino, f.permissions())) {
+            return *erro = QStringLiteral("%1 is not copied to %2").arg(f.absoluteFilePath(), destino), false;
+        }
+    }
+    return true;
+}
+
+// The files under `pasta` that hold `texto`, as paths relative to it.
+QStringList ficheirosQueNomeiam(const QString& pasta, const QByteArray& texto)
+{
+    QStringList r;
+    QDirIterator it(pasta, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly) && f.readAll().contains(texto)) r << QDir(pasta).relativeFilePath(f.fileName());
+    }
+    return r;
+}
+
+// The demo the command made once this run, for the engine and this build of the program.
+struct DemoFeito {
+    QString posto, definicoes; // its sale point folder and per-user settings folder
+    QString origem;            // where it was made: the connection file names it
+    QString base;              // on PostgreSQL its database (a template of the copies)
+};
+
+// Made when missing: the made one is whole, or is not there.
+bool demoFeito(Motor motor, DemoFeito* d, QString* erro)
+{
+    const QString chave = chaveDoPrograma(), dir = pastaDemos();
+    if (chave.isEmpty()) return *erro = QStringLiteral("no program at %1").arg(QLatin1String(executavelDoPrograma())), false;
+    if (!QDir().mkpath(dir)) return *erro = QStringLiteral("cannot make ") + dir, false;
+    const QString nome = nomeMotor(motor) + u'-' + chave, feito = dir + u'/' + nome, novo = feito + QStringLiteral(".novo");
+    d->posto = feito + QStringLiteral("/posto");
+    d->definicoes = feito + QStringLiteral("/definicoes");
+    d->origem = novo + QStringLiteral("/posto");
+    if (motor == Motor::PostgreSQL) {
+        const QString corrida = QFileInfo(qEnvironmentVariable("KRAVELO_TEST_TEMPLATES")).fileName().toLower().remove(QRegularExpression(QStringLiteral("[^a-z0-9]")));
+        d->base = QStringLiteral("kvdemo_%1_%2").arg(corrida.left(30), chave);
+    }
+    if (QFileInfo::exists(feito)) return true;
+    const int fd = tranca(feito + QStringLiteral(".lock"), 600000, erro);
+    if (fd < 0) return false;
+    const auto solta = qScopeGuard([fd] { ::close(fd); });
+    if (QFileInfo::exists(feito)) return true;
+    // What a maker killed half-way left, cleared.
+    const QString baseNova = d->base.isEmpty() ? QString() : d->base + QStringLiteral("_novo");
+    if (QFileInfo::exists(novo) && !QDir(novo).removeRecursively()) return *erro = QStringLiteral("cannot remove ") + novo, false;
+    if (!baseNova.isEmpty()) {
+        for (const QString& b : {baseNova, d->base})
+            if (!pgComando(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(b), erro)) return false;
+        if (!pgComando(QStringLiteral("CREATE DATABASE %1").arg(baseNova), erro)) return false;
+    }
+    const QString casa = novo + QStringLiteral("/casa"), definicoes = novo + QStringLiteral("/definicoes");
+    for (const QString& p : {d->origem, casa, definicoes})
+        if (!QDir().mkpath(p)) return *erro = QStringLiteral("cannot make ") + p, false;
+    if (!correCriaDemo(d->origem, novo, casa, definicoes, baseNova, erro)) return false;
+    // A copy stands for the command only where nothing but the connection file names the
+    // folder or the database it was made in.
+    QStringList nomeiam;
+    for (const QString& p : {d->origem, definicoes}) {
+        nomeiam += ficheirosQueNomeiam(p, QFile::encodeName(novo));
+        if (!baseNova.isEmpty()) nomeiam += ficheirosQueNomeiam(p, baseNova.toUtf8());
+    }
+    nomeiam.removeAll(QStringLiteral("InstDV.txt"));
+    if (!nomeiam.isEmpty())
+        return *erro = QStringLiteral("the demo names the place it was made in (%1): a copy would not be the command's demo").arg(nomeiam.join(u' ')), false;
+    if (!baseNova.isEmpty() && !pgComando(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(baseNova, d->base), erro)) return false;
+    if (::rename(QFile::encodeName(novo).constData(), QFile::encodeName(feito).constData()) != 0)
+        return *erro = QStringLiteral("cannot rename %1: %2").arg(novo, QString::fromLocal8Bit(std::strerror(errno))), false;
+    return true;
+}
+
+// Only a journey whose folders nothing has been put in yet gets the copy.
+bool podeCopiarDemo(const QString& pasta, const QString& definicoes)
+{
+    return !pastaDemos().isEmpty() && pastaVazia(pasta) && pastaVazia(definicoes);
+}
+} // namespace
+
+bool Jornada::copiaDemo(QString* erro)
+{
+    DemoFeito d;
+    if (!demoFeito(motor_, &d, erro)) return false;
+    if (motor_ == Motor::PostgreSQL) {
+        // The journey's database made again as a copy of the made one, by its owner. The
+        // database's own rights are not part of the copy: given as the made one has them.
+        const QString modelo = d.base, base = basePg_;
+        if (!pgComando(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(base), erro)
+            || !pgComando(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(base, modelo), erro))
+            return false;
+        const QString acl = QStringLiteral("SELECT array_agg(x ORDER BY x) FROM (SELECT unnest(datacl)::text AS x FROM pg_database WHERE datname = '%1') s");
+        const QString direitos =
+            QStringLiteral("DO $kv$ DECLARE r record; BEGIN "
+                           "IF (SELECT datacl FROM pg_database WHERE datname = '%1') IS NOT NULL THEN "
+                           "EXECUTE 'REVOKE ALL ON DATABASE %2 FROM PUBLIC'; "
+                           "FOR r IN SELECT a.privilege_type AS p, a.grantee AS g FROM pg_database d, aclexplode(d.datacl) a "
+                           "WHERE d.datname = '%1' AND a.grantee <> d.datdba LOOP "
+                           "EXECUTE 'GRANT ' || r.p || ' ON DATABASE %2 TO ' "
+                           "|| CASE WHEN r.g = 0 THEN 'PUBLIC' ELSE quote_ident(pg_get_userbyid(r.g)) END; "
+                           "END LOOP; END IF; "
+                           "IF (%3) IS DISTINCT FROM (%4) THEN RAISE EXCEPTION 'the rights on %2 are not those on %1'; END IF; "
+                           "END $kv$")
+                .arg(modelo, base, acl.arg(modelo), acl.arg(base));
+        if (!pgComando(direitos, erro)) return false;
+    }
+    if (!copiaPasta(d.posto, pasta_, erro) || !copiaPasta(d.definicoes, definicoes_, erro)) return false;
+    // The connection file names the journey's own company file or database.
+    const QString inst = caminho(QStringLiteral("InstDV.txt"));
+    if (motor_ == Motor::PostgreSQL) return escreveLigacao(pasta_, ligacaoPg(basePg_)) || (*erro = inst, false);
+    QFile f(inst);
+    if (!f.exists()) return true;
+    if (!f.open(QIODevice::ReadWrite)) return *erro = inst, false;
+    QByteArray b = f.readAll();
+    b.replace(QFile::encodeName(d.origem), QFile::encodeName(pasta_));
+    if (!f.resize(0) || f.write(b) != b.size() || !f.flush()) return *erro = inst, false;
+    return true;
+}
+
+bool Jornada::criaDemo(QString* erro, Demo como)
 {
     if (!impedimento_.isEmpty()) return *erro = impedimento_, false;
     if (porComando_) {
@@ -484,52 +731,17 @@ bool Jornada::criaDemo(QString* erro)
                     return *erro = QStringLiteral("%1 is not copied").arg(f.fileName()), false;
             argumentos << QStringLiteral("--definicoes-de") << copia;
         }
-        const QString log = raiz_ + QStringLiteral("/novo-posto.log");
-        const pid_t p = arranca({argumentos, log, e_->casa, definicoes_, QString()});
-        if (p < 0) return *erro = QStringLiteral("the program's process does not start"), false;
-        int st = 0;
-        while (::waitpid(p, &st, 0) < 0 && errno == EINTR) {}
-        const int rc = codigoSaida(st);
-        if (rc != 0) return *erro = QStringLiteral("--novo-posto ended with %1: %2").arg(rc).arg(QString::fromLocal8Bit(leRegisto(log))), false;
-        return true;
+        return correAte(argumentos, raiz_ + QStringLiteral("/novo-posto.log"), e_->casa, definicoes_, erro);
     }
     if (!primeiro_.isEmpty()) {
         // A further till of the same company: what the installer copies from the first one.
         for (const char* n : {"InstDV.txt", "mykeyEnc.pem", "mykeyPU.pem"})
             if (!QFile::copy(QDir(primeiro_).filePath(QLatin1String(n)), caminho(QLatin1String(n))))
                 return *erro = QStringLiteral("%1 is not copied from %2").arg(QLatin1String(n), primeiro_), false;
-    } else if (motor_ == Motor::PostgreSQL) {
-        // The company's database named in the connection file before the demo is made.
-        const QString admin = pgAdmin();
-        QString port = valorLigacao(admin, {QStringLiteral("PORT")});
-        const QString cs = QStringLiteral("Provider=PostgreSQL;SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD=%5")
-                               .arg(valorLigacao(admin, {QStringLiteral("SERVER"), QStringLiteral("Host")}), port.isEmpty() ? QStringLiteral("5432") : port,
-                                    basePg_, valorLigacao(admin, {QStringLiteral("UID")}), valorLigacao(admin, {QStringLiteral("PWD")}));
-        QFile f(caminho(QStringLiteral("InstDV.txt")));
-        if (!f.open(QIODevice::WriteOnly) || f.write(cs.toUtf8() + "\r\n") < 0) return *erro = QStringLiteral("InstDV.txt"), false;
+        return correCriaDemo(pasta_, raiz_, e_->casa, definicoes_, QString(), erro);
     }
-    // The run command's demo, made by a process of its own as the run command makes it; on a
-    // server the installer hands it the owner's login, in a file outside the sale point's folder.
-    const QString log = raiz_ + QStringLiteral("/demo.log");
-    QStringList argumentos{QStringLiteral("--create-demo"), pasta_};
-    if (motor_ == Motor::PostgreSQL && primeiro_.isEmpty()) {
-        const QString dono = raiz_ + QStringLiteral("/dono.txt");
-        QFile f(dono);
-        if (!f.open(QIODevice::WriteOnly) || f.write(QStringLiteral("UID=%1;PWD=%2\r\n").arg(valorLigacao(pgDono(), {QStringLiteral("UID")}),
-                                                                                         valorLigacao(pgDono(), {QStringLiteral("PWD")})).toUtf8()) < 0)
-            return *erro = QStringLiteral("dono.txt"), false;
-        argumentos << QStringLiteral("--dono") << dono;
-    }
-    const pid_t p = arranca({argumentos, log, e_->casa, definicoes_, QString()});
-    if (p < 0) return *erro = QStringLiteral("the program's process does not start"), false;
-    int st = 0;
-    while (::waitpid(p, &st, 0) < 0 && errno == EINTR) {}
-    const int rc = codigoSaida(st);
-    if (rc != 0) {
-        *erro = QStringLiteral("--create-demo ended with %1: %2").arg(rc).arg(QString::fromLocal8Bit(leRegisto(log)));
-        return false;
-    }
-    return true;
+    if (como == Demo::Copia && podeCopiarDemo(pasta_, definicoes_)) return copiaDemo(erro);
+    return correCriaDemo(pasta_, raiz_, e_->casa, definicoes_, motor_ == Motor::PostgreSQL ? basePg_ : QString(), erro);
 }
 
 int Jornada::corre(const QStringList& switches, const std::function<void(Jornada&)>& guiao)

@@ -91,7 +91,15 @@ public:
     // The demo sale point as the run command makes it: `kravelo --create-demo <folder>`; on
     // PostgreSQL the folder's InstDV.txt names the journey's database first. False with the
     // reason.
-    bool criaDemo(QString* erro);
+    // With Demo::Copia (where the test command keeps a folder for the run,
+    // KRAVELO_TEST_TEMPLATES, and the journey's folders are still empty) the command runs once
+    // a run for each engine and program, and the journey gets a copy of what it made: the
+    // folder and the per-user settings, the connection file naming the journey's own file or
+    // database (on PostgreSQL a copy of the made one, with its rights). A journey where the
+    // making itself is under test asks for Demo::PeloComando. A further sale point always
+    // runs its own command.
+    enum class Demo { Copia, PeloComando };
+    bool criaDemo(QString* erro, Demo como = Demo::Copia);
 
     // Runs the program: `kravelo --posto <folder> <switches>` in a new process, with `guiao`
     // driving it. When the script returns (or fails) while the program still runs, the
@@ -244,6 +252,8 @@ public:
 
 private:
     QString caminho(const QString& relativo) const;
+    // The demo made once a run copied into this journey's folders (Demo::Copia).
+    bool copiaDemo(QString* erro);
     QString ligacao() const; // the first line of the folder's InstDV.txt
     // One request to the program's process and its answer; throws when the program has ended
     // or does not answer.

@@ -25,7 +25,8 @@ TEST_P(VendaJornada, DoArranqueAoTalao)
     Jornada j(GetParam());
     if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
     QString erro;
-    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    // The README's road: the demo the command makes, its first start, a sale.
+    ASSERT_TRUE(j.criaDemo(&erro, Jornada::Demo::PeloComando)) << erro.toStdString();
     const double cafe0 = stock(j, QStringLiteral("CAF001")), queijo0 = stock(j, QStringLiteral("20001"));
 
     // The scale (model 2: a price line goes out, "S<weight> kg" and "OK" come back) and the pole

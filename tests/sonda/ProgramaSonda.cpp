@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QThread>
 
 namespace {
 
@@ -94,7 +95,16 @@ int Programa::Entrada(int argc, char** argv)
     for (int i = 1; i + 1 < argc; ++i)
         if (QString::fromLocal8Bit(argv[i]) == u"--posto" || QString::fromLocal8Bit(argv[i]) == u"--create-demo") pasta = QString::fromLocal8Bit(argv[i + 1]);
     for (int i = 1; i < argc; ++i)
-        if (QString::fromLocal8Bit(argv[i]) == u"--create-demo") return 0;
+        if (QString::fromLocal8Bit(argv[i]) == u"--create-demo") {
+            // A demo of two files, the second written once no file "demora" stands two
+            // folders up (a maker held half-way, for the harness's test of the run's demo).
+            QFile parte(pasta + QStringLiteral("/parte"));
+            if (!parte.open(QIODevice::WriteOnly) || parte.write("parte") < 0) return 1;
+            parte.close();
+            for (int t = 0; t < 1200 && QFile::exists(pasta + QStringLiteral("/../../demora")); ++t) QThread::msleep(100);
+            QFile inteiro(pasta + QStringLiteral("/inteiro"));
+            return inteiro.open(QIODevice::WriteOnly) && inteiro.write("inteiro") > 0 ? 0 : 1;
+        }
     QApplication app(argc, argv);
     Janela j(pasta);
     j.show();

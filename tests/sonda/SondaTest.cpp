@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -27,6 +30,61 @@ Jornada* nova()
     QString erro;
     EXPECT_TRUE(j->criaDemo(&erro)) << erro.toStdString();
     return j;
+}
+
+// The run's demo, made once by the command and copied: a maker killed half-way (its process
+// gone, and its lock with it) leaves nothing that is copied; the next journey makes it again,
+// whole, and the one after copies that.
+TEST(Sonda, DemoDeUmFazedorMortoNaoSeCopia)
+{
+    if (qEnvironmentVariableIsSet("KV_SONDA_FAZEDOR")) {
+        // The maker, in a process of its own, killed while its program is making the demo.
+        Jornada j(jornada::Motor::SQLite);
+        QString erro;
+        j.criaDemo(&erro);
+        return;
+    }
+    QTemporaryDir corrida;
+    const QString demos = corrida.filePath(QStringLiteral("demo"));
+    ASSERT_TRUE(QDir().mkpath(demos));
+    const QString demora = demos + QStringLiteral("/demora");
+    {
+        QFile f(demora);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QProcess fazedor;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KV_SONDA_FAZEDOR"), QStringLiteral("1"));
+    env.insert(QStringLiteral("KRAVELO_TEST_TEMPLATES"), corrida.path());
+    fazedor.setProcessEnvironment(env);
+    fazedor.setProcessChannelMode(QProcess::ForwardedChannels);
+    fazedor.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")), {QStringLiteral("--gtest_filter=Sonda.DemoDeUmFazedorMortoNaoSeCopia")});
+    ASSERT_TRUE(fazedor.waitForStarted(10000));
+    const auto meio = [&] {
+        const QStringList novos = QDir(demos).entryList({QStringLiteral("*.novo")}, QDir::Dirs);
+        return novos.size() == 1 && QFile::exists(QDir(demos).filePath(novos[0] + QStringLiteral("/posto/parte")));
+    };
+    QElapsedTimer t;
+    t.start();
+    while (!meio() && t.elapsed() < 60000 && fazedor.state() == QProcess::Running) QThread::msleep(20);
+    ASSERT_TRUE(meio()) << "the maker did not get half-way";
+    fazedor.kill();
+    ASSERT_TRUE(fazedor.waitForFinished(10000));
+    ASSERT_TRUE(QFile::remove(demora));
+
+    const QByteArray antes = qgetenv("KRAVELO_TEST_TEMPLATES");
+    const bool tinha = qEnvironmentVariableIsSet("KRAVELO_TEST_TEMPLATES");
+    qputenv("KRAVELO_TEST_TEMPLATES", corrida.path().toUtf8());
+    const auto repoe = qScopeGuard([&] { tinha ? qputenv("KRAVELO_TEST_TEMPLATES", antes) : qunsetenv("KRAVELO_TEST_TEMPLATES"); });
+    for (int i = 0; i < 2; ++i) {
+        Jornada j(jornada::Motor::SQLite);
+        QString erro;
+        ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+        EXPECT_EQ(j.ficheiro(QStringLiteral("inteiro")), QByteArray("inteiro")) << "copy " << i << " is of a half-made demo";
+        EXPECT_EQ(j.ficheiro(QStringLiteral("parte")), QByteArray("parte"));
+    }
+    EXPECT_TRUE(QDir(demos).entryList({QStringLiteral("*.novo")}, QDir::Dirs).isEmpty()) << "the half-made demo was left";
+    EXPECT_EQ(QDir(demos).entryList({QStringLiteral("SQLite-*")}, QDir::Dirs).size(), 1);
 }
 
 TEST(Sonda, SoSeTocaOQueEstaVisivelNoEcra)
