@@ -208,6 +208,13 @@ public:
     void fotoEcra(const QString& nome);
     // Lets the program run for a while (its timers, its redraws).
     void pausa(int ms);
+    // Waits until the program has handled what it was sent and is idle: its thread answers,
+    // then every thread of its process is asleep with its processor time unchanged over a few
+    // samples in a row. A program starved of processor time is waited for; a quiet one costs
+    // a few tens of milliseconds. For a check that nothing (or something not known before)
+    // shows; where something is expected, wait for it (espera, esperaQue). Throws when it is
+    // still busy after `ms`.
+    void assenta(int ms = 20000);
     // Whether the program is still running.
     bool aCorrer() const;
 
