@@ -13,7 +13,8 @@
 // answers and delivers them as the window system delivers a user's: a touch where the widget
 // is on screen, to whatever window and widget is on top at that point (a key that is hidden,
 // covered, disabled or off the screen cannot be touched: the touch waits, then fails); keys to
-// the window that has the keyboard. A wait for text counts only text on screen. No journey
+// the window that has the keyboard. A wait for text counts only text on screen; a wait for the
+// program to settle reads only whether its threads sleep (/proc/<pid>/task, read, never written). No journey
 // code runs in the program's process, and the run's result is that process's own exit code.
 // Every wait has a limit; a failed wait throws Falha with a listing of the screen.
 //
