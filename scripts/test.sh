@@ -6,8 +6,9 @@
 #   scripts/test.sh [ctest arguments...]
 #   KRAVELO_SKIP_PG=1     no PostgreSQL: its cases are reported as skipped (otherwise a
 #                         PostgreSQL case that cannot reach the server fails)
-#   KRAVELO_TEST_JOBS     tests run at once (default: four times the cores, at most 16: the
-#                         database tests mostly wait on the database or the clock)
+#   KRAVELO_TEST_JOBS     tests run at once (default: six times the cores, at most 16: the
+#                         database tests and the journeys mostly wait on the database, the
+#                         clock or the program's screens)
 #   KRAVELO_TEST_BUILD    build folder (default build/test)
 #   KRAVELO_LSAN=1        LeakSanitizer on (detect_leaks=1): a test whose process ends with
 #                         memory the program lost fails with the allocation's stack; what Qt,
@@ -154,7 +155,7 @@ usa_fontes_projecto "$build"
 mostra_fontes
 cd "$build"
 rc=0
-jobs=$(($(nproc) * 4))
+jobs=$(($(nproc) * 6))
 [ "$jobs" -le 16 ] || jobs=16
 ctest --output-on-failure -j "${KRAVELO_TEST_JOBS:-$jobs}" "$@" || rc=$?
 casa_depois=$(retrato_casa)

@@ -1124,6 +1124,78 @@ void Jornada::pausa(int ms)
     }
 }
 
+namespace {
+// The threads of a process at one moment, read from /proc/<pid>/task/<tid>/stat: whether each
+// sleeps, and the processor time each has used (clock ticks, user and system).
+struct Fios {
+    QList<QPair<int, qint64>> tempos; // by thread id
+    QStringList acordados;           // "<tid> (<name>) <state>" of those not sleeping
+    bool acabou = false;             // none left, or one ended and not yet reaped
+};
+
+Fios fiosDe(pid_t pid)
+{
+    Fios r;
+    const QString base = QStringLiteral("/proc/%1/task").arg(pid);
+    const QStringList ids = QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& id : ids) {
+        QFile f(base + u'/' + id + QStringLiteral("/stat"));
+        if (!f.open(QIODevice::ReadOnly)) continue; // ended meanwhile
+        const QByteArray s = f.readAll();
+        // The name stands in brackets and may hold spaces and brackets: the fields follow the
+        // last one, the state first, the user and system times the 12th and 13th.
+        const qsizetype fecho = s.lastIndexOf(')');
+        const QList<QByteArray> c = fecho < 0 ? QList<QByteArray>() : s.mid(fecho + 2).split(' ');
+        if (c.size() < 13 || c[0].isEmpty()) continue;
+        const char estado = c[0][0];
+        r.tempos.append({id.toInt(), c[11].toLongLong() + c[12].toLongLong()});
+        if (estado == 'Z' || estado == 'X') r.acabou = true;
+        if (estado != 'S') {
+            const qsizetype abre = s.indexOf('(');
+            r.acordados << QStringLiteral("%1 %2 %3").arg(id, QString::fromUtf8(s.mid(abre, fecho - abre + 1))).arg(QLatin1Char(estado));
+        }
+    }
+    if (r.tempos.isEmpty()) r.acabou = true;
+    std::sort(r.tempos.begin(), r.tempos.end());
+    return r;
+}
+} // namespace
+
+void Jornada::assenta(int ms)
+{
+    // Three samples in a row, each thread asleep and its processor time the same: an idle
+    // program's timers and redraws rarely cross a clock tick, a working one's do at once.
+    constexpr int kAmostras = 3;
+    constexpr int kIntervalo = 25;
+    QElapsedTimer t;
+    t.start();
+    pede(QStringLiteral("nada"), {}); // what was sent handled by the program's thread
+    Fios antes;
+    int quietas = 0;
+    for (;;) {
+        pid_t pid = -1;
+        {
+            std::lock_guard<std::mutex> g(e_->m);
+            pid = e_->filho;
+        }
+        if (pid < 0) throw Falha("the program has ended");
+        const Fios agora = fiosDe(pid);
+        // Ended or on its way out: the hook's closed socket says so.
+        if (agora.acabou) pede(QStringLiteral("nada"), {});
+        if (!agora.acordados.isEmpty()) quietas = 0;
+        else if (quietas > 0 && agora.tempos == antes.tempos) ++quietas;
+        else quietas = 1;
+        if (quietas >= kAmostras) return;
+        if (t.elapsed() > ms) {
+            const QString porque = agora.acordados.isEmpty() ? QStringLiteral("its threads still using processor time")
+                                                              : QStringLiteral("threads not asleep: ") + agora.acordados.join(QStringLiteral(", "));
+            throw Falha(QStringLiteral("waited %1 s for the program to settle (%2); on screen:\n%3").arg(ms / 1000.0).arg(porque, ecraOuNada()).toStdString());
+        }
+        antes = agora;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kIntervalo));
+    }
+}
+
 void Jornada::definePorta(int n, const QString& dispositivo)
 {
     QSettings s(definicoes_ + QStringLiteral("/KRAVELO.ini"), QSettings::IniFormat);

@@ -13,7 +13,8 @@
 // answers and delivers them as the window system delivers a user's: a touch where the widget
 // is on screen, to whatever window and widget is on top at that point (a key that is hidden,
 // covered, disabled or off the screen cannot be touched: the touch waits, then fails); keys to
-// the window that has the keyboard. A wait for text counts only text on screen. No journey
+// the window that has the keyboard. A wait for text counts only text on screen; a wait for the
+// program to settle reads only whether its threads sleep (/proc/<pid>/task, read, never written). No journey
 // code runs in the program's process, and the run's result is that process's own exit code.
 // Every wait has a limit; a failed wait throws Falha with a listing of the screen.
 //
@@ -216,6 +217,13 @@ public:
     void fotoEcra(const QString& nome);
     // Lets the program run for a while (its timers, its redraws).
     void pausa(int ms);
+    // Waits until the program has handled what it was sent and is idle: its thread answers,
+    // then every thread of its process is asleep with its processor time unchanged over a few
+    // samples in a row. A program starved of processor time is waited for; a quiet one costs
+    // a few tens of milliseconds. For a check that nothing (or something not known before)
+    // shows; where something is expected, wait for it (espera, esperaQue). Throws when it is
+    // still busy after `ms`.
+    void assenta(int ms = 20000);
     // Whether the program is still running.
     bool aCorrer() const;
 

@@ -92,7 +92,7 @@ struct Percurso {
     bool fecha(const QString& nome)
     {
         auto foi = [&] {
-            j.pausa(250);
+            j.assenta();
             return j.classeTopo() != nome;
         };
         // A change left on a card is undone first: leaving it would check it again.
@@ -157,6 +157,8 @@ struct Percurso {
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 2000 && sobreVenda()) j.pausa(100);
+        // Whatever the entry started (its window, its message) done before it is looked at.
+        j.assenta();
         return !sobreVenda();
     }
 
@@ -192,7 +194,7 @@ struct Percurso {
                 const QString aqui = onde + u'/' + k;
                 if (kConhecidas().contains(operador + u':' + aqui)) continue;
                 j.toca(k);
-                j.pausa(200);
+                j.assenta();
                 vêMensagens(aqui);
                 if (j.classeTopo() != ecra) {
                     fechaAte(ecra, aqui);
@@ -217,10 +219,10 @@ struct Percurso {
             abreMenu();
             if (!j.ve(g)) continue;
             j.toca(g == u"Geral" ? QStringLiteral("Caixa") : QStringLiteral("Geral"));
-            j.pausa(200);
+            j.assenta();
             const QStringList outro = j.textos();
             j.toca(g);
-            j.pausa(300);
+            j.assenta();
             if (!sobreVenda()) {
                 // The group key itself opens a window (help, about).
                 vêMensagens(g);

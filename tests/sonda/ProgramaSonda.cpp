@@ -17,6 +17,13 @@
 #include <QString>
 #include <QThread>
 
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <thread>
+#include <vector>
+
 namespace {
 
 // The program's in-memory state: a new process starts it at nought.
@@ -65,6 +72,13 @@ public:
             d.exec();
         });
         connect(tecla(QStringLiteral("Sair 3"), 210, 110), &QPushButton::clicked, this, [] { QCoreApplication::exit(3); });
+        // Work on a thread of its own: a third of a second of its processor time (as long as
+        // that takes on a busy machine), then its result shown by the window's thread.
+        connect(tecla(QStringLiteral("Trabalho"), 310, 10), &QPushButton::clicked, this, [this, estado] {
+            trabalho(false, [estado] { estado->setText(QStringLiteral("Trabalho feito")); });
+        });
+        // Work that never ends (until the window closes).
+        connect(tecla(QStringLiteral("Sem fim"), 310, 60), &QPushButton::clicked, this, [this] { trabalho(true, {}); });
         QStringList carregador;
         const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const QString& n : env.keys())
@@ -75,16 +89,46 @@ public:
         casa->setGeometry(10, 200, 380, 30);
     }
 
+    ~Janela() override { paraTrabalhos(); }
+
 protected:
     void closeEvent(QCloseEvent* e) override
     {
+        paraTrabalhos();
         QFile f(pasta_ + QStringLiteral("/fechada"));
         if (f.open(QIODevice::WriteOnly)) f.write("fechada");
         e->accept();
     }
 
 private:
+    void trabalho(bool semFim, std::function<void()> feito)
+    {
+        fios_.emplace_back([this, semFim, feito = std::move(feito)] {
+            // In bursts of 10 ms with short sleeps between, as work that waits on a disk does:
+            // a single look may find the thread asleep.
+            const auto gasto = [] {
+                timespec t{};
+                ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+                return t.tv_sec * 1000 + t.tv_nsec / 1000000;
+            };
+            for (long ate = 10; (semFim || gasto() < 330) && !parar_.load(); ate = gasto() + 10) {
+                while (gasto() < ate && !parar_.load()) {}
+                if (!semFim) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            if (feito && !parar_.load()) QMetaObject::invokeMethod(this, feito, Qt::QueuedConnection);
+        });
+    }
+    void paraTrabalhos()
+    {
+        parar_ = true;
+        for (std::thread& f : fios_)
+            if (f.joinable()) f.join();
+        fios_.clear();
+    }
+
     QString pasta_;
+    std::atomic<bool> parar_{false};
+    std::vector<std::thread> fios_;
 };
 
 } // namespace

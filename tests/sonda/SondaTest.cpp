@@ -197,6 +197,32 @@ TEST(Sonda, UmaMorteAMeioDoGuiao)
     EXPECT_LT(t.elapsed(), 30000) << "the run waited for a kill called off";
 }
 
+// Settled, the program has done what a touch started, on whatever thread, however long the
+// machine takes over it; one that never settles fails the wait, and the run ends as ever.
+TEST(Sonda, AssentaEsperaPeloTrabalhoDoPrograma)
+{
+    std::unique_ptr<Jornada> j(nova());
+    bool feito = false, falhou = false, antes = true;
+    const int r = j->corre({}, [&](Jornada& j) {
+        j.espera(QStringLiteral("Contagem 0"));
+        j.assenta();
+        j.toca(QStringLiteral("Trabalho"));
+        antes = j.ve(QStringLiteral("Trabalho feito"));
+        j.assenta();
+        feito = j.ve(QStringLiteral("Trabalho feito"));
+        j.toca(QStringLiteral("Sem fim"));
+        try {
+            j.assenta(1000);
+        } catch (const Falha& f) {
+            falhou = QString::fromUtf8(f.what()).contains(u"settle");
+        }
+    });
+    EXPECT_FALSE(antes) << "the work was done before it was waited for: the check proves nothing";
+    EXPECT_TRUE(feito);
+    EXPECT_TRUE(falhou);
+    EXPECT_EQ(r, 0);
+}
+
 // The program processes this one started (their pid), named as the kernel names them.
 QList<pid_t> filhos(const QByteArray& nome)
 {
