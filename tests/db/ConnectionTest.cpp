@@ -153,6 +153,37 @@ TEST_P(ConnectionTest, APagedReadHandsGrowingPagesInOrderAndStopsWhenAsked)
 }
 
 
+// Rows read whole and rows read by pages are made by different loops: each value must come
+// out of both as the same kind, and on SQLite as the kind of its storage class.
+TEST_P(ConnectionTest, AValueReadsAsTheSameKindWholeOrByPages)
+{
+    const bool lite = engine() == db::Engine::SQLite;
+    const QString sql = QStringLiteral("SELECT 7 AS I, 2.5 AS R, 'ação' AS T, NULL AS N") + (lite ? QStringLiteral(", X'00FF' AS B") : QString());
+    db::Recordset inteiro = cn().OpenRecordset(sql);
+    ASSERT_TRUE(inteiro.ok()) << inteiro.error().toStdString();
+    std::vector<QVariant> paginado;
+    ASSERT_TRUE(cn().LePaginas(sql, 1, 1, [&](db::Recordset&& p) {
+        for (p.MoveFirst(); !p.Eof(); p.MoveNext())
+            for (int i = 0; i < p.FieldCount(); ++i) paginado.push_back(p.Value(i));
+        return true;
+    }));
+    inteiro.MoveFirst();
+    ASSERT_EQ(paginado.size(), size_t(inteiro.FieldCount()));
+    for (int i = 0; i < inteiro.FieldCount(); ++i) {
+        EXPECT_EQ(paginado[size_t(i)].metaType(), inteiro.Value(i).metaType()) << i;
+        EXPECT_EQ(paginado[size_t(i)].isNull(), inteiro.Value(i).isNull()) << i;
+        EXPECT_EQ(paginado[size_t(i)], inteiro.Value(i)) << i;
+    }
+    if (!lite) return;
+    const std::vector<QVariant> esperado = {QVariant(qlonglong(7)), QVariant(2.5), QVariant(QStringLiteral("ação")),
+                                            QVariant(QMetaType::fromType<QString>()), QVariant(QByteArray("\x00\xff", 2))};
+    for (size_t i = 0; i < esperado.size(); ++i) {
+        EXPECT_EQ(inteiro.Value(int(i)).metaType(), esperado[i].metaType()) << i;
+        EXPECT_EQ(inteiro.Value(int(i)).isNull(), esperado[i].isNull()) << i;
+        EXPECT_EQ(inteiro.Value(int(i)), esperado[i]) << i;
+    }
+}
+
 TEST(ConnectionPostgres, WrongPasswordFailsWithoutShowingIt)
 {
     KV_POSTGRES_ADMIN(admin);
