@@ -215,7 +215,7 @@ bool clsTesouraria::InserirMovSimples(const MovTesouraria& m)
                         idInserido_ = int32_t(rs.Long(QStringLiteral("IdMovBanco")));
                         return contaINSERTResposta(rs.Long(QStringLiteral("Contas")), pendente) ? QString() : MsgErro;
                     },
-                    [this, etiqueta](const db::DbError& e) { return MsgErro = etiqueta + e.description(); }, true);
+                    [this, etiqueta](const db::DbError& e) { return MsgErro = etiqueta + e.description(); }, true, true);
                 return fecha(t, etiqueta);
             }
             const db::Recordset rs = cn().QueryFixa(tudo, v);

@@ -1897,7 +1897,9 @@ bool Connection::lotePg(const std::vector<Instrucao>& lote, std::vector<long lon
             textos[k] = lote[k].sql.toUtf8();
             continue;
         }
+        const bool antes = std::exchange(formaFixa_, lote[k].formaFixa);
         preparadas[k] = preparadaPg(lote[k].sql, false);
+        formaFixa_ = antes;
         if (!preparadas[k]) return false;
         if (!valoresPg(*preparadas[k], lote[k].params, valores[k])) {
             failUnit(unitRoot());

@@ -128,6 +128,9 @@ public:
         QString sql;
         QVariantList params;
         Recordset* linhas = nullptr; // when given, receives the rows the statement returns
+        // Its rows have a shape no change of a table alters (a count, cast columns): kept
+        // prepared inside a transaction too, as QueryFixa keeps them.
+        bool formaFixa = false;
     };
     // Runs the statements in order as Exec runs each, on PostgreSQL sent together in one round
     // trip (libpq's pipeline), and answers their affected-row counts in order (a statement

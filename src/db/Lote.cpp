@@ -4,9 +4,9 @@
 
 namespace db {
 
-void Lote::junta(const QString& sql, const QVariantList& params, Resposta resposta, Falha falha, bool comLinhas)
+void Lote::junta(const QString& sql, const QVariantList& params, Resposta resposta, Falha falha, bool comLinhas, bool formaFixa)
 {
-    itens_.push_back({sql, params, std::move(resposta), std::move(falha), comLinhas});
+    itens_.push_back({sql, params, std::move(resposta), std::move(falha), comLinhas, formaFixa});
 }
 
 QString Lote::envia(Connection& cn)
@@ -17,7 +17,7 @@ QString Lote::envia(Connection& cn)
     std::vector<Connection::Instrucao> lote;
     lote.reserve(itens.size());
     for (size_t i = 0; i < itens.size(); ++i)
-        lote.push_back({itens[i].sql, itens[i].params, itens[i].comLinhas ? &linhas[i] : nullptr});
+        lote.push_back({itens[i].sql, itens[i].params, itens[i].comLinhas ? &linhas[i] : nullptr, itens[i].formaFixa});
     std::vector<long long> contagens;
     try {
         contagens = cn.ExecLote(lote);

@@ -21,7 +21,9 @@ public:
     using Resposta = std::function<QString(long long linhas, const Recordset& rs)>;
     using Falha = std::function<QString(const DbError& e)>;
 
-    void junta(const QString& sql, const QVariantList& params, Resposta resposta = {}, Falha falha = {}, bool comLinhas = false);
+    // formaFixa: the rows asked for have a fixed shape (see Connection::Instrucao).
+    void junta(const QString& sql, const QVariantList& params, Resposta resposta = {}, Falha falha = {}, bool comLinhas = false,
+               bool formaFixa = false);
     bool vazio() const { return itens_.empty(); }
     // Sends what was gathered and hears each answer in order: empty when all passed, else the
     // first refusal's (or failure's) message. What was gathered is gone either way.
@@ -34,6 +36,7 @@ private:
         Resposta resposta;
         Falha falha;
         bool comLinhas = false;
+        bool formaFixa = false;
     };
     std::vector<Item> itens_;
 };

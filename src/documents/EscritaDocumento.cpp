@@ -220,7 +220,8 @@ void insereLinhas(db::Connection& cn, qint32 idDocumento, const std::vector<Linh
         if (ids) {
             // The ids come back with the statement; the rows are told apart by their number, as
             // neither engine promises the order of what it returns.
-            db::Recordset rs = cn.Query(sql + QStringLiteral(" RETURNING CAST(IdLinhaDoc AS BIGINT), CAST(NumLinhaDoc AS BIGINT)"), params);
+            // Cast columns: a fixed shape, kept prepared on PostgreSQL.
+            db::Recordset rs = cn.QueryFixa(sql + QStringLiteral(" RETURNING CAST(IdLinhaDoc AS BIGINT), CAST(NumLinhaDoc AS BIGINT)"), params);
             for (; !rs.Eof(); rs.MoveNext(), ++n) {
                 const qint64 numero = rs.Value(1).toLongLong();
                 for (size_t k = i; k < fim; ++k)

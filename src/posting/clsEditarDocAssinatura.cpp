@@ -289,7 +289,7 @@ bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& s
                                                        : mensagem_;
                                         },
                                         [this](const db::DbError& e) { return mensagem_ = QStringLiteral("GERAR ASSINATURA:") + e.description(); },
-                                        true);
+                                        true, true);
                                     return 1;
                                 }
                                 // A count and no column of a table: kept prepared.

@@ -169,3 +169,32 @@ TEST_P(LoteTest, TheFirstRefusalOrTheFailedStatementsOwnerNamesTheFailure)
 }
 
 KV_ON_BOTH_ENGINES(LoteTest);
+
+// Inside a unit a statement handing back rows of a fixed shape (a cast column, a count) stays
+// prepared on the server, as QueryFixa keeps it; one whose rows follow a table's columns is
+// parsed with every run, as a change of that table must not fail the unit.
+TEST_P(LoteTest, RowsOfAFixedShapeStayPreparedInsideAUnit)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "server-side prepared statements";
+    const QString fixa = "UPDATE T SET Nome = ? WHERE Id = ? RETURNING CAST(Id AS BIGINT) AS Id";
+    const QString livre = "UPDATE T SET Nome = ? WHERE Id = ? RETURNING Id, Nome";
+    for (int volta = 0; volta < 2; ++volta) {
+        db::Recordset a, b;
+        db::Transaccao t(cn());
+        ASSERT_TRUE(t.ok());
+        db::Connection::Instrucao ia{fixa, {"f", 1}, &a};
+        ia.formaFixa = true;
+        EXPECT_EQ(cn().ExecLote({ia, {livre, {"g", 1}, &b}}), (std::vector<long long>{1, 1}));
+        ASSERT_TRUE(t.Commit()) << cn().lastError().toStdString();
+        EXPECT_EQ(a.Long("Id"), 1);
+        EXPECT_EQ(b.Text("Nome"), "g");
+    }
+    // Run by its name (a plan made for it) or only prepared to learn its types.
+    const auto corridas = [&](const QString& parte) {
+        return cn().Query("SELECT COUNT(*) AS n FROM pg_prepared_statements WHERE statement LIKE ? AND generic_plans + custom_plans > 0",
+                          {"%" + parte + "%"})
+            .Long("n");
+    };
+    EXPECT_EQ(corridas("RETURNING CAST(Id AS BIGINT)"), 1);
+    EXPECT_EQ(corridas("RETURNING Id, Nome"), 0);
+}
