@@ -1830,7 +1830,10 @@ std::vector<long long> Connection::ExecLote(const std::vector<Instrucao>& lote)
     const bool ok = params_.engine == Engine::PostgreSQL && sqlUtilizador_ == 0 && lote.size() > 1 ? lotePg(lote, contagens) : [&] {
         for (const Instrucao& i : lote) {
             Resultado e;
-            if (!run(e, i.sql, i.params, false)) return false;
+            const bool antes = std::exchange(formaFixa_, i.formaFixa);
+            const bool correu = run(e, i.sql, i.params, false);
+            formaFixa_ = antes;
+            if (!correu) return false;
             if (e.colunas() == 0) {
                 contagens.push_back(e.numRowsAffected());
                 continue;

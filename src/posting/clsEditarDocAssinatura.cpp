@@ -293,9 +293,7 @@ bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& s
                                     return 1;
                                 }
                                 // A count and no column of a table: kept prepared.
-                                const db::Recordset rs = cn().QueryFixa(QStringLiteral("WITH l AS (") + sonda + QStringLiteral(" RETURNING 1) ") + sql
-                                                                        + QStringLiteral(" RETURNING (SELECT COUNT(*) FROM l) AS Sondadas"),
-                                                              vSonda + v);
+                                const db::Recordset rs = cn().QueryFixa(comSonda, vSonda + v);
                                 if (!rs.Eof()) sondadas = rs.Long(QStringLiteral("Sondadas"));
                                 return rs.RecordCount();
                             },

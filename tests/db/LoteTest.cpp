@@ -185,6 +185,10 @@ TEST_P(LoteTest, RowsOfAFixedShapeStayPreparedInsideAUnit)
         db::Connection::Instrucao ia{fixa, {"f", 1}, &a};
         ia.formaFixa = true;
         EXPECT_EQ(cn().ExecLote({ia, {livre, {"g", 1}, &b}}), (std::vector<long long>{1, 1}));
+        // A batch of one runs as a statement alone, and keeps it prepared the same.
+        db::Connection::Instrucao so{"UPDATE T SET Nome = Nome WHERE Id = ? RETURNING CAST(Id AS INTEGER) AS So", {1}};
+        so.formaFixa = true;
+        EXPECT_EQ(cn().ExecLote({so}), (std::vector<long long>{1}));
         ASSERT_TRUE(t.Commit()) << cn().lastError().toStdString();
         EXPECT_EQ(a.Long("Id"), 1);
         EXPECT_EQ(b.Text("Nome"), "g");
@@ -196,5 +200,6 @@ TEST_P(LoteTest, RowsOfAFixedShapeStayPreparedInsideAUnit)
             .Long("n");
     };
     EXPECT_EQ(corridas("RETURNING CAST(Id AS BIGINT)"), 1);
+    EXPECT_EQ(corridas("RETURNING CAST(Id AS INTEGER) AS So"), 1);
     EXPECT_EQ(corridas("RETURNING Id, Nome"), 0);
 }
