@@ -83,8 +83,33 @@ db::Insercao linhaInsercao(qint32 id, const Linha& l, bool soValores)
     r.par("D4LinhaDoc", moeda(l.D4LinhaDoc));
     r.par("D5LinhaDoc", moeda(l.D5LinhaDoc));
     if (l.CodIIvaLinhaDoc) r.par("CodIIvaLinhaDoc", valorTexto(l.CodIIvaLinhaDoc->trimmed()));
+    if (const auto& k = l.copia) {
+        r.par("PvpAssLinhaDoc", moeda(k->PvpAssLinhaDoc));
+        r.par("CustosAdicLinhaDoc", moeda(k->CustosAdicLinhaDoc));
+        r.par("QtAssLinhaDoc", k->QtAssLinhaDoc);
+        r.par("TipoOrigem", k->TipoOrigem);
+        r.par("IdRefLinhaDoc", k->IdRefLinhaDoc);
+        r.par("TipoRefLinhaDoc", k->TipoRefLinhaDoc);
+        r.par("IdAssLinhaDoc", k->IdAssLinhaDoc);
+        r.par("IdCCustoLinhaDoc", k->IdCCustoLinhaDoc);
+    }
     return r;
 }
+
+// The columns a line's insert carries beyond the fixed ones: rows of one statement share them.
+int formaLinha(const Linha& l) { return (l.CodIIvaLinhaDoc ? 1 : 0) | (l.copia ? 2 : 0); }
+
+// Read back from a stored row: NULL reads as the writer's own default.
+QDate dataDe(const db::Recordset& rs, const char* c)
+{
+    const QString t = rs.Text(QString::fromLatin1(c)).trimmed();
+    const QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+    return d.isValid() ? d : rs.Date(QString::fromLatin1(c)).date();
+}
+QString textoDe(const db::Recordset& rs, const char* c) { return rs.Text(QString::fromLatin1(c)).trimmed(); }
+qint64 inteiroDe(const db::Recordset& rs, const char* c) { return rs.Long(QString::fromLatin1(c)); }
+Currency moedaDe(const db::Recordset& rs, const char* c) { return rs.Cur(QString::fromLatin1(c)); }
+bool nulo(const db::Recordset& rs, const char* c) { return rs.IsNull(QString::fromLatin1(c)); }
 
 } // namespace
 
@@ -190,6 +215,17 @@ qint32 insereCabecalho(db::Connection& cn, const Cabecalho& c)
     if (c.DataDisp1Documento.isValid()) h.par("DataDisp1Documento", valorData(c.DataDisp1Documento));
     if (c.DataDisp2Documento.isValid()) h.par("DataDisp2Documento", valorData(c.DataDisp2Documento));
     if (c.DataDocumento.isValid()) h.par("DataDocumento", valorData(c.DataDocumento));
+    if (const auto& k = c.copia) {
+        h.par("TotDescFinDoc", moeda(k->TotDescFinDoc));
+        h.par("TotIvaFinDoc", moeda(k->TotIvaFinDoc));
+        h.par("PDescFinDoc", moeda(k->PDescFinDoc));
+        h.par("TotDescFinDocMd", moeda(k->TotDescFinDocMd));
+        h.par("TotIvaFinDocMd", moeda(k->TotIvaFinDocMd));
+        h.par("IdRetDoc", k->IdRetDoc);
+        h.par("ValRetDoc", moeda(k->ValRetDoc));
+        h.par("BaseRetDoc", moeda(k->BaseRetDoc));
+        if (!k->CAEDocumento.isEmpty()) h.par("CAEDocumento", valorTextoMax(k->CAEDocumento, 10));
+    }
     h.lit("InsertDate", cn.motor().Agora());
     // The new row's id comes back with the insert (both engines know RETURNING), of a fixed
     // type: kept prepared on PostgreSQL.
@@ -209,9 +245,9 @@ void insereLinhas(db::Connection& cn, qint32 idDocumento, const std::vector<Linh
     constexpr size_t kPorInstrucao = 16;
     size_t i = 0;
     while (i < linhas.size()) {
-        const bool codIva = bool(linhas[i].CodIIvaLinhaDoc);
+        const int forma = formaLinha(linhas[i]);
         size_t fim = i;
-        while (fim < linhas.size() && fim - i < kPorInstrucao && bool(linhas[fim].CodIIvaLinhaDoc) == codIva) ++fim;
+        while (fim < linhas.size() && fim - i < kPorInstrucao && formaLinha(linhas[fim]) == forma) ++fim;
         const db::Insercao primeira = linhaInsercao(idDocumento, linhas[i], false);
         QVariantList params = primeira.params;
         for (size_t k = i + 1; k < fim; ++k) params += linhaInsercao(idDocumento, linhas[k], true).params;
@@ -235,6 +271,156 @@ void insereLinhas(db::Connection& cn, qint32 idDocumento, const std::vector<Linh
             throw db::DbError(-1, QStringLiteral("Total de Linhas a gravar é diferente do nº linhas gravadas.\rEfectue a gravação posteriormente."));
         i = fim;
     }
+}
+
+Cabecalho cabecalhoDe(const db::Recordset& rs)
+{
+    Cabecalho c;
+    c.TipoDestDocumento = inteiroDe(rs, "TipoDestDocumento");
+    c.NumDocumento = inteiroDe(rs, "NumDocumento");
+    c.IdTipoDoc = inteiroDe(rs, "IdTipoDoc");
+    c.IdEntidade = inteiroDe(rs, "IdEntidade");
+    c.TxtNumDocumento = textoDe(rs, "TxtNumDocumento");
+    c.NomeCliente = textoDe(rs, "NomeCliente");
+    c.MoradaCliente = textoDe(rs, "MoradaCliente");
+    c.LocalidadeCliente = textoDe(rs, "LocalidadeCliente");
+    c.CPostalCliente = textoDe(rs, "CPostalCliente");
+    c.NContribuinteCliente = textoDe(rs, "NContribuinteCliente");
+    c.DataEmiDocumento = dataDe(rs, "DataEmiDocumento");
+    c.DataVencDocumento = dataDe(rs, "DataVencDocumento");
+    c.DataCarga = dataDe(rs, "DataCarga");
+    c.DataDescarga = dataDe(rs, "DataDescarga");
+    c.LocalCarga = textoDe(rs, "LocalCarga");
+    c.HoraCarga = textoDe(rs, "HoraCarga");
+    c.LocalDescarga = textoDe(rs, "LocalDescarga");
+    c.HoraDescarga = textoDe(rs, "HoraDescarga");
+    c.DescPagDocumento = textoDe(rs, "DescPagDocumento");
+    c.NDiasPagDocumento = inteiroDe(rs, "NDiasPagDocumento");
+    c.Facturado = inteiroDe(rs, "Facturado");
+    Totais& t = c.totais;
+    t.TotIli = moedaDe(rs, "TotIli");
+    t.TotDesc = moedaDe(rs, "TotDesc");
+    t.TotIva = moedaDe(rs, "TotIva");
+    t.TotDoc = moedaDe(rs, "TotDoc");
+    t.TotDocEuros = moedaDe(rs, "TotDocEuros");
+    for (int k = 0; k < 4; ++k) {
+        t.Iva[k] = nulo(rs, kIva[k]) ? Currency(-1) : moedaDe(rs, kIva[k]);
+        t.IncIva[k] = moedaDe(rs, kIncIva[k]);
+        t.ValIva[k] = moedaDe(rs, kValIva[k]);
+        t.IncIvaMd[k] = moedaDe(rs, QByteArray("IncIva").append(char('1' + k)).append("Md").constData());
+        t.ValIvaMd[k] = moedaDe(rs, QByteArray("ValIva").append(char('1' + k)).append("Md").constData());
+    }
+    t.TotIliMd = moedaDe(rs, "TotIliMd");
+    t.TotDescMd = moedaDe(rs, "TotDescMd");
+    t.TotIvaMd = moedaDe(rs, "TotIvaMd");
+    t.TotDocMd = moedaDe(rs, "TotDocMd");
+    t.TotOutrosDesc = moedaDe(rs, "TotOutrosDesc");
+    t.TotOutrosDescMd = moedaDe(rs, "TotOutrosDescMd");
+    c.TipoPvpDocumento = inteiroDe(rs, "TipoPvpDocumento");
+    c.TipoDescDocumento = inteiroDe(rs, "TipoDescDocumento");
+    c.IsentoIva = inteiroDe(rs, "IsentoIva");
+    c.MercCEEDoc = inteiroDe(rs, "MercCEEDoc");
+    c.MoedaDocumento = inteiroDe(rs, "MoedaDocumento");
+    c.MeioExpDocumento = textoDe(rs, "MeioExpDocumento");
+    c.ValDesc1 = moedaDe(rs, "ValDesc1");
+    c.ValDesc2 = moedaDe(rs, "ValDesc2");
+    c.RefExtDocumento = textoDe(rs, "RefExtDocumento");
+    c.RefIntDocumento = textoDe(rs, "RefIntDocumento");
+    c.ControloUser = textoDe(rs, "ControloUser");
+    c.ControloData = dataDe(rs, "ControloData");
+    c.Registo = dataDe(rs, "Registo");
+    c.PesoTotDoc = moedaDe(rs, "PesoTotDoc");
+    c.AreaTotDoc = moedaDe(rs, "AreaTotDoc");
+    c.VolTotDoc = moedaDe(rs, "VolTotDoc");
+    c.NVolumeDoc = moedaDe(rs, "NVolumeDoc");
+    c.ObsDoc = rs.Text(QStringLiteral("ObsDoc"));
+    c.IdArmazemRef = inteiroDe(rs, "IdArmazemRef");
+    c.IdVendedor = inteiroDe(rs, "IdVendedor");
+    c.CalculoIvaDoc = inteiroDe(rs, "CalculoIvaDoc");
+    c.IdMoedaDocumento = inteiroDe(rs, "IdMoedaDocumento");
+    c.NumSeqEntidadeDoc = inteiroDe(rs, "NumSeqEntidadeDoc");
+    c.ST1Doc = inteiroDe(rs, "ST1Doc");
+    c.CambioDocumento = nulo(rs, "CambioDocumento") ? 1 : rs.Dbl(QStringLiteral("CambioDocumento"));
+    if (!nulo(rs, "CodPaisDocumento")) c.CodPaisDocumento = textoDe(rs, "CodPaisDocumento");
+    if (!nulo(rs, "CodIIvaDocumento")) c.CodIIvaDocumento = textoDe(rs, "CodIIvaDocumento");
+    if (!nulo(rs, "IdSessao")) c.IdSessao = inteiroDe(rs, "IdSessao");
+    if (!nulo(rs, "IdFornecedor")) c.IdFornecedor = inteiroDe(rs, "IdFornecedor");
+    if (!nulo(rs, "AnoMesDoc")) c.AnoMesDoc = inteiroDe(rs, "AnoMesDoc");
+    if (!nulo(rs, "NumeroMesDoc")) c.NumeroMesDoc = inteiroDe(rs, "NumeroMesDoc");
+    if (!nulo(rs, "IdRefDocumento")) c.IdRefDocumento = inteiroDe(rs, "IdRefDocumento");
+    if (!nulo(rs, "TotalComiDoc")) c.TotalComiDoc = moedaDe(rs, "TotalComiDoc");
+    if (!nulo(rs, "PagasComiDoc")) c.PagasComiDoc = moedaDe(rs, "PagasComiDoc");
+    c.DataDisp1Documento = dataDe(rs, "DataDisp1Documento");
+    c.DataDisp2Documento = dataDe(rs, "DataDisp2Documento");
+    c.DataDocumento = dataDe(rs, "DataDocumento");
+    c.copia = Cabecalho::Copia{moedaDe(rs, "TotDescFinDoc"), moedaDe(rs, "TotIvaFinDoc"), moedaDe(rs, "PDescFinDoc"),
+                               moedaDe(rs, "TotDescFinDocMd"), moedaDe(rs, "TotIvaFinDocMd"), moedaDe(rs, "ValRetDoc"),
+                               moedaDe(rs, "BaseRetDoc"), inteiroDe(rs, "IdRetDoc"), textoDe(rs, "CAEDocumento")};
+    return c;
+}
+
+Linha linhaDe(const db::Recordset& rs)
+{
+    Linha l;
+    l.IdProduto = inteiroDe(rs, "IdProduto");
+    l.NumLinhaDoc = inteiroDe(rs, "NumLinhaDoc");
+    l.IvaIncLinhaDoc = inteiroDe(rs, "IvaIncLinhaDoc");
+    l.IdDocOrigem = inteiroDe(rs, "IdDocOrigem");
+    l.IdLinOrigem = inteiroDe(rs, "IdLinOrigem");
+    l.LinProcOrigem = inteiroDe(rs, "LinProcOrigem");
+    l.IdArmazemLinhaDoc = inteiroDe(rs, "IdArmazemLinhaDoc");
+    l.IdMotivoLinhaDoc = inteiroDe(rs, "IdMotivoLinhaDoc");
+    l.IdLote = inteiroDe(rs, "IdLote");
+    l.AEspLinhaDoc = inteiroDe(rs, "AEspLinhaDoc");
+    l.TipoCalUniLinhadoc = inteiroDe(rs, "TipoCalUniLinhadoc");
+    l.PVPRefLinhaDoc = nulo(rs, "PVPRefLinhaDoc") ? -1 : inteiroDe(rs, "PVPRefLinhaDoc");
+    l.FoiResLinhaDoc = inteiroDe(rs, "FoiResLinhaDoc");
+    l.RefProduto = textoDe(rs, "RefProduto");
+    l.DesProduto = textoDe(rs, "DesProduto");
+    l.UnidLinhaDoc = textoDe(rs, "UnidLinhaDoc");
+    l.DescElemLinhaDoc = textoDe(rs, "DescElemLinhaDoc");
+    l.DescDocOrigem = textoDe(rs, "DescDocOrigem");
+    l.VolumeLinhaDoc = textoDe(rs, "VolumeLinhaDoc");
+    l.ObsLinhaDoc = textoDe(rs, "ObsLinhaDoc");
+    l.ControloUser = textoDe(rs, "ControloUser");
+    l.PVPLinhadoc = moedaDe(rs, "PVPLinhadoc");
+    l.Desc1LinhaDoc = moedaDe(rs, "Desc1LinhaDoc");
+    l.Desc2LinhaDoc = moedaDe(rs, "Desc2LinhaDoc");
+    l.D3LinhaDoc = moedaDe(rs, "D3LinhaDoc");
+    l.D4LinhaDoc = moedaDe(rs, "D4LinhaDoc");
+    l.D5LinhaDoc = moedaDe(rs, "D5LinhaDoc");
+    l.ValDesc1LinhaDoc = moedaDe(rs, "ValDesc1LinhaDoc");
+    l.ValDesc2LinhaDoc = moedaDe(rs, "ValDesc2LinhaDoc");
+    l.IvaLinhaDoc = moedaDe(rs, "IvaLinhaDoc");
+    l.IliquidoLinhaDoc = moedaDe(rs, "IliquidoLinhaDoc");
+    l.LiquidoLinhaDoc = moedaDe(rs, "LiquidoLinhaDoc");
+    l.TotIvaLinhaDoc = moedaDe(rs, "TotIvaLinhaDoc");
+    l.TotDescLinhaDoc = moedaDe(rs, "TotDescLinhaDoc");
+    l.ComiLinhaDoc = moedaDe(rs, "ComiLinhaDoc");
+    l.ValComiLinhaDoc = moedaDe(rs, "ValComiLinhaDoc");
+    l.PvpLinhaDocMd = moedaDe(rs, "PvpLinhaDocMd");
+    l.IliquidoLinhaDocMd = moedaDe(rs, "IliquidoLinhaDocMd");
+    l.LiquidoLinhaDocMd = moedaDe(rs, "LiquidoLinhaDocMd");
+    l.TotIvaLinhaDocMd = moedaDe(rs, "TotIvaLinhaDocMd");
+    l.TotDescLinhaDocMd = moedaDe(rs, "TotDescLinhaDocMd");
+    l.ValDesc1LinhaDocMd = moedaDe(rs, "ValDesc1LinhaDocMd");
+    l.ValDesc2LinhaDocMd = moedaDe(rs, "ValDesc2LinhaDocMd");
+    l.QuantLinhaDoc = rs.Dbl(QStringLiteral("QuantLinhaDoc"));
+    l.NumElemLinhaDoc = rs.Dbl(QStringLiteral("NumElemLinhaDoc"));
+    l.DimXLinhaDoc = rs.Dbl(QStringLiteral("DimXLinhaDoc"));
+    l.DimYLinhaDoc = rs.Dbl(QStringLiteral("DimYLinhaDoc"));
+    l.DimZLinhaDoc = rs.Dbl(QStringLiteral("DimZLinhaDoc"));
+    l.QtProcOrigem = rs.Dbl(QStringLiteral("QtProcOrigem"));
+    l.QtRealLinhaDoc = rs.Dbl(QStringLiteral("QtRealLinhaDoc"));
+    l.FactorLinhaDoc = nulo(rs, "FactorLinhaDoc") ? 1 : rs.Dbl(QStringLiteral("FactorLinhaDoc"));
+    l.DtLimiteEncLinhaDoc = dataDe(rs, "DtLimiteEncLinhaDoc");
+    l.ControloData = dataDe(rs, "ControloData");
+    l.Registo = dataDe(rs, "Registo");
+    if (!nulo(rs, "CodIIvaLinhaDoc")) l.CodIIvaLinhaDoc = textoDe(rs, "CodIIvaLinhaDoc");
+    l.copia = Linha::Copia{moedaDe(rs, "PvpAssLinhaDoc"), moedaDe(rs, "CustosAdicLinhaDoc"), rs.Dbl(QStringLiteral("QtAssLinhaDoc")),
+                           inteiroDe(rs, "TipoOrigem"), inteiroDe(rs, "IdRefLinhaDoc"), inteiroDe(rs, "TipoRefLinhaDoc"),
+                           inteiroDe(rs, "IdAssLinhaDoc"), inteiroDe(rs, "IdCCustoLinhaDoc")};
+    return l;
 }
 
 Medidas medidasLinhas(db::Connection& cn, qint32 idDocumento)

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace db { class Connection; }
+namespace db { class Connection; class Recordset; }
 
 // The one writer of a stored document's header and lines (Documento, LinhaDocumento): the
 // sale, the bill split, the automatic and imported documents and the production documents
@@ -53,6 +53,13 @@ struct Cabecalho {
     std::optional<qint64> IdSessao, IdFornecedor, AnoMesDoc, NumeroMesDoc, IdRefDocumento;
     std::optional<Currency> TotalComiDoc, PagasComiDoc;
     QDate DataDisp1Documento, DataDisp2Documento, DataDocumento;
+    // A copy of a stored document carries these too (written only when set).
+    struct Copia {
+        Currency TotDescFinDoc, TotIvaFinDoc, PDescFinDoc, TotDescFinDocMd, TotIvaFinDocMd, ValRetDoc, BaseRetDoc;
+        qint64 IdRetDoc = 0;
+        QString CAEDocumento;
+    };
+    std::optional<Copia> copia;
 
     // The entity's id, name and address as the document prints them (a clsFichaEntidade).
     template <class Ficha> void entidade(const Ficha& f)
@@ -80,7 +87,22 @@ struct Linha {
            FactorLinhaDoc = 1;
     QDate DtLimiteEncLinhaDoc, ControloData, Registo;
     std::optional<QString> CodIIvaLinhaDoc; // written only when set
+    // A copy of a stored line carries these too (written only when set).
+    struct Copia {
+        Currency PvpAssLinhaDoc, CustosAdicLinhaDoc;
+        double QtAssLinhaDoc = 0;
+        qint64 TipoOrigem = 0, IdRefLinhaDoc = 0, TipoRefLinhaDoc = 0, IdAssLinhaDoc = 0, IdCCustoLinhaDoc = 0;
+    };
+    std::optional<Copia> copia;
 };
+
+// A stored document's header and line (the current row of SELECT * of Documento, of
+// LinhaDocumento) as the writer binds them again, for a new document made from it: every
+// column the writer writes. What belongs to the stored row alone (its ids, signature, ATCUD,
+// printed, exported and processing marks, stock posted) is not carried: the new document
+// gets it from the table and from its own signature.
+Cabecalho cabecalhoDe(const db::Recordset& rs);
+Linha linhaDe(const db::Recordset& rs);
 
 // Inserts the header and gives its new id; a failure throws db::DbError.
 qint32 insereCabecalho(db::Connection& cn, const Cabecalho& c);

@@ -6,11 +6,11 @@
 #include "db/Connection.h"
 #include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
+#include "documents/EscritaDocumento.h"
 #include "posting/cls06Regra.h"
 #include "posting/clsDocumento.h"
 #include "posting/clsEditarDoc.h"
 #include "platform/Val.h"
-#include "pos/cls2004DuplReg.h"
 #include "platform/Relogio.h"
 #include "users/cls2004UserFact.h"
 
@@ -135,11 +135,6 @@ bool gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regr
         return false;
     };
 
-    cls2004DuplReg dupl;
-    if (!dupl.LoadRegisto(o.linha, cn, QStringLiteral("Documento"))) return falha(dupl.MsgErro);
-    // The new document has not been printed, whatever its origin was (its first print is its original).
-    for (const char* c : {"IdDocumento", "CodEntidade", "CodigoPais", "DocIdCC", "DataPrintDoc"}) dupl.EliminaCampo(QString::fromLatin1(c));
-
     Cls2004Numeracao tipo;
     tipo.setAdoNum(&cn);
     tipo.CarregaDocumento(p.tipoDestino, QString());
@@ -149,53 +144,56 @@ bool gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regr
     r.numeroTexto = Cls2004Numeracao::FormatarNumero(r.numero, tipo.FormatoDoc());
     if (numero) numero(r.numeroTexto);
 
-    const QString data = p.data.toString(QStringLiteral("yyyy-MM-dd"));
-    const std::pair<const char*, QVariant> cabecalho[] = {
-        {"IdTipoDoc", tipo.IdTipoDoc()},        {"TxtNumDocumento", r.numeroTexto},        {"DataEmiDocumento", data},
-        {"DataVencDocumento", data},            {"IdSessao", p.sessao},                    {"IdEntidade", p.ficha.mIdEntidade()},
-        {"NomeCliente", p.ficha.mNomeEntidade()}, {"MoradaCliente", p.ficha.mMoraEntidade()}, {"LocalidadeCliente", p.ficha.mLocaEntidade()},
-        {"CPostalCliente", p.ficha.mCPostalEntidade()}, {"NContribuinteCliente", p.ficha.mNCtrEntidade()}};
-    for (const auto& [c, v] : cabecalho) dupl.PreencheCampo(QString::fromLatin1(c), v);
+    // The new document through the one writer: the source's header as it would be written
+    // again, made the new type's, number's, date's and customer's; not printed, not signed,
+    // saved now (its signature takes that time).
+    documento::Cabecalho c = documento::cabecalhoDe(o.linha);
+    c.IdTipoDoc = tipo.IdTipoDoc();
+    c.TxtNumDocumento = r.numeroTexto;
+    c.DataEmiDocumento = c.DataVencDocumento = p.data;
+    c.IdSessao = p.sessao;
+    c.entidade(p.ficha);
     // The source names the first document made from it, once.
     cn.Exec(QStringLiteral("UPDATE Documento SET RefIntDocumento = ") + DV2004RotinasBase::SQLTexto(r.numeroTexto)
             + QStringLiteral(" WHERE IdDocumento = ") + QString::number(o.id) + QStringLiteral(" AND length(trim(COALESCE(RefIntDocumento, ''))) = 0"));
     // The new document and its lines are the operator's who makes them, not the source's.
     const QString quem = p.utilizador.trimmed().isEmpty() ? users::userFact().CODIGO : p.utilizador.trimmed();
-    const QString hoje = DV2004RotinasBase::DataSQL(platform::Hoje());
-    const std::pair<const char*, QVariant> resto[] = {{"RefIntDocumento", o.numeroTexto}, {"NumDocumento", r.numero}, {"Facturado", 0},
-                                                      {"SAFT_TxtNo", QString()},          {"SAFT_Assinatura", QString()},
-                                                      {"SAFT_VersaoRSA", QString()}, {"PrintDoc", 0},
-                                                      {"ControloUser", quem},        {"ControloData", hoje}};
-    for (const auto& [c, v] : resto) dupl.PreencheCampo(QString::fromLatin1(c), v);
-    cn.Exec(QStringLiteral("INSERT INTO Documento ") + dupl.FazINSERT());
+    const QDate hoje = platform::Hoje();
+    c.RefIntDocumento = o.numeroTexto;
+    c.NumDocumento = r.numero;
+    c.Facturado = 0;
+    c.ControloUser = quem;
+    c.ControloData = hoje;
+    try {
+        r.novoId = documento::insereCabecalho(cn, c);
+    } catch (const db::DbError& e) {
+        return falha(e.description());
+    }
     avanca(1);
-    r.novoId = PesquisaDocumentoGerado(cn, r.numero, tipo.IdTipoDoc());
-    if (r.novoId == 0) return falha(QStringLiteral("Identificação do Documento não encontrada."));
-    // The copy leaves the dates out: the new document is saved now, and signed with that time.
-    if (cn.Exec(QStringLiteral("UPDATE Documento SET InsertDate = %1 WHERE IdDocumento = ?").arg(cn.motor().Agora()), {r.novoId}) != 1)
-        return falha(QStringLiteral("Erro ao actualizar a data de registo"));
 
     regras.setAdoCn(&cn);
     if (tipo.UsaRegra() && !p.segunda) regras.LoadRegrasLivres(int(tipo.Regra()));
     else regras.Activa = false;
     avanca(1);
 
+    std::vector<documento::Linha> linhas;
     for (db::Recordset l = cn.Query(QStringLiteral("SELECT * FROM LinhaDocumento WHERE IdDocumento = ? ORDER BY NumLinhaDoc, IdLinhaDoc"), {o.id}); !l.Eof(); l.MoveNext()) {
-        const qint32 idLinha = geraInteiro(l, "IdLinhaDoc");
-        cls2004DuplReg linha;
-        if (!linha.LoadRegisto(l, cn, QStringLiteral("LinhaDocumento"))) return falha(linha.MsgErro);
+        documento::Linha linha = documento::linhaDe(l);
         if (!p.segunda) {
-            linha.PreencheCampo(QStringLiteral("IdDocOrigem"), o.id);
-            linha.PreencheCampo(QStringLiteral("IdLinOrigem"), idLinha);
-            linha.PreencheCampo(QStringLiteral("DescDocOrigem"), o.numeroTexto.left(30));
-            linha.PreencheCampo(QStringLiteral("QtProcOrigem"), 0);
-            linha.PreencheCampo(QStringLiteral("LinProcOrigem"), 0);
+            linha.IdDocOrigem = o.id;
+            linha.IdLinOrigem = geraInteiro(l, "IdLinhaDoc");
+            linha.DescDocOrigem = o.numeroTexto.left(30);
+            linha.QtProcOrigem = 0;
+            linha.LinProcOrigem = 0;
         }
-        linha.PreencheCampo(QStringLiteral("ControloUser"), quem);
-        linha.PreencheCampo(QStringLiteral("ControloData"), hoje);
-        linha.EliminaCampo(QStringLiteral("IdLinhaDoc"));
-        if (!linha.PreencheCampo(QStringLiteral("IdDocumento"), r.novoId)) return falha(linha.MsgErro);
-        cn.Exec(QStringLiteral("INSERT INTO LinhaDocumento ") + linha.FazINSERT());
+        linha.ControloUser = quem;
+        linha.ControloData = hoje;
+        linhas.push_back(std::move(linha));
+    }
+    try {
+        documento::insereLinhas(cn, r.novoId, linhas);
+    } catch (const db::DbError& e) {
+        return falha(e.description());
     }
     avanca(1);
 

@@ -4,6 +4,7 @@
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "db/cls2004MotorSQL.h"
+#include "documents/EscritaDocumento.h"
 #include "platform/Currency.h"
 
 #include <functional>
@@ -193,34 +194,19 @@ bool cls2004DuplReg::DuplicarDocumento(db::Connection& cn, int32_t origem, int32
             MsgErro = QStringLiteral("Registo de destino com dados.");
             return false;
         }
-        const QString ref = refOrigem;
-        duplInsere(cn, QStringLiteral("Documento"), duplLinha(rs, [&](const QString& n, QVariant& v) {
-                       if (n == u"IDDOCUMENTO") return false;
-                       if (n == u"IDTIPODOC") v = tipo;
-                       else if (n == u"NUMDOCUMENTO") v = numero;
-                       else if (n == u"TXTNUMDOCUMENTO") v = txtNumero;
-                       else if (n == u"REFINTDOCUMENTO") v = ref;
-                       else if (n == u"FACTURADO") v = 0;
-                       else if (n == u"MEIOEXPDOCUMENTO") v = expedicao_ = db::Recordset::textOf(v).trimmed();
-                       // An empty note stays empty (NULL included).
-                       else if (n == u"OBSDOC" && !v.isNull()) v = SubstituiTags(db::Recordset::textOf(v));
-                       return true;
-                   }));
-        const db::Recordset novo =
-            cn.Query(QStringLiteral("SELECT IdDocumento FROM Documento WHERE IdTipoDoc = ? AND NumDocumento = ? ORDER BY IdDocumento"),
-                     {tipo, numero});
-        if (novo.isEmpty()) {
-            MsgErro = QStringLiteral("Falha ao obter ID do novo documento.");
-            return false;
-        }
-        novoId = int32_t(novo.Long(QStringLiteral("IdDocumento")));
+        // Through the one writer of documents: the source's header as it would be written again.
+        documento::Cabecalho c = documento::cabecalhoDe(rs);
+        c.IdTipoDoc = tipo;
+        c.NumDocumento = numero;
+        c.TxtNumDocumento = txtNumero;
+        c.RefIntDocumento = refOrigem;
+        c.Facturado = 0;
+        c.MeioExpDocumento = expedicao_ = c.MeioExpDocumento.trimmed();
+        // An empty note stays empty (NULL included).
+        if (!rs.IsNull(QStringLiteral("ObsDoc"))) c.ObsDoc = SubstituiTags(c.ObsDoc);
+        novoId = documento::insereCabecalho(cn, c);
         if (!DuplicarLinhas(cn, origem, novoId, processa, refOrigem, manterOrigem)) return false;
         if (!DuplicarDescontos(cn, origem, novoId)) return false;
-        if (cn.Exec(QStringLiteral("UPDATE Documento SET InsertDate = %1 WHERE IdDocumento = ?").arg(cn.motor().Agora()), {novoId})
-            != 1) {
-            MsgErro = QStringLiteral("Erro ao actualizar a data de registo");
-            return false;
-        }
         return CopiarCarga(cn, origem, novoId);
     } catch (const db::DbError& e) {
         MsgErro = duplFalha("FALHA GRAVE AO DUPLICAR DOCUMENTO. ", e.description());
@@ -243,25 +229,19 @@ bool cls2004DuplReg::DuplicarLinhas(db::Connection& cn, int32_t origem, int32_t 
             return false;
         }
         if (!processa && !manterOrigem) refOrigem.clear();
+        std::vector<documento::Linha> linhas;
         for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-            const int32_t linhaOrigem = int32_t(rs.Long(QStringLiteral("IdLinhaDoc")));
-            const Currency quantidade = DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("QuantLinhaDoc")));
-            Valores v = duplLinha(rs, [&](const QString& n, QVariant& x) {
-                if (n == u"IDLINHADOC") return false;
-                if (n == u"IDDOCUMENTO") x = novoId;
-                else if (n == u"DESPRODUTO" || n == u"OBSLINHADOC") x = SubstituiTags(db::Recordset::textOf(x)).left(50);
-                // Set below, whatever the source held.
-                else if (n == u"IDDOCORIGEM" || n == u"IDLINORIGEM" || n == u"DESCDOCORIGEM" || n == u"LINPROCORIGEM" || n == u"QTPROCORIGEM")
-                    return false;
-                return true;
-            });
-            v.emplace_back(QStringLiteral("IdDocOrigem"), processa || manterOrigem ? origem : 0);
-            v.emplace_back(QStringLiteral("IdLinOrigem"), processa ? linhaOrigem : 0);
-            v.emplace_back(QStringLiteral("DescDocOrigem"), processa || manterOrigem ? refOrigem : QString());
-            v.emplace_back(QStringLiteral("LinProcOrigem"), processa ? 1 : 0);
-            v.emplace_back(QStringLiteral("QtProcOrigem"), QVariant::fromValue(processa ? quantidade : Currency(0)));
-            duplInsere(cn, QStringLiteral("LinhaDocumento"), v);
+            documento::Linha l = documento::linhaDe(rs);
+            l.DesProduto = SubstituiTags(l.DesProduto).left(50);
+            l.ObsLinhaDoc = SubstituiTags(l.ObsLinhaDoc).left(50);
+            l.IdDocOrigem = processa || manterOrigem ? origem : 0;
+            l.IdLinOrigem = processa ? rs.Long(QStringLiteral("IdLinhaDoc")) : 0;
+            l.DescDocOrigem = processa || manterOrigem ? refOrigem : QString();
+            l.LinProcOrigem = processa ? 1 : 0;
+            l.QtProcOrigem = processa ? l.QuantLinhaDoc : 0;
+            linhas.push_back(std::move(l));
         }
+        documento::insereLinhas(cn, novoId, linhas);
         return true;
     } catch (const db::DbError& e) {
         MsgErro = duplFalha("FALHA GRAVE AO DUPLICAR LINHAS DO DOCUMENTO. ", e.description());

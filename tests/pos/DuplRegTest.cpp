@@ -108,4 +108,24 @@ TEST_P(DuplRegTest, DuplicatesAWholeDocument)
     EXPECT_EQ(outro, -1);
 }
 
+// The copy is a new document written by the one writer of documents: the source's signature,
+// signed number, ATCUD and printed mark stay with the source.
+TEST_P(DuplRegTest, ACopyOfASignedDocumentCarriesNoneOfItsSignature)
+{
+    // The line first: a signed document takes no line added.
+    exec("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, DesProduto, QuantLinhaDoc, PvpLinhaDoc, CustosAdicLinhaDoc) VALUES (7, 1, 'Avença', 1, 30, 2)");
+    exec("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento, TxtNumDocumento, DataEmiDocumento, TotDoc, Facturado, PrintDoc, "
+         "SAFT_TxtNo, SAFT_Assinatura, SAFT_VersaoRSA, ATCUD) VALUES (7, 1, 12, 'FT A/12', '2026-12-17', 30, 1, 1, 'FT A/12', 'QUJD', '1', 'AAJFJ4VH-12')");
+    cls2004DuplReg d;
+    QString ref = "FT A/12";
+    int32_t novo = 0;
+    ASSERT_TRUE(d.DuplicarDocumento(cn(), 7, 2, 40, "FS B/40", novo, false, ref, true)) << d.MsgErro.toStdString();
+    const db::Recordset h = cn().Query("SELECT * FROM Documento WHERE IdDocumento = ?", {novo});
+    for (const char* c : {"SAFT_TxtNo", "SAFT_Assinatura", "SAFT_VersaoRSA", "ATCUD"}) EXPECT_TRUE(h.Text(c).trimmed().isEmpty()) << c;
+    EXPECT_EQ(h.Long("PrintDoc"), 0);
+    EXPECT_EQ(h.Cur("TotDoc"), Currency(30));
+    EXPECT_EQ(cn().Scalar("SELECT CAST(CustosAdicLinhaDoc AS INTEGER) FROM LinhaDocumento WHERE IdDocumento = ?", {novo}).toInt(), 2)
+        << "a line's charges go with it";
+}
+
 KV_ON_BOTH_ENGINES(DuplRegTest);
