@@ -382,10 +382,17 @@ QString corpoPg(const Catalogo& cat, const TabelaAssinada& t)
 
 // A document arriving already signed (a copy from another database) only at the end of its
 // series, as the program itself would have signed it next.
+// The series is compared with = (the index of series and number serves it, so a row that
+// arrives reads only the rows after its number, whatever the size of its series); a row
+// without series is compared with the rows without one.
 QString corpoNovoPg(const TabelaAssinada& t)
 {
-    return QStringLiteral("\nBEGIN\n  IF %1 AND (NEW.%3 IS NULL OR EXISTS (SELECT 1 FROM %2 AS X WHERE X.%4 IS NOT DISTINCT FROM NEW.%4 AND X.%3 >= NEW.%3 AND %5)) THEN\n    ")
-               .arg(assinadoPg(QStringLiteral("NEW")), t.tabela.toLower(), t.numero.toLower(), t.serie.toLower(), assinadoPg(QStringLiteral("X")))
+    const QString depois = QStringLiteral("EXISTS (SELECT 1 FROM %1 AS X WHERE %2 AND X.%3 >= NEW.%3 AND %4)")
+                               .arg(t.tabela.toLower(), QStringLiteral("%1"), t.numero.toLower(), assinadoPg(QStringLiteral("X")));
+    const QString serie = t.serie.toLower();
+    return QStringLiteral("\nBEGIN\n  IF NOT (%1) THEN RETURN NEW; END IF;\n  IF NEW.%2 IS NULL OR (NEW.%3 IS NULL AND %4) OR (NEW.%3 IS NOT NULL AND %5) THEN\n    ")
+               .arg(assinadoPg(QStringLiteral("NEW")), t.numero.toLower(), serie, depois.arg(QStringLiteral("X.%1 IS NULL").arg(serie)),
+                    depois.arg(QStringLiteral("X.%1 = NEW.%1").arg(serie)))
          + raisePg(QStringLiteral("NEW.%1::text").arg(kNumero.toLower()), kSerie) + QStringLiteral("\n  END IF;\n  RETURN NEW;\nEND\n");
 }
 
@@ -581,6 +588,28 @@ QString falta(const Peca& p, const QHash<QString, Existente>& existentes)
     return {};
 }
 
+// A rule (PostgreSQL) on a guarded table rewrites the statements the guard's triggers see: the
+// program's own writes then fail, or another statement runs in their place. None belongs there.
+constexpr int kRegra = -1; // Peca::tipo of a rule found (its name quoted, to be dropped)
+
+bool regrasPg(Connection& cn, std::vector<std::pair<Peca, QString>>& diferentes, QString* erro)
+{
+    if (cn.engine() != Engine::PostgreSQL) return true;
+    QStringList nomes{QStringLiteral("'infobase'"), QStringLiteral("'tipodocumento'")};
+    for (const TabelaAssinada& t : tabelasAssinadas()) nomes << u'\'' + t.tabela.toLower() + u'\'';
+    Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT quote_ident(r.rulename::text), c.relname::text FROM pg_rewrite AS r JOIN pg_class AS c ON c.oid = r.ev_class "
+                                                   "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r', 'p') AND c.relname IN (%1) "
+                                                   "ORDER BY 2, 1")
+                                        .arg(nomes.join(u',')));
+    if (!rs.ok()) {
+        if (erro) *erro = rs.error();
+        return false;
+    }
+    for (; !rs.Eof(); rs.MoveNext())
+        diferentes.emplace_back(Peca{rs.Text(1), rs.Text(0), {}, {}, kRegra}, QStringLiteral("regra sobre %1").arg(rs.Text(1)));
+    return true;
+}
+
 // The guard's triggers that are not as they would be made now, each with what differs.
 bool comparaGuarda(Connection& cn, std::vector<std::pair<Peca, QString>>& diferentes, QString* erro)
 {
@@ -593,7 +622,7 @@ bool comparaGuarda(Connection& cn, std::vector<std::pair<Peca, QString>>& difere
     if (!leExistentes(cn, existentes, erro)) return false;
     for (Peca& p : esperadas(cat, cn.engine()))
         if (QString f = falta(p, existentes); !f.isEmpty()) diferentes.emplace_back(std::move(p), std::move(f));
-    return true;
+    return regrasPg(cn, diferentes, erro);
 }
 
 bool corre(Connection& cn, const QString& sql, QString* erro)
@@ -640,6 +669,10 @@ bool instalaProteccaoAssinados(Connection& cn, QString* erro)
     if (!comparaGuarda(cn, diferentes, erro)) return false;
     QString esquema;
     for (const auto& [p, falta] : diferentes) {
+        if (p.tipo == kRegra) {
+            if (!corre(cn, QStringLiteral("DROP RULE IF EXISTS %1 ON %2").arg(p.nome, p.tabela), erro)) return false;
+            continue;
+        }
         if (cn.engine() == Engine::SQLite) {
             if (!corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS ") + p.nome, erro) || !corre(cn, p.sql, erro)) return false;
             continue;

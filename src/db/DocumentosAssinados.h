@@ -37,7 +37,8 @@ bool instalaProteccaoAssinados(Connection& cn, QString* erro = nullptr);
 bool removeProteccaoAssinados(Connection& cn, QString* erro = nullptr);
 
 // What of the guard is not as it would be made now: each trigger missing, disabled or with
-// another body, by name ("kv_assinado_documento_alt: apagado"); empty when whole. A few reads
+// another body, by name ("kv_assinado_documento_alt: apagado"), and each rule on a guarded
+// table (PostgreSQL: "regra: regra sobre documento"; put back means dropped); empty when whole. A few reads
 // of the catalogue; false with erro when they failed.
 bool faltasProteccaoAssinados(Connection& cn, QStringList& faltas, QString* erro = nullptr);
 // At every start: the guard confirmed whole, or put back when this connection has the rights,

@@ -1,0 +1,89 @@
+// Every check the guard of signed documents makes in the database is an index lookup, so a
+// sale costs the same in a company of ten documents as in one of millions: on SQLite each
+// trigger's condition and statements are planned here and none scans a table; on PostgreSQL
+// a sale's writes and a signed row's arrival run on a connection that may not scan a table
+// where an index can serve, and the engine's own counters show none was scanned.
+#include "DocumentosAssinados.h"
+
+#include "db/Connection.h"
+#include "db/Recordset.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+class GuardaIndexadaTest : public kvtest::DocumentosAssinados {};
+
+// A trigger's statements with NEW's and OLD's columns and its refusal as constants: what the
+// engine plans when the trigger fires.
+QStringList instrucoesDoTrigger(const QString& sql)
+{
+    static const QRegularExpression linha(QStringLiteral("\\b(?:NEW|OLD)\\.(?:\"\\w+\"|\\w+)"));
+    static const QRegularExpression raise(QStringLiteral("RAISE\\(ABORT, '[^']*'\\)"));
+    QString s = sql;
+    s.replace(raise, QStringLiteral("1")).replace(linha, QStringLiteral("1"));
+    QStringList out;
+    const int when = s.indexOf(QStringLiteral(" WHEN ")), begin = s.indexOf(QStringLiteral(" BEGIN "));
+    if (when >= 0 && begin > when) out << QStringLiteral("SELECT 1 WHERE ") + s.mid(when + 6, begin - when - 6);
+    const int fim = s.lastIndexOf(QStringLiteral(" END"));
+    for (const QString& i : s.mid(begin + 7, fim - begin - 7).split(u';', Qt::SkipEmptyParts))
+        if (!i.trimmed().isEmpty()) out << i.trimmed();
+    return out;
+}
+
+} // namespace
+
+TEST_P(GuardaIndexadaTest, EveryCheckOfTheGuardIsAnIndexLookup)
+{
+    const qint32 ft = tipoSaft(1);
+    // A signed document in the series, so every table the triggers read holds rows.
+    Documento d{ft};
+    d.total = Currency::fromRaw(123000);
+    const Escrito f = escreve(d);
+    ASSERT_TRUE(f.ok) << f.mensagem.toStdString();
+
+    if (cn().engine() == db::Engine::SQLite) {
+        db::Recordset t = cn().Query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'kv_assinado_%'"));
+        ASSERT_GT(t.RecordCount(), 20);
+        for (; !t.Eof(); t.MoveNext()) {
+            for (const QString& i : instrucoesDoTrigger(t.Text(1))) {
+                SCOPED_TRACE(t.Text(0).toStdString() + ": " + i.toStdString());
+                db::Recordset plano = cn().Query(QStringLiteral("EXPLAIN QUERY PLAN ") + i);
+                ASSERT_TRUE(plano.ok()) << plano.error().toStdString();
+                for (; !plano.Eof(); plano.MoveNext()) {
+                    const QString passo = plano.Text(QStringLiteral("detail"));
+                    EXPECT_FALSE(passo.startsWith(QStringLiteral("SCAN ")) && passo != u"SCAN CONSTANT ROW") << passo.toStdString();
+                }
+            }
+        }
+        return;
+    }
+
+    // A connection of its own: its plans are made with table scans refused wherever an index
+    // can serve, so a scan left in its counters is one no index could serve.
+    db::Connection outra;
+    ASSERT_TRUE(outra.Open(cn().ConnectionString())) << outra.lastError().toStdString();
+    ASSERT_GE(outra.Execute(QStringLiteral("SET enable_seqscan = off")), 0) << outra.lastError().toStdString();
+    db::Transaccao tr(outra);
+    ASSERT_TRUE(tr.ok());
+    const auto corre = [&](const QString& sql, const QVariantList& v = {}) {
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_GE(outra.Execute(sql, v), 0) << outra.lastError().toStdString();
+    };
+    // A sale: header and line written, numbered, the counter raised, signed, printed.
+    corre(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado, TotDoc) VALUES (?, 0, 0, 1.23)"), {ft});
+    const qlonglong id = outra.Scalar(QStringLiteral("SELECT MAX(IdDocumento) FROM Documento")).toLongLong();
+    corre(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, LiquidoLinhaDoc) VALUES (?, 1, 1)"), {id});
+    corre(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 2 WHERE IdTipoDoc = ?"), {ft});
+    corre(QStringLiteral("UPDATE Documento SET NumDocumento = 2, Facturado = 1 WHERE IdDocumento = ?"), {id});
+    corre(QStringLiteral("UPDATE Documento SET SAFT_TxtNo = 'FT A/2', SAFT_Assinatura = 'QUJD' WHERE IdDocumento = ?"), {id});
+    corre(QStringLiteral("UPDATE Documento SET PrintDoc = 1 WHERE IdDocumento = ?"), {id});
+    // A row that arrives already signed after its series' last.
+    corre(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado, SAFT_TxtNo, SAFT_Assinatura) VALUES (?, 3, 1, 'FT A/3', 'QUJE')"), {ft});
+    db::Recordset rs = outra.Query(QStringLiteral("SELECT relname::text, seq_scan FROM pg_stat_xact_user_tables WHERE relname IN "
+                                                  "('documento', 'linhadocumento', 'tipodocumento', 'infobase') ORDER BY relname"));
+    ASSERT_EQ(rs.RecordCount(), 4);
+    for (; !rs.Eof(); rs.MoveNext()) EXPECT_EQ(rs.Long(QStringLiteral("seq_scan")), 0) << rs.Text(0).toStdString();
+}
+
+KV_ON_BOTH_ENGINES(GuardaIndexadaTest);
