@@ -22,6 +22,16 @@ const char* const kColBase[4] = {"IncIva1", "IncIva2", "IncIva3", "IncIva4"};
 const char* const kColValor[4] = {"ValIva1", "ValIva2", "ValIva3", "ValIva4"};
 
 QString euros(Currency v) { return platform::Format(v, QStringLiteral("#,##0.00")); }
+// A value as stored, to its four decimals.
+QString guardado(Currency v) { return platform::Format(v, QStringLiteral("#,##0.0000")); }
+
+// v has no digit beyond casas decimals.
+bool impresso(Currency v, int casas)
+{
+    long long unidade = 1;
+    for (int i = std::clamp(casas, 0, 4); i < 4; ++i) unidade *= 10;
+    return v.raw() % unidade == 0;
+}
 
 // 23 -> "23%", 13.5 -> "13,5%".
 QString taxaTexto(Currency t)
@@ -84,7 +94,7 @@ QString quantTexto(double q)
 }
 
 // The checks of one line; empty when it holds.
-QString desacertoLinha(const LinhaFigura& l, const Regras& r, bool convertido)
+QString desacertoLinha(const LinhaFigura& l, const Regras& r, bool convertido, int casasImpressas)
 {
     const QString nome = QStringLiteral("a linha %1").arg(l.numero);
     for (const Currency v : {l.base, l.iva, l.iliquido, l.descontos})
@@ -99,10 +109,18 @@ QString desacertoLinha(const LinhaFigura& l, const Regras& r, bool convertido)
     const long long meia = r.meia + 1, umaLinha = r.porLinha(l.taxa);
     const long long conversao = convertido ? umaLinha : 0;
     const Currency esperado = Regras::ivaDe(l.base, l.taxa);
-    if (distancia(l.iva, esperado) > (l.ivaIncluido ? umaLinha : meia) + conversao)
-        return nome + QStringLiteral(": o IVA %1 não é %2 da base %3 (%4)").arg(euros(l.iva), taxaTexto(l.taxa), euros(l.base), euros(esperado));
+    // A VAT of its own (not taken out of a price with VAT) is rate x base, or that rounded to
+    // what it prints: never a value in between, which would print as one and add up as another.
+    const bool fora = distancia(l.iva, esperado) > (l.ivaIncluido ? umaLinha : meia) + conversao;
+    const bool noMeio = !l.ivaIncluido && !convertido && distancia(l.iva, esperado) > 1 && !impresso(l.iva, casasImpressas);
+    if (fora || noMeio)
+        return nome + QStringLiteral(": o IVA %1 não é %2 da base %3 (%4)")
+                          .arg(fora ? euros(l.iva) : guardado(l.iva), taxaTexto(l.taxa), euros(l.base), euros(esperado));
     if (distancia(l.base, l.iliquido - l.descontos) > meia + 2 * conversao)
         return nome + QStringLiteral(": o valor %1 não é o ilíquido %2 menos os descontos %3").arg(euros(l.base), euros(l.iliquido), euros(l.descontos));
+    // A discount of 100 % is the line's whole amount: nothing of it is charged.
+    if (l.descontoTotal && (l.descontos != l.iliquido || !l.base.isZero()))
+        return nome + QStringLiteral(" tem um desconto de 100%, mas desconta %1 de %2").arg(euros(l.descontos), euros(l.iliquido));
     if (!l.pvp.isZero() && l.quant != 0) {
         const Currency bruto = platform::arredonda(l.pvp.mulDouble(l.quant), std::clamp(r.casas, 0, 4), platform::Rounding::HalfUp);
         // A price without VAT is the line's gross; one with VAT is its value with VAT and the
@@ -110,7 +128,9 @@ QString desacertoLinha(const LinhaFigura& l, const Regras& r, bool convertido)
         // charges beyond the price stand in the gross.
         const Currency guardado = l.ivaIncluido ? l.base + l.iva + l.descontos : l.iliquido;
         const Currency restado = l.iliquido + Regras::ivaDe(l.iliquido, l.taxa);
-        const long long folga = umaLinha + conversao + (convertido ? std::llabs(static_cast<long long>(l.quant)) + 1 : 0);
+        // A unit price printed to the cent from one of more decimals (or a gross spread from a
+        // total over the lines) moves the gross by up to a cent.
+        const long long folga = 2 * umaLinha + conversao + std::llabs(static_cast<long long>(l.quant)) + 1;
         const auto confere = [&](Currency v) { return distancia(v, bruto) <= folga || distancia(v - l.custos, bruto) <= folga; };
         if (!confere(guardado) && !(l.ivaIncluido && confere(restado)))
             return nome + QStringLiteral(": %1 x %2 dá %3, a linha tem %4").arg(quantTexto(l.quant), euros(l.pvp), euros(bruto), euros(guardado));
@@ -125,7 +145,7 @@ QString desacerto(const FigurasDocumento& f)
     const Regras r(f.casas);
     if (f.TotDoc < Currency()) return recusa(QStringLiteral("o total do documento é negativo (%1)").arg(euros(f.TotDoc)));
     for (const LinhaFigura& l : f.detalhe) {
-        const QString d = desacertoLinha(l, r, f.convertido);
+        const QString d = desacertoLinha(l, r, f.convertido, f.casasImpressas);
         if (!d.isEmpty()) return recusa(d);
     }
     std::map<long long, Grupo> grupos; // by rate, lowest first
@@ -155,6 +175,24 @@ QString desacerto(const FigurasDocumento& f)
         e.taxa = f.Iva[k];
         e.base += f.IncIva[k];
         e.iva += f.ValIva[k];
+    }
+
+    // Each rate's lines as they print (each value to the printed decimals: the value of a line
+    // with its own VAT, the value with VAT of one whose price has it) against what they add up
+    // to: within one rounding for the rate, whatever the number of lines.
+    if (!f.convertido) {
+        std::map<long long, std::pair<Currency, Currency>> impressas; // by rate: held, printed
+        const int c = std::clamp(f.casasImpressas, 0, 4);
+        for (const LinhaFigura& l : f.detalhe) {
+            const Currency v = l.ivaIncluido ? l.base + l.iva : l.base;
+            auto& [soma, impressa] = impressas[l.taxa.raw()];
+            soma += v;
+            impressa += platform::arredonda(v, c, platform::Rounding::HalfUp);
+        }
+        for (const auto& [chave, somas] : impressas)
+            if (distancia(somas.first, somas.second) > r.meia + 1)
+                return recusa(QStringLiteral("IVA a %1: as linhas valem %2, impressas somam %3")
+                                  .arg(taxaTexto(Currency::fromRaw(chave)), guardado(somas.first), euros(somas.second)));
     }
 
     Currency basesLinhas, ivaLinhas;
@@ -224,6 +262,15 @@ QString desacerto(const FigurasDocumento& f)
 
 namespace {
 
+// The conversion's leniency: a currency of the company's (named by the document's id of it),
+// other than its own, at a rate the document stores. A currency column naming none, or the
+// company's own, is checked as the company's currency.
+bool outraMoeda(long long moedaDocumento, bool existe, double cambio)
+{
+    // MoedaDocumento counts from 0 where the company's currency counts from 1.
+    return existe && moedaDocumento + 1 != ParametrosEmpresa::MoedaBase() && cambio > 0 && cambio != 1;
+}
+
 // A document's figures gathered line by line, for either source (the stored rows or the rows
 // about to be written).
 struct Reunidas {
@@ -232,14 +279,16 @@ struct Reunidas {
     QString codigoDoc;
     int lugar = 0;
 
-    void cabecalho(long long calculoIvaDoc, long long moeda, const QString& codigo)
+    // outraMoeda: the document's currency is one the company has, not its own, and the
+    // document carries a rate to it.
+    void cabecalho(long long calculoIvaDoc, bool outraMoeda, const QString& codigo)
     {
         const config::ConfigBase& cb = config::configBase();
         f.ivaNoTotal = cb.CalculoIvaFinal || calculoIvaDoc != 0;
-        // Another currency than the company's, whatever rate the document carries.
-        f.convertido = moeda != 0 && moeda != ParametrosEmpresa::MoedaBase();
+        f.convertido = outraMoeda;
         // Sales round to the sales format, documents written by the program to the price format.
         f.casas = std::min(casasDe(cb.VendasFormato), casasDe(cb.PvpFormato));
+        f.casasImpressas = std::max(casasDe(cb.VendasFormato), casasDe(cb.PvpFormato));
         codigoDoc = codigo.trimmed();
     }
     void linha(LinhaFigura l, long long numero)
@@ -271,7 +320,8 @@ QString desacerto(db::Connection& cn, qint32 idDocumento)
     // The header and its lines, in one statement (every sale signs); each column of a fixed
     // type, kept prepared on PostgreSQL.
     static const char* const kLinha[] = {"QuantLinhaDoc", "PvpLinhaDoc", "IliquidoLinhaDoc", "TotDescLinhaDoc", "CustosAdicLinhaDoc",
-                                         "LiquidoLinhaDoc", "TotIvaLinhaDoc", "IvaLinhaDoc"};
+                                         "LiquidoLinhaDoc", "TotIvaLinhaDoc", "IvaLinhaDoc", "Desc1LinhaDoc", "Desc2LinhaDoc",
+                                         "D3LinhaDoc", "D4LinhaDoc", "D5LinhaDoc"};
     static const auto texto = [](const db::cls2004MotorSQL& m) {
         QString sql = QStringLiteral("SELECT ");
         for (const char* c : {"TotDoc", "TotIli", "TotDesc", "TotIva"})
@@ -281,6 +331,9 @@ QString desacerto(db::Connection& cn, qint32 idDocumento)
                 sql += m.ColunaFixa(QStringLiteral("D.") + QLatin1String(c), 1, QLatin1String(c)) + QStringLiteral(", ");
         sql += m.ColunaFixa(QStringLiteral("D.CalculoIvaDoc"), 3, QStringLiteral("CalculoIvaDoc")) + QStringLiteral(", ")
                + m.ColunaFixa(QStringLiteral("D.MoedaDocumento"), 3, QStringLiteral("MoedaDocumento")) + QStringLiteral(", ")
+               + m.ColunaFixa(QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM Moeda AS M WHERE M.IdMoeda = D.IdMoedaDocumento) THEN 1 ELSE 0 END"), 3,
+                              QStringLiteral("MoedaExiste")) + QStringLiteral(", ")
+               + m.ColunaFixa(QStringLiteral("COALESCE(D.CambioDocumento, 0)"), 7, QStringLiteral("Cambio")) + QStringLiteral(", ")
                + m.ColunaFixa(QStringLiteral("COALESCE(D.CodIIvaDocumento, '')"), 2, QStringLiteral("CodDoc")) + QStringLiteral(", ")
                + m.ColunaFixa(QStringLiteral("L.IdLinhaDoc"), 3, QStringLiteral("IdLinhaDoc")) + QStringLiteral(", ")
                + m.ColunaFixa(QStringLiteral("L.NumLinhaDoc"), 3, QStringLiteral("NumLinhaDoc")) + QStringLiteral(", ")
@@ -309,7 +362,9 @@ QString desacerto(db::Connection& cn, qint32 idDocumento)
         f.IncIva[k] = rs.Cur(QLatin1String(kColBase[k]));
         f.ValIva[k] = rs.Cur(QLatin1String(kColValor[k]));
     }
-    r.cabecalho(rs.Long(QStringLiteral("CalculoIvaDoc")), rs.Long(QStringLiteral("MoedaDocumento")), rs.Text(QStringLiteral("CodDoc")));
+    r.cabecalho(rs.Long(QStringLiteral("CalculoIvaDoc")),
+                outraMoeda(rs.Long(QStringLiteral("MoedaDocumento")), rs.Long(QStringLiteral("MoedaExiste")) == 1, rs.Dbl(QStringLiteral("Cambio"))),
+                rs.Text(QStringLiteral("CodDoc")));
     for (; !rs.Eof(); rs.MoveNext()) {
         if (rs.Text(QStringLiteral("IdLinhaDoc")).isEmpty()) continue; // a header without lines
         LinhaFigura l;
@@ -323,6 +378,8 @@ QString desacerto(db::Connection& cn, qint32 idDocumento)
         l.taxa = rs.Cur(QStringLiteral("IvaLinhaDoc"));
         l.ivaIncluido = rs.Long(QStringLiteral("Inc")) == 1;
         l.codigo = rs.Text(QStringLiteral("CodLinha")).trimmed();
+        for (const char* c : {"Desc1LinhaDoc", "Desc2LinhaDoc", "D3LinhaDoc", "D4LinhaDoc", "D5LinhaDoc"})
+            if (rs.Cur(QLatin1String(c)) == Currency(100)) l.descontoTotal = true;
         r.linha(l, rs.Long(QStringLiteral("NumLinhaDoc")));
     }
     return r.confere();
@@ -341,7 +398,9 @@ QString desacerto(const Cabecalho& c, const std::vector<Linha>& linhas)
         f.IncIva[k] = c.totais.IncIva[k];
         f.ValIva[k] = c.totais.ValIva[k];
     }
-    r.cabecalho(c.CalculoIvaDoc, c.MoedaDocumento, c.CodIIvaDocumento.value_or(QString()));
+    // Bound, not read: checked as in the company's currency (the signer checks a document in
+    // another currency on its stored rows, where the currency is looked up).
+    r.cabecalho(c.CalculoIvaDoc, false, c.CodIIvaDocumento.value_or(QString()));
     // In the order the stored read gives them: by number, then as inserted.
     std::vector<const Linha*> ordem;
     for (const Linha& l : linhas) ordem.push_back(&l);
@@ -357,24 +416,60 @@ QString desacerto(const Cabecalho& c, const std::vector<Linha>& linhas)
         l.taxa = x->IvaLinhaDoc;
         l.ivaIncluido = x->IvaIncLinhaDoc == 1;
         l.codigo = x->CodIIvaLinhaDoc.value_or(QString()).trimmed();
+        for (const Currency d : {x->Desc1LinhaDoc, x->Desc2LinhaDoc, x->D3LinhaDoc, x->D4LinhaDoc, x->D5LinhaDoc})
+            if (d == Currency(100)) l.descontoTotal = true;
         r.linha(l, x->NumLinhaDoc);
     }
     return r.confere();
 }
 
+QString guardadoComo(const Cabecalho& c, const std::vector<Linha>& linhas, qint32 idDocumento, QVariantList& valores)
+{
+    const auto moeda = [](Currency v) { return QVariant::fromValue(v); };
+    QString sql = QStringLiteral("TotDoc = ? AND TotIli = ? AND TotDesc = ? AND TotIva = ?");
+    valores << moeda(c.totais.TotDoc) << moeda(c.totais.TotIli) << moeda(c.totais.TotDesc) << moeda(c.totais.TotIva);
+    for (int k = 0; k < 4; ++k) {
+        sql += QStringLiteral(" AND %1 = ? AND %2 = ? AND %3 = ?").arg(QLatin1String(kColTaxa[k]), QLatin1String(kColBase[k]), QLatin1String(kColValor[k]));
+        valores << moeda(c.totais.Iva[k]) << moeda(c.totais.IncIva[k]) << moeda(c.totais.ValIva[k]);
+    }
+    sql += QStringLiteral(" AND COALESCE(CalculoIvaDoc, 0) = ? AND COALESCE(MoedaDocumento, 0) = ? AND COALESCE(CodIIvaDocumento, '') = COALESCE(?, '')");
+    valores << qlonglong(c.CalculoIvaDoc) << qlonglong(c.MoedaDocumento) << c.CodIIvaDocumento.value_or(QString()).trimmed();
+    // The lines' values, each summed on its own: a line changed since changes a sum.
+    Currency base, iva, iliquido, descontos, taxas;
+    for (const Linha& l : linhas) {
+        base += l.LiquidoLinhaDoc;
+        iva += l.TotIvaLinhaDoc;
+        iliquido += l.IliquidoLinhaDoc;
+        descontos += l.TotDescLinhaDoc;
+        taxas += l.IvaLinhaDoc;
+    }
+    sql += QStringLiteral(" AND (SELECT COUNT(*) FROM LinhaDocumento AS Lg WHERE Lg.IdDocumento = ?) = ?");
+    valores << qlonglong(idDocumento) << qlonglong(linhas.size());
+    for (const auto& [coluna, soma] : {std::pair{"LiquidoLinhaDoc", base}, {"TotIvaLinhaDoc", iva}, {"IliquidoLinhaDoc", iliquido},
+                                       {"TotDescLinhaDoc", descontos}, {"IvaLinhaDoc", taxas}}) {
+        sql += QStringLiteral(" AND (SELECT ROUND(COALESCE(SUM(Lg.%1), 0), 4) FROM LinhaDocumento AS Lg WHERE Lg.IdDocumento = ?) = ?").arg(QLatin1String(coluna));
+        valores << qlonglong(idDocumento) << moeda(soma);
+    }
+    return sql;
+}
+
 QString desacertoCC(db::Connection& cn, qint32 idCC)
 {
     const db::Recordset rs = cn.Query(
-        QStringLiteral("SELECT C.ValorDebCC, C.ValorCreCC, L.IdLinhaCC, L.TxIvaLinhaCC AS Taxa, L.TotalLinhaCC AS Total, L.ValorIvaLinhaCC AS Valor "
-                       "FROM CCorrente AS C LEFT JOIN LinhaCCorrente AS L ON L.IdCC = C.IdCC AND L.IdTipoLinhaCC > 0 "
-                       "WHERE C.IdCC = ? ORDER BY L.IdLinhaCC"),
+        QStringLiteral("SELECT C.ValorDebCC, C.ValorCreCC, COALESCE(C.CodIIvaCC, '') AS CodDoc, L.IdLinhaCC, COALESCE(L.IdTipoLinhaCC, 0) AS TipoLinha, "
+                       "L.TxIvaLinhaCC AS Taxa, L.TotalLinhaCC AS Total, L.ValorIvaLinhaCC AS Valor, COALESCE(L.CodIIvaLinhaCC, '') AS CodLinha "
+                       "FROM CCorrente AS C LEFT JOIN LinhaCCorrente AS L ON L.IdCC = C.IdCC WHERE C.IdCC = ? ORDER BY L.IdLinhaCC"),
         {qlonglong(idCC)});
     if (!rs.ok()) throw db::DbError(-1, rs.error());
     if (rs.Eof()) return QStringLiteral("Documento a assinar não foi encontrado.");
     const config::ConfigBase& cb = config::configBase();
     const Regras r(casasDe(cb.VendasFormato));
+    const int casasImpressas = std::max(casasDe(cb.VendasFormato), casasDe(cb.PvpFormato));
     const Currency debito = rs.Cur(QStringLiteral("ValorDebCC")), credito = rs.Cur(QStringLiteral("ValorCreCC"));
+    if (debito < Currency() || credito < Currency())
+        return recusa(QStringLiteral("o documento tem um valor negativo (%1)").arg(euros(debito < Currency() ? debito : credito)));
     const Currency valor = credito.isZero() || credito == debito ? debito : credito;
+    const QString codigoDoc = rs.Text(QStringLiteral("CodDoc")).trimmed();
     Currency total;
     int linhas = 0, lugar = 0;
     // Each line's total has its VAT in it: the VAT is rate x the rest, within that line's rounding.
@@ -383,6 +478,17 @@ QString desacertoCC(db::Connection& cn, qint32 idCC)
         ++lugar;
         const Currency taxa = g.Cur(QStringLiteral("Taxa")), iva = g.Cur(QStringLiteral("Valor")), soma = g.Cur(QStringLiteral("Total"));
         if (soma.isZero() && iva.isZero()) continue; // a text line
+        const QString nome = QStringLiteral("a linha %1").arg(lugar);
+        // A line of no value prints as text: a value on it would be counted and never shown.
+        if (g.Long(QStringLiteral("TipoLinha")) == 0)
+            return recusa(nome + QStringLiteral(" não é uma linha de valor, mas tem o valor %1").arg(euros(soma)));
+        if (soma < Currency() || iva < Currency()) return recusa(nome + QStringLiteral(" tem um valor negativo (%1)").arg(euros(soma < Currency() ? soma : iva)));
+        const QString codigo = g.Text(QStringLiteral("CodLinha")).trimmed();
+        if (taxa.isZero() && codigo.isEmpty() && codigoDoc.isEmpty()) return recusa(nome + QStringLiteral(" tem IVA a 0% sem código de isenção"));
+        if (!taxa.isZero() && !codigo.isEmpty())
+            return recusa(nome + QStringLiteral(" tem IVA a %1 e o código de isenção %2").arg(taxaTexto(taxa), codigo));
+        for (const Currency v : {soma, iva})
+            if (!impresso(v, casasImpressas)) return recusa(nome + QStringLiteral(" tem o valor %1, que não é o que imprime").arg(guardado(v)));
         ++linhas;
         total += soma;
         const Currency base = soma - iva, esperado = Regras::ivaDe(base, taxa);

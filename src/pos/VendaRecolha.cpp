@@ -251,10 +251,14 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
                 // The writes left after the number need nothing of each other's answers: they go
                 // to the server together, one round trip, and are checked before the commit.
                 db::Lote ultimas;
-                clsEditarDoc::JaVisto visto;
-                if (numeraTarde_) visto = {desacertoEscrito_, cadeiaLida_, &ultimas};
-                const bool assinado = clsEditarDoc_->AssinarDocumentoFT(t.NumeroGerado(), mIdDocumento, mDataDocumento, &visto);
+                clsEditarDoc::Lidos lidos;
+                if (numeraTarde_) {
+                    if (cabecalhoEscrito_ && linhasEscritasTodas_) lidos = {&*cabecalhoEscrito_, &linhasEscritas_, cadeiaLida_, &ultimas};
+                    else lidos = {nullptr, nullptr, cadeiaLida_, &ultimas};
+                }
+                const bool assinado = clsEditarDoc_->AssinarDocumentoFT(t.NumeroGerado(), mIdDocumento, mDataDocumento, &lidos);
                 cadeiaLida_.reset();
+                cabecalhoEscrito_.reset();
                 if (!assinado) {
                     mensagem = clsEditarDoc_->Mensagem();
                     return;
@@ -467,19 +471,17 @@ bool VendaRecolha::NumerarGravarDocumento(bool emissaoConta, const QString& codC
         mensagem = QStringLiteral("REGISTAR LINHAS : ") + descricaoErro(e);
         return false;
     }
-    desacertoEscrito_.reset();
     cabecalhoEscrito_.reset();
+    linhasEscritasTodas_ = false;
     if (!InserirCabecalhoDocumento(codConta, totalDocumento, mensagem, &fecho)) return false;
     try {
         // The bill's issue takes some of its lines' origins away before the stock is posted:
         // the posting reads those lines as stored.
         documento::insereLinhas(*mAdoPosto, mIdDocumento, lote, emissaoConta ? nullptr : &idsEscritos_);
-        if (numeraTarde_ && cabecalhoEscrito_) desacertoEscrito_ = documento::desacerto(*cabecalhoEscrito_, lote);
-        cabecalhoEscrito_.reset();
-        if (!emissaoConta) {
-            linhasEscritas_ = std::move(lote);
-            linhasEmMemoria_ = true;
-        }
+        if (!numeraTarde_) cabecalhoEscrito_.reset();
+        linhasEscritas_ = std::move(lote);
+        linhasEscritasTodas_ = true;
+        linhasEmMemoria_ = !emissaoConta;
     } catch (const std::exception& e) {
         mensagem = QStringLiteral("REGISTAR LINHAS : ") + descricaoErro(e);
         return false;

@@ -138,10 +138,11 @@ private:
     Currency somaLinhas_; // net plus VAT of the lines written
     Cls2004Numeracao::SomasLinhas somasLinhas_; // of the lines written, read with their totals
     bool fechaComTotais_ = false; // the totals' update marks the document closed as well
-    // The check before the signature, made on the header and lines as they were bound when
-    // nothing runs between their insert and the signature that could change them (no rules).
-    std::optional<QString> desacertoEscrito_;
+    // The header and lines as they were bound, handed to the signer when nothing runs between
+    // their insert and the signature that could change them (no rules): it checks them, and
+    // stores the signature only where the stored rows are still these.
     std::optional<documento::Cabecalho> cabecalhoEscrito_;
+    bool linhasEscritasTodas_ = false; // linhasEscritas_ holds every line of the header written
     // The lines this save wrote and the ids they got: the stock is posted from them. Off where
     // something changes the stored lines before the posting (a bill's issue).
     bool linhasEmMemoria_ = false;

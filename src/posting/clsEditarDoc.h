@@ -9,8 +9,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace db { class Connection; class cls2004MotorSQL; class Lote; }
+namespace documento { struct Cabecalho; struct Linha; }
 class Cls2004Numeracao;
 class clsCredito;
 
@@ -108,23 +110,26 @@ public:
 
     // ---- signature of sales documents and ATCUD
     // Numero: the document's number in its type; DocID: its IdDocumento.
-    // What a writer already holds for the signature, each read from the database when absent:
-    // the check before the signature made on the rows it has just bound (empty: they hold
-    // together), and the chain's rows (ColunasCadeiaFT) read by the statement that numbered it.
+    // What a writer already holds, so the signature needs no read of its own: the header and
+    // lines as it has just bound them, and the chain's rows (ColunasCadeiaFT) read by the
+    // statement that numbered it. They are values, never a verdict: the signer makes its own
+    // checks on them, and the statement that stores the signature stores it only where the
+    // stored rows are what it checked and signed (the document's totals and lines, its
+    // number, dates and total, the previous signature of the series). What is absent is read.
     // With lote (PostgreSQL) the signature's update joins that batch, and its answer, with the
     // lines' checks that follow it, is heard when the batch has run.
-    struct JaVisto {
-        std::optional<QString> desacerto;
+    struct Lidos {
+        const documento::Cabecalho* cabecalho = nullptr;
+        const std::vector<documento::Linha>* linhas = nullptr;
         std::optional<db::Recordset> cadeia;
         db::Lote* lote = nullptr;
     };
-    bool AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& DTEmiDoc, const JaVisto* visto = nullptr);
+    bool AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& DTEmiDoc, const Lidos* lidos = nullptr);
     bool GerarAssinatura(qint32 Numero, qint32 DocID, const QString& sATCUD);
     // The same with a probe (a no-op update of other rows, and its values) that rides on the
     // signature's update as its WITH part; the probe's count of rows comes back in sondadas.
     bool GerarAssinatura(qint32 Numero, qint32 DocID, const QString& sATCUD, const QString& sonda, const QVariantList& vSonda,
-                         long long& sondadas, const db::Recordset* cadeia = nullptr, db::Lote* lote = nullptr,
-                         const std::function<bool(long long sondadas)>& aposGravar = {});
+                         long long& sondadas, const Lidos* lidos = nullptr, const std::function<bool(long long sondadas)>& aposGravar = {});
     // The columns the chain of a sales series reads of a document (InvoiceNo, Assinatura,
     // Estado, DtEmitido, ValorTotal, Numero, DtGravar), each of a fixed type.
     static QString ColunasCadeiaFT(const db::cls2004MotorSQL& m);

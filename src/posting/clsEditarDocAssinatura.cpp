@@ -4,6 +4,7 @@
 #include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
 #include "documents/ConfereDocumento.h"
+#include "documents/EscritaDocumento.h"
 #include "posting/EditarDocSQL.h"
 #include "documents/ParametrosEmpresa.h"
 #include "documents/clsCertificarDoc.h"
@@ -39,17 +40,27 @@ struct assinLeituraCadeia {
 
 enum class assinCadeia { Ok, SemDocumento, Recusada };
 
+// What the signed text was built from, as read: the statement that stores the signature
+// holds the stored rows to it.
+struct assinFiguras {
+    QString emitido, gravado, anterior;
+    Currency total;
+};
+
 // Builds the signed text from the rows; Recusada with the reason in msg. The current row
 // must be among them: a text without its issue date, saving time and total is never signed.
-assinCadeia assinTextoAssinatura(const db::Recordset& rsIn, const assinLeituraCadeia& c, const QString& assinNumeroSaft, QString& texto, QString& msg)
+assinCadeia assinTextoAssinatura(const db::Recordset& rsIn, const assinLeituraCadeia& c, const QString& assinNumeroSaft, QString& texto, QString& msg,
+                                 assinFiguras* figuras = nullptr)
 {
     db::Recordset rs = rsIn;
     QString emitido, gravado, total, anterior;
+    Currency valor;
     bool actual = false;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
         if (platform::Val(rs.Text(QStringLiteral("Numero"))) == double(c.numero)) {
             actual = true;
             total = rs.Text(QStringLiteral("ValorTotal"));
+            valor = rs.Cur(QStringLiteral("ValorTotal"));
             emitido = rs.Text(QStringLiteral("DtEmitido"));
             gravado = rs.Text(QStringLiteral("DtGravar"));
         }
@@ -79,6 +90,7 @@ assinCadeia assinTextoAssinatura(const db::Recordset& rsIn, const assinLeituraCa
         }
     }
     texto = clsCertificarDoc::TextoAssinatura(emitido, gravado, assinNumeroSaft, total, anterior);
+    if (figuras) *figuras = {emitido, gravado, anterior, valor};
     return assinCadeia::Ok;
 }
 
@@ -103,6 +115,27 @@ QString assinNumeroSaft(const Cls2004Numeracao& t, qint32 numero)
     return t.SAFTSigla() + u' ' + t.SAFTSerie() + u'/' + QString::number(numero);
 }
 
+// For the WHERE of the signature's update of Documento: the row is still the one signed (its
+// type, number, issue date, saving time and total as read) and the series' previous document
+// still carries the signature chained (none, where none was). Its values go to v.
+QString assinaSoSobre(const db::cls2004MotorSQL& m, qint64 tipo, qint32 numero, const assinFiguras& f, QVariantList& v)
+{
+    // Text compared byte for byte (the engines' text columns fold case and accents).
+    const auto exacto = [&](const QString& e) { return m.isSQLite() ? e + QStringLiteral(" COLLATE BINARY") : QStringLiteral("CAST(%1 AS TEXT)").arg(e); };
+    QString sql = QStringLiteral("IdTipoDoc = ? AND NumDocumento = ? AND ") + exacto(QStringLiteral("COALESCE(DataEmiDocumento, '')"))
+                + QStringLiteral(" = COALESCE(?, '') AND ") + exacto(QStringLiteral("COALESCE(%1, '')").arg(m.TextoDataHoraT(QStringLiteral("InsertDate"))))
+                + QStringLiteral(" = COALESCE(?, '') AND COALESCE(TotDoc, 0) = ? AND ");
+    v << qlonglong(tipo) << qlonglong(numero) << f.emitido << f.gravado << QVariant::fromValue(f.total);
+    // One text whatever the previous signature (a statement of a fixed shape): none, where the
+    // series has no signed previous document; else that one.
+    const QString anterior = QStringLiteral("(SELECT 1 FROM Documento AS P WHERE P.IdTipoDoc = ? AND P.NumDocumento = (SELECT MAX(Q.NumDocumento) "
+                                            "FROM Documento AS Q WHERE Q.IdTipoDoc = ? AND Q.NumDocumento < ?) AND ");
+    sql += QStringLiteral("((COALESCE(?, '') = '' AND NOT EXISTS ") + anterior + QStringLiteral("length(trim(COALESCE(P.SAFT_Assinatura, ''))) > 0)) OR EXISTS ")
+         + anterior + exacto(QStringLiteral("trim(COALESCE(P.SAFT_Assinatura, ''))")) + QStringLiteral(" = COALESCE(?, '')))");
+    v << f.anterior << qlonglong(tipo) << qlonglong(tipo) << qlonglong(numero) << qlonglong(tipo) << qlonglong(tipo) << qlonglong(numero) << f.anterior;
+    return sql;
+}
+
 // The guard of signed documents found not whole at start: nothing is signed until it is.
 bool assinSuspensa(const db::Connection& cn, QString& msg)
 {
@@ -113,10 +146,11 @@ bool assinSuspensa(const db::Connection& cn, QString& msg)
 // One step of a chain: the text from the rows, its signature, and the statement that stores
 // it (given the signature), which must hit exactly one row.
 bool assinAssinaCadeia(clsRSACrypto& rsa, const db::Recordset& rs, const assinLeituraCadeia& c, const QString& numero,
-                  const QString& naoEncontrado, const std::function<long long(const QString&)>& grava, const QString& falhaGravar, QString& msg)
+                  const QString& naoEncontrado, const std::function<long long(const QString&)>& grava, const QString& falhaGravar, QString& msg,
+                  assinFiguras* figuras = nullptr)
 {
     QString texto;
-    const assinCadeia r = assinTextoAssinatura(rs, c, numero, texto, msg);
+    const assinCadeia r = assinTextoAssinatura(rs, c, numero, texto, msg, figuras);
     if (r == assinCadeia::SemDocumento) msg = naoEncontrado;
     if (r != assinCadeia::Ok) return false;
     const QString assinatura = rsa.AssinaturaRSA(texto);
@@ -136,13 +170,25 @@ bool assinAssinaCadeia(clsRSACrypto& rsa, const db::Recordset& rs, const assinLe
 
 // ---------------------------------------------------------------- sales documents
 
-bool clsEditarDoc::AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& DTEmiDoc, const JaVisto* visto)
+bool clsEditarDoc::AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& DTEmiDoc, const Lidos* lidos)
 {
     return protegido(QStringLiteral("ASSINAR :"), [&] {
         Cls2004Numeracao& t = *docEmUso_;
         // Whatever wrote it, a document whose lines, VAT summary and totals disagree, rate by
-        // rate, is never signed.
-        const QString desacerto = visto && visto->desacerto ? *visto->desacerto : documento::desacerto(cn(), DocID);
+        // rate, is never signed: checked here on the rows the writer bound (the signature's
+        // statement then holds the stored rows to them), else on the rows read.
+        // (A document in another currency is checked on its stored rows, where its currency is looked up.)
+        const bool escritos = lidos && lidos->cabecalho && lidos->linhas && lidos->cabecalho->MoedaDocumento + 1 == ParametrosEmpresa::MoedaBase();
+        const QString desacerto = escritos ? documento::desacerto(*lidos->cabecalho, *lidos->linhas) : documento::desacerto(cn(), DocID);
+        Lidos usados;
+        if (lidos) {
+            usados.cadeia = lidos->cadeia;
+            usados.lote = lidos->lote;
+        }
+        if (escritos) {
+            usados.cabecalho = lidos->cabecalho;
+            usados.linhas = lidos->linhas;
+        }
         if (!desacerto.isEmpty()) {
             mensagem_ = desacerto;
             return false;
@@ -194,11 +240,10 @@ bool clsEditarDoc::AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& 
                 };
                 // Joining the sale's last writes, the signature's answer and what follows it are
                 // heard when that batch has run.
-                db::Lote* lote = junta && visto ? visto->lote : nullptr;
+                const bool lote = junta && usados.lote;
                 if (resultado)
-                    resultado = junta ? GerarAssinatura(Numero, DocID, atcud, sonda, vSonda, sondadas, visto && visto->cadeia ? &*visto->cadeia : nullptr,
-                                                        lote, linhas)
-                                      : GerarAssinatura(Numero, DocID, atcud);
+                    resultado = junta ? GerarAssinatura(Numero, DocID, atcud, sonda, vSonda, sondadas, &usados, linhas)
+                                      : GerarAssinatura(Numero, DocID, atcud, QString(), {}, sondadas, &usados);
                 if (resultado && t.NumeraEntidade()) resultado = GerarAssinatura_AutoFT(Numero, DocID);
                 if (resultado && !lote) resultado = linhas(sondadas);
                 linhasValidas = true;
@@ -242,8 +287,7 @@ QString clsEditarDoc::ColunasCadeiaFT(const db::cls2004MotorSQL& m)
 }
 
 bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& sATCUD, const QString& sonda, const QVariantList& vSonda,
-                                   long long& sondadas, const db::Recordset* cadeia, db::Lote* lote,
-                                   const std::function<bool(long long)>& aposGravar)
+                                   long long& sondadas, const Lidos* lidos, const std::function<bool(long long)>& aposGravar)
 {
     mensagem_ = QStringLiteral("GERAR ASSINATURA: Rotina em implementação");
     return protegido(QStringLiteral("GERAR ASSINATURA:"), [&] {
@@ -266,15 +310,23 @@ bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& s
         const QString naoEncontrado = QStringLiteral("Documento a assinar (") + t.CODIGO() + QStringLiteral(" N. ")
                                     + QString::number(Numero) + QStringLiteral(") não foi encontrado.");
         const QString versao = QString::number(rsa_.Versao());
+        const db::Recordset* cadeia = lidos && lidos->cadeia ? &*lidos->cadeia : nullptr;
+        db::Lote* lote = lidos ? lidos->lote : nullptr;
+        assinFiguras figuras;
         // The rows the numbering's statement read already are the same rows: the series' counter
-        // has been held since.
+        // has been held since. Whoever read them, the signature is stored only on the row they
+        // showed, with the previous signature they showed.
         return assinAssinaCadeia(rsa_, cadeia ? *cadeia : cn().QueryFixa(sql, chave), {Numero, 0, chaveSerie, anteriorFalta}, invoiceNo, naoEncontrado,
                             [&](const QString& assinatura) -> long long {
                                 // Bound (every sale signs), each text as its literal would store it.
-                                const QString sql = QStringLiteral("UPDATE Documento SET SAFT_TxtNo = ?, SAFT_Assinatura = ?, SAFT_VersaoRSA = ?, "
-                                                                   "ATCUD = ? WHERE IdDocumento = ?");
-                                const QVariantList v{textoLigado(invoiceNo), textoLigado(assinatura), textoLigado(versao), textoLigado(sATCUD),
-                                                     qlonglong(DocID)};
+                                QVariantList v{textoLigado(invoiceNo), textoLigado(assinatura), textoLigado(versao), textoLigado(sATCUD),
+                                               qlonglong(DocID)};
+                                QString sql = QStringLiteral("UPDATE Documento SET SAFT_TxtNo = ?, SAFT_Assinatura = ?, SAFT_VersaoRSA = ?, "
+                                                             "ATCUD = ? WHERE IdDocumento = ? AND ");
+                                // The conditions' values follow their text: appended one after the other.
+                                sql += assinaSoSobre(m, t.IdTipoDoc(), Numero, figuras, v);
+                                if (lidos && lidos->cabecalho && lidos->linhas)
+                                    sql += QStringLiteral(" AND ") + documento::guardadoComo(*lidos->cabecalho, *lidos->linhas, DocID, v);
                                 if (sonda.isEmpty()) return executa(cn(), sql, v);
                                 const QString comSonda = QStringLiteral("WITH l AS (") + sonda + QStringLiteral(" RETURNING 1) ") + sql
                                                        + QStringLiteral(" RETURNING (SELECT COUNT(*) FROM l) AS Sondadas");
@@ -297,7 +349,7 @@ bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& s
                                 if (!rs.Eof()) sondadas = rs.Long(QStringLiteral("Sondadas"));
                                 return rs.RecordCount();
                             },
-                            QStringLiteral("Falhar ao registar a assinatura do documento."), mensagem_);
+                            QStringLiteral("Falhar ao registar a assinatura do documento."), mensagem_, &figuras);
     });
 }
 

@@ -344,6 +344,8 @@ TEST_P(AutoDocTest, SignatureChecksEachRateOfTheDocument)
         const char* isencao = nullptr;
         double quant = 1;
         const char* pvp = nullptr; // typed values when none
+        const char* iliquido = nullptr; // the gross before discounts (the net when none)
+        const char* desconto1 = nullptr; // its first discount, in percent
     };
     struct Caso {
         const char* nome;
@@ -356,6 +358,7 @@ TEST_P(AutoDocTest, SignatureChecksEachRateOfTheDocument)
         const char* iliquido = nullptr; // TotIli when not total - VAT
         double cambio = 1;               // the rate the document carries
         qint64 moeda = 0;                // its currency (0: the company's)
+        qint64 idMoeda = 0;              // the currency it names (5: one the company has)
     };
     // n lines alike.
     const auto vezes = [](int n, const Linha& l) { return std::vector<Linha>(size_t(n), l); };
@@ -371,7 +374,23 @@ TEST_P(AutoDocTest, SignatureChecksEachRateOfTheDocument)
         {"VAT on the totals, VAT-inclusive prices", "1.50", "0.28", {{"23", "1.22", "0.28"}},
          {{"0.41", "23", "0.09", 1}, {"0.41", "23", "0.09", 1}, {"0.41", "23", "0.09", 1}}, true, nullptr},
         {"another currency, each line and slot converted apart", "0.04", "0.01", {{"23", "0.03", "0.01"}},
-         {{"0.01", "23", "0"}, {"0.01", "23", "0"}}, false, nullptr, nullptr, 2, 3},
+         {{"0.01", "23", "0"}, {"0.01", "23", "0"}}, false, nullptr, nullptr, 2, 3, 5},
+        {"a discount of 10% and one of 100%", "11.07", "2.07", {{"23", "9", "2.07"}},
+         {{"9", "23", "2.07", 0, nullptr, 1, "10", "10", "10"}, {"0", "23", "0", 0, nullptr, 1, "5", "5", "100"}}, false, nullptr},
+        {"a weighed product, 0,347 kg at 12,99", "4.78", "0.27", {{"6", "4.51", "0.27"}}, {{"4.51", "6", "0.27", 0, nullptr, 0.347, "12.99"}}, false,
+         nullptr},
+        // Each line a little off, within what one line's rounding allows: together a gap no
+        // printed line shows.
+        {"100 lines each half a cent of VAT short", "122.50", "22.50", {{"23", "100", "22.50"}}, vezes(100, {"1", "23", "0.225"}), false,
+         "a linha 1: o IVA 0,2250 não é 23% da base 1,00 (0,23)"},
+        {"100 lines of 1,0049 printed 1 x 1,00", "123.60", "23.11", {{"23", "100.49", "23.11"}},
+         vezes(100, {"1.0049", "23", "0.2311", 0, nullptr, 1, "1"}), false, "IVA a 23%: as linhas valem 100,4900, impressas somam 100,00"},
+        {"a currency that does not exist, on a euro document", "0.04", "0.01", {{"23", "0.03", "0.01"}},
+         {{"0.01", "23", "0"}, {"0.01", "23", "0"}}, false, "IVA a 23%: as linhas somam base 0,02, o resumo do IVA tem base 0,03", nullptr, 2, 3, 99},
+        {"the company's own currency named as another", "0.04", "0.01", {{"23", "0.03", "0.01"}},
+         {{"0.01", "23", "0"}, {"0.01", "23", "0"}}, false, "IVA a 23%: as linhas somam base 0,02, o resumo do IVA tem base 0,03", nullptr, 2, 1, 5},
+        {"a 100% discount that takes nothing", "12.30", "2.30", {{"23", "10", "2.30"}}, {{"10", "23", "2.30", 0, nullptr, 1, "10", "10", "100"}},
+         false, "a linha 1 tem um desconto de 100%, mas desconta 0,00 de 10,00"},
         {"quantity x price", "24.60", "4.60", {{"23", "20", "4.60"}}, {{"20", "23", "4.60", 0, nullptr, 2, "10"}}, false, nullptr},
         {"quantity x price with VAT", "1.60", "0.30", {{"23", "1.30", "0.30"}}, {{"1.30", "23", "0.30", 1, nullptr, 2, "0.80"}}, false, nullptr},
         {"many small lines, each rounded on its own", "4.00", "0", {{"23", "4", "0"}}, vezes(200, {"0.02", "23", "0"}), false, nullptr},
@@ -419,10 +438,12 @@ TEST_P(AutoDocTest, SignatureChecksEachRateOfTheDocument)
         {"values in a free slot", "123", "23", {{"23", "100", "23"}, {"-1", "10", "2.30"}}, {{"100", "23", "23"}}, false,
          "o resumo do IVA tem base 10,00 e IVA 2,30 sem taxa"},
     };
+    exec(QStringLiteral("INSERT INTO Moeda (IdMoeda, CodMoeda, TxConvEsc, TxConvEuro) VALUES (5, 'USD', 160.4, 0.8)"));
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
         db::Transaccao t(cn());
         documento::Cabecalho c;
+        c.IdMoedaDocumento = k.idMoeda;
         c.IdTipoDoc = ft;
         c.NumDocumento = 1;
         c.DataEmiDocumento = QDate(2024, 5, 2);
@@ -444,7 +465,9 @@ TEST_P(AutoDocTest, SignatureChecksEachRateOfTheDocument)
             d.IdProduto = cafe;
             d.QuantLinhaDoc = l.quant;
             d.LiquidoLinhaDoc = eur(l.liquido);
-            d.IliquidoLinhaDoc = d.LiquidoLinhaDoc;
+            d.IliquidoLinhaDoc = l.iliquido ? eur(l.iliquido) : d.LiquidoLinhaDoc;
+            d.TotDescLinhaDoc = d.IliquidoLinhaDoc - d.LiquidoLinhaDoc;
+            if (l.desconto1) d.Desc1LinhaDoc = eur(l.desconto1);
             if (l.pvp) d.PVPLinhadoc = eur(l.pvp);
             d.IvaLinhaDoc = eur(l.taxa);
             d.TotIvaLinhaDoc = eur(l.iva);
@@ -453,8 +476,9 @@ TEST_P(AutoDocTest, SignatureChecksEachRateOfTheDocument)
             linhas.push_back(d);
         }
         documento::insereLinhas(cn(), id, linhas);
-        // The check a writer makes on the rows it has just bound says what the stored rows say.
-        EXPECT_EQ(documento::desacerto(c, linhas), documento::desacerto(cn(), id));
+        // The check a writer makes on the rows it has just bound says what the stored rows say
+        // (in another currency only the stored rows are checked: the currency is looked up).
+        if (k.idMoeda == 0) EXPECT_EQ(documento::desacerto(c, linhas), documento::desacerto(cn(), id));
         auto s = servico(ft);
         const bool assinado = s->editar.AssinarDocumentoFT(1, id, QDate(2024, 5, 2));
         EXPECT_EQ(assinado, k.recusa == nullptr) << s->editar.Mensagem().toStdString();

@@ -233,8 +233,9 @@ TEST_P(EditarDocAssinaturaTest, LineDiscountsAboveOneHundredAreRefused)
 {
     const qint32 tipo = tipoSaft(19);
     for (const auto& [desconto, ok] : {std::pair{Currency(100), true}, {Currency::fromRaw(1000100), false}}) {
-        Documento d{tipo};
-        d.linhas.push_back(Linha());
+        // The line discounted 100 % is charged nothing: 10,00 + 2,30 of VAT is the other line's.
+        Documento d{tipo, QDate(2024, 5, 2), Currency::fromRaw(123000)};
+        d.linhas.push_back(Linha(1, Currency(), Currency(23)));
         d.linhas[1].desconto1 = desconto;
         const Escrito e = escreve(d);
         EXPECT_EQ(e.ok, ok) << e.mensagem.toStdString();
