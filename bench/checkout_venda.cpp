@@ -326,7 +326,8 @@ void checkout(benchmark::State& state, Empresa* e, bool simples)
         state.ResumeTiming();
     }
     state.counters["instrucoes"] = instrucoes;
-    if (servidor > 0 && state.iterations() > 0) state.counters["cpu_servidor_ms"] = 1000 * cpuServidor / double(state.iterations());
+    // On every engine (0 where there is no server process): a CSV report needs each counter in its first row.
+    state.counters["cpu_servidor_ms"] = state.iterations() > 0 ? 1000 * cpuServidor / double(state.iterations()) : 0;
 }
 
 double residenteMb()

@@ -652,6 +652,12 @@ Resultado vendePg(const Opcoes& o, const PostoPar& posto, double ate)
     cn.prepara("cc", v.sCC);
     cn.prepara("tes", v.sTes);
     cn.prepara("produtos", v.sProdutos);
+    // Sale points update the same products: each takes their rows in one order, as the
+    // program does, so that no two wait on each other.
+    cn.prepara("trava", "SELECT 1 FROM Produto WHERE IdProduto = ANY($1::int[]) ORDER BY IdProduto FOR UPDATE");
+    std::string ids = "{";
+    for (const auto& x : v.produtos()) ids += (ids.size() > 1 ? "," : "") + x[0].value_or("0");
+    ids += "}";
     cn.prepara("cliente", marcas(true, kCliente));
     cn.prepara("caixa", marcas(true, kCaixa));
     cn.prepara("sessao", marcas(true, kSessao));
@@ -730,6 +736,7 @@ Resultado vendePg(const Opcoes& o, const PostoPar& posto, double ate)
         cn.envia("tes", v.valores(v.movimentoCaixa(idCC), v.cTes)), ++enviados;
         p.clear();
         for (const auto& x : v.produtos()) Venda::junta(p, x);
+        cn.envia("trava", {ids}), ++enviados;
         cn.envia("produtos", p), ++enviados;
         cn.envia("cliente", {totalTxt, totalTxt, m.entidade}), ++enviados;
         cn.envia("caixa", {totalTxt, m.data, totalTxt, zero, v.caixa}), ++enviados;
