@@ -75,6 +75,9 @@ templates=$(mktemp -d "${TMPDIR:-/tmp}/kravelo-templates.XXXXXX")
 tmp_corrida=$templates/tmp
 runtime_corrida=$templates/runtime
 mkdir -p "$tmp_corrida" "$runtime_corrida"
+# As /tmp is: the tests that run a step as another user (a folder it may not write) reach theirs.
+chmod 0711 "$templates"
+chmod 1777 "$tmp_corrida"
 chmod 0700 "$runtime_corrida"
 export KRAVELO_TEST_TEMPLATES=$templates
 # The home folder the tests see (their caches, the font cache among them): the run's own,
