@@ -1023,7 +1023,7 @@ void Jornada::pagaComFactura(const QString& codigo, const QString& nome)
     espera(QStringLiteral("Dados do Cliente para Documento"));
     toca(QStringLiteral("▼"));
     tocaCelula(codigo);
-    pausa(300);
+    assenta();
     toca(QStringLiteral("OK"));
     esperaJanela(QStringLiteral("Caixa"));
     espera(nome);
@@ -1045,12 +1045,14 @@ void Jornada::gravaPosto()
     esperaFim(QStringLiteral("frmConfPosto"), 60000);
     toca(QStringLiteral("Configurações"));
     toca(QStringLiteral("Actualizar Configurações"));
-    pausa(1000);
+    assenta(60000);
 }
 
 void Jornada::respondeFicheiro(const QString& caminho)
 {
-    pausa(1000); // the dialog up, its name box in focus
+    // The dialog up and idle, its name box in focus.
+    esperaJanela(QStringLiteral("QFileDialog"), 60000);
+    assenta();
     tecla(Qt::Key_A, Qt::ControlModifier);
     escreve(caminho);
     tecla(Qt::Key_Return);
@@ -1058,7 +1060,7 @@ void Jornada::respondeFicheiro(const QString& caminho)
 
 void Jornada::terminaPrograma()
 {
-    pausa(500);
+    assenta();
     if (!ve(QStringLiteral("Fechar Menu"))) toca(QStringLiteral("Menu de opções"));
     toca(QStringLiteral("Geral"));
     toca(QStringLiteral("Terminar Programa"));
