@@ -246,6 +246,95 @@ QString ecraOffscreen(const QString& pasta, const QSize& s)
 // environment memory reach the program.
 std::vector<std::pair<QByteArray, QByteArray>>* g_ambienteInicial = nullptr;
 
+// The record of the journeys' checks (scripts/veredicto-jornadas.py): the pipe's descriptor,
+// moved to a number of the harness's, its inode, and the secret each line carries.
+struct Veredicto {
+    int fd = -1;
+    dev_t dispositivo = 0;
+    ino_t inode = 0;
+    char segredo[64] = {};
+};
+Veredicto g_veredicto;
+
+// KRAVELO_VEREDICTO=<record fd>:<secret fd>, from the test group's command: the secret read
+// and its pipe closed, the record's descriptor kept from the programs the process starts, the
+// variable taken out of the environment.
+void tomaVeredicto()
+{
+    const char* v = std::getenv("KRAVELO_VEREDICTO");
+    if (!v) return;
+    int registo = -1, segredo = -1;
+    if (std::sscanf(v, "%d:%d", &registo, &segredo) == 2 && registo > 2 && segredo > 2) {
+        char b[64] = {};
+        size_t n = 0;
+        for (ssize_t k; n < sizeof b - 1 && ((k = ::read(segredo, b + n, sizeof b - 1 - n)) > 0 || (k < 0 && errno == EINTR));)
+            if (k > 0) n += size_t(k);
+        ::close(segredo);
+        while (n > 0 && (b[n - 1] == '\n' || b[n - 1] == ' ')) --n;
+        b[n] = '\0';
+        const int fd = ::fcntl(registo, F_DUPFD_CLOEXEC, 700);
+        ::close(registo);
+        struct stat st {};
+        if (fd >= 0 && n > 0 && ::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) {
+            g_veredicto.fd = fd;
+            g_veredicto.dispositivo = st.st_dev;
+            g_veredicto.inode = st.st_ino;
+            std::memcpy(g_veredicto.segredo, b, n + 1);
+        } else if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    ::unsetenv("KRAVELO_VEREDICTO");
+}
+
+// One line of the record, when it is still the pipe the harness was given (a journey that put
+// another file at its number writes nothing there: the record ends unfinished).
+void registaLinha(const std::string& texto)
+{
+    if (g_veredicto.fd < 0) return;
+    struct stat st {};
+    if (::fstat(g_veredicto.fd, &st) != 0 || st.st_dev != g_veredicto.dispositivo || st.st_ino != g_veredicto.inode) return;
+    std::string l = std::string(g_veredicto.segredo) + ' ' + texto;
+    for (char& c : l)
+        if (c == '\n') c = ' ';
+    l += '\n';
+    fio::escreveTudo(g_veredicto.fd, l.data(), l.size());
+}
+
+std::string nomeDoTeste(const ::testing::TestInfo& t)
+{
+    std::string n = std::string(t.test_suite_name()) + '.' + t.name();
+    for (char& c : n)
+        if (c == ' ') c = '_';
+    return n;
+}
+
+// The harness's own record of the journeys' checks, written as GoogleTest reports them.
+// (GoogleTest holds its own lock while it reports a check: the test's name is kept here.)
+class RegistoVeredicto : public ::testing::EmptyTestEventListener {
+    std::string actual_ = "(fora_de_um_teste)";
+    void OnTestStart(const ::testing::TestInfo& t) override
+    {
+        actual_ = nomeDoTeste(t);
+        registaLinha("inicio " + actual_);
+    }
+    void OnTestPartResult(const ::testing::TestPartResult& r) override
+    {
+        if (r.failed()) registaLinha("falha " + actual_);
+    }
+    void OnTestEnd(const ::testing::TestInfo& t) override
+    {
+        const ::testing::TestResult* r = t.result();
+        registaLinha("fim " + nomeDoTeste(t) + (r->Failed() ? " falhou" : r->Skipped() ? " saltado" : " ok"));
+        actual_ = "(fora_de_um_teste)";
+    }
+    void OnTestProgramEnd(const ::testing::UnitTest& u) override
+    {
+        registaLinha("total " + std::to_string(u.test_to_run_count()) + ' ' + std::to_string(u.failed_test_count()) + ' '
+                     + std::to_string(u.skipped_test_count()));
+    }
+};
+
 __attribute__((constructor(101))) void tomaAmbienteInicial()
 {
     auto* r = new std::vector<std::pair<QByteArray, QByteArray>>;
@@ -267,6 +356,7 @@ __attribute__((constructor(101))) void tomaAmbienteInicial()
         i = fim + 1;
     }
     g_ambienteInicial = r;
+    tomaVeredicto();
 }
 
 QHash<QString, QString> ambienteDoArranque()
@@ -394,6 +484,14 @@ int codigoSaida(int estado)
 }
 
 } // namespace
+
+void registaVeredicto()
+{
+    static bool feito = false;
+    if (feito) return;
+    feito = true;
+    ::testing::UnitTest::GetInstance()->listeners().Append(new RegistoVeredicto);
+}
 
 // ================= In the journey's process =================
 

@@ -18,6 +18,8 @@
 #include <QPoint>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -450,6 +452,45 @@ TEST(Sonda, SoUmPedidoBemFormadoEAceite)
     EXPECT_FALSE(jornada::fio::recebe(par[1], &b, 5000, nullptr, &longa));
     EXPECT_FALSE(longa) << "the end of the connection is no long request";
     ::close(par[1]);
+}
+
+// A journey's process that ends with 0 after a failed check (as an exit of its own choosing
+// would end it) does not pass: its test group's verdict is the harness's record, which holds
+// the failure. The case that fails and ends so is registered only in the process this test
+// starts for it.
+class SondaFimComZero : public ::testing::Test {
+public:
+    void TestBody() override
+    {
+        ADD_FAILURE() << "a failed check";
+        std::fflush(stdout);
+        ::_exit(0);
+    }
+};
+[[maybe_unused]] const bool g_sondaFimComZero = [] {
+    if (!std::getenv("KV_SONDA_FIM_COM_ZERO")) return false;
+    ::testing::RegisterTest("SondaFimComZero", "DepoisDeUmaFalha", nullptr, nullptr, __FILE__, __LINE__,
+                            []() -> ::testing::Test* { return new SondaFimComZero; });
+    return true;
+}();
+
+TEST(Sonda, UmFimComZeroDepoisDeUmaFalhaNaoPassa)
+{
+    const QString script = QDir(qEnvironmentVariable("KRAVELO_TESTS_DIR")).absoluteFilePath(QStringLiteral("../scripts/veredicto-jornadas.py"));
+    ASSERT_TRUE(QFileInfo::exists(script)) << script.toStdString();
+    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KV_SONDA_FIM_COM_ZERO"), QStringLiteral("1"));
+    env.remove(QStringLiteral("KRAVELO_VEREDICTO"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("python3"), {script, exe, QStringLiteral("--gtest_filter=SondaFimComZero.*")});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString saida = QString::fromLocal8Bit(p.readAll());
+    EXPECT_EQ(p.exitCode(), 1) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("the journeys' process ended 0, but "))) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("the harness recorded failed checks in: SondaFimComZero.DepoisDeUmaFalha"))) << saida.toStdString();
 }
 
 } // namespace
