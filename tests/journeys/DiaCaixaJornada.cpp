@@ -6,7 +6,8 @@
 // ticket and the session list ("Resumos de Caixa") read the same figures; each figure is the
 // sum of that day's documents by kind, the takings agree with the sales less the credit notes,
 // and the drawer opened only where cash moved. Then an operator's withdrawal of more cash than
-// the drawer holds is refused, saying why. KRAVELO_TEST_KEEP=<folder> keeps the tickets.
+// the drawer holds is refused, saying why; and a split payment confirms the rest as shown.
+// KRAVELO_TEST_KEEP=<folder> keeps the tickets.
 #include "journeys/Jornada.h"
 #include "journeys/PassosComuns.h"
 
@@ -320,6 +321,59 @@ TEST_P(DiaCaixaJornada, SangriaAlemDoNumerario)
     ASSERT_EQ(m.size(), 1);
     EXPECT_NEAR(m[0].numero(QStringLiteral("CreMovConta")), 420, 0.001);
     EXPECT_EQ(m[0].texto(QStringLiteral("ControloUser")).trimmed(), QStringLiteral("SUPER"));
+}
+
+// The split payment confirms the rest as the screen shows it: 2,00 in cash, "Cartão" (the
+// field shows the 2,50 still to pay), "Confirmar" at once. And the amount field touched before
+// typing takes the typed amount in place of the one it showed (5, not 50,80).
+TEST_P(DiaCaixaJornada, PagamentoDivididoConfirmaOResto)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    j.defineEcra(QSize(1024, 768));
+    QStringList resto, tocado;
+    const int r = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
+        j.abreCaixa(QStringLiteral("50"));
+        conta(j, QStringLiteral("3"), QStringLiteral("Bebidas"), {QStringLiteral("Sumo de laranja"), QStringLiteral("Vinho tinto")},
+              QStringLiteral("4,50 €"));
+        j.escreve(QStringLiteral("2"));
+        j.tecla(Qt::Key_Return);
+        j.pausa(500);
+        j.toca(QStringLiteral("Cartão"));
+        j.pausa(500);
+        resto = j.campos();
+        confirma(j);
+        // The field touched, then 5 typed.
+        conta(j, QStringLiteral("4"), QStringLiteral("Cafetaria"), {QStringLiteral("Café")}, QStringLiteral("0,80 €"));
+        const int campo = int(j.campos().indexOf(QStringLiteral("0,80")));
+        if (campo < 0) throw jornada::Falha("no amount field: " + j.campos().join(u'|').toStdString());
+        j.tocaCampo(campo);
+        j.pausa(300);
+        j.escreve(QStringLiteral("5"));
+        j.pausa(300);
+        tocado = j.campos();
+        j.tecla(Qt::Key_Return);
+        j.pausa(500);
+        confirma(j);
+        mesas(j);
+        j.terminaPrograma();
+    });
+    ASSERT_EQ(r, 0) << j.registo().right(3000).toStdString();
+    EXPECT_TRUE(resto.contains(QStringLiteral("2,50"))) << resto.join(u'|').toStdString();
+    EXPECT_TRUE(tocado.contains(QStringLiteral("5"))) << tocado.join(u'|').toStdString();
+    const QList<Linha> m = j.linhas(QStringLiteral("SELECT T.CodTipoPagamento, M.DebMovConta, M.TotalMov, M.TrocoMov FROM MovimentoContaB M "
+                                                   "INNER JOIN TipoPagamento T ON T.IdTipoPagamento = M.IdTipoMovInterno "
+                                                   "WHERE M.IdMovCC > 0 ORDER BY M.IdMovBanco"));
+    ASSERT_EQ(m.size(), 3);
+    EXPECT_EQ(m[0].texto(QStringLiteral("CodTipoPagamento")).trimmed(), QStringLiteral("NUM"));
+    EXPECT_NEAR(m[0].numero(QStringLiteral("DebMovConta")), 2, 0.001);
+    EXPECT_EQ(m[1].texto(QStringLiteral("CodTipoPagamento")).trimmed(), QStringLiteral("CC"));
+    EXPECT_NEAR(m[1].numero(QStringLiteral("DebMovConta")), 2.5, 0.001);
+    EXPECT_NEAR(m[2].numero(QStringLiteral("TotalMov")), 5, 0.001);
+    EXPECT_NEAR(m[2].numero(QStringLiteral("TrocoMov")), 4.2, 0.001);
 }
 
 JORNADA_NOS_DOIS_MOTORES(DiaCaixaJornada);
