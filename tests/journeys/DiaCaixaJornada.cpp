@@ -21,10 +21,10 @@ using jornada::Linha;
 
 class DiaCaixaJornada : public testing::TestWithParam<jornada::Motor> {};
 
-QString euros(double v) { return QString::number(v, 'f', 2).replace(u'.', u','); }
+QString diaEuros(double v) { return QString::number(v, 'f', 2).replace(u'.', u','); }
 
 // The tables, from whatever the sale screen shows.
-void mesas(Jornada& j)
+void diaMesas(Jornada& j)
 {
     j.esperaJanela(QStringLiteral("KRAVELO"), 60000);
     if (j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Fechar Menu"));
@@ -33,9 +33,9 @@ void mesas(Jornada& j)
 }
 
 // The products at table `mesa` until the account shows `total`; then the payment screen.
-void conta(Jornada& j, const QString& mesa, const QString& grupo, const QStringList& produtos, const QString& total)
+void diaConta(Jornada& j, const QString& mesa, const QString& grupo, const QStringList& produtos, const QString& total)
 {
-    mesas(j);
+    diaMesas(j);
     j.toca(mesa);
     j.espera(QStringLiteral("Cafetaria"));
     if (!j.ve(produtos.first())) j.toca(grupo);
@@ -46,14 +46,14 @@ void conta(Jornada& j, const QString& mesa, const QString& grupo, const QStringL
     j.pausa(500);
 }
 
-void confirma(Jornada& j)
+void diaConfirma(Jornada& j)
 {
     j.toca(QStringLiteral("Confirmar"));
     j.esperaFim(QStringLiteral("Caixa"), 60000);
 }
 
 // The credit note of the simplified invoice `numero`, the refund in cash or by the sale's kind.
-void notaCredito(Jornada& j, int numero, bool emNumerario)
+void diaNotaCredito(Jornada& j, int numero, bool emNumerario)
 {
     jornada::abreMenu(j);
     j.toca(QStringLiteral("Geral"));
@@ -81,7 +81,7 @@ void notaCredito(Jornada& j, int numero, bool emNumerario)
 }
 
 // A cash movement of kind `tipo` ("Sangria", "Reforço", ...) of `valor` typed on its pad.
-void movimentoCaixa(Jornada& j, const QString& tipo, const QString& valor)
+void diaMovimentoCaixa(Jornada& j, const QString& tipo, const QString& valor)
 {
     jornada::abreMenu(j);
     j.toca(QStringLiteral("Caixa"));
@@ -99,7 +99,7 @@ void movimentoCaixa(Jornada& j, const QString& tipo, const QString& valor)
 }
 
 // The text after `rotulo` in a list of screen texts (a caption, then its value).
-QString aSeguir(const QStringList& t, const QString& rotulo)
+QString diaASeguir(const QStringList& t, const QString& rotulo)
 {
     const qsizetype i = t.indexOf(rotulo);
     return i >= 0 && i + 1 < t.size() ? t[i + 1] : QString();
@@ -121,20 +121,20 @@ TEST_P(DiaCaixaJornada, CadaMeioDePagamentoNoFechoNoResumoENaLista)
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         j.abreCaixa(QStringLiteral("50"));
         // 1: cash, 5,00 handed over.
-        conta(j, QStringLiteral("3"), QStringLiteral("Cafetaria"), {QStringLiteral("Café")}, QStringLiteral("0,80 €"));
+        diaConta(j, QStringLiteral("3"), QStringLiteral("Cafetaria"), {QStringLiteral("Café")}, QStringLiteral("0,80 €"));
         j.escreve(QStringLiteral("5"));
         j.tecla(Qt::Key_Return);
         j.pausa(500);
-        confirma(j);
+        diaConfirma(j);
         // 2: card.
-        conta(j, QStringLiteral("4"), QStringLiteral("Cafetaria"), {QStringLiteral("Café")}, QStringLiteral("0,80 €"));
+        diaConta(j, QStringLiteral("4"), QStringLiteral("Cafetaria"), {QStringLiteral("Café")}, QStringLiteral("0,80 €"));
         j.toca(QStringLiteral("Cartão"));
         j.pausa(300);
         j.toca(QStringLiteral("+"));
         j.pausa(500);
-        confirma(j);
+        diaConfirma(j);
         // 3: 2,00 in cash, the rest by card.
-        conta(j, QStringLiteral("5"), QStringLiteral("Bebidas"), {QStringLiteral("Sumo de laranja"), QStringLiteral("Vinho tinto")},
+        diaConta(j, QStringLiteral("5"), QStringLiteral("Bebidas"), {QStringLiteral("Sumo de laranja"), QStringLiteral("Vinho tinto")},
               QStringLiteral("4,50 €"));
         j.escreve(QStringLiteral("2"));
         j.tecla(Qt::Key_Return);
@@ -143,18 +143,18 @@ TEST_P(DiaCaixaJornada, CadaMeioDePagamentoNoFechoNoResumoENaLista)
         j.pausa(300);
         j.toca(QStringLiteral("+"));
         j.pausa(500);
-        confirma(j);
+        diaConfirma(j);
         // 4: card.
-        conta(j, QStringLiteral("6"), QStringLiteral("Cafetaria"), {QStringLiteral("Café")}, QStringLiteral("0,80 €"));
+        diaConta(j, QStringLiteral("6"), QStringLiteral("Cafetaria"), {QStringLiteral("Café")}, QStringLiteral("0,80 €"));
         j.toca(QStringLiteral("Cartão"));
         j.pausa(300);
         j.toca(QStringLiteral("+"));
         j.pausa(500);
-        confirma(j);
+        diaConfirma(j);
         // The credit notes: 2 back by card, 4 paid back in cash.
-        notaCredito(j, 2, false);
-        notaCredito(j, 4, true);
-        movimentoCaixa(j, QStringLiteral("Sangria"), QStringLiteral("10"));
+        diaNotaCredito(j, 2, false);
+        diaNotaCredito(j, 4, true);
+        diaMovimentoCaixa(j, QStringLiteral("Sangria"), QStringLiteral("10"));
         j.esperaFim(QStringLiteral("MOVIMENTOS INTERNOS DO CAIXA"), 30000);
         j.pausa(1000);
         antesDoFecho = j.trabalhos(QStringLiteral("impressoes/talao"));
@@ -214,10 +214,10 @@ TEST_P(DiaCaixaJornada, CadaMeioDePagamentoNoFechoNoResumoENaLista)
 
     // The drawer's cash: the opening, the cash takings, the withdrawal.
     const double entradas = 50 + 0.80 + 2.00, saidas = 0.80 + 10, gaveta = entradas - saidas;
-    EXPECT_EQ(aSeguir(fecho, QStringLiteral("SALDO FINAL")), euros(gaveta) + QStringLiteral(" €")) << fecho.join(u'|').toStdString();
-    EXPECT_TRUE(fecho.contains(euros(entradas) + QStringLiteral(" €"))) << fecho.join(u'|').toStdString();
-    EXPECT_TRUE(fecho.contains(euros(saidas) + QStringLiteral(" €"))) << fecho.join(u'|').toStdString();
-    EXPECT_EQ(aSeguir(fecho, QStringLiteral("Cartão de crédito")), euros(vendasCartao) + QStringLiteral(" €")) << fecho.join(u'|').toStdString();
+    EXPECT_EQ(diaASeguir(fecho, QStringLiteral("SALDO FINAL")), diaEuros(gaveta) + QStringLiteral(" €")) << fecho.join(u'|').toStdString();
+    EXPECT_TRUE(fecho.contains(diaEuros(entradas) + QStringLiteral(" €"))) << fecho.join(u'|').toStdString();
+    EXPECT_TRUE(fecho.contains(diaEuros(saidas) + QStringLiteral(" €"))) << fecho.join(u'|').toStdString();
+    EXPECT_EQ(diaASeguir(fecho, QStringLiteral("Cartão de crédito")), diaEuros(vendasCartao) + QStringLiteral(" €")) << fecho.join(u'|').toStdString();
     EXPECT_NEAR(gaveta - 50 + 10, vendasNumerario, 0.001);
 
     // The session row: the cash; the close posted each kind on its own.
@@ -243,21 +243,21 @@ TEST_P(DiaCaixaJornada, CadaMeioDePagamentoNoFechoNoResumoENaLista)
     ASSERT_GE(ini, 0) << talao.toStdString();
     const QString resumo = talao.mid(ini, talao.indexOf(QStringLiteral("FECHO DE CAIXA"), ini) - ini);
     const auto linha = [&](const QString& rotulo, double v) {
-        return QRegularExpression(QStringLiteral("\r\n") + rotulo + QStringLiteral(" +") + QRegularExpression::escape(euros(v)) + QStringLiteral("\r\n"));
+        return QRegularExpression(QStringLiteral("\r\n") + rotulo + QStringLiteral(" +") + QRegularExpression::escape(diaEuros(v)) + QStringLiteral("\r\n"));
     };
     EXPECT_TRUE(resumo.contains(linha(QStringLiteral("Numer.rio  entradas"), entradas))) << resumo.toStdString();
     EXPECT_TRUE(resumo.contains(linha(QStringLiteral(" +sa.das"), saidas + gaveta))) << resumo.toStdString();
     EXPECT_TRUE(resumo.contains(linha(QStringLiteral(" +saldo"), 0))) << resumo.toStdString();
     EXPECT_TRUE(resumo.contains(linha(QStringLiteral("Outros valores saldo"), 0))) << resumo.toStdString();
-    EXPECT_TRUE(resumo.contains(QRegularExpression(QStringLiteral("Fecho 1 +-") + QRegularExpression::escape(euros(gaveta)))))
+    EXPECT_TRUE(resumo.contains(QRegularExpression(QStringLiteral("Fecho 1 +-") + QRegularExpression::escape(diaEuros(gaveta)))))
         << resumo.toStdString();
-    EXPECT_TRUE(resumo.contains(QRegularExpression(QStringLiteral("Fecho 1 Cart.o de +-") + QRegularExpression::escape(euros(vendasCartao)))))
+    EXPECT_TRUE(resumo.contains(QRegularExpression(QStringLiteral("Fecho 1 Cart.o de +-") + QRegularExpression::escape(diaEuros(vendasCartao)))))
         << resumo.toStdString();
 
     // The session list: the drawer's figures and the other values.
     bool naLista = false;
     for (const QStringList& l : lista)
-        if (l.contains(euros(entradas)) && l.contains(euros(saidas)) && l.contains(euros(gaveta)) && l.contains(euros(vendasCartao))) naLista = true;
+        if (l.contains(diaEuros(entradas)) && l.contains(diaEuros(saidas)) && l.contains(diaEuros(gaveta)) && l.contains(diaEuros(vendasCartao))) naLista = true;
     EXPECT_TRUE(naLista) << [&] {
         QStringList t;
         for (const QStringList& l : lista) t << l.join(u'|');
@@ -283,13 +283,13 @@ TEST_P(DiaCaixaJornada, SangriaAlemDoNumerario)
         j.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
         j.abreCaixa(QStringLiteral("50"));
         // A card sale: no cash for the drawer.
-        conta(j, QStringLiteral("3"), QStringLiteral("Cafetaria"), {QStringLiteral("Café")}, QStringLiteral("0,80 €"));
+        diaConta(j, QStringLiteral("3"), QStringLiteral("Cafetaria"), {QStringLiteral("Café")}, QStringLiteral("0,80 €"));
         j.toca(QStringLiteral("Cartão"));
         j.pausa(300);
         j.toca(QStringLiteral("+"));
         j.pausa(500);
-        confirma(j);
-        movimentoCaixa(j, QStringLiteral("Sangria"), QStringLiteral("420"));
+        diaConfirma(j);
+        diaMovimentoCaixa(j, QStringLiteral("Sangria"), QStringLiteral("420"));
         j.espera(QStringLiteral("SAÍDA DE 420,00 SUPERIOR AO NUMERÁRIO EM CAIXA (50,00).\rSÓ UM SUPERVISOR A PODE CONFIRMAR."), 30000);
         recusa = j.procuraTexto({QStringLiteral("SUPERIOR AO NUMERÁRIO")});
         j.toca(QStringLiteral("Fechar"));
@@ -303,7 +303,7 @@ TEST_P(DiaCaixaJornada, SangriaAlemDoNumerario)
         j.esperaJanela(QStringLiteral("FrmUsrAcesso"));
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         j.espera(QStringLiteral("SUPER"));
-        movimentoCaixa(j, QStringLiteral("Sangria"), QStringLiteral("420"));
+        diaMovimentoCaixa(j, QStringLiteral("Sangria"), QStringLiteral("420"));
         j.espera(QStringLiteral("O NUMERÁRIO EM CAIXA É 50,00.\rCONFIRMA A SAÍDA DE 420,00 (MAIS 370,00 DO QUE O CAIXA TEM)?"), 30000);
         pergunta = j.procuraTexto({QStringLiteral("CONFIRMA A SAÍDA")});
         j.toca(QStringLiteral("Sim"));
@@ -337,7 +337,7 @@ TEST_P(DiaCaixaJornada, PagamentoDivididoConfirmaOResto)
     const int r = j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
         j.abreCaixa(QStringLiteral("50"));
-        conta(j, QStringLiteral("3"), QStringLiteral("Bebidas"), {QStringLiteral("Sumo de laranja"), QStringLiteral("Vinho tinto")},
+        diaConta(j, QStringLiteral("3"), QStringLiteral("Bebidas"), {QStringLiteral("Sumo de laranja"), QStringLiteral("Vinho tinto")},
               QStringLiteral("4,50 €"));
         j.escreve(QStringLiteral("2"));
         j.tecla(Qt::Key_Return);
@@ -345,9 +345,9 @@ TEST_P(DiaCaixaJornada, PagamentoDivididoConfirmaOResto)
         j.toca(QStringLiteral("Cartão"));
         j.pausa(500);
         resto = j.campos();
-        confirma(j);
+        diaConfirma(j);
         // The field touched, then 5 typed.
-        conta(j, QStringLiteral("4"), QStringLiteral("Cafetaria"), {QStringLiteral("Café")}, QStringLiteral("0,80 €"));
+        diaConta(j, QStringLiteral("4"), QStringLiteral("Cafetaria"), {QStringLiteral("Café")}, QStringLiteral("0,80 €"));
         const int campo = int(j.campos().indexOf(QStringLiteral("0,80")));
         if (campo < 0) throw jornada::Falha("no amount field: " + j.campos().join(u'|').toStdString());
         j.tocaCampo(campo);
@@ -357,8 +357,8 @@ TEST_P(DiaCaixaJornada, PagamentoDivididoConfirmaOResto)
         tocado = j.campos();
         j.tecla(Qt::Key_Return);
         j.pausa(500);
-        confirma(j);
-        mesas(j);
+        diaConfirma(j);
+        diaMesas(j);
         j.terminaPrograma();
     });
     ASSERT_EQ(r, 0) << j.registo().right(3000).toStdString();

@@ -347,7 +347,9 @@ qint32 frmGeraImpDoc::PesquisaDocumento(const QString& numero, qint32 tipo)
     }
     const bool fechado = rs.Long(QStringLiteral("Facturado")) == 1;
     const bool direito = users::userFact().StatusProp(316);
-    for (int i : {0, 5, 6, 7}) BtAccao[size_t(i)]->setEnabled(true);
+    for (int i : {0, 5, 7}) BtAccao[size_t(i)]->setEnabled(true);
+    // A credit note, whole or of some lines, is offered only to whom may issue it.
+    BtAccao[6]->setEnabled(direito);
     BtAccao[1]->setEnabled(fechado && direito);
     BtAccao[2]->setEnabled(fechado && direito);
     BtAccao[3]->setEnabled(false);

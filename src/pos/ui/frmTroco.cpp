@@ -563,7 +563,9 @@ void frmTroco::Mostra()
         for (int i : {0, 2, 3}) Botao[i]->setEnabled(false);
         lblTitulo->setText(QStringLiteral("DOCUMENTO MAL CONFIGURADO"));
     } else if (MesaCredito && !mNumeracao->Credito()) {
+        // Said at once, beside the greyed key: only a credit note settles credit lines.
         Botao[0]->setEnabled(false);
+        lblTitulo->setText(QStringLiteral("ESCOLHA NOTA DE CRÉDITO EM \"Documento\""));
     }
     if (mclsDesc) mclsDesc->Limpar();
     preencheOutros();
