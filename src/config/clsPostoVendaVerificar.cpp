@@ -98,6 +98,11 @@ bool clsPostoVenda::lerDadosCFG()
             params << codigo(TipoDocCodigo(n));
         }
         sql += cauda;
+        // A closed series takes no more numbers: an open series of the same document comes
+        // first, and only the main document falls back on a closed one (its sale then says
+        // how to go on).
+        if (n != 0 && n != 9) sql += QStringLiteral(" AND COALESCE(StSerieTipoDoc, 0) <> 9 ");
+        sql += QStringLiteral(" ORDER BY CASE WHEN StSerieTipoDoc = 9 THEN 1 ELSE 0 END, IdTipoDoc ");
         const db::Recordset rs = procurar(cn, sql, params);
         if (!rs.isEmpty()) {
             setTipoDocCodigo(n, texto(rs, "CodTipoDoc"));
