@@ -229,7 +229,8 @@ int reporCopia(const QString& folder, const QString& copia, const QString& fiche
     }
     QString texto;
     const bool ok = config::RepoeCopia(ficheiro, cs, &analise, &texto);
-    mainEscreve(ok ? stdout : stderr, db::maskPassword(texto));
+    // The report goes where the question went: the owner reads both on one screen.
+    mainEscreve(stderr, db::maskPassword(texto));
     return ok ? Ok : ErroVerificacao;
 }
 

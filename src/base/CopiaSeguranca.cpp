@@ -452,17 +452,18 @@ QString euros(const QVariant& v) { return QString::number(v.toDouble(), 'f', 2).
 
 // The signed documents of the live database: sales documents, and current-account documents
 // of their own (receipts; a sales document's entry carries its number), each with its total
-// and the till of its session.
+// and the till its money went into (the treasury movement of its current-account entry).
 bool leAssinadosVivos(db::Connection& cn, QList<Assinado>& out, QString* erro)
 {
     static const char* const sql[] = {
-        "SELECT D.IdTipoDoc, D.NumDocumento, D.SAFT_Assinatura, D.SAFT_TxtNo, D.DataEmiDocumento, D.ControloUser, D.TotDoc, C.DescContaB "
-        "FROM Documento D LEFT JOIN Sessao S ON S.IdSessao = D.IdSessao LEFT JOIN ContaBanco C ON C.IdContaB = S.IdCaixaSessao "
+        "SELECT D.IdTipoDoc, D.NumDocumento, D.SAFT_Assinatura, D.SAFT_TxtNo, D.DataEmiDocumento, D.ControloUser, D.TotDoc, "
+        "(SELECT MIN(COALESCE(NULLIF(TRIM(C.DescContaB), ''), C.CodContaB)) FROM CCorrente X JOIN MovimentoContaB M ON M.IdMovCC = X.IdCC JOIN ContaBanco C ON C.IdContaB = M.IdMovConta "
+        "WHERE X.IdDocumento = D.IdDocumento) FROM Documento D "
         "WHERE D.SAFT_Assinatura <> '' OR D.ATCUD <> '' ORDER BY D.IdTipoDoc, D.NumDocumento",
         "SELECT D.IdTipoDocCC, D.NumDocCC, D.SAFT_Assinatura, D.SAFT_TxtNo, D.DatEmiDocCC, D.ControloUser, "
-        "COALESCE(D.ValorDebCC, 0) + COALESCE(D.ValorCreCC, 0), C.DescContaB FROM CCorrente D "
-        "LEFT JOIN Sessao S ON S.IdSessao = D.IdSessao LEFT JOIN ContaBanco C ON C.IdContaB = S.IdCaixaSessao "
-        "WHERE D.IdDocumento = 0 AND (D.SAFT_Assinatura <> '' OR D.ATCUD <> '') ORDER BY D.IdTipoDocCC, D.NumDocCC"};
+        "COALESCE(D.ValorDebCC, 0) + COALESCE(D.ValorCreCC, 0), "
+        "(SELECT MIN(COALESCE(NULLIF(TRIM(C.DescContaB), ''), C.CodContaB)) FROM MovimentoContaB M JOIN ContaBanco C ON C.IdContaB = M.IdMovConta WHERE M.IdMovCC = D.IdCC) "
+        "FROM CCorrente D WHERE D.IdDocumento = 0 AND (D.SAFT_Assinatura <> '' OR D.ATCUD <> '') ORDER BY D.IdTipoDocCC, D.NumDocCC"};
     for (int k = 0; k < 2; ++k) {
         db::Recordset rs = cn.OpenRecordset(QLatin1String(sql[k]));
         if (!rs.ok()) return *erro = rs.error(), false;
@@ -969,8 +970,8 @@ bool restauraPostgres(const QString& ficheiro, const db::ConnectionParams& p, co
 QString TextoSoDono(const db::ConnectionParams& p)
 {
     return QStringLiteral("só o dono da base de dados %1 a pode restaurar (o utilizador %2 é o de um posto de venda). Feche o programa em "
-                          "todos os postos e, no servidor, corra: kravelo --repor <ficheiro da cópia> --posto <pasta do posto> "
-                          "--dono <ficheiro com a ligação do dono>")
+                          "todos os postos e, no servidor, corra: kravelo --repor «ficheiro da cópia» --posto «pasta do posto» "
+                          "--dono «ficheiro com a ligação do dono»")
         .arg(p.database, p.user);
 }
 

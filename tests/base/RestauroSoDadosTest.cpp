@@ -170,7 +170,7 @@ TEST_P(RestauroSoDadosTest, ASalePointsLoginIsToldTheOwnersCommand)
     dono("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('VIVO', 'só na base')");
     QString erro;
     EXPECT_FALSE(RestauraBaseDados(bak, connectionString(), &erro));
-    EXPECT_TRUE(erro.contains("só o dono da base de dados") && erro.contains("kravelo --repor <ficheiro da cópia> --posto <pasta do posto> --dono"))
+    EXPECT_TRUE(erro.contains("só o dono da base de dados") && erro.contains("kravelo --repor «ficheiro da cópia» --posto «pasta do posto» --dono"))
         << erro.toStdString();
     EXPECT_EQ(produtos(), 2);
 }
