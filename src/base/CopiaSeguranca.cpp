@@ -686,8 +686,9 @@ bool preparaRestauro(const QString& ficheiro, const QString& novo, const QString
         QStringList alheios;
         if (!base::restauro::AlheiosSqlite(bak, cn, alheios, erro)) return false;
         if (!alheios.isEmpty()) return *erro = base::restauro::TextoAlheios(alheios), false;
-        // The mark the database keeps: the live one's, else the backup's.
-        const QString marca = !viva.marca.isEmpty() ? viva.marca : copia.marca;
+        // The mark the database keeps: the backup's (a database with documents takes only a
+        // backup of itself), else, a backup older than marks, the live one's.
+        const QString marca = !copia.marca.isEmpty() ? copia.marca : viva.marca;
         db::Transaccao t(cn);
         bool ok = t.ok() && db::removeProteccaoAssinados(cn, erro) && base::restauro::CopiaLinhasSqlite(bak, cn, erro);
         if (ok && !marca.isEmpty() && cn.Execute(QStringLiteral("UPDATE MarcaBaseDados SET Marca = ?"), {marca}) < 0) ok = false;
@@ -952,6 +953,10 @@ bool restauraPostgres(const QString& ficheiro, const db::ConnectionParams& p, co
             motivo = QStringLiteral("a numeração das séries que perdem documentos não ficou registada: ") + cn.lastError();
             ok = false;
         }
+    // The mark the database keeps: the backup's (a database with documents takes only a backup
+    // of itself), else, a backup older than marks, the live one's.
+    const QString marca = !copia.marca.isEmpty() ? copia.marca : viva.marca;
+    if (ok && !marca.isEmpty() && cn.Execute(QStringLiteral("UPDATE MarcaBaseDados SET Marca = ?"), {marca}) < 0) ok = false;
     ok = ok && db::instalaProteccaoAssinados(cn, &motivo) && t.Commit();
     if (ok) {
         // What this process prepared before names rows the restore replaced.

@@ -383,7 +383,9 @@ bool CarregaArquivo(const QByteArray& dados, db::Connection& viva, QString* erro
 bool AlheiosSqlite(db::Connection& copia, db::Connection& estrutura, QStringList& alheios, QString* erro)
 {
     alheios.clear();
-    const QString objectos = QStringLiteral("SELECT type, lower(name) FROM sqlite_master WHERE name NOT LIKE 'sqlite%' ORDER BY type, name");
+    // The engine's own tables and indexes aside (a trigger or view under such a name is not the engine's).
+    const QString objectos = QStringLiteral("SELECT type, lower(name) FROM sqlite_master WHERE NOT (type IN ('table', 'index') AND name LIKE 'sqlite%') "
+                                            "ORDER BY type, name");
     QSet<QString> programa;
     db::Recordset e = estrutura.OpenRecordset(objectos);
     if (!e.ok()) return falhaLeitura(estrutura, e, erro);
