@@ -1791,6 +1791,13 @@ bool Connection::runSqlite(Resultado& out, const QString& sql, const QVariantLis
     out.pendente = out.passo == SQLITE_ROW;
     out.afectadas = sqlite3_changes(sqlite_);
     if (changesStructure(sql)) cache_->stale = true;
+    // The connection's own change of journal mode makes or removes its journal: tied anew.
+    if (sql.startsWith(u"PRAGMA", Qt::CaseInsensitive) && sql.contains(u"journal_mode", Qt::CaseInsensitive)
+        && params_.file != u":memory:") {
+        const laco::Companheiros c = laco::companheirosEm(params_.file);
+        wal_ = c.wal;
+        shm_ = c.shm;
+    }
     return true;
 }
 
