@@ -152,7 +152,11 @@ public:
     ~RoundTrip()
     {
         expired();
-        --cn_.roundTripDepth_;
+        if (--cn_.roundTripDepth_ == 0 && std::exchange(cn_.avisouOcupada_, false) && g_aviso) {
+            g_avisando = true;
+            g_aviso->fim();
+            g_avisando = false;
+        }
     }
     RoundTrip(const RoundTrip&) = delete;
     RoundTrip& operator=(const RoundTrip&) = delete;
@@ -1450,7 +1454,30 @@ bool Connection::setUpSqlite()
         lastError_ = err;
         return false;
     }
+    // The same limit, with the notice and its cancel.
+    sqlite3_busy_handler(sqlite_, &Connection::esperaOcupada, this);
     return true;
+}
+
+int Connection::esperaOcupada(void* p, int vez)
+{
+    auto* cn = static_cast<Connection*>(p);
+    const auto agora = std::chrono::steady_clock::now();
+    if (vez == 0) cn->ocupadaDesde_ = agora;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(agora - cn->ocupadaDesde_).count();
+    const int limite = cn->busyTimeoutMs();
+    if (ms >= limite) return 0;
+    if (g_aviso && !g_avisando && ms >= kAvisoAposMs) {
+        cn->avisouOcupada_ = true;
+        const bool antes = std::exchange(cn->esperando_, true);
+        g_avisando = true;
+        const bool continua = g_aviso->aguarda(cn->params_.file, int(ms / 1000), (limite + 999) / 1000);
+        g_avisando = false;
+        cn->esperando_ = antes;
+        if (!continua) return 0;
+    }
+    sqlite3_sleep(int(std::min<qint64>(20, limite - ms)));
+    return 1;
 }
 
 void Connection::forgetPrepared()

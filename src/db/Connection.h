@@ -343,6 +343,11 @@ private:
     void setError(const ErroMotor& e);
     void setError(long number, const QString& text);
     bool setUpSqlite();
+    // SQLite's wait for another connection's lock: up to busyTimeoutMs(), the notice told after
+    // a moment (the file's path as the place waited on); false from the notice ends it at once.
+    static int esperaOcupada(void* cn, int vez);
+    std::chrono::steady_clock::time_point ocupadaDesde_;
+    bool avisouOcupada_ = false; // the notice was told: fim() when the call ends
     // How long a SQLite statement waits for another connection's write: CommandTimeout, or 15 s.
     int busyTimeoutMs() const { return CommandTimeout > 0 ? CommandTimeout * 1000 : 15000; }
     void forgetPrepared();

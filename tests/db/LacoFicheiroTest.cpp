@@ -18,22 +18,22 @@
 
 namespace {
 
-QString cs(const QString& f) { return QStringLiteral("Provider=SQLite;Data Source=") + f; }
+QString csLaco(const QString& f) { return QStringLiteral("Provider=SQLite;Data Source=") + f; }
 
-bool vende(db::Connection& cn, const QString& ref)
+bool vendeLaco(db::Connection& cn, const QString& ref)
 {
     db::Transaccao venda(cn);
     return venda.ok() && cn.Execute("INSERT INTO Produto (RefProduto, DescProduto) VALUES (?, 'venda')", {ref}) == 1 && venda.Commit();
 }
 
-QString externo(const QString& f, const QString& sql)
+QString externoLaco(const QString& f, const QString& sql)
 {
     QString erro;
     const QString r = kvtest::sqliteExterno(f, sql, &erro);
     return r.isEmpty() ? erro : r;
 }
 
-QString vendas(const QString& f) { return externo(f, "SELECT group_concat(RefProduto) FROM (SELECT RefProduto FROM Produto ORDER BY 1)"); }
+QString vendasLaco(const QString& f) { return externoLaco(f, "SELECT group_concat(RefProduto) FROM (SELECT RefProduto FROM Produto ORDER BY 1)"); }
 
 // Another sale point: a process of its own with its own connection on the file, selling when
 // told. Made while this process holds no connection (a forked process shares the open files'
@@ -89,7 +89,7 @@ private:
             const QByteArray r = t.toUtf8().replace('\n', ' ') + '\n';
             (void)!::write(respostas, r.constData(), size_t(r.size()));
         };
-        responde(cn.Open(cs(f)) ? QStringLiteral("ok") : cn.lastError());
+        responde(cn.Open(csLaco(f)) ? QStringLiteral("ok") : cn.lastError());
         QByteArray linha;
         char c = 0;
         while (::read(ordens, &c, 1) == 1) {
@@ -98,7 +98,7 @@ private:
                 continue;
             }
             if (linha.isEmpty()) break;
-            responde(::vende(cn, QString::fromUtf8(linha)) ? QStringLiteral("ok") : cn.lastError());
+            responde(::vendeLaco(cn, QString::fromUtf8(linha)) ? QStringLiteral("ok") : cn.lastError());
             linha.clear();
         }
     }
@@ -145,12 +145,12 @@ TEST(LacoFicheiro, TheIndexDeletedUnderTwoSalePointsStopsBothBeforeAnythingIsWri
         EXPECT_TRUE(r.contains("Feche o programa em todos os postos")) << r.toStdString();
         EXPECT_NE(a.vende("A3"), "ok") << "stopped for good";
     }
-    EXPECT_EQ(externo(f, "PRAGMA quick_check"), "ok");
-    EXPECT_EQ(vendas(f), "A1,B1");
+    EXPECT_EQ(externoLaco(f, "PRAGMA quick_check"), "ok");
+    EXPECT_EQ(vendasLaco(f), "A1,B1");
     // Started again on every sale point: it sells on.
     db::Connection a;
-    ASSERT_TRUE(a.Open(cs(f))) << a.lastError().toStdString();
-    EXPECT_TRUE(vende(a, "A4")) << a.lastError().toStdString();
+    ASSERT_TRUE(a.Open(csLaco(f))) << a.lastError().toStdString();
+    EXPECT_TRUE(vendeLaco(a, "A4")) << a.lastError().toStdString();
 }
 
 // The journal (-wal) deleted while a sale point sells, then a power cut: its next sale is
@@ -169,8 +169,8 @@ TEST(LacoFicheiro, TheJournalDeletedWhileSellingKeepsEveryAcknowledgedSaleThroug
     const QString r = b.vende("B4");
     EXPECT_TRUE(r.contains("O diário da base de dados") && r.contains("foi gravado no ficheiro da empresa")) << r.toStdString();
     b.corta();
-    EXPECT_EQ(externo(f, "PRAGMA quick_check"), "ok");
-    EXPECT_EQ(vendas(f), "B1,B2,B3");
+    EXPECT_EQ(externoLaco(f, "PRAGMA quick_check"), "ok");
+    EXPECT_EQ(vendasLaco(f), "B1,B2,B3");
 }
 
 // What the technician's shell or copy puts over the open file (the same inode): found at the
@@ -194,8 +194,8 @@ TEST(LacoFicheiro, ACopyWrittenOverTheOpenFileIsFoundAtTheNextUnit)
     kvtest::criaEmpresaSQLite(outraModelo);
     if (HasFatalFailure()) return;
     {
-        db::Connection o(cs(outraModelo));
-        ASSERT_TRUE(vende(o, "O1"));
+        db::Connection o(csLaco(outraModelo));
+        ASSERT_TRUE(vendeLaco(o, "O1"));
     }
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -204,36 +204,36 @@ TEST(LacoFicheiro, ACopyWrittenOverTheOpenFileIsFoundAtTheNextUnit)
         kvtest::criaEmpresaSQLite(f);
         if (HasFatalFailure()) return;
         db::Connection venda, ecra;
-        ASSERT_TRUE(venda.Open(cs(f)));
-        ASSERT_TRUE(ecra.Open(cs(f)));
-        ASSERT_TRUE(vende(venda, "V1"));
+        ASSERT_TRUE(venda.Open(csLaco(f)));
+        ASSERT_TRUE(ecra.Open(csLaco(f)));
+        ASSERT_TRUE(vendeLaco(venda, "V1"));
         const QString copia = c.outraEmpresa ? outraModelo : antiga;
-        if (!c.outraEmpresa) ASSERT_EQ(externo(f, QStringLiteral(".backup '%1'").arg(antiga)), "") << "the older copy made";
-        ASSERT_TRUE(vende(venda, "V2"));
-        ASSERT_TRUE(vende(ecra, "V3"));
+        if (!c.outraEmpresa) ASSERT_EQ(externoLaco(f, QStringLiteral(".backup '%1'").arg(antiga)), "") << "the older copy made";
+        ASSERT_TRUE(vendeLaco(venda, "V2"));
+        ASSERT_TRUE(vendeLaco(ecra, "V3"));
         // Another process moves the file on from its journal, as the engine does by itself.
-        externo(f, "PRAGMA wal_checkpoint");
+        externoLaco(f, "PRAGMA wal_checkpoint");
         if (c.pelaShell) {
-            ASSERT_EQ(externo(f, QStringLiteral(".restore '%1'").arg(copia)), "");
+            ASSERT_EQ(externoLaco(f, QStringLiteral(".restore '%1'").arg(copia)), "");
         } else {
             ASSERT_EQ(QProcess::execute("cp", {copia, f}), 0);
             ASSERT_NE(kvtest::inode(f), 0u);
         }
-        EXPECT_FALSE(vende(venda, "V4"));
+        EXPECT_FALSE(vendeLaco(venda, "V4"));
         EXPECT_TRUE(venda.lastError().contains(c.texto)) << venda.lastError().toStdString();
         EXPECT_TRUE(venda.lastError().contains("nada mais é gravado")) << venda.lastError().toStdString();
-        EXPECT_FALSE(vende(venda, "V5")) << "stopped for good";
-        EXPECT_FALSE(vende(ecra, "V6"));
+        EXPECT_FALSE(vendeLaco(venda, "V5")) << "stopped for good";
+        EXPECT_FALSE(vendeLaco(ecra, "V6"));
         EXPECT_TRUE(ecra.lastError().contains(c.texto)) << ecra.lastError().toStdString();
         venda.Close();
         ecra.Close();
-        EXPECT_EQ(externo(f, "PRAGMA quick_check"), "ok");
-        EXPECT_EQ(vendas(f), c.outraEmpresa ? "O1" : "V1");
+        EXPECT_EQ(externoLaco(f, "PRAGMA quick_check"), "ok");
+        EXPECT_EQ(vendasLaco(f), c.outraEmpresa ? "O1" : "V1");
         db::Connection nova;
-        ASSERT_TRUE(nova.Open(cs(f))) << nova.lastError().toStdString();
-        EXPECT_TRUE(vende(nova, "N1")) << nova.lastError().toStdString();
+        ASSERT_TRUE(nova.Open(csLaco(f))) << nova.lastError().toStdString();
+        EXPECT_TRUE(vendeLaco(nova, "N1")) << nova.lastError().toStdString();
         nova.Close();
-        EXPECT_EQ(externo(f, "PRAGMA quick_check"), "ok");
+        EXPECT_EQ(externoLaco(f, "PRAGMA quick_check"), "ok");
     }
 }
 
@@ -247,12 +247,12 @@ TEST(LacoFicheiro, ADeletedCompanyFileIsKeptUnderTheNameTheMessageGives)
     kvtest::criaEmpresaSQLite(f);
     if (HasFatalFailure()) return;
     db::Connection venda, ecra;
-    ASSERT_TRUE(venda.Open(cs(f)));
-    ASSERT_TRUE(ecra.Open(cs(f)));
-    ASSERT_TRUE(vende(venda, "V1"));
-    ASSERT_TRUE(vende(ecra, "V2"));
+    ASSERT_TRUE(venda.Open(csLaco(f)));
+    ASSERT_TRUE(ecra.Open(csLaco(f)));
+    ASSERT_TRUE(vendeLaco(venda, "V1"));
+    ASSERT_TRUE(vendeLaco(ecra, "V2"));
     ASSERT_TRUE(QFile::remove(f));
-    EXPECT_FALSE(vende(venda, "V3"));
+    EXPECT_FALSE(vendeLaco(venda, "V3"));
     const QString erro = venda.lastError();
     EXPECT_TRUE(erro.contains("foi apagado enquanto o programa o usava")) << erro.toStdString();
     const QStringList guardados = QDir(dir.path()).entryList({"kravelo-guardado-*.db"});
@@ -268,8 +268,8 @@ TEST(LacoFicheiro, ADeletedCompanyFileIsKeptUnderTheNameTheMessageGives)
     ecra.Close();
     // Put back by the technician, once the program has ended (the next start is another process).
     ASSERT_TRUE(QFile::rename(guardado, f));
-    EXPECT_EQ(externo(f, "PRAGMA quick_check"), "ok");
-    EXPECT_EQ(vendas(f), "V1,V2");
+    EXPECT_EQ(externoLaco(f, "PRAGMA quick_check"), "ok");
+    EXPECT_EQ(vendasLaco(f), "V1,V2");
 }
 
 // The program's own restore puts an older copy in as the company's file moved on: the
@@ -284,14 +284,14 @@ TEST(LacoFicheiro, TheProgramsOwnRestoreIsNotTakenForACopyOverTheFile)
     OutroPosto b(f);
     ASSERT_EQ(b.abriu(), "ok");
     db::Connection venda;
-    ASSERT_TRUE(venda.Open(cs(f)));
-    ASSERT_TRUE(vende(venda, "V1"));
+    ASSERT_TRUE(venda.Open(csLaco(f)));
+    ASSERT_TRUE(vendeLaco(venda, "V1"));
     QString erro;
     ASSERT_TRUE(db::copiaSqlite(f, antiga, &erro)) << erro.toStdString();
-    ASSERT_TRUE(vende(venda, "V2"));
-    externo(f, "PRAGMA wal_checkpoint");
+    ASSERT_TRUE(vendeLaco(venda, "V2"));
+    externoLaco(f, "PRAGMA wal_checkpoint");
     ASSERT_TRUE(db::substituiSqlite(antiga, f, 5000, &erro)) << erro.toStdString();
-    EXPECT_TRUE(vende(venda, "V3")) << venda.lastError().toStdString();
+    EXPECT_TRUE(vendeLaco(venda, "V3")) << venda.lastError().toStdString();
     EXPECT_EQ(b.vende("B1"), "ok");
-    EXPECT_EQ(vendas(f), "B1,V1,V3");
+    EXPECT_EQ(vendasLaco(f), "B1,V1,V3");
 }
