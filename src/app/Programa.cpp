@@ -358,9 +358,9 @@ int criarPosto(const QString& folder, const QString& origem, const QString& defi
     if (!definicoesOrigem.isEmpty()) {
         const QByteArray antes = qgetenv("KRAVELO_SETTINGS_DIR");
         qputenv("KRAVELO_SETTINGS_DIR", QFile::encodeName(QDir(definicoesOrigem).absolutePath()));
-        const QString problema = DefinicoesAssinatura::ProblemaFrase();
-        frase = DefinicoesAssinatura::Frase();
-        codigo = DefinicoesAssinatura::CodigoChave();
+        const QString problema = DefinicoesAssinatura::ProblemaFrase(de);
+        frase = DefinicoesAssinatura::Frase(de);
+        codigo = DefinicoesAssinatura::CodigoChave(de);
         if (antes.isNull()) qunsetenv("KRAVELO_SETTINGS_DIR");
         else qputenv("KRAVELO_SETTINGS_DIR", antes);
         if (!problema.isEmpty()) return falha(problema);
@@ -375,7 +375,7 @@ int criarPosto(const QString& folder, const QString& origem, const QString& defi
         QFile::setPermissions(QDir(dir).filePath(f), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     QString erro;
-    if (!frase.isEmpty() && !DefinicoesAssinatura::GuardarFrase(frase, codigo, &erro)) return falha(erro);
+    if (!frase.isEmpty() && !DefinicoesAssinatura::GuardarFrase(frase, codigo, dir, &erro)) return falha(erro);
     return criarDemo(dir, dono);
 }
 

@@ -276,7 +276,15 @@ private:
     // file again.
     bool confirmaFicheiro();
     bool mesmoFicheiro() const;
-    void largaSubstituido();
+    // escreveNoFicheiro: what the journal holds goes into the connection's own file first.
+    void largaSubstituido(bool escreveNoFicheiro = true);
+    // SQLite, at the start of a write unit (antesCommit: before its commit, the file on disk
+    // only): the contents are still the company's and not gone back (LacoFicheiro.h); else the
+    // connection stops for good (paragem_) and answers false with the error set.
+    bool confirmaConteudo(bool antesCommit);
+    QString conteudoDiferente(bool peloMotor, quint32 marcaMotor, quint32 geracaoMotor, bool noDisco, quint32 marcaDisco,
+                              quint32 geracaoDisco, bool* doDisco) const;
+    QString textoParado() const; // why calls fail once the connection let its file go
     void largaSqlite(); // closes the engine's handle and leaves the live files' registry
     bool reabre();
     // A contact with the server or the file failed with this message: calls fail with it at
@@ -335,6 +343,11 @@ private:
     void setError(const ErroMotor& e);
     void setError(long number, const QString& text);
     bool setUpSqlite();
+    // SQLite's wait for another connection's lock: up to busyTimeoutMs(), the notice told after
+    // a moment (the file's path as the place waited on); false from the notice ends it at once.
+    static int esperaOcupada(void* cn, int vez);
+    std::chrono::steady_clock::time_point ocupadaDesde_;
+    bool avisouOcupada_ = false; // the notice was told: fim() when the call ends
     // How long a SQLite statement waits for another connection's write: CommandTimeout, or 15 s.
     int busyTimeoutMs() const { return CommandTimeout > 0 ? CommandTimeout * 1000 : 15000; }
     void forgetPrepared();
@@ -347,6 +360,13 @@ private:
     FicheiroVivo identidade_;   // SQLite: the file last opened, kept after a close
     bool substituido_ = false;  // SQLite: its path names another file (see Substituido)
     bool reabrindo_ = false;    // inside reabre: the same file or none, identidade_ kept
+    FicheiroVivo wal_, shm_;    // SQLite: the journal and its index the connection opened with
+    quint32 marca_ = 0;         // SQLite: the company's mark in the file (0: none)
+    quint32 geracao_ = 0;       // SQLite: the count of write units last seen through the engine
+    quint32 geracaoDisco_ = 0;  // ... and in the file's header on disk
+    quint32 proximaGeracao_ = 0; // the count the open unit writes (0: none)
+    bool discoVisto_ = false;   // the header on disk was read as a database's
+    QString paragem_;           // SQLite: why it stopped for good (the journal gone, the contents another's)
     pg_conn* pg_ = nullptr;     // PostgreSQL: libpq's connection while open
     bool perdida_ = false;      // lost: the next call outside a transaction opens it again
     bool porAbrir_ = false;     // Open failed: the next call outside a transaction tries again
