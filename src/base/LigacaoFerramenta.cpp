@@ -18,7 +18,7 @@ LigacaoFerramenta::LigacaoFerramenta(Papel papel, int limiteSegundos)
 {
     const QString ligacao = DescodificaSenhaLigacao(Valores().LigacaoPrincipal);
     if (db::parseConnectionString(ligacao).engine != db::Engine::PostgreSQL) return;
-    const QString grupo = papel == Papel::Leitura ? db::kPapelLeitura : db::kPapelEnvio;
+    const QString grupo = papel == Papel::Leitura ? QStringLiteral("leitura") : QStringLiteral("envio");
     cn_.CommandTimeout = Valores().TempoComando;
     const QVariant r = cn_.Open(ligacao) ? cn_.Scalar(QStringLiteral("SELECT kv_ferramenta_abre(?, ?)"), {grupo, limiteSegundos + kFolgaSegundos})
                                          : QVariant();

@@ -7,8 +7,8 @@ namespace DV2004RotinasBase {
 
 // The database login an outside tool's command line carries (the tools' contract puts it
 // there, where any local user can read it): on PostgreSQL, for the life of this object, a
-// login made for the run, member of the tool's group only (kravelo_leitura: the SAF-T export
-// and the PDF signer only read; kravelo_envio: the tax authority's senders also write its
+// login made for the run, of this company, member of one of its tools' groups only (reading:
+// the SAF-T export and the PDF signer; sending: the tax authority's senders also write its
 // answers), with a password drawn by the server for this run and valid for the run's limit
 // at most; the login is dropped when the object goes, whatever way the run ended (one left
 // behind by a sale point that stopped expires, and the next run drops it). Meanwhile

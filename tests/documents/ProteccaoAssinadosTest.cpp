@@ -5,6 +5,8 @@
 #include "DocumentosAssinados.h"
 
 #include "base/BaseDadosEmpresa.h"
+#include "db/ConnectionString.h"
+#include "db/Direitos.h"
 #include "db/DocumentosAssinados.h"
 #include "db/Recordset.h"
 #include "posting/cls06Regra.h"
@@ -357,7 +359,7 @@ TEST_P(ProteccaoAssinadosTest, OnlyTheOwnerBringsTheStructureUpAndGivesTheRights
     ASSERT_TRUE(base::CompletaEstruturaEmpresa(cnDono(), &erro)) << erro.toStdString();
     EXPECT_TRUE(base::CompletaEstruturaEmpresa(cn(), &erro)) << erro.toStdString();
     // A right taken away by hand comes back with the owner's next start.
-    exec(QStringLiteral("REVOKE SELECT ON Familia FROM kravelo_venda"));
+    exec(QStringLiteral("REVOKE SELECT ON Familia FROM %1").arg(db::papeisEmpresa(db::databaseName(cn().params())).venda));
     EXPECT_LT(cn().Execute(QStringLiteral("SELECT COUNT(*) FROM Familia")), 0);
     ASSERT_TRUE(base::CompletaEstruturaEmpresa(cnDono(), &erro)) << erro.toStdString();
     EXPECT_GE(cn().Execute(QStringLiteral("SELECT COUNT(*) FROM Familia")), 0) << cn().lastError().toStdString();

@@ -1504,8 +1504,12 @@ void Jornada::sistemaExterno(const QString& nome, const QStringList& sql)
             .replace(QStringLiteral("PWD=") + valorLigacao(cs, {QStringLiteral("PWD")}), QStringLiteral("PWD=") + valorLigacao(pgDono(), {QStringLiteral("PWD")}));
         executaSql(dono, {},
                    QStringList{QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + nome, QStringLiteral("SET search_path TO ") + nome} + sql
-                       + QStringList{QStringLiteral("GRANT USAGE ON SCHEMA %1 TO kravelo_venda").arg(nome),
-                                     QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO kravelo_venda").arg(nome)});
+                       + QStringList{QStringLiteral("DO $kv$ DECLARE g text; BEGIN FOR g IN SELECT DISTINCT grantee FROM "
+                                                    "information_schema.role_table_grants WHERE table_name = 'familia' "
+                                                    "AND privilege_type = 'DELETE' AND grantee <> current_user LOOP "
+                                                    "EXECUTE format('GRANT USAGE ON SCHEMA %1 TO %I', g); "
+                                                    "EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO %I', g); "
+                                                    "END LOOP; END $kv$").arg(nome)});
     }
 }
 
