@@ -13,6 +13,7 @@
 #include "db/SqliteFile.h"
 #include "base/BaseDadosEmpresa.h"
 #include "base/ExecutaEEspera.h"
+#include "base/LigacaoFerramenta.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -132,7 +133,16 @@ bool escreveCopia(const db::ConnectionParams& p, const QString& temp, QString* e
         return true;
     }
     if (p.engine == db::Engine::PostgreSQL) {
-        if (correPostgres(QStringLiteral("pg_dump"), p,
+        // The operators' password hashes are for the backup's own login of the run to read.
+        const DV2004RotinasBase::LigacaoFerramenta copia(DV2004RotinasBase::LigacaoFerramenta::Papel::Copia,
+                                                         DV2004RotinasBase::LimiteTipo(DV2004RotinasBase::TipoFerramenta::CopiaBaseDados), p);
+        // A company of an older version has no such login yet: its own then.
+        db::ConnectionParams comoCopia = p;
+        if (copia.ok()) {
+            comoCopia.user = copia.utilizador();
+            comoCopia.password = copia.senha();
+        }
+        if (correPostgres(QStringLiteral("pg_dump"), comoCopia,
                           {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
                            QStringLiteral("--file=") + temp, QStringLiteral("--dbname=") + p.database},
                           erro, DV2004RotinasBase::TipoFerramenta::CopiaBaseDados, cancelar))

@@ -15,10 +15,21 @@ constexpr int kFolgaSegundos = 60;
 const LigacaoFerramenta* LigacaoFerramenta::corrente() { return g_corrente; }
 
 LigacaoFerramenta::LigacaoFerramenta(Papel papel, int limiteSegundos)
+    : LigacaoFerramenta(papel, limiteSegundos, db::parseConnectionString(DescodificaSenhaLigacao(Valores().LigacaoPrincipal)))
 {
-    const QString ligacao = DescodificaSenhaLigacao(Valores().LigacaoPrincipal);
-    if (db::parseConnectionString(ligacao).engine != db::Engine::PostgreSQL) return;
-    const QString grupo = papel == Papel::Leitura ? QStringLiteral("leitura") : QStringLiteral("envio");
+}
+
+LigacaoFerramenta::LigacaoFerramenta(Papel papel, int limiteSegundos, const db::ConnectionParams& p)
+{
+    if (p.engine != db::Engine::PostgreSQL) return;
+    QString ligacao = QStringLiteral("Provider=PostgreSQL;SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD=%5")
+                          .arg(db::quoteConnectionValue(p.host))
+                          .arg(p.port)
+                          .arg(db::quoteConnectionValue(p.database), db::quoteConnectionValue(p.user), db::quoteConnectionValue(p.password));
+    if (!p.sslMode.isEmpty()) ligacao += QStringLiteral(";SSL Mode=") + p.sslMode;
+    const QString grupo = papel == Papel::Leitura ? QStringLiteral("leitura")
+                          : papel == Papel::Envio ? QStringLiteral("envio")
+                                                  : QStringLiteral("copia");
     cn_.CommandTimeout = Valores().TempoComando;
     const QVariant r = cn_.Open(ligacao) ? cn_.Scalar(QStringLiteral("SELECT kv_ferramenta_abre(?, ?)"), {grupo, limiteSegundos + kFolgaSegundos})
                                          : QVariant();

@@ -1,5 +1,6 @@
 #pragma once
 #include "db/Connection.h"
+#include "db/ConnectionString.h"
 
 #include <QString>
 
@@ -16,8 +17,12 @@ namespace DV2004RotinasBase {
 // to make (the tool gets the file).
 class LigacaoFerramenta {
 public:
-    enum class Papel { Leitura, Envio };
+    // Copia: the backup's (pg_dump's) login, the only one but the owner that reads every
+    // column, the operators' password hashes included.
+    enum class Papel { Leitura, Envio, Copia };
     LigacaoFerramenta(Papel papel, int limiteSegundos);
+    // The same on the company database p names (PostgreSQL; nothing made elsewhere).
+    LigacaoFerramenta(Papel papel, int limiteSegundos, const db::ConnectionParams& p);
     ~LigacaoFerramenta();
     LigacaoFerramenta(const LigacaoFerramenta&) = delete;
     LigacaoFerramenta& operator=(const LigacaoFerramenta&) = delete;

@@ -1,4 +1,5 @@
 #include "db/Direitos.h"
+#include "db/DireitosOperadores.h"
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
 #include "db/Recordset.h"
@@ -45,7 +46,7 @@ struct Nomes {
 QString sqlRetiraOutros(const Nomes& n)
 {
     return QStringLiteral(
-               "DO $kv$ DECLARE r text; s text; BEGIN "
+               "DO $kv$ DECLARE r text; s text; f regprocedure; BEGIN "
                "FOR r IN SELECT DISTINCT ro.rolname FROM (SELECT (aclexplode(c.relacl)).grantee g FROM pg_class c "
                "WHERE c.relacl IS NOT NULL AND c.relnamespace IN (current_schema()::regnamespace, to_regnamespace('%4')) "
                "UNION SELECT (aclexplode(x.nspacl)).grantee FROM pg_namespace x WHERE x.nspacl IS NOT NULL "
@@ -55,13 +56,15 @@ QString sqlRetiraOutros(const Nomes& n)
                "UNION SELECT (aclexplode(d.defaclacl)).grantee FROM pg_default_acl d WHERE pg_has_role(d.defaclrole, 'USAGE') "
                "UNION SELECT (aclexplode(b.datacl)).grantee FROM pg_database b WHERE b.datname = current_database()) a "
                "JOIN pg_roles ro ON ro.oid = a.g "
-               "WHERE (ro.rolname IN ('kravelo_venda', 'kravelo_leitura', 'kravelo_envio') OR ro.rolname ~ '^kv_.+_(venda|leitura|envio)$') "
-               "AND ro.rolname NOT IN ('%1', '%2', '%3') LOOP "
+               "WHERE (ro.rolname IN ('kravelo_venda', 'kravelo_leitura', 'kravelo_envio') OR ro.rolname ~ '^kv_.+_(venda|leitura|envio|copia)$') "
+               "AND ro.rolname NOT IN ('%1', '%2', '%3', '%6') LOOP "
                "FOREACH s IN ARRAY ARRAY[current_schema(), '%4'] LOOP "
                "IF to_regnamespace(quote_ident(s)) IS NOT NULL THEN "
                "EXECUTE format('REVOKE ALL ON ALL TABLES IN SCHEMA %I FROM %I', s, r); "
                "EXECUTE format('REVOKE ALL ON ALL SEQUENCES IN SCHEMA %I FROM %I', s, r); "
-               "EXECUTE format('REVOKE ALL ON ALL FUNCTIONS IN SCHEMA %I FROM %I', s, r); "
+               "FOR f IN SELECT p.oid::regprocedure FROM pg_proc p WHERE p.pronamespace = to_regnamespace(quote_ident(s)) "
+               "AND EXISTS (SELECT 1 FROM aclexplode(p.proacl) a WHERE a.grantee = to_regrole(quote_ident(r))) LOOP "
+               "EXECUTE format('REVOKE ALL ON FUNCTION %s FROM %I', f, r); END LOOP; "
                "EXECUTE format('REVOKE ALL ON SCHEMA %I FROM %I', s, r); "
                "EXECUTE format('ALTER DEFAULT PRIVILEGES IN SCHEMA %I REVOKE ALL ON TABLES FROM %I', s, r); "
                "EXECUTE format('ALTER DEFAULT PRIVILEGES IN SCHEMA %I REVOKE ALL ON SEQUENCES FROM %I', s, r); END IF; END LOOP; "
@@ -70,7 +73,7 @@ QString sqlRetiraOutros(const Nomes& n)
                "EXECUTE format('ALTER DEFAULT PRIVILEGES REVOKE ALL ON SCHEMAS FROM %I', r); "
                "IF %5 THEN EXECUTE format('REVOKE ALL ON DATABASE %I FROM %I', current_database(), r); END IF; "
                "END LOOP; END $kv$")
-        .arg(n.p.venda, n.p.leitura, n.p.envio, kEsquemaTrabalho, n.donoBase ? QStringLiteral("true") : QStringLiteral("false"));
+        .arg(n.p.venda, n.p.leitura, n.p.envio, kEsquemaTrabalho, n.donoBase ? QStringLiteral("true") : QStringLiteral("false"), n.p.copia);
 }
 
 // The rows, never the tables: no TRUNCATE, TRIGGER or REFERENCES, whatever an older grant gave.
@@ -82,11 +85,14 @@ QStringList sqlLinhas(const Nomes& n)
         // No one else makes objects in the company's schema, nor temporary tables that would
         // stand in for its tables in their own session.
         QStringLiteral("REVOKE CREATE ON SCHEMA %1 FROM PUBLIC").arg(esquema),
-        QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2, %3, %4").arg(esquema, venda, leitura, envio),
-        QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA %1 FROM %2, %3, %4").arg(esquema, venda, leitura, envio),
+        QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2, %3, %4, %5").arg(esquema, venda, leitura, envio, n.p.copia),
+        QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA %1 FROM %2, %3, %4, %5").arg(esquema, venda, leitura, envio, n.p.copia),
         QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO %2").arg(esquema, venda),
         QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %1 TO %2").arg(esquema, venda),
-        QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO %2, %3").arg(esquema, leitura, envio),
+        QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO %2, %3, %4").arg(esquema, leitura, envio, n.p.copia),
+        QStringLiteral("GRANT SELECT ON ALL SEQUENCES IN SCHEMA %1 TO %2").arg(esquema, n.p.copia),
+        QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT SELECT ON TABLES TO %2").arg(esquema, n.p.copia),
+        QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT SELECT ON SEQUENCES TO %2").arg(esquema, n.p.copia),
         QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO %2").arg(esquema, venda),
         QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO %2").arg(esquema, venda),
         QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT SELECT ON TABLES TO %2, %3").arg(esquema, leitura, envio),
@@ -106,6 +112,8 @@ QStringList sqlLinhas(const Nomes& n)
         QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(trabalho),
         QStringLiteral("REVOKE ALL ON SCHEMA %1 FROM PUBLIC").arg(trabalho),
         QStringLiteral("GRANT USAGE, CREATE ON SCHEMA %1 TO %2").arg(trabalho, venda),
+        QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(trabalho, n.p.copia),
+        QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO %2").arg(trabalho, n.p.copia),
     };
 }
 
@@ -121,7 +129,7 @@ QStringList sqlFerramentas(const Nomes& n)
         QStringLiteral("CREATE OR REPLACE FUNCTION kv_ferramenta_abre(grupo text, segundos integer) RETURNS text LANGUAGE plpgsql "
                        "SECURITY DEFINER SET search_path = pg_catalog, pg_temp SET TimeZone = 'UTC' SET DateStyle = 'ISO, YMD' AS $kv$ "
                        "DECLARE nome text; senha text; r record; papel text; BEGIN "
-                       "papel := CASE grupo WHEN 'leitura' THEN '%1' WHEN 'envio' THEN '%2' END; "
+                       "papel := CASE grupo WHEN 'leitura' THEN '%1' WHEN 'envio' THEN '%2' WHEN 'copia' THEN '%6' END; "
                        "IF papel IS NULL THEN RAISE EXCEPTION 'Grupo de ferramenta desconhecido: %', grupo; END IF; "
                        "IF segundos IS NULL OR segundos < 1 OR segundos > 86400 THEN RAISE EXCEPTION 'Limite de ferramenta inválido: %', segundos; END IF; "
                        "FOR r IN SELECT rolname FROM pg_roles WHERE left(rolname, %4) = '%3' AND rolvaliduntil < clock_timestamp() LOOP "
@@ -133,13 +141,14 @@ QStringList sqlFerramentas(const Nomes& n)
                        "RETURN nome || ' ' || senha; END $kv$")
             .arg(leitura, envio, corrida)
             .arg(corrida.size())
-            .arg(n.esquema),
+            .arg(n.esquema, n.p.copia),
         // Its sessions ended (the owner takes the login's membership for that), what it owns in
         // the company dropped, then the login itself: true only when it is gone.
         QStringLiteral("CREATE OR REPLACE FUNCTION kv_ferramenta_fecha(nome text) RETURNS boolean LANGUAGE plpgsql "
                        "SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$ DECLARE s record; BEGIN "
                        "IF nome IS NULL OR left(nome, %4) <> '%3' OR NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = nome) "
-                       "OR NOT (pg_has_role(nome, '%1', 'MEMBER') OR pg_has_role(nome, '%2', 'MEMBER')) THEN RETURN false; END IF; "
+                       "OR NOT (pg_has_role(nome, '%1', 'MEMBER') OR pg_has_role(nome, '%2', 'MEMBER') OR pg_has_role(nome, '%5', 'MEMBER')) "
+                       "THEN RETURN false; END IF; "
                        "EXECUTE format('ALTER ROLE %I NOLOGIN PASSWORD NULL', nome); "
                        "BEGIN "
                        "IF NOT pg_has_role(nome, 'USAGE') THEN EXECUTE format('GRANT %I TO %I', nome, current_user); END IF; "
@@ -150,7 +159,8 @@ QStringList sqlFerramentas(const Nomes& n)
                        "EXCEPTION WHEN OTHERS THEN RAISE WARNING 'kv_ferramenta_fecha %: %', nome, SQLERRM; RETURN false; END; "
                        "RETURN NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = nome); END $kv$")
             .arg(leitura, envio, corrida)
-            .arg(corrida.size()),
+            .arg(corrida.size())
+            .arg(n.p.copia),
         QStringLiteral("REVOKE ALL ON FUNCTION kv_ferramenta_abre(text, integer), kv_ferramenta_fecha(text) FROM PUBLIC"),
         QStringLiteral("GRANT EXECUTE ON FUNCTION kv_ferramenta_abre(text, integer), kv_ferramenta_fecha(text) TO %1").arg(venda),
     };
@@ -171,7 +181,7 @@ QStringList sqlBase(const Nomes& n)
 {
     if (!n.donoBase) return {};
     return {QStringLiteral("REVOKE CONNECT, TEMPORARY ON DATABASE %1 FROM PUBLIC").arg(n.base),
-            QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2, %3, %4").arg(n.base, n.p.venda, n.p.leitura, n.p.envio)};
+            QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2, %3, %4, %5").arg(n.base, n.p.venda, n.p.leitura, n.p.envio, n.p.copia)};
 }
 
 // The sale point's login in the company's sale group, out of the older shared groups.
@@ -200,7 +210,8 @@ PapeisEmpresa papeisEmpresa(const QString& base)
         nome = nome.left(kMaximo - 9) + u'_'
                + QString::fromLatin1(QCryptographicHash::hash(base.toUtf8(), QCryptographicHash::Sha256).toHex().left(8));
     const QString p = QStringLiteral("kv_") + nome;
-    return {p + QStringLiteral("_venda"), p + QStringLiteral("_leitura"), p + QStringLiteral("_envio"), p + QStringLiteral("_corrida_")};
+    return {p + QStringLiteral("_venda"), p + QStringLiteral("_leitura"), p + QStringLiteral("_envio"), p + QStringLiteral("_copia"),
+            p + QStringLiteral("_corrida_")};
 }
 
 bool podeMudarEstrutura(Connection& cn)
@@ -234,7 +245,7 @@ bool aplicaDireitos(Connection& cn, const QString& utilizador, QString* erro)
         return false;
     }
     Nomes n{nomes.Text(0), nomes.Text(1), nomes.Text(2), nomes.Value(3).toBool(), papeisEmpresa(nomes.Text(4))};
-    for (const QString& p : {n.p.venda, n.p.leitura, n.p.envio}) {
+    for (const QString& p : {n.p.venda, n.p.leitura, n.p.envio, n.p.copia}) {
         if (!executaDireito(cn, criaPapel(p), erro)) {
             if (erro)
                 *erro = QStringLiteral("Faltam os papéis %1, %2 e %3 no servidor e %4 não os pode criar (precisa de CREATEROLE): %5")
@@ -243,13 +254,25 @@ bool aplicaDireitos(Connection& cn, const QString& utilizador, QString* erro)
         }
     }
     QStringList sql{sqlRetiraOutros(n)};
-    sql << sqlLinhas(n) << sqlFerramentas(n) << sqlCaminhoGatilhos() << sqlBase(n) << sqlLogin(cn, n, utilizador);
+    sql << sqlLinhas(n) << sqlDireitosOperadores(n.esquema, n.p) << sqlFerramentas(n) << sqlCaminhoGatilhos() << sqlBase(n) << sqlLogin(cn, n, utilizador);
     for (const QString& s : sql)
         if (!executaDireito(cn, s, erro)) {
             if (erro) *erro = QStringLiteral("Direitos da base de dados: %1 [%2]").arg(*erro, s.left(120));
             return false;
         }
     return true;
+}
+
+QString colunasLegiveis(Connection& cn, const QString& tabela, const QString& alias)
+{
+    const QString todas = alias + QStringLiteral(".*");
+    if (!ehPg(cn)) return todas;
+    const QString c = cn.Scalar(QStringLiteral("SELECT string_agg(? || '.' || quote_ident(attname), ', ' ORDER BY attnum) FROM pg_attribute "
+                                               "WHERE attrelid = to_regclass(lower(?)) AND attnum > 0 AND NOT attisdropped "
+                                               "AND has_column_privilege(attrelid, attnum, 'SELECT')"),
+                                {alias, tabela})
+                          .toString();
+    return c.isEmpty() ? todas : c;
 }
 
 QString tabelaTrabalho(Connection& cn, const QString& nome)

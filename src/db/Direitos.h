@@ -19,11 +19,12 @@ class Connection;
 inline const QString kEsquemaTrabalho = QStringLiteral("kv_trabalho");
 
 // The roles of the company whose database is named base: kv_<base>_venda, _leitura, _envio,
-// and the run logins kv_<base>_corrida_<random>. A name that is not plain lower-case ASCII,
+// _copia (the backup's run logins: every row, the operators' password hashes included), and
+// the run logins kv_<base>_corrida_<random>. A name that is not plain lower-case ASCII,
 // or too long for a run login's name to fit the server's 63 bytes, is cut and completed with
 // a digest of the whole, so two databases never share a role.
 struct PapeisEmpresa {
-    QString venda, leitura, envio;
+    QString venda, leitura, envio, copia;
     QString corrida; // the run logins' prefix
 };
 PapeisEmpresa papeisEmpresa(const QString& base);
@@ -46,6 +47,11 @@ bool aplicaDireitos(Connection& cn, const QString& utilizador, QString* erro);
 // A table a sale point makes and drops at run time (a listing's work table): on PostgreSQL
 // named in the work schema, elsewhere as it is.
 QString tabelaTrabalho(Connection& cn, const QString& nome);
+
+// "alias.*" for the columns of tabela cn's login may read: on PostgreSQL, where a table keeps
+// columns from some logins (the operators' password hashes), those it may read, named one by
+// one; elsewhere "alias.*".
+QString colunasLegiveis(Connection& cn, const QString& tabela, const QString& alias);
 
 // The refusal shown where the structure must be brought up and cn may not do it.
 QString mensagemSoDono(Connection& cn);

@@ -159,7 +159,7 @@ TEST_P(DireitosEmpresa, AnOlderCompanyLeavesTheSharedGroups)
     EXPECT_FALSE(cnDono().Scalar("SELECT pg_has_role(?, 'kravelo_venda', 'MEMBER')", {nosso}).toBool());
     db::Connection depois, alheio;
     ASSERT_TRUE(depois.Open(como(csA, nosso, nosso))) << depois.lastError().toStdString();
-    EXPECT_GE(depois.Execute("UPDATE Users SET ObsUsr = ObsUsr WHERE 1 = 0"), 0) << depois.lastError().toStdString();
+    EXPECT_GE(depois.Execute("UPDATE Users SET MarginLeft = MarginLeft WHERE 1 = 0"), 0) << depois.lastError().toStdString();
     EXPECT_FALSE(alheio.Open(como(csA, outro, outro)));
 }
 

@@ -702,6 +702,14 @@ bool Jornada::copiaDemo(QString* erro)
                            "END $kv$")
                 .arg(modelo, base, acl.arg(modelo), acl.arg(base));
         if (!pgComando(direitos, erro)) return false;
+        // The copy keeps the made one's groups; its own sale group (its name made from the
+        // database's, as the program makes it; the owner's next grant moves the rights there)
+        // counts the sale login in from the start.
+        const QString grupo = QStringLiteral("kv_%1_venda").arg(base);
+        if (!pgComando(QStringLiteral("DO $kv$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN CREATE ROLE %1 NOLOGIN; "
+                                      "END IF; END $kv$").arg(grupo), erro)
+            || !pgComando(QStringLiteral("GRANT %1 TO %2").arg(grupo, valorLigacao(pgAdmin(), {QStringLiteral("UID")})), erro))
+            return false;
     }
     if (!copiaPasta(d.posto, pasta_, erro) || !copiaPasta(d.definicoes, definicoes_, erro)) return false;
     // The connection file names the journey's own company file or database.

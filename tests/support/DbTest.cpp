@@ -60,6 +60,16 @@ QString naBase(const QString& cs, const QString& name)
 }
 QString pgDatabase(const QString& name) { return naBase(pgAdmin(), name); }
 
+// The rights as the owner gives them, and the same for every table or schema made later in a
+// copy (a test's own fixture tables included), to the groups of the database base.
+bool direitosDoFixture(db::Connection& t, const QString& base)
+{
+    const db::PapeisEmpresa g = db::papeisEmpresa(base);
+    return t.Execute(QStringLiteral("ALTER DEFAULT PRIVILEGES GRANT USAGE ON SCHEMAS TO %1, %2").arg(g.venda, g.leitura)) >= 0
+           && t.Execute(QStringLiteral("ALTER DEFAULT PRIVILEGES GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO %1").arg(g.venda)) >= 0
+           && t.Execute(QStringLiteral("ALTER DEFAULT PRIVILEGES GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO %1").arg(g.venda)) >= 0;
+}
+
 // A copy keeps the template's rights; its own sale group (made when the owner gives its rights
 // again, as a start as the owner does) counts the tests' login in from the start.
 bool contaLoginVenda(db::Connection& admin, const QString& base, QString* reason)
@@ -88,12 +98,8 @@ bool ensureTemplate(db::Connection& admin, QString* reason)
                 db::Connection t;
                 // The rights as the owner gives them, and the same for every table made later
                 // in a copy (a test's own fixture tables included).
-                const db::PapeisEmpresa g = db::papeisEmpresa(QStringLiteral("kravelo_tpl"));
                 if (!t.Open(pgDatabase(QStringLiteral("kravelo_tpl"))) || !db::prepareEngine(t, reason)
-                    || !db::aplicaDireitos(t, loginVenda(), reason)
-                    || t.Execute(QStringLiteral("ALTER DEFAULT PRIVILEGES GRANT USAGE ON SCHEMAS TO %1, %2").arg(g.venda, g.leitura)) < 0
-                    || t.Execute(QStringLiteral("ALTER DEFAULT PRIVILEGES GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO %1").arg(g.venda)) < 0
-                    || t.Execute(QStringLiteral("ALTER DEFAULT PRIVILEGES GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO %1").arg(g.venda)) < 0) {
+                    || !db::aplicaDireitos(t, loginVenda(), reason) || !direitosDoFixture(t, QStringLiteral("kravelo_tpl"))) {
                     ok = false;
                     if (reason->isEmpty()) *reason = t.lastError();
                 }
@@ -370,7 +376,8 @@ QString pgCompanyTemplate(bool demo, QString* reason)
         if (!ok) *reason = admin.lastError();
         if (ok) {
             db::Connection c;
-            ok = contaLoginVenda(admin, name, reason) && c.Open(pgDatabase(name)) && base::CriarBaseDadosEmpresa(c, demo, reason);
+            ok = contaLoginVenda(admin, name, reason) && c.Open(pgDatabase(name)) && base::CriarBaseDadosEmpresa(c, demo, reason)
+                 && direitosDoFixture(c, name);
             if (!ok && reason->isEmpty()) *reason = c.lastError();
         }
         if (ok) ok = admin.Execute(QStringLiteral("ALTER DATABASE %1 WITH IS_TEMPLATE true").arg(name)) >= 0;
