@@ -33,6 +33,11 @@ public:
     const QString& erro() const { return erro_; }
     const QString& utilizador() const { return utilizador_; }
     const QString& senha() const { return senha_; }
+    // The connection the login was asked for on (the caller's login, open while ok()).
+    db::Connection& ligacao() { return cn_; }
+    // At a sale point's start: the logins its runs left behind (a program killed mid-run)
+    // dropped; how many, or -1 when the server would not.
+    static int LimpaDeixadas(db::Connection& cn);
     // The run's login of this process, or null.
     static const LigacaoFerramenta* corrente();
 

@@ -126,7 +126,10 @@ QStringList sqlFerramentas(const Nomes& n)
 {
     const QString &leitura = n.p.leitura, &envio = n.p.envio, &corrida = n.p.corrida, &venda = n.p.venda;
     return {
-        QStringLiteral("CREATE OR REPLACE FUNCTION kv_ferramenta_abre(grupo text, segundos integer) RETURNS text LANGUAGE plpgsql "
+        // The sale point that asked is named on the login, so its next start drops what a run
+        // it was killed in left behind.
+        QStringLiteral("DROP FUNCTION IF EXISTS kv_ferramenta_abre(text, integer)"),
+        QStringLiteral("CREATE OR REPLACE FUNCTION kv_ferramenta_abre(grupo text, segundos integer, posto text DEFAULT '') RETURNS text LANGUAGE plpgsql "
                        "SECURITY DEFINER SET search_path = pg_catalog, pg_temp SET TimeZone = 'UTC' SET DateStyle = 'ISO, YMD' AS $kv$ "
                        "DECLARE nome text; senha text; r record; papel text; BEGIN "
                        "papel := CASE grupo WHEN 'leitura' THEN '%1' WHEN 'envio' THEN '%2' WHEN 'copia' THEN '%6' END; "
@@ -138,6 +141,7 @@ QStringList sqlFerramentas(const Nomes& n)
                        "senha := replace(gen_random_uuid()::text || gen_random_uuid()::text, '-', ''); "
                        "EXECUTE format('CREATE ROLE %I LOGIN INHERIT CONNECTION LIMIT 8 PASSWORD %L VALID UNTIL %L IN ROLE %I', nome, senha, "
                        "to_char((clock_timestamp() AT TIME ZONE 'UTC') + make_interval(secs => segundos), 'YYYY-MM-DD HH24:MI:SS') || '+00', papel); "
+                       "IF coalesce(posto, '') <> '' THEN EXECUTE format('COMMENT ON ROLE %I IS %L', nome, 'posto ' || posto); END IF; "
                        "RETURN nome || ' ' || senha; END $kv$")
             .arg(leitura, envio, corrida)
             .arg(corrida.size())
@@ -161,8 +165,19 @@ QStringList sqlFerramentas(const Nomes& n)
             .arg(leitura, envio, corrida)
             .arg(corrida.size())
             .arg(n.p.copia),
-        QStringLiteral("REVOKE ALL ON FUNCTION kv_ferramenta_abre(text, integer), kv_ferramenta_fecha(text) FROM PUBLIC"),
-        QStringLiteral("GRANT EXECUTE ON FUNCTION kv_ferramenta_abre(text, integer), kv_ferramenta_fecha(text) TO %1").arg(venda),
+        // What a sale point's runs left behind, dropped at its start: the number dropped.
+        QStringLiteral("CREATE OR REPLACE FUNCTION kv_ferramenta_limpa(posto text) RETURNS integer LANGUAGE plpgsql "
+                       "SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$ DECLARE r record; n integer := 0; BEGIN "
+                       "IF coalesce(posto, '') = '' THEN RETURN 0; END IF; "
+                       "FOR r IN SELECT a.rolname FROM pg_roles a JOIN pg_shdescription d ON d.objoid = a.oid AND d.classoid = 'pg_authid'::regclass "
+                       "WHERE left(a.rolname, %2) = '%1' AND d.description = 'posto ' || posto LOOP "
+                       "IF %3.kv_ferramenta_fecha(r.rolname) THEN n := n + 1; END IF; END LOOP; RETURN n; END $kv$")
+            .arg(corrida)
+            .arg(corrida.size())
+            .arg(n.esquema),
+        QStringLiteral("REVOKE ALL ON FUNCTION kv_ferramenta_abre(text, integer, text), kv_ferramenta_fecha(text), kv_ferramenta_limpa(text) FROM PUBLIC"),
+        QStringLiteral("GRANT EXECUTE ON FUNCTION kv_ferramenta_abre(text, integer, text), kv_ferramenta_fecha(text), kv_ferramenta_limpa(text) TO %1")
+            .arg(venda),
     };
 }
 
@@ -173,6 +188,22 @@ QString sqlCaminhoGatilhos()
                           "AND p.prorettype = 'trigger'::regtype AND pg_has_role(p.proowner, 'USAGE') LOOP "
                           "EXECUTE format('ALTER FUNCTION %s SET search_path = %I, pg_temp', f::regprocedure, current_schema()); "
                           "END LOOP; END $kv$");
+}
+
+// Large objects outlive the session that made them and need no right to be made: any the
+// schema's owner does not own is removed (the owner takes its maker's membership for that,
+// and gives it back).
+QString sqlObjectosGrandes()
+{
+    return QStringLiteral(
+        "DO $kv$ DECLARE r record; membro boolean; BEGIN "
+        "FOR r IN SELECT DISTINCT m.lomowner AS dono FROM pg_largeobject_metadata m WHERE NOT pg_has_role(m.lomowner, 'USAGE') LOOP "
+        "BEGIN membro := pg_has_role(r.dono, 'MEMBER'); "
+        "IF NOT membro THEN EXECUTE format('GRANT %I TO %I', pg_get_userbyid(r.dono), current_user); END IF; "
+        "PERFORM lo_unlink(m.oid) FROM pg_largeobject_metadata m WHERE m.lomowner = r.dono; "
+        "IF NOT membro THEN EXECUTE format('REVOKE %I FROM %I', pg_get_userbyid(r.dono), current_user); END IF; "
+        "EXCEPTION WHEN OTHERS THEN RAISE WARNING 'Objectos grandes de % não removidos: %', r.dono::regrole, SQLERRM; END; "
+        "END LOOP; END $kv$");
 }
 
 // The database's own rights, where the owner of the structure owns it too: only the company's
@@ -254,7 +285,7 @@ bool aplicaDireitos(Connection& cn, const QString& utilizador, QString* erro)
         }
     }
     QStringList sql{sqlRetiraOutros(n)};
-    sql << sqlLinhas(n) << sqlDireitosOperadores(n.esquema, n.p) << sqlFerramentas(n) << sqlCaminhoGatilhos() << sqlBase(n) << sqlLogin(cn, n, utilizador);
+    sql << sqlLinhas(n) << sqlDireitosOperadores(n.esquema, n.p) << sqlFerramentas(n) << sqlCaminhoGatilhos() << sqlObjectosGrandes() << sqlBase(n) << sqlLogin(cn, n, utilizador);
     for (const QString& s : sql)
         if (!executaDireito(cn, s, erro)) {
             if (erro) *erro = QStringLiteral("Direitos da base de dados: %1 [%2]").arg(*erro, s.left(120));

@@ -1,7 +1,9 @@
 #include "support/DbTest.h"
 #include "db/ConnectionString.h"
 #include "db/Direitos.h"
+#include "base/CopiaSeguranca.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QUuid>
 #include <vector>
@@ -134,7 +136,7 @@ TEST_P(DireitosEmpresa, AnOlderCompanyLeavesTheSharedGroups)
     for (const char* sql : {"GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO kravelo_venda",
                             "GRANT SELECT ON ALL TABLES IN SCHEMA public TO kravelo_leitura, kravelo_envio",
                             "GRANT USAGE, CREATE ON SCHEMA kv_trabalho TO kravelo_venda",
-                            "GRANT EXECUTE ON FUNCTION kv_ferramenta_abre(text, integer) TO kravelo_venda"})
+                            "GRANT EXECUTE ON FUNCTION kv_ferramenta_abre(text, integer, text) TO kravelo_venda"})
         ASSERT_GE(cnDono().Execute(sql), 0) << sql << cnDono().lastError().toStdString();
     const QString csA = connectionStringDono();
     const QString nosso = login("velho_a", {"kravelo_venda"}), outro = login("velho_b", {"kravelo_venda"});
@@ -151,7 +153,7 @@ TEST_P(DireitosEmpresa, AnOlderCompanyLeavesTheSharedGroups)
         SCOPED_TRACE(g);
         EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT has_table_privilege('%1', 'users', 'SELECT') OR has_schema_privilege('%1', "
                                                  "'kv_trabalho', 'USAGE') OR has_function_privilege('%1', "
-                                                 "'kv_ferramenta_abre(text, integer)', 'EXECUTE') OR has_database_privilege('%1', "
+                                                 "'kv_ferramenta_abre(text, integer, text)', 'EXECUTE') OR has_database_privilege('%1', "
                                                  "current_database(), 'CONNECT')").arg(g)).toBool(),
                   false);
     }
@@ -161,6 +163,66 @@ TEST_P(DireitosEmpresa, AnOlderCompanyLeavesTheSharedGroups)
     ASSERT_TRUE(depois.Open(como(csA, nosso, nosso))) << depois.lastError().toStdString();
     EXPECT_GE(depois.Execute("UPDATE Users SET MarginLeft = MarginLeft WHERE 1 = 0"), 0) << depois.lastError().toStdString();
     EXPECT_FALSE(alheio.Open(como(csA, outro, outro)));
+}
+
+// No login but the owner leaves anything behind it: a run login's large object, its open
+// session and the login itself are gone when its run ends (the answer says so); a sale
+// point's large object is removed by the owner's next start; a backup taken meanwhile
+// succeeds. The run login's limit is the server's, in UTC, whatever the caller's time zone.
+TEST_P(DireitosEmpresa, NoLoginButTheOwnerLeavesAnythingBehind)
+{
+    createCompanyDatabase();
+    QString erro;
+    const QString csA = connectionStringDono();
+    const QString venda = login("venda_lo", {});
+    ASSERT_TRUE(db::aplicaDireitos(cnDono(), venda, &erro)) << erro.toStdString();
+    db::Connection posto;
+    ASSERT_TRUE(posto.Open(como(csA, venda, venda))) << posto.lastError().toStdString();
+    ASSERT_GE(posto.Execute("SET TimeZone = 'EST-23'"), 0);
+    const QString par = posto.Scalar("SELECT kv_ferramenta_abre('leitura', 3600)").toString();
+    ASSERT_EQ(par.count(u' '), 1) << posto.lastError().toStdString();
+    const QString corrida = par.section(u' ', 0, 0);
+    const double vida = cnDono().Scalar("SELECT extract(epoch FROM rolvaliduntil - now()) FROM pg_roles WHERE rolname = ?", {corrida}).toDouble();
+    EXPECT_NEAR(vida, 3600, 60) << "the limit reckoned in the caller's zone";
+
+    db::Connection ferramenta;
+    ASSERT_TRUE(ferramenta.Open(como(csA, corrida, par.section(u' ', 1)))) << ferramenta.lastError().toStdString();
+    EXPECT_TRUE(ferramenta.Scalar("SELECT lo_create(0)").isValid()) << ferramenta.lastError().toStdString();
+    EXPECT_TRUE(posto.Scalar("SELECT lo_create(0)").isValid()) << posto.lastError().toStdString();
+    EXPECT_EQ(cnDono().Scalar("SELECT count(*) FROM pg_largeobject_metadata").toInt(), 2);
+    EXPECT_TRUE(posto.Scalar("SELECT kv_ferramenta_fecha(?)", {corrida}).toBool()) << posto.lastError().toStdString();
+    EXPECT_FALSE(cnDono().Scalar("SELECT 1 FROM pg_roles WHERE rolname = ?", {corrida}).isValid());
+    EXPECT_FALSE(cnDono().Scalar("SELECT 1 FROM pg_stat_activity WHERE usename = ?", {corrida}).isValid());
+    EXPECT_LT(ferramenta.Execute("SELECT 1"), 0) << "its session ended";
+    EXPECT_EQ(cnDono().Scalar("SELECT count(*) FROM pg_largeobject_metadata").toInt(), 1);
+
+    // The sale point's own: a backup meanwhile leaves it out; the owner's start removes it.
+    const QString destino = folder() + "/copia.backup";
+    EXPECT_TRUE(CopiaSeguranca::CopiaBaseDados(como(csA, venda, venda), destino, &erro)) << erro.toStdString();
+    EXPECT_TRUE(QFileInfo(destino).size() > 0);
+    ASSERT_TRUE(db::aplicaDireitos(cnDono(), &erro)) << erro.toStdString();
+    EXPECT_EQ(cnDono().Scalar("SELECT count(*) FROM pg_largeobject_metadata").toInt(), 0);
+}
+
+// A program killed mid-run leaves its run's login behind: the sale point's next start drops
+// the logins its own runs left, and no other sale point's.
+TEST_P(DireitosEmpresa, ASalePointsStartDropsTheLoginsItsKilledRunsLeft)
+{
+    createCompanyDatabase();
+    QString erro;
+    const QString venda = login("venda_fim", {});
+    ASSERT_TRUE(db::aplicaDireitos(cnDono(), venda, &erro)) << erro.toStdString();
+    db::Connection posto;
+    ASSERT_TRUE(posto.Open(como(connectionStringDono(), venda, venda))) << posto.lastError().toStdString();
+    const QString deste = posto.Scalar("SELECT kv_ferramenta_abre('leitura', 600, 'caixa1:/srv/posto')").toString().section(u' ', 0, 0);
+    const QString doOutro = posto.Scalar("SELECT kv_ferramenta_abre('envio', 600, 'caixa2:/srv/posto')").toString().section(u' ', 0, 0);
+    ASSERT_FALSE(deste.isEmpty()) << posto.lastError().toStdString();
+    ASSERT_FALSE(doOutro.isEmpty()) << posto.lastError().toStdString();
+    EXPECT_EQ(posto.Scalar("SELECT kv_ferramenta_limpa('caixa1:/srv/posto')").toInt(), 1) << posto.lastError().toStdString();
+    EXPECT_FALSE(cnDono().Scalar("SELECT 1 FROM pg_roles WHERE rolname = ?", {deste}).isValid());
+    EXPECT_TRUE(cnDono().Scalar("SELECT 1 FROM pg_roles WHERE rolname = ?", {doOutro}).isValid());
+    EXPECT_EQ(posto.Scalar("SELECT kv_ferramenta_limpa('')").toInt(), 0);
+    EXPECT_TRUE(posto.Scalar("SELECT kv_ferramenta_fecha(?)", {doOutro}).toBool());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DireitosEmpresa, ::testing::Values(db::Engine::PostgreSQL), ::kvtest::EngineParamName());
