@@ -132,14 +132,13 @@ else
     while (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; do port=$((port + 1)); done
   done
   # The roles as an installer makes them: the owner of the company databases (it makes them
-  # and their structure, and the group roles below), the group of the sale points' logins,
-  # the outside tools' groups (reading; sending to the tax authority), and one sale point's
-  # login, which every test runs as; the owner only makes what a sale point may not.
+  # and their structure, and each company's groups), and one sale point's login, which every
+  # test runs as (the tests' databases make it a member of their sale group); the owner only
+  # makes what a sale point may not.
   "${as_pg[@]}" "$pgbin/psql" -h "$pgdata" -p "$port" -U postgres -d postgres -q -v ON_ERROR_STOP=1 \
     -c "CREATE ROLE kravelo_dono LOGIN CREATEDB CREATEROLE PASSWORD 'kravelo_dono'" >/dev/null
   PGPASSWORD=kravelo_dono "${as_pg[@]}" "$pgbin/psql" -h 127.0.0.1 -p "$port" -U kravelo_dono -d postgres -q -v ON_ERROR_STOP=1 \
-    -c "CREATE ROLE kravelo_venda NOLOGIN" -c "CREATE ROLE kravelo_leitura NOLOGIN" -c "CREATE ROLE kravelo_envio NOLOGIN" \
-    -c "CREATE ROLE kravelo_posto LOGIN PASSWORD 'kravelo_posto' IN ROLE kravelo_venda" >/dev/null
+    -c "CREATE ROLE kravelo_posto LOGIN PASSWORD 'kravelo_posto'" >/dev/null
 
   export KRAVELO_TEST_PG="Provider=PostgreSQL;SERVER=127.0.0.1;PORT=$port;DATABASE=postgres;UID=kravelo_posto;PWD=kravelo_posto"
   export KRAVELO_TEST_PG_DONO="Provider=PostgreSQL;SERVER=127.0.0.1;PORT=$port;DATABASE=postgres;UID=kravelo_dono;PWD=kravelo_dono"

@@ -1,4 +1,5 @@
 #include "app/Principal.h"
+#include "base/LigacaoFerramenta.h"
 #include "base/BaseDadosEmpresa.h"
 #include "exchange/LancadoresExternos.h"
 #include "base/RegistoUtilizador.h"
@@ -276,6 +277,7 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
             return ErroVerificacao;
         }
         if (!feito.isEmpty()) e.info(QStringLiteral("Estrutura da base de dados actualizada: ") + feito.join(QStringLiteral(", ")));
+        DV2004RotinasBase::LigacaoFerramenta::LimpaDeixadas(adoPosto);
         // Told when it was repaired too: someone took it away. Incomplete, the sale point
         // works on but signs nothing until the guard is whole again.
         if (const QString aviso = db::avisoProteccao(adoPosto); !aviso.isEmpty()) {

@@ -15,6 +15,7 @@
 #include "base/ExecutaEEspera.h"
 #include "base/RestauroDados.h"
 #include "db/DocumentosAssinados.h"
+#include "base/LigacaoFerramenta.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -135,8 +136,24 @@ bool escreveCopia(const db::ConnectionParams& p, const QString& temp, QString* e
         return true;
     }
     if (p.engine == db::Engine::PostgreSQL) {
-        if (correPostgres(QStringLiteral("pg_dump"), p,
-                          {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
+        // The operators' password hashes are for the backup's own login of the run to read.
+        DV2004RotinasBase::LigacaoFerramenta copia(DV2004RotinasBase::LigacaoFerramenta::Papel::Copia,
+                                                         DV2004RotinasBase::LimiteTipo(DV2004RotinasBase::TipoFerramenta::CopiaBaseDados), p);
+        // A company of an older version has no such login yet: its own then.
+        db::ConnectionParams comoCopia = p;
+        if (copia.ok()) {
+            comoCopia.user = copia.utilizador();
+            comoCopia.password = copia.senha();
+        }
+        // Large objects are none of the company's (any login can make one, and none but its
+        // maker reads it): left out, and said.
+        const int grandes = copia.ok() ? copia.ligacao().Scalar(QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata")).toInt() : 0;
+        if (grandes > 0)
+            qWarning("%s", qPrintable(QStringLiteral("Cópia de segurança de %1: %2 objectos grandes ficaram de fora (não são da empresa).")
+                                          .arg(p.database)
+                                          .arg(grandes)));
+        if (correPostgres(QStringLiteral("pg_dump"), comoCopia,
+                          {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"), QStringLiteral("--no-blobs"),
                            QStringLiteral("--file=") + temp, QStringLiteral("--dbname=") + p.database},
                           erro, DV2004RotinasBase::TipoFerramenta::CopiaBaseDados, cancelar))
             return true;

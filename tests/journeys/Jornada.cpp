@@ -921,6 +921,14 @@ bool Jornada::copiaDemo(QString* erro)
                            "END $kv$")
                 .arg(modelo, base, acl.arg(modelo), acl.arg(base));
         if (!pgComando(direitos, erro)) return false;
+        // The copy keeps the made one's groups; its own sale group (its name made from the
+        // database's, as the program makes it; the owner's next grant moves the rights there)
+        // counts the sale login in from the start.
+        const QString grupo = QStringLiteral("kv_%1_venda").arg(base);
+        if (!pgComando(QStringLiteral("DO $kv$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN CREATE ROLE %1 NOLOGIN; "
+                                      "END IF; END $kv$").arg(grupo), erro)
+            || !pgComando(QStringLiteral("GRANT %1 TO %2").arg(grupo, valorLigacao(pgAdmin(), {QStringLiteral("UID")})), erro))
+            return false;
     }
     if (!copiaPasta(d.posto, pasta_, erro) || !copiaPasta(d.definicoes, definicoes_, erro)) return false;
     // The connection file names the journey's own company file or database.
@@ -1756,8 +1764,12 @@ void Jornada::sistemaExterno(const QString& nome, const QStringList& sql)
             .replace(QStringLiteral("PWD=") + valorLigacao(cs, {QStringLiteral("PWD")}), QStringLiteral("PWD=") + valorLigacao(pgDono(), {QStringLiteral("PWD")}));
         executaSql(dono, {},
                    QStringList{QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + nome, QStringLiteral("SET search_path TO ") + nome} + sql
-                       + QStringList{QStringLiteral("GRANT USAGE ON SCHEMA %1 TO kravelo_venda").arg(nome),
-                                     QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO kravelo_venda").arg(nome)});
+                       + QStringList{QStringLiteral("DO $kv$ DECLARE g text; BEGIN FOR g IN SELECT DISTINCT grantee FROM "
+                                                    "information_schema.role_table_grants WHERE table_name = 'familia' "
+                                                    "AND privilege_type = 'DELETE' AND grantee <> current_user LOOP "
+                                                    "EXECUTE format('GRANT USAGE ON SCHEMA %1 TO %I', g); "
+                                                    "EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO %I', g); "
+                                                    "END LOOP; END $kv$").arg(nome)});
     }
 }
 

@@ -1,4 +1,5 @@
 #include "support/Falhas.h"
+#include "db/Direitos.h"
 #include "support/DbTest.h"
 #include "db/DocumentosAssinados.h"
 #include "db/Recordset.h"
@@ -17,7 +18,7 @@ std::string texto(const QStringList& retratos) { return retratos.join(QStringLit
 QString CadaFalha::retrato(db::Connection& cn, const QString& tabela, const QStringList& ignoradas)
 {
     if (!cn.TableExists(tabela)) return QStringLiteral("<no table>");
-    const db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT * FROM ") + tabela);
+    const db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT %1 FROM %2").arg(db::colunasLegiveis(cn, tabela, tabela), tabela));
     if (!rs.ok()) return QStringLiteral("<unreadable: %1>").arg(rs.error());
     QStringList colunas;
     for (int i = 0; i < rs.FieldCount(); ++i) colunas << rs.FieldName(i).toLower();
@@ -121,7 +122,7 @@ int CadaFalha::corre()
     const QStringList antes = retratos();
     linhas_.clear();
     for (const QString& t : tabelas)
-        linhas_.push_back(cn_.TableExists(t) ? cn_.OpenRecordset(QStringLiteral("SELECT * FROM ") + t) : db::Recordset());
+        linhas_.push_back(cn_.TableExists(t) ? cn_.OpenRecordset(QStringLiteral("SELECT %1 FROM %2").arg(db::colunasLegiveis(cn_, t, t), t)) : db::Recordset());
 
     // A write that stamps the day or the hour and minute ends otherwise once the clock's minute
     // turns: its clean result is taken again, and a run that ends in another minute than that
