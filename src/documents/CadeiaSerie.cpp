@@ -145,18 +145,49 @@ Linha linhaDe(const db::Recordset& rs)
     return l;
 }
 
-QString colunas(const db::cls2004MotorSQL& m, const QString& d = {})
+// Where a series' documents are: sales documents, or current-account documents of their own
+// (IdDocumento 0), with the columns their signed text is made of.
+struct Fonte {
+    const char* tabela;
+    const char* tipo;
+    const char* numero;
+    const char* id;
+    const char* emitido;
+    const char* total; // %1: the table's alias and a dot
+    const char* filtro;
+};
+
+const Fonte& fonte(bool cc)
 {
-    return QStringLiteral("%1IdDocumento AS IdDocumento, %1SAFT_TxtNo AS InvoiceNo, %1SAFT_Assinatura AS Assinatura, %1DataEmiDocumento AS DtEmitido, "
-                          "%1TotDoc AS ValorTotal, %1NumDocumento AS Numero, %2 AS DtGravar")
-        .arg(d, m.TextoDataHoraT(d + QStringLiteral("InsertDate")));
+    static const Fonte documento{"Documento", "IdTipoDoc", "NumDocumento", "IdDocumento", "DataEmiDocumento", "%1TotDoc", "1 = 1"};
+    static const Fonte conta{"CCorrente", "IdTipoDocCC", "NumDocCC", "IdCC", "DatEmiDocCC",
+                             "CASE WHEN ( %1ValorCreCC = 0 OR %1ValorCreCC = %1ValorDebCC ) THEN %1ValorDebCC ELSE %1ValorCreCC END",
+                             "%1IdDocumento = 0"};
+    return cc ? conta : documento;
 }
 
-std::map<qint32, Linha> linhasSerie(db::Connection& cn, qint32 tipo, qint32 desde)
+QString filtroDe(const Fonte& f, const QString& d)
 {
+    const QString filtro = QString::fromLatin1(f.filtro);
+    return filtro.contains(QStringLiteral("%1")) ? filtro.arg(d) : filtro;
+}
+
+QString colunas(const db::cls2004MotorSQL& m, bool cc, const QString& d = {})
+{
+    const Fonte& f = fonte(cc);
+    return QStringLiteral("%1%3 AS IdDocumento, %1SAFT_TxtNo AS InvoiceNo, %1SAFT_Assinatura AS Assinatura, %1%4 AS DtEmitido, "
+                          "%5 AS ValorTotal, %1%6 AS Numero, %2 AS DtGravar")
+        .arg(d, m.TextoDataHoraT(d + QStringLiteral("InsertDate")), QLatin1String(f.id), QLatin1String(f.emitido),
+             QString::fromLatin1(f.total).arg(d), QLatin1String(f.numero));
+}
+
+std::map<qint32, Linha> linhasSerie(db::Connection& cn, bool cc, qint32 tipo, qint32 desde)
+{
+    const Fonte& f = fonte(cc);
     std::map<qint32, Linha> out;
-    db::Recordset rs = cn.Query(QStringLiteral("SELECT ") + colunas(cn.motor())
-                                    + QStringLiteral(" FROM Documento WHERE IdTipoDoc = ? AND NumDocumento >= ? ORDER BY NumDocumento, IdDocumento"),
+    db::Recordset rs = cn.Query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 >= ? AND %5 ORDER BY %4, %6")
+                                    .arg(colunas(cn.motor(), cc), QLatin1String(f.tabela), QLatin1String(f.tipo), QLatin1String(f.numero),
+                                         filtroDe(f, QString()), QLatin1String(f.id)),
                                 {qlonglong(tipo), qlonglong(desde)});
     for (; !rs.Eof(); rs.MoveNext()) {
         Linha l = linhaDe(rs);
@@ -219,7 +250,7 @@ QString nomeSerie(const QString& invoiceNo, const QString& alternativa)
 
 // The record's last number of the series against the database: empty, or the reason to stop.
 // numeroNovo: the number about to be signed (0 at start, with the counter given instead).
-QString confereRegisto(Estado& e, db::Connection& cn, const QString& k, const QString& serie, qint32 tipo, qint64 contador,
+QString confereRegisto(Estado& e, db::Connection& cn, bool cc, const QString& k, const QString& serie, qint32 tipo, qint64 contador,
                        const std::map<qint32, Linha>* lidas)
 {
     const RegistoEmitidos::Conteudo& r = registo(e);
@@ -239,7 +270,7 @@ QString confereRegisto(Estado& e, db::Connection& cn, const QString& k, const QS
         }
     }
     if (!achada) {
-        const std::map<qint32, Linha> uma = linhasSerie(cn, tipo, h.numero);
+        const std::map<qint32, Linha> uma = linhasSerie(cn, cc, tipo, h.numero);
         const auto li = uma.find(h.numero);
         if (li != uma.end()) {
             l = li->second;
@@ -314,14 +345,14 @@ bool confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qint32 
             const int corte = f->texto.lastIndexOf(u';');
             if (corte >= 0 && anterior.texto(f->texto.mid(corte + 1)) == f->texto) {
                 const std::map<qint32, Linha> lidasMapa{{anterior.numero, anterior}};
-                const QString r = confereRegisto(e, cn, k, s.nome, s.tipo, numero - 1, &lidasMapa);
+                const QString r = confereRegisto(e, cn, s.contaCorrente, k, s.nome, s.tipo, numero - 1, &lidasMapa);
                 return r.isEmpty() || parar(r);
             }
         }
     }
 
     // Read: from n - 2 on, the previous document's own previous and anything signed beyond.
-    const std::map<qint32, Linha> serie = linhasSerie(cn, s.tipo, numero - 2);
+    const std::map<qint32, Linha> serie = linhasSerie(cn, s.contaCorrente, s.tipo, numero - 2);
     for (const auto& [n, l] : serie) {
         if (!l.assinada()) continue;
         if (n > numero || (n == numero && l.id != documento)) return parar(motivoNumero(l.invoiceNo, n, numero - 1));
@@ -337,7 +368,7 @@ bool confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qint32 
         case Verificacao::Valida: e.feitos.insert(k, {ant->second.numero, ant->second.assinatura, texto}); break;
         }
     }
-    const QString r = confereRegisto(e, cn, k, s.nome, s.tipo, numero - 1, &serie);
+    const QString r = confereRegisto(e, cn, s.contaCorrente, k, s.nome, s.tipo, numero - 1, &serie);
     return r.isEmpty() || parar(r);
 }
 
@@ -397,13 +428,15 @@ QString confereArranque(db::Connection& cn)
         QString codigo;
         qint64 contador = 0;
         bool fechada = false;
+        bool cc = false;
     };
     QHash<qint32, Tipo> tipos;
     {
-        db::Recordset rs = cn.Query(QStringLiteral("SELECT IdTipoDoc, CodTipoDoc, NumUltDoc, StSerieTipoDoc FROM TipoDocumento"));
+        db::Recordset rs = cn.Query(QStringLiteral("SELECT IdTipoDoc, CodTipoDoc, NumUltDoc, StSerieTipoDoc, TipoDoc FROM TipoDocumento"));
         for (; !rs.Eof(); rs.MoveNext())
             tipos.insert(qint32(rs.Long(QStringLiteral("IdTipoDoc"))),
-                         {rs.Text(QStringLiteral("CodTipoDoc")).trimmed(), rs.Long(QStringLiteral("NumUltDoc")), rs.Long(QStringLiteral("StSerieTipoDoc")) == 9});
+                         {rs.Text(QStringLiteral("CodTipoDoc")).trimmed(), rs.Long(QStringLiteral("NumUltDoc")), rs.Long(QStringLiteral("StSerieTipoDoc")) == 9,
+                          rs.Long(QStringLiteral("TipoDoc")) == 1});
     }
     QStringList mensagens;
     QSet<QString> vistas;
@@ -413,34 +446,41 @@ QString confereArranque(db::Connection& cn)
         vistas.insert(k);
         mensagens << para(e, empresa, tipo, serie, motivo);
     };
-    // The last signed document of each series.
+    // The last signed document of each series, of sales and of current accounts.
     const db::cls2004MotorSQL& m = cn.motor();
-    db::Recordset ultimos = cn.Query(QStringLiteral("SELECT IdTipoDoc, ") + colunas(m, QStringLiteral("X."))
-                                     + QStringLiteral(" FROM (SELECT D.*, ROW_NUMBER() OVER (PARTITION BY D.IdTipoDoc ORDER BY D.NumDocumento DESC, "
-                                                      "D.IdDocumento DESC) AS Ordem FROM Documento AS D WHERE length(trim(COALESCE(D.SAFT_Assinatura, ''))) > 0) AS X "
-                                                      "WHERE X.Ordem = 1"));
     clsRSACrypto rsa = DefinicoesAssinatura::Assinante();
-    for (; !ultimos.Eof(); ultimos.MoveNext()) {
-        const qint32 tipo = qint32(ultimos.Long(QStringLiteral("IdTipoDoc")));
-        const auto t = tipos.constFind(tipo);
-        if (t == tipos.constEnd() || t->fechada) continue;
-        const Linha l = linhaDe(ultimos);
-        const QString serie = nomeSerie(l.invoiceNo, t->codigo);
-        if (l.numero > t->contador) {
-            parar(tipo, serie, motivoNumero(l.invoiceNo, l.numero, t->contador));
-            continue;
+    bool semChave = false;
+    for (const bool cc : {false, true}) {
+        const Fonte& f = fonte(cc);
+        db::Recordset ultimos = cn.Query(
+            QStringLiteral("SELECT X.%1 AS IdTipoDoc, %2 FROM (SELECT D.*, ROW_NUMBER() OVER (PARTITION BY D.%1 ORDER BY D.%3 DESC, D.%4 DESC) AS Ordem "
+                           "FROM %5 AS D WHERE length(trim(COALESCE(D.SAFT_Assinatura, ''))) > 0 AND %6) AS X WHERE X.Ordem = 1")
+                .arg(QLatin1String(f.tipo), colunas(m, cc, QStringLiteral("X.")), QLatin1String(f.numero), QLatin1String(f.id),
+                     QLatin1String(f.tabela), filtroDe(f, QStringLiteral("D."))));
+        for (; !semChave && !ultimos.Eof(); ultimos.MoveNext()) {
+            const qint32 tipo = qint32(ultimos.Long(QStringLiteral("IdTipoDoc")));
+            const auto t = tipos.constFind(tipo);
+            if (t == tipos.constEnd() || t->fechada) continue;
+            const Linha l = linhaDe(ultimos);
+            const QString serie = nomeSerie(l.invoiceNo, t->codigo);
+            if (l.numero > t->contador) {
+                parar(tipo, serie, motivoNumero(l.invoiceNo, l.numero, t->contador));
+                continue;
+            }
+            const std::map<qint32, Linha> ant = linhasSerie(cn, cc, tipo, l.numero - 1);
+            const auto a = ant.find(l.numero - 1);
+            const QString texto = l.texto(a == ant.end() ? QString() : a->second.assinatura);
+            QString erro;
+            const Verificacao v = verifica(rsa, texto, l.assinatura, erro);
+            if (v == Verificacao::SemChave) {
+                mensagens << erro;
+                semChave = true;
+            } else if (v == Verificacao::Invalida) {
+                parar(tipo, serie, motivoAssinatura(l.invoiceNo));
+            } else {
+                e.feitos.insert(RegistoEmitidos::chave(empresa, tipo), {l.numero, l.assinatura, texto});
+            }
         }
-        const std::map<qint32, Linha> ant = linhasSerie(cn, tipo, l.numero - 1);
-        const auto a = ant.find(l.numero - 1);
-        const QString texto = l.texto(a == ant.end() ? QString() : a->second.assinatura);
-        QString erro;
-        const Verificacao v = verifica(rsa, texto, l.assinatura, erro);
-        if (v == Verificacao::SemChave) {
-            mensagens << erro;
-            break;
-        }
-        if (v == Verificacao::Invalida) parar(tipo, serie, motivoAssinatura(l.invoiceNo));
-        else e.feitos.insert(RegistoEmitidos::chave(empresa, tipo), {l.numero, l.assinatura, texto});
     }
     // What this sale point issued, against the database.
     for (const RegistoEmitidos::Entrada& h : std::as_const(registo(e).ultimos)) {
@@ -448,7 +488,7 @@ QString confereArranque(db::Connection& cn)
         const auto t = tipos.constFind(h.tipo);
         if (t != tipos.constEnd() && t->fechada) continue;
         const QString k = RegistoEmitidos::chave(empresa, h.tipo);
-        const QString r = confereRegisto(e, cn, k, h.serie, h.tipo, t == tipos.constEnd() ? 0 : t->contador, nullptr);
+        const QString r = confereRegisto(e, cn, t != tipos.constEnd() && t->cc, k, h.serie, h.tipo, t == tipos.constEnd() ? 0 : t->contador, nullptr);
         if (!r.isEmpty()) parar(h.tipo, h.serie, r);
     }
     // The series stopped before: still stopped, said again.

@@ -27,6 +27,7 @@ struct Serie {
     qint32 tipo = 0;
     QString codigo;
     QString nome;
+    bool contaCorrente = false; // its documents are current-account ones (CCorrente)
 };
 
 // The stopped state: why the series (type) is stopped on this sale point for cn's company;
@@ -35,7 +36,7 @@ QString SerieParada(db::Connection& cn, qint32 tipo);
 // Every series stopped on this sale point for cn's company, their messages.
 QStringList SeriesParadas(db::Connection& cn);
 
-// Before document `numero` (IdDocumento `documento`) is signed: lidas are the rows the signer
+// Before document `numero` (IdDocumento, or IdCC, `documento`) is signed: lidas are the rows the signer
 // read of it and of the highest lower number (columns InvoiceNo, Assinatura, DtEmitido,
 // ValorTotal, Numero, DtGravar). False with the reason in msg when it may not be signed (the
 // series stopped, or the public key unreadable).

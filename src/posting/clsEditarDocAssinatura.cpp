@@ -400,13 +400,20 @@ bool clsEditarDoc::GerarAssinaturaCC(qint32 Numero, qint32 DocID, const QString&
         const QString naoEncontrado = QStringLiteral("Documento a assinar (CC) (") + t.CODIGO() + QStringLiteral(" N. ")
                                     + QString::number(Numero) + QStringLiteral(") não foi encontrado.");
         const QString versao = QString::number(rsa_.Versao());
-        return assinAssinaCadeia(rsa_, abre(cn(), sql), {Numero, -1, chaveSerie}, invoiceNo, naoEncontrado,
+        const db::Recordset lidas = abre(cn(), sql);
+        const CadeiaSerie::Serie serie{t.IdTipoDoc(), t.CODIGO(), chaveSerie, true};
+        if (!CadeiaSerie::confereAntes(cn(), rsa_, serie, Numero, DocID, lidas, mensagem_)) return false;
+        QString assinada;
+        const bool feito = assinAssinaCadeia(rsa_, lidas, {Numero, -1, chaveSerie}, invoiceNo, naoEncontrado,
                             [&](const QString& s) {
+                                assinada = s;
                                 const QString assinatura = SQLTexto(s);
                                 return executa(cn(), QStringLiteral("UPDATE CCorrente SET SAFT_TxtNo = ") + SQLTexto(invoiceNo) + QStringLiteral(", SAFT_Assinatura = ")
                                      + assinatura + QStringLiteral(", SAFT_VersaoRSA = ") + SQLTexto(versao) + QStringLiteral(", ATCUD = ")
                                      + SQLTexto(sATCUD) + QStringLiteral(" WHERE IdCC = ") + QString::number(DocID));
                             },
                             QStringLiteral("Falhar ao registar a assinatura do documento."), mensagem_);
+        if (feito) CadeiaSerie::assinado(cn(), serie, Numero, DocID, lidas, assinada);
+        return feito;
     });
 }

@@ -131,6 +131,26 @@ TEST_P(CadeiaSerieTest, ForgedSignedRowStopsTheSeriesAndTheStartNamesIt)
     EXPECT_TRUE(CadeiaSerie::SerieParada(cn(), limpa).isEmpty());
 }
 
+// The same for a current-account series: a receipt written by the client under the next
+// number, its counter raised with it.
+TEST_P(CadeiaSerieTest, ForgedCurrentAccountDocumentStopsItsSeries)
+{
+    const qint32 rc = tipoSaft(26, QStringLiteral("R"), {{QStringLiteral("TipoDoc"), 1}});
+    for (int n = 1; n <= 2; ++n) ASSERT_TRUE(escreveCC(rc, QDate(2024, 5, 2), Currency(3 * n), Currency()).ok);
+    if (!cliente(QStringLiteral("INSERT INTO CCorrente (IdTipoDocCC, NumDocCC, DatEmiDocCC, InsertDate, ValorDebCC, ValorCreCC, IdDocumento, SAFT_TxtNo, "
+                                "SAFT_Assinatura) VALUES (%1, 3, '2024-05-02', '2024-05-02 10:00:00', 9, 0, 0, 'RC A/3', '%2')")
+                    .arg(rc)
+                    .arg(assinaturaInventada())))
+        return; // refused by the database itself
+    ASSERT_TRUE(cliente(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 3 WHERE IdTipoDoc = %1").arg(rc)));
+    const Escrito e = escreveCC(rc, QDate(2024, 5, 2), Currency(4), Currency());
+    EXPECT_FALSE(e.ok);
+    EXPECT_TRUE(e.mensagem.startsWith(QStringLiteral("Série RC A parada neste posto: o documento RC A/3 tem uma assinatura que não confere")))
+        << e.mensagem.toStdString();
+    CadeiaSerie::esquece();
+    EXPECT_TRUE(CadeiaSerie::confereArranque(cn()).contains(QStringLiteral("o documento RC A/3")));
+}
+
 // The database put back to an earlier state (an older copy, the counter set back by the owner,
 // another sale point issuing the lost numbers again): the next sale of this sale point is
 // refused before anything is stored or printed, naming the numbers the database lost.

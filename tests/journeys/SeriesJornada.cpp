@@ -13,7 +13,7 @@ using jornada::Jornada;
 class SeriesJornada : public testing::TestWithParam<jornada::Motor> {};
 
 // Every text on screen once one holds `parte` (empty when none came).
-QString esperaTexto(Jornada& j, const QString& parte)
+QString esperaTextoSerie(Jornada& j, const QString& parte)
 {
     for (int t = 0; t < 60000; t += 200) {
         if (!j.procuraTexto({parte}).isEmpty()) return j.ecra();
@@ -22,7 +22,7 @@ QString esperaTexto(Jornada& j, const QString& parte)
     return {};
 }
 
-void fechaAviso(Jornada& j)
+void fechaAvisoSerie(Jornada& j)
 {
     for (const char* tecla : {"Fechar", "OK", "Ok"})
         if (j.ve(QLatin1String(tecla))) {
@@ -60,9 +60,9 @@ TEST_P(SeriesJornada, LinhaAssinadaPorForaParaASerie)
 
     QString arranque, venda;
     r = j.corre({}, [&](Jornada& j) {
-        arranque = esperaTexto(j, QStringLiteral("parada neste posto"));
+        arranque = esperaTextoSerie(j, QStringLiteral("parada neste posto"));
         j.foto(QStringLiteral("serie-parada-arranque"));
-        fechaAviso(j);
+        fechaAvisoSerie(j);
         j.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
         j.esperaJanela(QStringLiteral("KRAVELO"));
         j.pausa(1000);
@@ -73,9 +73,9 @@ TEST_P(SeriesJornada, LinhaAssinadaPorForaParaASerie)
         } else {
             jornada::cafeAteAoTotal(j);
         }
-        venda = esperaTexto(j, QStringLiteral("parada neste posto"));
+        venda = esperaTextoSerie(j, QStringLiteral("parada neste posto"));
         j.foto(QStringLiteral("serie-parada-venda"));
-        fechaAviso(j);
+        fechaAvisoSerie(j);
         j.terminaPrograma();
     });
     EXPECT_EQ(r, 0) << j.registo().toStdString();
