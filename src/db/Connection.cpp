@@ -445,6 +445,7 @@ bool Connection::reabre()
     fechaMotor();
     frames_.clear();
     failedFrame_ = -1;
+    acabaUnidade(false);
     // The file that was open, never a new empty one made in its place nor another file now
     // under its name (see openSqlite).
     const bool ficheiroFoi = params_.engine == Engine::SQLite && params_.file != u":memory:" && !QFileInfo::exists(params_.file);
@@ -1516,6 +1517,7 @@ void Connection::Close()
     perdida_ = porAbrir_ = falhou_ = consultaPendente_ = false;
     frames_.clear();
     failedFrame_ = -1;
+    acabaUnidade(false);
     if (!reabrindo_) {
         identidade_ = {};
         substituido_ = false;
@@ -2528,7 +2530,28 @@ bool Connection::beginFrame(bool partial)
     return true;
 }
 
+void Connection::aoFimUnidade(std::function<void(bool)> fim)
+{
+    if (frames_.empty()) fim(true);
+    else fimUnidade_.push_back(std::move(fim));
+}
+
+void Connection::acabaUnidade(bool gravado)
+{
+    std::vector<std::function<void(bool)>> fim;
+    fim.swap(fimUnidade_);
+    for (const auto& f : fim) f(gravado);
+}
+
 bool Connection::endFrame(bool commit)
+{
+    const bool raiz = frames_.size() == 1;
+    const bool ok = fechaFrame(commit);
+    if (raiz && frames_.empty()) acabaUnidade(commit && (ok || commitDesconhecido_));
+    return ok;
+}
+
+bool Connection::fechaFrame(bool commit)
 {
     if (frames_.empty()) {
         setError(3251, QStringLiteral("No transaction is active."));

@@ -198,6 +198,10 @@ public:
     // True when the last commit of an outermost transaction was sent and its answer lost with
     // the connection: the transaction may be stored or not. Cleared when the next one begins.
     bool CommitDesconhecido() const { return commitDesconhecido_; }
+    // Work that waits for the outermost unit to end: fim(true) once its commit was sent (stored,
+    // or its answer lost with the connection), fim(false) once it was rolled back or lost.
+    // Outside a transaction it runs at once, with true.
+    void aoFimUnidade(std::function<void(bool gravado)> fim);
     // True while the connection is lost and waits to be opened again by the next call.
     bool Perdida() const { return perdida_; }
     // How long after a failed contact (no answer, an open that failed) calls fail at once
@@ -383,6 +387,9 @@ private:
     QString erroContacto_;
     long numeroContacto_ = 0;
     bool commitDesconhecido_ = false;
+    std::vector<std::function<void(bool)>> fimUnidade_;
+    void acabaUnidade(bool gravado);
+    bool fechaFrame(bool commit);
     int pgSeq_ = 0;             // names of this connection's statements on the server
     bool fixasPg_ = false;      // BEGIN and COMMIT are prepared on the server (kv_begin, kv_commit)
     bool formaFixa_ = false; // the statement being run has a result of a fixed shape
