@@ -281,13 +281,17 @@ bool VerificaScript(db::Connection& cn, const DefinicaoFicheiro& d, QString& err
     QString textoParametros;
     const QString sql = par.PreencherSQL(textoParametros);
     if (sql.contains(QStringLiteral("#["))) return true;
-    // Planned, never run, on a connection that only reads, as the run reads it.
-    db::LigacaoUtilizador leitura(cn, db::LigacaoUtilizador::Leitura);
-    if (!leitura.ok()) {
-        erro = leitura.erro();
+    // Planned, never run, on a connection that only reads (the statement was read above as its
+    // run reads it; the plan's EXPLAIN is this check's own).
+    db::Connection leitura;
+    leitura.ReadOnly = true;
+    leitura.Utilizador = true;
+    leitura.CommandTimeout = cn.CommandTimeout;
+    if (!leitura.Open(cn.ConnectionString())) {
+        erro = QStringLiteral("Não foi possível abrir a ligação da listagem: %1").arg(leitura.lastError());
         return false;
     }
-    const db::Recordset rs = leitura.cn().OpenRecordset(QStringLiteral("EXPLAIN ") + motor.SelectFinal(sql, cn));
+    const db::Recordset rs = leitura.OpenRecordset(QStringLiteral("EXPLAIN ") + motor.SelectFinal(sql, cn));
     if (!rs.ok()) {
         erro = QStringLiteral("O script da listagem %1 tem um erro e não foi gravado: %2").arg(d.Numero).arg(rs.error());
         return false;
