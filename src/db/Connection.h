@@ -232,6 +232,15 @@ public:
     int CommandTimeout = 0;     // seconds, 0 = the program's default round-trip limit
     int ConnectionTimeout = 0;  // seconds, 0 = driver default
     bool ReadOnly = false;      // opened for reading only: nothing can be written through it
+    // Opened for a user's own SQL alone (LigacaoUtilizador.h): on SQLite every statement run
+    // is under the authoriser, its first step included; on both engines with a work limit.
+    bool Utilizador = false;
+    // Asked now and then while a user's statement works (SQLite): true stops it, as cancelled.
+    std::function<bool()> PararUtilizador;
+    // How much work one user statement may do on SQLite (the engine's steps, in thousands);
+    // past it the statement is stopped with "Comando interrompido: ...".
+    static void setLimiteTrabalhoUtilizador(long long milharesDePassos);
+    static long long limiteTrabalhoUtilizador();
     // SQLite: the open may create the file (a new company, a new export file). Any other open
     // of a missing file fails ("Base de dados não encontrada") and is tried again later.
     bool CriaFicheiro = false;
@@ -260,6 +269,11 @@ private:
     int sqlUtilizador_ = 0;   // SQLUtilizador scopes open
     bool autorizando_ = false; // a user's statement is being prepared
     QString recusa_;          // why the authoriser refused it
+    // SQLite's progress handler: a user's statement's work, and why it was stopped.
+    static int progresso(void* cn);
+    long long passos_ = 0;
+    QString interrompido_;
+    bool deUtilizador() const { return sqlUtilizador_ > 0 || Utilizador; }
     struct Frame {
         bool partial = false; // its own savepoint: a failure inside rolls back to it only
         QString savepoint;
