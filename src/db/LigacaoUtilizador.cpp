@@ -1,5 +1,6 @@
 #include "db/LigacaoUtilizador.h"
 #include "db/Connection.h"
+#include "db/ConnectionString.h"
 #include "db/Direitos.h"
 #include "db/Recordset.h"
 #include "db/SQLUtilizador.h"
@@ -19,10 +20,12 @@ LigacaoUtilizador::LigacaoUtilizador(Connection& programa, Modo modo) : cn_(std:
     if (cn_->engine() == Engine::PostgreSQL) {
         // An owner's login (one that may make the company's structure) runs the text with the
         // sale points' rights only.
+        const QString venda = papeisEmpresa(databaseName(cn_->params())).venda;
         const QVariant dono = cn_->Scalar(QStringLiteral("SELECT has_schema_privilege(current_schema(), 'CREATE') AND "
                                                          "COALESCE(pg_has_role(current_user, ?, 'SET'), false)"),
-                                          {kPapelVenda});
-        if (dono.toBool() && cn_->Execute(QStringLiteral("SET ROLE ") + kPapelVenda) < 0) {
+                                          {venda});
+        // The company's role names are plain lower-case ASCII (papeisEmpresa).
+        if (dono.toBool() && cn_->Execute(QStringLiteral("SET ROLE ") + venda) < 0) {
             erro_ = QStringLiteral("Não foi possível abrir a ligação da listagem: %1").arg(cn_->lastError());
             return;
         }
