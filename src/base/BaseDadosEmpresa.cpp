@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
 #include "db/DocumentosAssinados.h"
+#include "db/LacoFicheiro.h"
 #include "db/Direitos.h"
 #include "db/Recordset.h"
 #include "db/Schema.h"
@@ -123,6 +124,8 @@ bool CompletaEstruturaEmpresa(db::Connection& cn, QString* error, QStringList* a
     if (marcas.toInt() == 0
         && cn.Execute(QStringLiteral("INSERT INTO MarcaBaseDados (Marca) VALUES (?)"), {QUuid::createUuid().toString(QUuid::WithoutBraces)}) < 0)
         return falha(cn.lastError());
+    // SQLite: the mark in the file's header, by which a connection knows its company's file.
+    if (!db::laco::marcaEmpresa(cn, &erro)) return falha(erro);
     if (cn.engine() == db::Engine::SQLite && !poeOrdemTexto(cn, &erro)) return falha(erro);
     if (cn.Execute(QStringLiteral("DELETE FROM EstruturaBD")) < 0
         || cn.Execute(QStringLiteral("INSERT INTO EstruturaBD (Assinatura, DataEstrutura, VersaoPrograma) VALUES (?, ?, ?)"),
@@ -229,7 +232,9 @@ bool VerificaBaseDadosEmpresa(db::Connection& cn, QString* error, bool integrida
     QStringList faltam;
     QString primeiroErro;
     for (const QString& t : TabelasEssenciais()) {
-        db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT * FROM %1 LIMIT 1").arg(t));
+        // On PostgreSQL some columns are not the sale point's to read (the operators' hashes).
+        db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT %1 FROM %2 LIMIT 1")
+                                                .arg(cn.engine() == db::Engine::PostgreSQL ? QStringLiteral("1") : QStringLiteral("*"), t));
         if (!rs.ok()) {
             faltam << t;
             if (primeiroErro.isEmpty()) primeiroErro = rs.error();

@@ -2,6 +2,7 @@
 #include "db/DocumentosAssinados.h"
 #include "db/Lote.h"
 #include "db/RotinasSQL.h"
+#include "documents/CadeiaSerie.h"
 #include "documents/Cls2004Numeracao.h"
 #include "documents/ConfereDocumento.h"
 #include "documents/EscritaDocumento.h"
@@ -316,8 +317,15 @@ bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& s
         // The rows the numbering's statement read already are the same rows: the series' counter
         // has been held since. Whoever read them, the signature is stored only on the row they
         // showed, with the previous signature they showed.
-        return assinAssinaCadeia(rsa_, cadeia ? *cadeia : cn().QueryFixa(sql, chave), {Numero, 0, chaveSerie, anteriorFalta}, invoiceNo, naoEncontrado,
+        const db::Recordset lidas = cadeia ? *cadeia : cn().QueryFixa(sql, chave);
+        // The series confirmed before anything is chained onto it (its previous document, what
+        // this sale point issued).
+        const CadeiaSerie::Serie serie{t.IdTipoDoc(), t.CODIGO(), chaveSerie};
+        if (!CadeiaSerie::confereAntes(cn(), rsa_, serie, Numero, DocID, lidas, mensagem_)) return false;
+        QString assinada;
+        const bool feito = assinAssinaCadeia(rsa_, lidas, {Numero, 0, chaveSerie, anteriorFalta}, invoiceNo, naoEncontrado,
                             [&](const QString& assinatura) -> long long {
+                                assinada = assinatura;
                                 // Bound (every sale signs), each text as its literal would store it.
                                 QVariantList v{textoLigado(invoiceNo), textoLigado(assinatura), textoLigado(versao), textoLigado(sATCUD),
                                                qlonglong(DocID)};
@@ -350,6 +358,8 @@ bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& s
                                 return rs.RecordCount();
                             },
                             QStringLiteral("Falhar ao registar a assinatura do documento."), mensagem_, &figuras);
+        if (feito) CadeiaSerie::assinado(cn(), serie, Numero, DocID, lidas, assinada);
+        return feito;
     });
 }
 
@@ -442,13 +452,20 @@ bool clsEditarDoc::GerarAssinaturaCC(qint32 Numero, qint32 DocID, const QString&
         const QString naoEncontrado = QStringLiteral("Documento a assinar (CC) (") + t.CODIGO() + QStringLiteral(" N. ")
                                     + QString::number(Numero) + QStringLiteral(") não foi encontrado.");
         const QString versao = QString::number(rsa_.Versao());
-        return assinAssinaCadeia(rsa_, abre(cn(), sql), {Numero, -1, chaveSerie}, invoiceNo, naoEncontrado,
+        const db::Recordset lidas = abre(cn(), sql);
+        const CadeiaSerie::Serie serie{t.IdTipoDoc(), t.CODIGO(), chaveSerie, true};
+        if (!CadeiaSerie::confereAntes(cn(), rsa_, serie, Numero, DocID, lidas, mensagem_)) return false;
+        QString assinada;
+        const bool feito = assinAssinaCadeia(rsa_, lidas, {Numero, -1, chaveSerie}, invoiceNo, naoEncontrado,
                             [&](const QString& s) {
+                                assinada = s;
                                 const QString assinatura = SQLTexto(s);
                                 return executa(cn(), QStringLiteral("UPDATE CCorrente SET SAFT_TxtNo = ") + SQLTexto(invoiceNo) + QStringLiteral(", SAFT_Assinatura = ")
                                      + assinatura + QStringLiteral(", SAFT_VersaoRSA = ") + SQLTexto(versao) + QStringLiteral(", ATCUD = ")
                                      + SQLTexto(sATCUD) + QStringLiteral(" WHERE IdCC = ") + QString::number(DocID));
                             },
                             QStringLiteral("Falhar ao registar a assinatura do documento."), mensagem_);
+        if (feito) CadeiaSerie::assinado(cn(), serie, Numero, DocID, lidas, assinada);
+        return feito;
     });
 }
