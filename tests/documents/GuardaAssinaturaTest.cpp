@@ -193,7 +193,11 @@ TEST_P(GuardaAssinaturaTest, ARuleOnAGuardedTableIsFoundAtStart)
 {
     if (cn().engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite has no rules";
     const qint32 ft = tipoSaft(1);
-    ASSERT_GE(cnDono().Execute(QStringLiteral("CREATE RULE kv_desvio AS ON UPDATE TO documento DO INSTEAD NOTHING")), 0) << cnDono().lastError().toStdString();
+    // Only the signature's update is turned away: the rest of the sale writes as before.
+    ASSERT_GE(cnDono().Execute(QStringLiteral("CREATE RULE kv_desvio AS ON UPDATE TO documento WHERE NEW.saft_assinatura IS DISTINCT FROM OLD.saft_assinatura "
+                                              "DO INSTEAD NOTHING")),
+              0)
+        << cnDono().lastError().toStdString();
     QStringList faltas;
     ASSERT_TRUE(db::faltasProteccaoAssinados(cn(), faltas));
     EXPECT_EQ(faltas, QStringList{QStringLiteral("kv_desvio: regra sobre documento")});
@@ -204,7 +208,7 @@ TEST_P(GuardaAssinaturaTest, ARuleOnAGuardedTableIsFoundAtStart)
     d.total = Currency::fromRaw(123000);
     const Escrito recusado = escreve(d);
     EXPECT_FALSE(recusado.ok);
-    EXPECT_EQ(recusado.mensagem, db::assinaturaSuspensa(cn()));
+    EXPECT_EQ(recusado.mensagem, db::assinaturaSuspensa(cn())) << recusado.mensagem.toStdString();
     EXPECT_EQ(db::confereProteccaoAssinados(cnDono(), &mensagem), db::EstadoProteccao::Reposta);
     EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM pg_rules WHERE tablename = 'documento'")), "0");
     EXPECT_EQ(db::confereProteccaoAssinados(cn()), db::EstadoProteccao::Inteira);

@@ -1,8 +1,9 @@
 // Every check the guard of signed documents makes in the database is an index lookup, so a
 // sale costs the same in a company of ten documents as in one of millions: on SQLite each
 // trigger's condition and statements are planned here and none scans a table; on PostgreSQL
-// a sale's writes and a signed row's arrival run on a connection that may not scan a table
-// where an index can serve, and the engine's own counters show none was scanned.
+// the check of a signed row's arrival against its series is planned here, and a sale's writes
+// and a signed row's arrival run on a connection that may not scan a table where an index can
+// serve, and the engine's own counters show none was scanned.
 #include "DocumentosAssinados.h"
 
 #include "db/Connection.h"
@@ -28,6 +29,23 @@ QStringList instrucoesDoTrigger(const QString& sql)
     const int fim = s.lastIndexOf(QStringLiteral(" END"));
     for (const QString& i : s.mid(begin + 7, fim - begin - 7).split(u';', Qt::SkipEmptyParts))
         if (!i.trimmed().isEmpty()) out << i.trimmed();
+    return out;
+}
+
+// Each EXISTS (...) of a function's body, its parentheses matched.
+QStringList existsDe(const QString& corpo)
+{
+    QStringList out;
+    for (qsizetype i = corpo.indexOf(QStringLiteral("EXISTS (")); i >= 0; i = corpo.indexOf(QStringLiteral("EXISTS ("), i + 1)) {
+        int nivel = 0;
+        for (qsizetype j = i + 7; j < corpo.size(); ++j) {
+            if (corpo[j] == u'(') ++nivel;
+            else if (corpo[j] == u')' && --nivel == 0) {
+                out << corpo.mid(i, j - i + 1);
+                break;
+            }
+        }
+    }
     return out;
 }
 
@@ -60,10 +78,23 @@ TEST_P(GuardaIndexadaTest, EveryCheckOfTheGuardIsAnIndexLookup)
     }
 
     // A connection of its own: its plans are made with table scans refused wherever an index
-    // can serve, so a scan left in its counters is one no index could serve.
+    // can serve, so a scan left in its plans or its counters is one no index could serve.
     db::Connection outra;
     ASSERT_TRUE(outra.Open(cn().ConnectionString())) << outra.lastError().toStdString();
     ASSERT_GE(outra.Execute(QStringLiteral("SET enable_seqscan = off")), 0) << outra.lastError().toStdString();
+    // The check of a signed row's arrival against its series, as the engine plans it: an index
+    // range from the row's number on, whatever the size of the series.
+    const QString corpo = outra.Scalar(QStringLiteral("SELECT prosrc FROM pg_proc WHERE proname = 'kv_assinado_documento_nov'")).toString();
+    const QStringList buscas = existsDe(corpo);
+    ASSERT_EQ(buscas.size(), 2) << corpo.toStdString();
+    static const QRegularExpression novo(QStringLiteral("\\bNEW\\.(idtipodoc|numdocumento)\\b"));
+    for (QString b : buscas) {
+        b.replace(novo, QStringLiteral("%1").arg(ft));
+        SCOPED_TRACE(b.toStdString());
+        QString plano;
+        for (db::Recordset p = outra.Query(QStringLiteral("EXPLAIN SELECT ") + b); !p.Eof(); p.MoveNext()) plano += p.Text(0) + u'\n';
+        EXPECT_TRUE(plano.contains(QStringLiteral("Index")) && !plano.contains(QStringLiteral("Seq Scan"))) << plano.toStdString();
+    }
     db::Transaccao tr(outra);
     ASSERT_TRUE(tr.ok());
     const auto corre = [&](const QString& sql, const QVariantList& v = {}) {
