@@ -105,11 +105,13 @@ public:
     bool GravarCreditoEntidade(int16_t tipoEntidade, int32_t myIdEntidade, Currency myValorDoc, int16_t iTipoMovCC,
                                int16_t MovDeResponsabilidade);
     // Undoes the entry's settlements, gives back their discounts, takes its value out of the
-    // entity's totals and deletes it (Eliminar) or marks it cancelled / reopened (Anular).
+    // entity's totals and deletes it (Eliminar) or marks it cancelled / reopened (Anular; a
+    // cancellation only with its reason, logged just before it, as the database asks of a
+    // signed entry).
     bool EliminarContaCorrente(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, Currency valorDoc,
                                int16_t iTipoMovCC, int16_t MovDeResponsabilidade);
     bool AnularContaCorrente(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, Currency valor, int16_t iTipoMovCC,
-                             int16_t MovDeResponsabilidade, bool AnularMov);
+                             int16_t MovDeResponsabilidade, bool AnularMov, const QString& motivo = QString());
     // Rewrites the entry mIdCC from a document's data (l.iNumDoc, description, commissions and
     // numbering are not used) and adds its value to the entity's totals.
     bool UpdateContaCorrente(const LancamentoCC& l, int32_t mIdCC, int16_t Imprimir);

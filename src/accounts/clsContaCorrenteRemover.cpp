@@ -6,6 +6,7 @@
 #include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
 #include "platform/Val.h"
+#include "users/clsControloLog.h"
 
 #include <cmath>
 #include <memory>
@@ -90,13 +91,25 @@ bool clsContaCorrente::EliminarContaCorrente(int32_t idCC, int16_t tipoEntidade,
 }
 
 bool clsContaCorrente::AnularContaCorrente(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, Currency v,
-                                           int16_t iTipoMovCC, int16_t MovDeResponsabilidade, bool AnularMov)
+                                           int16_t iTipoMovCC, int16_t MovDeResponsabilidade, bool AnularMov, const QString& motivo)
 {
     if (iTipoMovCC < 1 || iTipoMovCC > 4) return false;
+    if (AnularMov && motivo.trimmed().isEmpty()) {
+        DescErro = QStringLiteral("[CC-402] Indique o motivo da anulação.");
+        return false;
+    }
     try {
         if (!desfazLiquidacoes(idCC, tipoEntidade, idEntidade, iTipoMovCC)) return false;
         Estorno = true;
         bool ok = GravarCreditoEntidade(tipoEntidade, idEntidade, v, iTipoMovCC, MovDeResponsabilidade != 0 ? 1 : 0);
+        // The reason's log row, then the state right after it.
+        users::clsControloLog log;
+        log.AdoCn = &cn();
+        if (ok && AnularMov && !log.LogDocCCorrente(-2, idCC, v, motivo.trimmed())) {
+            Erro = 6;
+            DescErro = log.Message;
+            ok = false;
+        }
         if (ok && cn().Exec(QStringLiteral("UPDATE CCorrente SET SituacaoCC = ? WHERE IdCC = ?"), {AnularMov ? -2 : -1, idCC}) != 1) {
             Erro = 4;
             DescErro = QStringLiteral("[CC-401] Documento de Conta Corrente não encontrado.");

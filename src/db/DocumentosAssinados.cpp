@@ -29,6 +29,8 @@ const QString kMotivoGuardado = QStringLiteral("o motivo da anulação não pode
 const QString kMarca = QStringLiteral("a marca de impressão só passa de não impresso (0) a impresso (1).");
 const QString kReferencia = QStringLiteral("a referência interna só é escrita uma vez.");
 const QString kLiquidado = QStringLiteral("a liquidação não pode exceder o valor do documento.");
+// PostgreSQL: a signed document's annulment is the program's, with its reversals.
+const QString kEstornos = QStringLiteral("só é anulado pela anulação do programa, depois dos seus estornos.");
 
 
 QStringList S(std::initializer_list<const char*> l)
@@ -106,6 +108,11 @@ const std::vector<Marca>& marcas()
          kReferencia},
         {QStringLiteral("CCorrente"), "anl", {QStringLiteral("SituacaoCC")},
          QStringLiteral("NEW.SituacaoCC IS DISTINCT FROM OLD.SituacaoCC AND COALESCE(OLD.SituacaoCC, 0) = -2"), kAnulado},
+        // Its reason logged just before, as a sales document's (the entries' place 2, state -2).
+        {QStringLiteral("CCorrente"), "mot", {QStringLiteral("SituacaoCC")},
+         QStringLiteral("NEW.SituacaoCC = -2 AND COALESCE(OLD.SituacaoCC, 0) <> -2 AND NOT EXISTS (SELECT 1 FROM InfoBase AS I WHERE I.IdST = %ultimo% "
+                        "AND I.LocalST = 2 AND I.EstadoST = -2 AND I.IdRefST = NEW.IdCC AND length(trim(COALESCE(I.DescST, ''))) > 0)"),
+         kMotivo},
         {QStringLiteral("CCorrente"), "imp", {QStringLiteral("PrintDoc")},
          QStringLiteral("NEW.PrintDoc IS DISTINCT FROM OLD.PrintDoc AND COALESCE(OLD.PrintDoc, 0) <> 0"), kImpresso},
         {QStringLiteral("CCorrente"), "mrc", {QStringLiteral("PrintDoc")},
@@ -361,10 +368,17 @@ QString corpoPg(const Catalogo& cat, const TabelaAssinada& t)
                         .arg(assinadoPg(QStringLiteral("OLD")));
         const QString numero = QStringLiteral("OLD.%1::text").arg(kNumero.toLower());
         s += QStringLiteral("  IF TG_OP = 'DELETE' THEN ") + raisePg(numero, kAlterar) + QStringLiteral("END IF;\n");
-        if (t.tabela == u"Documento")
-            s += QStringLiteral("  IF NEW.facturado IS DISTINCT FROM OLD.facturado THEN\n    BEGIN ultimo := lastval(); EXCEPTION WHEN OTHERS THEN ultimo := NULL; END;\n  END IF;\n");
+        if (t.tabela == u"Documento" || t.tabela == u"CCorrente")
+            s += QStringLiteral("  IF NEW.%1 IS DISTINCT FROM OLD.%1 THEN\n    BEGIN ultimo := lastval(); EXCEPTION WHEN OTHERS THEN ultimo := NULL; END;\n  END IF;\n")
+                     .arg(t.tabela == u"Documento" ? QStringLiteral("facturado") : QStringLiteral("situacaocc"));
         for (const Marca* mc : marcasDe(cat, t))
             s += QStringLiteral("  IF ") + condicao(*mc, false) + QStringLiteral(" THEN ") + raisePg(numero, mc->motivo) + QStringLiteral("END IF;\n");
+        // The annulled state is written by the owner's function alone (kv_assinado_anula), which
+        // takes it only once the stock and current account are reversed: no other statement.
+        if (t.tabela == u"Documento")
+            s += QStringLiteral("  IF NEW.facturado = 2 AND COALESCE(OLD.facturado, 0) <> 2 AND NOT pg_has_role(current_user, (SELECT c.relowner FROM pg_class AS c "
+                                "WHERE c.oid = TG_RELID), 'MEMBER') THEN ")
+                 + raisePg(numero, kEstornos) + QStringLiteral("END IF;\n");
         s += QStringLiteral("  IF ") + alterou + QStringLiteral(" THEN ") + raisePg(numero, kAlterar) + QStringLiteral("END IF;\n  RETURN NEW;\nEND\n");
         return s;
     }
@@ -591,6 +605,40 @@ QString falta(const Peca& p, const QHash<QString, Existente>& existentes)
 // A rule (PostgreSQL) on a guarded table rewrites the statements the guard's triggers see: the
 // program's own writes then fail, or another statement runs in their place. None belongs there.
 constexpr int kRegra = -1; // Peca::tipo of a rule found (its name quoted, to be dropped)
+constexpr int kFuncao = -2; // Peca::tipo of the annulment's function (made again)
+
+// The annulment of a signed document (PostgreSQL), the owner's: the program's annulment calls
+// it once it has reversed the document's postings and logged the reason; it writes the state
+// only where nothing of the current account or the stock of the document is left. The reason
+// is checked by the guard's trigger on the update it makes. Gives the rows changed (0: the
+// state was not the one given).
+const QString kAnula = QStringLiteral("kv_assinado_anula");
+QString corpoAnulaPg()
+{
+    const QString numero = QStringLiteral("(SELECT d.%1::text FROM documento AS d WHERE d.iddocumento = doc)").arg(kNumero.toLower());
+    return QStringLiteral("\nDECLARE n integer;\nBEGIN\n"
+                          "  IF EXISTS (SELECT 1 FROM ccorrente AS c WHERE c.iddocumento = doc) "
+                          "OR EXISTS (SELECT 1 FROM linhadocumento AS l JOIN movimento AS m ON m.idlindocqtmov = l.idlinhadoc WHERE l.iddocumento = doc) THEN\n    ")
+         + raisePg(numero, kEstornos)
+         + QStringLiteral("\n  END IF;\n  UPDATE documento SET exportdoc = 0, facturado = 2 WHERE iddocumento = doc AND facturado = anterior;\n"
+                          "  GET DIAGNOSTICS n = ROW_COUNT;\n  RETURN n;\nEND\n");
+}
+
+bool funcaoAnulaPg(Connection& cn, std::vector<std::pair<Peca, QString>>& diferentes, QString* erro)
+{
+    if (cn.engine() != Engine::PostgreSQL) return true;
+    const Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT prosrc, prosecdef FROM pg_proc WHERE proname = '%1' AND pronamespace = current_schema()::regnamespace")
+                                              .arg(kAnula));
+    if (!rs.ok()) {
+        if (erro) *erro = rs.error();
+        return false;
+    }
+    const QString corpo = corpoAnulaPg();
+    if (rs.Eof()) diferentes.emplace_back(Peca{QStringLiteral("Documento"), kAnula, corpo, {}, kFuncao}, QStringLiteral("apagada"));
+    else if (rs.Text(0) != corpo || (rs.Text(1) != u"t" && rs.Text(1) != u"true" && rs.Text(1) != u"1"))
+        diferentes.emplace_back(Peca{QStringLiteral("Documento"), kAnula, corpo, {}, kFuncao}, QStringLiteral("alterada"));
+    return true;
+}
 
 bool regrasPg(Connection& cn, std::vector<std::pair<Peca, QString>>& diferentes, QString* erro)
 {
@@ -622,7 +670,7 @@ bool comparaGuarda(Connection& cn, std::vector<std::pair<Peca, QString>>& difere
     if (!leExistentes(cn, existentes, erro)) return false;
     for (Peca& p : esperadas(cat, cn.engine()))
         if (QString f = falta(p, existentes); !f.isEmpty()) diferentes.emplace_back(std::move(p), std::move(f));
-    return regrasPg(cn, diferentes, erro);
+    return regrasPg(cn, diferentes, erro) && funcaoAnulaPg(cn, diferentes, erro);
 }
 
 bool corre(Connection& cn, const QString& sql, QString* erro)
@@ -671,6 +719,16 @@ bool instalaProteccaoAssinados(Connection& cn, QString* erro)
     for (const auto& [p, falta] : diferentes) {
         if (p.tipo == kRegra) {
             if (!corre(cn, QStringLiteral("DROP RULE IF EXISTS %1 ON %2").arg(p.nome, p.tabela), erro)) return false;
+            continue;
+        }
+        if (p.tipo == kFuncao) {
+            if (esquema.isEmpty()) esquema = cn.Scalar(QStringLiteral("SELECT quote_ident(current_schema())")).toString();
+            if (!corre(cn, QStringLiteral("CREATE OR REPLACE FUNCTION %1(doc bigint, anterior integer) RETURNS integer LANGUAGE plpgsql SECURITY DEFINER "
+                                          "SET search_path = %3, pg_temp AS $kv$%2$kv$")
+                               .arg(p.nome, p.sql, esquema),
+                       erro)
+                || !corre(cn, QStringLiteral("GRANT EXECUTE ON FUNCTION %1(bigint, integer) TO PUBLIC").arg(p.nome), erro))
+                return false;
             continue;
         }
         if (cn.engine() == Engine::SQLite) {
@@ -810,7 +868,7 @@ const QRegularExpression& padraoRecusa()
 {
     static const QRegularExpression re([] {
         QStringList motivos;
-        for (const QString& mt : {kAlterar, kAberto, kLinhas, kImpresso, kSerie, kAnulado, kMotivo, kMotivoGuardado, kMarca, kReferencia, kLiquidado})
+        for (const QString& mt : {kAlterar, kAberto, kLinhas, kImpresso, kSerie, kAnulado, kMotivo, kMotivoGuardado, kMarca, kReferencia, kLiquidado, kEstornos})
             motivos << QRegularExpression::escape(mt);
         return QStringLiteral("Documento (.*?) ?assinado: (%1)").arg(motivos.join(u'|'));
     }());

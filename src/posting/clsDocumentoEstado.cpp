@@ -63,10 +63,19 @@ bool clsDocumento::MudarEstado(int32_t mIdDocumento, int16_t iEstadoAnterior, in
         }
         // The guard: only from the state the caller saw; another sale point's change wins.
         // The printed mark stays: a document printed once is never printed as the original again.
-        if (cn().Exec(QStringLiteral("UPDATE Documento SET ExportDoc = 0, Facturado = ?"
-                                     " WHERE IdDocumento = ? AND Facturado = ?"),
-                      {iNovoEstado, mIdDocumento, iEstadoAnterior})
-            < 1) {
+        // On PostgreSQL a signed document is annulled by the owner's function, which takes it
+        // only with its reversals done (Anular, before this): no statement of another can.
+        const bool assinado = !rs.Text(QStringLiteral("SAFT_Assinatura")).trimmed().isEmpty();
+        long long mudados = 0;
+        if (assinado && iNovoEstado == 2 && cn().engine() == db::Engine::PostgreSQL) {
+            const db::Recordset a = cn().Query(QStringLiteral("SELECT kv_assinado_anula(?, ?) AS Mudados"), {qlonglong(mIdDocumento), int(iEstadoAnterior)});
+            if (!a.ok()) throw db::DbError(-1, a.error());
+            mudados = a.isEmpty() ? 0 : a.Long(QStringLiteral("Mudados"));
+        } else {
+            mudados = cn().Exec(QStringLiteral("UPDATE Documento SET ExportDoc = 0, Facturado = ? WHERE IdDocumento = ? AND Facturado = ?"),
+                                {iNovoEstado, mIdDocumento, iEstadoAnterior});
+        }
+        if (mudados < 1) {
             DescErro = QStringLiteral("O estado do Documento foi alterado noutro posto. Actualize a lista.");
             return false;
         }
@@ -87,7 +96,6 @@ bool clsDocumento::MudarEstado(int32_t mIdDocumento, int16_t iEstadoAnterior, in
         }
         // A signed document's annulment is final: nothing posts its staged payments again, and
         // its copies still say what it was paid with.
-        const bool assinado = !rs.Text(QStringLiteral("SAFT_Assinatura")).trimmed().isEmpty();
         if (tipo.FazMovTesouraria() && iNovoEstado == 2 && !assinado) tes.EliminarMovimentoSaco(0, mIdDocumento);
         if (tipo.DocTranspEnvioWS()
             && !ReenviarDocWS(mIdDocumento, 100,

@@ -98,7 +98,7 @@ TEST_P(LiquidarTest, SignedEntriesAreSettledAndTheReceiptCancelled)
     EXPECT_EQ(estado(fatura_), QStringLiteral("SituacaoCC=2|PagoDebCC=100|PagoCreCC=0|PagPendDebCC=0|PagoDebCCMd=100|DescDebCC=0|DescCreCC=0"));
     clsContaCorrente cc;
     cc.adoCC = &cn();
-    EXPECT_TRUE(cc.AnularContaCorrente(r2, 1, cli_, 60, 2, 0, true)) << cc.DescErro.toStdString();
+    EXPECT_TRUE(cc.AnularContaCorrente(r2, 1, cli_, 60, 2, 0, true, QStringLiteral("RECIBO EM DUPLICADO"))) << cc.DescErro.toStdString();
     EXPECT_EQ(entrada(r2, {QStringLiteral("SituacaoCC")}), QStringLiteral("SituacaoCC=-2"));
     EXPECT_EQ(estado(fatura_), QStringLiteral("SituacaoCC=1|PagoDebCC=40|PagoCreCC=0|PagPendDebCC=0|PagoDebCCMd=40|DescDebCC=0|DescCreCC=0"));
     // Removing a signed receipt is not among them.
@@ -215,7 +215,7 @@ TEST_P(LiquidarTest, RemovingTheReceiptPutsEverythingBack)
     // Cancelling instead keeps the row, marked.
     const qint32 r2 = recibo(30);
     ASSERT_TRUE(liquidaCommit(fatura_, r2, 30, &msg));
-    EXPECT_TRUE(cc.AnularContaCorrente(r2, 1, cli_, 30, 2, 0, true)) << cc.DescErro.toStdString();
+    EXPECT_TRUE(cc.AnularContaCorrente(r2, 1, cli_, 30, 2, 0, true, QStringLiteral("RECIBO EM DUPLICADO"))) << cc.DescErro.toStdString();
     EXPECT_EQ(entrada(r2, {QStringLiteral("SituacaoCC")}), QStringLiteral("SituacaoCC=-2"));
     EXPECT_EQ(estado(fatura_) + totaisEntidade(), antes);
     EXPECT_FALSE(cc.EliminarContaCorrente(r2, 1, cli_, 30, 7, 0));

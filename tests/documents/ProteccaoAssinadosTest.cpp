@@ -150,7 +150,8 @@ TEST_P(ProteccaoAssinadosTest, TheMarksThatStillChangeMoveOnlyOneWay)
         const QString D = QStringLiteral(" WHERE IdDocumento = %1").arg(f.id), C = QStringLiteral(" WHERE IdCC = %1").arg(r.id);
         const QString doc = QStringLiteral("UPDATE Documento SET "), cc = QStringLiteral("UPDATE CCorrente SET ");
         const QString anula = doc + QStringLiteral("Facturado = 2") + D;
-        const std::vector<Passo> passos{
+        const bool sqlite = engine() == db::Engine::SQLite;
+        std::vector<Passo> passos{
             {"annulled, no reason", {anula}, false},
             {"annulled, the reason of another document", {motivo(f.id + 1000, "ENGANO NO CLIENTE"), anula}, false},
             {"annulled, a reason of another state", {motivo(f.id, "ENGANO NO CLIENTE", 1), anula}, false},
@@ -165,7 +166,11 @@ TEST_P(ProteccaoAssinadosTest, TheMarksThatStillChangeMoveOnlyOneWay)
             {"internal reference changed", {doc + QStringLiteral("RefIntDocumento = 'NC A/2'") + D}, false},
             {"internal reference, case only", {doc + QStringLiteral("RefIntDocumento = 'nc a/1'") + D}, false},
             {"internal reference cleared", {doc + QStringLiteral("RefIntDocumento = ''") + D}, false},
-            {"annulled with its reason written just before", {motivo(f.id, "ENGANO NO CLIENTE"), anula}, true},
+            // PostgreSQL: the state only through the owner's function the program's annulment
+            // calls, which takes it once the document's postings are reversed (none here).
+            {"annulled with its reason written just before", {motivo(f.id, "ENGANO NO CLIENTE"), anula}, sqlite},
+            {"annulled through the owner's function, its reason written just before",
+             {motivo(f.id, "ENGANO NO CLIENTE"), QStringLiteral("SELECT kv_assinado_anula(%1, 1)").arg(f.id)}, !sqlite},
             {"annulled, reinstated", {doc + QStringLiteral("Facturado = 1") + D}, false},
             {"annulled, back to open", {doc + QStringLiteral("Facturado = 0") + D}, false},
             {"reinstated, with a reason", {motivo(f.id, "REPOSTO POR ENGANO", 1), doc + QStringLiteral("Facturado = 1") + D}, false},
@@ -180,10 +185,17 @@ TEST_P(ProteccaoAssinadosTest, TheMarksThatStillChangeMoveOnlyOneWay)
             {"receipt printed", {cc + QStringLiteral("PrintDoc = 1") + C}, true},
             {"receipt printed mark taken back", {cc + QStringLiteral("PrintDoc = 0") + C}, false},
             {"receipt settlement undone", {cc + QStringLiteral("PagoDebCC = 0, DescDebCC = 0, SituacaoCC = 0") + C}, true},
-            {"receipt annulled", {cc + QStringLiteral("SituacaoCC = -2") + C}, true},
+            {"receipt annulled, no reason", {cc + QStringLiteral("SituacaoCC = -2") + C}, false},
+            {"receipt annulled, the reason of a sales document", {motivo(r.id, "ENGANO"), cc + QStringLiteral("SituacaoCC = -2") + C}, false},
+            {"receipt annulled with its reason written just before",
+             {QStringLiteral("INSERT INTO InfoBase (LocalST, IdRefST, EstadoST, DescST) VALUES (2, %1, -2, 'ENGANO NO VALOR')").arg(r.id),
+              cc + QStringLiteral("SituacaoCC = -2") + C},
+             true},
             {"receipt annulment undone", {cc + QStringLiteral("SituacaoCC = 0") + C}, false},
             {"receipt annulled, reopened", {cc + QStringLiteral("SituacaoCC = -1") + C}, false},
         };
+        // SQLite knows no owner: nothing to try there.
+        if (sqlite) passos.erase(std::find_if(passos.begin(), passos.end(), [](const Passo& p) { return QString::fromLatin1(p.oque).contains(u"owner"); }));
         for (const Passo& p : passos) {
             SCOPED_TRACE(p.oque);
             const QString antes = retrato();

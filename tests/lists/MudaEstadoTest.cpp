@@ -324,6 +324,34 @@ TEST_P(MudaEstadoTest, SignedDocumentKeepsItsSignedFields)
     EXPECT_TXT(valor(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = ?"), {doc}), QStringLiteral("1"));
 }
 
+// A signed sale's annulment carries its reversals: on PostgreSQL the state is written only by
+// the owner's function the program's annulment calls, which takes it only once the stock and
+// the current account are given back, so no statement of a sale point's login can set it,
+// reason or not; the program's annulment from the list still annuls it, everything reversed.
+TEST_P(MudaEstadoTest, ASignedSaleIsAnnulledOnlyWithItsReversals)
+{
+    const qint32 doc = novaVenda(tipoFR);
+    const auto antes = postagens();
+    fecha(doc);
+    exec(QStringLiteral("UPDATE Documento SET SAFT_TxtNo = 'FR A/1', SAFT_Assinatura = 'QmFzZTY0' WHERE IdDocumento = %1").arg(doc));
+    if (engine() == db::Engine::PostgreSQL) {
+        const QString motivo = QStringLiteral("INSERT INTO InfoBase (LocalST, IdRefST, EstadoST, DescST) VALUES (1, %1, 2, 'ENGANO NO CLIENTE')").arg(doc);
+        for (const QString& anula : {QStringLiteral("UPDATE Documento SET Facturado = 2 WHERE IdDocumento = %1").arg(doc),
+                                     QStringLiteral("SELECT kv_assinado_anula(%1, 1)").arg(doc)}) {
+            SCOPED_TRACE(anula.toStdString());
+            db::Transaccao t(cn());
+            ASSERT_EQ(cn().Execute(motivo), 1) << cn().lastError().toStdString();
+            EXPECT_LT(cn().Execute(anula), 0);
+            EXPECT_TRUE(cn().lastError().contains(QStringLiteral("só é anulado pela anulação do programa, depois dos seus estornos."))) << cn().lastError().toStdString();
+        }
+        EXPECT_TXT(estado(doc), QStringLiteral("1"));
+    }
+    ASSERT_TRUE(corre(doc, 1, 2, QStringLiteral("Engano no cliente"))) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_TXT(estado(doc), QStringLiteral("2"));
+    const auto depois = postagens();
+    for (auto it = antes.begin(); it != antes.end(); ++it) EXPECT_TXT(depois.value(it.key()), it.value()) << it.key().toStdString();
+}
+
 // The type's state-change rules: run before (operation 2) and after (operation 5) the change,
 // inside its unit; a refusal either side undoes everything, with the messages the rules gave.
 TEST_P(MudaEstadoTest, StateChangeRulesRunBeforeAndAfter)
