@@ -27,6 +27,14 @@
 //                            kept prepared: the rows it must write and what it must read,
 //                            through the database layer, with none of the save's own work
 //   RSA                      the signature alone
+//   SerieCheia/<engine>      the Checkout into a series of 1,000,000 earlier signed documents
+//                            (KRAVELO_BENCH_SERIE; 1,000 at the smallest size): every check the
+//                            database makes at a sale is an index lookup, so it costs what
+//                            Checkout costs
+//   ChegadaAssinada/<engine>/<series> a row that arrives already signed at the end of its
+//                            series (a copy from another database), rolled back each time: the
+//                            guard's check of its series, in the full series and in one of a
+//                            few hundred documents
 //   DiaDeVendas/<engine>     10,000 checkouts in one process: the resident size after the
 //                            first thousand and the last (run it alone with --benchmark_filter)
 // The statements one checkout sends are reported as the counter "instrucoes".
@@ -51,6 +59,8 @@
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
+#include "documents/clsCertificarDoc.h"
+#include "posting/clsEditarDoc.h"
 #include "pos/ContaMesa.h"
 #include "pos/FechoConta.h"
 #include "pos/clsMesas.h"
@@ -110,7 +120,8 @@ struct Empresa {
     QString cs;
     // nua: the base rows' series; gravada: the stored rows' (each signed document must follow
     // the last one of its series, and the two run interleaved)
-    qint32 tipo = 0, simples = 0, nua = 0, gravada = 0, cliente = 0, caixa = 0, numerario = 0, sessao = 0;
+    qint32 tipo = 0, simples = 0, nua = 0, gravada = 0, cheia = 0, cliente = 0, caixa = 0, numerario = 0, sessao = 0;
+    bool enchida = false; // cheia holds its earlier documents
     std::vector<qint32> produtos;
     QString erro;
 
@@ -153,6 +164,7 @@ struct Empresa {
         simples = novoTipo(cn, QStringLiteral("FX"), false);
         nua = novoTipo(cn, QStringLiteral("FB"), false);
         gravada = novoTipo(cn, QStringLiteral("FG"), false);
+        cheia = novoTipo(cn, QStringLiteral("FM"), true);
         cliente = insere(cn, QStringLiteral("Cliente"), QStringLiteral("IdEntidade"),
                          {{QStringLiteral("CodEntidade"), QStringLiteral("CF")}, {QStringLiteral("NomeEntidade"), QStringLiteral("Consumidor final")},
                           {QStringLiteral("NCtrEntidade"), QStringLiteral("999999990")}, {QStringLiteral("ActivaEntidade"), 1}});
@@ -262,10 +274,86 @@ double cpuProcesso(qint64 pid)
     return campos.size() > 12 ? (campos[11].toDouble() + campos[12].toDouble()) / double(sysconf(_SC_CLK_TCK)) : 0;
 }
 
-void checkout(benchmark::State& state, Empresa* e, bool simples)
+// The earlier documents of the full series (KRAVELO_BENCH_SERIE, else 1,000,000; 1,000 at the
+// smallest size).
+qint64 documentosSerieCheia()
 {
+    if (!qEnvironmentVariableIsEmpty("KRAVELO_BENCH_SERIE")) return qEnvironmentVariable("KRAVELO_BENCH_SERIE").toLongLong();
+    return qEnvironmentVariableIsEmpty("KRAVELO_BENCH_PEQUENO") ? 1000000 : 1000;
+}
+
+// Series cheia given its earlier documents, made once: n signed documents of one day in one
+// statement, the guard's triggers firing on each as on any signed row that arrives, the last
+// one signed as the program signs it over the one before (the signer verifies it before it
+// chains onto it), the counter at n.
+bool encheSerie(Empresa* e, QString& erro)
+{
+    if (e->enchida) return true;
+    const qint64 n = documentosSerieCheia();
+    db::Connection cn;
+    if (!cn.Open(e->cs)) {
+        erro = cn.lastError();
+        return false;
+    }
+    Cls2004Numeracao t;
+    t.setAdoNum(&cn);
+    if (!t.CarregaDocumento(e->cheia, QString())) {
+        erro = t.DescErro();
+        return false;
+    }
+    const QString prefixo = t.SAFTSigla() + u' ' + t.SAFTSerie() + u'/';
+    const bool pg = cn.engine() == db::Engine::PostgreSQL;
+    const QString numeros = pg ? QStringLiteral("SELECT g AS n FROM generate_series(1, ?) AS g")
+                               : QStringLiteral("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < ?) SELECT n FROM s");
+    const QString texto = pg ? QStringLiteral("CAST(n AS text)") : QStringLiteral("CAST(n AS TEXT)");
+    QElapsedTimer relogio;
+    relogio.start();
+    {
+        db::Transaccao tr(cn);
+        const QString sql = QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, TxtNumDocumento, DataEmiDocumento, DataVencDocumento, InsertDate, "
+                                           "TotDoc, TotIli, TotIva, Facturado, PrintDoc, SAFT_TxtNo, SAFT_Assinatura, SAFT_VersaoRSA) "
+                                           "SELECT ?, n, %2, '2024-05-01', '2024-05-01', '2024-05-01 09:00:00', 1, 1, 0, 1, 1, ? || %2, "
+                                           "CASE WHEN n < ? THEN 'QUJD' ELSE '' END, '1' FROM (%1) AS g")
+                                .arg(numeros, texto);
+        if (cn.Execute(sql, {e->cheia, prefixo, n, n}) != n || cn.Execute(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = ? WHERE IdTipoDoc = ?"), {n, e->cheia}) != 1
+            || !tr.Commit()) {
+            erro = QStringLiteral("the full series: ") + cn.lastError();
+            return false;
+        }
+    }
+    // The last one signed over the one before, from its stored row as the signer reads it.
+    const db::Recordset rs = cn.Query(QStringLiteral("SELECT ") + clsEditarDoc::ColunasCadeiaFT(cn.motor())
+                                          + QStringLiteral(" FROM Documento WHERE IdTipoDoc = ? AND NumDocumento = ?"),
+                                      {e->cheia, n});
+    if (rs.isEmpty()) {
+        erro = QStringLiteral("the full series' last document: ") + cn.lastError();
+        return false;
+    }
+    const QString assinado = clsCertificarDoc::TextoAssinatura(rs.Text(QStringLiteral("DtEmitido")), rs.Text(QStringLiteral("DtGravar")),
+                                                               rs.Text(QStringLiteral("InvoiceNo")).trimmed(), rs.Text(QStringLiteral("ValorTotal")),
+                                                               n > 1 ? QStringLiteral("QUJD") : QString());
+    if (cn.Execute(QStringLiteral("UPDATE Documento SET SAFT_Assinatura = ? WHERE IdTipoDoc = ? AND NumDocumento = ?"),
+                   {DefinicoesAssinatura::Assinante().AssinaturaRSA(assinado), e->cheia, n})
+        != 1) {
+        erro = QStringLiteral("the full series' last signature: ") + cn.lastError();
+        return false;
+    }
+    if (pg) cn.Execute(QStringLiteral("ANALYZE Documento"));
+    std::fprintf(stderr, "series FM: %lld signed documents made in %.1f s\n", (long long)n, double(relogio.elapsed()) / 1000);
+    e->enchida = true;
+    return true;
+}
+
+void checkout(benchmark::State& state, Empresa* e, qint32 Empresa::*serie)
+{
+    const bool simples = serie == &Empresa::simples;
+    if (QString erro; serie == &Empresa::cheia && !e->cs.isEmpty() && !encheSerie(e, erro)) {
+        g_falhou = true;
+        state.SkipWithError(qPrintable(erro));
+        return;
+    }
     Posto p;
-    if (e->cs.isEmpty() || !p.abre(*e, simples ? e->simples : e->tipo)) {
+    if (e->cs.isEmpty() || !p.abre(*e, e->*serie)) {
         g_falhou = true;
         state.SkipWithError("database not available");
         return;
@@ -300,7 +388,7 @@ void checkout(benchmark::State& state, Empresa* e, bool simples)
         if (!listaFeita && !qEnvironmentVariableIsEmpty("KRAVELO_BENCH_SQL")) {
             // The statements of one checkout, one a line, for reading where the time goes.
             QFile f(qEnvironmentVariable("KRAVELO_BENCH_SQL") + u'.' + QString::fromLatin1(e == &g_pg ? "PostgreSQL" : "SQLite")
-                    + (simples ? QStringLiteral(".simples") : QString()));
+                    + (simples ? QStringLiteral(".simples") : serie == &Empresa::cheia ? QStringLiteral(".cheia") : QString()));
             if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 for (const QString& s : db::FaultInjection::seen()) f.write(s.simplified().toUtf8() + '\n');
             listaFeita = true;
@@ -328,6 +416,40 @@ void checkout(benchmark::State& state, Empresa* e, bool simples)
     state.counters["instrucoes"] = instrucoes;
     // On every engine (0 where there is no server process): a CSV report needs each counter in its first row.
     state.counters["cpu_servidor_ms"] = state.iterations() > 0 ? 1000 * cpuServidor / double(state.iterations()) : 0;
+}
+
+// A row that arrives already signed after the last of its series (a copy from another
+// database), rolled back each time: what the guard's triggers cost it in that series.
+void chegadaAssinada(benchmark::State& state, Empresa* e, qint32 Empresa::*serie)
+{
+    db::Connection cn;
+    QString erro;
+    if (e->cs.isEmpty() || !cn.Open(e->cs)) {
+        g_falhou = true;
+        state.SkipWithError("database not available");
+        return;
+    }
+    if (serie == &Empresa::cheia && !encheSerie(e, erro)) {
+        g_falhou = true;
+        state.SkipWithError(qPrintable(erro));
+        return;
+    }
+    const qint32 tipo = e->*serie;
+    const qlonglong numero = cn.Scalar(QStringLiteral("SELECT COALESCE(MAX(NumDocumento), 0) + 1 FROM Documento WHERE IdTipoDoc = ?"), {tipo}).toLongLong();
+    const QString sql = QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, TxtNumDocumento, DataEmiDocumento, InsertDate, TotDoc, Facturado, "
+                                       "SAFT_TxtNo, SAFT_Assinatura, SAFT_VersaoRSA) VALUES (?, ?, 'copia', '2024-05-02', '2024-05-02 10:00:00', 1, 1, 'copia', 'QUJE', '1')");
+    for (auto _ : state) {
+        db::Transaccao tr(cn);
+        if (cn.Execute(sql, {tipo, numero}) != 1) {
+            g_falhou = true;
+            state.SkipWithError(qPrintable(QStringLiteral("the signed row refused: ") + cn.lastError()));
+            break;
+        }
+        state.PauseTiming();
+        tr.Rollback();
+        state.ResumeTiming();
+    }
+    state.counters["documentos_serie"] = double(numero - 1);
 }
 
 double residenteMb()
@@ -904,13 +1026,20 @@ int main(int argc, char** argv)
             continue;
         }
         const std::string n = m.nome;
-        benchmark::RegisterBenchmark(("Checkout/" + n).c_str(), checkout, m.e, false)->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark(("SemStockNemConta/" + n).c_str(), checkout, m.e, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(("Checkout/" + n).c_str(), checkout, m.e, &Empresa::tipo)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(("SemStockNemConta/" + n).c_str(), checkout, m.e, &Empresa::simples)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark(("Base/" + n).c_str(), baseVenda, m.e)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark(("BaseCompleta/" + n).c_str(), baseCompleta, m.e)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark(("BaseGravada/" + n).c_str(), baseGravada, m.e, false)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark(("BaseLida/" + n).c_str(), baseGravada, m.e, true)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark(("DiaDeVendas/" + n).c_str(), diaDeVendas, m.e)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+        benchmark::RegisterBenchmark(("SerieCheia/" + n).c_str(), checkout, m.e, &Empresa::cheia)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(("ChegadaAssinada/" + n + "/cheia").c_str(), chegadaAssinada, m.e, &Empresa::cheia)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("ChegadaAssinada/" + n + "/pequena").c_str(), chegadaAssinada, m.e, &Empresa::simples)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
     }
     if (argc > 1 && qstrcmp(argv[1], "--par") == 0) {
         // The company of the independent client (bench/par): the program's one checkout of B1
