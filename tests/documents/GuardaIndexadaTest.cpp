@@ -82,19 +82,24 @@ TEST_P(GuardaIndexadaTest, EveryCheckOfTheGuardIsAnIndexLookup)
     db::Connection outra;
     ASSERT_TRUE(outra.Open(cn().ConnectionString())) << outra.lastError().toStdString();
     ASSERT_GE(outra.Execute(QStringLiteral("SET enable_seqscan = off")), 0) << outra.lastError().toStdString();
-    // The check of a signed row's arrival against its series, as the engine plans it: an index
-    // range from the row's number on, whatever the size of the series.
+    // The check of a signed row's arrival against its series, as the trigger's function runs
+    // it: its plan made once for any row (the generic plan a session keeps) is an index range
+    // from the row's number on (what the engine picks at size: bench/serie_cheia.sh).
     const QString corpo = outra.Scalar(QStringLiteral("SELECT prosrc FROM pg_proc WHERE proname = 'kv_assinado_documento_nov'")).toString();
     const QStringList buscas = existsDe(corpo);
     ASSERT_EQ(buscas.size(), 2) << corpo.toStdString();
-    static const QRegularExpression novo(QStringLiteral("\\bNEW\\.(idtipodoc|numdocumento)\\b"));
+    ASSERT_GE(outra.Execute(QStringLiteral("SET plan_cache_mode = force_generic_plan")), 0) << outra.lastError().toStdString();
+    int n = 0;
     for (QString b : buscas) {
-        b.replace(novo, QStringLiteral("%1").arg(ft));
+        b.replace(QStringLiteral("NEW.idtipodoc"), QStringLiteral("$1")).replace(QStringLiteral("NEW.numdocumento"), QStringLiteral("$2"));
         SCOPED_TRACE(b.toStdString());
+        const QString nome = QStringLiteral("kv_plano_%1").arg(++n);
+        ASSERT_GE(outra.Execute(QStringLiteral("PREPARE %1(integer, integer) AS SELECT %2").arg(nome, b)), 0) << outra.lastError().toStdString();
         QString plano;
-        for (db::Recordset p = outra.Query(QStringLiteral("EXPLAIN SELECT ") + b); !p.Eof(); p.MoveNext()) plano += p.Text(0) + u'\n';
+        for (db::Recordset p = outra.Query(QStringLiteral("EXPLAIN EXECUTE %1(%2, 5)").arg(nome).arg(ft)); !p.Eof(); p.MoveNext()) plano += p.Text(0) + u'\n';
         EXPECT_TRUE(plano.contains(QStringLiteral("Index")) && !plano.contains(QStringLiteral("Seq Scan"))) << plano.toStdString();
     }
+    ASSERT_GE(outra.Execute(QStringLiteral("RESET plan_cache_mode")), 0) << outra.lastError().toStdString();
     db::Transaccao tr(outra);
     ASSERT_TRUE(tr.ok());
     const auto corre = [&](const QString& sql, const QVariantList& v = {}) {
