@@ -7,6 +7,7 @@
 #include "documents/clsCertificarDoc.h"
 #include "platform/Val.h"
 
+#include <algorithm>
 #include <QHash>
 #include <QMutex>
 #include <QSet>
@@ -450,18 +451,26 @@ QString confereArranque(db::Connection& cn)
     const db::cls2004MotorSQL& m = cn.motor();
     clsRSACrypto rsa = DefinicoesAssinatura::Assinante();
     bool semChave = false;
+    // Each series' own, read backwards along the index of series and number: anything signed
+    // beyond its counter, else the last signed among its last kJanela numbers (a series that
+    // signs, signs as it numbers; one that signed nothing there is never chained onto). So the
+    // start costs the same whatever the number of documents.
+    constexpr qint64 kJanela = 100;
+    QList<qint32> ordem = tipos.keys();
+    std::sort(ordem.begin(), ordem.end());
     for (const bool cc : {false, true}) {
         const Fonte& f = fonte(cc);
-        db::Recordset ultimos = cn.Query(
-            QStringLiteral("SELECT X.%1 AS IdTipoDoc, %2 FROM (SELECT D.*, ROW_NUMBER() OVER (PARTITION BY D.%1 ORDER BY D.%3 DESC, D.%4 DESC) AS Ordem "
-                           "FROM %5 AS D WHERE length(trim(COALESCE(D.SAFT_Assinatura, ''))) > 0 AND %6) AS X WHERE X.Ordem = 1")
-                .arg(QLatin1String(f.tipo), colunas(m, cc, QStringLiteral("X.")), QLatin1String(f.numero), QLatin1String(f.id),
-                     QLatin1String(f.tabela), filtroDe(f, QStringLiteral("D."))));
-        for (; !semChave && !ultimos.Eof(); ultimos.MoveNext()) {
-            const qint32 tipo = qint32(ultimos.Long(QStringLiteral("IdTipoDoc")));
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 AS D WHERE D.%3 = ? AND D.%5 > ? AND length(trim(COALESCE(D.SAFT_Assinatura, ''))) > 0 AND %4 "
+                                           "ORDER BY D.%5 DESC, D.%6 DESC LIMIT 1")
+                                .arg(colunas(m, cc, QStringLiteral("D.")), QLatin1String(f.tabela), QLatin1String(f.tipo), filtroDe(f, QStringLiteral("D.")),
+                                     QLatin1String(f.numero), QLatin1String(f.id));
+        for (const qint32 tipo : std::as_const(ordem)) {
+            if (semChave) break;
             const auto t = tipos.constFind(tipo);
-            if (t == tipos.constEnd() || t->fechada) continue;
-            const Linha l = linhaDe(ultimos);
+            if (t->fechada) continue;
+            const db::Recordset ultimo = cn.Query(sql, {qlonglong(tipo), qlonglong(t->contador - kJanela)});
+            if (ultimo.Eof()) continue;
+            const Linha l = linhaDe(ultimo);
             const QString serie = nomeSerie(l.invoiceNo, t->codigo);
             if (l.numero > t->contador) {
                 parar(tipo, serie, motivoNumero(l.invoiceNo, l.numero, t->contador));

@@ -377,8 +377,11 @@ TEST_P(EditarDocAssinaturaTest, CurrentAccountDocuments)
     // entry's state: -1 (open) stops the signature, 0 and -2 are chained to.
     exec(QStringLiteral("INSERT INTO CCorrente (IdTipoDocCC, NumDocCC, IdDocumento, SituacaoCC) VALUES (%1, 5, 99, -1)").arg(rc));
     for (const auto& [situacao, ok] : {std::pair{-2, true}, {-1, false}}) {
-        exec(QStringLiteral("UPDATE CCorrente SET SituacaoCC = %1 WHERE IdTipoDocCC = %2 AND NumDocCC = %3 AND IdDocumento = 0")
-                 .arg(situacao).arg(rc).arg(numUltDoc(rc)));
+        const QString qual = QStringLiteral("IdTipoDocCC = %1 AND NumDocCC = %2 AND IdDocumento = 0").arg(rc).arg(numUltDoc(rc));
+        // An annulment's reason first, as the database asks of a signed entry.
+        if (situacao == -2)
+            exec(QStringLiteral("INSERT INTO InfoBase (LocalST, IdRefST, EstadoST, DescST) SELECT 2, IdCC, -2, 'ENGANO' FROM CCorrente WHERE ") + qual);
+        exec(QStringLiteral("UPDATE CCorrente SET SituacaoCC = %1 WHERE ").arg(situacao) + qual);
         const Escrito e = escreveCC(rc, QDate(2024, 5, 2), Currency(1), Currency());
         EXPECT_EQ(e.ok, ok) << e.mensagem.toStdString();
         if (!ok) {

@@ -2,12 +2,13 @@
 // sale costs the same in a company of ten documents as in one of millions: on SQLite each
 // trigger's condition and statements are planned here and none scans a table; on PostgreSQL
 // the check of a signed row's arrival against its series is planned here, and a sale's writes
-// and a signed row's arrival run on a connection that may not scan a table where an index can
-// serve, and the engine's own counters show none was scanned.
+// and a signed row's arrival and the start's check run on a connection that may not scan a
+// table where an index can serve, and the engine's own counters show none was scanned.
 #include "DocumentosAssinados.h"
 
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "documents/CadeiaSerie.h"
 
 #include <QRegularExpression>
 
@@ -77,6 +78,12 @@ TEST_P(GuardaIndexadaTest, EveryCheckOfTheGuardIsAnIndexLookup)
         return;
     }
 
+    // Other documents, of another series: a check that reads them (a scan, or a whole index
+    // read in its place) reads rows by the thousand, a lookup a handful.
+    const qint32 outraSerie = tipoSaft(19);
+    exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado, TotDoc) SELECT %1, g, 1, 1 FROM generate_series(1, 2000) AS g").arg(outraSerie));
+    exec(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 2000 WHERE IdTipoDoc = %1").arg(outraSerie));
+    exec(QStringLiteral("ANALYZE Documento"));
     // A connection of its own: its plans are made with table scans refused wherever an index
     // can serve, so a scan left in its plans or its counters is one no index could serve.
     db::Connection outra;
@@ -116,10 +123,17 @@ TEST_P(GuardaIndexadaTest, EveryCheckOfTheGuardIsAnIndexLookup)
     corre(QStringLiteral("UPDATE Documento SET PrintDoc = 1 WHERE IdDocumento = ?"), {id});
     // A row that arrives already signed after its series' last.
     corre(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado, SAFT_TxtNo, SAFT_Assinatura) VALUES (?, 3, 1, 'FT A/3', 'QUJE')"), {ft});
-    db::Recordset rs = outra.Query(QStringLiteral("SELECT relname::text, seq_scan FROM pg_stat_xact_user_tables WHERE relname IN "
-                                                  "('documento', 'linhadocumento', 'tipodocumento', 'infobase') ORDER BY relname"));
-    ASSERT_EQ(rs.RecordCount(), 4);
-    for (; !rs.Eof(); rs.MoveNext()) EXPECT_EQ(rs.Long(QStringLiteral("seq_scan")), 0) << rs.Text(0).toStdString();
+    // The start's check of each series' last signed document (the forged one stops its series).
+    EXPECT_FALSE(CadeiaSerie::confereArranque(outra).isEmpty());
+    db::Recordset rs = outra.Query(QStringLiteral("SELECT relname::text, seq_scan, COALESCE(seq_tup_read, 0) + COALESCE(idx_tup_fetch, 0) AS lidas "
+                                                  "FROM pg_stat_xact_user_tables WHERE relname IN "
+                                                  "('ccorrente', 'documento', 'linhadocumento', 'tipodocumento', 'infobase') ORDER BY relname"));
+    ASSERT_EQ(rs.RecordCount(), 5);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        // The series themselves are read whole at start: as many as the company has, not its documents.
+        if (rs.Text(0) != u"tipodocumento") EXPECT_EQ(rs.Long(QStringLiteral("seq_scan")), 0) << rs.Text(0).toStdString();
+        EXPECT_LT(rs.Long(QStringLiteral("lidas")), 200) << rs.Text(0).toStdString();
+    }
 }
 
 KV_ON_BOTH_ENGINES(GuardaIndexadaTest);
