@@ -396,17 +396,19 @@ QString corpoPg(const Catalogo& cat, const TabelaAssinada& t)
 
 // A document arriving already signed (a copy from another database) only at the end of its
 // series, as the program itself would have signed it next.
-// The series is compared with = (the index of series and number serves it, so a row that
-// arrives reads only the rows after its number, whatever the size of its series); a row
-// without series is compared with the rows without one.
+// The series' highest signed number, compared with = on the series: the index of series and
+// number read backwards from the series' end, whatever the size of the series. (Asked as an
+// EXISTS of the rows from the new number on, the plan a session keeps for the trigger took a
+// scan of the series, expecting to meet such a row early and meeting none.) A row without
+// series is compared with the rows without one.
 QString corpoNovoPg(const TabelaAssinada& t)
 {
-    const QString depois = QStringLiteral("EXISTS (SELECT 1 FROM %1 AS X WHERE %2 AND X.%3 >= NEW.%3 AND %4)")
+    const QString ultimo = QStringLiteral("(SELECT max(X.%3) FROM %1 AS X WHERE %2 AND %4) >= NEW.%3")
                                .arg(t.tabela.toLower(), QStringLiteral("%1"), t.numero.toLower(), assinadoPg(QStringLiteral("X")));
     const QString serie = t.serie.toLower();
     return QStringLiteral("\nBEGIN\n  IF NOT (%1) THEN RETURN NEW; END IF;\n  IF NEW.%2 IS NULL OR (NEW.%3 IS NULL AND %4) OR (NEW.%3 IS NOT NULL AND %5) THEN\n    ")
-               .arg(assinadoPg(QStringLiteral("NEW")), t.numero.toLower(), serie, depois.arg(QStringLiteral("X.%1 IS NULL").arg(serie)),
-                    depois.arg(QStringLiteral("X.%1 = NEW.%1").arg(serie)))
+               .arg(assinadoPg(QStringLiteral("NEW")), t.numero.toLower(), serie, ultimo.arg(QStringLiteral("X.%1 IS NULL").arg(serie)),
+                    ultimo.arg(QStringLiteral("X.%1 = NEW.%1").arg(serie)))
          + raisePg(QStringLiteral("NEW.%1::text").arg(kNumero.toLower()), kSerie) + QStringLiteral("\n  END IF;\n  RETURN NEW;\nEND\n");
 }
 

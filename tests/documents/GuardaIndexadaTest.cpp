@@ -33,13 +33,13 @@ QStringList instrucoesDoTrigger(const QString& sql)
     return out;
 }
 
-// Each EXISTS (...) of a function's body, its parentheses matched.
-QStringList existsDe(const QString& corpo)
+// Each subquery "(SELECT ...)" of a function's body, its parentheses matched.
+QStringList consultasDe(const QString& corpo)
 {
     QStringList out;
-    for (qsizetype i = corpo.indexOf(QStringLiteral("EXISTS (")); i >= 0; i = corpo.indexOf(QStringLiteral("EXISTS ("), i + 1)) {
+    for (qsizetype i = corpo.indexOf(QStringLiteral("(SELECT ")); i >= 0; i = corpo.indexOf(QStringLiteral("(SELECT "), i + 1)) {
         int nivel = 0;
-        for (qsizetype j = i + 7; j < corpo.size(); ++j) {
+        for (qsizetype j = i; j < corpo.size(); ++j) {
             if (corpo[j] == u'(') ++nivel;
             else if (corpo[j] == u')' && --nivel == 0) {
                 out << corpo.mid(i, j - i + 1);
@@ -78,22 +78,23 @@ TEST_P(GuardaIndexadaTest, EveryCheckOfTheGuardIsAnIndexLookup)
         return;
     }
 
-    // Other documents, of another series: a check that reads them (a scan, or a whole index
+    // Another series of signed documents: a check that reads them (a scan, or a whole index
     // read in its place) reads rows by the thousand, a lookup a handful.
     const qint32 outraSerie = tipoSaft(19);
-    exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado, TotDoc) SELECT %1, g, 1, 1 FROM generate_series(1, 2000) AS g").arg(outraSerie));
+    exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado, TotDoc, SAFT_TxtNo, SAFT_Assinatura) "
+                        "SELECT %1, g, 1, 1, 'FS A/' || g, 'QUJD' FROM generate_series(1, 2000) AS g").arg(outraSerie));
     exec(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 2000 WHERE IdTipoDoc = %1").arg(outraSerie));
-    exec(QStringLiteral("ANALYZE Documento"));
-    // A connection of its own: its plans are made with table scans refused wherever an index
-    // can serve, so a scan left in its plans or its counters is one no index could serve.
+    // The statistics the server keeps (only the owner gathers them).
+    ASSERT_GE(cnDono().Execute(QStringLiteral("ANALYZE Documento")), 0) << cnDono().lastError().toStdString();
     db::Connection outra;
     ASSERT_TRUE(outra.Open(cn().ConnectionString())) << outra.lastError().toStdString();
-    ASSERT_GE(outra.Execute(QStringLiteral("SET enable_seqscan = off")), 0) << outra.lastError().toStdString();
     // The check of a signed row's arrival against its series, as the trigger's function runs
-    // it: its plan made once for any row (the generic plan a session keeps) is an index range
-    // from the row's number on (what the engine picks at size: bench/serie_cheia.sh).
+    // it: the plan made once for any row (the generic plan a session keeps) reads the series'
+    // index backwards from its end and stops at the first signed row, whatever the statistics
+    // say (an EXISTS of the rows from the new number on was planned, at a million documents, as
+    // a scan of the whole series: bench/serie_cheia.sh).
     const QString corpo = outra.Scalar(QStringLiteral("SELECT prosrc FROM pg_proc WHERE proname = 'kv_assinado_documento_nov'")).toString();
-    const QStringList buscas = existsDe(corpo);
+    const QStringList buscas = consultasDe(corpo);
     ASSERT_EQ(buscas.size(), 2) << corpo.toStdString();
     ASSERT_GE(outra.Execute(QStringLiteral("SET plan_cache_mode = force_generic_plan")), 0) << outra.lastError().toStdString();
     int n = 0;
@@ -103,10 +104,17 @@ TEST_P(GuardaIndexadaTest, EveryCheckOfTheGuardIsAnIndexLookup)
         const QString nome = QStringLiteral("kv_plano_%1").arg(++n);
         ASSERT_GE(outra.Execute(QStringLiteral("PREPARE %1(integer, integer) AS SELECT %2").arg(nome, b)), 0) << outra.lastError().toStdString();
         QString plano;
-        for (db::Recordset p = outra.Query(QStringLiteral("EXPLAIN EXECUTE %1(%2, 5)").arg(nome).arg(ft)); !p.Eof(); p.MoveNext()) plano += p.Text(0) + u'\n';
+        for (db::Recordset p = outra.Query(QStringLiteral("EXPLAIN EXECUTE %1(%2, 2001)").arg(nome).arg(outraSerie)); !p.Eof(); p.MoveNext())
+            plano += p.Text(0) + u'\n';
         EXPECT_TRUE(plano.contains(QStringLiteral("Index")) && !plano.contains(QStringLiteral("Seq Scan"))) << plano.toStdString();
+        // A series of thousands of signed documents: from its end, stopping at the first.
+        if (b.contains(QStringLiteral("$1")))
+            EXPECT_TRUE(plano.contains(QStringLiteral("Limit")) && plano.contains(QStringLiteral("Index Scan Backward"))) << plano.toStdString();
     }
     ASSERT_GE(outra.Execute(QStringLiteral("RESET plan_cache_mode")), 0) << outra.lastError().toStdString();
+    // From here its plans are made with table scans refused wherever an index can serve, so a
+    // scan left in its counters is one no index could serve.
+    ASSERT_GE(outra.Execute(QStringLiteral("SET enable_seqscan = off")), 0) << outra.lastError().toStdString();
     db::Transaccao tr(outra);
     ASSERT_TRUE(tr.ok());
     const auto corre = [&](const QString& sql, const QVariantList& v = {}) {
