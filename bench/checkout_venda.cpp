@@ -438,7 +438,12 @@ void chegadaAssinada(benchmark::State& state, Empresa* e, qint32 Empresa::*serie
     const qlonglong numero = cn.Scalar(QStringLiteral("SELECT COALESCE(MAX(NumDocumento), 0) + 1 FROM Documento WHERE IdTipoDoc = ?"), {tipo}).toLongLong();
     const QString sql = QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, TxtNumDocumento, DataEmiDocumento, InsertDate, TotDoc, Facturado, "
                                        "SAFT_TxtNo, SAFT_Assinatura, SAFT_VersaoRSA) VALUES (?, ?, 'copia', '2024-05-02', '2024-05-02 10:00:00', 1, 1, 'copia', 'QUJE', '1')");
+    // The server process's processor time for the rows' arrivals (PostgreSQL).
+    qint64 servidor = 0;
+    if (e == &g_pg) servidor = cn.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+    double cpuServidor = 0;
     for (auto _ : state) {
+        const double s0 = cpuProcesso(servidor);
         db::Transaccao tr(cn);
         if (cn.Execute(sql, {tipo, numero}) != 1) {
             g_falhou = true;
@@ -446,10 +451,13 @@ void chegadaAssinada(benchmark::State& state, Empresa* e, qint32 Empresa::*serie
             break;
         }
         state.PauseTiming();
+        cpuServidor += cpuProcesso(servidor) - s0;
         tr.Rollback();
         state.ResumeTiming();
     }
-    state.counters["documentos_serie"] = double(numero - 1);
+    // The checkout's counters, so that one report holds both (the series' size is on stderr).
+    state.counters["instrucoes"] = 1;
+    state.counters["cpu_servidor_ms"] = state.iterations() > 0 ? 1000 * cpuServidor / double(state.iterations()) : 0;
 }
 
 double residenteMb()
