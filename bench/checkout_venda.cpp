@@ -303,23 +303,30 @@ bool encheSerie(Empresa* e, QString& erro)
     }
     const QString prefixo = t.SAFTSigla() + u' ' + t.SAFTSerie() + u'/';
     const bool pg = cn.engine() == db::Engine::PostgreSQL;
-    const QString numeros = pg ? QStringLiteral("SELECT g AS n FROM generate_series(1, ?) AS g")
-                               : QStringLiteral("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < ?) SELECT n FROM s");
+    const QString numeros = pg ? QStringLiteral("SELECT g AS n FROM generate_series(CAST(? AS bigint), CAST(? AS bigint)) AS g")
+                               : QStringLiteral("WITH RECURSIVE s(n) AS (SELECT ? UNION ALL SELECT n + 1 FROM s WHERE n < ?) SELECT n FROM s");
     const QString texto = pg ? QStringLiteral("CAST(n AS text)") : QStringLiteral("CAST(n AS TEXT)");
+    const QString sql = QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, TxtNumDocumento, DataEmiDocumento, DataVencDocumento, InsertDate, "
+                                       "TotDoc, TotIli, TotIva, Facturado, PrintDoc, SAFT_TxtNo, SAFT_Assinatura, SAFT_VersaoRSA) "
+                                       "SELECT ?, n, %2, '2024-05-01', '2024-05-01', '2024-05-01 09:00:00', 1, 1, 0, 1, 1, ? || %2, "
+                                       "CASE WHEN n < ? THEN 'QUJD' ELSE '' END, '1' FROM (%1) AS g")
+                            .arg(numeros, texto);
     QElapsedTimer relogio;
     relogio.start();
-    {
+    // In statements of doubling size up to 50,000 rows (each well within the connection's
+    // statement limit), the server's statistics gathered after each (as its own autovacuum
+    // would over a series' life): a statement's plan is made for the series as it was when the
+    // statement began. From where an earlier attempt stopped.
+    for (qint64 de = cn.Scalar(QStringLiteral("SELECT COALESCE(MAX(NumDocumento), 0) + 1 FROM Documento WHERE IdTipoDoc = ?"), {e->cheia}).toLongLong(); de <= n;) {
+        const qint64 ate = std::min(n, de + std::clamp<qint64>(de - 1, 1000, 50000) - 1);
         db::Transaccao tr(cn);
-        const QString sql = QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, TxtNumDocumento, DataEmiDocumento, DataVencDocumento, InsertDate, "
-                                           "TotDoc, TotIli, TotIva, Facturado, PrintDoc, SAFT_TxtNo, SAFT_Assinatura, SAFT_VersaoRSA) "
-                                           "SELECT ?, n, %2, '2024-05-01', '2024-05-01', '2024-05-01 09:00:00', 1, 1, 0, 1, 1, ? || %2, "
-                                           "CASE WHEN n < ? THEN 'QUJD' ELSE '' END, '1' FROM (%1) AS g")
-                                .arg(numeros, texto);
-        if (cn.Execute(sql, {e->cheia, prefixo, n, n}) != n || cn.Execute(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = ? WHERE IdTipoDoc = ?"), {n, e->cheia}) != 1
-            || !tr.Commit()) {
+        if (cn.Execute(sql, {e->cheia, prefixo, n, de, ate}) != ate - de + 1
+            || cn.Execute(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = ? WHERE IdTipoDoc = ?"), {ate, e->cheia}) != 1 || !tr.Commit()) {
             erro = QStringLiteral("the full series: ") + cn.lastError();
             return false;
         }
+        if (pg) cn.Execute(QStringLiteral("ANALYZE Documento"));
+        de = ate + 1;
     }
     // The last one signed over the one before, from its stored row as the signer reads it.
     const db::Recordset rs = cn.Query(QStringLiteral("SELECT ") + clsEditarDoc::ColunasCadeiaFT(cn.motor())
@@ -338,7 +345,6 @@ bool encheSerie(Empresa* e, QString& erro)
         erro = QStringLiteral("the full series' last signature: ") + cn.lastError();
         return false;
     }
-    if (pg) cn.Execute(QStringLiteral("ANALYZE Documento"));
     std::fprintf(stderr, "series FM: %lld signed documents made in %.1f s\n", (long long)n, double(relogio.elapsed()) / 1000);
     e->enchida = true;
     return true;
