@@ -468,6 +468,9 @@ QString desacertoCC(db::Connection& cn, qint32 idCC)
     const Currency debito = rs.Cur(QStringLiteral("ValorDebCC")), credito = rs.Cur(QStringLiteral("ValorCreCC"));
     if (debito < Currency() || credito < Currency())
         return recusa(QStringLiteral("o documento tem um valor negativo (%1)").arg(euros(debito < Currency() ? debito : credito)));
+    // An entry is a debit or a credit (or states the same value on both sides).
+    if (!debito.isZero() && !credito.isZero() && debito != credito)
+        return recusa(QStringLiteral("o débito %1 e o crédito %2 do documento não conferem").arg(euros(debito), euros(credito)));
     const Currency valor = credito.isZero() || credito == debito ? debito : credito;
     const QString codigoDoc = rs.Text(QStringLiteral("CodDoc")).trimmed();
     Currency total;

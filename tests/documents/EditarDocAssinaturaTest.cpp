@@ -363,8 +363,8 @@ TEST_P(EditarDocAssinaturaTest, CurrentAccountDocuments)
     const struct {
         Currency debito, credito;
         const char* total;
-    } valores[] = {{Currency(10), Currency(), "10.00"}, {Currency(), Currency(10), "10.00"}, {Currency(7), Currency(7), "7.00"},
-                   {Currency(7), Currency(2), "2.00"}};
+    } valores[] = {{Currency(10), Currency(), "10.00"}, {Currency(), Currency(10), "10.00"}, {Currency(7), Currency(7), "7.00"}};
+    // (A debit and a credit that differ are refused: GuardaAssinaturaTest.)
     for (const auto& k : valores) {
         const Escrito e = escreveCC(rc, QDate(2024, 5, 2), k.debito, k.credito);
         ASSERT_TRUE(e.ok) << e.mensagem.toStdString();

@@ -149,6 +149,7 @@ TEST_P(GuardaAssinaturaTest, CurrentAccountDocumentsAreCheckedAsTheyPrint)
         const char* debito;
         std::vector<LinhaCC> linhas;
         const char* recusa; // nullptr: signed
+        const char* credito = "0";
     };
     const std::vector<Caso> casos{
         {"two rates", "16.53", {{1, "23", "12.30", "2.30"}, {1, "6", "4.23", "0.24"}}, nullptr},
@@ -158,6 +159,8 @@ TEST_P(GuardaAssinaturaTest, CurrentAccountDocumentsAreCheckedAsTheyPrint)
         {"a line of no value carrying 500,00", "12.30", {{1, "23", "12.30", "2.30"}, {0, "0", "500", "0"}},
          "a linha 2 não é uma linha de valor, mas tem o valor 500,00"},
         {"a value beyond the printed cents", "12.3049", {{1, "23", "12.3049", "2.3049"}}, "a linha 1 tem o valor 12,3049, que não é o que imprime"},
+        {"the same value on both sides", "12.30", {{1, "23", "12.30", "2.30"}}, nullptr, "12.30"},
+        {"a debit and a credit that differ", "12.30", {{1, "23", "12.30", "2.30"}}, "o débito 12,30 e o crédito 5,00 do documento não conferem", "5"},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
@@ -167,8 +170,9 @@ TEST_P(GuardaAssinaturaTest, CurrentAccountDocumentsAreCheckedAsTheyPrint)
         const qint32 numero = s->tipo.NumeroGerado();
         const QString agora = cn().engine() == db::Engine::SQLite ? QStringLiteral("CURRENT_TIMESTAMP") : QStringLiteral("LOCALTIMESTAMP");
         ASSERT_EQ(cn().Execute(QStringLiteral("INSERT INTO CCorrente (IdTipoDocCC, NumDocCC, DatEmiDocCC, InsertDate, ValorDebCC, ValorCreCC, SituacaoCC, "
-                                              "IdDocumento) VALUES (?, ?, '2024-05-02', %1, ?, 0, 0, 0)").arg(agora),
-                               {rc, numero, QVariant::fromValue(Currency::fromText(QString::fromLatin1(k.debito)))}),
+                                              "IdDocumento) VALUES (?, ?, '2024-05-02', %1, ?, ?, 0, 0)").arg(agora),
+                               {rc, numero, QVariant::fromValue(Currency::fromText(QString::fromLatin1(k.debito))),
+                                QVariant::fromValue(Currency::fromText(QString::fromLatin1(k.credito)))}),
                   1);
         const qint64 id = cn().LastIdentity(QStringLiteral("CCorrente"), QStringLiteral("IdCC"));
         for (const LinhaCC& l : k.linhas)
