@@ -12,6 +12,7 @@
 #include "listings/Cls2004ListaParSql.h"
 #include "listings/cls2004ListaFazSQL.h"
 #include "posting/cls06Regra.h"
+#include "support/LeitorExterno.h"
 #include "support/RecordingDialogs.h"
 #include "users/cls2004UserFact.h"
 
