@@ -335,6 +335,11 @@ QString mensagemComandoRecusado(const QString& oque, bool estrutura)
                           .arg(oque);
 }
 
+QString mensagemSemDireito(const QString& motor)
+{
+    return kPrefixo + QStringLiteral("o posto de venda não tem direito ao que o comando lê ou escreve. [%1]").arg(motor);
+}
+
 bool recusaSQLUtilizador(const QString& erro) { return erro.contains(kPrefixo); }
 
 QString mensagemTrabalhoInterrompido(bool cancelado, int segundos)
@@ -349,8 +354,14 @@ QString recusaAccaoSqlite(int accao, const char* a, const char* b, const char* b
     const QString x = txt(a), y = txt(b);
     const auto estrutura = [](const QString& oque) { return mensagemComandoRecusado(oque, true); };
     switch (accao) {
-    case SQLITE_SELECT:
     case SQLITE_READ:
+        // The operators' password hashes, as the sale points' role on PostgreSQL: never read by
+        // a user's SQL (a ticket's field or a listing would print them).
+        if (x.compare(u"Users", Qt::CaseInsensitive) == 0
+            && (y.compare(u"PasswordUsr", Qt::CaseInsensitive) == 0 || y.compare(u"Pwd2Usr", Qt::CaseInsensitive) == 0))
+            return mensagemComandoRecusado(QStringLiteral("Ler %1.%2").arg(x, y), false);
+        return {};
+    case SQLITE_SELECT:
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
     case SQLITE_DELETE:

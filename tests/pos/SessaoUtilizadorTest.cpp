@@ -189,7 +189,32 @@ TEST_P(SessaoUtilizadorTest, WhatAScriptOrARuleDoesToItsSessionNeverReachesTheNe
     }
     EXPECT_FALSE(QFile::exists(copia()));
     EXPECT_FALSE(cn().TableExists(QStringLiteral("TipoDocumentoCopia")));
+    // Behind the reading, the server: the sale point's login sets no counter back.
+    if (engine() == db::Engine::PostgreSQL) {
+        QString erro;
+        EXPECT_FALSE(kvtest::clienteExterno(cn(), QStringLiteral("SELECT setval(pg_get_serial_sequence('documento', 'iddocumento'), 1)"), erro));
+        EXPECT_TRUE(erro.contains(QStringLiteral("permission denied"))) << erro.toStdString();
+    }
     EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo_)), QString::number(n));
+}
+
+// What a sale point's login puts in the work schema (a function that would stand in for the
+// engine's) is never found by the owner's statements; a sale point still finds its work tables.
+TEST_P(SessaoUtilizadorTest, TheOwnerNeverSearchesTheWorkSchema)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite has no schemas";
+    QString erro;
+    ASSERT_TRUE(kvtest::clienteExterno(
+        cn(), QStringLiteral("CREATE FUNCTION kv_trabalho.upper(character varying) RETURNS text LANGUAGE sql AS 'SELECT ''trocado''::text'"), erro))
+        << erro.toStdString();
+    db::Connection dono;
+    ASSERT_TRUE(dono.Open(connectionStringDono())) << dono.lastError().toStdString();
+    EXPECT_EQ(dono.Scalar(QStringLiteral("SELECT upper(CAST('a' AS varchar))")).toString(), QStringLiteral("A"));
+    EXPECT_FALSE(dono.Scalar(QStringLiteral("SELECT current_setting('search_path')")).toString().contains(QStringLiteral("kv_trabalho")));
+    ASSERT_GE(venda_.Execute(QStringLiteral("CREATE TABLE Z_Ver (a INTEGER)")), 0) << venda_.lastError().toStdString();
+    EXPECT_EQ(venda_.Execute(QStringLiteral("INSERT INTO Z_Ver (a) VALUES (1)")), 1) << venda_.lastError().toStdString();
+    EXPECT_GE(venda_.Execute(QStringLiteral("DROP TABLE Z_Ver")), 0) << venda_.lastError().toStdString();
+    EXPECT_TRUE(kvtest::clienteExterno(cn(), QStringLiteral("DROP FUNCTION kv_trabalho.upper(character varying)"), erro)) << erro.toStdString();
 }
 
 // The reading of a rule's session sees each change a statement could leave in it; a rule's
