@@ -156,8 +156,10 @@ private:
                                          QStringLiteral("PG_READ_FILE"), QStringLiteral("PG_READ_BINARY_FILE"), QStringLiteral("PG_LS_DIR"),
                                          QStringLiteral("PG_STAT_FILE"), QStringLiteral("PG_TERMINATE_BACKEND"), QStringLiteral("PG_CANCEL_BACKEND"),
                                          QStringLiteral("PG_RELOAD_CONF"), QStringLiteral("QUERY_TO_XML"), QStringLiteral("DATABASE_TO_XML")};
+        // KV_: the program's own functions, lent to the sale points' role for the program's
+        // use (a tool's login for a run, an operator's attempt), never a listing's or a rule's.
         return exactas.contains(n) || n.startsWith(u"PG_ADVISORY") || n.startsWith(u"PG_TRY_ADVISORY") || n.startsWith(u"LO_")
-            || n.startsWith(u"DBLINK");
+            || n.startsWith(u"DBLINK") || n.startsWith(u"KV_") || n.startsWith(u"QUERY_TO_XML") || n.startsWith(u"DATABASE_TO_XML");
     }
     bool palavra(int i, const char* p) const { return i >= 0 && size_t(i) < t_.size() && t_[size_t(i)].tipo == Token::Palavra && t_[size_t(i)].texto == QLatin1String(p); }
     bool simbolo(int i, QChar c) const { return i >= 0 && size_t(i) < t_.size() && t_[size_t(i)].tipo == Token::Simbolo && t_[size_t(i)].texto == c; }

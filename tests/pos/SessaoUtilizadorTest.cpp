@@ -5,6 +5,8 @@
 #include "VendaDb.h"
 #include "documents/TextoQRCode.h"
 #include "config/ConfigBase.h"
+#include "db/ConnectionString.h"
+#include "db/Direitos.h"
 #include "db/LigacaoUtilizador.h"
 #include "db/Recordset.h"
 #include "db/SQLUtilizador.h"
@@ -154,6 +156,8 @@ const std::vector<Caso>& casos()
         {"advisory lock kept", {}, S("SELECT pg_advisory_lock(hashtext('kravelo-estrutura'))")},
         {"document counter moved back", {}, S("SELECT setval(pg_get_serial_sequence('documento', 'iddocumento'), 1)")},
         {"large object", {}, S("SELECT lo_from_bytea(0, 'x'::bytea)")},
+        {"a login the owner makes for a copy of every row", {}, S("SELECT kv_ferramenta_abre('copia', 60)")},
+        {"a statement run by a function", {}, S("SELECT query_to_xml_and_xmlschema('SELECT set_config(''search_path'', ''kv_trabalho'', false)', true, false, '')")},
         {"endless recursive query", S("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT COUNT(*) FROM c"),
          S("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT COUNT(*) FROM c")},
     };
@@ -189,6 +193,10 @@ TEST_P(SessaoUtilizadorTest, WhatAScriptOrARuleDoesToItsSessionNeverReachesTheNe
     }
     EXPECT_FALSE(QFile::exists(copia()));
     EXPECT_FALSE(cn().TableExists(QStringLiteral("TipoDocumentoCopia")));
+    if (engine() == db::Engine::PostgreSQL) {
+        const QString corridas = db::papeisEmpresa(db::databaseName(cn().params())).corrida;
+        EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_roles WHERE left(rolname, length(?)) = ?"), {corridas, corridas}).toInt(), 0);
+    }
     // Behind the reading, the server: the sale point's login sets no counter back.
     if (engine() == db::Engine::PostgreSQL) {
         QString erro;
