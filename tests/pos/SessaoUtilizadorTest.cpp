@@ -206,15 +206,23 @@ TEST_P(SessaoUtilizadorTest, WhatAScriptOrARuleDoesToItsSessionNeverReachesTheNe
     EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo_)), QString::number(n));
 }
 
-// What a sale point's login puts in the work schema (a function that would stand in for the
-// engine's) is never found by the owner's statements; a sale point still finds its work tables.
-TEST_P(SessaoUtilizadorTest, TheOwnerNeverSearchesTheWorkSchema)
+// What a sale point's login puts in the work schema from outside (psql) stands in for nothing
+// of the program's: a copy of the series with its counter set back is not the sale's, and a
+// function that would take the engine's place is never found by the owner's statements; a sale
+// point still finds its own work tables.
+TEST_P(SessaoUtilizadorTest, WhatASalePointPutsInTheWorkSchemaStandsInForNothing)
 {
     if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite has no schemas";
+    kvtest::EstacaoVenda e(venda_, ids_, QStringLiteral("M1"));
+    vendeEConfere(e, 1);
     QString erro;
-    ASSERT_TRUE(kvtest::clienteExterno(
-        cn(), QStringLiteral("CREATE FUNCTION kv_trabalho.upper(character varying) RETURNS text LANGUAGE sql AS 'SELECT ''trocado''::text'"), erro))
+    ASSERT_TRUE(kvtest::clienteExterno(cn(), QStringLiteral("CREATE TABLE kv_trabalho.tipodocumento AS SELECT * FROM tipodocumento; "
+                                                            "UPDATE kv_trabalho.tipodocumento SET numultdoc = 0; "
+                                                            "CREATE FUNCTION kv_trabalho.upper(character varying) RETURNS text LANGUAGE sql "
+                                                            "AS 'SELECT ''trocado''::text'"),
+                                       erro))
         << erro.toStdString();
+    vendeEConfere(e, 2);
     db::Connection dono;
     ASSERT_TRUE(dono.Open(connectionStringDono())) << dono.lastError().toStdString();
     EXPECT_EQ(dono.Scalar(QStringLiteral("SELECT upper(CAST('a' AS varchar))")).toString(), QStringLiteral("A"));
@@ -222,7 +230,8 @@ TEST_P(SessaoUtilizadorTest, TheOwnerNeverSearchesTheWorkSchema)
     ASSERT_GE(venda_.Execute(QStringLiteral("CREATE TABLE Z_Ver (a INTEGER)")), 0) << venda_.lastError().toStdString();
     EXPECT_EQ(venda_.Execute(QStringLiteral("INSERT INTO Z_Ver (a) VALUES (1)")), 1) << venda_.lastError().toStdString();
     EXPECT_GE(venda_.Execute(QStringLiteral("DROP TABLE Z_Ver")), 0) << venda_.lastError().toStdString();
-    EXPECT_TRUE(kvtest::clienteExterno(cn(), QStringLiteral("DROP FUNCTION kv_trabalho.upper(character varying)"), erro)) << erro.toStdString();
+    EXPECT_TRUE(kvtest::clienteExterno(cn(), QStringLiteral("DROP TABLE kv_trabalho.tipodocumento; DROP FUNCTION kv_trabalho.upper(character varying)"), erro))
+        << erro.toStdString();
 }
 
 // The reading of a rule's session sees each change a statement could leave in it; a rule's
