@@ -433,7 +433,11 @@ bool mudaEstrutura(const QString& sql)
 {
     static const QRegularExpression re(QStringLiteral("^\\s*(CREATE|ALTER|DROP|TRUNCATE|COMMENT|GRANT|REVOKE)\\b"),
                                        QRegularExpression::CaseInsensitiveOption);
-    return re.match(sql).hasMatch();
+    // The operators' rows are written through the owner's functions only: a fixture's
+    // operators are made as the installer makes them.
+    static const QRegularExpression operadores(QStringLiteral("^\\s*(INSERT\\s+INTO|UPDATE|DELETE\\s+FROM)\\s+\"?Users\"?[\\s(]"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch() || operadores.match(sql).hasMatch();
 }
 } // namespace
 
