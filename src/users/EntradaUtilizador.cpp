@@ -327,6 +327,26 @@ QString LiberaEspera(db::Connection& cn, const QString& codigo)
     return {};
 }
 
+QString LevantaEsperaDoDono(db::Connection& cn, const QString& codigo)
+{
+    const QString falhou = QStringLiteral("Não foi possível levantar a espera de %1: ").arg(codigo.trimmed());
+    try {
+        db::Transaccao t(cn);
+        if (!t.ok()) cn.throwLastError();
+        const db::Recordset rs = cn.Query(QStringLiteral("SELECT IdUsr, CodUsr FROM Users WHERE CodUsr = ?"), {codigo.trimmed()});
+        if (rs.Eof()) return falhou + QStringLiteral("utilizador desconhecido.");
+        cn.Exec(QStringLiteral("UPDATE Users SET FalhasUsr = 0, EsperaUsr = 0 WHERE IdUsr = ?"), {rs.Value(0)});
+        users::clsControloLog log;
+        log.AdoCn = &cn;
+        if (!log.LogUserEsperaLevantada(rs.Value(0).toInt(), rs.Text(1).trimmed(), QStringLiteral("dono, linha de comandos")))
+            return falhou + log.Message;
+        if (!t.Commit()) cn.throwLastError();
+    } catch (const std::exception& e) {
+        return falhou + QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
 QString TextoEspera(int segundos)
 {
     return segundos == 1 ? QStringLiteral("Aguarde 1 segundo antes de tentar de novo.")

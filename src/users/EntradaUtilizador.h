@@ -90,6 +90,10 @@ bool LimpaFalhas(db::Connection& cn, const QString& codigo);
 // unit with the audit log's row that says who did it where. Empty when done, else the reason
 // shown to him (nothing changed then).
 QString LiberaEspera(db::Connection& cn, const QString& codigo);
+// The owner (on PostgreSQL the owner's connection; on SQLite whoever holds the file) lifts
+// any operator's wait and count from the command line, in one unit with the audit log's row
+// saying so. Empty when done, else the reason.
+QString LevantaEsperaDoDono(db::Connection& cn, const QString& codigo);
 // The screen's words for a wait of that many seconds.
 QString TextoEspera(int segundos);
 
