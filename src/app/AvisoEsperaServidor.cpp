@@ -35,10 +35,10 @@ bool AvisoEsperaServidor::aguarda(const QString& servidor, int segundos, int lim
 {
     if (!fioDoEcra()) return true;
     if (!janela_) cria();
-    texto_->setText(QStringLiteral("A aguardar resposta do servidor de base de dados %1 (%2 de %3 segundos).")
-                        .arg(servidor)
-                        .arg(segundos)
-                        .arg(limite));
+    // A SQLite company file is named by its path: another sale point holds its write lock.
+    const QString t = servidor.startsWith(u'/') ? QStringLiteral("A aguardar que outro posto liberte a base de dados %1 (%2 de %3 segundos).")
+                                                : QStringLiteral("A aguardar resposta do servidor de base de dados %1 (%2 de %3 segundos).");
+    texto_->setText(t.arg(servidor).arg(segundos).arg(limite));
     if (!janela_->isVisible()) {
         cancelado_ = false;
         janela_->adjustSize();

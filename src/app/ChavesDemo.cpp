@@ -51,7 +51,7 @@ QString fraseAleatoria()
 
 bool Validas(const QString& pasta)
 {
-    clsRSACrypto rsa = DefinicoesAssinatura::Assinante();
+    clsRSACrypto rsa = DefinicoesAssinatura::Assinante(pasta);
     rsa.setPasta(QDir(pasta).absolutePath());
     // A pair of another size (older demo folders had 2048-bit ones) signs documents the
     // signature column cannot hold: it is made again.
@@ -71,9 +71,9 @@ Estado Verifica(const QString& pasta, QString* erro)
     if (!privada || !publica)
         return inutil(QStringLiteral("Falta %1 em %2: copie-o do posto onde as chaves foram feitas.")
                           .arg(QLatin1String(privada ? "mykeyPU.pem" : "mykeyEnc.pem"), d.absolutePath()));
-    const QString frase = DefinicoesAssinatura::ProblemaFrase();
+    const QString frase = DefinicoesAssinatura::ProblemaFrase(pasta);
     if (!frase.isEmpty()) return inutil(frase);
-    clsRSACrypto rsa = DefinicoesAssinatura::Assinante();
+    clsRSACrypto rsa = DefinicoesAssinatura::Assinante(pasta);
     rsa.setPasta(d.absolutePath());
     const QString teste = QStringLiteral("1234FED23");
     const QString assinatura = rsa.AssinaturaRSA(teste);
@@ -112,7 +112,7 @@ bool Criar(const QString& pasta, QString* erro)
     if (!grava(d.filePath(QStringLiteral("mykeyEnc.pem")), textoBio(priv.get()), erro)
         || !grava(d.filePath(QStringLiteral("mykeyPU.pem")), textoPub, erro))
         return false;
-    return DefinicoesAssinatura::GuardarFrase(frase, codigo, erro);
+    return DefinicoesAssinatura::GuardarFrase(frase, codigo, pasta, erro);
 }
 
 } // namespace ChavesDemo

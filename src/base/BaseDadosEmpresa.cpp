@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
 #include "db/DocumentosAssinados.h"
+#include "db/LacoFicheiro.h"
 #include "db/Direitos.h"
 #include "db/Recordset.h"
 #include "db/Schema.h"
@@ -123,6 +124,8 @@ bool CompletaEstruturaEmpresa(db::Connection& cn, QString* error, QStringList* a
     if (marcas.toInt() == 0
         && cn.Execute(QStringLiteral("INSERT INTO MarcaBaseDados (Marca) VALUES (?)"), {QUuid::createUuid().toString(QUuid::WithoutBraces)}) < 0)
         return falha(cn.lastError());
+    // SQLite: the mark in the file's header, by which a connection knows its company's file.
+    if (!db::laco::marcaEmpresa(cn, &erro)) return falha(erro);
     if (cn.engine() == db::Engine::SQLite && !poeOrdemTexto(cn, &erro)) return falha(erro);
     if (cn.Execute(QStringLiteral("DELETE FROM EstruturaBD")) < 0
         || cn.Execute(QStringLiteral("INSERT INTO EstruturaBD (Assinatura, DataEstrutura, VersaoPrograma) VALUES (?, ?, ?)"),

@@ -4,38 +4,86 @@
 #include "base/SegredoMaquina.h"
 #include "base/ValoresPrograma.h"
 #include "crypto/CaixaSegredo.h"
+#include "platform/SafeFile.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace DefinicoesAssinatura {
 
 namespace {
 
-// The keys are the sale point folder's, whichever program number it starts under (a sale
-// point started as a production terminal keeps its settings under another number): the
-// running program's own settings first, then the sale point's and the production terminal's.
-// The program number it was found under in *onde.
-QString lerDefinicao(const QString& chave, QString* onde = nullptr)
+const QString kSeccao = QStringLiteral("ASSINATURA");
+
+// A sale point's own keys: its folder's, under the key names followed by the folder's mark, so
+// that another sale point made or started under the same user never replaces them.
+QString marcaPasta(const QString& pasta)
+{
+    const QString canonica = QFileInfo(pasta).canonicalFilePath();
+    const QString p = canonica.isEmpty() ? QDir(pasta).absolutePath() : canonica;
+    return QString::fromLatin1(QCryptographicHash::hash(p.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+}
+QString chavePasta(const QString& chave, const QString& pasta) { return chave + u'_' + marcaPasta(pasta); }
+
+// The code of the folder's own public key (0 when it cannot be read).
+quint32 codigoDaPasta(const QString& pasta)
+{
+    const auto pem = platform::readFile(QDir(pasta).filePath(QStringLiteral("mykeyPU.pem")), platform::limits::key);
+    return pem ? clsRSACrypto::CodigoChave(QString::fromLatin1(*pem)) : 0;
+}
+
+QStringList aplicacoes()
 {
     QStringList apps{DV2004RotinasBase::NomeAplicacaoRegisto()};
     for (const char* outro : {"APP_DV_014", "APP_DV_024"})
         if (!apps.contains(QLatin1String(outro))) apps << QString::fromLatin1(outro);
+    return apps;
+}
+
+// The keys are the sale point folder's, whichever program number it starts under (a sale
+// point started as a production terminal keeps its settings under another number): the
+// running program's own settings first, then the sale point's and the production terminal's.
+// The program number it was found under in *onde. An older version kept one phrase for every
+// folder of the user: taken only by the folder whose key it opens (its code), and then kept as
+// that folder's own, once, saying so.
+QString lerDefinicao(const QString& chave, const QString& pasta, QString* onde = nullptr)
+{
+    const QStringList apps = aplicacoes();
     for (const QString& app : apps) {
-        const QString v = RegistoUtilizador::GetSetting(app, QStringLiteral("ASSINATURA"), chave);
+        const QString v = RegistoUtilizador::GetSetting(app, kSeccao, chavePasta(chave, pasta));
         if (!v.trimmed().isEmpty()) {
             if (onde) *onde = app;
             return v;
         }
+    }
+    for (const QString& app : apps) {
+        const QString frase = RegistoUtilizador::GetSetting(app, kSeccao, QStringLiteral("FRASE"));
+        const QString codigo = RegistoUtilizador::GetSetting(app, kSeccao, QStringLiteral("CODIGO"));
+        if (frase.trimmed().isEmpty() && codigo.trimmed().isEmpty()) continue;
+        const quint32 daPasta = codigoDaPasta(pasta);
+        if (daPasta != 0 && codigo.toUInt() != daPasta) continue; // another sale point's
+        RegistoUtilizador::SaveSetting(app, kSeccao, chavePasta(QStringLiteral("FRASE"), pasta), frase);
+        RegistoUtilizador::SaveSetting(app, kSeccao, chavePasta(QStringLiteral("CODIGO"), pasta), codigo);
+        RegistoUtilizador::SaveSetting(app, kSeccao, chavePasta(QStringLiteral("PASTA"), pasta), QDir(pasta).absolutePath());
+        qWarning("%s", qPrintable(QStringLiteral("As definições de assinatura partilhadas por todos os postos deste utilizador (%1) "
+                                                 "passaram a ser só do posto da pasta %2: outro posto guarda as suas à parte.")
+                                      .arg(app, QDir(pasta).absolutePath())));
+        if (onde) *onde = app;
+        return RegistoUtilizador::GetSetting(app, kSeccao, chavePasta(chave, pasta));
     }
     return {};
 }
 
 } // namespace
 
-QString Frase()
+QString Frase() { return Frase(DV2004RotinasBase::PastaPrograma()); }
+
+QString Frase(const QString& pasta)
 {
     QString app;
-    const QString v = lerDefinicao(QStringLiteral("FRASE"), &app);
+    const QString v = lerDefinicao(QStringLiteral("FRASE"), pasta, &app);
     if (crypto::CaixaSegredo::Marcado(v)) {
         QString frase;
         return crypto::CaixaSegredo::Abre(SegredoMaquina::Chave(false), v, frase) ? frase : QString();
@@ -46,13 +94,20 @@ QString Frase()
     const QString frase = DV2004RotinasBase::DescodificaSenhaLigacao(QStringLiteral("PWD=") + v).mid(4);
     if (frase.isEmpty()) return frase;
     const QString nova = crypto::CaixaSegredo::Fecha(SegredoMaquina::Chave(true), frase);
-    if (!nova.isEmpty()) RegistoUtilizador::SaveSetting(app, QStringLiteral("ASSINATURA"), QStringLiteral("FRASE"), nova);
+    if (!nova.isEmpty()) {
+        RegistoUtilizador::SaveSetting(app, kSeccao, chavePasta(QStringLiteral("FRASE"), pasta), nova);
+        // Nor left under the built-in key where an older version keeps it.
+        if (RegistoUtilizador::GetSetting(app, kSeccao, QStringLiteral("FRASE")) == v)
+            RegistoUtilizador::SaveSetting(app, kSeccao, QStringLiteral("FRASE"), nova);
+    }
     return frase;
 }
 
-QString ProblemaFrase()
+QString ProblemaFrase() { return ProblemaFrase(DV2004RotinasBase::PastaPrograma()); }
+
+QString ProblemaFrase(const QString& pasta)
 {
-    const QString v = lerDefinicao(QStringLiteral("FRASE"));
+    const QString v = lerDefinicao(QStringLiteral("FRASE"), pasta);
     if (!crypto::CaixaSegredo::Marcado(v)) return {};
     QString erro;
     const QByteArray chave = SegredoMaquina::Chave(false, &erro);
@@ -68,32 +123,38 @@ QString ProblemaFrase()
     return {};
 }
 
-quint32 CodigoChave()
-{
-    return lerDefinicao(QStringLiteral("CODIGO")).toUInt();
-}
+quint32 CodigoChave() { return CodigoChave(DV2004RotinasBase::PastaPrograma()); }
 
-bool GuardarFrase(const QString& frase, quint32 codigo, QString* erro)
+quint32 CodigoChave(const QString& pasta) { return lerDefinicao(QStringLiteral("CODIGO"), pasta).toUInt(); }
+
+bool GuardarFrase(const QString& frase, quint32 codigo, QString* erro) { return GuardarFrase(frase, codigo, DV2004RotinasBase::PastaPrograma(), erro); }
+
+bool GuardarFrase(const QString& frase, quint32 codigo, const QString& pasta, QString* erro)
 {
     const QString cifrada = crypto::CaixaSegredo::Fecha(SegredoMaquina::Chave(true, erro), frase);
     if (cifrada.isEmpty()) {
         if (erro && erro->isEmpty()) *erro = QStringLiteral("A frase da chave não se pode cifrar.");
         return false;
     }
-    Guardar(cifrada, codigo);
+    Guardar(cifrada, codigo, pasta);
     return true;
 }
 
-void Guardar(const QString& fraseCifrada, quint32 codigo)
+void Guardar(const QString& fraseCifrada, quint32 codigo) { Guardar(fraseCifrada, codigo, DV2004RotinasBase::PastaPrograma()); }
+
+void Guardar(const QString& fraseCifrada, quint32 codigo, const QString& pasta)
 {
     const QString app = DV2004RotinasBase::NomeAplicacaoRegisto();
-    RegistoUtilizador::SaveSetting(app, QStringLiteral("ASSINATURA"), QStringLiteral("FRASE"), fraseCifrada);
-    RegistoUtilizador::SaveSetting(app, QStringLiteral("ASSINATURA"), QStringLiteral("CODIGO"), QString::number(codigo));
+    RegistoUtilizador::SaveSetting(app, kSeccao, chavePasta(QStringLiteral("FRASE"), pasta), fraseCifrada);
+    RegistoUtilizador::SaveSetting(app, kSeccao, chavePasta(QStringLiteral("CODIGO"), pasta), QString::number(codigo));
+    RegistoUtilizador::SaveSetting(app, kSeccao, chavePasta(QStringLiteral("PASTA"), pasta), QDir(pasta).absolutePath());
+    // The keys an older version reads, as they always were: the last sale point's.
+    RegistoUtilizador::SaveSetting(app, kSeccao, QStringLiteral("FRASE"), fraseCifrada);
+    RegistoUtilizador::SaveSetting(app, kSeccao, QStringLiteral("CODIGO"), QString::number(codigo));
 }
 
-clsRSACrypto Assinante()
-{
-    return clsRSACrypto(DV2004RotinasBase::PastaPrograma(), Frase(), CodigoChave());
-}
+clsRSACrypto Assinante() { return Assinante(DV2004RotinasBase::PastaPrograma()); }
+
+clsRSACrypto Assinante(const QString& pasta) { return clsRSACrypto(pasta, Frase(pasta), CodigoChave(pasta)); }
 
 } // namespace DefinicoesAssinatura

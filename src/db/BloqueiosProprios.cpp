@@ -210,4 +210,16 @@ int outroBloqueia(const char* caminho, off_t inicio, off_t comprimento)
     return r;
 }
 
+int semNome(dev_t dispositivo, ino_t inode)
+{
+    const std::lock_guard<std::mutex> l(ofd::g_mutex);
+    for (const auto& [fd, k] : ofd::g_descritores) {
+        if (k != ofd::Chave{dispositivo, inode}) continue;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) return -1;
+        return st.st_nlink == 0 ? 1 : 0;
+    }
+    return -1;
+}
+
 } // namespace db

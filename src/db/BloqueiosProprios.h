@@ -30,5 +30,8 @@ bool temBloqueioProprio(dev_t dispositivo, ino_t inode);
 // -1 unknown (no such locks here, or the file cannot be opened). Asked through this process's
 // own description of the file when it has one, so that its own locks are never reported.
 int outroBloqueia(const char* caminho, off_t inicio, off_t comprimento);
+// Whether the file the engine holds open is left with no name at all (deleted while open):
+// 1 yes, 0 no, -1 unknown (no descriptor of the engine's is known for it).
+int semNome(dev_t dispositivo, ino_t inode);
 
 } // namespace db

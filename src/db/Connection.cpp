@@ -2,6 +2,7 @@
 #include "db/SQLUtilizador.h"
 #include "db/Direitos.h"
 #include "db/FicheirosVivos.h"
+#include "db/LacoFicheiro.h"
 #include "platform/MotivoFalha.h"
 #include "db/Recordset.h"
 #include "db/SqliteFile.h"
@@ -55,6 +56,9 @@ constexpr int kCacheSize = 200;
 constexpr long kNumeroSubstituido = -2147467259; // the classic "unspecified error"
 
 std::atomic<int> g_rondaLimitePadrao{30};
+// A user statement's work on SQLite, in thousands of the engine's steps (Connection.h).
+std::atomic<long long> g_limiteTrabalho{1000000};
+constexpr int kPassosProgresso = 1000;
 std::atomic<int> g_aberturas{0}; // connections opened by this process (reopens included)
 std::atomic<int> g_intervaloNovaTentativa{10000}; // ms after a failed contact before the next try
 std::atomic<int> g_geracaoEstrutura{0};         // see Connection::esqueceEstrutura
@@ -151,7 +155,11 @@ public:
     ~RoundTrip()
     {
         expired();
-        --cn_.roundTripDepth_;
+        if (--cn_.roundTripDepth_ == 0 && std::exchange(cn_.avisouOcupada_, false) && g_aviso) {
+            g_avisando = true;
+            g_aviso->fim();
+            g_avisando = false;
+        }
     }
     RoundTrip(const RoundTrip&) = delete;
     RoundTrip& operator=(const RoundTrip&) = delete;
@@ -180,6 +188,10 @@ int Connection::roundTripLimit() const
     if (CommandTimeout > 0) return CommandTimeout;
     return g_rondaLimitePadrao.load();
 }
+
+void Connection::setLimiteTrabalhoUtilizador(long long milhares) { g_limiteTrabalho = milhares > 0 ? milhares : 1000000; }
+
+long long Connection::limiteTrabalhoUtilizador() { return g_limiteTrabalho.load(); }
 
 void Connection::setDefaultRoundTripLimit(int seconds) { g_rondaLimitePadrao = seconds > 0 ? seconds : 30; }
 
@@ -440,6 +452,7 @@ bool Connection::reabre()
     fechaMotor();
     frames_.clear();
     failedFrame_ = -1;
+    acabaUnidade(false);
     // The file that was open, never a new empty one made in its place nor another file now
     // under its name (see openSqlite).
     const bool ficheiroFoi = params_.engine == Engine::SQLite && params_.file != u":memory:" && !QFileInfo::exists(params_.file);
@@ -455,7 +468,7 @@ bool Connection::reabre()
     if (aberta) return true;
     if (substituido_) {
         perdida_ = porAbrir_ = false;
-        setError(kNumeroSubstituido, textoSubstituido(params_.file));
+        setError(kNumeroSubstituido, textoParado());
         return false;
     }
     const QString erro = lastError_;
@@ -1093,11 +1106,38 @@ bool Connection::Open(const QString& connectionString)
 
 int Connection::Aberturas() { return g_aberturas.load(std::memory_order_relaxed); }
 
-bool Connection::mesmoFicheiro() const { return ficheiroEm(params_.file) == identidade_; }
+bool Connection::mesmoFicheiro() const
+{
+    if (ficheiroEm(params_.file) != identidade_) return false;
+    // The journal and its index as they were opened (the engine never makes them anew while
+    // a connection holds the file).
+    if (!sqlite_ || (!wal_.valido() && !shm_.valido())) return true;
+    const laco::Companheiros c = laco::companheirosEm(params_.file);
+    return (!wal_.valido() || c.wal == wal_) && (!shm_.valido() || c.shm == shm_);
+}
+
+QString Connection::textoParado() const { return paragem_.isEmpty() ? textoSubstituido(params_.file) : paragem_; }
 
 bool Connection::confirmaFicheiro()
 {
     if (params_.engine != Engine::SQLite || !identidade_.valido()) return true;
+    if (!paragem_.isEmpty()) {
+        setError(kNumeroSubstituido, paragem_);
+        return false;
+    }
+    if (sqlite_ && ficheiroEm(params_.file) == identidade_ && !mesmoFicheiro()) {
+        // The file is where it was, its journal or index not: another opener would make them
+        // anew and lay another's pages over it. A journal gone is written into the file first
+        // (through the engine's own descriptors, whatever the names say); an index gone is not
+        // (another sale point may have made a new one: the old one no longer says where the
+        // journal ends).
+        const laco::Companheiros c = laco::companheirosEm(params_.file);
+        const bool indice = shm_.valido() && c.shm != shm_;
+        paragem_ = laco::textoDiario(params_.file, indice);
+        largaSubstituido(!indice);
+        setError(kNumeroSubstituido, paragem_);
+        return false;
+    }
     if (mesmoFicheiro()) {
         if (substituido_) {
             // Put back where it was: the same file, opened again by the next step.
@@ -1108,13 +1148,21 @@ bool Connection::confirmaFicheiro()
         return true;
     }
     if (!substituido_) largaSubstituido();
-    setError(kNumeroSubstituido, textoSubstituido(params_.file));
+    setError(kNumeroSubstituido, textoParado());
     return false;
 }
 
-void Connection::largaSubstituido()
+void Connection::largaSubstituido(bool escreveNoFicheiro)
 {
-    qWarning("%s", qPrintable(textoSubstituido(params_.file)));
+    if (sqlite_ && paragem_.isEmpty() && laco::apagado(identidade_)) {
+        // Deleted while held: the process's descriptors are the file's last links, and what
+        // they hold is copied out before they go.
+        if (!sqlite3_get_autocommit(sqlite_)) sqlite3_exec(sqlite_, "ROLLBACK", nullptr, nullptr, nullptr);
+        QString guardado, erro;
+        laco::guardaApagado(sqlite_, params_.file, identidade_, &guardado, &erro);
+        paragem_ = laco::textoApagado(params_.file, guardado, erro);
+    }
+    qWarning("%s", qPrintable(textoParado()));
     if (sqlite_) {
         // An open unit is given up: nothing of it is stored anywhere.
         if (!sqlite3_get_autocommit(sqlite_)) sqlite3_exec(sqlite_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -1123,7 +1171,7 @@ void Connection::largaSubstituido()
         // journal beside the other file is left empty. The close then checkpoints nothing
         // and removes no journal by name.
         sqlite3_busy_timeout(sqlite_, 2000);
-        sqlite3_wal_checkpoint_v2(sqlite_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        if (escreveNoFicheiro) sqlite3_wal_checkpoint_v2(sqlite_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         int persiste = 1;
         sqlite3_file_control(sqlite_, "main", SQLITE_FCNTL_PERSIST_WAL, &persiste);
         sqlite3_db_config(sqlite_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -1161,6 +1209,16 @@ bool Connection::openSqlite(int)
         return recusa(antes);
     QString erro;
     const bool cria = CriaFicheiro && !ReadOnly;
+    // Another process holds the file, its journal or index gone: this one would make them anew
+    // and each would write by its own (reading and overwriting the other's pages).
+    if (antes.valido() && params_.file != u":memory:") {
+        const laco::Companheiros c = laco::companheirosEm(params_.file);
+        if ((!c.wal.valido() || !c.shm.valido()) && laco::outroProcessoAbriu(params_.file) == 1) {
+            lastErrorNumber_ = kNumeroSubstituido;
+            lastError_ = laco::textoIndiceApagadoNoutro(params_.file);
+            return false;
+        }
+    }
     if (!checkSqliteFile(params_.file, cria, &erro)) {
         lastErrorNumber_ = 26;
         lastError_ = erro;
@@ -1199,6 +1257,7 @@ bool Connection::openSqlite(int)
     }
     sqlite_ = h;
     vivo_ = identidade_ = f;
+    wal_ = shm_ = {}; // tied below, once the journal is the one this open made or found
     // A file from before the collation had its name is converted before anything writes to it.
     QString conversao;
     if (!setUpSqlite() || (!ReadOnly && !converteColacao(*this, &conversao))) {
@@ -1210,6 +1269,85 @@ bool Connection::openSqlite(int)
         largaSqlite();
         return false;
     }
+    if (params_.file != u":memory:") {
+        const laco::Companheiros c = laco::companheirosEm(params_.file);
+        wal_ = c.wal;
+        shm_ = c.shm;
+        // The file and its journal as one: the journal's pages belong to this file, and a
+        // connection opened again finds what it last saw (nothing gone back).
+        const laco::Conteudo motor = laco::pelaLigacao(sqlite_), disco = laco::noDisco(sqlite_);
+        bool doDisco = false;
+        const QString diferente = conteudoDiferente(motor.lido, motor.marca, motor.geracao, disco.lido, disco.marca, disco.geracao, &doDisco);
+        if (!diferente.isEmpty()) {
+            qWarning("%s", qPrintable(diferente));
+            forgetPrepared();
+            largaSqlite();
+            lastErrorNumber_ = kNumeroSubstituido;
+            lastError_ = diferente;
+            return false;
+        }
+        if (motor.lido) {
+            if (marca_ == 0) marca_ = motor.marca;
+            geracao_ = std::max(geracao_, motor.geracao);
+        }
+        if (disco.lido) {
+            geracaoDisco_ = std::max(geracaoDisco_, disco.geracao);
+            discoVisto_ = true;
+        }
+    }
+    return true;
+}
+
+QString Connection::conteudoDiferente(bool peloMotor, quint32 marcaMotor, quint32 geracaoMotor, bool noDisco, quint32 marcaDisco,
+                                      quint32 geracaoDisco, bool* doDisco) const
+{
+    // The file on disk first: what is found there voids the journal (confirmaConteudo).
+    *doDisco = true;
+    const quint32 marca = marca_ != 0 ? marca_ : peloMotor ? marcaMotor : 0;
+    if (discoVisto_ && !noDisco) return laco::textoReescrito(params_.file);
+    if (noDisco) {
+        if (marcaDisco != 0 && marca != 0 && marcaDisco != marca) return laco::textoOutraEmpresa(params_.file);
+        if (geracaoDisco < geracaoDisco_) return laco::textoReescrito(params_.file);
+    }
+    *doDisco = false;
+    if (peloMotor) {
+        if (marca_ != 0 && marcaMotor != marca_) return laco::textoOutraEmpresa(params_.file);
+        if (geracaoMotor < geracao_) return laco::textoReescrito(params_.file);
+    }
+    return {};
+}
+
+bool Connection::confirmaConteudo(bool antesCommit)
+{
+    if (!sqlite_ || params_.file == u":memory:") return true;
+    const laco::Conteudo motor = antesCommit ? laco::Conteudo{} : laco::pelaLigacao(sqlite_);
+    const laco::Conteudo disco = laco::noDisco(sqlite_);
+    bool doDisco = false;
+    const QString diferente = conteudoDiferente(motor.lido, motor.marca, motor.geracao, disco.lido, disco.marca, disco.geracao, &doDisco);
+    if (!diferente.isEmpty()) {
+        // Found on disk: the journal is of the file that was there, and laid over this one it
+        // would spoil it; so it is made void while this unit still holds the write lock.
+        if ((doDisco || laco::diarioTodoNoFicheiro(sqlite_)) && !ReadOnly) laco::esqueceDiario(sqlite_);
+        paragem_ = diferente;
+        largaSubstituido(false);
+        setError(kNumeroSubstituido, paragem_);
+        return false;
+    }
+    if (disco.lido) {
+        geracaoDisco_ = std::max(geracaoDisco_, disco.geracao);
+        discoVisto_ = true;
+    }
+    if (antesCommit || !motor.lido) return true;
+    if (marca_ == 0) marca_ = motor.marca;
+    geracao_ = motor.geracao;
+    proximaGeracao_ = 0;
+    if (marca_ == 0 || ReadOnly) return true;
+    if (!laco::avancaGeracao(sqlite_, motor.geracao + 1)) {
+        setError(erroSqlite(sqlite_, "Unable to execute statement", sqlite3_errcode(sqlite_)));
+        sqlite3_exec(sqlite_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    proximaGeracao_ = motor.geracao + 1;
     return true;
 }
 
@@ -1317,6 +1455,7 @@ bool Connection::setUpSqlite()
     // signed rows has its own triggers for a connection without it).
     corre("PRAGMA recursive_triggers=ON");
     sqlite3_set_authorizer(sqlite_, &Connection::autoriza, this);
+    sqlite3_progress_handler(sqlite_, kPassosProgresso, &Connection::progresso, this);
     QString err;
     // Read-only, a file from before the collation had its name is read by the program's rules.
     if (!sqlite::preparaLigacao(sqlite_, busyTimeoutMs(), &err, ReadOnly)) {
@@ -1324,7 +1463,30 @@ bool Connection::setUpSqlite()
         lastError_ = err;
         return false;
     }
+    // The same limit, with the notice and its cancel.
+    sqlite3_busy_handler(sqlite_, &Connection::esperaOcupada, this);
     return true;
+}
+
+int Connection::esperaOcupada(void* p, int vez)
+{
+    auto* cn = static_cast<Connection*>(p);
+    const auto agora = std::chrono::steady_clock::now();
+    if (vez == 0) cn->ocupadaDesde_ = agora;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(agora - cn->ocupadaDesde_).count();
+    const int limite = cn->busyTimeoutMs();
+    if (ms >= limite) return 0;
+    if (g_aviso && !g_avisando && ms >= kAvisoAposMs) {
+        cn->avisouOcupada_ = true;
+        const bool antes = std::exchange(cn->esperando_, true);
+        g_avisando = true;
+        const bool continua = g_aviso->aguarda(cn->params_.file, int(ms / 1000), (limite + 999) / 1000);
+        g_avisando = false;
+        cn->esperando_ = antes;
+        if (!continua) return 0;
+    }
+    sqlite3_sleep(int(std::min<qint64>(20, limite - ms)));
+    return 1;
 }
 
 void Connection::forgetPrepared()
@@ -1356,15 +1518,21 @@ void Connection::Close()
         runSimple(QStringLiteral("ROLLBACK"));
     }
     // A file whose path names another now is let go as such: nothing removed by name.
-    if (sqlite_ && identidade_.valido() && !mesmoFicheiro()) largaSubstituido();
+    if (sqlite_ && identidade_.valido() && !mesmoFicheiro())
+        largaSubstituido(!shm_.valido() || laco::companheirosEm(params_.file).shm == shm_);
     forgetPrepared();
     fechaMotor();
     perdida_ = porAbrir_ = falhou_ = consultaPendente_ = false;
     frames_.clear();
     failedFrame_ = -1;
+    acabaUnidade(false);
     if (!reabrindo_) {
         identidade_ = {};
         substituido_ = false;
+        wal_ = shm_ = {};
+        marca_ = geracao_ = geracaoDisco_ = proximaGeracao_ = 0;
+        discoVisto_ = false;
+        paragem_.clear();
     }
 }
 
@@ -1385,6 +1553,25 @@ void Connection::setError(const ErroMotor& e)
                                     lastError_);
     if (perdida) perdeu();
     if (sqlite_ && !e.codigo.isEmpty() && sqliteAvariada(e.codigo.toInt(), ReadOnly)) perdeu();
+    // A user's statement stopped by its limit or by the operator: said in Portuguese alone.
+    if (deUtilizador() && sqlite_ && lastErrorNumber_ == SQLITE_INTERRUPT && !interrompido_.isEmpty()) lastError_ = interrompido_;
+    else if (deUtilizador() && pg_ && e.codigo == u"57014") lastError_ = mensagemTrabalhoInterrompido(false, roundTripLimit());
+}
+
+int Connection::progresso(void* cn)
+{
+    auto* c = static_cast<Connection*>(cn);
+    if (!c->deUtilizador()) return 0;
+    ++c->passos_;
+    if (c->passos_ > g_limiteTrabalho.load()) {
+        c->interrompido_ = mensagemTrabalhoInterrompido(false, 0);
+        return 1;
+    }
+    if (c->PararUtilizador && c->passos_ % 64 == 0 && c->PararUtilizador()) {
+        c->interrompido_ = mensagemTrabalhoInterrompido(true, 0);
+        return 1;
+    }
+    return 0;
 }
 
 void Connection::setError(long number, const QString& text)
@@ -1407,7 +1594,7 @@ bool Connection::runSimple(const QString& sql)
     RoundTrip r(*this);
     lastSql_ = sql;
     if (substituido_) {
-        setError(kNumeroSubstituido, textoSubstituido(params_.file));
+        setError(kNumeroSubstituido, textoParado());
         return false;
     }
     QString fault;
@@ -1616,6 +1803,7 @@ bool Connection::runSqlite(Resultado& out, const QString& sql, const QVariantLis
     // structure, and the columns are read at every run.
     const auto falha = [&](const ErroMotor& e) {
         setError(e);
+        if ((e.codigo.toInt() & 0xff) == SQLITE_AUTH && !recusa_.isEmpty()) setError(SQLITE_AUTH, recusa_);
         const bool guardada = out.guardada;
         out.liberta();
         if (guardada) delete cache_->nativas.take(sql); // prepared anew next time
@@ -1627,8 +1815,13 @@ bool Connection::runSqlite(Resultado& out, const QString& sql, const QVariantLis
     out.h = sqlite_;
     Nativa* guardada = params.isEmpty() ? nullptr : cache_->nativas.value(sql);
     sqlite3_stmt* st = guardada ? guardada->st : nullptr;
+    const bool utilizador = deUtilizador();
+    if (utilizador) {
+        passos_ = 0;
+        interrompido_.clear();
+    }
     if (!st) {
-        autorizando_ = sqlUtilizador_ > 0;
+        autorizando_ = utilizador;
         recusa_ = autorizando_ ? recusaTextoSqlite(sql) : QString();
         const bool preparada = recusa_.isEmpty() && prepara(sql, st);
         autorizando_ = false;
@@ -1655,11 +1848,23 @@ bool Connection::runSqlite(Resultado& out, const QString& sql, const QVariantLis
         const int rc = ligaValor(st, i + 1, params[i], out.guardas[i]);
         if (rc != SQLITE_OK) return falha(erroSqlite(sqlite_, "Unable to bind parameters", rc));
     }
+    // What the statement makes the engine prepare as it runs (VACUUM INTO's attached copy) asks
+    // the authoriser too.
+    autorizando_ = utilizador;
+    recusa_.clear();
     out.passo = sqlite3_step(st);
+    autorizando_ = false;
     if (out.passo != SQLITE_ROW && out.passo != SQLITE_DONE) return falha(erroSqlite(sqlite_, "Unable to fetch row", out.passo));
     out.pendente = out.passo == SQLITE_ROW;
     out.afectadas = sqlite3_changes(sqlite_);
     if (changesStructure(sql)) cache_->stale = true;
+    // The connection's own change of journal mode makes or removes its journal: tied anew.
+    if (sql.startsWith(u"PRAGMA", Qt::CaseInsensitive) && sql.contains(u"journal_mode", Qt::CaseInsensitive)
+        && params_.file != u":memory:") {
+        const laco::Companheiros c = laco::companheirosEm(params_.file);
+        wal_ = c.wal;
+        shm_ = c.shm;
+    }
     return true;
 }
 
@@ -2248,7 +2453,7 @@ long long Connection::LastIdentity(const QString& table, const QString& column)
 bool Connection::usable()
 {
     if (substituido_) {
-        setError(kNumeroSubstituido, textoSubstituido(params_.file));
+        setError(kNumeroSubstituido, textoParado());
         return false;
     }
     if (esperando_) {
@@ -2345,6 +2550,8 @@ bool Connection::beginFrame(bool partial)
         commitDesconhecido_ = false;
         if (!runSimple(params_.engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")))
             return false;
+        // Holding the write lock: the file is still the company's, as this connection left it.
+        if (sqlite_ && !confirmaConteudo(false)) return false;
         frames_.push_back({partial, {}});
         return true;
     }
@@ -2361,7 +2568,28 @@ bool Connection::beginFrame(bool partial)
     return true;
 }
 
+void Connection::aoFimUnidade(std::function<void(bool)> fim)
+{
+    if (frames_.empty()) fim(true);
+    else fimUnidade_.push_back(std::move(fim));
+}
+
+void Connection::acabaUnidade(bool gravado)
+{
+    std::vector<std::function<void(bool)>> fim;
+    fim.swap(fimUnidade_);
+    for (const auto& f : fim) f(gravado);
+}
+
 bool Connection::endFrame(bool commit)
+{
+    const bool raiz = frames_.size() == 1;
+    const bool ok = fechaFrame(commit);
+    if (raiz && frames_.empty()) acabaUnidade(commit && (ok || commitDesconhecido_));
+    return ok;
+}
+
+bool Connection::fechaFrame(bool commit)
 {
     if (frames_.empty()) {
         setError(3251, QStringLiteral("No transaction is active."));
@@ -2382,14 +2610,17 @@ bool Connection::endFrame(bool commit)
     if (commit) {
         if (idx == 0) {
             frames_.pop_back();
-            if (sqlite_ && identidade_.valido() && !mesmoFicheiro()) {
-                // Moved or replaced while the unit ran: nothing of it is stored anywhere.
-                largaSubstituido();
-                setError(kNumeroSubstituido, textoSubstituido(params_.file));
+            if (sqlite_ && identidade_.valido() && (!mesmoFicheiro() || !confirmaConteudo(true))) {
+                // Moved, replaced or rewritten while the unit ran: nothing of it is stored anywhere.
+                if (sqlite_) confirmaFicheiro();
+                setError(kNumeroSubstituido, textoParado());
                 lastSql_ = QStringLiteral("COMMIT");
                 return false;
             }
-            if (runSimple(QStringLiteral("COMMIT"))) return true;
+            if (runSimple(QStringLiteral("COMMIT"))) {
+                if (const quint32 g = std::exchange(proximaGeracao_, 0)) geracao_ = std::max(geracao_, g);
+                return true;
+            }
             if (perdida_) {
                 // Sent, and the connection went before its answer came: it may be stored.
                 commitDesconhecido_ = true;

@@ -198,6 +198,10 @@ public:
     // True when the last commit of an outermost transaction was sent and its answer lost with
     // the connection: the transaction may be stored or not. Cleared when the next one begins.
     bool CommitDesconhecido() const { return commitDesconhecido_; }
+    // Work that waits for the outermost unit to end: fim(true) once its commit was sent (stored,
+    // or its answer lost with the connection), fim(false) once it was rolled back or lost.
+    // Outside a transaction it runs at once, with true.
+    void aoFimUnidade(std::function<void(bool gravado)> fim);
     // True while the connection is lost and waits to be opened again by the next call.
     bool Perdida() const { return perdida_; }
     // How long after a failed contact (no answer, an open that failed) calls fail at once
@@ -228,6 +232,15 @@ public:
     int CommandTimeout = 0;     // seconds, 0 = the program's default round-trip limit
     int ConnectionTimeout = 0;  // seconds, 0 = driver default
     bool ReadOnly = false;      // opened for reading only: nothing can be written through it
+    // Opened for a user's own SQL alone (LigacaoUtilizador.h): on SQLite every statement run
+    // is under the authoriser, its first step included; on both engines with a work limit.
+    bool Utilizador = false;
+    // Asked now and then while a user's statement works (SQLite): true stops it, as cancelled.
+    std::function<bool()> PararUtilizador;
+    // How much work one user statement may do on SQLite (the engine's steps, in thousands);
+    // past it the statement is stopped with "Comando interrompido: ...".
+    static void setLimiteTrabalhoUtilizador(long long milharesDePassos);
+    static long long limiteTrabalhoUtilizador();
     // SQLite: the open may create the file (a new company, a new export file). Any other open
     // of a missing file fails ("Base de dados não encontrada") and is tried again later.
     bool CriaFicheiro = false;
@@ -256,6 +269,11 @@ private:
     int sqlUtilizador_ = 0;   // SQLUtilizador scopes open
     bool autorizando_ = false; // a user's statement is being prepared
     QString recusa_;          // why the authoriser refused it
+    // SQLite's progress handler: a user's statement's work, and why it was stopped.
+    static int progresso(void* cn);
+    long long passos_ = 0;
+    QString interrompido_;
+    bool deUtilizador() const { return sqlUtilizador_ > 0 || Utilizador; }
     struct Frame {
         bool partial = false; // its own savepoint: a failure inside rolls back to it only
         QString savepoint;
@@ -276,7 +294,15 @@ private:
     // file again.
     bool confirmaFicheiro();
     bool mesmoFicheiro() const;
-    void largaSubstituido();
+    // escreveNoFicheiro: what the journal holds goes into the connection's own file first.
+    void largaSubstituido(bool escreveNoFicheiro = true);
+    // SQLite, at the start of a write unit (antesCommit: before its commit, the file on disk
+    // only): the contents are still the company's and not gone back (LacoFicheiro.h); else the
+    // connection stops for good (paragem_) and answers false with the error set.
+    bool confirmaConteudo(bool antesCommit);
+    QString conteudoDiferente(bool peloMotor, quint32 marcaMotor, quint32 geracaoMotor, bool noDisco, quint32 marcaDisco,
+                              quint32 geracaoDisco, bool* doDisco) const;
+    QString textoParado() const; // why calls fail once the connection let its file go
     void largaSqlite(); // closes the engine's handle and leaves the live files' registry
     bool reabre();
     // A contact with the server or the file failed with this message: calls fail with it at
@@ -335,6 +361,11 @@ private:
     void setError(const ErroMotor& e);
     void setError(long number, const QString& text);
     bool setUpSqlite();
+    // SQLite's wait for another connection's lock: up to busyTimeoutMs(), the notice told after
+    // a moment (the file's path as the place waited on); false from the notice ends it at once.
+    static int esperaOcupada(void* cn, int vez);
+    std::chrono::steady_clock::time_point ocupadaDesde_;
+    bool avisouOcupada_ = false; // the notice was told: fim() when the call ends
     // How long a SQLite statement waits for another connection's write: CommandTimeout, or 15 s.
     int busyTimeoutMs() const { return CommandTimeout > 0 ? CommandTimeout * 1000 : 15000; }
     void forgetPrepared();
@@ -347,6 +378,13 @@ private:
     FicheiroVivo identidade_;   // SQLite: the file last opened, kept after a close
     bool substituido_ = false;  // SQLite: its path names another file (see Substituido)
     bool reabrindo_ = false;    // inside reabre: the same file or none, identidade_ kept
+    FicheiroVivo wal_, shm_;    // SQLite: the journal and its index the connection opened with
+    quint32 marca_ = 0;         // SQLite: the company's mark in the file (0: none)
+    quint32 geracao_ = 0;       // SQLite: the count of write units last seen through the engine
+    quint32 geracaoDisco_ = 0;  // ... and in the file's header on disk
+    quint32 proximaGeracao_ = 0; // the count the open unit writes (0: none)
+    bool discoVisto_ = false;   // the header on disk was read as a database's
+    QString paragem_;           // SQLite: why it stopped for good (the journal gone, the contents another's)
     pg_conn* pg_ = nullptr;     // PostgreSQL: libpq's connection while open
     bool perdida_ = false;      // lost: the next call outside a transaction opens it again
     bool porAbrir_ = false;     // Open failed: the next call outside a transaction tries again
@@ -363,6 +401,9 @@ private:
     QString erroContacto_;
     long numeroContacto_ = 0;
     bool commitDesconhecido_ = false;
+    std::vector<std::function<void(bool)>> fimUnidade_;
+    void acabaUnidade(bool gravado);
+    bool fechaFrame(bool commit);
     int pgSeq_ = 0;             // names of this connection's statements on the server
     bool fixasPg_ = false;      // BEGIN and COMMIT are prepared on the server (kv_begin, kv_commit)
     bool formaFixa_ = false; // the statement being run has a result of a fixed shape

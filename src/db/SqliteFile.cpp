@@ -1,5 +1,6 @@
 #include "db/SqliteFile.h"
 #include "db/SqliteFuncoes.h"
+#include "db/LacoFicheiro.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -150,7 +151,13 @@ bool copiaSqlite(const QString& origem, const QString& destino, QString* error)
 
 bool substituiSqlite(const QString& origem, const QString& destino, int esperaMs, QString* error)
 {
-    return copiaPeloMotor(origem, destino, false, esperaMs, error);
+    // Put in as the company's own file moved on (its mark, its count of units one more), not
+    // as a copy found written over it: the connections open on it go on.
+    const QString marcada = laco::copiaComMarcaDe(origem, destino, error);
+    if (marcada.isEmpty()) return false;
+    const bool ok = copiaPeloMotor(marcada, destino, false, esperaMs, error);
+    removeComDiarios(marcada);
+    return ok;
 }
 
 } // namespace db

@@ -437,6 +437,9 @@ bool writeOutput(const QString& path, const QByteArray& bytes, QString* error)
     const bool existe = ::stat(nome.constData(), &st) == 0;
     if (!path.startsWith(QLatin1String("/dev/")) && !(existe && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISBLK(st.st_mode))))
         return writeFile(path, bytes, error);
+    // A device name may lead to any open file (/dev/fd/N, /dev/stdout): never one the database
+    // layer holds live. Written in place, never truncated.
+    if (existe && ficheiroVivo(st.st_dev, st.st_ino)) return seguroFalha(error, textoFicheiroVivo(path));
     const int fd = existe ? ::open(nome.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1;
     if (fd < 0)
         return seguroFalha(error, mensagemSistema(existe ? errno : ENODEV, QStringLiteral("a saída %1 não recebeu os dados").arg(path)));

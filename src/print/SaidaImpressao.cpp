@@ -1,5 +1,6 @@
 #include "print/SaidaImpressao.h"
 #include "platform/MotivoFalha.h"
+#include "platform/FicheiroVivo.h"
 
 #include "print/SaidaPagina.h"
 #include "print/SaidaRaw.h"
@@ -44,9 +45,12 @@ void SaidaImpressao::Abre(const QString& destino, const QString& pasta)
             if (!QDir().mkpath(caminho) || !pasta.isDir() || !pasta.isWritable())
                 throw platform::VbError(75, QStringLiteral("%1: sem permissão de escrita ou pasta inexistente").arg(caminho));
         } else if (caminho.startsWith(QLatin1String("/dev/"))) {
+            // A device name may lead to any open file (/dev/fd/N): never to a live database.
+            if (platform::ficheiroVivo(caminho)) throw platform::VbError(75, platform::textoFicheiroVivo(caminho));
             QFile f(caminho);
-            // A device is never created: a printer that is not plugged in is missing.
-            if (!f.open(QIODevice::WriteOnly | QIODevice::ExistingOnly))
+            // A device is never created (a printer that is not plugged in is missing) nor
+            // truncated: only the right to write is tried.
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly))
                 throw platform::VbError(75, platform::mensagemSistema(errno, QStringLiteral("a impressora %1 não está disponível").arg(caminho)));
         } else if (info.exists() ? !info.isFile() || !info.isWritable() : !QFileInfo(info.absolutePath()).isWritable()) {
             throw platform::VbError(75, QStringLiteral("%1: sem permissão de escrita ou pasta inexistente").arg(caminho));

@@ -339,3 +339,50 @@ TEST_P(ProgramaServidor, TheOwnerLiftsAnOperatorsWaitFromTheCommandLine)
 
 // SQLite has no roles: the server's case alone.
 INSTANTIATE_TEST_SUITE_P(Engines, ProgramaServidor, ::testing::Values(db::Engine::PostgreSQL), ::kvtest::EngineParamName());
+
+// Two demo folders made one after the other under one user (one settings folder): each keeps
+// its own pass phrase, so each still starts and signs. An older version's single phrase, shared
+// by every folder of the user, is taken by the folder whose key it opens, once, saying so; the
+// other folder does not take it for its own.
+TEST(Programa, TwoDemoFoldersUnderOneUserEachKeepTheirOwnPassPhrase)
+{
+    QTemporaryDir dir;
+    const QString cfg = dir.filePath("cfg"), primeiro = dir.filePath("posto1"), segundo = dir.filePath("posto2");
+    for (const QString& p : {primeiro, segundo}) {
+        const Saida s = corre({"--create-demo", p}, cfg);
+        ASSERT_EQ(s.code, 0) << s.err.toStdString();
+    }
+    for (const QString& p : {primeiro, segundo}) {
+        const Saida s = corre({"--posto", p, "u:[demo]", "auto"}, cfg);
+        EXPECT_EQ(s.code, 0) << p.toStdString() << ": " << (s.out + s.err).toStdString();
+        EXPECT_FALSE((s.out + s.err).contains("wrong password")) << (s.out + s.err).toStdString();
+    }
+
+    // As an older version left it: one phrase under "FRASE", the first folder's.
+    const QStringList ini = QDir(cfg).entryList({"APP_DV_*.ini"});
+    ASSERT_EQ(ini.size(), 1) << ini.join(' ').toStdString();
+    {
+        QSettings s(QDir(cfg).filePath(ini[0]), QSettings::IniFormat);
+        QString frase, codigo;
+        // The first folder's own values, found by its folder.
+        for (const QString& k : s.allKeys())
+            if (k.startsWith("ASSINATURA/PASTA_") && s.value(k).toString() == QDir(primeiro).absolutePath()) {
+                const QString marca = k.section(u'_', -1);
+                frase = s.value("ASSINATURA/FRASE_" + marca).toString();
+                codigo = s.value("ASSINATURA/CODIGO_" + marca).toString();
+            }
+        ASSERT_FALSE(frase.isEmpty());
+        s.remove("ASSINATURA");
+        s.setValue("ASSINATURA/FRASE", frase);
+        s.setValue("ASSINATURA/CODIGO", codigo);
+        s.sync();
+    }
+    const Saida outro = corre({"--posto", segundo, "u:[demo]", "auto"}, cfg);
+    EXPECT_NE(outro.code, 0) << "the second folder took the first one's phrase";
+    const Saida dividido = corre({"--posto", primeiro, "u:[demo]", "auto"}, cfg);
+    EXPECT_EQ(dividido.code, 0) << (dividido.out + dividido.err).toStdString();
+    EXPECT_TRUE(dividido.err.contains("passaram a ser só do posto da pasta " + QDir(primeiro).absolutePath())) << dividido.err.toStdString();
+    const Saida depois = corre({"--posto", primeiro, "u:[demo]", "auto"}, cfg);
+    EXPECT_EQ(depois.code, 0) << (depois.out + depois.err).toStdString();
+    EXPECT_FALSE(depois.err.contains("passaram a ser só do posto")) << "split once";
+}

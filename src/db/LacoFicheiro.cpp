@@ -1,0 +1,253 @@
+#include "db/LacoFicheiro.h"
+#include "db/BloqueiosProprios.h"
+#include "db/Connection.h"
+#include "db/SqliteFile.h"
+#include "db/SqliteFuncoes.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRandomGenerator>
+#include <cstring>
+#include <mutex>
+#include <sqlite3.h>
+
+namespace db::laco {
+
+namespace {
+
+// The engine's shared lock on a database file: the bytes its unix layer locks for readers.
+constexpr off_t kPartilhadoInicio = 0x40000002;
+constexpr off_t kPartilhadoTamanho = 510;
+
+quint32 inteiro(const unsigned char* p) { return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]); }
+
+quint32 pragma(sqlite3* h, const char* sql, bool* ok)
+{
+    sqlite3_stmt* st = nullptr;
+    quint32 v = 0;
+    *ok = sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW;
+    if (*ok) v = quint32(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    return v;
+}
+
+std::mutex g_mutex;
+// The copies made of deleted files, by file: one per file in the process.
+QHash<QString, QString>& guardados()
+{
+    static QHash<QString, QString> h;
+    return h;
+}
+QString chave(const FicheiroVivo& f) { return QString::number(qulonglong(f.dispositivo)) + u':' + QString::number(qulonglong(f.inode)); }
+
+} // namespace
+
+Companheiros companheirosEm(const QString& path)
+{
+    return {ficheiroEm(path + QStringLiteral("-wal")), ficheiroEm(path + QStringLiteral("-shm"))};
+}
+
+Conteudo pelaLigacao(sqlite3* h)
+{
+    bool a = false, b = false;
+    Conteudo c;
+    c.marca = pragma(h, "PRAGMA main.application_id", &a);
+    c.geracao = pragma(h, "PRAGMA main.user_version", &b);
+    c.lido = a && b;
+    return c;
+}
+
+Conteudo noDisco(sqlite3* h)
+{
+    Conteudo c;
+    sqlite3_file* f = nullptr;
+    if (sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods) return c;
+    unsigned char cabeca[100] = {};
+    const int rc = f->pMethods->xRead(f, cabeca, int(sizeof cabeca), 0);
+    if (rc != SQLITE_OK || std::memcmp(cabeca, "SQLite format 3\0", 16) != 0) return c;
+    c.geracao = inteiro(cabeca + 60);
+    c.marca = inteiro(cabeca + 68);
+    c.lido = true;
+    return c;
+}
+
+bool esqueceDiario(sqlite3* h)
+{
+    sqlite3_file* wal = nullptr;
+    sqlite3_file* db = nullptr;
+    bool ok = false;
+    if (sqlite3_file_control(h, "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal) == SQLITE_OK && wal && wal->pMethods) {
+        // The journal's header: without it no opener takes a frame of it for the file's.
+        const unsigned char zeros[32] = {};
+        ok = wal->pMethods->xWrite(wal, zeros, int(sizeof zeros), 0) == SQLITE_OK && wal->pMethods->xSync(wal, SQLITE_SYNC_FULL) == SQLITE_OK;
+    }
+    // The index's two copies of its header: every connection on it reads the journal again.
+    void volatile* regiao = nullptr;
+    if (sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &db) == SQLITE_OK && db && db->pMethods && db->pMethods->iVersion >= 2
+        && db->pMethods->xShmMap(db, 0, 32768, 0, &regiao) == SQLITE_OK && regiao) {
+        std::memset(const_cast<void*>(regiao), 0, 96);
+        db->pMethods->xShmBarrier(db);
+    }
+    return ok;
+}
+
+bool diarioTodoNoFicheiro(sqlite3* h)
+{
+    sqlite3_file* db = nullptr;
+    void volatile* regiao = nullptr;
+    if (sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &db) != SQLITE_OK || !db || !db->pMethods || db->pMethods->iVersion < 2
+        || db->pMethods->xShmMap(db, 0, 32768, 0, &regiao) != SQLITE_OK || !regiao)
+        return false;
+    // The index's header: the journal's last frame at 16, how many are in the file at 96.
+    quint32 ultimo = 0, noFicheiro = 0;
+    std::memcpy(&ultimo, const_cast<const char*>(static_cast<volatile char*>(regiao)) + 16, 4);
+    std::memcpy(&noFicheiro, const_cast<const char*>(static_cast<volatile char*>(regiao)) + 96, 4);
+    return ultimo == noFicheiro;
+}
+
+bool avancaGeracao(sqlite3* h, quint32 geracao)
+{
+    const QByteArray sql = "PRAGMA main.user_version = " + QByteArray::number(geracao);
+    return sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool marcaEmpresa(db::Connection& cn, QString* erro)
+{
+    if (cn.engine() != Engine::SQLite) return true;
+    const QVariant marca = cn.Scalar(QStringLiteral("PRAGMA main.application_id"));
+    if (!marca.isValid()) {
+        if (erro) *erro = cn.lastError();
+        return false;
+    }
+    // A signed 32-bit number on the engine's side: 1 to 2^31 - 1. Written either way, the same
+    // statements every time.
+    const qint64 nova = marca.toLongLong() != 0 ? marca.toLongLong() : 1 + qint64(QRandomGenerator::system()->bounded(0x7ffffffe));
+    if (cn.Execute(QStringLiteral("PRAGMA main.application_id = %1").arg(nova)) < 0) {
+        if (erro) *erro = cn.lastError();
+        return false;
+    }
+    return true;
+}
+
+QString copiaComMarcaDe(const QString& origem, const QString& destino, QString* erro)
+{
+    const QString copia = destino + QStringLiteral("-reposicao.db");
+    if (!copiaSqlite(origem, copia, erro)) return {};
+    sqlite::configuraMotor();
+    sqlite3* de = nullptr;
+    sqlite3* para = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(destino).constData(), &de, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK
+              && sqlite3_open_v2(QFile::encodeName(copia).constData(), &para, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_busy_timeout(de, 10000);
+        const Conteudo era = pelaLigacao(de), vem = pelaLigacao(para);
+        ok = era.lido && vem.lido;
+        if (ok) {
+            const QByteArray sql = "PRAGMA main.application_id = " + QByteArray::number(qint32(era.marca ? era.marca : vem.marca))
+                                   + "; PRAGMA main.user_version = " + QByteArray::number(qint32(std::max(era.geracao, vem.geracao) + 1));
+            ok = sqlite3_exec(para, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        }
+    }
+    const QString texto = QString::fromUtf8(para ? sqlite3_errmsg(para) : de ? sqlite3_errmsg(de) : "");
+    sqlite3_close_v2(de);
+    sqlite3_close_v2(para);
+    if (ok) return copia;
+    QFile::remove(copia);
+    if (erro) *erro = QStringLiteral("Não foi possível preparar a cópia %1 para repor %2: %3").arg(origem, destino, texto);
+    return {};
+}
+
+int outroProcessoAbriu(const QString& path)
+{
+    return outroBloqueia(QFile::encodeName(path).constData(), kPartilhadoInicio, kPartilhadoTamanho);
+}
+
+bool apagado(const FicheiroVivo& f) { return f.valido() && semNome(f.dispositivo, f.inode) == 1; }
+
+bool guardaApagado(sqlite3* h, const QString& path, const FicheiroVivo& f, QString* destino, QString* erro)
+{
+    const std::lock_guard<std::mutex> l(g_mutex);
+    if (const auto it = guardados().constFind(chave(f)); it != guardados().constEnd()) {
+        *destino = *it;
+        return true;
+    }
+    const QFileInfo fi(path);
+    QString nome;
+    for (int n = 0; nome.isEmpty() || QFileInfo::exists(nome); ++n)
+        nome = fi.absoluteDir().filePath(QStringLiteral("%1-guardado-%2%3.db")
+                                              .arg(fi.completeBaseName(), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")),
+                                                   n ? QStringLiteral("-%1").arg(n) : QString()));
+    sqlite::configuraMotor();
+    sqlite3* para = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(nome).constData(), &para, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* b = sqlite3_backup_init(para, "main", h, "main");
+        rc = b ? sqlite3_backup_step(b, -1) : sqlite3_errcode(para);
+        const int fim = b ? sqlite3_backup_finish(b) : rc;
+        if (rc == SQLITE_DONE) rc = fim;
+        if (rc == SQLITE_OK) rc = sqlite3_exec(para, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    }
+    const QString texto = QString::fromUtf8(para ? sqlite3_errmsg(para) : sqlite3_errstr(rc));
+    sqlite3_close_v2(para);
+    if (rc != SQLITE_OK) {
+        QFile::remove(nome);
+        QFile::remove(nome + QStringLiteral("-journal"));
+        if (erro) *erro = texto;
+        return false;
+    }
+    guardados().insert(chave(f), nome);
+    *destino = nome;
+    return true;
+}
+
+QString textoOutraEmpresa(const QString& path)
+{
+    return QStringLiteral("O ficheiro da empresa %1 tem agora outra empresa (copiado por cima enquanto o programa o usava): nada mais "
+                          "é gravado. Feche o programa em todos os postos; o técnico deve repor o ficheiro desta empresa.")
+        .arg(path);
+}
+
+QString textoReescrito(const QString& path)
+{
+    return QStringLiteral("O ficheiro da empresa %1 foi reposto ou copiado por cima enquanto o programa o usava (o conteúdo voltou "
+                          "atrás): nada mais é gravado. Feche o programa em todos os postos e abra-o de novo; em dúvida, chame o "
+                          "técnico.")
+        .arg(path);
+}
+
+QString textoDiario(const QString& path, bool indice)
+{
+    if (indice)
+        return QStringLiteral("O índice do diário da base de dados (%1-shm) foi apagado ou substituído enquanto o programa o usava: "
+                              "nada mais é gravado neste posto. Feche o programa em todos os postos e abra-o de novo.")
+            .arg(path);
+    return QStringLiteral("O diário da base de dados (%1-wal) foi apagado ou substituído enquanto o programa o usava: o que nele "
+                          "estava foi gravado no ficheiro da empresa e nada mais é gravado. Feche o programa em todos os postos "
+                          "e abra-o de novo.")
+        .arg(path);
+}
+
+QString textoApagado(const QString& path, const QString& guardado, const QString& erro)
+{
+    if (!guardado.isEmpty())
+        return QStringLiteral("O ficheiro da empresa %1 foi apagado enquanto o programa o usava: nada mais é gravado. O que o "
+                              "programa tinha ficou guardado em %2. Feche o programa em todos os postos, dê a esse ficheiro o "
+                              "nome %1 e abra o programa de novo.")
+            .arg(path, guardado);
+    return QStringLiteral("O ficheiro da empresa %1 foi apagado enquanto o programa o usava e não foi possível guardar uma cópia "
+                          "(%2): nada mais é gravado. NÃO FECHE O PROGRAMA: só ele tem ainda o ficheiro; chame o técnico.")
+        .arg(path, erro);
+}
+
+QString textoIndiceApagadoNoutro(const QString& path)
+{
+    return QStringLiteral("O diário da base de dados %1 (-wal ou -shm) foi apagado enquanto outro posto a usa: este posto não a "
+                          "abre. Feche o programa em todos os postos e abra-o de novo.")
+        .arg(path);
+}
+
+} // namespace db::laco

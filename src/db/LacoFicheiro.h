@@ -1,0 +1,78 @@
+#pragma once
+#include "db/FicheirosVivos.h"
+
+#include <QString>
+#include <QtGlobal>
+
+struct sqlite3;
+namespace db {
+class Connection;
+}
+
+// What ties a SQLite connection to its company file besides the file's own inode: the
+// journal ("-wal") and its index ("-shm") it opened with, and the file's contents. A copy
+// written over the open file (cp onto the same inode, the sqlite3 shell's .restore, another
+// company's file) keeps the inode, so the contents are confirmed at the start of each write
+// unit: the company's mark (application_id, made with the company, never changed) and a
+// count of write units (user_version, one more at every unit of the program's connections),
+// read both through the engine and from the file on disk. The count never goes back on a
+// file the program keeps, neither as the engine reads it nor on disk (a checkpoint only moves
+// it on); a copy of an earlier moment, or of another file, shows it gone back or another mark.
+namespace db::laco {
+
+struct Companheiros {
+    FicheiroVivo wal;
+    FicheiroVivo shm;
+    bool operator==(const Companheiros&) const = default;
+};
+// The files now at path + "-wal" and path + "-shm" (invalid when none).
+Companheiros companheirosEm(const QString& path);
+
+struct Conteudo {
+    quint32 marca = 0;   // application_id
+    quint32 geracao = 0; // user_version
+    bool lido = false;
+};
+// As the engine reads them (inside the connection's transaction: its snapshot).
+Conteudo pelaLigacao(sqlite3* h);
+// As the file's header on disk says them, read through the engine's own descriptor of the
+// file (no descriptor opened or closed: the locks stay). lido false when the header is not a
+// SQLite database's (the file emptied or overwritten by something else).
+Conteudo noDisco(sqlite3* h);
+// The file found rewritten under the connection, which holds the write lock: its journal
+// ("-wal") and the index's header made void, so that no connection or later opener lays the
+// journal's pages over the file now there. False when the journal could not be written.
+bool esqueceDiario(sqlite3* h);
+// Whether every page the journal holds is in the file already (a checkpoint ran to its end):
+// its pages then say nothing the file does not, and what is found in the file is the file's.
+bool diarioTodoNoFicheiro(sqlite3* h);
+// One more unit, inside the open transaction. False when the engine refused it.
+bool avancaGeracao(sqlite3* h, quint32 geracao);
+
+// Makes the company's mark (a random number other than 0) when the file has none: once,
+// inside the caller's transaction, on SQLite only. False with *erro.
+bool marcaEmpresa(db::Connection& cn, QString* erro);
+
+// A copy of origem beside destino that carries destino's mark and a count of units past
+// destino's (what the program's own restore puts in). Its name, or empty with *erro.
+QString copiaComMarcaDe(const QString& origem, const QString& destino, QString* erro);
+
+// Whether another process holds the database file open (the engine's shared lock): 1 yes,
+// 0 no, -1 unknown.
+int outroProcessoAbriu(const QString& path);
+
+// The company file deleted while the connection holds it (the process's descriptors are its
+// last links): a copy of what the connection sees, made through the engine's backup into a
+// new file beside where it was, named in *destino. Once per file in the process: a second
+// call answers the same name. False with *erro (the descriptor is then the only copy).
+bool apagado(const FicheiroVivo& f);
+bool guardaApagado(sqlite3* h, const QString& path, const FicheiroVivo& f, QString* destino, QString* erro);
+
+// What the operator is told, in each case; nothing more is written to the file.
+QString textoOutraEmpresa(const QString& path);
+QString textoReescrito(const QString& path);
+QString textoDiario(const QString& path, bool indice);
+QString textoApagado(const QString& path, const QString& guardado, const QString& erro);
+QString textoIndiceApagadoNoutro(const QString& path);
+
+} // namespace db::laco

@@ -1,0 +1,297 @@
+// The company file's journal and index tied as the file is, and its contents confirmed at
+// every write unit: what another process does to them (a journal or index deleted, a copy
+// written over the open file, the file deleted) is found before anything more is written, what
+// the sale points acknowledged stays, and the operator is told in Portuguese.
+#include "db/Connection.h"
+#include "db/SqliteFile.h"
+#include "support/EmpresaFicheiro.h"
+#include "support/LeitorExterno.h"
+
+#include <QFile>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QString csLaco(const QString& f) { return QStringLiteral("Provider=SQLite;Data Source=") + f; }
+
+bool vendeLaco(db::Connection& cn, const QString& ref)
+{
+    db::Transaccao venda(cn);
+    return venda.ok() && cn.Execute("INSERT INTO Produto (RefProduto, DescProduto) VALUES (?, 'venda')", {ref}) == 1 && venda.Commit();
+}
+
+QString externoLaco(const QString& f, const QString& sql)
+{
+    QString erro;
+    const QString r = kvtest::sqliteExterno(f, sql, &erro);
+    return r.isEmpty() ? erro : r;
+}
+
+QString vendasLaco(const QString& f) { return externoLaco(f, "SELECT group_concat(RefProduto) FROM (SELECT RefProduto FROM Produto ORDER BY 1)"); }
+
+// Another sale point: a process of its own with its own connection on the file, selling when
+// told. Made while this process holds no connection (a forked process shares the open files'
+// descriptions, and with them their locks). Each order is a reference to sell ("" ends it); the answer is "ok" or the error.
+class OutroPosto {
+public:
+    explicit OutroPosto(const QString& f)
+    {
+        int ida[2], volta[2];
+        if (::pipe(ida) != 0 || ::pipe(volta) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ida[1]);
+            ::close(volta[0]);
+            corre(f, ida[0], volta[1]);
+            ::_exit(0);
+        }
+        ::close(ida[0]);
+        ::close(volta[1]);
+        ordens_ = ida[1];
+        respostas_ = volta[0];
+    }
+    ~OutroPosto()
+    {
+        if (pid_ <= 0) return;
+        ::close(ordens_);
+        ::close(respostas_);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    // The first answer: whether it opened the file.
+    QString abriu() { return le(); }
+    QString vende(const QString& ref)
+    {
+        const QByteArray o = ref.toUtf8() + '\n';
+        if (::write(ordens_, o.constData(), size_t(o.size())) != o.size()) return QStringLiteral("sem posto");
+        return le();
+    }
+    // A power cut: the process ends at once, nothing of it closed.
+    void corta()
+    {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        ::close(ordens_);
+        ::close(respostas_);
+    }
+
+private:
+    static void corre(const QString& f, int ordens, int respostas)
+    {
+        db::Connection cn;
+        const auto responde = [&](const QString& t) {
+            const QByteArray r = t.toUtf8().replace('\n', ' ') + '\n';
+            (void)!::write(respostas, r.constData(), size_t(r.size()));
+        };
+        responde(cn.Open(csLaco(f)) ? QStringLiteral("ok") : cn.lastError());
+        QByteArray linha;
+        char c = 0;
+        while (::read(ordens, &c, 1) == 1) {
+            if (c != '\n') {
+                linha += c;
+                continue;
+            }
+            if (linha.isEmpty()) break;
+            responde(::vendeLaco(cn, QString::fromUtf8(linha)) ? QStringLiteral("ok") : cn.lastError());
+            linha.clear();
+        }
+    }
+    QString le()
+    {
+        QByteArray r;
+        char c = 0;
+        while (::read(respostas_, &c, 1) == 1 && c != '\n') r += c;
+        return QString::fromUtf8(r);
+    }
+    pid_t pid_ = -1;
+    int ordens_ = -1;
+    int respostas_ = -1;
+};
+
+} // namespace
+
+// Two sale points on one file, the index (-shm) deleted, then one of them started again: the
+// one started refuses to open the file (it would make a new index and each would write by its
+// own), the other refuses its next sale, and every acknowledged sale is there once.
+TEST(LacoFicheiro, TheIndexDeletedUnderTwoSalePointsStopsBothBeforeAnythingIsWritten)
+{
+    QTemporaryDir dir;
+    const QString f = dir.filePath("kravelo.db");
+    kvtest::criaEmpresaSQLite(f);
+    if (HasFatalFailure()) return;
+    {
+        OutroPosto a(f);
+        ASSERT_EQ(a.abriu(), "ok");
+        {
+            OutroPosto b(f);
+            ASSERT_EQ(b.abriu(), "ok");
+            ASSERT_EQ(a.vende("A1"), "ok");
+            ASSERT_EQ(b.vende("B1"), "ok");
+            ASSERT_TRUE(QFile::remove(f + "-shm"));
+        }
+        {
+            OutroPosto b(f);
+            const QString r = b.abriu();
+            EXPECT_TRUE(r.contains("foi apagado enquanto outro posto a usa")) << r.toStdString();
+        }
+        const QString r = a.vende("A2");
+        EXPECT_TRUE(r.contains("O índice do diário da base de dados")) << r.toStdString();
+        EXPECT_TRUE(r.contains("Feche o programa em todos os postos")) << r.toStdString();
+        EXPECT_NE(a.vende("A3"), "ok") << "stopped for good";
+    }
+    EXPECT_EQ(externoLaco(f, "PRAGMA quick_check"), "ok");
+    EXPECT_EQ(vendasLaco(f), "A1,B1");
+    // Started again on every sale point: it sells on.
+    db::Connection a;
+    ASSERT_TRUE(a.Open(csLaco(f))) << a.lastError().toStdString();
+    EXPECT_TRUE(vendeLaco(a, "A4")) << a.lastError().toStdString();
+}
+
+// The journal (-wal) deleted while a sale point sells, then a power cut: its next sale is
+// refused, what the journal held was written into the file first, and after the cut every
+// acknowledged sale is there.
+TEST(LacoFicheiro, TheJournalDeletedWhileSellingKeepsEveryAcknowledgedSaleThroughAPowerCut)
+{
+    QTemporaryDir dir;
+    const QString f = dir.filePath("kravelo.db");
+    kvtest::criaEmpresaSQLite(f);
+    if (HasFatalFailure()) return;
+    OutroPosto b(f);
+    ASSERT_EQ(b.abriu(), "ok");
+    for (const char* ref : {"B1", "B2", "B3"}) ASSERT_EQ(b.vende(ref), "ok");
+    ASSERT_TRUE(QFile::remove(f + "-wal"));
+    const QString r = b.vende("B4");
+    EXPECT_TRUE(r.contains("O diário da base de dados") && r.contains("foi gravado no ficheiro da empresa")) << r.toStdString();
+    b.corta();
+    EXPECT_EQ(externoLaco(f, "PRAGMA quick_check"), "ok");
+    EXPECT_EQ(vendasLaco(f), "B1,B2,B3");
+}
+
+// What the technician's shell or copy puts over the open file (the same inode): found at the
+// start of the next unit, before anything is written; the file left as what was put there
+// (the old journal laid over none of it), and a new start works on it.
+TEST(LacoFicheiro, ACopyWrittenOverTheOpenFileIsFoundAtTheNextUnit)
+{
+    const struct {
+        const char* caso;
+        bool outraEmpresa; // else an older copy of this company's
+        bool pelaShell;    // .restore through the engine; else cp onto the inode
+        const char* texto;
+    } casos[] = {
+        {".restore de uma cópia mais antiga", false, true, "o conteúdo voltou atrás"},
+        {".restore de outra empresa", true, true, "tem agora outra empresa"},
+        {"cp de uma cópia mais antiga", false, false, "o conteúdo voltou atrás"},
+        {"cp de outra empresa", true, false, "tem agora outra empresa"},
+    };
+    QTemporaryDir modelo;
+    const QString outraModelo = modelo.filePath("outra.db");
+    kvtest::criaEmpresaSQLite(outraModelo);
+    if (HasFatalFailure()) return;
+    {
+        db::Connection o(csLaco(outraModelo));
+        ASSERT_TRUE(vendeLaco(o, "O1"));
+    }
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QTemporaryDir dir;
+        const QString f = dir.filePath("kravelo.db"), antiga = dir.filePath("antiga.db");
+        kvtest::criaEmpresaSQLite(f);
+        if (HasFatalFailure()) return;
+        db::Connection venda, ecra;
+        ASSERT_TRUE(venda.Open(csLaco(f)));
+        ASSERT_TRUE(ecra.Open(csLaco(f)));
+        ASSERT_TRUE(vendeLaco(venda, "V1"));
+        const QString copia = c.outraEmpresa ? outraModelo : antiga;
+        if (!c.outraEmpresa) ASSERT_EQ(externoLaco(f, QStringLiteral(".backup '%1'").arg(antiga)), "") << "the older copy made";
+        ASSERT_TRUE(vendeLaco(venda, "V2"));
+        ASSERT_TRUE(vendeLaco(ecra, "V3"));
+        // Another process moves the file on from its journal, as the engine does by itself.
+        externoLaco(f, "PRAGMA wal_checkpoint");
+        if (c.pelaShell) {
+            ASSERT_EQ(externoLaco(f, QStringLiteral(".restore '%1'").arg(copia)), "");
+        } else {
+            ASSERT_EQ(QProcess::execute("cp", {copia, f}), 0);
+            ASSERT_NE(kvtest::inode(f), 0u);
+        }
+        EXPECT_FALSE(vendeLaco(venda, "V4"));
+        EXPECT_TRUE(venda.lastError().contains(c.texto)) << venda.lastError().toStdString();
+        EXPECT_TRUE(venda.lastError().contains("nada mais é gravado")) << venda.lastError().toStdString();
+        EXPECT_FALSE(vendeLaco(venda, "V5")) << "stopped for good";
+        EXPECT_FALSE(vendeLaco(ecra, "V6"));
+        EXPECT_TRUE(ecra.lastError().contains(c.texto)) << ecra.lastError().toStdString();
+        venda.Close();
+        ecra.Close();
+        EXPECT_EQ(externoLaco(f, "PRAGMA quick_check"), "ok");
+        EXPECT_EQ(vendasLaco(f), c.outraEmpresa ? "O1" : "V1");
+        db::Connection nova;
+        ASSERT_TRUE(nova.Open(csLaco(f))) << nova.lastError().toStdString();
+        EXPECT_TRUE(vendeLaco(nova, "N1")) << nova.lastError().toStdString();
+        nova.Close();
+        EXPECT_EQ(externoLaco(f, "PRAGMA quick_check"), "ok");
+    }
+}
+
+// The company file deleted while the program sells: the next sale is refused, the message
+// names a copy of everything the program held (it had the only one), and that copy put back
+// under the file's name is the company with every acknowledged sale.
+TEST(LacoFicheiro, ADeletedCompanyFileIsKeptUnderTheNameTheMessageGives)
+{
+    QTemporaryDir dir;
+    const QString f = dir.filePath("kravelo.db");
+    kvtest::criaEmpresaSQLite(f);
+    if (HasFatalFailure()) return;
+    db::Connection venda, ecra;
+    ASSERT_TRUE(venda.Open(csLaco(f)));
+    ASSERT_TRUE(ecra.Open(csLaco(f)));
+    ASSERT_TRUE(vendeLaco(venda, "V1"));
+    ASSERT_TRUE(vendeLaco(ecra, "V2"));
+    ASSERT_TRUE(QFile::remove(f));
+    EXPECT_FALSE(vendeLaco(venda, "V3"));
+    const QString erro = venda.lastError();
+    EXPECT_TRUE(erro.contains("foi apagado enquanto o programa o usava")) << erro.toStdString();
+    const QStringList guardados = QDir(dir.path()).entryList({"kravelo-guardado-*.db"});
+    ASSERT_EQ(guardados.size(), 1) << erro.toStdString();
+    const QString guardado = dir.filePath(guardados.first());
+    EXPECT_TRUE(erro.contains(guardado)) << erro.toStdString();
+    // The screen's connection says the same and makes no second copy.
+    EXPECT_FALSE(ecra.Scalar("SELECT COUNT(*) FROM Produto").isValid());
+    EXPECT_TRUE(ecra.lastError().contains(guardado)) << ecra.lastError().toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList({"kravelo-guardado-*"}).size(), 1);
+    EXPECT_FALSE(QFile::exists(f)) << "nothing made under the deleted name";
+    venda.Close();
+    ecra.Close();
+    // Put back by the technician, once the program has ended (the next start is another process).
+    ASSERT_TRUE(QFile::rename(guardado, f));
+    EXPECT_EQ(externoLaco(f, "PRAGMA quick_check"), "ok");
+    EXPECT_EQ(vendasLaco(f), "V1,V2");
+}
+
+// The program's own restore puts an older copy in as the company's file moved on: the
+// connections open on it, here and in another process, sell on.
+TEST(LacoFicheiro, TheProgramsOwnRestoreIsNotTakenForACopyOverTheFile)
+{
+    QTemporaryDir dir;
+    const QString f = dir.filePath("kravelo.db"), antiga = dir.filePath("antiga.db");
+    kvtest::criaEmpresaSQLite(f);
+    if (HasFatalFailure()) return;
+    // The other process first: a process made by fork shares the locks of what was open then.
+    OutroPosto b(f);
+    ASSERT_EQ(b.abriu(), "ok");
+    db::Connection venda;
+    ASSERT_TRUE(venda.Open(csLaco(f)));
+    ASSERT_TRUE(vendeLaco(venda, "V1"));
+    QString erro;
+    ASSERT_TRUE(db::copiaSqlite(f, antiga, &erro)) << erro.toStdString();
+    ASSERT_TRUE(vendeLaco(venda, "V2"));
+    externoLaco(f, "PRAGMA wal_checkpoint");
+    ASSERT_TRUE(db::substituiSqlite(antiga, f, 5000, &erro)) << erro.toStdString();
+    EXPECT_TRUE(vendeLaco(venda, "V3")) << venda.lastError().toStdString();
+    EXPECT_EQ(b.vende("B1"), "ok");
+    EXPECT_EQ(vendasLaco(f), "B1,V1,V3");
+}
