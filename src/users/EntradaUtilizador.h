@@ -64,7 +64,9 @@ QString ConverteSenha(db::Connection& cn, const QString& codigo, const QString& 
 // ---- Guessing made slow ----------------------------------------------------------------
 // Failed attempts are counted on the user's row (FalhasUsr), so every sale point of the
 // company sees one count; past TentativasLivres each failure makes the next attempt wait
-// (EsperaUsr, seconds since the epoch), twice as long each time, up to EsperaMaxima.
+// (EsperaUsr, seconds since the epoch), twice as long each time, up to EsperaMaxima. The
+// count starts again once the longest wait has run out, or when a failure comes more than
+// db::kJanelaFalhas after the previous one's wait ended.
 constexpr int TentativasLivres = 3;
 constexpr int EsperaMaxima = 900;
 // The wait a count of failures imposes, in seconds (0 within the free attempts).

@@ -318,22 +318,22 @@ TEST_P(ProgramaServidor, TheOwnerLiftsAnOperatorsWaitFromTheCommandLine)
     const db::ConnectionParams d = db::parseConnectionString(connectionStringDono());
     escreve(dono, QStringLiteral("UID=%1;PWD=%2\r\n").arg(d.user, d.password).toUtf8());
     ASSERT_EQ(corre({"--create-demo", posto, "--dono", dono}, cfg).code, 0);
-    ASSERT_EQ(cnDono().Execute("UPDATE Users SET FalhasUsr = 9, EsperaUsr = 4102444800 WHERE CodUsr = 'SUPER'"), 1);
+    ASSERT_EQ(cnDono().Execute("UPDATE Users SET FalhasUsr = 9, EsperaUsr = 4102444800 WHERE CodUsr = 'DEMO'"), 1);
 
-    const Saida semDono = corre({"--levantar-espera", "SUPER", "--posto", posto}, cfg);
+    const Saida semDono = corre({"--levantar-espera", "DEMO", "--posto", posto}, cfg);
     EXPECT_EQ(semDono.code, 64);
     EXPECT_TRUE(semDono.err.contains("precisa de --dono")) << semDono.err.toStdString();
     const Saida desconhecido = corre({"--levantar-espera", "NINGUEM", "--posto", posto, "--dono", dono}, cfg);
     EXPECT_NE(desconhecido.code, 0);
     EXPECT_TRUE(desconhecido.err.contains("utilizador desconhecido")) << desconhecido.err.toStdString();
-    const Saida levanta = corre({"--levantar-espera", "super", "--posto", posto, "--dono", dono}, cfg);
+    const Saida levanta = corre({"--levantar-espera", "demo", "--posto", posto, "--dono", dono}, cfg);
     ASSERT_EQ(levanta.code, 0) << levanta.err.toStdString();
-    EXPECT_TRUE(levanta.out.contains("Espera de super levantada.")) << levanta.out.toStdString();
-    EXPECT_EQ(cn().Scalar("SELECT FalhasUsr FROM Users WHERE CodUsr = 'SUPER'").toInt(), 0);
-    EXPECT_EQ(cn().Scalar("SELECT EsperaUsr FROM Users WHERE CodUsr = 'SUPER'").toDouble(), 0.0);
+    EXPECT_TRUE(levanta.out.contains("Espera de demo levantada.")) << levanta.out.toStdString();
+    EXPECT_EQ(cn().Scalar("SELECT FalhasUsr FROM Users WHERE CodUsr = 'DEMO'").toInt(), 0);
+    EXPECT_EQ(cn().Scalar("SELECT EsperaUsr FROM Users WHERE CodUsr = 'DEMO'").toDouble(), 0.0);
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM InfoBase WHERE LocalST = 15 AND EstadoST = 8 AND ObsST LIKE '%linha de comandos%'").toInt(), 1);
-    // SUPER logs in at once.
-    const Saida entra = corre({"--posto", posto, "U:[SUPER]", "auto"}, cfg);
+    // DEMO logs in at once.
+    const Saida entra = corre({"--posto", posto, "U:[DEMO]"}, cfg);
     EXPECT_EQ(entra.code, 0) << entra.err.toStdString();
 }
 
