@@ -66,7 +66,21 @@ protected:
         v.LigacaoPrincipal = connectionString();
         v.TempoComando = 45;
         config::empresa().AppEmpNCtr = "PT 500 000.000";
+        QDir().mkpath(dir.path() + "/Assinados");
+        config::configBase().FTE = std::make_shared<PastaAssinados>(dir.path() + "/Assinados");
     }
+    void TearDown() override
+    {
+        config::configBase().FTE = fteAntes;
+        kvtest::DbTest::TearDown();
+    }
+    std::shared_ptr<config::FTEletronica> fteAntes = config::configBase().FTE;
+    // The signing settings with the folder the shop chose for the signed files.
+    struct PastaAssinados : config::FTEletronica {
+        explicit PastaAssinados(QString p) : pasta(std::move(p)) {}
+        QString PastaDestino() const override { return pasta; }
+        QString pasta;
+    };
     QTemporaryDir dir;
     ProgramScope scope;
 };
@@ -149,9 +163,23 @@ TEST_P(LancadoresTest, TransportDocumentAndPdfSigning)
     ASSERT_EQ(p.size(), 13) << p.join('|').toStdString();
     EXPECT_EQ(p.mid(6), QStringList({"PT500000000", "S", "PDF", "/docs/Fatura 12.pdf", assinado, "0", "5"}));
 
+    EXPECT_EQ(assinado, dir.path() + "/Assinados/Fatura 12_Assinado.pdf");
+
     QString longo;
     EXPECT_FALSE(Brel2004Rotinas::AssinaPDF("/d/" + QString(600, u'x') + ".pdf", longo, 0, 5));
     EXPECT_GT(longo.size(), 500);
+
+    // No folder chosen, or one that is not there: refused, saying so, and the signer not run.
+    for (const QString& pasta : {QString(), dir.path() + "/nao-ha"}) {
+        QFile::remove(dir.path() + "/Assinar/TolvAssina.args");
+        config::configBase().FTE = std::make_shared<PastaAssinados>(pasta);
+        kvtest::dialogs().clear();
+        QString semPasta;
+        EXPECT_FALSE(Brel2004Rotinas::AssinaPDF("/docs/Fatura 12.pdf", semPasta, 0, 5));
+        EXPECT_TRUE(kvtest::dialogs().messages().join(' ').contains("Documento não assinado: a pasta de destino dos documentos assinados"))
+            << kvtest::dialogs().messages().join(' ').toStdString();
+        EXPECT_FALSE(QFile::exists(dir.path() + "/Assinar/TolvAssina.args"));
+    }
 }
 
 // The tools read their arguments by position: whatever is empty keeps its place, and on
