@@ -253,6 +253,12 @@ ResultadoFerramenta ExecutaFerramenta(const PedidoFerramenta& pedido)
     base::Espera espera(pedido.texto.isEmpty() ? QStringLiteral("A aguardar %1...").arg(nome) : pedido.texto, limiteMs);
     QElapsedTimer relogio;
     relogio.start();
+    // A run login on its command line: watched until the tool holds its one connection.
+    const LigacaoFerramenta* acesso = LigacaoFerramenta::corrente();
+    if (acesso && (acesso->utilizador().isEmpty()
+                   || std::none_of(pedido.argumentos.begin(), pedido.argumentos.end(), [&](const QString& a) { return a.contains(acesso->utilizador()); })))
+        acesso = nullptr;
+    QString interrompido;
     // At most a megabyte of each output a pass, so the wait stays answered under a flood.
     const auto le = [&] {
         erroCanal.le(16);
@@ -265,6 +271,7 @@ ResultadoFerramenta ExecutaFerramenta(const PedidoFerramenta& pedido)
         if (p.state() == QProcess::NotRunning || p.waitForFinished(0)) break;
         if (relogio.elapsed() >= limiteMs) r.estado = ResultadoFerramenta::TempoEsgotado;
         else if (!espera.continua(relogio.elapsed()) || (pedido.cancelar && pedido.cancelar())) r.estado = ResultadoFerramenta::Cancelado;
+        else if (acesso && !(interrompido = acesso->Vigia(relogio.elapsed())).isEmpty()) r.estado = ResultadoFerramenta::Anormal;
         else continue;
         ::kill(-pid_t(p.processId()), SIGKILL);
         p.kill();
@@ -277,7 +284,9 @@ ResultadoFerramenta ExecutaFerramenta(const PedidoFerramenta& pedido)
     r.erroDescartado = erroCanal.descartados;
     r.saidaDescartada = saidaCanal.descartados;
     const QString dito = r.erroPadrao.isEmpty() ? QString() : QStringLiteral(": ") + r.erroPadrao.section(u'\n', -1).trimmed();
-    if (r.estado == ResultadoFerramenta::TempoEsgotado)
+    if (!interrompido.isEmpty())
+        r.descricao = nome + u' ' + interrompido;
+    else if (r.estado == ResultadoFerramenta::TempoEsgotado)
         r.descricao = QStringLiteral("%1 não terminou em %2 e foi interrompido").arg(nome, textoSegundos(limiteMs));
     else if (r.estado == ResultadoFerramenta::Cancelado)
         r.descricao = QStringLiteral("%1 foi interrompido pelo operador").arg(nome);

@@ -1,6 +1,7 @@
 // The one runner of the outside tools: a limit, the exit code and standard error read, the
 // wait shown with its Cancelar, and every failure named in Portuguese.
 #include "base/ExecutaEEspera.h"
+#include "support/Filho.h"
 #include "support/RecordingDialogs.h"
 #include "support/RecordingServices.h"
 
@@ -247,16 +248,6 @@ TEST(FerramentaDoPrograma, DiesWithAProgramKilledMidRun)
     ::kill(pid_t(programa.processId()), SIGKILL);
     programa.waitForFinished(30000);
     // Gone, or a zombie no one has reaped yet (a minute at most).
-    const auto vivo = [pid] {
-        QFile estado(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!estado.open(QIODevice::ReadOnly)) return false;
-        const QByteArray s = estado.readAll();
-        const int fecho = s.lastIndexOf(')');
-        return fecho > 0 && s.size() > fecho + 2 && s.at(fecho + 2) != 'Z';
-    };
-    QElapsedTimer t;
-    t.start();
-    while (vivo() && t.elapsed() < 60000) QTest::qWait(50);
-    EXPECT_FALSE(vivo()) << "the tool " << pid << " outlived the program";
-    if (vivo()) ::kill(pid_t(pid), SIGKILL);
+    EXPECT_TRUE(kvtest::esperaFimDoProcesso(pid, 60000)) << "the tool " << pid << " outlived the program";
+    if (kvtest::processoVivo(pid)) ::kill(pid_t(pid), SIGKILL);
 }

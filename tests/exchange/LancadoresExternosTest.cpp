@@ -1,3 +1,4 @@
+#include "base/LigacaoFerramenta.h"
 #include "base/RotinasLigacao.h"
 #include "base/ValoresPrograma.h"
 #include "config/Cls2004Empresa.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -318,18 +320,34 @@ TEST_P(LancadoresTest, AToolsCommandLineOpensOnlyWhatTheToolNeedsAndNothingAfter
         if (!pg && !envio) continue;
         QStringList linha;
         std::vector<std::pair<QString, int>> vistos;
-        // Another reader, while the tool runs: the command line, and what it opens.
+        int outroDurante = 0, outroDepois = 0;
+        bool fechada = false;
+        // While the tool runs: the tool connects with its command line's login (played here),
+        // and what that opens; another local user who read the same line gets nothing, while
+        // the tool holds it nor after it let it go.
         std::thread leitor([&] {
             QElapsedTimer t;
             t.start();
             while (!QFile::exists(c.ferramenta + ".cmdline") && t.elapsed() < 60000) QThread::msleep(20);
             QFile f(c.ferramenta + ".cmdline");
             if (f.open(QIODevice::ReadOnly)) linha = QString::fromUtf8(f.readAll()).split(QChar(0));
-            if (pg && linha.size() > 6)
-                for (const auto& [sql, pode] : c.sql) {
-                    QString erro;
-                    vistos.push_back({sql, psqlComo(p, linha[5], DV2004RotinasBase::DecifraSenhaLigacao(linha[6]), sql, &erro)});
+            if (pg && linha.size() > 6) {
+                const QString senha = DV2004RotinasBase::DecifraSenhaLigacao(linha[6]);
+                db::Connection ferramenta;
+                if (ferramenta.Open(QStringLiteral("Provider=PostgreSQL;SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD=%5")
+                                        .arg(p.host)
+                                        .arg(p.port)
+                                        .arg(p.database, linha[5], senha))) {
+                    // The sale point sees its tool holding the login, which then takes no other.
+                    while (ferramenta.Scalar("SELECT rolcanlogin FROM pg_roles WHERE rolname = current_user").toBool() && t.elapsed() < 60000)
+                        QThread::msleep(20);
+                    fechada = !ferramenta.Scalar("SELECT rolcanlogin FROM pg_roles WHERE rolname = current_user").toBool();
+                    outroDurante = psqlComo(p, linha[5], senha, "SELECT 1", nullptr);
+                    for (const auto& [sql, pode] : c.sql) vistos.push_back({sql, ferramenta.Execute(sql) >= 0 ? 0 : 1});
+                    ferramenta.Close();
+                    outroDepois = psqlComo(p, linha[5], senha, "SELECT 1", nullptr);
                 }
+            }
             QFile fim(c.ferramenta + ".fim");
             fim.open(QIODevice::WriteOnly);
         });
@@ -356,11 +374,40 @@ TEST_P(LancadoresTest, AToolsCommandLineOpensOnlyWhatTheToolNeedsAndNothingAfter
         ASSERT_EQ(vistos.size(), c.sql.size());
         for (size_t i = 0; i < vistos.size(); ++i)
             EXPECT_EQ(vistos[i].second == 0, c.sql[i].second) << vistos[i].first.toStdString();
+        EXPECT_TRUE(fechada) << "the login still takes connections while its tool holds one";
+        EXPECT_NE(outroDurante, 0);
+        EXPECT_NE(outroDepois, 0);
         // After the run the same command line opens nothing.
         QString erro;
         EXPECT_NE(psqlComo(p, linha[5], senha, "SELECT 1", &erro), 0);
         EXPECT_FALSE(cn().Scalar("SELECT 1 FROM pg_roles WHERE rolname = ?", {linha[5]}).isValid());
     }
+}
+
+// A tool that never takes its run's connection (someone else may hold it, or it would be
+// free to anyone who read the command line) is ended at the limit, saying so, and its login
+// dropped.
+TEST_P(LancadoresTest, AToolThatNeverTakesItsConnectionIsEnded)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite: the tools get the file";
+    QDir().mkpath(dir.path() + "/Assinar");
+    standInQueEspera(dir.path() + "/Assinar", "TolvAssina");
+    DV2004RotinasBase::LigacaoFerramenta::DefineSegundosLigacao(2);
+    const auto repoe = qScopeGuard([] { DV2004RotinasBase::LigacaoFerramenta::DefineSegundosLigacao(0); });
+    kvtest::dialogs().clear();
+    QString assinado;
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(Brel2004Rotinas::AssinaPDF("/docs/a.pdf", assinado, 0, 7));
+    EXPECT_LT(t.elapsed(), 50000) << "ended at its connection's limit, not the tool's";
+    EXPECT_EQ(kvtest::dialogs().messages(),
+              QStringList({"EXECUÇÃO DE PROGRAMA EXTERNO: TolvAssina não se ligou à base de dados em 2 segundos com o acesso desta execução: "
+                           "foi interrompido e o acesso apagado"}));
+    QFile f(dir.path() + "/Assinar/TolvAssina.cmdline");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList linha = QString::fromUtf8(f.readAll()).split(QChar(0));
+    ASSERT_GT(linha.size(), 6);
+    EXPECT_FALSE(cn().Scalar("SELECT 1 FROM pg_roles WHERE rolname = ?", {linha[5]}).isValid());
 }
 
 TEST_P(LancadoresTest, MissingToolIsReported)
