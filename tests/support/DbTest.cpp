@@ -435,11 +435,18 @@ bool mudaEstrutura(const QString& sql)
                                        QRegularExpression::CaseInsensitiveOption);
     return re.match(sql).hasMatch();
 }
+
+// The operators' rows are the owner's to make and change on PostgreSQL (the installer's).
+bool escreveOperadores(const QString& sql)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(INSERT\\s+INTO|UPDATE|DELETE\\s+FROM)\\s+Users\\b"), QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
 } // namespace
 
 void DbTest::exec(const QString& sql)
 {
-    db::Connection& c = engine() == db::Engine::PostgreSQL && mudaEstrutura(sql) ? cnDono() : cn();
+    db::Connection& c = engine() == db::Engine::PostgreSQL && (mudaEstrutura(sql) || escreveOperadores(sql)) ? cnDono() : cn();
     ASSERT_GE(c.Execute(sql), 0) << sql.toStdString() << "\n" << c.lastError().toStdString();
     if (&c != &cn()) db::Connection::esqueceEstrutura();
 }
