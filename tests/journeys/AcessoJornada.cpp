@@ -42,7 +42,7 @@ TEST_P(AcessoJornada, TentativasFalhadasFazemEsperarCadaVezMais)
     const int r = j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         j.espera(QStringLiteral("SUPER"), 60000);
-        j.pausa(500);
+        j.assenta();
         if (!j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Menu de opções"));
         j.toca(QStringLiteral("Utilizadores"));
         j.esperaJanela(QStringLiteral("Entrada em Sessão"), 60000);
@@ -50,6 +50,7 @@ TEST_P(AcessoJornada, TentativasFalhadasFazemEsperarCadaVezMais)
         j.toca(QStringLiteral("DEMO"));
         chaveSemEspera = j.ve(QStringLiteral("Levantar Espera"));
         for (const char* s : {"1111", "2222", "3333"}) respostas << confirma(j, QString::fromLatin1(s));
+        // The waits after failures run on the program's clock: these pauses let them pass.
         j.pausa(2500);
         respostas << confirma(j, QStringLiteral("4444"));
         j.pausa(4500);
@@ -103,17 +104,18 @@ TEST_P(AcessoJornada, EsperasNaoPrendemOSupervisorEODonoLevantaAs)
     Jornada j(GetParam());
     if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
     QString erro;
-    ASSERT_TRUE(j.criaDemo(&erro, Jornada::Demo::PeloComando)) << erro.toStdString();
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    qint64 ate = 0; // when the stamped wait runs out, on the machine's clock (ms)
     const auto espera = [&](int segundos) {
-        return QStringLiteral("UPDATE Users SET FalhasUsr = 12, EsperaUsr = %1 WHERE CodUsr = 'SUPER'")
-            .arg(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 + segundos, 0, 'f', 3);
+        ate = QDateTime::currentMSecsSinceEpoch() + segundos * 1000;
+        return QStringLiteral("UPDATE Users SET FalhasUsr = 12, EsperaUsr = %1 WHERE CodUsr = 'SUPER'").arg(double(ate) / 1000.0, 0, 'f', 3);
     };
     j.comoDono({espera(2)});
     QStringList respostas;
     int r = j.corre({}, [&](Jornada& j) {
         escolhe(j, QStringLiteral("SUPER"));
         respostas << confirma(j, QStringLiteral("1111"));
-        j.pausa(3000);
+        j.esperaQue([&] { return QDateTime::currentMSecsSinceEpoch() > ate + 200; }, QStringLiteral("the wait's end"), 20000);
         respostas << confirma(j, QStringLiteral("1111"));
         for (const QChar c : QStringLiteral("9999")) j.toca(QString(c));
         j.toca(QStringLiteral("Confirmar"));
@@ -187,7 +189,7 @@ TEST_P(AcessoJornada, OperadorDeCaixaNaoAnulaNaoCreditaNemMudaPrecos)
         j.toca(QStringLiteral("1"));
         j.toca(QStringLiteral("Confirmar"));
         j.esperaJanela(QStringLiteral("Imprimir ou Gerar Documento"));
-        j.pausa(500);
+        j.assenta();
         credito = j.activo(QStringLiteral("Gerar \nNota Crédito"));
         j.foto(QStringLiteral("acesso-demo-gerar"));
         j.toca(QStringLiteral("Terminar"));

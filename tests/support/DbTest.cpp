@@ -433,20 +433,17 @@ bool mudaEstrutura(const QString& sql)
 {
     static const QRegularExpression re(QStringLiteral("^\\s*(CREATE|ALTER|DROP|TRUNCATE|COMMENT|GRANT|REVOKE)\\b"),
                                        QRegularExpression::CaseInsensitiveOption);
-    return re.match(sql).hasMatch();
-}
-
-// The operators' rows are the owner's to make and change on PostgreSQL (the installer's).
-bool escreveOperadores(const QString& sql)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*(INSERT\\s+INTO|UPDATE|DELETE\\s+FROM)\\s+Users\\b"), QRegularExpression::CaseInsensitiveOption);
-    return re.match(sql).hasMatch();
+    // The operators' rows are written through the owner's functions only: a fixture's
+    // operators are made as the installer makes them.
+    static const QRegularExpression operadores(QStringLiteral("^\\s*(INSERT\\s+INTO|UPDATE|DELETE\\s+FROM)\\s+\"?Users\"?[\\s(]"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch() || operadores.match(sql).hasMatch();
 }
 } // namespace
 
 void DbTest::exec(const QString& sql)
 {
-    db::Connection& c = engine() == db::Engine::PostgreSQL && (mudaEstrutura(sql) || escreveOperadores(sql)) ? cnDono() : cn();
+    db::Connection& c = engine() == db::Engine::PostgreSQL && mudaEstrutura(sql) ? cnDono() : cn();
     ASSERT_GE(c.Execute(sql), 0) << sql.toStdString() << "\n" << c.lastError().toStdString();
     if (&c != &cn()) db::Connection::esqueceEstrutura();
 }
