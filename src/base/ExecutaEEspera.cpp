@@ -197,9 +197,8 @@ ResultadoFerramenta ExecutaFerramenta(const QString& programa, const QStringList
 namespace {
 // In the tool's process before it runs: its own process group, so that stopping it stops what
 // it started too; and it dies with the program (a program killed mid-run leaves no tool going
-// on with its run's login).
-// Its standard error (and standard output, when erro and saida are not -1) on the runner's
-// pipes.
+// on with its run's login); its standard error and standard output on the runner's pipes
+// where given (not -1).
 std::function<void()> preparaFilho(int erro = -1, int saida = -1)
 {
     const pid_t pai = ::getpid();

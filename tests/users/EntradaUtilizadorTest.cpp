@@ -138,6 +138,26 @@ TEST_P(FalhasEntrada, ALiftedWaitIsLoggedOrNotLifted)
               QStringLiteral("Não foi possível levantar a espera de NINGUEM: utilizador desconhecido."));
 }
 
+// The owner's lift from the command line and the log's row saying so are one unit too.
+TEST_P(FalhasEntrada, TheOwnersLiftIsLoggedOrNotLifted)
+{
+    const auto bloqueia = [&] {
+        cnDono().Execute(QStringLiteral("UPDATE Users SET FalhasUsr = 9, EsperaUsr = 4102444800 WHERE CodUsr = 'DEMO'"));
+        cnDono().Execute(QStringLiteral("DELETE FROM InfoBase WHERE LocalST = 15"));
+    };
+    bloqueia();
+    kvtest::CadaFalha f(cnDono());
+    f.tabelas = {QStringLiteral("Users"), QStringLiteral("InfoBase")};
+    f.ignoradas = {QStringLiteral("IdST"), QStringLiteral("DataST"), QStringLiteral("HoraST")};
+    f.escrita = [&] { return EntradaUtilizador::LevantaEsperaDoDono(cnDono(), QStringLiteral("demo")).isEmpty(); };
+    f.toleradas = QStringLiteral("^INSERT INTO InfoBase"); // the log writes its row again once it finds its table
+    f.repor = bloqueia;
+    EXPECT_GE(f.corre(), 3);
+    EXPECT_EQ(falhas(), 0);
+    EXPECT_EQ(EntradaUtilizador::LevantaEsperaDoDono(cnDono(), QStringLiteral("NINGUEM")),
+              QStringLiteral("Não foi possível levantar a espera de NINGUEM: utilizador desconhecido."));
+}
+
 KV_ON_BOTH_ENGINES(FalhasEntrada);
 
 } // namespace
