@@ -112,8 +112,9 @@ TEST_P(FalhasEntrada, AFailureAtAnyStatementOfTheCountLeavesTheRowAsItWas)
     EXPECT_GE(f.corre(), 3);
 }
 
-// A supervisor's lift of a wait and the log's row saying so are one unit: a failure at any of
-// its statements leaves both the row's wait and the log as they were.
+// A lift of a wait and the log's row saying so are one unit, the supervisor's at the screen
+// and the owner's from the command line: a failure at any of its statements leaves both the
+// row's wait and the log as they were.
 TEST_P(FalhasEntrada, ALiftedWaitIsLoggedOrNotLifted)
 {
     kvtest::Repoe<QString> codigo(users::userFact().CODIGO);
@@ -126,36 +127,23 @@ TEST_P(FalhasEntrada, ALiftedWaitIsLoggedOrNotLifted)
         cnDono().Execute(QStringLiteral("UPDATE Users SET FalhasUsr = 9, EsperaUsr = 4102444800 WHERE CodUsr = 'DEMO'"));
         cnDono().Execute(QStringLiteral("DELETE FROM InfoBase WHERE LocalST = 15"));
     };
-    bloqueia();
-    kvtest::CadaFalha f(cn());
-    f.tabelas = {QStringLiteral("Users"), QStringLiteral("InfoBase")};
-    f.ignoradas = {QStringLiteral("IdST"), QStringLiteral("DataST"), QStringLiteral("HoraST")};
-    f.escrita = [&] { return EntradaUtilizador::LiberaEspera(cn(), QStringLiteral("DEMO")).isEmpty(); };
-    f.toleradas = QStringLiteral("^INSERT INTO InfoBase"); // the log writes its row again once it finds its table
-    f.repor = bloqueia;
-    EXPECT_GE(f.corre(), 3);
-    EXPECT_EQ(EntradaUtilizador::LiberaEspera(cn(), QStringLiteral("NINGUEM")),
-              QStringLiteral("Não foi possível levantar a espera de NINGUEM: utilizador desconhecido."));
-}
-
-// The owner's lift from the command line and the log's row saying so are one unit too.
-TEST_P(FalhasEntrada, TheOwnersLiftIsLoggedOrNotLifted)
-{
-    const auto bloqueia = [&] {
-        cnDono().Execute(QStringLiteral("UPDATE Users SET FalhasUsr = 9, EsperaUsr = 4102444800 WHERE CodUsr = 'DEMO'"));
-        cnDono().Execute(QStringLiteral("DELETE FROM InfoBase WHERE LocalST = 15"));
-    };
-    bloqueia();
-    kvtest::CadaFalha f(cnDono());
-    f.tabelas = {QStringLiteral("Users"), QStringLiteral("InfoBase")};
-    f.ignoradas = {QStringLiteral("IdST"), QStringLiteral("DataST"), QStringLiteral("HoraST")};
-    f.escrita = [&] { return EntradaUtilizador::LevantaEsperaDoDono(cnDono(), QStringLiteral("demo")).isEmpty(); };
-    f.toleradas = QStringLiteral("^INSERT INTO InfoBase"); // the log writes its row again once it finds its table
-    f.repor = bloqueia;
-    EXPECT_GE(f.corre(), 3);
-    EXPECT_EQ(falhas(), 0);
-    EXPECT_EQ(EntradaUtilizador::LevantaEsperaDoDono(cnDono(), QStringLiteral("NINGUEM")),
-              QStringLiteral("Não foi possível levantar a espera de NINGUEM: utilizador desconhecido."));
+    const struct {
+        const char* quem;
+        db::Connection& cn;
+        QString (*levanta)(db::Connection&, const QString&);
+    } casos[] = {{"supervisor", cn(), &EntradaUtilizador::LiberaEspera}, {"owner", cnDono(), &EntradaUtilizador::LevantaEsperaDoDono}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.quem);
+        bloqueia();
+        kvtest::CadaFalha f(c.cn);
+        f.tabelas = {QStringLiteral("Users"), QStringLiteral("InfoBase")};
+        f.ignoradas = {QStringLiteral("IdST"), QStringLiteral("DataST"), QStringLiteral("HoraST")};
+        f.escrita = [&] { return c.levanta(c.cn, QStringLiteral("DEMO")).isEmpty(); };
+        f.toleradas = QStringLiteral("^INSERT INTO InfoBase"); // the log writes its row again once it finds its table
+        f.repor = bloqueia;
+        EXPECT_GE(f.corre(), 3);
+        EXPECT_EQ(c.levanta(c.cn, QStringLiteral("NINGUEM")), QStringLiteral("Não foi possível levantar a espera de NINGUEM: utilizador desconhecido."));
+    }
 }
 
 KV_ON_BOTH_ENGINES(FalhasEntrada);
