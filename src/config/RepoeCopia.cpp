@@ -7,7 +7,7 @@
 
 namespace config {
 
-bool RepoeCopia(const QString& ficheiro, const QString& ligacao, const CopiaSeguranca::Reposicao* analise, QString* texto)
+bool RepoeCopia(const QString& ficheiro, const QString& ligacao, const CopiaSeguranca::Reposicao* analise, QString* texto, const QString& quem)
 {
     QList<CopiaRegistada> copias;
     {
@@ -16,7 +16,7 @@ bool RepoeCopia(const QString& ficheiro, const QString& ligacao, const CopiaSegu
     }
     QString erro;
     CopiaSeguranca::Reposicao feita;
-    const bool ok = CopiaSeguranca::RestauraBaseDados(ficheiro, ligacao, &erro, analise, &feita);
+    const bool ok = CopiaSeguranca::RestauraBaseDados(ficheiro, ligacao, &erro, analise, &feita, quem);
     QString semRegisto;
     if (ok && !copias.isEmpty()) {
         db::Connection cn;

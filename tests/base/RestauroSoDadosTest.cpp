@@ -195,10 +195,10 @@ TEST_P(RestauroSoDadosTest, AFailureAtAnyWriteLeavesTheLiveDatabaseAsItWas)
     ASSERT_EQ(antes, "2/2/2/0");
     const QStringList escritas = engine() == db::Engine::SQLite
                                      ? QStringList{"DROP TRIGGER", "DELETE FROM \"documento\"", "INSERT INTO \"documento\"", "INSERT INTO \"produto\"",
-                                                   "INSERT INTO \"tipodocumento\"", "UPDATE MarcaBaseDados", "SET StSerieTipoDoc",
+                                                   "INSERT INTO \"tipodocumento\"", "INSERT INTO HistoricoRestauros", "UPDATE MarcaBaseDados", "SET StSerieTipoDoc",
                                                    "CREATE TRIGGER kv_assinado_documento_alt", "^COMMIT"}
                                      : QStringList{"lock_timeout", "DROP TRIGGER", "TRUNCATE", "INSERT INTO \"[a-z_0-9]+\"\\.\"documento\"",
-                                                   "INSERT INTO \"[a-z_0-9]+\"\\.\"tipodocumento\"", "setval", "SET StSerieTipoDoc",
+                                                   "INSERT INTO \"[a-z_0-9]+\"\\.\"tipodocumento\"", "setval", "INSERT INTO HistoricoRestauros", "SET StSerieTipoDoc",
                                                    "CREATE TRIGGER kv_assinado_documento", "^COMMIT"};
     for (const QString& e : escritas) {
         SCOPED_TRACE(e.toStdString());
