@@ -131,7 +131,7 @@ TEST_P(RestauroSerieJornada, RepostaPeloEcraEPeloDonoASerieFechadaSegueNumaNova)
     if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
     const bool pg = GetParam() == jornada::Motor::PostgreSQL;
     QString erro;
-    ASSERT_TRUE(a.criaDemo(&erro)) << erro.toStdString();
+    ASSERT_TRUE(a.criaDemo(&erro, Jornada::Demo::PeloComando)) << erro.toStdString();
     QTemporaryDir pasta;
     const QString bak1 = pasta.filePath(QStringLiteral("loja1.BAK")), bak2 = pasta.filePath(QStringLiteral("loja2.BAK"));
     // The owner's login in a file of the installer's own, outside the sale point's folder.
