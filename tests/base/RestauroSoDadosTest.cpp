@@ -1,6 +1,7 @@
 // A backup brings rows, never structure: a backup doctored by a hostile hand (a trigger, a
-// function, a view, a table or a column of its own, a grant) is refused naming what it holds,
-// and nothing of it runs, before or after; an object under the program's own name is never
+// function, a view, a table or a column of its own, a grant, a role its function makes) is
+// refused naming what it holds, and nothing of it runs, before or after; an object under the
+// program's own name is never
 // taken from the backup either (the program's is the one left). Only the database's owner
 // restores on PostgreSQL, and a sale point's login is told how. A failure at any write of the
 // restore leaves the live database as it was.
@@ -10,6 +11,7 @@
 #include "support/DbTest.h"
 #include "support/DocumentoAssinado.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -69,6 +71,8 @@ TEST_P(RestauroSoDadosTest, ADoctoredBackupIsRefusedNamingWhatItHoldsAndNothingO
         QStringList dito;     // what the refusal names
     };
     const bool sqlite = engine() == db::Engine::SQLite;
+    // Roles are the server's, shared by the tests running at once.
+    const QString papel = QStringLiteral("kv_intruso_%1").arg(QCoreApplication::applicationPid());
     std::vector<Caso> casos;
     if (sqlite) {
         casos = {
@@ -92,6 +96,15 @@ TEST_P(RestauroSoDadosTest, ADoctoredBackupIsRefusedNamingWhatItHoldsAndNothingO
             {"a table with rows", {"CREATE TABLE kv_mau (x integer)", "INSERT INTO kv_mau VALUES (1)"}, {"DROP TABLE kv_mau"}, false,
              {"TABLE DATA ", "kv_mau"}},
             {"a grant", {}, {}, true, {"ACL "}},
+            // A constraint whose function makes a login role of its own the moment a row is
+            // checked (as loading the rows would).
+            {"a role made by a constraint",
+             {"CREATE FUNCTION kv_mau_papel() RETURNS boolean LANGUAGE plpgsql SECURITY DEFINER AS $$BEGIN "
+              "IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '" + papel + "') THEN CREATE ROLE " + papel + " LOGIN PASSWORD 'x'; END IF; "
+              "RETURN true; END$$",
+              "ALTER TABLE produto ADD CONSTRAINT kv_mau_c CHECK (kv_mau_papel()) NOT VALID"},
+             {"ALTER TABLE produto DROP CONSTRAINT kv_mau_c", "DROP FUNCTION kv_mau_papel()"}, false,
+             {"kv_mau_papel()", "produto kv_mau_c"}},
         };
     }
     for (const Caso& c : casos) {
@@ -124,6 +137,7 @@ TEST_P(RestauroSoDadosTest, ADoctoredBackupIsRefusedNamingWhatItHoldsAndNothingO
                                      : "SELECT (SELECT COUNT(*) FROM pg_proc WHERE proname LIKE 'kv\\_mau%') + "
                                        "(SELECT COUNT(*) FROM pg_class WHERE relname IN ('kv_mau', 'kv_vista'))";
         EXPECT_EQ(cnDono().Scalar(deles).toInt(), 0);
+        if (!sqlite) EXPECT_EQ(cnDono().Scalar("SELECT COUNT(*) FROM pg_roles WHERE rolname = ?", {papel}).toInt(), 0);
         dono("DELETE FROM Produto WHERE RefProduto IN ('VIVO', 'DEPOIS')");
     }
 }
