@@ -1,8 +1,8 @@
 // A backup brings rows, never structure: a backup doctored by a hostile hand (a trigger, a
 // function, a view, a table or a column of its own, a grant, a role its function makes) is
 // refused naming what it holds, and nothing of it runs, before or after; an object under the
-// program's own name is never
-// taken from the backup either (the program's is the one left). Only the database's owner
+// program's own name is never taken from the backup either (the program's is the one left).
+// Only the database's owner
 // restores on PostgreSQL, and a sale point's login is told how. A failure at any write of the
 // restore leaves the live database as it was.
 #include "base/CopiaSeguranca.h"
