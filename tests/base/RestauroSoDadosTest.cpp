@@ -189,6 +189,23 @@ TEST_P(RestauroSoDadosTest, ASalePointsLoginIsToldTheOwnersCommand)
     EXPECT_EQ(produtos(), 2);
 }
 
+// The company's history of restores is the owner's to write: a sale point's login, or any
+// client with it, reads it and can neither add, change nor remove a restore (a series closed
+// by one would reopen at the next restore).
+TEST_P(RestauroSoDadosTest, ASalePointsLoginOnlyReadsTheHistoryOfRestores)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite has no roles";
+    dono("INSERT INTO HistoricoRestauros (NumRestauro, DataRestauro, IdTipoDoc, CodTipoDoc, SerieTipoDoc, NumUltDoc, FechaSerie) "
+         "VALUES (1, '2026-01-01 10:00:00', 1, 'FT', 'A', 4, 1)");
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM HistoricoRestauros").toInt(), 1);
+    for (const char* sql : {"DELETE FROM HistoricoRestauros", "UPDATE HistoricoRestauros SET FechaSerie = 0",
+                            "INSERT INTO HistoricoRestauros (NumRestauro, DataRestauro) VALUES (2, '2026-01-02 10:00:00')"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_LT(cn().Execute(QString::fromLatin1(sql)), 0);
+    }
+    EXPECT_EQ(cnDono().Scalar("SELECT COUNT(*) || '/' || MIN(FechaSerie) FROM HistoricoRestauros").toString(), "1/1");
+}
+
 // Each write of the restore failed in turn (the first and last of each kind): the restore
 // says it was not done and the live database is as it was, its guard whole; then it is done.
 TEST_P(RestauroSoDadosTest, AFailureAtAnyWriteLeavesTheLiveDatabaseAsItWas)
