@@ -712,16 +712,17 @@ bool registaRestauro(db::Connection& cn, const Reposicao& r, const QString& fich
         junta << h;
     }
     for (const LinhaHistorico& h : std::as_const(junta)) {
-        if (!h.fechada || h.tipo <= 0) continue;
+        if (h.tipo <= 0) continue;
         // By its id and its name: an id the backup gave to another series is not that one.
         const QString onde = QStringLiteral(" WHERE IdTipoDoc = ? AND TRIM(CodTipoDoc) = ? AND TRIM(COALESCE(SerieTipoDoc, '')) = ?");
         if (cn.Execute(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = ?") + onde + QStringLiteral(" AND NumUltDoc < ?"),
                        {h.ultimo, h.tipo, h.codigo, h.serie, h.ultimo})
                 < 0
-            || cn.Execute(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = %1").arg(kEstadoSerieFechada) + onde
-                              + QStringLiteral(" AND COALESCE(StSerieTipoDoc, 0) <> %1").arg(kEstadoSerieFechada),
-                          {h.tipo, h.codigo, h.serie})
-                   < 0)
+            || (h.fechada
+                && cn.Execute(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = %1").arg(kEstadoSerieFechada) + onde
+                                  + QStringLiteral(" AND COALESCE(StSerieTipoDoc, 0) <> %1").arg(kEstadoSerieFechada),
+                              {h.tipo, h.codigo, h.serie})
+                       < 0))
             return falha(cn.lastError());
     }
     return true;

@@ -9,6 +9,7 @@
 #include "journeys/PassosComuns.h"
 
 #include <gtest/gtest.h>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -98,10 +99,10 @@ Comando repoePeloDono(Jornada& j, const QString& copia, const QString& dono)
 // A sale refused in the closed series, then its new series made on "Configurar Empresa",
 // "Séries", taken up, and a sale in it. What the refusal and the screen said.
 void serieNova(Jornada& j, const QString& mesa, const QString& fechada, const QString& serie, const QString& codigo, QString* recusa,
-               QString* criada)
+               QString* criada, const QString& ditoNaVenda = QStringLiteral("fechada"))
 {
     jornada::cafeAteAoTotal(j, mesa);
-    *recusa = esperaTexto(j, QStringLiteral("fechada"));
+    *recusa = esperaTexto(j, ditoNaVenda);
     j.toca(QStringLiteral("Fechar"));
     copias(j);
     j.tocaSeparador(QStringLiteral("Séries"));
@@ -346,6 +347,46 @@ TEST_P(RestauroSerieJornada, RepostaPeloEcraEPeloDonoASerieFechadaSegueNumaNova)
         series << QStringLiteral("%1 %2 %3 %4").arg(l.texto(QStringLiteral("SerieTipoDoc")).trimmed(), l.texto(QStringLiteral("NumUltDoc")),
                                                     l.texto(QStringLiteral("StSerieTipoDoc")), l.texto(QStringLiteral("ATSerieTipoDoc")).trimmed());
     EXPECT_EQ(series, (QStringList{QStringLiteral("A 2 9 DEMOFS01"), QStringLiteral("B 2 9 DEMOFSB1")}));
+}
+
+// A series stopped on this sale point (a signed row put in with the engine's own client, which
+// the program did not sign) has the same way on: "Séries" lists it as closed here, the
+// supervisor makes its new series with its validation code, and the sale point sells in it.
+TEST_P(RestauroSerieJornada, UmaSerieParadaNestePostoSegueNumaNova)
+{
+    Jornada a(GetParam());
+    if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(a.criaDemo(&erro, Jornada::Demo::PeloComando)) << erro.toStdString();
+    int saida = a.corre({}, [&](Jornada& a) {
+        a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        a.abreCaixa(QStringLiteral("50"));
+        jornada::cafePeloTotal(a, QStringLiteral("3"));
+        a.terminaPrograma();
+    });
+    ASSERT_EQ(saida, 0) << a.registo().toStdString();
+    const qint64 tipo = a.valor(QStringLiteral("SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FS' AND SerieTipoDoc = 'A'")).toLongLong();
+    a.instala({QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, InsertDate, TotDoc, SAFT_TxtNo, SAFT_Assinatura, "
+                              "Facturado) VALUES (%1, 2, '%2', '%2 10:00:00', 0.8, 'FS A/2', '%3', 1)")
+                   .arg(tipo)
+                   .arg(QDate::currentDate().toString(Qt::ISODate), QString::fromLatin1(QByteArray(128, 'k').toBase64()))});
+    QString arranque, recusa, criada;
+    saida = a.corre({}, [&](Jornada& a) {
+        arranque = esperaTexto(a, QStringLiteral("parada neste posto"));
+        a.toca(QStringLiteral("OK"));
+        a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        serieNova(a, QStringLiteral("5"), QStringLiteral("FS A - Fatura Simplificada (fechada no n.º 1)"), QStringLiteral("B"),
+                  QStringLiteral("DEMOFSB1"), &recusa, &criada, QStringLiteral("parada neste posto"));
+        a.terminaPrograma();
+    });
+    EXPECT_EQ(saida, 0) << a.registo().toStdString();
+    // The start says where the way on is.
+    EXPECT_TRUE(arranque.contains(QStringLiteral("«Configurar Empresa», separador «Séries»"))) << arranque.toStdString();
+    EXPECT_TRUE(recusa.contains(QStringLiteral("Série FS A parada neste posto: o documento FS A/2"))) << recusa.toStdString();
+    EXPECT_TRUE(criada.contains(QStringLiteral("Série FS B criada, com o código de validação DEMOFSB1"))) << criada.toStdString();
+    EXPECT_EQ(taloes(a), (QStringList{QStringLiteral("FS A/1"), QStringLiteral("FS B/1")}));
+    // Closed for every sale point now, its new series open.
+    EXPECT_EQ(a.valor(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
 }
 
 INSTANTIATE_TEST_SUITE_P(, RestauroSerieJornada, ::testing::Values(jornada::Motor::SQLite, jornada::Motor::PostgreSQL),
