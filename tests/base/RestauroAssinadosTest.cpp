@@ -218,6 +218,16 @@ TEST_P(RestauroAssinadosTest, ASeriesTheBackupLacksStaysClosedAndTheHistoryOfRes
     // The same backup again, which has neither FT B nor its document.
     ASSERT_TRUE(AnalisaReposicao(bak, connectionString(), r, &erro)) << erro.toStdString();
     EXPECT_EQ(numeros(r), QStringList{"FT B/1"});
+    // A failure putting the type back, or writing the history, leaves the live database whole.
+    for (const char* e : {"INSERT INTO TipoDocumento \\(", "INSERT INTO HistoricoRestauros", "UPDATE TipoDocumento SET StSerieTipoDoc = 9 WHERE IdTipoDoc = \\? AND"}) {
+        SCOPED_TRACE(e);
+        db::FaultInjection::failMatching(QString::fromLatin1(e));
+        EXPECT_FALSE(RestauraBaseDados(bak, connectionString(), &erro, &r));
+        EXPECT_TRUE(db::FaultInjection::fired());
+        db::FaultInjection::clear();
+        EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = 40").toInt(), 1);
+        EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM HistoricoRestauros").toInt(), 1);
+    }
     ASSERT_TRUE(RestauraBaseDados(bak, connectionString(), &erro, &r, nullptr, "kravelo --repor")) << erro.toStdString();
     EXPECT_EQ(cn().Scalar("SELECT StSerieTipoDoc || '/' || NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = 1").toString(),
               QStringLiteral("%1/2").arg(kEstadoSerieFechada));

@@ -116,9 +116,14 @@ TEST_P(NovaSerieTest, ASeriesStoppedOnThisSalePointGetsItsNewSeriesAndIsClosed)
     for (const documents::SerieVenda& s : documents::SeriesVenda(cn()))
         if (s.id == aberta_) listada = s.parada;
     EXPECT_TRUE(listada);
-    QString erro;
-    qint32 id = 0;
-    EXPECT_TRUE(documents::NovaSerie(cn(), aberta_, "B", "DEMOFRB1", &erro, &id)) << erro.toStdString();
+    // Made, the old one closed, or nothing at all.
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {"TipoDocumento", "UserDoc", "TipoDocAnexo"};
+    f.ignoradas = {"IdTipoDoc"};
+    f.escrita = [&] { return documents::NovaSerie(cn(), aberta_, "B", "DEMOFRB1", nullptr); };
+    EXPECT_GT(f.corre(), 3);
+    const qint32 id = cn().Scalar("SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FR' AND SerieTipoDoc = 'B'").toInt();
+    ASSERT_GT(id, 0);
     EXPECT_EQ(cn().Scalar("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ?", {aberta_}).toInt(), CopiaSeguranca::kEstadoSerieFechada);
     EXPECT_FALSE(documents::SerieParada(cn(), id));
     DV2004RotinasBase::Valores().PastaPrograma = antes;
