@@ -1,6 +1,7 @@
-// A shop puts its database back to an earlier backup, as the README says: on SQLite by the
-// restore of "Configurar Empresa"; on PostgreSQL that screen, on the sale point's own login,
-// says at once that only the owner restores and how, and the owner runs the command. The list
+// A shop puts its database back to an earlier backup following the README's steps
+// ("Restoring a backup") as they are written: on SQLite by the restore of "Configurar
+// Empresa"; on PostgreSQL that screen, on the sale point's own login, says at once that only
+// the owner restores and how, and the owner runs the command. The list
 // of what is lost gives each document's total and till; the series that lost printed tickets
 // is closed, the next sale in it refused, and the supervisor makes its new series with its
 // validation code on "Configurar Empresa", "Séries", then sells in it. Once more by the owner's
