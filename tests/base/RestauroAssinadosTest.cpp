@@ -255,6 +255,11 @@ TEST_P(RestauroAssinadosTest, ASeriesTheBackupLacksStaysClosedAndTheHistoryOfRes
     ASSERT_EQ(h.size(), 3);
     EXPECT_EQ(h[2].numero, 3);
     EXPECT_EQ(h[2].tipo, 0);
+    EXPECT_TRUE(RestauroDesde(cn()).contains("FOI REPOSTA"));
+    // An older copy put in from outside the program (its history shorter): told as well.
+    exec("DELETE FROM HistoricoRestauros WHERE NumRestauro = 3");
+    EXPECT_TRUE(RestauroDesde(cn()).contains("FOI SUBSTITUÍDA")) << RestauroDesde(cn()).toStdString();
+    EXPECT_EQ(RestauroDesde(cn()), QString());
 }
 
 KV_ON_BOTH_ENGINES(RestauroAssinadosTest);
