@@ -1150,19 +1150,17 @@ struct UltimoRestauro {
     bool operator==(const UltimoRestauro& o) const { return numero == o.numero && data == o.data && marca == o.marca; }
 };
 
+// One round trip on the sale's path; a database without the table (never a sale point's: it
+// does not start on an older structure) reads as nothing known.
 UltimoRestauro ultimoRestauro(db::Connection& cn)
 {
     UltimoRestauro u;
-    if (!cn.TableExists(QStringLiteral("HistoricoRestauros"))) return u;
-    db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT NumRestauro, DataRestauro, CopiaRestauro, (SELECT MIN(Marca) FROM MarcaBaseDados) "
-                                                       "FROM HistoricoRestauros ORDER BY NumRestauro DESC, IdHistRestauro DESC %1")
+    db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT H.NumRestauro, H.DataRestauro, H.CopiaRestauro, M.Marca FROM (SELECT MIN(Marca) AS Marca "
+                                                       "FROM MarcaBaseDados) M LEFT JOIN (SELECT NumRestauro, DataRestauro, CopiaRestauro FROM "
+                                                       "HistoricoRestauros ORDER BY NumRestauro DESC, IdHistRestauro DESC%1) H ON 1 = 1")
                                             .arg(cn.motor().Limit(1)));
-    if (!rs.ok()) return u;
+    if (!rs.ok() || rs.Eof()) return u;
     u.lido = true;
-    if (rs.Eof()) {
-        u.marca = cn.Scalar(QStringLiteral("SELECT MIN(Marca) FROM MarcaBaseDados")).toString().trimmed();
-        return u;
-    }
     u.numero = rs.Value(0).toLongLong();
     u.data = rs.Text(1).trimmed();
     u.copia = rs.Text(2).trimmed();
