@@ -82,7 +82,7 @@ TEST_P(RestauroJornada, RecusadoComOutroPostoENenhumNumeroDadoDuasVezes)
     Jornada a(GetParam());
     if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
     QString erro;
-    ASSERT_TRUE(a.criaDemo(&erro, Jornada::Demo::PeloComando)) << erro.toStdString();
+    ASSERT_TRUE(a.criaDemo(&erro)) << erro.toStdString();
     std::unique_ptr<Jornada> b = Jornada::outroPosto(a);
     ASSERT_TRUE(b->criaDemo(&erro)) << erro.toStdString();
     QTemporaryDir pasta;
@@ -182,7 +182,7 @@ TEST_P(RestauroJornada, OPostoSemSessaoNoRestauroSabeDeleAntesDaVenda)
     Jornada a(GetParam());
     if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
     QString erro;
-    ASSERT_TRUE(a.criaDemo(&erro, Jornada::Demo::PeloComando)) << erro.toStdString();
+    ASSERT_TRUE(a.criaDemo(&erro)) << erro.toStdString();
     std::unique_ptr<Jornada> b = Jornada::outroPosto(a);
     ASSERT_TRUE(b->criaDemo(&erro)) << erro.toStdString();
     QTemporaryDir pasta;

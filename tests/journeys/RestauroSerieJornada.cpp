@@ -187,7 +187,7 @@ TEST_P(RestauroSerieJornada, ACopiaAdulteradaERecusadaPeloEcraEPeloDono)
     if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
     const bool pg = GetParam() == jornada::Motor::PostgreSQL;
     QString erro;
-    ASSERT_TRUE(a.criaDemo(&erro, Jornada::Demo::PeloComando)) << erro.toStdString();
+    ASSERT_TRUE(a.criaDemo(&erro)) << erro.toStdString();
     QTemporaryDir pasta;
     const QString bak = pasta.filePath(QStringLiteral("loja.BAK")), dono = ficheiroDono(a, pasta);
     int saida = a.corre({}, [&](Jornada& a) {
@@ -274,7 +274,7 @@ TEST_P(RestauroSerieJornada, RepostaPeloEcraEPeloDonoASerieFechadaSegueNumaNova)
     if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
     const bool pg = GetParam() == jornada::Motor::PostgreSQL;
     QString erro;
-    ASSERT_TRUE(a.criaDemo(&erro, Jornada::Demo::PeloComando)) << erro.toStdString();
+    ASSERT_TRUE(a.criaDemo(&erro)) << erro.toStdString();
     QTemporaryDir pasta;
     const QString bak1 = pasta.filePath(QStringLiteral("loja1.BAK")), bak2 = pasta.filePath(QStringLiteral("loja2.BAK"));
     const QString dono = ficheiroDono(a, pasta);
@@ -358,7 +358,7 @@ TEST_P(RestauroSerieJornada, UmaSerieParadaNestePostoSegueNumaNova)
     Jornada a(GetParam());
     if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
     QString erro;
-    ASSERT_TRUE(a.criaDemo(&erro, Jornada::Demo::PeloComando)) << erro.toStdString();
+    ASSERT_TRUE(a.criaDemo(&erro)) << erro.toStdString();
     int saida = a.corre({}, [&](Jornada& a) {
         a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         a.abreCaixa(QStringLiteral("50"));
