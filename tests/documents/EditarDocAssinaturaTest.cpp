@@ -468,6 +468,9 @@ TEST_P(EditarDocAssinaturaTest, FailureAtAnyStatementOfASignedWriteLeavesNothing
     f.so = &cn();
     // What a clean run repeated later writes differently: ids, its clock and so its signatures.
     f.ignoradas = {"IdDocumento", "IdLinhaDoc", "InsertDate", "SAFT_Assinatura", "SAFT_AFT_Ass"};
+    // Each run verifies the series' previous document as the first one did (this process has
+    // not signed it): no run is left uncounted.
+    f.aquece = false;
     f.escrita = [&] { return escreve({tipo, QDate(2024, 5, 2), Currency(2), 7}, nullptr, s.get()).ok; };
     EXPECT_GE(f.corre(), 12);
 
@@ -478,6 +481,7 @@ TEST_P(EditarDocAssinaturaTest, FailureAtAnyStatementOfASignedWriteLeavesNothing
     g.tabelas = {"CCorrente", "LinhaCCorrente", "TipoDocumento"};
     g.so = &cn();
     g.ignoradas = {"IdCC", "IdLinhaCC", "InsertDate", "SAFT_Assinatura"};
+    g.aquece = false;
     g.escrita = [&] { return escreveCC(rc, QDate(2024, 5, 2), Currency(4), Currency(), nullptr, r.get()).ok; };
     EXPECT_GE(g.corre(), 8);
 }
