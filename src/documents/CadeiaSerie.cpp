@@ -20,7 +20,8 @@ namespace CadeiaSerie {
 namespace {
 
 const QString kNovaSerie = QStringLiteral(" Nada mais é assinado nesta série neste posto: o supervisor cria uma série nova, com o seu próprio "
-                                          "código de validação da AT (ATCUD), e continua a vender nela.");
+                                          "código de validação da AT (ATCUD), em «Configurar Empresa», separador «Séries», e continua a "
+                                          "vender nela.");
 
 // What this process last signed or verified in a series: the previous document of the next
 // signature, when it is still this one, needs no reading nor verification again.
@@ -58,6 +59,7 @@ struct Estado {
     IdRegisto id;
     bool lido = false;
     RegistoEmitidos::Conteudo registo;
+    QString ilegivel; // why the record could not be read: nothing is signed here until it is
     QHash<QString, Feito> feitos;
     QSet<QString> confirmados; // "chave|numero": the record's last number found in the database
     QHash<QString, QString> marcas; // connection name + string -> company mark
@@ -86,7 +88,12 @@ RegistoEmitidos::Conteudo& registo(Estado& e)
         e.registo = {};
         e.feitos.clear();
         e.confirmados.clear();
-        if (!f.isEmpty()) RegistoEmitidos::le(f, e.registo);
+        e.ilegivel.clear();
+        QString erro;
+        if (!f.isEmpty() && !RegistoEmitidos::le(f, e.registo, &erro))
+            e.ilegivel = QStringLiteral("O registo dos números emitidos deste posto (%1) não se lê: %2. Nada é assinado neste posto enquanto "
+                                        "não se ler (sem ele, um número já impresso poderia ser emitido outra vez).")
+                             .arg(f, erro);
         for (auto it = soMemoria.cbegin(); it != soMemoria.cend(); ++it) e.registo.paradas.insert(it.key(), *it);
     }
     return e.registo;
@@ -306,6 +313,13 @@ QStringList SeriesParadas(db::Connection& cn)
     return out;
 }
 
+qint32 UltimoEmitido(db::Connection& cn, qint32 tipo)
+{
+    Estado& e = estado();
+    const QMutexLocker l(&e.m);
+    return registo(e).ultimos.value(RegistoEmitidos::chave(marca(e, cn), tipo)).numero;
+}
+
 bool confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qint32 numero, qint32 documento, const db::Recordset& lidasIn,
                   QString& msg)
 {
@@ -313,6 +327,10 @@ bool confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qint32 
     const QMutexLocker trava(&e.m);
     const QString empresa = marca(e, cn);
     const QString k = RegistoEmitidos::chave(empresa, s.tipo);
+    if (registo(e); !e.ilegivel.isEmpty()) {
+        msg = e.ilegivel;
+        return false;
+    }
     if (const auto it = registo(e).paradas.constFind(k); it != registo(e).paradas.constEnd()) {
         msg = it->mensagem;
         return false;
@@ -423,6 +441,7 @@ QString confereArranque(db::Connection& cn)
     const QMutexLocker trava(&e.m);
     e.lido = false;
     registo(e);
+    if (!e.ilegivel.isEmpty()) return e.ilegivel;
     const QString empresa = marca(e, cn);
     struct Tipo {
         QString codigo;
@@ -509,6 +528,7 @@ void esquece()
     const QMutexLocker trava(&e.m);
     e.lido = false;
     e.registo = {};
+    e.ilegivel.clear();
     e.feitos.clear();
     e.confirmados.clear();
     e.marcas.clear();

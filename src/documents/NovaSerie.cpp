@@ -3,6 +3,7 @@
 #include "base/CopiaSeguranca.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "documents/CadeiaSerie.h"
 #include "documents/Cls2004Numeracao.h"
 
 #include <QDate>
@@ -18,15 +19,24 @@ constexpr int kSerieActiva = 1;
 QString SerieVenda::texto() const
 {
     return QStringLiteral("%1 %2 - %3").arg(codigo, serie, descricao)
-           + (parada ? QStringLiteral(" (fechada no n.º %1)").arg(ultimo) : QStringLiteral(" (aberta, n.º %1)").arg(ultimo));
+           + (nestePosto ? QStringLiteral(" (parada neste posto, n.º %1)").arg(ultimo)
+              : parada   ? QStringLiteral(" (fechada no n.º %1)").arg(ultimo)
+                         : QStringLiteral(" (aberta, n.º %1)").arg(ultimo));
 }
+
+namespace {
+bool fechadaNaBase(db::Connection& cn, qint32 idTipoDoc)
+{
+    const QVariant estado = cn.Scalar(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {idTipoDoc});
+    return estado.toInt() == CopiaSeguranca::kEstadoSerieFechada;
+}
+} // namespace
 
 bool SerieParada(db::Connection& cn, qint32 idTipoDoc)
 {
-    const QVariant estado = cn.Scalar(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {idTipoDoc});
-    // A series stopped on this sale point (its own record of numbers ahead of the database)
-    // counts as closed here too, once that record is kept.
-    return estado.toInt() == CopiaSeguranca::kEstadoSerieFechada;
+    // A series stopped on this sale point (a forged document in it, or its database behind
+    // what this sale point printed) counts as closed here too.
+    return fechadaNaBase(cn, idTipoDoc) || !CadeiaSerie::SerieParada(cn, idTipoDoc).isEmpty();
 }
 
 QList<SerieVenda> SeriesVenda(db::Connection& cn, QString* erro)
@@ -38,9 +48,14 @@ QList<SerieVenda> SeriesVenda(db::Connection& cn, QString* erro)
         if (erro) *erro = rs.error();
         return r;
     }
-    for (; !rs.Eof(); rs.MoveNext())
-        r.push_back({qint32(rs.Value(0).toLongLong()), rs.Text(1).trimmed(), rs.Text(2).trimmed(), rs.Text(3).trimmed(), rs.Value(4).toLongLong(),
-                     rs.Value(5).toInt() == CopiaSeguranca::kEstadoSerieFechada});
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const qint32 id = qint32(rs.Value(0).toLongLong());
+        const bool fechada = rs.Value(5).toInt() == CopiaSeguranca::kEstadoSerieFechada;
+        const bool nestePosto = !fechada && !CadeiaSerie::SerieParada(cn, id).isEmpty();
+        r.push_back({id, rs.Text(1).trimmed(), rs.Text(2).trimmed(), rs.Text(3).trimmed(),
+                     nestePosto ? std::max<qint64>(rs.Value(4).toLongLong(), CadeiaSerie::UltimoEmitido(cn, id)) : rs.Value(4).toLongLong(),
+                     fechada || nestePosto, nestePosto});
+    }
     return r;
 }
 
@@ -74,6 +89,14 @@ bool NovaSerie(db::Connection& cn, qint32 idFechada, const QString& serieDada, c
     const QVariant existe = cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM TipoDocumento WHERE CodTipoDoc = ? AND UPPER(SerieTipoDoc) = ?"), {cod, serie});
     if (!existe.isValid()) return recusa(cn.lastError());
     if (existe.toInt() > 0) return recusa(QStringLiteral("A série %1 %2 já existe: escolha outra.").arg(cod, serie));
+    // Stopped on this sale point only: closed for every sale point in the same unit, at the
+    // highest number this one printed, so that all go on in the new series.
+    if (!fechadaNaBase(cn, idFechada)
+        && cn.Execute(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = ?, NumUltDoc = ? WHERE IdTipoDoc = ?"),
+                      {int(CopiaSeguranca::kEstadoSerieFechada),
+                       std::max<qlonglong>(rs.Value(QStringLiteral("NumUltDoc")).toLongLong(), CadeiaSerie::UltimoEmitido(cn, idFechada)), idFechada})
+               != 1)
+        return recusa(cn.lastError());
 
     // The closed type's settings, the series' own columns made new.
     const QString hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));

@@ -19,6 +19,7 @@ struct SerieVenda {
     QString descricao; // "Fatura Simplificada"
     qint64 ultimo = 0; // its last number
     bool parada = false; // closed (or stopped on this sale point): no number is signed in it
+    bool nestePosto = false; // stopped on this sale point only (open in the database)
     QString texto() const; // "FS A - Fatura Simplificada (fechada no n.º 3)"
 };
 
@@ -32,7 +33,8 @@ bool SerieParada(db::Connection& cn, qint32 idTipoDoc);
 // The new series of a closed one: a row of its own, its settings and users those of the closed
 // type, numbering from 1, with its validation code and seal; in one unit. The sale points find
 // it by the document's code when their settings are read again. False with *erro (nothing
-// written) when the type is not a closed sales series, the series is empty, has characters a
+// written) when the type is not a closed sales series (nor one stopped on this sale point, which is
+// closed in the same unit at the highest number this sale point issued), the series is empty, has characters a
 // series may not have or already exists for the document, or the code is not letters and
 // digits. *novo (when given) gets the new type's id.
 bool NovaSerie(db::Connection& cn, qint32 idFechada, const QString& serie, const QString& codigoAT, QString* erro, qint32* novo = nullptr);
