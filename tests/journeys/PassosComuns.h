@@ -3,8 +3,22 @@
 #include "journeys/Jornada.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace jornada {
+
+// The sale document's number of each ticket the till printed, ticket by ticket: a number
+// printed twice shows twice.
+inline QStringList numerosDosTaloes(const Jornada& j)
+{
+    QStringList r;
+    static const QRegularExpression numero(QStringLiteral("FS [A-Z]/\\d+"));
+    for (const QString& f : j.ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.prn"))) {
+        const QRegularExpressionMatch m = numero.match(QString::fromLatin1(j.ficheiro(QStringLiteral("impressoes/talao/") + f)));
+        if (m.hasMatch()) r << m.captured(0);
+    }
+    return r;
+}
 
 // The options menu open, whatever the last window left it.
 inline void abreMenu(Jornada& j)
@@ -190,6 +204,26 @@ inline void cafeAteAoTotal(Jornada& j, const QString& mesa = QStringLiteral("3")
 inline void cafePeloTotal(Jornada& j, const QString& mesa = QStringLiteral("3"))
 {
     cafeAteAoTotal(j, mesa);
+    j.espera(QStringLiteral("0,00 €"), 60000);
+}
+
+// "Configurações", "Actualizar Configurações": the sale point reads its series again.
+inline void actualizaConfiguracoes(Jornada& j)
+{
+    jornada::abreMenu(j);
+    j.toca(QStringLiteral("Configurações"));
+    j.toca(QStringLiteral("Actualizar Configurações"));
+    j.pausa(1000);
+    j.esperaJanela(QStringLiteral("KRAVELO"));
+    if (j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Fechar Menu"));
+}
+
+// The coffee left on table `mesa` by a refused sale, sold now by the Total key.
+inline void vendeMesa(Jornada& j, const QString& mesa)
+{
+    jornada::mostraMesas(j, mesa);
+    j.toca(mesa);
+    j.toca(QStringLiteral("Total"));
     j.espera(QStringLiteral("0,00 €"), 60000);
 }
 

@@ -21,19 +21,6 @@ using jornada::Linha;
 
 class RestauroSerieJornada : public testing::TestWithParam<jornada::Motor> {};
 
-// The sale document's number of each ticket the till printed, ticket by ticket: a number
-// printed twice shows twice.
-QStringList taloes(const Jornada& j)
-{
-    QStringList r;
-    static const QRegularExpression numero(QStringLiteral("FS [A-Z]/\\d+"));
-    for (const QString& f : j.ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.prn"))) {
-        const QRegularExpressionMatch m = numero.match(QString::fromLatin1(j.ficheiro(QStringLiteral("impressoes/talao/") + f)));
-        if (m.hasMatch()) r << m.captured(0);
-    }
-    return r;
-}
-
 void copias(Jornada& j)
 {
     jornada::abreMenu(j);
@@ -112,17 +99,9 @@ void serieNova(Jornada& j, const QString& mesa, const QString& fechada, const QS
     *criada = esperaTexto(j, QStringLiteral("criada"));
     j.toca(QStringLiteral("Fechar"));
     fechaEmpresa(j);
-    jornada::abreMenu(j);
-    j.toca(QStringLiteral("Configurações"));
-    j.toca(QStringLiteral("Actualizar Configurações"));
-    j.pausa(1000);
+    jornada::actualizaConfiguracoes(j);
     // The refused account is still on its table: sold now.
-    j.esperaJanela(QStringLiteral("KRAVELO"));
-    if (j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Fechar Menu"));
-    jornada::mostraMesas(j, mesa);
-    j.toca(mesa);
-    j.toca(QStringLiteral("Total"));
-    j.espera(QStringLiteral("0,00 €"), 60000);
+    jornada::vendeMesa(j, mesa);
 }
 
 TEST_P(RestauroSerieJornada, RepostaPeloEcraEPeloDonoASerieFechadaSegueNumaNova)
@@ -208,7 +187,7 @@ TEST_P(RestauroSerieJornada, RepostaPeloEcraEPeloDonoASerieFechadaSegueNumaNova)
     EXPECT_TRUE(segundo.lista.contains(QStringLiteral("FS B/2 de "))) << segundo.lista.toStdString();
     EXPECT_TRUE(segundo.feito.contains(QStringLiteral("A série FS B ficou fechada no n.º 2"))) << segundo.feito.toStdString();
 
-    EXPECT_EQ(taloes(a), (QStringList{QStringLiteral("FS A/1"), QStringLiteral("FS A/2"), QStringLiteral("FS B/1"), QStringLiteral("FS B/2")}));
+    EXPECT_EQ(jornada::numerosDosTaloes(a), (QStringList{QStringLiteral("FS A/1"), QStringLiteral("FS A/2"), QStringLiteral("FS B/1"), QStringLiteral("FS B/2")}));
     // The database: each series closed at its highest number, each with its own code.
     QStringList series;
     for (const Linha& l : a.linhas(QStringLiteral("SELECT SerieTipoDoc, NumUltDoc, StSerieTipoDoc, ATSerieTipoDoc FROM TipoDocumento "
