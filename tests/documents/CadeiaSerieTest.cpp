@@ -217,7 +217,8 @@ TEST_P(CadeiaSerieTest, ForgedCurrentAccountDocumentStopsItsSeries)
 
 // The database put back to an earlier state (an older copy, the counter set back by the owner,
 // another sale point issuing the lost numbers again): the next sale of this sale point is
-// refused before anything is stored or printed, naming the numbers the database lost.
+// refused before anything is stored or printed, naming the numbers the database lost, and the
+// series is closed for every sale point.
 TEST_P(CadeiaSerieTest, DatabaseBehindWhatThisSalePointIssuedStopsTheSeries)
 {
     enum Volta { ContadorRecuado, OutroPostoReemite };
@@ -252,11 +253,16 @@ TEST_P(CadeiaSerieTest, DatabaseBehindWhatThisSalePointIssuedStopsTheSeries)
         EXPECT_FALSE(e.ok);
         EXPECT_TRUE(e.mensagem.contains(esperado)) << e.mensagem.toStdString();
         EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), antes);
-        // The start of the program names it too, and so does every later start.
-        CadeiaSerie::esquece();
-        EXPECT_TRUE(CadeiaSerie::confereArranque(cn()).contains(esperado));
-        CadeiaSerie::esquece();
-        EXPECT_TRUE(CadeiaSerie::confereArranque(cn()).contains(esperado));
+        // Closed in the database for every sale point, at the highest number this one printed:
+        // no other sale point issues those numbers again either.
+        EXPECT_EQ(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
+        EXPECT_EQ(coluna(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 3);
+        QTemporaryDir outra;
+        outroPosto(outra);
+        const Escrito deOutro = escreve({tipo});
+        EXPECT_FALSE(deOutro.ok);
+        EXPECT_TRUE(deOutro.mensagem.contains(QStringLiteral("fechada"))) << deOutro.mensagem.toStdString();
+        posto();
         EXPECT_FALSE(escreve({tipo}).ok);
     }
     posto();
@@ -279,10 +285,13 @@ TEST_P(CadeiaSerieTest, OlderCopyOfTheCompanyFileIsFoundAtStartAndAtTheSale)
     ASSERT_TRUE(QFile::copy(copia, ficheiro));
     ASSERT_TRUE(cn().Open(connectionString())) << cn().lastError().toStdString();
     CadeiaSerie::esquece();
-    EXPECT_TRUE(CadeiaSerie::confereArranque(cn()).contains(QStringLiteral("FS A/2 a FS A/4"))) << CadeiaSerie::confereArranque(cn()).toStdString();
+    const QString arranque = CadeiaSerie::confereArranque(cn());
+    EXPECT_TRUE(arranque.contains(QStringLiteral("Série FS A parada neste posto: a base de dados já não tem FS A/2 a FS A/4"))) << arranque.toStdString();
+    // Closed at once for every sale point: the sale is refused by the numbering.
     const Escrito e = escreve({tipo});
     EXPECT_FALSE(e.ok);
-    EXPECT_TRUE(e.mensagem.contains(QStringLiteral("já não tem FS A/2 a FS A/4"))) << e.mensagem.toStdString();
+    EXPECT_TRUE(e.mensagem.contains(QStringLiteral("Série FS A fechada"))) << e.mensagem.toStdString();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 4);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento")), 1);
 }
 

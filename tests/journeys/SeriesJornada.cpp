@@ -246,28 +246,27 @@ TEST_P(CopiaAntigaJornada, DoisPostosNenhumNumeroImpressoDuasVezes)
     ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
     ASSERT_EQ(a.valor(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE CodTipoDoc = 'FS' AND SerieTipoDoc = 'A'")).toInt(), 1);
 
-    // Each till names the numbers the database lost at its start and refuses the next sale in
-    // FS A; A's supervisor makes FS B on "Séries" and sells in it; B, its settings read again,
-    // sells in FS B too.
-    QString arranqueA, vendaA, serie, arranqueB, vendaB;
+    // A's start names the numbers the database lost and closes FS A for every till; each till's
+    // next sale in it is refused, naming it; A's supervisor makes FS B on "Séries" and sells in
+    // it; B, started again, sells in FS B too.
+    QString arranqueA, vendaA, serie, vendaB;
     r = a.corre({}, [&](Jornada& a) {
         arranqueA = esperaTextoSerie(a, QStringLiteral("parada neste posto"));
         fechaAvisoSerie(a);
         a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         jornada::cafeAteAoTotal(a, QStringLiteral("6"));
-        vendaA = esperaTextoSerie(a, QStringLiteral("parada neste posto"));
+        vendaA = esperaTextoSerie(a, QStringLiteral("fechada"));
         fechaAvisoSerie(a);
+        // A closed the series for every till: B's sale in it is refused too.
         int rb = b->corre({}, [&](Jornada& b) {
-            arranqueB = esperaTextoSerie(b, QStringLiteral("parada neste posto"));
-            fechaAvisoSerie(b);
             b.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
             jornada::cafeAteAoTotal(b, QStringLiteral("7"));
-            vendaB = esperaTextoSerie(b, QStringLiteral("parada neste posto"));
+            vendaB = esperaTextoSerie(b, QStringLiteral("fechada"));
             fechaAvisoSerie(b);
             b.terminaPrograma();
         });
         EXPECT_EQ(rb, 0) << b->registo().toStdString();
-        serie = criaSerieDaParada(a, QStringLiteral("FS A - Fatura Simplificada (parada neste posto, n.º 2)"), QStringLiteral("B"),
+        serie = criaSerieDaParada(a, QStringLiteral("FS A - Fatura Simplificada (fechada no n.º 2)"), QStringLiteral("B"),
                                   QStringLiteral("DEMOFSB1"));
         jornada::actualizaConfiguracoes(a);
         jornada::vendeMesa(a, QStringLiteral("6"));
@@ -283,11 +282,11 @@ TEST_P(CopiaAntigaJornada, DoisPostosNenhumNumeroImpressoDuasVezes)
         a.terminaPrograma();
     });
     EXPECT_EQ(r, 0) << a.registo().toStdString();
-    EXPECT_TRUE(arranqueA.contains(QStringLiteral("Série FS A parada neste posto: a base de dados já não tem FS A/2"))) << arranqueA.toStdString();
-    EXPECT_TRUE(vendaA.contains(QStringLiteral("Série FS A parada neste posto")) && vendaA.contains(QStringLiteral("«Séries»"))) << vendaA.toStdString();
-    EXPECT_TRUE(arranqueB.contains(QStringLiteral("Série FS A parada neste posto: a base de dados já não tem FS A/2 a FS A/3")))
-        << arranqueB.toStdString();
-    EXPECT_TRUE(vendaB.contains(QStringLiteral("Série FS A parada neste posto"))) << vendaB.toStdString();
+    EXPECT_TRUE(arranqueA.contains(QStringLiteral("Série FS A parada neste posto: a base de dados já não tem FS A/2"))
+                && arranqueA.contains(QStringLiteral("fechada em todos os postos")))
+        << arranqueA.toStdString();
+    for (const QString& venda : {vendaA, vendaB})
+        EXPECT_TRUE(venda.contains(QStringLiteral("Série FS A fechada")) && venda.contains(QStringLiteral("«Séries»"))) << venda.toStdString();
     EXPECT_TRUE(serie.contains(QStringLiteral("Série FS B criada, com o código de validação DEMOFSB1"))) << serie.toStdString();
 
     // Every ticket's number once, across both tills; the new series' first document starts a
