@@ -94,9 +94,9 @@ RegistoEmitidos::Conteudo& registo(Estado& e)
         e.ilegivel.clear();
         QString erro;
         if (!f.isEmpty() && !RegistoEmitidos::le(f, e.registo, &erro))
-            e.ilegivel = QStringLiteral("O registo dos números emitidos deste posto (%1) não se lê: %2. Nada é assinado neste posto enquanto "
+            e.ilegivel = QStringLiteral("O registo dos números emitidos deste posto não se lê (%1). Nada é assinado neste posto enquanto "
                                         "não se ler (sem ele, um número já impresso poderia ser emitido outra vez).")
-                             .arg(f, erro);
+                             .arg(erro.endsWith(u'.') ? erro.chopped(1) : erro);
         for (auto it = soMemoria.cbegin(); it != soMemoria.cend(); ++it) e.registo.paradas.insert(it.key(), *it);
     }
     return e.registo;
@@ -359,8 +359,9 @@ bool confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qint32 
         msg = para(e, empresa, s.tipo, s.nome, motivo);
         return false;
     };
+    // Closed for all only where the record is surely this company's (by its mark).
     const auto perdidos = [&](const QString& motivo) {
-        fechaParaTodos(cn, s.tipo, registo(e).ultimos.value(k).numero);
+        if (!empresa.isEmpty()) fechaParaTodos(cn, s.tipo, registo(e).ultimos.value(k).numero);
         return parar(motivo);
     };
     // A number this sale point issued already: the database has forgotten it.
@@ -534,7 +535,7 @@ QString confereArranque(db::Connection& cn)
         const QString r = confereRegisto(e, cn, t != tipos.constEnd() && t->cc, k, h.serie, h.tipo, t == tipos.constEnd() ? 0 : t->contador, nullptr);
         if (r.isEmpty()) continue;
         parar(h.tipo, h.serie, r);
-        fechaParaTodos(cn, h.tipo, h.numero);
+        if (!empresa.isEmpty()) fechaParaTodos(cn, h.tipo, h.numero);
     }
     // The series stopped before: still stopped, said again.
     QStringList antes;
