@@ -881,6 +881,10 @@ bool demoFeito(Motor motor, DemoFeito* d, QString* erro)
         if (!baseNova.isEmpty()) nomeiam += ficheirosQueNomeiam(p, baseNova.toUtf8());
     }
     nomeiam.removeAll(QStringLiteral("InstDV.txt"));
+    // The per-user settings keep each sale point folder's own signing settings under the
+    // folder's mark and name: a copy writes them for its own folder (copiaDemo).
+    static const QRegularExpression definicoesPosto(QStringLiteral("^APP_DV_\\d+\\.ini$"));
+    nomeiam.removeIf([](const QString& n) { return definicoesPosto.match(n).hasMatch(); });
     if (!nomeiam.isEmpty())
         return *erro = QStringLiteral("the demo names the place it was made in (%1): a copy would not be the command's demo").arg(nomeiam.join(u' ')), false;
     if (!baseNova.isEmpty() && !pgComando(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(baseNova, d->base), erro)) return false;
@@ -931,6 +935,18 @@ bool Jornada::copiaDemo(QString* erro)
             return false;
     }
     if (!copiaPasta(d.posto, pasta_, erro) || !copiaPasta(d.definicoes, definicoes_, erro)) return false;
+    // The sale point's own settings, kept under its folder's mark (the SHA-256 of its path, as
+    // the program makes it) and name, moved to this journey's folder.
+    const auto marca = [](const QString& p) { return QCryptographicHash::hash(p.toUtf8(), QCryptographicHash::Sha256).toHex().left(16); };
+    const QString aqui = QFileInfo(pasta_).canonicalFilePath().isEmpty() ? QDir(pasta_).absolutePath() : QFileInfo(pasta_).canonicalFilePath();
+    for (const QFileInfo& ini : QDir(definicoes_).entryInfoList({QStringLiteral("APP_DV_*.ini")}, QDir::Files)) {
+        QFile f(ini.absoluteFilePath());
+        if (!f.open(QIODevice::ReadWrite)) return *erro = ini.absoluteFilePath(), false;
+        QByteArray b = f.readAll();
+        b.replace(marca(QDir(d.origem).absolutePath()), marca(aqui));
+        b.replace(QFile::encodeName(d.origem), QFile::encodeName(pasta_));
+        if (!f.resize(0) || f.write(b) != b.size() || !f.flush()) return *erro = ini.absoluteFilePath(), false;
+    }
     // The connection file names the journey's own company file or database.
     const QString inst = caminho(QStringLiteral("InstDV.txt"));
     if (motor_ == Motor::PostgreSQL) return escreveLigacao(pasta_, ligacaoPg(basePg_)) || (*erro = inst, false);
