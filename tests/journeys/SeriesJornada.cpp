@@ -92,7 +92,7 @@ TEST_P(SeriesJornada, LinhaAssinadaPorForaParaASerie)
     Jornada j(GetParam());
     if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
     QString erro;
-    ASSERT_TRUE(j.criaDemo(&erro, Jornada::Demo::PeloComando)) << erro.toStdString();
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
     int r = j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         j.abreCaixa(QStringLiteral("50"));
@@ -203,7 +203,7 @@ TEST_P(CopiaAntigaJornada, DoisPostosNenhumNumeroImpressoDuasVezes)
     Jornada a(volta.via == Via::PgRestore ? jornada::Motor::PostgreSQL : jornada::Motor::SQLite);
     if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
     QString erro;
-    ASSERT_TRUE(a.criaDemo(&erro, Jornada::Demo::PeloComando)) << erro.toStdString();
+    ASSERT_TRUE(a.criaDemo(&erro)) << erro.toStdString();
     std::unique_ptr<Jornada> b = Jornada::outroPosto(a);
     ASSERT_TRUE(b->criaDemo(&erro)) << erro.toStdString();
     QTemporaryDir pasta;
