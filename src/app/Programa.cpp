@@ -266,7 +266,7 @@ int reporCopia(const QString& folder, const QString& copia, const QString& fiche
         return ErroVerificacao;
     }
     QString texto;
-    const bool ok = config::RepoeCopia(ficheiro, cs, &analise, &texto);
+    const bool ok = config::RepoeCopia(ficheiro, cs, &analise, &texto, QStringLiteral("kravelo --repor"));
     // The report goes where the question went: the owner reads both on one screen.
     mainEscreve(stderr, db::maskPassword(texto));
     return ok ? Ok : ErroVerificacao;

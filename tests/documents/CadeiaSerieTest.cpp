@@ -173,7 +173,7 @@ TEST_P(CadeiaSerieTest, StoppedSeriesGoesOnInANewSeries)
     QStringList textos;
     for (const documents::SerieVenda& v : documents::SeriesVenda(cn()))
         if (v.id == tipo) textos << v.texto();
-    EXPECT_TRUE(textos.value(0).endsWith(QStringLiteral("(parada neste posto, n.º 2)"))) << textos.join(u'|').toStdString();
+    EXPECT_TRUE(textos.value(0).endsWith(QStringLiteral("(fechada no n.º 2)"))) << textos.join(u'|').toStdString();
 
     qint32 nova = 0;
     ASSERT_TRUE(documents::NovaSerie(cn(), tipo, QStringLiteral("M"), QStringLiteral("AAJFJ4VM"), &erro, &nova)) << erro.toStdString();

@@ -149,7 +149,7 @@ TEST_P(SeriesJornada, LinhaAssinadaPorForaParaASerie)
         esperaTextoSerie(j, QStringLiteral("parada neste posto"));
         fechaAvisoSerie(j);
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
-        serie = criaSerieDaParada(j, QStringLiteral("FS A - Fatura Simplificada (parada neste posto, n.º %1)").arg(ultimo), QStringLiteral("B"),
+        serie = criaSerieDaParada(j, QStringLiteral("FS A - Fatura Simplificada (fechada no n.º %1)").arg(ultimo), QStringLiteral("B"),
                                   QStringLiteral("DEMOFSB1"));
         jornada::actualizaConfiguracoes(j);
         jornada::cafePeloTotal(j, QStringLiteral("8"));
