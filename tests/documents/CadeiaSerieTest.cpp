@@ -308,6 +308,9 @@ TEST_P(CadeiaSerieTest, UndoneSaleLeavesNothingInTheRecord)
     f.so = &cn();
     f.ignoradas = {"IdDocumento", "IdLinhaDoc", "InsertDate", "SAFT_Assinatura"};
     f.escrita = [&] {
+        // Each run as after a start: what the last run verified is not known in memory (the
+        // previous document is read and verified again, every run the same statements).
+        CadeiaSerie::esquece();
         const Escrito e = escreve({tipo}, nullptr, s.get());
         RegistoEmitidos::Conteudo c;
         EXPECT_TRUE(RegistoEmitidos::le(registo(), c));
