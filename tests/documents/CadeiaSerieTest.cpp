@@ -307,6 +307,7 @@ TEST_P(CadeiaSerieTest, UndoneSaleLeavesNothingInTheRecord)
     f.tabelas = {"Documento", "LinhaDocumento", "TipoDocumento"};
     f.so = &cn();
     f.ignoradas = {"IdDocumento", "IdLinhaDoc", "InsertDate", "SAFT_Assinatura"};
+    f.aquece = false;
     f.escrita = [&] {
         // Each run as after a start: what the last run verified is not known in memory (the
         // previous document is read and verified again, every run the same statements).
