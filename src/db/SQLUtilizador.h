@@ -33,8 +33,9 @@ QString recusaTextoSqlite(const QString& sql);
 
 // PostgreSQL, before the text is sent (it may hold several statements): empty when every
 // statement is allowed, else the message. The engine's rights are the wall; this reading is
-// conservative and only makes the message clear. *reescrito: the text with each work table or
-// view it makes put in the work schema; *cria: it makes one.
+// conservative and only makes the message clear. *reescrito: the text with each work table it
+// names without a schema named in the work schema (where the connection does not search it);
+// *cria: it makes one.
 QString recusaComandoPg(const QString& sql, QString* reescrito, bool* cria = nullptr);
 
 // A text that is only to be read (a listing's final query, a template's field): one statement,
