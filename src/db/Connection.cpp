@@ -1761,14 +1761,14 @@ bool Connection::run(Resultado& out, const QString& sql, const QVariantList& par
     if (sqlUtilizador_ > 0) {
         QString texto;
         bool cria = false;
-        const QString recusa = recusaComandoPg(sql, &texto, &cria);
+        const QString recusa = recusaComandoPg(sql, &texto, &cria, &trabalhosFeitos_);
         if (!recusa.isEmpty()) {
             setError(-1, recusa);
             if (!tolerant) failUnit(unitRoot());
             return false;
         }
-        // A rule on the sale's own connection, which never searches the work schema: its work
-        // tables are named there.
+        // A rule on the sale's own connection, which never searches the work schema: the work
+        // tables it made are named there.
         if (!Utilizador && !criaNoEsquema()) return runPg(out, texto, params, tolerant);
     }
     return runPg(out, emTrabalho(sql), params, tolerant);

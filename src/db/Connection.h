@@ -397,6 +397,7 @@ private:
     bool criaNoEsquema();
     QString emTrabalho(const QString& sql);
     QString esquemasProcura(const QString& nome);
+    QStringList trabalhosFeitos_; // PostgreSQL: the work tables a user's statement made here (upper case)
     bool consultaPendente_ = false; // a commit's outcome to look up: the next call may reopen at once
     bool esperando_ = false; // a call waits on the server (a call from the notice's events is refused)
     bool cancelada_ = false; // the operator gave up the wait: the loss says so
