@@ -4,6 +4,8 @@
 #include "db/ConnectionString.h"
 #include "support/DbTest.h"
 #include "app/CorrePrograma.h"
+#include "crypto/clsRSACrypto.h"
+#include "platform/SafeFile.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -334,13 +336,17 @@ TEST(Programa, TwoDemoFoldersUnderOneUserEachKeepTheirOwnPassPhrase)
     {
         QSettings s(QDir(cfg).filePath(ini[0]), QSettings::IniFormat);
         QString frase, codigo;
-        // The first folder's own values, found by its folder.
+        // The first folder's own values, found by its key's code.
+        const auto pem = platform::readFile(QDir(primeiro).filePath("mykeyPU.pem"), platform::limits::key);
+        ASSERT_TRUE(pem.has_value());
+        const QString seu = QString::number(clsRSACrypto::CodigoChave(QString::fromLatin1(*pem)));
         for (const QString& k : s.allKeys())
-            if (k.startsWith("ASSINATURA/PASTA_") && s.value(k).toString() == QDir(primeiro).absolutePath()) {
+            if (k.startsWith("ASSINATURA/CODIGO_") && s.value(k).toString() == seu) {
                 const QString marca = k.section(u'_', -1);
                 frase = s.value("ASSINATURA/FRASE_" + marca).toString();
-                codigo = s.value("ASSINATURA/CODIGO_" + marca).toString();
+                codigo = seu;
             }
+        for (const QString& k : s.allKeys()) EXPECT_FALSE(s.value(k).toString().contains(QDir(primeiro).absolutePath())) << "names its folder: " << k.toStdString();
         ASSERT_FALSE(frase.isEmpty());
         s.remove("ASSINATURA");
         s.setValue("ASSINATURA/FRASE", frase);
