@@ -593,12 +593,21 @@ void frmKVClienteNew::PosicionaJanela(bool maximizar)
 {
     // The sale screen's area, or the screen's when the sale screen is not open.
     QRect venda;
-    if (frmRecolha* r = frmRecolha::instancia()) venda = r->geometry();
+    frmRecolha* r = frmRecolha::instancia();
+    if (r) venda = r->geometry();
     else if (QScreen* e = screen()) venda = e->availableGeometry();
-    if (!maximizar && myHeight <= venda.height() && myWidth <= venda.width()) {
+    // The window manager's frame (title bar, borders) is this window's too: as wide as the sale
+    // screen's, and it must stay on the screen with the window.
+    const QRect fora = r ? r->frameGeometry() : venda;
+    const QMargins m(venda.left() - fora.left(), venda.top() - fora.top(), fora.right() - venda.right(), fora.bottom() - venda.bottom());
+    const QRect area = screen() ? screen()->availableGeometry() : venda;
+    const int alto = myHeight + m.top() + m.bottom(), largo = myWidth + m.left() + m.right();
+    if (!maximizar && alto <= std::min(area.height(), fora.height()) && largo <= std::min(area.width(), fora.width())) {
         setWindowState(Qt::WindowNoState);
         resize(myWidth, myHeight);
-        move(venda.left() + (venda.width() - myWidth) / 2, venda.top() + (venda.height() - myHeight) / 2);
+        const int x = std::clamp(venda.left() + (venda.width() - myWidth) / 2, area.left() + m.left(), area.right() - m.right() - myWidth + 1);
+        const int y = std::clamp(venda.top() + (venda.height() - myHeight) / 2, area.top() + m.top(), area.bottom() - m.bottom() - myHeight + 1);
+        move(x, y);
     } else {
         setWindowState(Qt::WindowMaximized);
     }

@@ -275,7 +275,7 @@ void EcraFichaProduto::constroi()
     // on a small one.
     raiz->addLayout(cima, 72);
     Teclado = new widgets::DVTecladoIncCtrl(this);
-    Teclado->setMinimumHeight(100);
+    Teclado->setMinimumHeight(80); // four rows of keys a finger still finds, on an 800x600 screen
     Teclado->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     raiz->addWidget(Teclado, 28);
     connect(Teclado, &widgets::DVTecladoIncCtrl::OnCaracter, this, &EcraFichaProduto::TecladoCaracter);
