@@ -132,7 +132,8 @@ TEST_P(FichaClientesEcraTest, ListaPesquisaFichaEGravacao)
     w.btPesq->click();
     EXPECT_EQ(w.GridDados->LinhasCount(), 2);
 
-    // A new customer with a wrong check digit is saved with a warning; corrected, saved again.
+    // A new customer with a wrong check digit is refused as a document would be, nothing typed
+    // lost; corrected, saved.
     w.Botaox[6]->click();
     EXPECT_TRUE(w.Ficha.FichaNova);
     QTest::keyClicks(w.Cartao->EcrCodigo, QStringLiteral("N1"));
@@ -142,9 +143,8 @@ TEST_P(FichaClientesEcraTest, ListaPesquisaFichaEGravacao)
     w.Cartao->EcrTxt[4]->setText(QStringLiteral("123456780"));
     emit w.Cartao->Alterado();
     w.Botaox[4]->click();
-    EXPECT_EQ(kvtest::dialogs().messages(),
-              QStringList{QStringLiteral("Atenção: NIF inválido, o dígito de controlo não confere! O cliente é gravado com este NIF.")});
-    EXPECT_EQ(valor(QStringLiteral("SELECT NCTREntidade FROM Cliente WHERE CodEntidade = 'N1'")), QStringLiteral("123456780"));
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("NIF Português é inválido... verifique os algarismos digitados ")});
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Cliente WHERE CodEntidade = 'N1'")), QStringLiteral("0"));
     EXPECT_EQ(w.Cartao->EcrTxt[0]->text(), QStringLiteral("Novo Cliente")) << "nothing typed is lost";
     w.Cartao->EcrTxt[4]->setText(QStringLiteral("999999990"));
     emit w.Cartao->Alterado();
