@@ -242,9 +242,9 @@ void reparaModos(const QString& pasta)
     const QString definicoes = PastaPrivada::PastaDefinicoes();
     const int m = std::max(0, PastaPrivada::Repara(definicoes, false));
     if (n > 0)
-        mainEscreve(stdout, QStringLiteral("Pasta %1: %2 ficheiros e pastas passaram a ser só do seu dono.").arg(pasta).arg(n));
+        mainEscreve(stdout, PastaPrivada::AvisoReparados(QStringLiteral("Pasta"), pasta, n));
     if (m > 0)
-        mainEscreve(stdout, QStringLiteral("Definições %1: %2 ficheiros e pastas passaram a ser só do seu dono.").arg(definicoes).arg(m));
+        mainEscreve(stdout, PastaPrivada::AvisoReparados(QStringLiteral("Definições"), definicoes, m));
 }
 
 int criarDemo(const QString& folder, const QString& ficheiroDono)
