@@ -1,7 +1,8 @@
 // The back office's cards on a real 800x600 screen, as a supervisor opens them from the options
-// menu of the demo: the product card and the customer card (the list, then a customer's card),
-// each page of their tabs: every key lies whole inside the screen, none cut by the screen's
-// edge or by its window. Pictured (test output, journeys/fichas-800x600-*.png).
+// menu of the demo: the product card, the customer card (the list, then a customer's card), the
+// station's and the company's settings, each page of their tabs: every key lies whole inside
+// the screen, none cut by the screen's edge or by its window. Pictured (test output,
+// journeys/fichas-800x600-*.png).
 #include "journeys/Jornada.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,16 @@ TEST_P(FichasEcraPequenoJornada, CadaTeclaDasFichasDentroDoEcra)
         percorre(j, QStringLiteral("cliente"));
         j.toca(QStringLiteral("Sair"));
         j.esperaFim(QStringLiteral("Fichas de Clientes"), 30000);
+
+        // The station's and the company's settings, each page of their tabs.
+        for (const auto& [entrada, janela] : {std::pair{QStringLiteral("Configurar Posto"), QStringLiteral("frmConfPosto")},
+                                              std::pair{QStringLiteral("Configurar Empresa"), QStringLiteral("frmConfEmpresa")}}) {
+            fichasMenu(j, QStringLiteral("Configurações"), entrada);
+            j.esperaJanela(janela, 60000);
+            percorre(j, janela);
+            j.toca(QStringLiteral("SAIR"));
+            j.esperaFim(janela, 60000);
+        }
         j.terminaPrograma();
     });
     EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
