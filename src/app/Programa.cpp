@@ -1,5 +1,6 @@
 #include "app/Programa.h"
 #include "app/PastaPrivada.h"
+#include "app/TraducaoPropria.h"
 #include "db/SqliteFuncoes.h"
 
 #include "print/ImpressorasDemo.h"
@@ -412,6 +413,7 @@ int Programa::Entrada(int argc, char** argv)
         if (t->load(QString::fromLatin1(nome), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) QApplication::installTranslator(t);
         else delete t;
     }
+    QApplication::installTranslator(new TraducaoPropria(&app)); // asked first: mends their typos
     ServicosPrograma servicos(headless);
     base::instalaServicos(&servicos);
     // A call that waits on the database server says so on the screen, with a cancel.
