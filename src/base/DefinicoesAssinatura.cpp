@@ -18,8 +18,7 @@ namespace {
 const QString kSeccao = QStringLiteral("ASSINATURA");
 
 // A sale point's own keys: its folder's, under the key names followed by the folder's mark, so
-// that another sale point made or started under the same user never replaces them. The folder
-// itself is not written: a copy of the folder (a restore elsewhere) names no other place.
+// that another sale point made or started under the same user never replaces them.
 QString marcaPasta(const QString& pasta)
 {
     const QString canonica = QFileInfo(pasta).canonicalFilePath();
@@ -67,6 +66,7 @@ QString lerDefinicao(const QString& chave, const QString& pasta, QString* onde =
         if (daPasta != 0 && codigo.toUInt() != daPasta) continue; // another sale point's
         RegistoUtilizador::SaveSetting(app, kSeccao, chavePasta(QStringLiteral("FRASE"), pasta), frase);
         RegistoUtilizador::SaveSetting(app, kSeccao, chavePasta(QStringLiteral("CODIGO"), pasta), codigo);
+        RegistoUtilizador::SaveSetting(app, kSeccao, chavePasta(QStringLiteral("PASTA"), pasta), QDir(pasta).absolutePath());
         qWarning("%s", qPrintable(QStringLiteral("As definições de assinatura partilhadas por todos os postos deste utilizador (%1) "
                                                  "passaram a ser só do posto da pasta %2: outro posto guarda as suas à parte.")
                                       .arg(app, QDir(pasta).absolutePath())));
@@ -147,6 +147,7 @@ void Guardar(const QString& fraseCifrada, quint32 codigo, const QString& pasta)
     const QString app = DV2004RotinasBase::NomeAplicacaoRegisto();
     RegistoUtilizador::SaveSetting(app, kSeccao, chavePasta(QStringLiteral("FRASE"), pasta), fraseCifrada);
     RegistoUtilizador::SaveSetting(app, kSeccao, chavePasta(QStringLiteral("CODIGO"), pasta), QString::number(codigo));
+    RegistoUtilizador::SaveSetting(app, kSeccao, chavePasta(QStringLiteral("PASTA"), pasta), QDir(pasta).absolutePath());
     // The keys an older version reads, as they always were: the last sale point's.
     RegistoUtilizador::SaveSetting(app, kSeccao, QStringLiteral("FRASE"), fraseCifrada);
     RegistoUtilizador::SaveSetting(app, kSeccao, QStringLiteral("CODIGO"), QString::number(codigo));
