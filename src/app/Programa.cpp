@@ -1,5 +1,6 @@
 #include "app/Programa.h"
 #include "app/PastaPrivada.h"
+#include "app/TraducaoPropria.h"
 #include "db/SqliteFuncoes.h"
 
 #include "print/ImpressorasDemo.h"
@@ -280,9 +281,9 @@ void reparaModos(const QString& pasta)
     const QString definicoes = PastaPrivada::PastaDefinicoes();
     const int m = std::max(0, PastaPrivada::Repara(definicoes, false));
     if (n > 0)
-        mainEscreve(stdout, QStringLiteral("Pasta %1: %2 ficheiros e pastas passaram a ser só do seu dono.").arg(pasta).arg(n));
+        mainEscreve(stdout, PastaPrivada::AvisoReparados(QStringLiteral("Pasta"), pasta, n));
     if (m > 0)
-        mainEscreve(stdout, QStringLiteral("Definições %1: %2 ficheiros e pastas passaram a ser só do seu dono.").arg(definicoes).arg(m));
+        mainEscreve(stdout, PastaPrivada::AvisoReparados(QStringLiteral("Definições"), definicoes, m));
 }
 
 int criarDemo(const QString& folder, const QString& ficheiroDono)
@@ -450,6 +451,7 @@ int Programa::Entrada(int argc, char** argv)
         if (t->load(QString::fromLatin1(nome), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) QApplication::installTranslator(t);
         else delete t;
     }
+    QApplication::installTranslator(new TraducaoPropria(&app)); // asked first: mends their typos
     ServicosPrograma servicos(headless);
     base::instalaServicos(&servicos);
     // A call that waits on the database server says so on the screen, with a cancel.

@@ -1375,6 +1375,7 @@ QStringList Jornada::textos() { return pede(QStringLiteral("textos"), {}).toStri
 QStringList Jornada::teclas() { return pede(QStringLiteral("teclas"), {}).toStringList(); }
 void Jornada::fechaJanela() { pede(QStringLiteral("fecha"), {}); }
 QStringList Jornada::campos() { return pede(QStringLiteral("campos"), {}).toStringList(); }
+QStringList Jornada::foraDoEcra() { return pede(QStringLiteral("foraDoEcra"), {}).toStringList(); }
 QStringList Jornada::cortadas() { return pede(QStringLiteral("cortadas"), {}).toStringList(); }
 QStringList Jornada::listas() { return pede(QStringLiteral("listas"), {}).toStringList(); }
 

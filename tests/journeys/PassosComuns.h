@@ -280,6 +280,28 @@ inline QString exportaPeloEcra(Jornada& j, int entrada, const QString& caminho)
 
 // The cells of a spreadsheet (xlsx), one a line, read with Python's zipfile: shared strings
 // and values.
+// An entry of the production terminal's "Consultas", whatever the menu shows.
+inline void menuProducao(Jornada& j, const QString& entrada)
+{
+    for (int i = 0; i < 100 && !j.ve(QStringLiteral("Fechar Menu")); ++i) j.pausa(100);
+    if (!j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Menu de opções"));
+    j.toca(QStringLiteral("Consultas"));
+    j.toca(entrada);
+}
+
+// The demo's production order OP0001 confirmed on "Documentos de Produção".
+inline void confirmaOrdemDemo(Jornada& j)
+{
+    menuProducao(j, QStringLiteral("Documentos de Produção"));
+    j.esperaJanela(QStringLiteral("Documentos de Produção"));
+    j.tocaCelula(QStringLiteral("Corte do tampo"));
+    j.toca(QStringLiteral("Confirmar Ordem"));
+    j.toca(QStringLiteral("Sim"));
+    j.esperaJanela(QStringLiteral("Documentos de Produção"));
+    j.toca(QStringLiteral("Fechar"));
+    j.esperaFim(QStringLiteral("Documentos de Produção"));
+}
+
 inline QString celulasXlsx(const QString& xlsx)
 {
     QProcess py;
