@@ -237,6 +237,10 @@ TEST(Programa, AFurtherSalePointIsMadeByOneCommandWithTheFirstOnesKeys)
     };
     const Saida s = corre({"--novo-posto", segundo, "--de", primeiro, "--definicoes-de", dir.filePath("cfg1")}, dir.filePath("cfg2"));
     ASSERT_EQ(s.code, 0) << s.err.toStdString();
+    // It says what is still this sale point's own to set, never that a demo company was made.
+    EXPECT_FALSE(s.out.contains(QStringLiteral("Empresa de demonstração"))) << s.out.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("Posto de venda em ") + QDir(segundo).absolutePath())) << s.out.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("dê-lhe um número e um nome seus"))) << s.out.toStdString();
     for (const char* f : {"mykeyEnc.pem", "mykeyPU.pem", "InstDV.txt"})
         EXPECT_EQ(bytes(segundo + "/" + f), bytes(primeiro + "/" + f)) << f;
     EXPECT_TRUE(QFileInfo::exists(segundo + "/CFGPOSTO.txt"));
