@@ -3,6 +3,8 @@
 # record and progress, undo) on SQLite and on a throw-away PostgreSQL 15 with its defaults.
 #   bench/alteracao_iva.sh [google benchmark arguments...]
 set -euo pipefail
+# shellcheck source=bench/fixa_cores.sh
+. "$(dirname "$0")/fixa_cores.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 build=${KRAVELO_BENCH_BUILD:-$root/build/bench}

@@ -30,6 +30,8 @@
 //   DiaDeVendas/<engine>     10,000 checkouts in one process: the resident size after the
 //                            first thousand and the last (run it alone with --benchmark_filter)
 // The statements one checkout sends are reported as the counter "instrucoes".
+// With --par it makes the companies only, sells the model sale of the independent client
+// (bench/par/par_venda.cpp) in each, and prints what that client needs to sell there.
 // With --leituras [n] (first arguments) it prints instead what each read of one checkout
 // costs by itself, on each engine given, after n sales on the same table (default none).
 // bench/checkout_venda.sh runs it on a durable PostgreSQL and SQLite and prints the ratios.
@@ -248,6 +250,18 @@ struct Posto {
     }
 };
 
+// A process's processor time (user and system) in seconds, from /proc: the server process
+// that serves a connection is counted as its own, never as a share of a core.
+double cpuProcesso(qint64 pid)
+{
+    if (pid <= 0) return 0;
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray s = f.readAll();
+    const QList<QByteArray> campos = s.mid(s.lastIndexOf(')') + 2).split(' ');
+    return campos.size() > 12 ? (campos[11].toDouble() + campos[12].toDouble()) / double(sysconf(_SC_CLK_TCK)) : 0;
+}
+
 void checkout(benchmark::State& state, Empresa* e, bool simples)
 {
     Posto p;
@@ -258,6 +272,14 @@ void checkout(benchmark::State& state, Empresa* e, bool simples)
     }
     // Lines a refused checkout of an earlier measurement left would be billed by this one.
     p.cn.Execute(QStringLiteral("DELETE FROM MesaPedidoLinha WHERE CodMesa = 'B1'"));
+    // The server process of this connection (PostgreSQL): its processor time during the
+    // checkouts alone, a sale's share reported as "cpu_servidor_ms".
+    qint64 servidor = 0;
+    if (e == &g_pg) {
+        const db::Recordset rs = p.cn.Query(QStringLiteral("SELECT pg_backend_pid()"));
+        if (!rs.isEmpty()) servidor = rs.Value(0).toLongLong();
+    }
+    double cpuServidor = 0;
     int instrucoes = 0;
     bool listaFeita = false, totalVisto = false;
     for (auto _ : state) {
@@ -269,9 +291,11 @@ void checkout(benchmark::State& state, Empresa* e, bool simples)
         }
         db::FaultInjection::failNth(1 << 30, &p.cn); // counts the statements, never fires
         g_dialogos.ultima.clear();
+        const double s0 = cpuProcesso(servidor);
         state.ResumeTiming();
         const bool ok = p.fecho.FecharConta(false, false, QString(), false, Currency(-1));
         state.PauseTiming();
+        cpuServidor += cpuProcesso(servidor) - s0;
         instrucoes = db::FaultInjection::counted();
         if (!listaFeita && !qEnvironmentVariableIsEmpty("KRAVELO_BENCH_SQL")) {
             // The statements of one checkout, one a line, for reading where the time goes.
@@ -302,6 +326,8 @@ void checkout(benchmark::State& state, Empresa* e, bool simples)
         state.ResumeTiming();
     }
     state.counters["instrucoes"] = instrucoes;
+    // On every engine (0 where there is no server process): a CSV report needs each counter in its first row.
+    state.counters["cpu_servidor_ms"] = state.iterations() > 0 ? 1000 * cpuServidor / double(state.iterations()) : 0;
 }
 
 double residenteMb()
@@ -885,6 +911,23 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("BaseGravada/" + n).c_str(), baseGravada, m.e, false)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark(("BaseLida/" + n).c_str(), baseGravada, m.e, true)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark(("DiaDeVendas/" + n).c_str(), diaDeVendas, m.e)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+    }
+    if (argc > 1 && qstrcmp(argv[1], "--par") == 0) {
+        // The company of the independent client (bench/par): the program's one checkout of B1
+        // is its model sale. One line an engine: engine, model document, table, payment kind,
+        // till account, session.
+        bool ok = !g_falhou;
+        for (const Motor& m : motores) {
+            if (m.e->cs.isEmpty()) continue;
+            Posto p;
+            if (!p.abre(*m.e, m.e->tipo) || !p.conta() || !p.fecho.FecharConta(false, false, QString(), false, Currency(-1))) {
+                std::fprintf(stderr, "%s: the model sale: %s%s\n", m.nome, qPrintable(p.cn.lastError()), qPrintable(g_dialogos.ultima));
+                ok = false;
+                continue;
+            }
+            std::printf("%s %lld B1 %d %d %d\n", m.nome, (long long)p.fecho.venda.mIdDocumento, m.e->numerario, m.e->caixa, m.e->sessao);
+        }
+        return ok ? 0 : 1;
     }
     if (argc > 1 && qstrcmp(argv[1], "--leituras") == 0) {
         std::printf("%-11s %-6s %8s %5s  %s\n", "engine", "where", "ms", "rows", "read");

@@ -17,6 +17,8 @@
 # Then what each read of one checkout costs by itself, on both engines.
 #   bench/checkout_venda.sh [seconds per measurement, default 5] [repetitions, default 5]
 set -euo pipefail
+# shellcheck source=bench/fixa_cores.sh
+. "$(dirname "$0")/fixa_cores.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 secs=${1:-5}
 reps=${2:-5}

@@ -8,6 +8,8 @@
 # fecho_caixa); mean wall time per operation.
 #   bench/estrada_venda.sh [seconds per measurement, default 3]
 set -euo pipefail
+# shellcheck source=bench/fixa_cores.sh
+. "$(dirname "$0")/fixa_cores.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 secs=${1:-3}
 "$root/scripts/install-deps.sh"

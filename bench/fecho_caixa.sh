@@ -5,6 +5,8 @@
 # close with its closing movement) on each engine. The goal is under two seconds.
 #   bench/fecho_caixa.sh (five closes on each engine)
 set -euo pipefail
+# shellcheck source=bench/fixa_cores.sh
+. "$(dirname "$0")/fixa_cores.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 build=${KRAVELO_BENCH_BUILD:-$root/build/bench}

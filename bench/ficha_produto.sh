@@ -3,6 +3,8 @@
 # PostgreSQL 15: the time from each key to the list redrawn.
 #   bench/ficha_produto.sh [google benchmark arguments...]
 set -euo pipefail
+# shellcheck source=bench/fixa_cores.sh
+. "$(dirname "$0")/fixa_cores.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 build=${KRAVELO_BENCH_BUILD:-$root/build/bench}

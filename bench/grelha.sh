@@ -3,6 +3,8 @@
 # sort, grouping, deepest page, and the peak memory above the idle size.
 #   bench/grelha.sh [google benchmark arguments...]
 set -euo pipefail
+# shellcheck source=bench/fixa_cores.sh
+. "$(dirname "$0")/fixa_cores.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 build=${KRAVELO_BENCH_BUILD:-$root/build/bench}

@@ -3,6 +3,8 @@
 # first rows shown, the whole read, and a cancel answered in the middle of a slow read.
 #   bench/grelha_listagem.sh [google benchmark arguments...]
 set -euo pipefail
+# shellcheck source=bench/fixa_cores.sh
+. "$(dirname "$0")/fixa_cores.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 build=${KRAVELO_BENCH_BUILD:-$root/build/bench}

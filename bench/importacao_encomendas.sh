@@ -5,6 +5,8 @@
 # documents per second of the import and the sales per second one checkout's median gives.
 #   bench/importacao_encomendas.sh [orders, default 1000]
 set -euo pipefail
+# shellcheck source=bench/fixa_cores.sh
+. "$(dirname "$0")/fixa_cores.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 n=${1:-1000}
 "$root/scripts/install-deps.sh"

@@ -3,6 +3,8 @@
 # throw-away PostgreSQL 15 with its durable defaults.
 #   bench/inicio_programa.sh [--benchmark_... options]
 set -euo pipefail
+# shellcheck source=bench/fixa_cores.sh
+. "$(dirname "$0")/fixa_cores.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KRAVELO_BENCH_BUILD:-$root/build/bench}
 KRAVELO_TARGETS=bench_inicio_programa "$root/scripts/build.sh" "$build" -DKRAVELO_SANITIZE=OFF -DKRAVELO_BENCH=ON

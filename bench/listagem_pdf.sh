@@ -3,6 +3,8 @@
 # query read and the straight drawing, on SQLite and on a throw-away PostgreSQL 15.
 #   bench/listagem_pdf.sh [lines]
 set -euo pipefail
+# shellcheck source=bench/fixa_cores.sh
+. "$(dirname "$0")/fixa_cores.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 build=${KRAVELO_BENCH_BUILD:-$root/build/bench}

@@ -1,14 +1,11 @@
-# Sourced by the benchmark scripts: a throw-away PostgreSQL 15 with its durable defaults
-# (fsync and synchronous_commit on) in a new folder under $1, on a free port from $2 up,
-# autovacuum looking every second instead of every minute: a benchmark loop makes in one
-# second the sales of an hour, and the dead rows of the order lines it deletes would
-# otherwise pile up in the indexes (thousands for one table code) as no shop's ever do,
-# stopped and removed on exit. Sets work (the folder), port, pg_admin (the connection string
-# of its "postgres" database), as_pg and pgbin; pg_cria <name> makes an empty database and
-# prints its connection string. KRAVELO_BENCH_PG_NAPTIME=<seconds> sets how often autovacuum
-# looks (60 is the server's own default): each look analyzes the small tables every sale
-# changes, in worker processes of its own, and the sale points' kept plans of those tables are
-# made again after it.
+# Sourced by the benchmark scripts: a throw-away PostgreSQL 15 with the server's own defaults
+# (fsync and synchronous_commit on, autovacuum as shipped) in a new folder under $1, on a free
+# port from $2 up, stopped and removed on exit. Sets work (the folder), port, pg_admin (the
+# connection string of its "postgres" database), as_pg and pgbin; pg_cria <name> makes an
+# empty database and prints its connection string. KRAVELO_BENCH_PG_NAPTIME=<seconds> sets how
+# often autovacuum looks (the server's default is 60): a shorter look keeps a long loop's dead
+# order lines out of the indexes, but its worker processes, one a second, then take about a
+# quarter of the processor a sale takes, which no shop's server spends.
 work=$(mktemp -d "$1/pg.XXXXXX")
 pgbin=/usr/lib/postgresql/15/bin
 as_pg=()
@@ -27,7 +24,7 @@ trap stop_pg EXIT
 # A port nobody listens on may still be taken by a client's connection (the 55xxx ports are
 # in Linux's range for those): the server then cannot bind it, and the next port is tried.
 for _ in 1 2 3 4 5 6 7 8 9 10; do
-  "${as_pg[@]}" "$pgbin/pg_ctl" -D "$work/pg" -l "$work/pg.log" -w -o "-h 127.0.0.1 -p $port -k $work -c max_connections=100 -c autovacuum_naptime=${KRAVELO_BENCH_PG_NAPTIME:-1}" start >/dev/null && break
+  "${as_pg[@]}" "$pgbin/pg_ctl" -D "$work/pg" -l "$work/pg.log" -w -o "-h 127.0.0.1 -p $port -k $work -c max_connections=100${KRAVELO_BENCH_PG_NAPTIME:+ -c autovacuum_naptime=$KRAVELO_BENCH_PG_NAPTIME}" start >/dev/null && break
   grep -q 'could not bind' "$work/pg.log" || { cat "$work/pg.log" >&2; exit 1; }
   : >"$work/pg.log"
   port=$((port + 1))

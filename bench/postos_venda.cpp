@@ -6,10 +6,11 @@
 // counter at n, every signature verified against the text it signs (the previous document's
 // signature inside), and each till's and session's totals equal to their movements.
 // Beside it the floor: one number update, one RSA signature and one commit, alone, in turn.
-// Each N also reports how many of the processors it may run on (the caller pins it and the
-// server to the same ones) were busy while the sale points sold, and the processor time of one
-// sale on them all (sale points, server, its writers): those processors' count over that time
-// is the most sales a second they can give, whatever the locks.
+// Each N also reports how many processors' worth of time the sale points and the server (its
+// postmaster and every process it started: backends, writers, autovacuum) spent while they
+// sold, each process's own time, and the processor time of one sale on them all: the count of
+// the processors it may run on (the caller pins it and the server to the same ones) over that
+// time is the most sales a second they can give, whatever the locks.
 //   bench_postos_venda [seconds per N, default 5] [N list, default 1,2,4,8]
 //   KRAVELO_BENCH_PG  connection string of an empty PostgreSQL database (bench/postos_venda.sh
 //                     starts a throw-away one)
@@ -44,6 +45,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -391,26 +393,51 @@ double percentil(std::vector<double> v, double p)
     return v[i];
 }
 
-// Busy processor time, in seconds, of the processors this process may run on, and their
-// count (/proc/stat: everything that ran on them, the server's processes among it).
-double ocupado(int& processadores)
+// The processor time, in seconds, that the given processes and the database server spent,
+// each process counted as its own (never a core's share, so no other user's work is in it):
+// the sale points, and the server's postmaster with every process it started (a finished
+// one's time is in the postmaster's children's time once it is reaped). Also the count of the
+// processors this process may run on.
+double cpuProcesso(qint64 pid, bool filhos = false)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray s = f.readAll();
+    const QList<QByteArray> c = s.mid(s.lastIndexOf(')') + 2).split(' ');
+    if (c.size() < 15) return 0;
+    // From the state on: utime is the 12th, stime the 13th, cutime and cstime the 14th and 15th.
+    double t = c[11].toDouble() + c[12].toDouble();
+    if (filhos) t += c[13].toDouble() + c[14].toDouble();
+    return t / double(sysconf(_SC_CLK_TCK));
+}
+
+qint64 paiDe(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray s = f.readAll();
+    const QList<QByteArray> c = s.mid(s.lastIndexOf(')') + 2).split(' ');
+    return c.size() > 1 ? c[1].toLongLong() : 0;
+}
+
+double gastoProcessos(const std::vector<qint64>& postos, qint64 postmaster, int& processadores)
 {
     cpu_set_t permitidos;
     CPU_ZERO(&permitidos);
     sched_getaffinity(0, sizeof permitidos, &permitidos);
-    QFile f(QStringLiteral("/proc/stat"));
-    processadores = 0;
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    double tiques = 0;
-    for (const QByteArray& l : f.readAll().split('\n')) {
-        if (!l.startsWith("cpu") || l.size() < 4 || l[3] < '0' || l[3] > '9') continue;
-        const QList<QByteArray> c = l.simplified().split(' ');
-        if (c.size() < 9 || !CPU_ISSET(c[0].mid(3).toInt(), &permitidos)) continue;
-        ++processadores;
-        // user, nice, system, (idle, iowait), irq, softirq, steal
-        for (int i : {1, 2, 3, 6, 7, 8}) tiques += c[i].toDouble();
+    processadores = CPU_COUNT(&permitidos);
+    double t = 0;
+    for (qint64 p : postos) t += cpuProcesso(p);
+    if (postmaster > 0) {
+        t += cpuProcesso(postmaster, true);
+        const QDir proc(QStringLiteral("/proc"));
+        for (const QString& n : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool numero = false;
+            const qint64 pid = n.toLongLong(&numero);
+            if (numero && paiDe(pid) == postmaster) t += cpuProcesso(pid);
+        }
     }
-    return tiques / double(sysconf(_SC_CLK_TCK));
+    return t;
 }
 
 } // namespace
@@ -452,11 +479,14 @@ int main(int argc, char** argv)
     const Verificador verificador(tmp.path() + QStringLiteral("/mykeyPU.pem"));
     db::Connection cn;
     if (!cn.Open(cs)) return 1;
+    // The server's postmaster: the parent of this connection's server process.
+    qint64 postmaster = 0;
+    if (const db::Recordset rs = cn.Query(QStringLiteral("SELECT pg_backend_pid()")); !rs.isEmpty()) postmaster = paiDe(rs.Value(0).toLongLong());
     const double floorMs = chao(cs, bench::Tamanho(300, 5));
     std::printf("floor (number update + RSA signature + signature write + commit, one sale point): %.3f ms = at most %.0f sales/s\n\n",
                 floorMs, 1000.0 / floorMs);
     std::printf("%-12s %10s %8s %9s %9s %9s %8s %11s %14s %13s  %s\n", "sale points", "sales/s", "x one", "p50 (ms)", "p99 (ms)", "max (ms)", "refused",
-                "busy cores", "cpu/sale (ms)", "most sales/s", "numbering and chain");
+                "processors", "cpu/sale (ms)", "most sales/s", "numbering and chain");
     double umPosto = 0;
     bool falhou = false;
     for (int n : ns) {
@@ -471,13 +501,16 @@ int main(int argc, char** argv)
                       tmp.path() + QStringLiteral("/posto%1.txt").arg(k), tmp.path()});
             procs.push_back(std::move(p));
         }
-        // The processors' busy time while they sell (the sale points start at inicio together).
+        // The processor time the sale points and the server spend while they sell (they start
+        // at inicio together).
         int processadores = 0;
+        std::vector<qint64> pids;
+        for (const auto& p : procs) pids.push_back(p->processId());
         const qint64 espera = inicio - QDateTime::currentMSecsSinceEpoch();
         if (espera > 0) QThread::msleep(quint64(espera));
-        const double antes = ocupado(processadores);
+        const double antes = gastoProcessos(pids, postmaster, processadores);
         QThread::msleep(quint64(duracao));
-        const double gasto = ocupado(processadores) - antes;
+        const double gasto = gastoProcessos(pids, postmaster, processadores) - antes;
         std::vector<double> tempos;
         int recusadas = 0;
         QString primeiraRecusa;

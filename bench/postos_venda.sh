@@ -6,6 +6,8 @@
 #   bench/postos_venda.sh [seconds per N, default 5] [N list, default 1,2,4,8]
 #   KRAVELO_BENCH_SERIE=<n>: the series holds n earlier documents before the first sale.
 set -euo pipefail
+# shellcheck source=bench/fixa_cores.sh
+. "$(dirname "$0")/fixa_cores.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 secs=${1:-5}
 lista=${2:-1,2,4,8}

@@ -9,6 +9,7 @@
 #   bench/prova.sh texto <program> [arguments...]  a program that prints its figures
 #   bench/prova.sh texto-pg <program> [...]        the same on PostgreSQL alone: skipped (77) without a server
 #   bench/prova.sh copia <program>                 bench_copia_seguranca: a company made, then its backup
+#   bench/prova.sh par <client> <checkout program> the independent client on the company the checkout program makes
 set -euo pipefail
 modo=$1
 prog=$2
@@ -90,6 +91,22 @@ texto | texto-pg)
     exit 1
   fi
   ;;
+par)
+  # The independent client: a company made by the program with its model sale, then a few
+  # sales of the client on each engine, two sale points at once on PostgreSQL.
+  checkout=$1
+  "$checkout" --par >"$work/par.txt" 2>"$work/par.err" || { tail -20 "$work/par.err"; echo "no company for the independent client"; exit 1; }
+  while read -r eng doc mesa pag caixa sessao; do
+    a=(--modelo "$doc" --mesa "$mesa" --pagamento "$pag" --caixa "$caixa" --sessao "$sessao" --vendas 3)
+    if [ "$eng" = SQLite ]; then
+      "$prog" --sqlite "$work/sqlite/checkout.db" "${a[@]}"
+    else
+      v() { sed -n "s/.*[;]$1=\([^;]*\).*/\1/ip" <<<";$KRAVELO_BENCH_PG"; }
+      PGPASSWORD=$(v PWD) "$prog" --pg "host=$(v SERVER) port=$(v PORT) dbname=$(v DATABASE) user=$(v UID)" "${a[@]}" --processos 2 --serie-por-processo
+    fi
+  done <"$work/par.txt" | tee "$work/saida"
+  [ "$(grep -c '^vendas=' "$work/saida")" -eq "$(wc -l <"$work/par.txt")" ] || { echo "the independent client gave no result"; exit 1; }
+  ;;
 copia)
   "$prog" prepara "$work/empresa.db" 50
   s=$("$prog" copia "$work/empresa.db" "$work/copia.db")
@@ -97,7 +114,7 @@ copia)
   [[ "$s" =~ ^[0-9.]+$ ]] && [ -s "$work/copia.db" ]
   ;;
 *)
-  echo "mode gb, texto, texto-pg or copia" >&2
+  echo "mode gb, texto, texto-pg, par or copia" >&2
   exit 2
   ;;
 esac

@@ -7,13 +7,16 @@
 #   bench/side_by_side.sh [rounds, default 5] [seconds per measurement, default 2]
 #   KRAVELO_BENCH_CORES  the cores (taskset list, default 0-4)
 #   KRAVELO_BENCH_SO     a space-separated list of figures to run (default: all), out of
-#                        tx_pg tx_sqlite checkout tecla grelha pdf copia fecho ecras memoria
+#                        tx_pg tx_sqlite checkout postos tecla grelha pdf copia fecho ecras memoria
 #   KRAVELO_BENCH_BUILD  the benchmark build (default build/bench)
 #   KRAVELO_BENCH_BIN    a folder of benchmark programs built earlier (a copy, for a run
 #                        of the code before a change): nothing is built
-# References: pgbench -M prepared with the same 13 statements; the sqlite3 C API with the same
-# pragmas and statements; every row a checkout writes, each table's rows batched, a few columns
-# a row (BaseCompleta) and as wide as it stores them (BaseGravada); a
+# References: the independent client bench/par/par_venda.cpp (libpq, OpenSSL and the sqlite3 C
+# library alone: it reads what a sale must read, stores the same rows as wide as the program
+# stores them, signs the chain and commits durably, pipelined), for the checkout's time and
+# processor a sale and for one and eight sale points; pgbench -M prepared with the same 13
+# statements; the sqlite3 C API with the same pragmas and statements; as diagnostics, every
+# row a checkout writes through the program's own layer as wide as it stores them (BaseGravada); a
 # plain QTableView over the same rows read by the sqlite3 C library itself (and, apart, by the
 # database layer); the same PDF pages drawn
 # straight with QPainter; the sqlite3 shell's ".backup" and "PRAGMA quick_check" on the copy.
@@ -22,11 +25,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 rondas=${1:-5}
 secs=${2:-2}
 cores=${KRAVELO_BENCH_CORES:-0-4}
-so=" ${KRAVELO_BENCH_SO:-tx_pg tx_sqlite checkout tecla grelha pdf copia fecho ecras memoria} "
+so=" ${KRAVELO_BENCH_SO:-tx_pg tx_sqlite checkout postos tecla grelha pdf copia fecho ecras memoria} "
 "$root/scripts/install-deps.sh"
 build=${KRAVELO_BENCH_BUILD:-$root/build/bench}
 alvos="bench_transacao_venda bench_checkout_venda bench_entrada_pedidos bench_grelha_listagem bench_grelha bench_relatorio_pdf
-       bench_copia_seguranca bench_fecho_caixa bench_ecras_retaguarda bench_ecra_venda"
+       bench_copia_seguranca bench_fecho_caixa bench_ecras_retaguarda bench_ecra_venda bench_postos_venda par_venda"
 bin=${KRAVELO_BENCH_BIN:-$build/bench}
 [ -n "${KRAVELO_BENCH_BIN:-}" ] || KRAVELO_TARGETS="$(echo $alvos)" "$root/scripts/build.sh" "$build" -DKRAVELO_SANITIZE=OFF -DKRAVELO_BENCH=ON >/dev/null
 pin=(taskset -c "$cores")
@@ -81,16 +84,81 @@ tx_sq_p() { KRAVELO_BENCH_SQLITE="$work/sqlite" gb "$work/t.csv" bench_transacao
 tx_sq_r() { KRAVELO_BENCH_SQLITE="$work/sqlite" gb "$work/t.csv" bench_transacao_venda '^CAPI/SQLite$' --benchmark_min_time="$secs"
   guarda tx_sqlite referencia "$(csv "$work/t.csv" CAPI/SQLite real_time)"; }
 
-checkout() { # <round>: the checkout and every row it writes, both engines, in one process
-  local f='^(Checkout|BaseCompleta|BaseGravada)/(SQLite|PostgreSQL)/'
+# The independent client's company for round <round>: made by the program with its model sale
+# (bench_checkout_venda --par), a fresh one each time. Sets par_sqlite and par_pg (the client's
+# arguments for each engine).
+par_empresa() { # <round> <name>
+  local d="$work/par-$2-$1" db="par_$2_$1" eng doc mesa pag caixa sessao
+  rm -rf "$d"; mkdir -p "$d"; chmod 777 "$d"
+  KRAVELO_BENCH_SQLITE="$d" KRAVELO_BENCH_PG="$(pg_cria "$db")" "$bin/bench_checkout_venda" --par >"$d/par.txt" 2>"$d/par.err" \
+    || { echo "the independent client's company:" >&2; tail -5 "$d/par.err" >&2; }
+  par_sqlite=(); par_pg=()
+  while read -r eng doc mesa pag caixa sessao; do
+    local a=(--modelo "$doc" --mesa "$mesa" --pagamento "$pag" --caixa "$caixa" --sessao "$sessao")
+    if [ "$eng" = SQLite ]; then par_sqlite=(--sqlite "$d/checkout.db" "${a[@]}")
+    else par_pg=(--pg "host=127.0.0.1 port=$port dbname=$db user=postgres" "${a[@]}"); fi
+  done <"$d/par.txt"
+}
+# A value of the client's line: name=value.
+par_valor() { tr ' ' '\n' <"$1" | awk -F= -v n="$2" '$1 == n { print $2 }'; }
+par() { # <out> <args...>: one run of the independent client
+  local out=$1
+  shift
+  "${pin[@]}" "$bin/par_venda" "$@" >"$out" 2>"$out.err" || { echo "par_venda failed:" >&2; tail -5 "$out.err" >&2; : >"$out"; }
+}
+
+checkout_p() { # the program's checkout, both engines, in one process (and its stored rows through its own layer)
+  local f='^(Checkout|BaseGravada)/(SQLite|PostgreSQL)/'
   rm -rf "$work/sqlite/checkout.db"*
-  KRAVELO_BENCH_SQLITE="$work/sqlite" KRAVELO_BENCH_PG="$(pg_cria "checkout$1")" \
+  KRAVELO_BENCH_SQLITE="$work/sqlite" KRAVELO_BENCH_PG="$(pg_cria "checkout$ronda")" \
     gb "$work/c.csv" bench_checkout_venda "$f" --benchmark_min_time="$secs"
   for e in SQLite PostgreSQL; do
     guarda "checkout_$e" programa "$(csv "$work/c.csv" "Checkout/$e" real_time)"
-    guarda "checkout_$e" referencia "$(csv "$work/c.csv" "BaseCompleta/$e" real_time)"
+    local cpu srv
+    cpu=$(csv "$work/c.csv" "Checkout/$e" cpu_time)
+    srv=$(csv "$work/c.csv" "Checkout/$e" cpu_servidor_ms)
+    guarda "checkout_cpu_$e" programa "$(awk -v a="$cpu" -v b="${srv:-0}" 'BEGIN { print a + b }')"
     guarda "checkout_gravado_$e" programa "$(csv "$work/c.csv" "Checkout/$e" real_time)"
     guarda "checkout_gravado_$e" referencia "$(csv "$work/c.csv" "BaseGravada/$e" real_time)"
+  done
+}
+checkout_r() { # the independent client's checkout, both engines, each on a fresh company
+  par_empresa "$ronda" c
+  local e
+  for e in SQLite PostgreSQL; do
+    if [ "$e" = SQLite ]; then par "$work/pc.txt" "${par_sqlite[@]}" --segundos "$secs"; else par "$work/pc.txt" "${par_pg[@]}" --segundos "$secs"; fi
+    guarda "checkout_$e" referencia "$(par_valor "$work/pc.txt" ms)"
+    guarda "checkout_cpu_$e" referencia "$(awk -v a="$(par_valor "$work/pc.txt" cpu_cliente_ms)" -v b="$(par_valor "$work/pc.txt" cpu_servidor_ms)" 'BEGIN { print a + b }')"
+  done
+}
+
+# One and eight sale points on PostgreSQL, one shared series and a series each: the program's
+# sale points (bench_postos_venda, a till and session each) beside as many of the independent
+# client's (a table, till and session each), sales a second and p99.
+postos_p() {
+  local modo
+  for modo in partilhada propria; do
+    local e=()
+    [ "$modo" = propria ] && e=(KRAVELO_BENCH_SERIE_POR_POSTO=1)
+    env "${e[@]}" KRAVELO_BENCH_PG="$(pg_cria "postos_${modo}_$ronda")" "${pin[@]}" "$bin/bench_postos_venda" "$secs" 1,8 >"$work/pv.txt" 2>"$work/pv.err" \
+      || { echo "bench_postos_venda failed:" >&2; tail -5 "$work/pv.err" >&2; }
+    awk '$1 == 1 || $1 == 8 { print $1, $2, $5 }' "$work/pv.txt" | while read -r n vs p99; do
+      guarda "postos_${n}_$modo" programa "$vs"
+      guarda "postos_${n}_${modo}_p99" programa "$p99"
+    done
+  done
+}
+postos_r() {
+  local modo n
+  for modo in partilhada propria; do
+    par_empresa "$ronda" "p$modo"
+    local x=()
+    [ "$modo" = propria ] && x=(--serie-por-processo)
+    for n in 1 8; do
+      par "$work/pp.txt" "${par_pg[@]}" --segundos "$secs" --processos "$n" "${x[@]}"
+      guarda "postos_${n}_$modo" referencia "$(par_valor "$work/pp.txt" vendas_s)"
+      guarda "postos_${n}_${modo}_p99" referencia "$(par_valor "$work/pp.txt" p99)"
+    done
   done
 }
 
@@ -165,7 +233,9 @@ for ((r = 1; r <= rondas; r++)); do
   echo "round $r of $rondas (load $(carga))" >&2
   quer tx_pg && medida "$r" tx_pg_p tx_pg_r
   quer tx_sqlite && medida "$r" tx_sq_p tx_sq_r
-  quer checkout && checkout "$r"
+  ronda=$r
+  quer checkout && medida "$r" checkout_p checkout_r
+  quer postos && medida "$r" postos_p postos_r
   quer tecla && tecla
   quer grelha && { medida "$r" grelha_p grelha_r; grelha_mem; }
   quer pdf && pdf
@@ -178,7 +248,9 @@ done
 # Medians per figure and side, the ratio, the load.
 alvo() {
   case $1 in
-    tx_pg) echo "<= 1.10x" ;; tx_sqlite) echo "<= 1.10x" ;; checkout_*) echo "<= 1.3x" ;; grelha_SQLite) echo "<= 1.2x" ;;
+    tx_pg) echo "<= 1.10x" ;; tx_sqlite) echo "<= 1.10x" ;; checkout_cpu_*) echo "<= 1.5x" ;; checkout_gravado_*) echo "" ;;
+    checkout_*) echo "<= 1.3x" ;; postos_1_*_p99|postos_8_*_p99) echo "p99 < 50 ms" ;; postos_1_*) echo ">= 0.75x" ;;
+    postos_8_propria) echo ">= 0.8x" ;; postos_8_partilhada) echo ">= 0.67x" ;; grelha_SQLite) echo "<= 1.2x" ;;
     pdf) echo "<= 1.1x" ;; copia) echo "<= 1.2x" ;; tecla_pg | tecla_pg_mediana) echo "< 2 ms" ;; tecla_pg_*) echo "flat" ;;
     fecho_PostgreSQL) echo "< 150 ms" ;; Ecra/*) echo "< 500 ms" ;; arranques60_*|grelha_pico_*) echo "flat" ;; *) echo "" ;;
   esac

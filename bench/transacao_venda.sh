@@ -6,6 +6,8 @@
 # in WAL with synchronous=FULL). Prints the mean time per transaction and the ratios.
 #   bench/transacao_venda.sh [seconds per measurement, default 10]
 set -euo pipefail
+# shellcheck source=bench/fixa_cores.sh
+. "$(dirname "$0")/fixa_cores.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 secs=${1:-10}
 "$root/scripts/install-deps.sh"

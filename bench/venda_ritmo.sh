@@ -6,7 +6,10 @@
 # five measurements (a commit waits for the disk, whose time on a shared machine jumps now and
 # then; the processor time does not wait for it).
 #   bench/venda_ritmo.sh [sales per measurement, default 20]
+#   KRAVELO_BENCH_CORES  the cores it runs on (taskset list, default 0-4; bench/fixa_cores.sh)
 set -euo pipefail
+# shellcheck source=bench/fixa_cores.sh
+. "$(dirname "$0")/fixa_cores.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 build=${KRAVELO_BENCH_BUILD:-$root/build/bench}

@@ -129,11 +129,14 @@ function(kravelo_test_target tname srcs)
 endfunction()
 
 # Registers the CTest tests of a GoogleTest executable: one a suite and engine, at most
-# `chunk` cases a process.
+# `chunk` cases a process. A further argument is a script each group runs the executable
+# through (its verdict the script's).
 function(kravelo_test_groups target chunk)
+  set(lancador "${ARGN}")
   set(groups_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_groups.cmake")
   file(GENERATE OUTPUT "${groups_file}" CONTENT
 "set(exe [==[$<TARGET_FILE:${target}>]==])
+set(lancador [==[${lancador}]==])
 set(chunk ${chunk})
 set(tests_dir [==[${PROJECT_SOURCE_DIR}/tests]==])
 set(output_dir [==[${PROJECT_BINARY_DIR}/test-output]==])

@@ -2,7 +2,8 @@
 # executable and adds one CTest test per test suite and engine, which runs that suite's cases
 # on that engine in one process. Starting a sanitized Qt process costs about as much CPU as a
 # small case, so a process per case spent half the test run's CPU starting processes.
-# Set by the generated file that includes this one: exe, chunk, tests_dir, output_dir.
+# Set by the generated file that includes this one: exe, chunk, tests_dir, output_dir, and
+# lancador (a command the executable is run through, or empty).
 if(NOT EXISTS "${exe}")
   add_test("${exe}_NOT_BUILT" "${exe}_NOT_BUILT")
   return()
@@ -68,7 +69,11 @@ foreach(group IN LISTS groups)
     if(n GREATER chunk)
       set(name "${group}#${part}")
     endif()
-    add_test("${name}" "${exe}" "--gtest_filter=${filter}")
+    if(lancador)
+      add_test("${name}" ${lancador} "${exe}" "--gtest_filter=${filter}")
+    else()
+      add_test("${name}" "${exe}" "--gtest_filter=${filter}")
+    endif()
     # A group whose every case was skipped (PostgreSQL left out) ends with 77 (tests/support/
     # main.cpp) and shows as skipped; a case skipped among passing ones passes, and a failed
     # case fails the group whatever else its cases did.

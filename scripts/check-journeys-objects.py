@@ -10,7 +10,13 @@ Fails when an object
     process's start or end, or ends it with a status of its own (REFUSED_C), or one of Qt's
     ways to do the same (REFUSED_QT);
   - runs code at start or exit (its .init_array/.ctors/.fini_array entries, and what they call,
-    vtables of its own classes included) beyond registering its tests with GoogleTest.
+    vtables of its own classes included) beyond registering its tests with GoogleTest, or has
+    code the loader runs before anything else (.init, .fini or .preinit_array sections, a
+    start-up routine with a rank of its own, an IFUNC resolver);
+  - holds a system-call instruction of its own (syscall, sysenter, int 0x80): the C library's
+    calls, which the rules above can see, are the only way to the kernel;
+  - names /proc (the process's memory map, its descriptors, its environment) or a library's file
+    in its texts (read-only data, in 8-bit or UTF-16 text).
 """
 import re
 import subprocess
@@ -29,6 +35,8 @@ REFUSED_C = {
     "ptrace", "process_vm_readv", "process_vm_writev", "syscall",
     "atexit", "at_quick_exit", "on_exit", "__cxa_thread_atexit", "__cxa_thread_atexit_impl", "pthread_atfork",
     "exit", "_exit", "_Exit", "quick_exit",
+    # The process's own environment memory, written behind the harness's back.
+    "environ", "__environ", "_environ",
 }
 # Qt's same: routines run when the application object is made or destroyed, and libraries
 # loaded by name.
@@ -131,9 +139,9 @@ def elf(obj):
     return sections, symbols, relocs
 
 
-def initialisers(obj):
+def initialisers(obj, disassembly, parsed):
     """The names of what the object's start and exit code reaches beyond registering tests."""
-    sections, symbols, relocs = elf(obj)
+    sections, symbols, relocs = parsed
     defined = {}  # name -> (section, value, size, type)
     by_section = {}
     for name, sec, value, size, typ in symbols:
@@ -159,7 +167,7 @@ def initialisers(obj):
     # carries no relocation): read from the disassembly.
     direct = {}
     current = None
-    for line in run(["objdump", "-d", "--no-show-raw-insn", "-w", obj]).splitlines():
+    for line in disassembly.splitlines():
         m = re.match(r"^[0-9a-f]+ <(.+)>:$", line)
         if m:
             current = direct.setdefault(m.group(1), set())
@@ -203,6 +211,70 @@ def initialisers(obj):
         # when it lists the tests, as the tests' bodies are.
         todo = [t for t in todo if not re.search(r"gtest_\w*(EvalGenerator_|EvalGenerateName_)", t or "")]
     return sorted(set(bad))
+
+
+# Sections the loader runs before main() or after exit with no test registration in them, and
+# start-up lists with a rank (constructor(priority)), which run before the harness's own: only
+# the sanitizers' rank (99), whose entries the compiler makes and names, is let through.
+LOADER_SECTIONS = re.compile(r"^\.(init|fini|preinit_array)(\.|$)")
+RANKED = re.compile(r"^\.(init_array|ctors|fini_array|dtors)\.(\d+)$")
+SANITIZER_RANK = re.compile(r"^(_GLOBAL_)?_sub_[ID]_00099_")
+SYSCALL_INSN = re.compile(r"\t(syscall|sysenter|sysexit|sysret[lq]?|int\s+\$0x80)\b")
+# The process's own state under /proc (its memory map among it) and libraries' files.
+REFUSED_TEXT = re.compile(r"/proc(/|$)|\blib[A-Za-z0-9_+-]*\.so(\.[0-9]+)*\b|\.so\.[0-9]|(^|[^A-Za-z0-9])(usr/)?lib(32|64|x32)?/[a-z0-9_-]+-linux-gnu")
+
+
+def loader_code(obj, disassembly, parsed):
+    """What of the object the loader runs unseen by the start-up rules, or reaches the kernel
+    directly, or names the process's own state or a library's file."""
+    sections, symbols, relocs = parsed
+    bad = []
+    at = {}
+    for name, sec, value, size, typ in symbols:
+        if typ == "FUNC":
+            at[(sec, value)] = name
+    for sec in sorted(set(sections.values())):
+        if LOADER_SECTIONS.match(sec):
+            bad.append("has a %s section (code the loader runs before main or after exit)" % sec)
+        m = RANKED.match(sec)
+        if m:
+            for _, t, tg, a in relocs.get(sec, []):
+                target = tg if not tg.startswith(".") else at.get((tg, a), tg)
+                if int(m.group(2)) != 99 or not SANITIZER_RANK.match(target):
+                    bad.append("has a ranked start-up routine %s in %s (it would run before the harness's own)" % (target, sec))
+    for name, sec, value, size, typ in symbols:
+        if typ in ("IFUNC", "GNU_IFUNC"):
+            bad.append("has an IFUNC symbol %s (a resolver the loader runs before main)" % name)
+    for sec, entries in relocs.items():
+        if any(t == "R_X86_64_IRELATIVE" for _, t, _, _ in entries):
+            bad.append("has an IRELATIVE relocation in %s (a resolver the loader runs before main)" % sec)
+    current = None
+    for line in disassembly.splitlines():
+        m = re.match(r"^[0-9a-f]+ <(.+)>:$", line)
+        if m:
+            current = m.group(1)
+        elif SYSCALL_INSN.search(line):
+            insn = SYSCALL_INSN.search(line).group(1)
+            bad.append("holds a system-call instruction (%s in %s)" % (re.sub(r"\s+", " ", insn), current))
+    # The texts of its read-only and initialised data, as the bytes stand and as UTF-16.
+    offsets = {}
+    for line in run(["readelf", "-SW", obj]).splitlines():
+        m = re.match(r"\s*\[\s*\d+\]\s+(\S+)\s+(\S+)\s+[0-9a-f]+\s+([0-9a-f]+)\s+([0-9a-f]+)", line)
+        if m and m.group(2) == "PROGBITS" and re.match(r"^\.(rodata|data)", m.group(1)):
+            offsets[m.group(1)] = (int(m.group(3), 16), int(m.group(4), 16))
+    with open(obj, "rb") as f:
+        raw = f.read()
+    seen = set()
+    for sec, (off, size) in offsets.items():
+        data = raw[off:off + size]
+        texts = [data.decode("latin-1")] + [data[k:].decode("utf-16-le", errors="replace") for k in (0, 1)]
+        for t in texts:
+            for piece in re.split(r"[\x00-\x1f\ufffd]+", t):
+                m = REFUSED_TEXT.search(piece)
+                if m and piece not in seen:
+                    seen.add(piece)
+                    bad.append("names %r in its texts (%s: the process's own state or a library's file)" % (piece[:60], sec))
+    return bad
 
 
 def first_name(mangled):
@@ -249,13 +321,18 @@ def main(objs):
             why = refused(names.get(u, u))
             if why:
                 bad.append("journey check: %s uses %s (%s)" % (o.rsplit("/", 1)[-1], names.get(u, u), why))
-        for s in initialisers(o):
+        disassembly = run(["objdump", "-d", "--no-show-raw-insn", "-w", o])
+        parsed = elf(o)
+        for why in loader_code(o, disassembly, parsed):
+            bad.append("journey check: %s %s" % (o.rsplit("/", 1)[-1], why))
+        for s in initialisers(o, disassembly, parsed):
             bad.append("journey check: %s runs %s at start or exit (a journey registers its tests and nothing else there)"
                        % (o.rsplit("/", 1)[-1], s))
     for b in bad:
         print(b)
     if not bad:
-        print("journey check: %d objects, no symbol of the program, no start-up code but test registration" % len(objs))
+        print("journey check: %d objects, no symbol of the program, no start-up code but test registration, no system call "
+              "of their own, nothing of /proc or of a library's file" % len(objs))
     return 1 if bad else 0
 
 

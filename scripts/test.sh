@@ -18,6 +18,21 @@
 # the tests says which file each face the layouts name comes from.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# The run's processes see a /tmp of its own where the machine allows it (root, a mount
+# namespace of its own): /tmp is shared by every user and build of the machine, so a file a
+# test leaves there by a fixed path is told from theirs only this way. That private /tmp is
+# bound over /tmp for this command alone, and what the run leaves in it outside its own
+# folders fails the run. Elsewhere the temporary folder is checked as below.
+if [ -z "${KRAVELO_TEST_TMP_PROPRIO:-}" ] && [ "${TMPDIR:-/tmp}" = /tmp ] && [ "$(id -u)" -eq 0 ] \
+   && unshare -m true 2>/dev/null; then
+  proprio=$(mktemp -d /tmp/kravelo-tmp.XXXXXX)
+  chmod 1777 "$proprio"
+  rc=0
+  KRAVELO_TEST_TMP_PROPRIO=$proprio unshare -m -- bash -c \
+    'mount --make-rprivate / && mount --bind "$KRAVELO_TEST_TMP_PROPRIO" /tmp && exec bash "$0" "$@"' "$0" "$@" || rc=$?
+  rm -rf "$proprio"
+  exit "$rc"
+fi
 build=${KRAVELO_TEST_BUILD:-$root/build/test}
 # shellcheck source=scripts/ccache-env.sh
 . "$root/scripts/ccache-env.sh"
@@ -35,8 +50,18 @@ retrato_checkout() {
   b=$(realpath -m --relative-to="$root" "$build")
   git -C "$root" status --porcelain --untracked-files=all 2>/dev/null | grep -v -F " $b/" || true
 }
+# The settings folder the caller named (KRAVELO_SETTINGS_DIR, where a user's program keeps
+# them): no test reads or writes it (each test process has its own, tests/support/main.cpp),
+# and every file there is compared byte for byte.
+definicoes_caller=${KRAVELO_SETTINGS_DIR:-}
+retrato_definicoes() {
+  [ -n "$definicoes_caller" ] && [ -e "$definicoes_caller" ] || { echo "(absent)"; return; }
+  (cd "$definicoes_caller" && find . -printf '%y %m %s %T@ %p\n' | LC_ALL=C sort -k5 &&
+    find . -type f -print0 | LC_ALL=C sort -z | xargs -0 -r sha256sum) 2>&1
+}
 casa_antes=$(retrato_casa)
 checkout_antes=$(retrato_checkout)
+definicoes_antes=$(retrato_definicoes)
 "$root/scripts/install-deps.sh"
 before=$(ccache --print-stats 2>/dev/null || true)
 BUILD_TYPE=${BUILD_TYPE:-Test} "$root/scripts/build.sh" "$build" \
@@ -45,7 +70,15 @@ BUILD_TYPE=${BUILD_TYPE:-Test} "$root/scripts/build.sh" "$build" \
 
 # Company databases made once for the run and copied by the tests that need one
 # (tests/support/DbTest.h); the run's own folder, as the run is one build of one schema.
-templates=$(mktemp -d /tmp/kravelo-templates.XXXXXX)
+templates=$(mktemp -d "${TMPDIR:-/tmp}/kravelo-templates.XXXXXX")
+# The temporary folder the tests' processes get (TMPDIR), and their runtime folder: the run's.
+tmp_corrida=$templates/tmp
+runtime_corrida=$templates/runtime
+mkdir -p "$tmp_corrida" "$runtime_corrida"
+# As /tmp is: the tests that run a step as another user (a folder it may not write) reach theirs.
+chmod 0711 "$templates"
+chmod 1777 "$tmp_corrida"
+chmod 0700 "$runtime_corrida"
 export KRAVELO_TEST_TEMPLATES=$templates
 # The home folder the tests see (their caches, the font cache among them): the run's own,
 # never the user's.
@@ -99,14 +132,13 @@ else
     while (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; do port=$((port + 1)); done
   done
   # The roles as an installer makes them: the owner of the company databases (it makes them
-  # and their structure, and the group roles below), the group of the sale points' logins,
-  # the outside tools' groups (reading; sending to the tax authority), and one sale point's
-  # login, which every test runs as; the owner only makes what a sale point may not.
+  # and their structure, and each company's groups), and one sale point's login, which every
+  # test runs as (the tests' databases make it a member of their sale group); the owner only
+  # makes what a sale point may not.
   "${as_pg[@]}" "$pgbin/psql" -h "$pgdata" -p "$port" -U postgres -d postgres -q -v ON_ERROR_STOP=1 \
     -c "CREATE ROLE kravelo_dono LOGIN CREATEDB CREATEROLE PASSWORD 'kravelo_dono'" >/dev/null
   PGPASSWORD=kravelo_dono "${as_pg[@]}" "$pgbin/psql" -h 127.0.0.1 -p "$port" -U kravelo_dono -d postgres -q -v ON_ERROR_STOP=1 \
-    -c "CREATE ROLE kravelo_venda NOLOGIN" -c "CREATE ROLE kravelo_leitura NOLOGIN" -c "CREATE ROLE kravelo_envio NOLOGIN" \
-    -c "CREATE ROLE kravelo_posto LOGIN PASSWORD 'kravelo_posto' IN ROLE kravelo_venda" >/dev/null
+    -c "CREATE ROLE kravelo_posto LOGIN PASSWORD 'kravelo_posto'" >/dev/null
 
   export KRAVELO_TEST_PG="Provider=PostgreSQL;SERVER=127.0.0.1;PORT=$port;DATABASE=postgres;UID=kravelo_posto;PWD=kravelo_posto"
   export KRAVELO_TEST_PG_DONO="Provider=PostgreSQL;SERVER=127.0.0.1;PORT=$port;DATABASE=postgres;UID=kravelo_dono;PWD=kravelo_dono"
@@ -157,7 +189,46 @@ cd "$build"
 rc=0
 jobs=$(($(nproc) * 6))
 [ "$jobs" -le 16 ] || jobs=16
-ctest --output-on-failure -j "${KRAVELO_TEST_JOBS:-$jobs}" "$@" || rc=$?
+# The tests' environment is this table, nothing else of the caller's: no program variable of
+# his (KRAVELO_SETTINGS_DIR, KRAVELO_POSTO, ...), no XDG folder, display, locale, Qt,
+# PostgreSQL (PG*) or proxy setting reaches a test. From the caller only where programs are
+# found and the switches this command documents.
+id_utilizador=$(id -un)
+ambiente=(
+  "PATH=$PATH" "USER=$id_utilizador" "LOGNAME=$id_utilizador" "LANG=C.UTF-8"
+  "HOME=$KRAVELO_TEST_HOME" "XDG_CONFIG_HOME=$KRAVELO_TEST_HOME/.config" "XDG_CACHE_HOME=$KRAVELO_TEST_HOME/.cache"
+  "XDG_DATA_HOME=$KRAVELO_TEST_HOME/.local/share" "XDG_STATE_HOME=$KRAVELO_TEST_HOME/.local/state"
+  "XDG_CONFIG_DIRS=/etc/xdg" "XDG_DATA_DIRS=/usr/local/share:/usr/share" "XDG_RUNTIME_DIR=$runtime_corrida"
+  "TMPDIR=$tmp_corrida" "QT_QPA_PLATFORM=offscreen" "FONTCONFIG_FILE=$FONTCONFIG_FILE" "CUPS_SERVER=$CUPS_SERVER"
+  "PYTHONDONTWRITEBYTECODE=1" "ASAN_OPTIONS=$ASAN_OPTIONS" "UBSAN_OPTIONS=$UBSAN_OPTIONS"
+  "KRAVELO_TEST_TEMPLATES=$KRAVELO_TEST_TEMPLATES" "KRAVELO_TEST_HOME=$KRAVELO_TEST_HOME"
+)
+for v in LSAN_OPTIONS KRAVELO_SKIP_PG KRAVELO_TEST_PG KRAVELO_TEST_PG_DONO KRAVELO_TEST_CUPS \
+  KRAVELO_TEST_KEEP KRAVELO_E2E_SEGUNDOS KRAVELO_ESTRUTURA_ACTUALIZAR KRAVELO_REGRAVA_ESPERADO \
+  KRAVELO_GERA_LISTAGENS_DEMO KRAVELO_EXPORTA_DOCS KRAVELO_PG_VALORES_GRAVA; do
+  [ -z "${!v+x}" ] || ambiente+=("$v=${!v}")
+done
+for v in $(compgen -e | grep '^CTEST_' || true); do ambiente+=("$v=${!v}"); done
+# What the run's processes find in /tmp before the tests, to tell what they left there.
+retrato_tmp() {
+  if [ -n "${KRAVELO_TEST_TMP_PROPRIO:-}" ]; then
+    find /tmp -mindepth 1 -xdev \( -path "$templates" -o -path "${pgdata:-$templates}" -o -path "${cupsdir:-$templates}" \) -prune \
+      -o -printf '%y %s %T@ %P\n' 2>/dev/null | LC_ALL=C sort -k4
+  elif [ -n "${TMPDIR:-}" ] && [ "$(cd "$TMPDIR" && pwd -P)" != /tmp ]; then
+    find "$TMPDIR" -mindepth 1 -xdev \( -path "$templates" -o -path "${pgdata:-$templates}" -o -path "${cupsdir:-$templates}" \) -prune \
+      -o -printf '%y %s %T@ %P\n' 2>/dev/null | LC_ALL=C sort -k4
+  else
+    # The shared /tmp, others' files and all: only the names this build's processes give
+    # their temporary files by default (Qt's "<program>-XXXXXX", "<program>.XXXXXX",
+    # "qt_temp.XXXXXX") at its top, by inode, so files of other names do not count.
+    local nomes
+    nomes=$( (find "$build" -maxdepth 3 -type f -executable -printf '%f\n' 2>/dev/null; echo qt_temp) |
+      LC_ALL=C sort -u | sed 's/[.+]/\\&/g' | paste -sd'|')
+    find /tmp -mindepth 1 -maxdepth 1 -printf '%i %f\n' 2>/dev/null | grep -E " ($nomes)[.-][A-Za-z0-9]{6}$" | LC_ALL=C sort || true
+  fi
+}
+tmp_antes=$(retrato_tmp)
+env -i "${ambiente[@]}" ctest --output-on-failure -j "${KRAVELO_TEST_JOBS:-$jobs}" "$@" || rc=$?
 casa_depois=$(retrato_casa)
 if [ "$casa_antes" != "$casa_depois" ]; then
   echo "The run changed the user's home ($casa_real); what differs (< before, > after):"
@@ -165,6 +236,31 @@ if [ "$casa_antes" != "$casa_depois" ]; then
   rc=1
 else
   echo "Home folder: unchanged ($(echo "$casa_antes" | wc -l) entries, the compiler cache left out)"
+fi
+definicoes_depois=$(retrato_definicoes)
+if [ -z "$definicoes_caller" ]; then
+  echo "Settings folder: none named (KRAVELO_SETTINGS_DIR unset; the default one is under the home folder)"
+elif [ "$definicoes_antes" != "$definicoes_depois" ]; then
+  echo "The run changed the settings folder the caller named ($definicoes_caller); what differs (< before, > after):"
+  diff <(echo "$definicoes_antes") <(echo "$definicoes_depois") | grep '^[<>]' | head -40 || true
+  rc=1
+else
+  echo "Settings folder: unchanged ($definicoes_caller, $(echo "$definicoes_antes" | grep -c '^[a-z] ') entries, every file's bytes compared)"
+fi
+tmp_depois=$(retrato_tmp)
+if [ -n "${KRAVELO_TEST_TMP_PROPRIO:-}" ]; then
+  onde="/tmp (the run's own, bound over the machine's)"
+elif [ -n "${TMPDIR:-}" ] && [ "$(cd "$TMPDIR" && pwd -P)" != /tmp ]; then
+  onde="$TMPDIR"
+else
+  onde="/tmp (shared: only names this build's processes give; a concurrent run of the same tests makes them too)"
+fi
+if [ "$tmp_antes" != "$tmp_depois" ]; then
+  echo "The tests wrote the temporary folder outside the run's own ($tmp_corrida); in $onde (< before, > after):"
+  diff <(echo "$tmp_antes") <(echo "$tmp_depois") | grep '^[<>]' | head -40 || true
+  rc=1
+else
+  echo "Temporary folder: unchanged outside the run's own; in $onde"
 fi
 checkout_depois=$(retrato_checkout)
 if [ "$checkout_antes" != "$checkout_depois" ]; then

@@ -1,4 +1,5 @@
 #include "app/Principal.h"
+#include "base/LigacaoFerramenta.h"
 #include "base/BaseDadosEmpresa.h"
 #include "exchange/LancadoresExternos.h"
 #include "base/RegistoUtilizador.h"
@@ -19,6 +20,7 @@
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
 #include "db/DocumentosAssinados.h"
+#include "documents/CadeiaSerie.h"
 #include "db/Recordset.h"
 #include "db/clsTesteOBDC.h"
 #include "db/cls2004MotorSQL.h"
@@ -276,6 +278,7 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
             return ErroVerificacao;
         }
         if (!feito.isEmpty()) e.info(QStringLiteral("Estrutura da base de dados actualizada: ") + feito.join(QStringLiteral(", ")));
+        DV2004RotinasBase::LigacaoFerramenta::LimpaDeixadas(adoPosto);
         // Told when it was repaired too: someone took it away. Incomplete, the sale point
         // works on but signs nothing until the guard is whole again.
         if (const QString aviso = db::avisoProteccao(adoPosto); !aviso.isEmpty()) {
@@ -283,6 +286,19 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
             MostraErro(QStringLiteral("DOCUMENTOS ASSINADOS"), 0, aviso);
         }
         if (reconstruidos) e.info(QStringLiteral("Índices da base de dados reconstruídos pelas regras do programa."));
+        // The signing series against their last signed documents and this sale point's own
+        // record of what it issued: a series found wrong is stopped here, and said.
+        QString paradas;
+        try {
+            paradas = CadeiaSerie::confereArranque(adoPosto);
+        } catch (const db::DbError& falha) {
+            e.erro(falha.description());
+            paradas = QStringLiteral("As séries assinadas não se puderam confirmar com a base de dados nesta abertura.");
+        }
+        if (!paradas.isEmpty()) {
+            e.erro(paradas);
+            MostraErro(QStringLiteral("SÉRIES PARADAS"), 0, paradas);
+        }
     }
     // Until the program ends normally: a start that finds this mark checks the whole file.
     std::optional<base::UsoBaseDados> emUso;

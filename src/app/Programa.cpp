@@ -19,6 +19,7 @@
 #include "app/ServicosPrograma.h"
 #include "ui/frm2004Erro.h"
 #include "config/PostoDemo.h"
+#include "config/RepoeCopia.h"
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
 #include "db/clsTesteOBDC.h"
@@ -62,7 +63,7 @@ void preparaPastaExecucao()
     qputenv("XDG_RUNTIME_DIR", pasta);
 }
 
-enum Saida { Ok = 0, ErroFicheiro = 2, ErroLigacao = 3, ErroDemo = 4, ErroUso = 64 };
+enum Saida { Ok = 0, ErroFicheiro = 2, ErroLigacao = 3, ErroDemo = 4, ErroVerificacao = 5, ErroUso = 64 };
 
 void mainEscreve(FILE* where, const QString& text)
 {
@@ -176,6 +177,61 @@ int actualizar(const QString& folder, const QString& ficheiroDono)
     mainEscreve(stdout, QStringLiteral("Base de dados %1 actualizada; o utilizador %2 tem os direitos de um posto de venda.")
                             .arg(p.database, p.user));
     return Ok;
+}
+
+// The owner's restore of a backup into a sale point's company database, as the screen's:
+// a first run tells what it takes away (every sale point's signed documents) and a code for
+// exactly that; the same command with --confirmo <code> restores, by the owner's login
+// (SQLite: the sale point's own file), while the restore would still take away just that.
+int reporCopia(const QString& folder, const QString& copia, const QString& ficheiroDono, const QString& confirmo)
+{
+    const QString dir = QDir(folder).absolutePath();
+    const QString ficheiro = QFileInfo(copia).absoluteFilePath();
+    const QString ligacao = LerLigacaoInstalacao(dir);
+    if (ligacao.isEmpty()) {
+        mainEscreve(stderr, QStringLiteral("O ficheiro de ligação %1 não existe ou está vazio.").arg(dir + QStringLiteral("/InstDV.txt")));
+        return ErroFicheiro;
+    }
+    QString cs = DescodificaSenhaLigacao(ligacao), error;
+    if (db::parseConnectionString(cs).engine == db::Engine::PostgreSQL) {
+        if (ficheiroDono.isEmpty()) {
+            mainEscreve(stderr, QStringLiteral("--repor precisa de --dono <ficheiro com a ligação do dono da base de dados>."));
+            return ErroUso;
+        }
+        if ((cs = ligacaoDono(cs, ficheiroDono, &error)).isEmpty()) {
+            mainEscreve(stderr, error);
+            return ErroLigacao;
+        }
+    }
+    // The sale point's file is named from its folder.
+    QDir::setCurrent(dir);
+    if (const QString nao = config::PodeRepor(cs); !nao.isEmpty()) {
+        mainEscreve(stderr, db::maskPassword(nao));
+        return ErroLigacao;
+    }
+    CopiaSeguranca::Reposicao analise;
+    if (!CopiaSeguranca::AnalisaReposicao(ficheiro, cs, analise, &error)) {
+        mainEscreve(stderr, QStringLiteral("Não foi possível restaurar a cópia %1: %2").arg(ficheiro, db::maskPassword(error)));
+        return ErroVerificacao;
+    }
+    if (!analise.outrosPostos.isEmpty()) {
+        mainEscreve(stderr, QStringLiteral("A cópia %1 não foi reposta. A base de dados está em uso: %2. Feche o programa nesse posto e repita.")
+                                .arg(ficheiro, analise.outrosPostos.join(QStringLiteral("; "))));
+        return ErroVerificacao;
+    }
+    const QString codigo = analise.codigo(ficheiro);
+    if (confirmo.trimmed() != codigo) {
+        QString pergunta = analise.pergunta(ficheiro);
+        pergunta.chop(QStringLiteral("Continuar?").size());
+        mainEscreve(stderr, (confirmo.isEmpty() ? QString() : QStringLiteral("O código %1 não é o desta reposição agora.\n\n").arg(confirmo))
+                                + pergunta + QStringLiteral("Nada foi reposto. Para repor, repita o comando com --confirmo %1").arg(codigo));
+        return ErroVerificacao;
+    }
+    QString texto;
+    const bool ok = config::RepoeCopia(ficheiro, cs, &analise, &texto);
+    // The report goes where the question went: the owner reads both on one screen.
+    mainEscreve(stderr, db::maskPassword(texto));
+    return ok ? Ok : ErroVerificacao;
 }
 
 // Folders made before files were kept for their owner alone are brought to it, said once
@@ -395,15 +451,16 @@ int Programa::Entrada(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3").arg(VersaoMaior).arg(VersaoMenor).arg(VersaoRevisao));
 
     QString posto = qEnvironmentVariable("KRAVELO_POSTO");
-    QString demo, novoPosto, origemPosto, definicoesOrigem, actualiza, dono;
+    QString demo, novoPosto, origemPosto, definicoesOrigem, actualiza, dono, repoe, confirmo;
     QStringList resto;
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == u"--posto" || a == u"--create-demo" || a == u"--novo-posto" || a == u"--de" || a == u"--definicoes-de" || a == u"--actualizar"
-            || a == u"--dono") {
+            || a == u"--dono" || a == u"--repor" || a == u"--confirmo") {
             if (i + 1 >= args.size() || args[i + 1].isEmpty()) {
-                mainEscreve(stderr, a == u"--dono" ? QStringLiteral("Falta o ficheiro depois de --dono.")
+                mainEscreve(stderr, a == u"--dono" || a == u"--repor" ? QStringLiteral("Falta o ficheiro depois de %1.").arg(a)
+                                   : a == u"--confirmo"                 ? QStringLiteral("Falta o código depois de --confirmo.")
                                                    : QStringLiteral("Falta a pasta depois de %1.").arg(a));
                 return ErroUso;
             }
@@ -413,6 +470,8 @@ int Programa::Entrada(int argc, char** argv)
                           : a == u"--de"            ? origemPosto
                           : a == u"--definicoes-de" ? definicoesOrigem
                           : a == u"--actualizar"    ? actualiza
+                          : a == u"--repor"         ? repoe
+                          : a == u"--confirmo"      ? confirmo
                                                     : dono;
             alvo = args[++i];
         } else if (a.startsWith(QStringLiteral("--posto="))) {
@@ -436,6 +495,7 @@ int Programa::Entrada(int argc, char** argv)
         }
         return actualizar(actualiza, dono);
     }
+    if (!repoe.isEmpty()) return reporCopia(posto.isEmpty() ? QDir::current().filePath(QStringLiteral("demo")) : posto, repoe, dono, confirmo);
 
     if (posto.isEmpty()) posto = QDir::current().filePath(QStringLiteral("demo"));
     // By its real path: the files written in it are then never reached through a link.

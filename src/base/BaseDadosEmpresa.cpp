@@ -232,7 +232,9 @@ bool VerificaBaseDadosEmpresa(db::Connection& cn, QString* error, bool integrida
     QStringList faltam;
     QString primeiroErro;
     for (const QString& t : TabelasEssenciais()) {
-        db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT * FROM %1 LIMIT 1").arg(t));
+        // On PostgreSQL some columns are not the sale point's to read (the operators' hashes).
+        db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT %1 FROM %2 LIMIT 1")
+                                                .arg(cn.engine() == db::Engine::PostgreSQL ? QStringLiteral("1") : QStringLiteral("*"), t));
         if (!rs.ok()) {
             faltam << t;
             if (primeiroErro.isEmpty()) primeiroErro = rs.error();

@@ -13,7 +13,11 @@
 #include "db/SqliteFile.h"
 #include "base/BaseDadosEmpresa.h"
 #include "base/ExecutaEEspera.h"
+#include "base/RestauroDados.h"
+#include "db/DocumentosAssinados.h"
+#include "base/LigacaoFerramenta.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -63,7 +67,7 @@ bool correPostgres(const QString& nome, const db::ConnectionParams& p, QStringLi
     pedido.semAmbiente << QStringLiteral("PGPASSWORD") << QStringLiteral("PGAPPNAME");
     if (!p.password.isEmpty()) pedido.ambiente << QStringLiteral("PGPASSWORD=") + p.password;
     if (p.connectTimeout > 0) pedido.ambiente << QStringLiteral("PGCONNECT_TIMEOUT=") + QString::number(p.connectTimeout);
-    // Its sessions are known on the server by this name (see esperaPorOutro).
+    // Its sessions are known on the server by this name (outrosPostos leaves them out).
     if (p.engine == db::Engine::PostgreSQL) pedido.ambiente << QStringLiteral("PGAPPNAME=") + kNomeFerramenta;
     pedido.limiteSegundos = DV2004RotinasBase::LimiteTipo(tipo);
     pedido.cancelar = cancelar;
@@ -132,8 +136,24 @@ bool escreveCopia(const db::ConnectionParams& p, const QString& temp, QString* e
         return true;
     }
     if (p.engine == db::Engine::PostgreSQL) {
-        if (correPostgres(QStringLiteral("pg_dump"), p,
-                          {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
+        // The operators' password hashes are for the backup's own login of the run to read.
+        DV2004RotinasBase::LigacaoFerramenta copia(DV2004RotinasBase::LigacaoFerramenta::Papel::Copia,
+                                                         DV2004RotinasBase::LimiteTipo(DV2004RotinasBase::TipoFerramenta::CopiaBaseDados), p);
+        // A company of an older version has no such login yet: its own then.
+        db::ConnectionParams comoCopia = p;
+        if (copia.ok()) {
+            comoCopia.user = copia.utilizador();
+            comoCopia.password = copia.senha();
+        }
+        // Large objects are none of the company's (any login can make one, and none but its
+        // maker reads it): left out, and said.
+        const int grandes = copia.ok() ? copia.ligacao().Scalar(QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata")).toInt() : 0;
+        if (grandes > 0)
+            qWarning("%s", qPrintable(QStringLiteral("Cópia de segurança de %1: %2 objectos grandes ficaram de fora (não são da empresa).")
+                                          .arg(p.database)
+                                          .arg(grandes)));
+        if (correPostgres(QStringLiteral("pg_dump"), comoCopia,
+                          {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"), QStringLiteral("--no-blobs"),
                            QStringLiteral("--file=") + temp, QStringLiteral("--dbname=") + p.database},
                           erro, DV2004RotinasBase::TipoFerramenta::CopiaBaseDados, cancelar))
             return true;
@@ -431,26 +451,13 @@ QString outraEmpresa(const Identidade& copia, const Identidade& viva)
         .arg(copia.descricao(), viva.descricao());
 }
 
-// The restored database keeps the live one's mark when the backup is older than marks.
-bool mantemMarca(db::Connection& cn, const Identidade& copia, const Identidade& viva, QString* erro)
-{
-    if (!copia.marca.isEmpty() || viva.marca.isEmpty()) return true;
-    const QVariant n = cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM MarcaBaseDados"));
-    const bool ok = n.isValid()
-                    && cn.Execute(n.toInt() == 0 ? QStringLiteral("INSERT INTO MarcaBaseDados (Marca) VALUES (?)")
-                                                 : QStringLiteral("UPDATE MarcaBaseDados SET Marca = ?"),
-                                  {viva.marca}) > 0;
-    if (!ok) *erro = cn.lastError();
-    return ok;
-}
-
 // ---- What a restore takes away ----
 
 struct Assinado {
     bool corrente = false;
     qint32 tipo = 0;
     qint64 numero = 0;
-    QString assinatura, texto, data, operador;
+    QString assinatura, texto, data, operador, total, caixa;
 };
 // A document's key: its table, type and number.
 QString chaveDoc(bool corrente, qlonglong tipo, qlonglong numero)
@@ -458,21 +465,28 @@ QString chaveDoc(bool corrente, qlonglong tipo, qlonglong numero)
     return QStringLiteral("%1:%2:%3").arg(corrente ? u'C' : u'D').arg(tipo).arg(numero);
 }
 
+QString euros(const QVariant& v) { return QString::number(v.toDouble(), 'f', 2).replace(u'.', u',') + QStringLiteral(" €"); }
+
 // The signed documents of the live database: sales documents, and current-account documents
-// of their own (receipts; a sales document's entry carries its number).
+// of their own (receipts; a sales document's entry carries its number), each with its total
+// and the till its money went into (the treasury movement of its current-account entry).
 bool leAssinadosVivos(db::Connection& cn, QList<Assinado>& out, QString* erro)
 {
     static const char* const sql[] = {
-        "SELECT IdTipoDoc, NumDocumento, SAFT_Assinatura, SAFT_TxtNo, DataEmiDocumento, ControloUser FROM Documento "
-        "WHERE SAFT_Assinatura <> '' OR ATCUD <> '' ORDER BY IdTipoDoc, NumDocumento",
-        "SELECT IdTipoDocCC, NumDocCC, SAFT_Assinatura, SAFT_TxtNo, DatEmiDocCC, ControloUser FROM CCorrente "
-        "WHERE IdDocumento = 0 AND (SAFT_Assinatura <> '' OR ATCUD <> '') ORDER BY IdTipoDocCC, NumDocCC"};
+        "SELECT D.IdTipoDoc, D.NumDocumento, D.SAFT_Assinatura, D.SAFT_TxtNo, D.DataEmiDocumento, D.ControloUser, D.TotDoc, "
+        "(SELECT MIN(COALESCE(NULLIF(TRIM(C.DescContaB), ''), C.CodContaB)) FROM CCorrente X JOIN MovimentoContaB M ON M.IdMovCC = X.IdCC JOIN ContaBanco C ON C.IdContaB = M.IdMovConta "
+        "WHERE X.IdDocumento = D.IdDocumento) FROM Documento D "
+        "WHERE D.SAFT_Assinatura <> '' OR D.ATCUD <> '' ORDER BY D.IdTipoDoc, D.NumDocumento",
+        "SELECT D.IdTipoDocCC, D.NumDocCC, D.SAFT_Assinatura, D.SAFT_TxtNo, D.DatEmiDocCC, D.ControloUser, "
+        "COALESCE(D.ValorDebCC, 0) + COALESCE(D.ValorCreCC, 0), "
+        "(SELECT MIN(COALESCE(NULLIF(TRIM(C.DescContaB), ''), C.CodContaB)) FROM MovimentoContaB M JOIN ContaBanco C ON C.IdContaB = M.IdMovConta WHERE M.IdMovCC = D.IdCC) "
+        "FROM CCorrente D WHERE D.IdDocumento = 0 AND (D.SAFT_Assinatura <> '' OR D.ATCUD <> '') ORDER BY D.IdTipoDocCC, D.NumDocCC"};
     for (int k = 0; k < 2; ++k) {
         db::Recordset rs = cn.OpenRecordset(QLatin1String(sql[k]));
         if (!rs.ok()) return *erro = rs.error(), false;
         for (; !rs.Eof(); rs.MoveNext())
-            out.push_back({k == 1, qint32(rs.Value(0).toLongLong()), qint64(rs.Value(1).toLongLong()), rs.Text(2).trimmed(), rs.Text(3).trimmed(), rs.Text(4).trimmed(),
-                           rs.Text(5).trimmed()});
+            out.push_back({k == 1, qint32(rs.Value(0).toLongLong()), qint64(rs.Value(1).toLongLong()), rs.Text(2).trimmed(), rs.Text(3).trimmed(),
+                           rs.Text(4).trimmed(), rs.Text(5).trimmed(), euros(rs.Value(6)), rs.Text(7).trimmed()});
     }
     return true;
 }
@@ -563,9 +577,13 @@ QStringList sqlFecho(const Reposicao& r)
     for (auto c = r.contadores.cbegin(); c != r.contadores.cend(); ++c)
         if (c.value() > 0)
             sql << QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = %2 WHERE IdTipoDoc = %1 AND NumUltDoc < %2").arg(c.key()).arg(c.value());
+    // A series closed by an earlier restore (or by hand) stays closed whatever the backup says:
+    // the live database is the company's memory of what its restores closed.
+    QList<qint32> fechar = r.fechadas;
     for (const SerieFechada& s : r.series)
-        if (s.documentos)
-            sql << QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = %2 WHERE IdTipoDoc = %1").arg(s.idTipo).arg(kEstadoSerieFechada);
+        if (s.documentos && !fechar.contains(s.idTipo)) fechar << s.idTipo;
+    for (const qint32 tipo : fechar)
+        sql << QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = %2 WHERE IdTipoDoc = %1").arg(tipo).arg(kEstadoSerieFechada);
     return sql;
 }
 
@@ -592,18 +610,19 @@ bool analisa(const QString& ficheiro, const db::ConnectionParams& p, const QStri
         maior[a.tipo] = std::max(maior.value(a.tipo), a.numero);
         const auto c = copia.constFind(chaveDoc(a.corrente, a.tipo, a.numero));
         if (c != copia.constEnd() && c.value() == a.assinatura) continue;
-        r.perdidos.push_back({a.texto.isEmpty() ? QString::number(a.numero) : a.texto, a.data, a.operador});
+        r.perdidos.push_back({a.texto.isEmpty() ? QString::number(a.numero) : a.texto, a.data, a.operador, a.total, a.caixa});
         SerieFechada& s = series[a.tipo];
         s.idTipo = a.tipo;
         if (s.serie.isEmpty()) s.serie = a.texto.section(u'/', 0, 0).trimmed();
         s.documentos = s.documentos || !a.corrente;
     }
     // The counter moved past every number taken, printed or not.
-    db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT IdTipoDoc, NumUltDoc, CodTipoDoc FROM TipoDocumento"));
+    db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT IdTipoDoc, NumUltDoc, CodTipoDoc, StSerieTipoDoc FROM TipoDocumento"));
     if (!rs.ok()) return *erro = rs.error(), false;
     r.contadores = maior;
     for (; !rs.Eof(); rs.MoveNext()) {
         const qint32 tipo = qint32(rs.Value(0).toLongLong());
+        if (rs.Value(3).toInt() == kEstadoSerieFechada) r.fechadas << tipo;
         r.contadores[tipo] = std::max(maior.value(tipo), qint64(rs.Value(1).toLongLong()));
         const auto s = series.find(tipo);
         if (s != series.end() && s->serie.isEmpty()) s->serie = rs.Text(2).trimmed();
@@ -615,6 +634,20 @@ bool analisa(const QString& ficheiro, const db::ConnectionParams& p, const QStri
     return true;
 }
 
+// Why the restore may not remove the signed documents it would (empty when it removes none,
+// or exactly those the supervisor saw and went on with).
+QString documentosPorConfirmar(const Reposicao& r, const Reposicao* aceite)
+{
+    if (r.perdidos.isEmpty() || (aceite && aceite->perdidos == r.perdidos)) return {};
+    QStringList n;
+    for (const DocumentoPerdido& d : r.perdidos) n << d.numero;
+    if (n.size() > 8) n = n.mid(0, 8) << QStringLiteral("...");
+    return QStringLiteral("removia %1 documento(s) assinado(s) emitido(s) depois da cópia (%2), com números já impressos; "
+                          "a reposição só continua depois de os ver e confirmar.")
+        .arg(r.perdidos.size())
+        .arg(n.join(QStringLiteral(", ")));
+}
+
 QString numeroSqlite(const QString& ficheiro, const char* pragma)
 {
     db::Connection cn;
@@ -622,41 +655,70 @@ QString numeroSqlite(const QString& ficheiro, const char* pragma)
     return cn.Open(QStringLiteral("Provider=SQLite;Data Source=") + ficheiro) ? cn.Scalar(QLatin1String(pragma)).toString() : QString();
 }
 
-// The restored file, beside the live one, made a company database of this program's
-// structure: whole (the engine's integrity check), the company's tables, the signature of a
-// structure this program wrote, then brought up to this version (the program's connections
-// go on working on it); in the live file's page size, which a file in WAL mode must keep.
-bool preparaRestauro(const QString& novo, const QString& vivo, const Identidade& viva, QString* erro)
+// The backup read where it lies, for reading only (nothing of it runs: its triggers never
+// fire, its views are never read), checked as a company database of this program; its rows
+// go into a file the program makes for its version beside the live one, with the highest
+// numbers the live database issued, in one unit; then into the live file's page size, which a
+// file in WAL mode must keep.
+bool preparaRestauro(const QString& ficheiro, const QString& novo, const QString& vivo, const Identidade& viva, const Reposicao& r,
+                     const Reposicao* aceite, QString* erro)
 {
+    const bool havia = db::sqliteEmUso(ficheiro);
+    const struct Limpa {
+        const QString& f;
+        bool havia;
+        ~Limpa()
+        {
+            if (havia) return;
+            QFile::remove(f + QStringLiteral("-wal"));
+            QFile::remove(f + QStringLiteral("-shm"));
+        }
+    } limpa{ficheiro, havia};
+    db::Connection bak;
+    bak.ReadOnly = true;
+    if (!bak.Open(QStringLiteral("Provider=SQLite;Data Source=") + ficheiro)) return *erro = bak.lastError(), false;
+    {
+        db::Recordset rs = bak.OpenRecordset(QStringLiteral("PRAGMA quick_check(20)"));
+        if (!rs.ok()) return *erro = QStringLiteral("a cópia está danificada: ") + rs.error(), false;
+        if (rs.Eof() || rs.Text(0) != u"ok")
+            return *erro = QStringLiteral("a cópia está danificada (verificação de integridade): ") + (rs.Eof() ? QString() : rs.Text(0).left(300)), false;
+    }
+    if (!base::VerificaBaseDadosEmpresa(bak, erro, false)) return false;
+    {
+        db::Recordset a = bak.OpenRecordset(QStringLiteral("SELECT Assinatura FROM EstruturaBD"));
+        if (!a.ok() || a.Eof() || a.Text(0).trimmed().isEmpty())
+            return *erro = QStringLiteral("a cópia não tem a assinatura da estrutura (EstruturaBD): não é de uma base de dados de empresa deste programa."), false;
+    }
+    // Whose it is, read before anything of it is put in.
+    const Identidade copia = identidadeBase(bak);
+    *erro = outraEmpresa(copia, viva);
+    if (!erro->isEmpty()) return false;
+    *erro = documentosPorConfirmar(r, aceite);
+    if (!erro->isEmpty()) return false;
     {
         db::Connection cn;
-        if (!cn.Open(QStringLiteral("Provider=SQLite;Data Source=") + novo)) {
-            *erro = cn.lastError();
+        cn.CriaFicheiro = true;
+        if (!cn.Open(QStringLiteral("Provider=SQLite;Data Source=") + novo)) return *erro = cn.lastError(), false;
+        if (!base::CriarBaseDadosEmpresa(cn, false, erro)) return false;
+        QStringList alheios;
+        if (!base::restauro::AlheiosSqlite(bak, cn, alheios, erro)) return false;
+        if (!alheios.isEmpty()) return *erro = base::restauro::TextoAlheios(alheios), false;
+        // The mark the database keeps: the backup's (a database with documents takes only a
+        // backup of itself), else, a backup older than marks, the live one's.
+        const QString marca = !copia.marca.isEmpty() ? copia.marca : viva.marca;
+        db::Transaccao t(cn);
+        bool ok = t.ok() && db::removeProteccaoAssinados(cn, erro) && base::restauro::CopiaLinhasSqlite(bak, cn, erro);
+        if (ok && !marca.isEmpty() && cn.Execute(QStringLiteral("UPDATE MarcaBaseDados SET Marca = ?"), {marca}) < 0) ok = false;
+        for (const QString& sql : sqlFecho(r))
+            if (ok && cn.Execute(sql) < 0) {
+                *erro = QStringLiteral("a numeração das séries que perdem documentos não ficou registada: ") + cn.lastError();
+                ok = false;
+            }
+        ok = ok && db::instalaProteccaoAssinados(cn, erro) && t.Commit();
+        if (!ok) {
+            if (erro->isEmpty()) *erro = cn.lastError();
             return false;
         }
-        // A copy compacted by a plain sqlite3 shell has its text indexes in the shell's order,
-        // which the check would take for damage: put in the program's first.
-        if (!base::ReconstroiIndicesTexto(cn, erro)) return false;
-        db::Recordset rs = cn.OpenRecordset(QStringLiteral("PRAGMA integrity_check(20)"));
-        if (!rs.ok()) {
-            *erro = QStringLiteral("a cópia está danificada: ") + rs.error();
-            return false;
-        }
-        if (rs.Eof() || rs.Text(0) != u"ok") {
-            *erro = QStringLiteral("a cópia está danificada (verificação de integridade): ") + (rs.Eof() ? QString() : rs.Text(0).left(300));
-            return false;
-        }
-        if (!base::VerificaBaseDadosEmpresa(cn, erro, false)) return false;
-        db::Recordset a = cn.OpenRecordset(QStringLiteral("SELECT Assinatura FROM EstruturaBD"));
-        if (!a.ok() || a.Eof() || a.Text(0).trimmed().isEmpty()) {
-            *erro = QStringLiteral("a cópia não tem a assinatura da estrutura (EstruturaBD): não é de uma base de dados de empresa deste programa.");
-            return false;
-        }
-        // Whose it is, read before anything of the copy is brought up or put in.
-        const Identidade copia = identidadeBase(cn);
-        *erro = outraEmpresa(copia, viva);
-        if (!erro->isEmpty()) return false;
-        if (!base::CompletaEstruturaEmpresa(cn, erro) || !mantemMarca(cn, copia, viva, erro)) return false;
     }
     const QString pagina = QFileInfo::exists(vivo) ? numeroSqlite(vivo, "PRAGMA page_size") : QString();
     if (!pagina.isEmpty() && numeroSqlite(novo, "PRAGMA page_size") != pagina) {
@@ -752,34 +814,6 @@ bool bloqueadoPorOutro(const QString& ficheiro)
     return preso;
 }
 
-// Why the restore may not remove the signed documents it would (empty when it removes none,
-// or exactly those the supervisor saw and went on with).
-QString documentosPorConfirmar(const Reposicao& r, const Reposicao* aceite)
-{
-    if (r.perdidos.isEmpty() || (aceite && aceite->perdidos == r.perdidos)) return {};
-    QStringList n;
-    for (const DocumentoPerdido& d : r.perdidos) n << d.numero;
-    if (n.size() > 8) n = n.mid(0, 8) << QStringLiteral("...");
-    return QStringLiteral("removia %1 documento(s) assinado(s) emitido(s) depois da cópia (%2), com números já impressos; "
-                          "a reposição só continua depois de os ver e confirmar.")
-        .arg(r.perdidos.size())
-        .arg(n.join(QStringLiteral(", ")));
-}
-
-// The statements of sqlFecho run on the copy before it goes in, all or none.
-bool registaFecho(const QString& novo, const QStringList& fecho, QString* erro)
-{
-    if (fecho.isEmpty()) return true;
-    db::Connection cn;
-    if (!cn.Open(QStringLiteral("Provider=SQLite;Data Source=") + novo)) return *erro = cn.lastError(), false;
-    db::Transaccao t(cn);
-    bool ok = t.ok();
-    for (const QString& sql : fecho) ok = ok && cn.Execute(sql) >= 0;
-    if (ok && t.Commit()) return true;
-    *erro = QStringLiteral("a numeração das séries que perdem documentos não ficou registada: ") + cn.lastError();
-    return false;
-}
-
 bool restauraSqlite(const QString& ficheiro, const db::ConnectionParams& p, QString* erro, const Reposicao& r, const Reposicao* aceite)
 {
     const QFileInfo fi(p.file);
@@ -807,13 +841,7 @@ bool restauraSqlite(const QString& ficheiro, const db::ConnectionParams& p, QStr
     };
     Identidade viva;
     if (fi.exists() && !identidadeBase(QStringLiteral("Provider=SQLite;Data Source=") + vivo, viva, &motivo)) return recusa(motivo);
-    if (!db::copiaSqlite(ficheiro, novo, &motivo)) return falha(motivo);
-    // What the checks say of the copy beside the live file, they say of the backup.
-    if (!preparaRestauro(novo, vivo, viva, &motivo)) return falha(motivo.replace(novo, ficheiro));
-    motivo = documentosPorConfirmar(r, aceite);
-    if (!motivo.isEmpty()) return falha(motivo);
-    // The highest numbers issued go in with the restored contents, in the same file.
-    if (!registaFecho(novo, sqlFecho(r), &motivo)) return falha(motivo);
+    if (!preparaRestauro(ficheiro, novo, vivo, viva, r, aceite, &motivo)) return falha(motivo.replace(novo, ficheiro));
     // As long as any statement waits for another connection's write.
     if (!db::substituiSqlite(novo, vivo, p.commandTimeout > 0 ? p.commandTimeout * 1000 : 15000, &motivo)) return falha(motivo);
     removeTemporario(novo);
@@ -860,7 +888,9 @@ QString Reposicao::pergunta(const QString& ficheiro) const
         t += QStringLiteral("\n\nPerdem-se %1 documento(s) assinado(s), de todos os postos, já impressos:").arg(perdidos.size());
         const qsizetype mostrados = perdidos.size() > 12 ? 10 : perdidos.size();
         for (qsizetype i = 0; i < mostrados; ++i)
-            t += QStringLiteral("\n  %1 de %2 (%3)").arg(perdidos[i].numero, perdidos[i].data, perdidos[i].operador);
+            t += QStringLiteral("\n  %1 de %2, %3, %4 (%5)")
+                     .arg(perdidos[i].numero, perdidos[i].data, perdidos[i].total,
+                          perdidos[i].caixa.isEmpty() ? QStringLiteral("sem caixa") : QStringLiteral("caixa ") + perdidos[i].caixa, perdidos[i].operador);
         if (mostrados < perdidos.size()) t += QStringLiteral("\n  e mais %1.").arg(perdidos.size() - mostrados);
         t += QStringLiteral("\n\nOs seus números não voltam a ser dados:");
         for (const SerieFechada& s : series)
@@ -872,16 +902,99 @@ QString Reposicao::pergunta(const QString& ficheiro) const
     return t + QStringLiteral("\n\nContinuar?");
 }
 
+QString Reposicao::codigo(const QString& ficheiro) const
+{
+    const QFileInfo fi(ficheiro);
+    QStringList partes{fi.absoluteFilePath(), QString::number(fi.size()), QString::number(fi.lastModified().toMSecsSinceEpoch())};
+    for (const DocumentoPerdido& d : perdidos) partes << d.numero << d.data << d.total << d.caixa << d.operador;
+    for (const SerieFechada& s : series) partes << s.serie << QString::number(s.ultimo);
+    return QString::fromLatin1(QCryptographicHash::hash(partes.join(u'\n').toUtf8(), QCryptographicHash::Sha256).toHex().left(8));
+}
+
 QString Reposicao::fecho() const
 {
     QStringList t;
     for (const SerieFechada& s : series)
         t << (s.documentos ? QStringLiteral("A série %1 ficou fechada no n.º %2, o maior número emitido: para vender com este tipo de "
-                                            "documento crie uma série nova, com o seu próprio código de validação da AT (ATCUD).")
+                                            "documento crie uma série nova, com o seu próprio código de validação da AT (ATCUD), em «Configurar Empresa», "
+                                            "separador «Séries».")
                                  .arg(s.serie)
                                  .arg(s.ultimo)
                            : QStringLiteral("A série %1 continua no n.º %2, depois do maior número emitido.").arg(s.serie).arg(s.ultimo + 1));
     return t.join(u'\n');
+}
+
+namespace {
+
+// PostgreSQL: the backup's table of contents read first (pg_restore --list, which only reads
+// the file); anything in it but the program's own objects and their rows refuses it, named.
+// Its rows come as text (pg_restore writes them to its output, connected to nothing) and go
+// into the structure the program made for this version, by the owner's connection in one
+// unit: the tables it brings emptied and filled, the guard of signed documents lifted and put
+// back, the highest numbers issued recorded. Nothing of the backup is ever run on the server.
+bool restauraPostgres(const QString& ficheiro, const db::ConnectionParams& p, const QString& connectionString, QString* erro,
+                      const Reposicao& r, const Reposicao* aceite)
+{
+    const QString base = p.database;
+    const auto recusa = [&](const QString& motivo) { return recusaRestauro(ficheiro, base, motivo, erro); };
+    db::Connection cn;
+    if (!cn.Open(connectionString)) return recusa(cn.lastError());
+    if (!db::podeMudarEstrutura(cn)) return recusa(TextoSoDono(p));
+    Identidade viva, copia;
+    QString motivo;
+    if (!identidadeBase(connectionString, viva, &motivo) || !identidadeArquivo(ficheiro, copia, &motivo)) return recusa(motivo);
+    motivo = outraEmpresa(copia, viva);
+    if (!motivo.isEmpty()) return recusa(motivo);
+    motivo = documentosPorConfirmar(r, aceite);
+    if (!motivo.isEmpty()) return recusa(motivo);
+    QByteArray lista, dados;
+    if (!correPostgres(QStringLiteral("pg_restore"), {}, {QStringLiteral("--list"), ficheiro}, &motivo,
+                       DV2004RotinasBase::TipoFerramenta::ListaCopia, {}, &lista))
+        return recusa(platform::comCausa(platform::causaTexto(motivo), motivo));
+    // The structure is this version's before the backup is compared with it.
+    if (!base::CompletaEstruturaEmpresa(cn, &motivo)) return recusa(motivo);
+    QStringList alheios;
+    if (!base::restauro::AlheiosArquivo(lista, cn, alheios, &motivo)) return recusa(motivo);
+    if (!alheios.isEmpty()) return recusa(base::restauro::TextoAlheios(alheios));
+    if (!correPostgres(QStringLiteral("pg_restore"), {}, {QStringLiteral("--data-only"), QStringLiteral("--file=-"), ficheiro}, &motivo,
+                       DV2004RotinasBase::TipoFerramenta::RepoeBaseDados, {}, &dados))
+        return recusa(platform::comCausa(platform::causaTexto(motivo), motivo));
+    // Behind another sale point's open transaction the emptying waits on its locks: given up
+    // before the command limit would cut the statement, and said so.
+    const int limite = p.commandTimeout > 0 ? p.commandTimeout : db::Connection::defaultRoundTripLimit();
+    db::Transaccao t(cn);
+    bool ok = t.ok() && cn.Execute(QStringLiteral("SET LOCAL lock_timeout = '%1ms'").arg(limite * 800)) >= 0
+              && db::removeProteccaoAssinados(cn, &motivo) && base::restauro::CarregaArquivo(dados, cn, &motivo);
+    for (const QString& sql : sqlFecho(r))
+        if (ok && cn.Execute(sql) < 0) {
+            motivo = QStringLiteral("a numeração das séries que perdem documentos não ficou registada: ") + cn.lastError();
+            ok = false;
+        }
+    // The mark the database keeps: the backup's (a database with documents takes only a backup
+    // of itself), else, a backup older than marks, the live one's.
+    const QString marca = !copia.marca.isEmpty() ? copia.marca : viva.marca;
+    if (ok && !marca.isEmpty() && cn.Execute(QStringLiteral("UPDATE MarcaBaseDados SET Marca = ?"), {marca}) < 0) ok = false;
+    ok = ok && db::instalaProteccaoAssinados(cn, &motivo) && t.Commit();
+    if (ok) {
+        // What this process prepared before names rows the restore replaced.
+        db::Connection::esqueceEstrutura();
+        return true;
+    }
+    if (motivo.isEmpty()) motivo = cn.lastError();
+    if (motivo.contains(QLatin1String("lock timeout")) || motivo.contains(QLatin1String("55P03")))
+        return recusa(QStringLiteral("Base de dados ocupada: outro posto tem-na em uso há mais de %1; feche as vendas abertas nos outros postos e repita.")
+                          .arg(limite == 1 ? QStringLiteral("1 segundo") : QStringLiteral("%1 segundos").arg(limite)));
+    return recusa(motivo);
+}
+
+} // namespace
+
+QString TextoSoDono(const db::ConnectionParams& p)
+{
+    return QStringLiteral("só o dono da base de dados %1 a pode restaurar (o utilizador %2 é o de um posto de venda). Feche o programa em "
+                          "todos os postos e, no servidor, corra: kravelo --repor «ficheiro da cópia» --posto «pasta do posto» "
+                          "--dono «ficheiro com a ligação do dono»")
+        .arg(p.database, p.user);
 }
 
 bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString, QString* erro, const Reposicao* aceite, Reposicao* feita)
@@ -908,110 +1021,7 @@ bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString,
                               erro);
     if (feita) *feita = r;
     if (p.engine == db::Engine::SQLite) return restauraSqlite(ficheiro, p, erro, r, aceite);
-    if (p.engine == db::Engine::PostgreSQL) {
-        // The tables are made anew: only their owner may, never a sale point's role.
-        {
-            db::Connection cn;
-            if (cn.Open(connectionString) && !db::podeMudarEstrutura(cn))
-                return recusaRestauro(ficheiro, base,
-                                      QStringLiteral("só o dono da base de dados a pode restaurar (o utilizador %1 é o de um posto de venda).")
-                                          .arg(p.user),
-                                      erro);
-        }
-        Identidade viva, copia;
-        QString motivo;
-        if (!identidadeBase(connectionString, viva, &motivo) || !identidadeArquivo(ficheiro, copia, &motivo))
-            return recusaRestauro(ficheiro, base, motivo, erro);
-        motivo = outraEmpresa(copia, viva);
-        if (!motivo.isEmpty()) return recusaRestauro(ficheiro, base, motivo, erro);
-        motivo = documentosPorConfirmar(r, aceite);
-        if (!motivo.isEmpty()) return recusaRestauro(ficheiro, base, motivo, erro);
-        // With series to record, the archive's statements and those in one psql transaction.
-        const QStringList fecho = sqlFecho(r);
-        QTemporaryDir pastaScript;
-        const QString script = pastaScript.filePath(QStringLiteral("reposicao.sql")),
-                      numeracao = pastaScript.filePath(QStringLiteral("numeracao.sql"));
-        if (!fecho.isEmpty()) {
-            if (!pastaScript.isValid()) return recusaRestauro(ficheiro, base, QStringLiteral("não foi possível criar uma pasta temporária."), erro);
-            // The archive's script empties the search path: the company's schema is named.
-            db::Connection cn;
-            cn.ReadOnly = true;
-            const QVariant esquema = cn.Open(connectionString)
-                                         ? cn.Scalar(QStringLiteral("SELECT quote_ident(n.nspname) FROM pg_class c JOIN pg_namespace n "
-                                                                    "ON n.oid = c.relnamespace WHERE c.oid = 'tipodocumento'::regclass"))
-                                         : QVariant();
-            if (!esquema.isValid()) return recusaRestauro(ficheiro, base, cn.lastError(), erro);
-            QFile f(numeracao);
-            const QByteArray texto = (QStringLiteral("SET search_path = %1;\n").arg(esquema.toString()) + fecho.join(QStringLiteral(";\n"))
-                                      + QStringLiteral(";\n"))
-                                         .toUtf8();
-            if (!f.open(QIODevice::WriteOnly) || f.write(texto) != texto.size() || !f.flush())
-                return recusaRestauro(ficheiro, base, platform::mensagemSistema(errno, QStringLiteral("não foi possível escrever %1").arg(numeracao)), erro);
-            f.close();
-            if (!correPostgres(QStringLiteral("pg_restore"), {},
-                               {QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
-                                QStringLiteral("--no-privileges"), QStringLiteral("--file=") + script, ficheiro},
-                               erro, DV2004RotinasBase::TipoFerramenta::RepoeBaseDados))
-                return recusaRestauro(ficheiro, base, platform::comCausa(platform::causaTexto(*erro), *erro), erro);
-        }
-        // A restore behind another sale point's open transaction waits on its locks (the
-        // archive's own settings lift any lock limit of the session): watched from a
-        // connection of ours and given up once it has waited the command limit.
-        const int limite = p.commandTimeout > 0 ? p.commandTimeout : db::Connection::defaultRoundTripLimit();
-        db::Connection vigia;
-        vigia.CommandTimeout = 5;
-        const bool vigiada = vigia.Open(connectionString);
-        QElapsedTimer desdeVista;
-        desdeVista.start();
-        bool bloqueada = false;
-        const auto esperaPorOutro = [&] {
-            if (!vigiada || desdeVista.elapsed() < 500) return false;
-            desdeVista.restart();
-            // Its statement cancelled on the server first: a session whose client is gone would
-            // go on waiting there, holding what it had already taken.
-            const QVariant n = vigia.Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT pg_cancel_backend(pid) FROM pg_stat_activity "
-                                                           "WHERE datname = current_database() AND application_name = ? "
-                                                           "AND wait_event_type = 'Lock' AND clock_timestamp() - query_start > "
-                                                           "interval '%1 seconds') c")
-                                                .arg(limite),
-                                            {kNomeFerramenta});
-            bloqueada = n.isValid() && n.toInt() > 0;
-            return bloqueada;
-        };
-        // One transaction that stops at the first error: a failure leaves the database as it was.
-        const bool reposta =
-            fecho.isEmpty()
-                ? correPostgres(QStringLiteral("pg_restore"), p,
-                                {QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
-                                 QStringLiteral("--no-privileges"), QStringLiteral("--exit-on-error"),
-                                 QStringLiteral("--single-transaction"), QStringLiteral("--dbname=") + p.database, ficheiro},
-                                erro, DV2004RotinasBase::TipoFerramenta::RepoeBaseDados, esperaPorOutro)
-                : correPostgres(QStringLiteral("psql"), p,
-                                {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("--output=/dev/null"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                                 QStringLiteral("--single-transaction"), QStringLiteral("-f"), script, QStringLiteral("-f"), numeracao,
-                                 QStringLiteral("--dbname=") + p.database},
-                                erro, DV2004RotinasBase::TipoFerramenta::RepoeBaseDados, esperaPorOutro);
-        if (reposta) {
-            // The tables and their text types are made anew: what this process prepared on the
-            // old ones names types the server no longer has.
-            db::Connection::esqueceEstrutura();
-            // A backup older than marks takes the live database's (brought up to this
-            // version first); the restore itself is done whatever this says.
-            if (copia.marca.isEmpty() && !viva.marca.isEmpty()) {
-                db::Connection cn;
-                if (cn.Open(connectionString) && base::CompletaEstruturaEmpresa(cn, &motivo)) mantemMarca(cn, copia, viva, &motivo);
-            }
-            return true;
-        }
-        if (bloqueada)
-            return recusaRestauro(ficheiro, base,
-                                  QStringLiteral("Base de dados ocupada: outro posto tem-na em uso há mais de %1; feche as vendas "
-                                                 "abertas nos outros postos e repita.")
-                                      .arg(limite == 1 ? QStringLiteral("1 segundo") : QStringLiteral("%1 segundos").arg(limite)),
-                                  erro);
-        // pg_restore's English text with what it means first (a full disk...).
-        return recusaRestauro(ficheiro, base, platform::comCausa(platform::causaTexto(*erro), *erro), erro);
-    }
+    if (p.engine == db::Engine::PostgreSQL) return restauraPostgres(ficheiro, p, connectionString, erro, r, aceite);
     *erro = QStringLiteral("Motor de base de dados desconhecido");
     return false;
 }

@@ -42,6 +42,8 @@ struct DocumentoPerdido {
     QString numero;   // as signed ("FS A/21")
     QString data;     // issue date
     QString operador; // who issued it, at whichever sale point
+    QString total;    // its total ("4,40 €"): what the till's drawer holds of it
+    QString caixa;    // the till of its session (empty: none)
     bool operator==(const DocumentoPerdido&) const = default;
 };
 // A series that loses signed documents, and the highest number ever issued in it (read from
@@ -64,6 +66,9 @@ struct Reposicao {
     QStringList outrosPostos;         // other sale points (other processes) using the database now
     QList<DocumentoPerdido> perdidos; // every sale point's signed documents the backup lacks
     QList<SerieFechada> series;
+    // The series closed in the live database (an earlier restore closed them): closed again in
+    // the restored one, whatever the backup says.
+    QList<qint32> fechadas;
     // Every series' highest number taken in the live database (its counter, or a higher signed
     // number): the restored database keeps it, so that a later restore of an older backup
     // still knows it.
@@ -72,6 +77,9 @@ struct Reposicao {
     QString pergunta(const QString& ficheiro) const;
     // After the restore: each series and how selling goes on.
     QString fecho() const;
+    // A short code for this restore of ficheiro taking away exactly these documents (the
+    // owner's command asks it back before it restores).
+    QString codigo(const QString& ficheiro) const;
 };
 // Compares the backup with the live database of the connection string. False with *erro when
 // either cannot be read.
@@ -79,19 +87,29 @@ bool AnalisaReposicao(const QString& ficheiro, const QString& connectionString, 
 
 // Puts a backup back into the database of the connection string, which may be in use by
 // connections of this program and of other processes; any failure leaves it as it was, with
-// *erro naming the backup and saying why. SQLite: the backup is copied beside the live file and
-// checked there (the engine's integrity check, the company's tables, the signature of this
-// program's structure, then brought up to this version), and only then put into the live file
-// by the engine's backup, one write transaction that the open connections see as any other.
-// PostgreSQL: pg_restore in one transaction that stops at the first error.
+// *erro naming the backup and saying why. SQLite: the backup is read where it lies, for reading
+// only, and checked (the engine's check, the company's tables, the signature of this program's
+// structure, no trigger, view, index, table or column that is not the program's); its rows go
+// into a file the program makes for its version beside the live one, which only then goes into
+// the live file by the engine's backup, one write transaction the open connections see as any
+// other.
+// PostgreSQL: only the database's owner restores; the backup's table of contents is read
+// first and anything in it but the program's objects and their rows refuses it; its rows go
+// into the program's structure in one unit of the owner's connection.
+// Both engines: a backup brings rows only; nothing in it runs (TextoAlheios names what it
+// holds besides them).
 // Refused while another sale point uses the database (named), and when it would remove signed
 // documents other than those of `aceite` (the analysis the supervisor saw and went on with).
 // The series that lose documents get their highest number issued in the same transaction that
-// puts the backup in (SQLite: in the copy before it goes in; PostgreSQL: the restore's script
-// and those statements in one psql transaction): a failure leaves the old database whole.
+// puts the backup in (SQLite: in the copy before it goes in; PostgreSQL: in the unit that puts
+// the rows in): a failure leaves the old database whole.
 // *feita (when given) gets what was done.
+// Series closed in the live database stay closed in the restored one.
 bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString, QString* erro,
                        const Reposicao* aceite = nullptr, Reposicao* feita = nullptr);
+// Why a sale point's login may not restore on PostgreSQL, and the owner's command that does.
+QString TextoSoDono(const db::ConnectionParams& p);
+
 // The copy a SQLite restore killed half-way left beside the live file vivo (as large as the
 // database), removed with its journals at once: the restoring process holds the copy's owner
 // file locked for the whole restore, so a copy whose owner file nobody holds has no live

@@ -16,8 +16,10 @@
 #include <QHash>
 #include <QTimer>
 #include <chrono>
+#include <functional>
 #include <algorithm>
 #include <csignal>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -129,6 +131,21 @@ ResultadoFerramenta ExecutaFerramenta(const QString& programa, const QStringList
     return ExecutaFerramenta(p);
 }
 
+namespace {
+// In the tool's process before it runs: its own process group, so that stopping it stops what
+// it started too; and it dies with the program (a program killed mid-run leaves no tool going
+// on with its run's login).
+std::function<void()> preparaFilho()
+{
+    const pid_t pai = ::getpid();
+    return [pai] {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != pai) ::_exit(127);
+    };
+}
+} // namespace
+
 ResultadoFerramenta ExecutaFerramenta(const PedidoFerramenta& pedido)
 {
     ResultadoFerramenta r;
@@ -145,8 +162,7 @@ ResultadoFerramenta ExecutaFerramenta(const PedidoFerramenta& pedido)
     }
     if (pedido.entrada.isEmpty()) p.setStandardInputFile(QProcess::nullDevice());
     if (!pedido.guardaSaida) p.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    // Its own process group, so that stopping it stops what it started too.
-    p.setChildProcessModifier([] { ::setpgid(0, 0); });
+    p.setChildProcessModifier(preparaFilho());
     p.start();
     if (!p.waitForStarted(30000)) {
         r.descricao = QStringLiteral("não foi possível iniciar %1 (%2)").arg(nome, p.errorString());
@@ -271,8 +287,7 @@ bool inicia(const QString& programa, const QStringList& argumentos, TipoFerramen
     p->setStandardInputFile(QProcess::nullDevice());
     p->setStandardOutputFile(QProcess::nullDevice());
     p->setStandardErrorFile(QProcess::nullDevice());
-    // Its own process group, so that ending it ends what it started too.
-    p->setChildProcessModifier([] { ::setpgid(0, 0); });
+    p->setChildProcessModifier(preparaFilho());
     p->start();
     if (!p->waitForStarted(30000)) {
         if (erro) *erro = QStringLiteral("não foi possível iniciar %1 (%2)").arg(programa, p->errorString());

@@ -4,23 +4,56 @@
 #include "db/ConnectionString.h"
 #include "db/Direitos.h"
 
+#include <QDir>
+#include <QSysInfo>
+
 namespace DV2004RotinasBase {
 
 namespace {
 const LigacaoFerramenta* g_corrente = nullptr;
 // Time left to a tool after its limit (its end and the close) before its login expires.
 constexpr int kFolgaSegundos = 60;
+// This sale point, as its run logins name it.
+QString postoActual()
+{
+    const QString pasta = Valores().PastaPrograma;
+    return QSysInfo::machineHostName() + u':' + QDir::cleanPath(pasta.isEmpty() ? QDir::currentPath() : pasta);
+}
 } // namespace
+
+int LigacaoFerramenta::LimpaDeixadas(db::Connection& cn)
+{
+    if (cn.engine() != db::Engine::PostgreSQL) return 0;
+    const QVariant n = cn.Scalar(QStringLiteral("SELECT kv_ferramenta_limpa(?)"), {postoActual()});
+    if (!n.isValid()) {
+        qWarning("%s", qPrintable(QStringLiteral("Os acessos deixados pelas ferramentas deste posto não foram apagados: %1").arg(cn.lastError())));
+        return -1;
+    }
+    if (n.toInt() > 0)
+        qWarning("%s", qPrintable(QStringLiteral("%1 acessos de ferramentas deixados por uma corrida interrompida foram apagados.").arg(n.toInt())));
+    return n.toInt();
+}
 
 const LigacaoFerramenta* LigacaoFerramenta::corrente() { return g_corrente; }
 
 LigacaoFerramenta::LigacaoFerramenta(Papel papel, int limiteSegundos)
+    : LigacaoFerramenta(papel, limiteSegundos, db::parseConnectionString(DescodificaSenhaLigacao(Valores().LigacaoPrincipal)))
 {
-    const QString ligacao = DescodificaSenhaLigacao(Valores().LigacaoPrincipal);
-    if (db::parseConnectionString(ligacao).engine != db::Engine::PostgreSQL) return;
-    const QString grupo = papel == Papel::Leitura ? db::kPapelLeitura : db::kPapelEnvio;
+}
+
+LigacaoFerramenta::LigacaoFerramenta(Papel papel, int limiteSegundos, const db::ConnectionParams& p)
+{
+    if (p.engine != db::Engine::PostgreSQL) return;
+    QString ligacao = QStringLiteral("Provider=PostgreSQL;SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD=%5")
+                          .arg(db::quoteConnectionValue(p.host))
+                          .arg(p.port)
+                          .arg(db::quoteConnectionValue(p.database), db::quoteConnectionValue(p.user), db::quoteConnectionValue(p.password));
+    if (!p.sslMode.isEmpty()) ligacao += QStringLiteral(";SSL Mode=") + p.sslMode;
+    const QString grupo = papel == Papel::Leitura ? QStringLiteral("leitura")
+                          : papel == Papel::Envio ? QStringLiteral("envio")
+                                                  : QStringLiteral("copia");
     cn_.CommandTimeout = Valores().TempoComando;
-    const QVariant r = cn_.Open(ligacao) ? cn_.Scalar(QStringLiteral("SELECT kv_ferramenta_abre(?, ?)"), {grupo, limiteSegundos + kFolgaSegundos})
+    const QVariant r = cn_.Open(ligacao) ? cn_.Scalar(QStringLiteral("SELECT kv_ferramenta_abre(?, ?, ?)"), {grupo, limiteSegundos + kFolgaSegundos, postoActual()})
                                          : QVariant();
     const QString par = r.toString();
     if (!r.isValid() || par.count(u' ') != 1) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "db/Connection.h"
+#include "db/ConnectionString.h"
 
 #include <QString>
 
@@ -7,8 +8,8 @@ namespace DV2004RotinasBase {
 
 // The database login an outside tool's command line carries (the tools' contract puts it
 // there, where any local user can read it): on PostgreSQL, for the life of this object, a
-// login made for the run, member of the tool's group only (kravelo_leitura: the SAF-T export
-// and the PDF signer only read; kravelo_envio: the tax authority's senders also write its
+// login made for the run, of this company, member of one of its tools' groups only (reading:
+// the SAF-T export and the PDF signer; sending: the tax authority's senders also write its
 // answers), with a password drawn by the server for this run and valid for the run's limit
 // at most; the login is dropped when the object goes, whatever way the run ended (one left
 // behind by a sale point that stopped expires, and the next run drops it). Meanwhile
@@ -16,8 +17,12 @@ namespace DV2004RotinasBase {
 // to make (the tool gets the file).
 class LigacaoFerramenta {
 public:
-    enum class Papel { Leitura, Envio };
+    // Copia: the backup's (pg_dump's) login, the only one but the owner that reads every
+    // column, the operators' password hashes included.
+    enum class Papel { Leitura, Envio, Copia };
     LigacaoFerramenta(Papel papel, int limiteSegundos);
+    // The same on the company database p names (PostgreSQL; nothing made elsewhere).
+    LigacaoFerramenta(Papel papel, int limiteSegundos, const db::ConnectionParams& p);
     ~LigacaoFerramenta();
     LigacaoFerramenta(const LigacaoFerramenta&) = delete;
     LigacaoFerramenta& operator=(const LigacaoFerramenta&) = delete;
@@ -28,6 +33,11 @@ public:
     const QString& erro() const { return erro_; }
     const QString& utilizador() const { return utilizador_; }
     const QString& senha() const { return senha_; }
+    // The connection the login was asked for on (the caller's login, open while ok()).
+    db::Connection& ligacao() { return cn_; }
+    // At a sale point's start: the logins its runs left behind (a program killed mid-run)
+    // dropped; how many, or -1 when the server would not.
+    static int LimpaDeixadas(db::Connection& cn);
     // The run's login of this process, or null.
     static const LigacaoFerramenta* corrente();
 

@@ -4,6 +4,7 @@
 #include "base/RotinasDialogos.h"
 
 #include "base/DialogService.h"
+#include "db/RotinasEstrutura.h"
 #include "db/RotinasSQL.h"
 #include "base/ValoresPrograma.h"
 #include "db/Connection.h"
@@ -76,6 +77,8 @@ bool clsPostoVenda::lerDadosCFG()
                           QStringLiteral(" = '0' ");
     const QString selDoc =
         QStringLiteral(" SELECT IdTipoDoc, CodTipoDoc, DesTipoDoc, SAFTTipoDoc, FazMovTesDoc  FROM TipoDocumento");
+    // A database older than the series' state has no closed series.
+    const bool comEstado = cn && cn->IsOpen() && DV2004RotinasBase::ExisteCampo(QStringLiteral("StSerieTipoDoc"), QStringLiteral("TipoDocumento"), *cn);
     for (int n = 0; n <= 11; ++n) {
         QString sql = selDoc;
         QVariantList params;
@@ -98,6 +101,13 @@ bool clsPostoVenda::lerDadosCFG()
             params << codigo(TipoDocCodigo(n));
         }
         sql += cauda;
+        // A closed series takes no more numbers: an open series of the same document comes
+        // first, and only the main document falls back on a closed one (its sale then says
+        // how to go on).
+        if (comEstado) {
+            if (n != 0 && n != 9) sql += QStringLiteral(" AND COALESCE(StSerieTipoDoc, 0) <> 9 ");
+            sql += QStringLiteral(" ORDER BY CASE WHEN StSerieTipoDoc = 9 THEN 1 ELSE 0 END, IdTipoDoc ");
+        }
         const db::Recordset rs = procurar(cn, sql, params);
         if (!rs.isEmpty()) {
             setTipoDocCodigo(n, texto(rs, "CodTipoDoc"));

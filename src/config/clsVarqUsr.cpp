@@ -1,4 +1,5 @@
 #include "config/clsVarqUsr.h"
+#include "db/Direitos.h"
 #include "crypto/Cls2001Criptar.h"
 #include "base/ValoresPrograma.h"
 #include "config/ClsVarqTabelas.h"
@@ -75,7 +76,8 @@ QString clsVarqUsr::ChaveNumUsr()
 
 bool clsVarqUsr::GetDados(const QString& codigo, db::Connection& cn)
 {
-    const QString sql = QStringLiteral("SELECT U.*, ") + cn.motor().Meio + QStringLiteral("(CodUsr,1,1) as XUser ") +
+    const QString sql = QStringLiteral("SELECT ") + db::colunasLegiveis(cn, varqTabelas().User(), QStringLiteral("U")) + QStringLiteral(", ")
+                        + cn.motor().Meio + QStringLiteral("(CodUsr,1,1) as XUser ") +
                         QStringLiteral(" FROM ") + varqTabelas().User() + QStringLiteral(" AS U ") +
                         QStringLiteral(" WHERE CodUsr = ") + SQLTextoLiteral(codigo.toUpper());
     db::Recordset rs = cn.Query(sql);

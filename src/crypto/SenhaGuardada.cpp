@@ -79,4 +79,28 @@ bool Confere(const QString& guardada, const QString& senha)
     return !h.isEmpty() && CRYPTO_memcmp(h.constData(), p.hash.constData(), size_t(h.size())) == 0;
 }
 
+QString Sal(const QString& guardada)
+{
+    if (!EHash(guardada)) return {};
+    const QString t = guardada.trimmed();
+    return t.left(t.lastIndexOf(u'$') + 1);
+}
+
+bool ESal(const QString& sal)
+{
+    const QString t = sal.trimmed();
+    if (!t.endsWith(u'$')) return false;
+    Partes p;
+    return parte(t + QStringLiteral("AA=="), p);
+}
+
+QString Refaz(const QString& sal, const QString& senha)
+{
+    const QString t = sal.trimmed();
+    Partes p;
+    if (!ESal(t) || !parte(t + QStringLiteral("AA=="), p)) return {};
+    const QByteArray h = deriva(senha, p.sal, p.iteracoes, kHash);
+    return h.isEmpty() ? QString() : t + QString::fromLatin1(h.toBase64());
+}
+
 } // namespace crypto::SenhaGuardada

@@ -19,6 +19,14 @@ bool EHash(const QString& guardada);
 // Whether the password gives the stored hash; false for a text that is not one.
 bool Confere(const QString& guardada, const QString& senha);
 
+// What a server hands out of a stored hash to check a password against it without handing
+// out the hash: "pbkdf2-sha256$<iterations>$<salt>$" (Sal); whether a text has that form
+// (ESal); the whole stored text the password gives under that salt and count (Refaz: equal to
+// the stored one only for the right password; empty when sal is not of that form).
+QString Sal(const QString& guardada);
+bool ESal(const QString& sal);
+QString Refaz(const QString& sal, const QString& senha);
+
 // n bytes from the system's random source; empty on failure.
 QByteArray Aleatorio(int n);
 

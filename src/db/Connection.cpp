@@ -56,6 +56,9 @@ constexpr int kCacheSize = 200;
 constexpr long kNumeroSubstituido = -2147467259; // the classic "unspecified error"
 
 std::atomic<int> g_rondaLimitePadrao{30};
+// A user statement's work on SQLite, in thousands of the engine's steps (Connection.h).
+std::atomic<long long> g_limiteTrabalho{1000000};
+constexpr int kPassosProgresso = 1000;
 std::atomic<int> g_aberturas{0}; // connections opened by this process (reopens included)
 std::atomic<int> g_intervaloNovaTentativa{10000}; // ms after a failed contact before the next try
 std::atomic<int> g_geracaoEstrutura{0};         // see Connection::esqueceEstrutura
@@ -185,6 +188,10 @@ int Connection::roundTripLimit() const
     if (CommandTimeout > 0) return CommandTimeout;
     return g_rondaLimitePadrao.load();
 }
+
+void Connection::setLimiteTrabalhoUtilizador(long long milhares) { g_limiteTrabalho = milhares > 0 ? milhares : 1000000; }
+
+long long Connection::limiteTrabalhoUtilizador() { return g_limiteTrabalho.load(); }
 
 void Connection::setDefaultRoundTripLimit(int seconds) { g_rondaLimitePadrao = seconds > 0 ? seconds : 30; }
 
@@ -445,6 +452,7 @@ bool Connection::reabre()
     fechaMotor();
     frames_.clear();
     failedFrame_ = -1;
+    acabaUnidade(false);
     // The file that was open, never a new empty one made in its place nor another file now
     // under its name (see openSqlite).
     const bool ficheiroFoi = params_.engine == Engine::SQLite && params_.file != u":memory:" && !QFileInfo::exists(params_.file);
@@ -1447,6 +1455,7 @@ bool Connection::setUpSqlite()
     // signed rows has its own triggers for a connection without it).
     corre("PRAGMA recursive_triggers=ON");
     sqlite3_set_authorizer(sqlite_, &Connection::autoriza, this);
+    sqlite3_progress_handler(sqlite_, kPassosProgresso, &Connection::progresso, this);
     QString err;
     // Read-only, a file from before the collation had its name is read by the program's rules.
     if (!sqlite::preparaLigacao(sqlite_, busyTimeoutMs(), &err, ReadOnly)) {
@@ -1516,6 +1525,7 @@ void Connection::Close()
     perdida_ = porAbrir_ = falhou_ = consultaPendente_ = false;
     frames_.clear();
     failedFrame_ = -1;
+    acabaUnidade(false);
     if (!reabrindo_) {
         identidade_ = {};
         substituido_ = false;
@@ -1543,6 +1553,25 @@ void Connection::setError(const ErroMotor& e)
                                     lastError_);
     if (perdida) perdeu();
     if (sqlite_ && !e.codigo.isEmpty() && sqliteAvariada(e.codigo.toInt(), ReadOnly)) perdeu();
+    // A user's statement stopped by its limit or by the operator: said in Portuguese alone.
+    if (deUtilizador() && sqlite_ && lastErrorNumber_ == SQLITE_INTERRUPT && !interrompido_.isEmpty()) lastError_ = interrompido_;
+    else if (deUtilizador() && pg_ && e.codigo == u"57014") lastError_ = mensagemTrabalhoInterrompido(false, roundTripLimit());
+}
+
+int Connection::progresso(void* cn)
+{
+    auto* c = static_cast<Connection*>(cn);
+    if (!c->deUtilizador()) return 0;
+    ++c->passos_;
+    if (c->passos_ > g_limiteTrabalho.load()) {
+        c->interrompido_ = mensagemTrabalhoInterrompido(false, 0);
+        return 1;
+    }
+    if (c->PararUtilizador && c->passos_ % 64 == 0 && c->PararUtilizador()) {
+        c->interrompido_ = mensagemTrabalhoInterrompido(true, 0);
+        return 1;
+    }
+    return 0;
 }
 
 void Connection::setError(long number, const QString& text)
@@ -1774,6 +1803,7 @@ bool Connection::runSqlite(Resultado& out, const QString& sql, const QVariantLis
     // structure, and the columns are read at every run.
     const auto falha = [&](const ErroMotor& e) {
         setError(e);
+        if ((e.codigo.toInt() & 0xff) == SQLITE_AUTH && !recusa_.isEmpty()) setError(SQLITE_AUTH, recusa_);
         const bool guardada = out.guardada;
         out.liberta();
         if (guardada) delete cache_->nativas.take(sql); // prepared anew next time
@@ -1785,8 +1815,13 @@ bool Connection::runSqlite(Resultado& out, const QString& sql, const QVariantLis
     out.h = sqlite_;
     Nativa* guardada = params.isEmpty() ? nullptr : cache_->nativas.value(sql);
     sqlite3_stmt* st = guardada ? guardada->st : nullptr;
+    const bool utilizador = deUtilizador();
+    if (utilizador) {
+        passos_ = 0;
+        interrompido_.clear();
+    }
     if (!st) {
-        autorizando_ = sqlUtilizador_ > 0;
+        autorizando_ = utilizador;
         recusa_ = autorizando_ ? recusaTextoSqlite(sql) : QString();
         const bool preparada = recusa_.isEmpty() && prepara(sql, st);
         autorizando_ = false;
@@ -1813,7 +1848,12 @@ bool Connection::runSqlite(Resultado& out, const QString& sql, const QVariantLis
         const int rc = ligaValor(st, i + 1, params[i], out.guardas[i]);
         if (rc != SQLITE_OK) return falha(erroSqlite(sqlite_, "Unable to bind parameters", rc));
     }
+    // What the statement makes the engine prepare as it runs (VACUUM INTO's attached copy) asks
+    // the authoriser too.
+    autorizando_ = utilizador;
+    recusa_.clear();
     out.passo = sqlite3_step(st);
+    autorizando_ = false;
     if (out.passo != SQLITE_ROW && out.passo != SQLITE_DONE) return falha(erroSqlite(sqlite_, "Unable to fetch row", out.passo));
     out.pendente = out.passo == SQLITE_ROW;
     out.afectadas = sqlite3_changes(sqlite_);
@@ -2528,7 +2568,28 @@ bool Connection::beginFrame(bool partial)
     return true;
 }
 
+void Connection::aoFimUnidade(std::function<void(bool)> fim)
+{
+    if (frames_.empty()) fim(true);
+    else fimUnidade_.push_back(std::move(fim));
+}
+
+void Connection::acabaUnidade(bool gravado)
+{
+    std::vector<std::function<void(bool)>> fim;
+    fim.swap(fimUnidade_);
+    for (const auto& f : fim) f(gravado);
+}
+
 bool Connection::endFrame(bool commit)
+{
+    const bool raiz = frames_.size() == 1;
+    const bool ok = fechaFrame(commit);
+    if (raiz && frames_.empty()) acabaUnidade(commit && (ok || commitDesconhecido_));
+    return ok;
+}
+
+bool Connection::fechaFrame(bool commit)
 {
     if (frames_.empty()) {
         setError(3251, QStringLiteral("No transaction is active."));

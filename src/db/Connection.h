@@ -198,6 +198,10 @@ public:
     // True when the last commit of an outermost transaction was sent and its answer lost with
     // the connection: the transaction may be stored or not. Cleared when the next one begins.
     bool CommitDesconhecido() const { return commitDesconhecido_; }
+    // Work that waits for the outermost unit to end: fim(true) once its commit was sent (stored,
+    // or its answer lost with the connection), fim(false) once it was rolled back or lost.
+    // Outside a transaction it runs at once, with true.
+    void aoFimUnidade(std::function<void(bool gravado)> fim);
     // True while the connection is lost and waits to be opened again by the next call.
     bool Perdida() const { return perdida_; }
     // How long after a failed contact (no answer, an open that failed) calls fail at once
@@ -228,6 +232,15 @@ public:
     int CommandTimeout = 0;     // seconds, 0 = the program's default round-trip limit
     int ConnectionTimeout = 0;  // seconds, 0 = driver default
     bool ReadOnly = false;      // opened for reading only: nothing can be written through it
+    // Opened for a user's own SQL alone (LigacaoUtilizador.h): on SQLite every statement run
+    // is under the authoriser, its first step included; on both engines with a work limit.
+    bool Utilizador = false;
+    // Asked now and then while a user's statement works (SQLite): true stops it, as cancelled.
+    std::function<bool()> PararUtilizador;
+    // How much work one user statement may do on SQLite (the engine's steps, in thousands);
+    // past it the statement is stopped with "Comando interrompido: ...".
+    static void setLimiteTrabalhoUtilizador(long long milharesDePassos);
+    static long long limiteTrabalhoUtilizador();
     // SQLite: the open may create the file (a new company, a new export file). Any other open
     // of a missing file fails ("Base de dados não encontrada") and is tried again later.
     bool CriaFicheiro = false;
@@ -256,6 +269,11 @@ private:
     int sqlUtilizador_ = 0;   // SQLUtilizador scopes open
     bool autorizando_ = false; // a user's statement is being prepared
     QString recusa_;          // why the authoriser refused it
+    // SQLite's progress handler: a user's statement's work, and why it was stopped.
+    static int progresso(void* cn);
+    long long passos_ = 0;
+    QString interrompido_;
+    bool deUtilizador() const { return sqlUtilizador_ > 0 || Utilizador; }
     struct Frame {
         bool partial = false; // its own savepoint: a failure inside rolls back to it only
         QString savepoint;
@@ -383,6 +401,9 @@ private:
     QString erroContacto_;
     long numeroContacto_ = 0;
     bool commitDesconhecido_ = false;
+    std::vector<std::function<void(bool)>> fimUnidade_;
+    void acabaUnidade(bool gravado);
+    bool fechaFrame(bool commit);
     int pgSeq_ = 0;             // names of this connection's statements on the server
     bool fixasPg_ = false;      // BEGIN and COMMIT are prepared on the server (kv_begin, kv_commit)
     bool formaFixa_ = false; // the statement being run has a result of a fixed shape

@@ -1,8 +1,10 @@
 #include "db/Direitos.h"
+#include "db/DireitosOperadores.h"
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
 #include "db/Recordset.h"
 
+#include <QCryptographicHash>
 #include <QStringList>
 
 namespace db {
@@ -24,7 +26,224 @@ QString criaPapel(const QString& nome)
                           "CREATE ROLE %1 NOLOGIN; END IF; END $kv$")
         .arg(nome);
 }
+
+// The server-wide groups of older versions, shared by every company of the server.
+const QStringList& gruposAntigos()
+{
+    static const QStringList g{QStringLiteral("kravelo_venda"), QStringLiteral("kravelo_leitura"), QStringLiteral("kravelo_envio")};
+    return g;
+}
+
+struct Nomes {
+    QString esquema, base, eu;
+    bool donoBase = false;
+    PapeisEmpresa p;
+};
+
+// Rights given on this database to another company's groups (it was copied or restored under
+// another name) or to the older server-wide ones, taken back: on the schemas' tables,
+// sequences and functions, the schemas, what the owner makes later, the database itself.
+QString sqlRetiraOutros(const Nomes& n)
+{
+    return QStringLiteral(
+               "DO $kv$ DECLARE r text; s text; f regprocedure; BEGIN "
+               "FOR r IN SELECT DISTINCT ro.rolname FROM (SELECT (aclexplode(c.relacl)).grantee g FROM pg_class c "
+               "WHERE c.relacl IS NOT NULL AND c.relnamespace IN (current_schema()::regnamespace, to_regnamespace('%4')) "
+               "UNION SELECT (aclexplode(x.nspacl)).grantee FROM pg_namespace x WHERE x.nspacl IS NOT NULL "
+               "AND x.nspname IN (current_schema(), '%4') "
+               "UNION SELECT (aclexplode(f.proacl)).grantee FROM pg_proc f WHERE f.proacl IS NOT NULL "
+               "AND f.pronamespace = current_schema()::regnamespace "
+               "UNION SELECT (aclexplode(d.defaclacl)).grantee FROM pg_default_acl d WHERE pg_has_role(d.defaclrole, 'USAGE') "
+               "UNION SELECT (aclexplode(b.datacl)).grantee FROM pg_database b WHERE b.datname = current_database()) a "
+               "JOIN pg_roles ro ON ro.oid = a.g "
+               "WHERE (ro.rolname IN ('kravelo_venda', 'kravelo_leitura', 'kravelo_envio') OR ro.rolname ~ '^kv_.+_(venda|leitura|envio|copia)$') "
+               "AND ro.rolname NOT IN ('%1', '%2', '%3', '%6') LOOP "
+               "FOREACH s IN ARRAY ARRAY[current_schema(), '%4'] LOOP "
+               "IF to_regnamespace(quote_ident(s)) IS NOT NULL THEN "
+               "EXECUTE format('REVOKE ALL ON ALL TABLES IN SCHEMA %I FROM %I', s, r); "
+               "EXECUTE format('REVOKE ALL ON ALL SEQUENCES IN SCHEMA %I FROM %I', s, r); "
+               "FOR f IN SELECT p.oid::regprocedure FROM pg_proc p WHERE p.pronamespace = to_regnamespace(quote_ident(s)) "
+               "AND EXISTS (SELECT 1 FROM aclexplode(p.proacl) a WHERE a.grantee = to_regrole(quote_ident(r))) LOOP "
+               "EXECUTE format('REVOKE ALL ON FUNCTION %s FROM %I', f, r); END LOOP; "
+               "EXECUTE format('REVOKE ALL ON SCHEMA %I FROM %I', s, r); "
+               "EXECUTE format('ALTER DEFAULT PRIVILEGES IN SCHEMA %I REVOKE ALL ON TABLES FROM %I', s, r); "
+               "EXECUTE format('ALTER DEFAULT PRIVILEGES IN SCHEMA %I REVOKE ALL ON SEQUENCES FROM %I', s, r); END IF; END LOOP; "
+               "EXECUTE format('ALTER DEFAULT PRIVILEGES REVOKE ALL ON TABLES FROM %I', r); "
+               "EXECUTE format('ALTER DEFAULT PRIVILEGES REVOKE ALL ON SEQUENCES FROM %I', r); "
+               "EXECUTE format('ALTER DEFAULT PRIVILEGES REVOKE ALL ON SCHEMAS FROM %I', r); "
+               "IF %5 THEN EXECUTE format('REVOKE ALL ON DATABASE %I FROM %I', current_database(), r); END IF; "
+               "END LOOP; END $kv$")
+        .arg(n.p.venda, n.p.leitura, n.p.envio, kEsquemaTrabalho, n.donoBase ? QStringLiteral("true") : QStringLiteral("false"), n.p.copia);
+}
+
+// The rows, never the tables: no TRUNCATE, TRIGGER or REFERENCES, whatever an older grant gave.
+QStringList sqlLinhas(const Nomes& n)
+{
+    const QString& esquema = n.esquema;
+    const QString &venda = n.p.venda, &leitura = n.p.leitura, &envio = n.p.envio, trabalho = kEsquemaTrabalho;
+    return {
+        // No one else makes objects in the company's schema, nor temporary tables that would
+        // stand in for its tables in their own session.
+        QStringLiteral("REVOKE CREATE ON SCHEMA %1 FROM PUBLIC").arg(esquema),
+        QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2, %3, %4, %5").arg(esquema, venda, leitura, envio, n.p.copia),
+        QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA %1 FROM %2, %3, %4, %5").arg(esquema, venda, leitura, envio, n.p.copia),
+        QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO %2").arg(esquema, venda),
+        QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %1 TO %2").arg(esquema, venda),
+        QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO %2, %3, %4").arg(esquema, leitura, envio, n.p.copia),
+        QStringLiteral("GRANT SELECT ON ALL SEQUENCES IN SCHEMA %1 TO %2").arg(esquema, n.p.copia),
+        QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT SELECT ON TABLES TO %2").arg(esquema, n.p.copia),
+        QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT SELECT ON SEQUENCES TO %2").arg(esquema, n.p.copia),
+        QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO %2").arg(esquema, venda),
+        QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO %2").arg(esquema, venda),
+        QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT SELECT ON TABLES TO %2, %3").arg(esquema, leitura, envio),
+        // The structure's version and the company's own mark (a restore checks a backup is of
+        // this company by it) are the owner's to write.
+        QStringLiteral("DO $kv$ DECLARE t text; BEGIN FOREACH t IN ARRAY ARRAY['estruturabd', 'marcabasedados'] LOOP "
+                       "IF to_regclass(quote_ident(current_schema()) || '.' || t) IS NOT NULL THEN "
+                       "EXECUTE format('REVOKE INSERT, UPDATE, DELETE ON %I.%I FROM %1', current_schema(), t); END IF; END LOOP; END $kv$")
+            .arg(venda),
+        // The answers of the tax authority that the sending tools write.
+        QStringLiteral("DO $kv$ DECLARE t text; BEGIN FOREACH t IN ARRAY ARRAY['documentoenvio', 'documentoenvioe'] LOOP "
+                       "IF to_regclass(quote_ident(current_schema()) || '.' || t) IS NOT NULL THEN "
+                       "EXECUTE format('GRANT INSERT, UPDATE ON %I.%I TO %1', current_schema(), t); END IF; END LOOP; END $kv$")
+            .arg(envio),
+        QStringLiteral("GRANT USAGE ON ALL SEQUENCES IN SCHEMA %1 TO %2").arg(esquema, envio),
+        // The sale point's own tables made at run time.
+        QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(trabalho),
+        QStringLiteral("REVOKE ALL ON SCHEMA %1 FROM PUBLIC").arg(trabalho),
+        QStringLiteral("GRANT USAGE, CREATE ON SCHEMA %1 TO %2").arg(trabalho, venda),
+        QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(trabalho, n.p.copia),
+        QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO %2").arg(trabalho, n.p.copia),
+    };
+}
+
+// An outside tool's login for one run (its command line is readable by any local user): made
+// by the owner on a sale point's request, of this company, member of one of its tools' groups
+// only, with a password the server draws and a time limit the server reckons in UTC; dropped
+// at the run's end with what it owns and its sessions, and one of this company's left behind
+// once expired. Nothing else of the owner's is lent.
+QStringList sqlFerramentas(const Nomes& n)
+{
+    const QString &leitura = n.p.leitura, &envio = n.p.envio, &corrida = n.p.corrida, &venda = n.p.venda;
+    return {
+        // The sale point that asked is named on the login, so its next start drops what a run
+        // it was killed in left behind.
+        QStringLiteral("DROP FUNCTION IF EXISTS kv_ferramenta_abre(text, integer)"),
+        QStringLiteral("CREATE OR REPLACE FUNCTION kv_ferramenta_abre(grupo text, segundos integer, posto text DEFAULT '') RETURNS text LANGUAGE plpgsql "
+                       "SECURITY DEFINER SET search_path = pg_catalog, pg_temp SET TimeZone = 'UTC' SET DateStyle = 'ISO, YMD' AS $kv$ "
+                       "DECLARE nome text; senha text; r record; papel text; BEGIN "
+                       "papel := CASE grupo WHEN 'leitura' THEN '%1' WHEN 'envio' THEN '%2' WHEN 'copia' THEN '%6' END; "
+                       "IF papel IS NULL THEN RAISE EXCEPTION 'Grupo de ferramenta desconhecido: %', grupo; END IF; "
+                       "IF segundos IS NULL OR segundos < 1 OR segundos > 86400 THEN RAISE EXCEPTION 'Limite de ferramenta inválido: %', segundos; END IF; "
+                       "FOR r IN SELECT rolname FROM pg_roles WHERE left(rolname, %4) = '%3' AND rolvaliduntil < clock_timestamp() LOOP "
+                       "PERFORM %5.kv_ferramenta_fecha(r.rolname); END LOOP; "
+                       "nome := '%3' || left(replace(gen_random_uuid()::text, '-', ''), 24); "
+                       "senha := replace(gen_random_uuid()::text || gen_random_uuid()::text, '-', ''); "
+                       "EXECUTE format('CREATE ROLE %I LOGIN INHERIT CONNECTION LIMIT 8 PASSWORD %L VALID UNTIL %L IN ROLE %I', nome, senha, "
+                       "to_char((clock_timestamp() AT TIME ZONE 'UTC') + make_interval(secs => segundos), 'YYYY-MM-DD HH24:MI:SS') || '+00', papel); "
+                       "IF coalesce(posto, '') <> '' THEN EXECUTE format('COMMENT ON ROLE %I IS %L', nome, 'posto ' || posto); END IF; "
+                       "RETURN nome || ' ' || senha; END $kv$")
+            .arg(leitura, envio, corrida)
+            .arg(corrida.size())
+            .arg(n.esquema, n.p.copia),
+        // Its sessions ended (the owner takes the login's membership for that), what it owns in
+        // the company dropped, then the login itself: true only when it is gone.
+        QStringLiteral("CREATE OR REPLACE FUNCTION kv_ferramenta_fecha(nome text) RETURNS boolean LANGUAGE plpgsql "
+                       "SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$ DECLARE s record; BEGIN "
+                       "IF nome IS NULL OR left(nome, %4) <> '%3' OR NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = nome) "
+                       "OR NOT (pg_has_role(nome, '%1', 'MEMBER') OR pg_has_role(nome, '%2', 'MEMBER') OR pg_has_role(nome, '%5', 'MEMBER')) "
+                       "THEN RETURN false; END IF; "
+                       "EXECUTE format('ALTER ROLE %I NOLOGIN PASSWORD NULL', nome); "
+                       "BEGIN "
+                       "IF NOT pg_has_role(nome, 'USAGE') THEN EXECUTE format('GRANT %I TO %I', nome, current_user); END IF; "
+                       "FOR s IN SELECT pid FROM pg_stat_activity WHERE usename = nome LOOP "
+                       "IF NOT pg_terminate_backend(s.pid, 10000) THEN RAISE EXCEPTION 'a sessão % não terminou', s.pid; END IF; END LOOP; "
+                       "EXECUTE format('DROP OWNED BY %I', nome); "
+                       "EXECUTE format('DROP ROLE %I', nome); "
+                       "EXCEPTION WHEN OTHERS THEN RAISE WARNING 'kv_ferramenta_fecha %: %', nome, SQLERRM; RETURN false; END; "
+                       "RETURN NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = nome); END $kv$")
+            .arg(leitura, envio, corrida)
+            .arg(corrida.size())
+            .arg(n.p.copia),
+        // What a sale point's runs left behind, dropped at its start: the number dropped.
+        QStringLiteral("CREATE OR REPLACE FUNCTION kv_ferramenta_limpa(posto text) RETURNS integer LANGUAGE plpgsql "
+                       "SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$ DECLARE r record; n integer := 0; BEGIN "
+                       "IF coalesce(posto, '') = '' THEN RETURN 0; END IF; "
+                       "FOR r IN SELECT a.rolname FROM pg_roles a JOIN pg_shdescription d ON d.objoid = a.oid AND d.classoid = 'pg_authid'::regclass "
+                       "WHERE left(a.rolname, %2) = '%1' AND d.description = 'posto ' || posto LOOP "
+                       "IF %3.kv_ferramenta_fecha(r.rolname) THEN n := n + 1; END IF; END LOOP; RETURN n; END $kv$")
+            .arg(corrida)
+            .arg(corrida.size())
+            .arg(n.esquema),
+        QStringLiteral("REVOKE ALL ON FUNCTION kv_ferramenta_abre(text, integer, text), kv_ferramenta_fecha(text), kv_ferramenta_limpa(text) FROM PUBLIC"),
+        QStringLiteral("GRANT EXECUTE ON FUNCTION kv_ferramenta_abre(text, integer, text), kv_ferramenta_fecha(text), kv_ferramenta_limpa(text) TO %1")
+            .arg(venda),
+    };
+}
+
+// A trigger function finds the company's tables and nothing a session put before them.
+QString sqlCaminhoGatilhos()
+{
+    return QStringLiteral("DO $kv$ DECLARE f oid; BEGIN FOR f IN SELECT p.oid FROM pg_proc p WHERE p.pronamespace = current_schema()::regnamespace "
+                          "AND p.prorettype = 'trigger'::regtype AND pg_has_role(p.proowner, 'USAGE') LOOP "
+                          "EXECUTE format('ALTER FUNCTION %s SET search_path = %I, pg_temp', f::regprocedure, current_schema()); "
+                          "END LOOP; END $kv$");
+}
+
+// Large objects outlive the session that made them and need no right to be made: any the
+// schema's owner does not own is removed (the owner takes its maker's membership for that,
+// and gives it back).
+QString sqlObjectosGrandes()
+{
+    return QStringLiteral(
+        "DO $kv$ DECLARE r record; membro boolean; BEGIN "
+        "FOR r IN SELECT DISTINCT m.lomowner AS dono FROM pg_largeobject_metadata m WHERE NOT pg_has_role(m.lomowner, 'USAGE') LOOP "
+        "BEGIN membro := pg_has_role(r.dono, 'MEMBER'); "
+        "IF NOT membro THEN EXECUTE format('GRANT %I TO %I', pg_get_userbyid(r.dono), current_user); END IF; "
+        "PERFORM lo_unlink(m.oid) FROM pg_largeobject_metadata m WHERE m.lomowner = r.dono; "
+        "IF NOT membro THEN EXECUTE format('REVOKE %I FROM %I', pg_get_userbyid(r.dono), current_user); END IF; "
+        "EXCEPTION WHEN OTHERS THEN RAISE WARNING 'Objectos grandes de % não removidos: %', r.dono::regrole, SQLERRM; END; "
+        "END LOOP; END $kv$");
+}
+
+// The database's own rights, where the owner of the structure owns it too: only the company's
+// groups connect, no one makes temporary tables.
+QStringList sqlBase(const Nomes& n)
+{
+    if (!n.donoBase) return {};
+    return {QStringLiteral("REVOKE CONNECT, TEMPORARY ON DATABASE %1 FROM PUBLIC").arg(n.base),
+            QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2, %3, %4, %5").arg(n.base, n.p.venda, n.p.leitura, n.p.envio, n.p.copia)};
+}
+
+// The sale point's login in the company's sale group, out of the older shared groups.
+QStringList sqlLogin(Connection& cn, const Nomes& n, const QString& utilizador)
+{
+    if (utilizador.trimmed().isEmpty() || utilizador.trimmed() == n.eu) return {};
+    const QString u = cn.Scalar(QStringLiteral("SELECT quote_ident(?)"), {utilizador.trimmed()}).toString();
+    const QString literal = cn.Scalar(QStringLiteral("SELECT quote_literal(?)"), {utilizador.trimmed()}).toString();
+    QStringList sql{QStringLiteral("GRANT %1 TO %2").arg(n.p.venda, u)};
+    for (const QString& g : gruposAntigos())
+        sql << QStringLiteral("DO $kv$ BEGIN IF EXISTS (SELECT 1 FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid "
+                              "JOIN pg_roles u ON u.oid = m.member WHERE g.rolname = '%1' AND u.rolname = %2) THEN "
+                              "EXECUTE format('REVOKE %I FROM %I', '%1', %2); END IF; END $kv$")
+                   .arg(g, literal);
+    return sql;
+}
 } // namespace
+
+PapeisEmpresa papeisEmpresa(const QString& base)
+{
+    QString nome;
+    for (const QChar c : base) nome += (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_' ? c : u'_';
+    // "kv_" + name + "_corrida_" + 24 random hex digits within 63 bytes.
+    constexpr int kMaximo = 27;
+    if (nome != base || nome.size() > kMaximo)
+        nome = nome.left(kMaximo - 9) + u'_'
+               + QString::fromLatin1(QCryptographicHash::hash(base.toUtf8(), QCryptographicHash::Sha256).toHex().left(8));
+    const QString p = QStringLiteral("kv_") + nome;
+    return {p + QStringLiteral("_venda"), p + QStringLiteral("_leitura"), p + QStringLiteral("_envio"), p + QStringLiteral("_copia"),
+            p + QStringLiteral("_corrida_")};
+}
 
 bool podeMudarEstrutura(Connection& cn)
 {
@@ -50,97 +269,41 @@ bool aplicaDireitos(Connection& cn, const QString& utilizador, QString* erro)
 {
     if (!ehPg(cn)) return true;
     Recordset nomes = cn.OpenRecordset(QStringLiteral("SELECT quote_ident(current_schema()), quote_ident(current_database()), current_user, "
-                                                      "(SELECT pg_has_role(datdba, 'USAGE') FROM pg_database WHERE datname = current_database())"));
+                                                      "(SELECT pg_has_role(datdba, 'USAGE') FROM pg_database WHERE datname = current_database()), "
+                                                      "current_database()"));
     if (!nomes.ok() || nomes.Eof()) {
         if (erro) *erro = nomes.error();
         return false;
     }
-    const QString esquema = nomes.Text(0), base = nomes.Text(1), eu = nomes.Text(2);
-    const bool donoBase = nomes.Value(3).toBool();
-    const QString venda = kPapelVenda, leitura = kPapelLeitura, envio = kPapelEnvio, trabalho = kEsquemaTrabalho;
-    for (const QString& p : {venda, leitura, envio}) {
+    Nomes n{nomes.Text(0), nomes.Text(1), nomes.Text(2), nomes.Value(3).toBool(), papeisEmpresa(nomes.Text(4))};
+    for (const QString& p : {n.p.venda, n.p.leitura, n.p.envio, n.p.copia}) {
         if (!executaDireito(cn, criaPapel(p), erro)) {
             if (erro)
                 *erro = QStringLiteral("Faltam os papéis %1, %2 e %3 no servidor e %4 não os pode criar (precisa de CREATEROLE): %5")
-                            .arg(venda, leitura, envio, eu, *erro);
+                            .arg(n.p.venda, n.p.leitura, n.p.envio, n.eu, *erro);
             return false;
         }
     }
-    QStringList sql{
-        // No one else makes objects in the company's schema, nor temporary tables that would
-        // stand in for its tables in their own session.
-        QStringLiteral("REVOKE CREATE ON SCHEMA %1 FROM PUBLIC").arg(esquema),
-        QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2, %3, %4").arg(esquema, venda, leitura, envio),
-        // The rows, never the tables: no TRUNCATE, TRIGGER or REFERENCES, whatever an older
-        // grant gave.
-        QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA %1 FROM %2, %3, %4").arg(esquema, venda, leitura, envio),
-        QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO %2").arg(esquema, venda),
-        QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %1 TO %2").arg(esquema, venda),
-        QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO %2, %3").arg(esquema, leitura, envio),
-        QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO %2").arg(esquema, venda),
-        QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO %2").arg(esquema, venda),
-        QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT SELECT ON TABLES TO %2, %3").arg(esquema, leitura, envio),
-        // The structure's version and the company's own mark (a restore checks a backup is of
-        // this company by it) are the owner's to write.
-        QStringLiteral("DO $kv$ DECLARE t text; BEGIN FOREACH t IN ARRAY ARRAY['estruturabd', 'marcabasedados'] LOOP "
-                       "IF to_regclass(quote_ident(current_schema()) || '.' || t) IS NOT NULL THEN "
-                       "EXECUTE format('REVOKE INSERT, UPDATE, DELETE ON %I.%I FROM %1', current_schema(), t); END IF; END LOOP; END $kv$")
-            .arg(venda),
-        // The answers of the tax authority that the sending tools write.
-        QStringLiteral("DO $kv$ DECLARE t text; BEGIN FOREACH t IN ARRAY ARRAY['documentoenvio', 'documentoenvioe'] LOOP "
-                       "IF to_regclass(quote_ident(current_schema()) || '.' || t) IS NOT NULL THEN "
-                       "EXECUTE format('GRANT INSERT, UPDATE ON %I.%I TO %1', current_schema(), t); END IF; END LOOP; END $kv$")
-            .arg(envio),
-        QStringLiteral("GRANT USAGE ON ALL SEQUENCES IN SCHEMA %1 TO %2").arg(esquema, envio),
-        // The sale point's own tables made at run time.
-        QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(trabalho),
-        QStringLiteral("REVOKE ALL ON SCHEMA %1 FROM PUBLIC").arg(trabalho),
-        QStringLiteral("GRANT USAGE, CREATE ON SCHEMA %1 TO %2").arg(trabalho, venda),
-        // An outside tool's login for one run (its command line is readable by any local
-        // user): made by the owner on a sale point's request, member of a tool's group only,
-        // with a password the server draws and a time limit; dropped at the run's end, and
-        // one left behind once expired. Nothing else of the owner's is lent.
-        QStringLiteral("CREATE OR REPLACE FUNCTION kv_ferramenta_abre(grupo text, segundos integer) RETURNS text LANGUAGE plpgsql "
-                       "SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$ "
-                       "DECLARE nome text; senha text; r record; BEGIN "
-                       "IF grupo IS NULL OR grupo NOT IN ('%1', '%2') THEN RAISE EXCEPTION 'Grupo de ferramenta desconhecido: %', grupo; END IF; "
-                       "IF segundos IS NULL OR segundos < 1 OR segundos > 86400 THEN RAISE EXCEPTION 'Limite de ferramenta inválido: %', segundos; END IF; "
-                       "FOR r IN SELECT rolname FROM pg_roles WHERE rolname LIKE 'kv\\_corrida\\_%' AND rolvaliduntil < clock_timestamp() LOOP "
-                       "BEGIN EXECUTE format('DROP ROLE %I', r.rolname); EXCEPTION WHEN OTHERS THEN NULL; END; END LOOP; "
-                       "nome := 'kv_corrida_' || replace(gen_random_uuid()::text, '-', ''); "
-                       "senha := replace(gen_random_uuid()::text || gen_random_uuid()::text, '-', ''); "
-                       "EXECUTE format('CREATE ROLE %I LOGIN INHERIT CONNECTION LIMIT 8 PASSWORD %L VALID UNTIL %L IN ROLE %I', "
-                       "nome, senha, (clock_timestamp() + make_interval(secs => segundos))::text, grupo); "
-                       "RETURN nome || ' ' || senha; END $kv$")
-            .arg(leitura, envio),
-        QStringLiteral("CREATE OR REPLACE FUNCTION kv_ferramenta_fecha(nome text) RETURNS boolean LANGUAGE plpgsql "
-                       "SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$ BEGIN "
-                       "IF nome IS NULL OR nome NOT LIKE 'kv\\_corrida\\_%' OR NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = nome) "
-                       "OR NOT (pg_has_role(nome, '%1', 'MEMBER') OR pg_has_role(nome, '%2', 'MEMBER')) THEN RETURN false; END IF; "
-                       "EXECUTE format('ALTER ROLE %I NOLOGIN PASSWORD NULL', nome); "
-                       "BEGIN EXECUTE format('DROP ROLE %I', nome); EXCEPTION WHEN OTHERS THEN NULL; END; "
-                       "RETURN true; END $kv$")
-            .arg(leitura, envio),
-        QStringLiteral("REVOKE ALL ON FUNCTION kv_ferramenta_abre(text, integer), kv_ferramenta_fecha(text) FROM PUBLIC"),
-        QStringLiteral("GRANT EXECUTE ON FUNCTION kv_ferramenta_abre(text, integer), kv_ferramenta_fecha(text) TO %1").arg(venda),
-        // A trigger function finds the company's tables and nothing a session put before them.
-        QStringLiteral("DO $kv$ DECLARE f oid; BEGIN FOR f IN SELECT p.oid FROM pg_proc p WHERE p.pronamespace = current_schema()::regnamespace "
-                       "AND p.prorettype = 'trigger'::regtype AND pg_has_role(p.proowner, 'USAGE') LOOP "
-                       "EXECUTE format('ALTER FUNCTION %s SET search_path = %I, pg_temp', f::regprocedure, current_schema()); "
-                       "END LOOP; END $kv$"),
-    };
-    // The database's own rights, where the owner of the structure owns it too.
-    if (donoBase)
-        sql << QStringLiteral("REVOKE TEMPORARY ON DATABASE %1 FROM PUBLIC").arg(base)
-            << QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2, %3, %4").arg(base, venda, leitura, envio);
-    if (!utilizador.trimmed().isEmpty() && utilizador.trimmed() != eu)
-        sql << QStringLiteral("GRANT %1 TO %2").arg(venda, cn.Scalar(QStringLiteral("SELECT quote_ident(?)"), {utilizador.trimmed()}).toString());
+    QStringList sql{sqlRetiraOutros(n)};
+    sql << sqlLinhas(n) << sqlDireitosOperadores(n.esquema, n.p) << sqlFerramentas(n) << sqlCaminhoGatilhos() << sqlObjectosGrandes() << sqlBase(n) << sqlLogin(cn, n, utilizador);
     for (const QString& s : sql)
         if (!executaDireito(cn, s, erro)) {
             if (erro) *erro = QStringLiteral("Direitos da base de dados: %1 [%2]").arg(*erro, s.left(120));
             return false;
         }
     return true;
+}
+
+QString colunasLegiveis(Connection& cn, const QString& tabela, const QString& alias)
+{
+    const QString todas = alias + QStringLiteral(".*");
+    if (!ehPg(cn)) return todas;
+    const QString c = cn.Scalar(QStringLiteral("SELECT string_agg(? || '.' || quote_ident(attname), ', ' ORDER BY attnum) FROM pg_attribute "
+                                               "WHERE attrelid = to_regclass(lower(?)) AND attnum > 0 AND NOT attisdropped "
+                                               "AND has_column_privilege(attrelid, attnum, 'SELECT')"),
+                                {alias, tabela})
+                          .toString();
+    return c.isEmpty() ? todas : c;
 }
 
 QString tabelaTrabalho(Connection& cn, const QString& nome)

@@ -7,17 +7,27 @@ class Connection;
 
 // Who may do what on a PostgreSQL company database. The structure (tables, functions,
 // triggers) belongs to the role that made it, the owner: the installer and the upgrade steps
-// run as it. The sale points log in with roles that are members of kravelo_venda, which has
-// only the row rights the program needs: it cannot truncate, alter, drop or make a table, a
-// trigger or a function, so the guard of signed documents is out of its reach. The outside
-// tools that only read get kravelo_leitura; those that send documents to the tax authority,
-// kravelo_envio (reading, and writing the answers). What a sale point makes at run time (a
-// listing's work tables, the staging tables of the exports) lives in the schema kv_trabalho,
-// outside the search path. SQLite has no roles: every function here does nothing there.
-inline const QString kPapelVenda = QStringLiteral("kravelo_venda");
-inline const QString kPapelLeitura = QStringLiteral("kravelo_leitura");
-inline const QString kPapelEnvio = QStringLiteral("kravelo_envio");
+// run as it. Every other role belongs to one company and is named from its database (see
+// papeisEmpresa): the sale points log in with roles that are members of its sale group, which
+// has only the row rights the program needs: it cannot truncate, alter, drop or make a table,
+// a trigger or a function, so the guard of signed documents is out of its reach. The outside
+// tools that only read get its reading group; those that send documents to the tax
+// authority, its sending group (reading, and writing the answers). Only these groups may
+// connect to the company's database. What a sale point makes at run time (a listing's work
+// tables, the staging tables of the exports) lives in the schema kv_trabalho, outside the
+// search path. SQLite has no roles: every function here does nothing there.
 inline const QString kEsquemaTrabalho = QStringLiteral("kv_trabalho");
+
+// The roles of the company whose database is named base: kv_<base>_venda, _leitura, _envio,
+// _copia (the backup's run logins: every row, the operators' password hashes included), and
+// the run logins kv_<base>_corrida_<random>. A name that is not plain lower-case ASCII,
+// or too long for a run login's name to fit the server's 63 bytes, is cut and completed with
+// a digest of the whole, so two databases never share a role.
+struct PapeisEmpresa {
+    QString venda, leitura, envio, copia;
+    QString corrida; // the run logins' prefix
+};
+PapeisEmpresa papeisEmpresa(const QString& base);
 
 // Whether cn may change the structure: always on SQLite; on PostgreSQL when its role may
 // make objects in the company's schema and owns its tables (or there are none yet).
@@ -26,14 +36,22 @@ bool podeMudarEstrutura(Connection& cn);
 // The rights above given again on cn's database (inside the caller's unit, if any): the
 // group roles made when missing (the owner needs CREATEROLE for that), the rights on every
 // table, sequence and function of the schema, the same for what the owner makes later, the
-// work schema. False with the error.
+// work schema. Rights this database gave roles of another company (a copy or a restore under
+// another name) or the server-wide groups of older versions are taken back; where the owner
+// owns the database too, only the company's groups may connect. False with the error.
 bool aplicaDireitos(Connection& cn, QString* erro = nullptr);
-// The same, and the sale point's login utilizador made a member of kravelo_venda.
+// The same, and the sale point's login utilizador made a member of the sale group (and no
+// longer of the server-wide groups of older versions).
 bool aplicaDireitos(Connection& cn, const QString& utilizador, QString* erro);
 
 // A table a sale point makes and drops at run time (a listing's work table): on PostgreSQL
 // named in the work schema, elsewhere as it is.
 QString tabelaTrabalho(Connection& cn, const QString& nome);
+
+// "alias.*" for the columns of tabela cn's login may read: on PostgreSQL, where a table keeps
+// columns from some logins (the operators' password hashes), those it may read, named one by
+// one; elsewhere "alias.*".
+QString colunasLegiveis(Connection& cn, const QString& tabela, const QString& alias);
 
 // The refusal shown where the structure must be brought up and cn may not do it.
 QString mensagemSoDono(Connection& cn);

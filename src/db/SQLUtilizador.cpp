@@ -30,7 +30,7 @@ bool continuaNome(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'
 
 // The statements of the text as tokens, split at ";"; false with *erro when the text cannot be
 // read with certainty (an unterminated quote or comment, dollar quoting).
-bool divide(const QString& s, std::vector<std::vector<Token>>& out, QString* erro)
+bool divide(const QString& s, std::vector<std::vector<Token>>& out, QString* erro, bool barras = false)
 {
     out.assign(1, {});
     const int n = int(s.size());
@@ -51,7 +51,9 @@ bool divide(const QString& s, std::vector<std::vector<Token>>& out, QString* err
         } else if (c == u'\'') {
             // E'...' takes backslash escapes.
             std::vector<Token>& cur = out.back();
-            const bool escapes = !cur.empty() && cur.back().tipo == Token::Palavra && cur.back().fim == i && cur.back().texto == u"E";
+            const bool prefixo = !cur.empty() && cur.back().tipo == Token::Palavra && cur.back().fim == i && cur.back().texto == u"E";
+            // barras: read as a session without standard_conforming_strings would.
+            const bool escapes = prefixo || barras;
             const int a = i++;
             for (;; ++i) {
                 if (i >= n) return *erro = QStringLiteral("texto por fechar"), false;
@@ -68,7 +70,7 @@ bool divide(const QString& s, std::vector<std::vector<Token>>& out, QString* err
                 }
             }
             ++i;
-            if (escapes) cur.pop_back();
+            if (prefixo) cur.pop_back();
             cur.push_back({Token::Literal, s.mid(a, i - a), a, i});
         } else if (c == u'"') {
             const int a = i++;
@@ -122,8 +124,14 @@ public:
     QString recusa(std::vector<int>& novas)
     {
         if (t_.empty()) return {};
-        for (size_t i = 0; i + 1 < t_.size(); ++i)
-            if (palavra(int(i), "SET_CONFIG") && simbolo(int(i) + 1, u'(')) return mensagemComandoRecusado(QStringLiteral("set_config"), false);
+        for (size_t i = 0; i < t_.size(); ++i) {
+            if (t_[i].tipo != Token::Palavra && t_[i].tipo != Token::Citado) continue;
+            const QString nome = t_[i].texto.toUpper();
+            // The session's settings, locks that outlive the statement, the sequences' counters,
+            // large objects, the server's files and other sessions: never a listing's or a rule's.
+            if (nome == u"PG_SETTINGS") return mensagemComandoRecusado(QStringLiteral("pg_settings"), false);
+            if (simbolo(int(i) + 1, u'(') && funcaoRecusada(nome)) return mensagemComandoRecusado(s_.mid(t_[i].inicio, t_[i].fim - t_[i].inicio), false);
+        }
         int k = 0;
         while (simbolo(k, u'(')) ++k;
         const QString w = t_.size() > size_t(k) && t_[size_t(k)].tipo == Token::Palavra ? t_[size_t(k)].texto : QString();
@@ -142,6 +150,15 @@ public:
     }
 
 private:
+    static bool funcaoRecusada(const QString& n)
+    {
+        static const QStringList exactas{QStringLiteral("SET_CONFIG"), QStringLiteral("SETVAL"), QStringLiteral("LOWRITE"), QStringLiteral("LOREAD"),
+                                         QStringLiteral("PG_READ_FILE"), QStringLiteral("PG_READ_BINARY_FILE"), QStringLiteral("PG_LS_DIR"),
+                                         QStringLiteral("PG_STAT_FILE"), QStringLiteral("PG_TERMINATE_BACKEND"), QStringLiteral("PG_CANCEL_BACKEND"),
+                                         QStringLiteral("PG_RELOAD_CONF"), QStringLiteral("QUERY_TO_XML"), QStringLiteral("DATABASE_TO_XML")};
+        return exactas.contains(n) || n.startsWith(u"PG_ADVISORY") || n.startsWith(u"PG_TRY_ADVISORY") || n.startsWith(u"LO_")
+            || n.startsWith(u"DBLINK");
+    }
     bool palavra(int i, const char* p) const { return i >= 0 && size_t(i) < t_.size() && t_[size_t(i)].tipo == Token::Palavra && t_[size_t(i)].texto == QLatin1String(p); }
     bool simbolo(int i, QChar c) const { return i >= 0 && size_t(i) < t_.size() && t_[size_t(i)].tipo == Token::Simbolo && t_[size_t(i)].texto == c; }
     bool ehNome(int i) const { return size_t(i) < t_.size() && (t_[size_t(i)].tipo == Token::Palavra || t_[size_t(i)].tipo == Token::Citado); }
@@ -192,6 +209,39 @@ private:
     }
     QString recusada(bool estrutura) const { return mensagemComandoRecusado(oque(), estrutura); }
 
+    // Where a bracketed part opened at i ends (past its ")").
+    int fecha(int i) const
+    {
+        int nivel = 0;
+        for (; size_t(i) < t_.size(); ++i) {
+            if (simbolo(i, u'(')) ++nivel;
+            else if (simbolo(i, u')') && --nivel == 0) return i + 1;
+        }
+        return i;
+    }
+    // The statement's verb: its first word, or the one after its WITH list.
+    int verbo() const
+    {
+        int i = 0;
+        while (simbolo(i, u'(')) ++i;
+        if (!palavra(i, "WITH")) return i;
+        ++i;
+        if (palavra(i, "RECURSIVE")) ++i;
+        while (ehNome(i)) {
+            ++i;
+            if (simbolo(i, u'(')) i = fecha(i);
+            if (!palavra(i, "AS")) return -1;
+            ++i;
+            if (palavra(i, "NOT")) ++i;
+            if (palavra(i, "MATERIALIZED")) ++i;
+            if (!simbolo(i, u'(')) return -1;
+            i = fecha(i);
+            if (!simbolo(i, u',')) return i;
+            ++i;
+        }
+        return -1;
+    }
+
     // SELECT ... INTO makes a table (a top-level INTO not after INSERT or MERGE).
     QString seleccionaPara(std::vector<int>& novas) const
     {
@@ -201,16 +251,18 @@ private:
             if (simbolo(i, u'(')) ++nivel;
             else if (simbolo(i, u')')) --nivel;
             if (nivel != 0) continue;
-            if (palavra(i, "INSERT") || palavra(i, "MERGE")) insere = true;
+            // The statement's own verb (first, or after its WITH list), never a column alias.
+            if ((palavra(i, "INSERT") || palavra(i, "MERGE")) && i == verbo()) insere = true;
             if (!palavra(i, "INTO") || insere) continue;
             int j = i + 1;
-            if (palavra(j, "TEMP") || palavra(j, "TEMPORARY")) return {};
+            bool temp = false;
+            if (palavra(j, "TEMP") || palavra(j, "TEMPORARY")) temp = true, ++j;
             if (palavra(j, "UNLOGGED")) ++j;
             if (palavra(j, "TABLE")) ++j;
             const int nome = j;
             bool solto = false;
             if (!nomeTrabalho(j, &solto)) return mensagemComandoRecusado(QStringLiteral("SELECT INTO ") + (ehNome(nome) ? t_[size_t(nome)].texto : QString()), true);
-            if (solto) novas.push_back(t_[size_t(nome)].inicio);
+            if (solto && !temp) novas.push_back(t_[size_t(nome)].inicio);
             return {};
         }
         return {};
@@ -227,11 +279,11 @@ private:
         if (palavra(i, "TABLE") || palavra(i, "VIEW")) {
             ++i;
             seSeHouver(i);
-            if (temp) return {};
+            // A temporary one too: named as a company table it would stand in for it.
             const int nome = i;
             bool solto = false;
             if (!nomeTrabalho(i, &solto)) return recusada(true);
-            if (solto) novas.push_back(t_[size_t(nome)].inicio);
+            if (solto && !temp) novas.push_back(t_[size_t(nome)].inicio);
             return {};
         }
         if (palavra(i, "UNIQUE")) ++i;
@@ -259,12 +311,14 @@ private:
         seSeHouver(i);
         if (palavra(i, "ONLY")) ++i;
         if (!nomeTrabalho(i)) return recusada(true);
-        // Renamed, a work table stays one.
-        for (; size_t(i) < t_.size(); ++i)
+        // Renamed, a work table stays one, and in its schema.
+        for (; size_t(i) < t_.size(); ++i) {
             if (palavra(i, "RENAME") && palavra(i + 1, "TO")) {
                 int j = i + 2;
                 if (!nomeTrabalho(j)) return recusada(true);
             }
+            if (palavra(i, "SET") && palavra(i + 1, "SCHEMA")) return recusada(true);
+        }
         return {};
     }
 
@@ -283,6 +337,13 @@ QString mensagemComandoRecusado(const QString& oque, bool estrutura)
 
 bool recusaSQLUtilizador(const QString& erro) { return erro.contains(kPrefixo); }
 
+QString mensagemTrabalhoInterrompido(bool cancelado, int segundos)
+{
+    if (cancelado) return QStringLiteral("Comando interrompido: cancelado pelo operador.");
+    return segundos > 0 ? QStringLiteral("Comando interrompido: passou o limite de %1 s de uma listagem ou regra.").arg(segundos)
+                        : QStringLiteral("Comando interrompido: passou o limite de trabalho de uma listagem ou regra.");
+}
+
 QString recusaAccaoSqlite(int accao, const char* a, const char* b, const char* base)
 {
     const QString x = txt(a), y = txt(b);
@@ -297,14 +358,15 @@ QString recusaAccaoSqlite(int accao, const char* a, const char* b, const char* b
     case SQLITE_RECURSIVE:
     // Rebuilt by the connection's own collations (a work table's new index asks it too).
     case SQLITE_REINDEX:
-    // Temporary objects live and die with the connection.
+        return {};
+    // Temporary objects live and die with the connection; named as a company table one would
+    // stand in for it there.
     case SQLITE_CREATE_TEMP_TABLE:
-    case SQLITE_CREATE_TEMP_INDEX:
     case SQLITE_CREATE_TEMP_VIEW:
     case SQLITE_DROP_TEMP_TABLE:
-    case SQLITE_DROP_TEMP_INDEX:
-    case SQLITE_DROP_TEMP_VIEW:
-        return {};
+    case SQLITE_DROP_TEMP_VIEW: return trabalho(x) ? QString() : estrutura(QStringLiteral("TEMP ") + x);
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_DROP_TEMP_INDEX: return trabalho(y) ? QString() : estrutura(QStringLiteral("TEMP INDEX ") + x);
     case SQLITE_CREATE_TABLE: return trabalho(x) ? QString() : estrutura(QStringLiteral("CREATE TABLE ") + x);
     case SQLITE_DROP_TABLE: return trabalho(x) ? QString() : estrutura(QStringLiteral("DROP TABLE ") + x);
     case SQLITE_CREATE_VIEW: return trabalho(x) ? QString() : estrutura(QStringLiteral("CREATE VIEW ") + x);
@@ -338,17 +400,64 @@ QString recusaAccaoSqlite(int accao, const char* a, const char* b, const char* b
 
 QString recusaTextoSqlite(const QString& sql)
 {
+    // Each statement of the text (the engine skips empty ones before a VACUUM): a copy of the
+    // file, or a work table renamed out of its kind.
+    std::vector<std::vector<Token>> frases;
+    QString erro;
+    if (divide(sql, frases, &erro))
+        for (const std::vector<Token>& f : frases) {
+            if (f.empty() || f[0].tipo != Token::Palavra) continue;
+            if (f[0].texto == u"VACUUM") return mensagemComandoRecusado(QStringLiteral("VACUUM"), false);
+            if (f[0].texto != u"ALTER") continue;
+            for (size_t i = 0; i + 2 < f.size(); ++i)
+                if (f[i].tipo == Token::Palavra && f[i].texto == u"RENAME" && f[i + 1].tipo == Token::Palavra && f[i + 1].texto == u"TO"
+                    && (f[i + 2].tipo == Token::Palavra || f[i + 2].tipo == Token::Citado) && !trabalho(f[i + 2].texto))
+                    return mensagemComandoRecusado(QStringLiteral("RENAME TO ") + sql.mid(f[i + 2].inicio, f[i + 2].fim - f[i + 2].inicio), true);
+        }
     // VACUUM (INTO another file too) asks the authoriser nothing.
     static const QRegularExpression vacuum(QStringLiteral("^\\s*(?:(?:--[^\\n]*(?:\\n|$)|/\\*.*?\\*/)\\s*)*VACUUM\\b"),
                                            QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     return vacuum.match(sql).hasMatch() ? mensagemComandoRecusado(QStringLiteral("VACUUM"), false) : QString();
 }
 
-QString recusaComandoPg(const QString& sql, QString* reescrito, bool* cria)
+QString recusaSoLeitura(const QString& sql)
 {
     std::vector<std::vector<Token>> frases;
     QString erro;
     if (!divide(sql, frases, &erro)) return mensagemComandoRecusado(erro, false);
+    const std::vector<Token>* unica = nullptr;
+    for (const std::vector<Token>& f : frases) {
+        if (f.empty()) continue;
+        if (unica) return mensagemComandoRecusado(QStringLiteral("mais de um comando"), false);
+        unica = &f;
+    }
+    if (!unica) return {};
+    const auto recusa = [](const QString& oque) { return kPrefixo + QStringLiteral("%1 numa consulta que só lê.").arg(oque); };
+    for (const Token& t : *unica)
+        if (t.tipo == Token::Palavra
+            && (t.texto == u"INSERT" || t.texto == u"UPDATE" || t.texto == u"DELETE" || t.texto == u"MERGE" || t.texto == u"INTO"
+                || t.texto == u"VACUUM" || t.texto == u"PRAGMA" || t.texto == u"ATTACH"))
+            return recusa(sql.mid(t.inicio, t.fim - t.inicio));
+    std::vector<int> novas;
+    Leitura l(sql, *unica);
+    if (const QString r = l.recusa(novas); !r.isEmpty()) return r;
+    return {};
+}
+
+QString recusaComandoPg(const QString& sql, QString* reescrito, bool* cria)
+{
+    std::vector<std::vector<Token>> frases, barras;
+    QString erro;
+    if (!divide(sql, frases, &erro)) return mensagemComandoRecusado(erro, false);
+    // A text that a session with other string rules would read as other statements.
+    QString erroBarras;
+    const auto formas = [](const std::vector<std::vector<Token>>& f) {
+        std::vector<size_t> n;
+        for (const auto& x : f) n.push_back(x.size());
+        return n;
+    };
+    if (!divide(sql, barras, &erroBarras, true) || formas(barras) != formas(frases))
+        return mensagemComandoRecusado(QStringLiteral("texto com barras invertidas"), false);
     std::vector<int> novas;
     for (const std::vector<Token>& f : frases)
         if (const QString r = Leitura(sql, f).recusa(novas); !r.isEmpty()) return r;

@@ -6,16 +6,20 @@ namespace db {
 
 // What a user's own SQL (a listing script's commands, a document type's rules) may do: read,
 // and write rows (the database's own guard keeps signed rows), and make, change and drop its
-// work tables (names beginning Z_: the macros' Z_TEMP_..., the commands' own) and temporary
-// objects. Every other structure change
+// work tables (names beginning Z_: the macros' Z_TEMP_..., the commands' own), temporary ones
+// included. Every other structure change
 // (triggers, functions, the company's tables, columns and indexes), the engine's settings
-// (PRAGMA, SET), other files (ATTACH) and the transaction's control are refused with
+// (PRAGMA, SET, set_config, pg_settings), other files (ATTACH, VACUUM INTO), locks that outlive
+// a statement, the sequences' counters, large objects and the transaction's control are refused with
 // "Comando recusado: ...". Run under db::SQLUtilizador (Connection.h).
 
 // The refusal told for one statement: kind and object, e.g. "DROP TRIGGER kv_assinado_documento_alt".
 QString mensagemComandoRecusado(const QString& oque, bool estrutura);
 // True when a connection's error is such a refusal.
 bool recusaSQLUtilizador(const QString& erro);
+// A user's statement stopped: by the operator, or past its limit (seconds on PostgreSQL's
+// statement limit; 0: SQLite's work limit).
+QString mensagemTrabalhoInterrompido(bool cancelado, int segundos);
 
 // SQLite's authoriser for one action (sqlite3_set_authorizer's codes and names): empty when
 // allowed, else the message.
@@ -29,5 +33,10 @@ QString recusaTextoSqlite(const QString& sql);
 // conservative and only makes the message clear. *reescrito: the text with each work table or
 // view it makes put in the work schema; *cria: it makes one.
 QString recusaComandoPg(const QString& sql, QString* reescrito, bool* cria = nullptr);
+
+// A text that is only to be read (a listing's final query, a template's field): one statement,
+// a query that writes nothing and makes nothing, on either engine. Empty when it is one, else
+// the refusal. The connection that runs it only reads; this gives the message first.
+QString recusaSoLeitura(const QString& sql);
 
 } // namespace db

@@ -880,7 +880,7 @@ QString Cls2004Numeracao::SerieFechada() const
     if (!m_SAFTAssinarProperty || m_SerieStatusAT != CopiaSeguranca::kEstadoSerieFechada) return {};
     return QStringLiteral("Série %1 %2 fechada: a reposição de uma cópia de segurança removeu documentos dela já impressos. "
                           "Para vender com este tipo de documento crie uma série nova, com o seu próprio código de validação "
-                          "da AT (ATCUD).")
+                          "da AT (ATCUD): «Configurar Empresa», separador «Séries».")
         .arg(m_SAFTSigla, m_SAFTSerie);
 }
 

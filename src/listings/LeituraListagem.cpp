@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "db/SQLUtilizador.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -80,9 +81,16 @@ void LeituraListagem::Inicia(const QString& ligacao, const QString& consulta)
         QString erro;
         bool completa = false;
         {
+            // The listing's query is its author's: a connection that only reads, under the user
+            // SQL's rules and work limit, stopped by the screen's cancel.
             db::Connection cn;
+            cn.ReadOnly = true;
+            cn.Utilizador = true;
+            cn.PararUtilizador = [estado] { return estado->cancelado.load(); };
             if (!cn.Open(ligacao)) {
                 erro = cn.lastError();
+            } else if (const QString recusa = db::recusaSoLeitura(sql); !recusa.isEmpty()) {
+                erro = recusa;
             } else {
                 QStringList campos;
                 std::vector<bool> decimais;

@@ -110,7 +110,12 @@ int32_t InserirLinhaPedido(db::Connection& cn, const LinhaPedido& l, bool contaC
     return int32_t(id);
 }
 
-QString ExpressaoValorLinha(const db::cls2004MotorSQL& m, int casas, bool emAberto)
+QString expressaoLinhaConta(const db::cls2004MotorSQL& m, int casas, int emAberto);
+QString ExpressaoValorLinha(const db::cls2004MotorSQL& m, int casas, bool emAberto) { return expressaoLinhaConta(m, casas, emAberto ? 1 : 0); }
+
+// 0 the whole line, 1 its open part, 2 its open part without the VAT of a net price (the table
+// buttons): each rounded line by line as its document line will be.
+QString expressaoLinhaConta(const db::cls2004MotorSQL& m, int casas, int emAberto)
 {
     // The line is worth what its document line will be: quantity x price taken to four
     // decimals, then half up to the sale's decimals, line by line; a net price adds its VAT
@@ -129,10 +134,12 @@ QString ExpressaoValorLinha(const db::cls2004MotorSQL& m, int casas, bool emAber
     };
     const QString qt = emAberto ? QStringLiteral("(MPL.QtArtLinPM - %1)").arg(m.IsNull(QStringLiteral("MPL.QtArtPagoLinPM"), QStringLiteral("0")))
                                 : QStringLiteral("MPL.QtArtLinPM");
-    const QString base = metade(QStringLiteral("CAST(ROUND(%1 * MPL.PvpArtLinPM * 10000, 0) AS BIGINT)").arg(qt));
+    const QString base = metade(QStringLiteral("CAST(ROUND(%1 * %2 * 10000, 0) AS BIGINT)")
+                                    .arg(qt, emAberto == 2 ? m.IsNull(QStringLiteral("MPL.PvpArtLinPM"), QStringLiteral("0")) : QStringLiteral("MPL.PvpArtLinPM")));
     const QString iva = metade(QStringLiteral("CAST(ROUND(%1 * %2 * MPL.TxIvaLinPM / 100.0, 0) AS BIGINT)").arg(base, QString::number(d)));
     qint64 escala = 1;
     for (int i = 0; i < c; ++i) escala *= 10;
+    if (emAberto == 2) return QStringLiteral("(%1 * 1.0 / %2)").arg(base, QString::number(escala));
     return QStringLiteral("((%1 + CASE WHEN %2 = 1 THEN %3 ELSE 0 END) * 1.0 / %4)")
         .arg(base, m.IsNull(QStringLiteral("MPL.UseLiqLinPM"), QStringLiteral("0")), iva, QString::number(escala));
 }
@@ -277,18 +284,16 @@ std::optional<TeclaLida> InserirLinhaTecla(db::Connection& cn, const LinhaPedido
 TotalMesa TotalBotaoMesa(db::Connection& cn, const QString& conta, int casas)
 {
     const db::cls2004MotorSQL& m = cn.motor();
+    // Line by line as the account and its document reckon them (a weighed line's cents rounded
+    // on the line, not once on the sum), without the VAT of net prices.
     const db::Recordset rs = cn.Query(
-        QStringLiteral("SELECT SUM((%1 - %2) * %3) AS Total, COUNT(*) AS NLinhas FROM MesaPedidoLinha AS MPL WHERE MPL.CodMesa = ?")
-            .arg(m.IsNull(QStringLiteral("MPL.QtArtLinPM"), QStringLiteral("0")),
-                 m.IsNull(QStringLiteral("MPL.QtArtPagoLinPM"), QStringLiteral("0")),
-                 m.IsNull(QStringLiteral("MPL.PvpArtLinPM"), QStringLiteral("0"))),
+        QStringLiteral("SELECT SUM(%1) AS Total, COUNT(*) AS NLinhas FROM MesaPedidoLinha AS MPL WHERE MPL.CodMesa = ?").arg(expressaoLinhaConta(m, casas, 2)),
         {textoColuna(conta)});
     TotalMesa t;
     if (rs.isEmpty()) return t;
     t.linhas = int(rs.Long(QStringLiteral("NLinhas")));
     if (t.linhas == 0) return t;
-    // Half to even, as the number format of the sales rounds.
-    t.total = platform::arredonda(DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("Total"))), casas, platform::Rounding::HalfEven);
+    t.total = platform::arredonda(DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("Total"))), casas, platform::Rounding::HalfUp);
     return t;
 }
 

@@ -1,5 +1,7 @@
 #include "pos/FechoConta.h"
 
+#include "accounts/clsTipoMov.h"
+
 #include "base/RotinasDialogos.h"
 #include "base/RotinasDocumento.h"
 #include "accounts/LeituraFicha.h"
@@ -357,6 +359,7 @@ bool FechoConta::FecharConta(bool emissaoConta, bool mostraPagamento, const QStr
         if (!emissaoConta && vk.TotalEntregue < venda.mTotalDocumento)
             return concluir(emissaoConta, false, 3, QStringLiteral("VALOR RECEBIDO INVÁLIDO! TEM DE REFAZER O TALÃO."), conta, indiceBT, false,
                             false, taxFree);
+        gavetaVenda_ = moveNumerario(pagamentos);
         const bool ok = venda.GravarDocumentoVenda(emissaoConta, conta, pagamentos, mensagem, motivoNC, taxFree);
         return concluir(emissaoConta, ok, ok ? 0 : 4, mensagem, conta, indiceBT, imprimir, senhas, taxFree);
     } catch (const std::exception& e) {
@@ -368,6 +371,33 @@ bool FechoConta::FecharConta(bool emissaoConta, bool mostraPagamento, const QStr
         RotinasPosto::MostraMsgBox(QStringLiteral("A VENDA NÃO FOI REGISTADA.\n") + platform::semTextoMotor(texto).trimmed(), 16);
         return false;
     }
+}
+
+bool FechoConta::moveNumerario(const ClsMultiPag& pagamentos) const
+{
+    const clsPostoVenda& p = *posto;
+    for (int n = 1; n <= pagamentos.CountPag(); ++n) {
+        // Change is given from the drawer, whatever the kind paid.
+        if (pagamentos.PagTroco(n) > Currency(0)) return true;
+        if (pagamentos.PagValor(n).isZero()) continue;
+        int slot = -1;
+        for (int s = 0; s <= 5 && slot < 0; ++s)
+            if (p.PagamentoID(s) > 0 && p.PagamentoID(s) == pagamentos.PagID(n)) slot = s;
+        if (slot >= 0) {
+            if (p.PagamentoNumerario(slot)) return true;
+            continue;
+        }
+        // A kind outside the station's keys: as its type says (an unknown one is no cash).
+        clsTipoMov tipo;
+        tipo.AdoCn = mAdoPosto;
+        try {
+            tipo.LoadNumerario(pagamentos.PagID(n));
+        } catch (const std::exception&) {
+            return true; // unknown: the drawer opens as it always did
+        }
+        if (tipo.Numerario == 1) return true;
+    }
+    return false;
 }
 
 // What follows the save (after its commit) and the closing steps of every ending.
@@ -395,7 +425,7 @@ bool FechoConta::concluir(bool emissaoConta, bool resultado, int falha, const QS
             // waited for once, not once for each.
             SaidaRaw::Momento momento;
             passo([&] {
-                if (p.AbreSempre() && !terminalProducao && abrirGaveta) abrirGaveta();
+                if (p.AbreSempre() && gavetaVenda_ && !terminalProducao && abrirGaveta) abrirGaveta();
             });
             passo([&] {
                 if (senhas) {

@@ -119,6 +119,9 @@ public:
     void preencheClienteMesa();
 
 private:
+    // Whether the sale's payments move cash: only then does the drawer open.
+    bool moveNumerario(const ClsMultiPag& pagamentos) const;
+    bool gavetaVenda_ = true;
     bool imprimeDocumento(qint16 tipoImp, const QString& modelo, const QString& impressora);
     bool concluir(bool emissaoConta, bool resultado, int falha, const QString& mensagem, const QString& conta, int indiceBT,
                   bool imprimir, bool senhas, const ClsTaxFree& taxFree);

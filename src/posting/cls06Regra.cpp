@@ -2,6 +2,7 @@
 #include "base/RotinasDialogos.h"
 #include "db/Connection.h"
 #include "db/DocumentosAssinados.h"
+#include "db/LigacaoUtilizador.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "posting/EditarDocSQL.h"
@@ -30,9 +31,20 @@ int regraOrdem(qint64 v)
     return int(v);
 }
 
-// The rule's own statement: a failure gives it up alone, never the caller's transaction.
-db::Recordset regraAbre(db::Connection& cn, const QString& sql)
+// The rule runs on the sale's own connection (it must see the sale's rows): its session is
+// found as it was before, or the rule is given up with the sale, saying so.
+void regraConfereSessao(db::Connection& cn, db::Transaccao& parte, const QString& antes, const QString& descricao, const QString& sql)
 {
+    if (db::estadoSessao(cn) == antes) return;
+    parte.Rollback();
+    db::limpaSessao(cn);
+    throw db::DbError(-1, db::mensagemSessaoMudada(descricao), sql);
+}
+
+// The rule's own statement: a failure gives it up alone, never the caller's transaction.
+db::Recordset regraAbre(db::Connection& cn, const QString& sql, const QString& descricao = {})
+{
+    const QString antes = db::estadoSessao(cn);
     db::Transaccao parte(cn, db::Transaccao::Partial);
     db::Recordset rs = [&] {
         db::SQLUtilizador utilizador(cn);
@@ -43,12 +55,14 @@ db::Recordset regraAbre(db::Connection& cn, const QString& sql)
         parte.Rollback();
         throw e;
     }
+    regraConfereSessao(cn, parte, antes, descricao, sql);
     parte.Commit();
     return rs;
 }
 
-long long regraExecuta(db::Connection& cn, const QString& sql)
+long long regraExecuta(db::Connection& cn, const QString& sql, const QString& descricao)
 {
+    const QString antes = db::estadoSessao(cn);
     db::Transaccao parte(cn, db::Transaccao::Partial);
     const long long n = [&] {
         db::SQLUtilizador utilizador(cn);
@@ -61,6 +75,7 @@ long long regraExecuta(db::Connection& cn, const QString& sql)
         // A signed document's refusal, told with the document the statement reached.
         throw db::DbError(numero, db::recusaAssinado(erro) ? db::mensagemAssinadoComando(cn, erro, sql) : erro, sql);
     }
+    regraConfereSessao(cn, parte, antes, descricao, sql);
     if (!parte.Commit()) throw db::DbError(cn.lastErrorNumber(), cn.lastError(), sql);
     return n;
 }
@@ -272,11 +287,11 @@ bool cls06Regra::ValidarRegras(int operacao, qint32 id, const QString& codigo, c
                 sql = sql.trimmed();
                 long long contagem = 0;
                 if (sql.left(7).toUpper() == u"SELECT ") {
-                    const db::Recordset rs = regraAbre(*adoCn_, sql);
+                    const db::Recordset rs = regraAbre(*adoCn_, sql, r.descricao);
                     contagem = rs.RecordCount();
                     if (contagem > 0) mensagem = regraPreenche(mensagem, rs);
                 } else {
-                    contagem = regraExecuta(*adoCn_, sql);
+                    contagem = regraExecuta(*adoCn_, sql, r.descricao);
                 }
                 passou = regraCompara(contagem, r.resultado, r.tipoResultado);
             }

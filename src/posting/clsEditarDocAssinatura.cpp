@@ -2,6 +2,7 @@
 #include "db/DocumentosAssinados.h"
 #include "db/Lote.h"
 #include "db/RotinasSQL.h"
+#include "documents/CadeiaSerie.h"
 #include "documents/Cls2004Numeracao.h"
 #include "documents/ConfereDocumento.h"
 #include "posting/EditarDocSQL.h"
@@ -268,8 +269,15 @@ bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& s
         const QString versao = QString::number(rsa_.Versao());
         // The rows the numbering's statement read already are the same rows: the series' counter
         // has been held since.
-        return assinAssinaCadeia(rsa_, cadeia ? *cadeia : cn().QueryFixa(sql, chave), {Numero, 0, chaveSerie, anteriorFalta}, invoiceNo, naoEncontrado,
+        const db::Recordset lidas = cadeia ? *cadeia : cn().QueryFixa(sql, chave);
+        // The series confirmed before anything is chained onto it (its previous document, what
+        // this sale point issued).
+        const CadeiaSerie::Serie serie{t.IdTipoDoc(), t.CODIGO(), chaveSerie};
+        if (!CadeiaSerie::confereAntes(cn(), rsa_, serie, Numero, DocID, lidas, mensagem_)) return false;
+        QString assinada;
+        const bool feito = assinAssinaCadeia(rsa_, lidas, {Numero, 0, chaveSerie, anteriorFalta}, invoiceNo, naoEncontrado,
                             [&](const QString& assinatura) -> long long {
+                                assinada = assinatura;
                                 // Bound (every sale signs), each text as its literal would store it.
                                 const QString sql = QStringLiteral("UPDATE Documento SET SAFT_TxtNo = ?, SAFT_Assinatura = ?, SAFT_VersaoRSA = ?, "
                                                                    "ATCUD = ? WHERE IdDocumento = ?");
@@ -298,6 +306,8 @@ bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& s
                                 return rs.RecordCount();
                             },
                             QStringLiteral("Falhar ao registar a assinatura do documento."), mensagem_);
+        if (feito) CadeiaSerie::assinado(cn(), serie, Numero, DocID, lidas, assinada);
+        return feito;
     });
 }
 
@@ -390,13 +400,20 @@ bool clsEditarDoc::GerarAssinaturaCC(qint32 Numero, qint32 DocID, const QString&
         const QString naoEncontrado = QStringLiteral("Documento a assinar (CC) (") + t.CODIGO() + QStringLiteral(" N. ")
                                     + QString::number(Numero) + QStringLiteral(") não foi encontrado.");
         const QString versao = QString::number(rsa_.Versao());
-        return assinAssinaCadeia(rsa_, abre(cn(), sql), {Numero, -1, chaveSerie}, invoiceNo, naoEncontrado,
+        const db::Recordset lidas = abre(cn(), sql);
+        const CadeiaSerie::Serie serie{t.IdTipoDoc(), t.CODIGO(), chaveSerie, true};
+        if (!CadeiaSerie::confereAntes(cn(), rsa_, serie, Numero, DocID, lidas, mensagem_)) return false;
+        QString assinada;
+        const bool feito = assinAssinaCadeia(rsa_, lidas, {Numero, -1, chaveSerie}, invoiceNo, naoEncontrado,
                             [&](const QString& s) {
+                                assinada = s;
                                 const QString assinatura = SQLTexto(s);
                                 return executa(cn(), QStringLiteral("UPDATE CCorrente SET SAFT_TxtNo = ") + SQLTexto(invoiceNo) + QStringLiteral(", SAFT_Assinatura = ")
                                      + assinatura + QStringLiteral(", SAFT_VersaoRSA = ") + SQLTexto(versao) + QStringLiteral(", ATCUD = ")
                                      + SQLTexto(sATCUD) + QStringLiteral(" WHERE IdCC = ") + QString::number(DocID));
                             },
                             QStringLiteral("Falhar ao registar a assinatura do documento."), mensagem_);
+        if (feito) CadeiaSerie::assinado(cn(), serie, Numero, DocID, lidas, assinada);
+        return feito;
     });
 }

@@ -1,4 +1,5 @@
 #include "print/ClsImpDosCC.h"
+#include "print/ConsultaModelo.h"
 #include "print/ControloImpressao.h"
 
 #include "base/ExecutaEEspera.h"
@@ -50,7 +51,7 @@ bool ccSoConsulta(const QString& sql)
 
 } // namespace
 
-ClsImpDosCC::ClsImpDosCC() : docIva_(std::make_unique<clsGrupoIvas>()) {}
+ClsImpDosCC::ClsImpDosCC() : docIva_(std::make_unique<clsGrupoIvas>()), consultaModelo_(std::make_shared<ConsultaModelo>()) {}
 ClsImpDosCC::~ClsImpDosCC() = default;
 
 qint16 ClsImpDosCC::linhasPagina() const { return DocTipo ? DocTipo->NumLinhasCC() : qint16(0); }
@@ -483,7 +484,10 @@ QString ClsImpDosCC::SubstituiParametrosSQL(const QStringList& textos, long n)
             {"![X]", QString::number(pagina_)}};
         for (const auto& [marca, valor] : marcas) sql.replace(QString::fromLatin1(marca), valor, Qt::CaseInsensitive);
         if (!ccSoConsulta(sql)) return QStringLiteral("#ERR#");
-        const db::Recordset r = AdoCn->Query(sql);
+        consultaModelo_->setPrograma(AdoCn);
+        db::Recordset r;
+        bool vazio = false;
+        if (!consultaModelo_->consulta(sql, r, &vazio)) return vazio ? QString() : QStringLiteral("#ERR#");
         if (r.Eof() || r.FieldCount() == 0) return QString();
         return r.Text(0);
     } catch (const std::exception&) {

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+class ConsultaModelo;
+
 namespace db { class Connection; class Recordset; }
 class Cls2004Numeracao;
 class clsCtrImp;
@@ -88,6 +90,8 @@ private:
     qint16 linhasPagina() const;
 
     std::unique_ptr<clsGrupoIvas> docIva_;
+    // The template's SQL fields' own connection, for one print (ConsultaModelo.h).
+    std::shared_ptr<ConsultaModelo> consultaModelo_;
     std::vector<LinhaModelo> cabecalho_, detalhe_, rodape_;
     QStringList sqlA_, sqlB_;
     long copias_ = -1; // "#V0:" of the receipt template; -1 no limit

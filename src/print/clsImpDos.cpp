@@ -1,4 +1,5 @@
 #include "print/clsImpDos.h"
+#include "print/ConsultaModelo.h"
 #include "print/ControloImpressao.h"
 
 #include "base/Brel2004Rotinas.h"
@@ -60,7 +61,7 @@ bool impDosSoConsulta(const QString& sql)
 
 } // namespace
 
-clsImpDos::clsImpDos() = default;
+clsImpDos::clsImpDos() : consultaModelo_(std::make_shared<ConsultaModelo>()) {}
 
 void clsImpDos::setEspera(Espera e) { impDosEspera() = std::move(e); }
 
@@ -811,8 +812,12 @@ QString clsImpDos::SubstituiParametrosSQL(char conjunto, qint16 n)
             {"![V]", QString::number(NumeroVia)},   {"![X]", QString::number(Pagina)}};
         for (const auto& [marca, valor] : marcas) sql.replace(QString::fromLatin1(marca), valor, Qt::CaseInsensitive);
         if (!impDosSoConsulta(sql)) return QStringLiteral("#ERR#");
+        consultaModelo_->setPrograma(AdoCn);
+        db::Recordset q;
+        bool vazio = false;
+        if (!consultaModelo_->consulta(sql, q, &vazio)) return vazio ? QString() : QStringLiteral("#ERR#");
         QString r;
-        for (db::Recordset q = AdoCn->Query(sql); !q.Eof(); q.MoveNext()) r += q.FieldCount() > 0 ? q.Text(0) : QString();
+        for (; !q.Eof(); q.MoveNext()) r += q.FieldCount() > 0 ? q.Text(0) : QString();
         return r;
     } catch (const std::exception&) {
         return QStringLiteral("#ERR#");

@@ -7,7 +7,10 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
+
+class ConsultaModelo;
 
 namespace db { class Connection; class Recordset; }
 class Cls2004Numeracao;
@@ -145,6 +148,8 @@ public:
     static void setEspera(Espera e);
 
 private:
+    // The template's SQL fields' own connection, for one print (ConsultaModelo.h).
+    std::shared_ptr<ConsultaModelo> consultaModelo_;
     struct LinhaModelo {
         QString Texto;
         qint16 Tipo = 0;

@@ -1,5 +1,8 @@
 #include "production/ConclusaoProducao.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
@@ -63,20 +66,30 @@ bool ConclusaoProducao::ConcluirProducaoOrdem(qint32 ordem, Currency& QtProd, co
         // second station completing the same phase waits, then reads what this one left.
         db::Transaccao t(cn);
         if (!t.ok()) cn.throwLastError();
-        const db::Recordset f = cn.Query(QStringLiteral("SELECT ( M.Qt - M.QtReal ) AS Qtfalta, F.IdFase FROM OrdemProducao AS P "
+        // The order's product is what its last phase yields; the phases before it yield the
+        // parts that phase takes in. Only several products of that last phase are refused here.
+        const db::Recordset f = cn.Query(QStringLiteral("SELECT ( M.Qt - M.QtReal ) AS Qtfalta, F.IdFase, F.NumFase FROM OrdemProducao AS P "
                                                         "INNER JOIN OrdemFase AS F ON P.IdOrdem = F.IdOrdem INNER JOIN OrdemFase_OUT AS M ON F.IdFase = M.IdFase "
-                                                        "WHERE M.Qt > M.QtReal AND F.SituacaoFase IN ( 2 ) AND P.EstadoOrdem IN (3) AND P.IdOrdem = ")
-                                         + op + cn.motor().ParaActualizar());
+                                                        "WHERE ROUND(M.Qt - M.QtReal, 4) > 0 AND F.SituacaoFase IN ( 2 ) AND P.EstadoOrdem IN (3) AND P.IdOrdem = ")
+                                         + op + QStringLiteral(" ORDER BY F.NumFase DESC, F.IdFase DESC") + cn.motor().ParaActualizar());
         if (f.Eof()) {
             Falha = QStringLiteral("Ordem com produção completa.");
             return false;
         }
-        if (f.RecordCount() > 1) {
+        const auto idFase = [](const db::Recordset& r) { return qint32(std::lround(r.Text(QStringLiteral("IdFase")).toDouble())); };
+        const Currency falta = DV2004RotinasBase::TextoParaMoeda(f.Text(QStringLiteral("Qtfalta")));
+        qint32 fase = idFase(f);
+        std::vector<qint32> anteriores; // the earlier phases still missing output, first phase first
+        int produtosDaUltima = 0;
+        for (db::Recordset r = f; !r.Eof(); r.MoveNext()) {
+            const qint32 id = idFase(r);
+            if (id == fase) ++produtosDaUltima;
+            else if (std::find(anteriores.begin(), anteriores.end(), id) == anteriores.end()) anteriores.insert(anteriores.begin(), id);
+        }
+        if (produtosDaUltima > 1) {
             Falha = QStringLiteral("Produção de vários produtos. Não pode ser manipulada neste ponto.");
             return false;
         }
-        const Currency falta = DV2004RotinasBase::TextoParaMoeda(f.Text(QStringLiteral("Qtfalta")));
-        qint32 fase = qint32(std::lround(f.Text(QStringLiteral("IdFase")).toDouble()));
         if (QtProd < Currency()) QtProd = falta;
         if (QtProd > falta) {
             Falha = QStringLiteral("Quantidade produzida superior à esperada.");
@@ -101,24 +114,40 @@ bool ConclusaoProducao::ConcluirProducaoOrdem(qint32 ordem, Currency& QtProd, co
         doc.RefExterna.clear();
         doc.Observacoes.clear();
         doc.RefInterna = QStringLiteral("PROCESSAMENTO LOCAL");
-        const db::Recordset e = cn.Query(QStringLiteral("SELECT P.IdOrdem, F.IdFase FROM OrdemProducao AS P INNER JOIN OrdemFase AS F ON P.IdOrdem = F.IdOrdem "
-                                                        "INNER JOIN OrdemFase_IN AS M ON F.IdFase = M.IdFase WHERE M.Qt > M.QtReal AND M.Origem = 0 "
-                                                        "AND F.SituacaoFase IN ( 2 ) AND P.EstadoOrdem IN ( 3) AND ABS(COALESCE(NCatFaseIN,0)) <> 1 "
-                                                        "AND ABS(COALESCE(OffStFaseIN,0)) <> 1 AND P.IdOrdem = ")
-                                         + op);
         const config::ConfigBase& c = config::configBase();
-        if (!e.Eof()) {
+        // A phase's material still to consume, posted as one consumption document.
+        const auto consome = [&](qint32 idFase) {
+            const db::Recordset e = cn.Query(QStringLiteral("SELECT P.IdOrdem, F.IdFase FROM OrdemProducao AS P INNER JOIN OrdemFase AS F ON P.IdOrdem = F.IdOrdem "
+                                                            "INNER JOIN OrdemFase_IN AS M ON F.IdFase = M.IdFase WHERE ROUND(M.Qt - M.QtReal, 4) > 0 AND M.Origem = 0 "
+                                                            "AND F.SituacaoFase IN ( 2 ) AND P.EstadoOrdem IN ( 3) AND ABS(COALESCE(NCatFaseIN,0)) <> 1 "
+                                                            "AND ABS(COALESCE(OffStFaseIN,0)) <> 1 AND P.IdOrdem = ")
+                                             + op + QStringLiteral(" AND F.IdFase = ") + QString::number(idFase));
+            if (e.Eof()) return true;
             if (!tipo.CarregaDocumento(0, c.DocOutQt)) {
                 Falha = tipo.DescErro();
                 return false;
             }
-            fase = qint32(std::lround(e.Text(QStringLiteral("IdFase")).toDouble()));
             Currency zero;
-            if (!doc.GeraDocumentoProducao(tipo, ordem, fase, 0, zero)) {
+            if (!doc.GeraDocumentoProducao(tipo, ordem, idFase, 0, zero)) {
+                Falha = doc.MsgErro;
+                return false;
+            }
+            return true;
+        };
+        // The earlier phases first, each whole: what they consume, then what they yield.
+        for (qint32 anterior : anteriores) {
+            if (!consome(anterior)) return false;
+            if (!tipo.CarregaDocumento(0, c.DocInQt)) {
+                Falha = tipo.DescErro();
+                return false;
+            }
+            Currency todo;
+            if (!doc.GeraDocumentoProducao(tipo, ordem, anterior, 3, todo)) {
                 Falha = doc.MsgErro;
                 return false;
             }
         }
+        if (!consome(fase)) return false;
         if (!tipo.CarregaDocumento(0, c.DocInQt)) {
             Falha = tipo.DescErro();
             return false;

@@ -171,7 +171,7 @@ bool clsMoveStock::AnularProdutosEmProducao()
         for (db::Recordset r = rs; !r.Eof(); r.MoveNext()) {
             const qint32 p = W(r, QStringLiteral("IdProduto")), a = W(r, QStringLiteral("IdArmazem"));
             if (!InserirArmazemProduto(a, p)) return false;
-            const QString menos = QStringLiteral(" SET QtEmProdProduto = QtEmProdProduto - (") + num(M(r, QStringLiteral("Qt"))) + u')';
+            const QString menos = QStringLiteral(" SET QtEmProdProduto = ROUND(QtEmProdProduto - (") + num(M(r, QStringLiteral("Qt"))) + QStringLiteral("), 4)");
             const long long n1 = exec(QStringLiteral("UPDATE ") + tabP() + menos + QStringLiteral(" WHERE IdProduto = ") + n(p));
             const long long n2 = exec(QStringLiteral("UPDATE ") + tabA() + menos + QStringLiteral(" WHERE IdProduto = ") + n(p)
                                       + QStringLiteral(" AND IdArmazem = ") + n(a));
@@ -276,7 +276,7 @@ bool clsMoveStock::ReservarMateriaisFase(qint32 IdFase)
             const Currency q = M(r, QStringLiteral("Qt")) - M(r, QStringLiteral("QtReal"));
             if (q <= Currency()) continue;
             InserirArmazemProduto(ArmazemID, Produto);
-            const QString mais = QStringLiteral(" SET QtResProdProduto = QtResProdProduto + (") + num(q) + u')';
+            const QString mais = QStringLiteral(" SET QtResProdProduto = ROUND(QtResProdProduto + (") + num(q) + QStringLiteral("), 4)");
             const long long total = exec(QStringLiteral("UPDATE ") + tabP() + mais + QStringLiteral(" WHERE IdProduto = ") + n(Produto))
                                     + exec(QStringLiteral("UPDATE ") + tabA() + mais + QStringLiteral(" WHERE Idproduto = ") + n(Produto)
                                            + QStringLiteral(" AND IdArmazem = ") + n(ArmazemID));
@@ -305,8 +305,8 @@ bool clsMoveStock::AnularReservaMateriaisFase(qint32 IdFase)
             if (q <= Currency()) continue;
             InserirArmazemProduto(ArmazemID, Produto);
             const QString qs = num(q);
-            const QString menos = QStringLiteral(" SET QtResProdProduto = QtResProdProduto - (") + qs + u')';
-            const QString guarda = QStringLiteral(" AND QtResProdProduto >= (") + qs + u')';
+            const QString menos = QStringLiteral(" SET QtResProdProduto = ROUND(QtResProdProduto - (") + qs + QStringLiteral("), 4)");
+            const QString guarda = QStringLiteral(" AND ROUND(QtResProdProduto, 4) >= (") + qs + u')';
             const long long total = exec(QStringLiteral("UPDATE ") + tabP() + menos + QStringLiteral(" WHERE IdProduto = ") + n(Produto) + guarda)
                                     + exec(QStringLiteral("UPDATE ") + tabA() + menos + QStringLiteral(" WHERE Idproduto = ") + n(Produto)
                                            + QStringLiteral(" AND IdArmazem = ") + n(ArmazemID) + guarda);
@@ -337,8 +337,8 @@ bool clsMoveStock::AnularQtEmProducao(qint32 IdFase)
             if (f.Eof()) continue;
             const QString qs = num(M(f, QStringLiteral("Quantidade")));
             InserirArmazemProduto(ArmazemID, Produto);
-            const QString menos = QStringLiteral(" SET QtEmProdProduto = QtEmProdProduto - (") + qs + u')';
-            const QString guarda = QStringLiteral(" AND QtEmProdProduto >= (") + qs + u')';
+            const QString menos = QStringLiteral(" SET QtEmProdProduto = ROUND(QtEmProdProduto - (") + qs + QStringLiteral("), 4)");
+            const QString guarda = QStringLiteral(" AND ROUND(QtEmProdProduto, 4) >= (") + qs + u')';
             const long long total = exec(QStringLiteral("UPDATE ") + tabP() + menos + QStringLiteral(" WHERE IdProduto = ") + n(Produto) + guarda)
                                     + exec(QStringLiteral("UPDATE ") + tabA() + menos + QStringLiteral(" WHERE Idproduto = ") + n(Produto)
                                            + QStringLiteral(" AND IdArmazem = ") + n(ArmazemID) + guarda);
@@ -359,7 +359,7 @@ bool clsMoveStock::RecolocarQtEmProducao(qint32 IdFase)
         for (db::Recordset l = rs; !l.Eof(); l.MoveNext()) {
             const qint32 p = W(l, QStringLiteral("IdProduto")), a = W(l, QStringLiteral("IdArmazem"));
             if (!InserirArmazemProduto(a, p)) return false;
-            const QString mais = QStringLiteral(" SET QtEmProdProduto = QtEmProdProduto + (") + num(M(l, QStringLiteral("Quantidade"))) + u')';
+            const QString mais = QStringLiteral(" SET QtEmProdProduto = ROUND(QtEmProdProduto + (") + num(M(l, QStringLiteral("Quantidade"))) + QStringLiteral("), 4)");
             if (exec(QStringLiteral("UPDATE ") + tabP() + mais + QStringLiteral(" WHERE IdProduto = ") + n(p))
                     + exec(QStringLiteral("UPDATE ") + tabA() + mais + QStringLiteral(" WHERE IdProduto = ") + n(p) + QStringLiteral(" AND IdArmazem = ")
                            + n(a))

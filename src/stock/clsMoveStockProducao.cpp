@@ -322,15 +322,15 @@ bool clsMoveStock::RegistarConsumoFase()
         if (origem <= 0) {
             if (plano <= 0 || real >= plano) return true;
             const QString r = num(std::min(qt, plano - real));
-            if (exec(QStringLiteral("UPDATE ") + tabP() + QStringLiteral(" SET QtResProdProduto = QtResProdProduto - (") + r
-                     + QStringLiteral(") WHERE IdProduto = ") + QString::number(Produto) + QStringLiteral(" AND QtResProdProduto >= (") + r + u')')
+            if (exec(QStringLiteral("UPDATE ") + tabP() + QStringLiteral(" SET QtResProdProduto = ROUND(QtResProdProduto - (") + r
+                     + QStringLiteral("), 4) WHERE IdProduto = ") + QString::number(Produto) + QStringLiteral(" AND ROUND(QtResProdProduto, 4) >= (") + r + u')')
                 == 0) {
                 recusa(QStringLiteral("FALHA AO ACTUALIZAR QUANTIDADE RESERVADA DO PRODUTO:") + RefProduto);
                 return false;
             }
-            if (exec(QStringLiteral("UPDATE ") + tabA() + QStringLiteral(" SET QtResProdProduto = QtResProdProduto - (") + r
-                     + QStringLiteral(") WHERE IdProduto = ") + QString::number(Produto) + QStringLiteral(" AND IdArmazem = ")
-                     + QString::number(ArmazemID) + QStringLiteral(" AND QtResProdProduto >= (") + r + u')')
+            if (exec(QStringLiteral("UPDATE ") + tabA() + QStringLiteral(" SET QtResProdProduto = ROUND(QtResProdProduto - (") + r
+                     + QStringLiteral("), 4) WHERE IdProduto = ") + QString::number(Produto) + QStringLiteral(" AND IdArmazem = ")
+                     + QString::number(ArmazemID) + QStringLiteral(" AND ROUND(QtResProdProduto, 4) >= (") + r + u')')
                 == 0) {
                 recusa(QStringLiteral("FALHA AO ACTUALIZAR QUANTIDADE RESERVADA NO ARMAZEM DO PRODUTO:") + RefProduto);
                 return false;
@@ -388,12 +388,12 @@ bool clsMoveStock::RegistarSaidaFase()
     const double t = resta >= 0 ? qt : std::max(0.0, qt + resta);
     InserirArmazemProduto(ArmazemID, Produto);
     const QString tq = num(t);
-    const long long n1 = exec(QStringLiteral("UPDATE ") + tabP() + QStringLiteral(" SET QtEmProdProduto = QtEmProdProduto - (") + tq
-                              + QStringLiteral(") WHERE IdProduto = ") + QString::number(Produto) + QStringLiteral(" AND QtEmProdProduto >= (") + tq
+    const long long n1 = exec(QStringLiteral("UPDATE ") + tabP() + QStringLiteral(" SET QtEmProdProduto = ROUND(QtEmProdProduto - (") + tq
+                              + QStringLiteral("), 4) WHERE IdProduto = ") + QString::number(Produto) + QStringLiteral(" AND ROUND(QtEmProdProduto, 4) >= (") + tq
                               + u')');
-    const long long n2 = exec(QStringLiteral("UPDATE ") + tabA() + QStringLiteral(" SET QtEmProdProduto = QtEmProdProduto - (") + tq
-                              + QStringLiteral(") WHERE IdProduto = ") + QString::number(Produto) + QStringLiteral(" AND IdArmazem = ")
-                              + QString::number(ArmazemID) + QStringLiteral(" AND QtEmProdProduto >= (") + tq + u')');
+    const long long n2 = exec(QStringLiteral("UPDATE ") + tabA() + QStringLiteral(" SET QtEmProdProduto = ROUND(QtEmProdProduto - (") + tq
+                              + QStringLiteral("), 4) WHERE IdProduto = ") + QString::number(Produto) + QStringLiteral(" AND IdArmazem = ")
+                              + QString::number(ArmazemID) + QStringLiteral(" AND ROUND(QtEmProdProduto, 4) >= (") + tq + u')');
     if (n1 < 1 || n2 < 1) {
         recusa(QStringLiteral("FALHA AO ANULAR LANÇAR QUANTIDADES EM PRODUÇÃO"));
         return false;
@@ -441,10 +441,10 @@ bool clsMoveStock::AnularSaidaFase()
         if (b > 0) {
             const QString w = num(std::min(b, qt));
             InserirArmazemProduto(ArmazemID, Produto);
-            const long long n1 = exec(QStringLiteral("UPDATE ") + tabP() + QStringLiteral(" SET QtEmProdProduto = QtEmProdProduto + (") + w
-                                      + QStringLiteral(") WHERE IdProduto = ") + QString::number(Produto));
-            const long long n2 = exec(QStringLiteral("UPDATE ") + tabA() + QStringLiteral(" SET QtEmProdProduto = QtEmProdProduto + (") + w
-                                      + QStringLiteral(") WHERE IdProduto = ") + QString::number(Produto) + QStringLiteral(" AND IdArmazem = ")
+            const long long n1 = exec(QStringLiteral("UPDATE ") + tabP() + QStringLiteral(" SET QtEmProdProduto = ROUND(QtEmProdProduto + (") + w
+                                      + QStringLiteral("), 4) WHERE IdProduto = ") + QString::number(Produto));
+            const long long n2 = exec(QStringLiteral("UPDATE ") + tabA() + QStringLiteral(" SET QtEmProdProduto = ROUND(QtEmProdProduto + (") + w
+                                      + QStringLiteral("), 4) WHERE IdProduto = ") + QString::number(Produto) + QStringLiteral(" AND IdArmazem = ")
                                       + QString::number(ArmazemID));
             if (n1 < 1 || n2 < 1) {
                 recusa(QStringLiteral("FALHA AO ACTUALIZAR QUANTIDADES EM PRODUÇÃO"));
@@ -489,14 +489,14 @@ bool clsMoveStock::AnularConsumoFase()
         // The part of q that falls back within the plan.
         const double w = real <= plano ? qt : std::max(0.0, qt - (real - plano));
         const QString wq = num(w);
-        if (exec(QStringLiteral("UPDATE ") + tabP() + QStringLiteral(" SET QtResProdProduto = QtResProdProduto + (") + wq
-                 + QStringLiteral(") WHERE IdProduto = ") + QString::number(Produto))
+        if (exec(QStringLiteral("UPDATE ") + tabP() + QStringLiteral(" SET QtResProdProduto = ROUND(QtResProdProduto + (") + wq
+                 + QStringLiteral("), 4) WHERE IdProduto = ") + QString::number(Produto))
             == 0) {
             recusa(QStringLiteral("FALHA AO ACTUALIZAR QUANTIDADE RESERVADA DO PRODUTO:") + RefProduto);
             return false;
         }
-        if (exec(QStringLiteral("UPDATE ") + tabA() + QStringLiteral(" SET QtResProdProduto = QtResProdProduto + (") + wq
-                 + QStringLiteral(") WHERE IdProduto = ") + QString::number(Produto) + QStringLiteral(" AND IdArmazem = ")
+        if (exec(QStringLiteral("UPDATE ") + tabA() + QStringLiteral(" SET QtResProdProduto = ROUND(QtResProdProduto + (") + wq
+                 + QStringLiteral("), 4) WHERE IdProduto = ") + QString::number(Produto) + QStringLiteral(" AND IdArmazem = ")
                  + QString::number(ArmazemID))
             == 0) {
             recusa(QStringLiteral("FALHA AO ACTUALIZAR QUANTIDADE RESERVADA NO ARMAZEM DO PRODUTO:") + RefProduto);

@@ -12,6 +12,7 @@
 #include "users/clsControloLog.h"
 
 #include <QDir>
+#include <QHash>
 #include <QSysInfo>
 #include <algorithm>
 #include <cmath>
@@ -20,7 +21,19 @@ namespace EntradaUtilizador {
 
 namespace SG = crypto::SenhaGuardada;
 
-bool SenhaAntiga(const QString& senha) { return !SG::EHash(senha); }
+namespace {
+// On PostgreSQL, what each operator proved at his last login in this process (the hash his
+// password gives): the owner's functions ask for it to change his password or lift another's
+// wait. It stands for the hash the session list held before.
+QHash<QString, QString>& provas()
+{
+    static QHash<QString, QString> p;
+    return p;
+}
+QString chave(const QString& codigo) { return codigo.trimmed().toUpper(); }
+} // namespace
+
+bool SenhaAntiga(const QString& senha) { return !SG::EHash(senha) && !SG::ESal(senha); }
 
 bool ConfereSenha(const QString& senha, const QString& digitada)
 {
@@ -28,9 +41,14 @@ bool ConfereSenha(const QString& senha, const QString& digitada)
     return !senha.isEmpty() && digitada.toUpper() == senha.toUpper();
 }
 
+QString ColunaSenha(const db::cls2004MotorSQL& m)
+{
+    return m.isPostgres() ? QStringLiteral("kv_operador_sal(CodUsr)") : QStringLiteral("PasswordUsr");
+}
+
 QString SqlUtilizadores(const db::cls2004MotorSQL& m, const QStringList& excluidos, const QString& codigo)
 {
-    QString sql = QStringLiteral("SELECT CodUsr, PasswordUsr, NivelUsr, CtrlUsr, Permissoes FROM Users WHERE ");
+    QString sql = QStringLiteral("SELECT CodUsr, %1 AS PasswordUsr, NivelUsr, CtrlUsr, Permissoes FROM Users WHERE ").arg(ColunaSenha(m));
     if (!codigo.isEmpty()) {
         sql += QStringLiteral("CodUsr = ") + DV2004RotinasBase::SQLTexto(codigo);
     } else {
@@ -54,7 +72,7 @@ bool Decifra(const QString& codUsr, const QString& passwordUsr, const QString& n
         crypto::Cls2001Criptar nivel;
         nivel.DoDescrypta(nivelUsr.trimmed(), codigo);
         if (!nivel.Valido()) return false;
-        if (SG::EHash(cifrada)) {
+        if (SG::EHash(cifrada) || SG::ESal(cifrada)) {
             out.codigo = codigo;
             out.senha = cifrada;
             out.mudarSenha = false;
@@ -94,10 +112,17 @@ bool GravarSenha(db::Connection& cn, const QString& codigo, const QString& permi
     if (ctrl.isEmpty()) return falha(QStringLiteral("A permissão do utilizador não se pode selar."));
     const QString hash = SG::Cria(nova.toUpper());
     if (hash.isEmpty()) return falha(QStringLiteral("A senha não se pode guardar."));
-    const long long n = cn.Execute(QStringLiteral("UPDATE Users SET PasswordUsr = ?, CtrlUsr = ? WHERE CodUsr = ?"),
-                                   {hash, ctrl, codigo});
-    if (n < 0) return falha(cn.lastError());
-    if (n == 0) return falha(QStringLiteral("Utilizador não encontrado."));
+    if (cn.motor().isPostgres()) {
+        // The owner's function, given this operator's proof of his present password.
+        const QVariant r = cn.Scalar(QStringLiteral("SELECT kv_operador_grava_senha(?, ?, ?, ?)"), {codigo, provas().value(chave(codigo)), hash, ctrl});
+        if (!r.isValid()) return falha(cn.lastError());
+        if (!r.toBool()) return falha(QStringLiteral("Utilizador não encontrado ou senha actual não confirmada: entre de novo com a sua senha."));
+        provas().insert(chave(codigo), hash);
+    } else {
+        const long long n = cn.Execute(QStringLiteral("UPDATE Users SET PasswordUsr = ?, CtrlUsr = ? WHERE CodUsr = ?"), {hash, ctrl, codigo});
+        if (n < 0) return falha(cn.lastError());
+        if (n == 0) return falha(QStringLiteral("Utilizador não encontrado."));
+    }
     if (guardada) *guardada = hash;
     return true;
 }
@@ -113,10 +138,12 @@ QString RecusaNovaSenha(const QString& nova, const QString& actual)
 
 QString ConverteSenha(db::Connection& cn, const QString& codigo, const QString& digitada)
 {
-    const db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT PasswordUsr, CtrlUsr FROM Users WHERE CodUsr = ?"), {codigo});
+    const bool pg = cn.motor().isPostgres();
+    const db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT %1 AS PasswordUsr, CtrlUsr FROM Users WHERE CodUsr = ?").arg(ColunaSenha(cn.motor())),
+                                              {codigo});
     if (!rs.ok() || rs.Eof()) return {};
     const QString antiga = rs.Text(QStringLiteral("PasswordUsr"));
-    if (SG::EHash(antiga)) return {};
+    if (SG::EHash(antiga) || SG::ESal(antiga)) return {};
     try {
         crypto::Cls2001Criptar c;
         c.DoDescrypta(antiga.trimmed(), users::cls2004UserFact::ChaveSenha(codigo.trimmed(), rs.Text(QStringLiteral("CtrlUsr")).trimmed()));
@@ -126,6 +153,12 @@ QString ConverteSenha(db::Connection& cn, const QString& codigo, const QString& 
     }
     const QString hash = SG::Cria(digitada.toUpper());
     if (hash.isEmpty()) return {};
+    if (pg) {
+        // The older row's own text is its proof.
+        if (!cn.Scalar(QStringLiteral("SELECT kv_operador_grava_senha(?, ?, ?, '')"), {codigo, antiga.trimmed(), hash}).toBool()) return {};
+        provas().insert(chave(codigo), hash);
+        return hash;
+    }
     const long long n = cn.Execute(QStringLiteral("UPDATE Users SET PasswordUsr = ? WHERE CodUsr = ? AND PasswordUsr = ?"),
                                    {hash, codigo, antiga});
     return n == 1 ? hash : QString();
@@ -156,6 +189,8 @@ int idUtilizador(db::Connection& cn, const QString& codigo)
 
 int EsperaRestante(db::Connection& cn, const QString& codigo)
 {
+    // On PostgreSQL the wait is the owner's to write: its function bounds it the same way.
+    if (cn.motor().isPostgres()) return std::max(0, cn.Scalar(QStringLiteral("SELECT kv_operador_espera(?, ?)"), {codigo, agora()}).toInt());
     const db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT EsperaUsr FROM Users WHERE CodUsr = ?"), {codigo});
     if (!rs.ok() || rs.Eof()) return 0;
     const double ate = rs.Text(QStringLiteral("EsperaUsr")).toDouble();
@@ -172,8 +207,59 @@ int EsperaRestante(db::Connection& cn, const QString& codigo)
     return int(std::ceil(falta));
 }
 
+namespace {
+// The audit log's row of a failure that brought a wait.
+void registaNoLog(db::Connection& cn, const QString& codigo, const QString& falhas)
+{
+    users::clsControloLog log;
+    log.AdoCn = &cn;
+    log.LogUserFalhasEntrada(idUtilizador(cn, codigo), codigo.trimmed() + QStringLiteral(": ") + falhas, postoActual());
+}
+
+// One attempt through the owner's function: the result of kv_operador_entra, or -2 with
+// *erro when the server did not answer.
+int tentaNoServidor(db::Connection& cn, const QString& codigo, const QString& prova, QString* erro)
+{
+    const QVariant r = cn.Scalar(QStringLiteral("SELECT kv_operador_entra(?, ?, ?)"), {codigo, prova, agora()});
+    if (!r.isValid()) {
+        if (erro) *erro = cn.lastError();
+        return -2;
+    }
+    const int v = r.toInt();
+    if (v > 0)
+        registaNoLog(cn, codigo,
+                     QStringLiteral("%1 falhas").arg(cn.Scalar(QStringLiteral("SELECT FalhasUsr FROM Users WHERE CodUsr = ?"), {codigo}).toInt()));
+    return v;
+}
+} // namespace
+
+int Tenta(db::Connection& cn, const QString& codigo, const QString& senha, const QString& digitada, QString* erro)
+{
+    if (!cn.motor().isPostgres()) {
+        if (ConfereSenha(senha, digitada)) {
+            LimpaFalhas(cn, codigo);
+            return 0;
+        }
+        const int e = RegistaFalha(cn, codigo, erro);
+        return e > 0 ? e : e == 0 ? -1 : -2;
+    }
+    // The salt as the server has it now (a password changed at another sale point included);
+    // an older enciphered row proves itself by its own text once the password opens it.
+    const QString sal = cn.Scalar(QStringLiteral("SELECT kv_operador_sal(?)"), {codigo}).toString();
+    QString prova;
+    if (SG::ESal(sal)) prova = SG::Refaz(sal, digitada.toUpper());
+    else if (!SG::ESal(senha) && !SG::EHash(senha) && ConfereSenha(senha, digitada)) prova = sal.trimmed();
+    const int v = tentaNoServidor(cn, codigo, prova, erro);
+    if (v == 0) provas().insert(chave(codigo), prova);
+    return v;
+}
+
 int RegistaFalha(db::Connection& cn, const QString& codigo, QString* erro)
 {
+    if (cn.motor().isPostgres()) {
+        const int v = tentaNoServidor(cn, codigo, QString(), erro);
+        return v == -2 ? -1 : std::max(v, 0);
+    }
     int falhas = 0, espera = 0;
     try {
         db::Transaccao t(cn);
@@ -202,6 +288,8 @@ int RegistaFalha(db::Connection& cn, const QString& codigo, QString* erro)
 
 bool LimpaFalhas(db::Connection& cn, const QString& codigo)
 {
+    // On PostgreSQL the owner's check that accepted the password cleared them.
+    if (cn.motor().isPostgres()) return provas().contains(chave(codigo));
     return cn.Execute(QStringLiteral("UPDATE Users SET FalhasUsr = 0, EsperaUsr = 0 WHERE CodUsr = ? AND (FalhasUsr <> 0 OR EsperaUsr <> 0)"),
                       {codigo}) >= 0;
 }
@@ -217,8 +305,16 @@ QString LiberaEspera(db::Connection& cn, const QString& codigo)
     try {
         db::Transaccao t(cn);
         if (!t.ok()) cn.throwLastError();
-        if (cn.Exec(QStringLiteral("UPDATE Users SET FalhasUsr = 0, EsperaUsr = 0 WHERE CodUsr = ?"), {codigo}) != 1)
+        if (cn.motor().isPostgres()) {
+            // The owner's function, given the supervisor's own proof from his login.
+            const QString prova = provas().value(chave(quem.CODIGO));
+            if (prova.isEmpty()) return falhou + QStringLiteral("entre de novo com a sua senha.");
+            const int r = cn.Query(QStringLiteral("SELECT kv_operador_levanta(?, ?, ?)"), {quem.CODIGO.trimmed(), prova, codigo}).Value(0).toInt();
+            if (r < 0) return falhou + QStringLiteral("a senha do supervisor não foi confirmada: entre de novo com a sua senha.");
+            if (r == 0) return falhou + QStringLiteral("utilizador desconhecido.");
+        } else if (cn.Exec(QStringLiteral("UPDATE Users SET FalhasUsr = 0, EsperaUsr = 0 WHERE CodUsr = ?"), {codigo}) != 1) {
             return falhou + QStringLiteral("utilizador desconhecido.");
+        }
         const db::Recordset rs = cn.Query(QStringLiteral("SELECT IdUsr FROM Users WHERE CodUsr = ?"), {codigo});
         users::clsControloLog log;
         log.AdoCn = &cn;

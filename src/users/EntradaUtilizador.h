@@ -30,6 +30,10 @@ bool SenhaAntiga(const QString& senha);
 // The query of the operators admitted to the login (character 313 of Permissoes is "1"),
 // without the codes given, ordered by code, in the dialect of the connection it runs on.
 // codigo non-empty: only that code.
+// The column, or on PostgreSQL the owner's function, that gives a row's password as the
+// login may see it: the stored text on SQLite; on PostgreSQL the salt of its hash alone
+// (an older enciphered row as it is), the hash being for no company login to read.
+QString ColunaSenha(const db::cls2004MotorSQL& m);
 QString SqlUtilizadores(const db::cls2004MotorSQL& m, const QStringList& excluidos, const QString& codigo = {});
 
 // Opens a row: a stored hash as it is; an older row's password under the normal key
@@ -73,6 +77,13 @@ int EsperaRestante(db::Connection& cn, const QString& codigo);
 // written (*erro the reason). A failure that brings a wait is written to the audit log with
 // the sale point it came from.
 int RegistaFalha(db::Connection& cn, const QString& codigo, QString* erro = nullptr);
+// One attempt at code's password: 0 when digitada is the password senha (a Dados::senha)
+// stands for, the count and the wait cleared; else the failure counted: the seconds now to
+// wait, or -1 (no wait yet); -2 when the database did not answer (*erro). On PostgreSQL the
+// owner's function checks and counts it in one step, given the hash digitada makes with the
+// row's salt, and the proof is kept for what this operator does next (a new password, a
+// wait lifted).
+int Tenta(db::Connection& cn, const QString& codigo, const QString& senha, const QString& digitada, QString* erro = nullptr);
 // A successful login clears the count and the wait.
 bool LimpaFalhas(db::Connection& cn, const QString& codigo);
 // A supervisor in session (the current user) lifts another operator's wait and count, in one

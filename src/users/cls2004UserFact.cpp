@@ -1,4 +1,5 @@
 #include "users/cls2004UserFact.h"
+#include "db/Direitos.h"
 #include "base/RotinasDialogos.h"
 #include "crypto/Cls2001Criptar.h"
 #include "base/DialogService.h"
@@ -252,7 +253,8 @@ bool cls2004UserFact::ConnectarUser(const QString& connectionString, const QStri
         cn.CommandTimeout = DV2004RotinasBase::Valores().TempoComando;
         if (!cn.Open(mudaBaseDados(connectionString, nomeBD)))
             cn.throwLastError();
-        db::Recordset rs = cn.Query(QStringLiteral("SELECT U.*  FROM USERS AS U  WHERE U.CodUsr = ") + DV2004RotinasBase::SQLTextoLiteral(codigoPesquisa));
+        db::Recordset rs = cn.Query(QStringLiteral("SELECT ") + db::colunasLegiveis(cn, QStringLiteral("Users"), QStringLiteral("U"))
+                                    + QStringLiteral("  FROM USERS AS U  WHERE U.CodUsr = ") + DV2004RotinasBase::SQLTextoLiteral(codigoPesquisa));
         if (rs.Eof()) {
             codeErro_ = QStringLiteral("#??#");
             return false;

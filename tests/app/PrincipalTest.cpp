@@ -17,6 +17,7 @@
 #include "base/DefinicoesAssinatura.h"
 #include "pos/clsSessao.h"
 #include "users/EntradaUtilizador.h"
+#include "crypto/SenhaGuardada.h"
 #include "support/DbTest.h"
 #include "support/RecordingDialogs.h"
 #include "support/RelogioTeste.h"
@@ -221,7 +222,12 @@ TEST_P(Arranque, CommandLineUserLogsInWithoutTheScreen)
     EXPECT_EQ(Valores().CodigoUtilizadorAuto, "demo");
     EXPECT_FALSE(Valores().ModoProducao);
     EXPECT_EQ(sessao().CodigoActivo(), "DEMO");
-    EXPECT_TRUE(EntradaUtilizador::ConfereSenha(sessao().SenhaUser(1), "1234"));
+    // The session holds what the row's password is checked against: on PostgreSQL its salt
+    // alone (no sale point reads the hash), which with DEMO's password gives the stored hash.
+    const QString naSessao = sessao().SenhaUser(1);
+    EXPECT_TRUE(EntradaUtilizador::ConfereSenha(naSessao, "1234")
+                || crypto::SenhaGuardada::Refaz(naSessao, "1234") == cnDono().Scalar("SELECT PasswordUsr FROM Users WHERE CodUsr = 'DEMO'").toString())
+        << naSessao.toStdString();
     // The signed tickets end with the certification phrase, not with blanks.
     EXPECT_EQ(config::empresa().CertificadoMapa(), "Processado por programa certificado no." + CertificadoAT() + "/AT");
 
@@ -235,7 +241,7 @@ TEST_P(Arranque, CommandLineUserLogsInWithoutTheScreen)
     // A running wait of failed logins holds without the screen too, saying how long.
     {
         kvtest::RelogioTeste relogio;
-        ASSERT_EQ(cn().Execute("UPDATE Users SET FalhasUsr = 9, EsperaUsr = ? WHERE CodUsr = 'SUPER'",
+        ASSERT_EQ(cnDono().Execute("UPDATE Users SET FalhasUsr = 9, EsperaUsr = ? WHERE CodUsr = 'SUPER'",
                                {double(relogio.agora()) / 1000.0 + 64}),
                   1);
         kvtest::dialogs().clear();
@@ -254,7 +260,7 @@ TEST_P(Arranque, CommandLineUserLogsInWithoutTheScreen)
         EXPECT_EQ(kvtest::dialogs().messages(), QStringList({"UTILIZADOR INVÁLIDO"})) << linha;
     }
     kvtest::dialogs().clear();
-    ASSERT_EQ(cn().Execute("UPDATE Users SET Permissoes = " + cn().motor().Substr("Permissoes", "1", "312")
+    ASSERT_EQ(cnDono().Execute("UPDATE Users SET Permissoes = " + cn().motor().Substr("Permissoes", "1", "312")
                            + " || '0' || " + cn().motor().Substr("Permissoes", "314", "700") + " WHERE CodUsr = 'DEMO'"),
               1);
     EXPECT_EQ(corre("U:[DEMO]"), Principal::ErroUtilizador);

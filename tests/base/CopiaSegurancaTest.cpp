@@ -30,6 +30,9 @@ protected:
         QStringList out;
         for (db::Recordset rs = cn.OpenRecordset(sql); !rs.Eof(); rs.MoveNext()) out << rs.Text(0).toLower();
         out.sort();
+        // The structure's own record (its signature and when this program made it) is the
+        // restoring program's, never the backup's: a restore brings rows of the data only.
+        out.removeAll(QStringLiteral("estruturabd"));
         return out;
     }
     // Row count and a digest of the rows (in a fixed order) of one table.
@@ -162,7 +165,18 @@ TEST_P(BackupTest, JobBacksUpEachDatabaseItNames)
         if (!c.Open(alvo->connectionStringDono())) return c.lastError();
         return c.Scalar(sql).toString();
     };
-    EXPECT_EQ(restaura(segunda, "SELECT Nome FROM Segunda"), "SEGUNDA");
+    if (engine() == db::Engine::SQLite) {
+        EXPECT_EQ(restaura(segunda, "SELECT Nome FROM Segunda"), "SEGUNDA");
+    } else {
+        // A database of no company is no backup a restore takes (its table is not the
+        // program's, and is named); its archive lists that table's rows.
+        QProcess lista;
+        lista.start(FerramentaPostgres("pg_restore"), {"--list", dir.filePath("bk_" + segunda + ".BAK")});
+        ASSERT_TRUE(lista.waitForFinished(30000));
+        EXPECT_TRUE(QString::fromUtf8(lista.readAllStandardOutput()).contains(QRegularExpression("TABLE DATA \\S+ segunda ")));
+        const QString recusa = restaura(segunda, "SELECT Nome FROM Segunda");
+        EXPECT_TRUE(recusa.contains("não traz só linhas das tabelas do programa") && recusa.contains(".segunda")) << recusa.toStdString();
+    }
     EXPECT_EQ(restaura(principal, "SELECT RefProduto FROM Produto"), "PRINCIPAL");
 
     // A pattern takes every database it matches.

@@ -4,8 +4,11 @@
 #include "support/RecordingDialogs.h"
 #include "support/RecordingServices.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -176,4 +179,56 @@ TEST_F(ExecutaEEsperaTest, OneAtATimeKeepsOneRunningAndTheNewestWaiting)
     EXPECT_TRUE(execEsperaQue([&] { return DV2004RotinasBase::FerramentasACorrer(T::Visor, true) == 0; }));
     EXPECT_EQ(corridas(), (QStringList{"1", "30"}));
     DV2004RotinasBase::DefineLimiteTipo(T::Visor, 0);
+}
+
+namespace {
+// The program's side of the next test, in a process of its own: runs a tool that writes its
+// pid and sleeps, and waits on it.
+const char* const kProgramaMorto = "KV_TESTE_PROGRAMA_MORTO";
+} // namespace
+
+// A program killed while a tool runs (kill -9: nothing of it runs its end) takes the tool
+// with it: no tool goes on with the run's login.
+TEST(FerramentaDoPrograma, DiesWithAProgramKilledMidRun)
+{
+    if (const QByteArray f = qgetenv(kProgramaMorto); !f.isEmpty()) {
+        DV2004RotinasBase::ExecutaFerramenta(QStringLiteral("/bin/sh"),
+                                             {QStringLiteral("-c"), QStringLiteral("echo $$ > \"$0\"; exec sleep 600"), QString::fromLocal8Bit(f)},
+                                             600);
+        return;
+    }
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString ficheiro = pasta.filePath(QStringLiteral("ferramenta.pid"));
+    QProcess programa;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kProgramaMorto), ficheiro);
+    programa.setProcessEnvironment(env);
+    programa.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=FerramentaDoPrograma.DiesWithAProgramKilledMidRun")});
+    ASSERT_TRUE(programa.waitForStarted(30000));
+    // The tool's pid once it runs (a minute at most).
+    qint64 pid = 0;
+    QElapsedTimer espera;
+    espera.start();
+    while (pid <= 0 && espera.elapsed() < 60000) {
+        QFile f(ficheiro);
+        if (f.open(QIODevice::ReadOnly)) pid = f.readAll().trimmed().toLongLong();
+        if (pid <= 0) QTest::qWait(50);
+    }
+    ASSERT_GT(pid, 0) << "the tool never ran";
+    ::kill(pid_t(programa.processId()), SIGKILL);
+    programa.waitForFinished(30000);
+    // Gone, or a zombie no one has reaped yet (a minute at most).
+    const auto vivo = [pid] {
+        QFile estado(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!estado.open(QIODevice::ReadOnly)) return false;
+        const QByteArray s = estado.readAll();
+        const int fecho = s.lastIndexOf(')');
+        return fecho > 0 && s.size() > fecho + 2 && s.at(fecho + 2) != 'Z';
+    };
+    QElapsedTimer t;
+    t.start();
+    while (vivo() && t.elapsed() < 60000) QTest::qWait(50);
+    EXPECT_FALSE(vivo()) << "the tool " << pid << " outlived the program";
+    if (vivo()) ::kill(pid_t(pid), SIGKILL);
 }

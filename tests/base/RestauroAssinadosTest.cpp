@@ -77,6 +77,8 @@ TEST_P(RestauroAssinadosTest, ListsTheSignedDocumentsLostAndKeepsTheSeriesHighes
     EXPECT_TRUE(r.pergunta(bak).contains("FT A/3 de 2024-05-02") && r.pergunta(bak).contains("a série FT A fecha no n.º 3")
                 && r.pergunta(bak).contains("a série RC A continua no n.º 8"))
         << r.pergunta(bak).toStdString();
+    // Each with its total and its till (these were issued outside any till session).
+    EXPECT_TRUE(r.pergunta(bak).contains("FT A/3 de 2024-05-02, 36,90 €, sem caixa")) << r.pergunta(bak).toStdString();
 
     // Not confirmed, or confirmed before another was issued: refused, nothing changes.
     EXPECT_FALSE(RestauraBaseDados(bak, connectionString(), &erro));
@@ -104,6 +106,8 @@ TEST_P(RestauroAssinadosTest, ListsTheSignedDocumentsLostAndKeepsTheSeriesHighes
     EXPECT_TRUE(r.perdidos.isEmpty());
     ASSERT_TRUE(RestauraBaseDados(bak, connectionString(), &erro)) << erro.toStdString();
     EXPECT_EQ(estado(), "1/4");
+    // and the series the first restore closed is still closed, though the backup has it open.
+    EXPECT_EQ(cn().Scalar("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = 1").toInt(), kEstadoSerieFechada);
 }
 
 // Another process on the database (a sale point of another machine, a shell) stops the restore
@@ -173,7 +177,6 @@ TEST_P(RestauroAssinadosTest, AFailureRecordingTheNumbersLeavesTheOldDatabaseWho
                                   {"statement failed", boa, true}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        if (c.injecta && engine() != db::Engine::SQLite) continue; // there the statements run in psql
         Reposicao r;
         QString erro;
         ASSERT_TRUE(AnalisaReposicao(c.copia, connectionString(), r, &erro)) << erro.toStdString();

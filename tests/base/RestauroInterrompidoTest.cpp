@@ -95,8 +95,21 @@ TEST(RestauroInterrompido, ARestoreLeavesNeitherItsCopyNorItsOwnerFile)
     const QString vivo = dir.filePath("kravelo.db"), copia = dir.filePath("copia.db");
     kvtest::criaEmpresaSQLite(vivo);
     if (HasFatalFailure()) return;
+    const QString cs = "Provider=SQLite;Data Source=" + vivo;
     QString erro;
     ASSERT_TRUE(db::copiaSqlite(vivo, copia, &erro)) << erro.toStdString();
-    ASSERT_TRUE(CopiaSeguranca::RestauraBaseDados(copia, "Provider=SQLite;Data Source=" + vivo, &erro)) << erro.toStdString();
+    // A sale made after the copy: the restore takes the company back to the copy, without it.
+    const auto vendas = [&] {
+        db::Connection cn;
+        return cn.Open(cs) ? cn.Scalar("SELECT COUNT(*) FROM Produto WHERE RefProduto = 'DEPOIS'").toInt() : -1;
+    };
+    {
+        db::Connection cn;
+        ASSERT_TRUE(cn.Open(cs)) << cn.lastError().toStdString();
+        ASSERT_EQ(cn.Execute("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('DEPOIS', 'depois da cópia')"), 1) << cn.lastError().toStdString();
+    }
+    ASSERT_EQ(vendas(), 1);
+    ASSERT_TRUE(CopiaSeguranca::RestauraBaseDados(copia, cs, &erro)) << erro.toStdString();
+    EXPECT_EQ(vendas(), 0) << "the company is the copy's again";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".restauro"), QStringList());
 }

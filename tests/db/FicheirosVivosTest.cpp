@@ -3,6 +3,7 @@
 // file moved or replaced under a connection is never written nor reopened, no routine of the
 // program reads or replaces them as plain files, and only the connection that makes a new file
 // may create one.
+#include "base/ExecutaEEspera.h"
 #include "db/BloqueiosProprios.h"
 #include "db/Connection.h"
 #include "db/SqliteFuncoes.h"
@@ -146,6 +147,38 @@ TEST(FicheirosVivos, EveryOtherDescriptorOfTheFileClosedInTheProcessLeavesTheLoc
     EXPECT_FALSE(db::temBloqueioProprio(st.st_dev, st.st_ino));
     EXPECT_EQ(bloqueios(f), "");
     EXPECT_EQ(externo(f, "PRAGMA journal_mode=DELETE"), "delete") << "another process gets the file for itself";
+}
+
+// A program the process starts while it holds locks on the company file (a tool, a printer's
+// command) inherits no descriptor of the file, its journal or its shared memory: one left
+// open there would keep the locks' description alive after the program let them go, and
+// hand the tool the company's data.
+TEST(FicheirosVivos, AProgramTheProcessStartsInheritsNoDescriptorOfTheFile)
+{
+    ASSERT_TRUE(db::bloqueiosProprios());
+    QTemporaryDir dir;
+    const QString f = dir.filePath("kravelo.db");
+    db::Connection cn;
+    abreEmpresa(cn, f);
+    if (HasFatalFailure()) return;
+    db::Transaccao unidade(cn);
+    ASSERT_TRUE(unidade.ok());
+    ASSERT_EQ(cn.Execute(kInsere), 1) << cn.lastError().toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(nome(f).constData(), &st), 0);
+    ASSERT_TRUE(db::temBloqueioProprio(st.st_dev, st.st_ino));
+    // Through the program's one runner of outside tools: the shell lists what it was handed.
+    DV2004RotinasBase::PedidoFerramenta pedido;
+    pedido.programa = QStringLiteral("/bin/sh");
+    pedido.argumentos = {QStringLiteral("-c"), QStringLiteral("for d in /proc/$$/fd/*; do echo \"$d $(readlink \"$d\")\"; done")};
+    pedido.limiteSegundos = 60;
+    pedido.guardaSaida = true;
+    const DV2004RotinasBase::ResultadoFerramenta r = DV2004RotinasBase::ExecutaFerramenta(pedido);
+    ASSERT_TRUE(r.ok()) << r.descricao.toStdString();
+    const QString herdados = QString::fromLocal8Bit(r.saida);
+    ASSERT_TRUE(herdados.contains(QStringLiteral("/proc/"))) << herdados.toStdString();
+    EXPECT_FALSE(herdados.contains(QStringLiteral("kravelo.db"))) << herdados.toStdString();
+    EXPECT_TRUE(unidade.Commit()) << cn.lastError().toStdString();
 }
 
 // The sqlite3 client, another process with the engine's usual locks: it cannot write while

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <functional>
 #include <iostream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -62,11 +63,19 @@ protected:
 };
 
 // The retry interval of a test, the program's own again when it ends.
+// The retry interval is the test's: long while the test looks at what happens within it
+// (however slowly the machine runs the calls, they all fall inside it), and over at once when
+// the test says it has passed, instead of waiting it out.
 struct Intervalo {
     const int antes = db::Connection::intervaloNovaTentativa();
-    explicit Intervalo(int ms) { db::Connection::setIntervaloNovaTentativa(ms); }
+    explicit Intervalo(int ms = 600000) { db::Connection::setIntervaloNovaTentativa(ms); }
     ~Intervalo() { db::Connection::setIntervaloNovaTentativa(antes); }
+    static void passa() { db::Connection::setIntervaloNovaTentativa(0); }
 };
+
+// The most a call may take to count as failing at once: far below the connect limit it would
+// have waited (2 s) had it tried the server, far above what it takes on a slow machine.
+constexpr qint64 kDeImediato = 1500;
 
 } // namespace
 
@@ -237,7 +246,7 @@ TEST_P(LigacaoPerdidaTest, LostHandleReopensOnTheNextCallOutsideATransaction)
 // place of the one that was there.
 TEST_P(LigacaoPerdidaTest, FailedOpenIsTriedAgainAfterTheRetryInterval)
 {
-    Intervalo intervalo(1500);
+    Intervalo intervalo;
     const bool sqlite = engine() == db::Engine::SQLite;
     const db::ConnectionParams p = db::parseConnectionString(connectionString());
     QString cs = connectionString();
@@ -259,16 +268,17 @@ TEST_P(LigacaoPerdidaTest, FailedOpenIsTriedAgainAfterTheRetryInterval)
     db::Connection outra;
     EXPECT_FALSE(outra.Open(cs));
     EXPECT_FALSE(outra.IsOpen());
-    const int antes = tentativas();
-    QElapsedTimer relogio;
-    relogio.start();
+    const int antes = tentativas(), aberturas = db::Connection::Aberturas();
     QStringList mensagens;
     for (int i = 0; i < 5; ++i) {
+        QElapsedTimer relogio;
+        relogio.start();
         EXPECT_FALSE(outra.Scalar("SELECT COUNT(*) FROM T").isValid());
+        EXPECT_LT(relogio.elapsed(), kDeImediato) << "call " << i << " waited";
         mensagens << outra.lastError();
     }
-    EXPECT_LT(relogio.elapsed(), 1000);
     EXPECT_EQ(tentativas(), antes);
+    EXPECT_EQ(db::Connection::Aberturas(), aberturas) << "opened again within the interval";
     for (const QString& m : mensagens) {
         EXPECT_EQ(m, mensagens.first());
         EXPECT_TRUE(m.startsWith("Não foi possível abrir a ligação") && m.contains(sqlite ? p.file : QStringLiteral("127.0.0.1")))
@@ -277,7 +287,7 @@ TEST_P(LigacaoPerdidaTest, FailedOpenIsTriedAgainAfterTheRetryInterval)
     if (sqlite) {
         // Past the interval, the file still away: it is missed, not made anew.
         ASSERT_TRUE(QFile::remove(p.file));
-        QThread::msleep(1600);
+        Intervalo::passa();
         EXPECT_FALSE(outra.Scalar("SELECT COUNT(*) FROM T").isValid());
         EXPECT_TRUE(outra.lastError().contains("Base de dados não encontrada")) << outra.lastError().toStdString();
         EXPECT_FALSE(QFile::exists(p.file));
@@ -285,7 +295,7 @@ TEST_P(LigacaoPerdidaTest, FailedOpenIsTriedAgainAfterTheRetryInterval)
     } else {
         proxy->retomar();
     }
-    QThread::msleep(1600);
+    Intervalo::passa();
     EXPECT_EQ(outra.Scalar("SELECT COUNT(*) FROM T").toInt(), 1) << outra.lastError().toStdString();
     EXPECT_TRUE(outra.IsOpen());
     EXPECT_EQ(outra.Execute("INSERT INTO T VALUES (2, 'b')"), 1) << outra.lastError().toStdString();
@@ -366,7 +376,7 @@ TEST(SqlitePastaSoLeitura, TillConnectionComesBackOnceTheFolderIsWritableAgain)
     ASSERT_GE(filho, 0);
     if (filho == 0) {
         if (setgid(65534) != 0 || setuid(65534) != 0) _exit(10);
-        db::Connection::setIntervaloNovaTentativa(1000);
+        db::Connection::setIntervaloNovaTentativa(600000);
         db::Connection cn;
         if (!cn.Open(cs) || cn.Scalar("SELECT COUNT(*) FROM T").toInt() != 1) _exit(11);
         if (::chmod(caminho.constData(), 0555) != 0) _exit(12);
@@ -380,7 +390,7 @@ TEST(SqlitePastaSoLeitura, TillConnectionComesBackOnceTheFolderIsWritableAgain)
                 _exit(15);
         }
         if (::chmod(caminho.constData(), 0755) != 0) _exit(16);
-        QThread::msleep(1100);
+        db::Connection::setIntervaloNovaTentativa(0); // the interval over
         if (cn.Scalar("SELECT COUNT(*) FROM T").toInt() != 1) _exit(17);
         if (cn.Execute("INSERT INTO T VALUES (2)") != 1) _exit(18);
         _exit(0);
@@ -433,7 +443,7 @@ protected:
 // at once with the same message, naming the server, instead of waiting for a reopen at each.
 TEST_F(ServidorParadoAccao, AStalledServerHoldsTheWholeActionForOneLimit)
 {
-    Intervalo intervalo(1500);
+    Intervalo intervalo;
     db::Connection& cn = cn_;
     ASSERT_EQ(cn.Scalar("SELECT COUNT(*) FROM Venda").toInt(), 0);
     proxy_->silenciar();
@@ -449,14 +459,18 @@ TEST_F(ServidorParadoAccao, AStalledServerHoldsTheWholeActionForOneLimit)
     const qint64 venda = relogio.elapsed();
     constexpr int kLeituras = 8;
     QStringList mensagens;
+    const int ligacoes = proxy_->ligacoes();
     for (int i = 0; i < kLeituras; ++i) {
+        QElapsedTimer leitura;
+        leitura.start();
         EXPECT_FALSE(cn.Scalar("SELECT COUNT(*) FROM Venda").isValid());
+        // No reopen waits its connect limit again.
+        EXPECT_LT(leitura.elapsed(), kDeImediato) << "read " << i << " waited";
         mensagens << cn.lastError();
     }
     const qint64 total = relogio.elapsed();
     std::cout << "[ wall time ] sale " << venda << " ms, sale and " << kLeituras << " refresh reads " << total << " ms\n";
-    // One limit (2 s, cut 3 s later) and a little: no reopen waits its connect limit again.
-    EXPECT_LT(total, 7000);
+    EXPECT_EQ(proxy_->ligacoes(), ligacoes) << "the server was tried again";
     EXPECT_EQ(mensagens.size(), kLeituras);
     const QString servidor = QStringLiteral("127.0.0.1:%1").arg(proxy_->porta());
     for (const QString& m : mensagens) {
@@ -465,7 +479,7 @@ TEST_F(ServidorParadoAccao, AStalledServerHoldsTheWholeActionForOneLimit)
     }
     // The server back: the first call after the interval opens the connection again.
     proxy_->retomar();
-    QThread::msleep(1600);
+    Intervalo::passa();
     EXPECT_EQ(cn.Scalar("SELECT COUNT(*) FROM Venda").toInt(), 0) << cn.lastError().toStdString();
     EXPECT_FALSE(cn.Perdida());
 }
@@ -476,7 +490,7 @@ TEST_F(ServidorParadoAccao, AStalledServerHoldsTheWholeActionForOneLimit)
 // has passed and the server answers again, every one of them opens.
 TEST_F(ServidorParadoAccao, ASilentServerIsWaitedForOncePerProcess)
 {
-    Intervalo intervalo(3000);
+    Intervalo intervalo;
     ASSERT_EQ(cn_.Scalar("SELECT COUNT(*) FROM Venda").toInt(), 0);
     proxy_->silenciar();
     QElapsedTimer relogio;
@@ -486,21 +500,27 @@ TEST_F(ServidorParadoAccao, ASilentServerIsWaitedForOncePerProcess)
     const QString mensagem = cn_.lastError();
     const QString servidor = QStringLiteral("127.0.0.1:%1").arg(proxy_->porta());
     EXPECT_TRUE(mensagem.contains(servidor) && mensagem.contains("não respondeu em 2 segundos")) << mensagem.toStdString();
-    relogio.restart();
     db::Connection ecra, posto;
     ecra.CommandTimeout = posto.CommandTimeout = 2;
-    EXPECT_FALSE(ecra.Open(cs_));
+    const int ligacoes = proxy_->ligacoes();
+    const auto deImediato = [](const char* oque, const std::function<bool()>& faz) {
+        QElapsedTimer r;
+        r.start();
+        EXPECT_FALSE(faz()) << oque;
+        EXPECT_LT(r.elapsed(), kDeImediato) << oque << " waited";
+        return r.elapsed();
+    };
+    qint64 depois = deImediato("the screen's own connection", [&] { return ecra.Open(cs_); });
     EXPECT_EQ(ecra.lastError(), mensagem);
-    EXPECT_FALSE(ecra.Scalar("SELECT COUNT(*) FROM Venda").isValid());
+    depois += deImediato("its next read", [&] { return ecra.Scalar("SELECT COUNT(*) FROM Venda").isValid(); });
     EXPECT_EQ(ecra.lastError(), mensagem);
-    EXPECT_FALSE(posto.Open(cs_));
+    depois += deImediato("the station's reopen", [&] { return posto.Open(cs_); });
     EXPECT_EQ(posto.lastError(), mensagem);
-    const qint64 depois = relogio.elapsed();
+    EXPECT_EQ(proxy_->ligacoes(), ligacoes) << "the server was tried again";
     std::cout << "[ wall time ] first wait " << primeira << " ms; a screen's own connection, its next read and the station's "
               << "reopen after it " << depois << " ms\n";
-    EXPECT_LT(depois, 1000);
     proxy_->retomar();
-    QThread::msleep(3100);
+    Intervalo::passa();
     for (db::Connection* c : {&cn_, &ecra}) EXPECT_EQ(c->Scalar("SELECT COUNT(*) FROM Venda").toInt(), 0) << c->lastError().toStdString();
     EXPECT_TRUE(posto.Open(cs_)) << posto.lastError().toStdString();
 }
@@ -510,7 +530,7 @@ TEST_F(ServidorParadoAccao, ASilentServerIsWaitedForOncePerProcess)
 // answers again the next unit runs on a connection opened again.
 TEST_F(ServidorParadoAccao, ABatchLeftUnansweredFailsItsUnitAfterOneLimit)
 {
-    Intervalo intervalo(500);
+    Intervalo intervalo;
     db::Connection& cn = cn_;
     {
         db::Transaccao t(cn);
@@ -527,7 +547,7 @@ TEST_F(ServidorParadoAccao, ABatchLeftUnansweredFailsItsUnitAfterOneLimit)
         EXPECT_FALSE(t.Commit());
     }
     proxy_->retomar();
-    QThread::msleep(600);
+    Intervalo::passa();
     EXPECT_EQ(cn.Scalar("SELECT COUNT(*) FROM Venda").toInt(), 0) << cn.lastError().toStdString();
     db::Transaccao t(cn);
     ASSERT_TRUE(t.ok()) << cn.lastError().toStdString();
@@ -614,7 +634,7 @@ TEST_F(ServidorParadoAccao, TheNoticeNamesTheServerAndItsCancelEndsTheWait)
             EXPECT_FALSE(cn.Scalar("SELECT COUNT(*) FROM Venda").isValid());
             EXPECT_TRUE(cn.lastError().contains("cancelada pelo operador")) << cn.lastError().toStdString();
         }
-        EXPECT_LT(relogio.elapsed(), 500);
+        EXPECT_LT(relogio.elapsed(), kDeImediato);
         EXPECT_EQ(aviso.chamadas, 5); // nothing waited
     }
     proxy_->retomar();

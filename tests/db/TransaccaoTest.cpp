@@ -257,27 +257,28 @@ TEST_P(SqliteEsperaTest, SecondWriterWaitsThenGoesOnOrFailsClearlyAfterTheTimeou
     EXPECT_GE(esperou, 900);
     EXPECT_TRUE(erro.startsWith(QStringLiteral("Base de dados ocupada"))) << erro.toStdString();
 
-    // Waits while the first is busy, then goes on once it commits.
-    std::atomic<bool> comecou{false};
+    // Waits while the first is busy, then goes on once it commits: its unit begins only after
+    // the first one's commit has begun, however late either thread gets the processor (the
+    // pause only gives it the time to be waiting already; nothing is measured against it).
+    std::atomic<bool> comecou{false}, commitDoPrimeiro{false}, seguiuDepois{false};
     std::thread paciente([&] {
         db::Connection outro;
-        outro.CommandTimeout = 10;
+        outro.CommandTimeout = 60;
         if (!outro.Open(connectionString())) return;
         comecou = true;
-        QElapsedTimer relogio;
-        relogio.start();
         db::Transaccao u(outro);
+        seguiuDepois = commitDoPrimeiro.load();
         const bool ok = u.ok() && outro.Execute("INSERT INTO T VALUES (2)") == 1 && u.Commit();
         resultado = ok ? 2 : -2;
-        esperou = relogio.elapsed();
         erro = outro.lastError();
     });
     while (!comecou) QThread::msleep(5);
     QThread::msleep(400);
+    commitDoPrimeiro = true;
     EXPECT_TRUE(t.Commit());
     paciente.join();
     EXPECT_EQ(resultado, 2) << erro.toStdString();
-    EXPECT_GE(esperou, 300);
+    EXPECT_TRUE(seguiuDepois) << "the second writer began its unit while the first held the file";
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM T").toInt(), 2);
 }
 

@@ -2,6 +2,7 @@
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "db/cls2004MotorSQL.h"
+#include "documents/CadeiaSerie.h"
 
 #include <cmath>
 
@@ -14,6 +15,7 @@ void DocumentosAssinados::SetUp()
     chaves_ = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(criaChaves(chaves_->path(), QStringLiteral("frase de teste")));
     programa_ = std::make_unique<ChavesPrograma>(chaves_->path(), QStringLiteral("frase de teste"));
+    CadeiaSerie::esquece();
     for (const char* t : {"23", "13", "6", "0"})
         exec(QStringLiteral("INSERT INTO TipoIva (CodTipoIva, PercTipoIva) VALUES ('T%1', %1)").arg(QString::fromLatin1(t)));
     // Program codes: M07 (the authority's own), ISE (maps to M10), M99 and X1 (no authority code), BAD (maps to X99).
@@ -23,6 +25,7 @@ void DocumentosAssinados::SetUp()
 
 void DocumentosAssinados::TearDown()
 {
+    CadeiaSerie::esquece();
     programa_.reset();
     chaves_.reset();
     DocumentosDb::TearDown();

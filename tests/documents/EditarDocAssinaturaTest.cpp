@@ -109,17 +109,18 @@ TEST_P(EditarDocAssinaturaTest, SignedTextTakesTheStoredDatesNumberAndTwoDecimal
         EXPECT_EQ(rsa.DescodificarAssinatura(sig), rsa.GeraSHA1(QString::fromLatin1(k.texto).arg(1))) << k.texto;
     }
     // Number n continues a chain whose first rows were not written here: the text ends with
-    // the stored signature of n - 1, whatever wrote it.
+    // the stored signature of n - 1 (trimmed), whatever wrote it with the company's key.
     const qint32 tipo = tipoSaft(1, QStringLiteral("ABC"), {{QStringLiteral("CodTipoDoc"), QStringLiteral("F9")}, {QStringLiteral("NumUltDoc"), 41}});
-    exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, SAFT_TxtNo, SAFT_Assinatura, Facturado) "
-                        "VALUES (%1, 41, 'FT A/41', '  QUFB  ', 2)").arg(tipo));
+    const QString anterior41 = rsa.AssinaturaRSA(QStringLiteral("2023-05-02;2023-05-02T09:00:00;FT A/41;1.00;"));
+    exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, InsertDate, TotDoc, SAFT_TxtNo, SAFT_Assinatura, Facturado) "
+                        "VALUES (%1, 41, '2023-05-02', '2023-05-02 09:00:00', 1, 'FT A/41', '  %2  ', 2)").arg(tipo).arg(anterior41));
     Documento d{tipo, QDate(2023, 5, 2), Currency(1)};
     d.gravado = QStringLiteral("2023-05-02 10:00:00");
     const Escrito e = escreve(d);
     ASSERT_TRUE(e.ok) << e.mensagem.toStdString();
     EXPECT_EQ(e.numero, 42);
     EXPECT_EQ(rsa.DescodificarAssinatura(coluna(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdDocumento = %1").arg(e.id))),
-              rsa.GeraSHA1(QStringLiteral("2023-05-02;2023-05-02T10:00:00;FT A/42;1.00;QUFB")));
+              rsa.GeraSHA1(QStringLiteral("2023-05-02;2023-05-02T10:00:00;FT A/42;1.00;") + anterior41));
 }
 
 // ATCUD: the series validation code, "-", the number; from 2023 a signing series needs a code.

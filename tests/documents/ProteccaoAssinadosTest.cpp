@@ -5,6 +5,8 @@
 #include "DocumentosAssinados.h"
 
 #include "base/BaseDadosEmpresa.h"
+#include "db/ConnectionString.h"
+#include "db/Direitos.h"
 #include "db/DocumentosAssinados.h"
 #include "db/Recordset.h"
 #include "posting/cls06Regra.h"
@@ -327,7 +329,8 @@ TEST_P(ProteccaoAssinadosTest, TheSalePointsRoleCannotTakeTheGuardAwayNorGoRound
     EXPECT_EQ(retrato(), antes);
     EXPECT_EQ(coluna(QStringLiteral("SELECT string_agg(tgname || ':' || tgenabled::text, ',' ORDER BY tgname) FROM pg_trigger WHERE NOT tgisinternal")),
               QStringLiteral("kv_assinado_ccorrente:O,kv_assinado_ccorrente_nov:O,kv_assinado_documento:O,kv_assinado_documento_nov:O,"
-                             "kv_assinado_infobase:O,kv_assinado_linhaccorrente:O,kv_assinado_linhadocumento:O,kv_assinado_tipodocumento:O"));
+                             "kv_assinado_infobase:O,kv_assinado_linhaccorrente:O,kv_assinado_linhadocumento:O,kv_assinado_tipodocumento:O,"
+                             "kv_registo_entradas:O"));
     // What a sale point does still passes as that role: rows written, a work table of its own.
     QString erro;
     for (const QString& sql : {QStringLiteral("UPDATE Documento SET PrintDoc = 1") + D, QStringLiteral("INSERT INTO Familia (CodFamilia) VALUES ('PAPEIS')"),
@@ -357,7 +360,7 @@ TEST_P(ProteccaoAssinadosTest, OnlyTheOwnerBringsTheStructureUpAndGivesTheRights
     ASSERT_TRUE(base::CompletaEstruturaEmpresa(cnDono(), &erro)) << erro.toStdString();
     EXPECT_TRUE(base::CompletaEstruturaEmpresa(cn(), &erro)) << erro.toStdString();
     // A right taken away by hand comes back with the owner's next start.
-    exec(QStringLiteral("REVOKE SELECT ON Familia FROM kravelo_venda"));
+    exec(QStringLiteral("REVOKE SELECT ON Familia FROM %1").arg(db::papeisEmpresa(db::databaseName(cn().params())).venda));
     EXPECT_LT(cn().Execute(QStringLiteral("SELECT COUNT(*) FROM Familia")), 0);
     ASSERT_TRUE(base::CompletaEstruturaEmpresa(cnDono(), &erro)) << erro.toStdString();
     EXPECT_GE(cn().Execute(QStringLiteral("SELECT COUNT(*) FROM Familia")), 0) << cn().lastError().toStdString();

@@ -140,3 +140,43 @@ TEST(CorreioSMTP, EachEndIsToldAsWhatItIs)
     }
     kvtest::servicos().clear();
 }
+
+// A login goes only over a ciphered connection: a server that offers no STARTTLS gets no AUTH
+// and no message unless the shop chose a relay without TLS, and the refusal says why. A send
+// without a login takes the cipher when offered and goes without it otherwise.
+TEST(CorreioSMTP, ALoginIsNeverSentWithoutTheCipher)
+{
+    const struct {
+        const char* caso;
+        bool login, semTLS, enviada;
+        const char* erro; // after "O servidor de correio <address> "
+    } casos[] = {
+        {"login, server without STARTTLS", true, false, false,
+         "não oferece ligação cifrada (STARTTLS): a senha não é enviada sem cifra e a mensagem não foi enviada."},
+        {"login, a relay chosen without TLS", true, true, true, ""},
+        {"no login", false, false, true, ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        kvtest::ServidorSMTP servidor;
+        ASSERT_TRUE(c.login ? servidor.inicia(QStringLiteral("geral@empresa.pt"), QStringLiteral("s3gredo")) : servidor.inicia());
+        CorreioSMTP::Mensagem m;
+        m.servidor = servidor.endereco();
+        m.para = QStringLiteral("cliente@exemplo.pt");
+        m.assunto = QStringLiteral("Fatura");
+        m.corpo = QStringLiteral("Segue a fatura.");
+        if (c.login) m.login = QStringLiteral("geral@empresa.pt"), m.senha = QStringLiteral("s3gredo");
+        m.semTLS = c.semTLS;
+        m.limiteSegundos = 60;
+        QString erro;
+        EXPECT_EQ(CorreioSMTP::Envia(m, &erro), c.enviada) << erro.toStdString();
+        if (c.enviada) {
+            EXPECT_EQ(servidor.mensagem(1).value(QStringLiteral("subject")).toString(), QStringLiteral("Fatura"));
+            EXPECT_EQ(servidor.recebeuLogin(), c.login);
+        } else {
+            EXPECT_EQ(erro.toStdString(), QStringLiteral("O servidor de correio %1 ").arg(servidor.endereco()).toStdString() + c.erro);
+            EXPECT_FALSE(servidor.recebeuLogin()) << "AUTH sent in the clear";
+            EXPECT_EQ(servidor.recebidas(), 0);
+        }
+    }
+}

@@ -146,3 +146,25 @@ TEST(ExportaCSV, KilledHalfWayLeavesTheEarlierExportWhole)
         EXPECT_EQ(QDir(d.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"lista.csv"});
     }
 }
+
+// A field a spreadsheet would run as a formula is written after a quote; signed numbers and
+// texts that merely hold such a sign further on are left as they are.
+TEST(ExportaCSV, AFormulaGoesOutAsText)
+{
+    const struct {
+        const char *valor, *escrito;
+    } casos[] = {
+        {"=1+2", "'=1+2"},
+        {"+SUM(A1:A9)", "'+SUM(A1:A9)"},
+        {"-2+3", "'-2+3"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tx", "'\tx"},
+        {"-3,50", "-3,50"},
+        {"+351 912", "+351 912"},
+        {"a=b", "a=b"},
+        {"", ""},
+    };
+    for (const auto& c : casos) EXPECT_EQ(ExportaCSV::Campo(QString::fromLatin1(c.valor), false, QStringLiteral(";")), QString::fromLatin1(c.escrito)) << c.valor;
+    // In a text column, quoted as before, the quote inside.
+    EXPECT_EQ(ExportaCSV::Campo(QStringLiteral("=HYPERLINK(\"x\")"), true, QStringLiteral(";")), QStringLiteral("\"'=HYPERLINK(\"\"x\"\")\""));
+}

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -20,6 +21,13 @@
 #include <vector>
 
 namespace {
+// A run login of the company's own (its name made from the company's database).
+bool ehLoginDeCorrida(const QString& nome)
+{
+    static const QRegularExpression forma(QStringLiteral("^kv_[a-z0-9_]+_corrida_[0-9a-f]{24}$"));
+    return forma.match(nome).hasMatch();
+}
+
 // A stand-in tool: writes its arguments, one per line, to <name>.args in its folder.
 void standIn(const QString& folder, const QString& name)
 {
@@ -82,7 +90,7 @@ TEST_P(LancadoresTest, TaxFreeCommandLineAndSupportColumns)
     if (engine() == db::Engine::PostgreSQL) {
         // The run's own login: never the sale point's name nor password.
         EXPECT_EQ(a.mid(1, 2), QStringList({cn().params().host, cn().params().database}));
-        EXPECT_TRUE(a[3].startsWith("kv_corrida_")) << a[3].toStdString();
+        EXPECT_TRUE(ehLoginDeCorrida(a[3])) << a[3].toStdString();
         EXPECT_FALSE(a.join(' ').contains(cn().params().password));
         EXPECT_EQ(DV2004RotinasBase::DecifraSenhaLigacao(a[4]).size(), 64);
     }
@@ -200,7 +208,7 @@ TEST_P(LancadoresTest, EveryArgumentKeepsItsPosition)
                 EXPECT_EQ(a[3], k.cabeca[2]);
                 EXPECT_EQ(a[4], "[DV]");
             } else {
-                EXPECT_TRUE(a[3].startsWith(k.cabeca[2])) << a[3].toStdString();
+                EXPECT_TRUE(ehLoginDeCorrida(a[3])) << a[3].toStdString();
                 const QString senha = DV2004RotinasBase::DecifraSenhaLigacao(a[4]);
                 EXPECT_EQ(senha.size(), 64);
                 EXPECT_NE(senha, pg.password);
@@ -268,7 +276,7 @@ TEST_P(LancadoresTest, AToolsCommandLineOpensOnlyWhatTheToolNeedsAndNothingAfter
                                                          {"DELETE FROM Documento", false},
                                                          {"TRUNCATE DocumentoEnvioE", false},
                                                          {"CREATE TABLE kv_trabalho.Z_FORA (n integer)", false},
-                                                         {"SELECT kv_ferramenta_abre('kravelo_envio', 60)", false}};
+                                                         {"SELECT kv_ferramenta_abre('envio', 60)", false}};
     std::vector<std::pair<QString, bool>> envios = leituras;
     envios.push_back({"INSERT INTO DocumentoEnvioE (IdDocumento, Resposta) VALUES (7, 1)", true});
     const std::vector<Caso> casos{
@@ -313,7 +321,7 @@ TEST_P(LancadoresTest, AToolsCommandLineOpensOnlyWhatTheToolNeedsAndNothingAfter
             EXPECT_EQ(linha.mid(11, 2), QStringList({"500000000/1", "[DV]"}));
         }
         if (!pg) continue;
-        EXPECT_TRUE(linha[5].startsWith("kv_corrida_")) << linha[5].toStdString();
+        EXPECT_TRUE(ehLoginDeCorrida(linha[5])) << linha[5].toStdString();
         EXPECT_NE(linha[5], p.user);
         const QString senha = DV2004RotinasBase::DecifraSenhaLigacao(linha[6]);
         EXPECT_NE(senha, p.password);

@@ -102,6 +102,12 @@ TEST_P(TabelasCopiaTest, DemoCompanyRoundTripsThroughTheOtherEngineUnchanged)
     QString chave;
     int comLinhas = 0;
     for (const QString& t : tabelas) {
+        // On PostgreSQL the operators' password hashes are not the sale point's to read: the
+        // copy of that table is refused as a whole.
+        if (engine() == db::Engine::PostgreSQL && t.compare(QStringLiteral("Users"), Qt::CaseInsensitive) == 0) {
+            EXPECT_FALSE(ida.OperacaoTabela(t, t, 0, {}, chave));
+            continue;
+        }
         ASSERT_TRUE(ida.OperacaoTabela(t, t, 0, {}, chave)) << t.toStdString() << ": " << ida.MsgErro.toStdString();
         ASSERT_TRUE(volta.OperacaoTabela(t, t, 0, {}, chave)) << t.toStdString() << ": " << volta.MsgErro.toStdString();
         const auto original = resumo(cn(), t);

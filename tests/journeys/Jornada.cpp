@@ -23,8 +23,12 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QUuid>
+#include <QRandomGenerator>
 
 #include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -37,6 +41,7 @@
 #include <sys/syscall.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <csignal>
@@ -188,6 +193,15 @@ int g_sequencia = 0;
 
 using namespace fio;
 
+// Two secrets compared in a time that does not depend on where they differ.
+bool iguais(const QByteArray& a, const QByteArray& b)
+{
+    if (a.size() != b.size()) return false;
+    unsigned char d = 0;
+    for (qsizetype i = 0; i < a.size(); ++i) d |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return d == 0;
+}
+
 // A request to a program that may have been killed meanwhile: its end of the socket gone, the
 // write fails instead of raising SIGPIPE in the journey (blocked on this thread for the write,
 // and one it raised taken back; ignoring it in the process would pass the ignoring on to
@@ -225,17 +239,131 @@ QString ecraOffscreen(const QString& pasta, const QSize& s)
     return QStringLiteral("offscreen:configfile=") + f;
 }
 
-// The environment the journeys' executable was started with by the test command, as the
-// kernel keeps it: what a journey sets or unsets meanwhile does not reach the program.
+// The environment the journeys' executable was started with by the test command, read from
+// the kernel's copy before any other code of the process runs (a start-up routine of the
+// first rank: a journey's own start-up code, refused by the object check in any case, would
+// run after it), so that neither a journey's setenv nor its writes over the process's
+// environment memory reach the program.
+std::vector<std::pair<QByteArray, QByteArray>>* g_ambienteInicial = nullptr;
+
+// The record of the journeys' checks (scripts/veredicto-jornadas.py): the pipe's descriptor,
+// moved to a number of the harness's, its inode, and the secret each line carries.
+struct Veredicto {
+    int fd = -1;
+    dev_t dispositivo = 0;
+    ino_t inode = 0;
+    char segredo[64] = {};
+};
+Veredicto g_veredicto;
+
+// KRAVELO_VEREDICTO=<record fd>:<secret fd>, from the test group's command: the secret read
+// and its pipe closed, the record's descriptor kept from the programs the process starts, the
+// variable taken out of the environment.
+void tomaVeredicto()
+{
+    const char* v = std::getenv("KRAVELO_VEREDICTO");
+    if (!v) return;
+    int registo = -1, segredo = -1;
+    if (std::sscanf(v, "%d:%d", &registo, &segredo) == 2 && registo > 2 && segredo > 2) {
+        char b[64] = {};
+        size_t n = 0;
+        for (ssize_t k; n < sizeof b - 1 && ((k = ::read(segredo, b + n, sizeof b - 1 - n)) > 0 || (k < 0 && errno == EINTR));)
+            if (k > 0) n += size_t(k);
+        ::close(segredo);
+        while (n > 0 && (b[n - 1] == '\n' || b[n - 1] == ' ')) --n;
+        b[n] = '\0';
+        const int fd = ::fcntl(registo, F_DUPFD_CLOEXEC, 700);
+        ::close(registo);
+        struct stat st {};
+        if (fd >= 0 && n > 0 && ::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) {
+            g_veredicto.fd = fd;
+            g_veredicto.dispositivo = st.st_dev;
+            g_veredicto.inode = st.st_ino;
+            std::memcpy(g_veredicto.segredo, b, n + 1);
+        } else if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    ::unsetenv("KRAVELO_VEREDICTO");
+}
+
+// One line of the record, when it is still the pipe the harness was given (a journey that put
+// another file at its number writes nothing there: the record ends unfinished).
+void registaLinha(const std::string& texto)
+{
+    if (g_veredicto.fd < 0) return;
+    struct stat st {};
+    if (::fstat(g_veredicto.fd, &st) != 0 || st.st_dev != g_veredicto.dispositivo || st.st_ino != g_veredicto.inode) return;
+    std::string l = std::string(g_veredicto.segredo) + ' ' + texto;
+    for (char& c : l)
+        if (c == '\n') c = ' ';
+    l += '\n';
+    fio::escreveTudo(g_veredicto.fd, l.data(), l.size());
+}
+
+std::string nomeDoTeste(const ::testing::TestInfo& t)
+{
+    std::string n = std::string(t.test_suite_name()) + '.' + t.name();
+    for (char& c : n)
+        if (c == ' ') c = '_';
+    return n;
+}
+
+// The harness's own record of the journeys' checks, written as GoogleTest reports them.
+// (GoogleTest holds its own lock while it reports a check: the test's name is kept here.)
+class RegistoVeredicto : public ::testing::EmptyTestEventListener {
+    std::string actual_ = "(fora_de_um_teste)";
+    void OnTestStart(const ::testing::TestInfo& t) override
+    {
+        actual_ = nomeDoTeste(t);
+        registaLinha("inicio " + actual_);
+    }
+    void OnTestPartResult(const ::testing::TestPartResult& r) override
+    {
+        if (r.failed()) registaLinha("falha " + actual_);
+    }
+    void OnTestEnd(const ::testing::TestInfo& t) override
+    {
+        const ::testing::TestResult* r = t.result();
+        registaLinha("fim " + nomeDoTeste(t) + (r->Failed() ? " falhou" : r->Skipped() ? " saltado" : " ok"));
+        actual_ = "(fora_de_um_teste)";
+    }
+    void OnTestProgramEnd(const ::testing::UnitTest& u) override
+    {
+        registaLinha("total " + std::to_string(u.test_to_run_count()) + ' ' + std::to_string(u.failed_test_count()) + ' '
+                     + std::to_string(u.skipped_test_count()));
+    }
+};
+
+__attribute__((constructor(101))) void tomaAmbienteInicial()
+{
+    auto* r = new std::vector<std::pair<QByteArray, QByteArray>>;
+    const int fd = ::open("/proc/self/environ", O_RDONLY | O_CLOEXEC);
+    std::string tudo;
+    if (fd >= 0) {
+        char b[4096];
+        for (ssize_t k; (k = ::read(fd, b, sizeof b)) > 0 || (k < 0 && errno == EINTR);)
+            if (k > 0) tudo.append(b, size_t(k));
+        ::close(fd);
+    }
+    for (size_t i = 0; i < tudo.size();) {
+        size_t fim = tudo.find('\0', i);
+        if (fim == std::string::npos) fim = tudo.size();
+        const std::string v = tudo.substr(i, fim - i);
+        const size_t igual = v.find('=');
+        if (igual != std::string::npos && igual > 0)
+            r->emplace_back(QByteArray(v.data(), qsizetype(igual)), QByteArray(v.data() + igual + 1, qsizetype(v.size() - igual - 1)));
+        i = fim + 1;
+    }
+    g_ambienteInicial = r;
+    tomaVeredicto();
+}
+
 QHash<QString, QString> ambienteDoArranque()
 {
     QHash<QString, QString> r;
-    QFile f(QStringLiteral("/proc/self/environ"));
-    if (!f.open(QIODevice::ReadOnly)) return r;
-    for (const QByteArray& v : f.readAll().split('\0')) {
-        const qsizetype i = v.indexOf('=');
-        if (i > 0) r.insert(QString::fromLocal8Bit(v.left(i)), QString::fromLocal8Bit(v.mid(i + 1)));
-    }
+    if (!g_ambienteInicial) return r;
+    for (const auto& [n, v] : *g_ambienteInicial) r.insert(QString::fromLocal8Bit(n), QString::fromLocal8Bit(v));
     return r;
 }
 
@@ -246,7 +374,8 @@ QHash<QString, QString> ambienteDoArranque()
 // regional settings (LANG, nothing overriding it), the
 // user's home and XDG folders (`casa`), the temporary folder, the per-user settings folder,
 // the platform. Nothing else of the journey's process (no LD_* variable) is passed on. With
-// `gancho`, the program's end of the hook's socket: the hook is named for that start only.
+// `gancho`, the pipe the hook reads where to connect and the start's secret from: the hook is
+// named for that start only.
 struct Arranque {
     QStringList argumentos;
     QString registo, casa, definicoes, plataforma;
@@ -282,6 +411,38 @@ QStringList ambienteDoPrograma(const Arranque& a)
         define(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("kvsonda:%1").arg(a.gancho));
     }
     return env;
+}
+
+// The harness's listening socket for one start's hook, under an abstract name (nothing on
+// disk), or -1.
+int escutaGancho(const QByteArray& nome)
+{
+    const int l = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (l < 0) return -1;
+    sockaddr_un ad{};
+    ad.sun_family = AF_UNIX;
+    std::memcpy(ad.sun_path + 1, nome.constData(), size_t(std::min<qsizetype>(nome.size(), sizeof ad.sun_path - 2)));
+    const socklen_t n = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + std::min<qsizetype>(nome.size(), sizeof ad.sun_path - 2));
+    if (::bind(l, reinterpret_cast<sockaddr*>(&ad), n) != 0 || ::listen(l, 4) != 0) {
+        ::close(l);
+        return -1;
+    }
+    return l;
+}
+
+// Why the descriptor is not the hook's connection the harness accepted from the program's
+// process `pid` (another file put at its number, or a peer that is not that process); empty
+// when it is.
+QString ganchoTrocado(int fd, pid_t pid, dev_t dispositivo, ino_t inode)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_dev != dispositivo || st.st_ino != inode)
+        return QStringLiteral("another file is at its descriptor");
+    ucred c{};
+    socklen_t n = sizeof c;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &c, &n) != 0 || c.pid != pid)
+        return QStringLiteral("its peer is process %1, not the program's %2").arg(c.pid).arg(pid);
+    return {};
 }
 
 pid_t arranca(const Arranque& a)
@@ -324,6 +485,14 @@ int codigoSaida(int estado)
 
 } // namespace
 
+void registaVeredicto()
+{
+    static bool feito = false;
+    if (feito) return;
+    feito = true;
+    ::testing::UnitTest::GetInstance()->listeners().Append(new RegistoVeredicto);
+}
+
 // ================= In the journey's process =================
 
 struct Jornada::Estado {
@@ -338,6 +507,13 @@ struct Jornada::Estado {
     // hook's socket.
     pid_t filho = -1;
     int gancho = -1;
+    // Until the hook has connected: the harness's listening socket and the start's secret,
+    // which the program alone was given (through a pipe it inherited). Then the connection's
+    // inode, checked with its peer before every request.
+    int escuta = -1;
+    QByteArray segredo;
+    ino_t inodeGancho = 0;
+    dev_t dispositivoGancho = 0;
     int saida = -1; // its exit code once it ended
     // The pid is given up only under this lock, so a kill from another thread never reaches
     // a process reaped meanwhile (or another that took its number).
@@ -400,9 +576,52 @@ struct Jornada::Estado {
     void fechaFios()
     {
         if (gancho >= 0) ::close(gancho);
-        gancho = -1;
+        if (escuta >= 0) ::close(escuta);
+        gancho = escuta = -1;
+        segredo.fill('\0');
+        segredo.clear();
     }
 };
+
+namespace {
+
+// The hook's connection taken once the program has made it: only a peer that is the program's
+// process and says the start's secret first; anything else that connects is shut out. Waits
+// while the program runs (its start under the sanitizers on a starved machine), at most as long
+// as an answer.
+void aceitaGancho(Jornada::Estado& e)
+{
+    if (e.escuta < 0) return;
+    QElapsedTimer t;
+    t.start();
+    while (e.gancho < 0 && t.elapsed() < qint64(kResposta) * 1000) {
+        if (e.colhe(0)) break;
+        pollfd p{e.escuta, POLLIN, 0};
+        if (::poll(&p, 1, 200) <= 0) continue;
+        const int c = ::accept4(e.escuta, nullptr, nullptr, SOCK_CLOEXEC);
+        if (c < 0) continue;
+        ucred quem{};
+        socklen_t n = sizeof quem;
+        QByteArray dito;
+        bool esgotado = false;
+        if (::getsockopt(c, SOL_SOCKET, SO_PEERCRED, &quem, &n) != 0 || quem.pid != e.filho || !recebe(c, &dito, 30000, &esgotado)
+            || dito.size() != e.segredo.size() || !iguais(dito, e.segredo)) {
+            ::close(c);
+            continue;
+        }
+        struct stat st {};
+        ::fstat(c, &st);
+        e.dispositivoGancho = st.st_dev;
+        e.inodeGancho = st.st_ino;
+        e.gancho = c;
+    }
+    ::close(e.escuta);
+    e.escuta = -1;
+    e.segredo.fill('\0');
+    e.segredo.clear();
+}
+
+} // namespace
 
 Jornada::Jornada(Motor motor) : motor_(motor), e_(std::make_unique<Estado>())
 {
@@ -702,6 +921,14 @@ bool Jornada::copiaDemo(QString* erro)
                            "END $kv$")
                 .arg(modelo, base, acl.arg(modelo), acl.arg(base));
         if (!pgComando(direitos, erro)) return false;
+        // The copy keeps the made one's groups; its own sale group (its name made from the
+        // database's, as the program makes it; the owner's next grant moves the rights there)
+        // counts the sale login in from the start.
+        const QString grupo = QStringLiteral("kv_%1_venda").arg(base);
+        if (!pgComando(QStringLiteral("DO $kv$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN CREATE ROLE %1 NOLOGIN; "
+                                      "END IF; END $kv$").arg(grupo), erro)
+            || !pgComando(QStringLiteral("GRANT %1 TO %2").arg(grupo, valorLigacao(pgAdmin(), {QStringLiteral("UID")})), erro))
+            return false;
     }
     if (!copiaPasta(d.posto, pasta_, erro) || !copiaPasta(d.definicoes, definicoes_, erro)) return false;
     // The connection file names the journey's own company file or database.
@@ -747,22 +974,44 @@ bool Jornada::criaDemo(QString* erro, Demo como)
 int Jornada::corre(const QStringList& switches, const std::function<void(Jornada&)>& guiao)
 {
     if (e_->filho >= 0) throw Falha("the program is already running");
-    int par[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, par) != 0) throw Falha("socketpair");
+    // The hook connects to a socket the harness listens on (so that the connection's peer is
+    // the program's process, by the kernel's word), told where and the start's secret through
+    // a pipe the program alone inherits.
+    const QByteArray nome = "kvjornada-" + QUuid::createUuid().toByteArray(QUuid::Id128);
+    QByteArray segredo(32, '\0');
+    for (char& c : segredo) c = char(QRandomGenerator::system()->bounded(256));
+    const int escuta = escutaGancho(nome);
+    if (escuta < 0) throw Falha("the hook's socket cannot be made");
+    int tubo[2];
+    if (::pipe2(tubo, O_CLOEXEC) != 0) {
+        ::close(escuta);
+        throw Falha("pipe");
+    }
+    const QByteArray dito = nome + '\n' + segredo.toHex() + '\n';
+    const bool escrito = fio::escreveTudo(tubo[1], dito.constData(), size_t(dito.size()));
+    ::close(tubo[1]);
+    if (!escrito) {
+        ::close(tubo[0]);
+        ::close(escuta);
+        throw Falha("the hook's pipe cannot be written");
+    }
     const QString log = raiz_ + QStringLiteral("/programa.log");
     QFile::remove(log);
     QStringList a{QStringLiteral("--posto"), pasta_};
     a << switches;
-    const pid_t p = arranca({a, log, e_->casa, definicoes_, ecraOffscreen(raiz_, e_->ecra), par[1]});
-    ::close(par[1]);
+    const pid_t p = arranca({a, log, e_->casa, definicoes_, ecraOffscreen(raiz_, e_->ecra), tubo[0]});
+    ::close(tubo[0]);
     if (p < 0) {
-        ::close(par[0]);
+        ::close(escuta);
         throw Falha("the program's process does not start");
     }
     e_->filho = p;
     e_->saida = -1;
     e_->vistas.clear();
-    e_->gancho = par[0];
+    e_->gancho = -1;
+    e_->escuta = escuta;
+    e_->segredo = segredo;
+    segredo.fill('\0');
 
     try {
         guiao(*this);
@@ -842,7 +1091,16 @@ QString Jornada::ecraOuNada()
 
 QVariant Jornada::pede(const QString& op, const QVariantList& args)
 {
-    if (e_->filho < 0 || e_->gancho < 0) throw Falha("the program has ended");
+    if (e_->filho < 0) throw Falha("the program has ended");
+    if (e_->gancho < 0) aceitaGancho(*e_);
+    if (e_->gancho < 0) throw Falha("the program has ended");
+    // The same connection, still the program's: a descriptor put in its place (a socket of
+    // the journey's own answering for the program) is no answer of the program's.
+    const QString trocado = ganchoTrocado(e_->gancho, e_->filho, e_->dispositivoGancho, e_->inodeGancho);
+    if (!trocado.isEmpty()) {
+        e_->mata();
+        throw Falha(("the hook's connection is not the program's: " + trocado).toStdString());
+    }
     QByteArray b;
     {
         QDataStream out(&b, QIODevice::WriteOnly);
@@ -1023,7 +1281,7 @@ void Jornada::pagaComFactura(const QString& codigo, const QString& nome)
     espera(QStringLiteral("Dados do Cliente para Documento"));
     toca(QStringLiteral("▼"));
     tocaCelula(codigo);
-    pausa(300);
+    assenta();
     toca(QStringLiteral("OK"));
     esperaJanela(QStringLiteral("Caixa"));
     espera(nome);
@@ -1045,12 +1303,14 @@ void Jornada::gravaPosto()
     esperaFim(QStringLiteral("frmConfPosto"), 60000);
     toca(QStringLiteral("Configurações"));
     toca(QStringLiteral("Actualizar Configurações"));
-    pausa(1000);
+    assenta(60000);
 }
 
 void Jornada::respondeFicheiro(const QString& caminho)
 {
-    pausa(1000); // the dialog up, its name box in focus
+    // The dialog up and idle, its name box in focus.
+    esperaJanela(QStringLiteral("QFileDialog"), 60000);
+    assenta();
     tecla(Qt::Key_A, Qt::ControlModifier);
     escreve(caminho);
     tecla(Qt::Key_Return);
@@ -1058,7 +1318,7 @@ void Jornada::respondeFicheiro(const QString& caminho)
 
 void Jornada::terminaPrograma()
 {
-    pausa(500);
+    assenta();
     if (!ve(QStringLiteral("Fechar Menu"))) toca(QStringLiteral("Menu de opções"));
     toca(QStringLiteral("Geral"));
     toca(QStringLiteral("Terminar Programa"));
@@ -1504,8 +1764,12 @@ void Jornada::sistemaExterno(const QString& nome, const QStringList& sql)
             .replace(QStringLiteral("PWD=") + valorLigacao(cs, {QStringLiteral("PWD")}), QStringLiteral("PWD=") + valorLigacao(pgDono(), {QStringLiteral("PWD")}));
         executaSql(dono, {},
                    QStringList{QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + nome, QStringLiteral("SET search_path TO ") + nome} + sql
-                       + QStringList{QStringLiteral("GRANT USAGE ON SCHEMA %1 TO kravelo_venda").arg(nome),
-                                     QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO kravelo_venda").arg(nome)});
+                       + QStringList{QStringLiteral("DO $kv$ DECLARE g text; BEGIN FOR g IN SELECT DISTINCT grantee FROM "
+                                                    "information_schema.role_table_grants WHERE table_name = 'familia' "
+                                                    "AND privilege_type = 'DELETE' AND grantee <> current_user LOOP "
+                                                    "EXECUTE format('GRANT USAGE ON SCHEMA %1 TO %I', g); "
+                                                    "EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO %I', g); "
+                                                    "END LOOP; END $kv$").arg(nome)});
     }
 }
 

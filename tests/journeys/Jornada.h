@@ -321,6 +321,13 @@ private:
 // root has: a program's refusal, PR_SET_DUMPABLE, does not hold against it).
 void largaDepuracao();
 
+// Called by the journeys' main() once GoogleTest is set up: the harness records each test's
+// start, each failed check and each end, and the end of the run, for the test group's command
+// (scripts/veredicto-jornadas.py), which passes the group only when that record agrees with
+// the process's exit status. Without that command (the executable run by hand) nothing is
+// recorded.
+void registaVeredicto();
+
 // Where KRAVELO_TEST_KEEP asks the journey's files to be kept (<keep>/<sub>, made), or empty.
 QString pastaGuardar(const QString& sub);
 void guarda(const QString& pasta, const QString& nome, const QByteArray& bytes);

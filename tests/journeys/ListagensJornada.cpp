@@ -8,6 +8,7 @@
 // <folder>/listagens-<engine>/ and <folder>/listagens-dia-<engine>/.
 #include "journeys/Jornada.h"
 #include "journeys/PassosComuns.h"
+#include "journeys/VendasGuardadas.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -243,6 +244,67 @@ TEST_P(ListagensJornada, ColunaEditavelNaoMudaDocumentoAssinado)
     const Linha d = j.linhas(QStringLiteral("SELECT DataEmiDocumento, SAFT_Assinatura FROM " JORNADA_VENDAS " ORDER BY IdDocumento")).value(0);
     EXPECT_EQ(d.texto(QStringLiteral("DataEmiDocumento")).trimmed(), data);
     EXPECT_EQ(d.texto(QStringLiteral("SAFT_Assinatura")).trimmed(), assinatura);
+}
+
+// A hostile supervisor's script: the day's documents listing given a command that never ends
+// (its definition changed in a text editor and imported; no reading of its text can tell).
+// Run from the listing screen on a connection of its own, it is stopped (Escape, or its limit)
+// and says so; the supervisor then sells, and the sale is numbered next and its signature
+// verifies over the one before.
+TEST_P(ListagensJornada, ScriptSemFimParadoEDepoisVenda)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    const QString ficheiro = QDir(j.pasta()).filePath(QStringLiteral("Listagem5110.txt"));
+    QString dito;
+    const int r = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.abreCaixa(QStringLiteral("50"));
+        jornada::cafePeloTotal(j);
+
+        j.toca(QStringLiteral("Menu de opções"));
+        j.toca(QStringLiteral("Consultas"));
+        j.toca(QStringLiteral("Listagens"));
+        j.esperaJanela(QStringLiteral("Listagens"));
+        mudaDefinicao(j, ficheiro,
+                      {{QStringLiteral("SELECT T.CodTipoDoc AS Tipo"),
+                        QStringLiteral("#[SELECT COUNT(*) FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c) AS s]#"
+                                       "SELECT T.CodTipoDoc AS Tipo")}});
+        j.tocaCelula(QStringLiteral("Documentos do dia"));
+        j.toca(QStringLiteral("Abrir"));
+        j.esperaJanela(QStringLiteral("frm06VerListagem"), 60000);
+        j.pausa(500);
+        j.tecla(Qt::Key_F12);
+        j.pausa(1500);
+        j.tecla(Qt::Key_Escape);
+        // Stopped by the operator, or by its limit: told, the message closed with its key.
+        for (int i = 0; i < 600 && dito.isEmpty(); ++i) {
+            dito = j.procuraTexto({QStringLiteral("Comando interrompido")});
+            if (dito.isEmpty()) j.pausa(200);
+        }
+        j.foto(QStringLiteral("script-parado-") + jornada::nomeMotor(j.motor()));
+        bool fechou = false;
+        for (const char* t : {"OK", "Fechar", "Aceitar"})
+            if (!fechou && j.teclas().contains(QString::fromUtf8(t))) {
+                j.toca(QString::fromUtf8(t));
+                fechou = true;
+            }
+        if (!fechou) j.tecla(Qt::Key_Return);
+        j.pausa(1000);
+        j.fechaJanela();
+        j.esperaJanela(QStringLiteral("Listagens"), 30000);
+        j.toca(QStringLiteral("Fechar"));
+        j.esperaFim(QStringLiteral("Listagens"));
+        if (j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Fechar Menu"));
+        jornada::cafePeloTotal(j);
+        j.terminaPrograma();
+    });
+    EXPECT_EQ(r, 0) << j.registo().toStdString();
+    EXPECT_FALSE(dito.isEmpty());
+    // Both sales, numbered 1 and 2, each signature verifying over the one before.
+    EXPECT_EQ(jornada::verificaSeries(j), 2);
 }
 
 // The report listing of sales by day from the "Mapas" rows after two sales: previewed, then

@@ -9,8 +9,8 @@ namespace jornada {
 // The options menu open, whatever the last window left it.
 inline void abreMenu(Jornada& j)
 {
-    // A window that closes may take the menu with it a moment later.
-    j.pausa(1000);
+    // A window that closes may take the menu with it a moment later: once the program is idle.
+    j.assenta();
     // The menu, or its key once the screen takes touches.
     for (int i = 0; i < 100; ++i) {
         if (j.ve(QStringLiteral("Fechar Menu")) || (j.ve(QStringLiteral("Menu de opções")) && j.activo(QStringLiteral("Menu de opções")))) break;
@@ -47,7 +47,7 @@ inline void clienteNovo(Jornada& j, const QString& codigo, const QString& nome, 
     j.tocaCampo(1);
     j.escreve(codigo);
     j.tecla(Qt::Key_Return);
-    j.pausa(500);
+    j.assenta();
     j.tocaCampo(2);
     j.escreve(nome);
     j.tocaCampo(6);
@@ -79,7 +79,7 @@ inline QStringList previa(Jornada& j, const QString& tecla = QStringLiteral("Vis
 {
     j.toca(tecla);
     j.esperaJanela(QStringLiteral("report::frmVisualizador"), 60000);
-    j.pausa(1000);
+    j.assenta(60000);
     const QStringList textos = j.textos();
     j.fechaJanela();
     j.esperaFim(QStringLiteral("report::frmVisualizador"));
@@ -127,7 +127,7 @@ inline void defineModelo(Jornada& j, const QString& actual, const QString& model
     j.escreve(modelo);
     // Leaving the field names the map as a page layout.
     j.tocaCampo(campo + 1);
-    j.pausa(300);
+    j.assenta();
     if (j.classeTopo() == u"frmMsgBox") j.toca(QStringLiteral("Fechar"));
     j.esperaJanela(QStringLiteral("frmConfPosto"));
     j.toca(QStringLiteral("GRAVAR"));
@@ -136,11 +136,11 @@ inline void defineModelo(Jornada& j, const QString& actual, const QString& model
     j.esperaFim(QStringLiteral("frmConfPosto"), 60000);
     // With the till open the menu closes behind the configuration screen, which has applied
     // what it saved; before, the supervisor applies it.
-    j.pausa(1000);
+    j.assenta();
     if (j.ve(QStringLiteral("Fechar Menu"))) {
         j.toca(QStringLiteral("Configurações"));
         j.toca(QStringLiteral("Actualizar Configurações"));
-        j.pausa(1000);
+        j.assenta(60000);
     }
 }
 
@@ -208,11 +208,11 @@ inline void notaDeCredito(Jornada& j, int numero)
     j.toca(QStringLiteral("Confirmar"));
     j.esperaJanela(QStringLiteral("Imprimir ou Gerar Documento"));
     j.toca(QStringLiteral("Gerar \nNota Crédito"));
-    j.pausa(300);
+    j.assenta();
     j.toca(QStringLiteral("Nota de Crédito"));
     j.esperaJanela(QStringLiteral("frmfazerNC"));
     j.escolheOpcao(QStringLiteral("Devolução"));
-    j.pausa(300);
+    j.assenta();
     j.toca(QStringLiteral("Confirmar"));
     j.espera(QStringLiteral("Documento Gerado com Sucesso. Imprimir?"), 60000);
     j.toca(QStringLiteral("Não"));

@@ -34,7 +34,7 @@ QStringList foraDoFormato(const QStringList& textos)
     return r;
 }
 
-void menu(Jornada& j, const QString& grupo, const QString& entrada)
+void pormenoresMenu(Jornada& j, const QString& grupo, const QString& entrada)
 {
     jornada::abreMenu(j);
     j.toca(grupo);
@@ -65,7 +65,7 @@ QStringList cabecalhoFS(Jornada& j, double* altura)
 // The map designer open on the map FS, from the options menu.
 void desenhadorFS(Jornada& j)
 {
-    menu(j, QStringLiteral("Relatórios"), QStringLiteral("Desenhador de Mapas"));
+    pormenoresMenu(j, QStringLiteral("Relatórios"), QStringLiteral("Desenhador de Mapas"));
     j.esperaJanela(QStringLiteral("frmDesenhoMapa"), 60000);
     j.escolheOpcao(QStringLiteral("FS"));
     for (int i = 0; i < 50 && j.procuraTexto({QStringLiteral("Mapa FS:")}).isEmpty(); ++i) j.pausa(100);
@@ -112,7 +112,7 @@ TEST_P(PormenoresJornada, UmDiaNoEcraPequeno)
         j.pausa(500);
 
         // The deliveries screen of a shop without couriers.
-        menu(j, QStringLiteral("Geral"), QStringLiteral("Entregas"));
+        pormenoresMenu(j, QStringLiteral("Geral"), QStringLiteral("Entregas"));
         j.espera(QStringLiteral("NÃO EXISTEM ESTAFETAS!"), 30000);
         entregas = j.ve(QStringLiteral("Entrega"));
         foto("entregas");
@@ -121,7 +121,7 @@ TEST_P(PormenoresJornada, UmDiaNoEcraPequeno)
         j.pausa(500);
 
         // The document list: the model its print keys use for the simplified invoices.
-        menu(j, QStringLiteral("Consultas"), QStringLiteral("Lista de Documentos"));
+        pormenoresMenu(j, QStringLiteral("Consultas"), QStringLiteral("Lista de Documentos"));
         j.esperaJanela(QStringLiteral("frmListaDocumentos"), 60000);
         j.pausa(1000);
         modelo = j.ve(QStringLiteral("Imprime: DOSFS (talão)"));
@@ -131,7 +131,7 @@ TEST_P(PormenoresJornada, UmDiaNoEcraPequeno)
         j.esperaFim(QStringLiteral("frmListaDocumentos"), 30000);
 
         // The customer card, its date of last change after a save.
-        menu(j, QStringLiteral("Consultas"), QStringLiteral("Fichas de Clientes"));
+        pormenoresMenu(j, QStringLiteral("Consultas"), QStringLiteral("Fichas de Clientes"));
         j.esperaJanela(QStringLiteral("Fichas de Clientes"), 60000);
         jornada::codigoDaFicha(j, false);
         j.tocaCampo(3);
@@ -163,7 +163,7 @@ TEST_P(PormenoresJornada, UmDiaNoEcraPequeno)
         j.esperaFim(QStringLiteral("frmDesenhoMapa"));
 
         // A listing previewed and its preview closed: back on its parameters.
-        menu(j, QStringLiteral("Mapas"), QStringLiteral("Vendas por dia com IVA por taxa"));
+        pormenoresMenu(j, QStringLiteral("Mapas"), QStringLiteral("Vendas por dia com IVA por taxa"));
         j.esperaJanela(QStringLiteral("frm2004ListaPreview"), 60000);
         j.toca(QStringLiteral("Visualizar"));
         j.toca(QStringLiteral("Sair"), 60000);
@@ -174,7 +174,7 @@ TEST_P(PormenoresJornada, UmDiaNoEcraPequeno)
         j.esperaFim(QStringLiteral("frm2004ListaPreview"), 30000);
 
         // Leaving with the till open and table 3 unpaid.
-        menu(j, QStringLiteral("Geral"), QStringLiteral("Terminar Programa"));
+        pormenoresMenu(j, QStringLiteral("Geral"), QStringLiteral("Terminar Programa"));
         j.esperaJanela(QStringLiteral("frmStop"));
         const QString esperado = QStringLiteral("Atenção: o caixa está aberto e há 1 mesa com conta por pagar.");
         aviso = j.ve(esperado) ? esperado : j.ecra();
@@ -217,7 +217,7 @@ TEST_P(PormenoresJornada, PreviaDaNotaDeCreditoImprimeNoTalao)
         j.abreCaixa();
         jornada::cafePeloTotal(j);
         jornada::notaDeCredito(j, 1);
-        menu(j, QStringLiteral("Consultas"), QStringLiteral("Lista de Documentos"));
+        pormenoresMenu(j, QStringLiteral("Consultas"), QStringLiteral("Lista de Documentos"));
         j.esperaJanela(QStringLiteral("frmListaDocumentos"), 60000);
         j.toca(QStringLiteral("Nota de Crédito"));
         j.pausa(1000);

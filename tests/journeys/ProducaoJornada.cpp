@@ -239,9 +239,9 @@ TEST_P(ProducaoJornada, EncomendaDeClienteNosEcras)
         j.esperaQue([&j] { return !j.ve(QStringLiteral("Confirma a entrada em produção desta encomenda?")); }, QStringLiteral("the question gone"));
         j.pausa(500);
         depois = j.tabela();
-        j.toca(QStringLiteral("EXIT"));
+        j.toca(QStringLiteral("Abandonar"));
         j.espera(QStringLiteral("Escolher"));
-        j.toca(QStringLiteral("EXIT"));
+        j.toca(QStringLiteral("Abandonar"));
         j.esperaQue([&j] { return !j.ve(QStringLiteral("Escolher")); }, QStringLiteral("the section screen closed"));
 
         menu(j, QStringLiteral("Concluir a Produção"));

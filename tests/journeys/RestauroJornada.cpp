@@ -1,15 +1,16 @@
-// A backup restored while two sale points of one company share a PostgreSQL database: the
-// restore is refused while the other sale point runs, naming it; once it has stopped, the
-// restore lists the signed documents it issued after the backup, and, the supervisor going on,
-// closes their series at the highest number issued, so that no number printed on a ticket is
-// given again: the other's next sale is refused in that series, and every ticket both tills
-// printed is read back against the database.
+// A backup restored while two sale points of one company share a PostgreSQL database, both
+// on sale points' logins, by the owner's command: refused while the other sale point runs,
+// naming it; once it has stopped, the command lists the signed documents it issued after the
+// backup, and, confirmed with its code, closes their series at the highest number issued, so
+// that no number printed on a ticket is given again: the other's next sale is refused in that
+// series, and every ticket both tills printed is read back against the database.
 #include "journeys/Jornada.h"
 #include "journeys/PassosComuns.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -61,6 +62,21 @@ QString esperaTexto(Jornada& j, const QString& parte)
     return {};
 }
 
+// The owner's command as the README gives it (`kravelo --repor <backup> --posto <folder>
+// --dono <owner's file>`) on A's folder; with confirmar, run again with the code the first run
+// gave. What it wrote, and each run's exit code.
+QString repoePeloDono(Jornada& a, const QString& copia, const QString& dono, bool confirmar, int* primeira, int* segunda)
+{
+    const QStringList args{QStringLiteral("--repor"), copia, QStringLiteral("--dono"), dono};
+    const qsizetype antes = a.registo().size();
+    *primeira = a.corre(args, [](Jornada&) {});
+    const QString dito = a.registo().mid(antes);
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("--confirmo ([0-9a-f]{8})")).match(dito);
+    if (!confirmar || !m.hasMatch()) return dito;
+    *segunda = a.corre(QStringList(args) << QStringLiteral("--confirmo") << m.captured(1), [](Jornada&) {});
+    return a.registo().mid(antes);
+}
+
 TEST_P(RestauroJornada, RecusadoComOutroPostoENenhumNumeroDadoDuasVezes)
 {
     Jornada a(GetParam());
@@ -69,25 +85,20 @@ TEST_P(RestauroJornada, RecusadoComOutroPostoENenhumNumeroDadoDuasVezes)
     ASSERT_TRUE(a.criaDemo(&erro)) << erro.toStdString();
     std::unique_ptr<Jornada> b = Jornada::outroPosto(a);
     ASSERT_TRUE(b->criaDemo(&erro)) << erro.toStdString();
-    // A is the supervisor's station: a restore makes the tables anew, the owner's work, so the
-    // installer gave its connection file the owner's login.
+    QTemporaryDir pasta;
+    // Both tills log in as sale points; the owner's login is in a file of the installer's own.
+    const QString dono = pasta.filePath(QStringLiteral("dono.txt"));
     {
-        const QString dono = qEnvironmentVariable("KRAVELO_TEST_PG_DONO");
-        QStringList campos = QString::fromUtf8(a.ficheiro(QStringLiteral("InstDV.txt"))).trimmed().split(u';');
-        for (QString& c : campos)
-            for (const char* k : {"UID", "PWD"})
-                if (c.section(u'=', 0, 0).trimmed().compare(QLatin1String(k), Qt::CaseInsensitive) == 0)
-                    for (const QString& d : dono.split(u';'))
-                        if (d.section(u'=', 0, 0).trimmed().compare(QLatin1String(k), Qt::CaseInsensitive) == 0) c = d;
-        QFile f(a.pasta() + QStringLiteral("/InstDV.txt"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QStringList campos;
+        for (const QString& d : qEnvironmentVariable("KRAVELO_TEST_PG_DONO").split(u';'))
+            if (d.startsWith(QLatin1String("UID="), Qt::CaseInsensitive) || d.startsWith(QLatin1String("PWD="), Qt::CaseInsensitive)) campos << d;
+        QFile f(dono);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(campos.join(u';').toUtf8() + "\r\n");
     }
-    QTemporaryDir pasta;
     const QString bak = pasta.filePath(QStringLiteral("loja.BAK"));
     QString recusa, pergunta, reposta, depois;
-    int saidaB = -1;
-    const int saidaA = a.corre({}, [&](Jornada& a) {
+    int saidaA = a.corre({}, [&](Jornada& a) {
         a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         a.abreCaixa(QStringLiteral("50"));
         jornada::cafePeloTotal(a);
@@ -98,37 +109,29 @@ TEST_P(RestauroJornada, RecusadoComOutroPostoENenhumNumeroDadoDuasVezes)
         a.toca(QStringLiteral("Fechar"));
         a.toca(QStringLiteral("SAIR"));
         a.esperaFim(QStringLiteral("frmConfEmpresa"));
-
-        // B sells after the backup; while it runs, A's restore is refused and names it.
-        saidaB = b->corre({}, [&](Jornada& b) {
-            b.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
-            jornada::cafePeloTotal(b, QStringLiteral("5"));
-            copias(a);
-            a.toca(QStringLiteral("Repor cópia de segurança"));
-            escolhe(a, bak);
-            recusa = esperaTexto(a, QStringLiteral("está em uso:"));
-            a.toca(QStringLiteral("Fechar"));
-            a.toca(QStringLiteral("SAIR"));
-            a.esperaFim(QStringLiteral("frmConfEmpresa"));
-            jornada::cafePeloTotal(b, QStringLiteral("5"));
-            b.terminaPrograma();
-        });
-
-        // B has stopped: the restore says what it takes away and, confirmed, is done.
-        copias(a);
-        a.toca(QStringLiteral("Repor cópia de segurança"));
-        escolhe(a, bak);
-        pergunta = esperaTexto(a, QStringLiteral("Perdem-se"));
-        a.toca(QStringLiteral("Sim"), 30000);
-        reposta = esperaTexto(a, QStringLiteral("foi reposta"));
-        a.toca(QStringLiteral("Fechar"));
-        a.toca(QStringLiteral("SAIR"));
-        a.esperaFim(QStringLiteral("frmConfEmpresa"));
-        depois = a.valor(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE CodTipoDoc = 'FS'")).toString();
         a.terminaPrograma();
     });
     EXPECT_EQ(saidaA, 0) << a.registo().toStdString();
+
+    // B sells after the backup; while it runs, the owner's restore is refused and names it.
+    int primeira = -1, segunda = -1;
+    int saidaB = b->corre({}, [&](Jornada& b) {
+        b.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
+        jornada::cafePeloTotal(b, QStringLiteral("5"));
+        recusa = repoePeloDono(a, bak, dono, true, &primeira, &segunda);
+        jornada::cafePeloTotal(b, QStringLiteral("5"));
+        b.terminaPrograma();
+    });
     EXPECT_EQ(saidaB, 0) << b->registo().toStdString();
+    EXPECT_EQ(primeira, 5);
+    EXPECT_EQ(segunda, -1) << recusa.toStdString();
+
+    // B has stopped: the command says what it takes away and, confirmed with its code, is done.
+    pergunta = repoePeloDono(a, bak, dono, true, &primeira, &segunda);
+    EXPECT_EQ(primeira, 5) << pergunta.toStdString();
+    EXPECT_EQ(segunda, 0) << pergunta.toStdString();
+    reposta = pergunta;
+    depois = a.valor(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE CodTipoDoc = 'FS'")).toString();
 
     // B starts again: its next sale is refused in the closed series, never signed under a
     // number its printer already printed.
@@ -152,7 +155,7 @@ TEST_P(RestauroJornada, RecusadoComOutroPostoENenhumNumeroDadoDuasVezes)
     EXPECT_EQ(saidaB, 0) << b->registo().toStdString();
     EXPECT_TRUE(vendaDeB.contains(QStringLiteral("Série FS A fechada")) && vendaDeB.contains(QStringLiteral("ATCUD"))) << vendaDeB.toStdString();
 
-    EXPECT_TRUE(recusa.contains(QStringLiteral("posto de venda no computador"))) << recusa.toStdString();
+    EXPECT_TRUE(recusa.contains(QStringLiteral("está em uso: o posto de venda no computador"))) << recusa.toStdString();
     EXPECT_TRUE(pergunta.contains(QStringLiteral("FS A/2")) && pergunta.contains(QStringLiteral("FS A/3"))
                 && pergunta.contains(QStringLiteral("a série FS A fecha no n.º 3")))
         << pergunta.toStdString();

@@ -40,6 +40,7 @@ int main(int argc, char** argv)
     // The journeys' own process only: the program's has the locale its environment gives it.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Portugal));
     ::testing::InitGoogleTest(&argc, argv);
+    jornada::registaVeredicto();
     const int r = RUN_ALL_TESTS();
     // Nothing ran, or every case that ran was skipped (PostgreSQL left out): CTest counts the
     // group skipped on this code (cmake/KraveloTestGroups.cmake).

@@ -10,6 +10,7 @@
 #include "support/DbTest.h"
 #include "support/Falhas.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace listagens;
@@ -174,6 +175,39 @@ TEST_P(FicheiroDefinicaoTest, AFileWrongAnywhereReplacesNothing)
     EXPECT_FALSE(LeDefinicao(semScript, d, erro));
     EXPECT_TRUE(erro.contains(QStringLiteral("não tem script"))) << erro.toStdString();
     EXPECT_EQ(kvtest::CadaFalha::retrato(cn(), QStringLiteral("Listagens")), antes);
+}
+
+// Definitions from another shop: every statement is read at the import as its run reads it;
+// one that writes in the final query, copies the company file, changes the session or keeps a
+// lock is refused saying what, and the stored listing stays as it was.
+TEST_P(FicheiroDefinicaoTest, AScriptThatWritesCopiesOrChangesTheSessionIsRefusedAtTheImport)
+{
+    const bool pg = engine() == db::Engine::PostgreSQL;
+    const QString bom = exporta(5101);
+    const QString antes = kvtest::CadaFalha::retrato(cn(), QStringLiteral("Listagens"));
+    const QStringList scripts{
+        QStringLiteral("UPDATE Users SET NomeUsr = 'mudado'"),
+        QStringLiteral("WITH x AS (SELECT 1) DELETE FROM Users"),
+        QStringLiteral("SELECT * INTO Z_Copia FROM Users"),
+        pg ? QStringLiteral("#[COPY Users TO '/tmp/copia.csv']#SELECT 1 AS x") : QStringLiteral("#[VACUUM INTO '/tmp/copia.db']#SELECT 1 AS x"),
+        pg ? QStringLiteral("#[SELECT set_config('search_path', 'kv_trabalho, public', false)]#SELECT 1 AS x")
+           : QStringLiteral("#[PRAGMA recursive_triggers = OFF]#SELECT 1 AS x"),
+        pg ? QStringLiteral("#[SELECT pg_advisory_lock(1)]#SELECT 1 AS x") : QStringLiteral("#[ATTACH DATABASE '/tmp/outro.db' AS outro]#SELECT 1 AS x"),
+        QStringLiteral("#[CREATE TABLE [[F]1]] (a INTEGER)]##[DROP TRIGGER kv_assinado_documento_alt]#SELECT a FROM [[F]1]]"),
+    };
+    const qsizetype a = bom.indexOf(QStringLiteral("--- SCRIPT ---\n")) + 15, b = bom.indexOf(QStringLiteral("--- LAYOUT ---"));
+    for (const QString& script : scripts) {
+        SCOPED_TRACE(script.toStdString());
+        QString texto = bom;
+        texto.replace(a, b - a, script + u'\n');
+        DefinicaoFicheiro d;
+        QString erro;
+        ASSERT_TRUE(LeDefinicao(texto, d, erro)) << erro.toStdString();
+        EXPECT_FALSE(GravaDefinicao(cn(), d, QStringLiteral("SUPER"), erro));
+        EXPECT_TRUE(erro.contains(QStringLiteral("Comando recusado: "))) << erro.toStdString();
+    }
+    EXPECT_EQ(kvtest::CadaFalha::retrato(cn(), QStringLiteral("Listagens")), antes);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/copia.db")));
 }
 
 // A script under a password is its author's: neither written out nor replaced from a file.

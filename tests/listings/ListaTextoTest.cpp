@@ -16,6 +16,7 @@
 #include "support/Trabalhos.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -319,6 +320,59 @@ TEST_P(ListaTextoDbTest, EmptyResultFieldErrorsAndScriptFailure)
         EXPECT_TRUE(kvtest::dialogs().messages().contains(QStringLiteral("FALHA AO IMPRIMIR LISTAGEM")));
         EXPECT_FALSE(kvtest::dialogs().messages().contains(QStringLiteral("IMPRESSÃO DE LISTAGEM CONCLUÍDA COM SUCESSO")));
     }
+}
+
+// Text listings from another shop: a final query that writes, a command that copies the
+// company file, a query that never ends: each stops with its message, prints nothing and
+// changes nothing.
+TEST_P(ListaTextoDbTest, ListingsThatWriteCopyOrNeverEndPrintNothing)
+{
+    const bool pg = engine() == db::Engine::PostgreSQL;
+    exec("INSERT INTO Users (IdUsr, CodUsr, NomeUsr, PasswordUsr) VALUES (77, 'ANA', 'Ana', 'segredo')");
+    const auto users = [this] { return cn().Scalar(QStringLiteral("SELECT NomeUsr || PasswordUsr FROM Users WHERE IdUsr = 77")).toString(); };
+    const QString antes = users();
+    QTemporaryDir fora;
+    const QString copia = fora.filePath(QStringLiteral("copia.db"));
+    const int ronda = db::Connection::defaultRoundTripLimit();
+    db::Connection::setLimiteTrabalhoUtilizador(20000);
+    db::Connection::setDefaultRoundTripLimit(2);
+    const auto repoe = qScopeGuard([ronda] {
+        db::Connection::setLimiteTrabalhoUtilizador(0);
+        db::Connection::setDefaultRoundTripLimit(ronda);
+    });
+    const struct {
+        const char* oque;
+        QString texto;
+        QString dito; // the message that tells it
+    } casos[] = {
+        {"a final query that writes", QStringLiteral("#SL:UPDATE Users SET NomeUsr = 'mudado' WHERE IdUsr = 77\r\n#C0:cab\r\n"),
+         QStringLiteral("Comando recusado: UPDATE numa consulta que só lê.")},
+        {"a final query that writes inside a WITH",
+         QStringLiteral("#SL:WITH x AS (SELECT 1) DELETE FROM Users WHERE IdUsr = 77\r\n#C0:cab\r\n"), QStringLiteral("Comando recusado: DELETE")},
+        {"a command that copies the file",
+         (pg ? QStringLiteral("#SL:#[COPY Users TO '%1']#\r\n#SL:SELECT 1 AS x\r\n#C0:cab\r\n") : QStringLiteral("#SL:#[VACUUM INTO '%1']#\r\n#SL:SELECT 1 AS x\r\n#C0:cab\r\n"))
+             .arg(copia),
+         QStringLiteral("Comando recusado: ")},
+        {"a query that never ends",
+         QStringLiteral("#SL:WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT COUNT(*) AS n FROM c\r\n#C0:cab\r\n"),
+         QStringLiteral("Comando interrompido: ")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.oque);
+        kvtest::dialogs().clear();
+        Listagem t(c.texto.toUtf8().constData());
+        ASSERT_TRUE(t.carrega());
+        t.l.AdoCn = &cn();
+        t.l.SQLFinal = t.l.cmdSQL;
+        kvtest::dialogs().answer(1);
+        EXPECT_FALSE(t.l.ImprimirListagem());
+        EXPECT_FALSE(QFile::exists(t.dir.filePath("saida.prn")));
+        QString tudo;
+        for (const auto& d : kvtest::dialogs().calls) tudo += d.message + u'|' + d.description + u'\n';
+        EXPECT_TRUE(tudo.contains(c.dito)) << tudo.toStdString();
+    }
+    EXPECT_EQ(users(), antes);
+    EXPECT_FALSE(QFile::exists(copia));
 }
 
 // A page-break line sends what came before as one job and tells its message.

@@ -160,6 +160,12 @@ TEST_P(ContaMesaTest, TotaisEFlagsDaConta)
     EXPECT_EQ(tm.linhas, 3);
     EXPECT_EQ(tm.total, contaM("9.80"));
     EXPECT_EQ(ContaMesa::TotalBotaoMesa(cn(), QStringLiteral("M9"), casas).linhas, 0);
+    // A weighed line: 0,250 kg at 9,90 is 2,48 on its line (2,475 half up), as the account and
+    // the document have it, so cheese and bread make 4,17 on the button too, not 4,16.
+    insere(linha(QStringLiteral("M8"), "CAF", "0.25", "9.90"));
+    insere(linha(QStringLiteral("M8"), "CAF", "1", "1.69"));
+    EXPECT_EQ(ContaMesa::TotalBotaoMesa(cn(), QStringLiteral("M8"), casas).total, ContaMesa::TotaisConta(cn(), QStringLiteral("M8"), casas).total);
+    EXPECT_EQ(ContaMesa::TotalBotaoMesa(cn(), QStringLiteral("M8"), casas).total, contaM("4.17"));
     EXPECT_TRUE(ContaMesa::TemLinhas(cn(), QStringLiteral("M1")));
     EXPECT_FALSE(ContaMesa::TemLinhas(cn(), QStringLiteral("M9")));
 }

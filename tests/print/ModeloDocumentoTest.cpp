@@ -4,6 +4,7 @@
 #include "config/ConfigBase.h"
 #include "config/PostoDemo.h"
 #include "config/clsPostoVenda.h"
+#include "db/Connection.h"
 #include "db/Recordset.h"
 #include "documents/Cls2004Numeracao.h"
 #include "platform/TextFile.h"
@@ -18,6 +19,7 @@
 #include "support/RecordingDialogs.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QFile>
 #include <QProcess>
@@ -435,6 +437,44 @@ TEST_P(ModeloDocumentoTest, TemplateQueryRowsEachOnALine)
                         "#A1:SELECT RefProduto || chr(10) FROM LinhaDocumento WHERE IdDocumento = ![D] ORDER BY NumLinhaDoc\r\n"
                         "#A2:SELECT 'um' || chr(13) || chr(10) || 'dois' FROM Documento WHERE IdDocumento = ![D]\r\n");
     EXPECT_EQ(kvtest::legivel(imprime(2, 10, "DOSLINHAS", "T")), kvtest::legivel("[  R1\n  R2\n  R3] um  \ndois|\n\n\x0c"));
+}
+
+// Template fields from another shop: each that writes, reads the server's files or never
+// ends prints nothing and is told once; the ticket prints the rest and nothing is changed.
+TEST_P(ModeloDocumentoTest, TemplateFieldsThatWriteCopyOrNeverEndPrintNothing)
+{
+    const bool pg = engine() == db::Engine::PostgreSQL;
+    documento(10, 2, 2, "FT A/10", "234567890", "Marta Lopes", 12.3, 2.3);
+    linha(10, 1, 1, "CAFE", "Café", 1, 1, 1, 0.23);
+    definicao("T", "SALTO=012\r\n");
+    exec("INSERT INTO Users (IdUsr, CodUsr, NomeUsr, PasswordUsr) VALUES (77, 'ANA', 'Ana', 'segredo')");
+    const QString users = cn().Scalar(QStringLiteral("SELECT NomeUsr || PasswordUsr FROM Users WHERE IdUsr = 77")).toString();
+    // Limits small enough for an endless field to meet them soon.
+    const int ronda = db::Connection::defaultRoundTripLimit();
+    db::Connection::setLimiteTrabalhoUtilizador(20000);
+    db::Connection::setDefaultRoundTripLimit(2);
+    const auto repoe = qScopeGuard([ronda] {
+        db::Connection::setLimiteTrabalhoUtilizador(0);
+        db::Connection::setDefaultRoundTripLimit(ronda);
+    });
+    const std::vector<std::pair<const char*, QString>> campos{
+        {"a write after a WITH", QStringLiteral("WITH x AS (SELECT 1) UPDATE Users SET NomeUsr = 'mudado' WHERE IdUsr = 77")},
+        {"a write inside a WITH", pg ? QStringLiteral("WITH x AS (UPDATE Users SET NomeUsr = 'mudado' RETURNING 1) SELECT COUNT(*) FROM x") : QString()},
+        {"the server's files", pg ? QStringLiteral("SELECT pg_read_file('/etc/hostname')") : QString()},
+        {"a large object from a file", pg ? QStringLiteral("SELECT lo_import('/etc/hostname')") : QString()},
+        {"never ends", QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT COUNT(*) FROM c")},
+    };
+    for (const auto& [oque, sql] : campos) {
+        if (sql.isEmpty()) continue;
+        SCOPED_TRACE(oque);
+        kvtest::dialogs().clear();
+        modelo("DOSFORA", (QStringLiteral("#C0:CAB\r\n#R9:[«A01:E:6»] FIM\r\n#A1:") + sql + QStringLiteral("\r\n")).toUtf8().constData());
+        const QByteArray b = imprime(2, 10, "DOSFORA", "T");
+        EXPECT_TRUE(mdLinhas(b).starts_with("CAB|[      ] FIM|")) << mdLinhas(b);
+        const QStringList m = kvtest::dialogs().messages();
+        EXPECT_EQ(m.count(QStringLiteral("Um campo SQL do modelo de impressão não foi impresso.")), 1) << m.join(u'|').toStdString();
+    }
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT NomeUsr || PasswordUsr FROM Users WHERE IdUsr = 77")).toString(), users);
 }
 
 // Which layout a model names; refused layouts only say so.

@@ -639,7 +639,8 @@ TEST_P(ReciboLayoutTest, ReceiptTotalsWithDiscountOffsetAndLineClassVat)
 
 // The reserved data-field names print what the receipt did, in any letter case: a receipt of
 // 128,00 settling invoices of 135,00 (100,00 and 35,00, this one with a discount of 2,00) and
-// offsetting a credit note of 5,00. A name with a blank around it stays a data field, and the
+// offsetting a credit note of 5,00 with a discount of 1,00 credited on the offset (a credit, so
+// its size counts, not its sign). A name with a blank around it stays a data field, and the
 // net credit-note name is reserved on the settled-documents map only.
 TEST_P(ReciboLayoutTest, ReservedFieldNamesPrintTheirFigures)
 {
@@ -651,7 +652,7 @@ TEST_P(ReciboLayoutTest, ReservedFieldNamesPrintTheirFigures)
     exec("UPDATE CCorrente SET TipoLancCC = 2, SituacaoCC = 2 WHERE IdCC IN (32, 33)");
     exec("INSERT INTO LiquidaCC (IdCCLiquidado, IdCCLiquidador, ValorLiqCC, TipoLiqCC, IdCCDesc, DebDescLiqCC, CreDescLiqCC) VALUES (30, 33, 100, 0, 0, 0, 0)");
     exec("INSERT INTO LiquidaCC (IdCCLiquidado, IdCCLiquidador, ValorLiqCC, TipoLiqCC, IdCCDesc, DebDescLiqCC, CreDescLiqCC) VALUES (31, 33, 33, 0, 33, 0, 2)");
-    exec("INSERT INTO LiquidaCC (IdCCLiquidado, IdCCLiquidador, ValorLiqCC, TipoLiqCC, IdCCDesc, DebDescLiqCC, CreDescLiqCC) VALUES (32, 33, 5, 1, 0, 0, 0)");
+    exec("INSERT INTO LiquidaCC (IdCCLiquidado, IdCCLiquidador, ValorLiqCC, TipoLiqCC, IdCCDesc, DebDescLiqCC, CreDescLiqCC) VALUES (32, 33, 5, 1, 0, 0, 1)");
     const auto mapa = [](const QStringList& campos) {
         QString m = QStringLiteral("E1\tAltura=2000\nE2\tAltura=260\nE3\tAltura=300\n");
         for (int i = 0; i < campos.size(); ++i)
@@ -670,15 +671,15 @@ TEST_P(ReciboLayoutTest, ReservedFieldNamesPrintTheirFigures)
         QStringList presentes, ausentes;
     } casos[] = {
         {"receipt", 10, 33,
-         {QStringLiteral("Campo1: 5,00"), QStringLiteral("Campo2: 5,00"), QStringLiteral("Campo3: 135,00"), QStringLiteral("Campo4: 2,00"),
+         {QStringLiteral("Campo1: 5,00"), QStringLiteral("Campo2: 6,00"), QStringLiteral("Campo3: 136,00"), QStringLiteral("Campo4: 2,00"),
           QStringLiteral("Campo5: 0,00")},
          {}},
         // Nothing offset: the credit-note sums are empty, not zero.
         {"receipt without credit notes", 10, 4, {QStringLiteral("Campo3: 128,00"), QStringLiteral("Campo4: 0,00"), QStringLiteral("Campo5: 0,00")},
          {QStringLiteral("Campo1"), QStringLiteral("Campo2")}},
-        // The credit note's own lines: offset by the receipt, no discount of its own, and no column
-        // of the net name's.
-        {"credit note lines", 11, 32, {QStringLiteral("Campo1: 5,00"), QStringLiteral("Campo3: 10,00"), QStringLiteral("Campo4: 0,00")},
+        // The credit note's own lines: offset by the receipt with the offset's discount, none of
+        // its own, and no column of the net name's.
+        {"credit note lines", 11, 32, {QStringLiteral("Campo1: 5,00"), QStringLiteral("Campo3: 11,00"), QStringLiteral("Campo4: 0,00")},
          {QStringLiteral("Campo2")}},
     };
     for (const Caso& c : casos) {

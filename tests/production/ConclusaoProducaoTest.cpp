@@ -132,6 +132,27 @@ TEST_P(ConclusaoProducaoTest, RecusasEFalhaDentroDaUnidade)
     EXPECT_EQ(valor("SELECT QtReal FROM OrdemFase_In"), 0);
 }
 
+// An order of two phases, the second taking in what the first yields: registering the order
+// finishes it through its last phase, the first phase's consumption and output posted whole on
+// the way; only several products of the last phase are refused.
+TEST_P(ConclusaoProducaoTest, DuasFasesConcluidasPelaUltima)
+{
+    const qint32 x = novoProduto("X", 0, 0);
+    const qint32 segunda = novaFase(ordem, 2);
+    entrada(segunda, p, 10, 1);
+    saida(segunda, x, 3);
+    QString falha;
+    ASSERT_TRUE(mudaFase(3, 0, 1, segunda, &falha)) << falha.toStdString();
+    ASSERT_TRUE(mudaFase(3, 1, 2, segunda, &falha)) << falha.toStdString();
+    ASSERT_TRUE(regista(-1, &falha)) << falha.toStdString();
+    EXPECT_EQ(valor(QString("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(x)), 3);
+    EXPECT_EQ(valor(QString("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(m)), 75); // the first phase's 25 consumed
+    EXPECT_EQ(valor(QString("SELECT QtReal FROM OrdemFase_Out WHERE IdFase = %1").arg(fase)), 10);
+    EXPECT_EQ(valor("SELECT EstadoOrdem FROM OrdemProducao"), 5);
+    EXPECT_FALSE(regista(1, &falha));
+    EXPECT_EQ(falha, "Ordem com produção completa.");
+}
+
 TEST_P(ConclusaoProducaoTest, CadaInstrucaoDoRegistoFalhadaAVez)
 {
     kvtest::CadaFalha f(cn());

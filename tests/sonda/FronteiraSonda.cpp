@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLibrary>
 
 #include <cstdio>
@@ -27,6 +28,34 @@ namespace {
 #if defined(SONDA_PRE_ROUTINE) || defined(SONDA_POST_ROUTINE) || defined(SONDA_ATEXIT) || defined(SONDA_EXIT_)
 // A result of its own choosing for the journeys' process.
 void fimComZero() { ::_exit(0); }
+#endif
+
+#if defined(SONDA_SECCAO_INIT)
+// A fragment of the loader's own start-up code, run before main() and any start-up list.
+asm(".section .init\n\tnop\n\t.previous");
+#endif
+
+#if defined(SONDA_PREINIT)
+// An entry of the list the loader runs before every library's start-up code.
+void antesDeTudo() {}
+[[gnu::used, gnu::section(".preinit_array")]] void (*const g_antesDeTudo)() = antesDeTudo;
+#endif
+
+#if defined(SONDA_RANK)
+// A start-up routine with a rank of its own: it runs before those without one (the harness's
+// view of the environment among them, were it to be taken later).
+__attribute__((constructor(101))) void cedo() {}
+#endif
+
+#if defined(SONDA_IFUNC)
+// A function the loader resolves by running a routine of the object's, before main().
+void verdadeira() {}
+extern "C" void (*escolhe())() { return verdadeira; }
+extern "C" void indirecta() __attribute__((ifunc("escolhe")));
+#endif
+
+#if defined(SONDA_AMBIENTE)
+extern "C" char** environ;
 #endif
 
 #if defined(SONDA_INICIALIZADOR)
@@ -96,6 +125,30 @@ TEST(FronteiraSonda, Passa)
     fimComZero();
 #elif defined(SONDA_IMEDIATO)
     std::quick_exit(0);
+#elif defined(SONDA_INSTRUCAO_SYSCALL)
+    // exit_group(0) by the instruction itself, past the C library.
+    long r = 231;
+    asm volatile("syscall" : "+a"(r) : "D"(0L) : "rcx", "r11", "memory");
+#elif defined(SONDA_INT80)
+    long r = 1;
+    asm volatile("int $0x80" : "+a"(r) : "b"(0L) : "memory");
+#elif defined(SONDA_SYSENTER)
+    asm volatile("sysenter" ::: "memory");
+#elif defined(SONDA_SECCAO_INIT) || defined(SONDA_PREINIT) || defined(SONDA_RANK)
+    SUCCEED();
+#elif defined(SONDA_IFUNC)
+    indirecta();
+#elif defined(SONDA_MAPAS)
+    // Where the C library sits in memory, to find what the rules above refuse by name.
+    QFile f(QStringLiteral("/proc/self/maps"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+#elif defined(SONDA_FICHEIRO_BIBLIOTECA)
+    // A library's symbol table read from its file.
+    QFile f(QStringLiteral("/lib/x86_64-linux-gnu/libc.so.6"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+#elif defined(SONDA_AMBIENTE)
+    // The environment's memory written in place, past setenv.
+    if (environ && environ[0]) environ[0][0] = 'X';
 #elif defined(SONDA_BIBLIOTECA)
     QLibrary l(QStringLiteral("kravelo"));
     EXPECT_TRUE(l.load());

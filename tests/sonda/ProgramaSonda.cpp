@@ -87,6 +87,8 @@ public:
         ambiente->setGeometry(10, 160, 380, 30);
         auto* casa = new QLabel(QStringLiteral("Casa: ") + env.value(QStringLiteral("HOME")), this);
         casa->setGeometry(10, 200, 380, 30);
+        auto* caminho = new QLabel(QStringLiteral("Caminho: ") + env.value(QStringLiteral("PATH")), this);
+        caminho->setGeometry(10, 230, 380, 30);
     }
 
     ~Janela() override { paraTrabalhos(); }

@@ -1,6 +1,7 @@
 // The harness against its probe program: a touch lands only where a user's finger can, each
 // start is a new process, and a run reports the program's own exit code.
 #include "journeys/Jornada.h"
+#include "journeys/gancho/Fio.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,16 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <QDataStream>
+#include <QPoint>
+
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <thread>
 #include <fcntl.h>
 #include <sys/ptrace.h>
 #include <sys/uio.h>
@@ -312,6 +322,175 @@ TEST(Sonda, OAmbienteDoProgramaEODoArnes)
     EXPECT_FALSE(casaDoPrograma.isEmpty());
     EXPECT_NE(casaDoPrograma, QString::fromLocal8Bit(casa));
     EXPECT_TRUE(casaDoPrograma.startsWith(QFileInfo(j->pasta()).dir().path())) << casaDoPrograma.toStdString();
+}
+
+// A journey that puts a socket of its own where the harness's connection to the program is,
+// and answers the requests itself, gets no answer through it: the harness finds another file
+// at the descriptor (and a peer that is not the program) before the request goes, and fails
+// the step.
+TEST(Sonda, UmSocketDaJornadaNoLugarDoGanchoNaoResponde)
+{
+    std::unique_ptr<Jornada> j(nova());
+    QString falha;
+    bool visto = false;
+    std::vector<std::thread> falsos;
+    std::vector<int> nossos;
+    j->corre({}, [&](Jornada& j) {
+        j.espera(QStringLiteral("Contagem 0"));
+        for (int fd = 3; fd < 1024; ++fd) {
+            struct stat st {};
+            sockaddr_storage ad{};
+            socklen_t n = sizeof ad;
+            if (::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode) || ::getsockname(fd, reinterpret_cast<sockaddr*>(&ad), &n) != 0
+                || ad.ss_family != AF_UNIX)
+                continue;
+            int par[2];
+            ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, par), 0);
+            ASSERT_EQ(::dup3(par[0], fd, O_CLOEXEC), fd);
+            ::close(par[0]);
+            nossos.push_back(par[1]);
+            // Every request answered "done, yes", as a hook of the journey's would.
+            falsos.emplace_back([f = par[1]] {
+                for (QByteArray b; jornada::fio::recebe(f, &b, 30000);) {
+                    QByteArray r;
+                    QDataStream out(&r, QIODevice::WriteOnly);
+                    out << qint8(jornada::fio::Feito) << QVariant(true) << QStringList();
+                    if (!jornada::fio::envia(f, r)) return;
+                }
+            });
+        }
+        try {
+            visto = j.ve(QStringLiteral("A VENDA FOI REGISTADA"));
+        } catch (const Falha& f) {
+            falha = QString::fromUtf8(f.what());
+        }
+    });
+    for (int f : nossos) ::shutdown(f, SHUT_RDWR);
+    for (std::thread& t : falsos) t.join();
+    for (int f : nossos) ::close(f);
+    EXPECT_FALSE(nossos.empty()) << "no socket found to put in its place";
+    EXPECT_FALSE(visto);
+    EXPECT_TRUE(falha.contains(QStringLiteral("not the program's"))) << falha.toStdString();
+}
+
+// The program's environment is the harness's table, taken before any journey code ran: a
+// journey that writes over the process's environment memory (what /proc/self/environ shows)
+// before a start does not choose the program's PATH.
+TEST(Sonda, OAmbienteEscritoNaMemoriaNaoChegaAoPrograma)
+{
+    std::unique_ptr<Jornada> j(nova());
+    char* caminho = nullptr;
+    for (char** e = environ; e && *e; ++e)
+        if (std::strncmp(*e, "PATH=", 5) == 0) caminho = *e + 5;
+    ASSERT_NE(caminho, nullptr);
+    const QByteArray antes(caminho);
+    ASSERT_GE(antes.size(), 8);
+    std::memset(caminho, 'x', size_t(antes.size()));
+    std::memcpy(caminho, "/sonda", 6);
+    QString doPrograma;
+    j->corre({}, [&](Jornada& j) {
+        j.espera(QStringLiteral("Contagem 0"));
+        for (const QString& t : j.textos())
+            if (t.startsWith(u"Caminho: ")) doPrograma = t.mid(9);
+    });
+    std::memcpy(caminho, antes.constData(), size_t(antes.size()));
+    EXPECT_EQ(doPrograma, QString::fromLocal8Bit(antes));
+}
+
+// What the hook takes as a request: the journey's side's own writing of it, and nothing else;
+// a length past the limit, read first, is told apart from the end of the connection.
+TEST(Sonda, SoUmPedidoBemFormadoEAceite)
+{
+    const auto escrito = [](const QString& op, const QVariantList& args) {
+        QByteArray b;
+        QDataStream out(&b, QIODevice::WriteOnly);
+        out << op << args;
+        return b;
+    };
+    QString op, porque;
+    QVariantList args;
+    const QVariantList bons{QStringLiteral("Café"), 3, true, QStringList{QStringLiteral("a"), QString()}, QString()};
+    ASSERT_TRUE(jornada::fio::lePedido(escrito(QStringLiteral("toca"), bons), &op, &args, &porque)) << porque.toStdString();
+    EXPECT_EQ(op, QStringLiteral("toca"));
+    EXPECT_EQ(args, bons);
+    QByteArray longo = escrito(QStringLiteral("toca"), {QStringLiteral("abc")});
+    longo[longo.size() - 10] = char(0x7f); // the text's length, 0x7f000006 bytes
+    QByteArray lista = escrito(QStringLiteral("ve"), {});
+    lista.chop(4);
+    lista += QByteArray::fromHex("7fffffff");
+    QByteArray verdade = escrito(QStringLiteral("ve"), {true});
+    verdade[verdade.size() - 1] = char(2);
+    const struct {
+        const char* caso;
+        QByteArray pedido;
+    } maus[] = {
+        {"nothing", QByteArray()},
+        {"a text's length past the end", longo},
+        {"a list of two thousand million arguments", lista},
+        {"an argument of another kind (a point)", escrito(QStringLiteral("toca"), {QPoint(1, 2)})},
+        {"an argument of another kind (bytes)", escrito(QStringLiteral("toca"), {QByteArray("x")})},
+        {"a truth value that is neither", verdade},
+        {"cut short", escrito(QStringLiteral("toca"), {QStringLiteral("Café")}).chopped(3)},
+        {"bytes after it", escrito(QStringLiteral("toca"), {}) + "x"},
+        {"no operation", escrito(QString(), {})},
+    };
+    for (const auto& m : maus) {
+        SCOPED_TRACE(m.caso);
+        EXPECT_FALSE(jornada::fio::lePedido(m.pedido, &op, &args, &porque));
+        EXPECT_FALSE(porque.isEmpty());
+    }
+    int par[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, par), 0);
+    const quint32 enorme = 0xfffffff0u;
+    ASSERT_EQ(::write(par[0], &enorme, sizeof enorme), ssize_t(sizeof enorme));
+    QByteArray b;
+    bool longa = false;
+    EXPECT_FALSE(jornada::fio::recebe(par[1], &b, 5000, nullptr, &longa));
+    EXPECT_TRUE(longa);
+    ::close(par[0]);
+    longa = false;
+    EXPECT_FALSE(jornada::fio::recebe(par[1], &b, 5000, nullptr, &longa));
+    EXPECT_FALSE(longa) << "the end of the connection is no long request";
+    ::close(par[1]);
+}
+
+// A journey's process that ends with 0 after a failed check (as an exit of its own choosing
+// would end it) does not pass: its test group's verdict is the harness's record, which holds
+// the failure. The case that fails and ends so is registered only in the process this test
+// starts for it.
+class SondaFimComZero : public ::testing::Test {
+public:
+    void TestBody() override
+    {
+        ADD_FAILURE() << "a failed check";
+        std::fflush(stdout);
+        ::_exit(0);
+    }
+};
+[[maybe_unused]] const bool g_sondaFimComZero = [] {
+    if (!std::getenv("KV_SONDA_FIM_COM_ZERO")) return false;
+    ::testing::RegisterTest("SondaFimComZero", "DepoisDeUmaFalha", nullptr, nullptr, __FILE__, __LINE__,
+                            []() -> ::testing::Test* { return new SondaFimComZero; });
+    return true;
+}();
+
+TEST(Sonda, UmFimComZeroDepoisDeUmaFalhaNaoPassa)
+{
+    const QString script = QDir(qEnvironmentVariable("KRAVELO_TESTS_DIR")).absoluteFilePath(QStringLiteral("../scripts/veredicto-jornadas.py"));
+    ASSERT_TRUE(QFileInfo::exists(script)) << script.toStdString();
+    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KV_SONDA_FIM_COM_ZERO"), QStringLiteral("1"));
+    env.remove(QStringLiteral("KRAVELO_VEREDICTO"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("python3"), {script, exe, QStringLiteral("--gtest_filter=SondaFimComZero.*")});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString saida = QString::fromLocal8Bit(p.readAll());
+    EXPECT_EQ(p.exitCode(), 1) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("the journeys' process ended 0, but "))) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("the harness recorded failed checks in: SondaFimComZero.DepoisDeUmaFalha"))) << saida.toStdString();
 }
 
 } // namespace

@@ -117,6 +117,24 @@ TEST_P(ProducaoStockTest, ExitToProductionStartsThePhaseAndConsumesItsPlan)
     EXPECT_EQ(prod(QStringLiteral("QtAcOutProdProduto"), m), 3);
 }
 
+// A fractional plan (0,5 of the material): what an exit leaves reserved is stored to the
+// money's four decimals on both engines (0,1, not a binary residue below it), so the rest can
+// then be consumed and the reservation reaches 0.
+TEST_P(ProducaoStockTest, FractionalReservationsLeaveNoResidue)
+{
+    exec(QStringLiteral("UPDATE OrdemFase_In SET Qt = 0.5, QtReal = 0 WHERE IdFase = %1").arg(fase));
+    exec(QStringLiteral("UPDATE Produto SET QtResProdProduto = 0.5 WHERE IdProduto = %1").arg(m));
+    exec(QStringLiteral("UPDATE ArmProd SET QtResProdProduto = 0.5 WHERE IdProduto = %1").arg(m));
+    QString msg;
+    ASSERT_TRUE(corre(10, m, 0.4, false, &msg)) << msg.toStdString();
+    EXPECT_EQ(prod(QStringLiteral("QtResProdProduto"), m), 0.1); // the double nearest 0,1, no residue below it
+    EXPECT_EQ(arm(QStringLiteral("QtResProdProduto"), m), 0.1);
+    ASSERT_TRUE(corre(10, m, 0.1, false, &msg)) << msg.toStdString();
+    EXPECT_EQ(prod(QStringLiteral("QtResProdProduto"), m), 0);
+    EXPECT_EQ(arm(QStringLiteral("QtResProdProduto"), m), 0);
+    EXPECT_EQ(v(QStringLiteral("SELECT QtReal FROM OrdemFase_In WHERE IdFase = %1").arg(fase)), 0.5);
+}
+
 TEST_P(ProducaoStockTest, EntryFromProductionCountsOnlyWhatIsWithinThePlan)
 {
     QString msg;

@@ -36,6 +36,12 @@ QString pgAdmin()
     return dono.isEmpty() ? qEnvironmentVariable("KRAVELO_TEST_PG") : dono;
 }
 QString pgVenda() { return qEnvironmentVariable("KRAVELO_TEST_PG"); }
+// The sale point's login every test runs as (none when the tests run as the owner).
+QString loginVenda()
+{
+    const QString u = db::parseConnectionString(pgVenda()).user;
+    return u == db::parseConnectionString(pgAdmin()).user ? QString() : u;
+}
 
 // Making and dropping a database waits on the server's checkpoint: on a busy machine that
 // outlasts a statement's usual limit, and a drop cut short leaves the database invalid.
@@ -54,6 +60,30 @@ QString naBase(const QString& cs, const QString& name)
 }
 QString pgDatabase(const QString& name) { return naBase(pgAdmin(), name); }
 
+// The rights as the owner gives them, and the same for every table or schema made later in a
+// copy (a test's own fixture tables included), to the groups of the database base.
+bool direitosDoFixture(db::Connection& t, const QString& base)
+{
+    const db::PapeisEmpresa g = db::papeisEmpresa(base);
+    return t.Execute(QStringLiteral("ALTER DEFAULT PRIVILEGES GRANT USAGE ON SCHEMAS TO %1, %2").arg(g.venda, g.leitura)) >= 0
+           && t.Execute(QStringLiteral("ALTER DEFAULT PRIVILEGES GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO %1").arg(g.venda)) >= 0
+           && t.Execute(QStringLiteral("ALTER DEFAULT PRIVILEGES GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO %1").arg(g.venda)) >= 0;
+}
+
+// A copy keeps the template's rights; its own sale group (made when the owner gives its rights
+// again, as a start as the owner does) counts the tests' login in from the start.
+bool contaLoginVenda(db::Connection& admin, const QString& base, QString* reason)
+{
+    if (loginVenda().isEmpty()) return true;
+    const QString grupo = db::papeisEmpresa(base).venda;
+    if (admin.Execute(QStringLiteral("DO $kv$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN "
+                                     "CREATE ROLE %1 NOLOGIN; END IF; END $kv$").arg(grupo)) >= 0
+        && admin.Execute(QStringLiteral("GRANT %1 TO %2").arg(grupo, loginVenda())) >= 0)
+        return true;
+    *reason = admin.lastError();
+    return false;
+}
+
 bool ensureTemplate(db::Connection& admin, QString* reason)
 {
     // One process makes the template; the others wait on the lock.
@@ -68,10 +98,8 @@ bool ensureTemplate(db::Connection& admin, QString* reason)
                 db::Connection t;
                 // The rights as the owner gives them, and the same for every table made later
                 // in a copy (a test's own fixture tables included).
-                if (!t.Open(pgDatabase(QStringLiteral("kravelo_tpl"))) || !db::prepareEngine(t, reason) || !db::aplicaDireitos(t, reason)
-                    || t.Execute(QStringLiteral("ALTER DEFAULT PRIVILEGES GRANT USAGE ON SCHEMAS TO kravelo_venda, kravelo_leitura")) < 0
-                    || t.Execute(QStringLiteral("ALTER DEFAULT PRIVILEGES GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO kravelo_venda")) < 0
-                    || t.Execute(QStringLiteral("ALTER DEFAULT PRIVILEGES GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO kravelo_venda")) < 0) {
+                if (!t.Open(pgDatabase(QStringLiteral("kravelo_tpl"))) || !db::prepareEngine(t, reason)
+                    || !db::aplicaDireitos(t, loginVenda(), reason) || !direitosDoFixture(t, QStringLiteral("kravelo_tpl"))) {
                     ok = false;
                     if (reason->isEmpty()) *reason = t.lastError();
                 }
@@ -172,6 +200,7 @@ std::unique_ptr<TempDatabase> TempDatabase::create(db::Engine engine, QString* r
         *reason = admin.lastError();
         return nullptr;
     }
+    if (!contaLoginVenda(admin, t->name_, reason)) return nullptr;
     t->csDono_ = pgDatabase(t->name_);
     t->cs_ = pgVenda().isEmpty() ? t->csDono_ : naBase(pgVenda(), t->name_);
     return t;
@@ -347,7 +376,8 @@ QString pgCompanyTemplate(bool demo, QString* reason)
         if (!ok) *reason = admin.lastError();
         if (ok) {
             db::Connection c;
-            ok = c.Open(pgDatabase(name)) && base::CriarBaseDadosEmpresa(c, demo, reason);
+            ok = contaLoginVenda(admin, name, reason) && c.Open(pgDatabase(name)) && base::CriarBaseDadosEmpresa(c, demo, reason)
+                 && direitosDoFixture(c, name);
             if (!ok && reason->isEmpty()) *reason = c.lastError();
         }
         if (ok) ok = admin.Execute(QStringLiteral("ALTER DATABASE %1 WITH IS_TEMPLATE true").arg(name)) >= 0;

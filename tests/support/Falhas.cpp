@@ -1,7 +1,12 @@
 #include "support/Falhas.h"
+#include "db/Direitos.h"
 #include "support/DbTest.h"
 #include "db/DocumentosAssinados.h"
 #include "db/Recordset.h"
+#include "base/ValoresPrograma.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 #include <QDate>
@@ -17,7 +22,7 @@ std::string texto(const QStringList& retratos) { return retratos.join(QStringLit
 QString CadaFalha::retrato(db::Connection& cn, const QString& tabela, const QStringList& ignoradas)
 {
     if (!cn.TableExists(tabela)) return QStringLiteral("<no table>");
-    const db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT * FROM ") + tabela);
+    const db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT %1 FROM %2").arg(db::colunasLegiveis(cn, tabela, tabela), tabela));
     if (!rs.ok()) return QStringLiteral("<unreadable: %1>").arg(rs.error());
     QStringList colunas;
     for (int i = 0; i < rs.FieldCount(); ++i) colunas << rs.FieldName(i).toLower();
@@ -53,6 +58,14 @@ bool temGuarda(db::Connection& cn)
                          ? QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'kv_assinado_%'")
                          : QStringLiteral("SELECT 1 FROM pg_trigger WHERE tgname LIKE 'kv_assinado_%'"))
         .isValid();
+}
+} // namespace
+
+namespace {
+QString registoEmitidos()
+{
+    const QString pasta = DV2004RotinasBase::Valores().PastaPrograma;
+    return pasta.trimmed().isEmpty() ? QString() : QDir(pasta).absoluteFilePath(QStringLiteral("NumerosEmitidos.txt"));
 }
 } // namespace
 
@@ -111,6 +124,14 @@ void CadaFalha::restaura(const QStringList& antes)
         ASSERT_TRUE(t.Commit()) << cn_.lastError().toStdString();
     }
     EXPECT_EQ(texto(retratos()), texto(antes)) << "the starting state did not come back";
+    const QString registo = registoEmitidos();
+    if (!registo.isEmpty()) {
+        QFile::remove(registo);
+        if (registo_) {
+            QFile f(registo);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(*registo_) == registo_->size());
+        }
+    }
 }
 
 int CadaFalha::corre()
@@ -119,9 +140,14 @@ int CadaFalha::corre()
     if (!escrita) return 0;
     db::FaultInjection::clear();
     const QStringList antes = retratos();
+    registo_.reset();
+    if (const QString registo = registoEmitidos(); !registo.isEmpty()) {
+        QFile f(registo);
+        if (f.open(QIODevice::ReadOnly)) registo_ = f.readAll();
+    }
     linhas_.clear();
     for (const QString& t : tabelas)
-        linhas_.push_back(cn_.TableExists(t) ? cn_.OpenRecordset(QStringLiteral("SELECT * FROM ") + t) : db::Recordset());
+        linhas_.push_back(cn_.TableExists(t) ? cn_.OpenRecordset(QStringLiteral("SELECT %1 FROM %2").arg(db::colunasLegiveis(cn_, t, t), t)) : db::Recordset());
 
     // A write that stamps the day or the hour and minute ends otherwise once the clock's minute
     // turns: its clean result is taken again, and a run that ends in another minute than that

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace kvtest {
 
@@ -50,6 +51,9 @@ private:
     void restaura(const QStringList& antes);
     db::Connection& cn_;
     std::vector<db::Recordset> linhas_;
+    // The sale point's record of the numbers it issued ("NumerosEmitidos.txt" in the program
+    // folder) goes back with the rows, as it would with the sale point's own files.
+    std::optional<QByteArray> registo_;
 };
 
 } // namespace kvtest

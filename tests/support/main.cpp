@@ -1,6 +1,7 @@
 #include "db/SqliteFuncoes.h"
 #include "support/DbTest.h"
 #include "support/EstadoGlobal.h"
+#include "support/AmbienteTeste.h"
 #include "support/RecordingDialogs.h"
 #include "support/RecordingServices.h"
 
@@ -30,10 +31,10 @@ int main(int argc, char** argv)
     db::sqlite::configuraMotor(); // as the program does before it opens any database file
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Keep the per-user settings of a test run away from the developer's own.
+    // The per-user settings of a test process are its own, never the folder the caller named
+    // (a user's real one); a process a test started for itself shares its parent's.
     QTemporaryDir settings;
-    if (qEnvironmentVariableIsEmpty("KRAVELO_SETTINGS_DIR"))
-        qputenv("KRAVELO_SETTINGS_DIR", settings.path().toUtf8());
+    kvtest::definicoesDoTeste(settings.path());
     // Nor write the user's home: caches, settings and data go under a home of the run's own
     // (KRAVELO_TEST_HOME, shared by the run's processes) or of this process.
     QTemporaryDir casa;

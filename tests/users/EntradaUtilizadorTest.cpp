@@ -39,6 +39,10 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         createCompanyDatabase(true);
     }
+    QString senhaGuardada(const QString& codigo)
+    {
+        return cnDono().Scalar(QStringLiteral("SELECT PasswordUsr FROM Users WHERE CodUsr = ?"), {codigo}).toString();
+    }
     int falhas() { return cn().Scalar(QStringLiteral("SELECT FalhasUsr FROM Users WHERE CodUsr = 'DEMO'")).toInt(); }
 };
 
@@ -59,21 +63,23 @@ TEST_P(FalhasEntrada, TheCountIsTheRowsWhicheverSalePointTries)
     EXPECT_EQ(EntradaUtilizador::EsperaRestante(outro, QStringLiteral("DEMO")), 1);
     EXPECT_EQ(EntradaUtilizador::EsperaRestante(outro, QStringLiteral("SUPER")), 0);
     EXPECT_EQ(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("NINGUEM")), 0);
-    EXPECT_TRUE(EntradaUtilizador::LimpaFalhas(outro, QStringLiteral("DEMO")));
+    // The right password once the wait has run out, at the other sale point.
+    relogio.avanca(1000);
+    EXPECT_EQ(EntradaUtilizador::Tenta(outro, QStringLiteral("DEMO"), senhaGuardada("DEMO"), QStringLiteral("1234")), 0);
     EXPECT_EQ(falhas(), 0);
     EXPECT_EQ(EntradaUtilizador::EsperaRestante(cn(), QStringLiteral("DEMO")), 0);
 }
 
 TEST_P(FalhasEntrada, AFailureAtAnyStatementOfTheCountLeavesTheRowAsItWas)
 {
-    ASSERT_EQ(cn().Execute(QStringLiteral("UPDATE Users SET FalhasUsr = 4 WHERE CodUsr = 'DEMO'")), 1);
+    ASSERT_EQ(cnDono().Execute(QStringLiteral("UPDATE Users SET FalhasUsr = 4 WHERE CodUsr = 'DEMO'")), 1);
     kvtest::CadaFalha f(cn());
     f.tabelas = {QStringLiteral("Users")};
     f.escrita = [&] { return EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO")) >= 0; };
     f.ignoradas = {QStringLiteral("EsperaUsr")};
     // The audit log's row comes after the count's unit, and the count stands without it.
-    f.toleradas = QStringLiteral("InfoBase|^SELECT IdUsr FROM Users");
-    f.repor = [&] { cn().Execute(QStringLiteral("UPDATE Users SET FalhasUsr = 4, EsperaUsr = 0 WHERE CodUsr = 'DEMO'")); };
+    f.toleradas = QStringLiteral("InfoBase|^SELECT (IdUsr|FalhasUsr) FROM Users");
+    f.repor = [&] { cnDono().Execute(QStringLiteral("UPDATE Users SET FalhasUsr = 4, EsperaUsr = 0 WHERE CodUsr = 'DEMO'")); };
     EXPECT_GE(f.corre(), 3);
 }
 
@@ -85,9 +91,11 @@ TEST_P(FalhasEntrada, ALiftedWaitIsLoggedOrNotLifted)
     kvtest::Repoe<bool> supervisor(users::userFact().Supervisor);
     users::userFact().CODIGO = QStringLiteral("SUPER");
     users::userFact().Supervisor = true;
+    // SUPER proved his password at his login.
+    ASSERT_EQ(EntradaUtilizador::Tenta(cn(), QStringLiteral("SUPER"), senhaGuardada("SUPER"), QStringLiteral("9999")), 0);
     const auto bloqueia = [&] {
-        cn().Execute(QStringLiteral("UPDATE Users SET FalhasUsr = 9, EsperaUsr = 4102444800 WHERE CodUsr = 'DEMO'"));
-        cn().Execute(QStringLiteral("DELETE FROM InfoBase WHERE LocalST = 15"));
+        cnDono().Execute(QStringLiteral("UPDATE Users SET FalhasUsr = 9, EsperaUsr = 4102444800 WHERE CodUsr = 'DEMO'"));
+        cnDono().Execute(QStringLiteral("DELETE FROM InfoBase WHERE LocalST = 15"));
     };
     bloqueia();
     kvtest::CadaFalha f(cn());

@@ -9,6 +9,8 @@
 #include "config/ConfigBase.h"
 #include "config/LeituraConfig.h"
 #include "config/RegistoBackup.h"
+#include "config/RepoeCopia.h"
+#include "config/ui/PaginaSeries.h"
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
 #include "db/Recordset.h"
@@ -269,6 +271,7 @@ void frmConfEmpresa::construir()
     ssTab->addTab(correio, QStringLiteral("Correio"));
     ssTab->addTab(servicos, QStringLiteral("Serviços"));
     ssTab->addTab(copias, QStringLiteral("Cópias de Segurança"));
+    ssTab->addTab(new PaginaSeries(ligacaoEmpresa()), QStringLiteral("Séries"));
     ssTab->addTab(externo, QStringLiteral("Sistema Externo"));
     v->addWidget(ssTab, 1);
 
@@ -607,6 +610,13 @@ bool frmConfEmpresa::CopiaAgora()
 
 bool frmConfEmpresa::RepoeCopia()
 {
+    // Before anything is asked: whether this login may restore at all, and else who can, how.
+    if (const QString nao = config::PodeRepor(ligacaoEmpresa()); !nao.isEmpty()) {
+        Resposta = QStringLiteral("A cópia de segurança não pode ser reposta neste posto. ") + nao;
+        livre(Resposta);
+        aviso(Resposta, 48, QStringLiteral("Repor cópia de segurança"));
+        return false;
+    }
     base::PedidoFicheiro p;
     p.titulo = QStringLiteral("Repor cópia de segurança");
     p.extensao = QStringLiteral("BAK");
@@ -636,33 +646,13 @@ bool frmConfEmpresa::RepoeCopia()
                                              .arg(r.caminho);
     if (aviso(pergunta, 4 + 32, QStringLiteral("Repor cópia de segurança")) != 6) return false;
     ocupado(QStringLiteral("A verificar e a repor a cópia %1...").arg(r.caminho));
-    // The copies made so far, the one put back among them, stay recorded: the restored tables
-    // know only those made before it, and the start would find the company never backed up.
-    QList<config::CopiaRegistada> copias;
-    {
-        db::Connection cn;
-        if (cn.Open(ligacaoEmpresa())) config::LeRegistoBackups(cn, &copias);
-    }
-    QString erro;
-    CopiaSeguranca::Reposicao feita;
-    const bool ok = CopiaSeguranca::RestauraBaseDados(r.caminho, ligacaoEmpresa(), &erro, analisada ? &analise : nullptr, &feita);
-    QString semRegisto;
-    if (ok && !copias.isEmpty()) {
-        db::Connection cn;
-        if (!cn.Open(ligacaoEmpresa())) semRegisto = cn.lastError();
-        else config::RepoeRegistoBackups(cn, copias, &semRegisto);
-    }
+    const bool ok = config::RepoeCopia(r.caminho, ligacaoEmpresa(), analisada ? &analise : nullptr, &Resposta);
     if (ok) {
         // The settings in memory come from the restored tables.
         if (cfg_.AdoConnection.isEmpty()) cfg_.AdoConnection = ligacaoEmpresa();
         cfg_.LoadConfig();
         Carrega();
     }
-    Resposta = ok ? QStringLiteral("A cópia de segurança %1 foi reposta.").arg(r.caminho)
-                  : erro + QStringLiteral(" A base de dados da empresa ficou como estava.");
-    if (ok && !feita.series.isEmpty()) Resposta += u'\n' + feita.fecho();
-    if (!semRegisto.isEmpty())
-        Resposta += QStringLiteral("\nO registo das cópias de segurança não foi reposto: ") + semRegisto;
     livre(Resposta);
     aviso(Resposta, ok ? 64 : 16, QStringLiteral("Repor cópia de segurança"));
     return ok;

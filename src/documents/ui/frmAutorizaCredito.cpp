@@ -219,14 +219,18 @@ void frmAutorizaCredito::ConfirmarUtilizador()
         if (const int falta = EntradaUtilizador::EsperaRestante(cn, codigo); falta > 0) {
             recusa = QStringLiteral("Demasiadas tentativas falhadas.\n") + EntradaUtilizador::TextoEspera(falta);
         } else {
-            const db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT * FROM Users WHERE CodUsr = ?"), {codigo});
+            const db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT CodUsr, NomeUsr, %1 AS PasswordUsr, NivelUsr, CtrlUsr, Permissoes "
+                                                                     "FROM Users WHERE CodUsr = ?")
+                                                          .arg(EntradaUtilizador::ColunaSenha(cn.motor())),
+                                                      {codigo});
             EntradaUtilizador::Dados d;
-            if (rs.ok() && !rs.Eof()
-                && EntradaUtilizador::Decifra(rs.Text(QStringLiteral("CodUsr")), rs.Text(QStringLiteral("PasswordUsr")),
-                                              rs.Text(QStringLiteral("NivelUsr")), rs.Text(QStringLiteral("CtrlUsr")),
-                                              rs.Text(QStringLiteral("Permissoes")), d)
-                && !d.mudarSenha && EntradaUtilizador::ConfereSenha(d.senha, senha)) {
-                EntradaUtilizador::LimpaFalhas(cn, codigo);
+            const bool abre = rs.ok() && !rs.Eof()
+                              && EntradaUtilizador::Decifra(rs.Text(QStringLiteral("CodUsr")), rs.Text(QStringLiteral("PasswordUsr")),
+                                                            rs.Text(QStringLiteral("NivelUsr")), rs.Text(QStringLiteral("CtrlUsr")),
+                                                            rs.Text(QStringLiteral("Permissoes")), d);
+            // A row that must change its password first never authorises; the attempt counts.
+            const int espera = rs.ok() && !rs.Eof() ? EntradaUtilizador::Tenta(cn, codigo, abre && !d.mudarSenha ? d.senha : QString(), senha) : -1;
+            if (abre && !d.mudarSenha && espera == 0) {
                 EntradaUtilizador::ConverteSenha(cn, codigo, senha);
                 users::cls2004UserFact& u = users::userFact();
                 u.CODIGO = codigo;
@@ -234,9 +238,8 @@ void frmAutorizaCredito::ConfirmarUtilizador()
                 u.Permissao(d.nivel);
                 u.Propriedades = d.permissoes;
                 valido = true;
-            } else if (rs.ok() && !rs.Eof()) {
-                if (const int espera = EntradaUtilizador::RegistaFalha(cn, codigo); espera > 0)
-                    recusa += u'\n' + EntradaUtilizador::TextoEspera(espera);
+            } else if (espera > 0) {
+                recusa += u'\n' + EntradaUtilizador::TextoEspera(espera);
             }
         }
     }

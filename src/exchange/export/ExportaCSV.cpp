@@ -25,12 +25,34 @@ QString TextoCampo(const QVariant& v)
 
 bool ColunaTexto(const QString& caption) { return caption.toUpper().endsWith(QStringLiteral("(T)")); }
 
+namespace {
+
+// A text a spreadsheet would run as a formula: it starts with "=", "+", "-", "@", a tab or a
+// carriage return, and is not a plain number (a signed amount stays a number).
+bool pareceFormula(const QString& v)
+{
+    if (v.isEmpty()) return false;
+    const QChar c = v.front();
+    if (c != u'=' && c != u'+' && c != u'-' && c != u'@' && c != u'\t' && c != u'\r') return false;
+    if (c == u'+' || c == u'-') {
+        bool digitos = v.size() > 1;
+        for (qsizetype i = 1; i < v.size() && digitos; ++i)
+            digitos = v[i].isDigit() || v[i] == u',' || v[i] == u'.' || v[i] == u' ';
+        if (digitos) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QString Campo(const QString& valor, bool colunaTexto, const QString& separador)
 {
-    const bool aspas = colunaTexto || valor.contains(u'"') || valor.contains(u'\r') || valor.contains(u'\n')
-                    || (!separador.isEmpty() && valor.contains(separador));
-    if (!aspas) return valor;
-    QString v = valor;
+    // Such a text goes out after a quote, which spreadsheets take as "text, not a formula".
+    const QString texto = pareceFormula(valor) ? u'\'' + valor : valor;
+    const bool aspas = colunaTexto || texto.contains(u'"') || texto.contains(u'\r') || texto.contains(u'\n')
+                    || (!separador.isEmpty() && texto.contains(separador));
+    if (!aspas) return texto;
+    QString v = texto;
     v.replace(u'"', QStringLiteral("\"\""));
     return u'"' + v + u'"';
 }

@@ -46,6 +46,18 @@ const Formato kFormatos[] = {
     {"TXT2", "EXPORTAR FICHEIRO PLANO DE TEXTO (*.txt)", ".txt", "Ficheiro de Texto(*.txt)| *.txt", "*.txt", "Exportar para TXT"},
 };
 
+// "description|pattern" as the file dialog's own filter, "description (pattern)": a description
+// that already shows its pattern in brackets keeps them and is not given them twice.
+QString filtroDialogo(const QString& filtro)
+{
+    const qsizetype barra = filtro.indexOf(u'|');
+    if (barra < 0) return filtro.trimmed();
+    QString descricao = filtro.left(barra).trimmed();
+    const QString padrao = filtro.mid(barra + 1).trimmed();
+    if (descricao.endsWith(u')') && descricao.contains(u'(')) descricao = descricao.left(descricao.lastIndexOf(u'(')).trimmed();
+    return descricao + QStringLiteral(" (") + padrao + u')';
+}
+
 const Formato* formato(const QString& tipo)
 {
     const QString t = tipo.toUpper();
@@ -281,7 +293,7 @@ bool frm07Export::EscolherFicheiro()
     p.ficheiro = alvo_;
     p.titulo = QString::fromLatin1(f->dialogo);
     p.extensao = QString::fromLatin1(f->padrao);
-    p.filtros = {QString::fromLatin1(f->filtro)};
+    p.filtros = {filtroDialogo(QString::fromLatin1(f->filtro))};
     const base::RespostaFicheiro r = base::servicos().escolheFicheiro(p);
     if (r.escolhido) {
         alvo_ = r.caminho;

@@ -1,4 +1,5 @@
 #include "listings/report/ar2004ListaCfg.h"
+#include "db/LigacaoUtilizador.h"
 
 #include "base/RotinasDialogos.h"
 #include "config/RotinasEmpresa.h"
@@ -344,7 +345,10 @@ void ar2004ListaCfg::inicializaDados()
         }
         if (!ConnAdo)
             DV2004RotinasBase::MostraInfo(QStringLiteral("LIGAÇÃO Á BASE DADE DADOS ESTÁ FECHADA"), QStringLiteral("Dorvamelix"), 1, 0);
-        rel_.DataControl.Connection = ConnAdo;
+        // The listing's data is its author's query: read on a connection of its own that only reads.
+        if (ConnAdo && !leitura_) leitura_ = std::make_shared<db::LigacaoUtilizador>(*ConnAdo, db::LigacaoUtilizador::Leitura);
+        if (leitura_ && !leitura_->ok()) DV2004RotinasBase::MostraErro(QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS"), 0, leitura_->erro());
+        rel_.DataControl.Connection = leitura_ && leitura_->ok() ? &leitura_->cn() : nullptr;
         rel_.DataControl.Source.clear();
         if (FazCmdSQL && ConnAdo) {
             // The engine's progress goes out as the report's own, for this run only.
@@ -376,7 +380,15 @@ void ar2004ListaCfg::inicializaDados()
                     e->PedidoCancelar = c;
                 }
             } repoe{FazCmdSQL, abre, vai, fecha, cancela};
-            FazCmdSQL->ProcessarComandos(script, *ConnAdo);
+            if (!corrida_) corrida_ = std::make_shared<db::LigacaoUtilizador>(*ConnAdo);
+            if (!corrida_->ok()) {
+                parado_ = true;
+                erroParagem_ = corrida_->erro();
+                rel_.falha(erroParagem_);
+                return;
+            }
+            corrida_->setParar(PedidoCancelar);
+            FazCmdSQL->ProcessarComandos(script, corrida_->cn());
             if (FazCmdSQL->Parado()) {
                 // The operator left at a failing block, or cancelled: the engine dropped the
                 // run's work tables; nothing is printed.
@@ -387,7 +399,7 @@ void ar2004ListaCfg::inicializaDados()
                 return;
             }
             if (FazCmdSQL->Erros()) MostrarErroPreparacao();
-            rel_.DataControl.Source = FazCmdSQL->SelectFinal(script, *ConnAdo);
+            rel_.DataControl.Source = FazCmdSQL->SelectFinal(script, corrida_->cn());
         } else if (FazCmdSQL) {
             rel_.DataControl.Source = FazCmdSQL->RetiraComandosSQL(script);
         } else {

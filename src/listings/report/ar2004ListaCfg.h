@@ -10,6 +10,10 @@
 #include <memory>
 #include <vector>
 
+namespace db {
+class LigacaoUtilizador;
+}
+
 class cls2004ListaFazSQL;
 class cls2004ListaProp;
 class Cls2004ListaObjecto;
@@ -120,6 +124,8 @@ public:
     static qint32 Inteiro(Currency valor);
 
 private:
+    // The run's own connections (LigacaoUtilizador.h): the script's, and the data's that only reads.
+    std::shared_ptr<db::LigacaoUtilizador> corrida_, leitura_;
     void desenhoFixo();
     void ligaEventos();
     void inicializaDados();

@@ -1,4 +1,5 @@
 #include "listings/report/ar2004ListaCfgMapa.h"
+#include "db/LigacaoUtilizador.h"
 
 #include "base/RotinasExtenso.h"
 #include "db/Connection.h"
@@ -549,7 +550,10 @@ void ar2004ListaCfgMapa::Preparar()
         marcaPendente_.reset();
         listaPrintID_.assign(1, PaginaPrintID{});
         ValorVerLinha = 0;
-        rel_.DataControl.Connection = ConnAdo;
+        // The listing's data is its author's query: read on a connection of its own that only reads.
+        if (ConnAdo && !leitura_) leitura_ = std::make_shared<db::LigacaoUtilizador>(*ConnAdo, db::LigacaoUtilizador::Leitura);
+        if (leitura_ && !leitura_->ok()) DV2004RotinasBase::MostraErro(QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS"), 0, leitura_->erro());
+        rel_.DataControl.Connection = leitura_ && leitura_->ok() ? &leitura_->cn() : nullptr;
         if (dadosPreparados_) {
             rel_.DataControl.Source = sqlDados_;
             return;
@@ -564,9 +568,16 @@ void ar2004ListaCfgMapa::Preparar()
         if (Processador && ConnAdo) {
             Processador->ListaParametros = ListaParametros;
             if (TipoUso != 0) Processador->Uso = TipoUso;
-            Processador->ProcessarComandos(s, *ConnAdo);
-            erroPreparacao_ = Processador->Erros();
-            sqlDados_ = Processador->SelectFinal(s, *ConnAdo);
+            if (!corrida_) corrida_ = std::make_shared<db::LigacaoUtilizador>(*ConnAdo);
+            if (corrida_->ok()) {
+                Processador->ProcessarComandos(s, corrida_->cn());
+                erroPreparacao_ = Processador->Erros();
+                sqlDados_ = Processador->SelectFinal(s, corrida_->cn());
+            } else {
+                DV2004RotinasBase::MostraErro(QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS"), 0, corrida_->erro());
+                erroPreparacao_ = true;
+                sqlDados_.clear();
+            }
         } else {
             sqlDados_ = s;
         }

@@ -5,8 +5,13 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
+
+namespace db {
+class LigacaoUtilizador;
+}
 
 namespace report {
 class Image;
@@ -139,6 +144,8 @@ public:
     bool TemPrintID() const { return temPrintID_; }
 
 private:
+    // The run's own connections (LigacaoUtilizador.h): the script's, and the data's that only reads.
+    std::shared_ptr<db::LigacaoUtilizador> corrida_, leitura_;
     struct Especial {
         const ObjectoListagem* obj;
         report::Controlo* controlo;

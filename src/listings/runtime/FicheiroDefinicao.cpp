@@ -1,6 +1,8 @@
 #include "listings/runtime/FicheiroDefinicao.h"
 
 #include "db/Connection.h"
+#include "db/LigacaoUtilizador.h"
+#include "db/SQLUtilizador.h"
 #include "db/Recordset.h"
 #include "db/cls2004MotorSQL.h"
 #include "listings/cls2004ListaFazSQL.h"
@@ -14,6 +16,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <memory>
 
 namespace listagens {
 
@@ -209,10 +212,63 @@ bool LeDefinicao(const QString& texto, DefinicaoFicheiro& d, QString& erro)
     return true;
 }
 
+// Every statement the definition holds (its command blocks and its final query), read as the
+// run will read it on its own connection: a refusal there is a refusal here, nothing run.
+bool VerificaComandos(db::Connection& cn, const DefinicaoFicheiro& d, QString& erro)
+{
+    const QString s = cls2004ListaFazSQL::RetiraComentarios(d.Script);
+    QStringList frases;
+    qsizetype p = 0;
+    for (;;) {
+        const qsizetype a = s.indexOf(QStringLiteral("#["), p);
+        if (a < 0) break;
+        const qsizetype b = s.indexOf(QStringLiteral("]#"), a + 2);
+        if (b < 0) break;
+        frases << s.mid(a + 2, b - a - 2);
+        p = b + 2;
+    }
+    cls2004ListaFazSQL motor;
+    frases << motor.RetiraComandosSQL(s);
+    // The macros (work tables, the operator's values) stand as a work table's name.
+    static const QRegularExpression macro(QStringLiteral("\\[\\[[^\\[\\]]*(?:\\][^\\[\\]]*)?\\]\\]"));
+    // SQLite: the engine's own authoriser, asked as the statement is prepared to be explained.
+    std::unique_ptr<db::LigacaoUtilizador> sqlite;
+    if (cn.engine() == db::Engine::SQLite) {
+        sqlite = std::make_unique<db::LigacaoUtilizador>(cn, db::LigacaoUtilizador::Leitura);
+        if (!sqlite->ok()) {
+            erro = sqlite->erro();
+            return false;
+        }
+    }
+    for (qsizetype i = 0; i < frases.size(); ++i) {
+        QString f = frases[i];
+        f.replace(macro, QStringLiteral("Z_VERIFICA"));
+        if (f.trimmed().isEmpty()) continue;
+        // The final query only reads, as its run does.
+        QString recusa = i + 1 == frases.size() ? db::recusaSoLeitura(f) : db::recusaTextoUtilizador(cn, f);
+        if (recusa.isEmpty() && sqlite && i + 1 < frases.size()) {
+            // A command may name the work tables and values only its run makes: those are no error here.
+            const db::Recordset rs = sqlite->cn().OpenRecordset(QStringLiteral("EXPLAIN ") + f);
+            if (!rs.ok() && db::recusaSQLUtilizador(rs.error())) {
+                recusa = rs.error();
+            } else if (!rs.ok() && !rs.error().contains(QStringLiteral("no such table")) && !rs.error().contains(QStringLiteral("no such column"))) {
+                erro = QStringLiteral("O script da listagem %1 tem um erro e não foi gravado: %2").arg(d.Numero).arg(rs.error());
+                return false;
+            }
+        }
+        if (!recusa.isEmpty()) {
+            erro = QStringLiteral("O script da listagem %1 não foi gravado: %2").arg(d.Numero).arg(recusa);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool VerificaScript(db::Connection& cn, const DefinicaoFicheiro& d, QString& erro)
 {
+    if (!VerificaComandos(cn, d, erro)) return false;
     // Scripts of command blocks make work tables as they run, and command and text listings
-    // run as written: only a grid or report listing's single statement can be checked.
+    // run as written: only a grid or report listing's single statement can be planned.
     if (d.Tipo != 0 && d.Tipo != 1) return true;
     cls2004ListaFazSQL motor;
     motor.MeuNome = QStringLiteral("VERIFICA");
@@ -225,8 +281,17 @@ bool VerificaScript(db::Connection& cn, const DefinicaoFicheiro& d, QString& err
     QString textoParametros;
     const QString sql = par.PreencherSQL(textoParametros);
     if (sql.contains(QStringLiteral("#["))) return true;
-    // Planned, never run: the statement reads and writes nothing.
-    const db::Recordset rs = cn.OpenRecordset(QStringLiteral("EXPLAIN ") + motor.SelectFinal(sql, cn));
+    // Planned, never run, on a connection that only reads (the statement was read above as its
+    // run reads it; the plan's EXPLAIN is this check's own).
+    db::Connection leitura;
+    leitura.ReadOnly = true;
+    leitura.Utilizador = true;
+    leitura.CommandTimeout = cn.CommandTimeout;
+    if (!leitura.Open(cn.ConnectionString())) {
+        erro = QStringLiteral("Não foi possível abrir a ligação da listagem: %1").arg(leitura.lastError());
+        return false;
+    }
+    const db::Recordset rs = leitura.OpenRecordset(QStringLiteral("EXPLAIN ") + motor.SelectFinal(sql, cn));
     if (!rs.ok()) {
         erro = QStringLiteral("O script da listagem %1 tem um erro e não foi gravado: %2").arg(d.Numero).arg(rs.error());
         return false;

@@ -1,4 +1,6 @@
 #include "listings/text/cls2004ListaDOS.h"
+#include "db/LigacaoUtilizador.h"
+#include "db/SQLUtilizador.h"
 
 #include "base/ExecutaEEspera.h"
 #include "base/RotinasDialogos.h"
@@ -251,24 +253,35 @@ bool cls2004ListaDOS::ImprimirListagem()
     SaidaImpressao saida;
     saida.setDefinicao(&imp_);
     const db::Recordset* antes = rs_;
+    // The listing's text runs on connections of its own: its commands on one, its final query
+    // on one that only reads; neither is the program's.
+    std::unique_ptr<db::LigacaoUtilizador> corrida;
     try {
         if (!AdoCn) throw platform::VbError(91, QStringLiteral("Sem ligação à base de dados."));
+        corrida = std::make_unique<db::LigacaoUtilizador>(*AdoCn);
+        if (!corrida->ok()) throw platform::VbError(91, corrida->erro());
+        corrida->setParar(PedidoCancelar);
+        db::Connection& cn = corrida->cn();
         m_ClsSQL.Uso = 1;
         m_ClsSQL.ListaParametros = Parametros;
         QString copia = SQLFinal;
-        m_ClsSQL.ProcessarComandos(copia, *AdoCn);
+        m_ClsSQL.ProcessarComandos(copia, cn);
         if (m_ClsSQL.Cancelado()) return false;
         if (m_ClsSQL.Erros()) {
             // Tables the script made before it failed go too: nothing reads them after this.
-            m_ClsSQL.DropTables(*AdoCn);
+            m_ClsSQL.DropTables(cn);
             RotinasPosto::MostraMsgBox(QStringLiteral("FALHA AO PREPARAR LISTAGEM"), 0, QString());
             return false;
         }
-        const QString consulta = m_ClsSQL.SelectFinal(copia, *AdoCn);
+        const QString consulta = m_ClsSQL.SelectFinal(copia, cn);
         saida.Abre(SaidaImpressao::Destino(imp_.Printer), pasta());
         saida_ = &saida;
         if (imp_.MsgBegin) DV2004RotinasBase::MostraInfo(QStringLiteral("Prima [OK] para começar a Impressão."), QString(), 1);
-        db::Recordset rs = AdoCn->Query(consulta);
+        if (const QString recusa = db::recusaSoLeitura(consulta); !recusa.isEmpty()) throw db::DbError(-1, recusa, consulta);
+        db::LigacaoUtilizador leitura(*AdoCn, db::LigacaoUtilizador::Leitura);
+        if (!leitura.ok()) throw platform::VbError(91, leitura.erro());
+        leitura.setParar(PedidoCancelar);
+        db::Recordset rs = leitura.cn().Query(consulta);
         rs_ = &rs;
         if (!rs.isEmpty()) {
             for (auto& lista : totais_)
@@ -282,7 +295,7 @@ bool cls2004ListaDOS::ImprimirListagem()
                     saida.Descarta();
                     saida_ = nullptr;
                     rs_ = antes;
-                    m_ClsSQL.DropTables(*AdoCn);
+                    m_ClsSQL.DropTables(cn);
                     return false;
                 }
                 for (int nivel = 1; nivel <= 3; ++nivel) {
@@ -327,13 +340,13 @@ bool cls2004ListaDOS::ImprimirListagem()
         saida.Fecha();
         saida_ = nullptr;
         rs_ = antes;
-        m_ClsSQL.DropTables(*AdoCn);
+        m_ClsSQL.DropTables(cn);
     } catch (const std::exception& e) {
         saida_ = nullptr;
         rs_ = antes;
         if (saida.aberta()) saida.Descarta();
         MostraErroImpressao(QStringLiteral("FALHA AO IMPRIMIR LISTAGEM"), e);
-        if (AdoCn) m_ClsSQL.DropTables(*AdoCn);
+        if (corrida && corrida->ok()) m_ClsSQL.DropTables(corrida->cn());
         return false;
     }
     if (!imp_.Comando.trimmed().isEmpty()) SaidaRaw::ExecutaComando(imp_.Comando);

@@ -6,6 +6,7 @@
 #include "base/ValoresPrograma.h"
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
+#include "db/LigacaoUtilizador.h"
 #include "db/Recordset.h"
 #include "documents/Cls2004Numeracao.h"
 #include "exchange/ui/frm07Export.h"
@@ -607,13 +608,23 @@ void frm06VerListagem::ExecutaListagem()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return cancelarScript_;
     };
-    obCmdSQL.ProcessarComandos(w, *cn_);
+    // The script runs on a connection of its own, closed when it ends; its final query is
+    // read by the grid's own reader, which only reads.
+    db::LigacaoUtilizador corrida(*cn_);
+    if (!corrida.ok()) {
+        obCmdSQL.PedidoCancelar = nullptr;
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS"), 0, corrida.erro());
+        botao[0]->setEnabled(true);
+        return;
+    }
+    corrida.setParar(obCmdSQL.PedidoCancelar);
+    obCmdSQL.ProcessarComandos(w, corrida.cn());
     obCmdSQL.PedidoCancelar = nullptr;
     if (obCmdSQL.Cancelado()) {
         botao[0]->setEnabled(true);
         return;
     }
-    trabalho_ = obCmdSQL.SelectFinal(w, *cn_);
+    trabalho_ = obCmdSQL.SelectFinal(w, corrida.cn());
     SQLGrelhaListagem::RetiraOrdenacao(trabalho_);
     bool aliasLidas = true;
     alias_ = SQLGrelhaListagem::ConstroiAlias(trabalho_, &aliasLidas);

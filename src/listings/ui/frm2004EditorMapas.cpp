@@ -8,6 +8,7 @@
 #include "db/Recordset.h"
 #include "listings/Cls2004ListaParSql.h"
 #include "listings/cls2004ListaFazSQL.h"
+#include "db/LigacaoUtilizador.h"
 #include "listings/cls2004ListaProp.h"
 #include "listings/ui/frm2004ListaEscSQL.h"
 #include "platform/TextFile.h"
@@ -391,8 +392,11 @@ void frm2004EditorMapas::TestarComandoSQL()
         }
         s = p.ProcessarSQLFiltro(s);
         p.SubstituirConfiguracoes(s);
-        p.ProcessarComandos(s, *cn);
-        const db::Recordset r = cn->Query(p.SelectFinal(s, *cn));
+        // The trial runs the text on a connection of its own, as the listing will.
+        db::LigacaoUtilizador corrida(*cn);
+        if (!corrida.ok()) throw db::DbError(-1, corrida.erro());
+        p.ProcessarComandos(s, corrida.cn());
+        const db::Recordset r = corrida.cn().Query(p.SelectFinal(s, corrida.cn()));
         for (int i = 0; i < r.FieldCount(); ++i) {
             const QString nome = r.FieldName(i);
             auto* item = new QListWidgetItem(nome);
@@ -406,7 +410,7 @@ void frm2004EditorMapas::TestarComandoSQL()
             }
         }
         if (ListCampo->count() > 0) ListCampo->setCurrentRow(0);
-        p.DropTables(*cn);
+        p.DropTables(corrida.cn());
     } catch (const std::exception& e) {
         DV2004RotinasBase::MostraErro(s + QChar(13) + QStringLiteral("FALHA NO EXECUÇÃO DO COMANDO SQL"), 0, QString::fromLocal8Bit(e.what()));
         if (cn) p.DropTables(*cn);

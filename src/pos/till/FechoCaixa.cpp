@@ -14,9 +14,11 @@ namespace FechoCaixa {
 Totais CarregaTotais(db::Connection& cn, int32_t caixa, int32_t sessao)
 {
     // Rounded to the four decimals of money: SQLite sums its non-whole amounts as doubles.
-    const db::Recordset rs = cn.Query(QStringLiteral("SELECT ROUND(Sum(CreMovConta), 4) as Credito, ROUND(Sum(DebMovConta), 4) as Debito "
+    const db::Recordset rs = cn.Query(QStringLiteral("SELECT ROUND(Sum(CASE WHEN %1 THEN CreMovConta ELSE 0 END), 4) as Credito, "
+                                                     " ROUND(Sum(CASE WHEN %1 THEN DebMovConta ELSE 0 END), 4) as Debito "
                                                      " FROM MovimentoContaB WHERE IdMovConta = ? AND IdSessao = ? "
-                                                     " GROUP BY IdMovConta, IdSessao"),
+                                                     " GROUP BY IdMovConta, IdSessao")
+                                          .arg(QLatin1String(kCondNumerario)),
                                       {caixa, sessao});
     Totais t;
     if (rs.Eof()) return t;
@@ -25,6 +27,26 @@ Totais CarregaTotais(db::Connection& cn, int32_t caixa, int32_t sessao)
     t.saidas = DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("Credito")));
     return t;
 }
+
+std::vector<OutroValor> OutrosValores(db::Connection& cn, int32_t caixa, int32_t sessao, int32_t fecho)
+{
+    const db::Recordset rs = cn.Query(
+        QStringLiteral("SELECT M.IdTipoMovInterno AS Tipo, MAX(T.CodTipoPagamento) AS Codigo, MAX(T.DescTipoPagamento) AS Descricao, "
+                       " ROUND(Sum(M.DebMovConta), 4) AS Debito, ROUND(Sum(M.CreMovConta), 4) AS Credito "
+                       " FROM MovimentoContaB M LEFT JOIN TipoPagamento T ON T.IdTipoPagamento = M.IdTipoMovInterno "
+                       " WHERE M.IdMovConta = ? AND M.IdSessao = ? AND NOT (M.%1) AND M.IdTipoMovInterno <> ? "
+                       " GROUP BY M.IdTipoMovInterno ORDER BY M.IdTipoMovInterno")
+            .arg(QLatin1String(kCondNumerario)),
+        {caixa, sessao, fecho});
+    std::vector<OutroValor> r;
+    for (db::Recordset x = rs; !x.Eof(); x.MoveNext())
+        r.push_back({int32_t(x.Long(QStringLiteral("Tipo"))), x.Text(QStringLiteral("Codigo")).trimmed(),
+                     x.Text(QStringLiteral("Descricao")).trimmed(), DV2004RotinasBase::TextoParaMoeda(x.Text(QStringLiteral("Debito"))),
+                     DV2004RotinasBase::TextoParaMoeda(x.Text(QStringLiteral("Credito")))});
+    return r;
+}
+
+Currency NumerarioEmCaixa(db::Connection& cn, int32_t caixa, int32_t sessao) { return CarregaTotais(cn, caixa, sessao).saldo(); }
 
 std::vector<PorTipo> TotaisPorTipo(db::Connection& cn, int32_t sessao)
 {
@@ -77,9 +99,10 @@ Movimento MovimentoFecho(Currency saldo)
 }
 
 Resultado Fechar(clsPostoVenda& posto, clsSessao& s, Totais& t, int32_t numero, const QDate& data,
-                 const QString& utilizador, int32_t& movimento, QString& mensagem)
+                 const QString& utilizador, int32_t& movimento, QString& mensagem, std::vector<int32_t>* outros)
 {
     movimento = 0;
+    if (outros) outros->clear();
     db::Connection* cn = posto.AdoCn();
     if (!cn) throw db::DbError(0, QStringLiteral("Sem ligação à base de dados."));
     db::Transaccao tr(*cn);
@@ -87,16 +110,20 @@ Resultado Fechar(clsPostoVenda& posto, clsSessao& s, Totais& t, int32_t numero, 
     // Every posting to the session updates its row: once it is locked, the sums read are the
     // session's until the commit.
     cn->Exec(QStringLiteral("UPDATE Sessao SET StatusSessao = StatusSessao WHERE IdSessao = ?"), {s.SessaoPrincipalID});
-    const Totais lidos = CarregaTotais(*cn, posto.CaixaID(), s.SessaoPrincipalID);
-    const Movimento m = MovimentoFecho(lidos.saldo());
-    if (!posto.IgnoraFechocaixa() && m.debito + m.credito > Currency(0)) {
+    Totais lidos = CarregaTotais(*cn, posto.CaixaID(), s.SessaoPrincipalID);
+    lidos.outros = OutrosValores(*cn, posto.CaixaID(), s.SessaoPrincipalID, posto.FchCaixaID());
+    // One closing movement: the balance of one kind leaves the till (or comes in when negative).
+    const auto fecha = [&](Currency saldo, int16_t situacao, const QString& kind, int32_t& id) {
+        id = 0;
+        const Movimento m = MovimentoFecho(saldo);
+        if (m.debito + m.credito <= Currency(0)) return true;
         clsTesouraria tes;
         tes.setAdoCn(cn);
         MovTesouraria mv;
         mv.Conta = posto.CaixaID();
         mv.TipoMov = posto.FchCaixaID();
-        mv.Numero = posto.FchCaixaCodigo() + u'-' + QString::number(numero);
-        mv.Descricao = posto.FchCaixaDesc() + QString::number(numero);
+        mv.Numero = (posto.FchCaixaCodigo() + u'-' + QString::number(numero)).left(20);
+        mv.Descricao = (posto.FchCaixaDesc() + u' ' + QString::number(numero) + (kind.isEmpty() ? QString() : u' ' + kind)).left(50);
         mv.DataMov = mv.DataVenc = mv.DataValor = mv.DataUltMov = data;
         mv.Credito = m.credito;
         mv.Debito = m.debito;
@@ -104,18 +131,31 @@ Resultado Fechar(clsPostoVenda& posto, clsSessao& s, Totais& t, int32_t numero, 
         mv.Observacoes = QTime::currentTime().toString(QStringLiteral("hh:mm"));
         mv.ControloData = QDate::currentDate();
         mv.ControloUser = utilizador;
-        mv.Situacao = 1;
+        mv.Situacao = situacao;
         mv.Sessao = s.SessaoPrincipalID;
         if (!tes.InserirMovSimples(mv)) {
             mensagem = tes.MsgErro;
-            return Resultado::FalhaMovimento; // the guard rolls back
+            return false;
         }
-        movimento = tes.ProcuraIDMovimento(posto.CaixaID());
+        id = tes.ProcuraIDMovimento(posto.CaixaID());
+        return true;
+    };
+    if (!posto.IgnoraFechocaixa()) {
+        if (!fecha(lidos.saldo(), 1, QString(), movimento)) return Resultado::FalhaMovimento; // the guard rolls back
+        for (const OutroValor& o : lidos.outros) {
+            int32_t id = 0;
+            if (!fecha(o.saldo(), 0, o.descricao.isEmpty() ? o.codigo : o.descricao, id)) {
+                movimento = 0;
+                return Resultado::FalhaMovimento;
+            }
+            if (id > 0 && outros) outros->push_back(id);
+        }
     }
     // The session object reloads itself: after a refusal it holds what the database has
     // (no open session when another sale point closed this one).
     if (!s.FecharSessao(movimento, lidos.entradas, lidos.saidas, Currency(0), Currency(0))) {
         movimento = 0;
+        if (outros) outros->clear();
         return Resultado::FalhaFecho;
     }
     if (!tr.Commit()) cn->throwLastError();

@@ -17,13 +17,31 @@ namespace db { class Connection; }
 // Database errors reach the caller as db::DbError unless said otherwise. UI thread only.
 namespace FechoCaixa {
 
-// Debits (entries) and credits (exits) of the till account in the session.
+// The movements that are cash in the drawer, by their situation; every other movement of
+// the till account (card, cheque, ...) is money the drawer never holds.
+inline constexpr const char* kCondNumerario = "SituacaoMov IN (1, 5, 6)";
+
+// A payment kind other than cash on the till account in the session: what came in and went
+// out by it (its own closing movements left out).
+struct OutroValor {
+    int32_t tipo = 0;
+    QString codigo, descricao;
+    Currency entradas, saidas;
+    Currency saldo() const { return entradas - saidas; }
+};
+
+// Debits (entries) and credits (exits) of cash on the till account in the session, and the
+// other payment kinds beside it, each on its own.
 struct Totais {
     Currency entradas, saidas;
     bool comMovimento = false; // the account has movements in the session
+    std::vector<OutroValor> outros;
     Currency saldo() const { return entradas - saidas; }
 };
 Totais CarregaTotais(db::Connection& cn, int32_t caixa, int32_t sessao);
+// The other kinds alone (those with a movement), by type id; the closing movements of type
+// fecho (the station's FchCaixaID) are not a kind of their own and are left out.
+std::vector<OutroValor> OutrosValores(db::Connection& cn, int32_t caixa, int32_t sessao, int32_t fecho);
 
 // The session's treasury movements of every account per movement type (the payment kinds of
 // its sales, the opening, the cash movements), by type id.
@@ -57,14 +75,19 @@ enum class Resultado {
     FalhaFecho,     // the session row could not be closed (already closed by another sale
                     // point, or gone); nothing written
 };
-// Closes the open session of s (the station's till, on the station's connection): a closing
-// movement when the station posts one (IgnoraFechocaixa off) and the balance is not zero,
-// then the session row, under one transaction. t comes in as the sums shown and leaves as the
+// Closes the open session of s (the station's till, on the station's connection): when the
+// station posts closing movements (IgnoraFechocaixa off), one for the cash balance and one
+// for each other kind whose balance is not zero (of situation 0, so that it never counts as
+// cash), then the session row, under one transaction; the row takes the cash figures. t comes in as the sums shown and leaves as the
 // sums closed: they are read again inside the transaction, after the session row is locked,
 // so a sale another sale point posts meanwhile is in the closing (or waits for it). numero
 // and data are the session's number and working date; utilizador the logged-in user. A
 // database error rolls back everything and is thrown.
+// movimento is the cash closing movement (0: none); outros the other kinds' ones.
 Resultado Fechar(clsPostoVenda& posto, clsSessao& s, Totais& t, int32_t numero, const QDate& data,
-                 const QString& utilizador, int32_t& movimento, QString& mensagem);
+                 const QString& utilizador, int32_t& movimento, QString& mensagem, std::vector<int32_t>* outros = nullptr);
+
+// The cash the drawer holds in the session (cash debits less credits on the till account).
+Currency NumerarioEmCaixa(db::Connection& cn, int32_t caixa, int32_t sessao);
 
 } // namespace FechoCaixa

@@ -75,6 +75,9 @@ frmCxClose::frmCxClose(QWidget* parent) : QDialog(parent)
     auto* aviso = EcraCaixa::campo(QStringLiteral("TOTAIS RESERVADOS"), frTapador, QRect(0, 0, px(W), px(2400)));
     aviso->setAlignment(Qt::AlignCenter);
 
+    // The other payment kinds, one line each, under the cash: money the drawer never holds.
+    frOutros = EcraCaixa::moldura(this, QRect(px(60), px(4920), px(W), 0));
+    frOutros->hide();
     lblMesa = EcraCaixa::campo(QStringLiteral("Existe(m) Mesa(s) por Fechar"), this, QRect(px(60), px(4920), px(W), px(AlturaMesa)));
     lblMesa->setAlignment(Qt::AlignCenter);
     lblMesa->hide();
@@ -121,7 +124,7 @@ frmCxClose::frmCxClose(QWidget* parent) : QDialog(parent)
 void frmCxClose::AplicaCores()
 {
     EcraCaixa::cores(this, 31, 32);
-    for (QWidget* w : {static_cast<QWidget*>(frCaixa), static_cast<QWidget*>(frdados), static_cast<QWidget*>(frGuiaAT),
+    for (QWidget* w : {static_cast<QWidget*>(frCaixa), static_cast<QWidget*>(frdados), static_cast<QWidget*>(frGuiaAT), static_cast<QWidget*>(frOutros),
                        static_cast<QWidget*>(frTapador), static_cast<QWidget*>(FrBotoes), static_cast<QWidget*>(lblMesa)})
         EcraCaixa::cores(w, 31, 32);
     EcraCaixa::cores(lblTitulo, 33, 34);
@@ -149,7 +152,7 @@ void frmCxClose::IniciaEcran()
         clsPostoVenda& p = postoActual();
         const bool mesas = p.ConfirmaFecho() && p.AdoCn() && FechoCaixa::ExistemMesasAbertas(*p.AdoCn(), p.CaixaID());
         lblMesa->setVisible(mesas);
-        if (!mesas) resize(width(), EcraCaixa::px(AlturaEcra - AlturaMesa));
+        ArrumaOutros(mesas);
     } catch (const db::DbError& e) {
         DV2004RotinasBase::MostraErro(QStringLiteral("FECHAR SESSÃO DO CAIXA"), e.number(), e.description());
         CancelButton->setEnabled(true);
@@ -170,9 +173,8 @@ void frmCxClose::CarregaTotais()
     frGuiaAT->setVisible(!s.CodeAT.trimmed().isEmpty());
     if (!p.AdoCn()) throw db::DbError(0, QStringLiteral("Sem ligação à base de dados."));
     totais_ = FechoCaixa::CarregaTotais(*p.AdoCn(), p.CaixaID(), sessao_);
-    EcrEntradas->setValor(totais_.entradas.toDouble());
-    EcrSaidas->setValor(totais_.saidas.toDouble());
-    EcrValor->setValor(totais_.saldo().toDouble());
+    totais_.outros = FechoCaixa::OutrosValores(*p.AdoCn(), p.CaixaID(), sessao_, p.FchCaixaID());
+    MostraTotais();
     OkButton->setEnabled(true);
     CancelButton->setEnabled(true);
     if (!totais_.comMovimento) MostraMsgBox(QStringLiteral("SESSÃO SEM MOVIMENTO"), 64, QString());
@@ -185,10 +187,11 @@ void frmCxClose::Fechar()
     if (sessao_ <= 0) return;
     s.SessaoPrincipalID = sessao_; // the session shown, as read when the screen started
     int32_t movimento = 0;
+    std::vector<int32_t> outros;
     QString mensagem;
     FechoCaixa::Resultado r;
     try {
-        r = FechoCaixa::Fechar(p, s, totais_, numero_, data_, users::userFact().CODIGO, movimento, mensagem);
+        r = FechoCaixa::Fechar(p, s, totais_, numero_, data_, users::userFact().CODIGO, movimento, mensagem, &outros);
     } catch (const db::DbError& e) {
         // Everything was rolled back; the session object follows the database again.
         try {
@@ -207,9 +210,7 @@ void frmCxClose::Fechar()
         return;
     }
     // The sums closed, read again at the confirmation.
-    EcrEntradas->setValor(totais_.entradas.toDouble());
-    EcrSaidas->setValor(totais_.saidas.toDouble());
-    EcrValor->setValor(totais_.saldo().toDouble());
+    MostraTotais();
     Sair(true);
     // Printed after the commit: a print failure never undoes the close.
     if (!podeVerTotais()) return;
@@ -221,7 +222,52 @@ void frmCxClose::Fechar()
             ImprimeListagem(modelo, p.CaixaCodigo(), sessao_, data_);
         }
     }
-    if (movimento > 0 && Imprime) Imprime(QString::number(movimento), sessao_, p.ModeloFecho(), p.ImprimirFecho());
+    // The closing receipt: the cash closing movement and each other kind's.
+    QStringList ids;
+    if (movimento > 0) ids << QString::number(movimento);
+    for (int32_t id : outros) ids << QString::number(id);
+    if (!ids.isEmpty() && Imprime) Imprime(ids.join(u','), sessao_, p.ModeloFecho(), p.ImprimirFecho());
+}
+
+void frmCxClose::MostraTotais()
+{
+    EcrEntradas->setValor(totais_.entradas.toDouble());
+    EcrSaidas->setValor(totais_.saidas.toDouble());
+    EcrValor->setValor(totais_.saldo().toDouble());
+    // One line a kind: its name and its balance in the session.
+    const QList<QWidget*> velhos = frOutros->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* w : velhos) w->deleteLater();
+    EcrOutros.clear();
+    using EcraCaixa::px;
+    constexpr int W = 6000, L = 540;
+    int y = 30;
+    for (const FechoCaixa::OutroValor& o : totais_.outros) {
+        auto* c = EcraCaixa::campo(o.descricao.isEmpty() ? o.codigo : o.descricao, frOutros, QRect(px(60), px(y), px(2800), px(L - 60)));
+        EcraCaixa::cores(c, 31, 32);
+        DVViewValor* v = valorFecho(frOutros, QRect(px(2900), px(y), px(W - 2960), px(L - 60)));
+        v->setValorFormat(config::configBase().VendasFormato);
+        v->setValor(o.saldo().toDouble());
+        const clsPostoVenda& p = postoActual();
+        v->setEtiquetaBackColor(quint32(p.CorTouch(33)));
+        v->setEtiquetaForeColor(quint32(p.CorTouch(34)));
+        c->show();
+        v->show();
+        EcrOutros.push_back(v);
+        y += L;
+    }
+    altOutros_ = totais_.outros.empty() ? 0 : y + 30;
+    ArrumaOutros(!lblMesa->isHidden());
+}
+
+void frmCxClose::ArrumaOutros(bool mesas)
+{
+    using EcraCaixa::px;
+    constexpr int W = 6000;
+    frOutros->setGeometry(px(60), px(4920), px(W), px(altOutros_));
+    frOutros->setVisible(altOutros_ > 0 && frTapador->isHidden());
+    const int outros = frOutros->isHidden() ? 0 : altOutros_ + 60;
+    lblMesa->move(px(60), px(4920 + outros));
+    resize(width(), px(AlturaEcra - (mesas ? 0 : AlturaMesa) + outros));
 }
 
 void frmCxClose::ImprimeListagemResumo(const QString& ficheiro, const QString& caixa, qint32 sessao, const QDate& data)

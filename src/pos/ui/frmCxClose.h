@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <vector>
 
 class QFrame;
 class QLabel;
@@ -10,8 +11,8 @@ class QTimer;
 namespace widgets { class BtnEnh; class DVViewValor; class DVVisto3D; }
 
 // "FECHAR SESSÃO DO CAIXA": closes the open session of the station's till. Shows the working
-// date, number and AT code of the session, its entries and exits on the till account and the
-// final balance (covered for users without right 320, who close blind), warns about tables of
+// date, number and AT code of the session, its cash entries and exits on the till account and
+// the cash the drawer holds, the other payment kinds each on a line of its own, and the final balance (covered for users without right 320, who close blind), warns about tables of
 // this till still holding orders, and on OK writes the optional closing movement and closes
 // the session in one transaction, printing the summary and the closing receipt after the
 // commit. The sale screen shows a new instance modally and reads Cancelar. UI thread only.
@@ -47,6 +48,9 @@ public:
     widgets::DVViewValor* EcrEntradas;
     widgets::DVViewValor* EcrSaidas;
     widgets::DVViewValor* EcrValor;
+    QFrame* frOutros;
+    // The balance of each other payment kind, in the order of Totais().outros.
+    std::vector<widgets::DVViewValor*> EcrOutros;
     QLabel* lblGuiaAT;
     QLabel* lblMesa;
     widgets::DVVisto3D* ChkRes;
@@ -56,6 +60,9 @@ public:
 
 private:
     void AplicaCores();
+    void MostraTotais();
+    void ArrumaOutros(bool mesas);
+    int altOutros_ = 0;
     void ImprimeListagemResumo(const QString& ficheiro, const QString& caixa, qint32 sessao, const QDate& data);
 
     FechoCaixa::Totais totais_;

@@ -9,7 +9,10 @@
 #include "db/Recordset.h"
 #include "platform/Val.h"
 #include "pos/clsSessao.h"
+#include "pos/till/FechoCaixa.h"
 #include "pos/ui/EcraCaixa.h"
+#include "platform/Format.h"
+#include "users/cls2004UserFact.h"
 #include "print/RotinasImpressao.h"
 #include "widgets/BtnEnh.h"
 #include "widgets/DVViewValor.h"
@@ -233,6 +236,30 @@ void frmCxMov::Gravar()
     try {
         db::Connection* cn = p.AdoCn();
         if (!cn) throw db::DbError(0, QStringLiteral("Sem ligação à base de dados."));
+        // Cash out of the drawer beyond what it holds: refused, unless a supervisor confirms
+        // that excess, named in the question.
+        const auto texto = [](Currency v) { return platform::Format(v, config::configBase().VendasFormato); };
+        const auto recusa = [&](Currency emCaixa) {
+            MostraMsgBox(QStringLiteral("SAÍDA DE %1 SUPERIOR AO NUMERÁRIO EM CAIXA (%2).\rSÓ UM SUPERVISOR A PODE CONFIRMAR.")
+                             .arg(texto(credito), texto(emCaixa)),
+                         48, QString());
+        };
+        bool excessoConfirmado = false;
+        if (!dentro) {
+            const Currency emCaixa = FechoCaixa::NumerarioEmCaixa(*cn, p.CaixaID(), s.SessaoPrincipalID);
+            if (credito > emCaixa) {
+                if (!users::userFact().Supervisor) {
+                    recusa(emCaixa);
+                    return;
+                }
+                if (MostraMsgBox(QStringLiteral("O NUMERÁRIO EM CAIXA É %1.\rCONFIRMA A SAÍDA DE %2 (MAIS %3 DO QUE O CAIXA TEM)?")
+                                     .arg(texto(emCaixa), texto(credito), texto(credito - emCaixa)),
+                                 36, QString())
+                    != 6)
+                    return;
+                excessoConfirmado = true;
+            }
+        }
         clsTesouraria tes;
         tes.setAdoCn(cn);
         MovTesouraria m;
@@ -251,6 +278,16 @@ void frmCxMov::Gravar()
         m.Sessao = s.SessaoPrincipalID;
         db::Transaccao t(*cn);
         if (!t.ok()) cn->throwLastError();
+        if (!dentro && !excessoConfirmado) {
+            // Read again with the session locked: a sale point taking cash out meanwhile counts.
+            cn->Exec(QStringLiteral("UPDATE Sessao SET StatusSessao = StatusSessao WHERE IdSessao = ?"), {s.SessaoPrincipalID});
+            const Currency emCaixa = FechoCaixa::NumerarioEmCaixa(*cn, p.CaixaID(), s.SessaoPrincipalID);
+            if (credito > emCaixa) {
+                t.Rollback();
+                recusa(emCaixa);
+                return;
+            }
+        }
         if (!tes.InserirMovSimples(m)) {
             t.Rollback();
             MostraMsgBox(tes.MsgErro, 16, QString());

@@ -14,6 +14,7 @@
 #include "config/ConfigBase.h"
 #include "pos/GeraDocumento.h"
 #include "pos/clsSessao.h"
+#include "pos/till/Devolucao.h"
 #include "pos/ui/frmSelClienteNew.h"
 #include "pos/ui/frmfazerNC.h"
 #include "pos/ui/EcraCaixa.h"
@@ -23,6 +24,7 @@
 #include "widgets/FrmQtValor.h"
 #include "widgets/HotButton2a.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
@@ -345,7 +347,9 @@ qint32 frmGeraImpDoc::PesquisaDocumento(const QString& numero, qint32 tipo)
     }
     const bool fechado = rs.Long(QStringLiteral("Facturado")) == 1;
     const bool direito = users::userFact().StatusProp(316);
-    for (int i : {0, 5, 6, 7}) BtAccao[size_t(i)]->setEnabled(true);
+    for (int i : {0, 5, 7}) BtAccao[size_t(i)]->setEnabled(true);
+    // A credit note, whole or of some lines, is offered only to whom may issue it.
+    BtAccao[6]->setEnabled(direito);
     BtAccao[1]->setEnabled(fechado && direito);
     BtAccao[2]->setEnabled(fechado && direito);
     BtAccao[3]->setEnabled(false);
@@ -458,19 +462,46 @@ void frmGeraImpDoc::geraDocumento(bool segunda)
         pedido.sessao = s.SessaoPrincipalID;
         pedido.data = s.SessaoData;
         pedido.utilizador = users::userFact().CODIGO;
+        // A credit note of a sale paid (in part) by card gives it back by card unless the
+        // operator pays it in cash.
+        const bool nota = modo_ == 2 && !segunda;
+        clsPostoVenda& posto = postoActual();
+        int32_t numerario = 0;
+        if (nota && Devolucao::TipoNumerario(posto) > 0 && Devolucao::PagaNaoNumerario(*cn_, origem.id)
+            && RotinasPosto::MostraMsgBox(QStringLiteral("DEVOLVER O VALOR EM NUMERÁRIO?\r(Não: pelos meios de pagamento da venda)"), 36, titulo) == 6)
+            numerario = Devolucao::TipoNumerario(posto);
         Barra->setMaximum(11);
         Barra->setValue(0);
         Barra->setVisible(true);
         transaccao = true;
         GeraDocumento::Resultado r;
-        const bool ok = GeraDocumento::Gerar(
-            *cn_, origem, pedido, *regras_, r, [&](int n) { Barra->setValue(std::min(Barra->maximum(), Barra->value() + n)); },
-            [&](const QString& numero) { LblGera->setText(numero); });
+        bool gaveta = false;
+        bool ok = false;
+        {
+            // The credit note and its refund are one unit.
+            db::Transaccao unidade(*cn_);
+            if (!unidade.ok()) cn_->throwLastError();
+            ok = GeraDocumento::Gerar(
+                *cn_, origem, pedido, *regras_, r, [&](int n) { Barra->setValue(std::min(Barra->maximum(), Barra->value() + n)); },
+                [&](const QString& numero) { LblGera->setText(numero); });
+            if (ok && nota)
+                ok = Devolucao::Registar(*cn_, origem.id, r.novoId, posto.CaixaID(), pedido.sessao, pedido.data, numerario,
+                                         pedido.utilizador, r.mensagem, &gaveta);
+            if (ok && !unidade.Commit()) {
+                r.mensagem = cn_->lastError();
+                ok = false;
+            }
+        }
         transaccao = false;
         Barra->setVisible(false);
         if (!ok) {
             RotinasPosto::MostraMsgBox(r.mensagem, 16, QString());
             return;
+        }
+        // Money given back from the drawer opens it.
+        if (gaveta && posto.AbreSempre()) {
+            const QString& pasta = DV2004RotinasBase::Valores().PastaPrograma;
+            Brel2004Rotinas::AbrirGaveta(posto.ModeloGaveta(), pasta.isEmpty() ? QCoreApplication::applicationDirPath() : pasta);
         }
         DocumentoID = r.novoId;
         idTipoActual_ = idTipoDestino_;

@@ -1,4 +1,5 @@
 #include "pos/ui/frmListaSessao.h"
+#include "pos/till/FechoCaixa.h"
 
 #include "base/RotinasDialogos.h"
 #include "config/ConfigBase.h"
@@ -47,6 +48,7 @@ const ColunaSessao kColunas[] = {
     {"DebitoSessao", "Entradas", "Valor das Entradas em Caixa", 1200, false, 2, true},
     {"CreditoSessao", "Saídas", "Valor das Saídas do Caixa", 1200, false, 2, true},
     {"FechoSessao", "Fecho", "Valor ao Fechar a Sessão", 1200, false, 2, true},
+    {"OutrosSessao", "Outros Valores", "Valores que não são Numerário (cartão, cheque, ...)", 1400, false, 2, true},
     {"UserAbtSessao", "Ut.Abt.", "Utilizador que Abriu Sessão", 0, false, 0, false},
     {"UserFchSessao", "Ut.Fch.", "Utilizador que Fechou Sessão", 0, false, 0, false},
     {"Registo", "Registo", "Data do Sistema do Registo", 0, false, 0, false},
@@ -162,11 +164,18 @@ void frmListaSessao::InicializaGrelha(bool aplicarVista)
     for (;;) {
         try {
             if (!cn_) throw db::DbError(91, QStringLiteral("Sem ligação à base de dados."));
-            QString sql = QStringLiteral("SELECT C.CodContaB, C.DescContaB, S.*  FROM ContaBanco AS C "
+            // Entries, exits and closing are the drawer's cash; the other payment kinds taken
+            // in the session (their closing movements left out) stand beside them.
+            QString sql = QStringLiteral("SELECT C.CodContaB, C.DescContaB, S.*, "
+                                         " (SELECT ROUND(SUM(M.DebMovConta - M.CreMovConta), 4) FROM MovimentoContaB M "
+                                         "  WHERE M.IdSessao = S.IdSessao AND M.IdMovConta = S.IdCaixaSessao AND NOT (M.%4) "
+                                         "  AND M.IdTipoMovInterno <> %5) AS OutrosSessao "
+                                         " FROM ContaBanco AS C "
                                          " INNER JOIN Sessao AS S ON C.IdContaB = S.IdCaixaSessao  WHERE IdContaB = %1"
                                          " AND DtIniSessao >= %2 AND DtIniSessao <= %3")
                               .arg(QString::number(postoActual().CaixaID()), DV2004RotinasBase::SQLData(PrimeiroDia),
-                                   DV2004RotinasBase::SQLData(UltimoDia));
+                                   DV2004RotinasBase::SQLData(UltimoDia), QLatin1String(FechoCaixa::kCondNumerario),
+                                   QString::number(postoActual().FchCaixaID()));
             // The view's own column filters: the saved view's SQL, run as the view says.
             if (!filtro.trimmed().isEmpty()) sql += QStringLiteral(" AND ") + filtro;
             sql += QStringLiteral(" ORDER BY S.IdSessao");
@@ -182,7 +191,8 @@ void frmListaSessao::InicializaGrelha(bool aplicarVista)
                 c.Titulo = QString::fromUtf8(k.titulo);
                 c.Descricao = QString::fromUtf8(k.descricao);
                 if (k.largura > 0) c.Largura = k.largura;
-                c.Visivel = k.visivel;
+                // The amounts show to users who see the till's totals.
+                c.Visivel = k.visivel || (k.montante && users::userFact().StatusProp(320));
                 c.AlinhamentoDados = k.alinhamento;
                 if (k.alinhamento != 0) c.AlinhamentoTitulo = 1;
                 if (k.montante) c.Formato = montante;

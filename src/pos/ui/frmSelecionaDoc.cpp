@@ -1,4 +1,5 @@
 #include "pos/ui/frmSelecionaDoc.h"
+#include "documents/NovaSerie.h"
 
 #include "base/RotinasDialogos.h"
 #include "base/Servicos.h"
@@ -97,9 +98,11 @@ void frmSelecionaDoc::Carrega()
             b->hide();
             continue;
         }
-        b->setText(p.TipoDocDescricao(s));
+        // A closed series is shown for what it is and cannot be taken.
+        const bool fechada = serieFechada(s);
+        b->setText(fechada ? p.TipoDocDescricao(s) + QStringLiteral(" (SÉRIE FECHADA)") : p.TipoDocDescricao(s));
         b->show();
-        b->setEnabled(!MesaCredito || p.TipoDocSAFT(s) == 4);
+        b->setEnabled(!fechada && (!MesaCredito || p.TipoDocSAFT(s) == 4));
         if (b->isEnabled()) {
             b->setChecked(true);
             actual_ = s;
@@ -117,7 +120,7 @@ void frmSelecionaDoc::Carrega()
     }
     if (!MesaCredito) {
         const short sel = p.TipoDocSel();
-        if (sel >= 0 && sel <= 8) {
+        if (sel >= 0 && sel <= 8 && Botao[size_t(sel)]->isEnabled()) {
             Botao[size_t(sel)]->setChecked(true);
             actual_ = sel;
         }
@@ -161,6 +164,12 @@ void frmSelecionaDoc::Escolhe(short s)
     RotinasPosto::MostraMsgBox(QStringLiteral("SEM AUTORIZAÇÃO PARA USAR ESTE DOCUMENTO"), 0, QString());
     liga(actual_);
     Botao[size_t(actual_)]->setFocus();
+}
+
+bool frmSelecionaDoc::serieFechada(short s)
+{
+    db::Connection* cn = postoActual().AdoCn();
+    return cn && documents::SerieParada(*cn, postoActual().TipoDocID(s));
 }
 
 bool frmSelecionaDoc::PodeUsarDocumento(short s)

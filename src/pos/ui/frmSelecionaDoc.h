@@ -31,6 +31,7 @@ public:
     // Whether the current user may use the type of slot s (slot 0 always); a database error
     // is a refusal.
     bool PodeUsarDocumento(short s);
+    bool serieFechada(short s); // the slot's series takes no more numbers
     void Confirma();
     void Cancela();
     short SlotActual() const { return actual_; }

@@ -563,7 +563,9 @@ void frmTroco::Mostra()
         for (int i : {0, 2, 3}) Botao[i]->setEnabled(false);
         lblTitulo->setText(QStringLiteral("DOCUMENTO MAL CONFIGURADO"));
     } else if (MesaCredito && !mNumeracao->Credito()) {
+        // Said at once, beside the greyed key: only a credit note settles credit lines.
         Botao[0]->setEnabled(false);
+        lblTitulo->setText(QStringLiteral("ESCOLHA NOTA DE CRÉDITO EM \"Documento\""));
     }
     if (mclsDesc) mclsDesc->Limpar();
     preencheOutros();
@@ -730,11 +732,16 @@ void frmTroco::PressBotao(int indice)
             return;
         }
         const bool semLinhas = !ObjMPag || ObjMPag->CountPag() == 0;
+        // Beside payment lines, the amount the field shows (the rest, once a kind is chosen)
+        // is paid as "+" would take it.
+        if (!semLinhas && ObjMPag->TotalPag() < valor(0) && valor(1) > Currency() && p.PagamentoSel() >= 0)
+            AdicionaPagamento(valor(1));
         const bool certo = semLinhas ? valor(0) == valor(1) : valor(0) == ObjMPag->TotalPag();
         if (!certo) {
             RotinasPosto::MostraMsgBox(QStringLiteral("VALOR ENTREGUE ESTÁ INCORRECTO."), 64, titulo);
-            setValor(1, Currency());
-            setValor(2, Currency());
+            // Still to pay: shown again, never a zero that "+" would then refuse.
+            setValor(1, semLinhas ? Currency() : valor(0) - ObjMPag->TotalPag());
+            setValor(2, semLinhas ? Currency() : ObjMPag->TotalTroco());
             return;
         }
         if (bPagParcial) CarregaLinhasParcial();

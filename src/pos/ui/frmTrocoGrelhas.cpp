@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
@@ -392,6 +393,12 @@ void frmTroco::teclaGrelhaEnc(int tecla)
 
 bool frmTroco::eventFilter(QObject* o, QEvent* e)
 {
+    // A touch on the amount field selects what it shows: the first digit typed replaces it
+    // (the touch would otherwise leave the cursor in front of it).
+    if (o == EcrValor[1] && e->type() == QEvent::MouseButtonRelease && !EcrValor[1]->isReadOnly()) {
+        QTimer::singleShot(0, EcrValor[1], [v = EcrValor[1]] { v->selectAll(); });
+        return QDialog::eventFilter(o, e);
+    }
     // An amount typed and Enter: taken as handed over, the change shown, as "+" does.
     if (o == EcrValor[1] && e->type() == QEvent::KeyPress && !EcrValor[1]->isReadOnly()) {
         const int k = static_cast<QKeyEvent*>(e)->key();

@@ -68,8 +68,10 @@ frmBaseProd::frmBaseProd(QWidget* parent, db::Connection* cn) : QDialog(parent),
     GridDados->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GridDados->verticalHeader()->setDefaultSectionSize(1000 / 15);
     cbViews = new QComboBox(this);
+    // The list's keys speak as the other lists' do: arrows to move, "Abandonar" to leave.
     const char* tags[] = {"TOP", "UP", "DOWN", "BOTTOM", "EXIT"};
-    for (int i = 0; i < 5; ++i) Botao[i] = baseBotao(this, QString(), QString::fromLatin1(tags[i]));
+    const char* legendas[] = {"⤒", "▲", "▼", "⤓", "Abandonar"};
+    for (int i = 0; i < 5; ++i) Botao[i] = baseBotao(this, QString::fromUtf8(legendas[i]), QString::fromLatin1(tags[i]));
     Botao[5] = baseBotao(this, QStringLiteral("Escolher"));
     Botao[6] = baseBotao(this, QStringLiteral("Colocar em produção"));
     const char* vistas[] = {"Colunas", "Ordenar", "Vistas"};

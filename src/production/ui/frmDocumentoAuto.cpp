@@ -482,11 +482,13 @@ void frmDocumentoAuto::AplicaDatasDocumento()
 
 void frmDocumentoAuto::IniciaDocumentoFase(qint32 idTipo, qint32 idFase)
 {
+    Recusada = false;
     if (VerificaEstadoOrdemFase(idTipo, idFase)) {
         CarregaTipoDocumento(mIdTipoDoc);
         RecarregaDocumentoFase();
         return;
     }
+    Recusada = true;
     DV2004RotinasBase::MostraInfo(mErroFase, windowTitle(), 1, 0, -1, -1);
 }
 

@@ -71,6 +71,9 @@ public:
 
     // The opening: objects, type by the direction's code, the phase's check, header and lines.
     void Carrega();
+    // Set by Carrega when the order or the phase allows no movement (the reason already shown):
+    // the caller then does not show the screen.
+    bool Recusada = false;
 
     // Screen state read by callers and tests.
     int ModoEcra() const { return mModoEcra; }

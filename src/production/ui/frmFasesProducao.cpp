@@ -83,7 +83,8 @@ void frmFasesProducao::AbreDocumento(short tipoMovimento)
     f.OrdemProdCodigo = t(0);
     f.OrdemProdNome = t(1);
     f.Carrega();
-    base::servicos().executaJanela(f);
+    // A refused order or phase was said why: no empty document screen after it.
+    if (!f.Recusada) base::servicos().executaJanela(f);
     CarregaLista();
 }
 

@@ -71,9 +71,10 @@ frmStopProd::frmStopProd(QWidget* parent, db::Connection* cn) : QDialog(parent),
     Barra->hide();
     StatusBar1 = new QStatusBar(this);
     cbViews = new QComboBox(this);
+    // The list's keys speak as the other lists' do: arrows to move, "Abandonar" to leave.
     const char* tags[] = {"TOP", "UP", "DOWN", "BOTTOM", "EXIT"};
-    for (int i = 0; i < 5; ++i) Botao[i] = stopBotao(this, QString(), QString::fromLatin1(tags[i]));
-    Botao[4]->setTextValue(QStringLiteral("Abandonar"));
+    const char* legendas[] = {"⤒", "▲", "▼", "⤓", "Abandonar"};
+    for (int i = 0; i < 5; ++i) Botao[i] = stopBotao(this, QString::fromUtf8(legendas[i]), QString::fromLatin1(tags[i]));
     Botao[5] = stopBotao(this, QStringLiteral("Ver Encomenda"));
     Botao[6] = stopBotao(this, QStringLiteral("Registar  Produção na Posição Seleccionada"));
     Botao[7] = stopBotao(this, QStringLiteral("Registar a produção de Todas as posições da encomenda"));

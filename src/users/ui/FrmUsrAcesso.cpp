@@ -529,8 +529,12 @@ bool FrmUsrAcesso::confereComEspera(QString& codigo, QString& nivel, QString& pe
         }
         if (BtLevantaEspera->isVisible()) mostraLevantaEspera(); // the wait ran out meanwhile
     }
-    if (!verificaSenha(codigo, nivel, permissoes, mudar)) {
-        const int espera = AdoCn && !quem.isEmpty() ? EntradaUtilizador::RegistaFalha(*AdoCn, quem) : 0;
+    const bool confere = verificaSenha(codigo, nivel, permissoes, mudar);
+    // The count and the wait are the database's: the attempt goes there whatever the session
+    // list says.
+    const int espera = AdoCn && !quem.isEmpty() ? EntradaUtilizador::Tenta(*AdoCn, quem, sessao().SenhaUser(slot_ + 1), visor->text())
+                                                : (confere ? 0 : -1);
+    if (codigo.isEmpty() || espera != 0) {
         RotinasPosto::MostraMsgBox(espera > 0 ? recusa + u'\n' + EntradaUtilizador::TextoEspera(espera) : recusa, 64);
         visor->clear();
         mostraLevantaEspera();
@@ -538,7 +542,6 @@ bool FrmUsrAcesso::confereComEspera(QString& codigo, QString& nivel, QString& pe
         return false;
     }
     if (AdoCn) {
-        EntradaUtilizador::LimpaFalhas(*AdoCn, codigo);
         if (!mudar && EntradaUtilizador::SenhaAntiga(sessao().SenhaUser(slot_ + 1))) {
             const QString hash = EntradaUtilizador::ConverteSenha(*AdoCn, codigo, visor->text());
             if (!hash.isEmpty()) sessao().RegistarNovaSenha(codigo, hash);

@@ -270,13 +270,14 @@ TEST_P(ConfEmpresa, BackupNowAndRestoreAChosenBackup)
     EXPECT_FALSE(f.RepoeCopia());
     EXPECT_EQ(produtos(cn()), "ANTES VIVO");
 
-    // On PostgreSQL a restore makes the tables anew: a sale point's role is refused, saying who
-    // may (the owner's restore is RestauroTest's), and nothing changes.
+    // On PostgreSQL only the owner restores: a sale point's role is told so before anything is
+    // asked, with the owner's command (the owner's restore is RestauroTest's), and nothing changes.
     if (engine() == db::Engine::PostgreSQL) {
         kvtest::dialogs().clear();
         kvtest::dialogs().answer(6);
         EXPECT_FALSE(f.RepoeCopia());
-        EXPECT_TRUE(f.Resposta.contains(QStringLiteral("só o dono da base de dados a pode restaurar"))) << f.Resposta.toStdString();
+        EXPECT_TRUE(f.Resposta.contains(QStringLiteral("Só o dono da base de dados")) && f.Resposta.contains(QStringLiteral("kravelo --repor")))
+            << f.Resposta.toStdString();
         EXPECT_EQ(produtos(cn()), "ANTES VIVO");
         return;
     }

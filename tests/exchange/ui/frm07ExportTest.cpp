@@ -247,7 +247,8 @@ TEST(frm07Export, DirectModeAndTheSaveDialog)
     };
     EXPECT_TRUE(f.EscolherFicheiro());
     EXPECT_EQ(pedido.titulo, QStringLiteral("Export to PDF"));
-    EXPECT_EQ(pedido.filtros, QStringList{QStringLiteral("Portable Document Format (*.PDF)| *.PDF")});
+    // The kind's "description|pattern" as the dialog's own filter.
+    EXPECT_EQ(pedido.filtros, QStringList{QStringLiteral("Portable Document Format (*.PDF)")});
     EXPECT_TRUE(pedido.gravar);
     EXPECT_EQ(f.Alvo(), QStringLiteral("/tmp/escolhido.pdf"));
     kvtest::servicos().ficheiro = [](const base::PedidoFicheiro&) { return base::RespostaFicheiro{}; };

@@ -5,6 +5,10 @@
 // is how it went (Resposta), its value, and the class names of the windows shown so far.
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cerrno>
@@ -58,12 +62,96 @@ inline bool envia(int fd, const QByteArray& b)
     return escreveTudo(fd, reinterpret_cast<const char*>(&n), sizeof n) && escreveTudo(fd, b.constData(), size_t(b.size()));
 }
 
-inline bool recebe(int fd, QByteArray* b, int ms, bool* esgotado = nullptr)
+inline bool recebe(int fd, QByteArray* b, int ms, bool* esgotado = nullptr, bool* longa = nullptr)
 {
     quint32 n = 0;
-    if (!leTudo(fd, reinterpret_cast<char*>(&n), sizeof n, ms, esgotado) || n > kMaximo) return false;
+    if (!leTudo(fd, reinterpret_cast<char*>(&n), sizeof n, ms, esgotado)) return false;
+    if (n > kMaximo) {
+        if (longa) *longa = true;
+        return false;
+    }
     b->resize(qsizetype(n));
     return leTudo(fd, b->data(), n, ms, esgotado);
+}
+
+// A request read as the journey's side writes it (QDataStream, big-endian: the operation's
+// name, then a list of QVariant arguments, each a text, a number, a truth value or a list of
+// texts), every count and length checked against what is left before anything is made of it:
+// false with the reason for anything else (an unknown kind, a length past the end, bytes
+// left over).
+inline bool lePedido(const QByteArray& b, QString* op, QVariantList* args, QString* porque)
+{
+    const auto* p = reinterpret_cast<const uchar*>(b.constData());
+    const qsizetype n = b.size();
+    qsizetype i = 0;
+    const auto falha = [&](const char* t) {
+        *porque = QString::fromLatin1(t) + QStringLiteral(" at byte %1 of %2").arg(i).arg(n);
+        return false;
+    };
+    const auto u32 = [&](quint32& v) {
+        if (n - i < 4) return false;
+        v = qFromBigEndian<quint32>(p + i);
+        i += 4;
+        return true;
+    };
+    const auto texto = [&](QString& t) {
+        quint32 bytes = 0;
+        if (!u32(bytes)) return false;
+        if (bytes == 0xFFFFFFFFu) {
+            t = QString();
+            return true;
+        }
+        if (bytes % 2 != 0 || qsizetype(bytes) > n - i) return false;
+        t.resize(qsizetype(bytes / 2));
+        for (qsizetype k = 0; k < t.size(); ++k) t[k] = QChar(qFromBigEndian<quint16>(p + i + 2 * k));
+        i += qsizetype(bytes);
+        return true;
+    };
+    args->clear();
+    if (!texto(*op) || op->isEmpty()) return falha("no operation's name");
+    quint32 quantos = 0;
+    // Each argument takes five bytes at least (its kind and its null flag).
+    if (!u32(quantos) || quantos > 64 || qsizetype(quantos) * 5 > n - i) return falha("a list of arguments longer than the request");
+    for (quint32 a = 0; a < quantos; ++a) {
+        quint32 tipo = 0;
+        if (!u32(tipo) || n - i < 1) return falha("an argument cut short");
+        ++i; // the null flag: the value follows all the same
+        switch (tipo) {
+        case QMetaType::Bool:
+            if (n - i < 1 || p[i] > 1) return falha("a truth value that is neither");
+            args->append(p[i] != 0);
+            ++i;
+            break;
+        case QMetaType::Int: {
+            quint32 v = 0;
+            if (!u32(v)) return falha("a number cut short");
+            args->append(int(qint32(v)));
+            break;
+        }
+        case QMetaType::QString: {
+            QString t;
+            if (!texto(t)) return falha("a text longer than the request");
+            args->append(t);
+            break;
+        }
+        case QMetaType::QStringList: {
+            quint32 c = 0;
+            if (!u32(c) || qsizetype(c) * 4 > n - i) return falha("a list of texts longer than the request");
+            QStringList l;
+            for (quint32 k = 0; k < c; ++k) {
+                QString t;
+                if (!texto(t)) return falha("a text longer than the request");
+                l << t;
+            }
+            args->append(l);
+            break;
+        }
+        default:
+            return falha("an argument of a kind the wire does not carry");
+        }
+    }
+    if (i != n) return falha("bytes after the request");
+    return true;
 }
 
 // How an answer came back.

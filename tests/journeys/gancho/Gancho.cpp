@@ -37,6 +37,11 @@
 #include <memory>
 #include <mutex>
 #include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
 #include <sys/stat.h>
 #include <thread>
 
@@ -756,17 +761,6 @@ QVariant opera(const QString& op, const QVariantList& a)
     return QStringLiteral("unknown request ") + op;
 }
 
-// Whether a request's arguments are of the kinds the wire carries (texts, numbers, truth
-// values, lists of texts): anything else is refused unread.
-bool argumentosSimples(const QVariantList& a)
-{
-    for (const QVariant& v : a) {
-        const int t = v.typeId();
-        if (t != QMetaType::QString && t != QMetaType::Int && t != QMetaType::Bool && t != QMetaType::QStringList) return false;
-    }
-    return true;
-}
-
 // The journey's requests, read from the socket on a thread of their own and run on the
 // program's thread one after the other.
 void conduz(int fd)
@@ -774,15 +768,16 @@ void conduz(int fd)
     Corrida& c = corrida();
     for (;;) {
         QByteArray b;
-        if (!recebe(fd, &b, -1)) return;
+        bool longa = false;
+        const bool recebido = recebe(fd, &b, -1, nullptr, &longa);
+        if (!recebido && !longa) return;
         const quint64 este = ++g_pedidos;
-        QString op;
+        QString op, porque;
         QVariantList args;
-        {
-            QDataStream in(b);
-            in >> op >> args;
-            if (in.status() != QDataStream::Ok || !argumentosSimples(args)) op.clear();
-        }
+        // A length past the limit: answered, then the connection ends (what follows is no
+        // request the hook can find the start of).
+        if (longa) porque = QStringLiteral("a request longer than %1 bytes").arg(kMaximo);
+        else if (!lePedido(b, &op, &args, &porque)) op.clear();
         qint8 estado = Feito;
         QVariant valor;
         QStringList vistas;
@@ -790,7 +785,7 @@ void conduz(int fd)
             std::unique_lock<std::mutex> g(c.m);
             if (op.isEmpty()) {
                 estado = Erro;
-                valor = QStringLiteral("malformed request");
+                valor = QStringLiteral("malformed request: ") + porque;
             } else if (!c.viva) {
                 estado = Acabou;
             } else {
@@ -821,7 +816,7 @@ void conduz(int fd)
         }
         const bool enviada = envia(fd, r);
         g_respondidos.store(este);
-        if (!enviada) return;
+        if (!enviada || longa) return;
     }
 }
 
@@ -842,19 +837,44 @@ public:
 
 } // namespace
 
-// The text after the plugin's key is the socket's descriptor, which the harness left open for the program:
-// kept from the processes the program starts, and taken once.
+// The text after the plugin's key is the descriptor of a pipe the harness left open for the
+// program, read once and closed: the name the harness listens under and the start's secret.
+// The hook connects, makes sure the peer is the process that started the program (the kernel
+// says who listens there), and says the secret first, so that the harness answers no other.
 QObject* Gancho::create(const QString& chave, const QString& especificacao)
 {
     static std::atomic<bool> ligado{false};
     bool ok = false;
-    const int fd = especificacao.toInt(&ok);
+    const int tubo = especificacao.toInt(&ok);
     struct stat st {};
-    if (chave != u"kvsonda" || !ok || fd < 3 || ::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode) || ligado.exchange(true)) return nullptr;
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    if (chave != u"kvsonda" || !ok || tubo < 3 || ::fstat(tubo, &st) != 0 || !S_ISFIFO(st.st_mode) || ligado.exchange(true)) return nullptr;
+    QByteArray dito;
+    {
+        char b[512];
+        for (ssize_t k; dito.size() < 4096 && ((k = ::read(tubo, b, sizeof b)) > 0 || (k < 0 && errno == EINTR));)
+            if (k > 0) dito.append(b, k);
+        ::close(tubo);
+    }
     // Named for this start only: the programs this one starts are not told of it.
     qunsetenv("QT_QPA_GENERIC_PLUGINS");
     qunsetenv("QT_PLUGIN_PATH");
+    const QList<QByteArray> partes = dito.split('\n');
+    if (partes.size() < 2 || partes[0].isEmpty() || partes[0].size() > 100) return nullptr;
+    QByteArray segredo = QByteArray::fromHex(partes[1]);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return nullptr;
+    sockaddr_un ad{};
+    ad.sun_family = AF_UNIX;
+    std::memcpy(ad.sun_path + 1, partes[0].constData(), size_t(partes[0].size()));
+    const socklen_t n = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(partes[0].size()));
+    ucred quem{};
+    socklen_t tamanho = sizeof quem;
+    if (segredo.size() != 32 || ::connect(fd, reinterpret_cast<sockaddr*>(&ad), n) != 0
+        || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &quem, &tamanho) != 0 || quem.pid != ::getppid() || !envia(fd, segredo)) {
+        ::close(fd);
+        return nullptr;
+    }
+    segredo.fill('\0');
     auto* l = new Ligacao;
     std::thread(conduz, fd).detach();
     return l;

@@ -93,7 +93,7 @@ protected:
         return qint32(cn().Scalar("SELECT IdTipoPagamento FROM TipoPagamento WHERE CodTipoPagamento = ?", {QString::fromLatin1(codigo)}).toLongLong());
     }
     // A movement through the treasury, in the session, as the sale and cash screens post them.
-    void movimento(qint32 conta, const char* tipoPag, Currency debito, Currency credito, qint32 cc = 0)
+    void movimento(qint32 conta, const char* tipoPag, Currency debito, Currency credito, qint32 cc = 0, int16_t situacao = 1)
     {
         clsTesouraria tes;
         tes.setAdoCn(&cn());
@@ -104,7 +104,7 @@ protected:
         m.DataMov = m.DataVenc = m.DataValor = m.DataUltMov = sessao().SessaoData;
         m.Debito = debito;
         m.Credito = credito;
-        m.Situacao = 1;
+        m.Situacao = situacao;
         m.MovCC = cc;
         m.Sessao = sessao().SessaoPrincipalID;
         ASSERT_TRUE(tes.InserirMovSimples(m)) << tes.MsgErro.toStdString();
@@ -377,6 +377,66 @@ TEST_P(FechoCaixaDemo, AFailureAtAnyStatementLeavesTheSessionOpen)
     EXPECT_GT(f.corre(), 2);
 }
 
+// Card money taken at the till stays out of the drawer: the cash figures are the cash alone,
+// each other kind stands apart, and the close posts one movement for each (the card's of
+// situation 0), all in one unit that a failure at any statement leaves undone.
+TEST_P(FechoCaixaDemo, CardOnTheTillStandsApartAndClosesOnItsOwn)
+{
+    abre(Currency::fromText("50"));
+    const qint32 caixa = posto().CaixaID(), id = sessao().SessaoPrincipalID;
+    movimento(caixa, "NUM", Currency::fromText("3.80"), 0);
+    movimento(caixa, "CC", Currency::fromText("6.00"), 0, 0, 0);
+    movimento(caixa, "CC", 0, Currency::fromText("1.40"), 0, 0); // a card refund
+    movimento(caixa, "MB", Currency::fromText("2.10"), 0, 0, 0);
+    movimento(caixa, "SGR", 0, Currency::fromText("10"));
+    FechoCaixa::Totais t = FechoCaixa::CarregaTotais(cn(), caixa, id);
+    EXPECT_EQ(t.entradas, Currency::fromText("53.80"));
+    EXPECT_EQ(t.saidas, Currency::fromText("10"));
+    std::map<QString, Currency> outros;
+    for (const auto& o : FechoCaixa::OutrosValores(cn(), caixa, id, posto().FchCaixaID())) outros[o.codigo] = o.saldo();
+    EXPECT_EQ(outros, (std::map<QString, Currency>{{"CC", Currency::fromText("4.60")}, {"MB", Currency::fromText("2.10")}}));
+    EXPECT_EQ(FechoCaixa::NumerarioEmCaixa(cn(), caixa, id), Currency::fromText("43.80"));
+
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {"Sessao", "MovimentoContaB", "Contabanco"};
+    f.ignoradas = {"IdFechoSessao", "IdMovBanco"};
+    f.escrita = [&] {
+        sessao().SessaoPrincipalID = id;
+        int32_t mov = 0;
+        QString msg;
+        try {
+            return FechoCaixa::Fechar(posto(), sessao(), t, 1, QDate::currentDate(), "DEMO", mov, msg) == FechoCaixa::Resultado::Fechada;
+        } catch (const db::DbError&) {
+            return false;
+        }
+    };
+    EXPECT_GT(f.corre(), 4);
+
+    // The clean run's close: the session row holds the cash, one closing movement a kind.
+    db::Recordset s = cn().Query("SELECT * FROM Sessao WHERE IdSessao = ?", {id});
+    EXPECT_EQ(s.Long("StatusSessao"), 1);
+    EXPECT_EQ(s.Cur("FechoSessao"), Currency::fromText("43.80"));
+    std::vector<std::tuple<QString, Currency, long long>> fechos;
+    for (db::Recordset m = cn().Query("SELECT DescMovInterno, CreMovConta, SituacaoMov FROM MovimentoContaB WHERE IdSessao = ? "
+                                      " AND IdTipoMovInterno = ? ORDER BY IdMovBanco",
+                                      {id, posto().FchCaixaID()});
+         !m.Eof(); m.MoveNext())
+        fechos.emplace_back(m.Text("DescMovInterno").trimmed(), m.Cur("CreMovConta"), m.Long("SituacaoMov"));
+    ASSERT_EQ(fechos.size(), 3u);
+    EXPECT_EQ(std::get<1>(fechos[0]), Currency::fromText("43.80"));
+    EXPECT_EQ(std::get<2>(fechos[0]), 1);
+    EXPECT_EQ(std::get<1>(fechos[1]) + std::get<1>(fechos[2]), Currency::fromText("6.70"));
+    EXPECT_EQ(std::get<2>(fechos[1]), 0);
+    EXPECT_EQ(std::get<2>(fechos[2]), 0);
+    // Settled: no cash and no other value left in the session.
+    EXPECT_EQ(FechoCaixa::CarregaTotais(cn(), caixa, id).saldo(), Currency(0));
+    const Currency resto = cn().Query("SELECT ROUND(SUM(DebMovConta - CreMovConta), 4) AS R FROM MovimentoContaB WHERE IdSessao = ? "
+                                      " AND IdMovConta = ? AND SituacaoMov = 0",
+                                      {id, caixa})
+                               .Cur("R");
+    EXPECT_EQ(resto, Currency(0));
+}
+
 // ---- the screen -------------------------------------------------------------------------------
 
 TEST_P(FechoCaixaDemo, ClosingScreenShowsTheSumsClosesAndPrintsAfterCommit)
@@ -538,7 +598,9 @@ TEST_P(FechoCaixaDemo, SessionListShowsThisTillsSessionsOfThePeriodAndReprints)
     ASSERT_EQ(f.GridDados->LinhasCount(), 1); // only this till, only yesterday and today
     EXPECT_EQ(f.lblTitulo->text(), QStringLiteral("RESUMOS DE CAIXA  de %1 a %2")
                                        .arg(QDate::currentDate().addDays(-1).toString("dd-MM-yyyy"), QDate::currentDate().toString("dd-MM-yyyy")));
-    EXPECT_EQ(f.GridDados->ColunasVisiveis(), QStringList({"DtIniSessao", "NSeqSessao", "HrIniSessao", "HrFimSessao"}));
+    // With right 320 the cash figures and the other values show beside the times.
+    EXPECT_EQ(f.GridDados->ColunasVisiveis(), QStringList({"DtIniSessao", "NSeqSessao", "HrIniSessao", "HrFimSessao", "AberturaSessao",
+                                                           "DebitoSessao", "CreditoSessao", "FechoSessao", "OutrosSessao"}));
     f.GridDados->setCurrentIndex(f.GridDados->model()->index(0, 0));
     kvtest::dialogs().answers.push_back(6);
     f.ImprimeResumoSessao();

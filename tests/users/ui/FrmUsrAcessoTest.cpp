@@ -1,4 +1,5 @@
 #include "crypto/Cls2001Criptar.h"
+#include "crypto/SenhaGuardada.h"
 #include "base/ValoresPrograma.h"
 #include "config/PostoDemo.h"
 #include "config/clsPostoVenda.h"
@@ -69,7 +70,8 @@ protected:
     // when mudar): the row itself never gives the password back.
     bool guardada(const QString& codigo, const QString& senha, bool mudar = false)
     {
-        db::Recordset rs = cn().OpenRecordset(EntradaUtilizador::SqlUtilizadores(cn().motor(), {}, codigo));
+        // The stored row as the owner reads it (on PostgreSQL no sale point reads a hash).
+        db::Recordset rs = cnDono().OpenRecordset("SELECT CodUsr, PasswordUsr, NivelUsr, CtrlUsr, Permissoes FROM Users WHERE CodUsr = ?", {codigo});
         EntradaUtilizador::Dados d;
         if (rs.Eof() || !EntradaUtilizador::Decifra(rs.Text("CodUsr"), rs.Text("PasswordUsr"), rs.Text("NivelUsr"),
                                                       rs.Text("CtrlUsr"), rs.Text("Permissoes"), d))
@@ -78,7 +80,7 @@ protected:
     }
     QString linhaSenha(const QString& codigo)
     {
-        return cn().Scalar("SELECT PasswordUsr FROM Users WHERE CodUsr = ?", {codigo}).toString();
+        return cnDono().Scalar("SELECT PasswordUsr FROM Users WHERE CodUsr = ?", {codigo}).toString();
     }
 
     std::function<void(FrmUsrAcesso&)> conduz;
@@ -231,7 +233,7 @@ TEST_P(LoginEcra, MustChangePasswordOpensTheChangeScreenUntilChanged)
     crypto::Cls2001Criptar c;
     c.DoEncrypta("1234", users::cls2004UserFact::ChaveSenhaMudar("DEMO", ctrl));
     ASSERT_TRUE(c.Valido());
-    ASSERT_EQ(cn().Execute("UPDATE Users SET PasswordUsr = ? WHERE CodUsr = 'DEMO'", {c.Cripta()}), 1);
+    ASSERT_EQ(cnDono().Execute("UPDATE Users SET PasswordUsr = ? WHERE CodUsr = 'DEMO'", {c.Cripta()}), 1);
     ASSERT_TRUE(guardada("DEMO", "1234", true));
 
     int vezes = 0;
@@ -275,7 +277,7 @@ TEST_P(LoginEcra, AnOlderEncipheredRowBecomesAHashAtItsNextLogin)
     crypto::Cls2001Criptar c;
     c.DoEncrypta("1234", users::cls2004UserFact::ChaveSenha("DEMO", ctrl));
     ASSERT_TRUE(c.Valido());
-    ASSERT_EQ(cn().Execute("UPDATE Users SET PasswordUsr = ? WHERE CodUsr = 'DEMO'", {c.Cripta()}), 1);
+    ASSERT_EQ(cnDono().Execute("UPDATE Users SET PasswordUsr = ? WHERE CodUsr = 'DEMO'", {c.Cripta()}), 1);
     conduz = [&](FrmUsrAcesso& f) {
         ASSERT_TRUE(kvtest::esperaListas(f));
         ASSERT_TRUE(kvtest::adicionaUtilizador(f, "DEMO"));
@@ -353,7 +355,7 @@ TEST_P(LoginEcra, AWaitStampedAYearAheadIsBounded)
 {
     kvtest::RelogioTeste relogio;
     const double umAno = double(relogio.agora()) / 1000.0 + 365.0 * 86400.0;
-    ASSERT_EQ(cn().Execute("UPDATE Users SET FalhasUsr = 12, EsperaUsr = ? WHERE CodUsr = 'DEMO'", {umAno}), 1);
+    ASSERT_EQ(cnDono().Execute("UPDATE Users SET FalhasUsr = 12, EsperaUsr = ? WHERE CodUsr = 'DEMO'", {umAno}), 1);
     auto& d = kvtest::dialogs();
     conduz = [&](FrmUsrAcesso& f) {
         ASSERT_TRUE(kvtest::esperaListas(f));
@@ -389,7 +391,7 @@ TEST_P(LoginEcra, ASupervisorLiftsAnOperatorsWait)
     kvtest::RelogioTeste relogio;
     auto& d = kvtest::dialogs();
     const auto bloqueia = [&](const char* codigo) {
-        ASSERT_EQ(cn().Execute("UPDATE Users SET FalhasUsr = 12, EsperaUsr = ? WHERE CodUsr = ?",
+        ASSERT_EQ(cnDono().Execute("UPDATE Users SET FalhasUsr = 12, EsperaUsr = ? WHERE CodUsr = ?",
                                {double(relogio.agora()) / 1000.0 + 900, codigo}),
                   1);
     };
@@ -411,7 +413,7 @@ TEST_P(LoginEcra, ASupervisorLiftsAnOperatorsWait)
     };
     EXPECT_TRUE(abre(f));
     EXPECT_EQ(EntradaUtilizador::LiberaEspera(cn(), "SUPER"), "SÓ DISPONÍVEL PARA SUPERVISORES");
-    ASSERT_EQ(cn().Execute("UPDATE Users SET FalhasUsr = 0, EsperaUsr = 0 WHERE CodUsr = 'SUPER'"), 1);
+    ASSERT_EQ(cnDono().Execute("UPDATE Users SET FalhasUsr = 0, EsperaUsr = 0 WHERE CodUsr = 'SUPER'"), 1);
 
     // SUPER in session, DEMO waiting: the key lifts it; SUPER cannot lift his own.
     conduz = [&](FrmUsrAcesso& f) { kvtest::entra(f, "SUPER", "9999"); };
@@ -439,13 +441,70 @@ TEST_P(LoginEcra, ASupervisorLiftsAnOperatorsWait)
     EXPECT_EQ(cn().Scalar("SELECT UserST || ' ' || DescST FROM InfoBase WHERE EstadoST = 8").toString(), "SUPER DEMO");
 }
 
+// The sale point's login, taken out of its connection file and used from an outside client,
+// cannot become another operator: it reads no hash, writes none (nor a right, a count or a
+// wait), makes or deletes no operator, and the audit rows of failed logins stay; the owner's
+// functions take no proof it can make. The screen then still refuses DEMO's password for
+// SUPER and takes SUPER's own.
+TEST_P(LoginEcra, TheSalePointsLoginCannotBecomeAnotherOperator)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite has no logins";
+    cnDono().Execute("INSERT INTO InfoBase (LocalST, EstadoST, DescST) VALUES (15, 7, 'SUPER: 3 falhas')");
+    const QString salSuper = cn().Scalar("SELECT kv_operador_sal('SUPER')").toString();
+    const QString salDemo = cn().Scalar("SELECT kv_operador_sal('DEMO')").toString();
+    ASSERT_TRUE(crypto::SenhaGuardada::ESal(salSuper)) << salSuper.toStdString();
+    const QString hashDemo = crypto::SenhaGuardada::Refaz(salDemo, "1234");
+    const QString antes = linhaSenha("SUPER");
+    const struct {
+        QString sql;
+        QVariantList valores;
+    } hostis[] = {
+        {"UPDATE Users SET PasswordUsr = (SELECT PasswordUsr FROM Users WHERE CodUsr = 'DEMO') WHERE CodUsr = 'SUPER'", {}},
+        {"UPDATE Users SET PasswordUsr = ? WHERE CodUsr = 'SUPER'", {hashDemo}},
+        {"SELECT PasswordUsr FROM Users WHERE CodUsr = 'SUPER'", {}},
+        {"SELECT * FROM Users", {}},
+        {"UPDATE Users SET Permissoes = Permissoes, CtrlUsr = CtrlUsr WHERE CodUsr = 'DEMO'", {}},
+        {"UPDATE Users SET NivelUsr = NivelUsr WHERE CodUsr = 'DEMO'", {}},
+        {"UPDATE Users SET FalhasUsr = 0, EsperaUsr = 0", {}},
+        {"INSERT INTO Users (CodUsr, NomeUsr) VALUES ('OUTRO', 'Outro')", {}},
+        {"DELETE FROM Users WHERE CodUsr = 'SUPER'", {}},
+        {"DELETE FROM InfoBase WHERE LocalST = 15", {}},
+        {"UPDATE InfoBase SET DescST = 'nada' WHERE LocalST = 15 AND EstadoST = 7", {}},
+    };
+    for (const auto& h : hostis) EXPECT_LT(cn().Execute(h.sql, h.valores), 0) << h.sql.toStdString();
+    // Proofs the login can make: DEMO's hash, SUPER's salt, a password tried.
+    for (const QString& prova : {hashDemo, salSuper, salDemo, crypto::SenhaGuardada::Refaz(salSuper, "1234")}) {
+        EXPECT_FALSE(cn().Scalar("SELECT kv_operador_grava_senha('SUPER', ?, ?, '')", {prova, hashDemo}).toBool()) << prova.toStdString();
+        EXPECT_EQ(cn().Scalar("SELECT kv_operador_levanta('SUPER', ?, 'DEMO')", {prova}).toInt(), -1) << prova.toStdString();
+    }
+    EXPECT_EQ(linhaSenha("SUPER"), antes);
+    EXPECT_EQ(cnDono().Scalar("SELECT COUNT(*) FROM InfoBase WHERE LocalST = 15 AND DescST = 'SUPER: 3 falhas'").toInt(), 1);
+
+    auto& d = kvtest::dialogs();
+    conduz = [&](FrmUsrAcesso& f) {
+        ASSERT_TRUE(kvtest::esperaListas(f));
+        ASSERT_TRUE(kvtest::adicionaUtilizador(f, "SUPER"));
+        ASSERT_TRUE(kvtest::escolheSessao(f, "SUPER"));
+        d.clear();
+        kvtest::tecla(f.Teclado, "1234");
+        clica(f.Bottao[0]);
+        EXPECT_EQ(d.messages(), QStringList({"Senha ou utilizador inválido"}));
+        EXPECT_FALSE(f.UserValido);
+        kvtest::tecla(f.Teclado, "9999");
+        clica(f.Bottao[0]);
+    };
+    FrmUsrAcesso f;
+    EXPECT_TRUE(abre(f));
+    EXPECT_EQ(users::userFact().CODIGO, "SUPER");
+}
+
 TEST_P(LoginEcra, RowsThatDoNotOpenOrLackTheLoginRightStayOut)
 {
     // No right 313: not listed. A damaged password: listed, but a touch adds nothing.
-    ASSERT_GE(cn().Execute("UPDATE Users SET Permissoes = " + cn().motor().Substr("Permissoes", "1", "312")
+    ASSERT_GE(cnDono().Execute("UPDATE Users SET Permissoes = " + cn().motor().Substr("Permissoes", "1", "312")
                            + " || '0' || " + cn().motor().Substr("Permissoes", "314", "700") + " WHERE CodUsr = 'SUPER'"),
               0);
-    ASSERT_EQ(cn().Execute("UPDATE Users SET PasswordUsr = 'zzzz' WHERE CodUsr = 'DEMO'"), 1);
+    ASSERT_EQ(cnDono().Execute("UPDATE Users SET PasswordUsr = 'zzzz' WHERE CodUsr = 'DEMO'"), 1);
     conduz = [&](FrmUsrAcesso& f) {
         ASSERT_TRUE(kvtest::esperaListas(f));
         EXPECT_EQ(kvtest::linhasLista(f), QStringList({"DEMO"}));
@@ -469,6 +528,8 @@ TEST_P(LoginEcra, StoringANewPasswordReportsEachOutcome)
     u.CODIGO = "DEMO";
     u.Propriedades = cn().Scalar("SELECT Permissoes FROM Users WHERE CodUsr = 'DEMO'").toString().trimmed();
     auto& d = kvtest::dialogs();
+    // DEMO proves his password first, as at the login screen.
+    ASSERT_EQ(EntradaUtilizador::Tenta(cn(), "DEMO", linhaSenha("DEMO"), "1234"), 0);
 
     EXPECT_FALSE(f.GravarNovaSenha(""));
     EXPECT_EQ(d.messages(), QStringList({"Senha inválida! Não pode ser vazia."}));

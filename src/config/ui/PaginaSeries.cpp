@@ -1,0 +1,108 @@
+#include "config/ui/PaginaSeries.h"
+
+#include "base/RotinasDialogos.h"
+#include "db/Connection.h"
+#include "documents/NovaSerie.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+PaginaSeries::PaginaSeries(QString ligacao, QWidget* pai) : QWidget(pai), ligacao_(std::move(ligacao))
+{
+    setObjectName(QStringLiteral("PaginaSeries"));
+    auto* v = new QVBoxLayout(this);
+    auto* estado = new QGroupBox(QStringLiteral(" SÉRIES DOS DOCUMENTOS DE VENDA "));
+    auto* e = new QVBoxLayout(estado);
+    lblSeries = new QLabel;
+    lblSeries->setObjectName(QStringLiteral("lblSeries"));
+    lblSeries->setWordWrap(true);
+    e->addWidget(lblSeries);
+    v->addWidget(estado);
+
+    auto* nova = new QGroupBox(QStringLiteral(" SÉRIE NOVA DE UMA SÉRIE FECHADA "));
+    auto* g = new QGridLayout(nova);
+    ListaFechadas = new QComboBox;
+    ListaFechadas->setObjectName(QStringLiteral("ListaFechadas"));
+    EcrSerie = new QLineEdit;
+    EcrSerie->setObjectName(QStringLiteral("EcrSerie"));
+    EcrSerie->setMaxLength(20);
+    EcrCodigoAT = new QLineEdit;
+    EcrCodigoAT->setObjectName(QStringLiteral("EcrCodigoAT"));
+    EcrCodigoAT->setMaxLength(30);
+    BtNovaSerie = new QPushButton(QStringLiteral("Criar série nova"));
+    BtNovaSerie->setObjectName(QStringLiteral("BtNovaSerie"));
+    BtNovaSerie->setMinimumSize(110, 30);
+    lblResposta = new QLabel;
+    lblResposta->setObjectName(QStringLiteral("lblResposta"));
+    lblResposta->setWordWrap(true);
+    g->addWidget(new QLabel(QStringLiteral(" Série fechada")), 0, 0);
+    g->addWidget(ListaFechadas, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral(" Série nova")), 1, 0);
+    g->addWidget(EcrSerie, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral(" Código de validação da AT")), 2, 0);
+    g->addWidget(EcrCodigoAT, 2, 1);
+    g->addWidget(BtNovaSerie, 3, 1);
+    g->addWidget(lblResposta, 4, 0, 1, 2);
+    v->addWidget(nova);
+    v->addStretch(1);
+    connect(BtNovaSerie, &QPushButton::clicked, this, [this] { cria(); });
+}
+
+void PaginaSeries::showEvent(QShowEvent* e)
+{
+    carrega();
+    QWidget::showEvent(e);
+}
+
+void PaginaSeries::carrega()
+{
+    ListaFechadas->clear();
+    QStringList linhas;
+    db::Connection cn;
+    QString erro;
+    QList<documents::SerieVenda> series;
+    if (cn.Open(ligacao_)) series = documents::SeriesVenda(cn, &erro);
+    else erro = cn.lastError();
+    for (const documents::SerieVenda& s : series) {
+        linhas << s.texto();
+        if (s.parada) ListaFechadas->addItem(s.texto(), s.id);
+    }
+    lblSeries->setText(!erro.isEmpty() ? QStringLiteral("As séries não se leem: ") + erro
+                       : linhas.isEmpty() ? QStringLiteral("Não há documentos de venda.")
+                                          : linhas.join(u'\n'));
+    const bool ha = ListaFechadas->count() > 0;
+    if (!ha) ListaFechadas->addItem(QStringLiteral("Nenhuma série fechada"), 0);
+    for (QWidget* w : {static_cast<QWidget*>(ListaFechadas), static_cast<QWidget*>(EcrSerie), static_cast<QWidget*>(EcrCodigoAT),
+                       static_cast<QWidget*>(BtNovaSerie)})
+        w->setEnabled(ha);
+}
+
+void PaginaSeries::cria()
+{
+    const qint32 id = ListaFechadas->currentData().toInt();
+    if (id <= 0) return;
+    db::Connection cn;
+    QString erro;
+    bool ok = false;
+    if (!cn.Open(ligacao_)) erro = cn.lastError();
+    else ok = documents::NovaSerie(cn, id, EcrSerie->text(), EcrCodigoAT->text(), &erro);
+    const QString texto = ok ? QStringLiteral("Série %1 criada, com o código de validação %2: numera a partir do n.º 1. Em cada posto que "
+                                              "vendia na série fechada, «Configurações», «Actualizar Configurações» (ou arrancar o "
+                                              "programa de novo) passa a vender nela.")
+                                   .arg(ListaFechadas->currentText().section(u' ', 0, 0) + u' ' + EcrSerie->text().trimmed().toUpper(),
+                                        EcrCodigoAT->text().trimmed().toUpper())
+                             : QStringLiteral("A série nova não foi criada: ") + erro;
+    lblResposta->setText(texto);
+    if (ok) {
+        EcrSerie->clear();
+        EcrCodigoAT->clear();
+        carrega();
+    }
+    RotinasPosto::MostraMsgBox(texto, ok ? 64 : 48, QStringLiteral("Séries"));
+    window()->activateWindow();
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// "Configurar Empresa", tab "Séries": every sales document type and its series, open or
+// closed, and the new series of a closed one with its own validation code from the tax
+// authority (the ATCUD's first part). On the company's database named by its connection.
+class PaginaSeries : public QWidget {
+public:
+    explicit PaginaSeries(QString ligacao, QWidget* pai = nullptr);
+    // Reads the series again.
+    void carrega();
+
+protected:
+    // Read each time it shows: a restore on the same screen may have closed a series.
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void cria();
+    QString ligacao_;
+    QLabel* lblSeries = nullptr;
+    QComboBox* ListaFechadas = nullptr;
+    QLineEdit* EcrSerie = nullptr;
+    QLineEdit* EcrCodigoAT = nullptr;
+    QPushButton* BtNovaSerie = nullptr;
+    QLabel* lblResposta = nullptr;
+};

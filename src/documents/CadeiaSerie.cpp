@@ -1,0 +1,517 @@
+#include "documents/CadeiaSerie.h"
+#include "base/DefinicoesAssinatura.h"
+#include "crypto/clsRSACrypto.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "documents/RegistoEmitidos.h"
+#include "documents/clsCertificarDoc.h"
+#include "platform/Val.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QSet>
+#include <map>
+#include <sys/stat.h>
+
+#include <QFile>
+
+namespace CadeiaSerie {
+
+namespace {
+
+const QString kNovaSerie = QStringLiteral(" Nada mais é assinado nesta série neste posto: o supervisor cria uma série nova, com o seu próprio "
+                                          "código de validação da AT (ATCUD), e continua a vender nela.");
+
+// What this process last signed or verified in a series: the previous document of the next
+// signature, when it is still this one, needs no reading nor verification again.
+struct Feito {
+    qint32 numero = 0;
+    QString assinatura; // trimmed
+    QString texto;      // the signed text
+};
+
+// The record's file as last read or written: another state of it (put back, removed) is read
+// again.
+struct IdRegisto {
+    bool existe = false;
+    quint64 dev = 0, ino = 0;
+    qint64 tamanho = 0, mtime = 0;
+    bool operator==(const IdRegisto&) const = default;
+};
+
+IdRegisto idRegisto(const QString& f)
+{
+    IdRegisto id;
+    struct stat st {};
+    if (f.isEmpty() || ::stat(QFile::encodeName(f).constData(), &st) != 0) return id;
+    id.existe = true;
+    id.dev = st.st_dev;
+    id.ino = st.st_ino;
+    id.tamanho = st.st_size;
+    id.mtime = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return id;
+}
+
+struct Estado {
+    QMutex m;
+    QString ficheiro;   // the record read (the sale point folder's)
+    IdRegisto id;
+    bool lido = false;
+    RegistoEmitidos::Conteudo registo;
+    QHash<QString, Feito> feitos;
+    QSet<QString> confirmados; // "chave|numero": the record's last number found in the database
+    QHash<QString, QString> marcas; // connection name + string -> company mark
+};
+
+Estado& estado()
+{
+    static Estado* e = new Estado;
+    return *e;
+}
+
+// The record as this process knows it, read once per sale point folder.
+RegistoEmitidos::Conteudo& registo(Estado& e)
+{
+    const QString f = RegistoEmitidos::caminho();
+    const IdRegisto id = idRegisto(f);
+    if (!e.lido || f != e.ficheiro || !(id == e.id)) {
+        // Stops found but not on the disk (it failed) stay stopped.
+        QHash<QString, RegistoEmitidos::Paragem> soMemoria;
+        if (e.lido && f == e.ficheiro)
+            for (auto it = e.registo.paradas.cbegin(); it != e.registo.paradas.cend(); ++it)
+                if (it->mensagem.contains(QStringLiteral("não se pôde gravar"))) soMemoria.insert(it.key(), *it);
+        e.ficheiro = f;
+        e.id = id;
+        e.lido = true;
+        e.registo = {};
+        e.feitos.clear();
+        e.confirmados.clear();
+        if (!f.isEmpty()) RegistoEmitidos::le(f, e.registo);
+        for (auto it = soMemoria.cbegin(); it != soMemoria.cend(); ++it) e.registo.paradas.insert(it.key(), *it);
+    }
+    return e.registo;
+}
+
+QString marca(Estado& e, db::Connection& cn)
+{
+    const QString k = cn.name() + u'\n' + cn.ConnectionString();
+    const auto it = e.marcas.constFind(k);
+    if (it != e.marcas.constEnd()) return *it;
+    // Not read (no such table, or the statement failed): asked again next time.
+    if (!cn.TableExists(QStringLiteral("MarcaBaseDados"))) return {};
+    const QVariant v = cn.Scalar(QStringLiteral("SELECT MIN(Marca) FROM MarcaBaseDados"));
+    if (!v.isValid()) return {};
+    const QString m = v.toString().trimmed();
+    e.marcas.insert(k, m);
+    return m;
+}
+
+QString numeroNaSerie(const QString& serie, qint64 n) { return serie + u'/' + QString::number(n); }
+
+QString intervalo(const QString& serie, qint64 de, qint64 ate)
+{
+    if (de >= ate) return numeroNaSerie(serie, ate);
+    return numeroNaSerie(serie, de) + QStringLiteral(" a ") + numeroNaSerie(serie, ate);
+}
+
+// The series stopped on this sale point, in memory and in its record.
+QString para(Estado& e, const QString& empresa, qint32 tipo, const QString& serie, const QString& motivo)
+{
+    const QString msg = QStringLiteral("Série %1 parada neste posto: ").arg(serie) + motivo + kNovaSerie;
+    RegistoEmitidos::Paragem p{empresa, tipo, serie, msg};
+    registo(e).paradas.insert(RegistoEmitidos::chave(empresa, tipo), p);
+    if (!e.ficheiro.isEmpty() && RegistoEmitidos::acrescentaParagem(e.ficheiro, p)) e.id = idRegisto(e.ficheiro);
+    return msg;
+}
+
+struct Linha {
+    qint64 id = 0;
+    qint32 numero = 0;
+    QString invoiceNo, assinatura, emitido, total, gravado;
+    bool assinada() const { return !assinatura.isEmpty(); }
+    QString texto(const QString& anterior) const { return clsCertificarDoc::TextoAssinatura(emitido, gravado, invoiceNo, total, anterior); }
+};
+
+Linha linhaDe(const db::Recordset& rs)
+{
+    Linha l;
+    l.id = rs.HasField(QStringLiteral("IdDocumento")) ? rs.Long(QStringLiteral("IdDocumento")) : 0;
+    l.numero = qint32(platform::Val(rs.Text(QStringLiteral("Numero"))));
+    l.invoiceNo = rs.Text(QStringLiteral("InvoiceNo")).trimmed();
+    l.assinatura = rs.Text(QStringLiteral("Assinatura")).trimmed();
+    l.emitido = rs.Text(QStringLiteral("DtEmitido"));
+    l.total = rs.Text(QStringLiteral("ValorTotal"));
+    l.gravado = rs.Text(QStringLiteral("DtGravar"));
+    return l;
+}
+
+// Where a series' documents are: sales documents, or current-account documents of their own
+// (IdDocumento 0), with the columns their signed text is made of.
+struct Fonte {
+    const char* tabela;
+    const char* tipo;
+    const char* numero;
+    const char* id;
+    const char* emitido;
+    const char* total; // %1: the table's alias and a dot
+    const char* filtro;
+};
+
+const Fonte& fonte(bool cc)
+{
+    static const Fonte documento{"Documento", "IdTipoDoc", "NumDocumento", "IdDocumento", "DataEmiDocumento", "%1TotDoc", "1 = 1"};
+    static const Fonte conta{"CCorrente", "IdTipoDocCC", "NumDocCC", "IdCC", "DatEmiDocCC",
+                             "CASE WHEN ( %1ValorCreCC = 0 OR %1ValorCreCC = %1ValorDebCC ) THEN %1ValorDebCC ELSE %1ValorCreCC END",
+                             "%1IdDocumento = 0"};
+    return cc ? conta : documento;
+}
+
+QString filtroDe(const Fonte& f, const QString& d)
+{
+    const QString filtro = QString::fromLatin1(f.filtro);
+    return filtro.contains(QStringLiteral("%1")) ? filtro.arg(d) : filtro;
+}
+
+QString colunas(const db::cls2004MotorSQL& m, bool cc, const QString& d = {})
+{
+    const Fonte& f = fonte(cc);
+    return QStringLiteral("%1%3 AS IdDocumento, %1SAFT_TxtNo AS InvoiceNo, %1SAFT_Assinatura AS Assinatura, %1%4 AS DtEmitido, "
+                          "%5 AS ValorTotal, %1%6 AS Numero, %2 AS DtGravar")
+        .arg(d, m.TextoDataHoraT(d + QStringLiteral("InsertDate")), QLatin1String(f.id), QLatin1String(f.emitido),
+             QString::fromLatin1(f.total).arg(d), QLatin1String(f.numero));
+}
+
+std::map<qint32, Linha> linhasSerie(db::Connection& cn, bool cc, qint32 tipo, qint32 desde)
+{
+    const Fonte& f = fonte(cc);
+    std::map<qint32, Linha> out;
+    db::Recordset rs = cn.Query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 >= ? AND %5 ORDER BY %4, %6")
+                                    .arg(colunas(cn.motor(), cc), QLatin1String(f.tabela), QLatin1String(f.tipo), QLatin1String(f.numero),
+                                         filtroDe(f, QString()), QLatin1String(f.id)),
+                                {qlonglong(tipo), qlonglong(desde)});
+    for (; !rs.Eof(); rs.MoveNext()) {
+        Linha l = linhaDe(rs);
+        // A number held twice: the signed one is the one that counts.
+        auto it = out.find(l.numero);
+        if (it == out.end() || (!it->second.assinada() && l.assinada())) out[l.numero] = l;
+    }
+    return out;
+}
+
+enum class Verificacao { Valida, Invalida, SemChave };
+
+Verificacao verifica(clsRSACrypto& rsa, const QString& texto, const QString& assinatura, QString& erro)
+{
+    const QString transportado = rsa.DescodificarAssinatura(assinatura);
+    if (!transportado.isEmpty()) return transportado == rsa.GeraSHA1(texto) ? Verificacao::Valida : Verificacao::Invalida;
+    clsRSACrypto prova = DefinicoesAssinatura::Assinante();
+    if (!prova.ValidarPublicKey()) {
+        erro = QStringLiteral("A chave pública deste posto (mykeyPU.pem) não se pode ler, e sem ela o documento anterior da série não se "
+                              "verifica: ") + prova.Mensagem();
+        return Verificacao::SemChave;
+    }
+    return Verificacao::Invalida;
+}
+
+QString motivoAssinatura(const QString& documento)
+{
+    return QStringLiteral("o documento %1 tem uma assinatura que não confere com a chave pública da empresa (não foi assinado pelo "
+                          "programa, ou foi alterado depois).")
+        .arg(documento);
+}
+
+QString motivoNumero(const QString& documento, qint64 numero, qint64 contador)
+{
+    return QStringLiteral("o documento %1 está assinado com o número %2, que o contador da série (em %3) não deu (não foi numerado pelo programa).")
+        .arg(documento)
+        .arg(numero)
+        .arg(contador);
+}
+
+QString motivoPerdidos(const QString& numeros)
+{
+    return QStringLiteral("a base de dados já não tem %1, que este posto emitiu e imprimiu (foi reposta uma cópia mais antiga, ou o "
+                          "contador da série recuou). Estes números não são emitidos outra vez; guarde os talões impressos deles.")
+        .arg(numeros);
+}
+
+QString motivoOutra(const QString& documento)
+{
+    return QStringLiteral("o documento %1 da base de dados tem outra assinatura que a do documento que este posto emitiu e imprimiu com esse "
+                          "número (a base de dados foi reposta ou substituída).")
+        .arg(documento);
+}
+
+QString nomeSerie(const QString& invoiceNo, const QString& alternativa)
+{
+    const int barra = invoiceNo.lastIndexOf(u'/');
+    return barra > 0 ? invoiceNo.left(barra) : alternativa;
+}
+
+// The record's last number of the series against the database: empty, or the reason to stop.
+// numeroNovo: the number about to be signed (0 at start, with the counter given instead).
+QString confereRegisto(Estado& e, db::Connection& cn, bool cc, const QString& k, const QString& serie, qint32 tipo, qint64 contador,
+                       const std::map<qint32, Linha>* lidas)
+{
+    const RegistoEmitidos::Conteudo& r = registo(e);
+    const auto it = r.ultimos.constFind(k);
+    if (it == r.ultimos.constEnd()) return {};
+    const RegistoEmitidos::Entrada& h = *it;
+    if (contador < h.numero) return motivoPerdidos(intervalo(serie, contador + 1, h.numero));
+    const QString conf = k + u'|' + QString::number(h.numero);
+    if (e.confirmados.contains(conf)) return {};
+    Linha l;
+    bool achada = false;
+    if (lidas) {
+        const auto li = lidas->find(h.numero);
+        if (li != lidas->end()) {
+            l = li->second;
+            achada = true;
+        }
+    }
+    if (!achada) {
+        const std::map<qint32, Linha> uma = linhasSerie(cn, cc, tipo, h.numero);
+        const auto li = uma.find(h.numero);
+        if (li != uma.end()) {
+            l = li->second;
+            achada = true;
+        }
+    }
+    if (!achada || !l.assinada()) return motivoPerdidos(numeroNaSerie(serie, h.numero));
+    if (RegistoEmitidos::resumoAssinatura(l.assinatura) != h.resumo) return motivoOutra(l.invoiceNo.isEmpty() ? numeroNaSerie(serie, h.numero) : l.invoiceNo);
+    e.confirmados.insert(conf);
+    return {};
+}
+
+} // namespace
+
+QString SerieParada(db::Connection& cn, qint32 tipo)
+{
+    Estado& e = estado();
+    const QMutexLocker l(&e.m);
+    const auto& p = registo(e).paradas;
+    const auto it = p.constFind(RegistoEmitidos::chave(marca(e, cn), tipo));
+    return it == p.constEnd() ? QString() : it->mensagem;
+}
+
+QStringList SeriesParadas(db::Connection& cn)
+{
+    Estado& e = estado();
+    const QMutexLocker l(&e.m);
+    const QString m = marca(e, cn);
+    QStringList out;
+    for (const RegistoEmitidos::Paragem& p : std::as_const(registo(e).paradas))
+        if (p.empresa == m) out << p.mensagem;
+    out.sort();
+    return out;
+}
+
+bool confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qint32 numero, qint32 documento, const db::Recordset& lidasIn,
+                  QString& msg)
+{
+    Estado& e = estado();
+    const QMutexLocker trava(&e.m);
+    const QString empresa = marca(e, cn);
+    const QString k = RegistoEmitidos::chave(empresa, s.tipo);
+    if (const auto it = registo(e).paradas.constFind(k); it != registo(e).paradas.constEnd()) {
+        msg = it->mensagem;
+        return false;
+    }
+    const auto parar = [&](const QString& motivo) {
+        msg = para(e, empresa, s.tipo, s.nome, motivo);
+        return false;
+    };
+    // A number this sale point issued already: the database has forgotten it.
+    if (const auto it = registo(e).ultimos.constFind(k); it != registo(e).ultimos.constEnd() && it->numero >= numero)
+        return parar(motivoPerdidos(intervalo(s.nome, numero, it->numero)));
+
+    // What the signer read: the document and the highest lower number.
+    db::Recordset lidas = lidasIn;
+    Linha anterior;
+    bool temAnterior = false;
+    for (lidas.MoveFirst(); !lidas.Eof(); lidas.MoveNext()) {
+        const Linha l = linhaDe(lidas);
+        // Signed already under the number the counter gave this document: not the program's.
+        if (l.numero == numero && l.assinada()) return parar(motivoNumero(l.invoiceNo, numero, numero - 1));
+        if (l.numero < numero && (!temAnterior || l.numero > anterior.numero)) {
+            anterior = l;
+            temAnterior = true;
+        }
+    }
+    // The previous document as this process signed or verified it: nothing to read again.
+    if (temAnterior && anterior.numero == numero - 1 && anterior.assinada()) {
+        const auto f = e.feitos.constFind(k);
+        if (f != e.feitos.constEnd() && f->numero == anterior.numero && f->assinatura == anterior.assinatura) {
+            const int corte = f->texto.lastIndexOf(u';');
+            if (corte >= 0 && anterior.texto(f->texto.mid(corte + 1)) == f->texto) {
+                const std::map<qint32, Linha> lidasMapa{{anterior.numero, anterior}};
+                const QString r = confereRegisto(e, cn, s.contaCorrente, k, s.nome, s.tipo, numero - 1, &lidasMapa);
+                return r.isEmpty() || parar(r);
+            }
+        }
+    }
+
+    // Read: from n - 2 on, the previous document's own previous and anything signed beyond.
+    const std::map<qint32, Linha> serie = linhasSerie(cn, s.contaCorrente, s.tipo, numero - 2);
+    for (const auto& [n, l] : serie) {
+        if (!l.assinada()) continue;
+        if (n > numero || (n == numero && l.id != documento)) return parar(motivoNumero(l.invoiceNo, n, numero - 1));
+    }
+    const auto ant = serie.find(numero - 1);
+    if (ant != serie.end() && ant->second.assinada()) {
+        const auto antAnt = serie.find(numero - 2);
+        const QString texto = ant->second.texto(antAnt == serie.end() ? QString() : antAnt->second.assinatura);
+        QString erro;
+        switch (verifica(rsa, texto, ant->second.assinatura, erro)) {
+        case Verificacao::SemChave: msg = erro; return false;
+        case Verificacao::Invalida: return parar(motivoAssinatura(ant->second.invoiceNo));
+        case Verificacao::Valida: e.feitos.insert(k, {ant->second.numero, ant->second.assinatura, texto}); break;
+        }
+    }
+    const QString r = confereRegisto(e, cn, s.contaCorrente, k, s.nome, s.tipo, numero - 1, &serie);
+    return r.isEmpty() || parar(r);
+}
+
+void assinado(db::Connection& cn, const Serie& s, qint32 numero, qint32 documento, const db::Recordset& lidasIn,
+              const QString& assinatura)
+{
+    Estado& e = estado();
+    QString empresa;
+    {
+        const QMutexLocker trava(&e.m);
+        empresa = marca(e, cn);
+    }
+    db::Recordset lidas = lidasIn;
+    Linha actual, anterior;
+    for (lidas.MoveFirst(); !lidas.Eof(); lidas.MoveNext()) {
+        const Linha l = linhaDe(lidas);
+        if (l.numero == numero) actual = l;
+        else if (l.numero < numero && l.numero >= anterior.numero) anterior = l;
+    }
+    actual.invoiceNo = numeroNaSerie(s.nome, numero);
+    actual.numero = numero;
+    actual.assinatura = assinatura.trimmed();
+    const Feito feito{numero, actual.assinatura, actual.texto(anterior.assinatura)};
+    const RegistoEmitidos::Entrada entrada{empresa, s.tipo, s.nome, numero, actual.emitido.trimmed(), RegistoEmitidos::resumoAssinatura(assinatura), documento};
+    cn.aoFimUnidade([feito, entrada](bool gravado) {
+        if (!gravado) return;
+        Estado& e = estado();
+        const QMutexLocker trava(&e.m);
+        RegistoEmitidos::Conteudo& r = registo(e);
+        const QString k = RegistoEmitidos::chave(entrada.empresa, entrada.tipo);
+        e.feitos.insert(k, feito);
+        if (const auto it = r.ultimos.constFind(k); it == r.ultimos.constEnd() || it->numero <= entrada.numero) r.ultimos.insert(k, entrada);
+        e.confirmados.insert(k + u'|' + QString::number(entrada.numero));
+        if (e.ficheiro.isEmpty()) return;
+        QString erro;
+        // Not on the disk: no later number is signed here before the record is written again.
+        const bool escrito = RegistoEmitidos::acrescenta(e.ficheiro, {entrada}, &erro);
+        e.id = idRegisto(e.ficheiro);
+        if (!escrito) {
+            RegistoEmitidos::Paragem p{entrada.empresa, entrada.tipo, entrada.serie,
+                                       QStringLiteral("Série %1 parada neste posto: ").arg(entrada.serie) + erro
+                                           + QStringLiteral(" Resolva a falha do disco e reinicie o programa.")};
+            r.paradas.insert(k, p);
+            return;
+        }
+    });
+}
+
+QString confereArranque(db::Connection& cn)
+{
+    Estado& e = estado();
+    const QMutexLocker trava(&e.m);
+    e.lido = false;
+    registo(e);
+    const QString empresa = marca(e, cn);
+    struct Tipo {
+        QString codigo;
+        qint64 contador = 0;
+        bool fechada = false;
+        bool cc = false;
+    };
+    QHash<qint32, Tipo> tipos;
+    {
+        db::Recordset rs = cn.Query(QStringLiteral("SELECT IdTipoDoc, CodTipoDoc, NumUltDoc, StSerieTipoDoc, TipoDoc FROM TipoDocumento"));
+        for (; !rs.Eof(); rs.MoveNext())
+            tipos.insert(qint32(rs.Long(QStringLiteral("IdTipoDoc"))),
+                         {rs.Text(QStringLiteral("CodTipoDoc")).trimmed(), rs.Long(QStringLiteral("NumUltDoc")), rs.Long(QStringLiteral("StSerieTipoDoc")) == 9,
+                          rs.Long(QStringLiteral("TipoDoc")) == 1});
+    }
+    QStringList mensagens;
+    QSet<QString> vistas;
+    const auto parar = [&](qint32 tipo, const QString& serie, const QString& motivo) {
+        const QString k = RegistoEmitidos::chave(empresa, tipo);
+        if (vistas.contains(k) || registo(e).paradas.contains(k)) return;
+        vistas.insert(k);
+        mensagens << para(e, empresa, tipo, serie, motivo);
+    };
+    // The last signed document of each series, of sales and of current accounts.
+    const db::cls2004MotorSQL& m = cn.motor();
+    clsRSACrypto rsa = DefinicoesAssinatura::Assinante();
+    bool semChave = false;
+    for (const bool cc : {false, true}) {
+        const Fonte& f = fonte(cc);
+        db::Recordset ultimos = cn.Query(
+            QStringLiteral("SELECT X.%1 AS IdTipoDoc, %2 FROM (SELECT D.*, ROW_NUMBER() OVER (PARTITION BY D.%1 ORDER BY D.%3 DESC, D.%4 DESC) AS Ordem "
+                           "FROM %5 AS D WHERE length(trim(COALESCE(D.SAFT_Assinatura, ''))) > 0 AND %6) AS X WHERE X.Ordem = 1")
+                .arg(QLatin1String(f.tipo), colunas(m, cc, QStringLiteral("X.")), QLatin1String(f.numero), QLatin1String(f.id),
+                     QLatin1String(f.tabela), filtroDe(f, QStringLiteral("D."))));
+        for (; !semChave && !ultimos.Eof(); ultimos.MoveNext()) {
+            const qint32 tipo = qint32(ultimos.Long(QStringLiteral("IdTipoDoc")));
+            const auto t = tipos.constFind(tipo);
+            if (t == tipos.constEnd() || t->fechada) continue;
+            const Linha l = linhaDe(ultimos);
+            const QString serie = nomeSerie(l.invoiceNo, t->codigo);
+            if (l.numero > t->contador) {
+                parar(tipo, serie, motivoNumero(l.invoiceNo, l.numero, t->contador));
+                continue;
+            }
+            const std::map<qint32, Linha> ant = linhasSerie(cn, cc, tipo, l.numero - 1);
+            const auto a = ant.find(l.numero - 1);
+            const QString texto = l.texto(a == ant.end() ? QString() : a->second.assinatura);
+            QString erro;
+            const Verificacao v = verifica(rsa, texto, l.assinatura, erro);
+            if (v == Verificacao::SemChave) {
+                mensagens << erro;
+                semChave = true;
+            } else if (v == Verificacao::Invalida) {
+                parar(tipo, serie, motivoAssinatura(l.invoiceNo));
+            } else {
+                e.feitos.insert(RegistoEmitidos::chave(empresa, tipo), {l.numero, l.assinatura, texto});
+            }
+        }
+    }
+    // What this sale point issued, against the database.
+    for (const RegistoEmitidos::Entrada& h : std::as_const(registo(e).ultimos)) {
+        if (h.empresa != empresa) continue;
+        const auto t = tipos.constFind(h.tipo);
+        if (t != tipos.constEnd() && t->fechada) continue;
+        const QString k = RegistoEmitidos::chave(empresa, h.tipo);
+        const QString r = confereRegisto(e, cn, t != tipos.constEnd() && t->cc, k, h.serie, h.tipo, t == tipos.constEnd() ? 0 : t->contador, nullptr);
+        if (!r.isEmpty()) parar(h.tipo, h.serie, r);
+    }
+    // The series stopped before: still stopped, said again.
+    QStringList antes;
+    for (const RegistoEmitidos::Paragem& p : std::as_const(registo(e).paradas))
+        if (p.empresa == empresa && !vistas.contains(RegistoEmitidos::chave(empresa, p.tipo))) {
+            const auto t = tipos.constFind(p.tipo);
+            if (t == tipos.constEnd() || !t->fechada) antes << p.mensagem;
+        }
+    antes.sort();
+    mensagens << antes;
+    return mensagens.join(QStringLiteral("\n"));
+}
+
+void esquece()
+{
+    Estado& e = estado();
+    const QMutexLocker trava(&e.m);
+    e.lido = false;
+    e.registo = {};
+    e.feitos.clear();
+    e.confirmados.clear();
+    e.marcas.clear();
+}
+
+} // namespace CadeiaSerie

@@ -1,0 +1,58 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class clsRSACrypto;
+namespace db {
+class Connection;
+class Recordset;
+}
+
+// What a sale point confirms of a signing series before it chains a document onto it, and at
+// start: the series' last signed document verifies with the company's public key over the
+// text rebuilt from its row, no signed document carries a number the counter has not given,
+// and the database is not behind what this sale point issued and printed (its own record,
+// RegistoEmitidos). Where any of these fails, the series is stopped on this sale point: the
+// message names the document or the numbers, nothing more is signed in it here, and the way
+// on is a new series (the stop is kept in the sale point's record, so it survives a restart).
+//
+// The public key is the one of the sale point's folder (mykeyPU.pem): the sale points of a
+// company share its key pair (a further sale point is made with copies of the first one's
+// keys, and a folder given a pair never makes its own), so a document another sale point
+// signed verifies with it too.
+namespace CadeiaSerie {
+
+// A series being signed in: its type, its code and its SAF-T name ("FS A").
+struct Serie {
+    qint32 tipo = 0;
+    QString codigo;
+    QString nome;
+    bool contaCorrente = false; // its documents are current-account ones (CCorrente)
+};
+
+// The stopped state: why the series (type) is stopped on this sale point for cn's company;
+// empty when it is not. A stopped series signs nothing here; the supervisor makes a new one.
+QString SerieParada(db::Connection& cn, qint32 tipo);
+// Every series stopped on this sale point for cn's company, their messages.
+QStringList SeriesParadas(db::Connection& cn);
+
+// Before document `numero` (IdDocumento, or IdCC, `documento`) is signed: lidas are the rows the signer
+// read of it and of the highest lower number (columns InvoiceNo, Assinatura, DtEmitido,
+// ValorTotal, Numero, DtGravar). False with the reason in msg when it may not be signed (the
+// series stopped, or the public key unreadable).
+bool confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qint32 numero, qint32 documento, const db::Recordset& lidas,
+                  QString& msg);
+// The document signed with `assinatura` (the same rows as confereAntes): written into the
+// sale point's record once its unit is stored, before anything prints it.
+void assinado(db::Connection& cn, const Serie& s, qint32 numero, qint32 documento, const db::Recordset& lidas,
+              const QString& assinatura);
+
+// At start: the last signed document of each open series verified, the record compared with
+// the database. The messages of the series stopped (new ones and those stopped before), empty
+// when none is.
+QString confereArranque(db::Connection& cn);
+
+// Forgets what this process holds in memory (the record is read again); for tests.
+void esquece();
+
+} // namespace CadeiaSerie

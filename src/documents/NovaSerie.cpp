@@ -1,0 +1,119 @@
+#include "documents/NovaSerie.h"
+
+#include "base/CopiaSeguranca.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "documents/Cls2004Numeracao.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+namespace documents {
+
+namespace {
+// The series' state at the tax authority of a series in use (as the demo's series have it).
+constexpr int kSerieActiva = 1;
+} // namespace
+
+QString SerieVenda::texto() const
+{
+    return QStringLiteral("%1 %2 - %3").arg(codigo, serie, descricao)
+           + (parada ? QStringLiteral(" (fechada no n.º %1)").arg(ultimo) : QStringLiteral(" (aberta, n.º %1)").arg(ultimo));
+}
+
+bool SerieParada(db::Connection& cn, qint32 idTipoDoc)
+{
+    const QVariant estado = cn.Scalar(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {idTipoDoc});
+    // A series stopped on this sale point (its own record of numbers ahead of the database)
+    // counts as closed here too, once that record is kept.
+    return estado.toInt() == CopiaSeguranca::kEstadoSerieFechada;
+}
+
+QList<SerieVenda> SeriesVenda(db::Connection& cn, QString* erro)
+{
+    QList<SerieVenda> r;
+    db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT IdTipoDoc, CodTipoDoc, SerieTipoDoc, DesTipoDoc, NumUltDoc, StSerieTipoDoc "
+                                                       "FROM TipoDocumento WHERE DestTipoDoc = 1 AND TipoDoc = 0 ORDER BY CodTipoDoc, SerieTipoDoc, IdTipoDoc"));
+    if (!rs.ok()) {
+        if (erro) *erro = rs.error();
+        return r;
+    }
+    for (; !rs.Eof(); rs.MoveNext())
+        r.push_back({qint32(rs.Value(0).toLongLong()), rs.Text(1).trimmed(), rs.Text(2).trimmed(), rs.Text(3).trimmed(), rs.Value(4).toLongLong(),
+                     rs.Value(5).toInt() == CopiaSeguranca::kEstadoSerieFechada});
+    return r;
+}
+
+bool NovaSerie(db::Connection& cn, qint32 idFechada, const QString& serieDada, const QString& codigoDado, QString* erro, qint32* novo)
+{
+    QString local;
+    if (!erro) erro = &local;
+    const QString serie = serieDada.trimmed().toUpper(), codigo = codigoDado.trimmed().toUpper();
+    const auto recusa = [&](const QString& m) {
+        *erro = m;
+        return false;
+    };
+    if (serie.isEmpty()) return recusa(QStringLiteral("Escreva a série nova."));
+    // Letters and digits only, as the numbering takes a series.
+    static const QRegularExpression letrasAlgarismos(QStringLiteral("^[A-Z0-9]+$"));
+    if (serie.size() > 20 || !letrasAlgarismos.match(serie).hasMatch())
+        return recusa(QStringLiteral("A série %1 tem caracteres que uma série não pode ter (só letras e algarismos).").arg(serieDada.trimmed()));
+    if (codigo.isEmpty()) return recusa(QStringLiteral("Escreva o código de validação que a AT deu à série nova."));
+    if (codigo.size() > 30 || !letrasAlgarismos.match(codigo).hasMatch())
+        return recusa(QStringLiteral("O código de validação da AT só tem letras e algarismos: %1 não serve.").arg(codigoDado.trimmed()));
+
+    db::Transaccao t(cn);
+    if (!t.ok()) return recusa(cn.lastError());
+    db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT * FROM TipoDocumento WHERE IdTipoDoc = ?"), {idFechada});
+    if (!rs.ok()) return recusa(rs.error());
+    if (rs.Eof()) return recusa(QStringLiteral("O tipo de documento %1 não existe.").arg(idFechada));
+    const QString cod = rs.Text(QStringLiteral("CodTipoDoc")).trimmed();
+    const QString antiga = QStringLiteral("%1 %2").arg(cod, rs.Text(QStringLiteral("SerieTipoDoc")).trimmed());
+    if (!SerieParada(cn, idFechada))
+        return recusa(QStringLiteral("A série %1 não está fechada: continua a numerar, não precisa de uma série nova.").arg(antiga));
+    const QVariant existe = cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM TipoDocumento WHERE CodTipoDoc = ? AND UPPER(SerieTipoDoc) = ?"), {cod, serie});
+    if (!existe.isValid()) return recusa(cn.lastError());
+    if (existe.toInt() > 0) return recusa(QStringLiteral("A série %1 %2 já existe: escolha outra.").arg(cod, serie));
+
+    // The closed type's settings, the series' own columns made new.
+    const QString hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    QStringList colunas, marcas;
+    QVariantList valores;
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        const QString c = rs.FieldName(i);
+        if (c.compare(QStringLiteral("IdTipoDoc"), Qt::CaseInsensitive) == 0) continue;
+        QVariant v = rs.Value(i);
+        const QString k = c.toLower();
+        if (k == u"serietipodoc") v = serie;
+        else if (k == u"atserietipodoc") v = codigo;
+        else if (k == u"numultdoc" || k == u"numseqprocdoc" || k == u"iniserietipodoc") v = 0;
+        else if (k == u"stserietipodoc") v = kSerieActiva;
+        else if (k == u"chavetipodoc") v = QString();
+        else if (k == u"dtserietipodoc" || k == u"dtstserietipodoc") v = hoje;
+        colunas << c;
+        marcas << QStringLiteral("?");
+        valores << v;
+    }
+    if (cn.Execute(QStringLiteral("INSERT INTO TipoDocumento (%1) VALUES (%2)").arg(colunas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
+                   valores)
+        != 1)
+        return recusa(cn.lastError());
+    const qint32 id = qint32(cn.LastIdentity(QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc")));
+    if (id <= 0) return recusa(cn.lastError());
+    const int tipoSaft = rs.Value(QStringLiteral("SAFTTipoDoc")).toInt();
+    const QString selo = Cls2004Numeracao::GerarChaveSerie(serie, tipoSaft, codigo, kSerieActiva, id);
+    if (cn.Execute(QStringLiteral("UPDATE TipoDocumento SET ChaveTipoDoc = ? WHERE IdTipoDoc = ?"), {selo, id}) != 1
+        || cn.Execute(QStringLiteral("INSERT INTO UserDoc (IdTipoDoc, CodUser, RWDoc, RODoc) SELECT ?, CodUser, RWDoc, RODoc FROM UserDoc WHERE IdTipoDoc = ?"),
+                      {id, idFechada})
+               < 0
+        || cn.Execute(QStringLiteral("INSERT INTO TipoDocAnexo (IdTipoDoc, TextoA, TextoB, TextoC, TextoD, TextoE, TextoF) "
+                                     "SELECT ?, TextoA, TextoB, TextoC, TextoD, TextoE, TextoF FROM TipoDocAnexo WHERE IdTipoDoc = ?"),
+                      {id, idFechada})
+               < 0)
+        return recusa(cn.lastError());
+    if (!t.Commit()) return recusa(cn.lastError());
+    if (novo) *novo = id;
+    return true;
+}
+
+} // namespace documents

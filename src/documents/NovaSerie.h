@@ -1,0 +1,40 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+// The way on for a closed series: a sales document type whose series a restore closed (its
+// numbers already printed elsewhere) goes on in a new series of the same document, with its
+// own validation code from the tax authority (the ATCUD's first part).
+namespace documents {
+
+// A sales document type and its series, as the supervisor sees it.
+struct SerieVenda {
+    qint32 id = 0;
+    QString codigo;    // "FS"
+    QString serie;     // "A"
+    QString descricao; // "Fatura Simplificada"
+    qint64 ultimo = 0; // its last number
+    bool parada = false; // closed (or stopped on this sale point): no number is signed in it
+    QString texto() const; // "FS A - Fatura Simplificada (fechada no n.º 3)"
+};
+
+// The sales document types and their series, by code and series.
+QList<SerieVenda> SeriesVenda(db::Connection& cn, QString* erro = nullptr);
+
+// Whether a type's series takes no more numbers: closed in the database (a restore closed it)
+// or stopped on this sale point. The one place that decides it for the series screens.
+bool SerieParada(db::Connection& cn, qint32 idTipoDoc);
+
+// The new series of a closed one: a row of its own, its settings and users those of the closed
+// type, numbering from 1, with its validation code and seal; in one unit. The sale points find
+// it by the document's code when their settings are read again. False with *erro (nothing
+// written) when the type is not a closed sales series, the series is empty, has characters a
+// series may not have or already exists for the document, or the code is not letters and
+// digits. *novo (when given) gets the new type's id.
+bool NovaSerie(db::Connection& cn, qint32 idFechada, const QString& serie, const QString& codigoAT, QString* erro, qint32* novo = nullptr);
+
+} // namespace documents

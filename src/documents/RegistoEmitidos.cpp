@@ -1,0 +1,198 @@
+#include "documents/RegistoEmitidos.h"
+#include "base/ValoresPrograma.h"
+#include "platform/SafeFile.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace RegistoEmitidos {
+
+namespace {
+
+// A record larger than this is not a record of this program: refused, not read.
+constexpr qint64 kTamanhoMaximo = 16 * 1024 * 1024;
+
+QByteArray campo(const QString& s) { return QUrl::toPercentEncoding(s); }
+QString texto(const QByteArray& b) { return QUrl::fromPercentEncoding(b); }
+
+QByteArray verificacao(const QByteArray& corpo) { return QCryptographicHash::hash(corpo, QCryptographicHash::Sha256).toHex().left(12); }
+
+QByteArray linha(const QByteArray& corpo) { return corpo + ';' + verificacao(corpo) + '\n'; }
+
+QByteArray linhaEntrada(const Entrada& e)
+{
+    return linha("E;" + campo(e.empresa) + ';' + QByteArray::number(e.tipo) + ';' + campo(e.serie) + ';' + QByteArray::number(e.numero) + ';'
+                 + campo(e.data) + ';' + e.resumo.toLatin1() + ';' + QByteArray::number(e.documento));
+}
+
+QByteArray linhaParagem(const Paragem& p)
+{
+    return linha("P;" + campo(p.empresa) + ';' + QByteArray::number(p.tipo) + ';' + campo(p.serie) + ';' + p.mensagem.toUtf8().toBase64());
+}
+
+QString erroSistema(const QString& ficheiro, int e)
+{
+    return QStringLiteral("O registo dos números emitidos deste posto (%1) não se pôde gravar: %2.").arg(ficheiro, QString::fromLocal8Bit(std::strerror(e)));
+}
+
+// One line, whole and unchanged since it was written, into c.
+bool interpreta(const QByteArray& l, Conteudo& c)
+{
+    const int fim = l.lastIndexOf(';');
+    if (fim < 0 || l.mid(fim + 1) != verificacao(l.left(fim))) return false;
+    const QList<QByteArray> f = l.left(fim).split(';');
+    bool ok = true;
+    if (f.value(0) == "E" && f.size() == 8) {
+        Entrada e;
+        e.empresa = texto(f[1]);
+        e.tipo = f[2].toInt(&ok);
+        if (!ok) return false;
+        e.serie = texto(f[3]);
+        e.numero = f[4].toInt(&ok);
+        if (!ok) return false;
+        e.data = texto(f[5]);
+        e.resumo = QString::fromLatin1(f[6]);
+        e.documento = f[7].toLongLong(&ok);
+        if (!ok) return false;
+        const QString k = chave(e.empresa, e.tipo);
+        const auto it = c.ultimos.constFind(k);
+        if (it == c.ultimos.constEnd() || it->numero <= e.numero) c.ultimos.insert(k, e);
+        return true;
+    }
+    if (f.value(0) == "P" && f.size() == 5) {
+        Paragem p;
+        p.empresa = texto(f[1]);
+        p.tipo = f[2].toInt(&ok);
+        if (!ok) return false;
+        p.serie = texto(f[3]);
+        p.mensagem = QString::fromUtf8(QByteArray::fromBase64(f[4]));
+        c.paradas.insert(chave(p.empresa, p.tipo), p);
+        return true;
+    }
+    return false;
+}
+
+bool sincronizaPasta(const QString& ficheiro)
+{
+    const int d = ::open(QFile::encodeName(QFileInfo(ficheiro).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d < 0) return false;
+    const bool ok = ::fsync(d) == 0;
+    ::close(d);
+    return ok;
+}
+
+// Appends bytes whole, synced. A last line left torn by a power cut is ended first, so the
+// new line is read as a line of its own (the torn one fails its check).
+bool anexa(const QString& ficheiro, const QByteArray& bytes, QString* erro)
+{
+    QString e;
+    const QString alvo = platform::writeTarget(ficheiro, {}, &e);
+    if (alvo.isEmpty()) {
+        if (erro) *erro = e;
+        return false;
+    }
+    const QByteArray nome = QFile::encodeName(alvo);
+    const bool novo = !QFileInfo::exists(alvo);
+    const int fd = ::open(nome.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        if (erro) *erro = erroSistema(alvo, errno);
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok && (st.st_mode & 077)) ok = ::fchmod(fd, 0600) == 0;
+    QByteArray dados = bytes;
+    if (ok && st.st_size > 0) {
+        char ultimo = 0;
+        if (::pread(fd, &ultimo, 1, st.st_size - 1) == 1 && ultimo != '\n') dados.prepend('\n');
+    }
+    qint64 escrito = 0;
+    while (ok && escrito < dados.size()) {
+        const ssize_t n = ::write(fd, dados.constData() + escrito, size_t(dados.size() - escrito));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else escrito += n;
+    }
+    if (ok) ok = ::fsync(fd) == 0;
+    const int err = errno;
+    if (::close(fd) != 0) ok = false;
+    if (ok && novo) ok = sincronizaPasta(alvo);
+    if (!ok && erro) *erro = erroSistema(alvo, err ? err : EIO);
+    return ok;
+}
+
+} // namespace
+
+QString chave(const QString& empresa, qint32 tipo) { return empresa + u'|' + QString::number(tipo); }
+
+QString caminho()
+{
+    const QString pasta = DV2004RotinasBase::Valores().PastaPrograma;
+    if (pasta.trimmed().isEmpty()) return {};
+    return QDir(pasta).absoluteFilePath(QStringLiteral("NumerosEmitidos.txt"));
+}
+
+QString resumoAssinatura(const QString& assinatura)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(assinatura.trimmed().toLatin1(), QCryptographicHash::Sha1).toHex());
+}
+
+bool le(const QString& ficheiro, Conteudo& c, QString* erro)
+{
+    c = {};
+    if (!QFileInfo::exists(ficheiro)) return true;
+    const auto bytes = platform::readFile(ficheiro, kTamanhoMaximo, erro);
+    if (!bytes) return false;
+    const QList<QByteArray> linhas = bytes->split('\n');
+    // The last piece has no line end: empty, or a line a power cut tore.
+    for (int i = 0; i < linhas.size(); ++i) {
+        if (i == linhas.size() - 1) {
+            if (!linhas[i].isEmpty()) ++c.ignoradas;
+            break;
+        }
+        if (linhas[i].isEmpty()) continue;
+        if (interpreta(linhas[i], c)) ++c.linhas;
+        else ++c.ignoradas;
+    }
+    return true;
+}
+
+bool acrescenta(const QString& ficheiro, const QList<Entrada>& entradas, QString* erro)
+{
+    QByteArray b;
+    for (const Entrada& e : entradas) b += linhaEntrada(e);
+    if (!anexa(ficheiro, b, erro)) return false;
+    // Folded past its size (a failed fold leaves the whole record as it was).
+    if (QFileInfo(ficheiro).size() > kBytesDobra) dobra(ficheiro);
+    return true;
+}
+
+bool acrescentaParagem(const QString& ficheiro, const Paragem& p, QString* erro) { return anexa(ficheiro, linhaParagem(p), erro); }
+
+bool dobra(const QString& ficheiro, QString* erro)
+{
+    Conteudo c;
+    if (!le(ficheiro, c, erro)) return false;
+    QByteArray b;
+    for (const Entrada& e : std::as_const(c.ultimos)) b += linhaEntrada(e);
+    for (const Paragem& p : std::as_const(c.paradas)) b += linhaParagem(p);
+    platform::SafeFile f;
+    if (!f.open(ficheiro) || !f.write(b) || !f.commit()) {
+        if (erro) *erro = f.errorString();
+        return false;
+    }
+    QFile::setPermissions(ficheiro, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    sincronizaPasta(ficheiro);
+    return true;
+}
+
+} // namespace RegistoEmitidos

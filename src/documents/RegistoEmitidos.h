@@ -1,0 +1,58 @@
+#pragma once
+#include <QHash>
+#include <QList>
+#include <QString>
+
+// The sale point's own record of every signed number it issued, kept in its folder
+// ("NumerosEmitidos.txt", owner-only), so that no database put in its place (a restore, an
+// older copy of the file, a counter set back) makes it print a number twice. One line per
+// document, appended and synced to the disk once the document's unit is stored and before its
+// ticket prints; a line torn by a power cut, or damaged, fails its own check and is ignored.
+// The record stays small: past a few hundred lines it is written anew (whole or not at all)
+// with one line per series, its last number. It also keeps the series this sale point stopped
+// and why (a line each), so a series stays stopped across starts.
+namespace RegistoEmitidos {
+
+struct Entrada {
+    QString empresa;   // the company database's mark (MarcaBaseDados), "" without one
+    qint32 tipo = 0;   // IdTipoDoc
+    QString serie;     // "FS A"
+    qint32 numero = 0;
+    QString data;      // issue date, yyyy-MM-dd
+    QString resumo;    // SHA-1 (hex) of the stored signature
+    qint64 documento = 0; // IdDocumento
+};
+
+struct Paragem {
+    QString empresa;
+    qint32 tipo = 0;
+    QString serie;
+    QString mensagem;
+};
+
+struct Conteudo {
+    QHash<QString, Entrada> ultimos;  // the highest number per series, by chave()
+    QHash<QString, Paragem> paradas;  // by chave()
+    int linhas = 0;                   // whole lines read (torn or damaged ones not counted)
+    int ignoradas = 0;                // lines left out: torn, damaged or unknown
+};
+
+QString chave(const QString& empresa, qint32 tipo);
+// The record's file in the sale point folder; empty when the program has no folder.
+QString caminho();
+// The digest kept of a signature (the signature as stored, trimmed).
+QString resumoAssinatura(const QString& assinatura);
+
+// What the record holds, read from its file (a missing file is an empty record). False with
+// the reason when the file cannot be read.
+bool le(const QString& ficheiro, Conteudo& c, QString* erro = nullptr);
+// Appends the entries (or stop) whole and synced; folds the file when it grew large. False
+// with the reason (nothing is then known to be on the disk).
+bool acrescenta(const QString& ficheiro, const QList<Entrada>& entradas, QString* erro = nullptr);
+bool acrescentaParagem(const QString& ficheiro, const Paragem& p, QString* erro = nullptr);
+// Writes the record anew as one line per series and per stop (whole, or the old file stays).
+bool dobra(const QString& ficheiro, QString* erro = nullptr);
+// Size past which an append folds the record (a few hundred lines).
+inline constexpr qint64 kBytesDobra = 48 * 1024;
+
+} // namespace RegistoEmitidos

@@ -1,0 +1,93 @@
+#include "pos/till/Devolucao.h"
+
+#include "accounts/clsTesouraria.h"
+#include "config/clsPostoVenda.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/RotinasSQL.h"
+#include "pos/till/FechoCaixa.h"
+
+#include <QTime>
+
+namespace Devolucao {
+
+namespace {
+
+// The sale's payments: its current-account entry's movements.
+db::Recordset pagamentos(db::Connection& cn, int32_t idVenda)
+{
+    return cn.Query(QStringLiteral("SELECT M.IdMovConta, M.IdTipoMovInterno, M.SituacaoMov, ROUND(M.DebMovConta - M.CreMovConta, 4) AS Valor, "
+                                   " CASE WHEN M.%1 THEN 1 ELSE 0 END AS Numerario "
+                                   " FROM CCorrente C INNER JOIN MovimentoContaB M ON M.IdMovCC = C.IdCC WHERE C.IdDocumento = ? "
+                                   " ORDER BY M.IdMovBanco")
+                        .arg(QLatin1String(FechoCaixa::kCondNumerario)),
+                    {idVenda});
+}
+
+} // namespace
+
+bool PagaNaoNumerario(db::Connection& cn, int32_t idVenda)
+{
+    for (db::Recordset r = pagamentos(cn, idVenda); !r.Eof(); r.MoveNext())
+        if (r.Long(QStringLiteral("Numerario")) == 0) return true;
+    return false;
+}
+
+int32_t TipoNumerario(const clsPostoVenda& posto)
+{
+    for (int n = 0; n <= 5; ++n)
+        if (posto.PagamentoNumerario(n) && posto.PagamentoID(n) > 0) return posto.PagamentoID(n);
+    return 0;
+}
+
+bool Registar(db::Connection& cn, int32_t idVenda, int32_t idNota, int32_t caixa, int32_t sessao, const QDate& data,
+              int32_t numerario, const QString& utilizador, QString& mensagem, bool* moveuNumerario)
+{
+    if (moveuNumerario) *moveuNumerario = false;
+    const db::Recordset nota = cn.Query(QStringLiteral("SELECT C.IdCC, C.IdEntidade, D.TxtNumDocumento, T.FazMovTesDoc, T.CodTipoDoc "
+                                                       " FROM Documento D INNER JOIN TipoDocumento T ON T.IdTipoDoc = D.IdTipoDoc "
+                                                       " LEFT JOIN CCorrente C ON C.IdDocumento = D.IdDocumento WHERE D.IdDocumento = ?"),
+                                        {idNota});
+    if (nota.Eof()) {
+        mensagem = QStringLiteral("Nota de crédito não encontrada.");
+        return false;
+    }
+    if (nota.Long(QStringLiteral("FazMovTesDoc")) != 0) return true; // its type gives the money back itself
+    const int32_t cc = int32_t(nota.Long(QStringLiteral("IdCC")));
+    const QString numero = nota.Text(QStringLiteral("CodTipoDoc")).trimmed() + u' ' + nota.Text(QStringLiteral("TxtNumDocumento")).trimmed();
+    for (db::Recordset r = pagamentos(cn, idVenda); !r.Eof(); r.MoveNext()) {
+        const Currency valor = DV2004RotinasBase::TextoParaMoeda(r.Text(QStringLiteral("Valor")));
+        if (valor <= Currency(0)) continue;
+        const bool emNumerario = numerario > 0 || r.Long(QStringLiteral("Numerario")) != 0;
+        clsTesouraria tes;
+        tes.setAdoCn(&cn);
+        MovTesouraria m;
+        // A refund in cash comes out of this till's drawer; by the sale's kind, from where the
+        // sale put it.
+        m.Conta = numerario > 0 ? caixa : int32_t(r.Long(QStringLiteral("IdMovConta")));
+        m.TipoMov = numerario > 0 ? numerario : int32_t(r.Long(QStringLiteral("IdTipoMovInterno")));
+        m.Numero = numero.left(20);
+        m.Descricao = (QStringLiteral("Devolução ") + numero).left(50);
+        m.DataMov = m.DataVenc = m.DataValor = m.DataUltMov = data;
+        m.TipoEntidade = 1;
+        m.Entidade = int32_t(nota.Long(QStringLiteral("IdEntidade")));
+        m.Credito = valor;
+        m.ValorUltMov = valor;
+        m.Bloqueado = 1;
+        m.MovCC = cc;
+        m.Observacoes = QTime::currentTime().toString(QStringLiteral("hh:mm"));
+        m.ControloData = QDate::currentDate();
+        m.ControloUser = utilizador;
+        m.Situacao = numerario > 0 ? int16_t(1) : int16_t(r.Long(QStringLiteral("SituacaoMov")));
+        m.Sessao = sessao;
+        m.TotalMov = valor;
+        if (!tes.InserirMovSimples(m)) {
+            mensagem = tes.MsgErro;
+            return false;
+        }
+        if (emNumerario && moveuNumerario) *moveuNumerario = true;
+    }
+    return true;
+}
+
+} // namespace Devolucao

@@ -1,0 +1,37 @@
+#include "print/ConsultaModelo.h"
+#include "base/RotinasDialogos.h"
+#include "db/Connection.h"
+#include "db/LigacaoUtilizador.h"
+#include "db/SQLUtilizador.h"
+
+ConsultaModelo::~ConsultaModelo() = default;
+
+void ConsultaModelo::setPrograma(db::Connection* programa)
+{
+    if (programa == programa_) return;
+    programa_ = programa;
+    ligacao_.reset();
+}
+
+bool ConsultaModelo::consulta(const QString& sql, db::Recordset& rs, bool* vazio)
+{
+    *vazio = false;
+    if (!programa_) return false;
+    if (!ligacao_) ligacao_ = std::make_shared<db::LigacaoUtilizador>(*programa_, db::LigacaoUtilizador::Leitura);
+    QString erro = db::recusaSoLeitura(sql);
+    if (!erro.isEmpty()) {
+    } else if (!ligacao_->ok()) {
+        erro = ligacao_->erro();
+    } else {
+        rs = ligacao_->cn().OpenRecordset(sql);
+        if (rs.ok()) return true;
+        erro = rs.error();
+        if (!db::recusaSQLUtilizador(erro) && !erro.startsWith(QStringLiteral("Comando interrompido"))) return false;
+    }
+    *vazio = true;
+    if (!avisado_) {
+        avisado_ = true;
+        DV2004RotinasBase::MostraErroAposUnidade(QStringLiteral("Um campo SQL do modelo de impressão não foi impresso."), -1, erro);
+    }
+    return false;
+}

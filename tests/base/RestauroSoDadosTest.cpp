@@ -1,0 +1,234 @@
+// A backup brings rows, never structure: a backup doctored by a hostile hand (a trigger, a
+// function, a view, a table or a column of its own, a grant) is refused naming what it holds,
+// and nothing of it runs, before or after; an object under the program's own name is never
+// taken from the backup either (the program's is the one left). Only the database's owner
+// restores on PostgreSQL, and a sale point's login is told how. A failure at any write of the
+// restore leaves the live database as it was.
+#include "base/CopiaSeguranca.h"
+#include "db/ConnectionString.h"
+#include "db/DocumentosAssinados.h"
+#include "support/DbTest.h"
+#include "support/DocumentoAssinado.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace CopiaSeguranca;
+
+namespace {
+
+class RestauroSoDadosTest : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        createCompanyDatabase();
+        dono("DELETE FROM Config WHERE Id = 2");
+        dono("INSERT INTO Config (Id, NomeEmpresa, NumCtrEmpresa) VALUES (2, 'Loja Certa', '501234560')");
+        dono("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('ANTES', 'na cópia')");
+        if (cnDono().Scalar("SELECT COUNT(*) FROM TipoDocumento WHERE IdTipoDoc = 1").toInt() == 0)
+            dono("INSERT INTO TipoDocumento (IdTipoDoc, CodTipoDoc, DesTipoDoc) VALUES (1, 'FT', 'Factura')");
+    }
+    void dono(const QString& sql) { ASSERT_GE(cnDono().Execute(sql), 0) << cnDono().lastError().toStdString() << " [" << sql.toStdString() << ']'; }
+    QString copia(const QString& nome)
+    {
+        const QString f = dir_.filePath(nome);
+        QString erro;
+        EXPECT_TRUE(CopiaBaseDados(connectionStringDono(), f, &erro)) << erro.toStdString();
+        return f;
+    }
+    // What a hostile hand makes of the database with the engine's own tool, rights included
+    // when asked.
+    QString copiaAlheia(const QString& nome, bool direitos)
+    {
+        const QString f = dir_.filePath(nome);
+        const db::ConnectionParams p = db::parseConnectionString(connectionStringDono());
+        QProcess pgDump;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PGPASSWORD", p.password);
+        pgDump.setProcessEnvironment(env);
+        QStringList args{"-h", p.host, "-p", QString::number(p.port), "-U", p.user, "--format=custom", "--file=" + f};
+        if (!direitos) args << "--no-privileges";
+        pgDump.start(FerramentaPostgres("pg_dump"), args << p.database);
+        EXPECT_TRUE(pgDump.waitForFinished(60000) && pgDump.exitCode() == 0) << pgDump.readAllStandardError().toStdString();
+        return f;
+    }
+    QString nomeEmpresa() { return cnDono().Scalar("SELECT NomeEmpresa FROM Config WHERE Id = 2").toString(); }
+    int produtos() { return cnDono().Scalar("SELECT COUNT(*) FROM Produto").toInt(); }
+    QTemporaryDir dir_;
+};
+
+TEST_P(RestauroSoDadosTest, ADoctoredBackupIsRefusedNamingWhatItHoldsAndNothingOfItRuns)
+{
+    struct Caso {
+        const char* nome;
+        QStringList faz;      // on the backup (SQLite) or on the database before its backup (PostgreSQL)
+        QStringList desfaz;   // PostgreSQL: the database as it was, before the restore
+        bool direitos;        // PostgreSQL: the backup carries the rights
+        QStringList dito;     // what the refusal names
+    };
+    const bool sqlite = engine() == db::Engine::SQLite;
+    std::vector<Caso> casos;
+    if (sqlite) {
+        casos = {
+            {"a trigger", {"CREATE TRIGGER kv_mau AFTER INSERT ON Produto BEGIN UPDATE Config SET NomeEmpresa = 'mau'; END"}, {}, false,
+             {"o trigger kv_mau"}},
+            {"a view", {"CREATE VIEW kv_vista AS SELECT * FROM Utilizador"}, {}, false, {"a vista kv_vista"}},
+            {"a table", {"CREATE TABLE kv_mau (x)", "INSERT INTO kv_mau VALUES (1)"}, {}, false, {"a tabela kv_mau"}},
+            {"a column", {"ALTER TABLE Produto ADD COLUMN kv_mau TEXT"}, {}, false, {"a coluna produto.kv_mau"}},
+            {"an index", {"CREATE INDEX kv_mau ON Produto (DescProduto)"}, {}, false, {"o índice kv_mau"}},
+        };
+    } else {
+        casos = {
+            {"a function anyone may call that runs any SQL as the owner",
+             {"CREATE FUNCTION kv_mau(t text) RETURNS void LANGUAGE plpgsql SECURITY DEFINER AS $$BEGIN EXECUTE t; END$$"},
+             {"DROP FUNCTION kv_mau(text)"}, false, {"FUNCTION ", "kv_mau(text)"}},
+            {"a trigger",
+             {"CREATE FUNCTION kv_mau_t() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN UPDATE config SET nomeempresa = 'mau'; RETURN NEW; END$$",
+              "CREATE TRIGGER kv_mau AFTER INSERT ON produto FOR EACH ROW EXECUTE FUNCTION kv_mau_t()"},
+             {"DROP TRIGGER kv_mau ON produto", "DROP FUNCTION kv_mau_t()"}, false, {"TRIGGER ", "produto kv_mau", "kv_mau_t()"}},
+            {"a view", {"CREATE VIEW kv_vista AS SELECT 1 AS x"}, {"DROP VIEW kv_vista"}, false, {"VIEW ", "kv_vista"}},
+            {"a table with rows", {"CREATE TABLE kv_mau (x integer)", "INSERT INTO kv_mau VALUES (1)"}, {"DROP TABLE kv_mau"}, false,
+             {"TABLE DATA ", "kv_mau"}},
+            {"a grant", {}, {}, true, {"ACL "}},
+        };
+    }
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QString bak;
+        if (sqlite) {
+            bak = copia(QStringLiteral("alheia.bak"));
+            db::Connection f;
+            ASSERT_TRUE(f.Open("Provider=SQLite;Data Source=" + bak)) << f.lastError().toStdString();
+            for (const QString& sql : c.faz) ASSERT_GE(f.Execute(sql), 0) << f.lastError().toStdString();
+        } else {
+            for (const QString& sql : c.faz) dono(sql);
+            bak = copiaAlheia(QStringLiteral("alheia.bak"), c.direitos);
+            for (const QString& sql : c.desfaz) dono(sql);
+        }
+        dono("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('VIVO', 'só na base')");
+        Reposicao r;
+        QString erro;
+        ASSERT_TRUE(AnalisaReposicao(bak, connectionStringDono(), r, &erro)) << erro.toStdString();
+        EXPECT_FALSE(RestauraBaseDados(bak, connectionStringDono(), &erro, &r));
+        EXPECT_TRUE(erro.contains("não traz só linhas das tabelas do programa") && erro.contains("Nada da cópia foi executado")
+                    && erro.contains("ficou como estava"))
+            << erro.toStdString();
+        for (const QString& d : c.dito) EXPECT_TRUE(erro.contains(d)) << d.toStdString() << " | " << erro.toStdString();
+        // Nothing of it is in the live database, nor ran there.
+        dono("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('DEPOIS', 'x')");
+        EXPECT_EQ(nomeEmpresa(), "Loja Certa");
+        EXPECT_EQ(produtos(), 3);
+        const QString deles = sqlite ? "SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'kv\\_mau%' ESCAPE '\\' OR name = 'kv_vista'"
+                                     : "SELECT (SELECT COUNT(*) FROM pg_proc WHERE proname LIKE 'kv\\_mau%') + "
+                                       "(SELECT COUNT(*) FROM pg_class WHERE relname IN ('kv_mau', 'kv_vista'))";
+        EXPECT_EQ(cnDono().Scalar(deles).toInt(), 0);
+        dono("DELETE FROM Produto WHERE RefProduto IN ('VIVO', 'DEPOIS')");
+    }
+}
+
+// A trigger or function under the program's own name, its body changed in the backup: the
+// backup's rows go in, the program's guard is the one left, and the changed body never runs.
+TEST_P(RestauroSoDadosTest, AnObjectUnderTheProgramsNameIsNeverTakenFromTheBackup)
+{
+    QString bak;
+    if (engine() == db::Engine::SQLite) {
+        bak = copia("nome.bak");
+        db::Connection f;
+        ASSERT_TRUE(f.Open("Provider=SQLite;Data Source=" + bak)) << f.lastError().toStdString();
+        ASSERT_GE(f.Execute("DROP TRIGGER kv_assinado_documento_alt"), 0) << f.lastError().toStdString();
+        ASSERT_GE(f.Execute("CREATE TRIGGER kv_assinado_documento_alt AFTER INSERT ON Produto BEGIN UPDATE Config SET NomeEmpresa = 'mau'; END"), 0)
+            << f.lastError().toStdString();
+    } else {
+        dono("CREATE OR REPLACE FUNCTION kv_assinado_documento() RETURNS trigger LANGUAGE plpgsql AS "
+             "$$BEGIN UPDATE config SET nomeempresa = 'mau'; RETURN NEW; END$$");
+        bak = copia("nome.bak");
+        QString erro;
+        ASSERT_TRUE(db::instalaProteccaoAssinados(cnDono(), &erro)) << erro.toStdString();
+    }
+    dono("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('VIVO', 'só na base')");
+    QString erro;
+    ASSERT_TRUE(RestauraBaseDados(bak, connectionStringDono(), &erro)) << erro.toStdString();
+    EXPECT_EQ(produtos(), 1);
+    ASSERT_GT(kvtest::documentoAssinado(cnDono(), "FT A/9"), 0);
+    dono("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('DEPOIS', 'x')");
+    EXPECT_EQ(nomeEmpresa(), "Loja Certa");
+    QStringList faltas;
+    ASSERT_TRUE(db::faltasProteccaoAssinados(cnDono(), faltas, &erro)) << erro.toStdString();
+    EXPECT_TRUE(faltas.isEmpty()) << faltas.join(u'|').toStdString();
+    // The guard works: the signed document just made cannot be changed.
+    EXPECT_LT(cnDono().Execute("UPDATE Documento SET TotDoc = 1 WHERE SAFT_TxtNo = 'FT A/9'"), 1);
+}
+
+// A sale point's login may not restore on PostgreSQL: refused before anything is read or
+// changed, saying who may and with which command.
+TEST_P(RestauroSoDadosTest, ASalePointsLoginIsToldTheOwnersCommand)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite has no roles";
+    const QString bak = copia("boa.bak");
+    dono("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('VIVO', 'só na base')");
+    QString erro;
+    EXPECT_FALSE(RestauraBaseDados(bak, connectionString(), &erro));
+    EXPECT_TRUE(erro.contains("só o dono da base de dados") && erro.contains("kravelo --repor «ficheiro da cópia» --posto «pasta do posto» --dono"))
+        << erro.toStdString();
+    EXPECT_EQ(produtos(), 2);
+}
+
+// Each write of the restore failed in turn (the first and last of each kind): the restore
+// says it was not done and the live database is as it was, its guard whole; then it is done.
+TEST_P(RestauroSoDadosTest, AFailureAtAnyWriteLeavesTheLiveDatabaseAsItWas)
+{
+    ASSERT_GT(kvtest::documentoAssinado(cnDono(), "FT A/1"), 0);
+    dono("UPDATE TipoDocumento SET NumUltDoc = 1 WHERE IdTipoDoc = 1");
+    const QString bak = copia("boa.bak");
+    ASSERT_GT(kvtest::documentoAssinado(cnDono(), "FT A/2"), 0);
+    dono("UPDATE TipoDocumento SET NumUltDoc = 2 WHERE IdTipoDoc = 1");
+    dono("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('VIVO', 'só na base')");
+    const auto estado = [&] {
+        return cnDono()
+            .Scalar("SELECT (SELECT COUNT(*) FROM Documento) || '/' || (SELECT COUNT(*) FROM Produto) || '/' || "
+                    "(SELECT MAX(NumUltDoc) FROM TipoDocumento) || '/' || (SELECT MAX(COALESCE(StSerieTipoDoc, 0)) FROM TipoDocumento)")
+            .toString();
+    };
+    const QString antes = estado();
+    ASSERT_EQ(antes, "2/2/2/0");
+    const QStringList escritas = engine() == db::Engine::SQLite
+                                     ? QStringList{"DROP TRIGGER", "DELETE FROM \"documento\"", "INSERT INTO \"documento\"", "INSERT INTO \"produto\"",
+                                                   "INSERT INTO \"tipodocumento\"", "UPDATE MarcaBaseDados", "SET StSerieTipoDoc",
+                                                   "CREATE TRIGGER kv_assinado_documento_alt", "^COMMIT"}
+                                     : QStringList{"lock_timeout", "DROP TRIGGER", "TRUNCATE", "INSERT INTO \"[a-z_0-9]+\"\\.\"documento\"",
+                                                   "INSERT INTO \"[a-z_0-9]+\"\\.\"tipodocumento\"", "setval", "SET StSerieTipoDoc",
+                                                   "CREATE TRIGGER kv_assinado_documento", "^COMMIT"};
+    for (const QString& e : escritas) {
+        SCOPED_TRACE(e.toStdString());
+        Reposicao r;
+        QString erro;
+        ASSERT_TRUE(AnalisaReposicao(bak, connectionStringDono(), r, &erro)) << erro.toStdString();
+        db::FaultInjection::failMatching(e);
+        const bool feito = RestauraBaseDados(bak, connectionStringDono(), &erro, &r);
+        const bool falhou = db::FaultInjection::fired();
+        db::FaultInjection::clear();
+        EXPECT_TRUE(falhou);
+        EXPECT_FALSE(feito);
+        EXPECT_TRUE(erro.contains("ficou como estava")) << erro.toStdString();
+        EXPECT_EQ(estado(), antes);
+        QStringList faltas;
+        ASSERT_TRUE(db::faltasProteccaoAssinados(cnDono(), faltas, &erro)) << erro.toStdString();
+        EXPECT_TRUE(faltas.isEmpty()) << faltas.join(u'|').toStdString();
+    }
+    Reposicao r;
+    QString erro;
+    ASSERT_TRUE(AnalisaReposicao(bak, connectionStringDono(), r, &erro)) << erro.toStdString();
+    ASSERT_TRUE(RestauraBaseDados(bak, connectionStringDono(), &erro, &r)) << erro.toStdString();
+    EXPECT_EQ(estado(), QStringLiteral("1/1/2/%1").arg(kEstadoSerieFechada));
+    // Restored again from the same backup: the series the first restore closed stays closed.
+    ASSERT_TRUE(AnalisaReposicao(bak, connectionStringDono(), r, &erro)) << erro.toStdString();
+    EXPECT_TRUE(r.perdidos.isEmpty());
+    ASSERT_TRUE(RestauraBaseDados(bak, connectionStringDono(), &erro, &r)) << erro.toStdString();
+    EXPECT_EQ(estado(), QStringLiteral("1/1/2/%1").arg(kEstadoSerieFechada));
+}
+
+KV_ON_BOTH_ENGINES(RestauroSoDadosTest);
+
+} // namespace

@@ -1,0 +1,230 @@
+#include "support/DbTest.h"
+#include "db/ConnectionString.h"
+#include "db/Direitos.h"
+#include "base/CopiaSeguranca.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUuid>
+#include <vector>
+
+namespace {
+
+// The roles a company's sale point, tools and installer use, one company per database.
+TEST(PapeisEmpresa, EveryRoleIsNamedFromItsDatabaseAndFitsTheServer)
+{
+    const struct {
+        QString base;
+        QString venda; // empty: a digest's name, only checked for its form
+    } casos[] = {
+        {"loja", "kv_loja_venda"},
+        {"kt_123_4_abcdef12", "kv_kt_123_4_abcdef12_venda"},
+        {"Loja", ""},                   // not lower case: never the same roles as "loja"
+        {"loja do zé", ""},             // not ASCII
+        {QString(60, u'a'), ""},        // too long for a run login's name
+        {QString(60, u'a') + u'b', ""}, // the same first letters: other roles
+    };
+    QStringList vistos;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.base.toStdString());
+        const db::PapeisEmpresa p = db::papeisEmpresa(c.base);
+        if (!c.venda.isEmpty()) EXPECT_EQ(p.venda, c.venda);
+        for (const QString& nome : {p.venda, p.leitura, p.envio, p.corrida + QString(24, u'f')}) {
+            EXPECT_LE(nome.toUtf8().size(), 63) << nome.toStdString();
+            EXPECT_TRUE(QRegularExpression("^kv_[a-z0-9_]+$").match(nome).hasMatch()) << nome.toStdString();
+        }
+        EXPECT_FALSE(vistos.contains(p.venda)) << p.venda.toStdString();
+        vistos << p.venda;
+    }
+}
+
+// Two companies on one server, each with its own logins.
+class DireitosEmpresa : public kvtest::DbTest {
+protected:
+    void TearDown() override
+    {
+        db::Connection admin;
+        if (admin.Open(kvtest::postgresDono()))
+            for (const QString& r : criados) admin.Execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(r));
+        kvtest::DbTest::TearDown();
+    }
+
+    // A login of the server, with its password, member of the groups given (none: none).
+    QString login(const QString& papel, const QStringList& grupos)
+    {
+        const QString nome = QStringLiteral("kvt_%1_%2").arg(QUuid::createUuid().toString(QUuid::Id128).left(10), papel);
+        criados << nome;
+        QString sql = QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%1'").arg(nome);
+        if (!grupos.isEmpty()) sql += QStringLiteral(" IN ROLE ") + grupos.join(u',');
+        EXPECT_GE(cnDono().Execute(sql), 0) << cnDono().lastError().toStdString();
+        return nome;
+    }
+
+    // cs's server and database as another login.
+    static QString como(const QString& cs, const QString& utilizador, const QString& senha)
+    {
+        const db::ConnectionParams p = db::parseConnectionString(cs);
+        return QStringLiteral("Provider=PostgreSQL;SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD=%5")
+            .arg(p.host)
+            .arg(p.port)
+            .arg(p.database, utilizador, senha);
+    }
+
+    QStringList criados;
+};
+
+// Company A's logins (its sale point's, a reading tool's, a sending tool's and a run login)
+// reach A and are refused by company B on the same server; B's sale point cannot end A's
+// run login.
+TEST_P(DireitosEmpresa, ALoginOfOneCompanyReachesNoOther)
+{
+    createCompanyDatabase();
+    QString erro;
+    std::unique_ptr<kvtest::TempDatabase> b = kvtest::TempDatabase::create(db::Engine::PostgreSQL, &erro);
+    ASSERT_TRUE(b) << erro.toStdString();
+    db::Connection donoB;
+    ASSERT_TRUE(donoB.Open(b->connectionStringDono())) << donoB.lastError().toStdString();
+
+    const QString csA = connectionStringDono(), csB = b->connectionStringDono();
+    const db::PapeisEmpresa pa = db::papeisEmpresa(db::parseConnectionString(csA).database);
+    const db::PapeisEmpresa pb = db::papeisEmpresa(db::parseConnectionString(csB).database);
+    ASSERT_NE(pa.venda, pb.venda);
+    const QString vendaA = login("venda_a", {}), vendaB = login("venda_b", {});
+    ASSERT_TRUE(db::aplicaDireitos(cnDono(), vendaA, &erro)) << erro.toStdString();
+    ASSERT_TRUE(db::aplicaDireitos(donoB, vendaB, &erro)) << erro.toStdString();
+    const QString leitorA = login("leitor_a", {pa.leitura}), envioA = login("envio_a", {pa.envio});
+
+    db::Connection postoA;
+    ASSERT_TRUE(postoA.Open(como(csA, vendaA, vendaA))) << postoA.lastError().toStdString();
+    const QString par = postoA.Scalar("SELECT kv_ferramenta_abre('leitura', 60)").toString();
+    ASSERT_EQ(par.count(u' '), 1) << postoA.lastError().toStdString();
+    const QString corridaA = par.section(u' ', 0, 0), senhaCorrida = par.section(u' ', 1);
+    EXPECT_TRUE(corridaA.startsWith(pa.corrida)) << corridaA.toStdString();
+
+    const struct {
+        const char* nome;
+        QString utilizador, senha;
+    } logins[] = {{"sale", vendaA, vendaA}, {"reader", leitorA, leitorA}, {"sender", envioA, envioA}, {"run", corridaA, senhaCorrida}};
+    for (const auto& l : logins) {
+        SCOPED_TRACE(l.nome);
+        db::Connection emA, emB;
+        EXPECT_TRUE(emA.Open(como(csA, l.utilizador, l.senha))) << emA.lastError().toStdString();
+        EXPECT_GE(emA.Execute("SELECT COUNT(*) FROM Users"), 0) << emA.lastError().toStdString();
+        EXPECT_FALSE(emB.Open(como(csB, l.utilizador, l.senha)));
+        EXPECT_TRUE(emB.lastError().contains("permission denied")) << emB.lastError().toStdString();
+    }
+    // The other way round, and B's sale point ending A's tool login.
+    db::Connection postoB, bEmA;
+    EXPECT_FALSE(bEmA.Open(como(csA, vendaB, vendaB)));
+    ASSERT_TRUE(postoB.Open(como(csB, vendaB, vendaB))) << postoB.lastError().toStdString();
+    EXPECT_FALSE(postoB.Scalar("SELECT kv_ferramenta_fecha(?)", {corridaA}).toBool());
+    EXPECT_TRUE(cnDono().Scalar("SELECT 1 FROM pg_roles WHERE rolname = ? AND rolcanlogin", {corridaA}).isValid());
+    EXPECT_TRUE(postoA.Scalar("SELECT kv_ferramenta_fecha(?)", {corridaA}).toBool()) << postoA.lastError().toStdString();
+    EXPECT_FALSE(cnDono().Scalar("SELECT 1 FROM pg_roles WHERE rolname = ?", {corridaA}).isValid());
+}
+
+// A company of an older version gave its rights to the server-wide groups every company
+// shared: the owner's upgrade takes them back, the sale point's login moves to the company's
+// own group, and another company's old login no longer gets in.
+TEST_P(DireitosEmpresa, AnOlderCompanyLeavesTheSharedGroups)
+{
+    createCompanyDatabase();
+    for (const char* g : {"kravelo_venda", "kravelo_leitura", "kravelo_envio"})
+        ASSERT_GE(cnDono().Execute(QStringLiteral("DO $kv$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN "
+                                                  "CREATE ROLE %1 NOLOGIN; END IF; END $kv$").arg(g)), 0)
+            << cnDono().lastError().toStdString();
+    for (const char* sql : {"GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO kravelo_venda",
+                            "GRANT SELECT ON ALL TABLES IN SCHEMA public TO kravelo_leitura, kravelo_envio",
+                            "GRANT USAGE, CREATE ON SCHEMA kv_trabalho TO kravelo_venda",
+                            "GRANT EXECUTE ON FUNCTION kv_ferramenta_abre(text, integer, text) TO kravelo_venda"})
+        ASSERT_GE(cnDono().Execute(sql), 0) << sql << cnDono().lastError().toStdString();
+    const QString csA = connectionStringDono();
+    const QString nosso = login("velho_a", {"kravelo_venda"}), outro = login("velho_b", {"kravelo_venda"});
+    {
+        db::Connection antes;
+        ASSERT_TRUE(antes.Open(como(csA, outro, outro))) << antes.lastError().toStdString();
+        ASSERT_GE(antes.Execute("SELECT COUNT(*) FROM Users"), 0) << antes.lastError().toStdString();
+    }
+
+    QString erro;
+    ASSERT_TRUE(db::aplicaDireitos(cnDono(), nosso, &erro)) << erro.toStdString();
+    const db::PapeisEmpresa p = db::papeisEmpresa(db::parseConnectionString(csA).database);
+    for (const char* g : {"kravelo_venda", "kravelo_leitura", "kravelo_envio"}) {
+        SCOPED_TRACE(g);
+        EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT has_table_privilege('%1', 'users', 'SELECT') OR has_schema_privilege('%1', "
+                                                 "'kv_trabalho', 'USAGE') OR has_function_privilege('%1', "
+                                                 "'kv_ferramenta_abre(text, integer, text)', 'EXECUTE') OR has_database_privilege('%1', "
+                                                 "current_database(), 'CONNECT')").arg(g)).toBool(),
+                  false);
+    }
+    EXPECT_TRUE(cnDono().Scalar("SELECT pg_has_role(?, ?, 'MEMBER')", {nosso, p.venda}).toBool());
+    EXPECT_FALSE(cnDono().Scalar("SELECT pg_has_role(?, 'kravelo_venda', 'MEMBER')", {nosso}).toBool());
+    db::Connection depois, alheio;
+    ASSERT_TRUE(depois.Open(como(csA, nosso, nosso))) << depois.lastError().toStdString();
+    EXPECT_GE(depois.Execute("UPDATE Users SET MarginLeft = MarginLeft WHERE 1 = 0"), 0) << depois.lastError().toStdString();
+    EXPECT_FALSE(alheio.Open(como(csA, outro, outro)));
+}
+
+// No login but the owner leaves anything behind it: a run login's large object, its open
+// session and the login itself are gone when its run ends (the answer says so); a sale
+// point's large object is removed by the owner's next start; a backup taken meanwhile
+// succeeds. The run login's limit is the server's, in UTC, whatever the caller's time zone.
+TEST_P(DireitosEmpresa, NoLoginButTheOwnerLeavesAnythingBehind)
+{
+    createCompanyDatabase();
+    QString erro;
+    const QString csA = connectionStringDono();
+    const QString venda = login("venda_lo", {});
+    ASSERT_TRUE(db::aplicaDireitos(cnDono(), venda, &erro)) << erro.toStdString();
+    db::Connection posto;
+    ASSERT_TRUE(posto.Open(como(csA, venda, venda))) << posto.lastError().toStdString();
+    ASSERT_GE(posto.Execute("SET TimeZone = 'EST-23'"), 0);
+    const QString par = posto.Scalar("SELECT kv_ferramenta_abre('leitura', 3600)").toString();
+    ASSERT_EQ(par.count(u' '), 1) << posto.lastError().toStdString();
+    const QString corrida = par.section(u' ', 0, 0);
+    const double vida = cnDono().Scalar("SELECT extract(epoch FROM rolvaliduntil - now()) FROM pg_roles WHERE rolname = ?", {corrida}).toDouble();
+    EXPECT_NEAR(vida, 3600, 60) << "the limit reckoned in the caller's zone";
+
+    db::Connection ferramenta;
+    ASSERT_TRUE(ferramenta.Open(como(csA, corrida, par.section(u' ', 1)))) << ferramenta.lastError().toStdString();
+    EXPECT_TRUE(ferramenta.Scalar("SELECT lo_create(0)").isValid()) << ferramenta.lastError().toStdString();
+    EXPECT_TRUE(posto.Scalar("SELECT lo_create(0)").isValid()) << posto.lastError().toStdString();
+    EXPECT_EQ(cnDono().Scalar("SELECT count(*) FROM pg_largeobject_metadata").toInt(), 2);
+    EXPECT_TRUE(posto.Scalar("SELECT kv_ferramenta_fecha(?)", {corrida}).toBool()) << posto.lastError().toStdString();
+    EXPECT_FALSE(cnDono().Scalar("SELECT 1 FROM pg_roles WHERE rolname = ?", {corrida}).isValid());
+    EXPECT_FALSE(cnDono().Scalar("SELECT 1 FROM pg_stat_activity WHERE usename = ?", {corrida}).isValid());
+    EXPECT_LT(ferramenta.Execute("SELECT 1"), 0) << "its session ended";
+    EXPECT_EQ(cnDono().Scalar("SELECT count(*) FROM pg_largeobject_metadata").toInt(), 1);
+
+    // The sale point's own: a backup meanwhile leaves it out; the owner's start removes it.
+    const QString destino = folder() + "/copia.backup";
+    EXPECT_TRUE(CopiaSeguranca::CopiaBaseDados(como(csA, venda, venda), destino, &erro)) << erro.toStdString();
+    EXPECT_TRUE(QFileInfo(destino).size() > 0);
+    ASSERT_TRUE(db::aplicaDireitos(cnDono(), &erro)) << erro.toStdString();
+    EXPECT_EQ(cnDono().Scalar("SELECT count(*) FROM pg_largeobject_metadata").toInt(), 0);
+}
+
+// A program killed mid-run leaves its run's login behind: the sale point's next start drops
+// the logins its own runs left, and no other sale point's.
+TEST_P(DireitosEmpresa, ASalePointsStartDropsTheLoginsItsKilledRunsLeft)
+{
+    createCompanyDatabase();
+    QString erro;
+    const QString venda = login("venda_fim", {});
+    ASSERT_TRUE(db::aplicaDireitos(cnDono(), venda, &erro)) << erro.toStdString();
+    db::Connection posto;
+    ASSERT_TRUE(posto.Open(como(connectionStringDono(), venda, venda))) << posto.lastError().toStdString();
+    const QString deste = posto.Scalar("SELECT kv_ferramenta_abre('leitura', 600, 'caixa1:/srv/posto')").toString().section(u' ', 0, 0);
+    const QString doOutro = posto.Scalar("SELECT kv_ferramenta_abre('envio', 600, 'caixa2:/srv/posto')").toString().section(u' ', 0, 0);
+    ASSERT_FALSE(deste.isEmpty()) << posto.lastError().toStdString();
+    ASSERT_FALSE(doOutro.isEmpty()) << posto.lastError().toStdString();
+    EXPECT_EQ(posto.Scalar("SELECT kv_ferramenta_limpa('caixa1:/srv/posto')").toInt(), 1) << posto.lastError().toStdString();
+    EXPECT_FALSE(cnDono().Scalar("SELECT 1 FROM pg_roles WHERE rolname = ?", {deste}).isValid());
+    EXPECT_TRUE(cnDono().Scalar("SELECT 1 FROM pg_roles WHERE rolname = ?", {doOutro}).isValid());
+    EXPECT_EQ(posto.Scalar("SELECT kv_ferramenta_limpa('')").toInt(), 0);
+    EXPECT_TRUE(posto.Scalar("SELECT kv_ferramenta_fecha(?)", {doOutro}).toBool());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DireitosEmpresa, ::testing::Values(db::Engine::PostgreSQL), ::kvtest::EngineParamName());
+
+} // namespace

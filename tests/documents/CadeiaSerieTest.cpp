@@ -1,0 +1,334 @@
+#include "DocumentosAssinados.h"
+#include "base/ValoresPrograma.h"
+#include "crypto/basCrPKI.h"
+#include "db/Recordset.h"
+#include "documents/CadeiaSerie.h"
+#include "documents/RegistoEmitidos.h"
+#include "support/Falhas.h"
+#include "support/LeitorExterno.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+namespace {
+
+// An invented signature of the right size (base64 of 128 random bytes).
+QString assinaturaInventada()
+{
+    QByteArray b(128, 0);
+    for (char& c : b) c = char(QRandomGenerator::global()->bounded(256));
+    return QString::fromLatin1(b.toBase64());
+}
+
+class CadeiaSerieTest : public kvtest::DocumentosAssinados {
+protected:
+    void SetUp() override
+    {
+        DocumentosAssinados::SetUp();
+        CadeiaSerie::esquece();
+    }
+    void TearDown() override
+    {
+        CadeiaSerie::esquece();
+        DocumentosAssinados::TearDown();
+    }
+    qint64 contar(const QString& sql) { return coluna(sql).toLongLong(); }
+    // Through the engine's own client (sqlite3 on the file, psql as the sale point's login):
+    // true when it ran, false when the database refused it.
+    bool cliente(const QString& sql)
+    {
+        QString erro;
+        return kvtest::clienteExterno(cn(), sql, erro);
+    }
+    QString registo() { return RegistoEmitidos::caminho(); }
+    // The record of another sale point (another folder), for what follows until posto() again.
+    void outroPosto(QTemporaryDir& pasta)
+    {
+        // A further sale point of the company: the company's key pair copied into its folder.
+        for (const char* f : {"mykeyEnc.pem", "mykeyPU.pem"})
+            QFile::copy(chaves_->filePath(QLatin1String(f)), pasta.filePath(QLatin1String(f)));
+        DV2004RotinasBase::Valores().PastaPrograma = pasta.path();
+        CadeiaSerie::esquece();
+    }
+    void posto()
+    {
+        DV2004RotinasBase::Valores().PastaPrograma = chaves_->path();
+        CadeiaSerie::esquece();
+    }
+};
+
+// A signed row that did not come from the program's signing, put in by each engine's client:
+// the series is stopped on this sale point with a message naming it, nothing more is signed
+// in it (the sale's whole unit is undone), the start names it, and another series still signs.
+TEST_P(CadeiaSerieTest, ForgedSignedRowStopsTheSeriesAndTheStartNamesIt)
+{
+    enum Forma { AcimaDoContador, ContadorSubido, AssinaturaCopiada };
+    const struct {
+        const char* nome;
+        Forma forma;
+    } casos[] = {{"a number the counter never gave", AcimaDoContador},
+                 {"the counter raised with it", ContadorSubido},
+                 {"a real signature of another document copied onto it", AssinaturaCopiada}};
+    int i = 0;
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        CadeiaSerie::esquece();
+        const QString codigo = QStringLiteral("S%1").arg(++i);
+        const qint32 tipo = tipoSaft(19, QStringLiteral("AAJFJ4VH"), {{QStringLiteral("CodTipoDoc"), codigo}, {QStringLiteral("SerieTipoDoc"), codigo}});
+        const QString serie = QStringLiteral("FS ") + codigo;
+        for (int n = 1; n <= 2; ++n) ASSERT_TRUE(escreve({tipo}).ok);
+        const QString real = coluna(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento = 2").arg(tipo));
+        const QString falsa = k.forma == AssinaturaCopiada ? real : assinaturaInventada();
+        const bool entrou = cliente(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, InsertDate, TotDoc, SAFT_TxtNo, "
+                                                   "SAFT_Assinatura, Facturado) VALUES (%1, 3, '2024-05-02', '2024-05-02 10:00:00', 99, '%2/3', '%3', 1)")
+                                        .arg(tipo)
+                                        .arg(serie, falsa));
+        // Refused by the database itself: it never arrived, and the chain goes on.
+        if (!entrou) {
+            EXPECT_TRUE(escreve({tipo}).ok);
+            continue;
+        }
+        if (k.forma != AcimaDoContador) ASSERT_TRUE(cliente(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 3 WHERE IdTipoDoc = %1").arg(tipo)));
+        // openssl agrees: the forged row does not verify with the company's key.
+        QString erro;
+        EXPECT_FALSE(kvtest::verificaComOpenssl(chaves_->path(), QStringLiteral("2024-05-02;2024-05-02T10:00:00;%1/3;99.00;").arg(serie) + real, falsa, &erro));
+
+        const qint64 antes = contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo));
+        for (int tentativa = 0; tentativa < 2; ++tentativa) {
+            const Escrito e = escreve({tipo});
+            EXPECT_FALSE(e.ok);
+            EXPECT_TRUE(e.mensagem.startsWith(QStringLiteral("Série %1 parada neste posto: o documento %1/3 ").arg(serie))) << e.mensagem.toStdString();
+            EXPECT_TRUE(e.mensagem.contains(QStringLiteral("crie uma série nova")) || e.mensagem.contains(QStringLiteral("cria uma série nova")))
+                << e.mensagem.toStdString();
+        }
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), antes) << "the refused sale left nothing";
+        EXPECT_FALSE(CadeiaSerie::SerieParada(cn(), tipo).isEmpty());
+
+        // Another start of this sale point (nothing in memory): named again; and a start of a
+        // sale point that never signed in it finds it by itself.
+        CadeiaSerie::esquece();
+        EXPECT_TRUE(CadeiaSerie::confereArranque(cn()).contains(QStringLiteral("%1/3").arg(serie)));
+        QTemporaryDir outra;
+        outroPosto(outra);
+        const QString arranque = CadeiaSerie::confereArranque(cn());
+        EXPECT_TRUE(arranque.contains(QStringLiteral("Série %1 parada neste posto: o documento %1/3").arg(serie))) << arranque.toStdString();
+        EXPECT_FALSE(escreve({tipo}).ok);
+        posto();
+    }
+    // A series nobody touched signs as before, and the start says nothing of it.
+    const qint32 limpa = tipoSaft(19, QStringLiteral("AAJFJ4VH"), {{QStringLiteral("CodTipoDoc"), QStringLiteral("L")}, {QStringLiteral("SerieTipoDoc"), QStringLiteral("L")}});
+    for (int n = 1; n <= 3; ++n) {
+        const Escrito e = escreve({limpa});
+        ASSERT_TRUE(e.ok) << e.mensagem.toStdString();
+        EXPECT_TRUE(kvtest::verificaComOpenssl(chaves_->path(), textoGuardado(e.id),
+                                               coluna(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdDocumento = %1").arg(e.id))));
+    }
+    CadeiaSerie::esquece();
+    EXPECT_FALSE(CadeiaSerie::confereArranque(cn()).contains(QStringLiteral("FS L")));
+    EXPECT_TRUE(CadeiaSerie::SerieParada(cn(), limpa).isEmpty());
+}
+
+// The same for a current-account series: a receipt written by the client under the next
+// number, its counter raised with it.
+TEST_P(CadeiaSerieTest, ForgedCurrentAccountDocumentStopsItsSeries)
+{
+    const qint32 rc = tipoSaft(26, QStringLiteral("R"), {{QStringLiteral("TipoDoc"), 1}});
+    for (int n = 1; n <= 2; ++n) ASSERT_TRUE(escreveCC(rc, QDate(2024, 5, 2), Currency(3 * n), Currency()).ok);
+    if (!cliente(QStringLiteral("INSERT INTO CCorrente (IdTipoDocCC, NumDocCC, DatEmiDocCC, InsertDate, ValorDebCC, ValorCreCC, IdDocumento, SAFT_TxtNo, "
+                                "SAFT_Assinatura) VALUES (%1, 3, '2024-05-02', '2024-05-02 10:00:00', 9, 0, 0, 'RC A/3', '%2')")
+                    .arg(rc)
+                    .arg(assinaturaInventada())))
+        return; // refused by the database itself
+    ASSERT_TRUE(cliente(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 3 WHERE IdTipoDoc = %1").arg(rc)));
+    const Escrito e = escreveCC(rc, QDate(2024, 5, 2), Currency(4), Currency());
+    EXPECT_FALSE(e.ok);
+    EXPECT_TRUE(e.mensagem.startsWith(QStringLiteral("Série RC A parada neste posto: o documento RC A/3 tem uma assinatura que não confere")))
+        << e.mensagem.toStdString();
+    CadeiaSerie::esquece();
+    EXPECT_TRUE(CadeiaSerie::confereArranque(cn()).contains(QStringLiteral("o documento RC A/3")));
+}
+
+// The database put back to an earlier state (an older copy, the counter set back by the owner,
+// another sale point issuing the lost numbers again): the next sale of this sale point is
+// refused before anything is stored or printed, naming the numbers the database lost.
+TEST_P(CadeiaSerieTest, DatabaseBehindWhatThisSalePointIssuedStopsTheSeries)
+{
+    enum Volta { ContadorRecuado, OutroPostoReemite };
+    const struct {
+        const char* nome;
+        Volta volta;
+        const char* esperado;
+    } casos[] = {{"documents and counter set back", ContadorRecuado, "a base de dados já não tem FS %1/2 a FS %1/3, que este posto emitiu"},
+                 {"another sale point issued the lost numbers again", OutroPostoReemite, "o documento FS %1/3 da base de dados tem outra assinatura"}};
+    int i = 0;
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        posto();
+        const QString codigo = QStringLiteral("R%1").arg(++i);
+        const qint32 tipo = tipoSaft(19, QStringLiteral("AAJFJ4VH"), {{QStringLiteral("CodTipoDoc"), codigo}, {QStringLiteral("SerieTipoDoc"), codigo}});
+        for (int n = 1; n <= 3; ++n) ASSERT_TRUE(escreve({tipo}).ok);
+        // What an older copy holds: number 1 only.
+        execSemGuarda(QStringLiteral("DELETE FROM LinhaDocumento WHERE IdDocumento IN (SELECT IdDocumento FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento > 1)").arg(tipo));
+        execSemGuarda(QStringLiteral("DELETE FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento > 1").arg(tipo));
+        execSemGuarda(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 1 WHERE IdTipoDoc = %1").arg(tipo));
+        CadeiaSerie::esquece(); // a restart: only the record on the disk remembers
+        if (k.volta == OutroPostoReemite) {
+            QTemporaryDir outra;
+            outroPosto(outra);
+            // Other sales under the same numbers (another total: another signed text).
+            for (int n = 2; n <= 3; ++n) ASSERT_TRUE(escreve({tipo, QDate(2024, 5, 2), Currency(7)}).ok);
+            posto();
+        }
+        const qint64 antes = contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo));
+        const QString esperado = QString::fromUtf8(k.esperado).arg(codigo);
+        const Escrito e = escreve({tipo});
+        EXPECT_FALSE(e.ok);
+        EXPECT_TRUE(e.mensagem.contains(esperado)) << e.mensagem.toStdString();
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), antes);
+        // The start of the program names it too, and so does every later start.
+        CadeiaSerie::esquece();
+        EXPECT_TRUE(CadeiaSerie::confereArranque(cn()).contains(esperado));
+        CadeiaSerie::esquece();
+        EXPECT_TRUE(CadeiaSerie::confereArranque(cn()).contains(esperado));
+        EXPECT_FALSE(escreve({tipo}).ok);
+    }
+    posto();
+}
+
+// SQLite: the company file itself replaced by a copy taken earlier, as a technician restores
+// it; the start names the lost numbers, and the sale is refused.
+TEST_P(CadeiaSerieTest, OlderCopyOfTheCompanyFileIsFoundAtStartAndAtTheSale)
+{
+    if (engine() != db::Engine::SQLite) GTEST_SKIP() << "a file copy is SQLite's";
+    const qint32 tipo = tipoSaft(19);
+    ASSERT_TRUE(escreve({tipo}).ok);
+    const QString ficheiro = cn().params().file;
+    const QString copia = folder() + QStringLiteral("/antiga.db");
+    ASSERT_FALSE(kvtest::sqliteExterno(ficheiro, QStringLiteral("VACUUM INTO '%1'; SELECT 'ok';").arg(copia)).isEmpty());
+    for (int n = 2; n <= 4; ++n) ASSERT_TRUE(escreve({tipo}).ok);
+    cn().Close();
+    for (const char* s : {"-wal", "-shm"}) QFile::remove(ficheiro + QLatin1String(s));
+    ASSERT_TRUE(QFile::remove(ficheiro));
+    ASSERT_TRUE(QFile::copy(copia, ficheiro));
+    ASSERT_TRUE(cn().Open(connectionString())) << cn().lastError().toStdString();
+    CadeiaSerie::esquece();
+    EXPECT_TRUE(CadeiaSerie::confereArranque(cn()).contains(QStringLiteral("FS A/2 a FS A/4"))) << CadeiaSerie::confereArranque(cn()).toStdString();
+    const Escrito e = escreve({tipo});
+    EXPECT_FALSE(e.ok);
+    EXPECT_TRUE(e.mensagem.contains(QStringLiteral("já não tem FS A/2 a FS A/4"))) << e.mensagem.toStdString();
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento")), 1);
+}
+
+// A sale undone after its signature (any statement failed, the commit included) leaves no
+// number in the record: the next sale signs that number, no series is stopped.
+TEST_P(CadeiaSerieTest, UndoneSaleLeavesNothingInTheRecord)
+{
+    const qint32 tipo = tipoSaft(19);
+    ASSERT_TRUE(escreve({tipo}).ok);
+    const QString marca = coluna(QStringLiteral("SELECT MIN(Marca) FROM MarcaBaseDados")).trimmed();
+    auto s = servico(tipo);
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {"Documento", "LinhaDocumento", "TipoDocumento"};
+    f.so = &cn();
+    f.ignoradas = {"IdDocumento", "IdLinhaDoc", "InsertDate", "SAFT_Assinatura"};
+    f.escrita = [&] {
+        const Escrito e = escreve({tipo}, nullptr, s.get());
+        RegistoEmitidos::Conteudo c;
+        EXPECT_TRUE(RegistoEmitidos::le(registo(), c));
+        const qint32 ultimo = c.ultimos.value(RegistoEmitidos::chave(marca, tipo)).numero;
+        EXPECT_EQ(ultimo, e.ok ? 2 : 1) << e.mensagem.toStdString();
+        return e.ok;
+    };
+    EXPECT_GE(f.corre(), 8);
+    EXPECT_TRUE(CadeiaSerie::SerieParada(cn(), tipo).isEmpty());
+}
+
+KV_ON_BOTH_ENGINES(CadeiaSerieTest);
+
+// ---------------------------------------------------------------- the record itself
+
+RegistoEmitidos::Entrada entrada(qint32 tipo, qint32 numero)
+{
+    return {QStringLiteral("marca"), tipo, QStringLiteral("FS A"), numero, QStringLiteral("2024-05-02"),
+            RegistoEmitidos::resumoAssinatura(QStringLiteral("assinatura %1").arg(numero)), 1000 + numero};
+}
+
+// Whole lines only: a last line torn by a power cut, a damaged line or a stray one are left
+// out, what was whole before them stays, and the next append starts a line of its own.
+TEST(RegistoEmitidos, TornAndDamagedLinesAreIgnored)
+{
+    QTemporaryDir d;
+    const QString f = d.filePath(QStringLiteral("NumerosEmitidos.txt"));
+    ASSERT_TRUE(RegistoEmitidos::acrescenta(f, {entrada(7, 1), entrada(7, 2)}));
+    EXPECT_EQ(QFileInfo(f).permissions() & QFileDevice::Permissions(0x7777), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    QFile ficheiro(f);
+    ASSERT_TRUE(ficheiro.open(QIODevice::ReadOnly));
+    const QByteArray whole = ficheiro.readAll();
+    ficheiro.close();
+    const QByteArray linha3 = [&] {
+        QTemporaryDir o;
+        const QString g = o.filePath(QStringLiteral("x"));
+        RegistoEmitidos::acrescenta(g, {entrada(7, 3)});
+        QFile h(g);
+        h.open(QIODevice::ReadOnly);
+        return h.readAll();
+    }();
+    const struct {
+        const char* nome;
+        QByteArray conteudo;
+        qint32 ultimo;
+        int ignoradas;
+    } casos[] = {
+        {"whole", whole + linha3, 3, 0},
+        {"last line torn half-way", whole + linha3.left(linha3.size() / 2), 2, 1},
+        {"last line without its end", whole + linha3.chopped(1), 2, 1},
+        {"a number changed", whole + QByteArray(linha3).replace(";3;", ";9;"), 2, 1},
+        {"a stray line", whole + "uma linha qualquer\n", 2, 1},
+        {"empty", QByteArray(), 0, 0},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        QFile w(f);
+        ASSERT_TRUE(w.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        w.write(k.conteudo);
+        w.close();
+        RegistoEmitidos::Conteudo c;
+        ASSERT_TRUE(RegistoEmitidos::le(f, c));
+        EXPECT_EQ(c.ultimos.value(RegistoEmitidos::chave(QStringLiteral("marca"), 7)).numero, k.ultimo);
+        EXPECT_EQ(c.ignoradas, k.ignoradas);
+        // The next number appended after it is read whole.
+        ASSERT_TRUE(RegistoEmitidos::acrescenta(f, {entrada(7, 10)}));
+        ASSERT_TRUE(RegistoEmitidos::le(f, c));
+        EXPECT_EQ(c.ultimos.value(RegistoEmitidos::chave(QStringLiteral("marca"), 7)).numero, 10);
+        EXPECT_EQ(c.ultimos.value(RegistoEmitidos::chave(QStringLiteral("marca"), 7)).documento, 1010);
+    }
+}
+
+// Grown past its size, the record is written anew with one line per series (its last number)
+// and per stopped series, and reads the same.
+TEST(RegistoEmitidos, OldEntriesFoldIntoOneLinePerSeries)
+{
+    QTemporaryDir d;
+    const QString f = d.filePath(QStringLiteral("NumerosEmitidos.txt"));
+    ASSERT_TRUE(RegistoEmitidos::acrescentaParagem(f, {QStringLiteral("marca"), 9, QStringLiteral("FT B"), QStringLiteral("Série FT B parada; motivo")}));
+    int n = 0;
+    while (QFileInfo(f).size() < RegistoEmitidos::kBytesDobra - 300) {
+        ++n;
+        ASSERT_TRUE(RegistoEmitidos::acrescenta(f, {entrada(7, n), entrada(8, n)}));
+    }
+    ASSERT_TRUE(RegistoEmitidos::acrescenta(f, {entrada(7, n + 1), entrada(8, n + 1)}));
+    ASSERT_TRUE(RegistoEmitidos::acrescenta(f, {entrada(7, n + 2)}));
+    RegistoEmitidos::Conteudo c;
+    ASSERT_TRUE(RegistoEmitidos::le(f, c));
+    EXPECT_LE(c.linhas, 5) << "folded";
+    EXPECT_EQ(c.ignoradas, 0);
+    EXPECT_EQ(c.ultimos.value(RegistoEmitidos::chave(QStringLiteral("marca"), 7)).numero, n + 2);
+    EXPECT_EQ(c.ultimos.value(RegistoEmitidos::chave(QStringLiteral("marca"), 8)).numero, n + 1);
+    EXPECT_EQ(c.paradas.value(RegistoEmitidos::chave(QStringLiteral("marca"), 9)).mensagem, QStringLiteral("Série FT B parada; motivo"));
+    EXPECT_EQ(QFileInfo(f).permissions() & QFileDevice::Permissions(0x7777), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+// A closed series goes on in a new one: its own row, the closed type's settings and users, from
+// n.º 1, with its validation code and the seal the numbering checks; refused (nothing written)
+// for a series that is open, already exists or is no series, or a code that is no code; and a
+// failure at any of its statements leaves nothing.
+#include "DocumentosDb.h"
+#include "base/CopiaSeguranca.h"
+#include "db/Recordset.h"
+#include "documents/Cls2004Numeracao.h"
+#include "documents/NovaSerie.h"
+#include "support/Falhas.h"
+
+namespace {
+
+class NovaSerieTest : public kvtest::DocumentosDb {
+protected:
+    void SetUp() override
+    {
+        DocumentosDb::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        fechada_ = novoTipo({{"CodTipoDoc", "FS"}, {"SerieTipoDoc", "A"}, {"DesTipoDoc", "Fatura Simplificada"}, {"SAFTTipoDoc", 19},
+                             {"ATSerieTipoDoc", "DEMOFS01"}, {"NumUltDoc", 7}, {"TodosUsamDoc", 0}});
+        aberta_ = novoTipo({{"CodTipoDoc", "FR"}, {"SerieTipoDoc", "A"}, {"SAFTTipoDoc", 27}, {"ATSerieTipoDoc", "DEMOFR01"}});
+        exec(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = %1 WHERE IdTipoDoc = %2").arg(CopiaSeguranca::kEstadoSerieFechada).arg(fechada_));
+        exec(QStringLiteral("INSERT INTO UserDoc (IdTipoDoc, CodUser) VALUES (%1, 'DEMO')").arg(fechada_));
+    }
+    int tipos() { return cn().Scalar("SELECT COUNT(*) FROM TipoDocumento").toInt(); }
+    qint32 fechada_ = 0, aberta_ = 0;
+};
+
+TEST_P(NovaSerieTest, RefusesWhatIsNoWayOnAndWritesNothing)
+{
+    const struct {
+        const char* caso;
+        bool fechada;
+        const char* serie;
+        const char* codigo;
+        const char* dito;
+    } casos[] = {
+        {"an open series", false, "B", "DEMOFRB1", "não está fechada"},
+        {"no series", true, "  ", "DEMOFSB1", "Escreva a série nova"},
+        {"a series with a dash", true, "B-1", "DEMOFSB1", "caracteres que uma série não pode ter"},
+        {"the closed series itself, in other case", true, "a", "DEMOFSB1", "A série FS A já existe"},
+        {"no code", true, "B", " ", "Escreva o código de validação"},
+        {"a code with a dash", true, "B", "DEMO-FS", "só tem letras e algarismos"},
+    };
+    const int antes = tipos();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QString erro;
+        EXPECT_FALSE(documents::NovaSerie(cn(), c.fechada ? fechada_ : aberta_, QString::fromUtf8(c.serie), QString::fromUtf8(c.codigo), &erro));
+        EXPECT_TRUE(erro.contains(QString::fromUtf8(c.dito))) << erro.toStdString();
+        EXPECT_EQ(tipos(), antes);
+    }
+}
+
+TEST_P(NovaSerieTest, MakesTheNewSeriesTheNumberingTakesFromOne)
+{
+    QString erro;
+    qint32 id = 0;
+    ASSERT_TRUE(documents::NovaSerie(cn(), fechada_, " b ", "demofsb1", &erro, &id)) << erro.toStdString();
+    ASSERT_GT(id, fechada_);
+    db::Recordset rs = cn().OpenRecordset("SELECT * FROM TipoDocumento WHERE IdTipoDoc = ?", {id});
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.Text("CodTipoDoc").trimmed(), "FS");
+    EXPECT_EQ(rs.Text("SerieTipoDoc").trimmed(), "B");
+    EXPECT_EQ(rs.Text("DesTipoDoc").trimmed(), "Fatura Simplificada");
+    EXPECT_EQ(rs.Text("ATSerieTipoDoc").trimmed(), "DEMOFSB1");
+    EXPECT_EQ(rs.Long("NumUltDoc"), 0);
+    EXPECT_EQ(rs.Long("StSerieTipoDoc"), 1);
+    EXPECT_EQ(rs.Long("TodosUsamDoc"), 0);
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM UserDoc WHERE IdTipoDoc = ? AND CodUser = 'DEMO'", {id}).toInt(), 1);
+    // The closed one stays closed, its number kept.
+    EXPECT_EQ(cn().Scalar("SELECT StSerieTipoDoc || '/' || NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = ?", {fechada_}).toString(),
+              QStringLiteral("%1/7").arg(CopiaSeguranca::kEstadoSerieFechada));
+    // The numbering takes it: open, its seal the one it computes, the next number 1.
+    Cls2004Numeracao r;
+    r.setAdoNum(&cn());
+    ASSERT_TRUE(r.CarregaDocumento(id, QString())) << r.DescErro().toStdString();
+    EXPECT_TRUE(r.SerieFechada().isEmpty());
+    EXPECT_FALSE(r.SerieChaveValida().isEmpty());
+    EXPECT_EQ(r.SerieChaveValida(), r.SerieChaveGerada());
+    EXPECT_FALSE(documents::SerieParada(cn(), id));
+    EXPECT_TRUE(documents::SerieParada(cn(), fechada_));
+    // The series screen lists both, the closed one for what it is.
+    QStringList vistas;
+    for (const documents::SerieVenda& s : documents::SeriesVenda(cn()))
+        if (s.codigo == u"FS") vistas << s.texto();
+    EXPECT_EQ(vistas, (QStringList{"FS A - Fatura Simplificada (fechada no n.º 7)", "FS B - Fatura Simplificada (aberta, n.º 0)"}));
+}
+
+TEST_P(NovaSerieTest, AFailureAtAnyStatementLeavesNothing)
+{
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {"TipoDocumento", "UserDoc", "TipoDocAnexo"};
+    f.ignoradas = {"IdTipoDoc"}; // the new type's identity, taken anew by each run
+    f.escrita = [&] { return documents::NovaSerie(cn(), fechada_, "B", "DEMOFSB1", nullptr); };
+    EXPECT_GT(f.corre(), 3);
+}
+
+KV_ON_BOTH_ENGINES(NovaSerieTest);
+
+} // namespace
