@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,13 @@ namespace {
 using kvtest::corre;
 using kvtest::escreve;
 using kvtest::Saida;
+
+// A file's bytes; empty when it cannot be read.
+QByteArray bytes(const QString& f)
+{
+    QFile x(f);
+    return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray();
+}
 
 } // namespace
 
@@ -180,10 +188,6 @@ TEST(Programa, AGivenKeyPairIsNeverReplaced)
     const QString primeiro = dir.filePath("posto1");
     const Saida demo = corre({"--create-demo", primeiro}, dir.filePath("cfg1"));
     ASSERT_EQ(demo.code, 0) << demo.err.toStdString();
-    const auto bytes = [](const QString& f) {
-        QFile x(f);
-        return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray();
-    };
     const QByteArray privada = bytes(primeiro + "/mykeyEnc.pem"), publica = bytes(primeiro + "/mykeyPU.pem");
     ASSERT_FALSE(privada.isEmpty());
 
@@ -231,10 +235,6 @@ TEST(Programa, AFurtherSalePointIsMadeByOneCommandWithTheFirstOnesKeys)
     const QString primeiro = dir.filePath("posto1"), segundo = dir.filePath("posto2");
     const Saida demo = corre({"--create-demo", primeiro}, dir.filePath("cfg1"));
     ASSERT_EQ(demo.code, 0) << demo.err.toStdString();
-    const auto bytes = [](const QString& f) {
-        QFile x(f);
-        return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray();
-    };
     const Saida s = corre({"--novo-posto", segundo, "--de", primeiro, "--definicoes-de", dir.filePath("cfg1")}, dir.filePath("cfg2"));
     ASSERT_EQ(s.code, 0) << s.err.toStdString();
     // It says what is still this sale point's own to set, never that a demo company was made.
@@ -335,16 +335,22 @@ TEST(Programa, TwoDemoFoldersUnderOneUserEachKeepTheirOwnPassPhrase)
     // As an older version left it: one phrase under "FRASE", the first folder's.
     const QStringList ini = QDir(cfg).entryList({"APP_DV_*.ini"});
     ASSERT_EQ(ini.size(), 1) << ini.join(' ').toStdString();
+    // The settings name no folder: a sale point folder copied elsewhere (put back from a
+    // backup on another disk) still starts and signs with its own phrase.
+    EXPECT_FALSE(bytes(QDir(cfg).filePath(ini[0])).contains(QFile::encodeName(QDir(primeiro).absolutePath())));
+    const QString copia = dir.filePath("copia");
+    ASSERT_EQ(QProcess::execute("cp", {"-a", primeiro, copia}), 0);
+    {
+        const Saida s = corre({"--posto", copia, "u:[demo]", "auto"}, cfg);
+        EXPECT_EQ(s.code, 0) << (s.out + s.err).toStdString();
+        EXPECT_FALSE(s.err.contains("passaram a ser só do posto")) << s.err.toStdString();
+    }
     {
         QSettings s(QDir(cfg).filePath(ini[0]), QSettings::IniFormat);
-        QString frase, codigo;
-        // The first folder's own values, found by its folder.
-        for (const QString& k : s.allKeys())
-            if (k.startsWith("ASSINATURA/PASTA_") && s.value(k).toString() == QDir(primeiro).absolutePath()) {
-                const QString marca = k.section(u'_', -1);
-                frase = s.value("ASSINATURA/FRASE_" + marca).toString();
-                codigo = s.value("ASSINATURA/CODIGO_" + marca).toString();
-            }
+        // The first folder's own values, found by its signing key.
+        const QByteArray pub = bytes(primeiro + "/mykeyPU.pem").replace('\r', QByteArray()).trimmed();
+        const QString marca = QString::fromLatin1(QCryptographicHash::hash(pub, QCryptographicHash::Sha256).toHex().left(16));
+        const QString frase = s.value("ASSINATURA/FRASE_" + marca).toString(), codigo = s.value("ASSINATURA/CODIGO_" + marca).toString();
         ASSERT_FALSE(frase.isEmpty());
         s.remove("ASSINATURA");
         s.setValue("ASSINATURA/FRASE", frase);
