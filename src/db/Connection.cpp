@@ -1398,11 +1398,11 @@ bool Connection::openPg(int timeout)
         semRespostaAbrir_ = !desistiu.isEmpty() && desistiu != canceladaPg(params_);
         // libpq's text names the server, never the password.
         lastErrorNumber_ = -1;
-        lastError_ = !desistiu.isEmpty()
-                         ? desistiu
-                         : ErroMotor{QStringLiteral("Unable to connect"), c ? QString::fromUtf8(PQerrorMessage(c)) : QString(), {}}
-                               .texto()
-                               .trimmed();
+        // A refused or failed contact in Portuguese first; libpq's lines after it, for the log.
+        const QString motor = ErroMotor{QStringLiteral("Unable to connect"), c ? QString::fromUtf8(PQerrorMessage(c)) : QString(), {}}
+                                  .texto()
+                                  .trimmed();
+        lastError_ = !desistiu.isEmpty() ? desistiu : platform::comCausa(platform::causaTexto(motor), motor);
         PQfinish(c);
         return false;
     }
