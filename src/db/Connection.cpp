@@ -1145,10 +1145,40 @@ bool Connection::confirmaFicheiro()
             perdida_ = true;
             falhou_ = false;
         }
-        return true;
+        return leituraDaEmpresa();
     }
     if (!substituido_) largaSubstituido();
     setError(kNumeroSubstituido, textoParado());
+    return false;
+}
+
+bool Connection::leituraDaEmpresa()
+{
+    // Between units: what the next read would see is still this company's, not another's put
+    // over the file (or an older copy), so no screen shows another company's rows.
+    if (!sqlite_ || marca_ == 0 || params_.file == u":memory:" || !sqlite3_get_autocommit(sqlite_)) return true;
+    const laco::Conteudo motor = laco::pelaLigacao(sqlite_), disco = laco::noDisco(sqlite_);
+    if (!motor.lido) return true; // the read itself then says what failed
+    bool doDisco = false;
+    const QString diferente = conteudoDiferente(true, motor.marca, motor.geracao, disco.lido, disco.marca, disco.geracao, &doDisco);
+    if (diferente.isEmpty()) {
+        geracao_ = std::max(geracao_, motor.geracao);
+        if (disco.lido) {
+            geracaoDisco_ = std::max(geracaoDisco_, disco.geracao);
+            discoVisto_ = true;
+        }
+        return true;
+    }
+    // As a write unit does: the journal of the file that was there made void under the write
+    // lock, so that no other sale point lays it over the file now there.
+    if ((doDisco || laco::diarioTodoNoFicheiro(sqlite_)) && !ReadOnly
+        && sqlite3_exec(sqlite_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        laco::esqueceDiario(sqlite_);
+        sqlite3_exec(sqlite_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    paragem_ = diferente;
+    largaSubstituido(false);
+    setError(kNumeroSubstituido, paragem_);
     return false;
 }
 
