@@ -2649,6 +2649,10 @@ bool Connection::fechaFrame(bool commit)
             }
             if (runSimple(QStringLiteral("COMMIT"))) {
                 if (const quint32 g = std::exchange(proximaGeracao_, 0)) geracao_ = std::max(geracao_, g);
+                // The unit written into the company file as well, as far as no reader holds it
+                // back: a journal deleted from outside then takes nothing acknowledged with it,
+                // and a copy put over the file is older than the file itself, seen at once.
+                if (sqlite_ && marca_ != 0 && !ReadOnly) sqlite3_wal_checkpoint_v2(sqlite_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
                 return true;
             }
             if (perdida_) {

@@ -4,8 +4,8 @@
 // and without a sale tried in between); the file deleted; another company's file put over it
 // by the sqlite3 shell's .restore; an older copy put over it by cp (the same inode) or by
 // .restore. In each, every till is told in Portuguese before it prints anything more, no wait
-// is without end, the sales it acknowledged are kept or its next start stops the series, and
-// no number is printed twice. SQLite only: on PostgreSQL there is no such file.
+// is without end, the sales it acknowledged are kept (each unit is written into the file, not
+// only into its journal) or its next start stops the series, and no number is printed twice. SQLite only: on PostgreSQL there is no such file.
 #include "journeys/Jornada.h"
 #include "journeys/PassosComuns.h"
 
@@ -183,9 +183,6 @@ TEST_P(CompanheirosJornada, NenhumNumeroDuasVezes)
         saidaB = b->corre({}, [&](Jornada& b) {
             b.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
             jornada::cafePeloTotal(b, QStringLiteral("5")); // FS A/2
-            // The journal written into the file, as the engine does by itself now and then:
-            // the older copy is then behind the file, not only behind its journal.
-            if (antigaCaso) foraDito += cliente(empresa, QStringLiteral("PRAGMA wal_checkpoint"));
             jornada::cafePeloTotal(a); // FS A/3
             // From outside, while both sell.
             switch (caso) {
@@ -249,8 +246,7 @@ TEST_P(CompanheirosJornada, NenhumNumeroDuasVezes)
         EXPECT_EQ(saidaB2, 3) << b->registo().right(3000).toStdString();
         EXPECT_TRUE(arranqueB.contains(QStringLiteral("foi apagado enquanto outro posto a usa"))) << arranqueB.toStdString();
     }
-    if (antigaCaso) EXPECT_TRUE(foraDito.isEmpty() || foraDito.startsWith(u"0|")) << foraDito.toStdString();
-    else EXPECT_EQ(foraDito, QString());
+    EXPECT_TRUE(foraDito.isEmpty() || foraDito == u"0") << foraDito.toStdString();
     for (const Tentativa* t : {&depoisA, &depoisB}) {
         if (caso == Caso::DiarioApagadoCorte || (caso == Caso::IndiceApagado && t == &depoisB)) continue;
         EXPECT_TRUE(t->avisos.contains(esperado)) << (t == &depoisA ? "A: " : "B: ") << t->avisos.toStdString();
@@ -270,7 +266,9 @@ TEST_P(CompanheirosJornada, NenhumNumeroDuasVezes)
     } else {
         // Every till started again, one after the other: each sells on, or, where the file
         // lost what its tickets printed, its start says which series stopped.
-        const bool perdeu = antigaCaso || (caso == Caso::DiarioApagadoCorte && cliente(empresa, vendas()) != u"FS A/1,FS A/2,FS A/3");
+        const bool perdeu = antigaCaso;
+        // Through the power cut with the journal gone: every acknowledged sale is in the file.
+        if (corte) EXPECT_EQ(cliente(empresa, vendas()), QStringLiteral("FS A/1,FS A/2,FS A/3"));
         for (Jornada* j : {&a, b.get()}) {
             const bool primeiro = j == &a;
             QString inicio;
@@ -292,7 +290,7 @@ TEST_P(CompanheirosJornada, NenhumNumeroDuasVezes)
         EXPECT_EQ(cliente(empresa, QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
         const QString guardadas = cliente(empresa, vendas());
         if (antigaCaso) EXPECT_EQ(guardadas, QStringLiteral("FS A/1"));
-        else if (caso != Caso::DiarioApagadoCorte) EXPECT_EQ(guardadas, QStringLiteral("FS A/1,FS A/2,FS A/3,FS A/4,FS A/5"));
+        else EXPECT_EQ(guardadas, QStringLiteral("FS A/1,FS A/2,FS A/3,FS A/4,FS A/5"));
     }
 
     // Every ticket both tills printed: each number once.
