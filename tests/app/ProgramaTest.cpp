@@ -309,6 +309,19 @@ TEST_P(ProgramaServidor, TheOwnerMakesAndUpgradesTheCompanyTheSalePointOnlyUsesI
     EXPECT_NE(cn().Scalar("SELECT Assinatura FROM EstruturaBD").toString(), QStringLiteral("anterior"));
     const Saida depois = corre({"--posto", posto, "u:[demo]", "auto"}, cfg);
     EXPECT_EQ(depois.code, 0) << depois.err.toStdString();
+
+    // A further sale point of this company: it says the login is the first one's and how to
+    // give it its own, never that a demo company was made; and it starts.
+    const QString segundo = dir.filePath("posto2");
+    const Saida novo = corre({"--novo-posto", segundo, "--de", posto}, cfg);
+    ASSERT_EQ(novo.code, 0) << novo.err.toStdString();
+    EXPECT_FALSE(novo.out.contains(QStringLiteral("Empresa de demonstração"))) << novo.out.toStdString();
+    const QString login = db::parseConnectionString(connectionString()).user;
+    EXPECT_TRUE(novo.out.contains(QStringLiteral("usa o utilizador %1 do primeiro posto").arg(login))
+                && novo.out.contains(QStringLiteral("mude UID e PWD")))
+        << novo.out.toStdString();
+    const Saida segundoArranque = corre({"--posto", segundo, "u:[demo]", "auto"}, cfg);
+    EXPECT_EQ(segundoArranque.code, 0) << segundoArranque.err.toStdString();
 }
 
 // SQLite has no roles: the server's case alone.
