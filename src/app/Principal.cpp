@@ -1,4 +1,5 @@
 #include "app/Principal.h"
+#include "base/CopiaSeguranca.h"
 #include "base/LigacaoFerramenta.h"
 #include "base/BaseDadosEmpresa.h"
 #include "exchange/LancadoresExternos.h"
@@ -303,6 +304,8 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
             e.erro(paradas);
             MostraErro(QStringLiteral("SÉRIES PARADAS"), 0, paradas);
         }
+        // The restores this start has seen: one after it is told before the next sale.
+        CopiaSeguranca::ConheceRestauros(adoPosto);
     }
     // Until the program ends normally: a start that finds this mark checks the whole file.
     std::optional<base::UsoBaseDados> emUso;

@@ -24,6 +24,7 @@
 #include "db/ConnectionString.h"
 #include "db/clsTesteOBDC.h"
 #include "db/Direitos.h"
+#include "users/EntradaUtilizador.h"
 #include "exchange/OrigensPrograma.h"
 #include "production/OrigensProducao.h"
 #include "stock/clsProduto.h"
@@ -179,6 +180,43 @@ int actualizar(const QString& folder, const QString& ficheiroDono)
     return Ok;
 }
 
+// The owner lifts an operator's wait from the command line: on PostgreSQL with the owner's
+// login (a sale point's cannot write it), on SQLite with the sale point's file.
+int levantarEspera(const QString& folder, const QString& codigo, const QString& ficheiroDono)
+{
+    const QString dir = QDir(folder).absolutePath();
+    const QString plano = DescodificaSenhaLigacao(LerLigacaoInstalacao(dir));
+    if (plano.isEmpty()) {
+        mainEscreve(stderr, QStringLiteral("O ficheiro de ligação %1 não existe ou está vazio.").arg(dir + QStringLiteral("/InstDV.txt")));
+        return ErroFicheiro;
+    }
+    QString error;
+    QString cs = plano;
+    if (db::parseConnectionString(plano).engine == db::Engine::PostgreSQL) {
+        if (ficheiroDono.isEmpty()) {
+            mainEscreve(stderr, QStringLiteral("--levantar-espera precisa de --dono <ficheiro com a ligação do dono da base de dados>."));
+            return ErroUso;
+        }
+        if ((cs = ligacaoDono(plano, ficheiroDono, &error)).isEmpty()) {
+            mainEscreve(stderr, error);
+            return ErroFicheiro;
+        }
+    }
+    // The sale point's file is named from its folder.
+    QDir::setCurrent(dir);
+    db::Connection cn;
+    if (!cn.Open(cs)) {
+        mainEscreve(stderr, QStringLiteral("Não foi possível ligar à base de dados: %1").arg(db::maskPassword(cn.lastError())));
+        return ErroLigacao;
+    }
+    if (const QString recusa = EntradaUtilizador::LevantaEsperaDoDono(cn, codigo); !recusa.isEmpty()) {
+        mainEscreve(stderr, recusa);
+        return ErroLigacao;
+    }
+    mainEscreve(stdout, QStringLiteral("Espera de %1 levantada.").arg(codigo.trimmed()));
+    return Ok;
+}
+
 // The owner's restore of a backup into a sale point's company database, as the screen's:
 // a first run tells what it takes away (every sale point's signed documents) and a code for
 // exactly that; the same command with --confirmo <code> restores, by the owner's login
@@ -228,7 +266,7 @@ int reporCopia(const QString& folder, const QString& copia, const QString& fiche
         return ErroVerificacao;
     }
     QString texto;
-    const bool ok = config::RepoeCopia(ficheiro, cs, &analise, &texto);
+    const bool ok = config::RepoeCopia(ficheiro, cs, &analise, &texto, QStringLiteral("kravelo --repor"));
     // The report goes where the question went: the owner reads both on one screen.
     mainEscreve(stderr, db::maskPassword(texto));
     return ok ? Ok : ErroVerificacao;
@@ -451,17 +489,18 @@ int Programa::Entrada(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3").arg(VersaoMaior).arg(VersaoMenor).arg(VersaoRevisao));
 
     QString posto = qEnvironmentVariable("KRAVELO_POSTO");
-    QString demo, novoPosto, origemPosto, definicoesOrigem, actualiza, dono, repoe, confirmo;
+    QString demo, novoPosto, origemPosto, definicoesOrigem, actualiza, dono, repoe, confirmo, levantaEspera;
     QStringList resto;
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == u"--posto" || a == u"--create-demo" || a == u"--novo-posto" || a == u"--de" || a == u"--definicoes-de" || a == u"--actualizar"
-            || a == u"--dono" || a == u"--repor" || a == u"--confirmo") {
+            || a == u"--dono" || a == u"--repor" || a == u"--confirmo" || a == u"--levantar-espera") {
             if (i + 1 >= args.size() || args[i + 1].isEmpty()) {
                 mainEscreve(stderr, a == u"--dono" || a == u"--repor" ? QStringLiteral("Falta o ficheiro depois de %1.").arg(a)
-                                   : a == u"--confirmo"                 ? QStringLiteral("Falta o código depois de --confirmo.")
-                                                   : QStringLiteral("Falta a pasta depois de %1.").arg(a));
+                                    : a == u"--confirmo"              ? QStringLiteral("Falta o código depois de --confirmo.")
+                                    : a == u"--levantar-espera"       ? QStringLiteral("Falta o código do utilizador depois de --levantar-espera.")
+                                                                      : QStringLiteral("Falta a pasta depois de %1.").arg(a));
                 return ErroUso;
             }
             QString& alvo = a == u"--posto"         ? posto
@@ -472,6 +511,7 @@ int Programa::Entrada(int argc, char** argv)
                           : a == u"--actualizar"    ? actualiza
                           : a == u"--repor"         ? repoe
                           : a == u"--confirmo"      ? confirmo
+                          : a == u"--levantar-espera" ? levantaEspera
                                                     : dono;
             alvo = args[++i];
         } else if (a.startsWith(QStringLiteral("--posto="))) {
@@ -497,6 +537,8 @@ int Programa::Entrada(int argc, char** argv)
     }
     if (!repoe.isEmpty()) return reporCopia(posto.isEmpty() ? QDir::current().filePath(QStringLiteral("demo")) : posto, repoe, dono, confirmo);
 
+    if (!levantaEspera.isEmpty())
+        return levantarEspera(posto.isEmpty() ? QDir::current().filePath(QStringLiteral("demo")) : posto, levantaEspera, dono);
     if (posto.isEmpty()) posto = QDir::current().filePath(QStringLiteral("demo"));
     // By its real path: the files written in it are then never reached through a link.
     const QString canonica = QFileInfo(posto).canonicalFilePath();

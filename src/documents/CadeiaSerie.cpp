@@ -20,7 +20,7 @@ namespace CadeiaSerie {
 namespace {
 
 const QString kNovaSerie = QStringLiteral(" Nada mais é assinado nesta série neste posto: o supervisor cria uma série nova, com o seu próprio "
-                                          "código de validação da AT (ATCUD), e continua a vender nela.");
+                                          "código de validação da AT (ATCUD), em «Configurar Empresa», separador «Séries», e continua a vender nela.");
 
 // What this process last signed or verified in a series: the previous document of the next
 // signature, when it is still this one, needs no reading nor verification again.

@@ -234,6 +234,7 @@ TEST_P(CadeiaSerieTest, UndoneSaleLeavesNothingInTheRecord)
     f.tabelas = {"Documento", "LinhaDocumento", "TipoDocumento"};
     f.so = &cn();
     f.ignoradas = {"IdDocumento", "IdLinhaDoc", "InsertDate", "SAFT_Assinatura"};
+    f.aquece = false;
     f.escrita = [&] {
         const Escrito e = escreve({tipo}, nullptr, s.get());
         RegistoEmitidos::Conteudo c;

@@ -1751,6 +1751,17 @@ QString Jornada::ligacao() const
     return QString::fromUtf8(inst.readLine()).trimmed();
 }
 
+namespace {
+// The connection line with the owner's login in place of the sale point's.
+QString comoDonoLigacao(const QString& cs)
+{
+    QString dono = cs;
+    dono.replace(QStringLiteral("UID=") + valorLigacao(cs, {QStringLiteral("UID")}), QStringLiteral("UID=") + valorLigacao(pgDono(), {QStringLiteral("UID")}))
+        .replace(QStringLiteral("PWD=") + valorLigacao(cs, {QStringLiteral("PWD")}), QStringLiteral("PWD=") + valorLigacao(pgDono(), {QStringLiteral("PWD")}));
+    return dono;
+}
+} // namespace
+
 void Jornada::sistemaExterno(const QString& nome, const QStringList& sql)
 {
     const QString cs = ligacao();
@@ -1759,10 +1770,7 @@ void Jornada::sistemaExterno(const QString& nome, const QStringList& sql)
         executaSql(cs, QFileInfo(empresa).dir().filePath(nome + QStringLiteral(".db")), sql);
     } else {
         // The other system's schema is made by the database's owner, who lets the sale points use it.
-        QString dono = cs;
-        dono.replace(QStringLiteral("UID=") + valorLigacao(cs, {QStringLiteral("UID")}), QStringLiteral("UID=") + valorLigacao(pgDono(), {QStringLiteral("UID")}))
-            .replace(QStringLiteral("PWD=") + valorLigacao(cs, {QStringLiteral("PWD")}), QStringLiteral("PWD=") + valorLigacao(pgDono(), {QStringLiteral("PWD")}));
-        executaSql(dono, {},
+        executaSql(comoDonoLigacao(cs), {},
                    QStringList{QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + nome, QStringLiteral("SET search_path TO ") + nome} + sql
                        + QStringList{QStringLiteral("DO $kv$ DECLARE g text; BEGIN FOR g IN SELECT DISTINCT grantee FROM "
                                                     "information_schema.role_table_grants WHERE table_name = 'familia' "
@@ -1777,6 +1785,35 @@ void Jornada::instala(const QStringList& sql)
 {
     const QString cs = ligacao();
     executaSql(cs, caminho(valorLigacao(cs, {QStringLiteral("Data Source")})), sql);
+}
+
+void Jornada::comoDono(const QStringList& sql)
+{
+    const QString cs = ligacao();
+    executaSql(motor_ == Motor::SQLite ? cs : comoDonoLigacao(cs), caminho(valorLigacao(cs, {QStringLiteral("Data Source")})), sql);
+}
+
+int Jornada::comandoDono(const QStringList& switches, QString* registo)
+{
+    QStringList argumentos = switches;
+    argumentos << QStringLiteral("--posto") << pasta_;
+    if (motor_ == Motor::PostgreSQL) {
+        const QString dono = raiz_ + QStringLiteral("/dono-comando.txt");
+        QFile f(dono);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || f.write(QStringLiteral("UID=%1;PWD=%2\r\n").arg(valorLigacao(pgDono(), {QStringLiteral("UID")}), valorLigacao(pgDono(), {QStringLiteral("PWD")})).toUtf8()) < 0)
+            throw Falha("cannot write the owner's file");
+        f.close();
+        argumentos << QStringLiteral("--dono") << dono;
+    }
+    const QString log = raiz_ + QStringLiteral("/comando-dono.log");
+    QFile::remove(log);
+    const pid_t p = arranca({argumentos, log, e_->casa, definicoes_, QString()});
+    if (p < 0) throw Falha("the program's process does not start");
+    int st = 0;
+    while (::waitpid(p, &st, 0) < 0 && errno == EINTR) {}
+    if (registo) *registo = QString::fromLocal8Bit(leRegisto(log));
+    return codigoSaida(st);
 }
 
 QVariant Jornada::valor(const QString& sql)

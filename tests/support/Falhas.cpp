@@ -1,3 +1,4 @@
+#include <cstdio>
 #include "support/Falhas.h"
 #include "db/Direitos.h"
 #include "support/DbTest.h"
@@ -126,10 +127,16 @@ void CadaFalha::restaura(const QStringList& antes)
     EXPECT_EQ(texto(retratos()), texto(antes)) << "the starting state did not come back";
     const QString registo = registoEmitidos();
     if (!registo.isEmpty()) {
-        QFile::remove(registo);
         if (registo_) {
-            QFile f(registo);
+            // Put back as a file of its own (written beside and renamed over), as any copy of
+            // it put back would be: never the same file rewritten within one clock tick.
+            const QString novo = registo + QStringLiteral(".reposto");
+            QFile f(novo);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(*registo_) == registo_->size());
+            f.close();
+            ASSERT_EQ(::rename(QFile::encodeName(novo).constData(), QFile::encodeName(registo).constData()), 0);
+        } else {
+            QFile::remove(registo);
         }
     }
 }
@@ -158,6 +165,17 @@ int CadaFalha::corre()
     };
     // Taken before the clean run: a minute that turns during it makes the first run retake it.
     qint64 dia = minuto();
+    // A first run warms what the process reads once and keeps (the database's mark, the
+    // structure's names), so that the counted run sends what every later run sends.
+    if (aquece) {
+        if (!escrita()) {
+            ADD_FAILURE() << "the write fails without any fault";
+            return 0;
+        }
+        restaura(antes);
+        if (::testing::Test::HasFailure()) return 0;
+        dia = minuto();
+    }
     // A clean run first: what the tables hold after a write that went through.
     db::FaultInjection::failMatching(QStringLiteral("^(?!)"), so); // counts, never fires
     const bool limpa = escrita();
@@ -195,8 +213,11 @@ int CadaFalha::corre()
         const bool ok = escrita();
         const bool disparou = db::FaultInjection::fired();
         const QString falhada = db::FaultInjection::firedSql();
+        const QStringList vistos = db::FaultInjection::seen();
         db::FaultInjection::clear();
-        EXPECT_TRUE(disparou) << "statement " << n << " of " << enviadas << " was never sent: the write changed its course";
+        EXPECT_TRUE(disparou) << "statement " << n << " of " << enviadas << " was never sent: the write changed its course\n"
+                              << "clean run's: " << enviados.value(n - 1).left(300).toStdString() << "\nthis run's last: "
+                              << (vistos.isEmpty() ? std::string("(none)") : vistos.constLast().left(300).toStdString());
         EXPECT_EQ(cn_.TransactionLevel(), 0) << "a transaction was left open after statement " << n << " failed";
         if (::testing::Test::HasFailure()) return 0;
         const QStringList agora = retratos();

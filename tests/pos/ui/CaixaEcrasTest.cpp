@@ -18,6 +18,7 @@
 #include "print/RotinasImpressao.h"
 #include "posting/clsDocumento.h"
 #include "accounts/clsPagamento.h"
+#include "base/CopiaSeguranca.h"
 #include "db/Connection.h"
 #include "widgets/HotButton2a.h"
 #include "pos/ui/frmSelecionaDoc.h"
@@ -371,8 +372,21 @@ TEST_P(EcrasCaixa, MovementRefusalsWriteNothing)
     f.setDescricao(QString(60, 'x') + "'");
     f.setValor(20);
     kvtest::dialogs().clear();
+    // Beyond the drawer's cash: a till operator is refused at once...
+    const bool supervisor = users::userFact().Supervisor;
+    users::userFact().Supervisor = false;
     f.Gravar();
-    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"Conta sem saldo efectivo para registo do movimento"});
+    ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
+    EXPECT_TRUE(kvtest::dialogs().messages().constFirst().startsWith(QStringLiteral("SAÍDA DE 20"))) << kvtest::dialogs().messages().constFirst().toStdString();
+    EXPECT_EQ(n("SELECT COUNT(*) FROM MovimentoContaB"), 0);
+    // ...and a supervisor who confirms the excess still meets the controlled till's refusal.
+    users::userFact().Supervisor = true;
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(6);
+    f.Gravar();
+    users::userFact().Supervisor = supervisor;
+    ASSERT_EQ(kvtest::dialogs().messages().size(), 2);
+    EXPECT_EQ(kvtest::dialogs().messages().constLast(), QStringLiteral("Conta sem saldo efectivo para registo do movimento"));
     EXPECT_EQ(n("SELECT COUNT(*) FROM MovimentoContaB"), 0);
     EXPECT_EQ(le("SELECT CreditoSessao FROM Sessao").Cur("CreditoSessao"), Currency(0));
     EXPECT_FALSE(f.isHidden() && impressos.size() > 0);
@@ -496,6 +510,18 @@ TEST_P(EcrasCaixa, DocumentTypeChoiceAtPayment)
         EXPECT_EQ(p.TipoDocSel(), 0);
         EXPECT_EQ(f.iMotivoNC, 0);
     }
+    {
+        // A series a restore closed is shown for what it is and cannot be taken: an open one
+        // is the current one.
+        exec(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = %1 WHERE IdTipoDoc = %2").arg(CopiaSeguranca::kEstadoSerieFechada).arg(p.TipoDocID(0)));
+        p.setTipoDocSel(0);
+        frmSelecionaDoc f;
+        f.Carrega();
+        EXPECT_EQ(f.Botao[0]->text(), p.TipoDocDescricao(0) + " (SÉRIE FECHADA)");
+        EXPECT_FALSE(f.Botao[0]->isEnabled());
+        EXPECT_NE(f.SlotActual(), 0);
+        EXPECT_TRUE(f.Botao[size_t(f.SlotActual())]->isEnabled());
+    }
 }
 
 // The reprint screen: the station's FT, FS and FR types as origins, the search by number, the
@@ -535,7 +561,8 @@ TEST_P(EcrasCaixa, ReprintScreenFindsAndPrintsStoredDocuments)
 
     f.NumeroIntroduzido(true, "7");
     EXPECT_EQ(f.DocumentoID, fechado);
-    const bool semDireito[8] = {true, false, false, false, true, true, true, true};
+    // Without the right to issue credit notes neither kind of credit note is offered.
+    const bool semDireito[8] = {true, false, false, false, true, true, false, true};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(f.BtAccao[size_t(i)]->isEnabled(), semDireito[i]) << i;
     f.show();
     kvtest::gravaEcra(&f, "frmGeraImpDoc");
