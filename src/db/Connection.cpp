@@ -1145,10 +1145,40 @@ bool Connection::confirmaFicheiro()
             perdida_ = true;
             falhou_ = false;
         }
-        return true;
+        return leituraDaEmpresa();
     }
     if (!substituido_) largaSubstituido();
     setError(kNumeroSubstituido, textoParado());
+    return false;
+}
+
+bool Connection::leituraDaEmpresa()
+{
+    // Between units: what the next read would see is still this company's, not another's put
+    // over the file (or an older copy), so no screen shows another company's rows.
+    if (!sqlite_ || marca_ == 0 || params_.file == u":memory:" || !sqlite3_get_autocommit(sqlite_)) return true;
+    const laco::Conteudo motor = laco::pelaLigacao(sqlite_), disco = laco::noDisco(sqlite_);
+    if (!motor.lido) return true; // the read itself then says what failed
+    bool doDisco = false;
+    const QString diferente = conteudoDiferente(true, motor.marca, motor.geracao, disco.lido, disco.marca, disco.geracao, &doDisco);
+    if (diferente.isEmpty()) {
+        geracao_ = std::max(geracao_, motor.geracao);
+        if (disco.lido) {
+            geracaoDisco_ = std::max(geracaoDisco_, disco.geracao);
+            discoVisto_ = true;
+        }
+        return true;
+    }
+    // As a write unit does: the journal of the file that was there made void under the write
+    // lock, so that no other sale point lays it over the file now there.
+    if ((doDisco || laco::diarioTodoNoFicheiro(sqlite_)) && !ReadOnly
+        && sqlite3_exec(sqlite_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        laco::esqueceDiario(sqlite_);
+        sqlite3_exec(sqlite_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    paragem_ = diferente;
+    largaSubstituido(false);
+    setError(kNumeroSubstituido, paragem_);
     return false;
 }
 
@@ -1402,11 +1432,11 @@ bool Connection::openPg(int timeout)
         semRespostaAbrir_ = !desistiu.isEmpty() && desistiu != canceladaPg(params_);
         // libpq's text names the server, never the password.
         lastErrorNumber_ = -1;
-        lastError_ = !desistiu.isEmpty()
-                         ? desistiu
-                         : ErroMotor{QStringLiteral("Unable to connect"), c ? QString::fromUtf8(PQerrorMessage(c)) : QString(), {}}
-                               .texto()
-                               .trimmed();
+        // A refused or failed contact in Portuguese first; libpq's lines after it, for the log.
+        const QString motor = ErroMotor{QStringLiteral("Unable to connect"), c ? QString::fromUtf8(PQerrorMessage(c)) : QString(), {}}
+                                  .texto()
+                                  .trimmed();
+        lastError_ = !desistiu.isEmpty() ? desistiu : platform::comCausa(platform::causaTexto(motor), motor);
         PQfinish(c);
         return false;
     }
@@ -2638,6 +2668,10 @@ bool Connection::fechaFrame(bool commit)
             }
             if (runSimple(QStringLiteral("COMMIT"))) {
                 if (const quint32 g = std::exchange(proximaGeracao_, 0)) geracao_ = std::max(geracao_, g);
+                // The unit written into the company file as well, as far as no reader holds it
+                // back: a journal deleted from outside then takes nothing acknowledged with it,
+                // and a copy put over the file is older than the file itself, seen at once.
+                if (sqlite_ && marca_ != 0 && !ReadOnly) sqlite3_wal_checkpoint_v2(sqlite_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
                 return true;
             }
             if (perdida_) {

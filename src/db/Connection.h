@@ -296,6 +296,9 @@ private:
     // false with the error set. A connection so stopped opens again once the path names its
     // file again.
     bool confirmaFicheiro();
+    // SQLite, between units: the file still holds this company's contents (its mark, its count
+    // of units not gone back); else stopped as a write unit would be, false.
+    bool leituraDaEmpresa();
     bool mesmoFicheiro() const;
     // escreveNoFicheiro: what the journal holds goes into the connection's own file first.
     void largaSubstituido(bool escreveNoFicheiro = true);
