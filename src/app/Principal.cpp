@@ -25,6 +25,7 @@
 #include "db/Recordset.h"
 #include "db/clsTesteOBDC.h"
 #include "db/cls2004MotorSQL.h"
+#include "platform/MotivoFalha.h"
 #include "platform/Relogio.h"
 #include "platform/Val.h"
 #include "pos/clsSessao.h"
@@ -237,7 +238,10 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
             e.erro(dsn);
             e.erro(teste.MsgErro);
             frm2004Erro falha;
-            falha.lblOBDC->setText(dsn);
+            // Why, as the operator can act on it (a journal deleted, the server refusing); the
+            // engine's own text stays in the log above.
+            const QString porque = platform::semTextoMotor(db::maskPassword(leitura.lastError())).trimmed();
+            falha.lblOBDC->setText(porque.isEmpty() ? dsn : dsn + QStringLiteral("\n\n") + porque);
             modal(falha);
             return ErroLigacao;
         }

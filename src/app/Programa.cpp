@@ -1,5 +1,6 @@
 #include "app/Programa.h"
 #include "app/PastaPrivada.h"
+#include "app/TraducaoPropria.h"
 #include "db/SqliteFuncoes.h"
 
 #include "print/ImpressorasDemo.h"
@@ -280,12 +281,12 @@ void reparaModos(const QString& pasta)
     const QString definicoes = PastaPrivada::PastaDefinicoes();
     const int m = std::max(0, PastaPrivada::Repara(definicoes, false));
     if (n > 0)
-        mainEscreve(stdout, QStringLiteral("Pasta %1: %2 ficheiros e pastas passaram a ser só do seu dono.").arg(pasta).arg(n));
+        mainEscreve(stdout, PastaPrivada::AvisoReparados(QStringLiteral("Pasta"), pasta, n));
     if (m > 0)
-        mainEscreve(stdout, QStringLiteral("Definições %1: %2 ficheiros e pastas passaram a ser só do seu dono.").arg(definicoes).arg(m));
+        mainEscreve(stdout, PastaPrivada::AvisoReparados(QStringLiteral("Definições"), definicoes, m));
 }
 
-int criarDemo(const QString& folder, const QString& ficheiroDono)
+int criarDemo(const QString& folder, const QString& ficheiroDono, bool outroPosto = false)
 {
     const QString dir = QDir(folder).absolutePath();
     if (!QDir().mkpath(dir)) {
@@ -370,8 +371,22 @@ int criarDemo(const QString& folder, const QString& ficheiroDono)
     const QString nada = QStringLiteral("\x01");
     if (DV2004RotinasBase::LerRegisto(QStringLiteral("DESLIGAR"), QStringLiteral("Desligar"), nada) == nada)
         RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), QStringLiteral("DESLIGAR"), QStringLiteral("Desligar"), QString());
-    mainEscreve(stdout, QStringLiteral("Empresa de demonstração em %1").arg(dir));
+    if (!outroPosto) mainEscreve(stdout, QStringLiteral("Empresa de demonstração em %1").arg(dir));
     return Ok;
+}
+
+// What a further sale point of an existing company still needs changed by hand.
+QString textoNovoPosto(const QString& dir, const QString& de)
+{
+    const db::ConnectionParams lig = db::parseConnectionString(LerLigacaoInstalacao(dir));
+    QString t = QStringLiteral("Posto de venda em %1, da empresa do posto %2 (as suas chaves de assinatura e ligação).").arg(dir, de);
+    if (lig.engine == db::Engine::PostgreSQL && !lig.user.trimmed().isEmpty())
+        t += QStringLiteral(" A ligação (InstDV.txt) usa o utilizador %1 do primeiro posto: para que cada posto tenha o seu, "
+                            "peça ao dono da base de dados um utilizador de posto e mude UID e PWD em %2.")
+                 .arg(lig.user.trimmed(), QDir(dir).filePath(QStringLiteral("InstDV.txt")));
+    t += QStringLiteral(" Na configuração deste posto (%1) dê-lhe um número e um nome seus, diferentes dos do primeiro posto.")
+             .arg(QDir(dir).filePath(QStringLiteral("CFGPOSTO.txt")));
+    return t;
 }
 
 // A further sale point of an existing company, made from the first one's folder (and, from
@@ -404,6 +419,10 @@ int criarPosto(const QString& folder, const QString& origem, const QString& defi
         if (!problema.isEmpty()) return falha(problema);
         if (frase.isEmpty() || codigo == 0)
             return falha(QStringLiteral("as definições %1 não têm a frase da chave de assinatura.").arg(definicoesOrigem));
+    } else if (DefinicoesAssinatura::ProblemaFrase(de).isEmpty()) {
+        // The same user: the first folder's phrase, kept for this folder too.
+        frase = DefinicoesAssinatura::Frase(de);
+        codigo = DefinicoesAssinatura::CodigoChave(de);
     }
     if (!QDir().mkpath(dir)) return falha(QStringLiteral("a pasta %1 não se pode criar.").arg(dir));
     for (const QString& f : ficheiros) {
@@ -414,7 +433,9 @@ int criarPosto(const QString& folder, const QString& origem, const QString& defi
     }
     QString erro;
     if (!frase.isEmpty() && !DefinicoesAssinatura::GuardarFrase(frase, codigo, dir, &erro)) return falha(erro);
-    return criarDemo(dir, dono);
+    const int r = criarDemo(dir, dono, true);
+    if (r == Ok) mainEscreve(stdout, textoNovoPosto(dir, de));
+    return r;
 }
 
 // The connection failure screen, modal; the caller ends the program after it.
@@ -450,6 +471,7 @@ int Programa::Entrada(int argc, char** argv)
         if (t->load(QString::fromLatin1(nome), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) QApplication::installTranslator(t);
         else delete t;
     }
+    QApplication::installTranslator(new TraducaoPropria(&app)); // asked first: mends their typos
     ServicosPrograma servicos(headless);
     base::instalaServicos(&servicos);
     // A call that waits on the database server says so on the screen, with a cancel.

@@ -1145,6 +1145,7 @@ namespace {
 // The latest restore a database records, as a sale point knows it.
 struct UltimoRestauro {
     bool lido = false;
+    bool falhou = false; // the read itself failed: nothing can be said of a restore
     qint64 numero = 0;
     QString data, copia, marca;
     bool operator==(const UltimoRestauro& o) const { return numero == o.numero && data == o.data && marca == o.marca; }
@@ -1159,7 +1160,12 @@ UltimoRestauro ultimoRestauro(db::Connection& cn)
                                                        "FROM MarcaBaseDados) M LEFT JOIN (SELECT NumRestauro, DataRestauro, CopiaRestauro FROM "
                                                        "HistoricoRestauros ORDER BY NumRestauro DESC, IdHistRestauro DESC%1) H ON 1 = 1")
                                             .arg(cn.motor().Limit(1)));
-    if (!rs.ok() || rs.Eof()) return u;
+    if (!rs.ok()) {
+        qWarning("%s", qPrintable(QStringLiteral("Histórico de restauros não lido: ") + rs.error()));
+        u.falhou = true;
+        return u;
+    }
+    if (rs.Eof()) return u;
     u.lido = true;
     u.numero = rs.Value(0).toLongLong();
     u.data = rs.Text(1).trimmed();
@@ -1200,6 +1206,10 @@ void ConheceRestauros(db::Connection& cn)
 QString RestauroDesde(db::Connection& cn)
 {
     const UltimoRestauro u = ultimoRestauro(cn);
+    // Unread, a restore cannot be ruled out: the sale waits for a database that answers.
+    if (u.falhou)
+        return QStringLiteral("NÃO FOI POSSÍVEL CONFIRMAR SE A BASE DE DADOS DA EMPRESA FOI REPOSTA. Esta venda não foi registada: "
+                              "a conta fica como estava; repita dentro de momentos.");
     if (!u.lido) return {};
     Conhecidos& c = conhecidos();
     const QMutexLocker l(&c.m);

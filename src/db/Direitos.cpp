@@ -326,7 +326,7 @@ QString colunasLegiveis(Connection& cn, const QString& tabela, const QString& al
 
 QString tabelaTrabalho(Connection& cn, const QString& nome)
 {
-    return ehPg(cn) ? kEsquemaTrabalho + u'.' + nome : nome;
+    return ehPg(cn) && !cn.CriaNoEsquema() ? kEsquemaTrabalho + u'.' + nome : nome;
 }
 
 } // namespace db

@@ -121,8 +121,10 @@ bool NovaSerie(db::Connection& cn, qint32 idFechada, const QString& serieDada, c
     const QString selo = Cls2004Numeracao::GerarChaveSerie(serie, tipoSaft, codigo, kSerieActiva, id);
     // Stopped on this sale point only, the old series is closed for every sale point now: the
     // new one replaces it (the database refuses reopening it).
+    // Its counter goes to the highest number this sale point printed in it.
     if (!SerieFechadaNaBase(cn, idFechada)
-        && cn.Execute(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = %1 WHERE IdTipoDoc = ?").arg(CopiaSeguranca::kEstadoSerieFechada), {idFechada})
+        && cn.Execute(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = %1, NumUltDoc = ? WHERE IdTipoDoc = ?").arg(CopiaSeguranca::kEstadoSerieFechada),
+                      {std::max<qlonglong>(rs.Value(QStringLiteral("NumUltDoc")).toLongLong(), CadeiaSerie::UltimoEmitido(cn, idFechada)), idFechada})
                != 1)
         return recusa(cn.lastError());
     if (cn.Execute(QStringLiteral("UPDATE TipoDocumento SET ChaveTipoDoc = ? WHERE IdTipoDoc = ?"), {selo, id}) != 1

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QDir>
@@ -29,6 +30,13 @@ namespace {
 using kvtest::corre;
 using kvtest::escreve;
 using kvtest::Saida;
+
+// A file's bytes; empty when it cannot be read.
+QByteArray bytes(const QString& f)
+{
+    QFile x(f);
+    return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray();
+}
 
 } // namespace
 
@@ -188,10 +196,6 @@ TEST(Programa, AGivenKeyPairIsNeverReplaced)
     const QString primeiro = dir.filePath("posto1");
     const Saida demo = corre({"--create-demo", primeiro}, dir.filePath("cfg1"));
     ASSERT_EQ(demo.code, 0) << demo.err.toStdString();
-    const auto bytes = [](const QString& f) {
-        QFile x(f);
-        return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray();
-    };
     const QByteArray privada = bytes(primeiro + "/mykeyEnc.pem"), publica = bytes(primeiro + "/mykeyPU.pem");
     ASSERT_FALSE(privada.isEmpty());
 
@@ -239,12 +243,12 @@ TEST(Programa, AFurtherSalePointIsMadeByOneCommandWithTheFirstOnesKeys)
     const QString primeiro = dir.filePath("posto1"), segundo = dir.filePath("posto2");
     const Saida demo = corre({"--create-demo", primeiro}, dir.filePath("cfg1"));
     ASSERT_EQ(demo.code, 0) << demo.err.toStdString();
-    const auto bytes = [](const QString& f) {
-        QFile x(f);
-        return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray();
-    };
     const Saida s = corre({"--novo-posto", segundo, "--de", primeiro, "--definicoes-de", dir.filePath("cfg1")}, dir.filePath("cfg2"));
     ASSERT_EQ(s.code, 0) << s.err.toStdString();
+    // It says what is still this sale point's own to set, never that a demo company was made.
+    EXPECT_FALSE(s.out.contains(QStringLiteral("Empresa de demonstração"))) << s.out.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("Posto de venda em ") + QDir(segundo).absolutePath())) << s.out.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("dê-lhe um número e um nome seus"))) << s.out.toStdString();
     for (const char* f : {"mykeyEnc.pem", "mykeyPU.pem", "InstDV.txt"})
         EXPECT_EQ(bytes(segundo + "/" + f), bytes(primeiro + "/" + f)) << f;
     EXPECT_TRUE(QFileInfo::exists(segundo + "/CFGPOSTO.txt"));
@@ -329,6 +333,19 @@ TEST_P(ProgramaServidor, TheOwnerMakesAndUpgradesTheCompanyTheSalePointOnlyUsesI
     EXPECT_NE(cn().Scalar("SELECT Assinatura FROM EstruturaBD").toString(), QStringLiteral("anterior"));
     const Saida depois = corre({"--posto", posto, "u:[demo]", "auto"}, cfg);
     EXPECT_EQ(depois.code, 0) << depois.err.toStdString();
+
+    // A further sale point of this company: it says the login is the first one's and how to
+    // give it its own, never that a demo company was made; and it starts.
+    const QString segundo = dir.filePath("posto2");
+    const Saida novo = corre({"--novo-posto", segundo, "--de", posto}, cfg);
+    ASSERT_EQ(novo.code, 0) << novo.err.toStdString();
+    EXPECT_FALSE(novo.out.contains(QStringLiteral("Empresa de demonstração"))) << novo.out.toStdString();
+    const QString login = db::parseConnectionString(connectionString()).user;
+    EXPECT_TRUE(novo.out.contains(QStringLiteral("usa o utilizador %1 do primeiro posto").arg(login))
+                && novo.out.contains(QStringLiteral("mude UID e PWD")))
+        << novo.out.toStdString();
+    const Saida segundoArranque = corre({"--posto", segundo, "u:[demo]", "auto"}, cfg);
+    EXPECT_EQ(segundoArranque.code, 0) << segundoArranque.err.toStdString();
 }
 
 // The owner lifts any operator's wait from the command line (no second supervisor needed):
@@ -453,16 +470,22 @@ TEST(Programa, TwoDemoFoldersUnderOneUserEachKeepTheirOwnPassPhrase)
     // As an older version left it: one phrase under "FRASE", the first folder's.
     const QStringList ini = QDir(cfg).entryList({"APP_DV_*.ini"});
     ASSERT_EQ(ini.size(), 1) << ini.join(' ').toStdString();
+    // The settings name no folder: a sale point folder copied elsewhere (put back from a
+    // backup on another disk) still starts and signs with its own phrase.
+    EXPECT_FALSE(bytes(QDir(cfg).filePath(ini[0])).contains(QFile::encodeName(QDir(primeiro).absolutePath())));
+    const QString copia = dir.filePath("copia");
+    ASSERT_EQ(QProcess::execute("cp", {"-a", primeiro, copia}), 0);
+    {
+        const Saida s = corre({"--posto", copia, "u:[demo]", "auto"}, cfg);
+        EXPECT_EQ(s.code, 0) << (s.out + s.err).toStdString();
+        EXPECT_FALSE(s.err.contains("passaram a ser só do posto")) << s.err.toStdString();
+    }
     {
         QSettings s(QDir(cfg).filePath(ini[0]), QSettings::IniFormat);
-        QString frase, codigo;
-        // The first folder's own values, found by its folder.
-        for (const QString& k : s.allKeys())
-            if (k.startsWith("ASSINATURA/PASTA_") && s.value(k).toString() == QDir(primeiro).absolutePath()) {
-                const QString marca = k.section(u'_', -1);
-                frase = s.value("ASSINATURA/FRASE_" + marca).toString();
-                codigo = s.value("ASSINATURA/CODIGO_" + marca).toString();
-            }
+        // The first folder's own values, found by its signing key.
+        const QByteArray pub = bytes(primeiro + "/mykeyPU.pem").replace('\r', QByteArray()).trimmed();
+        const QString marca = QString::fromLatin1(QCryptographicHash::hash(pub, QCryptographicHash::Sha256).toHex().left(16));
+        const QString frase = s.value("ASSINATURA/FRASE_" + marca).toString(), codigo = s.value("ASSINATURA/CODIGO_" + marca).toString();
         ASSERT_FALSE(frase.isEmpty());
         s.remove("ASSINATURA");
         s.setValue("ASSINATURA/FRASE", frase);

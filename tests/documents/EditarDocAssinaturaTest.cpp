@@ -1,3 +1,4 @@
+#include "documents/CadeiaSerie.h"
 #include "DocumentosAssinados.h"
 #include "base/DefinicoesAssinatura.h"
 #include "config/Cls2004Empresa.h"
@@ -472,6 +473,8 @@ TEST_P(EditarDocAssinaturaTest, FailureAtAnyStatementOfASignedWriteLeavesNothing
     // not signed it): no run is left uncounted.
     f.aquece = false;
     f.escrita = [&] { return escreve({tipo, QDate(2024, 5, 2), Currency(2), 7}, nullptr, s.get()).ok; };
+    // Each run as after a start: the chain reads again what a failed run had verified.
+    f.antesDeCada = [] { CadeiaSerie::esquece(); };
     EXPECT_GE(f.corre(), 12);
 
     const qint32 rc = tipoSaft(26, QStringLiteral("R"), {{QStringLiteral("TipoDoc"), 1}});
@@ -483,6 +486,7 @@ TEST_P(EditarDocAssinaturaTest, FailureAtAnyStatementOfASignedWriteLeavesNothing
     g.ignoradas = {"IdCC", "IdLinhaCC", "InsertDate", "SAFT_Assinatura"};
     g.aquece = false;
     g.escrita = [&] { return escreveCC(rc, QDate(2024, 5, 2), Currency(4), Currency(), nullptr, r.get()).ok; };
+    g.antesDeCada = [] { CadeiaSerie::esquece(); };
     EXPECT_GE(g.corre(), 8);
 }
 

@@ -607,6 +607,26 @@ TEST_P(ExportPostoTest, TempoDoBloqueioDeEscritaDeUmaExportacao)
     }
 }
 
+// The staging tables are the sale point's, named in the work schema, which the export's own
+// connection never searches: a function or operator a sale point's login put there from psql
+// never runs in its statements, the file holds the documents to send, and the staging tables
+// are found in the work schema alone.
+TEST_P(ExportPostoTest, WhatASalePointPutsInTheWorkSchemaNeverRunsInTheExport)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite has no schemas";
+    QString erro;
+    ASSERT_TRUE(kvtest::armadilhaTrabalho(cn(), erro)) << erro.toStdString();
+    ClsExportPosto e;
+    ASSERT_TRUE(exporta(e)) << e.Mensagem.toStdString();
+    EXPECT_EQ(e.NDocsFile(), 2);
+    EXPECT_EQ(documentosNoArquivo(le(cfg_.DirFilesOUT + QStringLiteral("/VURA_P01_000001.zip"))), std::set<qint32>(enviar_.begin(), enviar_.end()));
+    EXPECT_EQ(flags(), flagsExportado());
+    EXPECT_EQ(kvtest::armadilhaCorreu(cnDono()), 0);
+    EXPECT_TRUE(cn().TableExists(QStringLiteral("kv_trabalho.ZTmp_Documento")));
+    EXPECT_FALSE(cn().TableExists(QStringLiteral("ZTmp_Documento")));
+    EXPECT_TRUE(cn().ColumnExists(QStringLiteral("kv_trabalho.ZTmp_Documento"), QStringLiteral("CodTipoDoc")));
+}
+
 KV_ON_BOTH_ENGINES(ExportPostoTest);
 
 // The FTP settings file: the record's layout, the round trip and its refusals.

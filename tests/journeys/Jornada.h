@@ -200,6 +200,9 @@ public:
     // Closes the window on top as the window manager's close key does (a window a modal one
     // blocks refuses it).
     void fechaJanela();
+    // The visible keys of the window on top not shown whole (beyond the screen's edge, or cut
+    // by their window or a panel), each "<text> (x,y wxh)" in screen pixels.
+    QStringList foraDoEcra();
     // The texts of the visible fields (line edits) of the window on top, in order.
     QStringList campos();
     // The cells of the visible tables of the window on top whose text is wider than its

@@ -26,19 +26,6 @@ using jornada::Linha;
 
 class RestauroSerieJornada : public testing::TestWithParam<jornada::Motor> {};
 
-// The sale document's number of each ticket the till printed, ticket by ticket: a number
-// printed twice shows twice.
-QStringList taloes(const Jornada& j)
-{
-    QStringList r;
-    static const QRegularExpression numero(QStringLiteral("FS [A-Z]/\\d+"));
-    for (const QString& f : j.ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.prn"))) {
-        const QRegularExpressionMatch m = numero.match(QString::fromLatin1(j.ficheiro(QStringLiteral("impressoes/talao/") + f)));
-        if (m.hasMatch()) r << m.captured(0);
-    }
-    return r;
-}
-
 void copias(Jornada& j)
 {
     jornada::abreMenu(j);
@@ -117,17 +104,9 @@ void serieNova(Jornada& j, const QString& mesa, const QString& fechada, const QS
     *criada = esperaTexto(j, QStringLiteral("criada"));
     j.toca(QStringLiteral("Fechar"));
     fechaEmpresa(j);
-    jornada::abreMenu(j);
-    j.toca(QStringLiteral("Configurações"));
-    j.toca(QStringLiteral("Actualizar Configurações"));
-    j.assenta();
+    jornada::actualizaConfiguracoes(j);
     // The refused account is still on its table: sold now.
-    j.esperaJanela(QStringLiteral("KRAVELO"));
-    if (j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Fechar Menu"));
-    jornada::mostraMesas(j, mesa);
-    j.toca(mesa);
-    j.toca(QStringLiteral("Total"));
-    j.espera(QStringLiteral("0,00 €"), 60000);
+    jornada::vendeMesa(j, mesa);
 }
 
 // The owner's login in a file of the installer's own, outside the sale point's folder (empty
@@ -261,7 +240,7 @@ TEST_P(RestauroSerieJornada, ACopiaAdulteradaERecusadaPeloEcraEPeloDono)
         a.terminaPrograma();
     });
     EXPECT_EQ(saida, 0) << a.registo().toStdString();
-    EXPECT_EQ(taloes(a), (QStringList{QStringLiteral("FS A/1"), QStringLiteral("FS A/2")}));
+    EXPECT_EQ(jornada::numerosDosTaloes(a), (QStringList{QStringLiteral("FS A/1"), QStringLiteral("FS A/2")}));
     // (On PostgreSQL no sale point's login reads a password hash.)
     if (!pg)
         EXPECT_NE(a.valor(QStringLiteral("SELECT PasswordUsr FROM Users WHERE CodUsr = 'SUPER'")).toString(),
@@ -340,7 +319,7 @@ TEST_P(RestauroSerieJornada, RepostaPeloEcraEPeloDonoASerieFechadaSegueNumaNova)
     EXPECT_TRUE(segundo.lista.contains(QStringLiteral("FS B/2 de "))) << segundo.lista.toStdString();
     EXPECT_TRUE(segundo.feito.contains(QStringLiteral("A série FS B ficou fechada no n.º 2"))) << segundo.feito.toStdString();
 
-    EXPECT_EQ(taloes(a), (QStringList{QStringLiteral("FS A/1"), QStringLiteral("FS A/2"), QStringLiteral("FS B/1"), QStringLiteral("FS B/2")}));
+    EXPECT_EQ(jornada::numerosDosTaloes(a), (QStringList{QStringLiteral("FS A/1"), QStringLiteral("FS A/2"), QStringLiteral("FS B/1"), QStringLiteral("FS B/2")}));
     // The database: each series closed at its highest number, each with its own code.
     QStringList series;
     for (const Linha& l : a.linhas(QStringLiteral("SELECT SerieTipoDoc, NumUltDoc, StSerieTipoDoc, ATSerieTipoDoc FROM TipoDocumento "
@@ -385,7 +364,7 @@ TEST_P(RestauroSerieJornada, UmaSerieParadaNestePostoSegueNumaNova)
     EXPECT_TRUE(arranque.contains(QStringLiteral("«Configurar Empresa», separador «Séries»"))) << arranque.toStdString();
     EXPECT_TRUE(recusa.contains(QStringLiteral("Série FS A parada neste posto: o documento FS A/2"))) << recusa.toStdString();
     EXPECT_TRUE(criada.contains(QStringLiteral("Série FS B criada, com o código de validação DEMOFSB1"))) << criada.toStdString();
-    EXPECT_EQ(taloes(a), (QStringList{QStringLiteral("FS A/1"), QStringLiteral("FS B/1")}));
+    EXPECT_EQ(jornada::numerosDosTaloes(a), (QStringList{QStringLiteral("FS A/1"), QStringLiteral("FS B/1")}));
     // Closed for every sale point now, its new series open.
     EXPECT_EQ(a.valor(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
 }

@@ -143,6 +143,10 @@ void CadaFalha::restaura(const QStringList& antes)
 
 int CadaFalha::corre()
 {
+    const auto corrida = [this] {
+        if (antesDeCada) antesDeCada();
+        return escrita();
+    };
     EXPECT_TRUE(escrita) << "no write given";
     if (!escrita) return 0;
     db::FaultInjection::clear();
@@ -168,7 +172,7 @@ int CadaFalha::corre()
     // A first run warms what the process reads once and keeps (the database's mark, the
     // structure's names), so that the counted run sends what every later run sends.
     if (aquece) {
-        if (!escrita()) {
+        if (!corrida()) {
             ADD_FAILURE() << "the write fails without any fault";
             return 0;
         }
@@ -178,7 +182,7 @@ int CadaFalha::corre()
     }
     // A clean run first: what the tables hold after a write that went through.
     db::FaultInjection::failMatching(QStringLiteral("^(?!)"), so); // counts, never fires
-    const bool limpa = escrita();
+    const bool limpa = corrida();
     const int enviadas = db::FaultInjection::counted();
     const QStringList enviados = db::FaultInjection::seen();
     db::FaultInjection::clear();
@@ -190,7 +194,7 @@ int CadaFalha::corre()
     auto aoDia = [&] {
         if (minuto() == dia) return;
         dia = minuto();
-        EXPECT_TRUE(escrita()) << "the write fails without any fault";
+        EXPECT_TRUE(corrida()) << "the write fails without any fault";
         depois = retratos();
         restaura(antes);
     };
@@ -210,7 +214,7 @@ int CadaFalha::corre()
         aoDia();
         if (::testing::Test::HasFailure()) return 0;
         db::FaultInjection::failNth(n, so);
-        const bool ok = escrita();
+        const bool ok = corrida();
         const bool disparou = db::FaultInjection::fired();
         const QString falhada = db::FaultInjection::firedSql();
         const QStringList vistos = db::FaultInjection::seen();
@@ -255,7 +259,7 @@ int CadaFalha::corre()
     for (int vez = 1;; ++vez) {
         aoDia();
         if (::testing::Test::HasFailure()) return 0;
-        EXPECT_TRUE(escrita()) << "the write fails after the failed runs";
+        EXPECT_TRUE(corrida()) << "the write fails after the failed runs";
         const QStringList fim = retratos();
         if (minuto() != dia && vez < 3 && !::testing::Test::HasFailure()) {
             restaura(antes);

@@ -91,10 +91,18 @@ TEST_P(ExportacaoPostoEcrasTest, EnviaOsDocumentosEMostraORegisto)
     EXPECT_TRUE(w.OkButton->isEnabled());
     w.DtLimite->setDate(QDate(2024, 5, 2));
     verifica(w, QStringLiteral("frmFTPExport"));
+    // The log's first line as each run writes it (the sending clears the log later).
+    QStringList primeiras;
+    QObject::connect(w.EcrInfo, &QPlainTextEdit::textChanged, [&] {
+        const QString t = w.EcrInfo->toPlainText().section(u'\n', 0, 0);
+        if (!t.isEmpty() && !primeiras.contains(t)) primeiras << t;
+    });
     const QString r = w.EnviarDados();
     EXPECT_EQ(r, QStringLiteral("Envio concluído com sucesso")) << w.EcrInfo->toPlainText().toStdString();
     EXPECT_EQ(w.StatusBar1->text(), r);
     EXPECT_TRUE(w.EcrInfo->toPlainText().contains(QStringLiteral("---->UPLOAD VURA_P01_000007.ZIP Concluído com sucesso.")));
+    EXPECT_TRUE(primeiras.contains(QStringLiteral("EXPORTAÇÃO DE DOCUMENTOS EMITIDOS ATÉ: 02-05-2024")))
+        << "the program's own date order: " << primeiras.join(u'|').toStdString();
     EXPECT_FALSE(w.EcrInfo->toPlainText().contains(QStringLiteral("segredo")));
     EXPECT_TRUE(QFile::exists(ftp.pasta() + QStringLiteral("/REM/OUT/VURA_P01_000007.ZIP")));
     EXPECT_EQ(cn().Query(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE ExportDoc = 1")).Text(0), QStringLiteral("3"));
