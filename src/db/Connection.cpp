@@ -622,39 +622,85 @@ QByteArray textoDataHora(const QDateTime& dt)
     return r.append(b, 9);
 }
 
+// The bytes a statement's bound texts and blobs point at, alive while it may read them: the
+// texts of one statement in one buffer, reserved once for all of them (so none moves), not a
+// buffer each.
+struct Ligados {
+    QByteArray textos;
+    QVarLengthArray<QByteArray, 4> aParte; // blobs (shared, not copied) and texts past the reserve
+
+    // Room for the texts of these values as UTF-8 (at most three bytes a UTF-16 unit).
+    void reserva(const QVariantList& params)
+    {
+        qsizetype n = 0;
+        for (const QVariant& v : params) {
+            switch (v.typeId()) {
+            case QMetaType::QString: n += 3 * static_cast<const QString*>(v.constData())->size(); break;
+            case QMetaType::QDate:
+            case QMetaType::QDateTime:
+            case QMetaType::QTime: n += 24; break;
+            default: break;
+            }
+        }
+        textos.clear();
+        if (n > 0) textos.reserve(n);
+    }
+    // p, n kept where they stay put: the reserved buffer, else a buffer of their own.
+    const char* guarda(const char* p, qsizetype n)
+    {
+        const qsizetype em = textos.size();
+        if (em + n <= textos.capacity()) {
+            textos.append(p, n); // within the reserve: nothing bound before it moves
+            return textos.constData() + em;
+        }
+        aParte.push_back(QByteArray(p, n));
+        return aParte.back().constData();
+    }
+};
+
 // Binds one value as the program stores it: integers, doubles and blobs as themselves, texts
 // as UTF-8 (the file's own encoding, so the engine converts nothing), dates and dates with
 // times as their text, booleans as 1 or 0, amounts as integers when whole (exact, and summed
 // exactly) and otherwise as the nearest double, which reads back to the same four decimals
-// for any amount of up to 15 significant digits. guarda holds the bytes while the statement
-// may read them.
-int ligaValor(sqlite3_stmt* st, int i, const QVariant& v, QByteArray& guarda)
+// for any amount of up to 15 significant digits. l holds the bytes while the statement may
+// read them.
+int ligaValor(sqlite3_stmt* st, int i, const QVariant& v, Ligados& l)
 {
     if (valorNulo(v)) return sqlite3_bind_null(st, i);
-    const auto texto = [&](QByteArray b) {
-        guarda = std::move(b);
-        return sqlite3_bind_text(st, i, guarda.constData(), int(guarda.size()), SQLITE_STATIC);
-    };
+    const auto texto = [&](const char* p, qsizetype n) { return sqlite3_bind_text(st, i, l.guarda(p, n), int(n), SQLITE_STATIC); };
+    const auto textoDe = [&](const QByteArray& b) { return texto(b.constData(), b.size()); };
     switch (v.typeId()) {
     case QMetaType::QByteArray:
-        guarda = *static_cast<const QByteArray*>(v.constData());
-        return sqlite3_bind_blob(st, i, guarda.constData(), int(guarda.size()), SQLITE_STATIC);
+        l.aParte.push_back(*static_cast<const QByteArray*>(v.constData()));
+        return sqlite3_bind_blob(st, i, l.aParte.back().constData(), int(l.aParte.back().size()), SQLITE_STATIC);
     case QMetaType::Int:
     case QMetaType::Bool: return sqlite3_bind_int(st, i, v.toInt());
     case QMetaType::Double: return sqlite3_bind_double(st, i, v.toDouble());
     case QMetaType::UInt:
     case QMetaType::LongLong: return sqlite3_bind_int64(st, i, v.toLongLong());
-    case QMetaType::QString: return texto(static_cast<const QString*>(v.constData())->toUtf8());
-    case QMetaType::QDate: return texto(textoData(*static_cast<const QDate*>(v.constData())));
-    case QMetaType::QDateTime: return texto(textoDataHora(*static_cast<const QDateTime*>(v.constData())));
-    case QMetaType::QTime: return texto(v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")).toLatin1());
+    case QMetaType::QString: {
+        const QString& s = *static_cast<const QString*>(v.constData());
+        // Plain ASCII (nearly every text) goes straight into the buffer.
+        const char16_t* u = reinterpret_cast<const char16_t*>(s.constData());
+        qsizetype fim = 0;
+        while (fim < s.size() && u[fim] < 0x80) ++fim;
+        if (fim < s.size() || l.textos.size() + fim > l.textos.capacity()) return textoDe(s.toUtf8());
+        const qsizetype em = l.textos.size();
+        l.textos.resize(em + fim);
+        char* d = l.textos.data() + em;
+        for (qsizetype k = 0; k < fim; ++k) d[k] = char(u[k]);
+        return sqlite3_bind_text(st, i, d, int(fim), SQLITE_STATIC);
+    }
+    case QMetaType::QDate: return textoDe(textoData(*static_cast<const QDate*>(v.constData())));
+    case QMetaType::QDateTime: return textoDe(textoDataHora(*static_cast<const QDateTime*>(v.constData())));
+    case QMetaType::QTime: return textoDe(v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")).toLatin1());
     default:
         if (v.metaType() == QMetaType::fromType<Currency>()) {
             const Currency c = *static_cast<const Currency*>(v.constData());
             if (c.raw() % Currency::Scale == 0) return sqlite3_bind_int64(st, i, c.raw() / Currency::Scale);
             return sqlite3_bind_double(st, i, platform::moedaParaDuplo(c));
         }
-        return texto(v.toString().toUtf8());
+        return textoDe(v.toString().toUtf8());
     }
 }
 
@@ -932,7 +978,7 @@ struct Connection::Resultado {
     bool pendente = false;  // the execution read a row not handed out yet
     int passo = SQLITE_DONE;
     long long afectadas = 0;
-    QVarLengthArray<QByteArray, 16> guardas; // the bound bytes, alive while st may read them
+    Ligados ligados;        // the bound bytes, alive while st may read them
     ErroMotor erro;         // a failure while rows were read
     PGresult* pg = nullptr; // PostgreSQL: the whole result of the statement
     PgPreparada* pgp = nullptr;
@@ -1843,9 +1889,9 @@ bool Connection::runSqlite(Resultado& out, const QString& sql, const QVariantLis
     out.proprio = !guardada;
     if (sqlite3_bind_parameter_count(st) != params.size())
         return falha(ErroMotor{QStringLiteral("Parameter count mismatch"), {}, {}});
-    out.guardas.resize(params.size());
+    out.ligados.reserva(params);
     for (int i = 0; i < params.size(); ++i) {
-        const int rc = ligaValor(st, i + 1, params[i], out.guardas[i]);
+        const int rc = ligaValor(st, i + 1, params[i], out.ligados);
         if (rc != SQLITE_OK) return falha(erroSqlite(sqlite_, "Unable to bind parameters", rc));
     }
     // What the statement makes the engine prepare as it runs (VACUUM INTO's attached copy) asks
