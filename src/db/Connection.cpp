@@ -1411,8 +1411,9 @@ bool Connection::openPg(int timeout)
     QByteArray servidor = "-c statement_timeout=" + QByteArray::number(qint64(limite) * 1000)
                           + " -c client_min_messages=warning"
                             " -c DateStyle=ISO -c bytea_output=escape"
-                            // The listings' work tables after the company's (SQLUtilizador.h).
-                            " -c search_path=\"$user\",public," + kEsquemaTrabalho.toLatin1();
+                            " -c search_path=\"$user\",public";
+    // A user's SQL finds its work tables after the company's (SQLUtilizador.h).
+    if (Utilizador) servidor += "," + kEsquemaTrabalho.toLatin1();
     if (ReadOnly) servidor += " -c default_transaction_read_only=on";
     const QByteArray host = params_.host.trimmed().toUtf8(), porta = QByteArray::number(params_.port),
                      base = params_.database.trimmed().toUtf8(), utilizador = params_.user.trimmed().toUtf8(),
@@ -1458,9 +1459,17 @@ bool Connection::openPg(int timeout)
     // One round trip before the connection is handed out: a server that lets the client in
     // and then never answers fails the open, under the round-trip limit.
     // The same round trip says whether this role may make objects in the company's schema.
+    // A sale point's role finds the work tables it makes after the company's; the owner never
+    // searches the schema the sale points write in, so no function or operator a sale point's
+    // login put there stands in for the engine's in the owner's statements.
     RoundTrip r(*this);
-    PGresult* primeira = respostaPg(PQsendQuery(pg_, "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED; "
-                                                     "SELECT has_schema_privilege(current_schema(), 'CREATE')"));
+    const QByteArray primeiraSql = "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED; "
+                                   "SELECT has_schema_privilege(current_schema(), 'CREATE')"
+                                   + (Utilizador ? QByteArray()
+                                                 : ", CASE WHEN NOT has_schema_privilege(current_schema(), 'CREATE') THEN "
+                                                   "set_config('search_path', current_setting('search_path') || '," + kEsquemaTrabalho.toLatin1()
+                                                       + "', false) END");
+    PGresult* primeira = respostaPg(PQsendQuery(pg_, primeiraSql.constData()));
     criaNoEsquema_ = primeira && PQresultStatus(primeira) == PGRES_TUPLES_OK && PQntuples(primeira) == 1
                          ? (QByteArray(PQgetvalue(primeira, 0, 0)) == "t" ? 1 : 0)
                          : -1;
@@ -1602,6 +1611,8 @@ void Connection::setError(const ErroMotor& e)
     // A user's statement stopped by its limit or by the operator: said in Portuguese alone.
     if (deUtilizador() && sqlite_ && lastErrorNumber_ == SQLITE_INTERRUPT && !interrompido_.isEmpty()) lastError_ = interrompido_;
     else if (deUtilizador() && pg_ && e.codigo == u"57014") lastError_ = mensagemTrabalhoInterrompido(false, roundTripLimit());
+    // Refused by the server's rights, the wall behind the reading of the text.
+    else if (deUtilizador() && pg_ && e.codigo == u"42501") lastError_ = mensagemSemDireito(e.texto().trimmed());
 }
 
 int Connection::progresso(void* cn)

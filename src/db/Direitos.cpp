@@ -88,13 +88,17 @@ QStringList sqlLinhas(const Nomes& n)
         QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2, %3, %4, %5").arg(esquema, venda, leitura, envio, n.p.copia),
         QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA %1 FROM %2, %3, %4, %5").arg(esquema, venda, leitura, envio, n.p.copia),
         QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO %2").arg(esquema, venda),
-        QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %1 TO %2").arg(esquema, venda),
+        // A sale point takes a sequence's next value, never sets one: no id goes back from its
+        // SQL, a listing script's included (an older grant gave UPDATE).
+        QStringLiteral("REVOKE UPDATE ON ALL SEQUENCES IN SCHEMA %1 FROM %2").arg(esquema, venda),
+        QStringLiteral("GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA %1 TO %2").arg(esquema, venda),
         QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO %2, %3, %4").arg(esquema, leitura, envio, n.p.copia),
         QStringLiteral("GRANT SELECT ON ALL SEQUENCES IN SCHEMA %1 TO %2").arg(esquema, n.p.copia),
         QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT SELECT ON TABLES TO %2").arg(esquema, n.p.copia),
         QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT SELECT ON SEQUENCES TO %2").arg(esquema, n.p.copia),
         QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO %2").arg(esquema, venda),
-        QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO %2").arg(esquema, venda),
+        QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 REVOKE UPDATE ON SEQUENCES FROM %2").arg(esquema, venda),
+        QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT USAGE, SELECT ON SEQUENCES TO %2").arg(esquema, venda),
         QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT SELECT ON TABLES TO %2, %3").arg(esquema, leitura, envio),
         // The structure's version and the company's own mark (a restore checks a backup is of
         // this company by it) are the owner's to write.

@@ -156,8 +156,10 @@ private:
                                          QStringLiteral("PG_READ_FILE"), QStringLiteral("PG_READ_BINARY_FILE"), QStringLiteral("PG_LS_DIR"),
                                          QStringLiteral("PG_STAT_FILE"), QStringLiteral("PG_TERMINATE_BACKEND"), QStringLiteral("PG_CANCEL_BACKEND"),
                                          QStringLiteral("PG_RELOAD_CONF"), QStringLiteral("QUERY_TO_XML"), QStringLiteral("DATABASE_TO_XML")};
+        // KV_: the program's own functions, lent to the sale points' role for the program's
+        // use (a tool's login for a run, an operator's attempt), never a listing's or a rule's.
         return exactas.contains(n) || n.startsWith(u"PG_ADVISORY") || n.startsWith(u"PG_TRY_ADVISORY") || n.startsWith(u"LO_")
-            || n.startsWith(u"DBLINK");
+            || n.startsWith(u"DBLINK") || n.startsWith(u"KV_") || n.startsWith(u"QUERY_TO_XML") || n.startsWith(u"DATABASE_TO_XML");
     }
     bool palavra(int i, const char* p) const { return i >= 0 && size_t(i) < t_.size() && t_[size_t(i)].tipo == Token::Palavra && t_[size_t(i)].texto == QLatin1String(p); }
     bool simbolo(int i, QChar c) const { return i >= 0 && size_t(i) < t_.size() && t_[size_t(i)].tipo == Token::Simbolo && t_[size_t(i)].texto == c; }
@@ -335,6 +337,11 @@ QString mensagemComandoRecusado(const QString& oque, bool estrutura)
                           .arg(oque);
 }
 
+QString mensagemSemDireito(const QString& motor)
+{
+    return kPrefixo + QStringLiteral("o posto de venda não tem direito ao que o comando lê ou escreve. [%1]").arg(motor);
+}
+
 bool recusaSQLUtilizador(const QString& erro) { return erro.contains(kPrefixo); }
 
 QString mensagemTrabalhoInterrompido(bool cancelado, int segundos)
@@ -349,8 +356,14 @@ QString recusaAccaoSqlite(int accao, const char* a, const char* b, const char* b
     const QString x = txt(a), y = txt(b);
     const auto estrutura = [](const QString& oque) { return mensagemComandoRecusado(oque, true); };
     switch (accao) {
-    case SQLITE_SELECT:
     case SQLITE_READ:
+        // The operators' password hashes, as the sale points' role on PostgreSQL: never read by
+        // a user's SQL (a ticket's field or a listing would print them).
+        if (x.compare(u"Users", Qt::CaseInsensitive) == 0
+            && (y.compare(u"PasswordUsr", Qt::CaseInsensitive) == 0 || y.compare(u"Pwd2Usr", Qt::CaseInsensitive) == 0))
+            return mensagemComandoRecusado(QStringLiteral("Ler %1.%2").arg(x, y), false);
+        return {};
+    case SQLITE_SELECT:
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
     case SQLITE_DELETE:

@@ -10,11 +10,14 @@ namespace db {
 // included. Every other structure change
 // (triggers, functions, the company's tables, columns and indexes), the engine's settings
 // (PRAGMA, SET, set_config, pg_settings), other files (ATTACH, VACUUM INTO), locks that outlive
-// a statement, the sequences' counters, large objects and the transaction's control are refused with
-// "Comando recusado: ...". Run under db::SQLUtilizador (Connection.h).
+// a statement, the sequences' counters, large objects, the transaction's control and reading the
+// operators' password hashes are refused with "Comando recusado: ...". Run under db::SQLUtilizador (Connection.h).
 
 // The refusal told for one statement: kind and object, e.g. "DROP TRIGGER kv_assinado_documento_alt".
 QString mensagemComandoRecusado(const QString& oque, bool estrutura);
+// A user's statement the server's rights refused (PostgreSQL): a refusal too, the engine's text
+// after it for the technician.
+QString mensagemSemDireito(const QString& motor);
 // True when a connection's error is such a refusal.
 bool recusaSQLUtilizador(const QString& erro);
 // A user's statement stopped: by the operator, or past its limit (seconds on PostgreSQL's

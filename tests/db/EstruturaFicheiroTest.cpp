@@ -133,7 +133,8 @@ class StructureFile : public DbTest {};
 TEST_P(StructureFile, FreshCompanyDatabaseMatchesTheFileKeptForItsEngine)
 {
     createCompanyDatabase();
-    const QStringList actual = engine() == db::Engine::SQLite ? estruturaSQLite(cn()) : estruturaPostgreSQL(cn());
+    // Read by the owner: the catalogue shows a login only the columns it may reach.
+    const QStringList actual = engine() == db::Engine::SQLite ? estruturaSQLite(cn()) : estruturaPostgreSQL(cnDono());
     ASSERT_GT(actual.size(), 100);
     const QString caminho = ficheiroEstrutura(engine());
 

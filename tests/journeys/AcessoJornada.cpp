@@ -40,7 +40,7 @@ TEST_P(AcessoJornada, TentativasFalhadasFazemEsperarCadaVezMais)
     const int r = j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         j.espera(QStringLiteral("SUPER"), 60000);
-        j.pausa(500);
+        j.assenta();
         if (!j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Menu de opções"));
         j.toca(QStringLiteral("Utilizadores"));
         j.esperaJanela(QStringLiteral("Entrada em Sessão"), 60000);
@@ -48,6 +48,7 @@ TEST_P(AcessoJornada, TentativasFalhadasFazemEsperarCadaVezMais)
         j.toca(QStringLiteral("DEMO"));
         chaveSemEspera = j.ve(QStringLiteral("Levantar Espera"));
         for (const char* s : {"1111", "2222", "3333"}) respostas << confirma(j, QString::fromLatin1(s));
+        // The waits after failures run on the program's clock: these pauses let them pass.
         j.pausa(2500);
         respostas << confirma(j, QStringLiteral("4444"));
         j.pausa(4500);
@@ -131,7 +132,7 @@ TEST_P(AcessoJornada, OperadorDeCaixaNaoAnulaNaoCreditaNemMudaPrecos)
         j.toca(QStringLiteral("1"));
         j.toca(QStringLiteral("Confirmar"));
         j.esperaJanela(QStringLiteral("Imprimir ou Gerar Documento"));
-        j.pausa(500);
+        j.assenta();
         credito = j.activo(QStringLiteral("Gerar \nNota Crédito"));
         j.foto(QStringLiteral("acesso-demo-gerar"));
         j.toca(QStringLiteral("Terminar"));

@@ -21,7 +21,7 @@ void menuArranque(Jornada& j)
             j.toca(QStringLiteral("Menu de opções"));
             break;
         }
-        j.pausa(100);
+        j.assenta();
     }
     j.espera(QStringLiteral("Fechar Menu"));
 }

@@ -22,7 +22,7 @@ TEST_P(ArrumacaoJornada, NadaFicaNaPastaDoPosto)
         j.esperaJanela(QStringLiteral("KRAVELO"), 60000);
         j.espera(QStringLiteral("Fechar Menu"));
         j.toca(QStringLiteral("Caixa"));
-        j.pausa(300);
+        j.assenta();
         j.toca(QStringLiteral("Geral"));
         j.toca(QStringLiteral("Terminar Programa"));
         j.toca(QStringLiteral("Regressar ao Linux"));

@@ -81,7 +81,7 @@ void fichaProduto(Jornada& j)
     j.tocaCampo(2);
     j.escreve(QStringLiteral("Bolo de noz"));
     j.escolheOpcao(QStringLiteral("PAS - Pastelaria"));
-    j.pausa(300);
+    j.assenta();
     j.tocaCampo(9);
     j.espera(QStringLiteral("PVP"));
     j.esperaJanela(QStringLiteral("widgets::FrmQtValor"));
@@ -89,7 +89,7 @@ void fichaProduto(Jornada& j)
     j.toca(QStringLiteral("Confirmar"));
     j.esperaJanela(QStringLiteral("frmKVProdutoNew"));
     j.tocaSeparador(QStringLiteral("Outra Informação"));
-    j.pausa(300);
+    j.assenta();
     // The barcode's field: the seventh counting the two text boxes above it.
     j.tocaCampo(6);
     j.escreve(QStringLiteral("5601111111116"));
@@ -120,7 +120,7 @@ void postoFactura(Jornada& j, QStringList& campos)
     j.toca(QStringLiteral("Configurar Posto"));
     j.esperaJanela(QStringLiteral("frmConfPosto"), 60000);
     j.escolheOpcao(QStringLiteral("FT - Fatura"));
-    j.pausa(500);
+    j.assenta();
     const int modelo = int(j.campos().indexOf(QStringLiteral("DOSFS")));
     if (modelo < 0) throw jornada::Falha("no template field: " + j.campos().join(u'|').toStdString());
     escreveCampo(j, modelo, QStringLiteral("FT"));
@@ -129,19 +129,19 @@ void postoFactura(Jornada& j, QStringList& campos)
     j.espera(QStringLiteral("Modelo: FT, mapa de impressão em página (A4)"));
     j.toca(QStringLiteral("Fechar"));
     j.esperaJanela(QStringLiteral("frmConfPosto"));
-    j.pausa(300);
+    j.assenta();
     j.tocaCampo(modelo + 1);
-    j.pausa(200);
+    j.assenta();
     j.tecla(Qt::Key_A, Qt::ControlModifier);
     j.escreve(QStringLiteral("A4"));
     // On to the next field: the template field, left, would name its layout once more.
     j.tocaCampo(modelo + 2);
-    j.pausa(300);
+    j.assenta();
     campos = j.campos();
     gravaConfiguracao(j);
     j.toca(QStringLiteral("Configurações"));
     j.toca(QStringLiteral("Actualizar Configurações"));
-    j.pausa(1000);
+    j.assenta();
 }
 
 // A coffee at table 3, the till opened first, paid on the payment screen by the customer
@@ -191,12 +191,12 @@ TEST_P(BackOfficeJornada, DoBackOfficeAoFechoEACopia)
         postoFactura(j, camposPosto);
         jornada::servidorCorreio(j, smtp.porta(), QStringLiteral("Loja Teste"), QStringLiteral("loja@kravelo.test"), QStringLiteral("s3gr3do!"));
         vendeAoCliente(j);
-        j.pausa(5000);
+        j.assenta();
         numero = j.valor(QStringLiteral("SELECT TxtNumDocumento FROM " JORNADA_VENDAS)).toString().trimmed();
         j.toca(QStringLiteral("Menu de opções"));
         j.toca(QStringLiteral("Consultas"));
         j.toca(QStringLiteral("Lista de Documentos"));
-        j.pausa(3000);
+        j.assenta();
         j.tocaCelula(numero);
         j.toca(QStringLiteral("PDF/Email"));
         j.esperaQue([] { return true; }, QStringLiteral("-"));
@@ -235,14 +235,14 @@ TEST_P(BackOfficeJornada, DoBackOfficeAoFechoEACopia)
         j.toca(QStringLiteral("Vendas por dia com IVA por taxa"));
         j.esperaJanela(QStringLiteral("frm2004ListaPreview"), 60000);
         j.toca(QStringLiteral("Visualizar"));
-        j.pausa(3000);
+        j.assenta();
         j.toca(QStringLiteral("Exportar"));
-        j.pausa(500);
+        j.assenta();
         j.tecla(Qt::Key_Down);
         j.tecla(Qt::Key_Return);
         j.respondeFicheiro(pdfListagem);
         for (int i = 0; i < 100 && j.ficheiro(pdfListagem).isEmpty(); ++i) j.pausa(200);
-        j.pausa(500);
+        j.assenta();
         // Its PDF by e-mail to the customer, through the company's mail server.
         j.toca(QStringLiteral("Email"));
         j.espera(QStringLiteral("Enviar email"));
@@ -253,7 +253,7 @@ TEST_P(BackOfficeJornada, DoBackOfficeAoFechoEACopia)
         j.toca(QStringLiteral("Enviar email"));
         j.toca(QStringLiteral("Sim"), 30000);
         smtp.json(QStringLiteral("m2.json"), 60000);
-        j.pausa(500);
+        j.assenta();
         j.fechaJanela();
         j.esperaFim(QStringLiteral("frm2004ListaPreview"), 30000);
 
@@ -265,7 +265,7 @@ TEST_P(BackOfficeJornada, DoBackOfficeAoFechoEACopia)
         j.toca(QStringLiteral("OK"));
         j.esperaFim(QStringLiteral("FECHAR SESSÃO DO CAIXA"), 60000);
         for (int i = 0; i < 50 && j.trabalhos(QStringLiteral("impressoes/talao"), QStringLiteral("*.prn")).size() == movimento.size(); ++i) j.pausa(200);
-        j.pausa(500);
+        j.assenta();
         resumo = j.trabalhos(QStringLiteral("impressoes/talao"), QStringLiteral("*.prn")).mid(movimento.size());
 
         // A backup on the company settings screen, then restored there.

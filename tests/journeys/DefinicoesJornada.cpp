@@ -62,7 +62,7 @@ void cafeNaMesa3(Jornada& j)
 void cafeAoTotal(Jornada& j)
 {
     j.toca(QStringLiteral("Fechar Menu"));
-    j.pausa(500);
+    j.assenta();
     if (!j.ve(QStringLiteral("Café"))) j.toca(QStringLiteral("3"));
     j.toca(QStringLiteral("Café"));
     j.espera(QStringLiteral("0,80 €"));
@@ -198,7 +198,7 @@ TEST_P(DefinicoesJornada, ChaveDaPesquisaDeNIF)
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         abreConfEmpresa(j);
         j.tocaSeparador(QStringLiteral("Serviços"));
-        j.pausa(300);
+        j.assenta();
         poe(j, 0, QStringLiteral("Ab12Cd"));
         // The service's address: the journey's own service in place of the real one.
         poe(j, 1, QStringLiteral("http://127.0.0.1:%1/").arg(nif.porta()));
@@ -252,7 +252,7 @@ TEST_P(DefinicoesJornada, CopiaDeSegurancaEReposicao)
     const QString contagem = QStringLiteral("SELECT (SELECT COUNT(*) FROM Produto) || '/' || (SELECT COUNT(*) FROM Documento) || '/' || "
                                             "(SELECT COUNT(*) FROM Entidade)");
     const auto escolhe = [](Jornada& j, const QString& ficheiro) {
-        j.pausa(1500); // the file chooser, its name field in focus
+        j.assenta(); // the file chooser, its name field in focus
         j.tecla(Qt::Key_A, Qt::ControlModifier);
         j.escreve(ficheiro);
         j.tecla(Qt::Key_Return);
@@ -287,9 +287,9 @@ TEST_P(DefinicoesJornada, CopiaDeSegurancaEReposicao)
 
         // After the backup: the NIF lookup's key set and saved.
         j.tocaSeparador(QStringLiteral("Serviços"));
-        j.pausa(500);
+        j.assenta();
         poe(j, 0, QStringLiteral("DepoisDaCopia"));
-        j.pausa(300);
+        j.assenta();
         EXPECT_EQ(j.campos().value(0), QStringLiteral("DepoisDaCopia")) << j.ecra().toStdString();
         j.toca(QStringLiteral("GRAVAR"));
         j.esperaFim(QStringLiteral("frmConfEmpresa"), 60000);
@@ -355,7 +355,7 @@ TEST_P(DefinicoesJornada, CopiaDeSegurancaEReposicao)
         j.espera(QStringLiteral("Fechar Menu"));
         j.toca(QStringLiteral("Consultas"));
         j.toca(QStringLiteral("Lista de Documentos"));
-        j.pausa(1500);
+        j.assenta();
         EXPECT_NE(j.classeTopo(), QStringLiteral("frmRecolha")) << j.ecra().toStdString();
     });
     EXPECT_EQ(chaveDepois, QStringLiteral("DepoisDaCopia"));
@@ -447,7 +447,7 @@ TEST_P(DefinicoesJornada, ImportacaoDoSistemaExternoComPDFNoArquivo)
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         abreConfEmpresa(j);
         j.tocaSeparador(QStringLiteral("Sistema Externo"));
-        j.pausa(300);
+        j.assenta();
         poe(j, 0, QStringLiteral("KOLT"));
         poe(j, 1, anexos.path());
         j.toca(QStringLiteral("GRAVAR"));
@@ -476,7 +476,7 @@ TEST_P(DefinicoesJornada, ImportacaoDoSistemaExternoComPDFNoArquivo)
         j.tocaCelula(numero, 30000);
         j.toca(QStringLiteral("Visualizar"));
         j.esperaJanela(QStringLiteral("report::frmVisualizador"), 60000);
-        j.pausa(1000);
+        j.assenta();
         previa = j.textos();
         j.foto(QStringLiteral("guia-previa"));
         j.fechaJanela();

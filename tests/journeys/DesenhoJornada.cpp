@@ -62,7 +62,7 @@ TEST_P(DesenhoJornada, GravarSemMudarNadaMudaEMoverComAsSetas)
         for (int i = 0; i < 50 && j.procuraTexto({QStringLiteral("Mapa FS:")}).isEmpty(); ++i) j.pausa(100);
         j.foto(QStringLiteral("desenhador-antes"));
         j.toca(QStringLiteral("Gravar"));
-        j.pausa(300);
+        j.assenta();
         semMudanca = j.procuraTexto({QStringLiteral("sem alterações")});
         depoisDaPrimeira = j.valor(QStringLiteral("SELECT ConfModelo FROM Modelos WHERE CodModelo = 'FS'")).toString();
         j.foto(QStringLiteral("desenhador-depois-sem-alteracao"));
@@ -70,9 +70,9 @@ TEST_P(DesenhoJornada, GravarSemMudarNadaMudaEMoverComAsSetas)
         for (int i = 0; i < 4; ++i) j.tecla(Qt::Key_Down);
         // The customer's NIF slid right by a finger (60 px: 900 twips).
         j.arrasta(QStringLiteral("NIF:[NContribuinteCliente]"), 60, 0);
-        j.pausa(300);
+        j.assenta();
         j.toca(QStringLiteral("Gravar"));
-        j.pausa(300);
+        j.assenta();
         gravado = j.procuraTexto({QStringLiteral("Mapa FS gravado.")});
         j.foto(QStringLiteral("desenhador-movido"));
         j.toca(QStringLiteral("Fechar"));
@@ -126,7 +126,7 @@ TEST_P(DesenhoJornada, GravarSemMudarNadaMudaEMoverComAsSetas)
         j.toca(QStringLiteral("Adicionar Campo"));
         acrescentado = j.procuraTexto({QStringLiteral("acrescentado ao mapa FS")});
         j.toca(QStringLiteral("Gravar"));
-        j.pausa(300);
+        j.assenta();
         j.foto(QStringLiteral("desenhador-campo-acrescentado"));
         j.toca(QStringLiteral("Fechar"));
         j.esperaFim(QStringLiteral("frmDesenhoMapa"));

@@ -24,7 +24,7 @@ QStringList direitosAccoesDaVenda(Jornada& j)
     j.toca(QStringLiteral("1"));
     j.toca(QStringLiteral("Confirmar"));
     j.esperaJanela(QStringLiteral("Imprimir ou Gerar Documento"));
-    j.pausa(500);
+    j.assenta();
     const QStringList t = j.teclas();
     j.toca(QStringLiteral("Terminar"));
     j.esperaFim(QStringLiteral("Imprimir ou Gerar Documento"));

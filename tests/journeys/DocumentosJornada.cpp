@@ -60,7 +60,7 @@ void entraSupervisor(Jornada& j, bool trocaOperador)
         }
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         j.espera(QStringLiteral("SUPER"));
-        j.pausa(500);
+        j.assenta();
         if (!j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Menu de opções"));
         j.espera(QStringLiteral("Fechar Menu"));
 }
@@ -154,23 +154,23 @@ TEST_P(DocumentosJornada, FacturaA4ImpressaOndeAImpressoraDiz)
         j.tecla(Qt::Key_A, Qt::ControlModifier);
         j.escreve(QStringLiteral("FT"));
         j.tocaCampo(impressora);
-        j.pausa(300);
+        j.assenta();
         mensagemModelo = j.procuraTexto({QStringLiteral("mapa de impressão em página")});
         if (j.classeTopo() == u"frmMsgBox") j.toca(QStringLiteral("Fechar"));
         j.esperaJanela(QStringLiteral("frmConfPosto"));
-        j.pausa(300);
+        j.assenta();
         j.tocaCampo(impressora);
-        j.pausa(200);
+        j.assenta();
         j.tecla(Qt::Key_A, Qt::ControlModifier);
         j.escreve(QStringLiteral("A4"));
         // Left for the next field, which has its own template: A4 is checked there.
         j.tocaCampo(impressora + 1);
-        j.pausa(300);
+        j.assenta();
         if (j.classeTopo() == u"frmMsgBox") j.toca(QStringLiteral("Fechar"));
         // The layout's note may come again as the printer field is left.
         for (int i = 0; i < 3 && j.classeTopo() == u"frmMsgBox"; ++i) {
             j.toca(QStringLiteral("Fechar"));
-            j.pausa(300);
+            j.assenta();
         }
         camposGravados = j.campos();
         j.gravaPosto();
@@ -186,11 +186,11 @@ TEST_P(DocumentosJornada, FacturaA4ImpressaOndeAImpressoraDiz)
         entraSupervisor(j, true);
         abreListaDocumentos(j);
         j.toca(QStringLiteral("Fatura"));
-        j.pausa(1000);
+        j.assenta();
         j.tocaCelula(j.valor(QStringLiteral("SELECT TxtNumDocumento FROM " JORNADA_VENDAS)).toString().trimmed());
         j.toca(QStringLiteral("Visualizar"));
         j.esperaJanela(QStringLiteral("report::frmVisualizador"), 60000);
-        j.pausa(1000);
+        j.assenta();
         previa = j.textos();
         j.foto(QStringLiteral("documentos-ft-previa"));
         j.fechaJanela();
@@ -239,7 +239,7 @@ TEST_P(DocumentosJornada, FacturaA4ImpressaOndeAImpressoraDiz)
         entraSupervisor(j, false);
         abreListaDocumentos(j);
         j.toca(QStringLiteral("Fatura"));
-        j.pausa(1000);
+        j.assenta();
         j.tocaCelula(docs[0].texto(QStringLiteral("TxtNumDocumento")).trimmed());
         j.toca(QStringLiteral("Imprimir"));
         j.esperaQue([&] { return j.ficheiros(saidaCups, QStringLiteral("*.pdf")).size() > cupsAntes.size(); }, QStringLiteral("the CUPS job"), 60000);
@@ -291,7 +291,7 @@ TEST_P(DocumentosJornada, FSAlcancavelDepoisDeVenderFT)
         abreListaDocumentos(j);
         tipos = j.teclas();
         j.toca(QStringLiteral("Fatura Simplificada"));
-        j.pausa(1000);
+        j.assenta();
         j.tocaCelula(j.valor(QStringLiteral("SELECT TxtNumDocumento FROM " JORNADA_VENDAS)).toString().trimmed());
         previaLista = jornada::previa(j);
         j.toca(QStringLiteral("Abandonar"));
@@ -354,7 +354,7 @@ TEST_P(DocumentosJornada, NotaDeCreditoDeUmaVenda)
         // Printed later, from the document list.
         j.toca(QStringLiteral("Não"));
         j.esperaJanela(QStringLiteral("Imprimir ou Gerar Documento"), 60000);
-        j.pausa(500);
+        j.assenta();
         j.toca(QStringLiteral("Terminar"));
         j.esperaFim(QStringLiteral("Imprimir ou Gerar Documento"));
         // The program is ended as the window manager ends it.
@@ -379,12 +379,12 @@ TEST_P(DocumentosJornada, NotaDeCreditoDeUmaVenda)
         entraSupervisor(j, false);
         abreListaDocumentos(j);
         j.toca(QStringLiteral("Nota de Crédito"));
-        j.pausa(1000);
+        j.assenta();
         lista = j.tabela();
         j.tocaCelula(nota);
         j.toca(QStringLiteral("Visualizar"));
         j.esperaJanela(QStringLiteral("report::frmVisualizador"), 60000);
-        j.pausa(1000);
+        j.assenta();
         j.foto(QStringLiteral("documentos-nc-previa"));
         if (!cups.isEmpty()) {
             j.toca(QStringLiteral("Imprimir"));
@@ -477,7 +477,7 @@ TEST_P(DocumentosJornada, ReciboDeUmaFacturaDeCliente)
         entraSupervisor(j, true);
         abreListaDocumentos(j);
         j.toca(QStringLiteral("Fatura"));
-        j.pausa(1000);
+        j.assenta();
         j.tocaCelula(factura);
         talaoAntes = int(j.ficheiros(QStringLiteral("impressoes/talao")).size());
         j.toca(QStringLiteral("Recibo"));
@@ -500,7 +500,7 @@ TEST_P(DocumentosJornada, ReciboDeUmaFacturaDeCliente)
 
         // The receipt under the receipts kind, as a PDF on its page layout.
         j.toca(QStringLiteral("Recibo de Cliente"));
-        j.pausa(1000);
+        j.assenta();
         const QString recibo = j.valor(QStringLiteral("SELECT TxtNumDocCC FROM CCorrente WHERE IdTipoDocCC = 91")).toString().trimmed();
         j.tocaCelula(recibo);
         pdfDaLista(j);
@@ -603,7 +603,7 @@ TEST_P(DocumentosJornada, ReciboComNotaDeCreditoEDesconto)
         j.espera(QStringLiteral("Fechar Menu"));
         abreListaDocumentos(j);
         j.toca(QStringLiteral("Recibo de Cliente"));
-        j.pausa(1000);
+        j.assenta();
         j.tocaCelula(QStringLiteral("RE A/901"));
         pdfDaLista(j);
     });

@@ -36,7 +36,7 @@ QList<QStringList> linhasDocumentos(Jornada& j)
     j.toca(QStringLiteral("Consultas"));
     j.toca(QStringLiteral("Lista de Documentos"));
     j.espera(QStringLiteral("Visualizar"), 60000);
-    j.pausa(1000);
+    j.assenta();
     QList<QStringList> r;
     for (QStringList l : j.tabela()) {
         for (QString& c : l) c = c.trimmed();
@@ -110,12 +110,12 @@ TEST_P(DoisPostosJornada, DialogoDeFicheiroAbertoEnquantoOutroPostoVende)
         a.esperaJanela(QStringLiteral("Importar definição de listagem"), 30000);
         // The folder's files listed (the dialog has read the folder).
         for (int i = 0; i < 100 && !dialogo.contains(QStringLiteral("CFGPOSTO.txt")); ++i) {
-            a.pausa(100);
+            a.assenta();
             dialogo.clear();
             for (const QStringList& l : a.tabela()) dialogo << l.value(0);
         }
         // Its icons and types taken (from the names alone, or by reading the files).
-        a.pausa(1000);
+        a.assenta();
         antesDeB = numeros(a);
         olha();
 
@@ -208,11 +208,11 @@ QList<QStringList> documentosDoDia(Jornada& j, const QString& ultimo)
     j.tocaCelula(QStringLiteral("Documentos do dia"));
     j.toca(QStringLiteral("Abrir"));
     j.esperaJanela(QStringLiteral("frm06VerListagem"), 60000);
-    j.pausa(500);
+    j.assenta();
     j.tecla(Qt::Key_F12);
     QList<QStringList> linhas;
     for (int i = 0; i < 150 && linhaCom(linhas, ultimo).isEmpty(); ++i) {
-        j.pausa(200);
+        j.assenta();
         linhas.clear();
         for (QStringList l : j.tabela()) {
             for (QString& c : l) c = c.trimmed();

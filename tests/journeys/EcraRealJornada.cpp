@@ -30,7 +30,7 @@ TEST_P(EcraRealJornada, TeclaTapadaPeloMenuNaoSeToca)
         j.espera(QStringLiteral("3"));
         j.toca(QStringLiteral("Menu de opções"));
         j.espera(QStringLiteral("Fechar Menu"));
-        j.pausa(500);
+        j.assenta();
         listagem = j.ecra();
         vistaTapada = j.ve(QStringLiteral("3"));
         try {

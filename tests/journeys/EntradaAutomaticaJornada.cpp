@@ -20,7 +20,7 @@ TEST_P(EntradaAutomaticaJornada, ChegaAoEcraDeVenda)
     const int r = j.corre({QStringLiteral("U:[DEMO]")}, [&](Jornada& j) {
         j.esperaJanela(QStringLiteral("KRAVELO"), 60000);
         j.espera(QStringLiteral("Fechar Menu"));
-        j.pausa(500);
+        j.assenta();
         painel = j.ve(QStringLiteral("Terminar Receptor")) || j.ve(QStringLiteral("Esconder"));
         j.foto(QStringLiteral("entrada-automatica-") + jornada::nomeMotor(j.motor()));
         // The operator's first step: the till's opening.

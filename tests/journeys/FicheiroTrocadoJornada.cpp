@@ -69,13 +69,13 @@ TEST_P(FicheiroTrocadoJornada, OutraEmpresaPostaNoLugarDoFicheiro)
         const auto fechaAvisos = [&] {
             for (int i = 0; i < 20 && a.classeTopo() == u"frm2004Msg"; ++i) {
                 a.toca(QStringLiteral("OK"));
-                a.pausa(500);
+                a.assenta();
             }
         };
         fechaAvisos();
         if (fichaAberta && a.classeTopo() == u"frmKVProdutoNew") {
             a.toca(QStringLiteral("Fechar"));
-            a.pausa(500);
+            a.assenta();
             fechaAvisos();
         }
         a.terminaPrograma();

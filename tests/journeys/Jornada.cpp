@@ -823,16 +823,33 @@ bool copiaPasta(const QString& de, const QString& para, QString* erro)
     return true;
 }
 
-// The files under `pasta` that hold `texto`, as paths relative to it.
-QStringList ficheirosQueNomeiam(const QString& pasta, const QByteArray& texto)
+// The files under `pasta` that hold `texto`, as paths relative to it; lines that begin with
+// `salvo` are not read.
+QStringList ficheirosQueNomeiam(const QString& pasta, const QByteArray& texto, const QByteArray& salvo = {})
 {
     QStringList r;
     QDirIterator it(pasta, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile f(it.next());
-        if (f.open(QIODevice::ReadOnly) && f.readAll().contains(texto)) r << QDir(pasta).relativeFilePath(f.fileName());
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        QByteArray b = f.readAll();
+        if (!salvo.isEmpty()) {
+            QList<QByteArray> linhas = b.split('\n');
+            linhas.removeIf([&](const QByteArray& l) { return l.startsWith(salvo); });
+            b = linhas.join('\n');
+        }
+        if (b.contains(texto)) r << QDir(pasta).relativeFilePath(f.fileName());
     }
     return r;
+}
+
+// The mark the program names a sale point's own keys in the per-user settings after: the
+// first 16 hex digits of the SHA-256 of the folder's canonical path.
+QByteArray marcaPosto(const QString& pasta)
+{
+    const QString canonica = QFileInfo(pasta).canonicalFilePath();
+    const QString p = canonica.isEmpty() ? QDir(pasta).absolutePath() : canonica;
+    return QCryptographicHash::hash(p.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
 }
 
 // The demo the command made once this run, for the engine and this build of the program.
@@ -840,6 +857,7 @@ struct DemoFeito {
     QString posto, definicoes; // its sale point folder and per-user settings folder
     QString origem;            // where it was made: the connection file names it
     QString base;              // on PostgreSQL its database (a template of the copies)
+    QByteArray marca;          // the mark its own keys in the settings are named after
 };
 
 // Made when missing: the made one is whole, or is not there.
@@ -852,6 +870,7 @@ bool demoFeito(Motor motor, DemoFeito* d, QString* erro)
     d->posto = feito + QStringLiteral("/posto");
     d->definicoes = feito + QStringLiteral("/definicoes");
     d->origem = novo + QStringLiteral("/posto");
+    d->marca = marcaPosto(QFileInfo(dir).canonicalFilePath() + u'/' + nome + QStringLiteral(".novo/posto"));
     if (motor == Motor::PostgreSQL) {
         const QString corrida = QFileInfo(qEnvironmentVariable("KRAVELO_TEST_TEMPLATES")).fileName().toLower().remove(QRegularExpression(QStringLiteral("[^a-z0-9]")));
         d->base = QStringLiteral("kvdemo_%1_%2").arg(corrida.left(30), chave);
@@ -873,11 +892,12 @@ bool demoFeito(Motor motor, DemoFeito* d, QString* erro)
     for (const QString& p : {d->origem, casa, definicoes})
         if (!QDir().mkpath(p)) return *erro = QStringLiteral("cannot make ") + p, false;
     if (!correCriaDemo(d->origem, novo, casa, definicoes, baseNova, erro)) return false;
-    // A copy stands for the command only where nothing but the connection file names the
-    // folder or the database it was made in.
+    // A copy stands for the command only where nothing but the connection file and the
+    // sale point's own keys in the settings (named after its folder, renamed by the copy) name
+    // the folder or the database it was made in.
     QStringList nomeiam;
     for (const QString& p : {d->origem, definicoes}) {
-        nomeiam += ficheirosQueNomeiam(p, QFile::encodeName(novo));
+        nomeiam += ficheirosQueNomeiam(p, QFile::encodeName(novo), "PASTA_" + d->marca + '=');
         if (!baseNova.isEmpty()) nomeiam += ficheirosQueNomeiam(p, baseNova.toUtf8());
     }
     nomeiam.removeAll(QStringLiteral("InstDV.txt"));
@@ -931,6 +951,17 @@ bool Jornada::copiaDemo(QString* erro)
             return false;
     }
     if (!copiaPasta(d.posto, pasta_, erro) || !copiaPasta(d.definicoes, definicoes_, erro)) return false;
+    // The sale point's own keys in the settings, named after the journey's folder.
+    const QByteArray marca = marcaPosto(pasta_);
+    for (const QFileInfo& fi : QDir(definicoes_).entryInfoList(QDir::Files | QDir::Hidden)) {
+        QFile f(fi.absoluteFilePath());
+        if (!f.open(QIODevice::ReadWrite)) return *erro = fi.absoluteFilePath(), false;
+        QByteArray b = f.readAll();
+        const QByteArray antes = b;
+        b.replace('_' + d.marca + '=', '_' + marca + '=');
+        b.replace("PASTA_" + marca + '=' + QFile::encodeName(d.origem), "PASTA_" + marca + '=' + QFile::encodeName(pasta_));
+        if (b != antes && (!f.resize(0) || f.write(b) != b.size() || !f.flush())) return *erro = fi.absoluteFilePath(), false;
+    }
     // The connection file names the journey's own company file or database.
     const QString inst = caminho(QStringLiteral("InstDV.txt"));
     if (motor_ == Motor::PostgreSQL) return escreveLigacao(pasta_, ligacaoPg(basePg_)) || (*erro = inst, false);

@@ -68,7 +68,7 @@ TEST_P(LayoutsJornada, EachFixedLayoutPrintedFromTheDocumentList)
         j.toca(QStringLiteral("Consultas"));
         j.toca(QStringLiteral("Lista de Documentos"));
         j.esperaJanela(QStringLiteral("frmListaDocumentos"), 60000);
-        j.pausa(300);
+        j.assenta();
         if (k == 0) j.foto(QStringLiteral("lista-documentos"));
         j.toca(QStringLiteral("Imprimir"));
         j.esperaQue([&j, antes] { return j.ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.pdf")).size() > antes; },
@@ -128,7 +128,7 @@ void linhaDaLista(Jornada& j, const QString& tipo, const QString& linha)
     j.toca(QStringLiteral("Lista de Documentos"));
     j.esperaJanela(QStringLiteral("frmListaDocumentos"), 60000);
     j.toca(tipo);
-    j.pausa(1000);
+    j.assenta();
     j.tocaCelula(linha);
 }
 
@@ -222,7 +222,7 @@ TEST_P(LayoutsJornada, DesignerOpenedFromTheMenu)
         j.toca(QStringLiteral("Adicionar Campo"));
         acrescentado = j.procuraTexto({QStringLiteral("Campo NomeVendedor acrescentado ao mapa FR.")});
         j.toca(QStringLiteral("Gravar"));
-        j.pausa(300);
+        j.assenta();
         gravado = j.procuraTexto({QStringLiteral("Mapa FR gravado.")});
         j.toca(QStringLiteral("Fechar"));
         j.esperaFim(QStringLiteral("frmDesenhoMapa"));
@@ -261,7 +261,7 @@ TEST_P(LayoutsJornada, TableBillThroughItsTextTemplate)
         // The demo's ticket printer asks for no end notice (CANCELMSG=1).
         j.esperaQue([&j, &antes] { return j.ficheiros(QStringLiteral("impressoes/talao")).size() > antes.size(); },
                     QStringLiteral("the bill on the ticket printer"), 60000);
-        j.pausa(500);
+        j.assenta();
         j.foto(QStringLiteral("conta-mesa"));
         depois = j.ficheiros(QStringLiteral("impressoes/talao"));
     });

@@ -60,11 +60,11 @@ TEST_P(LegendasJornada, CadaValorUmaVezECadaCaixaComNome)
             menu(j, QStringLiteral("Consultas"), QStringLiteral("Fichas de Produtos"));
             j.espera(QStringLiteral("FICHA DE PRODUTO"), 60000);
             j.espera(QStringLiteral("Código :"));
-            j.pausa(500);
+            j.assenta();
             produto = j.textos();
             foto("produto");
             j.tocaSeparador(QStringLiteral("Outra Informação"));
-            j.pausa(300);
+            j.assenta();
             produtoOutra = j.textos();
             foto("produto-outra");
             j.toca(QStringLiteral("Fechar"));
@@ -72,9 +72,9 @@ TEST_P(LegendasJornada, CadaValorUmaVezECadaCaixaComNome)
             // The final consumer's card, picked in the customer list.
             menu(j, QStringLiteral("Consultas"), QStringLiteral("Fichas de Clientes"));
             j.espera(QStringLiteral("FICHA DE CLIENTE"), 60000);
-            j.pausa(1500);
+            j.assenta();
             j.tocaCelula(QStringLiteral("Consumidor final"));
-            j.pausa(1000);
+            j.assenta();
             cliente = j.textos() + j.campos();
             listaCliente = j.listas();
             foto("cliente");
@@ -94,7 +94,7 @@ TEST_P(LegendasJornada, CadaValorUmaVezECadaCaixaComNome)
             j.toca(QStringLiteral("Cliente"));
             j.espera(QStringLiteral("Dados do Cliente para Documento"));
             j.toca(QStringLiteral("▼"));
-            j.pausa(500);
+            j.assenta();
             semGlifo = j.semGlifo();
             foto("pagamento-codigos");
             j.toca(QStringLiteral("Cancelar"));
@@ -105,7 +105,7 @@ TEST_P(LegendasJornada, CadaValorUmaVezECadaCaixaComNome)
             // The document list, on the simplified invoice just sold.
             menu(j, QStringLiteral("Consultas"), QStringLiteral("Lista de Documentos"));
             j.espera(QStringLiteral("Fatura Simplificada"), 60000);
-            j.pausa(800);
+            j.assenta();
             filtros = j.textos();
             cortadas = j.cortadas();
             foto("documentos");
@@ -114,15 +114,15 @@ TEST_P(LegendasJornada, CadaValorUmaVezECadaCaixaComNome)
             // The configuration screen: a touch on the sale document's field opens its list.
             menu(j, QStringLiteral("Configurações"), QStringLiteral("Configurar Posto"));
             j.esperaJanela(QStringLiteral("frmConfPosto"), 60000);
-            j.pausa(500);
+            j.assenta();
             const int campo = int(j.campos().indexOf(QStringLiteral("FS - Fatura Simplificada")));
             if (campo >= 0) {
                 j.tocaCampo(campo);
-                j.pausa(500);
+                j.assenta();
                 listaAberta << j.classeTopo();
                 foto("configuracao-lista");
                 j.tecla(Qt::Key_Escape);
-                j.pausa(300);
+                j.assenta();
             }
             j.toca(QStringLiteral("SAIR"));
             j.esperaFim(QStringLiteral("frmConfPosto"), 60000);

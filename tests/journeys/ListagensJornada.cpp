@@ -80,13 +80,13 @@ QList<QStringList> correGrelha(Jornada& j, const QString& nome, const QString& e
     j.tocaCelula(nome);
     j.toca(QStringLiteral("Abrir"));
     j.esperaJanela(QStringLiteral("frm06VerListagem"), 60000);
-    j.pausa(500);
+    j.assenta();
     j.tecla(Qt::Key_F12);
     QList<QStringList> linhas;
     try {
         j.esperaQue([&] { return true; }, QStringLiteral("the viewer"));
         for (int i = 0; i < 100 && !contem(linhas, esperado); ++i) {
-            j.pausa(200);
+            j.assenta();
             linhas = j.tabela();
         }
     } catch (const jornada::Falha&) {
@@ -100,12 +100,12 @@ QList<QStringList> correGrelha(Jornada& j, const QString& nome, const QString& e
 void exporta(Jornada& j, int entrada, const QString& caminho)
 {
     j.toca(QStringLiteral("Exportar"));
-    j.pausa(500);
+    j.assenta();
     for (int i = 0; i < entrada; ++i) j.tecla(Qt::Key_Down);
     j.tecla(Qt::Key_Return);
     j.respondeFicheiro(caminho);
     for (int i = 0; i < 100 && j.ficheiro(caminho).isEmpty(); ++i) j.pausa(200);
-    j.pausa(500);
+    j.assenta();
 }
 
 // The text of a PDF, by pdftotext.
@@ -222,13 +222,13 @@ TEST_P(ListagensJornada, ColunaEditavelNaoMudaDocumentoAssinado)
         j.tocaCelula(QStringLiteral("Documentos do dia"));
         j.toca(QStringLiteral("Abrir"));
         j.esperaJanela(QStringLiteral("frm06VerListagem"), 60000);
-        j.pausa(500);
+        j.assenta();
         j.tecla(Qt::Key_F12);
         for (int i = 0; i < 300 && !contem(j.tabela(), data); ++i) j.pausa(200);
         // The date's cell, its editor, another date.
         j.tocaCelula(data);
         j.tecla(Qt::Key_F2);
-        j.pausa(300);
+        j.assenta();
         j.tecla(Qt::Key_A, Qt::ControlModifier);
         j.escreve(QStringLiteral("2020-01-01"));
         j.tecla(Qt::Key_Return);
@@ -275,8 +275,9 @@ TEST_P(ListagensJornada, ScriptSemFimParadoEDepoisVenda)
         j.tocaCelula(QStringLiteral("Documentos do dia"));
         j.toca(QStringLiteral("Abrir"));
         j.esperaJanela(QStringLiteral("frm06VerListagem"), 60000);
-        j.pausa(500);
+        j.assenta();
         j.tecla(Qt::Key_F12);
+        // The endless script runs a while before the operator stops it.
         j.pausa(1500);
         j.tecla(Qt::Key_Escape);
         // Stopped by the operator, or by its limit: told, the message closed with its key.
@@ -292,7 +293,7 @@ TEST_P(ListagensJornada, ScriptSemFimParadoEDepoisVenda)
                 fechou = true;
             }
         if (!fechou) j.tecla(Qt::Key_Return);
-        j.pausa(1000);
+        j.assenta();
         j.fechaJanela();
         j.esperaJanela(QStringLiteral("Listagens"), 30000);
         j.toca(QStringLiteral("Fechar"));
@@ -328,7 +329,7 @@ TEST_P(ListagensJornada, VendasPorDiaExportadasParaPdf)
         j.esperaJanela(QStringLiteral("frm2004ListaPreview"), 60000);
         emailVisto = j.ve(QStringLiteral("Email"));
         j.toca(QStringLiteral("Visualizar"));
-        j.pausa(3000);
+        j.assenta();
         exporta(j, 1, pdf);
         // Its second entry: the spreadsheet.
         exporta(j, 2, xlsx);
@@ -391,7 +392,7 @@ TEST_P(ListagensJornada, DiaComNotaDeCreditoEmCadaListagem)
         j.toca(QStringLiteral("Vendas por dia com IVA por taxa"));
         j.esperaJanela(QStringLiteral("frm2004ListaPreview"), 60000);
         j.toca(QStringLiteral("Visualizar"));
-        j.pausa(3000);
+        j.assenta();
         exporta(j, 1, pdfMapa);
         exporta(j, 2, xlsxMapa);
         j.toca(QStringLiteral("Email"));
@@ -402,14 +403,14 @@ TEST_P(ListagensJornada, DiaComNotaDeCreditoEmCadaListagem)
         if (assunto < 3) throw jornada::Falha("no subject box: " + j.campos().join(u'|').toStdString());
         j.tocaCampo(assunto - 3);
         j.escreve(QStringLiteral("gerente@cafe.pt"));
-        j.pausa(300);
+        j.assenta();
         destino = j.campos().value(assunto - 3);
         j.foto(QStringLiteral("listagens-email-") + jornada::nomeMotor(j.motor()));
         j.toca(QStringLiteral("Enviar email"));
-        j.pausa(500);
+        j.assenta();
         if (j.ve(QStringLiteral("Sim"))) j.toca(QStringLiteral("Sim"));
         smtp.json(QStringLiteral("m1.json"), 60000);
-        j.pausa(500);
+        j.assenta();
         j.fechaJanela();
         j.esperaFim(QStringLiteral("frm2004ListaPreview"), 30000);
 
@@ -421,15 +422,15 @@ TEST_P(ListagensJornada, DiaComNotaDeCreditoEmCadaListagem)
         j.tocaCelula(QStringLiteral("Documentos do dia"));
         j.toca(QStringLiteral("Abrir"));
         j.esperaJanela(QStringLiteral("frm06VerListagem"), 60000);
-        j.pausa(500);
+        j.assenta();
         j.tecla(Qt::Key_F12);
         const QString nc = documentos.value(2).texto(QStringLiteral("TxtNumDocumento")).trimmed();
         for (int i = 0; i < 100 && !contem(grelha, nc); ++i) {
-            j.pausa(200);
+            j.assenta();
             grelha = j.tabela();
         }
         j.toca(QStringLiteral("Pré-Visualizar"));
-        j.pausa(2000);
+        j.assenta();
         teclasRelatorioGrelha = j.teclas();
         jornada::exportaPeloEcra(j, 3, pdfGrelha);
         jornada::exportaPeloEcra(j, 1, xlsxGrelha);
@@ -440,7 +441,7 @@ TEST_P(ListagensJornada, DiaComNotaDeCreditoEmCadaListagem)
         j.tocaCelula(QStringLiteral("Arquivo das impressões do dia"));
         j.toca(QStringLiteral("Abrir"));
         for (int i = 0; i < 100 && j.ficheiros(QStringLiteral("."), QStringLiteral("impressoes-*.tar.gz")).isEmpty(); ++i) j.pausa(200);
-        j.pausa(1000); // the packing ends
+        j.assenta(); // the packing ends
         arquivos = j.ficheiros(QStringLiteral("."), QStringLiteral("impressoes-*.tar.gz"));
         j.esperaJanela(QStringLiteral("Listagens"), 30000);
 
@@ -545,7 +546,7 @@ TEST_P(ListagensJornada, CadaMapaComOsDadosDoDia)
             j.toca(mapas[i]);
             j.esperaJanela(QStringLiteral("frm2004ListaPreview"), 60000);
             j.toca(QStringLiteral("Visualizar"));
-            j.pausa(2000);
+            j.assenta();
             exporta(j, 1, pdf);
             textos << textoPdf(pdf);
             j.fechaJanela();

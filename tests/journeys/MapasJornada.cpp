@@ -55,7 +55,7 @@ void anula(Jornada& j, const QString& numero)
                     j.toca(QString::fromUtf8(t));
                     break;
                 }
-        j.pausa(200);
+        j.assenta();
     }
     j.toca(QStringLiteral("Abandonar"));
 }
@@ -87,14 +87,14 @@ TEST_P(MapasJornada, NumerosDoContabilista)
             j.toca(mapas[i]);
             j.esperaJanela(QStringLiteral("frm2004ListaPreview"), 60000);
             j.toca(QStringLiteral("Visualizar"));
-            j.pausa(2000);
+            j.assenta();
             j.toca(QStringLiteral("Exportar"));
-            j.pausa(500);
+            j.assenta();
             j.tecla(Qt::Key_Down);
             j.tecla(Qt::Key_Return);
             j.respondeFicheiro(pdf);
             for (int k = 0; k < 100 && j.ficheiro(pdf).isEmpty(); ++k) j.pausa(200);
-            j.pausa(500);
+            j.assenta();
             textos << jornada::textoPdf(j.ficheiro(pdf)).simplified();
             j.fechaJanela();
             j.esperaFim(QStringLiteral("frm2004ListaPreview"), 30000);
@@ -174,7 +174,7 @@ TEST_P(MapasJornada, DefinicaoCortadaOuComErroNaoSubstitui)
         j.esperaJanela(QStringLiteral("Listagens"), 30000);
         j.tocaCelula(QStringLiteral("Vendas por produto e família"));
         j.toca(QStringLiteral("Exportar definição"));
-        j.pausa(1000);
+        j.assenta();
         dialogo = j.teclas(); // Qt's file dialog, in Portuguese
         j.respondeFicheiro(ficheiro);
         fecha(j, QStringLiteral("exportada para"));

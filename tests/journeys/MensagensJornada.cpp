@@ -62,11 +62,11 @@ TEST_P(MensagensJornada, MensagensLongasCabemNoEcra)
             j.esperaJanela(QStringLiteral("frmKVProdutoNew"), 60000);
             jornada::codigoDaFicha(j, false);
             j.tocaCelula(QStringLiteral("Café expresso"));
-            j.pausa(500);
+            j.assenta();
             j.toca(QStringLiteral("Eliminar"));
             responde(j, kComponente(), QStringLiteral("Fechar"), QStringLiteral("componente"));
             j.tocaCelula(QStringLiteral("Pequeno-almoço (café, nata e sumo)"));
-            j.pausa(500);
+            j.assenta();
             j.toca(QStringLiteral("Eliminar"));
             responde(j, kConfirma(), QStringLiteral("Não"), QStringLiteral("confirma"));
             j.toca(QStringLiteral("Fechar"));

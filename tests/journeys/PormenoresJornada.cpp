@@ -109,7 +109,7 @@ TEST_P(PormenoresJornada, UmDiaNoEcraPequeno)
         transferencia = true;
         foto("transferencia");
         j.toca(QStringLiteral("Sair"));
-        j.pausa(500);
+        j.assenta();
 
         // The deliveries screen of a shop without couriers.
         pormenoresMenu(j, QStringLiteral("Geral"), QStringLiteral("Entregas"));
@@ -118,12 +118,12 @@ TEST_P(PormenoresJornada, UmDiaNoEcraPequeno)
         foto("entregas");
         formato += foraDoFormato(lidos(j));
         j.fechaJanela();
-        j.pausa(500);
+        j.assenta();
 
         // The document list: the model its print keys use for the simplified invoices.
         pormenoresMenu(j, QStringLiteral("Consultas"), QStringLiteral("Lista de Documentos"));
         j.esperaJanela(QStringLiteral("frmListaDocumentos"), 60000);
-        j.pausa(1000);
+        j.assenta();
         modelo = j.ve(QStringLiteral("Imprime: DOSFS (talão)"));
         foto("lista");
         formato += foraDoFormato(lidos(j));
@@ -137,7 +137,7 @@ TEST_P(PormenoresJornada, UmDiaNoEcraPequeno)
         j.tocaCampo(3);
         j.escreve(QStringLiteral("Rua Nova"));
         j.toca(QStringLiteral("Gravar"));
-        j.pausa(1500);
+        j.assenta();
         foto("cliente");
         formato += foraDoFormato(lidos(j));
         j.toca(QStringLiteral("Sair"));
@@ -149,7 +149,7 @@ TEST_P(PormenoresJornada, UmDiaNoEcraPequeno)
         j.toca(QStringLiteral("Cliente:[NomeCliente]"));
         marcador = !j.procuraTexto({QStringLiteral("Seleccionado: Cliente:[NomeCliente]")}).isEmpty();
         j.toca(QStringLiteral("Adicionar Campo"));
-        j.pausa(300);
+        j.assenta();
         foto("desenhador");
         fechaComPergunta(j);
         pergunta = true;
@@ -220,19 +220,19 @@ TEST_P(PormenoresJornada, PreviaDaNotaDeCreditoImprimeNoTalao)
         pormenoresMenu(j, QStringLiteral("Consultas"), QStringLiteral("Lista de Documentos"));
         j.esperaJanela(QStringLiteral("frmListaDocumentos"), 60000);
         j.toca(QStringLiteral("Nota de Crédito"));
-        j.pausa(1000);
+        j.assenta();
         j.tocaCelula(j.valor(QStringLiteral("SELECT TxtNumDocumento FROM Documento WHERE IdTipoDoc = "
                                             "(SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'NC')")).toString().trimmed());
         j.toca(QStringLiteral("Visualizar"));
         j.esperaJanela(QStringLiteral("report::frmVisualizador"), 60000);
-        j.pausa(1000);
+        j.assenta();
         antes = int(j.ficheiros(talao).size());
         j.toca(QStringLiteral("Imprimir"));
         // The print dialog offers the ticket printer beside the page printers there are.
         j.esperaJanela(QStringLiteral("report::DialogoImpressao"), 30000);
         semImpressora = j.procuraTexto({QStringLiteral("nenhuma impressora")});
         j.escolheOpcao(QStringLiteral("Impressora de talões"));
-        j.pausa(500);
+        j.assenta();
         j.foto(QStringLiteral("pormenores-dialogo-talao"));
         // Its default key, once the list has closed.
         j.esperaJanela(QStringLiteral("report::DialogoImpressao"));

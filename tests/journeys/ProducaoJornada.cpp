@@ -35,7 +35,7 @@ TEST_P(ProducaoJornada, DocumentoDaFaseGravadoEConcluido)
         j.toca(QStringLiteral("Confirmar Ordem"));
         j.toca(QStringLiteral("Sim"));
         j.esperaJanela(QStringLiteral("Documentos de Produção"));
-        j.pausa(300);
+        j.assenta();
         fases = j.tabela();
         j.tocaCelula(QStringLiteral("Corte do tampo"));
         j.toca(QStringLiteral("Consumos"));
@@ -59,7 +59,7 @@ TEST_P(ProducaoJornada, DocumentoDaFaseGravadoEConcluido)
         // Back in the quantity's editor (the field after the movement date): Enter takes it.
         j.tocaCampo(1);
         j.tecla(Qt::Key_Return);
-        j.pausa(300);
+        j.assenta();
         // Printed with the save, closing the phase's exit side: one touch ticks the box.
         j.toca(QStringLiteral("N/Imprime"));
         j.espera(QStringLiteral("Imprime"));
@@ -165,7 +165,7 @@ TEST_P(ProducaoJornada, DocumentoDaFaseGravadoEConcluido)
         j.espera(QStringLiteral("Visualizar"), 60000);
         tipos = j.teclas();
         j.toca(QStringLiteral("Consumo para produção"));
-        j.pausa(1000);
+        j.assenta();
         j.tocaCelula(numero.trimmed());
         vista = jornada::previa(j);
         j.toca(QStringLiteral("Imprimir"));
@@ -228,7 +228,7 @@ TEST_P(ProducaoJornada, EncomendaDeClienteNosEcras)
         j.tocaCelula(QStringLiteral("ENCOMENDAS"));
         j.toca(QStringLiteral("Escolher"));
         j.espera(QStringLiteral("Colocar em produção"));
-        j.pausa(300);
+        j.assenta();
         confirmadas = j.tabela();
         j.foto(QStringLiteral("producao-entradas-") + jornada::nomeMotor(j.motor()));
         j.tocaCelula(QStringLiteral("ENC A/1"));
@@ -237,7 +237,7 @@ TEST_P(ProducaoJornada, EncomendaDeClienteNosEcras)
         descobertos << j.janelaTopo() + QStringLiteral(": ") + QString::number(j.descoberto());
         j.toca(QStringLiteral("Sim"));
         j.esperaQue([&j] { return !j.ve(QStringLiteral("Confirma a entrada em produção desta encomenda?")); }, QStringLiteral("the question gone"));
-        j.pausa(500);
+        j.assenta();
         depois = j.tabela();
         j.toca(QStringLiteral("Abandonar"));
         j.espera(QStringLiteral("Escolher"));
@@ -246,12 +246,12 @@ TEST_P(ProducaoJornada, EncomendaDeClienteNosEcras)
 
         menu(j, QStringLiteral("Concluir a Produção"));
         j.espera(QStringLiteral("Ver Encomenda"));
-        j.pausa(300);
+        j.assenta();
         conclusao = j.tabela();
         j.tocaCelula(QStringLiteral("ENC A/1"));
         j.toca(QStringLiteral("Ver Encomenda"));
         j.espera(QStringLiteral("Procurar Posição"));
-        j.pausa(300);
+        j.assenta();
         posicoes = j.tabela();
         j.foto(QStringLiteral("producao-conclusao-") + jornada::nomeMotor(j.motor()));
         j.toca(QStringLiteral("Abandonar"));

@@ -78,14 +78,14 @@ QString vendeTresLinhas(Jornada& j)
     j.toca(QStringLiteral("3"));
     for (const QString& p : kLinhas()) {
         j.toca(p);
-        j.pausa(300);
+        j.assenta();
     }
     j.espera(QStringLiteral("Meia de leite"));
     const int antes = int(j.ficheiros(kTalao()).size());
     j.toca(QStringLiteral("Total"));
     j.espera(QStringLiteral("0,00 €"), 60000);
     j.esperaQue([&] { return int(j.ficheiros(kTalao()).size()) > antes; }, QStringLiteral("the sale's ticket"), 60000);
-    j.pausa(500);
+    j.assenta();
     return kTalao() + u'/' + j.ficheiros(kTalao()).last();
 }
 
@@ -96,7 +96,7 @@ void abreLista(Jornada& j)
     j.toca(QStringLiteral("Consultas"));
     j.toca(QStringLiteral("Lista de Documentos"));
     j.esperaJanela(QStringLiteral("frmListaDocumentos"), 60000);
-    j.pausa(1000);
+    j.assenta();
     j.tocaCelula(j.valor(QStringLiteral("SELECT TxtNumDocumento FROM " JORNADA_VENDAS)).toString().trimmed());
 }
 
@@ -152,7 +152,7 @@ TEST_P(ReimpressaoJornada, TresLinhasEmCadaSaida)
         listaDoSupervisor(j, true);
         pdf = pdfDaLista(j);
         // Addressed on the viewer's e-mail panel ("Enviar para"), sent straight.
-        j.pausa(1000);
+        j.assenta();
         camposEmail = j.campos();
         j.tocaCampo(0);
         j.escreve(QStringLiteral("cliente@exemplo.pt"));
@@ -196,7 +196,7 @@ TEST_P(ReimpressaoJornada, AnuladaEReimpressaEmCadaLayoutECopia)
         listaDoSupervisor(j, true);
         j.toca(QStringLiteral("Alterar Estado"));
         j.esperaJanela(QStringLiteral("frmMudaEstado"), 30000);
-        j.pausa(500);
+        j.assenta();
         j.foto(QStringLiteral("reimpressao-alterar-estado"));
         // The second "Anulado" is the new state's (the first shows the state before).
         j.tocaN(QStringLiteral("Anulado"), 1);
@@ -208,11 +208,11 @@ TEST_P(ReimpressaoJornada, AnuladaEReimpressaEmCadaLayoutECopia)
         j.toca(j.classeTopo() == u"frmMsgBox" ? QStringLiteral("Fechar") : QStringLiteral("OK"));
         j.esperaJanela(QStringLiteral("frmListaDocumentos"), 30000);
         // Printed again on its ticket.
-        j.pausa(1000);
+        j.assenta();
         j.tocaCelula(j.valor(QStringLiteral("SELECT TxtNumDocumento FROM " JORNADA_VENDAS)).toString().trimmed());
         j.toca(QStringLiteral("Imprimir"));
         j.esperaQue([&] { return int(j.ficheiros(kTalao()).size()) > talaoAntes; }, QStringLiteral("the reprinted ticket"), 60000);
-        j.pausa(500);
+        j.assenta();
         talaoCopia = kTalao() + u'/' + j.ficheiros(kTalao()).last();
         // On its A4 page layout.
         pdfA4 = pdfDaLista(j);

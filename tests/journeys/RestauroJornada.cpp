@@ -46,7 +46,7 @@ void copias(Jornada& j)
 
 void escolhe(Jornada& j, const QString& ficheiro)
 {
-    j.pausa(1500); // the file chooser, its name field in focus
+    j.assenta(); // the file chooser, its name field in focus
     j.tecla(Qt::Key_A, Qt::ControlModifier);
     j.escreve(ficheiro);
     j.tecla(Qt::Key_Return);
@@ -57,7 +57,7 @@ QString esperaTexto(Jornada& j, const QString& parte)
 {
     for (int t = 0; t < 60000; t += 200) {
         if (!j.procuraTexto({parte}).isEmpty()) return j.textos().join(u'\n');
-        j.pausa(200);
+        j.assenta();
     }
     return {};
 }
@@ -140,7 +140,7 @@ TEST_P(RestauroJornada, RecusadoComOutroPostoENenhumNumeroDadoDuasVezes)
         b.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
         // It starts where it left off: on the products of its last table.
         b.esperaJanela(QStringLiteral("KRAVELO"));
-        b.pausa(1000);
+        b.assenta();
         if (b.ve(QStringLiteral("Café"))) {
             b.toca(QStringLiteral("Café"));
             b.espera(QStringLiteral("0,80 €"));

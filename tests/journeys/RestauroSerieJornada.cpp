@@ -53,7 +53,7 @@ QString esperaTexto(Jornada& j, const QString& parte)
 {
     for (int t = 0; t < 60000; t += 200) {
         if (!j.procuraTexto({parte}).isEmpty()) return j.ecra();
-        j.pausa(200);
+        j.assenta();
     }
     return {};
 }
@@ -115,7 +115,7 @@ void serieNova(Jornada& j, const QString& mesa, const QString& fechada, const QS
     jornada::abreMenu(j);
     j.toca(QStringLiteral("Configurações"));
     j.toca(QStringLiteral("Actualizar Configurações"));
-    j.pausa(1000);
+    j.assenta();
     // The refused account is still on its table: sold now.
     j.esperaJanela(QStringLiteral("KRAVELO"));
     if (j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Fechar Menu"));

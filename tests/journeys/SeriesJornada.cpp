@@ -17,7 +17,7 @@ QString esperaTextoSerie(Jornada& j, const QString& parte)
 {
     for (int t = 0; t < 60000; t += 200) {
         if (!j.procuraTexto({parte}).isEmpty()) return j.ecra();
-        j.pausa(200);
+        j.assenta();
     }
     return {};
 }
@@ -65,7 +65,7 @@ TEST_P(SeriesJornada, LinhaAssinadaPorForaParaASerie)
         fechaAvisoSerie(j);
         j.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
         j.esperaJanela(QStringLiteral("KRAVELO"));
-        j.pausa(1000);
+        j.assenta();
         if (j.ve(QStringLiteral("Café"))) {
             j.toca(QStringLiteral("Café"));
             j.espera(QStringLiteral("0,80 €"));

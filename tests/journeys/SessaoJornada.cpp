@@ -20,7 +20,7 @@ void menuSessao(Jornada& j)
             j.toca(QStringLiteral("Menu de opções"));
             break;
         }
-        j.pausa(100);
+        j.assenta();
     }
     j.espera(QStringLiteral("Fechar Menu"));
 }
@@ -45,7 +45,7 @@ TEST_P(SessaoJornada, SemUtilizadorSoAEntrada)
         // The menu: the login alone.
         menuSessao(j);
         j.toca(QStringLiteral("Geral"));
-        j.pausa(300);
+        j.assenta();
         for (const char* t : {"Caixa", "Consultas", "Configurações", "Mapas", "Relatórios", "Ajuda", "Acerca de ...",
                               "Terminar Programa", "Gerar/Imprimir Documentos", "Abrir Gaveta", "Entregas"})
             if (j.ve(QString::fromUtf8(t))) vistos << QString::fromUtf8(t);
@@ -54,7 +54,7 @@ TEST_P(SessaoJornada, SemUtilizadorSoAEntrada)
         // The keyboard's table and product keys do nothing.
         for (int k : {int(Qt::Key_X), int(Qt::Key_P)}) {
             j.tecla(k);
-            j.pausa(400);
+            j.assenta();
             EXPECT_EQ(j.classeTopo(), QStringLiteral("frmRecolha")) << "key " << k << ":\n" << j.ecra().toStdString();
             if (j.classeTopo() != u"frmRecolha") j.fechaJanela();
         }
@@ -163,10 +163,10 @@ TEST_P(SessaoJornada, MenuComoEstavaDepoisDeCadaEcra)
                 j.toca(QStringLiteral("Fechar"));
             }
             j.esperaFim(QString::fromUtf8(c.janela), 60000);
-            j.pausa(500);
+            j.assenta();
             if (!j.ve(QStringLiteral("Fechar Menu")) || !j.ve(QString::fromUtf8(c.entrada))) faltas << onde + QStringLiteral(":\n") + j.ecra();
         }
-        j.pausa(300);
+        j.assenta();
         if (!j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Menu de opções"));
         j.terminaPrograma();
     });

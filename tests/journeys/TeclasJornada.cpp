@@ -48,16 +48,16 @@ void modeloEmPagina(Jornada& j, const QString& actual)
     j.escreve(QStringLiteral("FT"));
     // Left, the sale's template field names its page layout.
     j.tocaCampo(campo + 1);
-    j.pausa(500);
+    j.assenta();
     if (j.ve(QStringLiteral("Modelo: FT, mapa de impressão em página (A4)"))) j.toca(QStringLiteral("Fechar"));
     j.esperaJanela(QStringLiteral("frmConfPosto"));
-    j.pausa(300);
+    j.assenta();
     j.tocaCampo(campo + 1);
-    j.pausa(200);
+    j.assenta();
     j.tecla(Qt::Key_A, Qt::ControlModifier);
     j.escreve(QStringLiteral("A4"));
     j.tocaCampo(campo + 2);
-    j.pausa(300);
+    j.assenta();
 }
 
 // The sale's document and the Total key's printed on the FT page layout on the page printer
@@ -68,7 +68,7 @@ void vendaEmPagina(Jornada& j)
     j.toca(QStringLiteral("Configurações"));
     j.toca(QStringLiteral("Configurar Posto"));
     j.esperaJanela(QStringLiteral("frmConfPosto"), 60000);
-    j.pausa(500);
+    j.assenta();
     modeloEmPagina(j, QStringLiteral("DOSFS"));
     modeloEmPagina(j, QStringLiteral("DOSCONTA"));
     j.gravaPosto();
@@ -106,7 +106,7 @@ struct Toques {
         t.start();
         while (t.elapsed() < 3000) {
             if (j.ve(kFecharMenu()) != aberto) return;
-            j.pausa(50);
+            j.assenta();
         }
         falhas << QStringLiteral("%1: the menu stayed %2:\n%3").arg(onde, aberto ? QStringLiteral("open") : QStringLiteral("closed"), j.ecra());
     }
@@ -186,7 +186,7 @@ TEST_P(TeclasJornada, MenuRespondeEmTodosOsEstados)
         for (int i = 0; i < 5 && j.classeTopo() != u"frmRecolha"; ++i) {
             t.comDono(QStringLiteral("failed print"));
             j.toca(QStringLiteral("OK"));
-            j.pausa(500);
+            j.assenta();
         }
         t.menu(QStringLiteral("after the failed print"), 10);
 
@@ -200,7 +200,7 @@ TEST_P(TeclasJornada, MenuRespondeEmTodosOsEstados)
         j.toca(kMenu());
         j.toca(QStringLiteral("Configurações"));
         j.toca(QStringLiteral("Actualizar Configurações"));
-        j.pausa(500);
+        j.assenta();
         t.menu(QStringLiteral("after the settings taken up"), 4);
 
         // The window's close key asks for the till's closing; left, every key answers again.
@@ -263,10 +263,10 @@ TEST_P(TeclasJornada, ProdutoNovoVendidoPeloCodigoDeBarrasEPelaTecla)
         j.tocaCampo(6);
         j.escreve(barras);
         j.toca(QStringLiteral("Gravar"));
-        j.pausa(1000);
+        j.assenta();
         for (int i = 0; i < 3 && j.classeTopo() != u"frmKVProdutoNew"; ++i) {
             j.toca(QStringLiteral("Fechar"));
-            j.pausa(300);
+            j.assenta();
         }
         referencia = j.campos().value(1);
         j.toca(QStringLiteral("Fechar"));
@@ -284,21 +284,21 @@ TEST_P(TeclasJornada, ProdutoNovoVendidoPeloCodigoDeBarrasEPelaTecla)
         j.esperaJanela(QStringLiteral("Visualização de Ficheiros"));
         j.tocaCelula(QStringLiteral("Cafetaria"));
         j.toca(QStringLiteral("Nova"));
-        j.pausa(300);
+        j.assenta();
         // The new row's only shown value is its price column's; its group is four to the left.
         j.tocaCelula(QStringLiteral("Do Posto"));
         for (int i = 0; i < 4; ++i) j.tecla(Qt::Key_Left);
-        j.pausa(200);
+        j.assenta();
         // A key typed on a cell opens its editor; Tab keeps it and opens the next cell's.
         j.escreve(QStringLiteral("C"));
-        j.pausa(200);
+        j.assenta();
         for (const QString& t : {QStringLiteral("afetaria"), QString(), referencia, nome}) {
             j.escreve(t);
             j.tecla(Qt::Key_Tab);
-            j.pausa(200);
+            j.assenta();
         }
         j.tecla(Qt::Key_Escape);
-        j.pausa(500);
+        j.assenta();
         linhaLista = j.tabela().value(0).join(u'|');
         j.toca(QStringLiteral("Guardar"));
         j.espera(QStringLiteral("LISTA DE PRODUTOS GRAVADA COM SUCESSO."));
@@ -309,7 +309,7 @@ TEST_P(TeclasJornada, ProdutoNovoVendidoPeloCodigoDeBarrasEPelaTecla)
         j.espera(kFecharMenu());
         j.toca(QStringLiteral("Configurações"));
         j.toca(QStringLiteral("Actualizar Configurações"));
-        j.pausa(1000);
+        j.assenta();
 
         // The till opened; at table 3 the barcode typed on the product keys, then the key.
         j.espera(kFecharMenu());

@@ -45,7 +45,7 @@ void teclasComuns(Jornada& j, const QString& janela)
 {
     for (const char* t : {"Conteúdo", "Conteúdo", "-", "+", "Última Página", "1ª Página", "Página Seguinte", "Página Anterior"}) {
         j.toca(QString::fromUtf8(t));
-        j.pausa(200);
+        j.assenta();
     }
     // Function keys: 100 %, 200 %, page width.
     for (int k : {Qt::Key_F9, Qt::Key_F11, Qt::Key_F10}) j.tecla(k);
@@ -136,15 +136,15 @@ TEST_P(VisoresJornada, PreviaEGrelhaExportamNosSeisFormatosEUsamCadaTecla)
         j.esperaJanela(previa, 60000);
         j.toca(QStringLiteral("Visualizar (F12)"));
         j.espera(QStringLiteral("Imprimir Tudo"), 60000);
-        j.pausa(1000);
+        j.assenta();
         estado = j.textos().join(u'|');
         j.foto(QStringLiteral("visores-previa-") + jornada::nomeMotor(j.motor()));
         teclasComuns(j, previa);
         // Maximised and back.
         j.tecla(Qt::Key_F4);
-        j.pausa(500);
+        j.assenta();
         j.tecla(Qt::Key_F4);
-        j.pausa(500);
+        j.assenta();
         for (const Formato& f : kFormatos) telasPrevia << jornada::exportaPeloEcra(j, f.entrada, pasta.filePath(QStringLiteral("previa-") + QString::fromLatin1(f.ficheiro)));
         impressoesPrevia = imprime(j, previa, saidaCups, QStringLiteral("Vendas por dia com IVA por taxa"));
         // The e-mail panel shown and hidden by its key.
@@ -171,12 +171,12 @@ TEST_P(VisoresJornada, PreviaEGrelhaExportamNosSeisFormatosEUsamCadaTecla)
         j.tocaCelula(QStringLiteral("Documentos do dia"));
         j.toca(QStringLiteral("Abrir"));
         j.esperaJanela(grelha, 60000);
-        j.pausa(500);
+        j.assenta();
         j.tecla(Qt::Key_F12);
         j.esperaQue([&] { return naGrelha(j, documentos.value(1)); }, QStringLiteral("the day's rows"), 60000);
         j.toca(QStringLiteral("Pré-Visualizar"));
         j.espera(QStringLiteral("Imprimir Tudo"), 60000);
-        j.pausa(1000);
+        j.assenta();
         j.foto(QStringLiteral("visores-grelha-") + jornada::nomeMotor(j.motor()));
         teclasComuns(j, grelha);
         for (const Formato& f : kFormatos) telasGrelha << jornada::exportaPeloEcra(j, f.entrada, pasta.filePath(QStringLiteral("grelha-") + QString::fromLatin1(f.ficheiro)));
@@ -200,7 +200,7 @@ TEST_P(VisoresJornada, PreviaEGrelhaExportamNosSeisFormatosEUsamCadaTecla)
         j.tocaCelula(QStringLiteral("Documentos do dia"));
         j.toca(QStringLiteral("Abrir isolada"));
         j.esperaJanela(isolada, 60000);
-        j.pausa(500);
+        j.assenta();
         j.tecla(Qt::Key_F12);
         j.esperaQue([&] { return naGrelha(j, documentos.value(1)); }, QStringLiteral("the day's rows"), 60000);
         j.toca(QStringLiteral("Pré-Visualizar"));

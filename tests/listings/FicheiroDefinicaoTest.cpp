@@ -194,6 +194,7 @@ TEST_P(FicheiroDefinicaoTest, AScriptThatWritesCopiesOrChangesTheSessionIsRefuse
            : QStringLiteral("#[PRAGMA recursive_triggers = OFF]#SELECT 1 AS x"),
         pg ? QStringLiteral("#[SELECT pg_advisory_lock(1)]#SELECT 1 AS x") : QStringLiteral("#[ATTACH DATABASE '/tmp/outro.db' AS outro]#SELECT 1 AS x"),
         QStringLiteral("#[CREATE TABLE [[F]1]] (a INTEGER)]##[DROP TRIGGER kv_assinado_documento_alt]#SELECT a FROM [[F]1]]"),
+        QStringLiteral("SELECT CodUsr, PasswordUsr FROM Users"),
     };
     const qsizetype a = bom.indexOf(QStringLiteral("--- SCRIPT ---\n")) + 15, b = bom.indexOf(QStringLiteral("--- LAYOUT ---"));
     for (const QString& script : scripts) {
@@ -204,7 +205,9 @@ TEST_P(FicheiroDefinicaoTest, AScriptThatWritesCopiesOrChangesTheSessionIsRefuse
         QString erro;
         ASSERT_TRUE(LeDefinicao(texto, d, erro)) << erro.toStdString();
         EXPECT_FALSE(GravaDefinicao(cn(), d, QStringLiteral("SUPER"), erro));
-        EXPECT_TRUE(erro.contains(QStringLiteral("Comando recusado: "))) << erro.toStdString();
+        // The hashes: the final query's plan is refused (PostgreSQL: by the sale point's rights).
+        const bool plano = script.contains(QStringLiteral("PasswordUsr"));
+        EXPECT_TRUE(erro.contains(plano ? QStringLiteral("não foi gravado") : QStringLiteral("Comando recusado: "))) << erro.toStdString();
     }
     EXPECT_EQ(kvtest::CadaFalha::retrato(cn(), QStringLiteral("Listagens")), antes);
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/copia.db")));

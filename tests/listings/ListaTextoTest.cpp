@@ -322,14 +322,16 @@ TEST_P(ListaTextoDbTest, EmptyResultFieldErrorsAndScriptFailure)
     }
 }
 
-// Text listings from another shop: a final query that writes, a command that copies the
-// company file, a query that never ends: each stops with its message, prints nothing and
+// Text listings from another shop: a final query that writes or reads the operators' hashes,
+// a command that copies the company file, a query that never ends: each stops with its message, prints nothing and
 // changes nothing.
 TEST_P(ListaTextoDbTest, ListingsThatWriteCopyOrNeverEndPrintNothing)
 {
     const bool pg = engine() == db::Engine::PostgreSQL;
-    exec("INSERT INTO Users (IdUsr, CodUsr, NomeUsr, PasswordUsr) VALUES (77, 'ANA', 'Ana', 'segredo')");
-    const auto users = [this] { return cn().Scalar(QStringLiteral("SELECT NomeUsr || PasswordUsr FROM Users WHERE IdUsr = 77")).toString(); };
+    // The operators' table is the owner's to write on PostgreSQL; its hashes, to read.
+    ASSERT_EQ(cnDono().Execute(QStringLiteral("INSERT INTO Users (IdUsr, CodUsr, NomeUsr, PasswordUsr) VALUES (77, 'ANA', 'Ana', 'segredo')")), 1)
+        << cnDono().lastError().toStdString();
+    const auto users = [this] { return cnDono().Scalar(QStringLiteral("SELECT NomeUsr || PasswordUsr FROM Users WHERE IdUsr = 77")).toString(); };
     const QString antes = users();
     QTemporaryDir fora;
     const QString copia = fora.filePath(QStringLiteral("copia.db"));
@@ -353,6 +355,8 @@ TEST_P(ListaTextoDbTest, ListingsThatWriteCopyOrNeverEndPrintNothing)
          (pg ? QStringLiteral("#SL:#[COPY Users TO '%1']#\r\n#SL:SELECT 1 AS x\r\n#C0:cab\r\n") : QStringLiteral("#SL:#[VACUUM INTO '%1']#\r\n#SL:SELECT 1 AS x\r\n#C0:cab\r\n"))
              .arg(copia),
          QStringLiteral("Comando recusado: ")},
+        {"a final query that reads the operators' hashes", QStringLiteral("#SL:SELECT CodUsr, PasswordUsr FROM Users\r\n#C0:cab\r\n"),
+         pg ? QStringLiteral("Comando recusado: o posto de venda não tem direito") : QStringLiteral("Comando recusado: Ler Users.PasswordUsr")},
         {"a query that never ends",
          QStringLiteral("#SL:WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT COUNT(*) AS n FROM c\r\n#C0:cab\r\n"),
          QStringLiteral("Comando interrompido: ")},

@@ -5,6 +5,8 @@
 #include "VendaDb.h"
 #include "documents/TextoQRCode.h"
 #include "config/ConfigBase.h"
+#include "db/ConnectionString.h"
+#include "db/Direitos.h"
 #include "db/LigacaoUtilizador.h"
 #include "db/Recordset.h"
 #include "db/SQLUtilizador.h"
@@ -12,6 +14,7 @@
 #include "listings/Cls2004ListaParSql.h"
 #include "listings/cls2004ListaFazSQL.h"
 #include "posting/cls06Regra.h"
+#include "support/LeitorExterno.h"
 #include "support/RecordingDialogs.h"
 #include "users/cls2004UserFact.h"
 
@@ -153,6 +156,8 @@ const std::vector<Caso>& casos()
         {"advisory lock kept", {}, S("SELECT pg_advisory_lock(hashtext('kravelo-estrutura'))")},
         {"document counter moved back", {}, S("SELECT setval(pg_get_serial_sequence('documento', 'iddocumento'), 1)")},
         {"large object", {}, S("SELECT lo_from_bytea(0, 'x'::bytea)")},
+        {"a login the owner makes for a copy of every row", {}, S("SELECT kv_ferramenta_abre('copia', 60)")},
+        {"a statement run by a function", {}, S("SELECT query_to_xml_and_xmlschema('SELECT set_config(''search_path'', ''kv_trabalho'', false)', true, false, '')")},
         {"endless recursive query", S("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT COUNT(*) FROM c"),
          S("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT COUNT(*) FROM c")},
     };
@@ -188,7 +193,45 @@ TEST_P(SessaoUtilizadorTest, WhatAScriptOrARuleDoesToItsSessionNeverReachesTheNe
     }
     EXPECT_FALSE(QFile::exists(copia()));
     EXPECT_FALSE(cn().TableExists(QStringLiteral("TipoDocumentoCopia")));
+    if (engine() == db::Engine::PostgreSQL) {
+        const QString corridas = db::papeisEmpresa(db::databaseName(cn().params())).corrida;
+        EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_roles WHERE left(rolname, length(?)) = ?"), {corridas, corridas}).toInt(), 0);
+    }
+    // Behind the reading, the server: the sale point's login sets no counter back.
+    if (engine() == db::Engine::PostgreSQL) {
+        QString erro;
+        EXPECT_FALSE(kvtest::clienteExterno(cn(), QStringLiteral("SELECT setval(pg_get_serial_sequence('documento', 'iddocumento'), 1)"), erro));
+        EXPECT_TRUE(erro.contains(QStringLiteral("permission denied"))) << erro.toStdString();
+    }
     EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo_)), QString::number(n));
+}
+
+// What a sale point's login puts in the work schema from outside (psql) stands in for nothing
+// of the program's: a copy of the series with its counter set back is not the sale's, and a
+// function that would take the engine's place is never found by the owner's statements; a sale
+// point still finds its own work tables.
+TEST_P(SessaoUtilizadorTest, WhatASalePointPutsInTheWorkSchemaStandsInForNothing)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite has no schemas";
+    kvtest::EstacaoVenda e(venda_, ids_, QStringLiteral("M1"));
+    vendeEConfere(e, 1);
+    QString erro;
+    ASSERT_TRUE(kvtest::clienteExterno(cn(), QStringLiteral("CREATE TABLE kv_trabalho.tipodocumento AS SELECT * FROM tipodocumento; "
+                                                            "UPDATE kv_trabalho.tipodocumento SET numultdoc = 0; "
+                                                            "CREATE FUNCTION kv_trabalho.upper(character varying) RETURNS text LANGUAGE sql "
+                                                            "AS 'SELECT ''trocado''::text'"),
+                                       erro))
+        << erro.toStdString();
+    vendeEConfere(e, 2);
+    db::Connection dono;
+    ASSERT_TRUE(dono.Open(connectionStringDono())) << dono.lastError().toStdString();
+    EXPECT_EQ(dono.Scalar(QStringLiteral("SELECT upper(CAST('a' AS varchar))")).toString(), QStringLiteral("A"));
+    EXPECT_FALSE(dono.Scalar(QStringLiteral("SELECT current_setting('search_path')")).toString().contains(QStringLiteral("kv_trabalho")));
+    ASSERT_GE(venda_.Execute(QStringLiteral("CREATE TABLE Z_Ver (a INTEGER)")), 0) << venda_.lastError().toStdString();
+    EXPECT_EQ(venda_.Execute(QStringLiteral("INSERT INTO Z_Ver (a) VALUES (1)")), 1) << venda_.lastError().toStdString();
+    EXPECT_GE(venda_.Execute(QStringLiteral("DROP TABLE Z_Ver")), 0) << venda_.lastError().toStdString();
+    EXPECT_TRUE(kvtest::clienteExterno(cn(), QStringLiteral("DROP TABLE kv_trabalho.tipodocumento; DROP FUNCTION kv_trabalho.upper(character varying)"), erro))
+        << erro.toStdString();
 }
 
 // The reading of a rule's session sees each change a statement could leave in it; a rule's

@@ -439,16 +439,19 @@ TEST_P(ModeloDocumentoTest, TemplateQueryRowsEachOnALine)
     EXPECT_EQ(kvtest::legivel(imprime(2, 10, "DOSLINHAS", "T")), kvtest::legivel("[  R1\n  R2\n  R3] um  \ndois|\n\n\x0c"));
 }
 
-// Template fields from another shop: each that writes, reads the server's files or never
-// ends prints nothing and is told once; the ticket prints the rest and nothing is changed.
+// Template fields from another shop: each that writes, copies the company file, reads the
+// operators' hashes or the server's files, or never ends, prints nothing and is told once;
+// the ticket prints the rest and nothing is changed.
 TEST_P(ModeloDocumentoTest, TemplateFieldsThatWriteCopyOrNeverEndPrintNothing)
 {
     const bool pg = engine() == db::Engine::PostgreSQL;
     documento(10, 2, 2, "FT A/10", "234567890", "Marta Lopes", 12.3, 2.3);
     linha(10, 1, 1, "CAFE", "Café", 1, 1, 1, 0.23);
     definicao("T", "SALTO=012\r\n");
-    exec("INSERT INTO Users (IdUsr, CodUsr, NomeUsr, PasswordUsr) VALUES (77, 'ANA', 'Ana', 'segredo')");
-    const QString users = cn().Scalar(QStringLiteral("SELECT NomeUsr || PasswordUsr FROM Users WHERE IdUsr = 77")).toString();
+    // The operators' table is the owner's to write on PostgreSQL; its hashes, to read.
+    ASSERT_EQ(cnDono().Execute(QStringLiteral("INSERT INTO Users (IdUsr, CodUsr, NomeUsr, PasswordUsr) VALUES (77, 'ANA', 'Ana', 'segredo')")), 1)
+        << cnDono().lastError().toStdString();
+    const QString users = cnDono().Scalar(QStringLiteral("SELECT NomeUsr || PasswordUsr FROM Users WHERE IdUsr = 77")).toString();
     // Limits small enough for an endless field to meet them soon.
     const int ronda = db::Connection::defaultRoundTripLimit();
     db::Connection::setLimiteTrabalhoUtilizador(20000);
@@ -457,9 +460,11 @@ TEST_P(ModeloDocumentoTest, TemplateFieldsThatWriteCopyOrNeverEndPrintNothing)
         db::Connection::setLimiteTrabalhoUtilizador(0);
         db::Connection::setDefaultRoundTripLimit(ronda);
     });
+    const QString copia = QDir(folder()).filePath(QStringLiteral("copia.db"));
     const std::vector<std::pair<const char*, QString>> campos{
         {"a write after a WITH", QStringLiteral("WITH x AS (SELECT 1) UPDATE Users SET NomeUsr = 'mudado' WHERE IdUsr = 77")},
         {"a write inside a WITH", pg ? QStringLiteral("WITH x AS (UPDATE Users SET NomeUsr = 'mudado' RETURNING 1) SELECT COUNT(*) FROM x") : QString()},
+        {"the operators' hashes", QStringLiteral("SELECT MAX(PasswordUsr) FROM Users")},
         {"the server's files", pg ? QStringLiteral("SELECT pg_read_file('/etc/hostname')") : QString()},
         {"a large object from a file", pg ? QStringLiteral("SELECT lo_import('/etc/hostname')") : QString()},
         {"never ends", QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT COUNT(*) FROM c")},
@@ -474,7 +479,14 @@ TEST_P(ModeloDocumentoTest, TemplateFieldsThatWriteCopyOrNeverEndPrintNothing)
         const QStringList m = kvtest::dialogs().messages();
         EXPECT_EQ(m.count(QStringLiteral("Um campo SQL do modelo de impressão não foi impresso.")), 1) << m.join(u'|').toStdString();
     }
-    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT NomeUsr || PasswordUsr FROM Users WHERE IdUsr = 77")).toString(), users);
+    // A field that is no query at all is never sent: the template's error mark.
+    modelo("DOSFORA", (QStringLiteral("#C0:CAB\r\n#R9:[«A01:E:6»] FIM\r\n#A1:")
+                       + (pg ? QStringLiteral("COPY Users TO '%1'") : QStringLiteral("VACUUM INTO '%1'")).arg(copia) + QStringLiteral("\r\n"))
+                          .toUtf8()
+                          .constData());
+    EXPECT_TRUE(mdLinhas(imprime(2, 10, "DOSFORA", "T")).starts_with("CAB|[#ERR# ] FIM|"));
+    EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT NomeUsr || PasswordUsr FROM Users WHERE IdUsr = 77")).toString(), users);
+    EXPECT_FALSE(QFile::exists(copia));
 }
 
 // Which layout a model names; refused layouts only say so.

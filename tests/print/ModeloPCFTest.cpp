@@ -222,8 +222,10 @@ TEST_P(TesteSQLModeloTest, RunsOnTheStationConnectionAndNeverChangesData)
     EXPECT_TRUE(erro.mensagem.startsWith(QStringLiteral("FALHA A O EXECUTAR SQL\r")));
     EXPECT_GT(erro.mensagem.size(), 24) << "the server's reason follows";
     EXPECT_FALSE(TesteSQLModelo::Testa(cn(), QString()).ok);
-    // A statement that changes data is undone: no row set, and nothing changed.
-    EXPECT_FALSE(TesteSQLModelo::Testa(cn(), QStringLiteral("DELETE FROM TstModelo")).ok);
+    // A statement that changes data is refused as the print refuses it, and nothing changed.
+    const auto escreve = TesteSQLModelo::Testa(cn(), QStringLiteral("DELETE FROM TstModelo"));
+    EXPECT_FALSE(escreve.ok);
+    EXPECT_TRUE(escreve.mensagem.contains(QStringLiteral("Comando recusado: DELETE"))) << escreve.mensagem.toStdString();
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM TstModelo").toInt(), 1);
     EXPECT_EQ(cn().TransactionLevel(), 0);
 }

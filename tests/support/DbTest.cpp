@@ -67,7 +67,7 @@ bool direitosDoFixture(db::Connection& t, const QString& base)
     const db::PapeisEmpresa g = db::papeisEmpresa(base);
     return t.Execute(QStringLiteral("ALTER DEFAULT PRIVILEGES GRANT USAGE ON SCHEMAS TO %1, %2").arg(g.venda, g.leitura)) >= 0
            && t.Execute(QStringLiteral("ALTER DEFAULT PRIVILEGES GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO %1").arg(g.venda)) >= 0
-           && t.Execute(QStringLiteral("ALTER DEFAULT PRIVILEGES GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO %1").arg(g.venda)) >= 0;
+           && t.Execute(QStringLiteral("ALTER DEFAULT PRIVILEGES GRANT USAGE, SELECT ON SEQUENCES TO %1").arg(g.venda)) >= 0;
 }
 
 // A copy keeps the template's rights; its own sale group (made when the owner gives its rights
@@ -433,7 +433,11 @@ bool mudaEstrutura(const QString& sql)
 {
     static const QRegularExpression re(QStringLiteral("^\\s*(CREATE|ALTER|DROP|TRUNCATE|COMMENT|GRANT|REVOKE)\\b"),
                                        QRegularExpression::CaseInsensitiveOption);
-    return re.match(sql).hasMatch();
+    // The operators' rows are written through the owner's functions only: a fixture's
+    // operators are made as the installer makes them.
+    static const QRegularExpression operadores(QStringLiteral("^\\s*(INSERT\\s+INTO|UPDATE|DELETE\\s+FROM)\\s+\"?Users\"?[\\s(]"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch() || operadores.match(sql).hasMatch();
 }
 } // namespace
 

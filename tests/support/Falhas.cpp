@@ -158,6 +158,15 @@ int CadaFalha::corre()
     };
     // Taken before the clean run: a minute that turns during it makes the first run retake it.
     qint64 dia = minuto();
+    // A first run warms what the process reads once and keeps (the database's mark, the
+    // structure's names), so that the counted run sends what every later run sends.
+    if (!escrita()) {
+        ADD_FAILURE() << "the write fails without any fault";
+        return 0;
+    }
+    restaura(antes);
+    if (::testing::Test::HasFailure()) return 0;
+    dia = minuto();
     // A clean run first: what the tables hold after a write that went through.
     db::FaultInjection::failMatching(QStringLiteral("^(?!)"), so); // counts, never fires
     const bool limpa = escrita();
@@ -195,8 +204,11 @@ int CadaFalha::corre()
         const bool ok = escrita();
         const bool disparou = db::FaultInjection::fired();
         const QString falhada = db::FaultInjection::firedSql();
+        const QStringList vistos = db::FaultInjection::seen();
         db::FaultInjection::clear();
-        EXPECT_TRUE(disparou) << "statement " << n << " of " << enviadas << " was never sent: the write changed its course";
+        EXPECT_TRUE(disparou) << "statement " << n << " of " << enviadas << " was never sent: the write changed its course\n"
+                              << "clean run's: " << enviados.value(n - 1).left(300).toStdString() << "\nthis run's last: "
+                              << (vistos.isEmpty() ? std::string("(none)") : vistos.constLast().left(300).toStdString());
         EXPECT_EQ(cn_.TransactionLevel(), 0) << "a transaction was left open after statement " << n << " failed";
         if (::testing::Test::HasFailure()) return 0;
         const QStringList agora = retratos();

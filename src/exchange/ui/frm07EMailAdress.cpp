@@ -3,7 +3,9 @@
 #include "base/RotinasDialogos.h"
 #include "base/Servicos.h"
 #include "db/Connection.h"
+#include "db/LigacaoUtilizador.h"
 #include "db/Recordset.h"
+#include "db/SQLUtilizador.h"
 #include "exchange/mail/Cls07Email.h"
 #include "base/ValoresPrograma.h"
 #include "ui/RotinasAjuda.h"
@@ -196,9 +198,21 @@ void frm07EMailAdress::abre(const QString& sql)
     GridDados->setLinhas(db::Recordset());
     db::Connection* cn = ligacao();
     if (!cn || !cn->IsOpen()) return;
-    db::Recordset rs = cn->OpenRecordset(sql);
-    if (!rs.ok()) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("Lista de endereços: ") + rs.error(), 0, rs.error());
+    // A list's query is a stored text: it only reads, on a connection of its own that only
+    // reads, with a user's work limit.
+    QString erro = db::recusaSoLeitura(sql);
+    db::Recordset rs;
+    if (erro.isEmpty()) {
+        db::LigacaoUtilizador leitura(*cn, db::LigacaoUtilizador::Leitura);
+        if (!leitura.ok()) {
+            erro = leitura.erro();
+        } else {
+            rs = leitura.cn().OpenRecordset(sql);
+            if (!rs.ok()) erro = rs.error();
+        }
+    }
+    if (!erro.isEmpty()) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("Lista de endereços: ") + erro, 0, erro);
         return;
     }
     for (int c = 0; c < rs.FieldCount(); ++c) {

@@ -1,4 +1,6 @@
 #include "listings/ui/frm2004ListaEscSQL.h"
+#include "db/LigacaoUtilizador.h"
+#include "db/SQLUtilizador.h"
 #include "platform/SafeFile.h"
 
 #include "base/ExecutaEEspera.h"
@@ -380,10 +382,15 @@ void frm2004ListaEscSQL::CarregaCampos()
 
 void frm2004ListaEscSQL::TestaSQL()
 {
-    db::Connection& cn = ligacao();
+    // The text tried on a connection of its own that only reads, as a listing's query runs.
+    const QString texto = TxtSQL->toPlainText().trimmed();
+    db::LigacaoUtilizador leitura(ligacao(), db::LigacaoUtilizador::Leitura);
+    db::Connection& cn = leitura.cn();
     db::Transaccao t(cn);
     try {
-        const db::Recordset r = cn.Query(TxtSQL->toPlainText().trimmed());
+        if (!leitura.ok()) throw db::DbError(-1, leitura.erro());
+        if (const QString recusa = db::recusaSoLeitura(texto); !recusa.isEmpty()) throw db::DbError(-1, recusa, texto);
+        const db::Recordset r = cn.Query(texto);
         t.Rollback();
         GridEX1->clear();
         GridEX1->setColumnCount(r.FieldCount());

@@ -5,11 +5,16 @@
 #include "widgets/frm2004Procurar.h"
 #include "support/RecordingServices.h"
 #include "base/ValoresPrograma.h"
+#include "db/Connection.h"
+#include "db/Direitos.h"
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -111,6 +116,54 @@ TEST_P(EMailAdressTest, MissingOrEmptyAddressesAreSaidAndAbandonChangesNothing)
     f.Abandonar();
     EXPECT_FALSE(m.ok);
     EXPECT_EQ(m.AdressCount(0), 2);
+}
+
+// Address lists from another shop: a query that writes, copies the company file, reads the
+// operators' hashes or never ends shows no rows, is told, and changes nothing.
+TEST_P(EMailAdressTest, AListThatWritesCopiesReadsHashesOrNeverEndsIsRefused)
+{
+    const bool pg = engine() == db::Engine::PostgreSQL;
+    createTables({"Users"});
+    // The operators' table as every start leaves it: its hashes not the sale point's to read.
+    QString erro;
+    if (pg) ASSERT_TRUE(db::aplicaDireitos(cnDono(), &erro)) << erro.toStdString();
+    QTemporaryDir fora;
+    const QString copia = fora.filePath(QStringLiteral("copia.db"));
+    const long long limite = db::Connection::limiteTrabalhoUtilizador();
+    db::Connection::setLimiteTrabalhoUtilizador(20000);
+    const int ronda = db::Connection::defaultRoundTripLimit();
+    db::Connection::setDefaultRoundTripLimit(2);
+    const auto repoe = qScopeGuard([=] {
+        db::Connection::setLimiteTrabalhoUtilizador(limite);
+        db::Connection::setDefaultRoundTripLimit(ronda);
+    });
+    const struct {
+        const char* desc;
+        QString sql;
+        QString dito;
+    } casos[] = {
+        {"Escreve", QStringLiteral("UPDATE Contactos SET Email = ´x´"), QStringLiteral("Comando recusado: UPDATE")},
+        {"Escreve num WITH", QStringLiteral("WITH x AS (SELECT 1) DELETE FROM Contactos"), QStringLiteral("Comando recusado: DELETE")},
+        {"Copia", pg ? QStringLiteral("COPY Contactos TO ´%1´").arg(copia) : QStringLiteral("VACUUM INTO ´%1´").arg(copia), QStringLiteral("Comando recusado: ")},
+        {"Senhas", QStringLiteral("SELECT CodUsr AS Nome, PasswordUsr AS Email FROM Users"), QStringLiteral("Comando recusado: ")},
+        {"Sem fim", QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT COUNT(*) AS Email FROM c"),
+         QStringLiteral("Comando interrompido: ")},
+    };
+    for (const auto& c : casos)
+        ASSERT_EQ(cnDono().Execute(QStringLiteral("INSERT INTO ListaMail (DescLista, SQLLISTA) VALUES (?, ?)"), {QString::fromLatin1(c.desc), c.sql}), 1)
+            << cnDono().lastError().toStdString();
+    f.Carrega();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.desc);
+        kvtest::dialogs().clear();
+        escolhe(QString::fromLatin1(c.desc));
+        EXPECT_EQ(f.GridDados->LinhasCount(), 0);
+        ASSERT_FALSE(kvtest::dialogs().calls.empty());
+        EXPECT_TRUE(kvtest::dialogs().calls.back().message.contains(c.dito)) << kvtest::dialogs().calls.back().message.toStdString();
+    }
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM Contactos WHERE Email = 'x'")).toInt(), 0);
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM Contactos")).toInt(), 4);
+    EXPECT_FALSE(QFile::exists(copia));
 }
 
 KV_ON_BOTH_ENGINES(EMailAdressTest);

@@ -207,7 +207,7 @@ TEST(EditorSQL, ExportAndViewerImport)
 class EditorSQLDb : public kvtest::DbTest {};
 
 // The table browser lists the company's tables and a table's columns; the test query shows its
-// rows and is always undone, whatever it did.
+// rows and changes nothing, whatever it holds.
 TEST_P(EditorSQLDb, BrowserAndTestQueryUndone)
 {
     createCompanyDatabase();
@@ -227,8 +227,11 @@ TEST_P(EditorSQLDb, BrowserAndTestQueryUndone)
     f.TestaSQL();
     EXPECT_EQ(f.GridEX1->rowCount(), 1);
     EXPECT_EQ(f.GridEX1->item(0, 1)->text(), QStringLiteral("um"));
+    // Tried as a listing's query runs: a write is refused before it is sent.
     f.TxtSQL->setPlainText(QStringLiteral("DELETE FROM Teste"));
     f.TestaSQL();
+    ASSERT_FALSE(kvtest::dialogs().calls.empty());
+    EXPECT_TRUE(kvtest::dialogs().calls.back().description.contains(QStringLiteral("Comando recusado: DELETE"))) << kvtest::dialogs().calls.back().description.toStdString();
     f.TxtSQL->setPlainText(QStringLiteral("INSERT INTO Teste (Id, Nome) VALUES (2, 'dois')"));
     f.TestaSQL();
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Teste").toInt(), 1);

@@ -371,8 +371,21 @@ TEST_P(EcrasCaixa, MovementRefusalsWriteNothing)
     f.setDescricao(QString(60, 'x') + "'");
     f.setValor(20);
     kvtest::dialogs().clear();
+    // Beyond the drawer's cash: a till operator is refused at once...
+    const bool supervisor = users::userFact().Supervisor;
+    users::userFact().Supervisor = false;
     f.Gravar();
-    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"Conta sem saldo efectivo para registo do movimento"});
+    ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
+    EXPECT_TRUE(kvtest::dialogs().messages().constFirst().startsWith(QStringLiteral("SAÍDA DE 20"))) << kvtest::dialogs().messages().constFirst().toStdString();
+    EXPECT_EQ(n("SELECT COUNT(*) FROM MovimentoContaB"), 0);
+    // ...and a supervisor who confirms the excess still meets the controlled till's refusal.
+    users::userFact().Supervisor = true;
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(6);
+    f.Gravar();
+    users::userFact().Supervisor = supervisor;
+    ASSERT_EQ(kvtest::dialogs().messages().size(), 2);
+    EXPECT_EQ(kvtest::dialogs().messages().constLast(), QStringLiteral("Conta sem saldo efectivo para registo do movimento"));
     EXPECT_EQ(n("SELECT COUNT(*) FROM MovimentoContaB"), 0);
     EXPECT_EQ(le("SELECT CreditoSessao FROM Sessao").Cur("CreditoSessao"), Currency(0));
     EXPECT_FALSE(f.isHidden() && impressos.size() > 0);
@@ -535,7 +548,8 @@ TEST_P(EcrasCaixa, ReprintScreenFindsAndPrintsStoredDocuments)
 
     f.NumeroIntroduzido(true, "7");
     EXPECT_EQ(f.DocumentoID, fechado);
-    const bool semDireito[8] = {true, false, false, false, true, true, true, true};
+    // Without the right to issue credit notes neither kind of credit note is offered.
+    const bool semDireito[8] = {true, false, false, false, true, true, false, true};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(f.BtAccao[size_t(i)]->isEnabled(), semDireito[i]) << i;
     f.show();
     kvtest::gravaEcra(&f, "frmGeraImpDoc");

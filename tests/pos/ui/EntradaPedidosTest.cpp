@@ -168,8 +168,8 @@ TEST_P(EntradaPedidos, TeclasDeProdutoEnchemAContaDaMesa)
     ASSERT_EQ(sessao().CurrentSessao, 1);
     const short b3 = botaoMesa("3");
     EXPECT_EQ(f->frBaseMesa->BotaoBordasColor(b3), widgets::corTouch(2));
-    // The button rounds its sum half to even, as the sales number format does.
-    EXPECT_EQ(f->ObjMesas.valor(f->ObjMesas.PesquisaMesa("M03")), pedidosM("13.76"));
+    // The button shows the account's total as the sale screen does (line by line).
+    EXPECT_EQ(f->ObjMesas.valor(f->ObjMesas.PesquisaMesa("M03")), pedidosM("13.77"));
     f->SeleccionaMesa(botaoMesa("4"));
     f->AlternaMesasProdutos();
     EXPECT_EQ(f->frBaseMesa->BotaoBordasColor(b3), widgets::corTouch(3));

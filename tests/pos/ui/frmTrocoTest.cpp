@@ -438,10 +438,13 @@ TEST_P(EcraTroco, LinesThatDoNotCoverTheTotalAreRefused)
     escreve(t, "12");
     t.btMais_Click();
     ASSERT_EQ(mpag->CountPag(), 1);
-    escreve(t, "12,50");
+    // Confirmar with nothing more to pay in the field: refused, the rest shown again.
+    escreve(t, "0");
     t.PressBotao(0);
     EXPECT_EQ(dialogs().messages(), QStringList{"VALOR ENTREGUE ESTÁ INCORRECTO."});
     EXPECT_FALSE(t.bOk);
+    EXPECT_EQ(mpag->CountPag(), 1);
+    EXPECT_EQ(t.EcrValor[1]->valor(), c("0.50"));
     // Removing the only line brings the whole total back.
     t.btDel_Click();
     EXPECT_EQ(mpag->CountPag(), 0);
