@@ -184,6 +184,18 @@ TEST_P(ContaMesaTest, TotaisEFlagsDaConta)
     }
     EXPECT_EQ(totais.value(QStringLiteral("O'Neil")).total, contaM("3"));
     EXPECT_TRUE(ContaMesa::TotaisBotoesMesas(cn(), {}, casas).isEmpty());
+    // More accounts than one statement takes: read in parts, none lost at their seams.
+    QStringList muitas;
+    for (int i = 0; i < 450; ++i) muitas << QStringLiteral("X%1").arg(i);
+    muitas[199] = QStringLiteral("M1");
+    muitas[200] = QStringLiteral("M8");
+    muitas[449] = QStringLiteral("O'Neil");
+    const QHash<QString, ContaMesa::TotalMesa> partes = ContaMesa::TotaisBotoesMesas(cn(), muitas, casas);
+    EXPECT_EQ(partes.size(), 450);
+    EXPECT_EQ(partes.value(QStringLiteral("M1")).total, tm.total);
+    EXPECT_EQ(partes.value(QStringLiteral("M8")).total, ContaMesa::TotalBotaoMesa(cn(), QStringLiteral("M8"), casas).total);
+    EXPECT_EQ(partes.value(QStringLiteral("O'Neil")).total, contaM("3"));
+    EXPECT_EQ(partes.value(QStringLiteral("X3")).linhas, 0);
 }
 
 TEST_P(ContaMesaTest, EsgotadoLidoEMarcado)
