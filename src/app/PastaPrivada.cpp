@@ -60,6 +60,12 @@ int Repara(const QString& pasta, bool recursivo)
 
 QString PastaDefinicoes() { return RegistoUtilizador::Pasta(); }
 
+QString AvisoReparados(const QString& rotulo, const QString& pasta, int n)
+{
+    return n == 1 ? QStringLiteral("%1 %2: 1 ficheiro ou pasta passou a ser só do seu dono.").arg(rotulo, pasta)
+                  : QStringLiteral("%1 %2: %3 ficheiros e pastas passaram a ser só do seu dono.").arg(rotulo, pasta).arg(n);
+}
+
 bool LimitaFicheirosCore()
 {
     const QString v = RegistoUtilizador::GetSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), QStringLiteral("TECNICO"),

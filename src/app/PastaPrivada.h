@@ -17,6 +17,8 @@ void RepoeCriacao(unsigned anterior);
 // the folder and the files directly in it. The count of entries changed (-1 when the folder
 // cannot be read).
 int Repara(const QString& pasta, bool recursivo = true);
+// What the start says of n entries mended in `pasta`, named by `rotulo` ("Pasta", "Definições").
+QString AvisoReparados(const QString& rotulo, const QString& pasta, int n);
 
 // A crash leaves no core file (the process's memory holds the passwords in the clear) unless
 // a technician has turned them on in the per-user settings (section "TECNICO", key

@@ -1,4 +1,5 @@
 #include "app/Principal.h"
+#include "base/CopiaSeguranca.h"
 #include "base/LigacaoFerramenta.h"
 #include "base/BaseDadosEmpresa.h"
 #include "exchange/LancadoresExternos.h"
@@ -24,6 +25,7 @@
 #include "db/Recordset.h"
 #include "db/clsTesteOBDC.h"
 #include "db/cls2004MotorSQL.h"
+#include "platform/MotivoFalha.h"
 #include "platform/Relogio.h"
 #include "platform/Val.h"
 #include "pos/clsSessao.h"
@@ -236,7 +238,10 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
             e.erro(dsn);
             e.erro(teste.MsgErro);
             frm2004Erro falha;
-            falha.lblOBDC->setText(dsn);
+            // Why, as the operator can act on it (a journal deleted, the server refusing); the
+            // engine's own text stays in the log above.
+            const QString porque = platform::semTextoMotor(db::maskPassword(leitura.lastError())).trimmed();
+            falha.lblOBDC->setText(porque.isEmpty() ? dsn : dsn + QStringLiteral("\n\n") + porque);
             modal(falha);
             return ErroLigacao;
         }
@@ -299,6 +304,8 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
             e.erro(paradas);
             MostraErro(QStringLiteral("SÉRIES PARADAS"), 0, paradas);
         }
+        // The restores this start has seen: one after it is told before the next sale.
+        CopiaSeguranca::ConheceRestauros(adoPosto);
     }
     // Until the program ends normally: a start that finds this mark checks the whole file.
     std::optional<base::UsoBaseDados> emUso;

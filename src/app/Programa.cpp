@@ -1,5 +1,6 @@
 #include "app/Programa.h"
 #include "app/PastaPrivada.h"
+#include "app/TraducaoPropria.h"
 #include "db/SqliteFuncoes.h"
 
 #include "print/ImpressorasDemo.h"
@@ -24,6 +25,7 @@
 #include "db/ConnectionString.h"
 #include "db/clsTesteOBDC.h"
 #include "db/Direitos.h"
+#include "users/EntradaUtilizador.h"
 #include "exchange/OrigensPrograma.h"
 #include "production/OrigensProducao.h"
 #include "stock/clsProduto.h"
@@ -179,6 +181,43 @@ int actualizar(const QString& folder, const QString& ficheiroDono)
     return Ok;
 }
 
+// The owner lifts an operator's wait from the command line: on PostgreSQL with the owner's
+// login (a sale point's cannot write it), on SQLite with the sale point's file.
+int levantarEspera(const QString& folder, const QString& codigo, const QString& ficheiroDono)
+{
+    const QString dir = QDir(folder).absolutePath();
+    const QString plano = DescodificaSenhaLigacao(LerLigacaoInstalacao(dir));
+    if (plano.isEmpty()) {
+        mainEscreve(stderr, QStringLiteral("O ficheiro de ligação %1 não existe ou está vazio.").arg(dir + QStringLiteral("/InstDV.txt")));
+        return ErroFicheiro;
+    }
+    QString error;
+    QString cs = plano;
+    if (db::parseConnectionString(plano).engine == db::Engine::PostgreSQL) {
+        if (ficheiroDono.isEmpty()) {
+            mainEscreve(stderr, QStringLiteral("--levantar-espera precisa de --dono <ficheiro com a ligação do dono da base de dados>."));
+            return ErroUso;
+        }
+        if ((cs = ligacaoDono(plano, ficheiroDono, &error)).isEmpty()) {
+            mainEscreve(stderr, error);
+            return ErroFicheiro;
+        }
+    }
+    // The sale point's file is named from its folder.
+    QDir::setCurrent(dir);
+    db::Connection cn;
+    if (!cn.Open(cs)) {
+        mainEscreve(stderr, QStringLiteral("Não foi possível ligar à base de dados: %1").arg(db::maskPassword(cn.lastError())));
+        return ErroLigacao;
+    }
+    if (const QString recusa = EntradaUtilizador::LevantaEsperaDoDono(cn, codigo); !recusa.isEmpty()) {
+        mainEscreve(stderr, recusa);
+        return ErroLigacao;
+    }
+    mainEscreve(stdout, QStringLiteral("Espera de %1 levantada.").arg(codigo.trimmed()));
+    return Ok;
+}
+
 // The owner's restore of a backup into a sale point's company database, as the screen's:
 // a first run tells what it takes away (every sale point's signed documents) and a code for
 // exactly that; the same command with --confirmo <code> restores, by the owner's login
@@ -228,7 +267,7 @@ int reporCopia(const QString& folder, const QString& copia, const QString& fiche
         return ErroVerificacao;
     }
     QString texto;
-    const bool ok = config::RepoeCopia(ficheiro, cs, &analise, &texto);
+    const bool ok = config::RepoeCopia(ficheiro, cs, &analise, &texto, QStringLiteral("kravelo --repor"));
     // The report goes where the question went: the owner reads both on one screen.
     mainEscreve(stderr, db::maskPassword(texto));
     return ok ? Ok : ErroVerificacao;
@@ -242,12 +281,12 @@ void reparaModos(const QString& pasta)
     const QString definicoes = PastaPrivada::PastaDefinicoes();
     const int m = std::max(0, PastaPrivada::Repara(definicoes, false));
     if (n > 0)
-        mainEscreve(stdout, QStringLiteral("Pasta %1: %2 ficheiros e pastas passaram a ser só do seu dono.").arg(pasta).arg(n));
+        mainEscreve(stdout, PastaPrivada::AvisoReparados(QStringLiteral("Pasta"), pasta, n));
     if (m > 0)
-        mainEscreve(stdout, QStringLiteral("Definições %1: %2 ficheiros e pastas passaram a ser só do seu dono.").arg(definicoes).arg(m));
+        mainEscreve(stdout, PastaPrivada::AvisoReparados(QStringLiteral("Definições"), definicoes, m));
 }
 
-int criarDemo(const QString& folder, const QString& ficheiroDono)
+int criarDemo(const QString& folder, const QString& ficheiroDono, bool outroPosto = false)
 {
     const QString dir = QDir(folder).absolutePath();
     if (!QDir().mkpath(dir)) {
@@ -332,8 +371,22 @@ int criarDemo(const QString& folder, const QString& ficheiroDono)
     const QString nada = QStringLiteral("\x01");
     if (DV2004RotinasBase::LerRegisto(QStringLiteral("DESLIGAR"), QStringLiteral("Desligar"), nada) == nada)
         RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), QStringLiteral("DESLIGAR"), QStringLiteral("Desligar"), QString());
-    mainEscreve(stdout, QStringLiteral("Empresa de demonstração em %1").arg(dir));
+    if (!outroPosto) mainEscreve(stdout, QStringLiteral("Empresa de demonstração em %1").arg(dir));
     return Ok;
+}
+
+// What a further sale point of an existing company still needs changed by hand.
+QString textoNovoPosto(const QString& dir, const QString& de)
+{
+    const db::ConnectionParams lig = db::parseConnectionString(LerLigacaoInstalacao(dir));
+    QString t = QStringLiteral("Posto de venda em %1, da empresa do posto %2 (as suas chaves de assinatura e ligação).").arg(dir, de);
+    if (lig.engine == db::Engine::PostgreSQL && !lig.user.trimmed().isEmpty())
+        t += QStringLiteral(" A ligação (InstDV.txt) usa o utilizador %1 do primeiro posto: para que cada posto tenha o seu, "
+                            "peça ao dono da base de dados um utilizador de posto e mude UID e PWD em %2.")
+                 .arg(lig.user.trimmed(), QDir(dir).filePath(QStringLiteral("InstDV.txt")));
+    t += QStringLiteral(" Na configuração deste posto (%1) dê-lhe um número e um nome seus, diferentes dos do primeiro posto.")
+             .arg(QDir(dir).filePath(QStringLiteral("CFGPOSTO.txt")));
+    return t;
 }
 
 // A further sale point of an existing company, made from the first one's folder (and, from
@@ -366,6 +419,10 @@ int criarPosto(const QString& folder, const QString& origem, const QString& defi
         if (!problema.isEmpty()) return falha(problema);
         if (frase.isEmpty() || codigo == 0)
             return falha(QStringLiteral("as definições %1 não têm a frase da chave de assinatura.").arg(definicoesOrigem));
+    } else if (DefinicoesAssinatura::ProblemaFrase(de).isEmpty()) {
+        // The same user: the first folder's phrase, kept for this folder too.
+        frase = DefinicoesAssinatura::Frase(de);
+        codigo = DefinicoesAssinatura::CodigoChave(de);
     }
     if (!QDir().mkpath(dir)) return falha(QStringLiteral("a pasta %1 não se pode criar.").arg(dir));
     for (const QString& f : ficheiros) {
@@ -376,7 +433,9 @@ int criarPosto(const QString& folder, const QString& origem, const QString& defi
     }
     QString erro;
     if (!frase.isEmpty() && !DefinicoesAssinatura::GuardarFrase(frase, codigo, dir, &erro)) return falha(erro);
-    return criarDemo(dir, dono);
+    const int r = criarDemo(dir, dono, true);
+    if (r == Ok) mainEscreve(stdout, textoNovoPosto(dir, de));
+    return r;
 }
 
 // The connection failure screen, modal; the caller ends the program after it.
@@ -412,6 +471,7 @@ int Programa::Entrada(int argc, char** argv)
         if (t->load(QString::fromLatin1(nome), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) QApplication::installTranslator(t);
         else delete t;
     }
+    QApplication::installTranslator(new TraducaoPropria(&app)); // asked first: mends their typos
     ServicosPrograma servicos(headless);
     base::instalaServicos(&servicos);
     // A call that waits on the database server says so on the screen, with a cancel.
@@ -431,17 +491,18 @@ int Programa::Entrada(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3").arg(VersaoMaior).arg(VersaoMenor).arg(VersaoRevisao));
 
     QString posto = qEnvironmentVariable("KRAVELO_POSTO");
-    QString demo, novoPosto, origemPosto, definicoesOrigem, actualiza, dono, repoe, confirmo;
+    QString demo, novoPosto, origemPosto, definicoesOrigem, actualiza, dono, repoe, confirmo, levantaEspera;
     QStringList resto;
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == u"--posto" || a == u"--create-demo" || a == u"--novo-posto" || a == u"--de" || a == u"--definicoes-de" || a == u"--actualizar"
-            || a == u"--dono" || a == u"--repor" || a == u"--confirmo") {
+            || a == u"--dono" || a == u"--repor" || a == u"--confirmo" || a == u"--levantar-espera") {
             if (i + 1 >= args.size() || args[i + 1].isEmpty()) {
                 mainEscreve(stderr, a == u"--dono" || a == u"--repor" ? QStringLiteral("Falta o ficheiro depois de %1.").arg(a)
-                                   : a == u"--confirmo"                 ? QStringLiteral("Falta o código depois de --confirmo.")
-                                                   : QStringLiteral("Falta a pasta depois de %1.").arg(a));
+                                    : a == u"--confirmo"              ? QStringLiteral("Falta o código depois de --confirmo.")
+                                    : a == u"--levantar-espera"       ? QStringLiteral("Falta o código do utilizador depois de --levantar-espera.")
+                                                                      : QStringLiteral("Falta a pasta depois de %1.").arg(a));
                 return ErroUso;
             }
             QString& alvo = a == u"--posto"         ? posto
@@ -452,6 +513,7 @@ int Programa::Entrada(int argc, char** argv)
                           : a == u"--actualizar"    ? actualiza
                           : a == u"--repor"         ? repoe
                           : a == u"--confirmo"      ? confirmo
+                          : a == u"--levantar-espera" ? levantaEspera
                                                     : dono;
             alvo = args[++i];
         } else if (a.startsWith(QStringLiteral("--posto="))) {
@@ -477,6 +539,8 @@ int Programa::Entrada(int argc, char** argv)
     }
     if (!repoe.isEmpty()) return reporCopia(posto.isEmpty() ? QDir::current().filePath(QStringLiteral("demo")) : posto, repoe, dono, confirmo);
 
+    if (!levantaEspera.isEmpty())
+        return levantarEspera(posto.isEmpty() ? QDir::current().filePath(QStringLiteral("demo")) : posto, levantaEspera, dono);
     if (posto.isEmpty()) posto = QDir::current().filePath(QStringLiteral("demo"));
     // By its real path: the files written in it are then never reached through a link.
     const QString canonica = QFileInfo(posto).canonicalFilePath();

@@ -25,6 +25,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
+#include <QMutex>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QStandardPaths>
 #include <QStorageInfo>
@@ -617,7 +619,7 @@ bool analisa(const QString& ficheiro, const db::ConnectionParams& p, const QStri
         s.documentos = s.documentos || !a.corrente;
     }
     // The counter moved past every number taken, printed or not.
-    db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT IdTipoDoc, NumUltDoc, CodTipoDoc, StSerieTipoDoc FROM TipoDocumento"));
+    db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT IdTipoDoc, NumUltDoc, CodTipoDoc, StSerieTipoDoc, SerieTipoDoc FROM TipoDocumento"));
     if (!rs.ok()) return *erro = rs.error(), false;
     r.contadores = maior;
     for (; !rs.Eof(); rs.MoveNext()) {
@@ -625,11 +627,103 @@ bool analisa(const QString& ficheiro, const db::ConnectionParams& p, const QStri
         if (rs.Value(3).toInt() == kEstadoSerieFechada) r.fechadas << tipo;
         r.contadores[tipo] = std::max(maior.value(tipo), qint64(rs.Value(1).toLongLong()));
         const auto s = series.find(tipo);
-        if (s != series.end() && s->serie.isEmpty()) s->serie = rs.Text(2).trimmed();
+        if (s == series.end()) continue;
+        s->codigo = rs.Text(2).trimmed();
+        s->letra = rs.Text(4).trimmed();
+        if (s->serie.isEmpty()) s->serie = s->codigo + u' ' + s->letra;
     }
+    QList<qint32> guardar = r.fechadas;
     for (SerieFechada& s : series) {
         s.ultimo = r.contadores.value(s.idTipo);
         r.series.push_back(s);
+        if (s.documentos && !guardar.contains(s.idTipo)) guardar << s.idTipo;
+    }
+    // The rows of the types that are or will be closed, as they are: the backup may not have
+    // them (a series made after it).
+    for (const qint32 tipo : std::as_const(guardar)) {
+        db::Recordset t = cn.OpenRecordset(QStringLiteral("SELECT * FROM TipoDocumento WHERE IdTipoDoc = ?"), {tipo});
+        if (!t.ok()) return *erro = t.error(), false;
+        if (t.Eof()) continue;
+        LinhaTipo l;
+        l.tipo = tipo;
+        for (int i = 0; i < t.FieldCount(); ++i) {
+            l.colunas << t.FieldName(i);
+            l.valores << t.Value(i);
+        }
+        r.tipos.push_back(l);
+    }
+    return LeHistoricoRestauros(cn, r.historico, erro);
+}
+
+// In the restore's unit, once the backup's rows are in: the types the backup lacks that are
+// closed or lose sales documents put back (closed below), the live database's history of restores and this
+// restore added to what the backup holds of it, and every series the history closed closed
+// again, at its highest number. A series' name and number are never given again.
+bool registaRestauro(db::Connection& cn, const Reposicao& r, const QString& ficheiro, const QString& quem, QString* erro)
+{
+    const auto falha = [&](const QString& m) {
+        *erro = QStringLiteral("o histórico dos restauros não ficou registado: ") + m;
+        return false;
+    };
+    bool inseriu = false;
+    for (const LinhaTipo& t : r.tipos) {
+        const QVariant n = cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM TipoDocumento WHERE IdTipoDoc = ?"), {t.tipo});
+        if (!n.isValid()) return falha(cn.lastError());
+        if (n.toInt() > 0) continue;
+        // The column names are the live database's own structure, the program's.
+        const QStringList marcas(t.colunas.size(), QStringLiteral("?"));
+        if (cn.Execute(QStringLiteral("INSERT INTO TipoDocumento (%1) VALUES (%2)").arg(t.colunas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
+                       t.valores)
+            != 1)
+            return falha(cn.lastError());
+        inseriu = true;
+    }
+    // A new type made afterwards takes a number after theirs.
+    if (inseriu && cn.engine() == db::Engine::PostgreSQL
+        && !cn.Scalar(QStringLiteral("SELECT setval(pg_get_serial_sequence('tipodocumento', 'idtipodoc'), (SELECT MAX(IdTipoDoc) FROM TipoDocumento))")).isValid())
+        return falha(cn.lastError());
+
+    QList<LinhaHistorico> junta;
+    QString motivo;
+    if (!LeHistoricoRestauros(cn, junta, &motivo)) return falha(motivo);
+    const auto chave = [](const LinhaHistorico& h) { return QStringLiteral("%1|%2|%3").arg(h.numero).arg(h.data).arg(h.tipo); };
+    QSet<QString> chaves;
+    qint64 maior = 0;
+    for (const LinhaHistorico& h : std::as_const(junta)) {
+        chaves.insert(chave(h));
+        maior = std::max(maior, h.numero);
+    }
+    QList<LinhaHistorico> novas;
+    for (const LinhaHistorico& h : r.historico)
+        if (!chaves.contains(chave(h))) {
+            novas << h;
+            maior = std::max(maior, h.numero);
+        }
+    const QString agora = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    for (const SerieFechada& s : r.series) novas << LinhaHistorico{maior + 1, agora, ficheiro, quem, s.idTipo, s.codigo, s.letra, s.ultimo, s.documentos};
+    if (r.series.isEmpty()) novas << LinhaHistorico{maior + 1, agora, ficheiro, quem, 0, {}, {}, 0, false};
+    for (const LinhaHistorico& h : std::as_const(novas)) {
+        if (cn.Execute(QStringLiteral("INSERT INTO HistoricoRestauros (NumRestauro, DataRestauro, CopiaRestauro, UserRestauro, IdTipoDoc, CodTipoDoc, "
+                                      "SerieTipoDoc, NumUltDoc, FechaSerie) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {h.numero, h.data.left(19), h.copia.right(250), h.quem.left(30), h.tipo, h.codigo.left(10), h.serie.left(20), h.ultimo,
+                        h.fechada ? 1 : 0})
+            != 1)
+            return falha(cn.lastError());
+        junta << h;
+    }
+    for (const LinhaHistorico& h : std::as_const(junta)) {
+        if (h.tipo <= 0) continue;
+        // By its id and its name: an id the backup gave to another series is not that one.
+        const QString onde = QStringLiteral(" WHERE IdTipoDoc = ? AND TRIM(CodTipoDoc) = ? AND TRIM(COALESCE(SerieTipoDoc, '')) = ?");
+        if (cn.Execute(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = ?") + onde + QStringLiteral(" AND NumUltDoc < ?"),
+                       {h.ultimo, h.tipo, h.codigo, h.serie, h.ultimo})
+                < 0
+            || (h.fechada
+                && cn.Execute(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = %1").arg(kEstadoSerieFechada) + onde
+                                  + QStringLiteral(" AND COALESCE(StSerieTipoDoc, 0) <> %1").arg(kEstadoSerieFechada),
+                              {h.tipo, h.codigo, h.serie})
+                       < 0))
+            return falha(cn.lastError());
     }
     return true;
 }
@@ -661,7 +755,7 @@ QString numeroSqlite(const QString& ficheiro, const char* pragma)
 // numbers the live database issued, in one unit; then into the live file's page size, which a
 // file in WAL mode must keep.
 bool preparaRestauro(const QString& ficheiro, const QString& novo, const QString& vivo, const Identidade& viva, const Reposicao& r,
-                     const Reposicao* aceite, QString* erro)
+                     const Reposicao* aceite, const QString& quem, QString* erro)
 {
     const bool havia = db::sqliteEmUso(ficheiro);
     const struct Limpa {
@@ -707,7 +801,8 @@ bool preparaRestauro(const QString& ficheiro, const QString& novo, const QString
         // backup of itself), else, a backup older than marks, the live one's.
         const QString marca = !copia.marca.isEmpty() ? copia.marca : viva.marca;
         db::Transaccao t(cn);
-        bool ok = t.ok() && db::removeProteccaoAssinados(cn, erro) && base::restauro::CopiaLinhasSqlite(bak, cn, erro);
+        bool ok = t.ok() && db::removeProteccaoAssinados(cn, erro) && base::restauro::CopiaLinhasSqlite(bak, cn, erro)
+                  && registaRestauro(cn, r, ficheiro, quem, erro);
         if (ok && !marca.isEmpty() && cn.Execute(QStringLiteral("UPDATE MarcaBaseDados SET Marca = ?"), {marca}) < 0) ok = false;
         for (const QString& sql : sqlFecho(r))
             if (ok && cn.Execute(sql) < 0) {
@@ -814,7 +909,8 @@ bool bloqueadoPorOutro(const QString& ficheiro)
     return preso;
 }
 
-bool restauraSqlite(const QString& ficheiro, const db::ConnectionParams& p, QString* erro, const Reposicao& r, const Reposicao* aceite)
+bool restauraSqlite(const QString& ficheiro, const db::ConnectionParams& p, QString* erro, const Reposicao& r, const Reposicao* aceite,
+                    const QString& quem)
 {
     const QFileInfo fi(p.file);
     const QString vivo = fi.absoluteFilePath();
@@ -841,7 +937,7 @@ bool restauraSqlite(const QString& ficheiro, const db::ConnectionParams& p, QStr
     };
     Identidade viva;
     if (fi.exists() && !identidadeBase(QStringLiteral("Provider=SQLite;Data Source=") + vivo, viva, &motivo)) return recusa(motivo);
-    if (!preparaRestauro(ficheiro, novo, vivo, viva, r, aceite, &motivo)) return falha(motivo.replace(novo, ficheiro));
+    if (!preparaRestauro(ficheiro, novo, vivo, viva, r, aceite, quem, &motivo)) return falha(motivo.replace(novo, ficheiro));
     // As long as any statement waits for another connection's write.
     if (!db::substituiSqlite(novo, vivo, p.commandTimeout > 0 ? p.commandTimeout * 1000 : 15000, &motivo)) return falha(motivo);
     removeTemporario(novo);
@@ -933,7 +1029,7 @@ namespace {
 // unit: the tables it brings emptied and filled, the guard of signed documents lifted and put
 // back, the highest numbers issued recorded. Nothing of the backup is ever run on the server.
 bool restauraPostgres(const QString& ficheiro, const db::ConnectionParams& p, const QString& connectionString, QString* erro,
-                      const Reposicao& r, const Reposicao* aceite)
+                      const Reposicao& r, const Reposicao* aceite, const QString& quem)
 {
     const QString base = p.database;
     const auto recusa = [&](const QString& motivo) { return recusaRestauro(ficheiro, base, motivo, erro); };
@@ -964,7 +1060,8 @@ bool restauraPostgres(const QString& ficheiro, const db::ConnectionParams& p, co
     const int limite = p.commandTimeout > 0 ? p.commandTimeout : db::Connection::defaultRoundTripLimit();
     db::Transaccao t(cn);
     bool ok = t.ok() && cn.Execute(QStringLiteral("SET LOCAL lock_timeout = '%1ms'").arg(limite * 800)) >= 0
-              && db::removeProteccaoAssinados(cn, &motivo) && base::restauro::CarregaArquivo(dados, cn, &motivo);
+              && db::removeProteccaoAssinados(cn, &motivo) && base::restauro::CarregaArquivo(dados, cn, &motivo)
+              && registaRestauro(cn, r, ficheiro, quem, &motivo);
     for (const QString& sql : sqlFecho(r))
         if (ok && cn.Execute(sql) < 0) {
             motivo = QStringLiteral("a numeração das séries que perdem documentos não ficou registada: ") + cn.lastError();
@@ -997,7 +1094,8 @@ QString TextoSoDono(const db::ConnectionParams& p)
         .arg(p.database, p.user);
 }
 
-bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString, QString* erro, const Reposicao* aceite, Reposicao* feita)
+bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString, QString* erro, const Reposicao* aceite, Reposicao* feita,
+                       const QString& quem)
 {
     QString local;
     if (!erro) erro = &local;
@@ -1020,10 +1118,118 @@ bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString,
                                   .arg(r.outrosPostos.join(QStringLiteral("; "))),
                               erro);
     if (feita) *feita = r;
-    if (p.engine == db::Engine::SQLite) return restauraSqlite(ficheiro, p, erro, r, aceite);
-    if (p.engine == db::Engine::PostgreSQL) return restauraPostgres(ficheiro, p, connectionString, erro, r, aceite);
+    if (p.engine == db::Engine::SQLite) return restauraSqlite(ficheiro, p, erro, r, aceite, quem);
+    if (p.engine == db::Engine::PostgreSQL) return restauraPostgres(ficheiro, p, connectionString, erro, r, aceite, quem);
     *erro = QStringLiteral("Motor de base de dados desconhecido");
     return false;
+}
+
+bool LeHistoricoRestauros(db::Connection& cn, QList<LinhaHistorico>& out, QString* erro)
+{
+    out.clear();
+    if (!DV2004RotinasBase::ExisteTabela(QStringLiteral("HistoricoRestauros"), cn)) return true;
+    db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT NumRestauro, DataRestauro, CopiaRestauro, UserRestauro, IdTipoDoc, CodTipoDoc, SerieTipoDoc, "
+                                                       "NumUltDoc, FechaSerie FROM HistoricoRestauros ORDER BY NumRestauro, IdHistRestauro"));
+    if (!rs.ok()) {
+        if (erro) *erro = rs.error();
+        return false;
+    }
+    for (; !rs.Eof(); rs.MoveNext())
+        out.push_back({rs.Value(0).toLongLong(), rs.Text(1).trimmed(), rs.Text(2).trimmed(), rs.Text(3).trimmed(), qint32(rs.Value(4).toLongLong()),
+                       rs.Text(5).trimmed(), rs.Text(6).trimmed(), rs.Value(7).toLongLong(), rs.Value(8).toInt() != 0});
+    return true;
+}
+
+namespace {
+
+// The latest restore a database records, as a sale point knows it.
+struct UltimoRestauro {
+    bool lido = false;
+    bool falhou = false; // the read itself failed: nothing can be said of a restore
+    qint64 numero = 0;
+    QString data, copia, marca;
+    bool operator==(const UltimoRestauro& o) const { return numero == o.numero && data == o.data && marca == o.marca; }
+};
+
+// One round trip on the sale's path; a database without the table (never a sale point's: it
+// does not start on an older structure) reads as nothing known.
+UltimoRestauro ultimoRestauro(db::Connection& cn)
+{
+    UltimoRestauro u;
+    db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT H.NumRestauro, H.DataRestauro, H.CopiaRestauro, M.Marca FROM (SELECT MIN(Marca) AS Marca "
+                                                       "FROM MarcaBaseDados) M LEFT JOIN (SELECT NumRestauro, DataRestauro, CopiaRestauro FROM "
+                                                       "HistoricoRestauros ORDER BY NumRestauro DESC, IdHistRestauro DESC%1) H ON 1 = 1")
+                                            .arg(cn.motor().Limit(1)));
+    if (!rs.ok()) {
+        qWarning("%s", qPrintable(QStringLiteral("Histórico de restauros não lido: ") + rs.error()));
+        u.falhou = true;
+        return u;
+    }
+    if (rs.Eof()) return u;
+    u.lido = true;
+    u.numero = rs.Value(0).toLongLong();
+    u.data = rs.Text(1).trimmed();
+    u.copia = rs.Text(2).trimmed();
+    u.marca = rs.Text(3).trimmed();
+    return u;
+}
+
+struct Conhecidos {
+    QMutex m;
+    QHash<QString, UltimoRestauro> porBase;
+};
+Conhecidos& conhecidos()
+{
+    static Conhecidos* c = new Conhecidos;
+    return *c;
+}
+
+// One database however its connection string is spelled.
+QString chaveBase(db::Connection& cn)
+{
+    const db::ConnectionParams p = db::parseConnectionString(cn.ConnectionString());
+    return p.engine == db::Engine::SQLite ? QFileInfo(p.file).absoluteFilePath()
+                                          : QStringLiteral("%1:%2/%3").arg(p.host).arg(p.port).arg(p.database);
+}
+
+} // namespace
+
+void ConheceRestauros(db::Connection& cn)
+{
+    const UltimoRestauro u = ultimoRestauro(cn);
+    if (!u.lido) return;
+    Conhecidos& c = conhecidos();
+    const QMutexLocker l(&c.m);
+    c.porBase.insert(chaveBase(cn), u);
+}
+
+QString RestauroDesde(db::Connection& cn)
+{
+    const UltimoRestauro u = ultimoRestauro(cn);
+    // Unread, a restore cannot be ruled out: the sale waits for a database that answers.
+    if (u.falhou)
+        return QStringLiteral("NÃO FOI POSSÍVEL CONFIRMAR SE A BASE DE DADOS DA EMPRESA FOI REPOSTA. Esta venda não foi registada: "
+                              "a conta fica como estava; repita dentro de momentos.");
+    if (!u.lido) return {};
+    Conhecidos& c = conhecidos();
+    const QMutexLocker l(&c.m);
+    const QString k = chaveBase(cn);
+    const auto it = c.porBase.find(k);
+    if (it == c.porBase.end()) {
+        c.porBase.insert(k, u);
+        return {};
+    }
+    if (*it == u) return {};
+    const UltimoRestauro antes = *it;
+    *it = u;
+    const QString fim = QStringLiteral(" Esta venda não foi registada. O que foi registado depois da cópia perdeu-se, também nas contas abertas: "
+                                       "confira a conta e repita. Uma série que o restauro fechou pede uma série nova («Configurar Empresa», "
+                                       "separador «Séries»).");
+    if (u.numero > antes.numero)
+        return QStringLiteral("A BASE DE DADOS DA EMPRESA FOI REPOSTA depois de este posto a ter lido: cópia de segurança %1, reposta em %2.")
+                   .arg(u.copia, u.data)
+               + fim;
+    return QStringLiteral("A BASE DE DADOS DA EMPRESA FOI SUBSTITUÍDA depois de este posto a ter lido (por outra cópia, fora do programa).") + fim;
 }
 
 QString TextoErroZIP(int codigo, const QString& descricao)

@@ -3,9 +3,14 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 
 #include "db/ConnectionString.h"
+
+namespace db {
+class Connection;
+}
 
 // Database backups with each engine's own tool, and ZIP files.
 //   SQLite: "VACUUM INTO" a new file (a consistent copy while the program runs).
@@ -54,8 +59,26 @@ struct DocumentoPerdido {
 struct SerieFechada {
     qint32 idTipo = 0;
     QString serie;           // "FS A"
+    QString codigo, letra;   // its type's CodTipoDoc and SerieTipoDoc ("FS", "A")
     qint64 ultimo = 0;
     bool documentos = false; // sales documents among the lost: the series is closed
+};
+// One row of the company's history of restores (table HistoricoRestauros): a series a restore
+// closed (fechada) or moved past its highest number, or, tipo 0, a restore that touched none.
+struct LinhaHistorico {
+    qint64 numero = 0; // the restore's number in the company, 1, 2...
+    QString data, copia, quem;
+    qint32 tipo = 0;
+    QString codigo, serie; // "FS", "A"
+    qint64 ultimo = 0;
+    bool fechada = false;
+    bool operator==(const LinhaHistorico&) const = default;
+};
+// The row of a document type of the live database, as it is (columns and values).
+struct LinhaTipo {
+    qint32 tipo = 0;
+    QStringList colunas;
+    QVariantList valores;
 };
 // The series state (TipoDocumento.StSerieTipoDoc) a restore leaves on a series of sales
 // documents that lost printed ones; the numbering refuses it.
@@ -73,6 +96,12 @@ struct Reposicao {
     // number): the restored database keeps it, so that a later restore of an older backup
     // still knows it.
     QMap<qint32, qint64> contadores;
+    // The live database's history of restores, carried into the restored one with this restore
+    // added; and the live rows of the types that lose sales documents, put back closed where
+    // the backup lacks them (a series made after the backup), so their names and numbers are
+    // never given again.
+    QList<LinhaHistorico> historico;
+    QList<LinhaTipo> tipos;
     // The supervisor's question: what is lost, what is closed.
     QString pergunta(const QString& ficheiro) const;
     // After the restore: each series and how selling goes on.
@@ -105,8 +134,20 @@ bool AnalisaReposicao(const QString& ficheiro, const QString& connectionString, 
 // the rows in): a failure leaves the old database whole.
 // *feita (when given) gets what was done.
 // Series closed in the live database stay closed in the restored one.
+// quem: who restores, as the history of restores records it.
 bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString, QString* erro,
-                       const Reposicao* aceite = nullptr, Reposicao* feita = nullptr);
+                       const Reposicao* aceite = nullptr, Reposicao* feita = nullptr, const QString& quem = {});
+
+// The company's history of restores, oldest first (empty when the database has none yet).
+// False with *erro when it cannot be read.
+bool LeHistoricoRestauros(db::Connection& cn, QList<LinhaHistorico>& out, QString* erro = nullptr);
+
+// A sale point and the restores: what it knew when it read the database (at start, and when its
+// settings are read again), against what the database says before each sale. RestauroDesde is
+// empty while they agree; else the message that the database was put back since (by the
+// program's restore, or replaced from outside), after which the sale point knows it.
+void ConheceRestauros(db::Connection& cn);
+QString RestauroDesde(db::Connection& cn);
 // Why a sale point's login may not restore on PostgreSQL, and the owner's command that does.
 QString TextoSoDono(const db::ConnectionParams& p);
 

@@ -17,13 +17,21 @@ namespace {
 
 const QString kSeccao = QStringLiteral("ASSINATURA");
 
-// A sale point's own keys: its folder's, under the key names followed by the folder's mark, so
-// that another sale point made or started under the same user never replaces them.
+// A sale point's own keys, named after its signing key (a digest of its folder's public key):
+// another sale point made under the same user, with keys of its own, never replaces them; a
+// further sale point given the first one's key pair shares their phrase, as it must; and the
+// settings name no folder, so a folder copied or moved keeps its phrase. A folder without a
+// public key yet goes by its path.
 QString marcaPasta(const QString& pasta)
 {
-    const QString canonica = QFileInfo(pasta).canonicalFilePath();
-    const QString p = canonica.isEmpty() ? QDir(pasta).absolutePath() : canonica;
-    return QString::fromLatin1(QCryptographicHash::hash(p.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+    QByteArray base;
+    if (const auto pem = platform::readFile(QDir(pasta).filePath(QStringLiteral("mykeyPU.pem")), platform::limits::key))
+        base = QByteArray(*pem).replace('\r', QByteArray()).trimmed();
+    if (base.isEmpty()) {
+        const QString canonica = QFileInfo(pasta).canonicalFilePath();
+        base = (canonica.isEmpty() ? QDir(pasta).absolutePath() : canonica).toUtf8();
+    }
+    return QString::fromLatin1(QCryptographicHash::hash(base, QCryptographicHash::Sha256).toHex().left(16));
 }
 QString chavePasta(const QString& chave, const QString& pasta) { return chave + u'_' + marcaPasta(pasta); }
 
@@ -66,7 +74,6 @@ QString lerDefinicao(const QString& chave, const QString& pasta, QString* onde =
         if (daPasta != 0 && codigo.toUInt() != daPasta) continue; // another sale point's
         RegistoUtilizador::SaveSetting(app, kSeccao, chavePasta(QStringLiteral("FRASE"), pasta), frase);
         RegistoUtilizador::SaveSetting(app, kSeccao, chavePasta(QStringLiteral("CODIGO"), pasta), codigo);
-        RegistoUtilizador::SaveSetting(app, kSeccao, chavePasta(QStringLiteral("PASTA"), pasta), QDir(pasta).absolutePath());
         qWarning("%s", qPrintable(QStringLiteral("As definições de assinatura partilhadas por todos os postos deste utilizador (%1) "
                                                  "passaram a ser só do posto da pasta %2: outro posto guarda as suas à parte.")
                                       .arg(app, QDir(pasta).absolutePath())));
@@ -147,7 +154,6 @@ void Guardar(const QString& fraseCifrada, quint32 codigo, const QString& pasta)
     const QString app = DV2004RotinasBase::NomeAplicacaoRegisto();
     RegistoUtilizador::SaveSetting(app, kSeccao, chavePasta(QStringLiteral("FRASE"), pasta), fraseCifrada);
     RegistoUtilizador::SaveSetting(app, kSeccao, chavePasta(QStringLiteral("CODIGO"), pasta), QString::number(codigo));
-    RegistoUtilizador::SaveSetting(app, kSeccao, chavePasta(QStringLiteral("PASTA"), pasta), QDir(pasta).absolutePath());
     // The keys an older version reads, as they always were: the last sale point's.
     RegistoUtilizador::SaveSetting(app, kSeccao, QStringLiteral("FRASE"), fraseCifrada);
     RegistoUtilizador::SaveSetting(app, kSeccao, QStringLiteral("CODIGO"), QString::number(codigo));

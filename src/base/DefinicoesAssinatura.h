@@ -6,8 +6,8 @@
 // Where the installation keeps the signing settings: the per-user store section "ASSINATURA"
 // of the program ("FRASE": the pass phrase, enciphered under the machine's own key
 // (SegredoMaquina, crypto::CaixaSegredo); "CODIGO": the key hash code in decimal), each key
-// named after the sale point folder it belongs to ("FRASE_<mark of the folder>"), so that one
-// user's sale points never replace each other's. The keys themselves are in the program
+// named after the signing key of the sale point folder it belongs to ("FRASE_<mark of the
+// folder's public key>"), so that one user's sale points never replace each other's. The keys themselves are in the program
 // folder, so the settings are found whichever program number the folder starts under (the
 // running one's first). The unnamed "FRASE"/"CODIGO" of an older version are taken by the
 // folder whose key they open, once, and kept as its own. Without a folder: the program's.

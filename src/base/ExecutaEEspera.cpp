@@ -19,6 +19,10 @@
 #include <functional>
 #include <algorithm>
 #include <csignal>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -78,12 +82,71 @@ QString ArgumentoLinha(const QString& valor)
 
 namespace {
 
-// The tool's last words on its standard error, kept short.
-void acrescentaErro(QByteArray& guardado, QByteArray novo)
-{
-    guardado += novo;
-    if (guardado.size() > 4096) guardado = guardado.right(4096);
-}
+// One of the tool's outputs, read by the runner itself a chunk at a time from a pipe of its
+// own: a tool that floods it costs the program what is kept and no more (the last bytes of
+// its standard error; the first of a kept standard output, its answer); the rest is counted.
+struct Canal {
+    int fd = -1;      // the runner's end, non-blocking
+    int escrita = -1; // the tool's end, put at its descriptor in the tool's process
+    qsizetype maximo = 0;
+    bool cauda = true;
+    QByteArray guardado;
+    qint64 descartados = 0;
+
+    Canal(qsizetype m, bool c) : maximo(m), cauda(c) {}
+    ~Canal()
+    {
+        fechaEscrita();
+        if (fd >= 0) ::close(fd);
+    }
+    Canal(const Canal&) = delete;
+    Canal& operator=(const Canal&) = delete;
+    bool abre()
+    {
+        int p[2];
+        if (::pipe2(p, O_CLOEXEC) != 0) return false;
+        fd = p[0];
+        escrita = p[1];
+        return ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK) == 0;
+    }
+    void fechaEscrita()
+    {
+        if (escrita >= 0) ::close(escrita);
+        escrita = -1;
+    }
+    // What the pipe holds now, at most `vezes` chunks.
+    void le(int vezes)
+    {
+        char buf[65536];
+        while (fd >= 0 && vezes-- > 0) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n > 0) {
+                guarda(buf, n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+                ::close(fd); // the tool's end closed: nothing more comes
+                fd = -1;
+            }
+            return;
+        }
+    }
+    void guarda(const char* d, qsizetype n)
+    {
+        if (cauda) {
+            guardado.append(d, n);
+            if (guardado.size() > maximo) {
+                descartados += guardado.size() - maximo;
+                guardado = guardado.right(maximo);
+            }
+            return;
+        }
+        const qsizetype cabe = std::clamp<qsizetype>(maximo - guardado.size(), 0, n);
+        guardado.append(d, cabe);
+        descartados += n - cabe;
+    }
+};
 
 } // namespace
 
@@ -134,14 +197,16 @@ ResultadoFerramenta ExecutaFerramenta(const QString& programa, const QStringList
 namespace {
 // In the tool's process before it runs: its own process group, so that stopping it stops what
 // it started too; and it dies with the program (a program killed mid-run leaves no tool going
-// on with its run's login).
-std::function<void()> preparaFilho()
+// on with its run's login); its standard error and standard output on the runner's pipes
+// where given (not -1).
+std::function<void()> preparaFilho(int erro = -1, int saida = -1)
 {
     const pid_t pai = ::getpid();
-    return [pai] {
+    return [pai, erro, saida] {
         ::setpgid(0, 0);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != pai) ::_exit(127);
+        if ((erro >= 0 && ::dup2(erro, STDERR_FILENO) < 0) || (saida >= 0 && ::dup2(saida, STDOUT_FILENO) < 0)) ::_exit(127);
     };
 }
 } // namespace
@@ -161,9 +226,19 @@ ResultadoFerramenta ExecutaFerramenta(const PedidoFerramenta& pedido)
         p.setProcessEnvironment(env);
     }
     if (pedido.entrada.isEmpty()) p.setStandardInputFile(QProcess::nullDevice());
-    if (!pedido.guardaSaida) p.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    p.setChildProcessModifier(preparaFilho());
+    // Its outputs on the runner's own pipes (QProcess would keep all it can read meanwhile).
+    Canal erroCanal(4096, true), saidaCanal(kMaximoSaida, false);
+    if (!erroCanal.abre() || (pedido.guardaSaida && !saidaCanal.abre())) {
+        r.descricao = QStringLiteral("não foi possível iniciar %1 (%2)").arg(nome, QString::fromLocal8Bit(std::strerror(errno)));
+        return r;
+    }
+    p.setStandardErrorFile(QProcess::nullDevice());
+    if (pedido.guardaSaida) p.setStandardOutputFile(QProcess::nullDevice());
+    else p.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    p.setChildProcessModifier(preparaFilho(erroCanal.escrita, pedido.guardaSaida ? saidaCanal.escrita : -1));
     p.start();
+    erroCanal.fechaEscrita();
+    saidaCanal.fechaEscrita();
     if (!p.waitForStarted(30000)) {
         r.descricao = QStringLiteral("não foi possível iniciar %1 (%2)").arg(nome, p.errorString());
         p.kill();
@@ -177,28 +252,40 @@ ResultadoFerramenta ExecutaFerramenta(const PedidoFerramenta& pedido)
     base::Espera espera(pedido.texto.isEmpty() ? QStringLiteral("A aguardar %1...").arg(nome) : pedido.texto, limiteMs);
     QElapsedTimer relogio;
     relogio.start();
-    QByteArray erro;
+    // A run login on its command line: watched until the tool holds its one connection.
+    const LigacaoFerramenta* acesso = LigacaoFerramenta::corrente();
+    if (acesso && (acesso->utilizador().isEmpty()
+                   || std::none_of(pedido.argumentos.begin(), pedido.argumentos.end(), [&](const QString& a) { return a.contains(acesso->utilizador()); })))
+        acesso = nullptr;
+    QString interrompido;
+    // At most a megabyte of each output a pass, so the wait stays answered under a flood.
     const auto le = [&] {
-        acrescentaErro(erro, p.readAllStandardError());
-        if (!pedido.guardaSaida) return;
-        const QByteArray s = p.readAllStandardOutput();
-        if (r.saida.size() < kMaximoSaida) r.saida += s.left(kMaximoSaida - r.saida.size());
+        erroCanal.le(16);
+        saidaCanal.le(16);
     };
-    while (p.state() != QProcess::NotRunning && !p.waitForFinished(100)) {
+    while (p.state() != QProcess::NotRunning && !p.waitForFinished(0)) {
+        pollfd fds[2] = {{erroCanal.fd, POLLIN, 0}, {saidaCanal.fd, POLLIN, 0}};
+        ::poll(fds, 2, p.bytesToWrite() > 0 ? 5 : 100); // its input is written between passes
         le();
-        if (p.state() == QProcess::NotRunning) break;
+        if (p.state() == QProcess::NotRunning || p.waitForFinished(0)) break;
         if (relogio.elapsed() >= limiteMs) r.estado = ResultadoFerramenta::TempoEsgotado;
         else if (!espera.continua(relogio.elapsed()) || (pedido.cancelar && pedido.cancelar())) r.estado = ResultadoFerramenta::Cancelado;
+        else if (acesso && !(interrompido = acesso->Vigia(relogio.elapsed())).isEmpty()) r.estado = ResultadoFerramenta::Anormal;
         else continue;
         ::kill(-pid_t(p.processId()), SIGKILL);
         p.kill();
         p.waitForFinished(5000);
         break;
     }
-    le();
-    r.erroPadrao = QString::fromLocal8Bit(erro).trimmed();
+    le(); // what was written before its end (what a process it left goes on writing is not waited for)
+    r.erroPadrao = QString::fromLocal8Bit(erroCanal.guardado).trimmed();
+    r.saida = saidaCanal.guardado;
+    r.erroDescartado = erroCanal.descartados;
+    r.saidaDescartada = saidaCanal.descartados;
     const QString dito = r.erroPadrao.isEmpty() ? QString() : QStringLiteral(": ") + r.erroPadrao.section(u'\n', -1).trimmed();
-    if (r.estado == ResultadoFerramenta::TempoEsgotado)
+    if (!interrompido.isEmpty())
+        r.descricao = nome + u' ' + interrompido;
+    else if (r.estado == ResultadoFerramenta::TempoEsgotado)
         r.descricao = QStringLiteral("%1 não terminou em %2 e foi interrompido").arg(nome, textoSegundos(limiteMs));
     else if (r.estado == ResultadoFerramenta::Cancelado)
         r.descricao = QStringLiteral("%1 foi interrompido pelo operador").arg(nome);
@@ -209,6 +296,11 @@ ResultadoFerramenta ExecutaFerramenta(const PedidoFerramenta& pedido)
         r.estado = ResultadoFerramenta::Terminou;
         r.codigo = p.exitCode();
         if (r.codigo != 0) r.descricao = QStringLiteral("%1 falhou com o código %2%3").arg(nome).arg(r.codigo).arg(dito);
+        else if (r.saidaDescartada > 0)
+            r.descricao = QStringLiteral("%1 escreveu uma resposta de mais de %2 MB; %3 bytes não foram lidos")
+                              .arg(nome)
+                              .arg(kMaximoSaida / (1024 * 1024))
+                              .arg(r.saidaDescartada);
     }
     return r;
 }

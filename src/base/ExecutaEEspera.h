@@ -48,7 +48,9 @@ struct ResultadoFerramenta {
     QString erroPadrao; // what it wrote on its standard error (the last 4 KB), trimmed
     QString descricao;  // what failed, in Portuguese ("" when it ended with code 0)
     QByteArray saida;   // its standard output, when the request kept it (at most 16 MB)
-    bool ok() const { return estado == Terminou && codigo == 0; }
+    qint64 erroDescartado = 0;  // bytes of its standard error before the last 4 KB, counted, not kept
+    qint64 saidaDescartada = 0; // bytes of a kept standard output past 16 MB (the run then fails)
+    bool ok() const { return estado == Terminou && codigo == 0 && saidaDescartada == 0; }
 };
 
 // The one runner of every outside tool: starts programa with its arguments directly (never

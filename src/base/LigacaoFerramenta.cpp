@@ -5,6 +5,7 @@
 #include "db/Direitos.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QSysInfo>
 
 namespace DV2004RotinasBase {
@@ -65,6 +66,27 @@ LigacaoFerramenta::LigacaoFerramenta(Papel papel, int limiteSegundos, const db::
     senha_ = par.section(u' ', 1);
     anterior_ = g_corrente;
     g_corrente = this;
+}
+
+namespace {
+int g_segundosLigacao = 0;
+}
+int LigacaoFerramenta::SegundosLigacao() { return g_segundosLigacao > 0 ? g_segundosLigacao : 30; }
+void LigacaoFerramenta::DefineSegundosLigacao(int segundos) { g_segundosLigacao = std::max(0, segundos); }
+
+QString LigacaoFerramenta::Vigia(qint64 ms) const
+{
+    if (ligada_ || utilizador_.isEmpty()) return {};
+    // A few times a second is soon enough.
+    if (perguntado_ >= 0 && ms - perguntado_ < 200) return {};
+    perguntado_ = ms;
+    if (cn_.Scalar(QStringLiteral("SELECT kv_ferramenta_ligada(?)"), {utilizador_}).toInt() > 0) {
+        ligada_ = true;
+        return {};
+    }
+    if (ms < qint64(SegundosLigacao()) * 1000) return {};
+    return QStringLiteral("não se ligou à base de dados em %1 segundos com o acesso desta execução: foi interrompido e o acesso apagado")
+        .arg(SegundosLigacao());
 }
 
 LigacaoFerramenta::~LigacaoFerramenta()

@@ -40,9 +40,19 @@ public:
     static int LimpaDeixadas(db::Connection& cn);
     // The run's login of this process, or null.
     static const LigacaoFerramenta* corrente();
+    // Asked by the runner while the tool that carries the login runs, `ms` into its run. The
+    // login takes one connection: once the tool is seen holding it, it takes no other, so its
+    // password on the tool's command line opens nothing for anyone else. Empty to go on; the
+    // reason to end the run when the connection is not seen taken within kSegundosLigacao.
+    QString Vigia(qint64 ms) const;
+    static int SegundosLigacao(); // 30 unless a test set it
+    // Tests shorten it (0 puts the default back).
+    static void DefineSegundosLigacao(int segundos);
 
 private:
-    db::Connection cn_;
+    mutable db::Connection cn_;
+    mutable bool ligada_ = false;
+    mutable qint64 perguntado_ = -1;
     QString utilizador_, senha_, erro_;
     const LigacaoFerramenta* anterior_ = nullptr;
 };

@@ -54,6 +54,23 @@ bool NIFParticular(const QString& pais, const QString& nif)
         || n.left(8) == u"99999999";
 }
 
+QString RecusaTamanhoNIF(const QString& pais, const QString& nif)
+{
+    return pais.toUpper() == u"PT" && SoDigitos(nif).size() != 9 ? QStringLiteral("NIF inválido, tem de ter 9 algarismos!") : QString();
+}
+
+QString RecusaAlgarismosNIF(const QString& pais, const QString& nif)
+{
+    const QString n = pais.toUpper() == u"PT" ? SoDigitos(nif) : nif;
+    return NIFValido(pais, n) ? QString() : QStringLiteral("NIF Português é inválido... verifique os algarismos digitados ");
+}
+
+QString RecusaNIFDocumento(const QString& pais, const QString& nif)
+{
+    const QString t = RecusaTamanhoNIF(pais, nif);
+    return t.isEmpty() ? RecusaAlgarismosNIF(pais, nif) : t;
+}
+
 long IdPaisCodigo(db::Connection& cn, const QString& codigo)
 {
     if (codigo == u"PT") return 0;

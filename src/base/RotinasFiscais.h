@@ -13,6 +13,12 @@ bool ValidaNIFPT(const QString& nif);
 bool NIFValido(const QString& pais, const QString& nif);
 bool NIFTamanhoValido(const QString& pais, const QString& nif);
 bool NIFParticular(const QString& pais, const QString& nif);
+// Why a document for a customer of this country and NIF is refused (the payment screen's checks
+// of a Portuguese NIF, its digits taken alone): not nine digits, then a wrong check digit; empty
+// when it passes. RecusaNIFDocumento: the first of the two.
+QString RecusaTamanhoNIF(const QString& pais, const QString& nif);
+QString RecusaAlgarismosNIF(const QString& pais, const QString& nif);
+QString RecusaNIFDocumento(const QString& pais, const QString& nif);
 // 0 for "PT" without reading; -1 when no row of Paises matches. Database errors throw db::DbError.
 long IdPaisCodigo(db::Connection& cn, const QString& codigo);
 QString DigitoControloEAN(const QString& codigo);

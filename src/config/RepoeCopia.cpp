@@ -7,7 +7,7 @@
 
 namespace config {
 
-bool RepoeCopia(const QString& ficheiro, const QString& ligacao, const CopiaSeguranca::Reposicao* analise, QString* texto)
+bool RepoeCopia(const QString& ficheiro, const QString& ligacao, const CopiaSeguranca::Reposicao* analise, QString* texto, const QString& quem)
 {
     QList<CopiaRegistada> copias;
     {
@@ -16,14 +16,16 @@ bool RepoeCopia(const QString& ficheiro, const QString& ligacao, const CopiaSegu
     }
     QString erro;
     CopiaSeguranca::Reposicao feita;
-    const bool ok = CopiaSeguranca::RestauraBaseDados(ficheiro, ligacao, &erro, analise, &feita);
+    const bool ok = CopiaSeguranca::RestauraBaseDados(ficheiro, ligacao, &erro, analise, &feita, quem);
     QString semRegisto;
     if (ok && !copias.isEmpty()) {
         db::Connection cn;
         if (!cn.Open(ligacao)) semRegisto = cn.lastError();
         else RepoeRegistoBackups(cn, copias, &semRegisto);
     }
-    *texto = ok ? QStringLiteral("A cópia de segurança %1 foi reposta.").arg(ficheiro) : erro + QStringLiteral(" A base de dados da empresa ficou como estava.");
+    *texto = ok                                       ? QStringLiteral("A cópia de segurança %1 foi reposta.").arg(ficheiro)
+             : erro.contains(QLatin1String("ficou como estava")) ? erro
+                                                              : erro + QStringLiteral(" A base de dados da empresa ficou como estava.");
     if (ok && !feita.series.isEmpty()) *texto += u'\n' + feita.fecho();
     if (!semRegisto.isEmpty()) *texto += QStringLiteral("\nO registo das cópias de segurança não foi reposto: ") + semRegisto;
     return ok;

@@ -9,8 +9,10 @@ namespace config {
 // command alike: the backups recorded so far stay recorded (the restored tables know only
 // those made before it), the restore itself (CopiaSeguranca::RestauraBaseDados, with the
 // analysis the operator saw and went on with), and what became of each series that lost
-// documents. *texto: what the operator is told (done or refused, and why).
-bool RepoeCopia(const QString& ficheiro, const QString& ligacao, const CopiaSeguranca::Reposicao* analise, QString* texto);
+// documents. *texto: what the operator is told (done or refused, and why). quem: who restores,
+// for the company's history of restores.
+bool RepoeCopia(const QString& ficheiro, const QString& ligacao, const CopiaSeguranca::Reposicao* analise, QString* texto,
+                const QString& quem = {});
 
 // Empty when the connection may restore, else why not and how to (a sale point's login on
 // PostgreSQL: only the database's owner, by the owner's command).

@@ -1191,10 +1191,40 @@ bool Connection::confirmaFicheiro()
             perdida_ = true;
             falhou_ = false;
         }
-        return true;
+        return leituraDaEmpresa();
     }
     if (!substituido_) largaSubstituido();
     setError(kNumeroSubstituido, textoParado());
+    return false;
+}
+
+bool Connection::leituraDaEmpresa()
+{
+    // Between units: what the next read would see is still this company's, not another's put
+    // over the file (or an older copy), so no screen shows another company's rows.
+    if (!sqlite_ || marca_ == 0 || params_.file == u":memory:" || !sqlite3_get_autocommit(sqlite_)) return true;
+    const laco::Conteudo motor = laco::pelaLigacao(sqlite_), disco = laco::noDisco(sqlite_);
+    if (!motor.lido) return true; // the read itself then says what failed
+    bool doDisco = false;
+    const QString diferente = conteudoDiferente(true, motor.marca, motor.geracao, disco.lido, disco.marca, disco.geracao, &doDisco);
+    if (diferente.isEmpty()) {
+        geracao_ = std::max(geracao_, motor.geracao);
+        if (disco.lido) {
+            geracaoDisco_ = std::max(geracaoDisco_, disco.geracao);
+            discoVisto_ = true;
+        }
+        return true;
+    }
+    // As a write unit does: the journal of the file that was there made void under the write
+    // lock, so that no other sale point lays it over the file now there.
+    if ((doDisco || laco::diarioTodoNoFicheiro(sqlite_)) && !ReadOnly
+        && sqlite3_exec(sqlite_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        laco::esqueceDiario(sqlite_);
+        sqlite3_exec(sqlite_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    paragem_ = diferente;
+    largaSubstituido(false);
+    setError(kNumeroSubstituido, paragem_);
     return false;
 }
 
@@ -1412,7 +1442,10 @@ bool Connection::openPg(int timeout)
                           + " -c client_min_messages=warning"
                             " -c DateStyle=ISO -c bytea_output=escape"
                             " -c search_path=\"$user\",public";
-    // A user's SQL finds its work tables after the company's (SQLUtilizador.h).
+    // A user's SQL finds its work tables after the company's (SQLUtilizador.h). The program's
+    // own connections never search the work schema: a function or operator one sale point's
+    // login put there never stands in for the engine's in another's statements, and the
+    // program names its work tables there with the schema (db::tabelaTrabalho).
     if (Utilizador) servidor += "," + kEsquemaTrabalho.toLatin1();
     if (ReadOnly) servidor += " -c default_transaction_read_only=on";
     const QByteArray host = params_.host.trimmed().toUtf8(), porta = QByteArray::number(params_.port),
@@ -1445,11 +1478,11 @@ bool Connection::openPg(int timeout)
         semRespostaAbrir_ = !desistiu.isEmpty() && desistiu != canceladaPg(params_);
         // libpq's text names the server, never the password.
         lastErrorNumber_ = -1;
-        lastError_ = !desistiu.isEmpty()
-                         ? desistiu
-                         : ErroMotor{QStringLiteral("Unable to connect"), c ? QString::fromUtf8(PQerrorMessage(c)) : QString(), {}}
-                               .texto()
-                               .trimmed();
+        // A refused or failed contact in Portuguese first; libpq's lines after it, for the log.
+        const QString motor = ErroMotor{QStringLiteral("Unable to connect"), c ? QString::fromUtf8(PQerrorMessage(c)) : QString(), {}}
+                                  .texto()
+                                  .trimmed();
+        lastError_ = !desistiu.isEmpty() ? desistiu : platform::comCausa(platform::causaTexto(motor), motor);
         PQfinish(c);
         return false;
     }
@@ -1459,17 +1492,9 @@ bool Connection::openPg(int timeout)
     // One round trip before the connection is handed out: a server that lets the client in
     // and then never answers fails the open, under the round-trip limit.
     // The same round trip says whether this role may make objects in the company's schema.
-    // A sale point's role finds the work tables it makes after the company's; the owner never
-    // searches the schema the sale points write in, so no function or operator a sale point's
-    // login put there stands in for the engine's in the owner's statements.
     RoundTrip r(*this);
-    const QByteArray primeiraSql = "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED; "
-                                   "SELECT has_schema_privilege(current_schema(), 'CREATE')"
-                                   + (Utilizador ? QByteArray()
-                                                 : ", CASE WHEN NOT has_schema_privilege(current_schema(), 'CREATE') THEN "
-                                                   "set_config('search_path', current_setting('search_path') || '," + kEsquemaTrabalho.toLatin1()
-                                                       + "', false) END");
-    PGresult* primeira = respostaPg(PQsendQuery(pg_, primeiraSql.constData()));
+    PGresult* primeira = respostaPg(PQsendQuery(pg_, "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED; "
+                                                     "SELECT has_schema_privilege(current_schema(), 'CREATE')"));
     criaNoEsquema_ = primeira && PQresultStatus(primeira) == PGRES_TUPLES_OK && PQntuples(primeira) == 1
                          ? (QByteArray(PQgetvalue(primeira, 0, 0)) == "t" ? 1 : 0)
                          : -1;
@@ -1812,12 +1837,15 @@ bool Connection::run(Resultado& out, const QString& sql, const QVariantList& par
     if (sqlUtilizador_ > 0) {
         QString texto;
         bool cria = false;
-        const QString recusa = recusaComandoPg(sql, &texto, &cria);
+        const QString recusa = recusaComandoPg(sql, &texto, &cria, &trabalhosFeitos_);
         if (!recusa.isEmpty()) {
             setError(-1, recusa);
             if (!tolerant) failUnit(unitRoot());
             return false;
         }
+        // A rule on the sale's own connection, which never searches the work schema: the work
+        // tables it made are named there.
+        if (!Utilizador && !criaNoEsquema()) return runPg(out, texto, params, tolerant);
     }
     return runPg(out, emTrabalho(sql), params, tolerant);
 }
@@ -1834,8 +1862,8 @@ bool Connection::criaNoEsquema()
 }
 
 // A table or view a sale point's role makes at run time (a listing's work table) goes into
-// the work schema: the company's schema is the owner's alone. Only its making names the
-// schema; everything else finds it through the search path, after the company's tables.
+// the work schema: the company's schema is the owner's alone. The program's own statements
+// name it there (db::tabelaTrabalho); a user's SQL finds it through its search path.
 QString Connection::emTrabalho(const QString& sql)
 {
     static const QRegularExpression cria(QStringLiteral("^(\\s*CREATE\\s+(?:TABLE|VIEW)\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?)"
@@ -1846,12 +1874,22 @@ QString Connection::emTrabalho(const QString& sql)
     return m.captured(1) + kEsquemaTrabalho + u'.' + m.captured(2) + sql.mid(m.capturedEnd(2));
 }
 
-// The schemas a table of this name is looked for in: the company's, then, for a sale point's
-// role, the work schema (the owner never takes a table there for one of the company's).
-QString Connection::esquemasProcura(const QString&)
+// The schemas a table of this name is looked for in: the one it is named in ("kv_trabalho.x"),
+// else the company's, and for a user's SQL the work schema after it, as its search path has it.
+QString Connection::esquemasProcura(const QString& nome)
 {
-    return criaNoEsquema() ? QStringLiteral("ARRAY[current_schema()::regnamespace]")
-                           : QStringLiteral("ARRAY[current_schema()::regnamespace, to_regnamespace('%1')]").arg(kEsquemaTrabalho);
+    static const QRegularExpression esquema(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)\\."));
+    const QRegularExpressionMatch m = esquema.match(nome.trimmed());
+    if (m.hasMatch()) return QStringLiteral("ARRAY[to_regnamespace('%1')]").arg(m.captured(1).toLower());
+    return !Utilizador || criaNoEsquema()
+               ? QStringLiteral("ARRAY[current_schema()::regnamespace]")
+               : QStringLiteral("ARRAY[current_schema()::regnamespace, to_regnamespace('%1')]").arg(kEsquemaTrabalho);
+}
+
+// The table's own name, without the schema it is named in.
+static QString semEsquema(const QString& nome)
+{
+    return nome.mid(nome.indexOf(u'.') + 1).toLower();
 }
 
 bool Connection::runSqlite(Resultado& out, const QString& sql, const QVariantList& params, bool tolerant)
@@ -2676,6 +2714,10 @@ bool Connection::fechaFrame(bool commit)
             }
             if (runSimple(QStringLiteral("COMMIT"))) {
                 if (const quint32 g = std::exchange(proximaGeracao_, 0)) geracao_ = std::max(geracao_, g);
+                // The unit written into the company file as well, as far as no reader holds it
+                // back: a journal deleted from outside then takes nothing acknowledged with it,
+                // and a copy put over the file is older than the file itself, seen at once.
+                if (sqlite_ && marca_ != 0 && !ReadOnly) sqlite3_wal_checkpoint_v2(sqlite_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
                 return true;
             }
             if (perdida_) {
@@ -2735,7 +2777,7 @@ bool Connection::TableExists(const QString& table)
     // The session's temporary tables too, as its statements see them.
     return Scalar(QStringLiteral("SELECT 1 FROM pg_class c WHERE (c.relnamespace = ANY(%1) OR c.relnamespace = pg_my_temp_schema()) "
                                  "AND c.relname = ? AND c.relkind IN ('r','v','m','p','f')").arg(esquemasProcura(t)),
-                  {t.toLower()})
+                  {semEsquema(t)})
         .isValid();
 }
 
@@ -2749,7 +2791,7 @@ bool Connection::ColumnExists(const QString& table, const QString& column)
     return Scalar(QStringLiteral("SELECT 1 FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
                                  "WHERE c.relnamespace = ANY(%1) AND c.relname = ? "
                                  "AND a.attname = ? AND a.attnum > 0 AND NOT a.attisdropped").arg(esquemasProcura(t)),
-                  {t.toLower(), c.toLower()})
+                  {semEsquema(t), c.toLower()})
         .isValid();
 }
 

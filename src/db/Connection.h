@@ -184,7 +184,10 @@ public:
     // Structure probes, asked of this connection's own catalogue. Names are compared without
     // regard to case; any failure (closed connection, no such table) answers false / 0. They
     // never spoil an open transaction.
-    bool TableExists(const QString& table);     // tables and views
+    bool TableExists(const QString& table);     // tables and views; "schema.table" looks in that schema only
+    // PostgreSQL: this login may make objects in the company's schema (the owner); a sale
+    // point's login makes its work tables in the work schema (db::tabelaTrabalho).
+    bool CriaNoEsquema() { return criaNoEsquema(); }
     bool ColumnExists(const QString& table, const QString& column);
     // Declared length of a text column; 0 when there is no such text column (other types, no
     // table); -1 for an unbounded text (memo) column and on failure.
@@ -293,6 +296,9 @@ private:
     // false with the error set. A connection so stopped opens again once the path names its
     // file again.
     bool confirmaFicheiro();
+    // SQLite, between units: the file still holds this company's contents (its mark, its count
+    // of units not gone back); else stopped as a write unit would be, false.
+    bool leituraDaEmpresa();
     bool mesmoFicheiro() const;
     // escreveNoFicheiro: what the journal holds goes into the connection's own file first.
     void largaSubstituido(bool escreveNoFicheiro = true);
@@ -394,6 +400,7 @@ private:
     bool criaNoEsquema();
     QString emTrabalho(const QString& sql);
     QString esquemasProcura(const QString& nome);
+    QStringList trabalhosFeitos_; // PostgreSQL: the work tables a user's statement made here (upper case)
     bool consultaPendente_ = false; // a commit's outcome to look up: the next call may reopen at once
     bool esperando_ = false; // a call waits on the server (a call from the notice's events is refused)
     bool cancelada_ = false; // the operator gave up the wait: the loss says so

@@ -100,9 +100,9 @@ QStringList sqlLinhas(const Nomes& n)
         QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 REVOKE UPDATE ON SEQUENCES FROM %2").arg(esquema, venda),
         QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT USAGE, SELECT ON SEQUENCES TO %2").arg(esquema, venda),
         QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT SELECT ON TABLES TO %2, %3").arg(esquema, leitura, envio),
-        // The structure's version and the company's own mark (a restore checks a backup is of
-        // this company by it) are the owner's to write.
-        QStringLiteral("DO $kv$ DECLARE t text; BEGIN FOREACH t IN ARRAY ARRAY['estruturabd', 'marcabasedados'] LOOP "
+        // The structure's version, the company's own mark (a restore checks a backup is of
+        // this company by it) and its history of restores are the owner's to write.
+        QStringLiteral("DO $kv$ DECLARE t text; BEGIN FOREACH t IN ARRAY ARRAY['estruturabd', 'marcabasedados', 'historicorestauros'] LOOP "
                        "IF to_regclass(quote_ident(current_schema()) || '.' || t) IS NOT NULL THEN "
                        "EXECUTE format('REVOKE INSERT, UPDATE, DELETE ON %I.%I FROM %1', current_schema(), t); END IF; END LOOP; END $kv$")
             .arg(venda),
@@ -129,6 +129,12 @@ QStringList sqlLinhas(const Nomes& n)
 QStringList sqlFerramentas(const Nomes& n)
 {
     const QString &leitura = n.p.leitura, &envio = n.p.envio, &corrida = n.p.corrida, &venda = n.p.venda;
+    // `nome` names a run login of this company.
+    const QString deCorrida = QStringLiteral("nome IS NOT NULL AND left(nome, %4) = '%3' AND EXISTS (SELECT 1 FROM pg_roles WHERE rolname = nome) "
+                                             "AND (pg_has_role(nome, '%1', 'MEMBER') OR pg_has_role(nome, '%2', 'MEMBER') OR pg_has_role(nome, '%5', 'MEMBER'))")
+                                  .arg(leitura, envio, corrida)
+                                  .arg(corrida.size())
+                                  .arg(n.p.copia);
     return {
         // The sale point that asked is named on the login, so its next start drops what a run
         // it was killed in left behind.
@@ -143,7 +149,7 @@ QStringList sqlFerramentas(const Nomes& n)
                        "PERFORM %5.kv_ferramenta_fecha(r.rolname); END LOOP; "
                        "nome := '%3' || left(replace(gen_random_uuid()::text, '-', ''), 24); "
                        "senha := replace(gen_random_uuid()::text || gen_random_uuid()::text, '-', ''); "
-                       "EXECUTE format('CREATE ROLE %I LOGIN INHERIT CONNECTION LIMIT 8 PASSWORD %L VALID UNTIL %L IN ROLE %I', nome, senha, "
+                       "EXECUTE format('CREATE ROLE %I LOGIN INHERIT CONNECTION LIMIT 1 PASSWORD %L VALID UNTIL %L IN ROLE %I', nome, senha, "
                        "to_char((clock_timestamp() AT TIME ZONE 'UTC') + make_interval(secs => segundos), 'YYYY-MM-DD HH24:MI:SS') || '+00', papel); "
                        "IF coalesce(posto, '') <> '' THEN EXECUTE format('COMMENT ON ROLE %I IS %L', nome, 'posto ' || posto); END IF; "
                        "RETURN nome || ' ' || senha; END $kv$")
@@ -154,9 +160,7 @@ QStringList sqlFerramentas(const Nomes& n)
         // the company dropped, then the login itself: true only when it is gone.
         QStringLiteral("CREATE OR REPLACE FUNCTION kv_ferramenta_fecha(nome text) RETURNS boolean LANGUAGE plpgsql "
                        "SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$ DECLARE s record; BEGIN "
-                       "IF nome IS NULL OR left(nome, %4) <> '%3' OR NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = nome) "
-                       "OR NOT (pg_has_role(nome, '%1', 'MEMBER') OR pg_has_role(nome, '%2', 'MEMBER') OR pg_has_role(nome, '%5', 'MEMBER')) "
-                       "THEN RETURN false; END IF; "
+                       "IF NOT (%1) THEN RETURN false; END IF; "
                        "EXECUTE format('ALTER ROLE %I NOLOGIN PASSWORD NULL', nome); "
                        "BEGIN "
                        "IF NOT pg_has_role(nome, 'USAGE') THEN EXECUTE format('GRANT %I TO %I', nome, current_user); END IF; "
@@ -166,9 +170,17 @@ QStringList sqlFerramentas(const Nomes& n)
                        "EXECUTE format('DROP ROLE %I', nome); "
                        "EXCEPTION WHEN OTHERS THEN RAISE WARNING 'kv_ferramenta_fecha %: %', nome, SQLERRM; RETURN false; END; "
                        "RETURN NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = nome); END $kv$")
-            .arg(leitura, envio, corrida)
-            .arg(corrida.size())
-            .arg(n.p.copia),
+            .arg(deCorrida),
+        // The run's one connection seen taken (by its tool, which the sale point watches for):
+        // the login then takes no other, so the password on the tool's command line opens
+        // nothing more. The number of its sessions; -1 for no run login of this company.
+        QStringLiteral("CREATE OR REPLACE FUNCTION kv_ferramenta_ligada(nome text) RETURNS integer LANGUAGE plpgsql "
+                       "SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$ DECLARE n integer; BEGIN "
+                       "IF NOT (%1) THEN RETURN -1; END IF; "
+                       "SELECT count(*) INTO n FROM pg_stat_activity WHERE usename = nome; "
+                       "IF n > 0 THEN EXECUTE format('ALTER ROLE %I NOLOGIN PASSWORD NULL', nome); END IF; "
+                       "RETURN n; END $kv$")
+            .arg(deCorrida),
         // What a sale point's runs left behind, dropped at its start: the number dropped.
         QStringLiteral("CREATE OR REPLACE FUNCTION kv_ferramenta_limpa(posto text) RETURNS integer LANGUAGE plpgsql "
                        "SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$ DECLARE r record; n integer := 0; BEGIN "
@@ -179,8 +191,10 @@ QStringList sqlFerramentas(const Nomes& n)
             .arg(corrida)
             .arg(corrida.size())
             .arg(n.esquema),
-        QStringLiteral("REVOKE ALL ON FUNCTION kv_ferramenta_abre(text, integer, text), kv_ferramenta_fecha(text), kv_ferramenta_limpa(text) FROM PUBLIC"),
-        QStringLiteral("GRANT EXECUTE ON FUNCTION kv_ferramenta_abre(text, integer, text), kv_ferramenta_fecha(text), kv_ferramenta_limpa(text) TO %1")
+        QStringLiteral("REVOKE ALL ON FUNCTION kv_ferramenta_abre(text, integer, text), kv_ferramenta_fecha(text), kv_ferramenta_limpa(text), "
+                       "kv_ferramenta_ligada(text) FROM PUBLIC"),
+        QStringLiteral("GRANT EXECUTE ON FUNCTION kv_ferramenta_abre(text, integer, text), kv_ferramenta_fecha(text), kv_ferramenta_limpa(text), "
+                       "kv_ferramenta_ligada(text) TO %1")
             .arg(venda),
     };
 }
@@ -312,7 +326,7 @@ QString colunasLegiveis(Connection& cn, const QString& tabela, const QString& al
 
 QString tabelaTrabalho(Connection& cn, const QString& nome)
 {
-    return ehPg(cn) ? kEsquemaTrabalho + u'.' + nome : nome;
+    return ehPg(cn) && !cn.CriaNoEsquema() ? kEsquemaTrabalho + u'.' + nome : nome;
 }
 
 } // namespace db

@@ -44,8 +44,9 @@ bool aplicaDireitos(Connection& cn, QString* erro = nullptr);
 // longer of the server-wide groups of older versions).
 bool aplicaDireitos(Connection& cn, const QString& utilizador, QString* erro);
 
-// A table a sale point makes and drops at run time (a listing's work table): on PostgreSQL
-// named in the work schema, elsewhere as it is.
+// A table a sale point makes and drops at run time (a listing's work table): for a sale
+// point's login on PostgreSQL named in the work schema (the program never searches it),
+// elsewhere as it is.
 QString tabelaTrabalho(Connection& cn, const QString& nome);
 
 // "alias.*" for the columns of tabela cn's login may read: on PostgreSQL, where a table keeps

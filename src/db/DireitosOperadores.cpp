@@ -38,7 +38,8 @@ QStringList sqlDireitosOperadores(const QString& esquema, const PapeisEmpresa& p
             .arg(esquema, kSeguroOperador, kLinhaOperador)
             .arg(kEsperaMaxima),
         // One attempt: refused while a wait runs; the right proof clears the count; any other
-        // counts a failure and sets the wait. The caller's clock (the screens' own) is taken
+        // counts a failure (a new count after the longest wait, or past the window) and sets
+        // the wait. The caller's clock (the screens' own) is taken
         // no further ahead than an hour of the server's, so no claim of a later hour skips a
         // wait for long. 0: accepted; -1: refused; more: refused, the seconds to wait.
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_operador_entra(codigo text, prova text, agora double precision) RETURNS integer %2 AS $kv$ "
@@ -52,13 +53,15 @@ QStringList sqlDireitosOperadores(const QString& esquema, const PapeisEmpresa& p
                        "IF coalesce(btrim(prova), '') <> '' AND btrim(prova) = u.s THEN "
                        "UPDATE %1.users SET falhasusr = 0, esperausr = 0 WHERE idusr = u.idusr AND (falhasusr <> 0 OR esperausr <> 0); "
                        "RETURN 0; END IF; "
-                       "f := u.f + 1; "
+                       "f := CASE WHEN u.f >= %6 OR a - u.w > %7 THEN 1 ELSE u.f + 1 END; "
                        "e := CASE WHEN f < %4 THEN 0 ELSE least(power(2, least(f - %4 + 1, 20))::integer, %5) END; "
                        "UPDATE %1.users SET falhasusr = f, esperausr = a + e WHERE idusr = u.idusr; "
                        "RETURN CASE WHEN e > 0 THEN e ELSE -1 END; END $kv$")
             .arg(esquema, kSeguroOperador, kLinhaOperador)
             .arg(kTentativasLivres)
-            .arg(kEsperaMaxima),
+            .arg(kEsperaMaxima)
+            .arg(kFalhasEsperaMaxima)
+            .arg(kJanelaFalhas),
         // A new hash (and seal of the rights), given the operator's own present proof.
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_operador_grava_senha(codigo text, prova text, nova text, selo text) RETURNS boolean %2 AS $kv$ "
                        "BEGIN IF coalesce(btrim(prova), '') = '' OR btrim(nova) !~ %4 THEN RETURN false; END IF; "

@@ -20,5 +20,17 @@ QStringList sqlDireitosOperadores(const QString& esquema, const PapeisEmpresa& p
 // the screens reckon with the same).
 constexpr int kTentativasLivres = 3;
 constexpr int kEsperaMaxima = 900;
+// Failures count together only while each comes within this many seconds of the end of the
+// previous one's wait; and once the longest wait has run out the count starts again, so the
+// first try after it costs nothing extra (no one at the till keeps another out for good).
+constexpr int kJanelaFalhas = 300;
+// The count whose wait is the longest one.
+constexpr int falhasEsperaMaxima()
+{
+    int f = kTentativasLivres, e = 2;
+    while (e < kEsperaMaxima) ++f, e *= 2;
+    return f;
+}
+constexpr int kFalhasEsperaMaxima = falhasEsperaMaxima();
 
 } // namespace db

@@ -457,7 +457,7 @@ QString recusaSoLeitura(const QString& sql)
     return {};
 }
 
-QString recusaComandoPg(const QString& sql, QString* reescrito, bool* cria)
+QString recusaComandoPg(const QString& sql, QString* reescrito, bool* cria, QStringList* feitas)
 {
     std::vector<std::vector<Token>> frases, barras;
     QString erro;
@@ -476,9 +476,30 @@ QString recusaComandoPg(const QString& sql, QString* reescrito, bool* cria)
         if (const QString r = Leitura(sql, f).recusa(novas); !r.isEmpty()) return r;
     if (cria) *cria = !novas.empty();
     if (reescrito) {
+        // Every work table named without a schema: not a qualifier ("z_a.col"), a name after a
+        // dot, an alias, nor a name that takes no schema (an index's, a constraint's, a new name).
+        // With feitas: only those the text makes and those made before (kept in feitas), so a
+        // Z_ table of the company's schema is still found there.
+        for (int i : novas)
+            if (feitas) {
+                const QString n = sql.mid(i, sql.indexOf(QRegularExpression(QStringLiteral("[^A-Za-z0-9_$]")), i) - i).toUpper();
+                if (!feitas->contains(n)) feitas->append(n);
+            }
+        std::vector<int> nomes;
+        for (const std::vector<Token>& f : frases)
+            for (size_t k = 0; k < f.size(); ++k) {
+                const Token& t = f[k];
+                const auto ponto = [&](size_t j) { return j < f.size() && f[j].tipo == Token::Simbolo && f[j].texto == u"."; };
+                const auto antes = [&](size_t atras, const char* w) { return k >= atras && f[k - atras].tipo == Token::Palavra && f[k - atras].texto == QLatin1String(w); };
+                if (t.tipo != Token::Palavra || !trabalho(t.texto) || ponto(k + 1) || (k > 0 && ponto(k - 1)) || antes(1, "AS")
+                    || antes(1, "INDEX") || antes(1, "CONCURRENTLY") || (antes(1, "EXISTS") && antes(4, "INDEX")) || antes(1, "CONSTRAINT")
+                    || antes(1, "TO") || (feitas && !feitas->contains(t.texto)))
+                    continue;
+                nomes.push_back(t.inicio);
+            }
         *reescrito = sql;
         // From the end, so the earlier positions hold.
-        for (auto i = novas.rbegin(); i != novas.rend(); ++i) reescrito->insert(*i, kEsquemaTrabalho + u'.');
+        for (auto i = nomes.rbegin(); i != nomes.rend(); ++i) reescrito->insert(*i, kEsquemaTrabalho + u'.');
     }
     return {};
 }

@@ -33,9 +33,11 @@ QString recusaTextoSqlite(const QString& sql);
 
 // PostgreSQL, before the text is sent (it may hold several statements): empty when every
 // statement is allowed, else the message. The engine's rights are the wall; this reading is
-// conservative and only makes the message clear. *reescrito: the text with each work table or
-// view it makes put in the work schema; *cria: it makes one.
-QString recusaComandoPg(const QString& sql, QString* reescrito, bool* cria = nullptr);
+// conservative and only makes the message clear. *reescrito: the text with each work table it
+// names without a schema named in the work schema (where the connection does not search it);
+// with feitas, only those it makes (added to feitas) and those already in feitas; *cria: it
+// makes one.
+QString recusaComandoPg(const QString& sql, QString* reescrito, bool* cria = nullptr, QStringList* feitas = nullptr);
 
 // A text that is only to be read (a listing's final query, a template's field): one statement,
 // a query that writes nothing and makes nothing, on either engine. Empty when it is one, else

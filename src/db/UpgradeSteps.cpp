@@ -106,8 +106,9 @@ QStringList upgradeStepMarkers()
     // without them is brought up at its next start (2: the marks that still change move one way,
     // the triggers of older companies made again; 3: a series' counter never goes back and a
     // closed series stays closed; 4: a series that numbered is never deleted; rights 2: every
-    // role of the company's own, named from its database).
-    out << QStringLiteral("CCorrente.CambioDocumento=1") << QStringLiteral("Documento.kv_assinado_4") << QStringLiteral("kv_direitos_2")
+    // role of the company's own, named from its database; 3: a run login takes one connection,
+    // and none once its tool holds it).
+    out << QStringLiteral("CCorrente.CambioDocumento=1") << QStringLiteral("Documento.kv_assinado_4") << QStringLiteral("kv_direitos_3")
         // SQLite: the company's mark in the file's header (see LacoFicheiro.h).
         << QStringLiteral("kv_marca_ficheiro_1");
     return out;

@@ -19,8 +19,11 @@ namespace CadeiaSerie {
 
 namespace {
 
+// The state of a closed series (the restore's, CopiaSeguranca::kEstadoSerieFechada).
+constexpr int kSerieFechada = 9;
+
 const QString kNovaSerie = QStringLiteral(" Nada mais é assinado nesta série neste posto: o supervisor cria uma série nova, com o seu próprio "
-                                          "código de validação da AT (ATCUD), e continua a vender nela.");
+                                          "código de validação da AT (ATCUD), em «Configurar Empresa», separador «Séries», e continua a vender nela.");
 
 // What this process last signed or verified in a series: the previous document of the next
 // signature, when it is still this one, needs no reading nor verification again.
@@ -58,6 +61,7 @@ struct Estado {
     IdRegisto id;
     bool lido = false;
     RegistoEmitidos::Conteudo registo;
+    QString ilegivel; // why the record could not be read: nothing is signed here until it is
     QHash<QString, Feito> feitos;
     QSet<QString> confirmados; // "chave|numero": the record's last number found in the database
     QHash<QString, QString> marcas; // connection name + string -> company mark
@@ -86,7 +90,12 @@ RegistoEmitidos::Conteudo& registo(Estado& e)
         e.registo = {};
         e.feitos.clear();
         e.confirmados.clear();
-        if (!f.isEmpty()) RegistoEmitidos::le(f, e.registo);
+        e.ilegivel.clear();
+        QString erro;
+        if (!f.isEmpty() && !RegistoEmitidos::le(f, e.registo, &erro))
+            e.ilegivel = QStringLiteral("O registo dos números emitidos deste posto não se lê (%1). Nada é assinado neste posto enquanto "
+                                        "não se ler (sem ele, um número já impresso poderia ser emitido outra vez).")
+                             .arg(erro.endsWith(u'.') ? erro.chopped(1) : erro);
         for (auto it = soMemoria.cbegin(); it != soMemoria.cend(); ++it) e.registo.paradas.insert(it.key(), *it);
     }
     return e.registo;
@@ -122,6 +131,22 @@ QString para(Estado& e, const QString& empresa, qint32 tipo, const QString& seri
     registo(e).paradas.insert(RegistoEmitidos::chave(empresa, tipo), p);
     if (!e.ficheiro.isEmpty() && RegistoEmitidos::acrescentaParagem(e.ficheiro, p)) e.id = idRegisto(e.ficheiro);
     return msg;
+}
+
+// The database has lost numbers this sale point printed: any sale point would issue them again,
+// so the series is closed in the database for all of them, at the highest number this one
+// issued (the numbering refuses a closed series; its counter only goes up). Done once the unit
+// in progress has ended (the sale's, undone), or at once outside one.
+void fechaParaTodos(db::Connection& cn, qint32 tipo, qint32 ultimo)
+{
+    db::Connection* c = &cn;
+    cn.aoFimUnidade([c, tipo, ultimo](bool) {
+        c->Execute(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = %1, NumUltDoc = CASE WHEN COALESCE(NumUltDoc, 0) < %2 THEN %2 "
+                                  "ELSE NumUltDoc END WHERE IdTipoDoc = %3 AND COALESCE(StSerieTipoDoc, 0) <> %1")
+                       .arg(kSerieFechada)
+                       .arg(ultimo)
+                       .arg(tipo));
+    });
 }
 
 struct Linha {
@@ -231,14 +256,15 @@ QString motivoNumero(const QString& documento, qint64 numero, qint64 contador)
 QString motivoPerdidos(const QString& numeros)
 {
     return QStringLiteral("a base de dados já não tem %1, que este posto emitiu e imprimiu (foi reposta uma cópia mais antiga, ou o "
-                          "contador da série recuou). Estes números não são emitidos outra vez; guarde os talões impressos deles.")
+                          "contador da série recuou). Estes números não são emitidos outra vez (a série fica fechada em todos os postos); guarde os "
+                          "talões impressos deles.")
         .arg(numeros);
 }
 
 QString motivoOutra(const QString& documento)
 {
     return QStringLiteral("o documento %1 da base de dados tem outra assinatura que a do documento que este posto emitiu e imprimiu com esse "
-                          "número (a base de dados foi reposta ou substituída).")
+                          "número (a base de dados foi reposta ou substituída). A série fica fechada em todos os postos.")
         .arg(documento);
 }
 
@@ -306,6 +332,13 @@ QStringList SeriesParadas(db::Connection& cn)
     return out;
 }
 
+qint32 UltimoEmitido(db::Connection& cn, qint32 tipo)
+{
+    Estado& e = estado();
+    const QMutexLocker l(&e.m);
+    return registo(e).ultimos.value(RegistoEmitidos::chave(marca(e, cn), tipo)).numero;
+}
+
 bool confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qint32 numero, qint32 documento, const db::Recordset& lidasIn,
                   QString& msg)
 {
@@ -313,6 +346,10 @@ bool confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qint32 
     const QMutexLocker trava(&e.m);
     const QString empresa = marca(e, cn);
     const QString k = RegistoEmitidos::chave(empresa, s.tipo);
+    if (registo(e); !e.ilegivel.isEmpty()) {
+        msg = e.ilegivel;
+        return false;
+    }
     if (const auto it = registo(e).paradas.constFind(k); it != registo(e).paradas.constEnd()) {
         msg = it->mensagem;
         return false;
@@ -321,9 +358,14 @@ bool confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qint32 
         msg = para(e, empresa, s.tipo, s.nome, motivo);
         return false;
     };
+    // Closed for all only where the record is surely this company's (by its mark).
+    const auto perdidos = [&](const QString& motivo) {
+        if (!empresa.isEmpty()) fechaParaTodos(cn, s.tipo, registo(e).ultimos.value(k).numero);
+        return parar(motivo);
+    };
     // A number this sale point issued already: the database has forgotten it.
     if (const auto it = registo(e).ultimos.constFind(k); it != registo(e).ultimos.constEnd() && it->numero >= numero)
-        return parar(motivoPerdidos(intervalo(s.nome, numero, it->numero)));
+        return perdidos(motivoPerdidos(intervalo(s.nome, numero, it->numero)));
 
     // What the signer read: the document and the highest lower number.
     db::Recordset lidas = lidasIn;
@@ -346,7 +388,7 @@ bool confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qint32 
             if (corte >= 0 && anterior.texto(f->texto.mid(corte + 1)) == f->texto) {
                 const std::map<qint32, Linha> lidasMapa{{anterior.numero, anterior}};
                 const QString r = confereRegisto(e, cn, s.contaCorrente, k, s.nome, s.tipo, numero - 1, &lidasMapa);
-                return r.isEmpty() || parar(r);
+                return r.isEmpty() || perdidos(r);
             }
         }
     }
@@ -369,7 +411,7 @@ bool confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qint32 
         }
     }
     const QString r = confereRegisto(e, cn, s.contaCorrente, k, s.nome, s.tipo, numero - 1, &serie);
-    return r.isEmpty() || parar(r);
+    return r.isEmpty() || perdidos(r);
 }
 
 void assinado(db::Connection& cn, const Serie& s, qint32 numero, qint32 documento, const db::Recordset& lidasIn,
@@ -423,6 +465,7 @@ QString confereArranque(db::Connection& cn)
     const QMutexLocker trava(&e.m);
     e.lido = false;
     registo(e);
+    if (!e.ilegivel.isEmpty()) return e.ilegivel;
     const QString empresa = marca(e, cn);
     struct Tipo {
         QString codigo;
@@ -489,7 +532,9 @@ QString confereArranque(db::Connection& cn)
         if (t != tipos.constEnd() && t->fechada) continue;
         const QString k = RegistoEmitidos::chave(empresa, h.tipo);
         const QString r = confereRegisto(e, cn, t != tipos.constEnd() && t->cc, k, h.serie, h.tipo, t == tipos.constEnd() ? 0 : t->contador, nullptr);
-        if (!r.isEmpty()) parar(h.tipo, h.serie, r);
+        if (r.isEmpty()) continue;
+        parar(h.tipo, h.serie, r);
+        if (!empresa.isEmpty()) fechaParaTodos(cn, h.tipo, h.numero);
     }
     // The series stopped before: still stopped, said again.
     QStringList antes;
@@ -509,6 +554,7 @@ void esquece()
     const QMutexLocker trava(&e.m);
     e.lido = false;
     e.registo = {};
+    e.ilegivel.clear();
     e.feitos.clear();
     e.confirmados.clear();
     e.marcas.clear();

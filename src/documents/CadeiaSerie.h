@@ -35,6 +35,8 @@ struct Serie {
 QString SerieParada(db::Connection& cn, qint32 tipo);
 // Every series stopped on this sale point for cn's company, their messages.
 QStringList SeriesParadas(db::Connection& cn);
+// The highest number of the series (type) this sale point issued for cn's company, 0 when none.
+qint32 UltimoEmitido(db::Connection& cn, qint32 tipo);
 
 // Before document `numero` (IdDocumento, or IdCC, `documento`) is signed: lidas are the rows the signer
 // read of it and of the highest lower number (columns InvoiceNo, Assinatura, DtEmitido,

@@ -3,6 +3,7 @@
 #include "base/CopiaSeguranca.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "documents/CadeiaSerie.h"
 #include "documents/Cls2004Numeracao.h"
 
 #include <QDate>
@@ -21,12 +22,17 @@ QString SerieVenda::texto() const
            + (parada ? QStringLiteral(" (fechada no n.º %1)").arg(ultimo) : QStringLiteral(" (aberta, n.º %1)").arg(ultimo));
 }
 
-bool SerieParada(db::Connection& cn, qint32 idTipoDoc)
+static bool SerieFechadaNaBase(db::Connection& cn, qint32 idTipoDoc)
 {
     const QVariant estado = cn.Scalar(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {idTipoDoc});
-    // A series stopped on this sale point (its own record of numbers ahead of the database)
-    // counts as closed here too, once that record is kept.
     return estado.toInt() == CopiaSeguranca::kEstadoSerieFechada;
+}
+
+bool SerieParada(db::Connection& cn, qint32 idTipoDoc)
+{
+    // A series stopped on this sale point (its own record of numbers ahead of the database, or
+    // a forged document in it) counts as closed here too.
+    return SerieFechadaNaBase(cn, idTipoDoc) || !CadeiaSerie::SerieParada(cn, idTipoDoc).isEmpty();
 }
 
 QList<SerieVenda> SeriesVenda(db::Connection& cn, QString* erro)
@@ -38,9 +44,13 @@ QList<SerieVenda> SeriesVenda(db::Connection& cn, QString* erro)
         if (erro) *erro = rs.error();
         return r;
     }
-    for (; !rs.Eof(); rs.MoveNext())
-        r.push_back({qint32(rs.Value(0).toLongLong()), rs.Text(1).trimmed(), rs.Text(2).trimmed(), rs.Text(3).trimmed(), rs.Value(4).toLongLong(),
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const qint32 id = qint32(rs.Value(0).toLongLong());
+        r.push_back({id, rs.Text(1).trimmed(), rs.Text(2).trimmed(), rs.Text(3).trimmed(), rs.Value(4).toLongLong(),
                      rs.Value(5).toInt() == CopiaSeguranca::kEstadoSerieFechada});
+    }
+    for (SerieVenda& s : r)
+        if (!s.parada) s.parada = !CadeiaSerie::SerieParada(cn, s.id).isEmpty();
     return r;
 }
 
@@ -74,6 +84,13 @@ bool NovaSerie(db::Connection& cn, qint32 idFechada, const QString& serieDada, c
     const QVariant existe = cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM TipoDocumento WHERE CodTipoDoc = ? AND UPPER(SerieTipoDoc) = ?"), {cod, serie});
     if (!existe.isValid()) return recusa(cn.lastError());
     if (existe.toInt() > 0) return recusa(QStringLiteral("A série %1 %2 já existe: escolha outra.").arg(cod, serie));
+    // A series a restore took away with its type is still the company's: its numbers were printed.
+    if (cn.TableExists(QStringLiteral("HistoricoRestauros"))) {
+        const QVariant usada = cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM HistoricoRestauros WHERE TRIM(CodTipoDoc) = ? AND UPPER(TRIM(SerieTipoDoc)) = ?"),
+                                         {cod, serie});
+        if (!usada.isValid()) return recusa(cn.lastError());
+        if (usada.toInt() > 0) return recusa(QStringLiteral("A série %1 %2 já foi usada (um restauro fechou-a): escolha outra.").arg(cod, serie));
+    }
 
     // The closed type's settings, the series' own columns made new.
     const QString hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -102,6 +119,14 @@ bool NovaSerie(db::Connection& cn, qint32 idFechada, const QString& serieDada, c
     if (id <= 0) return recusa(cn.lastError());
     const int tipoSaft = rs.Value(QStringLiteral("SAFTTipoDoc")).toInt();
     const QString selo = Cls2004Numeracao::GerarChaveSerie(serie, tipoSaft, codigo, kSerieActiva, id);
+    // Stopped on this sale point only, the old series is closed for every sale point now: the
+    // new one replaces it (the database refuses reopening it).
+    // Its counter goes to the highest number this sale point printed in it.
+    if (!SerieFechadaNaBase(cn, idFechada)
+        && cn.Execute(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = %1, NumUltDoc = ? WHERE IdTipoDoc = ?").arg(CopiaSeguranca::kEstadoSerieFechada),
+                      {std::max<qlonglong>(rs.Value(QStringLiteral("NumUltDoc")).toLongLong(), CadeiaSerie::UltimoEmitido(cn, idFechada)), idFechada})
+               != 1)
+        return recusa(cn.lastError());
     if (cn.Execute(QStringLiteral("UPDATE TipoDocumento SET ChaveTipoDoc = ? WHERE IdTipoDoc = ?"), {selo, id}) != 1
         || cn.Execute(QStringLiteral("INSERT INTO UserDoc (IdTipoDoc, CodUser, RWDoc, RODoc) SELECT ?, CodUser, RWDoc, RODoc FROM UserDoc WHERE IdTipoDoc = ?"),
                       {id, idFechada})

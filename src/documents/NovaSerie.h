@@ -29,12 +29,13 @@ QList<SerieVenda> SeriesVenda(db::Connection& cn, QString* erro = nullptr);
 // or stopped on this sale point. The one place that decides it for the series screens.
 bool SerieParada(db::Connection& cn, qint32 idTipoDoc);
 
-// The new series of a closed one: a row of its own, its settings and users those of the closed
-// type, numbering from 1, with its validation code and seal; in one unit. The sale points find
-// it by the document's code when their settings are read again. False with *erro (nothing
-// written) when the type is not a closed sales series, the series is empty, has characters a
-// series may not have or already exists for the document, or the code is not letters and
-// digits. *novo (when given) gets the new type's id.
+// The new series of a closed or stopped one: a row of its own, its settings and users those of
+// the old type, numbering from 1, with its validation code and seal; the old one closed in the
+// database when it was only stopped here; in one unit. The sale points find it by the
+// document's code when their settings are read again. False with *erro (nothing written) when
+// the type is not a closed or stopped sales series, the series is empty, has characters a
+// series may not have, already exists for the document or was used before (the history of
+// restores), or the code is not letters and digits. *novo (when given) gets the new type's id.
 bool NovaSerie(db::Connection& cn, qint32 idFechada, const QString& serie, const QString& codigoAT, QString* erro, qint32* novo = nullptr);
 
 } // namespace documents

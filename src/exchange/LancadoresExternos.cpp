@@ -19,6 +19,7 @@
 #include "users/cls2004UserFact.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace Brel2004Rotinas {
 
@@ -110,7 +111,15 @@ bool AssinaPDF(const QString& origem, QString& assinado, int tipoDocumento, long
     const QString semExtensao = origem.left(origem.size() - 4);
     const QString base = semExtensao.mid(barra + 1);
     const auto fte = config::configBase().FTE;
-    const QString pasta = fte ? fte->PastaDestino() : QString();
+    const QString pasta = fte ? fte->PastaDestino().trimmed() : QString();
+    // The signed file goes only to the folder the shop chose (never the file system's root or
+    // wherever the program runs).
+    if (pasta.isEmpty() || !QFileInfo(pasta).isDir()) {
+        MostraInfo(pasta.isEmpty() ? QStringLiteral("Documento não assinado: a pasta de destino dos documentos assinados não está definida.")
+                                   : QStringLiteral("Documento não assinado: a pasta de destino dos documentos assinados %1 não existe.").arg(pasta),
+                   QStringLiteral("Dorvamelix"), 4);
+        return false;
+    }
     const QChar sep = pasta.contains(u'\\') && !pasta.contains(u'/') ? u'\\' : u'/';
     assinado = pasta + sep + base + QStringLiteral("_Assinado.pdf");
     if (assinado.size() > 500) {

@@ -1,5 +1,6 @@
 #include "listings/Cls2019ListaCtb.h"
 
+#include "db/Direitos.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
@@ -50,9 +51,10 @@ bool Cls2019ListaCtb::CriarTabelaMapa(const QString& tabela)
 {
     try {
         if (!NomeTabelaValido(tabela)) throw db::DbError(-1, QStringLiteral("Nome de tabela inválido: %1").arg(tabela));
-        tabela_ = tabela;
-        AdoCn->Exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(tabela));
-        AdoCn->Exec(QStringLiteral("CREATE TABLE %1 (Codigo VARCHAR(20), Valor NUMERIC(19,4), Ctr SMALLINT)").arg(tabela));
+        // A work table: named in the work schema where the login makes it there.
+        tabela_ = db::tabelaTrabalho(*AdoCn, tabela);
+        AdoCn->Exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(tabela_));
+        AdoCn->Exec(QStringLiteral("CREATE TABLE %1 (Codigo VARCHAR(20), Valor NUMERIC(19,4), Ctr SMALLINT)").arg(tabela_));
         return true;
     } catch (const std::exception& e) {
         Mensagem = QStringLiteral("CRIAR TABELA:") + QString::fromUtf8(e.what());

@@ -6,7 +6,6 @@
 #include "platform/Format.h"
 #include "platform/Val.h"
 
-#include <QLocale>
 #include <cmath>
 #include <limits>
 
@@ -121,7 +120,8 @@ int ConfiguracaoListagem::CampoDoMarcador(size_t marcador) const
 
 ConfiguracaoListagem::Valor ConfiguracaoListagem::ValorData(const QDate& d)
 {
-    return {DV2004RotinasBase::SQLData(d), d.toString(QStringLiteral("yyyy-MM-dd")), QLocale::system().toString(d, QLocale::ShortFormat)};
+    // The summary in the program's own date form, whatever the machine's language.
+    return {DV2004RotinasBase::SQLData(d), d.toString(QStringLiteral("yyyy-MM-dd")), d.toString(QStringLiteral("dd-MM-yyyy"))};
 }
 
 ConfiguracaoListagem::Valor ConfiguracaoListagem::ValorTexto(const QString& t)

@@ -2,6 +2,7 @@
 
 #include "base/RotinasDialogos.h"
 #include "config/ConfigBase.h"
+#include "db/Direitos.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasEstrutura.h"
@@ -52,10 +53,12 @@ bool cls2004ListaCalNec::CriarTabelaNecessidades(QString& nome)
             if (seq > 32767 || seq < -32768) throw platform::VbError::overflow();
             nome = QStringLiteral("Z_NECESSIDADES") + n(seq);
         }
-        tabela_ = sTabela = nome;
+        // The script's name for it; the program's statements name it where it is made.
+        sTabela = nome;
+        tabela_ = db::tabelaTrabalho(cn, nome);
         const auto& m = cn.motor();
         const QString inteiro = m.TipoColuna(3), pequeno = m.TipoColuna(4);
-        QString sql = QStringLiteral(" CREATE TABLE ") + nome + QStringLiteral(" (  IdNecessidade ") + m.TipoColuna(0);
+        QString sql = QStringLiteral(" CREATE TABLE ") + tabela_ + QStringLiteral(" (  IdNecessidade ") + m.TipoColuna(0);
         if (!sql.contains(QStringLiteral("PRIMARY KEY"))) sql += QStringLiteral(" PRIMARY KEY ");
         const std::pair<const char*, QString> cols[] = {{"TipoRaiz", pequeno}, {"IdRaiz", inteiro},     {"IdNo", inteiro},
                                                         {"Nivel", pequeno},    {"IdComposto", inteiro}, {"IdCompoe", inteiro},
@@ -123,8 +126,9 @@ bool cls2004ListaCalNec::calcula(qint16 iTipo, qint32 mId, const QString& codigo
                 MsgErro = QStringLiteral("Nome Tabela Inválido !");
                 return false;
             }
-            tabela_ = sTabela = nomeTabela;
-            DV2004RotinasBase::EliminaTabela(nomeTabela, cn);
+            sTabela = nomeTabela;
+            tabela_ = db::tabelaTrabalho(cn, nomeTabela);
+            DV2004RotinasBase::EliminaTabela(tabela_, cn);
             if (!CriarTabelaNecessidades(nomeTabela)) return false;
         } else {
             QString gerado;
@@ -224,7 +228,7 @@ void cls2004ListaCalNec::ExplodirNo(qint32 raiz, qint32 produto, qint32 pai, int
 bool cls2004ListaCalNec::ValidaComposicao(qint32 idComposto, qint32 idCompoe)
 {
     db::Connection& cn = *AdoCn;
-    const QString tabela = QStringLiteral("TMP") + n(config::configBase().NumSeqMapa());
+    const QString tabela = db::tabelaTrabalho(cn, QStringLiteral("TMP") + n(config::configBase().NumSeqMapa()));
     const auto& m = cn.motor();
     cn.Exec(QStringLiteral("CREATE TABLE ") + tabela + QStringLiteral(" ( IdProduto ") + m.TipoColuna(3) + QStringLiteral(" , IdCompoe ") + m.TipoColuna(3) +
             QStringLiteral(" , Nivel ") + m.TipoColuna(4) + QStringLiteral(" ) "));
@@ -273,11 +277,11 @@ bool cls2004ListaCalNec::PercorrerComposicao(const QString& tabela, qint32 produ
 bool cls2004ListaCalNec::CriarResumoNecessidades(const QString& refProduto, Currency quantidade, QString& tabela)
 {
     MsgErro.clear();
-    resumo_ = tabela;
     db::Connection& cn = *AdoCn;
+    resumo_ = db::tabelaTrabalho(cn, tabela);
     try {
-        DV2004RotinasBase::EliminaTabela(tabela, cn);
-        cn.Exec(cn.motor().TraduzScript(QStringLiteral("CREATE TABLE ") + tabela + QStringLiteral(" ( IDPROD INT, QTNEC MONEY, Tipo SmallInt) ")));
+        DV2004RotinasBase::EliminaTabela(resumo_, cn);
+        cn.Exec(cn.motor().TraduzScript(QStringLiteral("CREATE TABLE ") + resumo_ + QStringLiteral(" ( IDPROD INT, QTNEC MONEY, Tipo SmallInt) ")));
         db::Recordset rs = cn.Query(QStringLiteral("SELECT Idproduto FROM Produto WHERE RefProduto = ") + SQLTexto(refProduto));
         const qint32 id = rs.Eof() ? 0 : inteiro(rs.Text(0));
         ramo_.clear();

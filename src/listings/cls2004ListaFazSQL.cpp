@@ -4,6 +4,7 @@
 #include "base/ValoresPrograma.h"
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
+#include "db/Direitos.h"
 #include "db/DocumentosAssinados.h"
 #include "db/RotinasSQL.h"
 #include "db/SQLUtilizador.h"
@@ -87,9 +88,12 @@ void cls2004ListaFazSQL::DropTables(db::Connection& cn)
 {
     for (const QString& t : tabelas_) {
         if (aparaBrancos(t).isEmpty()) continue; // nothing to drop under an empty name
-        if (cn.TableExists(t)) {
-            cn.ExecuteTolerant(QStringLiteral("DROP TABLE ") + t);
-            cn.ExecuteTolerant(QStringLiteral("DROP VIEW ") + t);
+        // Where the run made it: the work schema on PostgreSQL (a program's connection, which
+        // drops them at a screen's end, never searches it).
+        const QString nome = t.contains(u'.') ? t : db::tabelaTrabalho(cn, t);
+        if (cn.TableExists(nome)) {
+            cn.ExecuteTolerant(QStringLiteral("DROP TABLE ") + nome);
+            cn.ExecuteTolerant(QStringLiteral("DROP VIEW ") + nome);
         }
     }
 }

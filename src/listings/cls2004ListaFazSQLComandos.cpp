@@ -2,6 +2,7 @@
 // and the production commands. Each reports its own failure (except the production ones,
 // whose errors reach the processor) and never sets the run's error flag.
 #include "base/RotinasDialogos.h"
+#include "db/Direitos.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasEstrutura.h"
@@ -418,9 +419,13 @@ void cls2004ListaFazSQL::resumoArvore(const QString& bloco, int tamanho, int qua
                                       QString::fromLatin1(destinos[qual]) + crlf + QStringLiteral(" ]#"));
         return;
     }
+    // Work tables named where the login makes them: the source where one is there (else as the
+    // script names it), the destination this command makes.
     QString origem = aparaBrancos(t.left(c));
     QString destino = aparaBrancos(t.mid(c + 1));
-    if (destino.left(2).toUpper() == u"Z_") {
+    if (origem.left(2).toUpper() == u"Z_" && cn.TableExists(db::tabelaTrabalho(cn, origem))) origem = db::tabelaTrabalho(cn, origem);
+    if (destino.left(2).toUpper() == u"Z_") destino = db::tabelaTrabalho(cn, destino);
+    if (destino.section(u'.', -1).left(2).toUpper() == u"Z_") {
         DV2004RotinasBase::EliminaTabela(destino, cn);
         static const char* const criar[] = {
             " (IdLinha Integer Identity(1,1), RefID Integer,  ProdID Integer, Nivel Integer, FilhoID Integer, Qt Money )",

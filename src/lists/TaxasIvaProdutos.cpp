@@ -1,13 +1,14 @@
 #include "lists/TaxasIvaProdutos.h"
 
 #include "db/Connection.h"
+#include "db/Direitos.h"
 #include "db/Recordset.h"
 #include "users/cls2004UserFact.h"
 
 namespace lists {
 
 TaxasIvaProdutos::TaxasIvaProdutos(db::Connection* cn, int numeroInstalacao)
-    : cn_(cn), tabela_(QStringLiteral("Z_TAB_CIVA_") + QString::number(numeroInstalacao))
+    : cn_(cn), nome_(QStringLiteral("Z_TAB_CIVA_") + QString::number(numeroInstalacao)), tabela_(db::tabelaTrabalho(*cn, nome_))
 {
 }
 
@@ -47,7 +48,7 @@ void TaxasIvaProdutos::Reconstroi(const QString& condicao, const QVariantList& p
               parametros);
     cn_->Exec(QStringLiteral("UPDATE ") + tabela_ + QStringLiteral(" SET Sel = 0"));
     // The change and the marks find each product's row by its id.
-    cn_->Exec(QStringLiteral("CREATE INDEX IX_") + tabela_ + QStringLiteral(" ON ") + tabela_ + QStringLiteral(" (Idproduto)"));
+    cn_->Exec(QStringLiteral("CREATE INDEX IX_") + nome_ + QStringLiteral(" ON ") + tabela_ + QStringLiteral(" (Idproduto)"));
     if (!t.Commit()) cn_->throwLastError();
 }
 

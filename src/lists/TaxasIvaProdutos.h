@@ -51,7 +51,8 @@ public:
 
 private:
     db::Connection* cn_;
-    QString tabela_;
+    QString nome_;   // the work table's own name
+    QString tabela_; // ... as the program names it (db::tabelaTrabalho)
     int32_t ultima_ = 0;
 };
 

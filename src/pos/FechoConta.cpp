@@ -2,6 +2,7 @@
 
 #include "accounts/clsTipoMov.h"
 
+#include "base/CopiaSeguranca.h"
 #include "base/RotinasDialogos.h"
 #include "base/RotinasDocumento.h"
 #include "accounts/LeituraFicha.h"
@@ -178,7 +179,15 @@ bool FechoConta::FecharConta(bool emissaoConta, bool mostraPagamento, const QStr
         return false;
     };
 
+    // A database put back since this sale point read it: told before the payment is taken,
+    // and again before the sale is written (a restore while the payment screen was open).
+    const auto reposta = [&] {
+        const QString r = CopiaSeguranca::RestauroDesde(*mAdoPosto);
+        if (!r.isEmpty()) saidaCedo(r);
+        return !r.isEmpty();
+    };
     try {
+        if (reposta()) return false;
         // B. Customer of the account.
         if (mesas->MesaCredito() && mesas->DocOrigem() > 0) {
             if (!CarregaClienteDocOrigem(mesas->DocOrigem())) {
@@ -283,6 +292,7 @@ bool FechoConta::FecharConta(bool emissaoConta, bool mostraPagamento, const QStr
 
         // G. The document.
         if (aguardar) aguardar(kAguarde);
+        if (reposta()) return false;
         venda.mTotalIliquido = venda.mTotalDocumento;
         venda.mTotalDesconto = vk.TotalDesconto;
         venda.mTotalIva = Currency();

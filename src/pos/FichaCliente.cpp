@@ -51,6 +51,7 @@ void FichaCliente::LimpaCampos(const QString& codigo)
     IdEntidadeFicha = 0;
     MarcaFicha = 0;
     NIFBloqueado = false;
+    NIFGuardado.clear();
 }
 
 void FichaCliente::PreparaNovo(const QString& codigo)
@@ -76,6 +77,7 @@ void FichaCliente::MostraCampos(const db::Recordset& r)
     lblUser0 = r.Text("ControloUser");
     lblUser1 = r.Text("ControloData");
     IdEntidadeFicha = qint32(r.Long("IdEntidade"));
+    NIFGuardado = EcrTxt[4].trimmed();
     MarcaFicha = r.Long("MarcaEntidade");
     DadosAlterados = CodigoDigitado = PedidoAlterarCodigo = FichaNova = false;
 }
@@ -146,12 +148,18 @@ bool FichaCliente::GravarFicha(bool novo)
         RotinasPosto::MostraMsgBox(QStringLiteral("Cliente indicado como particular mas com NIF a começar po 5, 8 ou 9!"), 16, QString());
         return false;
     }
-    // A Portuguese NIF without its check digit is said, never refused: a card stored so must
-    // stay editable.
-    if (pais == u"PT" && !nif.isEmpty()
-        && (!DV2004RotinasBase::ValidaNIFPT(nif) || QString(nif).remove(u' ').size() != 9))
-        RotinasPosto::MostraMsgBox(QStringLiteral("Atenção: NIF inválido, o dígito de controlo não confere! O cliente é gravado com este NIF."), 48,
-                                   QString());
+    // A NIF typed here that no document could carry is refused as the payment screen refuses
+    // it; one a card already held is only said (the card stays editable).
+    if (pais == u"PT" && !nif.isEmpty()) {
+        const QString recusa = DV2004RotinasBase::RecusaNIFDocumento(pais, nif);
+        if (!recusa.isEmpty() && (novo || nif != NIFGuardado)) {
+            RotinasPosto::MostraMsgBox(recusa, 16, QString());
+            return false;
+        }
+        if (!recusa.isEmpty())
+            RotinasPosto::MostraMsgBox(QStringLiteral("Atenção: NIF inválido, o dígito de controlo não confere! O cliente é gravado com este NIF."), 48,
+                                       QString());
+    }
     long idPais = 0;
     try {
         idPais = DV2004RotinasBase::IdPaisCodigo(*AdoFicha, pais);

@@ -49,6 +49,7 @@ public:
     // State.
     bool FichaNova = false, DadosAlterados = false, CodigoDigitado = false, PedidoAlterarCodigo = false;
     bool FichaVisivel = true, NIFBloqueado = false, PedidoEsquecer = false;
+    QString NIFGuardado; // the NIF the card was read with (empty for a new card)
     qint32 IdEntidadeFicha = 0;
     qint64 MarcaFicha = 0; // the change mark read with the record
 

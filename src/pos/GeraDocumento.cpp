@@ -225,9 +225,14 @@ bool gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regr
     clsDocumento documento;
     documento.AdoDoc = &cn;
     if (p.modo == 1 || p.segunda) {
-        if (!documento.Anular(o.id, false, true, false, 2, false)) return falha(documento.DescErro);
-        if (!documento.MudarEstado(o.id, 1, 2, false, QStringLiteral("SUBSTITUÍDO POR %1").arg(r.numeroTexto).left(50)))
-            return falha(documento.DescErro);
+        // The source is replaced, not annulled by the operator: a refusal says what was refused.
+        const auto naoSubstitui = [&] {
+            QString m = documento.DescErro;
+            if (m.startsWith(QLatin1String("ANULAR DOCUMENTO: "))) m = m.mid(18);
+            return falha(QStringLiteral("%1 não pode ser substituído por um documento novo: %2").arg(o.numeroTexto, m));
+        };
+        if (!documento.Anular(o.id, false, true, false, 2, false)) return naoSubstitui();
+        if (!documento.MudarEstado(o.id, 1, 2, false, QStringLiteral("SUBSTITUÍDO POR %1").arg(r.numeroTexto).left(50))) return naoSubstitui();
     }
     if (regras.Activa) {
         regras.PrepararValidacao();

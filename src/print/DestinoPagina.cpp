@@ -4,8 +4,13 @@
 #include "print/clsCtrImp.h"
 #include "print/report/SaidaRelatorio.h"
 
+#include "platform/SafeFile.h"
+#include "platform/TextFile.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QPrinterInfo>
+#include <QRegularExpression>
 
 namespace DestinoPagina {
 
@@ -67,6 +72,63 @@ bool DaDefinicao(const QString& nome, const QString& base, QString* printer)
     def.setPasta(pasta);
     if (!def.LoadImpressora(n)) return false; // said so
     if (printer) *printer = def.Printer;
+    return true;
+}
+
+namespace {
+// The "PRINTER=" path of the definition when it is its only setting; empty otherwise.
+QString soDestino(const QString& ficheiro)
+{
+    const std::optional<QByteArray> bytes = platform::readFile(ficheiro, platform::limits::settings);
+    if (!bytes) return {};
+    QString destino;
+    for (const QString& l : platform::TextFile::decode(*bytes).split(QRegularExpression(QStringLiteral("[\\r\\n]")))) {
+        const QString linha = clsCtrImp::RetiraComentario(l);
+        const int igual = int(linha.indexOf(u'='));
+        if (igual < 0) continue;
+        if (linha.left(igual).trimmed().compare(QLatin1String("PRINTER"), Qt::CaseInsensitive) != 0) return {};
+        destino = linha.mid(igual + 1).trimmed();
+    }
+    return Le(destino, {}).tipo == Tipo::Previa ? QString() : destino;
+}
+
+QStringList doPosto(const QString& base)
+{
+    QStringList r;
+    const QDir dir(base.isEmpty() ? QDir::currentPath() : base);
+    for (const QFileInfo& f : dir.entryInfoList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name))
+        if (!soDestino(f.absoluteFilePath()).isEmpty()) r << f.completeBaseName();
+    return r;
+}
+} // namespace
+
+QStringList Impressoras(const QString& pasta)
+{
+    QStringList r = QPrinterInfo::availablePrinterNames();
+    for (const QString& n : doPosto(pasta))
+        if (!r.contains(n)) r << n;
+    return r;
+}
+
+QString ImpressoraDefeito(const QString& pasta)
+{
+    const QString fila = QPrinterInfo::defaultPrinterName();
+    if (!fila.isEmpty()) return fila;
+    const QStringList todas = Impressoras(pasta);
+    return todas.isEmpty() ? QString() : todas.first();
+}
+
+bool EImpressoraDoPosto(const QString& nome, const QString& pasta)
+{
+    return !nome.isEmpty() && !QPrinterInfo::availablePrinterNames().contains(nome) && doPosto(pasta).contains(nome);
+}
+
+bool Imprime(const report::Relatorio& rel, const QString& nome, const QString& pasta, QString* erro, int copias)
+{
+    if (!EImpressoraDoPosto(nome, pasta)) return report::SaidaRelatorio::ImprimeFila(rel, nome, erro, copias);
+    const Destino d = Le(soDestino(QDir(pasta.isEmpty() ? QDir::currentPath() : pasta).filePath(nome + QStringLiteral(".txt"))), pasta);
+    for (int i = 0; i < std::max(1, copias); ++i)
+        if (!Envia(rel, d, erro)) return false;
     return true;
 }
 

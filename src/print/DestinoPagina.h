@@ -30,6 +30,17 @@ bool Envia(const report::Relatorio& rel, const Destino& d, QString* erro, QStrin
 // of that name (a name with a folder in it is none): the name is then a queue's.
 bool DaDefinicao(const QString& nome, const QString& pasta, QString* printer);
 
+// The printers a page job may be sent to by name: the system's queues, then each printer
+// definition "<name>.txt" of the station in pasta whose only setting is where its jobs go (a
+// page printer, the demo's "A4"; a ticket printer has control codes), under its name. A name a
+// queue has is the queue's. ImpressoraDefeito: the system's default queue, else the first.
+QStringList Impressoras(const QString& pasta);
+QString ImpressoraDefeito(const QString& pasta);
+bool EImpressoraDoPosto(const QString& nome, const QString& pasta);
+// The pages to the printer named as Impressoras lists it (blank: the default queue), copias
+// times; false with the reason in erro.
+bool Imprime(const report::Relatorio& rel, const QString& nome, const QString& pasta, QString* erro, int copias = 1);
+
 // The PDF file a file run writes, from the base name the job gives: an absolute path is kept
 // when its folder exists (refused otherwise); any other name is a name in the station's PDF
 // folder "impressoes/pdf/" of pastaPosto, with every "/" and "\\" removed (a document number's

@@ -98,6 +98,7 @@ SerieDocumentos& serie()
 
 void setExecutorListagem(ExecutorListagem e) { executor() = std::move(e); }
 void setPastaImpressao(const QString& p) { pastaImpressao() = p; }
+QString PastaImpressao() { return pasta(); }
 
 QString QualificaFiltroDocumento(const QString& filtro, const QString& aliasDoc, const QString& aliasTipo)
 {

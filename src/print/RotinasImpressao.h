@@ -71,5 +71,6 @@ void setExecutorListagem(ExecutorListagem e);
 // The folder of printer definitions and templates for these routines (default: the program
 // folder); tests point it at their own.
 void setPastaImpressao(const QString& pasta);
+QString PastaImpressao();
 
 } // namespace Brel2004Rotinas

@@ -1,6 +1,7 @@
 #include "ui/DialogosQt.h"
 
 #include "base/RotinasDialogos.h"
+#include "platform/MotivoFalha.h"
 #include "ui/frm2004Info.h"
 #include "ui/frm2004Msg.h"
 #include "ui/frmMsgBox.h"
@@ -27,7 +28,8 @@ bool DialogosQt::errorDialog(const QString& message, long number, const QString&
 {
     frm2004Msg f(owner());
     f.GravaLog = false; // the caller writes the record
-    f.Preenche(message, number, description, exitButton);
+    // The engine's own text (English) is the record's, not the screen's.
+    f.Preenche(platform::semTextoMotor(message), number, platform::semTextoMotor(description), exitButton);
     f.exec();
     return f.bSair;
 }

@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/cls2004MotorSQL.h"
+#include "db/DireitosOperadores.h"
 #include "base/ValoresPrograma.h"
 #include "platform/Relogio.h"
 #include "platform/VbError.h"
@@ -264,12 +265,19 @@ int RegistaFalha(db::Connection& cn, const QString& codigo, QString* erro)
     try {
         db::Transaccao t(cn);
         if (!t.ok()) cn.throwLastError();
-        if (cn.Exec(QStringLiteral("UPDATE Users SET FalhasUsr = COALESCE(FalhasUsr, 0) + 1 WHERE CodUsr = ?"), {codigo}) != 1)
+        // A new count once the longest wait has run out or the last failure is past the window.
+        const double a = agora();
+        if (cn.Exec(QStringLiteral("UPDATE Users SET FalhasUsr = CASE WHEN (COALESCE(FalhasUsr, 0) >= %1 AND COALESCE(EsperaUsr, 0) <= ?) "
+                                   "OR ? - COALESCE(EsperaUsr, 0) > %2 THEN 1 ELSE COALESCE(FalhasUsr, 0) + 1 END WHERE CodUsr = ?")
+                        .arg(db::kFalhasEsperaMaxima)
+                        .arg(db::kJanelaFalhas),
+                    {a, a, codigo})
+            != 1)
             return 0; // no such operator: nothing to count
         const db::Recordset rs = cn.Query(QStringLiteral("SELECT FalhasUsr FROM Users WHERE CodUsr = ?"), {codigo});
         falhas = rs.Eof() ? 0 : rs.Text(QStringLiteral("FalhasUsr")).toInt();
         espera = EsperaPorFalhas(falhas);
-        cn.Exec(QStringLiteral("UPDATE Users SET EsperaUsr = ? WHERE CodUsr = ?"), {agora() + espera, codigo});
+        cn.Exec(QStringLiteral("UPDATE Users SET EsperaUsr = ? WHERE CodUsr = ?"), {a + espera, codigo});
         if (!t.Commit()) cn.throwLastError();
     } catch (const std::exception& e) {
         if (erro) *erro = QString::fromUtf8(e.what());
@@ -319,6 +327,26 @@ QString LiberaEspera(db::Connection& cn, const QString& codigo)
         users::clsControloLog log;
         log.AdoCn = &cn;
         if (!log.LogUserEsperaLevantada(rs.Eof() ? 0 : rs.Text(QStringLiteral("IdUsr")).toInt(), codigo.trimmed(), postoActual()))
+            return falhou + log.Message;
+        if (!t.Commit()) cn.throwLastError();
+    } catch (const std::exception& e) {
+        return falhou + QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+QString LevantaEsperaDoDono(db::Connection& cn, const QString& codigo)
+{
+    const QString falhou = QStringLiteral("Não foi possível levantar a espera de %1: ").arg(codigo.trimmed());
+    try {
+        db::Transaccao t(cn);
+        if (!t.ok()) cn.throwLastError();
+        const db::Recordset rs = cn.Query(QStringLiteral("SELECT IdUsr, CodUsr FROM Users WHERE CodUsr = ?"), {codigo.trimmed()});
+        if (rs.Eof()) return falhou + QStringLiteral("utilizador desconhecido.");
+        cn.Exec(QStringLiteral("UPDATE Users SET FalhasUsr = 0, EsperaUsr = 0 WHERE IdUsr = ?"), {rs.Value(0)});
+        users::clsControloLog log;
+        log.AdoCn = &cn;
+        if (!log.LogUserEsperaLevantada(rs.Value(0).toInt(), rs.Text(1).trimmed(), QStringLiteral("dono, linha de comandos")))
             return falhou + log.Message;
         if (!t.Commit()) cn.throwLastError();
     } catch (const std::exception& e) {

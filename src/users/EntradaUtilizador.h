@@ -64,7 +64,9 @@ QString ConverteSenha(db::Connection& cn, const QString& codigo, const QString& 
 // ---- Guessing made slow ----------------------------------------------------------------
 // Failed attempts are counted on the user's row (FalhasUsr), so every sale point of the
 // company sees one count; past TentativasLivres each failure makes the next attempt wait
-// (EsperaUsr, seconds since the epoch), twice as long each time, up to EsperaMaxima.
+// (EsperaUsr, seconds since the epoch), twice as long each time, up to EsperaMaxima. The
+// count starts again once the longest wait has run out, or when a failure comes more than
+// db::kJanelaFalhas after the previous one's wait ended.
 constexpr int TentativasLivres = 3;
 constexpr int EsperaMaxima = 900;
 // The wait a count of failures imposes, in seconds (0 within the free attempts).
@@ -90,6 +92,10 @@ bool LimpaFalhas(db::Connection& cn, const QString& codigo);
 // unit with the audit log's row that says who did it where. Empty when done, else the reason
 // shown to him (nothing changed then).
 QString LiberaEspera(db::Connection& cn, const QString& codigo);
+// The owner (on PostgreSQL the owner's connection; on SQLite whoever holds the file) lifts
+// any operator's wait and count from the command line, in one unit with the audit log's row
+// saying so. Empty when done, else the reason.
+QString LevantaEsperaDoDono(db::Connection& cn, const QString& codigo);
 // The screen's words for a wait of that many seconds.
 QString TextoEspera(int segundos);
 

@@ -51,7 +51,7 @@ QFont fonteQueCabe(const QFont& f, const QRectF& r, const QString& t, int flags)
         const QRectF b = QFontMetricsF(g).boundingRect(r, flags, t);
         return b.width() <= r.width() && b.height() <= r.height();
     };
-    while (!cabe() && g.pointSizeF() > 6) g.setPointSizeF(std::max(6.0, g.pointSizeF() - 0.5));
+    while (!cabe() && g.pointSizeF() > 4) g.setPointSizeF(std::max(4.0, g.pointSizeF() - 0.5));
     return g;
 }
 

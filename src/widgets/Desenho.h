@@ -18,7 +18,8 @@ QPainterPath caminhoForma(int shape, const QRectF& r);
 void desenhaTexto(QPainter& p, const QRectF& r, const QString& t, const QColor& cor, int efeito, int flags);
 
 // The font a key's caption is drawn in: f itself when the text, laid out with flags (word
-// wrap included), fits r; else f made smaller, down to 6 points, until it does.
+// wrap included), fits r; else f made smaller, down to 4 points, until it does: a caption
+// drawn small but whole rather than cut ("onfirmar").
 QFont fonteQueCabe(const QFont& f, const QRectF& r, const QString& t, int flags);
 
 // A 32x32 symbol of the on-screen keyboard ("UP", "DOWN", "LEFT", "RIGHT", "CLOSE", "DEL",

@@ -3,6 +3,7 @@
 #include "widgets/Desenho.h"
 #include "widgets/TouchPlatform.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 namespace widgets {
@@ -145,16 +146,12 @@ int HotButton2a::alinhamentoLegenda() const
     int flags = Qt::TextWordWrap;
     flags |= hAlign_ == 0 ? Qt::AlignLeft : hAlign_ == 1 ? Qt::AlignRight : Qt::AlignHCenter;
     flags |= vAlign_ == 0 ? Qt::AlignTop : vAlign_ == 1 ? Qt::AlignBottom : Qt::AlignVCenter;
-    // A word too long for the key at a size one reads ("Descafeinado" on a small screen) goes
-    // on over the next line rather than shrink the caption to a speck.
-    constexpr double kLegivel = 8;
-    const QFont f = font();
-    if (text().isEmpty() || f.pointSizeF() <= kLegivel) return flags;
+    // A word is never cut ("Descaf/einado"): the caption gets smaller first; only a word that
+    // fits at no size goes on over the next line.
+    if (text().isEmpty()) return flags;
     const QRect area = areaLegenda();
-    const double inteira = fonteQueCabe(f, area, text(), flags).pointSizeF();
-    if (inteira >= kLegivel) return flags;
-    const int partida = flags | Qt::TextWrapAnywhere;
-    return fonteQueCabe(f, area, text(), partida).pointSizeF() > inteira ? partida : flags;
+    const QRectF b = QFontMetricsF(fonteQueCabe(font(), area, text(), flags)).boundingRect(area, flags, text());
+    return b.width() <= area.width() && b.height() <= area.height() ? flags : flags | Qt::TextWrapAnywhere;
 }
 
 QFont HotButton2a::fonteLegenda() const { return fonteQueCabe(font(), areaLegenda(), text(), alinhamentoLegenda()); }

@@ -141,3 +141,16 @@ TEST(PastaPrivada, ACrashLeavesNoCoreFileUnlessATechnicianAsks)
     if (antes.isNull()) qunsetenv("KRAVELO_SETTINGS_DIR");
     else qputenv("KRAVELO_SETTINGS_DIR", antes);
 }
+
+// The start's words for the entries it mended: one is one, not "1 ficheiros e pastas".
+TEST(PastaPrivada, AvisoDosReparadosNoSingularENoPlural)
+{
+    struct Caso { const char* rotulo; int n; const char* texto; };
+    const Caso casos[] = {
+        {"Pasta", 1, "Pasta /p: 1 ficheiro ou pasta passou a ser só do seu dono."},
+        {"Pasta", 2, "Pasta /p: 2 ficheiros e pastas passaram a ser só do seu dono."},
+        {"Definições", 15, "Definições /p: 15 ficheiros e pastas passaram a ser só do seu dono."},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(PastaPrivada::AvisoReparados(QString::fromUtf8(c.rotulo), QStringLiteral("/p"), c.n), QString::fromUtf8(c.texto)) << c.n;
+}

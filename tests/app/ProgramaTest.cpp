@@ -1,13 +1,20 @@
+#include "base/ExecutaEEspera.h"
+#include "base/LigacaoFerramenta.h"
 #include "base/RotinasLigacao.h"
 #include "base/ValoresPrograma.h"
 #include "ui/frm2004Erro.h"
 #include "db/ConnectionString.h"
+#include "db/Direitos.h"
 #include "support/DbTest.h"
+#include "support/Filho.h"
 #include "app/CorrePrograma.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,12 +22,21 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
 
 namespace {
 
 using kvtest::corre;
 using kvtest::escreve;
 using kvtest::Saida;
+
+// A file's bytes; empty when it cannot be read.
+QByteArray bytes(const QString& f)
+{
+    QFile x(f);
+    return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray();
+}
 
 } // namespace
 
@@ -180,10 +196,6 @@ TEST(Programa, AGivenKeyPairIsNeverReplaced)
     const QString primeiro = dir.filePath("posto1");
     const Saida demo = corre({"--create-demo", primeiro}, dir.filePath("cfg1"));
     ASSERT_EQ(demo.code, 0) << demo.err.toStdString();
-    const auto bytes = [](const QString& f) {
-        QFile x(f);
-        return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray();
-    };
     const QByteArray privada = bytes(primeiro + "/mykeyEnc.pem"), publica = bytes(primeiro + "/mykeyPU.pem");
     ASSERT_FALSE(privada.isEmpty());
 
@@ -231,12 +243,12 @@ TEST(Programa, AFurtherSalePointIsMadeByOneCommandWithTheFirstOnesKeys)
     const QString primeiro = dir.filePath("posto1"), segundo = dir.filePath("posto2");
     const Saida demo = corre({"--create-demo", primeiro}, dir.filePath("cfg1"));
     ASSERT_EQ(demo.code, 0) << demo.err.toStdString();
-    const auto bytes = [](const QString& f) {
-        QFile x(f);
-        return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray();
-    };
     const Saida s = corre({"--novo-posto", segundo, "--de", primeiro, "--definicoes-de", dir.filePath("cfg1")}, dir.filePath("cfg2"));
     ASSERT_EQ(s.code, 0) << s.err.toStdString();
+    // It says what is still this sale point's own to set, never that a demo company was made.
+    EXPECT_FALSE(s.out.contains(QStringLiteral("Empresa de demonstração"))) << s.out.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("Posto de venda em ") + QDir(segundo).absolutePath())) << s.out.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("dê-lhe um número e um nome seus"))) << s.out.toStdString();
     for (const char* f : {"mykeyEnc.pem", "mykeyPU.pem", "InstDV.txt"})
         EXPECT_EQ(bytes(segundo + "/" + f), bytes(primeiro + "/" + f)) << f;
     EXPECT_TRUE(QFileInfo::exists(segundo + "/CFGPOSTO.txt"));
@@ -266,7 +278,23 @@ TEST(Programa, AFurtherSalePointIsMadeByOneCommandWithTheFirstOnesKeys)
 namespace {
 // A sale point's folder on the test's server database, and the owner's file the installer
 // keeps outside it.
-class ProgramaServidor : public kvtest::DbTest {};
+class ProgramaServidor : public kvtest::DbTest {
+protected:
+    // A sale point's folder on the test's database, its company made by the owner's
+    // --create-demo (the owner's file beside the folder).
+    void criaPosto()
+    {
+        posto = tmp.filePath("posto"), cfg = tmp.filePath("cfg"), dono = tmp.filePath("dono.txt");
+        QDir().mkpath(posto);
+        escreve(posto + "/InstDV.txt", connectionString().toUtf8() + "\r\n");
+        d = db::parseConnectionString(connectionStringDono());
+        escreve(dono, QStringLiteral("UID=%1;PWD=%2\r\n").arg(d.user, d.password).toUtf8());
+        ASSERT_EQ(corre({"--create-demo", posto, "--dono", dono}, cfg).code, 0);
+    }
+    QTemporaryDir tmp;
+    QString posto, cfg, dono;
+    db::ConnectionParams d;
+};
 } // namespace
 
 // The installer's commands on PostgreSQL: the sale point's login makes no company and brings
@@ -305,6 +333,117 @@ TEST_P(ProgramaServidor, TheOwnerMakesAndUpgradesTheCompanyTheSalePointOnlyUsesI
     EXPECT_NE(cn().Scalar("SELECT Assinatura FROM EstruturaBD").toString(), QStringLiteral("anterior"));
     const Saida depois = corre({"--posto", posto, "u:[demo]", "auto"}, cfg);
     EXPECT_EQ(depois.code, 0) << depois.err.toStdString();
+
+    // A further sale point of this company: it says the login is the first one's and how to
+    // give it its own, never that a demo company was made; and it starts.
+    const QString segundo = dir.filePath("posto2");
+    const Saida novo = corre({"--novo-posto", segundo, "--de", posto}, cfg);
+    ASSERT_EQ(novo.code, 0) << novo.err.toStdString();
+    EXPECT_FALSE(novo.out.contains(QStringLiteral("Empresa de demonstração"))) << novo.out.toStdString();
+    const QString login = db::parseConnectionString(connectionString()).user;
+    EXPECT_TRUE(novo.out.contains(QStringLiteral("usa o utilizador %1 do primeiro posto").arg(login))
+                && novo.out.contains(QStringLiteral("mude UID e PWD")))
+        << novo.out.toStdString();
+    const Saida segundoArranque = corre({"--posto", segundo, "u:[demo]", "auto"}, cfg);
+    EXPECT_EQ(segundoArranque.code, 0) << segundoArranque.err.toStdString();
+}
+
+// The owner lifts any operator's wait from the command line (no second supervisor needed):
+// only with the owner's login; the sale point's own is refused by the server.
+TEST_P(ProgramaServidor, TheOwnerLiftsAnOperatorsWaitFromTheCommandLine)
+{
+    criaPosto();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(cnDono().Execute("UPDATE Users SET FalhasUsr = 9, EsperaUsr = 4102444800 WHERE CodUsr = 'DEMO'"), 1);
+
+    const Saida semDono = corre({"--levantar-espera", "DEMO", "--posto", posto}, cfg);
+    EXPECT_EQ(semDono.code, 64);
+    EXPECT_TRUE(semDono.err.contains("precisa de --dono")) << semDono.err.toStdString();
+    const Saida desconhecido = corre({"--levantar-espera", "NINGUEM", "--posto", posto, "--dono", dono}, cfg);
+    EXPECT_NE(desconhecido.code, 0);
+    EXPECT_TRUE(desconhecido.err.contains("utilizador desconhecido")) << desconhecido.err.toStdString();
+    const Saida levanta = corre({"--levantar-espera", "demo", "--posto", posto, "--dono", dono}, cfg);
+    ASSERT_EQ(levanta.code, 0) << levanta.err.toStdString();
+    EXPECT_TRUE(levanta.out.contains("Espera de demo levantada.")) << levanta.out.toStdString();
+    EXPECT_EQ(cn().Scalar("SELECT FalhasUsr FROM Users WHERE CodUsr = 'DEMO'").toInt(), 0);
+    EXPECT_EQ(cn().Scalar("SELECT EsperaUsr FROM Users WHERE CodUsr = 'DEMO'").toDouble(), 0.0);
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM InfoBase WHERE LocalST = 15 AND EstadoST = 8 AND ObsST LIKE '%linha de comandos%'").toInt(), 1);
+    // DEMO logs in at once.
+    const Saida entra = corre({"--posto", posto, "U:[DEMO]"}, cfg);
+    EXPECT_EQ(entra.code, 0) << entra.err.toStdString();
+}
+
+namespace {
+constexpr char kCorridaMorta[] = "KV_TESTE_CORRIDA_MORTA";
+} // namespace
+
+// Played in a process of its own for the test below: a sale point's run of a tool with its
+// run login, the tool holding the login's one connection until it is killed.
+KV_FILHO(CorridaMorta, UmaFerramentaComOAcessoDaCorrida)
+{
+    const QStringList pedido = QString::fromLocal8Bit(qgetenv(kCorridaMorta)).split(u'\n');
+    ASSERT_EQ(pedido.size(), 2);
+    auto& v = DV2004RotinasBase::Valores();
+    v.PastaPrograma = pedido[0];
+    v.LigacaoPrincipal = DV2004RotinasBase::LerLigacaoInstalacao(pedido[0]);
+    const DV2004RotinasBase::LigacaoFerramenta acesso(DV2004RotinasBase::LigacaoFerramenta::Papel::Leitura, 600);
+    ASSERT_TRUE(acesso.ok()) << acesso.erro().toStdString();
+    const db::ConnectionParams p = db::parseConnectionString(DV2004RotinasBase::DescodificaSenhaLigacao(v.LigacaoPrincipal));
+    DV2004RotinasBase::PedidoFerramenta t;
+    t.programa = QStringLiteral("/bin/sh");
+    t.argumentos = {QStringLiteral("-c"),
+                    QStringLiteral("echo $$ > \"$0\"; exec psql -X -q -w -h \"$1\" -p \"$2\" -U \"$3\" -d \"$4\" -c 'SELECT pg_sleep(600)'"),
+                    pedido[1], p.host, QString::number(p.port), acesso.utilizador(), p.database};
+    t.ambiente << QStringLiteral("PGPASSWORD=") + acesso.senha();
+    t.limiteSegundos = 600;
+    DV2004RotinasBase::ExecutaFerramenta(t);
+}
+
+// A program killed (kill -9) while a tool runs on its run login: the tool dies with it, and
+// the sale point's next start drops the login with its sessions (the tool's backend may sleep
+// on).
+TEST_P(ProgramaServidor, AProgramKilledMidRunLeavesNoToolNorLoginAfterItsNextStart)
+{
+    criaPosto();
+    if (HasFatalFailure()) return;
+
+    const QString ficheiroPid = tmp.filePath("ferramenta.pid");
+    QProcess programa;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kCorridaMorta), QFileInfo(posto).canonicalFilePath() + u'\n' + ficheiroPid);
+    kvtest::iniciaFilho(programa, "CorridaMorta", env);
+    ASSERT_TRUE(programa.waitForStarted(30000));
+    const QString prefixo = db::papeisEmpresa(d.database).corrida;
+    const QString sqlCorrida = QStringLiteral("SELECT rolname FROM pg_roles WHERE left(rolname, %1) = '%2'").arg(prefixo.size()).arg(prefixo);
+    // The tool holding its login, which takes no other connection (a minute at most).
+    QString corrida;
+    qint64 pid = 0;
+    QElapsedTimer espera;
+    espera.start();
+    while (espera.elapsed() < 60000) {
+        QFile f(ficheiroPid);
+        if (f.open(QIODevice::ReadOnly)) pid = f.readAll().trimmed().toLongLong();
+        corrida = cnDono().Scalar(sqlCorrida).toString();
+        if (pid > 0 && !corrida.isEmpty()
+            && cnDono().Scalar("SELECT 1 FROM pg_stat_activity a JOIN pg_roles r ON r.rolname = a.usename WHERE a.usename = ? AND NOT r.rolcanlogin",
+                               {corrida}).isValid())
+            break;
+        QThread::msleep(50);
+    }
+    ASSERT_GT(pid, 0) << "the tool never ran";
+    ASSERT_FALSE(corrida.isEmpty());
+    ASSERT_FALSE(cnDono().Scalar("SELECT rolcanlogin FROM pg_roles WHERE rolname = ?", {corrida}).toBool()) << "its tool never seen holding it";
+    ::kill(pid_t(programa.processId()), SIGKILL);
+    programa.waitForFinished(30000);
+    // The tool gone (or a zombie no one has reaped yet), a minute at most.
+    EXPECT_TRUE(kvtest::esperaFimDoProcesso(pid, 60000)) << "the tool " << pid << " outlived the program";
+    if (kvtest::processoVivo(pid)) ::kill(pid_t(pid), SIGKILL);
+    EXPECT_EQ(cnDono().Scalar(sqlCorrida).toString(), corrida) << "left behind until the next start";
+
+    const Saida proximo = corre({"--posto", posto, "U:[DEMO]"}, cfg);
+    EXPECT_EQ(proximo.code, 0) << proximo.err.toStdString();
+    EXPECT_FALSE(cnDono().Scalar(sqlCorrida).isValid());
+    EXPECT_FALSE(cnDono().Scalar("SELECT 1 FROM pg_stat_activity WHERE usename = ?", {corrida}).isValid());
 }
 
 // SQLite has no roles: the server's case alone.
@@ -331,16 +470,22 @@ TEST(Programa, TwoDemoFoldersUnderOneUserEachKeepTheirOwnPassPhrase)
     // As an older version left it: one phrase under "FRASE", the first folder's.
     const QStringList ini = QDir(cfg).entryList({"APP_DV_*.ini"});
     ASSERT_EQ(ini.size(), 1) << ini.join(' ').toStdString();
+    // The settings name no folder: a sale point folder copied elsewhere (put back from a
+    // backup on another disk) still starts and signs with its own phrase.
+    EXPECT_FALSE(bytes(QDir(cfg).filePath(ini[0])).contains(QFile::encodeName(QDir(primeiro).absolutePath())));
+    const QString copia = dir.filePath("copia");
+    ASSERT_EQ(QProcess::execute("cp", {"-a", primeiro, copia}), 0);
+    {
+        const Saida s = corre({"--posto", copia, "u:[demo]", "auto"}, cfg);
+        EXPECT_EQ(s.code, 0) << (s.out + s.err).toStdString();
+        EXPECT_FALSE(s.err.contains("passaram a ser só do posto")) << s.err.toStdString();
+    }
     {
         QSettings s(QDir(cfg).filePath(ini[0]), QSettings::IniFormat);
-        QString frase, codigo;
-        // The first folder's own values, found by its folder.
-        for (const QString& k : s.allKeys())
-            if (k.startsWith("ASSINATURA/PASTA_") && s.value(k).toString() == QDir(primeiro).absolutePath()) {
-                const QString marca = k.section(u'_', -1);
-                frase = s.value("ASSINATURA/FRASE_" + marca).toString();
-                codigo = s.value("ASSINATURA/CODIGO_" + marca).toString();
-            }
+        // The first folder's own values, found by its signing key.
+        const QByteArray pub = bytes(primeiro + "/mykeyPU.pem").replace('\r', QByteArray()).trimmed();
+        const QString marca = QString::fromLatin1(QCryptographicHash::hash(pub, QCryptographicHash::Sha256).toHex().left(16));
+        const QString frase = s.value("ASSINATURA/FRASE_" + marca).toString(), codigo = s.value("ASSINATURA/CODIGO_" + marca).toString();
         ASSERT_FALSE(frase.isEmpty());
         s.remove("ASSINATURA");
         s.setValue("ASSINATURA/FRASE", frase);

@@ -33,6 +33,8 @@ protected:
         // The structure's own record (its signature and when this program made it) is the
         // restoring program's, never the backup's: a restore brings rows of the data only.
         out.removeAll(QStringLiteral("estruturabd"));
+        // The restore adds itself to the company's history of restores (checked apart).
+        out.removeAll(QStringLiteral("historicorestauros"));
         return out;
     }
     // Row count and a digest of the rows (in a fixed order) of one table.
@@ -88,6 +90,7 @@ TEST_P(BackupTest, DemoCompanyBackupZipsAndRestoresToAnIdenticalCopy)
         if (a.first > 0) ++comLinhas;
     }
     EXPECT_GT(comLinhas, 5);
+    EXPECT_EQ(copia.Scalar("SELECT COUNT(*) FROM HistoricoRestauros WHERE NumRestauro = 1 AND IdTipoDoc = 0").toInt(), 1);
     // The restored copy works as a database: text equality still ignores case.
     EXPECT_EQ(copia.Scalar("SELECT COUNT(*) FROM Produto WHERE DescProduto = 'CAFé D''AVó ✓'").toInt(), 1);
     EXPECT_EQ(copia.Scalar("SELECT COUNT(*) FROM Produto WHERE DescProduto = 'CAFé D''AVó ✓'").toInt(),

@@ -1,6 +1,7 @@
 // The one runner of the outside tools: a limit, the exit code and standard error read, the
 // wait shown with its Cancelar, and every failure named in Portuguese.
 #include "base/ExecutaEEspera.h"
+#include "support/Filho.h"
 #include "support/RecordingDialogs.h"
 #include "support/RecordingServices.h"
 
@@ -113,6 +114,34 @@ TEST_F(ExecutaEEsperaTest, CommandGivesTheExitCodeOrTheReason)
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
 }
 
+// A tool that floods its outputs costs the program what is kept, no more: the last 4 KB of
+// its standard error with the rest counted; a kept answer past 16 MB counted and the run
+// failed (a cut answer is no answer); its input still reaches it whole.
+TEST_F(ExecutaEEsperaTest, AFloodingToolsOutputIsCountedNotKept)
+{
+    ferramenta("inunda", "head -c 50000000 /dev/zero >&2\necho 'a ultima linha' >&2\ncat\nexit 0");
+    DV2004RotinasBase::PedidoFerramenta p;
+    p.programa = f("inunda");
+    p.entrada = QByteArray(300000, 'x');
+    p.guardaSaida = true;
+    const auto r = DV2004RotinasBase::ExecutaFerramenta(p);
+    EXPECT_EQ(r.estado, DV2004RotinasBase::ResultadoFerramenta::Terminou) << r.descricao.toStdString();
+    EXPECT_TRUE(r.ok()) << r.descricao.toStdString();
+    EXPECT_TRUE(r.erroPadrao.endsWith("a ultima linha"));
+    EXPECT_LE(r.erroPadrao.size(), 4096);
+    EXPECT_EQ(r.erroDescartado, 50000000 + 15 - 4096);
+    EXPECT_EQ(r.saida, p.entrada);
+
+    ferramenta("responde", "head -c 20000000 /dev/zero\nexit 0");
+    p.programa = f("responde");
+    p.entrada.clear();
+    const auto grande = DV2004RotinasBase::ExecutaFerramenta(p);
+    EXPECT_FALSE(grande.ok());
+    EXPECT_EQ(grande.saida.size(), 16 * 1024 * 1024);
+    EXPECT_EQ(grande.saidaDescartada, 20000000 - 16 * 1024 * 1024);
+    EXPECT_TRUE(grande.descricao.contains("mais de 16 MB")) << grande.descricao.toStdString();
+}
+
 namespace {
 // Lets the program's event loop run until pronto() or a minute has passed.
 bool execEsperaQue(const std::function<bool()>& pronto)
@@ -219,16 +248,6 @@ TEST(FerramentaDoPrograma, DiesWithAProgramKilledMidRun)
     ::kill(pid_t(programa.processId()), SIGKILL);
     programa.waitForFinished(30000);
     // Gone, or a zombie no one has reaped yet (a minute at most).
-    const auto vivo = [pid] {
-        QFile estado(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!estado.open(QIODevice::ReadOnly)) return false;
-        const QByteArray s = estado.readAll();
-        const int fecho = s.lastIndexOf(')');
-        return fecho > 0 && s.size() > fecho + 2 && s.at(fecho + 2) != 'Z';
-    };
-    QElapsedTimer t;
-    t.start();
-    while (vivo() && t.elapsed() < 60000) QTest::qWait(50);
-    EXPECT_FALSE(vivo()) << "the tool " << pid << " outlived the program";
-    if (vivo()) ::kill(pid_t(pid), SIGKILL);
+    EXPECT_TRUE(kvtest::esperaFimDoProcesso(pid, 60000)) << "the tool " << pid << " outlived the program";
+    if (kvtest::processoVivo(pid)) ::kill(pid_t(pid), SIGKILL);
 }

@@ -189,6 +189,79 @@ TEST_P(RestauroAssinadosTest, AFailureRecordingTheNumbersLeavesTheOldDatabaseWho
     }
 }
 
+// What a restore closed stays closed whatever is restored after: a series made after the
+// backup (its type not in it) that lost printed documents is put back closed, never to be made
+// again from n.º 1; the company's history of restores goes on from restore to restore, and a
+// sale point that read the database before a restore is told once, before its next sale.
+TEST_P(RestauroAssinadosTest, ASeriesTheBackupLacksStaysClosedAndTheHistoryOfRestoresGoesOn)
+{
+    const QString bak = copia();
+    emite(2);
+    ConheceRestauros(cn());
+    QString erro;
+    Reposicao r;
+    ASSERT_TRUE(AnalisaReposicao(bak, connectionString(), r, &erro)) << erro.toStdString();
+    ASSERT_TRUE(RestauraBaseDados(bak, connectionString(), &erro, &r, nullptr, "SUPER")) << erro.toStdString();
+    const QString dito = RestauroDesde(cn());
+    EXPECT_TRUE(dito.contains("FOI REPOSTA") && dito.contains(bak) && dito.contains("não foi registada")) << dito.toStdString();
+    EXPECT_EQ(RestauroDesde(cn()), QString());
+
+    // A new series after the restore, with a sale in it.
+    exec("INSERT INTO TipoDocumento (IdTipoDoc, CodTipoDoc, SerieTipoDoc, DesTipoDoc, NumUltDoc) VALUES (40, 'FT', 'B', 'Factura', 1)");
+    ASSERT_EQ(cn().Execute("INSERT INTO Documento (IdTipoDoc, NumDocumento, TxtNumDocumento, DataEmiDocumento, TotDoc) VALUES (40, 1, 'FT B/1', "
+                           "'2024-05-03', 4.4)"),
+              1)
+        << cn().lastError().toStdString();
+    ASSERT_EQ(cn().Execute("UPDATE Documento SET SAFT_TxtNo = 'FT B/1', SAFT_Assinatura = 'QkJC', ATCUD = 'AAJFJ4VH-1' WHERE IdTipoDoc = 40"), 1)
+        << cn().lastError().toStdString();
+
+    // The same backup again, which has neither FT B nor its document.
+    ASSERT_TRUE(AnalisaReposicao(bak, connectionString(), r, &erro)) << erro.toStdString();
+    EXPECT_EQ(numeros(r), QStringList{"FT B/1"});
+    // A failure putting the type back, or writing the history, leaves the live database whole.
+    for (const char* e : {"INSERT INTO TipoDocumento \\(", "INSERT INTO HistoricoRestauros", "UPDATE TipoDocumento SET StSerieTipoDoc = 9 WHERE IdTipoDoc = \\? AND"}) {
+        SCOPED_TRACE(e);
+        db::FaultInjection::failMatching(QString::fromLatin1(e));
+        EXPECT_FALSE(RestauraBaseDados(bak, connectionString(), &erro, &r));
+        EXPECT_TRUE(db::FaultInjection::fired());
+        db::FaultInjection::clear();
+        EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = 40").toInt(), 1);
+        EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM HistoricoRestauros").toInt(), 1);
+    }
+    ASSERT_TRUE(RestauraBaseDados(bak, connectionString(), &erro, &r, nullptr, "kravelo --repor")) << erro.toStdString();
+    EXPECT_EQ(cn().Scalar("SELECT StSerieTipoDoc || '/' || NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = 1").toString(),
+              QStringLiteral("%1/2").arg(kEstadoSerieFechada));
+    EXPECT_EQ(cn().Scalar("SELECT TRIM(SerieTipoDoc) || '/' || StSerieTipoDoc || '/' || NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = 40").toString(),
+              QStringLiteral("B/%1/1").arg(kEstadoSerieFechada));
+    // A type made now takes a number of its own.
+    ASSERT_EQ(cn().Execute("INSERT INTO TipoDocumento (CodTipoDoc, SerieTipoDoc, DesTipoDoc) VALUES ('FT', 'C', 'Factura')"), 1)
+        << cn().lastError().toStdString();
+    EXPECT_GT(cn().Scalar("SELECT IdTipoDoc FROM TipoDocumento WHERE SerieTipoDoc = 'C'").toInt(), 40);
+
+    QList<LinhaHistorico> h;
+    ASSERT_TRUE(LeHistoricoRestauros(cn(), h, &erro)) << erro.toStdString();
+    QStringList linhas;
+    for (const LinhaHistorico& l : h)
+        linhas << QStringLiteral("%1 %2 %3 %4 %5 %6").arg(l.numero).arg(l.quem, l.codigo, l.serie).arg(l.ultimo).arg(int(l.fechada));
+    EXPECT_EQ(linhas, (QStringList{"1 SUPER FT  2 1", "2 kravelo --repor FT B 1 1"}));
+    EXPECT_TRUE(RestauroDesde(cn()).contains("FOI REPOSTA"));
+
+    // A third time: nothing is lost now, and both stay closed; the history says so.
+    ASSERT_TRUE(AnalisaReposicao(bak, connectionString(), r, &erro)) << erro.toStdString();
+    EXPECT_TRUE(r.perdidos.isEmpty());
+    ASSERT_TRUE(RestauraBaseDados(bak, connectionString(), &erro, &r)) << erro.toStdString();
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM TipoDocumento WHERE StSerieTipoDoc = 9 AND IdTipoDoc IN (1, 40)").toInt(), 2);
+    ASSERT_TRUE(LeHistoricoRestauros(cn(), h, &erro)) << erro.toStdString();
+    ASSERT_EQ(h.size(), 3);
+    EXPECT_EQ(h[2].numero, 3);
+    EXPECT_EQ(h[2].tipo, 0);
+    EXPECT_TRUE(RestauroDesde(cn()).contains("FOI REPOSTA"));
+    // An older copy put in from outside the program (its history shorter): told as well.
+    exec("DELETE FROM HistoricoRestauros WHERE NumRestauro = 3");
+    EXPECT_TRUE(RestauroDesde(cn()).contains("FOI SUBSTITUÍDA")) << RestauroDesde(cn()).toStdString();
+    EXPECT_EQ(RestauroDesde(cn()), QString());
+}
+
 KV_ON_BOTH_ENGINES(RestauroAssinadosTest);
 
 } // namespace

@@ -1,7 +1,8 @@
 // A backup brings rows, never structure: a backup doctored by a hostile hand (a trigger, a
-// function, a view, a table or a column of its own, a grant) is refused naming what it holds,
-// and nothing of it runs, before or after; an object under the program's own name is never
-// taken from the backup either (the program's is the one left). Only the database's owner
+// function, a view, a table or a column of its own, a grant, a role its function makes) is
+// refused naming what it holds, and nothing of it runs, before or after; an object under the
+// program's own name is never taken from the backup either (the program's is the one left).
+// Only the database's owner
 // restores on PostgreSQL, and a sale point's login is told how. A failure at any write of the
 // restore leaves the live database as it was.
 #include "base/CopiaSeguranca.h"
@@ -10,6 +11,7 @@
 #include "support/DbTest.h"
 #include "support/DocumentoAssinado.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -69,6 +71,8 @@ TEST_P(RestauroSoDadosTest, ADoctoredBackupIsRefusedNamingWhatItHoldsAndNothingO
         QStringList dito;     // what the refusal names
     };
     const bool sqlite = engine() == db::Engine::SQLite;
+    // Roles are the server's, shared by the tests running at once.
+    const QString papel = QStringLiteral("kv_intruso_%1").arg(QCoreApplication::applicationPid());
     std::vector<Caso> casos;
     if (sqlite) {
         casos = {
@@ -92,6 +96,15 @@ TEST_P(RestauroSoDadosTest, ADoctoredBackupIsRefusedNamingWhatItHoldsAndNothingO
             {"a table with rows", {"CREATE TABLE kv_mau (x integer)", "INSERT INTO kv_mau VALUES (1)"}, {"DROP TABLE kv_mau"}, false,
              {"TABLE DATA ", "kv_mau"}},
             {"a grant", {}, {}, true, {"ACL "}},
+            // A constraint whose function makes a login role of its own the moment a row is
+            // checked (as loading the rows would).
+            {"a role made by a constraint",
+             {"CREATE FUNCTION kv_mau_papel() RETURNS boolean LANGUAGE plpgsql SECURITY DEFINER AS $$BEGIN "
+              "IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '" + papel + "') THEN CREATE ROLE " + papel + " LOGIN PASSWORD 'x'; END IF; "
+              "RETURN true; END$$",
+              "ALTER TABLE produto ADD CONSTRAINT kv_mau_c CHECK (kv_mau_papel()) NOT VALID"},
+             {"ALTER TABLE produto DROP CONSTRAINT kv_mau_c", "DROP FUNCTION kv_mau_papel()"}, false,
+             {"kv_mau_papel()", "produto kv_mau_c"}},
         };
     }
     for (const Caso& c : casos) {
@@ -124,6 +137,7 @@ TEST_P(RestauroSoDadosTest, ADoctoredBackupIsRefusedNamingWhatItHoldsAndNothingO
                                      : "SELECT (SELECT COUNT(*) FROM pg_proc WHERE proname LIKE 'kv\\_mau%') + "
                                        "(SELECT COUNT(*) FROM pg_class WHERE relname IN ('kv_mau', 'kv_vista'))";
         EXPECT_EQ(cnDono().Scalar(deles).toInt(), 0);
+        if (!sqlite) EXPECT_EQ(cnDono().Scalar("SELECT COUNT(*) FROM pg_roles WHERE rolname = ?", {papel}).toInt(), 0);
         dono("DELETE FROM Produto WHERE RefProduto IN ('VIVO', 'DEPOIS')");
     }
 }
@@ -175,6 +189,23 @@ TEST_P(RestauroSoDadosTest, ASalePointsLoginIsToldTheOwnersCommand)
     EXPECT_EQ(produtos(), 2);
 }
 
+// The company's history of restores is the owner's to write: a sale point's login, or any
+// client with it, reads it and can neither add, change nor remove a restore (a series closed
+// by one would reopen at the next restore).
+TEST_P(RestauroSoDadosTest, ASalePointsLoginOnlyReadsTheHistoryOfRestores)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite has no roles";
+    dono("INSERT INTO HistoricoRestauros (NumRestauro, DataRestauro, IdTipoDoc, CodTipoDoc, SerieTipoDoc, NumUltDoc, FechaSerie) "
+         "VALUES (1, '2026-01-01 10:00:00', 1, 'FT', 'A', 4, 1)");
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM HistoricoRestauros").toInt(), 1);
+    for (const char* sql : {"DELETE FROM HistoricoRestauros", "UPDATE HistoricoRestauros SET FechaSerie = 0",
+                            "INSERT INTO HistoricoRestauros (NumRestauro, DataRestauro) VALUES (2, '2026-01-02 10:00:00')"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_LT(cn().Execute(QString::fromLatin1(sql)), 0);
+    }
+    EXPECT_EQ(cnDono().Scalar("SELECT COUNT(*) || '/' || MIN(FechaSerie) FROM HistoricoRestauros").toString(), "1/1");
+}
+
 // Each write of the restore failed in turn (the first and last of each kind): the restore
 // says it was not done and the live database is as it was, its guard whole; then it is done.
 TEST_P(RestauroSoDadosTest, AFailureAtAnyWriteLeavesTheLiveDatabaseAsItWas)
@@ -195,10 +226,10 @@ TEST_P(RestauroSoDadosTest, AFailureAtAnyWriteLeavesTheLiveDatabaseAsItWas)
     ASSERT_EQ(antes, "2/2/2/0");
     const QStringList escritas = engine() == db::Engine::SQLite
                                      ? QStringList{"DROP TRIGGER", "DELETE FROM \"documento\"", "INSERT INTO \"documento\"", "INSERT INTO \"produto\"",
-                                                   "INSERT INTO \"tipodocumento\"", "UPDATE MarcaBaseDados", "SET StSerieTipoDoc",
+                                                   "INSERT INTO \"tipodocumento\"", "INSERT INTO HistoricoRestauros", "UPDATE MarcaBaseDados", "SET StSerieTipoDoc",
                                                    "CREATE TRIGGER kv_assinado_documento_alt", "^COMMIT"}
                                      : QStringList{"lock_timeout", "DROP TRIGGER", "TRUNCATE", "INSERT INTO \"[a-z_0-9]+\"\\.\"documento\"",
-                                                   "INSERT INTO \"[a-z_0-9]+\"\\.\"tipodocumento\"", "setval", "SET StSerieTipoDoc",
+                                                   "INSERT INTO \"[a-z_0-9]+\"\\.\"tipodocumento\"", "setval", "INSERT INTO HistoricoRestauros", "SET StSerieTipoDoc",
                                                    "CREATE TRIGGER kv_assinado_documento", "^COMMIT"};
     for (const QString& e : escritas) {
         SCOPED_TRACE(e.toStdString());

@@ -110,6 +110,7 @@ TEST_P(DireitosEmpresa, ALoginOfOneCompanyReachesNoOther)
         db::Connection emA, emB;
         EXPECT_TRUE(emA.Open(como(csA, l.utilizador, l.senha))) << emA.lastError().toStdString();
         EXPECT_GE(emA.Execute("SELECT COUNT(*) FROM Users"), 0) << emA.lastError().toStdString();
+        emA.Close(); // a run login takes one connection at a time
         EXPECT_FALSE(emB.Open(como(csB, l.utilizador, l.senha)));
         EXPECT_TRUE(emB.lastError().contains("permission denied")) << emB.lastError().toStdString();
     }
@@ -189,14 +190,21 @@ TEST_P(DireitosEmpresa, NoLoginButTheOwnerLeavesAnythingBehind)
     ASSERT_TRUE(ferramenta.Open(como(csA, corrida, par.section(u' ', 1)))) << ferramenta.lastError().toStdString();
     EXPECT_TRUE(ferramenta.Scalar("SELECT lo_create(0)").isValid()) << ferramenta.lastError().toStdString();
     EXPECT_TRUE(posto.Scalar("SELECT lo_create(0)").isValid()) << posto.lastError().toStdString();
-    EXPECT_EQ(cnDono().Scalar("SELECT count(*) FROM pg_largeobject_metadata").toInt(), 2);
+    // The outside tools' standing logins (reading, sending) make theirs too.
+    const db::PapeisEmpresa pa = db::papeisEmpresa(db::parseConnectionString(csA).database);
+    for (const QString& outro : {login("leitor_lo", {pa.leitura}), login("envio_lo", {pa.envio})}) {
+        db::Connection c;
+        ASSERT_TRUE(c.Open(como(csA, outro, outro))) << c.lastError().toStdString();
+        EXPECT_TRUE(c.Scalar("SELECT lo_create(0)").isValid()) << c.lastError().toStdString();
+    }
+    EXPECT_EQ(cnDono().Scalar("SELECT count(*) FROM pg_largeobject_metadata").toInt(), 4);
     EXPECT_TRUE(posto.Scalar("SELECT kv_ferramenta_fecha(?)", {corrida}).toBool()) << posto.lastError().toStdString();
     EXPECT_FALSE(cnDono().Scalar("SELECT 1 FROM pg_roles WHERE rolname = ?", {corrida}).isValid());
     EXPECT_FALSE(cnDono().Scalar("SELECT 1 FROM pg_stat_activity WHERE usename = ?", {corrida}).isValid());
     EXPECT_LT(ferramenta.Execute("SELECT 1"), 0) << "its session ended";
-    EXPECT_EQ(cnDono().Scalar("SELECT count(*) FROM pg_largeobject_metadata").toInt(), 1);
+    EXPECT_EQ(cnDono().Scalar("SELECT count(*) FROM pg_largeobject_metadata").toInt(), 3);
 
-    // The sale point's own: a backup meanwhile leaves it out; the owner's start removes it.
+    // The others': a backup meanwhile leaves them out; the owner's start removes them.
     const QString destino = folder() + "/copia.backup";
     EXPECT_TRUE(CopiaSeguranca::CopiaBaseDados(como(csA, venda, venda), destino, &erro)) << erro.toStdString();
     EXPECT_TRUE(QFileInfo(destino).size() > 0);

@@ -203,14 +203,16 @@ TEST(LacoFicheiro, ACopyWrittenOverTheOpenFileIsFoundAtTheNextUnit)
         const QString f = dir.filePath("kravelo.db"), antiga = dir.filePath("antiga.db");
         kvtest::criaEmpresaSQLite(f);
         if (HasFatalFailure()) return;
-        db::Connection venda, ecra;
+        db::Connection venda, ecra, leitura;
         ASSERT_TRUE(venda.Open(csLaco(f)));
         ASSERT_TRUE(ecra.Open(csLaco(f)));
+        ASSERT_TRUE(leitura.Open(csLaco(f)));
         ASSERT_TRUE(vendeLaco(venda, "V1"));
         const QString copia = c.outraEmpresa ? outraModelo : antiga;
         if (!c.outraEmpresa) ASSERT_EQ(externoLaco(f, QStringLiteral(".backup '%1'").arg(antiga)), "") << "the older copy made";
         ASSERT_TRUE(vendeLaco(venda, "V2"));
         ASSERT_TRUE(vendeLaco(ecra, "V3"));
+        ASSERT_EQ(leitura.Scalar("SELECT COUNT(*) FROM Produto WHERE RefProduto LIKE 'V%'").toInt(), 3);
         // Another process moves the file on from its journal, as the engine does by itself.
         externoLaco(f, "PRAGMA wal_checkpoint");
         if (c.pelaShell) {
@@ -219,14 +221,24 @@ TEST(LacoFicheiro, ACopyWrittenOverTheOpenFileIsFoundAtTheNextUnit)
             ASSERT_EQ(QProcess::execute("cp", {copia, f}), 0);
             ASSERT_NE(kvtest::inode(f), 0u);
         }
+        // A screen that only reads is stopped before it shows a row of what was put there
+        // (an older copy under a journal that still holds every later page reads as the file
+        // was, until a writer finds it and makes that journal void).
+        if (c.pelaShell || c.outraEmpresa) {
+            EXPECT_FALSE(leitura.Scalar("SELECT COUNT(*) FROM Produto").isValid());
+            EXPECT_TRUE(leitura.lastError().contains(c.texto)) << leitura.lastError().toStdString();
+        }
         EXPECT_FALSE(vendeLaco(venda, "V4"));
         EXPECT_TRUE(venda.lastError().contains(c.texto)) << venda.lastError().toStdString();
         EXPECT_TRUE(venda.lastError().contains("nada mais é gravado")) << venda.lastError().toStdString();
         EXPECT_FALSE(vendeLaco(venda, "V5")) << "stopped for good";
         EXPECT_FALSE(vendeLaco(ecra, "V6"));
         EXPECT_TRUE(ecra.lastError().contains(c.texto)) << ecra.lastError().toStdString();
+        EXPECT_FALSE(leitura.Scalar("SELECT COUNT(*) FROM Produto").isValid());
+        EXPECT_TRUE(leitura.lastError().contains(c.texto)) << leitura.lastError().toStdString();
         venda.Close();
         ecra.Close();
+        leitura.Close();
         EXPECT_EQ(externoLaco(f, "PRAGMA quick_check"), "ok");
         EXPECT_EQ(vendasLaco(f), c.outraEmpresa ? "O1" : "V1");
         db::Connection nova;

@@ -3,7 +3,9 @@
 #include "crypto/basCrPKI.h"
 #include "db/Recordset.h"
 #include "documents/CadeiaSerie.h"
+#include "documents/NovaSerie.h"
 #include "documents/RegistoEmitidos.h"
+#include "support/DiscoCheio.h"
 #include "support/Falhas.h"
 #include "support/LeitorExterno.h"
 
@@ -12,6 +14,10 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
 
 namespace {
 
@@ -38,19 +44,21 @@ protected:
     qint64 contar(const QString& sql) { return coluna(sql).toLongLong(); }
     // Through the engine's own client (sqlite3 on the file, psql as the sale point's login):
     // true when it ran, false when the database refused it.
-    bool cliente(const QString& sql)
+    // dono: psql as the owner of the structure (SQLite has no roles: the same shell).
+    bool cliente(const QString& sql, bool dono = false)
     {
         QString erro;
-        return kvtest::clienteExterno(cn(), sql, erro);
+        return kvtest::clienteExterno(dono ? cnDono() : cn(), sql, erro);
     }
     QString registo() { return RegistoEmitidos::caminho(); }
     // The record of another sale point (another folder), for what follows until posto() again.
-    void outroPosto(QTemporaryDir& pasta)
+    void outroPosto(QTemporaryDir& pasta) { outroPosto(pasta.path()); }
+    void outroPosto(const QString& pasta)
     {
         // A further sale point of the company: the company's key pair copied into its folder.
         for (const char* f : {"mykeyEnc.pem", "mykeyPU.pem"})
-            QFile::copy(chaves_->filePath(QLatin1String(f)), pasta.filePath(QLatin1String(f)));
-        DV2004RotinasBase::Valores().PastaPrograma = pasta.path();
+            QFile::copy(chaves_->filePath(QLatin1String(f)), QDir(pasta).filePath(QLatin1String(f)));
+        DV2004RotinasBase::Valores().PastaPrograma = pasta;
         CadeiaSerie::esquece();
     }
     void posto()
@@ -69,12 +77,16 @@ TEST_P(CadeiaSerieTest, ForgedSignedRowStopsTheSeriesAndTheStartNamesIt)
     const struct {
         const char* nome;
         Forma forma;
-    } casos[] = {{"a number the counter never gave", AcimaDoContador},
-                 {"the counter raised with it", ContadorSubido},
-                 {"a real signature of another document copied onto it", AssinaturaCopiada}};
+        bool dono;
+    } casos[] = {{"a number the counter never gave", AcimaDoContador, false},
+                 {"the counter raised with it", ContadorSubido, false},
+                 {"a real signature of another document copied onto it", AssinaturaCopiada, false},
+                 {"as the owner: a number the counter never gave", AcimaDoContador, true},
+                 {"as the owner: the counter raised with it", ContadorSubido, true}};
     int i = 0;
     for (const auto& k : casos) {
         SCOPED_TRACE(k.nome);
+        if (k.dono && engine() == db::Engine::SQLite) continue; // no roles: the same shell
         CadeiaSerie::esquece();
         const QString codigo = QStringLiteral("S%1").arg(++i);
         const qint32 tipo = tipoSaft(19, QStringLiteral("AAJFJ4VH"), {{QStringLiteral("CodTipoDoc"), codigo}, {QStringLiteral("SerieTipoDoc"), codigo}});
@@ -85,13 +97,15 @@ TEST_P(CadeiaSerieTest, ForgedSignedRowStopsTheSeriesAndTheStartNamesIt)
         const bool entrou = cliente(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, InsertDate, TotDoc, SAFT_TxtNo, "
                                                    "SAFT_Assinatura, Facturado) VALUES (%1, 3, '2024-05-02', '2024-05-02 10:00:00', 99, '%2/3', '%3', 1)")
                                         .arg(tipo)
-                                        .arg(serie, falsa));
+                                        .arg(serie, falsa),
+                                    k.dono);
         // Refused by the database itself: it never arrived, and the chain goes on.
         if (!entrou) {
             EXPECT_TRUE(escreve({tipo}).ok);
             continue;
         }
-        if (k.forma != AcimaDoContador) ASSERT_TRUE(cliente(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 3 WHERE IdTipoDoc = %1").arg(tipo)));
+        if (k.forma != AcimaDoContador)
+            ASSERT_TRUE(cliente(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 3 WHERE IdTipoDoc = %1").arg(tipo), k.dono));
         // openssl agrees: the forged row does not verify with the company's key.
         QString erro;
         EXPECT_FALSE(kvtest::verificaComOpenssl(chaves_->path(), QStringLiteral("2024-05-02;2024-05-02T10:00:00;%1/3;99.00;").arg(serie) + real, falsa, &erro));
@@ -101,7 +115,7 @@ TEST_P(CadeiaSerieTest, ForgedSignedRowStopsTheSeriesAndTheStartNamesIt)
             const Escrito e = escreve({tipo});
             EXPECT_FALSE(e.ok);
             EXPECT_TRUE(e.mensagem.startsWith(QStringLiteral("Série %1 parada neste posto: o documento %1/3 ").arg(serie))) << e.mensagem.toStdString();
-            EXPECT_TRUE(e.mensagem.contains(QStringLiteral("crie uma série nova")) || e.mensagem.contains(QStringLiteral("cria uma série nova")))
+            EXPECT_TRUE(e.mensagem.contains(QStringLiteral("cria uma série nova")) && e.mensagem.contains(QStringLiteral("«Séries»")))
                 << e.mensagem.toStdString();
         }
         EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), antes) << "the refused sale left nothing";
@@ -117,6 +131,10 @@ TEST_P(CadeiaSerieTest, ForgedSignedRowStopsTheSeriesAndTheStartNamesIt)
         EXPECT_TRUE(arranque.contains(QStringLiteral("Série %1 parada neste posto: o documento %1/3").arg(serie))) << arranque.toStdString();
         EXPECT_FALSE(escreve({tipo}).ok);
         posto();
+        // Nothing signed in the series after the forged row: nothing was chained onto it.
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento > 2 AND "
+                                        "length(trim(COALESCE(SAFT_Assinatura, ''))) > 0").arg(tipo)),
+                  1);
     }
     // A series nobody touched signs as before, and the start says nothing of it.
     const qint32 limpa = tipoSaft(19, QStringLiteral("AAJFJ4VH"), {{QStringLiteral("CodTipoDoc"), QStringLiteral("L")}, {QStringLiteral("SerieTipoDoc"), QStringLiteral("L")}});
@@ -129,6 +147,52 @@ TEST_P(CadeiaSerieTest, ForgedSignedRowStopsTheSeriesAndTheStartNamesIt)
     CadeiaSerie::esquece();
     EXPECT_FALSE(CadeiaSerie::confereArranque(cn()).contains(QStringLiteral("FS L")));
     EXPECT_TRUE(CadeiaSerie::SerieParada(cn(), limpa).isEmpty());
+}
+
+// The way on from a series stopped here: the series screens list it as stopped on this sale
+// point, and the new series made from it closes it in the database at the highest number this
+// sale point printed, so every sale point goes on in the new one. The new series' chain starts
+// anew: its first signature verifies with openssl over a text with no previous signature, the
+// next over the first's; the stopped series signs nothing more.
+TEST_P(CadeiaSerieTest, StoppedSeriesGoesOnInANewSeries)
+{
+    const qint32 tipo = tipoSaft(19, QStringLiteral("AAJFJ4VH"), {{QStringLiteral("CodTipoDoc"), QStringLiteral("FS")}, {QStringLiteral("SerieTipoDoc"), QStringLiteral("N")}});
+    for (int n = 1; n <= 2; ++n) ASSERT_TRUE(escreve({tipo}).ok);
+    // Refused by the engine itself or stopped by the check: either way 3 is never signed on it.
+    EXPECT_FALSE(documents::SerieParada(cn(), tipo));
+    if (!cliente(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, InsertDate, TotDoc, SAFT_TxtNo, SAFT_Assinatura, "
+                                "Facturado) VALUES (%1, 3, '2024-05-02', '2024-05-02 10:00:00', 99, 'FS N/3', '%2', 1)")
+                    .arg(tipo)
+                    .arg(assinaturaInventada()),
+                true))
+        GTEST_SKIP() << "the forged row was refused by the database";
+    QString erro;
+    EXPECT_FALSE(documents::NovaSerie(cn(), tipo, QStringLiteral("M"), QStringLiteral("AAJFJ4VM"), &erro)) << "not stopped yet: nothing to go on from";
+    EXPECT_FALSE(escreve({tipo}).ok);
+    EXPECT_TRUE(documents::SerieParada(cn(), tipo));
+    QStringList textos;
+    for (const documents::SerieVenda& v : documents::SeriesVenda(cn()))
+        if (v.id == tipo) textos << v.texto();
+    EXPECT_TRUE(textos.value(0).endsWith(QStringLiteral("(fechada no n.º 2)"))) << textos.join(u'|').toStdString();
+
+    qint32 nova = 0;
+    ASSERT_TRUE(documents::NovaSerie(cn(), tipo, QStringLiteral("M"), QStringLiteral("AAJFJ4VM"), &erro, &nova)) << erro.toStdString();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 2);
+    EXPECT_FALSE(escreve({tipo}).ok);
+    QString anterior;
+    for (int n = 1; n <= 2; ++n) {
+        const Escrito e = escreve({nova});
+        ASSERT_TRUE(e.ok) << e.mensagem.toStdString();
+        const QString texto = textoGuardado(e.id);
+        EXPECT_TRUE(texto.endsWith(u';' + anterior)) << texto.toStdString();
+        anterior = coluna(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdDocumento = %1").arg(e.id)).trimmed();
+        EXPECT_TRUE(kvtest::verificaComOpenssl(chaves_->path(), texto, anterior, &erro)) << erro.toStdString();
+        EXPECT_EQ(coluna(QStringLiteral("SELECT SAFT_TxtNo FROM Documento WHERE IdDocumento = %1").arg(e.id)).trimmed(), QStringLiteral("FS M/%1").arg(n));
+    }
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), 3);
+    CadeiaSerie::esquece();
+    EXPECT_FALSE(CadeiaSerie::confereArranque(cn()).contains(QStringLiteral("FS M"))) << "the new series starts clean";
 }
 
 // The same for a current-account series: a receipt written by the client under the next
@@ -153,7 +217,8 @@ TEST_P(CadeiaSerieTest, ForgedCurrentAccountDocumentStopsItsSeries)
 
 // The database put back to an earlier state (an older copy, the counter set back by the owner,
 // another sale point issuing the lost numbers again): the next sale of this sale point is
-// refused before anything is stored or printed, naming the numbers the database lost.
+// refused before anything is stored or printed, naming the numbers the database lost, and the
+// series is closed for every sale point.
 TEST_P(CadeiaSerieTest, DatabaseBehindWhatThisSalePointIssuedStopsTheSeries)
 {
     enum Volta { ContadorRecuado, OutroPostoReemite };
@@ -188,11 +253,16 @@ TEST_P(CadeiaSerieTest, DatabaseBehindWhatThisSalePointIssuedStopsTheSeries)
         EXPECT_FALSE(e.ok);
         EXPECT_TRUE(e.mensagem.contains(esperado)) << e.mensagem.toStdString();
         EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), antes);
-        // The start of the program names it too, and so does every later start.
-        CadeiaSerie::esquece();
-        EXPECT_TRUE(CadeiaSerie::confereArranque(cn()).contains(esperado));
-        CadeiaSerie::esquece();
-        EXPECT_TRUE(CadeiaSerie::confereArranque(cn()).contains(esperado));
+        // Closed in the database for every sale point, at the highest number this one printed:
+        // no other sale point issues those numbers again either.
+        EXPECT_EQ(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
+        EXPECT_EQ(coluna(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 3);
+        QTemporaryDir outra;
+        outroPosto(outra);
+        const Escrito deOutro = escreve({tipo});
+        EXPECT_FALSE(deOutro.ok);
+        EXPECT_TRUE(deOutro.mensagem.contains(QStringLiteral("fechada"))) << deOutro.mensagem.toStdString();
+        posto();
         EXPECT_FALSE(escreve({tipo}).ok);
     }
     posto();
@@ -215,10 +285,13 @@ TEST_P(CadeiaSerieTest, OlderCopyOfTheCompanyFileIsFoundAtStartAndAtTheSale)
     ASSERT_TRUE(QFile::copy(copia, ficheiro));
     ASSERT_TRUE(cn().Open(connectionString())) << cn().lastError().toStdString();
     CadeiaSerie::esquece();
-    EXPECT_TRUE(CadeiaSerie::confereArranque(cn()).contains(QStringLiteral("FS A/2 a FS A/4"))) << CadeiaSerie::confereArranque(cn()).toStdString();
+    const QString arranque = CadeiaSerie::confereArranque(cn());
+    EXPECT_TRUE(arranque.contains(QStringLiteral("Série FS A parada neste posto: a base de dados já não tem FS A/2 a FS A/4"))) << arranque.toStdString();
+    // Closed at once for every sale point: the sale is refused by the numbering.
     const Escrito e = escreve({tipo});
     EXPECT_FALSE(e.ok);
-    EXPECT_TRUE(e.mensagem.contains(QStringLiteral("já não tem FS A/2 a FS A/4"))) << e.mensagem.toStdString();
+    EXPECT_TRUE(e.mensagem.contains(QStringLiteral("Série FS A fechada"))) << e.mensagem.toStdString();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 4);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento")), 1);
 }
 
@@ -234,7 +307,11 @@ TEST_P(CadeiaSerieTest, UndoneSaleLeavesNothingInTheRecord)
     f.tabelas = {"Documento", "LinhaDocumento", "TipoDocumento"};
     f.so = &cn();
     f.ignoradas = {"IdDocumento", "IdLinhaDoc", "InsertDate", "SAFT_Assinatura"};
+    f.aquece = false;
     f.escrita = [&] {
+        // Each run as after a start: what the last run verified is not known in memory (the
+        // previous document is read and verified again, every run the same statements).
+        CadeiaSerie::esquece();
         const Escrito e = escreve({tipo}, nullptr, s.get());
         RegistoEmitidos::Conteudo c;
         EXPECT_TRUE(RegistoEmitidos::le(registo(), c));
@@ -244,6 +321,59 @@ TEST_P(CadeiaSerieTest, UndoneSaleLeavesNothingInTheRecord)
     };
     EXPECT_GE(f.corre(), 8);
     EXPECT_TRUE(CadeiaSerie::SerieParada(cn(), tipo).isEmpty());
+}
+
+// The record on a disk that stops taking writes (remounted read-only under the sale point):
+// the sale whose number could not be written is stored (its unit was committed), and from then
+// on nothing more is signed in its series on this sale point until a start reads the record
+// again; once the disk writes again the series goes on after its last number. A record that
+// cannot be read signs nothing at all.
+TEST_P(CadeiaSerieTest, RecordThatCannotBeWrittenStopsTheSeries)
+{
+    kvtest::DiscoCheio disco(1024);
+    if (!disco.ok()) GTEST_SKIP() << disco.porque();
+    const QByteArray ponto = QFile::encodeName(disco.pasta());
+    const auto monta = [&](bool soLeitura) {
+        return ::mount(nullptr, ponto.constData(), nullptr, MS_REMOUNT | (soLeitura ? MS_RDONLY : 0), "size=1024k") == 0;
+    };
+    outroPosto(disco.pasta());
+    const qint32 tipo = tipoSaft(19);
+    const QString marca = coluna(QStringLiteral("SELECT MIN(Marca) FROM MarcaBaseDados")).trimmed();
+    ASSERT_TRUE(escreve({tipo}).ok);
+    ASSERT_TRUE(monta(true)) << std::strerror(errno);
+    const Escrito segundo = escreve({tipo});
+    EXPECT_TRUE(segundo.ok) << "stored: its unit was committed before the record was written";
+    const Escrito terceiro = escreve({tipo});
+    EXPECT_FALSE(terceiro.ok);
+    EXPECT_TRUE(terceiro.mensagem.startsWith(QStringLiteral("Série FS A parada neste posto: O registo dos números emitidos deste posto")))
+        << terceiro.mensagem.toStdString();
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), 2);
+    RegistoEmitidos::Conteudo c;
+    ASSERT_TRUE(RegistoEmitidos::le(registo(), c));
+    EXPECT_EQ(c.ultimos.value(RegistoEmitidos::chave(marca, tipo)).numero, 1);
+    EXPECT_EQ(c.linhas, 1);
+
+    // Writable again: the stop holds until the record is read again, then the series goes on.
+    ASSERT_TRUE(monta(false)) << std::strerror(errno);
+    EXPECT_FALSE(escreve({tipo}).ok);
+    CadeiaSerie::esquece();
+    EXPECT_EQ(CadeiaSerie::confereArranque(cn()), QString());
+    const Escrito depois = escreve({tipo});
+    ASSERT_TRUE(depois.ok) << depois.mensagem.toStdString();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT SAFT_TxtNo FROM Documento WHERE IdDocumento = %1").arg(depois.id)).trimmed(), QStringLiteral("FS A/3"));
+    ASSERT_TRUE(RegistoEmitidos::le(registo(), c));
+    EXPECT_EQ(c.ultimos.value(RegistoEmitidos::chave(marca, tipo)).numero, 3);
+
+    // Unreadable (a folder in its place): nothing is signed, in any series, and the start says why.
+    ASSERT_TRUE(QFile::remove(registo()));
+    ASSERT_TRUE(QDir().mkdir(registo()));
+    CadeiaSerie::esquece();
+    EXPECT_TRUE(CadeiaSerie::confereArranque(cn()).contains(QStringLiteral("não se lê"))) << CadeiaSerie::confereArranque(cn()).toStdString();
+    const Escrito ilegivel = escreve({tipoSaft(19, QStringLiteral("AAJFJ4VH"), {{QStringLiteral("SerieTipoDoc"), QStringLiteral("B")}})});
+    EXPECT_FALSE(ilegivel.ok);
+    EXPECT_TRUE(ilegivel.mensagem.contains(QStringLiteral("não se lê"))) << ilegivel.mensagem.toStdString();
+    ASSERT_TRUE(QDir().rmdir(registo()));
+    posto();
 }
 
 KV_ON_BOTH_ENGINES(CadeiaSerieTest);
@@ -329,6 +459,31 @@ TEST(RegistoEmitidos, OldEntriesFoldIntoOneLinePerSeries)
     EXPECT_EQ(c.ultimos.value(RegistoEmitidos::chave(QStringLiteral("marca"), 8)).numero, n + 1);
     EXPECT_EQ(c.paradas.value(RegistoEmitidos::chave(QStringLiteral("marca"), 9)).mensagem, QStringLiteral("Série FT B parada; motivo"));
     EXPECT_EQ(QFileInfo(f).permissions() & QFileDevice::Permissions(0x7777), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+}
+
+// On a disk that is full, a fold fails whole: the record stays as it was, every line of it,
+// and no half-written copy is left beside it.
+TEST(RegistoEmitidos, FullDiskLeavesTheRecordWhole)
+{
+    kvtest::DiscoCheio disco(64);
+    if (!disco.ok()) GTEST_SKIP() << disco.porque();
+    const QString f = disco.caminho(QStringLiteral("NumerosEmitidos.txt"));
+    for (int n = 1; n <= 40; ++n) ASSERT_TRUE(RegistoEmitidos::acrescenta(f, {entrada(7, n)}));
+    QFile ficheiro(f);
+    ASSERT_TRUE(ficheiro.open(QIODevice::ReadOnly));
+    const QByteArray antes = ficheiro.readAll();
+    ficheiro.close();
+    disco.enche();
+    QString erro;
+    EXPECT_FALSE(RegistoEmitidos::dobra(f, &erro));
+    EXPECT_FALSE(erro.isEmpty());
+    EXPECT_EQ(disco.nomes(), QStringList{QStringLiteral("NumerosEmitidos.txt")});
+    RegistoEmitidos::Conteudo c;
+    ASSERT_TRUE(RegistoEmitidos::le(f, c));
+    EXPECT_EQ(c.linhas, 40);
+    EXPECT_EQ(c.ultimos.value(RegistoEmitidos::chave(QStringLiteral("marca"), 7)).numero, 40);
+    ASSERT_TRUE(ficheiro.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ficheiro.readAll().startsWith(antes));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "documents/CadeiaSerie.h"
 #include "DocumentosAssinados.h"
 #include "base/DefinicoesAssinatura.h"
 #include "config/Cls2004Empresa.h"
@@ -465,6 +466,8 @@ TEST_P(EditarDocAssinaturaTest, FailureAtAnyStatementOfASignedWriteLeavesNothing
     // What a clean run repeated later writes differently: ids, its clock and so its signatures.
     f.ignoradas = {"IdDocumento", "IdLinhaDoc", "InsertDate", "SAFT_Assinatura", "SAFT_AFT_Ass"};
     f.escrita = [&] { return escreve({tipo, QDate(2024, 5, 2), Currency(2), 7}, nullptr, s.get()).ok; };
+    // Each run as after a start: the chain reads again what a failed run had verified.
+    f.antesDeCada = [] { CadeiaSerie::esquece(); };
     EXPECT_GE(f.corre(), 12);
 
     const qint32 rc = tipoSaft(26, QStringLiteral("R"), {{QStringLiteral("TipoDoc"), 1}});
@@ -475,6 +478,7 @@ TEST_P(EditarDocAssinaturaTest, FailureAtAnyStatementOfASignedWriteLeavesNothing
     g.so = &cn();
     g.ignoradas = {"IdCC", "IdLinhaCC", "InsertDate", "SAFT_Assinatura"};
     g.escrita = [&] { return escreveCC(rc, QDate(2024, 5, 2), Currency(4), Currency(), nullptr, r.get()).ok; };
+    g.antesDeCada = [] { CadeiaSerie::esquece(); };
     EXPECT_GE(g.corre(), 8);
 }
 

@@ -4,10 +4,15 @@
 // failure at any of its statements leaves nothing.
 #include "DocumentosDb.h"
 #include "base/CopiaSeguranca.h"
+#include "base/ValoresPrograma.h"
 #include "db/Recordset.h"
+#include "documents/CadeiaSerie.h"
 #include "documents/Cls2004Numeracao.h"
+#include "documents/RegistoEmitidos.h"
 #include "documents/NovaSerie.h"
 #include "support/Falhas.h"
+
+#include <QTemporaryDir>
 
 namespace {
 
@@ -42,7 +47,12 @@ TEST_P(NovaSerieTest, RefusesWhatIsNoWayOnAndWritesNothing)
         {"the closed series itself, in other case", true, "a", "DEMOFSB1", "A série FS A já existe"},
         {"no code", true, "B", " ", "Escreva o código de validação"},
         {"a code with a dash", true, "B", "DEMO-FS", "só tem letras e algarismos"},
+        {"a series a restore took away with its type", true, "c", "DEMOFSC1", "A série FS C já foi usada"},
     };
+    ASSERT_GE(cnDono().Execute("INSERT INTO HistoricoRestauros (NumRestauro, DataRestauro, IdTipoDoc, CodTipoDoc, SerieTipoDoc, NumUltDoc, FechaSerie) "
+                               "VALUES (1, '2026-01-01 10:00:00', 99, 'FS', 'C', 4, 1)"),
+              1)
+        << cnDono().lastError().toStdString();
     const int antes = tipos();
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -86,6 +96,38 @@ TEST_P(NovaSerieTest, MakesTheNewSeriesTheNumberingTakesFromOne)
     for (const documents::SerieVenda& s : documents::SeriesVenda(cn()))
         if (s.codigo == u"FS") vistas << s.texto();
     EXPECT_EQ(vistas, (QStringList{"FS A - Fatura Simplificada (fechada no n.º 7)", "FS B - Fatura Simplificada (aberta, n.º 0)"}));
+}
+
+// A series stopped on this sale point only (its record of numbers ahead of the database) is no
+// way on either: it is listed as closed here, gets its new series, and is closed in the
+// database then, for every sale point.
+TEST_P(NovaSerieTest, ASeriesStoppedOnThisSalePointGetsItsNewSeriesAndIsClosed)
+{
+    QTemporaryDir pasta;
+    const QString antes = DV2004RotinasBase::Valores().PastaPrograma;
+    DV2004RotinasBase::Valores().PastaPrograma = pasta.path();
+    CadeiaSerie::esquece();
+    const QString marca = cn().Scalar("SELECT MIN(Marca) FROM MarcaBaseDados").toString().trimmed();
+    ASSERT_TRUE(RegistoEmitidos::acrescenta(RegistoEmitidos::caminho(), {{marca, aberta_, "FR A", 5, "2026-01-01",
+                                                                          RegistoEmitidos::resumoAssinatura("x"), 1}}));
+    EXPECT_TRUE(CadeiaSerie::confereArranque(cn()).contains("Série FR A parada neste posto"));
+    EXPECT_TRUE(documents::SerieParada(cn(), aberta_));
+    bool listada = false;
+    for (const documents::SerieVenda& s : documents::SeriesVenda(cn()))
+        if (s.id == aberta_) listada = s.parada;
+    EXPECT_TRUE(listada);
+    // Made, the old one closed, or nothing at all.
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {"TipoDocumento", "UserDoc", "TipoDocAnexo"};
+    f.ignoradas = {"IdTipoDoc"};
+    f.escrita = [&] { return documents::NovaSerie(cn(), aberta_, "B", "DEMOFRB1", nullptr); };
+    EXPECT_GT(f.corre(), 3);
+    const qint32 id = cn().Scalar("SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FR' AND SerieTipoDoc = 'B'").toInt();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(cn().Scalar("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ?", {aberta_}).toInt(), CopiaSeguranca::kEstadoSerieFechada);
+    EXPECT_FALSE(documents::SerieParada(cn(), id));
+    DV2004RotinasBase::Valores().PastaPrograma = antes;
+    CadeiaSerie::esquece();
 }
 
 TEST_P(NovaSerieTest, AFailureAtAnyStatementLeavesNothing)

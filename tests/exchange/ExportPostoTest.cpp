@@ -6,6 +6,7 @@
 #include "exchange/posto/ClsEnvioPosto.h"
 #include "exchange/posto/ClsExportPosto.h"
 #include "exchange/posto/cls2004FTP.h"
+#include "platform/TextFile.h"
 #include "support/DbTest.h"
 #include "support/Falhas.h"
 #include "support/LeitorExterno.h"
@@ -79,6 +80,7 @@ protected:
         c.FTPUser = QStringLiteral("posto");
         c.FTPPwd = senha;
         c.FTPDir = QStringLiteral("/REM");
+        c.SemTLS = true; // the test's site has no TLS
         const QString f = pasta_.path() + QStringLiteral("/PR_FTP.FTP");
         EXPECT_TRUE(c.SaveCertificadoFTP(f)) << c.LastMsgErro.toStdString();
         return f;
@@ -605,6 +607,26 @@ TEST_P(ExportPostoTest, TempoDoBloqueioDeEscritaDeUmaExportacao)
     }
 }
 
+// The staging tables are the sale point's, named in the work schema, which the export's own
+// connection never searches: a function or operator a sale point's login put there from psql
+// never runs in its statements, the file holds the documents to send, and the staging tables
+// are found in the work schema alone.
+TEST_P(ExportPostoTest, WhatASalePointPutsInTheWorkSchemaNeverRunsInTheExport)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite has no schemas";
+    QString erro;
+    ASSERT_TRUE(kvtest::armadilhaTrabalho(cn(), erro)) << erro.toStdString();
+    ClsExportPosto e;
+    ASSERT_TRUE(exporta(e)) << e.Mensagem.toStdString();
+    EXPECT_EQ(e.NDocsFile(), 2);
+    EXPECT_EQ(documentosNoArquivo(le(cfg_.DirFilesOUT + QStringLiteral("/VURA_P01_000001.zip"))), std::set<qint32>(enviar_.begin(), enviar_.end()));
+    EXPECT_EQ(flags(), flagsExportado());
+    EXPECT_EQ(kvtest::armadilhaCorreu(cnDono()), 0);
+    EXPECT_TRUE(cn().TableExists(QStringLiteral("kv_trabalho.ZTmp_Documento")));
+    EXPECT_FALSE(cn().TableExists(QStringLiteral("ZTmp_Documento")));
+    EXPECT_TRUE(cn().ColumnExists(QStringLiteral("kv_trabalho.ZTmp_Documento"), QStringLiteral("CodTipoDoc")));
+}
+
 KV_ON_BOTH_ENGINES(ExportPostoTest);
 
 // The FTP settings file: the record's layout, the round trip and its refusals.
@@ -622,6 +644,7 @@ TEST(Cls2004FTPTest, RegistoLinhaEFalhas)
     ASSERT_TRUE(a.SaveCertificadoFTP(f));
     const QByteArray bytes = [&] { QFile x(f); x.open(QIODevice::ReadOnly); return x.readAll(); }();
     EXPECT_TRUE(bytes.endsWith("\r\n"));
+    EXPECT_TRUE(bytes.startsWith("[K1]")) << "sealed under the machine's secret";
     EXPECT_FALSE(bytes.contains("s3gr") || bytes.contains("exemplo"));
     cls2004FTP b;
     ASSERT_TRUE(b.LoadCertificadoFTP(f)) << b.LastMsgErro.toStdString();
@@ -629,6 +652,25 @@ TEST(Cls2004FTPTest, RegistoLinhaEFalhas)
     EXPECT_EQ(b.FTPUser, a.FTPUser);
     EXPECT_EQ(b.FTPServer, a.FTPServer);
     EXPECT_EQ(b.FTPPwd, a.FTPPwd);
+    EXPECT_FALSE(b.SemTLS);
+    // An older file, under the built-in keys alone, is read and, as the station's own, sealed
+    // once; the shop's choice of a site without TLS travels with it.
+    a.SemTLS = true;
+    EXPECT_EQ(cls2004FTP::Registo("/D", "u1", "srv", {}, true), QStringLiteral("02/D02u103srv0001101001003024"));
+    ASSERT_TRUE(platform::TextFile::writeLines(f, {a.GeraCertificadoFTP()}, false, nullptr));
+    cls2004FTP antigo;
+    ASSERT_TRUE(antigo.LoadCertificadoFTP(f, {}, true)) << antigo.LastMsgErro.toStdString();
+    EXPECT_TRUE(antigo.SemTLS);
+    EXPECT_EQ(antigo.FTPPwd, a.FTPPwd);
+    const QByteArray convertido = [&] { QFile x(f); x.open(QIODevice::ReadOnly); return x.readAll(); }();
+    EXPECT_TRUE(convertido.startsWith("[K1]")) << convertido.constData();
+    cls2004FTP relido;
+    ASSERT_TRUE(relido.LoadCertificadoFTP(f)) << relido.LastMsgErro.toStdString();
+    EXPECT_TRUE(relido.SemTLS);
+    // Sealed on another machine (a changed text stands for it): refused, saying what to do.
+    { QFile x(f); x.open(QIODevice::WriteOnly | QIODevice::Truncate); x.write(convertido.left(10) + "AAAA" + convertido.mid(14)); }
+    EXPECT_FALSE(relido.LoadCertificadoFTP(f));
+    EXPECT_TRUE(relido.LastMsgErro.contains("grave-o de novo neste posto")) << relido.LastMsgErro.toStdString();
     // Too little to be a record; an empty line; another file's line.
     cls2004FTP c;
     c.FTPDir = QStringLiteral("/");

@@ -1,3 +1,4 @@
+#include "base/LigacaoFerramenta.h"
 #include "base/RotinasLigacao.h"
 #include "base/ValoresPrograma.h"
 #include "config/Cls2004Empresa.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -66,7 +68,21 @@ protected:
         v.LigacaoPrincipal = connectionString();
         v.TempoComando = 45;
         config::empresa().AppEmpNCtr = "PT 500 000.000";
+        QDir().mkpath(dir.path() + "/Assinados");
+        config::configBase().FTE = std::make_shared<PastaAssinados>(dir.path() + "/Assinados");
     }
+    void TearDown() override
+    {
+        config::configBase().FTE = fteAntes;
+        kvtest::DbTest::TearDown();
+    }
+    std::shared_ptr<config::FTEletronica> fteAntes = config::configBase().FTE;
+    // The signing settings with the folder the shop chose for the signed files.
+    struct PastaAssinados : config::FTEletronica {
+        explicit PastaAssinados(QString p) : pasta(std::move(p)) {}
+        QString PastaDestino() const override { return pasta; }
+        QString pasta;
+    };
     QTemporaryDir dir;
     ProgramScope scope;
 };
@@ -149,9 +165,23 @@ TEST_P(LancadoresTest, TransportDocumentAndPdfSigning)
     ASSERT_EQ(p.size(), 13) << p.join('|').toStdString();
     EXPECT_EQ(p.mid(6), QStringList({"PT500000000", "S", "PDF", "/docs/Fatura 12.pdf", assinado, "0", "5"}));
 
+    EXPECT_EQ(assinado, dir.path() + "/Assinados/Fatura 12_Assinado.pdf");
+
     QString longo;
     EXPECT_FALSE(Brel2004Rotinas::AssinaPDF("/d/" + QString(600, u'x') + ".pdf", longo, 0, 5));
     EXPECT_GT(longo.size(), 500);
+
+    // No folder chosen, or one that is not there: refused, saying so, and the signer not run.
+    for (const QString& pasta : {QString(), dir.path() + "/nao-ha"}) {
+        QFile::remove(dir.path() + "/Assinar/TolvAssina.args");
+        config::configBase().FTE = std::make_shared<PastaAssinados>(pasta);
+        kvtest::dialogs().clear();
+        QString semPasta;
+        EXPECT_FALSE(Brel2004Rotinas::AssinaPDF("/docs/Fatura 12.pdf", semPasta, 0, 5));
+        EXPECT_TRUE(kvtest::dialogs().messages().join(' ').contains("Documento não assinado: a pasta de destino dos documentos assinados"))
+            << kvtest::dialogs().messages().join(' ').toStdString();
+        EXPECT_FALSE(QFile::exists(dir.path() + "/Assinar/TolvAssina.args"));
+    }
 }
 
 // The tools read their arguments by position: whatever is empty keeps its place, and on
@@ -290,18 +320,34 @@ TEST_P(LancadoresTest, AToolsCommandLineOpensOnlyWhatTheToolNeedsAndNothingAfter
         if (!pg && !envio) continue;
         QStringList linha;
         std::vector<std::pair<QString, int>> vistos;
-        // Another reader, while the tool runs: the command line, and what it opens.
+        int outroDurante = 0, outroDepois = 0;
+        bool fechada = false;
+        // While the tool runs: the tool connects with its command line's login (played here),
+        // and what that opens; another local user who read the same line gets nothing, while
+        // the tool holds it nor after it let it go.
         std::thread leitor([&] {
             QElapsedTimer t;
             t.start();
             while (!QFile::exists(c.ferramenta + ".cmdline") && t.elapsed() < 60000) QThread::msleep(20);
             QFile f(c.ferramenta + ".cmdline");
             if (f.open(QIODevice::ReadOnly)) linha = QString::fromUtf8(f.readAll()).split(QChar(0));
-            if (pg && linha.size() > 6)
-                for (const auto& [sql, pode] : c.sql) {
-                    QString erro;
-                    vistos.push_back({sql, psqlComo(p, linha[5], DV2004RotinasBase::DecifraSenhaLigacao(linha[6]), sql, &erro)});
+            if (pg && linha.size() > 6) {
+                const QString senha = DV2004RotinasBase::DecifraSenhaLigacao(linha[6]);
+                db::Connection ferramenta;
+                if (ferramenta.Open(QStringLiteral("Provider=PostgreSQL;SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD=%5")
+                                        .arg(p.host)
+                                        .arg(p.port)
+                                        .arg(p.database, linha[5], senha))) {
+                    // The sale point sees its tool holding the login, which then takes no other.
+                    while (ferramenta.Scalar("SELECT rolcanlogin FROM pg_roles WHERE rolname = current_user").toBool() && t.elapsed() < 60000)
+                        QThread::msleep(20);
+                    fechada = !ferramenta.Scalar("SELECT rolcanlogin FROM pg_roles WHERE rolname = current_user").toBool();
+                    outroDurante = psqlComo(p, linha[5], senha, "SELECT 1", nullptr);
+                    for (const auto& [sql, pode] : c.sql) vistos.push_back({sql, ferramenta.Execute(sql) >= 0 ? 0 : 1});
+                    ferramenta.Close();
+                    outroDepois = psqlComo(p, linha[5], senha, "SELECT 1", nullptr);
                 }
+            }
             QFile fim(c.ferramenta + ".fim");
             fim.open(QIODevice::WriteOnly);
         });
@@ -328,11 +374,40 @@ TEST_P(LancadoresTest, AToolsCommandLineOpensOnlyWhatTheToolNeedsAndNothingAfter
         ASSERT_EQ(vistos.size(), c.sql.size());
         for (size_t i = 0; i < vistos.size(); ++i)
             EXPECT_EQ(vistos[i].second == 0, c.sql[i].second) << vistos[i].first.toStdString();
+        EXPECT_TRUE(fechada) << "the login still takes connections while its tool holds one";
+        EXPECT_NE(outroDurante, 0);
+        EXPECT_NE(outroDepois, 0);
         // After the run the same command line opens nothing.
         QString erro;
         EXPECT_NE(psqlComo(p, linha[5], senha, "SELECT 1", &erro), 0);
         EXPECT_FALSE(cn().Scalar("SELECT 1 FROM pg_roles WHERE rolname = ?", {linha[5]}).isValid());
     }
+}
+
+// A tool that never takes its run's connection (someone else may hold it, or it would be
+// free to anyone who read the command line) is ended at the limit, saying so, and its login
+// dropped.
+TEST_P(LancadoresTest, AToolThatNeverTakesItsConnectionIsEnded)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite: the tools get the file";
+    QDir().mkpath(dir.path() + "/Assinar");
+    standInQueEspera(dir.path() + "/Assinar", "TolvAssina");
+    DV2004RotinasBase::LigacaoFerramenta::DefineSegundosLigacao(2);
+    const auto repoe = qScopeGuard([] { DV2004RotinasBase::LigacaoFerramenta::DefineSegundosLigacao(0); });
+    kvtest::dialogs().clear();
+    QString assinado;
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(Brel2004Rotinas::AssinaPDF("/docs/a.pdf", assinado, 0, 7));
+    EXPECT_LT(t.elapsed(), 50000) << "ended at its connection's limit, not the tool's";
+    EXPECT_EQ(kvtest::dialogs().messages(),
+              QStringList({"EXECUÇÃO DE PROGRAMA EXTERNO: TolvAssina não se ligou à base de dados em 2 segundos com o acesso desta execução: "
+                           "foi interrompido e o acesso apagado"}));
+    QFile f(dir.path() + "/Assinar/TolvAssina.cmdline");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList linha = QString::fromUtf8(f.readAll()).split(QChar(0));
+    ASSERT_GT(linha.size(), 6);
+    EXPECT_FALSE(cn().Scalar("SELECT 1 FROM pg_roles WHERE rolname = ?", {linha[5]}).isValid());
 }
 
 TEST_P(LancadoresTest, MissingToolIsReported)

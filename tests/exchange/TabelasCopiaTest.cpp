@@ -45,6 +45,8 @@ QPair<int, QByteArray> resumo(db::Connection& cn, const QString& tabela)
     return {int(linhas.size()), QCryptographicHash::hash(linhas.join(u'\n').toUtf8(), QCryptographicHash::Sha256)};
 }
 
+// A copy that makes its destination table makes company structure: on PostgreSQL the owner's
+// (a sale point's login makes only work tables, named in the work schema).
 class TabelasCopiaTest : public kvtest::DbTest {
 protected:
     // A database on the other engine (the test skipped when PostgreSQL is left out).
@@ -89,8 +91,8 @@ TEST_P(TabelasCopiaTest, DemoCompanyRoundTripsThroughTheOtherEngineUnchanged)
     auto fim = base(engine());
     ASSERT_TRUE(meio && fim);
     db::Connection cnMeio, cnFim;
-    ASSERT_TRUE(cnMeio.Open(meio->connectionString())) << cnMeio.lastError().toStdString();
-    ASSERT_TRUE(cnFim.Open(fim->connectionString())) << cnFim.lastError().toStdString();
+    ASSERT_TRUE(cnMeio.Open(meio->connectionStringDono())) << cnMeio.lastError().toStdString();
+    ASSERT_TRUE(cnFim.Open(fim->connectionStringDono())) << cnFim.lastError().toStdString();
 
     const QStringList tabelas = tabelasDe(cn());
     ASSERT_GT(tabelas.size(), 20);
@@ -125,18 +127,18 @@ TEST_P(TabelasCopiaTest, StructureOnlyAppendWithFilterAndOperationCodes)
     exec("CREATE TABLE ZOrigem (Id INTEGER, Nome VARCHAR(20))");
     exec("INSERT INTO ZOrigem VALUES (1, 'um'), (2, 'dois'), (3, 'três')");
     cls2004Tabelas c;
-    c.AdoOri = c.AdoDest = &cn();
+    c.AdoOri = c.AdoDest = &cnDono();
     QString chave;
     ASSERT_TRUE(c.OperacaoTabela("ZOrigem", "ZDestino", 1, {}, chave)) << c.MsgErro.toStdString();
-    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ZDestino").toInt(), 0);
+    EXPECT_EQ(cnDono().Scalar("SELECT COUNT(*) FROM ZDestino").toInt(), 0);
     ASSERT_TRUE(c.OperacaoTabela("ZOrigem", "ZDestino", 2, "Id >= 2", chave)) << c.MsgErro.toStdString();
     EXPECT_EQ(c.NumRegistos, 2);
     ASSERT_TRUE(c.OperacaoTabela("ZOrigem", "ZDestino", 2, "   ", chave));
     EXPECT_EQ(c.NumRegistos, 3);
-    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ZDestino").toInt(), 5);
+    EXPECT_EQ(cnDono().Scalar("SELECT COUNT(*) FROM ZDestino").toInt(), 5);
     // Operation 0 on an existing table makes it anew.
     ASSERT_TRUE(c.OperacaoTabela("ZOrigem", "ZDestino", 0, "Id = 3", chave)) << c.MsgErro.toStdString();
-    EXPECT_EQ(cn().Scalar("SELECT Nome FROM ZDestino").toString(), QStringLiteral("três"));
+    EXPECT_EQ(cnDono().Scalar("SELECT Nome FROM ZDestino").toString(), QStringLiteral("três"));
 
     c.MsgErro = "antes";
     EXPECT_FALSE(c.OperacaoTabela("ZOrigem", "ZDestino", 6, {}, chave));
@@ -145,7 +147,7 @@ TEST_P(TabelasCopiaTest, StructureOnlyAppendWithFilterAndOperationCodes)
 
     EXPECT_FALSE(c.OperacaoTabela("ZNaoHa", "ZDestino", 1, {}, chave));
     EXPECT_TRUE(c.MsgErro.startsWith("FALHA PESQUISA TABELA ZNaoHa\r")) << c.MsgErro.toStdString();
-    EXPECT_TRUE(cn().TableExists("ZDestino")) << "a failed operation leaves the destination as it was";
+    EXPECT_TRUE(cnDono().TableExists("ZDestino")) << "a failed operation leaves the destination as it was";
     // A successful operation leaves the earlier failure text.
     ASSERT_TRUE(c.OperacaoTabela("ZOrigem", "ZDestino", 2, {}, chave));
     EXPECT_TRUE(c.MsgErro.startsWith("FALHA PESQUISA TABELA ZNaoHa"));
@@ -203,7 +205,7 @@ TEST_P(TabelasCopiaTest, ProgressAndCancel)
         void setText(const QString& x) override { t = x; }
     } valor, maximo;
     cls2004Tabelas c;
-    c.AdoOri = c.AdoDest = &cn();
+    c.AdoOri = c.AdoDest = &cnDono();
     c.ObjBarra = &barra;
     c.ObjVerValor = &valor;
     c.ObjVerMax = &maximo;
@@ -219,7 +221,7 @@ TEST_P(TabelasCopiaTest, ProgressAndCancel)
     c.Cancelar = [&] { return ++perguntas == 2; };
     EXPECT_FALSE(c.OperacaoTabela("ZOrigem", "ZDestino", 2, {}, chave));
     EXPECT_TRUE(c.MsgErro.contains("cancelada no registo 2")) << c.MsgErro.toStdString();
-    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ZDestino").toInt(), 4) << "a cancelled copy leaves nothing";
+    EXPECT_EQ(cnDono().Scalar("SELECT COUNT(*) FROM ZDestino").toInt(), 4) << "a cancelled copy leaves nothing";
 }
 
 // A failure at any statement of a copy to the other engine leaves the destination table as it
@@ -232,7 +234,7 @@ TEST_P(TabelasCopiaTest, FailureAtAnyStatementLeavesTheOtherEngineUnchanged)
     auto alvo = base(outro(engine()));
     ASSERT_TRUE(alvo);
     db::Connection dest;
-    ASSERT_TRUE(dest.Open(alvo->connectionString()));
+    ASSERT_TRUE(dest.Open(alvo->connectionStringDono()));
     cls2004Tabelas c;
     c.AdoOri = &cn();
     c.AdoDest = &dest;
@@ -363,7 +365,7 @@ TEST_P(TabelasCopiaTest, SavedBatchesImportedMarkedOrRecordedAsFailed)
     auto alvo = base(engine());
     ASSERT_TRUE(alvo);
     db::Connection dest;
-    ASSERT_TRUE(dest.Open(alvo->connectionString()));
+    ASSERT_TRUE(dest.Open(alvo->connectionStringDono()));
     const QString pasta = folder();
     criaLote(pasta + "/A123.db", {"CREATE TABLE Artigos (Id INTEGER, Nome VARCHAR(20))", "INSERT INTO Artigos VALUES (1, 'Açúcar'), (2, 'Sal')",
                                   "CREATE TABLE msysObjectos (x INTEGER)"});

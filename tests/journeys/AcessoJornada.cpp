@@ -4,6 +4,8 @@
 // price changes) shut.
 #include "journeys/Jornada.h"
 
+#include <QDateTime>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -82,6 +84,62 @@ TEST_P(AcessoJornada, TentativasFalhadasFazemEsperarCadaVezMais)
     EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM InfoBase WHERE LocalST = 15 AND EstadoST = 7")).toInt(), 3);
     EXPECT_EQ(j.valor(QStringLiteral("SELECT UserST FROM InfoBase WHERE LocalST = 15 AND EstadoST = 8")).toString().trimmed(),
               QStringLiteral("SUPER"));
+}
+
+// The login screen at start, the row of `codigo` chosen, his session button touched.
+void escolhe(Jornada& j, const QString& codigo)
+{
+    j.esperaJanela(QStringLiteral("Entrada em Sessão"), 60000);
+    j.tocaCelula(codigo, 30000);
+    j.toca(codigo);
+}
+
+// The till operator's wrong tries for the supervisor cannot keep him out past the longest
+// wait: once it has run out, wrong tries start a new count and bring no wait, and the
+// supervisor gets in. A wait stamped on him is lifted by the owner from the command line,
+// with no second supervisor at hand. The longest wait is stamped by the owner as just run
+// out (the journey cannot wait a quarter of an hour).
+TEST_P(AcessoJornada, EsperasNaoPrendemOSupervisorEODonoLevantaAs)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    // The count of the longest wait, which ran out `segundos` ago (negative: runs that long yet).
+    const auto espera = [&](int segundos) {
+        return QStringLiteral("UPDATE Users SET FalhasUsr = 12, EsperaUsr = %1 WHERE CodUsr = 'SUPER'")
+            .arg(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - segundos, 0, 'f', 3);
+    };
+    j.comoDono({espera(1)});
+    QStringList respostas;
+    int r = j.corre({}, [&](Jornada& j) {
+        escolhe(j, QStringLiteral("SUPER"));
+        respostas << confirma(j, QStringLiteral("1111"));
+        respostas << confirma(j, QStringLiteral("2222"));
+        for (const QChar c : QStringLiteral("9999")) j.toca(QString(c));
+        j.toca(QStringLiteral("Confirmar"));
+        j.esperaFim(QStringLiteral("Entrada em Sessão"), 60000);
+        j.espera(QStringLiteral("SUPER"), 60000);
+    });
+    EXPECT_EQ(r, 0) << j.registo().toStdString();
+    // DEMO's wrong tries once the longest wait ran out: a new count, no wait.
+    ASSERT_EQ(respostas.size(), 2) << respostas.join('\n').toStdString();
+    for (const QString& t : respostas) {
+        EXPECT_TRUE(t.contains(QStringLiteral("Senha ou utilizador inválido"))) << t.toStdString();
+        EXPECT_FALSE(t.contains(QStringLiteral("Aguarde"))) << t.toStdString();
+    }
+
+    // A quarter of an hour's wait, lifted by the owner's command.
+    j.comoDono({espera(-900)});
+    QString registo;
+    EXPECT_EQ(j.comandoDono({QStringLiteral("--levantar-espera"), QStringLiteral("SUPER")}, &registo), 0) << registo.toStdString();
+    EXPECT_EQ(j.valor(QStringLiteral("SELECT FalhasUsr FROM Users WHERE CodUsr = 'SUPER'")).toInt(), 0);
+    r = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.espera(QStringLiteral("SUPER"), 60000);
+    });
+    EXPECT_EQ(r, 0) << j.registo().toStdString();
+    EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM InfoBase WHERE LocalST = 15 AND EstadoST = 8 AND ObsST LIKE '%linha de comandos%'")).toInt(), 1);
 }
 
 // The till operator sells a coffee; the line's price is shut on its quantity screen, the

@@ -325,7 +325,7 @@ TEST_P(BackOfficeJornada, DoBackOfficeAoFechoEACopia)
     EXPECT_EQ(c[0].texto(QStringLiteral("ActivaEntidade")).trimmed(), QStringLiteral("1"));
 
     // The invoice to that customer, on credit: owed in the current account, nothing in the till.
-    const QList<Linha> d = j.linhas(QStringLiteral("SELECT D.IdDocumento, D.TxtNumDocumento, D.TotDoc, D.IdEntidade, D.SAFT_TxtNo, D.ATCUD, D.PrintDoc, "
+    const QList<Linha> d = j.linhas(QStringLiteral("SELECT D.IdDocumento, D.TxtNumDocumento, D.TotDoc, D.IdEntidade, D.SAFT_TxtNo, D.ATCUD, D.PrintDoc, D.DataEmiDocumento, "
                                                    "T.CodTipoDoc FROM Documento D INNER JOIN TipoDocumento T ON D.IdTipoDoc = T.IdTipoDoc WHERE T.CodTipoDoc <> 'ENC'"));
     ASSERT_EQ(d.size(), 1);
     EXPECT_EQ(d[0].texto(QStringLiteral("CodTipoDoc")).trimmed(), QStringLiteral("FT"));
@@ -355,6 +355,10 @@ TEST_P(BackOfficeJornada, DoBackOfficeAoFechoEACopia)
     for (const QString& t : {d[0].texto(QStringLiteral("SAFT_TxtNo")).trimmed(), QStringLiteral("Pastelaria Ponta, Lda"), QStringLiteral("501442600"),
                              QStringLiteral("Café"), QStringLiteral("0,80")})
         EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+    // Its date in the program's own order, day first.
+    const QDate dia = QDate::fromString(d[0].texto(QStringLiteral("DataEmiDocumento")).left(10), Qt::ISODate);
+    EXPECT_TRUE(texto.contains(dia.toString(QStringLiteral("dd-MM-yyyy")))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(dia.toString(Qt::ISODate))) << texto.toStdString();
     EXPECT_TRUE(saida(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("(A4)")));
     saida(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"), QStringLiteral("-f"), QStringLiteral("1"),
                                        QStringLiteral("-singlefile"), pdf, tmp.filePath(QStringLiteral("FT"))});

@@ -74,15 +74,11 @@ TEST_P(DoisPostosJornada, DialogoDeFicheiroAbertoEnquantoOutroPostoVende)
     const QString empresa = QDir(a.pasta()).filePath(QStringLiteral("kravelo.db"));
     ASSERT_TRUE(QFile::exists(empresa));
 
-    // Station B, a folder and settings of its own, set up as the shop's installer sets it up
-    // before its first start: A's connection line copied into its InstDV.txt, then the run
-    // command's station files (which keep the company the line names).
-    Jornada b(GetParam());
-    {
-        QFile f(b.pasta() + QStringLiteral("/InstDV.txt"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(a.ficheiro(QStringLiteral("InstDV.txt")));
-    }
+    // Station B, a folder and settings of its own, set up as the README's installer sets it up
+    // before its first start: `--novo-posto` with A's connection line, the company's signing
+    // keys and their pass phrase (a copy of A's settings), keeping the company.
+    const std::unique_ptr<Jornada> outro = Jornada::novoPosto(a, true);
+    Jornada& b = *outro;
     ASSERT_TRUE(b.criaDemo(&erro)) << erro.toStdString();
     EXPECT_TRUE(b.ficheiros(QStringLiteral("."), QStringLiteral("*.db")).isEmpty()) << "station B was given a company of its own";
 

@@ -63,13 +63,19 @@ TEST_P(EcraRealJornada, LigacaoQueFalhaTerminaComOCodigoDoPrograma)
         f.write("Provider=PostgreSQL;SERVER=127.0.0.1;PORT=1;DATABASE=nenhuma;UID=ninguem;PWD=nada\r\n");
     }
     bool erroVisto = false;
+    QString visto;
     const int r = j.corre({}, [&](Jornada& j) {
         j.esperaJanela(QStringLiteral("frm2004Erro"), 60000);
         erroVisto = true;
+        visto = j.textos().join(u'\n');
         // Left to the harness: the window closed as a user closes it.
     });
     EXPECT_TRUE(erroVisto);
     EXPECT_EQ(r, 3) << j.registo().toStdString();
+    // Why, in Portuguese; libpq's English lines only in the log.
+    EXPECT_TRUE(visto.contains(QStringLiteral("O servidor não responde"))) << visto.toStdString();
+    EXPECT_FALSE(visto.contains(QStringLiteral("refused")) || visto.contains(QStringLiteral("Unable to"))) << visto.toStdString();
+    EXPECT_TRUE(j.registo().contains(QStringLiteral("Connection refused"))) << j.registo().toStdString();
 }
 
 JORNADA_NOS_DOIS_MOTORES(EcraRealJornada);

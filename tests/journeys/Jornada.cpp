@@ -823,33 +823,16 @@ bool copiaPasta(const QString& de, const QString& para, QString* erro)
     return true;
 }
 
-// The files under `pasta` that hold `texto`, as paths relative to it; lines that begin with
-// `salvo` are not read.
-QStringList ficheirosQueNomeiam(const QString& pasta, const QByteArray& texto, const QByteArray& salvo = {})
+// The files under `pasta` that hold `texto`, as paths relative to it.
+QStringList ficheirosQueNomeiam(const QString& pasta, const QByteArray& texto)
 {
     QStringList r;
     QDirIterator it(pasta, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile f(it.next());
-        if (!f.open(QIODevice::ReadOnly)) continue;
-        QByteArray b = f.readAll();
-        if (!salvo.isEmpty()) {
-            QList<QByteArray> linhas = b.split('\n');
-            linhas.removeIf([&](const QByteArray& l) { return l.startsWith(salvo); });
-            b = linhas.join('\n');
-        }
-        if (b.contains(texto)) r << QDir(pasta).relativeFilePath(f.fileName());
+        if (f.open(QIODevice::ReadOnly) && f.readAll().contains(texto)) r << QDir(pasta).relativeFilePath(f.fileName());
     }
     return r;
-}
-
-// The mark the program names a sale point's own keys in the per-user settings after: the
-// first 16 hex digits of the SHA-256 of the folder's canonical path.
-QByteArray marcaPosto(const QString& pasta)
-{
-    const QString canonica = QFileInfo(pasta).canonicalFilePath();
-    const QString p = canonica.isEmpty() ? QDir(pasta).absolutePath() : canonica;
-    return QCryptographicHash::hash(p.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
 }
 
 // The demo the command made once this run, for the engine and this build of the program.
@@ -857,7 +840,6 @@ struct DemoFeito {
     QString posto, definicoes; // its sale point folder and per-user settings folder
     QString origem;            // where it was made: the connection file names it
     QString base;              // on PostgreSQL its database (a template of the copies)
-    QByteArray marca;          // the mark its own keys in the settings are named after
 };
 
 // Made when missing: the made one is whole, or is not there.
@@ -870,7 +852,6 @@ bool demoFeito(Motor motor, DemoFeito* d, QString* erro)
     d->posto = feito + QStringLiteral("/posto");
     d->definicoes = feito + QStringLiteral("/definicoes");
     d->origem = novo + QStringLiteral("/posto");
-    d->marca = marcaPosto(QFileInfo(dir).canonicalFilePath() + u'/' + nome + QStringLiteral(".novo/posto"));
     if (motor == Motor::PostgreSQL) {
         const QString corrida = QFileInfo(qEnvironmentVariable("KRAVELO_TEST_TEMPLATES")).fileName().toLower().remove(QRegularExpression(QStringLiteral("[^a-z0-9]")));
         d->base = QStringLiteral("kvdemo_%1_%2").arg(corrida.left(30), chave);
@@ -892,12 +873,11 @@ bool demoFeito(Motor motor, DemoFeito* d, QString* erro)
     for (const QString& p : {d->origem, casa, definicoes})
         if (!QDir().mkpath(p)) return *erro = QStringLiteral("cannot make ") + p, false;
     if (!correCriaDemo(d->origem, novo, casa, definicoes, baseNova, erro)) return false;
-    // A copy stands for the command only where nothing but the connection file and the
-    // sale point's own keys in the settings (named after its folder, renamed by the copy) name
-    // the folder or the database it was made in.
+    // A copy stands for the command only where nothing but the connection file names the
+    // folder or the database it was made in.
     QStringList nomeiam;
     for (const QString& p : {d->origem, definicoes}) {
-        nomeiam += ficheirosQueNomeiam(p, QFile::encodeName(novo), "PASTA_" + d->marca + '=');
+        nomeiam += ficheirosQueNomeiam(p, QFile::encodeName(novo));
         if (!baseNova.isEmpty()) nomeiam += ficheirosQueNomeiam(p, baseNova.toUtf8());
     }
     nomeiam.removeAll(QStringLiteral("InstDV.txt"));
@@ -951,17 +931,6 @@ bool Jornada::copiaDemo(QString* erro)
             return false;
     }
     if (!copiaPasta(d.posto, pasta_, erro) || !copiaPasta(d.definicoes, definicoes_, erro)) return false;
-    // The sale point's own keys in the settings, named after the journey's folder.
-    const QByteArray marca = marcaPosto(pasta_);
-    for (const QFileInfo& fi : QDir(definicoes_).entryInfoList(QDir::Files | QDir::Hidden)) {
-        QFile f(fi.absoluteFilePath());
-        if (!f.open(QIODevice::ReadWrite)) return *erro = fi.absoluteFilePath(), false;
-        QByteArray b = f.readAll();
-        const QByteArray antes = b;
-        b.replace('_' + d.marca + '=', '_' + marca + '=');
-        b.replace("PASTA_" + marca + '=' + QFile::encodeName(d.origem), "PASTA_" + marca + '=' + QFile::encodeName(pasta_));
-        if (b != antes && (!f.resize(0) || f.write(b) != b.size() || !f.flush())) return *erro = fi.absoluteFilePath(), false;
-    }
     // The connection file names the journey's own company file or database.
     const QString inst = caminho(QStringLiteral("InstDV.txt"));
     if (motor_ == Motor::PostgreSQL) return escreveLigacao(pasta_, ligacaoPg(basePg_)) || (*erro = inst, false);
@@ -1375,6 +1344,7 @@ QStringList Jornada::textos() { return pede(QStringLiteral("textos"), {}).toStri
 QStringList Jornada::teclas() { return pede(QStringLiteral("teclas"), {}).toStringList(); }
 void Jornada::fechaJanela() { pede(QStringLiteral("fecha"), {}); }
 QStringList Jornada::campos() { return pede(QStringLiteral("campos"), {}).toStringList(); }
+QStringList Jornada::foraDoEcra() { return pede(QStringLiteral("foraDoEcra"), {}).toStringList(); }
 QStringList Jornada::cortadas() { return pede(QStringLiteral("cortadas"), {}).toStringList(); }
 QStringList Jornada::listas() { return pede(QStringLiteral("listas"), {}).toStringList(); }
 
@@ -1782,6 +1752,17 @@ QString Jornada::ligacao() const
     return QString::fromUtf8(inst.readLine()).trimmed();
 }
 
+namespace {
+// The connection line with the owner's login in place of the sale point's.
+QString comoDonoLigacao(const QString& cs)
+{
+    QString dono = cs;
+    dono.replace(QStringLiteral("UID=") + valorLigacao(cs, {QStringLiteral("UID")}), QStringLiteral("UID=") + valorLigacao(pgDono(), {QStringLiteral("UID")}))
+        .replace(QStringLiteral("PWD=") + valorLigacao(cs, {QStringLiteral("PWD")}), QStringLiteral("PWD=") + valorLigacao(pgDono(), {QStringLiteral("PWD")}));
+    return dono;
+}
+} // namespace
+
 void Jornada::sistemaExterno(const QString& nome, const QStringList& sql)
 {
     const QString cs = ligacao();
@@ -1790,10 +1771,7 @@ void Jornada::sistemaExterno(const QString& nome, const QStringList& sql)
         executaSql(cs, QFileInfo(empresa).dir().filePath(nome + QStringLiteral(".db")), sql);
     } else {
         // The other system's schema is made by the database's owner, who lets the sale points use it.
-        QString dono = cs;
-        dono.replace(QStringLiteral("UID=") + valorLigacao(cs, {QStringLiteral("UID")}), QStringLiteral("UID=") + valorLigacao(pgDono(), {QStringLiteral("UID")}))
-            .replace(QStringLiteral("PWD=") + valorLigacao(cs, {QStringLiteral("PWD")}), QStringLiteral("PWD=") + valorLigacao(pgDono(), {QStringLiteral("PWD")}));
-        executaSql(dono, {},
+        executaSql(comoDonoLigacao(cs), {},
                    QStringList{QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + nome, QStringLiteral("SET search_path TO ") + nome} + sql
                        + QStringList{QStringLiteral("DO $kv$ DECLARE g text; BEGIN FOR g IN SELECT DISTINCT grantee FROM "
                                                     "information_schema.role_table_grants WHERE table_name = 'familia' "
@@ -1808,6 +1786,35 @@ void Jornada::instala(const QStringList& sql)
 {
     const QString cs = ligacao();
     executaSql(cs, caminho(valorLigacao(cs, {QStringLiteral("Data Source")})), sql);
+}
+
+void Jornada::comoDono(const QStringList& sql)
+{
+    const QString cs = ligacao();
+    executaSql(motor_ == Motor::SQLite ? cs : comoDonoLigacao(cs), caminho(valorLigacao(cs, {QStringLiteral("Data Source")})), sql);
+}
+
+int Jornada::comandoDono(const QStringList& switches, QString* registo)
+{
+    QStringList argumentos = switches;
+    argumentos << QStringLiteral("--posto") << pasta_;
+    if (motor_ == Motor::PostgreSQL) {
+        const QString dono = raiz_ + QStringLiteral("/dono-comando.txt");
+        QFile f(dono);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || f.write(QStringLiteral("UID=%1;PWD=%2\r\n").arg(valorLigacao(pgDono(), {QStringLiteral("UID")}), valorLigacao(pgDono(), {QStringLiteral("PWD")})).toUtf8()) < 0)
+            throw Falha("cannot write the owner's file");
+        f.close();
+        argumentos << QStringLiteral("--dono") << dono;
+    }
+    const QString log = raiz_ + QStringLiteral("/comando-dono.log");
+    QFile::remove(log);
+    const pid_t p = arranca({argumentos, log, e_->casa, definicoes_, QString()});
+    if (p < 0) throw Falha("the program's process does not start");
+    int st = 0;
+    while (::waitpid(p, &st, 0) < 0 && errno == EINTR) {}
+    if (registo) *registo = QString::fromLocal8Bit(leRegisto(log));
+    return codigoSaida(st);
 }
 
 QVariant Jornada::valor(const QString& sql)

@@ -200,6 +200,9 @@ public:
     // Closes the window on top as the window manager's close key does (a window a modal one
     // blocks refuses it).
     void fechaJanela();
+    // The visible keys of the window on top not shown whole (beyond the screen's edge, or cut
+    // by their window or a panel), each "<text> (x,y wxh)" in screen pixels.
+    QStringList foraDoEcra();
     // The texts of the visible fields (line edits) of the window on top, in order.
     QStringList campos();
     // The cells of the visible tables of the window on top whose text is wider than its
@@ -241,6 +244,15 @@ public:
     // written by a shop's installer into the company's database with the engine's own client
     // before the sale points start: the statements run in order; throws on the first that fails.
     void instala(const QStringList& sql);
+    // Statements run by the company database's owner (on SQLite on the company's file): a
+    // state of the rows no screen makes, set up by the test (a wait stamped on an operator
+    // as if it had run for a while). Throws on the first that fails.
+    void comoDono(const QStringList& sql);
+    // A command of the program run to its end as the shop's owner runs it for this sale
+    // point: `kravelo <switches> --posto <folder>`, on PostgreSQL with `--dono <file>` (the
+    // owner's login in a file outside the folder, as an installer hands it in). Its exit
+    // code; what it wrote on its error output in *registo.
+    int comandoDono(const QStringList& switches, QString* registo = nullptr);
     // A file of the folder (relative path) or anywhere; the files of a folder, by name.
     QByteArray ficheiro(const QString& caminho) const;
     QStringList ficheiros(const QString& pasta, const QString& filtro = QStringLiteral("*")) const;

@@ -354,6 +354,41 @@ TEST_P(ListagensJornada, VendasPorDiaExportadasParaPdf)
     EXPECT_TRUE(folha.split(u'\n').contains(QStringLiteral("1.6"))) << folha.toStdString();
 }
 
+// A listing printed on the demo: the listing's printer list offers the demo's page printer
+// ("A4", its definition's PDF folder), and "Imprimir" sends the listing there.
+TEST_P(ListagensJornada, VendasPorProdutoImpressasNaImpressoraDePaginas)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    QStringList listas;
+    const int r = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.abreCaixa(QStringLiteral("50"));
+        jornada::cafePeloTotal(j);
+        j.toca(QStringLiteral("Menu de opções"));
+        j.toca(QStringLiteral("Mapas"));
+        j.toca(QStringLiteral("Vendas por produto e família"));
+        j.esperaJanela(QStringLiteral("frm2004ListaPreview"), 60000);
+        j.escolheOpcao(QStringLiteral("A4"));
+        j.pausa(300);
+        listas = j.listas();
+        j.toca(QStringLiteral("Imprimir"));
+        j.esperaQue([&j] { return !j.ficheiros(QStringLiteral("impressoes/a4"), QStringLiteral("*.pdf")).isEmpty(); },
+                    QStringLiteral("the listing's PDF on the page printer"), 60000);
+        j.fechaJanela();
+        j.terminaPrograma();
+    });
+    EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
+    EXPECT_TRUE(listas.contains(QStringLiteral("A4"))) << listas.join(u'|').toStdString();
+    const QStringList pdfs = j.ficheiros(QStringLiteral("impressoes/a4"), QStringLiteral("*.pdf"));
+    ASSERT_EQ(pdfs.size(), 1) << pdfs.join(u' ').toStdString();
+    const QString texto = textoPdf(QDir(j.pasta()).filePath(QStringLiteral("impressoes/a4/") + pdfs.first()));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Vendas por produto e família"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Café"))) << texto.toStdString();
+}
+
 // After two sales and a credit note of the first, every kind of the demo's listings from the
 // menu: the report listing of sales by day from "Mapas" previewed, exported to PDF and to a
 // spreadsheet and e-mailed through the company's mail server (set on its settings screen) to

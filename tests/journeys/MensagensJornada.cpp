@@ -1,5 +1,7 @@
 // Long messages on the screens a shop has, 1024x768 and 800x600, reached by touch on the demo:
-// the customer card's warning about a NIF whose check digit is wrong, and the product card's
+// the customer card's refusals of a NIF no document could carry (as the payment screen refuses
+// it: not nine digits, then a wrong check digit), the card kept and saved once the NIF is
+// right; and the product card's
 // refusal to delete the coffee, a component of the breakfast menu. Each box stands on screen
 // with its whole text and its answering key touched there (a key pushed off the screen cannot
 // be touched); the deletion asked of the menu itself is answered "Não" and the menu stays.
@@ -14,7 +16,8 @@ using jornada::Jornada;
 
 class MensagensJornada : public testing::TestWithParam<jornada::Motor> {};
 
-QString kNif() { return QStringLiteral("Atenção: NIF inválido, o dígito de controlo não confere! O cliente é gravado com este NIF."); }
+QString kNifTamanho() { return QStringLiteral("NIF inválido, tem de ter 9 algarismos!"); }
+QString kNif() { return QStringLiteral("NIF Português é inválido... verifique os algarismos digitados"); }
 QString kComponente()
 {
     return QStringLiteral("Produto é componente do produto composto MEN001 - Pequeno-almoço (café, nata e sumo). "
@@ -47,10 +50,20 @@ TEST_P(MensagensJornada, MensagensLongasCabemNoEcra)
             j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
             jornada::abreMenu(j);
 
-            // A new customer whose NIF's check digit is wrong: warned, and saved.
-            jornada::clienteNovo(j, QStringLiteral("MSG1"), QStringLiteral("Cliente do NIF trocado"), QStringLiteral("123456788"));
+            // A new customer's NIF with letters, then with a wrong check digit: refused, the card
+            // kept; then right, and saved.
+            jornada::clienteNovo(j, QStringLiteral("MSG1"), QStringLiteral("Cliente do NIF trocado"), QStringLiteral("12AB5678"));
             j.toca(QStringLiteral("Gravar"));
+            responde(j, kNifTamanho(), QStringLiteral("Fechar"), QStringLiteral("nif-tamanho"));
+            const auto nif = [&j](const QString& n) {
+                j.tocaCampo(6);
+                j.tecla(Qt::Key_A, Qt::ControlModifier);
+                j.escreve(n);
+                j.toca(QStringLiteral("Gravar"));
+            };
+            nif(QStringLiteral("123456788"));
             responde(j, kNif(), QStringLiteral("Fechar"), QStringLiteral("nif"));
+            nif(QStringLiteral("123456789"));
             j.espera(QStringLiteral("Novo"), 30000);
             j.toca(QStringLiteral("Sair"));
             j.esperaFim(QStringLiteral("Fichas de Clientes"), 30000);
@@ -74,7 +87,7 @@ TEST_P(MensagensJornada, MensagensLongasCabemNoEcra)
             j.terminaPrograma();
         });
         EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
-        EXPECT_EQ(j.valor(QStringLiteral("SELECT NCTREntidade FROM Cliente WHERE CodEntidade = 'MSG1'")).toString().trimmed(), QStringLiteral("123456788"));
+        EXPECT_EQ(j.valor(QStringLiteral("SELECT NCTREntidade FROM Cliente WHERE CodEntidade = 'MSG1'")).toString().trimmed(), QStringLiteral("123456789"));
         EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM Produto WHERE RefProduto IN ('CAF001', 'MEN001')")).toInt(), 2);
     }
 }

@@ -3,8 +3,22 @@
 #include "journeys/Jornada.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace jornada {
+
+// The sale document's number of each ticket the till printed, ticket by ticket: a number
+// printed twice shows twice.
+inline QStringList numerosDosTaloes(const Jornada& j)
+{
+    QStringList r;
+    static const QRegularExpression numero(QStringLiteral("FS [A-Z]/\\d+"));
+    for (const QString& f : j.ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.prn"))) {
+        const QRegularExpressionMatch m = numero.match(QString::fromLatin1(j.ficheiro(QStringLiteral("impressoes/talao/") + f)));
+        if (m.hasMatch()) r << m.captured(0);
+    }
+    return r;
+}
 
 // The options menu open, whatever the last window left it.
 inline void abreMenu(Jornada& j)
@@ -193,6 +207,26 @@ inline void cafePeloTotal(Jornada& j, const QString& mesa = QStringLiteral("3"))
     j.espera(QStringLiteral("0,00 €"), 60000);
 }
 
+// "Configurações", "Actualizar Configurações": the sale point reads its series again.
+inline void actualizaConfiguracoes(Jornada& j)
+{
+    jornada::abreMenu(j);
+    j.toca(QStringLiteral("Configurações"));
+    j.toca(QStringLiteral("Actualizar Configurações"));
+    j.assenta();
+    j.esperaJanela(QStringLiteral("KRAVELO"));
+    if (j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Fechar Menu"));
+}
+
+// The coffee left on table `mesa` by a refused sale, sold now by the Total key.
+inline void vendeMesa(Jornada& j, const QString& mesa)
+{
+    jornada::mostraMesas(j, mesa);
+    j.toca(mesa);
+    j.toca(QStringLiteral("Total"));
+    j.espera(QStringLiteral("0,00 €"), 60000);
+}
+
 // The day's credit note, made as a supervisor makes one: "Geral" -> "Gerar/Imprimir
 // Documentos", the first sale found by its type and number, "Gerar Nota Crédito", the credit
 // note's type, the reason.
@@ -246,6 +280,28 @@ inline QString exportaPeloEcra(Jornada& j, int entrada, const QString& caminho)
 
 // The cells of a spreadsheet (xlsx), one a line, read with Python's zipfile: shared strings
 // and values.
+// An entry of the production terminal's "Consultas", whatever the menu shows.
+inline void menuProducao(Jornada& j, const QString& entrada)
+{
+    for (int i = 0; i < 100 && !j.ve(QStringLiteral("Fechar Menu")); ++i) j.pausa(100);
+    if (!j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Menu de opções"));
+    j.toca(QStringLiteral("Consultas"));
+    j.toca(entrada);
+}
+
+// The demo's production order OP0001 confirmed on "Documentos de Produção".
+inline void confirmaOrdemDemo(Jornada& j)
+{
+    menuProducao(j, QStringLiteral("Documentos de Produção"));
+    j.esperaJanela(QStringLiteral("Documentos de Produção"));
+    j.tocaCelula(QStringLiteral("Corte do tampo"));
+    j.toca(QStringLiteral("Confirmar Ordem"));
+    j.toca(QStringLiteral("Sim"));
+    j.esperaJanela(QStringLiteral("Documentos de Produção"));
+    j.toca(QStringLiteral("Fechar"));
+    j.esperaFim(QStringLiteral("Documentos de Produção"));
+}
+
 inline QString celulasXlsx(const QString& xlsx)
 {
     QProcess py;

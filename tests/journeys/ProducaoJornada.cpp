@@ -194,12 +194,7 @@ TEST_P(ProducaoJornada, EncomendaDeClienteNosEcras)
     ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
     QList<QStringList> ajustaveis, confirmadas, depois, conclusao, posicoes;
     QStringList descobertos; // each message box: how much of it shows the screen below
-    const auto menu = [](Jornada& j, const QString& entrada) {
-        for (int i = 0; i < 100 && !j.ve(QStringLiteral("Fechar Menu")); ++i) j.pausa(100);
-        if (!j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Menu de opções"));
-        j.toca(QStringLiteral("Consultas"));
-        j.toca(entrada);
-    };
+    const auto menu = jornada::menuProducao;
     const int r = j.corre({QStringLiteral("PROD")}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         j.esperaJanela(QStringLiteral("KRAVELO"), 60000);
@@ -214,14 +209,7 @@ TEST_P(ProducaoJornada, EncomendaDeClienteNosEcras)
         j.toca(QStringLiteral("Fechar"));
         j.esperaFim(QStringLiteral("Ajustar Encomendas"));
 
-        menu(j, QStringLiteral("Documentos de Produção"));
-        j.esperaJanela(QStringLiteral("Documentos de Produção"));
-        j.tocaCelula(QStringLiteral("Corte do tampo"));
-        j.toca(QStringLiteral("Confirmar Ordem"));
-        j.toca(QStringLiteral("Sim"));
-        j.esperaJanela(QStringLiteral("Documentos de Produção"));
-        j.toca(QStringLiteral("Fechar"));
-        j.esperaFim(QStringLiteral("Documentos de Produção"));
+        jornada::confirmaOrdemDemo(j);
 
         menu(j, QStringLiteral("Entradas em Produção"));
         j.espera(QStringLiteral("Escolher"));

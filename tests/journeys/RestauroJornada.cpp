@@ -173,6 +173,80 @@ TEST_P(RestauroJornada, RecusadoComOutroPostoENenhumNumeroDadoDuasVezes)
     EXPECT_EQ(naBase, QStringList{QStringLiteral("FS A/1")});
 }
 
+// A sale point that holds no session on the server when the owner restores (the server was
+// restarted while it sat idle): the restore goes ahead, and the sale point is told before its
+// next sale, which is not recorded; its next one is refused in the series the restore closed.
+// No number printed twice.
+TEST_P(RestauroJornada, OPostoSemSessaoNoRestauroSabeDeleAntesDaVenda)
+{
+    Jornada a(GetParam());
+    if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(a.criaDemo(&erro)) << erro.toStdString();
+    std::unique_ptr<Jornada> b = Jornada::outroPosto(a);
+    ASSERT_TRUE(b->criaDemo(&erro)) << erro.toStdString();
+    QTemporaryDir pasta;
+    const QString dono = pasta.filePath(QStringLiteral("dono.txt"));
+    {
+        QStringList campos;
+        for (const QString& d : qEnvironmentVariable("KRAVELO_TEST_PG_DONO").split(u';'))
+            if (d.startsWith(QLatin1String("UID="), Qt::CaseInsensitive) || d.startsWith(QLatin1String("PWD="), Qt::CaseInsensitive)) campos << d;
+        QFile f(dono);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(campos.join(u';').toUtf8() + "\r\n");
+    }
+    const QString bak = pasta.filePath(QStringLiteral("loja.BAK"));
+    int saida = a.corre({}, [&](Jornada& a) {
+        a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        a.abreCaixa(QStringLiteral("50"));
+        jornada::cafePeloTotal(a);
+        copias(a);
+        a.toca(QStringLiteral("Criar cópia de segurança"));
+        escolhe(a, bak);
+        a.espera(QStringLiteral("Cópia de segurança criada: ") + bak, 60000);
+        a.toca(QStringLiteral("Fechar"));
+        a.toca(QStringLiteral("SAIR"));
+        a.esperaFim(QStringLiteral("frmConfEmpresa"));
+        a.terminaPrograma();
+    });
+    EXPECT_EQ(saida, 0) << a.registo().toStdString();
+
+    int primeira = -1, segunda = -1;
+    QString feito, aviso, fechada;
+    saida = b->corre({}, [&](Jornada& b) {
+        b.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
+        jornada::cafePeloTotal(b, QStringLiteral("5"));
+        jornada::cafeNaMesa(b, QStringLiteral("6"));
+        // The server drops its sessions (as a restart does): B sits idle with none.
+        a.valor(QStringLiteral("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE datname = current_database() "
+                               "AND pid <> pg_backend_pid() AND application_name LIKE 'kravelo %'"));
+        feito = repoePeloDono(a, bak, dono, true, &primeira, &segunda);
+        b.toca(QStringLiteral("Total"));
+        aviso = esperaTexto(b, QStringLiteral("FOI REPOSTA"));
+        b.toca(QStringLiteral("Fechar"));
+        jornada::cafeAteAoTotal(b, QStringLiteral("6"));
+        fechada = esperaTexto(b, QStringLiteral("fechada"));
+        b.toca(QStringLiteral("Fechar"));
+        b.terminaPrograma();
+    });
+    EXPECT_EQ(saida, 0) << b->registo().toStdString();
+    EXPECT_EQ(primeira, 5) << feito.toStdString();
+    EXPECT_EQ(segunda, 0) << feito.toStdString();
+    EXPECT_TRUE(feito.contains(QStringLiteral("A série FS A ficou fechada no n.º 2"))) << feito.toStdString();
+    EXPECT_TRUE(aviso.contains(QStringLiteral("A BASE DE DADOS DA EMPRESA FOI REPOSTA")) && aviso.contains(QStringLiteral("não foi registada"))
+                && !aviso.contains(QStringLiteral("TALÃO SEM LINHAS")))
+        << aviso.toStdString();
+    EXPECT_TRUE(fechada.contains(QStringLiteral("Série FS A fechada"))) << fechada.toStdString();
+    EXPECT_EQ(taloes(a), QStringList{QStringLiteral("FS A/1")});
+    EXPECT_EQ(taloes(*b), QStringList{QStringLiteral("FS A/2")});
+    EXPECT_EQ(a.valor(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE SAFT_TxtNo LIKE 'FS A/%'")).toInt(), 1);
+    // The company's history of restores says what this one closed.
+    EXPECT_EQ(a.valor(QStringLiteral("SELECT TRIM(CodTipoDoc) || ' ' || TRIM(SerieTipoDoc) || ' ' || NumUltDoc || ' ' || FechaSerie "
+                                     "FROM HistoricoRestauros WHERE NumRestauro = 1"))
+                  .toString(),
+              QStringLiteral("FS A 2 1"));
+}
+
 // Two processes of sale points on one server.
 INSTANTIATE_TEST_SUITE_P(, RestauroJornada, ::testing::Values(jornada::Motor::PostgreSQL),
                          [](const ::testing::TestParamInfo<jornada::Motor>& i) { return jornada::nomeMotor(i.param).toStdString(); });

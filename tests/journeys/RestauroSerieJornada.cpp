@@ -1,6 +1,7 @@
-// A shop puts its database back to an earlier backup, as the README says: on SQLite by the
-// restore of "Configurar Empresa"; on PostgreSQL that screen, on the sale point's own login,
-// says at once that only the owner restores and how, and the owner runs the command. The list
+// A shop puts its database back to an earlier backup following the README's steps
+// ("Restoring a backup") as they are written: on SQLite by the restore of "Configurar
+// Empresa"; on PostgreSQL that screen, on the sale point's own login, says at once that only
+// the owner restores and how, and the owner runs the command. The list
 // of what is lost gives each document's total and till; the series that lost printed tickets
 // is closed, the next sale in it refused, and the supervisor makes its new series with its
 // validation code on "Configurar Empresa", "Séries", then sells in it. Once more by the owner's
@@ -9,9 +10,13 @@
 #include "journeys/PassosComuns.h"
 
 #include <gtest/gtest.h>
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 // Its own namespace: the journeys are compiled together.
@@ -20,19 +25,6 @@ using jornada::Jornada;
 using jornada::Linha;
 
 class RestauroSerieJornada : public testing::TestWithParam<jornada::Motor> {};
-
-// The sale document's number of each ticket the till printed, ticket by ticket: a number
-// printed twice shows twice.
-QStringList taloes(const Jornada& j)
-{
-    QStringList r;
-    static const QRegularExpression numero(QStringLiteral("FS [A-Z]/\\d+"));
-    for (const QString& f : j.ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.prn"))) {
-        const QRegularExpressionMatch m = numero.match(QString::fromLatin1(j.ficheiro(QStringLiteral("impressoes/talao/") + f)));
-        if (m.hasMatch()) r << m.captured(0);
-    }
-    return r;
-}
 
 void copias(Jornada& j)
 {
@@ -95,10 +87,10 @@ Comando repoePeloDono(Jornada& j, const QString& copia, const QString& dono)
 // A sale refused in the closed series, then its new series made on "Configurar Empresa",
 // "Séries", taken up, and a sale in it. What the refusal and the screen said.
 void serieNova(Jornada& j, const QString& mesa, const QString& fechada, const QString& serie, const QString& codigo, QString* recusa,
-               QString* criada)
+               QString* criada, const QString& ditoNaVenda = QStringLiteral("fechada"))
 {
     jornada::cafeAteAoTotal(j, mesa);
-    *recusa = esperaTexto(j, QStringLiteral("fechada"));
+    *recusa = esperaTexto(j, ditoNaVenda);
     j.toca(QStringLiteral("Fechar"));
     copias(j);
     j.tocaSeparador(QStringLiteral("Séries"));
@@ -112,17 +104,147 @@ void serieNova(Jornada& j, const QString& mesa, const QString& fechada, const QS
     *criada = esperaTexto(j, QStringLiteral("criada"));
     j.toca(QStringLiteral("Fechar"));
     fechaEmpresa(j);
-    jornada::abreMenu(j);
-    j.toca(QStringLiteral("Configurações"));
-    j.toca(QStringLiteral("Actualizar Configurações"));
-    j.assenta();
+    jornada::actualizaConfiguracoes(j);
     // The refused account is still on its table: sold now.
-    j.esperaJanela(QStringLiteral("KRAVELO"));
-    if (j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Fechar Menu"));
-    jornada::mostraMesas(j, mesa);
-    j.toca(mesa);
-    j.toca(QStringLiteral("Total"));
-    j.espera(QStringLiteral("0,00 €"), 60000);
+    jornada::vendeMesa(j, mesa);
+}
+
+// The owner's login in a file of the installer's own, outside the sale point's folder (empty
+// on SQLite).
+QString ficheiroDono(Jornada& j, const QTemporaryDir& pasta)
+{
+    if (j.motor() != jornada::Motor::PostgreSQL) return {};
+    const QString dono = pasta.filePath(QStringLiteral("dono.txt"));
+    QStringList campos;
+    for (const QString& d : qEnvironmentVariable("KRAVELO_TEST_PG_DONO").split(u';'))
+        if (d.startsWith(QLatin1String("UID="), Qt::CaseInsensitive) || d.startsWith(QLatin1String("PWD="), Qt::CaseInsensitive)) campos << d;
+    QFile f(dono);
+    if (!f.open(QIODevice::WriteOnly)) return {};
+    f.write(campos.join(u';').toUtf8() + "\r\n");
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return dono;
+}
+
+// A PostgreSQL tool run as the server's owner login on the journey's database, as a hostile
+// installer would; false with what it said.
+bool comoDono(Jornada& j, const QString& ferramenta, QStringList args, QString* erro)
+{
+    QString exe = QStandardPaths::findExecutable(ferramenta);
+    if (exe.isEmpty())
+        for (const QFileInfo& v : QDir(QStringLiteral("/usr/lib/postgresql")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::Reversed))
+            if (QFileInfo(v.filePath() + QStringLiteral("/bin/") + ferramenta).isExecutable()) {
+                exe = v.filePath() + QStringLiteral("/bin/") + ferramenta;
+                break;
+            }
+    QHash<QString, QString> c;
+    for (const QString& d : qEnvironmentVariable("KRAVELO_TEST_PG_DONO").split(u';')) c.insert(d.section(u'=', 0, 0).toUpper(), d.section(u'=', 1));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGPASSWORD"), c.value(QStringLiteral("PWD")));
+    p.setProcessEnvironment(env);
+    p.start(exe, QStringList{QStringLiteral("-h"), c.value(QStringLiteral("SERVER")), QStringLiteral("-p"), c.value(QStringLiteral("PORT")),
+                             QStringLiteral("-U"), c.value(QStringLiteral("UID")), QStringLiteral("-d"),
+                             j.valor(QStringLiteral("SELECT current_database()")).toString()}
+                     + args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        *erro = exe + u' ' + QString::fromUtf8(p.readAllStandardError());
+        p.kill();
+        p.waitForFinished(5000);
+        return false;
+    }
+    return true;
+}
+
+// A backup of the shop doctored by a hostile hand: on SQLite a trigger that would hand SUPER
+// DEMO's password and a view added to the file; on PostgreSQL a function anyone may call that
+// runs any SQL as the owner, in a backup made with the engine's tool. The screen's restore
+// (SQLite) and the owner's command (both engines) refuse it naming what it holds; nothing of it
+// is in the database nor ran there, and the shop sells on.
+TEST_P(RestauroSerieJornada, ACopiaAdulteradaERecusadaPeloEcraEPeloDono)
+{
+    Jornada a(GetParam());
+    if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
+    const bool pg = GetParam() == jornada::Motor::PostgreSQL;
+    QString erro;
+    ASSERT_TRUE(a.criaDemo(&erro)) << erro.toStdString();
+    QTemporaryDir pasta;
+    const QString bak = pasta.filePath(QStringLiteral("loja.BAK")), dono = ficheiroDono(a, pasta);
+    int saida = a.corre({}, [&](Jornada& a) {
+        a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        a.abreCaixa(QStringLiteral("50"));
+        jornada::cafePeloTotal(a, QStringLiteral("3"));
+        if (!pg) criaCopia(a, bak);
+        a.terminaPrograma();
+    });
+    EXPECT_EQ(saida, 0) << a.registo().toStdString();
+    QStringList dito;
+    if (pg) {
+        ASSERT_TRUE(comoDono(a, QStringLiteral("psql"),
+                             {QStringLiteral("-X"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"),
+                              QStringLiteral("CREATE FUNCTION kv_mau(t text) RETURNS void LANGUAGE plpgsql SECURITY DEFINER AS $$BEGIN EXECUTE t; END$$")},
+                             &erro))
+            << erro.toStdString();
+        ASSERT_TRUE(comoDono(a, QStringLiteral("pg_dump"),
+                             {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"), QStringLiteral("--file=") + bak},
+                             &erro))
+            << erro.toStdString();
+        ASSERT_TRUE(comoDono(a, QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-c"), QStringLiteral("DROP FUNCTION kv_mau(text)")}, &erro))
+            << erro.toStdString();
+        dito << QStringLiteral("FUNCTION public.kv_mau(text)");
+    } else {
+        jornada::shellSqlite(bak,
+                             QStringLiteral("CREATE TRIGGER kv_mau AFTER INSERT ON Documento BEGIN UPDATE Users SET PasswordUsr = "
+                                            "(SELECT PasswordUsr FROM Users WHERE CodUsr = 'DEMO') WHERE CodUsr = 'SUPER'; END; "
+                                            "CREATE VIEW kv_vista AS SELECT * FROM Users;"),
+                             false, &erro);
+        ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+        dito << QStringLiteral("o trigger kv_mau") << QStringLiteral("a vista kv_vista");
+    }
+
+    // The screen's restore, on SQLite (on PostgreSQL it sends the sale point to the owner's
+    // command before anything is asked).
+    QString recusa;
+    if (!pg) {
+        saida = a.corre({}, [&](Jornada& a) {
+            a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+            copias(a);
+            a.tocaSeparador(QStringLiteral("Cópias de Segurança"));
+            a.toca(QStringLiteral("Repor cópia de segurança"));
+            a.respondeFicheiro(bak);
+            esperaTexto(a, QStringLiteral("Continuar?"));
+            a.toca(QStringLiteral("Sim"), 30000);
+            recusa = esperaTexto(a, QStringLiteral("não traz só linhas"));
+            a.toca(QStringLiteral("Fechar"));
+            fechaEmpresa(a);
+            a.terminaPrograma();
+        });
+        EXPECT_EQ(saida, 0) << a.registo().toStdString();
+        for (const QString& d : dito) EXPECT_TRUE(recusa.contains(d)) << d.toStdString() << " | " << recusa.toStdString();
+        EXPECT_TRUE(recusa.contains(QStringLiteral("Nada da cópia foi executado"))) << recusa.toStdString();
+    }
+    const Comando c = repoePeloDono(a, bak, dono);
+    EXPECT_EQ(c.primeira, 5) << c.lista.toStdString();
+    EXPECT_NE(c.segunda, 0) << c.feito.toStdString();
+    for (const QString& d : dito) EXPECT_TRUE(c.feito.contains(d)) << d.toStdString() << " | " << c.feito.toStdString();
+    EXPECT_TRUE(c.feito.contains(QStringLiteral("Nada da cópia foi executado")) && c.feito.contains(QStringLiteral("ficou como estava")))
+        << c.feito.toStdString();
+
+    // Nothing of it in the database; the shop sells on, SUPER's password its own.
+    EXPECT_EQ(a.valor(pg ? QStringLiteral("SELECT COUNT(*) FROM pg_proc WHERE proname = 'kv_mau'")
+                         : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name IN ('kv_mau', 'kv_vista')"))
+                  .toInt(),
+              0);
+    saida = a.corre({}, [&](Jornada& a) {
+        a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        jornada::cafePeloTotal(a, QStringLiteral("4"));
+        a.terminaPrograma();
+    });
+    EXPECT_EQ(saida, 0) << a.registo().toStdString();
+    EXPECT_EQ(jornada::numerosDosTaloes(a), (QStringList{QStringLiteral("FS A/1"), QStringLiteral("FS A/2")}));
+    // (On PostgreSQL no sale point's login reads a password hash.)
+    if (!pg)
+        EXPECT_NE(a.valor(QStringLiteral("SELECT PasswordUsr FROM Users WHERE CodUsr = 'SUPER'")).toString(),
+                  a.valor(QStringLiteral("SELECT PasswordUsr FROM Users WHERE CodUsr = 'DEMO'")).toString());
 }
 
 TEST_P(RestauroSerieJornada, RepostaPeloEcraEPeloDonoASerieFechadaSegueNumaNova)
@@ -134,18 +256,7 @@ TEST_P(RestauroSerieJornada, RepostaPeloEcraEPeloDonoASerieFechadaSegueNumaNova)
     ASSERT_TRUE(a.criaDemo(&erro)) << erro.toStdString();
     QTemporaryDir pasta;
     const QString bak1 = pasta.filePath(QStringLiteral("loja1.BAK")), bak2 = pasta.filePath(QStringLiteral("loja2.BAK"));
-    // The owner's login in a file of the installer's own, outside the sale point's folder.
-    QString dono;
-    if (pg) {
-        dono = pasta.filePath(QStringLiteral("dono.txt"));
-        QStringList campos;
-        for (const QString& d : qEnvironmentVariable("KRAVELO_TEST_PG_DONO").split(u';'))
-            if (d.startsWith(QLatin1String("UID="), Qt::CaseInsensitive) || d.startsWith(QLatin1String("PWD="), Qt::CaseInsensitive)) campos << d;
-        QFile f(dono);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(campos.join(u';').toUtf8() + "\r\n");
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    }
+    const QString dono = ficheiroDono(a, pasta);
 
     QString pergunta, reposta, soDono;
     int saida = a.corre({}, [&](Jornada& a) {
@@ -208,7 +319,7 @@ TEST_P(RestauroSerieJornada, RepostaPeloEcraEPeloDonoASerieFechadaSegueNumaNova)
     EXPECT_TRUE(segundo.lista.contains(QStringLiteral("FS B/2 de "))) << segundo.lista.toStdString();
     EXPECT_TRUE(segundo.feito.contains(QStringLiteral("A série FS B ficou fechada no n.º 2"))) << segundo.feito.toStdString();
 
-    EXPECT_EQ(taloes(a), (QStringList{QStringLiteral("FS A/1"), QStringLiteral("FS A/2"), QStringLiteral("FS B/1"), QStringLiteral("FS B/2")}));
+    EXPECT_EQ(jornada::numerosDosTaloes(a), (QStringList{QStringLiteral("FS A/1"), QStringLiteral("FS A/2"), QStringLiteral("FS B/1"), QStringLiteral("FS B/2")}));
     // The database: each series closed at its highest number, each with its own code.
     QStringList series;
     for (const Linha& l : a.linhas(QStringLiteral("SELECT SerieTipoDoc, NumUltDoc, StSerieTipoDoc, ATSerieTipoDoc FROM TipoDocumento "
@@ -216,6 +327,46 @@ TEST_P(RestauroSerieJornada, RepostaPeloEcraEPeloDonoASerieFechadaSegueNumaNova)
         series << QStringLiteral("%1 %2 %3 %4").arg(l.texto(QStringLiteral("SerieTipoDoc")).trimmed(), l.texto(QStringLiteral("NumUltDoc")),
                                                     l.texto(QStringLiteral("StSerieTipoDoc")), l.texto(QStringLiteral("ATSerieTipoDoc")).trimmed());
     EXPECT_EQ(series, (QStringList{QStringLiteral("A 2 9 DEMOFS01"), QStringLiteral("B 2 9 DEMOFSB1")}));
+}
+
+// A series stopped on this sale point (a signed row put in with the engine's own client, which
+// the program did not sign) has the same way on: "Séries" lists it as closed here, the
+// supervisor makes its new series with its validation code, and the sale point sells in it.
+TEST_P(RestauroSerieJornada, UmaSerieParadaNestePostoSegueNumaNova)
+{
+    Jornada a(GetParam());
+    if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(a.criaDemo(&erro)) << erro.toStdString();
+    int saida = a.corre({}, [&](Jornada& a) {
+        a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        a.abreCaixa(QStringLiteral("50"));
+        jornada::cafePeloTotal(a, QStringLiteral("3"));
+        a.terminaPrograma();
+    });
+    ASSERT_EQ(saida, 0) << a.registo().toStdString();
+    const qint64 tipo = a.valor(QStringLiteral("SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FS' AND SerieTipoDoc = 'A'")).toLongLong();
+    a.instala({QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, InsertDate, TotDoc, SAFT_TxtNo, SAFT_Assinatura, "
+                              "Facturado) VALUES (%1, 2, '%2', '%2 10:00:00', 0.8, 'FS A/2', '%3', 1)")
+                   .arg(tipo)
+                   .arg(QDate::currentDate().toString(Qt::ISODate), QString::fromLatin1(QByteArray(128, 'k').toBase64()))});
+    QString arranque, recusa, criada;
+    saida = a.corre({}, [&](Jornada& a) {
+        arranque = esperaTexto(a, QStringLiteral("parada neste posto"));
+        a.toca(QStringLiteral("OK"));
+        a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        serieNova(a, QStringLiteral("5"), QStringLiteral("FS A - Fatura Simplificada (fechada no n.º 1)"), QStringLiteral("B"),
+                  QStringLiteral("DEMOFSB1"), &recusa, &criada, QStringLiteral("parada neste posto"));
+        a.terminaPrograma();
+    });
+    EXPECT_EQ(saida, 0) << a.registo().toStdString();
+    // The start says where the way on is.
+    EXPECT_TRUE(arranque.contains(QStringLiteral("«Configurar Empresa», separador «Séries»"))) << arranque.toStdString();
+    EXPECT_TRUE(recusa.contains(QStringLiteral("Série FS A parada neste posto: o documento FS A/2"))) << recusa.toStdString();
+    EXPECT_TRUE(criada.contains(QStringLiteral("Série FS B criada, com o código de validação DEMOFSB1"))) << criada.toStdString();
+    EXPECT_EQ(jornada::numerosDosTaloes(a), (QStringList{QStringLiteral("FS A/1"), QStringLiteral("FS B/1")}));
+    // Closed for every sale point now, its new series open.
+    EXPECT_EQ(a.valor(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
 }
 
 INSTANTIATE_TEST_SUITE_P(, RestauroSerieJornada, ::testing::Values(jornada::Motor::SQLite, jornada::Motor::PostgreSQL),

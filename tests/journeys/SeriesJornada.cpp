@@ -1,10 +1,18 @@
 // A signed row put into the company's database with the engine's own client, outside the
 // program, after a sale: the next start names the series stopped on the sale point, and the
-// next sale in it is refused before anything is stored or printed.
+// next sale in it is refused before anything is stored or printed. The database put back to an
+// earlier copy by routes outside the program while two tills sell: each till says which series
+// stopped, the supervisor makes the new series on "Séries" and both sell in it; no number is
+// printed twice.
 #include "journeys/Jornada.h"
 #include "journeys/PassosComuns.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,6 +37,54 @@ void fechaAvisoSerie(Jornada& j)
             j.toca(QLatin1String(tecla));
             return;
         }
+}
+
+void configurarEmpresa(Jornada& j, const QString& separador)
+{
+    jornada::abreMenu(j);
+    j.toca(QStringLiteral("Configurações"));
+    j.toca(QStringLiteral("Configurar Empresa"));
+    j.esperaJanela(QStringLiteral("frmConfEmpresa"), 60000);
+    j.tocaSeparador(separador);
+}
+
+void sairEmpresa(Jornada& j)
+{
+    j.toca(QStringLiteral("SAIR"));
+    j.esperaFim(QStringLiteral("frmConfEmpresa"));
+}
+
+// The stopped series `parada` chosen on "Configurar Empresa", "Séries", its new series made
+// with its validation code; what the screen said.
+QString criaSerieDaParada(Jornada& j, const QString& parada, const QString& serie, const QString& codigo)
+{
+    configurarEmpresa(j, QStringLiteral("Séries"));
+    if (!j.listas().contains(parada)) j.escolheOpcao(parada);
+    const QString listada = j.listas().join(u'\n');
+    j.tocaCampo(0);
+    j.escreve(serie);
+    j.tocaCampo(1);
+    j.escreve(codigo);
+    j.toca(QStringLiteral("Criar série nova"));
+    const QString criada = esperaTextoSerie(j, QStringLiteral("criada"));
+    j.toca(QStringLiteral("Fechar"));
+    sairEmpresa(j);
+    return listada + u'\n' + criada;
+}
+
+// The first document of a new series `numero` ("FS B/1") verifies with openssl over a text of
+// its own row and no previous signature: its chain starts anew. Empty when it does.
+QString verificaPrimeiro(Jornada& j, const QString& numero)
+{
+    const QList<jornada::Linha> d = j.linhas(QStringLiteral("SELECT DataEmiDocumento, InsertDate, TotDoc, SAFT_Assinatura FROM Documento "
+                                                           "WHERE SAFT_TxtNo = '%1'").arg(numero));
+    if (d.size() != 1) return QStringLiteral("%1 documents %2").arg(d.size()).arg(numero);
+    const jornada::Linha& l = d.front();
+    const QString texto = QStringLiteral("%1;%2;%3;%4;").arg(l.texto(QStringLiteral("DataEmiDocumento")).left(10),
+                                                          l.texto(QStringLiteral("InsertDate")).replace(u' ', u'T').left(19), numero,
+                                                          QString::number(l.numero(QStringLiteral("TotDoc")), 'f', 2));
+    const QString r = j.verificaAssinatura(texto, l.texto(QStringLiteral("SAFT_Assinatura")).trimmed());
+    return r.isEmpty() ? r : texto + QStringLiteral(": ") + r;
 }
 
 TEST_P(SeriesJornada, LinhaAssinadaPorForaParaASerie)
@@ -85,8 +141,168 @@ TEST_P(SeriesJornada, LinhaAssinadaPorForaParaASerie)
     // Nothing stored, nothing printed.
     EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM Documento")).toLongLong(), documentos);
     EXPECT_EQ(j.trabalhos(QStringLiteral("impressoes/talao"), QStringLiteral("*.prn")), impressos);
+
+    // The supervisor makes FS B from the stopped series on "Séries" and sells in it: nothing is
+    // chained onto the forged row, FS B's chain starts anew, FS A is closed.
+    QString serie;
+    r = j.corre({}, [&](Jornada& j) {
+        esperaTextoSerie(j, QStringLiteral("parada neste posto"));
+        fechaAvisoSerie(j);
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        serie = criaSerieDaParada(j, QStringLiteral("FS A - Fatura Simplificada (fechada no n.º %1)").arg(ultimo), QStringLiteral("B"),
+                                  QStringLiteral("DEMOFSB1"));
+        jornada::actualizaConfiguracoes(j);
+        jornada::cafePeloTotal(j, QStringLiteral("8"));
+        j.terminaPrograma();
+    });
+    EXPECT_EQ(r, 0) << j.registo().toStdString();
+    EXPECT_TRUE(serie.contains(QStringLiteral("Série FS B criada"))) << serie.toStdString();
+    EXPECT_EQ(jornada::numerosDosTaloes(j).value(jornada::numerosDosTaloes(j).size() - 1), QStringLiteral("FS B/1"));
+    EXPECT_EQ(verificaPrimeiro(j, QStringLiteral("FS B/1")), QString());
+    EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento > %2").arg(tipo).arg(ultimo + 1)).toInt(), 0);
+    EXPECT_EQ(j.valor(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
 }
 
 JORNADA_NOS_DOIS_MOTORES(SeriesJornada);
+
+// How the earlier copy goes back in, with every till stopped: the owner's pg_restore by hand,
+// the technician's cp of the file, the sqlite3 shell's .restore.
+enum class Via { PgRestore, Copia, Restore };
+struct Volta {
+    Via via;
+    const char* nome;
+};
+
+class CopiaAntigaJornada : public testing::TestWithParam<Volta> {};
+
+// The owner's pg_restore of the program's backup archive, as a shop's owner runs it by hand.
+QString pgRestoreDono(const Jornada& j, const QString& arquivo)
+{
+    QHash<QString, QString> dono, posto;
+    for (const QString& d : qEnvironmentVariable("KRAVELO_TEST_PG_DONO").split(u';')) dono.insert(d.section(u'=', 0, 0).toUpper(), d.section(u'=', 1));
+    for (const QString& d : QString::fromUtf8(j.ficheiro(QStringLiteral("InstDV.txt"))).section(u'\n', 0, 0).trimmed().split(u';'))
+        posto.insert(d.section(u'=', 0, 0).toUpper(), d.section(u'=', 1));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGPASSWORD"), dono.value(QStringLiteral("PWD")));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("pg_restore"), {QStringLiteral("--clean"), QStringLiteral("--single-transaction"), QStringLiteral("--no-password"),
+                                           QStringLiteral("-h"), dono.value(QStringLiteral("SERVER")), QStringLiteral("-p"), dono.value(QStringLiteral("PORT")),
+                                           QStringLiteral("-U"), dono.value(QStringLiteral("UID")), QStringLiteral("-d"), posto.value(QStringLiteral("DATABASE")),
+                                           arquivo});
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        if (p.state() != QProcess::NotRunning) p.kill(), p.waitForFinished();
+        return QStringLiteral("pg_restore (%1): %2").arg(p.exitCode()).arg(QString::fromLocal8Bit(p.readAllStandardError()));
+    }
+    return {};
+}
+
+TEST_P(CopiaAntigaJornada, DoisPostosNenhumNumeroImpressoDuasVezes)
+{
+    const Volta volta = GetParam();
+    Jornada a(volta.via == Via::PgRestore ? jornada::Motor::PostgreSQL : jornada::Motor::SQLite);
+    if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(a.criaDemo(&erro)) << erro.toStdString();
+    std::unique_ptr<Jornada> b = Jornada::outroPosto(a);
+    ASSERT_TRUE(b->criaDemo(&erro)) << erro.toStdString();
+    QTemporaryDir pasta;
+    const QString bak = pasta.filePath(QStringLiteral("loja.BAK"));
+
+    // A sells FS A/1, takes the program's backup, sells FS A/2; B sells FS A/3.
+    int r = a.corre({}, [&](Jornada& a) {
+        a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        a.abreCaixa(QStringLiteral("50"));
+        jornada::cafePeloTotal(a, QStringLiteral("3"));
+        configurarEmpresa(a, QStringLiteral("Cópias de Segurança"));
+        a.toca(QStringLiteral("Criar cópia de segurança"));
+        a.respondeFicheiro(bak);
+        a.espera(QStringLiteral("Cópia de segurança criada: ") + bak, 60000);
+        a.toca(QStringLiteral("Fechar"));
+        sairEmpresa(a);
+        jornada::cafePeloTotal(a, QStringLiteral("4"));
+        a.terminaPrograma();
+    });
+    ASSERT_EQ(r, 0) << a.registo().toStdString();
+    r = b->corre({}, [&](Jornada& b) {
+        b.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
+        jornada::cafePeloTotal(b, QStringLiteral("5"));
+        b.terminaPrograma();
+    });
+    ASSERT_EQ(r, 0) << b->registo().toStdString();
+    ASSERT_EQ(jornada::numerosDosTaloes(a), (QStringList{QStringLiteral("FS A/1"), QStringLiteral("FS A/2")}));
+    ASSERT_EQ(jornada::numerosDosTaloes(*b), QStringList{QStringLiteral("FS A/3")});
+
+    // Both tills stopped, the earlier copy goes back in outside the program.
+    const QString empresa = QDir(a.pasta()).filePath(QStringLiteral("kravelo.db"));
+    switch (volta.via) {
+    case Via::PgRestore: erro = pgRestoreDono(a, bak); break;
+    case Via::Copia:
+        for (const char* s : {"-wal", "-shm"}) QFile::remove(empresa + QLatin1String(s));
+        erro = QFile::remove(empresa) && QFile::copy(bak, empresa) ? QString() : QStringLiteral("cp failed");
+        break;
+    case Via::Restore: jornada::shellSqlite(empresa, QStringLiteral(".restore '%1'").arg(bak), false, &erro); break;
+    }
+    ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+    ASSERT_EQ(a.valor(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE CodTipoDoc = 'FS' AND SerieTipoDoc = 'A'")).toInt(), 1);
+
+    // A's start names the numbers the database lost and closes FS A for every till; each till's
+    // next sale in it is refused, naming it; A's supervisor makes FS B on "Séries" and sells in
+    // it; B, started again, sells in FS B too.
+    QString arranqueA, vendaA, serie, vendaB;
+    r = a.corre({}, [&](Jornada& a) {
+        arranqueA = esperaTextoSerie(a, QStringLiteral("parada neste posto"));
+        fechaAvisoSerie(a);
+        a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        jornada::cafeAteAoTotal(a, QStringLiteral("6"));
+        vendaA = esperaTextoSerie(a, QStringLiteral("fechada"));
+        fechaAvisoSerie(a);
+        // A closed the series for every till: B's sale in it is refused too.
+        int rb = b->corre({}, [&](Jornada& b) {
+            b.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
+            jornada::cafeAteAoTotal(b, QStringLiteral("7"));
+            vendaB = esperaTextoSerie(b, QStringLiteral("fechada"));
+            fechaAvisoSerie(b);
+            b.terminaPrograma();
+        });
+        EXPECT_EQ(rb, 0) << b->registo().toStdString();
+        serie = criaSerieDaParada(a, QStringLiteral("FS A - Fatura Simplificada (fechada no n.º 2)"), QStringLiteral("B"),
+                                  QStringLiteral("DEMOFSB1"));
+        jornada::actualizaConfiguracoes(a);
+        jornada::vendeMesa(a, QStringLiteral("6"));
+        // B's next start reads the series: FS A is closed for every till now.
+        rb = b->corre({}, [&](Jornada& b) {
+            b.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
+            b.esperaJanela(QStringLiteral("KRAVELO"));
+            if (b.ve(QStringLiteral("Fechar Menu"))) b.toca(QStringLiteral("Fechar Menu"));
+            jornada::vendeMesa(b, QStringLiteral("7"));
+            b.terminaPrograma();
+        });
+        EXPECT_EQ(rb, 0) << b->registo().toStdString();
+        a.terminaPrograma();
+    });
+    EXPECT_EQ(r, 0) << a.registo().toStdString();
+    EXPECT_TRUE(arranqueA.contains(QStringLiteral("Série FS A parada neste posto: a base de dados já não tem FS A/2"))
+                && arranqueA.contains(QStringLiteral("fechada em todos os postos")))
+        << arranqueA.toStdString();
+    for (const QString& venda : {vendaA, vendaB})
+        EXPECT_TRUE(venda.contains(QStringLiteral("Série FS A fechada")) && venda.contains(QStringLiteral("«Séries»"))) << venda.toStdString();
+    EXPECT_TRUE(serie.contains(QStringLiteral("Série FS B criada, com o código de validação DEMOFSB1"))) << serie.toStdString();
+
+    // Every ticket's number once, across both tills; the new series' first document starts a
+    // chain of its own and verifies with openssl.
+    const QStringList ta = jornada::numerosDosTaloes(a), tb = jornada::numerosDosTaloes(*b);
+    EXPECT_EQ(ta, (QStringList{QStringLiteral("FS A/1"), QStringLiteral("FS A/2"), QStringLiteral("FS B/1")}));
+    EXPECT_EQ(tb, (QStringList{QStringLiteral("FS A/3"), QStringLiteral("FS B/2")}));
+    EXPECT_EQ(verificaPrimeiro(a, QStringLiteral("FS B/1")), QString());
+    EXPECT_EQ(a.valor(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FS' AND SerieTipoDoc = 'A'")).toInt(), 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(, CopiaAntigaJornada,
+                         ::testing::Values(Volta{Via::PgRestore, "PostgreSQL_pg_restore"}, Volta{Via::Copia, "SQLite_cp"},
+                                           Volta{Via::Restore, "SQLite_restore"}),
+                         [](const ::testing::TestParamInfo<Volta>& i) { return std::string(i.param.nome); });
+
+
 
 } // namespace

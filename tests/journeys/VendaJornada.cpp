@@ -1,5 +1,6 @@
 // The sale road, as an operator walks it on the demo: the touch login, the till's opening on
-// its cash pad, a table, product keys (one weighed, kept "A Confirmar" and confirmed by a
+// its cash pad, a table, product keys (one weighed, kept "A Confirmar", "Total" then saying why
+// it does not pay, and confirmed by a
 // touch on its line), the pay key with cash and change on the payment screen, a second sale
 // by the Total key, then leaving the program from its menu. Then what the sale left: the
 // documents and their signatures, the till movements, the stock, the ticket printer's jobs.
@@ -50,7 +51,7 @@ TEST_P(VendaJornada, DoArranqueAoTalao)
         QStringLiteral("MSG_MSA02=CONTA $T"),  QStringLiteral("MSG_PAG01=TOTAL A PAGAR"), QStringLiteral("MSG_PAG02=$T"),
     };
 
-    bool pagamentoAntes = true, pagamentoDepois = false, totalVisto = false, contaVazia = false;
+    bool pagamentoAntes = true, pagamentoDepois = false, totalVisto = false, contaVazia = false, totalDiz = false;
     QStringList camposTroco;
     const int r = j.corre({}, [&](Jornada& j) {
         // The supervisor turns the scale and the pole display on, on the station's
@@ -106,6 +107,13 @@ TEST_P(VendaJornada, DoArranqueAoTalao)
         totalVisto = true;
         // A line still to be confirmed holds the payment until a touch on it confirms it.
         pagamentoAntes = j.activo(QStringLiteral("Pagamento"));
+        // "Total" then says why it does not pay.
+        j.toca(QStringLiteral("Total"));
+        j.esperaJanela(QStringLiteral("frmMsgBox"));
+        j.espera(QStringLiteral("A CONTA TEM LINHAS A CONFIRMAR.\rCONFIRME A QUANTIDADE DE CADA UMA ANTES DE PAGAR."));
+        totalDiz = true;
+        j.toca(QStringLiteral("Fechar"));
+        j.esperaFim(QStringLiteral("frmMsgBox"));
         j.tocaCelula(QStringLiteral("Queijo flamengo (kg)"));
         j.esperaJanela(QStringLiteral("FrmQt2012"));
         j.toca(QStringLiteral("Balança"));
@@ -156,6 +164,7 @@ TEST_P(VendaJornada, DoArranqueAoTalao)
         EXPECT_TRUE(noVisor.contains(t)) << t << "\n" << noVisor.toStdString();
     EXPECT_TRUE(totalVisto);
     EXPECT_FALSE(pagamentoAntes) << "the pay key answers with a line still to be confirmed";
+    EXPECT_TRUE(totalDiz) << "Total with a line to confirm says why it does not pay";
     EXPECT_TRUE(pagamentoDepois);
     EXPECT_TRUE(contaVazia) << "the account is empty after the sale";
     const QStringList janelas = j.janelasVistas();

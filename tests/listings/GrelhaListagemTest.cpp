@@ -363,3 +363,14 @@ TEST_P(LeituraGrelha, WhatTheOwnerLetsGoOfIsFreedOnceWhetherTheReadGoesOnOrNot)
 }
 
 KV_ON_BOTH_ENGINES(LeituraGrelha);
+
+// A date parameter's summary ("Desde[01-12-2026]") in the program's own date form, whatever
+// the machine's language.
+TEST(ConfiguracaoListagem, DataNoResumoNaFormaDoPrograma)
+{
+    const struct { QDate d; const char* resumo; } casos[] = {{QDate(2026, 12, 1), "01-12-2026"}, {QDate(2024, 2, 29), "29-02-2024"}};
+    for (const auto& c : casos) {
+        EXPECT_EQ(ConfiguracaoListagem::ValorData(c.d).resumo, QString::fromLatin1(c.resumo));
+        EXPECT_EQ(ConfiguracaoListagem::ValorData(c.d).etiqueta, c.d.toString(Qt::ISODate));
+    }
+}

@@ -1,9 +1,11 @@
 // The production requirements calculator and its summaries, through the production commands
 // of a listing script, on a small production tree.
 #include "config/ConfigBase.h"
+#include "db/Direitos.h"
 #include "db/Recordset.h"
 #include "listings/cls2004ListaCalNec.h"
 #include "listings/cls2004ListaFazSQL.h"
+#include "support/TabelasTrabalho.h"
 #include "support/DbTest.h"
 #include "support/RecordingDialogs.h"
 
@@ -13,7 +15,7 @@ namespace {
 
 QStringList linhasNec(db::Connection& cn, const QString& sql)
 {
-    db::Recordset rs = cn.Query(sql);
+    db::Recordset rs = cn.Query(kvtest::comTrabalho(cn, sql));
     static const QRegularExpression num(QStringLiteral("^-?\\d+[.,]\\d+$"));
     QStringList out;
     for (; !rs.Eof(); rs.MoveNext()) {
@@ -130,7 +132,7 @@ TEST_P(ListaCalNecTest, ProductionSheetRequirements)
 
     // A second run into the same table starts it again.
     corre(QStringLiteral("#[PRODUÇÃO 0, 'FF01', 1, Z_NEC]#"));
-    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Z_NEC").toInt(), 3);
+    EXPECT_EQ(cn().Scalar(kvtest::comTrabalho(cn(), "SELECT COUNT(*) FROM Z_NEC")).toInt(), 3);
 }
 
 // A production order with a sub-order: the sub-order's own row and its inputs, then the
@@ -165,7 +167,7 @@ TEST_P(ListaCalNecTest, CalculatorRefusalsAndCycle)
     tabela = QStringLiteral("Z_NEC_O");
     EXPECT_FALSE(c.CalculoNecessidades(1, 0, QStringLiteral("NAOHA"), tipoTabela, tabela, cria));
     EXPECT_EQ(c.MsgErro, QStringLiteral("Produto Inexistente !"));
-    EXPECT_TRUE(cn().TableExists(QStringLiteral("Z_NEC_O")));
+    EXPECT_TRUE(cn().TableExists(db::tabelaTrabalho(cn(), QStringLiteral("Z_NEC_O"))));
     EXPECT_FALSE(c.CalculoNecessidades(0, 0, QStringLiteral("NAOHA"), tipoTabela, tabela, cria));
     EXPECT_EQ(c.MsgErro, QStringLiteral("Folha de Fabrico não encontrada !"));
 
@@ -203,8 +205,8 @@ TEST_P(ListaCalNecTest, ResourceSummary)
     QString t = QStringLiteral("Z_REC2");
     EXPECT_FALSE(c.CriarResumoNecessidades(QStringLiteral("NAOHA"), Currency::fromLongLong(1), t));
     EXPECT_EQ(c.MsgErro, QStringLiteral("(PN):O Produto [ID=0] não tem ficha técnica "));
-    EXPECT_TRUE(cn().TableExists(QStringLiteral("Z_REC2")));
-    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Z_REC2").toInt(), 0);
+    EXPECT_TRUE(cn().TableExists(db::tabelaTrabalho(cn(), QStringLiteral("Z_REC2"))));
+    EXPECT_EQ(cn().Scalar(kvtest::comTrabalho(cn(), "SELECT COUNT(*) FROM Z_REC2")).toInt(), 0);
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
 }
 

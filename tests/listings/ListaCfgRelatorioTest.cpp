@@ -3,6 +3,7 @@
 // run, printed to PDF and read back; formulas, visibility rules, pictures, progress, cancel and
 // a stopped script.
 #include "config/ConfigBase.h"
+#include "db/Direitos.h"
 #include "db/Connection.h"
 #include "listings/cls2004ListaFazSQL.h"
 #include "listings/model/Cls2004ListaObjecto.h"
@@ -158,7 +159,7 @@ protected:
     {
         int n = 0;
         for (int k = 1; k <= 3; ++k)
-            if (!motor.NomeTabela(k).isEmpty() && cn().TableExists(motor.NomeTabela(k))) ++n;
+            if (!motor.NomeTabela(k).isEmpty() && cn().TableExists(db::tabelaTrabalho(cn(), motor.NomeTabela(k)))) ++n;
         return n;
     }
 

@@ -1,11 +1,13 @@
 // The listing SQL-script processor: parameter bag, comments and blocks, configuration
 // macros, filter markers, the commands, failures, cancel and progress, on both engines.
 #include "config/ConfigBase.h"
+#include "db/Direitos.h"
 #include "db/Recordset.h"
 #include "listings/Cls2004ListaParSql.h"
 #include "listings/cls2004ListaCfg.h"
 #include "listings/cls2004ListaFazSQL.h"
 #include "platform/Format.h"
+#include "support/TabelasTrabalho.h"
 #include "support/DbTest.h"
 #include "support/PastaTestes.h"
 #include "support/RecordingDialogs.h"
@@ -20,7 +22,7 @@ namespace {
 // Rows of a query as "a|b|c" texts, numbers without trailing zeros.
 QStringList linhas(db::Connection& cn, const QString& sql)
 {
-    db::Recordset rs = cn.Query(sql);
+    db::Recordset rs = cn.Query(kvtest::comTrabalho(cn, sql));
     static const QRegularExpression num(QStringLiteral("^-?\\d+[.,]\\d+$"));
     QStringList out;
     for (; !rs.Eof(); rs.MoveNext()) {
@@ -257,7 +259,7 @@ protected:
         p.ListaParametros = bag ? bag : &vazio;
         const QStringList r = corre(p, script);
         p.DropTables(cn());
-        for (int i = 1; i <= p.NumeroTabelas(); ++i) EXPECT_FALSE(cn().TableExists(p.NomeTabela(i))) << p.NomeTabela(i).toStdString();
+        for (int i = 1; i <= p.NumeroTabelas(); ++i) EXPECT_FALSE(cn().TableExists(db::tabelaTrabalho(cn(), p.NomeTabela(i)))) << p.NomeTabela(i).toStdString();
         return r;
     }
 };
@@ -286,7 +288,7 @@ TEST_P(ListaScriptTest, TemporaryTablesDropBlockAndFilter)
     p.ProcessarComandos(script, cn());
     EXPECT_FALSE(p.Erros());
     p.DropTables(cn());
-    EXPECT_FALSE(cn().TableExists(QStringLiteral("Z_TEMP_12_1")));
+    EXPECT_FALSE(cn().TableExists(db::tabelaTrabalho(cn(), QStringLiteral("Z_TEMP_12_1"))));
 
     // User mode: the user's code and a run number of its own.
     cls2004ListaFazSQL u;
@@ -297,7 +299,7 @@ TEST_P(ListaScriptTest, TemporaryTablesDropBlockAndFilter)
     EXPECT_EQ(u.NomeTabela(1), QString());
     EXPECT_EQ(u.NomeTabela(3), QStringLiteral("Z_TEMP_ADM_13_3"));
     u.DropTables(cn());
-    EXPECT_FALSE(cn().TableExists(QStringLiteral("Z_TEMP_ADM_13_3")));
+    EXPECT_FALSE(cn().TableExists(db::tabelaTrabalho(cn(), QStringLiteral("Z_TEMP_ADM_13_3"))));
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
 }
 
@@ -401,7 +403,7 @@ TEST_P(ListaScriptTest, CommandFailuresAreTheirOwn)
         if (esperada.endsWith(u'*')) EXPECT_TRUE(kvtest::dialogs().calls[0].message.startsWith(esperada.chopped(1))) << k.script;
         else EXPECT_EQ(kvtest::dialogs().calls[0].message, esperada) << k.script;
         EXPECT_EQ(kvtest::dialogs().calls[0].style, 0);
-        EXPECT_TRUE(cn().TableExists(p.NomeTabela(1))) << k.script; // the next block ran
+        EXPECT_TRUE(cn().TableExists(db::tabelaTrabalho(cn(), p.NomeTabela(1)))) << k.script; // the next block ran
         p.DropTables(cn());
     }
     // Words that do not make a command do nothing and say nothing.
@@ -433,8 +435,8 @@ TEST_P(ListaScriptTest, FailingBlock)
         EXPECT_EQ(c.style, 1); // offered the exit choice
         EXPECT_FALSE(c.description.isEmpty());
         EXPECT_FALSE(s.contains(QStringLiteral("[[F]")));
-        EXPECT_EQ(cn().TableExists(p.NomeTabela(1)), !sair);
-        EXPECT_EQ(cn().TableExists(p.NomeTabela(2)), !sair);
+        EXPECT_EQ(cn().TableExists(db::tabelaTrabalho(cn(), p.NomeTabela(1))), !sair);
+        EXPECT_EQ(cn().TableExists(db::tabelaTrabalho(cn(), p.NomeTabela(2))), !sair);
         p.DropTables(cn());
     }
     // A macro without "]]" is an error before the first block; the blocks still run.
@@ -445,7 +447,7 @@ TEST_P(ListaScriptTest, FailingBlock)
     EXPECT_TRUE(p.Erros());
     ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
     EXPECT_EQ(kvtest::dialogs().calls[0].message, QString());
-    EXPECT_TRUE(cn().TableExists(QStringLiteral("Z_TEMP_MACRO_OK")));
+    EXPECT_TRUE(cn().TableExists(db::tabelaTrabalho(cn(), QStringLiteral("Z_TEMP_MACRO_OK"))));
 }
 
 // Progress (block n of m, rows so far) and a cancel between blocks and inside a command: the
@@ -486,8 +488,8 @@ TEST_P(ListaScriptTest, ProgressAndCancel)
         EXPECT_TRUE(p.Cancelado());
         EXPECT_TRUE(p.Erros());
         EXPECT_TRUE(kvtest::dialogs().calls.empty());
-        EXPECT_FALSE(cn().TableExists(p.NomeTabela(1)));
-        EXPECT_FALSE(cn().TableExists(p.NomeTabela(2)));
+        EXPECT_FALSE(cn().TableExists(db::tabelaTrabalho(cn(), p.NomeTabela(1))));
+        EXPECT_FALSE(cn().TableExists(db::tabelaTrabalho(cn(), p.NomeTabela(2))));
     }
 }
 
@@ -564,7 +566,7 @@ TEST_P(ListaDemoTest, DemoLabelsScript)
         EXPECT_TRUE(r[0].endsWith(QStringLiteral("|PAS|2026"))) << r[0].toStdString();
         EXPECT_EQ(r[etiquetas - 1].section(u'|', 1, 1), QString::number(etiquetas));
         p.DropTables(cn());
-        EXPECT_FALSE(cn().TableExists(p.NomeTabela(1)));
+        EXPECT_FALSE(cn().TableExists(db::tabelaTrabalho(cn(), p.NomeTabela(1))));
     }
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
     config::configBase().AdoConnection.clear();

@@ -19,6 +19,7 @@
 #include "support/RecordingDialogs.h"
 
 #include <QDir>
+#include <QMap>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -130,6 +131,34 @@ protected:
              "SELECT IdEntidade, 1, NomeEntidade, '2026-03-06', 500, 0, -2 FROM Cliente WHERE CodEntidade = 'CF'");
     }
 };
+
+// The day's documents list an annulled document with its state, as the stored listing runs
+// it on the day passed by its caller.
+TEST_P(ListagensDemoTest, DocumentosDoDiaDizemOAnulado)
+{
+    vendas();
+    const OutraListagemDemo l = OutrasDemo().front();
+    ASSERT_EQ(l.Numero, 5110);
+    const db::Recordset rs = cn().OpenRecordset(QStringLiteral("SELECT ConfListagem FROM Listagens WHERE NumListagem = 5110"));
+    ASSERT_TRUE(rs.ok() && !rs.Eof());
+    GrelhaListagem g;
+    cls2004ListaProp p;
+    QString erro;
+    ASSERT_TRUE(CarregaDefinicaoListagem(rs.Text(QStringLiteral("ConfListagem")).trimmed(), 5110, g, p, &erro)) << erro.toStdString();
+    Cls2004ListaParSql bag;
+    bag.InserirParametro(1, QStringLiteral("2026-03-02"));
+    cls2004ListaFazSQL motor;
+    motor.MeuNome = QStringLiteral("PASSADOR");
+    ParametrosListagem par;
+    ASSERT_TRUE(par.Criar(p.cmdSQL, motor, &bag, QDate(2026, 1, 1), &erro)) << erro.toStdString();
+    QString resumo;
+    db::Recordset r = cn().OpenRecordset(par.PreencherSQL(resumo));
+    ASSERT_TRUE(r.ok()) << cn().lastError().toStdString();
+    QMap<QString, QString> estados;
+    for (; !r.Eof(); r.MoveNext()) estados[r.Text(QStringLiteral("Documento")).trimmed()] = r.Text(QStringLiteral("Estado")).trimmed();
+    EXPECT_EQ(estados.value(QStringLiteral("FS A/5")), QStringLiteral("Anulado")) << QStringList(estados.keys()).join(u' ').toStdString();
+    EXPECT_EQ(estados.value(QStringLiteral("FS A/1"), QStringLiteral("?")), QString());
+}
 
 // Every demo listing's row decodes to its source: the script deciphers to the file's text and
 // the layout to the one it was written from.

@@ -4,6 +4,8 @@
 #include "db/Recordset.h"
 #include "listings/Cls2019ListaCtb.h"
 #include "listings/cls2004ListaFazSQL.h"
+#include "support/TabelasTrabalho.h"
+#include "db/Direitos.h"
 #include "support/DbTest.h"
 #include "support/Falhas.h"
 #include "support/RecordingDialogs.h"
@@ -62,7 +64,7 @@ protected:
     QStringList linhas()
     {
         QStringList r;
-        for (db::Recordset l = cn().Query("SELECT Codigo, Valor, Ctr, CodMapa FROM Z_MAPA ORDER BY Codigo"); !l.Eof(); l.MoveNext())
+        for (db::Recordset l = cn().Query(kvtest::comTrabalho(cn(), "SELECT Codigo, Valor, Ctr, CodMapa FROM Z_MAPA ORDER BY Codigo")); !l.Eof(); l.MoveNext())
             r << QStringLiteral("%1|%2|%3|%4").arg(l.Text(0)).arg(l.Value(1).toDouble()).arg(l.Text(2), l.Text(3));
         return r;
     }
@@ -96,7 +98,7 @@ TEST_P(MapaCtbTest, FactorProductHalvesToEven)
     Cls2019ListaCtb m;
     m.AdoCn = &cn();
     ASSERT_TRUE(m.ProcessarMapa("M1", "Z_MAPA", 1, 2)) << m.Mensagem.toStdString();
-    const db::Recordset r = cn().Query("SELECT Valor FROM Z_MAPA WHERE Codigo = '20'");
+    const db::Recordset r = cn().Query(kvtest::comTrabalho(cn(), "SELECT Valor FROM Z_MAPA WHERE Codigo = '20'"));
     ASSERT_FALSE(r.Eof());
     EXPECT_EQ(r.Cur("Valor"), Currency::fromText("1500.0002"));
 }
@@ -110,7 +112,7 @@ TEST_P(MapaCtbTest, ScriptCommandBlock)
     QString s = QStringLiteral("#[MAPACTB Z_MAPA M1 1 2 END]#SELECT Codigo, Valor FROM Z_MAPA ORDER BY Codigo");
     p.ProcessarComandos(s, cn());
     EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
-    const db::Recordset r = cn().Query(p.SelectFinal(s, cn()));
+    const db::Recordset r = cn().Query(kvtest::comTrabalho(cn(), p.SelectFinal(s, cn())));
     EXPECT_EQ(r.RecordCount(), 3);
 }
 
@@ -118,13 +120,14 @@ TEST_P(MapaCtbTest, ScriptCommandBlock)
 TEST_P(MapaCtbTest, AFailureLeavesNoWorkTable)
 {
     kvtest::CadaFalha f(cn());
-    f.tabelas = {"Z_MAPA"};
+    const QString z = db::tabelaTrabalho(cn(), QStringLiteral("Z_MAPA"));
+    f.tabelas = {z};
     f.escrita = [&] {
         Cls2019ListaCtb m;
         m.AdoCn = &cn();
         return m.ProcessarMapa("M1", "Z_MAPA", 1, 2);
     };
-    f.repor = [&] { cn().Exec("DROP TABLE IF EXISTS Z_MAPA"); };
+    f.repor = [&] { cn().Exec("DROP TABLE IF EXISTS " + z); };
     EXPECT_GT(f.corre(), 5);
 }
 

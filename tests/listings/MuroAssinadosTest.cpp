@@ -10,6 +10,7 @@
 #include "listings/Cls2004ListaParSql.h"
 #include "listings/cls2004ListaFazSQL.h"
 #include "posting/cls06Regra.h"
+#include "support/TabelasTrabalho.h"
 #include "support/DbTest.h"
 #include "support/DocumentoAssinado.h"
 #include "support/Falhas.h"
@@ -113,7 +114,7 @@ protected:
         p.ProcessarComandos(script, cn());
         if (resultado) {
             const QString final = p.SelectFinal(script, cn());
-            for (db::Recordset rs = cn().Query(final); !rs.Eof(); rs.MoveNext()) *resultado << rs.Text(0);
+            for (db::Recordset rs = cn().Query(kvtest::comTrabalho(cn(), final)); !rs.Eof(); rs.MoveNext()) *resultado << rs.Text(0);
         }
         p.DropTables(cn());
         return !p.Erros();

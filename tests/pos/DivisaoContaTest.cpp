@@ -1,3 +1,4 @@
+#include "documents/CadeiaSerie.h"
 #include "VendaDb.h"
 #include "db/Recordset.h"
 #include "pos/ContaMesa.h"
@@ -245,6 +246,8 @@ TEST_P(DivisaoContaTest, PagamentosParciaisUmDeCadaVezEOQueFicaEOQueNaoFoiPago)
     f.ignoradas = {"IdDocumento", "IdLinhaDoc", "InsertDate", "SAFT_Assinatura", "IdMov", "IdDocQtMov", "IdDocValMov", "IdLinDocQtMov",
                    "IdLinDocValMov", "IdCC", "IdMovBanco", "IdMovCC", "ObsMovConta", "HoraCarga", "HoraDescarga", "RefExtDocumento"};
     f.escrita = [&] { return pagaParte(e, {{cafe, Currency(1)}, {menu, Currency(1)}}, m("5.22")); };
+    // Each run as after a start: the chain reads again what a failed run had verified.
+    f.antesDeCada = [] { CadeiaSerie::esquece(); };
     EXPECT_GT(f.corre(), 5);
     // The second part went through once, after every failed try left the first part alone.
     EXPECT_EQ(abertas("M1"), QStringList{"QJ 0.345"});

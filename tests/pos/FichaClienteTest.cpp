@@ -162,18 +162,22 @@ TEST_P(FichaClienteTest, ClienteCriadoProcuradoUsadoNumaVendaEEsquecido)
     EXPECT_TRUE(r.destaque);
 }
 
-// The country and private-customer checks refuse before anything is written; a NIF with a
-// wrong check digit is only said.
+// The country, private-customer and NIF checks refuse before anything is written: a new NIF
+// is refused as the payment screen would refuse it; one the card was read with is only said.
 TEST_P(FichaClienteTest, NIFEPaisVerificadosAntesDeGravar)
 {
 #define AVISO_NIF "Atenção: NIF inválido, o dígito de controlo não confere! O cliente é gravado com este NIF."
+#define TAMANHO "NIF inválido, tem de ter 9 algarismos!"
+#define ALGARISMOS "NIF Português é inválido... verifique os algarismos digitados "
 #define PARTICULAR "Cliente indicado como particular mas com NIF a começar po 5, 8 ou 9!"
     struct Caso { const char* nif; const char* pais; int particular; bool grava; const char* mensagem; };
     const Caso casos[] = {
-        // A wrong check digit or length is said, and the card is saved all the same.
-        {"123456780", "PT", 0, true, AVISO_NIF},
-        {"12345678", "PT", 0, true, AVISO_NIF},
-        {"12345678A9", "PT", 0, true, AVISO_NIF},
+        // Not nine digits, or a wrong check digit: refused with the payment screen's words.
+        {"123456780", "PT", 0, false, ALGARISMOS},
+        {"12345678", "PT", 0, false, TAMANHO},
+        {"12AB5678", "PT", 0, false, TAMANHO},
+        {"12345678A9", "PT", 0, true, nullptr}, // its nine digits, as the payment screen reads it
+        {"123 456 789", "PT", 0, true, nullptr},
         {"501234563", "PT", 1, false, PARTICULAR},
         {"912345670", "PT", 1, false, PARTICULAR},
         {"999999990", "pt", 1, true, nullptr},
@@ -201,8 +205,22 @@ TEST_P(FichaClienteTest, NIFEPaisVerificadosAntesDeGravar)
         EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Cliente WHERE CodEntidade = '%1'").arg(f.EcrCodigo)), k.grava ? u"1" : u"0") << k.nif;
         if (k.mensagem) EXPECT_EQ(kvtest::dialogs().messages().join(u'|'), QString::fromUtf8(k.mensagem)) << k.nif;
     }
-    EXPECT_EQ(valor(QStringLiteral("SELECT NomeEntidade FROM Cliente WHERE CodEntidade = 'K6'")), QStringLiteral("O´Neill"));
-    EXPECT_EQ(valor(QStringLiteral("SELECT NacionalidadeEntidade FROM Cliente WHERE CodEntidade = 'K9'")), QStringLiteral("1"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT NomeEntidade FROM Cliente WHERE CodEntidade = 'K8'")), QStringLiteral("O´Neill"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT NacionalidadeEntidade FROM Cliente WHERE CodEntidade = 'K11'")), QStringLiteral("1"));
+    // A card stored with a wrong NIF (an older version's) is said and saved again as it is.
+    {
+        kvtest::dialogs().clear();
+        ASSERT_GE(cn().Execute(QStringLiteral("UPDATE Cliente SET NCTREntidade = '12345678' WHERE CodEntidade = 'K8'")), 1);
+        FichaCliente f = ficha(cn());
+        f.EcrCodigo = QStringLiteral("K8");
+        ASSERT_TRUE(f.CarregaFicha(true));
+        f.EcrTxt[0] = QStringLiteral("Outro nome");
+        EXPECT_TRUE(f.GravarFicha(false));
+        EXPECT_EQ(kvtest::dialogs().messages().join(u'|'), QStringLiteral(AVISO_NIF));
+        EXPECT_EQ(valor(QStringLiteral("SELECT NomeEntidade FROM Cliente WHERE CodEntidade = 'K8'")), QStringLiteral("Outro nome"));
+        f.EcrTxt[4] = QStringLiteral("1234567");
+        EXPECT_FALSE(f.GravarFicha(false)) << "a changed NIF is checked";
+    }
     // Consents of a customer who is not final are stored as 0.
     FichaCliente f = ficha(cn());
     f.EcrCodigo = QStringLiteral("EMP");

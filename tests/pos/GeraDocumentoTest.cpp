@@ -150,6 +150,24 @@ TEST_P(GeraDocumentoTest, InvoiceFromASimplifiedInvoiceThenItsCreditNote)
 // A credit note of a sale paid in cash: the money goes back out of the till in the open session
 // (the one the till closing adds up), not in the session of the sale; the sale keeps its own
 // movement.
+// A source that cannot be replaced (exported to SAF-T): the refusal names the source and that
+// it is its replacement that was refused, and nothing is stored, the invoice's number included.
+TEST_P(GeraDocumentoTest, OrigemQueNaoPodeSerSubstituidaDizPorque)
+{
+    const qint32 origem = simplificada();
+    ASSERT_EQ(cn().Execute(QStringLiteral("UPDATE Documento SET ExpDocSAFT = 1 WHERE IdDocumento = %1").arg(origem)), 1);
+    const QString numero = texto(QStringLiteral("SELECT TxtNumDocumento FROM Documento WHERE IdDocumento = %1").arg(origem));
+    const int antes = inteiro(QStringLiteral("SELECT COUNT(*) FROM Documento"));
+    GeraDocumento::Resultado ft;
+    EXPECT_FALSE(gera(origem, 1, ft_, ft, 2));
+    EXPECT_EQ(ft.mensagem, numero + QStringLiteral(" não pode ser substituído por um documento novo: Documento exportado em SAFT. Não pode anular Documento!"));
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM Documento")), antes);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT Facturado FROM Documento WHERE IdDocumento = %1").arg(origem)), 1);
+    GeraDocumento::Resultado outra;
+    EXPECT_FALSE(gera(origem, 1, ft_, outra, 2));
+    EXPECT_EQ(outra.numero, ft.numero) << "the number refused is still free";
+}
+
 TEST_P(GeraDocumentoTest, CreditNoteOfAPaidSaleRefundsInTheOpenSession)
 {
     exec(QStringLiteral("UPDATE TipoDocumento SET TipoCCDoc = 3, FazMovTesDoc = 1 WHERE IdTipoDoc = %1").arg(fs_));

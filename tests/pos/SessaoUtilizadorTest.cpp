@@ -208,29 +208,51 @@ TEST_P(SessaoUtilizadorTest, WhatAScriptOrARuleDoesToItsSessionNeverReachesTheNe
 
 // What a sale point's login puts in the work schema from outside (psql) stands in for nothing
 // of the program's: a copy of the series with its counter set back is not the sale's, and a
-// function that would take the engine's place is never found by the owner's statements; a sale
-// point still finds its own work tables.
+// function or operator that would take the engine's place never runs in the statements of the
+// owner nor of a sale point's own connection, which never search the schema; a sale point still
+// makes, uses and drops its work tables there, a document type's rule and a listing script too.
 TEST_P(SessaoUtilizadorTest, WhatASalePointPutsInTheWorkSchemaStandsInForNothing)
 {
     if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite has no schemas";
+    const auto S = [](const char* s) { return QString::fromUtf8(s); };
     kvtest::EstacaoVenda e(venda_, ids_, QStringLiteral("M1"));
     vendeEConfere(e, 1);
     QString erro;
     ASSERT_TRUE(kvtest::clienteExterno(cn(), QStringLiteral("CREATE TABLE kv_trabalho.tipodocumento AS SELECT * FROM tipodocumento; "
-                                                            "UPDATE kv_trabalho.tipodocumento SET numultdoc = 0; "
-                                                            "CREATE FUNCTION kv_trabalho.upper(character varying) RETURNS text LANGUAGE sql "
-                                                            "AS 'SELECT ''trocado''::text'"),
+                                                            "UPDATE kv_trabalho.tipodocumento SET numultdoc = 0"),
                                        erro))
         << erro.toStdString();
+    ASSERT_TRUE(kvtest::armadilhaTrabalho(cn(), erro)) << erro.toStdString();
     vendeEConfere(e, 2);
     db::Connection dono;
     ASSERT_TRUE(dono.Open(connectionStringDono())) << dono.lastError().toStdString();
     EXPECT_EQ(dono.Scalar(QStringLiteral("SELECT upper(CAST('a' AS varchar))")).toString(), QStringLiteral("A"));
-    EXPECT_FALSE(dono.Scalar(QStringLiteral("SELECT current_setting('search_path')")).toString().contains(QStringLiteral("kv_trabalho")));
-    ASSERT_GE(venda_.Execute(QStringLiteral("CREATE TABLE Z_Ver (a INTEGER)")), 0) << venda_.lastError().toStdString();
-    EXPECT_EQ(venda_.Execute(QStringLiteral("INSERT INTO Z_Ver (a) VALUES (1)")), 1) << venda_.lastError().toStdString();
-    EXPECT_GE(venda_.Execute(QStringLiteral("DROP TABLE Z_Ver")), 0) << venda_.lastError().toStdString();
-    EXPECT_TRUE(kvtest::clienteExterno(cn(), QStringLiteral("DROP TABLE kv_trabalho.tipodocumento; DROP FUNCTION kv_trabalho.upper(character varying)"), erro))
+    for (db::Connection* c : {&dono, &venda_}) {
+        EXPECT_FALSE(c->Scalar(QStringLiteral("SELECT current_setting('search_path')")).toString().contains(QStringLiteral("kv_trabalho")));
+        EXPECT_EQ(c->Scalar(QStringLiteral("SELECT upper(CAST('a' AS varchar)) || CAST(CAST('a' AS varchar) = CAST('a' AS varchar) AS text)")).toString(),
+                  QStringLiteral("Atrue"));
+    }
+    const QString z = db::tabelaTrabalho(venda_, QStringLiteral("Z_Ver"));
+    EXPECT_EQ(z, QStringLiteral("kv_trabalho.Z_Ver"));
+    ASSERT_GE(venda_.Execute(QStringLiteral("CREATE TABLE %1 (a INTEGER)").arg(z)), 0) << venda_.lastError().toStdString();
+    EXPECT_TRUE(venda_.TableExists(z));
+    EXPECT_FALSE(venda_.TableExists(QStringLiteral("Z_Ver")));
+    EXPECT_EQ(venda_.Execute(QStringLiteral("INSERT INTO %1 (a) VALUES (1)").arg(z)), 1) << venda_.lastError().toStdString();
+    EXPECT_GE(venda_.Execute(QStringLiteral("DROP TABLE %1").arg(z)), 0) << venda_.lastError().toStdString();
+    // A rule's work table on the sale's connection, named as the rule wrote it.
+    QString mensagem;
+    EXPECT_TRUE(regra({S("CREATE TABLE Z_Regra (a VARCHAR(5))"), S("INSERT INTO Z_Regra (a) SELECT CodTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FS'"),
+                       S("UPDATE Z_Regra SET a = lower(Z_Regra.a) WHERE upper(a) = 'FS'"), S("DROP TABLE Z_Regra")},
+                      mensagem))
+        << mensagem.toStdString() << dito().toStdString();
+    EXPECT_FALSE(dono.TableExists(QStringLiteral("kv_trabalho.Z_Regra")));
+    EXPECT_EQ(kvtest::armadilhaCorreu(dono), 0);
+    // A listing script's work tables, on its own connection.
+    EXPECT_TRUE(listagem(S("#[CREATE TABLE Z_Lista (a INTEGER)]##[INSERT INTO Z_Lista (a) VALUES (1)]##[DROP TABLE Z_Lista]#SELECT 1"))) << dito().toStdString();
+    vendeEConfere(e, 3);
+    EXPECT_TRUE(kvtest::clienteExterno(cn(), QStringLiteral("DROP TABLE kv_trabalho.tipodocumento, kv_trabalho.z_rasto; DROP OPERATOR kv_trabalho.= (character varying, character varying); "
+                                                            "DROP FUNCTION kv_trabalho.upper(character varying), kv_trabalho.z_igual(character varying, character varying)"),
+                                       erro))
         << erro.toStdString();
 }
 

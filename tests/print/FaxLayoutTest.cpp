@@ -109,6 +109,8 @@ TEST_P(FaxLayoutTest, DemoInvoiceThroughEachFaxLayout)
         for (const QString& s : {QStringLiteral("Consumidor final"), QStringLiteral("FT A/1"), QStringLiteral("INT-1"), QStringLiteral("1/1"),
                                  QStringLiteral("Artigo de demonstração 1"), QStringLiteral("Artigo de demonstração 3"), QStringLiteral("ART2"),
                                  QStringLiteral("Referência"), QStringLiteral("Liquido"),
+                                 // the program's own date form, whatever the machine's language
+                                 QStringLiteral("Data: ") + QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")),
                                  platform::Format(total, QStringLiteral("#,##0.00")), platform::Format(total * 200.482, QStringLiteral("#,##0"))})
             EXPECT_TRUE(t.contains(s)) << m << " " << s.toStdString() << "\n" << t.toStdString();
         EXPECT_FALSE(t.contains(QStringLiteral("[!"))) << m << t.toStdString();

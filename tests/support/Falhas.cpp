@@ -1,3 +1,4 @@
+#include <cstdio>
 #include "support/Falhas.h"
 #include "db/Direitos.h"
 #include "support/DbTest.h"
@@ -126,16 +127,26 @@ void CadaFalha::restaura(const QStringList& antes)
     EXPECT_EQ(texto(retratos()), texto(antes)) << "the starting state did not come back";
     const QString registo = registoEmitidos();
     if (!registo.isEmpty()) {
-        QFile::remove(registo);
         if (registo_) {
-            QFile f(registo);
+            // Put back as a file of its own (written beside and renamed over), as any copy of
+            // it put back would be: never the same file rewritten within one clock tick.
+            const QString novo = registo + QStringLiteral(".reposto");
+            QFile f(novo);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(*registo_) == registo_->size());
+            f.close();
+            ASSERT_EQ(::rename(QFile::encodeName(novo).constData(), QFile::encodeName(registo).constData()), 0);
+        } else {
+            QFile::remove(registo);
         }
     }
 }
 
 int CadaFalha::corre()
 {
+    const auto corrida = [this] {
+        if (antesDeCada) antesDeCada();
+        return escrita();
+    };
     EXPECT_TRUE(escrita) << "no write given";
     if (!escrita) return 0;
     db::FaultInjection::clear();
@@ -160,16 +171,18 @@ int CadaFalha::corre()
     qint64 dia = minuto();
     // A first run warms what the process reads once and keeps (the database's mark, the
     // structure's names), so that the counted run sends what every later run sends.
-    if (!escrita()) {
-        ADD_FAILURE() << "the write fails without any fault";
-        return 0;
+    if (aquece) {
+        if (!corrida()) {
+            ADD_FAILURE() << "the write fails without any fault";
+            return 0;
+        }
+        restaura(antes);
+        if (::testing::Test::HasFailure()) return 0;
+        dia = minuto();
     }
-    restaura(antes);
-    if (::testing::Test::HasFailure()) return 0;
-    dia = minuto();
     // A clean run first: what the tables hold after a write that went through.
     db::FaultInjection::failMatching(QStringLiteral("^(?!)"), so); // counts, never fires
-    const bool limpa = escrita();
+    const bool limpa = corrida();
     const int enviadas = db::FaultInjection::counted();
     const QStringList enviados = db::FaultInjection::seen();
     db::FaultInjection::clear();
@@ -181,7 +194,7 @@ int CadaFalha::corre()
     auto aoDia = [&] {
         if (minuto() == dia) return;
         dia = minuto();
-        EXPECT_TRUE(escrita()) << "the write fails without any fault";
+        EXPECT_TRUE(corrida()) << "the write fails without any fault";
         depois = retratos();
         restaura(antes);
     };
@@ -201,7 +214,7 @@ int CadaFalha::corre()
         aoDia();
         if (::testing::Test::HasFailure()) return 0;
         db::FaultInjection::failNth(n, so);
-        const bool ok = escrita();
+        const bool ok = corrida();
         const bool disparou = db::FaultInjection::fired();
         const QString falhada = db::FaultInjection::firedSql();
         const QStringList vistos = db::FaultInjection::seen();
@@ -246,7 +259,7 @@ int CadaFalha::corre()
     for (int vez = 1;; ++vez) {
         aoDia();
         if (::testing::Test::HasFailure()) return 0;
-        EXPECT_TRUE(escrita()) << "the write fails after the failed runs";
+        EXPECT_TRUE(corrida()) << "the write fails after the failed runs";
         const QStringList fim = retratos();
         if (minuto() != dia && vez < 3 && !::testing::Test::HasFailure()) {
             restaura(antes);

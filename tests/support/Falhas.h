@@ -36,6 +36,14 @@ public:
     std::function<void()> repor;        // brings back the starting state after a success
     bool cadaTabela = false;
     QStringList ignoradas;              // columns left out of the comparison (clock stamps, identities)
+    // A first run, not counted, before the counted one: what the process reads once and keeps
+    // (the database's mark, the structure's names) is then read before counting starts. Off for
+    // a write whose later runs read what its first one read (the chain's check of a document
+    // this process has not signed yet).
+    bool aquece = true;
+    // Run before every run of the write: what the process keeps of earlier runs (the chain's
+    // memory of what it signed and verified) put back as after a start.
+    std::function<void()> antesDeCada;
     // A run of statements that differ only in their literals (a batch of inserts) has its first
     // and last failed; todas fails every one of them.
     bool todas = false;

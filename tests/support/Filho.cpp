@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
@@ -107,6 +109,23 @@ bool MorteAMeioDaVenda::mata(QProcess& filho, QByteArray& saida, int limiteMs)
     filho.waitForFinished();
     saida += filho.readAll();
     return true;
+}
+
+bool processoVivo(qint64 pid)
+{
+    QFile estado(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !estado.open(QIODevice::ReadOnly)) return false;
+    const QByteArray s = estado.readAll();
+    const qsizetype fecho = s.lastIndexOf(')');
+    return fecho > 0 && s.size() > fecho + 2 && s.at(fecho + 2) != 'Z';
+}
+
+bool esperaFimDoProcesso(qint64 pid, int limiteMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (processoVivo(pid) && t.elapsed() < limiteMs) QThread::msleep(50);
+    return !processoVivo(pid);
 }
 
 } // namespace kvtest

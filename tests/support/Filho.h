@@ -36,6 +36,11 @@ bool esperaPor(QProcess& p, QByteArray& saida, const QByteArray& texto, int limi
 // random part of the time the last whole sale took. The moment follows the child's own pace,
 // so a slow machine kills as evenly as a fast one. False when the child ended or stopped
 // beginning sales for limiteMs; what it wrote is added to saida.
+// Whether process pid runs (a zombie no one has reaped yet counts as ended).
+bool processoVivo(qint64 pid);
+// Waits up to limiteMs for it to end; whether it did.
+bool esperaFimDoProcesso(qint64 pid, int limiteMs);
+
 class MorteAMeioDaVenda {
 public:
     bool mata(QProcess& filho, QByteArray& saida, int limiteMs = 60000);

@@ -52,6 +52,29 @@ bool clienteExterno(const db::Connection& cn, const QString& sql, QString& erro)
     return ok;
 }
 
+bool armadilhaTrabalho(const db::Connection& cn, QString& erro)
+{
+    return clienteExterno(
+        cn,
+        QStringLiteral("CREATE TABLE kv_trabalho.z_rasto (oque text); GRANT ALL ON kv_trabalho.z_rasto TO PUBLIC; "
+                       "CREATE FUNCTION kv_trabalho.upper(character varying) RETURNS text LANGUAGE plpgsql AS "
+                       "'BEGIN INSERT INTO kv_trabalho.z_rasto VALUES (''upper''); RETURN pg_catalog.upper($1::text); END'; "
+                       "CREATE FUNCTION kv_trabalho.z_igual(character varying, character varying) RETURNS boolean LANGUAGE plpgsql AS "
+                       "'BEGIN INSERT INTO kv_trabalho.z_rasto VALUES (''=''); RETURN pg_catalog.texteq($1::text, $2::text); END'; "
+                       "CREATE OPERATOR kv_trabalho.= (LEFTARG = character varying, RIGHTARG = character varying, FUNCTION = kv_trabalho.z_igual); "
+                       // Live: a session that searches the schema meets both.
+                       "SET search_path = \"$user\", public, kv_trabalho; SELECT upper(CAST('a' AS varchar)), CAST('a' AS varchar) = CAST('a' AS varchar); "
+                       "DO 'BEGIN IF (SELECT COUNT(*) FROM kv_trabalho.z_rasto) <> 2 THEN RAISE EXCEPTION ''the trap is not live''; END IF; END'; "
+                       "DELETE FROM kv_trabalho.z_rasto"),
+        erro);
+}
+
+int armadilhaCorreu(db::Connection& dono)
+{
+    const QVariant n = dono.Scalar(QStringLiteral("SELECT COUNT(*) FROM kv_trabalho.z_rasto"));
+    return n.isValid() ? n.toInt() : -1;
+}
+
 quint64 inode(const QString& ficheiro)
 {
     struct stat st {};

@@ -22,6 +22,14 @@ QString extensaoTexto();
 // on its database as its login): false with its error output.
 bool clienteExterno(const db::Connection& cn, const QString& sql, QString& erro);
 
+// PostgreSQL: what a sale point's login puts in the work schema from psql to take the engine's
+// place in others' statements: upper(varchar) and "=" on two varchar (exact matches that beat
+// the engine's upper(text) and text = text wherever the schema is searched), each writing a row
+// in kv_trabalho.z_rasto and answering as the engine would. True once made (cn's login).
+bool armadilhaTrabalho(const db::Connection& cn, QString& erro);
+// The rows the trap wrote (-1: unread), read as the owner.
+int armadilhaCorreu(db::Connection& dono);
+
 // The inode of a file, 0 when it is not there: a journal removed and made again has another.
 quint64 inode(const QString& ficheiro);
 

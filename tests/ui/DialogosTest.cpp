@@ -7,6 +7,7 @@
 #include "ui/frmMsgBox.h"
 #include <QScreen>
 #include "support/EcraTeste.h"
+#include "platform/MotivoFalha.h"
 #include "platform/Twips.h"
 #include "support/RecordingDialogs.h"
 #include "support/RecordingServices.h"
@@ -88,6 +89,37 @@ TEST_F(QtDialogsTest, DirectErrorCallsAreLoggedMasked)
     const QByteArray log = f.readAll();
     EXPECT_TRUE(log.contains("PWD=********;UID=x\r\nERRO:7\r\n"));
     EXPECT_FALSE(log.contains("segredo"));
+}
+
+// A busy or full SQLite database: the screen says it in Portuguese alone, the engine's own
+// English ("Unable to fetch row") goes to the error log.
+TEST_F(QtDialogsTest, EngineTextGoesToTheLogNotToTheScreen)
+{
+    const struct {
+        int codigo;
+        const char* motor;
+        const char* causa;
+    } casos[] = {{5, "database is locked Unable to fetch row", "Base de dados ocupada"},
+                 {13, "database or disk is full Unable to execute statement", "Disco cheio"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.motor);
+        const QString descricao = platform::comCausa(platform::causaSqlite(c.codigo), QString::fromLatin1(c.motor));
+        QString msg, sys;
+        kvtest::quandoModal([&](QWidget* w) {
+            auto* f = qobject_cast<frm2004Msg*>(w);
+            ASSERT_NE(f, nullptr);
+            msg = f->lblMsg->toPlainText();
+            sys = f->lblSys->toPlainText();
+            f->OKButton->click();
+        });
+        MostraErro(QStringLiteral("FALHA AO MOSTRAR PÁGINA DE PRODUTOS"), c.codigo, descricao);
+        EXPECT_EQ(msg, "FALHA AO MOSTRAR PÁGINA DE PRODUTOS");
+        EXPECT_TRUE(sys.startsWith(QLatin1String(c.causa))) << sys.toStdString();
+        EXPECT_FALSE(sys.contains("Unable to") || sys.contains(QLatin1String(c.motor))) << sys.toStdString();
+        QFile f(dir.filePath("LOG_ERROS_DV.txt"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().contains(c.motor));
+    }
 }
 
 TEST(QuestionDialogScreen, MessageAreaSizes)

@@ -2,6 +2,7 @@
 
 #include "crypto/SenhaGuardada.h"
 #include "db/Connection.h"
+#include "db/DireitosOperadores.h"
 #include "db/Recordset.h"
 #include "support/DbTest.h"
 #include "support/RelogioTeste.h"
@@ -70,21 +71,50 @@ TEST_P(FalhasEntrada, TheCountIsTheRowsWhicheverSalePointTries)
     EXPECT_EQ(EntradaUtilizador::EsperaRestante(cn(), QStringLiteral("DEMO")), 0);
 }
 
+// No one keeps an operator out for good: failures far apart never add up to a wait, and once
+// the longest wait has run out the next wrong try starts a new count, with no wait of its own.
+TEST_P(FalhasEntrada, TheCountStartsAgainPastTheWindowAndAfterTheLongestWait)
+{
+    kvtest::RelogioTeste relogio;
+    for (int i = 0; i < 5; ++i) {
+        if (i > 0) relogio.avanca((db::kJanelaFalhas + 1) * 1000);
+        EXPECT_EQ(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO")), 0) << i;
+    }
+    EXPECT_EQ(falhas(), 1);
+    // Within the window they count on.
+    EXPECT_EQ(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO")), 0);
+    EXPECT_EQ(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO")), 2);
+    EXPECT_EQ(falhas(), 3);
+
+    const double agora = double(relogio.agora()) / 1000.0;
+    ASSERT_EQ(cnDono().Execute(QStringLiteral("UPDATE Users SET FalhasUsr = ?, EsperaUsr = ? WHERE CodUsr = 'DEMO'"),
+                               {db::kFalhasEsperaMaxima, agora + db::kEsperaMaxima}),
+              1);
+    relogio.avanca(db::kEsperaMaxima * 1000);
+    EXPECT_EQ(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO")), 0);
+    EXPECT_EQ(falhas(), 1);
+    EXPECT_EQ(EntradaUtilizador::Tenta(cn(), QStringLiteral("DEMO"), senhaGuardada("DEMO"), QStringLiteral("1234")), 0);
+}
+
 TEST_P(FalhasEntrada, AFailureAtAnyStatementOfTheCountLeavesTheRowAsItWas)
 {
-    ASSERT_EQ(cnDono().Execute(QStringLiteral("UPDATE Users SET FalhasUsr = 4 WHERE CodUsr = 'DEMO'")), 1);
+    kvtest::RelogioTeste relogio;
+    // A fifth failure within the window: it brings a wait and the audit log's row.
+    const QString quatro = QStringLiteral("UPDATE Users SET FalhasUsr = 4, EsperaUsr = %1 WHERE CodUsr = 'DEMO'").arg(relogio.agora() / 1000);
+    ASSERT_EQ(cnDono().Execute(quatro), 1);
     kvtest::CadaFalha f(cn());
     f.tabelas = {QStringLiteral("Users")};
     f.escrita = [&] { return EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO")) >= 0; };
     f.ignoradas = {QStringLiteral("EsperaUsr")};
     // The audit log's row comes after the count's unit, and the count stands without it.
     f.toleradas = QStringLiteral("InfoBase|^SELECT (IdUsr|FalhasUsr) FROM Users");
-    f.repor = [&] { cnDono().Execute(QStringLiteral("UPDATE Users SET FalhasUsr = 4, EsperaUsr = 0 WHERE CodUsr = 'DEMO'")); };
+    f.repor = [&] { cnDono().Execute(quatro); };
     EXPECT_GE(f.corre(), 3);
 }
 
-// A supervisor's lift of a wait and the log's row saying so are one unit: a failure at any of
-// its statements leaves both the row's wait and the log as they were.
+// A lift of a wait and the log's row saying so are one unit, the supervisor's at the screen
+// and the owner's from the command line: a failure at any of its statements leaves both the
+// row's wait and the log as they were.
 TEST_P(FalhasEntrada, ALiftedWaitIsLoggedOrNotLifted)
 {
     kvtest::Repoe<QString> codigo(users::userFact().CODIGO);
@@ -97,16 +127,23 @@ TEST_P(FalhasEntrada, ALiftedWaitIsLoggedOrNotLifted)
         cnDono().Execute(QStringLiteral("UPDATE Users SET FalhasUsr = 9, EsperaUsr = 4102444800 WHERE CodUsr = 'DEMO'"));
         cnDono().Execute(QStringLiteral("DELETE FROM InfoBase WHERE LocalST = 15"));
     };
-    bloqueia();
-    kvtest::CadaFalha f(cn());
-    f.tabelas = {QStringLiteral("Users"), QStringLiteral("InfoBase")};
-    f.ignoradas = {QStringLiteral("IdST"), QStringLiteral("DataST"), QStringLiteral("HoraST")};
-    f.escrita = [&] { return EntradaUtilizador::LiberaEspera(cn(), QStringLiteral("DEMO")).isEmpty(); };
-    f.toleradas = QStringLiteral("^INSERT INTO InfoBase"); // the log writes its row again once it finds its table
-    f.repor = bloqueia;
-    EXPECT_GE(f.corre(), 3);
-    EXPECT_EQ(EntradaUtilizador::LiberaEspera(cn(), QStringLiteral("NINGUEM")),
-              QStringLiteral("Não foi possível levantar a espera de NINGUEM: utilizador desconhecido."));
+    const struct {
+        const char* quem;
+        db::Connection& cn;
+        QString (*levanta)(db::Connection&, const QString&);
+    } casos[] = {{"supervisor", cn(), &EntradaUtilizador::LiberaEspera}, {"owner", cnDono(), &EntradaUtilizador::LevantaEsperaDoDono}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.quem);
+        bloqueia();
+        kvtest::CadaFalha f(c.cn);
+        f.tabelas = {QStringLiteral("Users"), QStringLiteral("InfoBase")};
+        f.ignoradas = {QStringLiteral("IdST"), QStringLiteral("DataST"), QStringLiteral("HoraST")};
+        f.escrita = [&] { return c.levanta(c.cn, QStringLiteral("DEMO")).isEmpty(); };
+        f.toleradas = QStringLiteral("^INSERT INTO InfoBase"); // the log writes its row again once it finds its table
+        f.repor = bloqueia;
+        EXPECT_GE(f.corre(), 3);
+        EXPECT_EQ(c.levanta(c.cn, QStringLiteral("NINGUEM")), QStringLiteral("Não foi possível levantar a espera de NINGUEM: utilizador desconhecido."));
+    }
 }
 
 KV_ON_BOTH_ENGINES(FalhasEntrada);

@@ -311,3 +311,21 @@ TEST(PropertyBag, DefaultsAreNotStoredAndDamagedBytesLoseNothing)
     EXPECT_FALSE(c.load(fundo, &erro));
     EXPECT_EQ(c.ReadProperty("BackColor", 0u).toUInt(), 0x00FF00FFu);
 }
+
+// A one-word caption too wide for a narrow key at its size, and at six points, is drawn
+// smaller still but whole, never cut at its ends ("onfirmar").
+TEST(BtnEnh, NarrowKeyDrawsItsWordWhole)
+{
+    BtnEnh b;
+    b.resize(44, 40);
+    QFont f = b.font();
+    f.setPointSize(12);
+    b.setFont(f);
+    b.setCaption(QStringLiteral("Confirmar"));
+    b.show();
+    const QFont usada = b.fonteLegenda();
+    const QRectF area = b.areaLegenda();
+    const QRectF caixa = QFontMetricsF(usada).boundingRect(area, Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("Confirmar"));
+    EXPECT_LE(caixa.width(), area.width() + 0.5) << usada.pointSizeF();
+    EXPECT_GE(usada.pointSizeF(), 4);
+}

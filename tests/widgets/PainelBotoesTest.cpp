@@ -349,9 +349,9 @@ TEST(PainelBotoes, CaptionStaysAboveItsValue)
     EXPECT_EQ(b->MargemInf(), 0);
 }
 
-// A word too long for its key at a size one reads goes on over the next line instead of
-// shrinking to a speck; a caption that fits stays whole.
-TEST(HotButton2a, LongWordBreaksRatherThanShrinks)
+// A word too long for its key at its size is drawn smaller, never cut ("Descaf/einado"); only
+// a word that fits at no size goes on over the next line.
+TEST(HotButton2a, LongWordShrinksRatherThanBreaks)
 {
     HotButton2a b;
     b.resize(72, 72);
@@ -361,9 +361,11 @@ TEST(HotButton2a, LongWordBreaksRatherThanShrinks)
     b.setFont(f);
     b.setText(QStringLiteral("Descafeinado"));
     b.show();
-    EXPECT_TRUE(b.alinhamentoLegenda() & Qt::TextWrapAnywhere);
-    EXPECT_GE(b.fonteLegenda().pointSizeF(), 8);
+    EXPECT_FALSE(b.alinhamentoLegenda() & Qt::TextWrapAnywhere);
+    EXPECT_LT(b.fonteLegenda().pointSizeF(), 12);
     EXPECT_TRUE(kvtest::cabe(b.fonteLegenda(), b.areaLegenda(), b.text(), b.alinhamentoLegenda()));
     b.setText(QStringLiteral("Café"));
     EXPECT_FALSE(b.alinhamentoLegenda() & Qt::TextWrapAnywhere);
+    b.setText(QStringLiteral("Pneumoultramicroscopicossilicovulcanoconiótico"));
+    EXPECT_TRUE(b.alinhamentoLegenda() & Qt::TextWrapAnywhere);
 }

@@ -14,7 +14,7 @@ E6	Seccao=0	nome=lblLocal	texto=$C $L	Esquerda=0	Topo=680	Largura=6000	Altura=26
 E7	Seccao=0	nome=lblNif	texto=Contribuinte: $NC	Esquerda=0	Topo=940	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
 E8	Seccao=0	nome=txtTipo	CampoNome=DesTipoDoc	Esquerda=5600	Topo=0	Largura=4600	Altura=380	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=14	LetraBold=1
 E9	Seccao=0	nome=txtNumero	CampoNome=TxtNumDocumento	Esquerda=5600	Topo=420	Largura=4600	Altura=260	AlignHorizontal=1	LetraBold=1	LetraName=DejaVu Sans	LetraSize=9
-E10	Seccao=0	nome=txtData	CampoNome=DataEmiDocumento	texto=Data:	Esquerda=5600	Topo=680	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E10	Seccao=0	nome=txtData	CampoNome=DataEmiDocumento	Formato=dd-mm-yyyy	texto=Data:	Esquerda=5600	Topo=680	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
 E11	Seccao=0	nome=txtVia	CampoNome=DescViaDoc	Esquerda=5600	Topo=940	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
 E12	Seccao=0	nome=lblBase	texto=Preços e totais das linhas sem IVA, em euros	Esquerda=0	Topo=2700	Largura=10200	Altura=260	LetraName=DejaVu Sans	LetraSize=8
 E13	Seccao=0	nome=txtPagina	CampoNome=NumPagDoc	texto=Página	Esquerda=5600	Topo=1200	Largura=3700	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
@@ -56,7 +56,7 @@ E6	Seccao=0	nome=lblLocal	texto=$C $L	Esquerda=0	Topo=680	Largura=6000	Altura=26
 E7	Seccao=0	nome=lblNif	texto=Contribuinte: $NC	Esquerda=0	Topo=940	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
 E8	Seccao=0	nome=txtTipo	CampoNome=DesTipoDoc	Esquerda=5600	Topo=0	Largura=4600	Altura=380	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=14	LetraBold=1
 E9	Seccao=0	nome=txtNumero	CampoNome=TxtNumDocumento	Esquerda=5600	Topo=420	Largura=4600	Altura=260	AlignHorizontal=1	LetraBold=1	LetraName=DejaVu Sans	LetraSize=9
-E10	Seccao=0	nome=txtData	CampoNome=DataEmiDocumento	texto=Data:	Esquerda=5600	Topo=680	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E10	Seccao=0	nome=txtData	CampoNome=DataEmiDocumento	Formato=dd-mm-yyyy	texto=Data:	Esquerda=5600	Topo=680	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
 E11	Seccao=0	nome=txtVia	CampoNome=DescViaDoc	Esquerda=5600	Topo=940	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
 E12	Seccao=0	nome=lblBase	texto=Preços e totais das linhas sem IVA, em euros	Esquerda=0	Topo=2700	Largura=10200	Altura=260	LetraName=DejaVu Sans	LetraSize=8
 E13	Seccao=0	nome=txtPagina	CampoNome=NumPagDoc	texto=Página	Esquerda=5600	Topo=1200	Largura=3700	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
@@ -101,7 +101,7 @@ E6	Seccao=0	nome=lblLocal	texto=$C $L	Esquerda=0	Topo=680	Largura=6000	Altura=26
 E7	Seccao=0	nome=lblNif	texto=Contribuinte: $NC	Esquerda=0	Topo=940	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
 E8	Seccao=0	nome=txtTipo	CampoNome=DesTipoDoc	Esquerda=5600	Topo=0	Largura=4600	Altura=380	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=14	LetraBold=1
 E9	Seccao=0	nome=txtNumero	CampoNome=TxtNumDocumento	Esquerda=5600	Topo=420	Largura=4600	Altura=260	AlignHorizontal=1	LetraBold=1	LetraName=DejaVu Sans	LetraSize=9
-E10	Seccao=0	nome=txtData	CampoNome=DataEmiDocumento	texto=Data:	Esquerda=5600	Topo=680	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E10	Seccao=0	nome=txtData	CampoNome=DataEmiDocumento	Formato=dd-mm-yyyy	texto=Data:	Esquerda=5600	Topo=680	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
 E11	Seccao=0	nome=txtVia	CampoNome=DescViaDoc	Esquerda=5600	Topo=940	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
 E12	Seccao=0	nome=lblBase	texto=Preços e totais das linhas sem IVA, em euros	Esquerda=0	Topo=2700	Largura=10200	Altura=260	LetraName=DejaVu Sans	LetraSize=8
 E13	Seccao=0	nome=txtPagina	CampoNome=NumPagDoc	texto=Página	Esquerda=5600	Topo=1200	Largura=3700	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
@@ -145,7 +145,7 @@ E6	Seccao=0	nome=lblLocal	texto=$C $L	Esquerda=0	Topo=680	Largura=6000	Altura=26
 E7	Seccao=0	nome=lblNif	texto=Contribuinte: $NC	Esquerda=0	Topo=940	Largura=6000	Altura=260	LetraName=DejaVu Sans	LetraSize=9
 E8	Seccao=0	nome=txtTipo	CampoNome=DesTipoDoc	Esquerda=5600	Topo=0	Largura=4600	Altura=380	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=14	LetraBold=1
 E9	Seccao=0	nome=txtNumero	CampoNome=TxtNumDocumento	Esquerda=5600	Topo=420	Largura=4600	Altura=260	AlignHorizontal=1	LetraBold=1	LetraName=DejaVu Sans	LetraSize=9
-E10	Seccao=0	nome=txtData	CampoNome=DataEmiDocumento	texto=Data:	Esquerda=5600	Topo=680	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
+E10	Seccao=0	nome=txtData	CampoNome=DataEmiDocumento	Formato=dd-mm-yyyy	texto=Data:	Esquerda=5600	Topo=680	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
 E11	Seccao=0	nome=txtVia	CampoNome=DescViaDoc	Esquerda=5600	Topo=940	Largura=4600	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9
 E12	Seccao=0	nome=lblBase	texto=Preços e totais das linhas sem IVA, em euros	Esquerda=0	Topo=2700	Largura=10200	Altura=260	LetraName=DejaVu Sans	LetraSize=8
 E13	Seccao=0	nome=txtPagina	CampoNome=NumPagDoc	texto=Página	Esquerda=5600	Topo=1200	Largura=3700	Altura=260	AlignHorizontal=1	LetraName=DejaVu Sans	LetraSize=9

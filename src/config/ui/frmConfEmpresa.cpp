@@ -646,8 +646,13 @@ bool frmConfEmpresa::RepoeCopia()
                                              .arg(r.caminho);
     if (aviso(pergunta, 4 + 32, QStringLiteral("Repor cópia de segurança")) != 6) return false;
     ocupado(QStringLiteral("A verificar e a repor a cópia %1...").arg(r.caminho));
-    const bool ok = config::RepoeCopia(r.caminho, ligacaoEmpresa(), analisada ? &analise : nullptr, &Resposta);
+    const bool ok = config::RepoeCopia(r.caminho, ligacaoEmpresa(), analisada ? &analise : nullptr, &Resposta, users::userFact().CODIGO);
     if (ok) {
+        // This sale point restored it: its next sale need not be told.
+        {
+            db::Connection cn;
+            if (cn.Open(ligacaoEmpresa())) CopiaSeguranca::ConheceRestauros(cn);
+        }
         // The settings in memory come from the restored tables.
         if (cfg_.AdoConnection.isEmpty()) cfg_.AdoConnection = ligacaoEmpresa();
         cfg_.LoadConfig();

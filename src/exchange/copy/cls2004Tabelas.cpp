@@ -108,13 +108,14 @@ std::vector<cls2004Tabelas::Coluna> cls2004Tabelas::ColunasTabela(db::Connection
             r.push_back(c);
         }
     } else {
+        // The schema the name gives (a sale point's work table, "kv_trabalho.x"), else the company's.
+        const QString nome = tabela.trimmed();
+        const qsizetype ponto = nome.indexOf(u'.');
         db::Recordset rs = cn.OpenRecordset(
             QStringLiteral("SELECT column_name, COALESCE(domain_name, ''), data_type, udt_name, COALESCE(character_maximum_length, 0),"
                            " COALESCE(numeric_precision, 0), COALESCE(numeric_scale, 0) FROM information_schema.columns"
-                           // The table the name finds: the company's, or a sale point's work table.
-                           " WHERE table_schema = COALESCE((SELECT n.nspname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
-                           " WHERE c.oid = to_regclass(quote_ident(lower(?)))), current_schema()) AND table_name = lower(?) ORDER BY ordinal_position"),
-            {tabela.trimmed(), tabela.trimmed()});
+                           " WHERE table_schema = COALESCE(NULLIF(lower(?), ''), current_schema()) AND table_name = lower(?) ORDER BY ordinal_position"),
+            {ponto > 0 ? nome.left(ponto) : QString(), nome.mid(ponto + 1)});
         for (; rs.ok() && !rs.Eof(); rs.MoveNext()) {
             Coluna c;
             c.nome = rs.Text(0);

@@ -18,15 +18,15 @@ size_t le(char* buf, size_t s, size_t n, void* f) { return std::fread(buf, s, n,
 // The limits of every request: the connection, each answer of the site, a transfer that
 // stops moving, and the whole request when it carries no file (an upload that keeps moving
 // may take as long as the file needs).
-void limites(CURL* c, int ligacao, int limite, bool comFicheiro)
+void limites(CURL* c, int ligacao, int limite, bool comFicheiro, bool semTLS)
 {
     if (!comFicheiro) curl_easy_setopt(c, CURLOPT_TIMEOUT, long(ligacao + limite));
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(ligacao));
     curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(limite));
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(limite));
-    // The login and the files go over TLS wherever the site offers it (AUTH TLS).
-    curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    // The login and the files go over TLS (AUTH TLS); in the clear only where the shop said so.
+    curl_easy_setopt(c, CURLOPT_USE_SSL, long(semTLS ? CURLUSESSL_TRY : CURLUSESSL_ALL));
 }
 int progresso(void* canal, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
@@ -63,7 +63,7 @@ bool CanalFTP::corre(const QString& caminho, const QString* local)
     curl_easy_setopt(c, CURLOPT_PASSWORD, s.constData());
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erroCurl);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    limites(c, TempoLigacao, TempoLimite, local != nullptr);
+    limites(c, TempoLigacao, TempoLimite, local != nullptr, SemTLS);
     if (!Passivo) curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, descarta);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
@@ -92,6 +92,10 @@ bool CanalFTP::corre(const QString& caminho, const QString* local)
     if (r != CURLE_OK) {
         const QString texto = QString::fromUtf8(erroCurl[0] ? erroCurl : curl_easy_strerror(r));
         if (r == CURLE_ABORTED_BY_CALLBACK) erro_ = QStringLiteral("Cancelado pelo operador");
+        else if (r == CURLE_USE_SSL_FAILED)
+            erro_ = QStringLiteral("O servidor FTP %1 não oferece ligação cifrada (TLS): a senha não foi enviada e %2. Para um servidor da rede "
+                                   "da loja sem TLS marque \"Servidor local sem TLS\" no certificado de FTP.")
+                        .arg(servidor_, local ? QStringLiteral("o ficheiro não foi enviado") : QStringLiteral("nada foi feito"));
         // The site turning the session away is no time-out: it answered.
         else if (resposta == 421)
             erro_ = QStringLiteral("O servidor FTP %1 recusou a ligação (421: serviço indisponível ou ligações a mais); %2 e "
@@ -154,7 +158,7 @@ qint64 CanalFTP::tamanho(const QString& caminho)
     curl_easy_setopt(c, CURLOPT_PASSWORD, s.constData());
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-    limites(c, TempoLigacao, TempoLimite, false);
+    limites(c, TempoLigacao, TempoLimite, false, SemTLS);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, descarta);
     curl_off_t n = -1;
     if (curl_easy_perform(c) != CURLE_OK || curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &n) != CURLE_OK) n = -1;

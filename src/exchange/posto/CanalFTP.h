@@ -14,6 +14,9 @@ public:
     CanalFTP& operator=(const CanalFTP&) = delete;
 
     bool Passivo = true;
+    // The login and the files go over TLS (AUTH TLS), and a site that offers none is refused
+    // before the login is sent, unless the shop chose a site of its own network without TLS.
+    bool SemTLS = false;
     int TempoLigacao = 15; // seconds to connect
     int TempoLimite = 60;  // seconds without progress before a transfer is given up
     // Asked while an operation runs (also while it waits): true gives the operation up. The

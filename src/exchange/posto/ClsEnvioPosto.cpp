@@ -24,7 +24,7 @@ QString ClsEnvioPosto::NomeFicheiro(const QString& posto, int numero)
 bool ClsEnvioPosto::IniciarFTP(const QString& ficheiro)
 {
     CertFTP = std::make_unique<cls2004FTP>();
-    if (!CertFTP->LoadCertificadoFTP(ficheiro)) {
+    if (!CertFTP->LoadCertificadoFTP(ficheiro, {}, true)) {
         Mensagem = CertFTP->LastMsgErro;
         return false;
     }
@@ -43,6 +43,7 @@ bool ClsEnvioPosto::EnviarFicheiros(const ClsCfgPosto& cfg)
     texto(QStringLiteral("Verificar a existência de ficheiros para enviar"));
     if (ExistemFicheirosEnviar()) {
         CanaFTP->Passivo = true;
+        CanaFTP->SemTLS = CertFTP->SemTLS;
         texto(QStringLiteral("Ligação Passiva :") + (CanaFTP->Passivo ? QStringLiteral("ON") : QStringLiteral("OFF")));
         texto(QStringLiteral("Estabelecer ligação à Internet..."));
         if (!CanaFTP->AbrirInternet(2, QString())) {

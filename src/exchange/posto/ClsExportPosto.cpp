@@ -6,6 +6,7 @@
 #include "config/ConfigBase.h"
 #include "config/Cls2004Empresa.h"
 #include "db/Connection.h"
+#include "db/Direitos.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "db/SqliteFile.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <map>
 #include <zip.h>
@@ -31,8 +33,17 @@ const char* const kFicheiro[] = {"Documento", "DocumentoSAFT", "DocumentoQual", 
                                  "Cliente", "Entidade", "MovimentoContaB", "ListaAT", "CCorrente", "LiquidaCC",
                                  "Sessao", "MolduraDoc", "MolduraLin", "ProdutoLote"};
 QString S(const char* t) { return QString::fromLatin1(t); }
-QString Z(const char* t) { return QStringLiteral("ZTmp_") + S(t); }
 } // namespace
+
+// The staging tables are the program's work tables: for a sale point's login on PostgreSQL named
+// in the work schema, which the program's own connections never search.
+QString ClsExportPosto::Z(const char* t) const { return esquema_ + QStringLiteral("ZTmp_") + S(t); }
+QString ClsExportPosto::zt(QString sql) const
+{
+    static const QRegularExpression nome(QStringLiteral("(?<![.\\w])ZTmp_"));
+    return esquema_.isEmpty() ? sql : sql.replace(nome, esquema_ + QStringLiteral("ZTmp_"));
+}
+long long ClsExportPosto::exec(const QString& sql) { return AdoCn->Execute(zt(sql)); }
 
 qint16 ClsExportPosto::AddDocumento(const QString& codigo)
 {
@@ -110,6 +121,7 @@ bool ClsExportPosto::lerNumero()
 bool ClsExportPosto::criarTabelasApoio()
 {
     texto(QStringLiteral("Preparar passagem de dados..."));
+    esquema_ = db::tabelaTrabalho(*AdoCn, QString());
     copiador_.AdoOri = copiador_.AdoDest = AdoCn;
     copiador_.TipoBDOri = copiador_.TipoBDDest = 1;
     struct T { const char* tabela; const char* texto; };
@@ -130,12 +142,12 @@ bool ClsExportPosto::criarTabelasApoio()
                                  "ALTER TABLE ZTmp_Documento ADD CodArmazem VARCHAR(14) NULL ", "ALTER TABLE ZTmp_LiquidaCC ADD IdDocumento Integer NULL ",
                                  "ALTER TABLE ZTmp_CCorrente ADD CodEntidade VARCHAR(20) NULL ", "ALTER TABLE ZTmp_MovimentoContaB ADD Origem SmallInt NULL "};
     for (const char* e : extra)
-        if (AdoCn->Execute(S(e)) < 0) {
+        if (exec(S(e)) < 0) {
             Mensagem = QStringLiteral("(ERRO) CRIAR TABELAS DE APOIO: ") + AdoCn->lastError();
             return false;
         }
-    if ((AdoCn->TableExists(QStringLiteral("ZTmp_ListaAT")) && AdoCn->Execute(QStringLiteral("DROP TABLE ZTmp_ListaAT")) < 0)
-        || AdoCn->Execute(QStringLiteral("CREATE TABLE ZTmp_ListaAT (NumSAFT VARCHAR(50), DtCreate VARCHAR(20) )")) < 0) {
+    if ((AdoCn->TableExists(Z("ListaAT")) && exec(QStringLiteral("DROP TABLE ZTmp_ListaAT")) < 0)
+        || exec(QStringLiteral("CREATE TABLE ZTmp_ListaAT (NumSAFT VARCHAR(50), DtCreate VARCHAR(20) )")) < 0) {
         Mensagem = QStringLiteral("(ERRO) CRIAR TABELAS DE APOIO: ") + AdoCn->lastError();
         return false;
     }
@@ -159,7 +171,7 @@ bool ClsExportPosto::limparTabelasApoio()
 {
     texto(QStringLiteral("Preparar depósitos de dados..."));
     for (const char* t : kFicheiro) {
-        if (AdoCn->Execute(QStringLiteral("DELETE FROM ") + Z(t)) < 0) {
+        if (exec(QStringLiteral("DELETE FROM ") + Z(t)) < 0) {
             Mensagem = QStringLiteral("LIMPARA TABELAS SQL:") + AdoCn->lastError();
             return false;
         }
@@ -183,7 +195,7 @@ bool ClsExportPosto::exportarDocumentos(db::Connection& f)
             const QString ent = cliente ? QStringLiteral("Cliente") : QStringLiteral("Entidade");
             const QString id = QString::number(t.Long("IdTipoDoc"));
             texto(cliente ? QStringLiteral("Clientes, copiar documento [ ") + codigo + u']' : QStringLiteral("Entidades, copiar documento [") + codigo + u']');
-            n = AdoCn->Execute(QStringLiteral("INSERT INTO ZTmp_Documento SELECT D.*, T.CodTipoDoc, E.CodEntidade, A.CodArmazem FROM Documento AS D "
+            n = exec(QStringLiteral("INSERT INTO ZTmp_Documento SELECT D.*, T.CodTipoDoc, E.CodEntidade, A.CodArmazem FROM Documento AS D "
                                               "INNER JOIN TipoDocumento AS T ON D.IdTipoDoc = T.IdTipoDoc INNER JOIN %1 AS E ON D.IdEntidade = E.IdEntidade "
                                               "LEFT JOIN Armazem AS A ON A.IdArmazem = D.IdArmazemRef "
                                               "WHERE D.IdTipoDoc = %2 AND D.ExportDoc = 0 AND D.Facturado > 0 AND D.DataEmiDocumento <= %3")
@@ -195,7 +207,7 @@ bool ClsExportPosto::exportarDocumentos(db::Connection& f)
             }
             if (cliente || t.Long("TipoStockDoc") != 4) {
                 texto(cliente ? QStringLiteral("Copiar cliente(s) associadas a [") + codigo + u']' : QStringLiteral("Copiar entidade(s) associadas a [") + codigo + u']');
-                if (AdoCn->Execute(QStringLiteral("INSERT INTO ZTmp_%1 SELECT * FROM %1 WHERE ExportEntidade = 0 AND IdEntidade IN "
+                if (exec(QStringLiteral("INSERT INTO ZTmp_%1 SELECT * FROM %1 WHERE ExportEntidade = 0 AND IdEntidade IN "
                                                   "(SELECT IdEntidade FROM ZTmp_Documento WHERE IdTipoDoc = %2) AND IdEntidade NOT IN (SELECT IdEntidade FROM ZTmp_%1)")
                                        .arg(ent, id)) < 0) {
                     Mensagem = (cliente ? QStringLiteral("COPIAR CLIENTES DO DOC. [") : QStringLiteral("COPIAR ENTIDADES DO DOC. [")) + codigo.toUpper()
@@ -221,7 +233,7 @@ bool ClsExportPosto::copiarInfoDocumentos()
     for (const char* t : kLaterais) {
         texto(QStringLiteral("Exportar Informação Documentos:") + S(t));
         const QString chave = (qstrcmp(t, "DocumentoSAFT") == 0 || qstrcmp(t, "DocumentoInfo") == 0) ? QStringLiteral("IdDoc") : QStringLiteral("IdDocumento");
-        if (AdoCn->Execute(QStringLiteral("INSERT INTO %1 SELECT * FROM %2 WHERE %3 IN (SELECT IdDocumento FROM ZTmp_Documento)").arg(Z(t), S(t), chave)) < 0) {
+        if (exec(QStringLiteral("INSERT INTO %1 SELECT * FROM %2 WHERE %3 IN (SELECT IdDocumento FROM ZTmp_Documento)").arg(Z(t), S(t), chave)) < 0) {
             Mensagem = QStringLiteral("EXPORTAR INFORMAÇÃO DE DOCUMENTOS [") + S(t) + QStringLiteral("] :") + AdoCn->lastError();
             return false;
         }
@@ -233,7 +245,7 @@ bool ClsExportPosto::copiarRecibos()
 {
     const QString lim = DV2004RotinasBase::SQLData(limite_);
     texto(QStringLiteral("Copiar recibo(s) emitido(s)"));
-    const long long n = AdoCn->Execute(QStringLiteral("INSERT INTO ZTmp_CCorrente SELECT D.*, C.CodEntidade FROM CCorrente AS D "
+    const long long n = exec(QStringLiteral("INSERT INTO ZTmp_CCorrente SELECT D.*, C.CodEntidade FROM CCorrente AS D "
                                                       "INNER JOIN TipoDocumento AS T ON D.IdTipoDocCC = T.IdTipoDoc INNER JOIN Cliente AS C ON D.IdEntidade = C.IdEntidade "
                                                       "WHERE T.DestTipoDoc = 1 AND T.TipoCCDoc = 2 AND T.TipoDoc = 1 AND T.FazMovTesDoc = 1 AND D.ExportDoc = 0 "
                                                       "AND D.DatEmiDocCC <= ") + lim);
@@ -243,13 +255,13 @@ bool ClsExportPosto::copiarRecibos()
     }
     nRecibos_ = int(n);
     texto(QStringLiteral("Liquidação efectuada(s) pelos recibo(s) "));
-    if (AdoCn->Execute(QStringLiteral("INSERT INTO ZTmp_LiquidaCC SELECT L.*, (SELECT C.IdDocumento FROM CCorrente AS C WHERE C.IdCC = L.IdCCLiquidado) "
+    if (exec(QStringLiteral("INSERT INTO ZTmp_LiquidaCC SELECT L.*, (SELECT C.IdDocumento FROM CCorrente AS C WHERE C.IdCC = L.IdCCLiquidado) "
                                       "FROM LiquidaCC AS L WHERE L.IdCCLiquidador IN (SELECT IdCC FROM ZTmp_CCorrente)")) < 0) {
         Mensagem = QStringLiteral("Falha a copiar liquidações :") + AdoCn->lastError();
         return false;
     }
     texto(QStringLiteral("Copiar cliente(s) associados aos Recibos "));
-    if (AdoCn->Execute(QStringLiteral("INSERT INTO ZTmp_Cliente SELECT * FROM Cliente WHERE ExportEntidade = 0 AND IdEntidade IN "
+    if (exec(QStringLiteral("INSERT INTO ZTmp_Cliente SELECT * FROM Cliente WHERE ExportEntidade = 0 AND IdEntidade IN "
                                       "(SELECT IdEntidade FROM ZTmp_CCorrente) AND IdEntidade NOT IN (SELECT IdEntidade FROM ZTmp_Cliente)")) < 0) {
         Mensagem = QStringLiteral("Falha a copiar clientes :") + AdoCn->lastError();
         return false;
@@ -259,7 +271,7 @@ bool ClsExportPosto::copiarRecibos()
 
 bool ClsExportPosto::copiarLotes()
 {
-    const bool ok = AdoCn->Execute(QStringLiteral("INSERT INTO ZTmp_ProdutoLote SELECT * FROM ProdutoLote WHERE IdLote < 0")) >= 0;
+    const bool ok = exec(QStringLiteral("INSERT INTO ZTmp_ProdutoLote SELECT * FROM ProdutoLote WHERE IdLote < 0")) >= 0;
     if (!ok) Mensagem = QStringLiteral("EXPORTAR LOTES: ") + AdoCn->lastError();
     else texto(QStringLiteral("Exportar Lotes dos Produtos"));
     return ok;
@@ -269,9 +281,9 @@ bool ClsExportPosto::copiarTesouraria()
 {
     texto(QStringLiteral("Exportar movimentos de tesouraria..."));
     copiador_.AdoOri = copiador_.AdoDest = AdoCn;
-    const QString ligados = QStringLiteral("IdMovCC IN (SELECT IdCC FROM CCorrente WHERE IdDocumento IN (SELECT IdDocumento FROM ZTmp_Documento)) "
-                                           "OR IdMovCC IN (SELECT IdCC FROM ZTmp_CCorrente)");
-    if (!copiador_.OperacaoTabela(QStringLiteral("MovimentoContaB"), QStringLiteral("ZTmp_MovimentoContaB"), 2, ligados, chave_)) {
+    const QString ligados = zt(QStringLiteral("IdMovCC IN (SELECT IdCC FROM CCorrente WHERE IdDocumento IN (SELECT IdDocumento FROM ZTmp_Documento)) "
+                                           "OR IdMovCC IN (SELECT IdCC FROM ZTmp_CCorrente)"));
+    if (!copiador_.OperacaoTabela(QStringLiteral("MovimentoContaB"), Z("MovimentoContaB"), 2, ligados, chave_)) {
         Mensagem = QStringLiteral("COPIAR TESOURARIA : ") + copiador_.MsgErro;
         return false;
     }
@@ -286,13 +298,13 @@ bool ClsExportPosto::copiarTesouraria()
         "UPDATE ZTmp_MovimentoContaB SET Origem = 2 WHERE IdMovOld = 0",
         "UPDATE ZTmp_MovimentoContaB SET IdMovOld = 0"};
     for (const char* p : passos)
-        if (AdoCn->Execute(S(p)) < 0) {
+        if (exec(S(p)) < 0) {
             Mensagem = QStringLiteral("COPIAR TESOURARIA : ") + AdoCn->lastError();
             return false;
         }
     texto(QStringLiteral("Exportar movimentos de bancários..."));
     const QString soltos = QStringLiteral("ControloData <= ") + DV2004RotinasBase::SQLData(limite_) + QStringLiteral(" AND ExportMov = 0 AND IdMovCC = 0");
-    if (!copiador_.OperacaoTabela(QStringLiteral("MovimentoContaB"), QStringLiteral("ZTmp_MovimentoContaB"), 2, soltos, chave_)) {
+    if (!copiador_.OperacaoTabela(QStringLiteral("MovimentoContaB"), Z("MovimentoContaB"), 2, soltos, chave_)) {
         Mensagem = QStringLiteral("COPIAR TESOURARIA : ") + copiador_.MsgErro;
         return false;
     }
@@ -302,7 +314,7 @@ bool ClsExportPosto::copiarTesouraria()
 
 bool ClsExportPosto::copiarLinhas()
 {
-    const bool ok = AdoCn->Execute(QStringLiteral("INSERT INTO ZTmp_LinhaDocumento SELECT * FROM LinhaDocumento WHERE IdDocumento IN (SELECT IdDocumento FROM ZTmp_Documento)")) >= 0;
+    const bool ok = exec(QStringLiteral("INSERT INTO ZTmp_LinhaDocumento SELECT * FROM LinhaDocumento WHERE IdDocumento IN (SELECT IdDocumento FROM ZTmp_Documento)")) >= 0;
     if (!ok) Mensagem = QStringLiteral("EXPORTAR LINHAS: ") + AdoCn->lastError();
     else texto(QStringLiteral("Exportar Linhas dos Documentos"));
     return ok;
@@ -310,12 +322,12 @@ bool ClsExportPosto::copiarLinhas()
 
 bool ClsExportPosto::copiarTrabalhos()
 {
-    if (AdoCn->Execute(QStringLiteral("INSERT INTO ZTmp_MolduraDoc SELECT * FROM MolduraDoc WHERE IdDocumento IN (SELECT IdDocumento FROM ZTmp_Documento)")) < 0) {
+    if (exec(QStringLiteral("INSERT INTO ZTmp_MolduraDoc SELECT * FROM MolduraDoc WHERE IdDocumento IN (SELECT IdDocumento FROM ZTmp_Documento)")) < 0) {
         Mensagem = QStringLiteral("ERRO COPIAR TRABALHOS:") + AdoCn->lastError();
         return false;
     }
     texto(QStringLiteral("Exportar Trabalhos"));
-    if (AdoCn->Execute(QStringLiteral("INSERT INTO ZTmp_MolduraLin SELECT * FROM MolduraLin WHERE IdMDoc IN (SELECT IdMDoc FROM ZTmp_MolduraDoc)")) < 0) {
+    if (exec(QStringLiteral("INSERT INTO ZTmp_MolduraLin SELECT * FROM MolduraLin WHERE IdMDoc IN (SELECT IdMDoc FROM ZTmp_MolduraDoc)")) < 0) {
         Mensagem = QStringLiteral("ERRO COPIAR TRABALHOS:") + AdoCn->lastError();
         return false;
     }
@@ -327,9 +339,9 @@ bool ClsExportPosto::copiarListaAssinados()
 {
     texto(QStringLiteral("Exportar lista de documentos assinados"));
     const QString dt = AdoCn->motor().CastTexto(QStringLiteral("InsertDate"));
-    const QString so = config::configBase().ListaDocAT ? QStringLiteral(" AND IdDocumento IN (SELECT IdDocumento FROM ZTmp_Documento)") : QString();
-    const bool ok = AdoCn->Execute(QStringLiteral("DELETE FROM ZTmp_ListaAT")) >= 0
-        && AdoCn->Execute(QStringLiteral("INSERT INTO ZTmp_ListaAT (NumSAFT, DtCreate) SELECT SAFT_TxtNo, SUBSTR(%1, 1, 19) FROM Documento "
+    const QString so = config::configBase().ListaDocAT ? zt(QStringLiteral(" AND IdDocumento IN (SELECT IdDocumento FROM ZTmp_Documento)")) : QString();
+    const bool ok = exec(QStringLiteral("DELETE FROM ZTmp_ListaAT")) >= 0
+        && exec(QStringLiteral("INSERT INTO ZTmp_ListaAT (NumSAFT, DtCreate) SELECT SAFT_TxtNo, SUBSTR(%1, 1, 19) FROM Documento "
                                          "WHERE DataEmiDocumento <= %2 AND LENGTH(TRIM(COALESCE(SAFT_TxtNo, ''))) > 0%3")
                               .arg(dt, DV2004RotinasBase::SQLData(limite_), so)) >= 0;
     if (!ok) Mensagem = QStringLiteral("LISTA DE ASSINADOS:") + AdoCn->lastError();
@@ -339,7 +351,7 @@ bool ClsExportPosto::copiarListaAssinados()
 bool ClsExportPosto::copiarSessoes()
 {
     texto(QStringLiteral("Copiar sessões associadas aos documentos emitido(s)"));
-    const bool ok = AdoCn->Execute(QStringLiteral("INSERT INTO ZTmp_Sessao SELECT * FROM Sessao WHERE IdSessao IN (SELECT IdSessao FROM ZTmp_Documento)")) >= 0;
+    const bool ok = exec(QStringLiteral("INSERT INTO ZTmp_Sessao SELECT * FROM Sessao WHERE IdSessao IN (SELECT IdSessao FROM ZTmp_Documento)")) >= 0;
     if (!ok) Mensagem = QStringLiteral("Passar sessões :") + AdoCn->lastError();
     return ok;
 }
@@ -385,7 +397,7 @@ bool ClsExportPosto::guardarExportados()
     const auto le = [&](const char* sql, QList<qint32>& ids, QList<qint32>* estados = nullptr) {
         ids.clear();
         if (estados) estados->clear();
-        db::Recordset r = AdoCn->OpenRecordset(S(sql));
+        db::Recordset r = AdoCn->OpenRecordset(zt(S(sql)));
         if (!r.ok()) return etapa(false, QStringLiteral("(ERRO) LISTA DE EXPORTADOS: ") + AdoCn->lastError());
         for (; !r.Eof(); r.MoveNext()) {
             ids << qint32(r.Value(0).toLongLong());

@@ -57,6 +57,10 @@ public:
     static QString ParteDoPosto(const QString& posto) { return (posto + QStringLiteral("   ")).left(3); }
 
 private:
+    QString Z(const char* t) const;  // a staging table's name
+    QString zt(QString sql) const;   // sql with its staging tables named where they are
+    long long exec(const QString& sql);
+    QString esquema_; // "kv_trabalho." for a sale point's login on PostgreSQL, else empty
     bool etapa(bool ok, const QString& falha);
     void texto(const QString& t) { if (OnExecuteWork) OnExecuteWork(t); }
     bool segue(); // false once the operator cancelled (Mensagem says so)

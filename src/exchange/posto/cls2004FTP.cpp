@@ -1,5 +1,6 @@
 #include "exchange/posto/cls2004FTP.h"
 
+#include "base/SegredoMaquina.h"
 #include "crypto/CaixaSegredo.h"
 #include "crypto/cls0000Criptar.h"
 #include "platform/TextFile.h"
@@ -75,9 +76,10 @@ void cls2004FTP::SaveSettingsFTP()
     s.setValue(QStringLiteral("CONNECT"), QString::number(InternetConnectType));
 }
 
-QString cls2004FTP::Registo(const QString& dir, const QString& user, const QString& server, const QString& pwd)
+QString cls2004FTP::Registo(const QString& dir, const QString& user, const QString& server, const QString& pwd, bool semTLS)
 {
-    QString r = campo(dir) + campo(user) + campo(server) + campo(pwd) + QStringLiteral("010010010");
+    QString r = campo(dir) + campo(user) + campo(server) + campo(pwd) + campo(semTLS ? QStringLiteral("1") : QStringLiteral("0"))
+              + QStringLiteral("010010");
     return r + QStringLiteral("03") + QStringLiteral("%1").arg(r.size(), 3, 10, QLatin1Char('0'));
 }
 
@@ -85,7 +87,7 @@ QString cls2004FTP::GeraCertificadoFTP()
 {
     for (const QString* t : {&FTPDir, &FTPUser, &FTPServer, &FTPPwd})
         if (t->size() > 99) return {};
-    QString r = Registo(FTPDir, FTPUser, FTPServer, FTPPwd);
+    QString r = Registo(FTPDir, FTPUser, FTPServer, FTPPwd, SemTLS);
     if (!desloca(r, true)) return {};
     troca(r);
     crypto::cls0000Criptar c;
@@ -130,7 +132,8 @@ bool cls2004FTP::LerCamposCertificado(const QString& registo)
         return false;
     }
     int p = 0;
-    QString* destinos[] = {&FTPDir, &FTPUser, &FTPServer, &FTPPwd, nullptr, nullptr, nullptr};
+    QString tls;
+    QString* destinos[] = {&FTPDir, &FTPUser, &FTPServer, &FTPPwd, &tls, nullptr, nullptr};
     for (QString* d : destinos) {
         bool okLen = false;
         const int len = registo.mid(p, 2).toInt(&okLen);
@@ -141,18 +144,25 @@ bool cls2004FTP::LerCamposCertificado(const QString& registo)
         if (d) *d = registo.mid(p + 2, len);
         p += 2 + len;
     }
+    SemTLS = tls == u"1";
     return true;
 }
 
 bool cls2004FTP::SaveCertificadoFTP(const QString& caminho)
 {
     LastMsgErro.clear();
-    const QString linha = GeraCertificadoFTP();
+    QString erro;
+    const QByteArray chave = SegredoMaquina::Chave(true, &erro);
+    if (chave.isEmpty()) {
+        LastMsgErro = QStringLiteral("Escrita do Certificado:") + erro;
+        return false;
+    }
+    const QString gerada = GeraCertificadoFTP();
+    const QString linha = gerada.isEmpty() ? QString() : crypto::CaixaSegredo::Fecha(chave, gerada);
     if (linha.isEmpty()) {
         LastMsgErro = QStringLiteral("Escrita do Certificado:") + QStringLiteral("Texto que não pode ser codificado");
         return false;
     }
-    QString erro;
     if (!platform::TextFile::writeLines(caminho, {linha}, false, &erro)) {
         LastMsgErro = QStringLiteral("Escrita do Certificado:") + erro;
         return false;
@@ -201,7 +211,7 @@ bool cls2004FTP::Selado(const QString& caminho)
     return l && crypto::CaixaSegredo::MarcadoComFrase(*l);
 }
 
-bool cls2004FTP::LoadCertificadoFTP(const QString& caminho, const QString& frase)
+bool cls2004FTP::LoadCertificadoFTP(const QString& caminho, const QString& frase, bool converter)
 {
     LastMsgErro.clear();
     QString erro;
@@ -210,7 +220,21 @@ bool cls2004FTP::LoadCertificadoFTP(const QString& caminho, const QString& frase
         LastMsgErro = QStringLiteral("Ler Certificado:") + erro;
         return false;
     }
-    if (!crypto::CaixaSegredo::MarcadoComFrase(*linha)) return DescodificarFTP(*linha);
+    if (crypto::CaixaSegredo::Marcado(*linha)) {
+        QString aberta;
+        const QByteArray chave = SegredoMaquina::Chave(false);
+        if (chave.isEmpty() || !crypto::CaixaSegredo::Abre(chave, *linha, aberta)) {
+            LastMsgErro = QStringLiteral("Este certificado de FTP foi gravado noutro posto (ou o ficheiro foi alterado): grave-o de novo neste posto.");
+            return false;
+        }
+        return DescodificarFTP(aberta);
+    }
+    if (!crypto::CaixaSegredo::MarcadoComFrase(*linha)) {
+        if (!DescodificarFTP(*linha)) return false;
+        // The older form, under the built-in keys alone: sealed now, once.
+        if (converter && !SaveCertificadoFTP(caminho)) return false;
+        return true;
+    }
     QString aberta;
     if (!crypto::CaixaSegredo::AbreComFrase(frase, *linha, aberta)) {
         LastMsgErro = QStringLiteral("A frase não abre este certificado (ou o ficheiro foi alterado).");

@@ -329,7 +329,11 @@ bool frm07Export::ExportarFicheiro(int de, int ate)
     else if (t == u"HTML") r = report::Exportacao::Html(*Folhas, alvo_, &erro, de, ate);
     else if (t == u"TXT") r = report::Exportacao::TextoDelimitado(*Folhas, alvo_, QStringLiteral(";"), &erro, de, ate);
     else r = report::Exportacao::Texto(*Folhas, alvo_, &erro, de, ate);
-    if (!r) DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO EXPORTAR FICHEIRO"), 0, erro);
+    if (!r) {
+        // The error stands alone: no bar behind it saying the file was written.
+        Barra->hide();
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO EXPORTAR FICHEIRO"), 0, erro);
+    }
     return r;
 }
 
@@ -355,12 +359,14 @@ bool frm07Export::ExecutarExportacao()
     }
     // A selection that holds no page writes nothing; the run still counts as done.
     const bool nada = n == 0 || de < 1 || de > ate;
-    barra(zip ? 80 : 100, QStringLiteral(" Gravar Ficheiro ... "));
+    // The file is being written, not yet written: the bar ends only when it is.
+    barra(zip ? 40 : 50, QStringLiteral(" Gravar Ficheiro ... "));
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     bool r = true;
     if (!nada && formato(TipoExport)) {
         r = ExportarFicheiro(de, ate);
         if (r) {
+            barra(zip ? 80 : 100, QStringLiteral(" Gravar Ficheiro ... "));
             enviar_ = alvo_;
             if (zip) EnvioExportacao::Compacta(alvo_, &enviar_, [this](const QString& f, int pct) { barra(pct, f); });
             Barra->hide();

@@ -6,6 +6,7 @@
 #include "exchange/posto/cls2004FTP.h"
 #include "widgets/BtnEnh.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QDialogButtonBox>
@@ -37,14 +38,19 @@ frmFTPCertificado::frmFTPCertificado(const QString& pasta, QWidget* parent) : QD
         connect(EcrTxt[i], &QLineEdit::textChanged, this, [this] { Botao[0]->setEnabled(true); });
     }
     EcrTxt[3]->setEchoMode(QLineEdit::Password);
+    // Unticked, a site that offers no TLS is refused before the login is sent.
+    ChkSemTLS = new QCheckBox(QStringLiteral("Servidor local sem TLS (inseguro: a senha segue sem cifra)"), this);
+    ChkSemTLS->setMinimumHeight(36);
+    g->addWidget(ChkSemTLS, 7, 1, 1, 3);
+    connect(ChkSemTLS, &QCheckBox::toggled, this, [this] { Botao[0]->setEnabled(true); });
     const char* const textos[] = {"Gravar", "Novo", "Exportar Certificado", "Sair"};
     for (int i = 0; i < 4; ++i) {
         Botao[i] = new widgets::BtnEnh(this);
         Botao[i]->setCaption(QString::fromUtf8(textos[i]));
         Botao[i]->setMinimumSize(i == 2 ? 150 : 110, 52);
-        g->addWidget(Botao[i], 7, i);
+        g->addWidget(Botao[i], 8, i);
     }
-    g->setRowStretch(8, 1);
+    g->setRowStretch(9, 1);
     barra->addAction(QStringLiteral("Abrir"), this, [this] {
         const QString c = base::escolheCaminho(false, QStringLiteral("Ler Certificado FTP"), QString(), QStringLiteral("Certificado FTP (*.FTP)"));
         if (!c.isEmpty()) LerCertificado(c);
@@ -58,7 +64,7 @@ frmFTPCertificado::frmFTPCertificado(const QString& pasta, QWidget* parent) : QD
     connect(Botao[3], &QAbstractButton::clicked, this, &QDialog::reject);
 
     const QString base = pasta.isEmpty() ? DV2004RotinasBase::PastaPrograma() : pasta;
-    if (Cert->LoadCertificadoFTP(base + QStringLiteral("/PR_FTP.FTP"))) {
+    if (Cert->LoadCertificadoFTP(base + QStringLiteral("/PR_FTP.FTP"), {}, true)) {
         MostrarCertificado();
     } else {
         LimparCamposCertificado();
@@ -76,6 +82,7 @@ void frmFTPCertificado::MostrarCertificado()
     EcrTxt[1]->setText(Cert->FTPDir);
     EcrTxt[2]->setText(Cert->FTPUser);
     EcrTxt[3]->setText(Cert->FTPPwd);
+    ChkSemTLS->setChecked(Cert->SemTLS);
     Botao[0]->setEnabled(false);
     for (int i = 1; i < 4; ++i) Botao[i]->setEnabled(true);
 }
@@ -83,6 +90,7 @@ void frmFTPCertificado::MostrarCertificado()
 void frmFTPCertificado::LimparCamposCertificado()
 {
     for (QLineEdit* e : EcrTxt) e->clear();
+    ChkSemTLS->setChecked(false);
     Botao[0]->setEnabled(false);
     for (int i = 1; i < 4; ++i) Botao[i]->setEnabled(true);
 }
@@ -140,6 +148,7 @@ bool frmFTPCertificado::ExportarCertificado(const QString& caminho)
     Cert->FTPDir = EcrTxt[1]->text();
     Cert->FTPUser = EcrTxt[2]->text();
     Cert->FTPPwd = EcrTxt[3]->text();
+    Cert->SemTLS = ChkSemTLS->isChecked();
     const QString frase = pedeFrase(true);
     if (frase.isEmpty()) return false;
     const bool ok = Cert->SaveCertificadoSelado(caminho, frase);
@@ -170,6 +179,7 @@ bool frmFTPCertificado::GravarFicheiroCertificado(const QString& caminho)
     Cert->FTPDir = EcrTxt[1]->text();
     Cert->FTPUser = EcrTxt[2]->text();
     Cert->FTPPwd = EcrTxt[3]->text();
+    Cert->SemTLS = ChkSemTLS->isChecked();
     const bool ok = Cert->SaveCertificadoFTP(caminho);
     RotinasPosto::MostraMsgBox(ok ? QStringLiteral("CERTIFICADO REGISTADO") : Cert->LastMsgErro, 0, QString());
     return ok;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+class QCheckBox;
 class QLineEdit;
 class QLabel;
 namespace widgets { class BtnEnh; }
@@ -19,6 +20,7 @@ public:
 
     QLabel* LblMsg = nullptr;
     QLineEdit* EcrTxt[4] = {}; // server, folder, user, password
+    QCheckBox* ChkSemTLS = nullptr; // "Servidor local sem TLS (inseguro: a senha segue sem cifra)"
     widgets::BtnEnh* Botao[4] = {}; // "Gravar", "Novo", "Exportar Certificado", "Sair"
     std::unique_ptr<cls2004FTP> Cert;
     // The phrase that seals an exported certificate or opens a sealed one (with confirmar, typed

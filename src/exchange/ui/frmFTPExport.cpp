@@ -152,7 +152,7 @@ void frmFTPExport::progresso(const QString& t)
 QString frmFTPExport::EnviarDados()
 {
     EcrInfo->clear();
-    escreve(QStringLiteral("EXPORTAÇÃO DE DOCUMENTOS EMITIDOS ATÉ: ") + DtLimite->date().toString(QStringLiteral("yyyy-MM-dd")));
+    escreve(QStringLiteral("EXPORTAÇÃO DE DOCUMENTOS EMITIDOS ATÉ: ") + DtLimite->date().toString(QStringLiteral("dd-MM-yyyy")));
     OkButton->setEnabled(false);
     btData->setEnabled(false);
     DtLimite->setEnabled(false);

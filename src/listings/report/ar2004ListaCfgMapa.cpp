@@ -1,4 +1,6 @@
 #include "listings/report/ar2004ListaCfgMapa.h"
+#include "print/DestinoPagina.h"
+#include "print/RotinasImpressao.h"
 #include "db/LigacaoUtilizador.h"
 
 #include "base/RotinasExtenso.h"
@@ -461,7 +463,7 @@ void ar2004ListaCfgMapa::MarcarImpressao(int pagina)
 bool ar2004ListaCfgMapa::Imprimir(const QString& fila, QString* erro)
 {
     imprimindo_ = true;
-    const bool ok = Impressora ? Impressora(rel_, fila, erro) : report::SaidaRelatorio::ImprimeFila(rel_, fila, erro);
+    const bool ok = Impressora ? Impressora(rel_, fila, erro) : DestinoPagina::Imprime(rel_, fila, Brel2004Rotinas::PastaImpressao(), erro);
     imprimindo_ = false;
     return ok;
 }

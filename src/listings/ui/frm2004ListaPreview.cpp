@@ -1,4 +1,6 @@
 #include "listings/ui/frm2004ListaPreview.h"
+#include "print/DestinoPagina.h"
+#include "print/RotinasImpressao.h"
 
 #include "base/DV2004RotinasGrelha.h"
 #include "base/RotinasDialogos.h"
@@ -36,7 +38,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -281,7 +282,8 @@ bool frm2004ListaPreview::Carregar(QString* erro)
         p.clear(); // no printer installed: the list stays empty
     }
     ListaPrinters->clear();
-    const QStringList impressoras = QPrinterInfo::availablePrinterNames();
+    const QStringList impressoras = DestinoPagina::Impressoras(Brel2004Rotinas::PastaImpressao());
+    if (!impressoras.contains(p)) p = DestinoPagina::ImpressoraDefeito(Brel2004Rotinas::PastaImpressao());
     for (const QString& n : impressoras) {
         ListaPrinters->addItem(n);
         if (n == p) ListaPrinters->setCurrentIndex(ListaPrinters->count() - 1);

@@ -98,6 +98,11 @@ Movimento MovimentoFecho(Currency saldo)
     return m;
 }
 
+QString DescricaoMovimento(const QString& tipo, int32_t sessao, const QString& meio)
+{
+    return (tipo.trimmed() + u' ' + QString::number(sessao) + (meio.isEmpty() ? QString() : u' ' + meio)).left(50);
+}
+
 Resultado Fechar(clsPostoVenda& posto, clsSessao& s, Totais& t, int32_t numero, const QDate& data,
                  const QString& utilizador, int32_t& movimento, QString& mensagem, std::vector<int32_t>* outros)
 {
@@ -123,7 +128,7 @@ Resultado Fechar(clsPostoVenda& posto, clsSessao& s, Totais& t, int32_t numero, 
         mv.Conta = posto.CaixaID();
         mv.TipoMov = posto.FchCaixaID();
         mv.Numero = (posto.FchCaixaCodigo() + u'-' + QString::number(numero)).left(20);
-        mv.Descricao = (posto.FchCaixaDesc() + u' ' + QString::number(numero) + (kind.isEmpty() ? QString() : u' ' + kind)).left(50);
+        mv.Descricao = DescricaoMovimento(posto.FchCaixaDesc(), numero, kind);
         mv.DataMov = mv.DataVenc = mv.DataValor = mv.DataUltMov = data;
         mv.Credito = m.credito;
         mv.Debito = m.debito;

@@ -68,6 +68,9 @@ struct Movimento {
     Currency debito, credito;
 };
 Movimento MovimentoFecho(Currency saldo);
+// A till movement's description: the kind's ("Abertura", "Fecho"), the session's number and
+// the payment kind it settles, if any ("Fecho 1 Cartão de crédito"); at most 50 characters.
+QString DescricaoMovimento(const QString& tipo, int32_t sessao, const QString& meio = QString());
 
 enum class Resultado {
     Fechada,        // committed; movimento holds the closing movement id (0: none written)

@@ -16,6 +16,7 @@
 #include "widgets/TeclaTeclado.h"
 
 #include <QAbstractTableModel>
+#include <functional>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -31,8 +32,11 @@ using RotinasPosto::MostraMsgBox;
 // The rows as the grid sees them; an edit reaches the rows at once and marks the list changed.
 class ModeloListaBotoes : public QAbstractTableModel {
 public:
-    ModeloListaBotoes(ListaBotoes& l, bool& alterou, QObject* pai) : QAbstractTableModel(pai), l_(l), alterou_(alterou) {}
-    QStringList titulos;
+    ModeloListaBotoes(ListaBotoes& l, std::function<void()> alterou, QObject* pai)
+        : QAbstractTableModel(pai), l_(l), alterou_(std::move(alterou))
+    {
+    }
+    QStringList titulos, dicas, prefixos;
     QStringList precos;
     void reinicia()
     {
@@ -45,6 +49,7 @@ public:
     {
         const QString v = l_.celula(i.row() + 1, i.column());
         if (papel == Qt::EditRole) return v;
+        if (papel == Qt::ToolTipRole) return i.column() < prefixos.size() ? prefixos[i.column()] + data(i, Qt::DisplayRole).toString() : QVariant();
         if (papel != Qt::DisplayRole) return {};
         if (i.column() == ListaBotoes::Preco) {
             const int p = v.toInt();
@@ -55,8 +60,9 @@ public:
     bool setData(const QModelIndex& i, const QVariant& v, int papel) override
     {
         if (papel != Qt::EditRole || i.column() == ListaBotoes::LinhaN) return false;
+        if (l_.celula(i.row() + 1, i.column()) == v.toString()) return true; // nothing changed
         l_.setCelula(i.row() + 1, i.column(), v.toString());
-        alterou_ = true;
+        alterou_();
         emit dataChanged(i, i);
         return true;
     }
@@ -69,12 +75,13 @@ public:
     QVariant headerData(int s, Qt::Orientation o, int papel) const override
     {
         if (o == Qt::Horizontal && papel == Qt::DisplayRole && s < titulos.size()) return titulos[s];
+        if (o == Qt::Horizontal && papel == Qt::ToolTipRole && s < dicas.size()) return dicas[s];
         return QAbstractTableModel::headerData(s, o, papel);
     }
 
 private:
     ListaBotoes& l_;
-    bool& alterou_;
+    std::function<void()> alterou_;
 };
 
 namespace {
@@ -116,7 +123,7 @@ FrmEditaFile::FrmEditaFile(db::Connection* cn, QWidget* parent) : QDialog(parent
     LblTitulo->setFont(f);
     g->addWidget(LblTitulo, 0, 0, 1, 10);
     GridDados = new QTableView(this);
-    modelo_ = new ModeloListaBotoes(lista_, bAlterouFile, this);
+    modelo_ = new ModeloListaBotoes(lista_, [this] { Alterou(); }, this);
     GridDados->setModel(modelo_);
     GridDados->installEventFilter(this);
     g->addWidget(GridDados, 1, 0, 1, 10);
@@ -188,7 +195,7 @@ void FrmEditaFile::Comando(int i)
     case 6: {
         const int r = LinhaActual();
         if (lista_.MoverLinha(r, i == 4)) {
-            bAlterouFile = true;
+            Alterou();
             refresca();
             setLinhaActual(i == 4 ? r + 1 : r - 1);
         }
@@ -198,7 +205,7 @@ void FrmEditaFile::Comando(int i)
     case 7: {
         const int r = lista_.NumLinhas() == 0 ? 0 : LinhaActual();
         if (lista_.NovaLinha(r)) {
-            bAlterouFile = true;
+            Alterou();
             refresca();
             setLinhaActual(r == lista_.NumLinhas() - 1 ? r + 1 : std::max(r, 1));
         }
@@ -206,7 +213,7 @@ void FrmEditaFile::Comando(int i)
     }
     case 8:
         if (lista_.ApagarLinha(LinhaActual())) {
-            bAlterouFile = true;
+            Alterou();
             refresca();
         }
         break;
@@ -255,6 +262,14 @@ void FrmEditaFile::ConfigurarGrelha(int tipo)
     modelo_->titulos = {QStringLiteral("Grupo"),          QStringLiteral("Sub Grupo"), tipo == 1 ? QStringLiteral("Mesa") : QStringLiteral("Produto"),
                         QStringLiteral("Texto do Botão"), QStringLiteral("Preço"),     QStringLiteral("Imp. 1"),
                         QStringLiteral("Imp. 2"),         QStringLiteral("ControloLinha")};
+    const bool mesas = tipo == 1;
+    modelo_->dicas = {QStringLiteral("Grupo de Produtos"),   QStringLiteral("Sub Grupo de Produtos"),
+                      mesas ? QStringLiteral("Código da Mesa") : QStringLiteral("Código do Produto"),
+                      QStringLiteral("Nome a dar ao botão"), QStringLiteral("Preço a utilizar"),
+                      QStringLiteral("Impressora a Utilizar"), QStringLiteral("Impressora a Utilizar"), QStringLiteral("ControloLinha")};
+    modelo_->prefixos = {QStringLiteral("Grupo: "),     QStringLiteral("Sub Grupo: "), mesas ? QStringLiteral("Mesa: ") : QStringLiteral("Produto: "),
+                         QStringLiteral("Descrição: "), QStringLiteral("Preço: "),     QStringLiteral("Impressora a Utilizar: "),
+                         QStringLiteral("Impressora a Utilizar: "), QStringLiteral("ControloLinha: ")};
     modelo_->precos = {QStringLiteral("Do Posto"), c.TxtPVP,  c.txtPvp1,           c.txtPvp2,
                        c.txtPvp3,                  QStringLiteral("Editável"), QStringLiteral("Especial"), QStringLiteral("PUC"),
                        QStringLiteral("PMC")};
@@ -286,8 +301,14 @@ void FrmEditaFile::GravarLista(const QString& caminho)
         return;
     }
     MostraMsgBox(QStringLiteral("LISTA DE ") + nomeLista(TipoFiltro) + QStringLiteral(" GRAVADA COM SUCESSO."), 0, QString());
-    bCarregouFile = false;
+    // The list stays loaded and saveable: a later edit is saved by Guardar, not lost.
     bGravouFile = true;
+}
+
+void FrmEditaFile::Alterou()
+{
+    bAlterouFile = true;
+    bGravouFile = false;
 }
 
 void FrmEditaFile::AnularLista()
@@ -336,11 +357,11 @@ void FrmEditaFile::Importar()
             if (!d.bOk) return;
             lista_.PreencherMesas(*cn_, filtro);
         }
-        bAlterouFile = true;
+        Alterou();
         refresca();
     } catch (const std::exception& e) {
         // The rows built before the failure stay on screen.
-        bAlterouFile = true;
+        Alterou();
         refresca();
         const auto* d = dynamic_cast<const db::DbError*>(&e);
         DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO EXECUTAR FILTRO!"), d ? d->number() : 0,
@@ -355,7 +376,7 @@ void FrmEditaFile::ProcurarCodigo()
     try {
         if (TipoFiltro == 0) lista_.ProcurarProduto(*cn_, i.row() + 1);
         else lista_.ProcurarMesa(*cn_, i.row() + 1);
-        bAlterouFile = true;
+        Alterou();
         emit modelo_->dataChanged(modelo_->index(i.row(), 0), modelo_->index(i.row(), ListaBotoes::NColunas - 1));
     } catch (const db::DbError& e) {
         DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO EXECUTAR FILTRO!"), e.number(), e.description());

@@ -14,7 +14,10 @@ class ModeloListaBotoes;
 // The button list editor: the product-screen list (CFGTX) or the tables-screen list (CFGME)
 // of the configuration in use, one row per button, edited in a grid, filled from the database
 // through the list filters, and saved back whole. A new instance per opening, modal over the
-// sale screen; cn is the connection of its lookups and fills. UI thread only.
+// sale screen; cn is the connection of its lookups and fills. An edit made after a save is
+// as unsaved as any other: Guardar writes it, loading another list or Fechar asks first. Each
+// column names what it holds (its hint on the heading, its prefix before a cell's value in the
+// cell's hint). UI thread only.
 class FrmEditaFile : public QDialog {
     Q_OBJECT
 public:
@@ -36,6 +39,9 @@ public:
     void ProcurarCodigo();
     int LinhaActual() const;
     void setLinhaActual(int r);
+    // A change to the list on screen: unsaved until the next save, whatever was saved before
+    // (so Guardar writes it and leaving asks).
+    void Alterou();
 
     QLabel* LblTitulo;
     QTableView* GridDados;

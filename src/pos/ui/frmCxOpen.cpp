@@ -13,6 +13,7 @@
 #include "platform/Twips.h"
 #include "platform/Val.h"
 #include "pos/clsSessao.h"
+#include "pos/till/FechoCaixa.h"
 #include "pos/ui/EcraCaixa.h"
 #include "print/RotinasImpressao.h"
 #include "widgets/BtnEnh.h"
@@ -282,7 +283,7 @@ void frmCxOpen::AbrirSessao()
         m.Conta = p.CaixaID();
         m.TipoMov = p.AbtCaixaID();
         m.Numero = p.AbtCaixaCodigo() + QString::number(numero);
-        m.Descricao = p.AbtCaixaDesc() + QString::number(numero);
+        m.Descricao = FechoCaixa::DescricaoMovimento(p.AbtCaixaDesc(), numero);
         m.Banco = p.BancoCodigo();
         m.DataMov = m.DataVenc = m.DataValor = m.DataUltMov = s.SessaoData;
         m.Debito = valor;

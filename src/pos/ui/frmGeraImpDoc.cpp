@@ -475,6 +475,7 @@ void frmGeraImpDoc::geraDocumento(bool segunda)
         Barra->setVisible(true);
         transaccao = true;
         GeraDocumento::Resultado r;
+        const QString legenda = LblGera->text();
         bool gaveta = false;
         bool ok = false;
         {
@@ -495,7 +496,9 @@ void frmGeraImpDoc::geraDocumento(bool segunda)
         transaccao = false;
         Barra->setVisible(false);
         if (!ok) {
-            RotinasPosto::MostraMsgBox(r.mensagem, 16, QString());
+            // Nothing was stored: the number it would have taken is no longer shown.
+            LblGera->setText(legenda);
+            RotinasPosto::MostraMsgBox(QStringLiteral("NENHUM DOCUMENTO FOI GERADO.\r") + r.mensagem, 16, QString());
             return;
         }
         // Money given back from the drawer opens it.

@@ -35,15 +35,37 @@
 #include <QVBoxLayout>
 
 namespace {
-struct ColunaLista { const char* campo; const char* titulo; int largura; bool visivel; bool visto; };
+// The list's columns: field, caption, width (twips), shown, check box, header and cell
+// alignment (0 left, 1 centre), long name (the heading's hint), caption before the value in
+// the card view and group rows, text for a missing value, format, SQL source of its filter.
+struct ColunaLista {
+    const char *campo, *titulo;
+    int largura;
+    bool visivel, visto;
+    int alinhaTitulo, alinhaDados;
+    const char *descricao, *prefixo, *nulo, *formato, *origem;
+};
 const ColunaLista kColunasCliente[] = {
-    {"IdEntidade", "", 0, false, false},          {"CodEntidade", "Código", 1000, true, false},  {"NomeEntidade", "Nome", 4600, true, false},
-    {"NCTREntidade", "NIF", 1200, true, false},     {"ActivaEntidade", "Activo", 700, true, true}, {"FichaActEntidade", "Actualizado", 1100, true, true},
-    {"MoraEntidade", "Morada", 2500, false, false}, {"LocaEntidade", "Localidade", 2500, false, false}, {"CPostalEntidade", "C.Postal", 2500, false, false},
-    {"TeleEntidade", "Telefone", 2500, false, false}, {"CodZona", "Zona", 900, true, false},       {"DescZona", "Design. Zona", 2500, false, false},
-    {"CodTipoCliente", "Classe", 900, true, false}, {"DesTipoCliente", "Design. Classe", 2500, false, false},
-    {"ObsEntidade", "Observações", 2500, false, false}, {"Registo", "Registo", 1300, false, false}, {"ControloUser", "Utilizador", 950, false, false},
-    {"Controlodata", "Última Alteração", 1300, false, false}, {"ParticularEntidade", "Particular", 1000, true, true}};
+    {"IdEntidade", "", 0, false, false, 0, 0, "", "", "", "", ""},
+    {"CodEntidade", "Código", 1000, true, false, 0, 0, "Código do Cliente", "Código: ", "", "", ""},
+    {"NomeEntidade", "Nome", 4600, true, false, 0, 0, "Nome do Cliente", "Designação: ", "N/ Definida", "", ""},
+    {"NCTREntidade", "NIF", 1200, true, false, 0, 0, "NIF do Cliente", "NIF: ", "N/D", "", ""},
+    {"ActivaEntidade", "Activo", 500, true, true, 0, 1, "Cliente no Activo", "Activo:", "N/D", "", ""},
+    {"FichaActEntidade", "Actualizado", 500, true, true, 0, 1, "Cliente Actualizado", "Actualizado:", "N/D", "", ""},
+    {"MoraEntidade", "Morada", 2500, false, false, 0, 0, "Morada do Cliente", "Morada: ", "N/D", "", ""},
+    {"LocaEntidade", "Localidade", 2500, false, false, 0, 0, "Localidade do Cliente", "Localidade: ", "N/D", "", ""},
+    {"CPostalEntidade", "C.Postal", 2500, false, false, 0, 0, "C.Postal do Cliente", "C.Postal: ", "N/D", "", ""},
+    {"TeleEntidade", "Telefone", 2500, false, false, 0, 0, "Telefone do Cliente", "Telefone: ", "N/D", "", ""},
+    {"CodZona", "Zona", 900, true, false, 0, 0, "Código da Zona", "Zona: ", "N/D", "", ""},
+    {"DescZona", "Design. Zona", 2500, false, false, 0, 0, "Designação da Zona", "Design.Zona: ", "N/D", "", ""},
+    {"CodTipoCliente", "Classe", 900, true, false, 0, 0, "Código da Classe do Cliente", "Classe: ", "N/D", "", ""},
+    {"DesTipoCliente", "Design. Classe", 2500, false, false, 0, 0, "Designação da Classe Cliente", "Design.Classe: ", "N/D", "", ""},
+    {"ObsEntidade", "Observações", 2500, false, false, 0, 0, "Observação sobre o Cliente", "Observações: ", "N/D", "", ""},
+    {"Registo", "Registo", 1300, false, false, 1, 1, "Data de Registo", "Registo: ", "", "dd-MM-yyyy", "(E.Registo)"},
+    {"ControloUser", "Utilizador", 950, false, false, 1, 0, "Utilizador que realizou a última alteração", "Utilizador: ", "", "", "(E.ControloUser)"},
+    {"Controlodata", "Última Alteração", 1300, false, false, 1, 1, "Data da última alteração", "Última Alteração: ", "", "dd-MM-yyyy",
+     "(E.ControloData)"},
+    {"ParticularEntidade", "Particular", 500, true, true, 0, 1, "Cliente Particular", "Particular:", "N/D", "", ""}};
 
 widgets::BtnEnh* teclaCliente(QWidget* pai, const QString& t)
 {
@@ -341,7 +363,14 @@ void frmKVClienteNew::CarregaLista(bool aplicarVista)
         c.Largura = k.largura;
         c.Visivel = k.visivel;
         c.CaixaVisto = k.visto;
-        if (!k.visto) c.TextoNulo = QStringLiteral("N/D");
+        c.AlinhamentoTitulo = k.alinhaTitulo;
+        c.AlinhamentoDados = k.alinhaDados;
+        c.Descricao = QString::fromUtf8(k.descricao);
+        c.PrefixoGrupo = QString::fromUtf8(k.prefixo);
+        c.TextoNulo = QString::fromUtf8(k.nulo);
+        c.Formato = QString::fromLatin1(k.formato);
+        c.OrigemSQL = QString::fromLatin1(k.origem);
+        c.Posicao = int(&k - kColunasCliente) + 1;
     }
     if (Vistas.Activa) {
         // A reload keeps the operator's arrangement; a view chosen replaces it.
@@ -593,12 +622,21 @@ void frmKVClienteNew::PosicionaJanela(bool maximizar)
 {
     // The sale screen's area, or the screen's when the sale screen is not open.
     QRect venda;
-    if (frmRecolha* r = frmRecolha::instancia()) venda = r->geometry();
+    frmRecolha* r = frmRecolha::instancia();
+    if (r) venda = r->geometry();
     else if (QScreen* e = screen()) venda = e->availableGeometry();
-    if (!maximizar && myHeight <= venda.height() && myWidth <= venda.width()) {
+    // The window manager's frame (title bar, borders) is this window's too: as wide as the sale
+    // screen's, and it must stay on the screen with the window.
+    const QRect fora = r ? r->frameGeometry() : venda;
+    const QMargins m(venda.left() - fora.left(), venda.top() - fora.top(), fora.right() - venda.right(), fora.bottom() - venda.bottom());
+    const QRect area = screen() ? screen()->availableGeometry() : venda;
+    const int alto = myHeight + m.top() + m.bottom(), largo = myWidth + m.left() + m.right();
+    if (!maximizar && alto <= std::min(area.height(), fora.height()) && largo <= std::min(area.width(), fora.width())) {
         setWindowState(Qt::WindowNoState);
         resize(myWidth, myHeight);
-        move(venda.left() + (venda.width() - myWidth) / 2, venda.top() + (venda.height() - myHeight) / 2);
+        const int x = std::clamp(venda.left() + (venda.width() - myWidth) / 2, area.left() + m.left(), area.right() - m.right() - myWidth + 1);
+        const int y = std::clamp(venda.top() + (venda.height() - myHeight) / 2, area.top() + m.top(), area.bottom() - m.bottom() - myHeight + 1);
+        move(x, y);
     } else {
         setWindowState(Qt::WindowMaximized);
     }

@@ -1,4 +1,5 @@
 #include "pos/ui/frmRecolha.h"
+#include "base/CopiaSeguranca.h"
 #include "widgets/cls2004ViewGrelha.h"
 #include "pos/ui/MedidasRecolha.h"
 
@@ -656,6 +657,8 @@ void frmRecolha::ConfiguraPosto()
             s.ActivarSessao(5);
             s.setMensagem(QStringLiteral("Falha ao Ligar com a Base de Dados"));
         } else {
+            // Its settings read again from the database as it is now: a restore is known.
+            CopiaSeguranca::ConheceRestauros(ligacao());
             // 6-8.
             PreCarregaFormularios();
             CarregaContaMesa(QString(), true, false);

@@ -250,6 +250,8 @@ public:
     void MostraLinhaNova(const QString& conta, qint32 idLinha, const ContaMesa::LinhaNova* lida = nullptr);
     virtual void CarregaContaTransferencia(const QString& mesa, bool layout);
     virtual void ActivaBotaoPagar();
+    // Why the account cannot be paid now (empty when it can, or when *vazia: no lines).
+    QString RecusaPagar(bool* vazia);
     void MostraTotal(int indice, Currency valor);
     void MostraTotal(int indice, double valor) { MostraTotal(indice, Currency::fromDouble(valor)); }
     Currency LerTotal(int indice) const;

@@ -488,10 +488,21 @@ void frmRecolha::CarregaContaTransferencia(const QString& conta, bool primeira)
     }
 }
 
+QString frmRecolha::RecusaPagar(bool* vazia)
+{
+    *vazia = GridPag->rowCount() == 0;
+    if (*vazia) return {};
+    if (linhasConfirmar_ != 0) return QStringLiteral("A CONTA TEM LINHAS A CONFIRMAR.\rCONFIRME A QUANTIDADE DE CADA UMA ANTES DE PAGAR.");
+    if (!users::userFact().StatusProp(315)) return QStringLiteral("O UTILIZADOR NÃO PODE RECEBER PAGAMENTOS.");
+    if (!ObjMesas.UsaMesaActual(users::userFact().CODIGO)) return QStringLiteral("A MESA ESTÁ EM USO POR OUTRO UTILIZADOR.");
+    if (posto().BloqPagamento()) return QStringLiteral("OS PAGAMENTOS ESTÃO BLOQUEADOS NESTE POSTO.");
+    return {};
+}
+
 void frmRecolha::ActivaBotaoPagar()
 {
-    const bool pode = GridPag->rowCount() > 0 && linhasConfirmar_ == 0 && users::userFact().StatusProp(315)
-                      && ObjMesas.UsaMesaActual(users::userFact().CODIGO) && !posto().BloqPagamento();
+    bool vazia = false;
+    const bool pode = RecusaPagar(&vazia).isEmpty() && !vazia;
     Botao[2]->setEnabled(pode);
 }
 

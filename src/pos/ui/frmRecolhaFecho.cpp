@@ -153,6 +153,9 @@ void frmRecolha::PagarConta(const QString& nif, bool teclaNif, Currency recebido
 {
     clsPostoVenda& p = posto();
     if (!Botao[2]->isEnabled()) {
+        // "Total" with the pay key greyed says why, but for an empty account.
+        bool vazia = false;
+        if (const QString porque = RecusaPagar(&vazia); !porque.isEmpty()) RotinasPosto::MostraMsgBox(porque, 64);
         if (p.POSLigado() && EcrPosRef) EcrPosRef->setFocus();
         return;
     }

@@ -492,8 +492,8 @@ void frmSelClienteNew::Confirmar()
         return;
     }
     const bool pt = pais == QStringLiteral("PT");
-    if (pt && nif.size() != 9) {
-        RotinasPosto::MostraMsgBox(QStringLiteral("NIF inválido, tem de ter 9 algarismos!"), 16, QString());
+    if (const QString recusa = DV2004RotinasBase::RecusaTamanhoNIF(pais, nif); !recusa.isEmpty()) {
+        RotinasPosto::MostraMsgBox(recusa, 16, QString());
         return;
     }
     if (pt && particular &&
@@ -501,8 +501,8 @@ void frmSelClienteNew::Confirmar()
         RotinasPosto::MostraMsgBox(QStringLiteral("O NIF's começados por 5, 6, 8 OU 9 não podem ser indicados como particulares"), 16, QString());
         return;
     }
-    if (!DV2004RotinasBase::NIFValido(pais, nif)) {
-        RotinasPosto::MostraMsgBox(QStringLiteral("NIF Português é inválido... verifique os algarismos digitados "), 16, QString());
+    if (const QString recusa = DV2004RotinasBase::RecusaAlgarismosNIF(pais, nif); !recusa.isEmpty()) {
+        RotinasPosto::MostraMsgBox(recusa, 16, QString());
         return;
     }
     Resposta = -1;

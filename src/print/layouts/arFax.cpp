@@ -16,7 +16,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 
 namespace {
 constexpr double Cambio = 200.482;
@@ -235,7 +234,7 @@ void arFaxBase::cabecalhoCopia()
         {"CONTRIBUINTE", texto(QStringLiteral("NContribuinteCliente"))},
         {"DATAEMISSÃO", texto(QStringLiteral("DataEmiDocumento"))},
         {"DATAVENCIMENTO", texto(QStringLiteral("DataVencDocumento"))},
-        {"Data", QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat)},
+        {"Data", QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"))}, // the program's date form, whatever the machine's language
         {"NUMPAGINA", texto(QStringLiteral("NumPagDoc")) + u'/' + texto(QStringLiteral("NumTotPag"))},
     };
     for (const auto& [n, v] : campos) cab_->ReplaceField(QString::fromUtf8(n).toUpper(), v);

@@ -1,5 +1,6 @@
 #include "print/report/Exportacao.h"
 #include "print/report/LeitorRtf.h"
+#include "print/report/NumerosXlsx.h"
 #include "print/report/Relatorio.h"
 #include "print/report/SaidaRelatorio.h"
 #include "platform/Format.h"
@@ -265,6 +266,13 @@ bool Excel(const Relatorio& rel, const QString& ficheiro, QString* erro, int de,
             *erro = platform::mensagemFalha(platform::causaSistema(e), QStringLiteral("o livro %1 não foi gravado").arg(ficheiro),
                                             QString::fromUtf8(lxw_strerror(fecho)));
         return false;
+    }
+    // Each number in its shortest exact form (0.81, not the library's 0.8100000000000001).
+    QFile livro(parcial);
+    if (livro.open(QIODevice::ReadOnly)) {
+        QByteArray bytes = livro.readAll();
+        livro.close();
+        if (NumerosXlsx::Encurta(bytes)) return platform::writeFile(ficheiro, bytes, erro);
     }
     return platform::copyFile(parcial, ficheiro, erro);
 }

@@ -16,6 +16,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -60,6 +61,7 @@ protected:
         f.FTPUser = QStringLiteral("posto");
         f.FTPPwd = QStringLiteral("segredo");
         f.FTPDir = QStringLiteral("/REM");
+        f.SemTLS = true; // the test's site has no TLS
         ASSERT_TRUE(f.SaveCertificadoFTP(pasta_.path() + QStringLiteral("/PR_FTP.FTP")));
     }
     // Shown at 800x600 and on a larger screen: every key inside the window.
@@ -89,10 +91,18 @@ TEST_P(ExportacaoPostoEcrasTest, EnviaOsDocumentosEMostraORegisto)
     EXPECT_TRUE(w.OkButton->isEnabled());
     w.DtLimite->setDate(QDate(2024, 5, 2));
     verifica(w, QStringLiteral("frmFTPExport"));
+    // The log's first line as each run writes it (the sending clears the log later).
+    QStringList primeiras;
+    QObject::connect(w.EcrInfo, &QPlainTextEdit::textChanged, [&] {
+        const QString t = w.EcrInfo->toPlainText().section(u'\n', 0, 0);
+        if (!t.isEmpty() && !primeiras.contains(t)) primeiras << t;
+    });
     const QString r = w.EnviarDados();
     EXPECT_EQ(r, QStringLiteral("Envio concluído com sucesso")) << w.EcrInfo->toPlainText().toStdString();
     EXPECT_EQ(w.StatusBar1->text(), r);
     EXPECT_TRUE(w.EcrInfo->toPlainText().contains(QStringLiteral("---->UPLOAD VURA_P01_000007.ZIP Concluído com sucesso.")));
+    EXPECT_TRUE(primeiras.contains(QStringLiteral("EXPORTAÇÃO DE DOCUMENTOS EMITIDOS ATÉ: 02-05-2024")))
+        << "the program's own date order: " << primeiras.join(u'|').toStdString();
     EXPECT_FALSE(w.EcrInfo->toPlainText().contains(QStringLiteral("segredo")));
     EXPECT_TRUE(QFile::exists(ftp.pasta() + QStringLiteral("/REM/OUT/VURA_P01_000007.ZIP")));
     EXPECT_EQ(cn().Query(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE ExportDoc = 1")).Text(0), QStringLiteral("3"));
@@ -149,16 +159,24 @@ TEST_P(ExportacaoPostoEcrasTest, ConfiguracaoECertificado)
     EXPECT_EQ(f.LblMsg->text(), QStringLiteral("CERTIFICADO VÁLIDO"));
     EXPECT_EQ(f.EcrTxt[0]->text(), QStringLiteral("127.0.0.1:2121"));
     EXPECT_EQ(f.EcrTxt[3]->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(f.ChkSemTLS->isChecked());
+    EXPECT_EQ(f.ChkSemTLS->text(), QStringLiteral("Servidor local sem TLS (inseguro: a senha segue sem cifra)"));
     EXPECT_FALSE(f.Botao[0]->isEnabled());
     verifica(f, QStringLiteral("frmFTPCertificado"));
     f.EcrTxt[1]->setText(QStringLiteral("/LOJA"));
     EXPECT_TRUE(f.Botao[0]->isEnabled());
+    f.ChkSemTLS->setChecked(false);
     ASSERT_TRUE(f.GravarFicheiroCertificado(pasta_.path() + QStringLiteral("/Server.FTP")));
     EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("CERTIFICADO REGISTADO")});
+    // Saved sealed: the file alone gives neither the server nor the password.
+    const QByteArray gravado = [&] { QFile x(pasta_.path() + QStringLiteral("/Server.FTP")); x.open(QIODevice::ReadOnly); return x.readAll(); }();
+    EXPECT_TRUE(gravado.startsWith("[K1]"));
+    EXPECT_FALSE(gravado.contains("segredo") || gravado.contains("127.0.0.1"));
     cls2004FTP l;
     ASSERT_TRUE(l.LoadCertificadoFTP(pasta_.path() + QStringLiteral("/Server.FTP")));
     EXPECT_EQ(l.FTPDir, QStringLiteral("/LOJA"));
     EXPECT_EQ(l.FTPPwd, QStringLiteral("segredo"));
+    EXPECT_FALSE(l.SemTLS);
 
     // "Exportar Certificado": the file is sealed under the phrase typed twice; alone it gives
     // neither the server nor the password, and it opens only with that phrase.

@@ -199,7 +199,8 @@ TEST(frm07Export, ZipsAndMailsTheExport)
 }
 
 // A folder that cannot be written (a file stands where the folder should be, which holds even
-// for root): the error says so, nothing is left under any name, the screen stays open.
+// for root): the error says so, with no progress bar behind it, nothing is left under any
+// name, the screen stays open.
 TEST(frm07Export, UnwritableFolderFailsClearly)
 {
     QTemporaryDir d;
@@ -217,6 +218,7 @@ TEST(frm07Export, UnwritableFolderFailsClearly)
         EXPECT_TRUE(kvtest::dialogs().calls[0].description.contains(bloqueio)) << kvtest::dialogs().calls[0].description.toStdString();
         EXPECT_TRUE(e.f.Botao[0]->isEnabled());
         EXPECT_TRUE(e.f.Botao[1]->isEnabled());
+        EXPECT_TRUE(e.f.Barra->isHidden()) << "a bar at " << e.f.Barra->value() << " % behind the error";
         EXPECT_EQ(QDir(d.path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"bloqueio"});
     }
 }

@@ -705,6 +705,22 @@ QVariant opera(const QString& op, const QVariantList& a)
         }
         return r;
     }
+    if (op == u"foraDoEcra") {
+        // Each visible key of the window on top that the screen, its window or a panel it
+        // stands in does not show whole: "<name> (x,y wxh)", in screen pixels.
+        if (!t) return r;
+        const QScreen* ecra = t->screen() ? t->screen() : QGuiApplication::primaryScreen();
+        const QRect area = ecra ? ecra->geometry() : QRect();
+        for (QAbstractButton* b : t->findChildren<QAbstractButton*>()) {
+            if (!visivel(b) || b->window() != t || nomes(b).isEmpty()) continue;
+            const QRect g(b->mapToGlobal(QPoint(0, 0)), b->size());
+            QRect vista = g & area;
+            for (QWidget* p = b->parentWidget(); p; p = p->parentWidget()) vista &= QRect(p->mapToGlobal(QPoint(0, 0)), p->size());
+            if (vista != g)
+                r << QStringLiteral("%1 (%2,%3 %4x%5)").arg(nomes(b).front()).arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+        }
+        return r;
+    }
     if (op == u"cortadas") {
         if (!t) return r;
         for (QTableView* v : t->findChildren<QTableView*>()) {

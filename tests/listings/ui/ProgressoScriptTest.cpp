@@ -1,5 +1,7 @@
 // The run of a listing script on the screen: its progress and its cancel button.
+#include "support/TabelasTrabalho.h"
 #include "db/Connection.h"
+#include "db/Direitos.h"
 #include "db/Recordset.h"
 #include "listings/cls2004ListaFazSQL.h"
 #include "listings/ui/frmProgressoScript.h"
@@ -44,7 +46,7 @@ TEST_P(ProgressoScriptTest, ShowsBlocksAndRowsAndCancels)
         EXPECT_EQ(frm.barra->maximum(), 3);
         EXPECT_TRUE(vistos.contains(QStringLiteral("Bloco 2 de 3 · 200 linhas"))) << vistos.join(u'|').toStdString();
         EXPECT_TRUE(vistos.last().startsWith(QStringLiteral("Bloco 3 de 3 · 40"))) << vistos.last().toStdString();
-        EXPECT_EQ(cn().Scalar(p.SelectFinal(s, cn())).toInt(), 400);
+        EXPECT_EQ(cn().Scalar(kvtest::comTrabalho(cn(), p.SelectFinal(s, cn()))).toInt(), 400);
         p.DropTables(cn());
     }
     {
@@ -62,8 +64,8 @@ TEST_P(ProgressoScriptTest, ShowsBlocksAndRowsAndCancels)
         p.ProcessarComandos(s, cn());
         EXPECT_TRUE(frm.Cancelado());
         EXPECT_TRUE(p.Cancelado());
-        EXPECT_FALSE(cn().TableExists(p.NomeTabela(1)));
-        EXPECT_FALSE(cn().TableExists(p.NomeTabela(2)));
+        EXPECT_FALSE(cn().TableExists(db::tabelaTrabalho(cn(), p.NomeTabela(1))));
+        EXPECT_FALSE(cn().TableExists(db::tabelaTrabalho(cn(), p.NomeTabela(2))));
     }
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
 }

@@ -13,6 +13,8 @@
 #include "listings/LeituraListagem.h"
 #include "listings/ui/BarraBotoesListagem.h"
 #include "listings/ui/frm06VerListagem.h"
+#include "support/TabelasTrabalho.h"
+#include "db/Direitos.h"
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
@@ -614,9 +616,9 @@ TEST_P(VerListagemTest, AutoRunRequestsWorkTablesOfTheScriptAndTheGivenConnectio
         EXPECT_EQ(f->GridEX1->LinhasDados(), 3) << kvtest::dialogs().messages().join('\n').toStdString();
         ASSERT_EQ(f->Processador().NumeroTabelas(), 1);
         tabela = f->Processador().NomeTabela(1);
-        EXPECT_TRUE(cn().TableExists(tabela));
+        EXPECT_TRUE(cn().TableExists(db::tabelaTrabalho(cn(), tabela)));
     }
-    EXPECT_FALSE(cn().TableExists(tabela));
+    EXPECT_FALSE(cn().TableExists(db::tabelaTrabalho(cn(), tabela)));
     EXPECT_TRUE(cn().IsOpen()); // a connection handed in stays open
 }
 

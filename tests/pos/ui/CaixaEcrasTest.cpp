@@ -18,6 +18,7 @@
 #include "print/RotinasImpressao.h"
 #include "posting/clsDocumento.h"
 #include "accounts/clsPagamento.h"
+#include "base/CopiaSeguranca.h"
 #include "db/Connection.h"
 #include "widgets/HotButton2a.h"
 #include "pos/ui/frmSelecionaDoc.h"
@@ -508,6 +509,18 @@ TEST_P(EcrasCaixa, DocumentTypeChoiceAtPayment)
         EXPECT_FALSE(f.bOk);
         EXPECT_EQ(p.TipoDocSel(), 0);
         EXPECT_EQ(f.iMotivoNC, 0);
+    }
+    {
+        // A series a restore closed is shown for what it is and cannot be taken: an open one
+        // is the current one.
+        exec(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = %1 WHERE IdTipoDoc = %2").arg(CopiaSeguranca::kEstadoSerieFechada).arg(p.TipoDocID(0)));
+        p.setTipoDocSel(0);
+        frmSelecionaDoc f;
+        f.Carrega();
+        EXPECT_EQ(f.Botao[0]->text(), p.TipoDocDescricao(0) + " (SÉRIE FECHADA)");
+        EXPECT_FALSE(f.Botao[0]->isEnabled());
+        EXPECT_NE(f.SlotActual(), 0);
+        EXPECT_TRUE(f.Botao[size_t(f.SlotActual())]->isEnabled());
     }
 }
 

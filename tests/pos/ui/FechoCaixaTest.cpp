@@ -617,3 +617,18 @@ TEST_P(FechoCaixaDemo, SessionListShowsThisTillsSessionsOfThePeriodAndReprints)
 KV_ON_BOTH_ENGINES(FechoCaixaDemo);
 
 } // namespace fecho_caixa_teste
+
+// The till movements' descriptions as the receipts print them: the kind, a space, the
+// session's number, the payment kind a close settles; never more than the column holds.
+TEST(FechoCaixa, DescricaoDosMovimentosDoCaixa)
+{
+    struct Caso { const char* tipo; int32_t sessao; const char* meio; const char* texto; };
+    const Caso casos[] = {
+        {"Abertura", 1, "", "Abertura 1"},
+        {"Fecho", 1, "", "Fecho 1"},
+        {"Fecho ", 12, "Cartão de crédito", "Fecho 12 Cartão de crédito"},
+        {"Fecho", 7, "Um meio de pagamento de nome muito comprido demais", "Fecho 7 Um meio de pagamento de nome muito comprid"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(FechoCaixa::DescricaoMovimento(QString::fromUtf8(c.tipo), c.sessao, QString::fromUtf8(c.meio)), QString::fromUtf8(c.texto)) << c.tipo;
+}

@@ -132,7 +132,8 @@ TEST_P(FichaClientesEcraTest, ListaPesquisaFichaEGravacao)
     w.btPesq->click();
     EXPECT_EQ(w.GridDados->LinhasCount(), 2);
 
-    // A new customer with a wrong check digit is saved with a warning; corrected, saved again.
+    // A new customer with a wrong check digit is refused as a document would be, nothing typed
+    // lost; corrected, saved.
     w.Botaox[6]->click();
     EXPECT_TRUE(w.Ficha.FichaNova);
     QTest::keyClicks(w.Cartao->EcrCodigo, QStringLiteral("N1"));
@@ -142,9 +143,8 @@ TEST_P(FichaClientesEcraTest, ListaPesquisaFichaEGravacao)
     w.Cartao->EcrTxt[4]->setText(QStringLiteral("123456780"));
     emit w.Cartao->Alterado();
     w.Botaox[4]->click();
-    EXPECT_EQ(kvtest::dialogs().messages(),
-              QStringList{QStringLiteral("Atenção: NIF inválido, o dígito de controlo não confere! O cliente é gravado com este NIF.")});
-    EXPECT_EQ(valor(QStringLiteral("SELECT NCTREntidade FROM Cliente WHERE CodEntidade = 'N1'")), QStringLiteral("123456780"));
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("NIF Português é inválido... verifique os algarismos digitados ")});
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Cliente WHERE CodEntidade = 'N1'")), QStringLiteral("0"));
     EXPECT_EQ(w.Cartao->EcrTxt[0]->text(), QStringLiteral("Novo Cliente")) << "nothing typed is lost";
     w.Cartao->EcrTxt[4]->setText(QStringLiteral("999999990"));
     emit w.Cartao->Alterado();
@@ -171,6 +171,37 @@ TEST_P(FichaClientesEcraTest, ListaPesquisaFichaEGravacao)
     w.Botaox[7]->click();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Cliente WHERE LocaEntidade = 'Braga'")), QStringLiteral("0"));
+}
+
+// The list's columns: their widths, their long names (the headings' hints), the captions
+// before their values, the text for a missing value, the date formats and filter sources.
+TEST_P(FichaClientesEcraTest, ColunasDaListaComDicasPrefixosELarguras)
+{
+    frmKVClienteNew w(connectionString());
+    const struct { const char* campo; int largura; const char* dica; const char* prefixo; const char* nulo; const char* formato; const char* origem; } casos[] = {
+        {"CodEntidade", 1000, "Código do Cliente", "Código: ", "", "", ""},
+        {"NomeEntidade", 4600, "Nome do Cliente", "Designação: ", "N/ Definida", "", ""},
+        {"ActivaEntidade", 500, "Cliente no Activo", "Activo:", "N/D", "", ""},
+        {"FichaActEntidade", 500, "Cliente Actualizado", "Actualizado:", "N/D", "", ""},
+        {"CodZona", 900, "Código da Zona", "Zona: ", "N/D", "", ""},
+        {"Registo", 1300, "Data de Registo", "Registo: ", "", "dd-MM-yyyy", "(E.Registo)"},
+        {"ControloUser", 950, "Utilizador que realizou a última alteração", "Utilizador: ", "", "", "(E.ControloUser)"},
+        {"Controlodata", 1300, "Data da última alteração", "Última Alteração: ", "", "dd-MM-yyyy", "(E.ControloData)"},
+        {"ParticularEntidade", 500, "Cliente Particular", "Particular:", "N/D", "", ""},
+    };
+    for (const auto& c : casos) {
+        const widgets::ColunaGrelha* k = w.GridDados->Coluna(QString::fromLatin1(c.campo));
+        ASSERT_NE(k, nullptr) << c.campo;
+        EXPECT_EQ(k->Largura, c.largura) << c.campo;
+        EXPECT_EQ(k->Descricao, QString::fromUtf8(c.dica)) << c.campo;
+        EXPECT_EQ(k->PrefixoGrupo, QString::fromUtf8(c.prefixo)) << c.campo;
+        EXPECT_EQ(k->TextoNulo, QString::fromUtf8(c.nulo)) << c.campo;
+        EXPECT_EQ(k->Formato, QString::fromLatin1(c.formato)) << c.campo;
+        EXPECT_EQ(k->OrigemSQL, QString::fromLatin1(c.origem)) << c.campo;
+        EXPECT_EQ(w.GridDados->model()->headerData(k->Indice - 1, Qt::Horizontal, Qt::ToolTipRole).toString(), QString::fromUtf8(c.dica))
+            << c.campo;
+    }
+    EXPECT_EQ(w.GridDados->Coluna(QStringLiteral("Registo"))->AlinhamentoTitulo, 1);
 }
 
 TEST_P(FichaClientesEcraTest, EcraAntigoListaEFichaAlternadas)

@@ -1140,7 +1140,9 @@ TEST_P(FichaProdutoEcra, ComposicaoEStock)
 }
 
 // The picture: "..." proposes the file named after the code; a file from another folder shows
-// at once but is looked for in the image folder afterwards; "Limpar" leaves the area blank.
+// at once and the operator is asked to copy it into the image folder: "Não" (the card will not
+// find it after the save), "Sim" (copied, found after the save); "Limpar Imagem" leaves the area
+// blank.
 TEST_P(FichaProdutoEcra, ImagemDoProduto)
 {
     const qint64 id = cn().Scalar("SELECT IdProduto FROM Produto WHERE RefProduto = 'CAF001'").toLongLong();
@@ -1163,7 +1165,12 @@ TEST_P(FichaProdutoEcra, ImagemDoProduto)
         e.EcrTab->setCurrentIndex(1);
         QTest::qWait(20);
         EXPECT_TRUE(e.Imagem->property("icone").toBool()) << "no picture: the no-image picture";
+        kvtest::dialogs().clear();
         e.EscolherImagem();
+        ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+        EXPECT_TRUE(kvtest::dialogs().calls[0].message.startsWith(QStringLiteral("A IMAGEM ESTÁ FORA DA PASTA DAS IMAGENS")))
+            << kvtest::dialogs().calls[0].message.toStdString();
+        EXPECT_FALSE(QFile::exists(QDir(imagens).filePath("fora.png"))) << "not copied on Não";
         EXPECT_EQ(proposto, QDir(imagens).filePath("CAF001.jpg"));
         EXPECT_EQ(e.EcrTxt[4]->text(), "fora.png");
         EXPECT_FALSE(e.Imagem->property("vazia").toBool()) << "shown at once";
@@ -1172,6 +1179,15 @@ TEST_P(FichaProdutoEcra, ImagemDoProduto)
         ASSERT_TRUE(e.GravarRegisto());
         e.EcrTab->setCurrentIndex(1);
         EXPECT_TRUE(e.Imagem->property("icone").toBool()) << "not in the image folder";
+        // Chosen again, copied on Sim: found after the save.
+        kvtest::dialogs().clear();
+        kvtest::dialogs().answer(6);
+        e.EscolherImagem();
+        EXPECT_TRUE(QFile::exists(QDir(imagens).filePath("fora.png")));
+        ASSERT_TRUE(e.GravarRegisto());
+        e.EcrTab->setCurrentIndex(1);
+        EXPECT_FALSE(e.Imagem->property("icone").toBool()) << "the copy is found in the image folder";
+        EXPECT_FALSE(e.Imagem->property("vazia").toBool());
         e.LimparImagem();
         EXPECT_TRUE(e.Imagem->property("vazia").toBool());
         EXPECT_FALSE(e.Imagem->property("icone").toBool()) << "cleared: blank";

@@ -1,5 +1,6 @@
 #include "print/Esperado.h"
 #include "print/report/Exportacao.h"
+#include "print/report/NumerosXlsx.h"
 #include "print/report/LeitorRtf.h"
 #include "print/report/Relatorio.h"
 #include "print/report/RelatorioTeste.h"
@@ -100,6 +101,8 @@ TEST(RelatorioExportacao, EachExportReadsBack)
         EXPECT_TRUE(folha.contains(QStringLiteral("<v>82.5</v>"))) << "the first group's sum";
         EXPECT_TRUE(folha.contains(QStringLiteral("<v>330</v>"))) << "the report's sum";
         EXPECT_TRUE(folha.contains(QStringLiteral("<t>Página 2</t>")));
+        EXPECT_TRUE(folha.contains(QStringLiteral("<v>1.5</v>"))) << "the first row's value";
+        EXPECT_FALSE(folha.contains(QStringLiteral("0000000"))) << "a number in its shortest form";
     }
 
     // RTF, read back by the engine's own reader.
@@ -114,6 +117,38 @@ TEST(RelatorioExportacao, EachExportReadsBack)
 }
 
 // An export of a report without pages, or into a folder that does not exist, fails by name.
+// The sheet's numbers in their shortest exact form, whatever the library printed; other
+// values (text cells' indices, inline strings) untouched.
+TEST(RelatorioExportacao, NumerosDaFolhaNaFormaMaisCurta)
+{
+    const struct { const char* de; const char* para; } casos[] = {
+        {"<c><v>0.8100000000000001</v></c>", "<c><v>0.81</v></c>"},
+        {"<c><v>82.5</v></c><c><v>330</v></c>", "<c><v>82.5</v></c><c><v>330</v></c>"},
+        {"<c><v>-1.1000000000000001</v></c>", "<c><v>-1.1</v></c>"},
+        {"<c t=\"s\"><v>12</v></c><c><is><t>0.8100000000000001</t></is></c>", "<c t=\"s\"><v>12</v></c><c><is><t>0.8100000000000001</t></is></c>"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(NumerosXlsx::EncurtaFolha(QByteArray(c.de)).toStdString(), std::string(c.para));
+
+    // A report's 0,81 through the whole export, read back from the workbook.
+    Relatorio rel;
+    rel.DataControl.Recordset = db::Recordset::deValores({QStringLiteral("Valor")}, {{QVariant(0.81)}, {QVariant(0.1 + 0.2)}});
+    rel.Detail().Height = 270;
+    auto* valor = rel.Detail().AddControl(QStringLiteral("Field"));
+    valor->setProperty(QStringLiteral("DataField"), QStringLiteral("Valor"));
+    valor->setProperty(QStringLiteral("OutputFormat"), QStringLiteral("0.00"));
+    QString erro;
+    ASSERT_TRUE(rel.Run(&erro)) << erro.toStdString();
+    QTemporaryDir pasta;
+    const QString xlsx = pasta.filePath(QStringLiteral("n.xlsx"));
+    ASSERT_TRUE(Exportacao::Excel(rel, xlsx, &erro)) << erro.toStdString();
+    if (!kvtest::relatorio::temFerramenta("unzip")) return;
+    EXPECT_EQ(kvtest::relatorio::corre(QStringLiteral("unzip"), {QStringLiteral("-tq"), xlsx}).contains(QStringLiteral("No errors")), true);
+    const QString folha = kvtest::relatorio::corre(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/worksheets/sheet1.xml")});
+    EXPECT_TRUE(folha.contains(QStringLiteral("<v>0.81</v>"))) << folha.toStdString();
+    EXPECT_TRUE(folha.contains(QStringLiteral("<v>0.3</v>"))) << folha.toStdString();
+    EXPECT_FALSE(folha.contains(QStringLiteral("0000000"))) << folha.toStdString();
+}
+
 TEST(RelatorioExportacao, ExportThatCannotBeWrittenFails)
 {
     Relatorio vazio;

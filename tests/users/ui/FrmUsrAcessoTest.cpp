@@ -374,6 +374,11 @@ TEST_P(LoginEcra, AWaitStampedAYearAheadIsBounded)
         EXPECT_EQ(tenta(), "Demasiadas tentativas falhadas.\nAguarde 1 segundo antes de tentar de novo.");
         EXPECT_FALSE(f.BtLevantaEspera->isVisible()) << "no one in session to lift it";
         relogio.avanca(1000);
+        // Once the longest wait has run out a wrong try costs nothing extra.
+        d.clear();
+        kvtest::tecla(f.Teclado, "1111");
+        clica(f.Bottao[0]);
+        EXPECT_EQ(d.messages().join(" | "), "Senha ou utilizador inválido");
         d.clear();
         kvtest::tecla(f.Teclado, "1234");
         clica(f.Bottao[0]);

@@ -17,6 +17,8 @@
 #include "exchange/ui/frm07Export.h"
 #include "base/RotinasFicheiros.h"
 #include "platform/Val.h"
+#include "print/DestinoPagina.h"
+#include "print/RotinasImpressao.h"
 #include "print/report/SaidaRelatorio.h"
 #include "print/report/ui/PainelVisualizador.h"
 #include "print/report/ui/VisorRelatorio.h"
@@ -32,7 +34,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -59,13 +60,13 @@ bool bloco(const QString& texto, const QString& nome, QString& conteudo)
 
 std::function<QStringList()>& frm2004ListaModPrev::FonteImpressoras()
 {
-    static std::function<QStringList()> f = [] { return QPrinterInfo::availablePrinterNames(); };
+    static std::function<QStringList()> f = [] { return DestinoPagina::Impressoras(Brel2004Rotinas::PastaImpressao()); };
     return f;
 }
 
 std::function<QString()>& frm2004ListaModPrev::FonteImpressoraDefeito()
 {
-    static std::function<QString()> f = [] { return QPrinterInfo::defaultPrinterName(); };
+    static std::function<QString()> f = [] { return DestinoPagina::ImpressoraDefeito(Brel2004Rotinas::PastaImpressao()); };
     return f;
 }
 
@@ -513,7 +514,7 @@ void frm2004ListaModPrev::Botao(int indice)
         const QString sql = SubstituiParametros(script_, &resumo);
         auto m = novoMapa(sql, resumo);
         QString erro;
-        if (!m->Executar(&erro) || !report::SaidaRelatorio::ImprimeFila(m->Relatorio(), ListaPrinters->currentText(), &erro))
+        if (!m->Executar(&erro) || !DestinoPagina::Imprime(m->Relatorio(), ListaPrinters->currentText(), Brel2004Rotinas::PastaImpressao(), &erro))
             DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO CONSTRUIR LISTAGEM"), -1, erro);
     }
 }

@@ -39,6 +39,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -275,7 +276,7 @@ void EcraFichaProduto::constroi()
     // on a small one.
     raiz->addLayout(cima, 72);
     Teclado = new widgets::DVTecladoIncCtrl(this);
-    Teclado->setMinimumHeight(100);
+    Teclado->setMinimumHeight(80); // four rows of keys a finger still finds, on an 800x600 screen
     Teclado->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     raiz->addWidget(Teclado, 28);
     connect(Teclado, &widgets::DVTecladoIncCtrl::OnCaracter, this, &EcraFichaProduto::TecladoCaracter);
@@ -759,7 +760,7 @@ QWidget* EcraFichaProduto::constroiFicha()
     img->addWidget(Imagem, 1);
     auto* bi = new QHBoxLayout;
     btImg = botao(p2, QStringLiteral("Imagem"), QStringLiteral("IMAGEM"));
-    btLimparImg = botao(p2, QStringLiteral("Limpar"), QStringLiteral("LIMPAR"));
+    btLimparImg = botao(p2, QStringLiteral("Limpar Imagem"), QStringLiteral("LIMPAR"));
     bi->addWidget(btImg);
     bi->addWidget(btLimparImg);
     img->addLayout(bi);
@@ -1838,9 +1839,28 @@ void EcraFichaProduto::EscolherImagem()
     pedido.indiceFiltro = 1;
     const base::RespostaFicheiro r = base::servicos().escolheFicheiro(pedido);
     if (!r.escolhido) return;
-    // Only the file name is kept: the picture is looked for in the company's image folder.
-    EcrTxt[4]->setText(QFileInfo(r.caminho).fileName().left(50));
+    // Only the file name is kept: the picture is looked for in the company's image folder, so
+    // one from elsewhere is copied there, or the operator is told it will not be found.
+    const QFileInfo escolhido(r.caminho);
+    const QDir pasta(cfg().DirImagens);
+    if (escolhido.absoluteDir() != pasta) CopiarImagem(escolhido, pasta);
+    EcrTxt[4]->setText(escolhido.fileName().left(50));
     MostrarImagem(r.caminho);
+}
+
+void EcraFichaProduto::CopiarImagem(const QFileInfo& escolhido, const QDir& pasta)
+{
+    const QString destino = pasta.filePath(escolhido.fileName());
+    if (RotinasPosto::MostraMsgBox(QStringLiteral("A IMAGEM ESTÁ FORA DA PASTA DAS IMAGENS (%1).\rCOPIÁ-LA PARA ESSA PASTA?\r"
+                                                  "(Não: depois de gravada, a ficha não a encontra.)")
+                                       .arg(QDir::toNativeSeparators(pasta.absolutePath())),
+                                   36, QStringLiteral("Imagem do Produto ")) != 6)
+        return;
+    if (QFileInfo::exists(destino))
+        RotinasPosto::MostraMsgBox(QStringLiteral("A PASTA DAS IMAGENS JÁ TEM UM FICHEIRO %1: A FICHA MOSTRA ESSE.").arg(escolhido.fileName()), 48,
+                                   QString());
+    else if (!pasta.mkpath(QStringLiteral(".")) || !QFile::copy(escolhido.absoluteFilePath(), destino)) // a copy whole, or none
+        RotinasPosto::MostraMsgBox(QStringLiteral("A IMAGEM NÃO SE COPIOU PARA %1.").arg(QDir::toNativeSeparators(destino)), 16, QString());
 }
 
 void EcraFichaProduto::LimparImagem()

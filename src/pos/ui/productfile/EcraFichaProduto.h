@@ -5,6 +5,8 @@
 
 #include <QDialog>
 #include <array>
+#include <QDir>
+#include <QFileInfo>
 
 class NumeroDV;
 class QCheckBox;
@@ -68,6 +70,9 @@ public:
     bool ValidarCodigo();            // leaving the code field: false keeps the focus there
     void TocarPreco(int i);          // the price pad
     void EscolherImagem();
+    // A picture chosen outside the image folder: copied there if the operator says so (never
+    // over a file of that name), else he is told the card will not find it again.
+    void CopiarImagem(const QFileInfo& escolhido, const QDir& pasta);
     void LimparImagem();
     // Field button i (0 class, 1 family, 2-5 notes 1-4): the pick panel of its values opens at
     // the button, then the choice (or a clear) goes into the field.

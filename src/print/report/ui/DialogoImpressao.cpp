@@ -1,4 +1,6 @@
 #include "print/report/ui/DialogoImpressao.h"
+#include "print/DestinoPagina.h"
+#include "print/RotinasImpressao.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -23,9 +25,10 @@ DialogoImpressao::DialogoImpressao(const QString& fila, int paginas, QWidget* pa
     auto* f = new QFormLayout;
     fila_ = new QComboBox(this);
     fila_->setMinimumHeight(40);
-    const QStringList filas = QPrinterInfo::availablePrinterNames();
+    const QString pasta = Brel2004Rotinas::PastaImpressao();
+    const QStringList filas = DestinoPagina::Impressoras(pasta);
     fila_->addItems(filas);
-    const QString escolhida = !fila.isEmpty() && filas.contains(fila) ? fila : QPrinterInfo::defaultPrinterName();
+    const QString escolhida = !fila.isEmpty() && filas.contains(fila) ? fila : DestinoPagina::ImpressoraDefeito(pasta);
     if (const int i = int(filas.indexOf(escolhida)); i >= 0) fila_->setCurrentIndex(i);
     if (!talao.isEmpty()) {
         talao_ = fila_->count();
@@ -67,6 +70,14 @@ DialogoImpressao::DialogoImpressao(const QString& fila, int paginas, QWidget* pa
 bool DialogoImpressao::TemImpressoras() const { return fila_->count() > 0; }
 
 bool DialogoImpressao::TalaoEscolhido() const { return talao_ >= 0 && fila_->currentIndex() == talao_; }
+
+QString DialogoImpressao::ImpressoraDoPosto() const
+{
+    return TalaoEscolhido() || !DestinoPagina::EImpressoraDoPosto(fila_->currentText(), Brel2004Rotinas::PastaImpressao()) ? QString()
+                                                                                                                          : fila_->currentText();
+}
+
+int DialogoImpressao::Copias() const { return copias_->value(); }
 
 void DialogoImpressao::Aplica(QPrinter& impressora) const
 {

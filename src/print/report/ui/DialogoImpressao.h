@@ -8,7 +8,7 @@ class QSpinBox;
 namespace report {
 
 // The program's own print dialog, in Portuguese and big enough for a finger: the page printer
-// (the CUPS queues, `fila` chosen first, else the default), the copies and the pages from and
+// (the CUPS queues and the station's page printers, `fila` chosen first, else the default), the copies and the pages from and
 // to. Aplica writes the choices into a printer; exec() answers Accepted for "Imprimir".
 class DialogoImpressao : public QDialog {
     Q_OBJECT
@@ -18,6 +18,10 @@ public:
     DialogoImpressao(const QString& fila, int paginas, QWidget* pai = nullptr, const QString& talao = QString());
     // Whether the ticket printer is the one chosen.
     bool TalaoEscolhido() const;
+    // The station's page printer chosen (DestinoPagina::Impressoras), empty for a queue; it
+    // takes the whole report, Copias() times.
+    QString ImpressoraDoPosto() const;
+    int Copias() const;
     // False when no printer is installed (the dialog then has nothing to offer).
     bool TemImpressoras() const;
     void Aplica(QPrinter& impressora) const;

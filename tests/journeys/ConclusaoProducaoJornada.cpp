@@ -1,0 +1,108 @@
+// The demo's production order from confirmation to finished, as a workshop runs it on the
+// production terminal: OP0001 confirmed on "Documentos de Produção", put into production for
+// the bakery's order on "Entradas em Produção", its second phase consuming 0,4 of the 0,5 of
+// varnish planned (none of the top yet), then registered on "Concluir a Produção": the order finishes, the table
+// made, and the varnish's reservation ends at 0 with no residue left to refuse it.
+#include "journeys/Jornada.h"
+#include "journeys/PassosComuns.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+using jornada::Jornada;
+
+class ConclusaoProducaoJornada : public testing::TestWithParam<jornada::Motor> {};
+
+TEST_P(ConclusaoProducaoJornada, DaConfirmacaoAOrdemConcluida)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    QString fim;
+    const int r = j.corre({QStringLiteral("PROD")}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.esperaJanela(QStringLiteral("KRAVELO"), 60000);
+        jornada::confirmaOrdemDemo(j);
+
+        jornada::menuProducao(j, QStringLiteral("Entradas em Produção"));
+        j.espera(QStringLiteral("Escolher"));
+        j.tocaCelula(QStringLiteral("ENCOMENDAS"));
+        j.toca(QStringLiteral("Escolher"));
+        j.espera(QStringLiteral("Colocar em produção"));
+        j.pausa(300);
+        j.tocaCelula(QStringLiteral("ENC A/1"));
+        j.toca(QStringLiteral("Colocar em produção"));
+        j.espera(QStringLiteral("Confirma a entrada em produção desta encomenda?"));
+        j.toca(QStringLiteral("Sim"));
+        j.esperaQue([&j] { return !j.ve(QStringLiteral("Confirma a entrada em produção desta encomenda?")); }, QStringLiteral("the question gone"));
+        j.pausa(500);
+        j.toca(QStringLiteral("Abandonar"));
+        j.espera(QStringLiteral("Escolher"));
+        j.toca(QStringLiteral("Abandonar"));
+        j.esperaQue([&j] { return !j.ve(QStringLiteral("Escolher")); }, QStringLiteral("the section screen closed"));
+
+        // The second phase consumes 0,4 of the varnish.
+        jornada::menuProducao(j, QStringLiteral("Documentos de Produção"));
+        j.esperaJanela(QStringLiteral("Documentos de Produção"));
+        j.tocaCelula(QStringLiteral("Acabamento e montagem"));
+        j.toca(QStringLiteral("Consumos"));
+        j.esperaJanela(QStringLiteral("Consumo de Material (PSQ)"));
+        // The top is not made yet (the first phase registers nothing here): none of it now.
+        const auto consumo = [&j](const QString& ref, const QString& qt) {
+            j.tocaCelula(ref);
+            for (int k = 0; k < 3; ++k) j.tecla(Qt::Key_Right);
+            j.tecla(Qt::Key_F2);
+            j.tecla(Qt::Key_A, Qt::ControlModifier);
+            j.escreve(qt);
+            j.tecla(Qt::Key_Return);
+            j.pausa(300);
+        };
+        consumo(QStringLiteral("TAM001"), QStringLiteral("0"));
+        consumo(QStringLiteral("VER001"), QStringLiteral("0,4"));
+        j.toca(QStringLiteral("Gravar"));
+        j.espera(QStringLiteral("CONFIRMA ESTA OPERAÇÃO"));
+        j.toca(QStringLiteral("Sim"));
+        for (int k = 0; k < 600 && j.classeTopo() != u"frm2004Msg" && j.janelaTopo() != u"Documentos de Produção"; ++k) j.pausa(100);
+        if (j.janelaTopo() != u"Documentos de Produção") j.fechaJanela();
+        j.esperaJanela(QStringLiteral("Documentos de Produção"), 60000);
+        j.toca(QStringLiteral("Fechar"));
+        j.esperaFim(QStringLiteral("Documentos de Produção"));
+
+        // The order registered as made, from the bakery's order.
+        jornada::menuProducao(j, QStringLiteral("Concluir a Produção"));
+        j.espera(QStringLiteral("Ver Encomenda"));
+        j.pausa(300);
+        j.tocaCelula(QStringLiteral("ENC A/1"));
+        j.toca(QStringLiteral("Ver Encomenda"));
+        j.espera(QStringLiteral("Procurar Posição"));
+        j.pausa(300);
+        j.tocaCelula(QStringLiteral("OP0001"));
+        j.toca(QStringLiteral("Registar  Produção na Posição Seleccionada"));
+        j.esperaJanela(QStringLiteral("FrmQtNumero"));
+        j.espera(QStringLiteral("Validar"));
+        j.toca(QStringLiteral("1"));
+        j.toca(QStringLiteral("Validar"));
+        j.esperaJanela(QStringLiteral("frmMsgBox"), 60000);
+        fim = j.textos().join(u'|');
+        j.toca(QStringLiteral("Fechar"));
+        j.toca(QStringLiteral("Abandonar"));
+        j.espera(QStringLiteral("Ver Encomenda"));
+        j.toca(QStringLiteral("Abandonar"));
+        j.esperaFim(QStringLiteral("frmStopProd"));
+        j.terminaPrograma();
+    });
+    EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
+    EXPECT_TRUE(fim.contains(QStringLiteral("Processo concluído com sucesso"))) << fim.toStdString();
+    EXPECT_EQ(j.valor(QStringLiteral("SELECT EstadoOrdem FROM OrdemProducao WHERE CodOrdem = 'OP0001'")).toInt(), 5);
+    const auto produto = [&j](const char* ref, const char* coluna) {
+        return j.valor(QStringLiteral("SELECT %2 FROM Produto WHERE RefProduto = '%1'").arg(QLatin1String(ref), QLatin1String(coluna))).toDouble();
+    };
+    EXPECT_EQ(produto("MES001", "QtStockProduto"), 1);
+    EXPECT_EQ(produto("VER001", "QtResProdProduto"), 0);
+    EXPECT_EQ(produto("VER001", "QtStockProduto"), 12 - 0.5); // the 0,4 and the rest of the plan
+}
+
+JORNADA_NOS_DOIS_MOTORES(ConclusaoProducaoJornada);
+
+} // namespace

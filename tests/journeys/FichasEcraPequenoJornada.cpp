@@ -1,0 +1,98 @@
+// The back office's cards on a real 800x600 screen, as a supervisor opens them from the options
+// menu of the demo: the product card, the customer card (the list, then a customer's card), the
+// station's and the company's settings, each page of their tabs: every key lies whole inside
+// the screen, none cut by the screen's edge or by its window. Pictured (test output,
+// journeys/fichas-800x600-*.png).
+#include "journeys/Jornada.h"
+
+#include <gtest/gtest.h>
+#include <QRegularExpression>
+
+namespace {
+using jornada::Jornada;
+
+class FichasEcraPequenoJornada : public testing::TestWithParam<jornada::Motor> {};
+
+void fichasMenu(Jornada& j, const QString& grupo, const QString& entrada)
+{
+    j.esperaJanela(QStringLiteral("KRAVELO"), 60000);
+    if (!j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Menu de opções"));
+    j.espera(QStringLiteral("Fechar Menu"));
+    j.toca(grupo);
+    j.toca(entrada);
+}
+
+// The tabs of the window on top, as the screen's listing shows its tab bars ("<a | *b>").
+QStringList fichasSeparadores(Jornada& j)
+{
+    QStringList r;
+    static const QRegularExpression barra(QStringLiteral("^   <(.*)>$"), QRegularExpression::MultilineOption);
+    const QString topo = j.ecra().section(QStringLiteral("\n== "), 0, 0);
+    for (auto m = barra.globalMatch(topo); m.hasNext();)
+        for (QString t : m.next().captured(1).split(QStringLiteral(" | "))) r << t.remove(0, t.startsWith(u'*') ? 1 : 0);
+    return r;
+}
+
+TEST_P(FichasEcraPequenoJornada, CadaTeclaDasFichasDentroDoEcra)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    j.defineEcra(QSize(800, 600));
+    const QString motor = jornada::nomeMotor(GetParam());
+    QStringList fora, vistas;
+    // Every key of the card on top and of each of its pages.
+    const auto percorre = [&](Jornada& j, const QString& nome) {
+        j.pausa(500);
+        const auto nota = [&](const QString& onde) {
+            vistas << onde;
+            for (const QString& k : j.foraDoEcra()) fora << onde + QStringLiteral(": ") + k;
+        };
+        nota(nome);
+        j.fotoEcra(QStringLiteral("fichas-%1-%2").arg(nome, motor));
+        for (const QString& s : fichasSeparadores(j)) {
+            j.tocaSeparador(s);
+            j.pausa(300);
+            nota(nome + u'/' + s);
+        }
+    };
+    const int r = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.espera(QStringLiteral("Fechar Menu"));
+        fichasMenu(j, QStringLiteral("Consultas"), QStringLiteral("Fichas de Produtos"));
+        j.espera(QStringLiteral("FICHA DE PRODUTO"), 60000);
+        j.espera(QStringLiteral("Código :"));
+        percorre(j, QStringLiteral("produto"));
+        j.toca(QStringLiteral("Fechar"));
+        j.esperaFim(QStringLiteral("FICHA DE PRODUTO"), 30000);
+
+        fichasMenu(j, QStringLiteral("Consultas"), QStringLiteral("Fichas de Clientes"));
+        j.espera(QStringLiteral("FICHA DE CLIENTE"), 60000);
+        j.pausa(1000);
+        percorre(j, QStringLiteral("clientes"));
+        j.tocaCelula(QStringLiteral("Consumidor final"));
+        j.pausa(1000);
+        percorre(j, QStringLiteral("cliente"));
+        j.toca(QStringLiteral("Sair"));
+        j.esperaFim(QStringLiteral("Fichas de Clientes"), 30000);
+
+        // The station's and the company's settings, each page of their tabs.
+        for (const auto& [entrada, janela] : {std::pair{QStringLiteral("Configurar Posto"), QStringLiteral("frmConfPosto")},
+                                              std::pair{QStringLiteral("Configurar Empresa"), QStringLiteral("frmConfEmpresa")}}) {
+            fichasMenu(j, QStringLiteral("Configurações"), entrada);
+            j.esperaJanela(janela, 60000);
+            percorre(j, janela);
+            j.toca(QStringLiteral("SAIR"));
+            j.esperaFim(janela, 60000);
+        }
+        j.terminaPrograma();
+    });
+    EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
+    EXPECT_GE(vistas.size(), 3) << vistas.join(u' ').toStdString();
+    EXPECT_TRUE(fora.isEmpty()) << fora.join(u'\n').toStdString();
+}
+
+JORNADA_NOS_DOIS_MOTORES(FichasEcraPequenoJornada);
+
+} // namespace

@@ -1,0 +1,78 @@
+#include "pos/ui/FrmEditaFile.h"
+#include "pos/ui/PostoDemoTeste.h"
+#include "support/RecordingDialogs.h"
+
+#include <QAbstractItemModel>
+#include <QFile>
+
+namespace {
+
+// The button list editor on the demo sale point's product list.
+class EditorListaBotoes : public kvtest::PostoDemoTeste {
+protected:
+    QString ficheiro() const { return QDir(pasta).filePath(postoActual().FileProduto() + QStringLiteral(".Txt")); }
+    QByteArray lido() const
+    {
+        QFile f(ficheiro());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void escreve(FrmEditaFile& w, int linha, int coluna, const QString& texto)
+    {
+        QAbstractItemModel* m = w.GridDados->model();
+        ASSERT_TRUE(m->setData(m->index(linha, coluna), texto, Qt::EditRole));
+    }
+};
+
+// An edit made after a successful save is saved by "Guardar" in its turn, and leaving with it
+// unsaved asks first ("Não" keeps the screen, the edit on it); the columns name what they hold.
+TEST_P(EditorListaBotoes, EdicaoDepoisDeGravarNaoSePerde)
+{
+    FrmEditaFile w(&cn());
+    w.Comando(3);
+    ASSERT_TRUE(w.bCarregouFile);
+    ASSERT_GE(w.Linhas().NumLinhas(), 1);
+    escreve(w, 0, ListaBotoes::Descricao, QStringLiteral("Primeiro texto"));
+    w.Comando(2);
+    EXPECT_TRUE(lido().contains("Primeiro texto"));
+    EXPECT_TRUE(w.bGravouFile);
+
+    // After the save: edited again, saved again.
+    escreve(w, 0, ListaBotoes::Descricao, QStringLiteral("Segundo texto"));
+    EXPECT_FALSE(w.bGravouFile) << "the edit is unsaved";
+    kvtest::dialogs().clear();
+    w.Comando(2);
+    EXPECT_TRUE(lido().contains("Segundo texto")) << "Guardar after a save wrote nothing";
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("LISTA DE PRODUTOS GRAVADA COM SUCESSO.")});
+
+    // Edited once more, then Fechar: asked, "Não" keeps the screen and the edit.
+    escreve(w, 0, ListaBotoes::Descricao, QStringLiteral("Terceiro texto"));
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(7);
+    w.show();
+    w.Comando(5);
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Deseja sair sem guardar alterações?")});
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.Linhas().celula(1, ListaBotoes::Descricao), QStringLiteral("Terceiro texto"));
+    EXPECT_FALSE(lido().contains("Terceiro texto"));
+
+    // The headings' hints and the cells' prefixes.
+    const QAbstractItemModel* m = w.GridDados->model();
+    const struct { int coluna; const char* dica; const char* prefixo; } colunas[] = {
+        {ListaBotoes::Familia, "Grupo de Produtos", "Grupo: "},     {ListaBotoes::Grupo, "Sub Grupo de Produtos", "Sub Grupo: "},
+        {ListaBotoes::Codigo, "Código do Produto", "Produto: "},    {ListaBotoes::Descricao, "Nome a dar ao botão", "Descrição: "},
+        {ListaBotoes::Preco, "Preço a utilizar", "Preço: "},        {ListaBotoes::Impress, "Impressora a Utilizar", "Impressora a Utilizar: "},
+        {ListaBotoes::Impress2, "Impressora a Utilizar", "Impressora a Utilizar: "},
+    };
+    for (const auto& c : colunas) {
+        EXPECT_EQ(m->headerData(c.coluna, Qt::Horizontal, Qt::ToolTipRole).toString(), QString::fromUtf8(c.dica)) << c.coluna;
+        EXPECT_TRUE(m->data(m->index(0, c.coluna), Qt::ToolTipRole).toString().startsWith(QString::fromUtf8(c.prefixo))) << c.coluna;
+    }
+    EXPECT_EQ(m->data(m->index(0, ListaBotoes::Descricao), Qt::ToolTipRole).toString(), QStringLiteral("Descrição: Terceiro texto"));
+    kvtest::dialogs().answer(6);
+    w.Comando(5);
+    EXPECT_FALSE(w.isVisible());
+}
+
+KV_ON_BOTH_ENGINES(EditorListaBotoes);
+
+} // namespace
