@@ -14,6 +14,10 @@
 #include "platform/VbError.h"
 
 #include <cmath>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -25,16 +29,52 @@ struct ErroLeitura {
 // Codes are kept with "´" for "'" everywhere in the database, so they are looked up the same way.
 QVariant codigo(const QString& c) { return DV2004RotinasBase::TextoGuardado(c); }
 
-// One single-row lookup; a failing statement stops the whole check.
-db::Recordset procurar(db::Connection* cn, const QString& sql, const QVariantList& params)
-{
-    if (!cn || !cn->IsOpen())
-        throw ErroLeitura{3704, QStringLiteral("Operation is not allowed when the object is closed.")};
-    db::Recordset rs = cn->OpenRecordset(sql, params);
-    if (!rs.ok())
-        throw ErroLeitura{cn->lastErrorNumber(), rs.error().isEmpty() ? cn->lastError() : rs.error()};
-    return rs;
-}
+// The check's single-row lookups: none needs another's answer, so they are gathered and sent
+// together (one round trip on PostgreSQL), then each answer is taken in the order asked, as
+// they were once read one by one. A failing statement stops the whole check.
+class Leituras {
+public:
+    void procurar(const QString& sql, const QVariantList& params, std::function<void(const db::Recordset&)> aplica)
+    {
+        itens_.push_back({sql, params, std::move(aplica)});
+    }
+    void envia(db::Connection* cn)
+    {
+        if (!cn || !cn->IsOpen())
+            throw ErroLeitura{3704, QStringLiteral("Operation is not allowed when the object is closed.")};
+        std::vector<db::Recordset> linhas(itens_.size());
+        std::vector<db::Connection::Instrucao> lote;
+        lote.reserve(itens_.size());
+        for (size_t i = 0; i < itens_.size(); ++i)
+            lote.push_back({itens_[i].sql, itens_[i].params, &linhas[i]});
+        std::optional<ErroLeitura> erro;
+        try {
+            cn->ExecLote(lote);
+        } catch (const db::DbError& e) {
+            erro = ErroLeitura{e.number(), e.description()};
+        }
+        // After a failure those not answered are read one by one, as they once all were, up
+        // to the one that fails: what came before it is taken.
+        const std::vector<Item> itens = std::exchange(itens_, {});
+        for (size_t i = 0; i < itens.size(); ++i) {
+            if (!linhas[i].ok() && erro) {
+                linhas[i] = cn->OpenRecordset(itens[i].sql, itens[i].params);
+                if (!linhas[i].ok())
+                    throw ErroLeitura{cn->lastErrorNumber(), linhas[i].error().isEmpty() ? cn->lastError() : linhas[i].error()};
+            }
+            linhas[i].MoveFirst();
+            itens[i].aplica(linhas[i]);
+        }
+    }
+
+private:
+    struct Item {
+        QString sql;
+        QVariantList params;
+        std::function<void(const db::Recordset&)> aplica;
+    };
+    std::vector<Item> itens_;
+};
 
 QString texto(const db::Recordset& rs, const char* col)
 {
@@ -70,6 +110,7 @@ bool clsPostoVenda::lerDadosCFG()
     const db::cls2004MotorSQL& m = cn ? cn->motor() : semLigacao;
 
     m_Operacional = true;
+    Leituras leituras;
 
     // 2. Document slots.
     const QString cauda = QStringLiteral(" AND ActivoDoc = 1  AND ") + m.Substr(QStringLiteral("Extra3Doc"), "22", "1") +
@@ -108,26 +149,27 @@ bool clsPostoVenda::lerDadosCFG()
             if (n != 0 && n != 9) sql += QStringLiteral(" AND COALESCE(StSerieTipoDoc, 0) <> 9 ");
             sql += QStringLiteral(" ORDER BY CASE WHEN StSerieTipoDoc = 9 THEN 1 ELSE 0 END, IdTipoDoc ");
         }
-        const db::Recordset rs = procurar(cn, sql, params);
-        if (!rs.isEmpty()) {
-            setTipoDocCodigo(n, texto(rs, "CodTipoDoc"));
-            setTipoDocDescricao(n, texto(rs, "DesTipoDoc"));
-            setTipoDocID(n, id(rs, "IdTipoDoc"));
-            setTipoDocSAFT(n, int16_t(std::nearbyint(numero(rs, "SAFTTipoDoc"))));
-            setTipoDocMovTes(n, numero(rs, "FazMovTesDoc") == 1.0);
-        } else {
-            setTipoDocCodigo(n, {});
-            setTipoDocID(n, 0);
-            setTipoDocDescricao(n, {});
-            if (n == 0) {
-                m_Operacional = false;
-                m_MsgErro = QStringLiteral("DOCUMENTO PRINCIPAL NÃO DEFENIDO");
+        leituras.procurar(sql, params, [=, this](const db::Recordset& rs) {
+            if (!rs.isEmpty()) {
+                setTipoDocCodigo(n, texto(rs, "CodTipoDoc"));
+                setTipoDocDescricao(n, texto(rs, "DesTipoDoc"));
+                setTipoDocID(n, id(rs, "IdTipoDoc"));
+                setTipoDocSAFT(n, int16_t(std::nearbyint(numero(rs, "SAFTTipoDoc"))));
+                setTipoDocMovTes(n, numero(rs, "FazMovTesDoc") == 1.0);
+            } else {
+                setTipoDocCodigo(n, {});
+                setTipoDocID(n, 0);
+                setTipoDocDescricao(n, {});
+                if (n == 0) {
+                    m_Operacional = false;
+                    m_MsgErro = QStringLiteral("DOCUMENTO PRINCIPAL NÃO DEFENIDO");
+                }
+                setTipoDocSAFT(n, -1);
+                setTipoDocMovTes(n, false);
+                if (n == 9)
+                    m_ReciboID = 0;
             }
-            setTipoDocSAFT(n, -1);
-            setTipoDocMovTes(n, false);
-            if (n == 9)
-                m_ReciboID = 0;
-        }
+        });
     }
 
     // 3. Default customer.
@@ -137,82 +179,85 @@ bool clsPostoVenda::lerDadosCFG()
             : QStringLiteral(" SELECT IdEntidade, CodEntidade FROM Cliente WHERE CodEntidade = ? AND IvaIsentoEntidade = 0  AND ") +
                   m.IsNull(QStringLiteral("OffEntidade"), QStringLiteral("0")) +
                   QStringLiteral(" = 0  AND ActivaEntidade = 1 ");
-        const db::Recordset rs = procurar(cn, sql, {codigo(m_EntidadeCodigo)});
-        if (!rs.isEmpty()) {
-            m_EntidadeID = id(rs, "IdEntidade");
-            m_EntidadeCodigo = texto(rs, "CodEntidade");
-        } else {
-            m_MsgErro = QStringLiteral("ENTIDADE INVÁLIDA");
-            m_EntidadeID = 0;
-            m_EntidadeCodigo.clear();
-            m_Operacional = false;
-        }
+        leituras.procurar(sql, {codigo(m_EntidadeCodigo)}, [=, this](const db::Recordset& rs) {
+            if (!rs.isEmpty()) {
+                m_EntidadeID = id(rs, "IdEntidade");
+                m_EntidadeCodigo = texto(rs, "CodEntidade");
+            } else {
+                m_MsgErro = QStringLiteral("ENTIDADE INVÁLIDA");
+                m_EntidadeID = 0;
+                m_EntidadeCodigo.clear();
+                m_Operacional = false;
+            }
+        });
     }
 
     // 4. Warehouse.
     {
-        const db::Recordset rs = procurar(cn, QStringLiteral(" SELECT IdArmazem, CodArmazem FROM Armazem WHERE CodArmazem = ?"),
-                                          {codigo(m_ArmazemCodigo)});
-        if (!rs.isEmpty()) {
-            m_ArmazemID = id(rs, "IdArmazem");
-            m_ArmazemCodigo = texto(rs, "CodArmazem");
-        } else {
-            m_MsgErro = QStringLiteral("ARMAZEM INVÁLIDO/NÃO DEFENIDO");
-            if (m_TemArmazens)
-                m_Operacional = false;
-            m_ArmazemID = 0;
-            m_ArmazemCodigo.clear();
-        }
+        leituras.procurar(QStringLiteral(" SELECT IdArmazem, CodArmazem FROM Armazem WHERE CodArmazem = ?"),
+                                          {codigo(m_ArmazemCodigo)}, [=, this](const db::Recordset& rs) {
+            if (!rs.isEmpty()) {
+                m_ArmazemID = id(rs, "IdArmazem");
+                m_ArmazemCodigo = texto(rs, "CodArmazem");
+            } else {
+                m_MsgErro = QStringLiteral("ARMAZEM INVÁLIDO/NÃO DEFENIDO");
+                if (m_TemArmazens)
+                    m_Operacional = false;
+                m_ArmazemID = 0;
+                m_ArmazemCodigo.clear();
+            }
+        });
     }
 
     if (!producao) {
         // 5. Tills.
         const QString selCaixa = QStringLiteral(" SELECT IdContaB, CodContaB FROM Contabanco WHERE CodContaB = ?");
         {
-            const db::Recordset rs = procurar(cn, selCaixa, {codigo(m_CaixaCodigo)});
-            if (!rs.isEmpty()) {
-                m_CaixaID = id(rs, "IdContaB");
-                m_CaixaCodigo = texto(rs, "CodContaB");
-            } else {
-                m_MsgErro = QStringLiteral("CAIXA DE MOVIMENTO INVÁLIDA/MAL DEFINIDA");
-                m_CaixaID = 0;
-                m_CaixaCodigo.clear();
-                m_Operacional = false;
-            }
+            leituras.procurar(selCaixa, {codigo(m_CaixaCodigo)}, [=, this](const db::Recordset& rs) {
+                if (!rs.isEmpty()) {
+                    m_CaixaID = id(rs, "IdContaB");
+                    m_CaixaCodigo = texto(rs, "CodContaB");
+                } else {
+                    m_MsgErro = QStringLiteral("CAIXA DE MOVIMENTO INVÁLIDA/MAL DEFINIDA");
+                    m_CaixaID = 0;
+                    m_CaixaCodigo.clear();
+                    m_Operacional = false;
+                }
+            });
         }
         {
-            const db::Recordset rs = procurar(cn, selCaixa, {codigo(m_CaixaCentralCodigo)});
-            if (!rs.isEmpty()) {
-                m_CaixaCentralID = id(rs, "IdContaB");
-                m_CaixaCentralCodigo = texto(rs, "CodContaB");
-            } else {
-                m_MsgErro = QStringLiteral("CAIXA CENTRAL INVÁLIDA/NÃO DEFINIDA");
-                m_CaixaCentralID = 0;
-                m_CaixaCentralCodigo.clear();
-            }
+            leituras.procurar(selCaixa, {codigo(m_CaixaCentralCodigo)}, [=, this](const db::Recordset& rs) {
+                if (!rs.isEmpty()) {
+                    m_CaixaCentralID = id(rs, "IdContaB");
+                    m_CaixaCentralCodigo = texto(rs, "CodContaB");
+                } else {
+                    m_MsgErro = QStringLiteral("CAIXA CENTRAL INVÁLIDA/NÃO DEFINIDA");
+                    m_CaixaCentralID = 0;
+                    m_CaixaCentralCodigo.clear();
+                }
+            });
         }
 
         // 6. Payment slots.
         for (int n = 0; n <= 5; ++n) {
-            const db::Recordset rs = procurar(
-                cn,
-                QStringLiteral(" SELECT IdTipoPagamento, CodTipoPagamento, DesignIniTipoPagamento,NumerarioMov,NomeImgTipoPag"
+            leituras.procurar(QStringLiteral(" SELECT IdTipoPagamento, CodTipoPagamento, DesignIniTipoPagamento,NumerarioMov,NomeImgTipoPag"
                                " FROM TipoPagamento WHERE CodTipoPagamento = ?"),
-                {codigo(PagamentoCod(n))});
-            if (!rs.isEmpty()) {
-                setPagamentoCod(n, texto(rs, "CodTipoPagamento"));
-                setPagamentoDesc(n, texto(rs, "DesignIniTipoPagamento"));
-                setPagamentoNumerario(n, numero(rs, "NumerarioMov") == 1.0);
-                setPagamentoImagem(n, texto(rs, "NomeImgTipoPag"));
-                setPagamentoID(n, id(rs, "IdTipoPagamento"));
-            } else {
-                m_MsgErro = QStringLiteral("MOVIMENTO DE TESOURARIA INVÁLIDO");
-                setPagamentoID(n, 0);
-                setPagamentoCod(n, {});
-                setPagamentoDesc(n, {});
-                setPagamentoImagem(n, {});
-                setPagamentoNumerario(n, false);
-            }
+                {codigo(PagamentoCod(n))}, [=, this](const db::Recordset& rs) {
+                if (!rs.isEmpty()) {
+                    setPagamentoCod(n, texto(rs, "CodTipoPagamento"));
+                    setPagamentoDesc(n, texto(rs, "DesignIniTipoPagamento"));
+                    setPagamentoNumerario(n, numero(rs, "NumerarioMov") == 1.0);
+                    setPagamentoImagem(n, texto(rs, "NomeImgTipoPag"));
+                    setPagamentoID(n, id(rs, "IdTipoPagamento"));
+                } else {
+                    m_MsgErro = QStringLiteral("MOVIMENTO DE TESOURARIA INVÁLIDO");
+                    setPagamentoID(n, 0);
+                    setPagamentoCod(n, {});
+                    setPagamentoDesc(n, {});
+                    setPagamentoImagem(n, {});
+                    setPagamentoNumerario(n, false);
+                }
+            });
         }
 
         // 7. Cash movement types: each one missing makes the station non-operational.
@@ -231,107 +276,106 @@ bool clsPostoVenda::lerDadosCFG()
             {&m_CmpCaixaCodigo, &m_CmpCaixaDesc, &m_CmpCaixaID, "MOVIMENTO DE COMPRA INVÁLIDO"},
         };
         for (const Movimento& mv : movs) {
-            const db::Recordset rs = procurar(
-                cn,
-                QStringLiteral("SELECT IdTipoPagamento, CodTipoPagamento, DesignIniTipoPagamento FROM TipoPagamento"
+            leituras.procurar(QStringLiteral("SELECT IdTipoPagamento, CodTipoPagamento, DesignIniTipoPagamento FROM TipoPagamento"
                                " WHERE CodTipoPagamento = ?"),
-                {codigo(*mv.codigo)});
-            if (!rs.isEmpty()) {
-                *mv.codigo = texto(rs, "CodTipoPagamento");
-                *mv.desc = texto(rs, "DesignIniTipoPagamento");
-                *mv.id = id(rs, "IdTipoPagamento");
-            } else {
-                mv.codigo->clear();
-                mv.desc->clear();
-                *mv.id = 0;
-                m_Operacional = false;
-                m_MsgErro = QString::fromUtf8(mv.msg);
-            }
+                {codigo(*mv.codigo)}, [=, this](const db::Recordset& rs) {
+                if (!rs.isEmpty()) {
+                    *mv.codigo = texto(rs, "CodTipoPagamento");
+                    *mv.desc = texto(rs, "DesignIniTipoPagamento");
+                    *mv.id = id(rs, "IdTipoPagamento");
+                } else {
+                    mv.codigo->clear();
+                    mv.desc->clear();
+                    *mv.id = 0;
+                    m_Operacional = false;
+                    m_MsgErro = QString::fromUtf8(mv.msg);
+                }
+            });
         }
 
         // 8. Treasury category.
         {
-            const db::Recordset rs = procurar(
-                cn, QStringLiteral("SELECT idCategoria, CodCategoria FROM Categoria WHERE CodCategoria = ?"),
-                {codigo(m_CategoriaCodigo)});
-            if (!rs.isEmpty()) {
-                m_CategoriaID = id(rs, "IdCategoria");
-                m_CategoriaCodigo = texto(rs, "CodCategoria");
-            } else {
-                m_CategoriaID = 0;
-                m_CategoriaCodigo.clear();
-            }
+            leituras.procurar(QStringLiteral("SELECT idCategoria, CodCategoria FROM Categoria WHERE CodCategoria = ?"),
+                {codigo(m_CategoriaCodigo)}, [=, this](const db::Recordset& rs) {
+                if (!rs.isEmpty()) {
+                    m_CategoriaID = id(rs, "IdCategoria");
+                    m_CategoriaCodigo = texto(rs, "CodCategoria");
+                } else {
+                    m_CategoriaID = 0;
+                    m_CategoriaCodigo.clear();
+                }
+            });
         }
 
         // 9. Cost centre.
         {
-            const db::Recordset rs = procurar(
-                cn, QStringLiteral("SELECT IdCCusto, CodCCusto FROM CCusto WHERE CodCCusto = ?"), {codigo(m_CCustoCodigo)});
-            if (!rs.isEmpty()) {
-                m_CCustoID = id(rs, "IdCCusto");
-                m_CCustoCodigo = texto(rs, "CodCCusto");
-            } else {
-                m_CCustoID = 0;
-                m_CCustoCodigo.clear();
-            }
+            leituras.procurar(QStringLiteral("SELECT IdCCusto, CodCCusto FROM CCusto WHERE CodCCusto = ?"), {codigo(m_CCustoCodigo)}, [=, this](const db::Recordset& rs) {
+                if (!rs.isEmpty()) {
+                    m_CCustoID = id(rs, "IdCCusto");
+                    m_CCustoCodigo = texto(rs, "CodCCusto");
+                } else {
+                    m_CCustoID = 0;
+                    m_CCustoCodigo.clear();
+                }
+            });
         }
 
         // 10. Split-account products.
         for (int n = 1; n <= 6; ++n) {
-            const db::Recordset rs = procurar(
-                cn,
-                QStringLiteral("SELECT IdProduto, RefProduto, DescProduto, TIvaProduto, CodIIvaProduto "
+            leituras.procurar(QStringLiteral("SELECT IdProduto, RefProduto, DescProduto, TIvaProduto, CodIIvaProduto "
                                " FROM Produto WHERE RefProduto = ?"),
-                {codigo(RefProduto(n))});
-            if (!rs.isEmpty()) {
-                setRefProduto(n, texto(rs, "RefProduto"));
-                setDescProduto(n, texto(rs, "DescProduto"));
-                try {
-                    setIvaProduto(n, DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("TIvaProduto"))));
-                } catch (const platform::VbError& e) {
-                    throw ErroLeitura{e.number(), e.description()};
+                {codigo(RefProduto(n))}, [=, this](const db::Recordset& rs) {
+                if (!rs.isEmpty()) {
+                    setRefProduto(n, texto(rs, "RefProduto"));
+                    setDescProduto(n, texto(rs, "DescProduto"));
+                    try {
+                        setIvaProduto(n, DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("TIvaProduto"))));
+                    } catch (const platform::VbError& e) {
+                        throw ErroLeitura{e.number(), e.description()};
+                    }
+                    setIdProduto(n, id(rs, "IdProduto"));
+                    setCodIIvaProduto(n, texto(rs, "CodIIvaProduto"));
+                } else {
+                    setRefProduto(n, {});
+                    setDescProduto(n, {});
+                    setIdProduto(n, 0);
+                    setIvaProduto(n, Currency(0));
+                    setCodIIvaProduto(n, {});
                 }
-                setIdProduto(n, id(rs, "IdProduto"));
-                setCodIIvaProduto(n, texto(rs, "CodIIvaProduto"));
-            } else {
-                setRefProduto(n, {});
-                setDescProduto(n, {});
-                setIdProduto(n, 0);
-                setIvaProduto(n, Currency(0));
-                setCodIIvaProduto(n, {});
-            }
+            });
         }
 
         // 12. Split-account document type (internal; only its id is taken).
         {
-            const db::Recordset rs = procurar(
-                cn,
-                QStringLiteral(" SELECT IdTipoDoc, CodTipoDoc, DesTipoDoc FROM TipoDocumento WHERE CodTipoDoc = ?"
+            leituras.procurar(QStringLiteral(" SELECT IdTipoDoc, CodTipoDoc, DesTipoDoc FROM TipoDocumento WHERE CodTipoDoc = ?"
                                " and DestTipoDoc = 0 AND TipoDoc =0 "),
-                {codigo(m_DivContaDocCod)});
-            if (!rs.isEmpty()) {
-                m_DivContaDocId = id(rs, "IdTipoDoc");
-            } else {
-                m_DivContaDocCod.clear();
-                m_DivContaDocId = 0;
-            }
+                {codigo(m_DivContaDocCod)}, [=, this](const db::Recordset& rs) {
+                if (!rs.isEmpty()) {
+                    m_DivContaDocId = id(rs, "IdTipoDoc");
+                } else {
+                    m_DivContaDocCod.clear();
+                    m_DivContaDocId = 0;
+                }
+            });
         }
 
         // 13. Split-account entity.
         {
-            const db::Recordset rs = procurar(
-                cn, QStringLiteral(" SELECT IdEntidade, CodEntidade FROM Entidade WHERE CodEntidade = ?"),
-                {codigo(m_DivContaEntCod)});
-            if (!rs.isEmpty()) {
-                m_DivContaEntId = id(rs, "IdEntidade");
-                m_DivContaEntCod = texto(rs, "CodEntidade");
-            } else {
-                m_MsgErro = QStringLiteral("ENTIDADE PARA DIVISÃO DE CONTA INVÁLIDA");
-                m_DivContaEntId = 0;
-                m_DivContaEntCod.clear();
-            }
+            leituras.procurar(QStringLiteral(" SELECT IdEntidade, CodEntidade FROM Entidade WHERE CodEntidade = ?"),
+                {codigo(m_DivContaEntCod)}, [=, this](const db::Recordset& rs) {
+                if (!rs.isEmpty()) {
+                    m_DivContaEntId = id(rs, "IdEntidade");
+                    m_DivContaEntCod = texto(rs, "CodEntidade");
+                } else {
+                    m_MsgErro = QStringLiteral("ENTIDADE PARA DIVISÃO DE CONTA INVÁLIDA");
+                    m_DivContaEntId = 0;
+                    m_DivContaEntCod.clear();
+                }
+            });
         }
     }
+
+    leituras.envia(cn);
 
     // 14. Printers left empty take the main document's printer.
     if (TipoDocImprimir(0).isEmpty())

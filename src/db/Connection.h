@@ -19,7 +19,7 @@ struct pg_result;
 namespace db {
 
 class Recordset;
-struct ErroMotor; // a failure as the engine's library reports it (Connection.cpp)
+struct ErroMotor; // a failure as the engine's library reports it (ConnectionMotor.h)
 
 // A database failure passed on to the caller's failure handler (see Connection::Exec).
 class DbError : public std::runtime_error {

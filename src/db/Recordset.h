@@ -106,6 +106,16 @@ public:
         return r;
     }
 
+    // The current row of another recordset alone, its columns shared (empty past its last row).
+    static Recordset deLinha(const Recordset& de)
+    {
+        Recordset r;
+        r.ok_ = de.ok_;
+        r.cols_ = de.cols_;
+        if (const std::vector<QVariant>* l = de.LinhaDados(int(de.pos_))) r.rows_.push_back(*l);
+        return r;
+    }
+
     // Rows added at the end (rows read by pages), of the same fields.
     void AcrescentaLinhas(std::vector<std::vector<QVariant>>&& linhas)
     {

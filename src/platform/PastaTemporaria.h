@@ -9,5 +9,8 @@ namespace platform {
 QString pastaTemporaria();
 // pastaTemporaria() + "/" + nome.
 QString ficheiroTemporario(const QString& nome);
+// The path (as given or with its links resolved) lies inside that folder. Its files die with
+// the process, so writing them needs no sync to the disk.
+bool naPastaTemporaria(const QString& caminho);
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/SafeFile.h"
 #include "platform/FicheiroVivo.h"
 #include "platform/MotivoFalha.h"
+#include "platform/PastaTemporaria.h"
 
 #include <QDir>
 #include <QFile>
@@ -350,7 +351,10 @@ bool SafeFile::commit()
         larga();
         return falha(e);
     };
-    if (!despeja() || ::fsync(fd_) != 0) return desiste(falhou_ ? errno_ : errno);
+    // A scratch file (a picture handed from one control to another) dies with the process:
+    // still whole when named, but not worth a wait on the disk, twice, many times a screen.
+    const bool duravel = !naPastaTemporaria(alvo_);
+    if (!despeja() || (duravel && ::fsync(fd_) != 0)) return desiste(falhou_ ? errno_ : errno);
     if (temp_.isEmpty()) {
         // Named only now: straight under its own name when nothing may be replaced.
         const QByteArray proc = "/proc/self/fd/" + QByteArray::number(fd_);
@@ -382,7 +386,7 @@ bool SafeFile::commit()
     }
     temp_.clear();
     // The new name itself survives a power cut only once its folder is synced.
-    const int dir = ::open(QFile::encodeName(QFileInfo(alvo_).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = duravel ? ::open(QFile::encodeName(QFileInfo(alvo_).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);

@@ -2,6 +2,7 @@
 
 #include "base/RotinasDialogos.h"
 #include "db/Connection.h"
+#include "db/LinhasPorChave.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "documents/CalculoValores.h"
@@ -281,20 +282,42 @@ std::optional<TeclaLida> InserirLinhaTecla(db::Connection& cn, const LinhaPedido
     return t;
 }
 
-TotalMesa TotalBotaoMesa(db::Connection& cn, const QString& conta, int casas)
+namespace {
+// Line by line as the account and its document reckon them (a weighed line's cents rounded
+// on the line, not once on the sum), without the VAT of net prices.
+QString colunasBotaoMesa(const db::cls2004MotorSQL& m, int casas, const QString& antes = {})
 {
-    const db::cls2004MotorSQL& m = cn.motor();
-    // Line by line as the account and its document reckon them (a weighed line's cents rounded
-    // on the line, not once on the sum), without the VAT of net prices.
-    const db::Recordset rs = cn.Query(
-        QStringLiteral("SELECT SUM(%1) AS Total, COUNT(*) AS NLinhas FROM MesaPedidoLinha AS MPL WHERE MPL.CodMesa = ?").arg(expressaoLinhaConta(m, casas, 2)),
-        {textoColuna(conta)});
+    return QStringLiteral("SELECT %1SUM(%2) AS Total, COUNT(*) AS NLinhas FROM MesaPedidoLinha AS MPL ").arg(antes, expressaoLinhaConta(m, casas, 2));
+}
+
+TotalMesa totalMesaDe(const db::Recordset& rs, int casas)
+{
     TotalMesa t;
-    if (rs.isEmpty()) return t;
+    if (rs.Eof()) return t;
     t.linhas = int(rs.Long(QStringLiteral("NLinhas")));
     if (t.linhas == 0) return t;
     t.total = platform::arredonda(DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("Total"))), casas, platform::Rounding::HalfUp);
     return t;
+}
+} // namespace
+
+TotalMesa TotalBotaoMesa(db::Connection& cn, const QString& conta, int casas)
+{
+    return totalMesaDe(cn.Query(colunasBotaoMesa(cn.motor(), casas) + QStringLiteral("WHERE MPL.CodMesa = ?"), {textoColuna(conta)}), casas);
+}
+
+QHash<QString, TotalMesa> TotaisBotoesMesas(db::Connection& cn, const QStringList& contas, int casas)
+{
+    QStringList guardadas; // as the rows hold them
+    for (const QString& c : contas) guardadas << textoColuna(c);
+    db::LinhasPorChave lidas(cn, colunasBotaoMesa(cn.motor(), casas, QStringLiteral("MPL.CodMesa AS CodMesa, ")) + QStringLiteral("WHERE MPL.CodMesa"),
+                             guardadas, QStringLiteral("CodMesa"), QStringLiteral("GROUP BY MPL.CodMesa"));
+    QHash<QString, TotalMesa> r;
+    for (const QString& c : contas) {
+        const std::optional<db::Recordset> rs = lidas.linha(textoColuna(c));
+        r.insert(c, rs ? totalMesaDe(*rs, casas) : TotalBotaoMesa(cn, c, casas));
+    }
+    return r;
 }
 
 bool TemLinhas(db::Connection& cn, const QString& conta)
@@ -316,6 +339,20 @@ bool ProdutoEsgotado(db::Connection& cn, int32_t idProduto)
 {
     // A yes/no of one shape: planned once per connection.
     return cn.Existe(QStringLiteral("SELECT 1 FROM Produto WHERE IdProduto = ? AND InopProduto = 1"), {idProduto});
+}
+
+QSet<int32_t> ProdutosEsgotados(db::Connection& cn, const QList<int32_t>& ids)
+{
+    QStringList chaves;
+    for (const int32_t id : ids) chaves << QString::number(id);
+    db::LinhasPorChave lidas(cn, QStringLiteral("SELECT IdProduto FROM Produto WHERE InopProduto = 1 AND IdProduto"), chaves,
+                             QStringLiteral("IdProduto"));
+    QSet<int32_t> r;
+    for (const int32_t id : ids) {
+        const std::optional<db::Recordset> rs = lidas.linha(QString::number(id));
+        if (rs ? !rs->isEmpty() : ProdutoEsgotado(cn, id)) r.insert(id);
+    }
+    return r;
 }
 
 EstadoTecla LeEstadoTecla(db::Connection& cn, int32_t idProduto, int32_t idTipoDoc)

@@ -1,4 +1,8 @@
 #pragma once
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QStringList>
 #include "db/Recordset.h"
 #include "platform/Currency.h"
 
@@ -91,6 +95,9 @@ struct TotalMesa {
     int linhas = 0;
 };
 TotalMesa TotalBotaoMesa(db::Connection& cn, const QString& conta, int casas);
+// The same for a page of buttons, a few hundred accounts a statement; every account asked
+// for is in the answer (one without lines with none).
+QHash<QString, TotalMesa> TotaisBotoesMesas(db::Connection& cn, const QStringList& contas, int casas);
 
 // Whether the account has at least one row; a failed read counts as none.
 bool TemLinhas(db::Connection& cn, const QString& conta);
@@ -98,6 +105,8 @@ bool TemLinhas(db::Connection& cn, const QString& conta);
 int ContasComLinhas(db::Connection& cn);
 
 // Whether the product is marked sold out (InopProduto = 1). Throws db::DbError.
+// Those of the products (a page of buttons) marked sold out, read at once.
+QSet<int32_t> ProdutosEsgotados(db::Connection& cn, const QList<int32_t>& ids);
 bool ProdutoEsgotado(db::Connection& cn, int32_t idProduto);
 // What a product key checks first, in one read: whether the product is sold out, and the
 // most a document of the sale's type (idTipoDoc; 0 for none) may total, 0 for no limit (see

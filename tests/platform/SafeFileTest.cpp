@@ -1,4 +1,5 @@
 #include "platform/MotivoFalha.h"
+#include "platform/PastaTemporaria.h"
 #include "platform/SafeFile.h"
 #include "platform/TextFile.h"
 #include "support/DiscoCheio.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -217,6 +219,27 @@ TEST(SafeFile, SmallAndLargeWritesKeepTheirOrder)
     }
     ASSERT_TRUE(f.commit()) << f.errorString().toStdString();
     EXPECT_EQ(conteudoDe(alvo), esperado);
+}
+
+// The scratch folder's files are written unsynced (they die with the process) but still whole
+// and replaced at once; only what lies inside that folder is taken for scratch, never a
+// sibling whose name starts the same nor the folder itself.
+TEST(SafeFile, ScratchFilesAreWholeAndOnlyTheScratchFolderIsScratch)
+{
+    const QString pasta = platform::pastaTemporaria();
+    const QString f = platform::ficheiroTemporario(QStringLiteral("teste_rascunho.png"));
+    EXPECT_TRUE(platform::naPastaTemporaria(f));
+    EXPECT_TRUE(platform::naPastaTemporaria(QDir(QFileInfo(pasta).canonicalFilePath()).filePath(QStringLiteral("x"))));
+    EXPECT_FALSE(platform::naPastaTemporaria(pasta));
+    EXPECT_FALSE(platform::naPastaTemporaria(pasta + QStringLiteral("x/y")));
+    EXPECT_FALSE(platform::naPastaTemporaria(QDir::tempPath() + QStringLiteral("/y")));
+    for (const QByteArray& conteudo : {QByteArray("primeiro"), QByteArray(100 * 1024, 'b')}) {
+        QString erro;
+        ASSERT_TRUE(platform::writeFile(f, conteudo, &erro)) << erro.toStdString();
+        EXPECT_EQ(conteudoDe(f), conteudo);
+    }
+    EXPECT_EQ(nomesNaPasta(pasta).filter(QStringLiteral("teste_rascunho")), QStringList{QStringLiteral("teste_rascunho.png")});
+    QFile::remove(f);
 }
 
 // A print or display output that is a device or a pipe is written where it is, never

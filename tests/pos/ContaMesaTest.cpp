@@ -168,6 +168,34 @@ TEST_P(ContaMesaTest, TotaisEFlagsDaConta)
     EXPECT_EQ(ContaMesa::TotalBotaoMesa(cn(), QStringLiteral("M8"), casas).total, contaM("4.17"));
     EXPECT_TRUE(ContaMesa::TemLinhas(cn(), QStringLiteral("M1")));
     EXPECT_FALSE(ContaMesa::TemLinhas(cn(), QStringLiteral("M9")));
+    // A page of buttons read at once gives each account what its own button reads: one
+    // without lines, one asked twice, one whose code differs only in case, and one with a
+    // quote in its code (stored as the rows store it).
+    insere(linha(QStringLiteral("m8"), "CAF", "1", "2"));
+    insere(linha(QStringLiteral("O'Neil"), "CAF", "2", "1.5"));
+    const QStringList pagina{QStringLiteral("M1"), QStringLiteral("M9"), QStringLiteral("M8"), QStringLiteral("m8"),
+                             QStringLiteral("M1"), QStringLiteral("O'Neil"), QStringLiteral("M3")};
+    const QHash<QString, ContaMesa::TotalMesa> totais = ContaMesa::TotaisBotoesMesas(cn(), pagina, casas);
+    EXPECT_EQ(totais.size(), 6);
+    for (const QString& c : pagina) {
+        const ContaMesa::TotalMesa so = ContaMesa::TotalBotaoMesa(cn(), c, casas);
+        EXPECT_EQ(totais.value(c).linhas, so.linhas) << c.toStdString();
+        EXPECT_EQ(totais.value(c).total, so.total) << c.toStdString();
+    }
+    EXPECT_EQ(totais.value(QStringLiteral("O'Neil")).total, contaM("3"));
+    EXPECT_TRUE(ContaMesa::TotaisBotoesMesas(cn(), {}, casas).isEmpty());
+    // More accounts than one statement takes: read in parts, none lost at their seams.
+    QStringList muitas;
+    for (int i = 0; i < 450; ++i) muitas << QStringLiteral("X%1").arg(i);
+    muitas[199] = QStringLiteral("M1");
+    muitas[200] = QStringLiteral("M8");
+    muitas[449] = QStringLiteral("O'Neil");
+    const QHash<QString, ContaMesa::TotalMesa> partes = ContaMesa::TotaisBotoesMesas(cn(), muitas, casas);
+    EXPECT_EQ(partes.size(), 450);
+    EXPECT_EQ(partes.value(QStringLiteral("M1")).total, tm.total);
+    EXPECT_EQ(partes.value(QStringLiteral("M8")).total, ContaMesa::TotalBotaoMesa(cn(), QStringLiteral("M8"), casas).total);
+    EXPECT_EQ(partes.value(QStringLiteral("O'Neil")).total, contaM("3"));
+    EXPECT_EQ(partes.value(QStringLiteral("X3")).linhas, 0);
 }
 
 TEST_P(ContaMesaTest, EsgotadoLidoEMarcado)
@@ -177,7 +205,12 @@ TEST_P(ContaMesaTest, EsgotadoLidoEMarcado)
     ContaMesa::MarcaEsgotado(cn(), id, true);
     EXPECT_TRUE(ContaMesa::ProdutoEsgotado(cn(), id));
     EXPECT_TRUE(ContaMesa::LeEstadoTecla(cn(), id, 0).esgotado);
+    // A page of buttons read at once: only the marked one, an unknown id none.
+    const int32_t outro = cn().Scalar(QStringLiteral("SELECT MIN(IdProduto) FROM Produto WHERE IdProduto <> ?"), {id}).toInt();
+    ASSERT_GT(outro, 0);
+    EXPECT_EQ(ContaMesa::ProdutosEsgotados(cn(), {outro, id, 999999, id}), QSet<int32_t>{id});
     exec(QStringLiteral("UPDATE Produto SET InopProduto = NULL WHERE IdProduto = %1").arg(id));
+    EXPECT_TRUE(ContaMesa::ProdutosEsgotados(cn(), {outro, id}).isEmpty());
     EXPECT_FALSE(ContaMesa::ProdutoEsgotado(cn(), id));
     EXPECT_FALSE(ContaMesa::LeEstadoTecla(cn(), id, 0).esgotado);
 

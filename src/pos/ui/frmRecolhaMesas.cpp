@@ -7,6 +7,7 @@
 #include "config/ConfigBase.h"
 #include "config/clsPostoVenda.h"
 #include "db/Connection.h"
+#include "db/LinhasPorChave.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "platform/Format.h"
@@ -40,30 +41,57 @@ namespace {
 // The numeric value of a text as the settings files give numbers (leading digits; 0 else).
 int mesaNumero(const QString& t) { return int(platform::Val(t)); }
 
-// One table's row: what the tables screen needs of the table, its location and its customer.
+// The columns of a table's row: what the tables screen needs of the table, its location and
+// its customer; `ocupada` gives OcupadaMesa, the code of one of its lines (or NULL).
+QString colunasMesa(const db::cls2004MotorSQL& m, const QString& ocupada, const QString& juntaLinhas)
+{
+    return QStringLiteral("SELECT BM.CodMesa AS CodigoMesa, BM.AbrevMesa, BM.DescMesa, BM.BloqueadaMesa, BM.ImgMesa, %1 AS OcupadaMesa, "
+                          "%2 AS LocalActivo, BM.EnganoMesa, BM.TPvpMesa AS PvpMesa, %3 AS PvpLocal, "
+                          "CASE WHEN RTRIM(%4) <> '' THEN %4 ELSE %5 END AS DonoMesa, "
+                          "%6 AS ClienteMesa, %7 AS vMaximo, %8 AS PedeCliente, %9 AS NomeCli, %10 AS CodigoCli "
+                          "FROM Mesa AS BM %11"
+                          "LEFT JOIN Localizacao AS L ON BM.IdLocalizacao = L.IdLocalizacao "
+                          "LEFT JOIN Cliente AS E ON BM.IdEntidade = E.IdEntidade ")
+        .arg(ocupada, m.IsNull(QStringLiteral("L.ActivaLocalizacao"), QStringLiteral("1")),
+             m.IsNull(QStringLiteral("L.TPvpLocalizacao"), QStringLiteral("0")),
+             m.IsNull(QStringLiteral("L.USERMESA"), QStringLiteral("''")),
+             m.IsNull(QStringLiteral("BM.USERMESA"), QStringLiteral("''")),
+             m.IsNull(QStringLiteral("BM.IdEntidade"), QStringLiteral("0")),
+             m.IsNull(QStringLiteral("BM.MaximoMesa"), QStringLiteral("0")),
+             m.IsNull(QStringLiteral("BM.PedeCliMesa"), QStringLiteral("0")),
+             m.IsNull(QStringLiteral("E.NomeEntidade"), QStringLiteral("''")))
+        .arg(m.IsNull(QStringLiteral("E.CodEntidade"), QStringLiteral("''")), juntaLinhas);
+}
+
+// One table's row.
 db::Recordset consultaMesa(db::Connection& cn, const QString& codigo)
 {
-    const db::cls2004MotorSQL& m = cn.motor();
-    const QString sql =
-        QStringLiteral("SELECT BM.AbrevMesa, BM.DescMesa, BM.BloqueadaMesa, BM.ImgMesa, MP.CodMesa AS OcupadaMesa, "
-                       "%1 AS LocalActivo, BM.EnganoMesa, BM.TPvpMesa AS PvpMesa, %2 AS PvpLocal, "
-                       "CASE WHEN RTRIM(%3) <> '' THEN %3 ELSE %4 END AS DonoMesa, "
-                       "%5 AS ClienteMesa, %6 AS vMaximo, %7 AS PedeCliente, %8 AS NomeCli, %9 AS CodigoCli "
-                       "FROM Mesa AS BM LEFT JOIN MesaPedidoLinha AS MP ON BM.CodMesa = MP.CodMesa "
-                       "LEFT JOIN Localizacao AS L ON BM.IdLocalizacao = L.IdLocalizacao "
-                       "LEFT JOIN Cliente AS E ON BM.IdEntidade = E.IdEntidade WHERE BM.CodMesa = ?")
-            .arg(m.IsNull(QStringLiteral("L.ActivaLocalizacao"), QStringLiteral("1")),
-                 m.IsNull(QStringLiteral("L.TPvpLocalizacao"), QStringLiteral("0")),
-                 m.IsNull(QStringLiteral("L.USERMESA"), QStringLiteral("''")),
-                 m.IsNull(QStringLiteral("BM.USERMESA"), QStringLiteral("''")),
-                 m.IsNull(QStringLiteral("BM.IdEntidade"), QStringLiteral("0")),
-                 m.IsNull(QStringLiteral("BM.MaximoMesa"), QStringLiteral("0")),
-                 m.IsNull(QStringLiteral("BM.PedeCliMesa"), QStringLiteral("0")),
-                 m.IsNull(QStringLiteral("E.NomeEntidade"), QStringLiteral("''")),
-                 m.IsNull(QStringLiteral("E.CodEntidade"), QStringLiteral("''")))
-        + m.Limit(1);
-    return cn.Query(sql, {codigo});
+    return cn.Query(colunasMesa(cn.motor(), QStringLiteral("MP.CodMesa"),
+                                QStringLiteral("LEFT JOIN MesaPedidoLinha AS MP ON BM.CodMesa = MP.CodMesa "))
+                        + QStringLiteral("WHERE BM.CodMesa = ?") + cn.motor().Limit(1),
+                    {codigo});
 }
+
+// The rows of every table a screen lists, a few hundred a statement, not one a table.
+class MesasLidas {
+public:
+    MesasLidas(db::Connection& cn, const QStringList& codigos)
+        : cn_(cn),
+          lidas_(cn, colunasMesa(cn.motor(), QStringLiteral("(SELECT MIN(MP.CodMesa) FROM MesaPedidoLinha AS MP WHERE MP.CodMesa = BM.CodMesa)"), {})
+                         + QStringLiteral("WHERE BM.CodMesa"),
+                 codigos, QStringLiteral("CodigoMesa"))
+    {
+    }
+    db::Recordset de(const QString& codigo)
+    {
+        std::optional<db::Recordset> rs = lidas_.linha(codigo);
+        return rs ? std::move(*rs) : consultaMesa(cn_, codigo);
+    }
+
+private:
+    db::Connection& cn_;
+    db::LinhasPorChave lidas_;
+};
 
 } // namespace
 
@@ -101,13 +129,17 @@ void frmRecolha::CarregaMesas()
         if (!ObjDesenho.Lerdados(0, 0)) {
             MostraMsgBox(ObjDesenho.Mensagem, 0, QString());
         } else {
+            QStringList codigos;
+            for (int16_t i = 1; i <= ObjDesenho.Mesas(); ++i)
+                if (ObjDesenho.MesaStatus(i)) codigos << ObjDesenho.MesaCodigo(i);
+            MesasLidas lidas(ligacao(), codigos);
             int16_t pagina = 0;
             for (int16_t pg = 1; pg <= ObjDesenho.Paginas(); ++pg) {
                 int16_t lugar = 0, g = -1;
                 for (int16_t i = 1; i <= ObjDesenho.Mesas(); ++i) {
                     if (ObjDesenho.MesaPagina(i) != pg || !ObjDesenho.MesaStatus(i)) continue;
                     const QString codigo = ObjDesenho.MesaCodigo(i);
-                    const db::Recordset rs = consultaMesa(ligacao(), codigo);
+                    const db::Recordset rs = lidas.de(codigo);
                     if (rs.isEmpty() || mesaNumero(rs.Text("LocalActivo")) != 1) continue;
                     if (lugar == 0) {
                         ++pagina;
@@ -145,6 +177,10 @@ void frmRecolha::CarregaMesas()
         QString erro;
         const std::optional<QStringList> linhas = platform::TextFile::readLines(ficheiro, &erro);
         if (!linhas) throw std::runtime_error(erro.toStdString());
+        QStringList codigos;
+        for (const QString& l0 : *linhas)
+            if (!l0.startsWith(u'#')) codigos << l0.leftJustified(120, u' ').mid(20, 20).trimmed();
+        MesasLidas lidas(ligacao(), codigos);
         int16_t pagina = 0, naPagina = 0;
         QString anterior;
         for (const QString& l0 : *linhas) {
@@ -153,7 +189,7 @@ void frmRecolha::CarregaMesas()
             const QString grupo = l.mid(0, 20).trimmed(), codigo = l.mid(20, 20).trimmed();
             QString texto = l.mid(40, 20).trimmed();
             const int16_t nivel = int16_t(mesaNumero(l.mid(60, 1)));
-            const db::Recordset rs = consultaMesa(ligacao(), codigo);
+            const db::Recordset rs = lidas.de(codigo);
             if (rs.isEmpty() || mesaNumero(rs.Text("LocalActivo")) != 1) continue;
             if (grupo.compare(anterior, Qt::CaseInsensitive) != 0) {
                 ++pagina;
@@ -296,6 +332,12 @@ void frmRecolha::pintaPaginaMesas(short pagina)
     PaginaMesaActual = pagina;
     const int casas = DV2004RotinasBase::NumeroCasasDecimais(config::configBase().VendasFormato);
 
+    // Every button's total of the page in one read, not one a table.
+    QStringList contas;
+    for (int i = ObjMesas.IndicePrimeiraMesaPagina(pagina); i > 0 && ObjMesas.PaginaMesa(i) == pagina; ++i)
+        if (ObjMesas.Status(i) != 2) contas << ObjMesas.CodigoMesa(i);
+    const QHash<QString, ContaMesa::TotalMesa> totais = ContaMesa::TotaisBotoesMesas(ligacao(), contas, casas);
+
     short b = 0;
     if (ObjGereMesas->Tipo == 1) {
         // The plan page: each table at its rectangle, scaled from the plan's reference size.
@@ -309,7 +351,7 @@ void frmRecolha::pintaPaginaMesas(short pagina)
             b = frMesaLivre->AddBotao(ObjDesenho.MesaEsquerda(d), ObjDesenho.MesaTopo(d), ObjDesenho.MesaLargura(d), ObjDesenho.MesaAltura(d));
             Currency total;
             if (ObjMesas.Status(i) != 2) {
-                const ContaMesa::TotalMesa t = ContaMesa::TotalBotaoMesa(ligacao(), ObjMesas.CodigoMesa(i), casas);
+                const ContaMesa::TotalMesa t = totais.value(ObjMesas.CodigoMesa(i));
                 total = t.total;
                 ObjMesas.setValor(i, total);
                 ObjMesas.setStatus(i, t.linhas > 0 ? 1 : 0);
@@ -324,7 +366,7 @@ void frmRecolha::pintaPaginaMesas(short pagina)
         for (int i = ObjMesas.IndicePrimeiraMesaPagina(pagina); i > 0 && ObjMesas.PaginaMesa(i) == PaginaMesaActual; ++i, ++b) {
             Currency total;
             if (ObjMesas.Status(i) != 2) {
-                const ContaMesa::TotalMesa t = ContaMesa::TotalBotaoMesa(ligacao(), ObjMesas.CodigoMesa(i), casas);
+                const ContaMesa::TotalMesa t = totais.value(ObjMesas.CodigoMesa(i));
                 total = t.total;
                 ObjMesas.setValor(i, total);
                 ObjMesas.setStatus(i, t.linhas > 0 ? 1 : 0);

@@ -9,6 +9,7 @@
 #include "config/ConfigBase.h"
 #include "config/clsPostoVenda.h"
 #include "db/Connection.h"
+#include "db/LinhasPorChave.h"
 #include "platform/MotivoFalha.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
@@ -156,8 +157,20 @@ bool frmRecolha::CarregaEcraProdutos()
                        "%1 AS OkQT, %2 AS ComoMsg, 0 AS ComoLinhaTexto FROM Produto AS BaseProduto "
                        "LEFT JOIN Familia AS BFam ON BaseProduto.IdFamilia = BFam.IdFamilia "
                        "LEFT JOIN TipoProduto AS BTipo ON BaseProduto.IdTipoProduto = BTipo.IdTipoProduto "
-                       "WHERE BaseProduto.ActivoProduto = 1%3 AND BaseProduto.RefProduto = ?")
+                       "WHERE BaseProduto.ActivoProduto = 1%3 AND BaseProduto.RefProduto")
             .arg(p.SQLQuantidade(), p.SQLMensagem(), filtro);
+    // The file's products read a few hundred a statement, not one a line.
+    QStringList refs;
+    for (const QString& l0 : *linhas) {
+        if (l0.startsWith(u'#')) continue;
+        const QString l = l0.leftJustified(240, u' ');
+        if (!l.mid(0, 20).trimmed().isEmpty()) refs << l.mid(20, 20).trimmed();
+    }
+    db::LinhasPorChave lidos(ligacao(), sqlProduto, refs, QStringLiteral("RefProduto"));
+    const auto produtoDe = [&](const QString& ref) {
+        std::optional<db::Recordset> rs = lidos.linha(ref);
+        return rs ? std::move(*rs) : ligacao().Query(sqlProduto + QStringLiteral(" = ?"), {ref});
+    };
 
     int16_t pagina = 0, naPagina = 0, paginaSub = 0, naPaginaSub = 0;
     int32_t ultimaSub = 0;
@@ -172,7 +185,7 @@ bool frmRecolha::CarregaEcraProdutos()
         const int16_t nivel = int16_t(prodNumero(l.mid(60, 1)));
         const int16_t local1 = int16_t(prodNumero(l.mid(62, 2))), local2 = int16_t(prodNumero(l.mid(65, 2)));
         QString sub = l.mid(67, 20).trimmed();
-        const db::Recordset rs = ligacao().Query(sqlProduto, {ref});
+        const db::Recordset rs = produtoDe(ref);
         if (rs.isEmpty()) continue;
         if (grupo != grupoAnterior) {
             ++pagina;
@@ -414,8 +427,17 @@ void frmRecolha::pintaPaginaProdutos(short pagina)
             frAtalhos->setBotaoBordasVisible(i, prodNumero(frAtalhos->BotaoTag(i)) == EcrComboProd->currentIndex());
     PagProdutos->hide();
     PaginaProdActual = pagina;
-    short k = 0;
     const short n = g.CountBotoes();
+    // The page's sold-out marks in one read, not one a button.
+    QList<int32_t> ids;
+    {
+        short k = 0;
+        for (int32_t r = ObjEcraProduto.IndicePrimeiroPagina(pagina); r > 0 && ObjEcraProduto.Pagina(r) == PaginaProdActual && k < n;
+             ++r, ++k)
+            if (ObjEcraProduto.PtPagina(r) <= 0) ids << ObjEcraProduto.IdProduto(r);
+    }
+    const QSet<int32_t> esgotados = ContaMesa::ProdutosEsgotados(ligacao(), ids);
+    short k = 0;
     for (int32_t r = ObjEcraProduto.IndicePrimeiroPagina(pagina); r > 0 && ObjEcraProduto.Pagina(r) == PaginaProdActual && k < n;
          ++r, ++k) {
         g.BotaoVisible(k, true);
@@ -428,7 +450,7 @@ void frmRecolha::pintaPaginaProdutos(short pagina)
         } else {
             g.BotaoTexto(k, ObjEcraProduto.Comtexto(r) ? ObjEcraProduto.nome(r) : QString());
             if (p.BtGrupoAtalho()) g.BotaoColorRestore(k);
-            ObjEcraProduto.setEsgotado(r, ContaMesa::ProdutoEsgotado(ligacao(), ObjEcraProduto.IdProduto(r)));
+            ObjEcraProduto.setEsgotado(r, esgotados.contains(ObjEcraProduto.IdProduto(r)));
             g.BotaoBordasVisible(k, ObjEcraProduto.Esgotado(r));
             g.BtImagem(k, p.VerImagensProduto() ? ObjEcraProduto.Imagem(r) : nullptr);
         }

@@ -1,0 +1,646 @@
+// PostgreSQL's statement and result path of the one connection (Connection.h): values bound
+// as text into one buffer a statement, statements prepared once a connection, batches sent in
+// one pipeline, results read in place from libpq.
+#include "db/Connection.h"
+#include "db/ConnectionMotor.h"
+#include "db/Recordset.h"
+#include "platform/Currency.h"
+#include "platform/MotivoFalha.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <cstring>
+
+namespace db {
+
+namespace {
+// A name as the program holds it against the server's (UTF-8): ASCII compared straight.
+bool mesmoNome(const QString& nome, const char* servidor)
+{
+    const QChar* p = nome.constData();
+    for (qsizetype i = 0; i < nome.size(); ++i) {
+        const auto c = static_cast<unsigned char>(servidor[i]);
+        if (c >= 0x80 || p[i].unicode() >= 0x80) return QAnyStringView::compare(nome, QUtf8StringView(servidor)) == 0;
+        if (c == 0 || p[i].unicode() != c) return false;
+    }
+    return servidor[nome.size()] == '\0';
+}
+
+// PostgreSQL type numbers the values below depend on.
+constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kRegproc = 24, kText = 25, kXid = 28,
+              kCid = 29, kFloat4 = 700, kFloat8 = 701, kAbstime = 702, kReltime = 703, kBpchar = 1042,
+              kVarchar = 1043, kDate = 1082, kTime = 1083, kTimestamp = 1114, kTimestampTz = 1184,
+              kTimeTz = 1266, kNumeric = 1700, kVoid = 2278;
+
+// The cached names when the result still has them.
+bool mesmosNomes(const Colunas& c, const PGresult* r)
+{
+    const int n = PQnfields(r);
+    if (n != c.nomes().size()) return false;
+    for (int i = 0; i < n; ++i)
+        if (!mesmoNome(c.nomes().at(i), PQfname(r, i)) || c.decimal(i) != (PQftype(r, i) == kNumeric)) return false;
+    return true;
+}
+
+// The value type a column of a server type reads as (void stands where it means oid).
+QMetaType tipoColunaPg(Oid t)
+{
+    switch (t) {
+    case kBool: return QMetaType::fromType<bool>();
+    case kInt8: return QMetaType::fromType<qlonglong>();
+    case kInt2:
+    case kInt4:
+    case kVoid:
+    case kRegproc:
+    case kXid:
+    case kCid: return QMetaType::fromType<int>();
+    case kNumeric:
+    case kFloat4:
+    case kFloat8: return QMetaType::fromType<double>();
+    case kAbstime:
+    case kReltime:
+    case kDate: return QMetaType::fromType<QDate>();
+    case kTime:
+    case kTimeTz: return QMetaType::fromType<QTime>();
+    case kTimestamp:
+    case kTimestampTz: return QMetaType::fromType<QDateTime>();
+    case kBytea: return QMetaType::fromType<QByteArray>();
+    default: return QMetaType::fromType<QString>();
+    }
+}
+
+// One value of a result (numbers in high precision: a NUMERIC is its exact text).
+QVariant valorPg(const PGresult* r, int linha, int i)
+{
+    if (i >= PQnfields(r)) return QVariant();
+    const Oid tipo = PQftype(r, i);
+    const QMetaType mt = tipoColunaPg(tipo);
+    if (PQgetisnull(r, linha, i)) return QVariant(mt, nullptr);
+    const char* val = PQgetvalue(r, linha, i);
+    const int n = PQgetlength(r, linha, i);
+    switch (mt.id()) {
+    case QMetaType::Bool: return QVariant(bool(val[0] == 't'));
+    case QMetaType::QString: return QString::fromUtf8(val, n);
+    case QMetaType::LongLong:
+        if (val[0] == '-') return QByteArray::fromRawData(val, n).toLongLong();
+        return QByteArray::fromRawData(val, n).toULongLong();
+    case QMetaType::Int: return atoi(val);
+    case QMetaType::Double: {
+        if (tipo == kNumeric) return QString::fromLatin1(val, n);
+        bool ok = false;
+        double d = QByteArray::fromRawData(val, n).toDouble(&ok);
+        if (!ok) {
+            if (qstricmp(val, "NaN") == 0) d = qQNaN();
+            else if (qstricmp(val, "Infinity") == 0) d = qInf();
+            else if (qstricmp(val, "-Infinity") == 0) d = -qInf();
+            else return QVariant();
+        }
+        return d;
+    }
+    case QMetaType::QDate: return QVariant(QDate::fromString(QString::fromLatin1(val, n), Qt::ISODate));
+    case QMetaType::QTime: return QVariant(QTime::fromString(QString::fromLatin1(val, n), Qt::ISODate));
+    case QMetaType::QDateTime: {
+        QString t = QString::fromLatin1(val, n);
+        if (t.size() < 10) return QVariant(QDateTime());
+        const QChar sinal = t.at(t.size() - 3);
+        if (sinal == u'-' || sinal == u'+') t += QStringLiteral(":00");
+        return QVariant(QDateTime::fromString(t, Qt::ISODate).toLocalTime());
+    }
+    case QMetaType::QByteArray: {
+        size_t len = 0;
+        unsigned char* data = PQunescapeBytea(reinterpret_cast<const unsigned char*>(val), &len);
+        QByteArray ba(reinterpret_cast<const char*>(data), qsizetype(len));
+        PQfreemem(data);
+        return QVariant(ba);
+    }
+    default: return QVariant();
+    }
+}
+
+
+// A kept statement planned on a structure another connection has since made anew: its result
+// changed shape (0A000, from the plan cache's check), or a type it names is gone (XX000; an
+// internal message, never translated).
+bool planoObsoleto(const ErroMotor& e, const PGresult* r)
+{
+    if (e.codigo == u"0A000") return qstrcmp(PQresultErrorField(r, PG_DIAG_SOURCE_FUNCTION), "RevalidateCachedQuery") == 0;
+    return e.codigo == u"XX000" && e.mensagem.contains(QLatin1String("cache lookup failed for type"));
+}
+
+// "?" outside quotes becomes $1, $2...
+QString marcasPg(const QString& sql)
+{
+    QString r;
+    r.reserve(sql.size() + 16);
+    QChar fecho;
+    int n = 0;
+    for (const QChar ch : sql) {
+        if (!fecho.isNull()) {
+            if (ch == fecho) fecho = QChar();
+            r += ch;
+        } else if (ch == u'?') {
+            r += u'$' + QString::number(++n);
+        } else {
+            if (ch == u'\'' || ch == u'"' || ch == u'`') fecho = ch;
+            r += ch;
+        }
+    }
+    return r;
+}
+
+// "1.5e-7" as the plain decimal "0.00000015": a number written in SQL with an exponent is a
+// NUMERIC, and a NUMERIC stored in a text column has no exponent.
+QByteArray semExpoente(const QString& t)
+{
+    const qsizetype e = t.indexOf(u'e', 0, Qt::CaseInsensitive);
+    if (e < 0) return t.toLatin1();
+    QString m = t.left(e);
+    const int exp = t.mid(e + 1).toInt();
+    const bool menos = m.startsWith(u'-');
+    if (menos) m.remove(0, 1);
+    qsizetype ponto = m.indexOf(u'.');
+    if (ponto < 0) ponto = m.size();
+    else m.remove(ponto, 1);
+    ponto += exp;
+    if (ponto <= 0) m = QStringLiteral("0.") + QString(-ponto, u'0') + m;
+    else if (ponto >= m.size()) m += QString(ponto - m.size(), u'0');
+    else m.insert(ponto, u'.');
+    return (menos ? QByteArrayLiteral("-") : QByteArray()) + m.toLatin1();
+}
+
+// The name of a type that holds no number, or null for any other.
+const char* naoNumerico(Oid t)
+{
+    switch (t) {
+    case kBool: return "boolean";
+    case kBytea: return "bytea";
+    case kDate: return "date";
+    case kTime: return "time";
+    case kTimeTz: return "time with time zone";
+    case kTimestamp: return "timestamp";
+    case kTimestampTz: return "timestamp with time zone";
+    default: return nullptr;
+    }
+}
+
+// The text of a parameter of type tipo, read by the server as a value of that type. A number
+// goes as it would be written in SQL, so a fraction into an integer column is rounded (half
+// away from zero) as an assignment rounds it, not refused as a text "1.5" would be; a number
+// where a boolean, a date or a blob is wanted is refused (false), not read as its text. The
+// text is appended to arena, ended by a NUL (nothing for a NULL).
+bool textoParametro(const QVariant& v, Oid tipo, QByteArray& arena, bool& nulo)
+{
+    nulo = valorNulo(v);
+    if (nulo) return true;
+    // Every text of a statement goes into one buffer, each ended by a NUL: no allocation of
+    // its own per value.
+    const auto poe = [&arena](const char* p, qsizetype n) {
+        const qsizetype em = arena.size();
+        arena.resize(em + n + 1); // within what runPg reserved, as a rule: no allocation
+        char* d = arena.data() + em;
+        std::memcpy(d, p, size_t(n));
+        d[n] = '\0';
+    };
+    const auto poeBytes = [&poe](const QByteArray& b) { poe(b.constData(), b.size()); };
+    const auto poeInteiro = [&poe](qlonglong i) {
+        char b[24];
+        int p = 24;
+        unsigned long long a = i < 0 ? 0ULL - (unsigned long long)i : (unsigned long long)i;
+        do {
+            b[--p] = char('0' + a % 10);
+            a /= 10;
+        } while (a);
+        if (i < 0) b[--p] = '-';
+        poe(b + p, 24 - p);
+    };
+    switch (v.typeId()) {
+    case QMetaType::QDate: poeBytes(textoData(*static_cast<const QDate*>(v.constData()))); return true;
+    case QMetaType::QDateTime: poeBytes(textoDataHora(*static_cast<const QDateTime*>(v.constData()))); return true;
+    case QMetaType::QString: {
+        const QString& s = *static_cast<const QString*>(v.constData());
+        // Plain ASCII (nearly every text) goes straight into the buffer.
+        const char16_t* u = reinterpret_cast<const char16_t*>(s.constData());
+        qsizetype fim = 0;
+        while (fim < s.size() && u[fim] != 0 && u[fim] < 0x80) ++fim;
+        if (fim == s.size() || u[fim] == 0) {
+            const qsizetype em = arena.size();
+            arena.resize(em + fim + 1);
+            char* d = arena.data() + em;
+            for (qsizetype i = 0; i < fim; ++i) d[i] = char(u[i]);
+            d[fim] = '\0';
+            return true;
+        }
+        const QByteArray t = s.toUtf8();
+        const qsizetype zero = t.indexOf('\0'); // a text parameter ends at its first NUL
+        poe(t.constData(), zero >= 0 ? zero : t.size());
+        return true;
+    }
+    case QMetaType::QByteArray:
+        poeBytes(QByteArrayLiteral("\\x") + static_cast<const QByteArray*>(v.constData())->toHex());
+        return true;
+    case QMetaType::Int:
+    case QMetaType::Bool:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        poeInteiro(v.toLongLong());
+        return !naoNumerico(tipo);
+    case QMetaType::ULongLong:
+        poeBytes(QByteArray::number(v.toULongLong()));
+        return !naoNumerico(tipo);
+    case QMetaType::Double: {
+        if (naoNumerico(tipo)) return false;
+        const double d = v.toDouble();
+        if (qIsNaN(d) || qIsInf(d)) {
+            poeBytes(qIsNaN(d) ? QByteArrayLiteral("NaN") : d < 0 ? QByteArrayLiteral("-Infinity") : QByteArrayLiteral("Infinity"));
+            return true;
+        }
+        // A small whole number is its digits whatever the column (the shortest text below
+        // has no exponent for it).
+        if (std::fabs(d) < 10000 && d == std::trunc(d)) {
+            poeInteiro(qlonglong(d));
+            return true;
+        }
+        const QString t = v.toString(); // the shortest text that reads back as the same double
+        bool inteiro = false;
+        const qlonglong comoInteiro = t.toLongLong(&inteiro);
+        if (inteiro) {
+            poeInteiro(comoInteiro);
+            return true;
+        }
+        if ((tipo == kInt2 || tipo == kInt4 || tipo == kInt8) && std::fabs(std::round(d)) < 9223372036854775808.0) {
+            poeInteiro(qlonglong(std::round(d)));
+            return true;
+        }
+        // A float or a NUMERIC reads the exponent; anything else gets the plain decimal.
+        poeBytes(tipo == kNumeric || tipo == kFloat4 || tipo == kFloat8 ? t.toLatin1() : semExpoente(t));
+        return true;
+    }
+    default:
+        if (v.metaType() == QMetaType::fromType<Currency>()) {
+            // The exact decimal text (into NUMERIC(19,4)).
+            char buf[24];
+            poe(buf, static_cast<const Currency*>(v.constData())->escreve(buf));
+            return true;
+        }
+        poeBytes(v.toString().toUtf8());
+        return true;
+    }
+}
+} // namespace
+
+ErroMotor erroPg(PGconn* c, const char* texto, const PGresult* r, bool doResultado)
+{
+    // doResultado: a result of a pipeline carries its own message (the connection's may be another's).
+    const char* proprio = doResultado && r ? PQresultErrorMessage(r) : nullptr;
+    QString msg = QString::fromUtf8(proprio && *proprio ? proprio : PQerrorMessage(c));
+    // The server's note on which parameter it could not take: the values are bound, not text.
+    static const QRegularExpression parametro(QStringLiteral("^(CONTEXT:  )?unnamed portal parameter \\$\\d+ = [^\\n]*\\n"),
+                                              QRegularExpression::MultilineOption);
+    if (msg.contains(QLatin1String("unnamed portal parameter"))) msg.remove(parametro);
+    QString codigo;
+    if (r) {
+        codigo = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+        msg += QStringLiteral("(%1)").arg(codigo);
+    }
+    return {QLatin1String(texto), msg, codigo};
+}
+
+bool Connection::Resultado::seguintePg()
+{
+    const int n = PQntuples(pg);
+    if (linha < n) ++linha;
+    return linha < n;
+}
+
+long long Connection::Resultado::afectadasPg() const
+{
+    if (PQntuples(pg) > 0 && linha < PQntuples(pg)) return 0;
+    long long n = 0; // the count's digits ("" for a statement that counts nothing)
+    for (const char* t = PQcmdTuples(pg); *t >= '0' && *t <= '9'; ++t) n = n * 10 + (*t - '0');
+    return n;
+}
+
+std::shared_ptr<const Colunas> Connection::Resultado::nomesPg() const
+{
+    if (pgp && pgp->colunas && (pgp->linhas.isEmpty() || mesmosNomes(*pgp->colunas, pg))) return pgp->colunas;
+    const int c = PQnfields(pg);
+    QStringList n;
+    n.reserve(c);
+    std::vector<bool> decimais(size_t(c), false);
+    for (int i = 0; i < c; ++i) {
+        n << QString::fromUtf8(PQfname(pg, i));
+        decimais[size_t(i)] = PQftype(pg, i) == kNumeric;
+    }
+    auto colunas = std::make_shared<const Colunas>(std::move(n), std::move(decimais));
+    if (pgp) pgp->colunas = colunas;
+    return colunas;
+}
+
+QVariant Connection::Resultado::valorPg(int i) const
+{
+    return linha >= 0 && linha < PQntuples(pg) ? db::valorPg(pg, linha, i) : QVariant();
+}
+
+void Connection::Resultado::poeLinhaPg(std::vector<QVariant>& row, int n) const
+{
+    for (int i = 0; i < n; ++i) row.push_back(valorPg(i));
+}
+
+void Connection::largaPg()
+{
+    if (cache_->largar.isEmpty() || !pg_) return;
+    // Not inside a failed transaction, which refuses them: they wait for its rollback.
+    const PGTransactionStatusType estado = PQtransactionStatus(pg_);
+    if (estado != PQTRANS_IDLE && estado != PQTRANS_INTRANS) return;
+    QByteArray sql;
+    for (const QByteArray& nome : std::as_const(cache_->largar))
+        sql += "DEALLOCATE " + nome + ';';
+    cache_->largar.clear();
+    PQclear(respostaPg(PQsendQuery(pg_, sql.constData())));
+}
+
+Connection::PgPreparada* Connection::preparadaPg(const QString& sql, bool tolerant)
+{
+    if (PgPreparada* p = cache_->pgs.value(sql)) return p;
+    if (cache_->size() >= kCacheSize) {
+        cache_->clear();
+        largaPg();
+    }
+    // PREPARE in text, under a name of this connection.
+    const QByteArray nome = "kv_p" + QByteArray::number(++pgSeq_);
+    PgPreparada* p = nullptr;
+    PGresult* r = respostaPg(PQsendQuery(pg_, ("PREPARE " + nome + " AS " + marcasPg(sql).toUtf8()).constData()));
+    if (PQresultStatus(r) == PGRES_COMMAND_OK) {
+        PQclear(r);
+        r = respostaPg(PQsendDescribePrepared(pg_, nome.constData()));
+        p = new PgPreparada;
+        p->nome = nome;
+        cache_->pgs.insert(sql, p);
+    }
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+        setError(erroPg(pg_, "Unable to prepare statement", r));
+        PQclear(r);
+        if (p) cache_->larga(sql);
+        if (!tolerant) failUnit(unitRoot());
+        return nullptr;
+    }
+    p->tipos.resize(size_t(PQnparams(r)));
+    for (size_t i = 0; i < p->tipos.size(); ++i)
+        p->tipos[i] = PQparamtype(r, int(i));
+    if (PQnfields(r) > 0 && !formaFixa_) p->linhas = marcasPg(sql).toUtf8();
+    PQclear(r);
+    return p;
+}
+
+struct Connection::ValoresPg {
+    QByteArray textos;
+    QVarLengthArray<const char*, 24> valores;
+};
+
+bool Connection::valoresPg(const PgPreparada& p, const QVariantList& params, ValoresPg& v)
+{
+    const int n = int(params.size());
+    if (size_t(n) != p.tipos.size()) {
+        setError(ErroMotor{QStringLiteral("Parameter count mismatch"), {}, {}});
+        return false;
+    }
+    v.textos.reserve(64 + 16 * n);
+    QVarLengthArray<qsizetype, 24> inicios(n);
+    for (int i = 0; i < n; ++i) {
+        bool nulo = false;
+        inicios[i] = v.textos.size();
+        if (!textoParametro(params[i], p.tipos[size_t(i)], v.textos, nulo)) {
+            setError(ErroMotor{QStringLiteral("Unable to bind parameters"),
+                               QStringLiteral("parameter $%1 is a number where the statement wants a %2")
+                                   .arg(i + 1)
+                                   .arg(QLatin1String(naoNumerico(p.tipos[size_t(i)]))),
+                               QStringLiteral("42804")});
+            return false;
+        }
+        if (nulo) inicios[i] = -1;
+    }
+    v.valores.resize(n);
+    for (int i = 0; i < n; ++i)
+        v.valores[i] = inicios[i] < 0 ? nullptr : v.textos.constData() + inicios[i];
+    return true;
+}
+
+int Connection::enviaPg(const PgPreparada& p, const ValoresPg& v)
+{
+    // Outside a transaction a statement that returns rows runs prepared too: if another
+    // sale point changed its result meanwhile, the failure prepares it again and nothing is
+    // lost. Inside one it runs unnamed, as such a failure would undo the unit.
+    const int n = int(v.valores.size());
+    const bool preparada = p.linhas.isEmpty() || (frames_.empty() && PQtransactionStatus(pg_) == PQTRANS_IDLE);
+    return preparada ? PQsendQueryPrepared(pg_, p.nome.constData(), n, v.valores.data(), nullptr, nullptr, 0)
+                     : PQsendQueryParams(pg_, p.linhas.constData(), n, p.tipos.data(), v.valores.data(), nullptr, nullptr, 0);
+}
+
+bool Connection::falhaPg(const ErroMotor& e, const PGresult* r, const QString& sql)
+{
+    const bool obsoleta = r && planoObsoleto(e, r);
+    // Let go of after the rollback: PostgreSQL refuses to deallocate inside a failed
+    // transaction. Another program made the tables or their types anew under what this
+    // connection prepared (a restore or an upgrade step on another sale point): every kept
+    // statement may name what is gone, so all of them go.
+    if (obsoleta) cache_->clear();
+    else cache_->larga(sql);
+    return obsoleta;
+}
+
+void Connection::erroObsoleto()
+{
+    lastError_ = platform::comCausa({QStringLiteral("A base de dados foi restaurada ou mudada noutro posto"), QStringLiteral("repita a operação")},
+                                    lastError_);
+}
+
+bool Connection::runPg(Resultado& out, const QString& sql, const QVariantList& params, bool tolerant)
+{
+    if (!pg_) return semMotor();
+    largaPg();
+    if (params.isEmpty()) {
+        // Run as it is: nothing to prepare, and a text of several statements runs whole.
+        PGresult* r = respostaPg(PQsendQuery(pg_, sql.toUtf8().constData()));
+        const ExecStatusType estado = PQresultStatus(r);
+        if (r && (estado == PGRES_TUPLES_OK || estado == PGRES_COMMAND_OK)) {
+            if (changesStructure(sql)) cache_->stale = true;
+            out.pg = r;
+            return true;
+        }
+        setError(r ? erroPg(pg_, "Unable to create query", r) : erroPg(pg_, "Unable to send query", nullptr));
+        PQclear(r);
+        if (!tolerant) failUnit(unitRoot());
+        return false;
+    }
+    for (int tentativa = 0;; ++tentativa) {
+        PgPreparada* p = preparadaPg(sql, tolerant);
+        if (!p) return false;
+        ValoresPg v;
+        if (!valoresPg(*p, params, v)) {
+            if (!tolerant) failUnit(unitRoot());
+            return false;
+        }
+        PGresult* r = respostaPg(enviaPg(*p, v));
+        const ExecStatusType estado = PQresultStatus(r);
+        if (r && (estado == PGRES_TUPLES_OK || estado == PGRES_COMMAND_OK)) {
+            if (changesStructure(sql)) cache_->stale = true;
+            out.pg = r;
+            out.pgp = p;
+            return true;
+        }
+        const ErroMotor e = r ? erroPg(pg_, "Unable to create query", r) : erroPg(pg_, "Unable to send query", nullptr);
+        const bool obsoleta = falhaPg(e, r, sql);
+        PQclear(r);
+        // Outside a transaction the statement did nothing yet: it runs once more, prepared
+        // afresh. Inside one the server has already aborted the unit, so it fails as any
+        // error does; the next unit (the caller's retry, the operator's next try) prepares afresh.
+        if (obsoleta && tentativa == 0 && frames_.empty() && PQtransactionStatus(pg_) == PQTRANS_IDLE) {
+            largaPg();
+            continue;
+        }
+        setError(e);
+        if (obsoleta) erroObsoleto();
+        if (!tolerant) failUnit(unitRoot());
+        return false;
+    }
+}
+
+bool Connection::lotePg(const std::vector<Instrucao>& lote, std::vector<long long>& contagens)
+{
+    // What run() does before a statement, for each, in order: the first the fault injection
+    // fails fails the batch before anything is sent, as that statement alone would.
+    size_t enviar = lote.size();
+    for (size_t k = 0; k < lote.size(); ++k) {
+        lastSql_ = lote[k].sql;
+        if (!usable()) return false;
+        QString fault;
+        int perda = 0;
+        if (FaultInjection::check(*this, lote[k].sql, lote[k].params, &fault, &perda)) {
+            setError(FaultInjection::ErrorNumber, fault);
+            failUnit(unitRoot());
+            return false;
+        }
+        if (perda) {
+            cortaLigacao();
+            enviar = k + 1;
+            break;
+        }
+        if (lote[k].sql.isEmpty()) {
+            setError(ErroMotor{});
+            failUnit(unitRoot());
+            return false;
+        }
+    }
+    if (cache_->stale || cache_->geracao != g_geracaoEstrutura.load()) {
+        cache_->clear();
+        cache_->geracao = g_geracaoEstrutura.load();
+    }
+    if (!pg_) return semMotor();
+    // Room for all of them first: a cache cleared halfway would take the earlier ones with it.
+    if (cache_->size() + qsizetype(enviar) >= kCacheSize) cache_->clear();
+    largaPg();
+    // Prepared first, one by one (only a statement this connection has not met yet costs a
+    // round trip), and their values bound, before the pipeline opens.
+    std::vector<PgPreparada*> preparadas(enviar, nullptr);
+    std::vector<ValoresPg> valores(enviar);
+    std::vector<QByteArray> textos(enviar);
+    for (size_t k = 0; k < enviar; ++k) {
+        lastSql_ = lote[k].sql;
+        if (lote[k].params.isEmpty()) {
+            textos[k] = lote[k].sql.toUtf8();
+            continue;
+        }
+        const bool antes = std::exchange(formaFixa_, lote[k].formaFixa);
+        preparadas[k] = preparadaPg(lote[k].sql, false);
+        formaFixa_ = antes;
+        if (!preparadas[k]) return false;
+        if (!valoresPg(*preparadas[k], lote[k].params, valores[k])) {
+            failUnit(unitRoot());
+            return false;
+        }
+    }
+    // A batch is a few small statements: in blocking mode the sync flushes them all before
+    // any answer is read, without filling the server's side.
+    bool enviado = PQenterPipelineMode(pg_) == 1;
+    for (size_t k = 0; enviado && k < enviar; ++k)
+        enviado = (preparadas[k] ? enviaPg(*preparadas[k], valores[k])
+                                 : PQsendQueryParams(pg_, textos[k].constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
+                  == 1;
+    if (enviado) enviado = PQpipelineSync(pg_) == 1;
+    ErroMotor erro;
+    qsizetype falhada = -1;
+    bool obsoleta = false;
+    if (!enviado) {
+        erro = erroPg(pg_, "Unable to send query", nullptr);
+        falhada = 0;
+    } else {
+        Espera espera(*this, roundTripLimit());
+        const auto seguinte = [&]() -> PGresult* {
+            while (PQisBusy(pg_)) {
+                if (espera.espera(socket_, POLLIN, true) == 0) continue;
+                if (!PQconsumeInput(pg_)) break;
+            }
+            return PQstatus(pg_) == CONNECTION_BAD ? nullptr : PQgetResult(pg_);
+        };
+        // Each statement's result, then the null that ends it; the sync's own result last.
+        // After a failure the server skips the rest up to the sync (PGRES_PIPELINE_ABORTED).
+        for (size_t k = 0; k < enviar; ++k) {
+            PGresult* r = seguinte();
+            if (!r) {
+                if (falhada < 0) {
+                    erro = erroPg(pg_, "Unable to send query", nullptr);
+                    falhada = qsizetype(k);
+                }
+                break;
+            }
+            const ExecStatusType estado = PQresultStatus(r);
+            if (estado == PGRES_COMMAND_OK || estado == PGRES_TUPLES_OK) {
+                Resultado e;
+                e.pg = r;
+                e.pgp = preparadas[k];
+                if (PQnfields(r) > 0) {
+                    contagens.push_back(PQntuples(r));
+                    if (lote[k].linhas) {
+                        *lote[k].linhas = Recordset();
+                        leLinhas(e, *lote[k].linhas);
+                    }
+                } else {
+                    contagens.push_back(e.numRowsAffected());
+                }
+                e.pg = nullptr;
+                if (changesStructure(lote[k].sql)) cache_->stale = true;
+            } else if (estado != PGRES_PIPELINE_ABORTED && falhada < 0) {
+                erro = erroPg(pg_, "Unable to create query", r, true);
+                falhada = qsizetype(k);
+                obsoleta = falhaPg(erro, r, lote[k].sql);
+            }
+            PQclear(r);
+            while (PGresult* mais = seguinte())
+                PQclear(mais);
+        }
+        if (PQstatus(pg_) != CONNECTION_BAD) {
+            PGresult* fim = seguinte();
+            if (PQresultStatus(fim) != PGRES_PIPELINE_SYNC && falhada < 0) {
+                erro = erroPg(pg_, "Unable to send query", fim);
+                falhada = qsizetype(enviar) - 1;
+            }
+            PQclear(fim);
+        }
+    }
+    if (PQexitPipelineMode(pg_) != 1 && falhada < 0) {
+        erro = erroPg(pg_, "Unable to send query", nullptr);
+        falhada = qsizetype(enviar) - 1;
+    }
+    if (falhada < 0 && enviar == lote.size()) return true;
+    if (falhada < 0) { // the connection was cut before the rest went
+        erro = erroPg(pg_, "Unable to send query", nullptr);
+        falhada = qsizetype(enviar) - 1;
+    }
+    lastSql_ = lote[size_t(falhada)].sql;
+    setError(erro);
+    if (obsoleta) erroObsoleto();
+    failUnit(unitRoot());
+    return false;
+}
+
+} // namespace db
