@@ -236,8 +236,13 @@ TEST(ServidorParado, StallDuringAWriteLeavesNothingWritten)
     auto base = kvtest::TempDatabase::create(db::Engine::PostgreSQL, &reason);
     ASSERT_TRUE(base) << reason.toStdString();
     db::Connection directa;
+    // The table is the owner's, as every company table is; the sale login writes its rows.
+    {
+        db::Connection dono;
+        ASSERT_TRUE(dono.Open(base->connectionStringDono())) << dono.lastError().toStdString();
+        ASSERT_GE(dono.Execute("CREATE TABLE Venda (Id INTEGER PRIMARY KEY, Total NUMERIC(19,4))"), 0) << dono.lastError().toStdString();
+    }
     ASSERT_TRUE(directa.Open(base->connectionString()));
-    ASSERT_GE(directa.Execute("CREATE TABLE Venda (Id INTEGER PRIMARY KEY, Total NUMERIC(19,4))"), 0);
 
     QString cs;
     auto proxy = kvtest::ServidorParado::proxyDe(base->connectionString(), &cs);

@@ -422,7 +422,7 @@ protected:
         base_ = kvtest::TempDatabase::create(db::Engine::PostgreSQL, &reason);
         ASSERT_TRUE(base_) << reason.toStdString();
         {
-            db::Connection d(base_->connectionString());
+            db::Connection d(base_->connectionStringDono()); // the owner's table, as every company table
             ASSERT_GE(d.Execute("CREATE TABLE Venda (Id INTEGER PRIMARY KEY, Total NUMERIC(19,4))"), 0) << d.lastError().toStdString();
         }
         proxy_ = kvtest::ServidorParado::proxyDe(base_->connectionString(), &cs_);

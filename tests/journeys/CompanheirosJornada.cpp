@@ -282,7 +282,12 @@ TEST_P(CompanheirosJornada, NenhumNumeroDuasVezes)
             SCOPED_TRACE(primeiro ? "A again" : "B again");
             EXPECT_EQ(r, 0) << j->registo().right(3000).toStdString();
             if (perdeu) {
-                EXPECT_TRUE(inicio.contains(QStringLiteral("Série FS A parada neste posto"))) << inicio.toStdString();
+                // The first sale point to find the loss closes the series for every sale point:
+                // the other one is told at its start, or finds it closed.
+                const bool fechada = cliente(empresa, QStringLiteral("SELECT COUNT(*) FROM TipoDocumento WHERE TRIM(CodTipoDoc) = 'FS' "
+                                                                     "AND TRIM(SerieTipoDoc) = 'A' AND StSerieTipoDoc = 9"))
+                                         .trimmed() == u"1";
+                EXPECT_TRUE(inicio.contains(QStringLiteral("Série FS A parada neste posto")) || (!primeiro && fechada)) << inicio.toStdString();
             } else {
                 EXPECT_TRUE(venda.vendeu) << (inicio + venda.avisos).toStdString();
             }

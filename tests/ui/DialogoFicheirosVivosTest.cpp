@@ -205,7 +205,10 @@ TEST(DialogoFicheirosVivos, NoOtherCodeMakesAFileDialogOrReadsFilesByContent)
         QFile x(f);
         ASSERT_TRUE(x.open(QIODevice::ReadOnly));
         const QString texto = QString::fromUtf8(x.readAll());
-        if (!f.contains("/ui/DialogosFicheiro.") && texto.contains(proibido)) achados << f;
+        // Code only: a class named in a text (a translation's context) makes no dialog.
+        QString codigo = texto;
+        codigo.remove(QRegularExpression(QStringLiteral("\"(?:[^\"\\\\\n]|\\\\.)*\"")));
+        if (!f.contains("/ui/DialogosFicheiro.") && codigo.contains(proibido)) achados << f;
         // A print dialog's "print to file" browses with Qt's own file dialog.
         for (auto m = impressao.globalMatch(texto); m.hasNext();) {
             const QString nome = m.next().captured(1);

@@ -171,7 +171,7 @@ TEST_P(EcrasCaixa, OpeningPostsTheAmountAndPrintsAfterCommit)
     EXPECT_EQ(m.Long("IdMovConta"), posto().CaixaID());
     EXPECT_EQ(m.Long("IdTipoMovInterno"), posto().AbtCaixaID());
     EXPECT_EQ(m.Text("NumDocInterno"), "ABT1");
-    EXPECT_EQ(m.Text("DescMovInterno"), posto().AbtCaixaDesc() + "1");
+    EXPECT_EQ(m.Text("DescMovInterno"), posto().AbtCaixaDesc() + " 1");
     EXPECT_EQ(m.Cur("DebMovConta"), Currency::fromText("125.40"));
     EXPECT_EQ(m.Cur("CreMovConta"), Currency(0));
     EXPECT_EQ(m.Long("IdSessao"), s.SessaoPrincipalID);
