@@ -51,7 +51,9 @@ bool ClsFTEletronica::ReadDados(const QString& nif)
         return false;
     }
     if (adoCn_->TableExists(QStringLiteral("ConfigDoc"))) return LerConfigDoc();
-    if (!CriarTabelaConfigDoc()) return false;
+    // The owner makes the company's table; a sale point's login would make it in the work
+    // schema, where every sale point writes and no one reads it: signing stays off.
+    if (adoCn_->CriaNoEsquema() && !CriarTabelaConfigDoc()) return false;
     mensagem_ = QStringLiteral("Sem dados para assinar documentos...");
     return true;
 }

@@ -92,6 +92,9 @@ bool clsControloLog::escreve(short local, int idRef, short estado, const QString
 bool clsControloLog::verificaTabela()
 {
     if (DV2004RotinasBase::ExisteCampo(QStringLiteral("UserST"), QStringLiteral("InfoBase"), *AdoCn)) return true;
+    // The log is the company's table, the owner's to make: a sale point's login would make it in
+    // the work schema, where every sale point writes and no one reads it.
+    if (!AdoCn->CriaNoEsquema()) return false;
     db::SchemaSet s;
     kravelo_schema_users_InfoBase(s);
     const db::TableDef* t = s.find(QStringLiteral("InfoBase"));

@@ -1,5 +1,6 @@
 #include "config/ClsFTEletronica.h"
 #include "crypto/cls2004Criptar.h"
+#include "db/Direitos.h"
 #include "db/Recordset.h"
 #include "support/DbTest.h"
 #include "support/Falhas.h"
@@ -70,6 +71,16 @@ TEST_P(ClsFTEletronicaTest, ActiveOnlyWithTheExactWordAndSwitchedOff)
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ConfigDoc").toInt(), 0);
     // No table: made, said so, nothing active.
     exec("DROP TABLE ConfigDoc");
+    if (engine() == db::Engine::PostgreSQL) {
+        // The sale point's login makes no company table, neither in the company's schema nor in
+        // the work schema: only said so. The owner makes it.
+        EXPECT_TRUE(f_.ReadDados(QStringLiteral("500100200")));
+        EXPECT_EQ(f_.Mensagem(), QStringLiteral("Sem dados para assinar documentos..."));
+        EXPECT_FALSE(f_.Ativa());
+        EXPECT_FALSE(cn().TableExists(QStringLiteral("ConfigDoc")));
+        EXPECT_FALSE(cn().TableExists(db::tabelaTrabalho(cn(), QStringLiteral("ConfigDoc"))));
+        f_.setAdoCn(&cnDono());
+    }
     EXPECT_TRUE(f_.ReadDados(QStringLiteral("500100200")));
     EXPECT_EQ(f_.Mensagem(), QStringLiteral("Sem dados para assinar documentos..."));
     EXPECT_TRUE(cn().TableExists(QStringLiteral("ConfigDoc")));

@@ -28,10 +28,11 @@ TEST_P(CriarTabelasTest, KindsWithoutScriptTouchNothing)
     EXPECT_FALSE(cn().TableExists("Documento"));
 }
 
+// Making the company's tables is the owner's work; the sale point's role reads and writes them.
 TEST_P(CriarTabelasTest, EveryScriptCreatesItsTableAndRecreatesItEmpty)
 {
     clsCriarTabelas t;
-    t.AdoCn = &cn();
+    t.AdoCn = &cnDono();
     for (int tipo : {0, 1, 2, 45, 46}) {
         ASSERT_TRUE(t.CreateTable(tipo)) << tipo << " " << cn().lastError().toStdString();
         EXPECT_TRUE(cn().TableExists(clsCriarTabelas::NomeTabela(tipo)));
@@ -54,7 +55,7 @@ TEST_P(CriarTabelasTest, EveryScriptCreatesItsTableAndRecreatesItEmpty)
 TEST_P(CriarTabelasTest, YearTableKeepsTheConstraintName)
 {
     clsCriarTabelas t;
-    t.AdoCn = &cn();
+    t.AdoCn = &cnDono();
     ASSERT_TRUE(t.CreateTable(45));
     const bool ok = t.CreateTableAno(45, 2005);
     if (engine() == db::Engine::PostgreSQL) {

@@ -1,5 +1,6 @@
 #include "exchange/copy/cls2004CopyTab.h"
 #include "db/Connection.h"
+#include "db/Direitos.h"
 #include "support/DbTest.h"
 
 namespace {
@@ -22,25 +23,27 @@ protected:
 TEST_P(CopyTabTest, OperationsRaiseTheirEventsInOrder)
 {
     exec("CREATE TABLE ZOrigem (Id INTEGER, Nome VARCHAR(20), Valor NUMERIC(19,4))");
+    // The copy the sale point makes is a work table, named where its login makes them.
+    const QString d = db::tabelaTrabalho(cn(), QStringLiteral("ZDest"));
     cls2004CopyTab c;
     c.AdoOri = c.AdoDest = &cn();
     escuta(c);
-    ASSERT_TRUE(c.ExecutaOperacao("ZOrigem", "ZDest", 1, {})) << c.LastMsgErro.toStdString();
-    EXPECT_EQ(eventos, (QStringList{"Inicio 3 Criar Tabela ZDest", "Passo 0 ZDest", "Avanca 1", "Passo 2 ZOrigem", "Avanca 1",
-                                    "Passo 1 ZDest", "Avanca 1", "Fim"}));
+    ASSERT_TRUE(c.ExecutaOperacao("ZOrigem", d, 1, {})) << c.LastMsgErro.toStdString();
+    EXPECT_EQ(eventos, (QStringList{"Inicio 3 Criar Tabela " + d, "Passo 0 " + d, "Avanca 1", "Passo 2 ZOrigem", "Avanca 1",
+                                    "Passo 1 " + d, "Avanca 1", "Fim"}));
     eventos.clear();
-    ASSERT_TRUE(c.ExecutaOperacao("ZOrigem", "ZDest", 0, {}));
-    EXPECT_EQ(eventos, (QStringList{"Passo 0 ZDest", "Passo 2 ZOrigem", "Passo 1 ZDest", "Passo 3 ZDest", "Fim"})) << "no Inicio for no rows";
+    ASSERT_TRUE(c.ExecutaOperacao("ZOrigem", d, 0, {}));
+    EXPECT_EQ(eventos, (QStringList{"Passo 0 " + d, "Passo 2 ZOrigem", "Passo 1 " + d, "Passo 3 " + d, "Fim"})) << "no Inicio for no rows";
     exec("INSERT INTO ZOrigem VALUES (1, 'um', 1.5), (2, 'dois', 2.25)");
     eventos.clear();
-    ASSERT_TRUE(c.ExecutaOperacao("ZOrigem", "ZDest", 0, {}));
-    EXPECT_EQ(eventos.mid(3), (QStringList{"Passo 3 ZDest", "Inicio 2 Copiar Registos", "Avanca 1", "Avanca 1", "Fim"}));
+    ASSERT_TRUE(c.ExecutaOperacao("ZOrigem", d, 0, {}));
+    EXPECT_EQ(eventos.mid(3), (QStringList{"Passo 3 " + d, "Inicio 2 Copiar Registos", "Avanca 1", "Avanca 1", "Fim"}));
     eventos.clear();
-    ASSERT_TRUE(c.ExecutaOperacao("ZOrigem", "ZDest", 2, {}));
+    ASSERT_TRUE(c.ExecutaOperacao("ZOrigem", d, 2, {}));
     EXPECT_EQ(c.NumRegistos, 2);
     EXPECT_TRUE(eventos.isEmpty());
-    EXPECT_FALSE(c.ExecutaOperacao("ZOrigem", "ZDest", 6, {}));
-    EXPECT_FALSE(c.ExecutaOperacao("ZOrigem", "ZDest", -1, {}));
+    EXPECT_FALSE(c.ExecutaOperacao("ZOrigem", d, 6, {}));
+    EXPECT_FALSE(c.ExecutaOperacao("ZOrigem", d, -1, {}));
     EXPECT_TRUE(eventos.isEmpty());
 }
 
@@ -48,22 +51,23 @@ TEST_P(CopyTabTest, QueryIntoANewTable)
 {
     exec("CREATE TABLE ZOrigem (Id INTEGER, Nome VARCHAR(20), Outra INTEGER)");
     exec("INSERT INTO ZOrigem VALUES (1, 'um', 7), (2, 'Ação', 8), (3, 'três', 9)");
+    const QString d = db::tabelaTrabalho(cn(), QStringLiteral("ZConsulta"));
     cls2004CopyTab c;
     c.AdoOri = c.AdoDest = &cn();
     escuta(c);
-    ASSERT_TRUE(c.ExecutaOperacao("SELECT Id, Nome FROM ZOrigem", "ZConsulta", 5, "Id >= 2")) << c.LastMsgErro.toStdString();
-    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ZConsulta").toInt(), 2);
-    EXPECT_EQ(cn().Scalar("SELECT Nome FROM ZConsulta WHERE Id = 2").toString(), QString::fromUtf8("Ação"));
-    EXPECT_FALSE(cn().ColumnExists("ZConsulta", "Outra"));
+    ASSERT_TRUE(c.ExecutaOperacao("SELECT Id, Nome FROM ZOrigem", d, 5, "Id >= 2")) << c.LastMsgErro.toStdString();
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM " + d).toInt(), 2);
+    EXPECT_EQ(cn().Scalar("SELECT Nome FROM " + d + " WHERE Id = 2").toString(), QString::fromUtf8("Ação"));
+    EXPECT_FALSE(cn().ColumnExists(d, "Outra"));
     ASSERT_GE(eventos.size(), 2);
     EXPECT_EQ(eventos.mid(eventos.size() - 2), (QStringList{"Passo 2 Fim da Copia de Registos", "Fim"}));
     EXPECT_TRUE(eventos.contains("Inicio 2 inicio da Copia de Registos de 2"));
 
     eventos.clear();
-    EXPECT_FALSE(c.ExecutaOperacao("SELECT Nada FROM ZOrigem", "ZConsulta", 5, {}));
+    EXPECT_FALSE(c.ExecutaOperacao("SELECT Nada FROM ZOrigem", d, 5, {}));
     EXPECT_TRUE(c.LastMsgErro.startsWith("FALHA PESQUISA TABELA SELECT Nada FROM ZOrigem\r")) << c.LastMsgErro.toStdString();
     EXPECT_EQ(eventos.count("Falha FALHA PESQUISA"), 1);
-    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ZConsulta").toInt(), 2) << "a failed copy leaves the old table";
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM " + d).toInt(), 2) << "a failed copy leaves the old table";
 }
 
 KV_ON_BOTH_ENGINES(CopyTabTest);

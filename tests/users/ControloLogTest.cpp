@@ -1,5 +1,6 @@
 #include "users/clsControloLog.h"
 #include "users/cls2004UserFact.h"
+#include "db/Direitos.h"
 #include "db/Recordset.h"
 #include "support/DbTest.h"
 #include "support/Falhas.h"
@@ -100,6 +101,14 @@ TEST_P(ControloLogTest, EachMethodWritesItsRowWithUserDateAndTime)
 TEST_P(ControloLogTest, FirstWriteCreatesTheMissingTable)
 {
     ASSERT_FALSE(tabelaExiste());
+    if (engine() == db::Engine::PostgreSQL) {
+        // The log is the owner's to make: the sale point's login writes nothing and makes no
+        // table, not even in the work schema.
+        EXPECT_FALSE(log.LogCliente(1, 6, 0, "novo", ""));
+        EXPECT_FALSE(tabelaExiste());
+        EXPECT_FALSE(cn().TableExists(db::tabelaTrabalho(cn(), QStringLiteral("InfoBase"))));
+        log.AdoCn = &cnDono();
+    }
     EXPECT_TRUE(log.LogCliente(1, 7, Currency::fromText("1.5"), "novo", "")) << log.Message.toStdString();
     EXPECT_TRUE(tabelaExiste());
     EXPECT_EQ(linhas(QStringLiteral("IdRefST = 7 AND LocalST = 4")), 1);

@@ -2,6 +2,7 @@
 // to PDF; a definition that cannot be used; the e-mail command; the work tables dropped at the
 // close; at 800x600 and larger.
 #include "db/Connection.h"
+#include "db/Direitos.h"
 #include "db/Recordset.h"
 #include "listings/model/GrelhaListagem.h"
 #include "listings/model/cls2004ListaProp.h"
@@ -307,7 +308,8 @@ TEST_P(ListaPreviewTest, EmailBlockAndWorkTablesDroppedAtTheClose)
         EXPECT_TRUE(f.frEmail->isVisible());
         kvtest::gravaEcra(&f, nome("email", f.size()));
         ASSERT_GE(f.FazSQL.NumeroTabelas(), 1);
-        tabela = f.FazSQL.NomeTabela(1);
+        // Where the sale point's login made it (the program's connections never search there).
+        tabela = db::tabelaTrabalho(cn(), f.FazSQL.NomeTabela(1));
         EXPECT_TRUE(cn().OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM ") + tabela).ok());
         f.ExecutarComando(2);
     }
