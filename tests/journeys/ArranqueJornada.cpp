@@ -1,8 +1,10 @@
 // The start after the company settings are saved and a backup is put back: the supervisor
-// saves "Configurar Empresa" without a change, makes a backup there and restores it; the next
+// saves "Configurar Empresa" without a change, makes a backup there and restores it (on a
+// server the screen names the owner's command, and the owner restores by it); the next
 // start goes straight to the login, with no backup reminder, and the record still holds the
 // backup the company was restored from.
 #include "journeys/Jornada.h"
+#include "journeys/PassosComuns.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,7 @@ TEST_P(ArranqueJornada, GravarERepoemSemLembreteDeCopia)
     j.defineEcra(QSize(1024, 768));
     const QString copia = QDir(j.pasta()).filePath(QStringLiteral("copia-empresa.BAK"));
     bool reposta = false;
+    QString recusa;
     int r = j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         empresaNoArranque(j);
@@ -57,21 +60,24 @@ TEST_P(ArranqueJornada, GravarERepoemSemLembreteDeCopia)
         j.espera(QStringLiteral("Cópia de segurança criada: ") + copia, 60000);
         j.toca(QStringLiteral("Fechar"));
         j.esperaJanela(QStringLiteral("frmConfEmpresa"));
-        j.toca(QStringLiteral("Repor cópia de segurança"));
-        j.respondeFicheiro(copia);
-        j.toca(QStringLiteral("Sim"), 30000);
-        // On a server a restore is the owner's: the sale point's login is told so, and nothing changes.
-        const QString dito = GetParam() == jornada::Motor::PostgreSQL ? QStringLiteral("só o dono da base de dados a pode restaurar")
-                                                                       : QStringLiteral("foi reposta");
-        for (int i = 0; i < 300 && j.procuraTexto({dito}).isEmpty(); ++i) j.pausa(200);
-        reposta = !j.procuraTexto({dito}).isEmpty();
-        j.toca(QStringLiteral("Fechar"));
+        // On a server a restore is the owner's: the sale point's login is told his command.
+        if (GetParam() == jornada::Motor::PostgreSQL)
+            recusa = jornada::reposicaoRecusadaNoEcra(j);
+        else
+            reposta = jornada::reposicaoNoEcra(j, copia);
         j.toca(QStringLiteral("SAIR"));
         j.esperaFim(QStringLiteral("frmConfEmpresa"));
         menuArranque(j);
         j.terminaPrograma();
     });
     EXPECT_EQ(r, 0) << j.registo().toStdString();
+    if (GetParam() == jornada::Motor::PostgreSQL) {
+        EXPECT_FALSE(recusa.isEmpty()) << "the screen did not name the owner's command";
+        // The owner restores on the server, the program closed.
+        const jornada::ReposicaoDono dono = jornada::repoePeloDono(j, copia);
+        reposta = dono.feita(copia);
+        EXPECT_TRUE(reposta) << dono.dito.toStdString();
+    }
     EXPECT_TRUE(reposta);
     // Saving with the backup rules off left them off; the restored company keeps its backup.
     EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM ConfigParam WHERE FieldCFG = 'AT_51'")).toInt(), 0);

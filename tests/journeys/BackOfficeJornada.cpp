@@ -8,8 +8,9 @@
 // it and opens it in the PDF viewer, from which it is e-mailed to the customer; the day's sales listing is exported to PDF and e-mailed
 // through the mail server set on "Configurar Empresa" (a loopback SMTP server); a float goes
 // into the till and the till is closed, both printed on the ticket printer; the invoice's
-// signature holds; a backup made on the company's settings screen is restored there with
-// every table as it was. KRAVELO_TEST_KEEP=<folder> keeps the PDFs and tickets in
+// signature holds; a backup made on the company's settings screen is restored there (on a
+// server, where the screen names the owner's command, by that command) with every table as
+// it was. KRAVELO_TEST_KEEP=<folder> keeps the PDFs and tickets in
 // <folder>/backoffice-<engine>/.
 #include "journeys/Jornada.h"
 #include "journeys/PassosComuns.h"
@@ -181,6 +182,7 @@ TEST_P(BackOfficeJornada, DoBackOfficeAoFechoEACopia)
     QByteArray movimento, resumo;
     QStringList antes, mudou, depois;
     bool reposta = false;
+    QString recusa;
     const bool pg = GetParam() == jornada::Motor::PostgreSQL;
     QTemporaryDir tmp;
     const QString pdfListagem = tmp.filePath(QStringLiteral("VendasDia.pdf")), copia = tmp.filePath(QStringLiteral("copia.BAK"));
@@ -291,21 +293,26 @@ TEST_P(BackOfficeJornada, DoBackOfficeAoFechoEACopia)
         j.toca(QStringLiteral("Configurar Empresa"));
         j.esperaJanela(QStringLiteral("frmConfEmpresa"), 60000);
         j.tocaSeparador(QStringLiteral("Cópias de Segurança"));
-        j.toca(QStringLiteral("Repor cópia de segurança"));
-        j.respondeFicheiro(copia);
-        j.toca(QStringLiteral("Sim"), 30000);
-        // On a server a restore is the owner's: the sale point's login is told so, and nothing changes.
-        const QString dito = pg ? QStringLiteral("só o dono da base de dados a pode restaurar") : QStringLiteral("foi reposta");
-        for (int i = 0; i < 300 && j.procuraTexto({dito}).isEmpty(); ++i) j.pausa(200);
-        reposta = !j.procuraTexto({dito}).isEmpty();
-        j.toca(QStringLiteral("Fechar"));
+        // On a server a restore is the owner's: the sale point's login is told his command.
+        if (pg)
+            recusa = jornada::reposicaoRecusadaNoEcra(j);
+        else
+            reposta = jornada::reposicaoNoEcra(j, copia);
         j.toca(QStringLiteral("SAIR"));
         j.esperaFim(QStringLiteral("frmConfEmpresa"));
-        depois = contagens(j);
+        if (!pg) depois = contagens(j);
 
         j.terminaPrograma();
     });
     EXPECT_EQ(r, 0) << j.registo().toStdString();
+    if (pg) {
+        EXPECT_FALSE(recusa.isEmpty()) << "the screen did not name the owner's command";
+        // The owner restores on the server, the program closed.
+        const jornada::ReposicaoDono dono = jornada::repoePeloDono(j, copia);
+        reposta = dono.feita(copia);
+        EXPECT_TRUE(reposta) << dono.dito.toStdString();
+        depois = contagens(j);
+    }
     const QString guardar = jornada::pastaGuardar(QStringLiteral("backoffice-") + jornada::nomeMotor(GetParam()));
 
     // The product and the customer as filed on their cards.
@@ -427,7 +434,7 @@ TEST_P(BackOfficeJornada, DoBackOfficeAoFechoEACopia)
     EXPECT_TRUE(reposta);
     EXPECT_FALSE(antes.isEmpty());
     EXPECT_NE(mudou, antes) << "nothing changed between the backup and its restore";
-    EXPECT_EQ(depois, pg ? mudou : antes);
+    EXPECT_EQ(depois, antes);
 }
 
 JORNADA_NOS_DOIS_MOTORES(BackOfficeJornada);

@@ -3,6 +3,7 @@
 // its test message; the NIF lookup's key and the lookup from the checkout; a backup made now and restored, a damaged one
 // refused with the live database untouched.
 #include "journeys/Jornada.h"
+#include "journeys/PassosComuns.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -240,7 +241,8 @@ TEST_P(DefinicoesJornada, ChaveDaPesquisaDeNIF)
 // A sale, then a backup made from the menu; a settings change and a sale made after it; a
 // damaged file refused with the live database as it was; the good backup restored: the change
 // and the later sale are gone, the rest whole, and the program goes on selling on the restored
-// database, its signature chain whole.
+// database, its signature chain whole. On a server the screen names the owner's command, and
+// the owner refuses and restores by it.
 TEST_P(DefinicoesJornada, CopiaDeSegurancaEReposicao)
 {
     Jornada j(GetParam());
@@ -268,7 +270,33 @@ TEST_P(DefinicoesJornada, CopiaDeSegurancaEReposicao)
     QString antes, chaveDepois, comVenda;
     int vendas = 0, depoisDeRepor = 0, maiorFS = 0, numeroFS = 0;
     bool recusada = false;
-    QString ecraRecusa;
+    QString ecraRecusa, recusaNoEcra;
+    // On the restored database: its settings read through the program's connection, the rest
+    // as at the backup, and the sale screen going on.
+    const auto depoisDaReposicao = [&](Jornada& j) {
+        // The screen reads the restored settings through the program's connection.
+        j.tocaSeparador(QStringLiteral("Serviços"));
+        EXPECT_EQ(j.campos().value(0), QString());
+        j.toca(QStringLiteral("SAIR"));
+        j.esperaFim(QStringLiteral("frmConfEmpresa"));
+        depoisDeRepor = j.valor(QStringLiteral("SELECT COUNT(*) FROM Documento")).toInt();
+        EXPECT_EQ(j.valor(contagem).toString(), antes) << "the rest as it was at the backup";
+        // The restore removed a printed, signed sale: its series is closed at the highest
+        // number issued, and a sale in it is refused, saying why, rather than signed under a
+        // number already on paper. And the sale screen's own connection still answers: the
+        // menu opens the document list.
+        cafeAoTotal(j);
+        recusada = esperaTexto(j, QStringLiteral("Série FS A fechada"));
+        ecraRecusa = j.ecra();
+        numeroFS = j.valor(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE CodTipoDoc = 'FS'")).toInt();
+        j.toca(QStringLiteral("Fechar"));
+        j.toca(QStringLiteral("Menu de opções"));
+        j.espera(QStringLiteral("Fechar Menu"));
+        j.toca(QStringLiteral("Consultas"));
+        j.toca(QStringLiteral("Lista de Documentos"));
+        j.assenta();
+        EXPECT_NE(j.classeTopo(), QStringLiteral("frmRecolha")) << j.ecra().toStdString();
+    };
     j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         // A sale before the backup: the till opened, a coffee on table 3 sold by the Total key.
@@ -312,6 +340,16 @@ TEST_P(DefinicoesJornada, CopiaDeSegurancaEReposicao)
 
         abreConfEmpresa(j);
         j.tocaSeparador(QStringLiteral("Cópias de Segurança"));
+        if (GetParam() == jornada::Motor::PostgreSQL) {
+            // A restore makes the tables anew: on a server that is the owner's, never a sale
+            // point's login; the screen names his command, and nothing changes.
+            recusaNoEcra = jornada::reposicaoRecusadaNoEcra(j);
+            EXPECT_EQ(j.valor(contagem).toString(), comVenda);
+            j.toca(QStringLiteral("SAIR"));
+            j.esperaFim(QStringLiteral("frmConfEmpresa"));
+            j.terminaPrograma();
+            return;
+        }
         j.toca(QStringLiteral("Repor cópia de segurança"));
         escolhe(j, estragada);
         j.toca(QStringLiteral("Sim"), 30000);
@@ -323,45 +361,34 @@ TEST_P(DefinicoesJornada, CopiaDeSegurancaEReposicao)
         j.toca(QStringLiteral("Repor cópia de segurança"));
         escolhe(j, boa);
         j.toca(QStringLiteral("Sim"), 30000);
-        if (GetParam() == jornada::Motor::PostgreSQL) {
-            // A restore makes the tables anew: on a server that is the owner's, never a sale
-            // point's login, and the screen says who may; nothing changes.
-            EXPECT_TRUE(esperaTexto(j, QStringLiteral("só o dono da base de dados a pode restaurar"))) << j.ecra().toStdString();
-            j.toca(QStringLiteral("Fechar"));
-            EXPECT_EQ(j.valor(contagem).toString(), comVenda);
-            j.toca(QStringLiteral("SAIR"));
-            j.esperaFim(QStringLiteral("frmConfEmpresa"));
-            return;
-        }
         EXPECT_TRUE(esperaTexto(j, QStringLiteral("foi reposta"))) << j.ecra().toStdString();
         j.toca(QStringLiteral("Fechar"));
-        // The screen reads the restored settings through the program's connection.
-        j.tocaSeparador(QStringLiteral("Serviços"));
-        EXPECT_EQ(j.campos().value(0), QString());
-        j.toca(QStringLiteral("SAIR"));
-        j.esperaFim(QStringLiteral("frmConfEmpresa"));
-        depoisDeRepor = j.valor(QStringLiteral("SELECT COUNT(*) FROM Documento")).toInt();
-        EXPECT_EQ(j.valor(contagem).toString(), antes) << "the rest as it was at the backup";
-        // The restore removed a printed, signed sale: its series is closed at the highest
-        // number issued, and a sale in it is refused, saying why, rather than signed under a
-        // number already on paper. And the sale screen's own connection still answers: the
-        // menu opens the document list.
-        cafeAoTotal(j);
-        recusada = esperaTexto(j, QStringLiteral("Série FS A fechada"));
-        ecraRecusa = j.ecra();
-        numeroFS = j.valor(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE CodTipoDoc = 'FS'")).toInt();
-        j.toca(QStringLiteral("Fechar"));
-        j.toca(QStringLiteral("Menu de opções"));
-        j.espera(QStringLiteral("Fechar Menu"));
-        j.toca(QStringLiteral("Consultas"));
-        j.toca(QStringLiteral("Lista de Documentos"));
-        j.assenta();
-        EXPECT_NE(j.classeTopo(), QStringLiteral("frmRecolha")) << j.ecra().toStdString();
+        depoisDaReposicao(j);
     });
+    if (GetParam() == jornada::Motor::PostgreSQL) {
+        EXPECT_FALSE(recusaNoEcra.isEmpty()) << "the screen did not name the owner's command";
+        // The owner, on the server with the program closed: the damaged file refused with the
+        // database as it was, then the good backup restored; the shop starts again on it.
+        const jornada::ReposicaoDono estragadaPeloDono = jornada::repoePeloDono(j, estragada);
+        EXPECT_NE(estragadaPeloDono.primeira, 0) << estragadaPeloDono.dito.toStdString();
+        EXPECT_EQ(estragadaPeloDono.segunda, -1) << estragadaPeloDono.dito.toStdString();
+        EXPECT_TRUE(estragadaPeloDono.dito.contains(QStringLiteral("Não foi possível restaurar a cópia %1").arg(estragada))
+                    && !estragadaPeloDono.dito.contains(QStringLiteral("foi reposta")))
+            << estragadaPeloDono.dito.toStdString();
+        EXPECT_EQ(j.valor(contagem).toString(), comVenda);
+        EXPECT_EQ(grande(j, "W001"), QStringLiteral("DepoisDaCopia"));
+        const jornada::ReposicaoDono boaPeloDono = jornada::repoePeloDono(j, boa);
+        EXPECT_TRUE(boaPeloDono.feita(boa)) << boaPeloDono.dito.toStdString();
+        j.corre({}, [&](Jornada& j) {
+            j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+            jornada::abreMenu(j);
+            abreConfEmpresa(j);
+            depoisDaReposicao(j);
+        });
+    }
     EXPECT_EQ(chaveDepois, QStringLiteral("DepoisDaCopia"));
     EXPECT_NE(comVenda, antes) << "the sale left no document";
     EXPECT_GT(vendas, 0);
-    if (GetParam() == jornada::Motor::PostgreSQL) return;
     // Gone with the restore: the sale's document and its lines; its number stays taken and no
     // sale was signed after it.
     EXPECT_EQ(depoisDeRepor, vendas - 1);

@@ -315,4 +315,54 @@ inline QString celulasXlsx(const QString& xlsx)
     return py.waitForFinished(30000) ? QString::fromUtf8(py.readAllStandardOutput()) : QString();
 }
 
+// "Repor cópia de segurança" on the open company settings' backups tab, as a file's own
+// company restores there: `copia` chosen and the question answered; whether it was restored.
+inline bool reposicaoNoEcra(Jornada& j, const QString& copia)
+{
+    j.toca(QStringLiteral("Repor cópia de segurança"));
+    j.respondeFicheiro(copia);
+    j.toca(QStringLiteral("Sim"), 30000);
+    for (int i = 0; i < 300 && j.procuraTexto({QStringLiteral("foi reposta")}).isEmpty(); ++i) j.pausa(200);
+    const bool reposta = !j.procuraTexto({QStringLiteral("foi reposta")}).isEmpty();
+    j.toca(QStringLiteral("Fechar"));
+    return reposta;
+}
+
+// The same key on a server: a sale point's login is told at once that the owner restores,
+// and by which command; what it said.
+inline QString reposicaoRecusadaNoEcra(Jornada& j)
+{
+    const QString comando = QStringLiteral("kravelo --repor «ficheiro da cópia» --posto «pasta do posto» --dono «ficheiro com a ligação do dono»");
+    j.toca(QStringLiteral("Repor cópia de segurança"));
+    QString dito;
+    for (int t = 0; t < 30000 && (dito = j.procuraTexto({comando})).isEmpty(); t += 200) j.pausa(200);
+    j.toca(QStringLiteral("Fechar"));
+    return dito;
+}
+
+// The owner's restore of `copia` on the sale point's folder by the command the screen names,
+// the program closed: a first run says what it takes away and gives a code, restoring
+// nothing; the same command with that code restores. Each run's exit code (-1: not run).
+struct ReposicaoDono {
+    int primeira = -1, segunda = -1;
+    QString dito; // what both runs wrote
+    // Asked first, then restored, and said so.
+    bool feita(const QString& copia) const
+    {
+        return primeira == 5 && segunda == 0 && dito.contains(QStringLiteral("A cópia de segurança %1 foi reposta.").arg(copia));
+    }
+};
+inline ReposicaoDono repoePeloDono(Jornada& j, const QString& copia)
+{
+    ReposicaoDono r;
+    const QStringList args{QStringLiteral("--repor"), copia};
+    r.primeira = j.comandoDono(args, &r.dito);
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("--confirmo ([0-9a-f]{8})")).match(r.dito);
+    if (!m.hasMatch()) return r;
+    QString segundo;
+    r.segunda = j.comandoDono(QStringList(args) << QStringLiteral("--confirmo") << m.captured(1), &segundo);
+    r.dito += u'\n' + segundo;
+    return r;
+}
+
 } // namespace jornada
