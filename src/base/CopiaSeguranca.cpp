@@ -455,6 +455,13 @@ QString outraEmpresa(const Identidade& copia, const Identidade& viva)
 
 // ---- What a restore takes away ----
 
+// An issue date as the rest of the program shows it (dd-MM-yyyy), whatever the engine gives.
+QString dataMostrada(const QString& guardada)
+{
+    const QDate d = QDate::fromString(guardada.left(10), Qt::ISODate);
+    return d.isValid() ? d.toString(QStringLiteral("dd-MM-yyyy")) : guardada;
+}
+
 struct Assinado {
     bool corrente = false;
     qint32 tipo = 0;
@@ -488,7 +495,7 @@ bool leAssinadosVivos(db::Connection& cn, QList<Assinado>& out, QString* erro)
         if (!rs.ok()) return *erro = rs.error(), false;
         for (; !rs.Eof(); rs.MoveNext())
             out.push_back({k == 1, qint32(rs.Value(0).toLongLong()), qint64(rs.Value(1).toLongLong()), rs.Text(2).trimmed(), rs.Text(3).trimmed(),
-                           rs.Text(4).trimmed(), rs.Text(5).trimmed(), euros(rs.Value(6)), rs.Text(7).trimmed()});
+                           dataMostrada(rs.Text(4).trimmed()), rs.Text(5).trimmed(), euros(rs.Value(6)), rs.Text(7).trimmed()});
     }
     return true;
 }

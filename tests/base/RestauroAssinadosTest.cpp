@@ -74,11 +74,11 @@ TEST_P(RestauroAssinadosTest, ListsTheSignedDocumentsLostAndKeepsTheSeriesHighes
     EXPECT_EQ(r.series[1].serie, "RC A");
     EXPECT_EQ(r.series[1].ultimo, 7);
     EXPECT_FALSE(r.series[1].documentos);
-    EXPECT_TRUE(r.pergunta(bak).contains("FT A/3 de 2024-05-02") && r.pergunta(bak).contains("a série FT A fecha no n.º 3")
+    EXPECT_TRUE(r.pergunta(bak).contains("FT A/3 de 02-05-2024") && r.pergunta(bak).contains("a série FT A fecha no n.º 3")
                 && r.pergunta(bak).contains("a série RC A continua no n.º 8"))
         << r.pergunta(bak).toStdString();
     // Each with its total and its till (these were issued outside any till session).
-    EXPECT_TRUE(r.pergunta(bak).contains("FT A/3 de 2024-05-02, 36,90 €, sem caixa")) << r.pergunta(bak).toStdString();
+    EXPECT_TRUE(r.pergunta(bak).contains("FT A/3 de 02-05-2024, 36,90 €, sem caixa")) << r.pergunta(bak).toStdString();
 
     // Not confirmed, or confirmed before another was issued: refused, nothing changes.
     EXPECT_FALSE(RestauraBaseDados(bak, connectionString(), &erro));

@@ -236,7 +236,9 @@ TEST_P(LayoutDocumentoTest, AReprintIsACopyOnEveryDemoMap)
         // state change keeps the mark.
         exec("UPDATE Documento SET PrintDoc = 1 WHERE IdDocumento = 1");
         exec("INSERT INTO InfoBase (LocalST, IdRefST, EstadoST, DescST) VALUES (1, 1, 2, 'ENGANO NO CLIENTE')");
-        exec("UPDATE Documento SET Facturado = 2 WHERE IdDocumento = 1");
+        // The annulled state as a fixture (the program's annulment, with its reversals, is tested
+        // where it is made).
+        execSemGuarda("UPDATE Documento SET Facturado = 2 WHERE IdDocumento = 1");
         const QString pdf = corre(1, QStringLiteral("Reimpressa%1.pdf").arg(QString::fromLatin1(m)));
         guardaPdf(pdf);
         const QStringList p = paginasPdf(pdf);
