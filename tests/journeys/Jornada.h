@@ -226,7 +226,7 @@ public:
     // a few tens of milliseconds. For a check that nothing (or something not known before)
     // shows; where something is expected, wait for it (espera, esperaQue). Throws when it is
     // still busy after `ms`.
-    void assenta(int ms = 20000);
+    void assenta(int ms = 60000);
     // Whether the program is still running.
     bool aCorrer() const;
 

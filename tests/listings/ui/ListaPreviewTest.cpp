@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -159,7 +160,17 @@ TEST_P(ListaPreviewTest, DemoListingWithParametersPreviewsAndWritesPdf)
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
     // Typing on the keyboard reaches the focused input.
     f.Teclado->show();
+    // The keys go to the application's focus, which only an active window holds: waited for,
+    // as a loaded machine activates it late.
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, 30000));
     f.TmpCn->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QWidget* w = QApplication::focusWidget();
+            return w && (w == f.TmpCn || f.TmpCn->isAncestorOf(w));
+        },
+        30000));
     f.TmpCn->selectAll();
     emit f.Teclado->OnCaracter(QStringLiteral("4"));
     emit f.Teclado->OnCaracter(QStringLiteral("5"));
