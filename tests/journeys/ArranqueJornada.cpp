@@ -23,7 +23,7 @@ void menuArranque(Jornada& j)
             j.toca(QStringLiteral("Menu de opções"));
             break;
         }
-        j.assenta();
+        j.pausa(100);
     }
     j.espera(QStringLiteral("Fechar Menu"));
 }

@@ -106,7 +106,7 @@ TEST_P(DoisPostosJornada, DialogoDeFicheiroAbertoEnquantoOutroPostoVende)
         a.esperaJanela(QStringLiteral("Importar definição de listagem"), 30000);
         // The folder's files listed (the dialog has read the folder).
         for (int i = 0; i < 100 && !dialogo.contains(QStringLiteral("CFGPOSTO.txt")); ++i) {
-            a.assenta();
+            a.pausa(100);
             dialogo.clear();
             for (const QStringList& l : a.tabela()) dialogo << l.value(0);
         }
@@ -208,7 +208,7 @@ QList<QStringList> documentosDoDia(Jornada& j, const QString& ultimo)
     j.tecla(Qt::Key_F12);
     QList<QStringList> linhas;
     for (int i = 0; i < 150 && linhaCom(linhas, ultimo).isEmpty(); ++i) {
-        j.assenta();
+        j.pausa(200);
         linhas.clear();
         for (QStringList l : j.tabela()) {
             for (QString& c : l) c = c.trimmed();

@@ -86,7 +86,7 @@ QList<QStringList> correGrelha(Jornada& j, const QString& nome, const QString& e
     try {
         j.esperaQue([&] { return true; }, QStringLiteral("the viewer"));
         for (int i = 0; i < 100 && !contem(linhas, esperado); ++i) {
-            j.assenta();
+            j.pausa(200);
             linhas = j.tabela();
         }
     } catch (const jornada::Falha&) {
@@ -461,7 +461,7 @@ TEST_P(ListagensJornada, DiaComNotaDeCreditoEmCadaListagem)
         j.tecla(Qt::Key_F12);
         const QString nc = documentos.value(2).texto(QStringLiteral("TxtNumDocumento")).trimmed();
         for (int i = 0; i < 100 && !contem(grelha, nc); ++i) {
-            j.assenta();
+            j.pausa(200);
             grelha = j.tabela();
         }
         j.toca(QStringLiteral("Pré-Visualizar"));

@@ -143,7 +143,7 @@ struct Percurso {
                 j.toca(QStringLiteral("Menu de opções"));
                 break;
             }
-            j.assenta();
+            j.pausa(100);
         }
         j.espera(QStringLiteral("Fechar Menu"));
     }

@@ -28,7 +28,7 @@ inline void abreMenu(Jornada& j)
     // The menu, or its key once the screen takes touches.
     for (int i = 0; i < 100; ++i) {
         if (j.ve(QStringLiteral("Fechar Menu")) || (j.ve(QStringLiteral("Menu de opções")) && j.activo(QStringLiteral("Menu de opções")))) break;
-        j.assenta();
+        j.pausa(200);
     }
     if (!j.ve(QStringLiteral("Fechar Menu"))) {
         j.toca(QStringLiteral("Menu de opções"));
@@ -43,7 +43,7 @@ inline void codigoDaFicha(Jornada& j, bool vazio)
 {
     for (int i = 0; i < 150; ++i) {
         if (j.campos().value(1).isEmpty() == vazio) return;
-        j.assenta();
+        j.pausa(200);
     }
     throw Falha((vazio ? "no new card: " : "no card shown: ") + j.ecra().toStdString());
 }

@@ -57,7 +57,7 @@ QString esperaTexto(Jornada& j, const QString& parte)
 {
     for (int t = 0; t < 60000; t += 200) {
         if (!j.procuraTexto({parte}).isEmpty()) return j.textos().join(u'\n');
-        j.assenta();
+        j.pausa(200);
     }
     return {};
 }

@@ -25,7 +25,7 @@ QString esperaTextoSerie(Jornada& j, const QString& parte)
 {
     for (int t = 0; t < 60000; t += 200) {
         if (!j.procuraTexto({parte}).isEmpty()) return j.ecra();
-        j.assenta();
+        j.pausa(200);
     }
     return {};
 }

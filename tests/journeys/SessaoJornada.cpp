@@ -20,7 +20,7 @@ void menuSessao(Jornada& j)
             j.toca(QStringLiteral("Menu de opções"));
             break;
         }
-        j.assenta();
+        j.pausa(100);
     }
     j.espera(QStringLiteral("Fechar Menu"));
 }

@@ -106,7 +106,7 @@ struct Toques {
         t.start();
         while (t.elapsed() < 3000) {
             if (j.ve(kFecharMenu()) != aberto) return;
-            j.assenta();
+            j.pausa(50);
         }
         falhas << QStringLiteral("%1: the menu stayed %2:\n%3").arg(onde, aberto ? QStringLiteral("open") : QStringLiteral("closed"), j.ecra());
     }
@@ -186,7 +186,7 @@ TEST_P(TeclasJornada, MenuRespondeEmTodosOsEstados)
         for (int i = 0; i < 5 && j.classeTopo() != u"frmRecolha"; ++i) {
             t.comDono(QStringLiteral("failed print"));
             j.toca(QStringLiteral("OK"));
-            j.assenta();
+            j.pausa(500);
         }
         t.menu(QStringLiteral("after the failed print"), 10);
 
@@ -266,7 +266,7 @@ TEST_P(TeclasJornada, ProdutoNovoVendidoPeloCodigoDeBarrasEPelaTecla)
         j.assenta();
         for (int i = 0; i < 3 && j.classeTopo() != u"frmKVProdutoNew"; ++i) {
             j.toca(QStringLiteral("Fechar"));
-            j.assenta();
+            j.pausa(300);
         }
         referencia = j.campos().value(1);
         j.toca(QStringLiteral("Fechar"));
