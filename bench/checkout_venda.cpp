@@ -375,6 +375,7 @@ void checkout(benchmark::State& state, Empresa* e, qint32 Empresa::*serie)
     }
     double cpuServidor = 0;
     int instrucoes = 0;
+    long long idas = 0;
     bool listaFeita = false, totalVisto = false;
     for (auto _ : state) {
         state.PauseTiming();
@@ -386,10 +387,12 @@ void checkout(benchmark::State& state, Empresa* e, qint32 Empresa::*serie)
         db::FaultInjection::failNth(1 << 30, &p.cn); // counts the statements, never fires
         g_dialogos.ultima.clear();
         const double s0 = cpuProcesso(servidor);
+        const long long idas0 = db::Connection::Idas();
         state.ResumeTiming();
         const bool ok = p.fecho.FecharConta(false, false, QString(), false, Currency(-1));
         state.PauseTiming();
         cpuServidor += cpuProcesso(servidor) - s0;
+        idas = db::Connection::Idas() - idas0;
         instrucoes = db::FaultInjection::counted();
         if (!listaFeita && !qEnvironmentVariableIsEmpty("KRAVELO_BENCH_SQL")) {
             // The statements of one checkout, one a line, for reading where the time goes.
@@ -420,6 +423,7 @@ void checkout(benchmark::State& state, Empresa* e, qint32 Empresa::*serie)
         state.ResumeTiming();
     }
     state.counters["instrucoes"] = instrucoes;
+    state.counters["idas"] = double(idas); // round trips to the server (0 on SQLite)
     // On every engine (0 where there is no server process): a CSV report needs each counter in its first row.
     state.counters["cpu_servidor_ms"] = state.iterations() > 0 ? 1000 * cpuServidor / double(state.iterations()) : 0;
 }

@@ -148,12 +148,18 @@ bool clsTipoMov::LoadConfigUm(int32_t id)
     return true;
 }
 
-bool clsTipoMov::LoadNumerario(int32_t id)
+db::Connection::Instrucao clsTipoMov::LeituraNumerario(const db::Connection& cn, int32_t id)
 {
     // Every sale asks it of each payment: one column of a fixed type, kept prepared on PostgreSQL.
-    const db::Recordset rs = AdoCn->QueryFixa(QStringLiteral("SELECT ") + AdoCn->motor().ColunaFixa(u"NumerarioMov", 4, u"NumerarioMov")
-                                                  + QStringLiteral(" FROM TipoPagamento WHERE IdTipoPagamento = ?"),
-                                              {id});
+    return {QStringLiteral("SELECT ") + cn.motor().ColunaFixa(u"NumerarioMov", 4, u"NumerarioMov")
+                + QStringLiteral(" FROM TipoPagamento WHERE IdTipoPagamento = ?"),
+            {id}, nullptr, true};
+}
+
+bool clsTipoMov::LoadNumerario(int32_t id)
+{
+    const db::Connection::Instrucao leitura = LeituraNumerario(*AdoCn, id);
+    const db::Recordset rs = AdoCn->QueryFixa(leitura.sql, leitura.params);
     if (rs.isEmpty()) {
         Numerario = 0;
         return false;

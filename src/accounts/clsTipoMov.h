@@ -1,4 +1,5 @@
 #pragma once
+#include "db/Connection.h"
 #include "db/Recordset.h"
 #include "platform/Currency.h"
 
@@ -69,6 +70,8 @@ public:
     bool LoadConfigUm(int32_t id);
     // Only Numerario of that type, by its own query (0 when there is none); the rest untouched.
     bool LoadNumerario(int32_t id);
+    // The read LoadNumerario makes (for sending it ahead, db::Connection::Antecipa).
+    static db::Connection::Instrucao LeituraNumerario(const db::Connection& cn, int32_t id);
     // The type with that id, by its own query: false with "Tipo de pagamento não encontrado"
     // when there is none. Database errors and values beyond a property's range throw.
     bool CarregaTipoMovimento(int32_t id);

@@ -1163,10 +1163,7 @@ struct UltimoRestauro {
 UltimoRestauro ultimoRestauro(db::Connection& cn)
 {
     UltimoRestauro u;
-    db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT H.NumRestauro, H.DataRestauro, H.CopiaRestauro, M.Marca FROM (SELECT MIN(Marca) AS Marca "
-                                                       "FROM MarcaBaseDados) M LEFT JOIN (SELECT NumRestauro, DataRestauro, CopiaRestauro FROM "
-                                                       "HistoricoRestauros ORDER BY NumRestauro DESC, IdHistRestauro DESC%1) H ON 1 = 1")
-                                            .arg(cn.motor().Limit(1)));
+    db::Recordset rs = cn.OpenRecordset(CopiaSeguranca::LeituraRestauros(cn).sql);
     if (!rs.ok()) {
         qWarning("%s", qPrintable(QStringLiteral("Histórico de restauros não lido: ") + rs.error()));
         u.falhou = true;
@@ -1200,6 +1197,15 @@ QString chaveBase(db::Connection& cn)
 }
 
 } // namespace
+
+db::Connection::Instrucao LeituraRestauros(const db::Connection& cn)
+{
+    return {QStringLiteral("SELECT H.NumRestauro, H.DataRestauro, H.CopiaRestauro, M.Marca FROM (SELECT MIN(Marca) AS Marca "
+                           "FROM MarcaBaseDados) M LEFT JOIN (SELECT NumRestauro, DataRestauro, CopiaRestauro FROM "
+                           "HistoricoRestauros ORDER BY NumRestauro DESC, IdHistRestauro DESC%1) H ON 1 = 1")
+                .arg(cn.motor().Limit(1)),
+            {}};
+}
 
 void ConheceRestauros(db::Connection& cn)
 {

@@ -6,6 +6,7 @@
 #include <QVariantList>
 #include <functional>
 
+#include "db/Connection.h"
 #include "db/ConnectionString.h"
 
 namespace db {
@@ -148,6 +149,8 @@ bool LeHistoricoRestauros(db::Connection& cn, QList<LinhaHistorico>& out, QStrin
 // program's restore, or replaced from outside), after which the sale point knows it.
 void ConheceRestauros(db::Connection& cn);
 QString RestauroDesde(db::Connection& cn);
+// The read RestauroDesde makes (for sending it ahead with a sale's other reads).
+db::Connection::Instrucao LeituraRestauros(const db::Connection& cn);
 // Why a sale point's login may not restore on PostgreSQL, and the owner's command that does.
 QString TextoSoDono(const db::ConnectionParams& p);
 

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <QMutex>
 #include <QRegularExpression>
+#include <algorithm>
 #include <QSysInfo>
 #include <atomic>
 #include <climits>
@@ -61,6 +62,7 @@ std::atomic<int> g_rondaLimitePadrao{30};
 std::atomic<long long> g_limiteTrabalho{1000000};
 constexpr int kPassosProgresso = 1000;
 std::atomic<int> g_aberturas{0}; // connections opened by this process (reopens included)
+std::atomic<long long> g_idas{0};  // times this process waited on a server's answer
 std::atomic<int> g_intervaloNovaTentativa{10000}; // ms after a failed contact before the next try
 
 // The PostgreSQL servers that lately let a wait run out, by address: when, and what was said.
@@ -218,6 +220,7 @@ void Connection::setAvisoEspera(AvisoEspera* aviso) { g_aviso = aviso; }
 PGresult* Connection::respostaPg(int enviado)
 {
     if (!enviado) return nullptr;
+    contaIda();
     Espera espera(*this, roundTripLimit());
     PGresult* ultimo = nullptr;
     for (;;) {
@@ -474,6 +477,10 @@ bool Connection::Open(const QString& connectionString)
 }
 
 int Connection::Aberturas() { return g_aberturas.load(std::memory_order_relaxed); }
+
+long long Connection::Idas() { return g_idas.load(std::memory_order_relaxed); }
+
+void Connection::contaIda() { g_idas.fetch_add(1, std::memory_order_relaxed); }
 
 bool Connection::mesmoFicheiro() const
 {
@@ -907,6 +914,8 @@ void Connection::largaSqlite()
 
 void Connection::fechaMotor()
 {
+    largaAntecipadas();
+    beginPendente_ = false;
     largaSqlite();
     if (pg_) PQfinish(pg_);
     pg_ = nullptr;
@@ -1041,10 +1050,20 @@ bool Connection::runSimple(const QString& sql)
         return true;
     }
     if (!pg_) return semMotor();
+    if (beginPendente_) {
+        beginPendente_ = false;
+        // A unit that sent nothing has nothing to end on the server.
+        if (perda == 0 && (sql == u"COMMIT" || sql == u"ROLLBACK")) return true;
+        PGresult* res = respostaPg(PQsendQuery(pg_, ("BEGIN; " + sql).toUtf8().constData()));
+        const bool ok = res && PQresultStatus(res) == PGRES_COMMAND_OK;
+        if (!ok) setError(res ? erroPg(pg_, "Unable to create query", res) : erroPg(pg_, "Unable to send query", nullptr));
+        PQclear(res);
+        return ok;
+    }
     // BEGIN and COMMIT, twice in every transaction, run prepared (the server parses them once
-    // per connection), both prepared at the connection's first BEGIN.
+    // per connection), both prepared at the first that is sent alone.
     const char* fixa = sql == u"BEGIN" ? "kv_begin" : sql == u"COMMIT" ? "kv_commit" : nullptr;
-    if (fixa && !fixasPg_ && sql == u"BEGIN") {
+    if (fixa && !fixasPg_) {
         PGresult* b = respostaPg(PQsendPrepare(pg_, "kv_begin", "BEGIN", 0, nullptr));
         const bool ok = PQresultStatus(b) == PGRES_COMMAND_OK;
         PQclear(b);
@@ -1110,6 +1129,18 @@ bool Connection::run(Resultado& out, const QString& sql, const QVariantList& par
         setError(FaultInjection::ErrorNumber, fault);
         if (!tolerant) failUnit(unitRoot());
         return false;
+    }
+    if (!antecipadas_.empty()) {
+        const auto a = perda ? antecipadas_.end()
+                             : std::find_if(antecipadas_.begin(), antecipadas_.end(),
+                                            [&](const Antecipada& x) { return x.sql == sql && x.params == params; });
+        if (a == antecipadas_.end()) {
+            largaAntecipadas(); // something else runs: what was read ahead may be stale
+        } else {
+            out.pg = std::exchange(a->r, nullptr);
+            antecipadas_.erase(a);
+            return true;
+        }
     }
     if (perda) { // only before, here
         cortaLigacao();
@@ -1201,6 +1232,17 @@ std::vector<long long> Connection::ExecLote(const std::vector<Instrucao>& lote)
     RoundTrip ronda(*this);
     std::vector<long long> contagens;
     contagens.reserve(lote.size());
+    largaAntecipadas();
+    if (beginPendente_ && pg_ && sqlUtilizador_ == 0 && usable()) {
+        // The unit's BEGIN goes first in the same round trip (put to the fault injection already).
+        beginPendente_ = false;
+        std::vector<Instrucao> comBegin{{QStringLiteral("BEGIN"), {}}};
+        comBegin.insert(comBegin.end(), lote.begin(), lote.end());
+        const bool ok = lotePg(comBegin, contagens, 1);
+        if (ronda.expired() || !ok) throwLastError();
+        contagens.erase(contagens.begin());
+        return contagens;
+    }
     const bool ok = params_.engine == Engine::PostgreSQL && sqlUtilizador_ == 0 && lote.size() > 1 ? lotePg(lote, contagens) : [&] {
         for (const Instrucao& i : lote) {
             Resultado e;
@@ -1580,6 +1622,24 @@ bool Connection::beginFrame(bool partial)
     if (!usable()) return false;
     if (frames_.empty()) {
         commitDesconhecido_ = false;
+        largaAntecipadas();
+        if (pg_) {
+            // PostgreSQL: the BEGIN goes with the unit's first statement, one round trip less.
+            // It counts here, as if sent, for the fault injection.
+            lastSql_ = QStringLiteral("BEGIN");
+            QString fault;
+            int perda = 0;
+            if (FaultInjection::check(*this, lastSql_, {}, &fault, &perda)) {
+                setError(FaultInjection::ErrorNumber, fault);
+                return false;
+            }
+            if (perda == 0) {
+                beginPendente_ = true;
+                frames_.push_back({partial, {}});
+                return true;
+            }
+            cortaLigacao(); // and the BEGIN sent alone below meets the cut
+        }
         if (!runSimple(params_.engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")))
             return false;
         // Holding the write lock: the file is still the company's, as this connection left it.

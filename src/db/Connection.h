@@ -105,6 +105,9 @@ public:
     // Connections this process has opened so far (a lost one opened again counts again): how
     // many a piece of work costs, read before and after it.
     static int Aberturas();
+    // Round trips to a database server this process has made so far (each send whose answer
+    // it then waited for; a pipelined batch is one): read before and after a piece of work.
+    static long long Idas();
     // SQLite: the path no longer names the file the connection opened (moved away, another
     // put in its place). The connection has put what it wrote into its own file and closed;
     // every call fails with textoSubstituido, until the path names that file again.
@@ -141,6 +144,14 @@ public:
     // and handling of a silent server. SQLite runs them one by one. For statements that need
     // nothing another of the batch answers.
     std::vector<long long> ExecLote(const std::vector<Instrucao>& lote);
+    // Reads that need nothing of each other, about to be asked one after the other outside a
+    // transaction: on PostgreSQL sent now together (one round trip), each answer kept for the
+    // call that asks that very statement with those very values next (the fault injection
+    // counts it then, as if sent then). Any other statement on the connection, or a unit
+    // begun, drops what was not asked yet, so nothing is served across anything else; a read
+    // the server refused runs again when asked, and says why. SQLite: nothing is done (each
+    // read runs when asked).
+    void Antecipa(const std::vector<Instrucao>& leituras);
     // For a statement that may fail on purpose: a failure inside a transaction does not spoil
     // it (on PostgreSQL the statement runs under a savepoint; SQLite keeps its transaction).
     long long ExecuteTolerant(const QString& sql);
@@ -328,6 +339,7 @@ private:
     // as PQexec waits (the last result; null when nothing was sent), with the notice told
     // while it takes long.
     pg_result* respostaPg(int enviado);
+    static void contaIda();
     class Espera;
 
     bool beginFrame(bool partial);
@@ -354,7 +366,21 @@ private:
     int enviaPg(const PgPreparada& p, const ValoresPg& v);
     bool falhaPg(const ErroMotor& e, const pg_result* r, const QString& sql);
     void erroObsoleto();
-    bool lotePg(const std::vector<Instrucao>& lote, std::vector<long long>& contagens);
+    // vistas: how many of the first statements were already put to the fault injection.
+    bool lotePg(const std::vector<Instrucao>& lote, std::vector<long long>& contagens, size_t vistas = 0);
+    // PostgreSQL: the statement, and the BEGIN its unit still owes the server before it, in one
+    // round trip (the unit's begin waits for its first statement, see beginFrame).
+    bool comBeginPg(Resultado& out, const QString& sql, const QVariantList& params);
+    // What Antecipa kept: a statement's result, for the call that asks it.
+    struct Antecipada {
+        QString sql;
+        QVariantList params;
+        pg_result* r = nullptr;
+    };
+    std::vector<Antecipada> antecipadas_;
+    void largaAntecipadas();
+    std::vector<pg_result*>* guardaPg_ = nullptr; // lotePg hands its results here instead of clearing them
+    bool beginPendente_ = false; // PostgreSQL: the unit is open here, its BEGIN not yet sent
     // A result's rows into rs (rs.ok() only when they were all read).
     void leLinhas(Resultado& e, Recordset& rs);
     bool openSqlite(int timeout);
@@ -527,7 +553,8 @@ bool ExecutaEmTransaccao(Connection& cn, const std::vector<std::pair<QString, QS
 // Arm it for one connection, or for every connection (cn null: for writers that open their
 // own). The fault fires once, at the Nth statement counted from arming (1 = the next one) or
 // at the first whose text matches the pattern (case-insensitive regular expression), then
-// disarms. Every statement a connection sends counts, BEGIN, COMMIT and SAVEPOINT included;
+// disarms. Every statement a connection sends counts, BEGIN, COMMIT and SAVEPOINT included
+// (a BEGIN when its unit begins, a read sent ahead when it is asked);
 // ROLLBACK and RELEASE never fail this way and do not count, nor does opening a connection.
 // The failed statement is not sent; inside a transaction it fails the unit as a real error. Process-wide state: arm it
 // from one thread, with no other thread using connections.

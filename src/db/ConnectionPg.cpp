@@ -458,9 +458,12 @@ bool Connection::runPg(Resultado& out, const QString& sql, const QVariantList& p
 {
     if (!pg_) return semMotor();
     largaPg();
+    if (beginPendente_ && !params.isEmpty()) return comBeginPg(out, sql, params);
     if (params.isEmpty()) {
-        // Run as it is: nothing to prepare, and a text of several statements runs whole.
-        PGresult* r = respostaPg(PQsendQuery(pg_, sql.toUtf8().constData()));
+        // Run as it is: nothing to prepare, and a text of several statements runs whole (the
+        // unit's BEGIN still owed in front of them).
+        const QByteArray texto = sql.toUtf8();
+        PGresult* r = respostaPg(PQsendQuery(pg_, std::exchange(beginPendente_, false) ? ("BEGIN; " + texto).constData() : texto.constData()));
         const ExecStatusType estado = PQresultStatus(r);
         if (r && (estado == PGRES_TUPLES_OK || estado == PGRES_COMMAND_OK)) {
             if (changesStructure(sql)) cache_->stale = true;
@@ -505,7 +508,7 @@ bool Connection::runPg(Resultado& out, const QString& sql, const QVariantList& p
     }
 }
 
-bool Connection::lotePg(const std::vector<Instrucao>& lote, std::vector<long long>& contagens)
+bool Connection::lotePg(const std::vector<Instrucao>& lote, std::vector<long long>& contagens, size_t vistas)
 {
     // What run() does before a statement, for each, in order: the first the fault injection
     // fails fails the batch before anything is sent, as that statement alone would.
@@ -515,7 +518,7 @@ bool Connection::lotePg(const std::vector<Instrucao>& lote, std::vector<long lon
         if (!usable()) return false;
         QString fault;
         int perda = 0;
-        if (FaultInjection::check(*this, lote[k].sql, lote[k].params, &fault, &perda)) {
+        if (k >= vistas && FaultInjection::check(*this, lote[k].sql, lote[k].params, &fault, &perda)) {
             setError(FaultInjection::ErrorNumber, fault);
             failUnit(unitRoot());
             return false;
@@ -567,6 +570,7 @@ bool Connection::lotePg(const std::vector<Instrucao>& lote, std::vector<long lon
                                  : PQsendQueryParams(pg_, textos[k].constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
                   == 1;
     if (enviado) enviado = PQpipelineSync(pg_) == 1;
+    if (enviado) contaIda();
     ErroMotor erro;
     qsizetype falhada = -1;
     bool obsoleta = false;
@@ -609,6 +613,7 @@ bool Connection::lotePg(const std::vector<Instrucao>& lote, std::vector<long lon
                 }
                 e.pg = nullptr;
                 if (changesStructure(lote[k].sql)) cache_->stale = true;
+                if (guardaPg_) guardaPg_->push_back(std::exchange(r, nullptr));
             } else if (estado != PGRES_PIPELINE_ABORTED && falhada < 0) {
                 erro = erroPg(pg_, "Unable to create query", r, true);
                 falhada = qsizetype(k);
@@ -641,6 +646,57 @@ bool Connection::lotePg(const std::vector<Instrucao>& lote, std::vector<long lon
     if (obsoleta) erroObsoleto();
     failUnit(unitRoot());
     return false;
+}
+
+bool Connection::comBeginPg(Resultado& out, const QString& sql, const QVariantList& params)
+{
+    beginPendente_ = false;
+    std::vector<PGresult*> resultados;
+    std::vector<long long> contagens;
+    guardaPg_ = &resultados;
+    // Both already put to the fault injection (the BEGIN by beginFrame, the statement by run).
+    const bool ok = lotePg({{QStringLiteral("BEGIN"), {}}, {sql, params, nullptr, formaFixa_}}, contagens, 2);
+    guardaPg_ = nullptr;
+    if (!ok || resultados.size() != 2) {
+        for (PGresult* r : resultados)
+            PQclear(r);
+        return false;
+    }
+    PQclear(resultados[0]);
+    out.pg = resultados[1];
+    out.pgp = nullptr; // its names read from the result: the kept statement may go meanwhile
+    return true;
+}
+
+void Connection::Antecipa(const std::vector<Instrucao>& leituras)
+{
+    largaAntecipadas();
+    if (params_.engine != Engine::PostgreSQL || !frames_.empty() || sqlUtilizador_ > 0 || leituras.size() < 2) return;
+    RoundTrip ronda(*this);
+    if (!usable()) return;
+    const QString erro = lastError_, sql = lastSql_;
+    const long numero = lastErrorNumber_;
+    std::vector<Instrucao> enviar;
+    for (const Instrucao& i : leituras)
+        if (!i.sql.isEmpty()) enviar.push_back({i.sql, i.params, nullptr, i.formaFixa});
+    // Put to the fault injection when asked, as if sent then: not here.
+    std::vector<PGresult*> resultados;
+    std::vector<long long> contagens;
+    guardaPg_ = &resultados;
+    lotePg(enviar, contagens, enviar.size());
+    guardaPg_ = nullptr;
+    // A read the server refused is not kept, nor any after it: asked, each runs by itself.
+    for (size_t k = 0; k < resultados.size(); ++k)
+        antecipadas_.push_back({enviar[k].sql, enviar[k].params, resultados[k]});
+    setError(numero, erro);
+    lastSql_ = sql;
+}
+
+void Connection::largaAntecipadas()
+{
+    for (Antecipada& a : antecipadas_)
+        PQclear(a.r);
+    antecipadas_.clear();
 }
 
 } // namespace db

@@ -286,6 +286,30 @@ void Cls2004Numeracao::aplicarRegrasAssinatura(bool completo)
     if (m_DocumentoRemoto) m_SAFTAssinarProperty = false;
 }
 
+db::Connection::Instrucao Cls2004Numeracao::Leitura(qint32 mIdTipoDoc, const QString& mCodDoc) const
+{
+    if (!adoNum_) return {};
+    const bool porCodigo = !(mCodDoc.isEmpty() || mIdTipoDoc != 0);
+    // Its text hangs on the dialect and the key only: made once for each pair (a sale point
+    // loads its type at every sale).
+    const db::cls2004MotorSQL& m = adoNum_->motor();
+    thread_local QHash<int, QString> textos;
+    QString& sql = textos[m.SQLTypeEngine * 2 + (porCodigo ? 1 : 0)];
+    if (sql.isEmpty())
+        sql = QStringLiteral("SELECT T.*, TextoA, TextoB, TextoC, TextoD, TextoE, TextoF, "
+                             " CASE WHEN T.TodosUsamDoc = 1 THEN 1 ELSE %1 END AS PodeRW, "
+                             " CASE WHEN T.TodosUsamDoc = 1 THEN 1 ELSE %2 END AS PodeRO "
+                             " FROM TipoDocumento AS T "
+                             " LEFT JOIN TipoDocAnexo AS A ON T.IdTipoDoc = A.IdTipoDoc "
+                             " LEFT JOIN ( SELECT * FROM UserDoc WHERE CodUser = ? ) AS Z ON T.IdTipoDoc = Z.IdTipoDoc ")
+                  .arg(m.IsNull(QStringLiteral("Z.RWDoc"), QStringLiteral("0")), m.IsNull(QStringLiteral("Z.RODoc"), QStringLiteral("0")))
+              // A load by code takes the first row the query gives.
+              + (porCodigo ? QStringLiteral(" WHERE T.CodTipoDoc = ?") : QStringLiteral(" WHERE T.IdTipoDoc = ?"))
+              + QStringLiteral(" ORDER BY T.IdTipoDoc");
+    const QVariantList params{CodigoUtilizador(), porCodigo ? QVariant(mCodDoc) : QVariant(mIdTipoDoc)};
+    return {sql, params};
+}
+
 bool Cls2004Numeracao::CarregaDocumento(qint32 mIdTipoDoc, const QString& mCodDoc)
 {
     m_IdTipoDoc = mIdTipoDoc;
@@ -320,25 +344,8 @@ bool Cls2004Numeracao::CarregaDocumento(qint32 mIdTipoDoc, const QString& mCodDo
         return false;
     };
 
-    const bool porCodigo = !(mCodDoc.isEmpty() || mIdTipoDoc != 0);
-    // Its text hangs on the dialect and the key only: made once for each pair (a sale point
-    // loads its type at every sale).
-    const db::cls2004MotorSQL& m = adoNum_->motor();
-    thread_local QHash<int, QString> textos;
-    QString& sql = textos[m.SQLTypeEngine * 2 + (porCodigo ? 1 : 0)];
-    if (sql.isEmpty())
-        sql = QStringLiteral("SELECT T.*, TextoA, TextoB, TextoC, TextoD, TextoE, TextoF, "
-                             " CASE WHEN T.TodosUsamDoc = 1 THEN 1 ELSE %1 END AS PodeRW, "
-                             " CASE WHEN T.TodosUsamDoc = 1 THEN 1 ELSE %2 END AS PodeRO "
-                             " FROM TipoDocumento AS T "
-                             " LEFT JOIN TipoDocAnexo AS A ON T.IdTipoDoc = A.IdTipoDoc "
-                             " LEFT JOIN ( SELECT * FROM UserDoc WHERE CodUser = ? ) AS Z ON T.IdTipoDoc = Z.IdTipoDoc ")
-                  .arg(m.IsNull(QStringLiteral("Z.RWDoc"), QStringLiteral("0")), m.IsNull(QStringLiteral("Z.RODoc"), QStringLiteral("0")))
-              // A load by code takes the first row the query gives.
-              + (porCodigo ? QStringLiteral(" WHERE T.CodTipoDoc = ?") : QStringLiteral(" WHERE T.IdTipoDoc = ?"))
-              + QStringLiteral(" ORDER BY T.IdTipoDoc");
-    const QVariantList params{CodigoUtilizador(), porCodigo ? QVariant(mCodDoc) : QVariant(mIdTipoDoc)};
-    const db::Recordset rs = adoNum_->OpenRecordset(sql, params);
+    const db::Connection::Instrucao leitura = Leitura(mIdTipoDoc, mCodDoc);
+    const db::Recordset rs = adoNum_->OpenRecordset(leitura.sql, leitura.params);
     if (!rs.ok()) {
         falhaGeral();
         m_DescErro += QStringLiteral(" (%1)").arg(rs.error());

@@ -1,4 +1,5 @@
 #pragma once
+#include "db/Connection.h"
 #include "platform/Currency.h"
 
 #include <QDate>
@@ -87,6 +88,8 @@ public:
     bool CarregaNovoProcessamento();
     bool CarregaNovoNumero(const QDate& DataDocumento);
     bool CarregaDocumento(qint32 mIdTipoDoc, const QString& mCodDoc);
+    // The read CarregaDocumento makes of that type (for sending it ahead, db::Connection::Antecipa).
+    db::Connection::Instrucao Leitura(qint32 mIdTipoDoc, const QString& mCodDoc) const;
     QString FormatNumDoc(qint16& nNumDigitos, bool fmtEspecial);
     bool EntidadeValida(qint32 mEntidade);
     bool ValidarNumeracao(qint32 numero, const QDate& DataEmissao, qint32 NumMes, qint32& DocId);

@@ -179,15 +179,15 @@ bool FechoConta::FecharConta(bool emissaoConta, bool mostraPagamento, const QStr
         return false;
     };
 
-    // A database put back since this sale point read it: told before the payment is taken,
-    // and again before the sale is written (a restore while the payment screen was open).
+    // A database put back since this sale point read it: told before the payment screen is
+    // shown, and again before the sale is written (a restore while that screen was open).
     const auto reposta = [&] {
         const QString r = CopiaSeguranca::RestauroDesde(*mAdoPosto);
         if (!r.isEmpty()) saidaCedo(r);
         return !r.isEmpty();
     };
     try {
-        if (reposta()) return false;
+        if (mostraPagamento && !emissaoConta && reposta()) return false;
         // B. Customer of the account.
         if (mesas->MesaCredito() && mesas->DocOrigem() > 0) {
             if (!CarregaClienteDocOrigem(mesas->DocOrigem())) {
@@ -292,6 +292,35 @@ bool FechoConta::FecharConta(bool emissaoConta, bool mostraPagamento, const QStr
 
         // G. The document.
         if (aguardar) aguardar(kAguarde);
+        qint32 idTipo = 0;
+        if (emissaoConta) {
+            const QDate d = sessao->SessaoData;
+            mImpressora = p.ContaImprimir(d);
+            mModeloImpressao = p.ContaModelo(d);
+            idTipo = p.ContaID(d);
+        } else {
+            mImpressora = p.DocImprimir();
+            mModeloImpressao = p.DocModelo();
+            idTipo = p.DocID();
+        }
+        editarDoc.setAdoCn(mAdoPosto);
+        docEmUso.setAdoNum(mAdoPosto);
+        if (!vk.PagParcial) {
+            // The reads up to the save need nothing of each other: sent together, each then
+            // asked where it always was (the restore check first, failing closed as ever). A
+            // partial payment reads its lines one by one in between: each read by itself.
+            std::vector<db::Connection::Instrucao> leituras{CopiaSeguranca::LeituraRestauros(*mAdoPosto), leituraConta(emissaoConta),
+                                                            docEmUso.Leitura(idTipo, QString())};
+            if (p.EntidadeID() > 0) {
+                if (pagamentos.CountPag() == 0) {
+                    const int sel = p.PagamentoSel();
+                    leituras.push_back(clsTipoMov::LeituraNumerario(*mAdoPosto, sel >= 0 ? p.PagamentoID(sel) : 0));
+                }
+                for (int n = 1; n <= pagamentos.CountPag(); ++n)
+                    leituras.push_back(clsTipoMov::LeituraNumerario(*mAdoPosto, pagamentos.PagID(n)));
+            }
+            mAdoPosto->Antecipa(leituras);
+        }
         if (reposta()) return false;
         venda.mTotalIliquido = venda.mTotalDocumento;
         venda.mTotalDesconto = vk.TotalDesconto;
@@ -332,19 +361,6 @@ bool FechoConta::FecharConta(bool emissaoConta, bool mostraPagamento, const QStr
             pagamentos.AddPag(sel >= 0 ? p.PagamentoID(sel) : 0, sel >= 0 ? p.PagamentoCod(sel) : QString(),
                               sel >= 0 ? p.PagamentoDesc(sel) : QString(), vk.TotalEntregue - vk.TotalTroco, vk.TotalTroco);
         }
-        qint32 idTipo = 0;
-        if (emissaoConta) {
-            const QDate d = sessao->SessaoData;
-            mImpressora = p.ContaImprimir(d);
-            mModeloImpressao = p.ContaModelo(d);
-            idTipo = p.ContaID(d);
-        } else {
-            mImpressora = p.DocImprimir();
-            mModeloImpressao = p.DocModelo();
-            idTipo = p.DocID();
-        }
-        editarDoc.setAdoCn(mAdoPosto);
-        docEmUso.setAdoNum(mAdoPosto);
         if (!docEmUso.CarregaDocumento(idTipo, QString()))
             return concluir(emissaoConta, false, 1, docEmUso.DescErro(), conta, indiceBT, false, false, taxFree);
         ClsDocOutros& o = venda.docOutros;
@@ -480,6 +496,50 @@ void FechoConta::EsperaEscritasConta()
     t.Commit();
 }
 
+namespace {
+// The account's columns and joins, the same in every dialect: made once.
+const QString& colunasConta()
+{
+    static const QString colunas = [] {
+        QString s = QStringLiteral("SELECT ");
+        for (const char* c : kColunasConta) s += QLatin1String(c) + u',';
+        s.chop(1);
+        return s;
+    }();
+    return colunas;
+}
+
+const QString& juncoesConta()
+{
+    static const QString juncoes = QStringLiteral(
+        " FROM Mesa AS M INNER JOIN MesaPedidoLinha AS MPL ON M.CodMesa = MPL.CodMesa "
+        "LEFT JOIN Produto AS P ON MPL.RefArtLinPM = P.RefProduto LEFT JOIN Documento AS D ON MPL.IdDocumento = D.IdDocumento");
+    return juncoes;
+}
+} // namespace
+
+db::Connection::Instrucao FechoConta::leituraConta(bool emissaoConta) const
+{
+    const db::Connection& cn = *mAdoPosto;
+    const int casas = DV2004RotinasBase::NumeroCasasDecimais(config::configBase().VendasFormato);
+    // With the rows, the account's value as the sale screen sums it (every row, also message
+    // rows and rows whose product left the file), read at the same moment: the checkout
+    // compares it with the total it showed. The sum is a one-row table of its own, summed
+    // once (as a column it was summed again for every row read).
+    // Its text hangs on the dialect, the decimals and the kind of checkout only.
+    thread_local QHash<QPair<int, int>, QString> textos;
+    QString& sql = textos[qMakePair(int(cn.motor().SQLTypeEngine), casas * 2 + (emissaoConta ? 1 : 0))];
+    if (sql.isEmpty())
+        sql = colunasConta() + QStringLiteral(", CR.TxtNumDocumento AS DocFT, MPL.QtArtLinPM, V.ValorConta") + juncoesConta()
+              + QStringLiteral(" LEFT JOIN Documento AS CR ON MPL.IdDoc = CR.IdDocumento CROSS JOIN (SELECT SUM(")
+              + ContaMesa::ExpressaoValorLinha(cn.motor(), casas, true)
+              + QStringLiteral(") AS ValorConta FROM MesaPedidoLinha AS MPL WHERE MPL.CodMesa = ?) AS V WHERE M.CodMesa = ?")
+              + (emissaoConta ? QStringLiteral(" AND MPL.MsgLinPM <> 1 AND MPL.IdDocumento = 0 ") : QStringLiteral(" AND MPL.MsgLinPM <> 1 "))
+              + QStringLiteral(" ORDER BY MPL.IdLinPM");
+    const QString codigo = SQLTexto(mesas->MesaActual().trimmed()).mid(1).chopped(1);
+    return {sql, {codigo, codigo}};
+}
+
 bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido, Currency& totalDesconto, Currency& totalIva,
                                      Currency percDesconto, bool parcial, QString& mensagem, bool credito)
 {
@@ -493,16 +553,8 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
     const QString conta = mesas->MesaActual().trimmed();
     totalIliquido = totalDesconto = totalIva = Currency();
     std::vector<LinhaVenda>& matriz = venda.mMatrizLinhas;
-    // The same in every dialect: made once.
-    static const QString colunas = [] {
-        QString s = QStringLiteral("SELECT ");
-        for (const char* c : kColunasConta) s += QLatin1String(c) + u',';
-        s.chop(1);
-        return s;
-    }();
-    static const QString juncoes = QStringLiteral(
-        " FROM Mesa AS M INNER JOIN MesaPedidoLinha AS MPL ON M.CodMesa = MPL.CodMesa "
-        "LEFT JOIN Produto AS P ON MPL.RefArtLinPM = P.RefProduto LEFT JOIN Documento AS D ON MPL.IdDocumento = D.IdDocumento");
+    const QString& colunas = colunasConta();
+    const QString& juncoes = juncoesConta();
     const bool kvOff = posto->DescontosModoKV_OFF();
     const QDate dataSessao = sessao->SessaoData;
 
@@ -595,18 +647,8 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
         // rows and rows whose product left the file), read at the same moment: the checkout
         // compares it with the total it showed. The sum is a one-row table of its own, summed
         // once (as a column it was summed again for every row read).
-        // Its text hangs on the dialect, the decimals and the kind of checkout only.
-        thread_local QHash<QPair<int, int>, QString> textos;
-        QString& sql = textos[qMakePair(int(cn.motor().SQLTypeEngine), casas * 2 + (emissaoConta ? 1 : 0))];
-        if (sql.isEmpty())
-            sql = colunas + QStringLiteral(", CR.TxtNumDocumento AS DocFT, MPL.QtArtLinPM, V.ValorConta") + juncoes
-                  + QStringLiteral(" LEFT JOIN Documento AS CR ON MPL.IdDoc = CR.IdDocumento CROSS JOIN (SELECT SUM(")
-                  + ContaMesa::ExpressaoValorLinha(cn.motor(), casas, true)
-                  + QStringLiteral(") AS ValorConta FROM MesaPedidoLinha AS MPL WHERE MPL.CodMesa = ?) AS V WHERE M.CodMesa = ?")
-                  + (emissaoConta ? QStringLiteral(" AND MPL.MsgLinPM <> 1 AND MPL.IdDocumento = 0 ") : QStringLiteral(" AND MPL.MsgLinPM <> 1 "))
-                  + QStringLiteral(" ORDER BY MPL.IdLinPM");
-        const QString codigo = SQLTexto(conta).mid(1).chopped(1);
-        db::Recordset rs = cn.Query(sql, {codigo, codigo});
+        const db::Connection::Instrucao leitura = leituraConta(emissaoConta);
+        db::Recordset rs = cn.Query(leitura.sql, leitura.params);
         if (!rs.Eof()) {
             std::vector<LinhaVenda> anterior;
             anterior.swap(matriz);

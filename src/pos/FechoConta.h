@@ -119,6 +119,8 @@ public:
     void preencheClienteMesa();
 
 private:
+    // The account's read of PrepararLinhasConta (a whole checkout, not a partial payment).
+    db::Connection::Instrucao leituraConta(bool emissaoConta) const;
     // Whether the sale's payments move cash: only then does the drawer open.
     bool moveNumerario(const ClsMultiPag& pagamentos) const;
     bool gavetaVenda_ = true;

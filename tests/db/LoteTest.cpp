@@ -203,3 +203,101 @@ TEST_P(LoteTest, RowsOfAFixedShapeStayPreparedInsideAUnit)
     EXPECT_EQ(corridas("RETURNING CAST(Id AS INTEGER) AS So"), 1);
     EXPECT_EQ(corridas("RETURNING Id, Nome"), 0);
 }
+
+// Reads sent ahead: each served to the call that asks it (one round trip for all on
+// PostgreSQL), never across another statement or a unit, and the fault hook fails a read
+// when it is asked, as it would alone.
+TEST_P(LoteTest, ReadsSentAheadAreServedOnlyToTheirOwnCallAndFailAsAlone)
+{
+    const bool pg = engine() == db::Engine::PostgreSQL;
+    exec("INSERT INTO T VALUES (2, 'b')");
+    const QString um = "SELECT Nome FROM T WHERE Id = ?";
+    const QString todos = "SELECT COUNT(*) AS n FROM T";
+    const auto nome = [&](int id) { return cn().Query(um, {id}).Text("Nome"); };
+
+    nome(1); // prepared on the server once a connection, at its first run
+    long long idas = db::Connection::Idas();
+    cn().Antecipa({{um, {1}}, {um, {2}}, {todos, {}}});
+    EXPECT_EQ(db::Connection::Idas() - idas, pg ? 1 : 0);
+    idas = db::Connection::Idas();
+    EXPECT_EQ(nome(1), "a");
+    EXPECT_EQ(nome(2), "b");
+    EXPECT_EQ(cn().Query(todos).Long("n"), 2);
+    EXPECT_EQ(db::Connection::Idas() - idas, 0);
+
+    // Anything else run in between (here the write the read would miss) drops what was read.
+    const auto entre = [&](const std::function<void()>& f, const QString& esperado) {
+        cn().Antecipa({{um, {1}}, {todos, {}}});
+        f();
+        EXPECT_EQ(nome(1), esperado);
+    };
+    entre([&] { EXPECT_EQ(cn().Execute("UPDATE T SET Nome = 'x' WHERE Id = 1"), 1); }, "x");
+    entre(
+        [&] {
+            db::Transaccao t(cn());
+            EXPECT_EQ(cn().Execute("UPDATE T SET Nome = ? WHERE Id = ?", {"y", 1}), 1);
+            EXPECT_TRUE(t.Commit());
+        },
+        "y");
+    // The same statement with other values is another read.
+    cn().Antecipa({{um, {2}}, {todos, {}}});
+    EXPECT_EQ(nome(1), "y");
+
+    db::FaultInjection::failMatching("COUNT", &cn());
+    cn().Antecipa({{um, {1}}, {todos, {}}, {um, {2}}});
+    EXPECT_FALSE(db::FaultInjection::fired()); // counted when asked, as if sent then
+    EXPECT_EQ(nome(1), "y");
+    const db::Recordset falhada = cn().OpenRecordset(todos);
+    EXPECT_FALSE(falhada.ok());
+    EXPECT_TRUE(db::FaultInjection::fired());
+    EXPECT_EQ(nome(2), "b");
+}
+
+// PostgreSQL: a unit's BEGIN rides on its first statement, whatever that is (bound values,
+// a plain text, a batch, a savepoint); a unit that sent nothing costs
+// nothing; a rolled-back one leaves nothing, and a fault at its BEGIN still refuses the guard.
+TEST_P(LoteTest, TheUnitsBeginGoesWithItsFirstStatement)
+{
+    const bool pg = engine() == db::Engine::PostgreSQL;
+    const std::vector<std::pair<const char*, std::function<bool()>>> primeiras{
+        {"values", [&] { return cn().Execute("UPDATE T SET Nome = ? WHERE Id = ?", {"v", 1}) == 1; }},
+        {"text", [&] { return cn().Execute("UPDATE T SET Nome = 't' WHERE Id = 1") == 1; }},
+        {"batch",
+         [&] {
+             return cn().ExecLote({{"UPDATE T SET Nome = ? WHERE Id = ?", {"s", 1}}, {"UPDATE T SET Nome = ? WHERE Id = ?", {"r", 2}}})
+                    == std::vector<long long>{1, 0};
+         }},
+        {"savepoint",
+         [&] {
+             return cn().ExecuteTolerant("INSERT INTO T VALUES (1, 'dup')") == -1
+                    && cn().Execute("UPDATE T SET Nome = ? WHERE Id = ?", {"q", 1}) == 1;
+         }},
+    };
+    for (const auto& [nome, primeira] : primeiras) {
+        SCOPED_TRACE(nome);
+        for (const bool grava : {false, true}) {
+            const QString antes = nomes();
+            const long long idas = db::Connection::Idas();
+            {
+                db::Transaccao t(cn());
+                ASSERT_TRUE(t.ok()) << cn().lastError().toStdString();
+                EXPECT_TRUE(primeira()) << cn().lastError().toStdString();
+                // (the first pass also prepares the statement: counted from the second)
+                if (pg && grava && std::string(nome) != "savepoint") EXPECT_EQ(db::Connection::Idas() - idas, 1);
+                if (grava) EXPECT_TRUE(t.Commit()) << cn().lastError().toStdString();
+            }
+            if (!grava) EXPECT_EQ(nomes(), antes);
+            else EXPECT_NE(nomes(), antes);
+        }
+    }
+    const long long idas = db::Connection::Idas();
+    {
+        db::Transaccao t(cn());
+        EXPECT_TRUE(t.Commit());
+    }
+    if (pg) EXPECT_EQ(db::Connection::Idas() - idas, 0);
+    db::FaultInjection::failMatching("^BEGIN", &cn());
+    db::Transaccao t(cn());
+    EXPECT_FALSE(t.ok());
+    EXPECT_TRUE(db::FaultInjection::fired());
+}
