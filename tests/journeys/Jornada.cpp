@@ -1174,7 +1174,7 @@ void Jornada::espera(const QString& texto, int ms)
 
 bool Jornada::ve(const QString& texto) { return pede(QStringLiteral("ve"), {texto}).toBool(); }
 
-bool Jornada::veClasse(const QString& nome) { return pede(QStringLiteral("veClasse"), {nome}).toBool(); }
+int Jornada::barra() { return pede(QStringLiteral("barra"), {}).toInt(); }
 
 QString Jornada::procuraTexto(const QStringList& partes) { return pede(QStringLiteral("procura"), {partes}).toString(); }
 

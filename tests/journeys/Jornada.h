@@ -124,9 +124,9 @@ public:
     void espera(const QString& texto, int ms = 20000);
     // Whether such a widget is visible now.
     bool ve(const QString& texto);
-    // Whether a widget of that class or object name is on screen in a window a user can touch
-    // (one that shows no text: a progress bar).
-    bool veClasse(const QString& nome);
+    // How far the first progress bar shown in any window has come (its value from its
+    // minimum), the window on top first; -1 when none shows.
+    int barra();
     // The first of `partes` that a visible text of any window (button, label, title) holds,
     // letter case ignored; empty when none does.
     QString procuraTexto(const QStringList& partes);

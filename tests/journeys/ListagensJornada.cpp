@@ -277,8 +277,9 @@ TEST_P(ListagensJornada, ScriptSemFimParadoEDepoisVenda)
         j.esperaJanela(QStringLiteral("frm06VerListagem"), 60000);
         j.assenta();
         j.tecla(Qt::Key_F12);
-        // The endless script under way (its progress bar up) before the operator stops it.
-        j.esperaQue([&j] { return j.veClasse(QStringLiteral("QProgressBar")); }, QStringLiteral("the script's progress bar"), 60000);
+        // The endless command under way before the operator stops it: its bar past the step
+        // the command starts at (stopped before it, the script ends with nothing to say).
+        j.esperaQue([&j] { return j.barra() >= 1; }, QStringLiteral("the script's progress bar at its command"), 60000);
         j.tecla(Qt::Key_Escape);
         // Stopped by the operator, or by its limit: told, the message closed with its key.
         for (int i = 0; i < 600 && dito.isEmpty(); ++i) {

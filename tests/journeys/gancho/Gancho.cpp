@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyleHints>
@@ -762,13 +763,13 @@ QVariant opera(const QString& op, const QVariantList& a)
         return true;
     }
     if (op == u"topo") return nomeJanela(topo());
-    if (op == u"veClasse") {
-        // A widget that shows no text (a progress bar) by its class or object name.
-        for (QWidget* j : janelasTocaveis())
-            for (QWidget* w : j->findChildren<QWidget*>())
-                if (w->window() == j && (w->objectName() == texto(0) || QLatin1String(w->metaObject()->className()) == texto(0)) && noEcra(w))
-                    return true;
-        return false;
+    if (op == u"barra") {
+        // A progress bar shows no text a user reads by name: its value, as far as it has come.
+        // Read, not touched: one a notice stands over counts.
+        for (QWidget* j : porCima())
+            for (QProgressBar* b : j->findChildren<QProgressBar*>())
+                if (b->window() == j && visivel(b)) return b->value() - b->minimum();
+        return -1;
     }
     if (op == u"foco") {
         // The widget the keyboard goes to and the window that has it.
