@@ -363,7 +363,8 @@ private:
     struct ValoresPg;
     PgPreparada* preparadaPg(const QString& sql, bool tolerant);
     bool valoresPg(const PgPreparada& p, const QVariantList& params, ValoresPg& v);
-    int enviaPg(const PgPreparada& p, const ValoresPg& v);
+    int enviaPg(const PgPreparada& p, const ValoresPg& v, bool foraDeUnidade);
+    bool foraDeUnidadePg() const; // no unit open, here nor on the server
     bool falhaPg(const ErroMotor& e, const pg_result* r, const QString& sql);
     void erroObsoleto();
     // vistas: how many of the first statements were already put to the fault injection.

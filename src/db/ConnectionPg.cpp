@@ -425,13 +425,15 @@ bool Connection::valoresPg(const PgPreparada& p, const QVariantList& params, Val
     return true;
 }
 
-int Connection::enviaPg(const PgPreparada& p, const ValoresPg& v)
+bool Connection::foraDeUnidadePg() const { return frames_.empty() && PQtransactionStatus(pg_) == PQTRANS_IDLE; }
+
+int Connection::enviaPg(const PgPreparada& p, const ValoresPg& v, bool foraDeUnidade)
 {
     // Outside a transaction a statement that returns rows runs prepared too: if another
     // sale point changed its result meanwhile, the failure prepares it again and nothing is
     // lost. Inside one it runs unnamed, as such a failure would undo the unit.
     const int n = int(v.valores.size());
-    const bool preparada = p.linhas.isEmpty() || (frames_.empty() && PQtransactionStatus(pg_) == PQTRANS_IDLE);
+    const bool preparada = p.linhas.isEmpty() || foraDeUnidade;
     return preparada ? PQsendQueryPrepared(pg_, p.nome.constData(), n, v.valores.data(), nullptr, nullptr, 0)
                      : PQsendQueryParams(pg_, p.linhas.constData(), n, p.tipos.data(), v.valores.data(), nullptr, nullptr, 0);
 }
@@ -483,7 +485,7 @@ bool Connection::runPg(Resultado& out, const QString& sql, const QVariantList& p
             if (!tolerant) failUnit(unitRoot());
             return false;
         }
-        PGresult* r = respostaPg(enviaPg(*p, v));
+        PGresult* r = respostaPg(enviaPg(*p, v, foraDeUnidadePg()));
         const ExecStatusType estado = PQresultStatus(r);
         if (r && (estado == PGRES_TUPLES_OK || estado == PGRES_COMMAND_OK)) {
             if (changesStructure(sql)) cache_->stale = true;
@@ -564,9 +566,11 @@ bool Connection::lotePg(const std::vector<Instrucao>& lote, std::vector<long lon
     }
     // A batch is a few small statements: in blocking mode the sync flushes them all before
     // any answer is read, without filling the server's side.
+    // Asked before the pipeline opens: inside it the server is busy until the sync.
+    const bool foraDeUnidade = foraDeUnidadePg();
     bool enviado = PQenterPipelineMode(pg_) == 1;
     for (size_t k = 0; enviado && k < enviar; ++k)
-        enviado = (preparadas[k] ? enviaPg(*preparadas[k], valores[k])
+        enviado = (preparadas[k] ? enviaPg(*preparadas[k], valores[k], foraDeUnidade)
                                  : PQsendQueryParams(pg_, textos[k].constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
                   == 1;
     if (enviado) enviado = PQpipelineSync(pg_) == 1;

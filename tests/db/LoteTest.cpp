@@ -283,11 +283,16 @@ TEST_P(LoteTest, TheUnitsBeginGoesWithItsFirstStatement)
                 ASSERT_TRUE(t.ok()) << cn().lastError().toStdString();
                 EXPECT_TRUE(primeira()) << cn().lastError().toStdString();
                 // (the first pass also prepares the statement: counted from the second)
-                if (pg && grava && std::string(nome) != "savepoint") EXPECT_EQ(db::Connection::Idas() - idas, 1);
+                if (pg && grava && std::string(nome) != "savepoint") {
+                    EXPECT_EQ(db::Connection::Idas() - idas, 1);
+                }
                 if (grava) EXPECT_TRUE(t.Commit()) << cn().lastError().toStdString();
             }
-            if (!grava) EXPECT_EQ(nomes(), antes);
-            else EXPECT_NE(nomes(), antes);
+            if (!grava) {
+                EXPECT_EQ(nomes(), antes);
+            } else {
+                EXPECT_NE(nomes(), antes);
+            }
         }
     }
     const long long idas = db::Connection::Idas();
@@ -295,7 +300,9 @@ TEST_P(LoteTest, TheUnitsBeginGoesWithItsFirstStatement)
         db::Transaccao t(cn());
         EXPECT_TRUE(t.Commit());
     }
-    if (pg) EXPECT_EQ(db::Connection::Idas() - idas, 0);
+    if (pg) {
+        EXPECT_EQ(db::Connection::Idas() - idas, 0);
+    }
     db::FaultInjection::failMatching("^BEGIN", &cn());
     db::Transaccao t(cn());
     EXPECT_FALSE(t.ok());
