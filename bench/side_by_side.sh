@@ -256,21 +256,30 @@ arranque_prepara() {
   rm -f "$a/demo/.kravelo-em-uso"
   rm -rf "$a/modelo"; mkdir -p "$a/modelo"; cp -a "$a/demo" "$a/def" "$a/modelo/"
 }
-arranque_mede() { # <side> <command...>
-  local lado=$1 a=$work/arranque
-  shift
+arranque_mede() { # <figure> <side> <command...>: its time, processor and idle memory
+  local fig=$1 lado=$2 a=$work/arranque
+  shift 2
   arranque_env "$a" "${pin[@]}" "$bin/mede_arranque" login 120 1 -- "$@" >"$work/a.txt" 2>"$work/a.err" \
     || { echo "$1 did not reach its first frame:" >&2; tail -5 "$work/a.err" >&2; : >"$work/a.txt"; }
-  guarda arranque "$lado" "$(par_valor "$work/a.txt" ms)"
-  guarda arranque_cpu "$lado" "$(par_valor "$work/a.txt" cpu_ms)"
-  guarda arranque_MB "$lado" "$(par_valor "$work/a.txt" rss_repouso_MB)"
+  guarda "$fig" "$lado" "$(par_valor "$work/a.txt" ms)"
+  guarda "${fig}_cpu" "$lado" "$(par_valor "$work/a.txt" cpu_ms)"
+  guarda "${fig}_MB" "$lado" "$(par_valor "$work/a.txt" rss_repouso_MB)"
 }
 arranque_p() {
   local a=$work/arranque
   rm -rf "$a/demo" "$a/def"; cp -a "$a/modelo/demo" "$a/modelo/def" "$a/"
-  arranque_mede programa "$kravelo" --posto "$a/demo"
+  arranque_mede arranque programa "$kravelo" --posto "$a/demo"
 }
-arranque_r() { arranque_mede referencia "$bin/janela_simples"; }
+arranque_r() {
+  arranque_mede arranque referencia "$bin/janela_simples"
+  # Diagnostic: the plain window beside itself with the libraries the program links loaded
+  # too (preloaded, so the timer and taskset load them before the clock starts as well): what
+  # loading them costs, apart from any work of the program's.
+  local libs
+  libs=$(readelf -d "$kravelo" | awk '/NEEDED/ { gsub(/[][]/, "", $5); print $5 }' | grep -v -E '^(libc|libm|libgcc_s|libstdc\+\+|ld-linux)[.-]' | tr '\n' ' ')
+  arranque_mede arranque_bibliotecas referencia "$bin/janela_simples"
+  LD_PRELOAD="$libs" arranque_mede arranque_bibliotecas programa "$bin/janela_simples"
+}
 
 quer arranque && arranque_prepara
 quer copia && "$bin/bench_copia_seguranca" prepara "$work/empresa.db" 100000

@@ -48,6 +48,7 @@ private:
 
 void tomaAvisoImagem()
 {
+    g_fd = -1;
     const QByteArray v = qgetenv("KRAVELO_AVISO_IMAGEM");
     if (v.isEmpty()) return;
     // Not handed on to the outside programs the program starts.

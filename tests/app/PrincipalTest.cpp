@@ -83,6 +83,7 @@ protected:
         kvtest::servicos().janela = [this](QObject& o) {
             auto& d = static_cast<QDialog&>(o);
             janelas << d.metaObject()->className();
+            if (auto* l = qobject_cast<frmLogin*>(&d); l && antesDasVerificacoes) antesDasVerificacoes();
             d.show();
             if (auto* l = qobject_cast<frmLogin*>(&d)) {
                 (void)QTest::qWaitFor([&] { return !d.isVisible() || l->Parado(); }, 20000);
@@ -122,6 +123,7 @@ protected:
     bool backupVisivel = false;
     int copias = 0; // how many times the backup button is pressed
     bool continuar = false; // "Continuar" at the backup reminder
+    std::function<void()> antesDasVerificacoes; // when the checks' window is made, before it shows
 };
 
 TEST_P(Arranque, DemoOperatorLogsInOnTheTouchLoginScreen)
@@ -370,6 +372,42 @@ TEST_P(Arranque, SigningKeyProblemsStopTheChecks)
     ASSERT_TRUE(ChavesDemo::Criar(pasta, &erro));
     EXPECT_TRUE(ChavesDemo::Validas(pasta));
     EXPECT_EQ(corre("U:[DEMO]"), Principal::Ok) << mensagemVerificacao.toStdString();
+}
+
+// The signing key is read ahead, on another core while the database is checked: a key file
+// or pass phrase changed after that reading still stops the checks, with the message a start
+// that had it so from the beginning gets, and no login.
+TEST_P(Arranque, AKeyChangedAfterItWasReadAheadStillStopsTheChecks)
+{
+    const QString chave = pasta + "/mykeyEnc.pem";
+    const struct {
+        const char* nome;
+        std::function<void()> estraga;
+    } casos[] = {
+        {"not a key", [&] {
+             QFile f(chave);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("-----BEGIN ENCRYPTED PRIVATE KEY-----\nlixo\n-----END ENCRYPTED PRIVATE KEY-----\n");
+         }},
+        {"wrong pass phrase", [&] { DefinicoesAssinatura::Guardar(CifraSenhaLigacao("OutraFrase99"), DefinicoesAssinatura::CodigoChave()); }},
+    };
+    for (const auto& c : casos) {
+        QString erro;
+        ASSERT_TRUE(ChavesDemo::Criar(pasta, &erro)) << erro.toStdString();
+        c.estraga();
+        EXPECT_EQ(corre(""), Principal::ErroVerificacao) << c.nome;
+        const QString deInicio = mensagemVerificacao;
+        EXPECT_FALSE(deInicio.trimmed().isEmpty()) << c.nome;
+
+        ASSERT_TRUE(ChavesDemo::Criar(pasta, &erro)) << erro.toStdString();
+        janelas.clear();
+        mensagemVerificacao.clear();
+        antesDasVerificacoes = c.estraga;
+        EXPECT_EQ(corre(""), Principal::ErroVerificacao) << c.nome;
+        antesDasVerificacoes = nullptr;
+        EXPECT_EQ(mensagemVerificacao, deInicio) << c.nome;
+        EXPECT_EQ(janelas, QStringList({"frmLogin"})) << c.nome;
+    }
 }
 
 // Each open costs the engine a read of the whole schema (a server, a new session): the start
