@@ -339,6 +339,15 @@ TEST_P(Arranque, OldBackupReminderLetsTheShopGoOn)
     EXPECT_EQ(users::userFact().CODIGO, "DEMO");
 }
 
+// The key file's place holds something that is not a key; the stored pass phrase is another.
+void naoEChave(const QString& chave)
+{
+    QFile f(chave);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("-----BEGIN ENCRYPTED PRIVATE KEY-----\nlixo\n-----END ENCRYPTED PRIVATE KEY-----\n");
+}
+void outraFrase() { DefinicoesAssinatura::Guardar(CifraSenhaLigacao("OutraFrase99"), DefinicoesAssinatura::CodigoChave()); }
+
 // Key files and pass phrase that do not serve: a clear message at the checks, no crash.
 TEST_P(Arranque, SigningKeyProblemsStopTheChecks)
 {
@@ -348,12 +357,8 @@ TEST_P(Arranque, SigningKeyProblemsStopTheChecks)
         std::function<void()> estraga;
     } casos[] = {
         {"no private key", [&] { QFile::remove(chave); }},
-        {"not a key", [&] {
-             QFile f(chave);
-             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-             f.write("-----BEGIN ENCRYPTED PRIVATE KEY-----\nlixo\n-----END ENCRYPTED PRIVATE KEY-----\n");
-         }},
-        {"wrong pass phrase", [&] { DefinicoesAssinatura::Guardar(CifraSenhaLigacao("OutraFrase99"), DefinicoesAssinatura::CodigoChave()); }},
+        {"not a key", [&] { naoEChave(chave); }},
+        {"wrong pass phrase", outraFrase},
         {"no pass phrase", [&] { DefinicoesAssinatura::Guardar(QString(), DefinicoesAssinatura::CodigoChave()); }},
         {"key of another pair", [&] { DefinicoesAssinatura::Guardar(RegistoUtilizador::GetSetting(NomeAplicacaoRegisto(), "ASSINATURA", "FRASE"), 12345); }},
     };
@@ -384,12 +389,8 @@ TEST_P(Arranque, AKeyChangedAfterItWasReadAheadStillStopsTheChecks)
         const char* nome;
         std::function<void()> estraga;
     } casos[] = {
-        {"not a key", [&] {
-             QFile f(chave);
-             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-             f.write("-----BEGIN ENCRYPTED PRIVATE KEY-----\nlixo\n-----END ENCRYPTED PRIVATE KEY-----\n");
-         }},
-        {"wrong pass phrase", [&] { DefinicoesAssinatura::Guardar(CifraSenhaLigacao("OutraFrase99"), DefinicoesAssinatura::CodigoChave()); }},
+        {"not a key", [&] { naoEChave(chave); }},
+        {"wrong pass phrase", outraFrase},
     };
     for (const auto& c : casos) {
         QString erro;
