@@ -395,18 +395,29 @@ TEST_P(Arranque, AKeyChangedAfterItWasReadAheadStillStopsTheChecks)
     for (const auto& c : casos) {
         QString erro;
         ASSERT_TRUE(ChavesDemo::Criar(pasta, &erro)) << erro.toStdString();
+        // The same key both times: the engine's detail of a failure depends on the key's bytes.
+        QFile f(chave);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        f.close();
+        const QString frase = DefinicoesAssinatura::Frase(pasta);
+        const quint32 codigo = DefinicoesAssinatura::CodigoChave(pasta);
         c.estraga();
         EXPECT_EQ(corre(""), Principal::ErroVerificacao) << c.nome;
         const QString deInicio = mensagemVerificacao;
         EXPECT_FALSE(deInicio.trimmed().isEmpty()) << c.nome;
 
-        ASSERT_TRUE(ChavesDemo::Criar(pasta, &erro)) << erro.toStdString();
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        ASSERT_TRUE(DefinicoesAssinatura::GuardarFrase(frase, codigo, pasta, &erro)) << erro.toStdString();
+        ASSERT_TRUE(ChavesDemo::Validas(pasta)) << c.nome;
         janelas.clear();
         mensagemVerificacao.clear();
         antesDasVerificacoes = c.estraga;
         EXPECT_EQ(corre(""), Principal::ErroVerificacao) << c.nome;
         antesDasVerificacoes = nullptr;
-        EXPECT_EQ(mensagemVerificacao, deInicio) << c.nome;
+        EXPECT_EQ(mensagemVerificacao.toStdString(), deInicio.toStdString()) << c.nome;
         EXPECT_EQ(janelas, QStringList({"frmLogin"})) << c.nome;
     }
 }
