@@ -568,7 +568,7 @@ TEST(frmVerLoad, StartButtonAndReceiverWindow)
     receptor.show();
     EXPECT_EQ(receptor.windowTitle(), " Processar Mensagens ...");
     EXPECT_EQ(receptor.Timer1->interval(), 10);
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !receptor.Timer1->isActive(); }, 30000)) << "its first tick came";
     // With a notification area it retires there; without one it stays on screen.
     EXPECT_EQ(receptor.isVisible(), !receptor.IconeActivo());
     receptor.IconeClicado();

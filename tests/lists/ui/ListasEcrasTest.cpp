@@ -95,9 +95,7 @@ protected:
     void mostra(QWidget& w, const QString& nome)
     {
         for (const QSize s : {QSize(800, 600), QSize(1280, 1024)}) {
-            w.resize(s);
-            w.show();
-            QTest::qWait(60);
+            EXPECT_TRUE(kvtest::mostraPronto(&w, s)) << nome.toStdString() << " " << s.width();
             const QStringList fora = kvtest::teclasFora(&w, QRect(w.mapToGlobal(QPoint(0, 0)), s));
             EXPECT_TRUE(fora.isEmpty()) << nome.toStdString() << " " << s.width() << ": " << fora.join(u'\n').toStdString();
             if (s.width() == 800) kvtest::gravaEcra(&w, nome);
@@ -144,7 +142,12 @@ TEST_P(ListasEcrasTest, DocumentListAnnulsTheSelectedDocument)
     l.Botao[1]->click();
     EXPECT_TXT(titulo, QStringLiteral(" Alterar FT A/2"));
     EXPECT_TXT(cn().Scalar(QStringLiteral("SELECT Facturado FROM Documento WHERE IdDocumento = ?"), {docs[1]}).toString(), QStringLiteral("2"));
-    QTest::qWait(60);
+    // The list reloads after the change and comes back to the changed row.
+    (void)QTest::qWaitFor([&] {
+        const int r = l.GridEX1->currentIndex().row();
+        return l.GridEX1->ValorCelula(r, QStringLiteral("IdDocumento")).toInt() == docs[1] &&
+               l.GridEX1->TextoCelula(r, QStringLiteral("Facturado")) == QStringLiteral("Anulado");
+    }, 30000);
     const int r = l.GridEX1->currentIndex().row();
     EXPECT_EQ(l.GridEX1->ValorCelula(r, QStringLiteral("IdDocumento")).toInt(), docs[1]);
     EXPECT_TXT(l.GridEX1->TextoCelula(r, QStringLiteral("Facturado")), QStringLiteral("Anulado"));
@@ -355,8 +358,7 @@ TEST_P(ListasEcrasTest, DateRangePicker)
     frmAlteraDataPlovex d;
     d.DataInferior = QDate(2024, 5, 1);
     d.DataSuperior = QDate(2024, 5, 31);
-    d.show();
-    QTest::qWait(30);
+    EXPECT_TRUE(kvtest::mostraPronto(&d));
     EXPECT_TRUE(kvtest::teclasFora(&d).isEmpty());
     kvtest::gravaEcra(&d, QStringLiteral("periodo"));
 }
