@@ -4,6 +4,9 @@
 // The window is then closed and the next opening starts. The demo company on SQLite, and on
 // PostgreSQL when KRAVELO_TEST_PG names a server (its "postgres" database), with 100,000
 // products and 100,000 documents. Target: under 0.5 s each ("Configurar Posto" 0.3 s).
+// "ListaEncomendas/<n>": the order list, from its command to its first page ready, in a
+// company of n customer orders of today (100,000 and 1,000,000, three lines each), every one
+// of them in the list. Target: under 0.2 s at 1,000,000.
 #include "widgets/EstiloPaletas.h"
 #include "app/ServicosPrograma.h"
 #include "users/cls2004UserFact.h"
@@ -56,6 +59,39 @@ void enche(db::Connection& cn)
                                          "'FS B/' || CAST(i AS VARCHAR(10)), '%1', 1, (i % 997) * 1.25, 'assinatura ' || CAST(i AS VARCHAR(10)) FROM n")
                                          .arg(hoje)) > 0;
     if (!ok) qFatal("rows not made: %s", qPrintable(cn.lastError()));
+}
+
+// n customer orders of today, three lines each, of the demo's first order type, customer,
+// product and warehouse: every one is in the order list.
+void encheEncomendas(db::Connection& cn, int n)
+{
+    const auto um = [&](const char* sql) {
+        db::Recordset rs = cn.OpenRecordset(QString::fromLatin1(sql), {});
+        if (!rs.ok() || rs.isEmpty()) qFatal("no demo row: %s %s", sql, qPrintable(rs.error()));
+        rs.MoveFirst();
+        return rs;
+    };
+    const db::Recordset tipo = um("SELECT IdTipoDoc, CodTipoDoc, SerieTipoDoc FROM TipoDocumento WHERE TipoStockDoc = 2 ORDER BY IdTipoDoc");
+    const qint64 cliente = um("SELECT MIN(IdEntidade) AS n FROM Cliente").Long(QStringLiteral("n"));
+    const qint64 produto = um("SELECT MIN(IdProduto) AS n FROM Produto WHERE IdProduto > 0").Long(QStringLiteral("n"));
+    const qint64 armazem = um("SELECT MIN(IdArmazem) AS n FROM Armazem").Long(QStringLiteral("n"));
+    const QString prefixo = tipo.Text(QStringLiteral("CodTipoDoc")).trimmed() + u' ' + tipo.Text(QStringLiteral("SerieTipoDoc")).trimmed() + u'/';
+    const QString serie = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(n);
+    const QString hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const bool ok =
+        cn.Execute(serie + QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, IdProduto, RefProduto, DesProduto, QuantLinhaDoc, "
+                                          "QuantGastaLinhaDoc, ProcLinhaDoc, LiquidoLinhaDoc) SELECT 5000000 + i, k, %1, 'R', 'Produto', k, 0, 1, 1.25 "
+                                          "FROM n, (SELECT 1 AS k UNION ALL SELECT 2 UNION ALL SELECT 3) t")
+                               .arg(produto)) > 0
+        && cn.Execute(serie + QStringLiteral("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento, TxtNumDocumento, DataEmiDocumento, "
+                                             "IdEntidade, TipoDestDocumento, Facturado, JaProcDoc, IdArmazemRef) SELECT 5000000 + i, %1, i, "
+                                             "'%2' || CAST(i AS VARCHAR(10)), '%3', %4, 1, 1, 0, %5 FROM n")
+                                  .arg(tipo.Long(QStringLiteral("IdTipoDoc")))
+                                  .arg(prefixo, hoje)
+                                  .arg(cliente)
+                                  .arg(armazem)) > 0;
+    if (!ok) qFatal("orders not made: %s", qPrintable(cn.lastError()));
+    cn.Execute(QStringLiteral("ANALYZE"));
 }
 
 // From the command to the first window ready (ms); -1 when no window opened. Every window
@@ -135,6 +171,22 @@ int main(int argc, char** argv)
                                              bench::Estacao& e = estacao.em(pg, dir.path(), QStringLiteral("retaguarda"));
                                              if (nova) enche(e.cn);
                                              ecra(s, e, comando);
+                                         })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(bench::Tamanho(5, 1));
+        }
+        for (const int n : {100000, 1000000}) {
+            benchmark::RegisterBenchmark(qPrintable(QStringLiteral("ListaEncomendas/%1/%2").arg(n).arg(motor)), [&, pg, n](benchmark::State& s) {
+                                             // A company of its own for each size.
+                                             estacao.estacao.reset();
+                                             estacao.base.reset();
+                                             bench::Estacao& e = estacao.em(pg, dir.path(), QStringLiteral("encomendas"));
+                                             encheEncomendas(e.cn, bench::Tamanho(n, 200));
+                                             ecra(s, e, QStringLiteral("ENCOMENDAS"));
+                                             // The company is large: gone before the next figure.
+                                             estacao.estacao.reset();
+                                             estacao.base.reset();
                                          })
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)

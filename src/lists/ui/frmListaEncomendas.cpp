@@ -142,7 +142,6 @@ void frmListaEncomendas::InicializaGrelha(bool bInicial)
     carregando_ = false;
     QApplication::restoreOverrideCursor();
     if (!ordemDasPaginas()) CarregaTudo();
-    else talvezMais(); // a first page shorter than the window
     Timer1->start();
 }
 
@@ -160,11 +159,16 @@ bool frmListaEncomendas::ordemDasPaginas() const
 void frmListaEncomendas::talvezMais()
 {
     if (carregando_ || TudoLido()) return;
-    // Until the rows read fill the window and a margin below it.
-    const QScrollBar* b = GridEX1->verticalScrollBar();
-    if (b->maximum() > 0 && b->value() < b->maximum() - b->pageStep() && GridEX1->Row() < GridEX1->LinhasCount() - kMargemPagina) return;
-    CarregaPagina();
+    // The current row near the last read, or the window's bottom near (or below) it.
+    bool perto = GridEX1->Row() >= GridEX1->LinhasCount() - kMargemPagina;
+    if (GridEX1->isVisible()) {
+        const QScrollBar* b = GridEX1->verticalScrollBar();
+        perto = perto || b->value() >= b->maximum() - b->pageStep();
+    }
+    if (perto) CarregaPagina();
 }
+
+void frmListaEncomendas::depoisDoFoco() { talvezMais(); } // a first page shorter than the window
 
 bool frmListaEncomendas::CarregaPagina()
 {

@@ -35,6 +35,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void botaoVista(int i) override;
+    void depoisDoFoco() override;
 
 private:
     void configuraColunas();
