@@ -15,7 +15,10 @@
 #include "EstacaoBench.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QPixmap>
@@ -61,35 +64,44 @@ void enche(db::Connection& cn)
     if (!ok) qFatal("rows not made: %s", qPrintable(cn.lastError()));
 }
 
-// n customer orders of today, three lines each, of the demo's first order type, customer,
-// product and warehouse: every one is in the order list.
+// n customer orders of today, three lines each, of an order type, customer, product and
+// warehouse of their own: every one is in the order list.
 void encheEncomendas(db::Connection& cn, int n)
 {
-    const auto um = [&](const char* sql) {
-        db::Recordset rs = cn.OpenRecordset(QString::fromLatin1(sql), {});
-        if (!rs.ok() || rs.isEmpty()) qFatal("no demo row: %s %s", sql, qPrintable(rs.error()));
-        rs.MoveFirst();
-        return rs;
+    using V = std::vector<std::pair<QString, QVariant>>;
+    const auto novo = [&](const char* tabela, const char* chave, const V& v) {
+        const long long id = cn.InsertIdentity(QString::fromLatin1(tabela), QString::fromLatin1(chave), v);
+        if (id <= 0) qFatal("%s not made: %s", tabela, qPrintable(cn.lastError()));
+        return id;
     };
-    const db::Recordset tipo = um("SELECT IdTipoDoc, CodTipoDoc, SerieTipoDoc FROM TipoDocumento WHERE TipoStockDoc = 2 ORDER BY IdTipoDoc");
-    const qint64 cliente = um("SELECT MIN(IdEntidade) AS n FROM Cliente").Long(QStringLiteral("n"));
-    const qint64 produto = um("SELECT MIN(IdProduto) AS n FROM Produto WHERE IdProduto > 0").Long(QStringLiteral("n"));
-    const qint64 armazem = um("SELECT MIN(IdArmazem) AS n FROM Armazem").Long(QStringLiteral("n"));
-    const QString prefixo = tipo.Text(QStringLiteral("CodTipoDoc")).trimmed() + u' ' + tipo.Text(QStringLiteral("SerieTipoDoc")).trimmed() + u'/';
-    const QString serie = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(n);
+    const long long tipo = novo("TipoDocumento", "IdTipoDoc",
+                                {{QStringLiteral("CodTipoDoc"), QStringLiteral("ENCB")}, {QStringLiteral("SerieTipoDoc"), QStringLiteral("A")},
+                                 {QStringLiteral("DesTipoDoc"), QStringLiteral("Encomenda")}, {QStringLiteral("TipoStockDoc"), 2},
+                                 {QStringLiteral("DestTipoDoc"), 1}});
+    const long long cliente = novo("Cliente", "IdEntidade", {{QStringLiteral("CodEntidade"), QStringLiteral("CB1")}, {QStringLiteral("NomeEntidade"), QStringLiteral("Padaria")}});
+    const long long produto = novo("Produto", "IdProduto", {{QStringLiteral("RefProduto"), QStringLiteral("RB1")}, {QStringLiteral("DescProduto"), QStringLiteral("Farinha")}});
+    const long long armazem = novo("Armazem", "IdArmazem",
+                                   {{QStringLiteral("CodArmazem"), QStringLiteral("AB1")}, {QStringLiteral("DescArmazem"), QStringLiteral("Loja")},
+                                    {QStringLiteral("Registo"), QStringLiteral("2024-01-01")}, {QStringLiteral("ControloUser"), QStringLiteral("SYS")},
+                                    {QStringLiteral("ControloData"), QStringLiteral("2024-01-01")}});
+    const QString prefixo = QStringLiteral("ENCB A/");
     const QString hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    const bool ok =
-        cn.Execute(serie + QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, IdProduto, RefProduto, DesProduto, QuantLinhaDoc, "
-                                          "QuantGastaLinhaDoc, ProcLinhaDoc, LiquidoLinhaDoc) SELECT 5000000 + i, k, %1, 'R', 'Produto', k, 0, 1, 1.25 "
-                                          "FROM n, (SELECT 1 AS k UNION ALL SELECT 2 UNION ALL SELECT 3) t")
-                               .arg(produto)) > 0
-        && cn.Execute(serie + QStringLiteral("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento, TxtNumDocumento, DataEmiDocumento, "
-                                             "IdEntidade, TipoDestDocumento, Facturado, JaProcDoc, IdArmazemRef) SELECT 5000000 + i, %1, i, "
-                                             "'%2' || CAST(i AS VARCHAR(10)), '%3', %4, 1, 1, 0, %5 FROM n")
-                                  .arg(tipo.Long(QStringLiteral("IdTipoDoc")))
-                                  .arg(prefixo, hoje)
-                                  .arg(cliente)
-                                  .arg(armazem)) > 0;
+    // By 100,000 a statement (a server's statement time limit).
+    bool ok = true;
+    for (int de = 0; ok && de < n; de += 100000) {
+        const QString serie = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) ").arg(de + 1).arg(std::min(n, de + 100000));
+        ok = cn.Execute(serie + QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, IdProduto, RefProduto, DesProduto, QuantLinhaDoc, "
+                                              "QuantGastaLinhaDoc, ProcLinhaDoc, LiquidoLinhaDoc) SELECT 5000000 + i, k, %1, 'R', 'Produto', k, 0, 1, 1.25 "
+                                              "FROM n, (SELECT 1 AS k UNION ALL SELECT 2 UNION ALL SELECT 3) t")
+                                   .arg(produto)) > 0
+             && cn.Execute(serie + QStringLiteral("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento, TxtNumDocumento, DataEmiDocumento, "
+                                                 "IdEntidade, TipoDestDocumento, Facturado, JaProcDoc, IdArmazemRef) SELECT 5000000 + i, %1, i, "
+                                                 "'%2' || CAST(i AS VARCHAR(10)), '%3', %4, 1, 1, 0, %5 FROM n")
+                                      .arg(tipo)
+                                      .arg(prefixo, hoje)
+                                      .arg(cliente)
+                                      .arg(armazem)) > 0;
+    }
     if (!ok) qFatal("orders not made: %s", qPrintable(cn.lastError()));
     cn.Execute(QStringLiteral("ANALYZE"));
 }
@@ -181,12 +193,14 @@ int main(int argc, char** argv)
                                              // A company of its own for each size.
                                              estacao.estacao.reset();
                                              estacao.base.reset();
-                                             bench::Estacao& e = estacao.em(pg, dir.path(), QStringLiteral("encomendas"));
+                                             const QString nome = QStringLiteral("encomendas%1").arg(n);
+                                             bench::Estacao& e = estacao.em(pg, dir.path(), nome);
                                              encheEncomendas(e.cn, bench::Tamanho(n, 200));
                                              ecra(s, e, QStringLiteral("ENCOMENDAS"));
                                              // The company is large: gone before the next figure.
                                              estacao.estacao.reset();
                                              estacao.base.reset();
+                                             for (const char* f : {".db", ".db-wal", ".db-shm"}) QFile::remove(QDir(dir.path()).filePath(nome + QLatin1String(f)));
                                          })
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)

@@ -68,8 +68,12 @@ bool PaginasEncomendas::Seguinte(db::Recordset& linhas)
                 sql += QStringLiteral(" AND BaseDoc.NumDocumento >= ? AND (BaseDoc.NumDocumento > ? OR BaseDoc.IdDocumento > ?)");
                 p << numCursor_ << numCursor_ << idCursor_;
             }
+            // The period as an expression no index serves: an engine that read the type's
+            // documents by their date index would sort every one of the period before the first
+            // page (a million of one day); by number it stops at the page's last.
             sql += QStringLiteral(" AND BaseDoc.JaProcDoc < 2 AND BaseDoc.TipoDestDocumento = 1 AND BaseDoc.Facturado = 1"
-                                  " AND BaseDoc.DataEmiDocumento >= ? AND BaseDoc.DataEmiDocumento <= ?"
+                                  " AND COALESCE(BaseDoc.DataEmiDocumento, BaseDoc.DataEmiDocumento) >= ?"
+                                  " AND COALESCE(BaseDoc.DataEmiDocumento, BaseDoc.DataEmiDocumento) <= ?"
                                   " ORDER BY BaseDoc.NumDocumento, BaseDoc.IdDocumento LIMIT %1")
                        .arg(falta);
             p << inf_.toString(Qt::ISODate) << sup_.toString(Qt::ISODate);
