@@ -48,6 +48,22 @@ bool PaginasEncomendas::leTipos()
     return true;
 }
 
+bool PaginasEncomendas::decidePeriodo()
+{
+    // Counted on the date index, no further than the bound.
+    db::Recordset rs = cn_.OpenRecordset(QStringLiteral("SELECT COUNT(*) AS n FROM (SELECT 1 AS k FROM Documento WHERE IdTipoDoc = ?"
+                                                        " AND DataEmiDocumento >= ? AND DataEmiDocumento <= ? LIMIT %1) kv_t")
+                                             .arg(PoucosNoPeriodo + 1),
+                                         {tipos_[tipo_].id, inf_.toString(Qt::ISODate), sup_.toString(Qt::ISODate)});
+    if (!rs.ok()) {
+        erro_ = rs.error();
+        return false;
+    }
+    rs.MoveFirst();
+    porData_ = rs.Long(QStringLiteral("n")) <= PoucosNoPeriodo;
+    return true;
+}
+
 bool PaginasEncomendas::Seguinte(db::Recordset& linhas)
 {
     if (!tiposLidos_ && !leTipos()) return false;
@@ -61,6 +77,7 @@ bool PaginasEncomendas::Seguinte(db::Recordset& linhas)
                 break;
             }
             const int falta = pedidos - int(ids.size());
+            if (!temCursor_ && !decidePeriodo()) return false;
             QVariantList p{tipos_[tipo_].id};
             QString sql = QStringLiteral("SELECT BaseDoc.IdDocumento, BaseDoc.NumDocumento FROM Documento AS BaseDoc WHERE BaseDoc.IdTipoDoc = ?");
             if (temCursor_) {
@@ -68,12 +85,14 @@ bool PaginasEncomendas::Seguinte(db::Recordset& linhas)
                 sql += QStringLiteral(" AND BaseDoc.NumDocumento >= ? AND (BaseDoc.NumDocumento > ? OR BaseDoc.IdDocumento > ?)");
                 p << numCursor_ << numCursor_ << idCursor_;
             }
-            // The period as an expression no index serves: an engine that read the type's
-            // documents by their date index would sort every one of the period before the first
-            // page (a million of one day); by number it stops at the page's last.
-            sql += QStringLiteral(" AND BaseDoc.JaProcDoc < 2 AND BaseDoc.TipoDestDocumento = 1 AND BaseDoc.Facturado = 1"
-                                  " AND COALESCE(BaseDoc.DataEmiDocumento, BaseDoc.DataEmiDocumento) >= ?"
-                                  " AND COALESCE(BaseDoc.DataEmiDocumento, BaseDoc.DataEmiDocumento) <= ?"
+            // Many documents in the period: the period as an expression no index serves, so the
+            // engine reads by number and stops at the page's last (by the date index it would
+            // sort every one of the period first, a million of one day). A few: by the date
+            // index, past the type's older documents.
+            const QString data = porData_ ? QStringLiteral("BaseDoc.DataEmiDocumento")
+                                          : QStringLiteral("COALESCE(BaseDoc.DataEmiDocumento, BaseDoc.DataEmiDocumento)");
+            sql += QStringLiteral(" AND BaseDoc.JaProcDoc < 2 AND BaseDoc.TipoDestDocumento = 1 AND BaseDoc.Facturado = 1 AND ")
+                   + data + QStringLiteral(" >= ? AND ") + data + QStringLiteral(" <= ?"
                                   " ORDER BY BaseDoc.NumDocumento, BaseDoc.IdDocumento LIMIT %1")
                        .arg(falta);
             p << inf_.toString(Qt::ISODate) << sup_.toString(Qt::ISODate);

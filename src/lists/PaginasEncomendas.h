@@ -12,8 +12,8 @@ namespace lists {
 
 // The order list read a page of documents at a time, each document with all its lines, in
 // the list's order: the order types by code and series (as the grid orders document numbers),
-// each type's documents by number, then key. Each page is a keyed read on the type's number
-// index (no OFFSET), so the first page costs the same in a company of a million documents as
+// each type's documents by number, then key. Each page is a keyed read (no OFFSET) past the
+// last document read, so the first page costs the same in a company of a million documents as
 // in one of a hundred. A page whose documents the view's filter leaves without lines is
 // followed by a larger one, so a page is empty only at the end. Not owner of the connection.
 class PaginasEncomendas {
@@ -26,6 +26,9 @@ public:
     const QString& Erro() const { return erro_; }
     // Documents a page asks for at first.
     int DocumentosPagina = 200;
+    // A type with at most this many documents in the period is read by its date index (then
+    // ordered by number), one with more by its number index.
+    int PoucosNoPeriodo = 5000;
     // The whole list's statement and values (for aggregates over every line of the period).
     QString SqlTotal(QVariantList& parametros) const;
 
@@ -35,13 +38,14 @@ private:
         QString cod, serie;
     };
     bool leTipos();
+    bool decidePeriodo();
     db::Connection& cn_;
     QDate inf_, sup_;
     QString filtro_;
     std::vector<Tipo> tipos_;
     bool tiposLidos_ = false, fim_ = false;
     size_t tipo_ = 0;
-    bool temCursor_ = false;
+    bool temCursor_ = false, porData_ = false;
     QVariant numCursor_, idCursor_;
     QString erro_;
 };

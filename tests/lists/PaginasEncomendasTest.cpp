@@ -71,6 +71,7 @@ protected:
     {
         lists::PaginasEncomendas p(cn(), QDate(2024, 5, 1), QDate(2024, 5, 31), filtro);
         p.DocumentosPagina = documentos;
+        p.PoucosNoPeriodo = poucos;
         QStringList r;
         for (int guarda = 0; guarda < 50; ++guarda) {
             db::Recordset rs;
@@ -115,17 +116,22 @@ protected:
         return r;
     }
     qint32 cliente = 0, far = 0, sal = 0, arm = 0;
+    int poucos = 5000; // the period's documents read by the date index up to this many
 };
 
 // Pages hold whole documents in the list's order (series A before B, by number, equal numbers
 // by key) with none lost or repeated where a page ends inside a run of equal numbers; and
-// together they are the whole list's lines.
+// together they are the whole list's lines, read by the date index or by the number index.
 TEST_P(PaginasEncomendasTest, PagesFollowTheListOrderWithoutGapOrRepeat)
 {
-    EXPECT_TXT(paginas(2), QStringLiteral("a1:1 a2x:12 | a2y:1 a2z:12 | a5:1 b1:1 | b2:1"));
-    EXPECT_TXT(paginas(200), QStringLiteral("a1:1 a2x:12 a2y:1 a2z:12 a5:1 b1:1 b2:1"));
-    EXPECT_EQ(desfeitas(paginas(1)), todas());
-    EXPECT_EQ(desfeitas(paginas(3)), todas());
+    for (const int p : {5000, 0}) {
+        SCOPED_TRACE(p);
+        poucos = p;
+        EXPECT_TXT(paginas(2), QStringLiteral("a1:1 a2x:12 | a2y:1 a2z:12 | a5:1 b1:1 | b2:1"));
+        EXPECT_TXT(paginas(200), QStringLiteral("a1:1 a2x:12 a2y:1 a2z:12 a5:1 b1:1 b2:1"));
+        EXPECT_EQ(desfeitas(paginas(1)), todas());
+        EXPECT_EQ(desfeitas(paginas(3)), todas());
+    }
 }
 
 // A view's filter applies on every page; documents it leaves without lines are passed over by
