@@ -46,13 +46,13 @@ TEST_P(CaixaPagamentoJornada, AberturaSemValorEPagamentoComTroco)
             j.toca(QStringLiteral("Abertura do Caixa"));
             j.esperaJanela(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
             j.espera(QStringLiteral("Sessão Nº"));
-            j.pausa(300);
+            j.assenta();
             tituloAbertura = j.contraste(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
             j.fotoEcra(QStringLiteral("caixa-abertura-") + motor);
             if (comValor) {
                 // 20 typed on the keyboard into "VALOR", then OK: opened with it, nothing asked.
                 j.escreve(QStringLiteral("20"));
-                j.pausa(300);
+                j.assenta();
                 j.toca(QStringLiteral("OK"));
             } else {
                 // OK with the amount left at 0,00: asked first, then opened.
@@ -69,10 +69,10 @@ TEST_P(CaixaPagamentoJornada, AberturaSemValorEPagamentoComTroco)
             j.espera(QStringLiteral("0,80 €"));
             j.toca(QStringLiteral("Pagamento"));
             j.esperaJanela(QStringLiteral("Caixa"));
-            j.pausa(500);
+            j.esperaFoco(QStringLiteral("EcrValor1"));
             j.escreve(QStringLiteral("5"));
             j.tecla(Qt::Key_Return);
-            j.pausa(500);
+            j.assenta();
             campos = j.campos();
             textos = j.textos();
             linhas = j.tabela();

@@ -46,7 +46,7 @@ bool fechaAvisos(Jornada& j, Tentativa& t)
         if (j.ve(QStringLiteral("OK"))) j.toca(QStringLiteral("OK"));
         else if (j.ve(QStringLiteral("Fechar"))) j.toca(QStringLiteral("Fechar"));
         else j.fechaJanela();
-        j.pausa(300);
+        j.assenta();
     }
     return houve;
 }

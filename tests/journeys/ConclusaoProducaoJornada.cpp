@@ -30,13 +30,13 @@ TEST_P(ConclusaoProducaoJornada, DaConfirmacaoAOrdemConcluida)
         j.tocaCelula(QStringLiteral("ENCOMENDAS"));
         j.toca(QStringLiteral("Escolher"));
         j.espera(QStringLiteral("Colocar em produção"));
-        j.pausa(300);
+        j.assenta();
         j.tocaCelula(QStringLiteral("ENC A/1"));
         j.toca(QStringLiteral("Colocar em produção"));
         j.espera(QStringLiteral("Confirma a entrada em produção desta encomenda?"));
         j.toca(QStringLiteral("Sim"));
         j.esperaQue([&j] { return !j.ve(QStringLiteral("Confirma a entrada em produção desta encomenda?")); }, QStringLiteral("the question gone"));
-        j.pausa(500);
+        j.assenta();
         j.toca(QStringLiteral("Abandonar"));
         j.espera(QStringLiteral("Escolher"));
         j.toca(QStringLiteral("Abandonar"));
@@ -56,7 +56,7 @@ TEST_P(ConclusaoProducaoJornada, DaConfirmacaoAOrdemConcluida)
             j.tecla(Qt::Key_A, Qt::ControlModifier);
             j.escreve(qt);
             j.tecla(Qt::Key_Return);
-            j.pausa(300);
+            j.assenta();
         };
         consumo(QStringLiteral("TAM001"), QStringLiteral("0"));
         consumo(QStringLiteral("VER001"), QStringLiteral("0,4"));
@@ -72,11 +72,11 @@ TEST_P(ConclusaoProducaoJornada, DaConfirmacaoAOrdemConcluida)
         // The order registered as made, from the bakery's order.
         jornada::menuProducao(j, QStringLiteral("Concluir a Produção"));
         j.espera(QStringLiteral("Ver Encomenda"));
-        j.pausa(300);
+        j.assenta();
         j.tocaCelula(QStringLiteral("ENC A/1"));
         j.toca(QStringLiteral("Ver Encomenda"));
         j.espera(QStringLiteral("Procurar Posição"));
-        j.pausa(300);
+        j.assenta();
         j.tocaCelula(QStringLiteral("OP0001"));
         j.toca(QStringLiteral("Registar  Produção na Posição Seleccionada"));
         j.esperaJanela(QStringLiteral("FrmQtNumero"));

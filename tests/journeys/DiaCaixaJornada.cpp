@@ -43,7 +43,7 @@ void diaConta(Jornada& j, const QString& mesa, const QString& grupo, const QStri
     j.espera(total);
     j.toca(QStringLiteral("Pagamento"));
     j.esperaJanela(QStringLiteral("Caixa"));
-    j.pausa(500);
+    j.esperaFoco(QStringLiteral("EcrValor1"));
 }
 
 void diaConfirma(Jornada& j)
@@ -65,11 +65,11 @@ void diaNotaCredito(Jornada& j, int numero, bool emNumerario)
     j.toca(QStringLiteral("Confirmar"));
     j.esperaJanela(QStringLiteral("Imprimir ou Gerar Documento"));
     j.toca(QStringLiteral("Gerar \nNota Crédito"));
-    j.pausa(300);
+    j.assenta();
     j.toca(QStringLiteral("Nota de Crédito"));
     j.esperaJanela(QStringLiteral("frmfazerNC"));
     j.escolheOpcao(QStringLiteral("Devolução"));
-    j.pausa(300);
+    j.assenta();
     j.toca(QStringLiteral("Confirmar"));
     j.espera(QStringLiteral("DEVOLVER O VALOR EM NUMERÁRIO?\r(Não: pelos meios de pagamento da venda)"), 30000);
     j.toca(emNumerario ? QStringLiteral("Sim") : QStringLiteral("Não"));
@@ -88,7 +88,7 @@ void diaMovimentoCaixa(Jornada& j, const QString& tipo, const QString& valor)
     j.toca(QStringLiteral("Movimentos no Caixa"));
     j.esperaJanela(QStringLiteral("MOVIMENTOS INTERNOS DO CAIXA"), 30000);
     j.espera(QStringLiteral("Sessão Nº"));
-    j.pausa(500);
+    j.assenta();
     j.tocaN(tipo, 0);
     j.toca(QStringLiteral("€"));
     j.esperaJanela(QStringLiteral("widgets::frm2012Moeda"));
@@ -124,39 +124,39 @@ TEST_P(DiaCaixaJornada, CadaMeioDePagamentoNoFechoNoResumoENaLista)
         diaConta(j, QStringLiteral("3"), QStringLiteral("Cafetaria"), {QStringLiteral("Café")}, QStringLiteral("0,80 €"));
         j.escreve(QStringLiteral("5"));
         j.tecla(Qt::Key_Return);
-        j.pausa(500);
+        j.assenta();
         diaConfirma(j);
         // 2: card.
         diaConta(j, QStringLiteral("4"), QStringLiteral("Cafetaria"), {QStringLiteral("Café")}, QStringLiteral("0,80 €"));
         j.toca(QStringLiteral("Cartão"));
-        j.pausa(300);
+        j.assenta();
         j.toca(QStringLiteral("+"));
-        j.pausa(500);
+        j.assenta();
         diaConfirma(j);
         // 3: 2,00 in cash, the rest by card.
         diaConta(j, QStringLiteral("5"), QStringLiteral("Bebidas"), {QStringLiteral("Sumo de laranja"), QStringLiteral("Vinho tinto")},
               QStringLiteral("4,50 €"));
         j.escreve(QStringLiteral("2"));
         j.tecla(Qt::Key_Return);
-        j.pausa(500);
+        j.assenta();
         j.toca(QStringLiteral("Cartão"));
-        j.pausa(300);
+        j.assenta();
         j.toca(QStringLiteral("+"));
-        j.pausa(500);
+        j.assenta();
         diaConfirma(j);
         // 4: card.
         diaConta(j, QStringLiteral("6"), QStringLiteral("Cafetaria"), {QStringLiteral("Café")}, QStringLiteral("0,80 €"));
         j.toca(QStringLiteral("Cartão"));
-        j.pausa(300);
+        j.assenta();
         j.toca(QStringLiteral("+"));
-        j.pausa(500);
+        j.assenta();
         diaConfirma(j);
         // The credit notes: 2 back by card, 4 paid back in cash.
         diaNotaCredito(j, 2, false);
         diaNotaCredito(j, 4, true);
         diaMovimentoCaixa(j, QStringLiteral("Sangria"), QStringLiteral("10"));
         j.esperaFim(QStringLiteral("MOVIMENTOS INTERNOS DO CAIXA"), 30000);
-        j.pausa(1000);
+        j.assenta();
         antesDoFecho = j.trabalhos(QStringLiteral("impressoes/talao"));
 
         // The close: what the screen shows, then confirmed.
@@ -165,7 +165,7 @@ TEST_P(DiaCaixaJornada, CadaMeioDePagamentoNoFechoNoResumoENaLista)
         j.toca(QStringLiteral("Fechar o Caixa"));
         j.esperaJanela(QStringLiteral("FECHAR SESSÃO DO CAIXA"), 30000);
         j.espera(QStringLiteral("Cartão de crédito"));
-        j.pausa(500);
+        j.assenta();
         fecho = j.textos();
         j.fotoEcra(QStringLiteral("dia-caixa-fecho-") + jornada::nomeMotor(GetParam()));
         j.toca(QStringLiteral("OK"));
@@ -178,10 +178,10 @@ TEST_P(DiaCaixaJornada, CadaMeioDePagamentoNoFechoNoResumoENaLista)
         j.toca(QStringLiteral("Consultas"));
         j.toca(QStringLiteral("Resumos de Caixa"));
         j.espera(QStringLiteral("Imprimir Resumo da Sessão"), 30000);
-        j.pausa(1500);
+        j.assenta();
         lista = j.tabela();
         j.toca(QStringLiteral("Abandonar"));
-        j.pausa(500);
+        j.assenta();
         jornada::abreMenu(j);
         j.terminaPrograma();
     });
@@ -285,9 +285,9 @@ TEST_P(DiaCaixaJornada, SangriaAlemDoNumerario)
         // A card sale: no cash for the drawer.
         diaConta(j, QStringLiteral("3"), QStringLiteral("Cafetaria"), {QStringLiteral("Café")}, QStringLiteral("0,80 €"));
         j.toca(QStringLiteral("Cartão"));
-        j.pausa(300);
+        j.assenta();
         j.toca(QStringLiteral("+"));
-        j.pausa(500);
+        j.assenta();
         diaConfirma(j);
         diaMovimentoCaixa(j, QStringLiteral("Sangria"), QStringLiteral("420"));
         j.espera(QStringLiteral("SAÍDA DE 420,00 SUPERIOR AO NUMERÁRIO EM CAIXA (50,00).\rSÓ UM SUPERVISOR A PODE CONFIRMAR."), 30000);
@@ -308,7 +308,7 @@ TEST_P(DiaCaixaJornada, SangriaAlemDoNumerario)
         pergunta = j.procuraTexto({QStringLiteral("CONFIRMA A SAÍDA")});
         j.toca(QStringLiteral("Sim"));
         j.esperaFim(QStringLiteral("MOVIMENTOS INTERNOS DO CAIXA"), 30000);
-        j.pausa(500);
+        j.assenta();
         jornada::abreMenu(j);
         j.terminaPrograma();
     });
@@ -341,9 +341,9 @@ TEST_P(DiaCaixaJornada, PagamentoDivididoConfirmaOResto)
               QStringLiteral("4,50 €"));
         j.escreve(QStringLiteral("2"));
         j.tecla(Qt::Key_Return);
-        j.pausa(500);
+        j.assenta();
         j.toca(QStringLiteral("Cartão"));
-        j.pausa(500);
+        j.assenta();
         resto = j.campos();
         diaConfirma(j);
         // The field touched, then 5 typed.
@@ -351,12 +351,12 @@ TEST_P(DiaCaixaJornada, PagamentoDivididoConfirmaOResto)
         const int campo = int(j.campos().indexOf(QStringLiteral("0,80")));
         if (campo < 0) throw jornada::Falha("no amount field: " + j.campos().join(u'|').toStdString());
         j.tocaCampo(campo);
-        j.pausa(300);
+        j.assenta();
         j.escreve(QStringLiteral("5"));
-        j.pausa(300);
+        j.assenta();
         tocado = j.campos();
         j.tecla(Qt::Key_Return);
-        j.pausa(500);
+        j.assenta();
         diaConfirma(j);
         diaMesas(j);
         j.terminaPrograma();

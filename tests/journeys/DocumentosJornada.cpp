@@ -170,7 +170,7 @@ TEST_P(DocumentosJornada, FacturaA4ImpressaOndeAImpressoraDiz)
         // The layout's note may come again as the printer field is left.
         for (int i = 0; i < 3 && j.classeTopo() == u"frmMsgBox"; ++i) {
             j.toca(QStringLiteral("Fechar"));
-            j.pausa(300);
+            j.assenta();
         }
         camposGravados = j.campos();
         j.gravaPosto();

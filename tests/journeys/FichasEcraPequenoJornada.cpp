@@ -44,7 +44,7 @@ TEST_P(FichasEcraPequenoJornada, CadaTeclaDasFichasDentroDoEcra)
     QStringList fora, vistas;
     // Every key of the card on top and of each of its pages.
     const auto percorre = [&](Jornada& j, const QString& nome) {
-        j.pausa(500);
+        j.assenta();
         const auto nota = [&](const QString& onde) {
             vistas << onde;
             for (const QString& k : j.foraDoEcra()) fora << onde + QStringLiteral(": ") + k;
@@ -53,7 +53,7 @@ TEST_P(FichasEcraPequenoJornada, CadaTeclaDasFichasDentroDoEcra)
         j.fotoEcra(QStringLiteral("fichas-%1-%2").arg(nome, motor));
         for (const QString& s : fichasSeparadores(j)) {
             j.tocaSeparador(s);
-            j.pausa(300);
+            j.assenta();
             nota(nome + u'/' + s);
         }
     };
@@ -69,10 +69,10 @@ TEST_P(FichasEcraPequenoJornada, CadaTeclaDasFichasDentroDoEcra)
 
         fichasMenu(j, QStringLiteral("Consultas"), QStringLiteral("Fichas de Clientes"));
         j.espera(QStringLiteral("FICHA DE CLIENTE"), 60000);
-        j.pausa(1000);
+        j.assenta();
         percorre(j, QStringLiteral("clientes"));
         j.tocaCelula(QStringLiteral("Consumidor final"));
-        j.pausa(1000);
+        j.assenta();
         percorre(j, QStringLiteral("cliente"));
         j.toca(QStringLiteral("Sair"));
         j.esperaFim(QStringLiteral("Fichas de Clientes"), 30000);

@@ -69,7 +69,7 @@ TEST_P(FicheiroTrocadoJornada, OutraEmpresaPostaNoLugarDoFicheiro)
         const auto fechaAvisos = [&] {
             for (int i = 0; i < 20 && a.classeTopo() == u"frm2004Msg"; ++i) {
                 a.toca(QStringLiteral("OK"));
-                a.pausa(500);
+                a.assenta();
             }
         };
         fechaAvisos();

@@ -1174,6 +1174,8 @@ void Jornada::espera(const QString& texto, int ms)
 
 bool Jornada::ve(const QString& texto) { return pede(QStringLiteral("ve"), {texto}).toBool(); }
 
+int Jornada::barra() { return pede(QStringLiteral("barra"), {}).toInt(); }
+
 QString Jornada::procuraTexto(const QStringList& partes) { return pede(QStringLiteral("procura"), {partes}).toString(); }
 
 void Jornada::toca(const QString& texto, int ms) { tocaN(texto, 0, ms); }
@@ -1336,6 +1338,38 @@ void Jornada::esperaFim(const QString& nome, int ms)
     esperaQue([&] { return pede(QStringLiteral("fim"), {nome}).toBool(); }, QStringLiteral("the window \"%1\" to close").arg(nome), ms);
 }
 
+QString Jornada::foco()
+{
+    const QStringList f = pede(QStringLiteral("foco"), {}).toStringList();
+    return f.value(2).isEmpty() ? f.value(1) : f.value(2);
+}
+
+void Jornada::esperaFoco(const QString& nome, int ms)
+{
+    QStringList f;
+    const auto chega = [&] {
+        f = pede(QStringLiteral("foco"), {}).toStringList();
+        return f.value(1) == nome || f.value(2) == nome;
+    };
+    QElapsedTimer t;
+    t.start();
+    while (!chega()) {
+        if (t.elapsed() > ms)
+            throw Falha(QStringLiteral("waited %1 s for the keyboard in \"%2\"; it is in %3 \"%4\" of \"%5\"; on screen:\n%6")
+                            .arg(ms / 1000.0)
+                            .arg(nome, f.value(1).isEmpty() ? QStringLiteral("nothing") : f.value(1), f.value(2), f.value(0), ecraOuNada())
+                            .toStdString());
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+QStringList Jornada::relogios(int ms)
+{
+    const QVariant r = pede(QStringLiteral("relogios"), {ms});
+    if (r.typeId() == QMetaType::QString) throw Falha(r.toString().toStdString());
+    return r.toStringList();
+}
+
 QString Jornada::janelaTopo() { return pede(QStringLiteral("topo"), {}).toString(); }
 QString Jornada::donoTopo() { return pede(QStringLiteral("donoTopo"), {}).toString(); }
 QString Jornada::classeTopo() { return pede(QStringLiteral("classeTopo"), {}).toString(); }
@@ -1428,6 +1462,10 @@ void Jornada::assenta(int ms)
     // program's timers and redraws rarely cross a clock tick, a working one's do at once.
     constexpr int kAmostras = 3;
     constexpr int kIntervalo = 25;
+    // A timer of up to a second is a step the program is still taking (a screen handing the
+    // keyboard to its field); longer ones are its own watches (a tool's time limit).
+    constexpr int kBreve = 1000;
+    QStringList pendentes;
     QElapsedTimer t;
     t.start();
     pede(QStringLiteral("nada"), {}); // what was sent handled by the program's thread
@@ -1446,10 +1484,17 @@ void Jornada::assenta(int ms)
         if (!agora.acordados.isEmpty()) quietas = 0;
         else if (quietas > 0 && agora.tempos == antes.tempos) ++quietas;
         else quietas = 1;
-        if (quietas >= kAmostras) return;
+        // Asleep, but maybe only until a timer it set fires: asked once it looks idle, as the
+        // asking itself wakes its thread.
+        if (quietas >= kAmostras) {
+            pendentes = relogios(kBreve);
+            if (pendentes.isEmpty()) return;
+            quietas = 0;
+        }
         if (t.elapsed() > ms) {
-            const QString porque = agora.acordados.isEmpty() ? QStringLiteral("its threads still using processor time")
-                                                              : QStringLiteral("threads not asleep: ") + agora.acordados.join(QStringLiteral(", "));
+            const QString porque = !agora.acordados.isEmpty() ? QStringLiteral("threads not asleep: ") + agora.acordados.join(QStringLiteral(", "))
+                : !pendentes.isEmpty()                       ? QStringLiteral("timers still to fire: ") + pendentes.join(QStringLiteral(", "))
+                                                              : QStringLiteral("its threads still using processor time");
             throw Falha(QStringLiteral("waited %1 s for the program to settle (%2); on screen:\n%3").arg(ms / 1000.0).arg(porque, ecraOuNada()).toStdString());
         }
         antes = agora;

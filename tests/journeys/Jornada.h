@@ -14,7 +14,8 @@
 // is on screen, to whatever window and widget is on top at that point (a key that is hidden,
 // covered, disabled or off the screen cannot be touched: the touch waits, then fails); keys to
 // the window that has the keyboard. A wait for text counts only text on screen; a wait for the
-// program to settle reads only whether its threads sleep (/proc/<pid>/task, read, never written). No journey
+// program to settle reads whether its threads sleep (/proc/<pid>/task, read, never written) and
+// asks the hook whether a short timer of the program is still to fire. No journey
 // code runs in the program's process, and the run's result is that process's own exit code.
 // Every wait has a limit; a failed wait throws Falha with a listing of the screen.
 //
@@ -123,6 +124,9 @@ public:
     void espera(const QString& texto, int ms = 20000);
     // Whether such a widget is visible now.
     bool ve(const QString& texto);
+    // How far the first progress bar shown in any window has come (its value from its
+    // minimum), the window on top first; -1 when none shows.
+    int barra();
     // The first of `partes` that a visible text of any window (button, label, title) holds,
     // letter case ignored; empty when none does.
     QString procuraTexto(const QStringList& partes);
@@ -184,6 +188,16 @@ public:
     void esperaFim(const QString& nome, int ms = 20000);
     // Waits until `cond` holds (asked in the journey's process, every 50 ms).
     void esperaQue(const std::function<bool()>& cond, const QString& oque, int ms = 20000);
+    // The widget that has the keyboard: its object name, else its class name; empty when none
+    // has it.
+    QString foco();
+    // Waits until the widget that has the keyboard is called `nome` (object or class name), as
+    // a screen that gives a field the keyboard on a timer does it: for the field the next keys
+    // type into.
+    void esperaFoco(const QString& nome, int ms = 20000);
+    // The single-shot timers of the program's thread of at most `ms` ms still to fire (a screen
+    // finishing itself on a timer), each described.
+    QStringList relogios(int ms);
     // The window on top (title, else class name); its class name.
     QString janelaTopo();
     QString classeTopo();
@@ -218,12 +232,14 @@ public:
     // journeys/<nome>.png; fotoEcra names it after the screen too (<nome>-800x600.png).
     void foto(const QString& nome);
     void fotoEcra(const QString& nome);
-    // Lets the program run for a while (its timers, its redraws).
+    // Lets the program run for a while (its timers, its redraws): the interval of a wait with
+    // a limit, or time that must pass on the program's own clock.
     void pausa(int ms);
     // Waits until the program has handled what it was sent and is idle: its thread answers,
     // then every thread of its process is asleep with its processor time unchanged over a few
-    // samples in a row. A program starved of processor time is waited for; a quiet one costs
-    // a few tens of milliseconds. For a check that nothing (or something not known before)
+    // samples in a row, and no short single-shot timer (a second at most) is still to fire. A
+    // program starved of processor time is waited for; a quiet one costs a few tens of
+    // milliseconds. For a check that nothing (or something not known before)
     // shows; where something is expected, wait for it (espera, esperaQue). Throws when it is
     // still busy after `ms`.
     void assenta(int ms = 60000);

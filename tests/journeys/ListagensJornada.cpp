@@ -277,8 +277,9 @@ TEST_P(ListagensJornada, ScriptSemFimParadoEDepoisVenda)
         j.esperaJanela(QStringLiteral("frm06VerListagem"), 60000);
         j.assenta();
         j.tecla(Qt::Key_F12);
-        // The endless script runs a while before the operator stops it.
-        j.pausa(1500);
+        // The endless command under way before the operator stops it: its bar past the step
+        // the command starts at (stopped before it, the script ends with nothing to say).
+        j.esperaQue([&j] { return j.barra() >= 1; }, QStringLiteral("the script's progress bar at its command"), 60000);
         j.tecla(Qt::Key_Escape);
         // Stopped by the operator, or by its limit: told, the message closed with its key.
         for (int i = 0; i < 600 && dito.isEmpty(); ++i) {
@@ -372,7 +373,7 @@ TEST_P(ListagensJornada, VendasPorProdutoImpressasNaImpressoraDePaginas)
         j.toca(QStringLiteral("Vendas por produto e família"));
         j.esperaJanela(QStringLiteral("frm2004ListaPreview"), 60000);
         j.escolheOpcao(QStringLiteral("A4"));
-        j.pausa(300);
+        j.assenta();
         listas = j.listas();
         j.toca(QStringLiteral("Imprimir"));
         j.esperaQue([&j] { return !j.ficheiros(QStringLiteral("impressoes/a4"), QStringLiteral("*.pdf")).isEmpty(); },

@@ -55,7 +55,7 @@ void anula(Jornada& j, const QString& numero)
                     j.toca(QString::fromUtf8(t));
                     break;
                 }
-        j.pausa(200);
+        j.assenta();
     }
     j.toca(QStringLiteral("Abandonar"));
 }

@@ -40,7 +40,7 @@ void conta(Jornada& j, const QString& mesa, const QString& grupo, const QStringL
     j.espera(total);
     j.toca(QStringLiteral("Pagamento"));
     j.esperaJanela(QStringLiteral("Caixa"));
-    j.pausa(500);
+    j.esperaFoco(QStringLiteral("EcrValor1"));
 }
 
 // The page a document list's "Imprimir" made, once it is there (the `n`-th PDF of the ticket
@@ -72,11 +72,11 @@ TEST_P(PagamentosJornada, CadaPagamentoNoTalaoENaPagina)
               QStringLiteral("4,50 €"));
         j.escreve(QStringLiteral("2"));
         j.tecla(Qt::Key_Return);
-        j.pausa(500);
+        j.assenta();
         j.toca(QStringLiteral("Cartão"));
-        j.pausa(300);
+        j.assenta();
         j.toca(QStringLiteral("+"));
-        j.pausa(500);
+        j.assenta();
         grelha = j.tabela();
         j.fotoEcra(QStringLiteral("pagamentos-dois-") + jornada::nomeMotor(GetParam()));
         j.toca(QStringLiteral("Confirmar"));
@@ -85,7 +85,7 @@ TEST_P(PagamentosJornada, CadaPagamentoNoTalaoENaPagina)
         conta(j, QStringLiteral("4"), QStringLiteral("Cafetaria"), {QStringLiteral("Café")}, QStringLiteral("0,80 €"));
         j.escreve(QStringLiteral("5"));
         j.tecla(Qt::Key_Return);
-        j.pausa(500);
+        j.assenta();
         j.toca(QStringLiteral("Confirmar"));
         j.esperaFim(QStringLiteral("Caixa"), 60000);
         mesas(j);
@@ -129,10 +129,10 @@ TEST_P(PagamentosJornada, CadaPagamentoNoTalaoENaPagina)
         j.toca(QStringLiteral("Lista de Documentos"));
         j.esperaJanela(QStringLiteral("frmListaDocumentos"), 60000);
         j.toca(QStringLiteral("Fatura Simplificada"));
-        j.pausa(1000);
+        j.assenta();
         for (int k = 0; k < docs.size(); ++k) {
             j.tocaCelula(docs[k].texto(QStringLiteral("TxtNumDocumento")).trimmed());
-            j.pausa(300);
+            j.assenta();
             j.toca(QStringLiteral("Imprimir"));
             j.esperaQue([&j, k] { return j.ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.pdf")).size() > k; },
                         QStringLiteral("the list's page job"), 60000);

@@ -186,7 +186,7 @@ TEST_P(TeclasJornada, MenuRespondeEmTodosOsEstados)
         for (int i = 0; i < 5 && j.classeTopo() != u"frmRecolha"; ++i) {
             t.comDono(QStringLiteral("failed print"));
             j.toca(QStringLiteral("OK"));
-            j.pausa(500);
+            j.assenta();
         }
         t.menu(QStringLiteral("after the failed print"), 10);
 
@@ -266,7 +266,7 @@ TEST_P(TeclasJornada, ProdutoNovoVendidoPeloCodigoDeBarrasEPelaTecla)
         j.assenta();
         for (int i = 0; i < 3 && j.classeTopo() != u"frmKVProdutoNew"; ++i) {
             j.toca(QStringLiteral("Fechar"));
-            j.pausa(300);
+            j.assenta();
         }
         referencia = j.campos().value(1);
         j.toca(QStringLiteral("Fechar"));

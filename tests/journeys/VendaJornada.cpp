@@ -68,9 +68,9 @@ TEST_P(VendaJornada, DoArranqueAoTalao)
             j.tocaCampo(campo);
             j.tecla(Qt::Key_A, Qt::ControlModifier);
             j.escreve((campo == 0 ? cfgVisor : cfgBalanca).join(u'\n'));
-            j.pausa(200);
+            j.assenta();
             j.tocaN(QStringLiteral("Gravar"), campo);
-            j.pausa(300);
+            j.assenta();
             if (j.classeTopo() == u"frmMsgBox") j.toca(QStringLiteral("Fechar"));
         }
         // The new settings taken up, then the operator takes over the till.
@@ -126,11 +126,11 @@ TEST_P(VendaJornada, DoArranqueAoTalao)
         // Paid on the payment screen: 10 in cash typed in "Numerário", the change shown.
         j.toca(QStringLiteral("Pagamento"));
         j.esperaJanela(QStringLiteral("Caixa"));
-        j.pausa(500);
+        j.esperaFoco(QStringLiteral("EcrValor1"));
         j.escreve(QStringLiteral("10"));
-        j.pausa(500);
+        j.assenta();
         j.toca(QStringLiteral("+"));
-        j.pausa(500);
+        j.assenta();
         camposTroco = j.textos();
         j.foto(QStringLiteral("venda-troco-") + jornada::nomeMotor(j.motor()));
         j.toca(QStringLiteral("Confirmar"));

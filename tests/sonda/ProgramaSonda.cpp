@@ -2,7 +2,7 @@
 // by the program's own main(): keys a user can touch and keys he cannot (covered by a panel,
 // hidden, disabled, off the screen), a window that covers the first, a modal one, a count kept
 // in memory only, a key that ends the program with exit code 3, a file written when its window
-// is closed, and what of its environment a journey could have set (the loader's variables, the
+// is closed, steps finished on a timer, and what of its environment a journey could have set (the loader's variables, the
 // home folder).
 #include "app/Programa.h"
 
@@ -12,10 +12,12 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -89,6 +91,22 @@ public:
         casa->setGeometry(10, 200, 380, 30);
         auto* caminho = new QLabel(QStringLiteral("Caminho: ") + env.value(QStringLiteral("PATH")), this);
         caminho->setGeometry(10, 230, 380, 30);
+        // A field given the keyboard on a timer of the window's own (no parent, as a member
+        // timer has none), and a text shown by QTimer::singleShot: both after the touch's
+        // handling, the program asleep meanwhile.
+        auto* campo = new QLineEdit(this);
+        campo->setObjectName(QStringLiteral("CampoTardio"));
+        campo->setGeometry(300, 160, 90, 30);
+        focoTardio_.setSingleShot(true);
+        focoTardio_.setInterval(1000);
+        connect(&focoTardio_, &QTimer::timeout, campo, [campo] { campo->setFocus(Qt::OtherFocusReason); });
+        connect(tecla(QStringLiteral("Campo"), 310, 110), &QPushButton::clicked, this, [this] { focoTardio_.start(); });
+        connect(tecla(QStringLiteral("Tarde"), 310, 200), &QPushButton::clicked, this, [estado] {
+            QTimer::singleShot(1000, estado, [estado] { estado->setText(QStringLiteral("Chegou tarde")); });
+        });
+        // A clock's timer, repeating for as long as the window lives: no step the program takes.
+        relogio_.setInterval(100);
+        relogio_.start();
     }
 
     ~Janela() override { paraTrabalhos(); }
@@ -129,6 +147,7 @@ private:
     }
 
     QString pasta_;
+    QTimer focoTardio_, relogio_;
     std::atomic<bool> parar_{false};
     std::vector<std::thread> fios_;
 };

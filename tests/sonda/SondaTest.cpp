@@ -233,6 +233,58 @@ TEST(Sonda, AssentaEsperaPeloTrabalhoDoPrograma)
     EXPECT_EQ(r, 0);
 }
 
+// A step the program finishes on a timer is still under way while it sleeps: settled, the
+// field has the keyboard and the text shows; the keys typed then go into that field. A
+// repeating timer (its clock) does not hold the wait.
+TEST(Sonda, AssentaEsperaPelosRelogiosDoPrograma)
+{
+    std::unique_ptr<Jornada> j(nova());
+    QString focoAntes, focoDepois, campo;
+    QStringList pendentes;
+    bool antes = true, depois = false;
+    const int r = j->corre({}, [&](Jornada& j) {
+        j.espera(QStringLiteral("Contagem 0"));
+        j.assenta();
+        j.toca(QStringLiteral("Campo"));
+        j.toca(QStringLiteral("Tarde"));
+        j.esperaQue([&] { return j.relogios(1000).size() >= 2; }, QStringLiteral("both timers started"), 20000);
+        pendentes = j.relogios(1000);
+        focoAntes = j.foco();
+        antes = j.ve(QStringLiteral("Chegou tarde"));
+        j.assenta();
+        focoDepois = j.foco();
+        depois = j.ve(QStringLiteral("Chegou tarde"));
+        j.esperaFoco(QStringLiteral("CampoTardio"));
+        j.escreve(QStringLiteral("12"));
+        j.esperaQue([&] { return j.campos().contains(QStringLiteral("12")); }, QStringLiteral("the keys in the field"), 20000);
+        campo = j.campos().join(u',');
+    });
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(pendentes.size(), 2) << pendentes.join(u'\n').toStdString();
+    EXPECT_NE(focoAntes, QStringLiteral("CampoTardio")) << "the timer fired before it was waited for: the check proves nothing";
+    EXPECT_FALSE(antes);
+    EXPECT_EQ(focoDepois.toStdString(), "CampoTardio");
+    EXPECT_TRUE(depois);
+    EXPECT_EQ(campo, QStringLiteral("12"));
+}
+
+// A wait for the keyboard in a field that never gets it fails, naming where the keyboard is.
+TEST(Sonda, EsperaFocoFalhaComOndeEstaOTeclado)
+{
+    std::unique_ptr<Jornada> j(nova());
+    QString porque;
+    const int r = j->corre({}, [&](Jornada& j) {
+        j.espera(QStringLiteral("Contagem 0"));
+        try {
+            j.esperaFoco(QStringLiteral("CampoTardio"), 500);
+        } catch (const Falha& f) {
+            porque = QString::fromUtf8(f.what());
+        }
+    });
+    EXPECT_EQ(r, 0);
+    EXPECT_TRUE(porque.contains(u"keyboard in \"CampoTardio\"")) << porque.toStdString();
+}
+
 // The program processes this one started (their pid), named as the kernel names them.
 QList<pid_t> filhos(const QByteArray& nome)
 {

@@ -8,6 +8,7 @@
 #include "journeys/gancho/Fio.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QBuffer>
@@ -21,12 +22,15 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyleHints>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -44,6 +48,11 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <thread>
+#include <unordered_set>
+
+// QtCore's table of hooks for tools that follow a program's objects: a callback for each object
+// made and each one destroyed (exported by QtCore, its layout fixed since Qt 5.4).
+extern quintptr Q_CORE_EXPORT qtHookData[];
 
 namespace {
 
@@ -218,6 +227,89 @@ QList<QWidget*> mostram(const QString& texto)
     return r;
 }
 
+// Every object of the program made since the hook came up, kept by QtCore's object hooks: the
+// timers among them are what the harness cannot see from outside (a screen that hands the
+// keyboard to a field on a timer looks idle until the timer fires).
+struct Objectos {
+    std::mutex m;
+    std::unordered_set<QObject*> vivos;
+    void (*antesFeito)(QObject*) = nullptr;
+    void (*antesFim)(QObject*) = nullptr;
+};
+// Never destroyed: objects are still destroyed after the statics are.
+Objectos& objectos()
+{
+    static Objectos* o = new Objectos;
+    return *o;
+}
+
+enum : int { kHookVersao = 0, kHookTamanho = 1, kHookFeito = 3, kHookFim = 4 };
+
+void objectoFeito(QObject* o)
+{
+    Objectos& r = objectos();
+    {
+        std::lock_guard<std::mutex> g(r.m);
+        r.vivos.insert(o);
+    }
+    if (r.antesFeito) r.antesFeito(o);
+}
+
+void objectoFim(QObject* o)
+{
+    Objectos& r = objectos();
+    {
+        std::lock_guard<std::mutex> g(r.m);
+        r.vivos.erase(o);
+    }
+    if (r.antesFim) r.antesFim(o);
+}
+
+// Chained after whatever hooks were there (a tool that follows objects goes on working).
+bool seguirObjectos()
+{
+    if (qtHookData[kHookVersao] < 1 || qtHookData[kHookTamanho] <= quintptr(kHookFim)) return false;
+    Objectos& r = objectos();
+    r.antesFeito = reinterpret_cast<void (*)(QObject*)>(qtHookData[kHookFeito]);
+    r.antesFim = reinterpret_cast<void (*)(QObject*)>(qtHookData[kHookFim]);
+    qtHookData[kHookFeito] = reinterpret_cast<quintptr>(&objectoFeito);
+    qtHookData[kHookFim] = reinterpret_cast<quintptr>(&objectoFim);
+    return true;
+}
+
+// The single-shot timers of the program's thread started with an interval of at most `limite`
+// ms and still to fire, each "<class> <name> of <owner> (<interval> ms, due in <n> ms)".
+// Repeating ones (a clock, a blinking cursor) are the idle program's own and left out.
+QStringList relogiosBreves(int limite)
+{
+    QStringList r;
+    QThread* principal = qApp->thread();
+    QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(principal);
+    const auto descreve = [](QObject* o, qint64 intervalo, int falta) {
+        QObject* dono = o->parent();
+        return QStringLiteral("%1 %2 of %3 (%4 ms, due in %5 ms)")
+            .arg(QString::fromLatin1(o->metaObject()->className()), o->objectName(),
+                 dono ? QString::fromLatin1(dono->metaObject()->className()) : QStringLiteral("nothing"))
+            .arg(intervalo)
+            .arg(falta);
+    };
+    Objectos& reg = objectos();
+    std::lock_guard<std::mutex> g(reg.m);
+    for (QObject* o : reg.vivos) {
+        // Another thread's objects are not touched: one may be on its way out meanwhile.
+        if (o->thread() != principal) continue;
+        if (auto* t = qobject_cast<QTimer*>(o)) {
+            if (t->isActive() && t->isSingleShot() && t->interval() <= limite) r << descreve(t, t->interval(), t->remainingTime());
+        } else if (d && qstrcmp(o->metaObject()->className(), "QSingleShotTimer") == 0) {
+            // QTimer::singleShot's own timer.
+            for (const QAbstractEventDispatcher::TimerInfo& i : d->registeredTimers(o))
+                if (i.interval <= limite) r << descreve(o, i.interval, d->remainingTime(i.timerId));
+        }
+    }
+    r.sort();
+    return r;
+}
+
 QWidget* topo()
 {
     if (QWidget* p = QApplication::activePopupWidget()) return p;
@@ -370,6 +462,8 @@ void tocaEm(const QPoint& g)
 // is delivered only once its request has been answered, so one that ends the program (an
 // exit key) cannot take the answer with it.
 std::atomic<quint64> g_pedidos{0}, g_respondidos{0};
+// Whether QtCore tells the hook of each object made (its timers can be read).
+bool g_seguidos = false;
 
 // Queued on the program's thread after the present request's answer: a window it opens
 // modally runs its own loop, which goes on answering.
@@ -669,6 +763,24 @@ QVariant opera(const QString& op, const QVariantList& a)
         return true;
     }
     if (op == u"topo") return nomeJanela(topo());
+    if (op == u"barra") {
+        // A progress bar shows no text a user reads by name: its value, as far as it has come.
+        // Read, not touched: one a notice stands over counts.
+        for (QWidget* j : porCima())
+            for (QProgressBar* b : j->findChildren<QProgressBar*>())
+                if (b->window() == j && visivel(b)) return b->value() - b->minimum();
+        return -1;
+    }
+    if (op == u"foco") {
+        // The widget the keyboard goes to and the window that has it.
+        QWidget* f = QApplication::focusWidget();
+        return QStringList{nomeJanela(QApplication::activeWindow()), f ? QString::fromLatin1(f->metaObject()->className()) : QString(),
+                           f ? f->objectName() : QString()};
+    }
+    if (op == u"relogios") {
+        if (!g_seguidos) return QStringLiteral("the program's objects are not followed");
+        return relogiosBreves(a.value(0).toInt());
+    }
     if (op == u"classeTopo") return topo() ? QString::fromLatin1(topo()->metaObject()->className()) : QString();
     if (op == u"donoTopo") {
         QWidget* t = topo();
@@ -891,6 +1003,7 @@ QObject* Gancho::create(const QString& chave, const QString& especificacao)
         return nullptr;
     }
     segredo.fill('\0');
+    g_seguidos = seguirObjectos();
     auto* l = new Ligacao;
     std::thread(conduz, fd).detach();
     return l;
