@@ -6,7 +6,8 @@
 // products and 100,000 documents. Target: under 0.5 s each ("Configurar Posto" 0.3 s).
 // "ListaEncomendas/<n>": the order list, from its command to its first page ready, in a
 // company of n customer orders of today (100,000 and 1,000,000, three lines each), every one
-// of them in the list. Target: under 0.2 s at 1,000,000.
+// of them in the list; "ListaEncomendas/1000000/historia": the last 200 of 1,000,000 in the
+// list, the others two years old. Target: under 0.2 s at 1,000,000.
 #include "widgets/EstiloPaletas.h"
 #include "app/ServicosPrograma.h"
 #include "users/cls2004UserFact.h"
@@ -65,8 +66,9 @@ void enche(db::Connection& cn)
 }
 
 // n customer orders of today, three lines each, of an order type, customer, product and
-// warehouse of their own: every one is in the order list.
-void encheEncomendas(db::Connection& cn, int n)
+// warehouse of their own: every one is in the order list, or (historia) only the last 200,
+// the others of two years before.
+void encheEncomendas(db::Connection& cn, int n, bool historia)
 {
     using V = std::vector<std::pair<QString, QVariant>>;
     const auto novo = [&](const char* tabela, const char* chave, const V& v) {
@@ -96,11 +98,13 @@ void encheEncomendas(db::Connection& cn, int n)
                                    .arg(produto)) > 0
              && cn.Execute(serie + QStringLiteral("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento, TxtNumDocumento, DataEmiDocumento, "
                                                  "IdEntidade, TipoDestDocumento, Facturado, JaProcDoc, IdArmazemRef) SELECT 5000000 + i, %1, i, "
-                                                 "'%2' || CAST(i AS VARCHAR(10)), '%3', %4, 1, 1, 0, %5 FROM n")
+                                                 "'%2' || CAST(i AS VARCHAR(10)), CASE WHEN i > %6 THEN '%3' ELSE '%7' END, %4, 1, 1, 0, %5 FROM n")
                                       .arg(tipo)
                                       .arg(prefixo, hoje)
                                       .arg(cliente)
-                                      .arg(armazem)) > 0;
+                                      .arg(armazem)
+                                      .arg(historia ? n - 200 : 0)
+                                      .arg(QDate::currentDate().addYears(-2).toString(QStringLiteral("yyyy-MM-dd")))) > 0;
     }
     if (!ok) qFatal("orders not made: %s", qPrintable(cn.lastError()));
     cn.Execute(QStringLiteral("ANALYZE"));
@@ -188,14 +192,16 @@ int main(int argc, char** argv)
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(bench::Tamanho(5, 1));
         }
-        for (const int n : {100000, 1000000}) {
-            benchmark::RegisterBenchmark(qPrintable(QStringLiteral("ListaEncomendas/%1/%2").arg(n).arg(motor)), [&, pg, n](benchmark::State& s) {
+        // "/historia": 1,000,000 orders of which the period holds the last 200.
+        for (const auto& [n, historia] : {std::pair{100000, false}, std::pair{1000000, false}, std::pair{1000000, true}}) {
+            const QString figura = QStringLiteral("ListaEncomendas/%1%2/%3").arg(n).arg(historia ? QStringLiteral("/historia") : QString(), motor);
+            benchmark::RegisterBenchmark(qPrintable(figura), [&, pg, n, historia](benchmark::State& s) {
                                              // A company of its own for each size.
                                              estacao.estacao.reset();
                                              estacao.base.reset();
-                                             const QString nome = QStringLiteral("encomendas%1").arg(n);
+                                             const QString nome = QStringLiteral("encomendas%1%2").arg(n).arg(historia ? 'h' : 'd');
                                              bench::Estacao& e = estacao.em(pg, dir.path(), nome);
-                                             encheEncomendas(e.cn, bench::Tamanho(n, 200));
+                                             encheEncomendas(e.cn, bench::Tamanho(n, 400), historia);
                                              ecra(s, e, QStringLiteral("ENCOMENDAS"));
                                              // The company is large: gone before the next figure.
                                              estacao.estacao.reset();
