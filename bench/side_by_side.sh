@@ -216,7 +216,9 @@ fecho() {
 }
 
 ecras() {
-  KRAVELO_TEST_PG="$pg_admin" gb "$work/e.csv" bench_ecras_retaguarda '^Ecra/'
+  # With the order list's first page at 100,000 and 1,000,000 orders of one day (each size a
+  # company of its own, made in a few minutes a round).
+  KRAVELO_TEST_PG="$pg_admin" gb "$work/e.csv" bench_ecras_retaguarda '^(Ecra|ListaEncomendas)/'
   awk -F, 'NR > 1 { n = $1; gsub(/"/, "", n); sub(/\/iterations.*/, "", n); sub(/\/manual_time.*/, "", n); if ($3 != "") print n "|" $3 }' "$work/e.csv" \
     | while IFS='|' read -r n v; do guarda "$n" programa "$v"; done
 }
@@ -307,7 +309,7 @@ alvo() {
     checkout_*) echo "<= 1.3x" ;; postos_1_*_p99|postos_8_*_p99) echo "p99 < 50 ms" ;; postos_1_*) echo ">= 0.75x" ;;
     postos_8_propria) echo ">= 0.8x" ;; postos_8_partilhada) echo ">= 0.67x" ;; grelha_SQLite) echo "<= 1.2x" ;;
     pdf) echo "<= 1.1x" ;; copia) echo "<= 1.2x" ;; tecla_pg | tecla_pg_mediana) echo "< 2 ms" ;; tecla_pg_*) echo "flat" ;;
-    fecho_PostgreSQL) echo "< 150 ms" ;; Ecra/*) echo "< 500 ms" ;; arranques60_*|grelha_pico_*) echo "flat" ;;
+    fecho_PostgreSQL) echo "< 150 ms" ;; Ecra/*) echo "< 500 ms" ;; ListaEncomendas/1000000/*) echo "< 200 ms" ;; arranques60_*|grelha_pico_*) echo "flat" ;;
     arranque) echo "<= 2x" ;; *) echo "" ;;
   esac
 }
