@@ -74,6 +74,12 @@ Conteudo noDisco(sqlite3* h)
     return c;
 }
 
+Conteudo vistaDoMotor(sqlite3* h, const Conteudo& disco)
+{
+    if (disco.lido && diarioTodoNoFicheiro(h)) return disco;
+    return pelaLigacao(h);
+}
+
 bool esqueceDiario(sqlite3* h)
 {
     sqlite3_file* wal = nullptr;

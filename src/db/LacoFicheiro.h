@@ -35,6 +35,9 @@ struct Conteudo {
 };
 // As the engine reads them (inside the connection's transaction: its snapshot).
 Conteudo pelaLigacao(sqlite3* h);
+// As the engine would read them, without a statement when the journal holds nothing the file
+// lacks (the engine then reads the file itself): disco, the header on disk (noDisco).
+Conteudo vistaDoMotor(sqlite3* h, const Conteudo& disco);
 // As the file's header on disk says them, read through the engine's own descriptor of the
 // file (no descriptor opened or closed: the locks stay). lido false when the header is not a
 // SQLite database's (the file emptied or overwritten by something else).
