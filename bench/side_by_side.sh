@@ -29,7 +29,7 @@ so=" ${KRAVELO_BENCH_SO:-tx_pg tx_sqlite checkout postos tecla grelha pdf copia 
 "$root/scripts/install-deps.sh"
 build=${KRAVELO_BENCH_BUILD:-$root/build/bench}
 alvos="bench_transacao_venda bench_checkout_venda bench_entrada_pedidos bench_grelha_listagem bench_grelha bench_relatorio_pdf
-       bench_copia_seguranca bench_fecho_caixa bench_ecras_retaguarda bench_ecra_venda bench_postos_venda par_venda"
+       bench_copia_seguranca bench_fecho_caixa bench_ecras_retaguarda bench_ecra_venda bench_postos_venda par_venda kravelo_sqlite_ext"
 bin=${KRAVELO_BENCH_BIN:-$build/bench}
 [ -n "${KRAVELO_BENCH_BIN:-}" ] || KRAVELO_TARGETS="$(echo $alvos)" "$root/scripts/build.sh" "$build" -DKRAVELO_SANITIZE=OFF -DKRAVELO_BENCH=ON >/dev/null
 pin=(taskset -c "$cores")
@@ -201,7 +201,10 @@ copia_r() { rm -f "$work/copia2.db"
   local t0 t1
   t0=$(date +%s%N)
   "${pin[@]}" sqlite3 "$work/empresa.db" ".backup '$work/copia2.db'"
-  [ "$("${pin[@]}" sqlite3 "$work/copia2.db" 'PRAGMA quick_check')" = ok ] || echo "the shell's copy does not check" >&2
+  # The shell checks the copy with the program's collation loaded: without it the check
+  # stops at the first index of a text column ("no such collation sequence") and reads nothing.
+  [ "$("${pin[@]}" sqlite3 -cmd ".load $bin/../src/libkravelo_sqlite_ext" "$work/copia2.db" 'PRAGMA quick_check')" = ok ] \
+    || echo "the shell's copy does not check" >&2
   t1=$(date +%s%N)
   guarda copia referencia "$(( (t1 - t0) / 1000000 ))"; }
 
