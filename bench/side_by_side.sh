@@ -121,6 +121,8 @@ checkout_p() { # the program's checkout, both engines, in one process (and its s
     guarda "checkout_gravado_$e" programa "$(csv "$work/c.csv" "Checkout/$e" real_time)"
     guarda "checkout_gravado_$e" referencia "$(csv "$work/c.csv" "BaseGravada/$e" real_time)"
   done
+  guarda checkout_no_ficheiro_SQLite programa "$(csv "$work/c.csv" "Checkout/SQLite" real_time)"
+  guarda checkout_no_ficheiro_cpu_SQLite programa "$(csv "$work/c.csv" "Checkout/SQLite" cpu_time)"
 }
 checkout_r() { # the independent client's checkout, both engines, each on a fresh company
   par_empresa "$ronda" c
@@ -130,6 +132,11 @@ checkout_r() { # the independent client's checkout, both engines, each on a fres
     guarda "checkout_$e" referencia "$(par_valor "$work/pc.txt" ms)"
     guarda "checkout_cpu_$e" referencia "$(awk -v a="$(par_valor "$work/pc.txt" cpu_cliente_ms)" -v b="$(par_valor "$work/pc.txt" cpu_servidor_ms)" 'BEGIN { print a + b }')"
   done
+  # Diagnostic: the client making the synced writes the program's promise needs (each sale in
+  # the company file itself before it is acknowledged, so a deleted journal loses none).
+  par "$work/pc.txt" "${par_sqlite[@]}" --segundos "$secs" --no-ficheiro
+  guarda checkout_no_ficheiro_SQLite referencia "$(par_valor "$work/pc.txt" ms)"
+  guarda checkout_no_ficheiro_cpu_SQLite referencia "$(par_valor "$work/pc.txt" cpu_cliente_ms)"
 }
 
 # One and eight sale points on PostgreSQL, one shared series and a series each: the program's
@@ -251,7 +258,7 @@ done
 # Medians per figure and side, the ratio, the load.
 alvo() {
   case $1 in
-    tx_pg) echo "<= 1.10x" ;; tx_sqlite) echo "<= 1.10x" ;; checkout_cpu_*) echo "<= 1.5x" ;; checkout_gravado_*) echo "" ;;
+    tx_pg) echo "<= 1.10x" ;; tx_sqlite) echo "<= 1.10x" ;; checkout_cpu_*) echo "<= 1.5x" ;; checkout_gravado_* | checkout_no_ficheiro_*) echo "" ;;
     checkout_*) echo "<= 1.3x" ;; postos_1_*_p99|postos_8_*_p99) echo "p99 < 50 ms" ;; postos_1_*) echo ">= 0.75x" ;;
     postos_8_propria) echo ">= 0.8x" ;; postos_8_partilhada) echo ">= 0.67x" ;; grelha_SQLite) echo "<= 1.2x" ;;
     pdf) echo "<= 1.1x" ;; copia) echo "<= 1.2x" ;; tecla_pg | tecla_pg_mediana) echo "< 2 ms" ;; tecla_pg_*) echo "flat" ;;

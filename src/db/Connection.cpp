@@ -475,7 +475,20 @@ bool Connection::Open(const QString& connectionString)
 
 int Connection::Aberturas() { return g_aberturas.load(std::memory_order_relaxed); }
 
-bool Connection::mesmoFicheiro() const { return mesmoFicheiro(ficheiroEm(params_.file)); }
+const Connection::Caminhos& Connection::caminhos() const
+{
+    if (caminhos_.de != params_.file || caminhos_.ficheiro.isEmpty()) {
+        caminhos_.de = params_.file;
+        caminhos_.ficheiro = params_.file == u":memory:" ? QByteArray() : QFile::encodeName(params_.file);
+        caminhos_.wal = caminhos_.ficheiro.isEmpty() ? QByteArray() : caminhos_.ficheiro + "-wal";
+        caminhos_.shm = caminhos_.ficheiro.isEmpty() ? QByteArray() : caminhos_.ficheiro + "-shm";
+    }
+    return caminhos_;
+}
+
+FicheiroVivo Connection::ficheiroAgora() const { return ficheiroEm(caminhos().ficheiro.constData()); }
+
+bool Connection::mesmoFicheiro() const { return mesmoFicheiro(ficheiroAgora()); }
 
 bool Connection::mesmoFicheiro(const FicheiroVivo& agora) const
 {
@@ -483,8 +496,8 @@ bool Connection::mesmoFicheiro(const FicheiroVivo& agora) const
     // The journal and its index as they were opened (the engine never makes them anew while
     // a connection holds the file).
     if (!sqlite_ || (!wal_.valido() && !shm_.valido())) return true;
-    const laco::Companheiros c = laco::companheirosEm(params_.file);
-    return (!wal_.valido() || c.wal == wal_) && (!shm_.valido() || c.shm == shm_);
+    const Caminhos& k = caminhos();
+    return (!wal_.valido() || ficheiroEm(k.wal.constData()) == wal_) && (!shm_.valido() || ficheiroEm(k.shm.constData()) == shm_);
 }
 
 QString Connection::textoParado() const { return paragem_.isEmpty() ? textoSubstituido(params_.file) : paragem_; }
@@ -496,7 +509,7 @@ bool Connection::confirmaFicheiro()
         setError(kNumeroSubstituido, paragem_);
         return false;
     }
-    const FicheiroVivo agora = ficheiroEm(params_.file);
+    const FicheiroVivo agora = ficheiroAgora();
     if (sqlite_ && agora == identidade_ && !mesmoFicheiro(agora)) {
         // The file is where it was, its journal or index not: another opener would make them
         // anew and lay another's pages over it. A journal gone is written into the file first
@@ -529,7 +542,7 @@ bool Connection::leituraDaEmpresa()
     // Between units: what the next read would see is still this company's, not another's put
     // over the file (or an older copy), so no screen shows another company's rows.
     if (!sqlite_ || marca_ == 0 || params_.file == u":memory:" || !sqlite3_get_autocommit(sqlite_)) return true;
-    const laco::Conteudo disco = laco::noDisco(sqlite_), motor = laco::vistaDoMotor(sqlite_, disco);
+    const laco::Conteudo disco = laco::noDisco(sqlite_), motor = laco::vistaDoMotor(sqlite_, disco, marcaLida_);
     if (!motor.lido) return true; // the read itself then says what failed
     bool doDisco = false;
     const QString diferente = conteudoDiferente(true, motor.marca, motor.geracao, disco.lido, disco.marca, disco.geracao, &doDisco);
@@ -723,7 +736,7 @@ bool Connection::confirmaConteudo(bool antesCommit)
 {
     if (!sqlite_ || params_.file == u":memory:") return true;
     const laco::Conteudo disco = laco::noDisco(sqlite_);
-    const laco::Conteudo motor = antesCommit ? laco::Conteudo{} : laco::vistaDoMotor(sqlite_, disco);
+    const laco::Conteudo motor = antesCommit ? laco::Conteudo{} : laco::vistaDoMotor(sqlite_, disco, marcaLida_);
     bool doDisco = false;
     const QString diferente = conteudoDiferente(motor.lido, motor.marca, motor.geracao, disco.lido, disco.marca, disco.geracao, &doDisco);
     if (!diferente.isEmpty()) {
@@ -903,6 +916,7 @@ void Connection::forgetPrepared()
 
 void Connection::largaSqlite()
 {
+    for (sqlite3_stmt*& st : marcaLida_) sqlite3_finalize(std::exchange(st, nullptr));
     if (sqlite_) sqlite3_close_v2(sqlite_);
     sincroniaNormal_ = false;
     sqlite_ = nullptr;
@@ -1595,7 +1609,10 @@ bool Connection::beginFrame(bool partial)
             return false;
         }
         // Holding the write lock: the file is still the company's, as this connection left it.
-        if (sqlite_ && !confirmaConteudo(false)) return false;
+        if (sqlite_ && !confirmaConteudo(false)) {
+            voltaSincronia();
+            return false;
+        }
         frames_.push_back({partial, {}});
         return true;
     }
