@@ -33,7 +33,7 @@ so=" ${KRAVELO_BENCH_SO:-tx_pg tx_sqlite checkout postos tecla grelha pdf copia 
 "$root/scripts/install-deps.sh"
 build=${KRAVELO_BENCH_BUILD:-$root/build/bench}
 alvos="bench_transacao_venda bench_checkout_venda bench_entrada_pedidos bench_grelha_listagem bench_grelha bench_relatorio_pdf
-       bench_copia_seguranca bench_fecho_caixa bench_ecras_retaguarda bench_ecra_venda bench_postos_venda par_venda
+       bench_copia_seguranca bench_fecho_caixa bench_ecras_retaguarda bench_ecra_venda bench_postos_venda par_venda kravelo_sqlite_ext
        kravelo mede_arranque janela_simples"
 bin=${KRAVELO_BENCH_BIN:-$build/bench}
 [ -n "${KRAVELO_BENCH_BIN:-}" ] || KRAVELO_TARGETS="$(echo $alvos)" "$root/scripts/build.sh" "$build" -DKRAVELO_SANITIZE=OFF -DKRAVELO_BENCH=ON >/dev/null
@@ -126,6 +126,8 @@ checkout_p() { # the program's checkout, both engines, in one process (and its s
     guarda "checkout_gravado_$e" programa "$(csv "$work/c.csv" "Checkout/$e" real_time)"
     guarda "checkout_gravado_$e" referencia "$(csv "$work/c.csv" "BaseGravada/$e" real_time)"
   done
+  guarda checkout_no_ficheiro_SQLite programa "$(csv "$work/c.csv" "Checkout/SQLite" real_time)"
+  guarda checkout_no_ficheiro_cpu_SQLite programa "$(csv "$work/c.csv" "Checkout/SQLite" cpu_time)"
 }
 checkout_r() { # the independent client's checkout, both engines, each on a fresh company
   par_empresa "$ronda" c
@@ -135,6 +137,11 @@ checkout_r() { # the independent client's checkout, both engines, each on a fres
     guarda "checkout_$e" referencia "$(par_valor "$work/pc.txt" ms)"
     guarda "checkout_cpu_$e" referencia "$(awk -v a="$(par_valor "$work/pc.txt" cpu_cliente_ms)" -v b="$(par_valor "$work/pc.txt" cpu_servidor_ms)" 'BEGIN { print a + b }')"
   done
+  # Diagnostic: the client making the synced writes the program's promise needs (each sale in
+  # the company file itself before it is acknowledged, so a deleted journal loses none).
+  par "$work/pc.txt" "${par_sqlite[@]}" --segundos "$secs" --no-ficheiro
+  guarda checkout_no_ficheiro_SQLite referencia "$(par_valor "$work/pc.txt" ms)"
+  guarda checkout_no_ficheiro_cpu_SQLite referencia "$(par_valor "$work/pc.txt" cpu_cliente_ms)"
 }
 
 # One and eight sale points on PostgreSQL, one shared series and a series each: the program's
@@ -206,7 +213,10 @@ copia_r() { rm -f "$work/copia2.db"
   local t0 t1
   t0=$(date +%s%N)
   "${pin[@]}" sqlite3 "$work/empresa.db" ".backup '$work/copia2.db'"
-  [ "$("${pin[@]}" sqlite3 "$work/copia2.db" 'PRAGMA quick_check')" = ok ] || echo "the shell's copy does not check" >&2
+  # The shell checks the copy with the program's collation loaded: without it the check
+  # stops at the first index of a text column ("no such collation sequence") and reads nothing.
+  [ "$("${pin[@]}" sqlite3 -cmd ".load $bin/../src/libkravelo_sqlite_ext" "$work/copia2.db" 'PRAGMA quick_check')" = ok ] \
+    || echo "the shell's copy does not check" >&2
   t1=$(date +%s%N)
   guarda copia referencia "$(( (t1 - t0) / 1000000 ))"; }
 
@@ -216,7 +226,9 @@ fecho() {
 }
 
 ecras() {
-  KRAVELO_TEST_PG="$pg_admin" gb "$work/e.csv" bench_ecras_retaguarda '^Ecra/'
+  # With the order list's first page at 100,000 and 1,000,000 orders of one day (each size a
+  # company of its own, made in a few minutes a round).
+  KRAVELO_TEST_PG="$pg_admin" gb "$work/e.csv" bench_ecras_retaguarda '^(Ecra|ListaEncomendas)/'
   awk -F, 'NR > 1 { n = $1; gsub(/"/, "", n); sub(/\/iterations.*/, "", n); sub(/\/manual_time.*/, "", n); if ($3 != "") print n "|" $3 }' "$work/e.csv" \
     | while IFS='|' read -r n v; do guarda "$n" programa "$v"; done
 }
@@ -303,11 +315,11 @@ done
 # Medians per figure and side, the ratio, the load.
 alvo() {
   case $1 in
-    tx_pg) echo "<= 1.10x" ;; tx_sqlite) echo "<= 1.10x" ;; checkout_cpu_*) echo "<= 1.5x" ;; checkout_gravado_*) echo "" ;;
+    tx_pg) echo "<= 1.10x" ;; tx_sqlite) echo "<= 1.10x" ;; checkout_cpu_*) echo "<= 1.5x" ;; checkout_gravado_* | checkout_no_ficheiro_*) echo "" ;;
     checkout_*) echo "<= 1.3x" ;; postos_1_*_p99|postos_8_*_p99) echo "p99 < 50 ms" ;; postos_1_*) echo ">= 0.75x" ;;
     postos_8_propria) echo ">= 0.8x" ;; postos_8_partilhada) echo ">= 0.67x" ;; grelha_SQLite) echo "<= 1.2x" ;;
     pdf) echo "<= 1.1x" ;; copia) echo "<= 1.2x" ;; tecla_pg | tecla_pg_mediana) echo "< 2 ms" ;; tecla_pg_*) echo "flat" ;;
-    fecho_PostgreSQL) echo "< 150 ms" ;; Ecra/*) echo "< 500 ms" ;; arranques60_*|grelha_pico_*) echo "flat" ;;
+    fecho_PostgreSQL) echo "< 150 ms" ;; Ecra/*) echo "< 500 ms" ;; ListaEncomendas/1000000/*) echo "< 200 ms" ;; arranques60_*|grelha_pico_*) echo "flat" ;;
     arranque) echo "<= 2x" ;; *) echo "" ;;
   esac
 }

@@ -344,7 +344,10 @@ TEST_P(ListaPreviewTest, AutomaticRun)
         f.AdoCn = &cn();
         ASSERT_TRUE(f.Carregar());
         f.show();
-        QTest::qWait(60);
+        // The run starts on a short timer: wait for it where it must come (a loaded machine
+        // may take long), and give the others the same short while to show it never does.
+        if (k.corre) QTest::qWaitFor([&] { return f.Mapa() != nullptr; }, 30000);
+        else QTest::qWait(60);
         EXPECT_EQ(f.Mapa() != nullptr, k.corre);
         EXPECT_EQ(f.paginas->currentWidget() == f.Painel, k.corre);
         if (k.corre) {

@@ -422,6 +422,73 @@ TEST_P(ListasEcrasTest, OrderListClosesTheOrder)
     EXPECT_EQ(l.GridEX1->LinhasCount(), 0);
 }
 
+// The order list of 450 orders reads them by pages as the operator moves down: each order
+// once, in number order; a totals row counts the whole period from the first page; another
+// order of the rows and the last-row key read the rest.
+TEST_P(ListasEcrasTest, OrderListReadsByPagesWithTotalsOfThePeriod)
+{
+    const qint32 arm = insere(QStringLiteral("Armazem"), QStringLiteral("IdArmazem"),
+                              {{QStringLiteral("CodArmazem"), QStringLiteral("A1")}, {QStringLiteral("DescArmazem"), QStringLiteral("Loja")},
+                               {QStringLiteral("Registo"), QStringLiteral("2024-01-01")}, {QStringLiteral("ControloUser"), QStringLiteral("SYS")},
+                               {QStringLiteral("ControloData"), QStringLiteral("2024-01-01")}});
+    const qint32 far = insere(QStringLiteral("Produto"), QStringLiteral("IdProduto"), {{QStringLiteral("RefProduto"), QStringLiteral("FAR")}});
+    const QString n = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 450) ");
+    exec(n + QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, IdProduto, RefProduto, DesProduto, QuantLinhaDoc, QuantGastaLinhaDoc, "
+                            "ProcLinhaDoc) SELECT 90000 + i, 1, %1, 'FAR', 'Farinha', 2, 0, 1 FROM n")
+                 .arg(far));
+    exec(n + QStringLiteral("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento, TxtNumDocumento, DataEmiDocumento, IdEntidade, "
+                            "TipoDestDocumento, Facturado, JaProcDoc, IdArmazemRef) SELECT 90000 + i, %1, i, 'ENC A/' || CAST(i AS VARCHAR(10)), "
+                            "'%2', %3, 1, 1, 0, %4 FROM n")
+                 .arg(enc)
+                 .arg(QDate::currentDate().toString(Qt::ISODate))
+                 .arg(cliente)
+                 .arg(arm));
+    // The orders' numbers as the rows show them, in order.
+    const auto numeros = [](widgets::GrelhaDV* g) {
+        std::vector<int> r;
+        for (int i = 0; i < g->LinhasCount(); ++i)
+            if (g->LinhaDados(i) >= 0) r.push_back(g->ValorCelula(i, QStringLiteral("NumDocumento")).toInt());
+        return r;
+    };
+    std::vector<int> todos(450);
+    for (int i = 0; i < 450; ++i) todos[size_t(i)] = i + 1;
+
+    frmListaEncomendas l(&cn());
+    l.Abre();
+    EXPECT_FALSE(l.TudoLido());
+    EXPECT_LT(l.GridEX1->LinhasDados(), 450);
+    l.GridEX1->MovePrimeira();
+    for (int k = 0; k < 2000 && !(l.TudoLido() && l.GridEX1->Row() == l.GridEX1->LinhasCount() - 1); ++k) l.Move(0);
+    EXPECT_TRUE(l.TudoLido());
+    EXPECT_EQ(numeros(l.GridEX1), todos);
+    EXPECT_EQ(l.GridEX1->LinhasCount(), 900); // a group row and its line for each order
+
+    // A totals row: the sum of every order's quantity while one page is read.
+    frmListaEncomendas t(&cn());
+    t.Abre();
+    t.GridEX1->Coluna(QStringLiteral("QuantLinhaDoc"))->Funcao = 2;
+    t.GridEX1->Definicoes().LinhaTotais = 2;
+    t.GridEX1->Aplica();
+    ASSERT_TRUE(t.GridEX1->LinhaTotal(t.GridEX1->LinhasCount() - 1));
+    EXPECT_FALSE(t.TudoLido());
+    EXPECT_TXT(t.GridEX1->TextoCelula(t.GridEX1->LinhasCount() - 1, QStringLiteral("QuantLinhaDoc")).trimmed(), QStringLiteral("900,00"));
+
+    // The orders turned round by their column's title: every one, the last first.
+    frmListaEncomendas o(&cn());
+    o.Abre();
+    o.GridEX1->OrdenaPorColuna(o.GridEX1->Coluna(QStringLiteral("TxtNumDocumento"))->Indice);
+    QTRY_VERIFY_WITH_TIMEOUT(o.TudoLido(), 20000);
+    const std::vector<int> invertidos(todos.rbegin(), todos.rend());
+    EXPECT_EQ(numeros(o.GridEX1), invertidos);
+
+    // The last-row key: the period's last order.
+    frmListaEncomendas u(&cn());
+    u.Abre();
+    u.Navegacao[3]->click();
+    EXPECT_TRUE(u.TudoLido());
+    EXPECT_EQ(u.GridEX1->ValorCelula(u.GridEX1->Row(), QStringLiteral("NumDocumento")).toInt(), 450);
+}
+
 // The VAT-rate list: empty until a rate is chosen, the products of 23 % all marked and moved
 // to 13 % from a date after the confirmation.
 TEST_P(ListasEcrasTest, VatRateListMovesTheMarkedProducts)
