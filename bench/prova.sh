@@ -10,6 +10,7 @@
 #   bench/prova.sh texto-pg <program> [...]        the same on PostgreSQL alone: skipped (77) without a server
 #   bench/prova.sh copia <program>                 bench_copia_seguranca: a company made, then its backup
 #   bench/prova.sh par <client> <checkout program> the independent client on the company the checkout program makes
+#   bench/prova.sh arranque <timer> <kravelo> <plain window>  the start to the login screen beside the plain window
 set -euo pipefail
 modo=$1
 prog=$2
@@ -113,8 +114,22 @@ copia)
   echo "backup of 50 documents with its check: $s s"
   [[ "$s" =~ ^[0-9.]+$ ]] && [ -s "$work/copia.db" ]
   ;;
+arranque)
+  # The program started as a user starts it on a demo company, and the plain window: each
+  # must tell its first frame (its figures mean nothing under the test build).
+  kravelo=$1 janela=$2
+  echo '{"screens": [{"name": "ecra", "x": 0, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96}]}' >"$work/ecra.json"
+  mkdir -p -m 700 "$work/run"
+  export QT_QPA_PLATFORM=offscreen:configfile=$work/ecra.json XDG_RUNTIME_DIR=$work/run
+  "$kravelo" --create-demo "$work/demo" >/dev/null
+  for c in "$kravelo --posto $work/demo" "$janela"; do
+    # shellcheck disable=SC2086
+    "$prog" login 120 0 -- $c | tee -a "$work/saida"
+  done
+  [ "$(grep -c '^ms=' "$work/saida")" -eq 2 ] || { echo "a start did not tell its first frame"; exit 1; }
+  ;;
 *)
-  echo "mode gb, texto, texto-pg, par or copia" >&2
+  echo "mode gb, texto, texto-pg, par, copia or arranque" >&2
   exit 2
   ;;
 esac

@@ -8,6 +8,7 @@
 #   KRAVELO_BENCH_CORES  the cores (taskset list, default 0-4)
 #   KRAVELO_BENCH_SO     a space-separated list of figures to run (default: all), out of
 #                        tx_pg tx_sqlite checkout postos tecla grelha pdf copia fecho ecras memoria
+#                        arranque
 #   KRAVELO_BENCH_BUILD  the benchmark build (default build/bench)
 #   KRAVELO_BENCH_BIN    a folder of benchmark programs built earlier (a copy, for a run
 #                        of the code before a change): nothing is built
@@ -19,17 +20,21 @@
 # row a checkout writes through the program's own layer as wide as it stores them (BaseGravada); a
 # plain QTableView over the same rows read by the sqlite3 C library itself (and, apart, by the
 # database layer); the same PDF pages drawn
-# straight with QPainter; the sqlite3 shell's ".backup" and "PRAGMA quick_check" on the copy.
+# straight with QPainter; the sqlite3 shell's ".backup" and "PRAGMA quick_check" on the copy;
+# for the start to the login screen drawn (the kravelo executable on the demo's SQLite company),
+# a plain Qt Widgets window of the same size with a few keys (bench/par/janela_simples.cpp),
+# both timed from exec to their first frame by bench/par/mede_arranque.cpp.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 rondas=${1:-5}
 secs=${2:-2}
 cores=${KRAVELO_BENCH_CORES:-0-4}
-so=" ${KRAVELO_BENCH_SO:-tx_pg tx_sqlite checkout postos tecla grelha pdf copia fecho ecras memoria} "
+so=" ${KRAVELO_BENCH_SO:-tx_pg tx_sqlite checkout postos tecla grelha pdf copia fecho ecras memoria arranque} "
 "$root/scripts/install-deps.sh"
 build=${KRAVELO_BENCH_BUILD:-$root/build/bench}
 alvos="bench_transacao_venda bench_checkout_venda bench_entrada_pedidos bench_grelha_listagem bench_grelha bench_relatorio_pdf
-       bench_copia_seguranca bench_fecho_caixa bench_ecras_retaguarda bench_ecra_venda bench_postos_venda par_venda"
+       bench_copia_seguranca bench_fecho_caixa bench_ecras_retaguarda bench_ecra_venda bench_postos_venda par_venda kravelo_sqlite_ext
+       kravelo mede_arranque janela_simples"
 bin=${KRAVELO_BENCH_BIN:-$build/bench}
 [ -n "${KRAVELO_BENCH_BIN:-}" ] || KRAVELO_TARGETS="$(echo $alvos)" "$root/scripts/build.sh" "$build" -DKRAVELO_SANITIZE=OFF -DKRAVELO_BENCH=ON >/dev/null
 pin=(taskset -c "$cores")
@@ -121,6 +126,8 @@ checkout_p() { # the program's checkout, both engines, in one process (and its s
     guarda "checkout_gravado_$e" programa "$(csv "$work/c.csv" "Checkout/$e" real_time)"
     guarda "checkout_gravado_$e" referencia "$(csv "$work/c.csv" "BaseGravada/$e" real_time)"
   done
+  guarda checkout_no_ficheiro_SQLite programa "$(csv "$work/c.csv" "Checkout/SQLite" real_time)"
+  guarda checkout_no_ficheiro_cpu_SQLite programa "$(csv "$work/c.csv" "Checkout/SQLite" cpu_time)"
 }
 checkout_r() { # the independent client's checkout, both engines, each on a fresh company
   par_empresa "$ronda" c
@@ -130,6 +137,11 @@ checkout_r() { # the independent client's checkout, both engines, each on a fres
     guarda "checkout_$e" referencia "$(par_valor "$work/pc.txt" ms)"
     guarda "checkout_cpu_$e" referencia "$(awk -v a="$(par_valor "$work/pc.txt" cpu_cliente_ms)" -v b="$(par_valor "$work/pc.txt" cpu_servidor_ms)" 'BEGIN { print a + b }')"
   done
+  # Diagnostic: the client making the synced writes the program's promise needs (each sale in
+  # the company file itself before it is acknowledged, so a deleted journal loses none).
+  par "$work/pc.txt" "${par_sqlite[@]}" --segundos "$secs" --no-ficheiro
+  guarda checkout_no_ficheiro_SQLite referencia "$(par_valor "$work/pc.txt" ms)"
+  guarda checkout_no_ficheiro_cpu_SQLite referencia "$(par_valor "$work/pc.txt" cpu_cliente_ms)"
 }
 
 # One and eight sale points on PostgreSQL, one shared series and a series each: the program's
@@ -201,7 +213,10 @@ copia_r() { rm -f "$work/copia2.db"
   local t0 t1
   t0=$(date +%s%N)
   "${pin[@]}" sqlite3 "$work/empresa.db" ".backup '$work/copia2.db'"
-  [ "$("${pin[@]}" sqlite3 "$work/copia2.db" 'PRAGMA quick_check')" = ok ] || echo "the shell's copy does not check" >&2
+  # The shell checks the copy with the program's collation loaded: without it the check
+  # stops at the first index of a text column ("no such collation sequence") and reads nothing.
+  [ "$("${pin[@]}" sqlite3 -cmd ".load $bin/../src/libkravelo_sqlite_ext" "$work/copia2.db" 'PRAGMA quick_check')" = ok ] \
+    || echo "the shell's copy does not check" >&2
   t1=$(date +%s%N)
   guarda copia referencia "$(( (t1 - t0) / 1000000 ))"; }
 
@@ -211,7 +226,9 @@ fecho() {
 }
 
 ecras() {
-  KRAVELO_TEST_PG="$pg_admin" gb "$work/e.csv" bench_ecras_retaguarda '^Ecra/'
+  # With the order list's first page at 100,000 and 1,000,000 orders of one day (each size a
+  # company of its own, made in a few minutes a round).
+  KRAVELO_TEST_PG="$pg_admin" gb "$work/e.csv" bench_ecras_retaguarda '^(Ecra|ListaEncomendas)/'
   awk -F, 'NR > 1 { n = $1; gsub(/"/, "", n); sub(/\/iterations.*/, "", n); sub(/\/manual_time.*/, "", n); if ($3 != "") print n "|" $3 }' "$work/e.csv" \
     | while IFS='|' read -r n v; do guarda "$n" programa "$v"; done
 }
@@ -228,6 +245,55 @@ memoria() {
   done
 }
 
+# The start as a user starts it: the kravelo executable, a process of its own, offscreen on a
+# screen of 1024x768, on the demo's SQLite company made by "kravelo --create-demo" in a settings
+# folder of the run's own. Made once and started once (that start makes the first whole-file
+# check), then put back as it was before every measured start, so each is a normal start of the
+# same company. Beside it the plain Qt window; both timed from exec to their first frame.
+kravelo=${KRAVELO_BENCH_KRAVELO:-$build/src/kravelo}
+[ -x "$bin/kravelo" ] && [ -n "${KRAVELO_BENCH_BIN:-}" ] && kravelo=$bin/kravelo
+arranque_env() { # <folder>: the program's and the reference's environment, apart from the caller's
+  env -u DISPLAY -u WAYLAND_DISPLAY HOME="$1/home" XDG_CONFIG_HOME="$1/home/.config" XDG_CACHE_HOME="$1/home/.cache" \
+    XDG_DATA_HOME="$1/home/.local/share" XDG_RUNTIME_DIR="$1/run" KRAVELO_SETTINGS_DIR="$1/def" \
+    QT_QPA_PLATFORM="offscreen:configfile=$1/ecra.json" "${@:2}"
+}
+arranque_prepara() {
+  local a=$work/arranque
+  rm -rf "$a"; mkdir -p "$a/home" "$a/def" "$a/run"; chmod 700 "$a/run"
+  echo '{"screens": [{"name": "ecra", "x": 0, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96}]}' >"$a/ecra.json"
+  arranque_env "$a" "$kravelo" --create-demo "$a/demo" >/dev/null
+  arranque_env "$a" "${pin[@]}" "$bin/mede_arranque" login 120 0 -- "$kravelo" --posto "$a/demo" >/dev/null 2>"$a/primeiro.err" \
+    || { echo "the program's first start did not reach the login screen:" >&2; tail -5 "$a/primeiro.err" >&2; }
+  # Ended from outside at its login screen: as after a normal end, nothing says it was cut off.
+  rm -f "$a/demo/.kravelo-em-uso"
+  rm -rf "$a/modelo"; mkdir -p "$a/modelo"; cp -a "$a/demo" "$a/def" "$a/modelo/"
+}
+arranque_mede() { # <figure> <side> <command...>: its time, processor and idle memory
+  local fig=$1 lado=$2 a=$work/arranque
+  shift 2
+  arranque_env "$a" "${pin[@]}" "$bin/mede_arranque" login 120 1 -- "$@" >"$work/a.txt" 2>"$work/a.err" \
+    || { echo "$1 did not reach its first frame:" >&2; tail -5 "$work/a.err" >&2; : >"$work/a.txt"; }
+  guarda "$fig" "$lado" "$(par_valor "$work/a.txt" ms)"
+  guarda "${fig}_cpu" "$lado" "$(par_valor "$work/a.txt" cpu_ms)"
+  guarda "${fig}_MB" "$lado" "$(par_valor "$work/a.txt" rss_repouso_MB)"
+}
+arranque_p() {
+  local a=$work/arranque
+  rm -rf "$a/demo" "$a/def"; cp -a "$a/modelo/demo" "$a/modelo/def" "$a/"
+  arranque_mede arranque programa "$kravelo" --posto "$a/demo"
+}
+arranque_r() {
+  arranque_mede arranque referencia "$bin/janela_simples"
+  # Diagnostic: the plain window beside itself with the libraries the program links loaded
+  # too (preloaded, so the timer and taskset load them before the clock starts as well): what
+  # loading them costs, apart from any work of the program's.
+  local libs
+  libs=$(readelf -d "$kravelo" | awk '/NEEDED/ { gsub(/[][]/, "", $5); print $5 }' | grep -v -E '^(libc|libm|libgcc_s|libstdc\+\+|ld-linux)[.-]' | tr '\n' ' ')
+  arranque_mede arranque_bibliotecas referencia "$bin/janela_simples"
+  LD_PRELOAD="$libs" arranque_mede arranque_bibliotecas programa "$bin/janela_simples"
+}
+
+quer arranque && arranque_prepara
 quer copia && "$bin/bench_copia_seguranca" prepara "$work/empresa.db" 100000
 for ((r = 1; r <= rondas; r++)); do
   echo "round $r of $rondas (load $(carga))" >&2
@@ -243,16 +309,18 @@ for ((r = 1; r <= rondas; r++)); do
   quer fecho && fecho
   quer ecras && ecras
   quer memoria && memoria
+  quer arranque && medida "$r" arranque_p arranque_r
 done
 
 # Medians per figure and side, the ratio, the load.
 alvo() {
   case $1 in
-    tx_pg) echo "<= 1.10x" ;; tx_sqlite) echo "<= 1.10x" ;; checkout_cpu_*) echo "<= 1.5x" ;; checkout_gravado_*) echo "" ;;
+    tx_pg) echo "<= 1.10x" ;; tx_sqlite) echo "<= 1.10x" ;; checkout_cpu_*) echo "<= 1.5x" ;; checkout_gravado_* | checkout_no_ficheiro_*) echo "" ;;
     checkout_*) echo "<= 1.3x" ;; postos_1_*_p99|postos_8_*_p99) echo "p99 < 50 ms" ;; postos_1_*) echo ">= 0.75x" ;;
     postos_8_propria) echo ">= 0.8x" ;; postos_8_partilhada) echo ">= 0.67x" ;; grelha_SQLite) echo "<= 1.2x" ;;
     pdf) echo "<= 1.1x" ;; copia) echo "<= 1.2x" ;; tecla_pg | tecla_pg_mediana) echo "< 2 ms" ;; tecla_pg_*) echo "flat" ;;
-    fecho_PostgreSQL) echo "< 150 ms" ;; Ecra/*) echo "< 500 ms" ;; arranques60_*|grelha_pico_*) echo "flat" ;; *) echo "" ;;
+    fecho_PostgreSQL) echo "< 150 ms" ;; Ecra/*) echo "< 500 ms" ;; ListaEncomendas/1000000/*) echo "< 200 ms" ;; arranques60_*|grelha_pico_*) echo "flat" ;;
+    arranque) echo "<= 2x" ;; *) echo "" ;;
   esac
 }
 echo

@@ -17,7 +17,12 @@
 //
 //   par_venda (--pg <libpq conninfo> | --sqlite <file>) --modelo <IdDocumento>
 //             [--mesa B1] [--utilizador BENCH] [--pagamento <id>] [--caixa <id>] [--sessao <id>]
-//             [--segundos S | --vendas N] [--processos P] [--serie-por-processo]
+//             [--segundos S | --vendas N] [--processos P] [--serie-por-processo] [--no-ficheiro]
+//
+// With --no-ficheiro (SQLite), each commit is written into the database file itself before
+// the next step, as a sale point that must lose nothing when its journal file is deleted:
+// committed unsynced, then a passive checkpoint (which syncs the journal and the file), the
+// journal synced when the checkpoint was held back.
 //
 // With --processos P, P sale points sell at once, each a process with its connection (and,
 // with --serie-por-processo on PostgreSQL, each in a series of its own: a copy of the model's
@@ -183,6 +188,7 @@ struct Opcoes {
     long long vendas = 0;
     int processos = 1;
     bool seriePorProcesso = false;
+    bool noFicheiro = false;
 };
 
 // One sale point's own rows: its table, its type (series), its till and its session.
@@ -767,6 +773,17 @@ Resultado vendeSqlite(const Opcoes& o, const PostoPar& posto, double ate)
     Lite cn(o.sqlite);
     Modelo m = leModelo([&](const std::string& s, const std::vector<std::optional<std::string>>& v) { return cn.corre(s, v); }, false, o.modelo);
     Venda v(false, o, m, posto);
+    if (o.noFicheiro) cn.exec("PRAGMA synchronous=NORMAL");
+    const auto commit = [&] {
+        cn.exec("COMMIT");
+        if (!o.noFicheiro) return;
+        int noDiario = 0, gravados = 0;
+        if (sqlite3_wal_checkpoint_v2(cn.h, nullptr, SQLITE_CHECKPOINT_PASSIVE, &noDiario, &gravados) == SQLITE_OK && gravados >= noDiario) return;
+        sqlite3_file* diario = nullptr;
+        if (sqlite3_file_control(cn.h, "main", SQLITE_FCNTL_JOURNAL_POINTER, &diario) != SQLITE_OK || !diario || !diario->pMethods
+            || diario->pMethods->xSync(diario, SQLITE_SYNC_NORMAL) != SQLITE_OK)
+            morre("the journal could not be synced");
+    };
     const std::string &mesa = posto.mesa, &tipo = posto.tipo;
     const Assinante rsa;
     const std::string totalTxt = fmt2(v.total), zero = "0";
@@ -779,7 +796,7 @@ Resultado vendeSqlite(const Opcoes& o, const PostoPar& posto, double ate)
         cn.exec("BEGIN IMMEDIATE");
         for (const Linha& l : m.linhas)
             cn.corre("INSERT INTO MesaPedidoLinha (CodMesa, RefArtLinPM, QtArtLinPM, PvpLinPM) VALUES (?1, ?2, ?3, ?4)", linhaConta(mesa, l));
-        cn.exec("COMMIT");
+        commit();
         const double c0 = cpuProprio(), t0 = agora();
         if (cn.corre(contas, {mesa}).size() != m.linhas.size()) morre("the account's lines are not all there");
         const std::vector<Linha> t = cn.corre(tipoSql, {o.utilizador, tipo});
@@ -812,7 +829,7 @@ Resultado vendeSqlite(const Opcoes& o, const PostoPar& posto, double ate)
         cn.corre(caixa, {totalTxt, m.data, totalTxt, zero, v.caixa}, false);
         cn.corre(sessao, {zero, totalTxt, totalTxt, v.sessao}, false);
         cn.corre("DELETE FROM MesaPedidoLinha WHERE CodMesa = ?1", {mesa}, false);
-        cn.exec("COMMIT");
+        commit();
         if (cn.corre(talao, {id}).size() != m.linhas.size()) morre("the stored sale reads back short");
         const double t1 = agora();
         r.tempos.push_back(t1 - t0);
@@ -888,6 +905,7 @@ int main(int argc, char** argv)
         else if (a == "--vendas") o.vendas = std::atoll(prox().c_str());
         else if (a == "--processos") o.processos = std::max(1, std::atoi(prox().c_str()));
         else if (a == "--serie-por-processo") o.seriePorProcesso = true;
+        else if (a == "--no-ficheiro") o.noFicheiro = true;
         else morre("unknown argument " + a);
     }
     if (o.pg.empty() == o.sqlite.empty()) morre("give --pg or --sqlite");

@@ -1,5 +1,6 @@
 #include "app/Principal.h"
 #include "base/CopiaSeguranca.h"
+#include "base/DefinicoesAssinatura.h"
 #include "base/LigacaoFerramenta.h"
 #include "base/BaseDadosEmpresa.h"
 #include "exchange/LancadoresExternos.h"
@@ -45,6 +46,7 @@
 #include "users/cls2004UserFact.h"
 #include "users/ui/EntradaSessao.h"
 #include "users/ui/FrmUsrAcesso.h"
+#include "widgets/AvisoPrimeiraImagem.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -56,6 +58,7 @@
 #include <cstdio>
 #include <optional>
 #include <exception>
+#include <future>
 #include <memory>
 
 using namespace DV2004RotinasBase;
@@ -228,6 +231,16 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     if (!linha.isEmpty()) DefineLigacaoPrincipal(linha);
     DefineLigacaoPrincipal(DescodificaSenhaLigacao(v.LigacaoPrincipal));
 
+    // The signing key read, deciphered and tested on another core while the database is
+    // checked: the start-up checks' test signature below then finds it read (the verdict, and
+    // any failure's message, stay theirs: a key that fails is not kept and is read again there).
+    std::future<void> chaveLida = std::async(std::launch::async, [assinante = DefinicoesAssinatura::Assinante()]() mutable {
+        try {
+            (void)assinante.ValidarPrivateKey();
+        } catch (...) {
+        }
+    });
+
     // 11. Connection test. Its read-only connection then serves the read-only check.
     db::Connection leitura;
     {
@@ -317,7 +330,9 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
 
     // 14. Start-up checks.
     {
+        chaveLida.wait();
         frmLogin verificacao;
+        widgets::avisaPrimeiraImagem(verificacao, "verificacao");
         modal(verificacao);
         if (!verificacao.ok) {
             e.erro(verificacao.lbMensErro->text());
@@ -369,6 +384,7 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
         FrmUsrAcesso login;
         login.AdoCn = adoPosto.IsOpen() ? &adoPosto : nullptr;
         login.UsoInicial = true;
+        widgets::avisaPrimeiraImagem(login, "login");
         login.OpenForm(nullptr, true);
         valido = login.UserValido;
     }

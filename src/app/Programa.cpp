@@ -30,6 +30,7 @@
 #include "production/OrigensProducao.h"
 #include "stock/clsProduto.h"
 #include "stock/ui/frmLoteNumero.h"
+#include "widgets/AvisoPrimeiraImagem.h"
 #include "widgets/EstiloPaletas.h"
 #include "platform/SafeFile.h"
 
@@ -456,6 +457,7 @@ int Programa::Entrada(int argc, char** argv)
         unsigned anterior = PastaPrivada::RestringeCriacao();
         ~Mascara() { PastaPrivada::RepoeCriacao(anterior); }
     } mascara;
+    widgets::tomaAvisoImagem();
     // The engine set up before anything of the process opens a database file.
     db::sqlite::configuraMotor();
     PastaPrivada::LimitaFicheirosCore();

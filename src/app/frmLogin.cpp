@@ -98,16 +98,17 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
     config::empresa().Motor = &cn_->motor();
     ctx.CfgPosto().setActualizar(false);
 
+    // The checks run once the window is on the screen: its first frame starts them (see
+    // paintEvent), rather than a guess at how long a window takes to appear.
     Timer2 = new QTimer(this);
     Timer2->setSingleShot(true);
-    Timer2->setInterval(50);
+    Timer2->setInterval(0);
     connect(Timer2, &QTimer::timeout, this, [this] {
         Timer2->stop();
         repaint();
         if (DV2004RotinasBase::Valores().ErroLigacaoInicial <= 0) verifica();
         else MostraErroLigacao(QString());
     });
-    Timer2->start();
 }
 
 frmLogin::~frmLogin()
@@ -284,6 +285,16 @@ void frmLogin::copia()
         Timer2->start();
     } else {
         reject();
+    }
+}
+
+void frmLogin::paintEvent(QPaintEvent* e)
+{
+    QDialog::paintEvent(e);
+    // Queued behind the rest of this frame (the children's paint and the flush).
+    if (!desenhado_) {
+        desenhado_ = true;
+        Timer2->start();
     }
 }
 

@@ -15,7 +15,7 @@ class QTimer;
 // The start-up checks: opens the sale point's connection, loads the company identity,
 // refuses a database older than the program, identifies the database and its date, loads
 // the company configuration, reminds of an old backup and makes a test signature. Runs by
-// itself from a timer once shown; ok is the only result. An old backup stops the checks with
+// itself once its first frame is drawn; ok is the only result. An old backup stops the checks with
 // the choice of making it now ("Cópia de Segurança") or going on ("Continuar"): a reminder
 // never locks the shop out. Closes the sale point's connection when destroyed.
 class frmLogin : public QDialog {
@@ -42,6 +42,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent*) override;
+    void paintEvent(QPaintEvent*) override;
     void reject() override;
 
 private:
@@ -55,4 +56,5 @@ private:
     short estado_ = 0;
     bool parado_ = false;
     bool lembrete_ = false; // stopped by the backup reminder alone
+    bool desenhado_ = false;
 };

@@ -83,11 +83,6 @@ bool correPostgres(const QString& nome, const db::ConnectionParams& p, QStringLi
     return false;
 }
 
-QString literal(const QString& t)
-{
-    return u'\'' + QString(t).replace(u'\'', QStringLiteral("''")) + u'\'';
-}
-
 } // namespace
 
 QString FerramentaPostgres(const QString& nome)
@@ -131,11 +126,9 @@ bool escreveCopia(const db::ConnectionParams& p, const QString& temp, QString* e
             *erro = cn.lastError();
             return false;
         }
-        if (cn.Execute(QStringLiteral("VACUUM INTO ") + literal(temp)) < 0) {
-            *erro = db::textoErroSqlite(int(cn.lastErrorNumber()), cn.lastError());
-            return false;
-        }
-        return true;
+        // The engine's page copy (as the sqlite3 shell's backup), not a rebuild of every table
+        // and index: the copy is a snapshot of one read, synced before it is checked.
+        return db::copiaSqlite(cn.sqliteHandle(), p.file, temp, erro);
     }
     if (p.engine == db::Engine::PostgreSQL) {
         // The operators' password hashes are for the backup's own login of the run to read.
@@ -1159,11 +1152,13 @@ struct UltimoRestauro {
 };
 
 // One round trip on the sale's path; a database without the table (never a sale point's: it
-// does not start on an older structure) reads as nothing known.
+// does not start on an older structure) reads as nothing known. The limit is a value, so the
+// statement is kept prepared (twice a sale) instead of parsed at each read.
 UltimoRestauro ultimoRestauro(db::Connection& cn)
 {
     UltimoRestauro u;
-    db::Recordset rs = cn.OpenRecordset(CopiaSeguranca::LeituraRestauros(cn).sql);
+    const db::Connection::Instrucao leitura = CopiaSeguranca::LeituraRestauros(cn);
+    db::Recordset rs = cn.OpenRecordset(leitura.sql, leitura.params);
     if (!rs.ok()) {
         qWarning("%s", qPrintable(QStringLiteral("Histórico de restauros não lido: ") + rs.error()));
         u.falhou = true;
@@ -1200,11 +1195,12 @@ QString chaveBase(db::Connection& cn)
 
 db::Connection::Instrucao LeituraRestauros(const db::Connection& cn)
 {
+    // The limit bound: a statement with values stays prepared.
+    Q_UNUSED(cn);
     return {QStringLiteral("SELECT H.NumRestauro, H.DataRestauro, H.CopiaRestauro, M.Marca FROM (SELECT MIN(Marca) AS Marca "
                            "FROM MarcaBaseDados) M LEFT JOIN (SELECT NumRestauro, DataRestauro, CopiaRestauro FROM "
-                           "HistoricoRestauros ORDER BY NumRestauro DESC, IdHistRestauro DESC%1) H ON 1 = 1")
-                .arg(cn.motor().Limit(1)),
-            {}};
+                           "HistoricoRestauros ORDER BY NumRestauro DESC, IdHistRestauro DESC LIMIT ?) H ON 1 = 1"),
+            {1}};
 }
 
 void ConheceRestauros(db::Connection& cn)

@@ -14,7 +14,8 @@ class Connection;
 }
 
 // Database backups with each engine's own tool, and ZIP files.
-//   SQLite: "VACUUM INTO" a new file (a consistent copy while the program runs).
+//   SQLite: the engine's backup into a new file (a page copy of one consistent read while the
+//   program runs, synced before it is checked).
 //   PostgreSQL: pg_dump in its custom format; the password goes to the child process in
 //   PGPASSWORD, never on its command line.
 // Nothing here shows anything; failures come back as false and a text.

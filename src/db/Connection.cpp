@@ -482,14 +482,29 @@ long long Connection::Idas() { return g_idas.load(std::memory_order_relaxed); }
 
 void Connection::contaIda() { g_idas.fetch_add(1, std::memory_order_relaxed); }
 
-bool Connection::mesmoFicheiro() const
+const Connection::Caminhos& Connection::caminhos() const
 {
-    if (ficheiroEm(params_.file) != identidade_) return false;
+    if (caminhos_.de != params_.file || caminhos_.ficheiro.isEmpty()) {
+        caminhos_.de = params_.file;
+        caminhos_.ficheiro = params_.file == u":memory:" ? QByteArray() : QFile::encodeName(params_.file);
+        caminhos_.wal = caminhos_.ficheiro.isEmpty() ? QByteArray() : caminhos_.ficheiro + "-wal";
+        caminhos_.shm = caminhos_.ficheiro.isEmpty() ? QByteArray() : caminhos_.ficheiro + "-shm";
+    }
+    return caminhos_;
+}
+
+FicheiroVivo Connection::ficheiroAgora() const { return ficheiroEm(caminhos().ficheiro.constData()); }
+
+bool Connection::mesmoFicheiro() const { return mesmoFicheiro(ficheiroAgora()); }
+
+bool Connection::mesmoFicheiro(const FicheiroVivo& agora) const
+{
+    if (agora != identidade_) return false;
     // The journal and its index as they were opened (the engine never makes them anew while
     // a connection holds the file).
     if (!sqlite_ || (!wal_.valido() && !shm_.valido())) return true;
-    const laco::Companheiros c = laco::companheirosEm(params_.file);
-    return (!wal_.valido() || c.wal == wal_) && (!shm_.valido() || c.shm == shm_);
+    const Caminhos& k = caminhos();
+    return (!wal_.valido() || ficheiroEm(k.wal.constData()) == wal_) && (!shm_.valido() || ficheiroEm(k.shm.constData()) == shm_);
 }
 
 QString Connection::textoParado() const { return paragem_.isEmpty() ? textoSubstituido(params_.file) : paragem_; }
@@ -501,7 +516,8 @@ bool Connection::confirmaFicheiro()
         setError(kNumeroSubstituido, paragem_);
         return false;
     }
-    if (sqlite_ && ficheiroEm(params_.file) == identidade_ && !mesmoFicheiro()) {
+    const FicheiroVivo agora = ficheiroAgora();
+    if (sqlite_ && agora == identidade_ && !mesmoFicheiro(agora)) {
         // The file is where it was, its journal or index not: another opener would make them
         // anew and lay another's pages over it. A journal gone is written into the file first
         // (through the engine's own descriptors, whatever the names say); an index gone is not
@@ -514,7 +530,7 @@ bool Connection::confirmaFicheiro()
         setError(kNumeroSubstituido, paragem_);
         return false;
     }
-    if (mesmoFicheiro()) {
+    if (mesmoFicheiro(agora)) {
         if (substituido_) {
             // Put back where it was: the same file, opened again by the next step.
             substituido_ = false;
@@ -533,7 +549,7 @@ bool Connection::leituraDaEmpresa()
     // Between units: what the next read would see is still this company's, not another's put
     // over the file (or an older copy), so no screen shows another company's rows.
     if (!sqlite_ || marca_ == 0 || params_.file == u":memory:" || !sqlite3_get_autocommit(sqlite_)) return true;
-    const laco::Conteudo motor = laco::pelaLigacao(sqlite_), disco = laco::noDisco(sqlite_);
+    const laco::Conteudo disco = laco::noDisco(sqlite_), motor = laco::vistaDoMotor(sqlite_, disco, marcaLida_);
     if (!motor.lido) return true; // the read itself then says what failed
     bool doDisco = false;
     const QString diferente = conteudoDiferente(true, motor.marca, motor.geracao, disco.lido, disco.marca, disco.geracao, &doDisco);
@@ -726,8 +742,8 @@ QString Connection::conteudoDiferente(bool peloMotor, quint32 marcaMotor, quint3
 bool Connection::confirmaConteudo(bool antesCommit)
 {
     if (!sqlite_ || params_.file == u":memory:") return true;
-    const laco::Conteudo motor = antesCommit ? laco::Conteudo{} : laco::pelaLigacao(sqlite_);
     const laco::Conteudo disco = laco::noDisco(sqlite_);
+    const laco::Conteudo motor = antesCommit ? laco::Conteudo{} : laco::vistaDoMotor(sqlite_, disco, marcaLida_);
     bool doDisco = false;
     const QString diferente = conteudoDiferente(motor.lido, motor.marca, motor.geracao, disco.lido, disco.marca, disco.geracao, &doDisco);
     if (!diferente.isEmpty()) {
@@ -907,7 +923,9 @@ void Connection::forgetPrepared()
 
 void Connection::largaSqlite()
 {
+    for (sqlite3_stmt*& st : marcaLida_) sqlite3_finalize(std::exchange(st, nullptr));
     if (sqlite_) sqlite3_close_v2(sqlite_);
+    sincroniaNormal_ = false;
     sqlite_ = nullptr;
     saiFicheiroVivo(params_.file, std::exchange(vivo_, FicheiroVivo{}));
 }
@@ -1640,10 +1658,21 @@ bool Connection::beginFrame(bool partial)
             }
             cortaLigacao(); // and the BEGIN sent alone below meets the cut
         }
-        if (!runSimple(params_.engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")))
+        // The unit's commit is made durable by the checkpoint that follows it (fechaFrame), which
+        // syncs the journal once and the file once: a commit that synced the journal itself
+        // first would only sync it twice. Only outside a transaction can the level change.
+        if (sqlite_ && marca_ != 0 && !ReadOnly && !sincroniaNormal_
+            && sqlite3_exec(sqlite_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) == SQLITE_OK)
+            sincroniaNormal_ = true;
+        if (!runSimple(params_.engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"))) {
+            voltaSincronia();
             return false;
+        }
         // Holding the write lock: the file is still the company's, as this connection left it.
-        if (sqlite_ && !confirmaConteudo(false)) return false;
+        if (sqlite_ && !confirmaConteudo(false)) {
+            voltaSincronia();
+            return false;
+        }
         frames_.push_back({partial, {}});
         return true;
     }
@@ -1691,6 +1720,7 @@ bool Connection::fechaFrame(bool commit)
     const Frame f = frames_.back();
     if (failedFrame_ >= 0) {
         frames_.pop_back();
+        if (frames_.empty()) voltaSincronia();
         if (failedFrame_ == idx) {
             // This guard owns the failed unit, which is rolled back already.
             failedFrame_ = -1;
@@ -1714,7 +1744,8 @@ bool Connection::fechaFrame(bool commit)
                 // The unit written into the company file as well, as far as no reader holds it
                 // back: a journal deleted from outside then takes nothing acknowledged with it,
                 // and a copy put over the file is older than the file itself, seen at once.
-                if (sqlite_ && marca_ != 0 && !ReadOnly) sqlite3_wal_checkpoint_v2(sqlite_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                if (sqlite_ && marca_ != 0 && !ReadOnly) gravaNoFicheiro();
+                voltaSincronia();
                 return true;
             }
             if (perdida_) {
@@ -1730,6 +1761,7 @@ bool Connection::fechaFrame(bool commit)
             const QString err = lastError_;
             const long no = lastErrorNumber_;
             runSimple(QStringLiteral("ROLLBACK"));
+            voltaSincronia();
             setError(no, err);
             lastSql_ = QStringLiteral("COMMIT");
             return false;
@@ -1748,7 +1780,9 @@ bool Connection::fechaFrame(bool commit)
     }
     if (idx == 0) {
         frames_.pop_back();
-        return runSimple(QStringLiteral("ROLLBACK"));
+        const bool ok = runSimple(QStringLiteral("ROLLBACK"));
+        voltaSincronia();
+        return ok;
     }
     if (!f.savepoint.isEmpty()) {
         const bool ok = runSimple(QStringLiteral("ROLLBACK TO SAVEPOINT ") + f.savepoint)
@@ -1762,6 +1796,26 @@ bool Connection::fechaFrame(bool commit)
     setError(3251, kInnerLeft);
     failUnit(unitRoot());
     return true;
+}
+
+void Connection::gravaNoFicheiro()
+{
+    int noDiario = 0, gravados = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(sqlite_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &noDiario, &gravados);
+    if (rc == SQLITE_OK && gravados >= noDiario) return;
+    // Held back (a reader's older view, another checkpoint running): the commit is then made
+    // durable in the journal, as a synced commit would have made it.
+    sqlite3_file* diario = nullptr;
+    if (sqlite3_file_control(sqlite_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &diario) != SQLITE_OK || !diario || !diario->pMethods
+        || diario->pMethods->xSync(diario, SQLITE_SYNC_NORMAL) != SQLITE_OK)
+        qWarning("SQLite: the journal of %s could not be synced after a commit", qPrintable(params_.file));
+}
+
+void Connection::voltaSincronia()
+{
+    if (!std::exchange(sincroniaNormal_, false) || !sqlite_) return;
+    // Every other commit (a statement on its own) is on disk when it returns.
+    sqlite3_exec(sqlite_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
 }
 
 bool Connection::TableExists(const QString& table)

@@ -311,6 +311,14 @@ private:
     // of units not gone back); else stopped as a write unit would be, false.
     bool leituraDaEmpresa();
     bool mesmoFicheiro() const;
+    bool mesmoFicheiro(const FicheiroVivo& agora) const; // agora: what the path names now
+    FicheiroVivo ficheiroAgora() const;                  // what the file's path names now
+    // The file's path and its journal's and index's, in the file system's encoding.
+    struct Caminhos {
+        QString de;
+        QByteArray ficheiro, wal, shm;
+    };
+    const Caminhos& caminhos() const;
     // escreveNoFicheiro: what the journal holds goes into the connection's own file first.
     void largaSubstituido(bool escreveNoFicheiro = true);
     // SQLite, at the start of a write unit (antesCommit: before its commit, the file on disk
@@ -321,6 +329,9 @@ private:
                               quint32 geracaoDisco, bool* doDisco) const;
     QString textoParado() const; // why calls fail once the connection let its file go
     void largaSqlite(); // closes the engine's handle and leaves the live files' registry
+    // SQLite, after a unit's commit: the journal checkpointed into the file, or else synced.
+    void gravaNoFicheiro();
+    void voltaSincronia(); // the connection's commits synced again once its unit ends
     bool reabre();
     // A contact with the server or the file failed with this message: calls fail with it at
     // once until the interval passes.
@@ -417,6 +428,9 @@ private:
     quint32 geracaoDisco_ = 0;  // ... and in the file's header on disk
     quint32 proximaGeracao_ = 0; // the count the open unit writes (0: none)
     bool discoVisto_ = false;   // the header on disk was read as a database's
+    bool sincroniaNormal_ = false; // SQLite: a unit open with its commit left to the checkpoint
+    mutable Caminhos caminhos_;
+    sqlite3_stmt* marcaLida_[2] = {}; // SQLite: the mark's and the count's reads, kept prepared
     QString paragem_;           // SQLite: why it stopped for good (the journal gone, the contents another's)
     pg_conn* pg_ = nullptr;     // PostgreSQL: libpq's connection while open
     bool perdida_ = false;      // lost: the next call outside a transaction opens it again

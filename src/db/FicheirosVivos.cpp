@@ -41,8 +41,14 @@ bool perguntaVivo(dev_t d, ino_t i) { return ficheiroVivo(d, i); }
 
 FicheiroVivo ficheiroEm(const QString& path)
 {
+    if (path.isEmpty() || path == u":memory:") return {};
+    return ficheiroEm(QFile::encodeName(path).constData());
+}
+
+FicheiroVivo ficheiroEm(const char* caminho)
+{
     struct stat st {};
-    if (path.isEmpty() || path == u":memory:" || ::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    if (!caminho || !*caminho || ::stat(caminho, &st) != 0) return {};
     return {st.st_dev, st.st_ino};
 }
 

@@ -21,6 +21,9 @@ struct FicheiroVivo {
 
 // The file path names now (links followed: stat only); empty when none or ":memory:".
 FicheiroVivo ficheiroEm(const QString& path);
+// The same for a path already in the file system's encoding (asked at every call of a
+// connection: no conversion each time).
+FicheiroVivo ficheiroEm(const char* caminho);
 
 // A connection has opened f by path. False with *erro (textoSubstituido) when the path is
 // tied in this process to another file: a connection holds another file under that path, or

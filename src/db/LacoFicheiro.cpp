@@ -24,13 +24,24 @@ constexpr off_t kPartilhadoTamanho = 510;
 
 quint32 inteiro(const unsigned char* p) { return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]); }
 
-quint32 pragma(sqlite3* h, const char* sql, bool* ok)
+// guardada: where the statement is kept prepared between calls (null: prepared each time).
+quint32 pragma(sqlite3* h, const char* sql, bool* ok, sqlite3_stmt** guardada = nullptr)
 {
-    sqlite3_stmt* st = nullptr;
+    sqlite3_stmt* st = guardada ? *guardada : nullptr;
     quint32 v = 0;
-    *ok = sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW;
+    if (!st && sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        *ok = false;
+        return 0;
+    }
+    *ok = sqlite3_step(st) == SQLITE_ROW;
     if (*ok) v = quint32(sqlite3_column_int64(st, 0));
-    sqlite3_finalize(st);
+    if (guardada) {
+        sqlite3_reset(st);
+        *guardada = st;
+    } else {
+        sqlite3_finalize(st);
+    }
     return v;
 }
 
@@ -50,12 +61,12 @@ Companheiros companheirosEm(const QString& path)
     return {ficheiroEm(path + QStringLiteral("-wal")), ficheiroEm(path + QStringLiteral("-shm"))};
 }
 
-Conteudo pelaLigacao(sqlite3* h)
+Conteudo pelaLigacao(sqlite3* h, sqlite3_stmt** guardadas)
 {
     bool a = false, b = false;
     Conteudo c;
-    c.marca = pragma(h, "PRAGMA main.application_id", &a);
-    c.geracao = pragma(h, "PRAGMA main.user_version", &b);
+    c.marca = pragma(h, "PRAGMA main.application_id", &a, guardadas ? &guardadas[0] : nullptr);
+    c.geracao = pragma(h, "PRAGMA main.user_version", &b, guardadas ? &guardadas[1] : nullptr);
     c.lido = a && b;
     return c;
 }
@@ -72,6 +83,12 @@ Conteudo noDisco(sqlite3* h)
     c.marca = inteiro(cabeca + 68);
     c.lido = true;
     return c;
+}
+
+Conteudo vistaDoMotor(sqlite3* h, const Conteudo& disco, sqlite3_stmt** guardadas)
+{
+    if (disco.lido && diarioTodoNoFicheiro(h)) return disco;
+    return pelaLigacao(h, guardadas);
 }
 
 bool esqueceDiario(sqlite3* h)

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 struct sqlite3;
+struct sqlite3_stmt;
 namespace db {
 class Connection;
 }
@@ -33,8 +34,12 @@ struct Conteudo {
     quint32 geracao = 0; // user_version
     bool lido = false;
 };
-// As the engine reads them (inside the connection's transaction: its snapshot).
-Conteudo pelaLigacao(sqlite3* h);
+// As the engine reads them (inside the connection's transaction: its snapshot). guardadas,
+// when given: two statements kept prepared between calls (the caller finalizes them).
+Conteudo pelaLigacao(sqlite3* h, sqlite3_stmt** guardadas = nullptr);
+// As the engine would read them, without a statement when the journal holds nothing the file
+// lacks (the engine then reads the file itself): disco, the header on disk (noDisco).
+Conteudo vistaDoMotor(sqlite3* h, const Conteudo& disco, sqlite3_stmt** guardadas = nullptr);
 // As the file's header on disk says them, read through the engine's own descriptor of the
 // file (no descriptor opened or closed: the locks stay). lido false when the header is not a
 // SQLite database's (the file emptied or overwritten by something else).

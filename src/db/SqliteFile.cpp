@@ -90,15 +90,16 @@ QString textoErroSqlite(int codigo, const QString& motor)
 
 namespace {
 
-// The engine's backup of origem into destino, one write transaction of destino's.
-bool copiaPeloMotor(const QString& origem, const QString& destino, bool novo, int esperaMs, QString* error)
+// The engine's backup of origem into destino, one write transaction of destino's; from the
+// connection aberto when one is given (origem then only names it).
+bool copiaPeloMotor(const QString& origem, const QString& destino, bool novo, int esperaMs, QString* error, sqlite3* aberto = nullptr)
 {
-    sqlite3* de = nullptr;
+    sqlite3* de = aberto;
     sqlite3* para = nullptr;
     QString falha;
     const auto texto = [](sqlite3* h, int rc) { return textoErroSqlite(rc, QString::fromUtf8(h ? sqlite3_errmsg(h) : sqlite3_errstr(rc))); };
     sqlite::configuraMotor();
-    int rc = sqlite3_open_v2(QFile::encodeName(origem).constData(), &de, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = aberto ? SQLITE_OK : sqlite3_open_v2(QFile::encodeName(origem).constData(), &de, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         falha = QStringLiteral("Não foi possível abrir %1: %2").arg(origem, texto(de, rc));
     } else {
@@ -107,8 +108,9 @@ bool copiaPeloMotor(const QString& origem, const QString& destino, bool novo, in
         if (rc != SQLITE_OK) falha = QStringLiteral("Não foi possível abrir %1: %2").arg(destino, texto(para, rc));
     }
     if (falha.isEmpty()) {
-        // A writer on either side holds it for a moment at most: it is waited for.
-        sqlite3_busy_timeout(de, esperaMs);
+        // A writer on either side holds it for a moment at most: it is waited for (the open
+        // connection's own limit stands).
+        if (!aberto) sqlite3_busy_timeout(de, esperaMs);
         sqlite3_busy_timeout(para, esperaMs);
         if (!novo) sqlite3_exec(para, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
         sqlite3_backup* b = sqlite3_backup_init(para, "main", de, "main");
@@ -128,7 +130,7 @@ bool copiaPeloMotor(const QString& origem, const QString& destino, bool novo, in
             falha = QStringLiteral("Não foi possível fechar a cópia %1: %2").arg(destino, texto(para, sqlite3_errcode(para)));
         }
     }
-    sqlite3_close_v2(de);
+    if (!aberto) sqlite3_close_v2(de);
     sqlite3_close_v2(para);
     return falha.isEmpty() || falhaCom(error, falha);
 }
@@ -145,6 +147,14 @@ bool copiaSqlite(const QString& origem, const QString& destino, QString* error)
 {
     removeComDiarios(destino);
     if (copiaPeloMotor(origem, destino, true, 10000, error)) return true;
+    removeComDiarios(destino);
+    return false;
+}
+
+bool copiaSqlite(sqlite3* origem, const QString& nome, const QString& destino, QString* error)
+{
+    removeComDiarios(destino);
+    if (copiaPeloMotor(nome, destino, true, 0, error, origem)) return true;
     removeComDiarios(destino);
     return false;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+struct sqlite3;
+
 namespace db {
 
 // Whether the file behind a SQLite connection may be opened, told before the engine
@@ -26,6 +28,8 @@ bool diarioSqlite(const QString& path);
 // The copy has no journal beside it. False with a Portuguese message naming the files, the
 // engine's text after it; nothing is left under destino.
 bool copiaSqlite(const QString& origem, const QString& destino, QString* error = nullptr);
+// The same from a connection open on the database (nome: its file, for the messages).
+bool copiaSqlite(sqlite3* origem, const QString& nome, const QString& destino, QString* error = nullptr);
 
 // The contents of the SQLite database destino replaced by those of origem through the same
 // backup, as one write transaction of destino's: its connections (here or in other processes)

@@ -173,8 +173,16 @@ QString FiltroSemProduto(const QString& filtro)
     return r + filtro.mid(de);
 }
 
-QString SqlEncomendas(const QDate& inf, const QDate& sup, const QString& filtroVista, const db::cls2004MotorSQL& motor, QVariantList& p)
+QString SqlEncomendas(const QDate& inf, const QDate& sup, const QString& filtroVista, const db::cls2004MotorSQL& motor, QVariantList& p,
+                      const std::vector<qint64>* documentos)
 {
+    // The page's documents as numbers the program read (never outside text).
+    QString pagina;
+    if (documentos) {
+        QStringList ids;
+        for (const qint64 id : *documentos) ids << QString::number(id);
+        pagina = ids.isEmpty() ? QStringLiteral(" AND 1 = 0") : QStringLiteral(" AND BaseDoc.IdDocumento IN (") + ids.join(u',') + u')';
+    }
     const QString filtroProduto = filtroVista.trimmed().isEmpty() ? QString() : QStringLiteral(" AND (") + filtroVista.trimmed() + u')';
     const QString filtroSem = filtroVista.trimmed().isEmpty() ? QString() : QStringLiteral(" AND (") + FiltroSemProduto(filtroVista.trimmed()) + u')';
     const QString q = QStringLiteral("(BaseLinha.QuantLinhaDoc - BaseLinha.QuantGastaLinhaDoc)");
@@ -215,7 +223,7 @@ QString SqlEncomendas(const QDate& inf, const QDate& sup, const QString& filtroV
                              + QStringLiteral(" AND BaseLinha.IdProduto ") + (produto ? QStringLiteral("> 0") : QStringLiteral("= 0"))
                              + QStringLiteral(" AND BaseDoc.JaProcDoc < 2 AND BaseDoc.TipoDestDocumento = 1 AND BaseDoc.DataEmiDocumento >= ?"
                                               " AND BaseDoc.DataEmiDocumento <= ? AND BaseTipoDoc.TipoStockDoc = 2 AND BaseDoc.Facturado = 1")
-                             + (produto ? filtroProduto : filtroSem);
+                             + pagina + (produto ? filtroProduto : filtroSem);
         p << inf.toString(Qt::ISODate) << sup.toString(Qt::ISODate);
         ramos << QStringLiteral("SELECT ") + c.join(QStringLiteral(", ")) + de + onde;
     }

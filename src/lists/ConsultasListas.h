@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariantList>
+#include <vector>
 
 namespace db { class cls2004MotorSQL; }
 
@@ -32,9 +33,10 @@ QString TituloDocumentos(const FiltroDocumentos& f);
 // open ones and closed ones, with what is left to deliver or was cancelled; filtroVista (the
 // saved view's column filters, already SQL) is added, bracketed, to every branch, and in the
 // branches of lines without product its product and warehouse columns read as those branches
-// show them (FiltroSemProduto).
+// show them (FiltroSemProduto). documentos, when given, keeps the lines of those documents only
+// (a page of the list: see PaginasEncomendas).
 QString SqlEncomendas(const QDate& inf, const QDate& sup, const QString& filtroVista, const db::cls2004MotorSQL& motor,
-                      QVariantList& parametros);
+                      QVariantList& parametros, const std::vector<qint64>* documentos = nullptr);
 QString TituloEncomendas(const QDate& inf, const QDate& sup);
 // The filter with each BaseProd.<column> and BArm.<column> outside quoted texts made "''" (the
 // four texts those branches show) or NULL.

@@ -83,6 +83,7 @@ protected:
         kvtest::servicos().janela = [this](QObject& o) {
             auto& d = static_cast<QDialog&>(o);
             janelas << d.metaObject()->className();
+            if (auto* l = qobject_cast<frmLogin*>(&d); l && antesDasVerificacoes) antesDasVerificacoes();
             d.show();
             if (auto* l = qobject_cast<frmLogin*>(&d)) {
                 (void)QTest::qWaitFor([&] { return !d.isVisible() || l->Parado(); }, 20000);
@@ -122,6 +123,7 @@ protected:
     bool backupVisivel = false;
     int copias = 0; // how many times the backup button is pressed
     bool continuar = false; // "Continuar" at the backup reminder
+    std::function<void()> antesDasVerificacoes; // when the checks' window is made, before it shows
 };
 
 TEST_P(Arranque, DemoOperatorLogsInOnTheTouchLoginScreen)
@@ -337,6 +339,15 @@ TEST_P(Arranque, OldBackupReminderLetsTheShopGoOn)
     EXPECT_EQ(users::userFact().CODIGO, "DEMO");
 }
 
+// The key file's place holds something that is not a key; the stored pass phrase is another.
+void naoEChave(const QString& chave)
+{
+    QFile f(chave);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("-----BEGIN ENCRYPTED PRIVATE KEY-----\nlixo\n-----END ENCRYPTED PRIVATE KEY-----\n");
+}
+void outraFrase() { DefinicoesAssinatura::Guardar(CifraSenhaLigacao("OutraFrase99"), DefinicoesAssinatura::CodigoChave()); }
+
 // Key files and pass phrase that do not serve: a clear message at the checks, no crash.
 TEST_P(Arranque, SigningKeyProblemsStopTheChecks)
 {
@@ -346,12 +357,8 @@ TEST_P(Arranque, SigningKeyProblemsStopTheChecks)
         std::function<void()> estraga;
     } casos[] = {
         {"no private key", [&] { QFile::remove(chave); }},
-        {"not a key", [&] {
-             QFile f(chave);
-             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-             f.write("-----BEGIN ENCRYPTED PRIVATE KEY-----\nlixo\n-----END ENCRYPTED PRIVATE KEY-----\n");
-         }},
-        {"wrong pass phrase", [&] { DefinicoesAssinatura::Guardar(CifraSenhaLigacao("OutraFrase99"), DefinicoesAssinatura::CodigoChave()); }},
+        {"not a key", [&] { naoEChave(chave); }},
+        {"wrong pass phrase", outraFrase},
         {"no pass phrase", [&] { DefinicoesAssinatura::Guardar(QString(), DefinicoesAssinatura::CodigoChave()); }},
         {"key of another pair", [&] { DefinicoesAssinatura::Guardar(RegistoUtilizador::GetSetting(NomeAplicacaoRegisto(), "ASSINATURA", "FRASE"), 12345); }},
     };
@@ -370,6 +377,49 @@ TEST_P(Arranque, SigningKeyProblemsStopTheChecks)
     ASSERT_TRUE(ChavesDemo::Criar(pasta, &erro));
     EXPECT_TRUE(ChavesDemo::Validas(pasta));
     EXPECT_EQ(corre("U:[DEMO]"), Principal::Ok) << mensagemVerificacao.toStdString();
+}
+
+// The signing key is read ahead, on another core while the database is checked: a key file
+// or pass phrase changed after that reading still stops the checks, with the message a start
+// that had it so from the beginning gets, and no login.
+TEST_P(Arranque, AKeyChangedAfterItWasReadAheadStillStopsTheChecks)
+{
+    const QString chave = pasta + "/mykeyEnc.pem";
+    const struct {
+        const char* nome;
+        std::function<void()> estraga;
+    } casos[] = {
+        {"not a key", [&] { naoEChave(chave); }},
+        {"wrong pass phrase", outraFrase},
+    };
+    for (const auto& c : casos) {
+        QString erro;
+        ASSERT_TRUE(ChavesDemo::Criar(pasta, &erro)) << erro.toStdString();
+        // The same key both times: the engine's detail of a failure depends on the key's bytes.
+        QFile f(chave);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        f.close();
+        const QString frase = DefinicoesAssinatura::Frase(pasta);
+        const quint32 codigo = DefinicoesAssinatura::CodigoChave(pasta);
+        c.estraga();
+        EXPECT_EQ(corre(""), Principal::ErroVerificacao) << c.nome;
+        const QString deInicio = mensagemVerificacao;
+        EXPECT_FALSE(deInicio.trimmed().isEmpty()) << c.nome;
+
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        ASSERT_TRUE(DefinicoesAssinatura::GuardarFrase(frase, codigo, pasta, &erro)) << erro.toStdString();
+        ASSERT_TRUE(ChavesDemo::Validas(pasta)) << c.nome;
+        janelas.clear();
+        mensagemVerificacao.clear();
+        antesDasVerificacoes = c.estraga;
+        EXPECT_EQ(corre(""), Principal::ErroVerificacao) << c.nome;
+        antesDasVerificacoes = nullptr;
+        EXPECT_EQ(mensagemVerificacao.toStdString(), deInicio.toStdString()) << c.nome;
+        EXPECT_EQ(janelas, QStringList({"frmLogin"})) << c.nome;
+    }
 }
 
 // Each open costs the engine a read of the whole schema (a server, a new session): the start
@@ -518,7 +568,7 @@ TEST(frmVerLoad, StartButtonAndReceiverWindow)
     receptor.show();
     EXPECT_EQ(receptor.windowTitle(), " Processar Mensagens ...");
     EXPECT_EQ(receptor.Timer1->interval(), 10);
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !receptor.Timer1->isActive(); }, 30000)) << "its first tick came";
     // With a notification area it retires there; without one it stays on screen.
     EXPECT_EQ(receptor.isVisible(), !receptor.IconeActivo());
     receptor.IconeClicado();

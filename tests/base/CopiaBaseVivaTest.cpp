@@ -6,12 +6,14 @@
 #include "base/CopiaSeguranca.h"
 #include "base/TrabalhoCopia.h"
 #include "db/Connection.h"
+#include "support/EmpresaFicheiro.h"
 #include "support/LeitorExterno.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 TEST(CopiaBaseViva, CopyZipAndCleanUpOfAFolderWithADatabaseInUse)
@@ -91,4 +93,42 @@ TEST(CopiaBaseViva, ALinkToTheLiveDatabaseIsZippedAsTheDatabase)
     EXPECT_EQ(kvtest::sqliteExterno(file, "SELECT COUNT(*) FROM Venda", &erro), "2") << erro.toStdString();
     ASSERT_GE(a.Execute("INSERT INTO Venda VALUES (3)"), 0);
     EXPECT_EQ(kvtest::inode(file + "-wal"), wal);
+}
+
+// The company's backup while another sale point reads (its older view holds the journal's
+// newest sale back from the file): the backup is taken through the engine, so it holds that
+// sale too, checks whole, and stands alone (no journal beside it; the file read by itself has
+// every row). The company file is left as it was.
+TEST(CopiaBaseViva, TheBackupOfACompanyInUseHoldsWhatOnlyItsJournalHolds)
+{
+    QTemporaryDir dir;
+    const QString f = dir.filePath("kravelo.db"), destino = dir.filePath("copias/empresa.db");
+    kvtest::criaEmpresaSQLite(f);
+    if (HasFatalFailure()) return;
+    const QString cs = QStringLiteral("Provider=SQLite;Data Source=") + f;
+    db::Connection cn(cs);
+    ASSERT_TRUE(cn.IsOpen()) << cn.lastError().toStdString();
+    // The other sale point's read: a read transaction of its own, left open.
+    sqlite3* leitor = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(f).constData(), &leitor, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(leitor, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        db::Transaccao venda(cn);
+        ASSERT_EQ(cn.Execute("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('V1', 'venda')"), 1);
+        ASSERT_TRUE(venda.Commit()) << cn.lastError().toStdString();
+    }
+    const QString soEmpresa = dir.filePath("so-a-empresa.db");
+    ASSERT_TRUE(QFile::copy(f, soEmpresa));
+    ASSERT_EQ(kvtest::sqliteExterno(soEmpresa, "SELECT count(*) FROM Produto WHERE RefProduto = 'V1'"), "0") << "only in the journal";
+    QString erro;
+    const bool feita = CopiaSeguranca::CopiaBaseDados(cs, destino, &erro);
+    sqlite3_exec(leitor, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(leitor);
+    ASSERT_TRUE(feita) << erro.toStdString();
+    for (const char* s : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(QFile::exists(destino + s)) << s;
+    EXPECT_EQ(kvtest::sqliteExterno(destino, "PRAGMA quick_check"), "ok");
+    const QString so = dir.filePath("so-o-ficheiro.db");
+    ASSERT_TRUE(QFile::copy(destino, so));
+    EXPECT_EQ(kvtest::sqliteExterno(so, "SELECT DescProduto FROM Produto WHERE RefProduto = 'V1'"), "venda");
+    EXPECT_EQ(cn.Scalar("SELECT DescProduto FROM Produto WHERE RefProduto = 'V1'").toString(), "venda");
 }

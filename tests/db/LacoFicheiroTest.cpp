@@ -10,8 +10,10 @@
 #include <QFile>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -171,6 +173,58 @@ TEST(LacoFicheiro, TheJournalDeletedWhileSellingKeepsEveryAcknowledgedSaleThroug
     b.corta();
     EXPECT_EQ(externoLaco(f, "PRAGMA quick_check"), "ok");
     EXPECT_EQ(vendasLaco(f), "B1,B2,B3");
+}
+
+// A unit's commit is made durable by the checkpoint that writes it into the company file;
+// however the unit ends, the connection's other commits (a statement on its own) are synced
+// at once again, and what was acknowledged is in the file itself.
+TEST(LacoFicheiro, EveryWayAUnitEndsLeavesTheConnectionsOwnCommitsSynced)
+{
+    QTemporaryDir dir;
+    const QString f = dir.filePath("kravelo.db");
+    kvtest::criaEmpresaSQLite(f);
+    if (HasFatalFailure()) return;
+    db::Connection cn(csLaco(f));
+    ASSERT_TRUE(cn.IsOpen()) << cn.lastError().toStdString();
+    const auto sincronia = [&] { return cn.Scalar("PRAGMA synchronous").toInt(); };
+    ASSERT_EQ(sincronia(), 2);
+    const auto falhaCom = [&](const char* sql) {
+        db::Transaccao t(cn);
+        cn.Execute(sql);
+        return t.Commit();
+    };
+    const struct {
+        const char* caso;
+        std::function<bool()> unidade;
+        bool gravada;
+    } casos[] = {
+        {"confirmada", [&] { return vendeLaco(cn, "C1"); }, true},
+        {"deixada sem confirmar", [&] {
+             db::Transaccao t(cn);
+             cn.Execute("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('C2', 'x')");
+             return false; // left without its commit
+         }, false},
+        {"instrução falhada", [&] { return falhaCom("INSERT INTO TabelaQueNaoExiste VALUES (1)"); }, false},
+        {"COMMIT falhado", [&] {
+             db::FaultInjection::failMatching("^COMMIT", &cn);
+             const bool ok = vendeLaco(cn, "C4");
+             db::FaultInjection::clear();
+             return ok;
+         }, false},
+        {"confirmada depois", [&] { return vendeLaco(cn, "C5"); }, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        EXPECT_EQ(c.unidade(), c.gravada) << cn.lastError().toStdString();
+        EXPECT_EQ(sincronia(), 2);
+    }
+    EXPECT_EQ(cn.Scalar("SELECT group_concat(RefProduto) FROM (SELECT RefProduto FROM Produto WHERE RefProduto LIKE 'C%' ORDER BY 1)").toString(),
+              "C1,C5");
+    // The journal holds nothing the file lacks: the file read alone has both sales.
+    QTemporaryDir so;
+    const QString copia = so.filePath("so-o-ficheiro.db");
+    ASSERT_TRUE(QFile::copy(f, copia));
+    EXPECT_EQ(vendasLaco(copia).split(',').filter(QRegularExpression("^C")).join(','), "C1,C5");
 }
 
 // What the technician's shell or copy puts over the open file (the same inode): found at the

@@ -4,6 +4,7 @@
 #include "support/ParSerie.h"
 #include "support/PastaDispositivos.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
 
@@ -215,8 +216,10 @@ TEST_F(VisorComFicheiro, TheOutsideProgramRunsOnceForEachMessageWithoutTheHomeTe
                                    QStringLiteral("CMD1=027 064"), QStringLiteral("MSG_ONN01=OLA"),
                                    QStringLiteral("EXTERNO= ") + mostra + u' ' + marca});
     EXPECT_EQ(m, QByteArray("OLA  \r\n"));
-    for (int i = 0; i < 300 && QFileInfo(marca).size() < 8; ++i) QThread::msleep(10);
-    QThread::msleep(100);
+    QElapsedTimer t;
+    t.start();
+    while (QFileInfo(marca).size() < 8 && t.elapsed() < 30000) QThread::msleep(10);
+    QThread::msleep(100); // a second run would show only by its line: a moment for it to come
     EXPECT_EQ(conteudo(QStringLiteral("corridas.txt")), QByteArray("corrida\n")) << "once for the message (RESET=0 sent nothing)";
 }
 

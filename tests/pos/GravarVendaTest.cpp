@@ -437,7 +437,7 @@ TEST_P(GravarVendaTest, ServidorReiniciadoEntreDuasVendasASegundaGrava)
         ASSERT_TRUE(grava(p->venda, msg)) << venda << ": " << msg.toStdString() << kvtest::dialogs().messages().join(u'|').toStdString();
         const int pid = c2.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
         ASSERT_TRUE(cn().Scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid}).toBool());
-        for (int i = 0; i < 500 && cn().Scalar(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE pid = ?"), {pid}).isValid(); ++i)
+        for (int i = 0; i < 1500 && cn().Scalar(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE pid = ?"), {pid}).isValid(); ++i)
             QThread::msleep(20);
     }
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();

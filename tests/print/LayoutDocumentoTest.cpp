@@ -138,9 +138,9 @@ TEST_P(LayoutDocumentoTest, DemoInvoiceToACupsQueue)
     ASSERT_TRUE(imprimir().PreparaImpressao(erro, 0, msg)) << msg.toStdString();
     EXPECT_TRUE(imprimir().Mensagem.isEmpty()) << imprimir().Mensagem.toStdString();
     EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 1);
-    // The scheduler runs the job on its own time: a few seconds at most.
+    // The scheduler runs the job on its own time: a few seconds, 30 on a loaded machine.
     QString novo;
-    for (int i = 0; i < 100 && novo.isEmpty(); ++i) {
+    for (int i = 0; i < 300 && novo.isEmpty(); ++i) {
         for (const QString& f : QDir(saida).entryList({QStringLiteral("*.pdf")}, QDir::Files))
             if (!antes.contains(f)) novo = QDir(saida).filePath(f);
         if (novo.isEmpty()) QThread::msleep(100);

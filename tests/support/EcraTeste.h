@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QString>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -36,6 +37,30 @@ inline void quandoModal(std::function<void(QWidget*)> what, int tries = 200)
         if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible()) what(w);
         else if (tries > 0) quandoModal(what, tries - 1);
     });
+}
+
+// Shows w (at tamanho, when given) and waits until its window is on screen at that size and
+// its pending layouts have run, what a check of where its keys lie needs: 30 s at most, for a
+// loaded machine. False when the window never got there.
+inline bool mostraPronto(QWidget* w, QSize tamanho = {})
+{
+    if (tamanho.isValid()) w->resize(tamanho);
+    w->show();
+    const bool pronto = QTest::qWaitForWindowExposed(w, 30000) &&
+                        QTest::qWaitFor([&] { return !tamanho.isValid() || w->size() == tamanho; }, 30000);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return pronto;
+}
+
+// The modal window open now once it is on screen and active, the moment a person could first
+// press its keys (30 s at most); null when none came.
+inline QWidget* modalPronto()
+{
+    QWidget* w = nullptr;
+    const bool aberto = QTest::qWaitFor([&] { return (w = QApplication::activeModalWidget()) && w->isVisible(); }, 30000);
+    if (!aberto || !QTest::qWaitForWindowExposed(w, 30000) || !QTest::qWaitForWindowActive(w, 30000)) return nullptr;
+    return w;
 }
 
 // A widget's name in a failure message: its class, its object name and its text.

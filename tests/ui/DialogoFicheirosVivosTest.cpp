@@ -26,16 +26,20 @@ namespace {
 QString cs(const QString& f) { return QStringLiteral("Provider=SQLite;Data Source=") + f; }
 std::string texto(const QStringList& l) { return l.join(", ").toStdString(); }
 
-// The names the dialog lists in its current folder, once the model has read it.
-QStringList listados(QFileDialog* d)
+// The names the dialog lists in its current folder, once the model has read it; haLinhas: the
+// folder has names to show.
+QStringList listados(QFileDialog* d, bool haLinhas)
 {
     auto* fs = d->findChild<QFileSystemModel*>();
     if (!fs) return {};
     const QString pasta = d->directory().absolutePath();
     QAbstractItemModel* m = d->proxyModel() ? static_cast<QAbstractItemModel*>(d->proxyModel()) : fs;
     const auto raiz = [&] { return d->proxyModel() ? d->proxyModel()->mapFromSource(fs->index(pasta)) : fs->index(pasta); };
-    // The gatherer thread reads the folder and each file's icon and type.
-    for (int i = 0; i < 30 && m->rowCount(raiz()) == 0; ++i) QTest::qWait(50);
+    // The gatherer thread reads the folder (30 s at most on a loaded machine), then each file's
+    // icon and type. An empty folder's reading, and that second reading, show nowhere: they are
+    // given a moment to touch the files before the locks are looked at.
+    if (haLinhas) (void)QTest::qWaitFor([&] { return m->rowCount(raiz()) > 0; }, 30000);
+    else QTest::qWait(1500);
     QTest::qWait(300);
     QStringList r;
     for (int i = 0; i < m->rowCount(raiz()); ++i) r << m->index(i, 0, raiz()).data().toString();
@@ -102,9 +106,11 @@ TEST(DialogoFicheirosVivos, EveryChooserKeepsTheLocksOfTheOpenDatabases)
             kvtest::quandoModal([&](QWidget* w) {
                 auto* d = qobject_cast<QFileDialog*>(w);
                 if (!d) return;
-                vistos = listados(d);
+                // Only the sale point folder has files other than a live database for a file chooser.
+                const bool ficheiros = !c.pasta;
+                vistos = listados(d, ficheiros && inicio == posto.path());
                 d->setDirectory(inicio == posto.path() ? outra.path() : posto.path());
-                vistos += listados(d);
+                vistos += listados(d, ficheiros && inicio != posto.path());
                 durante = a.bloqueios() + b.bloqueios();
                 cancela(d);
             });
@@ -156,7 +162,7 @@ TEST(DialogoFicheirosVivos, ASecondSalePointStartingWhileTheDialogIsOpenLeavesTh
     kvtest::quandoModal([&](QWidget* w) {
         auto* d = qobject_cast<QFileDialog*>(w);
         if (!d) return;
-        listados(d);
+        listados(d, false); // only the live database and its journal there
         QProcess outro;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("KRAVELO_POSTO_FICHEIRO", a.ficheiro);

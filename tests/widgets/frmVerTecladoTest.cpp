@@ -1,6 +1,7 @@
 #include "WidgetTestSupport.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
+#include "support/EcraTeste.h"
 #include "support/RecordingServices.h"
 #include "widgets/ClsCfgBT.h"
 #include "widgets/Desenho.h"
@@ -44,7 +45,7 @@ struct PostoDeTeste {
 void duranteTeclado(std::function<void()> passos)
 {
     QTimer::singleShot(0, [passos = std::move(passos)] {
-        QTest::qWait(30);
+        EXPECT_NE(kvtest::modalPronto(), nullptr) << "the keyboard never came up";
         passos();
     });
 }

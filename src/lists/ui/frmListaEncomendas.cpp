@@ -7,14 +7,54 @@
 #include "config/clsVunkeCfg.h"
 #include "db/Connection.h"
 #include "lists/ConsultasListas.h"
+#include "lists/PaginasEncomendas.h"
 #include "lists/ui/frmAlteraDataPlovex.h"
 #include "platform/Twips.h"
 #include "widgets/BtnEnh.h"
+#include "widgets/FonteGrelha.h"
 #include "widgets/GrelhaDV.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTimer>
+#include <map>
+
+namespace {
+
+// The pages read so far, with the totals row asked of the database over the whole period
+// (read once a load: each page that joins would otherwise ask it again).
+class FonteEncomendas : public widgets::FonteRecordset {
+public:
+    FonteEncomendas(db::Recordset rs, db::Connection* cn, const QString& sql, QVariantList p) : FonteRecordset(std::move(rs)), todas_(cn, sql)
+    {
+        todas_.setParametros(std::move(p));
+    }
+    bool Totais(const std::vector<widgets::AgregadoPedido>& agregados, widgets::GrupoLido& out) override
+    {
+        QString chave;
+        for (const widgets::AgregadoPedido& a : agregados) chave += a.campo + u':' + QString::number(a.funcao) + u';';
+        if (const auto it = lidos_.find(chave); it != lidos_.end()) {
+            out = it->second;
+            return true;
+        }
+        if (!todas_.Totais(agregados, out)) {
+            erro_ = todas_.Erro();
+            return false;
+        }
+        lidos_[chave] = out;
+        return true;
+    }
+
+private:
+    widgets::FonteSQL todas_;
+    std::map<QString, widgets::GrupoLido> lidos_;
+};
+
+// Rows this near the end of those read ask for the next page.
+constexpr int kMargemPagina = 40;
+
+} // namespace
 
 frmListaEncomendas::frmListaEncomendas(db::Connection* cn, QWidget* parent) : ListaBase(cn, CodigoEcra, 4, parent)
 {
@@ -29,8 +69,27 @@ frmListaEncomendas::frmListaEncomendas(db::Connection* cn, QWidget* parent) : Li
         hide();
         reject();
     });
+    // The last row is the period's last: every page is read first.
+    disconnect(Navegacao[3], &widgets::BtnEnh::clicked, this, nullptr);
+    connect(Navegacao[3], &widgets::BtnEnh::clicked, this, [this] {
+        CarregaTudo();
+        Move(3);
+    });
+    connect(GridEX1, &widgets::GrelhaDV::LinhaMudou, this, [this](int linha, int) {
+        if (linha >= GridEX1->LinhasCount() - kMargemPagina) talvezMais();
+    });
+    connect(GridEX1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+        const QScrollBar* b = GridEX1->verticalScrollBar();
+        if (v >= b->maximum() - b->pageStep()) talvezMais();
+    });
+    // Another order or grouping than the pages': the whole period, as the grid orders it.
+    connect(GridEX1, &widgets::GrelhaDV::AgrupamentoMudou, this, [this] {
+        if (!carregando_ && paginas_ && !ordemDasPaginas()) QTimer::singleShot(0, this, [this] { CarregaTudo(); });
+    });
     resize(platform::twipsToPixels(9000), platform::twipsToPixels(6000));
 }
+
+frmListaEncomendas::~frmListaEncomendas() = default;
 
 void frmListaEncomendas::Abre()
 {
@@ -46,15 +105,18 @@ void frmListaEncomendas::InicializaGrelha(bool bInicial)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString anterior = GridEX1->LayoutTexto();
     lblTitulo->setText(lists::TituloEncomendas(Infdata, Supdata));
-    try {
-        QVariantList p;
-        const QString sql = lists::SqlEncomendas(Infdata, Supdata, Vistas.SQLFiltro(), cn_->motor(), p);
-        GridEX1->setLinhas(cn_->Query(sql, p));
-    } catch (const db::DbError& e) {
+    carregando_ = true;
+    paginas_ = std::make_unique<lists::PaginasEncomendas>(*cn_, Infdata, Supdata, Vistas.SQLFiltro());
+    db::Recordset primeira;
+    if (!paginas_->Seguinte(primeira)) {
+        carregando_ = false;
         QApplication::restoreOverrideCursor();
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO CARREGAR LISTA DE ENCOMENDAS"), e.number(), e.description());
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO CARREGAR LISTA DE ENCOMENDAS"), 0, paginas_->Erro());
         return;
     }
+    QVariantList p;
+    const QString todas = paginas_->SqlTotal(p);
+    GridEX1->setFonte(std::make_unique<FonteEncomendas>(std::move(primeira), cn_, todas, std::move(p)));
     GridEX1->Definicoes().ChavesGrupo.clear();
     GridEX1->Definicoes().LinhaTotais = 0;
     configuraColunas();
@@ -77,8 +139,87 @@ void frmListaEncomendas::InicializaGrelha(bool bInicial)
         GridEX1->Aplica();
         Vistas.setStringLayout(GridEX1->LayoutTexto());
     }
-    Timer1->start();
+    carregando_ = false;
     QApplication::restoreOverrideCursor();
+    if (!ordemDasPaginas()) CarregaTudo();
+    Timer1->start();
+}
+
+bool frmListaEncomendas::TudoLido() const { return !paginas_ || paginas_->Fim(); }
+
+bool frmListaEncomendas::ordemDasPaginas() const
+{
+    const widgets::VistaGrelha& d = GridEX1->Definicoes();
+    const QList<widgets::ChaveVista>& chaves = d.ChavesGrupo.isEmpty() ? d.ChavesOrdenacao : d.ChavesGrupo;
+    const widgets::ColunaGrelha* doc = GridEX1->Coluna(QStringLiteral("TxtNumDocumento"));
+    // A totals row is the database's; the pages leave only an order by document number.
+    return doc && !chaves.isEmpty() && chaves.front().IndiceColuna == doc->Indice && chaves.front().Sentido >= 0;
+}
+
+void frmListaEncomendas::talvezMais()
+{
+    if (carregando_ || TudoLido()) return;
+    // The current row near the last read, or the window's bottom near (or below) it.
+    bool perto = GridEX1->Row() >= GridEX1->LinhasCount() - kMargemPagina;
+    if (GridEX1->isVisible()) {
+        const QScrollBar* b = GridEX1->verticalScrollBar();
+        perto = perto || b->value() >= b->maximum() - b->pageStep();
+    }
+    if (perto) CarregaPagina();
+}
+
+void frmListaEncomendas::depoisDoFoco() { talvezMais(); } // a first page shorter than the window
+
+bool frmListaEncomendas::CarregaPagina()
+{
+    if (carregando_ || TudoLido()) return false;
+    carregando_ = true;
+    db::Recordset pagina;
+    const bool ok = paginas_->Seguinte(pagina);
+    if (ok && !pagina.isEmpty()) {
+        // The rows shown keep their places (later documents come after them).
+        const int actual = GridEX1->Row(), deslocamento = GridEX1->verticalScrollBar()->value();
+        GridEX1->AcrescentaLinhas(pagina.TiraLinhas());
+        if (actual >= 0 && actual < GridEX1->LinhasCount() && actual != GridEX1->Row()) GridEX1->selectRow(actual);
+        GridEX1->verticalScrollBar()->setValue(deslocamento);
+    }
+    carregando_ = false;
+    if (!ok) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO CARREGAR LISTA DE ENCOMENDAS"), 0, paginas_->Erro());
+        paginas_.reset();
+    }
+    return ok && !pagina.isEmpty();
+}
+
+void frmListaEncomendas::CarregaTudo()
+{
+    if (carregando_ || TudoLido()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    carregando_ = true;
+    // Large pages, joined to the grid once.
+    paginas_->DocumentosPagina = 5000;
+    std::vector<std::vector<QVariant>> linhas;
+    bool ok = true;
+    while (ok && !paginas_->Fim()) {
+        db::Recordset pagina;
+        ok = paginas_->Seguinte(pagina);
+        for (auto& l : pagina.TiraLinhas()) linhas.push_back(std::move(l));
+    }
+    const int actual = GridEX1->Row();
+    GridEX1->AcrescentaLinhas(std::move(linhas));
+    if (actual >= 0 && actual < GridEX1->LinhasCount() && actual != GridEX1->Row()) GridEX1->selectRow(actual);
+    carregando_ = false;
+    QApplication::restoreOverrideCursor();
+    if (!ok) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO CARREGAR LISTA DE ENCOMENDAS"), 0, paginas_->Erro());
+        paginas_.reset();
+    }
+}
+
+void frmListaEncomendas::botaoVista(int i)
+{
+    if (i == 2) CarregaTudo(); // the layout tools print and export every row
+    ListaBase::botaoVista(i);
 }
 
 void frmListaEncomendas::configuraColunas()

@@ -2,6 +2,7 @@
 #include "config/ui/frmGestConfg.h"
 #include "platform/Cores.h"
 #include "platform/TextFile.h"
+#include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
 #include "widgets/frmVerTeclado.h"
 
@@ -98,7 +99,7 @@ TEST_F(GestConfg, NewConfigurationCopiesTheBaseFilesTypedOnTheKeyboard)
     frmGestConfg s(cfg, &venda);
     widgets::frmVerTeclado& k = widgets::frmVerTeclado::instancia();
     QTimer::singleShot(0, [&] {
-        QTest::qWait(30);
+        EXPECT_EQ(kvtest::modalPronto(), &k);
         EXPECT_EQ(k.lblLocal()->text(), QStringLiteral("NOVA CONFIGURAÇÃO"));
         EXPECT_EQ(k.EcrNome()->text(), "");
         k.EcrNome()->setText(" take away ");

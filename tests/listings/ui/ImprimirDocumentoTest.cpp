@@ -51,8 +51,7 @@ TEST_F(ImprimirDocumentoTest, PreselectsFromItsInputsAndHandsBackTheChoice)
         f.Impressora = QString::fromLatin1(c.impressora);
         f.NaoImprimir = c.naoImprimir;
         f.EmailAuto = c.emailAuto;
-        f.show();
-        QTest::qWait(1);
+        EXPECT_TRUE(kvtest::mostraPronto(&f));
         EXPECT_EQ(f.windowTitle(), "Visualizar/Imprimir Documentos de Facturação");
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(f.OptAccao[i]->isChecked(), i == c.accaoVista) << i;
@@ -83,8 +82,7 @@ TEST_F(ImprimirDocumentoTest, AbandonStillHandsBackTheRangeAndPrinter)
     f.Impressora = QStringLiteral("Laser");
     f.PagCC = true;
     f.UsoCC = true;
-    f.show();
-    QTest::qWait(1);
+    EXPECT_TRUE(kvtest::mostraPronto(&f));
     EXPECT_EQ(f.windowTitle(), "Visualizar/Imprimir Documentos de Conta Corrente");
     EXPECT_TRUE(f.chkImptes->isVisible());
     QTest::mouseClick(f.ChkPag, Qt::LeftButton, {}, QPoint(8, f.ChkPag->height() / 2));
@@ -126,8 +124,7 @@ TEST_F(ImprimirDocumentoTest, FitsTheSmallScreenWithEveryKeyInside)
         f.LimiteSup = 2;
         f.Impressora = QStringLiteral("Laser");
         f.PagCC = true;
-        f.show();
-        QTest::qWait(1);
+        EXPECT_TRUE(kvtest::mostraPronto(&f));
         f.move(0, 0);
         EXPECT_LE(f.width(), tela.width());
         EXPECT_LE(f.height(), tela.height());

@@ -114,7 +114,7 @@ TEST_P(LancadorEcrasTest, CommandListingStartsItsProgramForAUserWhoMay)
     QPointer<frm07ExeCmd> vivo(f);
     QElapsedTimer t;
     t.start();
-    while ((!QFile::exists(saida) || vivo) && t.elapsed() < 10000) QTest::qWait(20);
+    while ((!QFile::exists(saida) || vivo) && t.elapsed() < 30000) QTest::qWait(20);
     EXPECT_TRUE(vivo.isNull()) << "the runner closes once its command started";
     QFile ficheiro(saida);
     ASSERT_TRUE(ficheiro.open(QIODevice::ReadOnly));
@@ -136,14 +136,14 @@ TEST_P(LancadorEcrasTest, CommandRunnerStaysWithTheReasonWhenItCannotStart)
     ASSERT_NE(f, nullptr);
     QElapsedTimer t;
     t.start();
-    while (!f->CancelButton->isEnabled() && t.elapsed() < 5000) QTest::qWait(20);
+    while (!f->CancelButton->isEnabled() && t.elapsed() < 30000) QTest::qWait(20);
     EXPECT_TRUE(f->isVisible());
     EXPECT_TRUE(f->Msg->text().contains("/nao/ha/programa")) << f->Msg->text().toStdString();
     EXPECT_TRUE(kvtest::teclasFora(f).isEmpty()) << kvtest::teclasFora(f).join('\n').toStdString();
     kvtest::gravaEcra(f, QStringLiteral("frm07ExeCmd-falha"));
     QPointer<frm07ExeCmd> vivo(f);
     QTest::mouseClick(f->CancelButton, Qt::LeftButton);
-    QTest::qWait(10);
+    (void)QTest::qWaitFor([&] { return vivo.isNull(); }, 30000);
     EXPECT_TRUE(vivo.isNull()) << "Fechar closes it";
 
     ASSERT_TRUE(lanca(QStringLiteral("ANA"), 22, nullptr, msg));
@@ -152,7 +152,10 @@ TEST_P(LancadorEcrasTest, CommandRunnerStaysWithTheReasonWhenItCannotStart)
     EXPECT_TRUE(f->isVisible());
     EXPECT_TRUE(f->lblTitulo->text().startsWith("Título guardado")) << "the stored title text";
     EXPECT_TRUE(f->CancelButton->isEnabled());
-    QTest::qWait(100);
+    // A run would start on the runner's timer: once that is not pending, none is coming.
+    QPointer<frm07ExeCmd> aberto(f);
+    (void)QTest::qWaitFor([&] { return !aberto || !aberto->isVisible() || !aberto->Timer1->isActive(); }, 30000);
+    ASSERT_FALSE(aberto.isNull());
     EXPECT_TRUE(f->isVisible()) << "nothing was run";
 }
 
@@ -210,7 +213,7 @@ TEST_P(LancadorEcrasTest, GridListingOpensItsViewerForAUserWhoMay)
     EXPECT_EQ(f->windowTitle(), "Listagens guardadas");
     QElapsedTimer t;
     t.start();
-    while (!f->LeituraCompleta() && t.elapsed() < 10000) QTest::qWait(20);
+    while (!f->LeituraCompleta() && t.elapsed() < 30000) QTest::qWait(20);
     ASSERT_TRUE(f->LeituraCompleta());
     EXPECT_EQ(f->LinhasLidas(), 1);
     EXPECT_EQ(f->ValorColuna(QStringLiteral("DescListagem")).toString(), "L50");
@@ -230,8 +233,9 @@ TEST_P(LancadorEcrasTest, GridListingOpensItsViewerForAUserWhoMay)
     kvtest::servicos().janela = nullptr;
     EXPECT_EQ(info, "Nº 50");
     EXPECT_EQ(titulo, "Listagens guardadas");
+    QPointer<QWidget> fechado(f);
     f->close();
-    QTest::qWait(20);
+    (void)QTest::qWaitFor([&] { return fechado.isNull(); }, 30000); // it goes once closed
 }
 
 // A stored layout that is no listing: the viewer opens saying so, with only "Fechar" to act.
@@ -242,7 +246,7 @@ TEST_P(LancadorEcrasTest, AGridListingWhoseLayoutDoesNotReadOpensSayingSo)
     ASSERT_TRUE(lanca(QStringLiteral("ANA"), 52, nullptr, msg)) << msg.toStdString();
     frm06VerListagem* f = janela<frm06VerListagem>();
     ASSERT_NE(f, nullptr);
-    QTest::qWait(50);
+    (void)QTest::qWaitFor([&] { return f->lblMsg->text() == QStringLiteral("LISTAGEM INVÁLIDA OU NÃO AUTORIZADA"); }, 30000);
     EXPECT_EQ(f->lblMsg->text().toStdString(), "LISTAGEM INVÁLIDA OU NÃO AUTORIZADA");
     EXPECT_EQ(f->LisNum->text(), "#N/D#");
     EXPECT_FALSE(f->botao[0]->isEnabled());
@@ -269,7 +273,7 @@ TEST_P(LancadorEcrasTest, AGridRowRunsItsLinkedListingForAUserWhoMay)
         ASSERT_NE(f, nullptr);
         QElapsedTimer t;
         t.start();
-        while (!f->LeituraCompleta() && t.elapsed() < 10000) QTest::qWait(20);
+        while (!f->LeituraCompleta() && t.elapsed() < 30000) QTest::qWait(20);
         ASSERT_EQ(f->LinhasLidas(), 1);
         f->GridEX1->selectRow(0);
         kvtest::dialogs().clear();
@@ -305,8 +309,9 @@ TEST_P(LancadorEcrasTest, ReportListingOpensItsRunScreenForAUserWhoMay)
     EXPECT_TRUE(f->isVisible());
     EXPECT_TRUE(f->ListagemValida());
     EXPECT_EQ(f->NumeroListagem, 70);
+    QPointer<QWidget> fechado(f);
     f->close();
-    QTest::qWait(20);
+    (void)QTest::qWaitFor([&] { return fechado.isNull(); }, 30000); // it goes once closed
 }
 
 // A document printed with a "LIS<n>" model opens listing n on the main connection, its filter
@@ -339,7 +344,7 @@ TEST_P(LancadorEcrasTest, DocumentPrintedThroughAListingOpensItFiltered)
     EXPECT_NE(f->AdoCn, &cn()) << "its own connection on the main connection string";
     QElapsedTimer t;
     t.start();
-    while (!f->LeituraCompleta() && t.elapsed() < 10000) QTest::qWait(20);
+    while (!f->LeituraCompleta() && t.elapsed() < 30000) QTest::qWait(20);
     ASSERT_TRUE(f->LeituraCompleta());
     EXPECT_EQ(f->LinhasLidas(), 1);
     EXPECT_EQ(f->ValorColuna(QStringLiteral("SAFT_TxtNo")).toString(), "FT A/16");

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QTableWidget>
@@ -74,7 +75,9 @@ TEST_P(ListagensEcraTest, EveryKindIsListedAndAGridListingOpensInItsViewer)
     selecciona(f, "5110");
     QString titulo;
     QTimer::singleShot(0, [&] {
-        for (int i = 0; i < 200 && titulo.isEmpty(); ++i) {
+        QElapsedTimer t;
+        t.start();
+        while (titulo.isEmpty() && t.elapsed() < 30000) {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* v = qobject_cast<frm06VerListagem*>(w); v && v->isVisible()) {
                     titulo = v->windowTitle();

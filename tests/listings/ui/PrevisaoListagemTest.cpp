@@ -121,7 +121,7 @@ protected:
         for (const QSize tela : {QSize(800, 600), QSize(1280, 1024)}) {
             f->resize(tela);
             f->move(0, 0);
-            QTest::qWait(5);
+            EXPECT_TRUE(kvtest::mostraPronto(f)) << nome.toStdString();
             EXPECT_LE(f->width(), tela.width());
             EXPECT_LE(f->height(), tela.height());
             const QStringList fora = kvtest::teclasFora(f, QRect(f->mapToGlobal(QPoint(0, 0)), tela));
@@ -182,7 +182,7 @@ TEST_P(PrevisaoListagemTest, RunAtOnceAndAnUnreadableListing)
     QString msg;
     frm2004ListaModPrev* f = lanca(60, true, msg);
     ASSERT_NE(f, nullptr) << msg.toStdString();
-    for (int i = 0; i < 100 && !f->Mapa(); ++i) QTest::qWait(10);
+    (void)QTest::qWaitFor([&] { return f->Mapa() != nullptr; }, 30000);
     ASSERT_NE(f->Mapa(), nullptr) << "the caller asked for the report at once";
     EXPECT_EQ(f->paginas->currentWidget(), f->painel);
     QToolButton* filtrar = f->painel->Botao(QStringLiteral("FILTRAR"));

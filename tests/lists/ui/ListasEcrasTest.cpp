@@ -95,9 +95,7 @@ protected:
     void mostra(QWidget& w, const QString& nome)
     {
         for (const QSize s : {QSize(800, 600), QSize(1280, 1024)}) {
-            w.resize(s);
-            w.show();
-            QTest::qWait(60);
+            EXPECT_TRUE(kvtest::mostraPronto(&w, s)) << nome.toStdString() << " " << s.width();
             const QStringList fora = kvtest::teclasFora(&w, QRect(w.mapToGlobal(QPoint(0, 0)), s));
             EXPECT_TRUE(fora.isEmpty()) << nome.toStdString() << " " << s.width() << ": " << fora.join(u'\n').toStdString();
             if (s.width() == 800) kvtest::gravaEcra(&w, nome);
@@ -144,7 +142,12 @@ TEST_P(ListasEcrasTest, DocumentListAnnulsTheSelectedDocument)
     l.Botao[1]->click();
     EXPECT_TXT(titulo, QStringLiteral(" Alterar FT A/2"));
     EXPECT_TXT(cn().Scalar(QStringLiteral("SELECT Facturado FROM Documento WHERE IdDocumento = ?"), {docs[1]}).toString(), QStringLiteral("2"));
-    QTest::qWait(60);
+    // The list reloads after the change and comes back to the changed row.
+    (void)QTest::qWaitFor([&] {
+        const int r = l.GridEX1->currentIndex().row();
+        return l.GridEX1->ValorCelula(r, QStringLiteral("IdDocumento")).toInt() == docs[1] &&
+               l.GridEX1->TextoCelula(r, QStringLiteral("Facturado")) == QStringLiteral("Anulado");
+    }, 30000);
     const int r = l.GridEX1->currentIndex().row();
     EXPECT_EQ(l.GridEX1->ValorCelula(r, QStringLiteral("IdDocumento")).toInt(), docs[1]);
     EXPECT_TXT(l.GridEX1->TextoCelula(r, QStringLiteral("Facturado")), QStringLiteral("Anulado"));
@@ -355,8 +358,7 @@ TEST_P(ListasEcrasTest, DateRangePicker)
     frmAlteraDataPlovex d;
     d.DataInferior = QDate(2024, 5, 1);
     d.DataSuperior = QDate(2024, 5, 31);
-    d.show();
-    QTest::qWait(30);
+    EXPECT_TRUE(kvtest::mostraPronto(&d));
     EXPECT_TRUE(kvtest::teclasFora(&d).isEmpty());
     kvtest::gravaEcra(&d, QStringLiteral("periodo"));
 }
@@ -418,6 +420,73 @@ TEST_P(ListasEcrasTest, OrderListClosesTheOrder)
     EXPECT_TXT(cn().Scalar(QStringLiteral("SELECT JaProcDoc FROM Documento WHERE IdDocumento = ?"), {doc}).toString(), QStringLiteral("3"));
     // Closed orders are no longer listed.
     EXPECT_EQ(l.GridEX1->LinhasCount(), 0);
+}
+
+// The order list of 450 orders reads them by pages as the operator moves down: each order
+// once, in number order; a totals row counts the whole period from the first page; another
+// order of the rows and the last-row key read the rest.
+TEST_P(ListasEcrasTest, OrderListReadsByPagesWithTotalsOfThePeriod)
+{
+    const qint32 arm = insere(QStringLiteral("Armazem"), QStringLiteral("IdArmazem"),
+                              {{QStringLiteral("CodArmazem"), QStringLiteral("A1")}, {QStringLiteral("DescArmazem"), QStringLiteral("Loja")},
+                               {QStringLiteral("Registo"), QStringLiteral("2024-01-01")}, {QStringLiteral("ControloUser"), QStringLiteral("SYS")},
+                               {QStringLiteral("ControloData"), QStringLiteral("2024-01-01")}});
+    const qint32 far = insere(QStringLiteral("Produto"), QStringLiteral("IdProduto"), {{QStringLiteral("RefProduto"), QStringLiteral("FAR")}});
+    const QString n = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 450) ");
+    exec(n + QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, IdProduto, RefProduto, DesProduto, QuantLinhaDoc, QuantGastaLinhaDoc, "
+                            "ProcLinhaDoc) SELECT 90000 + i, 1, %1, 'FAR', 'Farinha', 2, 0, 1 FROM n")
+                 .arg(far));
+    exec(n + QStringLiteral("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento, TxtNumDocumento, DataEmiDocumento, IdEntidade, "
+                            "TipoDestDocumento, Facturado, JaProcDoc, IdArmazemRef) SELECT 90000 + i, %1, i, 'ENC A/' || CAST(i AS VARCHAR(10)), "
+                            "'%2', %3, 1, 1, 0, %4 FROM n")
+                 .arg(enc)
+                 .arg(QDate::currentDate().toString(Qt::ISODate))
+                 .arg(cliente)
+                 .arg(arm));
+    // The orders' numbers as the rows show them, in order.
+    const auto numeros = [](widgets::GrelhaDV* g) {
+        std::vector<int> r;
+        for (int i = 0; i < g->LinhasCount(); ++i)
+            if (g->LinhaDados(i) >= 0) r.push_back(g->ValorCelula(i, QStringLiteral("NumDocumento")).toInt());
+        return r;
+    };
+    std::vector<int> todos(450);
+    for (int i = 0; i < 450; ++i) todos[size_t(i)] = i + 1;
+
+    frmListaEncomendas l(&cn());
+    l.Abre();
+    EXPECT_FALSE(l.TudoLido());
+    EXPECT_LT(l.GridEX1->LinhasDados(), 450);
+    l.GridEX1->MovePrimeira();
+    for (int k = 0; k < 2000 && !(l.TudoLido() && l.GridEX1->Row() == l.GridEX1->LinhasCount() - 1); ++k) l.Move(0);
+    EXPECT_TRUE(l.TudoLido());
+    EXPECT_EQ(numeros(l.GridEX1), todos);
+    EXPECT_EQ(l.GridEX1->LinhasCount(), 900); // a group row and its line for each order
+
+    // A totals row: the sum of every order's quantity while one page is read.
+    frmListaEncomendas t(&cn());
+    t.Abre();
+    t.GridEX1->Coluna(QStringLiteral("QuantLinhaDoc"))->Funcao = 2;
+    t.GridEX1->Definicoes().LinhaTotais = 2;
+    t.GridEX1->Aplica();
+    ASSERT_TRUE(t.GridEX1->LinhaTotal(t.GridEX1->LinhasCount() - 1));
+    EXPECT_FALSE(t.TudoLido());
+    EXPECT_TXT(t.GridEX1->TextoCelula(t.GridEX1->LinhasCount() - 1, QStringLiteral("QuantLinhaDoc")).trimmed(), QStringLiteral("900,00"));
+
+    // The orders turned round by their column's title: every one, the last first.
+    frmListaEncomendas o(&cn());
+    o.Abre();
+    o.GridEX1->OrdenaPorColuna(o.GridEX1->Coluna(QStringLiteral("TxtNumDocumento"))->Indice);
+    QTRY_VERIFY_WITH_TIMEOUT(o.TudoLido(), 20000);
+    const std::vector<int> invertidos(todos.rbegin(), todos.rend());
+    EXPECT_EQ(numeros(o.GridEX1), invertidos);
+
+    // The last-row key: the period's last order.
+    frmListaEncomendas u(&cn());
+    u.Abre();
+    u.Navegacao[3]->click();
+    EXPECT_TRUE(u.TudoLido());
+    EXPECT_EQ(u.GridEX1->ValorCelula(u.GridEX1->Row(), QStringLiteral("NumDocumento")).toInt(), 450);
 }
 
 // The VAT-rate list: empty until a rate is chosen, the products of 23 % all marked and moved

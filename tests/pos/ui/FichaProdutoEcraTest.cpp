@@ -90,7 +90,7 @@ protected:
                 ++vezes;
                 if (tamanho.isValid()) e->setGeometry(QRect(QPoint(0, 0), tamanho));
                 e->show();
-                QTest::qWait(150); // the list's timer brings the card to its row
+                listaPosta(*e);
                 passos(*e);
                 e->FecharEcran();
                 return int(QDialog::Accepted);
@@ -100,6 +100,11 @@ protected:
         f->ExecutaComandoMenu(QStringLiteral("PROD"));
         kvtest::servicos().janela = nullptr;
         EXPECT_EQ(vezes, 1) << kvtest::dialogs().messages().join(u'|').toStdString();
+    }
+    // Once the list's timer has brought the card to its row (30 s at most, a loaded machine).
+    static void listaPosta(EcraFichaProduto& e)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !e.Timer1->isActive(); }, 30000)) << "the list never came to its row";
     }
     // The list's current row's column once its timer has brought it to valor (5 s at most:
     // on a loaded machine later than at once); what it shows then.
@@ -153,7 +158,7 @@ TEST_P(FichaProdutoEcra, FechadoComACargaPendente)
         e.CarregarLista(false);
         ASSERT_TRUE(e.Timer1->isActive());
         ASSERT_TRUE(e.FecharEcran());
-        QTest::qWait(e.Timer1->interval() + 200);
+        listaPosta(e); // had the close left the timer running, it has fired by now
         e.GridDados->MoveSeguinte();
         EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
     });
@@ -677,14 +682,14 @@ TEST_P(FichaProdutoEcra, BarraEVistasGuardadas)
             EXPECT_EQ(e.GridDados->TextoCelula(0, "DescProduto"), ultimo);
             EXPECT_FALSE(e.Tecla("REFRESCAR")->isEnabled()) << "the newer screen reloads by its own keys";
             e.CarregarLista(false);
-            QTest::qWait(150);
+            listaPosta(e);
             EXPECT_EQ(e.GridDados->TextoCelula(0, "DescProduto"), ultimo) << "a plain reload keeps the operator's order";
             e.TeclaBarra("LAYOUT");
             EXPECT_EQ(e.cbViews->count(), 1);
             EXPECT_EQ(e.cbViews->currentText(), "Ao contrário");
             for (QSize t : {QSize(800, 600), QSize(1280, 1024)}) {
                 e.setGeometry(QRect(QPoint(0, 0), t));
-                QTest::qWait(50);
+                (void)kvtest::mostraPronto(&e, t);
                 EXPECT_EQ(e.size(), t) << "the toolbar fits the window";
                 cabe(e, QStringLiteral("ficha-produto-barra-%1x%2").arg(t.width()).arg(t.height()));
             }
@@ -845,12 +850,12 @@ TEST_P(FichaProdutoEcra, EcraAntigoListaEBarraLateral)
             e.TeclaBarra("TECLA");
             EXPECT_TRUE(e.Teclado->isVisible());
             e.setGeometry(QRect(0, 0, 1280, 1024));
-            QTest::qWait(50);
+            EXPECT_TRUE(kvtest::mostraPronto(&e, QSize(1280, 1024)));
             cabe(e, "ficha-produto-antiga-lista-1280x1024");
             e.AlternarVista();
             cabe(e, "ficha-produto-antiga-ficha-1280x1024");
             e.setGeometry(QRect(0, 0, 800, 600));
-            QTest::qWait(50);
+            (void)kvtest::mostraPronto(&e, QSize(800, 600));
             EXPECT_EQ(e.size(), QSize(800, 600));
             cabe(e, "ficha-produto-antiga-ficha-800x600");
         },
@@ -1163,7 +1168,8 @@ TEST_P(FichaProdutoEcra, ImagemDoProduto)
         e.IdProdutoActual = id;
         ASSERT_TRUE(e.CarregarFicha(true));
         e.EcrTab->setCurrentIndex(1);
-        QTest::qWait(20);
+        // The picture's frame laid out: its size is the room a picture is scaled to.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return e.Imagem->isVisible() && e.Imagem->width() > 8; }, 30000));
         EXPECT_TRUE(e.Imagem->property("icone").toBool()) << "no picture: the no-image picture";
         kvtest::dialogs().clear();
         e.EscolherImagem();

@@ -1156,7 +1156,7 @@ TEST_P(EcraTroco, PreloadFillsAndLeavesThroughCancel)
     t.resize(1024, 768);
     EXPECT_TRUE(t.Limpo());
     t.show();
-    for (int i = 0; i < 300 && t.isVisible(); ++i) QTest::qWait(10);
+    (void)QTest::qWaitFor([&] { return !t.isVisible(); }, 30000);
     EXPECT_FALSE(t.isVisible());
     EXPECT_FALSE(t.bOk);
     EXPECT_FALSE(t.WorkOff());
