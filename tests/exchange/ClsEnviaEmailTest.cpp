@@ -223,9 +223,13 @@ TEST_P(EnviaEmailTest, ThePasswordIsOnNoCommandLineWhileMailGoesOut)
                     const QFileInfo fi(p.mid(9));
                     if (fi.exists()) modos << QString::number(int(fi.permissions()), 16);
                 }
+                // Seen: the server may answer and the tool end.
+                servidor.solta();
             }
         }
     });
+    // The tool is held at its message until the scan has seen it, however slow the machine.
+    servidor.segura();
     const bool ok = envio.EnviarMensagemSMTP("cliente@exemplo.pt", "", "", "Fatura", f("msg.txt"), "", "", 0, 11);
     fim = true;
     leitor.join();

@@ -23,6 +23,10 @@ public:
     bool recebeuSemResponder() const { return QFile::exists(QDir(s_.pasta()).filePath(QStringLiteral("recebida"))); }
     // Whether a client sent AUTH (over this server's plain connection).
     bool recebeuLogin() const { return QFile::exists(QDir(s_.pasta()).filePath(QStringLiteral("auth"))); }
+    // Holds each message's answer until solta(): the client stays connected, and so alive,
+    // until the test has seen what it looks for (the server gives up after a minute).
+    void segura() const { toca(QStringLiteral("segura")); }
+    void solta() const { toca(QStringLiteral("solta")); }
     int porta() const { return s_.porta(); }
     QString endereco() const { return QStringLiteral("127.0.0.1:%1").arg(s_.porta()); }
     // The n-th message received (from 1), waiting for it a little: an empty object when none came.
@@ -37,6 +41,11 @@ public:
     int recebidas() const { return int(QDir(s_.pasta()).entryList({QStringLiteral("*.json")}, QDir::Files).size()); }
 
 private:
+    void toca(const QString& nome) const
+    {
+        QFile f(QDir(s_.pasta()).filePath(nome));
+        if (f.open(QIODevice::WriteOnly)) f.close();
+    }
     ServidorLocal s_;
 };
 

@@ -3,7 +3,9 @@
 # port on its first line, and writes each message it receives into the given folder as
 # m<N>.json (envelope, headers, body and attachments in base64). With a user and password
 # it requires AUTH (over the plain connection, as a test server). With --sem-resposta it takes
-# each message whole and never answers its final ".". Ends when its input closes.
+# each message whole and never answers its final ".". While a file "segura" stands in the
+# folder, each message waits (at most a minute) for a file "solta" before it is answered, so a
+# test can look at the client while it is surely still there. Ends when its input closes.
 import asyncio, base64, email, email.policy, json, logging, os, sys, warnings
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
@@ -24,6 +26,11 @@ class Handler:
             with open(os.path.join(pasta, "recebida"), "w"):
                 pass
             await asyncio.sleep(3600)
+        if os.path.exists(os.path.join(pasta, "segura")):
+            for _ in range(1200):
+                if os.path.exists(os.path.join(pasta, "solta")):
+                    break
+                await asyncio.sleep(0.05)
         Handler.n += 1
         msg = email.message_from_bytes(envelope.original_content, policy=email.policy.default)
         corpo, anexos = "", []
