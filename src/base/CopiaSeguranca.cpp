@@ -1153,11 +1153,11 @@ struct UltimoRestauro {
 
 // One round trip on the sale's path; a database without the table (never a sale point's: it
 // does not start on an older structure) reads as nothing known. The limit is a value, so the
-// statement is kept prepared (twice a sale) instead of parsed at each read.
+// statement is kept prepared instead of parsed at each read.
 UltimoRestauro ultimoRestauro(db::Connection& cn)
 {
     UltimoRestauro u;
-    const db::Connection::Instrucao leitura = CopiaSeguranca::LeituraRestauros(cn);
+    const db::Connection::Instrucao leitura = CopiaSeguranca::LeituraRestauros();
     db::Recordset rs = cn.OpenRecordset(leitura.sql, leitura.params);
     if (!rs.ok()) {
         qWarning("%s", qPrintable(QStringLiteral("Histórico de restauros não lido: ") + rs.error()));
@@ -1193,10 +1193,9 @@ QString chaveBase(db::Connection& cn)
 
 } // namespace
 
-db::Connection::Instrucao LeituraRestauros(const db::Connection& cn)
+db::Connection::Instrucao LeituraRestauros()
 {
     // The limit bound: a statement with values stays prepared.
-    Q_UNUSED(cn);
     return {QStringLiteral("SELECT H.NumRestauro, H.DataRestauro, H.CopiaRestauro, M.Marca FROM (SELECT MIN(Marca) AS Marca "
                            "FROM MarcaBaseDados) M LEFT JOIN (SELECT NumRestauro, DataRestauro, CopiaRestauro FROM "
                            "HistoricoRestauros ORDER BY NumRestauro DESC, IdHistRestauro DESC LIMIT ?) H ON 1 = 1"),

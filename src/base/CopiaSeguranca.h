@@ -9,10 +9,6 @@
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
 
-namespace db {
-class Connection;
-}
-
 // Database backups with each engine's own tool, and ZIP files.
 //   SQLite: the engine's backup into a new file (a page copy of one consistent read while the
 //   program runs, synced before it is checked).
@@ -151,7 +147,7 @@ bool LeHistoricoRestauros(db::Connection& cn, QList<LinhaHistorico>& out, QStrin
 void ConheceRestauros(db::Connection& cn);
 QString RestauroDesde(db::Connection& cn);
 // The read RestauroDesde makes (for sending it ahead with a sale's other reads).
-db::Connection::Instrucao LeituraRestauros(const db::Connection& cn);
+db::Connection::Instrucao LeituraRestauros();
 // Why a sale point's login may not restore on PostgreSQL, and the owner's command that does.
 QString TextoSoDono(const db::ConnectionParams& p);
 

@@ -143,21 +143,20 @@ void removeComDiarios(const QString& path)
 
 } // namespace
 
-bool copiaSqlite(const QString& origem, const QString& destino, QString* error)
+namespace {
+// A new copy, whole or absent: nothing of an earlier one under its name, nothing left on failure.
+bool copiaNova(const QString& origem, const QString& destino, int esperaMs, QString* error, sqlite3* aberto)
 {
     removeComDiarios(destino);
-    if (copiaPeloMotor(origem, destino, true, 10000, error)) return true;
+    if (copiaPeloMotor(origem, destino, true, esperaMs, error, aberto)) return true;
     removeComDiarios(destino);
     return false;
 }
+} // namespace
 
-bool copiaSqlite(sqlite3* origem, const QString& nome, const QString& destino, QString* error)
-{
-    removeComDiarios(destino);
-    if (copiaPeloMotor(nome, destino, true, 0, error, origem)) return true;
-    removeComDiarios(destino);
-    return false;
-}
+bool copiaSqlite(const QString& origem, const QString& destino, QString* error) { return copiaNova(origem, destino, 10000, error, nullptr); }
+
+bool copiaSqlite(sqlite3* origem, const QString& nome, const QString& destino, QString* error) { return copiaNova(nome, destino, 0, error, origem); }
 
 bool substituiSqlite(const QString& origem, const QString& destino, int esperaMs, QString* error)
 {

@@ -309,7 +309,7 @@ bool FechoConta::FecharConta(bool emissaoConta, bool mostraPagamento, const QStr
             // The reads up to the save need nothing of each other: sent together, each then
             // asked where it always was (the restore check first, failing closed as ever). A
             // partial payment reads its lines one by one in between: each read by itself.
-            std::vector<db::Connection::Instrucao> leituras{CopiaSeguranca::LeituraRestauros(*mAdoPosto), leituraConta(emissaoConta),
+            std::vector<db::Connection::Instrucao> leituras{CopiaSeguranca::LeituraRestauros(), leituraConta(emissaoConta),
                                                             docEmUso.Leitura(idTipo, QString())};
             if (p.EntidadeID() > 0) {
                 if (pagamentos.CountPag() == 0) {
