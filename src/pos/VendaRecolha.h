@@ -108,7 +108,9 @@ public:
     void PrepararLinhas(bool emissaoConta, std::vector<documento::Linha>& lote, qint32& maiorOrigem);
     bool RecalcularTotais(QString& mensagem);
     documento::Medidas MedidasLinhas(const std::vector<documento::Linha>& lote);
-    bool LimparPedidosMesa(const QString& codConta, QString& mensagem);
+    // antes: reads of the unit not yet sent, sent with the lines' removal (one round trip) or
+    // before it; their refusals come first.
+    bool LimparPedidosMesa(const QString& codConta, QString& mensagem, db::Lote* antes = nullptr);
     bool MarcarEmissaoConta(const QString& codConta, qint32 idDocumento, QString& mensagem);
 
     // Called after a commit (the account grid of the screen reloads there).

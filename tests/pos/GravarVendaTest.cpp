@@ -183,6 +183,35 @@ TEST_P(GravarVendaTest, OrdemDaSerieRecusaAVendaSemDeixarNada)
     EXPECT_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(cafe_)), 100);
 }
 
+// A date the SAF-T export has closed refuses the sale, asked with the account lines' removal:
+// its message comes first even when a line was also paid meanwhile, and nothing stays.
+TEST_P(GravarVendaTest, DataExportadaRecusaAVendaSemDeixarNada)
+{
+    auto p = posto(cn());
+    preparaConta(cn(), p->venda);
+    exec(QStringLiteral("INSERT INTO ConfigParam (FieldCFG, ValueCFG) VALUES ('EXSAFT', '2024-05-31')"));
+    for (const bool paga : {false, true}) {
+        SCOPED_TRACE(paga ? "a line also paid elsewhere" : "the export lock alone");
+        std::vector<LinhaVenda> linhas = p->venda.mMatrizLinhas;
+        if (paga) linhas[0].colIdLinPM += 1000;
+        std::swap(linhas, p->venda.mMatrizLinhas);
+        QString msg;
+        EXPECT_FALSE(grava(p->venda, msg));
+        std::swap(linhas, p->venda.mMatrizLinhas);
+        EXPECT_EQ(msg, QStringLiteral("Data bloqueada por exportação de ficheiro SAF-T"));
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M1'")), QStringLiteral("2"));
+        EXPECT_EQ(numUltDoc(tipo_), 0);
+        EXPECT_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(cafe_)), 100);
+    }
+    // The export is of an earlier month: the same account is sold.
+    exec(QStringLiteral("UPDATE ConfigParam SET ValueCFG = '2024-04-30' WHERE FieldCFG = 'EXSAFT'"));
+    QString msg;
+    EXPECT_TRUE(grava(p->venda, msg)) << msg.toStdString();
+    EXPECT_EQ(numUltDoc(tipo_), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M1'")), QStringLiteral("0"));
+}
+
 // The signature's chain reads the series' highest lower number with the sale's own: a chain
 // whose n - 1 is missing behind earlier documents is refused whole; a series whose first
 // document carries a later number starts its chain there, and the signature verifies.
