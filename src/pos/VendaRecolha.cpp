@@ -482,11 +482,13 @@ bool VendaRecolha::NumerarGravarDocumento(bool emissaoConta, const QString& codC
     }
     cabecalhoEscrito_.reset();
     linhasEscritasTodas_ = false;
+    documento::LinhasJuntas juntas{&lote, emissaoConta ? nullptr : &idsEscritos_};
+    fecho.juntas = &juntas;
     if (!InserirCabecalhoDocumento(codConta, totalDocumento, mensagem, &fecho)) return false;
     try {
         // The bill's issue takes some of its lines' origins away before the stock is posted:
         // the posting reads those lines as stored.
-        documento::insereLinhas(*mAdoPosto, mIdDocumento, lote, emissaoConta ? nullptr : &idsEscritos_);
+        if (!juntas.escritas) documento::insereLinhas(*mAdoPosto, mIdDocumento, lote, juntas.ids);
         if (!numeraTarde_) cabecalhoEscrito_.reset();
         linhasEscritas_ = std::move(lote);
         linhasEscritasTodas_ = true;
@@ -660,11 +662,12 @@ bool VendaRecolha::InserirCabecalhoDocumento(const QString& refExterna, Currency
             c.IdRefDocumento = fecho->maiorOrigem;
             if (fechaComTotais_) c.Facturado = 1;
         }
-        mIdDocumento = documento::insereCabecalho(cn, c);
+        mIdDocumento = documento::insereCabecalho(cn, c, fecho ? fecho->juntas : nullptr);
         if (fecho) cabecalhoEscrito_ = std::move(c);
         return true;
     } catch (const std::exception& e) {
-        mensagem = QStringLiteral("GRAVAR CABEÇALHO:") + descricaoErro(e);
+        const bool linhas = fecho && fecho->juntas && fecho->juntas->falharam;
+        mensagem = (linhas ? QStringLiteral("REGISTAR LINHAS : ") : QStringLiteral("GRAVAR CABEÇALHO:")) + descricaoErro(e);
         return false;
     }
 }

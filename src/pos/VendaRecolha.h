@@ -99,6 +99,7 @@ public:
     struct FechoCabecalho {
         documento::Medidas medidas;
         qint32 maiorOrigem = -1;
+        documento::LinhasJuntas* juntas = nullptr; // the lines, written with the header where they can be
     };
     bool InserirCabecalhoDocumento(const QString& refExterna, Currency& totalDocumento, QString& mensagem, const FechoCabecalho* fecho = nullptr);
     bool GravarLinhasDocumento(bool emissaoConta, Currency& totalGravado, QString& mensagem);

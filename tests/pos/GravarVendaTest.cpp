@@ -125,6 +125,14 @@ TEST_P(GravarVendaTest, VendaGravadaComCabecalhoLinhasTotaisEAssinatura)
     EXPECT_EQ(d.Text("CodPaisDocumento"), QStringLiteral("PT"));
     EXPECT_EQ(d.Long("IdSessao"), sessaoId_);
     EXPECT_EQ(d.Text("RefExtDocumento"), QStringLiteral("M1"));
+    // The lines go with the header (naming its new id where the server allows): each names
+    // this document, and each stock movement its own line.
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = %1").arg(id)), QStringLiteral("3"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento")), QStringLiteral("3"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Movimento AS M JOIN LinhaDocumento AS L ON L.IdLinhaDoc = M.IdLinDocQtMov "
+                                   "AND L.IdDocumento = M.IdDocQtMov AND L.IdProduto = M.IdProduto")),
+              valor(QStringLiteral("SELECT COUNT(*) FROM Movimento")));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Movimento")), QStringLiteral("2"));
     // The VAT summary by ascending rate (the description row is a group of rate 0); the
     // stored total is what the customer pays, and equals the groups plus the settled rest.
     EXPECT_EQ(d.Cur("Iva1"), Currency(0));
