@@ -7,7 +7,7 @@
 #include <array>
 #include <memory>
 
-namespace db { class Connection; }
+namespace db { class Connection; class Lote; }
 
 // Read accessor (and, for KV_RW, a write accessor set<Name>) of one stored property.
 #define KV_R(T, N) \
@@ -102,7 +102,9 @@ public:
     bool OrdemNumeracao(qint32 numero, const QDate& DataEmissao, QString& sql, QVariantList& p) const;
     static QString OrdemInvalida() { return QStringLiteral("Sequência de numeração/Data de emissão é inválida."); }
     bool ValidarNumeroMes(qint32 NumMes, qint32 DocId);
-    bool ValidarDataEmiDocumento(const QDate& DataEmissao, bool DocDeAdiantamento);
+    // With lote, its reads (the export lock, the closed periods) are joined to it instead of
+    // asked now: the caller sends them with its next writes, and their refusals come first.
+    bool ValidarDataEmiDocumento(const QDate& DataEmissao, bool DocDeAdiantamento, db::Lote* lote = nullptr);
     // Net totals of a saved document's service lines and other lines (by their product).
     struct SomasLinhas {
         Currency servicos, outros;

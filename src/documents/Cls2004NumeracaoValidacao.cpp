@@ -5,6 +5,7 @@
 #include "base/DialogService.h"
 #include "db/RotinasSQL.h"
 #include "db/Connection.h"
+#include "db/Lote.h"
 #include "db/Recordset.h"
 #include "db/cls2004MotorSQL.h"
 #include "platform/VbError.h"
@@ -21,8 +22,21 @@ QString anoMesDe(const db::cls2004MotorSQL& m, const QString& coluna)
 }
 } // namespace
 
-bool Cls2004Numeracao::ValidarDataEmiDocumento(const QDate& DataEmissao, bool DocDeAdiantamento)
+bool Cls2004Numeracao::ValidarDataEmiDocumento(const QDate& DataEmissao, bool DocDeAdiantamento, db::Lote* lote)
 {
+    // A yes/no read that refuses the date: asked now, or joined to the caller's batch.
+    const auto recusa = [&](const QString& sql, const QVariantList& p, const QString& mensagem) {
+        if (!lote) return adoNum_->Existe(sql, p);
+        lote->junta(
+            QStringLiteral("SELECT EXISTS (") + sql + u')', p,
+            [this, mensagem](long long, const db::Recordset& rs) {
+                if (rs.isEmpty() || !rs.Value(0).toBool()) return QString();
+                m_DescErro = mensagem;
+                return mensagem;
+            },
+            [this](const db::DbError& e) { return m_DescErro = QStringLiteral("VALIDAR DATA: ") + e.description(); }, true, true);
+        return false;
+    };
     try {
         if (!adoNum_ || !adoNum_->IsOpen()) throw db::DbError(-1, QStringLiteral("Ligação à base de dados não foi estabelecida."));
         // Closed by a restore: said as such, before its seal (which covers the state).
@@ -51,10 +65,11 @@ bool Cls2004Numeracao::ValidarDataEmiDocumento(const QDate& DataEmissao, bool Do
         if (m_ReciboCaixa || m_ReciboGeral || SAFTAssinar(DataEmissao)) {
             // Locked when the export date is there and the issue date is not after it.
             const QString chave = QStringLiteral("EXSAFT");
-            if (adoNum_->Existe(QStringLiteral("SELECT 1 FROM ConfigParam WHERE FieldCFG = ? AND NOT EXISTS "
-                                               "(SELECT 1 FROM ConfigParam WHERE FieldCFG = ? AND ValueCFG < ?)"),
-                                {chave, chave, d})) {
-                m_DescErro = QStringLiteral("Data bloqueada por exportação de ficheiro SAF-T");
+            const QString bloqueada = QStringLiteral("Data bloqueada por exportação de ficheiro SAF-T");
+            if (recusa(QStringLiteral("SELECT 1 FROM ConfigParam WHERE FieldCFG = ? AND NOT EXISTS "
+                                      "(SELECT 1 FROM ConfigParam WHERE FieldCFG = ? AND ValueCFG < ?)"),
+                       {chave, chave, d}, bloqueada)) {
+                m_DescErro = bloqueada;
                 return false;
             }
         }
@@ -71,8 +86,9 @@ bool Cls2004Numeracao::ValidarDataEmiDocumento(const QDate& DataEmissao, bool Do
             const QString sql = QStringLiteral("SELECT 1 FROM Periodo WHERE DtIniPeriodo <= ? AND DtFimPeriodo >= ? "
                                                "AND (ActivoPeriodo = 0 OR AbertoPeriodo = 0 OR (AbertoPeriodo = 1 AND %1))")
                                     .arg(area);
-            if (adoNum_->Existe(sql, p)) {
-                m_DescErro = QStringLiteral("Data pertence a um período encerrado ou inactivo.!");
+            const QString encerrado = QStringLiteral("Data pertence a um período encerrado ou inactivo.!");
+            if (recusa(sql, p, encerrado)) {
+                m_DescErro = encerrado;
                 return false;
             }
         }

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 using db::valorData;
 using db::valorTexto;
 using db::valorTextoMax;
@@ -21,11 +23,13 @@ const char* const kIva[4] = {"Iva1", "Iva2", "Iva3", "Iva4"};
 const char* const kIncIva[4] = {"IncIva1", "IncIva2", "IncIva3", "IncIva4"};
 const char* const kValIva[4] = {"ValIva1", "ValIva2", "ValIva3", "ValIva4"};
 
-db::Insercao linhaInsercao(qint32 id, const Linha& l, bool soValores)
+// idLiteral: the header's id spelt in the statement (its identity's currval) instead of bound.
+db::Insercao linhaInsercao(qint32 id, const Linha& l, bool soValores, const QString& idLiteral = {})
 {
     db::Insercao r;
     r.soValores = soValores;
-    r.par("IDDocumento", qlonglong(id));
+    if (idLiteral.isEmpty()) r.par("IDDocumento", qlonglong(id));
+    else r.lit("IDDocumento", idLiteral);
     r.par("IDProduto", l.IdProduto);
     r.par("TipoCalUniLinhadoc", l.TipoCalUniLinhadoc);
     r.par("RefProduto", valorTexto(l.RefProduto));
@@ -135,7 +139,42 @@ void Totais::doResumo(Currency desconto)
     calculaEuros();
 }
 
-qint32 insereCabecalho(db::Connection& cn, const Cabecalho& c)
+namespace {
+
+constexpr size_t kLinhasPorInstrucao = 16;
+
+// One statement of lines [i, fim) of one shape; comIds: their ids and numbers come back.
+struct InstrucaoLinhas {
+    QString sql;
+    QVariantList params;
+};
+InstrucaoLinhas instrucaoLinhas(qint32 idDocumento, const std::vector<Linha>& linhas, size_t i, size_t fim, bool comIds, const QString& idLiteral = {})
+{
+    const db::Insercao primeira = linhaInsercao(idDocumento, linhas[i], false, idLiteral);
+    InstrucaoLinhas r{primeira.sql(QStringLiteral("LinhaDocumento"), int(fim - i)), primeira.params};
+    for (size_t k = i + 1; k < fim; ++k) r.params += linhaInsercao(idDocumento, linhas[k], true, idLiteral).params;
+    if (comIds) r.sql += QStringLiteral(" RETURNING CAST(IdLinhaDoc AS BIGINT), CAST(NumLinhaDoc AS BIGINT)");
+    return r;
+}
+
+// The rows stored must be the rows sent; with ids, each line's id from the rows that came
+// back, told apart by their number, as neither engine promises the order of what it returns.
+void confereLinhas(const std::vector<Linha>& linhas, size_t i, size_t fim, db::Recordset* rs, long long n, std::vector<qint32>* ids)
+{
+    if (rs && ids) {
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+            const qint64 numero = rs->Value(1).toLongLong();
+            for (size_t j = i; j < fim; ++j)
+                if (linhas[j].NumLinhaDoc == numero) (*ids)[j] = qint32(rs->Value(0).toLongLong());
+        }
+    }
+    if (n != qint64(fim - i))
+        throw db::DbError(-1, QStringLiteral("Total de Linhas a gravar é diferente do nº linhas gravadas.\rEfectue a gravação posteriormente."));
+}
+
+} // namespace
+
+qint32 insereCabecalho(db::Connection& cn, const Cabecalho& c, LinhasJuntas* juntas)
 {
     const Totais& t = c.totais;
     db::Insercao h;
@@ -229,12 +268,37 @@ qint32 insereCabecalho(db::Connection& cn, const Cabecalho& c)
     h.lit("InsertDate", cn.motor().Agora());
     // The new row's id comes back with the insert (both engines know RETURNING), of a fixed
     // type: kept prepared on PostgreSQL.
-    const db::Recordset rs = cn.OpenRecordsetFixa(
-        h.sql(QStringLiteral("Documento")) + QStringLiteral(" RETURNING ") + cn.motor().ColunaFixa(QStringLiteral("IDDocumento"), 3, QStringLiteral("IDDocumento")),
-        h.params);
+    const QString sql =
+        h.sql(QStringLiteral("Documento")) + QStringLiteral(" RETURNING ") + cn.motor().ColunaFixa(QStringLiteral("IDDocumento"), 3, QStringLiteral("IDDocumento"));
+    const auto idDe = [](const db::Recordset& rs) {
+        if (rs.RecordCount() != 1) throw db::DbError(-1, QStringLiteral("Documentos nao foi inserido."));
+        return qint32(rs.Long(QStringLiteral("IDDocumento")));
+    };
+    const std::vector<Linha>* ls = juntas ? juntas->linhas : nullptr;
+    if (ls && !ls->empty() && cn.motor().EscritasNumaInstrucao() && ls->size() <= kLinhasPorInstrucao
+        && std::all_of(ls->begin(), ls->end(), [&](const Linha& l) { return formaLinha(l) == formaLinha(ls->front()); })) {
+        // The identity's value this session took last, the header's: the lines need no answer.
+        const QString id = QStringLiteral("currval(pg_get_serial_sequence('documento', 'iddocumento'))");
+        const InstrucaoLinhas l = instrucaoLinhas(0, *ls, 0, ls->size(), juntas->ids != nullptr, id);
+        db::Recordset cab, linhas;
+        std::vector<long long> n;
+        if (juntas->ids) juntas->ids->assign(ls->size(), 0);
+        try {
+            n = cn.ExecLote({{sql, h.params, &cab, true}, {l.sql, l.params, juntas->ids ? &linhas : nullptr, true}});
+        } catch (const db::DbError& e) {
+            juntas->falharam = e.sql() == l.sql;
+            throw;
+        }
+        const qint32 novo = idDe(cab);
+        juntas->falharam = true;
+        confereLinhas(*ls, 0, ls->size(), juntas->ids ? &linhas : nullptr, n[1], juntas->ids);
+        juntas->falharam = false;
+        juntas->escritas = true;
+        return novo;
+    }
+    const db::Recordset rs = cn.OpenRecordsetFixa(sql, h.params);
     if (!rs.ok()) throw db::DbError(-1, rs.error());
-    if (rs.RecordCount() != 1) throw db::DbError(-1, QStringLiteral("Documentos nao foi inserido."));
-    return qint32(rs.Long(QStringLiteral("IDDocumento")));
+    return idDe(rs);
 }
 
 void insereLinhas(db::Connection& cn, qint32 idDocumento, const std::vector<Linha>& linhas, std::vector<qint32>* ids)
@@ -242,33 +306,22 @@ void insereLinhas(db::Connection& cn, qint32 idDocumento, const std::vector<Linh
     if (ids) ids->assign(linhas.size(), 0);
     // Several lines a statement, in their order (the ids follow it): one round trip for a
     // usual document. Rows of one statement have the columns of its first.
-    constexpr size_t kPorInstrucao = 16;
     size_t i = 0;
     while (i < linhas.size()) {
         const int forma = formaLinha(linhas[i]);
         size_t fim = i;
-        while (fim < linhas.size() && fim - i < kPorInstrucao && formaLinha(linhas[fim]) == forma) ++fim;
-        const db::Insercao primeira = linhaInsercao(idDocumento, linhas[i], false);
-        QVariantList params = primeira.params;
-        for (size_t k = i + 1; k < fim; ++k) params += linhaInsercao(idDocumento, linhas[k], true).params;
-        const QString sql = primeira.sql(QStringLiteral("LinhaDocumento"), int(fim - i));
-        long long n = 0;
+        while (fim < linhas.size() && fim - i < kLinhasPorInstrucao && formaLinha(linhas[fim]) == forma) ++fim;
+        const InstrucaoLinhas l = instrucaoLinhas(idDocumento, linhas, i, fim, ids != nullptr);
         if (ids) {
-            // The ids come back with the statement; the rows are told apart by their number, as
-            // neither engine promises the order of what it returns.
             // Cast columns: a fixed shape, kept prepared on PostgreSQL.
-            db::Recordset rs = cn.QueryFixa(sql + QStringLiteral(" RETURNING CAST(IdLinhaDoc AS BIGINT), CAST(NumLinhaDoc AS BIGINT)"), params);
-            for (; !rs.Eof(); rs.MoveNext(), ++n) {
-                const qint64 numero = rs.Value(1).toLongLong();
-                for (size_t k = i; k < fim; ++k)
-                    if (linhas[k].NumLinhaDoc == numero) (*ids)[k] = qint32(rs.Value(0).toLongLong());
-            }
+            db::Recordset rs = cn.QueryFixa(l.sql, l.params);
+            if (!rs.ok()) throw db::DbError(-1, cn.lastError());
+            confereLinhas(linhas, i, fim, &rs, rs.RecordCount(), ids);
         } else {
-            n = cn.Execute(sql, params);
+            const long long n = cn.Execute(l.sql, l.params);
+            if (n < 0) throw db::DbError(-1, cn.lastError());
+            confereLinhas(linhas, i, fim, nullptr, n, nullptr);
         }
-        if (n < 0) throw db::DbError(-1, cn.lastError());
-        if (n != qint64(fim - i))
-            throw db::DbError(-1, QStringLiteral("Total de Linhas a gravar é diferente do nº linhas gravadas.\rEfectue a gravação posteriormente."));
         i = fim;
     }
 }

@@ -104,8 +104,18 @@ struct Linha {
 Cabecalho cabecalhoDe(const db::Recordset& rs);
 Linha linhaDe(const db::Recordset& rs);
 
+// Lines to go with their header: on PostgreSQL, when they fit one statement, they name the
+// header's new id by its identity's currval and go in the header's round trip; escritas tells
+// whether they did (else the caller writes them), falharam that the failure was theirs.
+struct LinhasJuntas {
+    const std::vector<Linha>* linhas = nullptr;
+    std::vector<qint32>* ids = nullptr; // as insereLinhas' ids
+    bool escritas = false;
+    bool falharam = false;
+};
+
 // Inserts the header and gives its new id; a failure throws db::DbError.
-qint32 insereCabecalho(db::Connection& cn, const Cabecalho& c);
+qint32 insereCabecalho(db::Connection& cn, const Cabecalho& c, LinhasJuntas* juntas = nullptr);
 
 // Inserts the lines of document idDocumento, several a statement in their order; a failure,
 // or fewer rows stored than sent, throws db::DbError. With ids, the id each line got, in the

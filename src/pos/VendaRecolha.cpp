@@ -169,9 +169,16 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
                     return;
                 }
                 qint32 docId = -1;
+                // The date's reads, on a server sent with the account lines' removal.
+                db::Lote datas;
+                const auto enviaDatas = [&] {
+                    const QString recusa = datas.envia(cn);
+                    if (!recusa.isEmpty()) mensagem = recusa;
+                    return recusa.isEmpty();
+                };
                 if (numeraTarde_) {
                     // The date's own checks need no number.
-                    if (!t.ValidarDataEmiDocumento(mDataDocumento, false)) {
+                    if (!t.ValidarDataEmiDocumento(mDataDocumento, false, cn.motor().EscritasNumaInstrucao() ? &datas : nullptr)) {
                         mensagem = t.DescErro();
                         return;
                     }
@@ -189,6 +196,7 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
                     regrasPassaram = regras->ValidarRegras(clsEditarDoc_->NovoDoc ? 1 : 2, mIdDocumento, QString(), utilizador);
                     if (!regrasPassaram) return;
                 }
+                if ((taxFree.TaxFree || t.Credito()) && !enviaDatas()) return;
                 if (taxFree.TaxFree
                     && !clsEditarDoc_->RegistarTaxFree(mIdDocumento, taxFree.IdentDocType, taxFree.IdentDocNumber, taxFree.IdentCountryCode,
                                                        taxFree.ResidenceCountryCode, taxFree.TaxRegNumber, taxFree.DataNascimento,
@@ -216,7 +224,8 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
                 // The account's lines leave it before the number is taken (they are this
                 // account's rows, no other sale point's).
                 const auto pedidos = [&] {
-                    return emissaoConta ? MarcarEmissaoConta(codConta, mIdDocumento, mensagem) : LimparPedidosMesa(codConta, mensagem);
+                    if (emissaoConta) return enviaDatas() && MarcarEmissaoConta(codConta, mIdDocumento, mensagem);
+                    return LimparPedidosMesa(codConta, mensagem, &datas);
                 };
                 if (numeraTarde_) {
                     // From the number on, every sale point of the series waits here: only the
@@ -473,11 +482,13 @@ bool VendaRecolha::NumerarGravarDocumento(bool emissaoConta, const QString& codC
     }
     cabecalhoEscrito_.reset();
     linhasEscritasTodas_ = false;
+    documento::LinhasJuntas juntas{&lote, emissaoConta ? nullptr : &idsEscritos_};
+    fecho.juntas = &juntas;
     if (!InserirCabecalhoDocumento(codConta, totalDocumento, mensagem, &fecho)) return false;
     try {
         // The bill's issue takes some of its lines' origins away before the stock is posted:
         // the posting reads those lines as stored.
-        documento::insereLinhas(*mAdoPosto, mIdDocumento, lote, emissaoConta ? nullptr : &idsEscritos_);
+        if (!juntas.escritas) documento::insereLinhas(*mAdoPosto, mIdDocumento, lote, juntas.ids);
         if (!numeraTarde_) cabecalhoEscrito_.reset();
         linhasEscritas_ = std::move(lote);
         linhasEscritasTodas_ = true;
@@ -651,11 +662,12 @@ bool VendaRecolha::InserirCabecalhoDocumento(const QString& refExterna, Currency
             c.IdRefDocumento = fecho->maiorOrigem;
             if (fechaComTotais_) c.Facturado = 1;
         }
-        mIdDocumento = documento::insereCabecalho(cn, c);
+        mIdDocumento = documento::insereCabecalho(cn, c, fecho ? fecho->juntas : nullptr);
         if (fecho) cabecalhoEscrito_ = std::move(c);
         return true;
     } catch (const std::exception& e) {
-        mensagem = QStringLiteral("GRAVAR CABEÇALHO:") + descricaoErro(e);
+        const bool linhas = fecho && fecho->juntas && fecho->juntas->falharam;
+        mensagem = (linhas ? QStringLiteral("REGISTAR LINHAS : ") : QStringLiteral("GRAVAR CABEÇALHO:")) + descricaoErro(e);
         return false;
     }
 }
@@ -939,10 +951,20 @@ bool VendaRecolha::totaisConcordam() const
     return perto(mTotalIva, iva) && perto(totDoc, bases + iva) && perto(totDoc, somaLinhas_);
 }
 
-bool VendaRecolha::LimparPedidosMesa(const QString& codConta, QString& mensagem)
+bool VendaRecolha::LimparPedidosMesa(const QString& codConta, QString& mensagem, db::Lote* antes)
 {
     db::Connection& cn = *mAdoPosto;
     const QString conta = texto(codConta);
+    const bool pg = cn.motor().EscritasNumaInstrucao();
+    db::Lote proprio;
+    db::Lote& lote = antes ? *antes : proprio;
+    // What cannot join the reads given goes after them.
+    if (pagParcial || !pg) {
+        if (const QString recusa = lote.envia(cn); !recusa.isEmpty()) {
+            mensagem = recusa;
+            return false;
+        }
+    }
     try {
         if (pagParcial) {
             // Each line must still hold what this sale paid of it: another sale point may have
@@ -973,29 +995,33 @@ bool VendaRecolha::LimparPedidosMesa(const QString& codConta, QString& mensagem)
                 + t.marcas + QStringLiteral(") THEN 1 ELSE 0 END) OVER () AS Resta FROM MesaPedidoLinha AS X LEFT JOIN Produto AS P "
                                           "ON X.RefArtLinPM = P.RefProduto WHERE X.CodMesa = ?) AS S WHERE S.Resta = 0 AND S.Cobra = 0)");
             const QVariantList vResto = t.ids + QVariantList{conta};
+            const QString paga = QStringLiteral("LIMPAR PEDIDOS (LINHA DA CONTA JÁ PAGA NOUTRO POSTO)");
             long long tiradas = -1;
-            const bool pg = cn.motor().EscritasNumaInstrucao();
             if (pg) {
-                // One round trip: the deletes touch different rows, and the count comes back. The
-                // lines go by their key and their account is checked on the way out (a line moved
-                // to another account meanwhile fails the count, and the save rolls back).
-                // A count only: kept prepared.
-                const db::Recordset rs = cn.QueryFixa(QStringLiteral("WITH l AS (DELETE FROM MesaPedidoLinha WHERE IdLinPM IN (") + t.marcas
-                                                      + QStringLiteral(") RETURNING CodMesa), m AS (") + resto
-                                                      + QStringLiteral("), e AS (DELETE FROM MesaEntidade WHERE CodMesa = ?) "
-                                                                       "SELECT COUNT(*) AS n FROM l WHERE CodMesa = ?"),
-                                                  t.ids + vResto + QVariantList{conta, conta});
-                if (!rs.Eof()) tiradas = rs.Long(QStringLiteral("n"));
+                // One round trip with the reads given: the deletes touch different rows, and the
+                // count comes back. The lines go by their key and their account is checked on
+                // the way out (a line moved to another account meanwhile fails the count, and
+                // the save rolls back). A count only: kept prepared.
+                const qsizetype n = t.n;
+                lote.junta(
+                    QStringLiteral("WITH l AS (DELETE FROM MesaPedidoLinha WHERE IdLinPM IN (") + t.marcas + QStringLiteral(") RETURNING CodMesa), m AS (")
+                        + resto
+                        + QStringLiteral("), e AS (DELETE FROM MesaEntidade WHERE CodMesa = ?) SELECT COUNT(*) AS n FROM l WHERE CodMesa = ?"),
+                    t.ids + vResto + QVariantList{conta, conta},
+                    [n, paga](long long, const db::Recordset& rs) { return !rs.Eof() && rs.Long(QStringLiteral("n")) == n ? QString() : paga; },
+                    [](const db::DbError& e) { return QStringLiteral("LIMPAR PEDIDOS (%1)").arg(e.description()); }, true, true);
+                const QString recusa = lote.envia(cn);
+                if (!recusa.isEmpty()) mensagem = recusa;
+                return recusa.isEmpty();
             } else {
                 tiradas = executaSql(cn, QStringLiteral("DELETE FROM MesaPedidoLinha WHERE CodMesa = ? AND IdLinPM IN (") + t.marcas + u')',
                                      QVariantList{conta} + t.ids);
                 executaSql(cn, resto, vResto);
             }
             if (tiradas != t.n) {
-                mensagem = QStringLiteral("LIMPAR PEDIDOS (LINHA DA CONTA JÁ PAGA NOUTRO POSTO)");
+                mensagem = paga;
                 return false;
             }
-            if (pg) return true;
         }
         executaSql(cn, QStringLiteral("DELETE FROM MesaEntidade WHERE CodMesa = ?"), {conta});
         return true;

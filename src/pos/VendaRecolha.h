@@ -99,6 +99,7 @@ public:
     struct FechoCabecalho {
         documento::Medidas medidas;
         qint32 maiorOrigem = -1;
+        documento::LinhasJuntas* juntas = nullptr; // the lines, written with the header where they can be
     };
     bool InserirCabecalhoDocumento(const QString& refExterna, Currency& totalDocumento, QString& mensagem, const FechoCabecalho* fecho = nullptr);
     bool GravarLinhasDocumento(bool emissaoConta, Currency& totalGravado, QString& mensagem);
@@ -108,7 +109,9 @@ public:
     void PrepararLinhas(bool emissaoConta, std::vector<documento::Linha>& lote, qint32& maiorOrigem);
     bool RecalcularTotais(QString& mensagem);
     documento::Medidas MedidasLinhas(const std::vector<documento::Linha>& lote);
-    bool LimparPedidosMesa(const QString& codConta, QString& mensagem);
+    // antes: reads of the unit not yet sent, sent with the lines' removal (one round trip) or
+    // before it; their refusals come first.
+    bool LimparPedidosMesa(const QString& codConta, QString& mensagem, db::Lote* antes = nullptr);
     bool MarcarEmissaoConta(const QString& codConta, qint32 idDocumento, QString& mensagem);
 
     // Called after a commit (the account grid of the screen reloads there).

@@ -125,6 +125,14 @@ TEST_P(GravarVendaTest, VendaGravadaComCabecalhoLinhasTotaisEAssinatura)
     EXPECT_EQ(d.Text("CodPaisDocumento"), QStringLiteral("PT"));
     EXPECT_EQ(d.Long("IdSessao"), sessaoId_);
     EXPECT_EQ(d.Text("RefExtDocumento"), QStringLiteral("M1"));
+    // The lines go with the header (naming its new id where the server allows): each names
+    // this document, and each stock movement its own line.
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = %1").arg(id)), QStringLiteral("3"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento")), QStringLiteral("3"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Movimento AS M JOIN LinhaDocumento AS L ON L.IdLinhaDoc = M.IdLinDocQtMov "
+                                   "AND L.IdDocumento = M.IdDocQtMov AND L.IdProduto = M.IdProduto")),
+              valor(QStringLiteral("SELECT COUNT(*) FROM Movimento")));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Movimento")), QStringLiteral("2"));
     // The VAT summary by ascending rate (the description row is a group of rate 0); the
     // stored total is what the customer pays, and equals the groups plus the settled rest.
     EXPECT_EQ(d.Cur("Iva1"), Currency(0));
@@ -181,6 +189,35 @@ TEST_P(GravarVendaTest, OrdemDaSerieRecusaAVendaSemDeixarNada)
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("1"));
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M1'")), QStringLiteral("2"));
     EXPECT_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(cafe_)), 100);
+}
+
+// A date the SAF-T export has closed refuses the sale, asked with the account lines' removal:
+// its message comes first even when a line was also paid meanwhile, and nothing stays.
+TEST_P(GravarVendaTest, DataExportadaRecusaAVendaSemDeixarNada)
+{
+    auto p = posto(cn());
+    preparaConta(cn(), p->venda);
+    exec(QStringLiteral("INSERT INTO ConfigParam (FieldCFG, ValueCFG) VALUES ('EXSAFT', '2024-05-31')"));
+    for (const bool paga : {false, true}) {
+        SCOPED_TRACE(paga ? "a line also paid elsewhere" : "the export lock alone");
+        std::vector<LinhaVenda> linhas = p->venda.mMatrizLinhas;
+        if (paga) linhas[0].colIdLinPM += 1000;
+        std::swap(linhas, p->venda.mMatrizLinhas);
+        QString msg;
+        EXPECT_FALSE(grava(p->venda, msg));
+        std::swap(linhas, p->venda.mMatrizLinhas);
+        EXPECT_EQ(msg, QStringLiteral("Data bloqueada por exportação de ficheiro SAF-T"));
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M1'")), QStringLiteral("2"));
+        EXPECT_EQ(numUltDoc(tipo_), 0);
+        EXPECT_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(cafe_)), 100);
+    }
+    // The export is of an earlier month: the same account is sold.
+    exec(QStringLiteral("UPDATE ConfigParam SET ValueCFG = '2024-04-30' WHERE FieldCFG = 'EXSAFT'"));
+    QString msg;
+    EXPECT_TRUE(grava(p->venda, msg)) << msg.toStdString();
+    EXPECT_EQ(numUltDoc(tipo_), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M1'")), QStringLiteral("0"));
 }
 
 // The signature's chain reads the series' highest lower number with the sale's own: a chain
