@@ -87,7 +87,14 @@ Conteudo noDisco(sqlite3* h)
 
 Conteudo vistaDoMotor(sqlite3* h, const Conteudo& disco, sqlite3_stmt** guardadas)
 {
-    if (disco.lido && diarioTodoNoFicheiro(h)) return disco;
+    // Another sale point's checkpoint may end between the caller's read of the header and the
+    // index's: the header then predates what the journal held. Read again after the index
+    // says all is in the file, the same header is the file's at that moment (the count only
+    // moves on).
+    if (disco.lido && diarioTodoNoFicheiro(h)) {
+        const Conteudo agora = noDisco(h);
+        if (agora.lido && agora.marca == disco.marca && agora.geracao == disco.geracao) return disco;
+    }
     return pelaLigacao(h, guardadas);
 }
 

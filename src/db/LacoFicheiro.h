@@ -38,7 +38,8 @@ struct Conteudo {
 // when given: two statements kept prepared between calls (the caller finalizes them).
 Conteudo pelaLigacao(sqlite3* h, sqlite3_stmt** guardadas = nullptr);
 // As the engine would read them, without a statement when the journal holds nothing the file
-// lacks (the engine then reads the file itself): disco, the header on disk (noDisco).
+// lacks (the engine then reads the file itself): disco, the header on disk (noDisco), read
+// before the call.
 Conteudo vistaDoMotor(sqlite3* h, const Conteudo& disco, sqlite3_stmt** guardadas = nullptr);
 // As the file's header on disk says them, read through the engine's own descriptor of the
 // file (no descriptor opened or closed: the locks stay). lido false when the header is not a

@@ -3,6 +3,7 @@
 // written over the open file, the file deleted) is found before anything more is written, what
 // the sale points acknowledged stays, and the operator is told in Portuguese.
 #include "db/Connection.h"
+#include "db/LacoFicheiro.h"
 #include "db/SqliteFile.h"
 #include "support/EmpresaFicheiro.h"
 #include "support/LeitorExterno.h"
@@ -11,10 +12,12 @@
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -117,6 +120,44 @@ private:
 };
 
 } // namespace
+
+// Another sale point's checkpoint ending between a unit's read of the file's header and its
+// look at the index: the header read before it is older than what the engine holds, and is
+// not taken for it (it would stop the sale point as if the file had gone back).
+TEST(LacoFicheiro, AHeaderReadBeforeAnotherSalePointsCheckpointIsNotTakenForTheEngines)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray caminho = QFile::encodeName(dir.filePath(QStringLiteral("empresa.sqlite")));
+    sqlite3* um = nullptr;
+    sqlite3* outro = nullptr;
+    const auto fecha = qScopeGuard([&] {
+        sqlite3_close_v2(um);
+        sqlite3_close_v2(outro);
+    });
+    ASSERT_EQ(sqlite3_open(caminho.constData(), &outro), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(outro, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE t(x); PRAGMA user_version=4",
+                           nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_wal_checkpoint_v2(outro, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(caminho.constData(), &um), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(um, "PRAGMA wal_autocheckpoint=0; SELECT count(*) FROM t", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    // The other's unit is in the journal only; the header read now still says 4.
+    ASSERT_EQ(sqlite3_exec(outro, "PRAGMA user_version=5", nullptr, nullptr, nullptr), SQLITE_OK);
+    const db::laco::Conteudo antes = db::laco::noDisco(um);
+    ASSERT_TRUE(antes.lido);
+    ASSERT_EQ(antes.geracao, 4u);
+    EXPECT_EQ(db::laco::vistaDoMotor(um, antes).geracao, 5u);
+
+    // Its checkpoint ends before the look at the index.
+    ASSERT_EQ(sqlite3_wal_checkpoint_v2(outro, "main", SQLITE_CHECKPOINT_FULL, nullptr, nullptr), SQLITE_OK);
+    ASSERT_TRUE(db::laco::diarioTodoNoFicheiro(um));
+    const db::laco::Conteudo vista = db::laco::vistaDoMotor(um, antes);
+    EXPECT_TRUE(vista.lido);
+    EXPECT_EQ(vista.geracao, 5u);
+    // Read after the checkpoint, the header is the engine's.
+    EXPECT_EQ(db::laco::vistaDoMotor(um, db::laco::noDisco(um)).geracao, 5u);
+}
 
 // Two sale points on one file, the index (-shm) deleted, then one of them started again: the
 // one started refuses to open the file (it would make a new index and each would write by its
