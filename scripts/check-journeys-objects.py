@@ -18,7 +18,9 @@ Fails when an object
   - names /proc (the process's memory map, its descriptors, its environment) or a library's file
     in its texts (read-only data, in 8-bit or UTF-16 text).
 """
+import os
 import re
+import shutil
 import subprocess
 import sys
 
@@ -48,6 +50,9 @@ INIT_OK = ("testing::", "std::", "__gnu_cxx::", "operator new", "operator delete
            "__asan", "__ubsan", "__sanitizer", "__lsan", "__dso_handle", "__stack_chk_fail",
            "memcpy", "memmove", "memset", "strlen")
 INIT_SECTIONS = re.compile(r"^\.(init_array|ctors|fini_array|dtors|preinit_array)(\.|$)")
+# A routine's first line in a disassembly, and the names its instructions print.
+LABEL = re.compile(r"^[0-9a-f]+ <(.+)>:$")
+NAMED = re.compile(r"<([^<>+]+)(?:\+0x[0-9a-f]+)?>")
 PC_RELATIVE = re.compile(r"R_X86_64_(PC|PLT|GOTPC|GOTPCREL|REX_GOTPCRELX|GOTPCRELX)")
 
 
@@ -94,7 +99,24 @@ def refused(s):
 
 
 def run(args):
-    return subprocess.run(args, check=True, capture_output=True, text=True, errors="replace").stdout
+    # Only the output read back (the tool's complaints go to the test's log): one plain read of
+    # a pipe, not a poll of two in small pieces.
+    return subprocess.run(args, check=True, stdout=subprocess.PIPE, text=True, errors="replace").stdout
+
+
+# The disassembler: LLVM's reads an object of thousands of COMDAT sections in a tenth of GNU's
+# time and lists the same instructions, immediates in hex as GNU's (int $0x80); GNU's where
+# LLVM's is not installed. KRAVELO_JOURNEY_OBJDUMP names one ("objdump" for GNU's).
+def disassembler():
+    chosen = os.environ.get("KRAVELO_JOURNEY_OBJDUMP")
+    if not chosen:
+        chosen = next((t for t in ("llvm-objdump", "llvm-objdump-14") if shutil.which(t)), "objdump")
+    if "llvm" in os.path.basename(chosen):
+        return [chosen, "-d", "--no-show-raw-insn", "--print-imm-hex"]
+    return [chosen, "-d", "--no-show-raw-insn", "-w"]
+
+
+DISASSEMBLER = disassembler()
 
 
 def demangle(names):
@@ -105,43 +127,77 @@ def demangle(names):
     return dict(zip(names, out.split("\n")))
 
 
+SECTION_LINE = re.compile(r"\s*\[\s*(\d+)\]\s+(\S+)\s+(\S+)")
+RELOC_SECTION = re.compile(r"Relocation section '\.rela?([^']*)'")
+OFFSET = re.compile(r"^[0-9a-f]{8,}$")
+TARGET_ADDEND = re.compile(r"(\S+)\s*([+-])\s*([0-9a-f]+)$")
+
+
 def elf(obj):
     """Sections by index, symbols, and relocations by the section they apply to."""
     sections = {}
     for line in run(["readelf", "-SW", obj]).splitlines():
-        m = re.match(r"\s*\[\s*(\d+)\]\s+(\S+)\s+(\S+)", line)
+        m = SECTION_LINE.match(line)
         if m:
             sections[int(m.group(1))] = m.group(2)
     symbols = []  # (name, section name, value, size, type)
+    # Routines at one place under several names (a constructor's C1 and C2): a disassembler
+    # labels the place with one of them, and GNU's and LLVM's choose differently.
+    places = {}  # (section index, value) -> names
     for line in run(["readelf", "-sW", obj]).splitlines():
         p = line.split()
         if len(p) >= 8 and p[0].endswith(":") and p[6].isdigit():
             symbols.append((p[7], sections.get(int(p[6]), ""), int(p[1], 16), int(p[2], 0), p[3]))
+            if p[3] in ("FUNC", "IFUNC", "GNU_IFUNC"):
+                places.setdefault((int(p[6]), int(p[1], 16)), []).append(p[7])
         elif len(p) == 7 and p[0].endswith(":") and p[6].isdigit() and p[3] == "SECTION":
             symbols.append((sections.get(int(p[6]), ""), sections.get(int(p[6]), ""), 0, 0, "SECTION"))
     relocs = {}  # applied section -> [(offset, type, target, addend)]
     current = None
     for line in run(["readelf", "-rW", obj]).splitlines():
-        m = re.match(r"Relocation section '\.rela?([^']*)'", line)
+        m = RELOC_SECTION.match(line)
         if m:
             current = relocs.setdefault(m.group(1), [])
             continue
         p = line.split()
-        if current is None or len(p) < 4 or not re.match(r"^[0-9a-f]{8,}$", p[0]):
+        if current is None or len(p) < 4 or not OFFSET.match(p[0]):
             continue
         rest = line.split(None, 4)[4] if len(p) >= 5 else ""
-        m = re.match(r"(\S+)\s*([+-])\s*([0-9a-f]+)$", rest.strip())
+        m = TARGET_ADDEND.match(rest.strip())
         if m:
             target, addend = m.group(1), int(m.group(3), 16) * (1 if m.group(2) == "+" else -1)
         else:
             target, addend = rest.strip(), 0
         current.append((int(p[0], 16), p[2], target, addend))
-    return sections, symbols, relocs
+    aliases = {n: tuple(ns) for ns in places.values() for n in ns}
+    return sections, symbols, relocs, aliases
+
+
+def calls(disassembly, aliases):
+    """Calls and addresses the assembler settled itself (a local function in the same section
+    carries no relocation), read from the disassembly: routine -> what it names. Every name of
+    a place reaches every name of what it names, whichever the disassembler printed."""
+    direct = {}
+    current = None
+    for line in disassembly.splitlines():
+        m = LABEL.match(line) if line.endswith(">:") else None
+        if m:
+            current = direct.setdefault(m.group(1), set())
+        elif current is not None and line.startswith(" ") and "<" in line:
+            current.update(NAMED.findall(line))
+    merged = {}
+    for label, targets in direct.items():
+        wide = set()
+        for t in targets:
+            wide.update(aliases.get(t, (t,)))
+        for n in aliases.get(label, (label,)):
+            merged.setdefault(n, set()).update(wide)
+    return merged
 
 
 def initialisers(obj, disassembly, parsed):
     """The names of what the object's start and exit code reaches beyond registering tests."""
-    sections, symbols, relocs = parsed
+    sections, symbols, relocs, aliases = parsed
     defined = {}  # name -> (section, value, size, type)
     by_section = {}
     for name, sec, value, size, typ in symbols:
@@ -163,17 +219,7 @@ def initialisers(obj, disassembly, parsed):
             return at(target, off)
         return target
 
-    # Calls and addresses the assembler settled itself (a local function in the same section
-    # carries no relocation): read from the disassembly.
-    direct = {}
-    current = None
-    for line in disassembly.splitlines():
-        m = re.match(r"^[0-9a-f]+ <(.+)>:$", line)
-        if m:
-            current = direct.setdefault(m.group(1), set())
-        elif current is not None and line.startswith(" "):
-            for t in re.findall(r"<([^<>+]+)(?:\+0x[0-9a-f]+)?>", line):
-                current.add(t)
+    direct = calls(disassembly, aliases)
 
     roots = []
     for sec, entries in relocs.items():
@@ -227,7 +273,7 @@ REFUSED_TEXT = re.compile(r"/proc(/|$)|\blib[A-Za-z0-9_+-]*\.so(\.[0-9]+)*\b|\.s
 def loader_code(obj, disassembly, parsed):
     """What of the object the loader runs unseen by the start-up rules, or reaches the kernel
     directly, or names the process's own state or a library's file."""
-    sections, symbols, relocs = parsed
+    sections, symbols, relocs, _ = parsed
     bad = []
     at = {}
     for name, sec, value, size, typ in symbols:
@@ -249,8 +295,8 @@ def loader_code(obj, disassembly, parsed):
         if any(t == "R_X86_64_IRELATIVE" for _, t, _, _ in entries):
             bad.append("has an IRELATIVE relocation in %s (a resolver the loader runs before main)" % sec)
     current = None
-    for line in disassembly.splitlines():
-        m = re.match(r"^[0-9a-f]+ <(.+)>:$", line)
+    for line in disassembly.splitlines() if SYSCALL_INSN.search(disassembly) else ():
+        m = LABEL.match(line)
         if m:
             current = m.group(1)
         elif SYSCALL_INSN.search(line):
@@ -321,7 +367,7 @@ def main(objs):
             why = refused(names.get(u, u))
             if why:
                 bad.append("journey check: %s uses %s (%s)" % (o.rsplit("/", 1)[-1], names.get(u, u), why))
-        disassembly = run(["objdump", "-d", "--no-show-raw-insn", "-w", o])
+        disassembly = run(DISASSEMBLER + [o])
         parsed = elf(o)
         for why in loader_code(o, disassembly, parsed):
             bad.append("journey check: %s %s" % (o.rsplit("/", 1)[-1], why))

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include "support/Falhas.h"
 #include "db/Direitos.h"
@@ -28,17 +29,27 @@ QString CadaFalha::retrato(db::Connection& cn, const QString& tabela, const QStr
     QStringList colunas;
     for (int i = 0; i < rs.FieldCount(); ++i) colunas << rs.FieldName(i).toLower();
     colunas.sort();
-    db::Recordset r = rs;
+    // Each row's fields in the order of their "name=" (the order of the sorted "name=value"
+    // texts, as no name holds "="), the columns left out dropped: worked out once, not per row.
+    struct Campo {
+        int indice;
+        QString prefixo;
+    };
+    std::vector<Campo> campos;
+    for (int i = 0; i < rs.FieldCount(); ++i)
+        if (!ignoradas.contains(rs.FieldName(i), Qt::CaseInsensitive)) campos.push_back({i, rs.FieldName(i).toLower() + u'='});
+    std::sort(campos.begin(), campos.end(), [](const Campo& a, const Campo& b) { return a.prefixo < b.prefixo; });
     QStringList linhas;
-    for (r.MoveFirst(); !r.Eof(); r.MoveNext()) {
-        QStringList campos;
-        for (int i = 0; i < r.FieldCount(); ++i)
-        {
-            if (ignoradas.contains(r.FieldName(i), Qt::CaseInsensitive)) continue;
-            campos << r.FieldName(i).toLower() + u'=' + (r.Value(i).isNull() ? QStringLiteral("NULL") : r.Text(i));
+    // Read where they stand: no copy of the result to walk it.
+    for (int k = 0; const std::vector<QVariant>* dados = rs.LinhaDados(k); ++k) {
+        QString linha;
+        for (const Campo& c : campos) {
+            if (&c != &campos.front()) linha += u'|';
+            const QVariant v = size_t(c.indice) < dados->size() ? (*dados)[size_t(c.indice)] : QVariant();
+            linha += c.prefixo;
+            linha += v.isNull() ? QStringLiteral("NULL") : db::Recordset::textOf(v);
         }
-        campos.sort();
-        linhas << campos.join(u'|');
+        linhas << linha;
     }
     linhas.sort();
     return tabela + QStringLiteral(" (") + colunas.join(u',') + QStringLiteral(")\n") + linhas.join(u'\n');
