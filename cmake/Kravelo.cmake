@@ -53,7 +53,7 @@ function(kravelo_pch_target name)
   target_link_libraries(${name} PUBLIC ${P_DEPS})
   target_compile_options(${name} PRIVATE ${KRAVELO_WARNINGS})
   target_precompile_headers(${name} PRIVATE ${P_HEADERS})
-  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF AUTOMOC OFF)
 endfunction()
 
 # Compile settings every target of the project shares.

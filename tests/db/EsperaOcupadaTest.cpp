@@ -8,7 +8,7 @@
 
 namespace {
 
-struct AvisoGravado : db::AvisoEspera {
+struct AvisoFicheiroOcupado : db::AvisoEspera {
     QStringList servidores;
     QList<int> limites;
     int fins = 0;
@@ -34,7 +34,7 @@ TEST(EsperaOcupada, AWaitForAnotherSalePointsLockShowsTheNoticeWithItsLimitAndEn
     ASSERT_TRUE(outro.Open("Provider=SQLite;Data Source=" + f));
     venda.CommandTimeout = 600; // a limit no test waits out: only the cancel ends the wait
     ASSERT_TRUE(venda.Open("Provider=SQLite;Data Source=" + f));
-    AvisoGravado aviso;
+    AvisoFicheiroOcupado aviso;
     db::Connection::setAvisoEspera(&aviso);
     {
         db::Transaccao t(outro);

@@ -7,10 +7,9 @@
 #include "pos/DivisaoConta.h"
 #include "support/Falhas.h"
 #include "support/RecordingDialogs.h"
+#include "support/Montantes.h"
 
 namespace {
-
-Currency m(const char* t) { return Currency::fromText(QString::fromLatin1(t)); }
 
 // A split row; a split product with no rate of its own unless given one.
 DivisaoConta::Linha linha(const char* ref, const char* qt, const char* preco, const char* taxa = "0", const char* isencao = "")
@@ -18,9 +17,9 @@ DivisaoConta::Linha linha(const char* ref, const char* qt, const char* preco, co
     DivisaoConta::Linha l;
     l.referencia = QStringLiteral(" %1 ").arg(QString::fromLatin1(ref));
     l.descricao = QString::fromLatin1(ref);
-    l.quantidade = m(qt);
-    l.preco = m(preco);
-    l.taxa = m(taxa);
+    l.quantidade = kvtest::C(qt);
+    l.preco = kvtest::C(preco);
+    l.taxa = kvtest::C(taxa);
     l.codIIva = QString::fromLatin1(isencao);
     return l;
 }
@@ -43,9 +42,9 @@ protected:
             ContaMesa::LinhaPedido p;
             p.conta = mesa;
             p.referencia = p.descricao = QString::fromLatin1(ref);
-            p.quantidade = m(qt);
-            p.preco = p.precoTabela = m(preco);
-            p.taxaIva = m(taxa);
+            p.quantidade = kvtest::C(qt);
+            p.preco = p.precoTabela = kvtest::C(preco);
+            p.taxaIva = kvtest::C(taxa);
             ASSERT_GT(ContaMesa::InserirLinhaPedido(cn(), p, false, QStringLiteral("ANA")), 0);
         }
     }
@@ -56,7 +55,7 @@ protected:
         p.mesa = mesa;
         p.linhas = std::move(linhas);
         p.porIva = porIva;
-        p.totalConta = m("13.90");
+        p.totalConta = kvtest::C("13.90");
         p.casas = 2;
         p.tipoDoc = saida_;
         p.armazem = 1;
@@ -141,13 +140,13 @@ TEST_P(DivisaoContaTest, PorProdutoCadaLinhaNaTaxaDoSeuProdutoEAsQuotasSomamACon
         EXPECT_EQ(linhas(mesa, d), c.esperadas);
         if (QByteArray(c.nome) != "acima da conta") {
             EXPECT_EQ(Currency::fromDouble(numero(QStringLiteral("SELECT SUM(QtArtLinPM * PvpArtLinPM) FROM MesaPedidoLinha WHERE CodMesa = '%1'").arg(mesa))),
-                      m("13.90"));
+                      kvtest::C("13.90"));
         }
         // The old lines are in the exit document.
         const db::Recordset doc = cn().Query(QStringLiteral("SELECT * FROM Documento WHERE IdDocumento = %1").arg(d));
         ASSERT_EQ(doc.RecordCount(), 1);
         EXPECT_EQ(doc.Long("IdTipoDoc"), saida_);
-        EXPECT_EQ(doc.Cur("TotDoc"), m("13.90"));
+        EXPECT_EQ(doc.Cur("TotDoc"), kvtest::C("13.90"));
         EXPECT_EQ(doc.Text("RefIntDocumento"), QStringLiteral("MESA:") + mesa);
     }
 }
@@ -179,9 +178,9 @@ TEST_P(DivisaoContaTest, LinhasQueNaoCobremAContaSaoRecusadas)
         {"quota de quantidade zero", {linha("PES", "0", "0"), linha("VIN", "1", "5")}, false},
         {"nenhuma", {}, false},
     };
-    for (const Caso& c : casos) EXPECT_EQ(DivisaoConta::Valida(c.linhas, m("13.90")), c.valida) << c.nome;
-    EXPECT_EQ(DivisaoConta::Quota(m("10"), m("3"), 2), m("3.33"));
-    EXPECT_EQ(DivisaoConta::Quota(m("10.125"), m("0"), 2), m("10.12"));
+    for (const Caso& c : casos) EXPECT_EQ(DivisaoConta::Valida(c.linhas, kvtest::C("13.90")), c.valida) << c.nome;
+    EXPECT_EQ(DivisaoConta::Quota(kvtest::C("10"), kvtest::C("3"), 2), kvtest::C("3.33"));
+    EXPECT_EQ(DivisaoConta::Quota(kvtest::C("10.125"), kvtest::C("0"), 2), kvtest::C("10.12"));
     EXPECT_EQ(DivisaoConta::TaxaIvaMaxima(cn(), QStringLiteral("VAZIA")), Currency());
 }
 
@@ -237,7 +236,7 @@ TEST_P(DivisaoContaTest, PagamentosParciaisUmDeCadaVezEOQueFicaEOQueNaoFoiPago)
     kvtest::EstacaoVenda e(cn(), ids_, QStringLiteral("M1"));
     ASSERT_TRUE(e.lancaConta()); // 2 coffees at 0.72, a wine at 12.30, 0.345 kg of cheese, a menu at 4.50
     const qint32 cafe = idLinha("M1", "CAF"), vinho = idLinha("M1", "VIN"), menu = idLinha("M1", "MENU");
-    ASSERT_TRUE(pagaParte(e, {{vinho, Currency(1)}, {cafe, Currency(1)}}, m("13.02"))) << kvtest::dialogs().messages().join(u'|').toStdString();
+    ASSERT_TRUE(pagaParte(e, {{vinho, Currency(1)}, {cafe, Currency(1)}}, kvtest::C("13.02"))) << kvtest::dialogs().messages().join(u'|').toStdString();
     EXPECT_EQ(abertas("M1"), (QStringList{"CAF 1", "MENU 1", "QJ 0.345"}));
     kvtest::CadaFalha f(cn());
     f.tabelas = {QStringLiteral("Documento"), QStringLiteral("LinhaDocumento"), QStringLiteral("MesaPedidoLinha"), QStringLiteral("TipoDocumento"),
@@ -245,7 +244,7 @@ TEST_P(DivisaoContaTest, PagamentosParciaisUmDeCadaVezEOQueFicaEOQueNaoFoiPago)
                  QStringLiteral("MovimentoContaB"), QStringLiteral("Contabanco"), QStringLiteral("Sessao"), QStringLiteral("Cliente")};
     f.ignoradas = {"IdDocumento", "IdLinhaDoc", "InsertDate", "SAFT_Assinatura", "IdMov", "IdDocQtMov", "IdDocValMov", "IdLinDocQtMov",
                    "IdLinDocValMov", "IdCC", "IdMovBanco", "IdMovCC", "ObsMovConta", "HoraCarga", "HoraDescarga", "RefExtDocumento"};
-    f.escrita = [&] { return pagaParte(e, {{cafe, Currency(1)}, {menu, Currency(1)}}, m("5.22")); };
+    f.escrita = [&] { return pagaParte(e, {{cafe, Currency(1)}, {menu, Currency(1)}}, kvtest::C("5.22")); };
     // Each run as after a start: the chain reads again what a failed run had verified.
     f.antesDeCada = [] { CadeiaSerie::esquece(); };
     EXPECT_GT(f.corre(), 5);
@@ -253,10 +252,10 @@ TEST_P(DivisaoContaTest, PagamentosParciaisUmDeCadaVezEOQueFicaEOQueNaoFoiPago)
     EXPECT_EQ(abertas("M1"), QStringList{"QJ 0.345"});
     const db::Recordset d = cn().Query(QStringLiteral("SELECT TotDoc FROM Documento ORDER BY IdDocumento"));
     ASSERT_EQ(d.RecordCount(), 2);
-    EXPECT_EQ(d.Cur("TotDoc"), m("13.02"));
+    EXPECT_EQ(d.Cur("TotDoc"), kvtest::C("13.02"));
     db::Recordset d2 = d;
     d2.MoveNext();
-    EXPECT_EQ(d2.Cur("TotDoc"), m("5.22"));
+    EXPECT_EQ(d2.Cur("TotDoc"), kvtest::C("5.22"));
 }
 
 // Two sale points pay the same coffees of one table at once: the one that saves second finds
@@ -268,9 +267,9 @@ TEST_P(DivisaoContaTest, LinhaPagaNoutroPostoNaoEPagaDuasVezes)
     kvtest::EstacaoVenda a(cn(), ids_, QStringLiteral("M1")), b(c2, ids_, QStringLiteral("M1"));
     ASSERT_TRUE(a.lancaConta());
     const qint32 cafe = idLinha("M1", "CAF"), vinho = idLinha("M1", "VIN");
-    ASSERT_TRUE(pagaParte(a, {{cafe, Currency(2)}}, m("1.44"))) << kvtest::dialogs().messages().join(u'|').toStdString();
+    ASSERT_TRUE(pagaParte(a, {{cafe, Currency(2)}}, kvtest::C("1.44"))) << kvtest::dialogs().messages().join(u'|').toStdString();
     kvtest::dialogs().clear();
-    EXPECT_FALSE(pagaParte(b, {{vinho, Currency(1)}, {cafe, Currency(1)}}, m("13.02")));
+    EXPECT_FALSE(pagaParte(b, {{vinho, Currency(1)}, {cafe, Currency(1)}}, kvtest::C("13.02")));
     EXPECT_TRUE(kvtest::dialogs().messages().join(u'|').contains(QStringLiteral("LINHA DA CONTA JÁ PAGA NOUTRO POSTO")))
         << kvtest::dialogs().messages().join(u'|').toStdString();
     EXPECT_EQ(contagem(QStringLiteral("Documento")), QStringLiteral("1"));
@@ -288,10 +287,10 @@ TEST_P(DivisaoContaTest, ContaDivididaPagaEmDuasETresVendas)
         kvtest::EstacaoVenda e(cn(), ids_, mesa);
         ASSERT_TRUE(e.lancaConta()); // 24.76
         // The shares make the account to the cent: 24.76 / 3 goes as 8.25, 8.26 and 8.25.
-        const std::vector<Currency> quotas = partes == 2 ? std::vector{m("12.38"), m("12.38")} : std::vector{m("8.25"), m("8.26"), m("8.25")};
+        const std::vector<Currency> quotas = partes == 2 ? std::vector{kvtest::C("12.38"), kvtest::C("12.38")} : std::vector{kvtest::C("8.25"), kvtest::C("8.26"), kvtest::C("8.25")};
         std::vector<DivisaoConta::Linha> linhas(size_t(partes), linha("PES", "1", "0"));
         DivisaoConta::Pedido p = pedido(mesa, linhas, false);
-        p.totalConta = m("24.76");
+        p.totalConta = kvtest::C("24.76");
         QString msg;
         ASSERT_TRUE(DivisaoConta::Dividir(cn(), p, msg)) << msg.toStdString();
         const QString vendas = QStringLiteral("Documento WHERE IdTipoDoc = %1").arg(tipo_);

@@ -11,6 +11,7 @@
 #include "support/Falhas.h"
 #include "support/RecordingDialogs.h"
 #include "support/ServidorParado.h"
+#include "support/Montantes.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -21,8 +22,6 @@
 #include <thread>
 
 namespace {
-
-Currency m(const char* t) { return Currency::fromText(QString::fromLatin1(t)); }
 
 // A sale of an open account through the save: the table "M1" with its order lines, a coffee
 // line and a wine line, prepared as the checkout prepares them.
@@ -57,9 +56,9 @@ protected:
             ContaMesa::LinhaPedido p;
             p.conta = conta;
             p.referencia = QString::fromLatin1(l.ref);
-            p.quantidade = m(l.qt);
-            p.preco = p.precoTabela = m(l.preco);
-            p.taxaIva = m(l.taxa);
+            p.quantidade = kvtest::C(l.qt);
+            p.preco = p.precoTabela = kvtest::C(l.preco);
+            p.taxaIva = kvtest::C(l.taxa);
             p.descricao = p.referencia;
             const qint32 id = ContaMesa::InserirLinhaPedido(c, p, false, QStringLiteral("DEMO"));
             ASSERT_GT(id, 0);
@@ -68,9 +67,9 @@ protected:
             d.colQuantidade = p.quantidade;
             d.colDescricao = p.descricao;
             d.colPreco = p.preco;
-            d.colLiquido = m(l.liq);
-            d.colValorIva = m(l.iva);
-            d.colValorDesconto = m(l.desc);
+            d.colLiquido = kvtest::C(l.liq);
+            d.colValorIva = kvtest::C(l.iva);
+            d.colValorDesconto = kvtest::C(l.desc);
             d.colIliquido = d.colLiquido + d.colValorDesconto;
             d.colTaxaIva = p.taxaIva;
             d.colIvaIncluido = 1;
@@ -85,16 +84,16 @@ protected:
         texto.colDescricao = QStringLiteral("Obrigado pela visita");
         v.mMatrizLinhas.push_back(LinhaVenda());
         v.mMatrizLinhas.push_back(texto);
-        v.mTotalIliquido = m("11.4343");
-        v.mTotalDesconto = m("0.16");
-        v.mTotalIva = m("2.4657");
-        v.mTotalDocumento = m("13.74");
+        v.mTotalIliquido = kvtest::C("11.4343");
+        v.mTotalDesconto = kvtest::C("0.16");
+        v.mTotalIva = kvtest::C("2.4657");
+        v.mTotalDocumento = kvtest::C("13.74");
     }
 
     bool grava(VendaRecolha& v, QString& msg, const QString& conta = QStringLiteral("M1"))
     {
         ClsMultiPag pag;
-        pag.AddPag(numerario_, QStringLiteral("NUM"), QStringLiteral("Numerário"), m("13.74"), m("6.26"));
+        pag.AddPag(numerario_, QStringLiteral("NUM"), QStringLiteral("Numerário"), kvtest::C("13.74"), kvtest::C("6.26"));
         qint16 motivo = 0;
         return v.GravarDocumentoVenda(false, conta, pag, msg, motivo, ClsTaxFree());
     }
@@ -139,11 +138,11 @@ TEST_P(GravarVendaTest, VendaGravadaComCabecalhoLinhasTotaisEAssinatura)
     EXPECT_EQ(d.Cur("Iva2"), Currency(13));
     EXPECT_EQ(d.Cur("Iva3"), Currency(23));
     EXPECT_EQ(d.Cur("Iva4"), Currency(-1));
-    EXPECT_EQ(d.Cur("IncIva2"), m("1.2743"));
-    EXPECT_EQ(d.Cur("ValIva3"), m("2.3"));
-    EXPECT_EQ(d.Cur("TotDoc"), m("13.74"));
-    EXPECT_EQ(d.Cur("TotIli") - d.Cur("TotDesc") + d.Cur("TotIva"), m("13.74"));
-    EXPECT_EQ(d.Cur("PesoTotDoc"), m("0.5"));
+    EXPECT_EQ(d.Cur("IncIva2"), kvtest::C("1.2743"));
+    EXPECT_EQ(d.Cur("ValIva3"), kvtest::C("2.3"));
+    EXPECT_EQ(d.Cur("TotDoc"), kvtest::C("13.74"));
+    EXPECT_EQ(d.Cur("TotIli") - d.Cur("TotDesc") + d.Cur("TotIva"), kvtest::C("13.74"));
+    EXPECT_EQ(d.Cur("PesoTotDoc"), kvtest::C("0.5"));
     EXPECT_EQ(d.Long("IdRefDocumento"), 0);
     const db::Recordset l = cn().Query(QStringLiteral("SELECT * FROM LinhaDocumento WHERE IdDocumento = %1 ORDER BY NumLinhaDoc").arg(id));
     ASSERT_EQ(l.RecordCount(), 3);
@@ -162,7 +161,7 @@ TEST_P(GravarVendaTest, VendaGravadaComCabecalhoLinhasTotaisEAssinatura)
     const db::Recordset t = cn().Query(QStringLiteral("SELECT * FROM MovimentoContaB WHERE IdMovConta = %1").arg(caixa_));
     ASSERT_EQ(t.RecordCount(), 1);
     EXPECT_EQ(t.Long("IdSessao"), sessaoId_);
-    EXPECT_EQ(t.Cur("TrocoMov"), m("6.26"));
+    EXPECT_EQ(t.Cur("TrocoMov"), kvtest::C("6.26"));
     EXPECT_EQ(numero(QStringLiteral("SELECT DebitoSessao FROM Sessao WHERE IdSessao = %1").arg(sessaoId_))
                   - numero(QStringLiteral("SELECT CreditoSessao FROM Sessao WHERE IdSessao = %1").arg(sessaoId_)),
               13.74);
@@ -313,7 +312,7 @@ TEST_P(GravarVendaTest, QuintaTaxaDeIvaDesfazTudo)
     preparaConta(cn(), p->venda);
     for (const char* taxa : {"6", "5"}) {
         LinhaVenda l = p->venda.mMatrizLinhas[0];
-        l.colTaxaIva = m(taxa);
+        l.colTaxaIva = kvtest::C(taxa);
         p->venda.mMatrizLinhas.push_back(l);
     }
     QString msg;
@@ -334,7 +333,7 @@ TEST_P(GravarVendaTest, TotalQueNaoBateComLinhasEResumoNaoSeAssina)
         SCOPED_TRACE(total);
         auto p = posto(cn());
         preparaConta(cn(), p->venda);
-        p->venda.mTotalDocumento = m(total);
+        p->venda.mTotalDocumento = kvtest::C(total);
         kvtest::dialogs().clear();
         QString msg;
         EXPECT_FALSE(grava(p->venda, msg));
@@ -355,7 +354,7 @@ TEST_P(GravarVendaTest, LinhaComIvaQueNaoEDaSuaTaxaNaoSeAssina)
     {
         auto p = posto(cn());
         preparaConta(cn(), p->venda);
-        p->venda.mMatrizLinhas[0].colTaxaIva = m("6");
+        p->venda.mMatrizLinhas[0].colTaxaIva = kvtest::C("6");
         QString msg;
         EXPECT_FALSE(grava(p->venda, msg));
         EXPECT_EQ(msg, QStringLiteral("Os totais do documento não conferem: a linha 1: o IVA 0,17 não é 6% da base 1,27 (0,08). "
@@ -390,12 +389,12 @@ TEST_P(GravarVendaTest, LimitesDaFaturaSimplificadaPelasLinhasGravadas)
         auto p = posto(cn());
         preparaConta(cn(), p->venda);
         LinhaVenda& vinho = p->venda.mMatrizLinhas[1];
-        vinho.colPreco = m("184.5");
-        vinho.colLiquido = vinho.colIliquido = m("150");
-        vinho.colValorIva = m("34.5");
-        p->venda.mTotalIliquido = m("151.4343");
-        p->venda.mTotalIva = m("34.6657");
-        p->venda.mTotalDocumento = m("185.94");
+        vinho.colPreco = kvtest::C("184.5");
+        vinho.colLiquido = vinho.colIliquido = kvtest::C("150");
+        vinho.colValorIva = kvtest::C("34.5");
+        p->venda.mTotalIliquido = kvtest::C("151.4343");
+        p->venda.mTotalIva = kvtest::C("34.6657");
+        p->venda.mTotalDocumento = kvtest::C("185.94");
         p->venda.mFichaDocumento.Particular = k.particular;
         kvtest::dialogs().clear();
         QString msg;
@@ -766,10 +765,10 @@ TEST_P(GravarVendaTest, DoisPostosNaMesmaSerieTemNumerosSeguidosEACadeiaValida)
             for (int tentativa = 0; tentativa < 50; ++tentativa) {
                 // The prepared lines of this account (a failed save may have changed the totals).
                 p->venda.mMatrizLinhas = matrizes.at(QStringLiteral("%1%2").arg(QString::fromLatin1(prefixo)).arg(i));
-                p->venda.mTotalIliquido = m("11.4343");
-                p->venda.mTotalDesconto = m("0.16");
-                p->venda.mTotalIva = m("2.4657");
-                p->venda.mTotalDocumento = m("13.74");
+                p->venda.mTotalIliquido = kvtest::C("11.4343");
+                p->venda.mTotalDesconto = kvtest::C("0.16");
+                p->venda.mTotalIva = kvtest::C("2.4657");
+                p->venda.mTotalDocumento = kvtest::C("13.74");
                 if (grava(p->venda, msg, QStringLiteral("%1%2").arg(QString::fromLatin1(prefixo)).arg(i))) {
                     msg.clear();
                     break;
@@ -810,11 +809,11 @@ TEST_P(GravarVendaTest, LinhaPedidaNoutroPostoDuranteOFechoFicaNaConta)
         preparaConta(cn(), p->venda);
         ContaMesa::LinhaPedido l;
         l.conta = QStringLiteral("M1");
-        l.quantidade = m("1");
-        l.taxaIva = m("13");
+        l.quantidade = kvtest::C("1");
+        l.taxaIva = kvtest::C("13");
         if (k.novaLinha) {
             l.referencia = QStringLiteral("CAF");
-            l.preco = l.precoTabela = m("0.80");
+            l.preco = l.precoTabela = kvtest::C("0.80");
             l.descricao = QStringLiteral("AGUA");
             ASSERT_GT(ContaMesa::InserirLinhaPedido(c2, l, false, QStringLiteral("DEMO")), 0);
         }

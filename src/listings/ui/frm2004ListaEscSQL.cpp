@@ -33,7 +33,7 @@
 
 namespace {
 
-const QString kTitulo = QStringLiteral("Editor de Comandos SQL");
+const QString kTituloEditorSQL = QStringLiteral("Editor de Comandos SQL");
 
 const char* const kComandos[] = {
     "INSERT INTO <Tab> ( <Campos> ) ",
@@ -107,7 +107,7 @@ QString identificador(const QString& nome) { return u'"' + QString(nome).replace
 frm2004ListaEscSQL::frm2004ListaEscSQL(cls2004ListaProp* lista, db::Connection* cn, QWidget* parent)
     : QDialog(parent), myLista(lista), cn_(cn)
 {
-    setWindowTitle(kTitulo);
+    setWindowTitle(kTituloEditorSQL);
     setModal(true);
     original_ = lista->cmdSQL;
 
@@ -274,10 +274,10 @@ void frm2004ListaEscSQL::Confirmar()
 {
     if (novaSenha_) {
         if (txtSenha->text() != txtConf->text()) {
-            RotinasPosto::MostraMsgBox(QStringLiteral("SENHA INVÁLIDA OU NÃO CONFIRMADA."), 64, kTitulo);
+            RotinasPosto::MostraMsgBox(QStringLiteral("SENHA INVÁLIDA OU NÃO CONFIRMADA."), 64, kTituloEditorSQL);
         } else {
             myLista->Senha = txtSenha->text();
-            RotinasPosto::MostraMsgBox(QStringLiteral("SENHA ALTERADA COM SUCESSO."), 64, kTitulo);
+            RotinasPosto::MostraMsgBox(QStringLiteral("SENHA ALTERADA COM SUCESSO."), 64, kTituloEditorSQL);
         }
         mostraEdicao();
         return;
@@ -293,7 +293,7 @@ void frm2004ListaEscSQL::Confirmar()
         mostraEdicao();
         return;
     }
-    RotinasPosto::MostraMsgBox(QStringLiteral("Senha de Acesso à listagem é Incorrecta"), 64, kTitulo);
+    RotinasPosto::MostraMsgBox(QStringLiteral("Senha de Acesso à listagem é Incorrecta"), 64, kTituloEditorSQL);
     ++nTentativas_;
     txtSenha->setFocus();
 }
@@ -365,7 +365,7 @@ void frm2004ListaEscSQL::CarregaTabelas()
                                              "AND name NOT LIKE 'sqlite%' ORDER BY name");
     const db::Recordset r = cn.OpenRecordset(sql);
     if (!r.ok()) {
-        RotinasPosto::MostraMsgBox(QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS"), 64, kTitulo);
+        RotinasPosto::MostraMsgBox(QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS"), 64, kTituloEditorSQL);
         return;
     }
     for (db::Recordset l = r; !l.Eof(); l.MoveNext()) ListaTabelas->addItem(l.Text(0).trimmed());
@@ -469,7 +469,7 @@ void frm2004ListaEscSQL::reject()
         QDialog::reject();
         return;
     }
-    if (alterado_ && RotinasPosto::MostraMsgBox(QStringLiteral("Comando SQL Alterado, Ignora alterações"), 36, kTitulo) != 6) return;
+    if (alterado_ && RotinasPosto::MostraMsgBox(QStringLiteral("Comando SQL Alterado, Ignora alterações"), 36, kTituloEditorSQL) != 6) return;
     bOk = false;
     fechando_ = true;
     QDialog::reject();
@@ -481,7 +481,7 @@ void frm2004ListaEscSQL::closeEvent(QCloseEvent* e)
         e->accept();
         return;
     }
-    if (alterado_ && RotinasPosto::MostraMsgBox(QStringLiteral("Comando SQL Alterado, Ignora alterações"), 36, kTitulo) != 6) {
+    if (alterado_ && RotinasPosto::MostraMsgBox(QStringLiteral("Comando SQL Alterado, Ignora alterações"), 36, kTituloEditorSQL) != 6) {
         e->ignore();
         return;
     }
