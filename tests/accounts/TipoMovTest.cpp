@@ -33,10 +33,10 @@ protected:
     // Its cases start from older movement settings the program's own conversion completes.
     TipoMovTest() { ligaComoDono = true; }
     qint32 tipo(const ValoresLinha& v) { return insere(QStringLiteral("TipoPagamento"), QStringLiteral("IdTipoPagamento"), v); }
-    clsTipoMov mov() const
+    clsTipoMov mov()
     {
         clsTipoMov t;
-        t.AdoCn = cn_.get();
+        t.AdoCn = &cn();
         return t;
     }
 };

@@ -163,6 +163,13 @@ QString engineName(db::Engine e)
 
 std::unique_ptr<TempDatabase> TempDatabase::create(db::Engine engine, QString* reason)
 {
+    std::unique_ptr<TempDatabase> t = reserve(engine, reason);
+    if (t && !t->feita_ && !t->fazDe(QStringLiteral("kravelo_tpl"), reason)) return nullptr;
+    return t;
+}
+
+std::unique_ptr<TempDatabase> TempDatabase::reserve(db::Engine engine, QString* reason)
+{
     std::unique_ptr<TempDatabase> t(new TempDatabase);
     t->engine_ = engine;
     const int seq = g_seq.fetchAndAddOrdered(1);
@@ -188,22 +195,35 @@ std::unique_ptr<TempDatabase> TempDatabase::create(db::Engine engine, QString* r
         *reason = QString::fromStdString(e.what());
         return nullptr;
     }
+    t->name_ = QStringLiteral("kt_%1_%2_%3").arg(QCoreApplication::applicationPid()).arg(seq)
+                   .arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
+    t->csDono_ = pgDatabase(t->name_);
+    t->cs_ = pgVenda().isEmpty() ? t->csDono_ : naBase(pgVenda(), t->name_);
+    t->feita_ = false;
+    return t;
+}
+
+bool TempDatabase::fazDe(const QString& from, QString* reason)
+{
     db::Connection admin;
     if (!abreAdmin(admin)) {
         *reason = QStringLiteral("PostgreSQL server not reachable: ") + admin.lastError();
-        return nullptr;
+        return false;
     }
-    if (!ensureTemplate(admin, reason)) return nullptr;
-    t->name_ = QStringLiteral("kt_%1_%2_%3").arg(QCoreApplication::applicationPid()).arg(seq)
-                   .arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
-    if (admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE kravelo_tpl").arg(t->name_)) < 0) {
+    if (from == QStringLiteral("kravelo_tpl") && !ensureTemplate(admin, reason)) return false;
+    if (admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name_, from)) < 0) {
         *reason = admin.lastError();
-        return nullptr;
+        return false;
     }
-    if (!contaLoginVenda(admin, t->name_, reason)) return nullptr;
-    t->csDono_ = pgDatabase(t->name_);
-    t->cs_ = pgVenda().isEmpty() ? t->csDono_ : naBase(pgVenda(), t->name_);
-    return t;
+    feita_ = true;
+    return contaLoginVenda(admin, name_, reason);
+}
+
+void TempDatabase::garante()
+{
+    QString reason;
+    if (!feita_ && !fazDe(QStringLiteral("kravelo_tpl"), &reason))
+        throw std::runtime_error("test database: " + reason.toStdString());
 }
 
 bool TempDatabase::recreateFrom(const QString& from, QString* reason)
@@ -235,7 +255,7 @@ bool TempDatabase::recreateFrom(const QString& from, QString* reason)
 
 TempDatabase::~TempDatabase()
 {
-    if (engine_ == db::Engine::PostgreSQL && !name_.isEmpty()) {
+    if (engine_ == db::Engine::PostgreSQL && !name_.isEmpty() && feita_) {
         db::Connection admin;
         if (abreAdmin(admin))
             admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_));
@@ -246,7 +266,9 @@ TempDatabase::~TempDatabase()
 void DbTest::SetUp()
 {
     QString reason;
-    db_ = TempDatabase::create(GetParam(), &reason);
+    // On PostgreSQL the database is made when first used: a test that wants a company gets a
+    // copy of the company template straight away, not an empty database first.
+    db_ = TempDatabase::reserve(GetParam(), &reason);
     if (!db_) {
         if (GetParam() == db::Engine::PostgreSQL && postgresSkipped())
             GTEST_SKIP() << reason.toStdString();
@@ -254,8 +276,15 @@ void DbTest::SetUp()
         // returns, and an exception stops them too.
         throw std::runtime_error(reason.toStdString());
     }
-    cn_ = std::make_unique<db::Connection>();
-    ASSERT_TRUE(cn_->Open(connectionString())) << cn_->lastError().toStdString();
+}
+
+db::Connection& DbTest::cn()
+{
+    if (!cn_) {
+        cn_ = std::make_unique<db::Connection>();
+        if (!cn_->Open(connectionString())) throw std::runtime_error("test's connection: " + cn_->lastError().toStdString());
+    }
+    return *cn_;
 }
 
 QString comoDono(const QString& cs)
@@ -277,7 +306,7 @@ void DbTest::TearDown()
 db::Connection& DbTest::cnDono()
 {
     // SQLite has no roles: the test's own connection.
-    if (engine() != db::Engine::PostgreSQL) return *cn_;
+    if (engine() != db::Engine::PostgreSQL) return cn();
     if (!cnDono_) {
         cnDono_ = std::make_unique<db::Connection>();
         if (!cnDono_->Open(db_->connectionStringDono()))
@@ -369,6 +398,7 @@ QString pgCompanyTemplate(bool demo, QString* reason)
         *reason = admin.lastError();
         return {};
     }
+    if (!ensureTemplate(admin, reason)) return {};
     admin.Execute(QStringLiteral("SELECT pg_advisory_lock(764232)"));
     bool ok = true;
     if (!admin.Scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {name}).isValid()) {
@@ -397,6 +427,12 @@ void DbTest::createCompanyDatabase(bool demo)
     QString err;
     // The owner's connection is no other user of the database to be copied over.
     cnDono_.reset();
+    if (!templatesFolder().isEmpty() && engine() == db::Engine::PostgreSQL && db_->porFazer()) {
+        const QString modelo = pgCompanyTemplate(demo, &err);
+        ASSERT_FALSE(modelo.isEmpty()) << err.toStdString();
+        ASSERT_TRUE(db_->fazDe(modelo, &err)) << err.toStdString();
+        return;
+    }
     if (!templatesFolder().isEmpty()) {
         // Only a database nothing has been put in yet is replaced by the copy.
         const QString vazia = engine() == db::Engine::SQLite

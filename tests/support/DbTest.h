@@ -18,10 +18,17 @@ public:
     // nullptr and a reason when the database cannot be made (PostgreSQL left out of the
     // run, or its server missing or unreachable: see postgresAdmin()).
     static std::unique_ptr<TempDatabase> create(db::Engine engine, QString* reason);
+    // The same, but on PostgreSQL only named: the database is made when its connection string
+    // is first asked for, or by fazDe.
+    static std::unique_ptr<TempDatabase> reserve(db::Engine engine, QString* reason);
     ~TempDatabase();
-    const QString& connectionString() const { return cs_; } // as the sale point's role
+    const QString& connectionString() { garante(); return cs_; } // as the sale point's role
     // PostgreSQL: the same database as the owner of its structure (SQLite: the same string).
-    const QString& connectionStringDono() const { return csDono_; }
+    const QString& connectionStringDono() { garante(); return csDono_; }
+    // PostgreSQL: named by reserve and not made yet.
+    bool porFazer() const { return !feita_; }
+    // PostgreSQL, while porFazer(): the database made as a copy of the template database from.
+    bool fazDe(const QString& from, QString* reason);
     db::Engine engine() const { return engine_; }
     const QString& folder() const { return folder_; } // a scratch folder of this database's own
     // PostgreSQL: this database made again as a copy of the template database `from` (no
@@ -30,6 +37,8 @@ public:
 
 private:
     TempDatabase() = default;
+    void garante(); // makes a reserved database (throws std::runtime_error when it cannot)
+    bool feita_ = true;
     db::Engine engine_ = db::Engine::None;
     QString cs_;
     QString csDono_;
@@ -59,7 +68,7 @@ QString postgresDono();
 QString comoDono(const QString& cs);
 
 // Base fixture of every database test: one fresh database per test, on the engine of the
-// test's parameter. cn() is open on it (its dialect is cn().motor()), as the sale point's
+// test's parameter. cn() is open on it once first asked for (its dialect is cn().motor()), as the sale point's
 // role on PostgreSQL; a suite of what only the owner does (upgrade steps, restores) sets
 // ligaComoDono in its constructor.
 class DbTest : public ::testing::TestWithParam<db::Engine> {
@@ -68,7 +77,7 @@ protected:
     void TearDown() override;
 
     // As the sale point's role (on PostgreSQL): what the program does.
-    db::Connection& cn() { return *cn_; }
+    db::Connection& cn();
     QString connectionString() const { return ligaComoDono ? db_->connectionStringDono() : db_->connectionString(); }
     // As the owner of the structure (on PostgreSQL; SQLite has no roles: cn() itself):
     // what only an installer or an upgrade does.
