@@ -53,6 +53,10 @@ frmCxOpen::frmCxOpen(QWidget* parent) : QDialog(parent)
     lblCampo[5] = EcraCaixa::campo(QStringLiteral("DATA"), FrData, QRect(EcraCaixa::px(60), EcraCaixa::px(120), EcraCaixa::px(1300), EcraCaixa::px(660)));
     EcrData = new QDateEdit(FrData);
     EcrData->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
+    // Digits typed on the screen are the amount (keyPressEvent): the date takes the keyboard
+    // only when touched. Otherwise a window shown after its fields were enabled (a slow start)
+    // gave the date the keyboard, and the amount typed went into its day.
+    EcrData->setFocusPolicy(Qt::ClickFocus);
     EcrData->setGeometry(EcraCaixa::px(1400), EcraCaixa::px(120), EcraCaixa::px(2600), EcraCaixa::px(660));
     EcraCaixa::letraGrande(EcrData);
     btData = EcraCaixa::botao(QStringLiteral("..."), QStringLiteral("DATA"), FrData, QRect(EcraCaixa::px(4060), EcraCaixa::px(120), EcraCaixa::px(680), EcraCaixa::px(660)));
@@ -126,6 +130,9 @@ void frmCxOpen::DesenhaEcra()
     EcrValor->setValorFormat(config::configBase().VendasFormato);
     for (BtnEnh* b : {BotaoOK, BotaoCancel, btValor, btData, btCode}) EcraCaixa::lookBotao(b, this, lblFont);
 }
+
+// The date losing the keyboard as the window goes would run its check on a half-destroyed screen.
+frmCxOpen::~frmCxOpen() { EcrData->disconnect(this); }
 
 QDate frmCxOpen::Data() const { return EcrData->date(); }
 void frmCxOpen::setData(const QDate& d) { EcrData->setDate(d); }

@@ -22,6 +22,7 @@ class frmCxOpen : public QDialog {
     Q_OBJECT
 public:
     explicit frmCxOpen(QWidget* parent = nullptr);
+    ~frmCxOpen() override;
 
     // True when the operator left with Cancel; false after an opening, and when the screen
     // closed itself because a session was already open.

@@ -271,6 +271,30 @@ TEST_P(EcrasCaixa, OlderOpeningScreen)
     EXPECT_EQ(impressos.size(), 1u);
 }
 
+// An amount typed on the keyboard is the amount, whether the window came up before or after its
+// session check enabled the fields (a slow start enables them first, and the window's keyboard
+// then went to the first field that takes it: the date, whose day became the digits typed).
+TEST_P(EcrasCaixa, DigitsTypedAreTheAmountWhateverCameFirst)
+{
+    for (const bool verificadaAntes : {true, false}) {
+        SCOPED_TRACE(verificadaAntes ? "checked before shown" : "checked after shown");
+        for (const bool antiga : {false, true}) {
+            SCOPED_TRACE(antiga ? "frmCaixaOpen" : "frmCxOpen");
+            std::unique_ptr<frmCxOpen> f = antiga ? std::make_unique<frmCaixaOpen>() : std::make_unique<frmCxOpen>();
+            f->Timer1->stop(); // the check run here, before or after
+            if (verificadaAntes) f->VerificaSessao();
+            ASSERT_TRUE(kvtest::mostraPronto(f.get()));
+            f->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(f.get(), 30000));
+            if (!verificadaAntes) f->VerificaSessao();
+            QWidget* teclado = QApplication::focusWidget() ? QApplication::focusWidget() : f.get();
+            QTest::keyClicks(teclado, QStringLiteral("20"));
+            EXPECT_EQ(f->Valor(), Currency::fromText("20")) << kvtest::nomeEcra(teclado).toStdString();
+            EXPECT_EQ(f->Data(), QDate::currentDate());
+        }
+    }
+}
+
 TEST_P(EcrasCaixa, OpeningAFailedStatementLeavesNothing)
 {
     kvtest::CadaFalha f(cn());
