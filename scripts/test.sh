@@ -270,9 +270,14 @@ if [ "$checkout_antes" != "$checkout_depois" ]; then
 fi
 # Each CTest test runs one suite on one engine: count the cases themselves, the run's
 # summary in cases (CTest, too, fails a group with a failed case: tests/support/main.cpp).
+# A failed group that printed no failed case (a sanitizer's stop, a crash, a script) is
+# counted apart, so the line never reads as all passed.
 if [ -f Testing/Temporary/LastTest.log ]; then
-  awk '/^\[  PASSED  \] [0-9]+ tests?\./ { p += $4 } /^\[  SKIPPED \] [0-9]+ tests?,/ { s += $4 }
-       /^\[  FAILED  \] [0-9]+ tests?,/ { f += $4 }
-       END { printf "Test cases: %d passed, %d skipped, %d failed\n", p, s, f; exit f > 0 }' Testing/Temporary/LastTest.log || rc=1
+  awk '/ Testing: / { caso = 0 } /^\[  FAILED  \] [0-9]+ tests?,/ { f += $4; caso = 1 }
+       /^\[  PASSED  \] [0-9]+ tests?\./ { p += $4 } /^\[  SKIPPED \] [0-9]+ tests?,/ { s += $4 }
+       /^Test Failed\./ && !caso { g++ }
+       END { printf "Test cases: %d passed, %d skipped, %d failed", p, s, f
+             if (g) printf "; groups failed before their cases were summed up (a crash, a sanitizer, a script): %d", g
+             printf "\n"; exit f + g > 0 }' Testing/Temporary/LastTest.log || rc=1
 fi
 exit "$rc"
