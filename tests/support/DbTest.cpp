@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <sqlite3.h>
+#include <mutex>
 #include <stdexcept>
 
 namespace kvtest {
@@ -43,13 +44,39 @@ QString loginVenda()
     return u == db::parseConnectionString(pgAdmin()).user ? QString() : u;
 }
 
-// Making and dropping a database waits on the server's checkpoint: on a busy machine that
-// outlasts a statement's usual limit, and a drop cut short leaves the database invalid.
-bool abreAdmin(db::Connection& admin)
-{
-    admin.CommandTimeout = 300;
-    return admin.Open(pgAdmin());
-}
+// The owner's connection to the server's "postgres" database, one per process and kept open:
+// each test makes and drops its databases through it, and a new connection each time was
+// two in five of the run's logins. Held with its lock for as long as it is used.
+class Admin {
+public:
+    Admin() : trinco_(mutex()) {}
+    // Open and answering, opened again when the server dropped it.
+    bool abre()
+    {
+        db::Connection& c = ligacao();
+        if (c.IsOpen() && c.Scalar(QStringLiteral("SELECT 1")).isValid()) return true;
+        c.Close();
+        // Making and dropping a database waits on the server's checkpoint: on a busy machine that
+        // outlasts a statement's usual limit, and a drop cut short leaves the database invalid.
+        c.CommandTimeout = 300;
+        return c.Open(pgAdmin());
+    }
+    db::Connection& operator*() { return ligacao(); }
+
+private:
+    static std::recursive_mutex& mutex()
+    {
+        static std::recursive_mutex m;
+        return m;
+    }
+    // Never destroyed: the process's end closes it, after every test's database is dropped.
+    static db::Connection& ligacao()
+    {
+        static db::Connection* const c = new db::Connection;
+        return *c;
+    }
+    std::lock_guard<std::recursive_mutex> trinco_;
+};
 
 // A connection string of the server pointed at another of its databases.
 QString naBase(const QString& cs, const QString& name)
@@ -205,8 +232,9 @@ std::unique_ptr<TempDatabase> TempDatabase::reserve(db::Engine engine, QString* 
 
 bool TempDatabase::fazDe(const QString& from, QString* reason)
 {
-    db::Connection admin;
-    if (!abreAdmin(admin)) {
+    Admin guarda;
+    db::Connection& admin = *guarda;
+    if (!guarda.abre()) {
         *reason = QStringLiteral("PostgreSQL server not reachable: ") + admin.lastError();
         return false;
     }
@@ -228,8 +256,9 @@ void TempDatabase::garante()
 
 bool TempDatabase::recreateFrom(const QString& from, QString* reason)
 {
-    db::Connection admin;
-    if (!abreAdmin(admin)) {
+    Admin guarda;
+    db::Connection& admin = *guarda;
+    if (!guarda.abre()) {
         *reason = admin.lastError();
         return false;
     }
@@ -256,8 +285,9 @@ bool TempDatabase::recreateFrom(const QString& from, QString* reason)
 TempDatabase::~TempDatabase()
 {
     if (engine_ == db::Engine::PostgreSQL && !name_.isEmpty() && feita_) {
-        db::Connection admin;
-        if (abreAdmin(admin))
+        Admin guarda;
+        db::Connection& admin = *guarda;
+        if (guarda.abre())
             admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_));
     }
     if (!folder_.isEmpty()) QDir(folder_).removeRecursively();
@@ -393,8 +423,9 @@ QString pgCompanyTemplate(bool demo, QString* reason)
 {
     const QString run = QFileInfo(templatesFolder()).fileName().toLower().remove(QRegularExpression(QStringLiteral("[^a-z0-9]")));
     const QString name = QStringLiteral("kravelo_co_%1%2").arg(run, demo ? QStringLiteral("_demo") : QString());
-    db::Connection admin;
-    if (!abreAdmin(admin)) {
+    Admin guarda;
+    db::Connection& admin = *guarda;
+    if (!guarda.abre()) {
         *reason = admin.lastError();
         return {};
     }
