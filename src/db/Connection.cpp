@@ -1822,9 +1822,14 @@ bool Connection::TableExists(const QString& table)
 {
     const QString t = table.trimmed();
     if (!IsOpen() || t.isEmpty() || failedFrame_ >= 0) return false;
-    if (params_.engine == Engine::SQLite)
+    if (params_.engine == Engine::SQLite) {
+        // A table named in another of the connection's schemas ("temp.x"): that schema alone.
+        const qsizetype ponto = t.indexOf(u'.');
+        if (ponto > 0)
+            return Scalar(QStringLiteral("SELECT 1 FROM pragma_table_info(?, ?) LIMIT 1"), {t.mid(ponto + 1), t.left(ponto)}).isValid();
         return Scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE"), {t})
             .isValid();
+    }
     // The session's temporary tables too, as its statements see them.
     return Scalar(QStringLiteral("SELECT 1 FROM pg_class c WHERE (c.relnamespace = ANY(%1) OR c.relnamespace = pg_my_temp_schema()) "
                                  "AND c.relname = ? AND c.relkind IN ('r','v','m','p','f')").arg(esquemasProcura(t)),
@@ -1836,8 +1841,13 @@ bool Connection::ColumnExists(const QString& table, const QString& column)
 {
     const QString t = table.trimmed(), c = column.trimmed();
     if (!IsOpen() || t.isEmpty() || c.isEmpty() || failedFrame_ >= 0) return false;
-    if (params_.engine == Engine::SQLite)
+    if (params_.engine == Engine::SQLite) {
+        const qsizetype ponto = t.indexOf(u'.');
+        if (ponto > 0)
+            return Scalar(QStringLiteral("SELECT 1 FROM pragma_table_info(?, ?) WHERE name = ? COLLATE NOCASE"), {t.mid(ponto + 1), t.left(ponto), c})
+                .isValid();
         return Scalar(QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"), {t, c}).isValid();
+    }
     // The catalogue itself: information_schema is many times slower, and every step asks.
     return Scalar(QStringLiteral("SELECT 1 FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
                                  "WHERE c.relnamespace = ANY(%1) AND c.relname = ? "

@@ -216,7 +216,12 @@ TEST_P(ExportPostoTest, FicheiroComOsPorEnviarEnviadoEMarcado)
     ClsExportPosto e;
     QStringList progresso;
     e.OnExecuteWork = [&](const QString& t) { progresso << t; };
+    const bool sqlite = engine() == db::Engine::SQLite;
+    const qint64 estrutura = sqlite ? cn().Scalar(QStringLiteral("PRAGMA schema_version")).toLongLong() : 0;
     ASSERT_TRUE(exporta(e)) << e.Mensagem.toStdString();
+    // On SQLite the staging tables are the connection's temporary ones: the company file's
+    // structure, which every other sale point reads again once it changes, stays as it was.
+    if (sqlite) EXPECT_EQ(cn().Scalar(QStringLiteral("PRAGMA schema_version")).toLongLong(), estrutura);
     EXPECT_EQ(e.LastNumFile(), 1);
     EXPECT_EQ(e.NDocsFile(), 2);
     EXPECT_EQ(e.NTesFile(), 1);
@@ -244,10 +249,11 @@ TEST_P(ExportPostoTest, FicheiroComOsPorEnviarEnviadoEMarcado)
     EXPECT_EQ(pf.Text("DtProcFilePosto").size(), 10);
     EXPECT_EQ(cn().Query(QStringLiteral("SELECT DadosEnvPosto FROM Posto WHERE CodPosto = 'P01'")).Text(0), QStringLiteral("2024-05-02"));
 
-    // The next run has nothing left to export, nor to send.
+    // The next run has nothing left to export, nor to send, and leaves the structure as well.
     ClsExportPosto outra;
     EXPECT_FALSE(exporta(outra));
     EXPECT_EQ(outra.Mensagem, QStringLiteral("Não existem documentos e movimentos para exportar"));
+    if (sqlite) EXPECT_EQ(cn().Scalar(QStringLiteral("PRAGMA schema_version")).toLongLong(), estrutura);
     EXPECT_EQ(flags(), flagsExportado());
     QStringList erros;
     log.clear();

@@ -36,7 +36,8 @@ QString S(const char* t) { return QString::fromLatin1(t); }
 } // namespace
 
 // The staging tables are the program's work tables: for a sale point's login on PostgreSQL named
-// in the work schema, which the program's own connections never search.
+// in the work schema, which the program's own connections never search; on SQLite the
+// connection's temporary ones.
 QString ClsExportPosto::Z(const char* t) const { return esquema_ + QStringLiteral("ZTmp_") + S(t); }
 QString ClsExportPosto::zt(QString sql) const
 {
@@ -121,7 +122,10 @@ bool ClsExportPosto::lerNumero()
 bool ClsExportPosto::criarTabelasApoio()
 {
     texto(QStringLiteral("Preparar passagem de dados..."));
-    esquema_ = db::tabelaTrabalho(*AdoCn, QString());
+    // On SQLite the connection's own temporary tables: made and dropped in the company file,
+    // each changed its structure, which every other sale point's connection then read again,
+    // and an export cut short left them behind in it.
+    esquema_ = AdoCn->engine() == db::Engine::SQLite ? QStringLiteral("temp.") : db::tabelaTrabalho(*AdoCn, QString());
     copiador_.AdoOri = copiador_.AdoDest = AdoCn;
     copiador_.TipoBDOri = copiador_.TipoBDDest = 1;
     struct T { const char* tabela; const char* texto; };
