@@ -53,38 +53,73 @@ set(peso 1)
 if(exe_name STREQUAL "test_journeys")
   set(peso 10)
 endif()
+# One CTest test: the cases (a list) in one process, under the name given.
+function(kravelo_grupo name cases)
+  list(LENGTH cases count)
+  list(JOIN cases ":" filter)
+  math(EXPR custo "${count} * ${peso}")
+  if(lancador)
+    add_test("${name}" ${lancador} "${exe}" "--gtest_filter=${filter}")
+  else()
+    add_test("${name}" "${exe}" "--gtest_filter=${filter}")
+  endif()
+  # A group whose every case was skipped (PostgreSQL left out) ends with 77 (tests/support/
+  # main.cpp) and shows as skipped; a case skipped among passing ones passes, and a failed
+  # case fails the group whatever else its cases did.
+  set_tests_properties("${name}" PROPERTIES
+    ENVIRONMENT "KRAVELO_TEST_OUTPUT=${output_dir}"
+    ENVIRONMENT_MODIFICATION "KRAVELO_TESTS_DIR=set:${tests_dir}"
+    SKIP_RETURN_CODE 77
+    WORKING_DIRECTORY "${work_dir}"
+    COST ${custo}
+    TIMEOUT 900)
+endfunction()
+
+# Suites smaller than a group share one process with the next ones of the same engine, up to
+# `chunk` cases: most suites hold one to three cases, and a process each was a third of the
+# starts of the run.
+foreach(engine IN ITEMS nenhum SQLite PostgreSQL)
+  set(juntos_${engine} "")
+  set(nomes_${engine} "")
+endforeach()
 foreach(group IN LISTS groups)
   string(MAKE_C_IDENTIFIER "${group}" key)
   string(SUBSTRING "${cases_${key}}" 1 -1 cases)
   string(REPLACE ":" ";" cases "${cases}")
   list(LENGTH cases n)
+  if(n LESS chunk)
+    set(engine nenhum)
+    if(group MATCHES "/(SQLite|PostgreSQL)$")
+      set(engine "${CMAKE_MATCH_1}")
+    endif()
+    list(LENGTH juntos_${engine} ja)
+    math(EXPR com "${ja} + ${n}")
+    if(ja GREATER 0 AND com GREATER chunk)
+      list(JOIN nomes_${engine} "+" name)
+      kravelo_grupo("${name}" "${juntos_${engine}}")
+      set(juntos_${engine} "")
+      set(nomes_${engine} "")
+    endif()
+    list(APPEND juntos_${engine} ${cases})
+    list(APPEND nomes_${engine} "${group}")
+    continue()
+  endif()
   set(part 1)
   set(from 0)
   while(from LESS n)
     list(SUBLIST cases ${from} ${chunk} some)
-    list(LENGTH some count)
-    list(JOIN some ":" filter)
-    math(EXPR custo "${count} * ${peso}")
     set(name "${group}")
     if(n GREATER chunk)
       set(name "${group}#${part}")
     endif()
-    if(lancador)
-      add_test("${name}" ${lancador} "${exe}" "--gtest_filter=${filter}")
-    else()
-      add_test("${name}" "${exe}" "--gtest_filter=${filter}")
-    endif()
-    # A group whose every case was skipped (PostgreSQL left out) ends with 77 (tests/support/
-    # main.cpp) and shows as skipped; a case skipped among passing ones passes, and a failed
-    # case fails the group whatever else its cases did.
-    set_tests_properties("${name}" PROPERTIES
-      ENVIRONMENT "KRAVELO_TEST_OUTPUT=${output_dir}"
-      ENVIRONMENT_MODIFICATION "KRAVELO_TESTS_DIR=set:${tests_dir}"
-      SKIP_RETURN_CODE 77
-      WORKING_DIRECTORY "${work_dir}"
-      COST ${custo}
-      TIMEOUT 900)
+    kravelo_grupo("${name}" "${some}")
     math(EXPR from "${from} + ${chunk}")
     math(EXPR part "${part} + 1")
   endwhile()
+endforeach()
+foreach(engine IN ITEMS nenhum SQLite PostgreSQL)
+  if(juntos_${engine})
+    list(JOIN nomes_${engine} "+" name)
+    kravelo_grupo("${name}" "${juntos_${engine}}")
+  endif()
 endforeach()
