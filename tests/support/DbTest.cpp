@@ -78,15 +78,6 @@ private:
     std::lock_guard<std::recursive_mutex> trinco_;
 };
 
-// CREATE DATABASE of a copy of a template. From PostgreSQL 15 on the server copies the
-// template's files itself rather than every page through its journal: about 40 ms less server
-// processor a copy here, and each test makes at least one.
-QString criaCopia(db::Connection& admin, const QString& name, const QString& from)
-{
-    static const bool ficheiros = admin.Scalar(QStringLiteral("SELECT current_setting('server_version_num')::int >= 150000")).toBool();
-    return QStringLiteral("CREATE DATABASE %1 TEMPLATE %2%3").arg(name, from, ficheiros ? QStringLiteral(" STRATEGY FILE_COPY") : QString());
-}
-
 // A connection string of the server pointed at another of its databases.
 QString naBase(const QString& cs, const QString& name)
 {
@@ -248,7 +239,7 @@ bool TempDatabase::fazDe(const QString& from, QString* reason)
         return false;
     }
     if (from == QStringLiteral("kravelo_tpl") && !ensureTemplate(admin, reason)) return false;
-    if (admin.Execute(criaCopia(admin, name_, from)) < 0) {
+    if (admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name_, from)) < 0) {
         *reason = admin.lastError();
         return false;
     }
@@ -281,7 +272,7 @@ bool TempDatabase::recreateFrom(const QString& from, QString* reason)
         if (admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_)) < 0) return false;
     }
     for (int tentativa = 0; tentativa < 2; ++tentativa) {
-        if (admin.Execute(criaCopia(admin, name_, from)) >= 0) return true;
+        if (admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name_, from)) >= 0) return true;
         *reason = admin.lastError();
         // A create cut short leaves nothing usable behind; one more try on a clean name.
         const QVariant limite = admin.Scalar(QStringLiteral("SELECT datconnlimit FROM pg_database WHERE datname = ?"), {name_});
@@ -442,7 +433,7 @@ QString pgCompanyTemplate(bool demo, QString* reason)
     admin.Execute(QStringLiteral("SELECT pg_advisory_lock(764232)"));
     bool ok = true;
     if (!admin.Scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {name}).isValid()) {
-        ok = admin.Execute(criaCopia(admin, name, QStringLiteral("kravelo_tpl"))) >= 0;
+        ok = admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE kravelo_tpl").arg(name)) >= 0;
         if (!ok) *reason = admin.lastError();
         if (ok) {
             db::Connection c;
