@@ -1818,15 +1818,24 @@ void Connection::voltaSincronia()
     sqlite3_exec(sqlite_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
 }
 
+std::pair<QString, QVariantList> tabelaInfoSqlite(const QString& tabela)
+{
+    const QString nome = tabela.trimmed();
+    const qsizetype ponto = nome.indexOf(u'.');
+    if (ponto > 0) return {QStringLiteral("pragma_table_info(?, ?)"), {nome.mid(ponto + 1), nome.left(ponto)}};
+    return {QStringLiteral("pragma_table_info(?)"), {nome}};
+}
+
 bool Connection::TableExists(const QString& table)
 {
     const QString t = table.trimmed();
     if (!IsOpen() || t.isEmpty() || failedFrame_ >= 0) return false;
     if (params_.engine == Engine::SQLite) {
         // A table named in another of the connection's schemas ("temp.x"): that schema alone.
-        const qsizetype ponto = t.indexOf(u'.');
-        if (ponto > 0)
-            return Scalar(QStringLiteral("SELECT 1 FROM pragma_table_info(?, ?) LIMIT 1"), {t.mid(ponto + 1), t.left(ponto)}).isValid();
+        if (t.indexOf(u'.') > 0) {
+            const auto [fonte, valores] = tabelaInfoSqlite(t);
+            return Scalar(QStringLiteral("SELECT 1 FROM ") + fonte + QStringLiteral(" LIMIT 1"), valores).isValid();
+        }
         return Scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE"), {t})
             .isValid();
     }
@@ -1842,11 +1851,8 @@ bool Connection::ColumnExists(const QString& table, const QString& column)
     const QString t = table.trimmed(), c = column.trimmed();
     if (!IsOpen() || t.isEmpty() || c.isEmpty() || failedFrame_ >= 0) return false;
     if (params_.engine == Engine::SQLite) {
-        const qsizetype ponto = t.indexOf(u'.');
-        if (ponto > 0)
-            return Scalar(QStringLiteral("SELECT 1 FROM pragma_table_info(?, ?) WHERE name = ? COLLATE NOCASE"), {t.mid(ponto + 1), t.left(ponto), c})
-                .isValid();
-        return Scalar(QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"), {t, c}).isValid();
+        auto [fonte, valores] = tabelaInfoSqlite(t);
+        return Scalar(QStringLiteral("SELECT 1 FROM ") + fonte + QStringLiteral(" WHERE name = ? COLLATE NOCASE"), valores << c).isValid();
     }
     // The catalogue itself: information_schema is many times slower, and every step asks.
     return Scalar(QStringLiteral("SELECT 1 FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "

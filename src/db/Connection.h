@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -558,6 +559,11 @@ private:
 // a serialization failure or the statement's time limit spent waiting for a row another
 // connection holds. Anything else is a failure of its own, to be named as such.
 bool EmUsoPorOutro(const DbError& e);
+
+// SQLite: the table-valued pragma_table_info over a table's name, to put in a statement's FROM,
+// with its values; a name given in one of the connection's schemas ("temp.x") is looked for in
+// that schema alone.
+std::pair<QString, QVariantList> tabelaInfoSqlite(const QString& tabela);
 
 // Runs statements in order inside one transaction; false with "<label>: <error>" at the
 // first failure (everything rolled back). label names the group in the message.

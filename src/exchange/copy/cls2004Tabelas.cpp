@@ -100,12 +100,8 @@ std::vector<cls2004Tabelas::Coluna> cls2004Tabelas::ColunasTabela(db::Connection
 {
     std::vector<Coluna> r;
     if (cn.engine() == db::Engine::SQLite) {
-        // A table of another of the connection's schemas ("temp.x") is looked for there alone.
-        const QString nome = tabela.trimmed();
-        const qsizetype ponto = nome.indexOf(u'.');
-        db::Recordset rs = ponto > 0 ? cn.OpenRecordset(QStringLiteral("SELECT name, type FROM pragma_table_info(?, ?) ORDER BY cid"),
-                                                        {nome.mid(ponto + 1), nome.left(ponto)})
-                                     : cn.OpenRecordset(QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"), {nome});
+        const auto [fonte, valores] = db::tabelaInfoSqlite(tabela);
+        db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT name, type FROM ") + fonte + QStringLiteral(" ORDER BY cid"), valores);
         for (; rs.ok() && !rs.Eof(); rs.MoveNext()) {
             Coluna c;
             c.nome = rs.Text(0);
