@@ -47,6 +47,10 @@
 //   KRAVELO_BENCH_PG      connection string of an empty PostgreSQL database
 //   KRAVELO_BENCH_SQL     path prefix: the statements of one checkout are written to
 //                         <prefix>.Checkout_<engine> (one a line)
+//   KRAVELO_BENCH_AQUECE  n: on PostgreSQL, before the first measurement of a company, n
+//                         checkouts and then the server's statistics of its tables (ANALYZE,
+//                         as its autovacuum gathers them within a minute of a new company's
+//                         first sales): the plans a sale point keeps on a company in use
 #include "base/BaseDadosEmpresa.h"
 #include "base/DialogService.h"
 #include "base/ValoresPrograma.h"
@@ -122,6 +126,7 @@ struct Empresa {
     // the last one of its series, and the two run interleaved)
     qint32 tipo = 0, simples = 0, nua = 0, gravada = 0, cheia = 0, cliente = 0, caixa = 0, numerario = 0, sessao = 0;
     bool enchida = false; // cheia holds its earlier documents
+    bool aquecida = false; // KRAVELO_BENCH_AQUECE's sales made and its statistics gathered
     std::vector<qint32> produtos;
     QString erro;
 
@@ -366,6 +371,12 @@ void checkout(benchmark::State& state, Empresa* e, qint32 Empresa::*serie)
     }
     // Lines a refused checkout of an earlier measurement left would be billed by this one.
     p.cn.Execute(QStringLiteral("DELETE FROM MesaPedidoLinha WHERE CodMesa = 'B1'"));
+    if (const int aquece = qEnvironmentVariableIntValue("KRAVELO_BENCH_AQUECE"); aquece > 0 && e == &g_pg && !e->aquecida) {
+        e->aquecida = true;
+        for (int i = 0; i < aquece; ++i)
+            if (!p.conta() || !p.fecho.FecharConta(false, false, QString(), false, Currency(-1))) break;
+        p.cn.Execute(QStringLiteral("ANALYZE"));
+    }
     // The server process of this connection (PostgreSQL): its processor time during the
     // checkouts alone, a sale's share reported as "cpu_servidor_ms".
     qint64 servidor = 0;

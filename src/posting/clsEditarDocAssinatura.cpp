@@ -127,13 +127,20 @@ QString assinaSoSobre(const db::cls2004MotorSQL& m, qint64 tipo, qint32 numero, 
                 + QStringLiteral(" = COALESCE(?, '') AND ") + exacto(QStringLiteral("COALESCE(%1, '')").arg(m.TextoDataHoraT(QStringLiteral("InsertDate"))))
                 + QStringLiteral(" = COALESCE(?, '') AND COALESCE(TotDoc, 0) = ? AND ");
     v << qlonglong(tipo) << qlonglong(numero) << f.emitido << f.gravado << QVariant::fromValue(f.total);
-    // One text whatever the previous signature (a statement of a fixed shape): none, where the
-    // series has no signed previous document; else that one.
+    // The previous document's signature as it was chained: none, where the series has no
+    // signed previous document; else that one. A text for each case, chosen here: in one text
+    // the case was a value's, and once the server had the table's statistics it planned the
+    // statement anew at every sale (a plan made with the value drops the other case).
     const QString anterior = QStringLiteral("(SELECT 1 FROM Documento AS P WHERE P.IdTipoDoc = ? AND P.NumDocumento = (SELECT MAX(Q.NumDocumento) "
                                             "FROM Documento AS Q WHERE Q.IdTipoDoc = ? AND Q.NumDocumento < ?) AND ");
-    sql += QStringLiteral("((COALESCE(?, '') = '' AND NOT EXISTS ") + anterior + QStringLiteral("length(trim(COALESCE(P.SAFT_Assinatura, ''))) > 0)) OR EXISTS ")
-         + anterior + exacto(QStringLiteral("trim(COALESCE(P.SAFT_Assinatura, ''))")) + QStringLiteral(" = COALESCE(?, '')))");
-    v << f.anterior << qlonglong(tipo) << qlonglong(tipo) << qlonglong(numero) << qlonglong(tipo) << qlonglong(tipo) << qlonglong(numero) << f.anterior;
+    const QString mesma = QStringLiteral("EXISTS ") + anterior + exacto(QStringLiteral("trim(COALESCE(P.SAFT_Assinatura, ''))")) + QStringLiteral(" = COALESCE(?, ''))");
+    if (f.anterior.isEmpty()) {
+        sql += QStringLiteral("(NOT EXISTS ") + anterior + QStringLiteral("length(trim(COALESCE(P.SAFT_Assinatura, ''))) > 0) OR ") + mesma + u')';
+        v << qlonglong(tipo) << qlonglong(tipo) << qlonglong(numero);
+    } else {
+        sql += mesma;
+    }
+    v << qlonglong(tipo) << qlonglong(tipo) << qlonglong(numero) << f.anterior;
     return sql;
 }
 

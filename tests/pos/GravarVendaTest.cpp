@@ -510,9 +510,12 @@ TEST_P(GravarVendaTest, LigacaoPerdidaAMeioDaVendaDizQueNaoFoiRegistada)
     {
         db::Connection c2(connectionString());
         auto p = posto(c2);
+        // The series' first signed sale apart: every sale after it sends the same statements.
+        preparaConta(c2, p->venda);
+        QString msg;
+        ASSERT_TRUE(grava(p->venda, msg)) << msg.toStdString();
         preparaConta(c2, p->venda);
         db::FaultInjection::failMatching(QStringLiteral("^nenhuma instrução$"), &c2);
-        QString msg;
         ASSERT_TRUE(grava(p->venda, msg)) << msg.toStdString();
         instrucoes = db::FaultInjection::seen();
         db::FaultInjection::clear();
