@@ -4,8 +4,8 @@
 # phases with their durations: the program's checkout of a ten-line cash sale
 # (bench_checkout_venda Checkout/PostgreSQL), then the client's same sale, each on a company of
 # its own for the same seconds. Per statement sent at least every other sale: calls a sale, the
-# server's bind (parameters read, the plan fetched or made) and execution (its triggers' work
-# included) in ms a sale, and its text's start; then each side's totals a sale and the server
+# server's parse and bind (the text read where it is not kept prepared, the parameters read, the
+# plan fetched or made) and execution (its triggers' work included) in ms a sale, and its text's start; then each side's totals a sale and the server
 # processes' processor a sale. A sale is one move of the series' counter on both sides; the
 # account's ten lines entered before each sale are listed as the rest. Diagnostic only: the
 # log's own writing slows both sides.
@@ -38,8 +38,7 @@ lista() { # <log> <label>
   awk -v top="$top" -v lado="$2" '
     match($0, /duration: [0-9.]+ ms  (bind|execute|statement|parse) [^:]*: /) {
       split(substr($0, RSTART, RLENGTH), p, " ")
-      ms = p[2]; fase = p[4]
-      if (fase == "statement") { if (p[5] ~ /^[a-zA-Z]/) texto = p[5]; fase = "execute" }
+      ms = p[2]; fase = p[4] == "statement" ? "execute" : p[4]
       texto = substr($0, RSTART + RLENGTH)
       sub(/^PREPARE [^ ]+ AS /, "", texto)
       if (texto ~ /^(PREPARE|DEALLOCATE)/) next
@@ -59,7 +58,7 @@ lista() { # <log> <label>
     }' "$1"
 }
 
-echo "side | calls a sale | bind ms a sale | execution ms a sale | statement"
+echo "side | calls a sale | parse and bind ms a sale | execution ms a sale | statement"
 q "ALTER DATABASE servidor_programa SET log_min_duration_statement = 0" >/dev/null
 q "ALTER DATABASE servidor_par SET log_min_duration_statement = 0" >/dev/null
 : >"$work/pg.log"
@@ -72,7 +71,7 @@ cp "$work/pg.log" "$work/programa.log"
 cp "$work/pg.log" "$work/par_venda.log"
 lista "$work/programa.log" programa
 lista "$work/par_venda.log" par_venda
-echo "(total: sales | statements a sale | bind ms | execution ms, the statements sent at least every other sale)"
+echo "(total: sales | statements a sale | parse and bind ms | execution ms, the statements sent at least every other sale)"
 srv=$(awk -F, 'NR == 1 { for (i = 1; i <= NF; i++) if ($i ~ /cpu_servidor_ms/) c = i } $1 ~ /Checkout\/PostgreSQL/ { print $c; exit }' "$work/programa.csv")
 ms=$(awk -F, '$1 ~ /Checkout\/PostgreSQL/ { print $3; exit }' "$work/programa.csv")
 echo "programa: checkout ${ms} ms, server processor ${srv} ms a sale (the checkout alone)"
