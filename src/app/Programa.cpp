@@ -560,13 +560,18 @@ int Programa::Entrada(int argc, char** argv)
     QDir::setCurrent(pasta);
     reparaModos(pasta);
     QString erroLigacao;
-    if (LerFicheiroLigacao(QStringLiteral("OBDC"), QString(), pasta, &erroLigacao).isEmpty()) {
+    const QString ligacao = LerFicheiroLigacao(QStringLiteral("OBDC"), QString(), pasta, &erroLigacao);
+    if (ligacao.isEmpty()) {
         mainEscreve(stderr, QStringLiteral("O ficheiro de ligação %1 não existe, não se pode ler ou está vazio.")
                             .arg(QDir(pasta).filePath(QStringLiteral("InstDV.txt"))));
         if (!erroLigacao.isEmpty()) mainEscreve(stderr, erroLigacao);
         if (!headless) mostraFalhaLigacao(dsnVazio);
         return ErroFicheiro;
     }
+
+    // The structure's signature made on another core while the start opens its windows: the
+    // start-up check compares it with the company's.
+    base::AntecipaAssinaturaEstrutura(db::parseConnectionString(ligacao).engine);
 
     Principal::Ecras ecras;
     if (headless) {

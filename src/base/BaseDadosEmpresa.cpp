@@ -18,6 +18,9 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFile>
+#include <future>
+#include <map>
+#include <mutex>
 #include <QUuid>
 #include <optional>
 
@@ -62,17 +65,33 @@ QString assinaturaGuardada(db::Connection& cn)
     if (!cn.Scalar(existe).isValid()) return {};
     return cn.Scalar(sql).toString();
 }
+
+// The declarations and the upgrade steps: a version that adds either brings the database up.
+// Pure work on what this build declares, so made once per engine and process.
+QString calculaAssinaturaEstrutura(db::Engine e)
+{
+    db::SchemaSet schema;
+    db::declareAllTables(schema);
+    return QString::fromLatin1(
+        QCryptographicHash::hash((db::schemaSignature(schema, e) + u'\n' + db::upgradeStepMarkers().join(u'\n')).toUtf8(),
+                                 QCryptographicHash::Sha256)
+            .toHex());
+}
+
+std::shared_future<QString> assinaturaEstrutura(db::Engine e, std::launch como)
+{
+    static std::mutex m;
+    static std::map<int, std::shared_future<QString>> porMotor;
+    const std::lock_guard<std::mutex> l(m);
+    std::shared_future<QString>& f = porMotor[int(e)];
+    if (!f.valid()) f = std::async(como, calculaAssinaturaEstrutura, e).share();
+    return f;
+}
 } // namespace
 
 bool CompletaEstruturaEmpresa(db::Connection& cn, QString* error, QStringList* alteracoes)
 {
-    db::SchemaSet schema;
-    db::declareAllTables(schema);
-    // The declarations and the upgrade steps: a version that adds either brings the database up.
-    const QString assinatura = QString::fromLatin1(
-        QCryptographicHash::hash((db::schemaSignature(schema, cn.engine()) + u'\n' + db::upgradeStepMarkers().join(u'\n')).toUtf8(),
-                                 QCryptographicHash::Sha256)
-            .toHex());
+    const QString assinatura = AssinaturaEstrutura(cn.engine());
     auto falha = [&](const QString& e) {
         if (error) *error = QStringLiteral("Não foi possível actualizar a estrutura da base de dados: ") + e;
         return false;
@@ -115,6 +134,8 @@ bool CompletaEstruturaEmpresa(db::Connection& cn, QString* error, QStringList* a
     if (assinaturaGuardada(cn) == assinatura) return t.Commit() || falha(cn.lastError());
     QString erro;
     QStringList feito;
+    db::SchemaSet schema;
+    db::declareAllTables(schema);
     if (!db::completeTables(cn, schema, &erro, &feito)) return falha(erro);
     // Then the upgrade steps the database has not had, as a new database gets them.
     if (!db::runUpgradeSteps(cn, &erro)) return falha(erro);
@@ -138,6 +159,13 @@ bool CompletaEstruturaEmpresa(db::Connection& cn, QString* error, QStringList* a
     if (alteracoes) *alteracoes << feito;
     return true;
 }
+
+void AntecipaAssinaturaEstrutura(db::Engine e)
+{
+    if (e == db::Engine::SQLite || e == db::Engine::PostgreSQL) (void)assinaturaEstrutura(e, std::launch::async);
+}
+
+QString AssinaturaEstrutura(db::Engine e) { return assinaturaEstrutura(e, std::launch::deferred).get(); }
 
 bool CompletaEstruturaEmpresa(const QString& connectionString, QString* error, QStringList* alteracoes)
 {

@@ -3,7 +3,10 @@
 #include <QString>
 #include <QStringList>
 
-namespace db { class Connection; }
+namespace db {
+class Connection;
+enum class Engine;
+}
 
 namespace base {
 
@@ -22,6 +25,12 @@ bool CriarBaseDadosEmpresa(db::Connection& cn, bool demo, QString* error = nullp
 bool CompletaEstruturaEmpresa(const QString& connectionString, QString* error = nullptr, QStringList* alteracoes = nullptr);
 // The same on an open connection (tests, the creation of a company).
 bool CompletaEstruturaEmpresa(db::Connection& cn, QString* error = nullptr, QStringList* alteracoes = nullptr);
+
+// The signature of the structure this version declares for the engine, as EstruturaBD keeps
+// it: made once per process. AntecipaAssinaturaEstrutura starts making it on another core (the
+// start does, once it knows the engine, so that the start-up check finds it made).
+void AntecipaAssinaturaEstrutura(db::Engine e);
+QString AssinaturaEstrutura(db::Engine e);
 
 // On SQLite: whether the text indexes are still ordered by the program's comparison. Its
 // collation has a name of its own, so a plain sqlite3 shell cannot rebuild them; an outside

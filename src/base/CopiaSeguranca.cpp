@@ -1075,6 +1075,11 @@ bool restauraPostgres(const QString& ficheiro, const db::ConnectionParams& p, co
     if (ok) {
         // What this process prepared before names rows the restore replaced.
         db::Connection::esqueceEstrutura();
+        // The server's statistics of the rows just loaded: without them it plans a sale's
+        // statements as on tables it knows nothing of (the signature's look-up of the series'
+        // previous document then reads every document of the series) until its autovacuum
+        // comes round. The restore stands whatever this answers.
+        (void)cn.Execute(QStringLiteral("ANALYZE"));
         return true;
     }
     if (motivo.isEmpty()) motivo = cn.lastError();

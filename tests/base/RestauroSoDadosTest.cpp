@@ -175,6 +175,18 @@ TEST_P(RestauroSoDadosTest, AnObjectUnderTheProgramsNameIsNeverTakenFromTheBacku
     EXPECT_LT(cnDono().Execute("UPDATE Documento SET TotDoc = 1 WHERE SAFT_TxtNo = 'FT A/9'"), 1);
 }
 
+// The server has the restored rows' statistics at once: a sale's statements are planned on
+// them from the first sale, not on tables it knows nothing of.
+TEST_P(RestauroSoDadosTest, PostgreSQLHasTheRestoredRowsStatistics)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite plans without statistics";
+    const QString bak = copia("estatisticas.bak");
+    QString erro;
+    ASSERT_TRUE(RestauraBaseDados(bak, connectionStringDono(), &erro)) << erro.toStdString();
+    EXPECT_TRUE(cnDono().Scalar("SELECT last_analyze IS NOT NULL FROM pg_stat_user_tables WHERE relname = 'documento'").toBool());
+    EXPECT_GT(cnDono().Scalar("SELECT COUNT(*) FROM pg_stats WHERE tablename = 'produto'").toInt(), 0);
+}
+
 // A sale point's login may not restore on PostgreSQL: refused before anything is read or
 // changed, saying who may and with which command.
 TEST_P(RestauroSoDadosTest, ASalePointsLoginIsToldTheOwnersCommand)

@@ -14,6 +14,7 @@
 #include "support/DbTest.h"
 #include "support/PastaTestes.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QSaveFile>
 #include <QSet>
@@ -324,5 +325,22 @@ TEST_P(CompletaEstrutura, OlderCompanyGetsTheCopyCaptionsAndTheFinancialDiscount
     EXPECT_EQ(vias(), QStringLiteral("1=Original|2=Cópia|3=Triplicado"));
 }
 KV_ON_BOTH_ENGINES(CompletaEstrutura);
+
+// Made ahead on other cores for both engines at once, each engine's signature is its own and
+// the one its declarations give.
+TEST(AssinaturaEstrutura, MadeAheadIsEachEnginesOwn)
+{
+    std::thread outro([] { base::AntecipaAssinaturaEstrutura(db::Engine::PostgreSQL); });
+    base::AntecipaAssinaturaEstrutura(db::Engine::SQLite);
+    base::AntecipaAssinaturaEstrutura(db::Engine::None); // nothing to make
+    outro.join();
+    db::SchemaSet s;
+    db::declareAllTables(s);
+    for (db::Engine e : {db::Engine::SQLite, db::Engine::PostgreSQL}) {
+        const QByteArray texto = (db::schemaSignature(s, e) + u'\n' + db::upgradeStepMarkers().join(u'\n')).toUtf8();
+        EXPECT_EQ(base::AssinaturaEstrutura(e), QString::fromLatin1(QCryptographicHash::hash(texto, QCryptographicHash::Sha256).toHex()));
+    }
+    EXPECT_NE(base::AssinaturaEstrutura(db::Engine::SQLite), base::AssinaturaEstrutura(db::Engine::PostgreSQL));
+}
 
 } // namespace
