@@ -1078,8 +1078,13 @@ bool restauraPostgres(const QString& ficheiro, const db::ConnectionParams& p, co
         // The server's statistics of the rows just loaded: without them it plans a sale's
         // statements as on tables it knows nothing of (the signature's look-up of the series'
         // previous document then reads every document of the series) until its autovacuum
-        // comes round. The restore stands whatever this answers.
-        (void)cn.Execute(QStringLiteral("ANALYZE"));
+        // comes round. The company's own tables, named by the server itself (its catalogues
+        // are not the owner's to analyze). The restore stands whatever this answers.
+        const QString tabelas = cn.Scalar(QStringLiteral("SELECT string_agg(format('%I.%I', n.nspname, c.relname), ', ') FROM pg_class AS c "
+                                                         "INNER JOIN pg_namespace AS n ON n.oid = c.relnamespace "
+                                                         "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'm')"))
+                                        .toString();
+        if (!tabelas.isEmpty()) (void)cn.Execute(QStringLiteral("ANALYZE ") + tabelas);
         return true;
     }
     if (motivo.isEmpty()) motivo = cn.lastError();
