@@ -819,6 +819,9 @@ bool gravados(Empresa* e, std::vector<Gravado>& out, QString& erro, std::vector<
             erro = QStringLiteral("the checkout wrote no row of ") + g.tabela;
             return false;
         }
+        // The current account's entry may be inserted with the id its sale took ahead: the copies
+        // get their own.
+        if (g.tabela == QLatin1String("CCorrente")) nomes.removeIf([](const QString& n) { return n.compare(QLatin1String("IdCC"), Qt::CaseInsensitive) == 0; });
         if (g.tabela == QLatin1String("Documento")) // the header is written once, signed, with its own id
             nomes << QStringLiteral("IdDocumento") << QStringLiteral("SAFT_TxtNo") << QStringLiteral("SAFT_Assinatura")
                   << QStringLiteral("SAFT_VersaoRSA") << QStringLiteral("ATCUD");

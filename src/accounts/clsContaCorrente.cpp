@@ -129,6 +129,20 @@ int32_t clsContaCorrente::ProcurarIdCC(int32_t idTipoDoc, int32_t numDoc)
     return rs.isEmpty() ? 0 : ccInteiro(rs, QStringLiteral("IdCC"));
 }
 
+// Nothing of the posting reads or changes the entry before the batch runs: no bill, no link
+// to an older movement, no movement processed again, no responsibility paid at once.
+bool clsContaCorrente::entradaSoNoLote(const LancamentoCC& l, int16_t natureza)
+{
+    if (natureza != 0) return false;
+    if (!l.bLancaTesouraria) return true;
+    clsPagamento& pag = *l.DadosTesouraria;
+    for (int n = 1; n <= pag.CountPag(); ++n) {
+        const clsDadosTes& d = pag.Pagamento(n);
+        if (d.Letra == 1 || (d.FazLigacao != 0 && d.MovimentoID > 0) || d.ProcessaMov > 0) return false;
+    }
+    return true;
+}
+
 bool clsContaCorrente::LancarContaCorrente(const LancamentoCC& l)
 {
     try {
@@ -150,7 +164,26 @@ bool clsContaCorrente::LancarContaCorrente(const LancamentoCC& l)
             const bool semTotais = l.iTipoEntidade == 4;
             if (!semTotais && EntidadeNoFim) {
                 ok = creditoEntidadeSql(l.iTipoEntidade, l.iIdEntidade, l.iValorDoc, tipo, natureza, entidadeSql_, entidadeValores_);
-                if (ok) {
+                const int64_t reservado = std::exchange(IdReservado, 0);
+                if (ok && reservado > 0 && Lote && entradaSoNoLote(l, natureza)) {
+                    std::vector<std::pair<QString, QVariant>> comId{{QStringLiteral("IdCC"), qlonglong(reservado)}};
+                    comId.insert(comId.end(), col.begin(), col.end());
+                    QVariantList v;
+                    const QString sql = c.InsertText(QStringLiteral("CCorrente"), comId, v);
+                    Lote->junta(
+                        sql, v,
+                        [this](long long n, const db::Recordset&) {
+                            if (n == 1) return QString();
+                            Erro = 2;
+                            return DescErro = QStringLiteral("[CC-200] FALHA AO REGISTAR MOVIMENTO EM CONTA CORRENTE");
+                        },
+                        [this](const db::DbError& e) {
+                            Erro = 2;
+                            return DescErro = QStringLiteral("[CC-200] FALHA AO REGISTAR MOVIMENTO EM CONTA CORRENTE") + tesouraria::cr + u'('
+                                            + e.description() + u')';
+                        });
+                    novo = int32_t(reservado);
+                } else if (ok) {
                     const long long id = c.InsertIdentity(QStringLiteral("CCorrente"), QStringLiteral("IdCC"), col);
                     if (id < 0) c.throwLastError();
                     novo = int32_t(id);

@@ -99,6 +99,10 @@ public:
     // With Lote the payment lines' treasury movements and the entity's totals left for the end
     // join that batch (see clsTesouraria::Lote); their refusal's message is also DescErro.
     db::Lote* Lote = nullptr;
+    // An id taken for the next entry ahead (its table's sequence, by the caller's own
+    // statement): with EntidadeNoFim and Lote the entry's insert then joins that batch too,
+    // instead of waiting alone for the id it gets. Used once.
+    int64_t IdReservado = 0;
     // Applies one value to the entity's running totals (Cliente for kind 1, Fornecedor for any
     // other); with Estorno every sign is reversed. A responsibility is accepted only on the
     // entity's paying side.
@@ -133,6 +137,7 @@ public:
     clsTesouraria& Tesouraria() { return tes_; }
 
 private:
+    static bool entradaSoNoLote(const LancamentoCC& l, int16_t natureza);
     int32_t ProcurarIdCC(int32_t idTipoDoc, int32_t numDoc);
     // GravarCreditoEntidade in two halves: the update (false, with the reason, when refused
     // before any SQL) and the answer to its count of rows.

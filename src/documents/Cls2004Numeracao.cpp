@@ -858,12 +858,12 @@ QString Cls2004Numeracao::FormatNumDoc(qint16& nNumDigitos, bool fmtEspecial)
     return q + m_CODIGO.trimmed() + QStringLiteral(" Nº ") + q + z;
 }
 
-QString Cls2004Numeracao::FormatarNumero(qint64 numero, const QString& mascara)
+namespace {
+// A mask of FormatNumDoc: quoted text is copied; the run of "0"/"#" positions takes the
+// number, zero-padded to the count of "0". False when it has no positions.
+bool partesMascara(const QString& mascara, QString& antes, QString& depois, int& zeros)
 {
-    // Quoted text is copied; the run of "0"/"#" positions takes the number, zero-padded to
-    // the count of "0"; a longer number is printed whole.
-    QString antes, depois;
-    int zeros = 0;
+    zeros = 0;
     bool dentroAspas = false, temPosicoes = false;
     for (QChar c : mascara) {
         if (c == u'"') { dentroAspas = !dentroAspas; continue; }
@@ -875,11 +875,36 @@ QString Cls2004Numeracao::FormatarNumero(qint64 numero, const QString& mascara)
         if (temPosicoes) depois.append(c);
         else antes.append(c);
     }
-    if (!temPosicoes) return antes;
+    return temPosicoes;
+}
+} // namespace
+
+QString Cls2004Numeracao::FormatarNumero(qint64 numero, const QString& mascara)
+{
+    // A longer number is printed whole.
+    QString antes, depois;
+    int zeros = 0;
+    if (!partesMascara(mascara, antes, depois, zeros)) return antes;
     QString digitos = QString::number(numero < 0 ? -numero : numero);
     if (digitos.size() < zeros) digitos = QString(zeros - digitos.size(), u'0') + digitos;
     if (numero < 0) digitos.prepend(u'-');
     return antes + digitos + depois;
+}
+
+QString Cls2004Numeracao::FormatarNumeroSql(const QString& numeroSql, const QString& mascara, int largura, QVariantList& p)
+{
+    QString antes, depois;
+    int zeros = 0;
+    if (!partesMascara(mascara, antes, depois, zeros)) {
+        p << antes.left(largura);
+        return QStringLiteral("COALESCE(CAST(? AS TEXT), '')");
+    }
+    // lpad cuts a longer text to its width: a longer number is printed whole.
+    p << antes << qlonglong(zeros) << qlonglong(zeros) << depois;
+    // An empty text may bind as NULL, which would make the whole NULL.
+    return QStringLiteral("LEFT(COALESCE(CAST(? AS TEXT), '') || CASE WHEN LENGTH(%1) < CAST(? AS INTEGER) THEN LPAD(%1, CAST(? AS INTEGER), '0') ELSE %1 END "
+                          "|| COALESCE(CAST(? AS TEXT), ''), %2)")
+        .arg(QStringLiteral("CAST(%1 AS TEXT)").arg(numeroSql), QString::number(largura));
 }
 
 QString Cls2004Numeracao::SerieFechada() const
@@ -917,74 +942,94 @@ bool Cls2004Numeracao::CaracteresSerieValidos(const QString& serie)
 
 bool Cls2004Numeracao::CarregaNovoNumero(const QDate& DataDocumento)
 {
-    qint32 n = 0;
-    auto falha = [this, &n](qint16 erro, const QString& msg, bool candidato = false) {
-        m_Erro = erro;
-        m_DescErro = msg;
-        m_NumeroGerado = candidato ? n : 0;
-        return false;
-    };
-    if (!adoNum_ || !adoNum_->IsOpen())
-        return falha(-2, QStringLiteral("FALHA AO GERAR NÚMERO SEQUÊNCIAL:") + kSemLigacao);
+    QString sql;
+    QVariantList p;
+    if (!NovoNumeroSql(DataDocumento, sql, p)) return false;
     try {
-        // Source of the numbers: the type itself, or the type it borrows them from.
-        qint32 origem = m_IdTipoDoc;
-        if (m_DocAssociado >= 1) {
-            if (m_SAFTAssinarProperty)
-                return falha(5, QStringLiteral("Documento certificado não pode ter numeração associada."));
+        return TomaNovoNumero(adoNum_->QueryFixa(sql, p), DataDocumento);
+    } catch (const db::DbError& e) {
+        return falhaNumero(-2, QStringLiteral("FALHA AO GERAR NÚMERO SEQUÊNCIAL:") + e.description());
+    }
+}
+
+bool Cls2004Numeracao::falhaNumero(qint16 erro, const QString& msg, qint32 candidato)
+{
+    m_Erro = erro;
+    m_DescErro = msg;
+    m_NumeroGerado = candidato;
+    return false;
+}
+
+bool Cls2004Numeracao::NovoNumeroSql(const QDate& DataDocumento, QString& sqlNumero, QVariantList& p)
+{
+    if (!adoNum_ || !adoNum_->IsOpen())
+        return falhaNumero(-2, QStringLiteral("FALHA AO GERAR NÚMERO SEQUÊNCIAL:") + kSemLigacao);
+    // Source of the numbers: the type itself, or the type it borrows them from.
+    qint32 origem = m_IdTipoDoc;
+    if (m_DocAssociado >= 1) {
+        if (m_SAFTAssinarProperty)
+            return falhaNumero(5, QStringLiteral("Documento certificado não pode ter numeração associada."));
+        try {
             if (!AssociadoNaoCliente())
-                return falha(6, QStringLiteral("Documento de numeração associada não pode ser certificado."));
-            origem = m_DocAssociado;
+                return falhaNumero(6, QStringLiteral("Documento de numeração associada não pode ser certificado."));
+        } catch (const db::DbError& e) {
+            return falhaNumero(-2, QStringLiteral("FALHA AO GERAR NÚMERO SEQUÊNCIAL:") + e.description());
+        } catch (const platform::VbError& e) {
+            return falhaNumero(-2, QStringLiteral("FALHA AO GERAR NÚMERO SEQUÊNCIAL:") + e.description());
         }
-        if (m_SAFTAssinarProperty && m_SAFTSerie.trimmed().isEmpty())
-            return falha(8, QStringLiteral("Documento com assinatura mas sem série definida."));
-        if (m_SAFTAssinarProperty && !CaracteresSerieValidos(m_SAFTSerie))
-            return falha(8, QStringLiteral("Documento com assinatura e com carateres inválidos na série."));
-        if (const QString fechada = SerieFechada(); !fechada.isEmpty()) return falha(9, fechada);
+        origem = m_DocAssociado;
+    }
+    if (m_SAFTAssinarProperty && m_SAFTSerie.trimmed().isEmpty())
+        return falhaNumero(8, QStringLiteral("Documento com assinatura mas sem série definida."));
+    if (m_SAFTAssinarProperty && !CaracteresSerieValidos(m_SAFTSerie))
+        return falhaNumero(8, QStringLiteral("Documento com assinatura e com carateres inválidos na série."));
+    if (const QString fechada = SerieFechada(); !fechada.isEmpty()) return falhaNumero(9, fechada);
 
-        if (m_TipoEntidade == 1) {
-            const int t = m_TipoSaft;
-            if (m_CCorrente) {
-                if (!((t >= 1 && t <= 11) || t == 23 || t == 26 || t == 27))
-                    return falha(8, QStringLiteral("Tipo de Documento SAFT não pode movimentar C.Corrente..."));
-            } else if (t == 9 || t == 10 || t == 23 || t == 26) {
-                return falha(8, QStringLiteral("Tipo de Documento SAFT não pode ser usado na Facturação..."));
-            }
+    if (m_TipoEntidade == 1) {
+        const int t = m_TipoSaft;
+        if (m_CCorrente) {
+            if (!((t >= 1 && t <= 11) || t == 23 || t == 26 || t == 27))
+                return falhaNumero(8, QStringLiteral("Tipo de Documento SAFT não pode movimentar C.Corrente..."));
+        } else if (t == 9 || t == 10 || t == 23 || t == 26) {
+            return falhaNumero(8, QStringLiteral("Tipo de Documento SAFT não pode ser usado na Facturação..."));
         }
+    }
 
-        // The counter moves in the statement that checks the issue date against the source
-        // row's validity and reads its destination: one round trip. Inside the caller's
-        // transaction it locks the row until commit, so sale points queue here; one that
-        // waited sees the counter its predecessor committed.
-        const QString d = dataSql(DataDocumento);
-        const QString ano = d.left(4);
-        const QString v = QStringLiteral("(TpValTipoDoc = 0 OR (TpValTipoDoc = 1 AND DtValTipoDoc >= ?) OR (TpValTipoDoc = 2 AND DtValTipoDoc < ?) OR (TpValTipoDoc = 3 AND %1 = ?))")
-                              .arg(adoNum_->motor().Substr(QStringLiteral("DtValTipoDoc"), QStringLiteral("1"), QStringLiteral("4")));
-        // Cast: a result of a fixed shape stays planned on the server between sales.
-        const QString sqlNumero = QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = NumUltDoc + 1 WHERE IdTipoDoc = ? AND ("
-                                                 "(SAFTTipoDoc NOT IN (3, 5, 6, 7, 8, 19, 27, 28) AND %1) OR "
-                                                 "(SAFTTipoDoc IN (3, 5, 6, 7, 8) AND %1 AND ? <= '2012-12-31') OR "
-                                                 "(SAFTTipoDoc = 28 AND %1 AND ? <= '2017-06-30') OR "
-                                                 "(SAFTTipoDoc IN (19, 27) AND %1 AND ? > '2012-12-31')) "
-                                                 "RETURNING CAST(NumUltDoc AS INTEGER) AS NumUltDoc, CAST(DestTipoDoc AS INTEGER) AS DestTipoDoc")
-                                      .arg(v);
-        const QVariantList pv{d, d, ano};
-        QVariantList p{origem};
-        p << pv << pv << d << pv << d << pv << d;
-        const db::Recordset rs = adoNum_->QueryFixa(sqlNumero, p);
-        if (rs.RecordCount() != 1)
-            return falha(7, QStringLiteral("Data de emissão fora da validade definida no tipo de documento."));
+    // The counter moves in the statement that checks the issue date against the source
+    // row's validity and reads its destination: one round trip. Inside the caller's
+    // transaction it locks the row until commit, so sale points queue here; one that
+    // waited sees the counter its predecessor committed.
+    const QString d = dataSql(DataDocumento);
+    const QString ano = d.left(4);
+    const QString v = QStringLiteral("(TpValTipoDoc = 0 OR (TpValTipoDoc = 1 AND DtValTipoDoc >= ?) OR (TpValTipoDoc = 2 AND DtValTipoDoc < ?) OR (TpValTipoDoc = 3 AND %1 = ?))")
+                          .arg(adoNum_->motor().Substr(QStringLiteral("DtValTipoDoc"), QStringLiteral("1"), QStringLiteral("4")));
+    // Cast: a result of a fixed shape stays planned on the server between sales.
+    sqlNumero = QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = NumUltDoc + 1 WHERE IdTipoDoc = ? AND ("
+                               "(SAFTTipoDoc NOT IN (3, 5, 6, 7, 8, 19, 27, 28) AND %1) OR "
+                               "(SAFTTipoDoc IN (3, 5, 6, 7, 8) AND %1 AND ? <= '2012-12-31') OR "
+                               "(SAFTTipoDoc = 28 AND %1 AND ? <= '2017-06-30') OR "
+                               "(SAFTTipoDoc IN (19, 27) AND %1 AND ? > '2012-12-31')) "
+                               "RETURNING CAST(NumUltDoc AS INTEGER) AS NumUltDoc, CAST(DestTipoDoc AS INTEGER) AS DestTipoDoc")
+                    .arg(v);
+    const QVariantList pv{d, d, ano};
+    p = QVariantList{origem};
+    p << pv << pv << d << pv << d << pv << d;
+    return true;
+}
 
-        // A counter without a value stays without one (NULL + 1): no number is given from it.
-        if (rs.Value(QStringLiteral("NumUltDoc")).isNull()) {
-            n = 1;
-            return falha(3, QStringLiteral("FALHA AO GERAR Nº SEQUÊNCIAL PARA Documento") + QChar(13)
-                                + QStringLiteral("(Numeração de Documentos, Ocorrência Nº 101 )"), true);
-        }
-        n = qint32(rs.Long(QStringLiteral("NumUltDoc")));
-        const qint16 destino = qint16(rs.Long(QStringLiteral("DestTipoDoc")));
-
-        m_TipoEntidade = destino;
+bool Cls2004Numeracao::TomaNovoNumero(const db::Recordset& rs, const QDate& DataDocumento)
+{
+    if (!rs.ok()) return falhaNumero(-2, QStringLiteral("FALHA AO GERAR NÚMERO SEQUÊNCIAL:") + rs.error());
+    if (rs.RecordCount() < 1)
+        return falhaNumero(7, QStringLiteral("Data de emissão fora da validade definida no tipo de documento."));
+    // A counter without a value stays without one (NULL + 1): no number is given from it.
+    if (rs.Value(QStringLiteral("NumUltDoc")).isNull())
+        return falhaNumero(3, QStringLiteral("FALHA AO GERAR Nº SEQUÊNCIAL PARA Documento") + QChar(13)
+                                  + QStringLiteral("(Numeração de Documentos, Ocorrência Nº 101 )"),
+                           1);
+    try {
+        const qint32 n = qint32(rs.Long(QStringLiteral("NumUltDoc")));
+        m_TipoEntidade = qint16(rs.Long(QStringLiteral("DestTipoDoc")));
         bool r = true;
         if (m_NumeraEntidade) r = CarregaNumeroEntidade();
         else if (m_NumeraMensal) r = CarregaNumeroMes(DataDocumento);
@@ -992,9 +1037,9 @@ bool Cls2004Numeracao::CarregaNovoNumero(const QDate& DataDocumento)
         m_NumeroGerado = n;
         return r;
     } catch (const db::DbError& e) {
-        return falha(-2, QStringLiteral("FALHA AO GERAR NÚMERO SEQUÊNCIAL:") + e.description());
+        return falhaNumero(-2, QStringLiteral("FALHA AO GERAR NÚMERO SEQUÊNCIAL:") + e.description());
     } catch (const platform::VbError& e) {
-        return falha(-2, QStringLiteral("FALHA AO GERAR NÚMERO SEQUÊNCIAL:") + e.description());
+        return falhaNumero(-2, QStringLiteral("FALHA AO GERAR NÚMERO SEQUÊNCIAL:") + e.description());
     }
 }
 

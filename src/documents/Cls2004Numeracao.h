@@ -87,6 +87,14 @@ public:
 
     bool CarregaNovoProcessamento();
     bool CarregaNovoNumero(const QDate& DataDocumento);
+    // Its two halves, for a caller that moves the counter inside a statement of its own: the
+    // checks and the counter's update (false with Erro/DescErro when no number may be given),
+    // then its answer taken (rs: the update's row, NumUltDoc and DestTipoDoc, or none).
+    bool NovoNumeroSql(const QDate& DataDocumento, QString& sql, QVariantList& p);
+    bool TomaNovoNumero(const db::Recordset& rs, const QDate& DataDocumento);
+    // The number takes nothing but the counter (no per-entity or monthly number, no borrowed
+    // series): what a caller needs to move the counter inside a statement of its own.
+    bool NumeroSoDoContador() const { return !m_NumeraEntidade && !m_NumeraMensal && m_DocAssociado < 1; }
     bool CarregaDocumento(qint32 mIdTipoDoc, const QString& mCodDoc);
     // The read CarregaDocumento makes of that type (for sending it ahead, db::Connection::Antecipa).
     db::Connection::Instrucao Leitura(qint32 mIdTipoDoc, const QString& mCodDoc) const;
@@ -100,6 +108,8 @@ public:
     // the query whose rows are the series' documents out of order with the number and date
     // (false: the type keeps no order), and the month number's check.
     bool OrdemNumeracao(qint32 numero, const QDate& DataEmissao, QString& sql, QVariantList& p) const;
+    // The same with the number given by an expression of the caller's statement (numeroSql).
+    bool OrdemNumeracao(qint32 numero, const QDate& DataEmissao, const QString& numeroSql, QString& sql, QVariantList& p) const;
     static QString OrdemInvalida() { return QStringLiteral("Sequência de numeração/Data de emissão é inválida."); }
     bool ValidarNumeroMes(qint32 NumMes, qint32 DocId);
     // With lote, its reads (the export lock, the closed periods) are joined to it instead of
@@ -115,6 +125,9 @@ public:
 
     // The number formatted with a mask of FormatNumDoc (quoted text, "0" and "#" positions).
     static QString FormatarNumero(qint64 numero, const QString& mascara);
+    // FormatarNumero as an SQL expression of the number given by numeroSql (a positive
+    // integer), left to `largura` characters; its texts are appended to p in order.
+    static QString FormatarNumeroSql(const QString& numeroSql, const QString& mascara, int largura, QVariantList& p);
     // The series seal of a type's tax-authority data (empty without a validation code).
     static QString GerarChaveSerie(const QString& serie, int tipoSaft, const QString& codValidacao, int status, qint32 idTipoDoc);
     // MaximoValorDoc of the type when it limits its values (LimitaValores), else 0 (also for a
@@ -379,6 +392,7 @@ private:
     void SeparaFormula(const QString& texto);
     bool AssociadoNaoCliente();
     static bool CaracteresSerieValidos(const QString& serie);
+    bool falhaNumero(qint16 erro, const QString& msg, qint32 candidato = 0);
     bool CarregaNumeroEntidade();
     bool CarregaNumeroMes(const QDate& data);
     void aplicarTabelaSaft();

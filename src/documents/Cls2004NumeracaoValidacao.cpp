@@ -109,13 +109,22 @@ bool Cls2004Numeracao::ValidarNumeracao(qint32 numero, const QDate& DataEmissao,
 
 bool Cls2004Numeracao::OrdemNumeracao(qint32 numero, const QDate& DataEmissao, QString& sql, QVariantList& p) const
 {
+    return OrdemNumeracao(numero, DataEmissao, QString(), sql, p);
+}
+
+bool Cls2004Numeracao::OrdemNumeracao(qint32 numero, const QDate& DataEmissao, const QString& numeroSql, QString& sql, QVariantList& p) const
+{
     if (!m_NumeracaoSeq) return false;
     if (!adoNum_) throw db::DbError(-1, QStringLiteral("Ligação à base de dados não foi estabelecida."));
     const QString d = validacaoDataSql(DataEmissao);
+    // The number bound, or given by the caller's own expression (its statement moves the counter).
+    const QString n = numeroSql.isEmpty() ? QStringLiteral("?") : numeroSql;
+    const auto numeroValor = [&]() -> QVariantList { return numeroSql.isEmpty() ? QVariantList{numero} : QVariantList{}; };
     if (m_TipoDocumento != 0) {
         sql = QStringLiteral("SELECT 1 FROM CCorrente WHERE IdTipoDocCC = ? AND SituacaoCC <> -2 AND "
-                             "((NumDocCC < ? AND DatEmiDocCC > ?) OR (NumDocCC > ? AND DatEmiDocCC < ?))");
-        p = {m_IdTipoDoc, numero, d, numero, d};
+                             "((NumDocCC < %1 AND DatEmiDocCC > ?) OR (NumDocCC > %1 AND DatEmiDocCC < ?))")
+                  .arg(n);
+        p = QVariantList{m_IdTipoDoc} + numeroValor() + QVariantList{d} + numeroValor() + QVariantList{d};
         return true;
     }
     // A document of the series numbered before it with a later date, or after it with
@@ -125,12 +134,12 @@ bool Cls2004Numeracao::OrdemNumeracao(qint32 numero, const QDate& DataEmissao, Q
     // in its index's order: a generic plan that guesses a third of the series on each side
     // would otherwise scan the whole table for the rows that are not there.
     const db::cls2004MotorSQL& m = adoNum_->motor();
-    sql = QStringLiteral("SELECT IdDocumento FROM (SELECT IdDocumento FROM Documento WHERE IdTipoDoc = ? AND %1 < ? AND DataEmiDocumento > ? "
+    sql = QStringLiteral("SELECT IdDocumento FROM (SELECT IdDocumento FROM Documento WHERE IdTipoDoc = ? AND %1 < %3 AND DataEmiDocumento > ? "
                          "AND Facturado <> 2 ORDER BY IdTipoDoc, DataEmiDocumento LIMIT 1) AS Antes UNION ALL "
-                         "SELECT IdDocumento FROM (SELECT IdDocumento FROM Documento WHERE IdTipoDoc = ? AND NumDocumento > ? AND %2 < ? "
+                         "SELECT IdDocumento FROM (SELECT IdDocumento FROM Documento WHERE IdTipoDoc = ? AND NumDocumento > %3 AND %2 < ? "
                          "AND Facturado <> 2 ORDER BY IdTipoDoc, NumDocumento LIMIT 1) AS Depois")
-              .arg(m.SemIndice(QStringLiteral("NumDocumento"), false), m.SemIndice(QStringLiteral("DataEmiDocumento"), true));
-    p = {m_IdTipoDoc, numero, d, m_IdTipoDoc, numero, d};
+              .arg(m.SemIndice(QStringLiteral("NumDocumento"), false), m.SemIndice(QStringLiteral("DataEmiDocumento"), true), n);
+    p = QVariantList{m_IdTipoDoc} + numeroValor() + QVariantList{d, m_IdTipoDoc} + numeroValor() + QVariantList{d};
     return true;
 }
 

@@ -280,9 +280,13 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
                     const bool conta = posto && posto->EntidadeID() > 0 && t.MovimentoCC() != 0;
                     struct Junta {
                         clsContaCorrente& cc;
-                        ~Junta() { cc.Lote = nullptr; }
+                        ~Junta() {
+                            cc.Lote = nullptr;
+                            cc.IdReservado = 0;
+                        }
                     } junta{*contaCorrente_};
                     contaCorrente_->Lote = &ultimas;
+                    contaCorrente_->IdReservado = std::exchange(idCCReservado_, 0);
                     if (conta && !LancarContaCorrente(pagamentos, total, mensagem)) return;
                     if (t.MovStock() && !moveStock_->GravarProdutosPendentes(&ultimas)) {
                         mensagem = moveStock_->MsgErro();
@@ -500,19 +504,104 @@ bool VendaRecolha::NumerarGravarDocumento(bool emissaoConta, const QString& codC
     return true;
 }
 
+// Where the dialect allows it, the counter moves in the statement that numbers the header,
+// checks the series' order and reads the chain: one round trip while the series is held.
+// The statement's snapshot is taken before the counter's lock is granted, so when another
+// sale point held the counter and committed while this one waited, the rows it committed are
+// not in it: the previous document (n - 1) reads missing. Then the number stands and its
+// order and chain are read again by a statement of their own, whose snapshot comes after the
+// lock (Numerada). Found, n - 1 was committed before this statement began, and with it every
+// document of the series numbered before it.
+VendaRecolha::Numeracao VendaRecolha::NumerarNumaInstrucao(QString& mensagem)
+{
+    Cls2004Numeracao& t = tipo();
+    db::Connection& cn = *mAdoPosto;
+    // The counter is moved on the connection of the save, as the type's record would move it.
+    if (t.adoNum() != &cn || !cn.motor().EscritasNumaInstrucao() || !t.NumeroSoDoContador() || t.TipoDocumento() != 0) return Numeracao::Outra;
+    // The current account's entry (posted after the signature) gets its id here, so that its
+    // insert joins the last batch.
+    const bool conta = posto && posto->EntidadeID() > 0 && t.MovimentoCC() != 0;
+    const QString numero = QStringLiteral("(SELECT NumUltDoc FROM c)");
+    QString ordem;
+    QVariantList pOrdem;
+    if (!t.OrdemNumeracao(0, mDataDocumento, numero, ordem, pOrdem)) return Numeracao::Outra;
+    QString contador;
+    QVariantList p;
+    if (!t.NovoNumeroSql(mDataDocumento, contador, p)) {
+        numeroPerdido_ = t.Erro() == 3;
+        mensagem = t.DescErro();
+        return Numeracao::Recusada;
+    }
+    p += pOrdem;
+    const QString txtNum = Cls2004Numeracao::FormatarNumeroSql(numero, t.FormatoDoc(), 50, p);
+    p << qlonglong(mIdDocumento) << qlonglong(t.IdTipoDoc()) << qlonglong(mIdDocumento) << qlonglong(t.IdTipoDoc()) << qlonglong(mIdDocumento);
+    const QString colunas = clsEditarDoc::ColunasCadeiaFT(cn.motor());
+    const QString sql =
+        QStringLiteral("WITH c AS (") + contador
+        + (conta ? QStringLiteral("), r AS (SELECT nextval(pg_get_serial_sequence('ccorrente', 'idcc')) AS IdCC") : QString())
+        + QStringLiteral("), o AS (") + ordem
+        + QStringLiteral("), u AS (UPDATE Documento SET NumDocumento = %1, TxtNumDocumento = %2 WHERE IdDocumento = ? AND %1 IS NOT NULL RETURNING ")
+              .arg(numero, txtNum)
+        + colunas
+        + QStringLiteral(", CAST(CASE WHEN EXISTS (SELECT 1 FROM o) THEN 1 ELSE 0 END AS INTEGER) AS Fora) "
+                         "SELECT c.NumUltDoc, c.DestTipoDoc, ")
+        + (conta ? QStringLiteral("CAST((SELECT IdCC FROM r) AS BIGINT)") : QStringLiteral("CAST(0 AS BIGINT)"))
+        + QStringLiteral(" AS IdCCReservado, x.* FROM c LEFT JOIN (SELECT * FROM u UNION ALL SELECT ")
+        + colunas
+        + QStringLiteral(", 0 AS Fora FROM Documento WHERE IdTipoDoc = ? AND IdDocumento <> ? AND NumDocumento = (SELECT MAX(NumDocumento) "
+                         "FROM Documento WHERE IdTipoDoc = ? AND IdDocumento <> ? AND NumDocumento < %1)) AS x ON TRUE ORDER BY x.Numero DESC")
+              .arg(numero);
+    try {
+        const db::Recordset rs = cn.QueryFixa(sql, p);
+        if (!rs.ok()) throw db::DbError(-1, rs.error());
+        if (!t.TomaNovoNumero(rs, mDataDocumento) || t.Erro() != 0) {
+            numeroPerdido_ = t.Erro() == 3;
+            mensagem = t.DescErro();
+            return Numeracao::Recusada;
+        }
+        mNumeroDocumento = t.NumeroGerado();
+        idCCReservado_ = rs.Long(QStringLiteral("IdCCReservado"));
+        if (rs.Value(QStringLiteral("Numero")).isNull() || rs.Long(QStringLiteral("Numero")) != mNumeroDocumento) {
+            mensagem = QStringLiteral("GRAVAR CABEÇALHO: documento não encontrado.");
+            return Numeracao::Recusada;
+        }
+        if (rs.Long(QStringLiteral("Fora")) != 0) {
+            mensagem = Cls2004Numeracao::OrdemInvalida();
+            return Numeracao::Recusada;
+        }
+        if (mNumeroDocumento > 1) {
+            db::Recordset anterior = rs;
+            anterior.MoveNext();
+            if (anterior.Eof() || anterior.Long(QStringLiteral("Numero")) != mNumeroDocumento - 1) return Numeracao::Numerada;
+        }
+        cadeiaLida_ = rs;
+        return Numeracao::Feita;
+    } catch (const std::exception& e) {
+        mensagem = QStringLiteral("GRAVAR CABEÇALHO:") + descricaoErro(e);
+        return Numeracao::Recusada;
+    }
+}
+
 bool VendaRecolha::NumerarTarde(QString& mensagem, bool& ordemVista)
 {
     Cls2004Numeracao& t = tipo();
     ordemVista = false;
     cadeiaLida_.reset();
-    if (!t.CarregaNovoNumero(mDataDocumento) || t.Erro() != 0) {
-        numeroPerdido_ = t.Erro() == 3;
-        mensagem = t.DescErro();
-        return false;
+    idCCReservado_ = 0;
+    db::Connection& cn = *mAdoPosto;
+    switch (NumerarNumaInstrucao(mensagem)) {
+    case Numeracao::Feita: ordemVista = true; return true;
+    case Numeracao::Recusada: return false;
+    case Numeracao::Numerada: break; // numbered; its order and chain read again below
+    case Numeracao::Outra:
+        if (!t.CarregaNovoNumero(mDataDocumento) || t.Erro() != 0) {
+            numeroPerdido_ = t.Erro() == 3;
+            mensagem = t.DescErro();
+            return false;
+        }
     }
     mNumeroDocumento = t.NumeroGerado();
     const QString txtNum = Cls2004Numeracao::FormatarNumero(mNumeroDocumento, t.FormatoDoc()).left(50);
-    db::Connection& cn = *mAdoPosto;
     const QString sql = QStringLiteral("UPDATE Documento SET NumDocumento = ?, TxtNumDocumento = ? WHERE IdDocumento = ?");
     const QVariantList v{qlonglong(mNumeroDocumento), textoMax(txtNum, 50), qlonglong(mIdDocumento)};
     try {

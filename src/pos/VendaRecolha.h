@@ -138,6 +138,12 @@ private:
     bool numeraTarde_ = false;
     // ordemVista: the series' order check ran with the number (the month number's did not).
     bool NumerarTarde(QString& mensagem, bool& ordemVista);
+    // The counter moved by the numbering's own statement: Feita (numbered, order checked,
+    // chain read), Numerada (numbered; order and chain to read again), Recusada (mensagem),
+    // Outra (the dialect or the type numbers otherwise: nothing was sent).
+    enum class Numeracao { Feita, Numerada, Recusada, Outra };
+    Numeracao NumerarNumaInstrucao(QString& mensagem);
+    qint64 idCCReservado_ = 0; // the current account entry's id, taken by the numbering's statement
     Currency somaLinhas_; // net plus VAT of the lines written
     Cls2004Numeracao::SomasLinhas somasLinhas_; // of the lines written, read with their totals
     bool fechaComTotais_ = false; // the totals' update marks the document closed as well

@@ -342,6 +342,7 @@ TEST_P(NumeracaoTest, PrintedNumberMasks)
         {"Doc", 0, 0, "", false, 7, "FT Nº 00000007"},
         {"[0]", 40, 0, "", false, 7, "0000000000000000000000000007"},
         {"[#]", 40, 0, "", false, 1234567, "1234567"},
+        {"FT [0]", 4, 0, "", false, 1234567, "FT 1234567"},
         {"[!S]", 4, 19, "A", false, 7, "FS A/7"},
         {"[!S]", 4, 19, "A", true, 7, "FS A/0007"},
         {"[!S]", 4, 0, "", false, 7, "0007"},
@@ -356,6 +357,18 @@ TEST_P(NumeracaoTest, PrintedNumberMasks)
         const QString mascara = r.FormatNumDoc(digitos, k.especial);
         EXPECT_EQ(digitos, k.digitos > 0 ? k.digitos : 8);
         EXPECT_EQ(Cls2004Numeracao::FormatarNumero(k.numero, mascara), QString::fromUtf8(k.impresso)) << mascara.toStdString();
+        // Where the numbering's statement formats the number it takes, the server prints the same.
+        if (cn().motor().EscritasNumaInstrucao()) {
+            QVariantList p;
+            const QString sql = Cls2004Numeracao::FormatarNumeroSql(QString::number(k.numero), mascara, 50, p);
+            EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT ") + sql, p).toString(), QString::fromUtf8(k.impresso)) << cn().lastError().toStdString();
+        }
+    }
+    if (cn().motor().EscritasNumaInstrucao()) {
+        QVariantList p;
+        const QString longa = QStringLiteral("\"%1\"0000").arg(QString(48, u'x'));
+        const QString sql = Cls2004Numeracao::FormatarNumeroSql(QStringLiteral("7"), longa, 50, p);
+        EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT ") + sql, p).toString(), Cls2004Numeracao::FormatarNumero(7, longa).left(50));
     }
     // The per-month form of an unsigned series, after the writer puts in May 2024.
     config::empresa().LicencaPais = QStringLiteral("ES");

@@ -190,6 +190,25 @@ TEST_P(GravarVendaTest, OrdemDaSerieRecusaAVendaSemDeixarNada)
     EXPECT_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(cafe_)), 100);
 }
 
+// The type valid only up to a day before the sale's: the counter's own statement refuses it
+// (on PostgreSQL the one that also numbers the header), and nothing stays.
+TEST_P(GravarVendaTest, ValidadeDoTipoRecusaAVendaSemDeixarNada)
+{
+    auto p = posto(cn());
+    preparaConta(cn(), p->venda);
+    exec(QStringLiteral("UPDATE TipoDocumento SET TpValTipoDoc = 1, DtValTipoDoc = '2024-05-01' WHERE IdTipoDoc = %1").arg(tipo_));
+    QString msg;
+    ASSERT_FALSE(grava(p->venda, msg));
+    EXPECT_EQ(msg, QStringLiteral("Data de emissão fora da validade definida no tipo de documento."));
+    EXPECT_EQ(numUltDoc(tipo_), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CCorrente")), QStringLiteral("0"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M1'")), QStringLiteral("2"));
+    exec(QStringLiteral("UPDATE TipoDocumento SET TpValTipoDoc = 1, DtValTipoDoc = '2024-05-02' WHERE IdTipoDoc = %1").arg(tipo_));
+    EXPECT_TRUE(grava(p->venda, msg)) << msg.toStdString();
+    EXPECT_EQ(numUltDoc(tipo_), 1);
+}
+
 // A date the SAF-T export has closed refuses the sale, asked with the account lines' removal:
 // its message comes first even when a line was also paid meanwhile, and nothing stays.
 TEST_P(GravarVendaTest, DataExportadaRecusaAVendaSemDeixarNada)
