@@ -1024,6 +1024,7 @@ int Connection::unitRoot() const
 bool Connection::runSimple(const QString& sql)
 {
     RoundTrip r(*this);
+    largaAntecipadas(); // a unit's end or savepoint: nothing read ahead is served across it
     lastSql_ = sql;
     if (substituido_) {
         setError(kNumeroSubstituido, textoParado());
@@ -1263,6 +1264,10 @@ std::vector<long long> Connection::ExecLote(const std::vector<Instrucao>& lote)
     }
     const bool ok = params_.engine == Engine::PostgreSQL && sqlUtilizador_ == 0 && lote.size() > 1 ? lotePg(lote, contagens) : [&] {
         for (const Instrucao& i : lote) {
+            if (i.antecipa) { // runs when asked
+                contagens.push_back(0);
+                continue;
+            }
             Resultado e;
             const bool antes = std::exchange(formaFixa_, i.formaFixa);
             const bool correu = run(e, i.sql, i.params, false);

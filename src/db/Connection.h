@@ -135,6 +135,11 @@ public:
         // Its rows have a shape no change of a table alters (a count, cast columns): kept
         // prepared inside a transaction too, as QueryFixa keeps them.
         bool formaFixa = false;
+        // A read at the batch's end whose answer is kept, as Antecipa keeps one, for the call
+        // that asks that very statement with those very values next on this connection (the
+        // fault injection counts it then); nothing is read of it here. PostgreSQL only: SQLite
+        // leaves it to run when asked.
+        bool antecipa = false;
     };
     // Runs the statements in order as Exec runs each, on PostgreSQL sent together in one round
     // trip (libpq's pipeline), and answers their affected-row counts in order (a statement

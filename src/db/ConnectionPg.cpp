@@ -520,7 +520,8 @@ bool Connection::lotePg(const std::vector<Instrucao>& lote, std::vector<long lon
         if (!usable()) return false;
         QString fault;
         int perda = 0;
-        if (k >= vistas && FaultInjection::check(*this, lote[k].sql, lote[k].params, &fault, &perda)) {
+        // A read kept for later is put to the fault injection when asked, as if sent then.
+        if (k >= vistas && !lote[k].antecipa && FaultInjection::check(*this, lote[k].sql, lote[k].params, &fault, &perda)) {
             setError(FaultInjection::ErrorNumber, fault);
             failUnit(unitRoot());
             return false;
@@ -602,7 +603,10 @@ bool Connection::lotePg(const std::vector<Instrucao>& lote, std::vector<long lon
                 break;
             }
             const ExecStatusType estado = PQresultStatus(r);
-            if (estado == PGRES_COMMAND_OK || estado == PGRES_TUPLES_OK) {
+            if (lote[k].antecipa && estado == PGRES_TUPLES_OK && !guardaPg_) {
+                contagens.push_back(0);
+                antecipadas_.push_back({lote[k].sql, lote[k].params, std::exchange(r, nullptr)});
+            } else if (estado == PGRES_COMMAND_OK || estado == PGRES_TUPLES_OK) {
                 Resultado e;
                 e.pg = r;
                 e.pgp = preparadas[k];

@@ -24,6 +24,10 @@ public:
     // formaFixa: the rows asked for have a fixed shape (see Connection::Instrucao).
     void junta(const QString& sql, const QVariantList& params, Resposta resposta = {}, Falha falha = {}, bool comLinhas = false,
                bool formaFixa = false);
+    // A read that needs nothing of the writes gathered and is asked right after they run (by
+    // whoever asks it, with that very text and those values): it goes after them in the same
+    // round trip and its answer waits for that call (Connection::Instrucao::antecipa).
+    void antecipa(const Connection::Instrucao& leitura);
     bool vazio() const { return itens_.empty(); }
     // Sends what was gathered and hears each answer in order: empty when all passed, else the
     // first refusal's (or failure's) message. What was gathered is gone either way.
@@ -39,6 +43,7 @@ private:
         bool formaFixa = false;
     };
     std::vector<Item> itens_;
+    std::vector<Connection::Instrucao> leituras_;
 };
 
 } // namespace db

@@ -228,6 +228,13 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
                     return LimparPedidosMesa(codConta, mensagem, &datas);
                 };
                 if (numeraTarde_) {
+                    // The stock's first read (the lines' products) goes with the account lines'
+                    // removal: nothing between them changes what it reads.
+                    leituraStock_ = {};
+                    if (t.MovStock() && linhasEmMemoria_ && !emissaoConta && cn.motor().EscritasNumaInstrucao()) {
+                        moveStock_->setAdoST(mAdoPosto);
+                        leituraStock_ = moveStock_->LeituraLinhasEscritas(mIdDocumento, linhasEscritas_, idsEscritos_);
+                    }
                     // From the number on, every sale point of the series waits here: only the
                     // number, its order check, the signature, the rows every sale point updates
                     // (products, customer, till, session) and the commit. The stock's
@@ -237,19 +244,33 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
                     if (!pedidos()) return;
                     bool numerado = false;
                     QString mensagemNumero;
+                    // The stock's movements, on a server sent with the number's statement.
+                    db::Lote movimentos;
                     const auto numera = [&] {
                         numerado = true;
                         bool ordemVista = false;
-                        if (!NumerarTarde(mensagemNumero, ordemVista)) return false;
+                        if (!NumerarTarde(mensagemNumero, ordemVista, &movimentos)) return false;
                         if (ordemVista ? t.ValidarNumeroMes(0, docId) : t.ValidarSequenciaNumeracao(mNumeroDocumento, mDataDocumento, 0, docId))
                             return true;
                         mensagemNumero = t.DescErro();
                         return false;
                     };
                     if (t.MovStock()) {
+                        struct Larga {
+                            clsMoveStock& ms;
+                            ~Larga() { ms.LoteMovimentos = nullptr; }
+                        } larga{*moveStock_};
+                        moveStock_->LoteMovimentos = cn.motor().EscritasNumaInstrucao() ? &movimentos : nullptr;
                         if (!LancarStock(mensagem, numera)) {
                             if (!mensagemNumero.isEmpty()) mensagem = mensagemNumero;
                             return;
+                        }
+                        // Numbered already (a line wrote its product row as it posted): they go now.
+                        if (numerado) {
+                            if (const QString recusa = movimentos.envia(cn); !recusa.isEmpty()) {
+                                mensagem = recusa;
+                                return;
+                            }
                         }
                     }
                     if (!numerado && !numera()) {
@@ -512,7 +533,7 @@ bool VendaRecolha::NumerarGravarDocumento(bool emissaoConta, const QString& codC
 // order and chain are read again by a statement of their own, whose snapshot comes after the
 // lock (Numerada). Found, n - 1 was committed before this statement began, and with it every
 // document of the series numbered before it.
-VendaRecolha::Numeracao VendaRecolha::NumerarNumaInstrucao(QString& mensagem)
+VendaRecolha::Numeracao VendaRecolha::NumerarNumaInstrucao(QString& mensagem, db::Lote* antes)
 {
     Cls2004Numeracao& t = tipo();
     db::Connection& cn = *mAdoPosto;
@@ -532,35 +553,38 @@ VendaRecolha::Numeracao VendaRecolha::NumerarNumaInstrucao(QString& mensagem)
         mensagem = t.DescErro();
         return Numeracao::Recusada;
     }
+    const QString reserva = conta ? QStringLiteral(", r AS (SELECT nextval(pg_get_serial_sequence('ccorrente', 'idcc')) AS IdCC)") : QString();
+    const QString reservado = (conta ? QStringLiteral("CAST((SELECT IdCC FROM r) AS BIGINT)") : QStringLiteral("CAST(0 AS BIGINT)"))
+                            + QStringLiteral(" AS IdCCReservado");
+    // Where other sale points of the series keep it held, the statement that waited for the
+    // counter mostly reads the previous document missing, and its work is done again by the
+    // next: for a while the counter (with the entry's id) is taken alone, and its order and
+    // chain by the statement after it.
+    if (separadas_ > 0) {
+        --separadas_;
+        const QString sql = QStringLiteral("WITH c AS (") + contador + u')' + reserva + QStringLiteral(" SELECT c.NumUltDoc, c.DestTipoDoc, ") + reservado
+                          + QStringLiteral(" FROM c");
+        return enviaNumero(sql, p, antes, mensagem) ? Numeracao::Numerada : Numeracao::Recusada;
+    }
     p += pOrdem;
     const QString txtNum = Cls2004Numeracao::FormatarNumeroSql(numero, t.FormatoDoc(), 50, p);
     p << qlonglong(mIdDocumento) << qlonglong(t.IdTipoDoc()) << qlonglong(mIdDocumento) << qlonglong(t.IdTipoDoc()) << qlonglong(mIdDocumento);
     const QString colunas = clsEditarDoc::ColunasCadeiaFT(cn.motor());
     const QString sql =
-        QStringLiteral("WITH c AS (") + contador
-        + (conta ? QStringLiteral("), r AS (SELECT nextval(pg_get_serial_sequence('ccorrente', 'idcc')) AS IdCC") : QString())
-        + QStringLiteral("), o AS (") + ordem
+        QStringLiteral("WITH c AS (") + contador + u')' + reserva + QStringLiteral(", o AS (") + ordem
         + QStringLiteral("), u AS (UPDATE Documento SET NumDocumento = %1, TxtNumDocumento = %2 WHERE IdDocumento = ? AND %1 IS NOT NULL RETURNING ")
               .arg(numero, txtNum)
         + colunas
         + QStringLiteral(", CAST(CASE WHEN EXISTS (SELECT 1 FROM o) THEN 1 ELSE 0 END AS INTEGER) AS Fora) "
                          "SELECT c.NumUltDoc, c.DestTipoDoc, ")
-        + (conta ? QStringLiteral("CAST((SELECT IdCC FROM r) AS BIGINT)") : QStringLiteral("CAST(0 AS BIGINT)"))
-        + QStringLiteral(" AS IdCCReservado, x.* FROM c LEFT JOIN (SELECT * FROM u UNION ALL SELECT ")
+        + reservado + QStringLiteral(", x.* FROM c LEFT JOIN (SELECT * FROM u UNION ALL SELECT ")
         + colunas
         + QStringLiteral(", 0 AS Fora FROM Documento WHERE IdTipoDoc = ? AND IdDocumento <> ? AND NumDocumento = (SELECT MAX(NumDocumento) "
                          "FROM Documento WHERE IdTipoDoc = ? AND IdDocumento <> ? AND NumDocumento < %1)) AS x ON TRUE ORDER BY x.Numero DESC")
               .arg(numero);
     try {
-        const db::Recordset rs = cn.QueryFixa(sql, p);
-        if (!rs.ok()) throw db::DbError(-1, rs.error());
-        if (!t.TomaNovoNumero(rs, mDataDocumento) || t.Erro() != 0) {
-            numeroPerdido_ = t.Erro() == 3;
-            mensagem = t.DescErro();
-            return Numeracao::Recusada;
-        }
-        mNumeroDocumento = t.NumeroGerado();
-        idCCReservado_ = rs.Long(QStringLiteral("IdCCReservado"));
+        db::Recordset rs;
+        if (!enviaNumero(sql, p, antes, mensagem, &rs)) return Numeracao::Recusada;
         if (rs.Value(QStringLiteral("Numero")).isNull() || rs.Long(QStringLiteral("Numero")) != mNumeroDocumento) {
             mensagem = QStringLiteral("GRAVAR CABEÇALHO: documento não encontrado.");
             return Numeracao::Recusada;
@@ -572,7 +596,10 @@ VendaRecolha::Numeracao VendaRecolha::NumerarNumaInstrucao(QString& mensagem)
         if (mNumeroDocumento > 1) {
             db::Recordset anterior = rs;
             anterior.MoveNext();
-            if (anterior.Eof() || anterior.Long(QStringLiteral("Numero")) != mNumeroDocumento - 1) return Numeracao::Numerada;
+            if (anterior.Eof() || anterior.Long(QStringLiteral("Numero")) != mNumeroDocumento - 1) {
+                separadas_ = kSeparadas;
+                return Numeracao::Numerada;
+            }
         }
         cadeiaLida_ = rs;
         return Numeracao::Feita;
@@ -582,18 +609,59 @@ VendaRecolha::Numeracao VendaRecolha::NumerarNumaInstrucao(QString& mensagem)
     }
 }
 
-bool VendaRecolha::NumerarTarde(QString& mensagem, bool& ordemVista)
+// The statement that moves the counter, after what was gathered before it (the stock's
+// movements) in the same round trip; its answer taken as the type's record takes it.
+bool VendaRecolha::enviaNumero(const QString& sql, const QVariantList& p, db::Lote* antes, QString& mensagem, db::Recordset* linhas)
+{
+    Cls2004Numeracao& t = tipo();
+    db::Lote proprio;
+    db::Lote& lote = antes ? *antes : proprio;
+    db::Recordset rs;
+    lote.junta(
+        sql, p,
+        [&rs](long long, const db::Recordset& lidas) {
+            rs = lidas;
+            return QString();
+        },
+        [](const db::DbError& e) { return QStringLiteral("GRAVAR CABEÇALHO:") + e.description(); }, true, true);
+    try {
+        if (const QString recusa = lote.envia(*mAdoPosto); !recusa.isEmpty()) {
+            mensagem = recusa;
+            return false;
+        }
+        if (!t.TomaNovoNumero(rs, mDataDocumento) || t.Erro() != 0) {
+            numeroPerdido_ = t.Erro() == 3;
+            mensagem = t.DescErro();
+            return false;
+        }
+        mNumeroDocumento = t.NumeroGerado();
+        idCCReservado_ = rs.Long(QStringLiteral("IdCCReservado"));
+    } catch (const std::exception& e) {
+        mensagem = QStringLiteral("GRAVAR CABEÇALHO:") + descricaoErro(e);
+        return false;
+    }
+    if (linhas) *linhas = std::move(rs);
+    return true;
+}
+
+bool VendaRecolha::NumerarTarde(QString& mensagem, bool& ordemVista, db::Lote* antes)
 {
     Cls2004Numeracao& t = tipo();
     ordemVista = false;
     cadeiaLida_.reset();
     idCCReservado_ = 0;
     db::Connection& cn = *mAdoPosto;
-    switch (NumerarNumaInstrucao(mensagem)) {
+    switch (NumerarNumaInstrucao(mensagem, antes)) {
     case Numeracao::Feita: ordemVista = true; return true;
     case Numeracao::Recusada: return false;
     case Numeracao::Numerada: break; // numbered; its order and chain read again below
     case Numeracao::Outra:
+        if (antes) {
+            if (const QString recusa = antes->envia(cn); !recusa.isEmpty()) {
+                mensagem = recusa;
+                return false;
+            }
+        }
         if (!t.CarregaNovoNumero(mDataDocumento) || t.Erro() != 0) {
             numeroPerdido_ = t.Erro() == 3;
             mensagem = t.DescErro();
@@ -1099,6 +1167,7 @@ bool VendaRecolha::LimparPedidosMesa(const QString& codConta, QString& mensagem,
                     t.ids + vResto + QVariantList{conta, conta},
                     [n, paga](long long, const db::Recordset& rs) { return !rs.Eof() && rs.Long(QStringLiteral("n")) == n ? QString() : paga; },
                     [](const db::DbError& e) { return QStringLiteral("LIMPAR PEDIDOS (%1)").arg(e.description()); }, true, true);
+                lote.antecipa(std::exchange(leituraStock_, {}));
                 const QString recusa = lote.envia(cn);
                 if (!recusa.isEmpty()) mensagem = recusa;
                 return recusa.isEmpty();

@@ -1,5 +1,6 @@
 #pragma once
 #include "accounts/clsFichaEntidade.h"
+#include "db/Connection.h"
 #include "db/Recordset.h"
 #include "documents/Cls2004Numeracao.h"
 #include "documents/EscritaDocumento.h"
@@ -15,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-namespace db { class Connection; }
+namespace db { class Connection; class Lote; }
 class clsEditarDoc;
 class clsGrupoIvas;
 class cls06Regra;
@@ -137,12 +138,20 @@ private:
     // the document's number.
     bool numeraTarde_ = false;
     // ordemVista: the series' order check ran with the number (the month number's did not).
-    bool NumerarTarde(QString& mensagem, bool& ordemVista);
+    // antes: writes gathered to go before the number's statement (sent with it where it can).
+    bool NumerarTarde(QString& mensagem, bool& ordemVista, db::Lote* antes = nullptr);
     // The counter moved by the numbering's own statement: Feita (numbered, order checked,
     // chain read), Numerada (numbered; order and chain to read again), Recusada (mensagem),
     // Outra (the dialect or the type numbers otherwise: nothing was sent).
     enum class Numeracao { Feita, Numerada, Recusada, Outra };
-    Numeracao NumerarNumaInstrucao(QString& mensagem);
+    Numeracao NumerarNumaInstrucao(QString& mensagem, db::Lote* antes);
+    bool enviaNumero(const QString& sql, const QVariantList& p, db::Lote* antes, QString& mensagem, db::Recordset* linhas = nullptr);
+    // Sales left that take the counter by a statement of its own (the series found held by
+    // other sale points), and how many a contended numbering sets.
+    int separadas_ = 0;
+    static constexpr int kSeparadas = 16;
+    // The stock's first read, sent ahead with the account lines' removal (empty: none).
+    db::Connection::Instrucao leituraStock_;
     qint64 idCCReservado_ = 0; // the current account entry's id, taken by the numbering's statement
     Currency somaLinhas_; // net plus VAT of the lines written
     Cls2004Numeracao::SomasLinhas somasLinhas_; // of the lines written, read with their totals

@@ -124,6 +124,14 @@ public:
     // With lote the update joins it (sent with the sale's other last writes) and its answer is
     // checked when the batch has run; the refusal's message is also MsgErro().
     bool GravarProdutosPendentes(db::Lote* lote = nullptr);
+    // With LoteMovimentos a document's own sale movements, written together at the end of its
+    // posting, join that batch instead (a sale sends them with the statement that takes its
+    // number); their refusal's message is also MsgErro().
+    db::Lote* LoteMovimentos = nullptr;
+    // The read ActualizarStockLinhas makes first for lines just written (its statement and
+    // values, to be sent ahead with other statements: db::Lote::antecipa); empty when it
+    // makes none.
+    db::Connection::Instrucao LeituraLinhasEscritas(qint32 idDocumento, const std::vector<documento::Linha>& linhas, const std::vector<qint32>& ids);
     // Called once, before the first statement of a posting that writes more than a stock
     // movement (rows other sale points update: products, warehouses, lots, reservations);
     // false fails the posting. A sale takes its number there: no such row is then held while
@@ -297,9 +305,13 @@ public:
 private:
     // Lines posted from memory (ActualizarStockLinhas) in place of reading them back.
     struct Coluna;
+    struct EmMemoria;
     const std::vector<documento::Linha>* linhasMemoria_ = nullptr;
     const std::vector<qint32>* idsMemoria_ = nullptr;
-    db::Recordset linhasEscritas(qint32 idDocumento, const Coluna* inicio, const Coluna* fim);
+    // leitura: only the read's statement is given there (nothing runs).
+    db::Recordset linhasEscritas(qint32 idDocumento, const Coluna* inicio, const Coluna* fim, db::Connection::Instrucao* leitura = nullptr);
+    // The posting's read of a document's lines and what hangs on them: its columns.
+    static std::pair<const Coluna*, const Coluna*> colunasLinhas();
     // While a document is posted: its lines read the cost-lock date once, and the product of
     // the line being posted is known not to watch its reorder point (no alert test for it).
     bool pmcDataLida_ = false;

@@ -44,7 +44,7 @@ struct clsMoveStock::Coluna {
 // lines' own columns from memory (as the writer stored them; the columns it leaves unset hold
 // the table's 0), the header's, its type's, the settings' and the products' from one read of
 // the header joined to the lines' products.
-db::Recordset clsMoveStock::linhasEscritas(qint32 idDocumento, const Coluna* inicio, const Coluna* fim)
+db::Recordset clsMoveStock::linhasEscritas(qint32 idDocumento, const Coluna* inicio, const Coluna* fim, db::Connection::Instrucao* leitura)
 {
     using documento::Linha;
     using Valor = QVariant (*)(const Linha&, qint32);
@@ -99,6 +99,7 @@ db::Recordset clsMoveStock::linhasEscritas(qint32 idDocumento, const Coluna* ini
     for (const Linha& l : linhas)
         if (l.IdProduto > 0 && !produtos.contains(qlonglong(l.IdProduto))) produtos << qlonglong(l.IdProduto);
     if (produtos.isEmpty()) return db::Recordset::deValores(nomes, {});
+    if (!adoST_) throw db::DbError(3709, QStringLiteral("The connection cannot be used to perform this operation."));
     qsizetype lugares = 8;
     while (lugares < produtos.size()) lugares *= 2;
     while (produtos.size() < lugares) produtos << produtos.constLast();
@@ -125,6 +126,10 @@ db::Recordset clsMoveStock::linhasEscritas(qint32 idDocumento, const Coluna* ini
                + QStringLiteral(") WHERE D.IdDocumento = ?");
     }
     produtos << qlonglong(idDocumento);
+    if (leitura) {
+        *leitura = {sql, produtos, nullptr, true};
+        return {};
+    }
     db::Recordset lido = adoST_->OpenRecordsetFixa(sql, produtos);
     if (!lido.ok() || lido.Eof()) return lido; // no header: no lines to post
     QHash<qint32, int> porProduto;
@@ -156,6 +161,63 @@ db::Recordset clsMoveStock::linhasEscritas(qint32 idDocumento, const Coluna* ini
     return db::Recordset::deValores(nomes, std::move(linhasLidas));
 }
 
+std::pair<const clsMoveStock::Coluna*, const clsMoveStock::Coluna*> clsMoveStock::colunasLinhas()
+{
+    // Each column of a fixed type (the statement stays prepared on PostgreSQL, planned
+    // once: its joins cost more to plan than to run), read as it was before.
+    static const Coluna colunas[] = {
+        {"D.IdEntidade", 3, "IdEntidade"}, {"M.IdProduto", 3, "IdProduto"}, {"M.QuantLinhaDoc", 7, "QuantLinhaDoc"},
+        {"M.LiquidoLinhaDoc", 1, "LiquidoLinhaDoc"}, {"M.IliquidoLinhaDoc", 1, "IliquidoLinhaDoc"}, {"M.Desc1LinhaDoc", 1, "Desc1LinhaDoc"},
+        {"M.Desc2LinhaDoc", 1, "Desc2LinhaDoc"}, {"M.LiquidoLinhaDocMd", 1, "LiquidoLinhaDocMd"},
+        {"M.IliquidoLinhaDocMd", 1, "IliquidoLinhaDocMd"}, {"M.PvpLinhaDoc", 1, "PvpLinhaDoc"}, {"M.PvpLinhaDocMd", 1, "PvpLinhaDocMd"},
+        {"M.NumLinhaDoc", 4, "NumLinhaDoc"}, {"M.IdLinhaDoc", 3, "IdLinhaDoc"}, {"M.RefProduto", 2, "RefProduto"},
+        {"M.LinProcOrigem", 4, "LinProcOrigem"}, {"M.IdDocOrigem", 3, "IdDocOrigem"}, {"M.IdLinOrigem", 3, "IdLinOrigem"},
+        {"M.QtProcOrigem", 7, "QtProcOrigem"}, {"M.DtLimiteEncLinhaDoc", 2, "DtLimiteEncLinhaDoc"},
+        {"M.FoiResLinhaDoc", 4, "FoiResLinhaDoc"}, {"M.NumElemLinhaDoc", 7, "NumElemLinhaDoc"}, {"M.DimXLinhaDoc", 7, "DimXLinhaDoc"},
+        {"M.DimYLinhaDoc", 7, "DimYLinhaDoc"}, {"M.DimZLinhaDoc", 7, "DimZLinhaDoc"}, {"M.DescElemLinhaDoc", 2, "DescElemLinhaDoc"},
+        {"M.AEspLinhaDoc", 4, "AEspLinhaDoc"}, {"M.IvaIncLinhaDoc", 4, "IvaIncLinhaDoc"},
+        {"M.CustosAdicLinhaDoc", 1, "CustosAdicLinhaDoc"}, {"M.IdAssLinhaDoc", 3, "IdAssLinhaDoc"}, {"M.QtAssLinhaDoc", 7, "QtAssLinhaDoc"},
+        {"M.IdLote", 3, "IdLote"}, {"M.IdArmazemLinhaDoc", 3, "ArmazemOrigem"}, {"P.ControlaStock", 4, "ControlaStock"},
+        {"P.StockNegativo", 4, "StockNegativo"}, {"P.CtrPVPMinProduto", 4, "CtrPVPMinProduto"},
+        {"P.CtrMargMinProduto", 4, "CtrMargMinProduto"}, {"P.MargMinProduto", 1, "MargMinProduto"},
+        {"P.CtrStockProduto", 4, "CtrStockProduto"}, {"P.PMCProduto", 1, "PMCProduto"}, {"P.CompostoProduto", 4, "CompostoProduto"},
+        {"P.QtBaseCompostoProduto", 1, "QtBaseCompostoProduto"}, {"D.IdMoedaDocumento", 3, "IdMoedaDocumento"},
+        {"D.CambioDocumento", 7, "CambioDocumento"}, {"BaseMoeda.CodMoeda", 2, "CodMoeda"}, {"T.Extra3Doc", 2, "Extra3Doc"},
+        {"T.OpcoesTipoDoc", 2, "OpcoesTipoDoc"},
+        // The cost-lock date (a company setting) comes with the lines: NULL when the
+        // settings row is missing.
+        {"(SELECT COALESCE(Controlodata, '') FROM ConfigBase WHERE IdConf = 1)", 2, "PmcControlo"}};
+    return {std::begin(colunas), std::end(colunas)};
+}
+
+// The lines just written stand for the stored ones while it lives.
+struct clsMoveStock::EmMemoria {
+    clsMoveStock& m;
+    EmMemoria(clsMoveStock& ms, const std::vector<documento::Linha>& linhas, const std::vector<qint32>& ids) : m(ms)
+    {
+        m.linhasMemoria_ = &linhas;
+        m.idsMemoria_ = &ids;
+    }
+    ~EmMemoria()
+    {
+        m.linhasMemoria_ = nullptr;
+        m.idsMemoria_ = nullptr;
+    }
+    EmMemoria(const EmMemoria&) = delete;
+    EmMemoria& operator=(const EmMemoria&) = delete;
+};
+
+db::Connection::Instrucao clsMoveStock::LeituraLinhasEscritas(qint32 idDocumento, const std::vector<documento::Linha>& linhas,
+                                                              const std::vector<qint32>& ids)
+{
+    db::Connection::Instrucao leitura;
+    if (ids.size() != linhas.size() || !adoST_) return leitura;
+    const EmMemoria larga(*this, linhas, ids);
+    const auto [inicio, fim] = colunasLinhas();
+    linhasEscritas(idDocumento, inicio, fim, &leitura);
+    return leitura;
+}
+
 bool clsMoveStock::ActualizarStockLinhas(qint32 idDocumento, const std::vector<documento::Linha>& linhas, const std::vector<qint32>& ids,
                                          const Cls2004Numeracao& tipo, clsProcessa& docProcessados, short tipoEntidade, const QDate& data,
                                          qint32& fase, short& barra, bool& registaProc)
@@ -164,16 +226,7 @@ bool clsMoveStock::ActualizarStockLinhas(qint32 idDocumento, const std::vector<d
         msgErro_ = QStringLiteral("FALHA AO GRAVAR STOCK") + QChar(13) + QStringLiteral("Linhas sem identificação.");
         return false;
     }
-    linhasMemoria_ = &linhas;
-    idsMemoria_ = &ids;
-    struct Larga {
-        clsMoveStock& m;
-        ~Larga()
-        {
-            m.linhasMemoria_ = nullptr;
-            m.idsMemoria_ = nullptr;
-        }
-    } larga{*this};
+    const EmMemoria larga(*this, linhas, ids);
     bool soNaoLancados = false;
     return ActualizarStockDoc(idDocumento, tipo, docProcessados, tipoEntidade, data, fase, barra, registaProc, soNaoLancados);
 }
@@ -229,33 +282,10 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
     try {
         const auto& tab = Brel2004Rotinas::Tabelas();
         if (!adoST_) throw db::DbError(3709, QStringLiteral("The connection cannot be used to perform this operation."));
-        // Each column of a fixed type (the statement stays prepared on PostgreSQL, planned
-        // once: its joins cost more to plan than to run), read as it was before. The lines
-        // come unsorted and are taken in line order here: a sort of the wide rows cost the
-        // engine more than the rest of the read.
+        // The lines come unsorted and are taken in line order here: a sort of the wide rows
+        // cost the engine more than the rest of the read.
         using Coluna = clsMoveStock::Coluna;
-        static const Coluna colunas[] = {
-            {"D.IdEntidade", 3, "IdEntidade"}, {"M.IdProduto", 3, "IdProduto"}, {"M.QuantLinhaDoc", 7, "QuantLinhaDoc"},
-            {"M.LiquidoLinhaDoc", 1, "LiquidoLinhaDoc"}, {"M.IliquidoLinhaDoc", 1, "IliquidoLinhaDoc"}, {"M.Desc1LinhaDoc", 1, "Desc1LinhaDoc"},
-            {"M.Desc2LinhaDoc", 1, "Desc2LinhaDoc"}, {"M.LiquidoLinhaDocMd", 1, "LiquidoLinhaDocMd"},
-            {"M.IliquidoLinhaDocMd", 1, "IliquidoLinhaDocMd"}, {"M.PvpLinhaDoc", 1, "PvpLinhaDoc"}, {"M.PvpLinhaDocMd", 1, "PvpLinhaDocMd"},
-            {"M.NumLinhaDoc", 4, "NumLinhaDoc"}, {"M.IdLinhaDoc", 3, "IdLinhaDoc"}, {"M.RefProduto", 2, "RefProduto"},
-            {"M.LinProcOrigem", 4, "LinProcOrigem"}, {"M.IdDocOrigem", 3, "IdDocOrigem"}, {"M.IdLinOrigem", 3, "IdLinOrigem"},
-            {"M.QtProcOrigem", 7, "QtProcOrigem"}, {"M.DtLimiteEncLinhaDoc", 2, "DtLimiteEncLinhaDoc"},
-            {"M.FoiResLinhaDoc", 4, "FoiResLinhaDoc"}, {"M.NumElemLinhaDoc", 7, "NumElemLinhaDoc"}, {"M.DimXLinhaDoc", 7, "DimXLinhaDoc"},
-            {"M.DimYLinhaDoc", 7, "DimYLinhaDoc"}, {"M.DimZLinhaDoc", 7, "DimZLinhaDoc"}, {"M.DescElemLinhaDoc", 2, "DescElemLinhaDoc"},
-            {"M.AEspLinhaDoc", 4, "AEspLinhaDoc"}, {"M.IvaIncLinhaDoc", 4, "IvaIncLinhaDoc"},
-            {"M.CustosAdicLinhaDoc", 1, "CustosAdicLinhaDoc"}, {"M.IdAssLinhaDoc", 3, "IdAssLinhaDoc"}, {"M.QtAssLinhaDoc", 7, "QtAssLinhaDoc"},
-            {"M.IdLote", 3, "IdLote"}, {"M.IdArmazemLinhaDoc", 3, "ArmazemOrigem"}, {"P.ControlaStock", 4, "ControlaStock"},
-            {"P.StockNegativo", 4, "StockNegativo"}, {"P.CtrPVPMinProduto", 4, "CtrPVPMinProduto"},
-            {"P.CtrMargMinProduto", 4, "CtrMargMinProduto"}, {"P.MargMinProduto", 1, "MargMinProduto"},
-            {"P.CtrStockProduto", 4, "CtrStockProduto"}, {"P.PMCProduto", 1, "PMCProduto"}, {"P.CompostoProduto", 4, "CompostoProduto"},
-            {"P.QtBaseCompostoProduto", 1, "QtBaseCompostoProduto"}, {"D.IdMoedaDocumento", 3, "IdMoedaDocumento"},
-            {"D.CambioDocumento", 7, "CambioDocumento"}, {"BaseMoeda.CodMoeda", 2, "CodMoeda"}, {"T.Extra3Doc", 2, "Extra3Doc"},
-            {"T.OpcoesTipoDoc", 2, "OpcoesTipoDoc"},
-            // The cost-lock date (a company setting) comes with the lines: NULL when the
-            // settings row is missing.
-            {"(SELECT COALESCE(Controlodata, '') FROM ConfigBase WHERE IdConf = 1)", 2, "PmcControlo"}};
+        const auto [colunasInicio, colunasFim] = colunasLinhas();
         // What a line made from another line reads of it, its document and its type: read
         // apart, only for a document that has such lines (three joins more made the planner's
         // work on the lines' read three times what it is without them).
@@ -287,7 +317,7 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
                 return s;
             };
             const QString quais = QStringLiteral(" AND M.IdProduto > 0") + (soNaoLancados ? QStringLiteral(" AND M.JaMovStockLinhaDoc = 0") : QString());
-            const QString sql = lista(std::begin(colunas), std::end(colunas)) + QStringLiteral(" FROM ")
+            const QString sql = lista(colunasInicio, colunasFim) + QStringLiteral(" FROM ")
                 + tab.Documento + QStringLiteral(" AS D LEFT JOIN ") + tab.LinhaDocumento
                 + QStringLiteral(" AS M ON D.IdDocumento = M.IdDocumento LEFT JOIN ") + tab.TipoDocumento
                 + QStringLiteral(" AS T ON D.IdTipoDoc = T.IdTipoDoc LEFT JOIN ") + tab.Produto
@@ -303,7 +333,7 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
         }
         const QString& sql = feito.sql;
         // Bound: the same statement for every document, prepared once by the connection.
-        db::Recordset rs = linhasMemoria_ ? linhasEscritas(idDocumento, std::begin(colunas), std::end(colunas))
+        db::Recordset rs = linhasMemoria_ ? linhasEscritas(idDocumento, colunasInicio, colunasFim)
                                           : adoST_->OpenRecordsetFixa(sql, {qlonglong(idDocumento)});
         if (!rs.ok()) throw db::DbError(adoST_->lastErrorNumber(), rs.error().isEmpty() ? adoST_->lastError() : rs.error(), sql);
         bool resultado = true;

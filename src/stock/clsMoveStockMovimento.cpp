@@ -3,6 +3,7 @@
 #include "base/Brel2004Rotinas.h"
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
+#include "db/Lote.h"
 #include "db/RotinasSQL.h"
 #include "db/cls2004MotorSQL.h"
 #include "stock/LeituraCampos.h"
@@ -140,6 +141,17 @@ bool clsMoveStock::GravarMovimentosAdiados()
         if (n != linhasSql) {
             sql = kInsereMovimento.arg(Brel2004Rotinas::Tabelas().Movimento, linhas.mid(i, n).join(QStringLiteral(", ")));
             linhasSql = n;
+        }
+        if (LoteMovimentos) {
+            LoteMovimentos->junta(
+                sql, valores.mid(i * kValores, n * kValores),
+                [this, n](long long linhasEscritas, const db::Recordset&) {
+                    if (linhasEscritas == n) return QString();
+                    recusa(QStringLiteral("(I31)-Falha ao adiccionar os movimentos do documento."));
+                    return msgErro_;
+                },
+                [this](const db::DbError& e) { return msgErro_ = QStringLiteral("FALHA AO GRAVAR STOCK") + QChar(13) + e.description(); });
+            continue;
         }
         if (exec(sql, valores.mid(i * kValores, n * kValores)) != n) {
             recusa(QStringLiteral("(I31)-Falha ao adiccionar os movimentos do documento."));

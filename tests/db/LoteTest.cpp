@@ -253,6 +253,55 @@ TEST_P(LoteTest, ReadsSentAheadAreServedOnlyToTheirOwnCallAndFailAsAlone)
     EXPECT_EQ(nome(2), "b");
 }
 
+// A read joined to a batch inside a unit: it runs after the batch's writes in the same round
+// trip (it sees them) and its answer goes to the very next call that asks it; anything run in
+// between, or the unit's end, drops it, and the fault hook fails it when it is asked.
+TEST_P(LoteTest, AReadJoinedToABatchRidesWithItAndIsServedToTheNextCallOnly)
+{
+    const bool pg = engine() == db::Engine::PostgreSQL;
+    const QString um = "SELECT Nome FROM T WHERE Id = ?";
+    const auto nome = [&](int id) { return cn().Query(um, {id}).Text("Nome"); };
+    nome(1); // prepared once a connection
+    const auto envia = [&](int id, const QString& n, int lido) {
+        db::Lote l;
+        l.junta("INSERT INTO T VALUES (?, ?)", {id, n}, [](long long k, const db::Recordset&) { return k == 1 ? QString() : QStringLiteral("?"); });
+        l.antecipa({um, {lido}});
+        return l.envia(cn());
+    };
+    {
+        db::Transaccao t(cn());
+        EXPECT_EQ(envia(4, "d", 4), ""); // each statement prepared once a connection
+        EXPECT_EQ(nome(4), "d");
+        long long idas = db::Connection::Idas();
+        EXPECT_EQ(envia(5, "e", 5), "");
+        EXPECT_EQ(nome(5), "e");
+        EXPECT_EQ(db::Connection::Idas() - idas, pg ? 1 : 0);
+        // Another statement first: the read runs again and sees it.
+        EXPECT_EQ(envia(6, "f", 1), "");
+        EXPECT_EQ(cn().Execute("UPDATE T SET Nome = 'g' WHERE Id = 1"), 1);
+        EXPECT_EQ(nome(1), "g");
+        EXPECT_TRUE(t.Commit());
+    }
+    {
+        // The unit's end: what was read ahead inside it is not served after it.
+        db::Transaccao t(cn());
+        EXPECT_EQ(envia(7, "h", 7), "");
+        t.Rollback();
+    }
+    EXPECT_EQ(nome(7), "");
+    {
+        db::Transaccao t(cn());
+        db::FaultInjection::failMatching("SELECT Nome", &cn());
+        EXPECT_EQ(envia(8, "i", 8), "");
+        EXPECT_FALSE(db::FaultInjection::fired()); // counted when asked, as if sent then
+        EXPECT_FALSE(cn().OpenRecordset(um, {8}).ok());
+        EXPECT_TRUE(db::FaultInjection::fired());
+        db::FaultInjection::clear();
+        EXPECT_FALSE(t.Commit());
+    }
+    EXPECT_EQ(nomes(), "g,d,e,f");
+}
+
 // PostgreSQL: a unit's BEGIN rides on its first statement, whatever that is (bound values,
 // a plain text, a batch, a savepoint); a unit that sent nothing costs
 // nothing; a rolled-back one leaves nothing, and a fault at its BEGIN still refuses the guard.
