@@ -16,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QThread>
+#include <atomic>
+#include <chrono>
 #include <iostream>
 #include <map>
 #include <set>
@@ -188,6 +190,63 @@ TEST_P(GravarVendaTest, OrdemDaSerieRecusaAVendaSemDeixarNada)
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("1"));
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M1'")), QStringLiteral("2"));
     EXPECT_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(cafe_)), 100);
+}
+
+// PostgreSQL: another sale point holds the series' counter and commits, under the number
+// before, a document dated after this sale. The statement that moved the counter for this sale
+// waited for it and does not see that document (its snapshot came before the wait): the order
+// and the chain are read again by a statement that does, and the sale is refused as the order
+// says, with nothing left. The next sale takes the counter by a statement of its own and is
+// stored whole.
+TEST_P(GravarVendaTest, ONumeroTomadoDepoisDeEsperarVeODocumentoQueOOutroPostoGravou)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a statement's snapshot taken before its wait on a row is PostgreSQL's";
+    auto p = posto(cn());
+    preparaConta(cn(), p->venda);
+    const qint32 tipo = p->servico->tipo.IdTipoDoc();
+    std::atomic<int> fase{0};
+    QString erroOutro;
+    std::thread outro([&, cs = connectionString()] {
+        db::Connection c2;
+        if (!c2.Open(cs)) {
+            erroOutro = c2.lastError();
+            fase = 1;
+            return;
+        }
+        db::Transaccao t(c2);
+        if (c2.Execute(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = NumUltDoc + 1 WHERE IdTipoDoc = ?"), {tipo}) != 1
+            || c2.Execute(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento) VALUES (?, 1, '2024-05-03')"), {tipo}) != 1)
+            erroOutro = c2.lastError();
+        fase = 1;
+        // Long enough for the sale to reach the counter and wait on it.
+        while (c2.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted")).toInt() == 0 && fase == 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!t.Commit()) erroOutro = c2.lastError();
+    });
+    while (fase == 0) std::this_thread::yield();
+    QString msg;
+    const bool ok = grava(p->venda, msg);
+    fase = 2;
+    outro.join();
+    ASSERT_TRUE(erroOutro.isEmpty()) << erroOutro.toStdString();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(msg, QStringLiteral("Sequência de numeração/Data de emissão é inválida."));
+    EXPECT_EQ(numUltDoc(tipo), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("1"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CCorrente")), QStringLiteral("0"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M1'")), QStringLiteral("2"));
+    EXPECT_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(cafe_)), 100);
+
+    ASSERT_EQ(cnDono().Execute(QStringLiteral("DELETE FROM Documento WHERE IdTipoDoc = ? AND NumDocumento = 1"), {tipo}), 1);
+    kvtest::dialogs().clear();
+    ASSERT_TRUE(grava(p->venda, msg)) << msg.toStdString();
+    const db::Recordset d = cn().Query(QStringLiteral("SELECT * FROM Documento WHERE IdTipoDoc = %1").arg(tipo));
+    ASSERT_EQ(d.RecordCount(), 1);
+    EXPECT_EQ(d.Long("NumDocumento"), 2);
+    EXPECT_EQ(d.Text("TxtNumDocumento"), Cls2004Numeracao::FormatarNumero(2, p->servico->tipo.FormatoDoc()));
+    EXPECT_FALSE(d.Text("SAFT_Assinatura").trimmed().isEmpty());
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CCorrente WHERE IdDocumento = %1").arg(d.Long("IdDocumento"))), QStringLiteral("1"));
+    EXPECT_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(cafe_)), 98);
 }
 
 // The type valid only up to a day before the sale's: the counter's own statement refuses it
