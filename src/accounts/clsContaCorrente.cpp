@@ -129,6 +129,15 @@ int32_t clsContaCorrente::ProcurarIdCC(int32_t idTipoDoc, int32_t numDoc)
     return rs.isEmpty() ? 0 : ccInteiro(rs, QStringLiteral("IdCC"));
 }
 
+// The entry not written (Erro 2), with the engine's reason when it gave one.
+QString clsContaCorrente::falhaEntrada(const QString& motivo)
+{
+    Erro = 2;
+    DescErro = QStringLiteral("[CC-200] FALHA AO REGISTAR MOVIMENTO EM CONTA CORRENTE");
+    if (!motivo.isEmpty()) DescErro += tesouraria::cr + u'(' + motivo + u')';
+    return DescErro;
+}
+
 // Nothing of the posting reads or changes the entry before the batch runs: no bill, no link
 // to an older movement, no movement processed again, no responsibility paid at once.
 bool clsContaCorrente::entradaSoNoLote(const LancamentoCC& l, int16_t natureza)
@@ -172,16 +181,8 @@ bool clsContaCorrente::LancarContaCorrente(const LancamentoCC& l)
                     const QString sql = c.InsertText(QStringLiteral("CCorrente"), comId, v);
                     Lote->junta(
                         sql, v,
-                        [this](long long n, const db::Recordset&) {
-                            if (n == 1) return QString();
-                            Erro = 2;
-                            return DescErro = QStringLiteral("[CC-200] FALHA AO REGISTAR MOVIMENTO EM CONTA CORRENTE");
-                        },
-                        [this](const db::DbError& e) {
-                            Erro = 2;
-                            return DescErro = QStringLiteral("[CC-200] FALHA AO REGISTAR MOVIMENTO EM CONTA CORRENTE") + tesouraria::cr + u'('
-                                            + e.description() + u')';
-                        });
+                        [this](long long n, const db::Recordset&) { return n == 1 ? QString() : falhaEntrada({}); },
+                        [this](const db::DbError& e) { return falhaEntrada(e.description()); });
                     novo = int32_t(reservado);
                 } else if (ok) {
                     const long long id = c.InsertIdentity(QStringLiteral("CCorrente"), QStringLiteral("IdCC"), col);
@@ -238,8 +239,7 @@ bool clsContaCorrente::LancarContaCorrente(const LancamentoCC& l)
         }
         return conclui(ok);
     } catch (const db::DbError& e) {
-        Erro = 2;
-        DescErro = QStringLiteral("[CC-200] FALHA AO REGISTAR MOVIMENTO EM CONTA CORRENTE") + tesouraria::cr + u'(' + e.description() + u')';
+        falhaEntrada(e.description());
         return false;
     }
 }

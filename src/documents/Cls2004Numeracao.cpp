@@ -948,7 +948,7 @@ bool Cls2004Numeracao::CarregaNovoNumero(const QDate& DataDocumento)
     try {
         return TomaNovoNumero(adoNum_->QueryFixa(sql, p), DataDocumento);
     } catch (const db::DbError& e) {
-        return falhaNumero(-2, QStringLiteral("FALHA AO GERAR NÚMERO SEQUÊNCIAL:") + e.description());
+        return falhaGerar(e.description());
     }
 }
 
@@ -960,10 +960,12 @@ bool Cls2004Numeracao::falhaNumero(qint16 erro, const QString& msg, qint32 candi
     return false;
 }
 
+bool Cls2004Numeracao::falhaGerar(const QString& motivo) { return falhaNumero(-2, QStringLiteral("FALHA AO GERAR NÚMERO SEQUÊNCIAL:") + motivo); }
+
 bool Cls2004Numeracao::NovoNumeroSql(const QDate& DataDocumento, QString& sqlNumero, QVariantList& p)
 {
     if (!adoNum_ || !adoNum_->IsOpen())
-        return falhaNumero(-2, QStringLiteral("FALHA AO GERAR NÚMERO SEQUÊNCIAL:") + kSemLigacao);
+        return falhaGerar(kSemLigacao);
     // Source of the numbers: the type itself, or the type it borrows them from.
     qint32 origem = m_IdTipoDoc;
     if (m_DocAssociado >= 1) {
@@ -973,9 +975,9 @@ bool Cls2004Numeracao::NovoNumeroSql(const QDate& DataDocumento, QString& sqlNum
             if (!AssociadoNaoCliente())
                 return falhaNumero(6, QStringLiteral("Documento de numeração associada não pode ser certificado."));
         } catch (const db::DbError& e) {
-            return falhaNumero(-2, QStringLiteral("FALHA AO GERAR NÚMERO SEQUÊNCIAL:") + e.description());
+            return falhaGerar(e.description());
         } catch (const platform::VbError& e) {
-            return falhaNumero(-2, QStringLiteral("FALHA AO GERAR NÚMERO SEQUÊNCIAL:") + e.description());
+            return falhaGerar(e.description());
         }
         origem = m_DocAssociado;
     }
@@ -1019,7 +1021,7 @@ bool Cls2004Numeracao::NovoNumeroSql(const QDate& DataDocumento, QString& sqlNum
 
 bool Cls2004Numeracao::TomaNovoNumero(const db::Recordset& rs, const QDate& DataDocumento)
 {
-    if (!rs.ok()) return falhaNumero(-2, QStringLiteral("FALHA AO GERAR NÚMERO SEQUÊNCIAL:") + rs.error());
+    if (!rs.ok()) return falhaGerar(rs.error());
     if (rs.RecordCount() < 1)
         return falhaNumero(7, QStringLiteral("Data de emissão fora da validade definida no tipo de documento."));
     // A counter without a value stays without one (NULL + 1): no number is given from it.
@@ -1037,9 +1039,9 @@ bool Cls2004Numeracao::TomaNovoNumero(const db::Recordset& rs, const QDate& Data
         m_NumeroGerado = n;
         return r;
     } catch (const db::DbError& e) {
-        return falhaNumero(-2, QStringLiteral("FALHA AO GERAR NÚMERO SEQUÊNCIAL:") + e.description());
+        return falhaGerar(e.description());
     } catch (const platform::VbError& e) {
-        return falhaNumero(-2, QStringLiteral("FALHA AO GERAR NÚMERO SEQUÊNCIAL:") + e.description());
+        return falhaGerar(e.description());
     }
 }
 

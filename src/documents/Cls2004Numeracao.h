@@ -393,6 +393,7 @@ private:
     bool AssociadoNaoCliente();
     static bool CaracteresSerieValidos(const QString& serie);
     bool falhaNumero(qint16 erro, const QString& msg, qint32 candidato = 0);
+    bool falhaGerar(const QString& motivo); // the engine's or the connection's failure (-2)
     bool CarregaNumeroEntidade();
     bool CarregaNumeroMes(const QDate& data);
     void aplicarTabelaSaft();

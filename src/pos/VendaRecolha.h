@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-namespace db { class Connection; class Lote; }
+namespace db { class Lote; }
 class clsEditarDoc;
 class clsGrupoIvas;
 class cls06Regra;

@@ -121,6 +121,7 @@ const QString kInsereMovimento = QStringLiteral(
     "INSERT INTO %1 (IdProduto, TipoEntMov, IdEntidade, DataMov, TipoOpMov, QtInMov, QtOutMov, PvPMov, ValInMov, ValOutMov, IdDocQtMov, "
     "IdDocValMov, IdLinDocQtMov, IdLinDocValMov, CustoVendaMov, IntCTBMov, ControloUser, ControloData, Registo, ActCVMov, ProcMov, "
     "IdArmazemMov, PCOpMov, IdProdPaiMov, IdLote) VALUES %2");
+const QString kMovimentosNaoGravados = QStringLiteral("(I31)-Falha ao adiccionar os movimentos do documento.");
 const QString kLinhaMovimento = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?)");
 } // namespace
 
@@ -147,14 +148,14 @@ bool clsMoveStock::GravarMovimentosAdiados()
                 sql, valores.mid(i * kValores, n * kValores),
                 [this, n](long long linhasEscritas, const db::Recordset&) {
                     if (linhasEscritas == n) return QString();
-                    recusa(QStringLiteral("(I31)-Falha ao adiccionar os movimentos do documento."));
+                    recusa(kMovimentosNaoGravados);
                     return msgErro_;
                 },
                 [this](const db::DbError& e) { return msgErro_ = QStringLiteral("FALHA AO GRAVAR STOCK") + QChar(13) + e.description(); });
             continue;
         }
         if (exec(sql, valores.mid(i * kValores, n * kValores)) != n) {
-            recusa(QStringLiteral("(I31)-Falha ao adiccionar os movimentos do documento."));
+            recusa(kMovimentosNaoGravados);
             return false;
         }
     }
