@@ -44,7 +44,7 @@ lista() { # <log> <label>
       if (texto ~ /^(PREPARE|DEALLOCATE)/) next
       texto = substr(texto, 1, 100)
       if (fase == "execute") { n[texto]++; ex[texto] += ms } else bi[texto] += ms
-      if (fase == "execute" && texto ~ /^(WITH n AS \()?UPDATE TipoDocumento SET NumUltDoc/) vendas++
+      if (fase == "execute" && texto ~ /^(WITH [nc] AS \()?UPDATE TipoDocumento SET NumUltDoc/) vendas++
     }
     END {
       if (!vendas) { print lado " | no sale in the log"; exit 1 }

@@ -568,7 +568,7 @@ VendaRecolha::Numeracao VendaRecolha::NumerarNumaInstrucao(QString& mensagem, db
     }
     p += pOrdem;
     const QString txtNum = Cls2004Numeracao::FormatarNumeroSql(numero, t.FormatoDoc(), 50, p);
-    p << qlonglong(mIdDocumento) << qlonglong(t.IdTipoDoc()) << qlonglong(mIdDocumento) << qlonglong(t.IdTipoDoc()) << qlonglong(mIdDocumento);
+    p << qlonglong(mIdDocumento) << qlonglong(t.IdTipoDoc()) << qlonglong(mIdDocumento);
     const QString colunas = clsEditarDoc::ColunasCadeiaFT(cn.motor());
     const QString sql =
         QStringLiteral("WITH c AS (") + contador + u')' + reserva + QStringLiteral(", o AS (") + ordem
@@ -577,10 +577,10 @@ VendaRecolha::Numeracao VendaRecolha::NumerarNumaInstrucao(QString& mensagem, db
         + colunas
         + QStringLiteral(", CAST(CASE WHEN EXISTS (SELECT 1 FROM o) THEN 1 ELSE 0 END AS INTEGER) AS Fora) "
                          "SELECT c.NumUltDoc, c.DestTipoDoc, ")
-        + reservado + QStringLiteral(", x.* FROM c LEFT JOIN (SELECT * FROM u UNION ALL SELECT ")
+        + reservado + QStringLiteral(", x.* FROM c LEFT JOIN (SELECT * FROM u UNION ALL SELECT * FROM (SELECT ")
         + colunas
-        + QStringLiteral(", 0 AS Fora FROM Documento WHERE IdTipoDoc = ? AND IdDocumento <> ? AND NumDocumento = (SELECT MAX(NumDocumento) "
-                         "FROM Documento WHERE IdTipoDoc = ? AND IdDocumento <> ? AND NumDocumento < %1)) AS x ON TRUE ORDER BY x.Numero DESC")
+        + QStringLiteral(", 0 AS Fora FROM Documento WHERE IdTipoDoc = ? AND IdDocumento <> ? AND NumDocumento < %1 ORDER BY NumDocumento DESC "
+                         "LIMIT 1) AS a) AS x ON TRUE ORDER BY x.Numero DESC")
               .arg(numero);
     try {
         db::Recordset rs;
@@ -687,12 +687,10 @@ bool VendaRecolha::NumerarTarde(QString& mensagem, bool& ordemVista, db::Lote* a
             const QString fora = QStringLiteral("CAST(CASE WHEN EXISTS (SELECT 1 FROM o) THEN 1 ELSE 0 END AS INTEGER) AS Fora");
             const db::Recordset rs = cn.QueryFixa(
                 QStringLiteral("WITH o AS (") + ordem + QStringLiteral("), u AS (") + sql + QStringLiteral(" RETURNING ") + colunas + QStringLiteral(", ")
-                    + fora + QStringLiteral(") SELECT * FROM u UNION ALL SELECT ") + colunas
-                    + QStringLiteral(", 0 AS Fora FROM Documento WHERE IdTipoDoc = ? AND IdDocumento <> ? AND NumDocumento = (SELECT MAX(NumDocumento) "
-                                     "FROM Documento WHERE IdTipoDoc = ? AND IdDocumento <> ? AND NumDocumento < ?) ORDER BY Numero DESC"),
-                pOrdem + v
-                    + QVariantList{qlonglong(t.IdTipoDoc()), qlonglong(mIdDocumento), qlonglong(t.IdTipoDoc()), qlonglong(mIdDocumento),
-                                   qlonglong(mNumeroDocumento)});
+                    + fora + QStringLiteral(") SELECT * FROM u UNION ALL SELECT * FROM (SELECT ") + colunas
+                    + QStringLiteral(", 0 AS Fora FROM Documento WHERE IdTipoDoc = ? AND IdDocumento <> ? AND NumDocumento < ? ORDER BY NumDocumento DESC "
+                                     "LIMIT 1) AS a ORDER BY Numero DESC"),
+                pOrdem + v + QVariantList{qlonglong(t.IdTipoDoc()), qlonglong(mIdDocumento), qlonglong(mNumeroDocumento)});
             if (!rs.ok()) throw db::DbError(-1, rs.error());
             if (rs.Eof() || rs.Long(QStringLiteral("Numero")) != mNumeroDocumento) {
                 mensagem = QStringLiteral("GRAVAR CABEÇALHO: documento não encontrado.");

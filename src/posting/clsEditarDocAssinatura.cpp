@@ -123,7 +123,10 @@ QString assinaSoSobre(const db::cls2004MotorSQL& m, qint64 tipo, qint32 numero, 
 {
     // Text compared byte for byte (the engines' text columns fold case and accents).
     const auto exacto = [&](const QString& e) { return m.isSQLite() ? e + QStringLiteral(" COLLATE BINARY") : QStringLiteral("CAST(%1 AS TEXT)").arg(e); };
-    QString sql = QStringLiteral("IdTipoDoc = ? AND NumDocumento = ? AND ") + exacto(QStringLiteral("COALESCE(DataEmiDocumento, '')"))
+    // The row is the one its key finds; its type and number are checked on it, not looked up:
+    // on a company's new tables an index of the type ties with the key's in the plan the server
+    // keeps, and that plan reads every document of the series at every sale.
+    QString sql = QStringLiteral("IdTipoDoc + 0 = ? AND NumDocumento + 0 = ? AND ") + exacto(QStringLiteral("COALESCE(DataEmiDocumento, '')"))
                 + QStringLiteral(" = COALESCE(?, '') AND ") + exacto(QStringLiteral("COALESCE(%1, '')").arg(m.TextoDataHoraT(QStringLiteral("InsertDate"))))
                 + QStringLiteral(" = COALESCE(?, '') AND COALESCE(TotDoc, 0) = ? AND ");
     v << qlonglong(tipo) << qlonglong(numero) << f.emitido << f.gravado << QVariant::fromValue(f.total);
@@ -131,16 +134,18 @@ QString assinaSoSobre(const db::cls2004MotorSQL& m, qint64 tipo, qint32 numero, 
     // signed previous document; else that one. A text for each case, chosen here: in one text
     // the case was a value's, and once the server had the table's statistics it planned the
     // statement anew at every sale (a plan made with the value drops the other case).
-    const QString anterior = QStringLiteral("(SELECT 1 FROM Documento AS P WHERE P.IdTipoDoc = ? AND P.NumDocumento = (SELECT MAX(Q.NumDocumento) "
-                                            "FROM Documento AS Q WHERE Q.IdTipoDoc = ? AND Q.NumDocumento < ?) AND ");
+    // The previous one is the first found going down the series' index from this number (an
+    // equality with the highest lower number ties with the index of the type on new tables).
+    const QString anterior = QStringLiteral("(SELECT 1 FROM (SELECT P.SAFT_Assinatura FROM Documento AS P WHERE P.IdTipoDoc = ? AND P.NumDocumento < ? "
+                                            "ORDER BY P.NumDocumento DESC LIMIT 1) AS P WHERE ");
     const QString mesma = QStringLiteral("EXISTS ") + anterior + exacto(QStringLiteral("trim(COALESCE(P.SAFT_Assinatura, ''))")) + QStringLiteral(" = COALESCE(?, ''))");
     if (f.anterior.isEmpty()) {
         sql += QStringLiteral("(NOT EXISTS ") + anterior + QStringLiteral("length(trim(COALESCE(P.SAFT_Assinatura, ''))) > 0) OR ") + mesma + u')';
-        v << qlonglong(tipo) << qlonglong(tipo) << qlonglong(numero);
+        v << qlonglong(tipo) << qlonglong(numero);
     } else {
         sql += mesma;
     }
-    v << qlonglong(tipo) << qlonglong(tipo) << qlonglong(numero) << f.anterior;
+    v << qlonglong(tipo) << qlonglong(numero) << f.anterior;
     return sql;
 }
 

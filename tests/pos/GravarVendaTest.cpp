@@ -14,10 +14,14 @@
 #include "support/Montantes.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QThread>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <set>
@@ -822,6 +826,50 @@ TEST_P(GravarVendaTest, PerguntasSimNaoLeemSemEscrever)
         EXPECT_EQ(c.pergunta(), c.resposta) << tipo.DescErro().toStdString();
         EXPECT_EQ(kvtest::linhasEscritas(cn()), antes);
     }
+}
+
+// The plans a sale point keeps for the numbering's and the signature's statements find the
+// documents they name by key, on a company just made as on one in use: a plan that looked
+// them up by the index of the type alone (a tie with the key's on new tables) read every
+// document of the series at every sale from then on.
+TEST_P(GravarVendaTest, OsPlanosGuardadosDaVendaLeemOsDocumentosPelaChave)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "the plans a PostgreSQL session keeps for its prepared statements";
+    auto p = posto(cn());
+    for (int i = 0; i < 7; ++i) {
+        preparaConta(cn(), p->venda);
+        QString msg;
+        ASSERT_TRUE(grava(p->venda, msg)) << i << ": " << msg.toStdString();
+    }
+    const db::Recordset ps = cn().Query(QStringLiteral(
+        "SELECT name, cardinality(parameter_types) AS n, statement FROM pg_prepared_statements "
+        "WHERE statement LIKE '%WITH l AS (UPDATE LinhaDocumento SET Registo = Registo%' OR statement LIKE '%WITH c AS (UPDATE TipoDocumento SET NumUltDoc%'"));
+    // The numbering's, and the signature's two (the series' first signed document, and the rest).
+    ASSERT_EQ(ps.RecordCount(), 3);
+    ASSERT_GE(cn().Execute(QStringLiteral("SET plan_cache_mode = force_generic_plan")), 0) << cn().lastError().toStdString();
+    // Every scan of Documento in the plan: by its key or by series and number, or by the index of
+    // the type with a date (the series' order check: the documents dated after this one).
+    std::function<void(const QJsonObject&, const std::string&)> confere = [&](const QJsonObject& no, const std::string& qual) {
+        const QString tipo = no.value(QStringLiteral("Node Type")).toString();
+        if (tipo.contains(QLatin1String("Scan")) && no.value(QStringLiteral("Relation Name")).toString() == QLatin1String("documento")) {
+            const QString indice = no.value(QStringLiteral("Index Name")).toString();
+            const QString cond = no.value(QStringLiteral("Index Cond")).toString();
+            EXPECT_TRUE(tipo.contains(QLatin1String("Index"))) << qual << ": " << tipo.toStdString();
+            EXPECT_TRUE(indice == QLatin1String("documento_pkey") || indice == QLatin1String("chavedocumentonumero")
+                        || (indice == QLatin1String("ix_documento_tipodata") && cond.contains(QLatin1String("dataemidocumento"))))
+                << qual << ": " << indice.toStdString() << " " << cond.toStdString();
+        }
+        for (const QJsonValue& f : no.value(QStringLiteral("Plans")).toArray()) confere(f.toObject(), qual);
+    };
+    for (db::Recordset r = ps; !r.Eof(); r.MoveNext()) {
+        QStringList nulos;
+        for (long long i = 0; i < r.Long("n"); ++i) nulos << QStringLiteral("NULL");
+        const QString plano = cn().Scalar(QStringLiteral("EXPLAIN (FORMAT JSON) EXECUTE %1(%2)").arg(r.Text("name"), nulos.join(u','))).toString();
+        const QJsonDocument j = QJsonDocument::fromJson(plano.toUtf8());
+        ASSERT_TRUE(j.isArray()) << plano.toStdString();
+        confere(j.array().at(0).toObject().value(QStringLiteral("Plan")).toObject(), r.Text("statement").left(40).toStdString());
+    }
+    cn().Execute(QStringLiteral("RESET plan_cache_mode"));
 }
 
 TEST_P(GravarVendaTest, DoisPostosNaMesmaSerieTemNumerosSeguidosEACadeiaValida)
