@@ -99,7 +99,6 @@ db::Recordset clsMoveStock::linhasEscritas(qint32 idDocumento, const Coluna* ini
     for (const Linha& l : linhas)
         if (l.IdProduto > 0 && !produtos.contains(qlonglong(l.IdProduto))) produtos << qlonglong(l.IdProduto);
     if (produtos.isEmpty()) return db::Recordset::deValores(nomes, {});
-    if (!adoST_) throw db::DbError(3709, QStringLiteral("The connection cannot be used to perform this operation."));
     qsizetype lugares = 8;
     while (lugares < produtos.size()) lugares *= 2;
     while (produtos.size() < lugares) produtos << produtos.constLast();
