@@ -14,6 +14,8 @@ namespace documents {
 namespace {
 // The series' state at the tax authority of a series in use (as the demo's series have it).
 constexpr int kSerieActiva = 1;
+// The tax authority's validation code: letters and digits, 8 at least; the column holds 30.
+constexpr int kCodigoATMinimo = 8, kCodigoATMaximo = 30;
 } // namespace
 
 QString SerieVenda::texto() const
@@ -69,12 +71,20 @@ bool NovaSerie(db::Connection& cn, qint32 idFechada, const QString& serieDada, c
     if (serie.size() > 20 || !letrasAlgarismos.match(serie).hasMatch())
         return recusa(QStringLiteral("A série %1 tem caracteres que uma série não pode ter (só letras e algarismos).").arg(serieDada.trimmed()));
     if (codigo.isEmpty()) return recusa(QStringLiteral("Escreva o código de validação que a AT deu à série nova."));
-    if (codigo.size() > 30 || !letrasAlgarismos.match(codigo).hasMatch())
+    if (codigo.size() > kCodigoATMaximo || !letrasAlgarismos.match(codigo).hasMatch())
         return recusa(QStringLiteral("O código de validação da AT só tem letras e algarismos: %1 não serve.").arg(codigoDado.trimmed()));
+    // The AT gives each series a code of at least 8 letters and digits; a shorter one is
+    // mistyped, and every ATCUD printed with it would be refused.
+    if (codigo.size() < kCodigoATMinimo)
+        return recusa(QStringLiteral("O código de validação da AT tem pelo menos %1 letras e algarismos: %2 não serve.")
+                          .arg(kCodigoATMinimo)
+                          .arg(codigoDado.trimmed()));
 
     db::Transaccao t(cn);
     if (!t.ok()) return recusa(cn.lastError());
-    db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT * FROM TipoDocumento WHERE IdTipoDoc = ?"), {idFechada});
+    // Locked to the end: two supervisors going on from the same closed series one after the
+    // other, the second sees the first's series and code.
+    db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT * FROM TipoDocumento WHERE IdTipoDoc = ?") + cn.motor().ParaActualizar(), {idFechada});
     if (!rs.ok()) return recusa(rs.error());
     if (rs.Eof()) return recusa(QStringLiteral("O tipo de documento %1 não existe.").arg(idFechada));
     const QString cod = rs.Text(QStringLiteral("CodTipoDoc")).trimmed();
@@ -84,6 +94,15 @@ bool NovaSerie(db::Connection& cn, qint32 idFechada, const QString& serieDada, c
     const QVariant existe = cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM TipoDocumento WHERE CodTipoDoc = ? AND UPPER(SerieTipoDoc) = ?"), {cod, serie});
     if (!existe.isValid()) return recusa(cn.lastError());
     if (existe.toInt() > 0) return recusa(QStringLiteral("A série %1 %2 já existe: escolha outra.").arg(cod, serie));
+    // A code is one series' own: the ATCUD is the code and the number, so a second series with
+    // the code prints again the ATCUDs of the first (the closed series' own code included).
+    db::Recordset comCodigo = cn.OpenRecordset(QStringLiteral("SELECT CodTipoDoc, SerieTipoDoc FROM TipoDocumento WHERE UPPER(TRIM(ATSerieTipoDoc)) = ? "
+                                                              "ORDER BY IdTipoDoc"),
+                                               {codigo});
+    if (!comCodigo.ok()) return recusa(comCodigo.error());
+    if (!comCodigo.Eof())
+        return recusa(QStringLiteral("O código de validação %1 já é o da série %2 %3: cada série tem o seu, dado pela AT quando a série lá é comunicada.")
+                          .arg(codigo, comCodigo.Text(0).trimmed(), comCodigo.Text(1).trimmed()));
     // A series a restore took away with its type is still the company's: its numbers were printed.
     if (cn.TableExists(QStringLiteral("HistoricoRestauros"))) {
         const QVariant usada = cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM HistoricoRestauros WHERE TRIM(CodTipoDoc) = ? AND UPPER(TRIM(SerieTipoDoc)) = ?"),

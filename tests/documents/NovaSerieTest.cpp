@@ -1,7 +1,7 @@
 // A closed series goes on in a new one: its own row, the closed type's settings and users, from
 // n.º 1, with its validation code and the seal the numbering checks; refused (nothing written)
-// for a series that is open, already exists or is no series, or a code that is no code; and a
-// failure at any of its statements leaves nothing.
+// for a series that is open, already exists or is no series, or a code that is no code or is
+// already another series'; and a failure at any of its statements leaves nothing.
 #include "DocumentosDb.h"
 #include "base/CopiaSeguranca.h"
 #include "base/ValoresPrograma.h"
@@ -47,6 +47,9 @@ TEST_P(NovaSerieTest, RefusesWhatIsNoWayOnAndWritesNothing)
         {"the closed series itself, in other case", true, "a", "DEMOFSB1", "A série FS A já existe"},
         {"no code", true, "B", " ", "Escreva o código de validação"},
         {"a code with a dash", true, "B", "DEMO-FS", "só tem letras e algarismos"},
+        {"a code shorter than the AT's", true, "B", "X1", "pelo menos 8 letras e algarismos: X1 não serve"},
+        {"the closed series' own code, in other case", true, "B", " demofs01 ", "O código de validação DEMOFS01 já é o da série FS A"},
+        {"another type's code", true, "B", "DEMOFR01", "já é o da série FR A"},
         {"a series a restore took away with its type", true, "c", "DEMOFSC1", "A série FS C já foi usada"},
     };
     ASSERT_GE(cnDono().Execute("INSERT INTO HistoricoRestauros (NumRestauro, DataRestauro, IdTipoDoc, CodTipoDoc, SerieTipoDoc, NumUltDoc, FechaSerie) "

@@ -55,16 +55,26 @@ void sairEmpresa(Jornada& j)
 }
 
 // The stopped series `parada` chosen on "Configurar Empresa", "Séries", its new series made
-// with its validation code; what the screen said.
-QString criaSerieDaParada(Jornada& j, const QString& parada, const QString& serie, const QString& codigo)
+// with its validation code; what the screen said. Each of `recusados` is tried first, and what
+// the screen said of each goes to *recusas.
+QString criaSerieDaParada(Jornada& j, const QString& parada, const QString& serie, const QString& codigo,
+                          const QStringList& recusados = {}, QStringList* recusas = nullptr)
 {
     configurarEmpresa(j, QStringLiteral("Séries"));
     if (!j.listas().contains(parada)) j.escolheOpcao(parada);
     const QString listada = j.listas().join(u'\n');
     j.tocaCampo(0);
     j.escreve(serie);
-    j.tocaCampo(1);
-    j.escreve(codigo);
+    for (const QString& c : recusados + QStringList{codigo}) {
+        j.tocaCampo(1);
+        j.tecla(Qt::Key_A, Qt::ControlModifier);
+        j.escreve(c);
+        if (c == codigo) break;
+        j.toca(QStringLiteral("Criar série nova"));
+        if (recusas) *recusas << esperaTextoSerie(j, QStringLiteral("não foi criada"));
+        j.foto(QStringLiteral("serie-codigo-recusado"));
+        j.toca(QStringLiteral("Fechar"));
+    }
     j.toca(QStringLiteral("Criar série nova"));
     const QString criada = esperaTextoSerie(j, QStringLiteral("criada"));
     j.toca(QStringLiteral("Fechar"));
@@ -144,19 +154,27 @@ TEST_P(SeriesJornada, LinhaAssinadaPorForaParaASerie)
 
     // The supervisor makes FS B from the stopped series on "Séries" and sells in it: nothing is
     // chained onto the forged row, FS B's chain starts anew, FS A is closed.
+    // The stopped series' own code and another type's would print ATCUDs already printed; a
+    // code shorter than the AT's is mistyped: each is refused, saying why.
     QString serie;
+    QStringList recusas;
     r = j.corre({}, [&](Jornada& j) {
         esperaTextoSerie(j, QStringLiteral("parada neste posto"));
         fechaAvisoSerie(j);
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         serie = criaSerieDaParada(j, QStringLiteral("FS A - Fatura Simplificada (fechada no n.º %1)").arg(ultimo), QStringLiteral("B"),
-                                  QStringLiteral("DEMOFSB1"));
+                                  QStringLiteral("DEMOFSB1"), {QStringLiteral("demofs01"), QStringLiteral("DEMOFT01"), QStringLiteral("X1")},
+                                  &recusas);
         jornada::actualizaConfiguracoes(j);
         jornada::cafePeloTotal(j, QStringLiteral("8"));
         j.terminaPrograma();
     });
     EXPECT_EQ(r, 0) << j.registo().toStdString();
     EXPECT_TRUE(serie.contains(QStringLiteral("Série FS B criada"))) << serie.toStdString();
+    ASSERT_EQ(recusas.size(), 3);
+    EXPECT_TRUE(recusas[0].contains(QStringLiteral("O código de validação DEMOFS01 já é o da série FS A"))) << recusas[0].toStdString();
+    EXPECT_TRUE(recusas[1].contains(QStringLiteral("O código de validação DEMOFT01 já é o da série FT A"))) << recusas[1].toStdString();
+    EXPECT_TRUE(recusas[2].contains(QStringLiteral("tem pelo menos 8 letras e algarismos: X1 não serve"))) << recusas[2].toStdString();
     EXPECT_EQ(jornada::numerosDosTaloes(j).value(jornada::numerosDosTaloes(j).size() - 1), QStringLiteral("FS B/1"));
     EXPECT_EQ(verificaPrimeiro(j, QStringLiteral("FS B/1")), QString());
     EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento > %2").arg(tipo).arg(ultimo + 1)).toInt(), 0);
