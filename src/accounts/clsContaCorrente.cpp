@@ -138,6 +138,14 @@ QString clsContaCorrente::falhaEntrada(const QString& motivo)
     return DescErro;
 }
 
+QString clsContaCorrente::falhaContagem(int16_t tipo)
+{
+    Erro = 1;
+    const char* codigo = tipo == 1 ? "CC-204" : tipo == 2 ? "CC-203" : "CC-202";
+    DescErro = u'[' + QLatin1String(codigo) + QStringLiteral("] Falha ao Inserir Movimento na Conta Corrente");
+    return DescErro;
+}
+
 // Nothing of the posting reads or changes the entry before the batch runs: no bill, no link
 // to an older movement, no movement processed again, no responsibility paid at once.
 bool clsContaCorrente::entradaSoNoLote(const LancamentoCC& l, int16_t natureza)
@@ -181,7 +189,7 @@ bool clsContaCorrente::LancarContaCorrente(const LancamentoCC& l)
                     const QString sql = c.InsertText(QStringLiteral("CCorrente"), comId, v);
                     Lote->junta(
                         sql, v,
-                        [this](long long n, const db::Recordset&) { return n == 1 ? QString() : falhaEntrada({}); },
+                        [this, tipo](long long n, const db::Recordset&) { return n == 1 ? QString() : falhaContagem(tipo); },
                         [this](const db::DbError& e) { return falhaEntrada(e.description()); });
                     novo = int32_t(reservado);
                 } else if (ok) {

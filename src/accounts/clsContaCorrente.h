@@ -139,6 +139,8 @@ public:
 private:
     static bool entradaSoNoLote(const LancamentoCC& l, int16_t natureza);
     QString falhaEntrada(const QString& motivo);
+    // The entry's insert touched no row or more than one: the text of its posting kind.
+    QString falhaContagem(int16_t tipo);
     int32_t ProcurarIdCC(int32_t idTipoDoc, int32_t numDoc);
     // GravarCreditoEntidade in two halves: the update (false, with the reason, when refused
     // before any SQL) and the answer to its count of rows.

@@ -4,6 +4,7 @@
 #include "platform/Twips.h"
 #include "widgets/TouchPlatform.h"
 
+#include <QAbstractItemDelegate>
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QInputDevice>
@@ -882,6 +883,42 @@ void GrelhaDV::TerminaEdicao(const QVariant& valor, bool gravar)
     const int d = LinhaDados(linha);
     if (gravar && d >= 0 && fonte_->Escreve(d, colunas_[size_t(coluna - 1)].CampoDados, valor))
         emit modelo_->dataChanged(modelo_->index(linha, 0), modelo_->index(linha, ColunasCount() - 1));
+}
+
+namespace {
+// The toolkit's own editor of a view, committed and closed through its delegate.
+void confirmaEditorProprio(QAbstractItemView* v)
+{
+    // Index widgets and persistent editors stay: only the editor of a cell being typed.
+    const QModelIndex i = v->currentIndex();
+    QWidget* editor = i.isValid() && !v->isPersistentEditorOpen(i) ? v->indexWidget(i) : nullptr;
+    QAbstractItemDelegate* d = editor ? v->itemDelegateForIndex(i) : nullptr;
+    if (!d) return;
+    emit d->commitData(editor);
+    emit d->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+} // namespace
+
+bool GrelhaDV::ConfirmaEdicao()
+{
+    confirmaEditorProprio(this);
+    if (edicaoLinha_ < 0 || !AceitaEdicao) return true;
+    return AceitaEdicao(edicaoColuna_);
+}
+
+bool ConfirmaEdicoes(QWidget* ecra)
+{
+    if (!ecra) return true;
+    QList<QAbstractItemView*> vistas = ecra->findChildren<QAbstractItemView*>();
+    if (auto* v = qobject_cast<QAbstractItemView*>(ecra)) vistas.prepend(v);
+    for (QAbstractItemView* v : vistas) {
+        if (auto* g = qobject_cast<GrelhaDV*>(v)) {
+            if (!g->ConfirmaEdicao()) return false;
+        } else {
+            confirmaEditorProprio(v);
+        }
+    }
+    return true;
 }
 
 void GrelhaDV::keyPressEvent(QKeyEvent* e)

@@ -148,6 +148,14 @@ public:
     bool EdicaoExterna = false;
     void IniciaEdicao(int linha, int coluna);
     void TerminaEdicao(const QVariant& valor, bool gravar = true);
+    // The column (from 1) whose external edit is open; 0 when none.
+    int ColunaEmEdicao() const { return edicaoLinha_ >= 0 ? edicaoColuna_ : 0; }
+    // Takes the open external edit as its Enter would (the column given); false when the
+    // value is refused and the editor stays open. Unset: the edit is left as it is.
+    std::function<bool(int coluna)> AceitaEdicao;
+    // The open edit, the external one or the toolkit's own editor, taken before the screen
+    // reads its cells; false when the value is refused.
+    bool ConfirmaEdicao();
 
     // A header click sorts on that column (again: the other way).
     bool OrdenaNoCabecalho = false;
@@ -214,5 +222,10 @@ private:
     ModeloGrelhaDV* modelo_;
     QTableView* fixa_ = nullptr;
 };
+
+// Every open cell edit of the screen's grids taken, as a save key must before it reads the
+// cells (a touch key takes no focus, so the editor never hears it leave). False when a value
+// is refused: the save stops there.
+bool ConfirmaEdicoes(QWidget* ecra);
 
 } // namespace widgets

@@ -350,6 +350,7 @@ void frm2004VerColunas::SeleccionaTodas(bool ver)
 bool frm2004VerColunas::Aplicar(bool guardar)
 {
     if (!grid) return false;
+    if (!ConfirmaEdicoes(linhas_)) return false;
     bool algum = false;
     for (int r = 0; r < linhas_->rowCount(); ++r) algum = algum || linhas_->item(r, 1)->checkState() == Qt::Checked;
     if (!algum) {

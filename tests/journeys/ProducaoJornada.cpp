@@ -24,6 +24,7 @@ TEST_P(ProducaoJornada, DocumentoDaFaseGravadoEConcluido)
     const double tabuas = j.valor(QStringLiteral("SELECT A.QtStockProduto FROM ArmProd AS A INNER JOIN Produto AS P ON A.IdProduto = P.IdProduto "
                                                  "WHERE P.RefProduto = 'TAB001'")).toDouble();
     QList<QStringList> fases;
+    QString saida;
     const int r = j.corre({QStringLiteral("PROD")}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         j.esperaJanela(QStringLiteral("KRAVELO"), 60000);
@@ -89,9 +90,13 @@ TEST_P(ProducaoJornada, DocumentoDaFaseGravadoEConcluido)
         if (!j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Menu de opções"));
         j.toca(QStringLiteral("Geral"));
         j.toca(QStringLiteral("Terminar Programa"));
+        j.esperaJanela(QStringLiteral("frmStop"));
+        saida = j.ecra();
         j.toca(QStringLiteral("Regressar ao Linux"));
     });
     EXPECT_EQ(r, 0);
+    // The production terminal has no till: leaving speaks of none.
+    EXPECT_FALSE(saida.contains(QStringLiteral("o caixa está aberto"))) << saida.toStdString();
     // The confirmed order and its scheduled phases, by name.
     ASSERT_FALSE(fases.isEmpty());
     for (const QStringList& f : fases) EXPECT_TRUE(f.contains(QStringLiteral("Confirmada")) && f.contains(QStringLiteral("Agendada"))) << f.join(u'|').toStdString();

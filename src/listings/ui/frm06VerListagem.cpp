@@ -388,6 +388,11 @@ void frm06VerListagem::constroi()
             GridEX1->IniciaEdicao(linha, coluna);
     });
     GridEX1->EdicaoExterna = !isolada_;
+    GridEX1->AceitaEdicao = [this](int) {
+        if (auto* t = qobject_cast<QLineEdit*>(editor_)) emit t->editingFinished();
+        else if (auto* d = qobject_cast<QDateEdit*>(editor_)) emit d->editingFinished();
+        return true;
+    };
     setMinimumSize(733, 480); // 11000 x 7200 twips
     DimensionaJanela(false);
     MostraPainel(0);
@@ -957,6 +962,8 @@ void frm06VerListagem::MostraPainel(int modo)
 
 void frm06VerListagem::Ferramenta(const QString& k)
 {
+    // A key of the bar takes no focus: a cell being edited is written before it acts.
+    widgets::ConfirmaEdicoes(this);
     const bool linhas = GridEX1->LinhasCount() > 0;
     if (k == u"REFRESCAR") InicializaGrelha(false);
     else if (k == u"COLUNAS") {

@@ -513,7 +513,8 @@ QString frmRecolha::AvisoSaida()
 {
     // What leaving now leaves behind, read before the question: an open till, accounts unpaid.
     QStringList partes;
-    if (sessao().SessaoON()) partes << QStringLiteral("o caixa está aberto");
+    // A production terminal counts as always in session without a till: none to speak of.
+    if (!DV2004RotinasBase::Valores().ModoProducao && sessao().SessaoON()) partes << QStringLiteral("o caixa está aberto");
     int contas = 0;
     try {
         contas = ContaMesa::ContasComLinhas(ligacao());

@@ -315,6 +315,14 @@ void frmDocumentoAuto::constroiEcra()
         if (mostrar) CarregaEditorCelula(c);
         ColocaEditorCelula(c, r, mostrar);
     });
+    // A save key touched with a cell's editor open takes the value as Enter would.
+    GridLinhasDoc->AceitaEdicao = [this](int c) {
+        QWidget* e = Editor(c);
+        if (!e || !e->isVisible()) return true;
+        if (c == cRef && !ValidaReferenciaProduto()) return false;
+        fechaEditor(c, true);
+        return true;
+    };
     connect(GridLinhasDoc, &widgets::GrelhaDV::CabecalhoColunaClick, this, [this](int) {
         if (MostraMsgBox(QStringLiteral("Ordenar Linhas do Documento por Referência.") + QChar(13) + QStringLiteral("(ATENÇÃO: Esta operação NÃO pode ser ANULADA)"),
                          33, kTitulo)
@@ -589,6 +597,7 @@ void frmDocumentoAuto::DefinirModoEcra(int modo)
 
 void frmDocumentoAuto::PressBotao(int indice)
 {
+    if ((indice == 0 || indice == 4) && !widgets::ConfirmaEdicoes(this)) return;
     switch (indice) {
     case 0:
         if (ValidarGravarDocumento(true)) hide();
