@@ -128,9 +128,9 @@ QString desacertoLinha(const LinhaFigura& l, const Regras& r, bool convertido, i
         // charges beyond the price stand in the gross.
         const Currency guardado = l.ivaIncluido ? l.base + l.iva + l.descontos : l.iliquido;
         const Currency restado = l.iliquido + Regras::ivaDe(l.iliquido, l.taxa);
-        // A unit price printed to the cent from one of more decimals (or a gross spread from a
-        // total over the lines) moves the gross by up to a cent.
-        const long long folga = 2 * umaLinha + conversao + std::llabs(static_cast<long long>(l.quant)) + 1;
+        // One rounding of the printed line, whatever the quantity: its gross and, with VAT, its
+        // value and VAT each rounded once (and one per value converted).
+        const long long folga = 2 * umaLinha + conversao + 1;
         const auto confere = [&](Currency v) { return distancia(v, bruto) <= folga || distancia(v - l.custos, bruto) <= folga; };
         if (!confere(guardado) && !(l.ivaIncluido && confere(restado)))
             return nome + QStringLiteral(": %1 x %2 dá %3, a linha tem %4").arg(quantTexto(l.quant), euros(l.pvp), euros(bruto), euros(guardado));
@@ -193,6 +193,30 @@ QString desacerto(const FigurasDocumento& f)
             if (distancia(somas.first, somas.second) > r.meia + 1)
                 return recusa(QStringLiteral("IVA a %1: as linhas valem %2, impressas somam %3")
                                   .arg(taxaTexto(Currency::fromRaw(chave)), guardado(somas.first), euros(somas.second)));
+    }
+
+    // Converted from another currency, each line's VAT may stray by its conversion's rounding;
+    // over a rate's lines those strays add up to no more than one rounding of the whole rate.
+    if (f.convertido) {
+        std::map<long long, std::pair<Currency, Currency>> desvios; // by rate: lines' VAT, rate x base
+        const int c = std::clamp(f.casasImpressas, 0, 4);
+        for (const LinhaFigura& l : f.detalhe) {
+            // What the line's VAT is in the company's own currency: rate x base, or that rounded
+            // to what it prints (the VAT taken out of a VAT-inclusive value, likewise).
+            const Currency valor = l.base + l.iva;
+            const Currency exacto = l.ivaIncluido ? valor - Currency::fromDouble(valor.toDouble() / (1.0 + l.taxa.toDouble() / 100.0))
+                                                  : Regras::ivaDe(l.base, l.taxa);
+            const Currency impresso = platform::arredonda(exacto, c, platform::Rounding::HalfUp);
+            const Currency proprio = distancia(l.iva, exacto) <= distancia(l.iva, impresso) ? exacto : impresso;
+            auto& [iva, devido] = desvios[l.taxa.raw()];
+            iva += l.iva;
+            devido += proprio;
+        }
+        for (const auto& [chave, d] : desvios) {
+            const Currency taxa = Currency::fromRaw(chave);
+            if (distancia(d.first, d.second) > r.porLinha(taxa))
+                return recusa(QStringLiteral("IVA a %1: as linhas somam IVA %2, à taxa dão %3").arg(taxaTexto(taxa), euros(d.first), euros(d.second)));
+        }
     }
 
     Currency basesLinhas, ivaLinhas;

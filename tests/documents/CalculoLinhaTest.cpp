@@ -179,6 +179,14 @@ TEST(CalculoValores, RoundingRoutines)
     EXPECT_EQ(CalculaIva(0, C("17.1"), C("0.23"), 2), C("3.93"));
     EXPECT_EQ(CalculaIva(1, C("17.1"), C("0.23"), 2), Currency());
     EXPECT_EQ(CalculaIvaIncluido(0, C("3.69"), 0.23, 2), C("0.69"));
+    // A VAT that falls on half a cent goes up, even where the cent below is even.
+    struct Empate { const char* valor; const char* taxa; bool incluido; const char* iva; };
+    for (const Empate& e : {Empate{"1.50", "0.23", false, "0.35"}, Empate{"0.50", "0.13", false, "0.07"}, Empate{"0.75", "0.06", false, "0.05"},
+                            Empate{"1.31", "0.23", true, "0.25"}, Empate{"1.26", "0.13", true, "0.15"}, Empate{"3.52", "0.13", true, "0.41"}}) {
+        SCOPED_TRACE(e.valor);
+        const Currency iva = e.incluido ? CalculaIvaIncluido(0, C(e.valor), C(e.taxa).toDouble(), 2) : CalculaIva(0, C(e.valor), C(e.taxa), 2);
+        EXPECT_EQ(iva, C(e.iva));
+    }
     EXPECT_EQ(NumeroCasasDecimais(QStringLiteral("#,##0.00")), 2);
     EXPECT_EQ(NumeroCasasDecimais(QStringLiteral("#,##0")), 0);
     EXPECT_EQ(TextoParaMoeda(QStringLiteral(" 12,34567")), C("12.3457"));
