@@ -370,8 +370,13 @@ TEST_P(DiaCaixaJornada, PagamentoDivididoConfirmaOResto)
     ASSERT_EQ(m.size(), 3);
     EXPECT_EQ(m[0].texto(QStringLiteral("CodTipoPagamento")).trimmed(), QStringLiteral("NUM"));
     EXPECT_NEAR(m[0].numero(QStringLiteral("DebMovConta")), 2, 0.001);
+    EXPECT_NEAR(m[0].numero(QStringLiteral("TotalMov")), 2, 0.001);
+    EXPECT_NEAR(m[0].numero(QStringLiteral("TrocoMov")), 0, 0.001);
+    // The card takes the rest it was shown, handed as it is, with no change.
     EXPECT_EQ(m[1].texto(QStringLiteral("CodTipoPagamento")).trimmed(), QStringLiteral("CC"));
     EXPECT_NEAR(m[1].numero(QStringLiteral("DebMovConta")), 2.5, 0.001);
+    EXPECT_NEAR(m[1].numero(QStringLiteral("TotalMov")), 2.5, 0.001);
+    EXPECT_NEAR(m[1].numero(QStringLiteral("TrocoMov")), 0, 0.001);
     EXPECT_NEAR(m[2].numero(QStringLiteral("TotalMov")), 5, 0.001);
     EXPECT_NEAR(m[2].numero(QStringLiteral("TrocoMov")), 4.2, 0.001);
 }

@@ -218,8 +218,16 @@ TEST_P(FichaClienteTest, NIFEPaisVerificadosAntesDeGravar)
         EXPECT_TRUE(f.GravarFicha(false));
         EXPECT_EQ(kvtest::dialogs().messages().join(u'|'), QStringLiteral(AVISO_NIF));
         EXPECT_EQ(valor(QStringLiteral("SELECT NomeEntidade FROM Cliente WHERE CodEntidade = 'K8'")), QStringLiteral("Outro nome"));
-        f.EcrTxt[4] = QStringLiteral("1234567");
-        EXPECT_FALSE(f.GravarFicha(false)) << "a changed NIF is checked";
+        // Read again, as another session would, so that the next save is refused for its NIF
+        // alone: a changed NIF on a card already stored is checked as a new card's.
+        kvtest::dialogs().clear();
+        FichaCliente g = ficha(cn());
+        g.EcrCodigo = QStringLiteral("K8");
+        ASSERT_TRUE(g.CarregaFicha(true));
+        g.EcrTxt[4] = QStringLiteral("1234567");
+        EXPECT_FALSE(g.GravarFicha(false)) << "a changed NIF is checked";
+        EXPECT_EQ(kvtest::dialogs().messages().join(u'|'), QStringLiteral(TAMANHO));
+        EXPECT_EQ(valor(QStringLiteral("SELECT NCTREntidade FROM Cliente WHERE CodEntidade = 'K8'")), QStringLiteral("12345678"));
     }
     // Consents of a customer who is not final are stored as 0.
     FichaCliente f = ficha(cn());

@@ -285,6 +285,45 @@ TEST_P(SessaoUtilizadorTest, TheSessionReadingSeesEveryKindOfChange)
     }
 }
 
+// What the reading of a statement lets through (a temporary index or trigger on a rule's own
+// work table, named out of its kind) still changes the session: the rule is given up with the
+// sale, and the session is as it was.
+TEST_P(SessaoUtilizadorTest, ARuleThatLeavesItsSessionChangedIsGivenUpWithTheSale)
+{
+    const auto S = [](const char* s) { return QString::fromUtf8(s); };
+    const std::vector<QStringList> casos =
+        engine() == db::Engine::SQLite
+            ? std::vector<QStringList>{{S("CREATE TEMP TABLE Z_A (a INTEGER)"), S("CREATE INDEX Rascunho ON Z_A (a)")},
+                                       {S("CREATE TEMP TABLE Z_B (a INTEGER)"), S("CREATE TEMP TRIGGER Rascunho AFTER INSERT ON Z_B BEGIN SELECT 1; END")}}
+            : std::vector<QStringList>{{S("CREATE TEMP TABLE Z_A (a integer)"), S("CREATE INDEX rascunho ON Z_A (a)")}};
+    const QString estado = db::estadoSessao(venda_);
+    ASSERT_FALSE(estado.isEmpty());
+    for (const QStringList& regras : casos) {
+        SCOPED_TRACE(regras.join(QStringLiteral("; ")).toStdString());
+        QString mensagem;
+        EXPECT_FALSE(regra(regras, mensagem));
+        EXPECT_TRUE(mensagem.endsWith(db::mensagemSessaoMudada(QStringLiteral("regra 2")))) << mensagem.toStdString();
+        EXPECT_EQ(db::estadoSessao(venda_), estado);
+    }
+}
+
+// A connection for a feature that only shows writes nothing, whatever its text says: the
+// engine refuses, in Portuguese. The same statement on a writing one (a listing script's) writes.
+TEST_P(SessaoUtilizadorTest, AReadingConnectionWritesNothing)
+{
+    const QString muda = QStringLiteral("UPDATE Produto SET DescProduto = 'Mudado'");
+    {
+        db::LigacaoUtilizador leitura(venda_, db::LigacaoUtilizador::Leitura);
+        ASSERT_TRUE(leitura.ok()) << leitura.erro().toStdString();
+        EXPECT_LT(leitura.cn().Execute(muda), 0);
+        EXPECT_TRUE(leitura.cn().lastError().contains(QStringLiteral("só de leitura"))) << leitura.cn().lastError().toStdString();
+    }
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Produto WHERE DescProduto = 'Mudado'")), QStringLiteral("0"));
+    db::LigacaoUtilizador escrita(venda_);
+    ASSERT_TRUE(escrita.ok()) << escrita.erro().toStdString();
+    EXPECT_GT(escrita.cn().Execute(QStringLiteral("UPDATE Produto SET DescProduto = DescProduto")), 0) << escrita.cn().lastError().toStdString();
+}
+
 KV_ON_BOTH_ENGINES(SessaoUtilizadorTest);
 
 } // namespace
