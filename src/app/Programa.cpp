@@ -15,11 +15,14 @@
 #include "base/ValoresPrograma.h"
 #include "app/AvisoEsperaServidor.h"
 #include "app/ChavesDemo.h"
+#include "app/EmpresaPropria.h"
 #include "ui/DialogosQt.h"
 #include "app/Principal.h"
 #include "app/ServicosPrograma.h"
 #include "ui/frm2004Erro.h"
 #include "config/PostoDemo.h"
+#include "config/clsPostoVenda.h"
+#include "pos/buttonlists/ClsListaProd.h"
 #include "config/RepoeCopia.h"
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
@@ -47,6 +50,7 @@
 #include <cerrno>
 #include <unistd.h>
 #include <sys/stat.h>
+#include <termios.h>
 
 using namespace DV2004RotinasBase;
 
@@ -126,20 +130,31 @@ QString ligacaoDono(const QString& ligacaoPosto, const QString& ficheiroDono, QS
 }
 
 // The company database brought up by its owner, and the sale point's login given a sale
-// point's rights (a company missing is made when criar, with the demo's rows).
-bool preparaServidor(const QString& ligacao, const QString& ficheiroDono, bool criar, QString* error)
+// point's rights (a company missing is made when criar: a shop's own with propria, else the
+// demo; a shop's own is never made where a company already is).
+bool preparaServidor(const QString& ligacao, const QString& ficheiroDono, bool criar, QString* error,
+                     const EmpresaPropria::Dados* propria = nullptr)
 {
     const QString utilizador = db::parseConnectionString(ligacao).user;
     QString cs = ligacao;
     if (!ficheiroDono.isEmpty() && (cs = ligacaoDono(ligacao, ficheiroDono, error)).isEmpty()) return false;
     db::Connection cn;
     if (!cn.Open(cs)) return *error = cn.lastError(), false;
-    const QVariant existe = cn.Scalar(QStringLiteral("SELECT 1 FROM pg_class WHERE relnamespace = current_schema()::regnamespace "
-                                                     "AND relname = 'estruturabd' AND relkind = 'r'"));
+    QVariant existe = cn.Scalar(QStringLiteral("SELECT 1 FROM pg_class WHERE relnamespace = current_schema()::regnamespace "
+                                               "AND relname = 'estruturabd' AND relkind = 'r'"));
+    // A shop's own company whose making stopped after its structure (its rows are one unit):
+    // made again from there.
+    bool soEstrutura = false;
+    if (propria && existe.isValid() && !cn.Scalar(QStringLiteral("SELECT 1 FROM Config")).isValid()) {
+        soEstrutura = true;
+        existe = QVariant();
+    }
     if (!existe.isValid()) {
         if (!criar) return *error = QStringLiteral("A base de dados %1 não tem empresa.").arg(db::databaseName(cn.params())), false;
         if (!db::podeMudarEstrutura(cn)) return *error = db::mensagemSoDono(cn), false;
-        if (!base::CriarBaseDadosEmpresa(cn, true, error)) return false;
+        if (propria ? !EmpresaPropria::Criar(cn, *propria, error, !soEstrutura) : !base::CriarBaseDadosEmpresa(cn, true, error)) return false;
+    } else if (propria) {
+        return *error = QStringLiteral("A base de dados %1 já tem uma empresa, que fica como está.").arg(db::databaseName(cn.params())), false;
     } else if (ficheiroDono.isEmpty()) {
         // A further sale point of a company already made: nothing of the owner's to do.
         return true;
@@ -287,7 +302,10 @@ void reparaModos(const QString& pasta)
         mainEscreve(stdout, PastaPrivada::AvisoReparados(QStringLiteral("Definições"), definicoes, m));
 }
 
-int criarDemo(const QString& folder, const QString& ficheiroDono, bool outroPosto = false)
+// The demo's sale point folder and company, or (propria) a shop's own company with the same
+// folder: the company made only where none is (the demo keeps one found; a shop's own is
+// refused there), then the station's files.
+int criarDemo(const QString& folder, const QString& ficheiroDono, bool outroPosto = false, const EmpresaPropria::Dados* propria = nullptr)
 {
     const QString dir = QDir(folder).absolutePath();
     if (!QDir().mkpath(dir)) {
@@ -305,13 +323,17 @@ int criarDemo(const QString& folder, const QString& ficheiroDono, bool outroPost
     const QString dbFile = !ligacao.isEmpty() && lig.engine == db::Engine::SQLite && !lig.file.isEmpty()
                                ? QDir(dir).absoluteFilePath(lig.file)
                                : dir + QStringLiteral("/kravelo.db");
+    const QString falhou = propria ? QStringLiteral("Não foi possível criar a empresa: %1") : QStringLiteral("Não foi possível criar a empresa de demonstração: %1");
     if (!ligacao.isEmpty() && lig.engine != db::Engine::SQLite) {
         // A folder whose connection file names a server: the demo company goes into that
         // database, made once (a database that already holds a company is kept).
-        if (!preparaServidor(DescodificaSenhaLigacao(ligacao), ficheiroDono, true, &error)) {
-            mainEscreve(stderr, QStringLiteral("Não foi possível criar a empresa de demonstração: %1").arg(error));
+        if (!preparaServidor(DescodificaSenhaLigacao(ligacao), ficheiroDono, true, &error, propria)) {
+            mainEscreve(stderr, falhou.arg(db::maskPassword(error)));
             return ErroDemo;
         }
+    } else if (propria && QFileInfo::exists(dbFile)) {
+        mainEscreve(stderr, falhou.arg(QStringLiteral("%1 já tem uma empresa, que fica como está.").arg(dbFile)));
+        return ErroDemo;
     } else if (!QFileInfo::exists(dbFile)) {
         // Built under another name and renamed at the end: a failed run leaves no half-made company.
         const QString novo = dbFile + QStringLiteral(".novo");
@@ -323,12 +345,12 @@ int criarDemo(const QString& folder, const QString& ficheiroDono, bool outroPost
             cn.CriaFicheiro = true;
             ok = cn.Open(QStringLiteral("Provider=SQLite;Data Source=") + novo);
             if (!ok) error = cn.lastError();
-            else ok = base::CriarBaseDadosEmpresa(cn, true, &error);
+            else ok = propria ? EmpresaPropria::Criar(cn, *propria, &error) : base::CriarBaseDadosEmpresa(cn, true, &error);
         }
         if (!ok || !QFile::rename(novo, dbFile)) {
             for (const QString& s : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
                 QFile::remove(novo + s);
-            mainEscreve(stderr, QStringLiteral("Não foi possível criar a empresa de demonstração: %1").arg(error));
+            mainEscreve(stderr, falhou.arg(error));
             return ErroDemo;
         }
     }
@@ -337,9 +359,22 @@ int criarDemo(const QString& folder, const QString& ficheiroDono, bool outroPost
         mainEscreve(stderr, QStringLiteral("Não foi possível escrever %1: %2").arg(inst, error));
         return ErroDemo;
     }
-    if (!QFileInfo::exists(dir + QStringLiteral("/CFGPOSTO.txt")) && !PostoDemo::EscreverConfiguracaoDemo(dir, &error)) {
+    if (!QFileInfo::exists(dir + QStringLiteral("/CFGPOSTO.txt")) && !PostoDemo::EscreverConfiguracaoDemo(dir, &error, propria != nullptr)) {
         mainEscreve(stderr, QStringLiteral("Não foi possível escrever a configuração do posto: %1").arg(error));
         return ErroDemo;
+    }
+    if (propria) {
+        // The product keys by family, from the products the shop makes.
+        clsPostoVenda posto;
+        posto.setPasta(dir);
+        posto.setIndiceConfig(0);
+        ClsListaProd lista;
+        lista.Pasta = dir;
+        lista.Ficheiro = posto.FileListaProdutos();
+        if (!QFileInfo::exists(lista.Caminho()) && !lista.PutDados()) {
+            mainEscreve(stderr, QStringLiteral("Não foi possível escrever a lista dos produtos do ecrã: %1").arg(lista.Mensagem));
+            return ErroDemo;
+        }
     }
     if (!ImpressorasDemo::Escrever(dir, &error)) {
         mainEscreve(stderr, QStringLiteral("Não foi possível escrever as impressoras de demonstração: %1").arg(error));
@@ -364,7 +399,7 @@ int criarDemo(const QString& folder, const QString& ficheiroDono, bool outroPost
         return ErroDemo;
     }
     // The demo operator may enter with "U:[DEMO]" on this workstation.
-    if (DV2004RotinasBase::LerRegisto(QStringLiteral("ACESSO"), QStringLiteral("AUTOMATICO"), QString()).isEmpty())
+    if (!propria && DV2004RotinasBase::LerRegisto(QStringLiteral("ACESSO"), QStringLiteral("AUTOMATICO"), QString()).isEmpty())
         RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), QStringLiteral("ACESSO"), QStringLiteral("AUTOMATICO"),
                                        QStringLiteral("DEMO"));
     // The demo never switches the machine it runs on off: its shut-down command is left
@@ -372,8 +407,52 @@ int criarDemo(const QString& folder, const QString& ficheiroDono, bool outroPost
     const QString nada = QStringLiteral("\x01");
     if (DV2004RotinasBase::LerRegisto(QStringLiteral("DESLIGAR"), QStringLiteral("Desligar"), nada) == nada)
         RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), QStringLiteral("DESLIGAR"), QStringLiteral("Desligar"), QString());
-    if (!outroPosto) mainEscreve(stdout, QStringLiteral("Empresa de demonstração em %1").arg(dir));
+    if (propria) {
+        QString t = QStringLiteral("Empresa %1 (NIF %2) criada em %3. Entre como %4 com a senha dada, abra o caixa e crie os produtos "
+                                   "(«Consultas», «Fichas de Produtos»).")
+                        .arg(propria->nome.trimmed(), propria->nif.trimmed(), dir, propria->supervisor.trimmed().toUpper());
+        if (const QStringList falta = EmpresaPropria::TiposSemCodigo(*propria); !falta.isEmpty())
+            t += QStringLiteral(" Sem código de validação da AT, estes tipos não emitem documentos: %1 (dê-lhes o código com --serie "
+                                "<tipo>=<código> ao criar a empresa).")
+                     .arg(falta.join(QStringLiteral(", ")));
+        mainEscreve(stdout, t);
+    } else if (!outroPosto) {
+        mainEscreve(stdout, QStringLiteral("Empresa de demonstração em %1").arg(dir));
+    }
     return Ok;
+}
+
+// The supervisor's password, never on the command line: typed twice without echo on a
+// terminal, else the first line of standard input. Empty when none came.
+QString senhaDaEntrada(const QString& codigo, QString* erro)
+{
+    const bool terminal = ::isatty(STDIN_FILENO) == 1;
+    const auto le = [&](const QString& pergunta) {
+        termios antes {};
+        const bool eco = terminal && ::tcgetattr(STDIN_FILENO, &antes) == 0;
+        if (terminal) mainEscreve(stderr, pergunta);
+        if (eco) {
+            termios sem = antes;
+            sem.c_lflag &= ~tcflag_t(ECHO);
+            ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &sem);
+        }
+        QByteArray linha;
+        char c = 0;
+        while (linha.size() < 256 && ::read(STDIN_FILENO, &c, 1) == 1 && c != '\n') linha += c;
+        if (eco) {
+            ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &antes);
+            mainEscreve(stderr, QString());
+        }
+        if (linha.endsWith('\r')) linha.chop(1);
+        return QString::fromUtf8(linha);
+    };
+    const QString senha = le(QStringLiteral("Senha do supervisor %1: ").arg(codigo));
+    if (terminal && le(QStringLiteral("A mesma senha outra vez: ")) != senha) {
+        *erro = QStringLiteral("As duas senhas não são iguais: nada foi criado.");
+        return {};
+    }
+    if (senha.isEmpty()) *erro = QStringLiteral("Falta a senha do supervisor (escrita no terminal, ou a primeira linha da entrada).");
+    return senha;
 }
 
 // What a further sale point of an existing company still needs changed by hand.
@@ -440,11 +519,21 @@ int criarPosto(const QString& folder, const QString& origem, const QString& defi
 }
 
 // The connection failure screen, modal; the caller ends the program after it.
-void mostraFalhaLigacao(const QString& dsn)
+void mostraFalhaLigacao(const QString& dsn, const QString& dica = QString())
 {
     frm2004Erro f;
-    f.lblOBDC->setText(dsn);
+    f.lblOBDC->setText(dica.isEmpty() ? dsn : dsn + QStringLiteral("\n\n") + dica);
     f.exec();
+}
+
+// What a folder with no company of its own needs: the command that makes the shop's, or the demo.
+QString comoCriarEmpresa(const QString& pasta)
+{
+    return QStringLiteral("A pasta %1 não tem empresa. Para criar a da sua loja: kravelo --nova-empresa %1 --nome \"<nome>\" --nif <NIF> "
+                          "--morada \"<morada>\" --codigo-postal \"<código postal>\" --localidade <localidade> --serie FS=<código de "
+                          "validação da AT> (e as outras séries; a senha do supervisor é pedida). Para experimentar o programa: "
+                          "kravelo --create-demo %1.")
+        .arg(pasta);
 }
 
 } // namespace
@@ -493,7 +582,8 @@ int Programa::Entrada(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3").arg(VersaoMaior).arg(VersaoMenor).arg(VersaoRevisao));
 
     QString posto = qEnvironmentVariable("KRAVELO_POSTO");
-    QString demo, novoPosto, origemPosto, definicoesOrigem, actualiza, dono, repoe, confirmo, levantaEspera;
+    QString demo, novoPosto, origemPosto, definicoesOrigem, actualiza, dono, repoe, confirmo, levantaEspera, novaEmpresa;
+    EmpresaPropria::Dados propria;
     QStringList resto;
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -518,6 +608,32 @@ int Programa::Entrada(int argc, char** argv)
                           : a == u"--levantar-espera" ? levantaEspera
                                                     : dono;
             alvo = args[++i];
+        } else if (a == u"--nova-empresa" || a == u"--nome" || a == u"--nif" || a == u"--morada" || a == u"--codigo-postal" || a == u"--localidade"
+                   || a == u"--supervisor" || a == u"--nome-supervisor" || a == u"--serie") {
+            if (i + 1 >= args.size() || args[i + 1].isEmpty()) {
+                mainEscreve(stderr, a == u"--nova-empresa" ? QStringLiteral("Falta a pasta depois de --nova-empresa.")
+                                                           : QStringLiteral("Falta o valor depois de %1.").arg(a));
+                return ErroUso;
+            }
+            const QString v = args[++i];
+            if (a == u"--serie") {
+                const qsizetype igual = v.indexOf(u'=');
+                if (igual <= 0) {
+                    mainEscreve(stderr, QStringLiteral("--serie espera <tipo>=<código de validação da AT> (por exemplo FS=AB12CD34), não %1.").arg(v));
+                    return ErroUso;
+                }
+                propria.series.append({v.left(igual), v.mid(igual + 1)});
+            } else {
+                QString& alvo = a == u"--nova-empresa"      ? novaEmpresa
+                              : a == u"--nome"              ? propria.nome
+                              : a == u"--nif"               ? propria.nif
+                              : a == u"--morada"            ? propria.morada
+                              : a == u"--codigo-postal"     ? propria.codigoPostal
+                              : a == u"--localidade"        ? propria.localidade
+                              : a == u"--supervisor"        ? propria.supervisor
+                                                            : propria.nomeSupervisor;
+                alvo = v;
+            }
         } else if (a.startsWith(QStringLiteral("--posto="))) {
             posto = a.mid(8);
         } else {
@@ -532,6 +648,25 @@ int Programa::Entrada(int argc, char** argv)
         return criarPosto(novoPosto, origemPosto, definicoesOrigem, dono);
     }
     if (!demo.isEmpty()) return criarDemo(demo, dono);
+    if (!novaEmpresa.isEmpty()) {
+        // Refused before the password is asked for, and again by the making itself.
+        propria.senha = QStringLiteral("????");
+        if (const QString r = EmpresaPropria::Recusa(propria); !r.isEmpty()) {
+            mainEscreve(stderr, QStringLiteral("Nada foi criado:\n") + r);
+            return ErroUso;
+        }
+        QString erro;
+        propria.senha = senhaDaEntrada(propria.supervisor.trimmed().toUpper(), &erro);
+        if (propria.senha.isEmpty()) {
+            mainEscreve(stderr, erro);
+            return ErroUso;
+        }
+        if (const QString r = EmpresaPropria::Recusa(propria); !r.isEmpty()) {
+            mainEscreve(stderr, QStringLiteral("Nada foi criado:\n") + r);
+            return ErroUso;
+        }
+        return criarDemo(novaEmpresa, dono, false, &propria);
+    }
     if (!actualiza.isEmpty()) {
         if (dono.isEmpty()) {
             mainEscreve(stderr, QStringLiteral("--actualizar precisa de --dono <ficheiro com a ligação do dono da base de dados>."));
@@ -553,7 +688,8 @@ int Programa::Entrada(int argc, char** argv)
     const QString dsnVazio = QStringLiteral("DSN(ODBC)=");
     if (!QFileInfo(pasta).isDir()) {
         mainEscreve(stderr, QStringLiteral("A pasta do posto de venda não existe: %1").arg(pasta));
-        if (!headless) mostraFalhaLigacao(dsnVazio);
+        mainEscreve(stderr, comoCriarEmpresa(pasta));
+        if (!headless) mostraFalhaLigacao(dsnVazio, comoCriarEmpresa(pasta));
         return ErroFicheiro;
     }
     // The sale point folder is the program's folder: relative paths of its files start there.
@@ -565,7 +701,10 @@ int Programa::Entrada(int argc, char** argv)
         mainEscreve(stderr, QStringLiteral("O ficheiro de ligação %1 não existe, não se pode ler ou está vazio.")
                             .arg(QDir(pasta).filePath(QStringLiteral("InstDV.txt"))));
         if (!erroLigacao.isEmpty()) mainEscreve(stderr, erroLigacao);
-        if (!headless) mostraFalhaLigacao(dsnVazio);
+        // A folder without its connection file has no company yet: the start says how to make one.
+        const bool semEmpresa = !QFileInfo::exists(QDir(pasta).filePath(QStringLiteral("InstDV.txt")));
+        if (semEmpresa) mainEscreve(stderr, comoCriarEmpresa(pasta));
+        if (!headless) mostraFalhaLigacao(dsnVazio, semEmpresa ? comoCriarEmpresa(pasta) : QString());
         return ErroFicheiro;
     }
 

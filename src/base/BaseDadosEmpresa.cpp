@@ -18,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <future>
 #include <map>
 #include <mutex>
@@ -362,14 +364,19 @@ QStringList statements(const QString& text)
 }
 } // namespace
 
-bool CarregarDadosDemo(db::Connection& cn, QString* error)
+namespace {
+
+std::vector<std::pair<QString, QStringList>> gruposSementes(const db::Connection& cn, bool soBase)
 {
     QDir dir(QStringLiteral(":/demo/seed"));
     const QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
     std::vector<std::pair<QString, QStringList>> grupos;
     for (const QString& f : files) {
         QFile file(dir.filePath(f));
-        if (file.open(QIODevice::ReadOnly)) grupos.push_back({f, statements(QString::fromUtf8(file.readAll()))});
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        QStringList instrucoes = statements(QString::fromUtf8(file.readAll()));
+        if (soBase) instrucoes.removeIf(SoDaDemo);
+        if (!instrucoes.isEmpty()) grupos.push_back({f, instrucoes});
     }
     // Rows the seed gives fixed ids (a type whose seal is computed from its id) leave the
     // identity behind them on PostgreSQL: each moves on past its column's highest id, so the
@@ -383,7 +390,56 @@ bool CarregarDadosDemo(db::Connection& cn, QString* error)
                                           "quote_ident(r.table_schema) || '.' || quote_ident(r.table_name), r.column_name, r.column_name, "
                                           "r.table_schema, r.table_name); "
                                           "END LOOP; END $$")}});
-    return db::ExecutaEmTransaccao(cn, grupos, error);
+    return grupos;
+}
+
+} // namespace
+
+bool SoDaDemo(const QString& instrucao)
+{
+    // The tables whose rows are the demo café's own; the final consumer stays (a sale to
+    // nobody in particular is his), and so does every configuration row.
+    static const QRegularExpression alvo(QStringLiteral("^\\s*(?:INSERT\\s+INTO|UPDATE)\\s+([A-Za-z_0-9]+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QSet<QString> daDemo{
+        QStringLiteral("config"),        QStringLiteral("users"),          QStringLiteral("produto"),       QStringLiteral("movimento"),
+        QStringLiteral("armprod"),       QStringLiteral("produtocomposto"), QStringLiteral("promocao"),     QStringLiteral("promocaolinha"),
+        QStringLiteral("produtolote"),   QStringLiteral("armazemlote"),    QStringLiteral("mesa"),          QStringLiteral("localizacao"),
+        QStringLiteral("ordemfase"),     QStringLiteral("ordemfase_in"),   QStringLiteral("ordemfase_out"), QStringLiteral("ordemproducao"),
+        QStringLiteral("proddept"),      QStringLiteral("u_koltmov"),      QStringLiteral("documento"),     QStringLiteral("linhadocumento"),
+        QStringLiteral("prodprocesso"),  QStringLiteral("prodprocessolog")};
+    const QRegularExpressionMatch m = alvo.match(instrucao);
+    if (!m.hasMatch()) return false;
+    const QString tabela = m.captured(1).toLower();
+    if (daDemo.contains(tabela)) return true;
+    if (tabela == u"cliente") return !instrucao.contains(QStringLiteral("'Consumidor final'"));
+    // The demo's name, town and trade among the parameters.
+    if (tabela == u"configparam")
+        for (const char* p : {"'NM_ABRV'", "'SF_CS'", "'SF_CY'", "'E_CAE'"})
+            if (instrucao.contains(QLatin1String(p))) return true;
+    return false;
+}
+
+bool CarregarDadosDemo(db::Connection& cn, QString* error) { return db::ExecutaEmTransaccao(cn, gruposSementes(cn, false), error); }
+
+bool CarregarDadosProprios(db::Connection& cn, const std::function<bool(db::Connection&, QString*)>& proprias, QString* error)
+{
+    db::Transaccao t(cn);
+    if (!t.ok()) {
+        if (error) *error = cn.lastError();
+        return false;
+    }
+    if (!db::ExecutaEmTransaccao(cn, gruposSementes(cn, true), error)) return false;
+    QString e;
+    if (!proprias(cn, &e)) {
+        if (error) *error = e.isEmpty() ? cn.lastError() : e;
+        return false;
+    }
+    if (!t.Commit()) {
+        if (error) *error = cn.lastError();
+        return false;
+    }
+    return true;
 }
 
 } // namespace base

@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace db {
 class Connection;
@@ -81,5 +82,15 @@ const QStringList& TabelasEssenciais();
 
 // Runs the demo company's seed statements (data/demo/seed/*.sql, in name order).
 bool CarregarDadosDemo(db::Connection& cn, QString* error = nullptr);
+
+// A shop's own company: the seed's configuration rows alone (document types and VAT rates,
+// payment kinds, tills, the warehouse, families, layouts, listings, templates, the final
+// consumer), none of the demo's own (its identity, operators, products, customers, tables,
+// stock, production, documents), then `proprias` (the shop's identity, operator and series),
+// all in one transaction; on an open connection whose structure CriarBaseDadosEmpresa made
+// (demo false). False with the reason; nothing is left on failure.
+bool CarregarDadosProprios(db::Connection& cn, const std::function<bool(db::Connection&, QString*)>& proprias, QString* error = nullptr);
+// Whether the seed statement belongs to the demo alone (left out of a shop's own company).
+bool SoDaDemo(const QString& instrucao);
 
 } // namespace base

@@ -8,7 +8,7 @@
 
 namespace PostoDemo {
 
-bool EscreverConfiguracaoDemo(const QString& pasta, QString* erro)
+bool EscreverConfiguracaoDemo(const QString& pasta, QString* erro, bool listaDinamica)
 {
     clsPostoVenda p;
     p.setPasta(pasta);
@@ -121,6 +121,7 @@ bool EscreverConfiguracaoDemo(const QString& pasta, QString* erro)
     // The border of the titles and items is kept twice (panels and buttons), as the
     // configuration screen saves it.
     p.setCorTouch(67, p.CorTouch(35));
+    p.setListaDinamicaP(listaDinamica);
 
     if (!p.EscreveDadosCFG()) {
         if (erro)

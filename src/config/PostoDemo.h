@@ -12,7 +12,9 @@ namespace PostoDemo {
 // are folders of numbered jobs (impressoes/talao/, impressoes/cozinha/), the default touch colours and fonts.
 // An existing file is replaced. False with the reason in *erro when the file cannot be written.
 // Also writes the screens below. Kitchen orders are sent on demand.
-bool EscreverConfiguracaoDemo(const QString& pasta, QString* erro = nullptr);
+// listaDinamica: the product keys built from the company's products (a company of the shop's
+// own, whose products are not the demo's) rather than from the demo's product-screen file.
+bool EscreverConfiguracaoDemo(const QString& pasta, QString* erro = nullptr, bool listaDinamica = false);
 
 // The product-screen file CFGTX.Txt (the café's groups, with kitchen print places) and the
 // tables list CFGME.Txt (room tables M01-M12, terrace tables E01-E06 at the second price).

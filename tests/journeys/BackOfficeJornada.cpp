@@ -67,38 +67,8 @@ QString saida(const QString& programa, const QStringList& argumentos)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// The product on "Fichas de Produtos": a new card, its name, family, price (on the price
-// pad) and barcode (on the second tab), saved.
-void fichaProduto(Jornada& j)
-{
-    j.espera(QStringLiteral("Fechar Menu"));
-    j.toca(QStringLiteral("Consultas"));
-    j.toca(QStringLiteral("Fichas de Produtos"));
-    j.esperaJanela(QStringLiteral("frmKVProdutoNew"), 60000);
-    // The card shows the list's first product once loaded; then a new one.
-    codigoDaFicha(j, false);
-    j.toca(QStringLiteral("Novo"));
-    codigoDaFicha(j, true);
-    j.tocaCampo(2);
-    j.escreve(QStringLiteral("Bolo de noz"));
-    j.escolheOpcao(QStringLiteral("PAS - Pastelaria"));
-    j.assenta();
-    j.tocaCampo(9);
-    j.espera(QStringLiteral("PVP"));
-    j.esperaJanela(QStringLiteral("widgets::FrmQtValor"));
-    for (const char* t : {"7", ",", "5"}) j.toca(QString::fromLatin1(t));
-    j.toca(QStringLiteral("Confirmar"));
-    j.esperaJanela(QStringLiteral("frmKVProdutoNew"));
-    j.tocaSeparador(QStringLiteral("Outra Informação"));
-    j.assenta();
-    // The barcode's field: the seventh counting the two text boxes above it.
-    j.tocaCampo(6);
-    j.escreve(QStringLiteral("5601111111116"));
-    j.toca(QStringLiteral("Gravar"));
-    j.espera(QStringLiteral("Novo"), 30000);
-    j.toca(QStringLiteral("Fechar"));
-    j.esperaFim(QStringLiteral("frmKVProdutoNew"), 30000);
-}
+// The product on "Fichas de Produtos": a new card, its name, family, price and barcode, saved.
+void fichaProduto(Jornada& j) { jornada::produtoNovo(j, QStringLiteral("Bolo de noz"), QStringLiteral("7,5"), QStringLiteral("5601111111116")); }
 
 // The customer on "Fichas de Clientes": a new card, its code, name, NIF and e-mail, saved.
 void fichaCliente(Jornada& j)

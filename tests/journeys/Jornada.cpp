@@ -380,6 +380,8 @@ struct Arranque {
     QStringList argumentos;
     QString registo, casa, definicoes, plataforma;
     int gancho = -1;
+    // What the program reads on its standard input (as typed at a terminal's prompt), or none.
+    QByteArray entrada;
 };
 
 QStringList ambienteDoPrograma(const Arranque& a)
@@ -459,6 +461,17 @@ pid_t arranca(const Arranque& a)
     for (QByteArray& b : ev) envp.push_back(b.data());
     envp.push_back(nullptr);
     const QByteArray registo = QFile::encodeName(a.registo);
+    // The input is a pipe written whole before the program starts (a few bytes: it fits).
+    int entrada[2] = {-1, -1};
+    if (!a.entrada.isEmpty()) {
+        if (::pipe2(entrada, O_CLOEXEC) != 0) return -1;
+        const bool escrito = fio::escreveTudo(entrada[1], a.entrada.constData(), size_t(a.entrada.size()));
+        ::close(entrada[1]);
+        if (!escrito) {
+            ::close(entrada[0]);
+            return -1;
+        }
+    }
     std::fflush(stdout);
     std::fflush(stderr);
     const pid_t p = ::fork();
@@ -467,11 +480,13 @@ pid_t arranca(const Arranque& a)
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         const int fd = ::open(registo.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
         if (fd >= 0) ::dup2(fd, 2);
+        if (entrada[0] >= 0) ::dup2(entrada[0], 0);
         // The hook's end of the socket kept across exec.
         if (a.gancho >= 0) ::fcntl(a.gancho, F_SETFD, 0);
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
+    if (entrada[0] >= 0) ::close(entrada[0]);
     return p;
 }
 
@@ -714,9 +729,10 @@ bool escreveLigacao(const QString& pasta, const QString& linha)
 
 // A command of the program run to its end (no screen, no hook); false with its exit code and
 // log when it failed.
-bool correAte(const QStringList& argumentos, const QString& log, const QString& casa, const QString& definicoes, QString* erro)
+bool correAte(const QStringList& argumentos, const QString& log, const QString& casa, const QString& definicoes, QString* erro,
+              const QByteArray& entrada = {})
 {
-    const pid_t p = arranca({argumentos, log, casa, definicoes, QString()});
+    const pid_t p = arranca({argumentos, log, casa, definicoes, QString(), -1, entrada});
     if (p < 0) return *erro = QStringLiteral("the program's process does not start"), false;
     int st = 0;
     while (::waitpid(p, &st, 0) < 0 && errno == EINTR) {}
@@ -729,19 +745,26 @@ bool correAte(const QStringList& argumentos, const QString& log, const QString& 
 // (its log and the owner's file in `raiz`). With basePg, the company's database named in the
 // connection file first, and the owner's login handed in, in a file outside the sale point's
 // folder, as an installer hands it.
+// A company made in `pasta` on PostgreSQL: the connection file names the database basePg
+// first, and the owner's login goes in a file of `raiz` (outside the sale point's folder, as an
+// installer hands it in), named to the command by --dono.
+bool preparaBasePg(const QString& pasta, const QString& raiz, const QString& basePg, QStringList& argumentos, QString* erro)
+{
+    if (!escreveLigacao(pasta, ligacaoPg(basePg))) return *erro = QStringLiteral("InstDV.txt"), false;
+    const QString dono = raiz + QStringLiteral("/dono.txt");
+    QFile f(dono);
+    if (!f.open(QIODevice::WriteOnly) || f.write(QStringLiteral("UID=%1;PWD=%2\r\n").arg(valorLigacao(pgDono(), {QStringLiteral("UID")}),
+                                                                                     valorLigacao(pgDono(), {QStringLiteral("PWD")})).toUtf8()) < 0)
+        return *erro = QStringLiteral("dono.txt"), false;
+    argumentos << QStringLiteral("--dono") << dono;
+    return true;
+}
+
 bool correCriaDemo(const QString& pasta, const QString& raiz, const QString& casa, const QString& definicoes, const QString& basePg,
                    QString* erro)
 {
     QStringList argumentos{QStringLiteral("--create-demo"), pasta};
-    if (!basePg.isEmpty()) {
-        if (!escreveLigacao(pasta, ligacaoPg(basePg))) return *erro = QStringLiteral("InstDV.txt"), false;
-        const QString dono = raiz + QStringLiteral("/dono.txt");
-        QFile f(dono);
-        if (!f.open(QIODevice::WriteOnly) || f.write(QStringLiteral("UID=%1;PWD=%2\r\n").arg(valorLigacao(pgDono(), {QStringLiteral("UID")}),
-                                                                                         valorLigacao(pgDono(), {QStringLiteral("PWD")})).toUtf8()) < 0)
-            return *erro = QStringLiteral("dono.txt"), false;
-        argumentos << QStringLiteral("--dono") << dono;
-    }
+    if (!basePg.isEmpty() && !preparaBasePg(pasta, raiz, basePg, argumentos, erro)) return false;
     return correAte(argumentos, raiz + QStringLiteral("/demo.log"), casa, definicoes, erro);
 }
 } // namespace
@@ -969,6 +992,15 @@ bool Jornada::criaDemo(QString* erro, Demo como)
     }
     if (como == Demo::Copia && podeCopiarDemo(pasta_, definicoes_)) return copiaDemo(erro);
     return correCriaDemo(pasta_, raiz_, e_->casa, definicoes_, motor_ == Motor::PostgreSQL ? basePg_ : QString(), erro);
+}
+
+bool Jornada::criaEmpresa(const QStringList& dados, const QString& senha, QString* erro)
+{
+    if (!impedimento_.isEmpty()) return *erro = impedimento_, false;
+    QStringList argumentos{QStringLiteral("--nova-empresa"), pasta_};
+    argumentos << dados;
+    if (motor_ == Motor::PostgreSQL && !(QDir().mkpath(pasta_) && preparaBasePg(pasta_, raiz_, basePg_, argumentos, erro))) return false;
+    return correAte(argumentos, raiz_ + QStringLiteral("/empresa.log"), e_->casa, definicoes_, erro, (senha + u'\n').toUtf8());
 }
 
 int Jornada::corre(const QStringList& switches, const std::function<void(Jornada&)>& guiao)

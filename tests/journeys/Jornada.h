@@ -102,6 +102,11 @@ public:
     // runs its own command.
     enum class Demo { Copia, PeloComando };
     bool criaDemo(QString* erro, Demo como = Demo::Copia);
+    // A shop's own company in this folder, as the README's command makes it:
+    // `kravelo --nova-empresa <folder> <dados>`, the supervisor's password typed on its
+    // standard input; on PostgreSQL the folder's InstDV.txt names the journey's database
+    // first and the owner's login is handed in. False with the reason (its output).
+    bool criaEmpresa(const QStringList& dados, const QString& senha, QString* erro);
 
     // Runs the program: `kravelo --posto <folder> <switches>` in a new process, with `guiao`
     // driving it. When the script returns (or fails) while the program still runs, the

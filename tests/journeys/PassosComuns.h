@@ -48,6 +48,50 @@ inline void codigoDaFicha(Jornada& j, bool vazio)
     throw Falha((vazio ? "no new card: " : "no card shown: ") + j.ecra().toStdString());
 }
 
+// A product made on "Fichas de Produtos" from the open options menu: a new card, its name,
+// family "Pastelaria", price (typed on the price pad, "7,5") and barcode (on the second tab),
+// saved and the file closed. primeiro: the file has no product yet.
+inline void produtoNovo(Jornada& j, const QString& nome, const QString& preco, const QString& codigoBarras, bool primeiro = false)
+{
+    j.espera(QStringLiteral("Fechar Menu"));
+    j.toca(QStringLiteral("Consultas"));
+    j.toca(QStringLiteral("Fichas de Produtos"));
+    j.esperaJanela(QStringLiteral("frmKVProdutoNew"), 60000);
+    // The card shows the list's first product once loaded (a file with none, an empty card);
+    // then a new one.
+    if (primeiro) {
+        // An empty file opens on a new card that asks its code first.
+        j.assenta();
+        j.tocaCampo(1);
+        j.escreve(QStringLiteral("P0001"));
+        j.tecla(Qt::Key_Return);
+        j.assenta();
+    } else {
+        codigoDaFicha(j, false);
+        j.toca(QStringLiteral("Novo"));
+        codigoDaFicha(j, true);
+    }
+    j.tocaCampo(2);
+    j.escreve(nome);
+    j.escolheOpcao(QStringLiteral("PAS - Pastelaria"));
+    j.assenta();
+    j.tocaCampo(9);
+    j.espera(QStringLiteral("PVP"));
+    j.esperaJanela(QStringLiteral("widgets::FrmQtValor"));
+    for (const QChar c : preco) j.toca(QString(c));
+    j.toca(QStringLiteral("Confirmar"));
+    j.esperaJanela(QStringLiteral("frmKVProdutoNew"));
+    j.tocaSeparador(QStringLiteral("Outra Informação"));
+    j.assenta();
+    // The barcode's field: the seventh counting the two text boxes above it.
+    j.tocaCampo(6);
+    j.escreve(codigoBarras);
+    j.toca(QStringLiteral("Gravar"));
+    j.espera(QStringLiteral("Novo"), 30000);
+    j.toca(QStringLiteral("Fechar"));
+    j.esperaFim(QStringLiteral("frmKVProdutoNew"), 30000);
+}
+
 // A new card on "Fichas de Clientes", from the open options menu: its code, name and NIF typed,
 // not yet saved.
 inline void clienteNovo(Jornada& j, const QString& codigo, const QString& nome, const QString& nif)
