@@ -22,7 +22,7 @@ constexpr int kSerieRegistada = 1;
 QString codigoValido(const QString& c)
 {
     // The AT's validation code of a series: at least eight letters and digits, capitals.
-    static const QRegularExpression forma(QStringLiteral("^[A-Z0-9]{8,}$"));
+    static const QRegularExpression forma(QStringLiteral("^[A-Z0-9]{8,30}$"));
     return forma.match(c).hasMatch() ? c : QString();
 }
 
@@ -75,7 +75,7 @@ QString Recusa(const Dados& d)
             r << QStringLiteral("O tipo de documento %1 não existe (são: %2).").arg(tipo, TiposComSerie().join(QStringLiteral(", ")));
         else if (tipos.contains(tipo)) r << QStringLiteral("O tipo %1 tem mais de uma série.").arg(tipo);
         if (codigoValido(codigo).isEmpty())
-            r << QStringLiteral("O código de validação %1 (%2) não tem a forma dos da AT (pelo menos 8 letras maiúsculas e algarismos).").arg(codigo, tipo);
+            r << QStringLiteral("O código de validação %1 (%2) não tem a forma dos da AT (de 8 a 30 letras e algarismos).").arg(codigo, tipo);
         else if (codigos.contains(codigo)) r << QStringLiteral("O código de validação %1 foi dado a mais de uma série.").arg(codigo);
         tipos.insert(tipo);
         codigos.insert(codigo);
