@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -283,7 +284,17 @@ int reporCopia(const QString& folder, const QString& copia, const QString& fiche
         return ErroVerificacao;
     }
     QString texto;
-    const bool ok = config::RepoeCopia(ficheiro, cs, &analise, &texto, QStringLiteral("kravelo --repor"));
+    // Its progress as it goes, a line every few seconds and the last one whole.
+    QElapsedTimer desde;
+    desde.start();
+    const auto aviso = [&](const CopiaSeguranca::ProgressoRestauro& p) {
+        if (desde.elapsed() >= 2000 || (!p.lendo && p.tabelas == p.totalTabelas)) {
+            mainEscreve(stderr, base::restauro::TextoProgresso(p));
+            desde.restart();
+        }
+        return true;
+    };
+    const bool ok = config::RepoeCopia(ficheiro, cs, &analise, &texto, QStringLiteral("kravelo --repor"), aviso);
     // The report goes where the question went: the owner reads both on one screen.
     mainEscreve(stderr, db::maskPassword(texto));
     return ok ? Ok : ErroVerificacao;

@@ -79,6 +79,11 @@ public:
         return janela_.Passo(QStringLiteral("A AGUARDAR"), QStringLiteral("%1\n%2 de %3 segundos").arg(texto_).arg(s).arg(limiteMs_ / 1000),
                              int(s), int(std::max<qint64>(1, limiteMs_ / 1000)));
     }
+    bool passo(const QString& texto, qint64 feito, qint64 total) override
+    {
+        const int mil = total > 0 ? int(std::clamp<qint64>(feito * 1000 / total, 0, 1000)) : 0;
+        return janela_.Passo(QStringLiteral("A AGUARDAR"), texto_ + u'\n' + texto, mil, 1000);
+    }
 
 private:
     frmProgressoImpressao janela_;

@@ -51,7 +51,7 @@ const QString kNomeFerramenta = QStringLiteral("kravelo-copia");
 // at most its kind's limit; *saida (when given) gets what it writes on its standard output.
 bool correPostgres(const QString& nome, const db::ConnectionParams& p, QStringList args, QString* erro,
                    DV2004RotinasBase::TipoFerramenta tipo, const std::function<bool()>& cancelar = {},
-                   QByteArray* saida = nullptr)
+                   QByteArray* saida = nullptr, const base::restauro::ConsomeDados& consome = {})
 {
     DV2004RotinasBase::PedidoFerramenta pedido;
     pedido.programa = FerramentaPostgres(nome);
@@ -74,6 +74,7 @@ bool correPostgres(const QString& nome, const db::ConnectionParams& p, QStringLi
     pedido.limiteSegundos = DV2004RotinasBase::LimiteTipo(tipo);
     pedido.cancelar = cancelar;
     pedido.guardaSaida = saida != nullptr;
+    pedido.consome = consome;
     const DV2004RotinasBase::ResultadoFerramenta r = DV2004RotinasBase::ExecutaFerramenta(pedido);
     if (saida) *saida = r.saida;
     if (r.ok()) return true;
@@ -755,7 +756,7 @@ QString numeroSqlite(const QString& ficheiro, const char* pragma)
 // numbers the live database issued, in one unit; then into the live file's page size, which a
 // file in WAL mode must keep.
 bool preparaRestauro(const QString& ficheiro, const QString& novo, const QString& vivo, const Identidade& viva, const Reposicao& r,
-                     const Reposicao* aceite, const QString& quem, QString* erro)
+                     const Reposicao* aceite, const QString& quem, const AvisoRestauro& aviso, QString* erro)
 {
     const bool havia = db::sqliteEmUso(ficheiro);
     const struct Limpa {
@@ -801,7 +802,7 @@ bool preparaRestauro(const QString& ficheiro, const QString& novo, const QString
         // backup of itself), else, a backup older than marks, the live one's.
         const QString marca = !copia.marca.isEmpty() ? copia.marca : viva.marca;
         db::Transaccao t(cn);
-        bool ok = t.ok() && db::removeProteccaoAssinados(cn, erro) && base::restauro::CopiaLinhasSqlite(bak, cn, erro)
+        bool ok = t.ok() && db::removeProteccaoAssinados(cn, erro) && base::restauro::CopiaLinhasSqlite(bak, cn, aviso, erro)
                   && registaRestauro(cn, r, ficheiro, quem, erro);
         if (ok && !marca.isEmpty() && cn.Execute(QStringLiteral("UPDATE MarcaBaseDados SET Marca = ?"), {marca}) < 0) ok = false;
         for (const QString& sql : sqlFecho(r))
@@ -910,7 +911,7 @@ bool bloqueadoPorOutro(const QString& ficheiro)
 }
 
 bool restauraSqlite(const QString& ficheiro, const db::ConnectionParams& p, QString* erro, const Reposicao& r, const Reposicao* aceite,
-                    const QString& quem)
+                    const QString& quem, const AvisoRestauro& aviso)
 {
     const QFileInfo fi(p.file);
     const QString vivo = fi.absoluteFilePath();
@@ -937,7 +938,7 @@ bool restauraSqlite(const QString& ficheiro, const db::ConnectionParams& p, QStr
     };
     Identidade viva;
     if (fi.exists() && !identidadeBase(QStringLiteral("Provider=SQLite;Data Source=") + vivo, viva, &motivo)) return recusa(motivo);
-    if (!preparaRestauro(ficheiro, novo, vivo, viva, r, aceite, quem, &motivo)) return falha(motivo.replace(novo, ficheiro));
+    if (!preparaRestauro(ficheiro, novo, vivo, viva, r, aceite, quem, aviso, &motivo)) return falha(motivo.replace(novo, ficheiro));
     // As long as any statement waits for another connection's write.
     if (!db::substituiSqlite(novo, vivo, p.commandTimeout > 0 ? p.commandTimeout * 1000 : 15000, &motivo)) return falha(motivo);
     removeTemporario(novo);
@@ -1029,7 +1030,7 @@ namespace {
 // unit: the tables it brings emptied and filled, the guard of signed documents lifted and put
 // back, the highest numbers issued recorded. Nothing of the backup is ever run on the server.
 bool restauraPostgres(const QString& ficheiro, const db::ConnectionParams& p, const QString& connectionString, QString* erro,
-                      const Reposicao& r, const Reposicao* aceite, const QString& quem)
+                      const Reposicao& r, const Reposicao* aceite, const QString& quem, const AvisoRestauro& aviso)
 {
     const QString base = p.database;
     const auto recusa = [&](const QString& motivo) { return recusaRestauro(ficheiro, base, motivo, erro); };
@@ -1043,7 +1044,7 @@ bool restauraPostgres(const QString& ficheiro, const db::ConnectionParams& p, co
     if (!motivo.isEmpty()) return recusa(motivo);
     motivo = documentosPorConfirmar(r, aceite);
     if (!motivo.isEmpty()) return recusa(motivo);
-    QByteArray lista, dados;
+    QByteArray lista;
     if (!correPostgres(QStringLiteral("pg_restore"), {}, {QStringLiteral("--list"), ficheiro}, &motivo,
                        DV2004RotinasBase::TipoFerramenta::ListaCopia, {}, &lista))
         return recusa(platform::comCausa(platform::causaTexto(motivo), motivo));
@@ -1052,15 +1053,24 @@ bool restauraPostgres(const QString& ficheiro, const db::ConnectionParams& p, co
     QStringList alheios;
     if (!base::restauro::AlheiosArquivo(lista, cn, alheios, &motivo)) return recusa(motivo);
     if (!alheios.isEmpty()) return recusa(base::restauro::TextoAlheios(alheios));
-    if (!correPostgres(QStringLiteral("pg_restore"), {}, {QStringLiteral("--data-only"), QStringLiteral("--file=-"), ficheiro}, &motivo,
-                       DV2004RotinasBase::TipoFerramenta::RepoeBaseDados, {}, &dados))
-        return recusa(platform::comCausa(platform::causaTexto(motivo), motivo));
+    // The rows as pg_restore writes them, read as they come and never held: once to check and
+    // count them before anything is written, once more into the tables.
+    const base::restauro::FonteArquivo linhas = [&](const base::restauro::ConsomeDados& consome, QString* falha) {
+        QString m;
+        if (correPostgres(QStringLiteral("pg_restore"), {}, {QStringLiteral("--data-only"), QStringLiteral("--file=-"), ficheiro}, &m,
+                          DV2004RotinasBase::TipoFerramenta::RepoeBaseDados, {}, nullptr, consome))
+            return true;
+        *falha = platform::comCausa(platform::causaTexto(m), m);
+        return false;
+    };
+    base::restauro::ArquivoDados arquivo;
+    if (!base::restauro::LeArquivo(linhas, cn, arquivo, aviso, &motivo)) return recusa(motivo);
     // Behind another sale point's open transaction the emptying waits on its locks: given up
     // before the command limit would cut the statement, and said so.
     const int limite = p.commandTimeout > 0 ? p.commandTimeout : db::Connection::defaultRoundTripLimit();
     db::Transaccao t(cn);
     bool ok = t.ok() && cn.Execute(QStringLiteral("SET LOCAL lock_timeout = '%1ms'").arg(limite * 800)) >= 0
-              && db::removeProteccaoAssinados(cn, &motivo) && base::restauro::CarregaArquivo(dados, cn, &motivo)
+              && db::removeProteccaoAssinados(cn, &motivo) && base::restauro::CarregaArquivo(linhas, arquivo, cn, aviso, &motivo)
               && registaRestauro(cn, r, ficheiro, quem, &motivo);
     for (const QString& sql : sqlFecho(r))
         if (ok && cn.Execute(sql) < 0) {
@@ -1105,7 +1115,7 @@ QString TextoSoDono(const db::ConnectionParams& p)
 }
 
 bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString, QString* erro, const Reposicao* aceite, Reposicao* feita,
-                       const QString& quem)
+                       const QString& quem, const AvisoRestauro& aviso)
 {
     QString local;
     if (!erro) erro = &local;
@@ -1128,8 +1138,8 @@ bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString,
                                   .arg(r.outrosPostos.join(QStringLiteral("; "))),
                               erro);
     if (feita) *feita = r;
-    if (p.engine == db::Engine::SQLite) return restauraSqlite(ficheiro, p, erro, r, aceite, quem);
-    if (p.engine == db::Engine::PostgreSQL) return restauraPostgres(ficheiro, p, connectionString, erro, r, aceite, quem);
+    if (p.engine == db::Engine::SQLite) return restauraSqlite(ficheiro, p, erro, r, aceite, quem, aviso);
+    if (p.engine == db::Engine::PostgreSQL) return restauraPostgres(ficheiro, p, connectionString, erro, r, aceite, quem, aviso);
     *erro = QStringLiteral("Motor de base de dados desconhecido");
     return false;
 }

@@ -8,6 +8,7 @@
 
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
+#include "base/RestauroDados.h"
 
 // Database backups with each engine's own tool, and ZIP files.
 //   SQLite: the engine's backup into a new file (a page copy of one consistent read while the
@@ -112,6 +113,10 @@ struct Reposicao {
 // either cannot be read.
 bool AnalisaReposicao(const QString& ficheiro, const QString& connectionString, Reposicao& r, QString* erro);
 
+// How far a restore went, told as it goes; false from it gives the restore up.
+using ProgressoRestauro = base::restauro::Progresso;
+using AvisoRestauro = base::restauro::AvisoProgresso;
+
 // Puts a backup back into the database of the connection string, which may be in use by
 // connections of this program and of other processes; any failure leaves it as it was, with
 // *erro naming the backup and saying why. SQLite: the backup is read where it lies, for reading
@@ -130,11 +135,15 @@ bool AnalisaReposicao(const QString& ficheiro, const QString& connectionString, 
 // The series that lose documents get their highest number issued in the same transaction that
 // puts the backup in (SQLite: in the copy before it goes in; PostgreSQL: in the unit that puts
 // the rows in): a failure leaves the old database whole.
+// The rows stream from the backup into the tables, never held whole: no limit but the disk's.
+// aviso (when given) is told the rows and tables put in, of how many, as they go in; its false
+// gives the restore up, which leaves the database as it was.
 // *feita (when given) gets what was done.
 // Series closed in the live database stay closed in the restored one.
 // quem: who restores, as the history of restores records it.
 bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString, QString* erro,
-                       const Reposicao* aceite = nullptr, Reposicao* feita = nullptr, const QString& quem = {});
+                       const Reposicao* aceite = nullptr, Reposicao* feita = nullptr, const QString& quem = {},
+                       const AvisoRestauro& aviso = {});
 
 // The company's history of restores, oldest first (empty when the database has none yet).
 // False with *erro when it cannot be read.

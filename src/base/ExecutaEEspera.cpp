@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QTimer>
 #include <chrono>
+#include <optional>
 #include <functional>
 #include <algorithm>
 #include <csignal>
@@ -92,6 +93,9 @@ struct Canal {
     bool cauda = true;
     QByteArray guardado;
     qint64 descartados = 0;
+    std::function<bool(const char*, qsizetype)> consome; // handed on, never kept
+    bool recusou = false;
+    qint64 lidos = 0;
 
     Canal(qsizetype m, bool c) : maximo(m), cauda(c) {}
     ~Canal()
@@ -114,11 +118,11 @@ struct Canal {
         if (escrita >= 0) ::close(escrita);
         escrita = -1;
     }
-    // What the pipe holds now, at most `vezes` chunks.
-    void le(int vezes)
+    // What the pipe holds now, at most `vezes` chunks: true when it may hold more.
+    bool le(int vezes)
     {
         char buf[65536];
-        while (fd >= 0 && vezes-- > 0) {
+        while (fd >= 0 && vezes-- > 0 && !recusou) {
             const ssize_t n = ::read(fd, buf, sizeof buf);
             if (n > 0) {
                 guarda(buf, n);
@@ -129,11 +133,17 @@ struct Canal {
                 ::close(fd); // the tool's end closed: nothing more comes
                 fd = -1;
             }
-            return;
+            return false;
         }
+        return fd >= 0 && !recusou;
     }
     void guarda(const char* d, qsizetype n)
     {
+        lidos += n;
+        if (consome) {
+            if (!recusou && !consome(d, n)) recusou = true;
+            return;
+        }
         if (cauda) {
             guardado.append(d, n);
             if (guardado.size() > maximo) {
@@ -228,14 +238,17 @@ ResultadoFerramenta ExecutaFerramenta(const PedidoFerramenta& pedido)
     if (pedido.entrada.isEmpty()) p.setStandardInputFile(QProcess::nullDevice());
     // Its outputs on the runner's own pipes (QProcess would keep all it can read meanwhile).
     Canal erroCanal(4096, true), saidaCanal(kMaximoSaida, false);
-    if (!erroCanal.abre() || (pedido.guardaSaida && !saidaCanal.abre())) {
+    const bool corrente = bool(pedido.consome);
+    const bool pelaSaida = pedido.guardaSaida || corrente;
+    saidaCanal.consome = pedido.consome;
+    if (!erroCanal.abre() || (pelaSaida && !saidaCanal.abre())) {
         r.descricao = QStringLiteral("não foi possível iniciar %1 (%2)").arg(nome, QString::fromLocal8Bit(std::strerror(errno)));
         return r;
     }
     p.setStandardErrorFile(QProcess::nullDevice());
-    if (pedido.guardaSaida) p.setStandardOutputFile(QProcess::nullDevice());
+    if (pelaSaida) p.setStandardOutputFile(QProcess::nullDevice());
     else p.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    p.setChildProcessModifier(preparaFilho(erroCanal.escrita, pedido.guardaSaida ? saidaCanal.escrita : -1));
+    p.setChildProcessModifier(preparaFilho(erroCanal.escrita, pelaSaida ? saidaCanal.escrita : -1));
     p.start();
     erroCanal.fechaEscrita();
     saidaCanal.fechaEscrita();
@@ -249,9 +262,12 @@ ResultadoFerramenta ExecutaFerramenta(const PedidoFerramenta& pedido)
         p.closeWriteChannel();
     }
     const qint64 limiteMs = qint64(std::max(1, pedido.limiteSegundos)) * 1000;
-    base::Espera espera(pedido.texto.isEmpty() ? QStringLiteral("A aguardar %1...").arg(nome) : pedido.texto, limiteMs);
-    QElapsedTimer relogio;
+    // A consumer's run shows its own progress: no window of the runner's.
+    std::optional<base::Espera> espera;
+    if (!corrente) espera.emplace(pedido.texto.isEmpty() ? QStringLiteral("A aguardar %1...").arg(nome) : pedido.texto, limiteMs);
+    QElapsedTimer relogio, silencio;
     relogio.start();
+    silencio.start();
     // A run login on its command line: watched until the tool holds its one connection.
     const LigacaoFerramenta* acesso = LigacaoFerramenta::corrente();
     if (acesso && (acesso->utilizador().isEmpty()
@@ -261,15 +277,18 @@ ResultadoFerramenta ExecutaFerramenta(const PedidoFerramenta& pedido)
     // At most a megabyte of each output a pass, so the wait stays answered under a flood.
     const auto le = [&] {
         erroCanal.le(16);
+        const qint64 antes = saidaCanal.lidos;
         saidaCanal.le(16);
+        if (saidaCanal.lidos != antes) silencio.restart();
     };
     while (p.state() != QProcess::NotRunning && !p.waitForFinished(0)) {
         pollfd fds[2] = {{erroCanal.fd, POLLIN, 0}, {saidaCanal.fd, POLLIN, 0}};
         ::poll(fds, 2, p.bytesToWrite() > 0 ? 5 : 100); // its input is written between passes
         le();
-        if (p.state() == QProcess::NotRunning || p.waitForFinished(0)) break;
-        if (relogio.elapsed() >= limiteMs) r.estado = ResultadoFerramenta::TempoEsgotado;
-        else if (!espera.continua(relogio.elapsed()) || (pedido.cancelar && pedido.cancelar())) r.estado = ResultadoFerramenta::Cancelado;
+        if (!saidaCanal.recusou && (p.state() == QProcess::NotRunning || p.waitForFinished(0))) break;
+        if (saidaCanal.recusou) r.estado = ResultadoFerramenta::Recusado;
+        else if ((corrente ? silencio.elapsed() : relogio.elapsed()) >= limiteMs) r.estado = ResultadoFerramenta::TempoEsgotado;
+        else if ((espera && !espera->continua(relogio.elapsed())) || (pedido.cancelar && pedido.cancelar())) r.estado = ResultadoFerramenta::Cancelado;
         else if (acesso && !(interrompido = acesso->Vigia(relogio.elapsed())).isEmpty()) r.estado = ResultadoFerramenta::Anormal;
         else continue;
         ::kill(-pid_t(p.processId()), SIGKILL);
@@ -278,6 +297,12 @@ ResultadoFerramenta ExecutaFerramenta(const PedidoFerramenta& pedido)
         break;
     }
     le(); // what was written before its end (what a process it left goes on writing is not waited for)
+    // A consumer gets all of it: what the pipe holds once the tool has ended.
+    while (corrente && r.estado == ResultadoFerramenta::NaoArrancou && saidaCanal.le(16)) {}
+    if (saidaCanal.recusou && r.estado != ResultadoFerramenta::Recusado) {
+        r.estado = ResultadoFerramenta::Recusado;
+        p.waitForFinished(5000);
+    }
     r.erroPadrao = QString::fromLocal8Bit(erroCanal.guardado).trimmed();
     r.saida = saidaCanal.guardado;
     r.erroDescartado = erroCanal.descartados;
@@ -289,6 +314,8 @@ ResultadoFerramenta ExecutaFerramenta(const PedidoFerramenta& pedido)
         r.descricao = QStringLiteral("%1 não terminou em %2 e foi interrompido").arg(nome, textoSegundos(limiteMs));
     else if (r.estado == ResultadoFerramenta::Cancelado)
         r.descricao = QStringLiteral("%1 foi interrompido pelo operador").arg(nome);
+    else if (r.estado == ResultadoFerramenta::Recusado)
+        r.descricao = QStringLiteral("%1 foi interrompido: o que escreveu não foi aceite").arg(nome);
     else if (p.exitStatus() != QProcess::NormalExit) {
         r.estado = ResultadoFerramenta::Anormal;
         r.descricao = QStringLiteral("%1 terminou de forma anormal%2").arg(nome, dito);

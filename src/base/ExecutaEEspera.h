@@ -36,13 +36,19 @@ struct PedidoFerramenta {
     QStringList semAmbiente;   // names taken out of it (a password the caller does not pass)
     QByteArray entrada;        // written to its standard input, which is then closed
     bool guardaSaida = false;  // keeps its standard output (else passed through)
+    // Its standard output handed on here as it comes, a piece at a time, and never kept: no cap
+    // but what the consumer keeps of it. False stops the tool (Recusado). The runner shows no
+    // window of its own then (the consumer tells the progress and stops the tool when the
+    // operator gives up), and the limit is on the tool's silence: a tool that goes on writing
+    // is read to its end, one that writes nothing for limiteSegundos is stopped.
+    std::function<bool(const char* dados, qsizetype n)> consome;
     QString pasta;             // working folder ("" the current one)
     std::function<bool()> cancelar; // asked besides the window's Cancelar
 };
 
 // What the run of an outside tool came to.
 struct ResultadoFerramenta {
-    enum Estado { Terminou, NaoArrancou, Anormal, TempoEsgotado, Cancelado };
+    enum Estado { Terminou, NaoArrancou, Anormal, TempoEsgotado, Cancelado, Recusado };
     Estado estado = NaoArrancou;
     int codigo = -1;    // the exit code, when it ended by itself
     QString erroPadrao; // what it wrote on its standard error (the last 4 KB), trimmed

@@ -4,15 +4,16 @@
 #include "db/Recordset.h"
 
 #include <QHash>
+#include <QByteArrayView>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <algorithm>
+#include <cstring>
 
 namespace base::restauro {
 
 namespace {
-
-// Rows in one statement: few round trips, far below either engine's limit of parameters.
-int linhasPorInstrucao(qsizetype colunas) { return int(std::clamp<qsizetype>(20000 / std::max<qsizetype>(colunas, 1), 1, 200)); }
 
 QString aspas(const QString& nome) { return u'"' + QString(nome).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
 
@@ -43,55 +44,6 @@ QStringList identificadores(const QString& texto)
         }
     }
     r << atual;
-    return r;
-}
-
-// One field of a row of COPY's text format, its escapes undone; a null QString for \N.
-QString campoCopia(QStringView c)
-{
-    if (c == u"\\N") return {};
-    QString r;
-    r.reserve(c.size() + 1); // an empty field is an empty text, never NULL
-    for (qsizetype k = 0; k < c.size(); ++k) {
-        if (c[k] != u'\\' || k + 1 == c.size()) {
-            r += c[k];
-            continue;
-        }
-        const QChar e = c[++k];
-        switch (e.unicode()) {
-        case 'b': r += QChar(8); break;
-        case 'f': r += QChar(12); break;
-        case 'n': r += QChar(10); break;
-        case 'r': r += QChar(13); break;
-        case 't': r += QChar(9); break;
-        case 'v': r += QChar(11); break;
-        case 'x': {
-            const auto hexa = [](QChar h) {
-                const char16_t u = h.unicode();
-                return u >= '0' && u <= '9' ? int(u - '0') : u >= 'a' && u <= 'f' ? int(u - 'a' + 10) : u >= 'A' && u <= 'F' ? int(u - 'A' + 10) : -1;
-            };
-            int v = 0, n = 0;
-            while (n < 2 && k + 1 < c.size() && hexa(c[k + 1]) >= 0) {
-                v = v * 16 + hexa(c[++k]);
-                ++n;
-            }
-            if (n == 0) r += e;
-            else r += QChar(v);
-            break;
-        }
-        default:
-            if (e >= u'0' && e <= u'7') {
-                int v = e.unicode() - '0', n = 1;
-                while (n < 3 && k + 1 < c.size() && c[k + 1] >= u'0' && c[k + 1] <= u'7') {
-                    v = v * 8 + (c[++k].unicode() - '0');
-                    ++n;
-                }
-                r += QChar(v);
-            } else {
-                r += e;
-            }
-        }
-    }
     return r;
 }
 
@@ -201,11 +153,60 @@ const QStringList& tiposEntrada()
 
 QSet<QString> conjunto(const QStringList& l) { return QSet<QString>(l.begin(), l.end()); }
 
-struct TabelaArquivo {
-    QString nome;                         // the program's table (lower case)
-    QList<CatalogoPg::Coluna> colunas;    // in the archive's order, as the live table has them
-    QList<QStringList> linhas;            // each row's fields (a null QString is NULL)
+// Whole lines out of the pieces a tool writes: only a line not ended yet is kept.
+class Linhas {
+public:
+    template <class F> bool recebe(const char* d, qsizetype n, F&& linha)
+    {
+        qsizetype i = 0;
+        if (!resto_.isEmpty()) {
+            const char* nl = static_cast<const char*>(std::memchr(d, '\n', size_t(n)));
+            if (!nl) {
+                resto_.append(d, n);
+                return true;
+            }
+            resto_.append(d, nl - d);
+            const bool ok = linha(QByteArrayView(resto_));
+            resto_.clear();
+            if (!ok) return false;
+            i = nl - d + 1;
+        }
+        while (i < n) {
+            const char* nl = static_cast<const char*>(std::memchr(d + i, '\n', size_t(n - i)));
+            if (!nl) {
+                resto_.append(d + i, n - i);
+                break;
+            }
+            if (!linha(QByteArrayView(d + i, nl - (d + i)))) return false;
+            i = nl - d + 1;
+        }
+        return true;
+    }
+    // The last line, when the text did not end with a newline.
+    template <class F> bool fim(F&& linha) { return resto_.isEmpty() || linha(QByteArrayView(std::exchange(resto_, {}))); }
+
+private:
+    QByteArray resto_;
 };
+
+// The lines of pg_restore's script besides rows: its own settings (never run), comments.
+bool linhaDoScript(QByteArrayView l)
+{
+    static const QRegularExpression definicao(QStringLiteral("^SET [a-z_]+ = [A-Za-z0-9_' ,.-]*;$"));
+    return l.isEmpty() || l.startsWith("--") || l == "SELECT pg_catalog.set_config('search_path', '', false);" || l.startsWith("\\restrict ")
+           || l.startsWith("\\unrestrict ") || (l.startsWith("SET ") && definicao.match(QString::fromUtf8(l)).hasMatch());
+}
+
+const QRegularExpression& cabecaCopia()
+{
+    static const QRegularExpression copia(QStringLiteral("^COPY (\\S+) \\((.*)\\) FROM stdin;$"));
+    return copia;
+}
+
+// Rows between reports of the progress.
+constexpr qint64 kLinhasAviso = 20000;
+// Bytes of rows handed to the server at a time.
+constexpr qsizetype kBlocoCopia = 1 << 20;
 
 } // namespace
 
@@ -271,108 +272,197 @@ bool AlheiosArquivo(const QByteArray& lista, db::Connection& viva, QStringList& 
     return true;
 }
 
-bool CarregaArquivo(const QByteArray& dados, db::Connection& viva, QString* erro)
+qint64 ArquivoDados::linhas() const
 {
+    qint64 n = 0;
+    for (const Tabela& t : tabelas)
+        if (!t.estrutura) n += t.linhas;
+    return n;
+}
+
+int ArquivoDados::tabelasDados() const
+{
+    return int(std::count_if(tabelas.begin(), tabelas.end(), [](const Tabela& t) { return !t.estrutura; }));
+}
+
+QString TextoProgresso(const Progresso& p)
+{
+    if (p.lendo) return QStringLiteral("A ler a cópia: %1 linhas de %2 tabelas").arg(p.linhas).arg(p.tabelas);
+    return QStringLiteral("A repor as linhas: %1 de %2, %3 de %4 tabelas").arg(p.linhas).arg(p.totalLinhas).arg(p.tabelas).arg(p.totalTabelas);
+}
+
+QString TextoCancelado() { return QStringLiteral("Cancelado pelo utilizador"); }
+
+bool LeArquivo(const FonteArquivo& dados, db::Connection& viva, ArquivoDados& a, const AvisoProgresso& aviso, QString* erro)
+{
+    a = {};
     CatalogoPg c;
     if (!leCatalogoPg(viva, c, erro)) return false;
+    a.esquema = c.esquema;
     const QSet<QString> permitidas = conjunto(TabelasDados(viva));
-    const auto recusa = [&](const QString& porque) {
-        *erro = QStringLiteral("a cópia não traz só linhas das tabelas do programa: %1. Nada da cópia foi executado.").arg(porque);
+    QString recusa;
+    const auto recusaPor = [&](const QString& porque) {
+        recusa = QStringLiteral("a cópia não traz só linhas das tabelas do programa: %1. Nada da cópia foi executado.").arg(porque);
         return false;
     };
-    // Read whole and checked before anything is written: what pg_restore writes of rows and
-    // sequence values, and the settings of its own script (never run).
-    static const QRegularExpression copia(QStringLiteral("^COPY (\\S+) \\((.*)\\) FROM stdin;$"));
     static const QRegularExpression valor(QStringLiteral("^SELECT pg_catalog\\.setval\\('((?:[^']|'')+)', (\\d+), (true|false)\\);$"));
-    static const QRegularExpression definicao(QStringLiteral("^SET [a-z_]+ = [A-Za-z0-9_' ,.-]*;$"));
-    QList<TabelaArquivo> tabelas;
     QSet<QString> vistas;
-    struct Valor {
-        QString sequencia;
-        QString numero;
-        bool chamado;
-    };
-    QList<Valor> sequencias;
-    const QStringList linhas = QString::fromUtf8(dados).split(u'\n');
-    for (qsizetype i = 0; i < linhas.size(); ++i) {
-        const QString& l = linhas[i];
-        if (l.isEmpty() || l.startsWith(QLatin1String("--")) || definicao.match(l).hasMatch()
-            || l == u"SELECT pg_catalog.set_config('search_path', '', false);" || l.startsWith(QLatin1String("\\restrict "))
-            || l.startsWith(QLatin1String("\\unrestrict ")))
-            continue;
-        if (const QRegularExpressionMatch m = valor.match(l); m.hasMatch()) {
+    ArquivoDados::Tabela* actual = nullptr; // the table whose rows are being read
+    qsizetype campos = 0;
+    bool cancelado = false;
+    Progresso p;
+    p.lendo = true;
+    const auto linha = [&](QByteArrayView l) {
+        if (actual) {
+            if (l == "\\.") {
+                actual = nullptr;
+                return true;
+            }
+            if (actual->estrutura) return true;
+            // A tab inside a value is written \t: each one here parts two fields.
+            const qsizetype n = std::count(l.begin(), l.end(), '\t') + 1;
+            if (n != campos)
+                return recusaPor(QStringLiteral("uma linha da tabela %1 com %2 campos em vez de %3").arg(actual->nome).arg(n).arg(campos));
+            ++actual->linhas;
+            if (++p.linhas % kLinhasAviso == 0 && aviso && !aviso(p)) {
+                cancelado = true;
+                return false;
+            }
+            return true;
+        }
+        if (linhaDoScript(l)) return true;
+        const QString texto = QString::fromUtf8(l);
+        if (const QRegularExpressionMatch m = valor.match(texto); m.hasMatch()) {
             const QStringList n = identificadores(m.captured(1).replace(QStringLiteral("''"), QStringLiteral("'")));
             const QString nome = n.last(), esquema = n.size() > 1 ? n.first() : c.esquema;
             if (n.size() > 2 || esquema != c.esquema || !c.objectos.contains(QStringLiteral("SEQUENCE ") + nome))
-                return recusa(QStringLiteral("o valor da sequência %1, que não é do programa").arg(m.captured(1)));
-            sequencias.push_back({aspas(c.esquema) + u'.' + aspas(nome), m.captured(2), m.captured(3) == u"true"});
-            continue;
+                return recusaPor(QStringLiteral("o valor da sequência %1, que não é do programa").arg(m.captured(1)));
+            a.sequencias.push_back({aspas(c.esquema) + u'.' + aspas(nome), m.captured(2), m.captured(3) == u"true"});
+            return true;
         }
-        const QRegularExpressionMatch m = copia.match(l);
-        if (!m.hasMatch()) return recusa(QStringLiteral("a instrução «%1»").arg(l.left(80)));
+        const QRegularExpressionMatch m = cabecaCopia().match(texto);
+        if (!m.hasMatch()) return recusaPor(QStringLiteral("a instrução «%1»").arg(texto.left(80)));
         const QStringList n = identificadores(m.captured(1));
         const QString nome = n.last(), esquema = n.size() > 1 ? n.first() : c.esquema;
         if (n.size() > 2 || esquema != c.esquema || !c.colunas.contains(nome))
-            return recusa(QStringLiteral("as linhas da tabela %1, que não é do programa").arg(m.captured(1)));
-        if (!permitidas.contains(nome)) {
-            // The structure's own rows (its signature, the database's mark) stay the live ones.
-            while (++i < linhas.size() && linhas[i] != u"\\.") {}
-            if (i >= linhas.size()) return recusa(QStringLiteral("as linhas da tabela %1 sem o seu fim").arg(nome));
-            continue;
-        }
-        if (vistas.contains(nome)) return recusa(QStringLiteral("as linhas da tabela %1 duas vezes").arg(nome));
+            return recusaPor(QStringLiteral("as linhas da tabela %1, que não é do programa").arg(m.captured(1)));
+        if (vistas.contains(nome)) return recusaPor(QStringLiteral("as linhas da tabela %1 duas vezes").arg(nome));
         vistas.insert(nome);
-        TabelaArquivo t;
+        ArquivoDados::Tabela t;
         t.nome = nome;
+        // The structure's own rows (its signature, the database's mark) stay the live ones.
+        t.estrutura = !permitidas.contains(nome);
         const QList<CatalogoPg::Coluna>& vivas = c.colunas.value(nome);
         for (const QString& bruto : m.captured(2).split(QStringLiteral(", "))) {
             const QString col = identificadores(bruto.trimmed()).value(0);
             const auto v = std::find_if(vivas.begin(), vivas.end(), [&](const CatalogoPg::Coluna& x) { return x.nome == col; });
-            if (v == vivas.end() || col.isEmpty()) return recusa(QStringLiteral("a coluna %1.%2, que não é do programa").arg(nome, col));
-            t.colunas.push_back(*v);
+            if (!t.estrutura && (v == vivas.end() || col.isEmpty()))
+                return recusaPor(QStringLiteral("a coluna %1.%2, que não é do programa").arg(nome, col));
+            t.colunas << col;
         }
-        for (++i; i < linhas.size() && linhas[i] != u"\\."; ++i) {
-            QStringList campos;
-            for (QStringView f : QStringView(linhas[i]).split(u'\t')) campos << campoCopia(f);
-            if (campos.size() != t.colunas.size())
-                return recusa(QStringLiteral("uma linha da tabela %1 com %2 campos em vez de %3").arg(nome).arg(campos.size()).arg(t.colunas.size()));
-            t.linhas.push_back(std::move(campos));
-        }
-        if (i >= linhas.size()) return recusa(QStringLiteral("as linhas da tabela %1 sem o seu fim").arg(nome));
-        tabelas.push_back(std::move(t));
-    }
-    if (tabelas.isEmpty()) return recusa(QStringLiteral("não tem linhas de nenhuma tabela"));
+        campos = t.colunas.size();
+        a.tabelas.push_back(std::move(t));
+        actual = &a.tabelas.last();
+        if (!actual->estrutura) ++p.tabelas;
+        return true;
+    };
+    Linhas linhas;
+    QString falha;
+    const bool lidas = dados([&](const char* d, qsizetype n) { return linhas.recebe(d, n, linha); }, &falha) && linhas.fim(linha);
+    if (cancelado) return *erro = TextoCancelado(), false;
+    if (!recusa.isEmpty()) return *erro = recusa, false;
+    if (!lidas) return *erro = falha, false;
+    if (actual) recusaPor(QStringLiteral("as linhas da tabela %1 sem o seu fim").arg(actual->nome));
+    else if (a.tabelasDados() == 0) recusaPor(QStringLiteral("não tem linhas de nenhuma tabela"));
+    else return true;
+    *erro = recusa;
+    return false;
+}
 
+bool CarregaArquivo(const FonteArquivo& dados, const ArquivoDados& a, db::Connection& viva, const AvisoProgresso& aviso, QString* erro)
+{
+    const auto nomeCompleto = [&](const QString& t) { return aspas(a.esquema) + u'.' + aspas(t); };
     // The tables it brings emptied together, then filled.
     QStringList nomes;
-    for (const TabelaArquivo& t : tabelas) nomes << aspas(c.esquema) + u'.' + aspas(t.nome);
+    for (const ArquivoDados::Tabela& t : a.tabelas)
+        if (!t.estrutura) nomes << nomeCompleto(t.nome);
     if (viva.Execute(QStringLiteral("TRUNCATE TABLE ") + nomes.join(QStringLiteral(", "))) < 0) return *erro = viva.lastError(), false;
-    for (const TabelaArquivo& t : tabelas) {
-        if (t.linhas.isEmpty()) continue;
-        QStringList cols, valores;
-        for (const CatalogoPg::Coluna& col : t.colunas) {
-            cols << aspas(col.nome);
-            valores << QStringLiteral("CAST(? AS %1)").arg(col.tipo);
+    Progresso p;
+    p.totalLinhas = a.linhas();
+    p.totalTabelas = a.tabelasDados();
+    const QString mudou = QStringLiteral("a cópia mudou enquanto era reposta");
+    QString motivo;
+    qsizetype proxima = 0;                      // the next table of the first reading
+    const ArquivoDados::Tabela* actual = nullptr; // the one whose rows come now
+    bool aberta = false;                        // its COPY waits for rows
+    qint64 daTabela = 0;
+    QByteArray bloco;
+    const auto falha = [&](const QString& m) {
+        if (motivo.isEmpty()) motivo = m;
+        return false;
+    };
+    const auto envia = [&] {
+        if (bloco.isEmpty()) return true;
+        if (!viva.CopiaEnvia(bloco.constData(), bloco.size())) {
+            aberta = false;
+            return falha(QStringLiteral("as linhas da tabela %1 não entraram: %2").arg(actual->nome, viva.lastError()));
         }
-        const QString cabeca = QStringLiteral("INSERT INTO %1.%2 (%3) OVERRIDING SYSTEM VALUE VALUES ")
-                                   .arg(aspas(c.esquema), aspas(t.nome), cols.join(QStringLiteral(", ")));
-        const QString tuplo = u'(' + valores.join(QStringLiteral(", ")) + u')';
-        const int porVez = linhasPorInstrucao(t.colunas.size());
-        for (qsizetype k = 0; k < t.linhas.size(); k += porVez) {
-            const qsizetype fim = std::min<qsizetype>(k + porVez, t.linhas.size());
-            QStringList tuplos;
-            QVariantList params;
-            for (qsizetype j = k; j < fim; ++j) {
-                tuplos << tuplo;
-                for (const QString& v : t.linhas[j]) params << (v.isNull() ? QVariant() : QVariant(v));
+        bloco.clear();
+        if (aviso && !aviso(p)) return falha(TextoCancelado());
+        return true;
+    };
+    const auto linha = [&](QByteArrayView l) {
+        if (actual) {
+            if (l != "\\.") {
+                if (actual->estrutura) return true;
+                bloco.append(l.data(), l.size()).append('\n');
+                ++p.linhas;
+                ++daTabela;
+                return bloco.size() < kBlocoCopia || envia();
             }
-            if (viva.Execute(cabeca + tuplos.join(QStringLiteral(", ")), params) < 0) {
-                *erro = QStringLiteral("as linhas da tabela %1 não entraram: %2").arg(t.nome, viva.lastError());
-                return false;
+            const ArquivoDados::Tabela& t = *actual;
+            if (t.estrutura) {
+                actual = nullptr;
+                return true;
             }
+            if (!envia()) return false;
+            actual = nullptr;
+            aberta = false;
+            const long long n = viva.CopiaTermina();
+            if (n < 0) return falha(QStringLiteral("as linhas da tabela %1 não entraram: %2").arg(t.nome, viva.lastError()));
+            if (n != t.linhas || daTabela != t.linhas) return falha(mudou);
+            ++p.tabelas;
+            return !aviso || aviso(p) || falha(TextoCancelado());
         }
+        if (!l.startsWith("COPY ")) return true; // the rest was read and checked the first time
+        const QRegularExpressionMatch m = cabecaCopia().match(QString::fromUtf8(l));
+        if (!m.hasMatch() || proxima >= a.tabelas.size()) return falha(mudou);
+        const ArquivoDados::Tabela& t = a.tabelas[proxima++];
+        QStringList cols;
+        for (const QString& bruto : m.captured(2).split(QStringLiteral(", "))) cols << identificadores(bruto.trimmed()).value(0);
+        if (identificadores(m.captured(1)).last() != t.nome || cols != t.colunas) return falha(mudou);
+        actual = &t;
+        daTabela = 0;
+        if (t.estrutura) return true;
+        QStringList lista;
+        for (const QString& c : t.colunas) lista << aspas(c);
+        if (!viva.CopiaInicia(QStringLiteral("COPY %1 (%2) FROM STDIN").arg(nomeCompleto(t.nome), lista.join(QStringLiteral(", ")))))
+            return falha(QStringLiteral("as linhas da tabela %1 não entraram: %2").arg(t.nome, viva.lastError()));
+        aberta = true;
+        return true;
+    };
+    Linhas linhas;
+    QString ferramenta;
+    const bool lidas = dados([&](const char* d, qsizetype n) { return linhas.recebe(d, n, linha); }, &ferramenta) && linhas.fim(linha);
+    if (!lidas && motivo.isEmpty()) motivo = ferramenta.isEmpty() ? mudou : ferramenta;
+    if (motivo.isEmpty() && (actual || proxima != a.tabelas.size())) motivo = mudou;
+    if (!motivo.isEmpty()) {
+        // A COPY left open is given up: the unit fails with the reason.
+        if (aberta) viva.CopiaTermina(motivo);
+        *erro = motivo;
+        return false;
     }
-    for (const Valor& v : sequencias)
+    for (const ArquivoDados::Valor& v : a.sequencias)
         if (!viva.Scalar(QStringLiteral("SELECT setval(CAST(? AS regclass), CAST(? AS bigint), CAST(? AS boolean))"),
                          {v.sequencia, v.numero, v.chamado ? QStringLiteral("true") : QStringLiteral("false")})
                  .isValid())
@@ -418,42 +508,52 @@ bool AlheiosSqlite(db::Connection& copia, db::Connection& estrutura, QStringList
     return true;
 }
 
-bool CopiaLinhasSqlite(db::Connection& copia, db::Connection& destino, QString* erro)
+bool CopiaLinhasSqlite(db::Connection& copia, db::Connection& destino, const AvisoProgresso& aviso, QString* erro)
 {
     const QSet<QString> naCopia = conjunto(TabelasDados(copia));
+    struct Tabela {
+        QString nome;
+        QStringList cols;
+    };
+    QList<Tabela> tabelas;
+    Progresso p;
     for (const QString& t : TabelasDados(destino)) {
         if (!naCopia.contains(t)) continue;
-        QStringList cols;
-        {
-            QSet<QString> doPrograma;
-            db::Recordset p = destino.OpenRecordset(QStringLiteral("SELECT lower(name) FROM pragma_table_xinfo(?) WHERE hidden = 0"), {t});
-            if (!p.ok()) return falhaLeitura(destino, p, erro);
-            for (; !p.Eof(); p.MoveNext()) doPrograma.insert(p.Text(0));
-            db::Recordset q = copia.OpenRecordset(QStringLiteral("SELECT lower(name) FROM pragma_table_xinfo(?) WHERE hidden = 0 ORDER BY cid"), {t});
-            if (!q.ok()) return falhaLeitura(copia, q, erro);
-            for (; !q.Eof(); q.MoveNext())
-                if (doPrograma.contains(q.Text(0))) cols << aspas(q.Text(0));
+        Tabela tab{t, {}};
+        QSet<QString> doPrograma;
+        db::Recordset d = destino.OpenRecordset(QStringLiteral("SELECT lower(name) FROM pragma_table_xinfo(?) WHERE hidden = 0"), {t});
+        if (!d.ok()) return falhaLeitura(destino, d, erro);
+        for (; !d.Eof(); d.MoveNext()) doPrograma.insert(d.Text(0));
+        db::Recordset q = copia.OpenRecordset(QStringLiteral("SELECT lower(name) FROM pragma_table_xinfo(?) WHERE hidden = 0 ORDER BY cid"), {t});
+        if (!q.ok()) return falhaLeitura(copia, q, erro);
+        for (; !q.Eof(); q.MoveNext())
+            if (doPrograma.contains(q.Text(0))) tab.cols << aspas(q.Text(0));
+        if (!tab.cols.isEmpty()) {
+            const QVariant n = copia.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + aspas(t));
+            if (!n.isValid()) return *erro = QStringLiteral("a tabela %1 da cópia não se lê: %2").arg(t, copia.lastError()), false;
+            p.totalLinhas += n.toLongLong();
         }
-        if (destino.Execute(QStringLiteral("DELETE FROM ") + aspas(t)) < 0) return *erro = destino.lastError(), false;
-        if (cols.isEmpty()) continue;
-        const QString lista = cols.join(QStringLiteral(", "));
-        db::Recordset rs = copia.OpenRecordset(QStringLiteral("SELECT %1 FROM %2").arg(lista, aspas(t)));
-        if (!rs.ok()) return *erro = QStringLiteral("a tabela %1 da cópia não se lê: %2").arg(t, rs.error().isEmpty() ? copia.lastError() : rs.error()), false;
-        const QString tuplo = u'(' + QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')';
-        const QString cabeca = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(aspas(t), lista);
-        const int porVez = linhasPorInstrucao(cols.size());
-        while (!rs.Eof()) {
-            QStringList tuplos;
-            QVariantList params;
-            for (int k = 0; k < porVez && !rs.Eof(); ++k, rs.MoveNext()) {
-                tuplos << tuplo;
-                for (int j = 0; j < cols.size(); ++j) params << rs.Value(j);
-            }
-            if (destino.Execute(cabeca + tuplos.join(QStringLiteral(", ")), params) < 0) {
-                *erro = QStringLiteral("as linhas da tabela %1 não entraram: %2").arg(t, destino.lastError());
+        tabelas.push_back(std::move(tab));
+    }
+    p.totalTabelas = int(tabelas.size());
+    for (const Tabela& t : tabelas) {
+        if (destino.Execute(QStringLiteral("DELETE FROM ") + aspas(t.nome)) < 0) return *erro = destino.lastError(), false;
+        if (!t.cols.isEmpty()) {
+            const QString lista = t.cols.join(QStringLiteral(", "));
+            const qint64 antes = p.linhas;
+            const long long n = destino.CopiaLinhas(
+                copia, QStringLiteral("SELECT %1 FROM %2").arg(lista, aspas(t.nome)),
+                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(aspas(t.nome), lista, QStringList(t.cols.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                int(kLinhasAviso), [&](long long feitas) { return !aviso || (p.linhas = antes + feitas, aviso(p)); }, TextoCancelado());
+            if (n < 0) {
+                *erro = destino.lastError() == TextoCancelado() ? TextoCancelado()
+                                                                  : QStringLiteral("as linhas da tabela %1 não entraram: %2").arg(t.nome, destino.lastError());
                 return false;
             }
+            p.linhas = antes + n;
         }
+        ++p.tabelas;
+        if (aviso && !aviso(p)) return *erro = TextoCancelado(), false;
     }
     return true;
 }

@@ -1,7 +1,9 @@
 #pragma once
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace db {
 class Connection;
@@ -22,18 +24,59 @@ QStringList TabelasDados(db::Connection& cn);
 // (the program's structure for this version). Each entry of the backup that is not the
 // program's ("FUNCTION public f()", "TRIGGER public documento t", "ACL ...") goes in alheios.
 bool AlheiosArquivo(const QByteArray& lista, db::Connection& viva, QStringList& alheios, QString* erro);
-// dados: what `pg_restore --data-only --file=-` writes of the backup. Each table it brings is
-// emptied and takes its rows, and its sequences their values, on viva inside the caller's
-// unit. Anything in it but rows and sequence values refuses it before anything is written.
-bool CarregaArquivo(const QByteArray& dados, db::Connection& viva, QString* erro);
+// How far a restore's rows went: rows and tables put in, of how many. While the backup is
+// read through before anything is written (lendo), the rows read so far, the totals unknown.
+struct Progresso {
+    qint64 linhas = 0, totalLinhas = 0;
+    int tabelas = 0, totalTabelas = 0;
+    bool lendo = false;
+};
+// Told as the rows go in; false gives the restore up (nothing of it stays).
+using AvisoProgresso = std::function<bool(const Progresso&)>;
+// "A repor as linhas: 1200 de 5000, 3 de 40 tabelas" (while reading: "A ler a cópia: ...").
+QString TextoProgresso(const Progresso& p);
+// The operator's cancel, as the restore says it.
+QString TextoCancelado();
+
+// PostgreSQL. What `pg_restore --data-only --file=-` writes of the backup, handed to consome a
+// piece at a time as the tool writes it (consome's false stops it); false with *erro when the
+// tool failed or was stopped.
+using ConsomeDados = std::function<bool(const char* dados, qsizetype n)>;
+using FonteArquivo = std::function<bool(const ConsomeDados& consome, QString* erro)>;
+// What a first reading of those rows found, nothing of them kept: each table they bring, its
+// columns as the live table has them and its rows counted, and the sequences' values.
+struct ArquivoDados {
+    QString esquema;
+    struct Tabela {
+        QString nome;          // the program's table (lower case)
+        QStringList colunas;   // in the backup's order
+        qint64 linhas = 0;
+        bool estrutura = false; // the structure's own rows (its signature, the mark): left as they are live
+    };
+    QList<Tabela> tabelas; // in the backup's order
+    struct Valor {
+        QString sequencia, numero;
+        bool chamado = false;
+    };
+    QList<Valor> sequencias;
+    qint64 linhas() const;
+    int tabelasDados() const;
+};
+// Reads the rows through once, checking them, before anything is written: anything in them
+// but rows of the program's tables and their sequences' values refuses the backup.
+bool LeArquivo(const FonteArquivo& dados, db::Connection& viva, ArquivoDados& a, const AvisoProgresso& aviso, QString* erro);
+// Reads them again into viva inside the caller's unit: each table a emptied and filled as
+// the rows come (a table at a time by COPY, never held whole), then the sequences set. The
+// rows must be what the first reading found, else nothing stays.
+bool CarregaArquivo(const FonteArquivo& dados, const ArquivoDados& a, db::Connection& viva, const AvisoProgresso& aviso, QString* erro);
 
 // SQLite. copia: the backup, opened for reading only; estrutura: a file the program has just
 // made for its version. Each object of the backup that is not the program's (a trigger, view,
 // index or table, a column of a table) goes in alheios.
 bool AlheiosSqlite(db::Connection& copia, db::Connection& estrutura, QStringList& alheios, QString* erro);
 // The rows of the backup's tables into the same tables of destino (emptied first), inside the
-// caller's unit.
-bool CopiaLinhasSqlite(db::Connection& copia, db::Connection& destino, QString* erro);
+// caller's unit, a row at a time as the engine reads them (never a table held whole).
+bool CopiaLinhasSqlite(db::Connection& copia, db::Connection& destino, const AvisoProgresso& aviso, QString* erro);
 
 // The refusal naming what a backup holds besides rows.
 QString TextoAlheios(const QStringList& alheios);

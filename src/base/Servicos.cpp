@@ -32,6 +32,12 @@ bool Espera::continua(qint64 decorridoMs)
     return !cancelada_;
 }
 
+bool Espera::passo(const QString& texto, qint64 feito, qint64 total)
+{
+    if (janela_ && !cancelada_) cancelada_ = !janela_->passo(texto, feito, total);
+    return !cancelada_;
+}
+
 namespace {
 QString escolhe(PedidoFicheiro p)
 {

@@ -38,6 +38,15 @@ public:
     // The wait goes on, decorridoMs waited so far; false once the operator pressed Cancelar.
     // Keeps the window answering while the rest of the screen waits.
     virtual bool continua(qint64 decorridoMs) = 0;
+    // A step of a wait that measures its own work (rows put in, of how many), texto saying
+    // it; false once the operator pressed Cancelar.
+    virtual bool passo(const QString& texto, qint64 feito, qint64 total)
+    {
+        (void)texto;
+        (void)feito;
+        (void)total;
+        return continua(0);
+    }
 };
 
 // The program's services: every call that runs from a lower layer up to what only a higher
@@ -113,6 +122,8 @@ public:
     Espera(const QString& texto, qint64 limiteMs);
     // False once the operator cancelled.
     bool continua(qint64 decorridoMs);
+    // The same for a wait that measures its work (JanelaEspera::passo).
+    bool passo(const QString& texto, qint64 feito, qint64 total);
 
 private:
     std::unique_ptr<JanelaEspera> janela_;

@@ -7,7 +7,8 @@
 
 namespace config {
 
-bool RepoeCopia(const QString& ficheiro, const QString& ligacao, const CopiaSeguranca::Reposicao* analise, QString* texto, const QString& quem)
+bool RepoeCopia(const QString& ficheiro, const QString& ligacao, const CopiaSeguranca::Reposicao* analise, QString* texto, const QString& quem,
+                const CopiaSeguranca::AvisoRestauro& aviso)
 {
     QList<CopiaRegistada> copias;
     {
@@ -16,7 +17,7 @@ bool RepoeCopia(const QString& ficheiro, const QString& ligacao, const CopiaSegu
     }
     QString erro;
     CopiaSeguranca::Reposicao feita;
-    const bool ok = CopiaSeguranca::RestauraBaseDados(ficheiro, ligacao, &erro, analise, &feita, quem);
+    const bool ok = CopiaSeguranca::RestauraBaseDados(ficheiro, ligacao, &erro, analise, &feita, quem, aviso);
     QString semRegisto;
     if (ok && !copias.isEmpty()) {
         db::Connection cn;

@@ -10,9 +10,10 @@ namespace config {
 // those made before it), the restore itself (CopiaSeguranca::RestauraBaseDados, with the
 // analysis the operator saw and went on with), and what became of each series that lost
 // documents. *texto: what the operator is told (done or refused, and why). quem: who restores,
-// for the company's history of restores.
+// for the company's history of restores. aviso: told the rows and tables put in as they go;
+// its false gives the restore up.
 bool RepoeCopia(const QString& ficheiro, const QString& ligacao, const CopiaSeguranca::Reposicao* analise, QString* texto,
-                const QString& quem = {});
+                const QString& quem = {}, const CopiaSeguranca::AvisoRestauro& aviso = {});
 
 // Empty when the connection may restore, else why not and how to (a sale point's login on
 // PostgreSQL: only the database's owner, by the owner's command).

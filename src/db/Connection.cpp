@@ -1246,6 +1246,103 @@ static QString semEsquema(const QString& nome)
 
 
 
+bool Connection::CopiaInicia(const QString& sql)
+{
+    RoundTrip r(*this);
+    largaAntecipadas();
+    lastSql_ = sql;
+    if (!usable()) return false;
+    if (!pg_ || emCopia_) {
+        setError(-1, QStringLiteral("COPY sem ligação ao PostgreSQL ou com outra cópia em curso"));
+        failUnit(unitRoot());
+        return false;
+    }
+    QString fault;
+    if (FaultInjection::check(*this, sql, {}, &fault)) {
+        setError(FaultInjection::ErrorNumber, fault);
+        failUnit(unitRoot());
+        return false;
+    }
+    largaPg();
+    const QByteArray texto = sql.toUtf8();
+    PGresult* res = respostaPg(PQsendQuery(pg_, std::exchange(beginPendente_, false) ? ("BEGIN; " + texto).constData() : texto.constData()));
+    if (r.expired()) {
+        PQclear(res);
+        return false;
+    }
+    if (PQresultStatus(res) != PGRES_COPY_IN) {
+        setError(res ? erroPg(pg_, "Unable to create query", res) : erroPg(pg_, "Unable to send query", nullptr));
+        PQclear(res);
+        failUnit(unitRoot());
+        return false;
+    }
+    PQclear(res);
+    emCopia_ = true;
+    return true;
+}
+
+bool Connection::CopiaEnvia(const char* dados, qsizetype n)
+{
+    if (!emCopia_ || !pg_) {
+        setError(-1, QStringLiteral("COPY sem cópia em curso"));
+        failUnit(unitRoot());
+        return false;
+    }
+    RoundTrip r(*this);
+    // Blocking: the piece is handed to the socket whole, under the round trip's limit.
+    while (n > 0) {
+        const int parte = int(std::min<qsizetype>(n, 1 << 20));
+        if (PQputCopyData(pg_, dados, parte) != 1) {
+            // The server refused a row: its answer says which.
+            emCopia_ = false;
+            PGresult* res = respostaPg(1);
+            if (r.expired()) {
+                PQclear(res);
+                return false;
+            }
+            setError(erroPg(pg_, "Unable to send query", res));
+            PQclear(res);
+            failUnit(unitRoot());
+            return false;
+        }
+        dados += parte;
+        n -= parte;
+    }
+    if (r.expired()) {
+        emCopia_ = false;
+        return false;
+    }
+    return true;
+}
+
+long long Connection::CopiaTermina(const QString& desiste)
+{
+    if (!emCopia_ || !pg_) {
+        if (!desiste.isEmpty()) setError(-1, desiste);
+        else setError(-1, QStringLiteral("COPY sem cópia em curso"));
+        failUnit(unitRoot());
+        return -1;
+    }
+    emCopia_ = false;
+    RoundTrip r(*this);
+    const QByteArray motivo = desiste.toUtf8();
+    PGresult* res = respostaPg(PQputCopyEnd(pg_, desiste.isEmpty() ? nullptr : motivo.constData()) == 1 ? 1 : 0);
+    if (r.expired()) {
+        PQclear(res);
+        return -1;
+    }
+    if (!desiste.isEmpty() || PQresultStatus(res) != PGRES_COMMAND_OK) {
+        if (desiste.isEmpty()) setError(res ? erroPg(pg_, "Unable to create query", res) : erroPg(pg_, "Unable to send query", nullptr));
+        else setError(-1, desiste);
+        PQclear(res);
+        failUnit(unitRoot());
+        return -1;
+    }
+    const long long n = QByteArray(PQcmdTuples(res)).toLongLong();
+    PQclear(res);
+    return n;
+}
+
 std::vector<long long> Connection::ExecLote(const std::vector<Instrucao>& lote)
 {
     RoundTrip ronda(*this);

@@ -187,6 +187,21 @@ public:
     // As OpenRecordset (a failure is a recordset that is not ok), for such a statement.
     Recordset OpenRecordsetFixa(const QString& sql, const QVariantList& params);
 
+    // Rows in bulk, inside the open unit, without holding them: on PostgreSQL by COPY ... FROM
+    // STDIN, its data (COPY's text format, each row ending in a newline) handed on in pieces as
+    // it comes. Between CopiaInicia and CopiaTermina nothing else runs on the connection; each
+    // call has one round trip's limit. A failure of any of them fails the unit (lastError());
+    // CopiaTermina with a reason gives the copy up and fails the unit with that reason.
+    bool CopiaInicia(const QString& sql);
+    bool CopiaEnvia(const char* dados, qsizetype n);
+    long long CopiaTermina(const QString& desiste = {}); // rows copied, -1 on failure
+    // SQLite: the rows leitura reads on origem (another SQLite connection) each written by
+    // escrita (one "?" per column leitura gives), value for value as the engine holds it; every
+    // `cada` rows aviso is told how many so far and false from it stops the copy. Rows
+    // written, -1 on failure (the unit failed; stopped: lastError() is the reason given).
+    long long CopiaLinhas(Connection& origem, const QString& leitura, const QString& escrita, int cada,
+                          const std::function<bool(long long)>& aviso, const QString& parado = {});
+
     // Inserts one row from column/value pairs with bound values.
     long long Insert(const QString& table, const std::vector<std::pair<QString, QVariant>>& values);
     // Inserts one row and returns the value its identity column got (RETURNING on PostgreSQL,
@@ -399,6 +414,7 @@ private:
     void largaAntecipadas();
     std::vector<pg_result*>* guardaPg_ = nullptr; // lotePg hands its results here instead of clearing them
     bool beginPendente_ = false; // PostgreSQL: the unit is open here, its BEGIN not yet sent
+    bool emCopia_ = false;       // PostgreSQL: a COPY FROM STDIN waits for its data
     // A result's rows into rs (rs.ok() only when they were all read).
     void leLinhas(Resultado& e, Recordset& rs);
     bool openSqlite(int timeout);

@@ -261,4 +261,58 @@ bool Connection::runSqlite(Resultado& out, const QString& sql, const QVariantLis
     return true;
 }
 
+long long Connection::CopiaLinhas(Connection& origem, const QString& leitura, const QString& escrita, int cada,
+                                  const std::function<bool(long long)>& aviso, const QString& parado)
+{
+    lastSql_ = escrita;
+    if (!usable()) return -1;
+    const auto falha = [this](const ErroMotor& e) {
+        setError(e);
+        failUnit(unitRoot());
+        return -1LL;
+    };
+    if (!sqlite_ || !origem.sqlite_) return falha(ErroMotor{QStringLiteral("Unable to execute statement"), QStringLiteral("a cópia de linhas é entre ligações SQLite"), {}});
+    QString fault;
+    if (FaultInjection::check(*this, escrita, {}, &fault)) {
+        setError(FaultInjection::ErrorNumber, fault);
+        failUnit(unitRoot());
+        return -1;
+    }
+    sqlite3_stmt* ler = nullptr;
+    sqlite3_stmt* escrever = nullptr;
+    const struct Finaliza {
+        sqlite3_stmt*& a;
+        sqlite3_stmt*& b;
+        ~Finaliza()
+        {
+            sqlite3_finalize(a);
+            sqlite3_finalize(b);
+        }
+    } finaliza{ler, escrever};
+    if (!origem.prepara(leitura, ler)) return falha(ErroMotor{QStringLiteral("Unable to execute statement"), origem.lastError(), {}});
+    if (!prepara(escrita, escrever)) {
+        failUnit(unitRoot());
+        return -1;
+    }
+    const int colunas = sqlite3_column_count(ler);
+    if (colunas != sqlite3_bind_parameter_count(escrever))
+        return falha(ErroMotor{QStringLiteral("Parameter count mismatch"), {}, {}});
+    long long n = 0;
+    for (;;) {
+        const int rc = sqlite3_step(ler);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) return falha(erroSqlite(origem.sqlite_, "Unable to fetch row", rc));
+        for (int i = 0; i < colunas; ++i) sqlite3_bind_value(escrever, i + 1, sqlite3_column_value(ler, i));
+        const int w = sqlite3_step(escrever);
+        if (w != SQLITE_DONE && w != SQLITE_ROW) return falha(erroSqlite(sqlite_, "Unable to fetch row", w));
+        sqlite3_reset(escrever);
+        if (++n % std::max(1, cada) == 0 && aviso && !aviso(n)) {
+            setError(-1, parado.isEmpty() ? QStringLiteral("Cancelado pelo utilizador") : parado);
+            failUnit(unitRoot());
+            return -1;
+        }
+    }
+    return n;
+}
+
 } // namespace db

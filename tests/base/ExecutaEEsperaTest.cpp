@@ -142,6 +142,51 @@ TEST_F(ExecutaEEsperaTest, AFloodingToolsOutputIsCountedNotKept)
     EXPECT_TRUE(grande.descricao.contains("mais de 16 MB")) << grande.descricao.toStdString();
 }
 
+// An output handed to a consumer is never capped: every byte reaches it, the last ones written
+// just before the tool ends too, and nothing is kept; a consumer that refuses stops the tool at
+// once. The limit is on the tool's silence, not on a long stream.
+TEST_F(ExecutaEEsperaTest, AStreamedOutputReachesItsConsumerWholeWithoutACap)
+{
+    ferramenta("corrente", "head -c 40000000 /dev/zero\nprintf fim\nexit 0");
+    DV2004RotinasBase::PedidoFerramenta p;
+    p.programa = f("corrente");
+    qint64 recebidos = 0;
+    QByteArray cauda;
+    p.consome = [&](const char* d, qsizetype n) {
+        recebidos += n;
+        cauda = (cauda + QByteArray(d, n)).right(3);
+        return true;
+    };
+    const auto r = DV2004RotinasBase::ExecutaFerramenta(p);
+    EXPECT_TRUE(r.ok()) << r.descricao.toStdString();
+    EXPECT_EQ(recebidos, 40000003);
+    EXPECT_EQ(cauda, "fim");
+    EXPECT_TRUE(r.saida.isEmpty());
+    EXPECT_EQ(r.saidaDescartada, 0);
+
+    ferramenta("sem_fim", "exec cat /dev/zero");
+    p.programa = f("sem_fim");
+    recebidos = 0;
+    p.consome = [&](const char*, qsizetype n) { return (recebidos += n) < 5000000; };
+    const auto recusada = DV2004RotinasBase::ExecutaFerramenta(p);
+    EXPECT_EQ(recusada.estado, DV2004RotinasBase::ResultadoFerramenta::Recusado);
+    EXPECT_FALSE(recusada.ok());
+    EXPECT_LT(recebidos, 5000000 + 65536 + 1);
+
+    // Writes slowly for longer than the limit, never silent that long: read to its end.
+    ferramenta("lenta", "for i in 1 2 3 4 5; do echo $i; sleep 0.5; done\nexit 0");
+    p.programa = f("lenta");
+    p.limiteSegundos = 1;
+    QByteArray tudo;
+    p.consome = [&](const char* d, qsizetype n) { return tudo.append(d, n), true; };
+    const auto lenta = DV2004RotinasBase::ExecutaFerramenta(p);
+    EXPECT_TRUE(lenta.ok()) << lenta.descricao.toStdString();
+    EXPECT_EQ(tudo, "1\n2\n3\n4\n5\n");
+    ferramenta("calada", "sleep 30\nexit 0");
+    p.programa = f("calada");
+    EXPECT_EQ(DV2004RotinasBase::ExecutaFerramenta(p).estado, DV2004RotinasBase::ResultadoFerramenta::TempoEsgotado);
+}
+
 namespace {
 // Lets the program's event loop run until pronto() or a minute has passed.
 bool execEsperaQue(const std::function<bool()>& pronto)

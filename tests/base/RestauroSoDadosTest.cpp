@@ -240,8 +240,8 @@ TEST_P(RestauroSoDadosTest, AFailureAtAnyWriteLeavesTheLiveDatabaseAsItWas)
                                      ? QStringList{"DROP TRIGGER", "DELETE FROM \"documento\"", "INSERT INTO \"documento\"", "INSERT INTO \"produto\"",
                                                    "INSERT INTO \"tipodocumento\"", "INSERT INTO HistoricoRestauros", "UPDATE MarcaBaseDados", "SET StSerieTipoDoc",
                                                    "CREATE TRIGGER kv_assinado_documento_alt", "^COMMIT"}
-                                     : QStringList{"lock_timeout", "DROP TRIGGER", "TRUNCATE", "INSERT INTO \"[a-z_0-9]+\"\\.\"documento\"",
-                                                   "INSERT INTO \"[a-z_0-9]+\"\\.\"tipodocumento\"", "setval", "INSERT INTO HistoricoRestauros", "SET StSerieTipoDoc",
+                                     : QStringList{"lock_timeout", "DROP TRIGGER", "TRUNCATE", "COPY \"[a-z_0-9]+\"\\.\"documento\"",
+                                                   "COPY \"[a-z_0-9]+\"\\.\"tipodocumento\"", "setval", "INSERT INTO HistoricoRestauros", "SET StSerieTipoDoc",
                                                    "CREATE TRIGGER kv_assinado_documento", "^COMMIT"};
     for (const QString& e : escritas) {
         SCOPED_TRACE(e.toStdString());

@@ -646,7 +646,17 @@ bool frmConfEmpresa::RepoeCopia()
                                              .arg(r.caminho);
     if (aviso(pergunta, 4 + 32, QStringLiteral("Repor cópia de segurança")) != 6) return false;
     ocupado(QStringLiteral("A verificar e a repor a cópia %1...").arg(r.caminho));
-    const bool ok = config::RepoeCopia(r.caminho, ligacaoEmpresa(), analisada ? &analise : nullptr, &Resposta, users::userFact().CODIGO);
+    // The rows and tables put in, of how many, with Cancelar: a cancel leaves the database as it was.
+    bool ok = false;
+    {
+        base::Espera espera(QStringLiteral("A repor a cópia %1").arg(r.caminho), 0);
+        const auto aviso = [&](const CopiaSeguranca::ProgressoRestauro& p) {
+            const QString t = base::restauro::TextoProgresso(p);
+            lblEstado->setText(t);
+            return espera.passo(t, p.linhas, p.totalLinhas);
+        };
+        ok = config::RepoeCopia(r.caminho, ligacaoEmpresa(), analisada ? &analise : nullptr, &Resposta, users::userFact().CODIGO, aviso);
+    }
     if (ok) {
         // This sale point restored it: its next sale need not be told.
         {
