@@ -32,6 +32,7 @@
 #include <QStorageInfo>
 #include <QVersionNumber>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -383,29 +384,39 @@ using Campo = std::function<QString(const char*)>;
 bool leArquivo(const QString& ficheiro, const QStringList& tabelas, const std::function<void(const QString&, const Campo&)>& linha,
                QString* erro)
 {
-    QByteArray saida;
     QStringList args{QStringLiteral("--data-only")};
     for (const QString& t : tabelas) args << QStringLiteral("--table=") + t;
     args << QStringLiteral("--file=-") << ficheiro;
-    if (!correPostgres(QStringLiteral("pg_restore"), {}, args, erro, DV2004RotinasBase::TipoFerramenta::ListaCopia, {}, &saida))
-        return false;
+    // Read as pg_restore writes it, a line at a time: a table of any size costs a line.
     QString tabela;
     QStringList colunas;
-    for (const QString& l : QString::fromUtf8(saida).split(u'\n')) {
+    QByteArray resto;
+    const auto umaLinha = [&](const QString& l) {
         if (l.startsWith(QLatin1String("COPY "))) {
             tabela = l.mid(5).section(u' ', 0, 0).section(u'.', -1).remove(u'"').toLower();
             colunas = l.section(u'(', 1).section(u')', 0, 0).remove(u'"').remove(u' ').toLower().split(u',');
             linha(tabela, {});
-            continue;
+            return;
         }
-        if (tabela.isEmpty()) continue;
+        if (tabela.isEmpty()) return;
         if (l == u"\\.") {
             tabela.clear();
-            continue;
+            return;
         }
         const QStringList c = l.split(u'\t');
         linha(tabela, [&](const char* nome) { return campoCopy(c.value(colunas.indexOf(QLatin1String(nome)))).trimmed(); });
-    }
+    };
+    const auto consome = [&](const char* d, qsizetype n) {
+        resto.append(d, n);
+        qsizetype inicio = 0;
+        for (qsizetype nl; (nl = resto.indexOf('\n', inicio)) >= 0; inicio = nl + 1)
+            umaLinha(QString::fromUtf8(resto.constData() + inicio, nl - inicio));
+        resto.remove(0, inicio);
+        return true;
+    };
+    if (!correPostgres(QStringLiteral("pg_restore"), {}, args, erro, DV2004RotinasBase::TipoFerramenta::ListaCopia, {}, nullptr, consome))
+        return false;
+    if (!resto.isEmpty()) umaLinha(QString::fromUtf8(resto));
     return true;
 }
 
@@ -463,10 +474,25 @@ struct Assinado {
     QString assinatura, texto, data, operador, total, caixa;
 };
 // A document's key: its table, type and number.
-QString chaveDoc(bool corrente, qlonglong tipo, qlonglong numero)
+struct ChaveDoc {
+    qint64 numero = 0;
+    qint32 tipo = 0;
+    bool corrente = false;
+    bool operator==(const ChaveDoc&) const = default;
+};
+ChaveDoc chaveDoc(bool corrente, qlonglong tipo, qlonglong numero) { return {qint64(numero), qint32(tipo), corrente}; }
+size_t qHash(const ChaveDoc& c, size_t semente = 0) { return qHashMulti(semente, c.numero, c.tipo, c.corrente); }
+// A signature as a backup's every document keeps it for the comparison: its digest, never the
+// text (a company of a million documents would hold half a gigabyte of them).
+using ResumoAssinatura = std::array<char, 16>;
+ResumoAssinatura resumoAssinatura(const QString& assinatura)
 {
-    return QStringLiteral("%1:%2:%3").arg(corrente ? u'C' : u'D').arg(tipo).arg(numero);
+    const QByteArray h = QCryptographicHash::hash(assinatura.toUtf8(), QCryptographicHash::Sha256);
+    ResumoAssinatura r;
+    std::memcpy(r.data(), h.constData(), r.size());
+    return r;
 }
+using Assinaturas = QHash<ChaveDoc, ResumoAssinatura>;
 
 QString euros(const QVariant& v) { return QString::number(v.toDouble(), 'f', 2).replace(u'.', u',') + QStringLiteral(" €"); }
 
@@ -496,7 +522,7 @@ bool leAssinadosVivos(db::Connection& cn, QList<Assinado>& out, QString* erro)
 
 // Every document's key and signature in a SQLite backup (a backup older than the columns holds
 // no signed document).
-bool leAssinaturasSqlite(const QString& ficheiro, QHash<QString, QString>& out, QString* erro)
+bool leAssinaturasSqlite(const QString& ficheiro, Assinaturas& out, QString* erro)
 {
     if (ficheiro.contains(u';')) return *erro = QStringLiteral("Nome de ficheiro inválido: %1").arg(ficheiro), false;
     if (!db::checkSqliteFile(ficheiro, false, erro)) return false;
@@ -514,12 +540,16 @@ bool leAssinaturasSqlite(const QString& ficheiro, QHash<QString, QString>& out, 
                                           "SELECT IdTipoDocCC, NumDocCC, SAFT_Assinatura FROM CCorrente WHERE IdDocumento = 0"};
         for (int k = 0; ok && k < 2; ++k) {
             if (!DV2004RotinasBase::ExisteCampo(QStringLiteral("SAFT_Assinatura"), QLatin1String(tabela[k]), cn)) continue;
-            db::Recordset rs = cn.OpenRecordset(QLatin1String(sql[k]));
-            if (!rs.ok()) {
-                *erro = QStringLiteral("a cópia não se lê: ") + rs.error();
+            // A page at a time: the documents of years are never held whole.
+            const bool lido = cn.LePaginas(QLatin1String(sql[k]), 1000, 20000, [&](db::Recordset&& rs) {
+                for (; !rs.Eof(); rs.MoveNext())
+                    out.insert(chaveDoc(k == 1, rs.Value(0).toLongLong(), rs.Value(1).toLongLong()), resumoAssinatura(rs.Text(2).trimmed()));
+                return true;
+            });
+            if (!lido) {
+                *erro = QStringLiteral("a cópia não se lê: ") + cn.lastError();
                 ok = false;
             }
-            for (; ok && !rs.Eof(); rs.MoveNext()) out.insert(chaveDoc(k == 1, rs.Value(0).toLongLong(), rs.Value(1).toLongLong()), rs.Text(2).trimmed());
         }
     }
     if (!havia) {
@@ -529,15 +559,17 @@ bool leAssinaturasSqlite(const QString& ficheiro, QHash<QString, QString>& out, 
     return ok;
 }
 
-bool leAssinaturasArquivo(const QString& ficheiro, QHash<QString, QString>& out, QString* erro)
+bool leAssinaturasArquivo(const QString& ficheiro, Assinaturas& out, QString* erro)
 {
     return leArquivo(ficheiro, {QStringLiteral("documento"), QStringLiteral("ccorrente")},
                      [&](const QString& tabela, const Campo& campo) {
                          if (!campo) return;
                          if (tabela == u"documento")
-                             out.insert(chaveDoc(false, campo("idtipodoc").toLongLong(), campo("numdocumento").toLongLong()), campo("saft_assinatura"));
+                             out.insert(chaveDoc(false, campo("idtipodoc").toLongLong(), campo("numdocumento").toLongLong()),
+                                        resumoAssinatura(campo("saft_assinatura")));
                          else if (tabela == u"ccorrente" && campo("iddocumento").toLongLong() == 0)
-                             out.insert(chaveDoc(true, campo("idtipodoccc").toLongLong(), campo("numdoccc").toLongLong()), campo("saft_assinatura"));
+                             out.insert(chaveDoc(true, campo("idtipodoccc").toLongLong(), campo("numdoccc").toLongLong()),
+                                        resumoAssinatura(campo("saft_assinatura")));
                      },
                      erro);
 }
@@ -596,7 +628,7 @@ bool analisa(const QString& ficheiro, const db::ConnectionParams& p, const QStri
     r.outrosPostos = outrosPostos(p, connectionString);
     // A file not made yet holds nothing to lose.
     if (p.engine == db::Engine::SQLite && !QFileInfo(p.file).isFile()) return true;
-    QHash<QString, QString> copia;
+    Assinaturas copia;
     if (!(p.engine == db::Engine::SQLite ? leAssinaturasSqlite(ficheiro, copia, erro) : leAssinaturasArquivo(ficheiro, copia, erro)))
         return false;
     db::Connection cn;
@@ -612,7 +644,7 @@ bool analisa(const QString& ficheiro, const db::ConnectionParams& p, const QStri
     for (const Assinado& a : vivos) {
         maior[a.tipo] = std::max(maior.value(a.tipo), a.numero);
         const auto c = copia.constFind(chaveDoc(a.corrente, a.tipo, a.numero));
-        if (c != copia.constEnd() && c.value() == a.assinatura) continue;
+        if (c != copia.constEnd() && c.value() == resumoAssinatura(a.assinatura)) continue;
         r.perdidos.push_back({a.texto.isEmpty() ? QString::number(a.numero) : a.texto, a.data, a.operador, a.total, a.caixa});
         SerieFechada& s = series[a.tipo];
         s.idTipo = a.tipo;
