@@ -463,8 +463,10 @@ void chegadaAssinada(benchmark::State& state, Empresa* e, qint32 Empresa::*serie
     qint64 servidor = 0;
     if (e == &g_pg) servidor = cn.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
     double cpuServidor = 0;
+    qint64 idas = 0;
     for (auto _ : state) {
         const double s0 = cpuProcesso(servidor);
+        const qint64 idas0 = db::Connection::Idas();
         db::Transaccao tr(cn);
         if (cn.Execute(sql, {tipo, numero}) != 1) {
             g_falhou = true;
@@ -473,11 +475,14 @@ void chegadaAssinada(benchmark::State& state, Empresa* e, qint32 Empresa::*serie
         }
         state.PauseTiming();
         cpuServidor += cpuProcesso(servidor) - s0;
+        idas = db::Connection::Idas() - idas0;
         tr.Rollback();
         state.ResumeTiming();
     }
-    // The checkout's counters, so that one report holds both (the series' size is on stderr).
+    // The checkout's counters, every one of them, so that one CSV report holds both (its
+    // reporter stops at a row whose counters differ; the series' size is on stderr).
     state.counters["instrucoes"] = 1;
+    state.counters["idas"] = double(idas); // round trips of one arrival, its unit's BEGIN with it (0 on SQLite)
     state.counters["cpu_servidor_ms"] = state.iterations() > 0 ? 1000 * cpuServidor / double(state.iterations()) : 0;
 }
 

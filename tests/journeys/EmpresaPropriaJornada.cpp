@@ -13,13 +13,17 @@ namespace {
 
 class EmpresaPropriaJornada : public ::testing::TestWithParam<jornada::Motor> {};
 
-const QStringList kDados{QStringLiteral("--nome"),          QStringLiteral("Pastelaria Aurora, Lda."),
-                         QStringLiteral("--nif"),           QStringLiteral("503504564"),
-                         QStringLiteral("--morada"),        QStringLiteral("Rua Nova, 5"),
-                         QStringLiteral("--codigo-postal"), QStringLiteral("4000-001 PORTO"),
-                         QStringLiteral("--localidade"),    QStringLiteral("Porto"),
-                         QStringLiteral("--serie"),         QStringLiteral("FS=AAJFJ4VH"),
-                         QStringLiteral("--serie"),         QStringLiteral("FR=AAKGK5WI")};
+// The shop's data as its owner types them on the command line.
+QStringList dadosLoja()
+{
+    return {QStringLiteral("--nome"),          QStringLiteral("Pastelaria Aurora, Lda."),
+            QStringLiteral("--nif"),           QStringLiteral("503504564"),
+            QStringLiteral("--morada"),        QStringLiteral("Rua Nova, 5"),
+            QStringLiteral("--codigo-postal"), QStringLiteral("4000-001 PORTO"),
+            QStringLiteral("--localidade"),    QStringLiteral("Porto"),
+            QStringLiteral("--serie"),         QStringLiteral("FS=AAJFJ4VH"),
+            QStringLiteral("--serie"),         QStringLiteral("FR=AAKGK5WI")};
+}
 
 TEST_P(EmpresaPropriaJornada, FeitaPeloComandoVendeComOsSeusDados)
 {
@@ -34,7 +38,7 @@ TEST_P(EmpresaPropriaJornada, FeitaPeloComandoVendeComOsSeusDados)
                               Recusado{"--serie", "FT=AAJFJ4VH", "foi dado a mais de uma série"}}) {
         Jornada j(GetParam());
         if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
-        QStringList dados = kDados;
+        QStringList dados = dadosLoja();
         const int i = int(dados.indexOf(QLatin1String(r.opcao)));
         if (QLatin1String(r.opcao) == u"--serie") dados << QLatin1String(r.opcao) << QLatin1String(r.valor);
         else dados[i + 1] = QLatin1String(r.valor);
@@ -47,7 +51,7 @@ TEST_P(EmpresaPropriaJornada, FeitaPeloComandoVendeComOsSeusDados)
 
     Jornada j(GetParam());
     QString erro;
-    ASSERT_TRUE(j.criaEmpresa(kDados, QStringLiteral("4321"), &erro)) << erro.toStdString();
+    ASSERT_TRUE(j.criaEmpresa(dadosLoja(), QStringLiteral("4321"), &erro)) << erro.toStdString();
     // None of the demo's rows: its café, tables, operators and series codes (the counter's
     // account alone).
     EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM Produto")).toInt(), 0);
