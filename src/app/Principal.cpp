@@ -308,6 +308,10 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
         // record of what it issued: a series found wrong is stopped here, and said.
         QString paradas;
         try {
+            // The company's register of issued numbers beside its file (SQLite; on PostgreSQL the
+            // owner makes it with the company).
+            if (adoPosto.engine() == db::Engine::SQLite)
+                if (const QString falhou = CadeiaSerie::preparaRegistoEmpresa(adoPosto); !falhou.isEmpty()) e.erro(falhou);
             paradas = CadeiaSerie::confereArranque(adoPosto);
         } catch (const db::DbError& falha) {
             e.erro(falha.description());

@@ -28,6 +28,7 @@
 #include "db/ConnectionString.h"
 #include "db/clsTesteOBDC.h"
 #include "db/Direitos.h"
+#include "documents/CadeiaSerie.h"
 #include "users/EntradaUtilizador.h"
 #include "exchange/OrigensPrograma.h"
 #include "production/OrigensProducao.h"
@@ -163,11 +164,15 @@ bool preparaServidor(const QString& ligacao, const QString& ficheiroDono, bool c
         return false;
     }
     if (ficheiroDono.isEmpty()) return true;
-    db::Transaccao t(cn);
-    if (!t.ok() || !db::aplicaDireitos(cn, utilizador, error) || !t.Commit()) {
-        if (error->isEmpty()) *error = cn.lastError();
-        return false;
+    {
+        db::Transaccao t(cn);
+        if (!t.ok() || !db::aplicaDireitos(cn, utilizador, error) || !t.Commit()) {
+            if (error->isEmpty()) *error = cn.lastError();
+            return false;
+        }
     }
+    // The company's register of issued numbers: a database of its own beside the company's.
+    if (const QString falhou = CadeiaSerie::preparaRegistoEmpresa(cn); !falhou.isEmpty()) return *error = falhou, false;
     return true;
 }
 

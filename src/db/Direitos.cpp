@@ -19,13 +19,6 @@ bool executaDireito(Connection& cn, const QString& sql, QString* erro)
     return false;
 }
 
-// A role of the server made when missing, without rights of its own.
-QString criaPapel(const QString& nome)
-{
-    return QStringLiteral("DO $kv$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN "
-                          "CREATE ROLE %1 NOLOGIN; END IF; END $kv$")
-        .arg(nome);
-}
 
 // The server-wide groups of older versions, shared by every company of the server.
 const QStringList& gruposAntigos()
@@ -248,6 +241,13 @@ QStringList sqlLogin(Connection& cn, const Nomes& n, const QString& utilizador)
     return sql;
 }
 } // namespace
+
+QString criaPapel(const QString& nome)
+{
+    return QStringLiteral("DO $kv$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN "
+                          "CREATE ROLE %1 NOLOGIN; END IF; END $kv$")
+        .arg(nome);
+}
 
 PapeisEmpresa papeisEmpresa(const QString& base)
 {

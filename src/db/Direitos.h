@@ -28,6 +28,8 @@ struct PapeisEmpresa {
     QString corrida; // the run logins' prefix
 };
 PapeisEmpresa papeisEmpresa(const QString& base);
+// The statement that makes a role of the server when missing, without rights of its own.
+QString criaPapel(const QString& nome);
 
 // Whether cn may change the structure: always on SQLite; on PostgreSQL when its role may
 // make objects in the company's schema and owns its tables (or there are none yet).

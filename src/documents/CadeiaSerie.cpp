@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "documents/RegistoEmitidos.h"
+#include "documents/RegistoEmpresa.h"
 #include "documents/clsCertificarDoc.h"
 #include "platform/Val.h"
 
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace CadeiaSerie {
 
@@ -310,6 +312,165 @@ QString confereRegisto(Estado& e, db::Connection& cn, bool cc, const QString& k,
     return {};
 }
 
+
+// The company's register of cn's company: nullptr where it is not made (motivo empty) or
+// cannot be opened (motivo says why).
+db::Connection* registoEmpresa(db::Connection& cn, const QString& empresa, QString& motivo)
+{
+    motivo.clear();
+    if (empresa.isEmpty()) return nullptr;
+    RegistoEmpresa::Estado estado = RegistoEmpresa::Estado::Ausente;
+    db::Connection* reg = RegistoEmpresa::abre(cn, empresa, estado, &motivo);
+    if (estado != RegistoEmpresa::Estado::Falha) motivo.clear();
+    return reg;
+}
+
+QString semPonto(const QString& s) { return s.endsWith(u'.') ? s.chopped(1) : s; }
+
+QString naoAssina(const QString& porque)
+{
+    return semPonto(porque) + QStringLiteral(". Nada é assinado enquanto o registo não se ler e gravar (sem ele, um número já impresso "
+                                             "poderia ser emitido outra vez).");
+}
+
+// Each number from de to ate, with its total and its sale point where the register has them.
+QString listaPerdidos(const QList<RegistoEmpresa::Entrada>& entradas, const QString& serie, qint64 de, qint64 ate)
+{
+    QHash<qint64, RegistoEmpresa::Entrada> por;
+    for (const RegistoEmpresa::Entrada& x : entradas) por.insert(x.numero, x);
+    QStringList itens;
+    for (qint64 n = de; n <= ate; ++n) {
+        const auto it = por.constFind(n);
+        if (it == por.constEnd()) itens << numeroNaSerie(serie, n);
+        else itens << QStringLiteral("%1 (total %2, posto %3)").arg(numeroNaSerie(serie, n), RegistoEmpresa::totalLegivel(it->total), it->posto);
+    }
+    return itens.join(QStringLiteral(", "));
+}
+
+QString motivoPerdidosEmpresa(const QString& lista)
+{
+    return QStringLiteral("a base de dados já não tem %1, que o registo dos números emitidos da empresa tem (foi reposta uma cópia mais "
+                          "antiga da base de dados). Estes números não são emitidos outra vez (a série fica fechada em todos os postos); "
+                          "guarde os talões impressos deles.")
+        .arg(lista);
+}
+
+QString motivoDiferentes(const QStringList& documentos)
+{
+    return QStringLiteral("%1 da base de dados não %2 o que o registo dos números emitidos da empresa guardou ao emiti-%3 (alterado depois "
+                          "de assinado).")
+        .arg(documentos.size() == 1 ? QStringLiteral("o documento ") + documentos.first() : QStringLiteral("os documentos ") + documentos.join(QStringLiteral(", ")),
+             documentos.size() == 1 ? QStringLiteral("é") : QStringLiteral("são"), documentos.size() == 1 ? QStringLiteral("lo") : QStringLiteral("los"));
+}
+
+// The series against the company's register, the database having given numbers up to
+// contador: where the register is ahead, the numbers lost (fecharEm: the register's highest,
+// where the series is closed for all); where it is behind, the documents the database holds
+// beyond it, verified with the public key, appended. lidas: rows read already (any may be
+// missing). inteira: every signed document the register has compared by its digest.
+struct Comparacao {
+    QString motivo;     // stop the series here
+    qint32 fecharEm = 0; // and close it for every sale point at this number
+    QString falha;      // the register could not be read or written: nothing signed, nothing kept
+    QList<RegistoEmpresa::Entrada> doPosto; // inteira: the register's entries of this sale point
+};
+
+Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool cc, const QString& empresa, qint32 tipo, const QString& serie,
+                          qint64 contador, const std::map<qint32, Linha>* lidas, bool inteira)
+{
+    Comparacao c;
+    QString porque;
+    db::Connection* reg = registoEmpresa(cn, empresa, porque);
+    if (!reg) {
+        if (!porque.isEmpty()) c.falha = naoAssina(porque);
+        return c;
+    }
+    RegistoEmpresa::Entrada h;
+    if (!RegistoEmpresa::ultima(*reg, empresa, tipo, h, &porque)) {
+        c.falha = naoAssina(porque);
+        return c;
+    }
+    const QString k = RegistoEmitidos::chave(empresa, tipo);
+    const QString nome = h.serie.isEmpty() ? serie : h.serie;
+    if (h.numero > contador) {
+        QList<RegistoEmpresa::Entrada> perdidas;
+        if (!RegistoEmpresa::desde(*reg, empresa, tipo, qint32(contador + 1), perdidas, &porque)) {
+            c.falha = naoAssina(porque);
+            return c;
+        }
+        c.motivo = motivoPerdidosEmpresa(listaPerdidos(perdidas, nome, contador + 1, h.numero));
+        c.fecharEm = h.numero;
+        return c;
+    }
+    const QString conf = QStringLiteral("R|") + k + u'|' + QString::number(h.numero) + u'|' + h.resumo;
+    if (!inteira && h.numero == contador && e.confirmados.contains(conf)) return c;
+    // The rows from the one before the register's highest on (all of them for the whole chain):
+    // each one's signed text takes its previous document's signature.
+    const qint32 desdeNumero = inteira ? 0 : std::max<qint32>(h.numero - 1, 0);
+    bool todas = lidas != nullptr && !inteira;
+    for (qint64 n = std::max<qint64>(desdeNumero, 1); todas && n <= contador; ++n) todas = lidas->count(qint32(n)) > 0;
+    const std::map<qint32, Linha> serieLida = todas ? *lidas : linhasSerie(cn, cc, tipo, desdeNumero);
+    const auto texto = [&](const Linha& l) {
+        const auto ant = serieLida.find(l.numero - 1);
+        return l.texto(ant == serieLida.end() ? QString() : ant->second.assinatura);
+    };
+    const auto nomeDe = [&](const Linha& l) { return l.invoiceNo.isEmpty() ? numeroNaSerie(nome, l.numero) : l.invoiceNo; };
+    if (inteira) {
+        QList<RegistoEmpresa::Entrada> todasEntradas;
+        if (!RegistoEmpresa::desde(*reg, empresa, tipo, 1, todasEntradas, &porque)) {
+            c.falha = naoAssina(porque);
+            return c;
+        }
+        QStringList diferentes;
+        const QString eu = RegistoEmpresa::postoActual();
+        for (const RegistoEmpresa::Entrada& x : std::as_const(todasEntradas)) {
+            if (x.posto == eu) c.doPosto << x;
+            const auto l = serieLida.find(x.numero);
+            if (l == serieLida.end() || !l->second.assinada()) continue;
+            if (RegistoEmpresa::resumo(l->second.assinatura, texto(l->second)) != x.resumo) diferentes << nomeDe(l->second);
+        }
+        if (!diferentes.isEmpty()) {
+            c.motivo = motivoDiferentes(diferentes);
+            return c;
+        }
+    } else if (h.numero > 0) {
+        const auto l = serieLida.find(h.numero);
+        if (l == serieLida.end() || !l->second.assinada()) {
+            c.motivo = motivoPerdidosEmpresa(listaPerdidos({h}, nome, h.numero, h.numero));
+            c.fecharEm = h.numero;
+            return c;
+        }
+        if (RegistoEmpresa::resumo(l->second.assinatura, texto(l->second)) != h.resumo) {
+            c.motivo = motivoOutra(nomeDe(l->second));
+            c.fecharEm = h.numero;
+            return c;
+        }
+    }
+    // Behind: what the database holds past the register, each verified along the chain.
+    QList<RegistoEmpresa::Entrada> novas;
+    const QString eu = RegistoEmpresa::postoActual();
+    for (auto it = serieLida.upper_bound(h.numero); it != serieLida.end() && it->first <= contador; ++it) {
+        const Linha& l = it->second;
+        if (!l.assinada()) continue;
+        const QString t = texto(l);
+        QString erro;
+        switch (verifica(rsa, t, l.assinatura, erro)) {
+        case Verificacao::SemChave: c.falha = erro; return c;
+        case Verificacao::Invalida: c.motivo = motivoAssinatura(nomeDe(l)); return c;
+        case Verificacao::Valida: break;
+        }
+        novas << RegistoEmpresa::Entrada{empresa, tipo, nomeSerie(l.invoiceNo, nome), l.numero, l.emitido.trimmed().left(10), l.total.trimmed(), eu,
+                                         RegistoEmpresa::resumo(l.assinatura, t)};
+    }
+    if (!RegistoEmpresa::acrescenta(*reg, novas, &porque)) {
+        c.falha = naoAssina(porque);
+        return c;
+    }
+    const RegistoEmpresa::Entrada topo = novas.isEmpty() ? h : novas.last();
+    e.confirmados.insert(QStringLiteral("R|") + k + u'|' + QString::number(topo.numero) + u'|' + topo.resumo);
+    return c;
+}
+
 } // namespace
 
 QString SerieParada(db::Connection& cn, qint32 tipo)
@@ -367,6 +528,17 @@ bool confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qint32 
     // A number this sale point issued already: the database has forgotten it.
     if (const auto it = registo(e).ultimos.constFind(k); it != registo(e).ultimos.constEnd() && it->numero >= numero)
         return perdidos(motivoPerdidos(intervalo(s.nome, numero, it->numero)));
+    // Then the company's register: what every sale point issued.
+    const auto daEmpresa = [&](const std::map<qint32, Linha>* lidasMapa) {
+        const Comparacao c = comparaEmpresa(e, cn, rsa, s.contaCorrente, empresa, s.tipo, s.nome, numero - 1, lidasMapa, false);
+        if (!c.falha.isEmpty()) {
+            msg = c.falha;
+            return false;
+        }
+        if (c.motivo.isEmpty()) return true;
+        if (c.fecharEm > 0) fechaParaTodos(cn, s.tipo, std::max(c.fecharEm, registo(e).ultimos.value(k).numero));
+        return parar(c.motivo);
+    };
 
     // What the signer read: the document and the highest lower number.
     db::Recordset lidas = lidasIn;
@@ -387,9 +559,13 @@ bool confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qint32 
         if (f != e.feitos.constEnd() && f->numero == anterior.numero && f->assinatura == anterior.assinatura) {
             const int corte = f->texto.lastIndexOf(u';');
             if (corte >= 0 && anterior.texto(f->texto.mid(corte + 1)) == f->texto) {
-                const std::map<qint32, Linha> lidasMapa{{anterior.numero, anterior}};
+                // The one before it known by the signature its text holds.
+                Linha antesDele;
+                antesDele.numero = anterior.numero - 1;
+                antesDele.assinatura = f->texto.mid(corte + 1);
+                const std::map<qint32, Linha> lidasMapa{{antesDele.numero, antesDele}, {anterior.numero, anterior}};
                 const QString r = confereRegisto(e, cn, s.contaCorrente, k, s.nome, s.tipo, numero - 1, &lidasMapa);
-                return r.isEmpty() || perdidos(r);
+                return r.isEmpty() ? daEmpresa(&lidasMapa) : perdidos(r);
             }
         }
     }
@@ -412,7 +588,7 @@ bool confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qint32 
         }
     }
     const QString r = confereRegisto(e, cn, s.contaCorrente, k, s.nome, s.tipo, numero - 1, &serie);
-    return r.isEmpty() || perdidos(r);
+    return r.isEmpty() ? daEmpresa(&serie) : perdidos(r);
 }
 
 void assinado(db::Connection& cn, const Serie& s, qint32 numero, qint32 documento, const db::Recordset& lidasIn,
@@ -436,7 +612,10 @@ void assinado(db::Connection& cn, const Serie& s, qint32 numero, qint32 document
     actual.assinatura = assinatura.trimmed();
     const Feito feito{numero, actual.assinatura, actual.texto(anterior.assinatura)};
     const RegistoEmitidos::Entrada entrada{empresa, s.tipo, s.nome, numero, actual.emitido.trimmed(), RegistoEmitidos::resumoAssinatura(assinatura), documento};
-    cn.aoFimUnidade([feito, entrada](bool gravado) {
+    const RegistoEmpresa::Entrada daEmpresa{empresa, s.tipo, s.nome, numero, actual.emitido.trimmed().left(10), actual.total.trimmed(),
+                                            RegistoEmpresa::postoActual(), RegistoEmpresa::resumo(actual.assinatura, feito.texto)};
+    db::Connection* c = &cn;
+    cn.aoFimUnidade([feito, entrada, daEmpresa, c](bool gravado) {
         if (!gravado) return;
         Estado& e = estado();
         const QMutexLocker trava(&e.m);
@@ -445,17 +624,30 @@ void assinado(db::Connection& cn, const Serie& s, qint32 numero, qint32 document
         e.feitos.insert(k, feito);
         if (const auto it = r.ultimos.constFind(k); it == r.ultimos.constEnd() || it->numero <= entrada.numero) r.ultimos.insert(k, entrada);
         e.confirmados.insert(k + u'|' + QString::number(entrada.numero));
-        if (e.ficheiro.isEmpty()) return;
+        const auto paraEmMemoria = [&](const QString& erro) {
+            r.paradas.insert(k, RegistoEmitidos::Paragem{entrada.empresa, entrada.tipo, entrada.serie,
+                                                         QStringLiteral("Série %1 parada neste posto: ").arg(entrada.serie) + erro
+                                                             + QStringLiteral(" Resolva a falha e reinicie o programa.")});
+        };
+        // The company's register first: what every sale point reads before it numbers. Not
+        // written, nothing more is signed here; the next start appends it from the database.
         QString erro;
+        db::Connection* reg = registoEmpresa(*c, entrada.empresa, erro);
+        const bool naEmpresa = reg != nullptr;
+        if (!erro.isEmpty() || (reg && !RegistoEmpresa::acrescenta(*reg, {daEmpresa}, &erro))) {
+            paraEmMemoria(semPonto(erro) + QStringLiteral(" (não se pôde gravar)."));
+            return;
+        }
+        if (naEmpresa) e.confirmados.insert(QStringLiteral("R|") + k + u'|' + QString::number(daEmpresa.numero) + u'|' + daEmpresa.resumo);
+        if (e.ficheiro.isEmpty()) return;
         // Not on the disk: no later number is signed here before the record is written again.
         const bool escrito = RegistoEmitidos::acrescenta(e.ficheiro, {entrada}, &erro);
         e.id = idRegisto(e.ficheiro);
         if (!escrito) {
-            RegistoEmitidos::Paragem p{entrada.empresa, entrada.tipo, entrada.serie,
-                                       QStringLiteral("Série %1 parada neste posto: ").arg(entrada.serie) + erro
-                                           + QStringLiteral(" Resolva a falha do disco e reinicie o programa.")};
-            r.paradas.insert(k, p);
-            return;
+            paraEmMemoria(erro);
+            // Without the company's register to find it again at the next start, the stop is
+            // kept in the database: the series closed for every sale point at this number.
+            if (!naEmpresa && !entrada.empresa.isEmpty()) fechaParaTodos(*c, entrada.tipo, entrada.numero);
         }
     });
 }
@@ -499,6 +691,7 @@ QString confereArranque(db::Connection& cn)
     // signs, signs as it numbers; one that signed nothing there is never chained onto). So the
     // start costs the same whatever the number of documents.
     constexpr qint64 kJanela = 100;
+    QHash<qint32, QString> comAssinados; // the series with a signed document, by type
     QList<qint32> ordem = tipos.keys();
     std::sort(ordem.begin(), ordem.end());
     for (const bool cc : {false, true}) {
@@ -515,6 +708,7 @@ QString confereArranque(db::Connection& cn)
             if (ultimo.Eof()) continue;
             const Linha l = linhaDe(ultimo);
             const QString serie = nomeSerie(l.invoiceNo, t->codigo);
+            comAssinados.insert(tipo, serie);
             if (l.numero > t->contador) {
                 parar(tipo, serie, motivoNumero(l.invoiceNo, l.numero, t->contador));
                 continue;
@@ -545,6 +739,52 @@ QString confereArranque(db::Connection& cn)
         parar(h.tipo, h.serie, r);
         if (!empresa.isEmpty()) fechaParaTodos(cn, h.tipo, h.numero);
     }
+    // The company's register: every open series against it, each signed document by its
+    // digest, and this sale point's record against what the register says it issued.
+    QString porque;
+    if (!semChave && registoEmpresa(cn, empresa, porque) != nullptr) {
+        db::Connection& reg = *registoEmpresa(cn, empresa, porque);
+        for (const qint32 tipo : std::as_const(ordem)) {
+            const auto t = tipos.constFind(tipo);
+            if (t->fechada) continue;
+            const QString k = RegistoEmitidos::chave(empresa, tipo);
+            RegistoEmpresa::Entrada h;
+            if (!RegistoEmpresa::ultima(reg, empresa, tipo, h, &porque)) break;
+            if (h.numero == 0 && !comAssinados.contains(tipo)) continue;
+            const QString serie = !h.serie.isEmpty() ? h.serie : comAssinados.value(tipo, t->codigo);
+            const Comparacao c = comparaEmpresa(e, cn, rsa, t->cc, empresa, tipo, serie, t->contador, nullptr, true);
+            if (!c.falha.isEmpty()) {
+                porque = c.falha;
+                break;
+            }
+            if (!c.motivo.isEmpty()) {
+                if (c.fecharEm > 0) fechaParaTodos(cn, tipo, std::max(c.fecharEm, registo(e).ultimos.value(k).numero));
+                parar(tipo, serie, c.motivo);
+                continue;
+            }
+            const qint32 noPosto = registo(e).ultimos.contains(k) ? registo(e).ultimos.value(k).numero : 0;
+            QList<RegistoEmitidos::Entrada> faltam;
+            QStringList nomes;
+            for (const RegistoEmpresa::Entrada& x : c.doPosto)
+                if (x.numero > noPosto) {
+                    faltam << RegistoEmitidos::Entrada{empresa, tipo, x.serie, x.numero, x.data, x.resumo, 0};
+                    nomes << numeroNaSerie(x.serie, x.numero);
+                }
+            if (faltam.isEmpty() || e.ficheiro.isEmpty()) continue;
+            const QString falta = QStringLiteral("O registo dos números emitidos deste posto não tem %1, que o registo da empresa diz emitidos "
+                                                 "por este posto (foi apagado ou reposto, ou o disco não o deixou gravar).")
+                                      .arg(nomes.join(QStringLiteral(", ")));
+            QString erro;
+            if (RegistoEmitidos::acrescenta(e.ficheiro, faltam, &erro)) {
+                e.id = idRegisto(e.ficheiro);
+                for (const RegistoEmitidos::Entrada& x : std::as_const(faltam)) registo(e).ultimos.insert(k, x);
+                mensagens << falta + QStringLiteral(" Foram escritos de novo a partir do registo da empresa.");
+            } else {
+                parar(tipo, serie, falta + u' ' + erro);
+            }
+        }
+    }
+    if (!porque.isEmpty()) mensagens << porque;
     // The series stopped before: still stopped, said again.
     QStringList antes;
     for (const RegistoEmitidos::Paragem& p : std::as_const(registo(e).paradas))
@@ -557,6 +797,20 @@ QString confereArranque(db::Connection& cn)
     return mensagens.join(QStringLiteral("\n"));
 }
 
+QString preparaRegistoEmpresa(db::Connection& cn)
+{
+    Estado& e = estado();
+    const QMutexLocker trava(&e.m);
+    const QString empresa = marca(e, cn);
+    if (empresa.isEmpty()) return {};
+    if (cn.engine() == db::Engine::SQLite && QFileInfo::exists(RegistoEmpresa::ficheiro(cn.params().file, empresa))) return {};
+    QString erro;
+    if (!RegistoEmpresa::prepara(cn, empresa, &erro)) return erro;
+    // Found missing before: opened afresh.
+    RegistoEmpresa::esquece();
+    return {};
+}
+
 void esquece()
 {
     Estado& e = estado();
@@ -567,6 +821,7 @@ void esquece()
     e.feitos.clear();
     e.confirmados.clear();
     e.marcas.clear();
+    RegistoEmpresa::esquece();
 }
 
 } // namespace CadeiaSerie

@@ -54,6 +54,11 @@ void assinado(db::Connection& cn, const Serie& s, qint32 numero, qint32 document
 // when none is.
 QString confereArranque(db::Connection& cn);
 
+// The company's register of issued numbers (RegistoEmpresa) made where missing: on SQLite the
+// file beside the company's, at the sale point's start; on PostgreSQL by the owner, outside
+// any unit, once the company's roles exist. Empty, or why it could not be made.
+QString preparaRegistoEmpresa(db::Connection& cn);
+
 // Forgets what this process holds in memory (the record is read again); for tests.
 void esquece();
 

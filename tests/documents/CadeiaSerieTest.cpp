@@ -323,11 +323,11 @@ TEST_P(CadeiaSerieTest, UndoneSaleLeavesNothingInTheRecord)
     EXPECT_TRUE(CadeiaSerie::SerieParada(cn(), tipo).isEmpty());
 }
 
-// The record on a disk that stops taking writes (remounted read-only under the sale point):
-// the sale whose number could not be written is stored (its unit was committed), and from then
-// on nothing more is signed in its series on this sale point until a start reads the record
-// again; once the disk writes again the series goes on after its last number. A record that
-// cannot be read signs nothing at all.
+// The record on a disk that stops taking writes (remounted read-only under the sale point),
+// with no company register to find the gap again at the next start: the sale whose number
+// could not be written is stored (its unit was committed), and the series is closed in the
+// database for every sale point at that number, so no restart lets another document go
+// unrecorded; the shop goes on in a new series. A record that cannot be read signs nothing.
 TEST_P(CadeiaSerieTest, RecordThatCannotBeWrittenStopsTheSeries)
 {
     kvtest::DiscoCheio disco(1024);
@@ -345,24 +345,26 @@ TEST_P(CadeiaSerieTest, RecordThatCannotBeWrittenStopsTheSeries)
     EXPECT_TRUE(segundo.ok) << "stored: its unit was committed before the record was written";
     const Escrito terceiro = escreve({tipo});
     EXPECT_FALSE(terceiro.ok);
-    EXPECT_TRUE(terceiro.mensagem.startsWith(QStringLiteral("Série FS A parada neste posto: O registo dos números emitidos deste posto")))
-        << terceiro.mensagem.toStdString();
+    EXPECT_TRUE(terceiro.mensagem.contains(QStringLiteral("fechada"))) << terceiro.mensagem.toStdString();
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), 2);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 2);
     RegistoEmitidos::Conteudo c;
     ASSERT_TRUE(RegistoEmitidos::le(registo(), c));
     EXPECT_EQ(c.ultimos.value(RegistoEmitidos::chave(marca, tipo)).numero, 1);
     EXPECT_EQ(c.linhas, 1);
 
-    // Writable again: the stop holds until the record is read again, then the series goes on.
+    // Writable again and restarted: the series stays closed; a new one signs.
     ASSERT_TRUE(monta(false)) << std::strerror(errno);
-    EXPECT_FALSE(escreve({tipo}).ok);
     CadeiaSerie::esquece();
-    EXPECT_EQ(CadeiaSerie::confereArranque(cn()), QString());
-    const Escrito depois = escreve({tipo});
+    CadeiaSerie::confereArranque(cn());
+    EXPECT_FALSE(escreve({tipo}).ok);
+    const qint32 nova = tipoSaft(19, QStringLiteral("AAJFJ4VH"), {{QStringLiteral("SerieTipoDoc"), QStringLiteral("N")}});
+    const Escrito depois = escreve({nova});
     ASSERT_TRUE(depois.ok) << depois.mensagem.toStdString();
-    EXPECT_EQ(coluna(QStringLiteral("SELECT SAFT_TxtNo FROM Documento WHERE IdDocumento = %1").arg(depois.id)).trimmed(), QStringLiteral("FS A/3"));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT SAFT_TxtNo FROM Documento WHERE IdDocumento = %1").arg(depois.id)).trimmed(), QStringLiteral("FS N/1"));
     ASSERT_TRUE(RegistoEmitidos::le(registo(), c));
-    EXPECT_EQ(c.ultimos.value(RegistoEmitidos::chave(marca, tipo)).numero, 3);
+    EXPECT_EQ(c.ultimos.value(RegistoEmitidos::chave(marca, nova)).numero, 1);
 
     // Unreadable (a folder in its place): nothing is signed, in any series, and the start says why.
     ASSERT_TRUE(QFile::remove(registo()));

@@ -1,0 +1,280 @@
+#include "documents/RegistoEmpresa.h"
+#include "base/ValoresPrograma.h"
+#include "db/Connection.h"
+#include "db/ConnectionString.h"
+#include "db/Direitos.h"
+#include "db/Recordset.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QSysInfo>
+
+#include <map>
+#include <memory>
+
+namespace RegistoEmpresa {
+
+namespace {
+
+const QString kTabela = QStringLiteral("RegistoNumeros");
+
+// Written once, valid on both engines.
+const QString kCriaTabela = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS RegistoNumeros ( Empresa VARCHAR(64) NOT NULL, IdTipoDoc INTEGER NOT NULL, Serie VARCHAR(60) NOT NULL, "
+    "Numero INTEGER NOT NULL, DataEmissao VARCHAR(10) NOT NULL, Total VARCHAR(30) NOT NULL, Posto VARCHAR(400) NOT NULL, "
+    "Resumo VARCHAR(64) NOT NULL, Gravado TIMESTAMP DEFAULT CURRENT_TIMESTAMP, PRIMARY KEY ( Empresa, IdTipoDoc, Numero ) )");
+
+const QString kColunas = QStringLiteral("Empresa, IdTipoDoc, Serie, Numero, DataEmissao, Total, Posto, Resumo");
+
+struct Aberto {
+    std::unique_ptr<db::Connection> cn;
+    Estado estado = Estado::Falha;
+};
+
+struct Registos {
+    QMutex m;
+    std::map<QString, Aberto> porLigacao;
+};
+
+Registos& registos()
+{
+    static Registos* r = new Registos;
+    return *r;
+}
+
+QString aspas(const QString& nome) { return u'"' + QString(nome).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+
+// Where the register of cn's company is: a connection string; empty without a mark.
+QString ligacao(db::Connection& cn, const QString& marca)
+{
+    if (marca.isEmpty()) return {};
+    const db::ConnectionParams& p = cn.params();
+    if (cn.engine() == db::Engine::SQLite)
+        return QStringLiteral("Provider=SQLite;Data Source=") + db::quoteConnectionValue(ficheiro(p.file, marca));
+    QString cs = QStringLiteral("Provider=PostgreSQL;SERVER=%1;PORT=%2;DATABASE=%3;UID=%4")
+                     .arg(db::quoteConnectionValue(p.host))
+                     .arg(p.port)
+                     .arg(db::quoteConnectionValue(nomeBase(p.database)), db::quoteConnectionValue(p.user));
+    if (!p.sslMode.isEmpty()) cs += QStringLiteral(";SSL Mode=") + p.sslMode;
+    if (p.connectTimeout > 0) cs += QStringLiteral(";Connect Timeout=") + QString::number(p.connectTimeout);
+    return cs + QStringLiteral(";PWD=") + db::quoteConnectionValue(p.password);
+}
+
+bool falha(QString* erro, const QString& texto)
+{
+    if (erro) *erro = texto;
+    return false;
+}
+
+// The table, and on SQLite the triggers that refuse a change or a removal (PostgreSQL refuses
+// them by the rights given: none but reading and adding).
+bool estrutura(db::Connection& reg, QString* erro)
+{
+    QStringList sql{kCriaTabela};
+    if (reg.engine() == db::Engine::SQLite)
+        sql << QStringLiteral("CREATE TRIGGER IF NOT EXISTS RegistoNumeros_NaoAltera BEFORE UPDATE ON RegistoNumeros BEGIN "
+                              "SELECT RAISE(ABORT, 'O registo dos números emitidos não se altera.'); END")
+            << QStringLiteral("CREATE TRIGGER IF NOT EXISTS RegistoNumeros_NaoApaga BEFORE DELETE ON RegistoNumeros BEGIN "
+                              "SELECT RAISE(ABORT, 'O registo dos números emitidos não se apaga.'); END");
+    for (const QString& s : sql)
+        if (reg.Execute(s) < 0) return falha(erro, reg.lastError());
+    return true;
+}
+
+// The rights on the register's database: only the company's groups connect; the sale group
+// reads and adds, the reading group reads; nothing else of anyone's.
+QStringList direitos(const QString& base, const db::PapeisEmpresa& p)
+{
+    return {QStringLiteral("REVOKE ALL ON DATABASE %1 FROM PUBLIC").arg(aspas(base)),
+            QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2, %3").arg(aspas(base), p.venda, p.leitura),
+            QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"),
+            QStringLiteral("GRANT USAGE ON SCHEMA public TO %1, %2").arg(p.venda, p.leitura),
+            QStringLiteral("REVOKE ALL ON RegistoNumeros FROM PUBLIC, %1, %2").arg(p.venda, p.leitura),
+            QStringLiteral("GRANT SELECT, INSERT ON RegistoNumeros TO %1").arg(p.venda),
+            QStringLiteral("GRANT SELECT ON RegistoNumeros TO %1").arg(p.leitura)};
+}
+
+Entrada entradaDe(const db::Recordset& rs)
+{
+    Entrada e;
+    e.empresa = rs.Text(QStringLiteral("Empresa"));
+    e.tipo = qint32(rs.Long(QStringLiteral("IdTipoDoc")));
+    e.serie = rs.Text(QStringLiteral("Serie"));
+    e.numero = qint32(rs.Long(QStringLiteral("Numero")));
+    e.data = rs.Text(QStringLiteral("DataEmissao"));
+    e.total = rs.Text(QStringLiteral("Total"));
+    e.posto = rs.Text(QStringLiteral("Posto"));
+    e.resumo = rs.Text(QStringLiteral("Resumo"));
+    return e;
+}
+
+QString erroLeitura(const db::Connection& reg)
+{
+    return QStringLiteral("O registo dos números emitidos da empresa não se lê: ") + reg.lastError();
+}
+
+} // namespace
+
+QString nomeBase(const QString& base)
+{
+    const QString nome = base + QStringLiteral("_registo");
+    if (nome.toUtf8().size() <= 63) return nome;
+    return base.left(40) + u'_' + QString::fromLatin1(QCryptographicHash::hash(base.toUtf8(), QCryptographicHash::Sha256).toHex().left(8))
+           + QStringLiteral("_registo");
+}
+
+QString ficheiro(const QString& ficheiroEmpresa, const QString& marca)
+{
+    QString m;
+    for (const QChar c : marca) m += c.isLetterOrNumber() && c.unicode() < 128 ? c : (c == u'-' ? c : u'_');
+    return QFileInfo(ficheiroEmpresa).absoluteDir().absoluteFilePath(QStringLiteral("RegistoNumeros-%1.db").arg(m));
+}
+
+bool prepara(db::Connection& cn, const QString& marca, QString* erro)
+{
+    const QString cs = ligacao(cn, marca);
+    if (cs.isEmpty()) return falha(erro, QStringLiteral("A base de dados da empresa não tem marca: o registo dos números emitidos não se pode fazer."));
+    db::Connection reg;
+    if (cn.engine() == db::Engine::SQLite) {
+        reg.CriaFicheiro = true;
+        if (!reg.Open(cs)) return falha(erro, reg.lastError());
+        db::Transaccao t(reg);
+        if (!t.ok() || !estrutura(reg, erro) || !t.Commit()) return falha(erro, erro && !erro->isEmpty() ? *erro : reg.lastError());
+        return true;
+    }
+    const QString base = nomeBase(cn.params().database);
+    if (!cn.Scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {base}).isValid()) {
+        // Made from template0: nothing another database of the server was given comes with it.
+        if (cn.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(aspas(base))) < 0
+            && !cn.Scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {base}).isValid())
+            return falha(erro, QStringLiteral("A base de dados %1 do registo dos números emitidos não se pôde criar: %2").arg(base, cn.lastError()));
+    }
+    const db::PapeisEmpresa papeis = db::papeisEmpresa(cn.params().database);
+    for (const QString& papel : {papeis.venda, papeis.leitura})
+        if (cn.Execute(db::criaPapel(papel)) < 0) return falha(erro, cn.lastError());
+    if (!reg.Open(cs)) return falha(erro, reg.lastError());
+    db::Transaccao t(reg);
+    if (!t.ok() || !estrutura(reg, erro)) return falha(erro, erro && !erro->isEmpty() ? *erro : reg.lastError());
+    for (const QString& s : direitos(base, papeis))
+        if (reg.Execute(s) < 0) return falha(erro, QStringLiteral("Direitos do registo dos números emitidos: %1 [%2]").arg(reg.lastError(), s));
+    if (!t.Commit()) return falha(erro, reg.lastError());
+    return true;
+}
+
+db::Connection* abre(db::Connection& cn, const QString& marca, Estado& estado, QString* erro)
+{
+    const QString cs = ligacao(cn, marca);
+    estado = Estado::Ausente;
+    if (cs.isEmpty()) return nullptr;
+    Registos& r = registos();
+    const QMutexLocker trava(&r.m);
+    Aberto& a = r.porLigacao[cs];
+    if (a.cn && a.estado == Estado::Pronto) {
+        estado = Estado::Pronto;
+        return a.cn.get();
+    }
+    // Found missing once: left to the sale point's next start (made by the owner meanwhile).
+    if (a.estado == Estado::Ausente && a.cn) return nullptr;
+    auto c = std::make_unique<db::Connection>();
+    if (cn.engine() == db::Engine::SQLite && !QFileInfo::exists(ficheiro(cn.params().file, marca))) {
+        a.cn = std::move(c);
+        a.estado = Estado::Ausente;
+        return nullptr;
+    }
+    if (!c->Open(cs)) {
+        // PostgreSQL: the server says the database is not there (3D000).
+        const QString e = c->lastError();
+        if (cn.engine() == db::Engine::PostgreSQL && e.contains(QStringLiteral("does not exist")) && e.contains(nomeBase(cn.params().database))) {
+            a.cn = std::move(c);
+            a.estado = Estado::Ausente;
+            return nullptr;
+        }
+        estado = Estado::Falha;
+        if (erro) *erro = QStringLiteral("O registo dos números emitidos da empresa não se abre: ") + e;
+        return nullptr;
+    }
+    a.cn = std::move(c);
+    a.estado = Estado::Pronto;
+    estado = Estado::Pronto;
+    return a.cn.get();
+}
+
+bool ultima(db::Connection& reg, const QString& empresa, qint32 tipo, Entrada& e, QString* erro)
+{
+    e = {};
+    const db::Recordset rs = reg.OpenRecordset(
+        QStringLiteral("SELECT %1 FROM RegistoNumeros WHERE Empresa = ? AND IdTipoDoc = ? ORDER BY Numero DESC LIMIT 1").arg(kColunas),
+        {empresa, qlonglong(tipo)});
+    if (!rs.ok()) return falha(erro, erroLeitura(reg));
+    if (!rs.Eof()) e = entradaDe(rs);
+    return true;
+}
+
+bool desde(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 de, QList<Entrada>& out, QString* erro)
+{
+    out.clear();
+    db::Recordset rs = reg.OpenRecordset(
+        QStringLiteral("SELECT %1 FROM RegistoNumeros WHERE Empresa = ? AND IdTipoDoc = ? AND Numero >= ? ORDER BY Numero").arg(kColunas),
+        {empresa, qlonglong(tipo), qlonglong(de)});
+    if (!rs.ok()) return falha(erro, erroLeitura(reg));
+    for (; !rs.Eof(); rs.MoveNext()) out << entradaDe(rs);
+    return true;
+}
+
+bool acrescenta(db::Connection& reg, const QList<Entrada>& entradas, QString* erro)
+{
+    if (entradas.isEmpty()) return true;
+    const auto falhou = [&] {
+        return falha(erro, QStringLiteral("O registo dos números emitidos da empresa não se pôde gravar: ") + reg.lastError());
+    };
+    db::Transaccao t(reg);
+    if (!t.ok()) return falhou();
+    for (const Entrada& e : entradas) {
+        const long long n = reg.Execute(QStringLiteral("INSERT INTO RegistoNumeros ( %1 ) VALUES ( ?, ?, ?, ?, ?, ?, ?, ? ) ON CONFLICT DO NOTHING").arg(kColunas),
+                                        {e.empresa, qlonglong(e.tipo), e.serie, qlonglong(e.numero), e.data, e.total, e.posto, e.resumo});
+        if (n < 0) return falhou();
+        if (n > 0) continue;
+        // There already: the same document (appended by another sale point), or another one.
+        const db::Recordset rs = reg.OpenRecordset(QStringLiteral("SELECT Resumo FROM RegistoNumeros WHERE Empresa = ? AND IdTipoDoc = ? AND Numero = ?"),
+                                                   {e.empresa, qlonglong(e.tipo), qlonglong(e.numero)});
+        if (!rs.ok() || rs.Eof()) return falhou();
+        if (rs.Text(QStringLiteral("Resumo")).trimmed() != e.resumo)
+            return falha(erro, QStringLiteral("O número %1/%2 já está no registo dos números emitidos da empresa com outra assinatura (foi emitido "
+                                              "e impresso antes por outro documento).")
+                                   .arg(e.serie)
+                                   .arg(e.numero));
+    }
+    if (!t.Commit()) return falhou();
+    return true;
+}
+
+QString resumo(const QString& assinatura, const QString& texto)
+{
+    return QString::fromLatin1(QCryptographicHash::hash((assinatura.trimmed() + u'\n' + texto).toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+QString postoActual()
+{
+    const QString pasta = DV2004RotinasBase::Valores().PastaPrograma;
+    return QSysInfo::machineHostName() + u':' + QDir::cleanPath(pasta.isEmpty() ? QDir::currentPath() : pasta);
+}
+
+QString totalLegivel(const QString& total)
+{
+    bool ok = false;
+    const double v = total.trimmed().toDouble(&ok);
+    if (!ok) return total.trimmed();
+    return QString::number(v, 'f', 2).replace(u'.', u',');
+}
+
+void esquece()
+{
+    Registos& r = registos();
+    const QMutexLocker trava(&r.m);
+    r.porLigacao.clear();
+}
+
+} // namespace RegistoEmpresa

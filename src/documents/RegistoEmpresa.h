@@ -1,0 +1,76 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+// The company's register of the signed numbers its sale points issued, kept outside every copy
+// of the company database so that no database put back (a restore, an older copy, a dump read
+// in again) hides a number a ticket already showed. Every sale point of the company appends to
+// it once a document's unit is stored and before its ticket prints, and reads it before a
+// number is taken.
+//
+// PostgreSQL: a database of its own on the company's server (see nomeBase), made and brought
+// up by the owner with the company (prepara); the sale group may only read it and add rows
+// (no UPDATE, DELETE or TRUNCATE is granted), the owner owns the table. No backup of the
+// company holds it, no restore of the company touches it.
+// SQLite: a file of its own beside the company file, named by the company's mark, made at the
+// sale point's start; its triggers refuse any change or removal of a row.
+//
+// A register not made yet (an older company whose owner has not brought it up) is Ausente: the
+// sale point's own record (RegistoEmitidos) is then the only witness.
+namespace RegistoEmpresa {
+
+struct Entrada {
+    QString empresa; // the company's mark (MarcaBaseDados)
+    qint32 tipo = 0; // IdTipoDoc
+    QString serie;   // "FS A"
+    qint32 numero = 0;
+    QString data;    // issue date, yyyy-MM-dd
+    QString total;   // the document's total as stored
+    QString posto;   // the sale point that appended it
+    QString resumo;  // resumo(): its signature and signed text
+};
+
+// The database of the register of the company database `base` (PostgreSQL): "<base>_registo",
+// shortened with a digest of the whole where the server's 63 bytes would not hold it.
+QString nomeBase(const QString& base);
+// The file of the register of the company file `ficheiro` whose mark is `marca` (SQLite).
+QString ficheiro(const QString& ficheiroEmpresa, const QString& marca);
+
+// Made where missing and its rights given: on PostgreSQL by the owner of the company on cn
+// (outside any unit: a database is made on its own), after the company's roles exist; on
+// SQLite the file beside cn's. False with the reason.
+bool prepara(db::Connection& cn, const QString& marca, QString* erro);
+
+enum class Estado { Pronto, Ausente, Falha };
+
+// The register of cn's company, opened once per process and company and kept; nullptr with
+// Ausente (not made) or Falha and the reason.
+db::Connection* abre(db::Connection& cn, const QString& marca, Estado& estado, QString* erro);
+
+// The highest entry of the series (numero 0 when none). False with the reason.
+bool ultima(db::Connection& reg, const QString& empresa, qint32 tipo, Entrada& e, QString* erro);
+// The entries of the series from number `desde` on, by number. False with the reason.
+bool desde(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 desde, QList<Entrada>& out, QString* erro);
+// The entries appended, in one unit: an entry already there with the same digest counts as
+// written (another sale point appended it); one there with another digest fails the whole.
+// False with the reason (nothing of them then written).
+bool acrescenta(db::Connection& reg, const QList<Entrada>& entradas, QString* erro);
+
+// The digest kept of a signed document: its signature and the text it signs (SHA-256, hex), so
+// that a signed row rewritten after its signature is found by the digest alone.
+QString resumo(const QString& assinatura, const QString& texto);
+
+// This sale point as the register names it: machine and folder.
+QString postoActual();
+
+// The total as a ticket shows it ("2,20").
+QString totalLegivel(const QString& total);
+
+// Forgets the registers opened (for tests: a register removed or made again).
+void esquece();
+
+} // namespace RegistoEmpresa

@@ -1,0 +1,261 @@
+#include "DocumentosAssinados.h"
+#include "base/ValoresPrograma.h"
+#include "db/Recordset.h"
+#include "documents/CadeiaSerie.h"
+#include "documents/RegistoEmitidos.h"
+#include "documents/RegistoEmpresa.h"
+#include "support/DiscoCheio.h"
+#include "support/Falhas.h"
+#include "support/LeitorExterno.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+
+namespace {
+
+// A company with its register of issued numbers made as its owner makes it, and sale points
+// of it in folders of their own.
+class RegistoEmpresaTest : public kvtest::DocumentosAssinados {
+protected:
+    void SetUp() override
+    {
+        DocumentosAssinados::SetUp();
+        CadeiaSerie::esquece();
+        marca_ = coluna(QStringLiteral("SELECT MIN(Marca) FROM MarcaBaseDados")).trimmed();
+        ASSERT_EQ(CadeiaSerie::preparaRegistoEmpresa(engine() == db::Engine::PostgreSQL ? cnDono() : cn()), QString());
+    }
+    void TearDown() override
+    {
+        posto();
+        CadeiaSerie::esquece();
+        if (engine() == db::Engine::PostgreSQL) {
+            db::Connection admin;
+            if (admin.Open(kvtest::postgresDono()))
+                admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(RegistoEmpresa::nomeBase(cn().params().database)));
+        }
+        DocumentosAssinados::TearDown();
+    }
+    // The register as the sale point opens it.
+    db::Connection& reg()
+    {
+        RegistoEmpresa::Estado estado;
+        QString erro;
+        db::Connection* r = RegistoEmpresa::abre(cn(), marca_, estado, &erro);
+        if (!r) throw std::runtime_error("register not open: " + erro.toStdString());
+        return *r;
+    }
+    QList<RegistoEmpresa::Entrada> entradas(qint32 tipo)
+    {
+        QList<RegistoEmpresa::Entrada> out;
+        QString erro;
+        EXPECT_TRUE(RegistoEmpresa::desde(reg(), marca_, tipo, 1, out, &erro)) << erro.toStdString();
+        return out;
+    }
+    qint64 contar(const QString& sql) { return coluna(sql).toLongLong(); }
+    // Another sale point of the company (the company's key pair copied into its folder).
+    void outroPosto(const QString& pasta)
+    {
+        for (const char* f : {"mykeyEnc.pem", "mykeyPU.pem"})
+            QFile::copy(chaves_->filePath(QLatin1String(f)), QDir(pasta).filePath(QLatin1String(f)));
+        DV2004RotinasBase::Valores().PastaPrograma = pasta;
+        CadeiaSerie::esquece();
+    }
+    void posto()
+    {
+        DV2004RotinasBase::Valores().PastaPrograma = chaves_->path();
+        CadeiaSerie::esquece();
+    }
+    // What an older copy of the company database holds: the series up to number `ate`.
+    void voltaAtras(qint32 tipo, int ate)
+    {
+        execSemGuarda(QStringLiteral("DELETE FROM LinhaDocumento WHERE IdDocumento IN (SELECT IdDocumento FROM Documento WHERE IdTipoDoc = %1 "
+                                     "AND NumDocumento > %2)").arg(tipo).arg(ate));
+        execSemGuarda(QStringLiteral("DELETE FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento > %2").arg(tipo).arg(ate));
+        execSemGuarda(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = %2 WHERE IdTipoDoc = %1").arg(tipo).arg(ate));
+    }
+    qint32 serie(const QString& codigo)
+    {
+        return tipoSaft(19, QStringLiteral("AAJFJ4VH"), {{QStringLiteral("CodTipoDoc"), codigo}, {QStringLiteral("SerieTipoDoc"), codigo}});
+    }
+    // The register gone, as one not made yet (the sale point signs on its own record).
+    void semRegisto()
+    {
+        CadeiaSerie::esquece();
+        if (engine() == db::Engine::SQLite) {
+            ASSERT_TRUE(QFile::remove(RegistoEmpresa::ficheiro(cn().params().file, marca_)));
+            for (const char* x : {"-wal", "-shm"}) QFile::remove(RegistoEmpresa::ficheiro(cn().params().file, marca_) + QLatin1String(x));
+            return;
+        }
+        db::Connection admin;
+        ASSERT_TRUE(admin.Open(kvtest::postgresDono()));
+        ASSERT_GE(admin.Execute(QStringLiteral("DROP DATABASE \"%1\" WITH (FORCE)").arg(RegistoEmpresa::nomeBase(cn().params().database))), 0)
+            << admin.lastError().toStdString();
+    }
+    void refazRegisto()
+    {
+        ASSERT_EQ(CadeiaSerie::preparaRegistoEmpresa(engine() == db::Engine::PostgreSQL ? cnDono() : cn()), QString());
+        CadeiaSerie::esquece();
+    }
+    // The register there but out of the sale point's reach (a folder where its file was; the
+    // server taking no connection to it).
+    void foraDeAlcance(bool fora)
+    {
+        CadeiaSerie::esquece();
+        if (engine() == db::Engine::SQLite) {
+            const QString f = RegistoEmpresa::ficheiro(cn().params().file, marca_);
+            if (fora) {
+                ASSERT_TRUE(QFile::rename(f, f + QStringLiteral(".guardado")));
+                ASSERT_TRUE(QDir().mkdir(f));
+            } else {
+                ASSERT_TRUE(QDir().rmdir(f));
+                ASSERT_TRUE(QFile::rename(f + QStringLiteral(".guardado"), f));
+            }
+            return;
+        }
+        ASSERT_GE(cnDono().Execute(QStringLiteral("ALTER DATABASE \"%1\" WITH ALLOW_CONNECTIONS %2")
+                                       .arg(RegistoEmpresa::nomeBase(cn().params().database), fora ? QStringLiteral("false") : QStringLiteral("true"))),
+                  0)
+            << cnDono().lastError().toStdString();
+    }
+    QString marca_;
+};
+
+// Each signed number is in the register with its series, date, total, sale point and digest;
+// from any client the sale point's login may read it and add to it, never change or remove a
+// row (the engine refuses: PostgreSQL by the rights given, SQLite by the file's triggers).
+TEST_P(RegistoEmpresaTest, EverySaleIsAppendedAndNoRowChangesFromOutside)
+{
+    const qint32 tipo = serie(QStringLiteral("A"));
+    ASSERT_TRUE(escreve({tipo, QDate(2024, 5, 2), Currency::fromRaw(22000)}).ok);
+    ASSERT_TRUE(escreve({tipo, QDate(2024, 5, 3), Currency::fromRaw(8000)}).ok);
+    const QList<RegistoEmpresa::Entrada> e = entradas(tipo);
+    ASSERT_EQ(e.size(), 2);
+    EXPECT_EQ(e[0].serie, QStringLiteral("FS A"));
+    EXPECT_EQ(e[1].numero, 2);
+    EXPECT_EQ(e[1].data, QStringLiteral("2024-05-03"));
+    EXPECT_EQ(RegistoEmpresa::totalLegivel(e[0].total), QStringLiteral("2,20"));
+    EXPECT_EQ(e[1].posto, RegistoEmpresa::postoActual());
+    EXPECT_EQ(e[1].resumo.size(), 64);
+    EXPECT_NE(e[0].resumo, e[1].resumo);
+
+    const QString antes = kvtest::CadaFalha::retrato(reg(), QStringLiteral("RegistoNumeros"));
+    const struct {
+        const char* sql;
+        bool aceite;
+    } casos[] = {{"SELECT COUNT(*) FROM RegistoNumeros", true},
+                 {"UPDATE RegistoNumeros SET Numero = 7 WHERE Numero = 2", false},
+                 {"UPDATE RegistoNumeros SET Resumo = 'x'", false},
+                 {"DELETE FROM RegistoNumeros WHERE Numero = 2", false},
+                 {"TRUNCATE RegistoNumeros", false},
+                 {"DROP TABLE RegistoNumeros", false},
+                 {"ALTER TABLE RegistoNumeros DROP CONSTRAINT registonumeros_pkey", false}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.sql);
+        // SQLite's shell has no TRUNCATE, and whoever may write the file may drop its table.
+        if (engine() == db::Engine::SQLite && (QByteArray(k.sql).startsWith("TRUNCATE") || QByteArray(k.sql).startsWith("DROP") ||
+                                               QByteArray(k.sql).startsWith("ALTER")))
+            continue;
+        QString erro;
+        EXPECT_EQ(kvtest::clienteExterno(reg(), QString::fromLatin1(k.sql), erro), k.aceite) << erro.toStdString();
+    }
+    EXPECT_EQ(kvtest::CadaFalha::retrato(reg(), QStringLiteral("RegistoNumeros")), antes);
+}
+
+// The company database put back to an older copy (its documents and counter back at number
+// 1) after sale point A printed 2 and 3: whichever sale point comes next, by a sale or by its
+// start, the series is closed for all at 3 before anything is stored, and the message names
+// each lost number with its total and the sale point that printed it. The shop goes on in a
+// new series.
+TEST_P(RegistoEmpresaTest, DatabasePutBackClosesTheSeriesWhicheverSalePointComesFirst)
+{
+    enum Quem { OutroVende, OutroArranca, MesmoSemRegistoProprio };
+    const struct {
+        const char* nome;
+        Quem quem;
+    } casos[] = {{"the other sale point sells first", OutroVende},
+                 {"the other sale point starts first", OutroArranca},
+                 {"the same sale point, its own record deleted", MesmoSemRegistoProprio}};
+    int i = 0;
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        posto();
+        const QString codigo = QStringLiteral("P%1").arg(++i);
+        const qint32 tipo = serie(codigo);
+        ASSERT_TRUE(escreve({tipo}).ok);
+        ASSERT_TRUE(escreve({tipo, QDate(2024, 5, 2), Currency::fromRaw(22000)}).ok);
+        ASSERT_TRUE(escreve({tipo, QDate(2024, 5, 2), Currency::fromRaw(8000)}).ok);
+        voltaAtras(tipo, 1);
+        QTemporaryDir outra;
+        if (k.quem == MesmoSemRegistoProprio) {
+            ASSERT_TRUE(QFile::remove(RegistoEmitidos::caminho()));
+            CadeiaSerie::esquece();
+        } else {
+            outroPosto(outra.path());
+        }
+        const QString esperado = QStringLiteral("a base de dados já não tem FS %1/2 (total 2,20, posto %2), FS %1/3 (total 0,80, posto %2)")
+                                     .arg(codigo, chaves_->path().isEmpty() ? QString() : QSysInfo::machineHostName() + u':' + QDir::cleanPath(chaves_->path()));
+        const qint64 antes = contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo));
+        if (k.quem == OutroArranca) {
+            const QString arranque = CadeiaSerie::confereArranque(cn());
+            EXPECT_TRUE(arranque.contains(esperado)) << arranque.toStdString();
+        }
+        const Escrito e = escreve({tipo});
+        EXPECT_FALSE(e.ok);
+        if (k.quem != OutroArranca) EXPECT_TRUE(e.mensagem.contains(esperado)) << e.mensagem.toStdString();
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), antes);
+        EXPECT_EQ(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
+        EXPECT_EQ(coluna(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 3);
+        EXPECT_EQ(entradas(tipo).size(), 3) << "the register keeps what was printed";
+        const Escrito nova = escreve({serie(codigo + u'N')});
+        EXPECT_TRUE(nova.ok) << nova.mensagem.toStdString();
+    }
+}
+
+// The register behind the database (a sale point ended between its commit and its append, or
+// the register made after the company had signed): the next sale appends what the database
+// holds beyond it once each document verifies with the company's key, and goes on; a document
+// that does not verify is named and nothing is appended. A register that cannot be opened
+// signs nothing, and says why, at the sale and at the start.
+TEST_P(RegistoEmpresaTest, RegisterBehindIsFilledFromTheDocumentsThatVerify)
+{
+    const qint32 tipo = serie(QStringLiteral("B"));
+    const qint32 outro = serie(QStringLiteral("C"));
+    ASSERT_TRUE(escreve({tipo}).ok);
+    semRegisto();
+    for (const qint32 t : {tipo, tipo, outro, outro}) ASSERT_TRUE(escreve({t}).ok);
+    execSemGuarda(QStringLiteral("UPDATE Documento SET TotDoc = 99 WHERE IdTipoDoc = %1 AND NumDocumento = 1").arg(outro));
+    refazRegisto();
+    const Escrito quarto = escreve({tipo});
+    ASSERT_TRUE(quarto.ok) << quarto.mensagem.toStdString();
+    const QList<RegistoEmpresa::Entrada> e = entradas(tipo);
+    ASSERT_EQ(e.size(), 4);
+    for (int n = 0; n < 4; ++n) EXPECT_EQ(e[n].numero, n + 1);
+
+    const Escrito recusado = escreve({outro});
+    EXPECT_FALSE(recusado.ok);
+    EXPECT_TRUE(recusado.mensagem.contains(QStringLiteral("o documento FS C/1 tem uma assinatura que não confere"))) << recusado.mensagem.toStdString();
+    EXPECT_TRUE(entradas(outro).isEmpty());
+
+    // Out of reach: nothing signed, the reason told, at the sale and at the start.
+    foraDeAlcance(true);
+    const qint64 antes = contar(QStringLiteral("SELECT COUNT(*) FROM Documento"));
+    const Escrito sem = escreve({tipo});
+    EXPECT_FALSE(sem.ok);
+    EXPECT_TRUE(sem.mensagem.contains(QStringLiteral("O registo dos números emitidos da empresa não se abre"))) << sem.mensagem.toStdString();
+    EXPECT_TRUE(sem.mensagem.contains(QStringLiteral("Nada é assinado"))) << sem.mensagem.toStdString();
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento")), antes);
+    CadeiaSerie::esquece();
+    EXPECT_TRUE(CadeiaSerie::confereArranque(cn()).contains(QStringLiteral("não se abre")));
+    foraDeAlcance(false);
+    ASSERT_TRUE(escreve({tipo}).ok);
+    EXPECT_EQ(entradas(tipo).size(), 5);
+}
+
+KV_ON_BOTH_ENGINES(RegistoEmpresaTest);
+
+} // namespace
