@@ -373,6 +373,7 @@ struct Comparacao {
     qint32 fecharEm = 0; // and close it for every sale point at this number
     QString falha;      // the register could not be read or written: nothing signed, nothing kept
     QList<RegistoEmpresa::Entrada> doPosto; // inteira: the register's entries of this sale point
+    QHash<qint32, QString> assinaturas;     // and the signatures the database holds of them
 };
 
 Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool cc, const QString& empresa, qint32 tipo, const QString& serie,
@@ -424,10 +425,13 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
         QStringList diferentes;
         const QString eu = RegistoEmpresa::postoActual();
         for (const RegistoEmpresa::Entrada& x : std::as_const(todasEntradas)) {
-            if (x.posto == eu) c.doPosto << x;
             const auto l = serieLida.find(x.numero);
             if (l == serieLida.end() || !l->second.assinada()) continue;
             if (RegistoEmpresa::resumo(l->second.assinatura, texto(l->second)) != x.resumo) diferentes << nomeDe(l->second);
+            else if (x.posto == eu) {
+                c.doPosto << x;
+                c.assinaturas.insert(x.numero, l->second.assinatura);
+            }
         }
         if (!diferentes.isEmpty()) {
             c.motivo = motivoDiferentes(diferentes);
@@ -767,7 +771,8 @@ QString confereArranque(db::Connection& cn)
             QStringList nomes;
             for (const RegistoEmpresa::Entrada& x : c.doPosto)
                 if (x.numero > noPosto) {
-                    faltam << RegistoEmitidos::Entrada{empresa, tipo, x.serie, x.numero, x.data, x.resumo, 0};
+                    faltam << RegistoEmitidos::Entrada{empresa, tipo, x.serie, x.numero, x.data,
+                                                       RegistoEmitidos::resumoAssinatura(c.assinaturas.value(x.numero)), 0};
                     nomes << numeroNaSerie(x.serie, x.numero);
                 }
             if (faltam.isEmpty() || e.ficheiro.isEmpty()) continue;

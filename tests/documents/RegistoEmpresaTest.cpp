@@ -256,6 +256,124 @@ TEST_P(RegistoEmpresaTest, RegisterBehindIsFilledFromTheDocumentsThatVerify)
     EXPECT_EQ(entradas(tipo).size(), 5);
 }
 
+// The start compares every signed document of each open series with the register's digest,
+// without a signature check: a row rewritten after it was signed, its signature kept (which
+// the chain's last document alone never shows), is named, and the series signs nothing more
+// here. A series nobody touched says nothing.
+TEST_P(RegistoEmpresaTest, StartNamesEverySignedRowThatDiffersFromTheRegister)
+{
+    const struct {
+        const char* nome;
+        const char* alteracao;
+        const char* esperado;
+    } casos[] = {{"one total rewritten", "UPDATE Documento SET TotDoc = 99 WHERE IdTipoDoc = %1 AND NumDocumento = 2", "o documento FS %1/2 da base de dados não é"},
+                 {"two dates rewritten", "UPDATE Documento SET DataEmiDocumento = '2024-01-01' WHERE IdTipoDoc = %1 AND NumDocumento IN (1, 3)",
+                  "os documentos FS %1/1, FS %1/3 da base de dados não são"}};
+    const qint32 limpa = serie(QStringLiteral("L"));
+    ASSERT_TRUE(escreve({limpa}).ok);
+    int i = 0;
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        const QString codigo = QStringLiteral("W%1").arg(++i);
+        const qint32 tipo = serie(codigo);
+        for (int n = 1; n <= 4; ++n) ASSERT_TRUE(escreve({tipo}).ok);
+        execSemGuarda(QString::fromLatin1(k.alteracao).arg(tipo));
+        CadeiaSerie::esquece();
+        const QString arranque = CadeiaSerie::confereArranque(cn());
+        EXPECT_TRUE(arranque.contains(QString::fromUtf8(k.esperado).arg(codigo))) << arranque.toStdString();
+        EXPECT_TRUE(arranque.contains(QStringLiteral("alterado depois de assinado"))) << arranque.toStdString();
+        EXPECT_FALSE(arranque.contains(QStringLiteral("FS L"))) << arranque.toStdString();
+        const Escrito e = escreve({tipo});
+        EXPECT_FALSE(e.ok);
+        EXPECT_TRUE(e.mensagem.startsWith(QStringLiteral("Série FS %1 parada neste posto").arg(codigo))) << e.mensagem.toStdString();
+    }
+    EXPECT_TRUE(escreve({limpa}).ok);
+}
+
+// An append is one unit: a failure at any of its statements leaves the register as it was.
+// An entry another sale point appended already with the same digest counts as written; one
+// there with another digest fails the whole append.
+TEST_P(RegistoEmpresaTest, AppendIsWholeOrNothing)
+{
+    const auto entrada = [&](qint32 numero, const QString& resumo) {
+        return RegistoEmpresa::Entrada{marca_, 77, QStringLiteral("FS Z"), numero, QStringLiteral("2024-05-02"), QStringLiteral("2.2"),
+                                       QStringLiteral("posto"), resumo};
+    };
+    QString erro;
+    ASSERT_TRUE(RegistoEmpresa::acrescenta(reg(), {entrada(1, QStringLiteral("r1"))}, &erro)) << erro.toStdString();
+    // The owner's connection to the register: the rows a clean run added taken away again.
+    const auto repor = [&] {
+        if (engine() == db::Engine::SQLite) {
+            db::Connection f;
+            ASSERT_TRUE(f.Open(reg().ConnectionString()));
+            for (const char* sql : {"DROP TRIGGER RegistoNumeros_NaoApaga", "DELETE FROM RegistoNumeros WHERE Numero > 1"}) ASSERT_GE(f.Execute(QLatin1String(sql)), 0);
+            f.Close();
+            QString e;
+            ASSERT_TRUE(RegistoEmpresa::prepara(cn(), marca_, &e)) << e.toStdString();
+            return;
+        }
+        db::Connection dono;
+        ASSERT_TRUE(dono.Open(kvtest::comoDono(reg().ConnectionString()))) << dono.lastError().toStdString();
+        ASSERT_GE(dono.Execute(QStringLiteral("DELETE FROM RegistoNumeros WHERE Numero > 1")), 0) << dono.lastError().toStdString();
+    };
+    kvtest::CadaFalha f(reg());
+    f.tabelas = {"RegistoNumeros"};
+    f.ignoradas = {"Gravado"};
+    f.so = &reg();
+    f.repor = repor;
+    f.escrita = [&] {
+        QString e;
+        return RegistoEmpresa::acrescenta(reg(), {entrada(1, QStringLiteral("r1")), entrada(2, QStringLiteral("r2")), entrada(3, QStringLiteral("r3"))}, &e);
+    };
+    EXPECT_GE(f.corre(), 4);
+    repor();
+
+    EXPECT_FALSE(RegistoEmpresa::acrescenta(reg(), {entrada(4, QStringLiteral("r4")), entrada(1, QStringLiteral("outro"))}, &erro));
+    EXPECT_TRUE(erro.contains(QStringLiteral("FS Z/1 já está no registo"))) << erro.toStdString();
+    QList<RegistoEmpresa::Entrada> todas;
+    ASSERT_TRUE(RegistoEmpresa::desde(reg(), marca_, 77, 1, todas, &erro));
+    EXPECT_EQ(todas.size(), 1) << "nothing of the refused append was written";
+}
+
+// The sale point's record on a disk that stops taking writes, the company's register beside
+// the company: the sale whose line could not be written is stored and in the register; every
+// start finds the record shorter than the register says and signs nothing in the series until
+// the record takes the missing lines, then the series goes on where it was (nothing closed).
+TEST_P(RegistoEmpresaTest, RecordShorterThanTheRegisterIsSaidAtEveryStart)
+{
+    kvtest::DiscoCheio disco(1024);
+    if (!disco.ok()) GTEST_SKIP() << disco.porque();
+    const QByteArray ponto = QFile::encodeName(disco.pasta());
+    const auto monta = [&](bool soLeitura) {
+        return ::mount(nullptr, ponto.constData(), nullptr, MS_REMOUNT | (soLeitura ? MS_RDONLY : 0), "size=1024k") == 0;
+    };
+    outroPosto(disco.pasta());
+    const qint32 tipo = serie(QStringLiteral("A"));
+    ASSERT_TRUE(escreve({tipo}).ok);
+    ASSERT_TRUE(monta(true)) << std::strerror(errno);
+    ASSERT_TRUE(escreve({tipo}).ok);
+    EXPECT_EQ(entradas(tipo).size(), 2);
+    EXPECT_FALSE(escreve({tipo}).ok);
+    for (int arranque = 0; arranque < 2; ++arranque) {
+        CadeiaSerie::esquece();
+        const QString dito = CadeiaSerie::confereArranque(cn());
+        EXPECT_TRUE(dito.contains(QStringLiteral("O registo dos números emitidos deste posto não tem FS A/2"))) << dito.toStdString();
+        EXPECT_FALSE(escreve({tipo}).ok);
+    }
+    ASSERT_TRUE(monta(false)) << std::strerror(errno);
+    CadeiaSerie::esquece();
+    EXPECT_TRUE(CadeiaSerie::confereArranque(cn()).contains(QStringLiteral("Foram escritos de novo")));
+    const Escrito depois = escreve({tipo});
+    ASSERT_TRUE(depois.ok) << depois.mensagem.toStdString();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT SAFT_TxtNo FROM Documento WHERE IdDocumento = %1").arg(depois.id)).trimmed(), QStringLiteral("FS A/3"));
+    RegistoEmitidos::Conteudo c;
+    ASSERT_TRUE(RegistoEmitidos::le(RegistoEmitidos::caminho(), c));
+    EXPECT_EQ(c.ultimos.value(RegistoEmitidos::chave(marca_, tipo)).numero, 3);
+    EXPECT_NE(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
+    CadeiaSerie::esquece();
+    EXPECT_EQ(CadeiaSerie::confereArranque(cn()), QString());
+}
+
 KV_ON_BOTH_ENGINES(RegistoEmpresaTest);
 
 } // namespace
