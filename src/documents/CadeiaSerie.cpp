@@ -256,12 +256,14 @@ QString motivoNumero(const QString& documento, qint64 numero, qint64 contador)
         .arg(contador);
 }
 
-QString motivoPerdidos(const QString& numeros)
+// daEmpresa: the numbers are the company's register's (any sale point's), not this one's own.
+QString motivoPerdidos(const QString& numeros, bool daEmpresa = false)
 {
-    return QStringLiteral("a base de dados já não tem %1, que este posto emitiu e imprimiu (foi reposta uma cópia mais antiga, ou o "
-                          "contador da série recuou). Estes números não são emitidos outra vez (a série fica fechada em todos os postos); guarde os "
-                          "talões impressos deles.")
-        .arg(numeros);
+    return QStringLiteral("a base de dados já não tem %1, que %2 (foi reposta uma cópia mais antiga%3). Estes números não são emitidos outra vez "
+                          "(a série fica fechada em todos os postos); guarde os talões impressos deles.")
+        .arg(numeros,
+             daEmpresa ? QStringLiteral("o registo dos números emitidos da empresa tem") : QStringLiteral("este posto emitiu e imprimiu"),
+             daEmpresa ? QStringLiteral(" da base de dados") : QStringLiteral(", ou o contador da série recuou"));
 }
 
 QString motivoOutra(const QString& documento)
@@ -347,14 +349,6 @@ QString listaPerdidos(const QList<RegistoEmpresa::Entrada>& entradas, const QStr
     return itens.join(QStringLiteral(", "));
 }
 
-QString motivoPerdidosEmpresa(const QString& lista)
-{
-    return QStringLiteral("a base de dados já não tem %1, que o registo dos números emitidos da empresa tem (foi reposta uma cópia mais "
-                          "antiga da base de dados). Estes números não são emitidos outra vez (a série fica fechada em todos os postos); "
-                          "guarde os talões impressos deles.")
-        .arg(lista);
-}
-
 QString motivoDiferentes(const QStringList& documentos)
 {
     return QStringLiteral("%1 da base de dados não %2 o que o registo dos números emitidos da empresa guardou ao emiti-%3 (alterado depois "
@@ -399,7 +393,7 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
             c.falha = naoAssina(porque);
             return c;
         }
-        c.motivo = motivoPerdidosEmpresa(listaPerdidos(perdidas, nome, contador + 1, h.numero));
+        c.motivo = motivoPerdidos(listaPerdidos(perdidas, nome, contador + 1, h.numero), true);
         c.fecharEm = h.numero;
         return c;
     }
@@ -440,7 +434,7 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
     } else if (h.numero > 0) {
         const auto l = serieLida.find(h.numero);
         if (l == serieLida.end() || !l->second.assinada()) {
-            c.motivo = motivoPerdidosEmpresa(listaPerdidos({h}, nome, h.numero, h.numero));
+            c.motivo = motivoPerdidos(listaPerdidos({h}, nome, h.numero, h.numero), true);
             c.fecharEm = h.numero;
             return c;
         }

@@ -17,7 +17,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <sys/mount.h>
 
 namespace {
 
@@ -51,21 +50,6 @@ protected:
         return kvtest::clienteExterno(dono ? cnDono() : cn(), sql, erro);
     }
     QString registo() { return RegistoEmitidos::caminho(); }
-    // The record of another sale point (another folder), for what follows until posto() again.
-    void outroPosto(QTemporaryDir& pasta) { outroPosto(pasta.path()); }
-    void outroPosto(const QString& pasta)
-    {
-        // A further sale point of the company: the company's key pair copied into its folder.
-        for (const char* f : {"mykeyEnc.pem", "mykeyPU.pem"})
-            QFile::copy(chaves_->filePath(QLatin1String(f)), QDir(pasta).filePath(QLatin1String(f)));
-        DV2004RotinasBase::Valores().PastaPrograma = pasta;
-        CadeiaSerie::esquece();
-    }
-    void posto()
-    {
-        DV2004RotinasBase::Valores().PastaPrograma = chaves_->path();
-        CadeiaSerie::esquece();
-    }
 };
 
 // A signed row that did not come from the program's signing, put in by each engine's client:
@@ -332,15 +316,11 @@ TEST_P(CadeiaSerieTest, RecordThatCannotBeWrittenStopsTheSeries)
 {
     kvtest::DiscoCheio disco(1024);
     if (!disco.ok()) GTEST_SKIP() << disco.porque();
-    const QByteArray ponto = QFile::encodeName(disco.pasta());
-    const auto monta = [&](bool soLeitura) {
-        return ::mount(nullptr, ponto.constData(), nullptr, MS_REMOUNT | (soLeitura ? MS_RDONLY : 0), "size=1024k") == 0;
-    };
     outroPosto(disco.pasta());
     const qint32 tipo = tipoSaft(19);
     const QString marca = coluna(QStringLiteral("SELECT MIN(Marca) FROM MarcaBaseDados")).trimmed();
     ASSERT_TRUE(escreve({tipo}).ok);
-    ASSERT_TRUE(monta(true)) << std::strerror(errno);
+    ASSERT_TRUE(disco.remonta(kvtest::DiscoCheio::SoLeitura)) << std::strerror(errno);
     const Escrito segundo = escreve({tipo});
     EXPECT_TRUE(segundo.ok) << "stored: its unit was committed before the record was written";
     const Escrito terceiro = escreve({tipo});
@@ -355,7 +335,7 @@ TEST_P(CadeiaSerieTest, RecordThatCannotBeWrittenStopsTheSeries)
     EXPECT_EQ(c.linhas, 1);
 
     // Writable again and restarted: the series stays closed; a new one signs.
-    ASSERT_TRUE(monta(false)) << std::strerror(errno);
+    ASSERT_TRUE(disco.remonta(kvtest::DiscoCheio::Escrita)) << std::strerror(errno);
     CadeiaSerie::esquece();
     CadeiaSerie::confereArranque(cn());
     EXPECT_FALSE(escreve({tipo}).ok);

@@ -3,6 +3,10 @@
 #include "db/RotinasSQL.h"
 #include "db/cls2004MotorSQL.h"
 #include "documents/CadeiaSerie.h"
+#include "base/ValoresPrograma.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <cmath>
 
@@ -29,6 +33,20 @@ void DocumentosAssinados::TearDown()
     programa_.reset();
     chaves_.reset();
     DocumentosDb::TearDown();
+}
+
+void DocumentosAssinados::outroPosto(const QString& pasta)
+{
+    for (const char* f : {"mykeyEnc.pem", "mykeyPU.pem"})
+        QFile::copy(chaves_->filePath(QLatin1String(f)), QDir(pasta).filePath(QLatin1String(f)));
+    DV2004RotinasBase::Valores().PastaPrograma = pasta;
+    CadeiaSerie::esquece();
+}
+
+void DocumentosAssinados::posto()
+{
+    DV2004RotinasBase::Valores().PastaPrograma = chaves_->path();
+    CadeiaSerie::esquece();
 }
 
 qint32 DocumentosAssinados::tipoSaft(int saft, const QString& codigoAT, const Colunas& extra)

@@ -78,6 +78,12 @@ protected:
     QString textoGuardadoAFT(qint32 id);
     QString coluna(const QString& sql);
 
+    // Another sale point of the company in folder pasta (the company's key pair copied into it),
+    // for what follows until posto() again; posto(): the fixture's own sale point.
+    void outroPosto(const QString& pasta);
+    void outroPosto(QTemporaryDir& pasta) { outroPosto(pasta.path()); }
+    void posto();
+
     std::unique_ptr<QTemporaryDir> chaves_;
     std::unique_ptr<ChavesPrograma> programa_;
 };

@@ -14,7 +14,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <sys/mount.h>
 
 namespace {
 
@@ -57,19 +56,6 @@ protected:
         return out;
     }
     qint64 contar(const QString& sql) { return coluna(sql).toLongLong(); }
-    // Another sale point of the company (the company's key pair copied into its folder).
-    void outroPosto(const QString& pasta)
-    {
-        for (const char* f : {"mykeyEnc.pem", "mykeyPU.pem"})
-            QFile::copy(chaves_->filePath(QLatin1String(f)), QDir(pasta).filePath(QLatin1String(f)));
-        DV2004RotinasBase::Valores().PastaPrograma = pasta;
-        CadeiaSerie::esquece();
-    }
-    void posto()
-    {
-        DV2004RotinasBase::Valores().PastaPrograma = chaves_->path();
-        CadeiaSerie::esquece();
-    }
     // What an older copy of the company database holds: the series up to number `ate`.
     void voltaAtras(qint32 tipo, int ate)
     {
@@ -343,14 +329,10 @@ TEST_P(RegistoEmpresaTest, RecordShorterThanTheRegisterIsSaidAtEveryStart)
 {
     kvtest::DiscoCheio disco(1024);
     if (!disco.ok()) GTEST_SKIP() << disco.porque();
-    const QByteArray ponto = QFile::encodeName(disco.pasta());
-    const auto monta = [&](bool soLeitura) {
-        return ::mount(nullptr, ponto.constData(), nullptr, MS_REMOUNT | (soLeitura ? MS_RDONLY : 0), "size=1024k") == 0;
-    };
     outroPosto(disco.pasta());
     const qint32 tipo = serie(QStringLiteral("A"));
     ASSERT_TRUE(escreve({tipo}).ok);
-    ASSERT_TRUE(monta(true)) << std::strerror(errno);
+    ASSERT_TRUE(disco.remonta(kvtest::DiscoCheio::SoLeitura)) << std::strerror(errno);
     ASSERT_TRUE(escreve({tipo}).ok);
     EXPECT_EQ(entradas(tipo).size(), 2);
     EXPECT_FALSE(escreve({tipo}).ok);
@@ -360,7 +342,7 @@ TEST_P(RegistoEmpresaTest, RecordShorterThanTheRegisterIsSaidAtEveryStart)
         EXPECT_TRUE(dito.contains(QStringLiteral("O registo dos números emitidos deste posto não tem FS A/2"))) << dito.toStdString();
         EXPECT_FALSE(escreve({tipo}).ok);
     }
-    ASSERT_TRUE(monta(false)) << std::strerror(errno);
+    ASSERT_TRUE(disco.remonta(kvtest::DiscoCheio::Escrita)) << std::strerror(errno);
     CadeiaSerie::esquece();
     EXPECT_TRUE(CadeiaSerie::confereArranque(cn()).contains(QStringLiteral("Foram escritos de novo")));
     const Escrito depois = escreve({tipo});

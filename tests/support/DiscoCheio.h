@@ -23,10 +23,10 @@ namespace kvtest {
 class DiscoCheio {
 public:
     enum Modo { Escrita, SoLeitura };
-    explicit DiscoCheio(int kb, Modo modo = Escrita)
+    explicit DiscoCheio(int kb, Modo modo = Escrita) : opcoes_("size=" + QByteArray::number(kb) + "k")
     {
         const QByteArray p = QFile::encodeName(dir_.path());
-        const QByteArray opcoes = "size=" + QByteArray::number(kb) + "k";
+        const QByteArray& opcoes = opcoes_;
         montado_ = ::mount("tmpfs", p.constData(), "tmpfs", modo == SoLeitura ? MS_RDONLY : 0, opcoes.constData()) == 0;
         if (!montado_) porque_ = QByteArray("no tmpfs can be mounted here: ") + std::strerror(errno);
     }
@@ -38,6 +38,12 @@ public:
     DiscoCheio& operator=(const DiscoCheio&) = delete;
 
     bool ok() const { return montado_; }
+    // Mounted again read-only (the disk stops taking writes) or writable; false with errno.
+    bool remonta(Modo modo) const
+    {
+        return ::mount(nullptr, QFile::encodeName(dir_.path()).constData(), nullptr, MS_REMOUNT | (modo == SoLeitura ? MS_RDONLY : 0),
+                       opcoes_.constData()) == 0;
+    }
     const char* porque() const { return porque_.constData(); }
     QString caminho(const QString& nome) const { return QDir(dir_.path()).filePath(nome); }
     QString pasta() const { return dir_.path(); }
@@ -60,6 +66,7 @@ public:
 
 private:
     QTemporaryDir dir_;
+    QByteArray opcoes_;
     bool montado_ = false;
     QByteArray porque_;
 };
