@@ -1,0 +1,189 @@
+// The restore of a company of 1,000,000 signed documents (three lines and three stock
+// movements each: seven million rows) into an empty company, as the screen and the owner's
+// command restore it (CopiaSeguranca::RestauraBaseDados), beside the engine's own tool
+// restoring the same backup: pg_restore of the same archive into an empty database (structure,
+// rows and indexes, in one transaction); the sqlite3 shell's ".restore" of the same file. Each
+// restore runs in a process of its own, whose peak resident memory is its own figure
+// (`pico_MB`, the program's restore; the tools it runs have theirs).
+//   bench_restauro [documents]        both engines (PostgreSQL with KRAVELO_TEST_PG), rounds
+//                                     interleaved (KRAVELO_BENCH_VOLTAS, default 3); prints the
+//                                     medians, their ratio and the peak
+//   bench_restauro repoe <backup> <connection string>   one restore; prints "ms pico_MB"
+#include "BaseBench.h"
+#include "base/CopiaSeguranca.h"
+#include "db/ConnectionString.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+// The company's rows made by the engine itself: lines first (a signed document refuses new
+// lines), then the documents, signed, then their stock movements.
+bool enche(db::Connection& cn, int documentos)
+{
+    const bool pg = cn.engine() == db::Engine::PostgreSQL;
+    // SQLite: the numbers by a recursive CTE in front of the statement.
+    const QString antes = pg ? QString() : QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(documentos);
+    const QString n = pg ? QStringLiteral("generate_series(1, %1) AS n(i)").arg(documentos) : QStringLiteral("n");
+    const QString tres = QStringLiteral("(SELECT 1 AS k UNION ALL SELECT 2 UNION ALL SELECT 3) AS t");
+    const QString sobrepoe = pg ? QStringLiteral(" OVERRIDING SYSTEM VALUE") : QString();
+    const qint64 d = documentos;
+    return cn.Execute(antes + QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, RefProduto, QuantLinhaDoc, LiquidoLinhaDoc, NumLinhaDoc) "
+                                             "SELECT i, 'P' || (i % 50), 1, 1.25, k FROM %1, %2")
+                                  .arg(n, tres))
+               == 3 * d
+           && cn.Execute(antes + QStringLiteral("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento, TxtNumDocumento, DataEmiDocumento, Facturado, "
+                                                "TotDoc, NomeCliente, SAFT_TxtNo, SAFT_Assinatura, ATCUD, TipoOriDocumento, IdMoedaDocumento, "
+                                                "CambioDocumento)%1 SELECT i, 1, i, 'FS A/' || i, '2026-12-01', 1, (i % 997) * 1.25, 'Consumidor final', "
+                                                "'FS A/' || i, 'assinatura de exemplo do documento ' || i || ' com o comprimento de uma assinatura RSA', "
+                                                "'AAJFJ4VH-' || i, 0, 1, 1 FROM %2")
+                                     .arg(sobrepoe, n))
+                  == d
+           && cn.Execute(antes + QStringLiteral("INSERT INTO Movimento (IdProduto, TipoEntMov, IdEntidade, DataMov, TipoOpMov, QtOutMov, PvPMov, ValOutMov, "
+                                                "IdDocQtMov, IdDocValMov, ControloUser) "
+                                                "SELECT i % 50 + 1, 1, 0, '2026-12-01', 2, 1, 1.25, 1.25, i, i, 'SUPER' FROM %1, %2")
+                                     .arg(n, tres))
+                  == 3 * d;
+}
+
+double mediana(std::vector<double> v)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// One run of an outside program, its milliseconds (-1 when it failed).
+double corre(const QString& programa, const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+             QByteArray* saida = nullptr)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    QElapsedTimer t;
+    t.start();
+    p.start(programa, args);
+    if (!p.waitForFinished(4 * 3600 * 1000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(programa), p.readAllStandardError().constData());
+        return -1;
+    }
+    if (saida) *saida = p.readAllStandardOutput();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// One engine: the company made and backed up, then the rounds.
+bool mede(bool pg, const QString& pasta, int documentos, int voltas)
+{
+    const char* motor = pg ? "pg" : "sqlite";
+    if (!pg)
+        for (const char* f : {"restauro_o.db", "restauro_o.db-wal", "restauro_o.db-shm"}) QFile::remove(QDir(pasta).filePath(QLatin1String(f)));
+    bench::BaseBench origem(pg, pasta, QStringLiteral("restauro_o"));
+    db::Connection cn;
+    QString erro;
+    if (!bench::CriaEmpresa(cn, origem.cs, false, &erro)) return std::fprintf(stderr, "%s\n", qPrintable(erro)), false;
+    QElapsedTimer t;
+    t.start();
+    if (!enche(cn, documentos)) return std::fprintf(stderr, "%s [%s]\n", qPrintable(cn.lastError()), qPrintable(cn.lastSql().left(200))), false;
+    if (!pg) cn.Execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    cn.Close();
+    const QString bak = QDir(pasta).filePath(QStringLiteral("restauro_%1.bak").arg(QLatin1String(motor)));
+    if (!CopiaSeguranca::CopiaBaseDados(origem.cs, bak, &erro)) return std::fprintf(stderr, "%s\n", qPrintable(erro)), false;
+    std::printf("%s: %d documents, %lld rows made and backed up in %.1f s, the backup %.1f MB\n", motor, documentos, 7LL * documentos,
+                double(t.elapsed()) / 1000, double(QFileInfo(bak).size()) / 1e6);
+    std::fflush(stdout);
+    std::vector<double> programa, referencia, pico;
+    const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    const QString pgRestore = CopiaSeguranca::FerramentaPostgres(QStringLiteral("pg_restore"));
+    for (int v = 0; v < voltas; ++v) {
+        // The program first in even rounds, the tool first in odd ones.
+        for (int lado = 0; lado < 2; ++lado) {
+            if ((lado == 0) == (v % 2 == 0)) {
+                bench::BaseBench alvo(pg, pasta, QStringLiteral("restauro_r"));
+                if (!pg)
+                    for (const char* s : {"", "-wal", "-shm"}) QFile::remove(QDir(pasta).filePath(QStringLiteral("restauro_r.db") + QLatin1String(s)));
+                db::Connection vazio;
+                if (!bench::CriaEmpresa(vazio, alvo.cs, false, &erro)) return std::fprintf(stderr, "%s\n", qPrintable(erro)), false;
+                vazio.Close();
+                QByteArray saida;
+                if (corre(QCoreApplication::applicationFilePath(), {QStringLiteral("repoe"), bak, alvo.cs}, QProcessEnvironment::systemEnvironment(),
+                          &saida)
+                    < 0)
+                    return false;
+                const QList<QByteArray> f = saida.trimmed().split(' ');
+                programa.push_back(f.value(0).toDouble());
+                pico.push_back(f.value(1).toDouble());
+            } else if (pg) {
+                bench::BaseBench alvo(true, pasta, QStringLiteral("restauro_p"));
+                const db::ConnectionParams p = db::parseConnectionString(alvo.cs);
+                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                env.insert(QStringLiteral("PGPASSWORD"), p.password);
+                const double ms = corre(pgRestore, {QStringLiteral("-h"), p.host, QStringLiteral("-p"), QString::number(p.port), QStringLiteral("-U"), p.user,
+                                                    QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"), QStringLiteral("--single-transaction"),
+                                                    QStringLiteral("--exit-on-error"), QStringLiteral("-d"), p.database, bak},
+                                        env);
+                if (ms < 0) return false;
+                referencia.push_back(ms);
+            } else {
+                const QString destino = QDir(pasta).filePath(QStringLiteral("restauro_ref.db"));
+                QFile::remove(destino);
+                const double ms = corre(sqlite3, {destino, QStringLiteral(".restore '%1'").arg(bak)});
+                if (ms < 0) return false;
+                referencia.push_back(ms);
+                QFile::remove(destino);
+            }
+        }
+    }
+    const double a = mediana(programa), b = mediana(referencia);
+    std::printf("restauro_%s_ms=%.0f referencia_%s_ms=%.0f razao=%.2f pico_MB=%.1f voltas=%d\n", motor, a, motor, b, b > 0 ? a / b : 0.0, mediana(pico),
+                voltas);
+    std::fflush(stdout);
+    QFile::remove(bak);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList a = app.arguments();
+    if (a.size() >= 4 && a[1] == u"repoe") {
+        QElapsedTimer t;
+        t.start();
+        QString erro;
+        if (!CopiaSeguranca::RestauraBaseDados(a[2], a[3], &erro)) {
+            std::fprintf(stderr, "%s\n", qPrintable(erro));
+            return 1;
+        }
+        rusage u{};
+        ::getrusage(RUSAGE_SELF, &u);
+        std::printf("%.0f %.1f\n", double(t.nsecsElapsed()) / 1e6, double(u.ru_maxrss) / 1024);
+        return 0;
+    }
+    const int documentos = a.size() > 1 ? a[1].toInt() : bench::Tamanho(qEnvironmentVariableIntValue("KRAVELO_BENCH_DOCUMENTOS") > 0
+                                                                            ? qEnvironmentVariableIntValue("KRAVELO_BENCH_DOCUMENTOS")
+                                                                            : 1000000,
+                                                                        200);
+    if (documentos <= 0) {
+        std::fprintf(stderr, "bench_restauro [documents] | repoe <backup> <connection string>\n");
+        return 2;
+    }
+    const int voltas = bench::Pequeno() ? 1 : std::max(1, qEnvironmentVariableIsSet("KRAVELO_BENCH_VOLTAS") ? qEnvironmentVariableIntValue("KRAVELO_BENCH_VOLTAS") : 3);
+    QTemporaryDir tmp;
+    const QString pasta = qEnvironmentVariableIsSet("KRAVELO_BENCH_SQLITE") ? qEnvironmentVariable("KRAVELO_BENCH_SQLITE") : tmp.path();
+    if (!mede(false, pasta, documentos, voltas)) return 1;
+    if (bench::adminPg().isEmpty()) {
+        std::printf("pg: not given (KRAVELO_TEST_PG)\n");
+        return 0;
+    }
+    return mede(true, pasta, documentos, voltas) ? 0 : 1;
+}
