@@ -369,6 +369,44 @@ TEST_P(RestauroSerieJornada, UmaSerieParadaNestePostoSegueNumaNova)
     EXPECT_EQ(a.valor(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
 }
 
+// A shop that has traded for a while, its own backup made on the screen: past 16 MB of rows
+// (200,000 stock movements) and past what one statement binds (300 invoices of 120 columns).
+// The owner's command restores it whole, telling its progress as it goes.
+TEST_P(RestauroSerieJornada, UmaLojaComUmAnoDeVendasRepostaPeloDono)
+{
+    Jornada a(GetParam());
+    if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
+    const bool pg = GetParam() == jornada::Motor::PostgreSQL;
+    QString erro;
+    ASSERT_TRUE(a.criaDemo(&erro)) << erro.toStdString();
+    const QString serie = pg ? QStringLiteral("generate_series(1, %1) AS s(i)")
+                             : QStringLiteral("(WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < %1) SELECT i FROM s)");
+    a.comoDono({QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, TxtNumDocumento, DataEmiDocumento, TotDoc, NomeCliente, "
+                               "TipoOriDocumento, IdMoedaDocumento, CambioDocumento) SELECT (SELECT MIN(IdTipoDoc) FROM TipoDocumento), 100000 + i, "
+                               "'FT X/' || i, '2026-06-01', 12.5, 'Cliente ' || i, 0, 1, 1 FROM %1")
+                    .arg(serie.arg(300)),
+                QStringLiteral("INSERT INTO Movimento (IdProduto, TipoEntMov, IdEntidade, DataMov, TipoOpMov, QtOutMov, PvPMov, ValOutMov, ControloUser, "
+                               "Registo) SELECT 1 + i % 20, 1, 0, '2026-06-01', 2, 1, 0.8, 0.8, 'SUPER', 'M' || i FROM %1")
+                    .arg(serie.arg(200000))});
+    const QString contagem = QStringLiteral("SELECT (SELECT COUNT(*) FROM Movimento) || '/' || (SELECT COUNT(*) FROM Documento)");
+    const QString antes = a.valor(contagem).toString();
+    QTemporaryDir pasta;
+    const QString bak = pasta.filePath(QStringLiteral("loja.BAK")), dono = ficheiroDono(a, pasta);
+    int saida = a.corre({}, [&](Jornada& a) {
+        a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        criaCopia(a, bak);
+        a.terminaPrograma();
+    });
+    EXPECT_EQ(saida, 0) << a.registo().toStdString();
+    // Changed after the backup: the restore puts it back as it was.
+    a.comoDono({QStringLiteral("DELETE FROM Movimento WHERE IdMov % 3 = 0")});
+    ASSERT_NE(a.valor(contagem).toString(), antes);
+    const Comando c = repoePeloDono(a, bak, dono);
+    EXPECT_EQ(c.segunda, 0) << c.lista.toStdString() << c.feito.toStdString();
+    EXPECT_TRUE(c.feito.contains(QStringLiteral("A repor as linhas: ")) && c.feito.contains(QStringLiteral("foi reposta"))) << c.feito.toStdString();
+    EXPECT_EQ(a.valor(contagem).toString(), antes);
+}
+
 INSTANTIATE_TEST_SUITE_P(, RestauroSerieJornada, ::testing::Values(jornada::Motor::SQLite, jornada::Motor::PostgreSQL),
                          [](const ::testing::TestParamInfo<jornada::Motor>& i) { return jornada::nomeMotor(i.param).toStdString(); });
 
