@@ -175,6 +175,7 @@ const LinhaCat kLinhas005[] = {
     {u"R8", u"Imprime só se a pág. do Doc. não for a última"},
     {u"R9", u"Imprime só se for a última pág. do Doc."},
     {u"V0", u"Nº de Vias a Imprimir"},
+    {u"L9", u"Linha com desconto (imprime só nas linhas com desconto)"},
     {u"X0", u"cabeçalho de resumo de N. Combustíveis"},
     {u"X1", u"Linhas de resumo de N. Combustíveis"},
     {u"X2", u"Rodapé de resumo de N. Combustíveis"},
@@ -285,6 +286,8 @@ const CampoCat kCampos005[] = {
     {u"Taxa de Iva", u"R17", 2, 3, u"#0%", Mascara::Literal},
     {u"Total na Linha s/ impostos", u"R18", 2, 10, u"#,##0.000", Mascara::Literal},
     {u"Total na Linha", u"R19", 2, 10, u"#,##0.000", Mascara::Literal},
+    {u"Total de Linha c/ IVA antes do Desconto", u"V21", 2, 15, u"", Mascara::Literal},
+    {u"Desconto c/ IVA na Linha", u"V22", 2, 15, u"", Mascara::Literal},
 };
 const LinhaCat kLinhas006[] = {
     {u"C0", u"Linha de Cabeçalho"},

@@ -50,6 +50,25 @@ long impDosInteiro(const db::Recordset& r, const char* nome)
     return r.HasField(n) ? CamposModelo::Inteiro(r.Text(n)) : 0;
 }
 
+// What a line's discounts take off its value with VAT, so that its gross less this is what it
+// prints: the quantity at its VAT-inclusive price, else its gross with its rate's VAT; nothing
+// on a line without discounts.
+Currency descontoComIva(const db::Recordset* linha)
+{
+    if (impDosMoeda(linha, "TotDescLinhaDoc") <= Currency()) return Currency();
+    const int casas = DV2004RotinasBase::NumeroCasasDecimais(config::configBase().VendasFormato);
+    const Currency valor = impDosMoeda(linha, "LiquidoLinhaDoc") + impDosMoeda(linha, "TotIvaLinhaDoc");
+    const bool incluido = linha->HasField(QStringLiteral("IvaIncLinhaDoc")) && impDosNumero(linha, "IvaIncLinhaDoc") != 0;
+    Currency bruto;
+    if (incluido) {
+        bruto = platform::arredonda(impDosMoeda(linha, "PvpLinhaDoc").mulDouble(impDosNumero(linha, "QuantLinhaDoc")), casas, platform::Rounding::HalfUp);
+    } else {
+        const Currency iliquido = impDosMoeda(linha, "IliquidoLinhaDoc");
+        bruto = iliquido + platform::arredonda(iliquido.mulDouble(impDosNumero(linha, "IvaLinhaDoc") / 100.0), casas, platform::Rounding::HalfUp);
+    }
+    return bruto - valor;
+}
+
 // A template's SQL must be one query: printing never changes data.
 bool impDosSoConsulta(const QString& sql)
 {
@@ -167,7 +186,7 @@ void clsImpDos::LeModeloPCF()
     combustivel_.clear();
     sqlA_.fill(QString());
     sqlB_.fill(QString());
-    tem3_ = tem4_ = tem5_ = tem6_ = false;
+    tem3_ = tem4_ = tem5_ = tem6_ = tem9_ = false;
     especial_ = QStringLiteral("0");
     copiasSenha_ = 0;
     bool marcaCombustivel = false;
@@ -184,12 +203,13 @@ void clsImpDos::LeModeloPCF()
             if (d == 0) cabecalho_.push_back({texto, 10});
             break;
         case u'L':
-            if (d <= 8) {
+            if (d <= 9) {
                 linhas_.push_back({texto, d});
                 tem3_ = tem3_ || d == 3;
                 tem4_ = tem4_ || d == 4;
                 tem5_ = tem5_ || d == 5;
                 tem6_ = tem6_ || d == 6;
+                tem9_ = tem9_ || d == 9;
             }
             break;
         case u'R': rodape_.push_back({texto, d}); break;
@@ -236,7 +256,7 @@ QString clsImpDos::ConsultaLinhasModelo() const
             "SUM(L.QuantGastaLinhaDoc) AS QuantGastaLinhaDoc, SUM(L.IliquidoLinhaDoc + L.TotIvaLinhaDoc) AS ValorIliquidoLinha, "
             "MAX(L.VolumeLinhaDoc) AS VolumeLinhaDoc, MAX(L.ObsLinhaDoc) AS ObsLinhaDoc, MAX(L.DescDocOrigem) AS DescDocOrigem, "
             "MAX(L.NumLinhaDoc) AS NumLinhaDoc, MAX(L.IdAssLinhaDoc) AS IdAssLinhaDoc, 0 AS IdLote, MAX(%1) AS LinhaEspecial, "
-            "MAX(L.DescElemLinhaDoc) AS CtrSenha, %2 "
+            "MAX(L.DescElemLinhaDoc) AS CtrSenha, MAX(L.IvaIncLinhaDoc) AS IvaIncLinhaDoc, %2 "
             "FROM LinhaDocumento L INNER JOIN Documento D ON D.IdDocumento = L.IdDocumento "
             "LEFT JOIN DocTaxFree DF ON DF.IdDocumento = D.IdDocumento WHERE L.IdDocumento = %3 "
             "GROUP BY L.IdProduto, L.RefProduto, L.DesProduto, L.UnidLinhaDoc, L.PvpLinhaDoc, L.IvaLinhaDoc, L.Desc1LinhaDoc, "
@@ -247,7 +267,7 @@ QString clsImpDos::ConsultaLinhasModelo() const
         "L.Desc1LinhaDoc, L.Desc2LinhaDoc, L.QuantLinhaDoc, L.LiquidoLinhaDoc, L.IliquidoLinhaDoc, L.TotIvaLinhaDoc, L.TotDescLinhaDoc, "
         "L.QuantGastaLinhaDoc, L.IliquidoLinhaDoc + L.TotIvaLinhaDoc AS ValorIliquidoLinha, L.VolumeLinhaDoc, L.ObsLinhaDoc, "
         "L.DescDocOrigem, L.QtProcOrigem, L.IdDocOrigem, L.IdLinOrigem, L.NumLinhaDoc, L.IdAssLinhaDoc, L.IdLote, "
-        "(%1) AS LinhaEspecial, L.DescElemLinhaDoc AS CtrSenha, %2 "
+        "(%1) AS LinhaEspecial, L.DescElemLinhaDoc AS CtrSenha, L.IvaIncLinhaDoc, %2 "
         "FROM LinhaDocumento L INNER JOIN Documento D ON D.IdDocumento = L.IdDocumento "
         "LEFT JOIN Produto P ON P.IdProduto = L.IdProduto LEFT JOIN DocTaxFree DF ON DF.IdDocumento = D.IdDocumento "
         "WHERE L.IdDocumento = %3")
@@ -255,7 +275,7 @@ QString clsImpDos::ConsultaLinhasModelo() const
     if (Impressora->DescEspLinha)
         sql += QStringLiteral(
             " UNION ALL SELECT 1, X.IdDesconto, X.IdDesconto, NULL, X.DescDocDesc, NULL, 0, 0, 0, 0, 0, -X.TotalDocDesc, -X.TotalDocDesc, "
-            "0, 0, 0, -X.TotalDocDesc, NULL, NULL, NULL, 0, 0, 0, X.IdDesconto, 0, 0, NULL, NULL, %1 "
+            "0, 0, 0, -X.TotalDocDesc, NULL, NULL, NULL, 0, 0, 0, X.IdDesconto, 0, 0, NULL, NULL, 0, %1 "
             "FROM DocumentoDesconto X INNER JOIN Documento D ON D.IdDocumento = X.IdDocumento "
             "LEFT JOIN DocTaxFree DF ON DF.IdDocumento = D.IdDocumento WHERE X.IdDocumento = %2")
             .arg(taxFree, id);
@@ -295,8 +315,9 @@ void clsImpDos::ImprimeModeloPCF(qint16& primeira, qint16& ultima)
                     const long associado = impDosInteiro(r, "IdAssLinhaDoc");
                     const long lote = impDosInteiro(r, "IdLote");
                     LinhaSenha = senha;
+                    const bool descontada = tipo == 0 && ProdutoID >= 1 && TextoParaMoeda(r.Text(QStringLiteral("TotDescLinhaDoc"))) > Currency();
                     if (Impressora->ContaLinhas) {
-                        const long esperadas = 1 + (tem5_ && especial) + (tem4_ && lote >= 1) + (tem3_ && associado >= 1);
+                        const long esperadas = 1 + (tem5_ && especial) + (tem4_ && lote >= 1) + (tem3_ && associado >= 1) + (tem9_ && descontada);
                         if (n + esperadas - 1 >= LinhasPagina || n >= LinhasPagina) {
                             CompletaPaginaModelo(qint16(n + 1));
                             ImprimeRodapeModelo(p, false, true, ultimaVia);
@@ -320,6 +341,7 @@ void clsImpDos::ImprimeModeloPCF(qint16& primeira, qint16& ultima)
                         case 6: imprime = desconto; break;
                         case 7: imprime = quant == 1; break;
                         case 8: imprime = quant != 1; break;
+                        case 9: imprime = descontada; break;
                         default: break;
                         }
                         if (!imprime) continue;
@@ -671,6 +693,8 @@ Valor clsImpDos::ValorCampoModelo(const QString& codigo, const db::Recordset* li
             if (d1 > Currency()) return texto(platform::Format(d1, cfg.PercentagemFormato));
             return texto(QString());
         }
+        case 21: return moeda(impDosMoeda(linha, "LiquidoLinhaDoc") + impDosMoeda(linha, "TotIvaLinhaDoc") + descontoComIva(linha));
+        case 22: return moeda(descontoComIva(linha));
         case 30: return moeda(ValorFinal);
         default: return {};
         }

@@ -226,7 +226,7 @@ private:
     std::array<QString, 10> sqlA_, sqlB_;
     QString especial_ = QStringLiteral("0");
     qint16 copiasSenha_ = 0, copiasRecibo_ = 0;
-    bool tem3_ = false, tem4_ = false, tem5_ = false, tem6_ = false;
+    bool tem3_ = false, tem4_ = false, tem5_ = false, tem6_ = false, tem9_ = false;
     const db::Recordset* resumo_ = nullptr;    // the fuel summary row while it prints
     const db::Recordset* movimento_ = nullptr; // the cash receipt's current movement
 };
