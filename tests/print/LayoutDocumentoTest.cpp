@@ -201,7 +201,7 @@ TEST_P(LayoutDocumentoTest, LinesAndVatSummaryOnOneBasis)
         ASSERT_EQ(p.size(), 1) << m;
         const QString t = p[0].simplified();
         EXPECT_TRUE(t.contains(QStringLiteral("Preços e totais das linhas sem IVA"))) << m;
-        EXPECT_TRUE(t.contains(QStringLiteral("Preço s/IVA IVA Total s/IVA"))) << m << "\n" << t.toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("Preço s/IVA Desconto IVA Total s/IVA"))) << m << "\n" << t.toStdString();
         EXPECT_TRUE(t.contains(QStringLiteral("Café 1,00 0,71 13% 0,71"))) << m << "\n" << t.toStdString();
         EXPECT_TRUE(t.contains(QStringLiteral("Livro 2,00 1,00 M07 2,00"))) << m << "\n" << t.toStdString();
         EXPECT_TRUE(t.contains(QStringLiteral("Artigo de demonstração 3 2,00 1,00 23% 2,00"))) << m;
@@ -209,6 +209,56 @@ TEST_P(LayoutDocumentoTest, LinesAndVatSummaryOnOneBasis)
         // The summary's three columns, rate by rate (its rows read across one line each).
         for (const char* r : {"13% 0,71 0,09", "23% 2,00 0,46", "0% 2,00 0,00"})
             EXPECT_TRUE(t.contains(QString::fromLatin1(r))) << m << " " << r << "\n" << p[0].toStdString();
+    }
+}
+
+// The invoice-receipt of a café with 10 % off on the payment screen (Galão 1,40 and Torrada
+// 1,80 at 13 %, prices with VAT): on every demo map each line prints its quantity, its price
+// and its discount before its net, and the footer the gross, the discounts and the net before
+// the VAT and the total, so that what is printed adds up to what is stored.
+TEST_P(LayoutDocumentoTest, DiscountedDocumentAddsUpOnEveryDemoMap)
+{
+    exec("DELETE FROM LinhaDocumento WHERE IdDocumento = 1");
+    exec("UPDATE Documento SET TotIli = 2.83, TotDesc = 0.29, TotIva = 0.34, TotDoc = 2.88, Iva1 = 13, IncIva1 = 2.54, ValIva1 = 0.34 WHERE IdDocumento = 1");
+    // Number, reference, name, price with VAT; net, gross, VAT and discounts, as the sale stored them.
+    for (const char* l : {"1, 'GALAO', 'Galão', 1.40, 1.11, 1.24, 0.15, 0.13", "2, 'TORRADA', 'Torrada', 1.80, 1.43, 1.59, 0.19, 0.16"})
+        exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, RefProduto, DesProduto, PvpLinhaDoc, LiquidoLinhaDoc, "
+                            "IliquidoLinhaDoc, TotIvaLinhaDoc, TotDescLinhaDoc, IdProduto, QuantLinhaDoc, IvaLinhaDoc, IvaIncLinhaDoc, Desc2LinhaDoc) "
+                            "VALUES (1, %1, 0, 1, 13, 1, 10)")
+                 .arg(QString::fromUtf8(l)));
+    const auto valor = [](QString t) { return t.remove(u'.').replace(u',', u'.').toDouble(); };
+    const QRegularExpression linha(QStringLiteral("(Galão|Torrada) ([0-9,]+) ([0-9,]+) ([0-9,]+) 13% ([0-9,]+)"));
+    for (const char* m : {"FT", "FR", "FS", "NC"}) {
+        SCOPED_TRACE(m);
+        imprimir().Modelo = QString::fromLatin1(m);
+        const QStringList p = paginasPdf(corre(1, QStringLiteral("Desconto%1.pdf").arg(QString::fromLatin1(m))));
+        ASSERT_EQ(p.size(), 1);
+        const QString t = p[0].simplified();
+        EXPECT_TRUE(t.contains(QStringLiteral("Galão 1,00 1,24 0,13 13% 1,11"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("Torrada 1,00 1,59 0,16 13% 1,43"))) << t.toStdString();
+        // Each line: quantity x price - discount = net; the nets and the discounts are the footer's.
+        double liquidos = 0, descontos = 0, brutos = 0;
+        int linhas = 0;
+        for (auto i = linha.globalMatch(t); i.hasNext(); ++linhas) {
+            const auto x = i.next();
+            const double bruto = valor(x.captured(2)) * valor(x.captured(3));
+            EXPECT_NEAR(bruto - valor(x.captured(4)), valor(x.captured(5)), 0.005) << x.captured(0).toStdString();
+            brutos += bruto;
+            descontos += valor(x.captured(4));
+            liquidos += valor(x.captured(5));
+        }
+        EXPECT_EQ(linhas, 2);
+        const QRegularExpression rodape(QStringLiteral("Total ilíquido ([0-9,]+) .*Descontos ([0-9,]+) .*Total s/ IVA ([0-9,]+) .*Total IVA ([0-9,]+) .*Total ([0-9,]+)"));
+        const auto r = rodape.match(t);
+        ASSERT_TRUE(r.hasMatch()) << t.toStdString();
+        EXPECT_NEAR(valor(r.captured(1)), brutos, 0.001);
+        EXPECT_NEAR(valor(r.captured(2)), descontos, 0.001);
+        EXPECT_NEAR(valor(r.captured(3)), liquidos, 0.001);
+        EXPECT_NEAR(valor(r.captured(1)) - valor(r.captured(2)), valor(r.captured(3)), 0.001);
+        EXPECT_NEAR(valor(r.captured(3)) + valor(r.captured(4)), valor(r.captured(5)), 0.001);
+        EXPECT_EQ(r.captured(5), QStringLiteral("2,88"));
+        EXPECT_EQ(r.captured(4), QStringLiteral("0,34"));
+        EXPECT_TRUE(t.contains(QStringLiteral("13% 2,54 0,34"))) << t.toStdString();
     }
 }
 
