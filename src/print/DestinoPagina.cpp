@@ -123,13 +123,39 @@ bool EImpressoraDoPosto(const QString& nome, const QString& pasta)
     return !nome.isEmpty() && !QPrinterInfo::availablePrinterNames().contains(nome) && doPosto(pasta).contains(nome);
 }
 
+Destino DoPosto(const QString& nome, const QString& pasta)
+{
+    return Le(soDestino(QDir(pasta.isEmpty() ? QDir::currentPath() : pasta).filePath(nome + QStringLiteral(".txt"))), pasta);
+}
+
 bool Imprime(const report::Relatorio& rel, const QString& nome, const QString& pasta, QString* erro, int copias)
 {
     if (!EImpressoraDoPosto(nome, pasta)) return report::SaidaRelatorio::ImprimeFila(rel, nome, erro, copias);
-    const Destino d = Le(soDestino(QDir(pasta.isEmpty() ? QDir::currentPath() : pasta).filePath(nome + QStringLiteral(".txt"))), pasta);
+    const Destino d = DoPosto(nome, pasta);
     for (int i = 0; i < std::max(1, copias); ++i)
         if (!Envia(rel, d, erro)) return false;
     return true;
+}
+
+bool EnviaPdf(const QByteArray& pdf, const Destino& d, QString* erro, QString* ficheiro)
+{
+    switch (d.tipo) {
+    case Tipo::Ficheiro:
+        if (d.caminho.isEmpty() || QFileInfo(d.caminho).isDir()) {
+            if (erro) *erro = QStringLiteral("Ficheiro PDF da impressora por indicar");
+            return false;
+        }
+        if (!platform::writeFile(d.caminho, pdf, erro)) return false;
+        if (ficheiro) *ficheiro = d.caminho;
+        return true;
+    case Tipo::Pasta:
+        return SaidaRaw::GravaNumerado(d.caminho, QStringLiteral("pdf"), pdf, erro, ficheiro);
+    case Tipo::Fila:
+    case Tipo::Previa:
+        break;
+    }
+    if (erro) *erro = QStringLiteral("Esta impressora não recebe ficheiros PDF");
+    return false;
 }
 
 QString FicheiroPdf(const QString& base, const QString& pastaPosto, const QString& modelo, QString* erro)

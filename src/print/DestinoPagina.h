@@ -40,6 +40,11 @@ bool EImpressoraDoPosto(const QString& nome, const QString& pasta);
 // The pages to the printer named as Impressoras lists it (blank: the default queue), copias
 // times; false with the reason in erro.
 bool Imprime(const report::Relatorio& rel, const QString& nome, const QString& pasta, QString* erro, int copias = 1);
+// Where the station's page printer `nome` (EImpressoraDoPosto) sends its jobs.
+Destino DoPosto(const QString& nome, const QString& pasta);
+// A PDF already made, to a file or folder destination, written whole; false with the reason in
+// erro (a queue or the preview takes pages, not a file).
+bool EnviaPdf(const QByteArray& pdf, const Destino& d, QString* erro, QString* ficheiro = nullptr);
 
 // The PDF file a file run writes, from the base name the job gives: an absolute path is kept
 // when its folder exists (refused otherwise); any other name is a name in the station's PDF

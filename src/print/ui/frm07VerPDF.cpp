@@ -1,5 +1,7 @@
 #include "print/ui/frm07VerPDF.h"
 #include "print/report/ui/DialogoImpressao.h"
+#include "print/DestinoPagina.h"
+#include "print/RotinasImpressao.h"
 #include "platform/SafeFile.h"
 #include "base/ExecutaEEspera.h"
 #include "base/RotinasDialogos.h"
@@ -312,21 +314,49 @@ bool frm07VerPDF::Imprime(QPrinter& p)
 
 void frm07VerPDF::Imprimir()
 {
+    // The page printers the print dialogs offer: the system's queues, then the station's own
+    // (the demo's "A4", whose jobs are PDF files).
+    const QString pasta = Brel2004Rotinas::PastaImpressao();
+    QString posto;
+    int copias = 1;
     if (PDFPrintSetup) {
         QPrinter p(QPrinter::HighResolution);
         report::DialogoImpressao d(QString(), paginas(), this);
         if (d.exec() != QDialog::Accepted) return;
-        d.Aplica(p);
+        posto = d.ImpressoraDoPosto();
+        copias = d.Copias();
+        if (posto.isEmpty()) {
+            d.Aplica(p);
+            Imprime(p);
+            return;
+        }
+    } else {
+        const QString nome = DestinoPagina::ImpressoraDefeito(pasta);
+        if (nome.isEmpty()) {
+            DV2004RotinasBase::MostraInfo(QStringLiteral("Não há nenhuma impressora instalada para imprimir o documento."), QStringLiteral("Imprimir"), 2);
+            return;
+        }
+        if (!DestinoPagina::EImpressoraDoPosto(nome, pasta)) {
+            QPrinter p(QPrinterInfo::printerInfo(nome), QPrinter::HighResolution);
+            Imprime(p);
+            return;
+        }
+        posto = nome;
+    }
+    const DestinoPagina::Destino d = DestinoPagina::DoPosto(posto, pasta);
+    if (d.tipo == DestinoPagina::Tipo::Fila) {
+        QPrinter p(d.caminho.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(d.caminho), QPrinter::HighResolution);
+        p.setCopyCount(copias);
         Imprime(p);
         return;
     }
-    const QPrinterInfo pi = QPrinterInfo::defaultPrinter();
-    if (pi.isNull()) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("Não há nenhuma impressora instalada para imprimir o documento."), 0);
-        return;
-    }
-    QPrinter p(pi, QPrinter::HighResolution);
-    Imprime(p);
+    // A printer whose jobs are PDF files takes the file shown, as it is.
+    QString erro;
+    const std::optional<QByteArray> pdf = platform::readFile(MyFile, platform::limits::text, &erro);
+    for (int i = 0; pdf && i < copias; ++i)
+        if (!DestinoPagina::EnviaPdf(*pdf, d, &erro)) break;
+    if (!erro.isEmpty())
+        DV2004RotinasBase::MostraInfo(QStringLiteral("Não foi possível imprimir o documento %1 em %2: %3").arg(MyFile, posto, erro), QStringLiteral("Imprimir"), 4);
 }
 
 void frm07VerPDF::actualiza()

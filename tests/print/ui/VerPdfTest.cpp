@@ -1,6 +1,9 @@
 #include "base/ValoresPrograma.h"
 #include "config/ConfigBase.h"
 #include "exchange/ServidorSMTP.h"
+#include "print/DestinoPagina.h"
+#include "print/ImpressorasDemo.h"
+#include "print/RotinasImpressao.h"
 #include "print/report/Relatorio.h"
 #include "print/report/SaidaRelatorio.h"
 #include "print/ui/frm07VerPDF.h"
@@ -9,6 +12,10 @@
 #include "support/RecordingDialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QScopeGuard>
+#include <QSpinBox>
+#include <QTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
@@ -84,6 +91,56 @@ QPushButton* envio(frm07VerPDF& v, int i) { return v.findChild<QPushButton*>(QSt
 QWidget* painel(frm07VerPDF& v) { return v.findChild<QWidget*>(QStringLiteral("frEmail")); }
 
 } // namespace
+
+// PRINT offers the page printers the print dialogs offer, the station's own among them: the
+// demo's "A4", whose jobs are numbered PDF files, takes the file shown as it is.
+TEST(frm07VerPDF, PrintsToTheStationsPagePrinter)
+{
+    Repoe repoe;
+    QTemporaryDir pasta;
+    const QString pdf = escrevePdf(pasta.filePath(QStringLiteral("doc.pdf")));
+    ASSERT_FALSE(pdf.isEmpty());
+    ASSERT_TRUE(ImpressorasDemo::Escrever(pasta.path()));
+    const QString antes = Brel2004Rotinas::PastaImpressao();
+    Brel2004Rotinas::setPastaImpressao(pasta.path());
+    const auto repoePasta = qScopeGuard([&] { Brel2004Rotinas::setPastaImpressao(antes); });
+    ASSERT_TRUE(DestinoPagina::Impressoras(pasta.path()).contains(QStringLiteral("A4")));
+    frm07VerPDF v;
+    v.MyFile = pdf;
+    v.PDFPrintSetup = true;
+    kvtest::dialogs().clear();
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    ASSERT_TRUE(v.Abre());
+    QString escolhidas;
+    for (int copias : {1, 2}) {
+        // The program's print dialog: "A4" chosen, the copies, "Imprimir".
+        QTimer::singleShot(0, [&] {
+            QWidget* d = QApplication::activeModalWidget();
+            QComboBox* filas = d ? d->findChild<QComboBox*>() : nullptr;
+            QSpinBox* numero = d ? d->findChild<QSpinBox*>() : nullptr;
+            if (!filas || !numero) {
+                if (d) d->close();
+                return;
+            }
+            filas->setCurrentText(QStringLiteral("A4"));
+            escolhidas = filas->currentText();
+            numero->setValue(copias);
+            for (QPushButton* b : d->findChildren<QPushButton*>())
+                if (b->text() == u"Imprimir") QTest::mouseClick(b, Qt::LeftButton);
+        });
+        QToolButton* imprimir = v.findChild<QToolButton*>(QStringLiteral("PRINT"));
+        ASSERT_TRUE(imprimir);
+        QTest::mouseClick(imprimir, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(escolhidas, QStringLiteral("A4"));
+    }
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
+    const QDir a4(ImpressorasDemo::PastaA4(pasta.path()));
+    const QStringList trabalhos = a4.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(trabalhos, (QStringList{QStringLiteral("000001.pdf"), QStringLiteral("000002.pdf"), QStringLiteral("000003.pdf")}));
+    for (const QString& t : trabalhos) EXPECT_EQ(le(a4.filePath(t)), le(pdf)) << t.toStdString();
+}
 
 // The viewer at both screen sizes with its e-mail panel open: pages, zoom and scroll keys,
 // the default texts, the signature marker, every key inside the window; scroll keys reach the
