@@ -1,0 +1,142 @@
+#include "VendaDb.h"
+#include "base/ValoresPrograma.h"
+#include "config/Cls2004Empresa.h"
+#include "config/ConfigBase.h"
+#include "db/Recordset.h"
+#include "documents/CadeiaSerie.h"
+#include "documents/ChavesTeste.h"
+#include "documents/RegistoEmpresa.h"
+#include "support/Filho.h"
+#include "support/LeitorExterno.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <iostream>
+
+namespace {
+
+// Sale point B in a process of its own, on the parent's company: started (its start's checks
+// said on one line) or not, then one sale; what became of it said as "venda: sim" or "venda: não".
+KV_FILHO(PostoB, ArrancaEVende)
+{
+    const QStringList p = qEnvironmentVariable("KRAVELO_POSTO_B").split(u'|');
+    ASSERT_EQ(p.size(), 4);
+    kvtest::ChavesPrograma chaves(p[1], QStringLiteral("frase de teste"));
+    config::configBase().VendasFormato = config::configBase().VendasEuros = QStringLiteral("#,##0.00");
+    config::empresa().MoedaBase = 2;
+    db::Connection c;
+    ASSERT_TRUE(c.Open(p[0])) << c.lastError().toStdString();
+    if (p[3] == u"arranca") std::cout << "arranque: " << CadeiaSerie::confereArranque(c).replace(u'\n', u' ').toStdString() << std::endl;
+    kvtest::EstacaoVenda e(c, kvtest::IdsVenda::de(p[2]), QStringLiteral("B1"));
+    std::cout << "venda: " << (e.vende() ? "sim" : "não") << std::endl << "fim" << std::endl;
+}
+
+class RegistoDoisPostosTest : public kvtest::VendaDb {
+protected:
+    void SetUp() override
+    {
+        VendaDb::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        CadeiaSerie::esquece();
+        ASSERT_EQ(CadeiaSerie::preparaRegistoEmpresa(engine() == db::Engine::PostgreSQL ? cnDono() : cn()), QString());
+    }
+    void TearDown() override
+    {
+        CadeiaSerie::esquece();
+        if (engine() == db::Engine::PostgreSQL && cn_) {
+            db::Connection admin;
+            if (admin.Open(kvtest::postgresDono()))
+                admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(RegistoEmpresa::nomeBase(cn().params().database)));
+        }
+        VendaDb::TearDown();
+    }
+    // The owner's client on the company database: pg_dump and pg_restore as a shop's owner runs them.
+    QString clientePg(const QString& programa, const QStringList& argumentos)
+    {
+        const db::ConnectionParams p = db::parseConnectionString(kvtest::comoDono(connectionString()));
+        QProcess c;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PGPASSWORD"), p.password);
+        c.setProcessEnvironment(env);
+        c.start(programa, QStringList{QStringLiteral("--no-password"), QStringLiteral("-h"), p.host, QStringLiteral("-p"), QString::number(p.port),
+                                      QStringLiteral("-U"), p.user, QStringLiteral("-d"), p.database}
+                              + argumentos);
+        if (!c.waitForFinished(120000) || c.exitStatus() != QProcess::NormalExit || c.exitCode() != 0) {
+            if (c.state() != QProcess::NotRunning) c.kill(), c.waitForFinished();
+            return QStringLiteral("%1 (%2): %3").arg(programa).arg(c.exitCode()).arg(QString::fromLocal8Bit(c.readAllStandardError()));
+        }
+        return {};
+    }
+};
+
+// Sale point A prints FS A/1, an older copy of the company database is taken, A prints FS A/2
+// and A/3, and the copy goes back in outside the program: on SQLite the file copied over with
+// the tills stopped, B started first; on PostgreSQL the owner's pg_restore --clean while the
+// tills run, B selling first. B, a process of its own that never printed in the series, prints
+// no number again: its sale is refused before anything is stored, the series is closed for
+// every till at 3, and its start names the numbers lost with their totals and A.
+TEST_P(RegistoDoisPostosTest, OtherSalePointPrintsNoNumberAgainAfterTheDatabaseIsPutBack)
+{
+    kvtest::EstacaoVenda a(cn(), ids_, QStringLiteral("A1"));
+    ASSERT_TRUE(a.vende());
+    const QString copia = folder() + QStringLiteral("/antiga");
+    const bool sqlite = engine() == db::Engine::SQLite;
+    const QString ficheiro = cn().params().file;
+    if (sqlite) {
+        QString erro;
+        ASSERT_FALSE(kvtest::sqliteExterno(ficheiro, QStringLiteral("VACUUM INTO '%1'; SELECT 'ok';").arg(copia), &erro).isEmpty()) << erro.toStdString();
+    } else {
+        ASSERT_EQ(clientePg(QStringLiteral("pg_dump"), {QStringLiteral("-Fc"), QStringLiteral("-f"), copia}), QString());
+    }
+    ASSERT_TRUE(a.vende());
+    ASSERT_TRUE(a.vende());
+    ASSERT_EQ(numUltDoc(tipo_), 3);
+
+    if (sqlite) {
+        cn().Close();
+        for (const char* s : {"-wal", "-shm"}) QFile::remove(ficheiro + QLatin1String(s));
+        ASSERT_TRUE(QFile::remove(ficheiro));
+        ASSERT_TRUE(QFile::copy(copia, ficheiro));
+    } else {
+        ASSERT_EQ(clientePg(QStringLiteral("pg_restore"), {QStringLiteral("--clean"), QStringLiteral("--single-transaction"), copia}), QString());
+    }
+
+    QTemporaryDir pastaB;
+    for (const char* f : {"mykeyEnc.pem", "mykeyPU.pem"})
+        QFile::copy(chaves_->filePath(QLatin1String(f)), QDir(pastaB.path()).filePath(QLatin1String(f)));
+    QProcess filho;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KRAVELO_POSTO_B"), QStringList{connectionString(), pastaB.path(), ids_.texto(),
+                                                              sqlite ? QStringLiteral("arranca") : QStringLiteral("vende")}.join(u'|'));
+    kvtest::iniciaFilho(filho, "PostoB", env);
+    ASSERT_TRUE(filho.waitForStarted());
+    QByteArray saida;
+    ASSERT_TRUE(kvtest::esperaPor(filho, saida, "fim", 60000)) << saida.toStdString();
+    filho.waitForFinished(10000);
+    const QString dito = QString::fromUtf8(saida);
+    EXPECT_TRUE(dito.contains(QStringLiteral("venda: não"))) << dito.toStdString();
+    const QString posto = QSysInfo::machineHostName() + u':' + QDir::cleanPath(chaves_->path());
+    if (sqlite)
+        EXPECT_TRUE(dito.contains(QStringLiteral("a base de dados já não tem FS A/2 (total 24,76, posto %1), FS A/3 (total 24,76, posto %1)").arg(posto)))
+            << dito.toStdString();
+
+    // No number stored or printed twice; the series closed for both at 3.
+    if (sqlite) ASSERT_TRUE(cn().Open(connectionString())) << cn().lastError().toStdString();
+    else {
+        cn().Close();
+        ASSERT_TRUE(cn().Open(connectionString())) << cn().lastError().toStdString();
+    }
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo_)).toInt(), 1);
+    EXPECT_EQ(numUltDoc(tipo_), 3);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo_)).toInt(), 9);
+    CadeiaSerie::esquece();
+    kvtest::EstacaoVenda depois(cn(), ids_, QStringLiteral("A2"));
+    EXPECT_FALSE(depois.vende());
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo_)).toInt(), 1);
+}
+
+KV_ON_BOTH_ENGINES(RegistoDoisPostosTest);
+
+} // namespace
