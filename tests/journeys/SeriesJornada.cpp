@@ -316,6 +316,75 @@ TEST_P(CopiaAntigaJornada, DoisPostosNenhumNumeroImpressoDuasVezes)
     EXPECT_EQ(a.valor(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FS' AND SerieTipoDoc = 'A'")).toInt(), 9);
 }
 
+// The same routes, the till that printed nothing lost started first: A prints FS A/1, the
+// backup is taken, A prints FS A/2; with both tills stopped the backup goes back in and B
+// starts first. B's start names FS A/2 with its total and its till, from the company's register (B
+// never printed it); its sale in FS A is refused, its supervisor goes on in FS B, and no
+// number is on two tickets.
+TEST_P(CopiaAntigaJornada, OutroPostoArrancaPrimeiro)
+{
+    const Volta volta = GetParam();
+    Jornada a(volta.via == Via::PgRestore ? jornada::Motor::PostgreSQL : jornada::Motor::SQLite);
+    if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
+    QString erro;
+    // Made by the command: with the company's register of issued numbers.
+    ASSERT_TRUE(a.criaDemo(&erro, Jornada::Demo::PeloComando)) << erro.toStdString();
+    std::unique_ptr<Jornada> b = Jornada::outroPosto(a);
+    ASSERT_TRUE(b->criaDemo(&erro)) << erro.toStdString();
+    QTemporaryDir pasta;
+    const QString bak = pasta.filePath(QStringLiteral("loja.BAK"));
+    int r = a.corre({}, [&](Jornada& a) {
+        a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        a.abreCaixa(QStringLiteral("50"));
+        jornada::cafePeloTotal(a, QStringLiteral("3"));
+        configurarEmpresa(a, QStringLiteral("Cópias de Segurança"));
+        a.toca(QStringLiteral("Criar cópia de segurança"));
+        a.respondeFicheiro(bak);
+        a.espera(QStringLiteral("Cópia de segurança criada: ") + bak, 60000);
+        a.toca(QStringLiteral("Fechar"));
+        sairEmpresa(a);
+        jornada::cafePeloTotal(a, QStringLiteral("4"));
+        a.terminaPrograma();
+    });
+    ASSERT_EQ(r, 0) << a.registo().toStdString();
+    ASSERT_EQ(jornada::numerosDosTaloes(a), (QStringList{QStringLiteral("FS A/1"), QStringLiteral("FS A/2")}));
+
+    const QString empresa = QDir(a.pasta()).filePath(QStringLiteral("kravelo.db"));
+    switch (volta.via) {
+    case Via::PgRestore: erro = pgRestoreDono(a, bak); break;
+    case Via::Copia:
+        for (const char* s : {"-wal", "-shm"}) QFile::remove(empresa + QLatin1String(s));
+        erro = QFile::remove(empresa) && QFile::copy(bak, empresa) ? QString() : QStringLiteral("cp failed");
+        break;
+    case Via::Restore: jornada::shellSqlite(empresa, QStringLiteral(".restore '%1'").arg(bak), false, &erro); break;
+    }
+    ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+
+    QString arranqueB, vendaB, serie;
+    r = b->corre({}, [&](Jornada& b) {
+        arranqueB = esperaTextoSerie(b, QStringLiteral("parada neste posto"));
+        fechaAvisoSerie(b);
+        b.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        jornada::cafeAteAoTotal(b, QStringLiteral("6"));
+        vendaB = esperaTextoSerie(b, QStringLiteral("fechada"));
+        fechaAvisoSerie(b);
+        serie = criaSerieDaParada(b, QStringLiteral("FS A - Fatura Simplificada (fechada no n.º 2)"), QStringLiteral("B"),
+                                  QStringLiteral("DEMOFSB1"));
+        jornada::actualizaConfiguracoes(b);
+        jornada::vendeMesa(b, QStringLiteral("6"));
+        b.terminaPrograma();
+    });
+    EXPECT_EQ(r, 0) << b->registo().toStdString();
+    EXPECT_TRUE(arranqueB.contains(QStringLiteral("a base de dados já não tem FS A/2 (total 0,80, posto ")) &&
+                arranqueB.contains(QStringLiteral("fechada em todos os postos")))
+        << arranqueB.toStdString();
+    EXPECT_TRUE(vendaB.contains(QStringLiteral("Série FS A fechada"))) << vendaB.toStdString();
+    EXPECT_TRUE(serie.contains(QStringLiteral("Série FS B criada"))) << serie.toStdString();
+    EXPECT_EQ(jornada::numerosDosTaloes(*b), QStringList{QStringLiteral("FS B/1")});
+    EXPECT_EQ(a.valor(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FS' AND SerieTipoDoc = 'A'")).toInt(), 9);
+    EXPECT_EQ(a.valor(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE SAFT_TxtNo = 'FS A/2'")).toInt(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(, CopiaAntigaJornada,
                          ::testing::Values(Volta{Via::PgRestore, "PostgreSQL_pg_restore"}, Volta{Via::Copia, "SQLite_cp"},
                                            Volta{Via::Restore, "SQLite_restore"}),
