@@ -22,15 +22,31 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # namespace of its own): /tmp is shared by every user and build of the machine, so a file a
 # test leaves there by a fixed path is told from theirs only this way. That private /tmp is
 # bound over /tmp for this command alone, and what the run leaves in it outside its own
-# folders fails the run. Elsewhere the temporary folder is checked as below.
+# folders fails the run. Elsewhere the temporary folder is checked as below. A checkout, a
+# build folder or a home under /tmp stays where it is inside that private /tmp (bound into
+# it at its own path), and is no part of what the run must leave unchanged there.
 if [ -z "${KRAVELO_TEST_TMP_PROPRIO:-}" ] && [ "${TMPDIR:-/tmp}" = /tmp ] && [ "$(id -u)" -eq 0 ] \
    && unshare -m true 2>/dev/null; then
   proprio=$(mktemp -d /tmp/kravelo-tmp.XXXXXX)
   chmod 1777 "$proprio"
+  vistos=
+  for p in "$root" "${KRAVELO_TEST_BUILD:-$root/build/test}" "$HOME"; do
+    p=$(realpath -m -- "$p")
+    case "$p" in /tmp/*) ;; *) continue ;; esac
+    dentro=
+    for v in ${vistos//:/ }; do case "$p/" in "$v"/*) dentro=1 ;; esac; done
+    [ -n "$dentro" ] || { mkdir -p "$p" && vistos=${vistos:+$vistos:}$p; }
+  done
   rc=0
-  KRAVELO_TEST_TMP_PROPRIO=$proprio unshare -m -- bash -c \
-    'mount --make-rprivate / && mount --bind "$KRAVELO_TEST_TMP_PROPRIO" /tmp && exec bash "$0" "$@"' "$0" "$@" || rc=$?
-  rm -rf "$proprio"
+  KRAVELO_TEST_TMP_PROPRIO=$proprio KRAVELO_TEST_TMP_VISTOS=$vistos unshare -m -- bash -c '
+    mount --make-rprivate / || exit 1
+    IFS=: read -r -a vistos <<< "$KRAVELO_TEST_TMP_VISTOS"
+    for p in "${vistos[@]}"; do
+      mkdir -p "$KRAVELO_TEST_TMP_PROPRIO${p#/tmp}" && mount --bind "$p" "$KRAVELO_TEST_TMP_PROPRIO${p#/tmp}" || exit 1
+    done
+    mount --rbind "$KRAVELO_TEST_TMP_PROPRIO" /tmp && exec bash "$0" "$@"' "$0" "$@" || rc=$?
+  # Outside the run's namespace the bound folders are empty mount points again.
+  rm -rf --one-file-system "$proprio"
   exit "$rc"
 fi
 build=${KRAVELO_TEST_BUILD:-$root/build/test}
@@ -212,7 +228,10 @@ for v in $(compgen -e | grep '^CTEST_' || true); do ambiente+=("$v=${!v}"); done
 # What the run's processes find in /tmp before the tests, to tell what they left there.
 retrato_tmp() {
   if [ -n "${KRAVELO_TEST_TMP_PROPRIO:-}" ]; then
-    find /tmp -mindepth 1 -xdev \( -path "$templates" -o -path "${pgdata:-$templates}" -o -path "${cupsdir:-$templates}" \) -prune \
+    local vistos=() fora=()
+    IFS=: read -r -a vistos <<< "${KRAVELO_TEST_TMP_VISTOS:-}"
+    for v in "${vistos[@]}"; do fora+=(-o -path "$v"); done
+    find /tmp -mindepth 1 -xdev \( -path "$templates" -o -path "${pgdata:-$templates}" -o -path "${cupsdir:-$templates}" "${fora[@]}" \) -prune \
       -o -printf '%y %s %T@ %P\n' 2>/dev/null | LC_ALL=C sort -k4
   elif [ -n "${TMPDIR:-}" ] && [ "$(cd "$TMPDIR" && pwd -P)" != /tmp ]; then
     find "$TMPDIR" -mindepth 1 -xdev \( -path "$templates" -o -path "${pgdata:-$templates}" -o -path "${cupsdir:-$templates}" \) -prune \
