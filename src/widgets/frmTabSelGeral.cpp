@@ -7,6 +7,7 @@
 #include "widgets/Repartir.h"
 #include "widgets/TouchPlatform.h"
 #include "widgets/frm2004Chaves.h"
+#include "widgets/frm2004Filtrar.h"
 #include "widgets/frm2004Layout.h"
 #include "widgets/frm2004Procurar.h"
 #include "widgets/frm2004VerColunas.h"
@@ -87,10 +88,22 @@ void frmTabSelGeral::ConfiguraToolbar()
     connect(accao("MOVEBOTTOM"), &QAction::triggered, this, [this] { MoveRegisto(3); });
     connect(accao("SAIR"), &QAction::triggered, this, &frmTabSelGeral::Fechar);
     connect(accao("LAYOUT"), &QAction::triggered, this, &frmTabSelGeral::Layout);
-    // The filter dialog does not exist here yet: its key stays off.
-    accao("FILTRAR")->setEnabled(false);
+    connect(accao("FILTRAR"), &QAction::triggered, this, &frmTabSelGeral::Filtrar);
     auto* menu = new QMenu(this);
     menu->addAction(QStringLiteral("Configurar Lista de dados"), this, &frmTabSelGeral::Colunas)->setObjectName(QStringLiteral("COLUNAS"));
+    // The grid has no drag area for groups: switched on, the group dialog stands for it;
+    // switched off, the groups go.
+    QAction* caixa = menu->addAction(QStringLiteral("Caixa de Grupos (Sim/Não)"));
+    caixa->setObjectName(QStringLiteral("AGRUPAR"));
+    caixa->setCheckable(true);
+    connect(caixa, &QAction::triggered, this, [this, caixa](bool ligada) {
+        if (ligada) Agrupar();
+        else {
+            grid_->Definicoes().ChavesGrupo.clear();
+            grid_->Aplica();
+        }
+        caixa->setChecked(grid_->GruposCount() > 0);
+    });
     menu->addAction(QStringLiteral("Grupos"), this, &frmTabSelGeral::Agrupar)->setObjectName(QStringLiteral("GRUPOS"));
     menu->addAction(QStringLiteral("Abrir Grupos"), this, [this] { grid_->AbreGrupos(); })->setObjectName(QStringLiteral("OPENGR"));
     menu->addAction(QStringLiteral("Fechar Grupos"), this, [this] { grid_->FechaGrupos(); })->setObjectName(QStringLiteral("CLOSEGR"));
@@ -261,6 +274,19 @@ void frmTabSelGeral::Ordenar()
     frm2004Ordenar f(this);
     f.grid = grid_;
     f.exec();
+}
+
+// The conditions go into the grid's columns; the held view takes them, and the rows are read
+// again under them.
+void frmTabSelGeral::Filtrar()
+{
+    frm2004Filtrar f(this);
+    f.grid = grid_->model();
+    f.Obj = grid_;
+    f.exec();
+    if (!f.ok) return;
+    vista_.setStringLayout(grid_->LayoutTexto());
+    Refrescar();
 }
 
 void frmTabSelGeral::Agrupar()

@@ -17,8 +17,8 @@ namespace widgets {
 // Seleccionou. F8 or Enter anywhere chooses the current row; a pick with no row leaves
 // Seleccionou false. A failing load shows "FALHA AO PREPARAR LISTA DE DADOS" in the error
 // dialog and keeps what was loaded. The grid keeps saved views (screen code Numlayout, the
-// views box on the toolbar, "LAYOUT" the view manager) and offers the column, sort and group
-// dialogs; its rows are read from the database as they are shown. Created for one use; not
+// views box on the toolbar, "LAYOUT" the view manager) and offers the filter, column, sort and
+// group dialogs; its rows are read from the database as they are shown. Created for one use; not
 // owner of the connection.
 class frmTabSelGeral : public QDialog {
     Q_OBJECT
@@ -74,6 +74,7 @@ private:
     void Colunas();
     void Ordenar();
     void Agrupar();
+    void Filtrar();
     void Layout();
 
     GrelhaDV* grid_;

@@ -1,5 +1,5 @@
 #include "support/EcraTeste.h"
-#include "ui/frm2004Filtrar.h"
+#include "widgets/frm2004Filtrar.h"
 #include "support/RecordingDialogs.h"
 
 #include <QCheckBox>

@@ -2,9 +2,12 @@
 #include "support/DbTest.h"
 #include "support/RecordingDialogs.h"
 #include "users/cls2004UserFact.h"
+#include "widgets/frm2004Filtrar.h"
 #include "widgets/frm2004Layout.h"
 #include "widgets/frmTabSelGeral.h"
 
+#include <QApplication>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -197,6 +200,49 @@ TEST_P(GrelhaSelTest, AViewSavedFromThePickerOpensTheNextPickerSortedAndItsFilte
     });
     h.exec();
     users::userFact().CODIGO.clear();
+}
+
+// "FILTRAR" opens the filter dialog over the picker's columns and, with no saved view, the
+// list is read again under what it applied; the menu's group box entry goes on through the
+// group dialog and off taking the groups away.
+TEST_P(GrelhaSelTest, FilterKeyReadsTheListAgainAndTheGroupBoxEntry)
+{
+    abre([this] {
+        QAction* filtrar = f.accao("FILTRAR");
+        ASSERT_TRUE(filtrar && filtrar->isEnabled());
+        bool visto = false;
+        QTimer::singleShot(0, [&visto] {
+            frm2004Filtrar* d = nullptr;
+            EXPECT_TRUE(QTest::qWaitFor([&d] { return (d = qobject_cast<frm2004Filtrar*>(QApplication::activeModalWidget())) != nullptr; }, 30000));
+            if (!d) return;
+            visto = true;
+            const int c = d->cbfield[0]->findText("CodIIva", Qt::MatchFixedString); // PostgreSQL names it in lower case
+            d->cbfield[0]->setCurrentIndex(c);
+            emit d->cbfield[0]->activated(c);
+            d->Operador_[0]->setCurrentIndex(7); // "Diferente de "
+            d->txtValor[0]->setText("M99");
+            d->Aplicar();
+        });
+        filtrar->trigger();
+        ASSERT_TRUE(visto);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return f.Pronto(); }, 30000));
+        GrelhaDV* g = f.GridDados();
+        ASSERT_EQ(g->LinhasCount(), 4);
+        for (int r = 0; r < 4; ++r) EXPECT_NE(g->TextoCelula(r, "CodIIva").trimmed(), "M99");
+
+        QAction* caixa = nullptr;
+        for (QAction* a : f.accao("OPGRELHA")->menu()->actions())
+            if (a->objectName() == "AGRUPAR") caixa = a;
+        ASSERT_TRUE(caixa);
+        EXPECT_EQ(caixa->text(), "Caixa de Grupos (Sim/Não)");
+        g->Definicoes().ChavesGrupo = {{2, 1}};
+        g->Aplica();
+        ASSERT_GT(g->GruposCount(), 0);
+        caixa->setChecked(true);
+        caixa->trigger(); // off
+        EXPECT_EQ(g->GruposCount(), 0);
+        EXPECT_FALSE(caixa->isChecked());
+    });
 }
 
 KV_ON_BOTH_ENGINES(GrelhaSelTest);

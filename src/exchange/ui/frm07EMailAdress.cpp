@@ -9,7 +9,7 @@
 #include "exchange/mail/Cls07Email.h"
 #include "base/ValoresPrograma.h"
 #include "ui/RotinasAjuda.h"
-#include "ui/frm2004Filtrar.h"
+#include "widgets/frm2004Filtrar.h"
 #include "widgets/BtnEnh.h"
 #include "widgets/GrelhaDV.h"
 #include "widgets/frm2004Chaves.h"

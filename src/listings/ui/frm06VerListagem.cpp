@@ -26,7 +26,7 @@
 #include "listings/report/ui/ar2004Mapas.h"
 #include "ui/RotinasAjuda.h"
 #include "ui/RotinasImagem.h"
-#include "ui/frm2004Filtrar.h"
+#include "widgets/frm2004Filtrar.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/FonteGrelha.h"
 #include "widgets/GrelhaDV.h"

@@ -5,7 +5,7 @@
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
 #include "platform/Twips.h"
-#include "ui/frm2004Filtrar.h"
+#include "widgets/frm2004Filtrar.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/BtnEnh.h"
 #include "widgets/GrelhaDV.h"

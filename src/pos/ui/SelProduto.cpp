@@ -8,7 +8,7 @@
 #include "platform/Twips.h"
 #include "platform/Val.h"
 #include "pos/ui/EcraTouch.h"
-#include "ui/frm2004Filtrar.h"
+#include "widgets/frm2004Filtrar.h"
 #include "widgets/GrelhaDV.h"
 #include "widgets/frm2004Chaves.h"
 #include "widgets/frm2004Layout.h"

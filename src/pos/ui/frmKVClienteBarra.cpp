@@ -7,7 +7,7 @@
 #include "db/Connection.h"
 #include "pos/ui/CartaoCliente.h"
 #include "ui/RotinasPostoCores.h"
-#include "ui/frm2004Filtrar.h"
+#include "widgets/frm2004Filtrar.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/DVTecladoIncCtrl.h"
 #include "widgets/GrelhaDV.h"

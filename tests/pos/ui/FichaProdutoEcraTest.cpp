@@ -18,7 +18,7 @@
 #include "widgets/frm2004Layout.h"
 #include "widgets/frmTabSelGeral.h"
 #include "widgets/frmVerTeclado.h"
-#include "ui/frm2004Filtrar.h"
+#include "widgets/frm2004Filtrar.h"
 #include "support/EcraTeste.h"
 #include "support/Falhas.h"
 #include "users/cls2004UserFact.h"

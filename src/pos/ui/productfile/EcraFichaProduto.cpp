@@ -17,7 +17,7 @@
 #include "print/report/ui/ImpressaoRelatorio.h"
 #include "print/report/ui/frmVisualizador.h"
 #include "pos/ui/ListaGrelhaRelatorio.h"
-#include "ui/frm2004Filtrar.h"
+#include "widgets/frm2004Filtrar.h"
 #include "ui/RotinasPostoCores.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/BtnEnh.h"

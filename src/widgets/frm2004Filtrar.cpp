@@ -1,4 +1,4 @@
-#include "ui/frm2004Filtrar.h"
+#include "widgets/frm2004Filtrar.h"
 
 #include "base/RotinasDialogos.h"
 #include "base/ValoresPrograma.h"
