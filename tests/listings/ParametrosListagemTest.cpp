@@ -39,7 +39,7 @@ TEST(ParametrosListagem, FillsMarkersTextAndTokens)
     EXPECT_EQ(sql, QStringLiteral("<#EMAIL#>a@x.pt|b@x.pt||Vendas D´Ávila<#/EMAIL#><#MSG#>Olá D´Ávila<#/MSG#>"
                                   "SELECT 'D´Ávila' AS C FROM T WHERE A.Dia >= '2024-01-31' AND A.Kind = 2 AND A.Nome = 'D´Ávila' AND "
                                   "A.Dia <= '2024-02-29' AND A.Qt > 12.5x"));
-    EXPECT_EQ(texto, QStringLiteral("Desde[31/01/2024] Kind[Two] Cliente[D'Ávila] Qt[12,5] "));
+    EXPECT_EQ(texto, QStringLiteral("Desde[31-01-2024] Kind[Two] Cliente[D'Ávila] Qt[12,5] "));
     EXPECT_EQ(p.MailAssunto, QStringLiteral("Vendas D'Ávila")) << "the e-mail texts keep the apostrophe";
     EXPECT_EQ(p.MailMensagem, QStringLiteral("Olá D'Ávila"));
 }

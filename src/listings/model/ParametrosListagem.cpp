@@ -189,7 +189,8 @@ std::vector<std::pair<QString, qint32>> ParametrosListagem::CarregarLista(const 
 QString ParametrosListagem::TextoMostrado(const ParametroEcran& p)
 {
     switch (p.TipoMaiusculo().unicode()) {
-    case 'D': return platform::Format(p.Data, platform::regional().shortDate);
+    // The program's own date form, as the grid listings show a date parameter.
+    case 'D': return p.Data.toString(QStringLiteral("dd-MM-yyyy"));
     case 'T': return p.Texto;
     case 'N': return platform::CStr(p.Numero);
     case 'L': return p.Seleccionado >= 0 && p.Seleccionado < int(p.Itens.size()) ? p.Itens[size_t(p.Seleccionado)].first : QString();
