@@ -210,9 +210,9 @@ void BtnEnh::paintEvent(QPaintEvent*)
                      elem_[Legenda].efeito, Qt::AlignLeft | Qt::AlignTop);
     }
     if (elem_[Valor].visivel) {
-        QString vt = elem_[Valor].texto.isEmpty() ? formataNumero(value_, QStringLiteral("#,##0.00")) : elem_[Valor].texto;
-        p.setFont(textFont(Valor));
+        const QString vt = textoValor();
         QRectF tr = area.adjusted(2, 0, -2, elem_[Valor].desvio);
+        p.setFont(fonteQueCabe(textFont(Valor), tr, vt, Qt::AlignRight | Qt::AlignBottom));
         desenhaTexto(p, tr, vt, enabled ? corQt(elem_[Valor].cor) : disabledText, elem_[Valor].efeito,
                      Qt::AlignRight | Qt::AlignBottom);
     }
@@ -279,6 +279,17 @@ QRectF BtnEnh::areaLegenda() const { return areaConteudo(nullptr).translated(0, 
 QFont BtnEnh::fonteLegenda() const
 {
     return fonteQueCabe(font(), areaLegenda(), legenda(), Qt::AlignCenter | Qt::TextWordWrap);
+}
+
+QString BtnEnh::textoValor() const
+{
+    return elem_[Valor].texto.isEmpty() ? formataNumero(value_, QStringLiteral("#,##0.00")) : elem_[Valor].texto;
+}
+
+QFont BtnEnh::fonteValor() const
+{
+    return fonteQueCabe(textFont(Valor), areaConteudo(nullptr).adjusted(2, 0, -2, elem_[Valor].desvio), textoValor(),
+                        Qt::AlignRight | Qt::AlignBottom);
 }
 
 void BtnEnh::mousePressEvent(QMouseEvent* e)

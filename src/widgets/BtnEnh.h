@@ -72,6 +72,10 @@ public:
     QString legenda() const;
     QRectF areaLegenda() const;
     QFont fonteLegenda() const;
+    // The value's text (the number formatted when no text is given) and the font it is drawn
+    // in: its own, smaller where the key is too narrow for it.
+    QString textoValor() const;
+    QFont fonteValor() const;
 
     double Value() const { return value_; }
     void setValue(double v);

@@ -13,7 +13,8 @@ namespace widgets {
 
 namespace {
 
-const char* const kLegendas[11] = {"7", "8", "9", "4", "5", "6", "1", "2", "3", "0", "."};
+// The decimal key reads "," as every amount shows it, and types "." (the hosts' decimal key).
+const char* const kLegendas[11] = {"7", "8", "9", "4", "5", "6", "1", "2", "3", "0", ","};
 
 // The keypad's symbol list: version 1 white, version 2 black, "BAL" one version.
 QPixmap simbolo(const QString& chave)
@@ -59,7 +60,7 @@ DVTeclNumKV::DVTeclNumKV(QWidget* parent) : ControloTouch(parent)
         b->setBorderMode(0);
         b->setText(QString::fromLatin1(kLegendas[i]));
         teclas_[i] = b;
-        connect(b, &QAbstractButton::clicked, this, [this, b] { emit OnCaracter(b->text().left(1)); });
+        connect(b, &QAbstractButton::clicked, this, [this, b, i] { emit OnCaracter(i == 10 ? QStringLiteral(".") : b->text().left(1)); });
     }
     // The function keys show pictures: named for a screen reader.
     const char* nomes[5] = {"Apagar", "Confirmar", "Sair", "Balança", "Negativo"};
@@ -96,6 +97,7 @@ BtnEnh* DVTeclNumKV::tecla(const QString& nome) const
     static const QStringList outras = {"BACK", "OK", "ESC", "BAL", "MN"};
     const int j = outras.indexOf(nome);
     if (j >= 0) return outras_[j];
+    if (nome == u".") return teclas_[10];
     for (BtnEnh* b : teclas_)
         if (b->text() == nome) return b;
     return nullptr;
@@ -289,7 +291,8 @@ void DVTeclNumKV::AplicaTextos()
         b->setTextFont(BtnEnh::Valor, textFont_);
         b->setTextOffset(BtnEnh::Valor, -desvioPalavra(posicaoTwips(b).height()));
         b->setElementText(BtnEnh::Valor, *textos[n]);
-        b->setTextVisible(BtnEnh::Valor, true);
+        // No text, no value: a key without one shows only its picture.
+        b->setTextVisible(BtnEnh::Valor, !textos[n]->isEmpty());
         b->setTextEffect(BtnEnh::Valor, textSombra_ ? 1 : 0);
         b->setTextColor(BtnEnh::Valor, textColor_);
     }

@@ -47,6 +47,14 @@ QString formatoVendas()
 
 QString formataNumero(double valor, const QString& formato) { return platform::Format(valor, formato); }
 
+QLocale localeNumeros()
+{
+    // The regional decimal mark decides: a locale that writes it ("," Portuguese, "." English).
+    QLocale l = platform::regional().decimalSeparator == u'.' ? QLocale::c() : QLocale(QLocale::Portuguese, QLocale::Portugal);
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    return l;
+}
+
 Currency textoParaMoeda(const QString& texto) { return DV2004RotinasBase::TextoParaMoeda(texto); }
 Currency textoParaMoedaLocal(const QString& texto) { return DV2004RotinasBase::TextoParaMoedaLocal(texto); }
 

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLocale>
 #include <QString>
 #include <functional>
 
@@ -33,6 +34,10 @@ QString formatoVendas();
 
 // A number through a format mask ("#,##0.00") with the regional separators; empty: plain text.
 QString formataNumero(double valor, const QString& formato);
+
+// The locale number fields show and read their values in: "," for the decimal mark, as every
+// amount of the program shows it, and no group separator.
+QLocale localeNumeros();
 
 // Text to money: the first "," read as the decimal point, then the number reading rule.
 Currency textoParaMoeda(const QString& texto);

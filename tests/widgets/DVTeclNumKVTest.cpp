@@ -50,9 +50,9 @@ TEST_F(TecladoNum, KeysRaiseTheirEventsAndTypeNothing)
 {
     k->setEscReturn(true);
     for (const char* t : {"7", "0", ".", "5", "BACK", "OK", "ESC"}) prime(QString::fromLatin1(t));
-    // "." whatever the regional decimal separator (a comma here)
+    // "." whatever the regional decimal separator; the key reads "," as the amounts show it
     EXPECT_EQ(eventos, QStringList({"7", "0", ".", "5", "BACK", "OK", "ESC"}));
-    for (int i = 0; i < 11; ++i) EXPECT_EQ(k->Teclas(i)->text(), QString("789456123").append("0.").mid(i, 1));
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(k->Teclas(i)->text(), QString("789456123").append("0,").mid(i, 1));
 }
 
 TEST_F(TecladoNum, BottomRowModeWithGapsIsExact)
@@ -225,4 +225,23 @@ TEST_F(TecladoNum, LooksFinished)
     EXPECT_NEAR(pos("ESC").right(), 3600, 1); // the exit key ends at the right edge
     EXPECT_EQ(pos("OK").height(), 954);
     EXPECT_FALSE(k->tecla("MN")->isVisibleTo(k));
+}
+
+// The function keys show the texts they were given and nothing else: no number ("0,00") where
+// none was given, and a long word drawn whole on a narrow key; the decimal key reads ",".
+TEST_F(TecladoNum, FunctionKeysShowOnlyTheirOwnTextsWhole)
+{
+    EXPECT_EQ(k->tecla(".")->text(), ",");
+    for (const char* t : {"OK", "ESC"}) EXPECT_FALSE(k->tecla(t)->textVisible(BtnEnh::Valor)) << t;
+    EXPECT_EQ(k->tecla("MN")->textoValor(), "Descontar");
+    k->setTextOk("Confirmar");
+    k->setTextEscape("Cancelar");
+    for (const char* t : {"OK", "ESC"}) {
+        BtnEnh* b = k->tecla(t);
+        ASSERT_TRUE(b->textVisible(BtnEnh::Valor)) << t;
+        const int largura = QFontMetrics(b->fonteValor()).horizontalAdvance(b->textoValor());
+        EXPECT_LE(largura, b->width() - 4) << t << ": " << b->textoValor().toStdString();
+    }
+    k->setTextNeg("");
+    EXPECT_FALSE(k->tecla("MN")->textVisible(BtnEnh::Valor));
 }

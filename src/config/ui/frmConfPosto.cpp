@@ -13,6 +13,7 @@
 #include "platform/VbError.h"
 #include "widgets/BtnEnh.h"
 #include "widgets/TeclaTeclado.h"
+#include "widgets/TouchPlatform.h"
 #include "widgets/DVMenuVert.h"
 #include "widgets/DVPainelBts.h"
 #include "widgets/DVTecladoIncCtrl.h"
@@ -58,6 +59,7 @@ QGroupBox* grupo(const QString& titulo, QGridLayout*& g)
 QDoubleSpinBox* numero(int casas, double lo, double hi)
 {
     auto* n = new QDoubleSpinBox;
+    n->setLocale(widgets::localeNumeros());
     n->setDecimals(casas);
     n->setRange(lo, hi);
     n->setButtonSymbols(QAbstractSpinBox::NoButtons);

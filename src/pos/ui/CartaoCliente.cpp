@@ -3,6 +3,7 @@
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "widgets/TouchPlatform.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -109,6 +110,7 @@ CartaoCliente::CartaoCliente(bool antigo, QWidget* parent) : QFrame(parent)
     g->addWidget(EcrList[0], 9, 1);
     g->addWidget(rotuloCartao(QStringLiteral(" Desconto Fixo"), geral), 9, 2);
     EcrQuant = new QDoubleSpinBox(geral);
+    EcrQuant->setLocale(widgets::localeNumeros());
     EcrQuant->setDecimals(2);
     EcrQuant->setMaximum(100);
     g->addWidget(EcrQuant, 9, 3);
