@@ -363,10 +363,12 @@ bool AbrirGaveta(const QString& modelo, const QString& pasta)
         ok = saida.Escreve(imp.Gaveta);
         if (!ok) motivo = QStringLiteral("%1: %2").arg(imp.Printer.trimmed(), saida.erro());
     }
-    if (!ok)
-        RotinasPosto::MostraMsgBox(QStringLiteral("ABERTURA DE GAVETA NÃO CONFIGURADA.")
-                                       + (motivo.isEmpty() ? QString() : QStringLiteral("\r(") + motivo + u')'),
-                                   64, QString());
+    // Headed by what failed: a drawer with no definition, or one whose opening did not go out
+    // (the output refused it, the disk full, the command failed).
+    if (!ok && motivo.isEmpty())
+        RotinasPosto::MostraMsgBox(QStringLiteral("ABERTURA DE GAVETA NÃO CONFIGURADA."), 64, QString());
+    else if (!ok)
+        RotinasPosto::MostraMsgBox(QStringLiteral("A GAVETA NÃO ABRIU.") + QStringLiteral("\r(") + motivo + u')', 64, QString());
     return ok;
 }
 

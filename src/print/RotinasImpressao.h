@@ -29,7 +29,8 @@ void ImprimirDocumentoListagem(const Cls2004Numeracao& tipo, const QString& filt
 
 // Opens the cash drawer through the printer definition named (in the folder given): its outside
 // command, or its opening code sent to its output. False when it could not, shown as
-// "ABERTURA DE GAVETA NÃO CONFIGURADA." with the reason after it.
+// "ABERTURA DE GAVETA NÃO CONFIGURADA." (no definition) or "A GAVETA NÃO ABRIU." with the
+// reason after it (the output or the command failed).
 bool AbrirGaveta(const QString& modelo, const QString& pasta);
 
 // The text driver of commercial documents. True when the call did its part of the series

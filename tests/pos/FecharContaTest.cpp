@@ -782,7 +782,7 @@ TEST_P(FecharContaTest, ImpressoraInacessivelGavetaETalaoFalhamComOMotivoSemSegu
     EXPECT_FALSE(impressora.waitForNewConnection(300)) << "the ticket was tried again on the dead output";
     const auto& c = kvtest::dialogs().calls;
     ASSERT_EQ(c.size(), 3u) << kvtest::dialogs().messages().join(u'|').toStdString();
-    EXPECT_TRUE(c[0].message.startsWith(QStringLiteral("ABERTURA DE GAVETA NÃO CONFIGURADA.\r(") + saida + QStringLiteral(": ")))
+    EXPECT_TRUE(c[0].message.startsWith(QStringLiteral("A GAVETA NÃO ABRIU.\r(") + saida + QStringLiteral(": ")))
         << c[0].message.toStdString();
     EXPECT_EQ(c[1].kind, QStringLiteral("error"));
     EXPECT_TRUE(c[1].description.startsWith(saida + QStringLiteral(": "))) << c[1].description.toStdString();
