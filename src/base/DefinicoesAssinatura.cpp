@@ -115,6 +115,16 @@ QString ProblemaFrase() { return ProblemaFrase(DV2004RotinasBase::PastaPrograma(
 QString ProblemaFrase(const QString& pasta)
 {
     const QString v = lerDefinicao(QStringLiteral("FRASE"), pasta);
+    // A folder whose keys were made on another machine (or by another user) brings them
+    // without their pass phrase, which stays in that user's settings.
+    const auto cifrada = [&pasta] {
+        const std::optional<QByteArray> b = platform::readFile(QDir(pasta).filePath(QStringLiteral("mykeyEnc.pem")), platform::limits::key);
+        return b && b->contains("ENCRYPTED");
+    };
+    if (v.trimmed().isEmpty() && cifrada())
+        return QStringLiteral("A chave de assinatura desta pasta (mykeyEnc.pem) foi feita noutra máquina ou por outro utilizador: "
+                              "a sua frase não está guardada aqui. Junte a pasta a esta máquina com \"kravelo --novo-posto\" "
+                              "(com --definicoes-de a cópia das definições do posto de origem).");
     if (!crypto::CaixaSegredo::Marcado(v)) return {};
     QString erro;
     const QByteArray chave = SegredoMaquina::Chave(false, &erro);

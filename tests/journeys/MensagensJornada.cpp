@@ -10,6 +10,7 @@
 #include "journeys/PassosComuns.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 
 namespace {
 using jornada::Jornada;
@@ -90,6 +91,32 @@ TEST_P(MensagensJornada, MensagensLongasCabemNoEcra)
         EXPECT_EQ(j.valor(QStringLiteral("SELECT NCTREntidade FROM Cliente WHERE CodEntidade = 'MSG1'")).toString().trimmed(), QStringLiteral("123456789"));
         EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM Produto WHERE RefProduto IN ('CAF001', 'MEN001')")).toInt(), 2);
     }
+}
+
+// The demo's folder taken to another machine (or user), as a shop copies it over by hand: its
+// keys came, their pass phrase stayed in the first user's settings. The start says so in
+// Portuguese and names the command that joins the folder; no OpenSSL line reaches the screen.
+TEST_P(MensagensJornada, PastaDeOutraMaquinaDitaEmPortugues)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    // This user's settings, as the other machine's user has them: none for the folder.
+    QDir definicoes(QDir(j.pasta()).absoluteFilePath(QStringLiteral("../definicoes")));
+    ASSERT_TRUE(definicoes.exists());
+    ASSERT_TRUE(definicoes.removeRecursively() && QDir().mkpath(definicoes.absolutePath()));
+    QString dito, ecra;
+    j.corre({}, [&](Jornada& j) {
+        for (int i = 0; i < 600 && dito.isEmpty(); ++i) {
+            dito = j.procuraTexto({QStringLiteral("noutra máquina")});
+            if (dito.isEmpty()) j.pausa(100);
+        }
+        ecra = j.ecra();
+        j.fotoEcra(QStringLiteral("mensagens-outra-maquina-") + jornada::nomeMotor(j.motor()));
+    });
+    EXPECT_TRUE(ecra.contains(QStringLiteral("kravelo --novo-posto"))) << ecra.toStdString();
+    EXPECT_FALSE(ecra.contains(QStringLiteral("error:")) || ecra.contains(QStringLiteral("routines"))) << ecra.toStdString();
 }
 
 JORNADA_NOS_DOIS_MOTORES(MensagensJornada);
