@@ -1,7 +1,8 @@
 // The back office's cards on a real 800x600 screen, as a supervisor opens them from the options
 // menu of the demo: the product card, the customer card (the list, then a customer's card), the
 // station's and the company's settings, each page of their tabs: every key lies whole inside
-// the screen, none cut by the screen's edge or by its window. Pictured (test output,
+// the screen, none cut by the screen's edge or by its window, and the sale screen's status bar
+// left in sight below the product and customer cards. Pictured (test output,
 // journeys/fichas-800x600-*.png).
 #include "journeys/Jornada.h"
 
@@ -41,7 +42,8 @@ TEST_P(FichasEcraPequenoJornada, CadaTeclaDasFichasDentroDoEcra)
     ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
     j.defineEcra(QSize(800, 600));
     const QString motor = jornada::nomeMotor(GetParam());
-    QStringList fora, vistas;
+    QStringList fora, vistas, semEstado;
+    QString versao; // the status bar's version panel
     // Every key of the card on top and of each of its pages.
     const auto percorre = [&](Jornada& j, const QString& nome) {
         j.assenta();
@@ -50,6 +52,8 @@ TEST_P(FichasEcraPequenoJornada, CadaTeclaDasFichasDentroDoEcra)
             for (const QString& k : j.foraDoEcra()) fora << onde + QStringLiteral(": ") + k;
         };
         nota(nome);
+        // The sale screen's version panel listed as in sight (not marked covered).
+        if (!nome.startsWith(u"frm") && !j.ecra().contains(QStringLiteral("\n   ") + versao + QStringLiteral(" [QLabel]"))) semEstado << nome;
         j.fotoEcra(QStringLiteral("fichas-%1-%2").arg(nome, motor));
         for (const QString& s : fichasSeparadores(j)) {
             j.tocaSeparador(s);
@@ -60,6 +64,8 @@ TEST_P(FichasEcraPequenoJornada, CadaTeclaDasFichasDentroDoEcra)
     const int r = j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         j.espera(QStringLiteral("Fechar Menu"));
+        static const QRegularExpression painel(QStringLiteral("^   (v\\d+\\.\\d+\\.\\d+)( \\(\\w+\\))* \\[QLabel\\]$"), QRegularExpression::MultilineOption);
+        versao = painel.match(j.ecra()).captured(1);
         fichasMenu(j, QStringLiteral("Consultas"), QStringLiteral("Fichas de Produtos"));
         j.espera(QStringLiteral("FICHA DE PRODUTO"), 60000);
         j.espera(QStringLiteral("Código :"));
@@ -91,6 +97,8 @@ TEST_P(FichasEcraPequenoJornada, CadaTeclaDasFichasDentroDoEcra)
     EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
     EXPECT_GE(vistas.size(), 3) << vistas.join(u' ').toStdString();
     EXPECT_TRUE(fora.isEmpty()) << fora.join(u'\n').toStdString();
+    EXPECT_FALSE(versao.isEmpty());
+    EXPECT_TRUE(semEstado.isEmpty()) << "the status bar covered by: " << semEstado.join(u' ').toStdString();
 }
 
 JORNADA_NOS_DOIS_MOTORES(FichasEcraPequenoJornada);

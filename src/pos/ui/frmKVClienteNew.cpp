@@ -637,7 +637,13 @@ void frmKVClienteNew::PosicionaJanela(bool maximizar)
         const int x = std::clamp(venda.left() + (venda.width() - myWidth) / 2, area.left() + m.left(), area.right() - m.right() - myWidth + 1);
         const int y = std::clamp(venda.top() + (venda.height() - myHeight) / 2, area.top() + m.top(), area.bottom() - m.bottom() - myHeight + 1);
         move(x, y);
+    } else if (r) {
+        // Over the sale screen, its status bar left in sight; placed by the program itself, as a
+        // till without a window manager never maximises a window.
+        setWindowState(Qt::WindowNoState);
+        setGeometry(r->AreaCartoes().adjusted(0, 0, 0, -m.bottom()));
     } else {
+        setGeometry(area.marginsRemoved(m));
         setWindowState(Qt::WindowMaximized);
     }
 }

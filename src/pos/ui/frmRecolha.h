@@ -168,6 +168,12 @@ public:
 
     // ---- dialog placement and wait message ---------------------------------------------
     void PosicionarForm(QWidget* d);
+    // The sale screen on the screen (global coordinates) above its status bar: where a card
+    // too large for the panel area stands, the status bar left in sight.
+    QRect AreaCartoes() const;
+    // A card on the panel area (PosicionarForm); where its least size (its layout's, or the
+    // one given) does not fit there, over the sale screen above its status bar (AreaCartoes).
+    void PosicionarFicha(QWidget* d, QSize minimo = {});
     void CentrarForm(QWidget* d);
     void RightForm(QWidget* d);
     void LeftForm(QWidget* d);

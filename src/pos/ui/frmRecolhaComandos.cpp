@@ -744,7 +744,7 @@ void frmRecolha::AbrirFichas(int k)
         {
             std::unique_ptr<frmKVClienteNew> f = posto().OldCliente() ? std::make_unique<frmKVCliente>(QString(), this)
                                                                        : std::make_unique<frmKVClienteNew>(QString(), false, this);
-            PosicionarForm(f.get());
+            PosicionarFicha(f.get());
             modal(*f);
         }
         frDados->show();
@@ -762,8 +762,7 @@ void frmRecolha::AbrirFichaProdutos()
     const bool aberto = f->Abrir();
     QApplication::restoreOverrideCursor();
     if (aberto) {
-        PosicionarForm(f.get());
-        if (f->width() < 600 || f->height() < 407) f->setGeometry(QRect(mapToGlobal(QPoint(0, 0)), size()));
+        PosicionarFicha(f.get(), QSize(600, 407));
         f->Mostrar();
     }
     update();

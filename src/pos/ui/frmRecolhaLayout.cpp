@@ -863,6 +863,20 @@ void frmRecolha::PosicionarForm(QWidget* d)
     d->setGeometry(o.x() + px(Fundo->AreaLeft()), o.y() + px(Fundo->AreaTop()), px(Fundo->AreaWith()), px(Fundo->AreaHeight()));
 }
 
+void frmRecolha::PosicionarFicha(QWidget* d, QSize minimo)
+{
+    PosicionarForm(d);
+    const QSize precisa = minimo.expandedTo(d->minimumSizeHint()).expandedTo(d->minimumSize());
+    if (d->width() < precisa.width() || d->height() < precisa.height()) d->setGeometry(AreaCartoes());
+}
+
+QRect frmRecolha::AreaCartoes() const
+{
+    QRect g(mapToGlobal(QPoint(0, 0)), size());
+    if (const QStatusBar* b = statusBar(); b && b->isVisible()) g.setBottom(b->mapToGlobal(QPoint(0, 0)).y() - 1);
+    return g;
+}
+
 namespace {
 // Top of a dialog centred on the area, pulled up so its bottom stays inside the sale screen.
 int topoCentrado(const QWidget* ecra, int aT, int aH, int dH, int oy)
