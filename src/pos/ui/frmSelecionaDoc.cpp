@@ -10,6 +10,7 @@
 #include "pos/ui/EcraCaixa.h"
 #include "ui/RotinasPostoCores.h"
 #include "users/cls2004UserFact.h"
+#include "widgets/Desenho.h"
 #include "widgets/HotButton2a.h"
 
 #include <QButtonGroup>
@@ -17,6 +18,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QRadioButton>
+#include <QStyle>
 
 
 namespace {
@@ -50,6 +52,7 @@ frmSelecionaDoc::frmSelecionaDoc(QWidget* parent) : QDialog(parent)
         b->setGeometry(EcraCaixa::px(90), EcraCaixa::px(45 + s * LinhaOpcao), EcraCaixa::px(4320), EcraCaixa::px(LinhaOpcao - 90));
         b->setAutoFillBackground(true);
         EcraCaixa::letraGrande(b);
+        b->setProperty("letra", b->font());
         grupo->addButton(b, s);
         Botao[size_t(s)] = b;
         connect(b, &QRadioButton::clicked, this, [this, s] { Escolhe(s); });
@@ -101,6 +104,10 @@ void frmSelecionaDoc::Carrega()
         // A closed series is shown for what it is and cannot be taken.
         const bool fechada = serieFechada(s);
         b->setText(fechada ? p.TipoDocDescricao(s) + QStringLiteral(" (SÉRIE FECHADA)") : p.TipoDocDescricao(s));
+        // The note makes the text longer than the option: its letters smaller, the text whole.
+        const QFont letra = b->property("letra").value<QFont>();
+        const int indicador = b->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, b) + 12;
+        b->setFont(widgets::fonteQueCabe(letra, QRectF(0, 0, b->width() - indicador, b->height()), b->text(), Qt::AlignLeft | Qt::AlignVCenter));
         b->show();
         b->setEnabled(!fechada && (!MesaCredito || p.TipoDocSAFT(s) == 4));
         if (b->isEnabled()) {

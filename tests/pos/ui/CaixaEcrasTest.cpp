@@ -41,6 +41,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStyle>
 
 using DV2004RotinasBase::Valores;
 
@@ -542,6 +543,10 @@ TEST_P(EcrasCaixa, DocumentTypeChoiceAtPayment)
         frmSelecionaDoc f;
         f.Carrega();
         EXPECT_EQ(f.Botao[0]->text(), p.TipoDocDescricao(0) + " (SÉRIE FECHADA)");
+        // Drawn whole within the option, beside its indicator.
+        EXPECT_LE(QFontMetrics(f.Botao[0]->font()).horizontalAdvance(f.Botao[0]->text()),
+                  f.Botao[0]->width() - f.Botao[0]->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, f.Botao[0]));
+        EXPECT_EQ(f.Botao[1]->font(), f.Botao[1]->property("letra").value<QFont>()) << "an open series keeps its letters";
         EXPECT_FALSE(f.Botao[0]->isEnabled());
         EXPECT_NE(f.SlotActual(), 0);
         EXPECT_TRUE(f.Botao[size_t(f.SlotActual())]->isEnabled());
