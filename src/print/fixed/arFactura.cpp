@@ -292,7 +292,7 @@ void arFactura::constroi()
     c(ph, "Shape4")->setProperty(QStringLiteral("BackColor"), QColor(224, 224, 224));
     const bool d2 = m_ == Fact4002 || m_ == Base;
     const bool ci = m_ == DocCI03;
-    const double larguraDes = plano ? 4950 : ci ? 3150 : d2 ? 3700 : 4150;
+    const double larguraDes = plano ? 4500 : ci ? 3150 : d2 ? 3700 : 4150;
     struct Coluna {
         const char *titulo, *nome, *campoNome, *coluna;
         double w;
@@ -304,7 +304,8 @@ void arFactura::constroi()
         {"Quant.", "lblpvp", "txtQuantLinhaDoc", "QuantLinhaDoc", 850, 1, true},
         {ci ? "UN." : "Unid.", "Label17", "txtUnidLinhaDoc", "UnidLinhaDoc", 550, 2, !plano},
         {"Pr.Unitário", "Label18", "txtPVPLinhaDoc", "PVPLinhaDoc", 1000, 1, true},
-        {"D1", "Label19", "txtDesc1LinhaDoc", "Desc1LinhaDoc", 450, 1, !plano},
+        // The plain layout's one discount column carries both discounts, as 5002's does.
+        {plano ? "Desc." : "D1", "Label19", "txtDesc1LinhaDoc", "Desc1LinhaDoc", 450, 1, true},
         {"D2", "Label20", "txtDesc2LinhaDoc", "Desc2LinhaDoc", 450, 1, d2},
         {"IVA", "Label21", "txtIVALinhaDoc", "IVALinhaDoc", ci ? 300 : 450, 1, true},
         {"Liquido", "Label22", "txtLiquidoLinhaDoc", "LiquidoLinhaDoc", ci ? 2600 : 1450, 1, true},
@@ -515,6 +516,13 @@ void arFactura::linha()
             eur->setProperty(QStringLiteral("Text"), platform::Format(valor.toDouble() / kCambio, eur->property(QStringLiteral("OutputFormat")).toString()));
         else
             liq->setProperty(QStringLiteral("Text"), platform::Format(valor.toDouble() * kCambio, liq->property(QStringLiteral("OutputFormat")).toString()));
+    }
+    // One discount column takes both a line's discounts ("10+5"): none is left unprinted.
+    if (!semProduto && !c(d, "txtDesc2LinhaDoc") && numero(QStringLiteral("Desc2LinhaDoc")) > 0) {
+        const QString f = config::configBase().PercentagemFormato;
+        c(d, "txtDesc1LinhaDoc")
+            ->setProperty(QStringLiteral("Text"), platform::Format(numero(QStringLiteral("Desc1LinhaDoc")), f) + u'+'
+                                                      + platform::Format(numero(QStringLiteral("Desc2LinhaDoc")), f));
     }
     if (misturados_ && !semProduto && numero(QStringLiteral("PvpComIva")) == 1) {
         report::Controlo* pvp = c(d, "txtPVPLinhaDoc");

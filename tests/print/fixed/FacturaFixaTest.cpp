@@ -174,6 +174,34 @@ TEST_P(FacturaFixaTest, EachMemberPrintsTheDemoInvoice)
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
 }
 
+// A discounted invoice on every member: each line's discounts are printed (both in the one
+// column of the layouts that have one), the footer has the discounts' total, the lines' nets
+// add up to "Total Mercadoria", and that and the VAT to the document's total.
+TEST_P(FacturaFixaTest, EveryMemberPrintsTheDiscounts)
+{
+    exec("UPDATE LinhaDocumento SET Desc1LinhaDoc = 10, LiquidoLinhaDoc = 11.25, IliquidoLinhaDoc = 12.50, TotDescLinhaDoc = 1.25 "
+         "WHERE IdDocumento = 1 AND NumLinhaDoc = 1");
+    exec("UPDATE LinhaDocumento SET Desc2LinhaDoc = 10, LiquidoLinhaDoc = 5.67, IliquidoLinhaDoc = 6.30, TotDescLinhaDoc = 0.63 "
+         "WHERE IdDocumento = 1 AND NumLinhaDoc = 3");
+    exec("UPDATE Documento SET IncIva1 = 20.25, ValIva1 = 4.66, IncIva2 = 5.67, ValIva2 = 0.74, TotDesc = 1.88, TotIva = 5.40, TotDoc = 31.32 "
+         "WHERE IdDocumento = 1");
+    const struct { arFactura::Membro m; const char* nome; const char *cafe, *arroz; } membros[] = {
+        {arFactura::Fact4002, "arFact4002", "12,50 10 0 23 11,25", "2,10 0 10 13 5,67"},
+        {arFactura::Fact5002, "arFact5002", "12,50 10 23 11,25", "2,10 0+10 13 5,67"},
+        {arFactura::Base, "FactBase", "12,50 10 0 23 11,25", "2,10 0 10 13 5,67"},
+        {arFactura::Docc0001, "arDocc0001", "12,50 10 23 11,25", "2,10 0+10 13 5,67"},
+    };
+    for (const auto& k : membros) {
+        SCOPED_TRACE(k.nome);
+        const QString t = imprime(k.m, QStringLiteral("%1-descontos.pdf").arg(QString::fromLatin1(k.nome))).join(u'\n').simplified();
+        EXPECT_TRUE(t.contains(QString::fromLatin1(k.cafe))) << t.toStdString();
+        EXPECT_TRUE(t.contains(QString::fromLatin1(k.arroz))) << t.toStdString();
+        // 11,25 + 5,67 + 6,00 + 3,00 of charges = 25,92; 25,92 + 5,40 = 31,32.
+        for (const char* r : {"Total Mercadoria 25,92", "Total Descontos 1,88", "Total Iva 5,40", "Total Documento 31,32"})
+            EXPECT_TRUE(t.contains(QString::fromLatin1(r))) << r << "\n" << t.toStdString();
+    }
+}
+
 // A closed document in two copies: only the pages of the first copy mark it printed; an
 // escudo installation prints the euro line; a cancelled one strikes every page and marks none.
 TEST_P(FacturaFixaTest, PrintedMarkCopiesAndStates)
