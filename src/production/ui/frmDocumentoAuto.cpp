@@ -2125,13 +2125,16 @@ void frmDocumentoAuto::ImprimeDocumentoGravado(short tipoImpressao)
 {
     const QString filtro = QStringLiteral("IdDocumento = %1").arg(mIdDocumento);
     const QString modelo = mModeloImpressao.trimmed().isEmpty() ? QString() : mModeloImpressao;
+    bool impresso = false;
     if (Imprime) {
-        Imprime(mNumeracao, filtro, modelo);
-        return;
+        impresso = Imprime(mNumeracao, filtro, modelo);
+    } else {
+        qint16 tipo = tipoImpressao;
+        QString email, ficheiro;
+        bool paginas = clsVunkeCfg::instancia().CfgPosto().PageByPage();
+        impresso = Brel2004Rotinas::ImprimirDocumento(mNumeracao, filtro, tipo, QStringLiteral("IdDocumento"), modelo, QString(), false, QString(),
+                                                      QString(), -1, -1, email, ficheiro, false, 0, Currency(0), false, false, -1, paginas);
     }
-    qint16 tipo = tipoImpressao;
-    QString email, ficheiro;
-    bool paginas = clsVunkeCfg::instancia().CfgPosto().PageByPage();
-    Brel2004Rotinas::ImprimirDocumento(mNumeracao, filtro, tipo, QStringLiteral("IdDocumento"), modelo, QString(), false, QString(), QString(), -1,
-                                       -1, email, ficheiro, false, 0, Currency(0), false, false, -1, paginas);
+    // The print route has said why; the operator also learns the saved document is unprinted.
+    if (!impresso) MostraMsgBox(QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO."), 64, windowTitle());
 }

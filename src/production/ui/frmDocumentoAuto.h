@@ -109,7 +109,7 @@ public:
     void OrdenaLinhasDocumento(int tipo);
     void ControlaStockLinhas(int linha);
     // Prints document mIdDocumento; replaced by tests to see what is sent.
-    std::function<void(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo)> Imprime;
+    std::function<bool(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo)> Imprime;
 
     // Controls.
     QToolBar* TBar = nullptr;

@@ -77,6 +77,7 @@ protected:
         f->OrdemProdNome = "Mesa de pinho";
         f->Imprime = [this](const Cls2004Numeracao& t, const QString& filtro, const QString& modelo) {
             impressos << t.CODIGO() + "|" + filtro + "|" + modelo;
+            return imprimeResposta;
         };
         f->Carrega();
         f->resize(tamanho);
@@ -114,8 +115,31 @@ protected:
     double stock(qint32 produto) { return valor(QString("SELECT QtStockProduto FROM ArmProd WHERE IdProduto = %1").arg(produto)); }
     QString retrato() { return kvtest::CadaFalha::retrato(cn(), "Documento") + kvtest::CadaFalha::retrato(cn(), "ArmProd"); }
 
+    // The phase's consumption of 5 M at 2, saved as the exit side's document.
+    void gravaConsumo()
+    {
+        GravadorDocProducao consumo;
+        consumo.AdoCn = &cn();
+        consumo.OrdemProdID = ordem;
+        consumo.OrdemFaseID = fase;
+        consumo.OrdemFaseNumero = 1;
+        consumo.TipoMovimento = 0;
+        consumo.DataMov = dia;
+        consumo.ArmazemID = a1;
+        LinhaDocProd l;
+        l.IdProduto = m;
+        l.RefProduto = "M";
+        l.Quantidade = 5;
+        l.ArmazemID = a1;
+        l.Preco = Currency(2);
+        l.Iliquido = l.Liquido = Currency(10);
+        consumo.Linhas = {l};
+        ASSERT_TRUE(consumo.Gravar(false)) << consumo.Mensagem.toStdString();
+    }
+
     clsPostoRecolha conf;
     QStringList impressos;
+    bool imprimeResposta = true; // what the print seam answers
     qint32 c = 0;
     std::array<QString, 4> formatos_;
 };
@@ -342,23 +366,7 @@ TEST_P(FrmDocumentoAutoTest, EntradaDaFaseConcluiAFase)
         return true;
     });
     // The phase's consumption first, as the entry values what the phase consumed.
-    GravadorDocProducao consumo;
-    consumo.AdoCn = &cn();
-    consumo.OrdemProdID = ordem;
-    consumo.OrdemFaseID = fase;
-    consumo.OrdemFaseNumero = 1;
-    consumo.TipoMovimento = 0;
-    consumo.DataMov = dia;
-    consumo.ArmazemID = a1;
-    LinhaDocProd l;
-    l.IdProduto = m;
-    l.RefProduto = "M";
-    l.Quantidade = 5;
-    l.ArmazemID = a1;
-    l.Preco = Currency(2);
-    l.Iliquido = l.Liquido = Currency(10);
-    consumo.Linhas = {l};
-    ASSERT_TRUE(consumo.Gravar(false)) << consumo.Mensagem.toStdString();
+    ASSERT_NO_FATAL_FAILURE(gravaConsumo());
     const QRect ecra = QGuiApplication::primaryScreen()->availableGeometry();
     auto f = abre(1, QSize(std::min(1280, ecra.width()), std::min(1024, ecra.height())));
     f->Imprime = nullptr;
@@ -385,6 +393,23 @@ TEST_P(FrmDocumentoAutoTest, EntradaDaFaseConcluiAFase)
     assinaturaVerifica(f->IdDocumento());
     Brel2004Rotinas::setExecutorListagem(nullptr);
     EXPECT_EQ(listagens, QStringList({QString("7|IdDocumento = %1").arg(f->IdDocumento())}));
+}
+
+// A print that fails after the save is told: the document stays saved, to be printed again.
+TEST_P(FrmDocumentoAutoTest, ImpressaoFalhadaDitaDepoisDeGravar)
+{
+    ASSERT_NO_FATAL_FAILURE(gravaConsumo());
+    conf.ImprimirDoc = 1;
+    imprimeResposta = false;
+    auto f = abre(1);
+    ASSERT_EQ(f->chkImp->text(), "Imprime");
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(6);
+    f->PressBotao(0);
+    EXPECT_EQ(kvtest::dialogs().messages(),
+              QStringList({"CONFIRMA ESTA OPERAÇÃO", "DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO."}));
+    EXPECT_EQ(impressos.size(), 1);
+    EXPECT_EQ(numUltDoc(tEntradaQt), 1);
 }
 
 // Refusals: each shows its message, answers false, keeps the screen open and writes nothing.
