@@ -2,6 +2,7 @@
 #include "platform/FicheiroVivo.h"
 #include "platform/MotivoFalha.h"
 #include "platform/SafeFile.h"
+#include "base/ValoresPrograma.h"
 
 #include "db/BloqueiosProprios.h"
 #include "db/Connection.h"
@@ -1010,17 +1011,35 @@ bool AnalisaReposicao(const QString& ficheiro, const QString& connectionString, 
     return analisa(ficheiro, p, connectionString, r, erro);
 }
 
+namespace {
+QString linhaPerdido(const DocumentoPerdido& d)
+{
+    return QStringLiteral("%1 de %2, %3, %4 (%5)")
+        .arg(d.numero, d.data, d.total, d.caixa.isEmpty() ? QStringLiteral("sem caixa") : QStringLiteral("caixa ") + d.caixa, d.operador);
+}
+} // namespace
+
+QString Reposicao::ficheiroPerdidos(const QString& ficheiro) const
+{
+    if (perdidos.isEmpty()) return {};
+    const QString pasta = DV2004RotinasBase::Valores().PastaPrograma.trimmed();
+    const QDir dir(pasta.isEmpty() ? QFileInfo(ficheiro).absolutePath() : pasta);
+    const QString caminho = dir.absoluteFilePath(QStringLiteral("DocumentosPerdidos-%1.txt").arg(codigo(ficheiro)));
+    QByteArray b = QStringLiteral("Documentos assinados que se perdem ao repor a cópia %1:\n").arg(ficheiro).toUtf8();
+    for (const DocumentoPerdido& d : perdidos) b += linhaPerdido(d).toUtf8() + '\n';
+    platform::SafeFile f;
+    if (!f.open(caminho) || !f.write(b) || !f.commit()) return {};
+    return caminho;
+}
+
 QString Reposicao::pergunta(const QString& ficheiro) const
 {
     QString t = QStringLiteral("A base de dados da empresa vai ficar como estava na cópia %1: o que foi registado depois dela perde-se.").arg(ficheiro);
     if (!perdidos.isEmpty()) {
         t += QStringLiteral("\n\nPerdem-se %1 documento(s) assinado(s), de todos os postos, já impressos:").arg(perdidos.size());
-        const qsizetype mostrados = perdidos.size() > 12 ? 10 : perdidos.size();
-        for (qsizetype i = 0; i < mostrados; ++i)
-            t += QStringLiteral("\n  %1 de %2, %3, %4 (%5)")
-                     .arg(perdidos[i].numero, perdidos[i].data, perdidos[i].total,
-                          perdidos[i].caixa.isEmpty() ? QStringLiteral("sem caixa") : QStringLiteral("caixa ") + perdidos[i].caixa, perdidos[i].operador);
-        if (mostrados < perdidos.size()) t += QStringLiteral("\n  e mais %1.").arg(perdidos.size() - mostrados);
+        // Every one of them (the message scrolls), and the same list in a file kept after it.
+        for (const DocumentoPerdido& d : perdidos) t += QStringLiteral("\n  ") + linhaPerdido(d);
+        if (const QString lista = ficheiroPerdidos(ficheiro); !lista.isEmpty()) t += QStringLiteral("\n(A lista está também em %1.)").arg(lista);
         t += QStringLiteral("\n\nOs seus números não voltam a ser dados:");
         for (const SerieFechada& s : series)
             t += s.documentos ? QStringLiteral("\n  a série %1 fecha no n.º %2 (para continuar a vender, uma série nova com o seu código ATCUD)")

@@ -103,6 +103,9 @@ struct Reposicao {
     QList<LinhaTipo> tipos;
     // The supervisor's question: what is lost, what is closed.
     QString pergunta(const QString& ficheiro) const;
+    // The lost documents, one a line, written whole into a file of the sale point's folder (the
+    // backup's folder without one) that the question names: its path, empty when not written.
+    QString ficheiroPerdidos(const QString& ficheiro) const;
     // After the restore: each series and how selling goes on.
     QString fecho() const;
     // A short code for this restore of ficheiro taking away exactly these documents (the

@@ -7,6 +7,7 @@
 #include "support/DbTest.h"
 #include "support/DocumentoAssinado.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -52,6 +53,29 @@ protected:
     }
     QTemporaryDir dir_;
 };
+
+// However many are lost, the question names each one, and the same list is in a file it names.
+TEST_P(RestauroAssinadosTest, EveryLostDocumentIsNamedAndWrittenToAFile)
+{
+    const QString bak = copia();
+    for (int n = 2; n <= 16; ++n) emite(n);
+    Reposicao r;
+    QString erro;
+    ASSERT_TRUE(AnalisaReposicao(bak, connectionString(), r, &erro)) << erro.toStdString();
+    ASSERT_EQ(r.perdidos.size(), 15);
+    const QString pergunta = r.pergunta(bak);
+    EXPECT_FALSE(pergunta.contains("e mais")) << pergunta.toStdString();
+    const QString lista = r.ficheiroPerdidos(bak);
+    ASSERT_FALSE(lista.isEmpty());
+    EXPECT_TRUE(pergunta.contains(lista)) << pergunta.toStdString();
+    QFile f(lista);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString escrito = QString::fromUtf8(f.readAll());
+    for (int n = 2; n <= 16; ++n) {
+        const QString linha = QStringLiteral("FT A/%1 de 02-05-2024").arg(n);
+        EXPECT_TRUE(pergunta.contains(linha) && escrito.contains(linha)) << n;
+    }
+}
 
 TEST_P(RestauroAssinadosTest, ListsTheSignedDocumentsLostAndKeepsTheSeriesHighestNumber)
 {
