@@ -1,5 +1,6 @@
 #include "ContaCorrenteDb.h"
 #include "accounts/clsLiquidar.h"
+#include "db/Lote.h"
 #include "db/Recordset.h"
 
 namespace {
@@ -161,6 +162,35 @@ TEST_P(ContaCorrenteTest, IncompleteTreasuryLineFailsThePosting)
     EXPECT_EQ(cc.Erro, 1);
     EXPECT_EQ(cc.IDCC, 0);
     EXPECT_EQ(cc.DescErro, QStringLiteral("[CC-201] Dados incompletos para movimento de TESOURARIA."));
+}
+
+// An entry whose batched insert touches no row (the server dropped it without an error) is
+// told by its posting kind, not as a runtime failure.
+TEST_P(ContaCorrenteTest, EntryInsertTouchingNoRowIsToldByItsKind)
+{
+    const qint32 cli = novaEntidade(1);
+    if (engine() == db::Engine::SQLite) {
+        exec("CREATE TRIGGER sem_entrada BEFORE INSERT ON CCorrente BEGIN SELECT RAISE(IGNORE); END");
+    } else {
+        exec("CREATE FUNCTION sem_entrada() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RETURN NULL; END$$");
+        exec("CREATE TRIGGER sem_entrada BEFORE INSERT ON CCorrente FOR EACH ROW EXECUTE FUNCTION sem_entrada()");
+    }
+    const struct { int kind; const char* codigo; } casos[] = {{1, "[CC-204]"}, {2, "[CC-203]"}, {3, "[CC-202]"}, {4, "[CC-202]"}};
+    qint32 n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.kind);
+        LancamentoCC l = lancamento(1, cli, c.kind, 30, ++n);
+        clsContaCorrente cc;
+        cc.adoCC = &cn();
+        db::Lote lote;
+        cc.Lote = &lote;
+        cc.EntidadeNoFim = true;
+        cc.IdReservado = 900000 + n;
+        db::Transaccao t(cn());
+        ASSERT_TRUE(cc.LancarContaCorrente(l)) << cc.DescErro.toStdString();
+        EXPECT_EQ(lote.envia(cn()), QString::fromLatin1(c.codigo) + QStringLiteral(" Falha ao Inserir Movimento na Conta Corrente"));
+        EXPECT_EQ(cc.Erro, 1);
+    }
 }
 
 TEST_P(ContaCorrenteTest, BillLinesWriteTheirBillsAndResponsibilitiesWaitAsPending)
