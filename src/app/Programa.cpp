@@ -49,6 +49,7 @@
 #include <QTranslator>
 #include <QTextStream>
 #include <cstdio>
+#include <sys/stat.h>
 #include <cerrno>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -104,8 +105,32 @@ bool escreveLigacao(const QString& path, const QString& line, QString* error)
 // sale point's line, the login and password (and anything else it gives) of the owner's file,
 // whose first line is a connection string as InstDV.txt's. That file is the installer's: it is
 // read here and never copied into the sale point's folder.
+// Why the owner's file is not taken (empty: it is): anyone but its user may read it, or it lies
+// in a sale point's folder (whoever reads a till's files would read it).
+QString recusaFicheiroDono(const QString& ficheiroDono)
+{
+    const QFileInfo fi(ficheiroDono);
+    struct stat st {};
+    if (fi.isFile() && ::stat(QFile::encodeName(fi.absoluteFilePath()).constData(), &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return QStringLiteral("O ficheiro da ligação do dono %1 pode ser lido por outros utilizadores: só o seu dono o pode ler "
+                              "(chmod 600 %1).")
+            .arg(ficheiroDono);
+    const QString real = fi.canonicalFilePath();
+    for (QDir d = QFileInfo(real.isEmpty() ? fi.absoluteFilePath() : real).absoluteDir();; ) {
+        if (QFileInfo(d.filePath(QStringLiteral("InstDV.txt"))).isFile())
+            return QStringLiteral("O ficheiro da ligação do dono %1 está na pasta de um posto de venda (%2): guarde-o fora de qualquer pasta de posto.")
+                .arg(ficheiroDono, d.absolutePath());
+        if (!d.cdUp()) break;
+    }
+    return {};
+}
+
 QString ligacaoDono(const QString& ligacaoPosto, const QString& ficheiroDono, QString* error)
 {
+    if (const QString recusa = recusaFicheiroDono(ficheiroDono); !recusa.isEmpty()) {
+        *error = recusa;
+        return {};
+    }
     QFile f(ficheiroDono);
     if (!QFileInfo(ficheiroDono).isFile() || f.size() > 4096 || !f.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("Não foi possível ler o ficheiro da ligação do dono %1.").arg(ficheiroDono);
@@ -173,6 +198,7 @@ bool preparaServidor(const QString& ligacao, const QString& ficheiroDono, bool c
     }
     // The company's register of issued numbers: a database of its own beside the company's.
     if (const QString falhou = CadeiaSerie::preparaRegistoEmpresa(cn); !falhou.isEmpty()) return *error = falhou, false;
+    if (const QString e = EntradaUtilizador::PreparaDoDono(cn); !e.isEmpty()) return *error = e, false;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <openssl/rand.h>
 
 namespace crypto::SenhaGuardada {
@@ -10,10 +11,14 @@ namespace crypto::SenhaGuardada {
 namespace {
 
 const QString kPrefixo = QStringLiteral("pbkdf2-sha256");
+const QString kPrefixoServidor = QStringLiteral("pbkdf2-sha256-chave");
+const QString kPrefixoMudar = QStringLiteral("pbkdf2-sha256-mudar");
 constexpr int kSal = 16;
 constexpr int kHash = 32;
 // Bounds a damaged or hostile row's count, so a check cannot be made to take minutes.
 constexpr int kIteracoesMax = 10000000;
+// The fixed text the client's key is made from (the server's functions use the same).
+const QByteArray kTextoChave = QByteArrayLiteral("Client Key");
 
 QByteArray deriva(const QString& senha, const QByteArray& sal, int iteracoes, int tamanho)
 {
@@ -31,10 +36,10 @@ struct Partes {
     QByteArray sal, hash;
 };
 
-bool parte(const QString& guardada, Partes& p)
+bool parte(const QString& guardada, Partes& p, const QString& prefixo = kPrefixo)
 {
     const QStringList c = guardada.trimmed().split(u'$');
-    if (c.size() != 4 || c[0] != kPrefixo) return false;
+    if (c.size() != 4 || (c[0] != prefixo && !(prefixo == kPrefixoServidor && c[0] == kPrefixoMudar))) return false;
     bool ok = false;
     p.iteracoes = c[1].toInt(&ok);
     if (!ok || p.iteracoes < 1 || p.iteracoes > kIteracoesMax) return false;
@@ -45,6 +50,26 @@ bool parte(const QString& guardada, Partes& p)
     p.hash = hash.decoded;
     return true;
 }
+
+QByteArray hmac(const QByteArray& chave, const QByteArray& texto)
+{
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    if (!HMAC(EVP_sha256(), chave.constData(), int(chave.size()), reinterpret_cast<const unsigned char*>(texto.constData()),
+              size_t(texto.size()), out, &n))
+        return {};
+    return QByteArray(reinterpret_cast<const char*>(out), int(n));
+}
+
+QByteArray sha256(const QByteArray& b)
+{
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    if (EVP_Digest(b.constData(), size_t(b.size()), out, &n, EVP_sha256(), nullptr) != 1) return {};
+    return QByteArray(reinterpret_cast<const char*>(out), int(n));
+}
+
+QByteArray chaveDe(const QByteArray& derivada) { return derivada.isEmpty() ? QByteArray() : hmac(derivada, kTextoChave); }
 
 } // namespace
 
@@ -68,12 +93,63 @@ QString Cria(const QString& senha, int iteracoes)
 bool EHash(const QString& guardada)
 {
     Partes p;
-    return parte(guardada, p);
+    return parte(guardada, p) || parte(guardada, p, kPrefixoServidor);
+}
+
+bool EVerificador(const QString& guardada)
+{
+    Partes p;
+    return parte(guardada, p, kPrefixoServidor);
+}
+
+bool AMudar(const QString& guardada) { return EVerificador(guardada) && guardada.trimmed().startsWith(kPrefixoMudar + u'$'); }
+
+QString Verificador(const QString& senha, int iteracoes, bool mudar)
+{
+    const QByteArray sal = Aleatorio(kSal);
+    if (sal.isEmpty()) return {};
+    const QByteArray v = sha256(chaveDe(deriva(senha, sal, iteracoes, kHash)));
+    if (v.isEmpty()) return {};
+    return (mudar ? kPrefixoMudar : kPrefixoServidor) + u'$' + QString::number(iteracoes) + u'$' + QString::fromLatin1(sal.toBase64())
+         + u'$' + QString::fromLatin1(v.toBase64());
+}
+
+QString VerificadorDe(const QString& guardada)
+{
+    Partes p;
+    if (parte(guardada, p, kPrefixoServidor)) return guardada.trimmed();
+    if (!parte(guardada, p)) return {};
+    const QByteArray v = sha256(chaveDe(p.hash));
+    if (v.isEmpty()) return {};
+    return kPrefixoServidor + u'$' + QString::number(p.iteracoes) + u'$' + QString::fromLatin1(p.sal.toBase64()) + u'$'
+         + QString::fromLatin1(v.toBase64());
+}
+
+QByteArray ChaveCliente(const QString& sal, const QString& senha)
+{
+    const QString t = sal.trimmed();
+    Partes p;
+    if (!ESal(t) || !parte(t + QStringLiteral("AA=="), p)) return {};
+    return chaveDe(deriva(senha, p.sal, p.iteracoes, kHash));
+}
+
+QString Prova(const QByteArray& chaveCliente, const QString& desafio)
+{
+    if (chaveCliente.isEmpty() || desafio.trimmed().isEmpty()) return {};
+    const QByteArray assinatura = hmac(sha256(chaveCliente), desafio.trimmed().toUtf8());
+    if (assinatura.size() != chaveCliente.size()) return {};
+    QByteArray prova = chaveCliente;
+    for (qsizetype i = 0; i < prova.size(); ++i) prova[i] = char(prova[i] ^ assinatura[i]);
+    return QString::fromLatin1(prova.toBase64());
 }
 
 bool Confere(const QString& guardada, const QString& senha)
 {
     Partes p;
+    if (parte(guardada, p, kPrefixoServidor)) {
+        const QByteArray v = sha256(chaveDe(deriva(senha, p.sal, p.iteracoes, kHash)));
+        return v.size() == p.hash.size() && CRYPTO_memcmp(v.constData(), p.hash.constData(), size_t(v.size())) == 0;
+    }
     if (!parte(guardada, p)) return false;
     const QByteArray h = deriva(senha, p.sal, p.iteracoes, int(p.hash.size()));
     return !h.isEmpty() && CRYPTO_memcmp(h.constData(), p.hash.constData(), size_t(h.size())) == 0;
@@ -81,6 +157,8 @@ bool Confere(const QString& guardada, const QString& senha)
 
 QString Sal(const QString& guardada)
 {
+    Partes p;
+    if (parte(guardada, p, kPrefixoServidor)) return kPrefixo + u'$' + QString::number(p.iteracoes) + u'$' + QString::fromLatin1(p.sal.toBase64()) + u'$';
     if (!EHash(guardada)) return {};
     const QString t = guardada.trimmed();
     return t.left(t.lastIndexOf(u'$') + 1);

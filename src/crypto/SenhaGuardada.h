@@ -27,6 +27,25 @@ QString Sal(const QString& guardada);
 bool ESal(const QString& sal);
 QString Refaz(const QString& sal, const QString& senha);
 
+// The form a server keeps, so that what it stores is no proof: "pbkdf2-sha256-chave$<iterations>$
+// <salt>$<verifier>", the verifier being SHA-256 of the client's key, HMAC-SHA256(hash, "Client
+// Key"), the hash being the one above for the same salt and count. The client proves it knows
+// the key, never sends it: Prova gives key XOR HMAC-SHA256(verifier, challenge), which the
+// server undoes with the verifier it holds and checks by hashing what it gets back. A reader
+// of the verifier cannot make a proof, and a proof seen once answers no other challenge.
+// Confere and EHash take this form too; Sal gives its salt in the form above.
+bool EVerificador(const QString& guardada);
+// mudar: "pbkdf2-sha256-mudar" in place of the prefix, a password to be changed at the next login.
+QString Verificador(const QString& senha, int iteracoes = IteracoesPadrao, bool mudar = false);
+bool AMudar(const QString& guardada);
+// The verifier of a stored hash (the same salt and count), or the verifier itself; empty for
+// any other text.
+QString VerificadorDe(const QString& guardada);
+// The client's key for a password under a salt given by Sal (empty when sal is not of that form).
+QByteArray ChaveCliente(const QString& sal, const QString& senha);
+// The answer to a challenge (base64), or empty.
+QString Prova(const QByteArray& chaveCliente, const QString& desafio);
+
 // n bytes from the system's random source; empty on failure.
 QByteArray Aleatorio(int n);
 

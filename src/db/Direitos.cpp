@@ -128,7 +128,7 @@ QStringList sqlFerramentas(const Nomes& n)
                                   .arg(leitura, envio, corrida)
                                   .arg(corrida.size())
                                   .arg(n.p.copia);
-    return {
+    return QStringList{
         // The sale point that asked is named on the login, so its next start drops what a run
         // it was killed in left behind.
         QStringLiteral("DROP FUNCTION IF EXISTS kv_ferramenta_abre(text, integer)"),
@@ -137,6 +137,7 @@ QStringList sqlFerramentas(const Nomes& n)
                        "DECLARE nome text; senha text; r record; papel text; BEGIN "
                        "papel := CASE grupo WHEN 'leitura' THEN '%1' WHEN 'envio' THEN '%2' WHEN 'copia' THEN '%6' END; "
                        "IF papel IS NULL THEN RAISE EXCEPTION 'Grupo de ferramenta desconhecido: %', grupo; END IF; "
+
                        "IF segundos IS NULL OR segundos < 1 OR segundos > 86400 THEN RAISE EXCEPTION 'Limite de ferramenta inválido: %', segundos; END IF; "
                        "FOR r IN SELECT rolname FROM pg_roles WHERE left(rolname, %4) = '%3' AND rolvaliduntil < clock_timestamp() LOOP "
                        "PERFORM %5.kv_ferramenta_fecha(r.rolname); END LOOP; "
@@ -184,12 +185,30 @@ QStringList sqlFerramentas(const Nomes& n)
             .arg(corrida)
             .arg(corrida.size())
             .arg(n.esquema),
-        QStringLiteral("REVOKE ALL ON FUNCTION kv_ferramenta_abre(text, integer, text), kv_ferramenta_fecha(text), kv_ferramenta_limpa(text), "
-                       "kv_ferramenta_ligada(text) FROM PUBLIC"),
-        QStringLiteral("GRANT EXECUTE ON FUNCTION kv_ferramenta_abre(text, integer, text), kv_ferramenta_fecha(text), kv_ferramenta_limpa(text), "
-                       "kv_ferramenta_ligada(text) TO %1")
-            .arg(venda),
-    };
+    } + sqlSoExecutam(QStringLiteral("kv_ferramenta_abre(text, integer, text), kv_ferramenta_fecha(text), kv_ferramenta_limpa(text), "
+                                     "kv_ferramenta_ligada(text)"),
+                      {venda});
+}
+
+// The till's annulment calls the guard's function of signed documents.
+QStringList sqlAnulacao(const Nomes& n)
+{
+    return {QStringLiteral("DO $kv$ BEGIN IF to_regprocedure('kv_assinado_anula(bigint, integer)') IS NOT NULL THEN "
+                           "REVOKE ALL ON FUNCTION kv_assinado_anula(bigint, integer) FROM PUBLIC; "
+                           "GRANT EXECUTE ON FUNCTION kv_assinado_anula(bigint, integer) TO %1; END IF; END $kv$")
+                .arg(n.p.venda)};
+}
+
+// Every function of the schema that runs with its owner's rights: no one executes it but the
+// roles its maker named, and it finds nothing a session put before the catalogue.
+QString sqlDefinidores()
+{
+    return QStringLiteral("DO $kv$ DECLARE f oid; BEGIN FOR f IN SELECT p.oid FROM pg_proc p WHERE p.pronamespace = current_schema()::regnamespace "
+                          "AND p.prosecdef AND pg_has_role(p.proowner, 'USAGE') LOOP "
+                          "EXECUTE format('REVOKE ALL ON FUNCTION %s FROM PUBLIC', f::regprocedure); "
+                          "IF NOT EXISTS (SELECT 1 FROM pg_proc q, unnest(q.proconfig) c WHERE q.oid = f AND c LIKE 'search\\_path=%') THEN "
+                          "EXECUTE format('ALTER FUNCTION %s SET search_path = pg_catalog, pg_temp', f::regprocedure); END IF; "
+                          "END LOOP; END $kv$");
 }
 
 // A trigger function finds the company's tables and nothing a session put before them.
@@ -249,6 +268,13 @@ QString criaPapel(const QString& nome)
         .arg(nome);
 }
 
+QStringList sqlSoExecutam(const QString& funcoes, const QStringList& papeis)
+{
+    QStringList sql{QStringLiteral("REVOKE ALL ON FUNCTION %1 FROM PUBLIC").arg(funcoes)};
+    if (!papeis.isEmpty()) sql << QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(funcoes, papeis.join(QStringLiteral(", ")));
+    return sql;
+}
+
 PapeisEmpresa papeisEmpresa(const QString& base)
 {
     QString nome;
@@ -303,7 +329,8 @@ bool aplicaDireitos(Connection& cn, const QString& utilizador, QString* erro)
         }
     }
     QStringList sql{sqlRetiraOutros(n)};
-    sql << sqlLinhas(n) << sqlDireitosOperadores(n.esquema, n.p) << sqlFerramentas(n) << sqlCaminhoGatilhos() << sqlObjectosGrandes() << sqlBase(n) << sqlLogin(cn, n, utilizador);
+    sql << sqlLinhas(n) << sqlDireitosOperadores(n.esquema, n.p) << sqlFerramentas(n) << sqlAnulacao(n) << sqlCaminhoGatilhos() << sqlDefinidores()
+        << sqlObjectosGrandes() << sqlBase(n) << sqlLogin(cn, n, utilizador);
     for (const QString& s : sql)
         if (!executaDireito(cn, s, erro)) {
             if (erro) *erro = QStringLiteral("Direitos da base de dados: %1 [%2]").arg(*erro, s.left(120));

@@ -46,6 +46,12 @@ bool aplicaDireitos(Connection& cn, QString* erro = nullptr);
 // longer of the server-wide groups of older versions).
 bool aplicaDireitos(Connection& cn, const QString& utilizador, QString* erro);
 
+// EXECUTE on the owner's functions funcoes (their signatures, comma-separated, as GRANT takes
+// them) for the roles papeis alone: taken from PUBLIC, given to those. Every function that runs
+// with its owner's rights (SECURITY DEFINER) is made with a fixed search_path and its rights
+// given this way; aplicaDireitos takes EXECUTE from PUBLIC on any the schema still has.
+QStringList sqlSoExecutam(const QString& funcoes, const QStringList& papeis);
+
 // A table a sale point makes and drops at run time (a listing's work table): for a sale
 // point's login on PostgreSQL named in the work schema (the program never searches it),
 // elsewhere as it is.

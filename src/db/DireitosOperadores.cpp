@@ -5,14 +5,20 @@ namespace db {
 namespace {
 // The row of the code given (codes compare as the screens compare them: whole, any case).
 const QString kLinhaOperador = QStringLiteral("upper(btrim(x.codusr::text)) = upper(btrim(codigo))");
-// A stored hash, whole: "pbkdf2-sha256$<iterations>$<salt>$<hash>".
-const QString kFormaHashOperador = QStringLiteral("'^pbkdf2-sha256\\$[0-9]+\\$[^$]+\\$[^$]+$'");
 const QString kSeguroOperador = QStringLiteral("LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp");
+// The stored form whose last part is a verifier, and the text the client's key is made from
+// (crypto::SenhaGuardada makes both the same way).
+const QString kFormaVerificador = QStringLiteral("pbkdf2-sha256-chave");
+// The same for a password its operator must change at his next login (an older row enciphered
+// under the must-change key): the salt is handed out marked so.
+const QString kFormaMudar = QStringLiteral("pbkdf2-sha256-mudar");
+const QString kTextoChave = QStringLiteral("Client Key");
 } // namespace
 
 QStringList sqlDireitosOperadores(const QString& esquema, const PapeisEmpresa& p)
 {
-    return {
+    const QString agora = QStringLiteral("extract(epoch FROM clock_timestamp())");
+    return QStringList{
         // Every column but the hashes to read; the margins alone to write.
         QStringLiteral("DO $kv$ DECLARE c text; BEGIN IF to_regclass('%1.users') IS NULL THEN RETURN; END IF; "
                        "EXECUTE 'REVOKE ALL ON %1.users FROM %2, %3, %4'; "
@@ -21,67 +27,158 @@ QStringList sqlDireitosOperadores(const QString& esquema, const PapeisEmpresa& p
                        "EXECUTE format('GRANT SELECT (%s) ON %1.users TO %2, %3, %4', c); "
                        "EXECUTE 'GRANT UPDATE (marginleft, marginright, margintop, marginbottom) ON %1.users TO %2'; END $kv$")
             .arg(esquema, p.venda, p.leitura, p.envio),
-        // The salt and iterations of the operator's hash, never the hash (an older enciphered
-        // row as it is: the screens convert it at its next login).
+        // Older forms of these functions: the caller's clock, the stored hash as the proof.
+        QStringLiteral("DROP FUNCTION IF EXISTS %1.kv_operador_espera(text, double precision), %1.kv_operador_entra(text, text, double precision), "
+                       "%1.kv_operador_levanta(text, text, text)")
+            .arg(esquema),
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_hmac(k bytea, m bytea) RETURNS bytea LANGUAGE plpgsql IMMUTABLE STRICT "
+                       "SET search_path = pg_catalog, pg_temp AS $kv$ DECLARE i bytea; o bytea; n integer; BEGIN "
+                       "IF length(k) > 64 THEN k := sha256(k); END IF; "
+                       "k := k || decode(repeat('00', 64 - length(k)), 'hex'); i := k; o := k; "
+                       "FOR n IN 0..63 LOOP i := set_byte(i, n, get_byte(k, n) # 54); o := set_byte(o, n, get_byte(k, n) # 92); END LOOP; "
+                       "RETURN sha256(o || sha256(i || m)); END $kv$")
+            .arg(esquema),
+        // What a row holds to check a proof: the verifier (the hash of the client's key); a
+        // row still holding the hash itself gives it the same way until it is converted.
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_operador_verificador(guardada text) RETURNS bytea LANGUAGE plpgsql IMMUTABLE "
+                       "SET search_path = pg_catalog, pg_temp AS $kv$ DECLARE c text[]; BEGIN "
+                       "c := string_to_array(btrim(guardada), '$'); "
+                       "IF coalesce(array_length(c, 1), 0) <> 4 OR c[2] !~ '^[0-9]{1,8}$' OR c[3] = '' OR c[4] = '' THEN RETURN NULL; END IF; "
+                       "IF c[1] IN ('%2', '%4') THEN RETURN decode(c[4], 'base64'); END IF; "
+                       "IF c[1] = 'pbkdf2-sha256' THEN RETURN sha256(%1.kv_hmac(decode(c[4], 'base64'), convert_to('%3', 'UTF8'))); END IF; "
+                       "RETURN NULL; EXCEPTION WHEN OTHERS THEN RETURN NULL; END $kv$")
+            .arg(esquema, kFormaVerificador, kTextoChave, kFormaMudar),
+        // Every hash stored turned into its verifier: from now on no row holds what makes a proof.
+        QStringLiteral("DO $kv$ BEGIN IF to_regclass('%1.users') IS NULL THEN RETURN; END IF; "
+                       "UPDATE %1.users x SET passwordusr = '%2$' || split_part(btrim(x.passwordusr::text), '$', 2) || '$' "
+                       "|| split_part(btrim(x.passwordusr::text), '$', 3) || '$' || encode(%1.kv_operador_verificador(x.passwordusr::text), 'base64') "
+                       "WHERE split_part(btrim(x.passwordusr::text), '$', 1) = 'pbkdf2-sha256' AND %1.kv_operador_verificador(x.passwordusr::text) IS NOT NULL; "
+                       "END $kv$")
+            .arg(esquema, kFormaVerificador),
+        // This session's challenges, one a code, in a table of the owner's in the session's
+        // own temporary schema (none but the owner's functions reads or writes it; one the
+        // session made itself under that name is refused).
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_desafios() RETURNS void LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$ BEGIN "
+                       "IF to_regclass('pg_temp.kv_desafios') IS NULL THEN "
+                       "CREATE TEMP TABLE kv_desafios (quem text PRIMARY KEY, desafio text NOT NULL, ate timestamptz NOT NULL); END IF; "
+                       "IF NOT EXISTS (SELECT 1 FROM pg_class c WHERE c.oid = to_regclass('pg_temp.kv_desafios') AND c.relkind = 'r' "
+                       "AND c.relnamespace = pg_my_temp_schema() AND c.relowner = (SELECT r.oid FROM pg_roles r WHERE r.rolname = current_user)) THEN "
+                       "RAISE EXCEPTION 'Os desafios de entrada desta sessão não são do servidor'; END IF; END $kv$")
+            .arg(esquema),
+        // A new challenge for the code, good for one answer within two minutes of the
+        // server's clock (any earlier one of this session for the code is gone).
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_operador_desafio(codigo text) RETURNS text %2 AS $kv$ DECLARE d text; BEGIN "
+                       "PERFORM %1.kv_desafios(); "
+                       "d := encode(sha256(convert_to(gen_random_uuid()::text || gen_random_uuid()::text || clock_timestamp()::text, 'UTF8')), 'hex'); "
+                       "DELETE FROM pg_temp.kv_desafios WHERE quem = upper(btrim(codigo)); "
+                       "INSERT INTO pg_temp.kv_desafios VALUES (upper(btrim(codigo)), d, clock_timestamp() + interval '120 seconds'); "
+                       "RETURN d; END $kv$")
+            .arg(esquema, kSeguroOperador),
+        // Whether prova answers desafio for the row's verifier: the client's key comes back
+        // from it, and its hash is the verifier.
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_operador_confere(guardada text, desafio text, prova text) RETURNS boolean LANGUAGE plpgsql "
+                       "IMMUTABLE SET search_path = pg_catalog, pg_temp AS $kv$ DECLARE v bytea; r bytea; s bytea; n integer; BEGIN "
+                       "v := %1.kv_operador_verificador(guardada); "
+                       "IF v IS NULL OR coalesce(desafio, '') = '' OR coalesce(btrim(prova), '') = '' THEN RETURN false; END IF; "
+                       "r := decode(btrim(prova), 'base64'); "
+                       "IF length(r) <> 32 OR length(v) <> 32 THEN RETURN false; END IF; "
+                       "s := %1.kv_hmac(v, convert_to(desafio, 'UTF8')); "
+                       "FOR n IN 0..31 LOOP r := set_byte(r, n, get_byte(r, n) # get_byte(s, n)); END LOOP; "
+                       "RETURN sha256(r) = v; EXCEPTION WHEN OTHERS THEN RETURN false; END $kv$")
+            .arg(esquema),
+        // The salt and iterations of the operator's hash, never the hash nor an older
+        // enciphered row (converted at the owner's next start); "!" before it when the
+        // password must be changed at this login.
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_operador_sal(codigo text) RETURNS text %2 STABLE AS $kv$ "
                        "DECLARE s text; BEGIN SELECT btrim(x.passwordusr::text) INTO s FROM %1.users x WHERE %3 ORDER BY x.idusr LIMIT 1; "
-                       "RETURN CASE WHEN s ~ %4 THEN regexp_replace(s, '[^$]+$', '') ELSE s END; END $kv$")
-            .arg(esquema, kSeguroOperador, kLinhaOperador, kFormaHashOperador),
-        // The seconds still to wait; a wait stamped further ahead than the longest one (a till
-        // whose clock was ahead) brought down to the longest one from now.
-        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_operador_espera(codigo text, agora double precision) RETURNS integer %2 AS $kv$ "
-                       "DECLARE a double precision; w double precision; BEGIN "
-                       "a := least(coalesce(agora, 0), extract(epoch FROM clock_timestamp()) + 3600); "
+                       "IF %1.kv_operador_verificador(s) IS NULL THEN RETURN NULL; END IF; "
+                       "RETURN CASE WHEN split_part(s, '$', 1) = '%4' THEN '!' ELSE '' END "
+                       "|| 'pbkdf2-sha256$' || split_part(s, '$', 2) || '$' || split_part(s, '$', 3) || '$'; END $kv$")
+            .arg(esquema, kSeguroOperador, kLinhaOperador, kFormaMudar),
+        // The seconds still to wait, on the server's clock; a wait stamped further ahead than
+        // the longest one brought down to the longest one from now.
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_operador_espera(codigo text) RETURNS integer %2 AS $kv$ "
+                       "DECLARE a double precision := %5; w double precision; BEGIN "
                        "UPDATE %1.users x SET esperausr = a + %4 WHERE %3 AND x.esperausr > a + %4; "
                        "SELECT x.esperausr INTO w FROM %1.users x WHERE %3 ORDER BY x.idusr LIMIT 1; "
                        "RETURN greatest(ceil(coalesce(w, 0) - a), 0)::integer; END $kv$")
             .arg(esquema, kSeguroOperador, kLinhaOperador)
-            .arg(kEsperaMaxima),
-        // One attempt: refused while a wait runs; the right proof clears the count; any other
-        // counts a failure (a new count after the longest wait, or past the window) and sets
-        // the wait. The caller's clock (the screens' own) is taken
-        // no further ahead than an hour of the server's, so no claim of a later hour skips a
-        // wait for long. 0: accepted; -1: refused; more: refused, the seconds to wait.
-        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_operador_entra(codigo text, prova text, agora double precision) RETURNS integer %2 AS $kv$ "
-                       "DECLARE u record; a double precision; f integer; e integer; BEGIN "
-                       "a := least(coalesce(agora, 0), extract(epoch FROM clock_timestamp()) + 3600); "
-                       "SELECT x.idusr, btrim(x.passwordusr::text) AS s, coalesce(x.falhasusr, 0) AS f, coalesce(x.esperausr, 0) AS w INTO u "
-                       "FROM %1.users x WHERE %3 ORDER BY x.idusr LIMIT 1 FOR UPDATE; "
+            .arg(kEsperaMaxima)
+            .arg(agora),
+        // The level an operator's row gives, as the owner's start read it (the level is
+        // enciphered in a form the server cannot open): made empty here, written by that start.
+        QStringLiteral("DO $kv$ BEGIN IF to_regprocedure('%1.kv_operador_nivel(integer, text)') IS NULL THEN "
+                       "CREATE FUNCTION %1.kv_operador_nivel(id integer, nivel text) RETURNS integer LANGUAGE sql IMMUTABLE "
+                       "SET search_path = pg_catalog, pg_temp AS 'SELECT NULL::integer'; END IF; END $kv$")
+            .arg(esquema),
+        // One attempt judged, on the server's clock and this session's challenge for the code
+        // (taken, whatever the outcome): refused while a wait runs; the right answer clears
+        // the count; any other counts a failure (a new count after the longest wait, or past
+        // the window), sets the wait, and one that brings a wait is written to the audit log
+        // with the sale point the caller names. 0: accepted; -1: refused; more: refused,
+        // the seconds to wait.
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_operador_julga(codigo text, prova text, posto text) RETURNS integer "
+                       "LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$ "
+                       "DECLARE u record; a double precision := %7; f integer; e integer; d text; BEGIN "
+                       "PERFORM %1.kv_desafios(); "
+                       "DELETE FROM pg_temp.kv_desafios x WHERE x.quem = upper(btrim(codigo)) "
+                       "RETURNING CASE WHEN x.ate > clock_timestamp() THEN x.desafio END INTO d; "
+                       "SELECT x.idusr, x.codusr::text AS c, btrim(x.passwordusr::text) AS s, coalesce(x.falhasusr, 0) AS f, "
+                       "coalesce(x.esperausr, 0) AS w INTO u FROM %1.users x WHERE %2 ORDER BY x.idusr LIMIT 1 FOR UPDATE; "
                        "IF NOT FOUND THEN RETURN -1; END IF; "
-                       "IF u.w > a + %5 THEN UPDATE %1.users SET esperausr = a + %5 WHERE idusr = u.idusr; END IF; "
-                       "IF u.w > a THEN RETURN ceil(least(u.w - a, %5))::integer; END IF; "
-                       "IF coalesce(btrim(prova), '') <> '' AND btrim(prova) = u.s THEN "
+                       "IF u.w > a + %4 THEN UPDATE %1.users SET esperausr = a + %4 WHERE idusr = u.idusr; u.w := a + %4; END IF; "
+                       "IF u.w > a THEN RETURN ceil(u.w - a)::integer; END IF; "
+                       "IF %1.kv_operador_confere(u.s, d, prova) THEN "
                        "UPDATE %1.users SET falhasusr = 0, esperausr = 0 WHERE idusr = u.idusr AND (falhasusr <> 0 OR esperausr <> 0); "
                        "RETURN 0; END IF; "
-                       "f := CASE WHEN u.f >= %6 OR a - u.w > %7 THEN 1 ELSE u.f + 1 END; "
-                       "e := CASE WHEN f < %4 THEN 0 ELSE least(power(2, least(f - %4 + 1, 20))::integer, %5) END; "
+                       "f := CASE WHEN u.f >= %5 OR a - u.w > %6 THEN 1 ELSE u.f + 1 END; "
+                       "e := CASE WHEN f < %3 THEN 0 ELSE least(power(2, least(f - %3 + 1, 20))::integer, %4) END; "
                        "UPDATE %1.users SET falhasusr = f, esperausr = a + e WHERE idusr = u.idusr; "
+                       "IF e > 0 AND to_regclass('%1.infobase') IS NOT NULL THEN "
+                       "INSERT INTO %1.infobase (datast, horast, userst, localst, idrefst, estadost, descst, valorst, obsst) VALUES "
+                       "(to_char(LOCALTIMESTAMP, 'YYYY-MM-DD'), to_char(LOCALTIMESTAMP, 'HH24:MI'), left(btrim(u.c), 10), 15, u.idusr, 7, "
+                       "left(btrim(u.c) || ': ' || f || ' falhas', 50), 0, left('Entradas falhadas no posto ' || coalesce(posto, ''), 250)); END IF; "
                        "RETURN CASE WHEN e > 0 THEN e ELSE -1 END; END $kv$")
-            .arg(esquema, kSeguroOperador, kLinhaOperador)
+            .arg(esquema, kLinhaOperador)
             .arg(kTentativasLivres)
             .arg(kEsperaMaxima)
             .arg(kFalhasEsperaMaxima)
-            .arg(kJanelaFalhas),
-        // A new hash (and seal of the rights), given the operator's own present proof.
+            .arg(kJanelaFalhas)
+            .arg(agora),
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_operador_entra(codigo text, prova text, posto text DEFAULT '') RETURNS integer %2 AS $kv$ "
+                       "BEGIN RETURN %1.kv_operador_julga(codigo, prova, posto); END $kv$")
+            .arg(esquema, kSeguroOperador),
+        // A new verifier (and seal of the rights), given the operator's own answer to this
+        // session's challenge, judged as a login is (a wrong one counts a failure).
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_operador_grava_senha(codigo text, prova text, nova text, selo text) RETURNS boolean %2 AS $kv$ "
-                       "BEGIN IF coalesce(btrim(prova), '') = '' OR btrim(nova) !~ %4 THEN RETURN false; END IF; "
+                       "BEGIN IF %1.kv_operador_verificador(nova) IS NULL OR split_part(btrim(nova), '$', 1) <> '%3' THEN RETURN false; END IF; "
+                       "IF %1.kv_operador_julga(codigo, prova, '') <> 0 THEN RETURN false; END IF; "
                        "UPDATE %1.users x SET passwordusr = btrim(nova), ctrlusr = coalesce(nullif(btrim(selo), ''), x.ctrlusr) "
-                       "WHERE %3 AND btrim(x.passwordusr::text) = btrim(prova); RETURN FOUND; END $kv$")
-            .arg(esquema, kSeguroOperador, kLinhaOperador, kFormaHashOperador),
-        // Another operator's wait lifted by one who proves his own password: 1 lifted, 0 no
-        // such operator, -1 the proof refused.
-        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_operador_levanta(actor text, prova text, codigo text) RETURNS integer %2 AS $kv$ "
-                       "BEGIN IF upper(btrim(actor)) = upper(btrim(codigo)) OR coalesce(btrim(prova), '') = '' "
-                       "OR NOT EXISTS (SELECT 1 FROM %1.users x WHERE upper(btrim(x.codusr::text)) = upper(btrim(actor)) "
-                       "AND btrim(x.passwordusr::text) = btrim(prova)) THEN RETURN -1; END IF; "
-                       "UPDATE %1.users x SET falhasusr = 0, esperausr = 0 WHERE %3; RETURN CASE WHEN FOUND THEN 1 ELSE 0 END; END $kv$")
+                       "WHERE x.idusr = (SELECT y.idusr FROM %1.users y WHERE upper(btrim(y.codusr::text)) = upper(btrim(codigo)) ORDER BY y.idusr LIMIT 1); "
+                       "RETURN FOUND; END $kv$")
+            .arg(esquema, kSeguroOperador, kFormaVerificador),
+        // Another operator's wait lifted by a supervisor who answers his own challenge, with
+        // the audit log's row saying who and where: 1 lifted, 0 no such operator, -1 the
+        // answer refused, -2 the actor no supervisor (or his own wait).
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_operador_levanta(actor text, prova text, codigo text, posto text DEFAULT '') "
+                       "RETURNS integer %2 AS $kv$ DECLARE s record; o record; BEGIN "
+                       "IF %1.kv_operador_julga(actor, prova, posto) <> 0 THEN RETURN -1; END IF; "
+                       "SELECT x.idusr, x.codusr::text AS c, x.nivelusr::text AS n INTO s FROM %1.users x "
+                       "WHERE upper(btrim(x.codusr::text)) = upper(btrim(actor)) ORDER BY x.idusr LIMIT 1; "
+                       "IF upper(btrim(actor)) = upper(btrim(codigo)) OR coalesce(%1.kv_operador_nivel(s.idusr::integer, s.n), 0) / 100 <> 1 THEN RETURN -2; END IF; "
+                       "SELECT x.idusr, x.codusr::text AS c INTO o FROM %1.users x WHERE %3 ORDER BY x.idusr LIMIT 1; "
+                       "IF NOT FOUND THEN RETURN 0; END IF; "
+                       "UPDATE %1.users SET falhasusr = 0, esperausr = 0 WHERE idusr = o.idusr; "
+                       "IF to_regclass('%1.infobase') IS NOT NULL THEN "
+                       "INSERT INTO %1.infobase (datast, horast, userst, localst, idrefst, estadost, descst, valorst, obsst) VALUES "
+                       "(to_char(LOCALTIMESTAMP, 'YYYY-MM-DD'), to_char(LOCALTIMESTAMP, 'HH24:MI'), left(btrim(s.c), 10), 15, o.idusr, 8, "
+                       "left(btrim(o.c), 50), 0, left('Espera de entrada levantada no posto ' || coalesce(posto, ''), 250)); END IF; "
+                       "RETURN 1; END $kv$")
             .arg(esquema, kSeguroOperador, kLinhaOperador),
-        QStringLiteral("REVOKE ALL ON FUNCTION %1.kv_operador_sal(text), %1.kv_operador_espera(text, double precision), %1.kv_operador_entra(text, text, double precision), "
-                       "%1.kv_operador_grava_senha(text, text, text, text), %1.kv_operador_levanta(text, text, text) FROM PUBLIC")
+        // The helpers are the owner's functions' alone.
+        QStringLiteral("REVOKE ALL ON FUNCTION %1.kv_hmac(bytea, bytea), %1.kv_operador_verificador(text), %1.kv_desafios(), "
+                       "%1.kv_operador_confere(text, text, text), %1.kv_operador_nivel(integer, text), %1.kv_operador_julga(text, text, text) FROM PUBLIC")
             .arg(esquema),
-        QStringLiteral("GRANT EXECUTE ON FUNCTION %1.kv_operador_sal(text), %1.kv_operador_espera(text, double precision), %1.kv_operador_entra(text, text, double precision), "
-                       "%1.kv_operador_grava_senha(text, text, text, text), %1.kv_operador_levanta(text, text, text) TO %2")
-            .arg(esquema, p.venda),
         // The audit rows of failed logins and lifted waits stay as written.
         // (the owner's own work, a restore's, may).
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_registo_entradas() RETURNS trigger LANGUAGE plpgsql AS $kv$ BEGIN "
@@ -94,7 +191,11 @@ QStringList sqlDireitosOperadores(const QString& esquema, const PapeisEmpresa& p
                        "CREATE TRIGGER kv_registo_entradas BEFORE UPDATE OR DELETE ON %1.infobase FOR EACH ROW "
                        "WHEN (OLD.localst = 15 AND OLD.estadost IN (7, 8)) EXECUTE FUNCTION %1.kv_registo_entradas(); END IF; END $kv$")
             .arg(esquema),
-    };
+    } + sqlSoExecutam(QStringLiteral("%1.kv_operador_sal(text), %1.kv_operador_espera(text), %1.kv_operador_desafio(text), "
+                                     "%1.kv_operador_entra(text, text, text), %1.kv_operador_grava_senha(text, text, text, text), "
+                                     "%1.kv_operador_levanta(text, text, text, text)")
+                          .arg(esquema),
+                      {p.venda});
 }
 
 } // namespace db

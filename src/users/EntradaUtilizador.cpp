@@ -5,13 +5,16 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/cls2004MotorSQL.h"
+#include "db/Direitos.h"
 #include "db/DireitosOperadores.h"
+#include "platform/Val.h"
 #include "base/ValoresPrograma.h"
 #include "platform/Relogio.h"
 #include "platform/VbError.h"
 #include "users/cls2004UserFact.h"
 #include "users/clsControloLog.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QHash>
 #include <QSysInfo>
@@ -23,15 +26,29 @@ namespace EntradaUtilizador {
 namespace SG = crypto::SenhaGuardada;
 
 namespace {
-// On PostgreSQL, what each operator proved at his last login in this process (the hash his
-// password gives): the owner's functions ask for it to change his password or lift another's
-// wait. It stands for the hash the session list held before.
-QHash<QString, QString>& provas()
+// On PostgreSQL, the key each operator's password gave at his last login in this process:
+// with it this process answers the server's next challenge for him (a new password, a wait
+// lifted) without his password. It never leaves the process.
+QHash<QString, QByteArray>& provas()
 {
-    static QHash<QString, QString> p;
+    static QHash<QString, QByteArray> p;
     return p;
 }
 QString chave(const QString& codigo) { return codigo.trimmed().toUpper(); }
+
+// The answer to a challenge the server makes now for the code, with the key its password gave.
+QString responde(db::Connection& cn, const QString& codigo, const QByteArray& chaveCliente)
+{
+    if (chaveCliente.isEmpty()) return {};
+    return SG::Prova(chaveCliente, cn.Scalar(QStringLiteral("SELECT kv_operador_desafio(?)"), {codigo}).toString());
+}
+
+// The sale point a failure came from, as the audit log names it.
+QString postoActual()
+{
+    const QString pasta = DV2004RotinasBase::Valores().PastaPrograma;
+    return QSysInfo::machineHostName() + (pasta.isEmpty() ? QString() : u':' + QDir::cleanPath(pasta));
+}
 } // namespace
 
 bool SenhaAntiga(const QString& senha) { return !SG::EHash(senha) && !SG::ESal(senha); }
@@ -73,10 +90,12 @@ bool Decifra(const QString& codUsr, const QString& passwordUsr, const QString& n
         crypto::Cls2001Criptar nivel;
         nivel.DoDescrypta(nivelUsr.trimmed(), codigo);
         if (!nivel.Valido()) return false;
-        if (SG::EHash(cifrada) || SG::ESal(cifrada)) {
+        // On PostgreSQL the server's salt, marked "!" when the password must be changed now.
+        const bool marcada = cifrada.startsWith(u'!') && SG::ESal(cifrada.mid(1));
+        if (SG::EHash(cifrada) || SG::ESal(cifrada) || marcada) {
             out.codigo = codigo;
-            out.senha = cifrada;
-            out.mudarSenha = false;
+            out.senha = marcada ? cifrada.mid(1) : cifrada;
+            out.mudarSenha = marcada || SG::AMudar(cifrada);
             out.nivel = nivel.texto();
             out.permissoes = permissoes.trimmed();
             return true;
@@ -111,15 +130,24 @@ bool GravarSenha(db::Connection& cn, const QString& codigo, const QString& permi
         return falha(e.description());
     }
     if (ctrl.isEmpty()) return falha(QStringLiteral("A permissão do utilizador não se pode selar."));
-    const QString hash = SG::Cria(nova.toUpper());
-    if (hash.isEmpty()) return falha(QStringLiteral("A senha não se pode guardar."));
     if (cn.motor().isPostgres()) {
-        // The owner's function, given this operator's proof of his present password.
-        const QVariant r = cn.Scalar(QStringLiteral("SELECT kv_operador_grava_senha(?, ?, ?, ?)"), {codigo, provas().value(chave(codigo)), hash, ctrl});
+        // The server keeps the verifier, given this operator's answer to its challenge with
+        // the key of his present password.
+        const QString verificador = SG::Verificador(nova.toUpper());
+        const QByteArray novaChave = SG::ChaveCliente(SG::Sal(verificador), nova.toUpper());
+        if (verificador.isEmpty() || novaChave.isEmpty()) return falha(QStringLiteral("A senha não se pode guardar."));
+        const QString prova = responde(cn, codigo, provas().value(chave(codigo)));
+        if (prova.isEmpty()) return falha(QStringLiteral("Senha actual não confirmada: entre de novo com a sua senha."));
+        const QVariant r = cn.Scalar(QStringLiteral("SELECT kv_operador_grava_senha(?, ?, ?, ?)"), {codigo, prova, verificador, ctrl});
         if (!r.isValid()) return falha(cn.lastError());
         if (!r.toBool()) return falha(QStringLiteral("Utilizador não encontrado ou senha actual não confirmada: entre de novo com a sua senha."));
-        provas().insert(chave(codigo), hash);
-    } else {
+        provas().insert(chave(codigo), novaChave);
+        if (guardada) *guardada = SG::Sal(verificador);
+        return true;
+    }
+    const QString hash = SG::Cria(nova.toUpper());
+    if (hash.isEmpty()) return falha(QStringLiteral("A senha não se pode guardar."));
+    {
         const long long n = cn.Execute(QStringLiteral("UPDATE Users SET PasswordUsr = ?, CtrlUsr = ? WHERE CodUsr = ?"), {hash, ctrl, codigo});
         if (n < 0) return falha(cn.lastError());
         if (n == 0) return falha(QStringLiteral("Utilizador não encontrado."));
@@ -139,7 +167,8 @@ QString RecusaNovaSenha(const QString& nova, const QString& actual)
 
 QString ConverteSenha(db::Connection& cn, const QString& codigo, const QString& digitada)
 {
-    const bool pg = cn.motor().isPostgres();
+    // On PostgreSQL the owner's start converts them (no sale point reads an older row).
+    if (cn.motor().isPostgres()) return {};
     const db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT %1 AS PasswordUsr, CtrlUsr FROM Users WHERE CodUsr = ?").arg(ColunaSenha(cn.motor())),
                                               {codigo});
     if (!rs.ok() || rs.Eof()) return {};
@@ -154,12 +183,6 @@ QString ConverteSenha(db::Connection& cn, const QString& codigo, const QString& 
     }
     const QString hash = SG::Cria(digitada.toUpper());
     if (hash.isEmpty()) return {};
-    if (pg) {
-        // The older row's own text is its proof.
-        if (!cn.Scalar(QStringLiteral("SELECT kv_operador_grava_senha(?, ?, ?, '')"), {codigo, antiga.trimmed(), hash}).toBool()) return {};
-        provas().insert(chave(codigo), hash);
-        return hash;
-    }
     const long long n = cn.Execute(QStringLiteral("UPDATE Users SET PasswordUsr = ? WHERE CodUsr = ? AND PasswordUsr = ?"),
                                    {hash, codigo, antiga});
     return n == 1 ? hash : QString();
@@ -175,13 +198,6 @@ int EsperaPorFalhas(int falhas)
 namespace {
 double agora() { return double(platform::AgoraMs()) / 1000.0; }
 
-// The sale point a failure came from, as the audit log names it.
-QString postoActual()
-{
-    const QString pasta = DV2004RotinasBase::Valores().PastaPrograma;
-    return QSysInfo::machineHostName() + (pasta.isEmpty() ? QString() : u':' + QDir::cleanPath(pasta));
-}
-
 int idUtilizador(db::Connection& cn, const QString& codigo)
 {
     return cn.Scalar(QStringLiteral("SELECT IdUsr FROM Users WHERE CodUsr = ?"), {codigo}).toInt();
@@ -190,8 +206,9 @@ int idUtilizador(db::Connection& cn, const QString& codigo)
 
 int EsperaRestante(db::Connection& cn, const QString& codigo)
 {
-    // On PostgreSQL the wait is the owner's to write: its function bounds it the same way.
-    if (cn.motor().isPostgres()) return std::max(0, cn.Scalar(QStringLiteral("SELECT kv_operador_espera(?, ?)"), {codigo, agora()}).toInt());
+    // On PostgreSQL the wait is the owner's to write, on the server's clock: its function
+    // bounds it the same way.
+    if (cn.motor().isPostgres()) return std::max(0, cn.Scalar(QStringLiteral("SELECT kv_operador_espera(?)"), {codigo}).toInt());
     const db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT EsperaUsr FROM Users WHERE CodUsr = ?"), {codigo});
     if (!rs.ok() || rs.Eof()) return 0;
     const double ate = rs.Text(QStringLiteral("EsperaUsr")).toDouble();
@@ -209,28 +226,17 @@ int EsperaRestante(db::Connection& cn, const QString& codigo)
 }
 
 namespace {
-// The audit log's row of a failure that brought a wait.
-void registaNoLog(db::Connection& cn, const QString& codigo, const QString& falhas)
-{
-    users::clsControloLog log;
-    log.AdoCn = &cn;
-    log.LogUserFalhasEntrada(idUtilizador(cn, codigo), codigo.trimmed() + QStringLiteral(": ") + falhas, postoActual());
-}
-
-// One attempt through the owner's function: the result of kv_operador_entra, or -2 with
-// *erro when the server did not answer.
+// One attempt through the owner's function, which judges it on the server's clock and writes
+// the audit log's row of a failure that brings a wait: its result, or -2 with *erro when the
+// server did not answer.
 int tentaNoServidor(db::Connection& cn, const QString& codigo, const QString& prova, QString* erro)
 {
-    const QVariant r = cn.Scalar(QStringLiteral("SELECT kv_operador_entra(?, ?, ?)"), {codigo, prova, agora()});
+    const QVariant r = cn.Scalar(QStringLiteral("SELECT kv_operador_entra(?, ?, ?)"), {codigo, prova, postoActual()});
     if (!r.isValid()) {
         if (erro) *erro = cn.lastError();
         return -2;
     }
-    const int v = r.toInt();
-    if (v > 0)
-        registaNoLog(cn, codigo,
-                     QStringLiteral("%1 falhas").arg(cn.Scalar(QStringLiteral("SELECT FalhasUsr FROM Users WHERE CodUsr = ?"), {codigo}).toInt()));
-    return v;
+    return r.toInt();
 }
 } // namespace
 
@@ -244,14 +250,13 @@ int Tenta(db::Connection& cn, const QString& codigo, const QString& senha, const
         const int e = RegistaFalha(cn, codigo, erro);
         return e > 0 ? e : e == 0 ? -1 : -2;
     }
-    // The salt as the server has it now (a password changed at another sale point included);
-    // an older enciphered row proves itself by its own text once the password opens it.
-    const QString sal = cn.Scalar(QStringLiteral("SELECT kv_operador_sal(?)"), {codigo}).toString();
-    QString prova;
-    if (SG::ESal(sal)) prova = SG::Refaz(sal, digitada.toUpper());
-    else if (!SG::ESal(senha) && !SG::EHash(senha) && ConfereSenha(senha, digitada)) prova = sal.trimmed();
-    const int v = tentaNoServidor(cn, codigo, prova, erro);
-    if (v == 0) provas().insert(chave(codigo), prova);
+    // The salt as the server has it now (a password changed at another sale point included),
+    // and the answer to the challenge it makes for this one try.
+    QString sal = cn.Scalar(QStringLiteral("SELECT kv_operador_sal(?)"), {codigo}).toString();
+    if (sal.startsWith(u'!')) sal.remove(0, 1);
+    const QByteArray chaveCliente = SG::ChaveCliente(sal, digitada.toUpper());
+    const int v = tentaNoServidor(cn, codigo, responde(cn, codigo, chaveCliente), erro);
+    if (v == 0) provas().insert(chave(codigo), chaveCliente);
     return v;
 }
 
@@ -309,20 +314,24 @@ QString LiberaEspera(db::Connection& cn, const QString& codigo)
     if (quem.CODIGO.trimmed().compare(codigo.trimmed(), Qt::CaseInsensitive) == 0)
         return QStringLiteral("A espera só pode ser levantada por outro supervisor.");
     const QString falhou = QStringLiteral("Não foi possível levantar a espera de %1: ").arg(codigo.trimmed());
+    if (cn.motor().isPostgres()) {
+        // The owner's function, given the supervisor's answer to its challenge with the key of
+        // his login; it checks his level and writes the log's row with the lift.
+        const QString prova = responde(cn, quem.CODIGO.trimmed(), provas().value(chave(quem.CODIGO)));
+        if (prova.isEmpty()) return falhou + QStringLiteral("entre de novo com a sua senha.");
+        const QVariant r = cn.Scalar(QStringLiteral("SELECT kv_operador_levanta(?, ?, ?, ?)"), {quem.CODIGO.trimmed(), prova, codigo, postoActual()});
+        if (!r.isValid()) return falhou + cn.lastError();
+        if (r.toInt() == -1) return falhou + QStringLiteral("a senha do supervisor não foi confirmada: entre de novo com a sua senha.");
+        if (r.toInt() == -2) return falhou + QStringLiteral("o servidor não o reconhece como supervisor (o dono da base de dados tem de a abrir de novo).");
+        if (r.toInt() == 0) return falhou + QStringLiteral("utilizador desconhecido.");
+        return {};
+    }
     // The wait is lifted only with the log's row that says who did it.
     try {
         db::Transaccao t(cn);
         if (!t.ok()) cn.throwLastError();
-        if (cn.motor().isPostgres()) {
-            // The owner's function, given the supervisor's own proof from his login.
-            const QString prova = provas().value(chave(quem.CODIGO));
-            if (prova.isEmpty()) return falhou + QStringLiteral("entre de novo com a sua senha.");
-            const int r = cn.Query(QStringLiteral("SELECT kv_operador_levanta(?, ?, ?)"), {quem.CODIGO.trimmed(), prova, codigo}).Value(0).toInt();
-            if (r < 0) return falhou + QStringLiteral("a senha do supervisor não foi confirmada: entre de novo com a sua senha.");
-            if (r == 0) return falhou + QStringLiteral("utilizador desconhecido.");
-        } else if (cn.Exec(QStringLiteral("UPDATE Users SET FalhasUsr = 0, EsperaUsr = 0 WHERE CodUsr = ?"), {codigo}) != 1) {
+        if (cn.Exec(QStringLiteral("UPDATE Users SET FalhasUsr = 0, EsperaUsr = 0 WHERE CodUsr = ?"), {codigo}) != 1)
             return falhou + QStringLiteral("utilizador desconhecido.");
-        }
         const db::Recordset rs = cn.Query(QStringLiteral("SELECT IdUsr FROM Users WHERE CodUsr = ?"), {codigo});
         users::clsControloLog log;
         log.AdoCn = &cn;
@@ -351,6 +360,60 @@ QString LevantaEsperaDoDono(db::Connection& cn, const QString& codigo)
         if (!t.Commit()) cn.throwLastError();
     } catch (const std::exception& e) {
         return falhou + QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+QString PreparaDoDono(db::Connection& cn)
+{
+    if (!cn.motor().isPostgres() || !db::podeMudarEstrutura(cn)) return {};
+    db::Recordset r = cn.OpenRecordset(QStringLiteral("SELECT IdUsr, CodUsr, PasswordUsr, NivelUsr, CtrlUsr FROM Users ORDER BY IdUsr"));
+    if (!r.ok()) return r.error();
+    struct Nova {
+        QVariant id;
+        QString antiga, verificador;
+    };
+    std::vector<Nova> novas;
+    QStringList niveis;
+    for (; !r.Eof(); r.MoveNext()) {
+        const QString codigo = r.Text(1).trimmed(), cifrada = r.Text(2).trimmed(), ctrl = r.Text(4).trimmed();
+        try {
+            crypto::Cls2001Criptar nivel;
+            nivel.DoDescrypta(r.Text(3).trimmed(), codigo);
+            const double n = nivel.Valido() ? std::nearbyint(platform::Val(nivel.texto())) : 0.0;
+            if (nivel.Valido() && n >= -32768.0 && n <= 32767.0)
+                niveis << QStringLiteral("WHEN id = %1 AND md5(nivel) = '%2' THEN %3")
+                              .arg(r.Value(0).toLongLong())
+                              .arg(QString::fromLatin1(QCryptographicHash::hash(r.Text(3).toUtf8(), QCryptographicHash::Md5).toHex()))
+                              .arg(int(n));
+            if (codigo.isEmpty() || cifrada.isEmpty() || SG::EHash(cifrada)) continue;
+            // Under the normal key, else under the must-change one (still asked for).
+            crypto::Cls2001Criptar senha;
+            senha.DoDescrypta(cifrada, users::cls2004UserFact::ChaveSenha(codigo, ctrl));
+            const bool mudar = !senha.Valido();
+            if (mudar) senha.DoDescrypta(cifrada, users::cls2004UserFact::ChaveSenhaMudar(codigo, ctrl));
+            if (!senha.Valido()) continue;
+            const QString v = SG::Verificador(senha.texto().toUpper(), SG::IteracoesPadrao, mudar);
+            if (v.isEmpty()) return QStringLiteral("A senha de %1 não se pode guardar.").arg(codigo);
+            novas.push_back({r.Value(0), r.Text(2), v});
+        } catch (const platform::VbError&) {
+            continue; // a damaged row stays as it is, and is not admitted
+        }
+    }
+    try {
+        db::Transaccao t(cn);
+        if (!t.ok()) cn.throwLastError();
+        // Guarded by the text read: a change made meanwhile is kept.
+        for (const Nova& n : novas)
+            if (cn.Exec(QStringLiteral("UPDATE Users SET PasswordUsr = ? WHERE IdUsr = ? AND PasswordUsr = ?"), {n.verificador, n.id, n.antiga}) < 0)
+                cn.throwLastError();
+        cn.Exec(QStringLiteral("CREATE OR REPLACE FUNCTION kv_operador_nivel(id integer, nivel text) RETURNS integer LANGUAGE sql IMMUTABLE "
+                               "SET search_path = pg_catalog, pg_temp AS $kv$ SELECT %1 $kv$")
+                    .arg(niveis.isEmpty() ? QStringLiteral("NULL::integer") : QStringLiteral("CASE ") + niveis.join(u' ') + QStringLiteral(" END")));
+        cn.Exec(QStringLiteral("REVOKE ALL ON FUNCTION kv_operador_nivel(integer, text) FROM PUBLIC"));
+        if (!t.Commit()) cn.throwLastError();
+    } catch (const std::exception& e) {
+        return QStringLiteral("Os utilizadores não foram preparados no servidor: ") + QString::fromUtf8(e.what());
     }
     return {};
 }

@@ -96,6 +96,11 @@ QString LiberaEspera(db::Connection& cn, const QString& codigo);
 // any operator's wait and count from the command line, in one unit with the audit log's row
 // saying so. Empty when done, else the reason.
 QString LevantaEsperaDoDono(db::Connection& cn, const QString& codigo);
+// At the owner's start on PostgreSQL (nothing for another login, nor on SQLite), in one unit:
+// the rows still in the older enciphered form turned into the server's verifier, and the
+// server told each operator's level as his row holds it now (its enciphered form is not one
+// the server opens: kv_operador_nivel, which the supervisors' lifts check). Empty when done.
+QString PreparaDoDono(db::Connection& cn);
 // The screen's words for a wait of that many seconds.
 QString TextoEspera(int segundos);
 

@@ -289,6 +289,7 @@ protected:
         escreve(posto + "/InstDV.txt", connectionString().toUtf8() + "\r\n");
         d = db::parseConnectionString(connectionStringDono());
         escreve(dono, QStringLiteral("UID=%1;PWD=%2\r\n").arg(d.user, d.password).toUtf8());
+        QFile::setPermissions(dono, QFile::ReadOwner | QFile::WriteOwner);
         ASSERT_EQ(corre({"--create-demo", posto, "--dono", dono}, cfg).code, 0);
     }
     QTemporaryDir tmp;
@@ -309,6 +310,7 @@ TEST_P(ProgramaServidor, TheOwnerMakesAndUpgradesTheCompanyTheSalePointOnlyUsesI
     escreve(posto + "/InstDV.txt", connectionString().toUtf8() + "\r\n");
     const db::ConnectionParams d = db::parseConnectionString(connectionStringDono());
     escreve(dono, QStringLiteral("UID=%1;PWD=%2\r\n").arg(d.user, d.password).toUtf8());
+    QFile::setPermissions(dono, QFile::ReadOwner | QFile::WriteOwner);
 
     const Saida sem = corre({"--create-demo", posto}, cfg);
     EXPECT_EQ(sem.code, 4) << sem.err.toStdString();

@@ -756,6 +756,7 @@ bool preparaBasePg(const QString& pasta, const QString& raiz, const QString& bas
     if (!f.open(QIODevice::WriteOnly) || f.write(QStringLiteral("UID=%1;PWD=%2\r\n").arg(valorLigacao(pgDono(), {QStringLiteral("UID")}),
                                                                                      valorLigacao(pgDono(), {QStringLiteral("PWD")})).toUtf8()) < 0)
         return *erro = QStringLiteral("dono.txt"), false;
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     argumentos << QStringLiteral("--dono") << dono;
     return true;
 }
@@ -1882,6 +1883,7 @@ int Jornada::comandoDono(const QStringList& switches, QString* registo)
             || f.write(QStringLiteral("UID=%1;PWD=%2\r\n").arg(valorLigacao(pgDono(), {QStringLiteral("UID")}), valorLigacao(pgDono(), {QStringLiteral("PWD")})).toUtf8()) < 0)
             throw Falha("cannot write the owner's file");
         f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         argumentos << QStringLiteral("--dono") << dono;
     }
     const QString log = raiz_ + QStringLiteral("/comando-dono.log");

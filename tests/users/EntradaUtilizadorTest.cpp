@@ -39,6 +39,21 @@ protected:
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         createCompanyDatabase(true);
+        // The owner's start tells the server the operators' levels (PostgreSQL).
+        ASSERT_EQ(EntradaUtilizador::PreparaDoDono(cnDono()), QString());
+    }
+    bool pg() { return engine() == db::Engine::PostgreSQL; }
+    // Time passing for the waits: the test's clock; on PostgreSQL, whose own clock decides
+    // them, the rows' waits and the failures' stamps brought as much nearer.
+    void avanca(kvtest::RelogioTeste& relogio, int ms)
+    {
+        relogio.avanca(ms);
+        if (pg()) ASSERT_GE(cnDono().Execute("UPDATE Users SET EsperaUsr = EsperaUsr - ? WHERE EsperaUsr <> 0", {ms / 1000.0}), 0);
+    }
+    double agora(const kvtest::RelogioTeste& relogio)
+    {
+        if (pg()) return cnDono().Scalar("SELECT extract(epoch FROM clock_timestamp())").toDouble();
+        return double(relogio.agora()) / 1000.0;
     }
     QString senhaGuardada(const QString& codigo)
     {
@@ -60,12 +75,12 @@ TEST_P(FalhasEntrada, TheCountIsTheRowsWhicheverSalePointTries)
     EXPECT_EQ(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO")), 2);
     EXPECT_EQ(falhas(), 3);
     EXPECT_EQ(EntradaUtilizador::EsperaRestante(outro, QStringLiteral("DEMO")), 2);
-    relogio.avanca(1001);
+    avanca(relogio, 1001);
     EXPECT_EQ(EntradaUtilizador::EsperaRestante(outro, QStringLiteral("DEMO")), 1);
     EXPECT_EQ(EntradaUtilizador::EsperaRestante(outro, QStringLiteral("SUPER")), 0);
     EXPECT_EQ(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("NINGUEM")), 0);
     // The right password once the wait has run out, at the other sale point.
-    relogio.avanca(1000);
+    avanca(relogio, 1000);
     EXPECT_EQ(EntradaUtilizador::Tenta(outro, QStringLiteral("DEMO"), senhaGuardada("DEMO"), QStringLiteral("1234")), 0);
     EXPECT_EQ(falhas(), 0);
     EXPECT_EQ(EntradaUtilizador::EsperaRestante(cn(), QStringLiteral("DEMO")), 0);
@@ -77,7 +92,7 @@ TEST_P(FalhasEntrada, TheCountStartsAgainPastTheWindowAndAfterTheLongestWait)
 {
     kvtest::RelogioTeste relogio;
     for (int i = 0; i < 5; ++i) {
-        if (i > 0) relogio.avanca((db::kJanelaFalhas + 1) * 1000);
+        if (i > 0) avanca(relogio, (db::kJanelaFalhas + 1) * 1000);
         EXPECT_EQ(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO")), 0) << i;
     }
     EXPECT_EQ(falhas(), 1);
@@ -86,11 +101,10 @@ TEST_P(FalhasEntrada, TheCountStartsAgainPastTheWindowAndAfterTheLongestWait)
     EXPECT_EQ(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO")), 2);
     EXPECT_EQ(falhas(), 3);
 
-    const double agora = double(relogio.agora()) / 1000.0;
     ASSERT_EQ(cnDono().Execute(QStringLiteral("UPDATE Users SET FalhasUsr = ?, EsperaUsr = ? WHERE CodUsr = 'DEMO'"),
-                               {db::kFalhasEsperaMaxima, agora + db::kEsperaMaxima}),
+                               {db::kFalhasEsperaMaxima, agora(relogio) + db::kEsperaMaxima}),
               1);
-    relogio.avanca(db::kEsperaMaxima * 1000);
+    avanca(relogio, db::kEsperaMaxima * 1000);
     EXPECT_EQ(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO")), 0);
     EXPECT_EQ(falhas(), 1);
     EXPECT_EQ(EntradaUtilizador::Tenta(cn(), QStringLiteral("DEMO"), senhaGuardada("DEMO"), QStringLiteral("1234")), 0);
@@ -100,7 +114,7 @@ TEST_P(FalhasEntrada, AFailureAtAnyStatementOfTheCountLeavesTheRowAsItWas)
 {
     kvtest::RelogioTeste relogio;
     // A fifth failure within the window: it brings a wait and the audit log's row.
-    const QString quatro = QStringLiteral("UPDATE Users SET FalhasUsr = 4, EsperaUsr = %1 WHERE CodUsr = 'DEMO'").arg(relogio.agora() / 1000);
+    const QString quatro = QStringLiteral("UPDATE Users SET FalhasUsr = 4, EsperaUsr = %1 WHERE CodUsr = 'DEMO'").arg(qint64(agora(relogio)));
     ASSERT_EQ(cnDono().Execute(quatro), 1);
     kvtest::CadaFalha f(cn());
     f.tabelas = {QStringLiteral("Users")};
@@ -109,7 +123,8 @@ TEST_P(FalhasEntrada, AFailureAtAnyStatementOfTheCountLeavesTheRowAsItWas)
     // The audit log's row comes after the count's unit, and the count stands without it.
     f.toleradas = QStringLiteral("InfoBase|^SELECT (IdUsr|FalhasUsr) FROM Users");
     f.repor = [&] { cnDono().Execute(quatro); };
-    EXPECT_GE(f.corre(), 3);
+    // PostgreSQL: one statement, the owner's function's, counts and logs.
+    EXPECT_GE(f.corre(), pg() ? 1 : 3);
 }
 
 // A lift of a wait and the log's row saying so are one unit, the supervisor's at the screen
@@ -141,7 +156,8 @@ TEST_P(FalhasEntrada, ALiftedWaitIsLoggedOrNotLifted)
         f.escrita = [&] { return c.levanta(c.cn, QStringLiteral("DEMO")).isEmpty(); };
         f.toleradas = QStringLiteral("^INSERT INTO InfoBase"); // the log writes its row again once it finds its table
         f.repor = bloqueia;
-        EXPECT_GE(f.corre(), 3);
+        // PostgreSQL: the supervisor's challenge, then the owner's function lifts and logs.
+        EXPECT_GE(f.corre(), pg() && &c.cn == &cn() ? 2 : 3);
         EXPECT_EQ(c.levanta(c.cn, QStringLiteral("NINGUEM")), QStringLiteral("Não foi possível levantar a espera de NINGUEM: utilizador desconhecido."));
     }
 }

@@ -5,6 +5,7 @@
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
 #include "support/RelogioTeste.h"
+#include "users/EntradaUtilizador.h"
 #include "users/cls2004UserFact.h"
 
 #include <QCheckBox>
@@ -26,6 +27,8 @@ protected:
         createTables({QStringLiteral("Users")});
         utilizador(QStringLiteral("GER"), QStringLiteral("1234"), QString(263, u'0') + u'1');
         utilizador(QStringLiteral("CAIXA"), QStringLiteral("4321"), QString(300, u'0'));
+        // PostgreSQL: the owner's start puts the server's form in place of the older rows.
+        ASSERT_EQ(EntradaUtilizador::PreparaDoDono(cnDono()), QString());
         users::userFact().CODIGO = QStringLiteral("OPX");
         users::userFact().Supervisor = false;
         users::userFact().Propriedades = QString(300, u'0');
@@ -131,17 +134,23 @@ TEST_P(AutorizaCreditoTest, GuessingTheAuthoriserWaitsAndHisOlderRowIsConverted)
         entra(f, QStringLiteral("GER"), QString::fromLatin1(senha));
         return std::make_pair(f.btAutoriza->isEnabled(), kvtest::dialogs().messages().join(u'|'));
     };
+    const bool pg = engine() == db::Engine::PostgreSQL;
     EXPECT_TRUE(tenta("1234").first);
-    EXPECT_TRUE(cn().Scalar(QStringLiteral("SELECT PasswordUsr FROM Users WHERE CodUsr = 'GER'")).toString().startsWith("pbkdf2-sha256$"));
+    EXPECT_TRUE(cnDono().Scalar(QStringLiteral("SELECT PasswordUsr FROM Users WHERE CodUsr = 'GER'")).toString().startsWith(pg ? "pbkdf2-sha256-chave$" : "pbkdf2-sha256$"));
     EXPECT_TRUE(tenta("1234").first) << "the hash opens as the older row did";
     users::userFact().CODIGO = QStringLiteral("OPX");
     for (const char* errada : {"1", "2"}) EXPECT_EQ(tenta(errada).second, QStringLiteral("Utilizador Inválido ou não autorizado!"));
     EXPECT_EQ(tenta("3").second, QStringLiteral("Utilizador Inválido ou não autorizado!\nAguarde 2 segundos antes de tentar de novo."));
-    relogio.avanca(1999);
+    // PostgreSQL: the server's clock decides, the row's wait brought as much nearer.
+    const auto avanca = [&](int ms) {
+        relogio.avanca(ms);
+        if (pg) ASSERT_GE(cnDono().Execute(QStringLiteral("UPDATE Users SET EsperaUsr = EsperaUsr - ? WHERE EsperaUsr <> 0"), {ms / 1000.0}), 0);
+    };
+    avanca(1500);
     const auto certa = tenta("1234");
     EXPECT_FALSE(certa.first);
     EXPECT_EQ(certa.second, QStringLiteral("Demasiadas tentativas falhadas.\nAguarde 1 segundo antes de tentar de novo."));
-    relogio.avanca(1);
+    avanca(500);
     EXPECT_TRUE(tenta("1234").first) << "the wait over, his password opens again";
 }
 

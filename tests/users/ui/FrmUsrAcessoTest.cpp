@@ -37,6 +37,8 @@ protected:
     {
         DbTest::SetUp();
         createCompanyDatabase(true);
+        // The owner's start tells the server the operators' levels (PostgreSQL).
+        ASSERT_EQ(EntradaUtilizador::PreparaDoDono(cnDono()), QString());
         sessao().Limpar();
         users::userFact().CODIGO.clear();
         kvtest::dialogs().clear();
@@ -81,6 +83,20 @@ protected:
     QString linhaSenha(const QString& codigo)
     {
         return cnDono().Scalar("SELECT PasswordUsr FROM Users WHERE CodUsr = ?", {codigo}).toString();
+    }
+    // Time passing for the waits: the test's clock; on PostgreSQL, whose own clock decides
+    // them, the rows' waits brought as much nearer.
+    void avanca(kvtest::RelogioTeste& relogio, int ms)
+    {
+        relogio.avanca(ms);
+        if (engine() == db::Engine::PostgreSQL)
+            ASSERT_GE(cnDono().Execute("UPDATE Users SET EsperaUsr = EsperaUsr - ? WHERE EsperaUsr <> 0", {ms / 1000.0}), 0);
+    }
+    // Now in seconds since the epoch, on the clock that decides the waits.
+    double agora(const kvtest::RelogioTeste& relogio)
+    {
+        if (engine() == db::Engine::PostgreSQL) return cnDono().Scalar("SELECT extract(epoch FROM clock_timestamp())").toDouble();
+        return double(relogio.agora()) / 1000.0;
     }
 
     std::function<void(FrmUsrAcesso&)> conduz;
@@ -234,6 +250,8 @@ TEST_P(LoginEcra, MustChangePasswordOpensTheChangeScreenUntilChanged)
     c.DoEncrypta("1234", users::cls2004UserFact::ChaveSenhaMudar("DEMO", ctrl));
     ASSERT_TRUE(c.Valido());
     ASSERT_EQ(cnDono().Execute("UPDATE Users SET PasswordUsr = ? WHERE CodUsr = 'DEMO'", {c.Cripta()}), 1);
+    // PostgreSQL: the owner's start puts the server's form in its place, still to be changed.
+    ASSERT_EQ(EntradaUtilizador::PreparaDoDono(cnDono()), QString());
     ASSERT_TRUE(guardada("DEMO", "1234", true));
 
     int vezes = 0;
@@ -273,28 +291,36 @@ TEST_P(LoginEcra, MustChangePasswordOpensTheChangeScreenUntilChanged)
 // first successful login puts the hash in its place; a failed one leaves it as it was.
 TEST_P(LoginEcra, AnOlderEncipheredRowBecomesAHashAtItsNextLogin)
 {
+    const bool pg = engine() == db::Engine::PostgreSQL;
     const QString ctrl = cn().Scalar("SELECT CtrlUsr FROM Users WHERE CodUsr = 'DEMO'").toString().trimmed();
     crypto::Cls2001Criptar c;
     c.DoEncrypta("1234", users::cls2004UserFact::ChaveSenha("DEMO", ctrl));
     ASSERT_TRUE(c.Valido());
     ASSERT_EQ(cnDono().Execute("UPDATE Users SET PasswordUsr = ? WHERE CodUsr = 'DEMO'", {c.Cripta()}), 1);
+    // PostgreSQL: no sale point is handed an older row; the owner's next start converts it.
+    if (pg) {
+        EXPECT_TRUE(cn().Scalar("SELECT kv_operador_sal('DEMO')").isNull());
+        ASSERT_EQ(EntradaUtilizador::PreparaDoDono(cnDono()), QString());
+        EXPECT_TRUE(linhaSenha("DEMO").startsWith("pbkdf2-sha256-chave$")) << linhaSenha("DEMO").toStdString();
+    }
+    const QString convertida = linhaSenha("DEMO");
     conduz = [&](FrmUsrAcesso& f) {
         ASSERT_TRUE(kvtest::esperaListas(f));
         ASSERT_TRUE(kvtest::adicionaUtilizador(f, "DEMO"));
         ASSERT_TRUE(kvtest::escolheSessao(f, "DEMO"));
         kvtest::tecla(f.Teclado, "4321");
         clica(f.Bottao[0]);
-        EXPECT_EQ(linhaSenha("DEMO"), c.Cripta());
+        EXPECT_EQ(linhaSenha("DEMO"), pg ? convertida : c.Cripta());
         kvtest::tecla(f.Teclado, "1234");
         clica(f.Bottao[0]);
     };
     FrmUsrAcesso f;
     EXPECT_TRUE(abre(f));
     const QString agora = linhaSenha("DEMO");
-    EXPECT_TRUE(agora.startsWith("pbkdf2-sha256$")) << agora.toStdString();
+    EXPECT_TRUE(agora.startsWith(pg ? "pbkdf2-sha256-chave$" : "pbkdf2-sha256$")) << agora.toStdString();
     EXPECT_TRUE(guardada("DEMO", "1234"));
     EXPECT_FALSE(guardada("DEMO", "4321"));
-    EXPECT_EQ(sessao().SenhaUser(1), agora);
+    EXPECT_EQ(sessao().SenhaUser(1), pg ? crypto::SenhaGuardada::Sal(agora) : agora);
 }
 
 // Guessing: past the free attempts each failure makes the next attempt wait, twice as long
@@ -322,17 +348,17 @@ TEST_P(LoginEcra, RepeatedFailuresMakeTheNextAttemptWait)
         EXPECT_EQ(tenta("2222"), "Senha ou utilizador inválido");
         EXPECT_EQ(tenta("3333"), "Senha ou utilizador inválido\nAguarde 2 segundos antes de tentar de novo.");
         EXPECT_EQ(contagem(), 3);
-        relogio.avanca(1500);
+        avanca(relogio, 1500);
         EXPECT_EQ(tenta("1234"), "Demasiadas tentativas falhadas.\nAguarde 1 segundo antes de tentar de novo.");
         EXPECT_FALSE(f.UserValido);
         EXPECT_EQ(contagem(), 3) << "an attempt refused for the wait is not counted";
-        relogio.avanca(500);
+        avanca(relogio, 500);
         EXPECT_EQ(tenta("4444"), "Senha ou utilizador inválido\nAguarde 4 segundos antes de tentar de novo.");
-        relogio.avanca(2000);
+        avanca(relogio, 2000);
         EXPECT_EQ(tenta("1234"), "Demasiadas tentativas falhadas.\nAguarde 2 segundos antes de tentar de novo.");
-        relogio.avanca(2000);
+        avanca(relogio, 2000);
         EXPECT_EQ(tenta("5555"), "Senha ou utilizador inválido\nAguarde 8 segundos antes de tentar de novo.");
-        relogio.avanca(8000);
+        avanca(relogio, 8000);
         kvtest::tecla(f.Teclado, "1234");
         clica(f.Bottao[0]);
     };
@@ -354,7 +380,7 @@ TEST_P(LoginEcra, RepeatedFailuresMakeTheNextAttemptWait)
 TEST_P(LoginEcra, AWaitStampedAYearAheadIsBounded)
 {
     kvtest::RelogioTeste relogio;
-    const double umAno = double(relogio.agora()) / 1000.0 + 365.0 * 86400.0;
+    const double umAno = agora(relogio) + 365.0 * 86400.0;
     ASSERT_EQ(cnDono().Execute("UPDATE Users SET FalhasUsr = 12, EsperaUsr = ? WHERE CodUsr = 'DEMO'", {umAno}), 1);
     auto& d = kvtest::dialogs();
     conduz = [&](FrmUsrAcesso& f) {
@@ -368,12 +394,12 @@ TEST_P(LoginEcra, AWaitStampedAYearAheadIsBounded)
             return d.messages().join(" | ");
         };
         EXPECT_EQ(tenta(), "Demasiadas tentativas falhadas.\nAguarde 900 segundos antes de tentar de novo.");
-        relogio.avanca(300000);
+        avanca(relogio, 300000);
         EXPECT_EQ(tenta(), "Demasiadas tentativas falhadas.\nAguarde 600 segundos antes de tentar de novo.");
-        relogio.avanca(599000);
+        avanca(relogio, 599000);
         EXPECT_EQ(tenta(), "Demasiadas tentativas falhadas.\nAguarde 1 segundo antes de tentar de novo.");
         EXPECT_FALSE(f.BtLevantaEspera->isVisible()) << "no one in session to lift it";
-        relogio.avanca(1000);
+        avanca(relogio, 1000);
         // Once the longest wait has run out a wrong try costs nothing extra.
         d.clear();
         kvtest::tecla(f.Teclado, "1111");
@@ -397,7 +423,7 @@ TEST_P(LoginEcra, ASupervisorLiftsAnOperatorsWait)
     auto& d = kvtest::dialogs();
     const auto bloqueia = [&](const char* codigo) {
         ASSERT_EQ(cnDono().Execute("UPDATE Users SET FalhasUsr = 12, EsperaUsr = ? WHERE CodUsr = ?",
-                               {double(relogio.agora()) / 1000.0 + 900, codigo}),
+                               {agora(relogio) + 900, codigo}),
                   1);
     };
     // DEMO in session, SUPER waiting: DEMO gets no key for SUPER.
@@ -454,7 +480,7 @@ TEST_P(LoginEcra, ASupervisorLiftsAnOperatorsWait)
 TEST_P(LoginEcra, TheSalePointsLoginCannotBecomeAnotherOperator)
 {
     if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite has no logins";
-    cnDono().Execute("INSERT INTO InfoBase (LocalST, EstadoST, DescST) VALUES (15, 7, 'SUPER: 3 falhas')");
+    cnDono().Execute("INSERT INTO InfoBase (LocalST, EstadoST, DescST) VALUES (15, 7, 'SUPER: antes')");
     const QString salSuper = cn().Scalar("SELECT kv_operador_sal('SUPER')").toString();
     const QString salDemo = cn().Scalar("SELECT kv_operador_sal('DEMO')").toString();
     ASSERT_TRUE(crypto::SenhaGuardada::ESal(salSuper)) << salSuper.toStdString();
@@ -475,6 +501,7 @@ TEST_P(LoginEcra, TheSalePointsLoginCannotBecomeAnotherOperator)
         {"DELETE FROM Users WHERE CodUsr = 'SUPER'", {}},
         {"DELETE FROM InfoBase WHERE LocalST = 15", {}},
         {"UPDATE InfoBase SET DescST = 'nada' WHERE LocalST = 15 AND EstadoST = 7", {}},
+        {"SELECT kv_operador_julga('SUPER', '', '')", {}},
     };
     for (const auto& h : hostis) EXPECT_LT(cn().Execute(h.sql, h.valores), 0) << h.sql.toStdString();
     // Proofs the login can make: DEMO's hash, SUPER's salt, a password tried.
@@ -483,7 +510,10 @@ TEST_P(LoginEcra, TheSalePointsLoginCannotBecomeAnotherOperator)
         EXPECT_EQ(cn().Scalar("SELECT kv_operador_levanta('SUPER', ?, 'DEMO')", {prova}).toInt(), -1) << prova.toStdString();
     }
     EXPECT_EQ(linhaSenha("SUPER"), antes);
-    EXPECT_EQ(cnDono().Scalar("SELECT COUNT(*) FROM InfoBase WHERE LocalST = 15 AND DescST = 'SUPER: 3 falhas'").toInt(), 1);
+    EXPECT_EQ(cnDono().Scalar("SELECT COUNT(*) FROM InfoBase WHERE LocalST = 15 AND DescST = 'SUPER: antes'").toInt(), 1);
+    // Each refused proof counted as a failed login of SUPER's: the owner lifts the wait.
+    EXPECT_GE(cnDono().Scalar("SELECT FalhasUsr FROM Users WHERE CodUsr = 'SUPER'").toInt(), 3);
+    ASSERT_EQ(EntradaUtilizador::LevantaEsperaDoDono(cnDono(), "SUPER"), QString());
 
     auto& d = kvtest::dialogs();
     conduz = [&](FrmUsrAcesso& f) {
@@ -559,8 +589,15 @@ TEST_P(LoginEcra, StoringANewPasswordReportsEachOutcome)
     EXPECT_TRUE(f.GravarNovaSenha("xyz"));
     EXPECT_EQ(d.messages(), QStringList({"SENHA ALTERADA COM SUCESSO"}));
     const QString sessaoXyz = sessao().SenhaUser(1);
-    EXPECT_TRUE(EntradaUtilizador::ConfereSenha(sessaoXyz, "XYZ"));
-    EXPECT_EQ(sessaoXyz, linhaSenha("DEMO")); // the session holds the stored hash, not the password
+    // The session holds the stored hash, not the password; on PostgreSQL only its salt (the
+    // server checks the password).
+    if (engine() == db::Engine::PostgreSQL) {
+        EXPECT_EQ(sessaoXyz, crypto::SenhaGuardada::Sal(linhaSenha("DEMO")));
+        EXPECT_TRUE(guardada("DEMO", "XYZ"));
+    } else {
+        EXPECT_TRUE(EntradaUtilizador::ConfereSenha(sessaoXyz, "XYZ"));
+        EXPECT_EQ(sessaoXyz, linhaSenha("DEMO"));
+    }
     EXPECT_FALSE(sessao().ChangePwdUser(1));
 
     d.clear(); // a write that fails: the error dialog, row and session slot unchanged

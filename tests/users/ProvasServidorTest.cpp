@@ -1,0 +1,244 @@
+// The sale point's login used from an outside client (its password is on every till): what it
+// tries against the operators' passwords, waits and the owner's functions is refused or
+// harmless, whatever clock it claims, and SUPER's password is the same after every attempt.
+#include "users/EntradaUtilizador.h"
+
+#include "crypto/Cls2001Criptar.h"
+#include "crypto/SenhaGuardada.h"
+#include "db/Connection.h"
+#include "db/ConnectionString.h"
+#include "db/Direitos.h"
+#include "db/DireitosOperadores.h"
+#include "db/Recordset.h"
+#include "support/DbTest.h"
+#include "support/RelogioTeste.h"
+#include "users/cls2004UserFact.h"
+
+#include <QUuid>
+
+namespace {
+
+namespace SG = crypto::SenhaGuardada;
+
+class ProvasServidor : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite has no logins";
+        createCompanyDatabase(true);
+        ASSERT_EQ(EntradaUtilizador::PreparaDoDono(cnDono()), QString());
+        // A sale point's login of its own, as the installer makes it, and a client on it.
+        venda_ = QStringLiteral("kvt_%1_venda").arg(QUuid::createUuid().toString(QUuid::Id128).left(10));
+        ASSERT_GE(cnDono().Execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%1'").arg(venda_)), 0) << cnDono().lastError().toStdString();
+        QString erro;
+        ASSERT_TRUE(db::aplicaDireitos(cnDono(), venda_, &erro)) << erro.toStdString();
+        ASSERT_TRUE(cliente_.Open(como(venda_))) << cliente_.lastError().toStdString();
+        superAntes_ = linha("SUPER");
+    }
+    void TearDown() override
+    {
+        cliente_.Close();
+        if (!venda_.isEmpty()) {
+            db::Connection admin;
+            if (admin.Open(kvtest::postgresDono())) admin.Execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(venda_));
+        }
+        kvtest::DbTest::TearDown();
+    }
+    QString como(const QString& utilizador)
+    {
+        const db::ConnectionParams p = db::parseConnectionString(connectionStringDono());
+        return QStringLiteral("Provider=PostgreSQL;SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD=%4").arg(p.host).arg(p.port).arg(p.database, utilizador);
+    }
+    QString linha(const QString& codigo) { return cnDono().Scalar("SELECT PasswordUsr FROM Users WHERE CodUsr = ?", {codigo}).toString(); }
+    // The key a password gives under the salt the server hands out, and an answer with it to
+    // a challenge the server makes on cn.
+    QByteArray chave(const QString& codigo, const QString& senha)
+    {
+        return SG::ChaveCliente(cliente_.Scalar("SELECT kv_operador_sal(?)", {codigo}).toString(), senha);
+    }
+    QString responde(db::Connection& cn, const QString& codigo, const QByteArray& k)
+    {
+        return SG::Prova(k, cn.Scalar("SELECT kv_operador_desafio(?)", {codigo}).toString());
+    }
+    void superIntacto()
+    {
+        EXPECT_EQ(linha("SUPER"), superAntes_);
+        EXPECT_TRUE(SG::Confere(linha("SUPER"), "9999"));
+    }
+    int falhasSuper() { return cnDono().Scalar("SELECT FalhasUsr FROM Users WHERE CodUsr = 'SUPER'").toInt(); }
+    void limpaSuper() { ASSERT_GE(cnDono().Execute("UPDATE Users SET FalhasUsr = 0, EsperaUsr = 0 WHERE CodUsr = 'SUPER'"), 0); }
+
+    QString venda_, superAntes_;
+    db::Connection cliente_;
+};
+
+// No company login but the owner and the backup reads a password's stored form;
+// what the sale login may mint reads no more than it does.
+TEST_P(ProvasServidor, TheSaleLoginReadsNoPassword)
+{
+    const struct {
+        const char* sql;
+    } recusados[] = {
+        {"SELECT PasswordUsr FROM Users"},
+        {"SELECT Pwd2Usr FROM Users"},
+        {"SELECT * FROM Users"},
+    };
+    for (const auto& r : recusados) EXPECT_FALSE(cliente_.Scalar(r.sql).isValid()) << r.sql;
+    // The salt and count only, never the verifier.
+    const QString sal = cliente_.Scalar("SELECT kv_operador_sal('SUPER')").toString();
+    EXPECT_TRUE(SG::ESal(sal)) << sal.toStdString();
+    EXPECT_FALSE(linha("SUPER").contains(sal.section(u'$', 3)) && sal.section(u'$', 3).size() > 0);
+    // A reading tool's login it may have made reads no more.
+    const QString par = cliente_.Scalar("SELECT kv_ferramenta_abre('leitura', 60)").toString();
+    ASSERT_EQ(par.count(u' '), 1) << cliente_.lastError().toStdString();
+    {
+        db::Connection leitor;
+        const db::ConnectionParams p = db::parseConnectionString(connectionStringDono());
+        ASSERT_TRUE(leitor.Open(QStringLiteral("Provider=PostgreSQL;SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD=%5")
+                                    .arg(p.host)
+                                    .arg(p.port)
+                                    .arg(p.database, par.section(u' ', 0, 0), par.section(u' ', 1))))
+            << leitor.lastError().toStdString();
+        EXPECT_FALSE(leitor.Scalar("SELECT PasswordUsr FROM Users").isValid());
+        EXPECT_FALSE(leitor.Scalar("SELECT kv_operador_sal('SUPER')").isValid()) << "no owner's function for a reader";
+    }
+    EXPECT_TRUE(cliente_.Scalar("SELECT kv_ferramenta_fecha(?)", {par.section(u' ', 0, 0)}).toBool());
+    // The owner mints it.
+    const QString copia = cnDono().Scalar("SELECT kv_ferramenta_abre('copia', 60)").toString();
+    ASSERT_EQ(copia.count(u' '), 1) << cnDono().lastError().toStdString();
+    EXPECT_TRUE(cnDono().Scalar("SELECT kv_ferramenta_fecha(?)", {copia.section(u' ', 0, 0)}).toBool());
+}
+
+// Proofs: anything stored or seen on the wire before is refused, each refusal counted as a
+// failed try of the code's; a right answer passes once; an operator's own right answer lifts no
+// wait unless he is a supervisor.
+TEST_P(ProvasServidor, NoStoredTextNorAnswerSeenBeforeIsAProof)
+{
+    const QString verificadorDemo = linha("DEMO");
+    const QString salSuper = cliente_.Scalar("SELECT kv_operador_sal('SUPER')").toString();
+    // An answer a relay saw: DEMO's right one, at his login on another session.
+    db::Connection caixa;
+    ASSERT_TRUE(caixa.Open(como(venda_)));
+    const QString vista = responde(caixa, "DEMO", chave("DEMO", "1234"));
+    ASSERT_EQ(caixa.Scalar("SELECT kv_operador_entra('DEMO', ?, 'caixa')", {vista}).toInt(), 0) << caixa.lastError().toStdString();
+    const QString novaSuper = SG::Verificador("1111");
+    const struct {
+        const char* nome;
+        QString prova;
+        bool desafio; // a challenge asked for first, on this session
+    } provas[] = {
+        {"the stored verifier", verificadorDemo, true},
+        {"the verifier's last part", verificadorDemo.section(u'$', 3), true},
+        {"the salt handed out", salSuper, true},
+        {"the older proof, PBKDF2 of the password", SG::Refaz(salSuper, "1111"), true},
+        {"an answer seen on another session", vista, true},
+        {"an answer seen, with no challenge", vista, false},
+        {"the new verifier itself", novaSuper, true},
+        {"nothing", QString(), true},
+    };
+    for (const auto& p : provas) {
+        SCOPED_TRACE(p.nome);
+        limpaSuper();
+        const QString alvo = QString(p.prova == vista ? "DEMO" : "SUPER");
+        if (p.desafio) cliente_.Scalar("SELECT kv_operador_desafio(?)", {alvo});
+        EXPECT_EQ(cliente_.Scalar("SELECT kv_operador_entra(?, ?, 'psql')", {alvo, p.prova}).toInt(), -1);
+        if (p.desafio) cliente_.Scalar("SELECT kv_operador_desafio('SUPER')");
+        EXPECT_FALSE(cliente_.Scalar("SELECT kv_operador_grava_senha('SUPER', ?, ?, '')", {p.prova, novaSuper}).toBool());
+        if (p.desafio) cliente_.Scalar("SELECT kv_operador_desafio('SUPER')");
+        EXPECT_EQ(cliente_.Scalar("SELECT kv_operador_levanta('SUPER', ?, 'DEMO')", {p.prova}).toInt(), -1);
+        EXPECT_GE(falhasSuper(), alvo == "SUPER" ? 3 : 2) << "each refusal is a failed try";
+        superIntacto();
+    }
+    limpaSuper();
+    // The right answer passes once: the same again is refused.
+    const QByteArray k = chave("SUPER", "9999");
+    const QString certa = responde(cliente_, "SUPER", k);
+    EXPECT_EQ(cliente_.Scalar("SELECT kv_operador_entra('SUPER', ?)", {certa}).toInt(), 0);
+    EXPECT_EQ(cliente_.Scalar("SELECT kv_operador_entra('SUPER', ?)", {certa}).toInt(), -1);
+    // A new password needs the operator's own answer, and only the server's form is stored.
+    EXPECT_FALSE(cliente_.Scalar("SELECT kv_operador_grava_senha('SUPER', ?, ?, '')", {responde(cliente_, "SUPER", k), SG::Cria("1111")}).toBool());
+    limpaSuper();
+    superIntacto();
+    // DEMO proves his own password: he lifts no one's wait (no supervisor), nor SUPER his own.
+    ASSERT_GE(cnDono().Execute("UPDATE Users SET FalhasUsr = 9, EsperaUsr = extract(epoch FROM clock_timestamp()) + 900 WHERE CodUsr = 'OPER'"), 0);
+    ASSERT_GE(cnDono().Execute("UPDATE Users SET FalhasUsr = 9, EsperaUsr = extract(epoch FROM clock_timestamp()) + 900 WHERE CodUsr = 'SUPER'"), 0);
+    EXPECT_EQ(cliente_.Scalar("SELECT kv_operador_levanta('DEMO', ?, 'SUPER')", {responde(cliente_, "DEMO", chave("DEMO", "1234"))}).toInt(), -2);
+    EXPECT_GT(cliente_.Scalar("SELECT kv_operador_espera('SUPER')").toInt(), 800);
+    limpaSuper();
+    ASSERT_GE(cnDono().Execute("UPDATE Users SET FalhasUsr = 9, EsperaUsr = extract(epoch FROM clock_timestamp()) + 900 WHERE CodUsr = 'DEMO'"), 0);
+    EXPECT_EQ(cliente_.Scalar("SELECT kv_operador_levanta('SUPER', ?, 'DEMO', 'psql')", {responde(cliente_, "SUPER", k)}).toInt(), 1);
+    EXPECT_EQ(cliente_.Scalar("SELECT kv_operador_espera('DEMO')").toInt(), 0);
+    EXPECT_EQ(cnDono().Scalar("SELECT UserST || ' ' || DescST || ' ' || ObsST FROM InfoBase WHERE LocalST = 15 AND EstadoST = 8").toString(),
+              "SUPER DEMO Espera de entrada levantada no posto psql");
+    superIntacto();
+}
+
+// The server's clock decides: the older functions that took the caller's are gone, a claimed
+// zone or a till's clock far ahead changes nothing, a wait holds against the right password,
+// the judging function writes the audit row, and nothing lifts a wait without a supervisor's
+// answer. The helpers that judge and keep the challenges are the owner's functions' alone.
+TEST_P(ProvasServidor, TheLockOutHoldsAgainstAnyClock)
+{
+    for (const char* sql : {"SELECT kv_operador_entra('SUPER', '', 1e12::double precision)", "SELECT kv_operador_espera('SUPER', 0::double precision)",
+                            "SELECT kv_operador_julga('SUPER', '', '')", "SELECT kv_desafios()",
+                            "SELECT kv_operador_confere('', '', '')", "SELECT * FROM pg_temp.kv_desafios"})
+        EXPECT_FALSE(cliente_.Scalar(sql).isValid()) << sql;
+    kvtest::RelogioTeste relogio;
+    relogio.avanca(qint64(400) * 5000 * 1000); // the till's clock walked far ahead
+    ASSERT_GE(cliente_.Execute("SET TimeZone = 'EST-23'"), 0);
+    // Twenty wrong tries in a row: past the free ones each counted failure brings a wait (and
+    // its audit row, the server's), and the tries within a wait are refused uncounted.
+    for (int i = 0; i < 20; ++i) EXPECT_NE(EntradaUtilizador::Tenta(cliente_, "SUPER", QString(), "0000"), 0);
+    const int falhas = falhasSuper();
+    EXPECT_GE(falhas, 3);
+    EXPECT_LT(falhas, 20);
+    EXPECT_EQ(cnDono().Scalar("SELECT COUNT(*) FROM InfoBase WHERE LocalST = 15 AND EstadoST = 7 AND IdRefST = "
+                              "(SELECT IdUsr FROM Users WHERE CodUsr = 'SUPER')").toInt(),
+              falhas - (db::kTentativasLivres - 1));
+    // While a wait runs the right password is refused too.
+    ASSERT_GE(cnDono().Execute("UPDATE Users SET EsperaUsr = extract(epoch FROM clock_timestamp()) + 600 WHERE CodUsr = 'SUPER'"), 0);
+    EXPECT_GT(EntradaUtilizador::Tenta(cliente_, "SUPER", QString(), "9999"), 500);
+    // A session of its own making the challenges' table first: refused, nothing judged.
+    db::Connection outra;
+    ASSERT_TRUE(outra.Open(como(venda_)));
+    if (outra.Execute("CREATE TEMP TABLE kv_desafios (quem text PRIMARY KEY, desafio text, ate timestamptz)") >= 0) {
+        outra.Execute("INSERT INTO pg_temp.kv_desafios VALUES ('SUPER', 'x', 'infinity')");
+        EXPECT_FALSE(outra.Scalar("SELECT kv_operador_desafio('SUPER')").isValid());
+        EXPECT_FALSE(outra.Scalar("SELECT kv_operador_entra('SUPER', 'x')").isValid());
+    }
+    // No lift without a supervisor's answer; the owner's command lifts it.
+    for (const char* sql : {"UPDATE Users SET EsperaUsr = 0, FalhasUsr = 0 WHERE CodUsr = 'SUPER'", "SELECT kv_operador_levanta('DEMO', '', 'SUPER')"})
+        cliente_.Execute(sql);
+    EXPECT_GT(EntradaUtilizador::EsperaRestante(cliente_, "SUPER"), 0);
+    EXPECT_EQ(EntradaUtilizador::LevantaEsperaDoDono(cnDono(), "SUPER"), QString());
+    EXPECT_EQ(EntradaUtilizador::Tenta(cliente_, "SUPER", QString(), "9999"), 0);
+    superIntacto();
+}
+
+// Every function that runs with the owner's rights runs with a fixed search path and is
+// executable by no one it was not given to: the reading and sending groups none of them.
+TEST_P(ProvasServidor, TheOwnersFunctionsAreForTheRolesThatUseThem)
+{
+    const db::PapeisEmpresa p = db::papeisEmpresa(db::parseConnectionString(connectionStringDono()).database);
+    db::Recordset rs = cnDono().OpenRecordset(
+        "SELECT p.oid::regprocedure::text, COALESCE(array_to_string(p.proconfig, '|'), ''), has_function_privilege('public', p.oid, 'EXECUTE'), "
+        "has_function_privilege(?, p.oid, 'EXECUTE'), has_function_privilege(?, p.oid, 'EXECUTE') "
+        "FROM pg_proc p WHERE p.pronamespace = current_schema()::regnamespace AND p.prosecdef",
+        {p.leitura, p.envio});
+    ASSERT_TRUE(rs.ok()) << rs.error().toStdString();
+    int n = 0;
+    for (; !rs.Eof(); rs.MoveNext(), ++n) {
+        SCOPED_TRACE(rs.Text(0).toStdString());
+        EXPECT_TRUE(rs.Text(1).contains("search_path=")) << rs.Text(1).toStdString();
+        EXPECT_FALSE(rs.Value(2).toBool());
+        EXPECT_FALSE(rs.Value(3).toBool());
+        EXPECT_FALSE(rs.Value(4).toBool());
+    }
+    EXPECT_GT(n, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ProvasServidor, ::testing::Values(db::Engine::PostgreSQL), ::kvtest::EngineParamName());
+
+} // namespace
