@@ -6,6 +6,7 @@
 #include "print/ImpressorasDemo.h"
 #include "listings/text/ListagemTexto.h"
 #include "base/BaseDadosEmpresa.h"
+#include "base/CopiaSeguranca.h"
 #include "base/DefinicoesAssinatura.h"
 #include "base/ExecutaEEspera.h"
 #include "crypto/CriptarComum.h"
@@ -331,6 +332,38 @@ int reporCopia(const QString& folder, const QString& copia, const QString& fiche
     return ok ? Ok : ErroVerificacao;
 }
 
+// The owner's backup of a sale point's company database from the command line: on PostgreSQL
+// by the owner's login (no other login reads the operators' passwords), on SQLite of the sale
+// point's own file.
+int copiarBase(const QString& folder, const QString& destino, const QString& ficheiroDono)
+{
+    const QString dir = QDir(folder).absolutePath();
+    QString cs = DescodificaSenhaLigacao(LerLigacaoInstalacao(dir)), error;
+    if (cs.isEmpty()) {
+        mainEscreve(stderr, QStringLiteral("O ficheiro de ligação %1 não existe ou está vazio.").arg(dir + QStringLiteral("/InstDV.txt")));
+        return ErroFicheiro;
+    }
+    if (db::parseConnectionString(cs).engine == db::Engine::PostgreSQL) {
+        if (ficheiroDono.isEmpty()) {
+            mainEscreve(stderr, QStringLiteral("--copiar precisa de --dono <ficheiro com a ligação do dono da base de dados>."));
+            return ErroUso;
+        }
+        if ((cs = ligacaoDono(cs, ficheiroDono, &error)).isEmpty()) {
+            mainEscreve(stderr, error);
+            return ErroFicheiro;
+        }
+    }
+    const QString ficheiro = QFileInfo(destino).absoluteFilePath();
+    // The sale point's file is named from its folder.
+    QDir::setCurrent(dir);
+    if (!CopiaSeguranca::CopiaBaseDados(cs, ficheiro, &error)) {
+        mainEscreve(stderr, db::maskPassword(error));
+        return ErroVerificacao;
+    }
+    mainEscreve(stdout, QStringLiteral("Cópia de segurança feita em %1.").arg(ficheiro));
+    return Ok;
+}
+
 // Folders made before files were kept for their owner alone are brought to it, said once
 // (the next start finds nothing to change).
 void reparaModos(const QString& pasta)
@@ -624,16 +657,16 @@ int Programa::Entrada(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3").arg(VersaoMaior).arg(VersaoMenor).arg(VersaoRevisao));
 
     QString posto = qEnvironmentVariable("KRAVELO_POSTO");
-    QString demo, novoPosto, origemPosto, definicoesOrigem, actualiza, dono, repoe, confirmo, levantaEspera, novaEmpresa;
+    QString demo, novoPosto, origemPosto, definicoesOrigem, actualiza, dono, repoe, confirmo, levantaEspera, novaEmpresa, copiar;
     EmpresaPropria::Dados propria;
     QStringList resto;
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == u"--posto" || a == u"--create-demo" || a == u"--novo-posto" || a == u"--de" || a == u"--definicoes-de" || a == u"--actualizar"
-            || a == u"--dono" || a == u"--repor" || a == u"--confirmo" || a == u"--levantar-espera") {
+            || a == u"--dono" || a == u"--repor" || a == u"--confirmo" || a == u"--levantar-espera" || a == u"--copiar") {
             if (i + 1 >= args.size() || args[i + 1].isEmpty()) {
-                mainEscreve(stderr, a == u"--dono" || a == u"--repor" ? QStringLiteral("Falta o ficheiro depois de %1.").arg(a)
+                mainEscreve(stderr, a == u"--dono" || a == u"--repor" || a == u"--copiar" ? QStringLiteral("Falta o ficheiro depois de %1.").arg(a)
                                     : a == u"--confirmo"              ? QStringLiteral("Falta o código depois de --confirmo.")
                                     : a == u"--levantar-espera"       ? QStringLiteral("Falta o código do utilizador depois de --levantar-espera.")
                                                                       : QStringLiteral("Falta a pasta depois de %1.").arg(a));
@@ -648,6 +681,7 @@ int Programa::Entrada(int argc, char** argv)
                           : a == u"--repor"         ? repoe
                           : a == u"--confirmo"      ? confirmo
                           : a == u"--levantar-espera" ? levantaEspera
+                          : a == u"--copiar"          ? copiar
                                                     : dono;
             alvo = args[++i];
         } else if (a == u"--nova-empresa" || a == u"--nome" || a == u"--nif" || a == u"--morada" || a == u"--codigo-postal" || a == u"--localidade"
@@ -718,6 +752,7 @@ int Programa::Entrada(int argc, char** argv)
     }
     if (!repoe.isEmpty()) return reporCopia(posto.isEmpty() ? QDir::current().filePath(QStringLiteral("demo")) : posto, repoe, dono, confirmo);
 
+    if (!copiar.isEmpty()) return copiarBase(posto.isEmpty() ? QDir::current().filePath(QStringLiteral("demo")) : posto, copiar, dono);
     if (!levantaEspera.isEmpty())
         return levantarEspera(posto.isEmpty() ? QDir::current().filePath(QStringLiteral("demo")) : posto, levantaEspera, dono);
     if (posto.isEmpty()) posto = QDir::current().filePath(QStringLiteral("demo"));

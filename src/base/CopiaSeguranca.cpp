@@ -137,11 +137,20 @@ bool escreveCopia(const db::ConnectionParams& p, const QString& temp, QString* e
         // The operators' password hashes are for the backup's own login of the run to read.
         DV2004RotinasBase::LigacaoFerramenta copia(DV2004RotinasBase::LigacaoFerramenta::Papel::Copia,
                                                          DV2004RotinasBase::LimiteTipo(DV2004RotinasBase::TipoFerramenta::CopiaBaseDados), p);
-        // A company of an older version has no such login yet: its own then.
+        // Only the owner has one made (it reads the operators' passwords): another login of a
+        // company that makes them is told who copies it. A company of an older version has no
+        // such login yet: the caller's own then.
         db::ConnectionParams comoCopia = p;
         if (copia.ok()) {
             comoCopia.user = copia.utilizador();
             comoCopia.password = copia.senha();
+        } else if (copia.ligacao().IsOpen() && !db::podeMudarEstrutura(copia.ligacao())
+                   && copia.ligacao().Scalar(QStringLiteral("SELECT to_regprocedure('kv_ferramenta_abre(text, integer, text)') IS NOT NULL")).toBool()) {
+            *erro = QStringLiteral("A cópia de segurança da base de dados %1 faz-se com a ligação do dono da base de dados (o utilizador %2 do "
+                                   "servidor não lê as senhas dos operadores). No servidor, corra: kravelo --copiar «ficheiro da cópia» "
+                                   "--posto «pasta do posto» --dono «ficheiro com a ligação do dono»")
+                        .arg(p.database, p.user);
+            return false;
         }
         // Large objects are none of the company's (any login can make one, and none but its
         // maker reads it): left out, and said.

@@ -137,6 +137,9 @@ QStringList sqlFerramentas(const Nomes& n)
                        "DECLARE nome text; senha text; r record; papel text; BEGIN "
                        "papel := CASE grupo WHEN 'leitura' THEN '%1' WHEN 'envio' THEN '%2' WHEN 'copia' THEN '%6' END; "
                        "IF papel IS NULL THEN RAISE EXCEPTION 'Grupo de ferramenta desconhecido: %', grupo; END IF; "
+                       // The backup's login reads the operators' passwords: the owner's alone to make.
+                       "IF grupo = 'copia' AND NOT pg_has_role(session_user, current_user, 'USAGE') THEN "
+                       "RAISE EXCEPTION 'A cópia de segurança só se faz com a ligação do dono da base de dados'; END IF; "
 
                        "IF segundos IS NULL OR segundos < 1 OR segundos > 86400 THEN RAISE EXCEPTION 'Limite de ferramenta inválido: %', segundos; END IF; "
                        "FOR r IN SELECT rolname FROM pg_roles WHERE left(rolname, %4) = '%3' AND rolvaliduntil < clock_timestamp() LOOP "

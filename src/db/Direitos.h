@@ -19,7 +19,8 @@ class Connection;
 inline const QString kEsquemaTrabalho = QStringLiteral("kv_trabalho");
 
 // The roles of the company whose database is named base: kv_<base>_venda, _leitura, _envio,
-// _copia (the backup's run logins: every row, the operators' password hashes included), and
+// _copia (the backup's run logins, made only for the owner: every row, the operators' password
+// verifiers included), and
 // the run logins kv_<base>_corrida_<random>. A name that is not plain lower-case ASCII,
 // or too long for a run login's name to fit the server's 63 bytes, is cut and completed with
 // a digest of the whole, so two databases never share a role.

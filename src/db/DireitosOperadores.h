@@ -6,14 +6,17 @@
 namespace db {
 
 // What the login screens need of the operators' rows, on PostgreSQL. No company login reads
-// an operator's password hash (PasswordUsr, Pwd2Usr) but the backup's, nor writes a hash, a
-// right (NivelUsr, Permissoes, CtrlUsr, NumUsr), a count of failures or a wait, nor makes or
-// deletes an operator: the sale group writes only the margins. The rest goes through the
-// owner's functions, each proving the acting operator's own password by the hash it gives
-// for the salt the server hands out (kv_operador_sal): the check of a login, which counts a
-// failure and sets the wait (kv_operador_entra), a new password (kv_operador_grava_senha),
-// another operator's wait lifted (kv_operador_levanta). The audit rows of failed logins and
-// lifted waits are never changed or deleted. esquema is quoted.
+// an operator's password (PasswordUsr, Pwd2Usr) but the backup's (made only for the owner),
+// nor writes a password, a right (NivelUsr, Permissoes, CtrlUsr, NumUsr), a count of failures
+// or a wait, nor makes or deletes an operator: the sale group writes only the margins. A row
+// keeps a verifier of the password (the hash of the key it gives), never what makes a proof.
+// The rest goes through the owner's functions, each judging an answer to a challenge the server
+// made for that session (kv_operador_desafio; the salt from kv_operador_sal), on the server's
+// clock, counting a wrong one as a failed login and writing its audit row: a login
+// (kv_operador_entra), a new password (kv_operador_grava_senha), another operator's wait lifted
+// by a supervisor (kv_operador_levanta, which asks kv_operador_nivel, written by the owner's
+// start, for the level). The audit rows of failed logins and lifted waits are never changed or
+// deleted. esquema is quoted.
 QStringList sqlDireitosOperadores(const QString& esquema, const PapeisEmpresa& p);
 
 // The free failures and the longest wait of a login, in seconds (the server's functions and

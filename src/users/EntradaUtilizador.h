@@ -7,7 +7,8 @@ namespace db { class Connection; class cls2004MotorSQL; }
 // What the touch login and the "U:[<code>]" start share: the Users rows an operator may log
 // in with, how a row's password and level are opened, and how a new password is stored.
 // Passwords are stored as a salted slow hash (crypto::SenhaGuardada); a row still in the
-// older enciphered form is read until its next successful login converts it.
+// older enciphered form is read until its next successful login converts it (on PostgreSQL the
+// server keeps a verifier instead, and the owner's start converts older rows: PreparaDoDono).
 namespace EntradaUtilizador {
 
 // One Users row opened for the session list: code trimmed, level deciphered; senha is what a
@@ -58,7 +59,7 @@ QString RecusaNovaSenha(const QString& nova, const QString& actual);
 // password under the normal key and it is the one typed, the hash takes its place, guarded
 // by the text read (a change made meanwhile at another sale point is kept). The hash
 // written, or empty when nothing changed (a row under the must-change key waits for the
-// change).
+// change). On PostgreSQL nothing: the owner's start converts them (PreparaDoDono).
 QString ConverteSenha(db::Connection& cn, const QString& codigo, const QString& digitada);
 
 // ---- Guessing made slow ----------------------------------------------------------------
@@ -81,10 +82,11 @@ int EsperaRestante(db::Connection& cn, const QString& codigo);
 int RegistaFalha(db::Connection& cn, const QString& codigo, QString* erro = nullptr);
 // One attempt at code's password: 0 when digitada is the password senha (a Dados::senha)
 // stands for, the count and the wait cleared; else the failure counted: the seconds now to
-// wait, or -1 (no wait yet); -2 when the database did not answer (*erro). On PostgreSQL the
-// owner's function checks and counts it in one step, given the hash digitada makes with the
-// row's salt, and the proof is kept for what this operator does next (a new password, a
-// wait lifted).
+// wait, or -1 (no wait yet); -2 when the database did not answer (*erro). On PostgreSQL senha
+// is not used: the owner's function judges the answer to a challenge it makes for this try,
+// with the key digitada gives under the row's salt, on the server's clock, and writes the
+// audit row; the key stays in this process for what this operator does next (a new password,
+// a wait lifted), each with a challenge of its own.
 int Tenta(db::Connection& cn, const QString& codigo, const QString& senha, const QString& digitada, QString* erro = nullptr);
 // A successful login clears the count and the wait.
 bool LimpaFalhas(db::Connection& cn, const QString& codigo);

@@ -375,6 +375,33 @@ TEST_P(ProgramaServidor, TheOwnerLiftsAnOperatorsWaitFromTheCommandLine)
     EXPECT_EQ(entra.code, 0) << entra.err.toStdString();
 }
 
+// The owner's connection file is taken only when no one else may read it and it lies outside
+// every sale point's folder: else refused, saying why, and nothing done.
+TEST_P(ProgramaServidor, TheOwnersFileIsRefusedWhereOthersMayReadIt)
+{
+    criaPosto();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(cnDono().Execute("UPDATE Users SET FalhasUsr = 9, EsperaUsr = 4102444800 WHERE CodUsr = 'DEMO'"), 1);
+    const QString noPosto = posto + "/dados/dono.txt", legivel = tmp.filePath("dono-legivel.txt");
+    ASSERT_TRUE(QDir().mkpath(posto + "/dados"));
+    ASSERT_TRUE(QFile::copy(dono, noPosto) && QFile::copy(dono, legivel));
+    QFile::setPermissions(noPosto, QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(legivel, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    const struct {
+        const char* nome;
+        QString ficheiro;
+        const char* razao;
+    } casos[] = {{"readable by others", legivel, "pode ser lido por outros utilizadores"},
+                 {"in a sale point's folder", noPosto, "está na pasta de um posto de venda"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const Saida s = corre({"--levantar-espera", "DEMO", "--posto", posto, "--dono", c.ficheiro}, cfg);
+        EXPECT_NE(s.code, 0);
+        EXPECT_TRUE(s.err.contains(QString::fromUtf8(c.razao))) << s.err.toStdString();
+    }
+    EXPECT_EQ(cn().Scalar("SELECT FalhasUsr FROM Users WHERE CodUsr = 'DEMO'").toInt(), 9);
+}
+
 namespace {
 constexpr char kCorridaMorta[] = "KV_TESTE_CORRIDA_MORTA";
 } // namespace

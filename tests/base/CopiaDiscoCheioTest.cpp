@@ -19,7 +19,8 @@ TEST_P(CopiaDiscoCheioTest, BackupOnAFullDiskSaysDiscoCheioAndKeepsTheEarlierOne
     const QString bak = disco.caminho("bk.BAK");
     ASSERT_TRUE(platform::writeFile(bak, "anterior"));
     QString erro;
-    EXPECT_FALSE(CopiaSeguranca::CopiaBaseDados(connectionString(), bak, &erro));
+    // On PostgreSQL the backup is the owner's (no sale point's login copies the operators' passwords).
+    EXPECT_FALSE(CopiaSeguranca::CopiaBaseDados(connectionStringDono(), bak, &erro));
     EXPECT_TRUE(erro.startsWith(QStringLiteral("Disco cheio: a cópia de segurança %1 não foi feita e a anterior ficou intacta; liberte espaço no disco e repita. [")
                                     .arg(bak)))
         << erro.toStdString();

@@ -260,9 +260,9 @@ TEST_P(RestauroTest, AnotherCompanysBackupIsRefusedNamingBothCompanies)
         db::Connection c;
         ASSERT_TRUE(c.Open(outra->connectionStringDono())) << c.lastError().toStdString();
         ASSERT_TRUE(base::CriarBaseDadosEmpresa(c, true, &erro)) << erro.toStdString();
-        ASSERT_TRUE(CopiaBaseDados(outra->connectionString(), demo, &erro)) << erro.toStdString();
+        ASSERT_TRUE(CopiaBaseDados(outra->connectionStringDono(), demo, &erro)) << erro.toStdString();
         ASSERT_GE(c.Execute("UPDATE Config SET NomeEmpresa = 'Loja do Porto, Lda.', NumCtrEmpresa = '501234560' WHERE Id = 2"), 1);
-        ASSERT_TRUE(CopiaBaseDados(outra->connectionString(), homonima, &erro)) << erro.toStdString();
+        ASSERT_TRUE(CopiaBaseDados(outra->connectionStringDono(), homonima, &erro)) << erro.toStdString();
     }
     const QString esta = "Loja do Porto, Lda. (NIF 501234560)";
     const struct {

@@ -204,9 +204,12 @@ TEST_P(DireitosEmpresa, NoLoginButTheOwnerLeavesAnythingBehind)
     EXPECT_LT(ferramenta.Execute("SELECT 1"), 0) << "its session ended";
     EXPECT_EQ(cnDono().Scalar("SELECT count(*) FROM pg_largeobject_metadata").toInt(), 3);
 
-    // The others': a backup meanwhile leaves them out; the owner's start removes them.
+    // The others': a backup meanwhile leaves them out (the owner's: the sale point's login
+    // copies no operator's password); the owner's start removes them.
     const QString destino = folder() + "/copia.backup";
-    EXPECT_TRUE(CopiaSeguranca::CopiaBaseDados(como(csA, venda, venda), destino, &erro)) << erro.toStdString();
+    EXPECT_FALSE(CopiaSeguranca::CopiaBaseDados(como(csA, venda, venda), destino, &erro));
+    EXPECT_TRUE(erro.contains("faz-se com a ligação do dono")) << erro.toStdString();
+    EXPECT_TRUE(CopiaSeguranca::CopiaBaseDados(csA, destino, &erro)) << erro.toStdString();
     EXPECT_TRUE(QFileInfo(destino).size() > 0);
     ASSERT_TRUE(db::aplicaDireitos(cnDono(), &erro)) << erro.toStdString();
     EXPECT_EQ(cnDono().Scalar("SELECT count(*) FROM pg_largeobject_metadata").toInt(), 0);

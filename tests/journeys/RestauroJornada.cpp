@@ -34,24 +34,6 @@ QStringList taloes(const Jornada& j)
     return r;
 }
 
-// "Configurar Empresa" -> "Cópias de Segurança", from the open options menu.
-void copias(Jornada& j)
-{
-    jornada::abreMenu(j);
-    j.toca(QStringLiteral("Configurações"));
-    j.toca(QStringLiteral("Configurar Empresa"));
-    j.esperaJanela(QStringLiteral("frmConfEmpresa"), 60000);
-    j.tocaSeparador(QStringLiteral("Cópias de Segurança"));
-}
-
-void escolhe(Jornada& j, const QString& ficheiro)
-{
-    j.assenta(); // the file chooser, its name field in focus
-    j.tecla(Qt::Key_A, Qt::ControlModifier);
-    j.escreve(ficheiro);
-    j.tecla(Qt::Key_Return);
-}
-
 // Every text on screen once one holds `parte` (empty when none came).
 QString esperaTexto(Jornada& j, const QString& parte)
 {
@@ -95,6 +77,7 @@ TEST_P(RestauroJornada, RecusadoComOutroPostoENenhumNumeroDadoDuasVezes)
         QFile f(dono);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(campos.join(u';').toUtf8() + "\r\n");
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     }
     const QString bak = pasta.filePath(QStringLiteral("loja.BAK"));
     QString recusa, pergunta, reposta, depois;
@@ -102,13 +85,9 @@ TEST_P(RestauroJornada, RecusadoComOutroPostoENenhumNumeroDadoDuasVezes)
         a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         a.abreCaixa(QStringLiteral("50"));
         jornada::cafePeloTotal(a);
-        copias(a);
-        a.toca(QStringLiteral("Criar cópia de segurança"));
-        escolhe(a, bak);
-        a.espera(QStringLiteral("Cópia de segurança criada: ") + bak, 60000);
-        a.toca(QStringLiteral("Fechar"));
-        a.toca(QStringLiteral("SAIR"));
-        a.esperaFim(QStringLiteral("frmConfEmpresa"));
+        // The owner's command takes it (no till's login copies the operators' passwords).
+        QString dito;
+        EXPECT_EQ(a.comandoDono({QStringLiteral("--copiar"), bak}, &dito), 0) << dito.toStdString();
         a.terminaPrograma();
     });
     EXPECT_EQ(saidaA, 0) << a.registo().toStdString();
@@ -194,19 +173,16 @@ TEST_P(RestauroJornada, OPostoSemSessaoNoRestauroSabeDeleAntesDaVenda)
         QFile f(dono);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(campos.join(u';').toUtf8() + "\r\n");
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     }
     const QString bak = pasta.filePath(QStringLiteral("loja.BAK"));
     int saida = a.corre({}, [&](Jornada& a) {
         a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         a.abreCaixa(QStringLiteral("50"));
         jornada::cafePeloTotal(a);
-        copias(a);
-        a.toca(QStringLiteral("Criar cópia de segurança"));
-        escolhe(a, bak);
-        a.espera(QStringLiteral("Cópia de segurança criada: ") + bak, 60000);
-        a.toca(QStringLiteral("Fechar"));
-        a.toca(QStringLiteral("SAIR"));
-        a.esperaFim(QStringLiteral("frmConfEmpresa"));
+        // The owner's command takes it (no till's login copies the operators' passwords).
+        QString dito;
+        EXPECT_EQ(a.comandoDono({QStringLiteral("--copiar"), bak}, &dito), 0) << dito.toStdString();
         a.terminaPrograma();
     });
     EXPECT_EQ(saida, 0) << a.registo().toStdString();

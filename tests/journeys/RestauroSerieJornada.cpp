@@ -50,9 +50,15 @@ QString esperaTexto(Jornada& j, const QString& parte)
     return {};
 }
 
-// "Criar cópia de segurança" into `ficheiro`.
+// "Criar cópia de segurança" into `ficheiro`; on the server the owner's command (no till's
+// login copies the operators' passwords), the screens left as they were.
 void criaCopia(Jornada& j, const QString& ficheiro)
 {
+    if (j.motor() == jornada::Motor::PostgreSQL) {
+        QString dito;
+        ASSERT_EQ(j.comandoDono({QStringLiteral("--copiar"), ficheiro}, &dito), 0) << dito.toStdString();
+        return;
+    }
     copias(j);
     j.tocaSeparador(QStringLiteral("Cópias de Segurança"));
     j.toca(QStringLiteral("Criar cópia de segurança"));

@@ -232,12 +232,19 @@ TEST_P(CopiaAntigaJornada, DoisPostosNenhumNumeroImpressoDuasVezes)
         a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         a.abreCaixa(QStringLiteral("50"));
         jornada::cafePeloTotal(a, QStringLiteral("3"));
-        configurarEmpresa(a, QStringLiteral("Cópias de Segurança"));
-        a.toca(QStringLiteral("Criar cópia de segurança"));
-        a.respondeFicheiro(bak);
-        a.espera(QStringLiteral("Cópia de segurança criada: ") + bak, 60000);
-        a.toca(QStringLiteral("Fechar"));
-        sairEmpresa(a);
+        // On the server the owner's command takes it (no till's login copies the operators'
+        // passwords).
+        if (volta.via == Via::PgRestore) {
+            QString dito;
+            ASSERT_EQ(a.comandoDono({QStringLiteral("--copiar"), bak}, &dito), 0) << dito.toStdString();
+        } else {
+            configurarEmpresa(a, QStringLiteral("Cópias de Segurança"));
+            a.toca(QStringLiteral("Criar cópia de segurança"));
+            a.respondeFicheiro(bak);
+            a.espera(QStringLiteral("Cópia de segurança criada: ") + bak, 60000);
+            a.toca(QStringLiteral("Fechar"));
+            sairEmpresa(a);
+        }
         jornada::cafePeloTotal(a, QStringLiteral("4"));
         a.terminaPrograma();
     });

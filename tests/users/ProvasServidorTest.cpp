@@ -74,9 +74,9 @@ protected:
     db::Connection cliente_;
 };
 
-// No company login but the owner and the backup reads a password's stored form;
-// what the sale login may mint reads no more than it does.
-TEST_P(ProvasServidor, TheSaleLoginReadsNoPassword)
+// No company login but the owner reads a password's stored form or mints the backup's login
+// that reads it; what the sale login may still mint reads no more than it does.
+TEST_P(ProvasServidor, TheSaleLoginReadsNoPasswordNorMintsTheBackupsLogin)
 {
     const struct {
         const char* sql;
@@ -84,8 +84,11 @@ TEST_P(ProvasServidor, TheSaleLoginReadsNoPassword)
         {"SELECT PasswordUsr FROM Users"},
         {"SELECT Pwd2Usr FROM Users"},
         {"SELECT * FROM Users"},
+        {"SELECT kv_ferramenta_abre('copia', 600)"},
+        {"SELECT kv_ferramenta_abre('copia', 600, 'posto')"},
     };
     for (const auto& r : recusados) EXPECT_FALSE(cliente_.Scalar(r.sql).isValid()) << r.sql;
+    EXPECT_TRUE(cliente_.lastError().contains("dono")) << cliente_.lastError().toStdString();
     // The salt and count only, never the verifier.
     const QString sal = cliente_.Scalar("SELECT kv_operador_sal('SUPER')").toString();
     EXPECT_TRUE(SG::ESal(sal)) << sal.toStdString();

@@ -1,5 +1,6 @@
 #include "config/ui/frmConfEmpresa.h"
 
+#include "base/CopiaSeguranca.h"
 #include "base/ValoresPrograma.h"
 #include "config/ConfigBase.h"
 #include "base/RegistoUtilizador.h"
@@ -255,11 +256,21 @@ TEST_P(ConfEmpresa, BackupNowAndRestoreAChosenBackup)
         return base::RespostaFicheiro{true, escolhido, 1, false};
     };
     frmConfEmpresa f(cfg);
-    ASSERT_TRUE(f.CopiaAgora()) << f.Resposta.toStdString();
-    ASSERT_TRUE(QFile::exists(escolhido));
-    EXPECT_TRUE(pedidos.value(0).startsWith("gravar ")) << pedidos.join('|').toStdString();
-    EXPECT_TRUE(pedidos.value(0).endsWith(".BAK"));
-    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM RegistoBackup").toInt(), 1);
+    if (engine() == db::Engine::PostgreSQL) {
+        // The sale point's login copies no operator's password: the screen says who copies
+        // the company and how, and makes nothing; the owner's backup is restored below.
+        EXPECT_FALSE(f.CopiaAgora());
+        EXPECT_TRUE(f.Resposta.contains("faz-se com a ligação do dono") && f.Resposta.contains("kravelo --copiar")) << f.Resposta.toStdString();
+        EXPECT_FALSE(QFile::exists(escolhido));
+        QString erro;
+        ASSERT_TRUE(CopiaSeguranca::CopiaBaseDados(connectionStringDono(), escolhido, &erro)) << erro.toStdString();
+    } else {
+        ASSERT_TRUE(f.CopiaAgora()) << f.Resposta.toStdString();
+        ASSERT_TRUE(QFile::exists(escolhido));
+        EXPECT_TRUE(pedidos.value(0).startsWith("gravar ")) << pedidos.join('|').toStdString();
+        EXPECT_TRUE(pedidos.value(0).endsWith(".BAK"));
+        EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM RegistoBackup").toInt(), 1);
+    }
 
     exec("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('VIVO', 'depois da cópia')");
     db::Connection outra;
