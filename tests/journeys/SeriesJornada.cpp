@@ -193,6 +193,23 @@ struct Volta {
 
 class CopiaAntigaJornada : public testing::TestWithParam<Volta> {};
 
+// The program's backup into bak: on the server by the owner's command (no till's login copies
+// the operators' passwords), else on "Criar cópia de segurança".
+void tiraCopia(Jornada& a, const Volta& volta, const QString& bak)
+{
+    if (volta.via == Via::PgRestore) {
+        QString dito;
+        ASSERT_EQ(a.comandoDono({QStringLiteral("--copiar"), bak}, &dito), 0) << dito.toStdString();
+        return;
+    }
+    configurarEmpresa(a, QStringLiteral("Cópias de Segurança"));
+    a.toca(QStringLiteral("Criar cópia de segurança"));
+    a.respondeFicheiro(bak);
+    a.espera(QStringLiteral("Cópia de segurança criada: ") + bak, 60000);
+    a.toca(QStringLiteral("Fechar"));
+    sairEmpresa(a);
+}
+
 // The owner's pg_restore of the program's backup archive, as a shop's owner runs it by hand.
 QString pgRestoreDono(const Jornada& j, const QString& arquivo)
 {
@@ -232,19 +249,7 @@ TEST_P(CopiaAntigaJornada, DoisPostosNenhumNumeroImpressoDuasVezes)
         a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         a.abreCaixa(QStringLiteral("50"));
         jornada::cafePeloTotal(a, QStringLiteral("3"));
-        // On the server the owner's command takes it (no till's login copies the operators'
-        // passwords).
-        if (volta.via == Via::PgRestore) {
-            QString dito;
-            ASSERT_EQ(a.comandoDono({QStringLiteral("--copiar"), bak}, &dito), 0) << dito.toStdString();
-        } else {
-            configurarEmpresa(a, QStringLiteral("Cópias de Segurança"));
-            a.toca(QStringLiteral("Criar cópia de segurança"));
-            a.respondeFicheiro(bak);
-            a.espera(QStringLiteral("Cópia de segurança criada: ") + bak, 60000);
-            a.toca(QStringLiteral("Fechar"));
-            sairEmpresa(a);
-        }
+        tiraCopia(a, volta, bak);
         jornada::cafePeloTotal(a, QStringLiteral("4"));
         a.terminaPrograma();
     });
@@ -344,12 +349,7 @@ TEST_P(CopiaAntigaJornada, OutroPostoArrancaPrimeiro)
         a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         a.abreCaixa(QStringLiteral("50"));
         jornada::cafePeloTotal(a, QStringLiteral("3"));
-        configurarEmpresa(a, QStringLiteral("Cópias de Segurança"));
-        a.toca(QStringLiteral("Criar cópia de segurança"));
-        a.respondeFicheiro(bak);
-        a.espera(QStringLiteral("Cópia de segurança criada: ") + bak, 60000);
-        a.toca(QStringLiteral("Fechar"));
-        sairEmpresa(a);
+        tiraCopia(a, volta, bak);
         jornada::cafePeloTotal(a, QStringLiteral("4"));
         a.terminaPrograma();
     });
