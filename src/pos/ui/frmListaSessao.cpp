@@ -40,8 +40,9 @@ const ColunaSessao kColunas[] = {
     {"IdSessao", "", "", 0, false, 0, false},
     {"IdCaixaSessao", "", "", 0, false, 0, false},
     {"DtIniSessao", "Dt.Início", "Data de Início da Sessao", 1200, true, 1, false},
-    {"NSeqSessao", "NºSessão", "Número da Sessão no Data", 700, true, 2, false},
-    {"HrIniSessao", "Hr.Início", "Hora de Início da Sessão", 700, true, 1, false},
+    // Wide enough for their titles whole.
+    {"NSeqSessao", "NºSessão", "Número da Sessão no Data", 900, true, 2, false},
+    {"HrIniSessao", "Hr.Início", "Hora de Início da Sessão", 800, true, 1, false},
     {"HrFimSessao", "Hr.Fim", "Hora de Fim da Sessão", 700, true, 1, false},
     {"StatusSessao", "Estado", "Estado da Sessao", 1000, false, 1, false},
     {"AberturaSessao", "Abertura", "Valor da Abertura Sessão", 1200, false, 2, true},

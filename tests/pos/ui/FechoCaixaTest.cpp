@@ -31,7 +31,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
+#include <QStyle>
 #include <map>
 #include <future>
 #include <thread>
@@ -607,6 +609,16 @@ TEST_P(FechoCaixaDemo, SessionListShowsThisTillsSessionsOfThePeriodAndReprints)
     ASSERT_EQ(impressos.size(), 1u);
     EXPECT_EQ(impressos[0], (Impressao{QString(), hoje, "DOSRESUMO", posto().ImprimirResumo()}));
     kvtest::gravaEcra(&f, "frmListaSessao");
+    // Each title whole above its column ("NºSessão", not "ºSessã").
+    {
+        QHeaderView* h = f.GridDados->horizontalHeader();
+        const int margem = 2 * f.GridDados->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        for (int c = 0; c < f.GridDados->ColunasCount(); ++c) {
+            if (f.GridDados->isColumnHidden(c)) continue;
+            const QString titulo = f.GridDados->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_LE(QFontMetrics(h->font()).horizontalAdvance(titulo) + margem, h->sectionSize(c)) << titulo.toStdString();
+        }
+    }
 
     f.PrimeiroDia = f.UltimoDia = QDate::currentDate().addDays(-5);
     f.Actualizar();
