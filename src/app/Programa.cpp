@@ -230,28 +230,38 @@ int actualizar(const QString& folder, const QString& ficheiroDono)
     return Ok;
 }
 
+// The connection an owner's command (named comando) uses on a sale point's folder dir: on
+// PostgreSQL the owner's login of ficheiroDono, required; on SQLite the sale point's own.
+// Empty, said on the error output, with *codigo the exit code, when there is none.
+QString ligacaoDoComando(const QString& dir, const QString& ficheiroDono, const QString& comando, int* codigo)
+{
+    const QString plano = DescodificaSenhaLigacao(LerLigacaoInstalacao(dir));
+    if (plano.isEmpty()) {
+        mainEscreve(stderr, QStringLiteral("O ficheiro de ligação %1 não existe ou está vazio.").arg(dir + QStringLiteral("/InstDV.txt")));
+        return *codigo = ErroFicheiro, QString();
+    }
+    if (db::parseConnectionString(plano).engine != db::Engine::PostgreSQL) return plano;
+    if (ficheiroDono.isEmpty()) {
+        mainEscreve(stderr, QStringLiteral("%1 precisa de --dono <ficheiro com a ligação do dono da base de dados>.").arg(comando));
+        return *codigo = ErroUso, QString();
+    }
+    QString error;
+    const QString cs = ligacaoDono(plano, ficheiroDono, &error);
+    if (cs.isEmpty()) {
+        mainEscreve(stderr, error);
+        *codigo = ErroFicheiro;
+    }
+    return cs;
+}
+
 // The owner lifts an operator's wait from the command line: on PostgreSQL with the owner's
 // login (a sale point's cannot write it), on SQLite with the sale point's file.
 int levantarEspera(const QString& folder, const QString& codigo, const QString& ficheiroDono)
 {
     const QString dir = QDir(folder).absolutePath();
-    const QString plano = DescodificaSenhaLigacao(LerLigacaoInstalacao(dir));
-    if (plano.isEmpty()) {
-        mainEscreve(stderr, QStringLiteral("O ficheiro de ligação %1 não existe ou está vazio.").arg(dir + QStringLiteral("/InstDV.txt")));
-        return ErroFicheiro;
-    }
-    QString error;
-    QString cs = plano;
-    if (db::parseConnectionString(plano).engine == db::Engine::PostgreSQL) {
-        if (ficheiroDono.isEmpty()) {
-            mainEscreve(stderr, QStringLiteral("--levantar-espera precisa de --dono <ficheiro com a ligação do dono da base de dados>."));
-            return ErroUso;
-        }
-        if ((cs = ligacaoDono(plano, ficheiroDono, &error)).isEmpty()) {
-            mainEscreve(stderr, error);
-            return ErroFicheiro;
-        }
-    }
+    int codigoSaida = Ok;
+    const QString cs = ligacaoDoComando(dir, ficheiroDono, QStringLiteral("--levantar-espera"), &codigoSaida);
+    if (cs.isEmpty()) return codigoSaida;
     // The sale point's file is named from its folder.
     QDir::setCurrent(dir);
     db::Connection cn;
@@ -338,21 +348,10 @@ int reporCopia(const QString& folder, const QString& copia, const QString& fiche
 int copiarBase(const QString& folder, const QString& destino, const QString& ficheiroDono)
 {
     const QString dir = QDir(folder).absolutePath();
-    QString cs = DescodificaSenhaLigacao(LerLigacaoInstalacao(dir)), error;
-    if (cs.isEmpty()) {
-        mainEscreve(stderr, QStringLiteral("O ficheiro de ligação %1 não existe ou está vazio.").arg(dir + QStringLiteral("/InstDV.txt")));
-        return ErroFicheiro;
-    }
-    if (db::parseConnectionString(cs).engine == db::Engine::PostgreSQL) {
-        if (ficheiroDono.isEmpty()) {
-            mainEscreve(stderr, QStringLiteral("--copiar precisa de --dono <ficheiro com a ligação do dono da base de dados>."));
-            return ErroUso;
-        }
-        if ((cs = ligacaoDono(cs, ficheiroDono, &error)).isEmpty()) {
-            mainEscreve(stderr, error);
-            return ErroFicheiro;
-        }
-    }
+    int codigoSaida = Ok;
+    const QString cs = ligacaoDoComando(dir, ficheiroDono, QStringLiteral("--copiar"), &codigoSaida);
+    if (cs.isEmpty()) return codigoSaida;
+    QString error;
     const QString ficheiro = QFileInfo(destino).absoluteFilePath();
     // The sale point's file is named from its folder.
     QDir::setCurrent(dir);

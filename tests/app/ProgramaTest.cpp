@@ -400,6 +400,12 @@ TEST_P(ProgramaServidor, TheOwnersFileIsRefusedWhereOthersMayReadIt)
         EXPECT_TRUE(s.err.contains(QString::fromUtf8(c.razao))) << s.err.toStdString();
     }
     EXPECT_EQ(cn().Scalar("SELECT FalhasUsr FROM Users WHERE CodUsr = 'DEMO'").toInt(), 9);
+    // The owner's backup asks for the file too; a sale point's login makes none.
+    const QString copia = tmp.filePath("loja.BAK");
+    const Saida semDono = corre({"--copiar", copia, "--posto", posto}, cfg);
+    EXPECT_EQ(semDono.code, 64);
+    EXPECT_TRUE(semDono.err.contains("--copiar precisa de --dono")) << semDono.err.toStdString();
+    EXPECT_FALSE(QFile::exists(copia));
 }
 
 namespace {
