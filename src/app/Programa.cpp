@@ -277,6 +277,41 @@ int levantarEspera(const QString& folder, const QString& codigo, const QString& 
     return Ok;
 }
 
+// The owner's check of the whole chain: every signed document of the sale point's company
+// verified with the company's public key (the folder's mykeyPU.pem), each that fails named.
+int verificarAssinaturas(const QString& folder)
+{
+    const QString dir = QDir(folder).absolutePath();
+    const QString plano = DescodificaSenhaLigacao(LerLigacaoInstalacao(dir));
+    if (plano.isEmpty()) {
+        mainEscreve(stderr, QStringLiteral("O ficheiro de ligação %1 não existe ou está vazio.").arg(dir + QStringLiteral("/InstDV.txt")));
+        return ErroFicheiro;
+    }
+    Valores().PastaPrograma = dir;
+    QDir::setCurrent(dir);
+    db::Connection cn;
+    if (!cn.Open(plano)) {
+        mainEscreve(stderr, QStringLiteral("Não foi possível ligar à base de dados: %1").arg(db::maskPassword(cn.lastError())));
+        return ErroLigacao;
+    }
+    QStringList falhas;
+    qint64 verificados = 0;
+    if (const QString erro = CadeiaSerie::verificaTudo(cn, falhas, verificados); !erro.isEmpty()) {
+        mainEscreve(stderr, erro);
+        return ErroVerificacao;
+    }
+    if (!falhas.isEmpty()) {
+        mainEscreve(stderr, QStringLiteral("%1 documento(s) assinado(s) verificado(s); %2 com uma assinatura que não confere com a chave pública da "
+                                           "empresa (não assinados pelo programa, ou alterados depois): %3")
+                                .arg(verificados)
+                                .arg(falhas.size())
+                                .arg(falhas.join(QStringLiteral(", "))));
+        return ErroVerificacao;
+    }
+    mainEscreve(stdout, QStringLiteral("%1 documento(s) assinado(s) verificado(s): todas as assinaturas conferem.").arg(verificados));
+    return Ok;
+}
+
 // The owner's restore of a backup into a sale point's company database, as the screen's:
 // a first run tells what it takes away (every sale point's signed documents) and a code for
 // exactly that; the same command with --confirmo <code> restores, by the owner's login
@@ -658,6 +693,7 @@ int Programa::Entrada(int argc, char** argv)
     QString posto = qEnvironmentVariable("KRAVELO_POSTO");
     QString demo, novoPosto, origemPosto, definicoesOrigem, actualiza, dono, repoe, confirmo, levantaEspera, novaEmpresa, copiar;
     EmpresaPropria::Dados propria;
+    bool verificaAssinaturas = false;
     QStringList resto;
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -709,6 +745,8 @@ int Programa::Entrada(int argc, char** argv)
                                                             : propria.nomeSupervisor;
                 alvo = v;
             }
+        } else if (a == u"--verificar-assinaturas") {
+            verificaAssinaturas = true;
         } else if (a.startsWith(QStringLiteral("--posto="))) {
             posto = a.mid(8);
         } else {
@@ -752,6 +790,7 @@ int Programa::Entrada(int argc, char** argv)
     if (!repoe.isEmpty()) return reporCopia(posto.isEmpty() ? QDir::current().filePath(QStringLiteral("demo")) : posto, repoe, dono, confirmo);
 
     if (!copiar.isEmpty()) return copiarBase(posto.isEmpty() ? QDir::current().filePath(QStringLiteral("demo")) : posto, copiar, dono);
+    if (verificaAssinaturas) return verificarAssinaturas(posto.isEmpty() ? QDir::current().filePath(QStringLiteral("demo")) : posto);
     if (!levantaEspera.isEmpty())
         return levantarEspera(posto.isEmpty() ? QDir::current().filePath(QStringLiteral("demo")) : posto, levantaEspera, dono);
     if (posto.isEmpty()) posto = QDir::current().filePath(QStringLiteral("demo"));

@@ -796,6 +796,43 @@ QString confereArranque(db::Connection& cn)
     return mensagens.join(QStringLiteral("\n"));
 }
 
+QString verificaTudo(db::Connection& cn, QStringList& falhas, qint64& verificados)
+{
+    falhas.clear();
+    verificados = 0;
+    clsRSACrypto rsa = DefinicoesAssinatura::Assinante();
+    for (const bool cc : {false, true}) {
+        const Fonte& f = fonte(cc);
+        // Along each series in order: a document's text takes the signature of the number before it.
+        const QString sql = QStringLiteral("SELECT D.%1 AS IdTipo, %2 FROM %3 AS D WHERE length(trim(COALESCE(D.SAFT_Assinatura, ''))) > 0 AND %4 "
+                                           "ORDER BY D.%1, D.%5, D.%6")
+                                .arg(QLatin1String(f.tipo), colunas(cn.motor(), cc, QStringLiteral("D.")), QLatin1String(f.tabela),
+                                     filtroDe(f, QStringLiteral("D.")), QLatin1String(f.numero), QLatin1String(f.id));
+        qint64 tipoAnterior = -1;
+        Linha anterior;
+        QString erro;
+        const bool lido = cn.LePaginas(sql, 500, 5000, [&](db::Recordset&& pagina) {
+            for (; !pagina.Eof(); pagina.MoveNext()) {
+                const qint64 tipo = pagina.Long(QStringLiteral("IdTipo"));
+                const Linha l = linhaDe(pagina);
+                const bool segue = tipo == tipoAnterior && anterior.numero == l.numero - 1;
+                switch (verifica(rsa, l.texto(segue ? anterior.assinatura : QString()), l.assinatura, erro)) {
+                case Verificacao::SemChave: return false;
+                case Verificacao::Invalida: falhas << (l.invoiceNo.isEmpty() ? QString::number(l.numero) : l.invoiceNo); break;
+                case Verificacao::Valida: break;
+                }
+                ++verificados;
+                tipoAnterior = tipo;
+                anterior = l;
+            }
+            return true;
+        });
+        if (!erro.isEmpty()) return erro;
+        if (!lido) return QStringLiteral("Os documentos assinados não se leram: ") + cn.lastError();
+    }
+    return {};
+}
+
 QString preparaRegistoEmpresa(db::Connection& cn)
 {
     Estado& e = estado();

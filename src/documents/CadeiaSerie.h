@@ -54,6 +54,12 @@ void assinado(db::Connection& cn, const Serie& s, qint32 numero, qint32 document
 // when none is.
 QString confereArranque(db::Connection& cn);
 
+// Every signed document of cn's company, of sales and of current accounts, verified with the
+// company's public key over the text rebuilt from its row: the documents that fail, named
+// ("FS A/2"), into falhas, and how many were verified into verificados. Empty, or why nothing
+// could be verified (the public key unreadable, the database unread).
+QString verificaTudo(db::Connection& cn, QStringList& falhas, qint64& verificados);
+
 // The company's register of issued numbers (RegistoEmpresa) made where missing: on SQLite the
 // file beside the company's, at the sale point's start; on PostgreSQL by the owner, outside
 // any unit, once the company's roles exist. Empty, or why it could not be made.

@@ -373,6 +373,10 @@ TEST_P(ProgramaServidor, TheOwnerLiftsAnOperatorsWaitFromTheCommandLine)
     // DEMO logs in at once.
     const Saida entra = corre({"--posto", posto, "U:[DEMO]"}, cfg);
     EXPECT_EQ(entra.code, 0) << entra.err.toStdString();
+    // The whole chain checked from the command line, with the sale point's own login.
+    const Saida verifica = corre({"--verificar-assinaturas", "--posto", posto}, cfg);
+    EXPECT_EQ(verifica.code, 0) << verifica.err.toStdString();
+    EXPECT_TRUE(verifica.out.contains("todas as assinaturas conferem")) << verifica.out.toStdString();
 }
 
 // The owner's connection file is taken only when no one else may read it and it lies outside

@@ -356,6 +356,25 @@ TEST_P(RegistoEmpresaTest, RecordShorterThanTheRegisterIsSaidAtEveryStart)
     EXPECT_EQ(CadeiaSerie::confereArranque(cn()), QString());
 }
 
+// The owner's check of the whole chain: every signed document of every series verified with
+// the company's key, each that fails named (a total rewritten under the guard, its signature
+// kept; and the one after it, whose signed text is unchanged, still verifies).
+TEST_P(RegistoEmpresaTest, WholeChainCheckNamesEachDocumentThatFails)
+{
+    const qint32 a = serie(QStringLiteral("A")), b = serie(QStringLiteral("B"));
+    for (const qint32 t : {a, a, a, b, b}) ASSERT_TRUE(escreve({t}).ok);
+    ASSERT_TRUE(escreveCC(tipoSaft(26, QStringLiteral("R"), {{QStringLiteral("TipoDoc"), 1}}), QDate(2024, 5, 2), Currency(3), Currency()).ok);
+    QStringList falhas;
+    qint64 verificados = 0;
+    EXPECT_EQ(CadeiaSerie::verificaTudo(cn(), falhas, verificados), QString());
+    EXPECT_EQ(verificados, 6);
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u',').toStdString();
+    execSemGuarda(QStringLiteral("UPDATE Documento SET TotDoc = 99 WHERE IdTipoDoc = %1 AND NumDocumento = 2").arg(a));
+    execSemGuarda(QStringLiteral("UPDATE Documento SET DataEmiDocumento = '2024-01-01' WHERE IdTipoDoc = %1 AND NumDocumento = 1").arg(b));
+    EXPECT_EQ(CadeiaSerie::verificaTudo(cn(), falhas, verificados), QString());
+    EXPECT_EQ(falhas, (QStringList{QStringLiteral("FS A/2"), QStringLiteral("FS B/1")}));
+}
+
 KV_ON_BOTH_ENGINES(RegistoEmpresaTest);
 
 } // namespace
