@@ -64,7 +64,7 @@ const DefColuna kColunas[37] = {
     {"DESProduto", "Designação", "Descrição do Produto/Comentário", 4200, -1, "", true, 1},
     {"QtBase", "Qt", "Quantidade Base de Produto", 1600, 1, "Q", true, 0},
     {"QuantLinhaDoc", "Qt.Mov.", "Quantidade a Movimentar de Produto", 1600, 1, "Q", true, 2},
-    {"SEL", "Selecionar", "", 720, 2, "", true, 0},
+    {"SEL", "Selecionar", "", 1000, 2, "", true, 0}, // wide enough for its title whole
     {"DimXLinhaDoc", "Dimensão", "Comprimento do Elemento", 950, 1, "Q", false, 0},
     {"NumElemLinhaDoc", "Nº Elem.", "Nº de Elementos", 950, 1, "Q", false, 0},
     {"DescElemLinhaDoc", "Desc.Unid. Lin.", "Descrição da Unidade Linear", 1200, -1, "", false, 0},

@@ -23,8 +23,10 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTableWidget>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
 
 namespace {
@@ -190,6 +192,16 @@ TEST_P(FrmDocumentoAutoTest, SaidaDaFaseEditadaEGravada)
     fechaEditores(*f);
     EXPECT_DOUBLE_EQ(f->TotalIliquido(), 13);
     semTeclasFora(*f, "producao_documento_saida");
+    // Each title whole above its column ("Selecionar", not "elecionar").
+    {
+        QHeaderView* h = f->GridLinhasDoc->horizontalHeader();
+        const int margem = 2 * f->GridLinhasDoc->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        for (int c = 0; c < f->GridLinhasDoc->model()->columnCount(); ++c) {
+            if (f->GridLinhasDoc->isColumnHidden(c) || h->sectionSize(c) == 0) continue;
+            const QString titulo = f->GridLinhasDoc->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_LE(QFontMetrics(h->font()).horizontalAdvance(titulo) + margem, h->sectionSize(c)) << titulo.toStdString();
+        }
+    }
     f->GridLinhasDoc->setCurrentIndex(f->GridLinhasDoc->model()->index(1, F::cPvp - 1));
     QTest::keyClick(f->GridLinhasDoc, Qt::Key_F2);
     EXPECT_TRUE(f->Editor(F::cPvp)->isVisible());
