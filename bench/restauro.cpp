@@ -121,6 +121,8 @@ bool mede(bool pg, const QString& pasta, int documentos, int voltas)
                 const QList<QByteArray> f = saida.trimmed().split(' ');
                 programa.push_back(f.value(0).toDouble());
                 pico.push_back(f.value(1).toDouble());
+                std::printf("%s round %d: %s\n", motor, v + 1, saida.trimmed().constData());
+                std::fflush(stdout);
             } else if (pg) {
                 bench::BaseBench alvo(true, pasta, QStringLiteral("restauro_p"));
                 const db::ConnectionParams p = db::parseConnectionString(alvo.cs);
@@ -160,13 +162,23 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         t.start();
         QString erro;
-        if (!CopiaSeguranca::RestauraBaseDados(a[2], a[3], &erro)) {
+        // Where the time goes: the checks before the rows, the rows read through (PostgreSQL),
+        // the rows put in, what follows them.
+        qint64 ler = -1, carregar = -1, fim = -1;
+        const auto aviso = [&](const CopiaSeguranca::ProgressoRestauro& p) {
+            if (p.lendo && ler < 0) ler = t.elapsed();
+            if (!p.lendo && carregar < 0) carregar = t.elapsed();
+            if (!p.lendo) fim = t.elapsed();
+            return true;
+        };
+        if (!CopiaSeguranca::RestauraBaseDados(a[2], a[3], &erro, nullptr, nullptr, {}, aviso)) {
             std::fprintf(stderr, "%s\n", qPrintable(erro));
             return 1;
         }
         rusage u{};
         ::getrusage(RUSAGE_SELF, &u);
-        std::printf("%.0f %.1f\n", double(t.nsecsElapsed()) / 1e6, double(u.ru_maxrss) / 1024);
+        std::printf("%.0f %.1f antes_ms=%lld leitura_ms=%lld linhas_ms=%lld depois_ms=%lld\n", double(t.nsecsElapsed()) / 1e6, double(u.ru_maxrss) / 1024,
+                    ler >= 0 ? ler : carregar, ler >= 0 ? carregar - ler : 0LL, fim - carregar, t.elapsed() - fim);
         return 0;
     }
     const int documentos = a.size() > 1 ? a[1].toInt() : bench::Tamanho(qEnvironmentVariableIntValue("KRAVELO_BENCH_DOCUMENTOS") > 0

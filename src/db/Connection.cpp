@@ -934,6 +934,7 @@ void Connection::fechaMotor()
 {
     largaAntecipadas();
     beginPendente_ = false;
+    emCopia_ = false; // a COPY goes with its connection
     largaSqlite();
     if (pg_) PQfinish(pg_);
     pg_ = nullptr;
