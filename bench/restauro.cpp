@@ -7,7 +7,8 @@
 // (`pico_MB`, the program's restore; the tools it runs have theirs).
 //   bench_restauro [documents]        both engines (PostgreSQL with KRAVELO_TEST_PG), rounds
 //                                     interleaved (KRAVELO_BENCH_VOLTAS, default 3); prints the
-//                                     medians, their ratio and the peak
+//                                     medians, their ratio and the peak (KRAVELO_BENCH_SO=sqlite
+//                                     or pg: that engine alone)
 //   bench_restauro repoe <backup> <connection string>   one restore; prints "ms pico_MB"
 #include "BaseBench.h"
 #include "base/CopiaSeguranca.h"
@@ -88,6 +89,7 @@ bool mede(bool pg, const QString& pasta, int documentos, int voltas)
         for (const char* f : {"restauro_o.db", "restauro_o.db-wal", "restauro_o.db-shm"}) QFile::remove(QDir(pasta).filePath(QLatin1String(f)));
     bench::BaseBench origem(pg, pasta, QStringLiteral("restauro_o"));
     db::Connection cn;
+    cn.CommandTimeout = 3600; // the fill's statements of millions of rows
     QString erro;
     if (!bench::CriaEmpresa(cn, origem.cs, false, &erro)) return std::fprintf(stderr, "%s\n", qPrintable(erro)), false;
     QElapsedTimer t;
@@ -192,7 +194,10 @@ int main(int argc, char** argv)
     const int voltas = bench::Pequeno() ? 1 : std::max(1, qEnvironmentVariableIsSet("KRAVELO_BENCH_VOLTAS") ? qEnvironmentVariableIntValue("KRAVELO_BENCH_VOLTAS") : 3);
     QTemporaryDir tmp;
     const QString pasta = qEnvironmentVariableIsSet("KRAVELO_BENCH_SQLITE") ? qEnvironmentVariable("KRAVELO_BENCH_SQLITE") : tmp.path();
-    if (!mede(false, pasta, documentos, voltas)) return 1;
+    // KRAVELO_BENCH_SO=sqlite or pg: one engine only.
+    const QString so = qEnvironmentVariable("KRAVELO_BENCH_SO");
+    if (so != u"pg" && !mede(false, pasta, documentos, voltas)) return 1;
+    if (so == u"sqlite") return 0;
     if (bench::adminPg().isEmpty()) {
         std::printf("pg: not given (KRAVELO_TEST_PG)\n");
         return 0;

@@ -387,6 +387,10 @@ bool CarregaArquivo(const FonteArquivo& dados, const ArquivoDados& a, db::Connec
     for (const ArquivoDados::Tabela& t : a.tabelas)
         if (!t.estrutura) nomes << nomeCompleto(t.nome);
     if (viva.Execute(QStringLiteral("TRUNCATE TABLE ") + nomes.join(QStringLiteral(", "))) < 0) return *erro = viva.lastError(), false;
+    // A table's COPY is one statement on the server for as long as its rows take: the server's
+    // limit of a statement would cut a large table's. Each piece sent keeps its round trip's
+    // limit on this side, so a server that stops answering is still given up.
+    if (viva.Execute(QStringLiteral("SET LOCAL statement_timeout = 0")) < 0) return *erro = viva.lastError(), false;
     Progresso p;
     p.totalLinhas = a.linhas();
     p.totalTabelas = a.tabelasDados();
