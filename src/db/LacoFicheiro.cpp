@@ -132,6 +132,78 @@ bool diarioTodoNoFicheiro(sqlite3* h)
     return ultimo == noFicheiro;
 }
 
+Diario leDiario(sqlite3* h, Quadros& visto)
+{
+    Diario d;
+    sqlite3_file* db = nullptr;
+    sqlite3_file* wal = nullptr;
+    void volatile* regiao = nullptr;
+    if (sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &db) != SQLITE_OK || !db || !db->pMethods || db->pMethods->iVersion < 2
+        || db->pMethods->xShmMap(db, 0, 32768, 0, &regiao) != SQLITE_OK || !regiao)
+        return d;
+    // The index's header, in its two copies (equal unless a writer is changing them), and how
+    // many frames are in the file.
+    const auto* indice = const_cast<const unsigned char*>(static_cast<volatile unsigned char*>(regiao));
+    unsigned char cabeca[48], outra[48];
+    quint32 noFicheiro = 0;
+    bool igual = false;
+    for (int tentativa = 0; tentativa < 3 && !igual; ++tentativa) {
+        std::memcpy(cabeca, indice, sizeof cabeca);
+        db->pMethods->xShmBarrier(db);
+        std::memcpy(outra, indice + 48, sizeof outra);
+        db->pMethods->xShmBarrier(db);
+        std::memcpy(&noFicheiro, indice + 96, 4);
+        igual = std::memcmp(cabeca, outra, sizeof cabeca) == 0;
+    }
+    if (!igual || cabeca[12] == 0) return d;
+    quint16 tamanho = 0;
+    quint32 ultimoQuadro = 0;
+    std::memcpy(&tamanho, cabeca + 14, 2);
+    std::memcpy(&ultimoQuadro, cabeca + 16, 4);
+    const quint32 pagina = (tamanho & 0xfe00u) + (quint32(tamanho & 1u) << 16);
+    d.lido = true;
+    if (ultimoQuadro == 0 || pagina == 0) return d;
+    if (sqlite3_file_control(h, "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal) != SQLITE_OK || !wal || !wal->pMethods) {
+        d.lido = false;
+        return d;
+    }
+    // Another journal (begun anew, its salt another): read from its first frame.
+    if (std::memcmp(visto.sal, cabeca + 32, 8) != 0 || visto.pagina != pagina || visto.lidos > ultimoQuadro) {
+        visto = Quadros{};
+        std::memcpy(visto.sal, cabeca + 32, 8);
+        visto.pagina = pagina;
+    }
+    const qint64 passo = qint64(pagina) + 24;
+    for (quint32 q = visto.lidos + 1; q <= ultimoQuadro; ++q) {
+        unsigned char quadro[24 + 100];
+        const qint64 onde = 32 + qint64(q - 1) * passo;
+        if (wal->pMethods->xRead(wal, quadro, 24, onde) != SQLITE_OK || std::memcmp(quadro + 8, visto.sal, 8) != 0) break;
+        if (inteiro(quadro) == 1) {
+            if (wal->pMethods->xRead(wal, quadro + 24, 100, onde + 24) != SQLITE_OK || std::memcmp(quadro + 24, "SQLite format 3\0", 16) != 0) break;
+            // The frame still the one whose header was read (a journal begun anew meanwhile
+            // writes its first frames over the old ones).
+            unsigned char ainda[24];
+            if (wal->pMethods->xRead(wal, ainda, 24, onde) != SQLITE_OK || std::memcmp(ainda, quadro, 24) != 0) break;
+            const quint32 geracao = inteiro(quadro + 24 + 60);
+            if (!visto.primeira.empty() && geracao < visto.primeira.back().geracao) visto.recua = true;
+            visto.primeira.push_back({q, geracao});
+        }
+        visto.lidos = q;
+    }
+    d.recua = visto.recua;
+    if (visto.primeira.empty()) return d;
+    d.temUltimo = true;
+    d.ultimo = visto.primeira.back().geracao;
+    // A checkpoint writes a page's newest frame only, and leaves the page out when that frame is
+    // past what it may write (a reader still on it): the file's first page is known only when
+    // its newest frame is in the file, and is that frame (or a newer one, a checkpoint under way).
+    if (visto.primeira.back().quadro <= noFicheiro) {
+        d.temMinimo = true;
+        d.minimo = visto.primeira.back().geracao;
+    }
+    return d;
+}
+
 bool avancaGeracao(sqlite3* h, quint32 geracao)
 {
     const QByteArray sql = "PRAGMA main.user_version = " + QByteArray::number(geracao);
