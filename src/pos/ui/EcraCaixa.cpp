@@ -6,8 +6,11 @@
 #include "platform/Twips.h"
 #include "widgets/BtnEnh.h"
 #include "widgets/ClsCfgBT.h"
+#include "widgets/Desenho.h"
 #include "widgets/frm2012Moeda.h"
 
+#include <QAbstractSpinBox>
+#include <QStyleOptionSpinBox>
 #include <QFrame>
 #include <QLabel>
 
@@ -88,6 +91,18 @@ void letraGrande(QWidget* w)
     f.setPointSize(16);
     f.setBold(true);
     w->setFont(f);
+}
+
+void letraGrandeQueCabe(QAbstractSpinBox* e, const QString& amostra)
+{
+    letraGrande(e);
+    QStyleOptionSpinBox o;
+    o.initFrom(e);
+    o.frame = e->hasFrame();
+    o.buttonSymbols = e->buttonSymbols();
+    o.subControls = QStyle::SC_All;
+    const QRectF campo = QRectF(e->style()->subControlRect(QStyle::CC_SpinBox, &o, QStyle::SC_SpinBoxEditField, e)).adjusted(2, 0, -2, 0);
+    e->setFont(widgets::fonteQueCabe(e->font(), campo, amostra, Qt::AlignLeft | Qt::AlignVCenter));
 }
 
 void cores(QWidget* w, int fundo, int texto)

@@ -3,6 +3,7 @@
 #include <QString>
 #include "platform/Currency.h"
 
+class QAbstractSpinBox;
 class QFrame;
 class QLabel;
 class QWidget;
@@ -22,6 +23,9 @@ widgets::BtnEnh* botao(const QString& texto, const QString& tag, QWidget* pai, c
 // The hidden label whose font the buttons take.
 QLabel* fonteBotoes(QWidget* pai);
 void letraGrande(QWidget* w);
+// The big letters, made smaller where the box's text area would cut `amostra` (a date at its
+// widest).
+void letraGrandeQueCabe(QAbstractSpinBox* e, const QString& amostra);
 // Background touch colour fundo and text colour texto of the station (CorTouch numbers).
 void cores(QWidget* w, int fundo, int texto);
 // The cash amount pad over the screen; true with the amount when the operator confirmed.

@@ -65,7 +65,7 @@ frmCxMov::frmCxMov(QWidget* parent) : QDialog(parent)
     EcrData = new QDateEdit(frCaixa);
     EcrData->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
     EcrData->setGeometry(EcraCaixa::px(2500), EcraCaixa::px(60), EcraCaixa::px(2000), EcraCaixa::px(660));
-    EcraCaixa::letraGrande(EcrData);
+    EcraCaixa::letraGrandeQueCabe(EcrData, QStringLiteral("00-00-0000"));
     lblCampos[1] = EcraCaixa::campo(QStringLiteral("Sessão Nº"), frCaixa, QRect(EcraCaixa::px(4620), EcraCaixa::px(60), EcraCaixa::px(1300), EcraCaixa::px(660)));
     lblSessao = EcraCaixa::visor(frCaixa, QRect(EcraCaixa::px(5940), EcraCaixa::px(60), EcraCaixa::px(1080), EcraCaixa::px(660)));
 

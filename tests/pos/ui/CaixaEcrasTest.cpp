@@ -42,6 +42,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionSpinBox>
+#include <QDateEdit>
 
 using DV2004RotinasBase::Valores;
 
@@ -319,6 +321,14 @@ TEST_P(EcrasCaixa, MovementNeedsAnOpenSession)
 {
     frmCxMov f;
     EXPECT_FALSE(f.OkButton->isEnabled());
+    // The date whole in its box ("01-01-2027", not "01-01-202").
+    {
+        QStyleOptionSpinBox o;
+        o.initFrom(f.EcrData);
+        o.subControls = QStyle::SC_All;
+        const QRect campo = f.EcrData->style()->subControlRect(QStyle::CC_SpinBox, &o, QStyle::SC_SpinBoxEditField, f.EcrData);
+        EXPECT_LE(QFontMetrics(f.EcrData->font()).horizontalAdvance(QStringLiteral("00-00-0000")), campo.width());
+    }
     f.VerificaSessao();
     EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"NÃO TEM NUMA SESSÃO ACTIVA"});
     EXPECT_EQ(kvtest::dialogs().calls.back().style, 36);
