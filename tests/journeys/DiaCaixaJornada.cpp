@@ -381,6 +381,56 @@ TEST_P(DiaCaixaJornada, PagamentoDivididoConfirmaOResto)
     EXPECT_NEAR(m[2].numero(QStringLiteral("TrocoMov")), 4.2, 0.001);
 }
 
+// 10 % off on the payment screen ("Desconto %"): the ticket shows each line at its price and
+// what the discount takes off it, and those amounts add up to its total, the stored one.
+TEST_P(DiaCaixaJornada, DescontoNoPagamentoSomaNoTalao)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    j.defineEcra(QSize(1024, 768));
+    QStringList campos;
+    const int r = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
+        j.abreCaixa(QStringLiteral("50"));
+        diaConta(j, QStringLiteral("3"), QStringLiteral("Bebidas"), {QStringLiteral("Sumo de laranja"), QStringLiteral("Vinho tinto")},
+                 QStringLiteral("4,50 €"));
+        // The discount key shows its percentage, 0, beside the persons' key.
+        j.tocaN(QStringLiteral("0"), 1);
+        j.esperaJanela(QStringLiteral("FrmQtNumero"));
+        j.espera(QStringLiteral("DESCONTO NO PAGAMENTO"));
+        j.espera(QStringLiteral("Validar"));
+        j.toca(QStringLiteral("1"));
+        j.toca(QStringLiteral("0"));
+        j.toca(QStringLiteral("Validar"));
+        j.esperaJanela(QStringLiteral("Caixa"));
+        j.assenta();
+        campos = j.campos();
+        diaConfirma(j);
+        diaMesas(j);
+        j.terminaPrograma();
+    });
+    ASSERT_EQ(r, 0) << j.registo().right(3000).toStdString() << "\n" << campos.join(u'|').toStdString();
+    const QList<Linha> d = j.linhas(QStringLiteral("SELECT TotDoc, TotDesc FROM Documento ORDER BY IdDocumento DESC"));
+    ASSERT_FALSE(d.isEmpty());
+    const double total = d[0].numero(QStringLiteral("TotDoc"));
+    EXPECT_NEAR(total, 4.05, 0.011);
+    EXPECT_GT(d[0].numero(QStringLiteral("TotDesc")), 0);
+    const QString talao = QString::fromLatin1(j.trabalhos(QStringLiteral("impressoes/talao"))).remove(u'\r');
+    const auto valor = [](QString t) { return t.remove(u'.').replace(u',', u'.').toDouble(); };
+    double soma = 0;
+    int linhas = 0, descontos = 0;
+    const QRegularExpression linha(QStringLiteral("^ *[0-9]+ x +[0-9.,]+ +[0-9]+% +([0-9.,]+)$"), QRegularExpression::MultilineOption);
+    for (auto i = linha.globalMatch(talao); i.hasNext(); ++linhas) soma += valor(i.next().captured(1));
+    const QRegularExpression desconto(QStringLiteral("^ +Desconto +-([0-9.,]+)$"), QRegularExpression::MultilineOption);
+    for (auto i = desconto.globalMatch(talao); i.hasNext(); ++descontos) soma -= valor(i.next().captured(1));
+    EXPECT_EQ(linhas, 2) << talao.toStdString();
+    EXPECT_EQ(descontos, 2) << talao.toStdString();
+    EXPECT_NEAR(soma, total, 0.001) << talao.toStdString();
+    EXPECT_TRUE(talao.contains(QRegularExpression(QStringLiteral("TOTAL +%1").arg(diaEuros(total))))) << talao.toStdString();
+}
+
 JORNADA_NOS_DOIS_MOTORES(DiaCaixaJornada);
 
 } // namespace
