@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QProcess>
 #include <QRegularExpression>
 
 namespace {
@@ -391,6 +393,7 @@ TEST_P(DiaCaixaJornada, DescontoNoPagamentoSomaNoTalao)
     ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
     j.defineEcra(QSize(1024, 768));
     QStringList campos;
+    QString numero;
     const int r = j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
         j.abreCaixa(QStringLiteral("50"));
@@ -408,11 +411,30 @@ TEST_P(DiaCaixaJornada, DescontoNoPagamentoSomaNoTalao)
         j.assenta();
         campos = j.campos();
         diaConfirma(j);
+        // Its A4 page from the document list ("PDF/Email"), by the supervisor.
+        numero = j.valor(QStringLiteral("SELECT TxtNumDocumento FROM " JORNADA_VENDAS " ORDER BY IdDocumento DESC")).toString().trimmed();
         diaMesas(j);
+        j.toca(QStringLiteral("Menu de opções"));
+        j.toca(QStringLiteral("Utilizadores"));
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.espera(QStringLiteral("SUPER"));
+        j.assenta();
+        if (!j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Menu de opções"));
+        j.toca(QStringLiteral("Consultas"));
+        j.toca(QStringLiteral("Lista de Documentos"));
+        j.espera(QStringLiteral("Visualizar"), 60000);
+        j.assenta();
+        j.tocaCelula(numero);
+        j.toca(QStringLiteral("PDF/Email"));
+        j.esperaQue([&j] { return !j.ficheiros(QStringLiteral("impressoes/pdf"), QStringLiteral("*.pdf")).isEmpty(); }, QStringLiteral("the PDF"), 60000);
+        j.esperaJanela(QStringLiteral("frm07VerPDF"), 30000);
+        j.fechaJanela();
+        j.esperaFim(QStringLiteral("frm07VerPDF"));
+        j.toca(QStringLiteral("Abandonar"));
         j.terminaPrograma();
     });
     ASSERT_EQ(r, 0) << j.registo().right(3000).toStdString() << "\n" << campos.join(u'|').toStdString();
-    const QList<Linha> d = j.linhas(QStringLiteral("SELECT TotDoc, TotDesc FROM Documento ORDER BY IdDocumento DESC"));
+    const QList<Linha> d = j.linhas(QStringLiteral("SELECT TotDoc, TotDesc FROM " JORNADA_VENDAS " ORDER BY IdDocumento DESC"));
     ASSERT_FALSE(d.isEmpty());
     const double total = d[0].numero(QStringLiteral("TotDoc"));
     EXPECT_NEAR(total, 4.05, 0.011);
@@ -429,6 +451,32 @@ TEST_P(DiaCaixaJornada, DescontoNoPagamentoSomaNoTalao)
     EXPECT_EQ(descontos, 2) << talao.toStdString();
     EXPECT_NEAR(soma, total, 0.001) << talao.toStdString();
     EXPECT_TRUE(talao.contains(QRegularExpression(QStringLiteral("TOTAL +%1").arg(diaEuros(total))))) << talao.toStdString();
+
+    // The page: each line's quantity x price - discount is its net; the footer's gross less the
+    // discounts is the net, and that with the VAT the stored total.
+    const QStringList pdfs = j.ficheiros(QStringLiteral("impressoes/pdf"), QStringLiteral("*.pdf"));
+    ASSERT_EQ(pdfs.size(), 1);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QDir(j.pasta()).filePath(QStringLiteral("impressoes/pdf/") + pdfs.first()), QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString pagina = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    double liquidos = 0;
+    int lidas = 0;
+    const QRegularExpression linhaA4(QStringLiteral("([0-9]+,[0-9]{2}) ([0-9.,]+) ([0-9.,]+) [0-9]+% ([0-9.,]+)"));
+    for (auto i = linhaA4.globalMatch(pagina); i.hasNext(); ++lidas) {
+        const auto x = i.next();
+        EXPECT_NEAR(valor(x.captured(1)) * valor(x.captured(2)) - valor(x.captured(3)), valor(x.captured(4)), 0.006) << x.captured(0).toStdString();
+        liquidos += valor(x.captured(4));
+    }
+    EXPECT_EQ(lidas, 2) << pagina.toStdString();
+    const auto r4 = QRegularExpression(QStringLiteral("Total ilíquido ([0-9,]+) .*Descontos ([0-9,]+) .*Total s/ IVA ([0-9,]+) .*Total IVA ([0-9,]+) .*Total ([0-9,]+)"))
+                        .match(pagina);
+    ASSERT_TRUE(r4.hasMatch()) << pagina.toStdString();
+    EXPECT_NEAR(valor(r4.captured(1)) - valor(r4.captured(2)), valor(r4.captured(3)), 0.001);
+    EXPECT_NEAR(valor(r4.captured(3)), liquidos, 0.001);
+    EXPECT_NEAR(valor(r4.captured(3)) + valor(r4.captured(4)), total, 0.001);
+    EXPECT_NEAR(valor(r4.captured(5)), total, 0.001);
+    EXPECT_NEAR(valor(r4.captured(2)), d[0].numero(QStringLiteral("TotDesc")), 0.001);
 }
 
 JORNADA_NOS_DOIS_MOTORES(DiaCaixaJornada);
