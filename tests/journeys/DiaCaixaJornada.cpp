@@ -414,15 +414,8 @@ TEST_P(DiaCaixaJornada, DescontoNoPagamentoSomaNoTalao)
         // Its A4 page from the document list ("PDF/Email"), by the supervisor.
         numero = j.valor(QStringLiteral("SELECT TxtNumDocumento FROM " JORNADA_VENDAS " ORDER BY IdDocumento DESC")).toString().trimmed();
         diaMesas(j);
-        j.toca(QStringLiteral("Menu de opções"));
-        j.toca(QStringLiteral("Utilizadores"));
-        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
-        j.espera(QStringLiteral("SUPER"));
-        j.assenta();
-        if (!j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Menu de opções"));
-        j.toca(QStringLiteral("Consultas"));
-        j.toca(QStringLiteral("Lista de Documentos"));
-        j.espera(QStringLiteral("Visualizar"), 60000);
+        jornada::entraSupervisor(j, true);
+        jornada::abreListaDocumentos(j);
         j.assenta();
         j.tocaCelula(numero);
         j.toca(QStringLiteral("PDF/Email"));

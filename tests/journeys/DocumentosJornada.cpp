@@ -50,28 +50,8 @@ void caixaECafe(Jornada& j, bool aoCliente)
         j.espera(QStringLiteral("0,00 €"), 60000);
 }
 
-// The supervisor SUPER logs in (from the operator's session through the options menu's
-// "Utilizadores" when one is open) and has the options menu open.
-void entraSupervisor(Jornada& j, bool trocaOperador)
-{
-        if (trocaOperador) {
-            j.toca(QStringLiteral("Menu de opções"));
-            j.toca(QStringLiteral("Utilizadores"));
-        }
-        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
-        j.espera(QStringLiteral("SUPER"));
-        j.assenta();
-        if (!j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Menu de opções"));
-        j.espera(QStringLiteral("Fechar Menu"));
-}
-
-// The document list from the open options menu.
-void abreListaDocumentos(Jornada& j)
-{
-        j.toca(QStringLiteral("Consultas"));
-        j.toca(QStringLiteral("Lista de Documentos"));
-        j.espera(QStringLiteral("Visualizar"), 60000);
-}
+using jornada::abreListaDocumentos;
+using jornada::entraSupervisor;
 
 // "PDF/Email" on the receipt picked in the document list: its PDF in impressoes/pdf, the viewer
 // that shows it closed.

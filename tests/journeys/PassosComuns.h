@@ -112,6 +112,29 @@ inline void clienteNovo(Jornada& j, const QString& codigo, const QString& nome, 
     j.escreve(nif);
 }
 
+// The supervisor SUPER logs in (from the operator's session through the options menu's
+// "Utilizadores" when one is open) and has the options menu open.
+inline void entraSupervisor(Jornada& j, bool trocaOperador)
+{
+    if (trocaOperador) {
+        j.toca(QStringLiteral("Menu de opções"));
+        j.toca(QStringLiteral("Utilizadores"));
+    }
+    j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+    j.espera(QStringLiteral("SUPER"));
+    j.assenta();
+    if (!j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Menu de opções"));
+    j.espera(QStringLiteral("Fechar Menu"));
+}
+
+// The document list from the open options menu.
+inline void abreListaDocumentos(Jornada& j)
+{
+    j.toca(QStringLiteral("Consultas"));
+    j.toca(QStringLiteral("Lista de Documentos"));
+    j.espera(QStringLiteral("Visualizar"), 60000);
+}
+
 // The till closed from the options menu, its closing confirmed.
 inline void fechaCaixa(Jornada& j)
 {
