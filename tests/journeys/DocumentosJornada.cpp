@@ -226,13 +226,14 @@ TEST_P(DocumentosJornada, FacturaA4ImpressaOndeAImpressoraDiz)
         j.toca(QStringLiteral("Abandonar"));
     });
     EXPECT_EQ(r2, 0) << j.registo().right(3000).toStdString();
-    // The queue is the whole run's: the other journeys may print on it meanwhile (a credit
-    // note, the other engine's invoice of the same number): the new job that names the invoice.
+    // The queue is the whole run's: the other journeys and the page tests may print on it
+    // meanwhile (a credit note, another invoice of the same number): the new job that names the
+    // invoice and the demo's company.
     QString novo, pagina;
     for (const QString& f : j.ficheiros(saidaCups, QStringLiteral("*.pdf"))) {
         if (cupsAntes.contains(f) || j.ficheiro(QDir(saidaCups).filePath(f)).isEmpty()) continue;
         const QString t = corre(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QDir(saidaCups).filePath(f), QStringLiteral("-")});
-        if (t.contains(numero) && t.contains(QStringLiteral("Fatura"))) {
+        if (t.contains(numero) && t.contains(QStringLiteral("Fatura")) && t.contains(QStringLiteral("Café Exemplo Demonstração, Lda."))) {
             novo = f;
             pagina = t;
         }
