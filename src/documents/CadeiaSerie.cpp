@@ -847,6 +847,23 @@ QString preparaRegistoEmpresa(db::Connection& cn)
     return {};
 }
 
+QString semRegistoEmpresa(db::Connection& cn)
+{
+    Estado& e = estado();
+    const QMutexLocker trava(&e.m);
+    const QString empresa = marca(e, cn);
+    if (empresa.isEmpty()) return {};
+    RegistoEmpresa::Estado estado = RegistoEmpresa::Estado::Ausente;
+    QString erro;
+    RegistoEmpresa::abre(cn, empresa, estado, &erro);
+    if (estado != RegistoEmpresa::Estado::Ausente) return {};
+    return QStringLiteral("A empresa ainda não tem o registo dos números emitidos fora da sua base de dados: só o registo de cada posto "
+                          "testemunha os números impressos. %1")
+        .arg(cn.engine() == db::Engine::PostgreSQL
+                 ? QStringLiteral("No servidor, corra: kravelo --actualizar <pasta do posto> --dono <ficheiro com a ligação do dono>")
+                 : QStringLiteral("É criado ao lado do ficheiro da empresa no arranque do posto."));
+}
+
 void esquece()
 {
     Estado& e = estado();

@@ -65,6 +65,10 @@ QString verificaTudo(db::Connection& cn, QStringList& falhas, qint64& verificado
 // any unit, once the company's roles exist. Empty, or why it could not be made.
 QString preparaRegistoEmpresa(db::Connection& cn);
 
+// Why cn's company has no register yet (made by its owner on PostgreSQL), for the start's
+// log; empty when it has one or cannot have one (no mark).
+QString semRegistoEmpresa(db::Connection& cn);
+
 // Forgets what this process holds in memory (the record is read again); for tests.
 void esquece();
 
