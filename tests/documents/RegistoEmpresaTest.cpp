@@ -34,6 +34,7 @@ protected:
         CadeiaSerie::esquece();
         if (engine() == db::Engine::PostgreSQL) {
             db::Connection admin;
+            admin.CommandTimeout = 300; // a drop on a loaded server outlasts a statement's usual limit
             if (admin.Open(kvtest::postgresDono()))
                 admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(RegistoEmpresa::nomeBase(cn().params().database)));
         }
@@ -78,6 +79,7 @@ protected:
             return;
         }
         db::Connection admin;
+        admin.CommandTimeout = 300;
         ASSERT_TRUE(admin.Open(kvtest::postgresDono()));
         ASSERT_GE(admin.Execute(QStringLiteral("DROP DATABASE \"%1\" WITH (FORCE)").arg(RegistoEmpresa::nomeBase(cn().params().database))), 0)
             << admin.lastError().toStdString();

@@ -47,6 +47,7 @@ protected:
         CadeiaSerie::esquece();
         if (engine() == db::Engine::PostgreSQL && cn_) {
             db::Connection admin;
+            admin.CommandTimeout = 300; // a drop on a loaded server outlasts a statement's usual limit
             if (admin.Open(kvtest::postgresDono()))
                 admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(RegistoEmpresa::nomeBase(cn().params().database)));
         }
