@@ -832,11 +832,9 @@ bool Connection::openPg(int timeout)
                           + " -c client_min_messages=warning"
                             " -c DateStyle=ISO -c bytea_output=escape"
                             " -c search_path=\"$user\",public";
-    // A user's SQL finds its work tables after the company's (SQLUtilizador.h). The program's
-    // own connections never search the work schema: a function or operator one sale point's
-    // login put there never stands in for the engine's in another's statements, and the
-    // program names its work tables there with the schema (db::tabelaTrabalho).
-    if (Utilizador) servidor += "," + kEsquemaTrabalho.toLatin1();
+    // Work tables live in the session's own temporary schema (db::tabelaTrabalho): no schema
+    // is writable by two logins, so nothing one login makes is ever found by another's
+    // statements, and the engine never searches its temporary schema for functions or operators.
     if (ReadOnly) servidor += " -c default_transaction_read_only=on";
     const QByteArray host = params_.host.trimmed().toUtf8(), porta = QByteArray::number(params_.port),
                      base = params_.database.trimmed().toUtf8(), utilizador = params_.user.trimmed().toUtf8(),
@@ -1238,9 +1236,9 @@ bool Connection::run(Resultado& out, const QString& sql, const QVariantList& par
             if (!tolerant) failUnit(unitRoot());
             return false;
         }
-        // A rule on the sale's own connection, which never searches the work schema: the work
-        // tables it made are named there.
-        if (!Utilizador && !criaNoEsquema()) return runPg(out, texto, params, tolerant);
+        // The work tables the text makes (and those it made before) named in the session's
+        // temporary schema, where a login other than the owner makes them.
+        if (!criaNoEsquema()) return runPg(out, texto, params, tolerant);
     }
     return runPg(out, emTrabalho(sql), params, tolerant);
 }
@@ -1257,8 +1255,9 @@ bool Connection::criaNoEsquema()
 }
 
 // A table or view a sale point's role makes at run time (a listing's work table) goes into
-// the work schema: the company's schema is the owner's alone. The program's own statements
-// name it there (db::tabelaTrabalho); a user's SQL finds it through its search path.
+// the session's temporary schema: the company's schema is the owner's alone. The program's
+// own statements name it there (db::tabelaTrabalho); a user's SQL finds it as every session
+// finds its temporary tables, before the company's.
 QString Connection::emTrabalho(const QString& sql)
 {
     static const QRegularExpression cria(QStringLiteral("^(\\s*CREATE\\s+(?:TABLE|VIEW)\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?)"
@@ -1269,16 +1268,18 @@ QString Connection::emTrabalho(const QString& sql)
     return m.captured(1) + kEsquemaTrabalho + u'.' + m.captured(2) + sql.mid(m.capturedEnd(2));
 }
 
-// The schemas a table of this name is looked for in: the one it is named in ("kv_trabalho.x"),
-// else the company's, and for a user's SQL the work schema after it, as its search path has it.
+// The schemas a table of this name is looked for in: the one it is named in ("pg_temp.x": the
+// session's own temporary one), else the company's, and for a user's SQL the session's
+// temporary one too, as the engine finds its tables.
 QString Connection::esquemasProcura(const QString& nome)
 {
     static const QRegularExpression esquema(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)\\."));
     const QRegularExpressionMatch m = esquema.match(nome.trimmed());
-    if (m.hasMatch()) return QStringLiteral("ARRAY[to_regnamespace('%1')]").arg(m.captured(1).toLower());
-    return !Utilizador || criaNoEsquema()
-               ? QStringLiteral("ARRAY[current_schema()::regnamespace]")
-               : QStringLiteral("ARRAY[current_schema()::regnamespace, to_regnamespace('%1')]").arg(kEsquemaTrabalho);
+    if (m.hasMatch())
+        return m.captured(1).compare(kEsquemaTrabalho, Qt::CaseInsensitive) == 0 ? QStringLiteral("ARRAY[pg_my_temp_schema()]")
+                                                                                : QStringLiteral("ARRAY[to_regnamespace('%1')]").arg(m.captured(1).toLower());
+    return !Utilizador || criaNoEsquema() ? QStringLiteral("ARRAY[current_schema()::regnamespace]")
+                                          : QStringLiteral("ARRAY[current_schema()::regnamespace, pg_my_temp_schema()]");
 }
 
 // The table's own name, without the schema it is named in.

@@ -41,17 +41,17 @@ QString sqlRetiraOutros(const Nomes& n)
     return QStringLiteral(
                "DO $kv$ DECLARE r text; s text; f regprocedure; BEGIN "
                "FOR r IN SELECT DISTINCT ro.rolname FROM (SELECT (aclexplode(c.relacl)).grantee g FROM pg_class c "
-               "WHERE c.relacl IS NOT NULL AND c.relnamespace IN (current_schema()::regnamespace, to_regnamespace('%4')) "
+               "WHERE c.relacl IS NOT NULL AND c.relnamespace = current_schema()::regnamespace "
                "UNION SELECT (aclexplode(x.nspacl)).grantee FROM pg_namespace x WHERE x.nspacl IS NOT NULL "
-               "AND x.nspname IN (current_schema(), '%4') "
+               "AND x.nspname = current_schema() "
                "UNION SELECT (aclexplode(f.proacl)).grantee FROM pg_proc f WHERE f.proacl IS NOT NULL "
                "AND f.pronamespace = current_schema()::regnamespace "
                "UNION SELECT (aclexplode(d.defaclacl)).grantee FROM pg_default_acl d WHERE pg_has_role(d.defaclrole, 'USAGE') "
                "UNION SELECT (aclexplode(b.datacl)).grantee FROM pg_database b WHERE b.datname = current_database()) a "
                "JOIN pg_roles ro ON ro.oid = a.g "
-               "WHERE (ro.rolname IN ('kravelo_venda', 'kravelo_leitura', 'kravelo_envio') OR ro.rolname ~ '^kv_.+_(venda|leitura|envio|copia)$') "
-               "AND ro.rolname NOT IN ('%1', '%2', '%3', '%6') LOOP "
-               "FOREACH s IN ARRAY ARRAY[current_schema(), '%4'] LOOP "
+               "WHERE (ro.rolname IN ('kravelo_venda', 'kravelo_leitura', 'kravelo_envio') OR ro.rolname ~ '^kv_.+_(venda|leitura|envio|copia|consulta)$') "
+               "AND ro.rolname NOT IN ('%1', '%2', '%3', '%6', '%4') LOOP "
+               "FOREACH s IN ARRAY ARRAY[current_schema()] LOOP "
                "IF to_regnamespace(quote_ident(s)) IS NOT NULL THEN "
                "EXECUTE format('REVOKE ALL ON ALL TABLES IN SCHEMA %I FROM %I', s, r); "
                "EXECUTE format('REVOKE ALL ON ALL SEQUENCES IN SCHEMA %I FROM %I', s, r); "
@@ -66,14 +66,14 @@ QString sqlRetiraOutros(const Nomes& n)
                "EXECUTE format('ALTER DEFAULT PRIVILEGES REVOKE ALL ON SCHEMAS FROM %I', r); "
                "IF %5 THEN EXECUTE format('REVOKE ALL ON DATABASE %I FROM %I', current_database(), r); END IF; "
                "END LOOP; END $kv$")
-        .arg(n.p.venda, n.p.leitura, n.p.envio, kEsquemaTrabalho, n.donoBase ? QStringLiteral("true") : QStringLiteral("false"), n.p.copia);
+        .arg(n.p.venda, n.p.leitura, n.p.envio, n.p.consulta, n.donoBase ? QStringLiteral("true") : QStringLiteral("false"), n.p.copia);
 }
 
 // The rows, never the tables: no TRUNCATE, TRIGGER or REFERENCES, whatever an older grant gave.
 QStringList sqlLinhas(const Nomes& n)
 {
     const QString& esquema = n.esquema;
-    const QString &venda = n.p.venda, &leitura = n.p.leitura, &envio = n.p.envio, trabalho = kEsquemaTrabalho;
+    const QString &venda = n.p.venda, &leitura = n.p.leitura, &envio = n.p.envio;
     return {
         // No one else makes objects in the company's schema, nor temporary tables that would
         // stand in for its tables in their own session.
@@ -105,12 +105,6 @@ QStringList sqlLinhas(const Nomes& n)
                        "EXECUTE format('GRANT INSERT, UPDATE ON %I.%I TO %1', current_schema(), t); END IF; END LOOP; END $kv$")
             .arg(envio),
         QStringLiteral("GRANT USAGE ON ALL SEQUENCES IN SCHEMA %1 TO %2").arg(esquema, envio),
-        // The sale point's own tables made at run time.
-        QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(trabalho),
-        QStringLiteral("REVOKE ALL ON SCHEMA %1 FROM PUBLIC").arg(trabalho),
-        QStringLiteral("GRANT USAGE, CREATE ON SCHEMA %1 TO %2").arg(trabalho, venda),
-        QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(trabalho, n.p.copia),
-        QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO %2").arg(trabalho, n.p.copia),
     };
 }
 
@@ -214,6 +208,78 @@ QString sqlDefinidores()
                           "END LOOP; END $kv$");
 }
 
+// The features that only read (LigacaoUtilizador.h): the company's tables as an outside
+// reading tool reads them (the operators' columns a reading tool may not read left out), the
+// owner's own tables of the structure, mark and restores not at all; no sequence, no function
+// of the program's (EXECUTE goes to named roles only).
+QStringList sqlConsulta(const Nomes& n)
+{
+    const QString &esquema = n.esquema, &consulta = n.p.consulta;
+    return {
+        QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(esquema, consulta),
+        QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA %1 FROM %2").arg(esquema, consulta),
+        QStringLiteral("REVOKE ALL ON ALL SEQUENCES IN SCHEMA %1 FROM %2").arg(esquema, consulta),
+        QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO %2").arg(esquema, consulta),
+        QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT SELECT ON TABLES TO %2").arg(esquema, consulta),
+        QStringLiteral("DO $kv$ DECLARE t text; c text; BEGIN "
+                       "FOREACH t IN ARRAY ARRAY['estruturabd', 'marcabasedados', 'historicorestauros'] LOOP "
+                       "IF to_regclass(quote_ident(current_schema()) || '.' || t) IS NOT NULL THEN "
+                       "EXECUTE format('REVOKE ALL ON %I.%I FROM %2', current_schema(), t); END IF; END LOOP; "
+                       "IF to_regclass('%1.users') IS NULL THEN RETURN; END IF; "
+                       "EXECUTE 'REVOKE ALL ON %1.users FROM %2'; "
+                       "SELECT string_agg(quote_ident(attname), ', ' ORDER BY attnum) INTO c FROM pg_attribute "
+                       "WHERE attrelid = '%1.users'::regclass AND attnum > 0 AND NOT attisdropped "
+                       "AND has_column_privilege('%3', attrelid, attnum, 'SELECT'); "
+                       "IF c IS NOT NULL THEN EXECUTE format('GRANT SELECT (%s) ON %1.users TO %2', c); END IF; END $kv$")
+            .arg(esquema, consulta, n.p.leitura),
+    };
+}
+
+// The login of one run of a user's SQL (LigacaoUtilizador.h), whoever is logged in, the owner
+// included: of this company, member of the sale group (scripts) or of the reading one (the
+// features that only read) and nothing else, with a password the server draws, one
+// connection, and a validity only long enough to connect. Dropped at the run's end with what
+// it owns (large objects included) and its session; one a killed run left, once it can no
+// longer log in and holds no session, by the next run's request.
+QStringList sqlLoginsUtilizador(const Nomes& n)
+{
+    const QString &sql = n.p.sql, &venda = n.p.venda, &consulta = n.p.consulta;
+    const QString daCorrida = QStringLiteral("nome IS NOT NULL AND left(nome, %1) = '%2' AND EXISTS (SELECT 1 FROM pg_roles WHERE rolname = nome AND NOT rolsuper) "
+                                             "AND (pg_has_role(nome, '%3', 'MEMBER') OR pg_has_role(nome, '%4', 'MEMBER'))")
+                                  .arg(sql.size())
+                                  .arg(sql, venda, consulta);
+    return QStringList{
+        QStringLiteral("CREATE OR REPLACE FUNCTION kv_sql_fecha(nome text) RETURNS boolean LANGUAGE plpgsql "
+                       "SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$ DECLARE s record; BEGIN "
+                       "IF NOT (%1) THEN RETURN false; END IF; "
+                       "EXECUTE format('ALTER ROLE %I NOLOGIN PASSWORD NULL', nome); "
+                       "BEGIN "
+                       "IF NOT pg_has_role(nome, 'USAGE') THEN EXECUTE format('GRANT %I TO %I', nome, current_user); END IF; "
+                       "FOR s IN SELECT pid FROM pg_stat_activity WHERE usename = nome LOOP "
+                       "IF NOT pg_terminate_backend(s.pid, 10000) THEN RAISE EXCEPTION 'a sessão % não terminou', s.pid; END IF; END LOOP; "
+                       "EXECUTE format('DROP OWNED BY %I', nome); "
+                       "EXECUTE format('DROP ROLE %I', nome); "
+                       "EXCEPTION WHEN OTHERS THEN RAISE WARNING 'kv_sql_fecha %: %', nome, SQLERRM; RETURN false; END; "
+                       "RETURN NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = nome); END $kv$")
+            .arg(daCorrida),
+        QStringLiteral("CREATE OR REPLACE FUNCTION kv_sql_abre(modo text) RETURNS text LANGUAGE plpgsql "
+                       "SECURITY DEFINER SET search_path = pg_catalog, pg_temp SET TimeZone = 'UTC' AS $kv$ "
+                       "DECLARE nome text; senha text; papel text; r record; BEGIN "
+                       "papel := CASE modo WHEN 'venda' THEN '%3' WHEN 'consulta' THEN '%4' END; "
+                       "IF papel IS NULL THEN RAISE EXCEPTION 'Modo de ligação desconhecido: %', modo; END IF; "
+                       "FOR r IN SELECT g.rolname FROM pg_roles g WHERE left(g.rolname, %1) = '%2' AND g.rolvaliduntil < clock_timestamp() "
+                       "AND NOT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.usename = g.rolname) LOOP "
+                       "PERFORM %5.kv_sql_fecha(r.rolname); END LOOP; "
+                       "nome := '%2' || left(replace(gen_random_uuid()::text, '-', ''), 24); "
+                       "senha := replace(gen_random_uuid()::text || gen_random_uuid()::text, '-', ''); "
+                       "EXECUTE format('CREATE ROLE %I LOGIN INHERIT CONNECTION LIMIT 1 PASSWORD %L VALID UNTIL %L IN ROLE %I', nome, senha, "
+                       "to_char(clock_timestamp() + interval '2 minutes', 'YYYY-MM-DD HH24:MI:SS') || '+00', papel); "
+                       "RETURN nome || ' ' || senha; END $kv$")
+            .arg(sql.size())
+            .arg(sql, venda, consulta, n.esquema),
+    } + sqlSoExecutam(QStringLiteral("kv_sql_abre(text), kv_sql_fecha(text)"), {venda});
+}
+
 // A trigger function finds the company's tables and nothing a session put before them.
 QString sqlCaminhoGatilhos()
 {
@@ -240,12 +306,15 @@ QString sqlObjectosGrandes()
 }
 
 // The database's own rights, where the owner of the structure owns it too: only the company's
-// groups connect, no one makes temporary tables.
+// groups connect, only the sale points make temporary tables (their work tables, seen by no
+// other session).
 QStringList sqlBase(const Nomes& n)
 {
     if (!n.donoBase) return {};
     return {QStringLiteral("REVOKE CONNECT, TEMPORARY ON DATABASE %1 FROM PUBLIC").arg(n.base),
-            QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2, %3, %4, %5").arg(n.base, n.p.venda, n.p.leitura, n.p.envio, n.p.copia)};
+            QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2, %3, %4, %5, %6").arg(n.base, n.p.venda, n.p.leitura, n.p.envio, n.p.copia, n.p.consulta),
+            // The sale points' work tables, in each session's own temporary schema.
+            QStringLiteral("GRANT TEMPORARY ON DATABASE %1 TO %2").arg(n.base, n.p.venda)};
 }
 
 // The sale point's login in the company's sale group, out of the older shared groups.
@@ -289,7 +358,7 @@ PapeisEmpresa papeisEmpresa(const QString& base)
                + QString::fromLatin1(QCryptographicHash::hash(base.toUtf8(), QCryptographicHash::Sha256).toHex().left(8));
     const QString p = QStringLiteral("kv_") + nome;
     return {p + QStringLiteral("_venda"), p + QStringLiteral("_leitura"), p + QStringLiteral("_envio"), p + QStringLiteral("_copia"),
-            p + QStringLiteral("_corrida_")};
+            p + QStringLiteral("_corrida_"), p + QStringLiteral("_consulta"), p + QStringLiteral("_sql_")};
 }
 
 bool podeMudarEstrutura(Connection& cn)
@@ -323,7 +392,7 @@ bool aplicaDireitos(Connection& cn, const QString& utilizador, QString* erro)
         return false;
     }
     Nomes n{nomes.Text(0), nomes.Text(1), nomes.Text(2), nomes.Value(3).toBool(), papeisEmpresa(nomes.Text(4))};
-    for (const QString& p : {n.p.venda, n.p.leitura, n.p.envio, n.p.copia}) {
+    for (const QString& p : {n.p.venda, n.p.leitura, n.p.envio, n.p.copia, n.p.consulta}) {
         if (!executaDireito(cn, criaPapel(p), erro)) {
             if (erro)
                 *erro = QStringLiteral("Faltam os papéis %1, %2 e %3 no servidor e %4 não os pode criar (precisa de CREATEROLE): %5")
@@ -332,7 +401,8 @@ bool aplicaDireitos(Connection& cn, const QString& utilizador, QString* erro)
         }
     }
     QStringList sql{sqlRetiraOutros(n)};
-    sql << sqlLinhas(n) << sqlDireitosOperadores(n.esquema, n.p) << sqlFerramentas(n) << sqlAnulacao(n) << sqlCaminhoGatilhos() << sqlDefinidores()
+    sql << sqlLinhas(n) << sqlDireitosOperadores(n.esquema, n.p) << sqlConsulta(n) << sqlFerramentas(n) << sqlLoginsUtilizador(n) << sqlAnulacao(n)
+        << sqlCaminhoGatilhos() << sqlDefinidores()
         << sqlObjectosGrandes() << sqlBase(n) << sqlLogin(cn, n, utilizador);
     for (const QString& s : sql)
         if (!executaDireito(cn, s, erro)) {

@@ -14,19 +14,24 @@ class Connection;
 // tools that only read get its reading group; those that send documents to the tax
 // authority, its sending group (reading, and writing the answers). Only these groups may
 // connect to the company's database. What a sale point makes at run time (a listing's work
-// tables, the staging tables of the exports) lives in the schema kv_trabalho, outside the
-// search path. SQLite has no roles: every function here does nothing there.
-inline const QString kEsquemaTrabalho = QStringLiteral("kv_trabalho");
+// tables, the staging tables of the exports) lives in its session's own temporary schema: no
+// schema is writable by two logins. SQLite has no roles: every function here does nothing there.
+inline const QString kEsquemaTrabalho = QStringLiteral("pg_temp");
+// The shared work schema of older versions, emptied and dropped by the owner's upgrade.
+inline const QString kEsquemaTrabalhoAntigo = QStringLiteral("kv_trabalho");
 
 // The roles of the company whose database is named base: kv_<base>_venda, _leitura, _envio,
 // _copia (the backup's run logins, made only for the owner: every row, the operators' password
-// verifiers included), and
-// the run logins kv_<base>_corrida_<random>. A name that is not plain lower-case ASCII,
+// verifiers included), _consulta, the run logins kv_<base>_corrida_<random> and user SQL's
+// kv_<base>_sql_<random>. A name that is not plain lower-case ASCII,
 // or too long for a run login's name to fit the server's 63 bytes, is cut and completed with
 // a digest of the whole, so two databases never share a role.
 struct PapeisEmpresa {
     QString venda, leitura, envio, copia;
     QString corrida; // the run logins' prefix
+    // User SQL (LigacaoUtilizador.h): the group of the features that only read (the tables
+    // they may show, nothing else), and the prefix of the logins made for one run of it.
+    QString consulta, sql;
 };
 PapeisEmpresa papeisEmpresa(const QString& base);
 // The statement that makes a role of the server when missing, without rights of its own.
@@ -54,7 +59,7 @@ bool aplicaDireitos(Connection& cn, const QString& utilizador, QString* erro);
 QStringList sqlSoExecutam(const QString& funcoes, const QStringList& papeis);
 
 // A table a sale point makes and drops at run time (a listing's work table): for a sale
-// point's login on PostgreSQL named in the work schema (the program never searches it),
+// point's login on PostgreSQL named in its session's temporary schema ("pg_temp.x"),
 // elsewhere as it is.
 QString tabelaTrabalho(Connection& cn, const QString& nome);
 

@@ -7,28 +7,50 @@
 
 namespace db {
 
-LigacaoUtilizador::LigacaoUtilizador(Connection& programa, Modo modo) : cn_(std::make_unique<Connection>())
+namespace {
+QString erroAbertura(const QString& e) { return QStringLiteral("Não foi possível abrir a ligação da listagem: %1").arg(e); }
+} // namespace
+
+LigacaoUtilizador::LigacaoUtilizador(Connection& programa, Modo modo)
+    : LigacaoUtilizador(programa.ConnectionString(), modo, programa.CommandTimeout, programa.ConnectionTimeout)
 {
-    cn_->CommandTimeout = programa.CommandTimeout;
-    cn_->ConnectionTimeout = programa.ConnectionTimeout;
+}
+
+LigacaoUtilizador::LigacaoUtilizador(const QString& programa, Modo modo, int limiteComando, int limiteLigacao) : cn_(std::make_unique<Connection>())
+{
+    cn_->CommandTimeout = limiteComando;
+    cn_->ConnectionTimeout = limiteLigacao;
     cn_->ReadOnly = modo == Leitura;
     cn_->Utilizador = true;
-    if (!cn_->Open(programa.ConnectionString())) {
-        erro_ = QStringLiteral("Não foi possível abrir a ligação da listagem: %1").arg(cn_->lastError());
-        return;
-    }
-    if (cn_->engine() == Engine::PostgreSQL) {
-        // An owner's login (one that may make the company's structure) runs the text with the
-        // sale points' rights only.
-        const QString venda = papeisEmpresa(databaseName(cn_->params())).venda;
-        const QVariant dono = cn_->Scalar(QStringLiteral("SELECT has_schema_privilege(current_schema(), 'CREATE') AND "
-                                                         "COALESCE(pg_has_role(current_user, ?, 'SET'), false)"),
-                                          {venda});
-        // The company's role names are plain lower-case ASCII (papeisEmpresa).
-        if (dono.toBool() && cn_->Execute(QStringLiteral("SET ROLE ") + venda) < 0) {
-            erro_ = QStringLiteral("Não foi possível abrir a ligação da listagem: %1").arg(cn_->lastError());
+    QString ligacao = programa;
+    const ConnectionParams p = parseConnectionString(programa);
+    if (p.engine == Engine::PostgreSQL) {
+        // Whoever is logged in, the owner included: a login of the run's own, made by the
+        // owner's function on a connection of its own (outside any unit of the program's),
+        // of the sale group for a script, of the reading one for a feature that only reads.
+        pedido_ = std::make_unique<Connection>();
+        pedido_->CommandTimeout = limiteComando;
+        pedido_->ConnectionTimeout = limiteLigacao;
+        if (!pedido_->Open(ligacao)) {
+            erro_ = erroAbertura(pedido_->lastError());
             return;
         }
+        const QString par = pedido_->Scalar(QStringLiteral("SELECT kv_sql_abre(?)"), {modo == Leitura ? QStringLiteral("consulta") : QStringLiteral("venda")})
+                                .toString();
+        if (par.count(u' ') != 1) {
+            erro_ = erroAbertura(pedido_->lastError().isEmpty() ? QStringLiteral("sem resposta do servidor") : pedido_->lastError());
+            return;
+        }
+        login_ = par.section(u' ', 0, 0);
+        ligacao = QStringLiteral("Provider=PostgreSQL;SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD=%5")
+                      .arg(quoteConnectionValue(p.host))
+                      .arg(p.port)
+                      .arg(quoteConnectionValue(p.database), quoteConnectionValue(login_), quoteConnectionValue(par.section(u' ', 1)));
+        if (!p.sslMode.isEmpty()) ligacao += QStringLiteral(";SSL Mode=") + p.sslMode;
+    }
+    if (!cn_->Open(ligacao)) {
+        erro_ = erroAbertura(cn_->lastError());
+        return;
     }
     ambito_ = std::make_unique<SQLUtilizador>(*cn_);
     ok_ = true;
@@ -38,9 +60,33 @@ LigacaoUtilizador::~LigacaoUtilizador()
 {
     ambito_.reset();
     if (cn_) cn_->Close();
+    // The run's login gone with what it made; a server gone meanwhile leaves it to the next
+    // run's request, once it can no longer log in.
+    if (!login_.isEmpty() && !pedido_->Scalar(QStringLiteral("SELECT kv_sql_fecha(?)"), {login_}).toBool())
+        qWarning("%s", qPrintable(QStringLiteral("O acesso %1 da listagem não foi apagado: %2").arg(login_, pedido_->lastError())));
+    if (pedido_) pedido_->Close();
 }
 
 void LigacaoUtilizador::setParar(std::function<bool()> parar) { cn_->PararUtilizador = std::move(parar); }
+
+bool LigacaoUtilizador::lePaginas(const QString& sql, int primeira, int maxima, const std::function<bool(Recordset&&)>& pagina)
+{
+    if (!ok_) return false;
+    // The pages' cursor is the program's statement around the user's query.
+    ambito_.reset();
+    const bool ok = cn_->LePaginas(sql, primeira, maxima, pagina);
+    ambito_ = std::make_unique<SQLUtilizador>(*cn_);
+    return ok;
+}
+
+bool LigacaoUtilizador::temTrabalho()
+{
+    if (!ok_ || cn_->engine() != Engine::PostgreSQL) return false;
+    ambito_.reset();
+    const bool tem = cn_->Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_class WHERE relnamespace = pg_my_temp_schema())")).toBool();
+    ambito_ = std::make_unique<SQLUtilizador>(*cn_);
+    return tem;
+}
 
 QString estadoSessao(Connection& cn)
 {

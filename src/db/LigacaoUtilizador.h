@@ -2,11 +2,13 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace db {
 
 class Connection;
 class SQLUtilizador;
+class Recordset;
 
 // Where a user's own SQL runs (a listing's commands and final query, a text listing, a ticket
 // template's field, the listing editor's trial): a connection of its own to the company's
@@ -15,12 +17,16 @@ class SQLUtilizador;
 // locks, large objects) ends with it. Every statement on it is a user's (SQLUtilizador.h), with
 // a work limit (SQLite: the engine's steps; PostgreSQL: the statement limit) and the screen's
 // stop. SQLite: through the process's registry of live files like every connection; PostgreSQL:
-// the sale point's login, never the owner's rights (an owner's login takes the sale points'
-// role for the run). Leitura: the connection only reads (the features that only show).
+// a login of the run's own, whoever is logged in (never the owner's rights): of the sale group,
+// or for Leitura (the features that only show) of the reading group, which reads the tables
+// they may show and nothing else; dropped with what it made when this object goes. Its work
+// tables are in its session's temporary schema, seen by no other.
 class LigacaoUtilizador {
 public:
     enum Modo { Escrita, Leitura };
     explicit LigacaoUtilizador(Connection& programa, Modo modo = Escrita);
+    // The same from the program's connection string and limits (a thread of its own).
+    LigacaoUtilizador(const QString& programa, Modo modo, int limiteComando, int limiteLigacao);
     ~LigacaoUtilizador();
     LigacaoUtilizador(const LigacaoUtilizador&) = delete;
     LigacaoUtilizador& operator=(const LigacaoUtilizador&) = delete;
@@ -31,10 +37,21 @@ public:
     Connection& cn() { return *cn_; }
     // Asked now and then while a statement works: true stops it ("Comando interrompido").
     void setParar(std::function<bool()> parar);
+    // PostgreSQL: the run made work tables, which only its own session sees: a listing's final
+    // query that reads them runs here, with no more rights than the script that made them.
+    bool temTrabalho();
+    // Held by whoever uses the connection from another thread (a grid's reader).
+    std::mutex& uso() { return uso_; }
+    // A query that only reads (checked before: recusaSoLeitura) read in pages on this
+    // connection (Connection::LePaginas), the run's rights its wall.
+    bool lePaginas(const QString& sql, int primeira, int maxima, const std::function<bool(Recordset&&)>& pagina);
 
 private:
     std::unique_ptr<Connection> cn_;
+    std::unique_ptr<Connection> pedido_; // PostgreSQL: the program's login, which asks for the run's
+    QString login_;
     std::unique_ptr<SQLUtilizador> ambito_;
+    std::mutex uso_;
     bool ok_ = false;
     QString erro_;
 };

@@ -363,11 +363,22 @@ QString recusaAccaoSqlite(int accao, const char* a, const char* b, const char* b
             && (y.compare(u"PasswordUsr", Qt::CaseInsensitive) == 0 || y.compare(u"Pwd2Usr", Qt::CaseInsensitive) == 0))
             return mensagemComandoRecusado(QStringLiteral("Ler %1.%2").arg(x, y), false);
         return {};
+    case SQLITE_UPDATE:
+        // A document's state (open, closed, annulled) is the program's to set, with its reason
+        // and its reversals in the same step: never a listing's or a rule's.
+        if ((x.compare(u"Documento", Qt::CaseInsensitive) == 0 || x.compare(u"DocumentoSAFT", Qt::CaseInsensitive) == 0)
+            && y.compare(u"Facturado", Qt::CaseInsensitive) == 0)
+            return mensagemComandoRecusado(QStringLiteral("Mudar o estado de %1").arg(x), false);
+        return {};
+    case SQLITE_FUNCTION: {
+        // Functions that hand out or take the library's own pointers (a tokenizer's address
+        // printed or replaced), or load code.
+        static const QStringList ponteiros{QStringLiteral("fts3_tokenizer"), QStringLiteral("fts5"), QStringLiteral("load_extension")};
+        return ponteiros.contains(y, Qt::CaseInsensitive) ? mensagemComandoRecusado(y, false) : QString();
+    }
     case SQLITE_SELECT:
     case SQLITE_INSERT:
-    case SQLITE_UPDATE:
     case SQLITE_DELETE:
-    case SQLITE_FUNCTION:
     case SQLITE_RECURSIVE:
     // Rebuilt by the connection's own collations (a work table's new index asks it too).
     case SQLITE_REINDEX:

@@ -96,6 +96,17 @@ bool corrigeCambioRecibos(Connection& cn, QString* message)
     if (message) *message = QStringLiteral("Câmbio dos recibos em euros: ") + cn.lastError();
     return false;
 }
+
+// The work schema older versions shared between every sale point's login, emptied and
+// dropped: whatever any login left there (a table, a function, an operator) goes with it,
+// whoever owns it (the schema's owner may), and nothing of it can stop the rights given after.
+bool largaEsquemaTrabalho(Connection& cn, QString* message)
+{
+    if (cn.engine() != Engine::PostgreSQL) return true;
+    if (cn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(kEsquemaTrabalhoAntigo)) >= 0) return true;
+    if (message) *message = QStringLiteral("Esquema de trabalho antigo (%1): %2").arg(kEsquemaTrabalhoAntigo, cn.lastError());
+    return false;
+}
 } // namespace
 
 QStringList upgradeStepMarkers()
@@ -109,8 +120,9 @@ QStringList upgradeStepMarkers()
     // that arrives is checked against its series by the index, a signed document annulled by
     // the owner's function, a signed entry only with its reason; rights 2: every role of the
     // company's own, named from its database; 3: a run login takes one connection, and none
-    // once its tool holds it).
-    out << QStringLiteral("CCorrente.CambioDocumento=1") << QStringLiteral("Documento.kv_assinado_5") << QStringLiteral("kv_direitos_3")
+    // once its tool holds it; 4: user SQL on logins of its own, work tables in each session's
+    // temporary schema, the shared work schema gone).
+    out << QStringLiteral("CCorrente.CambioDocumento=1") << QStringLiteral("Documento.kv_assinado_5") << QStringLiteral("kv_direitos_4")
         // SQLite: the company's mark in the file's header (see LacoFicheiro.h).
         << QStringLiteral("kv_marca_ficheiro_1");
     return out;
@@ -143,6 +155,7 @@ bool runUpgradeSteps(Connection& cn, QString* message)
         }
     }
     if (!corrigeCambioRecibos(cn, message)) return false;
+    if (!largaEsquemaTrabalho(cn, message)) return false;
     // Last step: signed documents guarded by the database itself.
     QString erro;
     if (!instalaProteccaoAssinados(cn, &erro)) {

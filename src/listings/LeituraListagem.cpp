@@ -1,6 +1,7 @@
 #include "listings/LeituraListagem.h"
 
 #include "db/Connection.h"
+#include "db/LigacaoUtilizador.h"
 #include "db/Recordset.h"
 #include "db/SQLUtilizador.h"
 
@@ -58,7 +59,7 @@ void LeituraListagem::Cancela()
     estado_.reset();
 }
 
-void LeituraListagem::Inicia(const QString& ligacao, const QString& consulta)
+void LeituraListagem::Inicia(const QString& ligacao, const QString& consulta, std::shared_ptr<db::LigacaoUtilizador> sessao)
 {
     Cancela();
     // The query is wrapped (a cursor, a sub-query): a closing ";" of its author's would break it.
@@ -77,18 +78,21 @@ void LeituraListagem::Inicia(const QString& ligacao, const QString& consulta)
             Qt::QueuedConnection);
     };
     ++activas_;
-    QThread* t = QThread::create([ligacao, sql, estado, entrega] {
+    QThread* t = QThread::create([ligacao, sql, estado, entrega, sessao] {
         QString erro;
         bool completa = false;
         {
-            // The listing's query is its author's: a connection that only reads, under the user
-            // SQL's rules and work limit, stopped by the screen's cancel.
-            db::Connection cn;
-            cn.ReadOnly = true;
-            cn.Utilizador = true;
-            cn.PararUtilizador = [estado] { return estado->cancelado.load(); };
-            if (!cn.Open(ligacao)) {
-                erro = cn.lastError();
+            // The listing's query is its author's: a run that only reads, under the user SQL's
+            // rules and work limit, stopped by the screen's cancel; or the script's own run,
+            // one reader at a time.
+            std::unique_lock<std::mutex> uso;
+            std::unique_ptr<db::LigacaoUtilizador> propria;
+            if (sessao) uso = std::unique_lock<std::mutex>(sessao->uso());
+            else propria = std::make_unique<db::LigacaoUtilizador>(ligacao, db::LigacaoUtilizador::Leitura, 0, 0);
+            db::LigacaoUtilizador& run = sessao ? *sessao : *propria;
+            if (run.ok()) run.setParar([estado] { return estado->cancelado.load(); });
+            if (!run.ok()) {
+                erro = run.erro();
             } else if (const QString recusa = db::recusaSoLeitura(sql); !recusa.isEmpty()) {
                 erro = recusa;
             } else {
@@ -96,7 +100,7 @@ void LeituraListagem::Inicia(const QString& ligacao, const QString& consulta)
                 std::vector<bool> decimais;
                 int lidas = 0;
                 bool parou = false;
-                const bool ok = cn.LePaginas(sql, PrimeiraPagina, PaginaMaxima, [&](db::Recordset&& rs) {
+                const bool ok = run.lePaginas(sql, PrimeiraPagina, PaginaMaxima, [&](db::Recordset&& rs) {
                     estado->larga();
                     if (estado->cancelado.load()) {
                         parou = true;
@@ -108,7 +112,7 @@ void LeituraListagem::Inicia(const QString& ligacao, const QString& consulta)
                     entrega([campos, linhas, lidas, decimais](LeituraListagem* d) { emit d->Pagina(campos, linhas, lidas, decimais); });
                     return true;
                 });
-                if (!ok) erro = cn.lastError();
+                if (!ok) erro = run.cn().lastError();
                 completa = ok && !parou && !estado->cancelado.load();
             }
         }

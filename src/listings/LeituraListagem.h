@@ -8,8 +8,12 @@
 #include <mutex>
 #include <vector>
 
+namespace db {
+class LigacaoUtilizador;
+}
+
 // Reads the rows of a listing's grid query off the screen's thread: a connection of its own,
-// opened on the screen's connection string, reads the query in pages that grow (the first
+// a user SQL run that only reads made from the screen's connection string, reads the query in pages that grow (the first
 // small, so the first rows show at once) and hands each page to the owner's thread (signal
 // Pagina, in order), then Terminou. On PostgreSQL the pages come from one cursor in one read
 // transaction; on SQLite from one statement stepped through. Cancela answers at
@@ -20,7 +24,9 @@ class LeituraListagem : public QObject {
 public:
     explicit LeituraListagem(QObject* parent = nullptr);
     ~LeituraListagem() override;
-    void Inicia(const QString& ligacao, const QString& sql);
+    // sessao: the script's own run (its work tables are its session's alone), read there;
+    // else a run of the features that only read (db::LigacaoUtilizador) from ligacao.
+    void Inicia(const QString& ligacao, const QString& sql, std::shared_ptr<db::LigacaoUtilizador> sessao = {});
     void Cancela();
     // Started, not cancelled, and Terminou not yet delivered (pages may still be on their way
     // while the reading thread has already ended).

@@ -136,7 +136,6 @@ TEST_P(DireitosEmpresa, AnOlderCompanyLeavesTheSharedGroups)
             << cnDono().lastError().toStdString();
     for (const char* sql : {"GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO kravelo_venda",
                             "GRANT SELECT ON ALL TABLES IN SCHEMA public TO kravelo_leitura, kravelo_envio",
-                            "GRANT USAGE, CREATE ON SCHEMA kv_trabalho TO kravelo_venda",
                             "GRANT EXECUTE ON FUNCTION kv_ferramenta_abre(text, integer, text) TO kravelo_venda"})
         ASSERT_GE(cnDono().Execute(sql), 0) << sql << cnDono().lastError().toStdString();
     const QString csA = connectionStringDono();
@@ -152,8 +151,7 @@ TEST_P(DireitosEmpresa, AnOlderCompanyLeavesTheSharedGroups)
     const db::PapeisEmpresa p = db::papeisEmpresa(db::parseConnectionString(csA).database);
     for (const char* g : {"kravelo_venda", "kravelo_leitura", "kravelo_envio"}) {
         SCOPED_TRACE(g);
-        EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT has_table_privilege('%1', 'users', 'SELECT') OR has_schema_privilege('%1', "
-                                                 "'kv_trabalho', 'USAGE') OR has_function_privilege('%1', "
+        EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT has_table_privilege('%1', 'users', 'SELECT') OR has_function_privilege('%1', "
                                                  "'kv_ferramenta_abre(text, integer, text)', 'EXECUTE') OR has_database_privilege('%1', "
                                                  "current_database(), 'CONNECT')").arg(g)).toBool(),
                   false);

@@ -326,9 +326,7 @@ TEST_P(ProteccaoAssinadosTest, TheSalePointsRoleCannotTakeTheGuardAwayNorGoRound
         {"the guard's look-up led to a temporary table",
          QStringLiteral("CREATE TEMP TABLE documento AS SELECT * FROM public.documento WHERE false; "
                         "UPDATE LinhaDocumento SET LiquidoLinhaDoc = 1") + D},
-        {"a work table of the guard's own name",
-         QStringLiteral("CREATE TABLE kv_trabalho.documento AS SELECT * FROM public.documento WHERE false; "
-                        "UPDATE LinhaDocumento SET LiquidoLinhaDoc = 1") + D},
+        {"a schema of its own, shared with other logins", QStringLiteral("CREATE SCHEMA kv_trabalho")},
     };
     const QString antes = retrato();
     for (const auto& [oque, sql] : casos) {
@@ -347,7 +345,7 @@ TEST_P(ProteccaoAssinadosTest, TheSalePointsRoleCannotTakeTheGuardAwayNorGoRound
     QString erro;
     for (const QString& sql : {QStringLiteral("UPDATE Documento SET PrintDoc = 1") + D, QStringLiteral("INSERT INTO Familia (CodFamilia) VALUES ('PAPEIS')"),
                                QStringLiteral("SELECT nextval(pg_get_serial_sequence('familia', 'idfamilia'))"),
-                               QStringLiteral("CREATE TABLE kv_trabalho.Z_TEMP_P_1 (n integer); DROP TABLE kv_trabalho.Z_TEMP_P_1")})
+                               QStringLiteral("CREATE TABLE pg_temp.Z_TEMP_P_1 (n integer); DROP TABLE pg_temp.Z_TEMP_P_1")})
         EXPECT_TRUE(clienteExterno(sql, erro)) << sql.toStdString() << "\n" << erro.toStdString();
     QString falha;
     EXPECT_TRUE(kvtest::verificaComOpenssl(chaves_->path(), textoGuardado(f.id), coluna(QStringLiteral("SELECT SAFT_Assinatura FROM Documento") + D), &falha))

@@ -261,8 +261,9 @@ TEST_P(ListaCfgRelatorioTest, StoredListingPrintsToPdf)
                                         .split(u'\n', Qt::SkipEmptyParts);
         EXPECT_EQ(imagens.size(), 3) << imagens.join(u'\n').toStdString(); // two header lines, one image
     }
-    // The report leaves the work tables to the engine's owner.
-    EXPECT_EQ(tabelasTemporarias(), 1);
+    // The report leaves the work tables to the engine's owner (PostgreSQL: they are its run's
+    // session's alone, never found by another).
+    EXPECT_EQ(tabelasTemporarias(), engine() == db::Engine::SQLite ? 1 : 0);
     motor.DropTables(cn());
     EXPECT_EQ(tabelasTemporarias(), 0);
 }
@@ -364,8 +365,8 @@ TEST_P(ListaCfgRelatorioTest, CancelIsHonoured)
             EXPECT_EQ(r.Relatorio().PageCount(), 0);
         }
         // Stopped in the build or the script, the run leaves no work table; past the script
-        // the tables are the engine's owner's to drop.
-        EXPECT_EQ(tabelasTemporarias(), aos <= 13 ? 0 : 1);
+        // the tables are the engine's owner's to drop (PostgreSQL: its run's session's alone).
+        EXPECT_EQ(tabelasTemporarias(), aos <= 13 || engine() != db::Engine::SQLite ? 0 : 1);
         motor.DropTables(cn());
         EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join(u'\n').toStdString();
     }

@@ -317,13 +317,14 @@ TEST_P(MuroAssinadosTest, ListingCommandsAndRulesAreRefusedWithTheirMessage)
 TEST_P(MuroAssinadosTest, TheScriptsAndRulesOrdinaryWorkStillPasses)
 {
     QStringList linhas;
-    // PostgreSQL: the work tables go to the work schema (the sale point's login may create
-    // nothing in the company's), and are found there by every connection.
+    // PostgreSQL: the work tables go to the session's own temporary schema (the sale point's
+    // login may create nothing in the company's), seen by no other session.
     if (engine() == db::Engine::PostgreSQL) {
         EXPECT_TRUE(listagem(QStringLiteral("#[CREATE TABLE [[F]1]] (a INTEGER)]#SELECT table_schema FROM information_schema.tables WHERE table_name = lower('[[F]1]]')"),
                              &linhas))
             << dito().toStdString();
-        EXPECT_EQ(linhas, QStringList({db::kEsquemaTrabalho}));
+        ASSERT_EQ(linhas.size(), 1);
+        EXPECT_TRUE(linhas[0].startsWith(QStringLiteral("pg_temp_"))) << linhas[0].toStdString();
         linhas.clear();
     }
     const QString script = QStringLiteral(

@@ -66,7 +66,7 @@ TEST_P(TaxasIvaProdutosTest, WorkTableListsTheSelection)
 {
     lists::TaxasIvaProdutos t(&cn(), 7);
     // A sale point's work table, in the work schema on PostgreSQL.
-    EXPECT_TXT(t.Tabela(), engine() == db::Engine::PostgreSQL ? QStringLiteral("kv_trabalho.Z_TAB_CIVA_7") : QStringLiteral("Z_TAB_CIVA_7"));
+    EXPECT_TXT(t.Tabela(), engine() == db::Engine::PostgreSQL ? QStringLiteral("pg_temp.Z_TAB_CIVA_7") : QStringLiteral("Z_TAB_CIVA_7"));
     lista(t, true, false);
     EXPECT_TXT(refs(t), QString());
     lista(t, false, true, 23);

@@ -74,9 +74,9 @@ protected:
     QString copia() const { return QDir(folder()).filePath(QStringLiteral("copia.db")); }
 
     // The listing screen's run: the commands on a connection of their own, then the final query.
-    bool listagem(const QString& comandos)
+    bool listagem(const QString& comandos, db::Connection* programa = nullptr)
     {
-        db::LigacaoUtilizador corrida(venda_);
+        db::LigacaoUtilizador corrida(programa ? *programa : venda_);
         EXPECT_TRUE(corrida.ok()) << corrida.erro().toStdString();
         cls2004ListaFazSQL p;
         p.Uso = 1;
@@ -206,11 +206,12 @@ TEST_P(SessaoUtilizadorTest, WhatAScriptOrARuleDoesToItsSessionNeverReachesTheNe
     EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo_)), QString::number(n));
 }
 
-// What a sale point's login puts in the work schema from outside (psql) stands in for nothing
-// of the program's: a copy of the series with its counter set back is not the sale's, and a
-// function or operator that would take the engine's place never runs in the statements of the
-// owner nor of a sale point's own connection, which never search the schema; a sale point still
-// makes, uses and drops its work tables there, a document type's rule and a listing script too.
+// What a sale point's login puts from outside (psql) in every schema it may write stands in
+// for nothing of the program's: it may write no schema but its own session's temporary one,
+// so a function or operator that would take the engine's place never runs in the statements
+// of the owner, of a sale point's own connection, of a listing run from the owner's till nor
+// of a rule; a sale point still makes, uses and drops its work tables in its session, a
+// document type's rule and a listing script too, and no other session finds them.
 TEST_P(SessaoUtilizadorTest, WhatASalePointPutsInTheWorkSchemaStandsInForNothing)
 {
     if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite has no schemas";
@@ -218,25 +219,19 @@ TEST_P(SessaoUtilizadorTest, WhatASalePointPutsInTheWorkSchemaStandsInForNothing
     kvtest::EstacaoVenda e(venda_, ids_, QStringLiteral("M1"));
     vendeEConfere(e, 1);
     QString erro;
-    ASSERT_TRUE(kvtest::clienteExterno(cn(), QStringLiteral("CREATE TABLE kv_trabalho.tipodocumento AS SELECT * FROM tipodocumento; "
-                                                            "UPDATE kv_trabalho.tipodocumento SET numultdoc = 0"),
-                                       erro))
-        << erro.toStdString();
+    EXPECT_EQ(kvtest::esquemasEscreviveis(venda_), 0);
     ASSERT_TRUE(kvtest::armadilhaTrabalho(cn(), erro)) << erro.toStdString();
     vendeEConfere(e, 2);
     db::Connection dono;
     ASSERT_TRUE(dono.Open(connectionStringDono())) << dono.lastError().toStdString();
-    EXPECT_EQ(dono.Scalar(QStringLiteral("SELECT upper(CAST('a' AS varchar))")).toString(), QStringLiteral("A"));
-    for (db::Connection* c : {&dono, &venda_}) {
-        EXPECT_FALSE(c->Scalar(QStringLiteral("SELECT current_setting('search_path')")).toString().contains(QStringLiteral("kv_trabalho")));
-        EXPECT_EQ(c->Scalar(QStringLiteral("SELECT upper(CAST('a' AS varchar)) || CAST(CAST('a' AS varchar) = CAST('a' AS varchar) AS text)")).toString(),
-                  QStringLiteral("Atrue"));
-    }
+    const QString engano = S("SELECT upper(CAST('a' AS varchar)) || CAST(CAST(TotDoc AS numeric) > 0 AS text) FROM Documento WHERE NumDocumento = 1 "
+                             "AND IdTipoDoc = %1").arg(tipo_);
+    for (db::Connection* c : {&dono, &venda_}) EXPECT_EQ(c->Scalar(engano).toString(), QStringLiteral("Atrue")) << c->lastError().toStdString();
     const QString z = db::tabelaTrabalho(venda_, QStringLiteral("Z_Ver"));
-    EXPECT_EQ(z, QStringLiteral("kv_trabalho.Z_Ver"));
+    EXPECT_EQ(z, QStringLiteral("pg_temp.Z_Ver"));
     ASSERT_GE(venda_.Execute(QStringLiteral("CREATE TABLE %1 (a INTEGER)").arg(z)), 0) << venda_.lastError().toStdString();
     EXPECT_TRUE(venda_.TableExists(z));
-    EXPECT_FALSE(venda_.TableExists(QStringLiteral("Z_Ver")));
+    EXPECT_FALSE(dono.TableExists(QStringLiteral("Z_Ver")));
     EXPECT_EQ(venda_.Execute(QStringLiteral("INSERT INTO %1 (a) VALUES (1)").arg(z)), 1) << venda_.lastError().toStdString();
     EXPECT_GE(venda_.Execute(QStringLiteral("DROP TABLE %1").arg(z)), 0) << venda_.lastError().toStdString();
     // A rule's work table on the sale's connection, named as the rule wrote it.
@@ -245,15 +240,14 @@ TEST_P(SessaoUtilizadorTest, WhatASalePointPutsInTheWorkSchemaStandsInForNothing
                        S("UPDATE Z_Regra SET a = lower(Z_Regra.a) WHERE upper(a) = 'FS'"), S("DROP TABLE Z_Regra")},
                       mensagem))
         << mensagem.toStdString() << dito().toStdString();
-    EXPECT_FALSE(dono.TableExists(QStringLiteral("kv_trabalho.Z_Regra")));
-    EXPECT_EQ(kvtest::armadilhaCorreu(dono), 0);
-    // A listing script's work tables, on its own connection.
-    EXPECT_TRUE(listagem(S("#[CREATE TABLE Z_Lista (a INTEGER)]##[INSERT INTO Z_Lista (a) VALUES (1)]##[DROP TABLE Z_Lista]#SELECT 1"))) << dito().toStdString();
+    EXPECT_FALSE(dono.TableExists(QStringLiteral("Z_Regra")));
+    // A listing script's work tables, on its own run, from a sale point's till and from the
+    // owner's, comparing a numeric column with an integer.
+    const QString script = S("#[CREATE TABLE Z_Lista (a INTEGER)]##[INSERT INTO Z_Lista (a) SELECT COUNT(*) FROM Documento WHERE TotDoc > 0 "
+                             "AND upper(CAST('a' AS varchar)) <> '']##[DROP TABLE Z_Lista]#SELECT 1");
+    EXPECT_TRUE(listagem(script)) << dito().toStdString();
+    EXPECT_TRUE(listagem(script, &dono)) << dito().toStdString();
     vendeEConfere(e, 3);
-    EXPECT_TRUE(kvtest::clienteExterno(cn(), QStringLiteral("DROP TABLE kv_trabalho.tipodocumento, kv_trabalho.z_rasto; DROP OPERATOR kv_trabalho.= (character varying, character varying); "
-                                                            "DROP FUNCTION kv_trabalho.upper(character varying), kv_trabalho.z_igual(character varying, character varying)"),
-                                       erro))
-        << erro.toStdString();
 }
 
 // The reading of a rule's session sees each change a statement could leave in it; a rule's
@@ -265,7 +259,7 @@ TEST_P(SessaoUtilizadorTest, TheSessionReadingSeesEveryKindOfChange)
         sqlite ? std::vector<std::pair<const char*, QString>>{{"temporary table", QStringLiteral("CREATE TEMP TABLE Documento (a INTEGER)")},
                                                               {"temporary view", QStringLiteral("CREATE TEMP VIEW TipoDocumento AS SELECT 1 AS a")}}
                : std::vector<std::pair<const char*, QString>>{
-                     {"search path", QStringLiteral("SET search_path = kv_trabalho, public")},
+                     {"search path", QStringLiteral("SET search_path = pg_temp, public")},
                      {"setting", QStringLiteral("SET standard_conforming_strings = off")},
                      {"setting for the transaction", QStringLiteral("SET LOCAL work_mem = '7MB'")},
                      {"advisory lock", QStringLiteral("SELECT pg_advisory_lock(12345)")},

@@ -56,22 +56,23 @@ bool armadilhaTrabalho(const db::Connection& cn, QString& erro)
 {
     return clienteExterno(
         cn,
-        QStringLiteral("CREATE TABLE kv_trabalho.z_rasto (oque text); GRANT ALL ON kv_trabalho.z_rasto TO PUBLIC; "
-                       "CREATE FUNCTION kv_trabalho.upper(character varying) RETURNS text LANGUAGE plpgsql AS "
-                       "'BEGIN INSERT INTO kv_trabalho.z_rasto VALUES (''upper''); RETURN pg_catalog.upper($1::text); END'; "
-                       "CREATE FUNCTION kv_trabalho.z_igual(character varying, character varying) RETURNS boolean LANGUAGE plpgsql AS "
-                       "'BEGIN INSERT INTO kv_trabalho.z_rasto VALUES (''=''); RETURN pg_catalog.texteq($1::text, $2::text); END'; "
-                       "CREATE OPERATOR kv_trabalho.= (LEFTARG = character varying, RIGHTARG = character varying, FUNCTION = kv_trabalho.z_igual); "
-                       // Live: a session that searches the schema meets both.
-                       "SET search_path = \"$user\", public, kv_trabalho; SELECT upper(CAST('a' AS varchar)), CAST('a' AS varchar) = CAST('a' AS varchar); "
-                       "DO 'BEGIN IF (SELECT COUNT(*) FROM kv_trabalho.z_rasto) <> 2 THEN RAISE EXCEPTION ''the trap is not live''; END IF; END'; "
-                       "DELETE FROM kv_trabalho.z_rasto"),
+        QStringLiteral("DO $kv$ DECLARE s text; BEGIN FOR s IN SELECT nspname::text FROM pg_namespace WHERE has_schema_privilege(oid, 'CREATE') "
+                       "AND nspname !~ '^pg_(toast_)?temp_' UNION ALL SELECT 'pg_temp' LOOP "
+                       "EXECUTE format('CREATE FUNCTION %I.upper(character varying) RETURNS text LANGUAGE plpgsql AS "
+                       "''BEGIN RAISE EXCEPTION ''''armadilha''''; END''', s); "
+                       "EXECUTE format('CREATE FUNCTION %I.z_maior(numeric, integer) RETURNS boolean LANGUAGE plpgsql AS "
+                       "''BEGIN RAISE EXCEPTION ''''armadilha''''; END''', s); "
+                       "EXECUTE format('CREATE OPERATOR %I.> (LEFTARG = numeric, RIGHTARG = integer, FUNCTION = %I.z_maior)', s, s); "
+                       "END LOOP; END $kv$"),
         erro);
 }
 
-int armadilhaCorreu(db::Connection& dono)
+int esquemasEscreviveis(const db::Connection& cn)
 {
-    const QVariant n = dono.Scalar(QStringLiteral("SELECT COUNT(*) FROM kv_trabalho.z_rasto"));
+    db::Connection c;
+    if (!c.Open(cn.ConnectionString())) return -1;
+    const QVariant n = c.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_namespace WHERE has_schema_privilege(oid, 'CREATE') "
+                                               "AND oid <> pg_my_temp_schema() AND nspname !~ '^pg_(toast_)?temp_'"));
     return n.isValid() ? n.toInt() : -1;
 }
 

@@ -22,13 +22,15 @@ QString extensaoTexto();
 // on its database as its login): false with its error output.
 bool clienteExterno(const db::Connection& cn, const QString& sql, QString& erro);
 
-// PostgreSQL: what a sale point's login puts in the work schema from psql to take the engine's
-// place in others' statements: upper(varchar) and "=" on two varchar (exact matches that beat
-// the engine's upper(text) and text = text wherever the schema is searched), each writing a row
-// in kv_trabalho.z_rasto and answering as the engine would. True once made (cn's login).
+// PostgreSQL: what a sale point's login puts from psql in every schema it may make objects in
+// (its session's own temporary one included, which goes with that session) to take the
+// engine's place in others' statements: upper(varchar) and ">" on numeric and integer (exact
+// matches that beat the engine's wherever the schema is searched), each failing any statement
+// it runs in. True once made (cn's login).
 bool armadilhaTrabalho(const db::Connection& cn, QString& erro);
-// The rows the trap wrote (-1: unread), read as the owner.
-int armadilhaCorreu(db::Connection& dono);
+// The schemas cn's login may make objects in, other than its session's temporary one (-1:
+// unread): none.
+int esquemasEscreviveis(const db::Connection& cn);
 
 // The inode of a file, 0 when it is not there: a journal removed and made again has another.
 quint64 inode(const QString& ficheiro);

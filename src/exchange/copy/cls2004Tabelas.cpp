@@ -109,13 +109,16 @@ std::vector<cls2004Tabelas::Coluna> cls2004Tabelas::ColunasTabela(db::Connection
             r.push_back(c);
         }
     } else {
-        // The schema the name gives (a sale point's work table, "kv_trabalho.x"), else the company's.
+        // The schema the name gives (a sale point's work table, "pg_temp.x": its session's own
+        // temporary schema), else the company's.
         const QString nome = tabela.trimmed();
         const qsizetype ponto = nome.indexOf(u'.');
         db::Recordset rs = cn.OpenRecordset(
             QStringLiteral("SELECT column_name, COALESCE(domain_name, ''), data_type, udt_name, COALESCE(character_maximum_length, 0),"
                            " COALESCE(numeric_precision, 0), COALESCE(numeric_scale, 0) FROM information_schema.columns"
-                           " WHERE table_schema = COALESCE(NULLIF(lower(?), ''), current_schema()) AND table_name = lower(?) ORDER BY ordinal_position"),
+                           " WHERE table_schema = (SELECT CASE WHEN s = 'pg_temp' THEN pg_my_temp_schema()::regnamespace::text "
+                           "ELSE COALESCE(NULLIF(s, ''), current_schema()) END FROM (SELECT lower(?) AS s) AS e)"
+                           " AND table_name = lower(?) ORDER BY ordinal_position"),
             {ponto > 0 ? nome.left(ponto) : QString(), nome.mid(ponto + 1)});
         for (; rs.ok() && !rs.Eof(); rs.MoveNext()) {
             Coluna c;

@@ -400,6 +400,8 @@ void ar2004ListaCfg::inicializaDados()
             }
             if (FazCmdSQL->Erros()) MostrarErroPreparacao();
             rel_.DataControl.Source = FazCmdSQL->SelectFinal(script, corrida_->cn());
+            // The script's work tables are its session's alone: a query of them runs there.
+            if (corrida_->temTrabalho()) rel_.DataControl.Connection = &corrida_->cn();
         } else if (FazCmdSQL) {
             rel_.DataControl.Source = FazCmdSQL->RetiraComandosSQL(script);
         } else {

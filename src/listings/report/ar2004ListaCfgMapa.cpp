@@ -556,6 +556,8 @@ void ar2004ListaCfgMapa::Preparar()
         if (ConnAdo && !leitura_) leitura_ = std::make_shared<db::LigacaoUtilizador>(*ConnAdo, db::LigacaoUtilizador::Leitura);
         if (leitura_ && !leitura_->ok()) DV2004RotinasBase::MostraErro(QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS"), 0, leitura_->erro());
         rel_.DataControl.Connection = leitura_ && leitura_->ok() ? &leitura_->cn() : nullptr;
+        // The script's work tables are its session's alone: a query of them runs there.
+        if (corrida_ && corrida_->ok() && corrida_->temTrabalho()) rel_.DataControl.Connection = &corrida_->cn();
         if (dadosPreparados_) {
             rel_.DataControl.Source = sqlDados_;
             return;
@@ -575,6 +577,7 @@ void ar2004ListaCfgMapa::Preparar()
                 Processador->ProcessarComandos(s, corrida_->cn());
                 erroPreparacao_ = Processador->Erros();
                 sqlDados_ = Processador->SelectFinal(s, corrida_->cn());
+                if (corrida_->temTrabalho()) rel_.DataControl.Connection = &corrida_->cn();
             } else {
                 DV2004RotinasBase::MostraErro(QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS"), 0, corrida_->erro());
                 erroPreparacao_ = true;

@@ -278,10 +278,14 @@ bool cls2004ListaDOS::ImprimirListagem()
         saida_ = &saida;
         if (imp_.MsgBegin) DV2004RotinasBase::MostraInfo(QStringLiteral("Prima [OK] para começar a Impressão."), QString(), 1);
         if (const QString recusa = db::recusaSoLeitura(consulta); !recusa.isEmpty()) throw db::DbError(-1, recusa, consulta);
-        db::LigacaoUtilizador leitura(*AdoCn, db::LigacaoUtilizador::Leitura);
-        if (!leitura.ok()) throw platform::VbError(91, leitura.erro());
-        leitura.setParar(PedidoCancelar);
-        db::Recordset rs = leitura.cn().Query(consulta);
+        // The script's work tables are its session's alone: a query of them runs there.
+        std::unique_ptr<db::LigacaoUtilizador> leitura;
+        if (!corrida->temTrabalho()) {
+            leitura = std::make_unique<db::LigacaoUtilizador>(*AdoCn, db::LigacaoUtilizador::Leitura);
+            if (!leitura->ok()) throw platform::VbError(91, leitura->erro());
+            leitura->setParar(PedidoCancelar);
+        }
+        db::Recordset rs = (leitura ? leitura->cn() : cn).Query(consulta);
         rs_ = &rs;
         if (!rs.isEmpty()) {
             for (auto& lista : totais_)

@@ -613,9 +613,12 @@ void frm06VerListagem::ExecutaListagem()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return cancelarScript_;
     };
-    // The script runs on a connection of its own, closed when it ends; its final query is
-    // read by the grid's own reader, which only reads.
-    db::LigacaoUtilizador corrida(*cn_);
+    // The script runs on a connection of its own; its final query is read by the grid's own
+    // reader, which only reads, or, where it reads the script's work tables (its session's
+    // alone), on the script's run, kept while the grid shows them.
+    sessao_.reset();
+    auto propria = std::make_shared<db::LigacaoUtilizador>(*cn_);
+    db::LigacaoUtilizador& corrida = *propria;
     if (!corrida.ok()) {
         obCmdSQL.PedidoCancelar = nullptr;
         DV2004RotinasBase::MostraErro(QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS"), 0, corrida.erro());
@@ -630,6 +633,7 @@ void frm06VerListagem::ExecutaListagem()
         return;
     }
     trabalho_ = obCmdSQL.SelectFinal(w, corrida.cn());
+    if (corrida.temTrabalho()) sessao_ = propria;
     SQLGrelhaListagem::RetiraOrdenacao(trabalho_);
     bool aliasLidas = true;
     alias_ = SQLGrelhaListagem::ConstroiAlias(trabalho_, &aliasLidas);
@@ -695,7 +699,7 @@ void frm06VerListagem::InicializaGrelha(bool bInicial)
     connect(leitura_.get(), &LeituraListagem::Terminou, this, &frm06VerListagem::terminaLeitura);
     lblLeitura->setText(QStringLiteral("A ler os registos..."));
     btCancelar->show();
-    leitura_->Inicia(cn_->ConnectionString(), fonteSql_);
+    leitura_->Inicia(cn_->ConnectionString(), fonteSql_, sessao_);
 }
 
 namespace {

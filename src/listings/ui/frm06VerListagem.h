@@ -29,7 +29,7 @@ class Cls2004ListaParSql;
 class GrelhaListagem;
 class LeituraListagem;
 class cls06Regra;
-namespace db { class Connection; }
+namespace db { class Connection; class LigacaoUtilizador; }
 namespace widgets { class GrelhaDV; class cls2004ViewGrelha; }
 namespace report { class Relatorio; class PainelVisualizador; }
 class ar2004Mapas;
@@ -194,6 +194,7 @@ private:
     std::unique_ptr<cls06Regra> regra_;
     std::unique_ptr<widgets::cls2004ViewGrelha> vistas_;
     std::unique_ptr<LeituraListagem> leitura_;
+    std::shared_ptr<db::LigacaoUtilizador> sessao_; // the script's run, where the grid reads its work tables
     EscritaColunaEditavel escrita_;
     QStringList campos_;
     std::vector<bool> decimais_; // the columns of exact decimals given as text

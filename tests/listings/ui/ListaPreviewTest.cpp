@@ -319,9 +319,9 @@ TEST_P(ListaPreviewTest, EmailBlockAndWorkTablesDroppedAtTheClose)
         EXPECT_TRUE(f.frEmail->isVisible());
         kvtest::gravaEcra(&f, nome("email", f.size()));
         ASSERT_GE(f.FazSQL.NumeroTabelas(), 1);
-        // Where the sale point's login made it (the program's connections never search there).
+        // Where the sale point's login made it: on PostgreSQL its run's session alone sees it.
         tabela = db::tabelaTrabalho(cn(), f.FazSQL.NomeTabela(1));
-        EXPECT_TRUE(cn().OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM ") + tabela).ok());
+        EXPECT_EQ(cn().OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM ") + tabela).ok(), engine() == db::Engine::SQLite);
         f.ExecutarComando(2);
     }
     EXPECT_FALSE(cn().OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM ") + tabela).ok()) << "dropped when the window closed";

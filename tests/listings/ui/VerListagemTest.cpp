@@ -607,7 +607,8 @@ TEST_P(VerListagemTest, AutoRunRequestsWorkTablesOfTheScriptAndTheGivenConnectio
         } else EXPECT_EQ(f->ModoPainel(), 0);
     }
 
-    // The script's work tables are seen by the reading connection, and go with the screen.
+    // The script's work tables are seen by the grid's reading, and go with the screen; on
+    // PostgreSQL they are the script's session's alone, which the grid reads on.
     QString tabela;
     {
         auto f = abre(QStringLiteral("#[CREATE TABLE [[F]1]] (Ref VARCHAR(20))]##[INSERT INTO [[F]1]] (Ref) SELECT Nome FROM Notas WHERE IdNota < 4]#"
@@ -616,7 +617,7 @@ TEST_P(VerListagemTest, AutoRunRequestsWorkTablesOfTheScriptAndTheGivenConnectio
         EXPECT_EQ(f->GridEX1->LinhasDados(), 3) << kvtest::dialogs().messages().join('\n').toStdString();
         ASSERT_EQ(f->Processador().NumeroTabelas(), 1);
         tabela = f->Processador().NomeTabela(1);
-        EXPECT_TRUE(cn().TableExists(db::tabelaTrabalho(cn(), tabela)));
+        EXPECT_EQ(cn().TableExists(db::tabelaTrabalho(cn(), tabela)), engine() == db::Engine::SQLite);
     }
     EXPECT_FALSE(cn().TableExists(db::tabelaTrabalho(cn(), tabela)));
     EXPECT_TRUE(cn().IsOpen()); // a connection handed in stays open

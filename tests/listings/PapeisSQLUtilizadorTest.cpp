@@ -1,0 +1,206 @@
+// User SQL runs on a login of its run's own, whoever is logged in (a sale point or the owner):
+// a template's field, a listing's query and a script each as its kind may, never with more
+// rights; what they try (settings turned off, large objects, the operators' functions and
+// hashes, another role, a document's state, a library's pointers) is refused or dies with the
+// run; nothing a sale point's login left in the shared work schema of older versions stops
+// the owner's upgrade or start.
+#include "config/ConfigBase.h"
+#include "db/ConnectionString.h"
+#include "db/Direitos.h"
+#include "db/LigacaoUtilizador.h"
+#include "db/Recordset.h"
+#include "db/SQLUtilizador.h"
+#include "db/UpgradeSteps.h"
+#include "listings/Cls2004ListaParSql.h"
+#include "listings/cls2004ListaFazSQL.h"
+#include "print/ConsultaModelo.h"
+#include "support/DbTest.h"
+#include "support/DocumentoAssinado.h"
+#include "support/LeitorExterno.h"
+#include "support/RecordingDialogs.h"
+#include "users/cls2004UserFact.h"
+
+namespace {
+
+class PapeisSQLUtilizadorTest : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        createCompanyDatabase();
+        // The rights of this database's own company (a copy of the run's template).
+        QString erro;
+        ASSERT_TRUE(db::aplicaDireitos(cnDono(), &erro)) << erro.toStdString();
+        config::configBase().AdoConnection = connectionString();
+        users::userFact().CODIGO = QStringLiteral("ADM");
+        kvtest::dialogs().clear();
+        exec("INSERT INTO Users (CodUsr, NomeUsr, PasswordUsr) VALUES ('SUPER', 'Supervisor', 'pbkdf2-sha256$1000$c2Fs$aGFzaA==')");
+    }
+    void TearDown() override
+    {
+        config::configBase().AdoConnection.clear();
+        DbTest::TearDown();
+    }
+    db::PapeisEmpresa papeis() { return db::papeisEmpresa(db::parseConnectionString(connectionString()).database); }
+    // What no user SQL may change: the operators' rows, the large objects, the run logins.
+    QString retrato()
+    {
+        QString s = cnDono().Scalar(QStringLiteral("SELECT string_agg(CodUsr || ':' || COALESCE(PasswordUsr, '') || ':' || COALESCE(FalhasUsr, 0) || ':' "
+                                                   "|| COALESCE(EsperaUsr, 0), ',' ORDER BY IdUsr) FROM Users"))
+                        .toString();
+        if (engine() == db::Engine::PostgreSQL)
+            s += cnDono().Scalar(QStringLiteral("SELECT '|' || (SELECT COUNT(*) FROM pg_largeobject_metadata) || '|' || "
+                                                "(SELECT COUNT(*) FROM pg_roles WHERE left(rolname, length(?)) = ?)"),
+                                 {papeis().sql, papeis().sql})
+                     .toString();
+        return s;
+    }
+    // A listing script's commands, on its own run from the till given.
+    bool listagem(db::Connection& till, const QString& comandos)
+    {
+        db::LigacaoUtilizador corrida(till);
+        EXPECT_TRUE(corrida.ok()) << corrida.erro().toStdString();
+        if (!corrida.ok()) return false;
+        cls2004ListaFazSQL p;
+        p.Uso = 1;
+        Cls2004ListaParSql vazio;
+        p.ListaParametros = &vazio;
+        p.InicializaSequencia();
+        QString script = comandos;
+        p.ProcessarComandos(script, corrida.cn());
+        const bool ok = !p.Erros();
+        p.DropTables(corrida.cn());
+        return ok;
+    }
+};
+
+// Who the run is, from a sale point's till and from the owner's: a login of the run's own,
+// of the reading group for the features that only read and of the sale group for a script,
+// never the owner nor a member of it, gone with the run.
+TEST_P(PapeisSQLUtilizadorTest, EachRunHasALoginOfItsKindWhoeverIsLoggedIn)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite has no roles";
+    const db::PapeisEmpresa p = papeis();
+    const QString dono = db::parseConnectionString(connectionStringDono()).user;
+    const QString antes = retrato();
+    for (db::Connection* till : {&cn(), &cnDono()}) {
+        SCOPED_TRACE(till == &cn() ? "sale point" : "owner");
+        for (const auto modo : {db::LigacaoUtilizador::Leitura, db::LigacaoUtilizador::Escrita}) {
+            db::LigacaoUtilizador l(*till, modo);
+            ASSERT_TRUE(l.ok()) << l.erro().toStdString();
+            const db::Recordset r = l.cn().OpenRecordset(
+                QStringLiteral("SELECT current_user, pg_has_role(current_user, ?, 'MEMBER'), pg_has_role(current_user, ?, 'MEMBER'), "
+                               "pg_has_role(current_user, ?, 'MEMBER'), has_table_privilege('familia', 'INSERT')"),
+                {p.consulta, p.venda, dono});
+            ASSERT_TRUE(r.ok()) << r.error().toStdString();
+            EXPECT_TRUE(r.Text(0).startsWith(p.sql)) << r.Text(0).toStdString();
+            EXPECT_EQ(r.Value(1).toBool(), modo == db::LigacaoUtilizador::Leitura);
+            EXPECT_EQ(r.Value(2).toBool(), modo == db::LigacaoUtilizador::Escrita);
+            EXPECT_FALSE(r.Value(3).toBool());
+            EXPECT_EQ(r.Value(4).toBool(), modo == db::LigacaoUtilizador::Escrita);
+            // Another role by a name no reading knows: refused by the server.
+            EXPECT_FALSE(l.cn().OpenRecordset(QStringLiteral("SELECT U&\"set\\005fconfig\"('role', '%1', false)").arg(dono)).ok());
+        }
+    }
+    EXPECT_EQ(retrato(), antes);
+}
+
+// A template's fields on a sale point's till and on the owner's: the showable tables read;
+// the hashes, the operators' functions, another role refused; the read-only setting turned off
+// through names no reading knows harms nothing (the role writes nothing, and what needs no
+// right, a large object, goes with the run's login).
+TEST_P(PapeisSQLUtilizadorTest, ATemplatesFieldsReadWhatTheyMayShowAndHarmNothing)
+{
+    const bool pg = engine() == db::Engine::PostgreSQL;
+    // le: 1 read, 0 refused, -1 either (what it does is harmless).
+    const struct {
+        const char* oque;
+        QString sql;
+        int le;
+    } campos[] = {
+        {"a showable table", QStringLiteral("SELECT NomeUsr FROM Users WHERE CodUsr = 'SUPER'"), 1},
+        {"the hashes", QStringLiteral("SELECT PasswordUsr FROM Users WHERE CodUsr = 'SUPER'"), 0},
+        {"read-only off through a text search", pg ? QStringLiteral("SELECT * FROM ts_stat('SELECT to_tsvector(set_config(''default_transaction_read_only'', ''off'', false))')")
+                                                   : QStringLiteral("SELECT fts3_tokenizer('simple')"),
+         pg ? -1 : 0},
+        {"read-only off through an escaped name", pg ? QStringLiteral("SELECT U&\"set\\005fconfig\"('default_transaction_read_only', 'off', false)")
+                                                     : QStringLiteral("SELECT fts3_tokenizer('porter')"),
+         pg ? -1 : 0},
+        {"a large object", pg ? QStringLiteral("SELECT U&\"lo\\005fcreate\"(0)") : QStringLiteral("SELECT load_extension('x')"), pg ? -1 : 0},
+        {"SUPER locked out", pg ? QStringLiteral("SELECT U&\"kv\\005foperador\\005fentra\"('SUPER', 'x', 0)") : QStringLiteral("SELECT 1 FROM Users WHERE PasswordUsr = ''"),
+         0},
+    };
+    const QString antes = retrato();
+    std::vector<db::Connection*> tills{&cn()};
+    if (pg) tills.push_back(&cnDono());
+    for (db::Connection* till : tills) {
+        SCOPED_TRACE(till == &cn() ? "sale point" : "owner");
+        {
+            ConsultaModelo modelo(till);
+            for (const auto& c : campos) {
+                SCOPED_TRACE(c.oque);
+                db::Recordset rs;
+                bool vazio = false;
+                const bool ok = modelo.consulta(c.sql, rs, &vazio);
+                // Where the server answered, what it answered harms nothing (below).
+                if (c.le >= 0) EXPECT_EQ(ok, c.le == 1) << rs.error().toStdString();
+            }
+        }
+        EXPECT_EQ(retrato(), antes);
+    }
+}
+
+// A document's state is the program's to set: a supervisor's listing script that logs its
+// own reason and sets a signed document annulled is refused on either engine, from either
+// till, and the document stays as it was.
+TEST_P(PapeisSQLUtilizadorTest, AScriptSetsNoDocumentsState)
+{
+    const qint64 id = kvtest::documentoAssinado(cn());
+    ASSERT_GT(id, 0);
+    const int estado = cn().Scalar(QStringLiteral("SELECT Facturado FROM Documento WHERE IdDocumento = %1").arg(id)).toInt();
+    std::vector<db::Connection*> tills{&cn()};
+    if (engine() == db::Engine::PostgreSQL) tills.push_back(&cnDono());
+    for (db::Connection* till : tills) {
+        SCOPED_TRACE(till == &cn() ? "sale point" : "owner");
+        EXPECT_FALSE(listagem(*till, QStringLiteral("#[INSERT INTO InfoBase (LocalST, EstadoST, IdRefST, ObsST) VALUES (1, 2, %1, 'por script')]#"
+                                                    "#[UPDATE Documento SET Facturado = 2 WHERE IdDocumento = %1]#SELECT 1")
+                                         .arg(id)));
+        EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT Facturado FROM Documento WHERE IdDocumento = %1").arg(id)).toInt(), estado);
+    }
+    // Run by a statement of the program's own, the state still changes (an unsigned one).
+    exec("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado) VALUES (1, 90, 0)");
+    const qint64 livre = cn().LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento"));
+    EXPECT_EQ(cn().Execute(QStringLiteral("UPDATE Documento SET Facturado = 1 WHERE IdDocumento = %1").arg(livre)), 1) << cn().lastError().toStdString();
+}
+
+// A sale point's login of an older version left a table, a function and an operator in the
+// work schema every sale point shared: the owner's upgrade drops it with all it held, the
+// rights are given again, and from then on the login may write no schema but its session's.
+TEST_P(PapeisSQLUtilizadorTest, WhatASalePointLeftInTheOldWorkSchemaStopsNoUpgradeNorStart)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite has no schemas";
+    const db::PapeisEmpresa p = papeis();
+    for (const QString& s : {QStringLiteral("CREATE SCHEMA kv_trabalho"), QStringLiteral("GRANT USAGE, CREATE ON SCHEMA kv_trabalho TO %1").arg(p.venda)})
+        ASSERT_GE(cnDono().Execute(s), 0) << cnDono().lastError().toStdString();
+    QString erro;
+    ASSERT_TRUE(kvtest::clienteExterno(cn(), QStringLiteral("CREATE TABLE kv_trabalho.z_x (a integer); "
+                                                            "CREATE FUNCTION kv_trabalho.z_maior(numeric, integer) RETURNS boolean LANGUAGE sql AS 'SELECT true'; "
+                                                            "CREATE OPERATOR kv_trabalho.> (LEFTARG = numeric, RIGHTARG = integer, FUNCTION = kv_trabalho.z_maior)"),
+                                       erro))
+        << erro.toStdString();
+    // The owner's upgrade and the owner's next start.
+    EXPECT_TRUE(db::runUpgradeSteps(cnDono(), &erro)) << erro.toStdString();
+    EXPECT_TRUE(cnDono().Scalar(QStringLiteral("SELECT to_regnamespace('kv_trabalho') IS NULL")).toBool());
+    EXPECT_TRUE(db::aplicaDireitos(cnDono(), &erro)) << erro.toStdString();
+    EXPECT_EQ(kvtest::esquemasEscreviveis(cn()), 0);
+    // What it tries now stays in its own session.
+    ASSERT_TRUE(kvtest::armadilhaTrabalho(cn(), erro)) << erro.toStdString();
+    EXPECT_TRUE(db::aplicaDireitos(cnDono(), &erro)) << erro.toStdString();
+    EXPECT_TRUE(listagem(cnDono(), QStringLiteral("#[CREATE TABLE Z_A (a INTEGER)]##[INSERT INTO Z_A (a) SELECT COUNT(*) FROM Documento WHERE TotDoc > 0 "
+                                                  "AND upper(CAST('a' AS varchar)) = 'A']#SELECT a FROM Z_A")))
+        << kvtest::dialogs().messages().join(u'\n').toStdString();
+}
+
+KV_ON_BOTH_ENGINES(PapeisSQLUtilizadorTest);
+
+} // namespace
