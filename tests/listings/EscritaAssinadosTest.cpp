@@ -71,7 +71,7 @@ TEST_P(EscritaAssinadosTest, AScriptsCommandOnASignedDocumentIsRefusedNamingIt)
     users::userFact().CODIGO = QStringLiteral("ADM");
     const QString antes = retrato();
     const QString comandos[] = {
-        QStringLiteral("UPDATE Documento SET TotDoc = 1, Facturado = 0 WHERE TxtNumDocumento = 'FT A/1'"),
+        QStringLiteral("UPDATE Documento SET TotDoc = 1, ObsDoc = 'x' WHERE TxtNumDocumento = 'FT A/1'"),
         QStringLiteral("DELETE FROM LinhaDocumento WHERE IdDocumento = %1").arg(id),
     };
     for (const QString& c : comandos) {

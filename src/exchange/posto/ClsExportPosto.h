@@ -60,7 +60,7 @@ private:
     QString Z(const char* t) const;  // a staging table's name
     QString zt(QString sql) const;   // sql with its staging tables named where they are
     long long exec(const QString& sql);
-    QString esquema_; // "kv_trabalho." for a sale point's login on PostgreSQL, "temp." on SQLite, else empty
+    QString esquema_; // "pg_temp." for a sale point's login on PostgreSQL, "temp." on SQLite, else empty
     bool etapa(bool ok, const QString& falha);
     void texto(const QString& t) { if (OnExecuteWork) OnExecuteWork(t); }
     bool segue(); // false once the operator cancelled (Mensagem says so)
