@@ -108,6 +108,26 @@ QStringList sqlLinhas(const Nomes& n)
     };
 }
 
+// The function that ends a login of one run (deste: it names one of this company's): its
+// sessions ended (the owner takes the login's membership for that), what it owns in the
+// company dropped, then the login itself: true only when it is gone.
+QString sqlFechaLogin(const QString& funcao, const QString& deste)
+{
+    return QStringLiteral("CREATE OR REPLACE FUNCTION %2(nome text) RETURNS boolean LANGUAGE plpgsql "
+                          "SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$ DECLARE s record; BEGIN "
+                          "IF NOT (%1) THEN RETURN false; END IF; "
+                          "EXECUTE format('ALTER ROLE %I NOLOGIN PASSWORD NULL', nome); "
+                          "BEGIN "
+                          "IF NOT pg_has_role(nome, 'USAGE') THEN EXECUTE format('GRANT %I TO %I', nome, current_user); END IF; "
+                          "FOR s IN SELECT pid FROM pg_stat_activity WHERE usename = nome LOOP "
+                          "IF NOT pg_terminate_backend(s.pid, 10000) THEN RAISE EXCEPTION 'a sessão % não terminou', s.pid; END IF; END LOOP; "
+                          "EXECUTE format('DROP OWNED BY %I', nome); "
+                          "EXECUTE format('DROP ROLE %I', nome); "
+                          "EXCEPTION WHEN OTHERS THEN RAISE WARNING '%2 %: %', nome, SQLERRM; RETURN false; END; "
+                          "RETURN NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = nome); END $kv$")
+        .arg(deste, funcao);
+}
+
 // An outside tool's login for one run (its command line is readable by any local user): made
 // by the owner on a sale point's request, of this company, member of one of its tools' groups
 // only, with a password the server draws and a time limit the server reckons in UTC; dropped
@@ -147,21 +167,7 @@ QStringList sqlFerramentas(const Nomes& n)
             .arg(leitura, envio, corrida)
             .arg(corrida.size())
             .arg(n.esquema, n.p.copia),
-        // Its sessions ended (the owner takes the login's membership for that), what it owns in
-        // the company dropped, then the login itself: true only when it is gone.
-        QStringLiteral("CREATE OR REPLACE FUNCTION kv_ferramenta_fecha(nome text) RETURNS boolean LANGUAGE plpgsql "
-                       "SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$ DECLARE s record; BEGIN "
-                       "IF NOT (%1) THEN RETURN false; END IF; "
-                       "EXECUTE format('ALTER ROLE %I NOLOGIN PASSWORD NULL', nome); "
-                       "BEGIN "
-                       "IF NOT pg_has_role(nome, 'USAGE') THEN EXECUTE format('GRANT %I TO %I', nome, current_user); END IF; "
-                       "FOR s IN SELECT pid FROM pg_stat_activity WHERE usename = nome LOOP "
-                       "IF NOT pg_terminate_backend(s.pid, 10000) THEN RAISE EXCEPTION 'a sessão % não terminou', s.pid; END IF; END LOOP; "
-                       "EXECUTE format('DROP OWNED BY %I', nome); "
-                       "EXECUTE format('DROP ROLE %I', nome); "
-                       "EXCEPTION WHEN OTHERS THEN RAISE WARNING 'kv_ferramenta_fecha %: %', nome, SQLERRM; RETURN false; END; "
-                       "RETURN NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = nome); END $kv$")
-            .arg(deCorrida),
+        sqlFechaLogin(QStringLiteral("kv_ferramenta_fecha"), deCorrida),
         // The run's one connection seen taken (by its tool, which the sale point watches for):
         // the login then takes no other, so the password on the tool's command line opens
         // nothing more. The number of its sessions; -1 for no run login of this company.
@@ -249,19 +255,7 @@ QStringList sqlLoginsUtilizador(const Nomes& n)
                                   .arg(sql.size())
                                   .arg(sql, venda, consulta);
     return QStringList{
-        QStringLiteral("CREATE OR REPLACE FUNCTION kv_sql_fecha(nome text) RETURNS boolean LANGUAGE plpgsql "
-                       "SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$ DECLARE s record; BEGIN "
-                       "IF NOT (%1) THEN RETURN false; END IF; "
-                       "EXECUTE format('ALTER ROLE %I NOLOGIN PASSWORD NULL', nome); "
-                       "BEGIN "
-                       "IF NOT pg_has_role(nome, 'USAGE') THEN EXECUTE format('GRANT %I TO %I', nome, current_user); END IF; "
-                       "FOR s IN SELECT pid FROM pg_stat_activity WHERE usename = nome LOOP "
-                       "IF NOT pg_terminate_backend(s.pid, 10000) THEN RAISE EXCEPTION 'a sessão % não terminou', s.pid; END IF; END LOOP; "
-                       "EXECUTE format('DROP OWNED BY %I', nome); "
-                       "EXECUTE format('DROP ROLE %I', nome); "
-                       "EXCEPTION WHEN OTHERS THEN RAISE WARNING 'kv_sql_fecha %: %', nome, SQLERRM; RETURN false; END; "
-                       "RETURN NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = nome); END $kv$")
-            .arg(daCorrida),
+        sqlFechaLogin(QStringLiteral("kv_sql_fecha"), daCorrida),
         QStringLiteral("CREATE OR REPLACE FUNCTION kv_sql_abre(modo text) RETURNS text LANGUAGE plpgsql "
                        "SECURITY DEFINER SET search_path = pg_catalog, pg_temp SET TimeZone = 'UTC' AS $kv$ "
                        "DECLARE nome text; senha text; papel text; r record; BEGIN "

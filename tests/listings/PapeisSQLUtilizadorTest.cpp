@@ -11,13 +11,12 @@
 #include "db/Recordset.h"
 #include "db/SQLUtilizador.h"
 #include "db/UpgradeSteps.h"
-#include "listings/Cls2004ListaParSql.h"
-#include "listings/cls2004ListaFazSQL.h"
 #include "print/ConsultaModelo.h"
 #include "support/DbTest.h"
 #include "support/DocumentoAssinado.h"
 #include "support/LeitorExterno.h"
 #include "support/RecordingDialogs.h"
+#include "support/TabelasTrabalho.h"
 #include "users/cls2004UserFact.h"
 
 namespace {
@@ -55,23 +54,7 @@ protected:
                      .toString();
         return s;
     }
-    // A listing script's commands, on its own run from the till given.
-    bool listagem(db::Connection& till, const QString& comandos)
-    {
-        db::LigacaoUtilizador corrida(till);
-        EXPECT_TRUE(corrida.ok()) << corrida.erro().toStdString();
-        if (!corrida.ok()) return false;
-        cls2004ListaFazSQL p;
-        p.Uso = 1;
-        Cls2004ListaParSql vazio;
-        p.ListaParametros = &vazio;
-        p.InicializaSequencia();
-        QString script = comandos;
-        p.ProcessarComandos(script, corrida.cn());
-        const bool ok = !p.Erros();
-        p.DropTables(corrida.cn());
-        return ok;
-    }
+    bool listagem(db::Connection& till, const QString& comandos) { return kvtest::corridaListagem(till, comandos); }
 };
 
 // Who the run is, from a sale point's till and from the owner's: a login of the run's own,

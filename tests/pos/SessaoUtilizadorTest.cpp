@@ -16,6 +16,7 @@
 #include "posting/cls06Regra.h"
 #include "support/LeitorExterno.h"
 #include "support/RecordingDialogs.h"
+#include "support/TabelasTrabalho.h"
 #include "users/cls2004UserFact.h"
 
 #include <QDir>
@@ -73,22 +74,8 @@ protected:
     }
     QString copia() const { return QDir(folder()).filePath(QStringLiteral("copia.db")); }
 
-    // The listing screen's run: the commands on a connection of their own, then the final query.
-    bool listagem(const QString& comandos, db::Connection* programa = nullptr)
-    {
-        db::LigacaoUtilizador corrida(programa ? *programa : venda_);
-        EXPECT_TRUE(corrida.ok()) << corrida.erro().toStdString();
-        cls2004ListaFazSQL p;
-        p.Uso = 1;
-        Cls2004ListaParSql vazio;
-        p.ListaParametros = &vazio;
-        p.InicializaSequencia();
-        QString script = comandos;
-        p.ProcessarComandos(script, corrida.cn());
-        const bool ok = !p.Erros();
-        p.DropTables(corrida.cn());
-        return ok;
-    }
+    // The listing screen's run: the commands on a connection of their own.
+    bool listagem(const QString& comandos, db::Connection* programa = nullptr) { return kvtest::corridaListagem(programa ? *programa : venda_, comandos); }
     // A rule of the save on the sale's own connection, inside the sale's unit.
     bool regra(const QStringList& sqls, QString& mensagem)
     {
