@@ -46,7 +46,10 @@ LigacaoUtilizador::LigacaoUtilizador(const QString& programa, Modo modo, int lim
                       .arg(quoteConnectionValue(p.host))
                       .arg(p.port)
                       .arg(quoteConnectionValue(p.database), quoteConnectionValue(login_), quoteConnectionValue(par.section(u' ', 1)));
+        // The program's own limits, the statement limit of every user statement among them.
         if (!p.sslMode.isEmpty()) ligacao += QStringLiteral(";SSL Mode=") + p.sslMode;
+        if (p.connectTimeout > 0) ligacao += QStringLiteral(";Connect Timeout=%1").arg(p.connectTimeout);
+        if (p.commandTimeout > 0) ligacao += QStringLiteral(";Command Timeout=%1").arg(p.commandTimeout);
     }
     if (!cn_->Open(ligacao)) {
         erro_ = erroAbertura(cn_->lastError());
