@@ -24,7 +24,9 @@
 #include "config/PostoDemo.h"
 #include "config/clsPostoVenda.h"
 #include "pos/buttonlists/ClsListaProd.h"
+#include "config/RegistoBackup.h"
 #include "config/RepoeCopia.h"
+#include "base/SeloCopia.h"
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
 #include "db/clsTesteOBDC.h"
@@ -41,6 +43,7 @@
 
 #include <algorithm>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -74,7 +77,7 @@ void preparaPastaExecucao()
     qputenv("XDG_RUNTIME_DIR", pasta);
 }
 
-enum Saida { Ok = 0, ErroFicheiro = 2, ErroLigacao = 3, ErroDemo = 4, ErroVerificacao = 5, ErroUso = 64 };
+enum Saida { Ok = 0, ErroFicheiro = 2, ErroLigacao = 3, ErroDemo = 4, ErroVerificacao = 5, ErroCopia = 6, ErroUso = 64 };
 
 void mainEscreve(FILE* where, const QString& text)
 {
@@ -316,35 +319,69 @@ int verificarAssinaturas(const QString& folder)
 // a first run tells what it takes away (every sale point's signed documents) and a code for
 // exactly that; the same command with --confirmo <code> restores, by the owner's login
 // (SQLite: the sale point's own file), while the restore would still take away just that.
-int reporCopia(const QString& folder, const QString& copia, const QString& ficheiroDono, const QString& confirmo)
+// The owner's backup of a sale point's company database, as the screen makes it (checked,
+// sealed, recorded), for a shop to schedule: its steps on standard output, the outcome in
+// the exit status.
+int fazerCopia(const QString& folder, const QString& destino, const QString& ficheiroDono)
+{
+    const QString dir = QDir(folder).absolutePath();
+    const QString ficheiro = QFileInfo(destino).absoluteFilePath();
+    int saida = Ok;
+    const QString cs = ligacaoDoComando(dir, ficheiroDono, QStringLiteral("--copia"), &saida);
+    if (cs.isEmpty()) return saida;
+    // The sale point's file is named from its folder.
+    QDir::setCurrent(dir);
+    const db::ConnectionParams p = db::parseConnectionString(cs);
+    const QString base = db::databaseName(p);
+    mainEscreve(stdout, QStringLiteral("A fazer a cópia de segurança de %1 em %2...").arg(base, ficheiro));
+    QElapsedTimer relogio;
+    relogio.start();
+    qint64 dito = 0;
+    // Asked while the engine's tool runs: a line every ten seconds, so a long one is seen going.
+    const auto vaiDizendo = [&] {
+        if (relogio.elapsed() - dito >= 10000) {
+            dito = relogio.elapsed();
+            mainEscreve(stdout, QStringLiteral("  ... %1 s").arg(dito / 1000));
+        }
+        return false;
+    };
+    QString erro;
+    if (!CopiaSeguranca::CopiaBaseDados(p, ficheiro, &erro, vaiDizendo)) {
+        mainEscreve(stderr, QStringLiteral("Não foi possível criar a cópia de segurança: %1").arg(db::maskPassword(erro)));
+        return ErroCopia;
+    }
+    // The start-up reminder reads the program's record of backups, as after the screen's.
+    db::Connection cn;
+    QString semRegisto;
+    if (!cn.Open(cs)) semRegisto = cn.lastError();
+    else
+        config::RegistarBackup(cn, base, QFileInfo(ficheiro).fileName(), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                               QStringLiteral("Disk"), ficheiro, QStringLiteral("kravelo --copia"), &semRegisto);
+    mainEscreve(stdout, QStringLiteral("Cópia de segurança criada: %1 (%2 bytes, verificada), com o selo da empresa em %3. Guarde os dois ficheiros juntos.")
+                            .arg(ficheiro)
+                            .arg(QFileInfo(ficheiro).size())
+                            .arg(SeloCopia::Caminho(ficheiro)));
+    if (!semRegisto.isEmpty()) mainEscreve(stderr, QStringLiteral("A cópia não ficou no registo das cópias de segurança: ") + db::maskPassword(semRegisto));
+    return Ok;
+}
+
+int reporCopia(const QString& folder, const QString& copia, const QString& ficheiroDono, const QString& confirmo, bool deFora)
 {
     const QString dir = QDir(folder).absolutePath();
     const QString ficheiro = QFileInfo(copia).absoluteFilePath();
-    const QString ligacao = LerLigacaoInstalacao(dir);
-    if (ligacao.isEmpty()) {
-        mainEscreve(stderr, QStringLiteral("O ficheiro de ligação %1 não existe ou está vazio.").arg(dir + QStringLiteral("/InstDV.txt")));
-        return ErroFicheiro;
-    }
-    QString cs = DescodificaSenhaLigacao(ligacao), error;
-    if (db::parseConnectionString(cs).engine == db::Engine::PostgreSQL) {
-        if (ficheiroDono.isEmpty()) {
-            mainEscreve(stderr, QStringLiteral("--repor precisa de --dono <ficheiro com a ligação do dono da base de dados>."));
-            return ErroUso;
-        }
-        if ((cs = ligacaoDono(cs, ficheiroDono, &error)).isEmpty()) {
-            mainEscreve(stderr, error);
-            return ErroLigacao;
-        }
-    }
+    int saida = Ok;
+    const QString cs = ligacaoDoComando(dir, ficheiroDono, QStringLiteral("--repor"), &saida);
+    if (cs.isEmpty()) return saida;
     // The sale point's file is named from its folder.
     QDir::setCurrent(dir);
+    QString error;
     if (const QString nao = config::PodeRepor(cs); !nao.isEmpty()) {
         mainEscreve(stderr, db::maskPassword(nao));
         return ErroLigacao;
     }
     CopiaSeguranca::Reposicao analise;
-    if (!CopiaSeguranca::AnalisaReposicao(ficheiro, cs, analise, &error)) {
-        mainEscreve(stderr, QStringLiteral("Não foi possível restaurar a cópia %1: %2").arg(ficheiro, db::maskPassword(error)));
+    if (!CopiaSeguranca::AnalisaReposicao(ficheiro, cs, analise, &error, deFora)) {
+        mainEscreve(stderr, QStringLiteral("Não foi possível restaurar a cópia %1: %2\nNada foi reposto.").arg(ficheiro, db::maskPassword(error)));
         return ErroVerificacao;
     }
     if (!analise.outrosPostos.isEmpty()) {
@@ -357,7 +394,12 @@ int reporCopia(const QString& folder, const QString& copia, const QString& fiche
         QString pergunta = analise.pergunta(ficheiro);
         pergunta.chop(QStringLiteral("Continuar?").size());
         mainEscreve(stderr, (confirmo.isEmpty() ? QString() : QStringLiteral("O código %1 não é o desta reposição agora.\n\n").arg(confirmo))
-                                + pergunta + QStringLiteral("Nada foi reposto. Para repor, repita o comando com --confirmo %1").arg(codigo));
+                                + (deFora ? QStringLiteral("A cópia não tem o selo da empresa: é reposta como vinda de fora do programa, "
+                                                           "por indicação do dono (%1).\n\n")
+                                                .arg(SeloCopia::kOpcaoDeFora)
+                                          : QString())
+                                + pergunta
+                                + QStringLiteral("Nada foi reposto. Para repor, repita o comando com --confirmo %1").arg(codigo));
         return ErroVerificacao;
     }
     QString texto;
@@ -375,27 +417,6 @@ int reporCopia(const QString& folder, const QString& copia, const QString& fiche
     // The report goes where the question went: the owner reads both on one screen.
     mainEscreve(stderr, db::maskPassword(texto));
     return ok ? Ok : ErroVerificacao;
-}
-
-// The owner's backup of a sale point's company database from the command line: on PostgreSQL
-// by the owner's login (no other login reads the operators' passwords), on SQLite of the sale
-// point's own file.
-int copiarBase(const QString& folder, const QString& destino, const QString& ficheiroDono)
-{
-    const QString dir = QDir(folder).absolutePath();
-    int codigoSaida = Ok;
-    const QString cs = ligacaoDoComando(dir, ficheiroDono, QStringLiteral("--copiar"), &codigoSaida);
-    if (cs.isEmpty()) return codigoSaida;
-    QString error;
-    const QString ficheiro = QFileInfo(destino).absoluteFilePath();
-    // The sale point's file is named from its folder.
-    QDir::setCurrent(dir);
-    if (!CopiaSeguranca::CopiaBaseDados(cs, ficheiro, &error)) {
-        mainEscreve(stderr, db::maskPassword(error));
-        return ErroVerificacao;
-    }
-    mainEscreve(stdout, QStringLiteral("Cópia de segurança feita em %1.").arg(ficheiro));
-    return Ok;
 }
 
 // Folders made before files were kept for their owner alone are brought to it, said once
@@ -564,18 +585,77 @@ QString senhaDaEntrada(const QString& codigo, QString* erro)
     return senha;
 }
 
-// What a further sale point of an existing company still needs changed by hand.
-QString textoNovoPosto(const QString& dir, const QString& de)
+// What a further sale point of an existing company still needs, in order, with the commands:
+// a login of its own with the company's rights (PostgreSQL), a till of its own, its own series
+// of the sale types, its number and name.
+QString textoNovoPosto(const QString& dir, const QString& de, const QString& caixa)
 {
-    const db::ConnectionParams lig = db::parseConnectionString(LerLigacaoInstalacao(dir));
-    QString t = QStringLiteral("Posto de venda em %1, da empresa do posto %2 (as suas chaves de assinatura e ligação).").arg(dir, de);
-    if (lig.engine == db::Engine::PostgreSQL && !lig.user.trimmed().isEmpty())
-        t += QStringLiteral(" A ligação (InstDV.txt) usa o utilizador %1 do primeiro posto: para que cada posto tenha o seu, "
-                            "peça ao dono da base de dados um utilizador de posto e mude UID e PWD em %2.")
-                 .arg(lig.user.trimmed(), QDir(dir).filePath(QStringLiteral("InstDV.txt")));
-    t += QStringLiteral(" Na configuração deste posto (%1) dê-lhe um número e um nome seus, diferentes dos do primeiro posto.")
-             .arg(QDir(dir).filePath(QStringLiteral("CFGPOSTO.txt")));
+    const db::ConnectionParams lig = db::parseConnectionString(DescodificaSenhaLigacao(LerLigacaoInstalacao(dir)));
+    const bool pg = lig.engine == db::Engine::PostgreSQL;
+    const QString inst = QDir(dir).filePath(QStringLiteral("InstDV.txt")), cfg = QDir(dir).filePath(QStringLiteral("CFGPOSTO.txt"));
+    QString t = QStringLiteral("Posto de venda em %1, da empresa do posto %2 (as suas chaves de assinatura e ligação). "
+                               "Antes de o arrancar, por esta ordem:")
+                    .arg(dir, de);
+    int n = 0;
+    if (pg) {
+        const QString u = lig.user.trimmed().isEmpty() ? QStringLiteral("o do primeiro posto") : lig.user.trimmed();
+        t += QStringLiteral("\n%1. Um utilizador de posto seu: a ligação (InstDV.txt) usa o utilizador %2 do primeiro posto. No servidor, como "
+                            "superutilizador: CREATE ROLE posto2 LOGIN PASSWORD '...'; mude UID e PWD em %3; depois dê-lhe os direitos "
+                            "da empresa: kravelo --actualizar %4 --dono «ficheiro com a ligação do dono».")
+                 .arg(++n)
+                 .arg(u, inst, dir);
+    }
+    if (!caixa.isEmpty())
+        t += QStringLiteral("\n%1. A caixa do posto: %2 («Caixa %3»), criada agora e associada ao posto em %4 (CAIXA=%2); "
+                            "abre a sua própria sessão de caixa.")
+                 .arg(++n)
+                 .arg(caixa, caixa.mid(2), cfg);
+    else
+        t += QStringLiteral("\n%1. Uma caixa sua (não partilhe a sessão de caixa de outro posto): %2 "
+                            "\"INSERT INTO Contabanco (CodContaB, DescContaB) VALUES ('CX2', 'Caixa 2')\" (um código por posto) e, em %3, "
+                            "CAIXA=CX2 (ou, depois de arrancar, «Configurar Posto», separador «Caixa», «Caixa Associada»).")
+                 .arg(++n)
+                 .arg(pg ? QStringLiteral("como dono da base de dados, psql -c") : QStringLiteral("sqlite3 %1").arg(lig.file), cfg);
+    t += QStringLiteral("\n%1. Uma série sua de cada tipo de documento de venda que o posto emite (DOCUMENTO... em %2): cada série precisa "
+                        "do seu próprio código de validação da AT (ATCUD), comunicado antes da primeira venda.")
+             .arg(++n)
+             .arg(cfg);
+    t += QStringLiteral("\n%1. Um número e um nome seus em %2, diferentes dos do primeiro posto.").arg(++n).arg(cfg);
     return t;
+}
+
+// A till of its own for a further sale point, never another's open session: the first free
+// "CX<n>" made among the company's treasury accounts (a code another sale point took meanwhile
+// is passed over) and named as the folder's till in its settings. Its code, or empty with *erro.
+QString caixaPropria(const QString& dir, QString* erro)
+{
+    const QString cs = DescodificaSenhaLigacao(LerLigacaoInstalacao(dir));
+    const QString antes = QDir::currentPath();
+    // A company file named relative to the folder.
+    QDir::setCurrent(dir);
+    const struct Volta {
+        const QString& pasta;
+        ~Volta() { QDir::setCurrent(pasta); }
+    } volta{antes};
+    db::Connection cn;
+    if (!cn.Open(cs)) return *erro = db::maskPassword(cn.lastError()), QString();
+    QString codigo;
+    for (int n = 2; n < 1000 && codigo.isEmpty(); ++n) {
+        const QString c = QStringLiteral("CX%1").arg(n);
+        const int feitas = cn.Execute(QStringLiteral("INSERT INTO Contabanco (CodContaB, DescContaB) SELECT ?, ? WHERE NOT EXISTS "
+                                                     "(SELECT 1 FROM Contabanco WHERE CodContaB = ?)"),
+                                      {c, QStringLiteral("Caixa %1").arg(n), c});
+        if (feitas < 0) return *erro = QStringLiteral("a caixa do posto não foi criada: ") + db::maskPassword(cn.lastError()), QString();
+        if (feitas == 1) codigo = c;
+    }
+    if (codigo.isEmpty()) return *erro = QStringLiteral("não há código de caixa livre (CX2 a CX999)."), QString();
+    clsPostoVenda posto;
+    posto.setPasta(dir);
+    posto.setIndiceConfig(0);
+    if (!posto.ReadFileCFG()) return *erro = posto.MsgErro(), QString();
+    posto.setCaixaCodigo(codigo);
+    if (!posto.EscreveDadosCFG()) return *erro = posto.MsgErro(), QString();
+    return codigo;
 }
 
 // A further sale point of an existing company, made from the first one's folder (and, from
@@ -622,8 +702,13 @@ int criarPosto(const QString& folder, const QString& origem, const QString& defi
     }
     QString erro;
     if (!frase.isEmpty() && !DefinicoesAssinatura::GuardarFrase(frase, codigo, dir, &erro)) return falha(erro);
+    // The settings this command writes get a till of their own; a folder's own are kept.
+    const bool temConfiguracao = QFileInfo::exists(QDir(dir).filePath(QStringLiteral("CFGPOSTO.txt")));
     const int r = criarDemo(dir, dono, true);
-    if (r == Ok) mainEscreve(stdout, textoNovoPosto(dir, de));
+    if (r != Ok) return r;
+    const QString caixa = temConfiguracao ? QString() : caixaPropria(dir, &erro);
+    if (!temConfiguracao && caixa.isEmpty()) return falha(erro);
+    mainEscreve(stdout, textoNovoPosto(dir, de, caixa));
     return r;
 }
 
@@ -691,17 +776,18 @@ int Programa::Entrada(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3").arg(VersaoMaior).arg(VersaoMenor).arg(VersaoRevisao));
 
     QString posto = qEnvironmentVariable("KRAVELO_POSTO");
-    QString demo, novoPosto, origemPosto, definicoesOrigem, actualiza, dono, repoe, confirmo, levantaEspera, novaEmpresa, copiar;
+    QString demo, novoPosto, origemPosto, definicoesOrigem, actualiza, dono, repoe, confirmo, levantaEspera, novaEmpresa, copia;
     EmpresaPropria::Dados propria;
     bool verificaAssinaturas = false;
+    bool deFora = false;
     QStringList resto;
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == u"--posto" || a == u"--create-demo" || a == u"--novo-posto" || a == u"--de" || a == u"--definicoes-de" || a == u"--actualizar"
-            || a == u"--dono" || a == u"--repor" || a == u"--confirmo" || a == u"--levantar-espera" || a == u"--copiar") {
+            || a == u"--dono" || a == u"--repor" || a == u"--confirmo" || a == u"--levantar-espera" || a == u"--copia" || a == u"--copiar") {
             if (i + 1 >= args.size() || args[i + 1].isEmpty()) {
-                mainEscreve(stderr, a == u"--dono" || a == u"--repor" || a == u"--copiar" ? QStringLiteral("Falta o ficheiro depois de %1.").arg(a)
+                mainEscreve(stderr, a == u"--dono" || a == u"--repor" || a == u"--copia" || a == u"--copiar" ? QStringLiteral("Falta o ficheiro depois de %1.").arg(a)
                                     : a == u"--confirmo"              ? QStringLiteral("Falta o código depois de --confirmo.")
                                     : a == u"--levantar-espera"       ? QStringLiteral("Falta o código do utilizador depois de --levantar-espera.")
                                                                       : QStringLiteral("Falta a pasta depois de %1.").arg(a));
@@ -716,7 +802,7 @@ int Programa::Entrada(int argc, char** argv)
                           : a == u"--repor"         ? repoe
                           : a == u"--confirmo"      ? confirmo
                           : a == u"--levantar-espera" ? levantaEspera
-                          : a == u"--copiar"          ? copiar
+                          : a == u"--copia" || a == u"--copiar" ? copia
                                                     : dono;
             alvo = args[++i];
         } else if (a == u"--nova-empresa" || a == u"--nome" || a == u"--nif" || a == u"--morada" || a == u"--codigo-postal" || a == u"--localidade"
@@ -747,6 +833,8 @@ int Programa::Entrada(int argc, char** argv)
             }
         } else if (a == u"--verificar-assinaturas") {
             verificaAssinaturas = true;
+        } else if (a == SeloCopia::kOpcaoDeFora) {
+            deFora = true;
         } else if (a.startsWith(QStringLiteral("--posto="))) {
             posto = a.mid(8);
         } else {
@@ -787,9 +875,14 @@ int Programa::Entrada(int argc, char** argv)
         }
         return actualizar(actualiza, dono);
     }
-    if (!repoe.isEmpty()) return reporCopia(posto.isEmpty() ? QDir::current().filePath(QStringLiteral("demo")) : posto, repoe, dono, confirmo);
+    if (deFora && repoe.isEmpty()) {
+        mainEscreve(stderr, QStringLiteral("%1 só serve com --repor.").arg(SeloCopia::kOpcaoDeFora));
+        return ErroUso;
+    }
+    if (!copia.isEmpty()) return fazerCopia(posto.isEmpty() ? QDir::current().filePath(QStringLiteral("demo")) : posto, copia, dono);
+    if (!repoe.isEmpty())
+        return reporCopia(posto.isEmpty() ? QDir::current().filePath(QStringLiteral("demo")) : posto, repoe, dono, confirmo, deFora);
 
-    if (!copiar.isEmpty()) return copiarBase(posto.isEmpty() ? QDir::current().filePath(QStringLiteral("demo")) : posto, copiar, dono);
     if (verificaAssinaturas) return verificarAssinaturas(posto.isEmpty() ? QDir::current().filePath(QStringLiteral("demo")) : posto);
     if (!levantaEspera.isEmpty())
         return levantarEspera(posto.isEmpty() ? QDir::current().filePath(QStringLiteral("demo")) : posto, levantaEspera, dono);

@@ -15,6 +15,7 @@
 #include "base/BaseDadosEmpresa.h"
 #include "base/ExecutaEEspera.h"
 #include "base/RestauroDados.h"
+#include "base/SeloCopia.h"
 #include "db/DocumentosAssinados.h"
 #include "base/LigacaoFerramenta.h"
 
@@ -147,7 +148,7 @@ bool escreveCopia(const db::ConnectionParams& p, const QString& temp, QString* e
         } else if (copia.ligacao().IsOpen() && !db::podeMudarEstrutura(copia.ligacao())
                    && copia.ligacao().Scalar(QStringLiteral("SELECT to_regprocedure('kv_ferramenta_abre(text, integer, text)') IS NOT NULL")).toBool()) {
             *erro = QStringLiteral("A cópia de segurança da base de dados %1 faz-se com a ligação do dono da base de dados (o utilizador %2 do "
-                                   "servidor não lê as senhas dos operadores). No servidor, corra: kravelo --copiar «ficheiro da cópia» "
+                                   "servidor não lê as senhas dos operadores). No servidor, corra: kravelo --copia «ficheiro da cópia» "
                                    "--posto «pasta do posto» --dono «ficheiro com a ligação do dono»")
                         .arg(p.database, p.user);
             return false;
@@ -161,7 +162,9 @@ bool escreveCopia(const db::ConnectionParams& p, const QString& temp, QString* e
                                           .arg(grandes)));
         if (correPostgres(QStringLiteral("pg_dump"), comoCopia,
                           {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"), QStringLiteral("--no-blobs"),
-                           QStringLiteral("--file=") + temp, QStringLiteral("--dbname=") + p.database},
+                           // The secret that seals it is never in a backup.
+                           QStringLiteral("--exclude-schema=") + db::kEsquemaSelo, QStringLiteral("--file=") + temp,
+                           QStringLiteral("--dbname=") + p.database},
                           erro, DV2004RotinasBase::TipoFerramenta::CopiaBaseDados, cancelar))
             return true;
         if (erro->contains(QLatin1String("No space left on device"))) *erro = QStringLiteral("Disco cheio: ") + *erro;
@@ -253,8 +256,24 @@ bool CopiaBaseDados(const db::ConnectionParams& p, const QString& destino, QStri
                                              QStringLiteral("a cópia de segurança %1 não foi feita e a anterior ficou intacta").arg(final_), *erro));
     QString motivo;
     if (!VerificaCopia(temp, p.engine, &motivo)) return falha(QStringLiteral("A cópia %1 não abre: %2").arg(final_, motivo));
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(final_).constData()) != 0)
+    // Sealed as checked, the seal put in place right after the backup: until then the earlier
+    // backup's seal fails on the new one, never confirms it.
+    const QString selo = SeloCopia::Caminho(temp);
+    if (!SeloCopia::Sela(p, temp, selo, &motivo)) {
+        QFile::remove(selo);
+        return falha(motivo);
+    }
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(final_).constData()) != 0) {
+        QFile::remove(selo);
         return falha(platform::mensagemSistema(errno, QStringLiteral("não foi possível substituir %1").arg(final_)));
+    }
+    if (std::rename(QFile::encodeName(selo).constData(), QFile::encodeName(SeloCopia::Caminho(final_)).constData()) != 0) {
+        *erro = platform::mensagemSistema(errno, QStringLiteral("a cópia %1 foi feita mas o seu selo não foi escrito; a cópia não será reposta sem ele")
+                                                     .arg(final_));
+        QFile::remove(selo);
+        QFile::remove(SeloCopia::Caminho(final_));
+        return false;
+    }
     return true;
 }
 
@@ -785,6 +804,28 @@ QString documentosPorConfirmar(const Reposicao& r, const Reposicao* aceite)
         .arg(n.join(QStringLiteral(", ")));
 }
 
+// A SQLite backup that is whole, a company database of this program, and of the live one's
+// company (copia gets whose it is).
+bool confereCopiaSqlite(db::Connection& bak, const Identidade& viva, Identidade& copia, QString* erro)
+{
+    {
+        db::Recordset rs = bak.OpenRecordset(QStringLiteral("PRAGMA quick_check(20)"));
+        if (!rs.ok()) return *erro = QStringLiteral("a cópia está danificada: ") + rs.error(), false;
+        if (rs.Eof() || rs.Text(0) != u"ok")
+            return *erro = QStringLiteral("a cópia está danificada (verificação de integridade): ") + (rs.Eof() ? QString() : rs.Text(0).left(300)), false;
+    }
+    if (!base::VerificaBaseDadosEmpresa(bak, erro, false)) return false;
+    {
+        db::Recordset a = bak.OpenRecordset(QStringLiteral("SELECT Assinatura FROM EstruturaBD"));
+        if (!a.ok() || a.Eof() || a.Text(0).trimmed().isEmpty())
+            return *erro = QStringLiteral("a cópia não tem a assinatura da estrutura (EstruturaBD): não é de uma base de dados de empresa deste programa."), false;
+    }
+    // Whose it is, read before anything of it is put in.
+    copia = identidadeBase(bak);
+    *erro = outraEmpresa(copia, viva);
+    return erro->isEmpty();
+}
+
 QString numeroSqlite(const QString& ficheiro, const char* pragma)
 {
     db::Connection cn;
@@ -814,22 +855,8 @@ bool preparaRestauro(const QString& ficheiro, const QString& novo, const QString
     db::Connection bak;
     bak.ReadOnly = true;
     if (!bak.Open(QStringLiteral("Provider=SQLite;Data Source=") + ficheiro)) return *erro = bak.lastError(), false;
-    {
-        db::Recordset rs = bak.OpenRecordset(QStringLiteral("PRAGMA quick_check(20)"));
-        if (!rs.ok()) return *erro = QStringLiteral("a cópia está danificada: ") + rs.error(), false;
-        if (rs.Eof() || rs.Text(0) != u"ok")
-            return *erro = QStringLiteral("a cópia está danificada (verificação de integridade): ") + (rs.Eof() ? QString() : rs.Text(0).left(300)), false;
-    }
-    if (!base::VerificaBaseDadosEmpresa(bak, erro, false)) return false;
-    {
-        db::Recordset a = bak.OpenRecordset(QStringLiteral("SELECT Assinatura FROM EstruturaBD"));
-        if (!a.ok() || a.Eof() || a.Text(0).trimmed().isEmpty())
-            return *erro = QStringLiteral("a cópia não tem a assinatura da estrutura (EstruturaBD): não é de uma base de dados de empresa deste programa."), false;
-    }
-    // Whose it is, read before anything of it is put in.
-    const Identidade copia = identidadeBase(bak);
-    *erro = outraEmpresa(copia, viva);
-    if (!erro->isEmpty()) return false;
+    Identidade copia;
+    if (!confereCopiaSqlite(bak, viva, copia, erro)) return false;
     *erro = documentosPorConfirmar(r, aceite);
     if (!erro->isEmpty()) return false;
     {
@@ -1011,13 +1038,86 @@ bool RemoveRestauroInterrompido(const QString& vivo)
     return true;
 }
 
-bool AnalisaReposicao(const QString& ficheiro, const QString& connectionString, Reposicao& r, QString* erro)
+namespace {
+
+// What the restore itself would refuse the backup for, found before a restore is offered:
+// damaged, no company database of this program, another company's, or holding anything but
+// rows. Nothing is written to the live database.
+bool confereAceitavel(const QString& ficheiro, const db::ConnectionParams& p, const QString& connectionString, QString* erro)
+{
+    Identidade viva, copia;
+    if (p.engine == db::Engine::SQLite) {
+        if (!db::checkSqliteFile(ficheiro, false, erro)) return false;
+        if (QFileInfo(p.file).isFile() && !identidadeBase(connectionString, viva, erro)) return false;
+        const bool havia = db::sqliteEmUso(ficheiro);
+        bool ok = false;
+        {
+            db::Connection bak;
+            bak.ReadOnly = true;
+            if (!bak.Open(QStringLiteral("Provider=SQLite;Data Source=") + ficheiro)) *erro = bak.lastError();
+            else ok = confereCopiaSqlite(bak, viva, copia, erro);
+            // Compared with the structure this version makes, in a file of its own.
+            QTemporaryDir pasta;
+            db::Connection estrutura;
+            estrutura.CriaFicheiro = true;
+            QStringList alheios;
+            if (ok && (!pasta.isValid() || !estrutura.Open(QStringLiteral("Provider=SQLite;Data Source=") + pasta.filePath(QStringLiteral("estrutura.db"))))) {
+                *erro = estrutura.lastError();
+                ok = false;
+            }
+            ok = ok && base::CriarBaseDadosEmpresa(estrutura, false, erro) && base::restauro::AlheiosSqlite(bak, estrutura, alheios, erro);
+            if (ok && !alheios.isEmpty()) {
+                *erro = base::restauro::TextoAlheios(alheios);
+                ok = false;
+            }
+        }
+        if (!havia) {
+            QFile::remove(ficheiro + QStringLiteral("-wal"));
+            QFile::remove(ficheiro + QStringLiteral("-shm"));
+        }
+        return ok;
+    }
+    if (!identidadeBase(connectionString, viva, erro) || !identidadeArquivo(ficheiro, copia, erro)) return false;
+    *erro = outraEmpresa(copia, viva);
+    if (!erro->isEmpty()) return false;
+    QByteArray lista;
+    if (!correPostgres(QStringLiteral("pg_restore"), {}, {QStringLiteral("--list"), ficheiro}, erro, DV2004RotinasBase::TipoFerramenta::ListaCopia, {},
+                       &lista))
+        return false;
+    db::Connection cn;
+    cn.ReadOnly = true;
+    if (!cn.Open(connectionString)) return *erro = cn.lastError(), false;
+    QStringList alheios;
+    if (!base::restauro::AlheiosArquivo(lista, cn, alheios, erro)) return false;
+    if (!alheios.isEmpty()) return *erro = base::restauro::TextoAlheios(alheios), false;
+    return true;
+}
+
+// Empty when the backup carries the company's seal, or the owner said it came from outside.
+// A login that may not restore is told so first.
+QString seloPorConferir(const QString& ficheiro, const db::ConnectionParams& p, const QString& connectionString, bool deFora)
+{
+    if (deFora) return {};
+    const QString s = SeloCopia::Confere(p, ficheiro);
+    if (s.isEmpty() || p.engine != db::Engine::PostgreSQL) return s;
+    db::Connection cn;
+    cn.ReadOnly = true;
+    return cn.Open(connectionString) && !db::podeMudarEstrutura(cn) ? TextoSoDono(p) : s;
+}
+
+} // namespace
+
+bool AnalisaReposicao(const QString& ficheiro, const QString& connectionString, Reposicao& r, QString* erro, bool deFora)
 {
     QString local;
     if (!erro) erro = &local;
     const db::ConnectionParams p = db::parseConnectionString(connectionString);
     if (!QFileInfo(ficheiro).isFile()) return *erro = QStringLiteral("o ficheiro %1 não existe ou não é um ficheiro normal.").arg(ficheiro), false;
-    return analisa(ficheiro, p, connectionString, r, erro);
+    // The question, and the owner's code, only for a backup the restore will take.
+    *erro = seloPorConferir(ficheiro, p, connectionString, deFora);
+    if (!erro->isEmpty() || !confereAceitavel(ficheiro, p, connectionString, erro) || !analisa(ficheiro, p, connectionString, r, erro)) return false;
+    r.deFora = deFora;
+    return true;
 }
 
 namespace {
@@ -1065,6 +1165,7 @@ QString Reposicao::codigo(const QString& ficheiro) const
     QStringList partes{fi.absoluteFilePath(), QString::number(fi.size()), QString::number(fi.lastModified().toMSecsSinceEpoch())};
     for (const DocumentoPerdido& d : perdidos) partes << d.numero << d.data << d.total << d.caixa << d.operador;
     for (const SerieFechada& s : series) partes << s.serie << QString::number(s.ultimo);
+    if (deFora) partes << SeloCopia::kOpcaoDeFora;
     return QString::fromLatin1(QCryptographicHash::hash(partes.join(u'\n').toUtf8(), QCryptographicHash::Sha256).toHex().left(8));
 }
 
@@ -1183,6 +1284,8 @@ bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString,
     const QString base = p.engine == db::Engine::SQLite ? QFileInfo(p.file).absoluteFilePath() : p.database;
     if (!QFileInfo(ficheiro).isFile())
         return recusaRestauro(ficheiro, base, QStringLiteral("o ficheiro não existe ou não é um ficheiro normal."), erro);
+    if (const QString s = seloPorConferir(ficheiro, p, connectionString, aceite && aceite->deFora); !s.isEmpty())
+        return recusaRestauro(ficheiro, base, s, erro);
     // What it would take away, read again now: the live database may have moved since the
     // supervisor was asked.
     Reposicao r;

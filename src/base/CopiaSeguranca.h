@@ -19,8 +19,8 @@
 namespace CopiaSeguranca {
 
 // Backs the database of the connection string up into destino. The backup is written under a
-// temporary name in the same folder, checked by opening it (VerificaCopia) and only then
-// renamed over destino; on any failure (folder not writable, disk full, the check, a cancel)
+// temporary name in the same folder, checked by opening it (VerificaCopia), sealed with the
+// company's secret (SeloCopia: the seal beside it) and only then renamed over destino; on any failure (folder not writable, disk full, the check, a cancel)
 // the temporary file is removed, an earlier destino stays as it was, and *erro says why.
 // cancelar, when set, is asked while pg_dump runs.
 bool CopiaBaseDados(const QString& connectionString, const QString& destino, QString* erro);
@@ -101,6 +101,8 @@ struct Reposicao {
     // never given again.
     QList<LinhaHistorico> historico;
     QList<LinhaTipo> tipos;
+    // The owner said the backup came from outside the program: taken without the company's seal.
+    bool deFora = false;
     // The supervisor's question: what is lost, what is closed.
     QString pergunta(const QString& ficheiro) const;
     // The lost documents, one a line, written whole into a file of the sale point's folder (the
@@ -113,8 +115,10 @@ struct Reposicao {
     QString codigo(const QString& ficheiro) const;
 };
 // Compares the backup with the live database of the connection string. False with *erro when
-// either cannot be read.
-bool AnalisaReposicao(const QString& ficheiro, const QString& connectionString, Reposicao& r, QString* erro);
+// either cannot be read, or the restore would refuse the backup: without the company's seal
+// (SeloCopia) unless deFora (the owner's word that it came from outside the program), damaged,
+// of another company, or holding anything but rows.
+bool AnalisaReposicao(const QString& ficheiro, const QString& connectionString, Reposicao& r, QString* erro, bool deFora = false);
 
 // How far a restore went, told as it goes; false from it gives the restore up.
 using ProgressoRestauro = base::restauro::Progresso;
@@ -132,7 +136,8 @@ using AvisoRestauro = base::restauro::AvisoProgresso;
 // first and anything in it but the program's objects and their rows refuses it; its rows go
 // into the program's structure in one unit of the owner's connection.
 // Both engines: a backup brings rows only; nothing in it runs (TextoAlheios names what it
-// holds besides them).
+// holds besides them). A backup without the company's seal, or whose seal fails, is refused
+// unless `aceite` says the owner took it as one from outside the program (deFora).
 // Refused while another sale point uses the database (named), and when it would remove signed
 // documents other than those of `aceite` (the analysis the supervisor saw and went on with).
 // The series that lose documents get their highest number issued in the same transaction that

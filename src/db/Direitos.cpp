@@ -274,6 +274,23 @@ QStringList sqlLoginsUtilizador(const Nomes& n)
     } + sqlSoExecutam(QStringLiteral("kv_sql_abre(text), kv_sql_fecha(text)"), {venda});
 }
 
+// The secret that seals the company's backups, the owner's alone: in a schema of the owner's
+// that no other login reads and no backup takes (the backup leaves kv_selo out), one per
+// database (by its oid: a database copied on the server, CREATE DATABASE ... TEMPLATE, makes
+// its own, so the two never confirm each other's backups).
+QStringList sqlSelo()
+{
+    return {
+        QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(kEsquemaSelo),
+        QStringLiteral("REVOKE ALL ON SCHEMA %1 FROM PUBLIC").arg(kEsquemaSelo),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS %1.segredo (base oid PRIMARY KEY, segredo bytea NOT NULL CHECK (length(segredo) = 32))")
+            .arg(kEsquemaSelo),
+        QStringLiteral("REVOKE ALL ON %1.segredo FROM PUBLIC").arg(kEsquemaSelo),
+        QStringLiteral("DELETE FROM %1.segredo WHERE base <> (SELECT oid FROM pg_database WHERE datname = current_database())").arg(kEsquemaSelo),
+        sqlCriaSegredoSelo(),
+    };
+}
+
 // A trigger function finds the company's tables and nothing a session put before them.
 QString sqlCaminhoGatilhos()
 {
@@ -341,6 +358,20 @@ QStringList sqlSoExecutam(const QString& funcoes, const QStringList& papeis)
     return sql;
 }
 
+QString sqlCriaSegredoSelo()
+{
+    return QStringLiteral("INSERT INTO %1.segredo (base, segredo) SELECT oid, decode(replace(gen_random_uuid()::text || gen_random_uuid()::text, "
+                          "'-', ''), 'hex') FROM pg_database WHERE datname = current_database() ON CONFLICT (base) DO NOTHING")
+        .arg(kEsquemaSelo);
+}
+
+QString sqlLeSegredoSelo()
+{
+    return QStringLiteral("SELECT encode(s.segredo, 'hex') FROM %1.segredo s INNER JOIN pg_database d ON d.oid = s.base "
+                          "WHERE d.datname = current_database()")
+        .arg(kEsquemaSelo);
+}
+
 PapeisEmpresa papeisEmpresa(const QString& base)
 {
     QString nome;
@@ -395,7 +426,7 @@ bool aplicaDireitos(Connection& cn, const QString& utilizador, QString* erro)
         }
     }
     QStringList sql{sqlRetiraOutros(n)};
-    sql << sqlLinhas(n) << sqlDireitosOperadores(n.esquema, n.p) << sqlConsulta(n) << sqlFerramentas(n) << sqlLoginsUtilizador(n) << sqlAnulacao(n)
+    sql << sqlLinhas(n) << sqlDireitosOperadores(n.esquema, n.p) << sqlConsulta(n) << sqlFerramentas(n) << sqlSelo() << sqlLoginsUtilizador(n) << sqlAnulacao(n)
         << sqlCaminhoGatilhos() << sqlDefinidores()
         << sqlObjectosGrandes() << sqlBase(n) << sqlLogin(cn, n, utilizador);
     for (const QString& s : sql)

@@ -19,6 +19,12 @@ class Connection;
 inline const QString kEsquemaTrabalho = QStringLiteral("pg_temp");
 // The shared work schema of older versions, emptied and dropped by the owner's upgrade.
 inline const QString kEsquemaTrabalhoAntigo = QStringLiteral("kv_trabalho");
+// The owner's schema of the secret that seals the company's backups: read by no other login,
+// never in a backup. The owner's statements that make this database's secret when it has none
+// (aplicaDireitos makes it too) and that read it (hex).
+inline const QString kEsquemaSelo = QStringLiteral("kv_selo");
+QString sqlCriaSegredoSelo();
+QString sqlLeSegredoSelo();
 
 // The roles of the company whose database is named base: kv_<base>_venda, _leitura, _envio,
 // _copia (the backup's run logins, made only for the owner: every row, the operators' password

@@ -248,7 +248,7 @@ TEST(Programa, AFurtherSalePointIsMadeByOneCommandWithTheFirstOnesKeys)
     // It says what is still this sale point's own to set, never that a demo company was made.
     EXPECT_FALSE(s.out.contains(QStringLiteral("Empresa de demonstração"))) << s.out.toStdString();
     EXPECT_TRUE(s.out.contains(QStringLiteral("Posto de venda em ") + QDir(segundo).absolutePath())) << s.out.toStdString();
-    EXPECT_TRUE(s.out.contains(QStringLiteral("dê-lhe um número e um nome seus"))) << s.out.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("Um número e um nome seus"))) << s.out.toStdString();
     for (const char* f : {"mykeyEnc.pem", "mykeyPU.pem", "InstDV.txt"})
         EXPECT_EQ(bytes(segundo + "/" + f), bytes(primeiro + "/" + f)) << f;
     EXPECT_TRUE(QFileInfo::exists(segundo + "/CFGPOSTO.txt"));
@@ -406,9 +406,9 @@ TEST_P(ProgramaServidor, TheOwnersFileIsRefusedWhereOthersMayReadIt)
     EXPECT_EQ(cn().Scalar("SELECT FalhasUsr FROM Users WHERE CodUsr = 'DEMO'").toInt(), 9);
     // The owner's backup asks for the file too; a sale point's login makes none.
     const QString copia = tmp.filePath("loja.BAK");
-    const Saida semDono = corre({"--copiar", copia, "--posto", posto}, cfg);
+    const Saida semDono = corre({"--copia", copia, "--posto", posto}, cfg);
     EXPECT_EQ(semDono.code, 64);
-    EXPECT_TRUE(semDono.err.contains("--copiar precisa de --dono")) << semDono.err.toStdString();
+    EXPECT_TRUE(semDono.err.contains("--copia precisa de --dono")) << semDono.err.toStdString();
     EXPECT_FALSE(QFile::exists(copia));
 }
 

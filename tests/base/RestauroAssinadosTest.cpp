@@ -189,6 +189,7 @@ TEST_P(RestauroAssinadosTest, AFailureRecordingTheNumbersLeavesTheOldDatabaseWho
     }
     const QString comTrigger = copia();
     QFile::rename(comTrigger, dir_.filePath("recusa.bak"));
+    QFile::rename(comTrigger + ".selo", dir_.filePath("recusa.bak.selo"));
     exec(engine() == db::Engine::SQLite ? "DROP TRIGGER kv_teste_recusa" : "DROP TRIGGER kv_teste_recusa ON TipoDocumento");
     const QString boa = copia();
     emite(2);
@@ -203,7 +204,8 @@ TEST_P(RestauroAssinadosTest, AFailureRecordingTheNumbersLeavesTheOldDatabaseWho
         SCOPED_TRACE(c.nome);
         Reposicao r;
         QString erro;
-        ASSERT_TRUE(AnalisaReposicao(c.copia, connectionString(), r, &erro)) << erro.toStdString();
+        // A backup the restore refuses is refused before a restore is offered.
+        ASSERT_EQ(AnalisaReposicao(c.copia, connectionString(), r, &erro), c.injecta) << erro.toStdString();
         if (c.injecta) db::FaultInjection::failMatching("UPDATE TipoDocumento SET NumUltDoc");
         EXPECT_FALSE(RestauraBaseDados(c.copia, connectionString(), &erro, &r));
         db::FaultInjection::clear();

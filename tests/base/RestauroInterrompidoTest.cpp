@@ -74,7 +74,9 @@ TEST(RestauroInterrompido, TheNextStartRemovesTheLeftCopyOnly)
         EXPECT_EQ(QFile::exists(dono), c.dono == DonoVivo);
         if (c.dono == DonoVivo) {
             // A second restore is refused while the first holds the copy, which stays as it was.
-            EXPECT_FALSE(CopiaSeguranca::RestauraBaseDados(vivo, cs, &erro));
+            CopiaSeguranca::Reposicao deFora;
+            deFora.deFora = true;
+            EXPECT_FALSE(CopiaSeguranca::RestauraBaseDados(vivo, cs, &erro, &deFora));
             EXPECT_TRUE(erro.contains("outro restauro de " + vivo + " está em curso")) << erro.toStdString();
             EXPECT_TRUE(QFile::exists(copia) && QFile::exists(copia + "-journal"));
         }
@@ -109,7 +111,10 @@ TEST(RestauroInterrompido, ARestoreLeavesNeitherItsCopyNorItsOwnerFile)
         ASSERT_EQ(cn.Execute("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('DEPOIS', 'depois da cópia')"), 1) << cn.lastError().toStdString();
     }
     ASSERT_EQ(vendas(), 1);
-    ASSERT_TRUE(CopiaSeguranca::RestauraBaseDados(copia, cs, &erro)) << erro.toStdString();
+    // A copy made with the engine alone, without the company's seal: the owner's word taken.
+    CopiaSeguranca::Reposicao deFora;
+    deFora.deFora = true;
+    ASSERT_TRUE(CopiaSeguranca::RestauraBaseDados(copia, cs, &erro, &deFora)) << erro.toStdString();
     EXPECT_EQ(vendas(), 0) << "the company is the copy's again";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".restauro"), QStringList());
 }

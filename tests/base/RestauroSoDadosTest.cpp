@@ -121,9 +121,14 @@ TEST_P(RestauroSoDadosTest, ADoctoredBackupIsRefusedNamingWhatItHoldsAndNothingO
             for (const QString& sql : c.desfaz) dono(sql);
         }
         dono("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('VIVO', 'só na base')");
+        // Taken as a backup from outside the program (no seal to go by): the analysis gives no
+        // restore to confirm, and the restore itself refuses it too.
         Reposicao r;
         QString erro;
-        ASSERT_TRUE(AnalisaReposicao(bak, connectionStringDono(), r, &erro)) << erro.toStdString();
+        EXPECT_FALSE(AnalisaReposicao(bak, connectionStringDono(), r, &erro, true));
+        EXPECT_TRUE(erro.contains("não traz só linhas das tabelas do programa")) << erro.toStdString();
+        for (const QString& d : c.dito) EXPECT_TRUE(erro.contains(d)) << d.toStdString() << " | " << erro.toStdString();
+        r.deFora = true;
         EXPECT_FALSE(RestauraBaseDados(bak, connectionStringDono(), &erro, &r));
         EXPECT_TRUE(erro.contains("não traz só linhas das tabelas do programa") && erro.contains("Nada da cópia foi executado")
                     && erro.contains("ficou como estava"))
@@ -163,7 +168,9 @@ TEST_P(RestauroSoDadosTest, AnObjectUnderTheProgramsNameIsNeverTakenFromTheBacku
     }
     dono("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('VIVO', 'só na base')");
     QString erro;
-    ASSERT_TRUE(RestauraBaseDados(bak, connectionStringDono(), &erro)) << erro.toStdString();
+    Reposicao deFora;
+    deFora.deFora = true;
+    ASSERT_TRUE(RestauraBaseDados(bak, connectionStringDono(), &erro, &deFora)) << erro.toStdString();
     EXPECT_EQ(produtos(), 1);
     ASSERT_GT(kvtest::documentoAssinado(cnDono(), "FT A/9"), 0);
     dono("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('DEPOIS', 'x')");

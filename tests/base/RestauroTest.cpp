@@ -125,7 +125,10 @@ TEST_P(RestauroTest, EveryKindOfBadBackupIsRefusedAndTheLiveDatabaseStaysAsItWas
     if (engine() == db::Engine::SQLite)
         ASSERT_EQ(kvtest::sqliteExterno(copiaBoa(), "PRAGMA journal_mode=DELETE; PRAGMA page_size=8192; VACUUM; PRAGMA page_size", &erro), "delete\n8192")
             << erro.toStdString();
-    ASSERT_TRUE(RestauraBaseDados(copiaBoa(), connectionString(), &erro)) << erro.toStdString();
+    // (Its bytes changed by the VACUUM: taken on the owner's word.)
+    Reposicao deFora;
+    deFora.deFora = true;
+    ASSERT_TRUE(RestauraBaseDados(copiaBoa(), connectionString(), &erro, &deFora)) << erro.toStdString();
     EXPECT_EQ(produtos(cn()), "ANTES");
     EXPECT_EQ(produtos(outra_), "ANTES");
     ASSERT_GE(outra_.Execute("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('DEPOIS', 'x')"), 0) << outra_.lastError().toStdString();
@@ -133,7 +136,9 @@ TEST_P(RestauroTest, EveryKindOfBadBackupIsRefusedAndTheLiveDatabaseStaysAsItWas
     if (engine() == db::Engine::SQLite) {
         const QString f = cn().params().file;
         EXPECT_EQ(kvtest::sqliteExterno(f, "SELECT COUNT(*) FROM Produto WHERE RefProduto IN ('ANTES', 'DEPOIS')"), "2");
-        EXPECT_EQ(QDir(QFileInfo(f).absolutePath()).entryList(QDir::Files | QDir::Hidden), (QStringList{"company.db", "company.db-shm", "company.db-wal"}));
+        // (and the company's secret that seals its backups, beside it since the first one).
+        EXPECT_EQ(QDir(QFileInfo(f).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{"company.db", "company.db-shm", "company.db-wal", "company.db.segredo"}));
     }
 }
 
@@ -278,7 +283,13 @@ TEST_P(RestauroTest, AnotherCompanysBackupIsRefusedNamingBothCompanies)
     for (const auto& c : recusadas) {
         SCOPED_TRACE(c.caso);
         erro.clear();
+        // Sealed by another company's secret: refused for that, and for whose it is even on the
+        // owner's word that it came from outside.
         EXPECT_FALSE(RestauraBaseDados(c.copia, connectionString(), &erro));
+        if (c.copia != antigaOutroNif) EXPECT_TRUE(erro.contains("o selo da cópia não confere")) << erro.toStdString();
+        Reposicao deFora;
+        deFora.deFora = true;
+        EXPECT_FALSE(RestauraBaseDados(c.copia, connectionString(), &erro, &deFora));
         EXPECT_TRUE(erro.startsWith("Não foi possível restaurar a cópia " + c.copia + ": ")) << erro.toStdString();
         for (const QString& d : c.dito) EXPECT_TRUE(erro.contains(d)) << erro.toStdString();
         EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Documento").toInt(), 2);
@@ -325,7 +336,10 @@ TEST(Restauro, FullDiskLeavesTheLiveDatabase)
     db::Connection cn;
     ASSERT_TRUE(cn.Open("Provider=SQLite;Data Source=" + vivo)) << cn.lastError().toStdString();
     ASSERT_GE(cn.Execute("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('VIVO', 'x')"), 0);
-    EXPECT_FALSE(RestauraBaseDados(bak, "Provider=SQLite;Data Source=" + vivo, &erro));
+    // Another file than the one it was made of: taken on the owner's word.
+    Reposicao deFora;
+    deFora.deFora = true;
+    EXPECT_FALSE(RestauraBaseDados(bak, "Provider=SQLite;Data Source=" + vivo, &erro, &deFora));
     EXPECT_TRUE(erro.contains("Disco cheio: ") && erro.contains("ficou como estava")) << erro.toStdString();
     EXPECT_EQ(cn.Scalar("SELECT COUNT(*) FROM Produto WHERE RefProduto = 'VIVO'").toInt(), 1);
     EXPECT_EQ(kvtest::sqliteExterno(vivo, "SELECT COUNT(*) FROM Produto WHERE RefProduto = 'VIVO'"), "1");

@@ -115,10 +115,11 @@ TEST_P(DoisPostosJornada, DialogoDeFicheiroAbertoEnquantoOutroPostoVende)
         antesDeB = numeros(a);
         olha();
 
-        // Meanwhile the second sale point starts, sells and leaves through its menu; the
-        // company's till is open, so it goes straight to the sale screen.
+        // Meanwhile the second sale point starts, opens its own till (the one `--novo-posto`
+        // made for it), sells and leaves through its menu.
         saidaB = b.corre({}, [&](Jornada& b) {
             b.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
+            b.abreCaixa(QStringLiteral("5"));
             olha();
             jornada::cafePeloTotal(b, QStringLiteral("5"));
             olha();
@@ -167,6 +168,17 @@ TEST_P(DoisPostosJornada, DialogoDeFicheiroAbertoEnquantoOutroPostoVende)
         EXPECT_EQ(docs[i].valor(QStringLiteral("Vezes")).toInt(), 1);
         EXPECT_EQ(docs[i].texto(QStringLiteral("ControloUser")).trimmed(), quem[i]);
     }
+    // Each station sold on its own till and session: A on CX1, B on the CX2 made for it.
+    const QList<Linha> caixas = a.linhas(QStringLiteral(
+        "SELECT D.TxtNumDocumento, B.CodContaB, S.IdSessao FROM Documento D INNER JOIN CCorrente C ON C.IdDocumento = D.IdDocumento "
+        "INNER JOIN MovimentoContaB T ON T.IdMovCC = C.IdCC INNER JOIN Sessao S ON S.IdSessao = T.IdSessao "
+        "INNER JOIN Contabanco B ON B.IdContaB = S.IdCaixaSessao ORDER BY D.IdDocumento"));
+    ASSERT_EQ(caixas.size(), 3);
+    EXPECT_EQ(caixas[0].texto(QStringLiteral("CodContaB")).trimmed(), QStringLiteral("CX1"));
+    EXPECT_EQ(caixas[1].texto(QStringLiteral("CodContaB")).trimmed(), QStringLiteral("CX2"));
+    EXPECT_EQ(caixas[2].texto(QStringLiteral("CodContaB")).trimmed(), QStringLiteral("CX1"));
+    EXPECT_NE(caixas[1].valor(QStringLiteral("IdSessao")), caixas[0].valor(QStringLiteral("IdSessao")));
+    EXPECT_EQ(caixas[2].valor(QStringLiteral("IdSessao")), caixas[0].valor(QStringLiteral("IdSessao")));
     // Each station's document list shows the other's sale beside its own.
     for (const QString& n : {esperados[0], esperados[1]})
         EXPECT_TRUE(listaB.contains(n)) << n.toStdString() << " not in B's list: " << listaB.join(u'|').toStdString();
@@ -251,6 +263,8 @@ TEST_P(MesaEmDoisPostosJornada, ContaAlteradaNoOutroPostoDaOQueFaltaPagar)
 
         saidaB = b->corre({}, [&](Jornada& b) {
             b.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
+            // Its own till, the one `--novo-posto` made for it.
+            b.abreCaixa(QStringLiteral("5"));
             b.esperaJanela(QStringLiteral("KRAVELO"), 60000);
             jornada::mostraMesas(b);
             b.toca(QStringLiteral("3"));

@@ -87,7 +87,7 @@ TEST_P(RestauroJornada, RecusadoComOutroPostoENenhumNumeroDadoDuasVezes)
         jornada::cafePeloTotal(a);
         // The owner's command takes it (no till's login copies the operators' passwords).
         QString dito;
-        EXPECT_EQ(a.comandoDono({QStringLiteral("--copiar"), bak}, &dito), 0) << dito.toStdString();
+        EXPECT_EQ(a.comandoDono({QStringLiteral("--copia"), bak}, &dito), 0) << dito.toStdString();
         a.terminaPrograma();
     });
     EXPECT_EQ(saidaA, 0) << a.registo().toStdString();
@@ -182,7 +182,7 @@ TEST_P(RestauroJornada, OPostoSemSessaoNoRestauroSabeDeleAntesDaVenda)
         jornada::cafePeloTotal(a);
         // The owner's command takes it (no till's login copies the operators' passwords).
         QString dito;
-        EXPECT_EQ(a.comandoDono({QStringLiteral("--copiar"), bak}, &dito), 0) << dito.toStdString();
+        EXPECT_EQ(a.comandoDono({QStringLiteral("--copia"), bak}, &dito), 0) << dito.toStdString();
         a.terminaPrograma();
     });
     EXPECT_EQ(saida, 0) << a.registo().toStdString();

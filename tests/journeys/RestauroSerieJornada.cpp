@@ -56,7 +56,7 @@ void criaCopia(Jornada& j, const QString& ficheiro)
 {
     if (j.motor() == jornada::Motor::PostgreSQL) {
         QString dito;
-        ASSERT_EQ(j.comandoDono({QStringLiteral("--copiar"), ficheiro}, &dito), 0) << dito.toStdString();
+        ASSERT_EQ(j.comandoDono({QStringLiteral("--copia"), ficheiro}, &dito), 0) << dito.toStdString();
         return;
     }
     copias(j);
@@ -74,10 +74,10 @@ struct Comando {
     int primeira = -1, segunda = -1;
     QString lista, feito;
 };
-Comando repoePeloDono(Jornada& j, const QString& copia, const QString& dono)
+Comando repoePeloDono(Jornada& j, const QString& copia, const QString& dono, const QStringList& mais = {})
 {
     Comando c;
-    QStringList args{QStringLiteral("--repor"), copia};
+    QStringList args = QStringList{QStringLiteral("--repor"), copia} + mais;
     if (!dono.isEmpty()) args << QStringLiteral("--dono") << dono;
     const qsizetype antes = j.registo().size();
     c.primeira = j.corre(args, [](Jornada&) {});
@@ -208,7 +208,8 @@ TEST_P(RestauroSerieJornada, ACopiaAdulteradaERecusadaPeloEcraEPeloDono)
     }
 
     // The screen's restore, on SQLite (on PostgreSQL it sends the sale point to the owner's
-    // command before anything is asked).
+    // command before anything is asked): the changed file fails its seal, refused before
+    // anything is asked.
     QString recusa;
     if (!pg) {
         saida = a.corre({}, [&](Jornada& a) {
@@ -217,23 +218,28 @@ TEST_P(RestauroSerieJornada, ACopiaAdulteradaERecusadaPeloEcraEPeloDono)
             a.tocaSeparador(QStringLiteral("Cópias de Segurança"));
             a.toca(QStringLiteral("Repor cópia de segurança"));
             a.respondeFicheiro(bak);
-            esperaTexto(a, QStringLiteral("Continuar?"));
-            a.toca(QStringLiteral("Sim"), 30000);
-            recusa = esperaTexto(a, QStringLiteral("não traz só linhas"));
+            recusa = esperaTexto(a, QStringLiteral("o selo da cópia não confere"));
             a.toca(QStringLiteral("Fechar"));
             fechaEmpresa(a);
             a.terminaPrograma();
         });
         EXPECT_EQ(saida, 0) << a.registo().toStdString();
-        for (const QString& d : dito) EXPECT_TRUE(recusa.contains(d)) << d.toStdString() << " | " << recusa.toStdString();
-        EXPECT_TRUE(recusa.contains(QStringLiteral("Nada da cópia foi executado"))) << recusa.toStdString();
+        EXPECT_TRUE(recusa.contains(QStringLiteral("ficou como estava"))) << recusa.toStdString();
     }
-    const Comando c = repoePeloDono(a, bak, dono);
+    // The owner's command: refused for its seal (the one made by hand has none); on the
+    // owner's word that it came from outside, refused naming what it holds. No code is handed
+    // out for it either way.
+    const Comando semSelo = repoePeloDono(a, bak, dono);
+    EXPECT_EQ(semSelo.primeira, 5) << semSelo.lista.toStdString();
+    EXPECT_EQ(semSelo.segunda, -1) << semSelo.lista.toStdString();
+    EXPECT_TRUE(semSelo.lista.contains(pg ? QStringLiteral("não tem o selo da empresa") : QStringLiteral("o selo da cópia não confere")))
+        << semSelo.lista.toStdString();
+    const Comando c = repoePeloDono(a, bak, dono, {QStringLiteral("--de-fora")});
     EXPECT_EQ(c.primeira, 5) << c.lista.toStdString();
-    EXPECT_NE(c.segunda, 0) << c.feito.toStdString();
-    for (const QString& d : dito) EXPECT_TRUE(c.feito.contains(d)) << d.toStdString() << " | " << c.feito.toStdString();
-    EXPECT_TRUE(c.feito.contains(QStringLiteral("Nada da cópia foi executado")) && c.feito.contains(QStringLiteral("ficou como estava")))
-        << c.feito.toStdString();
+    EXPECT_EQ(c.segunda, -1) << c.lista.toStdString();
+    for (const QString& d : dito) EXPECT_TRUE(c.lista.contains(d)) << d.toStdString() << " | " << c.lista.toStdString();
+    EXPECT_TRUE(c.lista.contains(QStringLiteral("Nada da cópia foi executado")) && c.lista.contains(QStringLiteral("Nada foi reposto")))
+        << c.lista.toStdString();
 
     // Nothing of it in the database; the shop sells on, SUPER's password its own.
     EXPECT_EQ(a.valor(pg ? QStringLiteral("SELECT COUNT(*) FROM pg_proc WHERE proname = 'kv_mau'")
@@ -251,6 +257,95 @@ TEST_P(RestauroSerieJornada, ACopiaAdulteradaERecusadaPeloEcraEPeloDono)
     if (!pg)
         EXPECT_NE(a.valor(QStringLiteral("SELECT PasswordUsr FROM Users WHERE CodUsr = 'SUPER'")).toString(),
                   a.valor(QStringLiteral("SELECT PasswordUsr FROM Users WHERE CodUsr = 'DEMO'")).toString());
+}
+
+// The company's backup, one row changed afterwards (SUPER given DEMO's password) with the
+// company's seal of the backup kept beside it: on SQLite the screen's backup changed with the
+// engine's client; on PostgreSQL the owner's backup command, then the same change made in a
+// copy of the company and taken by the engine's tool. The screen (SQLite) and the owner's
+// command refuse it for its seal and hand out no code; only the owner's word that it came from
+// outside puts it back.
+TEST_P(RestauroSerieJornada, UmaLinhaMudadaNaCopiaSoEntraComAPalavraDoDono)
+{
+    Jornada a(GetParam());
+    if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
+    const bool pg = GetParam() == jornada::Motor::PostgreSQL;
+    QString erro;
+    ASSERT_TRUE(a.criaDemo(&erro)) << erro.toStdString();
+    QTemporaryDir pasta;
+    const QString bak = pasta.filePath(QStringLiteral("loja.BAK")), dono = ficheiroDono(a, pasta);
+    const QString senhaIgual = QStringLiteral("SELECT (SELECT PasswordUsr FROM Users WHERE CodUsr = 'SUPER') = "
+                                              "(SELECT PasswordUsr FROM Users WHERE CodUsr = 'DEMO')");
+    if (pg) {
+        const QString boa = pasta.filePath(QStringLiteral("boa.BAK"));
+        QStringList args{QStringLiteral("--copia"), boa, QStringLiteral("--dono"), dono};
+        const qsizetype antes = a.registo().size();
+        ASSERT_EQ(a.corre(args, [](Jornada&) {}), 0) << a.registo().mid(antes).toStdString();
+        ASSERT_TRUE(QFile::exists(boa + QStringLiteral(".selo")));
+        ASSERT_TRUE(comoDono(a, QStringLiteral("psql"),
+                             {QStringLiteral("-X"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"),
+                              QStringLiteral("CREATE TABLE kv_guarda AS SELECT passwordusr FROM users WHERE codusr = 'SUPER'; ") + QStringLiteral("UPDATE users SET passwordusr = (SELECT passwordusr FROM users WHERE codusr = 'DEMO') WHERE codusr = 'SUPER'")},
+                             &erro))
+            << erro.toStdString();
+        ASSERT_TRUE(comoDono(a, QStringLiteral("pg_dump"),
+                             {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
+                              QStringLiteral("--exclude-schema=kv_selo"), QStringLiteral("--exclude-table=kv_guarda"), QStringLiteral("--file=") + bak},
+                             &erro))
+            << erro.toStdString();
+        ASSERT_TRUE(comoDono(a, QStringLiteral("psql"),
+                             {QStringLiteral("-X"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"),
+                              QStringLiteral("UPDATE users SET passwordusr = (SELECT passwordusr FROM kv_guarda); DROP TABLE kv_guarda")},
+                             &erro))
+            << erro.toStdString();
+        ASSERT_TRUE(QFile::copy(boa + QStringLiteral(".selo"), bak + QStringLiteral(".selo")));
+    } else {
+        int saida = a.corre({}, [&](Jornada& a) {
+            a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+            criaCopia(a, bak);
+            a.terminaPrograma();
+        });
+        ASSERT_EQ(saida, 0) << a.registo().toStdString();
+        ASSERT_TRUE(QFile::exists(bak + QStringLiteral(".selo")));
+        jornada::shellSqlite(bak,
+                             QStringLiteral("UPDATE Users SET PasswordUsr = (SELECT PasswordUsr FROM Users WHERE CodUsr = 'DEMO') WHERE CodUsr = 'SUPER';"),
+                             true, &erro);
+        ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+        saida = a.corre({}, [&](Jornada& a) {
+            a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+            copias(a);
+            a.tocaSeparador(QStringLiteral("Cópias de Segurança"));
+            a.toca(QStringLiteral("Repor cópia de segurança"));
+            a.respondeFicheiro(bak);
+            const QString recusa = esperaTexto(a, QStringLiteral("o selo da cópia não confere"));
+            EXPECT_TRUE(recusa.contains(QStringLiteral("--de-fora"))) << recusa.toStdString();
+            a.toca(QStringLiteral("Fechar"));
+            fechaEmpresa(a);
+            a.terminaPrograma();
+        });
+        EXPECT_EQ(saida, 0) << a.registo().toStdString();
+        EXPECT_FALSE(a.valor(senhaIgual).toBool()) << "the refused backup changed the live database";
+    }
+    const Comando recusado = repoePeloDono(a, bak, dono);
+    EXPECT_EQ(recusado.primeira, 5) << recusado.lista.toStdString();
+    EXPECT_EQ(recusado.segunda, -1) << recusado.lista.toStdString();
+    EXPECT_TRUE(recusado.lista.contains(QStringLiteral("o selo da cópia não confere")) && recusado.lista.contains(QStringLiteral("Nada foi reposto")))
+        << recusado.lista.toStdString();
+    // Without its seal at all, the same.
+    QFile::rename(bak + QStringLiteral(".selo"), bak + QStringLiteral(".guardado"));
+    const Comando semSelo = repoePeloDono(a, bak, dono);
+    EXPECT_EQ(semSelo.primeira, 5) << semSelo.lista.toStdString();
+    EXPECT_TRUE(semSelo.lista.contains(QStringLiteral("não tem o selo da empresa"))) << semSelo.lista.toStdString();
+    // The owner's word: the restore it confirms is told as one from outside.
+    const Comando fora = repoePeloDono(a, bak, dono, {QStringLiteral("--de-fora")});
+    EXPECT_EQ(fora.primeira, 5) << fora.lista.toStdString();
+    EXPECT_TRUE(fora.lista.contains(QStringLiteral("vinda de fora do programa"))) << fora.lista.toStdString();
+    EXPECT_EQ(fora.segunda, 0) << fora.feito.toStdString();
+    // The changed row is in: SUPER enters with DEMO's password now.
+    const int saida = a.corre({}, [&](Jornada& a) {
+        a.entra(QStringLiteral("SUPER"), QStringLiteral("1234"));
+        a.terminaPrograma();
+    });
+    EXPECT_EQ(saida, 0) << a.registo().toStdString();
 }
 
 TEST_P(RestauroSerieJornada, RepostaPeloEcraEPeloDonoASerieFechadaSegueNumaNova)

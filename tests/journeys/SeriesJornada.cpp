@@ -199,7 +199,7 @@ void tiraCopia(Jornada& a, const Volta& volta, const QString& bak)
 {
     if (volta.via == Via::PgRestore) {
         QString dito;
-        ASSERT_EQ(a.comandoDono({QStringLiteral("--copiar"), bak}, &dito), 0) << dito.toStdString();
+        ASSERT_EQ(a.comandoDono({QStringLiteral("--copia"), bak}, &dito), 0) << dito.toStdString();
         return;
     }
     configurarEmpresa(a, QStringLiteral("Cópias de Segurança"));

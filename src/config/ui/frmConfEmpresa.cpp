@@ -632,19 +632,22 @@ bool frmConfEmpresa::RepoeCopia()
     QString erroAnalise;
     const bool analisada = CopiaSeguranca::AnalisaReposicao(r.caminho, ligacaoEmpresa(), analise, &erroAnalise);
     livre(QString());
-    if (analisada && !analise.outrosPostos.isEmpty()) {
+    // A backup the restore would refuse (without the company's seal or with one that fails,
+    // damaged, another company's) is refused before anything is asked.
+    if (!analisada) {
+        Resposta = QStringLiteral("Não foi possível restaurar a cópia %1: %2\nA base de dados da empresa ficou como estava.").arg(r.caminho, erroAnalise);
+        livre(Resposta);
+        aviso(Resposta, 16, QStringLiteral("Repor cópia de segurança"));
+        return false;
+    }
+    if (!analise.outrosPostos.isEmpty()) {
         Resposta = QStringLiteral("A cópia %1 não foi reposta. A base de dados está em uso: %2. Feche o programa nesse posto e repita.")
                        .arg(r.caminho, analise.outrosPostos.join(QStringLiteral("; ")));
         livre(Resposta);
         aviso(Resposta, 48, QStringLiteral("Repor cópia de segurança"));
         return false;
     }
-    // A backup that cannot be compared is refused by the restore itself, saying why.
-    const QString pergunta = analisada ? analise.pergunta(r.caminho)
-                                       : QStringLiteral("A base de dados da empresa vai ficar como estava na cópia %1: "
-                                                        "o que foi registado depois dela perde-se. Continuar?")
-                                             .arg(r.caminho);
-    if (aviso(pergunta, 4 + 32, QStringLiteral("Repor cópia de segurança")) != 6) return false;
+    if (aviso(analise.pergunta(r.caminho), 4 + 32, QStringLiteral("Repor cópia de segurança")) != 6) return false;
     ocupado(QStringLiteral("A verificar e a repor a cópia %1...").arg(r.caminho));
     // The rows and tables put in, of how many, with Cancelar: a cancel leaves the database as it was.
     bool ok = false;
@@ -655,7 +658,7 @@ bool frmConfEmpresa::RepoeCopia()
             lblEstado->setText(t);
             return espera.passo(t, p.linhas, p.totalLinhas);
         };
-        ok = config::RepoeCopia(r.caminho, ligacaoEmpresa(), analisada ? &analise : nullptr, &Resposta, users::userFact().CODIGO, aviso);
+        ok = config::RepoeCopia(r.caminho, ligacaoEmpresa(), &analise, &Resposta, users::userFact().CODIGO, aviso);
     }
     if (ok) {
         // This sale point restored it: its next sale need not be told.

@@ -260,7 +260,7 @@ TEST_P(ConfEmpresa, BackupNowAndRestoreAChosenBackup)
         // The sale point's login copies no operator's password: the screen says who copies
         // the company and how, and makes nothing; the owner's backup is restored below.
         EXPECT_FALSE(f.CopiaAgora());
-        EXPECT_TRUE(f.Resposta.contains("faz-se com a ligação do dono") && f.Resposta.contains("kravelo --copiar")) << f.Resposta.toStdString();
+        EXPECT_TRUE(f.Resposta.contains("faz-se com a ligação do dono") && f.Resposta.contains("kravelo --copia")) << f.Resposta.toStdString();
         EXPECT_FALSE(QFile::exists(escolhido));
         QString erro;
         ASSERT_TRUE(CopiaSeguranca::CopiaBaseDados(connectionStringDono(), escolhido, &erro)) << erro.toStdString();
