@@ -17,6 +17,18 @@ using namespace CopiaSeguranca;
 
 namespace {
 
+// A backup put into another database than the one it was made of (its seal is that one's):
+// on the owner's word that it comes from outside.
+const Reposicao& deOutraBase()
+{
+    static const Reposicao r = [] {
+        Reposicao d;
+        d.deFora = true;
+        return d;
+    }();
+    return r;
+}
+
 class BackupTest : public kvtest::DbTest {
 protected:
     // Its cases restore what they back up: the owner's work on PostgreSQL.
@@ -75,7 +87,7 @@ TEST_P(BackupTest, DemoCompanyBackupZipsAndRestoresToAnIdenticalCopy)
     QString motivo;
     auto alvo = kvtest::TempDatabase::create(engine(), &motivo);
     ASSERT_TRUE(alvo) << motivo.toStdString();
-    ASSERT_TRUE(RestauraBaseDados(extraido, alvo->connectionStringDono(), &erro)) << erro.toStdString();
+    ASSERT_TRUE(RestauraBaseDados(extraido, alvo->connectionStringDono(), &erro, &deOutraBase())) << erro.toStdString();
     db::Connection copia;
     ASSERT_TRUE(copia.Open(alvo->connectionStringDono())) << copia.lastError().toStdString();
 
@@ -164,7 +176,7 @@ TEST_P(BackupTest, JobBacksUpEachDatabaseItNames)
         if (c.ReadOnly) return c.Open("Provider=SQLite;Data Source=" + bak) ? c.Scalar(sql).toString() : c.lastError();
         auto alvo = kvtest::TempDatabase::create(engine(), &razao);
         if (!alvo) return QString("no database: ") + razao;
-        if (!RestauraBaseDados(bak, alvo->connectionStringDono(), &erro)) return erro;
+        if (!RestauraBaseDados(bak, alvo->connectionStringDono(), &erro, &deOutraBase())) return erro;
         if (!c.Open(alvo->connectionStringDono())) return c.lastError();
         return c.Scalar(sql).toString();
     };
@@ -242,7 +254,7 @@ TEST_P(BackupTest, DemoJobRunsEndToEndAndItsBackupRestoresEqual)
     ASSERT_TRUE(ExtraiZIP(zipCopiado, "bk_" + principal + ".BAK", bak, &erro)) << erro.toStdString();
     auto alvo = kvtest::TempDatabase::create(engine(), &razao);
     ASSERT_TRUE(alvo) << razao.toStdString();
-    ASSERT_TRUE(RestauraBaseDados(bak, alvo->connectionStringDono(), &erro)) << erro.toStdString();
+    ASSERT_TRUE(RestauraBaseDados(bak, alvo->connectionStringDono(), &erro, &deOutraBase())) << erro.toStdString();
     db::Connection copia;
     ASSERT_TRUE(copia.Open(alvo->connectionStringDono()));
     const QStringList nomes = tabelas(cn());

@@ -126,7 +126,9 @@ TEST_F(FerramentaPenduradaTest, EachKindStopsAtItsLimitWithWhatItStarted)
     QElapsedTimer t;
     t.start();
     // A restore is the owner's work (a sale point's login is refused before anything runs).
-    EXPECT_FALSE(CopiaSeguranca::RestauraBaseDados(copia, alvo->connectionStringDono(), &erro));
+    CopiaSeguranca::Reposicao deFora;
+    deFora.deFora = true;
+    EXPECT_FALSE(CopiaSeguranca::RestauraBaseDados(copia, alvo->connectionStringDono(), &erro, &deFora));
     EXPECT_LT(t.elapsed(), 8000);
     EXPECT_TRUE(erro.contains("pg_restore não terminou em 1 segundo e foi interrompido") && erro.contains("ficou como estava"))
         << erro.toStdString();
