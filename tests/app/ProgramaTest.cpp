@@ -3,6 +3,7 @@
 #include "base/RotinasLigacao.h"
 #include "base/ValoresPrograma.h"
 #include "ui/frm2004Erro.h"
+#include "db/Connection.h"
 #include "db/ConnectionString.h"
 #include "db/Direitos.h"
 #include "support/DbTest.h"
@@ -249,6 +250,17 @@ TEST(Programa, AFurtherSalePointIsMadeByOneCommandWithTheFirstOnesKeys)
     EXPECT_FALSE(s.out.contains(QStringLiteral("Empresa de demonstração"))) << s.out.toStdString();
     EXPECT_TRUE(s.out.contains(QStringLiteral("Posto de venda em ") + QDir(segundo).absolutePath())) << s.out.toStdString();
     EXPECT_TRUE(s.out.contains(QStringLiteral("Um número e um nome seus"))) << s.out.toStdString();
+    // A till of its own, made in the company and named in its settings; the steps in order.
+    EXPECT_TRUE(bytes(segundo + "/CFGPOSTO.txt").contains("CAIXA=CX2")) << bytes(segundo + "/CFGPOSTO.txt").toStdString();
+    EXPECT_TRUE(bytes(primeiro + "/CFGPOSTO.txt").contains("CAIXA=CX1"));
+    {
+        db::Connection cn;
+        ASSERT_TRUE(cn.Open("Provider=SQLite;Data Source=" + primeiro + "/kravelo.db")) << cn.lastError().toStdString();
+        EXPECT_EQ(cn.Scalar("SELECT DescContaB FROM Contabanco WHERE CodContaB = 'CX2'").toString(), "Caixa 2");
+    }
+    const qsizetype caixa = s.out.indexOf(QStringLiteral("A caixa do posto: CX2")), serie = s.out.indexOf(QStringLiteral("ATCUD")),
+                    nome = s.out.indexOf(QStringLiteral("Um número e um nome seus"));
+    EXPECT_TRUE(caixa > 0 && serie > caixa && nome > serie) << s.out.toStdString();
     for (const char* f : {"mykeyEnc.pem", "mykeyPU.pem", "InstDV.txt"})
         EXPECT_EQ(bytes(segundo + "/" + f), bytes(primeiro + "/" + f)) << f;
     EXPECT_TRUE(QFileInfo::exists(segundo + "/CFGPOSTO.txt"));
@@ -492,6 +504,54 @@ INSTANTIATE_TEST_SUITE_P(Engines, ProgramaServidor, ::testing::Values(db::Engine
 // its own pass phrase, so each still starts and signs. An older version's single phrase, shared
 // by every folder of the user, is taken by the folder whose key it opens, once, saying so; the
 // other folder does not take it for its own.
+// The owner's backup command on SQLite: the backup checked and sealed beside it, recorded as
+// the screen's is, its outcome in the exit status; the restore takes it back by its seal, and
+// refuses it once a byte of it changed.
+TEST(Programa, TheOwnersBackupCommandMakesASealedBackupTheRestoreTakes)
+{
+    QTemporaryDir dir;
+    const QString posto = dir.filePath("posto"), bak = dir.filePath("copias/loja.BAK");
+    ASSERT_EQ(corre({"--create-demo", posto}, dir.filePath("cfg")).code, 0);
+    const Saida feita = corre({"--copia", bak, "--posto", posto}, dir.filePath("cfg"));
+    ASSERT_EQ(feita.code, 0) << feita.err.toStdString();
+    EXPECT_TRUE(feita.out.contains(QStringLiteral("Cópia de segurança criada: ") + bak)) << feita.out.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(bak + ".selo"));
+    EXPECT_TRUE(QFileInfo::exists(posto + "/kravelo.db.segredo"));
+    EXPECT_EQ(QFileInfo(posto + "/kravelo.db.segredo").permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions{});
+    {
+        db::Connection cn;
+        ASSERT_TRUE(cn.Open("Provider=SQLite;Data Source=" + posto + "/kravelo.db")) << cn.lastError().toStdString();
+        EXPECT_EQ(cn.Scalar("SELECT COUNT(*) FROM RegistoBackup WHERE NomeBackup = 'loja.BAK'").toInt(), 1) << cn.lastError().toStdString();
+    }
+    const Saida aceite = corre({"--repor", bak, "--posto", posto}, dir.filePath("cfg"));
+    EXPECT_EQ(aceite.code, 5);
+    EXPECT_TRUE(aceite.err.contains("--confirmo ")) << aceite.err.toStdString();
+    // One byte changed: no seal confirms it, no code is handed out.
+    {
+        QFile f(bak);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(f.size() - 10);
+        f.write("x");
+    }
+    const Saida recusa = corre({"--repor", bak, "--posto", posto}, dir.filePath("cfg"));
+    EXPECT_EQ(recusa.code, 5);
+    EXPECT_TRUE(recusa.err.contains("o selo da cópia não confere") && !recusa.err.contains("--confirmo ")) << recusa.err.toStdString();
+    // What the command refuses, with its status.
+    const struct {
+        QStringList args;
+        int codigo;
+    } erros[] = {
+        {{"--copia", dir.filePath("x.BAK"), "--posto", dir.filePath("nada")}, 2},
+        {{"--copia"}, 64},
+        {{"--copia", posto, "--posto", posto}, 6},
+        {{"--de-fora", "--posto", posto}, 64},
+    };
+    for (const auto& e : erros) {
+        const Saida s = corre(e.args, dir.filePath("cfg"));
+        EXPECT_EQ(s.code, e.codigo) << e.args.join(u' ').toStdString() << ": " << s.err.toStdString();
+    }
+}
+
 TEST(Programa, TwoDemoFoldersUnderOneUserEachKeepTheirOwnPassPhrase)
 {
     QTemporaryDir dir;

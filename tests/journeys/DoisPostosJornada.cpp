@@ -169,10 +169,7 @@ TEST_P(DoisPostosJornada, DialogoDeFicheiroAbertoEnquantoOutroPostoVende)
         EXPECT_EQ(docs[i].texto(QStringLiteral("ControloUser")).trimmed(), quem[i]);
     }
     // Each station sold on its own till and session: A on CX1, B on the CX2 made for it.
-    const QList<Linha> caixas = a.linhas(QStringLiteral(
-        "SELECT D.TxtNumDocumento, B.CodContaB, S.IdSessao FROM Documento D INNER JOIN CCorrente C ON C.IdDocumento = D.IdDocumento "
-        "INNER JOIN MovimentoContaB T ON T.IdMovCC = C.IdCC INNER JOIN Sessao S ON S.IdSessao = T.IdSessao "
-        "INNER JOIN Contabanco B ON B.IdContaB = S.IdCaixaSessao ORDER BY D.IdDocumento"));
+    const QList<Linha> caixas = jornada::vendasPorCaixa(a);
     ASSERT_EQ(caixas.size(), 3);
     EXPECT_EQ(caixas[0].texto(QStringLiteral("CodContaB")).trimmed(), QStringLiteral("CX1"));
     EXPECT_EQ(caixas[1].texto(QStringLiteral("CodContaB")).trimmed(), QStringLiteral("CX2"));

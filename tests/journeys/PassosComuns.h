@@ -146,6 +146,16 @@ inline void fechaCaixa(Jornada& j)
     j.esperaFim(QStringLiteral("FECHAR SESSÃO DO CAIXA"), 60000);
 }
 
+// Every sale, in the order made, with the till its money went into and that till's session:
+// "CodContaB" and "IdSessao", beside "SAFT_TxtNo" and "ControloUser".
+inline QList<Linha> vendasPorCaixa(Jornada& j)
+{
+    return j.linhas(QStringLiteral(
+        "SELECT D.SAFT_TxtNo, B.CodContaB, S.IdSessao, D.ControloUser FROM Documento D INNER JOIN CCorrente C ON C.IdDocumento = D.IdDocumento "
+        "INNER JOIN MovimentoContaB T ON T.IdMovCC = C.IdCC INNER JOIN Sessao S ON S.IdSessao = T.IdSessao "
+        "INNER JOIN Contabanco B ON B.IdContaB = S.IdCaixaSessao ORDER BY D.IdDocumento"));
+}
+
 // Whether a row of a table on screen (Jornada::tabela) holds the text in a cell.
 inline bool contemLinha(const QList<QStringList>& t, const QString& texto)
 {

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -321,6 +323,92 @@ TEST_P(LeitorExternoJornada, OutroProcessoLeAEmpresaEnquantoOPostoVende)
 
 // The file is SQLite's alone.
 INSTANTIATE_TEST_SUITE_P(, LeitorExternoJornada, ::testing::Values(jornada::Motor::SQLite),
+                         [](const ::testing::TestParamInfo<jornada::Motor>& i) { return jornada::nomeMotor(i.param).toStdString(); });
+
+// ---- A third sale point set up by the README's steps ----
+
+class TerceiroPostoJornada : public testing::TestWithParam<jornada::Motor> {};
+
+// Two further sale points made with `--novo-posto`, the third one then given, on PostgreSQL,
+// a login of its own with the company's rights (`CREATE ROLE`, its InstDV.txt, `--actualizar`).
+// Each gets a till of its own from the command; while the first one's till is open, the third
+// one starts on its own closed till (the options menu, not the first one's session), opens it
+// and sells: its sale is in its own till's session, the first one's in its own.
+TEST_P(TerceiroPostoJornada, VendeNaSuaCaixaENaSuaSessao)
+{
+    Jornada a(GetParam());
+    if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
+    const bool pg = GetParam() == jornada::Motor::PostgreSQL;
+    QString erro;
+    ASSERT_TRUE(a.criaDemo(&erro)) << erro.toStdString();
+    const std::unique_ptr<Jornada> b = Jornada::novoPosto(a, false), c = Jornada::novoPosto(a, true);
+    ASSERT_TRUE(b->criaDemo(&erro)) << erro.toStdString();
+    ASSERT_TRUE(c->criaDemo(&erro)) << erro.toStdString();
+    EXPECT_TRUE(b->ficheiro(QStringLiteral("CFGPOSTO.txt")).contains("CAIXA=CX2")) << b->ficheiro(QStringLiteral("CFGPOSTO.txt")).toStdString();
+    EXPECT_TRUE(c->ficheiro(QStringLiteral("CFGPOSTO.txt")).contains("CAIXA=CX3")) << c->ficheiro(QStringLiteral("CFGPOSTO.txt")).toStdString();
+
+    // Its own login, as the steps say (the owner makes it here; a superuser may as well).
+    struct Papel {
+        Jornada* dono = nullptr;
+        QString nome;
+        ~Papel()
+        {
+            if (!dono || nome.isEmpty()) return;
+            try {
+                dono->comoDono({QStringLiteral("DROP ROLE IF EXISTS %1").arg(nome)});
+            } catch (...) {
+            }
+        }
+    } papel;
+    if (pg) {
+        papel.nome = QStringLiteral("kvj_%1_p3").arg(a.valor(QStringLiteral("SELECT current_database()")).toString()).left(60);
+        papel.dono = &a;
+        ASSERT_NO_THROW(a.comoDono({QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'posto3-senha'").arg(papel.nome)}));
+        const QString inst = QDir(c->pasta()).filePath(QStringLiteral("InstDV.txt"));
+        QFile f(inst);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QString linha = QString::fromUtf8(f.readAll()).trimmed();
+        f.close();
+        linha.replace(QRegularExpression(QStringLiteral("UID=[^;]*;PWD=.*$")), QStringLiteral("UID=%1;PWD=posto3-senha").arg(papel.nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(linha.toUtf8() + "\r\n");
+        f.close();
+        QString dito;
+        ASSERT_EQ(c->comandoDono({QStringLiteral("--actualizar"), c->pasta()}, &dito), 0) << dito.toStdString();
+    }
+
+    int saidaC = -1;
+    bool menuProprio = false;
+    const int saidaA = a.corre({}, [&](Jornada& a) {
+        a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        a.abreCaixa(QStringLiteral("50"));
+        jornada::cafePeloTotal(a);
+        saidaC = c->corre({}, [&](Jornada& c) {
+            c.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
+            c.esperaQue([&] { return c.ve(QStringLiteral("Fechar Menu")) || c.ve(QStringLiteral("Sala")); }, QStringLiteral("the sale screen"), 60000);
+            menuProprio = c.ve(QStringLiteral("Fechar Menu"));
+            if (menuProprio) c.abreCaixa(QStringLiteral("10"));
+            jornada::cafePeloTotal(c, QStringLiteral("5"));
+            c.terminaPrograma();
+        });
+        a.terminaPrograma();
+    });
+    EXPECT_EQ(saidaA, 0) << a.registo().toStdString();
+    EXPECT_EQ(saidaC, 0) << c->registo().toStdString();
+    EXPECT_TRUE(menuProprio) << "the third sale point went into another's open till";
+    const QList<Linha> vendas = jornada::vendasPorCaixa(a);
+    ASSERT_EQ(vendas.size(), 2);
+    EXPECT_EQ(vendas[0].texto(QStringLiteral("CodContaB")).trimmed(), QStringLiteral("CX1"));
+    EXPECT_EQ(vendas[1].texto(QStringLiteral("CodContaB")).trimmed(), QStringLiteral("CX3"));
+    EXPECT_NE(vendas[0].valor(QStringLiteral("IdSessao")), vendas[1].valor(QStringLiteral("IdSessao")));
+    EXPECT_EQ(vendas[1].texto(QStringLiteral("ControloUser")).trimmed(), QStringLiteral("DEMO"));
+    EXPECT_EQ(a.valor(QStringLiteral("SELECT COUNT(*) FROM Sessao")).toInt(), 2);
+    if (pg) {
+        EXPECT_EQ(a.valor(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE usename = '%1'").arg(papel.nome)).toInt(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, TerceiroPostoJornada, ::testing::Values(jornada::Motor::SQLite, jornada::Motor::PostgreSQL),
                          [](const ::testing::TestParamInfo<jornada::Motor>& i) { return jornada::nomeMotor(i.param).toStdString(); });
 
 } // namespace postos

@@ -68,6 +68,26 @@ void criaCopia(Jornada& j, const QString& ficheiro)
     fechaEmpresa(j);
 }
 
+// The screen's restore of `copia` (SQLite), refused for its seal before anything is asked:
+// what the screen said (empty when it said no such thing).
+QString recusaNoEcra(Jornada& a, const QString& copia)
+{
+    QString recusa;
+    const int saida = a.corre({}, [&](Jornada& a) {
+        a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        copias(a);
+        a.tocaSeparador(QStringLiteral("Cópias de Segurança"));
+        a.toca(QStringLiteral("Repor cópia de segurança"));
+        a.respondeFicheiro(copia);
+        recusa = esperaTexto(a, QStringLiteral("o selo da cópia não confere"));
+        a.toca(QStringLiteral("Fechar"));
+        fechaEmpresa(a);
+        a.terminaPrograma();
+    });
+    EXPECT_EQ(saida, 0) << a.registo().toStdString();
+    return recusa;
+}
+
 // The owner's command as the README gives it, run twice: what it takes away and its code,
 // then the restore with that code. What the first run said, and the second's.
 struct Comando {
@@ -212,18 +232,7 @@ TEST_P(RestauroSerieJornada, ACopiaAdulteradaERecusadaPeloEcraEPeloDono)
     // anything is asked.
     QString recusa;
     if (!pg) {
-        saida = a.corre({}, [&](Jornada& a) {
-            a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
-            copias(a);
-            a.tocaSeparador(QStringLiteral("Cópias de Segurança"));
-            a.toca(QStringLiteral("Repor cópia de segurança"));
-            a.respondeFicheiro(bak);
-            recusa = esperaTexto(a, QStringLiteral("o selo da cópia não confere"));
-            a.toca(QStringLiteral("Fechar"));
-            fechaEmpresa(a);
-            a.terminaPrograma();
-        });
-        EXPECT_EQ(saida, 0) << a.registo().toStdString();
+        recusa = recusaNoEcra(a, bak);
         EXPECT_TRUE(recusa.contains(QStringLiteral("ficou como estava"))) << recusa.toStdString();
     }
     // The owner's command: refused for its seal (the one made by hand has none); on the
@@ -310,19 +319,8 @@ TEST_P(RestauroSerieJornada, UmaLinhaMudadaNaCopiaSoEntraComAPalavraDoDono)
                              QStringLiteral("UPDATE Users SET PasswordUsr = (SELECT PasswordUsr FROM Users WHERE CodUsr = 'DEMO') WHERE CodUsr = 'SUPER';"),
                              true, &erro);
         ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
-        saida = a.corre({}, [&](Jornada& a) {
-            a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
-            copias(a);
-            a.tocaSeparador(QStringLiteral("Cópias de Segurança"));
-            a.toca(QStringLiteral("Repor cópia de segurança"));
-            a.respondeFicheiro(bak);
-            const QString recusa = esperaTexto(a, QStringLiteral("o selo da cópia não confere"));
-            EXPECT_TRUE(recusa.contains(QStringLiteral("--de-fora"))) << recusa.toStdString();
-            a.toca(QStringLiteral("Fechar"));
-            fechaEmpresa(a);
-            a.terminaPrograma();
-        });
-        EXPECT_EQ(saida, 0) << a.registo().toStdString();
+        const QString recusa = recusaNoEcra(a, bak);
+        EXPECT_TRUE(recusa.contains(QStringLiteral("--de-fora"))) << recusa.toStdString();
         EXPECT_FALSE(a.valor(senhaIgual).toBool()) << "the refused backup changed the live database";
     }
     const Comando recusado = repoePeloDono(a, bak, dono);
