@@ -173,7 +173,10 @@ int main(int argc, char** argv)
             if (!p.lendo) fim = t.elapsed();
             return true;
         };
-        if (!CopiaSeguranca::RestauraBaseDados(a[2], a[3], &erro, nullptr, nullptr, {}, aviso)) {
+        // Into an empty company, not the one whose secret sealed it: on the owner's word.
+        CopiaSeguranca::Reposicao deFora;
+        deFora.deFora = true;
+        if (!CopiaSeguranca::RestauraBaseDados(a[2], a[3], &erro, &deFora, nullptr, {}, aviso)) {
             std::fprintf(stderr, "%s\n", qPrintable(erro));
             return 1;
         }

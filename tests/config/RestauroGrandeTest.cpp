@@ -105,9 +105,12 @@ TEST_P(RestauroGrandeTest, ACompanyPast64MBComesBackWholeWithItsProgressAndACanc
     QString motivo;
     auto alvo = kvtest::TempDatabase::create(engine(), &motivo);
     ASSERT_TRUE(alvo) << motivo.toStdString();
+    // Put into another database than its own (whose secret sealed it): on the owner's word.
+    CopiaSeguranca::Reposicao deOutraBase;
+    deOutraBase.deFora = true;
     std::vector<CopiaSeguranca::ProgressoRestauro> avisos;
     QString texto;
-    ASSERT_TRUE(config::RepoeCopia(bak, alvo->connectionStringDono(), nullptr, &texto, "SUPER", [&](const CopiaSeguranca::ProgressoRestauro& p) {
+    ASSERT_TRUE(config::RepoeCopia(bak, alvo->connectionStringDono(), &deOutraBase, &texto, "SUPER", [&](const CopiaSeguranca::ProgressoRestauro& p) {
         avisos.push_back(p);
         return true;
     })) << texto.toStdString();
@@ -152,7 +155,7 @@ TEST_P(RestauroGrandeTest, ACompanyPast64MBComesBackWholeWithItsProgressAndACanc
     ASSERT_GE(reposta.Execute("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('SO_NA_BASE', 'x')"), 1);
     ASSERT_EQ(reposta.Execute("DELETE FROM Movimento WHERE IdMov <= 1000"), 1000);
     const QString movimentos = resumo(reposta, "movimento"), produtos = resumo(reposta, "produto");
-    EXPECT_FALSE(config::RepoeCopia(bak, alvo->connectionStringDono(), nullptr, &texto, "SUPER", [&](const CopiaSeguranca::ProgressoRestauro& p) {
+    EXPECT_FALSE(config::RepoeCopia(bak, alvo->connectionStringDono(), &deOutraBase, &texto, "SUPER", [&](const CopiaSeguranca::ProgressoRestauro& p) {
         return p.lendo || p.linhas < p.totalLinhas / 3;
     }));
     EXPECT_TRUE(texto.contains(base::restauro::TextoCancelado()) && texto.contains("ficou como estava")) << texto.toStdString();
