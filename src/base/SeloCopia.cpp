@@ -69,6 +69,12 @@ QByteArray seloDe(const db::ConnectionParams& p, const QByteArray& resumo, bool 
     db::Connection cn;
     cn.ReadOnly = !selar;
     if (!cn.Open(ligacaoDe(p))) return *erro = cn.lastError(), QByteArray();
+    if (selar && !db::podeMudarEstrutura(cn))
+        return *erro = QStringLiteral("a cópia de segurança da base de dados %1 é do seu dono (o utilizador %2 é o de um posto de venda). "
+                                      "No servidor, corra: kravelo --copia «ficheiro da cópia» --posto «pasta do posto» "
+                                      "--dono «ficheiro com a ligação do dono»")
+                           .arg(p.database, p.user),
+               QByteArray();
     if (selar && cn.Execute(db::sqlCriaSegredoSelo()) < 0)
         return *erro = QStringLiteral("o segredo das cópias da empresa não foi criado (o dono da base de dados corre kravelo --actualizar): ") + cn.lastError(),
                QByteArray();

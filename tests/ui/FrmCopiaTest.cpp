@@ -24,6 +24,9 @@ namespace {
 
 class FrmCopiaTest : public kvtest::DbTest {
 protected:
+    // On PostgreSQL a backup is the owner's alone: only the owner reads and makes the
+    // company's secret that seals it.
+    FrmCopiaTest() { ligaComoDono = true; }
     void SetUp() override
     {
         kvtest::DbTest::SetUp();
