@@ -1,3 +1,5 @@
+#include "documents/CadeiaSerie.h"
+#include "documents/RegistoEmpresa.h"
 #include "base/RegistoUtilizador.h"
 #include "base/RotinasLigacao.h"
 #include "base/ValoresPrograma.h"
@@ -251,6 +253,9 @@ TEST_P(Arranque, CommandLineUserLogsInWithoutTheScreen)
         EXPECT_EQ(kvtest::dialogs().messages(),
                   QStringList({"Demasiadas tentativas falhadas.\nAguarde 64 segundos antes de tentar de novo."}));
         relogio.avanca(64000);
+        // On PostgreSQL the server's own clock decides the wait: the row's wait moved back as far.
+        if (engine() == db::Engine::PostgreSQL)
+            ASSERT_EQ(cnDono().Execute("UPDATE Users SET EsperaUsr = EsperaUsr - 64 WHERE CodUsr = 'SUPER'"), 1);
         sessao().Limpar();
         EXPECT_EQ(corre("U:[SUPER]"), Principal::Ok);
     }
@@ -423,14 +428,21 @@ TEST_P(Arranque, AKeyChangedAfterItWasReadAheadStillStopsTheChecks)
 }
 
 // Each open costs the engine a read of the whole schema (a server, a new session): the start
-// opens two connections up to the sale screen, by the touch login and by the command line.
+// opens two connections of the company up to the sale screen, by the touch login and by the
+// command line, and one of its register of issued numbers where it has one:
 //  1. the connection test's, read-only: the database is checked through it before anything
 //     writes (a read-write SQLite open already switches the file's journal);
 //  2. the sale point's: the structure completed, the start-up checks, the company
-//     configuration, the login and then the sale screen.
+//     configuration, the login and then the sale screen;
+//  3. the register's, kept for the sales (SQLite: its file beside the company's, made once by
+//     the first start; a PostgreSQL company copied from a template here has none).
 TEST_P(Arranque, TheStartOpensTwoConnectionsUpToTheSaleScreen)
 {
+    const int registo = engine() == db::Engine::SQLite ? 1 : 0;
+    if (registo) ASSERT_EQ(CadeiaSerie::preparaRegistoEmpresa(cnDono()), QString());
     for (const QString linha : {"", "U:[DEMO]"}) {
+        // As a start of a process of its own: no register held open from the last one.
+        RegistoEmpresa::esquece();
         conduz = [&](FrmUsrAcesso& f) { kvtest::entra(f, "DEMO", "1234"); };
         int abertas = -1;
         bool aberta = false;
@@ -441,7 +453,7 @@ TEST_P(Arranque, TheStartOpensTwoConnectionsUpToTheSaleScreen)
             return 0;
         };
         EXPECT_EQ(corre(linha), Principal::Ok) << linha.toStdString() << erros.join('\n').toStdString();
-        EXPECT_EQ(abertas, 2) << linha.toStdString();
+        EXPECT_EQ(abertas, 2 + registo) << linha.toStdString();
         EXPECT_TRUE(aberta) << linha.toStdString();
         EXPECT_FALSE(clsVunkeCfg::instancia().AdoPosto().IsOpen()) << linha.toStdString();
         sessao().Limpar();

@@ -57,7 +57,13 @@ TEST_P(ArranqueJornada, GravarERepoemSemLembreteDeCopia)
         j.tocaSeparador(QStringLiteral("Cópias de Segurança"));
         j.toca(QStringLiteral("Criar cópia de segurança"));
         j.respondeFicheiro(copia);
-        j.espera(QStringLiteral("Cópia de segurança criada: ") + copia, 60000);
+        if (GetParam() == jornada::Motor::PostgreSQL) {
+            // On a server the backup is the owner's: the sale point's login is told his command.
+            const QString dito = QStringLiteral("No servidor, corra: kravelo --copia");
+            j.esperaQue([&] { return !j.procuraTexto({dito}).isEmpty(); }, dito, 60000);
+        } else {
+            j.espera(QStringLiteral("Cópia de segurança criada: ") + copia, 60000);
+        }
         j.toca(QStringLiteral("Fechar"));
         j.esperaJanela(QStringLiteral("frmConfEmpresa"));
         // On a server a restore is the owner's: the sale point's login is told his command.
@@ -73,7 +79,10 @@ TEST_P(ArranqueJornada, GravarERepoemSemLembreteDeCopia)
     EXPECT_EQ(r, 0) << j.registo().toStdString();
     if (GetParam() == jornada::Motor::PostgreSQL) {
         EXPECT_FALSE(recusa.isEmpty()) << "the screen did not name the owner's command";
-        // The owner restores on the server, the program closed.
+        // The owner backs the company up on the server, as the screen told, then restores it,
+        // the program closed.
+        QString dito;
+        EXPECT_EQ(j.comandoDono({QStringLiteral("--copia"), copia}, &dito), 0) << dito.toStdString();
         const jornada::ReposicaoDono dono = jornada::repoePeloDono(j, copia);
         reposta = dono.feita(copia);
         EXPECT_TRUE(reposta) << dono.dito.toStdString();
