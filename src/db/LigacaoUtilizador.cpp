@@ -113,6 +113,22 @@ void limpaSessao(Connection& cn)
     if (cn.engine() == Engine::PostgreSQL) cn.ExecuteTolerant(QStringLiteral("SELECT pg_advisory_unlock_all()"));
 }
 
+QString papelRegra(Connection& cn)
+{
+    if (cn.engine() != Engine::PostgreSQL || !cn.CriaNoEsquema()) return {};
+    return papeisEmpresa(databaseName(cn.params())).venda;
+}
+
+// The company's role names are plain lower-case ASCII (papeisEmpresa).
+bool assumePapelRegra(Connection& cn, const QString& papel) { return papel.isEmpty() || cn.Execute(QStringLiteral("SET LOCAL ROLE ") + papel) >= 0; }
+
+bool largaPapelRegra(Connection& cn, const QString& papel)
+{
+    if (papel.isEmpty()) return true;
+    const bool mesmo = cn.Scalar(QStringLiteral("SELECT current_user = ?"), {papel}).toBool();
+    return cn.Execute(QStringLiteral("SET LOCAL ROLE NONE")) >= 0 && mesmo;
+}
+
 QString mensagemSessaoMudada(const QString& regra)
 {
     return QStringLiteral("A regra %1 mudou a sessão da base de dados (caminho de procura, definições, objectos temporários, "

@@ -63,6 +63,13 @@ private:
 QString estadoSessao(Connection& cn);
 // After a rule that changed it, rolled back: what a rollback keeps (session advisory locks).
 void limpaSessao(Connection& cn);
+// A rule on a connection of the owner's (PostgreSQL: a till that sells as the owner) runs its
+// statements under the sale group's role, taken inside the rule's own savepoint: the role's
+// name, empty where the connection's own login is taken. assumePapelRegra takes it (false
+// with the connection's error); largaPapelRegra gives it back, false when the rule left it.
+QString papelRegra(Connection& cn);
+bool assumePapelRegra(Connection& cn, const QString& papel);
+bool largaPapelRegra(Connection& cn, const QString& papel);
 // Told when a rule changed the session: the sale is undone.
 QString mensagemSessaoMudada(const QString& regra);
 

@@ -11,6 +11,7 @@
 #include "db/Recordset.h"
 #include "db/SQLUtilizador.h"
 #include "db/UpgradeSteps.h"
+#include "posting/cls06Regra.h"
 #include "print/ConsultaModelo.h"
 #include "support/DbTest.h"
 #include "support/DocumentoAssinado.h"
@@ -55,6 +56,27 @@ protected:
         return s;
     }
     bool listagem(db::Connection& till, const QString& comandos) { return kvtest::corridaListagem(till, comandos); }
+    // A document type's rule of the save (place 3) on the till given, inside the sale's unit:
+    // true when it passed; told, the rule's message.
+    bool regra(db::Connection& till, const QString& sql, QString& mensagem)
+    {
+        exec("DELETE FROM Regra");
+        EXPECT_EQ(cn().Insert(QStringLiteral("Regra"), {{QStringLiteral("LocalRegra"), 3}, {QStringLiteral("ActivaRegra"), 1}, {QStringLiteral("OrdemRegra"), 1},
+                                                       {QStringLiteral("DescRegra"), QStringLiteral("regra")}, {QStringLiteral("UsoRegra"), 1},
+                                                       {QStringLiteral("TSQLRegra"), sql}, {QStringLiteral("ResultRegra"), 0},
+                                                       {QStringLiteral("TipoResRegra"), 6}, {QStringLiteral("OkRegra"), 1}}),
+                  1)
+            << cn().lastError().toStdString();
+        cls06Regra regras;
+        regras.setAdoCn(&till);
+        EXPECT_TRUE(regras.LoadRegrasLivres(3)) << regras.Mensagem.toStdString();
+        db::Transaccao t(till);
+        regras.PrepararValidacao();
+        const bool ok = regras.ValidarRegras(1, 1, QString(), QStringLiteral("ANA"));
+        mensagem = regras.Mensagem;
+        EXPECT_TRUE(t.Commit()) << till.lastError().toStdString();
+        return ok;
+    }
 };
 
 // Who the run is, from a sale point's till and from the owner's: a login of the run's own,
@@ -182,6 +204,24 @@ TEST_P(PapeisSQLUtilizadorTest, WhatASalePointLeftInTheOldWorkSchemaStopsNoUpgra
     EXPECT_TRUE(listagem(cnDono(), QStringLiteral("#[CREATE TABLE Z_A (a INTEGER)]##[INSERT INTO Z_A (a) SELECT COUNT(*) FROM Documento WHERE TotDoc > 0 "
                                                   "AND upper(CAST('a' AS varchar)) = 'A']#SELECT a FROM Z_A")))
         << kvtest::dialogs().messages().join(u'\n').toStdString();
+}
+
+// A document type's rule on a till that sells as the owner runs under the sale group's role:
+// its rows written as a sale point writes them; the owner's role taken back by a name no
+// reading knows undoes the sale, nothing of it kept.
+TEST_P(PapeisSQLUtilizadorTest, ARuleOnTheOwnersTillRunsWithTheSaleRights)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite has no roles";
+    const QString dono = db::parseConnectionString(connectionStringDono()).user;
+    QString mensagem;
+    EXPECT_TRUE(regra(cnDono(), QStringLiteral("UPDATE Familia SET DescFamilia = current_user WHERE 1 = 0"), mensagem)) << mensagem.toStdString();
+    EXPECT_TRUE(regra(cnDono(), QStringLiteral("SELECT 1 FROM Users WHERE CodUsr = 'SUPER'"), mensagem)) << mensagem.toStdString();
+    const QString antes = retrato();
+    EXPECT_FALSE(regra(cnDono(), QStringLiteral("SELECT PasswordUsr FROM Users WHERE CodUsr = 'SUPER'"), mensagem));
+    EXPECT_FALSE(regra(cnDono(), QStringLiteral("SELECT U&\"set\\005fconfig\"('role', '%1', true)").arg(dono), mensagem));
+    EXPECT_TRUE(mensagem.contains(QStringLiteral("mudou a sessão"))) << mensagem.toStdString();
+    EXPECT_EQ(retrato(), antes);
+    EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT current_user")).toString(), dono);
 }
 
 KV_ON_BOTH_ENGINES(PapeisSQLUtilizadorTest);
