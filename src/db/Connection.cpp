@@ -549,12 +549,10 @@ bool Connection::leituraDaEmpresa()
     // Between units: what the next read would see is still this company's, not another's put
     // over the file (or an older copy), so no screen shows another company's rows.
     if (!sqlite_ || marca_ == 0 || params_.file == u":memory:" || !sqlite3_get_autocommit(sqlite_)) return true;
-    const laco::Diario diario = laco::leDiario(sqlite_, quadros_);
     const laco::Conteudo disco = laco::noDisco(sqlite_), motor = laco::vistaDoMotor(sqlite_, disco, marcaLida_);
     if (!motor.lido) return true; // the read itself then says what failed
     bool doDisco = false;
-    QString diferente = conteudoDiferente(true, motor.marca, motor.geracao, disco.lido, disco.marca, disco.geracao, &doDisco);
-    if (diferente.isEmpty()) diferente = diarioDiferente(diario, disco, laco::leDiario(sqlite_, quadros_), &doDisco);
+    const QString diferente = conteudoDiferente(true, motor.marca, motor.geracao, disco.lido, disco.marca, disco.geracao, &doDisco);
     if (diferente.isEmpty()) {
         geracao_ = std::max(geracao_, motor.geracao);
         if (disco.lido) {
@@ -699,30 +697,9 @@ bool Connection::openSqlite(int)
         shm_ = c.shm;
         // The file and its journal as one: the journal's pages belong to this file, and a
         // connection opened again finds what it last saw (nothing gone back).
-        const laco::Conteudo motor = laco::pelaLigacao(sqlite_);
-        const laco::Diario diario = laco::leDiario(sqlite_, quadros_);
-        const laco::Conteudo disco = laco::noDisco(sqlite_);
+        const laco::Conteudo motor = laco::pelaLigacao(sqlite_), disco = laco::noDisco(sqlite_);
         bool doDisco = false;
-        QString diferente = conteudoDiferente(motor.lido, motor.marca, motor.geracao, disco.lido, disco.marca, disco.geracao, &doDisco);
-        const laco::Diario depois = laco::leDiario(sqlite_, quadros_);
-        const bool peloDiario = diferente.isEmpty();
-        if (peloDiario) diferente = diarioDiferente(diario, disco, depois, &doDisco);
-        if (peloDiario && !diferente.isEmpty() && !ReadOnly && laco::outroProcessoAbriu(params_.file) == 0) {
-            // Every other sale point closed since (each stopped at it): put in through the
-            // engine, what was put in is the company's file now, its journal written into it;
-            // written over under the journal, the journal is made void, and the next start
-            // opens the file as it was put there.
-            if (!doDisco && sqlite3_wal_checkpoint_v2(sqlite_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK) {
-                diferente.clear();
-                quadros_ = {};
-            } else if (doDisco && sqlite3_exec(sqlite_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
-                laco::esqueceDiario(sqlite_);
-                sqlite3_exec(sqlite_, "ROLLBACK", nullptr, nullptr, nullptr);
-                int persiste = 1;
-                sqlite3_file_control(sqlite_, "main", SQLITE_FCNTL_PERSIST_WAL, &persiste);
-                sqlite3_db_config(sqlite_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-            }
-        }
+        const QString diferente = conteudoDiferente(motor.lido, motor.marca, motor.geracao, disco.lido, disco.marca, disco.geracao, &doDisco);
         if (!diferente.isEmpty()) {
             qWarning("%s", qPrintable(diferente));
             forgetPrepared();
@@ -762,34 +739,13 @@ QString Connection::conteudoDiferente(bool peloMotor, quint32 marcaMotor, quint3
     return {};
 }
 
-QString Connection::diarioDiferente(const laco::Diario& antes, const laco::Conteudo& disco, const laco::Diario& depois, bool* doDisco) const
-{
-    // Read in that order, another sale point's commit or checkpoint meanwhile only moves the
-    // file and the journal on: the least the file may hold is what the journal said before the
-    // header was read, the most what it says after.
-    *doDisco = false;
-    // Written over under the journal: the file holds less than the journal says was put in it
-    // (the engine still reads the journal's pages, the newer ones, over an older file).
-    if (antes.lido && disco.lido && antes.temMinimo && disco.geracao < antes.minimo) {
-        *doDisco = true;
-        return laco::textoReescrito(params_.file);
-    }
-    // Put in through the engine: its pages in the journal after later ones, or (the journal
-    // begun anew for it) below what the file already holds.
-    if (depois.lido && depois.recua) return laco::textoReescrito(params_.file);
-    if (depois.lido && disco.lido && depois.temUltimo && disco.geracao > depois.ultimo) return laco::textoReescrito(params_.file);
-    return {};
-}
-
 bool Connection::confirmaConteudo(bool antesCommit)
 {
     if (!sqlite_ || params_.file == u":memory:") return true;
-    const laco::Diario diario = laco::leDiario(sqlite_, quadros_);
     const laco::Conteudo disco = laco::noDisco(sqlite_);
     const laco::Conteudo motor = antesCommit ? laco::Conteudo{} : laco::vistaDoMotor(sqlite_, disco, marcaLida_);
     bool doDisco = false;
-    QString diferente = conteudoDiferente(motor.lido, motor.marca, motor.geracao, disco.lido, disco.marca, disco.geracao, &doDisco);
-    if (diferente.isEmpty()) diferente = diarioDiferente(diario, disco, diario, &doDisco);
+    const QString diferente = conteudoDiferente(motor.lido, motor.marca, motor.geracao, disco.lido, disco.marca, disco.geracao, &doDisco);
     if (!diferente.isEmpty()) {
         // Found on disk: the journal is of the file that was there, and laid over this one it
         // would spoil it; so it is made void while this unit still holds the write lock.
@@ -993,10 +949,6 @@ void Connection::Close()
     // A file whose path names another now is let go as such: nothing removed by name.
     if (sqlite_ && identidade_.valido() && !mesmoFicheiro())
         largaSubstituido(!shm_.valido() || laco::companheirosEm(params_.file).shm == shm_);
-    // Nor is the journal laid over an older copy written over the file since the last unit
-    // (the last connection to close checkpoints it).
-    else if (sqlite_ && identidade_.valido() && paragem_.isEmpty())
-        leituraDaEmpresa();
     forgetPrepared();
     fechaMotor();
     perdida_ = porAbrir_ = falhou_ = consultaPendente_ = false;
@@ -1009,7 +961,6 @@ void Connection::Close()
         wal_ = shm_ = {};
         marca_ = geracao_ = geracaoDisco_ = proximaGeracao_ = 0;
         discoVisto_ = false;
-        quadros_ = {};
         paragem_.clear();
     }
 }
@@ -1955,11 +1906,7 @@ void Connection::gravaNoFicheiro()
 {
     int noDiario = 0, gravados = 0;
     const int rc = sqlite3_wal_checkpoint_v2(sqlite_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &noDiario, &gravados);
-    if (rc == SQLITE_OK && gravados >= noDiario) {
-        // Everything in the file, this unit's count with it: the file holds no less from now on.
-        geracaoDisco_ = std::max(geracaoDisco_, geracao_);
-        return;
-    }
+    if (rc == SQLITE_OK && gravados >= noDiario) return;
     // Held back (a reader's older view, another checkpoint running): the commit is then made
     // durable in the journal, as a synced commit would have made it.
     sqlite3_file* diario = nullptr;

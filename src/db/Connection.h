@@ -2,7 +2,6 @@
 #include "db/ConnectionString.h"
 #include "db/cls2004MotorSQL.h"
 #include "db/FicheirosVivos.h"
-#include "db/LacoFicheiro.h"
 
 #include <QString>
 #include <QVariant>
@@ -349,11 +348,6 @@ private:
     bool confirmaConteudo(bool antesCommit);
     QString conteudoDiferente(bool peloMotor, quint32 marcaMotor, quint32 geracaoMotor, bool noDisco, quint32 marcaDisco,
                               quint32 geracaoDisco, bool* doDisco) const;
-    // What the journal says of the file (laco::leDiario, read before the file's header disco
-    // and again after it): an older copy written over the file under a journal that still
-    // holds later pages (doDisco: the journal is then the other file's), or one put in through
-    // the engine.
-    QString diarioDiferente(const laco::Diario& antes, const laco::Conteudo& disco, const laco::Diario& depois, bool* doDisco) const;
     QString textoParado() const; // why calls fail once the connection let its file go
     void largaSqlite(); // closes the engine's handle and leaves the live files' registry
     // SQLite, after a unit's commit: the journal checkpointed into the file, or else synced.
@@ -459,7 +453,6 @@ private:
     bool sincroniaNormal_ = false; // SQLite: a unit open with its commit left to the checkpoint
     mutable Caminhos caminhos_;
     sqlite3_stmt* marcaLida_[2] = {}; // SQLite: the mark's and the count's reads, kept prepared
-    laco::Quadros quadros_;     // SQLite: what was read of the journal's frames of page 1
     QString paragem_;           // SQLite: why it stopped for good (the journal gone, the contents another's)
     pg_conn* pg_ = nullptr;     // PostgreSQL: libpq's connection while open
     bool perdida_ = false;      // lost: the next call outside a transaction opens it again

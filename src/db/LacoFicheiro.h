@@ -3,7 +3,6 @@
 
 #include <QString>
 #include <QtGlobal>
-#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -53,34 +52,6 @@ bool esqueceDiario(sqlite3* h);
 // Whether every page the journal holds is in the file already (a checkpoint ran to its end):
 // its pages then say nothing the file does not, and what is found in the file is the file's.
 bool diarioTodoNoFicheiro(sqlite3* h);
-// What the journal ("-wal") says of the file itself, from its frames of the file's first page
-// (every unit of the program writes one: its count). The newest of them, once the index says it
-// is in the file, gives the least count the file may hold; the newest the most. A later frame
-// with a lower count than an earlier one is an older copy put in through the engine (the
-// shell's .restore). Read through the engine's own descriptors of the journal and the index
-// (none opened or closed); the frames of one journal never change until it begins anew, so
-// `visto` keeps what was read and each call reads only the frames added since.
-struct Quadros {
-    unsigned char sal[8] = {};
-    quint32 lidos = 0;   // frames read of the journal with that salt
-    quint32 pagina = 0;  // its page size
-    struct Primeira {
-        quint32 quadro;
-        quint32 geracao;
-    };
-    std::vector<Primeira> primeira; // its frames of page 1, in order
-    bool recua = false;
-};
-struct Diario {
-    bool lido = false;        // the index and the journal read (false: nothing said)
-    bool temMinimo = false;   // minimo says something
-    quint32 minimo = 0;       // the least count the file itself may hold now
-    bool temUltimo = false;   // ultimo says something
-    quint32 ultimo = 0;       // the newest count in the journal (what the engine reads)
-    bool recua = false;       // a count gone back from one frame to a later one
-};
-Diario leDiario(sqlite3* h, Quadros& visto);
-
 // One more unit, inside the open transaction. False when the engine refused it.
 bool avancaGeracao(sqlite3* h, quint32 geracao);
 

@@ -4,7 +4,6 @@
 // the sale points acknowledged stays, and the operator is told in Portuguese.
 #include "db/Connection.h"
 #include "db/LacoFicheiro.h"
-#include "db/Recordset.h"
 #include "db/SqliteFile.h"
 #include "support/EmpresaFicheiro.h"
 #include "support/LeitorExterno.h"
@@ -17,7 +16,6 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <functional>
-#include <optional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -47,8 +45,7 @@ QString vendasLaco(const QString& f) { return externoLaco(f, "SELECT group_conca
 // descriptions, and with them their locks). Each order is a reference to sell ("" ends it); the answer is "ok" or the error.
 class OutroPosto {
 public:
-    // abreQuandoPedido: the file opened at abre() only (a sale point started later).
-    explicit OutroPosto(const QString& f, bool abreQuandoPedido = false)
+    explicit OutroPosto(const QString& f)
     {
         int ida[2], volta[2];
         if (::pipe(ida) != 0 || ::pipe(volta) != 0) return;
@@ -56,7 +53,7 @@ public:
         if (pid_ == 0) {
             ::close(ida[1]);
             ::close(volta[0]);
-            corre(f, ida[0], volta[1], abreQuandoPedido);
+            corre(f, ida[0], volta[1]);
             ::_exit(0);
         }
         ::close(ida[0]);
@@ -64,23 +61,15 @@ public:
         ordens_ = ida[1];
         respostas_ = volta[0];
     }
-    ~OutroPosto() { termina(); }
-    // Closed as the program closes, and the process ended.
-    void termina()
+    ~OutroPosto()
     {
         if (pid_ <= 0) return;
         ::close(ordens_);
         ::close(respostas_);
         ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
     }
     // The first answer: whether it opened the file.
     QString abriu() { return le(); }
-    QString abre()
-    {
-        if (::write(ordens_, "abre\n", 5) != 5) return QStringLiteral("sem posto");
-        return le();
-    }
     QString vende(const QString& ref)
     {
         const QByteArray o = ref.toUtf8() + '\n';
@@ -98,18 +87,16 @@ public:
     }
 
 private:
-    static void corre(const QString& f, int ordens, int respostas, bool abreQuandoPedido)
+    static void corre(const QString& f, int ordens, int respostas)
     {
         db::Connection cn;
         const auto responde = [&](const QString& t) {
             const QByteArray r = t.toUtf8().replace('\n', ' ') + '\n';
             (void)!::write(respostas, r.constData(), size_t(r.size()));
         };
+        responde(cn.Open(csLaco(f)) ? QStringLiteral("ok") : cn.lastError());
         QByteArray linha;
         char c = 0;
-        while (abreQuandoPedido && ::read(ordens, &c, 1) == 1 && c != '\n') {
-        }
-        responde(cn.Open(csLaco(f)) ? QStringLiteral("ok") : cn.lastError());
         while (::read(ordens, &c, 1) == 1) {
             if (c != '\n') {
                 linha += c;
@@ -414,63 +401,4 @@ TEST(LacoFicheiro, TheProgramsOwnRestoreIsNotTakenForACopyOverTheFile)
     EXPECT_TRUE(vendeLaco(venda, "V3")) << venda.lastError().toStdString();
     EXPECT_EQ(b.vende("B1"), "ok");
     EXPECT_EQ(vendasLaco(f), "B1,V1,V3");
-}
-
-// An older copy put over the open file while two sale points run, one of them idle since before
-// the copy was made (nothing it saw is newer than the copy): each finds it at its next unit,
-// before anything is written, and a sale point started meanwhile at its start; the file is left
-// as what was put there, and a start once every sale point has closed works on it.
-TEST(LacoFicheiro, AnOlderCopyPutBackWhileTwoSalePointsRunIsFoundByEachOfThem)
-{
-    const struct {
-        const char* caso;
-        bool pelaShell; // .restore through the engine; else cp onto the inode
-        bool ecraLendo; // a screen's read open meanwhile: the journal is not begun anew for the copy
-    } casos[] = {{"cp de uma cópia mais antiga", false, false},
-                 {".restore de uma cópia mais antiga", true, false},
-                 {".restore com um ecrã a ler", true, true}};
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.caso);
-        QTemporaryDir dir;
-        const QString f = dir.filePath("kravelo.db"), antiga = dir.filePath("antiga.db");
-        kvtest::criaEmpresaSQLite(f);
-        if (HasFatalFailure()) return;
-        OutroPosto b(f), depois(f, true);
-        ASSERT_EQ(b.abriu(), "ok");
-        ASSERT_EQ(b.vende("B1"), "ok");
-        QString erro;
-        ASSERT_TRUE(db::copiaSqlite(f, antiga, &erro)) << erro.toStdString();
-        db::Connection a;
-        ASSERT_TRUE(a.Open(csLaco(f)));
-        ASSERT_TRUE(vendeLaco(a, "A1"));
-        db::Connection ecra;
-        ASSERT_TRUE(ecra.Open(csLaco(f)));
-        std::optional<db::Recordset> lendo;
-        if (c.ecraLendo) lendo.emplace(ecra.OpenRecordset("SELECT RefProduto FROM Produto"));
-        ASSERT_TRUE(vendeLaco(a, "A2"));
-        if (c.pelaShell) {
-            ASSERT_EQ(externoLaco(f, QStringLiteral(".restore '%1'").arg(antiga)), "");
-        } else {
-            ASSERT_EQ(QProcess::execute("cp", {antiga, f}), 0);
-        }
-        lendo.reset();
-        const QString arranque = depois.abre();
-        EXPECT_TRUE(arranque.contains("o conteúdo voltou atrás")) << arranque.toStdString();
-        const QString rb = b.vende("B2");
-        EXPECT_TRUE(rb.contains("o conteúdo voltou atrás") && rb.contains("nada mais é gravado")) << rb.toStdString();
-        EXPECT_FALSE(vendeLaco(a, "A3"));
-        EXPECT_TRUE(a.lastError().contains("o conteúdo voltou atrás")) << a.lastError().toStdString();
-        a.Close();
-        ecra.Close();
-        depois.termina(); // first: made after b, it holds b's end of the orders too
-        b.termina();
-        EXPECT_EQ(externoLaco(f, "PRAGMA quick_check"), "ok");
-        EXPECT_EQ(vendasLaco(f), "B1");
-        db::Connection nova;
-        ASSERT_TRUE(nova.Open(csLaco(f))) << nova.lastError().toStdString();
-        EXPECT_TRUE(vendeLaco(nova, "N1")) << nova.lastError().toStdString();
-        nova.Close();
-        EXPECT_EQ(externoLaco(f, "PRAGMA quick_check"), "ok");
-        EXPECT_EQ(vendasLaco(f), "B1,N1");
-    }
 }
