@@ -314,7 +314,7 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
             // owner makes it with the company).
             if (adoPosto.engine() == db::Engine::SQLite)
                 if (const QString falhou = CadeiaSerie::preparaRegistoEmpresa(adoPosto); !falhou.isEmpty()) e.erro(falhou);
-            if (const QString sem = CadeiaSerie::semRegistoEmpresa(adoPosto); !sem.isEmpty()) e.erro(sem);
+            if (const QString sem = CadeiaSerie::semRegistoEmpresa(adoPosto); !sem.isEmpty()) e.info(sem);
             paradas = CadeiaSerie::confereArranque(adoPosto);
         } catch (const db::DbError& falha) {
             e.erro(falha.description());

@@ -248,7 +248,16 @@ TEST_P(BackOfficeJornada, DoBackOfficeAoFechoEACopia)
         j.tocaSeparador(QStringLiteral("Cópias de Segurança"));
         j.toca(QStringLiteral("Criar cópia de segurança"));
         j.respondeFicheiro(copia);
-        j.espera(QStringLiteral("Cópia de segurança criada: ") + copia, 60000);
+        if (pg) {
+            // On a server the backup is the owner's: the sale point's login is told his command,
+            // which the owner runs on the server meanwhile.
+            const QString dito = QStringLiteral("No servidor, corra: kravelo --copia");
+            j.esperaQue([&] { return !j.procuraTexto({dito}).isEmpty(); }, dito, 60000);
+            QString saida;
+            if (j.comandoDono({QStringLiteral("--copia"), copia}, &saida) != 0) throw jornada::Falha("kravelo --copia: " + saida.toStdString());
+        } else {
+            j.espera(QStringLiteral("Cópia de segurança criada: ") + copia, 60000);
+        }
         j.toca(QStringLiteral("Fechar"));
         antes = contagens(j);
         j.esperaJanela(QStringLiteral("frmConfEmpresa"));

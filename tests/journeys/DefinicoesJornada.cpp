@@ -308,7 +308,16 @@ TEST_P(DefinicoesJornada, CopiaDeSegurancaEReposicao)
         j.tocaSeparador(QStringLiteral("Cópias de Segurança"));
         j.toca(QStringLiteral("Criar cópia de segurança"));
         escolhe(j, boa);
-        j.espera(QStringLiteral("Cópia de segurança criada: ") + boa, 60000);
+        if (GetParam() == jornada::Motor::PostgreSQL) {
+            // On a server the backup is the owner's: the screen names his command, which he
+            // runs on the server meanwhile.
+            const QString dito = QStringLiteral("No servidor, corra: kravelo --copia");
+            j.esperaQue([&] { return !j.procuraTexto({dito}).isEmpty(); }, dito, 60000);
+            QString saida;
+            if (j.comandoDono({QStringLiteral("--copia"), boa}, &saida) != 0) throw jornada::Falha("kravelo --copia: " + saida.toStdString());
+        } else {
+            j.espera(QStringLiteral("Cópia de segurança criada: ") + boa, 60000);
+        }
         j.toca(QStringLiteral("Fechar"));
         antes = j.valor(contagem).toString();
         j.esperaJanela(QStringLiteral("frmConfEmpresa"));
@@ -337,6 +346,8 @@ TEST_P(DefinicoesJornada, CopiaDeSegurancaEReposicao)
         ASSERT_TRUE(e.open(QIODevice::WriteOnly));
         e.write(f.readAll().left(int(f.size() / 2)));
         e.close();
+        // With the good backup's seal beside it: the seal no longer fits what the file holds.
+        ASSERT_TRUE(QFile::copy(boa + QStringLiteral(".selo"), estragada + QStringLiteral(".selo")));
 
         abreConfEmpresa(j);
         j.tocaSeparador(QStringLiteral("Cópias de Segurança"));
@@ -352,7 +363,7 @@ TEST_P(DefinicoesJornada, CopiaDeSegurancaEReposicao)
         }
         j.toca(QStringLiteral("Repor cópia de segurança"));
         escolhe(j, estragada);
-        j.toca(QStringLiteral("Sim"), 30000);
+        // Refused before any question: its seal fails.
         EXPECT_TRUE(esperaTexto(j, QStringLiteral("ficou como estava"))) << j.ecra().toStdString();
         j.toca(QStringLiteral("Fechar"));
         EXPECT_EQ(j.valor(contagem).toString(), comVenda);

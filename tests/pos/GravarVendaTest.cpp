@@ -1,3 +1,4 @@
+#include "documents/CadeiaSerie.h"
 #include "VendaDb.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
@@ -727,6 +728,9 @@ TEST_P(GravarVendaTest, CommitSemRespostaNemConsultaDizQueNaoSeSabe)
         ASSERT_TRUE(c2.Open(cs + QStringLiteral(";Connect Timeout=2"))) << c2.lastError().toStdString();
         auto p = posto(c2);
         preparaConta(c2, p->venda);
+        // The company's register of issued numbers looked for as the sale point's start looks
+        // for it, before the server stops letting connections in.
+        CadeiaSerie::semRegistoEmpresa(c2);
         proxy->silenciarNovas();
         db::FaultInjection::loseMatching(QStringLiteral("^COMMIT"), correu, &c2);
         QString msg;
