@@ -469,6 +469,18 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
     return c;
 }
 
+// Only where the company's register holds numbers beyond contador: what comparaEmpresa says
+// of them (nothing read further, nothing appended); else nothing.
+Comparacao perdidosNaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool cc, const QString& empresa, qint32 tipo,
+                             const QString& serie, qint64 contador)
+{
+    QString porque;
+    db::Connection* reg = registoEmpresa(cn, empresa, porque);
+    RegistoEmpresa::Entrada h;
+    if (!reg || !RegistoEmpresa::ultima(*reg, empresa, tipo, h, &porque) || h.numero <= contador) return {};
+    return comparaEmpresa(e, cn, rsa, cc, empresa, tipo, serie, contador, nullptr, false);
+}
+
 } // namespace
 
 QString SerieParada(db::Connection& cn, qint32 tipo)
@@ -523,9 +535,15 @@ bool confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qint32 
         if (!empresa.isEmpty()) fechaParaTodos(cn, s.tipo, registo(e).ultimos.value(k).numero);
         return parar(motivo);
     };
-    // A number this sale point issued already: the database has forgotten it.
-    if (const auto it = registo(e).ultimos.constFind(k); it != registo(e).ultimos.constEnd() && it->numero >= numero)
-        return perdidos(motivoPerdidos(intervalo(s.nome, numero, it->numero)));
+    // A number this sale point issued already: the database has forgotten it. Where the
+    // company's register is further on, its list is the whole (other sale points' numbers,
+    // each with its total and its till) and the series closes at its highest.
+    if (const auto it = registo(e).ultimos.constFind(k); it != registo(e).ultimos.constEnd() && it->numero >= numero) {
+        const Comparacao c = perdidosNaEmpresa(e, cn, rsa, s.contaCorrente, empresa, s.tipo, s.nome, numero - 1);
+        if (c.fecharEm == 0) return perdidos(motivoPerdidos(intervalo(s.nome, numero, it->numero)));
+        fechaParaTodos(cn, s.tipo, std::max(c.fecharEm, it->numero));
+        return parar(c.motivo);
+    }
     // Then the company's register: what every sale point issued.
     const auto daEmpresa = [&](const std::map<qint32, Linha>* lidasMapa) {
         const Comparacao c = comparaEmpresa(e, cn, rsa, s.contaCorrente, empresa, s.tipo, s.nome, numero - 1, lidasMapa, false);
@@ -726,17 +744,6 @@ QString confereArranque(db::Connection& cn)
             }
         }
     }
-    // What this sale point issued, against the database.
-    for (const RegistoEmitidos::Entrada& h : std::as_const(registo(e).ultimos)) {
-        if (h.empresa != empresa) continue;
-        const auto t = tipos.constFind(h.tipo);
-        if (t != tipos.constEnd() && t->fechada) continue;
-        const QString k = RegistoEmitidos::chave(empresa, h.tipo);
-        const QString r = confereRegisto(e, cn, t != tipos.constEnd() && t->cc, k, h.serie, h.tipo, t == tipos.constEnd() ? 0 : t->contador, nullptr);
-        if (r.isEmpty()) continue;
-        parar(h.tipo, h.serie, r);
-        if (!empresa.isEmpty()) fechaParaTodos(cn, h.tipo, h.numero);
-    }
     // The company's register: every open series against it, each signed document by its
     // digest, and this sale point's record against what the register says it issued.
     QString porque;
@@ -782,6 +789,19 @@ QString confereArranque(db::Connection& cn)
                 parar(tipo, serie, falta + u' ' + erro);
             }
         }
+    }
+    // What this sale point issued, against the database (after the register, whose list of
+    // what was lost is the whole one).
+    for (const RegistoEmitidos::Entrada& h : std::as_const(registo(e).ultimos)) {
+        if (h.empresa != empresa) continue;
+        const auto t = tipos.constFind(h.tipo);
+        if (t != tipos.constEnd() && t->fechada) continue;
+        const QString k = RegistoEmitidos::chave(empresa, h.tipo);
+        if (vistas.contains(k)) continue;
+        const QString r = confereRegisto(e, cn, t != tipos.constEnd() && t->cc, k, h.serie, h.tipo, t == tipos.constEnd() ? 0 : t->contador, nullptr);
+        if (r.isEmpty()) continue;
+        parar(h.tipo, h.serie, r);
+        if (!empresa.isEmpty()) fechaParaTodos(cn, h.tipo, h.numero);
     }
     if (!porque.isEmpty()) mensagens << porque;
     // The series stopped before: still stopped, said again.

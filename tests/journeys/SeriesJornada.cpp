@@ -184,10 +184,12 @@ TEST_P(SeriesJornada, LinhaAssinadaPorForaParaASerie)
 JORNADA_NOS_DOIS_MOTORES(SeriesJornada);
 
 // How the earlier copy goes back in, with every till stopped: the owner's pg_restore by hand,
-// the technician's cp of the file, the sqlite3 shell's .restore.
-enum class Via { PgRestore, Copia, Restore };
+// the technician's cp of the file (onto a new file, or over the old one's inode), the sqlite3
+// shell's .restore, the owner's restore by the program's own command.
+enum class Via { PgRestore, Copia, CopiaMesmoInode, Restore, Repor };
 struct Volta {
     Via via;
+    jornada::Motor motor;
     const char* nome;
 };
 
@@ -197,7 +199,7 @@ class CopiaAntigaJornada : public testing::TestWithParam<Volta> {};
 // the operators' passwords), else on "Criar cópia de segurança".
 void tiraCopia(Jornada& a, const Volta& volta, const QString& bak)
 {
-    if (volta.via == Via::PgRestore) {
+    if (volta.motor == jornada::Motor::PostgreSQL) {
         QString dito;
         ASSERT_EQ(a.comandoDono({QStringLiteral("--copia"), bak}, &dito), 0) << dito.toStdString();
         return;
@@ -232,13 +234,39 @@ QString pgRestoreDono(const Jornada& j, const QString& arquivo)
     return {};
 }
 
+// The earlier copy put back by the route, the tills stopped: empty, or what failed. What the
+// program's own restore said in *dito (it closes the series itself).
+QString poeAntiga(Jornada& a, const Volta& volta, const QString& bak, QString* dito)
+{
+    const QString empresa = QDir(a.pasta()).filePath(QStringLiteral("kravelo.db"));
+    switch (volta.via) {
+    case Via::PgRestore: return pgRestoreDono(a, bak);
+    case Via::Copia:
+        for (const char* s : {"-wal", "-shm"}) QFile::remove(empresa + QLatin1String(s));
+        return QFile::remove(empresa) && QFile::copy(bak, empresa) ? QString() : QStringLiteral("cp failed");
+    case Via::CopiaMesmoInode: return QProcess::execute(QStringLiteral("cp"), {bak, empresa}) == 0 ? QString() : QStringLiteral("cp failed");
+    case Via::Restore: {
+        QString erro;
+        jornada::shellSqlite(empresa, QStringLiteral(".restore '%1'").arg(bak), false, &erro);
+        return erro;
+    }
+    case Via::Repor: {
+        const jornada::ReposicaoDono r = jornada::repoePeloDono(a, bak);
+        *dito = r.dito;
+        return r.feita(bak) ? QString() : QStringLiteral("--repor %1 %2: %3").arg(r.primeira).arg(r.segunda).arg(r.dito);
+    }
+    }
+    return QStringLiteral("no route");
+}
+
 TEST_P(CopiaAntigaJornada, DoisPostosNenhumNumeroImpressoDuasVezes)
 {
     const Volta volta = GetParam();
-    Jornada a(volta.via == Via::PgRestore ? jornada::Motor::PostgreSQL : jornada::Motor::SQLite);
+    Jornada a(volta.motor);
     if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
     QString erro;
-    ASSERT_TRUE(a.criaDemo(&erro)) << erro.toStdString();
+    // Made by the command: with the company's register of issued numbers.
+    ASSERT_TRUE(a.criaDemo(&erro, Jornada::Demo::PeloComando)) << erro.toStdString();
     std::unique_ptr<Jornada> b = Jornada::outroPosto(a);
     ASSERT_TRUE(b->criaDemo(&erro)) << erro.toStdString();
     QTemporaryDir pasta;
@@ -264,25 +292,25 @@ TEST_P(CopiaAntigaJornada, DoisPostosNenhumNumeroImpressoDuasVezes)
     ASSERT_EQ(jornada::numerosDosTaloes(*b), QStringList{QStringLiteral("FS A/3")});
 
     // Both tills stopped, the earlier copy goes back in outside the program.
-    const QString empresa = QDir(a.pasta()).filePath(QStringLiteral("kravelo.db"));
-    switch (volta.via) {
-    case Via::PgRestore: erro = pgRestoreDono(a, bak); break;
-    case Via::Copia:
-        for (const char* s : {"-wal", "-shm"}) QFile::remove(empresa + QLatin1String(s));
-        erro = QFile::remove(empresa) && QFile::copy(bak, empresa) ? QString() : QStringLiteral("cp failed");
-        break;
-    case Via::Restore: jornada::shellSqlite(empresa, QStringLiteral(".restore '%1'").arg(bak), false, &erro); break;
-    }
+    QString reposta;
+    erro = poeAntiga(a, volta, bak, &reposta);
     ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
-    ASSERT_EQ(a.valor(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE CodTipoDoc = 'FS' AND SerieTipoDoc = 'A'")).toInt(), 1);
+    const bool peloPrograma = volta.via == Via::Repor;
+    // The program's own restore closed FS A at the highest number the database had given.
+    ASSERT_EQ(a.valor(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE CodTipoDoc = 'FS' AND SerieTipoDoc = 'A'")).toInt(),
+              peloPrograma ? 3 : 1);
 
-    // A's start names the numbers the database lost and closes FS A for every till; each till's
-    // next sale in it is refused, naming it; A's supervisor makes FS B on "Séries" and sells in
-    // it; B, started again, sells in FS B too.
+    // A, which printed FS A/2, starts first: its start names every number the database lost,
+    // its own and B's, each with its total and its till, and closes FS A for every till (the
+    // program's restore said so and closed it already); each till's next sale in it is refused,
+    // naming it; A's supervisor makes FS B on "Séries" and sells in it; B, started again,
+    // sells in FS B too.
     QString arranqueA, vendaA, serie, vendaB;
     r = a.corre({}, [&](Jornada& a) {
-        arranqueA = esperaTextoSerie(a, QStringLiteral("parada neste posto"));
-        fechaAvisoSerie(a);
+        if (!peloPrograma) {
+            arranqueA = esperaTextoSerie(a, QStringLiteral("parada neste posto"));
+            fechaAvisoSerie(a);
+        }
         a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         jornada::cafeAteAoTotal(a, QStringLiteral("6"));
         vendaA = esperaTextoSerie(a, QStringLiteral("fechada"));
@@ -296,7 +324,7 @@ TEST_P(CopiaAntigaJornada, DoisPostosNenhumNumeroImpressoDuasVezes)
             b.terminaPrograma();
         });
         EXPECT_EQ(rb, 0) << b->registo().toStdString();
-        serie = criaSerieDaParada(a, QStringLiteral("FS A - Fatura Simplificada (fechada no n.º 2)"), QStringLiteral("B"),
+        serie = criaSerieDaParada(a, QStringLiteral("FS A - Fatura Simplificada (fechada no n.º 3)"), QStringLiteral("B"),
                                   QStringLiteral("DEMOFSB1"));
         jornada::actualizaConfiguracoes(a);
         jornada::vendeMesa(a, QStringLiteral("6"));
@@ -312,9 +340,17 @@ TEST_P(CopiaAntigaJornada, DoisPostosNenhumNumeroImpressoDuasVezes)
         a.terminaPrograma();
     });
     EXPECT_EQ(r, 0) << a.registo().toStdString();
-    EXPECT_TRUE(arranqueA.contains(QStringLiteral("Série FS A parada neste posto: a base de dados já não tem FS A/2"))
-                && arranqueA.contains(QStringLiteral("fechada em todos os postos")))
-        << arranqueA.toStdString();
+    const QString postoA = u':' + QDir::cleanPath(a.pasta()), postoB = u':' + QDir::cleanPath(b->pasta());
+    if (peloPrograma) {
+        EXPECT_TRUE(reposta.contains(QStringLiteral("FS A/2 de ")) && reposta.contains(QStringLiteral("FS A/3 de "))
+                    && reposta.contains(QStringLiteral("A série FS A ficou fechada no n.º 3")))
+            << reposta.toStdString();
+    } else {
+        EXPECT_TRUE(arranqueA.contains(QStringLiteral("Série FS A parada neste posto: a base de dados já não tem FS A/2 (total 0,80, posto "))
+                    && arranqueA.contains(postoA + QStringLiteral("), FS A/3 (total 0,80, posto ")) && arranqueA.contains(postoB + u')')
+                    && arranqueA.contains(QStringLiteral("fechada em todos os postos")))
+            << arranqueA.toStdString();
+    }
     for (const QString& venda : {vendaA, vendaB})
         EXPECT_TRUE(venda.contains(QStringLiteral("Série FS A fechada")) && venda.contains(QStringLiteral("«Séries»"))) << venda.toStdString();
     EXPECT_TRUE(serie.contains(QStringLiteral("Série FS B criada, com o código de validação DEMOFSB1"))) << serie.toStdString();
@@ -336,7 +372,7 @@ TEST_P(CopiaAntigaJornada, DoisPostosNenhumNumeroImpressoDuasVezes)
 TEST_P(CopiaAntigaJornada, OutroPostoArrancaPrimeiro)
 {
     const Volta volta = GetParam();
-    Jornada a(volta.via == Via::PgRestore ? jornada::Motor::PostgreSQL : jornada::Motor::SQLite);
+    Jornada a(volta.motor);
     if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
     QString erro;
     // Made by the command: with the company's register of issued numbers.
@@ -356,21 +392,17 @@ TEST_P(CopiaAntigaJornada, OutroPostoArrancaPrimeiro)
     ASSERT_EQ(r, 0) << a.registo().toStdString();
     ASSERT_EQ(jornada::numerosDosTaloes(a), (QStringList{QStringLiteral("FS A/1"), QStringLiteral("FS A/2")}));
 
-    const QString empresa = QDir(a.pasta()).filePath(QStringLiteral("kravelo.db"));
-    switch (volta.via) {
-    case Via::PgRestore: erro = pgRestoreDono(a, bak); break;
-    case Via::Copia:
-        for (const char* s : {"-wal", "-shm"}) QFile::remove(empresa + QLatin1String(s));
-        erro = QFile::remove(empresa) && QFile::copy(bak, empresa) ? QString() : QStringLiteral("cp failed");
-        break;
-    case Via::Restore: jornada::shellSqlite(empresa, QStringLiteral(".restore '%1'").arg(bak), false, &erro); break;
-    }
+    QString reposta;
+    erro = poeAntiga(a, volta, bak, &reposta);
     ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+    const bool peloPrograma = volta.via == Via::Repor;
 
     QString arranqueB, vendaB, serie;
     r = b->corre({}, [&](Jornada& b) {
-        arranqueB = esperaTextoSerie(b, QStringLiteral("parada neste posto"));
-        fechaAvisoSerie(b);
+        if (!peloPrograma) {
+            arranqueB = esperaTextoSerie(b, QStringLiteral("parada neste posto"));
+            fechaAvisoSerie(b);
+        }
         b.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         jornada::cafeAteAoTotal(b, QStringLiteral("6"));
         vendaB = esperaTextoSerie(b, QStringLiteral("fechada"));
@@ -382,9 +414,13 @@ TEST_P(CopiaAntigaJornada, OutroPostoArrancaPrimeiro)
         b.terminaPrograma();
     });
     EXPECT_EQ(r, 0) << b->registo().toStdString();
-    EXPECT_TRUE(arranqueB.contains(QStringLiteral("a base de dados já não tem FS A/2 (total 0,80, posto ")) &&
-                arranqueB.contains(QStringLiteral("fechada em todos os postos")))
-        << arranqueB.toStdString();
+    if (peloPrograma)
+        EXPECT_TRUE(reposta.contains(QStringLiteral("FS A/2 de ")) && reposta.contains(QStringLiteral("A série FS A ficou fechada no n.º 2")))
+            << reposta.toStdString();
+    else
+        EXPECT_TRUE(arranqueB.contains(QStringLiteral("a base de dados já não tem FS A/2 (total 0,80, posto ")) &&
+                    arranqueB.contains(QStringLiteral("fechada em todos os postos")))
+            << arranqueB.toStdString();
     EXPECT_TRUE(vendaB.contains(QStringLiteral("Série FS A fechada"))) << vendaB.toStdString();
     EXPECT_TRUE(serie.contains(QStringLiteral("Série FS B criada"))) << serie.toStdString();
     EXPECT_EQ(jornada::numerosDosTaloes(*b), QStringList{QStringLiteral("FS B/1")});
@@ -393,8 +429,12 @@ TEST_P(CopiaAntigaJornada, OutroPostoArrancaPrimeiro)
 }
 
 INSTANTIATE_TEST_SUITE_P(, CopiaAntigaJornada,
-                         ::testing::Values(Volta{Via::PgRestore, "PostgreSQL_pg_restore"}, Volta{Via::Copia, "SQLite_cp"},
-                                           Volta{Via::Restore, "SQLite_restore"}),
+                         ::testing::Values(Volta{Via::PgRestore, jornada::Motor::PostgreSQL, "PostgreSQL_pg_restore"},
+                                           Volta{Via::Repor, jornada::Motor::PostgreSQL, "PostgreSQL_repor"},
+                                           Volta{Via::Copia, jornada::Motor::SQLite, "SQLite_cp"},
+                                           Volta{Via::CopiaMesmoInode, jornada::Motor::SQLite, "SQLite_cp_mesmo_inode"},
+                                           Volta{Via::Restore, jornada::Motor::SQLite, "SQLite_restore"},
+                                           Volta{Via::Repor, jornada::Motor::SQLite, "SQLite_repor"}),
                          [](const ::testing::TestParamInfo<Volta>& i) { return std::string(i.param.nome); });
 
 
