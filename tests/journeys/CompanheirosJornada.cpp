@@ -21,80 +21,14 @@ namespace companheiros {
 using jornada::Falha;
 using jornada::Jornada;
 using jornada::Linha;
+using jornada::Tentativa;
+using jornada::fechaAvisos;
+using jornada::tentaAte;
+using jornada::tentaVenda;
 
 enum class Caso { IndiceApagado, DiarioApagadoCorte, DiarioApagadoVendaCorte, FicheiroApagado, OutraEmpresaRestore, AntigaCp, AntigaRestore };
 
 class CompanheirosJornada : public testing::TestWithParam<Caso> {};
-
-// What a sale tried from the sale screen came to: sold (its ticket printed), or refused with
-// what the windows on top said.
-struct Tentativa {
-    bool vendeu = false;
-    QString avisos;
-};
-
-// The messages over the screen read and closed, one after the other; whether there was any.
-bool fechaAvisos(Jornada& j, Tentativa& t)
-{
-    bool houve = false;
-    for (int i = 0; i < 20; ++i) {
-        j.assenta();
-        const QString classe = j.classeTopo();
-        if (classe != u"frm2004Msg" && classe != u"frmMsgBox" && classe != u"frm2004Info" && classe != u"frm2004Erro") break;
-        houve = true;
-        t.avisos += j.textos().join(u'\n') + u'\n';
-        if (j.ve(QStringLiteral("OK"))) j.toca(QStringLiteral("OK"));
-        else if (j.ve(QStringLiteral("Fechar"))) j.toca(QStringLiteral("Fechar"));
-        else j.fechaJanela();
-        j.assenta();
-    }
-    return houve;
-}
-
-// A coffee at table `mesa` and its Total, as an operator goes on when a message comes: each
-// message is read and closed, and the sale is given up at the first.
-Tentativa tentaVenda(Jornada& j, const QString& mesa)
-{
-    Tentativa t;
-    int passo = 0;
-    for (int i = 0; i < 600 && passo < 4; ++i) {
-        if (fechaAvisos(j, t)) return t;
-        if (passo == 0 && j.ve(mesa) && !j.ve(QStringLiteral("Fechar Menu"))) {
-            j.toca(mesa);
-            passo = 1;
-        } else if (passo == 0 && j.ve(QStringLiteral("Mercearia"))) {
-            j.toca(QStringLiteral("Mesas / Produtos"));
-        } else if (passo == 1 && j.ve(QStringLiteral("Mercearia"))) {
-            if (!j.ve(QStringLiteral("Café"))) j.toca(QStringLiteral("Cafetaria"));
-            j.toca(QStringLiteral("Café"));
-            passo = 2;
-        } else if (passo == 2 && j.ve(QStringLiteral("0,80 €"))) {
-            j.toca(QStringLiteral("Total"));
-            passo = 3;
-        } else if (passo == 3 && j.ve(QStringLiteral("0,00 €"))) {
-            passo = 4;
-        } else {
-            j.pausa(200);
-        }
-    }
-    fechaAvisos(j, t);
-    t.vendeu = passo == 4 && t.avisos.isEmpty();
-    if (passo < 4 && t.avisos.isEmpty()) throw Falha("the sale neither ended nor was refused: " + j.ecra().toStdString());
-    return t;
-}
-
-// Sales tried again while the messages do not yet say `esperado` (a notice of another kind
-// comes first), at most three times; what every try said.
-Tentativa tentaAte(Jornada& j, const QString& mesa, const QString& esperado)
-{
-    Tentativa t;
-    for (int i = 0; i < 3 && !t.vendeu && !t.avisos.contains(esperado); ++i) {
-        const Tentativa mais = tentaVenda(j, mesa);
-        t.vendeu = mais.vendeu;
-        t.avisos += mais.avisos;
-    }
-    return t;
-}
 
 // A start that goes as far as its sale screen: the messages of its start read and closed, the
 // operator logged in.

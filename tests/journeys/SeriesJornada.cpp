@@ -1,9 +1,10 @@
 // A signed row put into the company's database with the engine's own client, outside the
 // program, after a sale: the next start names the series stopped on the sale point, and the
-// next sale in it is refused before anything is stored or printed. The database put back to an
-// earlier copy by routes outside the program while two tills sell: each till says which series
-// stopped, the supervisor makes the new series on "Séries" and both sell in it; no number is
-// printed twice.
+// next sale in it is refused before anything is stored or printed. The database of two tills put
+// back to an earlier copy by every route (the engine's tools, cp, .restore, the program's own
+// restore), with the tills stopped (either started first) or running: each till says which
+// series stopped and what it lost, the supervisor makes the new series on "Séries" and both sell
+// in it; no number is printed twice.
 #include "journeys/Jornada.h"
 #include "journeys/PassosComuns.h"
 
@@ -426,6 +427,95 @@ TEST_P(CopiaAntigaJornada, OutroPostoArrancaPrimeiro)
     EXPECT_EQ(jornada::numerosDosTaloes(*b), QStringList{QStringLiteral("FS B/1")});
     EXPECT_EQ(a.valor(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FS' AND SerieTipoDoc = 'A'")).toInt(), 9);
     EXPECT_EQ(a.valor(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE SAFT_TxtNo = 'FS A/2'")).toInt(), 0);
+}
+
+// The same routes with both tills running: A prints FS A/1, the backup is taken, A prints
+// FS A/2 and B FS A/3; the earlier copy goes back in while both still run, and B, which
+// printed only FS A/3, sells first. Neither till prints a number again: each sale is refused
+// before anything prints (or the program's restore refuses while the tills run, and they sell
+// on); every acknowledged sale is in the database or named on a screen; started again, A's
+// supervisor makes FS B and both sell in it.
+TEST_P(CopiaAntigaJornada, PostosACorrer)
+{
+    const Volta volta = GetParam();
+    Jornada a(volta.motor);
+    if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(a.criaDemo(&erro, Jornada::Demo::PeloComando)) << erro.toStdString();
+    std::unique_ptr<Jornada> b = Jornada::outroPosto(a);
+    ASSERT_TRUE(b->criaDemo(&erro)) << erro.toStdString();
+    QTemporaryDir pasta;
+    const QString bak = pasta.filePath(QStringLiteral("loja.BAK"));
+    const bool peloPrograma = volta.via == Via::Repor;
+
+    QString reposta, dito;
+    jornada::Tentativa depoisA, depoisB;
+    int rb = -1;
+    const int ra = a.corre({}, [&](Jornada& a) {
+        a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        a.abreCaixa(QStringLiteral("50"));
+        jornada::cafePeloTotal(a, QStringLiteral("3"));
+        tiraCopia(a, volta, bak);
+        rb = b->corre({}, [&](Jornada& b) {
+            b.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
+            jornada::cafePeloTotal(a, QStringLiteral("4"));
+            jornada::cafePeloTotal(b, QStringLiteral("5"));
+            erro = poeAntiga(a, volta, bak, &reposta);
+            depoisB = jornada::tentaVenda(b, QStringLiteral("7"));
+            depoisA = jornada::tentaVenda(a, QStringLiteral("6"));
+            b.terminaPrograma();
+        });
+        a.terminaPrograma();
+    });
+    EXPECT_EQ(ra, 0) << a.registo().right(3000).toStdString();
+    EXPECT_EQ(rb, 0) << b->registo().right(3000).toStdString();
+    dito = reposta + depoisA.avisos + depoisB.avisos;
+    if (peloPrograma) {
+        // Not while another till runs: nothing taken away, and both sold on in FS A.
+        EXPECT_TRUE(reposta.contains(QStringLiteral("não foi reposta. A base de dados está em uso"))) << reposta.toStdString();
+        EXPECT_TRUE(depoisA.vendeu && depoisB.vendeu) << dito.toStdString();
+        EXPECT_EQ(jornada::numerosDosTaloes(a), (QStringList{QStringLiteral("FS A/1"), QStringLiteral("FS A/2"), QStringLiteral("FS A/5")}));
+        EXPECT_EQ(jornada::numerosDosTaloes(*b), (QStringList{QStringLiteral("FS A/3"), QStringLiteral("FS A/4")}));
+        return;
+    }
+    ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+    EXPECT_FALSE(depoisB.vendeu) << depoisB.avisos.toStdString();
+    EXPECT_FALSE(depoisA.vendeu) << depoisA.avisos.toStdString();
+
+    // Both started again, A first: each says what stopped, A's supervisor makes FS B, both sell.
+    QString serie;
+    jornada::Tentativa vendaA, vendaB;
+    const int ra2 = a.corre({}, [&](Jornada& a) {
+        jornada::Tentativa inicio;
+        a.esperaQue([&] { return a.janelaTopo() == u"Entrada em Sessão" || (jornada::fechaAvisos(a, inicio), false); }, QStringLiteral("the login"), 60000);
+        dito += inicio.avisos;
+        a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        serie = criaSerieDaParada(a, QStringLiteral("FS A - Fatura Simplificada (fechada no n.º 3)"), QStringLiteral("B"), QStringLiteral("DEMOFSB1"));
+        jornada::actualizaConfiguracoes(a);
+        vendaA = jornada::tentaVenda(a, QStringLiteral("8"));
+        a.terminaPrograma();
+    });
+    EXPECT_EQ(ra2, 0) << a.registo().right(3000).toStdString();
+    const int rb2 = b->corre({}, [&](Jornada& b) {
+        jornada::Tentativa inicio;
+        b.esperaQue([&] { return b.janelaTopo() == u"Entrada em Sessão" || (jornada::fechaAvisos(b, inicio), false); }, QStringLiteral("the login"), 60000);
+        dito += inicio.avisos;
+        b.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
+        vendaB = jornada::tentaVenda(b, QStringLiteral("9"));
+        b.terminaPrograma();
+    });
+    EXPECT_EQ(rb2, 0) << b->registo().right(3000).toStdString();
+    EXPECT_TRUE(serie.contains(QStringLiteral("Série FS B criada"))) << serie.toStdString();
+    EXPECT_TRUE(vendaA.vendeu) << vendaA.avisos.toStdString();
+    EXPECT_TRUE(vendaB.vendeu) << vendaB.avisos.toStdString();
+
+    // Every acknowledged sale stored or named lost; each number on one ticket only.
+    for (const QString& n : {QStringLiteral("FS A/1"), QStringLiteral("FS A/2"), QStringLiteral("FS A/3")})
+        EXPECT_TRUE(a.valor(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE SAFT_TxtNo = '%1'").arg(n)).toInt() == 1 || dito.contains(n + u' '))
+            << n.toStdString() << ": " << dito.toStdString();
+    EXPECT_EQ(jornada::numerosDosTaloes(a), (QStringList{QStringLiteral("FS A/1"), QStringLiteral("FS A/2"), QStringLiteral("FS B/1")}));
+    EXPECT_EQ(jornada::numerosDosTaloes(*b), (QStringList{QStringLiteral("FS A/3"), QStringLiteral("FS B/2")}));
+    EXPECT_EQ(a.valor(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FS' AND SerieTipoDoc = 'A'")).toInt(), 9);
 }
 
 INSTANTIATE_TEST_SUITE_P(, CopiaAntigaJornada,
