@@ -219,11 +219,12 @@ const char* kMovimento =
     "#R0:\r\n"
     "#R0:Assinatura ______________________________\r\n";
 
+// A movement's whole description ("Fecho 12 Cartão de crédito") beside its day and amount.
 const char* kResumo =
     "#C0:«[BOLD]»RESUMO DA SESSÃO«[ESP1]» «C02:E:10» «C30:D:14»\r\n"
     "#C0:Sessão «N01:E:6:0» desde «D01:E:10:dd-MM-yyyy» «H01:E:5»\r\n"
     "#C0:------------------------------------------\r\n"
-    "#L0:«D03:E:10:dd-MM-yyyy» «L04:E:17»«V03:D:14:#,##0.00»\r\n"
+    "#L0:«D03:E:5:dd-MM» «L04:E:26»«V03:D:10:#,##0.00»\r\n"
     "#R0:------------------------------------------\r\n"
     "#R0:Numerário  entradas«T04:D:22:#,##0.00»\r\n"
     "#R0:           saídas«T05:D:24:#,##0.00»\r\n"

@@ -253,7 +253,7 @@ TEST_P(DiaCaixaJornada, CadaMeioDePagamentoNoFechoNoResumoENaLista)
     EXPECT_TRUE(resumo.contains(linha(QStringLiteral("Outros valores saldo"), 0))) << resumo.toStdString();
     EXPECT_TRUE(resumo.contains(QRegularExpression(QStringLiteral("Fecho 1 +-") + QRegularExpression::escape(diaEuros(gaveta)))))
         << resumo.toStdString();
-    EXPECT_TRUE(resumo.contains(QRegularExpression(QStringLiteral("Fecho 1 Cart.o de +-") + QRegularExpression::escape(diaEuros(vendasCartao)))))
+    EXPECT_TRUE(resumo.contains(QRegularExpression(QStringLiteral("\r\n[0-9]{2}-[0-9]{2} Fecho 1 Cart.o de cr.dito +-") + QRegularExpression::escape(diaEuros(vendasCartao)))))
         << resumo.toStdString();
 
     // The session list: the drawer's figures and the other values.

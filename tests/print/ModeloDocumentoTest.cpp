@@ -696,7 +696,8 @@ void ModeloDocumentoTest::recibosCaixa()
     };
     mdMovimento(1, "Abertura de caixa", 50, 0, 1);
     mdMovimento(2, "Venda FS A/1", 9.35, 0, 1);
-    mdMovimento(3, "Venda FT A/1 MB", 9.35, 0, 2);
+    // The longest a closing's description gets with the demo's payment kinds, whole on the summary.
+    mdMovimento(3, "Fecho 12 Cartão de crédito", 9.35, 0, 2);
     mdMovimento(4, "Sangria", 0, 25, 5);
     auto recibo = [&](const char* ids, const char* modelo) {
         kvtest::limpaTrabalhos(ImpressorasDemo::PastaTalao(folder()));

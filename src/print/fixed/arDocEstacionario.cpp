@@ -4,6 +4,7 @@
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
+#include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "platform/Format.h"
 #include "print/ClsImprimir.h"
@@ -53,7 +54,7 @@ QString arDocEstacionario::SQL() const
     QString sql = arFactura::SqlDocumentos(job_);
     if (m_ == CI01)
         sql.replace(QStringLiteral("BaseLinha.LiquidoLinhaDoc, "),
-                    QStringLiteral("BaseLinha.LiquidoLinhaDoc, BaseLinha.IliquidoLinhaDoc, BaseLinha.PvpLinhaDocMd, "
+                    QStringLiteral("BaseLinha.LiquidoLinhaDoc, BaseLinha.PvpLinhaDocMd, "
                                    "BaseLinha.IliquidoLinhaDocMd, BaseLinha.LiquidoLinhaDocMd, BaseLinha.TotIvaLinhaDocMd, BaseLinha.TotDescLinhaDocMd, "
                                    "BaseDoc.IncIva1Md, BaseDoc.IncIva2Md, BaseDoc.IncIva3Md, BaseDoc.IncIva4Md, "
                                    "BaseDoc.ValIva1Md, BaseDoc.ValIva2Md, BaseDoc.ValIva3Md, BaseDoc.ValIva4Md, "
@@ -436,6 +437,12 @@ void arDocEstacionario::linhaCI01()
     k("txtDescComp")->setProperty(QStringLiteral("Caption"), d2 > 0 ? platform::Format(d1, QStringLiteral("#0")) + u'+' + platform::Format(d2, QStringLiteral("#0"))
                                                                    : platform::Format(d1, QStringLiteral("#0.0")));
     for (const char* n : {"txtRefProduto", "txtDesProduto", "txtIVALinhaDoc", "txtQuantLinhaDoc", "txtDescComp"}) k(n)->Visible = true;
+    // The unit price on the basis of the gross beside it, VAT excluded, whatever basis it was
+    // entered on: quantity x price is that gross.
+    const double qt = db::Recordset::textOf(rel_->Fields(QStringLiteral("QuantLinhaDoc"))).toDouble();
+    for (auto [pvp, bruto] : {std::pair{"txtPVPLinhaDoc", "txtLiquidoLinhaDoc"}, std::pair{"txtPVPLinhaDocMd", "txtLiquidoLinhaDocMd"}})
+        if (const double b = valor(d, bruto); qt != 0 && b != 0)
+            k(pvp)->setProperty(QStringLiteral("Text"), platform::Format(b / qt, k(pvp)->property(QStringLiteral("OutputFormat")).toString()));
     k("txtPVPLinhaDocMd")->Visible = md;
     k("txtLiquidoLinhaDocMd")->Visible = md;
     k("txtPVPLinhaDoc")->Visible = !md;

@@ -25,6 +25,13 @@ namespace {
 constexpr double kCambio = 200.482; // escudos per euro, fixed
 const QString kPrograma = QStringLiteral("Kravelo - programa de facturação");
 
+// A discount in money, blank where the line has none.
+QString formatoDesconto()
+{
+    const QString f = config::configBase().VendasFormato;
+    return f + QStringLiteral(";-") + f + QStringLiteral("; ");
+}
+
 } // namespace
 
 arFactura::arFactura(Membro m, ClsImprimir& job, const cls2004ConfigMapa& mapa)
@@ -73,8 +80,7 @@ void arFactura::formatosCI03()
     const bool escudos = config::empresa().MoedaBase == 1;
     report::Seccao& d = rel_->Detail();
     report::Seccao& pf = rel_->PageFooter();
-    poeFormato(d, "txtDesc1LinhaDoc", cfg.PercentagemFormato + QStringLiteral("; ; "));
-    poeFormato(d, "txtDesc2LinhaDoc", cfg.PercentagemFormato + QStringLiteral("; ; "));
+    for (const char* n : {"txtDesc1LinhaDoc", "txtDesc2LinhaDoc"}) poeFormato(d, n, formatoDesconto());
     poeFormato(d, "txtIVALinhaDoc", QStringLiteral("#0; ; "));
     poeFormato(d, "txtLiquidoLinhaDoc", cfg.VendasFormato);
     poeFormato(d, "txtLiqEuro", cfg.VendasFormato);
@@ -120,9 +126,7 @@ QString arFactura::SqlDocumentos(const ClsImprimir& job_)
         "BaseDoc.TotDesc, BaseDoc.TotIva, BaseDoc.TotDoc, BaseDoc.TotDocEuros, BaseDoc.PesoTotDoc, BaseDoc.ObsDoc, BaseDoc.ControloUser, "
         "BaseLinha.NumLinhaDoc, BaseLinha.IdProduto AS NumProduto, BaseLinha.RefProduto, BaseLinha.DesProduto, BaseLinha.QuantLinhaDoc, "
         "BaseLinha.UnidLinhaDoc, BaseLinha.PVPLinhaDoc, BaseLinha.Desc1LinhaDoc, BaseLinha.Desc2LinhaDoc, BaseLinha.IVALinhaDoc, "
-        "BaseLinha.LiquidoLinhaDoc, BaseLinha.IvaIncLinhaDoc AS PvpComIva, "
-        "(SELECT MIN(CASE WHEN L2.IvaIncLinhaDoc = 1 THEN 1 ELSE 0 END) FROM %5 AS L2 WHERE L2.IdDocumento = BaseDoc.IdDocumento AND L2.IdProduto > 0) AS PvpTodosComIva, "
-        "(SELECT MAX(CASE WHEN L2.IvaIncLinhaDoc = 1 THEN 1 ELSE 0 END) FROM %5 AS L2 WHERE L2.IdDocumento = BaseDoc.IdDocumento AND L2.IdProduto > 0) AS PvpAlgumComIva, "
+        "BaseLinha.LiquidoLinhaDoc, BaseLinha.IliquidoLinhaDoc, BaseLinha.IvaIncLinhaDoc AS PvpComIva, "
         "BaseLinha.DtFimEncLinhaDoc, BArm.CodArmazem, BArm.DescArmazem, BVend.CodVendedor, BVend.NomeVendedor, "
         "BaseEnt.CodEntidade, BaseEnt.Obs1Entidade AS ObsEntidade, BaseProd.RefProduto AS CodProduto, "
         "BaseTipo.CodTipoDoc, BaseTipo.DesTipoDoc, BaseTipo.DescEmiDoc, BaseTipo.DescFimDoc "
@@ -292,7 +296,8 @@ void arFactura::constroi()
     c(ph, "Shape4")->setProperty(QStringLiteral("BackColor"), QColor(224, 224, 224));
     const bool d2 = m_ == Fact4002 || m_ == Base;
     const bool ci = m_ == DocCI03;
-    const double larguraDes = plano ? 4500 : ci ? 3150 : d2 ? 3700 : 4150;
+    // The discount columns hold amounts: the designation gives up what they need.
+    const double larguraDes = plano ? 4250 : ci ? 2900 : d2 ? 3200 : 3900;
     struct Coluna {
         const char *titulo, *nome, *campoNome, *coluna;
         double w;
@@ -305,8 +310,8 @@ void arFactura::constroi()
         {ci ? "UN." : "Unid.", "Label17", "txtUnidLinhaDoc", "UnidLinhaDoc", 550, 2, !plano},
         {"Pr.Unitário", "Label18", "txtPVPLinhaDoc", "PVPLinhaDoc", 1000, 1, true},
         // The plain layout's one discount column carries both discounts, as 5002's does.
-        {plano ? "Desc." : "D1", "Label19", "txtDesc1LinhaDoc", "Desc1LinhaDoc", 450, 1, true},
-        {"D2", "Label20", "txtDesc2LinhaDoc", "Desc2LinhaDoc", 450, 1, d2},
+        {plano ? "Desc." : "D1", "Label19", "txtDesc1LinhaDoc", "Desc1LinhaDoc", 700, 1, true},
+        {"D2", "Label20", "txtDesc2LinhaDoc", "Desc2LinhaDoc", 700, 1, d2},
         {"IVA", "Label21", "txtIVALinhaDoc", "IVALinhaDoc", ci ? 300 : 450, 1, true},
         {"Liquido", "Label22", "txtLiquidoLinhaDoc", "LiquidoLinhaDoc", ci ? 2600 : 1450, 1, true},
     };
@@ -388,7 +393,8 @@ void arFactura::constroi()
         ligaHandlers();
         return;
     }
-    for (const char* n : {"txtDesc1LinhaDoc", "txtDesc2LinhaDoc", "txtIVALinhaDoc"}) poeFormato(d, n, cfg.PercentagemFormato);
+    for (const char* n : {"txtDesc1LinhaDoc", "txtDesc2LinhaDoc"}) poeFormato(d, n, formatoDesconto());
+    poeFormato(d, "txtIVALinhaDoc", cfg.PercentagemFormato);
     poeFormato(d, "txtLiquidoLinhaDoc", cfg.VendasFormato);
     poeFormato(d, "txtQuantLinhaDoc", cfg.QuantidadeFormato);
     poeFormato(d, "txtPVPLinhaDoc", cfg.PvpFormato);
@@ -459,15 +465,6 @@ void arFactura::ligaHandlers()
 void arFactura::cabecalhoPagina(report::Seccao& s)
 {
     const bool base = m_ == Base;
-    // The unit price's basis, beside a net that never has VAT: "*" marks the prices with VAT
-    // where the document has both.
-    todosComIva_ = numero(QStringLiteral("PvpTodosComIva")) == 1;
-    misturados_ = !todosComIva_ && numero(QStringLiteral("PvpAlgumComIva")) == 1;
-    if (report::Controlo* pvp = c(s, "Label18"))
-        pvp->setProperty(QStringLiteral("Caption"), todosComIva_ ? QStringLiteral("P.Un. c/IVA")
-                                                    : misturados_ ? QStringLiteral("P.Un. *c/IVA")
-                                                                  : QStringLiteral("P.Un. s/IVA"));
-    if (report::Controlo* liq = c(s, "Label22")) liq->setProperty(QStringLiteral("Caption"), QStringLiteral("Liquido s/IVA"));
     const QVariant f = rel_->Fields(QStringLiteral("Facturado"));
     // An empty state counts as open.
     const double estado = f.isNull() || texto(QStringLiteral("Facturado")).trimmed().isEmpty() ? 0 : numero(QStringLiteral("Facturado"));
@@ -517,17 +514,7 @@ void arFactura::linha()
         else
             liq->setProperty(QStringLiteral("Text"), platform::Format(valor.toDouble() * kCambio, liq->property(QStringLiteral("OutputFormat")).toString()));
     }
-    // One discount column takes both a line's discounts ("10+5"): none is left unprinted.
-    if (!semProduto && !c(d, "txtDesc2LinhaDoc") && numero(QStringLiteral("Desc2LinhaDoc")) > 0) {
-        const QString f = config::configBase().PercentagemFormato;
-        c(d, "txtDesc1LinhaDoc")
-            ->setProperty(QStringLiteral("Text"), platform::Format(numero(QStringLiteral("Desc1LinhaDoc")), f) + u'+'
-                                                      + platform::Format(numero(QStringLiteral("Desc2LinhaDoc")), f));
-    }
-    if (misturados_ && !semProduto && numero(QStringLiteral("PvpComIva")) == 1) {
-        report::Controlo* pvp = c(d, "txtPVPLinhaDoc");
-        pvp->setProperty(QStringLiteral("Text"), pvp->property(QStringLiteral("Text")).toString() + u'*');
-    }
+    if (!semProduto) precoEDescontos();
     c(d, "txtRefProduto")->Visible = !portes;
     c(d, "txtDesProduto")->Visible = !portes;
     if (portes) {
@@ -536,6 +523,37 @@ void arFactura::linha()
         TotalPortes = soma.toDouble();
         c(rel_->PageFooter(), "valorPortes")->setProperty(QStringLiteral("Caption"), platform::Format(TotalPortes, config::configBase().VendasFormato));
     }
+}
+
+// The line on the basis of its net, VAT excluded: the unit price of its gross (a price entered
+// with VAT printed without it) and what its discounts take off in money, so that quantity x
+// price - discounts = net, and the nets and discounts add up to the footer's totals. Two
+// discount columns split it by the first discount's rate; one column takes it all.
+void arFactura::precoEDescontos()
+{
+    report::Seccao& d = rel_->Detail();
+    const config::ConfigBase& cfg = config::configBase();
+    const int casas = DV2004RotinasBase::NumeroCasasDecimais(cfg.VendasFormato);
+    const double qt = numero(QStringLiteral("QuantLinhaDoc"));
+    double pvp = numero(QStringLiteral("PVPLinhaDoc"));
+    if (numero(QStringLiteral("PvpComIva")) == 1) pvp = pvp * 100 / (100 + numero(QStringLiteral("IVALinhaDoc")));
+    const Currency liquido = Currency::fromDouble(numero(QStringLiteral("LiquidoLinhaDoc")));
+    Currency bruto = Currency::fromDouble(numero(QStringLiteral("IliquidoLinhaDoc")));
+    // A line kept without its gross: its quantity at its price.
+    if (bruto == Currency()) bruto = platform::arredonda(Currency::fromDouble(pvp * qt), casas, platform::Rounding::HalfUp);
+    const double preco = qt != 0 && bruto != Currency() ? bruto.toDouble() / qt : pvp;
+    report::Controlo* pvpCampo = c(d, "txtPVPLinhaDoc");
+    pvpCampo->setProperty(QStringLiteral("Text"), platform::Format(preco, pvpCampo->property(QStringLiteral("OutputFormat")).toString()));
+    const Currency desconto = bruto - liquido;
+    Currency d1 = desconto, d2;
+    // arDocCI03's second discount lies off the row: its first column takes both.
+    if (m_ != DocCI03 && c(d, "txtDesc2LinhaDoc") && numero(QStringLiteral("Desc2LinhaDoc")) != 0) {
+        d1 = platform::arredonda(bruto.mulDouble(numero(QStringLiteral("Desc1LinhaDoc")) / 100), casas, platform::Rounding::HalfUp);
+        d2 = desconto - d1;
+    }
+    for (auto [nome, valor] : {std::pair{"txtDesc1LinhaDoc", d1}, std::pair{"txtDesc2LinhaDoc", d2}})
+        if (report::Controlo* k = c(d, nome))
+            k->setProperty(QStringLiteral("Text"), platform::Format(valor.toDouble(), k->property(QStringLiteral("OutputFormat")).toString()));
 }
 
 void arFactura::rodape(report::Seccao& s)

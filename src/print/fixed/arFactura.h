@@ -48,6 +48,7 @@ private:
     void cabecalhoPagina(report::Seccao& s);
     void linha();
     void rodape(report::Seccao& s);
+    void precoEDescontos();
     QString texto(const QString& coluna) const;
     double numero(const QString& coluna) const;
     report::Controlo* c(report::Seccao& s, const char* nome) const;
@@ -60,7 +61,6 @@ private:
     qint32 docPagina_ = 0;
     std::unique_ptr<BlocoFiscal> fiscal_;
     bool primeiraPagina_ = true;
-    bool todosComIva_ = false, misturados_ = false; // the unit prices of the page's document
     QHash<QString, QVariant> rodapeValores_;
 };
 

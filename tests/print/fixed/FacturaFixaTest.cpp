@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 using namespace kvtest::relatorio;
@@ -174,31 +175,84 @@ TEST_P(FacturaFixaTest, EachMemberPrintsTheDemoInvoice)
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
 }
 
-// A discounted invoice on every member: each line's discounts are printed (both in the one
-// column of the layouts that have one), the footer has the discounts' total, the lines' nets
-// add up to "Total Mercadoria", and that and the VAT to the document's total.
-TEST_P(FacturaFixaTest, EveryMemberPrintsTheDiscounts)
+namespace {
+
+// "1.234,56" as a value.
+double valorImpresso(QString t) { return t.remove(u'.').replace(u',', u'.').toDouble(); }
+
+// The amounts of the printed line of a description, in order, after it (a rate has no comma).
+QList<double> montantesDaLinha(const QString& texto, const QString& descricao)
 {
-    exec("UPDATE LinhaDocumento SET Desc1LinhaDoc = 10, LiquidoLinhaDoc = 11.25, IliquidoLinhaDoc = 12.50, TotDescLinhaDoc = 1.25 "
-         "WHERE IdDocumento = 1 AND NumLinhaDoc = 1");
-    exec("UPDATE LinhaDocumento SET Desc2LinhaDoc = 10, LiquidoLinhaDoc = 5.67, IliquidoLinhaDoc = 6.30, TotDescLinhaDoc = 0.63 "
-         "WHERE IdDocumento = 1 AND NumLinhaDoc = 3");
-    exec("UPDATE Documento SET IncIva1 = 20.25, ValIva1 = 4.66, IncIva2 = 5.67, ValIva2 = 0.74, TotDesc = 1.88, TotIva = 5.40, TotDoc = 31.32 "
-         "WHERE IdDocumento = 1");
-    const struct { arFactura::Membro m; const char* nome; const char *cafe, *arroz; } membros[] = {
-        {arFactura::Fact4002, "arFact4002", "12,50 10 0 23 11,25", "2,10 0 10 13 5,67"},
-        {arFactura::Fact5002, "arFact5002", "12,50 10 23 11,25", "2,10 0+10 13 5,67"},
-        {arFactura::Base, "FactBase", "12,50 10 0 23 11,25", "2,10 0 10 13 5,67"},
-        {arFactura::Docc0001, "arDocc0001", "12,50 10 23 11,25", "2,10 0+10 13 5,67"},
-    };
-    for (const auto& k : membros) {
-        SCOPED_TRACE(k.nome);
-        const QString t = imprime(k.m, QStringLiteral("%1-descontos.pdf").arg(QString::fromLatin1(k.nome))).join(u'\n').simplified();
-        EXPECT_TRUE(t.contains(QString::fromLatin1(k.cafe))) << t.toStdString();
-        EXPECT_TRUE(t.contains(QString::fromLatin1(k.arroz))) << t.toStdString();
-        // 11,25 + 5,67 + 6,00 + 3,00 of charges = 25,92; 25,92 + 5,40 = 31,32.
-        for (const char* r : {"Total Mercadoria 25,92", "Total Descontos 1,88", "Total Iva 5,40", "Total Documento 31,32"})
-            EXPECT_TRUE(t.contains(QString::fromLatin1(r))) << r << "\n" << t.toStdString();
+    for (const QString& l : texto.split(u'\n')) {
+        const qsizetype i = l.indexOf(descricao);
+        if (i < 0) continue;
+        QList<double> v;
+        for (const QString& t : l.mid(i + descricao.size()).split(u' ', Qt::SkipEmptyParts))
+            if (t.contains(u',')) v << valorImpresso(t);
+        return v;
+    }
+    return {};
+}
+
+} // namespace
+
+// A line discount of 10 %, the document's 5 % kept as each line's second discount, a price
+// entered with VAT: on every fixed layout each line prints its price without VAT and its
+// discounts in money, so that quantity x price - discounts = its net within a rounding of the
+// price; the nets and the charge add up to "Total Mercadoria", the discounts to "Total
+// Descontos", and that with the VAT to the stored total. The pre-printed stationery's price
+// times the quantity is the gross it prints.
+TEST_P(FacturaFixaTest, EveryLayoutAddsUpToTheStoredTotals)
+{
+    exec("UPDATE LinhaDocumento SET Desc1LinhaDoc = 10, Desc2LinhaDoc = 5, IliquidoLinhaDoc = 12.50, TotDescLinhaDoc = 1.81, "
+         "LiquidoLinhaDoc = 10.69 WHERE IdDocumento = 1 AND NumLinhaDoc = 1");
+    exec("UPDATE LinhaDocumento SET PvpLinhaDoc = 2.37, IvaIncLinhaDoc = 1, Desc2LinhaDoc = 5, IliquidoLinhaDoc = 6.29, TotDescLinhaDoc = 0.31, "
+         "LiquidoLinhaDoc = 5.98 WHERE IdDocumento = 1 AND NumLinhaDoc = 3");
+    exec("UPDATE LinhaDocumento SET Desc2LinhaDoc = 5, IliquidoLinhaDoc = 6.00, TotDescLinhaDoc = 0.30, LiquidoLinhaDoc = 5.70 "
+         "WHERE IdDocumento = 1 AND NumLinhaDoc = 4");
+    exec("UPDATE LinhaDocumento SET IliquidoLinhaDoc = 3.00 WHERE IdDocumento = 1 AND NumLinhaDoc = 5");
+    exec("UPDATE Documento SET IncIva1 = 19.39, ValIva1 = 4.46, IncIva2 = 5.98, ValIva2 = 0.78, TotIli = 27.79, TotDesc = 2.42, TotIva = 5.24, "
+         "TotDoc = 30.61 WHERE IdDocumento = 1");
+    imprimir().nLinhas = 25;
+    const struct { const char* descricao; double qt, bruto, descontos, liquido; } linhas[] = {
+        {"Café em grão 1 kg", 1, 12.50, 1.81, 10.69}, {"Arroz carolino 1 kg", 3, 6.29, 0.31, 5.98}, {"Vinho tinto Douro", 1, 6.00, 0.30, 5.70}};
+    const std::pair<arFactura::Membro, const char*> membros[] = {
+        {arFactura::Fact4002, "arFact4002"}, {arFactura::Fact5002, "arFact5002"}, {arFactura::Base, "FactBase"},
+        {arFactura::Docc0001, "arDocc0001"}, {arFactura::DocCI03, "arDocCI03"}};
+    for (const auto& [m, nome] : membros) {
+        SCOPED_TRACE(nome);
+        const QString t = imprime(m, QStringLiteral("%1-somas.pdf").arg(QString::fromLatin1(nome))).join(u'\n');
+        double liquidos = 3.00, descontos = 0; // the charge's net, printed in the footer
+        for (const auto& l : linhas) {
+            QList<double> v = montantesDaLinha(t, QString::fromUtf8(l.descricao));
+            if (m == arFactura::DocCI03 && v.size() >= 2) v.removeAt(v.size() - 2); // its net in escudos, beside the euros
+            ASSERT_GE(v.size(), 3) << l.descricao << "\n" << t.toStdString();
+            double d = 0;
+            for (qsizetype i = 2; i + 1 < v.size(); ++i) d += v[i];
+            EXPECT_EQ(v[0], l.qt) << l.descricao;
+            EXPECT_NEAR(d, l.descontos, 0.001) << l.descricao;
+            EXPECT_NEAR(v.last(), l.liquido, 0.001) << l.descricao;
+            EXPECT_NEAR(v[0] * v[1] - d, v.last(), 0.005 * l.qt + 0.001) << l.descricao;
+            liquidos += v.last();
+            descontos += d;
+        }
+        const auto total = [&](const char* rotulo) {
+            const auto r = QRegularExpression(QString::fromUtf8(rotulo) + QStringLiteral(" ([0-9.]+,[0-9]+)")).match(t);
+            EXPECT_TRUE(r.hasMatch()) << rotulo << "\n" << t.toStdString();
+            return valorImpresso(r.captured(1));
+        };
+        EXPECT_NEAR(total("Total Mercadoria"), liquidos, 0.001);
+        EXPECT_NEAR(total("Total Descontos"), descontos, 0.001);
+        EXPECT_NEAR(total("Total Mercadoria") + total("Total Iva"), 30.61, 0.001);
+        EXPECT_NEAR(total("Total Documento"), 30.61, 0.001);
+    }
+    const QString t = imprimeEstacionario(arDocEstacionario::CI01, QStringLiteral("ArDocCI01-somas.pdf")).join(u'\n');
+    for (const auto& l : linhas) {
+        const QList<double> v = montantesDaLinha(t, QString::fromUtf8(l.descricao));
+        ASSERT_GE(v.size(), 3) << l.descricao << "\n" << t.toStdString();
+        EXPECT_EQ(v[0], l.qt) << l.descricao;
+        EXPECT_NEAR(v[2], l.bruto, 0.001) << l.descricao;
+        EXPECT_NEAR(v[0] * v[1], v[2], 0.005 * l.qt + 0.001) << l.descricao;
     }
 }
 
@@ -255,23 +309,6 @@ TEST_P(FacturaFixaTest, AnnulledAndReprintedIsNeverTheOriginalAgain)
         EXPECT_TRUE(t.contains(QStringLiteral("2.ª Via")) && !t.contains(QStringLiteral("Original"))) << t.toStdString();
         EXPECT_TRUE(t.contains(QStringLiteral("DOCUMENTO ANULADO")));
     }
-}
-
-// The unit price says its basis beside a net that never has VAT: prices with VAT (a sale's),
-// without, or both, each with VAT marked.
-TEST_P(FacturaFixaTest, UnitPriceNamesItsBasis)
-{
-    exec("UPDATE LinhaDocumento SET IvaIncLinhaDoc = 1 WHERE IdProduto > 0");
-    QStringList p = imprime(arFactura::Fact4002, QStringLiteral("preco-com-iva.pdf"));
-    ASSERT_FALSE(p.isEmpty());
-    EXPECT_TRUE(p[0].simplified().contains(QStringLiteral("P.Un. c/IVA D1 D2 IVA Liquido s/IVA"))) << p[0].toStdString();
-    exec("UPDATE LinhaDocumento SET IvaIncLinhaDoc = 0 WHERE RefProduto = 'ARROZ'");
-    p = imprime(arFactura::Fact4002, QStringLiteral("preco-misto.pdf"));
-    ASSERT_FALSE(p.isEmpty());
-    const QString t = p[0].simplified();
-    EXPECT_TRUE(t.contains(QStringLiteral("P.Un. *c/IVA"))) << t.toStdString();
-    EXPECT_TRUE(t.contains(QStringLiteral("12,50*"))) << t.toStdString();
-    EXPECT_FALSE(t.contains(QStringLiteral("2,10*"))) << t.toStdString();
 }
 
 // The layout in two currencies, to the last digit: in a euro installation each net amount
@@ -343,7 +380,7 @@ TEST_P(FacturaFixaTest, PrePrintedStationery)
     exec("UPDATE LinhaDocumento SET IliquidoLinhaDocMd = IliquidoLinhaDoc, PvpLinhaDocMd = PvpLinhaDoc, IliquidoLinhaDoc = IliquidoLinhaDoc * 200.482");
     p = imprimeEstacionario(arDocEstacionario::CI01, QStringLiteral("ArDocCI01-euros.pdf"));
     ASSERT_EQ(p.size(), 3);
-    EXPECT_TRUE(p[0].simplified().contains(QStringLiteral("12,50 13,90 23 10+5"))) << p[0].toStdString();
+    EXPECT_TRUE(p[0].simplified().contains(QStringLiteral("13,90 13,90 23 10+5"))) << p[0].toStdString();
     EXPECT_TRUE(p[2].contains(QStringLiteral("33,57 EUR")));
     EXPECT_TRUE(p[2].contains(QStringLiteral("6.730,18 PTE"))) << p[2].toStdString();
     EXPECT_TRUE(p[2].simplified().contains(QStringLiteral("21,50 EUR 4,95 EUR")));
