@@ -108,6 +108,10 @@ public:
     // The document query of the current order and filter (empty before Iniciar).
     const QString& SQL() const { return sql_; }
     void ConstroiSQL();
+    // Marks the pages' documents printed and runs the type's print rules, one unit, on cn.
+    // The messages of rules that refuse go on the error label of the document's pages of rel
+    // and into Mensagem, never into a dialog (an unattended run goes on).
+    void MarcaImpresso(db::Connection& cn, const std::vector<qint32>& paginas, bool comData, qint32 tipoRegras, report::Relatorio* rel);
 
 private:
     void ImprimirRelatorio(qint16 modo);
@@ -118,10 +122,6 @@ private:
     // the document type whose print rules run for each marked page (0 none).
     void EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio> relatorio, const QSet<qint32>& formatados,
                         std::vector<qint32> paginas, bool comData, qint32 tipoRegras);
-    // Marks the pages' documents printed and runs the type's print rules, one unit, on cn.
-    // The messages of rules that refuse go on the error label of the document's pages of rel
-    // and into Mensagem, never into a dialog (an unattended run goes on).
-    void MarcaImpresso(db::Connection& cn, const std::vector<qint32>& paginas, bool comData, qint32 tipoRegras, report::Relatorio* rel);
     void RemoveControlo();
     // One step of the progress; false when the user cancelled.
     bool avanca(const QString& titulo, int valor, int maximo);

@@ -1,7 +1,12 @@
 #include "print/ui/frm07VerPDF.h"
 #include "print/report/ui/DialogoImpressao.h"
 #include "print/DestinoPagina.h"
+#include "print/ClsImprimir.h"
 #include "print/RotinasImpressao.h"
+#include "db/Connection.h"
+#include "db/DocumentosAssinados.h"
+#include "db/Recordset.h"
+#include "platform/Val.h"
 #include "platform/SafeFile.h"
 #include "base/ExecutaEEspera.h"
 #include "base/RotinasDialogos.h"
@@ -190,6 +195,7 @@ bool frm07VerPDF::Abre()
         }
     }
     setWindowTitle(MyFile);
+    impressoAoAbrir_ = marcaImpresso();
     frEmail_->show();
     frSombra_->show();
     colocaPainel();
@@ -312,7 +318,46 @@ bool frm07VerPDF::Imprime(QPrinter& p)
     return pintor.end();
 }
 
+// The printed mark of the document shown (-1 without one), and its state and type.
+int frm07VerPDF::marcaImpresso(int* estado, qint32* tipo) const
+{
+    if (!AdoCn || MsgDocID < 1) return -1;
+    db::Recordset rs = MsgTab == 1 ? AdoCn->OpenRecordset(QStringLiteral("SELECT PrintDoc, 1, 0 FROM CCorrente WHERE IdCC = ?"), {MsgDocID})
+                                   : AdoCn->OpenRecordset(QStringLiteral("SELECT PrintDoc, Facturado, IdTipoDoc FROM Documento WHERE IdDocumento = ?"), {MsgDocID});
+    if (!rs.ok() || rs.Eof()) return -1;
+    if (estado) *estado = int(platform::Val(rs.Text(1)));
+    if (tipo) *tipo = qint32(platform::Val(rs.Text(2)));
+    return int(platform::Val(rs.Text(0)));
+}
+
 void frm07VerPDF::Imprimir()
+{
+    // A file made before the document's first print heads it "Original": once the document is
+    // printed, another paper of it is a copy, which the documents list prints as one.
+    if (impressoAoAbrir_ == 0 && marcaImpresso() > 0) {
+        DV2004RotinasBase::MostraInfo(QStringLiteral("O documento já foi impresso e este PDF, feito antes, diz «Original». "
+                                                     "Para outra via, volte a pedi-lo na lista de documentos."),
+                                      QStringLiteral("Imprimir"), 2);
+        return;
+    }
+    if (!imprimeNaImpressora()) return;
+    // Printed: the document is marked as a print from the list marks it.
+    int estado = 0;
+    qint32 tipo = 0;
+    if (marcaImpresso(&estado, &tipo) != 0 || estado != 1) return;
+    if (MsgTab == 1) {
+        if (AdoCn->Execute(QStringLiteral("UPDATE CCorrente SET %1 WHERE IdCC = ?").arg(db::marcaImpresso()), {MsgDocID}) < 0)
+            DV2004RotinasBase::MostraErro(QStringLiteral("Não foi possível marcar o documento como impresso: ") + AdoCn->lastError(), 0);
+    } else {
+        ClsImprimir& j = imprimir();
+        j.Mensagem.clear();
+        j.MarcaImpresso(*AdoCn, {MsgDocID}, true, tipo, nullptr);
+        // What the type's print rules said of it (a failure to mark was shown already).
+        if (!j.Mensagem.isEmpty() && marcaImpresso() > 0) DV2004RotinasBase::MostraInfo(j.Mensagem, QStringLiteral("Imprimir"), 2);
+    }
+}
+
+bool frm07VerPDF::imprimeNaImpressora()
 {
     // The page printers the print dialogs offer: the system's queues, then the station's own
     // (the demo's "A4", whose jobs are PDF files).
@@ -322,24 +367,22 @@ void frm07VerPDF::Imprimir()
     if (PDFPrintSetup) {
         QPrinter p(QPrinter::HighResolution);
         report::DialogoImpressao d(QString(), paginas(), this);
-        if (d.exec() != QDialog::Accepted) return;
+        if (d.exec() != QDialog::Accepted) return false;
         posto = d.ImpressoraDoPosto();
         copias = d.Copias();
         if (posto.isEmpty()) {
             d.Aplica(p);
-            Imprime(p);
-            return;
+            return Imprime(p);
         }
     } else {
         const QString nome = DestinoPagina::ImpressoraDefeito(pasta);
         if (nome.isEmpty()) {
             DV2004RotinasBase::MostraInfo(QStringLiteral("Não há nenhuma impressora instalada para imprimir o documento."), QStringLiteral("Imprimir"), 2);
-            return;
+            return false;
         }
         if (!DestinoPagina::EImpressoraDoPosto(nome, pasta)) {
             QPrinter p(QPrinterInfo::printerInfo(nome), QPrinter::HighResolution);
-            Imprime(p);
-            return;
+            return Imprime(p);
         }
         posto = nome;
     }
@@ -347,16 +390,16 @@ void frm07VerPDF::Imprimir()
     if (d.tipo == DestinoPagina::Tipo::Fila) {
         QPrinter p(d.caminho.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(d.caminho), QPrinter::HighResolution);
         p.setCopyCount(copias);
-        Imprime(p);
-        return;
+        return Imprime(p);
     }
     // A printer whose jobs are PDF files takes the file shown, as it is.
     QString erro;
     const std::optional<QByteArray> pdf = platform::readFile(MyFile, platform::limits::text, &erro);
     for (int i = 0; pdf && i < copias; ++i)
         if (!DestinoPagina::EnviaPdf(*pdf, d, &erro)) break;
-    if (!erro.isEmpty())
-        DV2004RotinasBase::MostraInfo(QStringLiteral("Não foi possível imprimir o documento %1 em %2: %3").arg(MyFile, posto, erro), QStringLiteral("Imprimir"), 4);
+    if (pdf && erro.isEmpty()) return true;
+    DV2004RotinasBase::MostraInfo(QStringLiteral("Não foi possível imprimir o documento %1 em %2: %3").arg(MyFile, posto, erro), QStringLiteral("Imprimir"), 4);
+    return false;
 }
 
 void frm07VerPDF::actualiza()

@@ -49,7 +49,8 @@ public:
     void Redesenhar();
     // Every page onto p, turned as shown; false with the error dialog when it cannot print.
     bool Imprime(QPrinter& p);
-    // PRINT: the default printer, or the print dialog's with PDFPrintSetup.
+    // PRINT: the default printer, or the print dialog's with PDFPrintSetup; a closed document
+    // printed is marked printed. A file made before its first print prints once.
     void Imprimir();
     QScrollArea* vista() const { return vista_; }
 
@@ -65,6 +66,9 @@ protected:
 
 private:
     bool tecla(QKeyEvent* e);
+    bool imprimeNaImpressora();
+    int marcaImpresso(int* estado = nullptr, qint32* tipo = nullptr) const;
+    int impressoAoAbrir_ = -1; // the document's printed mark when the file was opened
     void actualiza();
     void desenha();
     QSizeF tamanhoPagina() const; // pixels at 100 %, turned

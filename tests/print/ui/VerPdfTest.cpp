@@ -92,6 +92,32 @@ QWidget* painel(frm07VerPDF& v) { return v.findChild<QWidget*>(QStringLiteral("f
 
 } // namespace
 
+// PRINT, and on the program's print dialog "A4" chosen, the copies, "Imprimir": the printer
+// chosen.
+QString imprimeNoA4(frm07VerPDF& v, int copias)
+{
+    QString escolhida;
+    QTimer::singleShot(0, [&] {
+        QWidget* d = QApplication::activeModalWidget();
+        QComboBox* filas = d ? d->findChild<QComboBox*>() : nullptr;
+        QSpinBox* numero = d ? d->findChild<QSpinBox*>() : nullptr;
+        if (!filas || !numero) {
+            if (d) d->close();
+            return;
+        }
+        filas->setCurrentText(QStringLiteral("A4"));
+        escolhida = filas->currentText();
+        numero->setValue(copias);
+        for (QPushButton* b : d->findChildren<QPushButton*>())
+            if (b->text() == u"Imprimir") QTest::mouseClick(b, Qt::LeftButton);
+    });
+    QToolButton* imprimir = v.findChild<QToolButton*>(QStringLiteral("PRINT"));
+    if (!imprimir) return QStringLiteral("<sem PRINT>");
+    QTest::mouseClick(imprimir, Qt::LeftButton);
+    QApplication::processEvents();
+    return escolhida;
+}
+
 // PRINT offers the page printers the print dialogs offer, the station's own among them: the
 // demo's "A4", whose jobs are numbered PDF files, takes the file shown as it is.
 TEST(frm07VerPDF, PrintsToTheStationsPagePrinter)
@@ -112,29 +138,7 @@ TEST(frm07VerPDF, PrintsToTheStationsPagePrinter)
     v.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
     ASSERT_TRUE(v.Abre());
-    QString escolhidas;
-    for (int copias : {1, 2}) {
-        // The program's print dialog: "A4" chosen, the copies, "Imprimir".
-        QTimer::singleShot(0, [&] {
-            QWidget* d = QApplication::activeModalWidget();
-            QComboBox* filas = d ? d->findChild<QComboBox*>() : nullptr;
-            QSpinBox* numero = d ? d->findChild<QSpinBox*>() : nullptr;
-            if (!filas || !numero) {
-                if (d) d->close();
-                return;
-            }
-            filas->setCurrentText(QStringLiteral("A4"));
-            escolhidas = filas->currentText();
-            numero->setValue(copias);
-            for (QPushButton* b : d->findChildren<QPushButton*>())
-                if (b->text() == u"Imprimir") QTest::mouseClick(b, Qt::LeftButton);
-        });
-        QToolButton* imprimir = v.findChild<QToolButton*>(QStringLiteral("PRINT"));
-        ASSERT_TRUE(imprimir);
-        QTest::mouseClick(imprimir, Qt::LeftButton);
-        QApplication::processEvents();
-        EXPECT_EQ(escolhidas, QStringLiteral("A4"));
-    }
+    for (int copias : {1, 2}) EXPECT_EQ(imprimeNoA4(v, copias), QStringLiteral("A4"));
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
     const QDir a4(ImpressorasDemo::PastaA4(pasta.path()));
     const QStringList trabalhos = a4.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
@@ -406,6 +410,82 @@ TEST_P(VerPdfEmailTest, PersonalisedTextsComeFromTheTypeTemplates)
 }
 
 KV_ON_BOTH_ENGINES(VerPdfEmailTest);
+
+// Printed from the viewer, a closed document is marked printed, as printed from the list; its
+// file, made before that print, says "Original", so the same file does not print a second
+// paper (the list prints the copy, headed as one) and nothing more goes to the printer. A
+// document printed before the file was made prints from it as often as asked.
+class VerPdfImpressaoTest : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        kvtest::DbTest::SetUp();
+        if (IsSkipped()) return;
+        createCompanyDatabase(true);
+        ASSERT_TRUE(ImpressorasDemo::Escrever(pasta.path()));
+        Brel2004Rotinas::setPastaImpressao(pasta.path());
+        const int tipo = cn().Scalar("SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FT'").toInt();
+        for (int id : {1, 2})
+            exec(QStringLiteral("INSERT INTO Documento (IdDocumento, IdTipoDoc, IdEntidade, NumDocumento, TxtNumDocumento, DataEmiDocumento, "
+                                "Facturado, PrintDoc, TotDoc) VALUES (%1, %2, 1, %1, 'FT A/%1', '2026-03-05', 1, %3, 1)")
+                     .arg(id).arg(tipo).arg(id == 2 ? 1 : 0));
+        kvtest::dialogs().clear();
+    }
+    void TearDown() override
+    {
+        Brel2004Rotinas::setPastaImpressao(antes);
+        kvtest::DbTest::TearDown();
+    }
+    int impresso(int id) { return cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = ?", {id}).toInt(); }
+    int trabalhos() { return int(QDir(ImpressorasDemo::PastaA4(pasta.path())).entryList({QStringLiteral("*.pdf")}, QDir::Files).size()); }
+    Repoe repoe;
+    QTemporaryDir pasta;
+    QString antes = Brel2004Rotinas::PastaImpressao();
+};
+
+TEST_P(VerPdfImpressaoTest, PrintingMarksTheDocumentAndTheOriginalPrintsOnce)
+{
+    const QString pdf = escrevePdf(pasta.filePath(QStringLiteral("FT A-1.pdf")));
+    ASSERT_FALSE(pdf.isEmpty());
+    frm07VerPDF v;
+    v.MyFile = pdf;
+    v.MsgDocID = 1;
+    v.AdoCn = &cn();
+    v.PDFPrintSetup = true;
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    ASSERT_TRUE(v.Abre());
+    EXPECT_EQ(imprimeNoA4(v, 1), QStringLiteral("A4"));
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_EQ(trabalhos(), 1);
+    EXPECT_EQ(impresso(1), 1);
+    EXPECT_FALSE(cn().Scalar("SELECT DataPrintDoc FROM Documento WHERE IdDocumento = 1").toString().isEmpty());
+
+    // The same file again: refused before the dialog, said why, nothing printed.
+    QToolButton* imprimir = v.findChild<QToolButton*>(QStringLiteral("PRINT"));
+    ASSERT_TRUE(imprimir);
+    QTest::mouseClick(imprimir, Qt::LeftButton);
+    ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
+    EXPECT_TRUE(kvtest::dialogs().messages().front().contains(QStringLiteral("«Original»"))) << kvtest::dialogs().messages().front().toStdString();
+    EXPECT_EQ(trabalhos(), 1);
+
+    // A document printed before: its file prints each time, its mark as it was.
+    frm07VerPDF c;
+    c.MyFile = pdf;
+    c.MsgDocID = 2;
+    c.AdoCn = &cn();
+    c.PDFPrintSetup = true;
+    c.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&c));
+    ASSERT_TRUE(c.Abre());
+    kvtest::dialogs().clear();
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(imprimeNoA4(c, 1), QStringLiteral("A4"));
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_EQ(trabalhos(), 3);
+    EXPECT_EQ(impresso(2), 1);
+}
+
+KV_ON_BOTH_ENGINES(VerPdfImpressaoTest);
 
 // The tool bars at both screen sizes: every key of the upper bar (redraw, print, turn, zoom
 // to width, page and 100 %, in and out, first, previous, next and last page, close) and of the
