@@ -436,6 +436,16 @@ protected:
         Brel2004Rotinas::setPastaImpressao(antes);
         kvtest::DbTest::TearDown();
     }
+    // The viewer of a document's file, shown, printing through the print dialog.
+    bool abre(frm07VerPDF& v, const QString& pdf, int id)
+    {
+        v.MyFile = pdf;
+        v.MsgDocID = id;
+        v.AdoCn = &cn();
+        v.PDFPrintSetup = true;
+        v.show();
+        return QTest::qWaitForWindowExposed(&v) && v.Abre();
+    }
     int impresso(int id) { return cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = ?", {id}).toInt(); }
     int trabalhos() { return int(QDir(ImpressorasDemo::PastaA4(pasta.path())).entryList({QStringLiteral("*.pdf")}, QDir::Files).size()); }
     Repoe repoe;
@@ -448,13 +458,7 @@ TEST_P(VerPdfImpressaoTest, PrintingMarksTheDocumentAndTheOriginalPrintsOnce)
     const QString pdf = escrevePdf(pasta.filePath(QStringLiteral("FT A-1.pdf")));
     ASSERT_FALSE(pdf.isEmpty());
     frm07VerPDF v;
-    v.MyFile = pdf;
-    v.MsgDocID = 1;
-    v.AdoCn = &cn();
-    v.PDFPrintSetup = true;
-    v.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
-    ASSERT_TRUE(v.Abre());
+    ASSERT_TRUE(abre(v, pdf, 1));
     EXPECT_EQ(imprimeNoA4(v, 1), QStringLiteral("A4"));
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
     EXPECT_EQ(trabalhos(), 1);
@@ -471,13 +475,7 @@ TEST_P(VerPdfImpressaoTest, PrintingMarksTheDocumentAndTheOriginalPrintsOnce)
 
     // A document printed before: its file prints each time, its mark as it was.
     frm07VerPDF c;
-    c.MyFile = pdf;
-    c.MsgDocID = 2;
-    c.AdoCn = &cn();
-    c.PDFPrintSetup = true;
-    c.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&c));
-    ASSERT_TRUE(c.Abre());
+    ASSERT_TRUE(abre(c, pdf, 2));
     kvtest::dialogs().clear();
     for (int i = 0; i < 2; ++i) EXPECT_EQ(imprimeNoA4(c, 1), QStringLiteral("A4"));
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
