@@ -428,7 +428,7 @@ bool aplicaDireitos(Connection& cn, const QString& utilizador, QString* erro)
     QStringList sql{sqlRetiraOutros(n)};
     // The owner's till runs document types' rules under the sale group's role (papelRegra).
     sql << QStringLiteral("GRANT %1 TO %2").arg(n.p.venda, cn.Scalar(QStringLiteral("SELECT quote_ident(current_user)")).toString());
-    sql << sqlLinhas(n) << sqlDireitosOperadores(n.esquema, n.p) << sqlConsulta(n) << sqlFerramentas(n) << sqlSelo() << sqlLoginsUtilizador(n) << sqlAnulacao(n)
+    sql << sqlLinhas(n) << sqlDireitosOperadores(n.esquema, n.p) << sqlAnulacaoAssinados(n.esquema, n.p) << sqlConsulta(n) << sqlFerramentas(n) << sqlSelo() << sqlLoginsUtilizador(n) << sqlAnulacao(n)
         << sqlCaminhoGatilhos() << sqlDefinidores()
         << sqlObjectosGrandes() << sqlBase(n) << sqlLogin(cn, n, utilizador);
     for (const QString& s : sql)

@@ -19,6 +19,14 @@ namespace db {
 // deleted. esquema is quoted.
 QStringList sqlDireitosOperadores(const QString& esquema, const PapeisEmpresa& p);
 
+// A signed document's annulment (after sqlDireitosOperadores): its stock movements, current-
+// account entries and till movements are not deleted nor changed in what they count by a
+// company login (but the owner), except within the leave the owner's kv_assinado_autoriza
+// gives for one document and the present transaction, with the acting operator's answer to a
+// challenge of his session; kv_assinado_anula takes the state only under that leave, and a
+// unit that took one commits only with the document annulled (reversals and state together).
+QStringList sqlAnulacaoAssinados(const QString& esquema, const PapeisEmpresa& p);
+
 // The free failures and the longest wait of a login, in seconds (the server's functions and
 // the screens reckon with the same).
 constexpr int kTentativasLivres = 3;

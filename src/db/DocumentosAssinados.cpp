@@ -611,7 +611,8 @@ constexpr int kFuncao = -2; // Peca::tipo of the annulment's function (made agai
 
 // The annulment of a signed document (PostgreSQL), the owner's: the program's annulment calls
 // it once it has reversed the document's postings and logged the reason; it writes the state
-// only where nothing of the current account or the stock of the document is left. The reason
+// only under the leave an operator's proof gave this transaction (kv_assinado_autoriza) and
+// where nothing of the current account or the stock of the document is left. The reason
 // is checked by the guard's trigger on the update it makes. Gives the rows changed (0: the
 // state was not the one given).
 const QString kAnula = QStringLiteral("kv_assinado_anula");
@@ -619,7 +620,7 @@ QString corpoAnulaPg()
 {
     const QString numero = QStringLiteral("(SELECT d.%1::text FROM documento AS d WHERE d.iddocumento = doc)").arg(kNumero.toLower());
     return QStringLiteral("\nDECLARE n integer;\nBEGIN\n"
-                          "  IF EXISTS (SELECT 1 FROM ccorrente AS c WHERE c.iddocumento = doc) "
+                          "  IF NOT kv_assinado_permitido(doc) OR EXISTS (SELECT 1 FROM ccorrente AS c WHERE c.iddocumento = doc) "
                           "OR EXISTS (SELECT 1 FROM linhadocumento AS l JOIN movimento AS m ON m.idlindocqtmov = l.idlinhadoc WHERE l.iddocumento = doc) THEN\n    ")
          + raisePg(numero, kEstornos)
          + QStringLiteral("\n  END IF;\n  UPDATE documento SET exportdoc = 0, facturado = 2 WHERE iddocumento = doc AND facturado = anterior;\n"

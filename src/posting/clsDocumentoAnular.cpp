@@ -9,6 +9,7 @@
 #include "posting/clsDocumento.h"
 #include "platform/VbError.h"
 #include "stock/clsMoveStock.h"
+#include "users/EntradaUtilizador.h"
 #include "users/cls2004UserFact.h"
 
 namespace rb = DV2004RotinasBase;
@@ -87,6 +88,11 @@ bool clsDocumento::anularCorpo(int32_t mIdDocumento, bool Livre, bool LimpaTes, 
         return recusa(QStringLiteral("Documento com notas de crédito associadas. Não pode ser Anulado."));
     if (origem == 15 && iNextState == 0 && !bExternoOFF)
         return recusa(QStringLiteral("Documento importado de fonte externa. Não pode ser Aberto."));
+
+    // PostgreSQL: a signed document's reversals and state are taken by the server only under
+    // the leave the acting operator's own proof gives this unit.
+    if (!rs.Text(QStringLiteral("SAFT_Assinatura")).trimmed().isEmpty())
+        if (const QString r = EntradaUtilizador::AutorizaAnulacao(cn(), users::userFact().CODIGO, mIdDocumento); !r.isEmpty()) return recusa(r);
 
     executa(QStringLiteral("Remover dados de crédito..."));
     if (tipo.Credito()) cn().Exec(QStringLiteral("DELETE FROM DocCredito WHERE CreditoID = ?"), {mIdDocumento});

@@ -364,6 +364,27 @@ QString LevantaEsperaDoDono(db::Connection& cn, const QString& codigo)
     return {};
 }
 
+QString AutorizaAnulacao(db::Connection& cn, const QString& codigo, qint64 doc)
+{
+    if (!cn.motor().isPostgres()) return {};
+    const QString quem = codigo.trimmed();
+    const QString confirme = QStringLiteral("O servidor não confirmou a identidade do operador %1: saia e entre de novo no programa para anular "
+                                            "documentos assinados.")
+                                 .arg(quem);
+    const QByteArray k = provas().value(chave(quem));
+    if (k.isEmpty()) return confirme;
+    const QString recusou = QStringLiteral("O servidor não autorizou a anulação: ");
+    const QVariant desafio = cn.Scalar(QStringLiteral("SELECT kv_operador_desafio(?)"), {quem});
+    if (!desafio.isValid()) return recusou + cn.lastError();
+    const QVariant r = cn.Scalar(QStringLiteral("SELECT kv_assinado_autoriza(?, ?, ?, ?)"), {doc, quem, SG::Prova(k, desafio.toString()), postoActual()});
+    if (!r.isValid()) return recusou + cn.lastError();
+    switch (r.toInt()) {
+    case 1: return {};
+    case 0: return QStringLiteral("Documento não existente.");
+    default: return confirme;
+    }
+}
+
 QString PreparaDoDono(db::Connection& cn)
 {
     if (!cn.motor().isPostgres() || !db::podeMudarEstrutura(cn)) return {};

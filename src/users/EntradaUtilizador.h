@@ -103,6 +103,11 @@ QString LevantaEsperaDoDono(db::Connection& cn, const QString& codigo);
 // server told each operator's level as his row holds it now (its enciphered form is not one
 // the server opens: kv_operador_nivel, which the supervisors' lifts check). Empty when done.
 QString PreparaDoDono(db::Connection& cn);
+// On PostgreSQL, the server's leave to reverse and annul the signed document doc in the
+// caller's open transaction, given with the acting operator's answer to a challenge of its own
+// (with the key his login left in this process; nothing is asked of the server without one, so
+// no failure is counted). Empty when given (always on SQLite), else the reason shown.
+QString AutorizaAnulacao(db::Connection& cn, const QString& codigo, qint64 doc);
 // The screen's words for a wait of that many seconds.
 QString TextoEspera(int segundos);
 

@@ -7,7 +7,9 @@
 #include "posting/clsDocumento.h"
 #include "support/DbTest.h"
 #include "support/Falhas.h"
+#include "support/OperadorServidor.h"
 #include "support/RecordingDialogs.h"
+#include "users/EntradaUtilizador.h"
 #include "users/cls2004UserFact.h"
 
 #include <QMap>
@@ -71,6 +73,9 @@ protected:
         config::empresa().LicencaPais = QStringLiteral("ES"); // the FR type is not signed unless a case says so
         users::userFact().CODIGO = QStringLiteral("TESTE");
         users::userFact().AnularDoc = true;
+        // On PostgreSQL a signed document's annulment asks the server for the operator's proof.
+        kvtest::entraOperador(cnDono(), cn(), QStringLiteral("TESTE"));
+        if (HasFatalFailure()) return;
         documents::instalaOrigens(nullptr);
         kvtest::dialogs().clear();
 
@@ -324,32 +329,73 @@ TEST_P(MudaEstadoTest, SignedDocumentKeepsItsSignedFields)
     EXPECT_TXT(valor(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = ?"), {doc}), QStringLiteral("1"));
 }
 
-// A signed sale's annulment carries its reversals: on PostgreSQL the state is written only by
-// the owner's function the program's annulment calls, which takes it only once the stock and
-// the current account are given back, so no statement of a sale point's login can set it,
-// reason or not; the program's annulment from the list still annuls it, everything reversed.
+// A signed sale's annulment carries its reversals, written with its state in one unit. On
+// PostgreSQL the sale login's own statements (as from psql) neither delete nor change what the
+// sale's stock, account and till rows count, nor annul it, with a reason or not; a leave the
+// server gave with the operator's proof is for its own unit, which commits only annulled; an
+// operator whose login the server never confirmed on this process annuls nothing. The
+// program's annulment from the list annuls it, everything back, with its reason logged.
 TEST_P(MudaEstadoTest, ASignedSaleIsAnnulledOnlyWithItsReversals)
 {
     const qint32 doc = novaVenda(tipoFR);
     const auto antes = postagens();
     fecha(doc);
     exec(QStringLiteral("UPDATE Documento SET SAFT_TxtNo = 'FR A/1', SAFT_Assinatura = 'QmFzZTY0' WHERE IdDocumento = %1").arg(doc));
+    const auto fechado = postagens();
     if (engine() == db::Engine::PostgreSQL) {
+        const QString estornos = QStringLiteral("só é anulado pela anulação do programa, depois dos seus estornos.");
+        const QString movimentos = QStringLiteral("Documento FR A/1 assinado: os seus movimentos só são estornados pela anulação do programa.");
+        const QString daVenda = QStringLiteral(" WHERE IdMovCC IN (SELECT IdCC FROM CCorrente WHERE IdDocumento = %1)");
+        const struct {
+            QString sql, recusa;
+        } casos[] = {
+            {QStringLiteral("UPDATE Documento SET Facturado = 2 WHERE IdDocumento = %1"), estornos},
+            {QStringLiteral("SELECT kv_assinado_anula(%1, 1)"), estornos},
+            {QStringLiteral("DELETE FROM Movimento WHERE IdDocQtMov = %1"), movimentos},
+            {QStringLiteral("UPDATE Movimento SET QtOutMov = 0 WHERE IdDocQtMov = %1"), movimentos},
+            {QStringLiteral("DELETE FROM CCorrente WHERE IdDocumento = %1"), movimentos},
+            {QStringLiteral("UPDATE CCorrente SET ValorDebCC = 0, ValorCreCC = 0 WHERE IdDocumento = %1"), movimentos},
+            {QStringLiteral("DELETE FROM MovimentoContaB") + daVenda, movimentos},
+            {QStringLiteral("UPDATE MovimentoContaB SET DebMovConta = 0, CreMovConta = 0") + daVenda, movimentos},
+        };
+        for (const char* t : {"Movimento WHERE IdDocQtMov = %1", "CCorrente WHERE IdDocumento = %1",
+                              "MovimentoContaB WHERE IdMovCC IN (SELECT IdCC FROM CCorrente WHERE IdDocumento = %1)"})
+            ASSERT_GT(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(t).arg(doc)).toInt(), 0) << t;
         const QString motivo = QStringLiteral("INSERT INTO InfoBase (LocalST, IdRefST, EstadoST, DescST) VALUES (1, %1, 2, 'ENGANO NO CLIENTE')").arg(doc);
-        for (const QString& anula : {QStringLiteral("UPDATE Documento SET Facturado = 2 WHERE IdDocumento = %1").arg(doc),
-                                     QStringLiteral("SELECT kv_assinado_anula(%1, 1)").arg(doc)}) {
-            SCOPED_TRACE(anula.toStdString());
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.sql.arg(doc).toStdString());
             db::Transaccao t(cn());
             ASSERT_EQ(cn().Execute(motivo), 1) << cn().lastError().toStdString();
-            EXPECT_LT(cn().Execute(anula), 0);
-            EXPECT_TRUE(cn().lastError().contains(QStringLiteral("só é anulado pela anulação do programa, depois dos seus estornos."))) << cn().lastError().toStdString();
+            EXPECT_LT(cn().Execute(c.sql.arg(doc)), 0);
+            EXPECT_TRUE(cn().lastError().contains(c.recusa)) << cn().lastError().toStdString();
         }
+        // A proof that is no answer to the session's challenge gives no leave.
+        EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT kv_assinado_autoriza(%1, 'TESTE', 'QUFBQQ==', '')").arg(doc)).toInt(), -1);
+        {
+            // The leave and the reversal without the state: the unit is not kept.
+            db::Transaccao t(cn());
+            ASSERT_EQ(EntradaUtilizador::AutorizaAnulacao(cn(), QStringLiteral("TESTE"), doc), QString());
+            EXPECT_GT(cn().Execute(QStringLiteral("DELETE FROM Movimento WHERE IdDocQtMov = %1").arg(doc)), 0) << cn().lastError().toStdString();
+            EXPECT_FALSE(t.Commit());
+            EXPECT_TRUE(cn().lastError().contains(QStringLiteral("os estornos só se gravam com a anulação do documento"))) << cn().lastError().toStdString();
+        }
+        EXPECT_EQ(postagens(), fechado);
+        users::userFact().CODIGO = QStringLiteral("OUTRO");
+        EXPECT_FALSE(corre(doc, 1, 2, QStringLiteral("Engano no cliente")));
+        EXPECT_TRUE(kvtest::dialogs().messages().join(u'|').contains(QStringLiteral("O servidor não confirmou a identidade do operador OUTRO")))
+            << kvtest::dialogs().messages().join(u'|').toStdString();
+        users::userFact().CODIGO = QStringLiteral("TESTE");
         EXPECT_TXT(estado(doc), QStringLiteral("1"));
+        EXPECT_EQ(postagens(), fechado);
     }
     ASSERT_TRUE(corre(doc, 1, 2, QStringLiteral("Engano no cliente"))) << kvtest::dialogs().messages().join(u'|').toStdString();
     EXPECT_TXT(estado(doc), QStringLiteral("2"));
     const auto depois = postagens();
     for (auto it = antes.begin(); it != antes.end(); ++it) EXPECT_TXT(depois.value(it.key()), it.value()) << it.key().toStdString();
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM InfoBase WHERE LocalST = 1 AND EstadoST = 2 AND IdRefST = ? AND DescST LIKE '%Engano no cliente%'"),
+                          {doc})
+                  .toInt(),
+              1);
 }
 
 // The type's state-change rules: run before (operation 2) and after (operation 5) the change,
@@ -414,11 +460,14 @@ TEST_P(MudaEstadoTest, EachStatementOfAStateChangeFailedInTurn)
 {
     struct Caso {
         int16_t de, para;
+        bool assinado = false;
     };
-    for (const Caso c : {Caso{1, 2}, Caso{1, 0}, Caso{0, 1}}) {
-        SCOPED_TRACE(QStringLiteral("%1 -> %2").arg(c.de).arg(c.para).toStdString());
+    for (const Caso c : {Caso{1, 2}, Caso{1, 0}, Caso{0, 1}, Caso{1, 2, true}}) {
+        SCOPED_TRACE(QStringLiteral("%1 -> %2%3").arg(c.de).arg(c.para).arg(c.assinado ? QStringLiteral(" assinado") : QString()).toStdString());
         const qint32 doc = novaVenda(tipoFR);
         fecha(doc);
+        // Signed once closed: on PostgreSQL its leave and the owner's annulment fail in turn too.
+        if (c.assinado) exec(QStringLiteral("UPDATE Documento SET SAFT_TxtNo = 'FR A/%1', SAFT_Assinatura = 'QmFzZTY0' WHERE IdDocumento = %1").arg(doc));
         // Closing again from the list is of a reopened sale, whose payments wait in the bag.
         if (c.de == 0) ASSERT_TRUE(corre(doc, 1, 0)) << kvtest::dialogs().messages().join(u'|').toStdString();
         kvtest::CadaFalha f(cn());

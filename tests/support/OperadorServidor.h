@@ -1,0 +1,24 @@
+#pragma once
+// An operator who has logged in on this process, as the touch login leaves him: on PostgreSQL
+// his row (written by the owner, with a verifier of the password) and the server's answer to
+// his login, so that what the server asks his own proof for (a signed document's annulment)
+// goes through; on SQLite nothing is needed. Few iterations: the hash's cost is no part of it.
+#include "crypto/SenhaGuardada.h"
+#include "db/Connection.h"
+#include "users/EntradaUtilizador.h"
+
+#include <gtest/gtest.h>
+
+namespace kvtest {
+
+inline void entraOperador(db::Connection& dono, db::Connection& cn, const QString& codigo, const QString& senha = QStringLiteral("1234"))
+{
+    if (cn.engine() != db::Engine::PostgreSQL) return;
+    const QString v = crypto::SenhaGuardada::Verificador(senha.toUpper(), 1000);
+    if (dono.Execute(QStringLiteral("UPDATE Users SET PasswordUsr = ?, FalhasUsr = 0, EsperaUsr = 0 WHERE CodUsr = ?"), {v, codigo}) < 1)
+        ASSERT_EQ(dono.Execute(QStringLiteral("INSERT INTO Users (CodUsr, PasswordUsr) VALUES (?, ?)"), {codigo, v}), 1) << dono.lastError().toStdString();
+    QString erro;
+    ASSERT_EQ(EntradaUtilizador::Tenta(cn, codigo, {}, senha, &erro), 0) << erro.toStdString();
+}
+
+} // namespace kvtest
