@@ -426,7 +426,7 @@ bool aplicaDireitos(Connection& cn, const QString& utilizador, QString* erro)
         }
     }
     QStringList sql{sqlRetiraOutros(n)};
-    // The owner's till runs document types' rules under the sale group's role (papelRegra).
+    // The owner is counted in the sale group (what the sale group may, the owner may).
     sql << QStringLiteral("GRANT %1 TO %2").arg(n.p.venda, cn.Scalar(QStringLiteral("SELECT quote_ident(current_user)")).toString());
     sql << sqlLinhas(n) << sqlDireitosOperadores(n.esquema, n.p) << sqlAnulacaoAssinados(n.esquema, n.p) << sqlConsulta(n) << sqlFerramentas(n) << sqlSelo() << sqlLoginsUtilizador(n) << sqlAnulacao(n)
         << sqlCaminhoGatilhos() << sqlDefinidores()

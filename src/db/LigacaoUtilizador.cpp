@@ -113,20 +113,12 @@ void limpaSessao(Connection& cn)
     if (cn.engine() == Engine::PostgreSQL) cn.ExecuteTolerant(QStringLiteral("SELECT pg_advisory_unlock_all()"));
 }
 
-QString papelRegra(Connection& cn)
+QString recusaRegraDono(Connection& cn)
 {
     if (cn.engine() != Engine::PostgreSQL || !cn.CriaNoEsquema()) return {};
-    return papeisEmpresa(databaseName(cn.params())).venda;
-}
-
-// The company's role names are plain lower-case ASCII (papeisEmpresa).
-bool assumePapelRegra(Connection& cn, const QString& papel) { return papel.isEmpty() || cn.Execute(QStringLiteral("SET LOCAL ROLE ") + papel) >= 0; }
-
-bool largaPapelRegra(Connection& cn, const QString& papel)
-{
-    if (papel.isEmpty()) return true;
-    const bool mesmo = cn.Scalar(QStringLiteral("SELECT current_user = ?"), {papel}).toBool();
-    return cn.Execute(QStringLiteral("SET LOCAL ROLE NONE")) >= 0 && mesmo;
+    return QStringLiteral("As regras dos tipos de documento não correm num posto ligado como o dono da base de dados (%1): "
+                          "ligue este posto com o utilizador de venda da empresa.")
+        .arg(cn.params().user);
 }
 
 QString mensagemSessaoMudada(const QString& regra)

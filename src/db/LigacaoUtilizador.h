@@ -63,13 +63,11 @@ private:
 QString estadoSessao(Connection& cn);
 // After a rule that changed it, rolled back: what a rollback keeps (session advisory locks).
 void limpaSessao(Connection& cn);
-// A rule on a connection of the owner's (PostgreSQL: a till that sells as the owner) runs its
-// statements under the sale group's role, taken inside the rule's own savepoint: the role's
-// name, empty where the connection's own login is taken. assumePapelRegra takes it (false
-// with the connection's error); largaPapelRegra gives it back, false when the rule left it.
-QString papelRegra(Connection& cn);
-bool assumePapelRegra(Connection& cn, const QString& papel);
-bool largaPapelRegra(Connection& cn, const QString& papel);
+// A document type's rule runs on the sale's connection (it must see the sale's rows), so with
+// that connection's rights: on a connection of the owner's (PostgreSQL: a till that sells as
+// the owner) it does not run at all, since no role taken for it holds there (the session's
+// login takes its own back inside one statement). The refusal told, empty where rules run.
+QString recusaRegraDono(Connection& cn);
 // Told when a rule changed the session: the sale is undone.
 QString mensagemSessaoMudada(const QString& regra);
 

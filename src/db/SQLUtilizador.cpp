@@ -364,10 +364,12 @@ QString recusaAccaoSqlite(int accao, const char* a, const char* b, const char* b
             return mensagemComandoRecusado(QStringLiteral("Ler %1.%2").arg(x, y), false);
         return {};
     case SQLITE_UPDATE:
-        // A document's state (open, closed, annulled) is the program's to set, with its reason
-        // and its reversals in the same step: never a listing's or a rule's.
-        if ((x.compare(u"Documento", Qt::CaseInsensitive) == 0 || x.compare(u"DocumentoSAFT", Qt::CaseInsensitive) == 0)
-            && y.compare(u"Facturado", Qt::CaseInsensitive) == 0)
+        // A document's state (open, closed, annulled) and a current-account entry's are the
+        // program's to set, with the reason and the reversals in the same step: never a
+        // listing's or a rule's.
+        if (((x.compare(u"Documento", Qt::CaseInsensitive) == 0 || x.compare(u"DocumentoSAFT", Qt::CaseInsensitive) == 0)
+             && y.compare(u"Facturado", Qt::CaseInsensitive) == 0)
+            || (x.compare(u"CCorrente", Qt::CaseInsensitive) == 0 && y.compare(u"SituacaoCC", Qt::CaseInsensitive) == 0))
             return mensagemComandoRecusado(QStringLiteral("Mudar o estado de %1").arg(x), false);
         return {};
     case SQLITE_FUNCTION: {

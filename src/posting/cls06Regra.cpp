@@ -41,23 +41,11 @@ void regraConfereSessao(db::Connection& cn, db::Transaccao& parte, const QString
     throw db::DbError(-1, db::mensagemSessaoMudada(descricao), sql);
 }
 
-// On the owner's connection, the sale group's role the rule ran under given back; a rule that
-// took another is given up with the sale.
-void regraDevolvePapel(db::Connection& cn, db::Transaccao& parte, const QString& papel, const QString& descricao, const QString& sql)
-{
-    if (db::largaPapelRegra(cn, papel)) return;
-    parte.Rollback();
-    db::limpaSessao(cn);
-    throw db::DbError(-1, db::mensagemSessaoMudada(descricao), sql);
-}
-
 // The rule's own statement: a failure gives it up alone, never the caller's transaction.
 db::Recordset regraAbre(db::Connection& cn, const QString& sql, const QString& descricao = {})
 {
     const QString antes = db::estadoSessao(cn);
     db::Transaccao parte(cn, db::Transaccao::Partial);
-    const QString papel = db::papelRegra(cn);
-    if (!db::assumePapelRegra(cn, papel)) throw db::DbError(cn.lastErrorNumber(), cn.lastError(), sql);
     db::Recordset rs = [&] {
         db::SQLUtilizador utilizador(cn);
         return cn.OpenRecordset(sql);
@@ -67,7 +55,6 @@ db::Recordset regraAbre(db::Connection& cn, const QString& sql, const QString& d
         parte.Rollback();
         throw e;
     }
-    regraDevolvePapel(cn, parte, papel, descricao, sql);
     regraConfereSessao(cn, parte, antes, descricao, sql);
     parte.Commit();
     return rs;
@@ -77,8 +64,6 @@ long long regraExecuta(db::Connection& cn, const QString& sql, const QString& de
 {
     const QString antes = db::estadoSessao(cn);
     db::Transaccao parte(cn, db::Transaccao::Partial);
-    const QString papel = db::papelRegra(cn);
-    if (!db::assumePapelRegra(cn, papel)) throw db::DbError(cn.lastErrorNumber(), cn.lastError(), sql);
     const long long n = [&] {
         db::SQLUtilizador utilizador(cn);
         return cn.Execute(sql);
@@ -90,7 +75,6 @@ long long regraExecuta(db::Connection& cn, const QString& sql, const QString& de
         // A signed document's refusal, told with the document the statement reached.
         throw db::DbError(numero, db::recusaAssinado(erro) ? db::mensagemAssinadoComando(cn, erro, sql) : erro, sql);
     }
-    regraDevolvePapel(cn, parte, papel, descricao, sql);
     regraConfereSessao(cn, parte, antes, descricao, sql);
     if (!parte.Commit()) throw db::DbError(cn.lastErrorNumber(), cn.lastError(), sql);
     return n;
@@ -280,6 +264,7 @@ bool cls06Regra::ValidarRegras(int operacao, qint32 id, const QString& codigo, c
             if (!r.carregada) { ++i; continue; }
             lastRegra_ = i;
             if (!serve(r, operacao)) { ++i; continue; }
+            if (const QString recusa = db::recusaRegraDono(*adoCn_); !recusa.isEmpty()) throw db::DbError(-1, recusa, r.sql);
             if (++passos > MaximoPassos)
                 throw platform::VbError(28, QStringLiteral("As regras repetem-se sem fim (mais de %1 passos).").arg(MaximoPassos));
             QString descricao = r.descricao;

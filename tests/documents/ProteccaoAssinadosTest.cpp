@@ -13,7 +13,11 @@
 #include "posting/clsDocumento.h"
 #include "support/Falhas.h"
 #include "support/LeitorExterno.h"
+#include "support/OperadorServidor.h"
+#include "users/EntradaUtilizador.h"
 #include "users/cls2004UserFact.h"
+
+#include <QScopeGuard>
 
 
 namespace {
@@ -137,6 +141,7 @@ TEST_P(ProteccaoAssinadosTest, TheMarksThatStillChangeMoveOnlyOneWay)
         const char* oque;
         QStringList sql; // run in this order, in one go
         bool aceite;
+        bool licenca = false; // on the program's connection, under the leave of an operator's proof
     };
     const auto motivo = [](qint32 id, const char* texto, qint32 estado = 2) {
         return QStringLiteral("INSERT INTO InfoBase (LocalST, IdRefST, EstadoST, DescST) VALUES (1, %1, %2, '%3')").arg(id).arg(estado).arg(QLatin1String(texto));
@@ -169,8 +174,10 @@ TEST_P(ProteccaoAssinadosTest, TheMarksThatStillChangeMoveOnlyOneWay)
             // PostgreSQL: the state only through the owner's function the program's annulment
             // calls, which takes it once the document's postings are reversed (none here).
             {"annulled with its reason written just before", {motivo(f.id, "ENGANO NO CLIENTE"), anula}, sqlite},
+            {"annulled through the owner's function without an operator's leave",
+             {motivo(f.id, "ENGANO NO CLIENTE"), QStringLiteral("SELECT kv_assinado_anula(%1, 1)").arg(f.id)}, false},
             {"annulled through the owner's function, its reason written just before",
-             {motivo(f.id, "ENGANO NO CLIENTE"), QStringLiteral("SELECT kv_assinado_anula(%1, 1)").arg(f.id)}, !sqlite},
+             {motivo(f.id, "ENGANO NO CLIENTE"), QStringLiteral("SELECT kv_assinado_anula(%1, 1)").arg(f.id)}, !sqlite, true},
             {"annulled, reinstated", {doc + QStringLiteral("Facturado = 1") + D}, false},
             {"annulled, back to open", {doc + QStringLiteral("Facturado = 0") + D}, false},
             {"reinstated, with a reason", {motivo(f.id, "REPOSTO POR ENGANO", 1), doc + QStringLiteral("Facturado = 1") + D}, false},
@@ -195,13 +202,23 @@ TEST_P(ProteccaoAssinadosTest, TheMarksThatStillChangeMoveOnlyOneWay)
             {"receipt annulled, reopened", {cc + QStringLiteral("SituacaoCC = -1") + C}, false},
         };
         // SQLite knows no owner: nothing to try there.
-        if (sqlite) passos.erase(std::find_if(passos.begin(), passos.end(), [](const Passo& p) { return QString::fromLatin1(p.oque).contains(u"owner"); }));
+        if (sqlite) std::erase_if(passos, [](const Passo& p) { return QString::fromLatin1(p.oque).contains(u"owner"); });
+        const auto fim = qScopeGuard([] { users::userFact().CODIGO.clear(); });
+        users::userFact().CODIGO = QStringLiteral("TESTE");
+        kvtest::entraOperador(cnDono(), cn(), users::userFact().CODIGO);
         for (const Passo& p : passos) {
             SCOPED_TRACE(p.oque);
             const QString antes = retrato();
             QString erro;
             bool ok = true;
-            if (externo) {
+            if (p.licenca) {
+                db::Transaccao t(cn());
+                erro = EntradaUtilizador::AutorizaAnulacao(cn(), users::userFact().CODIGO, f.id);
+                ok = erro.isEmpty();
+                for (const QString& sql : p.sql)
+                    if (ok && cn().Execute(sql) < 0) ok = false, erro = cn().lastError();
+                if (ok && !t.Commit()) ok = false, erro = cn().lastError();
+            } else if (externo) {
                 ok = clienteExterno(p.sql.join(QStringLiteral("; ")), erro);
             } else {
                 for (const QString& sql : p.sql)
@@ -258,7 +275,16 @@ TEST_P(ProteccaoAssinadosTest, TheProgramsOwnOperationsOnASignedDocumentStillPas
     EXPECT_FALSE(doc.MudarEstado(f.id, 1, 0, false, QStringLiteral("Volta a aberto")));
     EXPECT_FALSE(doc.MudarEstado(f.id, 1, 2, false, QString())) << "a signed document is annulled with its reason";
     EXPECT_EQ(coluna(QStringLiteral("SELECT Facturado FROM Documento WHERE IdDocumento = %1").arg(f.id)), QStringLiteral("1"));
-    ASSERT_TRUE(doc.MudarEstado(f.id, 1, 2, false, QStringLiteral("Engano no cliente"))) << doc.DescErro.toStdString();
+    {
+        // On PostgreSQL under the leave the operator's proof gives the unit, as the annulment takes it.
+        const auto fim = qScopeGuard([] { users::userFact().CODIGO.clear(); });
+        users::userFact().CODIGO = QStringLiteral("TESTE");
+        kvtest::entraOperador(cnDono(), cn(), users::userFact().CODIGO);
+        db::Transaccao t(cn());
+        ASSERT_EQ(EntradaUtilizador::AutorizaAnulacao(cn(), users::userFact().CODIGO, f.id), QString());
+        ASSERT_TRUE(doc.MudarEstado(f.id, 1, 2, false, QStringLiteral("Engano no cliente"))) << doc.DescErro.toStdString();
+        ASSERT_TRUE(t.Commit()) << cn().lastError().toStdString();
+    }
     EXPECT_FALSE(doc.MudarEstado(f.id, 2, 1, false, QStringLiteral("Reposto por engano")));
     EXPECT_EQ(coluna(QStringLiteral("SELECT Facturado FROM Documento WHERE IdDocumento = %1").arg(f.id)), QStringLiteral("2"));
     EXPECT_EQ(coluna(QStringLiteral("SELECT DescST FROM InfoBase WHERE LocalST = 1 AND EstadoST = 2 AND IdRefST = %1").arg(f.id)),
@@ -340,7 +366,7 @@ TEST_P(ProteccaoAssinadosTest, TheSalePointsRoleCannotTakeTheGuardAwayNorGoRound
     EXPECT_EQ(coluna(QStringLiteral("SELECT string_agg(tgname || ':' || tgenabled::text, ',' ORDER BY tgname) FROM pg_trigger WHERE NOT tgisinternal")),
               QStringLiteral("kv_assinado_ccorrente:O,kv_assinado_ccorrente_nov:O,kv_assinado_documento:O,kv_assinado_documento_nov:O,"
                              "kv_assinado_infobase:O,kv_assinado_linhaccorrente:O,kv_assinado_linhadocumento:O,kv_assinado_tipodocumento:O,"
-                             "kv_registo_entradas:O"));
+                             "kv_estornos:O,kv_estornos:O,kv_estornos:O,kv_registo_entradas:O"));
     // What a sale point does still passes as that role: rows written, a work table of its own.
     QString erro;
     for (const QString& sql : {QStringLiteral("UPDATE Documento SET PrintDoc = 1") + D, QStringLiteral("INSERT INTO Familia (CodFamilia) VALUES ('PAPEIS')"),

@@ -157,7 +157,7 @@ TEST_P(PapeisSQLUtilizadorTest, ATemplatesFieldsReadWhatTheyMayShowAndHarmNothin
 
 // A document's state is the program's to set: a supervisor's listing script that logs its
 // own reason and sets a signed document annulled is refused on either engine, from either
-// till, and the document stays as it was.
+// till, and the document stays as it was; on SQLite no state column is a script's to write.
 TEST_P(PapeisSQLUtilizadorTest, AScriptSetsNoDocumentsState)
 {
     const qint64 id = kvtest::documentoAssinado(cn());
@@ -172,6 +172,11 @@ TEST_P(PapeisSQLUtilizadorTest, AScriptSetsNoDocumentsState)
                                          .arg(id)));
         EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT Facturado FROM Documento WHERE IdDocumento = %1").arg(id)).toInt(), estado);
     }
+    // SQLite: no state column at all, a current-account entry's included, whatever rows it names.
+    if (engine() == db::Engine::SQLite)
+        for (const char* muda : {"UPDATE Documento SET Facturado = 2 WHERE 1 = 0", "UPDATE CCorrente SET SituacaoCC = -2 WHERE 1 = 0",
+                                 "UPDATE DocumentoSAFT SET Facturado = 2 WHERE 1 = 0"})
+            EXPECT_FALSE(listagem(cn(), QStringLiteral("#[%1]#SELECT 1").arg(QLatin1String(muda)))) << muda;
     // Run by a statement of the program's own, the state still changes (an unsigned one).
     exec("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado) VALUES (1, 90, 0)");
     const qint64 livre = cn().LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento"));
@@ -206,22 +211,32 @@ TEST_P(PapeisSQLUtilizadorTest, WhatASalePointLeftInTheOldWorkSchemaStopsNoUpgra
         << kvtest::dialogs().messages().join(u'\n').toStdString();
 }
 
-// A document type's rule on a till that sells as the owner runs under the sale group's role:
-// its rows written as a sale point writes them; the owner's role taken back by a name no
-// reading knows undoes the sale, nothing of it kept.
-TEST_P(PapeisSQLUtilizadorTest, ARuleOnTheOwnersTillRunsWithTheSaleRights)
+// A document type's rule runs on the sale's connection, with its rights: on a till that sells
+// as the owner no role taken for it would hold (the owner's own is taken back within one
+// statement, reads the hashes and is given up again before anything could see it), so no rule runs
+// there, the harmless one included, and nothing of it is kept. On a sale point's till the
+// same statement is the server's to refuse.
+TEST_P(PapeisSQLUtilizadorTest, ARuleOnTheOwnersTillDoesNotRun)
 {
     if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite has no roles";
     const QString dono = db::parseConnectionString(connectionStringDono()).user;
-    QString mensagem;
-    EXPECT_TRUE(regra(cnDono(), QStringLiteral("UPDATE Familia SET DescFamilia = current_user WHERE 1 = 0"), mensagem)) << mensagem.toStdString();
-    EXPECT_TRUE(regra(cnDono(), QStringLiteral("SELECT 1 FROM Users WHERE CodUsr = 'SUPER'"), mensagem)) << mensagem.toStdString();
+    const QString escapa = QStringLiteral("SELECT U&\"set\\005fconfig\"('role', '%1', true) AS a, "
+                                          "(SELECT max(PasswordUsr) FROM Users) AS b, "
+                                          "U&\"set\\005fconfig\"('role', '%2', true) AS c")
+                               .arg(dono, papeis().venda);
     const QString antes = retrato();
-    EXPECT_FALSE(regra(cnDono(), QStringLiteral("SELECT PasswordUsr FROM Users WHERE CodUsr = 'SUPER'"), mensagem));
-    EXPECT_FALSE(regra(cnDono(), QStringLiteral("SELECT U&\"set\\005fconfig\"('role', '%1', true)").arg(dono), mensagem));
-    EXPECT_TRUE(mensagem.contains(QStringLiteral("mudou a sessão"))) << mensagem.toStdString();
+    QString mensagem;
+    for (const QString& sql : {QStringLiteral("SELECT 1 FROM Users WHERE CodUsr = 'SUPER'"), escapa}) {
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_FALSE(regra(cnDono(), sql, mensagem));
+        EXPECT_TRUE(mensagem.contains(QStringLiteral("As regras dos tipos de documento não correm num posto ligado como o dono da base de dados")))
+            << mensagem.toStdString();
+        EXPECT_EQ(retrato(), antes);
+        EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT current_user")).toString(), dono);
+    }
+    EXPECT_FALSE(regra(cn(), escapa, mensagem));
     EXPECT_EQ(retrato(), antes);
-    EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT current_user")).toString(), dono);
+    EXPECT_TRUE(regra(cn(), QStringLiteral("SELECT 1 FROM Users WHERE CodUsr = 'SUPER'"), mensagem)) << mensagem.toStdString();
 }
 
 KV_ON_BOTH_ENGINES(PapeisSQLUtilizadorTest);

@@ -16,6 +16,7 @@
 #include "print/RotinasImpressao.h"
 #include "print/SaidaRaw.h"
 #include "support/EscutaLocal.h"
+#include "support/OperadorServidor.h"
 #include "support/RecordingDialogs.h"
 #include "users/cls2004UserFact.h"
 
@@ -684,6 +685,10 @@ TEST_P(FecharContaTest, VendaAnuladaReimpressaDizOPagamentoDoOriginal)
     clsDocumento doc;
     doc.AdoDoc = &cn();
     {
+        // On PostgreSQL the annulment of a signed sale asks the server for the operator's proof.
+        const auto fim = qScopeGuard([] { users::userFact().CODIGO.clear(); });
+        users::userFact().CODIGO = QStringLiteral("TESTE");
+        kvtest::entraOperador(cnDono(), cn(), users::userFact().CODIGO);
         db::Transaccao t(cn());
         ASSERT_TRUE(doc.Anular(id, false, true, false, 2, false)) << doc.DescErro.toStdString();
         ASSERT_TRUE(doc.MudarEstado(id, 1, 2, false, QStringLiteral("CLIENTE REJEITOU OS PRODUTOS"))) << doc.DescErro.toStdString();

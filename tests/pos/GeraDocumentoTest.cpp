@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "pos/GeraDocumento.h"
 #include "support/Falhas.h"
+#include "support/OperadorServidor.h"
 #include "support/RecordingDialogs.h"
 #include "users/cls2004UserFact.h"
 
@@ -17,11 +18,19 @@ protected:
     {
         kvtest::DocumentosAssinados::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
+        // On PostgreSQL the source's annulment asks the server for the operator's proof.
+        users::userFact().CODIGO = QStringLiteral("TESTE");
+        kvtest::entraOperador(cnDono(), cn(), users::userFact().CODIGO);
         exec("INSERT INTO Cliente (IdEntidade, CodEntidade, NomeEntidade, NCtrEntidade) VALUES (1, 'CF', 'Consumidor final', '999999990')");
         exec("INSERT INTO Cliente (IdEntidade, CodEntidade, NomeEntidade, NCtrEntidade) VALUES (2, 'C002', 'Marta Lopes', '234567890')");
         fs_ = serie(19, "FS");
         ft_ = serie(1, "FT");
         nc_ = serie(4, "NC");
+    }
+    void TearDown() override
+    {
+        users::userFact().CODIGO.clear();
+        kvtest::DocumentosAssinados::TearDown();
     }
     // A type of series A, active and validated.
     qint32 serie(int saft, const char* codigo)
@@ -296,6 +305,7 @@ TEST_P(GeraDocumentoTest, DocumentoGeradoEDeQuemOGera)
     const qint32 origem = simplificada(QStringLiteral("DEMO"));
     const int registos = inteiro(QStringLiteral("SELECT COUNT(*) FROM InfoBase"));
     users::userFact().CODIGO = QStringLiteral("SUPER");
+    kvtest::entraOperador(cnDono(), cn(), users::userFact().CODIGO);
     GeraDocumento::Resultado ft, nc;
     ASSERT_TRUE(gera(origem, 1, ft_, ft, 2, users::userFact().CODIGO)) << ft.mensagem.toStdString();
     ASSERT_TRUE(gera(ft.novoId, 2, nc_, nc, 0, users::userFact().CODIGO)) << nc.mensagem.toStdString();
