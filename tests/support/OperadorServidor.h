@@ -15,8 +15,9 @@ inline void entraOperador(db::Connection& dono, db::Connection& cn, const QStrin
 {
     if (cn.engine() != db::Engine::PostgreSQL) return;
     const QString v = crypto::SenhaGuardada::Verificador(senha.toUpper(), 1000);
-    if (dono.Execute(QStringLiteral("UPDATE Users SET PasswordUsr = ?, FalhasUsr = 0, EsperaUsr = 0 WHERE CodUsr = ?"), {v, codigo}) < 1)
+    if (dono.Execute(QStringLiteral("UPDATE Users SET PasswordUsr = ?, FalhasUsr = 0, EsperaUsr = 0 WHERE CodUsr = ?"), {v, codigo}) < 1) {
         ASSERT_EQ(dono.Execute(QStringLiteral("INSERT INTO Users (CodUsr, PasswordUsr) VALUES (?, ?)"), {codigo, v}), 1) << dono.lastError().toStdString();
+    }
     QString erro;
     ASSERT_EQ(EntradaUtilizador::Tenta(cn, codigo, {}, senha, &erro), 0) << erro.toStdString();
 }
