@@ -370,6 +370,56 @@ struct Comparacao {
     QHash<qint32, QString> assinaturas;     // and the signatures the database holds of them
 };
 
+// Every signed document of the series against the register's digest of its number, both read
+// in number order a page at a time (a year's series is never held whole): the documents that
+// differ, by name; the register's entries of this sale point beyond its own record, with their
+// signatures, into c. porque says why it could not be read.
+QStringList comparaCadeia(Estado& e, db::Connection& cn, bool cc, db::Connection& reg, const QString& empresa, qint32 tipo, const QString& nome,
+                          Comparacao& c, QString& porque)
+{
+    const Fonte& f = fonte(cc);
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 AS D WHERE D.%3 = %7 AND length(trim(COALESCE(D.SAFT_Assinatura, ''))) > 0 AND %4 "
+                                       "ORDER BY D.%5, D.%6")
+                            .arg(colunas(cn.motor(), cc, QStringLiteral("D.")), QLatin1String(f.tabela), QLatin1String(f.tipo), filtroDe(f, QStringLiteral("D.")),
+                                 QLatin1String(f.numero), QLatin1String(f.id))
+                            .arg(tipo);
+    const QString eu = RegistoEmpresa::postoActual();
+    const qint32 noPosto = registo(e).ultimos.value(RegistoEmitidos::chave(empresa, tipo)).numero;
+    QStringList diferentes;
+    Linha anterior;
+    bool houve = false;
+    const bool lido = cn.LePaginas(sql, 500, 5000, [&](db::Recordset&& pagina) {
+        struct Lida {
+            QString nome, assinatura, resumo;
+        };
+        std::map<qint32, Lida> lidas;
+        for (; !pagina.Eof(); pagina.MoveNext()) {
+            const Linha l = linhaDe(pagina);
+            // A number held twice: the first signed one counts, as the signer chains onto it.
+            if (houve && l.numero == anterior.numero) continue;
+            const QString t = l.texto(anterior.numero == l.numero - 1 ? anterior.assinatura : QString());
+            lidas[l.numero] = {l.invoiceNo.isEmpty() ? numeroNaSerie(nome, l.numero) : l.invoiceNo, l.assinatura, RegistoEmpresa::resumo(l.assinatura, t)};
+            anterior = l;
+            houve = true;
+        }
+        if (lidas.empty()) return true;
+        QList<RegistoEmpresa::Entrada> entradas;
+        if (!RegistoEmpresa::entre(reg, empresa, tipo, lidas.begin()->first, lidas.rbegin()->first, entradas, &porque)) return false;
+        for (const RegistoEmpresa::Entrada& x : std::as_const(entradas)) {
+            const auto l = lidas.find(x.numero);
+            if (l == lidas.end()) continue;
+            if (l->second.resumo != x.resumo) diferentes << l->second.nome;
+            else if (x.posto == eu && x.numero > noPosto) {
+                c.doPosto << x;
+                c.assinaturas.insert(x.numero, l->second.assinatura);
+            }
+        }
+        return true;
+    });
+    if (!lido && porque.isEmpty()) porque = QStringLiteral("Os documentos assinados da série %1 não se leram: %2").arg(nome, cn.lastError());
+    return diferentes;
+}
+
 Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool cc, const QString& empresa, qint32 tipo, const QString& serie,
                           qint64 contador, const std::map<qint32, Linha>* lidas, bool inteira)
 {
@@ -399,9 +449,20 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
     }
     const QString conf = QStringLiteral("R|") + k + u'|' + QString::number(h.numero) + u'|' + h.resumo;
     if (!inteira && h.numero == contador && e.confirmados.contains(conf)) return c;
-    // The rows from the one before the register's highest on (all of them for the whole chain):
-    // each one's signed text takes its previous document's signature.
-    const qint32 desdeNumero = inteira ? 0 : std::max<qint32>(h.numero - 1, 0);
+    if (inteira) {
+        const QStringList diferentes = comparaCadeia(e, cn, cc, *reg, empresa, tipo, nome, c, porque);
+        if (!porque.isEmpty()) {
+            c.falha = naoAssina(porque);
+            return c;
+        }
+        if (!diferentes.isEmpty()) {
+            c.motivo = motivoDiferentes(diferentes);
+            return c;
+        }
+    }
+    // The rows from the one before the register's highest on (from its highest for the whole
+    // chain, compared already): each one's signed text takes its previous document's signature.
+    const qint32 desdeNumero = inteira ? h.numero : std::max<qint32>(h.numero - 1, 0);
     bool todas = lidas != nullptr && !inteira;
     for (qint64 n = std::max<qint64>(desdeNumero, 1); todas && n <= contador; ++n) todas = lidas->count(qint32(n)) > 0;
     const std::map<qint32, Linha> serieLida = todas ? *lidas : linhasSerie(cn, cc, tipo, desdeNumero);
@@ -410,28 +471,7 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
         return l.texto(ant == serieLida.end() ? QString() : ant->second.assinatura);
     };
     const auto nomeDe = [&](const Linha& l) { return l.invoiceNo.isEmpty() ? numeroNaSerie(nome, l.numero) : l.invoiceNo; };
-    if (inteira) {
-        QList<RegistoEmpresa::Entrada> todasEntradas;
-        if (!RegistoEmpresa::desde(*reg, empresa, tipo, 1, todasEntradas, &porque)) {
-            c.falha = naoAssina(porque);
-            return c;
-        }
-        QStringList diferentes;
-        const QString eu = RegistoEmpresa::postoActual();
-        for (const RegistoEmpresa::Entrada& x : std::as_const(todasEntradas)) {
-            const auto l = serieLida.find(x.numero);
-            if (l == serieLida.end() || !l->second.assinada()) continue;
-            if (RegistoEmpresa::resumo(l->second.assinatura, texto(l->second)) != x.resumo) diferentes << nomeDe(l->second);
-            else if (x.posto == eu) {
-                c.doPosto << x;
-                c.assinaturas.insert(x.numero, l->second.assinatura);
-            }
-        }
-        if (!diferentes.isEmpty()) {
-            c.motivo = motivoDiferentes(diferentes);
-            return c;
-        }
-    } else if (h.numero > 0) {
+    if (!inteira && h.numero > 0) {
         const auto l = serieLida.find(h.numero);
         if (l == serieLida.end() || !l->second.assinada()) {
             c.motivo = motivoPerdidos(listaPerdidos({h}, nome, h.numero, h.numero), true);

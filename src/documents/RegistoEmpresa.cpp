@@ -12,6 +12,7 @@
 #include <QMutex>
 #include <QSysInfo>
 
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -213,15 +214,20 @@ bool ultima(db::Connection& reg, const QString& empresa, qint32 tipo, Entrada& e
     return true;
 }
 
-bool desde(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 de, QList<Entrada>& out, QString* erro)
+bool entre(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 de, qint32 ate, QList<Entrada>& out, QString* erro)
 {
     out.clear();
     db::Recordset rs = reg.OpenRecordset(
-        QStringLiteral("SELECT %1 FROM RegistoNumeros WHERE Empresa = ? AND IdTipoDoc = ? AND Numero >= ? ORDER BY Numero").arg(kColunas),
-        {empresa, qlonglong(tipo), qlonglong(de)});
+        QStringLiteral("SELECT %1 FROM RegistoNumeros WHERE Empresa = ? AND IdTipoDoc = ? AND Numero >= ? AND Numero <= ? ORDER BY Numero").arg(kColunas),
+        {empresa, qlonglong(tipo), qlonglong(de), qlonglong(ate)});
     if (!rs.ok()) return falha(erro, erroLeitura(reg));
     for (; !rs.Eof(); rs.MoveNext()) out << entradaDe(rs);
     return true;
+}
+
+bool desde(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 de, QList<Entrada>& out, QString* erro)
+{
+    return entre(reg, empresa, tipo, de, std::numeric_limits<qint32>::max(), out, erro);
 }
 
 bool acrescenta(db::Connection& reg, const QList<Entrada>& entradas, QString* erro)

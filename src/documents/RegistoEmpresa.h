@@ -55,6 +55,8 @@ db::Connection* abre(db::Connection& cn, const QString& marca, Estado& estado, Q
 bool ultima(db::Connection& reg, const QString& empresa, qint32 tipo, Entrada& e, QString* erro);
 // The entries of the series from number `desde` on, by number. False with the reason.
 bool desde(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 desde, QList<Entrada>& out, QString* erro);
+// The entries of the series numbered from `de` to `ate`, by number. False with the reason.
+bool entre(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 de, qint32 ate, QList<Entrada>& out, QString* erro);
 // The entries appended, in one unit: an entry already there with the same digest counts as
 // written (another sale point appended it); one there with another digest fails the whole.
 // False with the reason (nothing of them then written).

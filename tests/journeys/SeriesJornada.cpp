@@ -194,7 +194,24 @@ struct Volta {
     const char* nome;
 };
 
-class CopiaAntigaJornada : public testing::TestWithParam<Volta> {};
+// Two tills of one company made by the command (with its register of issued numbers), and
+// where the backup goes.
+class CopiaAntigaJornada : public testing::TestWithParam<Volta> {
+protected:
+    void SetUp() override
+    {
+        a_ = std::make_unique<Jornada>(GetParam().motor);
+        if (!a_->impedimento().isEmpty()) GTEST_SKIP() << a_->impedimento().toStdString();
+        QString erro;
+        ASSERT_TRUE(a_->criaDemo(&erro, Jornada::Demo::PeloComando)) << erro.toStdString();
+        b_ = Jornada::outroPosto(*a_);
+        ASSERT_TRUE(b_->criaDemo(&erro)) << erro.toStdString();
+        bak_ = pasta_.filePath(QStringLiteral("loja.BAK"));
+    }
+    std::unique_ptr<Jornada> a_, b_;
+    QTemporaryDir pasta_;
+    QString bak_;
+};
 
 // The program's backup into bak: on the server by the owner's command (no till's login copies
 // the operators' passwords), else on "Criar cópia de segurança".
@@ -263,15 +280,10 @@ QString poeAntiga(Jornada& a, const Volta& volta, const QString& bak, QString* d
 TEST_P(CopiaAntigaJornada, DoisPostosNenhumNumeroImpressoDuasVezes)
 {
     const Volta volta = GetParam();
-    Jornada a(volta.motor);
-    if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
+    Jornada& a = *a_;
+    std::unique_ptr<Jornada>& b = b_;
+    const QString& bak = bak_;
     QString erro;
-    // Made by the command: with the company's register of issued numbers.
-    ASSERT_TRUE(a.criaDemo(&erro, Jornada::Demo::PeloComando)) << erro.toStdString();
-    std::unique_ptr<Jornada> b = Jornada::outroPosto(a);
-    ASSERT_TRUE(b->criaDemo(&erro)) << erro.toStdString();
-    QTemporaryDir pasta;
-    const QString bak = pasta.filePath(QStringLiteral("loja.BAK"));
 
     // A sells FS A/1, takes the program's backup, sells FS A/2; B sells FS A/3.
     int r = a.corre({}, [&](Jornada& a) {
@@ -373,15 +385,10 @@ TEST_P(CopiaAntigaJornada, DoisPostosNenhumNumeroImpressoDuasVezes)
 TEST_P(CopiaAntigaJornada, OutroPostoArrancaPrimeiro)
 {
     const Volta volta = GetParam();
-    Jornada a(volta.motor);
-    if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
+    Jornada& a = *a_;
+    std::unique_ptr<Jornada>& b = b_;
+    const QString& bak = bak_;
     QString erro;
-    // Made by the command: with the company's register of issued numbers.
-    ASSERT_TRUE(a.criaDemo(&erro, Jornada::Demo::PeloComando)) << erro.toStdString();
-    std::unique_ptr<Jornada> b = Jornada::outroPosto(a);
-    ASSERT_TRUE(b->criaDemo(&erro)) << erro.toStdString();
-    QTemporaryDir pasta;
-    const QString bak = pasta.filePath(QStringLiteral("loja.BAK"));
     int r = a.corre({}, [&](Jornada& a) {
         a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         a.abreCaixa(QStringLiteral("50"));
@@ -438,14 +445,10 @@ TEST_P(CopiaAntigaJornada, OutroPostoArrancaPrimeiro)
 TEST_P(CopiaAntigaJornada, PostosACorrer)
 {
     const Volta volta = GetParam();
-    Jornada a(volta.motor);
-    if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
+    Jornada& a = *a_;
+    std::unique_ptr<Jornada>& b = b_;
+    const QString& bak = bak_;
     QString erro;
-    ASSERT_TRUE(a.criaDemo(&erro, Jornada::Demo::PeloComando)) << erro.toStdString();
-    std::unique_ptr<Jornada> b = Jornada::outroPosto(a);
-    ASSERT_TRUE(b->criaDemo(&erro)) << erro.toStdString();
-    QTemporaryDir pasta;
-    const QString bak = pasta.filePath(QStringLiteral("loja.BAK"));
     const bool peloPrograma = volta.via == Via::Repor;
 
     QString reposta, dito;
