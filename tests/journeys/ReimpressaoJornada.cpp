@@ -4,7 +4,9 @@
 // annulled from the document list ("Alterar Estado"), printed again on its ticket, made a PDF on
 // its A4 page layout and printed through a fixed layout: every reprint says it is a copy ("2.ª
 // Via", never "Original"), with "ATCUD:" and its code, its QR code and the certification
-// phrase. KRAVELO_TEST_KEEP=<folder> keeps what was read in <folder>/reimpressao-<engine>/.
+// phrase; the annulment gives the products' stock and the customers' balances back. On
+// PostgreSQL that annulment is taken under the leave the supervisor's own login on this till
+// gives it. KRAVELO_TEST_KEEP=<folder> keeps what was read in <folder>/reimpressao-<engine>/.
 #include "journeys/Jornada.h"
 #include "journeys/PassosComuns.h"
 
@@ -189,8 +191,22 @@ TEST_P(ReimpressaoJornada, AnuladaEReimpressaEmCadaLayoutECopia)
     Jornada& j = *j_;
     QString pdfA4, talaoVenda, talaoCopia;
     QStringList estado;
+    // The products' stock and the customers' balances, as figures a listing shows them.
+    const auto figuras = [&] {
+        QStringList f;
+        for (const Linha& l : j.linhas(QStringLiteral("SELECT RefProduto, QtStockProduto FROM Produto ORDER BY IdProduto")))
+            f << l.texto(QStringLiteral("RefProduto")).trimmed() + u'=' + QString::number(l.numero(QStringLiteral("QtStockProduto")), 'f', 3);
+        for (const Linha& l : j.linhas(QStringLiteral("SELECT CodEntidade, CreditoActualEntidade FROM Cliente ORDER BY IdEntidade")))
+            f << l.texto(QStringLiteral("CodEntidade")).trimmed() + u'=' + QString::number(l.numero(QStringLiteral("CreditoActualEntidade")), 'f', 2);
+        return f;
+    };
+    const QStringList antes = figuras();
+    QStringList vendido;
+    int movimentos = 0;
     const int r = j.corre({}, [&](Jornada& j) {
         talaoVenda = vendeTresLinhas(j);
+        vendido = figuras();
+        movimentos = j.valor(QStringLiteral("SELECT COUNT(*) FROM Movimento WHERE IdDocQtMov IN (SELECT IdDocumento FROM " JORNADA_VENDAS ")")).toInt();
         const int talaoAntes = int(j.ficheiros(kTalao()).size());
         // Annulled from the list, with a reason from its list of reasons.
         listaDoSupervisor(j, true);
@@ -234,6 +250,11 @@ TEST_P(ReimpressaoJornada, AnuladaEReimpressaEmCadaLayoutECopia)
     ASSERT_EQ(d.size(), 1);
     EXPECT_EQ(d[0].valor(QStringLiteral("Facturado")).toInt(), 2) << estado.join(u'|').toStdString();
     EXPECT_EQ(d[0].valor(QStringLiteral("PrintDoc")).toInt(), 1) << "the annulment keeps the printed mark";
+    // The sale took its stock; the annulment gave back every figure, and left no movement of it.
+    EXPECT_GT(movimentos, 0);
+    EXPECT_NE(vendido, antes);
+    EXPECT_EQ(figuras(), antes);
+    EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM Movimento WHERE IdDocQtMov IN (SELECT IdDocumento FROM " JORNADA_VENDAS ")")).toInt(), 0);
     const QString atcud = d[0].texto(QStringLiteral("ATCUD")).trimmed();
     const QString a = d[0].texto(QStringLiteral("SAFT_Assinatura")).trimmed();
     ASSERT_FALSE(atcud.isEmpty());
