@@ -252,13 +252,15 @@ bool clsContaCorrente::LancarContaCorrente(const LancamentoCC& l)
     }
 }
 
-bool clsContaCorrente::GravarEntidadePendente()
+bool clsContaCorrente::GravarEntidadePendente() { return GravarEntidadePendente(Lote); }
+
+bool clsContaCorrente::GravarEntidadePendente(db::Lote* lote)
 {
     if (entidadeSql_.isEmpty()) return true;
     const QString sql = std::exchange(entidadeSql_, {});
     const QVariantList v = std::exchange(entidadeValores_, {});
-    if (Lote && adoCC) {
-        Lote->junta(
+    if (lote && adoCC) {
+        lote->junta(
             sql, v, [this](long long n, const db::Recordset&) { return creditoEntidadeResposta(n) ? QString() : DescErro; },
             [this](const db::DbError&) { return creditoEntidadeResposta(-1) ? QString() : DescErro; });
         return true;
@@ -562,4 +564,16 @@ bool clsContaCorrente::ActualizarRespEntidade(int16_t tipoEntidade, int32_t enti
     if (n == 1) return true;
     DescErro = n < 0 ? QStringLiteral("(CC-P02)ENTIDADE EM USO EXCLUSIVO") : QStringLiteral("(CC-P03)ENTIDADE NÃO ENCONTRADA");
     return false;
+}
+
+bool clsContaCorrente::LancarContaCorrente(const LancamentoCC& l, const ModoVenda& modo)
+{
+    const bool noFim = std::exchange(EntidadeNoFim, modo.entidadeNoFim);
+    db::Lote* const lote = std::exchange(Lote, modo.lote);
+    const int64_t reservado = std::exchange(IdReservado, modo.idReservado);
+    const bool lancado = LancarContaCorrente(l);
+    EntidadeNoFim = noFim;
+    Lote = lote;
+    IdReservado = reservado;
+    return lancado;
 }

@@ -96,6 +96,16 @@ public:
     // held only until its commit.
     bool EntidadeNoFim = false;
     bool GravarEntidadePendente();
+    // With lote the totals' update joins it, its answer checked when the batch has run.
+    bool GravarEntidadePendente(db::Lote* lote);
+    // The same with EntidadeNoFim, Lote and IdReservado as arguments, put back as they were
+    // when the posting ends (a sale's last batch).
+    struct ModoVenda {
+        bool entidadeNoFim = false;
+        db::Lote* lote = nullptr;
+        int64_t idReservado = 0;
+    };
+    bool LancarContaCorrente(const LancamentoCC& l, const ModoVenda& modo);
     // With Lote the payment lines' treasury movements and the entity's totals left for the end
     // join that batch (see clsTesouraria::Lote); their refusal's message is also DescErro.
     db::Lote* Lote = nullptr;

@@ -104,316 +104,29 @@ Cls2004Numeracao& VendaRecolha::tipo() { return clsEditarDoc_->DocEmUso(); }
 bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codConta, const ClsMultiPag& pagamentos, QString& mensagem,
                                         qint16& motivoNC, const ClsTaxFree& taxFree)
 {
-    db::Connection& cn = *mAdoPosto;
-    Cls2004Numeracao& t = tipo();
-    bool regrasPassaram = false;
-    bool regrasCorreram = false;
-    bool activa = false;
-    bool ok = false;
-    bool incerto = false; // the commit's answer lost and the lookup unanswered too
-
-    // A credit note is issued only by an operator with the right to: refused as a right,
-    // whichever screen reached the save, before anything is written.
-    if (t.Credito() && !users::userFact().StatusProp(users::kDireitoNotaCredito)) {
-        mensagem = QStringLiteral("SEM AUTORIZAÇÃO PARA EMITIR NOTAS DE CRÉDITO.");
-        RotinasPosto::MostraMsgBox(QStringLiteral("Documento não Gravado.\r\n(") + mensagem + u')', 16, kTitulo);
-        return false;
-    }
-    mDataDocumento = sessao ? sessao->SessaoData : platform::Hoje();
-    if (regras) regras->EsquecerRespostas();
-    // Which payments are cash is read once, before the transaction: nothing the save writes
-    // changes it, and every attempt uses it.
-    numerarios_.clear();
-    bool leu = true;
-    try {
-        if (posto && posto->EntidadeID() > 0 && t.MovimentoCC() != 0) LerTiposPagamento(pagamentos);
-    } catch (const std::exception& e) {
-        leu = false;
-        mensagem = QStringLiteral("FALHA A GRAVAR DOCUMENTO:(%1)").arg(descricaoErro(e));
-    }
-    // A number another sale point took first (between reading the counter and moving it) is
-    // no failure of this sale: nothing was written yet, so the save starts again, a few times.
-    // So is a rule's question: it is asked once the attempt is rolled back, never while the
-    // write unit waits on the operator, and the save runs again with the answer.
-    for (int tentativa = 1; leu; ++tentativa) {
-        numeroPerdido_ = false;
-        regrasPassaram = regrasCorreram = activa = ok = false;
-        {
-        db::Transaccao tr(cn);
-        try {
-            if (!tr.ok()) throw db::DbError(-1, cn.lastError());
-            if (regras) {
-                regras->setAdoCn(&cn);
-                if (t.UsaRegra()) regras->LoadRegrasLivres(t.Regra());
-                else regras->Activa = false;
-                activa = regras->Activa;
-            }
-            // Without rules nothing in between reads the header's state: the totals' update
-            // closes it too (one statement less). Rules see it open until the stock and account.
-            fechaComTotais_ = !activa;
-            numeraTarde_ = !activa;
-            const bool particular = mFichaDocumento.Particular;
-            const QString utilizador = users::userFact().CODIGO;
-            Currency total;
-            [&] {
-                if (!NumerarGravarDocumento(emissaoConta, codConta, total, mensagem)) return;
-                // What was written must hold together before anything signs it: the total, its
-                // VAT summary and its lines (the total handed back alone is the settled amount
-                // and would always match).
-                if (total != mTotalDocumento || !totaisConcordam()) {
-                    mensagem = QStringLiteral("VALOR A PAGAR ESTÁ INCORRECTO. VERIFIQUE TALÃO!");
-                    return;
-                }
-                if (!t.ValorValido(total, particular, mIdDocumento, &somasLinhas_)) {
-                    mensagem = t.DescErro();
-                    return;
-                }
-                qint32 docId = -1;
-                // The date's reads, on a server sent with the account lines' removal.
-                db::Lote datas;
-                const auto enviaDatas = [&] {
-                    const QString recusa = datas.envia(cn);
-                    if (!recusa.isEmpty()) mensagem = recusa;
-                    return recusa.isEmpty();
-                };
-                if (numeraTarde_) {
-                    // The date's own checks need no number.
-                    if (!t.ValidarDataEmiDocumento(mDataDocumento, false, cn.motor().EscritasNumaInstrucao() ? &datas : nullptr)) {
-                        mensagem = t.DescErro();
-                        return;
-                    }
-                } else {
-                    if (!t.ValidarNumeracao(mNumeroDocumento, mDataDocumento, 0, docId)) {
-                        mensagem = t.DescErro();
-                        return;
-                    }
-                    if (t.MovStock() && !LancarStock(mensagem)) return;
-                    if (posto && posto->EntidadeID() > 0 && t.MovimentoCC() != 0 && !LancarContaCorrente(pagamentos, total, mensagem)) return;
-                }
-                if (activa) {
-                    regras->PrepararValidacao();
-                    regrasCorreram = true;
-                    regrasPassaram = regras->ValidarRegras(clsEditarDoc_->NovoDoc ? 1 : 2, mIdDocumento, QString(), utilizador);
-                    if (!regrasPassaram) return;
-                }
-                if ((taxFree.TaxFree || t.Credito()) && !enviaDatas()) return;
-                if (taxFree.TaxFree
-                    && !clsEditarDoc_->RegistarTaxFree(mIdDocumento, taxFree.IdentDocType, taxFree.IdentDocNumber, taxFree.IdentCountryCode,
-                                                       taxFree.ResidenceCountryCode, taxFree.TaxRegNumber, taxFree.DataNascimento,
-                                                       taxFree.ValorDevolver, taxFree.TransactionType)) {
-                    mensagem = clsEditarDoc_->Mensagem();
-                    return;
-                }
-                if (!fechaComTotais_
-                    && executaSql(cn, QStringLiteral("UPDATE Documento SET Facturado = 1 WHERE IdDocumento = ?"), {qlonglong(mIdDocumento)}) != 1) {
-                    mensagem = QStringLiteral("NÃO FOI POSSÍVEL ALTERAR ESTADO A DOCUMENTO.");
-                    return;
-                }
-                if (t.Credito()) {
-                    if (motivoNC == 0) {
-                        mensagem = QStringLiteral("Tem de indicar o motivo da Nota de Crédito...");
-                        return;
-                    }
-                    const QString obs = motivoNC == 5 ? QStringLiteral("VALE DESCONTO") : QString();
-                    if (!clsEditarDoc_->RegistarInfoCreditoFT(mIdDocumento, motivoNC, obs, mDataDocumento, mDataDocumento)
-                        || (motivoNC != 4 && !clsEditarDoc_->ValidarRegistarNC_FT(mIdDocumento))) {
-                        mensagem = clsEditarDoc_->Mensagem();
-                        return;
-                    }
-                }
-                // The account's lines leave it before the number is taken (they are this
-                // account's rows, no other sale point's).
-                const auto pedidos = [&] {
-                    if (emissaoConta) return enviaDatas() && MarcarEmissaoConta(codConta, mIdDocumento, mensagem);
-                    return LimparPedidosMesa(codConta, mensagem, &datas);
-                };
-                if (numeraTarde_) {
-                    // The stock's first read (the lines' products) goes with the account lines'
-                    // removal: nothing between them changes what it reads.
-                    leituraStock_ = {};
-                    if (t.MovStock() && linhasEmMemoria_ && !emissaoConta && cn.motor().EscritasNumaInstrucao()) {
-                        moveStock_->setAdoST(mAdoPosto);
-                        leituraStock_ = moveStock_->LeituraLinhasEscritas(mIdDocumento, linhasEscritas_, idsEscritos_);
-                    }
-                    // From the number on, every sale point of the series waits here: only the
-                    // number, its order check, the signature, the rows every sale point updates
-                    // (products, customer, till, session) and the commit. The stock's
-                    // movements come before it; a line that must write a product row as it
-                    // posts (a stock guard, a component) takes the number first, so no such row
-                    // is held while waiting for it (two sale points would wait for each other).
-                    if (!pedidos()) return;
-                    bool numerado = false;
-                    QString mensagemNumero;
-                    // The stock's movements, on a server sent with the number's statement.
-                    db::Lote movimentos;
-                    const auto numera = [&] {
-                        numerado = true;
-                        bool ordemVista = false;
-                        if (!NumerarTarde(mensagemNumero, ordemVista, &movimentos)) return false;
-                        if (ordemVista ? t.ValidarNumeroMes(0, docId) : t.ValidarSequenciaNumeracao(mNumeroDocumento, mDataDocumento, 0, docId))
-                            return true;
-                        mensagemNumero = t.DescErro();
-                        return false;
-                    };
-                    if (t.MovStock()) {
-                        struct Larga {
-                            clsMoveStock& ms;
-                            ~Larga() { ms.LoteMovimentos = nullptr; }
-                        } larga{*moveStock_};
-                        moveStock_->LoteMovimentos = cn.motor().EscritasNumaInstrucao() ? &movimentos : nullptr;
-                        if (!LancarStock(mensagem, numera)) {
-                            if (!mensagemNumero.isEmpty()) mensagem = mensagemNumero;
-                            return;
-                        }
-                        // Numbered already (a line wrote its product row as it posted): they go now.
-                        if (numerado) {
-                            if (const QString recusa = movimentos.envia(cn); !recusa.isEmpty()) {
-                                mensagem = recusa;
-                                return;
-                            }
-                        }
-                    }
-                    if (!numerado && !numera()) {
-                        mensagem = mensagemNumero;
-                        return;
-                    }
-                }
-                // The writes left after the number need nothing of each other's answers: they go
-                // to the server together, one round trip, and are checked before the commit.
-                db::Lote ultimas;
-                clsEditarDoc::Lidos lidos;
-                if (numeraTarde_) {
-                    if (cabecalhoEscrito_ && linhasEscritasTodas_) lidos = {&*cabecalhoEscrito_, &linhasEscritas_, cadeiaLida_, &ultimas};
-                    else lidos = {nullptr, nullptr, cadeiaLida_, &ultimas};
-                }
-                const bool assinado = clsEditarDoc_->AssinarDocumentoFT(t.NumeroGerado(), mIdDocumento, mDataDocumento, &lidos);
-                cadeiaLida_.reset();
-                cabecalhoEscrito_.reset();
-                if (!assinado) {
-                    mensagem = clsEditarDoc_->Mensagem();
-                    return;
-                }
-                // After the signature the current account's entry and the till's rows, then the
-                // rows every sale point updates, last: the products (in product order) and the
-                // customer's totals, each held from its statement to the commit only.
-                // The entry's insert alone goes first: its movements need the id it gets.
-                if (numeraTarde_) {
-                    const bool conta = posto && posto->EntidadeID() > 0 && t.MovimentoCC() != 0;
-                    struct Junta {
-                        clsContaCorrente& cc;
-                        ~Junta() {
-                            cc.Lote = nullptr;
-                            cc.IdReservado = 0;
-                        }
-                    } junta{*contaCorrente_};
-                    contaCorrente_->Lote = &ultimas;
-                    contaCorrente_->IdReservado = std::exchange(idCCReservado_, 0);
-                    if (conta && !LancarContaCorrente(pagamentos, total, mensagem)) return;
-                    if (t.MovStock() && !moveStock_->GravarProdutosPendentes(&ultimas)) {
-                        mensagem = moveStock_->MsgErro();
-                        return;
-                    }
-                    if (conta && !contaCorrente_->GravarEntidadePendente()) {
-                        mensagem = contaCorrente_->DescErro;
-                        return;
-                    }
-                    if (const QString recusa = ultimas.envia(cn); !recusa.isEmpty()) {
-                        mensagem = recusa;
-                        return;
-                    }
-                }
-                QString serie = docOutros.Serie;
-                if (!clsEditarDoc_->InserirDocManual(mIdDocumento, serie, docOutros.Numero)) {
-                    mensagem = clsEditarDoc_->Mensagem();
-                    return;
-                }
-                if (activa) {
-                    regrasCorreram = true;
-                    regrasPassaram = regras->ValidarRegras(5, mIdDocumento, QString(), utilizador);
-                    if (!regrasPassaram) return;
-                }
-                if (!numeraTarde_ && !pedidos()) return;
-                const db::Transaccao::Desfecho d = tr.Confirma();
-                ok = d == db::Transaccao::Gravado;
-                // The connection went with the commit's answer: the operator hears what is stored.
-                if (d == db::Transaccao::CommitDesconhecido) {
-                    const db::Recordset rs = cn.OpenRecordset(
-                        QStringLiteral("SELECT 1 FROM Documento WHERE IdDocumento = ? AND IDTipoDoc = ? AND NumDocumento = ?"),
-                        {qlonglong(mIdDocumento), qlonglong(t.IdTipoDoc()), qlonglong(mNumeroDocumento)});
-                    ok = rs.ok() && !rs.Eof();
-                    incerto = !rs.ok();
-                }
-                if (incerto)
-                    mensagem = QStringLiteral("NÃO FOI POSSÍVEL SABER SE O DOCUMENTO FICOU GRAVADO: procure-o na lista de documentos "
-                                              "antes de o repetir. (%1)")
-                                   .arg(cn.lastError());
-                else if (!ok) mensagem = QStringLiteral("FALHA A GRAVAR DOCUMENTO:(%1)").arg(cn.lastError());
-            }();
-        } catch (const std::exception& e) {
-            ok = false;
-            mensagem = QStringLiteral("FALHA A GRAVAR DOCUMENTO:(%1)").arg(descricaoErro(e));
-        }
-        } // an uncommitted guard rolls the whole save back here
-        if (ok || incerto || tentativa >= 20) break;
-        if (activa && regras->PerguntaPendente()) {
-            regras->Perguntar();
-            continue;
-        }
-        if (!numeroPerdido_) break;
-    }
-    fechaComTotais_ = numeraTarde_ = false;
-
-    const auto mensagensRegras = [&] {
-        if (regras->OcorreuErro()) {
-            RotinasPosto::MostraMsgBox(QStringLiteral("Execução de Regras: ") + regras->Mensagem, 16, kTitulo);
-            return;
-        }
-        for (int i = 1; i <= regras->NumeroMsg(); ++i) RotinasPosto::MostraMsgBox(regras->MsgErro(i), 16, regras->MsgTitulo(i));
-    };
-    if (ok) {
-        if (activa) mensagensRegras();
-        docOutros.Inicializa();
-        if (contaGravada) contaGravada(codConta);
-        return true;
-    }
-    // The engine's own lines go to the log; the operator reads the Portuguese.
-    if (const QString curta = platform::semTextoMotor(mensagem); curta != mensagem) {
-        qWarning().noquote() << "Documento não gravado:" << mensagem;
-        mensagem = curta;
-    }
-    if (activa && regrasCorreram && !regrasPassaram) mensagensRegras();
-    else if (incerto) RotinasPosto::MostraMsgBox(QStringLiteral("Não se sabe se o Documento ficou Gravado.\r\n(") + mensagem + u')', 16, kTitulo);
-    else RotinasPosto::MostraMsgBox(QStringLiteral("Documento não Gravado.\r\n(") + mensagem + u')', 16, kTitulo);
-    return false;
+    const Desfecho d = Gravar({.emissaoConta = emissaoConta, .codConta = codConta, .pagamentos = pagamentos, .motivoNC = motivoNC, .taxFree = taxFree});
+    mensagem = d.resultado.texto();
+    avisaDesfecho(d, regras);
+    return d.resultado.ok();
 }
 
-bool VendaRecolha::LancarStock(QString& mensagem, const std::function<bool()>& antesDeEscrever)
+bool VendaRecolha::LancarStock(const Escrito& e, const Lancamento& l, QString& mensagem)
 {
     clsMoveStock& ms = *moveStock_;
-    struct Larga {
-        clsMoveStock& ms;
-        ~Larga() { ms.antesDeEscrever = nullptr; }
-    } larga{ms};
-    ms.antesDeEscrever = antesDeEscrever;
     ms.setAdoST(mAdoPosto);
-    ms.SemControlo = posto && posto->StockNegativo() == 1;
-    ms.ProdutosNoFim = numeraTarde_;
     processa_->Limpar();
-    qint32 fase = 0;
-    short barra = 0;
-    bool registaProc = false, soNaoLancados = false;
-    const bool lancado = linhasEmMemoria_
-                             ? ms.ActualizarStockLinhas(mIdDocumento, linhasEscritas_, idsEscritos_, tipo(), *processa_, mTipoDestino, mDataDocumento,
-                                                        fase, barra, registaProc)
-                             : ms.ActualizarStockDoc(mIdDocumento, tipo(), *processa_, mTipoDestino, mDataDocumento, fase, barra, registaProc,
-                                                     soNaoLancados);
-    if (lancado) return true;
+    const clsMoveStock::ModoVenda modo{.semControlo = posto && posto->StockNegativo() == 1,
+                                       .produtosNoFim = l.noFim,
+                                       .loteMovimentos = l.lote,
+                                       .antesDeEscrever = l.antesDeEscrever};
+    if (ms.ActualizarStockVenda(mIdDocumento, e.emMemoria ? &e.linhas : nullptr, e.ids, tipo(), *processa_, mTipoDestino, mDataDocumento, modo))
+        return true;
     mensagem = ms.MsgErro();
     return false;
 }
 
 // The customer's entry, with each payment line as a treasury movement of the sale point's till.
-bool VendaRecolha::LancarContaCorrente(const ClsMultiPag& pagamentos, Currency total, QString& mensagem)
+bool VendaRecolha::LancarContaCorrente(const ClsMultiPag& pagamentos, Currency total, const Lancamento& lanc, QString& mensagem)
 {
     Cls2004Numeracao& t = tipo();
     const QString numero = Cls2004Numeracao::FormatarNumero(t.NumeroGerado(), t.FormatoDoc());
@@ -467,8 +180,7 @@ bool VendaRecolha::LancarContaCorrente(const ClsMultiPag& pagamentos, Currency t
     l.CambioDoc = cambio;
     clsContaCorrente& cc = *contaCorrente_;
     cc.adoCC = mAdoPosto;
-    cc.EntidadeNoFim = numeraTarde_;
-    if (cc.LancarContaCorrente(l)) return true;
+    if (cc.LancarContaCorrente(l, {.entidadeNoFim = lanc.noFim, .lote = lanc.lote, .idReservado = lanc.idCCReservado})) return true;
     mensagem = cc.DescErro;
     return false;
 }
@@ -484,47 +196,6 @@ void VendaRecolha::LerTiposPagamento(const ClsMultiPag& pagamentos)
     }
 }
 
-bool VendaRecolha::NumerarGravarDocumento(bool emissaoConta, const QString& codConta, Currency& totalDocumento, QString& mensagem)
-{
-    Cls2004Numeracao& t = tipo();
-    linhasEmMemoria_ = false;
-    if (!numeraTarde_ && (!t.CarregaNovoNumero(mDataDocumento) || t.Erro() != 0)) {
-        numeroPerdido_ = t.Erro() == 3;
-        mensagem = t.DescErro();
-        return false;
-    }
-    // The lines and their totals first, so the header is written once with its totals (and
-    // closed, when nothing reads it open before the commit); then its lines.
-    std::vector<documento::Linha> lote;
-    FechoCabecalho fecho;
-    try {
-        PrepararLinhas(emissaoConta, lote, fecho.maiorOrigem);
-        if (!RecalcularTotais(mensagem)) return false;
-        fecho.medidas = MedidasLinhas(lote);
-    } catch (const std::exception& e) {
-        mensagem = QStringLiteral("REGISTAR LINHAS : ") + descricaoErro(e);
-        return false;
-    }
-    cabecalhoEscrito_.reset();
-    linhasEscritasTodas_ = false;
-    documento::LinhasJuntas juntas{&lote, emissaoConta ? nullptr : &idsEscritos_};
-    fecho.juntas = &juntas;
-    if (!InserirCabecalhoDocumento(codConta, totalDocumento, mensagem, &fecho)) return false;
-    try {
-        // The bill's issue takes some of its lines' origins away before the stock is posted:
-        // the posting reads those lines as stored.
-        if (!juntas.escritas) documento::insereLinhas(*mAdoPosto, mIdDocumento, lote, juntas.ids);
-        if (!numeraTarde_) cabecalhoEscrito_.reset();
-        linhasEscritas_ = std::move(lote);
-        linhasEscritasTodas_ = true;
-        linhasEmMemoria_ = !emissaoConta;
-    } catch (const std::exception& e) {
-        mensagem = QStringLiteral("REGISTAR LINHAS : ") + descricaoErro(e);
-        return false;
-    }
-    return true;
-}
-
 // Where the dialect allows it, the counter moves in the statement that numbers the header,
 // checks the series' order and reads the chain: one round trip while the series is held.
 // The statement's snapshot is taken before the counter's lock is granted, so when another
@@ -533,7 +204,7 @@ bool VendaRecolha::NumerarGravarDocumento(bool emissaoConta, const QString& codC
 // order and chain are read again by a statement of their own, whose snapshot comes after the
 // lock (Numerada). Found, n - 1 was committed before this statement began, and with it every
 // document of the series numbered before it.
-VendaRecolha::Numeracao VendaRecolha::NumerarNumaInstrucao(QString& mensagem, db::Lote* antes)
+VendaRecolha::Numeracao VendaRecolha::NumerarNumaInstrucao(QString& mensagem, db::Lote* antes, Numero& n)
 {
     Cls2004Numeracao& t = tipo();
     db::Connection& cn = *mAdoPosto;
@@ -541,7 +212,7 @@ VendaRecolha::Numeracao VendaRecolha::NumerarNumaInstrucao(QString& mensagem, db
     if (t.adoNum() != &cn || !cn.motor().EscritasNumaInstrucao() || !t.NumeroSoDoContador() || t.TipoDocumento() != 0) return Numeracao::Outra;
     // The current account's entry (posted after the signature) gets its id here, so that its
     // insert joins the last batch.
-    const bool conta = posto && posto->EntidadeID() > 0 && t.MovimentoCC() != 0;
+    const bool conta = contaCorrente();
     const QString numero = QStringLiteral("(SELECT NumUltDoc FROM c)");
     QString ordem;
     QVariantList pOrdem;
@@ -549,9 +220,8 @@ VendaRecolha::Numeracao VendaRecolha::NumerarNumaInstrucao(QString& mensagem, db
     QString contador;
     QVariantList p;
     if (!t.NovoNumeroSql(mDataDocumento, contador, p)) {
-        numeroPerdido_ = t.Erro() == 3;
         mensagem = t.DescErro();
-        return Numeracao::Recusada;
+        return t.Erro() == 3 ? Numeracao::Perdida : Numeracao::Recusada;
     }
     const QString reserva = conta ? QStringLiteral(", r AS (SELECT nextval(pg_get_serial_sequence('ccorrente', 'idcc')) AS IdCC)") : QString();
     const QString reservado = (conta ? QStringLiteral("CAST((SELECT IdCC FROM r) AS BIGINT)") : QStringLiteral("CAST(0 AS BIGINT)"))
@@ -564,7 +234,8 @@ VendaRecolha::Numeracao VendaRecolha::NumerarNumaInstrucao(QString& mensagem, db
         --separadas_;
         const QString sql = QStringLiteral("WITH c AS (") + contador + u')' + reserva + QStringLiteral(" SELECT c.NumUltDoc, c.DestTipoDoc, ") + reservado
                           + QStringLiteral(" FROM c");
-        return enviaNumero(sql, p, antes, mensagem) ? Numeracao::Numerada : Numeracao::Recusada;
+        const Numeracao r = enviaNumero(sql, p, antes, mensagem, n);
+        return r == Numeracao::Feita ? Numeracao::Numerada : r;
     }
     p += pOrdem;
     const QString txtNum = Cls2004Numeracao::FormatarNumeroSql(numero, t.FormatoDoc(), 50, p);
@@ -584,7 +255,7 @@ VendaRecolha::Numeracao VendaRecolha::NumerarNumaInstrucao(QString& mensagem, db
               .arg(numero);
     try {
         db::Recordset rs;
-        if (!enviaNumero(sql, p, antes, mensagem, &rs)) return Numeracao::Recusada;
+        if (const Numeracao r = enviaNumero(sql, p, antes, mensagem, n, &rs); r != Numeracao::Feita) return r;
         if (rs.Value(QStringLiteral("Numero")).isNull() || rs.Long(QStringLiteral("Numero")) != mNumeroDocumento) {
             mensagem = QStringLiteral("GRAVAR CABEÇALHO: documento não encontrado.");
             return Numeracao::Recusada;
@@ -601,7 +272,7 @@ VendaRecolha::Numeracao VendaRecolha::NumerarNumaInstrucao(QString& mensagem, db
                 return Numeracao::Numerada;
             }
         }
-        cadeiaLida_ = rs;
+        n.cadeia = rs;
         return Numeracao::Feita;
     } catch (const std::exception& e) {
         mensagem = QStringLiteral("GRAVAR CABEÇALHO:") + descricaoErro(e);
@@ -611,7 +282,8 @@ VendaRecolha::Numeracao VendaRecolha::NumerarNumaInstrucao(QString& mensagem, db
 
 // The statement that moves the counter, after what was gathered before it (the stock's
 // movements) in the same round trip; its answer taken as the type's record takes it.
-bool VendaRecolha::enviaNumero(const QString& sql, const QVariantList& p, db::Lote* antes, QString& mensagem, db::Recordset* linhas)
+VendaRecolha::Numeracao VendaRecolha::enviaNumero(const QString& sql, const QVariantList& p, db::Lote* antes, QString& mensagem, Numero& n,
+                                                  db::Recordset* linhas)
 {
     Cls2004Numeracao& t = tipo();
     db::Lote proprio;
@@ -627,45 +299,41 @@ bool VendaRecolha::enviaNumero(const QString& sql, const QVariantList& p, db::Lo
     try {
         if (const QString recusa = lote.envia(*mAdoPosto); !recusa.isEmpty()) {
             mensagem = recusa;
-            return false;
+            return Numeracao::Recusada;
         }
         if (!t.TomaNovoNumero(rs, mDataDocumento) || t.Erro() != 0) {
-            numeroPerdido_ = t.Erro() == 3;
             mensagem = t.DescErro();
-            return false;
+            return t.Erro() == 3 ? Numeracao::Perdida : Numeracao::Recusada;
         }
         mNumeroDocumento = t.NumeroGerado();
-        idCCReservado_ = rs.Long(QStringLiteral("IdCCReservado"));
+        n.idCCReservado = rs.Long(QStringLiteral("IdCCReservado"));
     } catch (const std::exception& e) {
         mensagem = QStringLiteral("GRAVAR CABEÇALHO:") + descricaoErro(e);
-        return false;
+        return Numeracao::Recusada;
     }
     if (linhas) *linhas = std::move(rs);
-    return true;
+    return Numeracao::Feita;
 }
 
-bool VendaRecolha::NumerarTarde(QString& mensagem, bool& ordemVista, db::Lote* antes)
+VendaRecolha::Numeracao VendaRecolha::NumerarTarde(QString& mensagem, db::Lote* antes, Numero& n)
 {
     Cls2004Numeracao& t = tipo();
-    ordemVista = false;
-    cadeiaLida_.reset();
-    idCCReservado_ = 0;
     db::Connection& cn = *mAdoPosto;
-    switch (NumerarNumaInstrucao(mensagem, antes)) {
-    case Numeracao::Feita: ordemVista = true; return true;
-    case Numeracao::Recusada: return false;
+    switch (NumerarNumaInstrucao(mensagem, antes, n)) {
+    case Numeracao::Feita: n.ordemVista = true; return Numeracao::Feita;
+    case Numeracao::Recusada: return Numeracao::Recusada;
+    case Numeracao::Perdida: return Numeracao::Perdida;
     case Numeracao::Numerada: break; // numbered; its order and chain read again below
     case Numeracao::Outra:
         if (antes) {
             if (const QString recusa = antes->envia(cn); !recusa.isEmpty()) {
                 mensagem = recusa;
-                return false;
+                return Numeracao::Recusada;
             }
         }
         if (!t.CarregaNovoNumero(mDataDocumento) || t.Erro() != 0) {
-            numeroPerdido_ = t.Erro() == 3;
             mensagem = t.DescErro();
-            return false;
+            return t.Erro() == 3 ? Numeracao::Perdida : Numeracao::Recusada;
         }
     }
     mNumeroDocumento = t.NumeroGerado();
@@ -694,28 +362,28 @@ bool VendaRecolha::NumerarTarde(QString& mensagem, bool& ordemVista, db::Lote* a
             if (!rs.ok()) throw db::DbError(-1, rs.error());
             if (rs.Eof() || rs.Long(QStringLiteral("Numero")) != mNumeroDocumento) {
                 mensagem = QStringLiteral("GRAVAR CABEÇALHO: documento não encontrado.");
-                return false;
+                return Numeracao::Recusada;
             }
             if (rs.Long(QStringLiteral("Fora")) != 0) {
                 mensagem = Cls2004Numeracao::OrdemInvalida();
-                return false;
+                return Numeracao::Recusada;
             }
-            cadeiaLida_ = rs;
-            ordemVista = true;
-            return true;
+            n.cadeia = rs;
+            n.ordemVista = true;
+            return Numeracao::Feita;
         }
         if (executaSql(cn, sql, v) != 1) {
             mensagem = QStringLiteral("GRAVAR CABEÇALHO: documento não encontrado.");
-            return false;
+            return Numeracao::Recusada;
         }
-        return true;
+        return Numeracao::Feita;
     } catch (const std::exception& e) {
         mensagem = QStringLiteral("GRAVAR CABEÇALHO:") + descricaoErro(e);
-        return false;
+        return Numeracao::Recusada;
     }
 }
 
-bool VendaRecolha::InserirCabecalhoDocumento(const QString& refExterna, Currency& totalDocumento, QString& mensagem, const FechoCabecalho* fecho)
+bool VendaRecolha::InserirCabecalhoDocumento(const QString& refExterna, qint32 numero, Currency& totalDocumento, QString& mensagem, FechoCabecalho* fecho)
 {
     db::Connection& cn = *mAdoPosto;
     Cls2004Numeracao& t = tipo();
@@ -760,9 +428,9 @@ bool VendaRecolha::InserirCabecalhoDocumento(const QString& refExterna, Currency
         }
         expedicao = expedicao.trimmed();
 
-        // Numbered late: 0 until NumerarTarde gives the number.
-        mNumeroDocumento = numeraTarde_ ? 0 : t.NumeroGerado();
-        const QString txtNum = numeraTarde_ ? QString() : Cls2004Numeracao::FormatarNumero(mNumeroDocumento, t.FormatoDoc()).left(50);
+        // Numbered at the end of the save: 0 until the number is taken.
+        mNumeroDocumento = numero;
+        const QString txtNum = numero == 0 ? QString() : Cls2004Numeracao::FormatarNumero(mNumeroDocumento, t.FormatoDoc()).left(50);
         const QDate hoje = platform::Hoje();
         const clsFichaEntidade& f = mFichaDocumento;
         const QString pais = f.mCodigoPais.isEmpty() ? QStringLiteral("PT") : f.mCodigoPais;
@@ -815,44 +483,14 @@ bool VendaRecolha::InserirCabecalhoDocumento(const QString& refExterna, Currency
             c.TotalComiDoc = fecho->medidas.Comissao;
             c.PagasComiDoc = Currency();
             c.IdRefDocumento = fecho->maiorOrigem;
-            if (fechaComTotais_) c.Facturado = 1;
+            if (fecho->fechado) c.Facturado = 1;
         }
         mIdDocumento = documento::insereCabecalho(cn, c, fecho ? fecho->juntas : nullptr);
-        if (fecho) cabecalhoEscrito_ = std::move(c);
+        if (fecho) fecho->escrito = std::move(c);
         return true;
     } catch (const std::exception& e) {
         const bool linhas = fecho && fecho->juntas && fecho->juntas->falharam;
         mensagem = (linhas ? QStringLiteral("REGISTAR LINHAS : ") : QStringLiteral("GRAVAR CABEÇALHO:")) + descricaoErro(e);
-        return false;
-    }
-}
-
-bool VendaRecolha::GravarLinhasDocumento(bool emissaoConta, Currency& totalGravado, QString& mensagem)
-{
-    return EliminarLinhasDocumento(mensagem) && InserirLinhasDocumento(emissaoConta, totalGravado, mensagem);
-}
-
-bool VendaRecolha::EliminarLinhasDocumento(QString& mensagem)
-{
-    try {
-        executaSql(*mAdoPosto, QStringLiteral("DELETE FROM LinhaDocumento WHERE IDDocumento = ?"), {qlonglong(mIdDocumento)});
-        return true;
-    } catch (const std::exception& e) {
-        mensagem = QStringLiteral("ELIMINAR LINHAS:") + descricaoErro(e);
-        return false;
-    }
-}
-
-bool VendaRecolha::InserirLinhasDocumento(bool emissaoConta, Currency& totalGravado, QString& mensagem)
-{
-    try {
-        std::vector<documento::Linha> lote;
-        qint32 maiorOrigem = -1;
-        PrepararLinhas(emissaoConta, lote, maiorOrigem);
-        documento::insereLinhas(*mAdoPosto, mIdDocumento, lote);
-        return ActualizarTotaisDocumento(mIdDocumento, totalGravado, maiorOrigem, mensagem);
-    } catch (const std::exception& e) {
-        mensagem = QStringLiteral("REGISTAR LINHAS : ") + descricaoErro(e);
         return false;
     }
 }
@@ -1028,64 +666,6 @@ documento::Medidas VendaRecolha::MedidasLinhas(const std::vector<documento::Linh
     return {moeda(peso), moeda(area), moeda(volume), comissao};
 }
 
-bool VendaRecolha::ActualizarTotaisDocumento(qint32 idDocumento, Currency& totalGravado, qint32 maiorOrigem, QString& mensagem)
-{
-    try {
-        if (!RecalcularTotais(mensagem)) return false;
-        clsGrupoIvas& g = *grupoIvas_;
-        db::Connection& cn = *mAdoPosto;
-        // The same read gives the service and other lines' totals the value check asks for.
-        // Each sum of a fixed type: kept prepared on PostgreSQL.
-        const db::cls2004MotorSQL& m = cn.motor();
-        const db::Recordset rs = cn.OpenRecordsetFixa(
-            QStringLiteral("SELECT ") + m.ColunaFixa(QStringLiteral("SUM(BaseProd.PesoUnidProduto * BaseLinha.QuantLinhaDoc)"), 7, QStringLiteral("TotalPeso"))
-                + QStringLiteral(", ") + m.ColunaFixa(QStringLiteral("SUM(BaseProd.DimYProduto * BaseLinha.QuantLinhaDoc)"), 7, QStringLiteral("TotalArea"))
-                + QStringLiteral(", ") + m.ColunaFixa(QStringLiteral("SUM(BaseProd.DimZProduto * BaseLinha.QuantLinhaDoc)"), 7, QStringLiteral("TotalVolume"))
-                + QStringLiteral(", ") + m.ColunaFixa(QStringLiteral("SUM(BaseLinha.valComiLinhaDoc)"), 1, QStringLiteral("TotalComissao"))
-                + QStringLiteral(", ")
-                + m.ColunaFixa(QStringLiteral("SUM(CASE WHEN BaseProd.SaftProduto = 1 THEN BaseLinha.LiquidoLinhaDoc ELSE 0 END)"), 1, QStringLiteral("Servicos"))
-                + QStringLiteral(", ")
-                + m.ColunaFixa(QStringLiteral("SUM(CASE WHEN BaseProd.SaftProduto = 1 THEN 0 ELSE BaseLinha.LiquidoLinhaDoc END)"), 1, QStringLiteral("Outros"))
-                // The header is this transaction's own row: the lines alone, found by their index.
-                + QStringLiteral(" FROM LinhaDocumento AS BaseLinha INNER JOIN Produto AS BaseProd ON BaseLinha.IdProduto = BaseProd.IdProduto"
-                                 " WHERE BaseLinha.IdDocumento = ? GROUP BY BaseLinha.IdDocumento"),
-            {qlonglong(idDocumento)});
-        if (!rs.ok()) throw db::DbError(-1, rs.error());
-        const auto soma = [&](const char* c) {
-            return rs.Eof() ? Currency() : DV2004RotinasBase::TextoParaMoeda(rs.Text(QString::fromLatin1(c)));
-        };
-        somasLinhas_ = rs.Eof() ? Cls2004Numeracao::SomasLinhas{}
-                                : Cls2004Numeracao::SomasLinhas{rs.Cur(QStringLiteral("Servicos")), rs.Cur(QStringLiteral("Outros"))};
-        // Two fixed texts (the header closed with its totals or not): every sale runs one.
-        const auto monta = [](bool fecha) {
-            QString sql = QStringLiteral("UPDATE Documento SET PesoTotDoc = ?, AreaTotDoc = ?, VolTotDoc = ?, TotalComiDoc = ?, PagasComiDoc = 0");
-            for (const char* coluna : {"Iva", "IncIva", "ValIva"})
-                for (int i = 1; i <= 4; ++i) sql += QStringLiteral(", %1%2 = ?").arg(QLatin1String(coluna)).arg(i);
-            sql += QStringLiteral(", TotDoc = ?, TotIli = ?, TotDesc = ?, TotIva = ?, IdRefDocumento = ?");
-            if (fecha) sql += QStringLiteral(", Facturado = 1");
-            return sql + QStringLiteral(" WHERE IdDocumento = ?");
-        };
-        static const QString aberto = monta(false), fechado = monta(true);
-        QVariantList p;
-        p.reserve(22);
-        p << QVariant::fromValue(soma("TotalPeso")) << QVariant::fromValue(soma("TotalArea")) << QVariant::fromValue(soma("TotalVolume"))
-          << QVariant::fromValue(soma("TotalComissao"));
-        for (Currency (clsGrupoIvas::*valor)(int) const : {&clsGrupoIvas::taxa, &clsGrupoIvas::Incidencia, &clsGrupoIvas::valor})
-            for (int i = 1; i <= 4; ++i) p << QVariant::fromValue((g.*valor)(i));
-        p << QVariant::fromValue(mTotalIliquido - mTotalDesconto + mTotalIva) << QVariant::fromValue(mTotalIliquido)
-          << QVariant::fromValue(mTotalDesconto) << QVariant::fromValue(mTotalIva) << qlonglong(maiorOrigem) << qlonglong(idDocumento);
-        if (executaSql(cn, fechaComTotais_ ? fechado : aberto, p) != 1 && fechaComTotais_) {
-            mensagem = QStringLiteral("NÃO FOI POSSÍVEL ALTERAR ESTADO A DOCUMENTO.");
-            return false;
-        }
-        totalGravado = mTotalIliquido - mTotalDesconto + mTotalIva;
-        return true;
-    } catch (const std::exception& e) {
-        mensagem = QStringLiteral("REGISTAR LINHAS : ") + descricaoErro(e);
-        return false;
-    }
-}
-
 // The stored totals against the VAT summary and the lines written: TotIva is the summary's
 // VAT, TotDoc its bases plus VAT and the lines' net plus VAT. Exact, except that VAT reckoned
 // at the end of the document may round each rate's VAT away from its lines' by a cent.
@@ -1106,7 +686,7 @@ bool VendaRecolha::totaisConcordam() const
     return perto(mTotalIva, iva) && perto(totDoc, bases + iva) && perto(totDoc, somaLinhas_);
 }
 
-bool VendaRecolha::LimparPedidosMesa(const QString& codConta, QString& mensagem, db::Lote* antes)
+bool VendaRecolha::LimparPedidosMesa(const QString& codConta, QString& mensagem, db::Lote* antes, const db::Connection::Instrucao& leituraStock)
 {
     db::Connection& cn = *mAdoPosto;
     const QString conta = texto(codConta);
@@ -1165,7 +745,7 @@ bool VendaRecolha::LimparPedidosMesa(const QString& codConta, QString& mensagem,
                     t.ids + vResto + QVariantList{conta, conta},
                     [n, paga](long long, const db::Recordset& rs) { return !rs.Eof() && rs.Long(QStringLiteral("n")) == n ? QString() : paga; },
                     [](const db::DbError& e) { return QStringLiteral("LIMPAR PEDIDOS (%1)").arg(e.description()); }, true, true);
-                lote.antecipa(std::exchange(leituraStock_, {}));
+                lote.antecipa(leituraStock);
                 const QString recusa = lote.envia(cn);
                 if (!recusa.isEmpty()) mensagem = recusa;
                 return recusa.isEmpty();

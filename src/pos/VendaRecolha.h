@@ -8,6 +8,7 @@
 #include "pos/clsDescricoes.h"
 #include "pos/clsLinhasDoc.h"
 #include "platform/Currency.h"
+#include "platform/Resultado.h"
 
 #include <QDate>
 #include <QString>
@@ -89,31 +90,44 @@ public:
     qint16 mTipoDestino = 1;
     clsFichaEntidade mFichaDocumento; // the customer written into the document
 
-    // The save. True: stored and committed. False: rolled back, the operator was told why
-    // (one "Gravar Documento" box, or the rules' own messages); mensagem holds the reason.
+    // What the checkout hands to the save.
+    struct Gravacao {
+        bool emissaoConta = false; // a table bill: its lines are marked, not taken off the account
+        QString codConta;
+        const ClsMultiPag& pagamentos;
+        qint16 motivoNC = 0; // a credit note's reason (0: none given)
+        const ClsTaxFree& taxFree;
+    };
+    // How a save ended: done, or why not; and whether the type's rules ran and have messages of
+    // their own for the operator (then shown in place of the save's box).
+    struct [[nodiscard]] Desfecho {
+        platform::Resultado resultado;
+        bool falamRegras = false;
+        explicit operator bool() const { return resultado.ok(); }
+    };
+    // The save: one write unit, tried again while a number is lost to another sale point or a
+    // rule's question was answered; committed whole or nothing stays. Shows nothing.
+    Desfecho Gravar(const Gravacao& g);
+    // The save for a screen: Gravar, then what the operator is told (AvisoVenda); mensagem
+    // holds the reason of a failure.
     bool GravarDocumentoVenda(bool emissaoConta, const QString& codConta, const ClsMultiPag& pagamentos, QString& mensagem,
                               qint16& motivoNC, const ClsTaxFree& taxFree);
 
-    // The steps of the save, inside its transaction.
-    bool NumerarGravarDocumento(bool emissaoConta, const QString& codConta, Currency& totalDocumento, QString& mensagem);
+    // Parts of the document's write, inside the save's unit.
     // What the header of a new sale is written with beside its own fields: its lines' totals.
     struct FechoCabecalho {
         documento::Medidas medidas;
         qint32 maiorOrigem = -1;
         documento::LinhasJuntas* juntas = nullptr; // the lines, written with the header where they can be
+        bool fechado = false;                      // closed (Facturado 1) with its totals
+        std::optional<documento::Cabecalho> escrito; // the header as the insert bound it
     };
-    bool InserirCabecalhoDocumento(const QString& refExterna, Currency& totalDocumento, QString& mensagem, const FechoCabecalho* fecho = nullptr);
-    bool GravarLinhasDocumento(bool emissaoConta, Currency& totalGravado, QString& mensagem);
-    bool EliminarLinhasDocumento(QString& mensagem);
-    bool InserirLinhasDocumento(bool emissaoConta, Currency& totalGravado, QString& mensagem);
-    bool ActualizarTotaisDocumento(qint32 idDocumento, Currency& totalGravado, qint32 maiorOrigem, QString& mensagem);
+    // numero: the number the header is written with (0: numbered at the end of the save).
+    bool InserirCabecalhoDocumento(const QString& refExterna, qint32 numero, Currency& totalDocumento, QString& mensagem,
+                                   FechoCabecalho* fecho = nullptr);
     void PrepararLinhas(bool emissaoConta, std::vector<documento::Linha>& lote, qint32& maiorOrigem);
     bool RecalcularTotais(QString& mensagem);
     documento::Medidas MedidasLinhas(const std::vector<documento::Linha>& lote);
-    // antes: reads of the unit not yet sent, sent with the lines' removal (one round trip) or
-    // before it; their refusals come first.
-    bool LimparPedidosMesa(const QString& codConta, QString& mensagem, db::Lote* antes = nullptr);
-    bool MarcarEmissaoConta(const QString& codConta, qint32 idDocumento, QString& mensagem);
 
     // Called after a commit (the account grid of the screen reloads there).
     std::function<void(const QString& codConta)> contaGravada;
@@ -121,55 +135,96 @@ public:
     std::function<QString()> horaActual;
 
 private:
+    class Unidade;
+    // What writing the document made, for the steps after it.
+    struct Escrito {
+        Currency total;
+        // The header and lines as they were bound, handed to the signer when nothing runs
+        // between their insert and the signature that could change them (no rules): it checks
+        // them, and stores the signature only where the stored rows are still these.
+        std::optional<documento::Cabecalho> cabecalho;
+        std::vector<documento::Linha> linhas;
+        std::vector<qint32> ids; // the ids the lines got
+        // The stock is posted from linhas. Off where something changes the stored lines before
+        // the posting (a bill's issue).
+        bool emMemoria = false;
+    };
+    // What the number's statement brought beside the number.
+    struct Numero {
+        std::optional<db::Recordset> cadeia; // the signature's chain (where it could be read with it)
+        qint64 idCCReservado = 0;            // the current account entry's id
+        bool ordemVista = false;             // the series' order check ran with it
+    };
+    // How the stock and the current account are posted in a plan.
+    struct Lancamento {
+        bool noFim = false;               // the rows every sale point updates left for the last batch
+        db::Lote* lote = nullptr;         // movements (stock) or last writes (account) gathered there
+        std::function<bool()> antesDeEscrever; // the stock's: runs before its first write of a product row
+        qint64 idCCReservado = 0;
+    };
+
+    // The two orders of a save's writes, each one attempt inside the unit.
+    platform::Resultado planoNumeroPrimeiro(Unidade& u, const Gravacao& g);
+    platform::Resultado planoNumeroNoFim(Unidade& u, const Gravacao& g);
+
+    // The steps of the plans.
+    platform::ResultadoDe<qint32> numera();
+    platform::ResultadoDe<Escrito> escreveDocumento(const Gravacao& g, qint32 numero, bool fechado);
+    platform::Resultado confereTotais(const Escrito& e);
+    platform::Resultado confereNumeracao();
+    platform::Resultado confereData(db::Lote* datas);
+    platform::Resultado lancaStock(const Escrito& e, const Lancamento& l);
+    platform::Resultado lancaContaCorrente(const Gravacao& g, Currency total, const Lancamento& l);
+    platform::Resultado correRegras(Unidade& u, int operacao);
+    platform::Resultado registaTaxFree(const ClsTaxFree& taxFree);
+    platform::Resultado fechaDocumento();
+    platform::Resultado registaCredito(qint16 motivoNC);
+    platform::Resultado tiraLinhasConta(Unidade& u, const Gravacao& g, const db::Connection::Instrucao& leitura);
+    db::Connection::Instrucao leituraStock(Unidade& u, const Gravacao& g, const Escrito& e);
+    platform::ResultadoDe<Numero> numeraNoFim(db::Lote* antes);
+    platform::ResultadoDe<Numero> numeraELancaStock(Unidade& u, const Escrito& e);
+    platform::Resultado assina(const Escrito* escrito, std::optional<db::Recordset> cadeia, db::Lote* lote);
+    platform::Resultado lancaUltimas(Unidade& u, const Gravacao& g, const Escrito& e, qint64 idCCReservado);
+    platform::Resultado registaDocManual();
+    platform::Resultado confirma(Unidade& u);
+
     Cls2004Numeracao& tipo();
-    bool LancarStock(QString& mensagem, const std::function<bool()>& antesDeEscrever = {});
-    bool LancarContaCorrente(const ClsMultiPag& pagamentos, Currency total, QString& mensagem);
+    bool contaCorrente() const;
+    bool LancarStock(const Escrito& e, const Lancamento& l, QString& mensagem);
+    bool LancarContaCorrente(const ClsMultiPag& pagamentos, Currency total, const Lancamento& lanc, QString& mensagem);
+    // antes: reads of the unit not yet sent, sent with the lines' removal (one round trip) or
+    // before it; their refusals come first. leituraStock: the stock's first read, sent with it.
+    bool LimparPedidosMesa(const QString& codConta, QString& mensagem, db::Lote* antes, const db::Connection::Instrucao& leituraStock);
+    bool MarcarEmissaoConta(const QString& codConta, qint32 idDocumento, QString& mensagem);
     // The payment kinds' cash mark, read before the number so the read does not stand in
     // the series' locked stretch.
     void LerTiposPagamento(const ClsMultiPag& pagamentos);
     std::vector<int16_t> numerarios_;
     bool totaisConcordam() const;
-    bool numeroPerdido_ = false; // the last numbering gave no number from the counter (tried again)
-    // The number is taken at the end of the save, just before the signature: the type's
-    // counter row (and the customer's, till's and session's totals after it) stay locked
-    // only for the numbering, the postings that quote the number, the signature and the
-    // commit, so sale points of one series do not queue through each other's whole save.
-    // The header is written meanwhile with number 0. Off when user rules run: they may read
-    // the document's number.
-    bool numeraTarde_ = false;
-    // ordemVista: the series' order check ran with the number (the month number's did not).
-    // antes: writes gathered to go before the number's statement (sent with it where it can).
-    bool NumerarTarde(QString& mensagem, bool& ordemVista, db::Lote* antes = nullptr);
     // The counter moved by the numbering's own statement: Feita (numbered, order checked,
     // chain read), Numerada (numbered; order and chain to read again), Recusada (mensagem),
-    // Outra (the dialect or the type numbers otherwise: nothing was sent).
-    enum class Numeracao { Feita, Numerada, Recusada, Outra };
-    Numeracao NumerarNumaInstrucao(QString& mensagem, db::Lote* antes);
-    bool enviaNumero(const QString& sql, const QVariantList& p, db::Lote* antes, QString& mensagem, db::Recordset* linhas = nullptr);
+    // Perdida (another sale point took the number: tried again), Outra (the dialect or the
+    // type numbers otherwise: nothing was sent).
+    enum class Numeracao { Feita, Numerada, Recusada, Perdida, Outra };
+    Numeracao NumerarNumaInstrucao(QString& mensagem, db::Lote* antes, Numero& numero);
+    // The number taken at the end of the save (antes: writes gathered to go before the
+    // number's statement, sent with it where it can), its order and chain read with it where
+    // the dialect allows.
+    Numeracao NumerarTarde(QString& mensagem, db::Lote* antes, Numero& numero);
+    Numeracao enviaNumero(const QString& sql, const QVariantList& p, db::Lote* antes, QString& mensagem, Numero& numero,
+                          db::Recordset* linhas = nullptr);
     // Sales left that take the counter by a statement of its own (the series found held by
     // other sale points), and how many a contended numbering sets.
     int separadas_ = 0;
     static constexpr int kSeparadas = 16;
-    // The stock's first read, sent ahead with the account lines' removal (empty: none).
-    db::Connection::Instrucao leituraStock_;
-    qint64 idCCReservado_ = 0; // the current account entry's id, taken by the numbering's statement
     Currency somaLinhas_; // net plus VAT of the lines written
     Cls2004Numeracao::SomasLinhas somasLinhas_; // of the lines written, read with their totals
-    bool fechaComTotais_ = false; // the totals' update marks the document closed as well
-    // The header and lines as they were bound, handed to the signer when nothing runs between
-    // their insert and the signature that could change them (no rules): it checks them, and
-    // stores the signature only where the stored rows are still these.
-    std::optional<documento::Cabecalho> cabecalhoEscrito_;
-    bool linhasEscritasTodas_ = false; // linhasEscritas_ holds every line of the header written
-    // The lines this save wrote and the ids they got: the stock is posted from them. Off where
-    // something changes the stored lines before the posting (a bill's issue).
-    bool linhasEmMemoria_ = false;
-    std::vector<documento::Linha> linhasEscritas_;
-    std::vector<qint32> idsEscritos_;
-    // The signature's chain, read by the statement that gave the number (where it can).
-    std::optional<db::Recordset> cadeiaLida_;
     std::unique_ptr<clsGrupoIvas> grupoIvas_;
     std::unique_ptr<clsMoveStock> moveStock_;
     std::unique_ptr<clsProcessa> processa_;
     std::unique_ptr<clsContaCorrente> contaCorrente_;
 };
+
+// What the operator is told of a save (the sale screen's side): the rules' own messages when
+// they have something to say, else a failure's "Gravar Documento" box; nothing for a plain sale.
+void avisaDesfecho(const VendaRecolha::Desfecho& d, cls06Regra* regras);

@@ -209,6 +209,17 @@ public:
     bool ActualizarStockLinhas(qint32 idDocumento, const std::vector<documento::Linha>& linhas, const std::vector<qint32>& ids,
                                const Cls2004Numeracao& tipo, clsProcessa& docProcessados, short tipoEntidade, const QDate& data,
                                qint32& fase, short& barra, bool& registaProc);
+    // How a sale posts its document: the fields above that shape a posting, handed as one
+    // argument and put back as they were when the posting ends.
+    struct ModoVenda {
+        bool semControlo = false;
+        bool produtosNoFim = false;
+        db::Lote* loteMovimentos = nullptr;
+        std::function<bool()> antesDeEscrever;
+    };
+    bool ActualizarStockVenda(qint32 idDocumento, const std::vector<documento::Linha>* linhas, const std::vector<qint32>& ids,
+                              const Cls2004Numeracao& tipo, clsProcessa& docProcessados, short tipoEntidade, const QDate& data,
+                              const ModoVenda& modo);
     void PrepararProcessamento();
     void AddProcessamento(qint32 idDocumento);
     // Posts the line whose fields are set.

@@ -633,3 +633,24 @@ bool clsMoveStock::EncerrarEncProposta(bool& bEnc, qint32& idDocumento, qint32& 
         return RegistarEncerramento(bEnc, true);
     });
 }
+
+bool clsMoveStock::ActualizarStockVenda(qint32 idDocumento, const std::vector<documento::Linha>* linhas, const std::vector<qint32>& ids,
+                                        const Cls2004Numeracao& tipo, clsProcessa& docProcessados, short tipoEntidade, const QDate& data,
+                                        const ModoVenda& modo)
+{
+    // The posting's shape for this sale alone: the next caller finds the fields as they were.
+    const bool semControlo = std::exchange(SemControlo, modo.semControlo);
+    const bool noFim = std::exchange(ProdutosNoFim, modo.produtosNoFim);
+    db::Lote* const lote = std::exchange(LoteMovimentos, modo.loteMovimentos);
+    std::function<bool()> antes = std::exchange(antesDeEscrever, modo.antesDeEscrever);
+    qint32 fase = 0;
+    short barra = 0;
+    bool registaProc = false, soNaoLancados = false;
+    const bool lancado = linhas ? ActualizarStockLinhas(idDocumento, *linhas, ids, tipo, docProcessados, tipoEntidade, data, fase, barra, registaProc)
+                                : ActualizarStockDoc(idDocumento, tipo, docProcessados, tipoEntidade, data, fase, barra, registaProc, soNaoLancados);
+    SemControlo = semControlo;
+    ProdutosNoFim = noFim;
+    LoteMovimentos = lote;
+    antesDeEscrever = std::move(antes);
+    return lancado;
+}

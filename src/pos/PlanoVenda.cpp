@@ -1,0 +1,437 @@
+// The sale's save: the unit of one attempt, the two orders its writes take, and their steps.
+#include "pos/VendaRecolha.h"
+
+#include "accounts/clsContaCorrente.h"
+#include "base/RotinasDialogos.h"
+#include "config/clsPostoVenda.h"
+#include "db/Lote.h"
+#include "db/Recordset.h"
+#include "db/cls2004MotorSQL.h"
+#include "documents/Cls2004Numeracao.h"
+#include "platform/MotivoFalha.h"
+#include "platform/Relogio.h"
+#include "posting/cls06Regra.h"
+#include "posting/clsEditarDoc.h"
+#include "pos/ClsMultiPag.h"
+#include "pos/ClsTaxFree.h"
+#include "pos/clsSessao.h"
+#include "stock/clsMoveStock.h"
+#include "users/cls2004UserFact.h"
+
+#include <QDebug>
+
+using platform::Falha;
+using platform::Resultado;
+using platform::ResultadoDe;
+
+namespace {
+
+// A message from the objects below, which may carry the engine's own words in brackets: the
+// operator reads it without them, the log keeps it whole.
+Resultado falhaDe(const QString& mensagem, Falha tipo = Falha::Recusada)
+{
+    const QString curta = platform::semTextoMotor(mensagem);
+    return Resultado::falha(tipo, curta, curta == mensagem ? QString() : mensagem);
+}
+
+Resultado falhaMotor(const QString& textoMotor)
+{
+    return falhaDe(QStringLiteral("FALHA A GRAVAR DOCUMENTO:(%1)").arg(textoMotor), Falha::Motor);
+}
+
+} // namespace
+
+// One attempt's write unit: its transaction and the batches whose statements wait to go to
+// the server with a later one. It sends them and hears their checks (the signature's update
+// among the last writes is known to be stored only then), and it commits.
+class VendaRecolha::Unidade {
+public:
+    explicit Unidade(db::Connection& cn) : cn_(cn), tr_(cn) {}
+    db::Connection& cn() { return cn_; }
+    bool aberta() const { return tr_.ok(); }
+    // Where the dialect sends several statements in one round trip.
+    bool juntaInstrucoes() const { return cn_.motor().EscritasNumaInstrucao(); }
+    db::Lote& datas() { return datas_; }           // the date's reads, sent with the account lines' removal
+    db::Lote& movimentos() { return movimentos_; } // the stock's movements, sent with the number's statement
+    db::Lote& ultimas() { return ultimas_; }       // the signature and the writes after it
+    Resultado envia(db::Lote& lote)
+    {
+        const QString recusa = lote.envia(cn_);
+        return recusa.isEmpty() ? Resultado::feito() : falhaDe(recusa);
+    }
+    db::Transaccao::Desfecho confirma() { return tr_.Confirma(); }
+    // The type's rules refused the document: their own messages tell the operator why.
+    void recusaDasRegras() { recusaDasRegras_ = true; }
+    bool recusadaPelasRegras() const { return recusaDasRegras_; }
+
+private:
+    db::Connection& cn_;
+    db::Transaccao tr_;
+    db::Lote datas_, movimentos_, ultimas_;
+    bool recusaDasRegras_ = false;
+};
+
+VendaRecolha::Desfecho VendaRecolha::Gravar(const Gravacao& g)
+{
+    Cls2004Numeracao& t = tipo();
+    // A credit note is issued only by an operator with the right to: refused as a right,
+    // whichever screen reached the save, before anything is written.
+    if (t.Credito() && !users::userFact().StatusProp(users::kDireitoNotaCredito))
+        return {Resultado::recusada(QStringLiteral("SEM AUTORIZAÇÃO PARA EMITIR NOTAS DE CRÉDITO."))};
+    mDataDocumento = sessao ? sessao->SessaoData : platform::Hoje();
+    if (regras) regras->EsquecerRespostas();
+    // Which payments are cash is read once, before the transaction: nothing the save writes
+    // changes it, and every attempt uses it.
+    numerarios_.clear();
+    try {
+        if (contaCorrente()) LerTiposPagamento(g.pagamentos);
+    } catch (const std::exception& e) {
+        return {falhaMotor(QString::fromStdString(e.what()))};
+    }
+    // A number another sale point took first (between reading the counter and moving it) is
+    // no failure of this sale: nothing was written yet, so the save starts again, a few times.
+    // So is a rule's question: it is asked once the attempt is rolled back, never while the
+    // write unit waits on the operator, and the save runs again with the answer.
+    for (int tentativa = 1;; ++tentativa) {
+        Resultado r;
+        bool activa = false, recusadaPelasRegras = false;
+        {
+            Unidade u(*mAdoPosto);
+            try {
+                if (!u.aberta()) throw db::DbError(-1, mAdoPosto->lastError());
+                if (regras) {
+                    regras->setAdoCn(mAdoPosto);
+                    if (t.UsaRegra()) regras->LoadRegrasLivres(t.Regra());
+                    else regras->Activa = false;
+                    activa = regras->Activa;
+                }
+                // User rules may read the document's number and state: with them it is numbered
+                // first; without, at the end, so the series is held only for its last steps.
+                r = activa ? planoNumeroPrimeiro(u, g) : planoNumeroNoFim(u, g);
+            } catch (const std::exception& e) {
+                r = falhaMotor(QString::fromStdString(e.what()));
+            }
+            recusadaPelasRegras = u.recusadaPelasRegras();
+        } // an uncommitted unit rolls the whole attempt back here
+        if (r.ok()) {
+            docOutros.Inicializa();
+            if (contaGravada) contaGravada(g.codConta);
+            return {r, activa};
+        }
+        if (r.tipo() == Falha::Incerta || tentativa >= 20) return {r, recusadaPelasRegras};
+        if (activa && regras->PerguntaPendente()) {
+            regras->Perguntar();
+            continue;
+        }
+        if (r.tipo() != Falha::Conflito) return {r, recusadaPelasRegras};
+    }
+}
+
+// With the type's rules: the number first, then every write the rules may read, the rules,
+// the signature and the rules after it, the account's lines last.
+Resultado VendaRecolha::planoNumeroPrimeiro(Unidade& u, const Gravacao& g)
+{
+    const Cls2004Numeracao& t = tipo();
+    const ResultadoDe<qint32> numero = numera();
+    if (!numero) return numero.resultado();
+    const ResultadoDe<Escrito> escrito = escreveDocumento(g, *numero, false);
+    if (!escrito) return escrito.resultado();
+    if (Resultado r = confereTotais(*escrito); !r) return r;
+    if (Resultado r = confereNumeracao(); !r) return r;
+    if (t.MovStock())
+        if (Resultado r = lancaStock(*escrito, {}); !r) return r;
+    if (contaCorrente())
+        if (Resultado r = lancaContaCorrente(g, escrito->total, {}); !r) return r;
+    regras->PrepararValidacao();
+    if (Resultado r = correRegras(u, clsEditarDoc_->NovoDoc ? 1 : 2); !r) return r;
+    if (g.taxFree.TaxFree)
+        if (Resultado r = registaTaxFree(g.taxFree); !r) return r;
+    if (Resultado r = fechaDocumento(); !r) return r;
+    if (t.Credito())
+        if (Resultado r = registaCredito(g.motivoNC); !r) return r;
+    if (Resultado r = assina(nullptr, std::nullopt, nullptr); !r) return r;
+    if (Resultado r = registaDocManual(); !r) return r;
+    if (Resultado r = correRegras(u, 5); !r) return r;
+    if (Resultado r = tiraLinhasConta(u, g, {}); !r) return r;
+    return confirma(u);
+}
+
+// Without rules: the document written closed and checked, the account's lines taken, and
+// only then the number, the stock's movements that quote it, the signature and the rows every
+// sale point updates: sale points of one series hold it for those steps and the commit only.
+Resultado VendaRecolha::planoNumeroNoFim(Unidade& u, const Gravacao& g)
+{
+    const Cls2004Numeracao& t = tipo();
+    const ResultadoDe<Escrito> escrito = escreveDocumento(g, 0, true);
+    if (!escrito) return escrito.resultado();
+    if (Resultado r = confereTotais(*escrito); !r) return r;
+    if (Resultado r = confereData(u.juntaInstrucoes() ? &u.datas() : nullptr); !r) return r;
+    if (g.taxFree.TaxFree || t.Credito())
+        if (Resultado r = u.envia(u.datas()); !r) return r;
+    if (g.taxFree.TaxFree)
+        if (Resultado r = registaTaxFree(g.taxFree); !r) return r;
+    if (t.Credito())
+        if (Resultado r = registaCredito(g.motivoNC); !r) return r;
+    if (Resultado r = tiraLinhasConta(u, g, leituraStock(u, g, *escrito)); !r) return r;
+    const ResultadoDe<Numero> numero = numeraELancaStock(u, *escrito);
+    if (!numero) return numero.resultado();
+    if (Resultado r = assina(&*escrito, numero->cadeia, &u.ultimas()); !r) return r;
+    if (Resultado r = lancaUltimas(u, g, *escrito, numero->idCCReservado); !r) return r;
+    if (Resultado r = registaDocManual(); !r) return r;
+    return confirma(u);
+}
+
+// --- the steps -----------------------------------------------------------------------------
+
+bool VendaRecolha::contaCorrente() const { return posto && posto->EntidadeID() > 0 && clsEditarDoc_->DocEmUso().MovimentoCC() != 0; }
+
+ResultadoDe<qint32> VendaRecolha::numera()
+{
+    Cls2004Numeracao& t = tipo();
+    if (!t.CarregaNovoNumero(mDataDocumento) || t.Erro() != 0) return falhaDe(t.DescErro(), t.Erro() == 3 ? Falha::Conflito : Falha::Recusada);
+    return t.NumeroGerado();
+}
+
+// The lines and their totals first, so the header is written once with its totals (and
+// closed, when nothing reads it open before the commit); then its lines.
+ResultadoDe<VendaRecolha::Escrito> VendaRecolha::escreveDocumento(const Gravacao& g, qint32 numero, bool fechado)
+{
+    const auto linhasFalharam = [](const std::exception& e) { return falhaDe(QStringLiteral("REGISTAR LINHAS : ") + QString::fromStdString(e.what())); };
+    std::vector<documento::Linha> lote;
+    FechoCabecalho fecho;
+    fecho.fechado = fechado;
+    QString mensagem;
+    try {
+        PrepararLinhas(g.emissaoConta, lote, fecho.maiorOrigem);
+        if (!RecalcularTotais(mensagem)) return falhaDe(mensagem);
+        fecho.medidas = MedidasLinhas(lote);
+    } catch (const std::exception& e) {
+        return linhasFalharam(e);
+    }
+    Escrito e;
+    documento::LinhasJuntas juntas{&lote, g.emissaoConta ? nullptr : &e.ids};
+    fecho.juntas = &juntas;
+    if (!InserirCabecalhoDocumento(g.codConta, numero, e.total, mensagem, &fecho)) return falhaDe(mensagem);
+    try {
+        // The bill's issue takes some of its lines' origins away before the stock is posted:
+        // the posting reads those lines as stored.
+        if (!juntas.escritas) documento::insereLinhas(*mAdoPosto, mIdDocumento, lote, juntas.ids);
+    } catch (const std::exception& ex) {
+        return linhasFalharam(ex);
+    }
+    e.cabecalho = std::move(fecho.escrito);
+    e.linhas = std::move(lote);
+    e.emMemoria = !g.emissaoConta;
+    return e;
+}
+
+// What was written must hold together before anything signs it: the total, its VAT summary
+// and its lines (the total handed back alone is the settled amount and would always match).
+Resultado VendaRecolha::confereTotais(const Escrito& e)
+{
+    Cls2004Numeracao& t = tipo();
+    if (e.total != mTotalDocumento || !totaisConcordam()) return Resultado::recusada(QStringLiteral("VALOR A PAGAR ESTÁ INCORRECTO. VERIFIQUE TALÃO!"));
+    if (!t.ValorValido(e.total, mFichaDocumento.Particular, mIdDocumento, &somasLinhas_)) return falhaDe(t.DescErro());
+    return {};
+}
+
+Resultado VendaRecolha::confereNumeracao()
+{
+    Cls2004Numeracao& t = tipo();
+    qint32 docId = -1;
+    if (!t.ValidarNumeracao(mNumeroDocumento, mDataDocumento, 0, docId)) return falhaDe(t.DescErro());
+    return {};
+}
+
+// The date's own checks need no number; where the dialect joins statements they wait in datas.
+Resultado VendaRecolha::confereData(db::Lote* datas)
+{
+    Cls2004Numeracao& t = tipo();
+    if (!t.ValidarDataEmiDocumento(mDataDocumento, false, datas)) return falhaDe(t.DescErro());
+    return {};
+}
+
+Resultado VendaRecolha::lancaStock(const Escrito& e, const Lancamento& l)
+{
+    QString mensagem;
+    if (LancarStock(e, l, mensagem)) return {};
+    return falhaDe(mensagem);
+}
+
+Resultado VendaRecolha::lancaContaCorrente(const Gravacao& g, Currency total, const Lancamento& l)
+{
+    QString mensagem;
+    if (LancarContaCorrente(g.pagamentos, total, l, mensagem)) return {};
+    return falhaDe(mensagem);
+}
+
+Resultado VendaRecolha::correRegras(Unidade& u, int operacao)
+{
+    if (regras->ValidarRegras(operacao, mIdDocumento, QString(), users::userFact().CODIGO)) return {};
+    u.recusaDasRegras();
+    return Resultado::recusada(regras->OcorreuErro() ? regras->Mensagem : QStringLiteral("Documento recusado pelas regras do tipo."));
+}
+
+Resultado VendaRecolha::registaTaxFree(const ClsTaxFree& f)
+{
+    if (clsEditarDoc_->RegistarTaxFree(mIdDocumento, f.IdentDocType, f.IdentDocNumber, f.IdentCountryCode, f.ResidenceCountryCode, f.TaxRegNumber,
+                                       f.DataNascimento, f.ValorDevolver, f.TransactionType))
+        return {};
+    return falhaDe(clsEditarDoc_->Mensagem());
+}
+
+Resultado VendaRecolha::fechaDocumento()
+{
+    const long long n = mAdoPosto->Execute(QStringLiteral("UPDATE Documento SET Facturado = 1 WHERE IdDocumento = ?"), {qlonglong(mIdDocumento)});
+    if (n < 0) throw db::DbError(-1, mAdoPosto->lastError());
+    if (n != 1) return Resultado::recusada(QStringLiteral("NÃO FOI POSSÍVEL ALTERAR ESTADO A DOCUMENTO."));
+    return {};
+}
+
+Resultado VendaRecolha::registaCredito(qint16 motivoNC)
+{
+    if (motivoNC == 0) return Resultado::recusada(QStringLiteral("Tem de indicar o motivo da Nota de Crédito..."));
+    // A discount voucher (5) says so; a credit note for a reason other than 4 is checked
+    // against the invoices it credits.
+    const QString obs = motivoNC == 5 ? QStringLiteral("VALE DESCONTO") : QString();
+    if (!clsEditarDoc_->RegistarInfoCreditoFT(mIdDocumento, motivoNC, obs, mDataDocumento, mDataDocumento)
+        || (motivoNC != 4 && !clsEditarDoc_->ValidarRegistarNC_FT(mIdDocumento)))
+        return falhaDe(clsEditarDoc_->Mensagem());
+    return {};
+}
+
+// The account's lines leave it (or, for a bill, are marked with it): this account's rows, no
+// other sale point's. leitura: the stock's first read, sent in the same round trip.
+Resultado VendaRecolha::tiraLinhasConta(Unidade& u, const Gravacao& g, const db::Connection::Instrucao& leitura)
+{
+    QString mensagem;
+    if (g.emissaoConta) {
+        if (Resultado r = u.envia(u.datas()); !r) return r;
+        if (!MarcarEmissaoConta(g.codConta, mIdDocumento, mensagem)) return falhaDe(mensagem);
+        return {};
+    }
+    if (!LimparPedidosMesa(g.codConta, mensagem, &u.datas(), leitura)) return falhaDe(mensagem);
+    return {};
+}
+
+// The stock's first read (the lines' products) can go with the account lines' removal:
+// nothing between them changes what it reads.
+db::Connection::Instrucao VendaRecolha::leituraStock(Unidade& u, const Gravacao& g, const Escrito& e)
+{
+    if (!tipo().MovStock() || !e.emMemoria || g.emissaoConta || !u.juntaInstrucoes()) return {};
+    moveStock_->setAdoST(mAdoPosto);
+    return moveStock_->LeituraLinhasEscritas(mIdDocumento, e.linhas, e.ids);
+}
+
+// From the number on, every sale point of the series waits here: only the number, its order
+// check, the signature, the rows every sale point updates (products, customer, till, session)
+// and the commit. The stock's movements come before it; a line that must write a product row
+// as it posts (a stock guard, a component) takes the number first, so no such row is held
+// while waiting for it (two sale points would wait for each other).
+ResultadoDe<VendaRecolha::Numero> VendaRecolha::numeraELancaStock(Unidade& u, const Escrito& e)
+{
+    std::optional<ResultadoDe<Numero>> numero;
+    const auto numeraAgora = [&] {
+        numero = numeraNoFim(&u.movimentos());
+        return numero->ok();
+    };
+    if (tipo().MovStock()) {
+        const Resultado lancado =
+            lancaStock(e, {.noFim = true, .lote = u.juntaInstrucoes() ? &u.movimentos() : nullptr, .antesDeEscrever = numeraAgora, .idCCReservado = 0});
+        if (numero && !numero->ok()) return numero->resultado();
+        if (!lancado) return lancado;
+        // Numbered already (a line wrote its product row as it posted): the movements go now.
+        if (numero)
+            if (Resultado r = u.envia(u.movimentos()); !r) return r;
+    }
+    if (!numero) numeraAgora();
+    return std::move(*numero);
+}
+
+// The signature. With lote (the last writes) its update joins them: it is stored only once
+// the unit has sent them and heard its count.
+Resultado VendaRecolha::assina(const Escrito* escrito, std::optional<db::Recordset> cadeia, db::Lote* lote)
+{
+    clsEditarDoc::Lidos lidos{nullptr, nullptr, std::move(cadeia), lote};
+    if (escrito && escrito->cabecalho) {
+        lidos.cabecalho = &*escrito->cabecalho;
+        lidos.linhas = &escrito->linhas;
+    }
+    if (clsEditarDoc_->AssinarDocumentoFT(tipo().NumeroGerado(), mIdDocumento, mDataDocumento, &lidos)) return {};
+    return falhaDe(clsEditarDoc_->Mensagem());
+}
+
+// After the signature the current account's entry and the till's rows, then the rows every
+// sale point updates, last: the products (in product order) and the customer's totals, each
+// held from its statement to the commit only. They go with the signature's update, one round
+// trip, and every answer is checked before the commit.
+Resultado VendaRecolha::lancaUltimas(Unidade& u, const Gravacao& g, const Escrito& e, qint64 idCCReservado)
+{
+    const bool conta = contaCorrente();
+    if (conta)
+        if (Resultado r = lancaContaCorrente(g, e.total, {.noFim = true, .lote = &u.ultimas(), .antesDeEscrever = {}, .idCCReservado = idCCReservado}); !r) return r;
+    if (tipo().MovStock() && !moveStock_->GravarProdutosPendentes(&u.ultimas())) return falhaDe(moveStock_->MsgErro());
+    if (conta && !contaCorrente_->GravarEntidadePendente(&u.ultimas())) return falhaDe(contaCorrente_->DescErro);
+    return u.envia(u.ultimas());
+}
+
+Resultado VendaRecolha::registaDocManual()
+{
+    QString serie = docOutros.Serie;
+    if (clsEditarDoc_->InserirDocManual(mIdDocumento, serie, docOutros.Numero)) return {};
+    return falhaDe(clsEditarDoc_->Mensagem());
+}
+
+// The commit. The connection lost with its answer: the operator hears what is stored.
+Resultado VendaRecolha::confirma(Unidade& u)
+{
+    db::Connection& cn = u.cn();
+    const db::Transaccao::Desfecho d = u.confirma();
+    if (d == db::Transaccao::Gravado) return {};
+    if (d == db::Transaccao::CommitDesconhecido) {
+        const db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT 1 FROM Documento WHERE IdDocumento = ? AND IDTipoDoc = ? AND NumDocumento = ?"),
+                                                  {qlonglong(mIdDocumento), qlonglong(tipo().IdTipoDoc()), qlonglong(mNumeroDocumento)});
+        if (rs.ok() && !rs.Eof()) return {};
+        if (!rs.ok())
+            return falhaDe(QStringLiteral("NÃO FOI POSSÍVEL SABER SE O DOCUMENTO FICOU GRAVADO: procure-o na lista de documentos antes de o repetir. (%1)")
+                               .arg(cn.lastError()),
+                           Falha::Incerta);
+    }
+    return falhaMotor(cn.lastError());
+}
+
+ResultadoDe<VendaRecolha::Numero> VendaRecolha::numeraNoFim(db::Lote* antes)
+{
+    Cls2004Numeracao& t = tipo();
+    Numero n;
+    QString mensagem;
+    switch (NumerarTarde(mensagem, antes, n)) {
+    case Numeracao::Perdida: return falhaDe(mensagem, Falha::Conflito);
+    case Numeracao::Feita: break;
+    default: return falhaDe(mensagem);
+    }
+    qint32 docId = -1;
+    // The month's number is checked here; the series' order was, where it rode on the number.
+    if (!(n.ordemVista ? t.ValidarNumeroMes(0, docId) : t.ValidarSequenciaNumeracao(mNumeroDocumento, mDataDocumento, 0, docId)))
+        return falhaDe(t.DescErro());
+    return n;
+}
+
+void avisaDesfecho(const VendaRecolha::Desfecho& d, cls06Regra* regras)
+{
+    const QString titulo = QStringLiteral("Gravar Documento");
+    const Resultado& r = d.resultado;
+    if (!r.textoMotor().isEmpty()) qWarning().noquote() << "Documento não gravado:" << r.textoMotor();
+    if (d.falamRegras && regras) {
+        if (regras->OcorreuErro()) {
+            RotinasPosto::MostraMsgBox(QStringLiteral("Execução de Regras: ") + regras->Mensagem, 16, titulo);
+            return;
+        }
+        for (int i = 1; i <= regras->NumeroMsg(); ++i) RotinasPosto::MostraMsgBox(regras->MsgErro(i), 16, regras->MsgTitulo(i));
+        return;
+    }
+    if (r.ok()) return;
+    if (r.tipo() == Falha::Incerta)
+        RotinasPosto::MostraMsgBox(QStringLiteral("Não se sabe se o Documento ficou Gravado.\r\n(") + r.texto() + u')', 16, titulo);
+    else RotinasPosto::MostraMsgBox(QStringLiteral("Documento não Gravado.\r\n(") + r.texto() + u')', 16, titulo);
+}
