@@ -140,254 +140,41 @@ void FechoConta::preencheClienteMesa()
     }
 }
 
-bool FechoConta::FecharConta(bool emissaoConta, bool mostraPagamento, const QString& nif, bool teclaNif, Currency valorRecebido)
-{
-    clsVunkeCfg& vk = contexto();
-    clsPostoVenda& p = *posto;
-    // A. Start.
+// One checkout's own values, from its payment to what follows its commit.
+struct FechoConta::Fecho {
+    bool emissaoConta = false, mostraPagamento = false, teclaNif = false;
+    QString nif;
+    Currency valorRecebido;
     ClsTaxFree taxFree;
-    taxFree.ClearALL();
-    taxFree.AdoCn = mAdoPosto;
     ClsMultiPag pagamentos;
-    venda.docOutros.Inicializa();
-    venda.mTipoDestino = terminalProducao ? 0 : 1;
     qint16 motivoNC = 0;
-    bool clienteEquip = false, clienteOrigem = false;
-    const bool nifIndicado = !nif.trimmed().isEmpty();
-    const QString conta = mesas->MesaActual();
-    const QString nomeConta = mesas->NameMesaActual();
-    const int indiceBT = mesas->IndiceBT(mesas->IndiceActual());
-    const bool clienteFixo = mesas->ClienteMesaActual() != 0;
-    const bool clienteMesa = !clienteFixo && mesas->UsoClienteMesaActual();
+    QString conta, nomeConta;
+    int indiceBT = 0;
+    bool clienteFixo = false, clienteMesa = false, clienteEquip = false, clienteOrigem = false, nifIndicado = false;
     int pagDefault = -1;
     qint32 idTipoPag = 0;
-    if (teclaNif && p.DocMovTesouraria()) {
-        pagDefault = p.PagamentoSel();
-        idTipoPag = p.PagamentoID(pagDefault);
-    }
-    const Currency totalEcra = lerTotal ? lerTotal() : Currency();
-    if (visorTotal) visorTotal(totalEcra);
+    Currency totalEcra;
+    clsFichaEntidade escolhido; // the customer the document is for
+    bool imprimir = false, senhas = false;
+};
 
-    const auto naoConfirmado = [&] {
-        if (carregaContaMesa) carregaContaMesa(conta);
-        return false;
-    };
-    const auto saidaCedo = [&](const QString& msg) {
-        if (fechaAguardar) fechaAguardar();
-        RotinasPosto::MostraMsgBox(msg, 0);
-        if (carregaContaMesa) carregaContaMesa(conta);
-        return false;
-    };
-
-    // A database put back since this sale point read it: told before the payment screen is
-    // shown, and again before the sale is written (a restore while that screen was open).
-    const auto reposta = [&] {
-        const QString r = CopiaSeguranca::RestauroDesde(*mAdoPosto);
-        if (!r.isEmpty()) saidaCedo(r);
-        return !r.isEmpty();
-    };
+bool FechoConta::FecharConta(bool emissaoConta, bool mostraPagamento, const QString& nif, bool teclaNif, Currency valorRecebido)
+{
+    Fecho f;
+    f.emissaoConta = emissaoConta;
+    f.mostraPagamento = mostraPagamento && !emissaoConta;
+    f.nif = nif;
+    f.teclaNif = teclaNif;
+    f.valorRecebido = valorRecebido;
     try {
-        if (mostraPagamento && !emissaoConta && reposta()) return false;
-        // B. Customer of the account.
-        if (mesas->MesaCredito() && mesas->DocOrigem() > 0) {
-            if (!CarregaClienteDocOrigem(mesas->DocOrigem())) {
-                DV2004RotinasBase::MostraInfo(QStringLiteral("Não foi possível obter dados do cliente no documento origem..."));
-                return false;
-            }
-            clienteOrigem = true;
-            motivoNC = mesas->MesaVD() ? 5 : 0;
-        } else if (clienteFixo) {
-            if (!CarregaClienteID(mesas->ClienteMesaActual())) {
-                DV2004RotinasBase::MostraInfo(QStringLiteral("Verificar Cliente Fixo desta Mesa..."));
-                return false;
-            }
-        } else if (clienteMesa) {
-            preencheClienteMesa();
-        } else if (p.UsaEquipMesa()) {
-            mFichaCliente.setMCodEntidade(mFichaPosto.mCodEntidade());
-            mFichaCliente.setMIdEntidade(mFichaPosto.mIdEntidade());
-            mFichaCliente.setMIdVendedor(mFichaPosto.mIdVendedor());
-            clienteEquip = CarregaClienteFixoMesa(conta, mFichaCliente, idTipoPag);
-            if (clienteEquip && idTipoPag > 0) pagDefault = PesquisaIndicePagamento(idTipoPag);
-        }
-
-        // C. A fixed customer and a NIF do not go together.
-        if (clienteFixo && nifIndicado) {
-            RotinasPosto::MostraMsgBox(QStringLiteral("Nesa associada a um cliente fixo,"), 64);
-            return naoConfirmado();
-        }
-
-        clsFichaEntidade escolhido;
-        bool imprimir = false, senhas = false;
-        if (mostraPagamento && !emissaoConta) {
-            // D. The payment screen.
-            if (!mostraTroco) {
-                RotinasPosto::MostraMsgBox(QStringLiteral("Ecrã de pagamento não disponível."), 64);
-                return naoConfirmado();
-            }
-            TrocoEntrada e;
-            e.AdoCn = mAdoPosto;
-            e.MyIndicePagDefault = pagDefault;
-            e.iMotivoNC = motivoNC;
-            e.ObjOutros = &venda.docOutros;
-            copiaCliente(e.Cliente, (clienteFixo || clienteMesa || clienteEquip || clienteOrigem) ? mFichaCliente : mFichaPosto);
-            e.mClsLinhasDoc = &venda.linhasDoc;
-            e.mclsDesc = &venda.descricoes;
-            e.ObjMPag = &pagamentos;
-            e.ObjTaxFree = &taxFree;
-            e.myTotDocEuro = totalEcra.toDouble();
-            e.MesaCod = conta;
-            e.NomeMesa = nomeConta;
-            e.DocOrigem = mesas->DocOrigem();
-            e.MesaCredito = mesas->MesaCredito();
-            TrocoResultado r;
-            mostraTroco(e, r);
-            motivoNC = r.iMotivoNC;
-            vk.TotalEntregue = r.ValorEntregue;
-            vk.TotalTroco = r.ValorTroco;
-            venda.mTotalDocumento = r.ValorPagar - r.ValorCaucao;
-            vk.NumeroPessoas = r.NumeroPessoas;
-            vk.PercentagemDesconto = r.PercDesc;
-            vk.TotalDesconto = r.desconto;
-            vk.PagParcial = r.bPagParcial;
-            copiaCliente(escolhido, r.Cliente);
-            imprimir = r.imprimir;
-            senhas = r.bEspecial;
-            if (!r.bOk) return naoConfirmado();
-        } else {
-            // E. Direct checkout.
-            if (terminalProducao && confirmaProducao && !confirmaProducao()) return naoConfirmado();
-            venda.mTotalDocumento = totalEcra;
-            if (teclaNif && valorRecebido != Currency(-1)) {
-                vk.TotalEntregue = valorRecebido;
-                vk.TotalTroco = valorRecebido - venda.mTotalDocumento;
-            } else {
-                vk.TotalEntregue = venda.mTotalDocumento;
-                vk.TotalTroco = Currency();
-            }
-            vk.NumeroPessoas = 0;
-            vk.PercentagemDesconto = vk.TotalDesconto = Currency();
-            vk.PagParcial = false;
-            if (clienteFixo || clienteMesa) {
-                if (mFichaCliente.mIdEntidade() < 1) return saidaCedo(QStringLiteral("DADOS INVÁLIDOS NA ENTIDADE FIXA DESTA MESA"));
-            } else if (mFichaPosto.mIdEntidade() < 1) {
-                return saidaCedo(QStringLiteral("DADOS INVÁLIDOS NA ENTIDADE"));
-            }
-            if (clienteFixo || clienteMesa || clienteEquip) copiaCliente(escolhido, mFichaCliente);
-            else escolhido.CopiarDe(nifIndicado ? mFichaNIF : mFichaPosto);
-            p.setPagamentoSel(qint16(pagDefault < 0 ? 0 : pagDefault));
-            // Credit lines are settled only as the credit note the credit-line rule asked for
-            // (the selected slot); anything else would sell them again with the main sale type.
-            if (mesas->MesaCredito()) {
-                if (p.DocSAFT() != 4) return saidaCedo(QStringLiteral("Está na presenta de linhas para um crédito..."));
-            } else {
-                p.setTipoDocSel(0);
-            }
-            imprimir = (p.ImpressaoAuto() && venda.mTotalDocumento >= p.ImpressaoAutoValor()) || p.DocPrint();
-            senhas = false;
-        }
-        venda.pagParcial = vk.PagParcial;
-        venda.numeroPessoas = vk.NumeroPessoas;
-        venda.mesaCredito = mesas->MesaCredito();
-
-        // G. The document.
-        if (aguardar) aguardar(kAguarde);
-        qint32 idTipo = 0;
-        if (emissaoConta) {
-            const QDate d = sessao->SessaoData;
-            mImpressora = p.ContaImprimir(d);
-            mModeloImpressao = p.ContaModelo(d);
-            idTipo = p.ContaID(d);
-        } else {
-            mImpressora = p.DocImprimir();
-            mModeloImpressao = p.DocModelo();
-            idTipo = p.DocID();
-        }
-        editarDoc.setAdoCn(mAdoPosto);
-        docEmUso.setAdoNum(mAdoPosto);
-        if (!vk.PagParcial) {
-            // The reads up to the save need nothing of each other: sent together, each then
-            // asked where it always was (the restore check first, failing closed as ever). A
-            // partial payment reads its lines one by one in between: each read by itself.
-            std::vector<db::Connection::Instrucao> leituras{CopiaSeguranca::LeituraRestauros(), leituraConta(emissaoConta),
-                                                            docEmUso.Leitura(idTipo, QString())};
-            if (p.EntidadeID() > 0) {
-                if (pagamentos.CountPag() == 0) {
-                    const int sel = p.PagamentoSel();
-                    leituras.push_back(clsTipoMov::LeituraNumerario(*mAdoPosto, sel >= 0 ? p.PagamentoID(sel) : 0));
-                }
-                for (int n = 1; n <= pagamentos.CountPag(); ++n)
-                    leituras.push_back(clsTipoMov::LeituraNumerario(*mAdoPosto, pagamentos.PagID(n)));
-            }
-            mAdoPosto->Antecipa(leituras);
-        }
-        if (reposta()) return false;
-        venda.mTotalIliquido = venda.mTotalDocumento;
-        venda.mTotalDesconto = vk.TotalDesconto;
-        venda.mTotalIva = Currency();
-        QString mensagem;
-        if (!PrepararLinhasConta(emissaoConta, venda.mTotalIliquido, venda.mTotalDesconto, venda.mTotalIva, vk.PercentagemDesconto,
-                                 vk.PagParcial, mensagem, mesas->MesaCredito()))
-            return saidaCedo(mensagem);
-        // The lines read must be those whose total was shown and accepted: an account changed
-        // at another sale point since (a line ordered, the table paid and opened again) is not
-        // billed for the old amount; the operator sees the new total and checks out again. (A
-        // tax-free sale reprices its own account on the payment screen; a partial payment and a
-        // table bill take their lines by their own rules.)
-        if (!emissaoConta && !vk.PagParcial && !taxFree.TaxFree && valorContaLida && *valorContaLida != totalEcra) {
-            // Read while another sale point was taking the account's lines, its sale not yet
-            // stored, the sum is what that sale takes: what is left is known once it ends.
-            EsperaEscritasConta();
-            const bool lidas = PrepararLinhasConta(emissaoConta, venda.mTotalIliquido, venda.mTotalDesconto, venda.mTotalIva,
-                                                   vk.PercentagemDesconto, vk.PagParcial, mensagem, mesas->MesaCredito());
-            // Nothing left on the table is a total of zero.
-            const Currency resta = valorContaLida.value_or(Currency());
-            if (!lidas || resta != totalEcra)
-                return saidaCedo(QStringLiteral("A CONTA FOI ALTERADA NOUTRO POSTO. NOVO TOTAL: %1")
-                                     .arg(platform::Format(resta, config::configBase().VendasFormato)));
-        }
-        venda.mTotalDocumento = venda.mTotalIliquido - venda.mTotalDesconto + venda.mTotalIva;
-        if (!(mostraPagamento && !emissaoConta)) {
-            // Directly, the sale is paid for what its lines are worth: the change of an amount
-            // handed over is reckoned on it, and without one the till takes that amount unless
-            // it is more than was shown (then the amount check below refuses the sale).
-            if (teclaNif && valorRecebido != Currency(-1)) vk.TotalTroco = valorRecebido - venda.mTotalDocumento;
-            else if (venda.mTotalDocumento < vk.TotalEntregue) vk.TotalEntregue = venda.mTotalDocumento;
-        }
-        if (pagamentos.CountPag() == 0) {
-            // One payment of the selected kind. Its amount is what the till keeps, its change
-            // what goes back: the amount handed over is their sum, as on the payment screen.
-            const int sel = p.PagamentoSel();
-            pagamentos.AddPag(sel >= 0 ? p.PagamentoID(sel) : 0, sel >= 0 ? p.PagamentoCod(sel) : QString(),
-                              sel >= 0 ? p.PagamentoDesc(sel) : QString(), vk.TotalEntregue - vk.TotalTroco, vk.TotalTroco);
-        }
-        if (!docEmUso.CarregaDocumento(idTipo, QString()))
-            return concluir(emissaoConta, false, 1, docEmUso.DescErro(), conta, indiceBT, false, false, taxFree);
-        ClsDocOutros& o = venda.docOutros;
-        if (docEmUso.DocTranspEnvioWS() && !o.Editou) {
-            o.Editou = true;
-            o.RefInterna = docEmUso.TextoDefault(0);
-            o.RefExterna = docEmUso.TextoDefault(1);
-            o.Carga = docEmUso.TextoDefault(3);
-            o.Descarga = docEmUso.TextoDefault(4);
-            o.Expedicao = docEmUso.TextoDefault(5);
-            o.DataDisp = o.DataCarga = sessao->SessaoData;
-            o.HoraCarga = Brel2004Rotinas::SomaMinutos(platform::HoraMinutos(platform::HoraAgora()), p.TempoEnvioAT());
-            o.Serie.clear();
-            o.Numero = 0;
-            o.Recupera = docEmUso.UsoSaftDoc() == 1 || docEmUso.UsoSaftDoc() == 2;
-            o.TipoRecolha = docEmUso.UsoSaftDoc();
-        }
-        CarregaDescricoesDocumento();
-        copiaCliente(mFichaDocumento(), escolhido);
-        // Only a sale is paid: a table bill's total comes from its lines' own prices, which may
-        // differ from the amount shown by the rounding of weighed lines, and nothing is handed over.
-        if (!emissaoConta && vk.TotalEntregue < venda.mTotalDocumento)
-            return concluir(emissaoConta, false, 3, QStringLiteral("VALOR RECEBIDO INVÁLIDO! TEM DE REFAZER O TALÃO."), conta, indiceBT, false,
-                            false, taxFree);
-        gavetaVenda_ = moveNumerario(pagamentos);
-        const bool ok = venda.GravarDocumentoVenda(emissaoConta, conta, pagamentos, mensagem, motivoNC, taxFree);
-        return concluir(emissaoConta, ok, ok ? 0 : 4, mensagem, conta, indiceBT, imprimir, senhas, taxFree);
+        if (!pagamento(f)) return false;
+        if (!linhas(f)) return false;
+        gavetaVenda_ = moveNumerario(f.pagamentos);
+        const VendaRecolha::Desfecho gravada =
+            venda.Gravar({.emissaoConta = f.emissaoConta, .codConta = f.conta, .pagamentos = f.pagamentos, .motivoNC = f.motivoNC, .taxFree = f.taxFree});
+        avisaDesfecho(gravada, &regras);
+        if (gravada) aposCommit(f);
+        return termina(f, gravada.resultado.ok());
     } catch (const std::exception& e) {
         // Before the save nothing was written: the account stays as it was. The operator reads
         // the cause in Portuguese; the engine's own lines go to the error log.
@@ -397,6 +184,267 @@ bool FechoConta::FecharConta(bool emissaoConta, bool mostraPagamento, const QStr
         RotinasPosto::MostraMsgBox(QStringLiteral("A VENDA NÃO FOI REGISTADA.\n") + platform::semTextoMotor(texto).trimmed(), 16);
         return false;
     }
+}
+
+// The checkout given up before the document: the account as it was on the screen.
+bool FechoConta::naoConfirmado(const Fecho& f)
+{
+    if (carregaContaMesa) carregaContaMesa(f.conta);
+    return false;
+}
+
+bool FechoConta::saidaCedo(const Fecho& f, const QString& mensagem)
+{
+    if (fechaAguardar) fechaAguardar();
+    RotinasPosto::MostraMsgBox(mensagem, 0);
+    return naoConfirmado(f);
+}
+
+// A database put back since this sale point read it: told before the payment screen is
+// shown, and again before the sale is written (a restore while that screen was open).
+bool FechoConta::reposta(const Fecho& f)
+{
+    const QString r = CopiaSeguranca::RestauroDesde(*mAdoPosto);
+    if (!r.isEmpty()) saidaCedo(f, r);
+    return !r.isEmpty();
+}
+
+// The document refused before its save: told, and the checkout's closing steps.
+bool FechoConta::recusaDocumento(const Fecho& f, const QString& mensagem)
+{
+    if (fechaAguardar) fechaAguardar();
+    RotinasPosto::MostraMsgBox(mensagem, 16);
+    return termina(f, false);
+}
+
+// The customer and the payment: the payment screen, or directly for the amount shown. False
+// when the checkout ends here (told or given up).
+bool FechoConta::pagamento(Fecho& f)
+{
+    clsVunkeCfg& vk = contexto();
+    clsPostoVenda& p = *posto;
+    f.taxFree.ClearALL();
+    f.taxFree.AdoCn = mAdoPosto;
+    venda.docOutros.Inicializa();
+    venda.mTipoDestino = terminalProducao ? 0 : 1;
+    f.nifIndicado = !f.nif.trimmed().isEmpty();
+    f.conta = mesas->MesaActual();
+    f.nomeConta = mesas->NameMesaActual();
+    f.indiceBT = mesas->IndiceBT(mesas->IndiceActual());
+    f.clienteFixo = mesas->ClienteMesaActual() != 0;
+    f.clienteMesa = !f.clienteFixo && mesas->UsoClienteMesaActual();
+    if (f.teclaNif && p.DocMovTesouraria()) {
+    f.pagDefault = p.PagamentoSel();
+    f.idTipoPag = p.PagamentoID(f.pagDefault);
+    }
+    f.totalEcra = lerTotal ? lerTotal() : Currency();
+    if (visorTotal) visorTotal(f.totalEcra);
+    if (f.mostraPagamento && reposta(f)) return false;
+
+    // B. Customer of the account.
+    if (mesas->MesaCredito() && mesas->DocOrigem() > 0) {
+        if (!CarregaClienteDocOrigem(mesas->DocOrigem())) {
+            DV2004RotinasBase::MostraInfo(QStringLiteral("Não foi possível obter dados do cliente no documento origem..."));
+            return false;
+        }
+        f.clienteOrigem = true;
+        f.motivoNC = mesas->MesaVD() ? 5 : 0;
+    } else if (f.clienteFixo) {
+        if (!CarregaClienteID(mesas->ClienteMesaActual())) {
+            DV2004RotinasBase::MostraInfo(QStringLiteral("Verificar Cliente Fixo desta Mesa..."));
+            return false;
+        }
+    } else if (f.clienteMesa) {
+        preencheClienteMesa();
+    } else if (p.UsaEquipMesa()) {
+        mFichaCliente.setMCodEntidade(mFichaPosto.mCodEntidade());
+        mFichaCliente.setMIdEntidade(mFichaPosto.mIdEntidade());
+        mFichaCliente.setMIdVendedor(mFichaPosto.mIdVendedor());
+        f.clienteEquip = CarregaClienteFixoMesa(f.conta, mFichaCliente, f.idTipoPag);
+        if (f.clienteEquip && f.idTipoPag > 0) f.pagDefault = PesquisaIndicePagamento(f.idTipoPag);
+    }
+
+    // C. A fixed customer and a NIF do not go together.
+    if (f.clienteFixo && f.nifIndicado) {
+        RotinasPosto::MostraMsgBox(QStringLiteral("Nesa associada a um cliente fixo,"), 64);
+        return naoConfirmado(f);
+    }
+
+    if (f.mostraPagamento) {
+        // D. The payment screen.
+        if (!mostraTroco) {
+            RotinasPosto::MostraMsgBox(QStringLiteral("Ecrã de pagamento não disponível."), 64);
+            return naoConfirmado(f);
+        }
+        TrocoEntrada e;
+        e.AdoCn = mAdoPosto;
+        e.MyIndicePagDefault = f.pagDefault;
+        e.iMotivoNC = f.motivoNC;
+        e.ObjOutros = &venda.docOutros;
+        copiaCliente(e.Cliente, (f.clienteFixo || f.clienteMesa || f.clienteEquip || f.clienteOrigem) ? mFichaCliente : mFichaPosto);
+        e.mClsLinhasDoc = &venda.linhasDoc;
+        e.mclsDesc = &venda.descricoes;
+        e.ObjMPag = &f.pagamentos;
+        e.ObjTaxFree = &f.taxFree;
+        e.myTotDocEuro = f.totalEcra.toDouble();
+        e.MesaCod = f.conta;
+        e.NomeMesa = f.nomeConta;
+        e.DocOrigem = mesas->DocOrigem();
+        e.MesaCredito = mesas->MesaCredito();
+        TrocoResultado r;
+        mostraTroco(e, r);
+        f.motivoNC = r.iMotivoNC;
+        vk.TotalEntregue = r.ValorEntregue;
+        vk.TotalTroco = r.ValorTroco;
+        venda.mTotalDocumento = r.ValorPagar - r.ValorCaucao;
+        vk.NumeroPessoas = r.NumeroPessoas;
+        vk.PercentagemDesconto = r.PercDesc;
+        vk.TotalDesconto = r.desconto;
+        vk.PagParcial = r.bPagParcial;
+        copiaCliente(f.escolhido, r.Cliente);
+        f.imprimir = r.imprimir;
+        f.senhas = r.bEspecial;
+        if (!r.bOk) return naoConfirmado(f);
+    } else {
+        // E. Direct checkout.
+        if (terminalProducao && confirmaProducao && !confirmaProducao()) return naoConfirmado(f);
+        venda.mTotalDocumento = f.totalEcra;
+        if (f.teclaNif && f.valorRecebido != Currency(-1)) {
+            vk.TotalEntregue = f.valorRecebido;
+            vk.TotalTroco = f.valorRecebido - venda.mTotalDocumento;
+        } else {
+            vk.TotalEntregue = venda.mTotalDocumento;
+            vk.TotalTroco = Currency();
+        }
+        vk.NumeroPessoas = 0;
+        vk.PercentagemDesconto = vk.TotalDesconto = Currency();
+        vk.PagParcial = false;
+        if (f.clienteFixo || f.clienteMesa) {
+            if (mFichaCliente.mIdEntidade() < 1) return saidaCedo(f, QStringLiteral("DADOS INVÁLIDOS NA ENTIDADE FIXA DESTA MESA"));
+        } else if (mFichaPosto.mIdEntidade() < 1) {
+            return saidaCedo(f, QStringLiteral("DADOS INVÁLIDOS NA ENTIDADE"));
+        }
+        if (f.clienteFixo || f.clienteMesa || f.clienteEquip) copiaCliente(f.escolhido, mFichaCliente);
+        else f.escolhido.CopiarDe(f.nifIndicado ? mFichaNIF : mFichaPosto);
+        p.setPagamentoSel(qint16(f.pagDefault < 0 ? 0 : f.pagDefault));
+        // Credit lines are settled only as the credit note the credit-line rule asked for
+        // (the selected slot); anything else would sell them again with the main sale type.
+        if (mesas->MesaCredito()) {
+            if (p.DocSAFT() != 4) return saidaCedo(f, QStringLiteral("Está na presenta de linhas para um crédito..."));
+        } else {
+            p.setTipoDocSel(0);
+        }
+        f.imprimir = (p.ImpressaoAuto() && venda.mTotalDocumento >= p.ImpressaoAutoValor()) || p.DocPrint();
+        f.senhas = false;
+    }
+    venda.pagParcial = vk.PagParcial;
+    venda.numeroPessoas = vk.NumeroPessoas;
+    venda.mesaCredito = mesas->MesaCredito();
+
+    return true;
+}
+
+// The document: its type, the account's lines as they are now and the customer; false when
+// the checkout ends here (told).
+bool FechoConta::linhas(Fecho& f)
+{
+    clsVunkeCfg& vk = contexto();
+    clsPostoVenda& p = *posto;
+    // G. The document.
+    if (aguardar) aguardar(kAguarde);
+    qint32 idTipo = 0;
+    if (f.emissaoConta) {
+        const QDate d = sessao->SessaoData;
+        mImpressora = p.ContaImprimir(d);
+        mModeloImpressao = p.ContaModelo(d);
+        idTipo = p.ContaID(d);
+    } else {
+        mImpressora = p.DocImprimir();
+        mModeloImpressao = p.DocModelo();
+        idTipo = p.DocID();
+    }
+    editarDoc.setAdoCn(mAdoPosto);
+    docEmUso.setAdoNum(mAdoPosto);
+    if (!vk.PagParcial) {
+        // The reads up to the save need nothing of each other: sent together, each then
+        // asked where it always was (the restore check first, failing closed as ever). A
+        // partial payment reads its lines one by one in between: each read by itself.
+        std::vector<db::Connection::Instrucao> leituras{CopiaSeguranca::LeituraRestauros(), leituraConta(f.emissaoConta),
+                                                        docEmUso.Leitura(idTipo, QString())};
+        if (p.EntidadeID() > 0) {
+            if (f.pagamentos.CountPag() == 0) {
+                const int sel = p.PagamentoSel();
+                leituras.push_back(clsTipoMov::LeituraNumerario(*mAdoPosto, sel >= 0 ? p.PagamentoID(sel) : 0));
+            }
+            for (int n = 1; n <= f.pagamentos.CountPag(); ++n)
+                leituras.push_back(clsTipoMov::LeituraNumerario(*mAdoPosto, f.pagamentos.PagID(n)));
+        }
+        mAdoPosto->Antecipa(leituras);
+    }
+    if (reposta(f)) return false;
+    venda.mTotalIliquido = venda.mTotalDocumento;
+    venda.mTotalDesconto = vk.TotalDesconto;
+    venda.mTotalIva = Currency();
+    QString mensagem;
+    if (!PrepararLinhasConta(f.emissaoConta, venda.mTotalIliquido, venda.mTotalDesconto, venda.mTotalIva, vk.PercentagemDesconto,
+                             vk.PagParcial, mensagem, mesas->MesaCredito()))
+        return saidaCedo(f, mensagem);
+    // The lines read must be those whose total was shown and accepted: an account changed
+    // at another sale point since (a line ordered, the table paid and opened again) is not
+    // billed for the old amount; the operator sees the new total and checks out again. (A
+    // tax-free sale reprices its own account on the payment screen; a partial payment and a
+    // table bill take their lines by their own rules.)
+    if (!f.emissaoConta && !vk.PagParcial && !f.taxFree.TaxFree && valorContaLida && *valorContaLida != f.totalEcra) {
+        // Read while another sale point was taking the account's lines, its sale not yet
+        // stored, the sum is what that sale takes: what is left is known once it ends.
+        EsperaEscritasConta();
+        const bool lidas = PrepararLinhasConta(f.emissaoConta, venda.mTotalIliquido, venda.mTotalDesconto, venda.mTotalIva,
+                                               vk.PercentagemDesconto, vk.PagParcial, mensagem, mesas->MesaCredito());
+        // Nothing left on the table is a total of zero.
+        const Currency resta = valorContaLida.value_or(Currency());
+        if (!lidas || resta != f.totalEcra)
+            return saidaCedo(f, QStringLiteral("A CONTA FOI ALTERADA NOUTRO POSTO. NOVO TOTAL: %1")
+                                 .arg(platform::Format(resta, config::configBase().VendasFormato)));
+    }
+    venda.mTotalDocumento = venda.mTotalIliquido - venda.mTotalDesconto + venda.mTotalIva;
+    if (!f.mostraPagamento) {
+        // Directly, the sale is paid for what its lines are worth: the change of an amount
+        // handed over is reckoned on it, and without one the till takes that amount unless
+        // it is more than was shown (then the amount check below refuses the sale).
+        if (f.teclaNif && f.valorRecebido != Currency(-1)) vk.TotalTroco = f.valorRecebido - venda.mTotalDocumento;
+        else if (venda.mTotalDocumento < vk.TotalEntregue) vk.TotalEntregue = venda.mTotalDocumento;
+    }
+    if (f.pagamentos.CountPag() == 0) {
+        // One payment of the selected kind. Its amount is what the till keeps, its change
+        // what goes back: the amount handed over is their sum, as on the payment screen.
+        const int sel = p.PagamentoSel();
+        f.pagamentos.AddPag(sel >= 0 ? p.PagamentoID(sel) : 0, sel >= 0 ? p.PagamentoCod(sel) : QString(),
+                          sel >= 0 ? p.PagamentoDesc(sel) : QString(), vk.TotalEntregue - vk.TotalTroco, vk.TotalTroco);
+    }
+    if (!docEmUso.CarregaDocumento(idTipo, QString()))
+        return recusaDocumento(f, docEmUso.DescErro());
+    ClsDocOutros& o = venda.docOutros;
+    if (docEmUso.DocTranspEnvioWS() && !o.Editou) {
+        o.Editou = true;
+        o.RefInterna = docEmUso.TextoDefault(0);
+        o.RefExterna = docEmUso.TextoDefault(1);
+        o.Carga = docEmUso.TextoDefault(3);
+        o.Descarga = docEmUso.TextoDefault(4);
+        o.Expedicao = docEmUso.TextoDefault(5);
+        o.DataDisp = o.DataCarga = sessao->SessaoData;
+        o.HoraCarga = Brel2004Rotinas::SomaMinutos(platform::HoraMinutos(platform::HoraAgora()), p.TempoEnvioAT());
+        o.Serie.clear();
+        o.Numero = 0;
+        o.Recupera = docEmUso.UsoSaftDoc() == 1 || docEmUso.UsoSaftDoc() == 2;
+        o.TipoRecolha = docEmUso.UsoSaftDoc();
+    }
+    CarregaDescricoesDocumento();
+    copiaCliente(mFichaDocumento(), f.escolhido);
+    // Only a sale is paid: a table bill's total comes from its lines' own prices, which may
+    // differ from the amount shown by the rounding of weighed lines, and nothing is handed over.
+    if (!f.emissaoConta && vk.TotalEntregue < venda.mTotalDocumento)
+        return recusaDocumento(f, QStringLiteral("VALOR RECEBIDO INVÁLIDO! TEM DE REFAZER O TALÃO."));
+    return true;
 }
 
 bool FechoConta::moveNumerario(const ClsMultiPag& pagamentos) const
@@ -426,63 +474,65 @@ bool FechoConta::moveNumerario(const ClsMultiPag& pagamentos) const
     return false;
 }
 
-// What follows the save (after its commit) and the closing steps of every ending.
-bool FechoConta::concluir(bool emissaoConta, bool resultado, int falha, const QString& mensagem, const QString& conta, int indiceBT,
-                          bool imprimir, bool senhas, const ClsTaxFree& taxFree)
+// What follows the commit. Each step runs under its own trap: one that fails is reported and
+// the next one still runs; the saved document is never touched again here.
+void FechoConta::aposCommit(const Fecho& f)
 {
-    // Each step after the save runs under its own trap: one that fails is reported and the
-    // next one still runs; the saved document is never touched again here.
-    const auto passo = [](const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const std::exception& e) {
-            DV2004RotinasBase::MostraErro(QStringLiteral("FALHA INESPERADA"), 0, QString::fromUtf8(e.what()));
-        }
-    };
     clsPostoVenda& p = *posto;
-    if (resultado) {
-        if (!emissaoConta) {
-            mUltimoIdDocumento = venda.mIdDocumento;
-            mUltimoIdTipoDoc = docEmUso.IdTipoDoc();
-            mUltimaImpressora = mImpressora;
-            mUltimoModelo = mModeloImpressao;
-            mUltimoGrupoMesa = mesas->GrupoMesaActual();
-            // Drawer and ticket are most often one printer: one that does not answer is
-            // waited for once, not once for each.
-            SaidaRaw::Momento momento;
-            passo([&] {
-                if (p.AbreSempre() && gavetaVenda_ && !terminalProducao && abrirGaveta) abrirGaveta();
-            });
-            passo([&] {
-                if (senhas) {
-                    if (aguardar) aguardar(QStringLiteral("IMPRIMIR SENHAS! Aguardar por favor..."));
-                    ImprimirSenhas(1);
-                } else if (imprimir) {
-                    if (aguardar) aguardar(QStringLiteral("IMPRIMIR TALÃO! Aguardar por favor..."));
-                    ImprimirDocumentoVenda(1);
-                } else if (p.TotalTipoImpressao() == 1) {
-                    if (aguardar) aguardar(QStringLiteral("IMPRIMIR TALÃO! Aguardar por favor..."));
-                    ImprimirModeloTotal(1);
-                }
-            });
-        }
+    if (!f.emissaoConta) {
+        mUltimoIdDocumento = venda.mIdDocumento;
+        mUltimoIdTipoDoc = docEmUso.IdTipoDoc();
+        mUltimaImpressora = mImpressora;
+        mUltimoModelo = mModeloImpressao;
+        mUltimoGrupoMesa = mesas->GrupoMesaActual();
+        // Drawer and ticket are most often one printer: one that does not answer is
+        // waited for once, not once for each.
+        SaidaRaw::Momento momento;
         passo([&] {
-            if (taxFree.TaxFree && executaTaxFree) executaTaxFree(venda.mIdDocumento);
+            if (p.AbreSempre() && gavetaVenda_ && !terminalProducao && abrirGaveta) abrirGaveta();
         });
-        if (!emissaoConta) passo([&] {
-            if (actualizaMesa) actualizaMesa(indiceBT, conta);
+        passo([&] {
+            if (f.senhas) {
+                if (aguardar) aguardar(QStringLiteral("IMPRIMIR SENHAS! Aguardar por favor..."));
+                ImprimirSenhas(1);
+            } else if (f.imprimir) {
+                if (aguardar) aguardar(QStringLiteral("IMPRIMIR TALÃO! Aguardar por favor..."));
+                ImprimirDocumentoVenda(1);
+            } else if (p.TotalTipoImpressao() == 1) {
+                if (aguardar) aguardar(QStringLiteral("IMPRIMIR TALÃO! Aguardar por favor..."));
+                ImprimirModeloTotal(1);
+            }
         });
     }
-    if (fechaAguardar) fechaAguardar();
-    if (!resultado && falha != 4) RotinasPosto::MostraMsgBox(mensagem, 16);
-    if (emissaoConta) return resultado;
     passo([&] {
-        if (resultado) mesas->setProdutosMesaActual(0);
+        if (f.taxFree.TaxFree && executaTaxFree) executaTaxFree(venda.mIdDocumento);
+    });
+    if (!f.emissaoConta) passo([&] {
+        if (actualizaMesa) actualizaMesa(f.indiceBT, f.conta);
+    });
+}
+
+// The closing steps of every ending from the document on, saved or not.
+bool FechoConta::termina(const Fecho& f, bool gravada)
+{
+    if (fechaAguardar) fechaAguardar();
+    if (f.emissaoConta) return gravada;
+    passo([&] {
+        if (gravada) mesas->setProdutosMesaActual(0);
         if (mostraPaginaProdutos) mostraPaginaProdutos(mesas->ProdutosMesaActual());
         if (lerTotal && lerTotal().isZero()) mesas->PutDadosClienteActual(clsMesas::DadosCliente{});
         if (legendaMesa) legendaMesa(mesas->NameMesaActual());
     });
-    return resultado;
+    return gravada;
+}
+
+void FechoConta::passo(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA INESPERADA"), 0, QString::fromUtf8(e.what()));
+    }
 }
 
 void FechoConta::EsperaEscritasConta()

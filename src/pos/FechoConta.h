@@ -125,7 +125,17 @@ private:
     bool moveNumerario(const ClsMultiPag& pagamentos) const;
     bool gavetaVenda_ = true;
     bool imprimeDocumento(qint16 tipoImp, const QString& modelo, const QString& impressora);
-    bool concluir(bool emissaoConta, bool resultado, int falha, const QString& mensagem, const QString& conta, int indiceBT,
-                  bool imprimir, bool senhas, const ClsTaxFree& taxFree);
+    // The checkout's parts, in their order: the payment, the lines and the document, the save,
+    // what follows the commit; and how it ends.
+    struct Fecho;
+    bool pagamento(Fecho& f);
+    bool linhas(Fecho& f);
+    void aposCommit(const Fecho& f);
+    bool termina(const Fecho& f, bool gravada);
+    bool naoConfirmado(const Fecho& f);
+    bool saidaCedo(const Fecho& f, const QString& mensagem);
+    bool reposta(const Fecho& f);
+    bool recusaDocumento(const Fecho& f, const QString& mensagem);
+    static void passo(const std::function<void()>& f);
     clsVunkeCfg& contexto();
 };
