@@ -13,10 +13,12 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QProcess>
+#include <QThread>
 
 namespace {
 using jornada::Jornada;
@@ -600,6 +602,82 @@ TEST_P(ListagensJornada, CadaMapaComOsDadosDoDia)
     // The final consumer's account and the coffee's stock.
     EXPECT_TRUE(textos[3].contains(QStringLiteral("Consumidor final"))) << textos[3].toStdString();
     EXPECT_TRUE(textos[4].contains(QStringLiteral("Café expresso"))) << textos[4].toStdString();
+}
+
+// A sale point's login, its password read from a till's InstDV.txt and used from psql, tries
+// a table in every schema of the server, the older versions' work schema made anew and one of
+// its own session's: nothing of it is found once that session ends. The owner's upgrade
+// (`kravelo --actualizar <folder> --dono <file>`) ends well after it, and a till that sells as
+// the owner then starts, sells and runs the day's listing from the menus. PostgreSQL only.
+TEST_P(ListagensJornada, OQueUmLoginDeVendaDeixouNaoParaAActualizacaoNemOArranqueDoDono)
+{
+    if (GetParam() != jornada::Motor::PostgreSQL) GTEST_SKIP() << "SQLite has no logins";
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    const auto campos = [](const QString& linha) {
+        QHash<QString, QString> c;
+        for (const QString& d : linha.trimmed().split(u';')) c.insert(d.section(u'=', 0, 0).toUpper(), d.section(u'=', 1));
+        return c;
+    };
+    const QString instDV = QDir(j.pasta()).filePath(QStringLiteral("InstDV.txt"));
+    const QString linhaVenda = QString::fromUtf8(j.ficheiro(QStringLiteral("InstDV.txt"))).section(u'\n', 0, 0).trimmed();
+    const QHash<QString, QString> venda = campos(linhaVenda);
+    QProcess psql;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGPASSWORD"), venda.value(QStringLiteral("PWD")));
+    psql.setProcessEnvironment(env);
+    psql.start(QStringLiteral("psql"),
+               {QStringLiteral("-X"), QStringLiteral("-h"), venda.value(QStringLiteral("SERVER")), QStringLiteral("-p"), venda.value(QStringLiteral("PORT")),
+                QStringLiteral("-U"), venda.value(QStringLiteral("UID")), QStringLiteral("-d"), venda.value(QStringLiteral("DATABASE")), QStringLiteral("-c"),
+                QStringLiteral("DO $x$ DECLARE s text; BEGIN "
+                               "BEGIN CREATE SCHEMA kv_trabalho; EXCEPTION WHEN OTHERS THEN NULL; END; "
+                               "FOR s IN SELECT nspname FROM pg_namespace LOOP "
+                               "BEGIN EXECUTE format('CREATE TABLE %I.z_x (a integer)', s); EXCEPTION WHEN OTHERS THEN NULL; END; END LOOP; "
+                               "CREATE TEMP TABLE z_x (a integer); END $x$")});
+    ASSERT_TRUE(psql.waitForFinished(60000)) << "psql";
+    ASSERT_EQ(psql.exitCode(), 0) << psql.readAllStandardError().toStdString();
+    // Its own session's table went with the session (the server drops it as the session ends).
+    const QString deixado = QStringLiteral("SELECT COUNT(*) FROM pg_class WHERE relname = 'z_x'");
+    for (int i = 0; i < 100 && j.valor(deixado).toInt() > 0; ++i) QThread::msleep(100);
+    EXPECT_EQ(j.valor(deixado).toInt(), 0);
+    EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM pg_namespace WHERE nspname = 'kv_trabalho'")).toInt(), 0);
+
+    QString dito;
+    ASSERT_EQ(j.comandoDono({QStringLiteral("--actualizar"), j.pasta()}, &dito), 0) << dito.toStdString();
+    // The till now sells as the owner.
+    const QHash<QString, QString> dono = campos(qEnvironmentVariable("KRAVELO_TEST_PG_DONO"));
+    QString linhaDono = linhaVenda;
+    linhaDono.replace(QRegularExpression(QStringLiteral("UID=[^;]*;PWD=[^;]*")),
+                      QStringLiteral("UID=%1;PWD=%2").arg(dono.value(QStringLiteral("UID")), dono.value(QStringLiteral("PWD"))));
+    {
+        QFile f(instDV);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray todo = f.readAll();
+        const QByteArray resto = todo.indexOf('\n') < 0 ? QByteArray() : todo.mid(todo.indexOf('\n') + 1);
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(linhaDono.toUtf8() + "\r\n" + resto);
+    }
+    QList<QStringList> linhas;
+    QString documento;
+    const int r = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.abreCaixa(QStringLiteral("50"));
+        jornada::cafePeloTotal(j);
+        documento = j.valor(QStringLiteral("SELECT MAX(TxtNumDocumento) FROM " JORNADA_VENDAS)).toString().trimmed();
+        j.toca(QStringLiteral("Menu de opções"));
+        j.toca(QStringLiteral("Consultas"));
+        j.toca(QStringLiteral("Listagens"));
+        linhas = correGrelha(j, QStringLiteral("Documentos do dia"), documento);
+        j.toca(QStringLiteral("Fechar"));
+        j.esperaFim(QStringLiteral("Listagens"));
+        j.terminaPrograma();
+    });
+    EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
+    ASSERT_FALSE(documento.isEmpty());
+    EXPECT_TRUE(contem(linhas, documento)) << documento.toStdString() << "\n" << mostra(linhas).toStdString();
 }
 
 JORNADA_NOS_DOIS_MOTORES(ListagensJornada);
