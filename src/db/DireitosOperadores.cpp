@@ -179,17 +179,21 @@ QStringList sqlDireitosOperadores(const QString& esquema, const PapeisEmpresa& p
         QStringLiteral("REVOKE ALL ON FUNCTION %1.kv_hmac(bytea, bytea), %1.kv_operador_verificador(text), %1.kv_desafios(), "
                        "%1.kv_operador_confere(text, text, text), %1.kv_operador_nivel(integer, text), %1.kv_operador_julga(text, text, text) FROM PUBLIC")
             .arg(esquema),
-        // The audit rows of failed logins and lifted waits stay as written.
-        // (the owner's own work, a restore's, may).
+        // The audit rows of failed logins and lifted waits are the server's: written by the
+        // owner's functions alone and kept as written (the owner's own work, a restore's, may).
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_registo_entradas() RETURNS trigger LANGUAGE plpgsql AS $kv$ BEGIN "
                        "IF pg_has_role((SELECT c.relowner FROM pg_class c WHERE c.oid = TG_RELID), 'USAGE') THEN "
                        "RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END; END IF; "
+                       "IF TG_OP = 'INSERT' THEN RAISE EXCEPTION 'O registo das entradas falhadas só é escrito pelo servidor'; END IF; "
                        "RAISE EXCEPTION 'O registo das entradas falhadas não se altera nem se apaga'; END $kv$")
             .arg(esquema),
         QStringLiteral("DO $kv$ BEGIN IF to_regclass('%1.infobase') IS NOT NULL THEN "
                        "DROP TRIGGER IF EXISTS kv_registo_entradas ON %1.infobase; "
                        "CREATE TRIGGER kv_registo_entradas BEFORE UPDATE OR DELETE ON %1.infobase FOR EACH ROW "
-                       "WHEN (OLD.localst = 15 AND OLD.estadost IN (7, 8)) EXECUTE FUNCTION %1.kv_registo_entradas(); END IF; END $kv$")
+                       "WHEN (OLD.localst = 15 AND OLD.estadost IN (7, 8)) EXECUTE FUNCTION %1.kv_registo_entradas(); "
+                       "DROP TRIGGER IF EXISTS kv_registo_entradas_novo ON %1.infobase; "
+                       "CREATE TRIGGER kv_registo_entradas_novo BEFORE INSERT ON %1.infobase FOR EACH ROW "
+                       "WHEN (NEW.localst = 15 AND NEW.estadost IN (7, 8)) EXECUTE FUNCTION %1.kv_registo_entradas(); END IF; END $kv$")
             .arg(esquema),
     } + sqlSoExecutam(QStringLiteral("%1.kv_operador_sal(text), %1.kv_operador_espera(text), %1.kv_operador_desafio(text), "
                                      "%1.kv_operador_entra(text, text, text), %1.kv_operador_grava_senha(text, text, text, text), "

@@ -211,6 +211,14 @@ TEST_P(ProvasServidor, TheLockOutHoldsAgainstAnyClock)
         EXPECT_FALSE(outra.Scalar("SELECT kv_operador_desafio('SUPER')").isValid());
         EXPECT_FALSE(outra.Scalar("SELECT kv_operador_entra('SUPER', 'x')").isValid());
     }
+    // The audit rows of failed logins and lifted waits are the server's alone to write; the
+    // sale login still writes the program's other audit rows.
+    for (const int estado : {7, 8})
+        EXPECT_LT(cliente_.Execute(QStringLiteral("INSERT INTO InfoBase (LocalST, IdRefST, EstadoST, DescST) VALUES (15, 1, %1, 'SUPER: 0 falhas')").arg(estado)), 0)
+            << estado;
+    EXPECT_TRUE(cliente_.lastError().contains(QStringLiteral("só é escrito pelo servidor"))) << cliente_.lastError().toStdString();
+    EXPECT_EQ(cliente_.Execute("INSERT INTO InfoBase (LocalST, IdRefST, EstadoST, DescST) VALUES (15, 1, 5, 'Senha modificada')"), 1)
+        << cliente_.lastError().toStdString();
     // No lift without a supervisor's answer; the owner's command lifts it.
     for (const char* sql : {"UPDATE Users SET EsperaUsr = 0, FalhasUsr = 0 WHERE CodUsr = 'SUPER'", "SELECT kv_operador_levanta('DEMO', '', 'SUPER')"})
         cliente_.Execute(sql);
