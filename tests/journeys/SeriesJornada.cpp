@@ -182,6 +182,72 @@ TEST_P(SeriesJornada, LinhaAssinadaPorForaParaASerie)
     EXPECT_EQ(j.valor(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
 }
 
+// An older signed row rewritten after its signature, outside the program, by the engine's own
+// means: on SQLite the sqlite3 shell drops the file's triggers on the documents, changes FS A/1's
+// total and puts the triggers back as they were; on PostgreSQL the database's owner turns the
+// table's triggers off and on around the change. The chain's last document and the guard are
+// whole, yet the next start names FS A/1 from the company register's digests; nothing more is
+// signed in FS A there, and the supervisor goes on in FS B.
+TEST_P(SeriesJornada, LinhaAntigaReescritaPeloClienteDoMotorNomeadaNoArranque)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro, Jornada::Demo::PeloComando)) << erro.toStdString();
+    int r = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.abreCaixa(QStringLiteral("50"));
+        for (const char* mesa : {"3", "4", "5"}) jornada::cafePeloTotal(j, QLatin1String(mesa));
+        j.terminaPrograma();
+    });
+    ASSERT_EQ(r, 0) << j.registo().toStdString();
+    ASSERT_EQ(jornada::numerosDosTaloes(j), (QStringList{QStringLiteral("FS A/1"), QStringLiteral("FS A/2"), QStringLiteral("FS A/3")}));
+
+    const QString altera = QStringLiteral("UPDATE Documento SET TotDoc = 8.8 WHERE SAFT_TxtNo = 'FS A/1'");
+    if (GetParam() == jornada::Motor::SQLite) {
+        const QString empresa = QDir(j.pasta()).filePath(QStringLiteral("kravelo.db"));
+        const QString lista = jornada::shellSqlite(empresa, QStringLiteral("SELECT name || char(9) || replace(sql, char(10), ' ') FROM sqlite_master "
+                                                                           "WHERE type = 'trigger' AND lower(tbl_name) = 'documento'"),
+                                                   true, &erro);
+        ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+        QStringList tira, repoe;
+        for (const QString& l : lista.split(u'\n', Qt::SkipEmptyParts)) {
+            tira << QStringLiteral("DROP TRIGGER \"%1\";").arg(l.section(u'\t', 0, 0));
+            repoe << l.section(u'\t', 1) + u';';
+        }
+        ASSERT_FALSE(tira.isEmpty()) << lista.toStdString();
+        jornada::shellSqlite(empresa, (QStringList{QStringLiteral("BEGIN;")} + tira + QStringList{altera + u';'} + repoe + QStringList{QStringLiteral("COMMIT;")})
+                                          .join(u'\n'),
+                             true, &erro);
+        ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+    } else {
+        j.comoDono({QStringLiteral("ALTER TABLE documento DISABLE TRIGGER USER"), altera, QStringLiteral("ALTER TABLE documento ENABLE TRIGGER USER")});
+    }
+    ASSERT_EQ(j.valor(QStringLiteral("SELECT TotDoc FROM Documento WHERE SAFT_TxtNo = 'FS A/1'")).toDouble(), 8.8);
+
+    QString arranque, venda, serie;
+    r = j.corre({}, [&](Jornada& j) {
+        arranque = esperaTextoSerie(j, QStringLiteral("parada neste posto"));
+        fechaAvisoSerie(j);
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        jornada::cafeAteAoTotal(j, QStringLiteral("6"));
+        venda = esperaTextoSerie(j, QStringLiteral("parada neste posto"));
+        fechaAvisoSerie(j);
+        serie = criaSerieDaParada(j, QStringLiteral("FS A - Fatura Simplificada (fechada no n.º 3)"), QStringLiteral("B"), QStringLiteral("DEMOFSB1"));
+        jornada::actualizaConfiguracoes(j);
+        jornada::vendeMesa(j, QStringLiteral("6"));
+        j.terminaPrograma();
+    });
+    EXPECT_EQ(r, 0) << j.registo().toStdString();
+    EXPECT_TRUE(arranque.contains(QStringLiteral("Série FS A parada neste posto: o documento FS A/1 da base de dados não é o que o registo dos "
+                                                 "números emitidos da empresa guardou ao emiti-lo (alterado depois de assinado)")))
+        << arranque.toStdString();
+    EXPECT_TRUE(venda.contains(QStringLiteral("o documento FS A/1"))) << venda.toStdString();
+    EXPECT_TRUE(serie.contains(QStringLiteral("Série FS B criada"))) << serie.toStdString();
+    EXPECT_EQ(jornada::numerosDosTaloes(j),
+              (QStringList{QStringLiteral("FS A/1"), QStringLiteral("FS A/2"), QStringLiteral("FS A/3"), QStringLiteral("FS B/1")}));
+}
+
 JORNADA_NOS_DOIS_MOTORES(SeriesJornada);
 
 // How the earlier copy goes back in, with every till stopped: the owner's pg_restore by hand,
