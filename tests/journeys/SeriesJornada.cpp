@@ -274,6 +274,9 @@ protected:
         ASSERT_TRUE(b_->criaDemo(&erro)) << erro.toStdString();
         bak_ = pasta_.filePath(QStringLiteral("loja.BAK"));
     }
+    // The older copy put back with both tills stopped, A (which printed FS A/2) started first;
+    // semRegistoDoPosto: A's own record of what it issued deleted as well.
+    void quemImprimiuArrancaPrimeiro(bool semRegistoDoPosto);
     std::unique_ptr<Jornada> a_, b_;
     QTemporaryDir pasta_;
     QString bak_;
@@ -343,7 +346,7 @@ QString poeAntiga(Jornada& a, const Volta& volta, const QString& bak, QString* d
     return QStringLiteral("no route");
 }
 
-TEST_P(CopiaAntigaJornada, DoisPostosNenhumNumeroImpressoDuasVezes)
+void CopiaAntigaJornada::quemImprimiuArrancaPrimeiro(bool semRegistoDoPosto)
 {
     const Volta volta = GetParam();
     Jornada& a = *a_;
@@ -371,6 +374,7 @@ TEST_P(CopiaAntigaJornada, DoisPostosNenhumNumeroImpressoDuasVezes)
     ASSERT_EQ(jornada::numerosDosTaloes(*b), QStringList{QStringLiteral("FS A/3")});
 
     // Both tills stopped, the earlier copy goes back in outside the program.
+    if (semRegistoDoPosto) ASSERT_TRUE(QFile::remove(QDir(a.pasta()).filePath(QStringLiteral("NumerosEmitidos.txt"))));
     QString reposta;
     erro = poeAntiga(a, volta, bak, &reposta);
     ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
@@ -442,6 +446,11 @@ TEST_P(CopiaAntigaJornada, DoisPostosNenhumNumeroImpressoDuasVezes)
     EXPECT_EQ(verificaPrimeiro(a, QStringLiteral("FS B/1")), QString());
     EXPECT_EQ(a.valor(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FS' AND SerieTipoDoc = 'A'")).toInt(), 9);
 }
+
+TEST_P(CopiaAntigaJornada, DoisPostosNenhumNumeroImpressoDuasVezes) { quemImprimiuArrancaPrimeiro(false); }
+
+// The company's register alone names what was lost when the sale point's own record is gone too.
+TEST_P(CopiaAntigaJornada, RegistoDoPostoApagado) { quemImprimiuArrancaPrimeiro(true); }
 
 // The same routes, the till that printed nothing lost started first: A prints FS A/1, the
 // backup is taken, A prints FS A/2; with both tills stopped the backup goes back in and B
