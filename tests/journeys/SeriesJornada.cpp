@@ -55,6 +55,16 @@ void sairEmpresa(Jornada& j)
     j.esperaFim(QStringLiteral("frmConfEmpresa"));
 }
 
+// A coffee at table `mesa` up to its Total, refused: what the screen said once it holds `parte`
+// (the message then closed).
+QString vendaRecusada(Jornada& j, const QString& mesa, const QString& parte)
+{
+    jornada::cafeAteAoTotal(j, mesa);
+    const QString dito = esperaTextoSerie(j, parte);
+    fechaAvisoSerie(j);
+    return dito;
+}
+
 // The stopped series `parada` chosen on "Configurar Empresa", "Séries", its new series made
 // with its validation code; what the screen said. Each of `recusados` is tried first, and what
 // the screen said of each goes to *recusas.
@@ -230,9 +240,7 @@ TEST_P(SeriesJornada, LinhaAntigaReescritaPeloClienteDoMotorNomeadaNoArranque)
         arranque = esperaTextoSerie(j, QStringLiteral("parada neste posto"));
         fechaAvisoSerie(j);
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
-        jornada::cafeAteAoTotal(j, QStringLiteral("6"));
-        venda = esperaTextoSerie(j, QStringLiteral("parada neste posto"));
-        fechaAvisoSerie(j);
+        venda = vendaRecusada(j, QStringLiteral("6"), QStringLiteral("parada neste posto"));
         serie = criaSerieDaParada(j, QStringLiteral("FS A - Fatura Simplificada (fechada no n.º 3)"), QStringLiteral("B"), QStringLiteral("DEMOFSB1"));
         jornada::actualizaConfiguracoes(j);
         jornada::vendeMesa(j, QStringLiteral("6"));
@@ -395,15 +403,11 @@ void CopiaAntigaJornada::quemImprimiuArrancaPrimeiro(bool semRegistoDoPosto)
             fechaAvisoSerie(a);
         }
         a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
-        jornada::cafeAteAoTotal(a, QStringLiteral("6"));
-        vendaA = esperaTextoSerie(a, QStringLiteral("fechada"));
-        fechaAvisoSerie(a);
+        vendaA = vendaRecusada(a, QStringLiteral("6"), QStringLiteral("fechada"));
         // A closed the series for every till: B's sale in it is refused too.
         int rb = b->corre({}, [&](Jornada& b) {
             b.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
-            jornada::cafeAteAoTotal(b, QStringLiteral("7"));
-            vendaB = esperaTextoSerie(b, QStringLiteral("fechada"));
-            fechaAvisoSerie(b);
+            vendaB = vendaRecusada(b, QStringLiteral("7"), QStringLiteral("fechada"));
             b.terminaPrograma();
         });
         EXPECT_EQ(rb, 0) << b->registo().toStdString();
@@ -487,9 +491,7 @@ TEST_P(CopiaAntigaJornada, OutroPostoArrancaPrimeiro)
             fechaAvisoSerie(b);
         }
         b.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
-        jornada::cafeAteAoTotal(b, QStringLiteral("6"));
-        vendaB = esperaTextoSerie(b, QStringLiteral("fechada"));
-        fechaAvisoSerie(b);
+        vendaB = vendaRecusada(b, QStringLiteral("6"), QStringLiteral("fechada"));
         serie = criaSerieDaParada(b, QStringLiteral("FS A - Fatura Simplificada (fechada no n.º 2)"), QStringLiteral("B"),
                                   QStringLiteral("DEMOFSB1"));
         jornada::actualizaConfiguracoes(b);
