@@ -1,6 +1,7 @@
 #include "pos/VendaRecolha.h"
 
 #include "db/Insercao.h"
+#include "db/InstrucoesJuntas.h"
 #include "db/Lote.h"
 #include "documents/ConfereDocumento.h"
 #include "documents/EscritaDocumento.h"
@@ -223,36 +224,19 @@ VendaRecolha::Numeracao VendaRecolha::NumerarNumaInstrucao(QString& mensagem, db
         mensagem = t.DescErro();
         return t.Erro() == 3 ? Numeracao::Perdida : Numeracao::Recusada;
     }
-    const QString reserva = conta ? QStringLiteral(", r AS (SELECT nextval(pg_get_serial_sequence('ccorrente', 'idcc')) AS IdCC)") : QString();
-    const QString reservado = (conta ? QStringLiteral("CAST((SELECT IdCC FROM r) AS BIGINT)") : QStringLiteral("CAST(0 AS BIGINT)"))
-                            + QStringLiteral(" AS IdCCReservado");
     // Where other sale points of the series keep it held, the statement that waited for the
     // counter mostly reads the previous document missing, and its work is done again by the
     // next: for a while the counter (with the entry's id) is taken alone, and its order and
     // chain by the statement after it.
     if (separadas_ > 0) {
         --separadas_;
-        const QString sql = QStringLiteral("WITH c AS (") + contador + u')' + reserva + QStringLiteral(" SELECT c.NumUltDoc, c.DestTipoDoc, ") + reservado
-                          + QStringLiteral(" FROM c");
-        const Numeracao r = enviaNumero(sql, p, antes, mensagem, n);
+        const Numeracao r = enviaNumero(db::juntas::contador(contador, conta), p, antes, mensagem, n);
         return r == Numeracao::Feita ? Numeracao::Numerada : r;
     }
     p += pOrdem;
     const QString txtNum = Cls2004Numeracao::FormatarNumeroSql(numero, t.FormatoDoc(), 50, p);
     p << qlonglong(mIdDocumento) << qlonglong(t.IdTipoDoc()) << qlonglong(mIdDocumento);
-    const QString colunas = clsEditarDoc::ColunasCadeiaFT(cn.motor());
-    const QString sql =
-        QStringLiteral("WITH c AS (") + contador + u')' + reserva + QStringLiteral(", o AS (") + ordem
-        + QStringLiteral("), u AS (UPDATE Documento SET NumDocumento = %1, TxtNumDocumento = %2 WHERE IdDocumento = ? AND %1 IS NOT NULL RETURNING ")
-              .arg(numero, txtNum)
-        + colunas
-        + QStringLiteral(", CAST(CASE WHEN EXISTS (SELECT 1 FROM o) THEN 1 ELSE 0 END AS INTEGER) AS Fora) "
-                         "SELECT c.NumUltDoc, c.DestTipoDoc, ")
-        + reservado + QStringLiteral(", x.* FROM c LEFT JOIN (SELECT * FROM u UNION ALL SELECT * FROM (SELECT ")
-        + colunas
-        + QStringLiteral(", 0 AS Fora FROM Documento WHERE IdTipoDoc = ? AND IdDocumento <> ? AND NumDocumento < %1 ORDER BY NumDocumento DESC "
-                         "LIMIT 1) AS a) AS x ON TRUE ORDER BY x.Numero DESC")
-              .arg(numero);
+    const QString sql = db::juntas::numeraComOrdemECadeia(contador, conta, ordem, numero, txtNum, clsEditarDoc::ColunasCadeiaFT(cn.motor()));
     try {
         db::Recordset rs;
         if (const Numeracao r = enviaNumero(sql, p, antes, mensagem, n, &rs); r != Numeracao::Feita) return r;
@@ -351,14 +335,9 @@ VendaRecolha::Numeracao VendaRecolha::NumerarTarde(QString& mensagem, db::Lote* 
             // The signature's chain is read by the same statement: this row as numbered, and
             // the series' highest lower number (this row still reads 0 in the statement's
             // snapshot, and is left out of it).
-            const QString colunas = clsEditarDoc::ColunasCadeiaFT(cn.motor());
-            const QString fora = QStringLiteral("CAST(CASE WHEN EXISTS (SELECT 1 FROM o) THEN 1 ELSE 0 END AS INTEGER) AS Fora");
-            const db::Recordset rs = cn.QueryFixa(
-                QStringLiteral("WITH o AS (") + ordem + QStringLiteral("), u AS (") + sql + QStringLiteral(" RETURNING ") + colunas + QStringLiteral(", ")
-                    + fora + QStringLiteral(") SELECT * FROM u UNION ALL SELECT * FROM (SELECT ") + colunas
-                    + QStringLiteral(", 0 AS Fora FROM Documento WHERE IdTipoDoc = ? AND IdDocumento <> ? AND NumDocumento < ? ORDER BY NumDocumento DESC "
-                                     "LIMIT 1) AS a ORDER BY Numero DESC"),
-                pOrdem + v + QVariantList{qlonglong(t.IdTipoDoc()), qlonglong(mIdDocumento), qlonglong(mNumeroDocumento)});
+            const db::Recordset rs =
+                cn.QueryFixa(db::juntas::numeroComOrdemECadeia(ordem, sql, clsEditarDoc::ColunasCadeiaFT(cn.motor())),
+                             pOrdem + v + QVariantList{qlonglong(t.IdTipoDoc()), qlonglong(mIdDocumento), qlonglong(mNumeroDocumento)});
             if (!rs.ok()) throw db::DbError(-1, rs.error());
             if (rs.Eof() || rs.Long(QStringLiteral("Numero")) != mNumeroDocumento) {
                 mensagem = QStringLiteral("GRAVAR CABEÇALHO: documento não encontrado.");
@@ -739,10 +718,7 @@ bool VendaRecolha::LimparPedidosMesa(const QString& codConta, QString& mensagem,
                 // the save rolls back). A count only: kept prepared.
                 const qsizetype n = t.n;
                 lote.junta(
-                    QStringLiteral("WITH l AS (DELETE FROM MesaPedidoLinha WHERE IdLinPM IN (") + t.marcas + QStringLiteral(") RETURNING CodMesa), m AS (")
-                        + resto
-                        + QStringLiteral("), e AS (DELETE FROM MesaEntidade WHERE CodMesa = ?) SELECT COUNT(*) AS n FROM l WHERE CodMesa = ?"),
-                    t.ids + vResto + QVariantList{conta, conta},
+                    db::juntas::tiraLinhasConta(t.marcas, resto), t.ids + vResto + QVariantList{conta, conta},
                     [n, paga](long long, const db::Recordset& rs) { return !rs.Eof() && rs.Long(QStringLiteral("n")) == n ? QString() : paga; },
                     [](const db::DbError& e) { return QStringLiteral("LIMPAR PEDIDOS (%1)").arg(e.description()); }, true, true);
                 lote.antecipa(leituraStock);
