@@ -389,6 +389,40 @@ TEST_P(GravarVendaTest, ONumeroTomaSeNoFimDaGravacao)
     EXPECT_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(cafe_)), 96);
 }
 
+// One sale's statements and round trips, pinned: the save's shape may change, but it sends no
+// statement more and goes to the server no more often. With a stock guard a line writes its
+// product row as it posts, and the number is taken in the middle of the stock's posting. Each
+// case is counted on its third sale: its statements prepared by the first two (the first
+// of a series reads no previous document).
+TEST_P(GravarVendaTest, UmaVendaNaoEnviaMaisInstrucoesNemIdas)
+{
+    const bool pg = engine() == db::Engine::PostgreSQL;
+    struct Caso {
+        const char* nome;
+        bool guardado;
+        int instrucoes[2]; // SQLite, PostgreSQL
+        int idas;          // PostgreSQL, at most (a statement prepared anew costs one more)
+    };
+    const Caso casos[] = {{"plain lines", false, {26, 16}, 7}, {"stock guard", true, {27, 18}, 10}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        cn().Execute(QStringLiteral("UPDATE Produto SET StockNegativo = ? WHERE IdProduto = ?"), {k.guardado ? 0 : 1, cafe_});
+        for (int venda = 1; venda <= 3; ++venda) {
+            auto p = posto(cn());
+            preparaConta(cn(), p->venda);
+            QString msg;
+            const long long idas = db::Connection::Idas();
+            db::FaultInjection::failNth(1 << 30, &cn()); // counts the statements, never fires
+            ASSERT_TRUE(grava(p->venda, msg)) << msg.toStdString();
+            const QStringList vistas = db::FaultInjection::seen();
+            db::FaultInjection::clear();
+            if (venda < 3) continue;
+            EXPECT_EQ(vistas.size(), k.instrucoes[pg ? 1 : 0]) << vistas.join(u'\n').toStdString();
+            if (pg) EXPECT_LE(db::Connection::Idas() - idas, k.idas);
+        }
+    }
+}
+
 TEST_P(GravarVendaTest, QuintaTaxaDeIvaDesfazTudo)
 {
     auto p = posto(cn());
