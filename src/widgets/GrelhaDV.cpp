@@ -886,12 +886,18 @@ void GrelhaDV::TerminaEdicao(const QVariant& valor, bool gravar)
 }
 
 namespace {
+// The view's state, which QAbstractItemView keeps to its subclasses: a cell editor being typed
+// alone puts it in its editing state (isPersistentEditorOpen is true of any open editor).
+struct EstadoVista : QAbstractItemView {
+    static bool editando(const QAbstractItemView* v) { return (v->*(&EstadoVista::state))() == EditingState; }
+};
+
 // The toolkit's own editor of a view, committed and closed through its delegate.
 void confirmaEditorProprio(QAbstractItemView* v)
 {
     // Index widgets and persistent editors stay: only the editor of a cell being typed.
     const QModelIndex i = v->currentIndex();
-    QWidget* editor = i.isValid() && !v->isPersistentEditorOpen(i) ? v->indexWidget(i) : nullptr;
+    QWidget* editor = i.isValid() && EstadoVista::editando(v) ? v->indexWidget(i) : nullptr;
     QAbstractItemDelegate* d = editor ? v->itemDelegateForIndex(i) : nullptr;
     if (!d) return;
     emit d->commitData(editor);

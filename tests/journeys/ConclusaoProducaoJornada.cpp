@@ -113,8 +113,8 @@ TEST_P(ConclusaoProducaoJornada, DaConfirmacaoAOrdemConcluida)
     EXPECT_EQ(produto("VER001", "QtStockProduto"), 12 - 0.5); // the 0,4 and the rest of the plan
 }
 
-// Values typed into grid cells whose editor is still open when the save key is touched count
-// as Enter would take them: the column tool's caption (the toolkit's own cell editor) and the
+// Values typed into grid cells whose editor is still open when the save key is used count as
+// Enter would take them: the column tool's caption (the toolkit's own cell editor) and the
 // varnish's 0,1 on the consumption screen, saved with "Gravar/Fechar" straight after typing.
 TEST_P(ConclusaoProducaoJornada, CelulaEmEdicaoContaAoGravar)
 {
@@ -132,7 +132,9 @@ TEST_P(ConclusaoProducaoJornada, CelulaEmEdicaoContaAoGravar)
         j.tecla(Qt::Key_F2);
         j.tecla(Qt::Key_A, Qt::ControlModifier);
         j.escreve(QStringLiteral("Qt.Saída"));
-        j.toca(QStringLiteral("Aplicar"));
+        // Applied by the key's letter (Alt+A), which moves no focus: the caption still in its
+        // cell editor counts only because the tool takes it before it applies.
+        j.tecla(Qt::Key_A, Qt::AltModifier);
         j.esperaQue([&j] { return !j.ve(QStringLiteral("Configuração da Grelha de Dados")); }, QStringLiteral("the column tool closed"));
         j.toca(QStringLiteral("Colunas"));
         j.espera(QStringLiteral("Configuração da Grelha de Dados"));
@@ -164,7 +166,11 @@ TEST_P(ConclusaoProducaoJornada, CelulaEmEdicaoContaAoGravar)
     EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
     bool titulo = false;
     for (const QStringList& c : colunas) titulo = titulo || (c.contains(QStringLiteral("Qt.Saída")) && !c.contains(QStringLiteral("Qt.Mov.")));
-    EXPECT_TRUE(titulo);
+    EXPECT_TRUE(titulo) << [&] {
+        QStringList t;
+        for (const QStringList& c : colunas) t << c.join(u'|');
+        return t.join(u'\n').toStdString();
+    }();
     EXPECT_DOUBLE_EQ(j.valor(QStringLiteral("SELECT L.QuantLinhaDoc FROM LinhaDocumento AS L INNER JOIN Documento AS D ON L.IdDocumento = D.IdDocumento "
                                             "INNER JOIN TipoDocumento AS T ON D.IdTipoDoc = T.IdTipoDoc WHERE T.CodTipoDoc = 'PSQ' AND L.RefProduto = 'VER001'"))
                          .toDouble(),

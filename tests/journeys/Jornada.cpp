@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -380,6 +381,8 @@ struct Arranque {
     QStringList argumentos;
     QString registo, casa, definicoes, plataforma;
     int gancho = -1;
+    // The X screen the program is given (":N"), or none.
+    QString display;
     // What the program reads on its standard input (as typed at a terminal's prompt), or none.
     QByteArray entrada;
 };
@@ -395,8 +398,10 @@ QStringList ambienteDoPrograma(const Arranque& a)
     // The regional settings of a Portuguese shop's machine, whatever the test command's are.
     define(QStringLiteral("LANG"), QStringLiteral("pt_PT.UTF-8"));
     const QString plataforma = a.plataforma.isEmpty() ? inicio.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")) : a.plataforma;
-    // A real display chosen outside: the session's.
-    if (!plataforma.startsWith(u"offscreen"))
+    // A real display chosen outside: the session's; the journey's own X screen before it.
+    if (!a.display.isEmpty())
+        define(QStringLiteral("DISPLAY"), a.display);
+    else if (!plataforma.startsWith(u"offscreen"))
         passados << QStringLiteral("DISPLAY") << QStringLiteral("WAYLAND_DISPLAY") << QStringLiteral("XAUTHORITY");
     for (const QString& n : passados)
         if (inicio.contains(n)) define(n, inicio.value(n));
@@ -570,6 +575,21 @@ struct Jornada::Estado {
         sinal(SIGKILL);
         colhe(10000);
     }
+    // The journey's X server, when it started one, and its display.
+    pid_t xvfb = -1;
+    QString display;
+    void terminaX()
+    {
+        if (xvfb < 0) return;
+        ::kill(xvfb, SIGTERM);
+        for (int i = 0; i < 100; ++i) {
+            if (::waitpid(xvfb, nullptr, WNOHANG) == xvfb) return void(xvfb = -1);
+            ::usleep(50000);
+        }
+        ::kill(xvfb, SIGKILL);
+        ::waitpid(xvfb, nullptr, 0);
+        xvfb = -1;
+    }
     void matar(int ms)
     {
         desmarca();
@@ -696,6 +716,7 @@ Jornada::~Jornada()
     e_->desmarca();
     e_->mata();
     e_->fechaFios();
+    e_->terminaX();
     if (donoBase_) pgComando(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(basePg_), nullptr);
 }
 
@@ -1032,7 +1053,9 @@ int Jornada::corre(const QStringList& switches, const std::function<void(Jornada
     QFile::remove(log);
     QStringList a{QStringLiteral("--posto"), pasta_};
     a << switches;
-    const pid_t p = arranca({a, log, e_->casa, definicoes_, ecraOffscreen(raiz_, e_->ecra), tubo[0]});
+    Arranque ar{a, log, e_->casa, definicoes_, e_->display.isEmpty() ? ecraOffscreen(raiz_, e_->ecra) : QStringLiteral("xcb"), tubo[0]};
+    ar.display = e_->display;
+    const pid_t p = arranca(ar);
     ::close(tubo[0]);
     if (p < 0) {
         ::close(escuta);
@@ -1424,23 +1447,87 @@ QList<QStringList> Jornada::tabela()
 
 QStringList Jornada::janelasVistas() const { return e_->vistas; }
 
-void Jornada::foto(const QString& nome)
+void Jornada::foto(const QString& nome) { guardaFoto(nome, QStringLiteral("foto")); }
+
+void Jornada::guardaFoto(const QString& nome, const QString& pedido)
 {
     const QString base = qEnvironmentVariable("KRAVELO_TEST_OUTPUT");
     if (base.isEmpty()) return;
     const QString d = QDir(base).filePath(QStringLiteral("journeys"));
     QDir().mkpath(d);
-    const QByteArray png = pede(QStringLiteral("foto"), {}).toByteArray();
+    const QByteArray png = pede(pedido, {}).toByteArray();
     QFile f(QDir(d).filePath(nome + QStringLiteral(".png")));
     if (!png.isEmpty() && f.open(QIODevice::WriteOnly)) f.write(png);
 }
 
 void Jornada::fotoEcra(const QString& nome)
 {
-    foto(nome + QStringLiteral("-%1x%2").arg(e_->ecra.width()).arg(e_->ecra.height()));
+    guardaFoto(nome + QStringLiteral("-%1x%2").arg(e_->ecra.width()).arg(e_->ecra.height()),
+               e_->display.isEmpty() ? QStringLiteral("foto") : QStringLiteral("fotoEcra"));
 }
 
 void Jornada::defineEcra(const QSize& tamanho) { e_->ecra = tamanho; }
+
+bool Jornada::usaEcraX(QString* erro)
+{
+    const auto falha = [erro](const QString& m) {
+        if (erro) *erro = m;
+        return false;
+    };
+    if (!e_->display.isEmpty()) return true;
+    const QString servidor = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (servidor.isEmpty()) return falha(QStringLiteral("Xvfb is not installed (scripts/install-deps.sh installs the xvfb package)"));
+    // The server writes the display it took to fd 3 once it takes clients: no number guessed,
+    // none taken from another run.
+    int tubo[2];
+    if (::pipe2(tubo, O_CLOEXEC) != 0) return falha(QStringLiteral("no pipe for Xvfb"));
+    const int alto = ::fcntl(tubo[1], F_DUPFD_CLOEXEC, 10);
+    ::close(tubo[1]);
+    const QByteArray exe = QFile::encodeName(servidor), ecra = QByteArray::number(e_->ecra.width()) + 'x' + QByteArray::number(e_->ecra.height()) + "x24";
+    const QByteArray registo = QFile::encodeName(raiz_ + QStringLiteral("/xvfb.log"));
+    std::vector<QByteArray> av{exe, "-displayfd", "3", "-screen", "0", ecra, "-nolisten", "tcp", "-noreset"};
+    std::vector<char*> argv;
+    for (QByteArray& b : av) argv.push_back(b.data());
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t p = ::fork();
+    if (p == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const int fd = ::open(registo.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::dup2(fd, 1);
+            ::dup2(fd, 2);
+        }
+        ::dup2(alto, 3);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(alto);
+    if (p < 0) {
+        ::close(tubo[0]);
+        return falha(QStringLiteral("Xvfb does not start"));
+    }
+    e_->xvfb = p;
+    QByteArray numero;
+    QElapsedTimer t;
+    t.start();
+    while (!numero.endsWith('\n') && t.elapsed() < 30000) {
+        pollfd pf{tubo[0], POLLIN, 0};
+        if (::poll(&pf, 1, 500) <= 0) continue;
+        char c[16];
+        const ssize_t n = ::read(tubo[0], c, sizeof c);
+        if (n <= 0) break;
+        numero.append(c, n);
+    }
+    ::close(tubo[0]);
+    if (!numero.endsWith('\n')) {
+        e_->terminaX();
+        return falha(QStringLiteral("Xvfb gave no display within 30 s: ") + QString::fromLocal8Bit(leRegisto(raiz_ + QStringLiteral("/xvfb.log"))));
+    }
+    e_->display = u':' + QString::fromLatin1(numero.trimmed());
+    return true;
+}
 
 void Jornada::pausa(int ms)
 {

@@ -121,6 +121,9 @@ public:
     // The size of the screen the next runs get (the offscreen platform's one screen), as a
     // user's screen is the one he has; 800x600 unless set.
     void defineEcra(const QSize& tamanho);
+    // The next runs on a real X screen of the size defineEcra gives, with no window manager:
+    // an Xvfb server of the journey's own, ended with it. False, with why, where none starts.
+    bool usaEcraX(QString* erro);
 
     // ---- While the program runs ----
     // Waits until a widget on screen shows `texto` (a button's text, a label's text, a read-only
@@ -234,7 +237,8 @@ public:
     // The class names of the windows seen on screen so far, in the order they first showed.
     QStringList janelasVistas() const;
     // Saves a picture of the window on top into the test output folder (KRAVELO_TEST_OUTPUT),
-    // journeys/<nome>.png; fotoEcra names it after the screen too (<nome>-800x600.png).
+    // journeys/<nome>.png; fotoEcra names it after the screen too (<nome>-800x600.png), and on
+    // a real X screen pictures the whole screen as it shows.
     void foto(const QString& nome);
     void fotoEcra(const QString& nome);
     // Lets the program run for a while (its timers, its redraws): the interval of a wait with
@@ -300,6 +304,7 @@ private:
     // or does not answer.
     QVariant pede(const QString& op, const QVariantList& args);
     void toque(const QString& op, const QVariantList& args, const QString& oque, int ms);
+    void guardaFoto(const QString& nome, const QString& pedido);
     void sai();
     QString ecraOuNada();
 

@@ -868,6 +868,17 @@ QVariant opera(const QString& op, const QVariantList& a)
         }
         return png;
     }
+    if (op == u"fotoEcra") {
+        // The whole screen as the window system shows it (on a real display: every window,
+        // where it lies, with what covers it).
+        QByteArray png;
+        if (QScreen* ecra = QGuiApplication::primaryScreen()) {
+            QBuffer buf(&png);
+            buf.open(QIODevice::WriteOnly);
+            ecra->grabWindow(0).save(&buf, "PNG");
+        }
+        return png;
+    }
     if (op == u"descoberto") {
         // The window drawn as the window system gets it: its background filled with its
         // palette's window brush unless it opted out of one (translucent, no system
