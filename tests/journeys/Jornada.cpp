@@ -1485,7 +1485,8 @@ bool Jornada::usaEcraX(QString* erro)
     ::close(tubo[1]);
     const QByteArray exe = QFile::encodeName(servidor), ecra = QByteArray::number(e_->ecra.width()) + 'x' + QByteArray::number(e_->ecra.height()) + "x24";
     const QByteArray registo = QFile::encodeName(raiz_ + QStringLiteral("/xvfb.log"));
-    std::vector<QByteArray> av{exe, "-displayfd", "3", "-screen", "0", ecra, "-nolisten", "tcp", "-noreset"};
+    // Its socket in the abstract namespace only: nothing left in /tmp/.X11-unix.
+    std::vector<QByteArray> av{exe, "-displayfd", "3", "-screen", "0", ecra, "-nolisten", "tcp", "-nolisten", "unix", "-noreset"};
     std::vector<char*> argv;
     for (QByteArray& b : av) argv.push_back(b.data());
     argv.push_back(nullptr);

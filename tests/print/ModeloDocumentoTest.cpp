@@ -309,7 +309,7 @@ protected:
         config::configBase().CtrPrint = false;
         exec("INSERT INTO SacoTes (IdDocumento, IdMovCC, IdTipoMovInterno, TotalMov, TrocoMov) "
              "SELECT 3, IdMovCC, IdTipoMovInterno, TotalMov, TrocoMov FROM MovimentoContaB WHERE IdMovCC = 30 ORDER BY IdMovBanco");
-        exec("DELETE FROM MovimentoContaB WHERE IdMovCC = 30");
+        execSemGuarda("DELETE FROM MovimentoContaB WHERE IdMovCC = 30");
         for (const auto& c : casos) {
             const QString t = platform::TextFile::decode(imprime(c.tipo, c.tipo, c.modelo, "TALAO80"));
             EXPECT_FALSE(t.contains(QStringLiteral("Original"))) << c.modelo << "\n" << t.toStdString();
