@@ -213,52 +213,68 @@ TEST_P(LayoutDocumentoTest, LinesAndVatSummaryOnOneBasis)
 }
 
 // The invoice-receipt of a café with 10 % off on the payment screen (Galão 1,40 and Torrada
-// 1,80 at 13 %, prices with VAT): on every demo map each line prints its quantity, its price
-// and its discount before its net, and the footer the gross, the discounts and the net before
-// the VAT and the total, so that what is printed adds up to what is stored.
+// 1,80 at 13 %, prices with VAT), and again with the galão's own discount too: on every demo
+// map each line prints its quantity, its price and its discount before its net, and the footer
+// the gross, the discounts and the net before the VAT and the total, so that what is printed
+// adds up to what is stored.
 TEST_P(LayoutDocumentoTest, DiscountedDocumentAddsUpOnEveryDemoMap)
 {
-    exec("DELETE FROM LinhaDocumento WHERE IdDocumento = 1");
-    exec("UPDATE Documento SET TotIli = 2.83, TotDesc = 0.29, TotIva = 0.34, TotDoc = 2.88, Iva1 = 13, IncIva1 = 2.54, ValIva1 = 0.34 WHERE IdDocumento = 1");
-    // Number, reference, name, price with VAT; net, gross, VAT and discounts, as the sale stored them.
-    for (const char* l : {"1, 'GALAO', 'Galão', 1.40, 1.11, 1.24, 0.15, 0.13", "2, 'TORRADA', 'Torrada', 1.80, 1.43, 1.59, 0.19, 0.16"})
-        exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, RefProduto, DesProduto, PvpLinhaDoc, LiquidoLinhaDoc, "
-                            "IliquidoLinhaDoc, TotIvaLinhaDoc, TotDescLinhaDoc, IdProduto, QuantLinhaDoc, IvaLinhaDoc, IvaIncLinhaDoc, Desc2LinhaDoc) "
-                            "VALUES (1, %1, 0, 1, 13, 1, 10)")
-                 .arg(QString::fromUtf8(l)));
+    // The 10 % of the payment screen alone, then with the galão's own 10 % before it: the galão's
+    // net, VAT and discounts as the sale stored them, the document's base, VAT, discounts, total.
+    const struct {
+        const char *desc1, *liquido, *iva, *descontos, *base, *valorIva, *totDesc, *total, *galao;
+    } casos[] = {{"0", "1.11", "0.15", "0.13", "2.54", "0.34", "0.29", "2.88", "Galão 1,00 1,24 0,13 13% 1,11"},
+                 {"10", "1.00", "0.13", "0.24", "2.43", "0.32", "0.40", "2.75", "Galão 1,00 1,24 0,24 13% 1,00"}};
     const auto valor = [](QString t) { return t.remove(u'.').replace(u',', u'.').toDouble(); };
+    const auto virgula = [](const char* t) { return QString::fromLatin1(t).replace(u'.', u','); };
     const QRegularExpression linha(QStringLiteral("(Galão|Torrada) ([0-9,]+) ([0-9,]+) ([0-9,]+) 13% ([0-9,]+)"));
-    for (const char* m : {"FT", "FR", "FS", "NC"}) {
-        SCOPED_TRACE(m);
-        imprimir().Modelo = QString::fromLatin1(m);
-        const QStringList p = paginasPdf(corre(1, QStringLiteral("Desconto%1.pdf").arg(QString::fromLatin1(m))));
-        ASSERT_EQ(p.size(), 1);
-        const QString t = p[0].simplified();
-        EXPECT_TRUE(t.contains(QStringLiteral("Galão 1,00 1,24 0,13 13% 1,11"))) << t.toStdString();
-        EXPECT_TRUE(t.contains(QStringLiteral("Torrada 1,00 1,59 0,16 13% 1,43"))) << t.toStdString();
-        // Each line: quantity x price - discount = net; the nets and the discounts are the footer's.
-        double liquidos = 0, descontos = 0, brutos = 0;
-        int linhas = 0;
-        for (auto i = linha.globalMatch(t); i.hasNext(); ++linhas) {
-            const auto x = i.next();
-            const double bruto = valor(x.captured(2)) * valor(x.captured(3));
-            EXPECT_NEAR(bruto - valor(x.captured(4)), valor(x.captured(5)), 0.005) << x.captured(0).toStdString();
-            brutos += bruto;
-            descontos += valor(x.captured(4));
-            liquidos += valor(x.captured(5));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.galao);
+        exec("DELETE FROM LinhaDocumento WHERE IdDocumento = 1");
+        exec(QStringLiteral("UPDATE Documento SET TotIli = 2.83, TotDesc = %1, TotIva = %2, TotDoc = %3, Iva1 = 13, IncIva1 = %4, ValIva1 = %2 "
+                            "WHERE IdDocumento = 1").arg(QString::fromLatin1(c.totDesc), QString::fromLatin1(c.valorIva), QString::fromLatin1(c.total),
+                                                         QString::fromLatin1(c.base)));
+        // Number, reference, name, price with VAT; net, gross, VAT and discounts, the line's own
+        // discount, as the sale stored them.
+        for (const QString& l : {QStringLiteral("1, 'GALAO', 'Galão', 1.40, %1, 1.24, %2, %3, %4").arg(QString::fromLatin1(c.liquido), QString::fromLatin1(c.iva),
+                                                                                                       QString::fromLatin1(c.descontos), QString::fromLatin1(c.desc1)),
+                                 QStringLiteral("2, 'TORRADA', 'Torrada', 1.80, 1.43, 1.59, 0.19, 0.16, 0")})
+            exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, RefProduto, DesProduto, PvpLinhaDoc, LiquidoLinhaDoc, "
+                                "IliquidoLinhaDoc, TotIvaLinhaDoc, TotDescLinhaDoc, Desc1LinhaDoc, IdProduto, QuantLinhaDoc, IvaLinhaDoc, IvaIncLinhaDoc, "
+                                "Desc2LinhaDoc) VALUES (1, %1, 0, 1, 13, 1, 10)")
+                     .arg(l));
+        for (const char* m : {"FT", "FR", "FS", "NC"}) {
+            SCOPED_TRACE(m);
+            imprimir().Modelo = QString::fromLatin1(m);
+            const QStringList p = paginasPdf(corre(1, QStringLiteral("Desconto%1-%2.pdf").arg(QString::fromLatin1(m), QString::fromLatin1(c.desc1))));
+            ASSERT_EQ(p.size(), 1);
+            const QString t = p[0].simplified();
+            EXPECT_TRUE(t.contains(QString::fromUtf8(c.galao))) << t.toStdString();
+            EXPECT_TRUE(t.contains(QStringLiteral("Torrada 1,00 1,59 0,16 13% 1,43"))) << t.toStdString();
+            // Each line: quantity x price - discount = net; the nets and the discounts are the footer's.
+            double liquidos = 0, descontos = 0, brutos = 0;
+            int linhas = 0;
+            for (auto i = linha.globalMatch(t); i.hasNext(); ++linhas) {
+                const auto x = i.next();
+                const double bruto = valor(x.captured(2)) * valor(x.captured(3));
+                EXPECT_NEAR(bruto - valor(x.captured(4)), valor(x.captured(5)), 0.005) << x.captured(0).toStdString();
+                brutos += bruto;
+                descontos += valor(x.captured(4));
+                liquidos += valor(x.captured(5));
+            }
+            EXPECT_EQ(linhas, 2);
+            const QRegularExpression rodape(QStringLiteral("Total ilíquido ([0-9,]+) .*Descontos ([0-9,]+) .*Total s/ IVA ([0-9,]+) .*Total IVA ([0-9,]+) .*Total ([0-9,]+)"));
+            const auto r = rodape.match(t);
+            ASSERT_TRUE(r.hasMatch()) << t.toStdString();
+            EXPECT_NEAR(valor(r.captured(1)), brutos, 0.001);
+            EXPECT_NEAR(valor(r.captured(2)), descontos, 0.001);
+            EXPECT_NEAR(valor(r.captured(3)), liquidos, 0.001);
+            EXPECT_NEAR(valor(r.captured(1)) - valor(r.captured(2)), valor(r.captured(3)), 0.001);
+            EXPECT_NEAR(valor(r.captured(3)) + valor(r.captured(4)), valor(r.captured(5)), 0.001);
+            EXPECT_EQ(r.captured(5), virgula(c.total));
+            EXPECT_EQ(r.captured(4), virgula(c.valorIva));
+            EXPECT_TRUE(t.contains(QStringLiteral("13% %1 %2").arg(virgula(c.base), virgula(c.valorIva)))) << t.toStdString();
         }
-        EXPECT_EQ(linhas, 2);
-        const QRegularExpression rodape(QStringLiteral("Total ilíquido ([0-9,]+) .*Descontos ([0-9,]+) .*Total s/ IVA ([0-9,]+) .*Total IVA ([0-9,]+) .*Total ([0-9,]+)"));
-        const auto r = rodape.match(t);
-        ASSERT_TRUE(r.hasMatch()) << t.toStdString();
-        EXPECT_NEAR(valor(r.captured(1)), brutos, 0.001);
-        EXPECT_NEAR(valor(r.captured(2)), descontos, 0.001);
-        EXPECT_NEAR(valor(r.captured(3)), liquidos, 0.001);
-        EXPECT_NEAR(valor(r.captured(1)) - valor(r.captured(2)), valor(r.captured(3)), 0.001);
-        EXPECT_NEAR(valor(r.captured(3)) + valor(r.captured(4)), valor(r.captured(5)), 0.001);
-        EXPECT_EQ(r.captured(5), QStringLiteral("2,88"));
-        EXPECT_EQ(r.captured(4), QStringLiteral("0,34"));
-        EXPECT_TRUE(t.contains(QStringLiteral("13% 2,54 0,34"))) << t.toStdString();
     }
 }
 

@@ -353,46 +353,61 @@ double valorImpresso(QString t) { return t.remove(u'.').replace(u',', u'.').toDo
 } // namespace
 
 // The invoice-receipt of a café with 10 % off on the payment screen (Galão 1,40 and Torrada
-// 1,80 at 13 %, prices with VAT): each line prints its quantity at its price, then what its
-// discount takes off, so that the amounts on the right add up to the total, and the VAT
-// summary to the stored totals, on every demo sales ticket.
+// 1,80 at 13 %, prices with VAT), and again with the galão's own discount too: each line prints
+// its quantity at its price, then what its discounts take off, so that the amounts on the right
+// add up to the total, and the VAT summary to the stored totals, on every demo sales ticket.
 TEST_P(ModeloDocumentoTest, DiscountedLinesAddUpOnEveryDemoTicket)
 {
     exec("INSERT INTO Produto (IdProduto, RefProduto, DescProduto) VALUES (4, 'GALAO', 'Galão')");
     exec("INSERT INTO Produto (IdProduto, RefProduto, DescProduto) VALUES (5, 'TORRADA', 'Torrada')");
-    const struct { int tipo; const char* modelo; const char* numero; } casos[] = {
-        {1, "DOSFS", "FS A/1"}, {2, "DOSFT", "FT A/1"}, {3, "DOSFR", "FR A/1"}, {4, "DOSNC", "NC A/1"}};
+    const struct { int tipo; const char* modelo; const char* serie; } casos[] = {
+        {1, "DOSFS", "FS A/"}, {2, "DOSFT", "FT A/"}, {3, "DOSFR", "FR A/"}, {4, "DOSNC", "NC A/"}};
+    // The 10 % of the payment screen alone, then with the galão's own 10 % before it: each line's
+    // net, VAT and discounts as the sale stored them, the document's totals.
+    const struct {
+        double desc1, liquido, iva, descontos;
+        const char* desconto;
+        const char *total, *base, *valorIva, *totDesc;
+    } descontos[] = {{0, 1.11, 0.15, 0.13, "0,14", "2.88", "2.54", "0.34", "0.29"}, {10, 1.00, 0.13, 0.24, "0,27", "2.75", "2.43", "0.32", "0.40"}};
     const QRegularExpression linha(QStringLiteral("^ *([0-9]+) x +([0-9.,]+) +13% +([0-9.,]+)$"), QRegularExpression::MultilineOption);
     const QRegularExpression desconto(QStringLiteral("^ +Desconto +-([0-9.,]+)$"), QRegularExpression::MultilineOption);
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.modelo);
-        const int id = 20 + c.tipo;
-        documento(id, c.tipo, c.tipo == 1 || c.tipo == 3 ? 1 : 2, c.numero, "234567890", "Marta Lopes", 2.88, 0.34);
-        exec(QStringLiteral("UPDATE Documento SET Iva1 = 13, IncIva1 = 2.54, ValIva1 = 0.34, TotIli = 2.83, TotDesc = 0.29 WHERE IdDocumento = %1").arg(id));
-        for (const auto& [n, produto, ref, desc, pvp, liquido, iliquido, iva, descontos] :
-             {std::tuple{1, 4, "GALAO", "Galão", 1.4, 1.11, 1.24, 0.15, 0.13}, std::tuple{2, 5, "TORRADA", "Torrada", 1.8, 1.43, 1.59, 0.19, 0.16}})
-            exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, IdProduto, RefProduto, DesProduto, QuantLinhaDoc, PvpLinhaDoc, "
-                                "IvaLinhaDoc, IvaIncLinhaDoc, Desc2LinhaDoc, LiquidoLinhaDoc, IliquidoLinhaDoc, TotIvaLinhaDoc, TotDescLinhaDoc) "
-                                "VALUES (%1, %2, %3, '%4', '%5', 1, %6, 13, 1, 10, %7, %8, %9, %10)")
-                     .arg(id).arg(n).arg(produto).arg(ref, desc).arg(pvp).arg(liquido).arg(iliquido).arg(iva).arg(descontos));
-        const QString t = platform::TextFile::decode(imprime(c.tipo, id, QString::fromLatin1(c.modelo), QStringLiteral("TALAO80"))).remove(u'\r');
-        QStringList brutos, descontos;
-        double soma = 0;
-        for (auto m = linha.globalMatch(t); m.hasNext();) {
-            const auto x = m.next();
-            brutos << x.captured(3);
-            soma += x.captured(1).toDouble() * valorImpresso(x.captured(2));
-            EXPECT_NEAR(x.captured(1).toDouble() * valorImpresso(x.captured(2)), valorImpresso(x.captured(3)), 0.005) << t.toStdString();
+    for (int k = 0; k < 2; ++k) {
+        const auto& d = descontos[k];
+        for (const auto& c : casos) {
+            SCOPED_TRACE(std::string(c.modelo) + (k ? " with a line discount" : ""));
+            const int id = 20 + c.tipo + 10 * k;
+            documento(id, c.tipo, c.tipo == 1 || c.tipo == 3 ? 1 : 2, (QString::fromLatin1(c.serie) + QString::number(k + 1)).toUtf8().constData(),
+                      "234567890", "Marta Lopes", QString::fromLatin1(d.total).toDouble(), QString::fromLatin1(d.valorIva).toDouble());
+            exec(QStringLiteral("UPDATE Documento SET Iva1 = 13, IncIva1 = %2, ValIva1 = %3, TotIli = 2.83, TotDesc = %4 WHERE IdDocumento = %1")
+                     .arg(id).arg(QString::fromLatin1(d.base), QString::fromLatin1(d.valorIva), QString::fromLatin1(d.totDesc)));
+            for (const auto& [n, produto, ref, nome, pvp, desc1, liquido, iliquido, iva, tdesc] :
+                 {std::tuple{1, 4, "GALAO", "Galão", 1.4, d.desc1, d.liquido, 1.24, d.iva, d.descontos},
+                  std::tuple{2, 5, "TORRADA", "Torrada", 1.8, 0.0, 1.43, 1.59, 0.19, 0.16}})
+                exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, IdProduto, RefProduto, DesProduto, QuantLinhaDoc, PvpLinhaDoc, "
+                                    "IvaLinhaDoc, IvaIncLinhaDoc, Desc1LinhaDoc, Desc2LinhaDoc, LiquidoLinhaDoc, IliquidoLinhaDoc, TotIvaLinhaDoc, TotDescLinhaDoc) "
+                                    "VALUES (%1, %2, %3, '%4', '%5', 1, %6, 13, 1, %7, 10, %8, %9, %10, %11)")
+                         .arg(id).arg(n).arg(produto).arg(ref, nome).arg(pvp).arg(desc1).arg(liquido).arg(iliquido).arg(iva).arg(tdesc));
+            const QString t = platform::TextFile::decode(imprime(c.tipo, id, QString::fromLatin1(c.modelo), QStringLiteral("TALAO80"))).remove(u'\r');
+            QStringList brutos, tirados;
+            double soma = 0;
+            for (auto m = linha.globalMatch(t); m.hasNext();) {
+                const auto x = m.next();
+                brutos << x.captured(3);
+                soma += x.captured(1).toDouble() * valorImpresso(x.captured(2));
+                EXPECT_NEAR(x.captured(1).toDouble() * valorImpresso(x.captured(2)), valorImpresso(x.captured(3)), 0.005) << t.toStdString();
+            }
+            for (auto m = desconto.globalMatch(t); m.hasNext();) {
+                tirados << m.peekNext().captured(1);
+                soma -= valorImpresso(m.next().captured(1));
+            }
+            const QString total = QString::fromLatin1(d.total).replace(u'.', u',');
+            EXPECT_EQ(brutos, (QStringList{QStringLiteral("1,40"), QStringLiteral("1,80")})) << t.toStdString();
+            EXPECT_EQ(tirados, (QStringList{QString::fromLatin1(d.desconto), QStringLiteral("0,18")})) << t.toStdString();
+            EXPECT_NEAR(soma, QString::fromLatin1(d.total).toDouble(), 0.001) << t.toStdString();
+            EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("TOTAL +") + total))) << t.toStdString();
+            EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral(" 13% +%1 +%2").arg(QString::fromLatin1(d.base).replace(u'.', u','),
+                                                                                              QString::fromLatin1(d.valorIva).replace(u'.', u','))))) << t.toStdString();
         }
-        for (auto m = desconto.globalMatch(t); m.hasNext();) {
-            descontos << m.peekNext().captured(1);
-            soma -= valorImpresso(m.next().captured(1));
-        }
-        EXPECT_EQ(brutos, (QStringList{QStringLiteral("1,40"), QStringLiteral("1,80")})) << t.toStdString();
-        EXPECT_EQ(descontos, (QStringList{QStringLiteral("0,14"), QStringLiteral("0,18")})) << t.toStdString();
-        EXPECT_NEAR(soma, 2.88, 0.001) << t.toStdString();
-        EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("TOTAL +2,88")))) << t.toStdString();
-        EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral(" 13% +2,54 +0,34")))) << t.toStdString();
     }
 }
 

@@ -178,7 +178,7 @@ TEST_P(FacturaFixaTest, EachMemberPrintsTheDemoInvoice)
 namespace {
 
 // "1.234,56" as a value.
-double valorImpresso(QString t) { return t.remove(u'.').replace(u',', u'.').toDouble(); }
+double valorDaPagina(QString t) { return t.remove(u'.').replace(u',', u'.').toDouble(); }
 
 // The amounts of the printed line of a description, in order, after it (a rate has no comma).
 QList<double> montantesDaLinha(const QString& texto, const QString& descricao)
@@ -188,7 +188,7 @@ QList<double> montantesDaLinha(const QString& texto, const QString& descricao)
         if (i < 0) continue;
         QList<double> v;
         for (const QString& t : l.mid(i + descricao.size()).split(u' ', Qt::SkipEmptyParts))
-            if (t.contains(u',')) v << valorImpresso(t);
+            if (t.contains(u',')) v << valorDaPagina(t);
         return v;
     }
     return {};
@@ -239,7 +239,7 @@ TEST_P(FacturaFixaTest, EveryLayoutAddsUpToTheStoredTotals)
         const auto total = [&](const char* rotulo) {
             const auto r = QRegularExpression(QString::fromUtf8(rotulo) + QStringLiteral(" ([0-9.]+,[0-9]+)")).match(t);
             EXPECT_TRUE(r.hasMatch()) << rotulo << "\n" << t.toStdString();
-            return valorImpresso(r.captured(1));
+            return valorDaPagina(r.captured(1));
         };
         EXPECT_NEAR(total("Total Mercadoria"), liquidos, 0.001);
         EXPECT_NEAR(total("Total Descontos"), descontos, 0.001);
