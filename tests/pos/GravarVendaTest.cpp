@@ -423,6 +423,34 @@ TEST_P(GravarVendaTest, UmaVendaNaoEnviaMaisInstrucoesNemIdas)
     }
 }
 
+// The signature's update that stores nothing (the server dropped it without an error): where it
+// rides in the last batch its count is heard before the commit, and the sale is refused whole,
+// its number not used up; once the update stores again the same account is sold.
+TEST_P(GravarVendaTest, AssinaturaQueNaoFicaGuardadaRecusaAVenda)
+{
+    if (engine() == db::Engine::SQLite) {
+        exec(QStringLiteral("CREATE TRIGGER sem_assinatura BEFORE UPDATE OF SAFT_Assinatura ON Documento BEGIN SELECT RAISE(IGNORE); END"));
+    } else {
+        exec(QStringLiteral("CREATE FUNCTION sem_assinatura() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RETURN NULL; END$$"));
+        exec(QStringLiteral("CREATE TRIGGER sem_assinatura BEFORE UPDATE OF SAFT_Assinatura ON Documento FOR EACH ROW "
+                            "WHEN (NEW.SAFT_Assinatura IS DISTINCT FROM OLD.SAFT_Assinatura) EXECUTE FUNCTION sem_assinatura()"));
+    }
+    auto p = posto(cn());
+    preparaConta(cn(), p->venda);
+    QString msg;
+    EXPECT_FALSE(grava(p->venda, msg));
+    EXPECT_EQ(msg, QStringLiteral("Falhar ao registar a assinatura do documento."));
+    EXPECT_EQ(numUltDoc(tipo_), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CCorrente")), QStringLiteral("0"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M1'")), QStringLiteral("2"));
+    EXPECT_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(cafe_)), 100);
+    exec(QStringLiteral("DROP TRIGGER sem_assinatura") + (engine() == db::Engine::SQLite ? QString() : QStringLiteral(" ON Documento")));
+    EXPECT_TRUE(grava(p->venda, msg)) << msg.toStdString();
+    EXPECT_EQ(numUltDoc(tipo_), 1);
+    EXPECT_FALSE(valor(QStringLiteral("SELECT SAFT_Assinatura FROM Documento")).trimmed().isEmpty());
+}
+
 TEST_P(GravarVendaTest, QuintaTaxaDeIvaDesfazTudo)
 {
     auto p = posto(cn());
