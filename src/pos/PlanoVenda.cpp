@@ -99,15 +99,12 @@ VendaRecolha::Desfecho VendaRecolha::Gravar(const Gravacao& g)
             Unidade u(*mAdoPosto);
             try {
                 if (!u.aberta()) throw db::DbError(-1, mAdoPosto->lastError());
-                if (regras) {
-                    regras->setAdoCn(mAdoPosto);
-                    if (t.UsaRegra()) regras->LoadRegrasLivres(t.Regra());
-                    else regras->Activa = false;
-                    activa = regras->Activa;
-                }
+                const ResultadoDe<bool> comRegras = carregaRegras(u);
+                activa = comRegras.ok() && *comRegras;
                 // User rules may read the document's number and state: with them it is numbered
                 // first; without, at the end, so the series is held only for its last steps.
-                r = activa ? planoNumeroPrimeiro(u, g) : planoNumeroNoFim(u, g);
+                if (!comRegras) r = comRegras.resultado();
+                else r = activa ? planoNumeroPrimeiro(u, g) : planoNumeroNoFim(u, g);
             } catch (const std::exception& e) {
                 r = falhaMotor(QString::fromStdString(e.what()));
             }
@@ -184,6 +181,24 @@ Resultado VendaRecolha::planoNumeroNoFim(Unidade& u, const Gravacao& g)
 // --- the steps -----------------------------------------------------------------------------
 
 bool VendaRecolha::contaCorrente() const { return posto && posto->EntidadeID() > 0 && clsEditarDoc_->DocEmUso().MovimentoCC() != 0; }
+
+// Whether the type's rules run in this attempt. Rules that could not be read refuse the sale:
+// sold without them, a sale their refusal would have stopped is stored.
+ResultadoDe<bool> VendaRecolha::carregaRegras(Unidade& u)
+{
+    if (!regras) return false;
+    const Cls2004Numeracao& t = tipo();
+    regras->setAdoCn(mAdoPosto);
+    if (!t.UsaRegra()) {
+        regras->Activa = false;
+        return false;
+    }
+    if (!regras->LoadRegrasLivres(t.Regra()) && regras->OcorreuErro()) {
+        u.recusaDasRegras();
+        return falhaDe(regras->Mensagem);
+    }
+    return regras->Activa;
+}
 
 ResultadoDe<qint32> VendaRecolha::numera()
 {

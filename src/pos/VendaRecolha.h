@@ -168,6 +168,7 @@ private:
     platform::Resultado planoNumeroNoFim(Unidade& u, const Gravacao& g);
 
     // The steps of the plans.
+    platform::ResultadoDe<bool> carregaRegras(Unidade& u);
     platform::ResultadoDe<qint32> numera();
     platform::ResultadoDe<Escrito> escreveDocumento(const Gravacao& g, qint32 numero, bool fechado);
     platform::Resultado confereTotais(const Escrito& e);

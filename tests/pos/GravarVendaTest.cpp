@@ -8,6 +8,7 @@
 #include "pos/ContaMesa.h"
 #include "pos/VendaRecolha.h"
 #include "pos/clsSessao.h"
+#include "posting/cls06Regra.h"
 #include "print/RotinasImpressao.h"
 #include "support/Falhas.h"
 #include "support/RecordingDialogs.h"
@@ -575,6 +576,39 @@ TEST_P(GravarVendaTest, UmaFalhaEmQualquerInstrucaoNaoDeixaNada)
 // The last writes are checked after they ran together, before the commit: a refusal among
 // them (the till's account or the customer gone under the sale point) is the sale's message,
 // and nothing of the sale is kept.
+// The type's rules run: the document is numbered first and the rules read it between the
+// writes; a failure at any statement of that order leaves nothing either.
+TEST_P(GravarVendaTest, ComRegrasUmaFalhaEmQualquerInstrucaoNaoDeixaNada)
+{
+    exec(QStringLiteral("UPDATE TipoDocumento SET RegraTipoDoc = 7 WHERE IdTipoDoc = %1").arg(tipo_));
+    ASSERT_EQ(cn().Insert(QStringLiteral("Regra"),
+                          {{QStringLiteral("LocalRegra"), 7}, {QStringLiteral("ActivaRegra"), 1}, {QStringLiteral("OrdemRegra"), 1},
+                           {QStringLiteral("DescRegra"), QStringLiteral("Limite")}, {QStringLiteral("UsoRegra"), 0},
+                           {QStringLiteral("TSQLRegra"), QStringLiteral("SELECT IdDocumento FROM Documento WHERE IdDocumento = ![I] AND TotDoc > 20")},
+                           {QStringLiteral("MsgRegra"), QStringLiteral("Venda acima de 20")}, {QStringLiteral("FalhaRegra"), 1},
+                           {QStringLiteral("ResultRegra"), 0}, {QStringLiteral("TipoResRegra"), 0}, {QStringLiteral("OkRegra"), 1},
+                           {QStringLiteral("OkNextRegra"), 0}, {QStringLiteral("ErrRegra"), 0}, {QStringLiteral("ErrNextRegra"), 0},
+                           {QStringLiteral("SNRegra"), 0}}),
+              1)
+        << cn().lastError().toStdString();
+    auto p = posto(cn());
+    cls06Regra regras;
+    p->venda.regras = &regras;
+    preparaConta(cn(), p->venda);
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {QStringLiteral("Documento"), QStringLiteral("LinhaDocumento"), QStringLiteral("MesaPedidoLinha"), QStringLiteral("TipoDocumento"),
+                 QStringLiteral("MesaEntidade"), QStringLiteral("Produto"), QStringLiteral("Movimento"), QStringLiteral("CCorrente"),
+                 QStringLiteral("MovimentoContaB"), QStringLiteral("Contabanco"), QStringLiteral("Sessao"), QStringLiteral("Cliente")};
+    f.ignoradas = {"IdDocumento", "IdLinhaDoc", "InsertDate", "SAFT_Assinatura", "IdMov", "IdDocQtMov", "IdDocValMov", "IdLinDocQtMov",
+                   "IdLinDocValMov", "IdCC", "IdMovBanco", "IdMovCC", "ObsMovConta"};
+    f.escrita = [&] {
+        QString msg;
+        return grava(p->venda, msg);
+    };
+    EXPECT_GT(f.corre(), 5);
+    EXPECT_TRUE(regras.Activa);
+}
+
 TEST_P(GravarVendaTest, RecusaDasUltimasEscritasDesfazAVenda)
 {
     const struct {
