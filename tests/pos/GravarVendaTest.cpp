@@ -106,6 +106,23 @@ protected:
         return v.GravarDocumentoVenda(false, conta, pag, msg, motivo, ClsTaxFree());
     }
     QString valor(const QString& sql) { return coluna(sql); }
+    // The sale saved once per statement, that statement failing: each run leaves the tables as
+    // they were; the number of runs.
+    int cadaFalha(VendaRecolha& v)
+    {
+        kvtest::CadaFalha f(cn());
+        f.tabelas = {QStringLiteral("Documento"), QStringLiteral("LinhaDocumento"), QStringLiteral("MesaPedidoLinha"), QStringLiteral("TipoDocumento"),
+                     QStringLiteral("MesaEntidade"), QStringLiteral("Produto"), QStringLiteral("Movimento"), QStringLiteral("CCorrente"),
+                     QStringLiteral("MovimentoContaB"), QStringLiteral("Contabanco"), QStringLiteral("Sessao"), QStringLiteral("Cliente")};
+        // Identities, clock stamps and what is made of them differ from one clean run to the next.
+        f.ignoradas = {"IdDocumento", "IdLinhaDoc", "InsertDate", "SAFT_Assinatura", "IdMov", "IdDocQtMov", "IdDocValMov", "IdLinDocQtMov",
+                       "IdLinDocValMov", "IdCC", "IdMovBanco", "IdMovCC", "ObsMovConta"};
+        f.escrita = [&] {
+            QString msg;
+            return grava(v, msg);
+        };
+        return f.corre();
+    }
 };
 
 TEST_P(GravarVendaTest, VendaGravadaComCabecalhoLinhasTotaisEAssinatura)
@@ -559,18 +576,7 @@ TEST_P(GravarVendaTest, UmaFalhaEmQualquerInstrucaoNaoDeixaNada)
 {
     auto p = posto(cn());
     preparaConta(cn(), p->venda);
-    kvtest::CadaFalha f(cn());
-    f.tabelas = {QStringLiteral("Documento"), QStringLiteral("LinhaDocumento"), QStringLiteral("MesaPedidoLinha"), QStringLiteral("TipoDocumento"),
-                 QStringLiteral("MesaEntidade"), QStringLiteral("Produto"), QStringLiteral("Movimento"), QStringLiteral("CCorrente"),
-                 QStringLiteral("MovimentoContaB"), QStringLiteral("Contabanco"), QStringLiteral("Sessao"), QStringLiteral("Cliente")};
-    // Identities, clock stamps and what is made of them differ from one clean run to the next.
-    f.ignoradas = {"IdDocumento", "IdLinhaDoc", "InsertDate", "SAFT_Assinatura", "IdMov", "IdDocQtMov", "IdDocValMov", "IdLinDocQtMov",
-                   "IdLinDocValMov", "IdCC", "IdMovBanco", "IdMovCC", "ObsMovConta"};
-    f.escrita = [&] {
-        QString msg;
-        return grava(p->venda, msg);
-    };
-    EXPECT_GT(f.corre(), 5);
+    EXPECT_GT(cadaFalha(p->venda), 5);
 }
 
 // The last writes are checked after they ran together, before the commit: a refusal among
@@ -595,17 +601,7 @@ TEST_P(GravarVendaTest, ComRegrasUmaFalhaEmQualquerInstrucaoNaoDeixaNada)
     cls06Regra regras;
     p->venda.regras = &regras;
     preparaConta(cn(), p->venda);
-    kvtest::CadaFalha f(cn());
-    f.tabelas = {QStringLiteral("Documento"), QStringLiteral("LinhaDocumento"), QStringLiteral("MesaPedidoLinha"), QStringLiteral("TipoDocumento"),
-                 QStringLiteral("MesaEntidade"), QStringLiteral("Produto"), QStringLiteral("Movimento"), QStringLiteral("CCorrente"),
-                 QStringLiteral("MovimentoContaB"), QStringLiteral("Contabanco"), QStringLiteral("Sessao"), QStringLiteral("Cliente")};
-    f.ignoradas = {"IdDocumento", "IdLinhaDoc", "InsertDate", "SAFT_Assinatura", "IdMov", "IdDocQtMov", "IdDocValMov", "IdLinDocQtMov",
-                   "IdLinDocValMov", "IdCC", "IdMovBanco", "IdMovCC", "ObsMovConta"};
-    f.escrita = [&] {
-        QString msg;
-        return grava(p->venda, msg);
-    };
-    EXPECT_GT(f.corre(), 5);
+    EXPECT_GT(cadaFalha(p->venda), 5);
     EXPECT_TRUE(regras.Activa);
 }
 
