@@ -165,11 +165,12 @@ int main(int argc, char** argv)
         t.start();
         QString erro;
         // Where the time goes: the checks before the rows, the rows read through (PostgreSQL),
-        // the rows put in, what follows them.
-        qint64 ler = -1, carregar = -1, fim = -1;
+        // the rows put in, their indexes made again, what follows them.
+        qint64 ler = -1, carregar = -1, indexar = -1, fim = -1;
         const auto aviso = [&](const CopiaSeguranca::ProgressoRestauro& p) {
             if (p.lendo && ler < 0) ler = t.elapsed();
             if (!p.lendo && carregar < 0) carregar = t.elapsed();
+            if (p.indexando && indexar < 0) indexar = t.elapsed();
             if (!p.lendo) fim = t.elapsed();
             return true;
         };
@@ -182,8 +183,10 @@ int main(int argc, char** argv)
         }
         rusage u{};
         ::getrusage(RUSAGE_SELF, &u);
-        std::printf("%.0f %.1f antes_ms=%lld leitura_ms=%lld linhas_ms=%lld depois_ms=%lld\n", double(t.nsecsElapsed()) / 1e6, double(u.ru_maxrss) / 1024,
-                    ler >= 0 ? ler : carregar, ler >= 0 ? carregar - ler : 0LL, fim - carregar, t.elapsed() - fim);
+        if (indexar < 0) indexar = fim;
+        std::printf("%.0f %.1f antes_ms=%lld leitura_ms=%lld linhas_ms=%lld indices_ms=%lld depois_ms=%lld\n", double(t.nsecsElapsed()) / 1e6,
+                    double(u.ru_maxrss) / 1024, ler >= 0 ? ler : carregar, ler >= 0 ? carregar - ler : 0LL, indexar - carregar, fim - indexar,
+                    t.elapsed() - fim);
         return 0;
     }
     const int documentos = a.size() > 1 ? a[1].toInt() : bench::Tamanho(qEnvironmentVariableIntValue("KRAVELO_BENCH_DOCUMENTOS") > 0

@@ -30,15 +30,21 @@
 #include <QMutex>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QVersionNumber>
 
 #include <array>
+#include <sqlite3.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <limits>
+#include <map>
+#include <tuple>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -527,24 +533,33 @@ QString euros(const QVariant& v) { return QString::number(v.toDouble(), 'f', 2).
 
 // The signed documents of the live database: sales documents, and current-account documents
 // of their own (receipts; a sales document's entry carries its number), each with its total
-// and the till its money went into (the treasury movement of its current-account entry).
-bool leAssinadosVivos(db::Connection& cn, QList<Assinado>& out, QString* erro)
+// and the till its money went into (the treasury movement of its current-account entry),
+// handed to cada a block at a time in the order of their keys: a million documents with
+// their signatures held at once would be half a gigabyte.
+bool percorreAssinadosVivos(db::Connection& cn, const std::function<void(const Assinado&)>& cada, QString* erro)
 {
+    constexpr int kBloco = 5000;
     static const char* const sql[] = {
         "SELECT D.IdTipoDoc, D.NumDocumento, D.SAFT_Assinatura, D.SAFT_TxtNo, D.DataEmiDocumento, D.ControloUser, D.TotDoc, "
         "(SELECT MIN(COALESCE(NULLIF(TRIM(C.DescContaB), ''), C.CodContaB)) FROM CCorrente X JOIN MovimentoContaB M ON M.IdMovCC = X.IdCC JOIN ContaBanco C ON C.IdContaB = M.IdMovConta "
-        "WHERE X.IdDocumento = D.IdDocumento) FROM Documento D "
-        "WHERE D.SAFT_Assinatura <> '' OR D.ATCUD <> '' ORDER BY D.IdTipoDoc, D.NumDocumento",
+        "WHERE X.IdDocumento = D.IdDocumento), D.IdDocumento FROM Documento D "
+        "WHERE (D.SAFT_Assinatura <> '' OR D.ATCUD <> '') AND D.IdDocumento > ? ORDER BY D.IdDocumento LIMIT %1",
         "SELECT D.IdTipoDocCC, D.NumDocCC, D.SAFT_Assinatura, D.SAFT_TxtNo, D.DatEmiDocCC, D.ControloUser, "
         "COALESCE(D.ValorDebCC, 0) + COALESCE(D.ValorCreCC, 0), "
-        "(SELECT MIN(COALESCE(NULLIF(TRIM(C.DescContaB), ''), C.CodContaB)) FROM MovimentoContaB M JOIN ContaBanco C ON C.IdContaB = M.IdMovConta WHERE M.IdMovCC = D.IdCC) "
-        "FROM CCorrente D WHERE D.IdDocumento = 0 AND (D.SAFT_Assinatura <> '' OR D.ATCUD <> '') ORDER BY D.IdTipoDocCC, D.NumDocCC"};
+        "(SELECT MIN(COALESCE(NULLIF(TRIM(C.DescContaB), ''), C.CodContaB)) FROM MovimentoContaB M JOIN ContaBanco C ON C.IdContaB = M.IdMovConta WHERE M.IdMovCC = D.IdCC), "
+        "D.IdCC FROM CCorrente D WHERE D.IdDocumento = 0 AND (D.SAFT_Assinatura <> '' OR D.ATCUD <> '') AND D.IdCC > ? ORDER BY D.IdCC LIMIT %1"};
     for (int k = 0; k < 2; ++k) {
-        db::Recordset rs = cn.OpenRecordset(QLatin1String(sql[k]));
-        if (!rs.ok()) return *erro = rs.error(), false;
-        for (; !rs.Eof(); rs.MoveNext())
-            out.push_back({k == 1, qint32(rs.Value(0).toLongLong()), qint64(rs.Value(1).toLongLong()), rs.Text(2).trimmed(), rs.Text(3).trimmed(),
-                           dataMostrada(rs.Text(4).trimmed()), rs.Text(5).trimmed(), euros(rs.Value(6)), rs.Text(7).trimmed()});
+        // Below any key the program gives (an integer column on PostgreSQL takes no lower).
+        qlonglong ultimo = std::numeric_limits<qint32>::min();
+        for (int lidas = kBloco; lidas == kBloco;) {
+            db::Recordset rs = cn.OpenRecordset(QString::fromLatin1(sql[k]).arg(kBloco), {ultimo});
+            if (!rs.ok()) return *erro = rs.error(), false;
+            for (lidas = 0; !rs.Eof(); rs.MoveNext(), ++lidas) {
+                cada({k == 1, qint32(rs.Value(0).toLongLong()), qint64(rs.Value(1).toLongLong()), rs.Text(2).trimmed(), rs.Text(3).trimmed(),
+                      dataMostrada(rs.Text(4).trimmed()), rs.Text(5).trimmed(), euros(rs.Value(6)), rs.Text(7).trimmed()});
+                ultimo = rs.Value(8).toLongLong();
+            }
+        }
     }
     return true;
 }
@@ -666,20 +681,22 @@ bool analisa(const QString& ficheiro, const db::ConnectionParams& p, const QStri
     // A company without documents yet (a new one taking its backup in) loses none.
     if (!DV2004RotinasBase::ExisteTabela(QStringLiteral("Documento"), cn) || !DV2004RotinasBase::ExisteTabela(QStringLiteral("CCorrente"), cn))
         return true;
-    QList<Assinado> vivos;
-    if (!leAssinadosVivos(cn, vivos, erro)) return false;
     QMap<qint32, qint64> maior;
     QMap<qint32, SerieFechada> series;
-    for (const Assinado& a : vivos) {
+    // The documents lost, by table, type and number, as the question lists them.
+    std::map<std::tuple<bool, qint32, qint64>, DocumentoPerdido> perdidos;
+    const auto compara = [&](const Assinado& a) {
         maior[a.tipo] = std::max(maior.value(a.tipo), a.numero);
         const auto c = copia.constFind(chaveDoc(a.corrente, a.tipo, a.numero));
-        if (c != copia.constEnd() && c.value() == resumoAssinatura(a.assinatura)) continue;
-        r.perdidos.push_back({a.texto.isEmpty() ? QString::number(a.numero) : a.texto, a.data, a.operador, a.total, a.caixa});
+        if (c != copia.constEnd() && c.value() == resumoAssinatura(a.assinatura)) return;
+        perdidos[{a.corrente, a.tipo, a.numero}] = {a.texto.isEmpty() ? QString::number(a.numero) : a.texto, a.data, a.operador, a.total, a.caixa};
         SerieFechada& s = series[a.tipo];
         s.idTipo = a.tipo;
         if (s.serie.isEmpty()) s.serie = a.texto.section(u'/', 0, 0).trimmed();
         s.documentos = s.documentos || !a.corrente;
-    }
+    };
+    if (!percorreAssinadosVivos(cn, compara, erro)) return false;
+    for (auto& [chave, d] : perdidos) r.perdidos.push_back(std::move(d));
     // The counter moved past every number taken, printed or not.
     db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT IdTipoDoc, NumUltDoc, CodTipoDoc, StSerieTipoDoc, SerieTipoDoc FROM TipoDocumento"));
     if (!rs.ok()) return *erro = rs.error(), false;
@@ -870,9 +887,33 @@ bool preparaRestauro(const QString& ficheiro, const QString& novo, const QString
         // The mark the database keeps: the backup's (a database with documents takes only a
         // backup of itself), else, a backup older than marks, the live one's.
         const QString marca = !copia.marca.isEmpty() ? copia.marca : viva.marca;
+        // The file is the restore's own until it is put in place, and goes on any failure: its
+        // load keeps the journal in memory (the unit still undoes), waits for no disk at the
+        // commit, and holds more of its pages (64 MB) while the indexes are made.
+        // Each of main alone: a journal mode without its schema is also the backup's, attached
+        // below, which would rewrite its header.
+        for (const char* pragma : {"PRAGMA main.journal_mode=MEMORY", "PRAGMA main.synchronous=OFF", "PRAGMA main.cache_size=-65536"})
+            if (cn.Execute(QLatin1String(pragma)) < 0) return *erro = db::textoErroSqlite(int(cn.lastErrorNumber()), cn.lastError()), false;
+        // The backup attached for the engine to copy its rows, for reading only (a statement
+        // that named one of its objects fails, never writes there), and only while they are
+        // copied: its objects bear the program's names. The attachment is made and undone
+        // outside a unit, as the engine requires, so the rows go in by a unit of their own and
+        // the rest by another; the file is this restore's alone until it is put in place and
+        // goes whole on any failure.
+        const QString anexada = QStringLiteral("kvcopia");
+        if (cn.Execute(QStringLiteral("ATTACH DATABASE ? AS ") + anexada, {QUrl::fromLocalFile(ficheiro).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro")}) < 0)
+            return *erro = QStringLiteral("a cópia não se lê: ") + db::textoErroSqlite(int(cn.lastErrorNumber()), cn.lastError()), false;
+        if (sqlite3_db_readonly(cn.sqliteHandle(), "kvcopia") != 1) return *erro = QStringLiteral("a cópia não se abre só para leitura."), false;
+        {
+            db::Transaccao t(cn);
+            if (!(t.ok() && db::removeProteccaoAssinados(cn, erro) && base::restauro::CopiaLinhasSqlite(bak, cn, anexada, aviso, erro) && t.Commit())) {
+                if (erro->isEmpty()) *erro = cn.lastError();
+                return false;
+            }
+        }
+        if (cn.Execute(QStringLiteral("DETACH DATABASE ") + anexada) < 0) return *erro = cn.lastError(), false;
         db::Transaccao t(cn);
-        bool ok = t.ok() && db::removeProteccaoAssinados(cn, erro) && base::restauro::CopiaLinhasSqlite(bak, cn, aviso, erro)
-                  && registaRestauro(cn, r, ficheiro, quem, erro);
+        bool ok = t.ok() && registaRestauro(cn, r, ficheiro, quem, erro);
         if (ok && !marca.isEmpty() && cn.Execute(QStringLiteral("UPDATE MarcaBaseDados SET Marca = ?"), {marca}) < 0) ok = false;
         for (const QString& sql : sqlFecho(r))
             if (ok && cn.Execute(sql) < 0) {

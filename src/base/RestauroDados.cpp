@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace base::restauro {
 
@@ -208,6 +209,73 @@ constexpr qint64 kLinhasAviso = 20000;
 // Bytes of rows handed to the server at a time.
 constexpr qsizetype kBlocoCopia = 1 << 20;
 
+// The indexes of the tables a restore fills (on PostgreSQL their keys and unique constraints
+// too), dropped once the tables are emptied and made again over the rows once they are all
+// in, in the caller's unit: an index built once from every row is several times faster than
+// one kept up a row at a time, and is what the engines' own restore tools do. A failure or a
+// cancel in between takes the unit back, the indexes with the rows (both engines undo
+// structure in a unit).
+class IndicesAdiados {
+public:
+    bool larga(db::Connection& cn, const QString& esquema, const QSet<QString>& tabelas, QString* erro)
+    {
+        const bool pg = cn.engine() == db::Engine::PostgreSQL;
+        db::Recordset rs =
+            pg ? cn.OpenRecordset(QStringLiteral("SELECT t.relname, format('%I.%I', n.nspname, t.relname), format('%I.%I', n.nspname, i.relname), "
+                                                 "pg_get_indexdef(i.oid), quote_ident(k.conname), pg_get_constraintdef(k.oid) FROM pg_index x "
+                                                 "JOIN pg_class i ON i.oid = x.indexrelid JOIN pg_class t ON t.oid = x.indrelid "
+                                                 "JOIN pg_namespace n ON n.oid = t.relnamespace LEFT JOIN pg_constraint k ON k.conindid = x.indexrelid "
+                                                 "AND k.conrelid = x.indrelid AND k.contype IN ('p', 'u', 'x') WHERE n.nspname = ? ORDER BY 1, 3"),
+                                  {esquema})
+               // The engine's own indexes (a key of several columns, UNIQUE) have no text and go with their table.
+               : cn.OpenRecordset(QStringLiteral("SELECT lower(tbl_name), '', name, sql FROM main.sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                                                 "ORDER BY 1, 3"));
+        if (!rs.ok()) return falhaLeitura(cn, rs, erro);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            if (!tabelas.contains(rs.Text(0))) continue;
+            const QString tabela = rs.Text(1), nome = rs.Text(2), restricao = rs.Text(4);
+            if (!pg) indices_.push_back({QStringLiteral("DROP INDEX main.") + aspas(nome), rs.Text(3)});
+            else if (restricao.isEmpty()) indices_.push_back({QStringLiteral("DROP INDEX ") + nome, rs.Text(3)});
+            else
+                indices_.push_back({QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(tabela, restricao),
+                                    QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 %3").arg(tabela, restricao, rs.Text(5))});
+        }
+        for (const Indice& i : std::as_const(indices_))
+            if (cn.Execute(i.larga) < 0) return *erro = cn.lastError(), false;
+        return true;
+    }
+    // Each made again, told as it goes (false from aviso stops it); a key the rows break
+    // (two rows of one number) fails here, named by the engine.
+    bool refaz(db::Connection& cn, Progresso& p, const AvisoProgresso& aviso, QString* erro)
+    {
+        // One statement reads a whole table: its limit grows with the rows (a second for
+        // each 20,000 of them on top of a round trip's), still a limit.
+        const int antes = cn.CommandTimeout;
+        const struct Repoe {
+            db::Connection& cn;
+            int limite;
+            ~Repoe() { cn.CommandTimeout = limite; }
+        } repoe{cn, antes};
+        cn.CommandTimeout = cn.roundTripLimit() + int(std::min<qint64>(p.totalLinhas / 20000, 24 * 3600));
+        p.indexando = true;
+        p.indices = 0;
+        p.totalIndices = int(indices_.size());
+        for (const Indice& i : std::as_const(indices_)) {
+            if (aviso && !aviso(p)) return *erro = TextoCancelado(), false;
+            if (cn.Execute(i.refaz) < 0) return *erro = QStringLiteral("os índices das linhas repostas não se refizeram: ") + cn.lastError(), false;
+            ++p.indices;
+        }
+        if (aviso && !aviso(p)) return *erro = TextoCancelado(), false;
+        return true;
+    }
+
+private:
+    struct Indice {
+        QString larga, refaz;
+    };
+    QList<Indice> indices_;
+};
+
 } // namespace
 
 QStringList TabelasDados(db::Connection& cn)
@@ -287,6 +355,7 @@ int ArquivoDados::tabelasDados() const
 
 QString TextoProgresso(const Progresso& p)
 {
+    if (p.indexando) return QStringLiteral("A refazer os índices: %1 de %2").arg(p.indices).arg(p.totalIndices);
     if (p.lendo) return QStringLiteral("A ler a cópia: %1 linhas de %2 tabelas").arg(p.linhas).arg(p.tabelas);
     return QStringLiteral("A repor as linhas: %1 de %2, %3 de %4 tabelas").arg(p.linhas).arg(p.totalLinhas).arg(p.tabelas).arg(p.totalTabelas);
 }
@@ -387,6 +456,11 @@ bool CarregaArquivo(const FonteArquivo& dados, const ArquivoDados& a, db::Connec
     for (const ArquivoDados::Tabela& t : a.tabelas)
         if (!t.estrutura) nomes << nomeCompleto(t.nome);
     if (viva.Execute(QStringLiteral("TRUNCATE TABLE ") + nomes.join(QStringLiteral(", "))) < 0) return *erro = viva.lastError(), false;
+    QSet<QString> cheias;
+    for (const ArquivoDados::Tabela& t : a.tabelas)
+        if (!t.estrutura) cheias.insert(t.nome);
+    IndicesAdiados indices;
+    if (!indices.larga(viva, a.esquema, cheias, erro)) return false;
     // A table's COPY is one statement on the server for as long as its rows take: the server's
     // limit of a statement would cut a large table's. Each piece sent keeps its round trip's
     // limit on this side, so a server that stops answering is still given up.
@@ -466,6 +540,7 @@ bool CarregaArquivo(const FonteArquivo& dados, const ArquivoDados& a, db::Connec
         *erro = motivo;
         return false;
     }
+    if (!indices.refaz(viva, p, aviso, erro)) return false;
     for (const ArquivoDados::Valor& v : a.sequencias)
         if (!viva.Scalar(QStringLiteral("SELECT setval(CAST(? AS regclass), CAST(? AS bigint), CAST(? AS boolean))"),
                          {v.sequencia, v.numero, v.chamado ? QStringLiteral("true") : QStringLiteral("false")})
@@ -512,7 +587,7 @@ bool AlheiosSqlite(db::Connection& copia, db::Connection& estrutura, QStringList
     return true;
 }
 
-bool CopiaLinhasSqlite(db::Connection& copia, db::Connection& destino, const AvisoProgresso& aviso, QString* erro)
+bool CopiaLinhasSqlite(db::Connection& copia, db::Connection& destino, const QString& anexada, const AvisoProgresso& aviso, QString* erro)
 {
     const QSet<QString> naCopia = conjunto(TabelasDados(copia));
     struct Tabela {
@@ -540,26 +615,41 @@ bool CopiaLinhasSqlite(db::Connection& copia, db::Connection& destino, const Avi
         tabelas.push_back(std::move(tab));
     }
     p.totalTabelas = int(tabelas.size());
+    QSet<QString> cheias;
+    for (const Tabela& t : std::as_const(tabelas)) cheias.insert(t.nome);
+    IndicesAdiados indices;
+    if (!indices.larga(destino, {}, cheias, erro)) return false;
+    // The engine copies the rows itself, a block of row numbers at a time (the progress, a
+    // cancel): value for value, no row through this side. A gap in the numbers is stepped over.
+    const QString anexo = aspas(anexada);
+    constexpr qint64 kMaior = std::numeric_limits<qint64>::max();
     for (const Tabela& t : tabelas) {
-        if (destino.Execute(QStringLiteral("DELETE FROM ") + aspas(t.nome)) < 0) return *erro = destino.lastError(), false;
+        if (destino.Execute(QStringLiteral("DELETE FROM main.") + aspas(t.nome)) < 0) return *erro = destino.lastError(), false;
         if (!t.cols.isEmpty()) {
-            const QString lista = t.cols.join(QStringLiteral(", "));
-            const qint64 antes = p.linhas;
-            const long long n = destino.CopiaLinhas(
-                copia, QStringLiteral("SELECT %1 FROM %2").arg(lista, aspas(t.nome)),
-                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(aspas(t.nome), lista, QStringList(t.cols.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-                int(kLinhasAviso), [&](long long feitas) { return !aviso || (p.linhas = antes + feitas, aviso(p)); }, TextoCancelado());
-            if (n < 0) {
-                *erro = destino.lastError() == TextoCancelado() ? TextoCancelado()
-                                                                  : QStringLiteral("as linhas da tabela %1 não entraram: %2").arg(t.nome, destino.lastError());
+            const QString lista = t.cols.join(QStringLiteral(", ")), origem = anexo + u'.' + aspas(t.nome);
+            const QString insere = QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3 WHERE _rowid_ BETWEEN ? AND ?").arg(aspas(t.nome), lista, origem);
+            const QString seguinte = QStringLiteral("SELECT _rowid_ FROM %1 WHERE _rowid_ >= ? ORDER BY _rowid_ LIMIT 1").arg(origem);
+            const auto falha = [&] {
+                *erro = QStringLiteral("as linhas da tabela %1 não entraram: %2").arg(t.nome, destino.lastError());
                 return false;
+            };
+            for (qint64 desde = std::numeric_limits<qint64>::min();;) {
+                db::Recordset r = destino.OpenRecordset(seguinte, {desde});
+                if (!r.ok()) return falha();
+                if (r.Eof()) break;
+                const qint64 a = r.Value(0).toLongLong(), b = a > kMaior - kLinhasAviso ? kMaior : a + kLinhasAviso - 1;
+                const long long n = destino.Execute(insere, {a, b});
+                if (n < 0) return falha();
+                p.linhas += n;
+                if (aviso && !aviso(p)) return *erro = TextoCancelado(), false;
+                if (b == kMaior) break;
+                desde = b + 1;
             }
-            p.linhas = antes + n;
         }
         ++p.tabelas;
         if (aviso && !aviso(p)) return *erro = TextoCancelado(), false;
     }
-    return true;
+    return indices.refaz(destino, p, aviso, erro);
 }
 
 } // namespace base::restauro

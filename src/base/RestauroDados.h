@@ -30,10 +30,14 @@ struct Progresso {
     qint64 linhas = 0, totalLinhas = 0;
     int tabelas = 0, totalTabelas = 0;
     bool lendo = false;
+    // Once every row is in, the tables' indexes made again over them: how many of how many.
+    int indices = 0, totalIndices = 0;
+    bool indexando = false;
 };
 // Told as the rows go in; false gives the restore up (nothing of it stays).
 using AvisoProgresso = std::function<bool(const Progresso&)>;
-// "A repor as linhas: 1200 de 5000, 3 de 40 tabelas" (while reading: "A ler a cópia: ...").
+// "A repor as linhas: 1200 de 5000, 3 de 40 tabelas" (while reading: "A ler a cópia: ...";
+// once the rows are in: "A refazer os índices: 4 de 30").
 QString TextoProgresso(const Progresso& p);
 // The operator's cancel, as the restore says it.
 QString TextoCancelado();
@@ -75,8 +79,10 @@ bool CarregaArquivo(const FonteArquivo& dados, const ArquivoDados& a, db::Connec
 // index or table, a column of a table) goes in alheios.
 bool AlheiosSqlite(db::Connection& copia, db::Connection& estrutura, QStringList& alheios, QString* erro);
 // The rows of the backup's tables into the same tables of destino (emptied first), inside the
-// caller's unit, a row at a time as the engine reads them (never a table held whole).
-bool CopiaLinhasSqlite(db::Connection& copia, db::Connection& destino, const AvisoProgresso& aviso, QString* erro);
+// caller's unit, by the engine from the backup attached to destino as `anexada` (attached
+// before the unit, which the engine requires), a block at a time (never a table held whole).
+// copia is the same backup, read for its columns and counts.
+bool CopiaLinhasSqlite(db::Connection& copia, db::Connection& destino, const QString& anexada, const AvisoProgresso& aviso, QString* erro);
 
 // The refusal naming what a backup holds besides rows.
 QString TextoAlheios(const QStringList& alheios);

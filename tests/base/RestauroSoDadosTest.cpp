@@ -244,11 +244,12 @@ TEST_P(RestauroSoDadosTest, AFailureAtAnyWriteLeavesTheLiveDatabaseAsItWas)
     const QString antes = estado();
     ASSERT_EQ(antes, "2/2/2/0");
     const QStringList escritas = engine() == db::Engine::SQLite
-                                     ? QStringList{"DROP TRIGGER", "DELETE FROM \"documento\"", "INSERT INTO \"documento\"", "INSERT INTO \"produto\"",
-                                                   "INSERT INTO \"tipodocumento\"", "INSERT INTO HistoricoRestauros", "UPDATE MarcaBaseDados", "SET StSerieTipoDoc",
+                                     ? QStringList{"DROP TRIGGER", "DROP INDEX", "DELETE FROM main.\"documento\"", "INSERT INTO main.\"documento\"",
+                                                   "INSERT INTO main.\"produto\"", "INSERT INTO main.\"tipodocumento\"", "^CREATE INDEX", "INSERT INTO HistoricoRestauros", "UPDATE MarcaBaseDados", "SET StSerieTipoDoc",
                                                    "CREATE TRIGGER kv_assinado_documento_alt", "^COMMIT"}
-                                     : QStringList{"lock_timeout", "DROP TRIGGER", "TRUNCATE", "COPY \"[a-z_0-9]+\"\\.\"documento\"",
-                                                   "COPY \"[a-z_0-9]+\"\\.\"tipodocumento\"", "setval", "INSERT INTO HistoricoRestauros", "SET StSerieTipoDoc",
+                                     : QStringList{"lock_timeout", "DROP TRIGGER", "TRUNCATE", "DROP CONSTRAINT", "DROP INDEX",
+                                                   "COPY \"[a-z_0-9]+\"\\.\"documento\"", "COPY \"[a-z_0-9]+\"\\.\"tipodocumento\"",
+                                                   "ADD CONSTRAINT", "^CREATE INDEX", "setval", "INSERT INTO HistoricoRestauros", "SET StSerieTipoDoc",
                                                    "CREATE TRIGGER kv_assinado_documento", "^COMMIT"};
     for (const QString& e : escritas) {
         SCOPED_TRACE(e.toStdString());
