@@ -639,7 +639,10 @@ bool CopiaLinhasSqlite(db::Connection& copia, db::Connection& destino, const QSt
                 if (r.Eof()) break;
                 const qint64 a = r.Value(0).toLongLong(), b = a > kMaior - kLinhasAviso ? kMaior : a + kLinhasAviso - 1;
                 const long long n = destino.Execute(insere, {a, b});
-                if (n < 0) return falha();
+                if (n < 0) {
+                    *erro = QStringLiteral("as linhas da tabela %1 não entraram, numa das linhas de número %2 a %3 da cópia: %4").arg(t.nome).arg(a).arg(b).arg(destino.lastError());
+                    return false;
+                }
                 p.linhas += n;
                 if (aviso && !aviso(p)) return *erro = TextoCancelado(), false;
                 if (b == kMaior) break;

@@ -280,6 +280,52 @@ TEST_P(RestauroSoDadosTest, AFailureAtAnyWriteLeavesTheLiveDatabaseAsItWas)
     EXPECT_EQ(estado(), QStringLiteral("1/1/2/%1").arg(kEstadoSerieFechada));
 }
 
+// A row the engine refuses halfway through a table's rows (a backup altered, or a rule the
+// live structure has that the backup's rows break): the restore says which table and where,
+// and the live database keeps its rows, its indexes and its guard.
+TEST_P(RestauroSoDadosTest, ARowRefusedHalfwayThroughATableLeavesTheDatabaseAsItWas)
+{
+    const bool sqlite = engine() == db::Engine::SQLite;
+    dono("INSERT INTO Produto (RefProduto, DescProduto) SELECT 'BOA' || n, 'antes da recusada' FROM " +
+         QString(sqlite ? "(WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 3000) SELECT n FROM s)" : "generate_series(1, 3000) AS s(n)"));
+    dono("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('MÁ', 'recusada')");
+    dono("INSERT INTO Produto (RefProduto, DescProduto) SELECT 'DEPOIS' || n, 'depois da recusada' FROM " +
+         QString(sqlite ? "(WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 3000) SELECT n FROM s)" : "generate_series(1, 3000) AS s(n)"));
+    const QString bak = copia("recusada.bak");
+    if (sqlite) {
+        // The backup's row past its own column's limit, which only a hand outside the program writes.
+        db::Connection c;
+        ASSERT_TRUE(c.Open("Provider=SQLite;Data Source=" + bak)) << c.lastError().toStdString();
+        ASSERT_GE(c.Execute("PRAGMA ignore_check_constraints=ON"), 0);
+        ASSERT_EQ(c.Execute("UPDATE Produto SET DescProduto = ? WHERE RefProduto = 'MÁ'", {QString(80, u'x')}), 1) << c.lastError().toStdString();
+        c.Close();
+    } else {
+        dono("DELETE FROM Produto WHERE RefProduto = 'MÁ'");
+        dono("ALTER TABLE Produto ADD CONSTRAINT kv_teste_recusa CHECK (DescProduto IS DISTINCT FROM 'recusada')");
+    }
+    const auto estado = [&] {
+        return cnDono()
+            .Scalar(sqlite ? "SELECT (SELECT COUNT(*) FROM Produto) || '/' || (SELECT COUNT(*) FROM sqlite_master WHERE type = 'index')"
+                           : "SELECT (SELECT COUNT(*) FROM Produto) || '/' || (SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema())")
+            .toString();
+    };
+    const QString antes = estado();
+    Reposicao r;
+    QString erro;
+    ASSERT_TRUE(AnalisaReposicao(bak, connectionStringDono(), r, &erro, sqlite)) << erro.toStdString();
+    r.deFora = sqlite;
+    EXPECT_FALSE(RestauraBaseDados(bak, connectionStringDono(), &erro, &r));
+    EXPECT_TRUE(erro.contains("as linhas da tabela produto não entraram")) << erro.toStdString();
+    // Where: the engine's own line of the rows sent (PostgreSQL), the block of row numbers (SQLite).
+    EXPECT_TRUE(erro.contains(sqlite ? "numa das linhas de número" : "COPY produto, line")) << erro.toStdString();
+    EXPECT_TRUE(erro.contains("ficou como estava")) << erro.toStdString();
+    EXPECT_EQ(estado(), antes);
+    QStringList faltas;
+    ASSERT_TRUE(db::faltasProteccaoAssinados(cnDono(), faltas, &erro)) << erro.toStdString();
+    EXPECT_TRUE(faltas.isEmpty()) << faltas.join(u'|').toStdString();
+    if (!sqlite) dono("ALTER TABLE Produto DROP CONSTRAINT kv_teste_recusa");
+}
+
 KV_ON_BOTH_ENGINES(RestauroSoDadosTest);
 
 } // namespace
