@@ -170,8 +170,12 @@ bool FechoConta::FecharConta(bool emissaoConta, bool mostraPagamento, const QStr
         if (!pagamento(f)) return false;
         if (!linhas(f)) return false;
         gavetaVenda_ = moveNumerario(f.pagamentos);
-        const VendaRecolha::Desfecho gravada =
-            venda.Gravar({.emissaoConta = f.emissaoConta, .codConta = f.conta, .pagamentos = f.pagamentos, .motivoNC = f.motivoNC, .taxFree = f.taxFree});
+        const VendaRecolha::Desfecho gravada = venda.Gravar({.emissaoConta = f.emissaoConta,
+                                                             .codConta = f.conta,
+                                                             .pagamentos = f.pagamentos,
+                                                             .motivoNC = f.motivoNC,
+                                                             .taxFree = f.taxFree,
+                                                             .pergunta = [this] { regras.Perguntar(); }});
         avisaDesfecho(gravada, &regras);
         if (gravada) aposCommit(f);
         return termina(f, gravada.resultado.ok());

@@ -116,8 +116,8 @@ VendaRecolha::Desfecho VendaRecolha::Gravar(const Gravacao& g)
             return {r, activa};
         }
         if (r.tipo() == Falha::Incerta || tentativa >= 20) return {r, recusadaPelasRegras};
-        if (activa && regras->PerguntaPendente()) {
-            regras->Perguntar();
+        if (activa && regras->PerguntaPendente() && g.pergunta) {
+            g.pergunta();
             continue;
         }
         if (r.tipo() != Falha::Conflito) return {r, recusadaPelasRegras};

@@ -105,7 +105,12 @@ Cls2004Numeracao& VendaRecolha::tipo() { return clsEditarDoc_->DocEmUso(); }
 bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codConta, const ClsMultiPag& pagamentos, QString& mensagem,
                                         qint16& motivoNC, const ClsTaxFree& taxFree)
 {
-    const Desfecho d = Gravar({.emissaoConta = emissaoConta, .codConta = codConta, .pagamentos = pagamentos, .motivoNC = motivoNC, .taxFree = taxFree});
+    const Desfecho d = Gravar({.emissaoConta = emissaoConta,
+                               .codConta = codConta,
+                               .pagamentos = pagamentos,
+                               .motivoNC = motivoNC,
+                               .taxFree = taxFree,
+                               .pergunta = [this] { regras->Perguntar(); }});
     mensagem = d.resultado.texto();
     avisaDesfecho(d, regras);
     return d.resultado.ok();

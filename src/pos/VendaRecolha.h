@@ -97,6 +97,10 @@ public:
         const ClsMultiPag& pagamentos;
         qint16 motivoNC = 0; // a credit note's reason (0: none given)
         const ClsTaxFree& taxFree;
+        // The screen's: asks the question a rule stopped at (cls06Regra::Perguntar), once the
+        // attempt is rolled back; the save then runs again with the answer. None: not asked,
+        // and the sale ends refused by the rule.
+        std::function<void()> pergunta = {};
     };
     // How a save ended: done, or why not; and whether the type's rules ran and have messages of
     // their own for the operator (then shown in place of the save's box).
@@ -106,7 +110,7 @@ public:
         explicit operator bool() const { return resultado.ok(); }
     };
     // The save: one write unit, tried again while a number is lost to another sale point or a
-    // rule's question was answered; committed whole or nothing stays. Shows nothing.
+    // rule's question was answered; committed whole or nothing stays. Shows nothing itself.
     Desfecho Gravar(const Gravacao& g);
     // The save for a screen: Gravar, then what the operator is told (AvisoVenda); mensagem
     // holds the reason of a failure.
