@@ -62,7 +62,9 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "documents/CadeiaSerie.h"
 #include "documents/Cls2004Numeracao.h"
+#include "documents/RegistoEmpresa.h"
 #include "documents/clsCertificarDoc.h"
 #include "posting/clsEditarDoc.h"
 #include "pos/ContaMesa.h"
@@ -189,6 +191,9 @@ struct Empresa {
         insere(cn, QStringLiteral("Mesa"), QStringLiteral("IdMesa"), {{QStringLiteral("CodMesa"), QStringLiteral("B1")}});
         // The floor's table: its account read at the Total key finds its ten lines, as the checkout's does.
         insere(cn, QStringLiteral("Mesa"), QStringLiteral("IdMesa"), {{QStringLiteral("CodMesa"), kMesaChao}});
+        // The company's register of issued numbers, as a sale point's start (SQLite) or the
+        // owner (PostgreSQL) makes it: every signed sale is added to it after its commit.
+        if (const QString r = CadeiaSerie::preparaRegistoEmpresa(cn); !r.isEmpty() && erro.isEmpty()) erro = r;
         return erro.isEmpty();
     }
 };
@@ -350,6 +355,20 @@ bool encheSerie(Empresa* e, QString& erro)
         erro = QStringLiteral("the full series' last signature: ") + cn.lastError();
         return false;
     }
+    // The register holds the series' last number, as it would had the program issued them all
+    // (else the first sale checks every document the database holds past the register).
+    const QString marca = cn.Scalar(QStringLiteral("SELECT MIN(Marca) FROM MarcaBaseDados")).toString().trimmed();
+    RegistoEmpresa::Estado estado = RegistoEmpresa::Estado::Ausente;
+    if (db::Connection* reg = RegistoEmpresa::abre(cn, marca, estado, &erro)) {
+        const QString assinatura = cn.Scalar(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdTipoDoc = ? AND NumDocumento = ?"), {e->cheia, n})
+                                       .toString();
+        if (!RegistoEmpresa::acrescenta(*reg, {{marca, e->cheia, prefixo.chopped(1), qint32(n), QStringLiteral("2024-05-01"), QStringLiteral("1"),
+                                                RegistoEmpresa::postoActual(), RegistoEmpresa::resumo(assinatura, assinado)}},
+                                        &erro))
+            return false;
+    } else if (estado == RegistoEmpresa::Estado::Falha) {
+        return false;
+    }
     std::fprintf(stderr, "series FM: %lld signed documents made in %.1f s\n", (long long)n, double(relogio.elapsed()) / 1000);
     e->enchida = true;
     return true;
@@ -384,6 +403,13 @@ void checkout(benchmark::State& state, Empresa* e, qint32 Empresa::*serie)
         const db::Recordset rs = p.cn.Query(QStringLiteral("SELECT pg_backend_pid()"));
         if (!rs.isEmpty()) servidor = rs.Value(0).toLongLong();
     }
+    // And the server process of the company's register the sale appends to.
+    qint64 servidorRegisto = 0;
+    if (e == &g_pg) {
+        RegistoEmpresa::Estado estado = RegistoEmpresa::Estado::Ausente;
+        const QString marca = p.cn.Scalar(QStringLiteral("SELECT MIN(Marca) FROM MarcaBaseDados")).toString().trimmed();
+        if (db::Connection* reg = RegistoEmpresa::abre(p.cn, marca, estado, nullptr)) servidorRegisto = reg->Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+    }
     double cpuServidor = 0;
     int instrucoes = 0;
     long long idas = 0;
@@ -397,12 +423,12 @@ void checkout(benchmark::State& state, Empresa* e, qint32 Empresa::*serie)
         }
         db::FaultInjection::failNth(1 << 30, &p.cn); // counts the statements, never fires
         g_dialogos.ultima.clear();
-        const double s0 = cpuProcesso(servidor);
+        const double s0 = cpuProcesso(servidor) + cpuProcesso(servidorRegisto);
         const long long idas0 = db::Connection::Idas();
         state.ResumeTiming();
         const bool ok = p.fecho.FecharConta(false, false, QString(), false, Currency(-1));
         state.PauseTiming();
-        cpuServidor += cpuProcesso(servidor) - s0;
+        cpuServidor += cpuProcesso(servidor) + cpuProcesso(servidorRegisto) - s0;
         idas = db::Connection::Idas() - idas0;
         instrucoes = db::FaultInjection::counted();
         if (!listaFeita && !qEnvironmentVariableIsEmpty("KRAVELO_BENCH_SQL")) {

@@ -29,8 +29,10 @@
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
 #include "db/Connection.h"
+#include "db/Lote.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "documents/CadeiaSerie.h"
 #include "documents/Cls2004Numeracao.h"
 #include "platform/TextFile.h"
 #include "pos/ContaMesa.h"
@@ -157,6 +159,11 @@ struct Empresa {
                    {{QStringLiteral("RefProduto"), QStringLiteral("P%1").arg(i)}, {QStringLiteral("DescProduto"), QStringLiteral("Produto %1").arg(i)},
                     {QStringLiteral("TIvaProduto"), QString::fromLatin1(taxas[i])}, {QStringLiteral("ActivoProduto"), 1},
                     {QStringLiteral("ControlaStock"), 1}, {QStringLiteral("StockNegativo"), 1}, {QStringLiteral("QtStockProduto"), 100000000}});
+        // The company's register of issued numbers, as its owner makes it: every signed sale is
+        // added to it after its commit. Not with earlier documents: theirs are not signatures,
+        // and the first sale would check each one the database holds past the register.
+        if (serie == 0)
+            if (const QString r = CadeiaSerie::preparaRegistoEmpresa(cn); !r.isEmpty() && erro.isEmpty()) erro = r;
         return erro.isEmpty();
     }
     // The ids are read back by the sale points' processes.
@@ -223,20 +230,25 @@ struct Posto {
         };
         return fecho.CarregaClientePosto();
     }
+    // The account's ten lines (2 x 1.25), every column the sale screen gives a line, in one
+    // unit and one batch, as the independent client enters its own: the sales a second are of
+    // checkouts, not of keys. Then the total the screen shows.
     bool encheConta()
     {
+        static const int taxas[] = {23, 13, 6, 23, 13, 23, 6, 23, 13, 6};
+        static const QString sql = QStringLiteral(
+            "INSERT INTO MesaPedidoLinha (CodMesa, RefArtLinPM, QtArtLinPM, PvpArtLinPM, DE1LinPM, DE2LinPM, PvpLinPM, DescLinPM, ObsLinPM, "
+            "L1ImpLinPM, L2ImpLinPM, StatusLinPM, StContaLinPM, OrigemLinPM, OkLinPM, MsgLinPM, TxIvaLinPM, UseLiqLinPM, IdLote, CodIIvaPM, IdDoc, "
+            "IdLinha, Registo, ControloUser, ControloData) VALUES (?, ?, 2, 1.25, 0, 0, 1.25, ?, '', 0, 0, -1, 0, 0, 0, 0, ?, 0, 0, '', 0, 0, ?, "
+            "'BENCH', ?)");
+        const QString hora = QTime::currentTime().toString(QStringLiteral("HH:mm")), hoje = QDate::currentDate().toString(Qt::ISODate);
         db::Transaccao t(cn);
-        static const qint64 taxas[] = {23, 13, 6, 23, 13, 23, 6, 23, 13, 6};
+        db::Lote lote;
         for (int i = 0; i < 10; ++i) {
-            ContaMesa::LinhaPedido p;
-            p.conta = conta;
-            p.referencia = p.descricao = QStringLiteral("P%1").arg(i);
-            p.quantidade = Currency(2);
-            p.preco = p.precoTabela = Currency::fromRaw(12500);
-            p.taxaIva = Currency(int(taxas[i]));
-            if (ContaMesa::InserirLinhaPedido(cn, p, false, QStringLiteral("BENCH")) <= 0) return false;
+            const QString ref = QStringLiteral("P%1").arg(i);
+            lote.junta(sql, {conta, ref, ref, taxas[i], hora, hoje}, [](long long n, const db::Recordset&) { return n == 1 ? QString() : QStringLiteral("linha"); });
         }
-        if (!t.Commit()) return false;
+        if (!lote.envia(cn).isEmpty() || !t.Commit()) return false;
         mostrado = ContaMesa::TotaisConta(cn, conta, casasVendas()).total;
         return true;
     }

@@ -34,11 +34,14 @@
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cinttypes>
 #include <cmath>
@@ -103,6 +106,8 @@ std::string minus(std::string s)
 
 // ---- RSA-SHA1 over the chained text, base64 -------------------------------------------------
 
+// One key for every sale point of a run (made before they fork): each checks the chain's
+// previous document another one signed, as a sale point of one company does.
 struct Assinante {
     EVP_PKEY* chave = nullptr;
     Assinante()
@@ -111,6 +116,23 @@ struct Assinante {
         if (!chave) morre("no RSA key");
     }
     ~Assinante() { EVP_PKEY_free(chave); }
+    Assinante(const Assinante&) = delete;
+    Assinante& operator=(const Assinante&) = delete;
+    bool confere(const std::string& texto, const std::string& b64) const
+    {
+        std::string bin(b64.size(), '\0');
+        const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bin.data()), reinterpret_cast<const unsigned char*>(b64.data()), int(b64.size()));
+        if (n <= 0) return false;
+        size_t tam = size_t(n);
+        for (size_t i = b64.size(); i > 0 && b64[i - 1] == '='; --i) --tam; // the block's padding
+        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+        const bool ok = EVP_DigestVerifyInit(ctx, nullptr, EVP_sha1(), nullptr, chave) == 1
+                        && EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(bin.data()), tam, reinterpret_cast<const unsigned char*>(texto.data()),
+                                            texto.size())
+                               == 1;
+        EVP_MD_CTX_free(ctx);
+        return ok;
+    }
     std::string assina(const std::string& texto) const
     {
         EVP_MD_CTX* ctx = EVP_MD_CTX_new();
@@ -132,6 +154,78 @@ struct Assinante {
         return sig;
     }
 };
+
+std::string resumo(const EVP_MD* md, const std::string& s)
+{
+    unsigned char d[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    if (EVP_Digest(s.data(), s.size(), d, &n, md, nullptr) != 1) morre("digest failed");
+    static const char* h = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < n; ++i) out += h[d[i] >> 4], out += h[d[i] & 15];
+    return out;
+}
+
+// ---- the sale point's own record of the numbers it issued -----------------------------------
+
+// A file of its folder, one line a number appended and synced once the sale is committed and
+// before its ticket is shown (the folder synced when the file is new); past 48 KiB written
+// anew with its last line, whole (a synced copy renamed over it, the folder synced).
+struct Caderno {
+    std::string pasta, ficheiro;
+    explicit Caderno(const std::string& p) : pasta(p), ficheiro(p + "/NumerosEmitidos.txt") {}
+    static void sincronizaPasta(const std::string& pasta)
+    {
+        const int d = ::open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (d < 0 || ::fsync(d) != 0) morre("the record's folder could not be synced");
+        ::close(d);
+    }
+    static void escreveTudo(int fd, const std::string& b)
+    {
+        for (size_t feito = 0; feito < b.size();) {
+            const ssize_t n = ::write(fd, b.data() + feito, b.size() - feito);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) morre("the record could not be written");
+            feito += size_t(n);
+        }
+        if (::fsync(fd) != 0) morre("the record could not be synced");
+    }
+    void acrescenta(const std::string& linha)
+    {
+        struct stat st {};
+        const bool novo = ::stat(ficheiro.c_str(), &st) != 0;
+        const int fd = ::open(ficheiro.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) morre("the record " + ficheiro + " could not be opened");
+        escreveTudo(fd, linha);
+        const bool grande = ::fstat(fd, &st) == 0 && st.st_size > 48 * 1024;
+        ::close(fd);
+        if (novo) sincronizaPasta(pasta);
+        if (!grande) return;
+        const std::string copia = ficheiro + ".novo";
+        const int c = ::open(copia.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (c < 0) morre("the record's copy could not be opened");
+        escreveTudo(c, linha);
+        ::close(c);
+        if (::rename(copia.c_str(), ficheiro.c_str()) != 0) morre("the record could not be written anew");
+        sincronizaPasta(pasta);
+    }
+};
+
+// The company's register of issued numbers (a database of its own on the server, a file of
+// its own beside the company file): its series' highest entry is read before a number is
+// taken, and each number is added in a unit of its own once the sale is committed.
+const char* kRegistoUltima = "SELECT Empresa, IdTipoDoc, Serie, Numero, DataEmissao, Total, Posto, Resumo FROM RegistoNumeros "
+                             "WHERE Empresa = %1 AND IdTipoDoc = %2 ORDER BY Numero DESC LIMIT 1";
+const char* kRegistoPoe = "INSERT INTO RegistoNumeros (Empresa, IdTipoDoc, Serie, Numero, DataEmissao, Total, Posto, Resumo) "
+                          "VALUES (%1, %2, %3, %4, %5, %6, %7, %8) ON CONFLICT DO NOTHING";
+
+// This sale point as the register names it: machine and folder.
+std::string postoActual(const std::string& pasta)
+{
+    char h[256] = {};
+    gethostname(h, sizeof h - 1);
+    return std::string(h) + ":" + pasta;
+}
 
 // ---- the model's rows -----------------------------------------------------------------------
 
@@ -194,6 +288,7 @@ struct Opcoes {
 // One sale point's own rows: its table, its type (series), its till and its session.
 struct PostoPar {
     std::string mesa, tipo, caixa, sessao;
+    long long antes = 0; // the series' counter before the run: what this run's key signed is after it
 };
 
 struct Resultado {
@@ -251,13 +346,16 @@ struct Pg {
         if (!PQsendQueryPrepared(cn, nome, int(p.size()), p.data(), nullptr, nullptr, 0)) morre(std::string("send ") + nome + ": " + PQerrorMessage(cn));
     }
     // The results of one pipelined batch up to its sync point; the rows of the one asked for.
-    void recolhe(int n, int quer = -1, std::vector<Linha>* rows = nullptr)
+    // With linhas, each statement's rows affected (or read).
+    void recolhe(int n, int quer = -1, std::vector<Linha>* rows = nullptr, std::vector<long long>* linhas = nullptr)
     {
+        if (linhas) linhas->clear();
         for (int i = 0; i < n; ++i) {
             PGresult* r = PQgetResult(cn);
             if (!r) morre("pipeline: missing result");
             const ExecStatusType s = PQresultStatus(r);
             if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK) morre(std::string("pipeline: ") + PQresultErrorMessage(r));
+            if (linhas) linhas->push_back(s == PGRES_TUPLES_OK ? PQntuples(r) : std::atoll(PQcmdTuples(r)));
             if (i == quer && rows) {
                 rows->clear();
                 for (int t = 0; t < PQntuples(r); ++t) {
@@ -391,6 +489,13 @@ struct Lite {
         sqlite3_clear_bindings(s);
         return out;
     }
+    // A write that must change `linhas` rows (checked before the commit).
+    void escreve(const std::string& sql, const std::vector<std::optional<std::string>>& v, long long linhas)
+    {
+        corre(sql, v, false);
+        if (sqlite3_changes64(h) != linhas)
+            morre("a write changed " + std::to_string(sqlite3_changes64(h)) + " rows where " + std::to_string(linhas) + " were due: " + sql.substr(0, 120));
+    }
 };
 
 // ---- the sale's statements, written once for both engines -----------------------------------
@@ -513,7 +618,8 @@ struct Venda {
             sNumero = "WITH n AS (UPDATE TipoDocumento SET NumUltDoc = COALESCE(NumUltDoc, 0) + 1 WHERE IdTipoDoc = $1 RETURNING NumUltDoc) "
                       "SELECT n.NumUltDoc, (SELECT SAFT_Assinatura FROM Documento WHERE IdTipoDoc = $1 AND NumDocumento = n.NumUltDoc - 1), "
                       "nextval(pg_get_serial_sequence('documento', 'iddocumento')), nextval(pg_get_serial_sequence('ccorrente', 'idcc')), "
-                      "(SELECT string_agg(nextval(pg_get_serial_sequence('linhadocumento', 'idlinhadoc'))::text, ',') FROM generate_series(1, $2::int)) FROM n";
+                      "(SELECT string_agg(nextval(pg_get_serial_sequence('linhadocumento', 'idlinhadoc'))::text, ',') FROM generate_series(1, $2::int)), "
+                      "(SELECT SAFT_Assinatura FROM Documento WHERE IdTipoDoc = $1 AND NumDocumento = n.NumUltDoc - 2) FROM n";
         else
             sNumero = "UPDATE TipoDocumento SET NumUltDoc = COALESCE(NumUltDoc, 0) + 1 WHERE IdTipoDoc = ?1 RETURNING NumUltDoc";
         // The ten products' totals: one statement on PostgreSQL (UPDATE ... FROM VALUES), one
@@ -627,10 +733,21 @@ std::vector<std::string> separa(const std::string& s)
     return out;
 }
 
-// Ten lines on the table, as the sale screen puts them (outside the timing).
-std::vector<std::optional<std::string>> linhaConta(const std::string& mesa, const Linha& l)
+// The account's lines, each with every column the sale screen gives one, all in one unit
+// (as the program's benchmarks enter them), then the total the screen shows read back: outside
+// the checkout's timing, inside a sale point's.
+const char* kPoeConta = "INSERT INTO MesaPedidoLinha (CodMesa, RefArtLinPM, QtArtLinPM, PvpArtLinPM, DE1LinPM, DE2LinPM, PvpLinPM, DescLinPM, "
+                        "ObsLinPM, L1ImpLinPM, L2ImpLinPM, StatusLinPM, StContaLinPM, OrigemLinPM, OkLinPM, MsgLinPM, TxIvaLinPM, UseLiqLinPM, "
+                        "IdLote, CodIIvaPM, IdDoc, IdLinha, Registo, ControloUser, ControloData) VALUES (%1, %2, %3, %4, 0, 0, %5, %6, '', 0, 0, "
+                        "-1, 0, 0, 0, 0, %7, 0, 0, '', 0, 0, '10:11', %8, %9)";
+const char* kTotalConta = "SELECT SUM(QtArtLinPM * PvpArtLinPM) AS Total, COUNT(*) AS N FROM MesaPedidoLinha WHERE CodMesa = %1";
+
+std::vector<std::optional<std::string>> linhaConta(const std::string& mesa, const Linha& l, const std::string& utilizador, const std::string& data)
 {
-    return {mesa, l.valor("refproduto"), l.valor("quantlinhadoc"), l.valor("pvplinhadoc")};
+    std::string taxa = "23";
+    for (size_t i = 0; i < l.nomes.size(); ++i)
+        if ((l.nomes[i].rfind("taxaiva", 0) == 0 || l.nomes[i].rfind("txiva", 0) == 0) && l.valores[i]) taxa = *l.valores[i];
+    return {mesa, l.valor("refproduto"), l.valor("quantlinhadoc"), l.valor("pvplinhadoc"), l.valor("pvplinhadoc"), l.valor("refproduto"), taxa, utilizador, data};
 }
 
 void stats(Resultado& r, double inicio, double fim)
@@ -640,13 +757,78 @@ void stats(Resultado& r, double inicio, double fim)
 
 // ---- one sale point -------------------------------------------------------------------------
 
-Resultado vendePg(const Opcoes& o, const PostoPar& posto, double ate)
+// What a sale point keeps of the chain and the registers between its sales.
+struct Cadeia {
+    const Venda& v;
+    const Assinante& rsa;
+    long long antes = 0, meu = 0; // the counter before the run; the last number this sale point signed
+    std::string minha;            // and its signature
+    // The previous document's signature, checked with the key when another sale point of this
+    // run signed it (the one before it given): a chain another till broke is not continued.
+    void confere(long long num, const std::string& anterior, const std::string& antesDele) const
+    {
+        if (num - 1 <= antes || (num - 1 == meu && anterior == minha)) return;
+        if (!rsa.confere(v.texto(num - 1, antesDele), anterior)) morre("the previous document's signature does not check: " + std::to_string(num - 1));
+    }
+};
+
+// The company's register's row of sale `num` and the sale point's record line.
+std::vector<std::optional<std::string>> entradaRegisto(const Venda& v, const std::string& empresa, const std::string& posto, long long num,
+                                                       const std::string& sig, const std::string& texto)
+{
+    return {empresa, v.tipo, v.m.codTipo + " " + v.m.serie, std::to_string(num), v.m.data.substr(0, 10), v.m.documento.valor("totdoc"), posto,
+            resumo(EVP_sha256(), sig + "\n" + texto)};
+}
+std::string linhaCaderno(const Venda& v, const std::string& empresa, long long num, long long id, const std::string& sig)
+{
+    std::string l = "E|" + empresa + "|" + v.tipo + "|" + v.m.codTipo + " " + v.m.serie + "|" + std::to_string(num) + "|" + v.m.data + "|"
+                    + resumo(EVP_sha1(), sig) + "|" + std::to_string(id);
+    return l + "|" + resumo(EVP_sha1(), l).substr(0, 8) + "\n";
+}
+
+// A folder of the sale point's own for its record, removed at its end.
+struct PastaPosto {
+    std::string p;
+    PastaPosto()
+    {
+        const char* t = std::getenv("TMPDIR");
+        std::string m = std::string(t && *t ? t : "/tmp") + "/par_venda-XXXXXX";
+        if (!mkdtemp(m.data())) morre("no folder for the record");
+        p = m;
+    }
+    ~PastaPosto()
+    {
+        for (const char* f : {"/NumerosEmitidos.txt", "/NumerosEmitidos.txt.novo"}) ::unlink((p + f).c_str());
+        ::rmdir(p.c_str());
+    }
+};
+
+// The register's highest number of the series must be below the one just taken.
+void confereRegisto(const std::vector<Linha>& ultima, long long num)
+{
+    if (!ultima.empty() && std::atoll(ultima[0].valor("numero").c_str()) >= num)
+        morre("number " + std::to_string(num) + " is in the company's register already: not issued twice");
+}
+
+Resultado vendePg(const Opcoes& o, const PostoPar& posto, const Assinante& rsa, double ate)
 {
     Pg cn(o.pg);
     Modelo m = leModelo([&](const std::string& s, const std::vector<std::optional<std::string>>& v) { return cn.linhas(s, v); }, true, o.modelo);
     Venda v(true, o, m, posto);
     const std::string &mesa = posto.mesa, &tipo = posto.tipo;
-    const Assinante rsa;
+    Cadeia cadeia{v, rsa, posto.antes};
+    // The register, where the company has one (a database beside the company's on its server).
+    const std::string empresa = cn.linhas("SELECT MIN(Marca) AS m FROM MarcaBaseDados").front().valor("m");
+    const std::string baseRegisto = cn.linhas("SELECT current_database() || '_registo' AS b").front().valor("b");
+    std::unique_ptr<Pg> reg;
+    if (!empresa.empty() && !cn.linhas("SELECT 1 FROM pg_database WHERE datname = $1", {baseRegisto}).empty()) {
+        reg = std::make_unique<Pg>(o.pg + " dbname=" + baseRegisto);
+        reg->prepara("ultima", marcas(true, kRegistoUltima));
+        reg->prepara("poe", marcas(true, kRegistoPoe));
+    }
+    PastaPosto pasta;
+    Caderno caderno(pasta.p);
+    const std::string eu = postoActual(pasta.p);
     cn.prepara("contas", marcas(true, kContas));
     cn.prepara("tipo", marcas(true, kTipo));
     cn.prepara("pagamento", marcas(true, kPagamento));
@@ -669,24 +851,44 @@ Resultado vendePg(const Opcoes& o, const PostoPar& posto, double ate)
     cn.prepara("sessao", marcas(true, kSessao));
     cn.prepara("apaga", "DELETE FROM MesaPedidoLinha WHERE CodMesa = $1");
     cn.prepara("talao", marcas(true, kTalao));
-    cn.prepara("poe", "INSERT INTO MesaPedidoLinha (CodMesa, RefArtLinPM, QtArtLinPM, PvpLinPM) VALUES ($1, $2, $3, $4)");
-    cn.prepara("anterior", "SELECT SAFT_Assinatura FROM Documento WHERE IdTipoDoc = $1::int AND NumDocumento = $2::int");
+    cn.prepara("poe", marcas(true, kPoeConta));
+    cn.prepara("total", marcas(true, kTotalConta));
+    cn.prepara("anterior", "SELECT (SELECT SAFT_Assinatura FROM Documento WHERE IdTipoDoc = $1::int AND NumDocumento = $2::int), "
+                           "(SELECT SAFT_Assinatura FROM Documento WHERE IdTipoDoc = $1::int AND NumDocumento = $2::int - 1)");
     cn.prepara("begin", "BEGIN");
     cn.prepara("commit", "COMMIT");
-    const int backend = PQbackendPID(cn.cn);
+    const int backend = PQbackendPID(cn.cn), backendRegisto = reg ? PQbackendPID(reg->cn) : 0;
     const std::string totalTxt = fmt2(v.total), zero = "0";
     const std::string n = std::to_string(m.linhas.size());
+    const long long nLinhas = (long long)m.linhas.size(), nMov = (long long)m.movimentos.size();
+    long long nProdutos = 0;
+    {
+        std::vector<std::string> p;
+        for (const auto& x : v.produtos()) p.push_back(x[0].value_or(""));
+        std::sort(p.begin(), p.end());
+        nProdutos = std::unique(p.begin(), p.end()) - p.begin();
+    }
     Resultado r;
     const double inicio = agora();
     while (o.vendas > 0 ? r.vendas < o.vendas : agora() < ate) {
-        // The account's lines, outside the timing.
+        // The account's lines in one unit, and the total shown: outside the checkout's timing.
         if (!PQenterPipelineMode(cn.cn)) morre("pipeline mode");
-        for (const Linha& l : m.linhas) cn.envia("poe", linhaConta(mesa, l));
+        cn.envia("begin", {});
+        for (const Linha& l : m.linhas) cn.envia("poe", linhaConta(mesa, l, o.utilizador, m.data));
+        cn.envia("commit", {});
         PQpipelineSync(cn.cn);
-        cn.recolhe(int(m.linhas.size()));
-        const double c0 = cpuProprio(), s0 = cpuDe(backend), t0 = agora();
-        // Before: what is billed, the type and the operator's right, cash or not.
-        std::vector<Linha> conta, tipoLido, pagamento;
+        cn.recolhe(int(m.linhas.size()) + 2);
+        cn.envia("total", {mesa});
+        PQpipelineSync(cn.cn);
+        cn.recolhe(1);
+        const double c0 = cpuProprio(), s0 = cpuDe(backend) + cpuDe(backendRegisto), t0 = agora();
+        // Before: the register's highest of the series (on its own connection, answered
+        // meanwhile); what is billed, the type and the operator's right, cash or not.
+        if (reg) {
+            const std::vector<std::optional<std::string>> a{empresa, tipo};
+            const char* p[] = {a[0]->c_str(), a[1]->c_str()};
+            if (!PQsendQueryPrepared(reg->cn, "ultima", 2, p, nullptr, nullptr, 0)) morre(std::string("register: ") + PQerrorMessage(reg->cn));
+        }
         cn.envia("contas", {mesa});
         cn.envia("tipo", {o.utilizador, tipo});
         cn.envia("pagamento", {std::to_string(o.pagamento)});
@@ -705,6 +907,14 @@ Resultado vendePg(const Opcoes& o, const PostoPar& posto, double ate)
             if (PQresultStatus(s) != PGRES_PIPELINE_SYNC) morre("no sync");
             PQclear(s);
         }
+        std::vector<Linha> ultima;
+        if (reg) {
+            PGresult* res = PQgetResult(reg->cn);
+            if (PQresultStatus(res) != PGRES_TUPLES_OK) morre(std::string("register: ") + PQresultErrorMessage(res));
+            if (PQntuples(res) > 0) ultima.push_back(Linha{{"numero"}, {std::string(PQgetvalue(res, 0, PQfnumber(res, "numero")))}});
+            PQclear(res);
+            if (PQgetResult(reg->cn)) morre("register: unexpected result");
+        }
         // Inside: the number, the chain and the ids.
         cn.envia("begin", {});
         cn.envia("numero", {tipo, n});
@@ -713,7 +923,8 @@ Resultado vendePg(const Opcoes& o, const PostoPar& posto, double ate)
         cn.recolhe(2, 1, &numero);
         if (numero.size() != 1) morre("no number");
         const long long num = std::atoll(numero[0].valores[0]->c_str());
-        std::string anterior = numero[0].valores[1].value_or("");
+        confereRegisto(ultima, num);
+        std::string anterior = numero[0].valores[1].value_or(""), antesDele = numero[0].valores[5].value_or("");
         if (anterior.empty() && num > 1) {
             // Another sale point of the series committed it after this statement's snapshot
             // was taken (it held the counter's row until then): read it now.
@@ -721,58 +932,78 @@ Resultado vendePg(const Opcoes& o, const PostoPar& posto, double ate)
             PQpipelineSync(cn.cn);
             std::vector<Linha> ant;
             cn.recolhe(1, 0, &ant);
-            if (!ant.empty()) anterior = ant[0].valores[0].value_or("");
+            if (!ant.empty()) anterior = ant[0].valores[0].value_or(""), antesDele = ant[0].valores[1].value_or("");
         }
+        cadeia.confere(num, anterior, antesDele);
         const std::string id = *numero[0].valores[2], idCC = *numero[0].valores[3];
         const std::vector<std::string> idsLinhas = separa(*numero[0].valores[4]);
-        const std::string sig = rsa.assina(v.texto(num, anterior));
-        int enviados = 0;
+        const std::string texto = v.texto(num, anterior);
+        const std::string sig = rsa.assina(texto);
+        // The writes, each one's rows checked before the commit is sent.
+        std::vector<long long> devidas;
         Linha cab = v.cabecalho(num, id);
-        cn.envia("doc", v.valores(cab, v.cDoc)), ++enviados;
+        cn.envia("doc", v.valores(cab, v.cDoc)), devidas.push_back(1);
         std::vector<std::optional<std::string>> p;
         for (const Linha& l : v.linhas(id, idsLinhas)) Venda::junta(p, v.valores(l, v.cLin));
-        cn.envia("lin", p), ++enviados;
+        cn.envia("lin", p), devidas.push_back(nLinhas);
         if (!v.sMov.empty()) {
             p.clear();
             for (const Linha& l : v.movimentos(id, idsLinhas)) Venda::junta(p, v.valores(l, v.cMov));
-            cn.envia("mov", p), ++enviados;
+            cn.envia("mov", p), devidas.push_back(nMov);
         }
-        cn.envia("assina", {v.txtNumero(num), sig, std::string("1"), std::string("AAJFJ4VH-") + std::to_string(num), id}), ++enviados;
-        cn.envia("cc", v.valores(v.corrente(num, id, idCC), v.cCC)), ++enviados;
-        cn.envia("tes", v.valores(v.movimentoCaixa(idCC), v.cTes)), ++enviados;
+        cn.envia("assina", {v.txtNumero(num), sig, std::string("1"), std::string("AAJFJ4VH-") + std::to_string(num), id}), devidas.push_back(1);
+        cn.envia("cc", v.valores(v.corrente(num, id, idCC), v.cCC)), devidas.push_back(1);
+        cn.envia("tes", v.valores(v.movimentoCaixa(idCC), v.cTes)), devidas.push_back(1);
         p.clear();
         for (const auto& x : v.produtos()) Venda::junta(p, x);
-        cn.envia("trava", {ids}), ++enviados;
-        cn.envia("produtos", p), ++enviados;
-        cn.envia("cliente", {totalTxt, totalTxt, m.entidade}), ++enviados;
-        cn.envia("caixa", {totalTxt, m.data, totalTxt, zero, v.caixa}), ++enviados;
-        cn.envia("sessao", {zero, totalTxt, totalTxt, v.sessao}), ++enviados;
-        cn.envia("apaga", {mesa}), ++enviados;
-        cn.envia("commit", {}), ++enviados;
+        cn.envia("trava", {ids}), devidas.push_back(nProdutos);
+        cn.envia("produtos", p), devidas.push_back(nProdutos);
+        cn.envia("cliente", {totalTxt, totalTxt, m.entidade}), devidas.push_back(1);
+        cn.envia("caixa", {totalTxt, m.data, totalTxt, zero, v.caixa}), devidas.push_back(1);
+        cn.envia("sessao", {zero, totalTxt, totalTxt, v.sessao}), devidas.push_back(1);
+        cn.envia("apaga", {mesa}), devidas.push_back(nLinhas);
         PQpipelineSync(cn.cn);
-        cn.recolhe(enviados);
-        // After: what the ticket prints.
+        std::vector<long long> feitas;
+        cn.recolhe(int(devidas.size()), -1, nullptr, &feitas);
+        for (size_t i = 0; i < devidas.size(); ++i)
+            if (feitas[i] != devidas[i]) morre("write " + std::to_string(i) + " changed " + std::to_string(feitas[i]) + " rows where " + std::to_string(devidas[i]) + " were due");
+        // The durable commit, and what the ticket prints read with it.
+        cn.envia("commit", {});
         cn.envia("talao", {id});
         PQpipelineSync(cn.cn);
         std::vector<Linha> talao;
-        cn.recolhe(1, 0, &talao);
+        cn.recolhe(2, 1, &talao);
         if (talao.size() != m.linhas.size()) morre("the stored sale reads back short");
+        // After the commit, before the ticket shows: the company's register, then the sale
+        // point's own record.
+        if (reg) {
+            const std::vector<std::optional<std::string>> e = entradaRegisto(v, empresa, eu, num, sig, texto);
+            const char* a[8];
+            for (size_t i = 0; i < 8; ++i) a[i] = e[i]->c_str();
+            PGresult* res = PQexecPrepared(reg->cn, "poe", 8, a, nullptr, nullptr, 0);
+            if (PQresultStatus(res) != PGRES_COMMAND_OK) morre(std::string("register: ") + PQresultErrorMessage(res));
+            if (std::strcmp(PQcmdTuples(res), "1") != 0) morre("number " + std::to_string(num) + " is in the company's register already");
+            PQclear(res);
+        }
+        caderno.acrescenta(linhaCaderno(v, empresa, num, std::atoll(id.c_str()), sig));
+        cadeia.meu = num, cadeia.minha = sig;
         const double t1 = agora();
         if (!PQexitPipelineMode(cn.cn)) morre("pipeline mode");
         r.tempos.push_back(t1 - t0);
         r.cpuCliente += cpuProprio() - c0;
-        r.cpuServidor += cpuDe(backend) - s0;
+        r.cpuServidor += cpuDe(backend) + cpuDe(backendRegisto) - s0;
         ++r.vendas;
     }
     stats(r, inicio, agora());
     return r;
 }
 
-Resultado vendeSqlite(const Opcoes& o, const PostoPar& posto, double ate)
+Resultado vendeSqlite(const Opcoes& o, const PostoPar& posto, const Assinante& rsa, double ate)
 {
     Lite cn(o.sqlite);
     Modelo m = leModelo([&](const std::string& s, const std::vector<std::optional<std::string>>& v) { return cn.corre(s, v); }, false, o.modelo);
     Venda v(false, o, m, posto);
+    Cadeia cadeia{v, rsa, posto.antes};
     if (o.noFicheiro) cn.exec("PRAGMA synchronous=NORMAL");
     const auto commit = [&] {
         cn.exec("COMMIT");
@@ -784,52 +1015,77 @@ Resultado vendeSqlite(const Opcoes& o, const PostoPar& posto, double ate)
             || diario->pMethods->xSync(diario, SQLITE_SYNC_NORMAL) != SQLITE_OK)
             morre("the journal could not be synced");
     };
+    // The register, where the company has one: a file beside the company's, named by its mark.
+    const std::vector<Linha> marca = cn.corre("SELECT MIN(Marca) AS m FROM MarcaBaseDados");
+    const std::string empresa = marca.empty() ? std::string() : marca[0].valor("m");
+    std::string nomeRegisto;
+    for (char c : empresa) nomeRegisto += std::isalnum(static_cast<unsigned char>(c)) || c == '-' ? c : '_';
+    const size_t barra = o.sqlite.rfind('/');
+    const std::string ficheiroRegisto = (barra == std::string::npos ? std::string(".") : o.sqlite.substr(0, barra)) + "/RegistoNumeros-" + nomeRegisto + ".db";
+    struct stat st {};
+    std::unique_ptr<Lite> reg;
+    if (!empresa.empty() && ::stat(ficheiroRegisto.c_str(), &st) == 0) reg = std::make_unique<Lite>(ficheiroRegisto);
+    PastaPosto pasta;
+    Caderno caderno(pasta.p);
+    const std::string eu = postoActual(pasta.p);
     const std::string &mesa = posto.mesa, &tipo = posto.tipo;
-    const Assinante rsa;
     const std::string totalTxt = fmt2(v.total), zero = "0";
     const std::string contas = marcas(false, kContas), tipoSql = marcas(false, kTipo), pag = marcas(false, kPagamento), talao = marcas(false, kTalao);
     const std::string cliente = marcas(false, kCliente), caixa = marcas(false, kCaixa), sessao = marcas(false, kSessao);
-    const std::string sAnterior = "SELECT SAFT_Assinatura FROM Documento WHERE IdTipoDoc = ?1 AND NumDocumento = ?2";
+    const std::string poe = marcas(false, kPoeConta), total = marcas(false, kTotalConta);
+    const std::string ultima = marcas(false, kRegistoUltima), regPoe = marcas(false, kRegistoPoe);
+    const std::string sAnterior = "SELECT (SELECT SAFT_Assinatura FROM Documento WHERE IdTipoDoc = ?1 AND NumDocumento = ?2), "
+                                  "(SELECT SAFT_Assinatura FROM Documento WHERE IdTipoDoc = ?1 AND NumDocumento = ?2 - 1)";
+    const long long nLinhas = (long long)m.linhas.size();
     Resultado r;
     const double inicio = agora();
     while (o.vendas > 0 ? r.vendas < o.vendas : agora() < ate) {
         cn.exec("BEGIN IMMEDIATE");
-        for (const Linha& l : m.linhas)
-            cn.corre("INSERT INTO MesaPedidoLinha (CodMesa, RefArtLinPM, QtArtLinPM, PvpLinPM) VALUES (?1, ?2, ?3, ?4)", linhaConta(mesa, l));
+        for (const Linha& l : m.linhas) cn.corre(poe, linhaConta(mesa, l, o.utilizador, m.data), false);
         commit();
+        cn.corre(total, {mesa});
         const double c0 = cpuProprio(), t0 = agora();
         if (cn.corre(contas, {mesa}).size() != m.linhas.size()) morre("the account's lines are not all there");
         const std::vector<Linha> t = cn.corre(tipoSql, {o.utilizador, tipo});
         if (t.size() != 1 || t[0].valor("poderw") != "1") morre("type not allowed");
         cn.corre(pag, {std::to_string(o.pagamento)});
+        const std::vector<Linha> ult = reg ? reg->corre(ultima, {empresa, tipo}) : std::vector<Linha>();
         cn.exec("BEGIN IMMEDIATE");
         const std::vector<Linha> numero = cn.corre(v.sNumero, {tipo});
         if (numero.size() != 1) morre("no number");
         const long long num = std::atoll(numero[0].valores[0]->c_str());
+        confereRegisto(ult, num);
         // A statement costs no round trip here: the chain read is one of its own.
         const std::vector<Linha> ant = cn.corre(sAnterior, {tipo, std::to_string(num - 1)});
-        const std::string anterior = ant.empty() ? std::string() : ant[0].valores[0].value_or("");
-        const std::string sig = rsa.assina(v.texto(num, anterior));
+        const std::string anterior = ant[0].valores[0].value_or(""), antesDele = ant[0].valores[1].value_or("");
+        cadeia.confere(num, anterior, antesDele);
+        const std::string texto = v.texto(num, anterior);
+        const std::string sig = rsa.assina(texto);
         Linha cab = v.cabecalho(num, "");
-        cn.corre(v.sDoc, v.valores(cab, v.cDoc), false);
+        cn.escreve(v.sDoc, v.valores(cab, v.cDoc), 1);
         const std::string id = std::to_string(sqlite3_last_insert_rowid(cn.h));
         std::vector<std::string> idsLinhas;
         for (const Linha& l : v.linhas(id, {})) {
-            cn.corre(v.sLin, v.valores(l, v.cLin), false);
+            cn.escreve(v.sLin, v.valores(l, v.cLin), 1);
             idsLinhas.push_back(std::to_string(sqlite3_last_insert_rowid(cn.h)));
         }
         if (!v.sMov.empty())
-            for (const Linha& l : v.movimentos(id, idsLinhas)) cn.corre(v.sMov, v.valores(l, v.cMov), false);
-        cn.corre(v.sAssina, {v.txtNumero(num), sig, std::string("1"), std::string("AAJFJ4VH-") + std::to_string(num), id}, false);
-        cn.corre(v.sCC, v.valores(v.corrente(num, id, ""), v.cCC), false);
+            for (const Linha& l : v.movimentos(id, idsLinhas)) cn.escreve(v.sMov, v.valores(l, v.cMov), 1);
+        cn.escreve(v.sAssina, {v.txtNumero(num), sig, std::string("1"), std::string("AAJFJ4VH-") + std::to_string(num), id}, 1);
+        cn.escreve(v.sCC, v.valores(v.corrente(num, id, ""), v.cCC), 1);
         const std::string idCC = std::to_string(sqlite3_last_insert_rowid(cn.h));
-        cn.corre(v.sTes, v.valores(v.movimentoCaixa(idCC), v.cTes), false);
-        for (const auto& x : v.produtos()) cn.corre(v.sProdutos, x, false);
-        cn.corre(cliente, {totalTxt, totalTxt, m.entidade}, false);
-        cn.corre(caixa, {totalTxt, m.data, totalTxt, zero, v.caixa}, false);
-        cn.corre(sessao, {zero, totalTxt, totalTxt, v.sessao}, false);
-        cn.corre("DELETE FROM MesaPedidoLinha WHERE CodMesa = ?1", {mesa}, false);
+        cn.escreve(v.sTes, v.valores(v.movimentoCaixa(idCC), v.cTes), 1);
+        for (const auto& x : v.produtos()) cn.escreve(v.sProdutos, x, 1);
+        cn.escreve(cliente, {totalTxt, totalTxt, m.entidade}, 1);
+        cn.escreve(caixa, {totalTxt, m.data, totalTxt, zero, v.caixa}, 1);
+        cn.escreve(sessao, {zero, totalTxt, totalTxt, v.sessao}, 1);
+        cn.escreve("DELETE FROM MesaPedidoLinha WHERE CodMesa = ?1", {mesa}, nLinhas);
         commit();
+        // After the commit, before the ticket shows: the company's register (a synced commit
+        // of its own file), then the sale point's own record.
+        if (reg) reg->escreve(regPoe, entradaRegisto(v, empresa, eu, num, sig, texto), 1);
+        caderno.acrescenta(linhaCaderno(v, empresa, num, std::atoll(id.c_str()), sig));
+        cadeia.meu = num, cadeia.minha = sig;
         if (cn.corre(talao, {id}).size() != m.linhas.size()) morre("the stored sale reads back short");
         const double t1 = agora();
         r.tempos.push_back(t1 - t0);
@@ -913,14 +1169,19 @@ int main(int argc, char** argv)
     if (!o.sqlite.empty() && o.processos > 1) morre("several sale points are measured on PostgreSQL");
 
     std::vector<PostoPar> postos;
-    if (!o.pg.empty())
+    if (!o.pg.empty()) {
         for (int k = 0; k < o.processos; ++k) postos.push_back(postoPg(o, k));
-    else {
+        Pg cn(o.pg);
+        for (PostoPar& p : postos)
+            p.antes = std::atoll(cn.linhas("SELECT COALESCE(NumUltDoc, 0) AS n FROM TipoDocumento WHERE IdTipoDoc = $1::int", {p.tipo}).front().valor("n").c_str());
+    } else {
         Lite cn(o.sqlite);
         const std::vector<Linha> t = cn.corre("SELECT IdTipoDoc FROM Documento WHERE IdDocumento = ?1", {std::to_string(o.modelo)});
         if (t.empty()) morre("no model document");
         postos.push_back({o.mesa, t.front().valor("idtipodoc"), std::to_string(o.caixa), std::to_string(o.sessao)});
+        postos.back().antes = std::atoll(cn.corre("SELECT COALESCE(NumUltDoc, 0) AS n FROM TipoDocumento WHERE IdTipoDoc = ?1", {postos.back().tipo}).front().valor("n").c_str());
     }
+    const Assinante rsa; // one key for the run's sale points
     // Every sale point starts at once and sells for the same time; each writes its figures
     // to a pipe the first process reads.
     const double ate = agora() + 0.3 + o.segundos;
@@ -933,7 +1194,7 @@ int main(int argc, char** argv)
         if (pid == 0) {
             close(fd[0]);
             while (agora() < ate - o.segundos) usleep(1000);
-            const Resultado r = o.pg.empty() ? vendeSqlite(o, postos[size_t(k)], ate) : vendePg(o, postos[size_t(k)], ate);
+            const Resultado r = o.pg.empty() ? vendeSqlite(o, postos[size_t(k)], rsa, ate) : vendePg(o, postos[size_t(k)], rsa, ate);
             FILE* f = fdopen(fd[1], "w");
             escreve(f, r);
             std::fclose(f);
