@@ -324,15 +324,19 @@ alvo() {
   esac
 }
 echo
-printf '%-36s %12s %12s %7s %10s %12s\n' figure "program" "reference" ratio target "load"
+# The spread: each side's lowest and highest round.
+printf '%-36s %12s %12s %7s %10s %12s  %s\n' figure "program" "reference" ratio target "load" "spread (program / reference)"
 awk -F'|' '$3 != "" { k = $1; ordem[k] = ordem[k] ? ordem[k] : ++n; v[k, $2] = v[k, $2] " " $3; c[k, $2]++
                if (!(k in lo) || $4 < lo[k]) lo[k] = $4; if ($4 > hi[k]) hi[k] = $4 }
   function med(s, m,   a, i, j, t) { m = split(s, a, " "); for (i = 1; i <= m; i++) for (j = i + 1; j <= m; j++) if (a[j] + 0 < a[i] + 0) { t = a[i]; a[i] = a[j]; a[j] = t }
                                    return m == 0 ? "" : (m % 2 ? a[(m + 1) / 2] : (a[m / 2] + a[m / 2 + 1]) / 2) }
-  END { for (k in ordem) print ordem[k] "|" k "|" med(v[k, "programa"]) "|" med(v[k, "referencia"]) "|" lo[k] "-" hi[k] "|" c[k, "programa"] }' "$res" \
-  | sort -t'|' -k1,1n | while IFS='|' read -r _ k p rf l n; do
+  function ext(s,   a, i, m, x, y) { m = split(s, a, " "); if (m == 0) return ""; x = y = a[1] + 0
+                                    for (i = 2; i <= m; i++) { if (a[i] + 0 < x) x = a[i] + 0; if (a[i] + 0 > y) y = a[i] + 0 }
+                                    return sprintf("%.3f-%.3f", x, y) }
+  END { for (k in ordem) print ordem[k] "|" k "|" med(v[k, "programa"]) "|" med(v[k, "referencia"]) "|" lo[k] "-" hi[k] "|" ext(v[k, "programa"]) "|" ext(v[k, "referencia"]) }' "$res" \
+  | sort -t'|' -k1,1n | while IFS='|' read -r _ k p rf l ep er; do
       razao=-
       [ -n "$rf" ] && razao=$(awk -v p="$p" -v r="$rf" 'BEGIN { if (r > 0) printf "%.2fx", p / r; else print "-" }')
-      printf '%-36s %12s %12s %7s %10s %12s\n' "$k" "$(printf '%.3f' "$p")" "${rf:+$(printf '%.3f' "$rf")}" "$razao" "$(alvo "$k")" "$l"
+      printf '%-36s %12s %12s %7s %10s %12s  %s\n' "$k" "$(printf '%.3f' "$p")" "${rf:+$(printf '%.3f' "$rf")}" "$razao" "$(alvo "$k")" "$l" "$ep${er:+ / $er}"
     done
-echo "(ms unless the name says MB; medians of $rondas rounds; cores $cores; load: 1-minute average)"
+echo "(ms unless the name says MB; medians of $rondas rounds; cores $cores; load: 1-minute average; spread: each side's lowest and highest round)"
