@@ -32,11 +32,14 @@ KRAVELO_BENCH_PG="Provider=PostgreSQL;SERVER=127.0.0.1;PORT=$port;DATABASE=serie
 grep '^series' "$work/err.txt" || true
 
 # Rows are named "<name>/real_time_<aggregate>"; column 3 is the real time in the row's unit.
-med() { awk -F, -v n="$1" '$1 == "\"" n "/real_time_median\"" {print $3}' "$work/r.csv"; }
-printf '%-11s %-28s %12s %12s %7s\n' engine figure "full series" small ratio
+med() { awk -F, -v n="$1" -v a="${2:-median}" '$1 == "\"" n "/real_time_" a "\"" {print $3}' "$work/r.csv"; }
+# The spread: each side's standard deviation over the repetitions, in per cent of its median.
+cv() { awk -v a="$(med "$1" stddev)" -v am="$(med "$1")" -v b="$(med "$2" stddev)" -v bm="$(med "$2")" 'BEGIN { printf "%.0f%% / %.0f%%", 100 * a / am, 100 * b / bm }'; }
+printf '%-11s %-28s %12s %12s %7s  %s\n' engine figure "full series" small ratio "spread (sd, full / small)"
 for e in SQLite PostgreSQL; do
-  awk -v c="$(med SerieCheia/$e)" -v p="$(med Checkout/$e)" -v e=$e \
-    'BEGIN { printf "%-11s %-28s %9.3f ms %9.3f ms %7.2f\n", e, "checkout", c, p, c / p }'
-  awk -v c="$(med ChegadaAssinada/$e/cheia)" -v p="$(med ChegadaAssinada/$e/pequena)" -v e=$e \
-    'BEGIN { printf "%-11s %-28s %9.1f us %9.1f us %7.2f\n", e, "a signed row arriving", c, p, c / p }'
+  awk -v c="$(med SerieCheia/$e)" -v p="$(med Checkout/$e)" -v e=$e -v s="$(cv SerieCheia/$e Checkout/$e)" \
+    'BEGIN { printf "%-11s %-28s %9.3f ms %9.3f ms %7.2f  %s\n", e, "checkout", c, p, c / p, s }'
+  awk -v c="$(med ChegadaAssinada/$e/cheia)" -v p="$(med ChegadaAssinada/$e/pequena)" -v e=$e -v s="$(cv ChegadaAssinada/$e/cheia ChegadaAssinada/$e/pequena)" \
+    'BEGIN { printf "%-11s %-28s %9.1f us %9.1f us %7.2f  %s\n", e, "a signed row arriving", c, p, c / p, s }'
 done
+echo "(medians of $reps repetitions; load $(cut -d' ' -f1 /proc/loadavg) at the end)"
