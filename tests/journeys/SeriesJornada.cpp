@@ -15,6 +15,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
 
 namespace {
 using jornada::Jornada;
@@ -254,6 +257,106 @@ TEST_P(SeriesJornada, LinhaAntigaReescritaPeloClienteDoMotorNomeadaNoArranque)
     EXPECT_TRUE(serie.contains(QStringLiteral("Série FS B criada"))) << serie.toStdString();
     EXPECT_EQ(jornada::numerosDosTaloes(j),
               (QStringList{QStringLiteral("FS A/1"), QStringLiteral("FS A/2"), QStringLiteral("FS A/3"), QStringLiteral("FS B/1")}));
+}
+
+// The sale point's record of what it issued on a disk that takes no more writes: a small disk of
+// its own holding a copy of the record, mounted over the record's name in the sale point's
+// folder, then made read-only. The sale whose record line cannot be written is stored and in the
+// company's register; nothing more is signed in its series, and a start with the disk still so
+// stops it again, naming the number the record lacks. With the disk back, the start writes the
+// record from the register and the till sells on in its series. No number is printed twice.
+struct RegistoSemEscrita {
+    QTemporaryDir disco;
+    QString registo;
+    bool montado = false, ligado = false;
+    QString erro;
+    explicit RegistoSemEscrita(const QString& ficheiro) : registo(ficheiro)
+    {
+        const QByteArray d = QFile::encodeName(disco.path());
+        if (::mount("tmpfs", d.constData(), "tmpfs", 0, "size=64k") != 0) {
+            erro = QStringLiteral("no tmpfs: ") + QString::fromLocal8Bit(std::strerror(errno));
+            return;
+        }
+        montado = true;
+        const QString copia = QDir(disco.path()).filePath(QStringLiteral("NumerosEmitidos.txt"));
+        if (!QFile::copy(registo, copia)) {
+            erro = QStringLiteral("the record not copied");
+            return;
+        }
+        if (::mount(QFile::encodeName(copia).constData(), QFile::encodeName(registo).constData(), nullptr, MS_BIND, nullptr) != 0) {
+            erro = QStringLiteral("no bind: ") + QString::fromLocal8Bit(std::strerror(errno));
+            return;
+        }
+        ligado = true;
+        // A full disk still takes a short line into the page its file has begun: this one takes
+        // no write at all.
+        if (::mount(nullptr, d.constData(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k") != 0)
+            erro = QStringLiteral("not read-only: ") + QString::fromLocal8Bit(std::strerror(errno));
+    }
+    void solta()
+    {
+        if (ligado) ::umount2(QFile::encodeName(registo).constData(), MNT_DETACH);
+        if (montado) ::umount2(QFile::encodeName(disco.path()).constData(), MNT_DETACH);
+        ligado = montado = false;
+    }
+    ~RegistoSemEscrita() { solta(); }
+};
+
+TEST_P(SeriesJornada, RegistoDoPostoQueNaoSeGravaParaMesmoDepoisDeReiniciar)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro, Jornada::Demo::PeloComando)) << erro.toStdString();
+    std::unique_ptr<RegistoSemEscrita> cheio;
+    jornada::Tentativa segunda, terceira;
+    int r = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.abreCaixa(QStringLiteral("50"));
+        jornada::cafePeloTotal(j, QStringLiteral("3"));
+        cheio = std::make_unique<RegistoSemEscrita>(QDir(j.pasta()).filePath(QStringLiteral("NumerosEmitidos.txt")));
+        if (!cheio->erro.isEmpty()) return;
+        segunda = jornada::tentaVenda(j, QStringLiteral("4"));
+        terceira = jornada::tentaVenda(j, QStringLiteral("5"));
+        j.terminaPrograma();
+    });
+    if (!cheio->erro.isEmpty()) GTEST_SKIP() << cheio->erro.toStdString();
+    EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
+    EXPECT_TRUE(segunda.vendeu) << segunda.avisos.toStdString();
+    EXPECT_FALSE(terceira.vendeu);
+    EXPECT_TRUE(terceira.avisos.contains(QStringLiteral("Série FS A parada neste posto")) && terceira.avisos.contains(QStringLiteral("não se pôde gravar")))
+        << terceira.avisos.toStdString();
+
+    // Started again with the disk still taking no writes: stopped again, the lacking number named.
+    jornada::Tentativa inicio, depois;
+    r = j.corre({}, [&](Jornada& j) {
+        j.esperaQue([&] { return j.janelaTopo() == u"Entrada em Sessão" || (jornada::fechaAvisos(j, inicio), false); }, QStringLiteral("the login"), 60000);
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        depois = jornada::tentaVenda(j, QStringLiteral("6"));
+        j.terminaPrograma();
+    });
+    EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
+    const QString falta = QStringLiteral("O registo dos números emitidos deste posto não tem FS A/2, que o registo da empresa diz emitidos por este posto");
+    EXPECT_TRUE(inicio.avisos.contains(QStringLiteral("Série FS A parada neste posto: ") + falta)) << inicio.avisos.toStdString();
+    EXPECT_FALSE(depois.vendeu);
+    EXPECT_TRUE(depois.avisos.contains(falta)) << depois.avisos.toStdString();
+
+    // The disk back: the record written from the register, and the till sells on in FS A.
+    cheio->solta();
+    jornada::Tentativa inicio2, venda;
+    r = j.corre({}, [&](Jornada& j) {
+        j.esperaQue([&] { return j.janelaTopo() == u"Entrada em Sessão" || (jornada::fechaAvisos(j, inicio2), false); }, QStringLiteral("the login"), 60000);
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        venda = jornada::tentaVenda(j, QStringLiteral("7"));
+        j.terminaPrograma();
+    });
+    EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
+    EXPECT_TRUE(inicio2.avisos.contains(falta + QStringLiteral(" (foi apagado ou reposto, ou o disco não o deixou gravar). Foram escritos de novo "
+                                                                "a partir do registo da empresa.")))
+        << inicio2.avisos.toStdString();
+    EXPECT_TRUE(venda.vendeu) << venda.avisos.toStdString();
+    EXPECT_EQ(jornada::numerosDosTaloes(j), (QStringList{QStringLiteral("FS A/1"), QStringLiteral("FS A/2"), QStringLiteral("FS A/3")}));
+    EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE SAFT_TxtNo LIKE 'FS A/%'")).toInt(), 3);
 }
 
 JORNADA_NOS_DOIS_MOTORES(SeriesJornada);
