@@ -22,6 +22,7 @@ using jornada::Falha;
 using jornada::Jornada;
 using jornada::Linha;
 using jornada::Tentativa;
+using jornada::arranca;
 using jornada::fechaAvisos;
 using jornada::tentaAte;
 using jornada::tentaVenda;
@@ -29,16 +30,6 @@ using jornada::tentaVenda;
 enum class Caso { IndiceApagado, DiarioApagadoCorte, DiarioApagadoVendaCorte, FicheiroApagado, OutraEmpresaRestore, AntigaCp, AntigaRestore };
 
 class CompanheirosJornada : public testing::TestWithParam<Caso> {};
-
-// A start that goes as far as its sale screen: the messages of its start read and closed, the
-// operator logged in.
-QString arranca(Jornada& j, const QString& codigo, const QString& senha)
-{
-    Tentativa t;
-    j.esperaQue([&] { return j.janelaTopo() == u"Entrada em Sessão" || (fechaAvisos(j, t), false); }, QStringLiteral("the login"), 60000);
-    j.entra(codigo, senha);
-    return t.avisos;
-}
 
 // The sale documents' numbers on the tickets a till printed, one for each ticket that bears it.
 QStringList taloes(const Jornada& j)

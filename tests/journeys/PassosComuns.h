@@ -512,4 +512,14 @@ inline Tentativa tentaAte(Jornada& j, const QString& mesa, const QString& espera
     return t;
 }
 
+// A start that goes as far as its sale screen: the messages of its start read and closed, the
+// operator logged in.
+inline QString arranca(Jornada& j, const QString& codigo, const QString& senha)
+{
+    Tentativa t;
+    j.esperaQue([&] { return j.janelaTopo() == u"Entrada em Sessão" || (fechaAvisos(j, t), false); }, QStringLiteral("the login"), 60000);
+    j.entra(codigo, senha);
+    return t.avisos;
+}
+
 } // namespace jornada

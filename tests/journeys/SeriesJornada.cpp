@@ -327,33 +327,30 @@ TEST_P(SeriesJornada, RegistoDoPostoQueNaoSeGravaParaMesmoDepoisDeReiniciar)
     EXPECT_TRUE(terceira.avisos.contains(QStringLiteral("Série FS A parada neste posto")) && terceira.avisos.contains(QStringLiteral("não se pôde gravar")))
         << terceira.avisos.toStdString();
 
+    // Each start: what it said, and a sale tried.
+    const auto reinicia = [&](const QString& mesa, QString& inicio, jornada::Tentativa& venda) {
+        const int saida = j.corre({}, [&](Jornada& j) {
+            inicio = jornada::arranca(j, QStringLiteral("SUPER"), QStringLiteral("9999"));
+            venda = jornada::tentaVenda(j, mesa);
+            j.terminaPrograma();
+        });
+        EXPECT_EQ(saida, 0) << j.registo().right(3000).toStdString();
+    };
     // Started again with the disk still taking no writes: stopped again, the lacking number named.
-    jornada::Tentativa inicio, depois;
-    r = j.corre({}, [&](Jornada& j) {
-        j.esperaQue([&] { return j.janelaTopo() == u"Entrada em Sessão" || (jornada::fechaAvisos(j, inicio), false); }, QStringLiteral("the login"), 60000);
-        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
-        depois = jornada::tentaVenda(j, QStringLiteral("6"));
-        j.terminaPrograma();
-    });
-    EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
+    QString inicio, inicio2;
+    jornada::Tentativa depois, venda;
+    reinicia(QStringLiteral("6"), inicio, depois);
     const QString falta = QStringLiteral("O registo dos números emitidos deste posto não tem FS A/2, que o registo da empresa diz emitidos por este posto");
-    EXPECT_TRUE(inicio.avisos.contains(QStringLiteral("Série FS A parada neste posto: ") + falta)) << inicio.avisos.toStdString();
+    EXPECT_TRUE(inicio.contains(QStringLiteral("Série FS A parada neste posto: ") + falta)) << inicio.toStdString();
     EXPECT_FALSE(depois.vendeu);
     EXPECT_TRUE(depois.avisos.contains(falta)) << depois.avisos.toStdString();
 
     // The disk back: the record written from the register, and the till sells on in FS A.
     cheio->solta();
-    jornada::Tentativa inicio2, venda;
-    r = j.corre({}, [&](Jornada& j) {
-        j.esperaQue([&] { return j.janelaTopo() == u"Entrada em Sessão" || (jornada::fechaAvisos(j, inicio2), false); }, QStringLiteral("the login"), 60000);
-        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
-        venda = jornada::tentaVenda(j, QStringLiteral("7"));
-        j.terminaPrograma();
-    });
-    EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
-    EXPECT_TRUE(inicio2.avisos.contains(falta + QStringLiteral(" (foi apagado ou reposto, ou o disco não o deixou gravar). Foram escritos de novo "
+    reinicia(QStringLiteral("7"), inicio2, venda);
+    EXPECT_TRUE(inicio2.contains(falta + QStringLiteral(" (foi apagado ou reposto, ou o disco não o deixou gravar). Foram escritos de novo "
                                                                 "a partir do registo da empresa.")))
-        << inicio2.avisos.toStdString();
+        << inicio2.toStdString();
     EXPECT_TRUE(venda.vendeu) << venda.avisos.toStdString();
     EXPECT_EQ(jornada::numerosDosTaloes(j), (QStringList{QStringLiteral("FS A/1"), QStringLiteral("FS A/2"), QStringLiteral("FS A/3")}));
     EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE SAFT_TxtNo LIKE 'FS A/%'")).toInt(), 3);
@@ -485,7 +482,9 @@ void CopiaAntigaJornada::quemImprimiuArrancaPrimeiro(bool semRegistoDoPosto)
     ASSERT_EQ(jornada::numerosDosTaloes(*b), QStringList{QStringLiteral("FS A/3")});
 
     // Both tills stopped, the earlier copy goes back in outside the program.
-    if (semRegistoDoPosto) ASSERT_TRUE(QFile::remove(QDir(a.pasta()).filePath(QStringLiteral("NumerosEmitidos.txt"))));
+    if (semRegistoDoPosto) {
+        ASSERT_TRUE(QFile::remove(QDir(a.pasta()).filePath(QStringLiteral("NumerosEmitidos.txt"))));
+    }
     QString reposta;
     erro = poeAntiga(a, volta, bak, &reposta);
     ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
@@ -669,10 +668,7 @@ TEST_P(CopiaAntigaJornada, PostosACorrer)
     QString serie;
     jornada::Tentativa vendaA, vendaB;
     const int ra2 = a.corre({}, [&](Jornada& a) {
-        jornada::Tentativa inicio;
-        a.esperaQue([&] { return a.janelaTopo() == u"Entrada em Sessão" || (jornada::fechaAvisos(a, inicio), false); }, QStringLiteral("the login"), 60000);
-        dito += inicio.avisos;
-        a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        dito += jornada::arranca(a, QStringLiteral("SUPER"), QStringLiteral("9999"));
         serie = criaSerieDaParada(a, QStringLiteral("FS A - Fatura Simplificada (fechada no n.º 3)"), QStringLiteral("B"), QStringLiteral("DEMOFSB1"));
         jornada::actualizaConfiguracoes(a);
         vendaA = jornada::tentaVenda(a, QStringLiteral("8"));
@@ -680,10 +676,7 @@ TEST_P(CopiaAntigaJornada, PostosACorrer)
     });
     EXPECT_EQ(ra2, 0) << a.registo().right(3000).toStdString();
     const int rb2 = b->corre({}, [&](Jornada& b) {
-        jornada::Tentativa inicio;
-        b.esperaQue([&] { return b.janelaTopo() == u"Entrada em Sessão" || (jornada::fechaAvisos(b, inicio), false); }, QStringLiteral("the login"), 60000);
-        dito += inicio.avisos;
-        b.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
+        dito += jornada::arranca(b, QStringLiteral("DEMO"), QStringLiteral("1234"));
         vendaB = jornada::tentaVenda(b, QStringLiteral("9"));
         b.terminaPrograma();
     });
