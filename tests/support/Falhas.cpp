@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include "support/Falhas.h"
 #include "db/Direitos.h"
 #include "support/DbTest.h"
@@ -107,19 +108,25 @@ void CadaFalha::restaura(const QStringList& antes)
     if (repor) {
         repor();
     } else {
-        // The rows saved before, put back as they were (data only).
+        // The rows saved before, put back as they were (data only); a signed sale's stock,
+        // account and till movements by the owner where the guard is (they are no sale
+        // login's to delete), the rest on the connection that wrote them (its work tables).
+        static const QStringList estornados{QStringLiteral("movimento"), QStringLiteral("ccorrente"), QStringLiteral("movimentocontab")};
         db::Transaccao t(cn_);
         ASSERT_TRUE(t.ok()) << cn_.lastError().toStdString();
+        std::optional<db::Transaccao> td;
+        if (outro) td.emplace(dono);
         for (size_t k = 0; k < linhas_.size(); ++k) {
             const QString& tabela = tabelas[int(k)];
+            db::Connection& d = outro && estornados.contains(tabela.toLower()) ? dono : cn_;
             const db::Recordset& rs = linhas_[k];
             if (!rs.ok()) { // there was no such table
-                if (cn_.TableExists(tabela)) {
-                    ASSERT_GE(cn_.Execute(QStringLiteral("DROP TABLE ") + tabela), 0) << cn_.lastError().toStdString();
+                if (d.TableExists(tabela)) {
+                    ASSERT_GE(d.Execute(QStringLiteral("DROP TABLE ") + tabela), 0) << d.lastError().toStdString();
                 }
                 continue;
             }
-            ASSERT_GE(cn_.Execute(QStringLiteral("DELETE FROM ") + tabela), 0) << cn_.lastError().toStdString();
+            ASSERT_GE(d.Execute(QStringLiteral("DELETE FROM ") + tabela), 0) << d.lastError().toStdString();
             QStringList cols, marcas;
             for (int i = 0; i < rs.FieldCount(); ++i) {
                 cols << rs.FieldName(i);
@@ -130,9 +137,10 @@ void CadaFalha::restaura(const QStringList& antes)
             for (r.MoveFirst(); !r.Eof(); r.MoveNext()) {
                 QVariantList valores;
                 for (int i = 0; i < r.FieldCount(); ++i) valores << r.Value(i);
-                ASSERT_GE(cn_.Execute(sql, valores), 0) << cn_.lastError().toStdString();
+                ASSERT_GE(d.Execute(sql, valores), 0) << d.lastError().toStdString();
             }
         }
+        if (td) ASSERT_TRUE(td->Commit()) << dono.lastError().toStdString();
         ASSERT_TRUE(t.Commit()) << cn_.lastError().toStdString();
     }
     EXPECT_EQ(texto(retratos()), texto(antes)) << "the starting state did not come back";
