@@ -85,7 +85,7 @@ struct PercursoFichas {
     }
     void confere(Jornada& j, int r, int cartoes) const
     {
-        EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString();
+        EXPECT_EQ(r, 0) << j.registo().right(3000).toStdString() << j.registoEcraX().right(2000).toStdString();
         EXPECT_GE(vistas.size(), cartoes) << vistas.join(u' ').toStdString();
         EXPECT_TRUE(fora.isEmpty()) << fora.join(u'\n').toStdString();
         EXPECT_FALSE(versao.isEmpty());

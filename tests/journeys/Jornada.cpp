@@ -1468,6 +1468,11 @@ void Jornada::fotoEcra(const QString& nome)
 
 void Jornada::defineEcra(const QSize& tamanho) { e_->ecra = tamanho; }
 
+QString Jornada::registoEcraX() const
+{
+    return e_->display.isEmpty() ? QString() : QString::fromLocal8Bit(leRegisto(raiz_ + QStringLiteral("/xvfb.log")));
+}
+
 bool Jornada::usaEcraX(QString* erro)
 {
     const auto falha = [erro](const QString& m) {

@@ -124,6 +124,8 @@ public:
     // The next runs on a real X screen of the size defineEcra gives, with no window manager:
     // an Xvfb server of the journey's own, ended with it. False, with why, where none starts.
     bool usaEcraX(QString* erro);
+    // What that X server wrote to its log (empty without one).
+    QString registoEcraX() const;
 
     // ---- While the program runs ----
     // Waits until a widget on screen shows `texto` (a button's text, a label's text, a read-only
