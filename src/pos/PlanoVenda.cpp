@@ -216,14 +216,14 @@ ResultadoDe<VendaRecolha::Escrito> VendaRecolha::escreveDocumento(const Gravacao
     FechoCabecalho fecho;
     fecho.fechado = fechado;
     QString mensagem;
+    Escrito e;
     try {
         PrepararLinhas(g.emissaoConta, lote, fecho.maiorOrigem);
         if (!RecalcularTotais(mensagem)) return falhaDe(mensagem);
-        fecho.medidas = MedidasLinhas(lote);
-    } catch (const std::exception& e) {
-        return linhasFalharam(e);
+        fecho.medidas = MedidasLinhas(lote, e.somas);
+    } catch (const std::exception& ex) {
+        return linhasFalharam(ex);
     }
-    Escrito e;
     documento::LinhasJuntas juntas{&lote, g.emissaoConta ? nullptr : &e.ids};
     fecho.juntas = &juntas;
     if (!InserirCabecalhoDocumento(g.codConta, numero, e.total, mensagem, &fecho)) return falhaDe(mensagem);
@@ -245,8 +245,8 @@ ResultadoDe<VendaRecolha::Escrito> VendaRecolha::escreveDocumento(const Gravacao
 Resultado VendaRecolha::confereTotais(const Escrito& e)
 {
     Cls2004Numeracao& t = tipo();
-    if (e.total != mTotalDocumento || !totaisConcordam()) return Resultado::recusada(QStringLiteral("VALOR A PAGAR ESTÁ INCORRECTO. VERIFIQUE TALÃO!"));
-    if (!t.ValorValido(e.total, mFichaDocumento.Particular, mIdDocumento, &somasLinhas_)) return falhaDe(t.DescErro());
+    if (e.total != mTotalDocumento || !totaisConcordam(e.linhas)) return Resultado::recusada(QStringLiteral("VALOR A PAGAR ESTÁ INCORRECTO. VERIFIQUE TALÃO!"));
+    if (!t.ValorValido(e.total, mFichaDocumento.Particular, mIdDocumento, &e.somas)) return falhaDe(t.DescErro());
     return {};
 }
 

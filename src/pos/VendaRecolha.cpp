@@ -485,7 +485,6 @@ void VendaRecolha::PrepararLinhas(bool emissaoConta, std::vector<documento::Linh
         if (!grupoIvas_) grupoIvas_ = std::make_unique<clsGrupoIvas>();
         grupoIvas_->Inicializar(config::configBase().CalculoIvaFinal, false);
         maiorOrigem = -1;
-        somaLinhas_ = Currency();
         const Cls2004Numeracao& t = tipo();
         const QDate limite = t.OperacaoStock() == 12 ? descricoes.DataEntrega : mDataDocumento;
         const QDate hoje = platform::Hoje();
@@ -495,7 +494,6 @@ void VendaRecolha::PrepararLinhas(bool emissaoConta, std::vector<documento::Linh
             if (!(l.colIdProduto > 0 || !l.colDescricao.trimmed().isEmpty())) continue;
             grupoIvas_->Acumular(l.colTaxaIva.toDouble(), l.colLiquido.toDouble(), l.colValorIva.toDouble(), l.colValorDesconto.toDouble(),
                                  l.colIvaIncluido == 1, true, Currency());
-            somaLinhas_ += l.colLiquido + l.colValorIva;
             qint32 docOrigem = l.colIdDocumentoConta, linOrigem = 0, procOrigem = 0;
             Currency qtOrigem;
             QString descOrigem;
@@ -581,12 +579,12 @@ bool VendaRecolha::RecalcularTotais(QString& mensagem)
 // Weight, area, volume and commission of the lines about to be written, and their service
 // and other totals for the value check, from one read of their products: the header is then
 // written once with them (as the join of the stored lines with their products would sum them).
-documento::Medidas VendaRecolha::MedidasLinhas(const std::vector<documento::Linha>& lote)
+documento::Medidas VendaRecolha::MedidasLinhas(const std::vector<documento::Linha>& lote, Cls2004Numeracao::SomasLinhas& somas)
 {
     std::set<qint64> ids;
     for (const documento::Linha& l : lote)
         if (l.IdProduto > 0) ids.insert(l.IdProduto);
-    somasLinhas_ = Cls2004Numeracao::SomasLinhas{};
+    somas = Cls2004Numeracao::SomasLinhas{};
     if (ids.empty()) return {};
     struct Produto {
         std::optional<double> peso, area, volume;
@@ -646,14 +644,14 @@ documento::Medidas VendaRecolha::MedidasLinhas(const std::vector<documento::Linh
         (p->second.servico ? servicos : outros) += l.LiquidoLinhaDoc;
     }
     if (!algum) return {};
-    somasLinhas_ = Cls2004Numeracao::SomasLinhas{servicos, outros};
+    somas = Cls2004Numeracao::SomasLinhas{servicos, outros};
     return {moeda(peso), moeda(area), moeda(volume), comissao};
 }
 
 // The stored totals against the VAT summary and the lines written: TotIva is the summary's
 // VAT, TotDoc its bases plus VAT and the lines' net plus VAT. Exact, except that VAT reckoned
 // at the end of the document may round each rate's VAT away from its lines' by a cent.
-bool VendaRecolha::totaisConcordam() const
+bool VendaRecolha::totaisConcordam(const std::vector<documento::Linha>& linhas) const
 {
     if (!grupoIvas_) return false;
     const clsGrupoIvas& g = *grupoIvas_;
@@ -667,7 +665,9 @@ bool VendaRecolha::totaisConcordam() const
     }
     const Currency totDoc = mTotalIliquido - mTotalDesconto + mTotalIva;
     const auto perto = [&](Currency a, Currency b) { return std::llabs((a - b).raw()) <= folga.raw(); };
-    return perto(mTotalIva, iva) && perto(totDoc, bases + iva) && perto(totDoc, somaLinhas_);
+    Currency somaLinhas; // net plus VAT of the lines written
+    for (const documento::Linha& l : linhas) somaLinhas += l.LiquidoLinhaDoc + l.TotIvaLinhaDoc;
+    return perto(mTotalIva, iva) && perto(totDoc, bases + iva) && perto(totDoc, somaLinhas);
 }
 
 bool VendaRecolha::LimparPedidosMesa(const QString& codConta, QString& mensagem, db::Lote* antes, const db::Connection::Instrucao& leituraStock)

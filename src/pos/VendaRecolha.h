@@ -131,7 +131,8 @@ public:
                                    FechoCabecalho* fecho = nullptr);
     void PrepararLinhas(bool emissaoConta, std::vector<documento::Linha>& lote, qint32& maiorOrigem);
     bool RecalcularTotais(QString& mensagem);
-    documento::Medidas MedidasLinhas(const std::vector<documento::Linha>& lote);
+    // somas: the service and other lines' totals the value check asks for.
+    documento::Medidas MedidasLinhas(const std::vector<documento::Linha>& lote, Cls2004Numeracao::SomasLinhas& somas);
 
     // Called after a commit (the account grid of the screen reloads there).
     std::function<void(const QString& codConta)> contaGravada;
@@ -152,6 +153,7 @@ private:
         // The stock is posted from linhas. Off where something changes the stored lines before
         // the posting (a bill's issue).
         bool emMemoria = false;
+        Cls2004Numeracao::SomasLinhas somas; // the service and other lines' totals
     };
     // What the number's statement brought beside the number.
     struct Numero {
@@ -205,7 +207,7 @@ private:
     // the series' locked stretch.
     void LerTiposPagamento(const ClsMultiPag& pagamentos);
     std::vector<int16_t> numerarios_;
-    bool totaisConcordam() const;
+    bool totaisConcordam(const std::vector<documento::Linha>& linhas) const;
     // The counter moved by the numbering's own statement: Feita (numbered, order checked,
     // chain read), Numerada (numbered; order and chain to read again), Recusada (mensagem),
     // Perdida (another sale point took the number: tried again), Outra (the dialect or the
@@ -222,8 +224,6 @@ private:
     // other sale points), and how many a contended numbering sets.
     int separadas_ = 0;
     static constexpr int kSeparadas = 16;
-    Currency somaLinhas_; // net plus VAT of the lines written
-    Cls2004Numeracao::SomasLinhas somasLinhas_; // of the lines written, read with their totals
     std::unique_ptr<clsGrupoIvas> grupoIvas_;
     std::unique_ptr<clsMoveStock> moveStock_;
     std::unique_ptr<clsProcessa> processa_;
