@@ -82,7 +82,8 @@ public:
     std::function<void(const QString&)> legendaMesa;
 
     // --- the checkout --------------------------------------------------------------------------
-    // True when the document was saved. Every refusal and failure is shown here or by the save.
+    // True when the document was saved. Every refusal and failure is told to the operator here
+    // (the save's own through avisaDesfecho); the save itself shows nothing.
     bool FecharConta(bool emissaoConta, bool mostraPagamento, const QString& nif, bool teclaNif, Currency valorRecebido);
 
     // The account's order lines into the line matrix with the three totals (by reference):

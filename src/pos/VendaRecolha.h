@@ -112,7 +112,7 @@ public:
     // The save: one write unit, tried again while a number is lost to another sale point or a
     // rule's question was answered; committed whole or nothing stays. Shows nothing itself.
     Desfecho Gravar(const Gravacao& g);
-    // The save for a screen: Gravar, then what the operator is told (AvisoVenda); mensagem
+    // The save for a screen: Gravar, then what the operator is told (avisaDesfecho); mensagem
     // holds the reason of a failure.
     bool GravarDocumentoVenda(bool emissaoConta, const QString& codConta, const ClsMultiPag& pagamentos, QString& mensagem,
                               qint16& motivoNC, const ClsTaxFree& taxFree);
