@@ -50,6 +50,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QRegularExpression>
+#include <QRandomGenerator>
 #include <QTranslator>
 #include <QTextStream>
 #include <cstdio>
@@ -588,7 +590,7 @@ QString senhaDaEntrada(const QString& codigo, QString* erro)
 // What a further sale point of an existing company still needs, in order, with the commands:
 // a login of its own with the company's rights (PostgreSQL), a till of its own, its own series
 // of the sale types, its number and name.
-QString textoNovoPosto(const QString& dir, const QString& de, const QString& caixa)
+QString textoNovoPosto(const QString& dir, const QString& de, const QString& caixa, const QString& login, const QString& semLogin)
 {
     const db::ConnectionParams lig = db::parseConnectionString(DescodificaSenhaLigacao(LerLigacaoInstalacao(dir)));
     const bool pg = lig.engine == db::Engine::PostgreSQL;
@@ -597,7 +599,13 @@ QString textoNovoPosto(const QString& dir, const QString& de, const QString& cai
                                "Antes de o arrancar, por esta ordem:")
                     .arg(dir, de);
     int n = 0;
-    if (pg) {
+    if (pg && !login.isEmpty()) {
+        t += QStringLiteral("\n%1. O utilizador de posto %2, só deste posto: criado agora no servidor, escrito em %3, com os direitos de "
+                            "venda da empresa.")
+                 .arg(++n)
+                 .arg(login, inst);
+    } else if (pg) {
+        if (!semLogin.isEmpty()) t += QStringLiteral("\nO utilizador do posto não foi criado: %1").arg(db::maskPassword(semLogin));
         const QString u = lig.user.trimmed().isEmpty() ? QStringLiteral("o do primeiro posto") : lig.user.trimmed();
         t += QStringLiteral("\n%1. Um utilizador de posto seu: a ligação (InstDV.txt) usa o utilizador %2 do primeiro posto. No servidor, como "
                             "superutilizador: CREATE ROLE posto2 LOGIN PASSWORD '...'; mude UID e PWD em %3; depois dê-lhe os direitos "
@@ -622,6 +630,48 @@ QString textoNovoPosto(const QString& dir, const QString& de, const QString& cai
              .arg(cfg);
     t += QStringLiteral("\n%1. Um número e um nome seus em %2, diferentes dos do primeiro posto.").arg(++n).arg(cfg);
     return t;
+}
+
+// PostgreSQL, with the owner's file: a login of the new sale point's own (never the first's,
+// whose password every till would then share), made by the owner's login and written into the
+// folder's connection file; the company's sale rights follow with the structure step. Its
+// name, or empty with *porque the server's refusal (an owner without CREATEROLE): the steps
+// then name the superuser's command.
+QString loginProprio(const QString& dir, const QString& ficheiroDono, QString* porque)
+{
+    const QString inst = QDir(dir).filePath(QStringLiteral("InstDV.txt"));
+    const QString plano = DescodificaSenhaLigacao(LerLigacaoInstalacao(dir));
+    const db::ConnectionParams posto = db::parseConnectionString(plano);
+    const QString cs = ligacaoDono(plano, ficheiroDono, porque);
+    if (cs.isEmpty()) return {};
+    db::Connection cn;
+    if (!cn.Open(cs)) return *porque = cn.lastError(), QString();
+    // "<database>_posto<n>", the first free name: logins are the server's, shared by its databases.
+    QString base = posto.database.toLower();
+    base.replace(QRegularExpression(QStringLiteral("[^a-z0-9_]")), QStringLiteral("_"));
+    base = base.left(40) + QStringLiteral("_posto");
+    QString nome;
+    for (int n = 2; n < 1000 && nome.isEmpty(); ++n) {
+        const QVariant livre = cn.Scalar(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = ?)"), {base + QString::number(n)});
+        if (!livre.isValid()) return *porque = cn.lastError(), QString();
+        if (livre.toBool()) nome = base + QString::number(n);
+    }
+    if (nome.isEmpty()) return *porque = QStringLiteral("não há nome livre para o utilizador do posto"), QString();
+    static const QLatin1String letras("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789");
+    QString senha;
+    for (int i = 0; i < 24; ++i) senha += QChar(letras[QRandomGenerator::system()->bounded(int(letras.size()))]);
+    if (cn.Execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(nome, senha)) < 0) return *porque = cn.lastError(), QString();
+    QString linha = QStringLiteral("Provider=PostgreSQL;SERVER=%1;PORT=%2;DATABASE=%3;UID=%4")
+                        .arg(db::quoteConnectionValue(posto.host))
+                        .arg(posto.port)
+                        .arg(db::quoteConnectionValue(posto.database), nome);
+    if (!posto.sslMode.isEmpty()) linha += QStringLiteral(";SSL Mode=") + posto.sslMode;
+    linha += QStringLiteral(";PWD=") + DV2004RotinasBase::CifraSenhaLigacao(senha);
+    if (!escreveLigacao(inst, linha, porque)) {
+        (void)cn.Execute(QStringLiteral("DROP ROLE ") + nome);
+        return {};
+    }
+    return nome;
 }
 
 // A till of its own for a further sale point, never another's open session: the first free
@@ -704,11 +754,14 @@ int criarPosto(const QString& folder, const QString& origem, const QString& defi
     if (!frase.isEmpty() && !DefinicoesAssinatura::GuardarFrase(frase, codigo, dir, &erro)) return falha(erro);
     // The settings this command writes get a till of their own; a folder's own are kept.
     const bool temConfiguracao = QFileInfo::exists(QDir(dir).filePath(QStringLiteral("CFGPOSTO.txt")));
+    QString login, semLogin;
+    if (!dono.isEmpty() && db::parseConnectionString(DescodificaSenhaLigacao(LerLigacaoInstalacao(dir))).engine == db::Engine::PostgreSQL)
+        login = loginProprio(dir, dono, &semLogin);
     const int r = criarDemo(dir, dono, true);
     if (r != Ok) return r;
     const QString caixa = temConfiguracao ? QString() : caixaPropria(dir, &erro);
     if (!temConfiguracao && caixa.isEmpty()) return falha(erro);
-    mainEscreve(stdout, textoNovoPosto(dir, de, caixa));
+    mainEscreve(stdout, textoNovoPosto(dir, de, caixa, login, semLogin));
     return r;
 }
 

@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -360,6 +361,27 @@ TEST_P(ProgramaServidor, TheOwnerMakesAndUpgradesTheCompanyTheSalePointOnlyUsesI
         << novo.out.toStdString();
     const Saida segundoArranque = corre({"--posto", segundo, "u:[demo]", "auto"}, cfg);
     EXPECT_EQ(segundoArranque.code, 0) << segundoArranque.err.toStdString();
+
+    // With the owner's file, a login of its own with the company's sale rights, on which it
+    // starts; an owner the server lets make no login is told the superuser's command.
+    const QString terceiro = dir.filePath("posto3");
+    const Saida proprio = corre({"--novo-posto", terceiro, "--de", posto, "--dono", dono}, cfg);
+    ASSERT_EQ(proprio.code, 0) << proprio.err.toStdString();
+    const QRegularExpressionMatch feito = QRegularExpression(QStringLiteral("O utilizador de posto (\\S+), só deste posto")).match(proprio.out);
+    if (!feito.hasMatch()) {
+        EXPECT_TRUE(proprio.out.contains(QStringLiteral("O utilizador do posto não foi criado")) && proprio.out.contains(QStringLiteral("CREATE ROLE")))
+            << proprio.out.toStdString();
+        return;
+    }
+    const QString novoLogin = feito.captured(1);
+    EXPECT_NE(novoLogin, login);
+    QFile inst(terceiro + QStringLiteral("/InstDV.txt"));
+    ASSERT_TRUE(inst.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromLatin1(inst.readAll()).contains(QStringLiteral("UID=") + novoLogin));
+    const Saida terceiroArranque = corre({"--posto", terceiro, "u:[demo]", "auto"}, cfg);
+    EXPECT_EQ(terceiroArranque.code, 0) << terceiroArranque.err.toStdString();
+    // Logins are the server's, shared by the tests running at once.
+    EXPECT_GE(cnDono().Execute(QStringLiteral("DROP ROLE ") + novoLogin), 0) << cnDono().lastError().toStdString();
 }
 
 // The owner lifts any operator's wait from the command line (no second supervisor needed):
