@@ -539,20 +539,24 @@ QString euros(const QVariant& v) { return QString::number(v.toDouble(), 'f', 2).
 bool percorreAssinadosVivos(db::Connection& cn, const std::function<void(const Assinado&)>& cada, QString* erro)
 {
     constexpr int kBloco = 5000;
-    static const char* const sql[] = {
-        "SELECT D.IdTipoDoc, D.NumDocumento, D.SAFT_Assinatura, D.SAFT_TxtNo, D.DataEmiDocumento, D.ControloUser, D.TotDoc, "
-        "(SELECT MIN(COALESCE(NULLIF(TRIM(C.DescContaB), ''), C.CodContaB)) FROM CCorrente X JOIN MovimentoContaB M ON M.IdMovCC = X.IdCC JOIN ContaBanco C ON C.IdContaB = M.IdMovConta "
-        "WHERE X.IdDocumento = D.IdDocumento), D.IdDocumento FROM Documento D "
-        "WHERE (D.SAFT_Assinatura <> '' OR D.ATCUD <> '') AND D.IdDocumento > ? ORDER BY D.IdDocumento LIMIT %1",
-        "SELECT D.IdTipoDocCC, D.NumDocCC, D.SAFT_Assinatura, D.SAFT_TxtNo, D.DatEmiDocCC, D.ControloUser, "
-        "COALESCE(D.ValorDebCC, 0) + COALESCE(D.ValorCreCC, 0), "
-        "(SELECT MIN(COALESCE(NULLIF(TRIM(C.DescContaB), ''), C.CodContaB)) FROM MovimentoContaB M JOIN ContaBanco C ON C.IdContaB = M.IdMovConta WHERE M.IdMovCC = D.IdCC), "
-        "D.IdCC FROM CCorrente D WHERE D.IdDocumento = 0 AND (D.SAFT_Assinatura <> '' OR D.ATCUD <> '') AND D.IdCC > ? ORDER BY D.IdCC LIMIT %1"};
+    // Signed, or printed with its validation code (ATCUD) though its type does not sign: the
+    // restore must lose neither number.
+    const QString emitido = u'(' + db::sqlAssinado(cn, QStringLiteral("D")) + QStringLiteral(" OR D.ATCUD <> '')");
+    const QString sql[] = {
+        QStringLiteral("SELECT D.IdTipoDoc, D.NumDocumento, D.SAFT_Assinatura, D.SAFT_TxtNo, D.DataEmiDocumento, D.ControloUser, D.TotDoc, "
+                       "(SELECT MIN(COALESCE(NULLIF(TRIM(C.DescContaB), ''), C.CodContaB)) FROM CCorrente X JOIN MovimentoContaB M ON M.IdMovCC = X.IdCC "
+                       "JOIN ContaBanco C ON C.IdContaB = M.IdMovConta WHERE X.IdDocumento = D.IdDocumento), D.IdDocumento FROM Documento D WHERE ")
+            + emitido + QStringLiteral(" AND D.IdDocumento > ? ORDER BY D.IdDocumento LIMIT %1"),
+        QStringLiteral("SELECT D.IdTipoDocCC, D.NumDocCC, D.SAFT_Assinatura, D.SAFT_TxtNo, D.DatEmiDocCC, D.ControloUser, "
+                       "COALESCE(D.ValorDebCC, 0) + COALESCE(D.ValorCreCC, 0), "
+                       "(SELECT MIN(COALESCE(NULLIF(TRIM(C.DescContaB), ''), C.CodContaB)) FROM MovimentoContaB M JOIN ContaBanco C ON C.IdContaB = M.IdMovConta "
+                       "WHERE M.IdMovCC = D.IdCC), D.IdCC FROM CCorrente D WHERE D.IdDocumento = 0 AND ")
+            + emitido + QStringLiteral(" AND D.IdCC > ? ORDER BY D.IdCC LIMIT %1")};
     for (int k = 0; k < 2; ++k) {
         // Below any key the program gives (an integer column on PostgreSQL takes no lower).
         qlonglong ultimo = std::numeric_limits<qint32>::min();
         for (int lidas = kBloco; lidas == kBloco;) {
-            db::Recordset rs = cn.OpenRecordset(QString::fromLatin1(sql[k]).arg(kBloco), {ultimo});
+            db::Recordset rs = cn.OpenRecordset(sql[k].arg(kBloco), {ultimo});
             if (!rs.ok()) return *erro = rs.error(), false;
             for (lidas = 0; !rs.Eof(); rs.MoveNext(), ++lidas) {
                 cada({k == 1, qint32(rs.Value(0).toLongLong()), qint64(rs.Value(1).toLongLong()), rs.Text(2).trimmed(), rs.Text(3).trimmed(),

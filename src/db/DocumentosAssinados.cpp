@@ -151,7 +151,7 @@ QString nomeTrigger(const TabelaAssinada& t, const char* sufixo)
 
 // ------------------------------------------------------------------------- SQLite
 
-QString assinadoSqlite(const QString& ref) { return QStringLiteral("length(trim(COALESCE(%1.\"%2\", ''))) > 0").arg(ref, kAssinatura); }
+QString assinadoSqlite(const QString& ref) { return sqlAssinado(Engine::SQLite, ref); }
 
 QString documentoAssinadoSqlite(const TabelaAssinada& l, const QString& id)
 {
@@ -356,7 +356,7 @@ QString raisePg(const QString& numero, const QString& motivo)
         .arg(numero, motivo);
 }
 
-QString assinadoPg(const QString& ref) { return QStringLiteral("btrim(COALESCE(%1.%2::text, '')) <> ''").arg(ref, kAssinatura.toLower()); }
+QString assinadoPg(const QString& ref) { return sqlAssinado(Engine::PostgreSQL, ref); }
 
 // The function's body: the columns come from the row itself (every column but the listed
 // ones), so a column added later is guarded without making the trigger again.
@@ -714,6 +714,23 @@ const std::vector<TabelaAssinada>& tabelasAssinadas()
     return t;
 }
 
+bool assinado(const QString& assinatura)
+{
+    // SQLite's trim and PostgreSQL's btrim take spaces only: so does this.
+    for (const QChar c : assinatura)
+        if (c != u' ') return true;
+    return false;
+}
+
+QString sqlAssinado(Engine motor, const QString& linha)
+{
+    const QString de = linha.isEmpty() ? QString() : linha + u'.';
+    if (motor == Engine::PostgreSQL) return QStringLiteral("btrim(COALESCE(%1%2::text, '')) <> ''").arg(de, kAssinatura.toLower());
+    return QStringLiteral("length(trim(COALESCE(%1\"%2\", ''))) > 0").arg(de, kAssinatura);
+}
+
+QString sqlAssinado(const Connection& cn, const QString& linha) { return sqlAssinado(cn.engine(), linha); }
+
 bool instalaProteccaoAssinados(Connection& cn, QString* erro)
 {
     std::vector<std::pair<Peca, QString>> diferentes;
@@ -887,8 +904,7 @@ QString numeroDaLinha(Connection& cn, const TabelaAssinada& t, const QVariant& c
         return outra.Open(cn.ConnectionString()) ? numeroDaLinha(outra, t, chave) : QString();
     }
     const TabelaAssinada& d = cabecalho(t);
-    // Unquoted: both engines read it (PostgreSQL folds the names).
-    const QString assinado = QStringLiteral("length(trim(COALESCE(D.%1, ''))) > 0").arg(kAssinatura);
+    const QString assinado = sqlAssinado(cn, QStringLiteral("D"));
     const QString sql = ehLinhas(t) ? QStringLiteral("SELECT D.%1 FROM %2 AS L JOIN %3 AS D ON D.%4 = L.%5 WHERE L.%6 = ? AND %7")
                                           .arg(kNumero, t.tabela, d.tabela, d.chave, t.ligacao, t.chave, assinado)
                                     : QStringLiteral("SELECT D.%1 FROM %2 AS D WHERE D.%3 = ? AND %4").arg(kNumero, t.tabela, t.chave, assinado);
@@ -993,7 +1009,7 @@ QString recusaSubstituir(Connection& cn, const QString& tabela)
     const TabelaAssinada* t = procura(tabela);
     if (!t || !guardada(cn, *t)) return {};
     const TabelaAssinada& d = cabecalho(*t);
-    const QString assinado = QStringLiteral("length(trim(COALESCE(D.%1, ''))) > 0").arg(kAssinatura);
+    const QString assinado = sqlAssinado(cn, QStringLiteral("D"));
     const QString sql = ehLinhas(*t) ? QStringLiteral("SELECT 1 FROM %1 AS L JOIN %2 AS D ON D.%3 = L.%4 WHERE %5")
                                            .arg(t->tabela, d.tabela, d.chave, t->ligacao, assinado)
                                      : QStringLiteral("SELECT 1 FROM %1 AS D WHERE %2").arg(t->tabela, assinado);

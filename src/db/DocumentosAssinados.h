@@ -8,6 +8,19 @@
 namespace db {
 
 class Connection;
+enum class Engine;
+
+// What "signed" means, everywhere: the row's SAFT_Assinatura holds a character other than a
+// space. It is the guard's own test (the triggers refuse a change only to such a row, so
+// anything else could still be rewritten and is not treated as signed), and every reader of
+// a stored row asks it through these two: the state change, the remover, the recalculation,
+// the restore and the chain. A numbered row whose signature is blank certifies nothing yet;
+// its number is kept by the counter and the registers of issued numbers, not by the row.
+bool assinado(const QString& assinatura);
+// The same test in SQL on the row `linha` (an alias, OLD or NEW; empty: the bare column) in the
+// engine's words; the triggers are made with it, so the text must stay as it is.
+QString sqlAssinado(Engine motor, const QString& linha);
+QString sqlAssinado(const Connection& cn, const QString& linha);
 
 // What a signature certifies never changes: once a document, a current-account document or a
 // line of either belongs to a signed row, the database itself refuses every change of a column

@@ -1,4 +1,6 @@
 #include "documents/CadeiaSerie.h"
+
+#include "db/DocumentosAssinados.h"
 #include "base/DefinicoesAssinatura.h"
 #include "crypto/clsRSACrypto.h"
 #include "db/Connection.h"
@@ -156,7 +158,7 @@ struct Linha {
     qint64 id = 0;
     qint32 numero = 0;
     QString invoiceNo, assinatura, emitido, total, gravado;
-    bool assinada() const { return !assinatura.isEmpty(); }
+    bool assinada() const { return db::assinado(assinatura); }
     QString texto(const QString& anterior) const { return clsCertificarDoc::TextoAssinatura(emitido, gravado, invoiceNo, total, anterior); }
 };
 
@@ -752,8 +754,8 @@ QString confereArranque(db::Connection& cn)
     std::sort(ordem.begin(), ordem.end());
     for (const bool cc : {false, true}) {
         const Fonte& f = fonte(cc);
-        const QString sql = QStringLiteral("SELECT %1 FROM %2 AS D WHERE D.%3 = ? AND D.%5 > ? AND length(trim(COALESCE(D.SAFT_Assinatura, ''))) > 0 AND %4 "
-                                           "ORDER BY D.%5 DESC, D.%6 DESC LIMIT 1")
+        const QString sql = (QStringLiteral("SELECT %1 FROM %2 AS D WHERE D.%3 = ? AND D.%5 > ? AND ") + db::sqlAssinado(cn, QStringLiteral("D"))
+                             + QStringLiteral(" AND %4 ORDER BY D.%5 DESC, D.%6 DESC LIMIT 1"))
                                 .arg(colunas(m, cc, QStringLiteral("D.")), QLatin1String(f.tabela), QLatin1String(f.tipo), filtroDe(f, QStringLiteral("D.")),
                                      QLatin1String(f.numero), QLatin1String(f.id));
         for (const qint32 tipo : std::as_const(ordem)) {
@@ -864,8 +866,8 @@ QString verificaTudo(db::Connection& cn, QStringList& falhas, qint64& verificado
     for (const bool cc : {false, true}) {
         const Fonte& f = fonte(cc);
         // Along each series in order: a document's text takes the signature of the number before it.
-        const QString sql = QStringLiteral("SELECT D.%1 AS IdTipo, %2 FROM %3 AS D WHERE length(trim(COALESCE(D.SAFT_Assinatura, ''))) > 0 AND %4 "
-                                           "ORDER BY D.%1, D.%5, D.%6")
+        const QString sql = (QStringLiteral("SELECT D.%1 AS IdTipo, %2 FROM %3 AS D WHERE ") + db::sqlAssinado(cn, QStringLiteral("D"))
+                             + QStringLiteral(" AND %4 ORDER BY D.%1, D.%5, D.%6"))
                                 .arg(QLatin1String(f.tipo), colunas(cn.motor(), cc, QStringLiteral("D.")), QLatin1String(f.tabela),
                                      filtroDe(f, QStringLiteral("D.")), QLatin1String(f.numero), QLatin1String(f.id));
         qint64 tipoAnterior = -1;

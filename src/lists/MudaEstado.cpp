@@ -4,6 +4,7 @@
 #include "base/RotinasDialogos.h"
 #include "base/cls2004Timing.h"
 #include "db/Connection.h"
+#include "db/DocumentosAssinados.h"
 #include "db/Recordset.h"
 #include "posting/cls06Regra.h"
 #include "users/cls2004UserFact.h"
@@ -40,7 +41,22 @@ bool MudaEstado::Carrega()
     bOperou = false;
     EnviadoAT = tipoCarregado_ && tipo_.DocTranspEnvioWS() && DocumentoEnviadoAT(myDocID);
     LerAssinaturaEmail(myDocID);
+    assinado_ = LerAssinado(myDocID);
     return tipoCarregado_;
+}
+
+bool MudaEstado::LerAssinado(int32_t id)
+{
+    // The stored row says it, as the database's guard reads it: not the type's rule for the date
+    // shown, which a document stored before its type signed, or a type changed since, belies.
+    try {
+        const db::Recordset rs = AdoCn->Query(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdDocumento = ?"), {id});
+        return !rs.isEmpty() && db::assinado(rs.Text(QStringLiteral("SAFT_Assinatura")));
+    } catch (const db::DbError& e) {
+        rb::MostraErro(QStringLiteral("Ler assinatura"), e.number(), e.description());
+    }
+    // Unread: taken as signed, the stricter rules (a reason, never back to open).
+    return true;
 }
 
 bool MudaEstado::DocumentoEnviadoAT(int32_t id)

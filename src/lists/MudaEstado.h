@@ -24,7 +24,7 @@ public:
     db::Connection* AdoCn = nullptr; // not owned
     int32_t myDocID = 0;
     int32_t myTipoDocId = 0;
-    QDate DataEmissao;              // the issue date the screen shows (the signature test)
+    QDate DataEmissao;              // the issue date the screen shows
     int16_t EstadoAnterior = 0;     // the row's state
     int16_t EstadoSeguinte = 3;     // 0 to 2; 3 none chosen
     QString Motivo;
@@ -64,12 +64,14 @@ private:
     bool ActualizarDocumento();
     bool AnularDocumento(int16_t seguinte);
     bool GravarEstado(int16_t anterior, int16_t seguinte);
-    bool Assinado() const { return tipo_.SAFTAssinar(DataEmissao); }
+    bool LerAssinado(int32_t id);
+    bool Assinado() const { return assinado_; }
     void barra(int v) { if (Barra) Barra(v); }
 
     Cls2004Numeracao tipo_;
     clsDocumento doc_;
     bool tipoCarregado_ = false;
+    bool assinado_ = false; // the stored row is signed (read by Carrega)
 };
 
 } // namespace lists

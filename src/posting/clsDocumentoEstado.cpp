@@ -1,3 +1,4 @@
+#include "db/DocumentosAssinados.h"
 #include "accounts/clsTesouraria.h"
 #include "base/RotinasDialogos.h"
 #include "db/Connection.h"
@@ -65,7 +66,7 @@ bool clsDocumento::MudarEstado(int32_t mIdDocumento, int16_t iEstadoAnterior, in
         // The printed mark stays: a document printed once is never printed as the original again.
         // On PostgreSQL a signed document is annulled by the owner's function, which takes it
         // only with its reversals done (Anular, before this): no statement of another can.
-        const bool assinado = !rs.Text(QStringLiteral("SAFT_Assinatura")).trimmed().isEmpty();
+        const bool assinado = db::assinado(rs.Text(QStringLiteral("SAFT_Assinatura")));
         long long mudados = 0;
         if (assinado && iNovoEstado == 2 && cn().engine() == db::Engine::PostgreSQL) {
             const db::Recordset a = cn().Query(QStringLiteral("SELECT kv_assinado_anula(?, ?) AS Mudados"), {qlonglong(mIdDocumento), int(iEstadoAnterior)});

@@ -1,3 +1,4 @@
+#include "db/DocumentosAssinados.h"
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
@@ -101,9 +102,7 @@ bool recComFalha(QString& descErro, const QString& etiqueta, F&& f)
 
 bool clsDocumento::assinado(int32_t id)
 {
-    if (cn().Query(QStringLiteral("SELECT IdDocumento FROM Documento WHERE IdDocumento = ? AND "
-                                  "COALESCE(SAFT_Assinatura, '') <> ''"),
-                   {id})
+    if (cn().Query(QStringLiteral("SELECT IdDocumento FROM Documento WHERE IdDocumento = ? AND ") + db::sqlAssinado(cn(), QString()), {id})
             .isEmpty())
         return false;
     DescErro = QStringLiteral("Documento está assinado e não pode ser modificado...");

@@ -1,3 +1,4 @@
+#include "db/DocumentosAssinados.h"
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
@@ -33,7 +34,7 @@ bool clsDocumento::Remover(int32_t DocID)
                 DescErro = QStringLiteral("Documento(s) Bloqueado(s). Consulte o Gestor de Sistema.");
             } else if (rs.Long(QStringLiteral("Facturado")) != 0) {
                 DescErro = QStringLiteral("Documento Fechado ou Anulado não pode ser eliminado.");
-            } else if (!rs.Text(QStringLiteral("SAFT_Assinatura")).trimmed().isEmpty()) {
+            } else if (db::assinado(rs.Text(QStringLiteral("SAFT_Assinatura")))) {
                 // A signed document stays in the signature chain whatever its state.
                 DescErro = QStringLiteral("Documento assinado não pode ser eliminado.");
             } else {
@@ -98,7 +99,7 @@ bool clsDocumento::RemoverLinhasAnuladas(int32_t DocID)
             DescErro = QStringLiteral("Documento não existe ou foi eliminado...");
             return false;
         }
-        if (!rs.Text(QStringLiteral("SAFT_Assinatura")).isEmpty()) {
+        if (db::assinado(rs.Text(QStringLiteral("SAFT_Assinatura")))) {
             DescErro = QStringLiteral("Documento está assinado e não pode ser modificado...");
             return false;
         }

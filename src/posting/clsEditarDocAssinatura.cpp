@@ -140,7 +140,8 @@ QString assinaSoSobre(const db::cls2004MotorSQL& m, qint64 tipo, qint32 numero, 
                                             "ORDER BY P.NumDocumento DESC LIMIT 1) AS P WHERE ");
     const QString mesma = QStringLiteral("EXISTS ") + anterior + exacto(QStringLiteral("trim(COALESCE(P.SAFT_Assinatura, ''))")) + QStringLiteral(" = COALESCE(?, ''))");
     if (f.anterior.isEmpty()) {
-        sql += QStringLiteral("(NOT EXISTS ") + anterior + QStringLiteral("length(trim(COALESCE(P.SAFT_Assinatura, ''))) > 0) OR ") + mesma + u')';
+        const db::Engine motor = m.isSQLite() ? db::Engine::SQLite : db::Engine::PostgreSQL;
+        sql += QStringLiteral("(NOT EXISTS ") + anterior + db::sqlAssinado(motor, QStringLiteral("P")) + QStringLiteral(") OR ") + mesma + u')';
         v << qlonglong(tipo) << qlonglong(numero);
     } else {
         sql += mesma;

@@ -457,6 +457,37 @@ TEST_P(ProteccaoAssinadosTest, NothingIsSignedWhileTheGuardIsNotWhole)
     EXPECT_TRUE(depois.ok) << depois.mensagem.toStdString();
 }
 
+// One meaning of "signed": the program's test, its SQL and the guard's refusal agree on every
+// kind of blank signature (a blank one is not signed, whatever its type or number).
+TEST_P(ProteccaoAssinadosTest, TheProgramAndTheGuardAgreeOnWhatIsSigned)
+{
+    const qint32 ft = tipoSaft(1);
+    struct Caso {
+        const char* oque;
+        QVariant assinatura;
+        bool assinado;
+    };
+    const std::vector<Caso> casos{{"none", QVariant(), false},           {"empty", QStringLiteral(""), false},
+                                  {"spaces", QStringLiteral("   "), false}, {"a tab", QStringLiteral("\t"), true},
+                                  {"padded", QStringLiteral(" QUFB "), true}, {"a signature", QStringLiteral("QUFB"), true}};
+    int numero = 1000;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.oque);
+        ASSERT_EQ(cn().Execute(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado, SAFT_TxtNo, SAFT_Assinatura) VALUES (?, ?, 1, ?, ?)"),
+                               {ft, ++numero, QStringLiteral("FT A/%1").arg(numero), c.assinatura}),
+                  1)
+            << cn().lastError().toStdString();
+        const qint64 id = cn().LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento"));
+        EXPECT_EQ(db::assinado(c.assinatura.toString()), c.assinado);
+        EXPECT_EQ(coluna(QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END FROM Documento AS D WHERE D.IdDocumento = %2")
+                             .arg(db::sqlAssinado(cn(), QStringLiteral("D")))
+                             .arg(id)),
+                  c.assinado ? QStringLiteral("1") : QStringLiteral("0"));
+        const long long mudados = cn().Execute(QStringLiteral("UPDATE Documento SET ObsDoc = 'outra' WHERE IdDocumento = ?"), {id});
+        EXPECT_EQ(mudados < 0, c.assinado) << cn().lastError().toStdString();
+    }
+}
+
 // A number printed on a signed document is never issued again: the series' counter never goes
 // back and a series a restore closed stays closed, refused by the database to the engine's own
 // client (on PostgreSQL the sale point's login) and to the program's connection alike.
