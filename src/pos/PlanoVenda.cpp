@@ -200,12 +200,7 @@ ResultadoDe<bool> VendaRecolha::carregaRegras(Unidade& u)
     return regras->Activa;
 }
 
-ResultadoDe<qint32> VendaRecolha::numera()
-{
-    Cls2004Numeracao& t = tipo();
-    if (!t.CarregaNovoNumero(mDataDocumento) || t.Erro() != 0) return falhaDe(t.DescErro(), t.Erro() == 3 ? Falha::Conflito : Falha::Recusada);
-    return t.NumeroGerado();
-}
+ResultadoDe<qint32> VendaRecolha::numera() { return numerador_.numera(tipo(), mDataDocumento); }
 
 // The lines and their totals first, so the header is written once with its totals (and
 // closed, when nothing reads it open before the commit); then its lines.
@@ -372,8 +367,7 @@ Resultado VendaRecolha::assina(const Escrito* escrito, std::optional<db::Records
         lidos.cabecalho = &*escrito->cabecalho;
         lidos.linhas = &escrito->linhas;
     }
-    if (clsEditarDoc_->AssinarDocumentoFT(tipo().NumeroGerado(), mIdDocumento, mDataDocumento, &lidos)) return {};
-    return falhaDe(clsEditarDoc_->Mensagem());
+    return fiscal::assina({.editor = *clsEditarDoc_, .numero = tipo().NumeroGerado(), .documento = mIdDocumento, .data = mDataDocumento, .lidos = &lidos});
 }
 
 // After the signature the current account's entry and the till's rows, then the rows every
@@ -415,21 +409,14 @@ Resultado VendaRecolha::confirma(Unidade& u)
     return falhaMotor(cn.lastError());
 }
 
+// The number at the end of the save from the fiscal door, its order and month checked there.
 ResultadoDe<VendaRecolha::Numero> VendaRecolha::numeraNoFim(db::Lote* antes)
 {
-    Cls2004Numeracao& t = tipo();
-    Numero n;
-    QString mensagem;
-    switch (NumerarTarde(mensagem, antes, n)) {
-    case Numeracao::Perdida: return falhaDe(mensagem, Falha::Conflito);
-    case Numeracao::Feita: break;
-    default: return falhaDe(mensagem);
-    }
-    qint32 docId = -1;
-    // The month's number is checked here; the series' order was, where it rode on the number.
-    if (!(n.ordemVista ? t.ValidarNumeroMes(0, docId) : t.ValidarSequenciaNumeracao(mNumeroDocumento, mDataDocumento, 0, docId)))
-        return falhaDe(t.DescErro());
-    return n;
+    ResultadoDe<fiscal::Numero> n = numerador_.numeraCabecalho(
+        {.cn = *mAdoPosto, .tipo = tipo(), .documento = mIdDocumento, .data = mDataDocumento, .antes = antes, .reservaContaCorrente = contaCorrente()});
+    if (!n) return n.resultado();
+    mNumeroDocumento = n->numero;
+    return Numero{.cadeia = n->cadeia, .idCCReservado = n->idContaCorrente};
 }
 
 void avisaDesfecho(const VendaRecolha::Desfecho& d, cls06Regra* regras)

@@ -4,6 +4,7 @@
 #include "db/Recordset.h"
 #include "documents/Cls2004Numeracao.h"
 #include "documents/EscritaDocumento.h"
+#include "posting/PortaFiscal.h"
 #include "pos/ClsDocOutros.h"
 #include "pos/clsDescricoes.h"
 #include "pos/clsLinhasDoc.h"
@@ -159,7 +160,6 @@ private:
     struct Numero {
         std::optional<db::Recordset> cadeia; // the signature's chain (where it could be read with it)
         qint64 idCCReservado = 0;            // the current account entry's id
-        bool ordemVista = false;             // the series' order check ran with it
     };
     // How the stock and the current account are posted in a plan.
     struct Lancamento {
@@ -208,22 +208,9 @@ private:
     void LerTiposPagamento(const ClsMultiPag& pagamentos);
     std::vector<int16_t> numerarios_;
     bool totaisConcordam(const std::vector<documento::Linha>& linhas) const;
-    // The counter moved by the numbering's own statement: Feita (numbered, order checked,
-    // chain read), Numerada (numbered; order and chain to read again), Recusada (mensagem),
-    // Perdida (another sale point took the number: tried again), Outra (the dialect or the
-    // type numbers otherwise: nothing was sent).
-    enum class Numeracao { Feita, Numerada, Recusada, Perdida, Outra };
-    Numeracao NumerarNumaInstrucao(QString& mensagem, db::Lote* antes, Numero& numero);
-    // The number taken at the end of the save (antes: writes gathered to go before the
-    // number's statement, sent with it where it can), its order and chain read with it where
-    // the dialect allows.
-    Numeracao NumerarTarde(QString& mensagem, db::Lote* antes, Numero& numero);
-    Numeracao enviaNumero(const QString& sql, const QVariantList& p, db::Lote* antes, QString& mensagem, Numero& numero,
-                          db::Recordset* linhas = nullptr);
-    // Sales left that take the counter by a statement of its own (the series found held by
-    // other sale points), and how many a contended numbering sets.
-    int separadas_ = 0;
-    static constexpr int kSeparadas = 16;
+    // The number, its order and month checks and the chain's read: the fiscal door's (it keeps
+    // the series' contention between sales).
+    fiscal::Numerador numerador_;
     std::unique_ptr<clsGrupoIvas> grupoIvas_;
     std::unique_ptr<clsMoveStock> moveStock_;
     std::unique_ptr<clsProcessa> processa_;

@@ -33,10 +33,12 @@ QString descricao(const std::exception& e);
 
 template <class F> bool clsEditarDoc::protegido(const QString& etiqueta, F&& f)
 {
+    textoMotor_.clear();
     try {
         return f();
     } catch (const std::exception& e) {
-        mensagem_ = etiqueta + EditarDocSQL::descricao(e);
+        textoMotor_ = EditarDocSQL::descricao(e);
+        mensagem_ = etiqueta + textoMotor_;
         return false;
     }
 }

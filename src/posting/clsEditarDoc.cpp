@@ -1,4 +1,6 @@
 #include "posting/clsEditarDoc.h"
+
+#include "db/DocumentosAssinados.h"
 #include "accounts/clsCredito.h"
 #include "base/DefinicoesAssinatura.h"
 #include "db/RotinasSQL.h"
@@ -48,6 +50,18 @@ void clsEditarDoc::setCargaDescarga(int i, const QString& v)
 {
     if (i < 0 || i > 20) editarForaDosLimites();
     cargaDescarga_[i] = v;
+}
+
+platform::Resultado clsEditarDoc::Resultado(bool feito) const
+{
+    if (feito) return platform::Resultado::feito();
+    if (textoMotor_.isEmpty()) return platform::Resultado::recusada(mensagem_);
+    // The guard's refusal is a rule's, said by the engine: its text is the operator's.
+    if (db::recusaAssinado(textoMotor_)) return platform::Resultado::falha(platform::Falha::Recusada, mensagem_, textoMotor_);
+    QString etapa = mensagem_.endsWith(textoMotor_) ? mensagem_.chopped(textoMotor_.size()).trimmed() : QString();
+    while (etapa.endsWith(u':')) etapa.chop(1);
+    const QString texto = etapa.isEmpty() ? QStringLiteral("Falha da base de dados.") : QStringLiteral("Falha da base de dados (%1).").arg(etapa.trimmed());
+    return platform::Resultado::falha(platform::Falha::Motor, texto, textoMotor_);
 }
 
 QString clsEditarDoc::texto(int i) const

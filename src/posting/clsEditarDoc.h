@@ -2,6 +2,7 @@
 #include "crypto/clsRSACrypto.h"
 #include "db/Recordset.h"
 #include "platform/Currency.h"
+#include "platform/Resultado.h"
 
 #include <QDate>
 #include <QString>
@@ -89,6 +90,9 @@ public:
 
     // ---- outcome of the last operation and of the last credit check
     const QString& Mensagem() const { return mensagem_; }
+    // The last operation's outcome (feito: what it answered) as a result: a rule's refusal
+    // with its text, or the engine's failure with the operator's text and the engine's apart.
+    platform::Resultado Resultado(bool feito) const;
     bool Fechar() const { return fechar_; }
     QString UserDoc;
     double ValorDoc() const { return valorDoc_; }
@@ -194,6 +198,7 @@ private:
     void gravarLocal(qint32 DocID, int tipo, int primeiro, qint32 idLocal);
 
     QString mensagem_;
+    QString textoMotor_; // the engine's words of the last failure caught (empty: a rule's refusal)
     db::Connection* adoCn_ = nullptr;
     std::unique_ptr<Cls2004Numeracao> proprioTipo_;
     Cls2004Numeracao* docEmUso_ = nullptr;

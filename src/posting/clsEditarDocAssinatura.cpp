@@ -361,7 +361,10 @@ bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& s
                                                        ? QString()
                                                        : mensagem_;
                                         },
-                                        [this](const db::DbError& e) { return mensagem_ = QStringLiteral("GERAR ASSINATURA:") + e.description(); },
+                                        [this](const db::DbError& e) {
+                                            textoMotor_ = e.description();
+                                            return mensagem_ = QStringLiteral("GERAR ASSINATURA:") + textoMotor_;
+                                        },
                                         true, true);
                                     return 1;
                                 }

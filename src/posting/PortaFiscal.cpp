@@ -1,0 +1,258 @@
+#include "posting/PortaFiscal.h"
+
+#include "db/Connection.h"
+#include "db/Insercao.h"
+#include "db/InstrucoesJuntas.h"
+#include "db/Lote.h"
+#include "db/cls2004MotorSQL.h"
+#include "documents/CadeiaSerie.h"
+#include "documents/Cls2004Numeracao.h"
+#include "platform/Val.h"
+
+namespace fiscal {
+
+using platform::Falha;
+using platform::Resultado;
+using platform::ResultadoDe;
+
+namespace {
+
+const QString kCabecalho = QStringLiteral("GRAVAR CABEÇALHO:");
+const QString kSemCabecalho = QStringLiteral("GRAVAR CABEÇALHO: documento não encontrado.");
+
+Resultado falhaMotor(const std::exception& e)
+{
+    return Resultado::falha(Falha::Motor, kCabecalho, QString::fromStdString(e.what()));
+}
+
+// The type record's own failure: a number lost to another sale point is a conflict (the unit
+// is repeated), anything else the type's refusal.
+Resultado falhaDoTipo(const Cls2004Numeracao& t)
+{
+    return Resultado::falha(t.Erro() == 3 ? Falha::Conflito : Falha::Recusada, t.DescErro());
+}
+
+Elo eloDe(const db::Recordset& rs)
+{
+    Elo e;
+    e.numero = qint32(platform::Val(rs.Text(QStringLiteral("Numero"))));
+    if (rs.HasField(QStringLiteral("InvoiceNo"))) e.numeroSaft = rs.Text(QStringLiteral("InvoiceNo")).trimmed();
+    e.assinatura = rs.Text(QStringLiteral("Assinatura")).trimmed();
+    e.estado = int(platform::Val(rs.Text(QStringLiteral("Estado"))));
+    e.emitido = rs.Text(QStringLiteral("DtEmitido"));
+    e.gravado = rs.Text(QStringLiteral("DtGravar"));
+    e.total = rs.Text(QStringLiteral("ValorTotal"));
+    e.valor = rs.Cur(QStringLiteral("ValorTotal"));
+    return e;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ the chain
+
+QString colunasCadeia(const db::cls2004MotorSQL& m) { return clsEditarDoc::ColunasCadeiaFT(m); }
+
+ResultadoDe<Cadeia> leCadeia(const db::Recordset& lidasIn, qint32 numero)
+{
+    db::Recordset lidas = lidasIn;
+    std::optional<Elo> documento, anterior;
+    for (lidas.MoveFirst(); !lidas.Eof(); lidas.MoveNext()) {
+        Elo e = eloDe(lidas);
+        if (e.numero == numero) documento = std::move(e);
+        else if (e.numero < numero && (!anterior || e.numero > anterior->numero)) anterior = std::move(e);
+    }
+    if (!documento) return Resultado::recusada(QStringLiteral("Documento a assinar (N. %1) não foi encontrado.").arg(numero));
+    return Cadeia{std::move(*documento), std::move(anterior)};
+}
+
+// ------------------------------------------------------------------ numbering
+
+ResultadoDe<qint32> Numerador::numera(Cls2004Numeracao& t, const QDate& data)
+{
+    try {
+        if (!t.CarregaNovoNumero(data) || t.Erro() != 0) return falhaDoTipo(t);
+    } catch (const std::exception& e) {
+        return falhaMotor(e);
+    }
+    return t.NumeroGerado();
+}
+
+ResultadoDe<Numero> Numerador::numeraCabecalho(const PedidoNumero& p)
+{
+    Cls2004Numeracao& t = p.tipo;
+    Numero n;
+    const ResultadoDe<Via> via = numaInstrucao(p, n);
+    if (!via) return via.resultado();
+    bool ordemVista = *via == Via::Feita;
+    if (*via == Via::Outra) {
+        if (p.antes) {
+            if (const QString recusa = p.antes->envia(p.cn); !recusa.isEmpty()) return Resultado::recusada(recusa);
+        }
+        const ResultadoDe<qint32> numero = numera(t, p.data);
+        if (!numero) return numero.resultado();
+        n.numero = *numero;
+    }
+    if (!ordemVista) {
+        const ResultadoDe<bool> vista = numeroNoCabecalho(p, n);
+        if (!vista) return vista.resultado();
+        ordemVista = *vista;
+    }
+    // The series' order, where no statement above carried it, and the month numbering's.
+    qint32 semDocumento = -1;
+    try {
+        if (ordemVista ? t.ValidarNumeroMes(0, semDocumento) : t.ValidarSequenciaNumeracao(n.numero, p.data, 0, semDocumento)) return n;
+    } catch (const std::exception& e) {
+        return falhaMotor(e);
+    }
+    return Resultado::recusada(t.DescErro());
+}
+
+// Where the dialect allows it, the counter moves in the statement that numbers the header,
+// checks the series' order and reads the signature's chain (one round trip where the series
+// is held: Feita).
+// The statement's snapshot is taken before the counter's lock is granted, so when another
+// sale point held the counter and committed while this one waited, the rows it committed are
+// not in it: the previous document (n - 1) reads missing. Then the number stands and its
+// order and chain are read again by a statement of their own, whose snapshot comes after the
+// lock (Numerada). Found, n - 1 was committed before this statement began, and with it every
+// document of the series numbered before it. Outra: the dialect or the type numbers
+// otherwise, and nothing was sent.
+ResultadoDe<Numerador::Via> Numerador::numaInstrucao(const PedidoNumero& p, Numero& n)
+{
+    Cls2004Numeracao& t = p.tipo;
+    db::Connection& cn = p.cn;
+    const db::cls2004MotorSQL& m = cn.motor();
+    // The counter is moved on the connection of the unit, as the type's record would move it.
+    if (t.adoNum() != &cn || !m.EscritasNumaInstrucao() || !t.NumeroSoDoContador() || t.TipoDocumento() != 0) return Via::Outra;
+    const QString numero = QStringLiteral("(SELECT NumUltDoc FROM c)");
+    QString ordem;
+    QVariantList pOrdem;
+    if (!t.OrdemNumeracao(0, p.data, numero, ordem, pOrdem)) return Via::Outra;
+    QString contador;
+    QVariantList v;
+    if (!t.NovoNumeroSql(p.data, contador, v)) return falhaDoTipo(t);
+    // Where other sale points of the series keep it held, the statement that waited for the
+    // counter mostly reads the previous document missing, and its work is done again by the
+    // next: for a while the counter (with the entry's id) is taken alone, and its order and
+    // chain by the statement after it.
+    if (separadas_ > 0) {
+        --separadas_;
+        if (Resultado r = envia(p, db::juntas::contador(contador, p.reservaContaCorrente), v, n, nullptr); !r) return r;
+        return Via::Numerada;
+    }
+    v += pOrdem;
+    const QString txtNum = Cls2004Numeracao::FormatarNumeroSql(numero, t.FormatoDoc(), 50, v);
+    v << qlonglong(p.documento) << qlonglong(t.IdTipoDoc()) << qlonglong(p.documento);
+    const QString sql = db::juntas::numeraComOrdemECadeia(contador, p.reservaContaCorrente, ordem, numero, txtNum, colunasCadeia(m));
+    try {
+        db::Recordset rs;
+        if (Resultado r = envia(p, sql, v, n, &rs); !r) return r;
+        if (rs.Value(QStringLiteral("Numero")).isNull() || rs.Long(QStringLiteral("Numero")) != n.numero) return Resultado::recusada(kSemCabecalho);
+        if (rs.Long(QStringLiteral("Fora")) != 0) return Resultado::recusada(Cls2004Numeracao::OrdemInvalida());
+        if (n.numero > 1) {
+            db::Recordset anterior = rs;
+            anterior.MoveNext();
+            if (anterior.Eof() || anterior.Long(QStringLiteral("Numero")) != n.numero - 1) {
+                separadas_ = kSeparadas;
+                return Via::Numerada;
+            }
+        }
+        n.cadeia = rs;
+        return Via::Feita;
+    } catch (const std::exception& e) {
+        return falhaMotor(e);
+    }
+}
+
+// The statement that moves the counter, after what was gathered before it (the stock's
+// movements) in the same round trip; its answer taken as the type's record takes it.
+Resultado Numerador::envia(const PedidoNumero& p, const QString& sql, const QVariantList& v, Numero& n, db::Recordset* linhas)
+{
+    Cls2004Numeracao& t = p.tipo;
+    db::Lote proprio;
+    db::Lote& lote = p.antes ? *p.antes : proprio;
+    db::Recordset rs;
+    lote.junta(
+        sql, v,
+        [&rs](long long, const db::Recordset& lidas) {
+            rs = lidas;
+            return QString();
+        },
+        [](const db::DbError& e) { return kCabecalho + e.description(); }, true, true);
+    try {
+        if (const QString recusa = lote.envia(p.cn); !recusa.isEmpty()) return Resultado::recusada(recusa);
+        if (!t.TomaNovoNumero(rs, p.data) || t.Erro() != 0) return falhaDoTipo(t);
+        n.numero = t.NumeroGerado();
+        n.idContaCorrente = rs.Long(QStringLiteral("IdCCReservado"));
+    } catch (const std::exception& e) {
+        return falhaMotor(e);
+    }
+    if (linhas) *linhas = std::move(rs);
+    return {};
+}
+
+// The number written on the header numbered apart. Where the dialect allows it the series'
+// order check and the signature's chain ride on this update: one round trip less while the
+// series is held. The statement's snapshot comes after the counter's lock, so it sees every
+// document numbered before this one; this document still reads 0 in it, which neither half
+// of the check can match. True: the order was checked.
+ResultadoDe<bool> Numerador::numeroNoCabecalho(const PedidoNumero& p, Numero& n)
+{
+    Cls2004Numeracao& t = p.tipo;
+    db::Connection& cn = p.cn;
+    const QString txtNum = Cls2004Numeracao::FormatarNumero(n.numero, t.FormatoDoc()).left(50);
+    const QString sql = QStringLiteral("UPDATE Documento SET NumDocumento = ?, TxtNumDocumento = ? WHERE IdDocumento = ?");
+    const QVariantList v{qlonglong(n.numero), db::valorTextoMax(txtNum, 50), qlonglong(p.documento)};
+    try {
+        QString ordem;
+        QVariantList pOrdem;
+        if (cn.motor().EscritasNumaInstrucao() && t.OrdemNumeracao(n.numero, p.data, ordem, pOrdem)) {
+            // This row as numbered, and the series' highest lower number (this row still reads 0
+            // in the statement's snapshot, and is left out of it).
+            const db::Recordset rs = cn.QueryFixa(
+                db::juntas::numeroComOrdemECadeia(ordem, sql, colunasCadeia(cn.motor())),
+                pOrdem + v + QVariantList{qlonglong(t.IdTipoDoc()), qlonglong(p.documento), qlonglong(n.numero)});
+            if (!rs.ok()) throw db::DbError(-1, rs.error());
+            if (rs.Eof() || rs.Long(QStringLiteral("Numero")) != n.numero) return Resultado::recusada(kSemCabecalho);
+            if (rs.Long(QStringLiteral("Fora")) != 0) return Resultado::recusada(Cls2004Numeracao::OrdemInvalida());
+            n.cadeia = rs;
+            return true;
+        }
+        const long long mudados = cn.Execute(sql, v);
+        if (mudados < 0) throw db::DbError(-1, cn.lastError());
+        if (mudados != 1) return Resultado::recusada(kSemCabecalho);
+        return false;
+    } catch (const std::exception& e) {
+        return falhaMotor(e);
+    }
+}
+
+Resultado confereOrdem(Cls2004Numeracao& t, qint32 numero, const QDate& data)
+{
+    qint32 semDocumento = -1;
+    try {
+        if (t.ValidarSequenciaNumeracao(numero, data, 0, semDocumento)) return {};
+    } catch (const std::exception& e) {
+        return falhaMotor(e);
+    }
+    return Resultado::recusada(t.DescErro());
+}
+
+// ------------------------------------------------------------------ signing
+
+Resultado assina(const PedidoAssinatura& p)
+{
+    const bool feito = p.contaCorrente ? p.editor.AssinarDocumentoCC(p.numero, p.documento, p.data)
+                                       : p.editor.AssinarDocumentoFT(p.numero, p.documento, p.data, p.lidos);
+    return p.editor.Resultado(feito);
+}
+
+// ------------------------------------------------------------------ the series' stops
+
+Resultado serieAberta(db::Connection& cn, qint32 tipo)
+{
+    const QString parada = CadeiaSerie::SerieParada(cn, tipo);
+    return parada.isEmpty() ? Resultado::feito() : Resultado::recusada(parada);
+}
+
+} // namespace fiscal

@@ -1,0 +1,126 @@
+#pragma once
+#include "db/DocumentosAssinados.h"
+#include "db/Recordset.h"
+#include "platform/Currency.h"
+#include "platform/Resultado.h"
+#include "posting/clsEditarDoc.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class Cls2004Numeracao;
+namespace db {
+class Connection;
+class Lote;
+class cls2004MotorSQL;
+}
+
+// The fiscal rule's one door: a sale, a receipt or any writer of a signed document asks here
+// for its number and its signature and builds none of their SQL. Behind it: the series'
+// counter and order check (Cls2004Numeracao), the chain and the series' stops (CadeiaSerie),
+// the signer (clsEditarDoc) and the registers of issued numbers (RegistoEmpresa, the
+// company's; RegistoEmitidos, the sale point's), which the signature writes once its unit is
+// committed and before anything prints it. What "signed" means is db::assinado /
+// db::sqlAssinado, the database guard's own test, re-exported here.
+//
+// Every call answers a platform::Resultado: Recusada (a rule said no: the text says which),
+// Motor (the engine failed: its words in textoMotor), Conflito (the counter gave no number:
+// another sale point took the series' row meanwhile; the unit may be repeated).
+//
+//   fiscal::Numerador numerador;                       // one per writer (it keeps the series' contention)
+//   auto n = numerador.numeraCabecalho({.cn = cn, .tipo = t, .documento = id, .data = d, .antes = &lote});
+//   if (!n) return n.resultado();
+//   platform::Resultado a = fiscal::assina({.editor = editor, .numero = n->numero, .documento = id, .data = d, .lidos = &lidos});
+namespace fiscal {
+
+using db::assinado;
+using db::sqlAssinado;
+
+// ------------------------------------------------------------------ the chain
+
+// One document of a series' chain as the signer reads it.
+struct Elo {
+    qint32 numero = 0;
+    QString numeroSaft; // "FS A/3" (InvoiceNo), blank before it is signed
+    QString assinatura; // trimmed
+    int estado = 0;     // Facturado (SituacaoCC for a current-account document)
+    QString emitido;    // the issue date and the saving time as stored: the signed text's
+    QString gravado;
+    QString total;      // the total as stored (the signed text's), and as money
+    Currency valor;
+    bool assinado() const { return db::assinado(assinatura); }
+};
+// The document to sign and the highest lower number of its series, when there is one.
+struct Cadeia {
+    Elo documento;
+    std::optional<Elo> anterior;
+};
+// The columns a chain's rows are read with, each of a fixed type (kept prepared on PostgreSQL).
+QString colunasCadeia(const db::cls2004MotorSQL& m);
+// The rows read with colunasCadeia (the document and the highest lower number, any order)
+// typed; Recusada when document `numero` is not among them.
+platform::ResultadoDe<Cadeia> leCadeia(const db::Recordset& lidas, qint32 numero);
+
+// ------------------------------------------------------------------ numbering
+
+struct PedidoNumero {
+    db::Connection& cn;      // the unit's connection (the type's counter moves on it)
+    Cls2004Numeracao& tipo;  // the series, loaded
+    qint64 documento = 0;    // IdDocumento of the header written with number 0
+    QDate data;              // its issue date
+    db::Lote* antes = nullptr;       // the unit's writes gathered before the number (sent with it where they can)
+    bool reservaContaCorrente = false; // the current-account entry's id taken by the same statement
+};
+struct Numero {
+    qint32 numero = 0;
+    qint64 idContaCorrente = 0;          // reserved, where asked and the dialect could
+    std::optional<db::Recordset> cadeia; // the chain's rows, where the numbering's statement read them
+};
+
+// Numbers a series' documents for one writer. The series' order and month checks are made
+// here, once, whichever statement carried them: a number handed out has passed them.
+class Numerador {
+public:
+    // The counter alone, before the header is written (it then carries the number).
+    platform::ResultadoDe<qint32> numera(Cls2004Numeracao& tipo, const QDate& data);
+    // A header written with number 0 numbered: the counter, the header's number, the order
+    // check and the chain's read in as few statements as the dialect allows.
+    platform::ResultadoDe<Numero> numeraCabecalho(const PedidoNumero& p);
+
+private:
+    enum class Via { Feita, Numerada, Outra };
+    platform::ResultadoDe<Via> numaInstrucao(const PedidoNumero& p, Numero& n);
+    platform::Resultado envia(const PedidoNumero& p, const QString& sql, const QVariantList& v, Numero& n, db::Recordset* linhas);
+    platform::ResultadoDe<bool> numeroNoCabecalho(const PedidoNumero& p, Numero& n);
+    // Sales left that take the counter by a statement of its own (the series found held by
+    // other sale points), and how many a contended numbering sets.
+    int separadas_ = 0;
+    static constexpr int kSeparadas = 16;
+};
+
+// The series' order check alone (a document numbered before this one with a later date, or
+// after it with an earlier one), with the month numbering's.
+platform::Resultado confereOrdem(Cls2004Numeracao& tipo, qint32 numero, const QDate& data);
+
+// ------------------------------------------------------------------ signing
+
+struct PedidoAssinatura {
+    clsEditarDoc& editor;  // holding the unit's connection and the series (DocEmUso)
+    qint32 numero = 0;
+    qint32 documento = 0;  // IdDocumento (IdCC for a current-account document)
+    QDate data;
+    const clsEditarDoc::Lidos* lidos = nullptr; // what the writer holds already
+    bool contaCorrente = false;
+};
+// Signs the document (or gives it its SAF-T number and ATCUD where its type does not sign),
+// in the caller's unit; the registers are written when that unit commits.
+platform::Resultado assina(const PedidoAssinatura& p);
+
+// ------------------------------------------------------------------ the series' stops
+
+// Recusada with the reason when the series is stopped on this sale point.
+platform::Resultado serieAberta(db::Connection& cn, qint32 tipo);
+
+} // namespace fiscal
