@@ -91,7 +91,7 @@ bool corrigeCambioRecibos(Connection& cn, QString* message)
     if (!cn.TableExists(QStringLiteral("CCorrente")) || !cn.ColumnExists(QStringLiteral("CCorrente"), QStringLiteral("SAFT_Assinatura"))) return true;
     const QString sql = QStringLiteral(
         "UPDATE CCorrente SET CambioDocumento = 1 WHERE CambioDocumento > 200.4819 AND CambioDocumento < 200.4821 "
-        "AND MoedaDocumento = 1 AND IdDocumento = 0 AND length(trim(COALESCE(SAFT_Assinatura, ''))) = 0");
+        "AND MoedaDocumento = 1 AND IdDocumento = 0 AND NOT (") + sqlAssinado(cn, QString()) + u')';
     if (cn.Execute(sql) >= 0) return true;
     if (message) *message = QStringLiteral("Câmbio dos recibos em euros: ") + cn.lastError();
     return false;

@@ -380,8 +380,8 @@ QStringList comparaCadeia(Estado& e, db::Connection& cn, bool cc, db::Connection
                           Comparacao& c, QString& porque)
 {
     const Fonte& f = fonte(cc);
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 AS D WHERE D.%3 = %7 AND length(trim(COALESCE(D.SAFT_Assinatura, ''))) > 0 AND %4 "
-                                       "ORDER BY D.%5, D.%6")
+    const QString sql = (QStringLiteral("SELECT %1 FROM %2 AS D WHERE D.%3 = %7 AND ") + db::sqlAssinado(cn, QStringLiteral("D"))
+                         + QStringLiteral(" AND %4 ORDER BY D.%5, D.%6"))
                             .arg(colunas(cn.motor(), cc, QStringLiteral("D.")), QLatin1String(f.tabela), QLatin1String(f.tipo), filtroDe(f, QStringLiteral("D.")),
                                  QLatin1String(f.numero), QLatin1String(f.id))
                             .arg(tipo);

@@ -3,6 +3,7 @@
 #include "base/RotinasDialogos.h"
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
+#include "db/DocumentosAssinados.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
@@ -91,7 +92,7 @@ bool clsDocumento::anularCorpo(int32_t mIdDocumento, bool Livre, bool LimpaTes, 
 
     // PostgreSQL: a signed document's reversals and state are taken by the server only under
     // the leave the acting operator's own proof gives this unit.
-    if (!rs.Text(QStringLiteral("SAFT_Assinatura")).trimmed().isEmpty())
+    if (db::assinado(rs.Text(QStringLiteral("SAFT_Assinatura"))))
         if (const QString r = EntradaUtilizador::AutorizaAnulacao(cn(), users::userFact().CODIGO, mIdDocumento); !r.isEmpty()) return recusa(r);
 
     executa(QStringLiteral("Remover dados de crédito..."));
