@@ -1,5 +1,8 @@
 #include "db/DireitosOperadores.h"
 
+#include "db/ConnectionString.h"
+#include "db/DocumentosAssinados.h"
+
 namespace db {
 
 namespace {
@@ -60,17 +63,17 @@ QStringList sqlAnulacaoAssinados(const QString& esquema, const PapeisEmpresa& p)
         // A signed document's stock movements, current-account entries and till movements are
         // neither deleted nor changed in what they count by a company login, but under the
         // leave of its annulment (the owner's own work, a restore's, may).
-        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_estornos() RETURNS trigger LANGUAGE plpgsql SET search_path = %1, pg_catalog, pg_temp AS $kv$ "
+        (QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_estornos() RETURNS trigger LANGUAGE plpgsql SET search_path = %1, pg_catalog, pg_temp AS $kv$ "
                        "DECLARE o jsonb := to_jsonb(OLD); v jsonb; d bigint; n text; BEGIN "
                        "IF pg_has_role(current_user, (SELECT c.relowner FROM pg_class c WHERE c.oid = TG_RELID), 'MEMBER') THEN "
                        "RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END; END IF; "
                        "IF TG_OP = 'UPDATE' THEN v := to_jsonb(NEW); "
                        "IF NOT EXISTS (SELECT 1 FROM unnest(%2) c WHERE o -> c IS DISTINCT FROM v -> c) THEN RETURN NEW; END IF; END IF; "
                        "FOR d, n IN SELECT x.iddocumento, x.saft_txtno::text FROM %1.documento x WHERE x.iddocumento = ANY (%3) "
-                       "AND btrim(coalesce(x.saft_assinatura::text, '')) <> '' LOOP "
+                       "AND ") + sqlAssinado(Engine::PostgreSQL, QStringLiteral("x")) + QStringLiteral(" LOOP "
                        "IF NOT %1.kv_assinado_permitido(d) THEN RAISE EXCEPTION USING MESSAGE = 'Documento ' || coalesce(nullif(btrim(n), '') || ' ', '') "
                        "|| 'assinado: os seus movimentos só são estornados pela anulação do programa.'; END IF; END LOOP; "
-                       "RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END; END $kv$")
+                       "RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END; END $kv$"))
             .arg(esquema, kGuardadas, kDocumentos),
         QStringLiteral("DO $kv$ DECLARE t text; BEGIN FOREACH t IN ARRAY ARRAY['movimento', 'ccorrente', 'movimentocontab'] LOOP "
                        "IF to_regclass('%1.' || t) IS NOT NULL THEN "

@@ -7,6 +7,7 @@
 #include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
 #include "documents/EscritaDocumento.h"
+#include "posting/PortaFiscal.h"
 #include "posting/cls06Regra.h"
 #include "posting/clsDocumento.h"
 #include "posting/clsEditarDoc.h"
@@ -138,9 +139,11 @@ bool gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regr
     Cls2004Numeracao tipo;
     tipo.setAdoNum(&cn);
     tipo.CarregaDocumento(p.tipoDestino, QString());
-    if (!tipo.CarregaNovoNumero(p.data)) return falha(tipo.DescErro());
+    fiscal::Numerador numerador;
+    const platform::ResultadoDe<qint32> numerado = numerador.numera(tipo, p.data);
+    if (!numerado) return falha(fiscal::mensagem(numerado.resultado()));
     avanca(1);
-    r.numero = tipo.NumeroGerado();
+    r.numero = *numerado;
     r.numeroTexto = Cls2004Numeracao::FormatarNumero(r.numero, tipo.FormatoDoc());
     if (numero) numero(r.numeroTexto);
 
@@ -247,7 +250,8 @@ bool gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regr
         if (!editar.RegistarInfoCreditoFT(r.novoId, p.motivo, QString(), p.data, p.data)) return falha(editar.Mensagem());
         if (!editar.ValidarRegistarNC_FT(r.novoId)) return falha(editar.Mensagem());
     }
-    if (!editar.AssinarDocumentoFT(r.numero, r.novoId, p.data)) return falha(editar.Mensagem());
+    if (const platform::Resultado a = fiscal::assina({.editor = editar, .numero = r.numero, .documento = r.novoId, .data = p.data}); !a)
+        return falha(fiscal::mensagem(a));
     if (!documento.MudarEstado(r.novoId, 0, 1, false, QString())) return falha(documento.DescErro);
     if (regras.Activa && !regras.ValidarRegras(5, r.novoId, QString(), p.utilizador)) return falha(QString());
     avanca(1);

@@ -1,4 +1,5 @@
 #include "posting/ClsGeraRecibo.h"
+#include "posting/PortaFiscal.h"
 #include "accounts/LeituraFicha.h"
 #include "accounts/clsContaCorrente.h"
 #include "accounts/clsLiquidar.h"
@@ -42,8 +43,10 @@ bool ClsGeraRecibo::CriarNovoRecibo(int32_t documento, Currency valor, const QDa
         emissao_ = emissao;
         tipoEntidade_ = 1;
         if (!GetDados(valor)) return false;
-        if (!tipo.CarregaNovoNumero(emissao_)) {
-            Mensagem = tipo.DescErro();
+        fiscal::Numerador numerador;
+        const platform::ResultadoDe<qint32> numerado = numerador.numera(tipo, emissao_);
+        if (!numerado) {
+            Mensagem = fiscal::mensagem(numerado.resultado());
             return false;
         }
         if (tipo.FazMovTesouraria() && !DadosTesouraria()) return false;
@@ -55,8 +58,10 @@ bool ClsGeraRecibo::CriarNovoRecibo(int32_t documento, Currency valor, const QDa
             Mensagem = liq.MsgErro;
             return false;
         }
-        if (euDoc_->AssinarDocumentoCC(tipo.NumeroGerado(), docCCID_, emissao_)) return true;
-        Mensagem = euDoc_->Mensagem();
+        const platform::Resultado assinado =
+            fiscal::assina({.editor = *euDoc_, .numero = *numerado, .documento = docCCID_, .data = emissao_, .contaCorrente = true});
+        if (assinado) return true;
+        Mensagem = fiscal::mensagem(assinado);
         return false;
     } catch (const std::exception& e) {
         const db::DbError* d = dynamic_cast<const db::DbError*>(&e);

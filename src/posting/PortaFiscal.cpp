@@ -48,6 +48,8 @@ Elo eloDe(const db::Recordset& rs)
 
 } // namespace
 
+QString mensagem(const Resultado& r) { return r.tipo() == Falha::Recusada || r.tipo() == Falha::Conflito ? r.texto() : r.paraRegisto(); }
+
 // ------------------------------------------------------------------ the chain
 
 QString colunasCadeia(const db::cls2004MotorSQL& m) { return clsEditarDoc::ColunasCadeiaFT(m); }

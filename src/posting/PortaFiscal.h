@@ -38,6 +38,10 @@ namespace fiscal {
 using db::assinado;
 using db::sqlAssinado;
 
+// A failure as a writer's message tells it: a refusal's text, or the operator's text with the
+// engine's words after it.
+QString mensagem(const platform::Resultado& r);
+
 // ------------------------------------------------------------------ the chain
 
 // One document of a series' chain as the signer reads it.

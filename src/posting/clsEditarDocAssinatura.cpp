@@ -7,9 +7,9 @@
 #include "documents/ConfereDocumento.h"
 #include "documents/EscritaDocumento.h"
 #include "posting/EditarDocSQL.h"
+#include "posting/PortaFiscal.h"
 #include "documents/ParametrosEmpresa.h"
 #include "documents/clsCertificarDoc.h"
-#include "platform/Val.h"
 
 #include <functional>
 
@@ -34,7 +34,7 @@ QString textoLigado(const QString& s)
 // the columns InvoiceNo (optional), Assinatura, Estado, DtEmitido, ValorTotal, Numero, DtGravar.
 struct assinLeituraCadeia {
     qint32 numero;          // the number the current row carries
-    double estadoAberto;    // Estado of a previous document still open
+    int estadoAberto;       // Estado of a previous document still open
     QString chaveSerie;     // compared with the previous InvoiceNo's series; empty: not compared
     QString anteriorFalta;  // refusal when the previous row read is not n - 1 (empty: not checked)
 };
@@ -50,48 +50,38 @@ struct assinFiguras {
 
 // Builds the signed text from the rows; Recusada with the reason in msg. The current row
 // must be among them: a text without its issue date, saving time and total is never signed.
-assinCadeia assinTextoAssinatura(const db::Recordset& rsIn, const assinLeituraCadeia& c, const QString& assinNumeroSaft, QString& texto, QString& msg,
+assinCadeia assinTextoAssinatura(const db::Recordset& rs, const assinLeituraCadeia& c, const QString& assinNumeroSaft, QString& texto, QString& msg,
                                  assinFiguras* figuras = nullptr)
 {
-    db::Recordset rs = rsIn;
-    QString emitido, gravado, total, anterior;
-    Currency valor;
-    bool actual = false;
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
-        if (platform::Val(rs.Text(QStringLiteral("Numero"))) == double(c.numero)) {
-            actual = true;
-            total = rs.Text(QStringLiteral("ValorTotal"));
-            valor = rs.Cur(QStringLiteral("ValorTotal"));
-            emitido = rs.Text(QStringLiteral("DtEmitido"));
-            gravado = rs.Text(QStringLiteral("DtGravar"));
-        }
-    if (!actual) return assinCadeia::SemDocumento;
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-        if (platform::Val(rs.Text(QStringLiteral("Numero"))) == double(c.numero)) continue;
-        if (!c.anteriorFalta.isEmpty() && platform::Val(rs.Text(QStringLiteral("Numero"))) != double(c.numero) - 1) {
+    const platform::ResultadoDe<fiscal::Cadeia> cadeia = fiscal::leCadeia(rs, c.numero);
+    if (!cadeia) return assinCadeia::SemDocumento;
+    const fiscal::Elo& d = cadeia->documento;
+    QString anterior;
+    if (const std::optional<fiscal::Elo>& a = cadeia->anterior) {
+        if (!c.anteriorFalta.isEmpty() && a->numero != c.numero - 1) {
             msg = c.anteriorFalta;
             return assinCadeia::Recusada;
         }
-        if (platform::Val(rs.Text(QStringLiteral("Estado"))) == c.estadoAberto) {
+        if (a->estado == c.estadoAberto) {
             msg = kAssinAnteriorAberto;
             return assinCadeia::Recusada;
         }
-        anterior = rs.Text(QStringLiteral("Assinatura")).trimmed();
-        if (c.chaveSerie.isEmpty()) continue;
-        const QString anteriorNo = rs.Text(QStringLiteral("InvoiceNo")).trimmed();
-        const int barra = anteriorNo.indexOf(u'/');
-        if (barra < 0) {
-            msg = QStringLiteral("Não foi detectado o caracter «/» no InvoiceNo do documento anterior.");
-            return assinCadeia::Recusada;
-        }
-        if (anteriorNo.left(barra) != c.chaveSerie) {
-            msg = QStringLiteral("Ultimo documento(") + anteriorNo.left(barra) + QStringLiteral(") e novo documento (") + c.chaveSerie
-                + QStringLiteral(") têm séries diferentes!");
-            return assinCadeia::Recusada;
+        anterior = a->assinatura;
+        if (!c.chaveSerie.isEmpty()) {
+            const int barra = a->numeroSaft.indexOf(u'/');
+            if (barra < 0) {
+                msg = QStringLiteral("Não foi detectado o caracter «/» no InvoiceNo do documento anterior.");
+                return assinCadeia::Recusada;
+            }
+            if (a->numeroSaft.left(barra) != c.chaveSerie) {
+                msg = QStringLiteral("Ultimo documento(") + a->numeroSaft.left(barra) + QStringLiteral(") e novo documento (") + c.chaveSerie
+                    + QStringLiteral(") têm séries diferentes!");
+                return assinCadeia::Recusada;
+            }
         }
     }
-    texto = clsCertificarDoc::TextoAssinatura(emitido, gravado, assinNumeroSaft, total, anterior);
-    if (figuras) *figuras = {emitido, gravado, anterior, valor};
+    texto = clsCertificarDoc::TextoAssinatura(d.emitido, d.gravado, assinNumeroSaft, d.total, anterior);
+    if (figuras) *figuras = {d.emitido, d.gravado, anterior, d.valor};
     return assinCadeia::Ok;
 }
 

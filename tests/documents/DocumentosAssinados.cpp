@@ -3,6 +3,7 @@
 #include "db/RotinasSQL.h"
 #include "db/cls2004MotorSQL.h"
 #include "documents/CadeiaSerie.h"
+#include "posting/PortaFiscal.h"
 #include "base/ValoresPrograma.h"
 
 #include <QDir>
@@ -148,7 +149,8 @@ DocumentosAssinados::Escrito DocumentosAssinados::escreve(const Documento& d, db
         && (ligacao.Execute(QStringLiteral("UPDATE Documento SET ControloUser = ? WHERE IdDocumento = ?"), {d.operador, r.id}) != 1
             || ligacao.Execute(QStringLiteral("UPDATE LinhaDocumento SET ControloUser = ? WHERE IdDocumento = ?"), {d.operador, r.id}) < 0))
         return {false, ligacao.lastError()};
-    r.ok = s->editar.AssinarDocumentoFT(r.numero, r.id, d.data);
+    r.resultado = fiscal::assina({.editor = s->editar, .numero = r.numero, .documento = r.id, .data = d.data});
+    r.ok = r.resultado.ok();
     r.mensagem = s->editar.Mensagem();
     if (r.ok && !t.Commit()) return {false, ligacao.lastError()};
     return r;
@@ -178,7 +180,8 @@ DocumentosAssinados::Escrito DocumentosAssinados::escreveCC(qint32 tipo, const Q
     if (ligacao.Execute(QStringLiteral("INSERT INTO LinhaCCorrente (IdCC, IdTipoLinhaCC, TxIvaLinhaCC, TotalLinhaCC, ValorIvaLinhaCC) VALUES (?, 1, 23, ?, ?)"),
                         {r.id, QVariant::fromValue(total), QVariant::fromValue(iva)}) != 1)
         return {false, ligacao.lastError()};
-    r.ok = s->editar.AssinarDocumentoCC(r.numero, r.id, data);
+    r.resultado = fiscal::assina({.editor = s->editar, .numero = r.numero, .documento = r.id, .data = data, .contaCorrente = true});
+    r.ok = r.resultado.ok();
     r.mensagem = s->editar.Mensagem();
     if (r.ok && !t.Commit()) return {false, ligacao.lastError()};
     return r;

@@ -5,6 +5,7 @@
 #include "documents/Cls2004Numeracao.h"
 #include "posting/clsEditarDoc.h"
 #include "platform/Currency.h"
+#include "platform/Resultado.h"
 
 #include <QDate>
 #include <QTemporaryDir>
@@ -52,6 +53,7 @@ protected:
         QString mensagem;
         qint32 id = 0;
         qint32 numero = 0;
+        platform::Resultado resultado = {}; // the signature's, as the fiscal door answers it
     };
 
     // A commercial (TipoDoc 0) or current-account (TipoDoc 1) type of that SAF-T kind,

@@ -437,6 +437,8 @@ TEST_P(EditarDocAssinaturaTest, SignatureThatCannotBeMadeRollsTheDocumentBack)
     const Escrito e = escreve({tipo});
     EXPECT_FALSE(e.ok);
     EXPECT_EQ(e.mensagem, "ID de controlo da Chave privada é inválido.");
+    EXPECT_EQ(e.resultado.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(e.resultado.texto(), e.mensagem);
     EXPECT_EQ(numUltDoc(tipo), 1);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), 1);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento")), 1);
@@ -452,6 +454,11 @@ TEST_P(EditarDocAssinaturaTest, PreviousDocumentThatCannotBeReadRollsTheDocument
     db::FaultInjection::clear();
     EXPECT_FALSE(e.ok);
     EXPECT_TRUE(e.mensagem.startsWith(QStringLiteral("GERAR ASSINATURA:"))) << e.mensagem.toStdString();
+    // The engine's words kept apart from the operator's, never parsed back out of the message.
+    EXPECT_EQ(e.resultado.tipo(), platform::Falha::Motor);
+    EXPECT_FALSE(e.resultado.textoMotor().isEmpty());
+    EXPECT_TRUE(e.mensagem.endsWith(e.resultado.textoMotor())) << e.mensagem.toStdString();
+    EXPECT_FALSE(e.resultado.texto().contains(e.resultado.textoMotor())) << e.resultado.texto().toStdString();
     EXPECT_EQ(numUltDoc(tipo), 1);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), 1);
     EXPECT_TRUE(escreve({tipo}).ok) << "the connection signs the next document";
