@@ -7,6 +7,7 @@
 #include "db/cls2004MotorSQL.h"
 #include "documents/CadeiaSerie.h"
 #include "documents/Cls2004Numeracao.h"
+#include "platform/MotivoFalha.h"
 #include "platform/Val.h"
 
 namespace fiscal {
@@ -20,9 +21,19 @@ namespace {
 const QString kCabecalho = QStringLiteral("GRAVAR CABEÇALHO:");
 const QString kSemCabecalho = QStringLiteral("GRAVAR CABEÇALHO: documento não encontrado.");
 
+// The engine's words (the connection's own message already holds a Portuguese cause before
+// them, the engine's in brackets) kept apart from what the operator is shown.
 Resultado falhaMotor(const std::exception& e)
 {
-    return Resultado::falha(Falha::Motor, kCabecalho, QString::fromStdString(e.what()));
+    const QString motor = QString::fromStdString(e.what());
+    return Resultado::falha(Falha::Motor, kCabecalho + platform::semTextoMotor(motor), motor);
+}
+
+// A batch refused: its statements' own messages, the engine's text apart.
+Resultado recusaDoLote(const QString& recusa)
+{
+    const QString curta = platform::semTextoMotor(recusa);
+    return Resultado::falha(Falha::Recusada, curta, curta == recusa ? QString() : recusa);
 }
 
 // The type record's own failure: a number lost to another sale point is a conflict (the unit
@@ -88,7 +99,7 @@ ResultadoDe<Numero> Numerador::numeraCabecalho(const PedidoNumero& p)
     bool ordemVista = *via == Via::Feita;
     if (*via == Via::Outra) {
         if (p.antes) {
-            if (const QString recusa = p.antes->envia(p.cn); !recusa.isEmpty()) return Resultado::recusada(recusa);
+            if (const QString recusa = p.antes->envia(p.cn); !recusa.isEmpty()) return recusaDoLote(recusa);
         }
         const ResultadoDe<qint32> numero = numera(t, p.data);
         if (!numero) return numero.resultado();
@@ -182,7 +193,7 @@ Resultado Numerador::envia(const PedidoNumero& p, const QString& sql, const QVar
         },
         [](const db::DbError& e) { return kCabecalho + e.description(); }, true, true);
     try {
-        if (const QString recusa = lote.envia(p.cn); !recusa.isEmpty()) return Resultado::recusada(recusa);
+        if (const QString recusa = lote.envia(p.cn); !recusa.isEmpty()) return recusaDoLote(recusa);
         if (!t.TomaNovoNumero(rs, p.data) || t.Erro() != 0) return falhaDoTipo(t);
         n.numero = t.NumeroGerado();
         n.idContaCorrente = rs.Long(QStringLiteral("IdCCReservado"));

@@ -6,6 +6,7 @@
 #include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
 #include "posting/EditarDocSQL.h"
+#include "platform/MotivoFalha.h"
 #include "platform/VbError.h"
 #include "users/cls2004UserFact.h"
 
@@ -55,12 +56,19 @@ void clsEditarDoc::setCargaDescarga(int i, const QString& v)
 platform::Resultado clsEditarDoc::Resultado(bool feito) const
 {
     if (feito) return platform::Resultado::feito();
-    if (textoMotor_.isEmpty()) return platform::Resultado::recusada(mensagem_);
-    // The guard's refusal is a rule's, said by the engine: its text is the operator's.
+    // The operator is shown the message without the engine's words; the guard's refusal is a
+    // rule's, said by the engine.
+    const QString texto = platform::semTextoMotor(mensagem_);
+    if (textoMotor_.isEmpty()) return platform::Resultado::falha(platform::Falha::Recusada, texto, texto == mensagem_ ? QString() : mensagem_);
     if (db::recusaAssinado(textoMotor_)) return platform::Resultado::falha(platform::Falha::Recusada, mensagem_, textoMotor_);
-    QString etapa = mensagem_.endsWith(textoMotor_) ? mensagem_.chopped(textoMotor_.size()).trimmed() : QString();
-    while (etapa.endsWith(u':')) etapa.chop(1);
-    const QString texto = etapa.isEmpty() ? QStringLiteral("Falha da base de dados.") : QStringLiteral("Falha da base de dados (%1).").arg(etapa.trimmed());
+    // The engine's own words carried no cause of ours: the step that failed is named instead.
+    if (texto == mensagem_ && mensagem_.endsWith(textoMotor_)) {
+        QString etapa = mensagem_.chopped(textoMotor_.size()).trimmed();
+        while (etapa.endsWith(u':')) etapa.chop(1);
+        return platform::Resultado::falha(platform::Falha::Motor,
+                                          etapa.isEmpty() ? QStringLiteral("Falha da base de dados.") : QStringLiteral("Falha da base de dados (%1).").arg(etapa),
+                                          textoMotor_);
+    }
     return platform::Resultado::falha(platform::Falha::Motor, texto, textoMotor_);
 }
 
