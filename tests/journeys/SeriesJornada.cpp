@@ -368,6 +368,14 @@ struct Volta {
     const char* nome;
 };
 
+// "FS A/n" for each n.
+QStringList numeros(std::initializer_list<int> ns)
+{
+    QStringList r;
+    for (const int n : ns) r << QStringLiteral("FS A/%1").arg(n);
+    return r;
+}
+
 // Two tills of one company made by the command (with its register of issued numbers), and
 // where the backup goes.
 class CopiaAntigaJornada : public testing::TestWithParam<Volta> {
@@ -385,6 +393,9 @@ protected:
     // The older copy put back with both tills stopped, A (which printed FS A/2) started first;
     // semRegistoDoPosto: A's own record of what it issued deleted as well.
     void quemImprimiuArrancaPrimeiro(bool semRegistoDoPosto);
+    // The older copy put back while both tills run, B selling first; bVendeAntes: B printed
+    // FS A/3 before it, else nothing since the copy was taken.
+    void postosACorrer(bool bVendeAntes);
     std::unique_ptr<Jornada> a_, b_;
     QTemporaryDir pasta_;
     QString bak_;
@@ -616,14 +627,20 @@ TEST_P(CopiaAntigaJornada, OutroPostoArrancaPrimeiro)
 }
 
 // The same routes with both tills running: A prints FS A/1, the backup is taken, A prints
-// FS A/2 and B FS A/3; the earlier copy goes back in while both still run, and B, which
-// printed only FS A/3, sells first. Neither till prints a number again: each sale is refused
-// before anything prints (or the program's restore refuses while the tills run, and they sell
-// on); every acknowledged sale is in the database or named on a screen; started again, A's
-// supervisor makes FS B and both sell in it.
-TEST_P(CopiaAntigaJornada, PostosACorrer)
+// FS A/2 and B FS A/3 (or nothing); the earlier copy goes back in while both still run, and B,
+// which printed none of A's numbers, sells first. Neither till prints a number again: each sale
+// is refused before anything prints (or the program's restore refuses while the tills run, and
+// they sell on); every acknowledged sale is in the database or named on a screen; started again,
+// A's supervisor makes FS B and both sell in it.
+TEST_P(CopiaAntigaJornada, PostosACorrer) { postosACorrer(true); }
+TEST_P(CopiaAntigaJornada, PostosACorrerOOutroSemVenderDesdeACopia) { postosACorrer(false); }
+
+void CopiaAntigaJornada::postosACorrer(bool bVendeAntes)
 {
     const Volta volta = GetParam();
+    // B refuses its sale there too (the file deleted under it), but its way out then stops on a
+    // message that it has no till session, which these steps do not answer yet.
+    if (!bVendeAntes && volta.via == Via::Copia) GTEST_SKIP() << "B's exit after a file deleted under a till that sold nothing";
     Jornada& a = *a_;
     std::unique_ptr<Jornada>& b = b_;
     const QString& bak = bak_;
@@ -641,7 +658,7 @@ TEST_P(CopiaAntigaJornada, PostosACorrer)
         rb = b->corre({}, [&](Jornada& b) {
             b.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
             jornada::cafePeloTotal(a, QStringLiteral("4"));
-            jornada::cafePeloTotal(b, QStringLiteral("5"));
+            if (bVendeAntes) jornada::cafePeloTotal(b, QStringLiteral("5"));
             erro = poeAntiga(a, volta, bak, &reposta);
             depoisB = jornada::tentaVenda(b, QStringLiteral("7"));
             depoisA = jornada::tentaVenda(a, QStringLiteral("6"));
@@ -656,8 +673,8 @@ TEST_P(CopiaAntigaJornada, PostosACorrer)
         // Not while another till runs: nothing taken away, and both sold on in FS A.
         EXPECT_TRUE(reposta.contains(QStringLiteral("não foi reposta. A base de dados está em uso"))) << reposta.toStdString();
         EXPECT_TRUE(depoisA.vendeu && depoisB.vendeu) << dito.toStdString();
-        EXPECT_EQ(jornada::numerosDosTaloes(a), (QStringList{QStringLiteral("FS A/1"), QStringLiteral("FS A/2"), QStringLiteral("FS A/5")}));
-        EXPECT_EQ(jornada::numerosDosTaloes(*b), (QStringList{QStringLiteral("FS A/3"), QStringLiteral("FS A/4")}));
+        EXPECT_EQ(jornada::numerosDosTaloes(a), bVendeAntes ? numeros({1, 2, 5}) : numeros({1, 2, 4}));
+        EXPECT_EQ(jornada::numerosDosTaloes(*b), bVendeAntes ? numeros({3, 4}) : numeros({3}));
         return;
     }
     ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
@@ -669,7 +686,8 @@ TEST_P(CopiaAntigaJornada, PostosACorrer)
     jornada::Tentativa vendaA, vendaB;
     const int ra2 = a.corre({}, [&](Jornada& a) {
         dito += jornada::arranca(a, QStringLiteral("SUPER"), QStringLiteral("9999"));
-        serie = criaSerieDaParada(a, QStringLiteral("FS A - Fatura Simplificada (fechada no n.º 3)"), QStringLiteral("B"), QStringLiteral("DEMOFSB1"));
+        serie = criaSerieDaParada(a, QStringLiteral("FS A - Fatura Simplificada (fechada no n.º %1)").arg(bVendeAntes ? 3 : 2), QStringLiteral("B"),
+                                  QStringLiteral("DEMOFSB1"));
         jornada::actualizaConfiguracoes(a);
         vendaA = jornada::tentaVenda(a, QStringLiteral("8"));
         a.terminaPrograma();
@@ -686,11 +704,11 @@ TEST_P(CopiaAntigaJornada, PostosACorrer)
     EXPECT_TRUE(vendaB.vendeu) << vendaB.avisos.toStdString();
 
     // Every acknowledged sale stored or named lost; each number on one ticket only.
-    for (const QString& n : {QStringLiteral("FS A/1"), QStringLiteral("FS A/2"), QStringLiteral("FS A/3")})
+    for (const QString& n : bVendeAntes ? numeros({1, 2, 3}) : numeros({1, 2}))
         EXPECT_TRUE(a.valor(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE SAFT_TxtNo = '%1'").arg(n)).toInt() == 1 || dito.contains(n + u' '))
             << n.toStdString() << ": " << dito.toStdString();
-    EXPECT_EQ(jornada::numerosDosTaloes(a), (QStringList{QStringLiteral("FS A/1"), QStringLiteral("FS A/2"), QStringLiteral("FS B/1")}));
-    EXPECT_EQ(jornada::numerosDosTaloes(*b), (QStringList{QStringLiteral("FS A/3"), QStringLiteral("FS B/2")}));
+    EXPECT_EQ(jornada::numerosDosTaloes(a), numeros({1, 2}) << QStringLiteral("FS B/1"));
+    EXPECT_EQ(jornada::numerosDosTaloes(*b), (bVendeAntes ? numeros({3}) : QStringList()) << QStringLiteral("FS B/2"));
     EXPECT_EQ(a.valor(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FS' AND SerieTipoDoc = 'A'")).toInt(), 9);
 }
 
