@@ -2,10 +2,13 @@
 #include "accounts/clsContaCorrente.h"
 #include "accounts/clsLiquidar.h"
 #include "db/Connection.h"
+#include "db/DocumentosAssinados.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
 #include "platform/Val.h"
+#include "users/EntradaUtilizador.h"
+#include "users/cls2004UserFact.h"
 #include "users/clsControloLog.h"
 
 #include <cmath>
@@ -99,6 +102,20 @@ bool clsContaCorrente::AnularContaCorrente(int32_t idCC, int16_t tipoEntidade, i
         return false;
     }
     try {
+        // One unit: on PostgreSQL the server's leave for a signed receipt holds for it alone,
+        // and it commits only with the receipt annulled.
+        db::Transaccao t(cn());
+        if (AnularMov) {
+            const db::Recordset rs = cn().Query(QStringLiteral("SELECT COUNT(*) AS N FROM CCorrente WHERE IdCC = ? AND IdDocumento = 0 AND (")
+                                                    + db::sqlAssinado(cn(), QString()) + QStringLiteral(" OR COALESCE(ATCUD, '') <> '')"),
+                                                {idCC});
+            if (inteiro(rs, QStringLiteral("N")) > 0)
+                if (const QString r = EntradaUtilizador::AutorizaAnulacaoRecibo(cn(), users::userFact().CODIGO, idCC); !r.isEmpty()) {
+                    Erro = 7;
+                    DescErro = r;
+                    return false;
+                }
+        }
         if (!desfazLiquidacoes(idCC, tipoEntidade, idEntidade, iTipoMovCC)) return false;
         Estorno = true;
         bool ok = GravarCreditoEntidade(tipoEntidade, idEntidade, v, iTipoMovCC, MovDeResponsabilidade != 0 ? 1 : 0);
@@ -116,6 +133,11 @@ bool clsContaCorrente::AnularContaCorrente(int32_t idCC, int16_t tipoEntidade, i
             ok = false;
         }
         Estorno = false;
+        if (ok && !t.Commit()) {
+            Erro = 1;
+            DescErro = QStringLiteral("[CC-400] FALHA AO ANULAR MOVIMENTO DE CONTA CORRENTE.") + tesouraria::cr + u'(' + cn().lastError() + u')';
+            ok = false;
+        }
         return ok;
     } catch (const db::DbError& e) {
         Erro = 1;

@@ -364,7 +364,9 @@ QString LevantaEsperaDoDono(db::Connection& cn, const QString& codigo)
     return {};
 }
 
-QString AutorizaAnulacao(db::Connection& cn, const QString& codigo, qint64 doc)
+namespace {
+// The server's leave through funcao (kv_assinado_autoriza, kv_recibo_autoriza) for id.
+QString autorizaAnulacao(db::Connection& cn, const QString& codigo, qint64 id, const QString& funcao)
 {
     if (!cn.motor().isPostgres()) return {};
     const QString quem = codigo.trimmed();
@@ -376,13 +378,24 @@ QString AutorizaAnulacao(db::Connection& cn, const QString& codigo, qint64 doc)
     const QString recusou = QStringLiteral("O servidor não autorizou a anulação: ");
     const QVariant desafio = cn.Scalar(QStringLiteral("SELECT kv_operador_desafio(?)"), {quem});
     if (!desafio.isValid()) return recusou + cn.lastError();
-    const QVariant r = cn.Scalar(QStringLiteral("SELECT kv_assinado_autoriza(?, ?, ?, ?)"), {doc, quem, SG::Prova(k, desafio.toString()), postoActual()});
+    const QVariant r = cn.Scalar(QStringLiteral("SELECT %1(?, ?, ?, ?)").arg(funcao), {id, quem, SG::Prova(k, desafio.toString()), postoActual()});
     if (!r.isValid()) return recusou + cn.lastError();
     switch (r.toInt()) {
     case 1: return {};
     case 0: return QStringLiteral("Documento não existente.");
     default: return confirme;
     }
+}
+} // namespace
+
+QString AutorizaAnulacao(db::Connection& cn, const QString& codigo, qint64 doc)
+{
+    return autorizaAnulacao(cn, codigo, doc, QStringLiteral("kv_assinado_autoriza"));
+}
+
+QString AutorizaAnulacaoRecibo(db::Connection& cn, const QString& codigo, qint64 idCC)
+{
+    return autorizaAnulacao(cn, codigo, idCC, QStringLiteral("kv_recibo_autoriza"));
 }
 
 QString PreparaDoDono(db::Connection& cn)

@@ -108,6 +108,8 @@ QString PreparaDoDono(db::Connection& cn);
 // (with the key his login left in this process; nothing is asked of the server without one, so
 // no failure is counted). Empty when given (always on SQLite), else the reason shown.
 QString AutorizaAnulacao(db::Connection& cn, const QString& codigo, qint64 doc);
+// The same for the signed receipt (current-account entry with no sales document) idCC.
+QString AutorizaAnulacaoRecibo(db::Connection& cn, const QString& codigo, qint64 idCC);
 // The screen's words for a wait of that many seconds.
 QString TextoEspera(int segundos);
 

@@ -1,6 +1,8 @@
 #include "ContaCorrenteDb.h"
 #include "accounts/clsLiquidar.h"
 #include "db/Recordset.h"
+#include "support/OperadorServidor.h"
+#include "users/cls2004UserFact.h"
 
 #include <atomic>
 #include <chrono>
@@ -96,6 +98,9 @@ TEST_P(LiquidarTest, SignedEntriesAreSettledAndTheReceiptCancelled)
     EXPECT_EQ(estado(fatura_), QStringLiteral("SituacaoCC=1|PagoDebCC=40|PagoCreCC=0|PagPendDebCC=0|PagoDebCCMd=40|DescDebCC=0|DescCreCC=0"));
     ASSERT_TRUE(liquidaCommit(fatura_, r2, 60, &msg)) << msg.toStdString();
     EXPECT_EQ(estado(fatura_), QStringLiteral("SituacaoCC=2|PagoDebCC=100|PagoCreCC=0|PagPendDebCC=0|PagoDebCCMd=100|DescDebCC=0|DescCreCC=0"));
+    // On PostgreSQL a signed receipt's annulment asks the server for the operator's proof.
+    users::userFact().CODIGO = QStringLiteral("TESTE");
+    kvtest::entraOperador(cnDono(), cn(), QStringLiteral("TESTE"));
     clsContaCorrente cc;
     cc.adoCC = &cn();
     EXPECT_TRUE(cc.AnularContaCorrente(r2, 1, cli_, 60, 2, 0, true, QStringLiteral("RECIBO EM DUPLICADO"))) << cc.DescErro.toStdString();

@@ -1,6 +1,8 @@
 #include "ContaCorrenteDb.h"
 #include "posting/ClsGeraRecibo.h"
 #include "db/Recordset.h"
+#include "support/OperadorServidor.h"
+#include "users/cls2004UserFact.h"
 
 namespace {
 
@@ -140,6 +142,103 @@ TEST_P(ReciboTest, EachStatementOfAReceiptFailedInTurn)
     EXPECT_GT(f.corre(), 10);
 }
 
+// A receipt signed as signing leaves it, with the operator TESTE logged in as the touch login
+// leaves him (on PostgreSQL the server asks his own proof for its annulment).
+class ReciboAssinadoTest : public ReciboTest {
+protected:
+    void SetUp() override
+    {
+        ReciboTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        QString msg;
+        ASSERT_TRUE(reciboCommit(100, &msg, &recibo_)) << msg.toStdString();
+        exec(QStringLiteral("UPDATE CCorrente SET SAFT_TxtNo = 'RE A/1', SAFT_Assinatura = 'QUFBQkJC' WHERE IdCC = %1").arg(recibo_));
+        users::userFact().CODIGO = QStringLiteral("TESTE");
+        kvtest::entraOperador(cnDono(), cn(), QStringLiteral("TESTE"));
+    }
+    bool anula(QString* erro = nullptr)
+    {
+        clsContaCorrente cc;
+        cc.adoCC = &cn();
+        const bool ok = cc.AnularContaCorrente(recibo_, 1, cli_, 100, 2, 0, true, QStringLiteral("RECIBO EM DUPLICADO"));
+        if (erro) *erro = cc.DescErro;
+        return ok;
+    }
+    QString contas()
+    {
+        return kvtest::CadaFalha::retrato(cn(), QStringLiteral("CCorrente")) + kvtest::CadaFalha::retrato(cn(), QStringLiteral("MovimentoContaB"))
+               + kvtest::CadaFalha::retrato(cn(), QStringLiteral("Cliente")) + kvtest::CadaFalha::retrato(cn(), QStringLiteral("LiquidaCC"));
+    }
+    qint32 recibo_ = 0;
+};
+
+// On PostgreSQL the sale login's own statements (as from psql, with its own reason row) neither
+// annul a signed receipt nor delete or change what its entry and till movement count; a leave
+// that is no answer to the session's challenge is refused; one taken and used without the
+// annulment is not kept; an operator the server never confirmed on this process annuls nothing.
+// The program's annulment gives the customer's balance back, with the reason logged.
+TEST_P(ReciboAssinadoTest, IsAnnulledOnlyByTheProgramsAnnulment)
+{
+    const QString antes = contas();
+    if (engine() == db::Engine::PostgreSQL) {
+        const QString recusa = QStringLiteral("Recibo RE A/1 assinado: o seu estado e os seus movimentos só mudam pela anulação do programa.");
+        // Its entry's amounts are the signature's, whose guard refuses them first.
+        const struct {
+            const char* sql;
+            QString recusa;
+        } casos[] = {
+            {"UPDATE CCorrente SET SituacaoCC = -2 WHERE IdCC = %1", recusa},
+            {"UPDATE CCorrente SET ValorCreCC = 0, ValorCreCCMd = 0 WHERE IdCC = %1", QStringLiteral("Documento RE A/1 assinado")},
+            {"DELETE FROM MovimentoContaB WHERE IdMovCC = %1", recusa},
+            {"UPDATE MovimentoContaB SET DebMovConta = 0, CreMovConta = 0 WHERE IdMovCC = %1", recusa},
+            {"UPDATE MovimentoContaB SET IdMovConta = IdMovConta + 1 WHERE IdMovCC = %1", recusa},
+        };
+        for (const auto& c : casos) {
+            const QString q = QString::fromLatin1(c.sql).arg(recibo_);
+            SCOPED_TRACE(q.toStdString());
+            db::Transaccao t(cn());
+            ASSERT_EQ(cn().Execute(QStringLiteral("INSERT INTO InfoBase (LocalST, IdRefST, EstadoST, DescST) VALUES (2, %1, -2, 'RECIBO EM DUPLICADO')").arg(recibo_)), 1)
+                << cn().lastError().toStdString();
+            EXPECT_LT(cn().Execute(q), 0);
+            EXPECT_TRUE(cn().lastError().contains(c.recusa)) << cn().lastError().toStdString();
+        }
+        EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT kv_recibo_autoriza(%1, 'TESTE', 'QUFBQQ==', '')").arg(recibo_)).toInt(), -1);
+        // The leave used without the receipt annulled: the unit is not kept.
+        {
+            db::Transaccao t(cn());
+            ASSERT_EQ(EntradaUtilizador::AutorizaAnulacaoRecibo(cn(), QStringLiteral("TESTE"), recibo_), QString());
+            EXPECT_GT(cn().Execute(QStringLiteral("DELETE FROM MovimentoContaB WHERE IdMovCC = %1").arg(recibo_)), 0) << cn().lastError().toStdString();
+            EXPECT_FALSE(t.Commit());
+            EXPECT_TRUE(cn().lastError().contains(QStringLiteral("os estornos só se gravam com a anulação do recibo"))) << cn().lastError().toStdString();
+        }
+        EXPECT_EQ(EntradaUtilizador::AutorizaAnulacaoRecibo(cn(), QStringLiteral("TESTE"), 999999), QStringLiteral("Documento não existente."));
+        users::userFact().CODIGO = QStringLiteral("OUTRO");
+        QString erro;
+        EXPECT_FALSE(anula(&erro));
+        EXPECT_TRUE(erro.contains(QStringLiteral("O servidor não confirmou a identidade do operador OUTRO"))) << erro.toStdString();
+        users::userFact().CODIGO = QStringLiteral("TESTE");
+        EXPECT_EQ(contas(), antes);
+    }
+    QString erro;
+    ASSERT_TRUE(anula(&erro)) << erro.toStdString();
+    EXPECT_EQ(entrada(recibo_, {QStringLiteral("SituacaoCC")}), QStringLiteral("SituacaoCC=-2"));
+    EXPECT_EQ(entrada(fatura_, {QStringLiteral("SituacaoCC"), QStringLiteral("PagoDebCC")}), QStringLiteral("SituacaoCC=0|PagoDebCC=0"));
+    EXPECT_EQ(entidade(1, cli_, {QStringLiteral("CreditoActualEntidade")}), QStringLiteral("CreditoActualEntidade=100"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM InfoBase WHERE LocalST = 2 AND EstadoST = -2 AND IdRefST = ? AND DescST LIKE '%RECIBO EM DUPLICADO%'"),
+                    {recibo_}),
+              1);
+}
+
+TEST_P(ReciboAssinadoTest, EachStatementOfItsAnnulmentFailedInTurn)
+{
+    kvtest::CadaFalha f = falhasCC([&] { return anula(); });
+    f.tabelas << QStringLiteral("InfoBase");
+    f.toleradas = QStringLiteral("^INSERT INTO InfoBase"); // the log writes its row again once it finds its table
+    f.ignoradas << QStringLiteral("IdST") << QStringLiteral("DataST");
+    EXPECT_GT(f.corre(), 5);
+}
+
 KV_ON_BOTH_ENGINES(ReciboTest);
+KV_ON_BOTH_ENGINES(ReciboAssinadoTest);
 
 } // namespace
