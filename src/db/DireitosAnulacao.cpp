@@ -99,8 +99,9 @@ QStringList sqlAnulacaoAssinados(const QString& esquema, const PapeisEmpresa& p)
                        "|| 'assinado: os seus movimentos só são estornados pela anulação do programa.'; END IF; END LOOP; "
                        "FOR d, n IN SELECT x.idcc, x.saft_txtno::text FROM %1.ccorrente x WHERE x.idcc = ANY (%5) AND x.iddocumento = 0 "
                        "AND (") + sqlAssinado(Engine::PostgreSQL, QStringLiteral("x")) + QStringLiteral(" OR btrim(coalesce(x.atcud::text, '')) <> '') LOOP "
-                       "IF NOT %1.kv_anulacao_permitida(d, true) THEN RAISE EXCEPTION USING MESSAGE = 'Recibo ' || coalesce(nullif(btrim(n), '') || ' ', '') "
-                       "|| 'assinado: o seu estado e os seus movimentos só mudam pela anulação do programa.'; END IF; END LOOP; "
+                       "IF NOT %1.kv_anulacao_permitida(d, true) THEN RAISE EXCEPTION USING MESSAGE = 'Documento ' || coalesce(nullif(btrim(n), '') || ' ', '') "
+                       "|| CASE TG_TABLE_NAME WHEN 'ccorrente' THEN 'assinado: só é anulado pela anulação do programa, depois dos seus estornos.' "
+                       "ELSE 'assinado: os seus movimentos só são estornados pela anulação do programa.' END; END IF; END LOOP; "
                        "RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END; END $kv$"))
             .arg(esquema, kGuardadas, kDocumentos, kEstadoRecibo, kEntradas),
         QStringLiteral("DO $kv$ DECLARE t text; BEGIN FOREACH t IN ARRAY ARRAY['movimento', 'ccorrente', 'movimentocontab'] LOOP "

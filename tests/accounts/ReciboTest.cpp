@@ -181,13 +181,13 @@ TEST_P(ReciboAssinadoTest, IsAnnulledOnlyByTheProgramsAnnulment)
 {
     const QString antes = contas();
     if (engine() == db::Engine::PostgreSQL) {
-        const QString recusa = QStringLiteral("Recibo RE A/1 assinado: o seu estado e os seus movimentos só mudam pela anulação do programa.");
+        const QString recusa = QStringLiteral("Documento RE A/1 assinado: os seus movimentos só são estornados pela anulação do programa.");
         // Its entry's amounts are the signature's, whose guard refuses them first.
         const struct {
             const char* sql;
             QString recusa;
         } casos[] = {
-            {"UPDATE CCorrente SET SituacaoCC = -2 WHERE IdCC = %1", recusa},
+            {"UPDATE CCorrente SET SituacaoCC = -2 WHERE IdCC = %1", QStringLiteral("Documento RE A/1 assinado: só é anulado pela anulação do programa, depois dos seus estornos.")},
             {"UPDATE CCorrente SET ValorCreCC = 0, ValorCreCCMd = 0 WHERE IdCC = %1", QStringLiteral("Documento RE A/1 assinado")},
             {"DELETE FROM MovimentoContaB WHERE IdMovCC = %1", recusa},
             {"UPDATE MovimentoContaB SET DebMovConta = 0, CreMovConta = 0 WHERE IdMovCC = %1", recusa},

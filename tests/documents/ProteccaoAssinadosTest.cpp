@@ -142,6 +142,7 @@ TEST_P(ProteccaoAssinadosTest, TheMarksThatStillChangeMoveOnlyOneWay)
         QStringList sql; // run in this order, in one go
         bool aceite;
         bool licenca = false; // on the program's connection, under the leave of an operator's proof
+        bool recibo = false;  // the leave is the receipt's
     };
     const auto motivo = [](qint32 id, const char* texto, qint32 estado = 2) {
         return QStringLiteral("INSERT INTO InfoBase (LocalST, IdRefST, EstadoST, DescST) VALUES (1, %1, %2, '%3')").arg(id).arg(estado).arg(QLatin1String(texto));
@@ -194,10 +195,15 @@ TEST_P(ProteccaoAssinadosTest, TheMarksThatStillChangeMoveOnlyOneWay)
             {"receipt settlement undone", {cc + QStringLiteral("PagoDebCC = 0, DescDebCC = 0, SituacaoCC = 0") + C}, true},
             {"receipt annulled, no reason", {cc + QStringLiteral("SituacaoCC = -2") + C}, false},
             {"receipt annulled, the reason of a sales document", {motivo(r.id, "ENGANO"), cc + QStringLiteral("SituacaoCC = -2") + C}, false},
+            // PostgreSQL: a receipt's state too only under the leave its annulment's unit takes.
             {"receipt annulled with its reason written just before",
              {QStringLiteral("INSERT INTO InfoBase (LocalST, IdRefST, EstadoST, DescST) VALUES (2, %1, -2, 'ENGANO NO VALOR')").arg(r.id),
               cc + QStringLiteral("SituacaoCC = -2") + C},
-             true},
+             sqlite},
+            {"receipt annulled under the owner's leave, its reason written just before",
+             {QStringLiteral("INSERT INTO InfoBase (LocalST, IdRefST, EstadoST, DescST) VALUES (2, %1, -2, 'ENGANO NO VALOR')").arg(r.id),
+              cc + QStringLiteral("SituacaoCC = -2") + C},
+             !sqlite, true, true},
             {"receipt annulment undone", {cc + QStringLiteral("SituacaoCC = 0") + C}, false},
             {"receipt annulled, reopened", {cc + QStringLiteral("SituacaoCC = -1") + C}, false},
         };
@@ -213,7 +219,8 @@ TEST_P(ProteccaoAssinadosTest, TheMarksThatStillChangeMoveOnlyOneWay)
             bool ok = true;
             if (p.licenca) {
                 db::Transaccao t(cn());
-                erro = EntradaUtilizador::AutorizaAnulacao(cn(), users::userFact().CODIGO, f.id);
+                erro = p.recibo ? EntradaUtilizador::AutorizaAnulacaoRecibo(cn(), users::userFact().CODIGO, r.id)
+                                : EntradaUtilizador::AutorizaAnulacao(cn(), users::userFact().CODIGO, f.id);
                 ok = erro.isEmpty();
                 for (const QString& sql : p.sql)
                     if (ok && cn().Execute(sql) < 0) ok = false, erro = cn().lastError();
