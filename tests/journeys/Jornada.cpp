@@ -32,6 +32,7 @@
 #include <vector>
 #include <cerrno>
 #include <condition_variable>
+#include <cctype>
 #include <cstring>
 #include <cstdio>
 #include <atomic>
@@ -387,6 +388,17 @@ struct Arranque {
     QByteArray entrada;
 };
 
+// A path as a D-Bus address value holds it: every byte but the plain ones %-escaped.
+QString enderecoDBus(const QString& caminho)
+{
+    QString r;
+    for (const char c : QFile::encodeName(caminho)) {
+        if (std::isalnum(static_cast<unsigned char>(c)) || std::strchr("-_/.\\*", c)) r += QLatin1Char(c);
+        else r += u'%' + QStringLiteral("%1").arg(uint(static_cast<unsigned char>(c)), 2, 16, QLatin1Char('0'));
+    }
+    return r;
+}
+
 QStringList ambienteDoPrograma(const Arranque& a)
 {
     static const QHash<QString, QString> inicio = ambienteDoArranque();
@@ -411,6 +423,11 @@ QStringList ambienteDoPrograma(const Arranque& a)
     define(QStringLiteral("XDG_DATA_HOME"), a.casa + QStringLiteral("/.local/share"));
     define(QStringLiteral("XDG_STATE_HOME"), a.casa + QStringLiteral("/.local/state"));
     define(QStringLiteral("TMPDIR"), a.casa + QStringLiteral("/tmp"));
+    // A session bus where none listens: without an address the D-Bus library forks, in the
+    // program's process with its threads, a dbus-launch to start one (the accessibility
+    // bridge asks for it as the first window shows on an X screen) and waits on that child
+    // with no limit, the program's thread with it. Refused at once here instead.
+    define(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + enderecoDBus(a.casa + QStringLiteral("/sem-sessao-dbus")));
     define(QStringLiteral("KRAVELO_SETTINGS_DIR"), a.definicoes);
     define(QStringLiteral("QT_QPA_PLATFORM"), plataforma);
     if (a.gancho >= 0) {
@@ -587,7 +604,8 @@ struct Jornada::Estado {
             ::usleep(50000);
         }
         ::kill(xvfb, SIGKILL);
-        ::waitpid(xvfb, nullptr, 0);
+        // Reaped when it is gone; one stuck in the kernel past that is left to init.
+        for (int i = 0; i < 200 && ::waitpid(xvfb, nullptr, WNOHANG) != xvfb; ++i) ::usleep(50000);
         xvfb = -1;
     }
     void matar(int ms)
@@ -727,6 +745,33 @@ QByteArray leRegisto(const QString& f)
 {
     QFile l(f);
     return l.open(QIODevice::ReadOnly) ? l.readAll() : QByteArray();
+}
+
+// What a hung program is doing, as the kernel tells it: each of its threads with its state and
+// the call it waits in, and the processes it started that are still there (a child it waits
+// on). What /proc does not let this user read is left out.
+QString oQueFaz(pid_t pid)
+{
+    const QString raiz = QStringLiteral("/proc/%1").arg(pid);
+    QStringList linhas, filhos;
+    for (const QString& t : QDir(raiz + QStringLiteral("/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString pasta = raiz + QStringLiteral("/task/") + t;
+        const QString stat = QString::fromLocal8Bit(leRegisto(pasta + QStringLiteral("/stat")));
+        // "tid (name) S ...": the name may hold spaces and brackets; the state follows the last ')'.
+        const qsizetype fim = stat.lastIndexOf(u')');
+        if (fim < 0) continue;
+        const QString nome = stat.mid(stat.indexOf(u'(') + 1, fim - stat.indexOf(u'(') - 1);
+        const QString estado = stat.mid(fim + 2, 1);
+        const QString wchan = QString::fromLocal8Bit(leRegisto(pasta + QStringLiteral("/wchan"))).trimmed();
+        linhas << QStringLiteral("  thread %1 \"%2\" %3%4").arg(t, nome, estado, wchan.isEmpty() || wchan == u"0" ? QString() : QStringLiteral(" in ") + wchan);
+        filhos << QString::fromLatin1(leRegisto(pasta + QStringLiteral("/children"))).split(u' ', Qt::SkipEmptyParts);
+    }
+    for (const QString& f : filhos) {
+        QByteArray cmd = leRegisto(QStringLiteral("/proc/%1/cmdline").arg(f));
+        cmd.replace('\0', ' ');
+        linhas << QStringLiteral("  child process %1: %2").arg(f, QString::fromLocal8Bit(cmd.trimmed()));
+    }
+    return linhas.isEmpty() ? QStringLiteral("  (its threads cannot be read)") : linhas.join(u'\n');
 }
 } // namespace
 
@@ -1149,6 +1194,12 @@ QVariant Jornada::pede(const QString& op, const QVariantList& args)
 {
     if (e_->filho < 0) throw Falha("the program has ended");
     if (e_->gancho < 0) aceitaGancho(*e_);
+    if (e_->gancho < 0 && !e_->colhe(0)) {
+        // Still running with no hook: stuck at its start before its application was made.
+        const QString faz = oQueFaz(e_->filho);
+        e_->mata();
+        throw Falha(QStringLiteral("the program did not start its application within %1 s (a hang at start-up); it was doing:\n%2").arg(kResposta).arg(faz).toStdString());
+    }
     if (e_->gancho < 0) throw Falha("the program has ended");
     // The same connection, still the program's: a descriptor put in its place (a socket of
     // the journey's own answering for the program) is no answer of the program's.
@@ -1167,8 +1218,9 @@ QVariant Jornada::pede(const QString& op, const QVariantList& args)
     // The program's end closes its side: the answer's absence says it ended.
     if (!enviaAoPrograma(e_->gancho, b) || !recebe(e_->gancho, &r, kResposta * 1000, &esgotado)) {
         if (esgotado) {
+            const QString faz = oQueFaz(e_->filho);
             e_->mata();
-            throw Falha("the program's process did not answer (a hang)");
+            throw Falha(("the program's process did not answer (a hang); it was doing:\n" + faz).toStdString());
         }
         e_->colhe(10000);
         throw Falha("the program has ended");
@@ -1180,9 +1232,10 @@ QVariant Jornada::pede(const QString& op, const QVariantList& args)
     in >> estado >> valor >> vistas;
     if (!vistas.isEmpty()) e_->vistas = vistas;
     if (estado == Parado) {
-        std::fprintf(stderr, "\n[  FAILED  ] journey: the program did not answer for %d s (a hang)\n", kParado);
+        const QString faz = oQueFaz(e_->filho);
+        std::fprintf(stderr, "\n[  FAILED  ] journey: the program did not answer for %d s (a hang); it was doing:\n%s\n", kParado, faz.toLocal8Bit().constData());
         e_->mata();
-        throw Falha(QStringLiteral("the program did not answer for %1 s (a hang)").arg(kParado).toStdString());
+        throw Falha(QStringLiteral("the program did not answer for %1 s (a hang); it was doing:\n%2").arg(kParado).arg(faz).toStdString());
     }
     if (estado == Acabou) throw Falha("the program has ended");
     if (estado == Erro) throw Falha(("the hook refused the request: " + valor.toString()).toStdString());
