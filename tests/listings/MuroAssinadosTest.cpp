@@ -103,42 +103,13 @@ protected:
         return f;
     }
     // The run's work on the signed rows: a listing script's commands, through the processor.
-    bool listagem(const QString& comandos, QStringList* resultado = nullptr)
-    {
-        cls2004ListaFazSQL p;
-        p.Uso = 1;
-        Cls2004ListaParSql vazio;
-        p.ListaParametros = &vazio;
-        p.InicializaSequencia();
-        QString script = comandos;
-        p.ProcessarComandos(script, cn());
-        if (resultado) {
-            const QString final = p.SelectFinal(script, cn());
-            for (db::Recordset rs = cn().Query(kvtest::comTrabalho(cn(), final)); !rs.Eof(); rs.MoveNext()) *resultado << rs.Text(0);
-        }
-        p.DropTables(cn());
-        return !p.Erros();
-    }
+    bool listagem(const QString& comandos, QStringList* resultado = nullptr) { return kvtest::processaListagem(cn(), comandos, resultado); }
     // A document type's rule of the save (place 3) with the statement, checked on document id.
     bool regra(const QString& sql, qint64 documento, QString& mensagem)
     {
-        exec("DELETE FROM Regra");
-        EXPECT_EQ(cn().Insert(QStringLiteral("Regra"), {{QStringLiteral("LocalRegra"), 3}, {QStringLiteral("ActivaRegra"), 1}, {QStringLiteral("OrdemRegra"), 1},
-                                                       {QStringLiteral("DescRegra"), QStringLiteral("regra")}, {QStringLiteral("UsoRegra"), 1},
-                                                       {QStringLiteral("TSQLRegra"), sql}, {QStringLiteral("ResultRegra"), 0},
-                                                       {QStringLiteral("TipoResRegra"), 6}, {QStringLiteral("OkRegra"), 1}}),
-                  1)
-            << cn().lastError().toStdString();
-        cls06Regra regras;
-        regras.setAdoCn(&cn());
-        EXPECT_TRUE(regras.LoadRegrasLivres(3)) << regras.Mensagem.toStdString();
-        db::Transaccao t(cn());
-        regras.PrepararValidacao();
-        const bool ok = regras.ValidarRegras(1, qint32(documento), QString(), QStringLiteral("ANA"));
-        mensagem = regras.Mensagem;
+        kvtest::poeRegras(cn(), {sql});
         // The caller's unit is still usable after a refused rule.
-        EXPECT_TRUE(t.Commit()) << cn().lastError().toStdString();
-        return ok;
+        return kvtest::correRegras(cn(), qint32(documento), mensagem);
     }
     static bool recusado(Recusa r, const QString& erro)
     {

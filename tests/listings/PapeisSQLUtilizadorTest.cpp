@@ -60,22 +60,8 @@ protected:
     // true when it passed; told, the rule's message.
     bool regra(db::Connection& till, const QString& sql, QString& mensagem)
     {
-        exec("DELETE FROM Regra");
-        EXPECT_EQ(cn().Insert(QStringLiteral("Regra"), {{QStringLiteral("LocalRegra"), 3}, {QStringLiteral("ActivaRegra"), 1}, {QStringLiteral("OrdemRegra"), 1},
-                                                       {QStringLiteral("DescRegra"), QStringLiteral("regra")}, {QStringLiteral("UsoRegra"), 1},
-                                                       {QStringLiteral("TSQLRegra"), sql}, {QStringLiteral("ResultRegra"), 0},
-                                                       {QStringLiteral("TipoResRegra"), 6}, {QStringLiteral("OkRegra"), 1}}),
-                  1)
-            << cn().lastError().toStdString();
-        cls06Regra regras;
-        regras.setAdoCn(&till);
-        EXPECT_TRUE(regras.LoadRegrasLivres(3)) << regras.Mensagem.toStdString();
-        db::Transaccao t(till);
-        regras.PrepararValidacao();
-        const bool ok = regras.ValidarRegras(1, 1, QString(), QStringLiteral("ANA"));
-        mensagem = regras.Mensagem;
-        EXPECT_TRUE(t.Commit()) << till.lastError().toStdString();
-        return ok;
+        kvtest::poeRegras(cn(), {sql});
+        return kvtest::correRegras(till, 1, mensagem);
     }
 };
 

@@ -79,24 +79,8 @@ protected:
     // A rule of the save on the sale's own connection, inside the sale's unit.
     bool regra(const QStringList& sqls, QString& mensagem)
     {
-        exec("DELETE FROM Regra");
-        int ordem = 0;
-        for (const QString& s : sqls)
-            EXPECT_EQ(cn().Insert(QStringLiteral("Regra"), {{QStringLiteral("LocalRegra"), 3}, {QStringLiteral("ActivaRegra"), 1}, {QStringLiteral("OrdemRegra"), ++ordem},
-                                                           {QStringLiteral("DescRegra"), QStringLiteral("regra %1").arg(ordem)}, {QStringLiteral("UsoRegra"), 1},
-                                                           {QStringLiteral("TSQLRegra"), s}, {QStringLiteral("ResultRegra"), 0},
-                                                           {QStringLiteral("TipoResRegra"), 6}, {QStringLiteral("OkRegra"), 1}}),
-                      1)
-                << cn().lastError().toStdString();
-        cls06Regra regras;
-        regras.setAdoCn(&venda_);
-        EXPECT_TRUE(regras.LoadRegrasLivres(3)) << regras.Mensagem.toStdString();
-        db::Transaccao t(venda_);
-        regras.PrepararValidacao();
-        const bool ok = regras.ValidarRegras(1, 1, QString(), QStringLiteral("ANA"));
-        mensagem = regras.Mensagem;
-        if (!ok) t.Rollback(); // the sale is undone
-        else EXPECT_TRUE(t.Commit()) << venda_.lastError().toStdString();
+        kvtest::poeRegras(cn(), sqls);
+        const bool ok = kvtest::correRegras(venda_, 1, mensagem, true); // a refused sale is undone
         exec("DELETE FROM Regra");
         return ok;
     }
