@@ -893,10 +893,10 @@ bool preparaRestauro(const QString& ficheiro, const QString& novo, const QString
         const QString marca = !copia.marca.isEmpty() ? copia.marca : viva.marca;
         // The file is the restore's own until it is put in place, and goes on any failure: its
         // load keeps the journal in memory (the unit still undoes), waits for no disk at the
-        // commit, and holds more of its pages (64 MB) while the indexes are made.
+        // commit, and holds more of its pages (32 MB) while the indexes are made.
         // Each of main alone: a journal mode without its schema is also the backup's, attached
         // below, which would rewrite its header.
-        for (const char* pragma : {"PRAGMA main.journal_mode=MEMORY", "PRAGMA main.synchronous=OFF", "PRAGMA main.cache_size=-65536"})
+        for (const char* pragma : {"PRAGMA main.journal_mode=MEMORY", "PRAGMA main.synchronous=OFF", "PRAGMA main.cache_size=-32768"})
             if (cn.Execute(QLatin1String(pragma)) < 0) return *erro = db::textoErroSqlite(int(cn.lastErrorNumber()), cn.lastError()), false;
         // The backup attached for the engine to copy its rows, for reading only (a statement
         // that named one of its objects fails, never writes there), and only while they are
