@@ -717,10 +717,11 @@ std::unique_ptr<Jornada> Jornada::outroPosto(const Jornada& primeiro)
     return j;
 }
 
-std::unique_ptr<Jornada> Jornada::novoPosto(const Jornada& primeiro, bool outraMaquina)
+std::unique_ptr<Jornada> Jornada::novoPosto(const Jornada& primeiro, bool outraMaquina, bool comDono)
 {
     std::unique_ptr<Jornada> j = outroPosto(primeiro);
     j->porComando_ = true;
+    j->comDono_ = comDono;
     if (outraMaquina) {
         j->definicoesPrimeiro_ = primeiro.definicoes_;
         j->definicoes_ = j->raiz_ + QStringLiteral("/definicoes");
@@ -1047,6 +1048,11 @@ bool Jornada::criaDemo(QString* erro, Demo como)
                 if (!QFile::copy(f.absoluteFilePath(), QDir(copia).filePath(f.fileName())))
                     return *erro = QStringLiteral("%1 is not copied").arg(f.fileName()), false;
             argumentos << QStringLiteral("--definicoes-de") << copia;
+        }
+        if (comDono_ && motor_ == Motor::PostgreSQL) {
+            const QString dono = ficheiroDono();
+            if (dono.isEmpty()) return *erro = QStringLiteral("cannot write the owner's file"), false;
+            argumentos << QStringLiteral("--dono") << dono;
         }
         return correAte(argumentos, raiz_ + QStringLiteral("/novo-posto.log"), e_->casa, definicoes_, erro);
     }
@@ -2018,18 +2024,25 @@ void Jornada::comoDono(const QStringList& sql)
     executaSql(motor_ == Motor::SQLite ? cs : comoDonoLigacao(cs), caminho(valorLigacao(cs, {QStringLiteral("Data Source")})), sql);
 }
 
+QString Jornada::ficheiroDono()
+{
+    const QString dono = raiz_ + QStringLiteral("/dono-comando.txt");
+    QFile f(dono);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || f.write(QStringLiteral("UID=%1;PWD=%2\r\n").arg(valorLigacao(pgDono(), {QStringLiteral("UID")}), valorLigacao(pgDono(), {QStringLiteral("PWD")})).toUtf8()) < 0)
+        return {};
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return dono;
+}
+
 int Jornada::comandoDono(const QStringList& switches, QString* registo)
 {
     QStringList argumentos = switches;
     argumentos << QStringLiteral("--posto") << pasta_;
     if (motor_ == Motor::PostgreSQL) {
-        const QString dono = raiz_ + QStringLiteral("/dono-comando.txt");
-        QFile f(dono);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || f.write(QStringLiteral("UID=%1;PWD=%2\r\n").arg(valorLigacao(pgDono(), {QStringLiteral("UID")}), valorLigacao(pgDono(), {QStringLiteral("PWD")})).toUtf8()) < 0)
-            throw Falha("cannot write the owner's file");
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        const QString dono = ficheiroDono();
+        if (dono.isEmpty()) throw Falha("cannot write the owner's file");
         argumentos << QStringLiteral("--dono") << dono;
     }
     const QString log = raiz_ + QStringLiteral("/comando-dono.log");

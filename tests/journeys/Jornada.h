@@ -79,8 +79,10 @@ public:
     // The same further sale point set up by the README's one command instead: its criaDemo
     // runs `kravelo --novo-posto <folder> --de <first folder>`. With outraMaquina it is another
     // machine's user: a settings folder of his own, and the command is given a copy of the
-    // first one's (`--definicoes-de <copy>`), as the installer brings it over.
-    static std::unique_ptr<Jornada> novoPosto(const Jornada& primeiro, bool outraMaquina);
+    // first one's (`--definicoes-de <copy>`), as the installer brings it over. With comDono
+    // (PostgreSQL) the command is given the owner's file too (`--dono`), as the README's
+    // steps give it for the sale point's own login.
+    static std::unique_ptr<Jornada> novoPosto(const Jornada& primeiro, bool outraMaquina, bool comDono = false);
     ~Jornada();
     Jornada(const Jornada&) = delete;
     Jornada& operator=(const Jornada&) = delete;
@@ -314,6 +316,8 @@ private:
     QString pasta_, raiz_, definicoes_, impedimento_, basePg_;
     QString primeiro_; // the folder of the sale point this one was set up from
     bool porComando_ = false;      // set up by --novo-posto
+    bool comDono_ = false;         // ... given the owner's file (PostgreSQL)
+    QString ficheiroDono();        // the owner's file the owner's commands are given (PostgreSQL)
     QString definicoesPrimeiro_;   // the first one's settings folder, copied for --definicoes-de
     bool donoBase_ = false;
     std::unique_ptr<Estado> e_;

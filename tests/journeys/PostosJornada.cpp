@@ -329,8 +329,8 @@ INSTANTIATE_TEST_SUITE_P(, LeitorExternoJornada, ::testing::Values(jornada::Moto
 
 class TerceiroPostoJornada : public testing::TestWithParam<jornada::Motor> {};
 
-// Two further sale points made with `--novo-posto`, the third one then given, on PostgreSQL,
-// a login of its own with the company's rights (`CREATE ROLE`, its InstDV.txt, `--actualizar`).
+// Two further sale points made with `--novo-posto`, the third one, on PostgreSQL, with the
+// owner's file (`--dono`): the command makes its own login with the company's sale rights.
 // Each gets a till of its own from the command; while the first one's till is open, the third
 // one starts on its own closed till (the options menu, not the first one's session), opens it
 // and sells: its sale is in its own till's session, the first one's in its own.
@@ -341,13 +341,13 @@ TEST_P(TerceiroPostoJornada, VendeNaSuaCaixaENaSuaSessao)
     const bool pg = GetParam() == jornada::Motor::PostgreSQL;
     QString erro;
     ASSERT_TRUE(a.criaDemo(&erro)) << erro.toStdString();
-    const std::unique_ptr<Jornada> b = Jornada::novoPosto(a, false), c = Jornada::novoPosto(a, true);
+    const std::unique_ptr<Jornada> b = Jornada::novoPosto(a, false), c = Jornada::novoPosto(a, true, true);
     ASSERT_TRUE(b->criaDemo(&erro)) << erro.toStdString();
     ASSERT_TRUE(c->criaDemo(&erro)) << erro.toStdString();
     EXPECT_TRUE(b->ficheiro(QStringLiteral("CFGPOSTO.txt")).contains("CAIXA=CX2")) << b->ficheiro(QStringLiteral("CFGPOSTO.txt")).toStdString();
     EXPECT_TRUE(c->ficheiro(QStringLiteral("CFGPOSTO.txt")).contains("CAIXA=CX3")) << c->ficheiro(QStringLiteral("CFGPOSTO.txt")).toStdString();
 
-    // Its own login, as the steps say (the owner makes it here; a superuser may as well).
+    // Its own login, made by the command, never the first one's.
     struct Papel {
         Jornada* dono = nullptr;
         QString nome;
@@ -361,20 +361,12 @@ TEST_P(TerceiroPostoJornada, VendeNaSuaCaixaENaSuaSessao)
         }
     } papel;
     if (pg) {
-        papel.nome = QStringLiteral("kvj_%1_p3").arg(a.valor(QStringLiteral("SELECT current_database()")).toString()).left(60);
+        const QRegularExpression uid(QStringLiteral("UID=([^;]*);"));
+        const QString primeiro = uid.match(QString::fromUtf8(a.ficheiro(QStringLiteral("InstDV.txt")))).captured(1);
+        papel.nome = uid.match(QString::fromUtf8(c->ficheiro(QStringLiteral("InstDV.txt")))).captured(1);
         papel.dono = &a;
-        ASSERT_NO_THROW(a.comoDono({QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'posto3-senha'").arg(papel.nome)}));
-        const QString inst = QDir(c->pasta()).filePath(QStringLiteral("InstDV.txt"));
-        QFile f(inst);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        QString linha = QString::fromUtf8(f.readAll()).trimmed();
-        f.close();
-        linha.replace(QRegularExpression(QStringLiteral("UID=[^;]*;PWD=.*$")), QStringLiteral("UID=%1;PWD=posto3-senha").arg(papel.nome));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(linha.toUtf8() + "\r\n");
-        f.close();
-        QString dito;
-        ASSERT_EQ(c->comandoDono({QStringLiteral("--actualizar"), c->pasta()}, &dito), 0) << dito.toStdString();
+        ASSERT_FALSE(papel.nome.isEmpty()) << c->ficheiro(QStringLiteral("InstDV.txt")).toStdString();
+        EXPECT_NE(papel.nome, primeiro);
     }
 
     int saidaC = -1;
