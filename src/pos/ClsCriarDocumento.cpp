@@ -1,4 +1,5 @@
 #include "pos/ClsCriarDocumento.h"
+#include "posting/PortaFiscal.h"
 
 #include "accounts/LeituraFicha.h"
 #include "accounts/clsPagamento.h"
@@ -88,11 +89,13 @@ bool ClsCriarDocumento::GravarDocumentoMesa(Cls2004Numeracao& tipo, qint32 armaz
         MercadoIva = 0;
         if (!CarregaLinhasMesa(mesa)) return false;
         tipo.CarregaDocumento(idTipo, QString());
-        if (!tipo.CarregaNovoNumero(DataEmissao)) {
-            MsgErro = tipo.DescErro();
+        fiscal::Numerador numerador;
+        const platform::ResultadoDe<qint32> numerado = numerador.numera(tipo, DataEmissao);
+        if (!numerado) {
+            MsgErro = fiscal::mensagem(numerado.resultado());
             return false;
         }
-        DocNumero = tipo.NumeroGerado();
+        DocNumero = *numerado;
         if (!InserirCabecalhoDocumento() || !InserirLinhasDocumento()) return false;
         if (tipo.MovStock()) {
             stock.SemControlo = true;

@@ -248,9 +248,8 @@ Resultado VendaRecolha::confereTotais(const Escrito& e)
 Resultado VendaRecolha::confereNumeracao()
 {
     Cls2004Numeracao& t = tipo();
-    qint32 docId = -1;
-    if (!t.ValidarNumeracao(mNumeroDocumento, mDataDocumento, 0, docId)) return falhaDe(t.DescErro());
-    return {};
+    if (!t.ValidarDataEmiDocumento(mDataDocumento, false)) return falhaDe(t.DescErro());
+    return fiscal::confereOrdem(t, mNumeroDocumento, mDataDocumento);
 }
 
 // The date's own checks need no number; where the dialect joins statements they wait in datas.

@@ -1,4 +1,5 @@
 #include "posting/ClsAutoDoc.h"
+#include "posting/PortaFiscal.h"
 
 #include "accounts/LeituraFicha.h"
 #include "accounts/clsFichaEntidade.h"
@@ -675,13 +676,16 @@ bool ClsAutoDoc::gravar(Ponto p, const QDate& DataEmi, const QDate& DataCarga, q
         Cls2004Numeracao& t = *docEmUso_;
         qint32 numero = NumOrdDocumento;
         if (p != Ponto::ImportadoNumero) {
-            if (!t.CarregaNovoNumero(DocData)) {
+            fiscal::Numerador numerador;
+            const platform::ResultadoDe<qint32> numerado = numerador.numera(t, DocData);
+            if (!numerado) {
+                const QString porque = fiscal::mensagem(numerado.resultado());
                 MsgErro = stock ? QStringLiteral("(DOC)-(") + QDateTime(DocData, QTime(0, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm"))
-                                      + QStringLiteral(") - ") + t.DescErro()
-                                : t.DescErro();
+                                      + QStringLiteral(") - ") + porque
+                                : porque;
                 return false;
             }
-            numero = t.NumeroGerado();
+            numero = *numerado;
         }
         if (importa) {
             mLocalCarga = t.TextoDefault(3);
@@ -715,7 +719,8 @@ bool ClsAutoDoc::gravar(Ponto p, const QDate& DataEmi, const QDate& DataCarga, q
                 return false;
             };
             if (!regras(0)) return false;
-            if (!e.AssinarDocumentoFT(DocNumero, DocID, DocData)) return MsgErro = QStringLiteral("(ASS) ") + e.Mensagem(), false;
+            if (const platform::Resultado a = fiscal::assina({.editor = e, .numero = DocNumero, .documento = DocID, .data = DocData}); !a)
+                return MsgErro = QStringLiteral("(ASS) ") + fiscal::mensagem(a), false;
             if (!e.PreencherInfoNCombustivel(DocID)) return MsgErro = QStringLiteral("(ASS) ") + e.Mensagem(), false;
             std::unique_ptr<clsPagamento> semPagamento;
             if (!documento_->ActualizarDoc(DocID, semPagamento, false, true)) return MsgErro = QStringLiteral("(ACT) ") + documento_->DescErro, false;
@@ -725,7 +730,8 @@ bool ClsAutoDoc::gravar(Ponto p, const QDate& DataEmi, const QDate& DataCarga, q
             if (p == Ponto::ImportadoNumero) {
                 if (!RegistarCarga(*bDoCarga, DocID, ArmazemID)) return false;
                 if (!e.PreencherInfoNCombustivel(DocID)) return MsgErro = e.Mensagem(), false;
-                if (!e.AssinarDocumentoFT(NumOrdDocumento, DocID, DocData)) return MsgErro = e.Mensagem(), false;
+                if (const platform::Resultado a = fiscal::assina({.editor = e, .numero = NumOrdDocumento, .documento = DocID, .data = DocData}); !a)
+                    return MsgErro = fiscal::mensagem(a), false;
             }
             moveStock_->SemControlo = IgnoraStock;
             if (p == Ponto::Interno) moveStock_->OperacaoInventario = TipoOrigem == 2;

@@ -1,4 +1,5 @@
 #include "production/ClsAutoDocProd.h"
+#include "posting/PortaFiscal.h"
 
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
@@ -384,11 +385,13 @@ bool ClsAutoDocProd::gravaDocumento(Cls2004Numeracao& myDoc)
 {
     clsProcessa processa;
     processa.Limpar();
-    if (!myDoc.CarregaNovoNumero(DocData)) {
-        MsgErro = myDoc.DescErro();
+    fiscal::Numerador numerador;
+    const platform::ResultadoDe<qint32> numerado = numerador.numera(myDoc, DocData);
+    if (!numerado) {
+        MsgErro = fiscal::mensagem(numerado.resultado());
         return false;
     }
-    DocNumero = myDoc.NumeroGerado();
+    DocNumero = *numerado;
     if (!GravaCabecalho()) return false;
     if (!GravaLinhas()) return false;
     stock_->setAdoST(adoCn_);
@@ -411,8 +414,9 @@ bool ClsAutoDocProd::AssinaDocumento()
     clsEditarDoc editar;
     editar.setDocEmUso(tipo_);
     editar.setAdoCn(adoCn_);
-    if (editar.AssinarDocumentoFT(DocNumero, DocID, DocData)) return true;
-    MsgErro = editar.Mensagem();
+    const platform::Resultado assinado = fiscal::assina({.editor = editar, .numero = DocNumero, .documento = DocID, .data = DocData});
+    if (assinado) return true;
+    MsgErro = fiscal::mensagem(assinado);
     return false;
 }
 

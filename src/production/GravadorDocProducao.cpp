@@ -1,4 +1,5 @@
 #include "production/GravadorDocProducao.h"
+#include "posting/PortaFiscal.h"
 
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
@@ -89,11 +90,13 @@ bool GravadorDocProducao::registaDocumento(Cls2004Numeracao& tipo)
         DataTrabalho.isValid() ? DataTrabalho : QDate::fromString(clsMoveStock::DataTrabalhoProducao(), QStringLiteral("yyyy-MM-dd"));
     const QString utilizador = users::userFact().CODIGO;
     tipo.setEntidadeID(OrdemProdID);
-    if (!tipo.CarregaNovoNumero(DataMov)) {
-        Mensagem = tipo.DescErro();
+    fiscal::Numerador numerador;
+    const platform::ResultadoDe<qint32> numerado = numerador.numera(tipo, DataMov);
+    if (!numerado) {
+        Mensagem = fiscal::mensagem(numerado.resultado());
         return false;
     }
-    NumDocumento = tipo.NumeroGerado();
+    NumDocumento = *numerado;
     if (ModoDocumento == 1 && c.TemArmazens && ArmazemID != ArmazemDestino) {
         Mensagem = QStringLiteral("Operação de processamento não admite armazens(origem/destino) diferente.");
         return false;
@@ -325,8 +328,8 @@ bool GravadorDocProducao::Gravar(bool FecharFase)
         if (!tipo.CarregaDocumento(0, codigo)) return recusa(tipo.DescErro());
         if (!registaDocumento(tipo)) return recusa(Mensagem);
         // The number against the dates of its series, once the document stands in it.
-        qint32 semDoc = -1;
-        if (!tipo.ValidarNumeracao(NumDocumento, DataMov, 0, semDoc)) return recusa(QStringLiteral("Data de Emissão do documento é Inválida"));
+        if (!tipo.ValidarDataEmiDocumento(DataMov, false) || !fiscal::confereOrdem(tipo, NumDocumento, DataMov).ok())
+            return recusa(QStringLiteral("Data de Emissão do documento é Inválida"));
         clsMoveStock stock;
         stock.setAdoST(AdoCn);
         if (tipo.MovStock()) {
@@ -348,7 +351,8 @@ bool GravadorDocProducao::Gravar(bool FecharFase)
         clsEditarDoc editar;
         editar.setDocEmUso(&tipo);
         editar.setAdoCn(AdoCn);
-        if (!editar.AssinarDocumentoFT(NumDocumento, IdDocumento, DataMov)) return recusa(editar.Mensagem());
+        if (const platform::Resultado a = fiscal::assina({.editor = editar, .numero = NumDocumento, .documento = IdDocumento, .data = DataMov}); !a)
+            return recusa(fiscal::mensagem(a));
         if (FecharFase && !bloqueiaFase(stock)) return recusa(Mensagem);
         if (!t.Commit()) AdoCn->throwLastError();
         return true;
