@@ -382,7 +382,11 @@ TEST_P(EditarDocAssinaturaTest, CurrentAccountDocuments)
         // An annulment's reason first, as the database asks of a signed entry.
         if (situacao == -2)
             exec(QStringLiteral("INSERT INTO InfoBase (LocalST, IdRefST, EstadoST, DescST) SELECT 2, IdCC, -2, 'ENGANO' FROM CCorrente WHERE ") + qual);
-        exec(QStringLiteral("UPDATE CCorrente SET SituacaoCC = %1 WHERE ").arg(situacao) + qual);
+        const QString muda = QStringLiteral("UPDATE CCorrente SET SituacaoCC = %1 WHERE ").arg(situacao) + qual;
+        // On PostgreSQL a signed receipt is annulled only under its annulment's leave: the state
+        // is set here as its owner would.
+        if (situacao == -2 && engine() == db::Engine::PostgreSQL) execSemGuarda(muda);
+        else exec(muda);
         const Escrito e = escreveCC(rc, QDate(2024, 5, 2), Currency(1), Currency());
         EXPECT_EQ(e.ok, ok) << e.mensagem.toStdString();
         if (!ok) {
