@@ -9,6 +9,7 @@
 #include "db/SqliteFile.h"
 #include "db/ConversaoColacao.h"
 #include "db/SqliteFuncoes.h"
+#include "db/TipoFalha.h"
 #include "db/Watchdog.h"
 
 #include <QAtomicInt>
@@ -440,6 +441,7 @@ bool Connection::Open(const QString& connectionString)
     Close();
     lastError_.clear();
     lastErrorNumber_ = 0;
+    falhaMotor_ = {};
     connectionString_ = connectionString;
     params_ = parseConnectionString(connectionString);
     motor_.Iniciar(cls2004MotorSQL::kindOf(params_.engine));
@@ -976,10 +978,20 @@ void Connection::setError(const ErroMotor& e)
     // What the operator can act on (a full disk, a lost server...) first, in Portuguese; the
     // engine's text stays after it for the technician.
     const bool perdida = pg_ && PQstatus(pg_) != CONNECTION_OK;
-    lastError_ = platform::comCausa(params_.engine == Engine::SQLite ? platform::causaSqlite(int(lastErrorNumber_))
-                                    : perdida && e.codigo.isEmpty()  ? platform::causaPostgres(QStringLiteral("08006"))
-                                                                     : platform::causaPostgres(e.codigo),
-                                    lastError_);
+    const platform::Causa causa = params_.engine == Engine::SQLite ? platform::causaSqlite(int(lastErrorNumber_))
+                                  : perdida && e.codigo.isEmpty()  ? platform::causaPostgres(QStringLiteral("08006"))
+                                                                   : platform::causaPostgres(e.codigo);
+    falhaMotor_.codigo = perdida && e.codigo.isEmpty() ? QStringLiteral("08006") : e.codigo;
+    // SQLite's step answers the primary code; the handle still holds the extended one (a unique
+    // key from a trigger's refusal), which the kind is read from.
+    if (sqlite_ && !e.codigo.isEmpty()) {
+        const int extendido = sqlite3_extended_errcode(sqlite_);
+        if ((extendido & 0xff) == e.codigo.toInt()) falhaMotor_.codigo = QString::number(extendido);
+    }
+    falhaMotor_.textoMotor = lastError_;
+    falhaMotor_.texto = causa.conhecida() ? causa.titulo + QStringLiteral(": ") + causa.conselho + u'.' : lastError_;
+    lastError_ = platform::comCausa(causa, lastError_);
+    falhaMotor_.junto = lastError_;
     if (perdida) perdeu();
     if (sqlite_ && !e.codigo.isEmpty() && sqliteAvariada(e.codigo.toInt(), ReadOnly)) perdeu();
     // A user's statement stopped by its limit or by the operator: said in Portuguese alone.
@@ -1011,7 +1023,27 @@ void Connection::setError(long number, const QString& text)
     lastError_ = text;
 }
 
-void Connection::throwLastError() const { throw DbError(lastErrorNumber_, lastError_, lastSql_); }
+void Connection::throwLastError() const { throw DbError(lastErrorNumber_, lastError_, lastSql_, ultimaFalha()); }
+
+platform::Resultado Connection::ultimaFalha() const
+{
+    using platform::Falha;
+    const FalhaMotor& m = falhaMotor_;
+    const QString erro = lastError_.isEmpty() ? QStringLiteral("Database error") : lastError_;
+    // The engine's failure itself, or a message that tells it again within its own words
+    // (a unit rolled back, a commit lost): classed by the engine's code.
+    if (!m.junto.isEmpty() && erro.contains(m.junto)) {
+        Falha tipo = Falha::Motor;
+        if (commitDesconhecido_) tipo = Falha::Incerta;
+        else if (!m.codigo.isEmpty()) tipo = params_.engine == Engine::SQLite ? tipoFalhaSqlite(m.codigo.toInt()) : tipoFalhaPostgres(m.codigo);
+        QString texto = erro;
+        texto.replace(m.junto, m.texto);
+        return platform::Resultado::falha(tipo, texto, m.textoMotor);
+    }
+    // A message of the program's own, or one put together from a cause it named itself.
+    const QString texto = platform::semTextoMotor(erro);
+    return platform::Resultado::falha(commitDesconhecido_ ? Falha::Incerta : Falha::Motor, texto, texto == erro ? QString() : erro);
+}
 
 int Connection::unitRoot() const
 {
@@ -1125,10 +1157,12 @@ void Connection::failUnit(int frame)
     failedError_ = lastError_;
     failedNumber_ = lastErrorNumber_;
     const QString sql = lastSql_;
+    const FalhaMotor motor = falhaMotor_;
     if (frame == 0)
         runSimple(QStringLiteral("ROLLBACK"));
     else
         runSimple(QStringLiteral("ROLLBACK TO SAVEPOINT ") + frames_[size_t(frame)].savepoint);
+    falhaMotor_ = motor;
     lastError_ = failedError_;
     lastErrorNumber_ = failedNumber_;
     lastSql_ = sql;

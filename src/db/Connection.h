@@ -2,6 +2,7 @@
 #include "db/ConnectionString.h"
 #include "db/cls2004MotorSQL.h"
 #include "db/FicheirosVivos.h"
+#include "platform/Resultado.h"
 
 #include <QString>
 #include <QVariant>
@@ -27,14 +28,27 @@ class DbError : public std::runtime_error {
 public:
     DbError(long number, const QString& description, const QString& sql = {})
         : std::runtime_error(description.toStdString()), number_(number), description_(description), sql_(sql) {}
+    // The failure as the connection classed it (Connection::ultimaFalha).
+    DbError(long number, const QString& description, const QString& sql, platform::Resultado resultado)
+        : DbError(number, description, sql)
+    {
+        resultado_ = std::move(resultado);
+    }
     long number() const { return number_; }
     const QString& description() const { return description_; }
     const QString& sql() const { return sql_; }
+    // Its kind with the operator's text and the engine's apart; an error raised without the
+    // connection's classing is the engine's, its description the operator's text.
+    platform::Resultado resultado() const
+    {
+        return resultado_.ok() ? platform::Resultado::falha(platform::Falha::Motor, description_) : resultado_;
+    }
 
 private:
     long number_;
     QString description_;
     QString sql_;
+    platform::Resultado resultado_;
 };
 
 // What the screen shows while a call waits on a database server. After a moment of waiting
@@ -260,6 +274,10 @@ public:
 
     QString lastError() const { return lastError_; }
     long lastErrorNumber() const { return lastErrorNumber_; }
+    // The last failure as a result: its kind from the engine's code (an unknown commit's
+    // outcome: Incerta), what the operator reads and the engine's own text kept apart.
+    // lastError() is the two together, as the log keeps them.
+    platform::Resultado ultimaFalha() const;
     const QString& lastSql() const { return lastSql_; }
     // Throws DbError with the last failure of this connection (number, text and statement).
     [[noreturn]] void throwLastError() const;
@@ -483,6 +501,11 @@ private:
     QString lastError_;
     QString lastSql_;
     long lastErrorNumber_ = 0;
+    // The last failure the engine gave: its code, its own text, what the operator reads of it
+    // and the two together as lastError_ then held (a later message wraps it or replaces it).
+    struct FalhaMotor {
+        QString codigo, textoMotor, texto, junto;
+    } falhaMotor_;
     std::vector<Frame> frames_;
     int failedFrame_ = -1;
     QString failedError_;

@@ -1,5 +1,7 @@
 #include "db/Lote.h"
 
+#include "platform/MotivoFalha.h"
+
 #include <utility>
 
 namespace db {
@@ -19,6 +21,33 @@ void Lote::antecipa(const Connection::Instrucao& leitura)
 
 QString Lote::envia(Connection& cn)
 {
+    platform::Resultado r;
+    return envia(cn, r);
+}
+
+platform::Resultado Lote::enviaResultado(Connection& cn)
+{
+    platform::Resultado r;
+    envia(cn, r);
+    return r;
+}
+
+namespace {
+
+// An owner's message for a database failure, which tells the error's text within its own
+// words: the operator reads it with the error's operator text in place of the whole.
+platform::Resultado falhaDoDono(const QString& mensagem, const DbError& e)
+{
+    const platform::Resultado motor = e.resultado();
+    QString texto = mensagem;
+    if (!e.description().isEmpty()) texto.replace(e.description(), motor.texto());
+    return platform::Resultado::falha(motor.tipo(), texto, motor.textoMotor());
+}
+
+} // namespace
+
+QString Lote::envia(Connection& cn, platform::Resultado& resultado)
+{
     const std::vector<Item> itens = std::exchange(itens_, {});
     std::vector<Connection::Instrucao> leituras = std::exchange(leituras_, {});
     if (itens.empty()) return {};
@@ -34,14 +63,24 @@ QString Lote::envia(Connection& cn)
         contagens = cn.ExecLote(lote);
     } catch (const DbError& e) {
         // The statement that failed: the first gathered with its text (one owner per text).
+        QString mensagem = e.description();
         for (const Item& i : itens)
-            if (i.sql == e.sql()) return i.falha ? i.falha(e) : e.description();
-        return e.description();
+            if (i.sql == e.sql()) {
+                if (i.falha) mensagem = i.falha(e);
+                break;
+            }
+        resultado = falhaDoDono(mensagem, e);
+        return mensagem;
     }
     for (size_t i = 0; i < itens.size(); ++i) {
         if (!itens[i].resposta) continue;
         const QString recusa = itens[i].resposta(contagens[i], linhas[i]);
-        if (!recusa.isEmpty()) return recusa;
+        if (!recusa.isEmpty()) {
+            // An owner's message may tell an engine's text in brackets: kept for the log.
+            const QString curta = platform::semTextoMotor(recusa);
+            resultado = platform::Resultado::falha(platform::Falha::Recusada, curta, curta == recusa ? QString() : recusa);
+            return recusa;
+        }
     }
     return {};
 }

@@ -32,8 +32,13 @@ public:
     // Sends what was gathered and hears each answer in order: empty when all passed, else the
     // first refusal's (or failure's) message. What was gathered is gone either way.
     QString envia(Connection& cn);
+    // The same, answered as a result: a refusal of an owner's check is Recusada; a database
+    // failure has the kind the connection gave it, the owner's message (the engine's text left
+    // out, kept apart) for the operator.
+    platform::Resultado enviaResultado(Connection& cn);
 
 private:
+    QString envia(Connection& cn, platform::Resultado& resultado);
     struct Item {
         QString sql;
         QVariantList params;

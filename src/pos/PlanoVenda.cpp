@@ -34,10 +34,18 @@ Resultado falhaDe(const QString& mensagem, Falha tipo = Falha::Recusada)
     return Resultado::falha(tipo, curta, curta == mensagem ? QString() : mensagem);
 }
 
-Resultado falhaMotor(const QString& textoMotor)
+// A failure below told within the sale's own words, its kind and the engine's text kept.
+Resultado comTexto(const Resultado& r, const QString& texto) { return Resultado::falha(r.tipo(), texto, r.textoMotor()); }
+
+// What an exception carries: a database error as its connection classed it, any other as a
+// message (of the given kind).
+Resultado falhaDaExcepcao(const std::exception& e, Falha tipoOutra)
 {
-    return falhaDe(QStringLiteral("FALHA A GRAVAR DOCUMENTO:(%1)").arg(textoMotor), Falha::Motor);
+    if (const auto* d = dynamic_cast<const db::DbError*>(&e)) return d->resultado();
+    return falhaDe(QString::fromStdString(e.what()), tipoOutra);
 }
+
+Resultado falhaMotor(const Resultado& r) { return comTexto(r, QStringLiteral("FALHA A GRAVAR DOCUMENTO:(%1)").arg(r.texto())); }
 
 } // namespace
 
@@ -56,8 +64,7 @@ public:
     db::Lote& ultimas() { return ultimas_; }       // the signature and the writes after it
     Resultado envia(db::Lote& lote)
     {
-        const QString recusa = lote.envia(cn_);
-        return recusa.isEmpty() ? Resultado::feito() : falhaDe(recusa);
+        return lote.enviaResultado(cn_);
     }
     db::Transaccao::Desfecho confirma() { return tr_.Confirma(); }
     // The type's rules refused the document: their own messages tell the operator why.
@@ -86,7 +93,7 @@ VendaRecolha::Desfecho VendaRecolha::Gravar(const Gravacao& g)
     try {
         if (contaCorrente()) LerTiposPagamento(g.pagamentos);
     } catch (const std::exception& e) {
-        return {falhaMotor(QString::fromStdString(e.what()))};
+        return {falhaMotor(falhaDaExcepcao(e, Falha::Motor))};
     }
     // A number another sale point took first (between reading the counter and moving it) is
     // no failure of this sale: nothing was written yet, so the save starts again, a few times.
@@ -98,7 +105,7 @@ VendaRecolha::Desfecho VendaRecolha::Gravar(const Gravacao& g)
         {
             Unidade u(*mAdoPosto);
             try {
-                if (!u.aberta()) throw db::DbError(-1, mAdoPosto->lastError());
+                if (!u.aberta()) mAdoPosto->throwLastError();
                 const ResultadoDe<bool> comRegras = carregaRegras(u);
                 activa = comRegras.ok() && *comRegras;
                 // User rules may read the document's number and state: with them it is numbered
@@ -106,7 +113,7 @@ VendaRecolha::Desfecho VendaRecolha::Gravar(const Gravacao& g)
                 if (!comRegras) r = comRegras.resultado();
                 else r = activa ? planoNumeroPrimeiro(u, g) : planoNumeroNoFim(u, g);
             } catch (const std::exception& e) {
-                r = falhaMotor(QString::fromStdString(e.what()));
+                r = falhaMotor(falhaDaExcepcao(e, Falha::Motor));
             }
             recusadaPelasRegras = u.recusadaPelasRegras();
         } // an uncommitted unit rolls the whole attempt back here
@@ -206,7 +213,10 @@ ResultadoDe<qint32> VendaRecolha::numera() { return numerador_.numera(tipo(), mD
 // closed, when nothing reads it open before the commit); then its lines.
 ResultadoDe<VendaRecolha::Escrito> VendaRecolha::escreveDocumento(const Gravacao& g, qint32 numero, bool fechado)
 {
-    const auto linhasFalharam = [](const std::exception& e) { return falhaDe(QStringLiteral("REGISTAR LINHAS : ") + QString::fromStdString(e.what())); };
+    const auto linhasFalharam = [](const std::exception& e) {
+        const Resultado r = falhaDaExcepcao(e, Falha::Recusada);
+        return comTexto(r, QStringLiteral("REGISTAR LINHAS : ") + r.texto());
+    };
     std::vector<documento::Linha> lote;
     FechoCabecalho fecho;
     fecho.fechado = fechado;
@@ -292,7 +302,7 @@ Resultado VendaRecolha::registaTaxFree(const ClsTaxFree& f)
 Resultado VendaRecolha::fechaDocumento()
 {
     const long long n = mAdoPosto->Execute(QStringLiteral("UPDATE Documento SET Facturado = 1 WHERE IdDocumento = ?"), {qlonglong(mIdDocumento)});
-    if (n < 0) throw db::DbError(-1, mAdoPosto->lastError());
+    if (n < 0) mAdoPosto->throwLastError();
     if (n != 1) return Resultado::recusada(QStringLiteral("NÃO FOI POSSÍVEL ALTERAR ESTADO A DOCUMENTO."));
     return {};
 }
@@ -400,12 +410,17 @@ Resultado VendaRecolha::confirma(Unidade& u)
         const db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT 1 FROM Documento WHERE IdDocumento = ? AND IDTipoDoc = ? AND NumDocumento = ?"),
                                                   {qlonglong(mIdDocumento), qlonglong(tipo().IdTipoDoc()), qlonglong(mNumeroDocumento)});
         if (rs.ok() && !rs.Eof()) return {};
-        if (!rs.ok())
-            return falhaDe(QStringLiteral("NÃO FOI POSSÍVEL SABER SE O DOCUMENTO FICOU GRAVADO: procure-o na lista de documentos antes de o repetir. (%1)")
-                               .arg(cn.lastError()),
-                           Falha::Incerta);
+        if (!rs.ok()) {
+            const Resultado r = cn.ultimaFalha();
+            return Resultado::falha(Falha::Incerta,
+                                    QStringLiteral("NÃO FOI POSSÍVEL SABER SE O DOCUMENTO FICOU GRAVADO: procure-o na lista de documentos antes de o repetir. (%1)")
+                                        .arg(r.texto()),
+                                    r.textoMotor());
+        }
+        // Looked up and not stored: not written, whatever the commit's answer said.
+        return Resultado::falha(Falha::Motor, falhaMotor(cn.ultimaFalha()).texto(), cn.ultimaFalha().textoMotor());
     }
-    return falhaMotor(cn.lastError());
+    return falhaMotor(cn.ultimaFalha());
 }
 
 // The number at the end of the save from the fiscal door, its order and month checked there.

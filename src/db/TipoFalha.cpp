@@ -1,0 +1,38 @@
+#include "db/TipoFalha.h"
+
+#include <sqlite3.h>
+
+namespace db {
+
+using platform::Falha;
+
+Falha tipoFalhaSqlite(int codigo)
+{
+    switch (codigo) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+        return Falha::Conflito;
+    default:
+        break;
+    }
+    switch (codigo & 0xff) {
+    case SQLITE_CONSTRAINT: // a guard trigger's RAISE(ABORT) among them
+    case SQLITE_AUTH:
+        return Falha::Recusada;
+    // SQLITE_BUSY stays the engine's: it already waited its limit for the other
+    // writer.
+    default:
+        return Falha::Motor;
+    }
+}
+
+Falha tipoFalhaPostgres(const QString& sqlstate)
+{
+    if (sqlstate == u"23505" || sqlstate == u"40001" || sqlstate == u"40P01") return Falha::Conflito;
+    // Class 23: integrity constraints; P0001: a guard's RAISE EXCEPTION; 42501: a
+    // right refused.
+    if (sqlstate.startsWith(u"23") || sqlstate == u"P0001" || sqlstate == u"42501") return Falha::Recusada;
+    return Falha::Motor;
+}
+
+} // namespace db
