@@ -20,4 +20,9 @@ TEST(SqliteDiscoCheio, WriteOnAFullDiskSaysDiscoCheioInPortuguese)
     EXPECT_TRUE(cn.lastError().startsWith(QStringLiteral("Disco cheio: liberte espaço no disco e repita. ["))) << cn.lastError().toStdString();
     EXPECT_TRUE(cn.lastError().contains(QStringLiteral("database or disk is full"))) << cn.lastError().toStdString();
     EXPECT_EQ(cn.lastErrorNumber(), 13);
+    // As a result: the engine's failure, the operator's text without SQLite's words.
+    const platform::Resultado r = cn.ultimaFalha();
+    EXPECT_EQ(r.tipo(), platform::Falha::Motor);
+    EXPECT_EQ(r.texto(), QStringLiteral("Disco cheio: liberte espaço no disco e repita."));
+    EXPECT_TRUE(r.textoMotor().contains(QStringLiteral("database or disk is full"))) << r.textoMotor().toStdString();
 }
