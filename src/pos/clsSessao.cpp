@@ -121,7 +121,12 @@ bool clsSessao::SessaoON()
     ErroLigacao.clear();
     if (DV2004RotinasBase::Valores().ModoProducao) return true;
     db::Connection* cn = posto().AdoCn();
-    if (!cn || !cn->IsOpen()) return false;
+    if (!cn || !cn->IsOpen()) {
+        // Not a closed session: the connection could not be opened again (the company's file
+        // moved or replaced, a server away), and the operator reads why.
+        ErroLigacao = cn && !cn->lastError().isEmpty() ? cn->lastError() : QStringLiteral("Sem ligação à base de dados.");
+        return false;
+    }
     try {
         return cn->Existe(QStringLiteral("SELECT 1 FROM Sessao WHERE IdSessao = ? AND StatusSessao = 0"), {SessaoPrincipalID});
     } catch (const std::exception& e) {

@@ -82,8 +82,8 @@ public:
     // production terminal always session 1 of today. Database errors reach the caller.
     bool LoadInfoSessao();
     // Whether SessaoPrincipalID is still open: a no-op update that must touch exactly one
-    // row. A database error gives false with its message in ErroLigacao (empty otherwise), so
-    // the caller tells that failure, not a closed session. Always true on a production terminal.
+    // row. A database error, or a connection that is not open, gives false with its message
+    // in ErroLigacao (empty otherwise), so the caller tells that failure, not a closed session. Always true on a production terminal.
     bool SessaoON();
     QString ErroLigacao;
     // What the operator reads of ErroLigacao: in Portuguese only (the engine's own lines are

@@ -465,6 +465,27 @@ QString poeAntiga(Jornada& a, const Volta& volta, const QString& bak, QString* d
     return QStringLiteral("no route");
 }
 
+// The way out of a till whose company file was taken from under it: each message met on the
+// way read and closed (what they said returned), then "Terminar Programa" from the menu, or
+// the screen's close key where the menu shows no entries.
+QString saiDepoisDosAvisos(Jornada& j)
+{
+    jornada::Tentativa t;
+    for (int i = 0; i < 8; ++i) {
+        jornada::fechaAvisos(j, t);
+        if (j.ve(QStringLiteral("Regressar ao Linux"))) {
+            j.toca(QStringLiteral("Regressar ao Linux"));
+            return t.avisos;
+        }
+        if (j.ve(QStringLiteral("Terminar Programa"))) j.toca(QStringLiteral("Terminar Programa"));
+        else if (i == 0 && j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Geral"));
+        else if (i == 0 && j.ve(QStringLiteral("Menu de opções"))) j.toca(QStringLiteral("Menu de opções"));
+        else j.toca(QStringLiteral("Fechar"));
+        j.pausa(300);
+    }
+    throw jornada::Falha("the program's way out did not come: " + j.ecra().toStdString());
+}
+
 void CopiaAntigaJornada::quemImprimiuArrancaPrimeiro(bool semRegistoDoPosto)
 {
     const Volta volta = GetParam();
@@ -638,16 +659,13 @@ TEST_P(CopiaAntigaJornada, PostosACorrerOOutroSemVenderDesdeACopia) { postosACor
 void CopiaAntigaJornada::postosACorrer(bool bVendeAntes)
 {
     const Volta volta = GetParam();
-    // B refuses its sale there too (the file deleted under it), but its way out then stops on a
-    // message that it has no till session, which these steps do not answer yet.
-    if (!bVendeAntes && volta.via == Via::Copia) GTEST_SKIP() << "B's exit after a file deleted under a till that sold nothing";
     Jornada& a = *a_;
     std::unique_ptr<Jornada>& b = b_;
     const QString& bak = bak_;
     QString erro;
     const bool peloPrograma = volta.via == Via::Repor;
 
-    QString reposta, dito;
+    QString reposta, dito, saidaB;
     jornada::Tentativa depoisA, depoisB;
     int rb = -1;
     const int ra = a.corre({}, [&](Jornada& a) {
@@ -662,7 +680,8 @@ void CopiaAntigaJornada::postosACorrer(bool bVendeAntes)
             erro = poeAntiga(a, volta, bak, &reposta);
             depoisB = jornada::tentaVenda(b, QStringLiteral("7"));
             depoisA = jornada::tentaVenda(a, QStringLiteral("6"));
-            b.terminaPrograma();
+            if (peloPrograma) b.terminaPrograma();
+            else saidaB = saiDepoisDosAvisos(b);
         });
         a.terminaPrograma();
     });
@@ -678,6 +697,8 @@ void CopiaAntigaJornada::postosACorrer(bool bVendeAntes)
         return;
     }
     ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+    // B's way out says why its till cannot be read, never that it has no till session.
+    EXPECT_FALSE(saidaB.contains(QStringLiteral("NÃO EXISTE SESSÃO DE CAIXA"))) << saidaB.toStdString();
     EXPECT_FALSE(depoisB.vendeu) << depoisB.avisos.toStdString();
     EXPECT_FALSE(depoisA.vendeu) << depoisA.avisos.toStdString();
 

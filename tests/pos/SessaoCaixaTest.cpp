@@ -49,6 +49,28 @@ protected:
     clsSessao s;
 };
 
+// A station whose connection could not be opened again (its file replaced, a server away)
+// cannot tell whether its session is open: the check says why, never that there is none.
+TEST_P(SessaoCaixa, LigacaoFechadaNaoDizQueNaoHaSessao)
+{
+    ASSERT_TRUE(abre(QDate::currentDate(), Currency::fromText("10"), 1)) << s.MensagemErro.toStdString();
+    db::Connection propria;
+    ASSERT_TRUE(propria.Open(connectionString())) << propria.lastError().toStdString();
+    posto.setAdoCn(&propria);
+    ASSERT_TRUE(s.SessaoON()) << s.ErroLigacao.toStdString();
+    propria.Close();
+    EXPECT_FALSE(s.SessaoON());
+    EXPECT_EQ(s.ErroLigacao, QStringLiteral("Sem ligação à base de dados."));
+    EXPECT_EQ(s.MensagemSemLigacao(false), QStringLiteral("NÃO FOI POSSÍVEL VERIFICAR A SESSÃO DE CAIXA:\nSem ligação à base de dados."));
+    // The open that failed names its own cause.
+    EXPECT_FALSE(propria.Open(QStringLiteral("Provider=SQLite;Data Source=") + folder() + QStringLiteral("/nenhum.db")));
+    EXPECT_FALSE(s.SessaoON());
+    EXPECT_FALSE(propria.lastError().isEmpty());
+    EXPECT_EQ(s.ErroLigacao, propria.lastError());
+    posto.setAdoCn(&cn());
+    EXPECT_TRUE(s.SessaoON()) << s.ErroLigacao.toStdString();
+}
+
 TEST_P(SessaoCaixa, OpensLoadsAndClosesWithTheWorkingDate)
 {
     const QDate ontem = QDate::currentDate().addDays(-1);
