@@ -1,5 +1,8 @@
 #include "db/TipoFalha.h"
 
+#include "db/Connection.h"
+#include "platform/MotivoFalha.h"
+
 #include <sqlite3.h>
 
 namespace db {
@@ -33,6 +36,14 @@ Falha tipoFalhaPostgres(const QString& sqlstate)
     // right refused.
     if (sqlstate.startsWith(u"23") || sqlstate == u"P0001" || sqlstate == u"42501") return Falha::Recusada;
     return Falha::Motor;
+}
+
+platform::Resultado falhaDaExcepcao(const std::exception& e, Falha tipoOutra)
+{
+    if (const auto* d = dynamic_cast<const DbError*>(&e)) return d->resultado();
+    const QString mensagem = QString::fromStdString(e.what());
+    const QString curta = platform::semTextoMotor(mensagem);
+    return platform::Resultado::falha(tipoOutra, curta, curta == mensagem ? QString() : mensagem);
 }
 
 } // namespace db

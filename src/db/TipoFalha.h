@@ -2,6 +2,7 @@
 #include "platform/Resultado.h"
 
 #include <QString>
+#include <exception>
 
 namespace db {
 
@@ -12,5 +13,9 @@ namespace db {
 // (Motor).
 platform::Falha tipoFalhaSqlite(int codigoExtendido);
 platform::Falha tipoFalhaPostgres(const QString& sqlstate);
+
+// What an exception carries: a DbError as its connection classed it; any other as a message of
+// the given kind, an engine's text it tells in brackets kept for the log.
+platform::Resultado falhaDaExcepcao(const std::exception& e, platform::Falha tipoOutra);
 
 } // namespace db

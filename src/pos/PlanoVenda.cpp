@@ -6,6 +6,7 @@
 #include "config/clsPostoVenda.h"
 #include "db/Lote.h"
 #include "db/Recordset.h"
+#include "db/TipoFalha.h"
 #include "db/cls2004MotorSQL.h"
 #include "documents/Cls2004Numeracao.h"
 #include "platform/MotivoFalha.h"
@@ -36,14 +37,6 @@ Resultado falhaDe(const QString& mensagem, Falha tipo = Falha::Recusada)
 
 // A failure below told within the sale's own words, its kind and the engine's text kept.
 Resultado comTexto(const Resultado& r, const QString& texto) { return Resultado::falha(r.tipo(), texto, r.textoMotor()); }
-
-// What an exception carries: a database error as its connection classed it, any other as a
-// message (of the given kind).
-Resultado falhaDaExcepcao(const std::exception& e, Falha tipoOutra)
-{
-    if (const auto* d = dynamic_cast<const db::DbError*>(&e)) return d->resultado();
-    return falhaDe(QString::fromStdString(e.what()), tipoOutra);
-}
 
 Resultado falhaMotor(const Resultado& r) { return comTexto(r, QStringLiteral("FALHA A GRAVAR DOCUMENTO:(%1)").arg(r.texto())); }
 
@@ -93,7 +86,7 @@ VendaRecolha::Desfecho VendaRecolha::Gravar(const Gravacao& g)
     try {
         if (contaCorrente()) LerTiposPagamento(g.pagamentos);
     } catch (const std::exception& e) {
-        return {falhaMotor(falhaDaExcepcao(e, Falha::Motor))};
+        return {falhaMotor(db::falhaDaExcepcao(e, Falha::Motor))};
     }
     // A number another sale point took first (between reading the counter and moving it) is
     // no failure of this sale: nothing was written yet, so the save starts again, a few times.
@@ -113,7 +106,7 @@ VendaRecolha::Desfecho VendaRecolha::Gravar(const Gravacao& g)
                 if (!comRegras) r = comRegras.resultado();
                 else r = activa ? planoNumeroPrimeiro(u, g) : planoNumeroNoFim(u, g);
             } catch (const std::exception& e) {
-                r = falhaMotor(falhaDaExcepcao(e, Falha::Motor));
+                r = falhaMotor(db::falhaDaExcepcao(e, Falha::Motor));
             }
             recusadaPelasRegras = u.recusadaPelasRegras();
         } // an uncommitted unit rolls the whole attempt back here
@@ -214,7 +207,7 @@ ResultadoDe<qint32> VendaRecolha::numera() { return numerador_.numera(tipo(), mD
 ResultadoDe<VendaRecolha::Escrito> VendaRecolha::escreveDocumento(const Gravacao& g, qint32 numero, bool fechado)
 {
     const auto linhasFalharam = [](const std::exception& e) {
-        const Resultado r = falhaDaExcepcao(e, Falha::Recusada);
+        const Resultado r = db::falhaDaExcepcao(e, Falha::Recusada);
         return comTexto(r, QStringLiteral("REGISTAR LINHAS : ") + r.texto());
     };
     std::vector<documento::Linha> lote;
@@ -329,7 +322,7 @@ Resultado VendaRecolha::tiraLinhasConta(Unidade& u, const Gravacao& g, const db:
         if (!MarcarEmissaoConta(g.codConta, mIdDocumento, mensagem)) return falhaDe(mensagem);
         return {};
     }
-    if (!LimparPedidosMesa(g.codConta, mensagem, &u.datas(), leitura)) return falhaDe(mensagem);
+    if (Resultado r = LimparPedidosMesa(g.codConta, &u.datas(), leitura); !r) return r;
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include "db/Insercao.h"
 #include "db/InstrucoesJuntas.h"
 #include "db/Lote.h"
+#include "db/TipoFalha.h"
 #include "documents/ConfereDocumento.h"
 #include "documents/EscritaDocumento.h"
 
@@ -505,7 +506,7 @@ bool VendaRecolha::totaisConcordam(const std::vector<documento::Linha>& linhas) 
     return perto(mTotalIva, iva) && perto(totDoc, bases + iva) && perto(totDoc, somaLinhas);
 }
 
-bool VendaRecolha::LimparPedidosMesa(const QString& codConta, QString& mensagem, db::Lote* antes, const db::Connection::Instrucao& leituraStock)
+platform::Resultado VendaRecolha::LimparPedidosMesa(const QString& codConta, db::Lote* antes, const db::Connection::Instrucao& leituraStock)
 {
     db::Connection& cn = *mAdoPosto;
     const QString conta = texto(codConta);
@@ -514,10 +515,7 @@ bool VendaRecolha::LimparPedidosMesa(const QString& codConta, QString& mensagem,
     db::Lote& lote = antes ? *antes : proprio;
     // What cannot join the reads given goes after them.
     if (pagParcial || !pg) {
-        if (const QString recusa = lote.envia(cn); !recusa.isEmpty()) {
-            mensagem = recusa;
-            return false;
-        }
+        if (platform::Resultado r = lote.enviaResultado(cn); !r) return r;
     }
     try {
         if (pagParcial) {
@@ -527,8 +525,7 @@ bool VendaRecolha::LimparPedidosMesa(const QString& codConta, QString& mensagem,
                 if (executaSql(cn, QStringLiteral("UPDATE MesaPedidoLinha SET QtArtLinPM = QtArtLinPM - ? WHERE IdLinPM = ? AND QtArtLinPM >= ?"),
                                {QVariant::fromValue(l.quantidade), qlonglong(l.idLinPM), QVariant::fromValue(l.quantidade)})
                     != 1) {
-                    mensagem = QStringLiteral("LIMPAR PEDIDOS (LINHA DA CONTA JÁ PAGA NOUTRO POSTO)");
-                    return false;
+                    return platform::Resultado::recusada(QStringLiteral("LIMPAR PEDIDOS (LINHA DA CONTA JÁ PAGA NOUTRO POSTO)"));
                 }
             executaSql(cn, QStringLiteral("DELETE FROM MesaPedidoLinha WHERE CodMesa = ? AND QtArtLinPM = 0"), {conta});
             executaSql(cn, QStringLiteral("DELETE FROM MesaPedidoLinha  WHERE CodMesa IN (  SELECT CodMesa  FROM MesaPedidoLinha  GROUP BY CodMesa "
@@ -562,24 +559,19 @@ bool VendaRecolha::LimparPedidosMesa(const QString& codConta, QString& mensagem,
                     [n, paga](long long, const db::Recordset& rs) { return !rs.Eof() && rs.Long(QStringLiteral("n")) == n ? QString() : paga; },
                     [](const db::DbError& e) { return QStringLiteral("LIMPAR PEDIDOS (%1)").arg(e.description()); }, true, true);
                 lote.antecipa(leituraStock);
-                const QString recusa = lote.envia(cn);
-                if (!recusa.isEmpty()) mensagem = recusa;
-                return recusa.isEmpty();
+                return lote.enviaResultado(cn);
             } else {
                 tiradas = executaSql(cn, QStringLiteral("DELETE FROM MesaPedidoLinha WHERE CodMesa = ? AND IdLinPM IN (") + t.marcas + u')',
                                      QVariantList{conta} + t.ids);
                 executaSql(cn, resto, vResto);
             }
-            if (tiradas != t.n) {
-                mensagem = paga;
-                return false;
-            }
+            if (tiradas != t.n) return platform::Resultado::recusada(paga);
         }
         executaSql(cn, QStringLiteral("DELETE FROM MesaEntidade WHERE CodMesa = ?"), {conta});
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        mensagem = QStringLiteral("LIMPAR PEDIDOS (%1)").arg(descricaoErro(e));
-        return false;
+        const platform::Resultado r = db::falhaDaExcepcao(e, platform::Falha::Recusada);
+        return platform::Resultado::falha(r.tipo(), QStringLiteral("LIMPAR PEDIDOS (%1)").arg(r.texto()), r.textoMotor());
     }
 }
 

@@ -201,7 +201,7 @@ private:
     bool LancarContaCorrente(const ClsMultiPag& pagamentos, Currency total, const Lancamento& lanc, QString& mensagem);
     // antes: reads of the unit not yet sent, sent with the lines' removal (one round trip) or
     // before it; their refusals come first. leituraStock: the stock's first read, sent with it.
-    bool LimparPedidosMesa(const QString& codConta, QString& mensagem, db::Lote* antes, const db::Connection::Instrucao& leituraStock);
+    platform::Resultado LimparPedidosMesa(const QString& codConta, db::Lote* antes, const db::Connection::Instrucao& leituraStock);
     bool MarcarEmissaoConta(const QString& codConta, qint32 idDocumento, QString& mensagem);
     // The payment kinds' cash mark, read before the number so the read does not stand in
     // the series' locked stretch.
