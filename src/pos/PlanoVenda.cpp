@@ -316,14 +316,11 @@ Resultado VendaRecolha::registaCredito(qint16 motivoNC)
 // other sale point's. leitura: the stock's first read, sent in the same round trip.
 Resultado VendaRecolha::tiraLinhasConta(Unidade& u, const Gravacao& g, const db::Connection::Instrucao& leitura)
 {
-    QString mensagem;
     if (g.emissaoConta) {
         if (Resultado r = u.envia(u.datas()); !r) return r;
-        if (!MarcarEmissaoConta(g.codConta, mIdDocumento, mensagem)) return falhaDe(mensagem);
-        return {};
+        return MarcarEmissaoConta(g.codConta, mIdDocumento);
     }
-    if (Resultado r = LimparPedidosMesa(g.codConta, &u.datas(), leitura); !r) return r;
-    return {};
+    return LimparPedidosMesa(g.codConta, &u.datas(), leitura);
 }
 
 // The stock's first read (the lines' products) can go with the account lines' removal:

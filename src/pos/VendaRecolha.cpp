@@ -575,7 +575,7 @@ platform::Resultado VendaRecolha::LimparPedidosMesa(const QString& codConta, db:
     }
 }
 
-bool VendaRecolha::MarcarEmissaoConta(const QString& codConta, qint32 idDocumento, QString& mensagem)
+platform::Resultado VendaRecolha::MarcarEmissaoConta(const QString& codConta, qint32 idDocumento)
 {
     db::Connection& cn = *mAdoPosto;
     const QString conta = SQLTexto(codConta);
@@ -589,12 +589,10 @@ bool VendaRecolha::MarcarEmissaoConta(const QString& codConta, qint32 idDocument
                                                                  "AND IdLinPM IN (") + t.marcas + u')',
                                               QVariantList{qlonglong(idDocumento), texto(codConta)} + t.ids);
         if (marcadas == 0) {
-            mensagem = QStringLiteral("Não existiam linhas para colocar na GUIA");
-            return false;
+            return platform::Resultado::recusada(QStringLiteral("Não existiam linhas para colocar na GUIA"));
         }
         if (marcadas != t.n) {
-            mensagem = QStringLiteral("MARCAR EMISSÃO CONTA(LINHA DA CONTA JÁ PAGA NOUTRO POSTO)");
-            return false;
+            return platform::Resultado::recusada(QStringLiteral("MARCAR EMISSÃO CONTA(LINHA DA CONTA JÁ PAGA NOUTRO POSTO)"));
         }
         // Each order line takes the bill line made from it (the line keeps the order line's
         // id in IdLinOrigem until now); written as a correlated update both engines run.
@@ -605,16 +603,15 @@ bool VendaRecolha::MarcarEmissaoConta(const QString& codConta, qint32 idDocument
                                 .arg(conta)
                                 .arg(idDocumento))
             == 0) {
-            mensagem = QStringLiteral("Documento sem linhas associadas à mesa");
-            return false;
+            return platform::Resultado::recusada(QStringLiteral("Documento sem linhas associadas à mesa"));
         }
         executaSql(cn, QStringLiteral("UPDATE LinhaDocumento SET IdLinOrigem = 0 WHERE IdDocumento = %1 AND EXISTS (SELECT 1 FROM MesaPedidoLinha AS M "
                                    "WHERE M.IdDocumento = LinhaDocumento.IdDocumento AND M.CodMesa = %2)")
                         .arg(idDocumento)
                         .arg(conta));
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        mensagem = QStringLiteral("MARCAR EMISSÃO CONTA(%1)").arg(descricaoErro(e));
-        return false;
+        const platform::Resultado r = db::falhaDaExcepcao(e, platform::Falha::Recusada);
+        return platform::Resultado::falha(r.tipo(), QStringLiteral("MARCAR EMISSÃO CONTA(%1)").arg(r.texto()), r.textoMotor());
     }
 }

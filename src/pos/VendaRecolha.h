@@ -202,7 +202,7 @@ private:
     // antes: reads of the unit not yet sent, sent with the lines' removal (one round trip) or
     // before it; their refusals come first. leituraStock: the stock's first read, sent with it.
     platform::Resultado LimparPedidosMesa(const QString& codConta, db::Lote* antes, const db::Connection::Instrucao& leituraStock);
-    bool MarcarEmissaoConta(const QString& codConta, qint32 idDocumento, QString& mensagem);
+    platform::Resultado MarcarEmissaoConta(const QString& codConta, qint32 idDocumento);
     // The payment kinds' cash mark, read before the number so the read does not stand in
     // the series' locked stretch.
     void LerTiposPagamento(const ClsMultiPag& pagamentos);
