@@ -53,7 +53,7 @@ bool changesStructure(const QString& sql)
 namespace {
 QAtomicInt g_seq;
 
-const QString kRolledBack = QStringLiteral("The transaction was rolled back: %1");
+const QString kRolledBack = QStringLiteral("Nada foi gravado: %1");
 const QString kInnerLeft = QStringLiteral("an inner operation of the transaction did not complete.");
 const QString kFechada = QStringLiteral("A ligação à base de dados não está aberta. (Operation is not allowed when the object is closed.)");
 constexpr long kNumeroSubstituido = -2147467259; // the classic "unspecified error"
