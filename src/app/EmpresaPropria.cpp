@@ -53,6 +53,24 @@ QStringList TiposSemCodigo(const Dados& d)
     return falta;
 }
 
+QString RecusaSeries(const QList<QPair<QString, QString>>& series)
+{
+    QStringList r;
+    QSet<QString> tipos, codigos;
+    for (const auto& [tipoDado, codigoDado] : series) {
+        const QString tipo = tipoDado.trimmed().toUpper(), codigo = codigoDado.trimmed().toUpper();
+        if (!TiposComSerie().contains(tipo))
+            r << QStringLiteral("O tipo de documento %1 não existe (são: %2).").arg(tipo, TiposComSerie().join(QStringLiteral(", ")));
+        else if (tipos.contains(tipo)) r << QStringLiteral("O tipo %1 tem mais de uma série.").arg(tipo);
+        if (codigoValido(codigo).isEmpty())
+            r << QStringLiteral("O código de validação %1 (%2) não tem a forma dos da AT (de 8 a 30 letras e algarismos).").arg(codigo, tipo);
+        else if (codigos.contains(codigo)) r << QStringLiteral("O código de validação %1 foi dado a mais de uma série.").arg(codigo);
+        tipos.insert(tipo);
+        codigos.insert(codigo);
+    }
+    return r.join(u'\n');
+}
+
 QString Recusa(const Dados& d)
 {
     QStringList r;
@@ -68,18 +86,7 @@ QString Recusa(const Dados& d)
         r << QStringLiteral("O código do supervisor (%1) deve ter de 1 a 10 letras ou algarismos.").arg(d.supervisor.trimmed());
     if (d.senha.size() < 4) r << QStringLiteral("A senha do supervisor deve ter pelo menos 4 caracteres.");
     if (d.series.isEmpty()) r << QStringLiteral("Falta pelo menos uma série com o seu código de validação da AT (--serie FS=<código>).");
-    QSet<QString> tipos, codigos;
-    for (const auto& [tipoDado, codigoDado] : d.series) {
-        const QString tipo = tipoDado.trimmed().toUpper(), codigo = codigoDado.trimmed().toUpper();
-        if (!TiposComSerie().contains(tipo))
-            r << QStringLiteral("O tipo de documento %1 não existe (são: %2).").arg(tipo, TiposComSerie().join(QStringLiteral(", ")));
-        else if (tipos.contains(tipo)) r << QStringLiteral("O tipo %1 tem mais de uma série.").arg(tipo);
-        if (codigoValido(codigo).isEmpty())
-            r << QStringLiteral("O código de validação %1 (%2) não tem a forma dos da AT (de 8 a 30 letras e algarismos).").arg(codigo, tipo);
-        else if (codigos.contains(codigo)) r << QStringLiteral("O código de validação %1 foi dado a mais de uma série.").arg(codigo);
-        tipos.insert(tipo);
-        codigos.insert(codigo);
-    }
+    if (const QString series = RecusaSeries(d.series); !series.isEmpty()) r << series;
     return r.join(u'\n');
 }
 

@@ -25,6 +25,10 @@ struct Dados {
 // Why these data cannot make a company (Portuguese, one reason a line); empty when they can.
 QString Recusa(const Dados& d);
 
+// Why these types and validation codes cannot be series (one type each, a known type, a code in
+// the AT's form, no code twice); empty when they can.
+QString RecusaSeries(const QList<QPair<QString, QString>>& series);
+
 // The document types of the configuration that sign (and so need a validation code of the AT).
 QStringList TiposComSerie();
 

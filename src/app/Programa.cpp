@@ -23,6 +23,7 @@
 #include "ui/frm2004Erro.h"
 #include "config/PostoDemo.h"
 #include "config/clsPostoVenda.h"
+#include "documents/NovaSerie.h"
 #include "pos/buttonlists/ClsListaProd.h"
 #include "config/RegistoBackup.h"
 #include "config/RepoeCopia.h"
@@ -46,12 +47,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QRegularExpression>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTranslator>
 #include <QTextStream>
 #include <cstdio>
@@ -590,7 +593,8 @@ QString senhaDaEntrada(const QString& codigo, QString* erro)
 // What a further sale point of an existing company still needs, in order, with the commands:
 // a login of its own with the company's rights (PostgreSQL), a till of its own, its own series
 // of the sale types, its number and name.
-QString textoNovoPosto(const QString& dir, const QString& de, const QString& caixa, const QString& login, const QString& semLogin)
+QString textoNovoPosto(const QString& dir, const QString& de, const QString& caixa, const QString& login, const QString& semLogin,
+                      const QString& series)
 {
     const db::ConnectionParams lig = db::parseConnectionString(DescodificaSenhaLigacao(LerLigacaoInstalacao(dir)));
     const bool pg = lig.engine == db::Engine::PostgreSQL;
@@ -624,10 +628,18 @@ QString textoNovoPosto(const QString& dir, const QString& de, const QString& cai
                             "CAIXA=CX2 (ou, depois de arrancar, «Configurar Posto», separador «Caixa», «Caixa Associada»).")
                  .arg(++n)
                  .arg(pg ? QStringLiteral("como dono da base de dados, psql -c") : QStringLiteral("sqlite3 %1").arg(lig.file), cfg);
-    t += QStringLiteral("\n%1. Uma série sua de cada tipo de documento de venda que o posto emite (DOCUMENTO... em %2): cada série precisa "
-                        "do seu próprio código de validação da AT (ATCUD), comunicado antes da primeira venda.")
-             .arg(++n)
-             .arg(cfg);
+    if (!series.isEmpty())
+        t += QStringLiteral("\n%1. As séries do posto: %2, criadas agora com os códigos de validação da AT dados; o posto vende nelas "
+                            "(SERIE em %3).")
+                 .arg(++n)
+                 .arg(series, cfg);
+    else
+        t += QStringLiteral("\n%1. Uma série sua de cada tipo de documento de venda que o posto emite (DOCUMENTO... em %2): cada série precisa "
+                            "do seu próprio código de validação da AT (ATCUD), comunicado antes da primeira venda. Faça o posto numa "
+                            "pasta nova com kravelo --novo-posto <pasta> --de %3 --serie FS=<código de validação da AT> (uma --serie por "
+                            "tipo).")
+                 .arg(++n)
+                 .arg(cfg, de);
     t += QStringLiteral("\n%1. Um número e um nome seus em %2, diferentes dos do primeiro posto.").arg(++n).arg(cfg);
     return t;
 }
@@ -708,11 +720,73 @@ QString caixaPropria(const QString& dir, QString* erro)
     return codigo;
 }
 
+// The new sale point's own series, one of each type given with the validation code the AT gave
+// it: made beside the company's open series of the type, all in one unit, under one series
+// name none of those types has or had (restored away), and named as the folder's series in its
+// settings when this command wrote them. Their names ("FS B (AB12CD34), ..."), or empty with *erro.
+QString seriesProprias(const QString& dir, const QList<QPair<QString, QString>>& dadas, bool escreveConfiguracao, QString* erro)
+{
+    const QString cs = DescodificaSenhaLigacao(LerLigacaoInstalacao(dir));
+    const QString antes = QDir::currentPath();
+    QDir::setCurrent(dir);
+    const struct Volta {
+        const QString& pasta;
+        ~Volta() { QDir::setCurrent(pasta); }
+    } volta{antes};
+    db::Connection cn;
+    if (!cn.Open(cs)) return *erro = db::maskPassword(cn.lastError()), QString();
+    QString falha;
+    const QList<documents::SerieVenda> existentes = documents::SeriesVenda(cn, &falha);
+    if (!falha.isEmpty()) return *erro = falha, QString();
+    QHash<QString, qint32> modelo;
+    QSet<QString> usadas;
+    QStringList tipos;
+    for (const auto& [tipo, codigo] : dadas) tipos << tipo.trimmed().toUpper();
+    for (const documents::SerieVenda& s : existentes) {
+        if (!tipos.contains(s.codigo.toUpper())) continue;
+        usadas.insert(s.serie.toUpper());
+        if (!s.parada && !modelo.contains(s.codigo.toUpper())) modelo.insert(s.codigo.toUpper(), s.id);
+    }
+    for (const QString& tipo : tipos)
+        if (!modelo.contains(tipo)) return *erro = QStringLiteral("o tipo %1 não tem uma série aberta de que fazer a do posto.").arg(tipo), QString();
+    if (cn.TableExists(QStringLiteral("HistoricoRestauros"))) {
+        db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT CodTipoDoc, SerieTipoDoc FROM HistoricoRestauros"));
+        if (!rs.ok()) return *erro = rs.error(), QString();
+        for (; !rs.Eof(); rs.MoveNext())
+            if (tipos.contains(rs.Text(0).trimmed().toUpper())) usadas.insert(rs.Text(1).trimmed().toUpper());
+    }
+    QString serie;
+    for (char l = 'B'; l <= 'Z' && serie.isEmpty(); ++l)
+        if (!usadas.contains(QString(QChar::fromLatin1(l)))) serie = QString(QChar::fromLatin1(l));
+    if (serie.isEmpty()) return *erro = QStringLiteral("não há letra de série livre (B a Z) para estes tipos."), QString();
+    QStringList feitas;
+    {
+        db::Transaccao t(cn);
+        if (!t.ok()) return *erro = cn.lastError(), QString();
+        for (const auto& [tipo, codigo] : dadas) {
+            if (!documents::SerieDoPosto(cn, modelo.value(tipo.trimmed().toUpper()), serie, codigo, &falha))
+                return *erro = QStringLiteral("a série %1 %2 não foi criada: %3").arg(tipo.trimmed().toUpper(), serie, falha), QString();
+            feitas << QStringLiteral("%1 %2 (%3)").arg(tipo.trimmed().toUpper(), serie, codigo.trimmed().toUpper());
+        }
+        if (!t.Commit()) return *erro = cn.lastError(), QString();
+    }
+    const QString texto = feitas.join(QStringLiteral(", "));
+    if (!escreveConfiguracao) return texto + QStringLiteral(": escreva SERIE=%1 nas configurações do posto").arg(serie);
+    clsPostoVenda posto;
+    posto.setPasta(dir);
+    posto.setIndiceConfig(0);
+    if (!posto.ReadFileCFG()) return *erro = QStringLiteral("as séries %1 foram criadas, mas: %2").arg(texto, posto.MsgErro()), QString();
+    posto.setSeriePropria(serie);
+    if (!posto.EscreveDadosCFG()) return *erro = QStringLiteral("as séries %1 foram criadas, mas: %2").arg(texto, posto.MsgErro()), QString();
+    return texto;
+}
+
 // A further sale point of an existing company, made from the first one's folder (and, from
 // another machine, a copy of its settings folder): its connection file and signing keys
 // copied, the key's pass phrase kept under this machine's secret, then the station's own files
 // as the demo makes them, keeping the company. Nothing the new folder already has is replaced.
-int criarPosto(const QString& folder, const QString& origem, const QString& definicoesOrigem, const QString& dono)
+int criarPosto(const QString& folder, const QString& origem, const QString& definicoesOrigem, const QString& dono,
+               const QList<QPair<QString, QString>>& series)
 {
     const QString dir = QDir(folder).absolutePath(), de = QDir(origem).absolutePath();
     auto falha = [](const QString& e) {
@@ -761,7 +835,9 @@ int criarPosto(const QString& folder, const QString& origem, const QString& defi
     if (r != Ok) return r;
     const QString caixa = temConfiguracao ? QString() : caixaPropria(dir, &erro);
     if (!temConfiguracao && caixa.isEmpty()) return falha(erro);
-    mainEscreve(stdout, textoNovoPosto(dir, de, caixa, login, semLogin));
+    const QString proprias = series.isEmpty() ? QString() : seriesProprias(dir, series, !temConfiguracao, &erro);
+    if (!series.isEmpty() && proprias.isEmpty()) return falha(erro);
+    mainEscreve(stdout, textoNovoPosto(dir, de, caixa, login, semLogin, proprias));
     return r;
 }
 
@@ -899,7 +975,12 @@ int Programa::Entrada(int argc, char** argv)
             mainEscreve(stderr, QStringLiteral("--novo-posto precisa de --de <pasta do primeiro posto>."));
             return ErroUso;
         }
-        return criarPosto(novoPosto, origemPosto, definicoesOrigem, dono);
+        // Refused before anything of the new sale point is made.
+        if (const QString r = EmpresaPropria::RecusaSeries(propria.series); !r.isEmpty()) {
+            mainEscreve(stderr, QStringLiteral("Nada foi criado:\n") + r);
+            return ErroUso;
+        }
+        return criarPosto(novoPosto, origemPosto, definicoesOrigem, dono, propria.series);
     }
     if (!demo.isEmpty()) return criarDemo(demo, dono);
     if (!novaEmpresa.isEmpty()) {

@@ -214,6 +214,7 @@ void clsPostoVenda::IniciarValores()
     m_CaixaCentralID = 0;
     m_CaixaID = 0;
     m_CaixaCodigo.clear();
+    m_SeriePropria.clear();
     m_CaixaCentralCodigo.clear();
     m_MsgErro.clear();
     m_EntidadeCodigo.clear();

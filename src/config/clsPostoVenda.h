@@ -413,6 +413,8 @@ public:
     KV_POSTO_PROP(int32_t, CaixaCentralID)
     KV_POSTO_PROP(int32_t, CaixaID)
     KV_POSTO_PROP(QString, CaixaCodigo)
+    // The sale point's own series (SERIE=): its documents are taken from it while it is open.
+    KV_POSTO_PROP(QString, SeriePropria)
     KV_POSTO_PROP(QString, CaixaCentralCodigo)
     KV_POSTO_PROP(QString, Balcao)
     KV_POSTO_PROP(int32_t, BancoID)

@@ -208,6 +208,7 @@ constexpr ChavePosto kChaves[] = {
     {"ARMAZEM", FP::Texto, &PV::ArmazemCodigo, &PV::setArmazemCodigo},
     {"PRECO", FP::ImpInteiro, &PV::TipoPreco, &PV::setTipoPreco},
     {"CAIXA", FP::Texto, &PV::CaixaCodigo, &PV::setCaixaCodigo},
+    {"SERIE", FP::Texto, &PV::SeriePropria, &PV::setSeriePropria},
     {"CAIXA_CENTRAL", FP::Texto, &PV::CaixaCentralCodigo, &PV::setCaixaCentralCodigo},
     {"CAIXA_STOP", FP::ImpFlag, &PV::BloqPagamento, &PV::setBloqPagamento},
     {"NAO_FECHA_CX", FP::ImpFlag, &PV::IgnoraFechocaixa, &PV::setIgnoraFechocaixa},

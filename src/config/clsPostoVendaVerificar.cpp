@@ -145,10 +145,19 @@ bool clsPostoVenda::lerDadosCFG()
         // A closed series takes no more numbers: an open series of the same document comes
         // first, and only the main document falls back on a closed one (its sale then says
         // how to go on).
+        // Then the sale point's own series, before the company's others of the document.
+        const QString propria = m_SeriePropria.trimmed().toUpper();
+        const bool comPropria = !propria.isEmpty() && (producao || n != 9);
+        QStringList ordem;
         if (comEstado) {
             if (n != 0 && n != 9) sql += QStringLiteral(" AND COALESCE(StSerieTipoDoc, 0) <> 9 ");
-            sql += QStringLiteral(" ORDER BY CASE WHEN StSerieTipoDoc = 9 THEN 1 ELSE 0 END, IdTipoDoc ");
+            ordem << QStringLiteral("CASE WHEN StSerieTipoDoc = 9 THEN 1 ELSE 0 END");
         }
+        if (comPropria) {
+            ordem << QStringLiteral("CASE WHEN UPPER(SerieTipoDoc) = ? THEN 0 ELSE 1 END");
+            params << propria;
+        }
+        if (!ordem.isEmpty()) sql += QStringLiteral(" ORDER BY ") + ordem.join(QStringLiteral(", ")) + QStringLiteral(", IdTipoDoc ");
         leituras.procurar(sql, params, [=, this](const db::Recordset& rs) {
             if (!rs.isEmpty()) {
                 setTipoDocCodigo(n, texto(rs, "CodTipoDoc"));

@@ -56,7 +56,11 @@ QList<SerieVenda> SeriesVenda(db::Connection& cn, QString* erro)
     return r;
 }
 
-bool NovaSerie(db::Connection& cn, qint32 idFechada, const QString& serieDada, const QString& codigoDado, QString* erro, qint32* novo)
+namespace {
+
+// The new series' row from another of the same document: from a closed one (which it replaces
+// everywhere) or, for a further sale point's own, from an open one that goes on beside it.
+bool criaSerie(db::Connection& cn, qint32 idFechada, const QString& serieDada, const QString& codigoDado, QString* erro, qint32* novo, bool deFechada)
 {
     QString local;
     if (!erro) erro = &local;
@@ -89,7 +93,7 @@ bool NovaSerie(db::Connection& cn, qint32 idFechada, const QString& serieDada, c
     if (rs.Eof()) return recusa(QStringLiteral("O tipo de documento %1 não existe.").arg(idFechada));
     const QString cod = rs.Text(QStringLiteral("CodTipoDoc")).trimmed();
     const QString antiga = QStringLiteral("%1 %2").arg(cod, rs.Text(QStringLiteral("SerieTipoDoc")).trimmed());
-    if (!SerieParada(cn, idFechada))
+    if (deFechada && !SerieParada(cn, idFechada))
         return recusa(QStringLiteral("A série %1 não está fechada: continua a numerar, não precisa de uma série nova.").arg(antiga));
     const QVariant existe = cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM TipoDocumento WHERE CodTipoDoc = ? AND UPPER(SerieTipoDoc) = ?"), {cod, serie});
     if (!existe.isValid()) return recusa(cn.lastError());
@@ -141,7 +145,7 @@ bool NovaSerie(db::Connection& cn, qint32 idFechada, const QString& serieDada, c
     // Stopped on this sale point only, the old series is closed for every sale point now: the
     // new one replaces it (the database refuses reopening it).
     // Its counter goes to the highest number this sale point printed in it.
-    if (!SerieFechadaNaBase(cn, idFechada)
+    if (deFechada && !SerieFechadaNaBase(cn, idFechada)
         && cn.Execute(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = %1, NumUltDoc = ? WHERE IdTipoDoc = ?").arg(CopiaSeguranca::kEstadoSerieFechada),
                       {std::max<qlonglong>(rs.Value(QStringLiteral("NumUltDoc")).toLongLong(), CadeiaSerie::UltimoEmitido(cn, idFechada)), idFechada})
                != 1)
@@ -158,6 +162,18 @@ bool NovaSerie(db::Connection& cn, qint32 idFechada, const QString& serieDada, c
     if (!t.Commit()) return recusa(cn.lastError());
     if (novo) *novo = id;
     return true;
+}
+
+} // namespace
+
+bool NovaSerie(db::Connection& cn, qint32 idFechada, const QString& serie, const QString& codigoAT, QString* erro, qint32* novo)
+{
+    return criaSerie(cn, idFechada, serie, codigoAT, erro, novo, true);
+}
+
+bool SerieDoPosto(db::Connection& cn, qint32 idModelo, const QString& serie, const QString& codigoAT, QString* erro, qint32* novo)
+{
+    return criaSerie(cn, idModelo, serie, codigoAT, erro, novo, false);
 }
 
 } // namespace documents

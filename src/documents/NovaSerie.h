@@ -38,4 +38,8 @@ bool SerieParada(db::Connection& cn, qint32 idTipoDoc);
 // restores), or the code is not letters and digits. *novo (when given) gets the new type's id.
 bool NovaSerie(db::Connection& cn, qint32 idFechada, const QString& serie, const QString& codigoAT, QString* erro, qint32* novo = nullptr);
 
+// A further sale point's own series of a document, beside the open one it is made from (which
+// goes on numbering on the other sale points): the same row, checks and unit as NovaSerie.
+bool SerieDoPosto(db::Connection& cn, qint32 idModelo, const QString& serie, const QString& codigoAT, QString* erro, qint32* novo = nullptr);
+
 } // namespace documents

@@ -286,6 +286,18 @@ TEST(Programa, AFurtherSalePointIsMadeByOneCommandWithTheFirstOnesKeys)
     EXPECT_NE(terceiro.code, 0);
     EXPECT_TRUE(terceiro.err.contains("segredo-maquina.key")) << terceiro.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("posto3") + "/mykeyEnc.pem"));
+    // A series type given without its code, or an unknown type: refused before anything is made.
+    for (const char* serie : {"FS=", "XX=AB12CD34"}) {
+        const Saida dada = corre({"--novo-posto", dir.filePath("posto4"), "--de", primeiro, "--serie", serie}, dir.filePath("cfg4"));
+        EXPECT_EQ(dada.code, 64) << serie;
+        EXPECT_TRUE(dada.err.contains(QStringLiteral("Nada foi criado"))) << dada.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("posto4"))) << serie;
+    }
+    // Given its code, the type's own series is made beside the first one's and named.
+    const Saida comSerie = corre({"--novo-posto", dir.filePath("posto4"), "--de", primeiro, "--definicoes-de", dir.filePath("cfg1"), "--serie", "fs=ab12cd34"}, dir.filePath("cfg4"));
+    ASSERT_EQ(comSerie.code, 0) << comSerie.err.toStdString();
+    EXPECT_TRUE(comSerie.out.contains(QStringLiteral("As séries do posto: FS B (AB12CD34)"))) << comSerie.out.toStdString();
+    EXPECT_TRUE(bytes(dir.filePath("posto4") + "/CFGPOSTO.txt").contains("SERIE=B"));
 }
 
 namespace {

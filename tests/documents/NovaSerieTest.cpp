@@ -142,6 +142,33 @@ TEST_P(NovaSerieTest, AFailureAtAnyStatementLeavesNothing)
     EXPECT_GT(f.corre(), 3);
 }
 
+// A further sale point's own series goes on beside the open one it is made from, which stays
+// open with its number; it is refused where the series or its code is taken, and a failure
+// at any statement leaves nothing.
+TEST_P(NovaSerieTest, ASalePointsOwnSeriesGoesOnBesideTheOpenOne)
+{
+    QString erro;
+    EXPECT_FALSE(documents::SerieDoPosto(cn(), aberta_, "A", "DEMOFRB1", &erro));
+    EXPECT_TRUE(erro.contains("já existe")) << erro.toStdString();
+    EXPECT_FALSE(documents::SerieDoPosto(cn(), aberta_, "B", "DEMOFS01", &erro));
+    EXPECT_TRUE(erro.contains("já é o da série FS A")) << erro.toStdString();
+    exec(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 4 WHERE IdTipoDoc = %1").arg(aberta_));
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {"TipoDocumento", "UserDoc", "TipoDocAnexo"};
+    f.ignoradas = {"IdTipoDoc"};
+    f.escrita = [&] { return documents::SerieDoPosto(cn(), aberta_, "B", "DEMOFRB1", nullptr); };
+    EXPECT_GT(f.corre(), 2);
+    const qint32 id = cn().Scalar("SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FR' AND SerieTipoDoc = 'B'").toInt();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(cn().Scalar("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = ?", {aberta_}).toInt(), 4);
+    EXPECT_FALSE(documents::SerieParada(cn(), aberta_));
+    Cls2004Numeracao r;
+    r.setAdoNum(&cn());
+    ASSERT_TRUE(r.CarregaDocumento(id, QString())) << r.DescErro().toStdString();
+    EXPECT_TRUE(r.SerieFechada().isEmpty());
+    EXPECT_EQ(r.SerieChaveValida(), r.SerieChaveGerada());
+}
+
 KV_ON_BOTH_ENGINES(NovaSerieTest);
 
 } // namespace

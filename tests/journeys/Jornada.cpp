@@ -717,11 +717,12 @@ std::unique_ptr<Jornada> Jornada::outroPosto(const Jornada& primeiro)
     return j;
 }
 
-std::unique_ptr<Jornada> Jornada::novoPosto(const Jornada& primeiro, bool outraMaquina, bool comDono)
+std::unique_ptr<Jornada> Jornada::novoPosto(const Jornada& primeiro, bool outraMaquina, bool comDono, const QStringList& mais)
 {
     std::unique_ptr<Jornada> j = outroPosto(primeiro);
     j->porComando_ = true;
     j->comDono_ = comDono;
+    j->maisPosto_ = mais;
     if (outraMaquina) {
         j->definicoesPrimeiro_ = primeiro.definicoes_;
         j->definicoes_ = j->raiz_ + QStringLiteral("/definicoes");
@@ -1054,6 +1055,7 @@ bool Jornada::criaDemo(QString* erro, Demo como)
             if (dono.isEmpty()) return *erro = QStringLiteral("cannot write the owner's file"), false;
             argumentos << QStringLiteral("--dono") << dono;
         }
+        argumentos << maisPosto_;
         return correAte(argumentos, raiz_ + QStringLiteral("/novo-posto.log"), e_->casa, definicoes_, erro);
     }
     if (!primeiro_.isEmpty()) {

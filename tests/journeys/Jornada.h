@@ -82,7 +82,7 @@ public:
     // first one's (`--definicoes-de <copy>`), as the installer brings it over. With comDono
     // (PostgreSQL) the command is given the owner's file too (`--dono`), as the README's
     // steps give it for the sale point's own login.
-    static std::unique_ptr<Jornada> novoPosto(const Jornada& primeiro, bool outraMaquina, bool comDono = false);
+    static std::unique_ptr<Jornada> novoPosto(const Jornada& primeiro, bool outraMaquina, bool comDono = false, const QStringList& mais = {});
     ~Jornada();
     Jornada(const Jornada&) = delete;
     Jornada& operator=(const Jornada&) = delete;
@@ -317,6 +317,7 @@ private:
     QString primeiro_; // the folder of the sale point this one was set up from
     bool porComando_ = false;      // set up by --novo-posto
     bool comDono_ = false;         // ... given the owner's file (PostgreSQL)
+    QStringList maisPosto_;        // ... and these options (its series)
     QString ficheiroDono();        // the owner's file the owner's commands are given (PostgreSQL)
     QString definicoesPrimeiro_;   // the first one's settings folder, copied for --definicoes-de
     bool donoBase_ = false;

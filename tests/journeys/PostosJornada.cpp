@@ -341,11 +341,16 @@ TEST_P(TerceiroPostoJornada, VendeNaSuaCaixaENaSuaSessao)
     const bool pg = GetParam() == jornada::Motor::PostgreSQL;
     QString erro;
     ASSERT_TRUE(a.criaDemo(&erro)) << erro.toStdString();
-    const std::unique_ptr<Jornada> b = Jornada::novoPosto(a, false), c = Jornada::novoPosto(a, true, true);
+    const std::unique_ptr<Jornada> b = Jornada::novoPosto(a, false),
+                                   c = Jornada::novoPosto(a, true, true, {QStringLiteral("--serie"), QStringLiteral("FS=AB12CD34")});
     ASSERT_TRUE(b->criaDemo(&erro)) << erro.toStdString();
     ASSERT_TRUE(c->criaDemo(&erro)) << erro.toStdString();
     EXPECT_TRUE(b->ficheiro(QStringLiteral("CFGPOSTO.txt")).contains("CAIXA=CX2")) << b->ficheiro(QStringLiteral("CFGPOSTO.txt")).toStdString();
     EXPECT_TRUE(c->ficheiro(QStringLiteral("CFGPOSTO.txt")).contains("CAIXA=CX3")) << c->ficheiro(QStringLiteral("CFGPOSTO.txt")).toStdString();
+    // Its own series of the sale type given, with the AT's code, named in its settings.
+    EXPECT_TRUE(c->ficheiro(QStringLiteral("CFGPOSTO.txt")).contains("SERIE=B")) << c->ficheiro(QStringLiteral("CFGPOSTO.txt")).toStdString();
+    EXPECT_EQ(a.valor(QStringLiteral("SELECT ATSerieTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FS' AND SerieTipoDoc = 'B'")).toString().trimmed(),
+              QStringLiteral("AB12CD34"));
 
     // Its own login, made by the command, never the first one's.
     struct Papel {
@@ -395,6 +400,11 @@ TEST_P(TerceiroPostoJornada, VendeNaSuaCaixaENaSuaSessao)
     EXPECT_NE(vendas[0].valor(QStringLiteral("IdSessao")), vendas[1].valor(QStringLiteral("IdSessao")));
     EXPECT_EQ(vendas[1].texto(QStringLiteral("ControloUser")).trimmed(), QStringLiteral("DEMO"));
     EXPECT_EQ(a.valor(QStringLiteral("SELECT COUNT(*) FROM Sessao")).toInt(), 2);
+    // Each in its own series: the first one's in A, the third one's in B from n.º 1, its ATCUD the code given.
+    EXPECT_TRUE(vendas[0].texto(QStringLiteral("SAFT_TxtNo")).trimmed().startsWith(QStringLiteral("FS A/"))) << vendas[0].texto(QStringLiteral("SAFT_TxtNo")).toStdString();
+    EXPECT_EQ(vendas[1].texto(QStringLiteral("SAFT_TxtNo")).trimmed(), QStringLiteral("FS B/1"));
+    const QString talao = QString::fromLatin1(c->trabalhos(QStringLiteral("impressoes/talao"), QStringLiteral("*.prn")));
+    EXPECT_TRUE(talao.contains(QStringLiteral("ATCUD:AB12CD34-1"))) << talao.toStdString();
     if (pg) {
         EXPECT_EQ(a.valor(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE usename = '%1'").arg(papel.nome)).toInt(), 0);
     }
