@@ -976,7 +976,11 @@ int Programa::Entrada(int argc, char** argv)
             return ErroUso;
         }
         // Refused before anything of the new sale point is made.
-        if (const QString r = EmpresaPropria::RecusaSeries(propria.series); !r.isEmpty()) {
+        QString r = EmpresaPropria::RecusaSeries(propria.series);
+        // Receipts are numbered in the company's one series, whatever the sale point.
+        for (const auto& [tipo, codigo] : propria.series)
+            if (tipo.trimmed().toUpper() == u"RE") r += (r.isEmpty() ? QString() : QStringLiteral("\n")) + QStringLiteral("Os recibos (RE) não têm série por posto.");
+        if (!r.isEmpty()) {
             mainEscreve(stderr, QStringLiteral("Nada foi criado:\n") + r);
             return ErroUso;
         }

@@ -287,7 +287,7 @@ TEST(Programa, AFurtherSalePointIsMadeByOneCommandWithTheFirstOnesKeys)
     EXPECT_TRUE(terceiro.err.contains("segredo-maquina.key")) << terceiro.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("posto3") + "/mykeyEnc.pem"));
     // A series type given without its code, or an unknown type: refused before anything is made.
-    for (const char* serie : {"FS=", "XX=AB12CD34"}) {
+    for (const char* serie : {"FS=", "XX=AB12CD34", "RE=AB12CD34"}) {
         const Saida dada = corre({"--novo-posto", dir.filePath("posto4"), "--de", primeiro, "--serie", serie}, dir.filePath("cfg4"));
         EXPECT_EQ(dada.code, 64) << serie;
         EXPECT_TRUE(dada.err.contains(QStringLiteral("Nada foi criado"))) << dada.err.toStdString();

@@ -155,14 +155,14 @@ TEST_F(PostoFicheiro, FileShapeCodePageAndLineCount)
     ASSERT_TRUE(p.EscreveDadosCFG());
     const QByteArray b = lerBytes(dir.filePath("CFGPOSTO.txt"));
     EXPECT_TRUE(b.endsWith("\r\n"));
-    EXPECT_EQ(b.count("\r\n"), 366 + 2);
+    EXPECT_EQ(b.count("\r\n"), 367 + 2);
     EXPECT_EQ(b.count('\n'), b.count("\r\n"));
     EXPECT_TRUE(b.contains("ME_FIXA=BALC\xC3O 1\r\n"));   // Windows-1252, not UTF-8
     EXPECT_TRUE(b.contains("TX_GRP=Grupos \xAB\x80\xBB\r\n"));
     EXPECT_TRUE(b.startsWith("DOCUMENTO=D0\r\nDOCUMENTOADIC1=D1\r\n"));
 
     const QStringList l = p.LinhasCFG();
-    ASSERT_EQ(l.size(), 368);
+    ASSERT_EQ(l.size(), 369);
     auto at = [&](const QString& key) {
         for (int i = 0; i < l.size(); ++i)
             if (l.at(i).startsWith(key + u'='))
@@ -208,7 +208,7 @@ TEST_F(PostoFicheiro, FileShapeCodePageAndLineCount)
 TEST_F(PostoFicheiro, NewObjectWritesAndReadsBackTheSameSettings)
 {
     ASSERT_TRUE(p.EscreveDadosCFG());
-    EXPECT_EQ(p.LinhasCFG().size(), 366);
+    EXPECT_EQ(p.LinhasCFG().size(), 367);
     clsPostoVenda q;
     q.setPasta(dir.path());
     ASSERT_TRUE(q.ReadFileCFG());
@@ -404,7 +404,7 @@ TEST(PostoDemo, WritesACompleteSettingsFileIntoTheFolder)
     QTemporaryDir dir;
     ASSERT_TRUE(PostoDemo::EscreverConfiguracaoDemo(dir.path()));
     const QByteArray b = lerBytes(dir.filePath("CFGPOSTO.txt"));
-    EXPECT_EQ(b.count("\r\n"), 366);
+    EXPECT_EQ(b.count("\r\n"), 367);
 
     clsPostoVenda p;
     p.setPasta(dir.path());
