@@ -686,21 +686,35 @@ QString loginProprio(const QString& dir, const QString& ficheiroDono, QString* p
     return nome;
 }
 
+// The company of a sale point's folder, open while the folder is the current one (a company
+// file is named relative to it), the one before given back after.
+struct EmpresaDaPasta {
+    explicit EmpresaDaPasta(const QString& dir) : antes(QDir::currentPath())
+    {
+        const QString cs = DescodificaSenhaLigacao(LerLigacaoInstalacao(dir));
+        QDir::setCurrent(dir);
+        ok = cn.Open(cs);
+    }
+    ~EmpresaDaPasta()
+    {
+        cn.Close();
+        QDir::setCurrent(antes);
+    }
+    EmpresaDaPasta(const EmpresaDaPasta&) = delete;
+    EmpresaDaPasta& operator=(const EmpresaDaPasta&) = delete;
+    const QString antes;
+    db::Connection cn;
+    bool ok = false;
+};
+
 // A till of its own for a further sale point, never another's open session: the first free
 // "CX<n>" made among the company's treasury accounts (a code another sale point took meanwhile
 // is passed over) and named as the folder's till in its settings. Its code, or empty with *erro.
 QString caixaPropria(const QString& dir, QString* erro)
 {
-    const QString cs = DescodificaSenhaLigacao(LerLigacaoInstalacao(dir));
-    const QString antes = QDir::currentPath();
-    // A company file named relative to the folder.
-    QDir::setCurrent(dir);
-    const struct Volta {
-        const QString& pasta;
-        ~Volta() { QDir::setCurrent(pasta); }
-    } volta{antes};
-    db::Connection cn;
-    if (!cn.Open(cs)) return *erro = db::maskPassword(cn.lastError()), QString();
+    EmpresaDaPasta empresa(dir);
+    db::Connection& cn = empresa.cn;
+    if (!empresa.ok) return *erro = db::maskPassword(cn.lastError()), QString();
     QString codigo;
     for (int n = 2; n < 1000 && codigo.isEmpty(); ++n) {
         const QString c = QStringLiteral("CX%1").arg(n);
@@ -726,15 +740,9 @@ QString caixaPropria(const QString& dir, QString* erro)
 // settings when this command wrote them. Their names ("FS B (AB12CD34), ..."), or empty with *erro.
 QString seriesProprias(const QString& dir, const QList<QPair<QString, QString>>& dadas, bool escreveConfiguracao, QString* erro)
 {
-    const QString cs = DescodificaSenhaLigacao(LerLigacaoInstalacao(dir));
-    const QString antes = QDir::currentPath();
-    QDir::setCurrent(dir);
-    const struct Volta {
-        const QString& pasta;
-        ~Volta() { QDir::setCurrent(pasta); }
-    } volta{antes};
-    db::Connection cn;
-    if (!cn.Open(cs)) return *erro = db::maskPassword(cn.lastError()), QString();
+    EmpresaDaPasta empresa(dir);
+    db::Connection& cn = empresa.cn;
+    if (!empresa.ok) return *erro = db::maskPassword(cn.lastError()), QString();
     QString falha;
     const QList<documents::SerieVenda> existentes = documents::SeriesVenda(cn, &falha);
     if (!falha.isEmpty()) return *erro = falha, QString();
