@@ -236,14 +236,13 @@ bool acrescenta(db::Connection& reg, const QList<Entrada>& entradas, QString* er
     const auto falhou = [&] {
         return falha(erro, QStringLiteral("O registo dos números emitidos da empresa não se pôde gravar: ") + reg.lastError());
     };
-    db::Transaccao t(reg);
-    if (!t.ok()) return falhou();
-    for (const Entrada& e : entradas) {
+    // The insert, then only where the number is there already the digest it holds: the same
+    // document (appended by another sale point) counts as written, another one fails.
+    const auto grava = [&](const Entrada& e) {
         const long long n = reg.Execute(QStringLiteral("INSERT INTO RegistoNumeros ( %1 ) VALUES ( ?, ?, ?, ?, ?, ?, ?, ? ) ON CONFLICT DO NOTHING").arg(kColunas),
                                         {e.empresa, qlonglong(e.tipo), e.serie, qlonglong(e.numero), e.data, e.total, e.posto, e.resumo});
         if (n < 0) return falhou();
-        if (n > 0) continue;
-        // There already: the same document (appended by another sale point), or another one.
+        if (n > 0) return true;
         const db::Recordset rs = reg.OpenRecordset(QStringLiteral("SELECT Resumo FROM RegistoNumeros WHERE Empresa = ? AND IdTipoDoc = ? AND Numero = ?"),
                                                    {e.empresa, qlonglong(e.tipo), qlonglong(e.numero)});
         if (!rs.ok() || rs.Eof()) return falhou();
@@ -252,7 +251,15 @@ bool acrescenta(db::Connection& reg, const QList<Entrada>& entradas, QString* er
                                               "e impresso antes por outro documento).")
                                    .arg(e.serie)
                                    .arg(e.numero));
-    }
+        return true;
+    };
+    // One entry on PostgreSQL: its insert commits by itself, as durably as a unit's COMMIT, in
+    // one round trip instead of two; the check after it only reads.
+    if (entradas.size() == 1 && reg.engine() == db::Engine::PostgreSQL) return grava(entradas.front());
+    db::Transaccao t(reg);
+    if (!t.ok()) return falhou();
+    for (const Entrada& e : entradas)
+        if (!grava(e)) return false;
     if (!t.Commit()) return falhou();
     return true;
 }

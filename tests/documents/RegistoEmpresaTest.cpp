@@ -321,6 +321,38 @@ TEST_P(RegistoEmpresaTest, AppendIsWholeOrNothing)
     QList<RegistoEmpresa::Entrada> todas;
     ASSERT_TRUE(RegistoEmpresa::desde(reg(), marca_, 77, 1, todas, &erro));
     EXPECT_EQ(todas.size(), 1) << "nothing of the refused append was written";
+
+    // One entry, as a sale appends it after its unit: on PostgreSQL its insert commits by
+    // itself in one round trip; the number there already is checked by its digest.
+    kvtest::CadaFalha uma(reg());
+    uma.tabelas = {"RegistoNumeros"};
+    uma.ignoradas = {"Gravado"};
+    uma.so = &reg();
+    uma.repor = repor;
+    uma.escrita = [&] {
+        QString e;
+        return RegistoEmpresa::acrescenta(reg(), {entrada(2, QStringLiteral("r2"))}, &e);
+    };
+    EXPECT_GE(uma.corre(), 1);
+    repor();
+    const struct {
+        qint32 numero;
+        const char* resumo;
+        bool aceite;
+        long long idas; // PostgreSQL
+    } casos[] = {{5, "r5", true, 1}, {5, "r5", true, 2}, {5, "outro", false, 2}, {1, "outro", false, 2}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.numero);
+        SCOPED_TRACE(k.resumo);
+        erro.clear();
+        const long long antes = db::Connection::Idas();
+        EXPECT_EQ(RegistoEmpresa::acrescenta(reg(), {entrada(k.numero, QLatin1String(k.resumo))}, &erro), k.aceite) << erro.toStdString();
+        if (engine() == db::Engine::PostgreSQL) EXPECT_EQ(db::Connection::Idas() - antes, k.idas);
+        if (!k.aceite) EXPECT_TRUE(erro.contains(QStringLiteral("FS Z/%1 já está no registo").arg(k.numero))) << erro.toStdString();
+    }
+    ASSERT_TRUE(RegistoEmpresa::desde(reg(), marca_, 77, 1, todas, &erro));
+    ASSERT_EQ(todas.size(), 2);
+    EXPECT_EQ(todas.back().resumo, QStringLiteral("r5")) << "the refused entry changed nothing";
 }
 
 // The sale point's record on a disk that stops taking writes, the company's register beside
