@@ -304,17 +304,22 @@ TEST_P(RegistoEmpresaTest, AppendIsWholeOrNothing)
         ASSERT_TRUE(dono.Open(kvtest::comoDono(reg().ConnectionString()))) << dono.lastError().toStdString();
         ASSERT_GE(dono.Execute(QStringLiteral("DELETE FROM RegistoNumeros WHERE Numero > 1")), 0) << dono.lastError().toStdString();
     };
-    kvtest::CadaFalha f(reg());
-    f.tabelas = {"RegistoNumeros"};
-    f.ignoradas = {"Gravado"};
-    f.so = &reg();
-    f.repor = repor;
-    f.escrita = [&] {
-        QString e;
-        return RegistoEmpresa::acrescenta(reg(), {entrada(1, QStringLiteral("r1")), entrada(2, QStringLiteral("r2")), entrada(3, QStringLiteral("r3"))}, &e);
+    // Each of the append's statements failed in turn: nothing of it written, the rest put back.
+    const auto cadaFalha = [&](const QList<RegistoEmpresa::Entrada>& entradas) {
+        kvtest::CadaFalha f(reg());
+        f.tabelas = {"RegistoNumeros"};
+        f.ignoradas = {"Gravado"};
+        f.so = &reg();
+        f.repor = repor;
+        f.escrita = [&] {
+            QString e;
+            return RegistoEmpresa::acrescenta(reg(), entradas, &e);
+        };
+        const int vezes = f.corre();
+        repor();
+        return vezes;
     };
-    EXPECT_GE(f.corre(), 4);
-    repor();
+    EXPECT_GE(cadaFalha({entrada(1, QStringLiteral("r1")), entrada(2, QStringLiteral("r2")), entrada(3, QStringLiteral("r3"))}), 4);
 
     EXPECT_FALSE(RegistoEmpresa::acrescenta(reg(), {entrada(4, QStringLiteral("r4")), entrada(1, QStringLiteral("outro"))}, &erro));
     EXPECT_TRUE(erro.contains(QStringLiteral("FS Z/1 já está no registo"))) << erro.toStdString();
@@ -324,17 +329,7 @@ TEST_P(RegistoEmpresaTest, AppendIsWholeOrNothing)
 
     // One entry, as a sale appends it after its unit: on PostgreSQL its insert commits by
     // itself in one round trip; the number there already is checked by its digest.
-    kvtest::CadaFalha uma(reg());
-    uma.tabelas = {"RegistoNumeros"};
-    uma.ignoradas = {"Gravado"};
-    uma.so = &reg();
-    uma.repor = repor;
-    uma.escrita = [&] {
-        QString e;
-        return RegistoEmpresa::acrescenta(reg(), {entrada(2, QStringLiteral("r2"))}, &e);
-    };
-    EXPECT_GE(uma.corre(), 1);
-    repor();
+    EXPECT_GE(cadaFalha({entrada(2, QStringLiteral("r2"))}), 1);
     const struct {
         qint32 numero;
         const char* resumo;
