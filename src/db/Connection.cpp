@@ -54,7 +54,7 @@ namespace {
 QAtomicInt g_seq;
 
 const QString kRolledBack = QStringLiteral("Nada foi gravado: %1");
-const QString kInnerLeft = QStringLiteral("an inner operation of the transaction did not complete.");
+const QString kInnerLeft = QStringLiteral("uma parte da operação não chegou ao fim.");
 const QString kFechada = QStringLiteral("A ligação à base de dados não está aberta. (Operation is not allowed when the object is closed.)");
 constexpr long kNumeroSubstituido = -2147467259; // the classic "unspecified error"
 

@@ -64,7 +64,7 @@ TEST_P(TransaccaoTest, NestedGuardsJoinTheOuterUnit)
     // The inner guard was left without commit: the unit is gone and refuses more work.
     EXPECT_TRUE(cn().TransactionFailed());
     EXPECT_FALSE(insere(3));
-    EXPECT_TRUE(cn().lastError().contains("rolled back")) << cn().lastError().toStdString();
+    EXPECT_TRUE(cn().lastError().contains("Nada foi gravado")) << cn().lastError().toStdString();
     EXPECT_FALSE(db::Transaccao(cn()).ok());
     EXPECT_FALSE(fora.Commit());
     EXPECT_EQ(cn().TransactionLevel(), 0);

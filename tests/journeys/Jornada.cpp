@@ -378,6 +378,7 @@ QHash<QString, QString> ambienteDoArranque()
 // the platform. Nothing else of the journey's process (no LD_* variable) is passed on. With
 // `gancho`, the pipe the hook reads where to connect and the start's secret from: the hook is
 // named for that start only.
+// Named at each call (designated): a field added in the middle must not shift the others.
 struct Arranque {
     QStringList argumentos;
     QString registo, casa, definicoes, plataforma;
@@ -800,7 +801,7 @@ bool escreveLigacao(const QString& pasta, const QString& linha)
 bool correAte(const QStringList& argumentos, const QString& log, const QString& casa, const QString& definicoes, QString* erro,
               const QByteArray& entrada = {})
 {
-    const pid_t p = arranca({argumentos, log, casa, definicoes, QString(), -1, entrada});
+    const pid_t p = arranca({.argumentos = argumentos, .registo = log, .casa = casa, .definicoes = definicoes, .entrada = entrada});
     if (p < 0) return *erro = QStringLiteral("the program's process does not start"), false;
     int st = 0;
     while (::waitpid(p, &st, 0) < 0 && errno == EINTR) {}
@@ -2049,7 +2050,7 @@ int Jornada::comandoDono(const QStringList& switches, QString* registo)
     }
     const QString log = raiz_ + QStringLiteral("/comando-dono.log");
     QFile::remove(log);
-    const pid_t p = arranca({argumentos, log, e_->casa, definicoes_, QString()});
+    const pid_t p = arranca({.argumentos = argumentos, .registo = log, .casa = e_->casa, .definicoes = definicoes_});
     if (p < 0) throw Falha("the program's process does not start");
     int st = 0;
     while (::waitpid(p, &st, 0) < 0 && errno == EINTR) {}

@@ -105,10 +105,10 @@ TEST_P(LayoutsJornada, EachFixedLayoutPrintedFromTheDocumentList)
         const QString t = jornada::textoPdf(pdf);
         EXPECT_TRUE(t.contains(QStringLiteral("Café"))) << layout.toStdString() << "\n" << t.toStdString();
         // Each layout's own mark: the invoices' headings and totals, the stationery's bare
-        // values, the order's delivery date in place of the line prices. The sale's prices have
-        // VAT, its net none: each heading says so.
+        // values, the order's delivery date in place of the line prices. The lines are on the net's
+        // basis (the café's 0,80 with VAT is 0,71 without), the document's total with VAT.
         if (k < 5) {
-            for (const QString& s : {QStringLiteral("Designação"), numero, QStringLiteral("P.Un. c/IVA"), QStringLiteral("Liquido s/IVA"), QStringLiteral("0,80")})
+            for (const QString& s : {QStringLiteral("Designação"), numero, QStringLiteral("Pr.Unitário"), QStringLiteral("Liquido"), QStringLiteral("0,71"), QStringLiteral("0,80")})
                 EXPECT_TRUE(t.contains(s)) << layout.toStdString() << " " << s.toStdString() << "\n" << t.toStdString();
         } else if (layout == u"ArDocCI01") {
             EXPECT_FALSE(t.contains(QStringLiteral("Designação"))) << t.toStdString();
