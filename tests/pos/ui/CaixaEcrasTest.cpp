@@ -26,6 +26,7 @@
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
 #include "support/Falhas.h"
+#include "support/OperadorServidor.h"
 #include "support/RecordingDialogs.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/BtnEnh.h"
@@ -749,6 +750,8 @@ TEST_P(EcrasCaixa, ReprintScreenConvertsAndCredits)
         EXPECT_TRUE(talao.contains("TOTAL")) << talao.toStdString();
     }
     users::userFact().Propriedades = QString(315, '0') + "1" + QString(684, '0');
+    // On PostgreSQL the source's annulment asks the server for the operator's own login.
+    kvtest::entraOperador(cnDono(), cn(), users::userFact().CODIGO);
     frmGeraImpDoc f;
     f.Imprime = [&](Cls2004Numeracao& t, const QString& filtro, qint16 kind, const QString& modelo, const QString& imp) {
         impressos.push_back({filtro, kind, modelo + "|" + QString::number(t.IdTipoDoc()), imp});
