@@ -159,6 +159,27 @@ MenuOpcoes MenuSemUtilizador()
     return m;
 }
 
+MenuOpcoes MenuSemBaseDados()
+{
+    MenuOpcoes m;
+    Construtor c(m);
+    c.grupo(0, QStringLiteral("Geral"));
+    c.add("EXIT", "EXIT", QStringLiteral("Terminar Programa"));
+    c.fecha();
+    c.grupo(1, QStringLiteral("Configurações"));
+    c.add("ACTECRA", "ACTECRA", QStringLiteral("Actualizar Configurações"));
+    c.fecha();
+    m.ultimoGrupo = 1;
+    m.semBaseDados = true;
+    return m;
+}
+
+bool ComandoSemBaseDados(const QString& comando)
+{
+    const QString c = comando.trimmed().toUpper();
+    return c == u"EXIT" || c == u"ACTECRA" || c == u"AJUDA" || c == u"ACERCA";
+}
+
 bool ComandoSemUtilizador(const QString& comando)
 {
     const QString c = comando.trimmed().toUpper();

@@ -28,6 +28,8 @@ struct MenuOpcoes {
     short posicaoPDA[2] = {-1, -1};
     // The menu of a screen with no operator in session: the login alone.
     bool soEntrada = false;
+    // The menu of a screen whose database could not be opened.
+    bool semBaseDados = false;
 
     // The group-bar rows: 0 "Fechar Menu", groups on 1..G+1, "Ajuda" on G+2, "Acerca de ..."
     // on G+3; rows after that hidden. Texts, tags and visibility per row 0..8.
@@ -51,5 +53,9 @@ MenuOpcoes ConstroiMenuOpcoes(const clsPostoVenda& posto, bool producao, bool co
 // With no operator in session nothing is done in anyone's name: "Geral" holds "Utilizadores"
 // and the bar nothing else but "Fechar Menu".
 MenuOpcoes MenuSemUtilizador();
+// With no database open only what needs none: "Terminar Programa", and "Actualizar
+// Configurações" to try the connection again; help and about stay on the bar.
+MenuOpcoes MenuSemBaseDados();
+bool ComandoSemBaseDados(const QString& comando);
 // The commands a screen with no operator carries out (the login); any other opens the login.
 bool ComandoSemUtilizador(const QString& comando);

@@ -466,8 +466,8 @@ QString poeAntiga(Jornada& a, const Volta& volta, const QString& bak, QString* d
 }
 
 // The way out of a till whose company file was taken from under it: each message met on the
-// way read and closed (what they said returned), then "Terminar Programa" from the menu, or
-// the screen's close key where the menu shows no entries.
+// way read and closed (what they said returned), then "Terminar Programa" from the menu, which
+// needs no database.
 QString saiDepoisDosAvisos(Jornada& j)
 {
     jornada::Tentativa t;
@@ -478,9 +478,9 @@ QString saiDepoisDosAvisos(Jornada& j)
             return t.avisos;
         }
         if (j.ve(QStringLiteral("Terminar Programa"))) j.toca(QStringLiteral("Terminar Programa"));
-        else if (i == 0 && j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Geral"));
-        else if (i == 0 && j.ve(QStringLiteral("Menu de opções"))) j.toca(QStringLiteral("Menu de opções"));
-        else j.toca(QStringLiteral("Fechar"));
+        else if (j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Geral"));
+        else if (j.ve(QStringLiteral("Menu de opções"))) j.toca(QStringLiteral("Menu de opções"));
+        else throw jornada::Falha("no way to the menu's \"Terminar Programa\": " + j.ecra().toStdString());
         j.pausa(300);
     }
     throw jornada::Falha("the program's way out did not come: " + j.ecra().toStdString());

@@ -656,6 +656,7 @@ void frmRecolha::ConfiguraPosto()
         if (!ctx.AbrirLigacoes()) {
             s.ActivarSessao(5);
             s.setMensagem(QStringLiteral("Falha ao Ligar com a Base de Dados"));
+            ConstroiMenuOpcoes(menuComListagens_);
         } else {
             // Its settings read again from the database as it is now: a restore is known.
             CopiaSeguranca::ConheceRestauros(ligacao());
@@ -712,7 +713,7 @@ void frmRecolha::ConfiguraPosto()
         // 20-21.
         frFicha->update();
         update();
-        if (posto().UsoReceptor() && QCoreApplication::arguments().join(u' ').toUpper().contains(QLatin1String("MSGPDA")))
+        if (ligacao().IsOpen() && posto().UsoReceptor() && QCoreApplication::arguments().join(u' ').toUpper().contains(QLatin1String("MSGPDA")))
             ExecutaComandoMenu(QStringLiteral("ESCONDER"));
     } catch (const std::exception& e) {
         MostraErro(QStringLiteral("FALHA GRAVE AO RECONFIGURAR POSTO"), -1, QString::fromLocal8Bit(e.what()));

@@ -137,6 +137,8 @@ public:
     static bool semUtilizador();
     // The menu built again when the operator's presence changed since it was built.
     void AcertaMenuUtilizador();
+    // A command the screen turns into the login: no operator, and the database there to log in.
+    bool pedeEntrada(const QString& comando);
     // After an entry of the menu: the menu open again on the group it was on.
     void RepoeMenu(const QString& comando, short grupo);
 

@@ -116,15 +116,27 @@ std::vector<ListagemMenu> frmRecolha::listagensMapas()
 
 bool frmRecolha::semUtilizador() { return sessao().ActivoNum() == 0 || users::userFact().CODIGO.trimmed().isEmpty(); }
 
+bool frmRecolha::pedeEntrada(const QString& comando)
+{
+    // Without a database no one can log in: what needs none is done for whoever is there.
+    if (!ligacao().IsOpen() && ComandoSemBaseDados(comando)) return false;
+    return semUtilizador() && !ComandoSemUtilizador(comando);
+}
+
 void frmRecolha::AcertaMenuUtilizador()
 {
-    if (menu_.soEntrada != semUtilizador()) ConstroiMenuOpcoes(menuComListagens_);
+    const bool semBaseDados = !ligacao().IsOpen();
+    if (menu_.semBaseDados != semBaseDados || (!semBaseDados && menu_.soEntrada != semUtilizador()))
+        ConstroiMenuOpcoes(menuComListagens_);
 }
 
 void frmRecolha::ConstroiMenuOpcoes(bool comListagens)
 {
     menuComListagens_ = comListagens;
-    menu_ = semUtilizador() ? MenuSemUtilizador()
+    // The operator's rights and the listings are read from the database: with none open, the
+    // entries that need it go and the way out stays.
+    menu_ = !ligacao().IsOpen() ? MenuSemBaseDados()
+          : semUtilizador()     ? MenuSemUtilizador()
                             : ::ConstroiMenuOpcoes(posto(), DV2004RotinasBase::Valores().ModoProducao, comListagens,
                                                    comListagens ? listagensMapas() : std::vector<ListagemMenu>{});
     const auto barra = menu_.barra();
@@ -181,7 +193,7 @@ void frmRecolha::PressGrupoMenu(short r)
 void frmRecolha::PressMenuVert(short i)
 {
     const QString tag = MenuVert->BotaoTag(i);
-    if (semUtilizador() && !ComandoSemUtilizador(tag)) {
+    if (pedeEntrada(tag)) {
         // A menu left from before the operator went: nothing is done in no one's name.
         ExecutaComandoMenu(QStringLiteral("USERS"));
         MenuVert->CancelFocus();
@@ -215,7 +227,12 @@ void frmRecolha::ExecutaComandoMenu(const QString& codigo)
 {
     QString c = codigo.toUpper();
     clsSessao& s = sessao();
-    if (semUtilizador() && !ComandoSemUtilizador(c)) c = QStringLiteral("USERS");
+    if (!ligacao().IsOpen() && !ComandoSemBaseDados(c)) {
+        MostraMsgBox(QStringLiteral("SEM LIGAÇÃO À BASE DE DADOS: SÓ É POSSÍVEL ACTUALIZAR AS CONFIGURAÇÕES OU TERMINAR O PROGRAMA"), 64,
+                     QString());
+        return;
+    }
+    if (pedeEntrada(c)) c = QStringLiteral("USERS");
     if (c == u"CFGSEND") ConfigurarEnvioFTP();
     else if (c == u"SEND") EnviarDadosSede();
     else if (c == u"EXIT") SairPrograma();

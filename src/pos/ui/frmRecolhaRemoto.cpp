@@ -240,6 +240,7 @@ void frmRecolha::ReligarBaseDados()
         sessao().ActivarSessao(5);
         sessao().setMensagem(QStringLiteral("Falha ao Ligar com a Base de Dados"));
     }
+    AcertaMenuUtilizador();
     if (frPOS->isVisible()) PreparaPesquisaProdutoPOS();
     else PreparaPesquisaProduto();
 }

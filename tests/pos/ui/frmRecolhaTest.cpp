@@ -6,6 +6,7 @@
 #include "platform/TextFile.h"
 #include "print/SaidaRaw.h"
 #include "db/Connection.h"
+#include "db/ConnectionString.h"
 #include "devices/ClsComm.h"
 #include "devices/ClsVisorCom.h"
 #include "pos/FechoConta.h"
@@ -332,6 +333,64 @@ TEST_P(EcraVenda, LeavingAsksAndSavesTheGeometry)
     f.SairPrograma();
     EXPECT_TRUE(kvtest::servicos().calls.contains("terminaPrograma 2")) << kvtest::servicos().calls.join(", ").toStdString();
     EXPECT_EQ(kvtest::dialogs().calls.back().title, "Regressar ao Linux");
+}
+
+// A database that cannot be opened again (the company file replaced under the till): the menu
+// keeps the way out and the retry, with or without an operator; what needs the database is
+// refused with its reason; the database back, the retry brings the whole menu again.
+TEST_P(EcraVenda, WithoutTheDatabaseTheMenuStillLeaves)
+{
+    frmRecolha& f = abre(3, 5);
+    abreSessao();
+    f.ConfiguraPosto();
+    ASSERT_EQ(sessao().CurrentSessao, 1);
+    clsPostoVenda& p = clsVunkeCfg::instancia().CfgPosto();
+    p.setBackup(0);
+    p.setShutdown(3);
+    const QString boa = connectionString();
+    const QString base = db::connectionValue(boa, "DATABASE");
+    DV2004RotinasBase::DefineLigacaoPrincipal(engine() == db::Engine::SQLite
+                                                  ? QString(boa).replace("company.db", "ausente.db")
+                                                  : QString(boa).replace("DATABASE=" + base, "DATABASE=" + base + "_ausente", Qt::CaseInsensitive));
+    kvtest::dialogs().clear();
+    f.ConfiguraPosto();
+    ASSERT_EQ(sessao().CurrentSessao, 5);
+    EXPECT_EQ(f.EstrelaReg->Mensagem(), "Falha ao Ligar com a Base de Dados");
+    EXPECT_TRUE(f.frOpcoes->isVisible());
+    QStringList barra;
+    for (short r = 0; r < f.obMenu->CountBotoes(); ++r)
+        if (f.obMenu->BotaoVisible(r)) barra << f.obMenu->BotaoTexto(r);
+    EXPECT_EQ(barra, (QStringList{"Fechar Menu", "Geral", "Configurações", "Ajuda", "Acerca de ..."}));
+    f.PressGrupoMenu(1);
+    EXPECT_EQ(f.MenuVert->Linhas(), 1);
+    EXPECT_EQ(f.MenuVert->BotaoTexto(0), "Terminar Programa");
+    f.PressGrupoMenu(2);
+    EXPECT_EQ(f.MenuVert->BotaoTag(0), "ACTECRA");
+
+    const auto ultima = [] { return kvtest::dialogs().calls.empty() ? QString() : kvtest::dialogs().calls.back().message; };
+    for (const char* c : {"CXOPEN", "USERS", "DOC"}) {
+        kvtest::dialogs().clear();
+        f.ExecutaComandoMenu(c);
+        EXPECT_TRUE(ultima().startsWith("SEM LIGAÇÃO À BASE DE DADOS")) << c << ": " << ultima().toStdString();
+    }
+    // No operator to log in without the database: leaving is still for whoever is there.
+    const QString operador = users::userFact().CODIGO;
+    users::userFact().CODIGO.clear();
+    f.AcertaMenuUtilizador();
+    f.PressGrupoMenu(1);
+    ASSERT_EQ(f.MenuVert->BotaoTag(0), "EXIT");
+    kvtest::servicos().calls.clear();
+    kvtest::dialogs().answer(6);
+    f.PressMenuVert(0);
+    EXPECT_TRUE(kvtest::servicos().calls.contains("terminaPrograma 2")) << kvtest::servicos().calls.join(", ").toStdString();
+    users::userFact().CODIGO = operador;
+
+    DV2004RotinasBase::DefineLigacaoPrincipal(boa);
+    f.ExecutaComandoMenu("ACTECRA");
+    EXPECT_EQ(sessao().CurrentSessao, 1);
+    f.PressGrupoMenu(1);
+    EXPECT_EQ(f.MenuVert->BotaoTag(0), "GAVETA");
+    EXPECT_GT(f.MenuVert->Linhas(), 2);
 }
 
 // The customer devices follow the settings at every configuration: the pole display shows the
