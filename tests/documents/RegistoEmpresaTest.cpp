@@ -342,8 +342,12 @@ TEST_P(RegistoEmpresaTest, AppendIsWholeOrNothing)
         erro.clear();
         const long long antes = db::Connection::Idas();
         EXPECT_EQ(RegistoEmpresa::acrescenta(reg(), {entrada(k.numero, QLatin1String(k.resumo))}, &erro), k.aceite) << erro.toStdString();
-        if (engine() == db::Engine::PostgreSQL) EXPECT_EQ(db::Connection::Idas() - antes, k.idas);
-        if (!k.aceite) EXPECT_TRUE(erro.contains(QStringLiteral("FS Z/%1 já está no registo").arg(k.numero))) << erro.toStdString();
+        if (engine() == db::Engine::PostgreSQL) {
+            EXPECT_EQ(db::Connection::Idas() - antes, k.idas);
+        }
+        if (!k.aceite) {
+            EXPECT_TRUE(erro.contains(QStringLiteral("FS Z/%1 já está no registo").arg(k.numero))) << erro.toStdString();
+        }
     }
     ASSERT_TRUE(RegistoEmpresa::desde(reg(), marca_, 77, 1, todas, &erro));
     ASSERT_EQ(todas.size(), 2);
