@@ -350,8 +350,17 @@ int fazerCopia(const QString& folder, const QString& destino, const QString& fic
         }
         return false;
     };
+    // Each table as pg_dump takes it; SQLite's pages every few seconds, and the last.
+    QElapsedTimer desde;
+    desde.start();
+    const auto aviso = [&](const CopiaSeguranca::ProgressoCopia& f) {
+        if (f.totalPaginas == 0 || f.paginas == f.totalPaginas || desde.elapsed() >= 2000) {
+            mainEscreve(stdout, QStringLiteral("  ") + CopiaSeguranca::TextoProgressoCopia(f));
+            desde.restart();
+        }
+    };
     QString erro;
-    if (!CopiaSeguranca::CopiaBaseDados(p, ficheiro, &erro, vaiDizendo)) {
+    if (!CopiaSeguranca::CopiaBaseDados(p, ficheiro, &erro, vaiDizendo, aviso)) {
         mainEscreve(stderr, QStringLiteral("Não foi possível criar a cópia de segurança: %1").arg(db::maskPassword(erro)));
         return ErroCopia;
     }

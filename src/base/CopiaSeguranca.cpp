@@ -60,7 +60,8 @@ const QString kNomeFerramenta = QStringLiteral("kravelo-copia");
 // at most its kind's limit; *saida (when given) gets what it writes on its standard output.
 bool correPostgres(const QString& nome, const db::ConnectionParams& p, QStringList args, QString* erro,
                    DV2004RotinasBase::TipoFerramenta tipo, const std::function<bool()>& cancelar = {},
-                   QByteArray* saida = nullptr, const base::restauro::ConsomeDados& consome = {})
+                   QByteArray* saida = nullptr, const base::restauro::ConsomeDados& consome = {},
+                   const std::function<void(const char*, qsizetype)>& observaErro = {})
 {
     DV2004RotinasBase::PedidoFerramenta pedido;
     pedido.programa = FerramentaPostgres(nome);
@@ -84,6 +85,12 @@ bool correPostgres(const QString& nome, const db::ConnectionParams& p, QStringLi
     pedido.cancelar = cancelar;
     pedido.guardaSaida = saida != nullptr;
     pedido.consome = consome;
+    pedido.observaErro = observaErro;
+    // What is read of its steps is in the tool's own words, whatever the machine's language.
+    if (observaErro) {
+        pedido.semAmbiente << QStringLiteral("LC_ALL") << QStringLiteral("LANGUAGE");
+        pedido.ambiente << QStringLiteral("LC_MESSAGES=C");
+    }
     const DV2004RotinasBase::ResultadoFerramenta r = DV2004RotinasBase::ExecutaFerramenta(pedido);
     if (saida) *saida = r.saida;
     if (r.ok()) return true;
@@ -116,10 +123,81 @@ bool CopiaBaseDados(const QString& connectionString, const QString& destino, QSt
     return CopiaBaseDados(db::parseConnectionString(connectionString), destino, erro);
 }
 
+QString TextoProgressoCopia(const ProgressoCopia& p)
+{
+    if (p.totalPaginas > 0)
+        return QStringLiteral("A copiar as páginas: %1 de %2 (%3%)").arg(p.paginas).arg(p.totalPaginas).arg(p.paginas * 100 / p.totalPaginas);
+    const QString tabela = p.tabela.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(p.tabela);
+    if (p.totalTabelas > 0) return QStringLiteral("A copiar as linhas: %1 de %2 tabelas%3").arg(p.tabelas).arg(p.totalTabelas).arg(tabela);
+    return QStringLiteral("A copiar as linhas: %1 tabelas%2").arg(p.tabelas).arg(tabela);
+}
+
 namespace {
 
+// The tables whose rows pg_dump writes: the company's own, not the catalogue's, an
+// extension's or the seal's (left out of every backup).
+int tabelasDaCopia(db::Connection& cn)
+{
+    if (!cn.IsOpen()) return 0;
+    return cn.Scalar(QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                    "WHERE c.relkind = 'r' AND n.nspname NOT IN ('pg_catalog', 'information_schema', '%1') "
+                                    "AND n.nspname NOT LIKE 'pg\\_toast%' AND n.nspname NOT LIKE 'pg\\_temp%' "
+                                    "AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.classid = 'pg_class'::regclass "
+                                    "AND d.objid = c.oid AND d.deptype = 'e')")
+                         .arg(db::kEsquemaSelo))
+        .toInt();
+}
+
+// pg_dump --verbose's lines as they come: each "dumping contents of table" one more table
+// done. What it says besides (its errors) is what a failure reports, its steps left out.
+class LinhasPgDump {
+public:
+    LinhasPgDump(ProgressoCopia& p, const AvisoCopia& aviso) : p_(p), aviso_(aviso) {}
+    void operator()(const char* d, qsizetype n)
+    {
+        resto_.append(d, n);
+        qsizetype fim;
+        while ((fim = resto_.indexOf('\n')) >= 0) {
+            linha(QString::fromLocal8Bit(resto_.left(fim)).trimmed());
+            resto_.remove(0, fim + 1);
+        }
+    }
+    static QString semPassos(const QString& texto)
+    {
+        QStringList ficam;
+        for (const QString& l : texto.split(u'\n')) {
+            const QString t = l.trimmed();
+            if (!t.startsWith(QLatin1String("pg_dump: ")) || t.startsWith(QLatin1String("pg_dump: error:"))
+                || t.startsWith(QLatin1String("pg_dump: warning:")) || t.startsWith(QLatin1String("pg_dump: detail:"))
+                || t.startsWith(QLatin1String("pg_dump: hint:")))
+                ficam << t;
+        }
+        return ficam.isEmpty() ? texto : ficam.join(u'\n');
+    }
+
+private:
+    void linha(const QString& l)
+    {
+        static const QString marca = QStringLiteral("pg_dump: dumping contents of table ");
+        if (!l.startsWith(marca)) return;
+        QString nome = l.mid(marca.size());
+        nome.remove(u'"');
+        // The program's tables are told by their own name.
+        if (const qsizetype ponto = nome.indexOf(u'.'); ponto >= 0) nome = nome.mid(ponto + 1);
+        ++p_.tabelas;
+        // A table made while it ran is one more than was counted.
+        p_.totalTabelas = p_.totalTabelas > 0 ? std::max(p_.totalTabelas, p_.tabelas) : 0;
+        p_.tabela = nome;
+        if (aviso_) aviso_(p_);
+    }
+    ProgressoCopia& p_;
+    const AvisoCopia& aviso_;
+    QByteArray resto_;
+};
+
 // The backup into its temporary file; nothing under the final name.
-bool escreveCopia(const db::ConnectionParams& p, const QString& temp, QString* erro, const std::function<bool()>& cancelar)
+bool escreveCopia(const db::ConnectionParams& p, const QString& temp, QString* erro, const std::function<bool()>& cancelar,
+                  const AvisoCopia& aviso)
 {
     if (p.engine == db::Engine::SQLite) {
         // Opening a file that is not there would make an empty database of it.
@@ -138,7 +216,15 @@ bool escreveCopia(const db::ConnectionParams& p, const QString& temp, QString* e
         }
         // The engine's page copy (as the sqlite3 shell's backup), not a rebuild of every table
         // and index: the copy is a snapshot of one read, synced before it is checked.
-        return db::copiaSqlite(cn.sqliteHandle(), p.file, temp, erro);
+        ProgressoCopia feito;
+        db::ProgressoPaginas paginas;
+        if (aviso)
+            paginas = [&](int feitas, int total) {
+                feito.paginas = feitas;
+                feito.totalPaginas = total;
+                aviso(feito);
+            };
+        return db::copiaSqlite(cn.sqliteHandle(), p.file, temp, erro, paginas);
     }
     if (p.engine == db::Engine::PostgreSQL) {
         // The operators' password hashes are for the backup's own login of the run to read.
@@ -166,13 +252,30 @@ bool escreveCopia(const db::ConnectionParams& p, const QString& temp, QString* e
             qWarning("%s", qPrintable(QStringLiteral("Cópia de segurança de %1: %2 objectos grandes ficaram de fora (não são da empresa).")
                                           .arg(p.database)
                                           .arg(grandes)));
-        if (correPostgres(QStringLiteral("pg_dump"), comoCopia,
-                          {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"), QStringLiteral("--no-blobs"),
-                           // The secret that seals it is never in a backup.
-                           QStringLiteral("--exclude-schema=") + db::kEsquemaSelo, QStringLiteral("--file=") + temp,
-                           QStringLiteral("--dbname=") + p.database},
-                          erro, DV2004RotinasBase::TipoFerramenta::CopiaBaseDados, cancelar))
+        QStringList args{QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"), QStringLiteral("--no-blobs"),
+                         // The secret that seals it is never in a backup.
+                         QStringLiteral("--exclude-schema=") + db::kEsquemaSelo, QStringLiteral("--file=") + temp,
+                         QStringLiteral("--dbname=") + p.database};
+        // Its progress is what --verbose says of each table, of the tables counted before.
+        ProgressoCopia feito;
+        LinhasPgDump linhas(feito, aviso);
+        std::function<void(const char*, qsizetype)> observa;
+        if (aviso) {
+            args.prepend(QStringLiteral("--verbose"));
+            feito.totalTabelas = tabelasDaCopia(copia.ligacao());
+            observa = std::ref(linhas);
+            aviso(feito);
+        }
+        if (correPostgres(QStringLiteral("pg_dump"), comoCopia, args, erro, DV2004RotinasBase::TipoFerramenta::CopiaBaseDados, cancelar, nullptr, {},
+                          observa)) {
+            if (aviso && feito.tabelas < feito.totalTabelas) {
+                // Tables dropped while it ran: what it wrote is all there was.
+                feito.totalTabelas = feito.tabelas;
+                aviso(feito);
+            }
             return true;
+        }
+        if (aviso) *erro = LinhasPgDump::semPassos(*erro);
         if (erro->contains(QLatin1String("No space left on device"))) *erro = QStringLiteral("Disco cheio: ") + *erro;
         return false;
     }
@@ -223,7 +326,8 @@ bool VerificaCopia(const QString& ficheiro, db::Engine motor, QString* erro)
     return false;
 }
 
-bool CopiaBaseDados(const db::ConnectionParams& p, const QString& destino, QString* erro, const std::function<bool()>& cancelar)
+bool CopiaBaseDados(const db::ConnectionParams& p, const QString& destino, QString* erro, const std::function<bool()>& cancelar,
+                    const AvisoCopia& aviso)
 {
     QString local;
     if (!erro) erro = &local;
@@ -257,7 +361,7 @@ bool CopiaBaseDados(const db::ConnectionParams& p, const QString& destino, QStri
         return false;
     };
     // What the operator can do about it first (a full disk...), the engine's or pg_dump's text after it.
-    if (!escreveCopia(p, temp, erro, cancelar))
+    if (!escreveCopia(p, temp, erro, cancelar, aviso))
         return falha(platform::mensagemFalha(platform::causaTexto(*erro),
                                              QStringLiteral("a cópia de segurança %1 não foi feita e a anterior ficou intacta").arg(final_), *erro));
     QString motivo;

@@ -18,14 +18,26 @@
 // Nothing here shows anything; failures come back as false and a text.
 namespace CopiaSeguranca {
 
+// How far a backup went. PostgreSQL: the tables whose rows pg_dump has written, of the
+// company's tables (read from the catalogue before it starts; 0 when they could not be), the
+// one it is on by name. SQLite: the engine's pages copied, of the file's.
+struct ProgressoCopia {
+    int tabelas = 0, totalTabelas = 0;
+    QString tabela;
+    qint64 paginas = 0, totalPaginas = 0;
+};
+using AvisoCopia = std::function<void(const ProgressoCopia&)>;
+// "A copiar as linhas: 3 de 40 tabelas (documento)"; SQLite "A copiar as páginas: 120 de 480 (25%)".
+QString TextoProgressoCopia(const ProgressoCopia& p);
+
 // Backs the database of the connection string up into destino. The backup is written under a
 // temporary name in the same folder, checked by opening it (VerificaCopia), sealed with the
 // company's secret (SeloCopia: the seal beside it) and only then renamed over destino; on any failure (folder not writable, disk full, the check, a cancel)
 // the temporary file is removed, an earlier destino stays as it was, and *erro says why.
-// cancelar, when set, is asked while pg_dump runs.
+// cancelar, when set, is asked while pg_dump runs; aviso, when set, told as the backup goes.
 bool CopiaBaseDados(const QString& connectionString, const QString& destino, QString* erro);
 bool CopiaBaseDados(const db::ConnectionParams& p, const QString& destino, QString* erro,
-                    const std::function<bool()>& cancelar = {});
+                    const std::function<bool()>& cancelar = {}, const AvisoCopia& aviso = {});
 // A backup file opens as a database of that engine: SQLite's quick check answers "ok";
 // PostgreSQL's archive lists whole (pg_restore --list).
 bool VerificaCopia(const QString& ficheiro, db::Engine motor, QString* erro);

@@ -94,6 +94,7 @@ struct Canal {
     QByteArray guardado;
     qint64 descartados = 0;
     std::function<bool(const char*, qsizetype)> consome; // handed on, never kept
+    std::function<void(const char*, qsizetype)> observa; // shown, and kept as ever
     bool recusou = false;
     qint64 lidos = 0;
 
@@ -140,6 +141,7 @@ struct Canal {
     void guarda(const char* d, qsizetype n)
     {
         lidos += n;
+        if (observa) observa(d, n);
         if (consome) {
             if (!recusou && !consome(d, n)) recusou = true;
             return;
@@ -241,6 +243,7 @@ ResultadoFerramenta ExecutaFerramenta(const PedidoFerramenta& pedido)
     const bool corrente = bool(pedido.consome);
     const bool pelaSaida = pedido.guardaSaida || corrente;
     saidaCanal.consome = pedido.consome;
+    erroCanal.observa = pedido.observaErro;
     if (!erroCanal.abre() || (pelaSaida && !saidaCanal.abre())) {
         r.descricao = QStringLiteral("não foi possível iniciar %1 (%2)").arg(nome, QString::fromLocal8Bit(std::strerror(errno)));
         return r;

@@ -42,6 +42,9 @@ struct PedidoFerramenta {
     // operator gives up), and the limit is on the tool's silence: a tool that goes on writing
     // is read to its end, one that writes nothing for limiteSegundos is stopped.
     std::function<bool(const char* dados, qsizetype n)> consome;
+    // Its standard error shown here as it comes, a piece at a time (a tool's progress: pg_dump
+    // --verbose), besides the last 4 KB kept; the limit stays on the whole run.
+    std::function<void(const char* dados, qsizetype n)> observaErro;
     QString pasta;             // working folder ("" the current one)
     std::function<bool()> cancelar; // asked besides the window's Cancelar
 };

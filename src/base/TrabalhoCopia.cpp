@@ -252,7 +252,7 @@ bool TrabalhoCopia::ExecutarBackups()
         const QString destino = prefixo_ + nome + QStringLiteral(".BAK");
         if (Cancelar && Cancelar()) return falha(nome + QStringLiteral(": Cancelado pelo utilizador"));
         if (!CopiaSeguranca::BaseDadosNomeada(principal, nome, alvo, &erro)
-            || !CopiaSeguranca::CopiaBaseDados(alvo, destino, &erro, Cancelar)) {
+            || !CopiaSeguranca::CopiaBaseDados(alvo, destino, &erro, Cancelar, OnProgresso)) {
             if (!erro.contains(nome)) erro = nome + QStringLiteral(": ") + erro;
             return falha(erro);
         }

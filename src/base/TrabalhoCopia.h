@@ -28,6 +28,8 @@ public:
     std::function<void(const QString&, const QString&)> AposBackup;
     // Asked before each database and while pg_dump runs; true stops the backups with an error.
     std::function<bool()> Cancelar;
+    // Told as each database's backup goes: its tables or pages done, of how many.
+    std::function<void(const CopiaSeguranca::ProgressoCopia&)> OnProgresso;
 
     // Resets the job, reads the job file and takes the main connection string. False with
     // Mensagem when the job file cannot be read or no connection is defined.

@@ -92,7 +92,8 @@ namespace {
 
 // The engine's backup of origem into destino, one write transaction of destino's; from the
 // connection aberto when one is given (origem then only names it).
-bool copiaPeloMotor(const QString& origem, const QString& destino, bool novo, int esperaMs, QString* error, sqlite3* aberto = nullptr)
+bool copiaPeloMotor(const QString& origem, const QString& destino, bool novo, int esperaMs, QString* error, sqlite3* aberto = nullptr,
+                    const ProgressoPaginas& progresso = {})
 {
     sqlite3* de = aberto;
     sqlite3* para = nullptr;
@@ -114,8 +115,19 @@ bool copiaPeloMotor(const QString& origem, const QString& destino, bool novo, in
         sqlite3_busy_timeout(para, esperaMs);
         if (!novo) sqlite3_exec(para, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
         sqlite3_backup* b = sqlite3_backup_init(para, "main", de, "main");
-        rc = b ? sqlite3_backup_step(b, -1) : sqlite3_errcode(para);
+        // Slices told as they go need the source's read held between them: a write by another
+        // connection meanwhile would otherwise start the copy over.
+        const bool lida = progresso && b && sqlite3_get_autocommit(de)
+                          && sqlite3_exec(de, "BEGIN; SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!b) rc = sqlite3_errcode(para);
+        else if (!lida) rc = sqlite3_backup_step(b, -1);
+        else
+            do {
+                rc = sqlite3_backup_step(b, 1024);
+                progresso(sqlite3_backup_pagecount(b) - sqlite3_backup_remaining(b), sqlite3_backup_pagecount(b));
+            } while (rc == SQLITE_OK);
         const int fim = b ? sqlite3_backup_finish(b) : rc;
+        if (lida) sqlite3_exec(de, "COMMIT", nullptr, nullptr, nullptr);
         if (rc == SQLITE_DONE) rc = fim;
         if (rc != SQLITE_OK) {
             // The engine's text is on whichever side failed.
@@ -145,10 +157,11 @@ void removeComDiarios(const QString& path)
 
 namespace {
 // A new copy, whole or absent: nothing of an earlier one under its name, nothing left on failure.
-bool copiaNova(const QString& origem, const QString& destino, int esperaMs, QString* error, sqlite3* aberto)
+bool copiaNova(const QString& origem, const QString& destino, int esperaMs, QString* error, sqlite3* aberto,
+               const ProgressoPaginas& progresso = {})
 {
     removeComDiarios(destino);
-    if (copiaPeloMotor(origem, destino, true, esperaMs, error, aberto)) return true;
+    if (copiaPeloMotor(origem, destino, true, esperaMs, error, aberto, progresso)) return true;
     removeComDiarios(destino);
     return false;
 }
@@ -156,7 +169,10 @@ bool copiaNova(const QString& origem, const QString& destino, int esperaMs, QStr
 
 bool copiaSqlite(const QString& origem, const QString& destino, QString* error) { return copiaNova(origem, destino, 10000, error, nullptr); }
 
-bool copiaSqlite(sqlite3* origem, const QString& nome, const QString& destino, QString* error) { return copiaNova(nome, destino, 0, error, origem); }
+bool copiaSqlite(sqlite3* origem, const QString& nome, const QString& destino, QString* error, const ProgressoPaginas& progresso)
+{
+    return copiaNova(nome, destino, 0, error, origem, progresso);
+}
 
 bool substituiSqlite(const QString& origem, const QString& destino, int esperaMs, QString* error)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <QString>
 
 struct sqlite3;
@@ -28,8 +29,12 @@ bool diarioSqlite(const QString& path);
 // The copy has no journal beside it. False with a Portuguese message naming the files, the
 // engine's text after it; nothing is left under destino.
 bool copiaSqlite(const QString& origem, const QString& destino, QString* error = nullptr);
-// The same from a connection open on the database (nome: its file, for the messages).
-bool copiaSqlite(sqlite3* origem, const QString& nome, const QString& destino, QString* error = nullptr);
+// The same from a connection open on the database (nome: its file, for the messages). With
+// progresso, the pages go a slice at a time inside one read of origem (the copy is still of
+// one moment), each slice told as pages copied of how many.
+using ProgressoPaginas = std::function<void(int feitas, int total)>;
+bool copiaSqlite(sqlite3* origem, const QString& nome, const QString& destino, QString* error = nullptr,
+                 const ProgressoPaginas& progresso = {});
 
 // The contents of the SQLite database destino replaced by those of origem through the same
 // backup, as one write transaction of destino's: its connections (here or in other processes)

@@ -149,6 +149,10 @@ void frmCopia::liga(TrabalhoCopia& job)
         if (Barra->value() < Barra->maximum()) Barra->setValue(std::max(Barra->value(), 0) + 1);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
+    job.OnProgresso = [this](const CopiaSeguranca::ProgressoCopia& f) {
+        Ecrpainel->showMessage(CopiaSeguranca::TextoProgressoCopia(f));
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
     job.OnInformacao = [this](const QString& t) { acrescenta(t, true); };
     job.OnInformacaoLinha = [this](const QString& t) { acrescenta(t, false); };
     job.OnErrorBackup = [this](const QString& t) { acrescenta(t, true); };

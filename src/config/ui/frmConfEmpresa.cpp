@@ -592,7 +592,12 @@ bool frmConfEmpresa::CopiaAgora()
     if (!r.escolhido || r.caminho.trimmed().isEmpty()) return false;
     ocupado(QStringLiteral("A criar a cópia de segurança em %1...").arg(r.caminho));
     QString erro;
-    const bool ok = CopiaSeguranca::CopiaBaseDados(ligacao, r.caminho, &erro);
+    // The tables (PostgreSQL) or pages (SQLite) done, of how many, as the backup goes.
+    const auto progresso = [this](const CopiaSeguranca::ProgressoCopia& f) {
+        lblEstado->setText(CopiaSeguranca::TextoProgressoCopia(f));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    const bool ok = CopiaSeguranca::CopiaBaseDados(db::parseConnectionString(ligacao), r.caminho, &erro, {}, progresso);
     if (ok) {
         // The start-up reminder reads the program's record of backups.
         db::Connection cn;
