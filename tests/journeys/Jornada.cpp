@@ -387,6 +387,8 @@ struct Arranque {
     QString display;
     // What the program reads on its standard input (as typed at a terminal's prompt), or none.
     QByteArray entrada;
+    // Its standard output in the log too (a command's steps), else the journey's own.
+    bool saidaNoRegisto = false;
 };
 
 // A path as a D-Bus address value holds it: every byte but the plain ones %-escaped.
@@ -503,6 +505,7 @@ pid_t arranca(const Arranque& a)
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         const int fd = ::open(registo.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
         if (fd >= 0) ::dup2(fd, 2);
+        if (fd >= 0 && a.saidaNoRegisto) ::dup2(fd, 1);
         if (entrada[0] >= 0) ::dup2(entrada[0], 0);
         // The hook's end of the socket kept across exec.
         if (a.gancho >= 0) ::fcntl(a.gancho, F_SETFD, 0);
@@ -2050,7 +2053,7 @@ int Jornada::comandoDono(const QStringList& switches, QString* registo)
     }
     const QString log = raiz_ + QStringLiteral("/comando-dono.log");
     QFile::remove(log);
-    const pid_t p = arranca({.argumentos = argumentos, .registo = log, .casa = e_->casa, .definicoes = definicoes_});
+    const pid_t p = arranca({.argumentos = argumentos, .registo = log, .casa = e_->casa, .definicoes = definicoes_, .saidaNoRegisto = true});
     if (p < 0) throw Falha("the program's process does not start");
     int st = 0;
     while (::waitpid(p, &st, 0) < 0 && errno == EINTR) {}

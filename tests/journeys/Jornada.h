@@ -280,7 +280,7 @@ public:
     // A command of the program run to its end as the shop's owner runs it for this sale
     // point: `kravelo <switches> --posto <folder>`, on PostgreSQL with `--dono <file>` (the
     // owner's login in a file outside the folder, as an installer hands it in). Its exit
-    // code; what it wrote on its error output in *registo.
+    // code; what it wrote on its output and error output in *registo.
     int comandoDono(const QStringList& switches, QString* registo = nullptr);
     // A file of the folder (relative path) or anywhere; the files of a folder, by name.
     QByteArray ficheiro(const QString& caminho) const;
