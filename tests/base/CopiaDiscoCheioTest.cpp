@@ -18,17 +18,26 @@ TEST_P(CopiaDiscoCheioTest, BackupOnAFullDiskSaysDiscoCheioAndKeepsTheEarlierOne
     createCompanyDatabase(true);
     const QString bak = disco.caminho("bk.BAK");
     ASSERT_TRUE(platform::writeFile(bak, "anterior"));
-    QString erro;
-    // On PostgreSQL the backup is the owner's (no sale point's login copies the operators' passwords).
-    EXPECT_FALSE(CopiaSeguranca::CopiaBaseDados(connectionStringDono(), bak, &erro));
-    EXPECT_TRUE(erro.startsWith(QStringLiteral("Disco cheio: a cópia de segurança %1 não foi feita e a anterior ficou intacta; liberte espaço no disco e repita. [")
-                                    .arg(bak)))
-        << erro.toStdString();
-    EXPECT_TRUE(erro.contains(engine() == db::Engine::SQLite ? QStringLiteral("database or disk is full") : QStringLiteral("No space left on device")))
-        << erro.toStdString();
-    QFile antiga(bak);
-    ASSERT_TRUE(antiga.open(QIODevice::ReadOnly));
-    EXPECT_EQ(antiga.readAll(), "anterior");
+    // With its progress told too (pg_dump --verbose): the failure says pg_dump's error, not its steps.
+    for (const bool comProgresso : {false, true}) {
+        SCOPED_TRACE(comProgresso ? "with progress" : "without progress");
+        QString erro;
+        QStringList ditos;
+        const CopiaSeguranca::AvisoCopia aviso = [&](const CopiaSeguranca::ProgressoCopia& p) { ditos << CopiaSeguranca::TextoProgressoCopia(p); };
+        // On PostgreSQL the backup is the owner's (no sale point's login copies the operators' passwords).
+        EXPECT_FALSE(CopiaSeguranca::CopiaBaseDados(db::parseConnectionString(connectionStringDono()), bak, &erro, {},
+                                                    comProgresso ? aviso : CopiaSeguranca::AvisoCopia()));
+        EXPECT_TRUE(erro.startsWith(QStringLiteral("Disco cheio: a cópia de segurança %1 não foi feita e a anterior ficou intacta; liberte espaço no disco e repita. [")
+                                        .arg(bak)))
+            << erro.toStdString();
+        EXPECT_TRUE(erro.contains(engine() == db::Engine::SQLite ? QStringLiteral("database or disk is full") : QStringLiteral("No space left on device")))
+            << erro.toStdString();
+        EXPECT_FALSE(erro.contains(QStringLiteral("dumping contents"))) << erro.toStdString();
+        EXPECT_EQ(!ditos.isEmpty(), comProgresso);
+        QFile antiga(bak);
+        ASSERT_TRUE(antiga.open(QIODevice::ReadOnly));
+        EXPECT_EQ(antiga.readAll(), "anterior");
+    }
     EXPECT_EQ(disco.nomes(), QStringList{"bk.BAK"});
 }
 
