@@ -193,7 +193,7 @@ struct Empresa {
         insere(cn, QStringLiteral("Mesa"), QStringLiteral("IdMesa"), {{QStringLiteral("CodMesa"), kMesaChao}});
         // The company's register of issued numbers, as a sale point's start (SQLite) or the
         // owner (PostgreSQL) makes it: every signed sale is added to it after its commit.
-        if (const QString r = CadeiaSerie::preparaRegistoEmpresa(cn); !r.isEmpty() && erro.isEmpty()) erro = r;
+        if (const platform::Resultado r = CadeiaSerie::preparaRegistoEmpresa(cn); !r && erro.isEmpty()) erro = r.texto();
         return erro.isEmpty();
     }
 };

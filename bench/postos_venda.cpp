@@ -163,7 +163,7 @@ struct Empresa {
         // added to it after its commit. Not with earlier documents: theirs are not signatures,
         // and the first sale would check each one the database holds past the register.
         if (serie == 0)
-            if (const QString r = CadeiaSerie::preparaRegistoEmpresa(cn); !r.isEmpty() && erro.isEmpty()) erro = r;
+            if (const platform::Resultado r = CadeiaSerie::preparaRegistoEmpresa(cn); !r && erro.isEmpty()) erro = r.texto();
         return erro.isEmpty();
     }
     // The ids are read back by the sale points' processes.

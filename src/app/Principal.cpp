@@ -313,9 +313,9 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
             // The company's register of issued numbers beside its file (SQLite; on PostgreSQL the
             // owner makes it with the company).
             if (adoPosto.engine() == db::Engine::SQLite)
-                if (const QString falhou = CadeiaSerie::preparaRegistoEmpresa(adoPosto); !falhou.isEmpty()) e.erro(falhou);
+                if (const platform::Resultado falhou = CadeiaSerie::preparaRegistoEmpresa(adoPosto); !falhou) e.erro(falhou.texto());
             if (const QString sem = CadeiaSerie::semRegistoEmpresa(adoPosto); !sem.isEmpty()) e.info(sem);
-            paradas = CadeiaSerie::confereArranque(adoPosto);
+            paradas = CadeiaSerie::confereArranque(adoPosto).texto();
         } catch (const db::DbError& falha) {
             e.erro(falha.description());
             paradas = QStringLiteral("As séries assinadas não se puderam confirmar com a base de dados nesta abertura.");

@@ -206,7 +206,7 @@ bool preparaServidor(const QString& ligacao, const QString& ficheiroDono, bool c
         }
     }
     // The company's register of issued numbers: a database of its own beside the company's.
-    if (const QString falhou = CadeiaSerie::preparaRegistoEmpresa(cn); !falhou.isEmpty()) return *error = falhou, false;
+    if (const platform::Resultado falhou = CadeiaSerie::preparaRegistoEmpresa(cn); !falhou) return *error = falhou.texto(), false;
     if (const QString e = EntradaUtilizador::PreparaDoDono(cn); !e.isEmpty()) return *error = e, false;
     return true;
 }
@@ -302,12 +302,13 @@ int verificarAssinaturas(const QString& folder)
         mainEscreve(stderr, QStringLiteral("Não foi possível ligar à base de dados: %1").arg(db::maskPassword(cn.lastError())));
         return ErroLigacao;
     }
-    QStringList falhas;
-    qint64 verificados = 0;
-    if (const QString erro = CadeiaSerie::verificaTudo(cn, falhas, verificados); !erro.isEmpty()) {
-        mainEscreve(stderr, erro);
+    const platform::ResultadoDe<CadeiaSerie::Verificados> vistos = CadeiaSerie::verificaTudo(cn);
+    if (!vistos) {
+        mainEscreve(stderr, vistos.resultado().texto());
         return ErroVerificacao;
     }
+    const QStringList& falhas = vistos->falhas;
+    const qint64 verificados = vistos->quantos;
     if (!falhas.isEmpty()) {
         mainEscreve(stderr, QStringLiteral("%1 documento(s) assinado(s) verificado(s); %2 com uma assinatura que não confere com a chave pública da "
                                            "empresa (não assinados pelo programa, ou alterados depois): %3")

@@ -22,6 +22,8 @@
 
 namespace CadeiaSerie {
 
+using platform::Resultado;
+
 namespace {
 
 // The state of a closed series (the restore's, CopiaSeguranca::kEstadoSerieFechada).
@@ -96,11 +98,17 @@ RegistoEmitidos::Conteudo& registo(Estado& e)
         e.feitos.clear();
         e.confirmados.clear();
         e.ilegivel.clear();
-        QString erro;
-        if (!f.isEmpty() && !RegistoEmitidos::le(f, e.registo, &erro))
-            e.ilegivel = QStringLiteral("O registo dos números emitidos deste posto não se lê (%1). Nada é assinado neste posto enquanto "
-                                        "não se ler (sem ele, um número já impresso poderia ser emitido outra vez).")
-                             .arg(erro.endsWith(u'.') ? erro.chopped(1) : erro);
+        if (!f.isEmpty()) {
+            platform::ResultadoDe<RegistoEmitidos::Conteudo> lido = RegistoEmitidos::le(f);
+            if (lido) {
+                e.registo = std::move(lido).valor();
+            } else {
+                const QString erro = lido.resultado().texto();
+                e.ilegivel = QStringLiteral("O registo dos números emitidos deste posto não se lê (%1). Nada é assinado neste posto enquanto "
+                                            "não se ler (sem ele, um número já impresso poderia ser emitido outra vez).")
+                                 .arg(erro.endsWith(u'.') ? erro.chopped(1) : erro);
+            }
+        }
         for (auto it = soMemoria.cbegin(); it != soMemoria.cend(); ++it) e.registo.paradas.insert(it.key(), *it);
     }
     return e.registo;
@@ -525,13 +533,13 @@ Comparacao perdidosNaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, b
 
 } // namespace
 
-QString SerieParada(db::Connection& cn, qint32 tipo)
+Resultado SerieAberta(db::Connection& cn, qint32 tipo)
 {
     Estado& e = estado();
     const QMutexLocker l(&e.m);
     const auto& p = registo(e).paradas;
     const auto it = p.constFind(RegistoEmitidos::chave(marca(e, cn), tipo));
-    return it == p.constEnd() ? QString() : it->mensagem;
+    return it == p.constEnd() ? Resultado::feito() : Resultado::recusada(it->mensagem);
 }
 
 QStringList SeriesParadas(db::Connection& cn)
@@ -553,25 +561,15 @@ qint32 UltimoEmitido(db::Connection& cn, qint32 tipo)
     return registo(e).ultimos.value(RegistoEmitidos::chave(marca(e, cn), tipo)).numero;
 }
 
-bool confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qint32 numero, qint32 documento, const db::Recordset& lidasIn,
-                  QString& msg)
+Resultado confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qint32 numero, qint32 documento, const db::Recordset& lidasIn)
 {
     Estado& e = estado();
     const QMutexLocker trava(&e.m);
     const QString empresa = marca(e, cn);
     const QString k = RegistoEmitidos::chave(empresa, s.tipo);
-    if (registo(e); !e.ilegivel.isEmpty()) {
-        msg = e.ilegivel;
-        return false;
-    }
-    if (const auto it = registo(e).paradas.constFind(k); it != registo(e).paradas.constEnd()) {
-        msg = it->mensagem;
-        return false;
-    }
-    const auto parar = [&](const QString& motivo) {
-        msg = para(e, empresa, s.tipo, s.nome, motivo);
-        return false;
-    };
+    if (registo(e); !e.ilegivel.isEmpty()) return Resultado::recusada(e.ilegivel);
+    if (const auto it = registo(e).paradas.constFind(k); it != registo(e).paradas.constEnd()) return Resultado::recusada(it->mensagem);
+    const auto parar = [&](const QString& motivo) { return Resultado::recusada(para(e, empresa, s.tipo, s.nome, motivo)); };
     // Closed for all only where the record is surely this company's (by its mark).
     const auto perdidos = [&](const QString& motivo) {
         if (!empresa.isEmpty()) fechaParaTodos(cn, s.tipo, registo(e).ultimos.value(k).numero);
@@ -589,11 +587,8 @@ bool confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qint32 
     // Then the company's register: what every sale point issued.
     const auto daEmpresa = [&](const std::map<qint32, Linha>* lidasMapa) {
         const Comparacao c = comparaEmpresa(e, cn, rsa, s.contaCorrente, empresa, s.tipo, s.nome, numero - 1, lidasMapa, false);
-        if (!c.falha.isEmpty()) {
-            msg = c.falha;
-            return false;
-        }
-        if (c.motivo.isEmpty()) return true;
+        if (!c.falha.isEmpty()) return Resultado::recusada(c.falha);
+        if (c.motivo.isEmpty()) return Resultado::feito();
         if (c.fecharEm > 0) fechaParaTodos(cn, s.tipo, std::max(c.fecharEm, registo(e).ultimos.value(k).numero));
         return parar(c.motivo);
     };
@@ -640,7 +635,7 @@ bool confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qint32 
         const QString texto = ant->second.texto(antAnt == serie.end() ? QString() : antAnt->second.assinatura);
         QString erro;
         switch (verifica(rsa, texto, ant->second.assinatura, erro)) {
-        case Verificacao::SemChave: msg = erro; return false;
+        case Verificacao::SemChave: return Resultado::recusada(erro);
         case Verificacao::Invalida: return parar(motivoAssinatura(ant->second.invoiceNo));
         case Verificacao::Valida: e.feitos.insert(k, {ant->second.numero, ant->second.assinatura, texto}); break;
         }
@@ -699,10 +694,10 @@ void assinado(db::Connection& cn, const Serie& s, qint32 numero, qint32 document
         if (naEmpresa) e.confirmados.insert(QStringLiteral("R|") + k + u'|' + QString::number(daEmpresa.numero) + u'|' + daEmpresa.resumo);
         if (e.ficheiro.isEmpty()) return;
         // Not on the disk: no later number is signed here before the record is written again.
-        const bool escrito = RegistoEmitidos::acrescenta(e.ficheiro, {entrada}, &erro);
+        const Resultado escrito = RegistoEmitidos::acrescenta(e.ficheiro, {entrada});
         e.id = idRegisto(e.ficheiro);
         if (!escrito) {
-            paraEmMemoria(erro);
+            paraEmMemoria(escrito.texto());
             // Without the company's register to find it again at the next start, the stop is
             // kept in the database: the series closed for every sale point at this number.
             if (!naEmpresa && !entrada.empresa.isEmpty()) fechaParaTodos(*c, entrada.tipo, entrada.numero);
@@ -710,13 +705,13 @@ void assinado(db::Connection& cn, const Serie& s, qint32 numero, qint32 document
     });
 }
 
-QString confereArranque(db::Connection& cn)
+Resultado confereArranque(db::Connection& cn)
 {
     Estado& e = estado();
     const QMutexLocker trava(&e.m);
     e.lido = false;
     registo(e);
-    if (!e.ilegivel.isEmpty()) return e.ilegivel;
+    if (!e.ilegivel.isEmpty()) return Resultado::recusada(e.ilegivel);
     const QString empresa = marca(e, cn);
     struct Tipo {
         QString codigo;
@@ -822,13 +817,12 @@ QString confereArranque(db::Connection& cn)
             const QString falta = QStringLiteral("O registo dos números emitidos deste posto não tem %1, que o registo da empresa diz emitidos "
                                                  "por este posto (foi apagado ou reposto, ou o disco não o deixou gravar).")
                                       .arg(nomes.join(QStringLiteral(", ")));
-            QString erro;
-            if (RegistoEmitidos::acrescenta(e.ficheiro, faltam, &erro)) {
+            if (const Resultado escrito = RegistoEmitidos::acrescenta(e.ficheiro, faltam); escrito) {
                 e.id = idRegisto(e.ficheiro);
                 for (const RegistoEmitidos::Entrada& x : std::as_const(faltam)) registo(e).ultimos.insert(k, x);
                 mensagens << falta + QStringLiteral(" Foram escritos de novo a partir do registo da empresa.");
             } else {
-                parar(tipo, serie, falta + u' ' + erro);
+                parar(tipo, serie, falta + u' ' + escrito.texto());
             }
         }
     }
@@ -855,13 +849,15 @@ QString confereArranque(db::Connection& cn)
         }
     antes.sort();
     mensagens << antes;
-    return mensagens.join(QStringLiteral("\n"));
+    const QString todas = mensagens.join(QStringLiteral("\n"));
+    return todas.isEmpty() ? Resultado::feito() : Resultado::recusada(todas);
 }
 
-QString verificaTudo(db::Connection& cn, QStringList& falhas, qint64& verificados)
+platform::ResultadoDe<Verificados> verificaTudo(db::Connection& cn)
 {
-    falhas.clear();
-    verificados = 0;
+    Verificados v;
+    QStringList& falhas = v.falhas;
+    qint64& verificados = v.quantos;
     clsRSACrypto rsa = DefinicoesAssinatura::Assinante();
     for (const bool cc : {false, true}) {
         const Fonte& f = fonte(cc);
@@ -889,13 +885,13 @@ QString verificaTudo(db::Connection& cn, QStringList& falhas, qint64& verificado
             }
             return true;
         });
-        if (!erro.isEmpty()) return erro;
-        if (!lido) return QStringLiteral("Os documentos assinados não se leram: ") + cn.lastError();
+        if (!erro.isEmpty()) return Resultado::recusada(erro);
+        if (!lido) return Resultado::falha(platform::Falha::Motor, QStringLiteral("Os documentos assinados não se leram: ") + cn.lastError());
     }
-    return {};
+    return v;
 }
 
-QString preparaRegistoEmpresa(db::Connection& cn)
+Resultado preparaRegistoEmpresa(db::Connection& cn)
 {
     Estado& e = estado();
     const QMutexLocker trava(&e.m);
@@ -903,7 +899,7 @@ QString preparaRegistoEmpresa(db::Connection& cn)
     if (empresa.isEmpty()) return {};
     if (cn.engine() == db::Engine::SQLite && QFileInfo::exists(RegistoEmpresa::ficheiro(cn.params().file, empresa))) return {};
     QString erro;
-    if (!RegistoEmpresa::prepara(cn, empresa, &erro)) return erro;
+    if (!RegistoEmpresa::prepara(cn, empresa, &erro)) return Resultado::falha(platform::Falha::Motor, erro);
     // Found missing before: opened afresh.
     RegistoEmpresa::esquece();
     return {};

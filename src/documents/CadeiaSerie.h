@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -30,9 +32,9 @@ struct Serie {
     bool contaCorrente = false; // its documents are current-account ones (CCorrente)
 };
 
-// The stopped state: why the series (type) is stopped on this sale point for cn's company;
-// empty when it is not. A stopped series signs nothing here; the supervisor makes a new one.
-QString SerieParada(db::Connection& cn, qint32 tipo);
+// Done when the series (type) is not stopped on this sale point for cn's company; Recusada
+// with why it is. A stopped series signs nothing here; the supervisor makes a new one.
+platform::Resultado SerieAberta(db::Connection& cn, qint32 tipo);
 // Every series stopped on this sale point for cn's company, their messages.
 QStringList SeriesParadas(db::Connection& cn);
 // The highest number of the series (type) this sale point issued for cn's company, 0 when none.
@@ -40,30 +42,34 @@ qint32 UltimoEmitido(db::Connection& cn, qint32 tipo);
 
 // Before document `numero` (IdDocumento, or IdCC, `documento`) is signed: lidas are the rows the signer
 // read of it and of the highest lower number (columns InvoiceNo, Assinatura, DtEmitido,
-// ValorTotal, Numero, DtGravar). False with the reason in msg when it may not be signed (the
-// series stopped, or the public key unreadable).
-bool confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qint32 numero, qint32 documento, const db::Recordset& lidas,
-                  QString& msg);
+// ValorTotal, Numero, DtGravar). Recusada with the reason when it may not be signed (the
+// series stopped, the public key or the company's register unreadable).
+platform::Resultado confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qint32 numero, qint32 documento,
+                                 const db::Recordset& lidas);
 // The document signed with `assinatura` (the same rows as confereAntes): written into the
 // sale point's record once its unit is stored, before anything prints it.
 void assinado(db::Connection& cn, const Serie& s, qint32 numero, qint32 documento, const db::Recordset& lidas,
               const QString& assinatura);
 
 // At start: the last signed document of each open series verified, the record compared with
-// the database. The messages of the series stopped (new ones and those stopped before), empty
-// when none is.
-QString confereArranque(db::Connection& cn);
+// the database. Done when there is nothing to tell; Recusada with the messages of the series
+// stopped (new ones and those stopped before) and of the record written again, a line each.
+platform::Resultado confereArranque(db::Connection& cn);
 
 // Every signed document of cn's company, of sales and of current accounts, verified with the
 // company's public key over the text rebuilt from its row: the documents that fail, named
-// ("FS A/2"), into falhas, and how many were verified into verificados. Empty, or why nothing
-// could be verified (the public key unreadable, the database unread).
-QString verificaTudo(db::Connection& cn, QStringList& falhas, qint64& verificados);
+// ("FS A/2"), and how many were verified; or why they could not be verified (the public key
+// unreadable, the database unread).
+struct Verificados {
+    QStringList falhas;
+    qint64 quantos = 0;
+};
+platform::ResultadoDe<Verificados> verificaTudo(db::Connection& cn);
 
 // The company's register of issued numbers (RegistoEmpresa) made where missing: on SQLite the
 // file beside the company's, at the sale point's start; on PostgreSQL by the owner, outside
-// any unit, once the company's roles exist. Empty, or why it could not be made.
-QString preparaRegistoEmpresa(db::Connection& cn);
+// any unit, once the company's roles exist. A failure says why it could not be made.
+platform::Resultado preparaRegistoEmpresa(db::Connection& cn);
 
 // Why cn's company has no register yet (made by its owner on PostgreSQL), for the start's
 // log; empty when it has one or cannot have one (no mark).

@@ -34,7 +34,7 @@ bool SerieParada(db::Connection& cn, qint32 idTipoDoc)
 {
     // A series stopped on this sale point (its own record of numbers ahead of the database, or
     // a forged document in it) counts as closed here too.
-    return SerieFechadaNaBase(cn, idTipoDoc) || !CadeiaSerie::SerieParada(cn, idTipoDoc).isEmpty();
+    return SerieFechadaNaBase(cn, idTipoDoc) || !CadeiaSerie::SerieAberta(cn, idTipoDoc);
 }
 
 QList<SerieVenda> SeriesVenda(db::Connection& cn, QString* erro)
@@ -52,7 +52,7 @@ QList<SerieVenda> SeriesVenda(db::Connection& cn, QString* erro)
                      rs.Value(5).toInt() == CopiaSeguranca::kEstadoSerieFechada});
     }
     for (SerieVenda& s : r)
-        if (!s.parada) s.parada = !CadeiaSerie::SerieParada(cn, s.id).isEmpty();
+        if (!s.parada) s.parada = !CadeiaSerie::SerieAberta(cn, s.id);
     return r;
 }
 

@@ -39,9 +39,12 @@ QByteArray linhaParagem(const Paragem& p)
     return linha("P;" + campo(p.empresa) + ';' + QByteArray::number(p.tipo) + ';' + campo(p.serie) + ';' + p.mensagem.toUtf8().toBase64());
 }
 
-QString erroSistema(const QString& ficheiro, int e)
+platform::Resultado falhaDisco(const QString& texto) { return platform::Resultado::falha(platform::Falha::Motor, texto); }
+
+platform::Resultado erroSistema(const QString& ficheiro, int e)
 {
-    return QStringLiteral("O registo dos números emitidos deste posto (%1) não se pôde gravar: %2.").arg(ficheiro, QString::fromLocal8Bit(std::strerror(e)));
+    return falhaDisco(
+        QStringLiteral("O registo dos números emitidos deste posto (%1) não se pôde gravar: %2.").arg(ficheiro, QString::fromLocal8Bit(std::strerror(e))));
 }
 
 // One line, whole and unchanged since it was written, into c.
@@ -92,21 +95,15 @@ bool sincronizaPasta(const QString& ficheiro)
 
 // Appends bytes whole, synced. A last line left torn by a power cut is ended first, so the
 // new line is read as a line of its own (the torn one fails its check).
-bool anexa(const QString& ficheiro, const QByteArray& bytes, QString* erro)
+platform::Resultado anexa(const QString& ficheiro, const QByteArray& bytes)
 {
     QString e;
     const QString alvo = platform::writeTarget(ficheiro, {}, &e);
-    if (alvo.isEmpty()) {
-        if (erro) *erro = e;
-        return false;
-    }
+    if (alvo.isEmpty()) return falhaDisco(e);
     const QByteArray nome = QFile::encodeName(alvo);
     const bool novo = !QFileInfo::exists(alvo);
     const int fd = ::open(nome.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        if (erro) *erro = erroSistema(alvo, errno);
-        return false;
-    }
+    if (fd < 0) return erroSistema(alvo, errno);
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (ok && (st.st_mode & 077)) ok = ::fchmod(fd, 0600) == 0;
@@ -126,8 +123,8 @@ bool anexa(const QString& ficheiro, const QByteArray& bytes, QString* erro)
     const int err = errno;
     if (::close(fd) != 0) ok = false;
     if (ok && novo) ok = sincronizaPasta(alvo);
-    if (!ok && erro) *erro = erroSistema(alvo, err ? err : EIO);
-    return ok;
+    if (!ok) return erroSistema(alvo, err ? err : EIO);
+    return {};
 }
 
 } // namespace
@@ -146,12 +143,13 @@ QString resumoAssinatura(const QString& assinatura)
     return QString::fromLatin1(QCryptographicHash::hash(assinatura.trimmed().toLatin1(), QCryptographicHash::Sha1).toHex());
 }
 
-bool le(const QString& ficheiro, Conteudo& c, QString* erro)
+platform::ResultadoDe<Conteudo> le(const QString& ficheiro)
 {
-    c = {};
-    if (!QFileInfo::exists(ficheiro)) return true;
-    const auto bytes = platform::readFile(ficheiro, kTamanhoMaximo, erro);
-    if (!bytes) return false;
+    Conteudo c;
+    if (!QFileInfo::exists(ficheiro)) return c;
+    QString erro;
+    const auto bytes = platform::readFile(ficheiro, kTamanhoMaximo, &erro);
+    if (!bytes) return falhaDisco(erro);
     const QList<QByteArray> linhas = bytes->split('\n');
     // The last piece has no line end: empty, or a line a power cut tore.
     for (int i = 0; i < linhas.size(); ++i) {
@@ -163,36 +161,33 @@ bool le(const QString& ficheiro, Conteudo& c, QString* erro)
         if (interpreta(linhas[i], c)) ++c.linhas;
         else ++c.ignoradas;
     }
-    return true;
+    return c;
 }
 
-bool acrescenta(const QString& ficheiro, const QList<Entrada>& entradas, QString* erro)
+platform::Resultado acrescenta(const QString& ficheiro, const QList<Entrada>& entradas)
 {
     QByteArray b;
     for (const Entrada& e : entradas) b += linhaEntrada(e);
-    if (!anexa(ficheiro, b, erro)) return false;
-    // Folded past its size (a failed fold leaves the whole record as it was).
-    if (QFileInfo(ficheiro).size() > kBytesDobra) dobra(ficheiro);
-    return true;
+    if (platform::Resultado r = anexa(ficheiro, b); !r) return r;
+    // Folded past its size (a failed fold leaves the whole record as it was, and the entries in it).
+    if (QFileInfo(ficheiro).size() > kBytesDobra) (void)dobra(ficheiro);
+    return {};
 }
 
-bool acrescentaParagem(const QString& ficheiro, const Paragem& p, QString* erro) { return anexa(ficheiro, linhaParagem(p), erro); }
+platform::Resultado acrescentaParagem(const QString& ficheiro, const Paragem& p) { return anexa(ficheiro, linhaParagem(p)); }
 
-bool dobra(const QString& ficheiro, QString* erro)
+platform::Resultado dobra(const QString& ficheiro)
 {
-    Conteudo c;
-    if (!le(ficheiro, c, erro)) return false;
+    const platform::ResultadoDe<Conteudo> c = le(ficheiro);
+    if (!c) return c.resultado();
     QByteArray b;
-    for (const Entrada& e : std::as_const(c.ultimos)) b += linhaEntrada(e);
-    for (const Paragem& p : std::as_const(c.paradas)) b += linhaParagem(p);
+    for (const Entrada& e : std::as_const(c->ultimos)) b += linhaEntrada(e);
+    for (const Paragem& p : std::as_const(c->paradas)) b += linhaParagem(p);
     platform::SafeFile f;
-    if (!f.open(ficheiro) || !f.write(b) || !f.commit()) {
-        if (erro) *erro = f.errorString();
-        return false;
-    }
+    if (!f.open(ficheiro) || !f.write(b) || !f.commit()) return falhaDisco(f.errorString());
     QFile::setPermissions(ficheiro, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     sincronizaPasta(ficheiro);
-    return true;
+    return {};
 }
 
 } // namespace RegistoEmitidos

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -43,15 +45,15 @@ QString caminho();
 // The digest kept of a signature (the signature as stored, trimmed).
 QString resumoAssinatura(const QString& assinatura);
 
-// What the record holds, read from its file (a missing file is an empty record). False with
-// the reason when the file cannot be read.
-bool le(const QString& ficheiro, Conteudo& c, QString* erro = nullptr);
-// Appends the entries (or stop) whole and synced; folds the file when it grew large. False
-// with the reason (nothing is then known to be on the disk).
-bool acrescenta(const QString& ficheiro, const QList<Entrada>& entradas, QString* erro = nullptr);
-bool acrescentaParagem(const QString& ficheiro, const Paragem& p, QString* erro = nullptr);
+// What the record holds, read from its file (a missing file is an empty record); the reason
+// when the file cannot be read.
+platform::ResultadoDe<Conteudo> le(const QString& ficheiro);
+// Appends the entries (or stop) whole and synced; folds the file when it grew large. A failure
+// says why (nothing is then known to be on the disk).
+platform::Resultado acrescenta(const QString& ficheiro, const QList<Entrada>& entradas);
+platform::Resultado acrescentaParagem(const QString& ficheiro, const Paragem& p);
 // Writes the record anew as one line per series and per stop (whole, or the old file stays).
-bool dobra(const QString& ficheiro, QString* erro = nullptr);
+platform::Resultado dobra(const QString& ficheiro);
 // Size past which an append folds the record (a few hundred lines).
 inline constexpr qint64 kBytesDobra = 48 * 1024;
 

@@ -262,10 +262,6 @@ Resultado assina(const PedidoAssinatura& p)
 
 // ------------------------------------------------------------------ the series' stops
 
-Resultado serieAberta(db::Connection& cn, qint32 tipo)
-{
-    const QString parada = CadeiaSerie::SerieParada(cn, tipo);
-    return parada.isEmpty() ? Resultado::feito() : Resultado::recusada(parada);
-}
+Resultado serieAberta(db::Connection& cn, qint32 tipo) { return CadeiaSerie::SerieAberta(cn, tipo); }
 
 } // namespace fiscal

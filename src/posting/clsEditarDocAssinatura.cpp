@@ -324,7 +324,10 @@ bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& s
         // The series confirmed before anything is chained onto it (its previous document, what
         // this sale point issued).
         const CadeiaSerie::Serie serie{t.IdTipoDoc(), t.CODIGO(), chaveSerie};
-        if (!CadeiaSerie::confereAntes(cn(), rsa_, serie, Numero, DocID, lidas, mensagem_)) return false;
+        if (const platform::Resultado r = CadeiaSerie::confereAntes(cn(), rsa_, serie, Numero, DocID, lidas); !r) {
+            mensagem_ = r.texto();
+            return false;
+        }
         QString assinada;
         const bool feito = assinAssinaCadeia(rsa_, lidas, {Numero, 0, chaveSerie, anteriorFalta}, invoiceNo, naoEncontrado,
                             [&](const QString& assinatura) -> long long {
@@ -460,7 +463,10 @@ bool clsEditarDoc::GerarAssinaturaCC(qint32 Numero, qint32 DocID, const QString&
         const QString versao = QString::number(rsa_.Versao());
         const db::Recordset lidas = abre(cn(), sql);
         const CadeiaSerie::Serie serie{t.IdTipoDoc(), t.CODIGO(), chaveSerie, true};
-        if (!CadeiaSerie::confereAntes(cn(), rsa_, serie, Numero, DocID, lidas, mensagem_)) return false;
+        if (const platform::Resultado r = CadeiaSerie::confereAntes(cn(), rsa_, serie, Numero, DocID, lidas); !r) {
+            mensagem_ = r.texto();
+            return false;
+        }
         QString assinada;
         const bool feito = assinAssinaCadeia(rsa_, lidas, {Numero, -1, chaveSerie}, invoiceNo, naoEncontrado,
                             [&](const QString& s) {

@@ -439,7 +439,7 @@ TEST_P(Arranque, AKeyChangedAfterItWasReadAheadStillStopsTheChecks)
 TEST_P(Arranque, TheStartOpensTwoConnectionsUpToTheSaleScreen)
 {
     const int registo = engine() == db::Engine::SQLite ? 1 : 0;
-    if (registo) ASSERT_EQ(CadeiaSerie::preparaRegistoEmpresa(cnDono()), QString());
+    if (registo) ASSERT_EQ(CadeiaSerie::preparaRegistoEmpresa(cnDono()).texto(), QString());
     for (const QString linha : {"", "U:[DEMO]"}) {
         // As a start of a process of its own: no register held open from the last one.
         RegistoEmpresa::esquece();

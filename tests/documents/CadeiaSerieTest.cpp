@@ -20,6 +20,14 @@
 
 namespace {
 
+// The record read into c; false (c untouched) when it cannot be read.
+bool lido(const QString& f, RegistoEmitidos::Conteudo& c)
+{
+    auto r = RegistoEmitidos::le(f);
+    if (r) c = std::move(r).valor();
+    return r.ok();
+}
+
 // An invented signature of the right size (base64 of 128 random bytes).
 QString assinaturaInventada()
 {
@@ -103,15 +111,15 @@ TEST_P(CadeiaSerieTest, ForgedSignedRowStopsTheSeriesAndTheStartNamesIt)
                 << e.mensagem.toStdString();
         }
         EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), antes) << "the refused sale left nothing";
-        EXPECT_FALSE(CadeiaSerie::SerieParada(cn(), tipo).isEmpty());
+        EXPECT_FALSE(CadeiaSerie::SerieAberta(cn(), tipo));
 
         // Another start of this sale point (nothing in memory): named again; and a start of a
         // sale point that never signed in it finds it by itself.
         CadeiaSerie::esquece();
-        EXPECT_TRUE(CadeiaSerie::confereArranque(cn()).contains(QStringLiteral("%1/3").arg(serie)));
+        EXPECT_TRUE(CadeiaSerie::confereArranque(cn()).texto().contains(QStringLiteral("%1/3").arg(serie)));
         QTemporaryDir outra;
         outroPosto(outra);
-        const QString arranque = CadeiaSerie::confereArranque(cn());
+        const QString arranque = CadeiaSerie::confereArranque(cn()).texto();
         EXPECT_TRUE(arranque.contains(QStringLiteral("Série %1 parada neste posto: o documento %1/3").arg(serie))) << arranque.toStdString();
         EXPECT_FALSE(escreve({tipo}).ok);
         posto();
@@ -129,8 +137,8 @@ TEST_P(CadeiaSerieTest, ForgedSignedRowStopsTheSeriesAndTheStartNamesIt)
                                                coluna(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdDocumento = %1").arg(e.id))));
     }
     CadeiaSerie::esquece();
-    EXPECT_FALSE(CadeiaSerie::confereArranque(cn()).contains(QStringLiteral("FS L")));
-    EXPECT_TRUE(CadeiaSerie::SerieParada(cn(), limpa).isEmpty());
+    EXPECT_FALSE(CadeiaSerie::confereArranque(cn()).texto().contains(QStringLiteral("FS L")));
+    EXPECT_TRUE(CadeiaSerie::SerieAberta(cn(), limpa));
 }
 
 // The way on from a series stopped here: the series screens list it as stopped on this sale
@@ -176,7 +184,7 @@ TEST_P(CadeiaSerieTest, StoppedSeriesGoesOnInANewSeries)
     }
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), 3);
     CadeiaSerie::esquece();
-    EXPECT_FALSE(CadeiaSerie::confereArranque(cn()).contains(QStringLiteral("FS M"))) << "the new series starts clean";
+    EXPECT_FALSE(CadeiaSerie::confereArranque(cn()).texto().contains(QStringLiteral("FS M"))) << "the new series starts clean";
 }
 
 // The same for a current-account series: a receipt written by the client under the next
@@ -196,7 +204,7 @@ TEST_P(CadeiaSerieTest, ForgedCurrentAccountDocumentStopsItsSeries)
     EXPECT_TRUE(e.mensagem.startsWith(QStringLiteral("Série RC A parada neste posto: o documento RC A/3 tem uma assinatura que não confere")))
         << e.mensagem.toStdString();
     CadeiaSerie::esquece();
-    EXPECT_TRUE(CadeiaSerie::confereArranque(cn()).contains(QStringLiteral("o documento RC A/3")));
+    EXPECT_TRUE(CadeiaSerie::confereArranque(cn()).texto().contains(QStringLiteral("o documento RC A/3")));
 }
 
 // The database put back to an earlier state (an older copy, the counter set back by the owner,
@@ -269,7 +277,7 @@ TEST_P(CadeiaSerieTest, OlderCopyOfTheCompanyFileIsFoundAtStartAndAtTheSale)
     ASSERT_TRUE(QFile::copy(copia, ficheiro));
     ASSERT_TRUE(cn().Open(connectionString())) << cn().lastError().toStdString();
     CadeiaSerie::esquece();
-    const QString arranque = CadeiaSerie::confereArranque(cn());
+    const QString arranque = CadeiaSerie::confereArranque(cn()).texto();
     EXPECT_TRUE(arranque.contains(QStringLiteral("Série FS A parada neste posto: a base de dados já não tem FS A/2 a FS A/4"))) << arranque.toStdString();
     // Closed at once for every sale point: the sale is refused by the numbering.
     const Escrito e = escreve({tipo});
@@ -298,13 +306,13 @@ TEST_P(CadeiaSerieTest, UndoneSaleLeavesNothingInTheRecord)
         CadeiaSerie::esquece();
         const Escrito e = escreve({tipo}, nullptr, s.get());
         RegistoEmitidos::Conteudo c;
-        EXPECT_TRUE(RegistoEmitidos::le(registo(), c));
+        EXPECT_TRUE(lido(registo(), c));
         const qint32 ultimo = c.ultimos.value(RegistoEmitidos::chave(marca, tipo)).numero;
         EXPECT_EQ(ultimo, e.ok ? 2 : 1) << e.mensagem.toStdString();
         return e.ok;
     };
     EXPECT_GE(f.corre(), 8);
-    EXPECT_TRUE(CadeiaSerie::SerieParada(cn(), tipo).isEmpty());
+    EXPECT_TRUE(CadeiaSerie::SerieAberta(cn(), tipo));
 }
 
 // The record on a disk that stops taking writes (remounted read-only under the sale point),
@@ -330,27 +338,27 @@ TEST_P(CadeiaSerieTest, RecordThatCannotBeWrittenStopsTheSeries)
     EXPECT_EQ(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
     EXPECT_EQ(coluna(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 2);
     RegistoEmitidos::Conteudo c;
-    ASSERT_TRUE(RegistoEmitidos::le(registo(), c));
+    ASSERT_TRUE(lido(registo(), c));
     EXPECT_EQ(c.ultimos.value(RegistoEmitidos::chave(marca, tipo)).numero, 1);
     EXPECT_EQ(c.linhas, 1);
 
     // Writable again and restarted: the series stays closed; a new one signs.
     ASSERT_TRUE(disco.remonta(kvtest::DiscoCheio::Escrita)) << std::strerror(errno);
     CadeiaSerie::esquece();
-    CadeiaSerie::confereArranque(cn());
+    (void)CadeiaSerie::confereArranque(cn());
     EXPECT_FALSE(escreve({tipo}).ok);
     const qint32 nova = tipoSaft(19, QStringLiteral("AAJFJ4VH"), {{QStringLiteral("SerieTipoDoc"), QStringLiteral("N")}});
     const Escrito depois = escreve({nova});
     ASSERT_TRUE(depois.ok) << depois.mensagem.toStdString();
     EXPECT_EQ(coluna(QStringLiteral("SELECT SAFT_TxtNo FROM Documento WHERE IdDocumento = %1").arg(depois.id)).trimmed(), QStringLiteral("FS N/1"));
-    ASSERT_TRUE(RegistoEmitidos::le(registo(), c));
+    ASSERT_TRUE(lido(registo(), c));
     EXPECT_EQ(c.ultimos.value(RegistoEmitidos::chave(marca, nova)).numero, 1);
 
     // Unreadable (a folder in its place): nothing is signed, in any series, and the start says why.
     ASSERT_TRUE(QFile::remove(registo()));
     ASSERT_TRUE(QDir().mkdir(registo()));
     CadeiaSerie::esquece();
-    EXPECT_TRUE(CadeiaSerie::confereArranque(cn()).contains(QStringLiteral("não se lê"))) << CadeiaSerie::confereArranque(cn()).toStdString();
+    EXPECT_TRUE(CadeiaSerie::confereArranque(cn()).texto().contains(QStringLiteral("não se lê"))) << CadeiaSerie::confereArranque(cn()).texto().toStdString();
     const Escrito ilegivel = escreve({tipoSaft(19, QStringLiteral("AAJFJ4VH"), {{QStringLiteral("SerieTipoDoc"), QStringLiteral("B")}})});
     EXPECT_FALSE(ilegivel.ok);
     EXPECT_TRUE(ilegivel.mensagem.contains(QStringLiteral("não se lê"))) << ilegivel.mensagem.toStdString();
@@ -383,7 +391,7 @@ TEST(RegistoEmitidos, TornAndDamagedLinesAreIgnored)
     const QByteArray linha3 = [&] {
         QTemporaryDir o;
         const QString g = o.filePath(QStringLiteral("x"));
-        RegistoEmitidos::acrescenta(g, {entrada(7, 3)});
+        (void)RegistoEmitidos::acrescenta(g, {entrada(7, 3)});
         QFile h(g);
         h.open(QIODevice::ReadOnly);
         return h.readAll();
@@ -408,12 +416,12 @@ TEST(RegistoEmitidos, TornAndDamagedLinesAreIgnored)
         w.write(k.conteudo);
         w.close();
         RegistoEmitidos::Conteudo c;
-        ASSERT_TRUE(RegistoEmitidos::le(f, c));
+        ASSERT_TRUE(lido(f, c));
         EXPECT_EQ(c.ultimos.value(RegistoEmitidos::chave(QStringLiteral("marca"), 7)).numero, k.ultimo);
         EXPECT_EQ(c.ignoradas, k.ignoradas);
         // The next number appended after it is read whole.
         ASSERT_TRUE(RegistoEmitidos::acrescenta(f, {entrada(7, 10)}));
-        ASSERT_TRUE(RegistoEmitidos::le(f, c));
+        ASSERT_TRUE(lido(f, c));
         EXPECT_EQ(c.ultimos.value(RegistoEmitidos::chave(QStringLiteral("marca"), 7)).numero, 10);
         EXPECT_EQ(c.ultimos.value(RegistoEmitidos::chave(QStringLiteral("marca"), 7)).documento, 1010);
     }
@@ -434,7 +442,7 @@ TEST(RegistoEmitidos, OldEntriesFoldIntoOneLinePerSeries)
     ASSERT_TRUE(RegistoEmitidos::acrescenta(f, {entrada(7, n + 1), entrada(8, n + 1)}));
     ASSERT_TRUE(RegistoEmitidos::acrescenta(f, {entrada(7, n + 2)}));
     RegistoEmitidos::Conteudo c;
-    ASSERT_TRUE(RegistoEmitidos::le(f, c));
+    ASSERT_TRUE(lido(f, c));
     EXPECT_LE(c.linhas, 5) << "folded";
     EXPECT_EQ(c.ignoradas, 0);
     EXPECT_EQ(c.ultimos.value(RegistoEmitidos::chave(QStringLiteral("marca"), 7)).numero, n + 2);
@@ -456,12 +464,13 @@ TEST(RegistoEmitidos, FullDiskLeavesTheRecordWhole)
     const QByteArray antes = ficheiro.readAll();
     ficheiro.close();
     disco.enche();
-    QString erro;
-    EXPECT_FALSE(RegistoEmitidos::dobra(f, &erro));
-    EXPECT_FALSE(erro.isEmpty());
+    const platform::Resultado dobrado = RegistoEmitidos::dobra(f);
+    EXPECT_FALSE(dobrado);
+    EXPECT_EQ(dobrado.tipo(), platform::Falha::Motor);
+    EXPECT_FALSE(dobrado.texto().isEmpty());
     EXPECT_EQ(disco.nomes(), QStringList{QStringLiteral("NumerosEmitidos.txt")});
     RegistoEmitidos::Conteudo c;
-    ASSERT_TRUE(RegistoEmitidos::le(f, c));
+    ASSERT_TRUE(lido(f, c));
     EXPECT_EQ(c.linhas, 40);
     EXPECT_EQ(c.ultimos.value(RegistoEmitidos::chave(QStringLiteral("marca"), 7)).numero, 40);
     ASSERT_TRUE(ficheiro.open(QIODevice::ReadOnly));

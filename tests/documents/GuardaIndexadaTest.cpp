@@ -132,7 +132,7 @@ TEST_P(GuardaIndexadaTest, EveryCheckOfTheGuardIsAnIndexLookup)
     // A row that arrives already signed after its series' last.
     corre(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado, SAFT_TxtNo, SAFT_Assinatura) VALUES (?, 3, 1, 'FT A/3', 'QUJE')"), {ft});
     // The start's check of each series' last signed document (the forged one stops its series).
-    EXPECT_FALSE(CadeiaSerie::confereArranque(outra).isEmpty());
+    EXPECT_FALSE(CadeiaSerie::confereArranque(outra));
     db::Recordset rs = outra.Query(QStringLiteral("SELECT relname::text, seq_scan, COALESCE(seq_tup_read, 0) + COALESCE(idx_tup_fetch, 0) AS lidas "
                                                   "FROM pg_stat_xact_user_tables WHERE relname IN "
                                                   "('ccorrente', 'documento', 'linhadocumento', 'tipodocumento', 'infobase') ORDER BY relname"));

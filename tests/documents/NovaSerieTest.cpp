@@ -113,7 +113,7 @@ TEST_P(NovaSerieTest, ASeriesStoppedOnThisSalePointGetsItsNewSeriesAndIsClosed)
     const QString marca = cn().Scalar("SELECT MIN(Marca) FROM MarcaBaseDados").toString().trimmed();
     ASSERT_TRUE(RegistoEmitidos::acrescenta(RegistoEmitidos::caminho(), {{marca, aberta_, "FR A", 5, "2026-01-01",
                                                                           RegistoEmitidos::resumoAssinatura("x"), 1}}));
-    EXPECT_TRUE(CadeiaSerie::confereArranque(cn()).contains("Série FR A parada neste posto"));
+    EXPECT_TRUE(CadeiaSerie::confereArranque(cn()).texto().contains("Série FR A parada neste posto"));
     EXPECT_TRUE(documents::SerieParada(cn(), aberta_));
     bool listada = false;
     for (const documents::SerieVenda& s : documents::SeriesVenda(cn()))

@@ -26,7 +26,7 @@ protected:
         DocumentosAssinados::SetUp();
         CadeiaSerie::esquece();
         marca_ = coluna(QStringLiteral("SELECT MIN(Marca) FROM MarcaBaseDados")).trimmed();
-        ASSERT_EQ(CadeiaSerie::preparaRegistoEmpresa(engine() == db::Engine::PostgreSQL ? cnDono() : cn()), QString());
+        ASSERT_EQ(CadeiaSerie::preparaRegistoEmpresa(engine() == db::Engine::PostgreSQL ? cnDono() : cn()).texto(), QString());
     }
     void TearDown() override
     {
@@ -86,7 +86,7 @@ protected:
     }
     void refazRegisto()
     {
-        ASSERT_EQ(CadeiaSerie::preparaRegistoEmpresa(engine() == db::Engine::PostgreSQL ? cnDono() : cn()), QString());
+        ASSERT_EQ(CadeiaSerie::preparaRegistoEmpresa(engine() == db::Engine::PostgreSQL ? cnDono() : cn()).texto(), QString());
         CadeiaSerie::esquece();
     }
     // The register there but out of the sale point's reach (a folder where its file was; the
@@ -189,7 +189,7 @@ TEST_P(RegistoEmpresaTest, DatabasePutBackClosesTheSeriesWhicheverSalePointComes
                                      .arg(codigo, chaves_->path().isEmpty() ? QString() : QSysInfo::machineHostName() + u':' + QDir::cleanPath(chaves_->path()));
         const qint64 antes = contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo));
         if (k.quem == OutroArranca) {
-            const QString arranque = CadeiaSerie::confereArranque(cn());
+            const QString arranque = CadeiaSerie::confereArranque(cn()).texto();
             EXPECT_TRUE(arranque.contains(esperado)) << arranque.toStdString();
         }
         const Escrito e = escreve({tipo});
@@ -238,7 +238,7 @@ TEST_P(RegistoEmpresaTest, RegisterBehindIsFilledFromTheDocumentsThatVerify)
     EXPECT_TRUE(sem.mensagem.contains(QStringLiteral("Nada é assinado"))) << sem.mensagem.toStdString();
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento")), antes);
     CadeiaSerie::esquece();
-    EXPECT_TRUE(CadeiaSerie::confereArranque(cn()).contains(QStringLiteral("não se abre")));
+    EXPECT_TRUE(CadeiaSerie::confereArranque(cn()).texto().contains(QStringLiteral("não se abre")));
     foraDeAlcance(false);
     ASSERT_TRUE(escreve({tipo}).ok);
     EXPECT_EQ(entradas(tipo).size(), 5);
@@ -267,7 +267,7 @@ TEST_P(RegistoEmpresaTest, StartNamesEverySignedRowThatDiffersFromTheRegister)
         for (int n = 1; n <= 4; ++n) ASSERT_TRUE(escreve({tipo}).ok);
         execSemGuarda(QString::fromLatin1(k.alteracao).arg(tipo));
         CadeiaSerie::esquece();
-        const QString arranque = CadeiaSerie::confereArranque(cn());
+        const QString arranque = CadeiaSerie::confereArranque(cn()).texto();
         EXPECT_TRUE(arranque.contains(QString::fromUtf8(k.esperado).arg(codigo))) << arranque.toStdString();
         EXPECT_TRUE(arranque.contains(QStringLiteral("alterado depois de assinado"))) << arranque.toStdString();
         EXPECT_FALSE(arranque.contains(QStringLiteral("FS L"))) << arranque.toStdString();
@@ -371,22 +371,22 @@ TEST_P(RegistoEmpresaTest, RecordShorterThanTheRegisterIsSaidAtEveryStart)
     EXPECT_FALSE(escreve({tipo}).ok);
     for (int arranque = 0; arranque < 2; ++arranque) {
         CadeiaSerie::esquece();
-        const QString dito = CadeiaSerie::confereArranque(cn());
+        const QString dito = CadeiaSerie::confereArranque(cn()).texto();
         EXPECT_TRUE(dito.contains(QStringLiteral("O registo dos números emitidos deste posto não tem FS A/2"))) << dito.toStdString();
         EXPECT_FALSE(escreve({tipo}).ok);
     }
     ASSERT_TRUE(disco.remonta(kvtest::DiscoCheio::Escrita)) << std::strerror(errno);
     CadeiaSerie::esquece();
-    EXPECT_TRUE(CadeiaSerie::confereArranque(cn()).contains(QStringLiteral("Foram escritos de novo")));
+    EXPECT_TRUE(CadeiaSerie::confereArranque(cn()).texto().contains(QStringLiteral("Foram escritos de novo")));
     const Escrito depois = escreve({tipo});
     ASSERT_TRUE(depois.ok) << depois.mensagem.toStdString();
     EXPECT_EQ(coluna(QStringLiteral("SELECT SAFT_TxtNo FROM Documento WHERE IdDocumento = %1").arg(depois.id)).trimmed(), QStringLiteral("FS A/3"));
-    RegistoEmitidos::Conteudo c;
-    ASSERT_TRUE(RegistoEmitidos::le(RegistoEmitidos::caminho(), c));
-    EXPECT_EQ(c.ultimos.value(RegistoEmitidos::chave(marca_, tipo)).numero, 3);
+    const auto c = RegistoEmitidos::le(RegistoEmitidos::caminho());
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->ultimos.value(RegistoEmitidos::chave(marca_, tipo)).numero, 3);
     EXPECT_NE(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
     CadeiaSerie::esquece();
-    EXPECT_EQ(CadeiaSerie::confereArranque(cn()), QString());
+    EXPECT_EQ(CadeiaSerie::confereArranque(cn()).texto(), QString());
 }
 
 // The owner's check of the whole chain: every signed document of every series verified with
@@ -397,15 +397,15 @@ TEST_P(RegistoEmpresaTest, WholeChainCheckNamesEachDocumentThatFails)
     const qint32 a = serie(QStringLiteral("A")), b = serie(QStringLiteral("B"));
     for (const qint32 t : {a, a, a, b, b}) ASSERT_TRUE(escreve({t}).ok);
     ASSERT_TRUE(escreveCC(tipoSaft(26, QStringLiteral("R"), {{QStringLiteral("TipoDoc"), 1}}), QDate(2024, 5, 2), Currency(3), Currency()).ok);
-    QStringList falhas;
-    qint64 verificados = 0;
-    EXPECT_EQ(CadeiaSerie::verificaTudo(cn(), falhas, verificados), QString());
-    EXPECT_EQ(verificados, 6);
-    EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u',').toStdString();
+    const auto antes = CadeiaSerie::verificaTudo(cn());
+    ASSERT_TRUE(antes) << antes.resultado().texto().toStdString();
+    EXPECT_EQ(antes->quantos, 6);
+    EXPECT_TRUE(antes->falhas.isEmpty()) << antes->falhas.join(u',').toStdString();
     execSemGuarda(QStringLiteral("UPDATE Documento SET TotDoc = 99 WHERE IdTipoDoc = %1 AND NumDocumento = 2").arg(a));
     execSemGuarda(QStringLiteral("UPDATE Documento SET DataEmiDocumento = '2024-01-01' WHERE IdTipoDoc = %1 AND NumDocumento = 1").arg(b));
-    EXPECT_EQ(CadeiaSerie::verificaTudo(cn(), falhas, verificados), QString());
-    EXPECT_EQ(falhas, (QStringList{QStringLiteral("FS A/2"), QStringLiteral("FS B/1")}));
+    const auto depois = CadeiaSerie::verificaTudo(cn());
+    ASSERT_TRUE(depois) << depois.resultado().texto().toStdString();
+    EXPECT_EQ(depois->falhas, (QStringList{QStringLiteral("FS A/2"), QStringLiteral("FS B/1")}));
 }
 
 KV_ON_BOTH_ENGINES(RegistoEmpresaTest);

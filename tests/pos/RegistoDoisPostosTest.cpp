@@ -28,7 +28,7 @@ KV_FILHO(PostoB, ArrancaEVende)
     config::empresa().MoedaBase = 2;
     db::Connection c;
     ASSERT_TRUE(c.Open(p[0])) << c.lastError().toStdString();
-    if (p[3] == u"arranca") std::cout << "arranque: " << CadeiaSerie::confereArranque(c).replace(u'\n', u' ').toStdString() << std::endl;
+    if (p[3] == u"arranca") std::cout << "arranque: " << QString(CadeiaSerie::confereArranque(c).texto()).replace(u'\n', u' ').toStdString() << std::endl;
     kvtest::EstacaoVenda e(c, kvtest::IdsVenda::de(p[2]), QStringLiteral("B1"));
     std::cout << "venda: " << (e.vende() ? "sim" : "não") << std::endl << "fim" << std::endl;
 }
@@ -40,7 +40,7 @@ protected:
         VendaDb::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         CadeiaSerie::esquece();
-        ASSERT_EQ(CadeiaSerie::preparaRegistoEmpresa(engine() == db::Engine::PostgreSQL ? cnDono() : cn()), QString());
+        ASSERT_EQ(CadeiaSerie::preparaRegistoEmpresa(engine() == db::Engine::PostgreSQL ? cnDono() : cn()).texto(), QString());
     }
     void TearDown() override
     {
