@@ -9,6 +9,7 @@
 #include "base/DefinicoesAssinatura.h"
 #include "db/Connection.h"
 #include "documents/Cls2004Numeracao.h"
+#include "posting/PortaFiscal.h"
 #include "posting/clsEditarDoc.h"
 
 #include "ChavesBench.h"
@@ -110,7 +111,7 @@ void assinar(benchmark::State& state, Base* base)
                                              "LiquidoLinhaDoc, IvaLinhaDoc, TotIvaLinhaDoc) VALUES (?, 1, 1, 10.16, 10.16, 10.16, 23, 2.34)"),
                               {id}) == 1;
         state.ResumeTiming();
-        ok = ok && editar.AssinarDocumentoFT(tipo.NumeroGerado(), id, data);
+        ok = ok && fiscal::assina({.editor = editar, .numero = tipo.NumeroGerado(), .documento = id, .data = data}).ok();
         state.PauseTiming();
         if (!ok || !t.Commit()) {
             state.SkipWithError(qPrintable(editar.Mensagem() + cn.lastError()));

@@ -23,7 +23,7 @@
 #include "ui/frm2004Erro.h"
 #include "config/PostoDemo.h"
 #include "config/clsPostoVenda.h"
-#include "documents/NovaSerie.h"
+#include "posting/NovaSerie.h"
 #include "pos/buttonlists/ClsListaProd.h"
 #include "config/RegistoBackup.h"
 #include "config/RepoeCopia.h"

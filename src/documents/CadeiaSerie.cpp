@@ -644,8 +644,7 @@ Resultado confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qi
     return r.isEmpty() ? daEmpresa(&serie) : perdidos(r);
 }
 
-void assinado(db::Connection& cn, const Serie& s, qint32 numero, qint32 documento, const db::Recordset& lidasIn,
-              const QString& assinatura)
+Emitido emitido(db::Connection& cn, const Serie& s, qint32 numero, qint32 documento, const db::Recordset& lidasIn, const QString& assinatura)
 {
     Estado& e = estado();
     QString empresa;
@@ -663,46 +662,47 @@ void assinado(db::Connection& cn, const Serie& s, qint32 numero, qint32 document
     actual.invoiceNo = numeroNaSerie(s.nome, numero);
     actual.numero = numero;
     actual.assinatura = assinatura.trimmed();
-    const Feito feito{numero, actual.assinatura, actual.texto(anterior.assinatura)};
-    const RegistoEmitidos::Entrada entrada{empresa, s.tipo, s.nome, numero, actual.emitido.trimmed(), RegistoEmitidos::resumoAssinatura(assinatura), documento};
-    const RegistoEmpresa::Entrada daEmpresa{empresa, s.tipo, s.nome, numero, actual.emitido.trimmed().left(10), actual.total.trimmed(),
-                                            RegistoEmpresa::postoActual(), RegistoEmpresa::resumo(actual.assinatura, feito.texto)};
-    db::Connection* c = &cn;
-    cn.aoFimUnidade([feito, entrada, daEmpresa, c](bool gravado) {
-        if (!gravado) return;
-        Estado& e = estado();
-        const QMutexLocker trava(&e.m);
-        RegistoEmitidos::Conteudo& r = registo(e);
-        const QString k = RegistoEmitidos::chave(entrada.empresa, entrada.tipo);
-        e.feitos.insert(k, feito);
-        if (const auto it = r.ultimos.constFind(k); it == r.ultimos.constEnd() || it->numero <= entrada.numero) r.ultimos.insert(k, entrada);
-        e.confirmados.insert(k + u'|' + QString::number(entrada.numero));
-        const auto paraEmMemoria = [&](const QString& erro) {
-            r.paradas.insert(k, RegistoEmitidos::Paragem{entrada.empresa, entrada.tipo, entrada.serie,
-                                                         QStringLiteral("Série %1 parada neste posto: ").arg(entrada.serie) + erro
-                                                             + QStringLiteral(" Resolva a falha e reinicie o programa.")});
-        };
-        // The company's register first: what every sale point reads before it numbers. Not
-        // written, nothing more is signed here; the next start appends it from the database.
-        QString erro;
-        db::Connection* reg = registoEmpresa(*c, entrada.empresa, erro);
-        const bool naEmpresa = reg != nullptr;
-        if (!erro.isEmpty() || (reg && !RegistoEmpresa::acrescenta(*reg, {daEmpresa}, &erro))) {
-            paraEmMemoria(semPonto(erro) + QStringLiteral(" (não se pôde gravar)."));
-            return;
-        }
-        if (naEmpresa) e.confirmados.insert(QStringLiteral("R|") + k + u'|' + QString::number(daEmpresa.numero) + u'|' + daEmpresa.resumo);
-        if (e.ficheiro.isEmpty()) return;
-        // Not on the disk: no later number is signed here before the record is written again.
-        const Resultado escrito = RegistoEmitidos::acrescenta(e.ficheiro, {entrada});
-        e.id = idRegisto(e.ficheiro);
-        if (!escrito) {
-            paraEmMemoria(escrito.texto());
-            // Without the company's register to find it again at the next start, the stop is
-            // kept in the database: the series closed for every sale point at this number.
-            if (!naEmpresa && !entrada.empresa.isEmpty()) fechaParaTodos(*c, entrada.tipo, entrada.numero);
-        }
-    });
+    const QString texto = actual.texto(anterior.assinatura);
+    return {.doPosto = {empresa, s.tipo, s.nome, numero, actual.emitido.trimmed(), RegistoEmitidos::resumoAssinatura(assinatura), documento},
+            .daEmpresa = {empresa, s.tipo, s.nome, numero, actual.emitido.trimmed().left(10), actual.total.trimmed(), RegistoEmpresa::postoActual(),
+                          RegistoEmpresa::resumo(actual.assinatura, texto)},
+            .assinatura = actual.assinatura,
+            .texto = texto};
+}
+
+Resultado regista(db::Connection& cn, const Emitido& x)
+{
+    const RegistoEmitidos::Entrada& entrada = x.doPosto;
+    const RegistoEmpresa::Entrada& daEmpresa = x.daEmpresa;
+    Estado& e = estado();
+    const QMutexLocker trava(&e.m);
+    RegistoEmitidos::Conteudo& r = registo(e);
+    const QString k = RegistoEmitidos::chave(entrada.empresa, entrada.tipo);
+    e.feitos.insert(k, Feito{entrada.numero, x.assinatura, x.texto});
+    if (const auto it = r.ultimos.constFind(k); it == r.ultimos.constEnd() || it->numero <= entrada.numero) r.ultimos.insert(k, entrada);
+    e.confirmados.insert(k + u'|' + QString::number(entrada.numero));
+    const auto paraEmMemoria = [&](const QString& erro) {
+        const QString msg = QStringLiteral("Série %1 parada neste posto: ").arg(entrada.serie) + erro + QStringLiteral(" Resolva a falha e reinicie o programa.");
+        r.paradas.insert(k, RegistoEmitidos::Paragem{entrada.empresa, entrada.tipo, entrada.serie, msg});
+        return Resultado::falha(platform::Falha::Motor, msg);
+    };
+    // The company's register first: what every sale point reads before it numbers. Not
+    // written, nothing more is signed here; the next start appends it from the database.
+    QString erro;
+    db::Connection* reg = registoEmpresa(cn, entrada.empresa, erro);
+    const bool naEmpresa = reg != nullptr;
+    if (!erro.isEmpty() || (reg && !RegistoEmpresa::acrescenta(*reg, {daEmpresa}, &erro)))
+        return paraEmMemoria(semPonto(erro) + QStringLiteral(" (não se pôde gravar)."));
+    if (naEmpresa) e.confirmados.insert(QStringLiteral("R|") + k + u'|' + QString::number(daEmpresa.numero) + u'|' + daEmpresa.resumo);
+    if (e.ficheiro.isEmpty()) return {};
+    // Not on the disk: no later number is signed here before the record is written again.
+    const Resultado escrito = RegistoEmitidos::acrescenta(e.ficheiro, {entrada});
+    e.id = idRegisto(e.ficheiro);
+    if (escrito) return {};
+    // Without the company's register to find it again at the next start, the stop is kept in
+    // the database: the series closed for every sale point at this number.
+    if (!naEmpresa && !entrada.empresa.isEmpty()) fechaParaTodos(cn, entrada.tipo, entrada.numero);
+    return paraEmMemoria(escrito.texto());
 }
 
 Resultado confereArranque(db::Connection& cn)

@@ -1,4 +1,6 @@
 #pragma once
+#include "documents/RegistoEmitidos.h"
+#include "documents/RegistoEmpresa.h"
 #include "platform/Resultado.h"
 
 #include <QString>
@@ -46,10 +48,21 @@ qint32 UltimoEmitido(db::Connection& cn, qint32 tipo);
 // series stopped, the public key or the company's register unreadable).
 platform::Resultado confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qint32 numero, qint32 documento,
                                  const db::Recordset& lidas);
-// The document signed with `assinatura` (the same rows as confereAntes): written into the
-// sale point's record once its unit is stored, before anything prints it.
-void assinado(db::Connection& cn, const Serie& s, qint32 numero, qint32 documento, const db::Recordset& lidas,
-              const QString& assinatura);
+// What a signature leaves for the registers of issued numbers: the sale point's record's
+// line, the company's register's entry, and the signed text (the next signature's previous
+// document, known without reading it again).
+struct Emitido {
+    RegistoEmitidos::Entrada doPosto;
+    RegistoEmpresa::Entrada daEmpresa;
+    QString assinatura; // trimmed
+    QString texto;
+};
+// The document signed with `assinatura` (the same rows as confereAntes), as the registers keep it.
+Emitido emitido(db::Connection& cn, const Serie& s, qint32 numero, qint32 documento, const db::Recordset& lidas, const QString& assinatura);
+// Written into the company's register and then this sale point's record, once the unit that
+// signed it is stored and before anything prints it. Not written, the series is stopped on
+// this sale point (Motor, the stop's message): nothing more is signed in it here.
+platform::Resultado regista(db::Connection& cn, const Emitido& e);
 
 // At start: the last signed document of each open series verified, the record compared with
 // the database. Done when there is nothing to tell; Recusada with the messages of the series

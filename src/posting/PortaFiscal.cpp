@@ -10,6 +10,8 @@
 #include "platform/MotivoFalha.h"
 #include "platform/Val.h"
 
+#include <QDebug>
+
 namespace fiscal {
 
 using platform::Falha;
@@ -257,11 +259,30 @@ Resultado assina(const PedidoAssinatura& p)
 {
     const bool feito = p.contaCorrente ? p.editor.AssinarDocumentoCC(p.numero, p.documento, p.data)
                                        : p.editor.AssinarDocumentoFT(p.numero, p.documento, p.data, p.lidos);
+    std::optional<CadeiaSerie::Emitido> emitido = p.editor.tomaEmitido();
+    if (feito && emitido) registaAoGravar(*p.editor.AdoCn(), std::move(*emitido));
     return p.editor.Resultado(feito);
+}
+
+// ------------------------------------------------------------------ after the commit
+
+Resultado regista(db::Connection& cn, const CadeiaSerie::Emitido& e) { return CadeiaSerie::regista(cn, e); }
+
+void registaAoGravar(db::Connection& cn, CadeiaSerie::Emitido e)
+{
+    db::Connection* c = &cn;
+    cn.aoFimUnidade([c, e = std::move(e)](bool gravado) {
+        if (!gravado) return;
+        // Not written, the series is stopped here already: the next signature in it is refused
+        // with that message. The log keeps it now.
+        if (const Resultado r = fiscal::regista(*c, e); !r) qWarning().noquote() << r.paraRegisto();
+    });
 }
 
 // ------------------------------------------------------------------ the series' stops
 
 Resultado serieAberta(db::Connection& cn, qint32 tipo) { return CadeiaSerie::SerieAberta(cn, tipo); }
+
+qint32 ultimoEmitido(db::Connection& cn, qint32 tipo) { return CadeiaSerie::UltimoEmitido(cn, tipo); }
 
 } // namespace fiscal

@@ -1,5 +1,6 @@
 #pragma once
 #include "db/DocumentosAssinados.h"
+#include "documents/CadeiaSerie.h"
 #include "db/Recordset.h"
 #include "platform/Currency.h"
 #include "platform/Resultado.h"
@@ -21,8 +22,8 @@ class cls2004MotorSQL;
 // for its number and its signature and builds none of their SQL. Behind it: the series'
 // counter and order check (Cls2004Numeracao), the chain and the series' stops (CadeiaSerie),
 // the signer (clsEditarDoc) and the registers of issued numbers (RegistoEmpresa, the
-// company's; RegistoEmitidos, the sale point's), which the signature writes once its unit is
-// committed and before anything prints it. What "signed" means is db::assinado /
+// company's; RegistoEmitidos, the sale point's), which this door writes once the signing unit
+// is committed and before anything prints it. What "signed" means is db::assinado /
 // db::sqlAssinado, the database guard's own test, re-exported here.
 //
 // Every call answers a platform::Resultado: Recusada (a rule said no: the text says which),
@@ -119,12 +120,25 @@ struct PedidoAssinatura {
     bool contaCorrente = false;
 };
 // Signs the document (or gives it its SAF-T number and ATCUD where its type does not sign),
-// in the caller's unit; the registers are written when that unit commits.
+// in the caller's unit, and has its registers written when that unit is stored (registaAoGravar).
 platform::Resultado assina(const PedidoAssinatura& p);
+
+// ------------------------------------------------------------------ after the commit
+
+// The registers of issued numbers (the company's, then this sale point's record) written for
+// a signed document. Not written, the series is stopped on this sale point (Motor, the stop's
+// message) and nothing more is signed in it here.
+platform::Resultado regista(db::Connection& cn, const CadeiaSerie::Emitido& e);
+// regista once the outermost unit on cn is stored (at once outside one), before anything
+// prints the document; nothing when the unit is undone.
+void registaAoGravar(db::Connection& cn, CadeiaSerie::Emitido e);
 
 // ------------------------------------------------------------------ the series' stops
 
 // Recusada with the reason when the series is stopped on this sale point.
 platform::Resultado serieAberta(db::Connection& cn, qint32 tipo);
+// The highest number of the series this sale point issued (its own record), 0 when none: where
+// a stopped series is closed for every sale point, its counter goes at least there.
+qint32 ultimoEmitido(db::Connection& cn, qint32 tipo);
 
 } // namespace fiscal

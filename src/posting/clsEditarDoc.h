@@ -1,6 +1,7 @@
 #pragma once
 #include "crypto/clsRSACrypto.h"
 #include "db/Recordset.h"
+#include "documents/CadeiaSerie.h"
 #include "platform/Currency.h"
 #include "platform/Resultado.h"
 
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace db { class Connection; class cls2004MotorSQL; class Lote; }
@@ -148,6 +150,9 @@ public:
     // ---- signature of current-account documents (DocID: the IdCC)
     bool AssinarDocumentoCC(qint32 Numero, qint32 DocID, const QDate& DTEmiDoc);
     bool GerarAssinaturaCC(qint32 Numero, qint32 DocID, const QString& sATCUD);
+    // What the last signature leaves for the registers of issued numbers, taken once: a writer
+    // signs through fiscal::assina, which has them written when its unit is stored.
+    std::optional<CadeiaSerie::Emitido> tomaEmitido() { return std::exchange(emitido_, std::nullopt); }
 
     // ---- document texts and frames
     bool ProcessarMolduras(qint32 DocID);
@@ -199,6 +204,7 @@ private:
 
     QString mensagem_;
     QString textoMotor_; // the engine's words of the last failure caught (empty: a rule's refusal)
+    std::optional<CadeiaSerie::Emitido> emitido_;
     db::Connection* adoCn_ = nullptr;
     std::unique_ptr<Cls2004Numeracao> proprioTipo_;
     Cls2004Numeracao* docEmUso_ = nullptr;

@@ -176,6 +176,7 @@ bool assinAssinaCadeia(clsRSACrypto& rsa, const db::Recordset& rs, const assinLe
 
 bool clsEditarDoc::AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& DTEmiDoc, const Lidos* lidos)
 {
+    emitido_.reset();
     return protegido(QStringLiteral("ASSINAR :"), [&] {
         Cls2004Numeracao& t = *docEmUso_;
         // Whatever wrote it, a document whose lines, VAT summary and totals disagree, rate by
@@ -294,6 +295,7 @@ bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& s
                                    long long& sondadas, const Lidos* lidos, const std::function<bool(long long)>& aposGravar)
 {
     mensagem_ = QStringLiteral("GERAR ASSINATURA: Rotina em implementação");
+    emitido_.reset();
     return protegido(QStringLiteral("GERAR ASSINATURA:"), [&] {
         if (assinSuspensa(cn(), mensagem_)) return false;
         Cls2004Numeracao& t = *docEmUso_;
@@ -367,7 +369,7 @@ bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& s
                                 return rs.RecordCount();
                             },
                             QStringLiteral("Falhar ao registar a assinatura do documento."), mensagem_, &figuras);
-        if (feito) CadeiaSerie::assinado(cn(), serie, Numero, DocID, lidas, assinada);
+        if (feito) emitido_ = CadeiaSerie::emitido(cn(), serie, Numero, DocID, lidas, assinada);
         return feito;
     });
 }
@@ -417,6 +419,7 @@ bool clsEditarDoc::GerarAssinatura_AutoFT(qint32 Numero, qint32 DocID)
 
 bool clsEditarDoc::AssinarDocumentoCC(qint32 Numero, qint32 DocID, const QDate& DTEmiDoc)
 {
+    emitido_.reset();
     return protegido(QStringLiteral("ASSINAR C.C.:"), [&] {
         Cls2004Numeracao& t = *docEmUso_;
         const QString desacerto = documento::desacertoCC(cn(), DocID);
@@ -446,6 +449,7 @@ bool clsEditarDoc::AssinarDocumentoCC(qint32 Numero, qint32 DocID, const QDate& 
 bool clsEditarDoc::GerarAssinaturaCC(qint32 Numero, qint32 DocID, const QString& sATCUD)
 {
     mensagem_ = QStringLiteral("GERAR ASSINATURA(CC): Rotina em implementação");
+    emitido_.reset();
     return protegido(QStringLiteral("GERAR ASSINATURA (CC):"), [&] {
         if (assinSuspensa(cn(), mensagem_)) return false;
         Cls2004Numeracao& t = *docEmUso_;
@@ -477,7 +481,7 @@ bool clsEditarDoc::GerarAssinaturaCC(qint32 Numero, qint32 DocID, const QString&
                                      + SQLTexto(sATCUD) + QStringLiteral(" WHERE IdCC = ") + QString::number(DocID));
                             },
                             QStringLiteral("Falhar ao registar a assinatura do documento."), mensagem_);
-        if (feito) CadeiaSerie::assinado(cn(), serie, Numero, DocID, lidas, assinada);
+        if (feito) emitido_ = CadeiaSerie::emitido(cn(), serie, Numero, DocID, lidas, assinada);
         return feito;
     });
 }

@@ -3,7 +3,7 @@
 #include "crypto/basCrPKI.h"
 #include "db/Recordset.h"
 #include "documents/CadeiaSerie.h"
-#include "documents/NovaSerie.h"
+#include "posting/NovaSerie.h"
 #include "documents/RegistoEmitidos.h"
 #include "support/DiscoCheio.h"
 #include "support/Falhas.h"

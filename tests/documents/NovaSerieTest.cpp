@@ -9,7 +9,7 @@
 #include "documents/CadeiaSerie.h"
 #include "documents/Cls2004Numeracao.h"
 #include "documents/RegistoEmitidos.h"
-#include "documents/NovaSerie.h"
+#include "posting/NovaSerie.h"
 #include "support/Falhas.h"
 
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 
 #include "base/RotinasDialogos.h"
 #include "db/Connection.h"
-#include "documents/NovaSerie.h"
+#include "posting/NovaSerie.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,10 +1,10 @@
-#include "documents/NovaSerie.h"
+#include "posting/NovaSerie.h"
 
 #include "base/CopiaSeguranca.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
-#include "documents/CadeiaSerie.h"
 #include "documents/Cls2004Numeracao.h"
+#include "posting/PortaFiscal.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -34,7 +34,7 @@ bool SerieParada(db::Connection& cn, qint32 idTipoDoc)
 {
     // A series stopped on this sale point (its own record of numbers ahead of the database, or
     // a forged document in it) counts as closed here too.
-    return SerieFechadaNaBase(cn, idTipoDoc) || !CadeiaSerie::SerieAberta(cn, idTipoDoc);
+    return SerieFechadaNaBase(cn, idTipoDoc) || !fiscal::serieAberta(cn, idTipoDoc);
 }
 
 QList<SerieVenda> SeriesVenda(db::Connection& cn, QString* erro)
@@ -52,7 +52,7 @@ QList<SerieVenda> SeriesVenda(db::Connection& cn, QString* erro)
                      rs.Value(5).toInt() == CopiaSeguranca::kEstadoSerieFechada});
     }
     for (SerieVenda& s : r)
-        if (!s.parada) s.parada = !CadeiaSerie::SerieAberta(cn, s.id);
+        if (!s.parada) s.parada = !fiscal::serieAberta(cn, s.id);
     return r;
 }
 
@@ -147,7 +147,7 @@ bool criaSerie(db::Connection& cn, qint32 idFechada, const QString& serieDada, c
     // Its counter goes to the highest number this sale point printed in it.
     if (deFechada && !SerieFechadaNaBase(cn, idFechada)
         && cn.Execute(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = %1, NumUltDoc = ? WHERE IdTipoDoc = ?").arg(CopiaSeguranca::kEstadoSerieFechada),
-                      {std::max<qlonglong>(rs.Value(QStringLiteral("NumUltDoc")).toLongLong(), CadeiaSerie::UltimoEmitido(cn, idFechada)), idFechada})
+                      {std::max<qlonglong>(rs.Value(QStringLiteral("NumUltDoc")).toLongLong(), fiscal::ultimoEmitido(cn, idFechada)), idFechada})
                != 1)
         return recusa(cn.lastError());
     if (cn.Execute(QStringLiteral("UPDATE TipoDocumento SET ChaveTipoDoc = ? WHERE IdTipoDoc = ?"), {selo, id}) != 1
