@@ -14,6 +14,7 @@
 #include "app/ServicosPrograma.h"
 #include "base/Servicos.h"
 #include "db/Connection.h"
+#include "db/Direitos.h"
 #include "db/SqliteFuncoes.h"
 #include "listings/LeituraListagem.h"
 #include "listings/ui/frm06VerListagem.h"
@@ -41,15 +42,30 @@ const QString Rapida = QStringLiteral("SELECT Id, Nome, Familia, Valor, Quantida
 // Each row counts its neighbours: slow enough to be caught in the middle on both engines.
 const QString Lenta = QStringLiteral("SELECT a.Id, a.Nome, (SELECT COUNT(*) FROM Artigos b WHERE b.Id BETWEEN a.Id AND a.Id + 2000) AS Perto FROM Artigos a");
 
-void espera(const std::function<bool()>& ate, qint64* maiorEspera = nullptr)
+// The screen's events handled until `ate` holds, for two minutes at most: false when it did
+// not. The loop sleeps until an event comes (the reading thread's pages are events), woken
+// every 5 ms for what changes without one: spinning would take a core from the reader.
+bool espera(const std::function<bool()>& ate, qint64* maiorEspera = nullptr)
 {
+    QTimer acorda;
+    acorda.start(5);
     QElapsedTimer t, passo;
     t.start();
     passo.start();
-    while (!ate() && t.elapsed() < 120000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!ate()) {
+        if (t.elapsed() >= 120000) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         if (maiorEspera) *maiorEspera = std::max(*maiorEspera, passo.restart());
     }
+    return true;
+}
+
+// A wait that ran out ends the benchmark with the screen's own account of it.
+bool esperaOuFalha(benchmark::State& st, frm06VerListagem& f, const std::function<bool()>& ate, qint64* maiorEspera = nullptr)
+{
+    if (espera(ate, maiorEspera)) return true;
+    st.SkipWithError(qPrintable(QStringLiteral("the listing did not read its rows within 120 s: ") + f.lblLeitura->text()));
+    return false;
 }
 
 // Every run carries every counter (a CSV report needs the same columns in each row).
@@ -83,7 +99,7 @@ std::unique_ptr<frm06VerListagem> ecra(benchmark::State& st, const QString& sql)
     f->Carrega();
     f->show();
     // The automatic run and its first fill (the deferred timers included), then a quiet screen.
-    espera([&] { return f->LeituraCompleta() || (f->LinhasLidas() > 0 && !f->LendoLinhas()); });
+    if (!esperaOuFalha(st, *f, [&] { return f->LeituraCompleta() || (f->LinhasLidas() > 0 && !f->LendoLinhas()); })) return nullptr;
     return f;
 }
 
@@ -96,11 +112,11 @@ void BM_Listagem100kPrimeirasLinhas(benchmark::State& st)
         QElapsedTimer t;
         t.start();
         f->InicializaGrelha(false); // REFRESCAR: the query read again
-        espera([&] { return f->LinhasLidas() > 0; });
+        if (!esperaOuFalha(st, *f, [&] { return f->LinhasLidas() > 0; })) break;
         QPixmap pm = f->GridEX1->grab(); // the first rows painted
         benchmark::DoNotOptimize(pm.cacheKey());
         st.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
-        espera([&] { return !f->LendoLinhas(); });
+        if (!esperaOuFalha(st, *f, [&] { return !f->LendoLinhas(); })) break;
         total += double(t.nsecsElapsed()) / 1e6;
     }
     contadores(st, total / double(st.iterations()), f->LinhasLidas(), 0, 0);
@@ -116,12 +132,12 @@ void BM_Listagem100kCancelar(benchmark::State& st)
     int lidas = 0;
     for (auto _ : st) {
         f->InicializaGrelha(false);
-        espera([&] { return f->LinhasLidas() > 0; }, &maior);
+        if (!esperaOuFalha(st, *f, [&] { return f->LinhasLidas() > 0; }, &maior)) break;
         QElapsedTimer t;
         t.start();
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(f->GridEX1, &esc);
-        espera([&] { return !f->LendoLinhas(); });
+        if (!esperaOuFalha(st, *f, [&] { return !f->LendoLinhas(); })) break;
         QCoreApplication::processEvents(); // the screen painted and answering again
         st.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
         lidas = f->LinhasLidas();
@@ -341,6 +357,11 @@ int main(int argc, char** argv)
     if (!cs.isEmpty()) {
         if (!bench::AbreNova(pg, cs, &erro) || !preenche(pg)) {
             std::fprintf(stderr, "%s\n", qPrintable(erro.isEmpty() ? pg.lastError() : erro));
+            return 1;
+        }
+        // The listing reads on a login of its run's own, which the company's roles make.
+        if (!db::aplicaDireitos(pg, &erro)) {
+            std::fprintf(stderr, "%s\n", qPrintable(erro));
             return 1;
         }
         pg.Execute(QStringLiteral("ANALYZE Artigos"));
