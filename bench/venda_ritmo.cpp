@@ -8,7 +8,8 @@
 // own processor time (user and kernel) in the thread that writes it.
 //   bench/venda_ritmo.sh prints the ratios.
 //   KRAVELO_BENCH_SQLITE  folder for the files (default: a temporary folder)
-//   KRAVELO_BENCH_VENDAS  sales per measurement (default 20)
+//   KRAVELO_BENCH_VENDAS  sales per measurement (default 20, 2 at the small size)
+#include "BaseBench.h"
 #include "VendaCapi.h"
 #include "db/Connection.h"
 
@@ -42,7 +43,7 @@ double cpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-int vendas() { return qEnvironmentVariableIsEmpty("KRAVELO_BENCH_VENDAS") ? 20 : qEnvironmentVariableIntValue("KRAVELO_BENCH_VENDAS"); }
+int vendas() { return qEnvironmentVariableIsEmpty("KRAVELO_BENCH_VENDAS") ? bench::Tamanho(20, 2) : qEnvironmentVariableIntValue("KRAVELO_BENCH_VENDAS"); }
 
 // The helper: n POSIX locks on a file of its own, held until its input ends.
 int seguraBloqueios(const char* ficheiro, int n)
