@@ -9,7 +9,10 @@
 //                                     interleaved (KRAVELO_BENCH_VOLTAS, default 3); prints the
 //                                     medians, their ratio and the peak (KRAVELO_BENCH_SO=sqlite
 //                                     or pg: that engine alone)
-//   bench_restauro repoe <backup> <connection string>   one restore; prints "ms pico_MB"
+//                                     Then over a live company of the same size with a day's
+//                                     sales after the backup (KRAVELO_BENCH_CASO=vazia or viva:
+//                                     one case alone)
+//   bench_restauro repoe <backup> <connection string> [viva]   one restore; prints "ms pico_MB"
 #include "BaseBench.h"
 #include "base/CopiaSeguranca.h"
 #include "db/ConnectionString.h"
@@ -28,14 +31,17 @@
 
 namespace {
 
-// The company's rows made by the engine itself: lines first (a signed document refuses new
-// lines), then the documents, signed, then their stock movements.
-bool enche(db::Connection& cn, int documentos)
+// The company's rows made by the engine itself, documents primeiro.. primeiro + documentos - 1:
+// lines first (a signed document refuses new lines), then the documents, signed, then their
+// stock movements.
+bool enche(db::Connection& cn, int documentos, qint64 primeiro = 1)
 {
     const bool pg = cn.engine() == db::Engine::PostgreSQL;
+    const qint64 ultimo = primeiro + documentos - 1;
     // SQLite: the numbers by a recursive CTE in front of the statement.
-    const QString antes = pg ? QString() : QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(documentos);
-    const QString n = pg ? QStringLiteral("generate_series(1, %1) AS n(i)").arg(documentos) : QStringLiteral("n");
+    const QString antes = pg ? QString()
+                             : QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) ").arg(primeiro).arg(ultimo);
+    const QString n = pg ? QStringLiteral("generate_series(%1, %2) AS n(i)").arg(primeiro).arg(ultimo) : QStringLiteral("n");
     const QString tres = QStringLiteral("(SELECT 1 AS k UNION ALL SELECT 2 UNION ALL SELECT 3) AS t");
     const QString sobrepoe = pg ? QStringLiteral(" OVERRIDING SYSTEM VALUE") : QString();
     const qint64 d = documentos;
@@ -81,6 +87,50 @@ double corre(const QString& programa, const QStringList& args, const QProcessEnv
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// The restore over a live company of the same size: the company as it was backed up and a
+// day's sales made after the backup (which the restore takes away, on the owner's word after
+// the question), one process a round. The live side's signed documents are all read to find
+// them.
+bool sobreViva(bool pg, const QString& pasta, const bench::BaseBench& origem, const QString& bak, int documentos, int voltas)
+{
+    const char* motor = pg ? "pg" : "sqlite";
+    const int depois = bench::Tamanho(1000, 5);
+    std::vector<double> tempo, pico;
+    for (int v = 0; v < voltas; ++v) {
+        bench::BaseBench alvo(pg, pasta, QStringLiteral("restauro_v"));
+        if (pg) {
+            db::Connection adm;
+            if (!adm.Open(bench::adminPg()) || adm.Execute(QStringLiteral("DROP DATABASE IF EXISTS ") + alvo.nomePg) < 0
+                || adm.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(alvo.nomePg, origem.nomePg)) < 0)
+                return std::fprintf(stderr, "%s\n", qPrintable(adm.lastError())), false;
+        } else {
+            const QString f = QDir(pasta).filePath(QStringLiteral("restauro_v.db"));
+            for (const char* s : {"", "-wal", "-shm"}) QFile::remove(f + QLatin1String(s));
+            if (!QFile::copy(QDir(pasta).filePath(QStringLiteral("restauro_o.db")), f)) return std::fprintf(stderr, "%s: not copied\n", qPrintable(f)), false;
+        }
+        db::Connection cn;
+        cn.CommandTimeout = 3600;
+        if (!cn.Open(alvo.cs) || !enche(cn, depois, qint64(documentos) + 1))
+            return std::fprintf(stderr, "%s [%s]\n", qPrintable(cn.lastError()), qPrintable(cn.lastSql().left(200))), false;
+        if (!pg) cn.Execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        cn.Close();
+        QByteArray saida;
+        if (corre(QCoreApplication::applicationFilePath(), {QStringLiteral("repoe"), bak, alvo.cs, QStringLiteral("viva")},
+                  QProcessEnvironment::systemEnvironment(), &saida)
+            < 0)
+            return false;
+        const QList<QByteArray> f = saida.trimmed().split(' ');
+        tempo.push_back(f.value(0).toDouble());
+        pico.push_back(f.value(1).toDouble());
+        std::printf("%s over a live company, round %d: %s\n", motor, v + 1, saida.trimmed().constData());
+        std::fflush(stdout);
+    }
+    std::printf("restauro_viva_%s_ms=%.0f pico_viva_MB=%.1f (max %.1f) voltas=%d\n", motor, mediana(tempo), mediana(pico),
+                *std::max_element(pico.begin(), pico.end()), voltas);
+    std::fflush(stdout);
+    return true;
+}
+
 // One engine: the company made and backed up, then the rounds.
 bool mede(bool pg, const QString& pasta, int documentos, int voltas)
 {
@@ -105,7 +155,9 @@ bool mede(bool pg, const QString& pasta, int documentos, int voltas)
     std::vector<double> programa, referencia, pico;
     const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     const QString pgRestore = CopiaSeguranca::FerramentaPostgres(QStringLiteral("pg_restore"));
-    for (int v = 0; v < voltas; ++v) {
+    // KRAVELO_BENCH_CASO=vazia or viva: into an empty company, or over a live one, alone.
+    const QString caso = qEnvironmentVariable("KRAVELO_BENCH_CASO");
+    for (int v = 0; caso != u"viva" && v < voltas; ++v) {
         // The program first in even rounds, the tool first in odd ones.
         for (int lado = 0; lado < 2; ++lado) {
             if ((lado == 0) == (v % 2 == 0)) {
@@ -146,10 +198,13 @@ bool mede(bool pg, const QString& pasta, int documentos, int voltas)
             }
         }
     }
-    const double a = mediana(programa), b = mediana(referencia);
-    std::printf("restauro_%s_ms=%.0f referencia_%s_ms=%.0f razao=%.2f pico_MB=%.1f voltas=%d\n", motor, a, motor, b, b > 0 ? a / b : 0.0, mediana(pico),
-                voltas);
-    std::fflush(stdout);
+    if (caso != u"viva") {
+        const double a = mediana(programa), b = mediana(referencia);
+        std::printf("restauro_%s_ms=%.0f referencia_%s_ms=%.0f razao=%.2f pico_MB=%.1f voltas=%d\n", motor, a, motor, b, b > 0 ? a / b : 0.0,
+                    mediana(pico), voltas);
+        std::fflush(stdout);
+    }
+    if (caso != u"vazia" && !sobreViva(pg, pasta, origem, bak, documentos, voltas)) return false;
     QFile::remove(bak);
     return true;
 }
@@ -174,9 +229,15 @@ int main(int argc, char** argv)
             if (!p.lendo) fim = t.elapsed();
             return true;
         };
-        // Into an empty company, not the one whose secret sealed it: on the owner's word.
+        // Into a company not the one whose secret sealed it: on the owner's word. Over a live
+        // one ("viva") as the screen does it: the question first, then the restore of what it
+        // said.
         CopiaSeguranca::Reposicao deFora;
         deFora.deFora = true;
+        if (a.value(4) == u"viva" && !CopiaSeguranca::AnalisaReposicao(a[2], a[3], deFora, &erro, true)) {
+            std::fprintf(stderr, "%s\n", qPrintable(erro));
+            return 1;
+        }
         if (!CopiaSeguranca::RestauraBaseDados(a[2], a[3], &erro, &deFora, nullptr, {}, aviso)) {
             std::fprintf(stderr, "%s\n", qPrintable(erro));
             return 1;
@@ -184,9 +245,9 @@ int main(int argc, char** argv)
         rusage u{};
         ::getrusage(RUSAGE_SELF, &u);
         if (indexar < 0) indexar = fim;
-        std::printf("%.0f %.1f antes_ms=%lld leitura_ms=%lld linhas_ms=%lld indices_ms=%lld depois_ms=%lld\n", double(t.nsecsElapsed()) / 1e6,
+        std::printf("%.0f %.1f antes_ms=%lld leitura_ms=%lld linhas_ms=%lld indices_ms=%lld depois_ms=%lld perdidos=%lld\n", double(t.nsecsElapsed()) / 1e6,
                     double(u.ru_maxrss) / 1024, ler >= 0 ? ler : carregar, ler >= 0 ? carregar - ler : 0LL, indexar - carregar, fim - indexar,
-                    t.elapsed() - fim);
+                    t.elapsed() - fim, qlonglong(deFora.perdidos.size()));
         return 0;
     }
     const int documentos = a.size() > 1 ? a[1].toInt() : bench::Tamanho(qEnvironmentVariableIntValue("KRAVELO_BENCH_DOCUMENTOS") > 0
