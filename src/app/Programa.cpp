@@ -604,7 +604,7 @@ QString senhaDaEntrada(const QString& codigo, QString* erro)
 // a login of its own with the company's rights (PostgreSQL), a till of its own, its own series
 // of the sale types, its number and name.
 QString textoNovoPosto(const QString& dir, const QString& de, const QString& caixa, const QString& login, const QString& semLogin,
-                      const QString& series)
+                      const QString& series, bool serieNaConfiguracaoDaPasta = false)
 {
     const db::ConnectionParams lig = db::parseConnectionString(DescodificaSenhaLigacao(LerLigacaoInstalacao(dir)));
     const bool pg = lig.engine == db::Engine::PostgreSQL;
@@ -640,9 +640,11 @@ QString textoNovoPosto(const QString& dir, const QString& de, const QString& cai
                  .arg(pg ? QStringLiteral("como dono da base de dados, psql -c") : QStringLiteral("sqlite3 %1").arg(lig.file), cfg);
     if (!series.isEmpty())
         t += QStringLiteral("\n%1. As séries do posto: %2, criadas agora com os códigos de validação da AT dados; o posto vende nelas "
-                            "(SERIE em %3).")
+                            "(SERIE em %3%4).")
                  .arg(++n)
-                 .arg(series, cfg);
+                 .arg(series, cfg,
+                      serieNaConfiguracaoDaPasta ? QStringLiteral(", escrito agora no ficheiro que a pasta já tinha: as outras linhas ficaram como estavam")
+                                                 : QString());
     else
         t += QStringLiteral("\n%1. Uma série sua de cada tipo de documento de venda que o posto emite (DOCUMENTO... em %2): cada série precisa "
                             "do seu próprio código de validação da AT (ATCUD), comunicado antes da primeira venda. Faça o posto numa "
@@ -747,8 +749,10 @@ QString caixaPropria(const QString& dir, QString* erro)
 // The new sale point's own series, one of each type given with the validation code the AT gave
 // it: made beside the company's open series of the type, all in one unit, under one series
 // name none of those types has or had (restored away), and named as the folder's series in its
-// settings when this command wrote them. Their names ("FS B (AB12CD34), ..."), or empty with *erro.
-QString seriesProprias(const QString& dir, const QList<QPair<QString, QString>>& dadas, bool escreveConfiguracao, QString* erro)
+// settings (the folder's own settings file keeps every other line; *propriaJaTinha then set).
+// Their names ("FS B (AB12CD34), ..."), or empty with *erro.
+QString seriesProprias(const QString& dir, const QList<QPair<QString, QString>>& dadas, bool escreveConfiguracao, QString* erro,
+                       bool* propriaJaTinha = nullptr)
 {
     EmpresaDaPasta empresa(dir);
     db::Connection& cn = empresa.cn;
@@ -789,10 +793,16 @@ QString seriesProprias(const QString& dir, const QList<QPair<QString, QString>>&
         if (!t.Commit()) return *erro = cn.lastError(), QString();
     }
     const QString texto = feitas.join(QStringLiteral(", "));
-    if (!escreveConfiguracao) return texto + QStringLiteral(": escreva SERIE=%1 nas configurações do posto").arg(serie);
     clsPostoVenda posto;
     posto.setPasta(dir);
     posto.setIndiceConfig(0);
+    if (!escreveConfiguracao) {
+        // The folder's own settings: their SERIE line alone, every other as it was.
+        if (!posto.EscreveChaveCFG(QStringLiteral("SERIE"), serie))
+            return *erro = QStringLiteral("as séries %1 foram criadas, mas SERIE=%2 não foi escrito: %3").arg(texto, serie, posto.MsgErro()), QString();
+        if (propriaJaTinha) *propriaJaTinha = true;
+        return texto;
+    }
     if (!posto.ReadFileCFG()) return *erro = QStringLiteral("as séries %1 foram criadas, mas: %2").arg(texto, posto.MsgErro()), QString();
     posto.setSeriePropria(serie);
     if (!posto.EscreveDadosCFG()) return *erro = QStringLiteral("as séries %1 foram criadas, mas: %2").arg(texto, posto.MsgErro()), QString();
@@ -853,9 +863,10 @@ int criarPosto(const QString& folder, const QString& origem, const QString& defi
     if (r != Ok) return r;
     const QString caixa = temConfiguracao ? QString() : caixaPropria(dir, &erro);
     if (!temConfiguracao && caixa.isEmpty()) return falha(erro);
-    const QString proprias = series.isEmpty() ? QString() : seriesProprias(dir, series, !temConfiguracao, &erro);
+    bool serieNaSua = false;
+    const QString proprias = series.isEmpty() ? QString() : seriesProprias(dir, series, !temConfiguracao, &erro, &serieNaSua);
     if (!series.isEmpty() && proprias.isEmpty()) return falha(erro);
-    mainEscreve(stdout, textoNovoPosto(dir, de, caixa, login, semLogin, proprias));
+    mainEscreve(stdout, textoNovoPosto(dir, de, caixa, login, semLogin, proprias, serieNaSua));
     return r;
 }
 

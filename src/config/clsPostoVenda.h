@@ -73,6 +73,11 @@ public:
     // The file's settings from lines as LinhasCFG gives them, as ReadFileCFG would take them
     // (the configuration index and name kept; a line it cannot take is passed over).
     void CarregaLinhasCFG(const QStringList& linhas);
+    // One key of the settings file set in the file as it is: its line given the value (a later
+    // line of the same key, which would win on reading, removed), or added at the end; every
+    // other line kept byte for byte, the file written whole or not at all. False + MsgErro
+    // when the file cannot be read or written (it is then as it was).
+    bool EscreveChaveCFG(const QString& chave, const QString& valor);
 
     // ---- quick-access list ----------------------------------------------------------
     QString RapidosLista(int i) const;

@@ -758,3 +758,50 @@ bool clsPostoVenda::EscreveDadosCFG()
     }
     return true;
 }
+
+bool clsPostoVenda::EscreveChaveCFG(const QString& chave, const QString& valor)
+{
+    const QString caminho = CaminhoFicheiroCfg();
+    QString erro;
+    const std::optional<QByteArray> antes = platform::readFile(caminho, platform::limits::settings, &erro);
+    if (!antes) {
+        m_MsgErro = QStringLiteral("FALHA AO LER FICHEIRO DE CONFIGURAÇÕES.\r\n(") + erro + u')';
+        return false;
+    }
+    // The file's own line end, CR LF unless it has only LF.
+    const QByteArray fim = antes->isEmpty() || antes->contains("\r\n") || !antes->contains('\n') ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+    const QByteArray nova = platform::TextFile::encode(chave + u'=' + valor);
+    QList<QByteArray> linhas = antes->isEmpty() ? QList<QByteArray>() : antes->split('\n');
+    // A last line ended by its line end leaves an empty piece after it.
+    const bool terminada = antes->endsWith('\n');
+    if (terminada) linhas.removeLast();
+    bool posta = false;
+    for (qsizetype i = 0; i < linhas.size();) {
+        const QByteArray& l = linhas[i];
+        const qsizetype igual = l.indexOf('=');
+        const bool daChave = igual >= 0 && QString::fromLatin1(l.left(igual)).compare(chave, Qt::CaseInsensitive) == 0;
+        if (!daChave) {
+            ++i;
+            continue;
+        }
+        if (posta) {
+            linhas.removeAt(i);
+            continue;
+        }
+        linhas[i] = nova + (l.endsWith('\r') ? QByteArrayLiteral("\r") : QByteArray());
+        posta = true;
+        ++i;
+    }
+    // Each piece kept its CR: joined by LF, the file's CR LF comes back as it was.
+    QByteArray bytes = linhas.join('\n');
+    if (terminada) bytes += '\n';
+    if (!posta) {
+        if (!terminada && !linhas.isEmpty()) bytes += fim;
+        bytes += nova + fim;
+    }
+    if (!platform::writeFile(caminho, bytes, &erro, Pasta())) {
+        m_MsgErro = QStringLiteral("Configurações mal definidas.\r\n(") + erro + u')';
+        return false;
+    }
+    return true;
+}

@@ -298,6 +298,22 @@ TEST(Programa, AFurtherSalePointIsMadeByOneCommandWithTheFirstOnesKeys)
     ASSERT_EQ(comSerie.code, 0) << comSerie.err.toStdString();
     EXPECT_TRUE(comSerie.out.contains(QStringLiteral("As séries do posto: FS B (AB12CD34)"))) << comSerie.out.toStdString();
     EXPECT_TRUE(bytes(dir.filePath("posto4") + "/CFGPOSTO.txt").contains("SERIE=B"));
+    // A folder with settings of its own: its series written into them, every other line as it was.
+    const QString quinto = dir.filePath("posto5");
+    QDir().mkpath(quinto);
+    const QByteArray proprias = bytes(primeiro + "/CFGPOSTO.txt") + "XPTO=caf\xe9\r\n";
+    {
+        QFile f(quinto + "/CFGPOSTO.txt");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(proprias);
+    }
+    const Saida naSua = corre({"--novo-posto", quinto, "--de", primeiro, "--definicoes-de", dir.filePath("cfg1"), "--serie", "FS=CD34EF56"}, dir.filePath("cfg5"));
+    ASSERT_EQ(naSua.code, 0) << naSua.err.toStdString();
+    EXPECT_TRUE(naSua.out.contains(QStringLiteral("As séries do posto: FS C (CD34EF56)"))) << naSua.out.toStdString();
+    EXPECT_TRUE(naSua.out.contains(QStringLiteral("escrito agora no ficheiro que a pasta já tinha"))) << naSua.out.toStdString();
+    // The line the program writes empty, given the series where it stands.
+    ASSERT_TRUE(proprias.contains("\r\nSERIE=\r\n"));
+    EXPECT_EQ(bytes(quinto + "/CFGPOSTO.txt"), QByteArray(proprias).replace("\r\nSERIE=\r\n", "\r\nSERIE=C\r\n"));
 }
 
 namespace {

@@ -395,6 +395,37 @@ TEST_F(PostoFicheiro, WriteFailureReportsAndChangesNothing)
     EXPECT_EQ(p.TipoPreco(), 2);
 }
 
+// One key set in the file as it is: every other line, unknown ones and the code page's bytes
+// included, kept byte for byte; the line end the file's own.
+TEST_F(PostoFicheiro, OneKeySetInPlaceKeepsEveryOtherLine)
+{
+    const struct {
+        const char* caso;
+        QByteArray antes, depois;
+    } casos[] = {
+        {"added at the end", "PRECO=4\r\nXPTO=caf\xe9\r\n", "PRECO=4\r\nXPTO=caf\xe9\r\nSERIE=B\r\n"},
+        {"replaced where it is", "PRECO=4\r\nSERIE=A\r\nXPTO=1\r\n", "PRECO=4\r\nSERIE=B\r\nXPTO=1\r\n"},
+        {"key without case, a later one removed", "serie=A\r\nPRECO=4\r\nSERIE=C\r\n", "SERIE=B\r\nPRECO=4\r\n"},
+        {"last line without its end", "PRECO=4\r\nXPTO=1", "PRECO=4\r\nXPTO=1\r\nSERIE=B\r\n"},
+        {"LF only", "PRECO=4\nXPTO=1\n", "PRECO=4\nXPTO=1\nSERIE=B\n"},
+        {"a key that only starts so", "SERIES=X\r\n", "SERIES=X\r\nSERIE=B\r\n"},
+        {"empty file", "", "SERIE=B\r\n"},
+    };
+    for (const auto& c : casos) {
+        escreverBytes(dir.filePath("CFGPOSTO.txt"), c.antes);
+        EXPECT_TRUE(p.EscreveChaveCFG("SERIE", "B")) << c.caso << ": " << p.MsgErro().toStdString();
+        EXPECT_EQ(lerBytes(dir.filePath("CFGPOSTO.txt")), c.depois) << c.caso;
+    }
+    ASSERT_TRUE(p.ReadFileCFG());
+    EXPECT_EQ(p.SeriePropria(), "B");
+
+    // No file to set it in: none is made.
+    QFile::remove(dir.filePath("CFGPOSTO.txt"));
+    EXPECT_FALSE(p.EscreveChaveCFG("SERIE", "B"));
+    EXPECT_TRUE(p.MsgErro().startsWith(QStringLiteral("FALHA AO LER FICHEIRO DE CONFIGURAÇÕES."))) << p.MsgErro().toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("CFGPOSTO.txt")));
+}
+
 } // namespace
 
 namespace {

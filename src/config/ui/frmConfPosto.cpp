@@ -9,6 +9,7 @@
 #include "db/Connection.h"
 #include "db/RotinasEstrutura.h"
 #include "db/Recordset.h"
+#include "posting/NovaSerie.h"
 #include "platform/Cores.h"
 #include "platform/VbError.h"
 #include "widgets/BtnEnh.h"
@@ -29,9 +30,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <stdexcept>
@@ -480,6 +483,21 @@ QWidget* frmConfPosto::construirDocumentos()
     SSTab3->addTab(f11, QStringLiteral("Principais"));
     SSTab3->addTab(f12, QStringLiteral("Alternativos"));
     SSTab3->addTab(f16, QStringLiteral("Vale desconto"));
+    {
+        // The sale point's own series, for every document it issues: under its main ones,
+        // in the page's spare rows.
+        auto* g = static_cast<QGridLayout*>(f11->layout());
+        const int r = g->rowCount() - 1;
+        g->setRowStretch(r, 0);
+        g->addWidget(rot(QStringLiteral(" Série do posto")), r, 0);
+        ListSeriePosto = lista({});
+        g->addWidget(ListSeriePosto, r, 1);
+        lblSeriesPosto = rot({});
+        lblSeriesPosto->setWordWrap(true);
+        g->addWidget(lblSeriesPosto, r, 2, 1, 3);
+        g->setRowStretch(r + 1, 1);
+        connect(ListSeriePosto, &QComboBox::currentIndexChanged, this, [this] { MostraSeriesPosto(); });
+    }
     v->addWidget(SSTab3, 1);
     auto* h = new QHBoxLayout;
     h->addWidget(caixa(chkPagebyPage, QStringLiteral("Imprimir página a página c/ mensagem")));
@@ -1285,9 +1303,16 @@ void frmConfPosto::CarregaListasBD()
     outra(6, T.Categoria, QStringLiteral("Categoria"), "IdCategoria", "CodCategoria", "DescCategoria", QString());
     outra(7, T.CCusto, QStringLiteral("CCusto"), "IdCCusto", "CodCCusto", "DescCCusto", QString());
 
+    seriesEmpresa.clear();
     if (!cn) return;
     for (DVDtCombo* c : ecrCombo_)
         if (c) c->Carregar(*cn);
+    {
+        QString falha;
+        for (const documents::SerieVenda& sv : documents::SeriesVenda(*cn, &falha))
+            seriesEmpresa.push_back({sv.codigo.toUpper(), sv.serie.toUpper(), !sv.parada});
+        if (!falha.isEmpty()) DV2004RotinasBase::MostraInfo(falha, QStringLiteral("Dorvamelix"), 1, 0, -1, -1);
+    }
 
     // The open inventories. A database without the fiscal-inventory table offers none.
     CbInventario->clear();
@@ -1296,4 +1321,66 @@ void frmConfPosto::CarregaListasBD()
         if (!rs.ok()) DV2004RotinasBase::MostraInfo(rs.error(), QStringLiteral("Dorvamelix"), 1, 0, -1, -1);
         for (; !rs.Eof(); rs.MoveNext()) CbInventario->addItem(rs.Text(0) + QStringLiteral(" - ") + rs.Text(1), rs.Text(2));
     }
+}
+
+// ---- the sale point's own series ---------------------------------------------------------
+
+QStringList frmConfPosto::TiposDoPosto() const
+{
+    QStringList r;
+    // The main document, then the others of the "Documentos" tab; receipts keep the company's.
+    for (int i : {0, 14, 15, 16, 17, 31, 27, 28, 29, 30, 25}) {
+        const QString c = ecrCombo_[size_t(i)] ? ecrCombo_[size_t(i)]->Codigo().trimmed().toUpper() : QString();
+        if (!c.isEmpty() && !r.contains(c)) r << c;
+    }
+    return r;
+}
+
+void frmConfPosto::CarregaSeriesPosto(const QString& serieDada)
+{
+    const QString serie = serieDada.trimmed().toUpper();
+    const QStringList tipos = TiposDoPosto();
+    QMap<QString, QStringList> abertas; // series name: the sale point's types open in it
+    for (const SerieDaEmpresa& s : seriesEmpresa)
+        if (s.aberta && !s.serie.isEmpty() && tipos.contains(s.codigo) && !abertas[s.serie].contains(s.codigo)) abertas[s.serie] << s.codigo;
+    const QSignalBlocker calado(ListSeriePosto);
+    ListSeriePosto->clear();
+    ListSeriePosto->addItem(QStringLiteral("Nenhuma (as séries da empresa)"), QString());
+    for (auto a = abertas.cbegin(); a != abertas.cend(); ++a)
+        ListSeriePosto->addItem(QStringLiteral("Série %1 (%2)").arg(a.key(), a.value().join(QStringLiteral(", "))), a.key());
+    if (!serie.isEmpty() && !abertas.contains(serie)) ListSeriePosto->addItem(QStringLiteral("Série %1 (não está aberta)").arg(serie), serie);
+    ListSeriePosto->setCurrentIndex(std::max(0, ListSeriePosto->findData(serie)));
+    MostraSeriesPosto();
+}
+
+void frmConfPosto::MostraSeriesPosto()
+{
+    const QString propria = ListSeriePosto->currentData().toString();
+    QStringList linhas;
+    for (const QString& tipo : TiposDoPosto()) {
+        // As the sale point takes it: its own series when open, else the company's first open one.
+        QString daEmpresa;
+        bool temPropria = false;
+        for (const SerieDaEmpresa& s : seriesEmpresa) {
+            if (s.codigo != tipo || !s.aberta) continue;
+            if (!propria.isEmpty() && s.serie == propria) temPropria = true;
+            else if (daEmpresa.isEmpty()) daEmpresa = s.serie;
+        }
+        if (temPropria) linhas << QStringLiteral("%1: vende na série %1 %2, do posto").arg(tipo, propria);
+        else if (daEmpresa.isEmpty()) linhas << QStringLiteral("%1: não tem série aberta").arg(tipo);
+        else if (propria.isEmpty()) linhas << QStringLiteral("%1: vende na série %1 %2, da empresa").arg(tipo, daEmpresa);
+        else linhas << QStringLiteral("%1: vende na série %1 %2, da empresa (não há %1 %3 aberta)").arg(tipo, daEmpresa, propria);
+    }
+    lblSeriesPosto->setText(linhas.join(QStringLiteral("; ")));
+}
+
+QString frmConfPosto::SerieNaoAberta(const QString& serie) const
+{
+    if (serie.isEmpty()) return {};
+    const QString principal = ecrCombo_[0]->Codigo().trimmed().toUpper();
+    for (const SerieDaEmpresa& s : seriesEmpresa)
+        if (s.aberta && s.codigo == principal && s.serie == serie) return {};
+    return QStringLiteral("A série %1 não está aberta para o documento principal do posto (%2): escolha uma série aberta desse tipo, "
+                          "ou crie-a em «Configurar Empresa», separador «Séries», com o seu código de validação da AT.")
+        .arg(serie, principal);
 }

@@ -5,9 +5,11 @@
 #include <QDialog>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -246,6 +248,24 @@ public:
               *ChkATCodeOb = nullptr;
     QDoubleSpinBox* EcrPrefixoCBar = nullptr;
     QComboBox* CbInventario = nullptr; // keeps IdInvF as the item's data
+    // The sale point's own series (SERIE=), the item's data its name ("" the company's);
+    // below it, the series each sale type of the sale point sells in.
+    QComboBox* ListSeriePosto = nullptr;
+    QLabel* lblSeriesPosto = nullptr;
+    // The company's sales series as the database has them (read with the lists).
+    struct SerieDaEmpresa {
+        QString codigo, serie;
+        bool aberta = false;
+    };
+    std::vector<SerieDaEmpresa> seriesEmpresa;
+    // The sale types the screen's document fields name, each once, in their order.
+    QStringList TiposDoPosto() const;
+    // The series list filled from the company's open series of those types, serie chosen (one
+    // not open among them stays in the list, marked so); the lines below it told again.
+    void CarregaSeriesPosto(const QString& serie);
+    void MostraSeriesPosto();
+    // Why serie cannot be the sale point's (empty when it can): not open for its main document.
+    QString SerieNaoAberta(const QString& serie) const;
 
     // ---- behaviour of the controls (also run by the fill) --------------------------------
     void EscolheCorAmostra(AmostraCor* a, int qual); // 0 background, 1 text, 2 border

@@ -358,6 +358,7 @@ void frmConfPosto::CarregaConfiguracao()
     CbInventario->setCurrentIndex(CbInventario->findData(QString::number(c.InventarioID())));
     marca(ChkAtCode, c.CodeATUsa());
     marca(ChkATCodeOb, c.CodeATObriga());
+    CarregaSeriesPosto(c.SeriePropria());
 
     // Previews and dependent states, as a click would leave them.
     for (int i = 0; i < 7; ++i) AplicaBordas(i);
@@ -392,6 +393,10 @@ bool frmConfPosto::ValidaConfiguracao()
     exige(11, "Movimento de Trocos não definido.");
     exige(12, "Movimento de Sangria não definido.");
     exige(13, "Movimento de Compras não definido.");
+    if (const QString m = SerieNaoAberta(ListSeriePosto->currentData().toString()); ok && !m.isEmpty()) {
+        MensagemValidacao = m;
+        return false;
+    }
     if (EcrListVD->currentIndex() != 0 && ecrProduto_[5]->text().trimmed().isEmpty()) {
         MensagemValidacao = QStringLiteral("verifique as configurações do vale de desconto...");
         return false;
@@ -697,6 +702,8 @@ void frmConfPosto::GuardaDadosEcra(clsPostoVenda& c)
     c.setInventarioID(c.InventarioON() ? int32_t(CbInventario->currentData().toString().toLongLong()) : 0);
     c.setCodeATUsa(marcada(ChkAtCode));
     c.setCodeATObriga(c.CodeATUsa() && marcada(ChkATCodeOb));
+    // A list never filled (the settings not shown) leaves the series as it was.
+    if (ListSeriePosto->count() > 0) c.setSeriePropria(ListSeriePosto->currentData().toString());
 }
 
 // ---- the two buttons -------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "config/PostoDemo.h"
 #include "config/clsPostoVenda.h"
 #include "db/Recordset.h"
+#include "posting/NovaSerie.h"
 #include "platform/Cores.h"
 #include "platform/SafeFile.h"
 #include "platform/TextFile.h"
@@ -661,6 +662,48 @@ TEST_P(ConfPostoBD, APrintMapCodeIsNamedAsAPageLayout)
         QApplication::sendEvent(e->EcrTxt(4), &saida);
         EXPECT_EQ(kvtest::dialogs().messages(), QStringList{c.mensagem}) << c.texto;
     }
+}
+
+// The sale point's own series: offered from the company's open series of the types it sells,
+// saved as its one line of the file; one not open for its main document (closed by a restore)
+// shown as such and refused by name, the file left alone.
+TEST_P(ConfPostoBD, OwnSeriesChosenFromTheOpenOnesAndSavedAsItsLine)
+{
+    const qint32 fs = cn().Scalar("SELECT MIN(IdTipoDoc) FROM TipoDocumento WHERE CodTipoDoc = 'FS' AND DestTipoDoc = 1 AND TipoDoc = 0").toInt();
+    ASSERT_GT(fs, 0);
+    QString erro;
+    qint32 fechada = 0;
+    ASSERT_TRUE(documents::SerieDoPosto(cn(), fs, "B", "AB12CD34", &erro)) << erro.toStdString();
+    ASSERT_TRUE(documents::SerieDoPosto(cn(), fs, "C", "CD34EF56", &erro, &fechada)) << erro.toStdString();
+    exec(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = 9 WHERE IdTipoDoc = %1").arg(fechada));
+    const auto linhas = [&] { return platform::TextFile::readLines(cfg->CaminhoFicheiroCfg()).value_or(QStringList{"?"}); };
+    const QStringList antes = linhas();
+
+    auto e = abre();
+    QStringList itens;
+    for (int i = 0; i < e->ListSeriePosto->count(); ++i) itens << e->ListSeriePosto->itemText(i);
+    EXPECT_TRUE(itens.contains("Série B (FS)")) << itens.join(" | ").toStdString();
+    EXPECT_FALSE(itens.join('|').contains("Série C")) << itens.join(" | ").toStdString();
+    EXPECT_EQ(e->ListSeriePosto->currentIndex(), 0);
+    EXPECT_TRUE(e->lblSeriesPosto->text().contains("FS: vende na série FS A, da empresa")) << e->lblSeriesPosto->text().toStdString();
+    e->ListSeriePosto->setCurrentIndex(e->ListSeriePosto->findData("B"));
+    EXPECT_TRUE(e->lblSeriesPosto->text().contains("FS: vende na série FS B, do posto")) << e->lblSeriesPosto->text().toStdString();
+    e->Gravar();
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList({"CONFIGURAÇÃO CONCLUIDA COM EXITO."}));
+    EXPECT_EQ(diferencas(antes, linhas()), QStringList({"SERIE=B"}));
+    EXPECT_EQ(diferencas(linhas(), antes), QStringList({"SERIE="}));
+
+    kvtest::dialogs().clear();
+    const QStringList comB = linhas();
+    cfg->setSeriePropria("C");
+    auto c = abre();
+    EXPECT_EQ(c->ListSeriePosto->currentText(), "Série C (não está aberta)");
+    EXPECT_TRUE(c->lblSeriesPosto->text().contains("FS: vende na série FS A, da empresa (não há FS C aberta)")) << c->lblSeriesPosto->text().toStdString();
+    c->Gravar();
+    ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
+    EXPECT_TRUE(kvtest::dialogs().messages()[0].startsWith("A série C não está aberta para o documento principal do posto (FS)"))
+        << kvtest::dialogs().messages()[0].toStdString();
+    EXPECT_EQ(linhas(), comB);
 }
 
 KV_ON_BOTH_ENGINES(ConfPostoBD);
