@@ -358,16 +358,21 @@ bool encheSerie(Empresa* e, QString& erro)
     // The register holds the series' last number, as it would had the program issued them all
     // (else the first sale checks every document the database holds past the register).
     const QString marca = cn.Scalar(QStringLiteral("SELECT MIN(Marca) FROM MarcaBaseDados")).toString().trimmed();
-    RegistoEmpresa::Estado estado = RegistoEmpresa::Estado::Ausente;
-    if (db::Connection* reg = RegistoEmpresa::abre(cn, marca, estado, &erro)) {
+    const auto aberto = RegistoEmpresa::abre(cn, marca);
+    if (!aberto) {
+        erro = aberto.resultado().texto();
+        return false;
+    }
+    if (db::Connection* reg = *aberto) {
         const QString assinatura = cn.Scalar(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdTipoDoc = ? AND NumDocumento = ?"), {e->cheia, n})
                                        .toString();
-        if (!RegistoEmpresa::acrescenta(*reg, {{marca, e->cheia, prefixo.chopped(1), qint32(n), QStringLiteral("2024-05-01"), QStringLiteral("1"),
-                                                RegistoEmpresa::postoActual(), RegistoEmpresa::resumo(assinatura, assinado)}},
-                                        &erro))
+        const platform::Resultado r = RegistoEmpresa::acrescenta(*reg, {{marca, e->cheia, prefixo.chopped(1), qint32(n), QStringLiteral("2024-05-01"),
+                                                                          QStringLiteral("1"), RegistoEmpresa::postoActual(),
+                                                                          RegistoEmpresa::resumo(assinatura, assinado)}});
+        if (!r) {
+            erro = r.texto();
             return false;
-    } else if (estado == RegistoEmpresa::Estado::Falha) {
-        return false;
+        }
     }
     std::fprintf(stderr, "series FM: %lld signed documents made in %.1f s\n", (long long)n, double(relogio.elapsed()) / 1000);
     e->enchida = true;
@@ -406,9 +411,8 @@ void checkout(benchmark::State& state, Empresa* e, qint32 Empresa::*serie)
     // And the server process of the company's register the sale appends to.
     qint64 servidorRegisto = 0;
     if (e == &g_pg) {
-        RegistoEmpresa::Estado estado = RegistoEmpresa::Estado::Ausente;
         const QString marca = p.cn.Scalar(QStringLiteral("SELECT MIN(Marca) FROM MarcaBaseDados")).toString().trimmed();
-        if (db::Connection* reg = RegistoEmpresa::abre(p.cn, marca, estado, nullptr)) servidorRegisto = reg->Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+        if (const auto reg = RegistoEmpresa::abre(p.cn, marca); reg && *reg) servidorRegisto = (*reg)->Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
     }
     double cpuServidor = 0;
     int instrucoes = 0;

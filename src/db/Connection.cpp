@@ -124,9 +124,12 @@ public:
         // failed) and opens it again (under limits of its own), before this one's deadline is
         // armed on its socket.
         // A SQLite one first finds its file still at its path.
+        // A read sent ahead is answered first: then the socket is idle for the check.
         if (cn.roundTripDepth_ == 0 && !cn.esperando_ && cn.frames_.empty() && cn.confirmaFicheiro()
-            && (cn.perdida_ || cn.porAbrir_ || cn.pg_))
+            && (cn.perdida_ || cn.porAbrir_ || cn.pg_)) {
+            if (cn.enviada_.activa) cn.recebeEnviadaPg();
             cn.verificaLigacao();
+        }
         if (cn.roundTripDepth_++ > 0 || cn.params_.engine != Engine::PostgreSQL) return;
         armado_ = true;
         segundos_ = cn.roundTripLimit() + extraSeconds;
@@ -222,6 +225,39 @@ PGresult* Connection::respostaPg(int enviado)
 {
     if (!enviado) return nullptr;
     contaIda();
+    return esperaRespostaPg();
+}
+
+void Connection::recebeEnviadaPg()
+{
+    Enviada e = std::exchange(enviada_, {});
+    if (!pg_) return;
+    // Outside any call's round trip the wait has a limit of its own, as a round trip's.
+    WatchdogScope guarda;
+    const int segundos = roundTripLimit();
+    if (roundTripDepth_ == 0) {
+        const int fd = socket_;
+        guarda.arm(std::chrono::seconds(segundos + kRondaFolga), [fd] {
+            if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+        });
+    }
+    PGresult* r = esperaRespostaPg();
+    if (guarda.release()) {
+        PQclear(r);
+        lost(segundos);
+        return;
+    }
+    if (r && PQresultStatus(r) == PGRES_TUPLES_OK && PQstatus(pg_) == CONNECTION_OK) {
+        antecipadas_.push_back({std::move(e.sql), std::move(e.params), r});
+        return;
+    }
+    // Refused (its plan made stale meanwhile, or any other reason): asked, it runs anew.
+    if (r) falhaPg(erroPg(pg_, "Unable to create query", r), r, e.sql);
+    PQclear(r);
+}
+
+PGresult* Connection::esperaRespostaPg()
+{
     Espera espera(*this, roundTripLimit());
     PGresult* ultimo = nullptr;
     for (;;) {
@@ -932,6 +968,7 @@ void Connection::largaSqlite()
 
 void Connection::fechaMotor()
 {
+    enviada_ = {}; // unread: its answer goes with the connection
     largaAntecipadas();
     beginPendente_ = false;
     emCopia_ = false; // a COPY goes with its connection
@@ -1182,6 +1219,7 @@ bool Connection::run(Resultado& out, const QString& sql, const QVariantList& par
         if (!tolerant) failUnit(unitRoot());
         return false;
     }
+    if (enviada_.activa) recebeEnviadaPg();
     if (!antecipadas_.empty()) {
         const auto a = perda ? antecipadas_.end()
                              : std::find_if(antecipadas_.begin(), antecipadas_.end(),

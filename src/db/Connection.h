@@ -172,6 +172,21 @@ public:
     // the server refused runs again when asked, and says why. SQLite: nothing is done (each
     // read runs when asked).
     void Antecipa(const std::vector<Instrucao>& leituras);
+    // PostgreSQL, outside a transaction: one read sent now without waiting for its answer, so
+    // that the server works on it while the caller does something else (on another
+    // connection). The call that next asks that very statement with those very values on this
+    // connection takes its answer, waiting for it under one round trip's limit (the fault
+    // injection counts it then, as if sent then); a read the server refused runs again then,
+    // and says why. Any other call on the connection first reads the answer and drops it, so
+    // nothing is served across anything else and the connection is as if it had not been sent;
+    // a close drops it unread. False when nothing was sent (SQLite, inside a unit, a user's SQL,
+    // a statement without values, the connection unusable, a read already waiting): asked, the
+    // read then runs by itself.
+    bool enviaSemEsperar(const QString& sql, const QVariantList& params);
+    // A read sent that way waits to be asked.
+    bool temEnviada() const { return enviada_.activa; }
+    // Its answer read and dropped, with anything Antecipa kept (nothing when none waits).
+    void largaEnviada();
     // For a statement that may fail on purpose: a failure inside a transaction does not spoil
     // it (on PostgreSQL the statement runs under a savepoint; SQLite keeps its transaction).
     long long ExecuteTolerant(const QString& sql);
@@ -429,7 +444,19 @@ private:
         pg_result* r = nullptr;
     };
     std::vector<Antecipada> antecipadas_;
-    void largaAntecipadas();
+    void largaAntecipadas(); // and what enviaSemEsperar sent
+    // What enviaSemEsperar sent, its answer not read yet.
+    struct Enviada {
+        QString sql;
+        QVariantList params;
+        bool activa = false;
+    };
+    Enviada enviada_;
+    // The answer of the read sent ahead, waited for under one round trip's limit and kept as
+    // Antecipa keeps its answers (for the call that asks it next); a refused one is not kept.
+    void recebeEnviadaPg();
+    // The answer of what was sent, read to its end (the caller limits the wait).
+    pg_result* esperaRespostaPg();
     std::vector<pg_result*>* guardaPg_ = nullptr; // lotePg hands its results here instead of clearing them
     bool beginPendente_ = false; // PostgreSQL: the unit is open here, its BEGIN not yet sent
     bool emCopia_ = false;       // PostgreSQL: a COPY FROM STDIN waits for its data

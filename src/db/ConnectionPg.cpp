@@ -702,9 +702,42 @@ void Connection::Antecipa(const std::vector<Instrucao>& leituras)
 
 void Connection::largaAntecipadas()
 {
+    if (enviada_.activa) recebeEnviadaPg();
     for (Antecipada& a : antecipadas_)
         PQclear(a.r);
     antecipadas_.clear();
+}
+
+void Connection::largaEnviada()
+{
+    if (enviada_.activa) largaAntecipadas();
+}
+
+bool Connection::enviaSemEsperar(const QString& sql, const QVariantList& params)
+{
+    if (params_.engine != Engine::PostgreSQL || !frames_.empty() || sqlUtilizador_ > 0 || params.isEmpty() || enviada_.activa) return false;
+    RoundTrip ronda(*this);
+    largaAntecipadas();
+    if (!usable() || !pg_ || !foraDeUnidadePg()) return false;
+    const QString erro = lastError_, ultima = lastSql_;
+    const long numero = lastErrorNumber_;
+    if (cache_->stale || cache_->geracao != g_geracaoEstrutura.load()) {
+        cache_->clear();
+        cache_->geracao = g_geracaoEstrutura.load();
+    }
+    largaPg();
+    // Prepared first where this connection has not met it (that costs its round trip now).
+    PgPreparada* p = preparadaPg(sql, true);
+    ValoresPg v;
+    const bool enviado = p && valoresPg(*p, params, v) && enviaPg(*p, v, true) == 1;
+    if (enviado) {
+        contaIda();
+        enviada_ = {sql, params, true};
+    }
+    // Nothing said of it here: asked, it runs by itself and says why.
+    setError(numero, erro);
+    lastSql_ = ultima;
+    return enviado;
 }
 
 } // namespace db

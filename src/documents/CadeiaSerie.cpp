@@ -331,10 +331,9 @@ db::Connection* registoEmpresa(db::Connection& cn, const QString& empresa, QStri
 {
     motivo.clear();
     if (empresa.isEmpty()) return nullptr;
-    RegistoEmpresa::Estado estado = RegistoEmpresa::Estado::Ausente;
-    db::Connection* reg = RegistoEmpresa::abre(cn, empresa, estado, &motivo);
-    if (estado != RegistoEmpresa::Estado::Falha) motivo.clear();
-    return reg;
+    const platform::ResultadoDe<db::Connection*> reg = RegistoEmpresa::abre(cn, empresa);
+    if (!reg) motivo = reg.resultado().texto();
+    return reg ? *reg : nullptr;
 }
 
 QString semPonto(const QString& s) { return s.endsWith(u'.') ? s.chopped(1) : s; }
@@ -413,9 +412,12 @@ QStringList comparaCadeia(Estado& e, db::Connection& cn, bool cc, db::Connection
             houve = true;
         }
         if (lidas.empty()) return true;
-        QList<RegistoEmpresa::Entrada> entradas;
-        if (!RegistoEmpresa::entre(reg, empresa, tipo, lidas.begin()->first, lidas.rbegin()->first, entradas, &porque)) return false;
-        for (const RegistoEmpresa::Entrada& x : std::as_const(entradas)) {
+        const auto entradas = RegistoEmpresa::entre(reg, empresa, tipo, lidas.begin()->first, lidas.rbegin()->first);
+        if (!entradas) {
+            porque = entradas.resultado().texto();
+            return false;
+        }
+        for (const RegistoEmpresa::Entrada& x : *entradas) {
             const auto l = lidas.find(x.numero);
             if (l == lidas.end()) continue;
             if (l->second.resumo != x.resumo) diferentes << l->second.nome;
@@ -440,20 +442,21 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
         if (!porque.isEmpty()) c.falha = naoAssina(porque);
         return c;
     }
-    RegistoEmpresa::Entrada h;
-    if (!RegistoEmpresa::ultima(*reg, empresa, tipo, h, &porque)) {
-        c.falha = naoAssina(porque);
+    const auto ultima = RegistoEmpresa::ultima(*reg, empresa, tipo);
+    if (!ultima) {
+        c.falha = naoAssina(ultima.resultado().texto());
         return c;
     }
+    const RegistoEmpresa::Entrada& h = *ultima;
     const QString k = RegistoEmitidos::chave(empresa, tipo);
     const QString nome = h.serie.isEmpty() ? serie : h.serie;
     if (h.numero > contador) {
-        QList<RegistoEmpresa::Entrada> perdidas;
-        if (!RegistoEmpresa::desde(*reg, empresa, tipo, qint32(contador + 1), perdidas, &porque)) {
-            c.falha = naoAssina(porque);
+        const auto perdidas = RegistoEmpresa::desde(*reg, empresa, tipo, qint32(contador + 1));
+        if (!perdidas) {
+            c.falha = naoAssina(perdidas.resultado().texto());
             return c;
         }
-        c.motivo = motivoPerdidos(listaPerdidos(perdidas, nome, contador + 1, h.numero), true);
+        c.motivo = motivoPerdidos(listaPerdidos(*perdidas, nome, contador + 1, h.numero), true);
         c.fecharEm = h.numero;
         return c;
     }
@@ -510,8 +513,8 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
         novas << RegistoEmpresa::Entrada{empresa, tipo, nomeSerie(l.invoiceNo, nome), l.numero, l.emitido.trimmed().left(10), l.total.trimmed(), eu,
                                          RegistoEmpresa::resumo(l.assinatura, t)};
     }
-    if (!RegistoEmpresa::acrescenta(*reg, novas, &porque)) {
-        c.falha = naoAssina(porque);
+    if (const platform::Resultado r = RegistoEmpresa::acrescenta(*reg, novas); !r) {
+        c.falha = naoAssina(r.texto());
         return c;
     }
     const RegistoEmpresa::Entrada topo = novas.isEmpty() ? h : novas.last();
@@ -526,8 +529,9 @@ Comparacao perdidosNaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, b
 {
     QString porque;
     db::Connection* reg = registoEmpresa(cn, empresa, porque);
-    RegistoEmpresa::Entrada h;
-    if (!reg || !RegistoEmpresa::ultima(*reg, empresa, tipo, h, &porque) || h.numero <= contador) return {};
+    if (!reg) return {};
+    const auto h = RegistoEmpresa::ultima(*reg, empresa, tipo);
+    if (!h || h->numero <= contador) return {};
     return comparaEmpresa(e, cn, rsa, cc, empresa, tipo, serie, contador, nullptr, false);
 }
 
@@ -691,8 +695,9 @@ Resultado regista(db::Connection& cn, const Emitido& x)
     QString erro;
     db::Connection* reg = registoEmpresa(cn, entrada.empresa, erro);
     const bool naEmpresa = reg != nullptr;
-    if (!erro.isEmpty() || (reg && !RegistoEmpresa::acrescenta(*reg, {daEmpresa}, &erro)))
-        return paraEmMemoria(semPonto(erro) + QStringLiteral(" (não se pôde gravar)."));
+    if (reg && erro.isEmpty())
+        if (const Resultado escrita = RegistoEmpresa::acrescenta(*reg, {daEmpresa}); !escrita) erro = escrita.texto();
+    if (!erro.isEmpty()) return paraEmMemoria(semPonto(erro) + QStringLiteral(" (não se pôde gravar)."));
     if (naEmpresa) e.confirmados.insert(QStringLiteral("R|") + k + u'|' + QString::number(daEmpresa.numero) + u'|' + daEmpresa.resumo);
     if (e.ficheiro.isEmpty()) return {};
     // Not on the disk: no later number is signed here before the record is written again.
@@ -790,8 +795,12 @@ Resultado confereArranque(db::Connection& cn)
             const auto t = tipos.constFind(tipo);
             if (t->fechada) continue;
             const QString k = RegistoEmitidos::chave(empresa, tipo);
-            RegistoEmpresa::Entrada h;
-            if (!RegistoEmpresa::ultima(reg, empresa, tipo, h, &porque)) break;
+            const auto ultima = RegistoEmpresa::ultima(reg, empresa, tipo);
+            if (!ultima) {
+                porque = ultima.resultado().texto();
+                break;
+            }
+            const RegistoEmpresa::Entrada& h = *ultima;
             if (h.numero == 0 && !comAssinados.contains(tipo)) continue;
             const QString serie = !h.serie.isEmpty() ? h.serie : comAssinados.value(tipo, t->codigo);
             const Comparacao c = comparaEmpresa(e, cn, rsa, t->cc, empresa, tipo, serie, t->contador, nullptr, true);
@@ -898,8 +907,7 @@ Resultado preparaRegistoEmpresa(db::Connection& cn)
     const QString empresa = marca(e, cn);
     if (empresa.isEmpty()) return {};
     if (cn.engine() == db::Engine::SQLite && QFileInfo::exists(RegistoEmpresa::ficheiro(cn.params().file, empresa))) return {};
-    QString erro;
-    if (!RegistoEmpresa::prepara(cn, empresa, &erro)) return Resultado::falha(platform::Falha::Motor, erro);
+    if (Resultado r = RegistoEmpresa::prepara(cn, empresa); !r) return r;
     // Found missing before: opened afresh.
     RegistoEmpresa::esquece();
     return {};
@@ -911,10 +919,8 @@ QString semRegistoEmpresa(db::Connection& cn)
     const QMutexLocker trava(&e.m);
     const QString empresa = marca(e, cn);
     if (empresa.isEmpty()) return {};
-    RegistoEmpresa::Estado estado = RegistoEmpresa::Estado::Ausente;
-    QString erro;
-    RegistoEmpresa::abre(cn, empresa, estado, &erro);
-    if (estado != RegistoEmpresa::Estado::Ausente) return {};
+    // Told only of a register not made (one that fails to open says so where it is used).
+    if (const auto reg = RegistoEmpresa::abre(cn, empresa); !reg || *reg) return {};
     return QStringLiteral("A empresa ainda não tem o registo dos números emitidos fora da sua base de dados: só o registo de cada posto "
                           "testemunha os números impressos. %1")
         .arg(cn.engine() == db::Engine::PostgreSQL

@@ -16,6 +16,10 @@
 #include <map>
 #include <memory>
 
+using platform::Falha;
+using platform::Resultado;
+using platform::ResultadoDe;
+
 namespace RegistoEmpresa {
 
 namespace {
@@ -30,6 +34,8 @@ const QString kCriaTabela = QStringLiteral(
 
 const QString kColunas = QStringLiteral("Empresa, IdTipoDoc, Serie, Numero, DataEmissao, Total, Posto, Resumo");
 
+enum class Estado { Pronto, Ausente, Falha };
+
 struct Aberto {
     std::unique_ptr<db::Connection> cn;
     Estado estado = Estado::Falha;
@@ -38,7 +44,16 @@ struct Aberto {
 struct Registos {
     QMutex m;
     std::map<QString, Aberto> porLigacao;
+    // The register opened for a company connection (its name and string), and its mark: where
+    // adiantaUltima sends.
+    struct DaEmpresa {
+        db::Connection* reg = nullptr;
+        QString marca;
+    };
+    std::map<QString, DaEmpresa> porEmpresa;
 };
+
+QString chaveEmpresa(const db::Connection& cn) { return cn.name() + u'\n' + cn.ConnectionString(); }
 
 Registos& registos()
 {
@@ -64,15 +79,16 @@ QString ligacao(db::Connection& cn, const QString& marca)
     return cs + QStringLiteral(";PWD=") + db::quoteConnectionValue(p.password);
 }
 
-bool falha(QString* erro, const QString& texto)
+// A failure of the register's connection, told in texto; its kind and the engine's words kept.
+Resultado falhaDe(const db::Connection& reg, const QString& texto)
 {
-    if (erro) *erro = texto;
-    return false;
+    const Resultado r = reg.ultimaFalha();
+    return Resultado::falha(r.ok() ? Falha::Motor : r.tipo(), texto, r.textoMotor());
 }
 
 // The table, and on SQLite the triggers that refuse a change or a removal (PostgreSQL refuses
 // them by the rights given: none but reading and adding).
-bool estrutura(db::Connection& reg, QString* erro)
+Resultado estrutura(db::Connection& reg)
 {
     QStringList sql{kCriaTabela};
     if (reg.engine() == db::Engine::SQLite)
@@ -81,8 +97,8 @@ bool estrutura(db::Connection& reg, QString* erro)
             << QStringLiteral("CREATE TRIGGER IF NOT EXISTS RegistoNumeros_NaoApaga BEFORE DELETE ON RegistoNumeros BEGIN "
                               "SELECT RAISE(ABORT, 'O registo dos números emitidos não se apaga.'); END");
     for (const QString& s : sql)
-        if (reg.Execute(s) < 0) return falha(erro, reg.lastError());
-    return true;
+        if (reg.Execute(s) < 0) return falhaDe(reg, reg.lastError());
+    return {};
 }
 
 // The rights on the register's database: only the company's groups connect; the sale group
@@ -112,10 +128,19 @@ Entrada entradaDe(const db::Recordset& rs)
     return e;
 }
 
-QString erroLeitura(const db::Connection& reg)
+Resultado erroLeitura(const db::Connection& reg)
 {
-    return QStringLiteral("O registo dos números emitidos da empresa não se lê: ") + reg.lastError();
+    return falhaDe(reg, QStringLiteral("O registo dos números emitidos da empresa não se lê: ") + reg.lastError());
 }
+
+// ultima()'s statement and values: adiantaUltima sends the very same.
+const QString& sqlUltima()
+{
+    static const QString sql =
+        QStringLiteral("SELECT %1 FROM RegistoNumeros WHERE Empresa = ? AND IdTipoDoc = ? ORDER BY Numero DESC LIMIT 1").arg(kColunas);
+    return sql;
+}
+QVariantList valoresUltima(const QString& empresa, qint32 tipo) { return {empresa, qlonglong(tipo)}; }
 
 } // namespace
 
@@ -134,49 +159,52 @@ QString ficheiro(const QString& ficheiroEmpresa, const QString& marca)
     return QFileInfo(ficheiroEmpresa).absoluteDir().absoluteFilePath(QStringLiteral("RegistoNumeros-%1.db").arg(m));
 }
 
-bool prepara(db::Connection& cn, const QString& marca, QString* erro)
+Resultado prepara(db::Connection& cn, const QString& marca)
 {
     const QString cs = ligacao(cn, marca);
-    if (cs.isEmpty()) return falha(erro, QStringLiteral("A base de dados da empresa não tem marca: o registo dos números emitidos não se pode fazer."));
+    if (cs.isEmpty()) return Resultado::recusada(QStringLiteral("A base de dados da empresa não tem marca: o registo dos números emitidos não se pode fazer."));
     db::Connection reg;
     if (cn.engine() == db::Engine::SQLite) {
         reg.CriaFicheiro = true;
-        if (!reg.Open(cs)) return falha(erro, reg.lastError());
+        if (!reg.Open(cs)) return falhaDe(reg, reg.lastError());
         db::Transaccao t(reg);
-        if (!t.ok() || !estrutura(reg, erro) || !t.Commit()) return falha(erro, erro && !erro->isEmpty() ? *erro : reg.lastError());
-        return true;
+        if (!t.ok()) return falhaDe(reg, reg.lastError());
+        if (Resultado r = estrutura(reg); !r) return r;
+        if (!t.Commit()) return falhaDe(reg, reg.lastError());
+        return {};
     }
     const QString base = nomeBase(cn.params().database);
     if (!cn.Scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {base}).isValid()) {
         // Made from template0: nothing another database of the server was given comes with it.
         if (cn.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(aspas(base))) < 0
             && !cn.Scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {base}).isValid())
-            return falha(erro, QStringLiteral("A base de dados %1 do registo dos números emitidos não se pôde criar: %2").arg(base, cn.lastError()));
+            return falhaDe(cn, QStringLiteral("A base de dados %1 do registo dos números emitidos não se pôde criar: %2").arg(base, cn.lastError()));
     }
     const db::PapeisEmpresa papeis = db::papeisEmpresa(cn.params().database);
     for (const QString& papel : {papeis.venda, papeis.leitura})
-        if (cn.Execute(db::criaPapel(papel)) < 0) return falha(erro, cn.lastError());
-    if (!reg.Open(cs)) return falha(erro, reg.lastError());
+        if (cn.Execute(db::criaPapel(papel)) < 0) return falhaDe(cn, cn.lastError());
+    if (!reg.Open(cs)) return falhaDe(reg, reg.lastError());
     db::Transaccao t(reg);
-    if (!t.ok() || !estrutura(reg, erro)) return falha(erro, erro && !erro->isEmpty() ? *erro : reg.lastError());
+    if (!t.ok()) return falhaDe(reg, reg.lastError());
+    if (Resultado r = estrutura(reg); !r) return r;
     for (const QString& s : direitos(base, papeis))
-        if (reg.Execute(s) < 0) return falha(erro, QStringLiteral("Direitos do registo dos números emitidos: %1 [%2]").arg(reg.lastError(), s));
-    if (!t.Commit()) return falha(erro, reg.lastError());
-    return true;
+        if (reg.Execute(s) < 0) return falhaDe(reg, QStringLiteral("Direitos do registo dos números emitidos: %1 [%2]").arg(reg.lastError(), s));
+    if (!t.Commit()) return falhaDe(reg, reg.lastError());
+    return {};
 }
 
-db::Connection* abre(db::Connection& cn, const QString& marca, Estado& estado, QString* erro)
+ResultadoDe<db::Connection*> abre(db::Connection& cn, const QString& marca)
 {
     const QString cs = ligacao(cn, marca);
-    estado = Estado::Ausente;
     if (cs.isEmpty()) return nullptr;
     Registos& r = registos();
     const QMutexLocker trava(&r.m);
     Aberto& a = r.porLigacao[cs];
-    if (a.cn && a.estado == Estado::Pronto) {
-        estado = Estado::Pronto;
+    const auto pronto = [&]() -> db::Connection* {
+        r.porEmpresa[chaveEmpresa(cn)] = {a.cn.get(), marca};
         return a.cn.get();
-    }
+    };
+    if (a.cn && a.estado == Estado::Pronto) return pronto();
     // Found missing once: left to the sale point's next start (made by the owner meanwhile).
     if (a.estado == Estado::Ausente && a.cn) return nullptr;
     auto c = std::make_unique<db::Connection>();
@@ -193,65 +221,77 @@ db::Connection* abre(db::Connection& cn, const QString& marca, Estado& estado, Q
             a.estado = Estado::Ausente;
             return nullptr;
         }
-        estado = Estado::Falha;
-        if (erro) *erro = QStringLiteral("O registo dos números emitidos da empresa não se abre: ") + e;
-        return nullptr;
+        return falhaDe(*c, QStringLiteral("O registo dos números emitidos da empresa não se abre: ") + e);
     }
     a.cn = std::move(c);
     a.estado = Estado::Pronto;
-    estado = Estado::Pronto;
-    return a.cn.get();
+    return pronto();
 }
 
-bool ultima(db::Connection& reg, const QString& empresa, qint32 tipo, Entrada& e, QString* erro)
+ResultadoDe<Entrada> ultima(db::Connection& reg, const QString& empresa, qint32 tipo)
 {
-    e = {};
-    const db::Recordset rs = reg.OpenRecordset(
-        QStringLiteral("SELECT %1 FROM RegistoNumeros WHERE Empresa = ? AND IdTipoDoc = ? ORDER BY Numero DESC LIMIT 1").arg(kColunas),
-        {empresa, qlonglong(tipo)});
-    if (!rs.ok()) return falha(erro, erroLeitura(reg));
-    if (!rs.Eof()) e = entradaDe(rs);
-    return true;
+    const db::Recordset rs = reg.OpenRecordset(sqlUltima(), valoresUltima(empresa, tipo));
+    if (!rs.ok()) return erroLeitura(reg);
+    return rs.Eof() ? Entrada{} : entradaDe(rs);
 }
 
-bool entre(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 de, qint32 ate, QList<Entrada>& out, QString* erro)
+void adiantaUltima(db::Connection& cn, qint32 tipo)
 {
-    out.clear();
+    if (cn.engine() != db::Engine::PostgreSQL) return;
+    Registos& r = registos();
+    const QMutexLocker trava(&r.m);
+    const auto it = r.porEmpresa.find(chaveEmpresa(cn));
+    if (it == r.porEmpresa.end() || !it->second.reg || it->second.reg->temEnviada()) return;
+    it->second.reg->enviaSemEsperar(sqlUltima(), valoresUltima(it->second.marca, tipo));
+}
+
+void largaAdiantada(db::Connection& cn)
+{
+    if (cn.engine() != db::Engine::PostgreSQL) return;
+    Registos& r = registos();
+    const QMutexLocker trava(&r.m);
+    const auto it = r.porEmpresa.find(chaveEmpresa(cn));
+    if (it != r.porEmpresa.end() && it->second.reg) it->second.reg->largaEnviada();
+}
+
+ResultadoDe<QList<Entrada>> entre(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 de, qint32 ate)
+{
+    QList<Entrada> out;
     db::Recordset rs = reg.OpenRecordset(
         QStringLiteral("SELECT %1 FROM RegistoNumeros WHERE Empresa = ? AND IdTipoDoc = ? AND Numero >= ? AND Numero <= ? ORDER BY Numero").arg(kColunas),
         {empresa, qlonglong(tipo), qlonglong(de), qlonglong(ate)});
-    if (!rs.ok()) return falha(erro, erroLeitura(reg));
+    if (!rs.ok()) return erroLeitura(reg);
     for (; !rs.Eof(); rs.MoveNext()) out << entradaDe(rs);
-    return true;
+    return out;
 }
 
-bool desde(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 de, QList<Entrada>& out, QString* erro)
+ResultadoDe<QList<Entrada>> desde(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 de)
 {
-    return entre(reg, empresa, tipo, de, std::numeric_limits<qint32>::max(), out, erro);
+    return entre(reg, empresa, tipo, de, std::numeric_limits<qint32>::max());
 }
 
-bool acrescenta(db::Connection& reg, const QList<Entrada>& entradas, QString* erro)
+Resultado acrescenta(db::Connection& reg, const QList<Entrada>& entradas)
 {
-    if (entradas.isEmpty()) return true;
+    if (entradas.isEmpty()) return {};
     const auto falhou = [&] {
-        return falha(erro, QStringLiteral("O registo dos números emitidos da empresa não se pôde gravar: ") + reg.lastError());
+        return falhaDe(reg, QStringLiteral("O registo dos números emitidos da empresa não se pôde gravar: ") + reg.lastError());
     };
     // The insert, then only where the number is there already the digest it holds: the same
     // document (appended by another sale point) counts as written, another one fails.
-    const auto grava = [&](const Entrada& e) {
+    const auto grava = [&](const Entrada& e) -> Resultado {
         const long long n = reg.Execute(QStringLiteral("INSERT INTO RegistoNumeros ( %1 ) VALUES ( ?, ?, ?, ?, ?, ?, ?, ? ) ON CONFLICT DO NOTHING").arg(kColunas),
                                         {e.empresa, qlonglong(e.tipo), e.serie, qlonglong(e.numero), e.data, e.total, e.posto, e.resumo});
         if (n < 0) return falhou();
-        if (n > 0) return true;
+        if (n > 0) return {};
         const db::Recordset rs = reg.OpenRecordset(QStringLiteral("SELECT Resumo FROM RegistoNumeros WHERE Empresa = ? AND IdTipoDoc = ? AND Numero = ?"),
                                                    {e.empresa, qlonglong(e.tipo), qlonglong(e.numero)});
         if (!rs.ok() || rs.Eof()) return falhou();
         if (rs.Text(QStringLiteral("Resumo")).trimmed() != e.resumo)
-            return falha(erro, QStringLiteral("O número %1/%2 já está no registo dos números emitidos da empresa com outra assinatura (foi emitido "
-                                              "e impresso antes por outro documento).")
-                                   .arg(e.serie)
-                                   .arg(e.numero));
-        return true;
+            return Resultado::recusada(QStringLiteral("O número %1/%2 já está no registo dos números emitidos da empresa com outra assinatura (foi emitido "
+                                                      "e impresso antes por outro documento).")
+                                           .arg(e.serie)
+                                           .arg(e.numero));
+        return {};
     };
     // One entry on PostgreSQL: its insert commits by itself, as durably as a unit's COMMIT, in
     // one round trip instead of two; the check after it only reads.
@@ -259,9 +299,9 @@ bool acrescenta(db::Connection& reg, const QList<Entrada>& entradas, QString* er
     db::Transaccao t(reg);
     if (!t.ok()) return falhou();
     for (const Entrada& e : entradas)
-        if (!grava(e)) return false;
+        if (Resultado r = grava(e); !r) return r;
     if (!t.Commit()) return falhou();
-    return true;
+    return {};
 }
 
 QString resumo(const QString& assinatura, const QString& texto)
@@ -287,6 +327,7 @@ void esquece()
 {
     Registos& r = registos();
     const QMutexLocker trava(&r.m);
+    r.porEmpresa.clear();
     r.porLigacao.clear();
 }
 

@@ -1,6 +1,9 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QList>
 #include <QString>
+#include <QVariantList>
 
 namespace db {
 class Connection;
@@ -42,25 +45,32 @@ QString ficheiro(const QString& ficheiroEmpresa, const QString& marca);
 
 // Made where missing and its rights given: on PostgreSQL by the owner of the company on cn
 // (outside any unit: a database is made on its own), after the company's roles exist; on
-// SQLite the file beside cn's. False with the reason.
-bool prepara(db::Connection& cn, const QString& marca, QString* erro);
+// SQLite the file beside cn's.
+platform::Resultado prepara(db::Connection& cn, const QString& marca);
 
-enum class Estado { Pronto, Ausente, Falha };
+// The register of cn's company, opened once per process and company and kept; nullptr when it
+// is not made (an older company) or cn's company has no mark; the failure when it cannot be
+// opened.
+platform::ResultadoDe<db::Connection*> abre(db::Connection& cn, const QString& marca);
 
-// The register of cn's company, opened once per process and company and kept; nullptr with
-// Ausente (not made) or Falha and the reason.
-db::Connection* abre(db::Connection& cn, const QString& marca, Estado& estado, QString* erro);
-
-// The highest entry of the series (numero 0 when none). False with the reason.
-bool ultima(db::Connection& reg, const QString& empresa, qint32 tipo, Entrada& e, QString* erro);
-// The entries of the series from number `desde` on, by number. False with the reason.
-bool desde(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 desde, QList<Entrada>& out, QString* erro);
-// The entries of the series numbered from `de` to `ate`, by number. False with the reason.
-bool entre(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 de, qint32 ate, QList<Entrada>& out, QString* erro);
+// The highest entry of the series (numero 0 when none).
+platform::ResultadoDe<Entrada> ultima(db::Connection& reg, const QString& empresa, qint32 tipo);
+// The entries of the series from number `desde` on, by number.
+platform::ResultadoDe<QList<Entrada>> desde(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 desde);
+// The entries of the series numbered from `de` to `ate`, by number.
+platform::ResultadoDe<QList<Entrada>> entre(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 de, qint32 ate);
 // The entries appended, in one unit: an entry already there with the same digest counts as
-// written (another sale point appended it); one there with another digest fails the whole.
-// False with the reason (nothing of them then written).
-bool acrescenta(db::Connection& reg, const QList<Entrada>& entradas, QString* erro);
+// written (another sale point appended it); one there with another digest fails the whole
+// (refused; nothing of them then written).
+platform::Resultado acrescenta(db::Connection& reg, const QList<Entrada>& entradas);
+
+// PostgreSQL: ultima() of the series of a sale about to be made, sent now on the register cn's
+// company opened before, its answer left for the ultima() that asks it (the register is on a
+// connection of its own: its round trip runs while the sale's go). Nothing when the register
+// was not opened yet, on SQLite, or with a read already waiting.
+void adiantaUltima(db::Connection& cn, qint32 tipo);
+// What adiantaUltima sent and nobody asked, dropped: no later read is served from it.
+void largaAdiantada(db::Connection& cn);
 
 // The digest kept of a signed document: its signature and the text it signs (SHA-256, hex), so
 // that a signed row rewritten after its signature is found by the digest alone.

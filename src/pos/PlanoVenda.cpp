@@ -9,6 +9,7 @@
 #include "db/TipoFalha.h"
 #include "db/cls2004MotorSQL.h"
 #include "documents/Cls2004Numeracao.h"
+#include "documents/RegistoEmpresa.h"
 #include "platform/MotivoFalha.h"
 #include "platform/Relogio.h"
 #include "posting/cls06Regra.h"
@@ -79,6 +80,14 @@ VendaRecolha::Desfecho VendaRecolha::Gravar(const Gravacao& g)
     if (t.Credito() && !users::userFact().StatusProp(users::kDireitoNotaCredito))
         return {Resultado::recusada(QStringLiteral("SEM AUTORIZAÇÃO PARA EMITIR NOTAS DE CRÉDITO."))};
     mDataDocumento = sessao ? sessao->SessaoData : platform::Hoje();
+    // The company's register's highest number of the series, read by the signature's check,
+    // sent now on the register's own connection: its round trip runs while the sale's go. What
+    // no attempt asked goes with the save.
+    struct Adiantada {
+        db::Connection& cn;
+        ~Adiantada() { RegistoEmpresa::largaAdiantada(cn); }
+    } adiantada{*mAdoPosto};
+    if (t.SAFTAssinar(mDataDocumento)) RegistoEmpresa::adiantaUltima(*mAdoPosto, t.IdTipoDoc());
     if (regras) regras->EsquecerRespostas();
     // Which payments are cash is read once, before the transaction: nothing the save writes
     // changes it, and every attempt uses it.

@@ -253,6 +253,78 @@ TEST_P(LoteTest, ReadsSentAheadAreServedOnlyToTheirOwnCallAndFailAsAlone)
     EXPECT_EQ(nome(2), "b");
 }
 
+// A read sent without waiting (for the company's register, on a connection of its own): the
+// next call that asks it takes its answer, one round trip in all; anything else in between,
+// other values, a unit or a close drops it, so no answer older than another call is served; a
+// refused read is asked anew and fails as it would alone; SQLite sends nothing.
+TEST_P(LoteTest, AReadSentWithoutWaitingIsServedToTheNextCallThatAsksItOnly)
+{
+    const bool pg = engine() == db::Engine::PostgreSQL;
+    const QString um = "SELECT Nome FROM T WHERE Id = ?";
+    const auto nome = [&](int id) { return cn().Query(um, {id}).Text("Nome"); };
+    nome(1); // prepared once a connection
+    long long idas = db::Connection::Idas();
+    EXPECT_EQ(cn().enviaSemEsperar(um, {1}), pg);
+    EXPECT_EQ(cn().temEnviada(), pg);
+    EXPECT_EQ(nome(1), "a");
+    EXPECT_FALSE(cn().temEnviada());
+    EXPECT_EQ(db::Connection::Idas() - idas, pg ? 1 : 0);
+    if (!pg) return;
+
+    // Anything between the send and the ask: the read runs again and sees what it did.
+    const auto entre = [&](int enviado, const std::function<void()>& f, const QString& esperado) {
+        ASSERT_TRUE(cn().enviaSemEsperar(um, {enviado}));
+        f();
+        EXPECT_FALSE(cn().temEnviada());
+        EXPECT_EQ(nome(1), esperado);
+    };
+    entre(1, [&] { EXPECT_EQ(cn().Execute("UPDATE T SET Nome = 'x' WHERE Id = 1"), 1); }, "x");
+    entre(
+        1,
+        [&] {
+            db::Transaccao t(cn());
+            EXPECT_EQ(cn().Execute("UPDATE T SET Nome = ? WHERE Id = ?", {"y", 1}), 1);
+            EXPECT_TRUE(t.Commit());
+        },
+        "y");
+    entre(1, [&] { cn().largaEnviada(); }, "y");
+    // Other values: another read.
+    ASSERT_TRUE(cn().enviaSemEsperar(um, {2}));
+    EXPECT_EQ(nome(1), "y");
+    EXPECT_FALSE(cn().temEnviada());
+    // Inside a unit nothing is sent.
+    {
+        db::Transaccao t(cn());
+        EXPECT_FALSE(cn().enviaSemEsperar(um, {1}));
+    }
+
+    // Counted by the fault injection when asked, as if sent then.
+    ASSERT_TRUE(cn().enviaSemEsperar(um, {1}));
+    db::FaultInjection::failMatching("FROM T WHERE", &cn());
+    EXPECT_FALSE(db::FaultInjection::fired());
+    EXPECT_FALSE(cn().OpenRecordset(um, {1}).ok());
+    EXPECT_TRUE(db::FaultInjection::fired());
+    db::FaultInjection::clear();
+    EXPECT_EQ(nome(1), "y");
+
+    // Refused by the server: asked, it fails with its own words, and the connection goes on.
+    const QString falha = "SELECT Nome, 1 / (Id - ?) AS x FROM T WHERE Id = 1"; // a division by zero as it runs
+    const db::Recordset sozinha = cn().OpenRecordset(falha, {1});
+    ASSERT_FALSE(sozinha.ok());
+    ASSERT_TRUE(cn().enviaSemEsperar(falha, {1}));
+    const db::Recordset pedida = cn().OpenRecordset(falha, {1});
+    EXPECT_FALSE(pedida.ok());
+    EXPECT_EQ(pedida.error(), sozinha.error());
+    EXPECT_EQ(nome(1), "y");
+
+    // Never asked, then closed: the connection opened again is as new.
+    const QString cs = cn().ConnectionString();
+    ASSERT_TRUE(cn().enviaSemEsperar(um, {1}));
+    cn().Close();
+    ASSERT_TRUE(cn().Open(cs)) << cn().lastError().toStdString();
+    EXPECT_EQ(nome(1), "y");
+}
+
 // A read joined to a batch inside a unit: it runs after the batch's writes in the same round
 // trip (it sees them) and its answer goes to the very next call that asks it; anything run in
 // between, or the unit's end, drops it, and the fault hook fails it when it is asked.

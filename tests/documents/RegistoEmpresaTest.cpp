@@ -43,18 +43,15 @@ protected:
     // The register as the sale point opens it.
     db::Connection& reg()
     {
-        RegistoEmpresa::Estado estado;
-        QString erro;
-        db::Connection* r = RegistoEmpresa::abre(cn(), marca_, estado, &erro);
-        if (!r) throw std::runtime_error("register not open: " + erro.toStdString());
-        return *r;
+        const auto r = RegistoEmpresa::abre(cn(), marca_);
+        if (!r || !*r) throw std::runtime_error("register not open: " + r.resultado().texto().toStdString());
+        return **r;
     }
     QList<RegistoEmpresa::Entrada> entradas(qint32 tipo)
     {
-        QList<RegistoEmpresa::Entrada> out;
-        QString erro;
-        EXPECT_TRUE(RegistoEmpresa::desde(reg(), marca_, tipo, 1, out, &erro)) << erro.toStdString();
-        return out;
+        const auto out = RegistoEmpresa::desde(reg(), marca_, tipo, 1);
+        EXPECT_TRUE(out) << out.resultado().texto().toStdString();
+        return out ? *out : QList<RegistoEmpresa::Entrada>{};
     }
     qint64 contar(const QString& sql) { return coluna(sql).toLongLong(); }
     // What an older copy of the company database holds: the series up to number `ate`.
@@ -287,8 +284,8 @@ TEST_P(RegistoEmpresaTest, AppendIsWholeOrNothing)
         return RegistoEmpresa::Entrada{marca_, 77, QStringLiteral("FS Z"), numero, QStringLiteral("2024-05-02"), QStringLiteral("2.2"),
                                        QStringLiteral("posto"), resumo};
     };
-    QString erro;
-    ASSERT_TRUE(RegistoEmpresa::acrescenta(reg(), {entrada(1, QStringLiteral("r1"))}, &erro)) << erro.toStdString();
+    const platform::Resultado primeira = RegistoEmpresa::acrescenta(reg(), {entrada(1, QStringLiteral("r1"))});
+    ASSERT_TRUE(primeira) << primeira.texto().toStdString();
     // The owner's connection to the register: the rows a clean run added taken away again.
     const auto repor = [&] {
         if (engine() == db::Engine::SQLite) {
@@ -296,8 +293,8 @@ TEST_P(RegistoEmpresaTest, AppendIsWholeOrNothing)
             ASSERT_TRUE(f.Open(reg().ConnectionString()));
             for (const char* sql : {"DROP TRIGGER RegistoNumeros_NaoApaga", "DELETE FROM RegistoNumeros WHERE Numero > 1"}) ASSERT_GE(f.Execute(QLatin1String(sql)), 0);
             f.Close();
-            QString e;
-            ASSERT_TRUE(RegistoEmpresa::prepara(cn(), marca_, &e)) << e.toStdString();
+            const platform::Resultado r = RegistoEmpresa::prepara(cn(), marca_);
+            ASSERT_TRUE(r) << r.texto().toStdString();
             return;
         }
         db::Connection dono;
@@ -312,8 +309,7 @@ TEST_P(RegistoEmpresaTest, AppendIsWholeOrNothing)
         f.so = &reg();
         f.repor = repor;
         f.escrita = [&] {
-            QString e;
-            return RegistoEmpresa::acrescenta(reg(), entradas, &e);
+            return RegistoEmpresa::acrescenta(reg(), entradas).ok();
         };
         const int vezes = f.corre();
         repor();
@@ -321,11 +317,10 @@ TEST_P(RegistoEmpresaTest, AppendIsWholeOrNothing)
     };
     EXPECT_GE(cadaFalha({entrada(1, QStringLiteral("r1")), entrada(2, QStringLiteral("r2")), entrada(3, QStringLiteral("r3"))}), 4);
 
-    EXPECT_FALSE(RegistoEmpresa::acrescenta(reg(), {entrada(4, QStringLiteral("r4")), entrada(1, QStringLiteral("outro"))}, &erro));
-    EXPECT_TRUE(erro.contains(QStringLiteral("FS Z/1 já está no registo"))) << erro.toStdString();
-    QList<RegistoEmpresa::Entrada> todas;
-    ASSERT_TRUE(RegistoEmpresa::desde(reg(), marca_, 77, 1, todas, &erro));
-    EXPECT_EQ(todas.size(), 1) << "nothing of the refused append was written";
+    const platform::Resultado recusada = RegistoEmpresa::acrescenta(reg(), {entrada(4, QStringLiteral("r4")), entrada(1, QStringLiteral("outro"))});
+    EXPECT_EQ(recusada.tipo(), platform::Falha::Recusada);
+    EXPECT_TRUE(recusada.texto().contains(QStringLiteral("FS Z/1 já está no registo"))) << recusada.texto().toStdString();
+    EXPECT_EQ(entradas(77).size(), 1) << "nothing of the refused append was written";
 
     // One entry, as a sale appends it after its unit: on PostgreSQL its insert commits by
     // itself in one round trip; the number there already is checked by its digest.
@@ -339,17 +334,17 @@ TEST_P(RegistoEmpresaTest, AppendIsWholeOrNothing)
     for (const auto& k : casos) {
         SCOPED_TRACE(k.numero);
         SCOPED_TRACE(k.resumo);
-        erro.clear();
         const long long antes = db::Connection::Idas();
-        EXPECT_EQ(RegistoEmpresa::acrescenta(reg(), {entrada(k.numero, QLatin1String(k.resumo))}, &erro), k.aceite) << erro.toStdString();
+        const platform::Resultado r = RegistoEmpresa::acrescenta(reg(), {entrada(k.numero, QLatin1String(k.resumo))});
+        EXPECT_EQ(r.ok(), k.aceite) << r.texto().toStdString();
         if (engine() == db::Engine::PostgreSQL) {
             EXPECT_EQ(db::Connection::Idas() - antes, k.idas);
         }
         if (!k.aceite) {
-            EXPECT_TRUE(erro.contains(QStringLiteral("FS Z/%1 já está no registo").arg(k.numero))) << erro.toStdString();
+            EXPECT_TRUE(r.texto().contains(QStringLiteral("FS Z/%1 já está no registo").arg(k.numero))) << r.texto().toStdString();
         }
     }
-    ASSERT_TRUE(RegistoEmpresa::desde(reg(), marca_, 77, 1, todas, &erro));
+    const QList<RegistoEmpresa::Entrada> todas = entradas(77);
     ASSERT_EQ(todas.size(), 2);
     EXPECT_EQ(todas.back().resumo, QStringLiteral("r5")) << "the refused entry changed nothing";
 }
