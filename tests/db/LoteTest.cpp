@@ -3,6 +3,8 @@
 #include "support/DbTest.h"
 #include "support/Falhas.h"
 
+#include <optional>
+
 using kvtest::DbTest;
 
 namespace {
@@ -20,6 +22,14 @@ protected:
     {
         db::FaultInjection::clear();
         DbTest::TearDown();
+    }
+    // Row 1 renamed, by a statement alone or in a unit of its own.
+    void renomeia(const QString& nome, bool numaUnidade)
+    {
+        std::optional<db::Transaccao> t;
+        if (numaUnidade) t.emplace(cn());
+        EXPECT_EQ(cn().Execute("UPDATE T SET Nome = ? WHERE Id = ?", {nome, 1}), 1);
+        if (t) EXPECT_TRUE(t->Commit());
     }
     QString nomes()
     {
@@ -231,14 +241,8 @@ TEST_P(LoteTest, ReadsSentAheadAreServedOnlyToTheirOwnCallAndFailAsAlone)
         f();
         EXPECT_EQ(nome(1), esperado);
     };
-    entre([&] { EXPECT_EQ(cn().Execute("UPDATE T SET Nome = 'x' WHERE Id = 1"), 1); }, "x");
-    entre(
-        [&] {
-            db::Transaccao t(cn());
-            EXPECT_EQ(cn().Execute("UPDATE T SET Nome = ? WHERE Id = ?", {"y", 1}), 1);
-            EXPECT_TRUE(t.Commit());
-        },
-        "y");
+    entre([&] { renomeia("x", false); }, "x");
+    entre([&] { renomeia("y", true); }, "y");
     // The same statement with other values is another read.
     cn().Antecipa({{um, {2}}, {todos, {}}});
     EXPECT_EQ(nome(1), "y");
@@ -278,15 +282,8 @@ TEST_P(LoteTest, AReadSentWithoutWaitingIsServedToTheNextCallThatAsksItOnly)
         EXPECT_FALSE(cn().temEnviada());
         EXPECT_EQ(nome(1), esperado);
     };
-    entre(1, [&] { EXPECT_EQ(cn().Execute("UPDATE T SET Nome = 'x' WHERE Id = 1"), 1); }, "x");
-    entre(
-        1,
-        [&] {
-            db::Transaccao t(cn());
-            EXPECT_EQ(cn().Execute("UPDATE T SET Nome = ? WHERE Id = ?", {"y", 1}), 1);
-            EXPECT_TRUE(t.Commit());
-        },
-        "y");
+    entre(1, [&] { renomeia("x", false); }, "x");
+    entre(1, [&] { renomeia("y", true); }, "y");
     entre(1, [&] { cn().largaEnviada(); }, "y");
     // Other values: another read.
     ASSERT_TRUE(cn().enviaSemEsperar(um, {2}));
