@@ -244,7 +244,7 @@ struct Posto {
         fecho.imprime = [this](const Cls2004Numeracao& t, const QString& filtro, const QString&, const QString&, const QString&, bool) {
             impresso.clear();
             QVariantList valores;
-            const QString sql = Brel2004Rotinas::ConsultaDocumentosDOS(t, filtro, valores);
+            const QString sql = Brel2004Rotinas::ConsultaDocumentosDOS(t, filtro, valores, cn.engine());
             for (db::Recordset rs = cn.Query(sql, valores); !rs.Eof(); rs.MoveNext())
                 for (int i = 0; i < rs.FieldCount(); ++i) impresso += rs.Text(i);
             return !impresso.isEmpty();

@@ -17,6 +17,7 @@
 #include "platform/Val.h"
 #include "platform/VbError.h"
 #include "print/CamposModelo.h"
+#include "print/ChaveAssinatura.h"
 #include "print/ClsImpDosCC.h"
 #include "print/ClsImprimir.h"
 #include "print/SaidaImpressao.h"
@@ -63,13 +64,6 @@ QString impTexto(const db::Recordset& r, const char* nome)
 }
 Currency impMoeda(const db::Recordset& r, const char* nome) { return DV2004RotinasBase::TextoParaMoeda(impTexto(r, nome).trimmed()); }
 long impNumero(const db::Recordset& r, const char* nome) { return CamposModelo::Inteiro(impTexto(r, nome)); }
-
-// The four signature characters and the certificate text, computed in the query.
-QString chaveSQL(const QString& alias)
-{
-    const QString a = QStringLiteral("COALESCE(%1.SAFT_Assinatura, '')").arg(alias);
-    return QStringLiteral("CASE WHEN LENGTH(%1) < 31 THEN '' ELSE SUBSTR(%1, 1, 1) || SUBSTR(%1, 11, 1) || SUBSTR(%1, 21, 1) || SUBSTR(%1, 31, 1) END").arg(a);
-}
 
 std::unique_ptr<db::Connection> ligacaoPropria()
 {
@@ -162,7 +156,7 @@ void ImprimirDocumentoListagem(const Cls2004Numeracao&, const QString& filtro, c
 
 // ---- commercial documents in text mode
 
-QString ConsultaDocumentosDOS(const Cls2004Numeracao& tipo, const QString& filtro)
+QString ConsultaDocumentosDOS(const Cls2004Numeracao& tipo, const QString& filtro, db::Engine motor)
 {
     const auto& t = Tabelas();
     const qint16 kind = tipo.TipoEntidade();
@@ -191,12 +185,12 @@ QString ConsultaDocumentosDOS(const Cls2004Numeracao& tipo, const QString& filtr
     } else {
         ent = nomeTabela(t.Fornecedor, "Fornecedor");
     }
-    const QString chave = chaveSQL(QStringLiteral("BaseDoc"));
-    const QString certificado = QStringLiteral(
-        "CASE WHEN LENGTH(COALESCE(BaseDoc.SAFT_Assinatura, '')) < 31 THEN '' "
+    // The four signature characters and the certificate text, computed in the query.
+    const QString chave = impressao::sqlChaveAssinatura(motor, QStringLiteral("BaseDoc"));
+    const QString certificado = (QStringLiteral("CASE WHEN NOT (") + db::sqlAssinado(motor, QStringLiteral("BaseDoc")) + QStringLiteral(") THEN '' "
         "WHEN COALESCE(DF.TpDoc, 0) = 0 THEN %1 || '-' || %2 "
         "ELSE 'Copia do documento original-' || COALESCE(DF.SiglaDoc, '') || CASE DF.TpDoc WHEN 1 THEN 'M' WHEN 2 THEN 'D' WHEN 3 THEN 'I' ELSE '?' END "
-        "|| ' ' || COALESCE(DF.SerieDoc, '') || '/' || SUBSTR(CAST(COALESCE(DF.NumDoc, 0) AS VARCHAR(20)), 1, 8) END")
+        "|| ' ' || COALESCE(DF.SerieDoc, '') || '/' || SUBSTR(CAST(COALESCE(DF.NumDoc, 0) AS VARCHAR(20)), 1, 8) END"))
         .arg(chave, DV2004RotinasBase::SQLTexto(config::empresa().CertificadoMapa()));
     return QStringLiteral(
         "SELECT BaseDoc.*, BaseVend.CodVendedor, BaseVend.NomeVendedor, BaseTipo.DesTipoDoc, BaseTipo.CodTipoDoc, BaseTipo.DescFimDoc, "
@@ -216,22 +210,22 @@ QString ConsultaDocumentosDOS(const Cls2004Numeracao& tipo, const QString& filtr
         .arg(QualificaFiltroDocumento(filtro, QStringLiteral("BaseDoc"), QStringLiteral("BaseTipo")));
 }
 
-QString ConsultaDocumentosDOS(const Cls2004Numeracao& tipo, const QString& filtro, QVariantList& valores)
+QString ConsultaDocumentosDOS(const Cls2004Numeracao& tipo, const QString& filtro, QVariantList& valores, db::Engine motor)
 {
     static const QRegularExpression umDocumento(QStringLiteral("^\\s*IdDocumento\\s*=\\s*(\\d{1,9})\\s*$"), QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = umDocumento.match(filtro);
-    if (!m.hasMatch()) return ConsultaDocumentosDOS(tipo, filtro);
+    if (!m.hasMatch()) return ConsultaDocumentosDOS(tipo, filtro, motor);
     valores << m.captured(1).toLongLong();
     // The one-document text depends only on these: the last one is kept (a sale prints after each save).
     const auto& t = Tabelas();
     const qint16 kind = tipo.TipoEntidade();
     const bool armazens = kind == 0 && tipo.OperacaoStock() == 4;
-    const QStringList chave{QString::number(kind) + (armazens ? u'A' : u'-'), config::empresa().CertificadoMapa(), t.Cliente, t.Entidade,
+    const QStringList chave{QString::number(kind) + (armazens ? u'A' : u'-') + QString::number(int(motor)), config::empresa().CertificadoMapa(), t.Cliente, t.Entidade,
                             t.Fornecedor, t.TipoDocumento, t.Documento, t.TipoCliente, t.Vendedor, t.Armazem};
     thread_local QStringList ultimaChave;
     thread_local QString ultima;
     if (chave != ultimaChave) {
-        ultima = ConsultaDocumentosDOS(tipo, QStringLiteral("IdDocumento = ?"));
+        ultima = ConsultaDocumentosDOS(tipo, QStringLiteral("IdDocumento = ?"), motor);
         ultimaChave = chave;
     }
     return ultima;
@@ -387,19 +381,19 @@ bool ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, c
         return false;
     };
     try {
+        db::Connection* cn = tipo.adoNum();
+        if (!cn || !cn->IsOpen()) {
+            propria = ligacaoPropria();
+            cn = propria.get();
+        }
         QVariantList valores;
-        const QString sql = ConsultaDocumentosDOS(tipo, filtro, valores);
+        const QString sql = ConsultaDocumentosDOS(tipo, filtro, valores, cn->engine());
         const qint16 vias = docCC ? tipo.NumViasCC() : tipo.NumVias();
         const qint16 linhas = docCC ? tipo.NumLinhasCC() : tipo.NumLinhas();
         clsCtrImp def;
         def.setPasta(pasta());
         def.LoadImpressora(impressora.isEmpty() ? modelo : impressora);
         const QString destino = SaidaImpressao::Destino(def.Printer);
-        db::Connection* cn = tipo.adoNum();
-        if (!cn || !cn->IsOpen()) {
-            propria = ligacaoPropria();
-            cn = propria.get();
-        }
         clsImpDos p;
         p.AdoCn = cn;
         p.Impressora = &def;
@@ -641,18 +635,18 @@ void ImprimirDocumentoCCDOS(const Cls2004Numeracao& tipo, const QString& filtro,
         p.DocModelo = modelo;
         p.Saida = &saida;
         p.Pasta = pasta();
-        const QString chave = chaveSQL(QStringLiteral("BaseCC"));
-        const QString sql = QStringLiteral(
+        const QString chave = impressao::sqlChaveAssinatura(cn->engine(), QStringLiteral("BaseCC"));
+        const QString sql = (QStringLiteral(
             "SELECT BaseCC.*, BaseEnt.CodEntidade, BaseTipo.DesTipoDoc, BaseTipo.CodTipoDoc, BaseTipo.DescFimDoc, "
             "ABS(M.CreMovConta - M.DebMovConta) AS ValorNoBanco, CB.CodContaB, CB.DescContaB, %1 AS ChaveDoc, "
             // A general receipt (SAF-T 9) is left unsigned by the rules: it names the certified program alone.
-            "CASE WHEN LENGTH(COALESCE(BaseCC.SAFT_Assinatura, '')) >= 31 THEN %1 || '-' || %2 WHEN BaseTipo.SAFTTipoDoc = 9 THEN %2 ELSE '' END "
+            "CASE WHEN ") + db::sqlAssinado(cn->engine(), QStringLiteral("BaseCC")) + QStringLiteral(" THEN %1 || '-' || %2 WHEN BaseTipo.SAFTTipoDoc = 9 THEN %2 ELSE '' END "
             "AS Certificado, "
             "BaseTipo.SAFTTipoDoc, M.DescMovInterno, M.NumDocInterno, COALESCE(BaseCC.ATCUD, '') AS ATCUD "
             "FROM %3 BaseCC LEFT JOIN %4 BaseEnt ON BaseCC.IdEntidade = BaseEnt.IdEntidade "
             "LEFT JOIN %5 BaseTipo ON BaseCC.IdTipoDocCC = BaseTipo.IdTipoDoc "
             "LEFT JOIN %6 M ON BaseCC.IdCC = M.IdMovCC LEFT JOIN %7 CB ON M.IdMovConta = CB.IdContaB "
-            "WHERE BaseCC.TipoEntidadeCC = %8 AND (%9) ORDER BY BaseCC.TxtNumDocCC")
+            "WHERE BaseCC.TipoEntidadeCC = %8 AND (%9) ORDER BY BaseCC.TxtNumDocCC"))
             .arg(chave, DV2004RotinasBase::SQLTexto(config::empresa().CertificadoMapa()), nomeTabela(t.CCorrente, "CCorrente"), ent,
                  nomeTabela(t.TipoDocumento, "TipoDocumento"), nomeTabela(t.MovimentoContaB, "MovimentoContaB"),
                  nomeTabela(t.Contabanco, "Contabanco"))

@@ -5,7 +5,7 @@
 #include <QVariant>
 #include <functional>
 
-namespace db { class Connection; }
+namespace db { class Connection; enum class Engine; }
 class Cls2004Numeracao;
 class clsImpDos;
 namespace db { class Recordset; }
@@ -43,10 +43,10 @@ bool ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, c
 
 // The text driver's two steps: the query of the documents of a type and filter (ordered by
 // their number text), and one row of it into the template printer's record.
-QString ConsultaDocumentosDOS(const Cls2004Numeracao& tipo, const QString& filtro);
+QString ConsultaDocumentosDOS(const Cls2004Numeracao& tipo, const QString& filtro, db::Engine motor);
 // The same, with the usual one-document filter ("IdDocumento = <n>") bound into valores: one
 // statement text for every document, which a connection prepares once.
-QString ConsultaDocumentosDOS(const Cls2004Numeracao& tipo, const QString& filtro, QVariantList& valores);
+QString ConsultaDocumentosDOS(const Cls2004Numeracao& tipo, const QString& filtro, QVariantList& valores, db::Engine motor);
 void PreencheDocumentoDOS(clsImpDos& p, const Cls2004Numeracao& tipo, const db::Recordset& linha, db::Connection& cn);
 
 // The dispatch by print model. False when the text route failed or found nothing to print

@@ -2,6 +2,7 @@
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
 #include "db/Recordset.h"
+#include "print/ChaveAssinatura.h"
 #include "print/ClsImprimir.h"
 #include "print/clsImpDos.h"
 #include "documents/Cls2004Numeracao.h"
@@ -169,7 +170,8 @@ TEST(ImpressorasDemo, DefinitionsLoadAndWriteToTheFolder)
 }
 
 // The text driver's query and record: order by number text, the number split, the signature
-// characters, the certificate text of a copied paper document, the transport-document and
+// characters (a signature shorter than 31 characters gives those it has; a blank one is not
+// signed), the certificate text of a copied paper document, the transport-document and
 // internal-document phrases.
 TEST_P(DespachoImpressaoTest, DocumentRecordOfTheTextDriver)
 {
@@ -190,15 +192,16 @@ TEST_P(DespachoImpressaoTest, DocumentRecordOfTheTextDriver)
     exec("INSERT INTO DocumentoSAFT (IdDoc, TpTab, TpDoc, SiglaDoc, SerieDoc, NumDoc) VALUES (12, 0, 1, 'FT', 'A', 15)");
     doc(13, 2, 3, "GR Nº 3", sig);
     doc(14, 3, 4, "OR Nº 4", sig);
+    doc(9, 1, 9, "FS Nº 0009", QStringLiteral("   "));
 
-    const db::Recordset r = cn().Query(Brel2004Rotinas::ConsultaDocumentosDOS(tipo_, "IdDocumento >= 10 AND IdTipoDoc = 1"));
+    const db::Recordset r = cn().Query(Brel2004Rotinas::ConsultaDocumentosDOS(tipo_, "IdDocumento >= 10 AND IdTipoDoc = 1", cn().engine()));
     QStringList ordem;
     for (db::Recordset l = r; !l.Eof(); l.MoveNext()) ordem << l.Text("TxtNumDocumento");
     EXPECT_EQ(ordem, (QStringList{"FS Nº 0010", "FS Nº 0012", "FT A/15"}));
 
     auto registo = [&](Cls2004Numeracao& t, int id) {
         clsImpDos p;
-        const db::Recordset l = cn().Query(Brel2004Rotinas::ConsultaDocumentosDOS(t, QStringLiteral("IdDocumento = %1").arg(id)));
+        const db::Recordset l = cn().Query(Brel2004Rotinas::ConsultaDocumentosDOS(t, QStringLiteral("IdDocumento = %1").arg(id), cn().engine()));
         EXPECT_FALSE(l.Eof()) << id;
         if (!l.Eof()) Brel2004Rotinas::PreencheDocumentoDOS(p, t, l, cn());
         return p;
@@ -212,8 +215,11 @@ TEST_P(DespachoImpressaoTest, DocumentRecordOfTheTextDriver)
     EXPECT_EQ(a.IDEntidade, "C001");
     EXPECT_EQ(a.TotalDoc, Currency(10));
     clsImpDos b = registo(tipo_, 11);
-    EXPECT_TRUE(b.SAFT_Chave.isEmpty());
-    EXPECT_TRUE(b.SAFT_Certificado.isEmpty());
+    EXPECT_EQ(b.SAFT_Chave, "ABC");
+    EXPECT_EQ(b.SAFT_Certificado, "ABC-Processado por programa certificado no.0000/AT");
+    clsImpDos branco = registo(tipo_, 9);
+    EXPECT_TRUE(branco.SAFT_Chave.isEmpty());
+    EXPECT_TRUE(branco.SAFT_Certificado.isEmpty());
     clsImpDos c = registo(tipo_, 12);
     EXPECT_EQ(c.TxtDoc, "FT A/15");
     EXPECT_EQ(c.NumeroDoc, "1234567");
@@ -232,6 +238,30 @@ TEST_P(DespachoImpressaoTest, DocumentRecordOfTheTextDriver)
     clsImpDos o = registo(interno, 14);
     EXPECT_TRUE(o.DocInterno);
     EXPECT_EQ(o.SAFT_Certificado, "Documento para uso interno - Processado por programa certificado no.0000/AT");
+}
+
+// The signature's characters as the queries give them and as the layouts take them agree at
+// every length: none for a missing or blank signature, those it has for a short one (nothing
+// read past its end), the four for a whole one.
+TEST_P(DespachoImpressaoTest, SignatureCharactersAgreeInSqlAndInTheLayouts)
+{
+    const QString longa = QString(40, u'z').replace(0, 1, "A").replace(10, 1, "B").replace(20, 1, "C").replace(30, 1, "D");
+    const struct {
+        QVariant assinatura;
+        QString chave;
+    } casos[] = {{QVariant(), {}}, {QStringLiteral(""), {}}, {QStringLiteral("   "), {}}, {QStringLiteral("A"), QStringLiteral("A")},
+                 {longa.left(13), QStringLiteral("AB")}, {longa.left(30), QStringLiteral("ABC")}, {longa, QStringLiteral("ABCD")}};
+    const QString sql = QStringLiteral("SELECT %1 FROM Documento D WHERE D.IdDocumento = ?").arg(impressao::sqlChaveAssinatura(cn().engine(), QStringLiteral("D")));
+    int id = 50;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.assinatura.toString().toStdString());
+        ASSERT_EQ(cn().Execute(QStringLiteral("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento, SAFT_Assinatura) VALUES (?, 1, ?, ?)"),
+                               {++id, id, c.assinatura}),
+                  1)
+            << cn().lastError().toStdString();
+        EXPECT_EQ(impressao::chaveAssinatura(c.assinatura.toString()), c.chave);
+        EXPECT_EQ(cn().Scalar(sql, {id}).toString(), c.chave);
+    }
 }
 
 KV_ON_BOTH_ENGINES(DespachoImpressaoTest);

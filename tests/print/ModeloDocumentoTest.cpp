@@ -815,7 +815,7 @@ TEST_P(ModeloDocumentoTest, FixedTicketAndCustomerLayouts)
     def.LoadImpressora("F");
     assina();
     Cls2004Numeracao& t = carrega(2);
-    const db::Recordset r = cn().Query(Brel2004Rotinas::ConsultaDocumentosDOS(t, "IdDocumento = 10"));
+    const db::Recordset r = cn().Query(Brel2004Rotinas::ConsultaDocumentosDOS(t, "IdDocumento = 10", cn().engine()));
     ASSERT_FALSE(r.Eof());
     SaidaImpressao saida;
     clsImpDos p;

@@ -3,6 +3,7 @@
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
+#include "db/DocumentosAssinados.h"
 #include "db/Recordset.h"
 #include "documents/TextoQRCode.h"
 #include "platform/Val.h"
@@ -38,7 +39,7 @@ BlocoFiscal::Textos BlocoFiscal::le(db::Connection& cn, qint32 id) const
                                        {id});
     if (d.ok() && !d.Eof()) {
         const QString assinatura = d.Text(QStringLiteral("SAFT_Assinatura")).trimmed();
-        t.assinado = assinatura.size() >= 31;
+        t.assinado = db::assinado(assinatura);
         if (t.assinado) {
             t.atcud = QStringLiteral("ATCUD:") + d.Text(QStringLiteral("ATCUD")).trimmed();
             t.qr = DV2004RotinasBase::TextoQRCodeDocumento(id, cn);

@@ -4,6 +4,7 @@
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
+#include "db/DocumentosAssinados.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "documents/RotinasIvaCC.h"
@@ -13,6 +14,7 @@
 #include "platform/Currency.h"
 #include "platform/Format.h"
 #include "platform/Val.h"
+#include "print/ChaveAssinatura.h"
 #include "print/clsImpCC.h"
 #include "print/report/Controlo.h"
 
@@ -101,11 +103,8 @@ QString arCfgRec::sqlDados() const
 {
     const auto& m = cn_->motor();
     const QString frase = DV2004RotinasBase::SQLTexto(config::empresa().CertificadoMapa());
-    const QString assinatura = QStringLiteral("COALESCE(BaseCC.SAFT_Assinatura, '')");
-    QString chave;
-    for (const char* p : {"1", "11", "21", "31"})
-        chave += (chave.isEmpty() ? QString() : QStringLiteral(" || ")) + m.Substr(assinatura, QString::fromLatin1(p), QStringLiteral("1"));
-    const QString curta = QStringLiteral("CASE WHEN ") + m.Len(assinatura) + QStringLiteral(" < 31 THEN '' ELSE ");
+    const QString chave = impressao::sqlChaveAssinatura(cn_->engine(), QStringLiteral("BaseCC"));
+    const QString curta = QStringLiteral("CASE WHEN NOT (") + db::sqlAssinado(cn_->engine(), QStringLiteral("BaseCC")) + QStringLiteral(") THEN '' ELSE ");
     const QString nctr = QStringLiteral("CASE WHEN REPLACE(REPLACE(BaseCC.NCtrEntidade,' ',''),'.','') = '999999990' THEN 'Consumidor Final' ELSE BaseCC.NCtrEntidade END");
     const QString dataPapel = QStringLiteral("CASE WHEN ") + m.Len(QStringLiteral("TRIM(COALESCE(BaseCC.DataDocCC, ''))")) +
                               QStringLiteral(" = 0 THEN BaseCC.DatEmiDocCC ELSE BaseCC.DataDocCC END");
@@ -153,7 +152,7 @@ QString arCfgRec::sqlDados() const
         {"DescontosTidosDebito", QStringLiteral("BaseCC.DescDebCC")},
         {"DescontosTidosCredito", QStringLiteral("BaseCC.DescCreCC")},
         {"MeuEstado", QStringLiteral("CASE BaseCC.SituacaoCC WHEN -2 THEN 'Documento Anulado' WHEN -1 THEN 'Documento em Aberto' ELSE '' END")},
-        {"ChaveDoc", curta + chave + QStringLiteral(" END")},
+        {"ChaveDoc", chave},
         {"Certificado", curta + chave + QStringLiteral(" || '-' || ") + frase + QStringLiteral(" END")},
         {"CodEntidade", QStringLiteral("baseEnt.CodEntidade")},
         {"IdEntidade", QStringLiteral("BaseCC.IdEntidade")},

@@ -1,8 +1,10 @@
 #include "print/layouts/arDocCfg.h"
 #include "print/ControloImpressao.h"
 #include "print/ClsImprimir.h"
+#include "print/ChaveAssinatura.h"
 #include "config/RotinasEmpresa.h"
 #include "db/Connection.h"
+#include "db/DocumentosAssinados.h"
 #include "db/Recordset.h"
 #include "documents/TextoQRCode.h"
 #include "base/DV2004RotinasGrelha.h"
@@ -444,7 +446,7 @@ void arDocCfg::formata(int banda)
     // The document's signature key, certification text and state, for elements that print them.
     if (const qint32 id = idDe(linhaActual_.value(QStringLiteral("idDocumentoActual"))); id > 0) {
         const QString a = r.Fields(QStringLiteral("SAFT_Assinatura")).toString();
-        linhaActual_.insert(QStringLiteral("chavedoc"), a.size() >= 31 ? QString(a[0]) + a[10] + a[20] + a[30] : QString());
+        linhaActual_.insert(QStringLiteral("chavedoc"), impressao::chaveAssinatura(a));
         linhaActual_.insert(QStringLiteral("certificado"), certificado(id));
         linhaActual_.insert(QStringLiteral("meuestado"), estadoDocumento());
     }
@@ -646,8 +648,8 @@ QString arDocCfg::certificado(qint32 id) const
 
 QString arDocCfg::Certificado(db::Connection& cn, qint32 id, const QString& a)
 {
-    if (a.size() < 31) return {};
-    const QString chave = QString(a[0]) + a[10] + a[20] + a[30];
+    if (!db::assinado(a)) return {};
+    const QString chave = impressao::chaveAssinatura(a);
     // A paper document registered afterwards prints as the copy of its original.
     db::Recordset df = cn.OpenRecordset(QStringLiteral("SELECT TpDoc, SiglaDoc, SerieDoc, NumDoc FROM DocumentoSAFT WHERE IdDoc = ? AND TpTab = 0"), {id});
     const int tp = df.ok() && !df.Eof() ? int(df.Long(QStringLiteral("TpDoc"))) : 0;
