@@ -780,9 +780,6 @@ bool analisa(const QString& ficheiro, const db::ConnectionParams& p, const QStri
     r.outrosPostos = outrosPostos(p, connectionString);
     // A file not made yet holds nothing to lose.
     if (p.engine == db::Engine::SQLite && !QFileInfo(p.file).isFile()) return true;
-    Assinaturas copia;
-    if (!(p.engine == db::Engine::SQLite ? leAssinaturasSqlite(ficheiro, copia, erro) : leAssinaturasArquivo(ficheiro, copia, erro)))
-        return false;
     db::Connection cn;
     cn.ReadOnly = true;
     if (!cn.Open(connectionString)) return *erro = cn.lastError(), false;
@@ -793,7 +790,20 @@ bool analisa(const QString& ficheiro, const db::ConnectionParams& p, const QStri
     QMap<qint32, SerieFechada> series;
     // The documents lost, by table, type and number, as the question lists them.
     std::map<std::tuple<bool, qint32, qint64>, DocumentoPerdido> perdidos;
+    // The backup's signatures, read at the live database's first signed document: one with
+    // none has nothing to compare them with (a new company taking its backup in), and the
+    // backup's reading through is left to the checks that follow.
+    Assinaturas copia;
+    bool lida = false;
+    QString falhaCopia;
     const auto compara = [&](const Assinado& a) {
+        if (!lida) {
+            lida = true;
+            if (!(p.engine == db::Engine::SQLite ? leAssinaturasSqlite(ficheiro, copia, &falhaCopia) : leAssinaturasArquivo(ficheiro, copia, &falhaCopia))
+                && falhaCopia.isEmpty())
+                falhaCopia = QStringLiteral("a cópia não se lê.");
+        }
+        if (!falhaCopia.isEmpty()) return;
         maior[a.tipo] = std::max(maior.value(a.tipo), a.numero);
         const auto c = copia.constFind(chaveDoc(a.corrente, a.tipo, a.numero));
         if (c != copia.constEnd() && c.value() == resumoAssinatura(a.assinatura)) return;
@@ -804,6 +814,7 @@ bool analisa(const QString& ficheiro, const db::ConnectionParams& p, const QStri
         s.documentos = s.documentos || !a.corrente;
     };
     if (!percorreAssinadosVivos(cn, compara, erro)) return false;
+    if (!falhaCopia.isEmpty()) return *erro = falhaCopia, false;
     for (auto& [chave, d] : perdidos) r.perdidos.push_back(std::move(d));
     // The counter moved past every number taken, printed or not.
     db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT IdTipoDoc, NumUltDoc, CodTipoDoc, StSerieTipoDoc, SerieTipoDoc FROM TipoDocumento"));
