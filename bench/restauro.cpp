@@ -87,6 +87,19 @@ double corre(const QString& programa, const QStringList& args, const QProcessEnv
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// One restore by this program in a process of its own: its time and peak kept, its line printed.
+bool umRestauro(const QStringList& args, const QString& rotulo, std::vector<double>& tempo, std::vector<double>& pico)
+{
+    QByteArray saida;
+    if (corre(QCoreApplication::applicationFilePath(), args, QProcessEnvironment::systemEnvironment(), &saida) < 0) return false;
+    const QList<QByteArray> f = saida.trimmed().split(' ');
+    tempo.push_back(f.value(0).toDouble());
+    pico.push_back(f.value(1).toDouble());
+    std::printf("%s: %s\n", qPrintable(rotulo), saida.trimmed().constData());
+    std::fflush(stdout);
+    return true;
+}
+
 // The restore over a live company of the same size: the company as it was backed up and a
 // day's sales made after the backup (which the restore takes away, on the owner's word after
 // the question), one process a round. The live side's signed documents are all read to find
@@ -114,16 +127,9 @@ bool sobreViva(bool pg, const QString& pasta, const bench::BaseBench& origem, co
             return std::fprintf(stderr, "%s [%s]\n", qPrintable(cn.lastError()), qPrintable(cn.lastSql().left(200))), false;
         if (!pg) cn.Execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         cn.Close();
-        QByteArray saida;
-        if (corre(QCoreApplication::applicationFilePath(), {QStringLiteral("repoe"), bak, alvo.cs, QStringLiteral("viva")},
-                  QProcessEnvironment::systemEnvironment(), &saida)
-            < 0)
+        if (!umRestauro({QStringLiteral("repoe"), bak, alvo.cs, QStringLiteral("viva")}, QStringLiteral("%1 over a live company, round %2").arg(QLatin1String(motor)).arg(v + 1),
+                        tempo, pico))
             return false;
-        const QList<QByteArray> f = saida.trimmed().split(' ');
-        tempo.push_back(f.value(0).toDouble());
-        pico.push_back(f.value(1).toDouble());
-        std::printf("%s over a live company, round %d: %s\n", motor, v + 1, saida.trimmed().constData());
-        std::fflush(stdout);
     }
     std::printf("restauro_viva_%s_ms=%.0f pico_viva_MB=%.1f (max %.1f) voltas=%d\n", motor, mediana(tempo), mediana(pico),
                 *std::max_element(pico.begin(), pico.end()), voltas);
@@ -167,16 +173,8 @@ bool mede(bool pg, const QString& pasta, int documentos, int voltas)
                 db::Connection vazio;
                 if (!bench::CriaEmpresa(vazio, alvo.cs, false, &erro)) return std::fprintf(stderr, "%s\n", qPrintable(erro)), false;
                 vazio.Close();
-                QByteArray saida;
-                if (corre(QCoreApplication::applicationFilePath(), {QStringLiteral("repoe"), bak, alvo.cs}, QProcessEnvironment::systemEnvironment(),
-                          &saida)
-                    < 0)
+                if (!umRestauro({QStringLiteral("repoe"), bak, alvo.cs}, QStringLiteral("%1 round %2").arg(QLatin1String(motor)).arg(v + 1), programa, pico))
                     return false;
-                const QList<QByteArray> f = saida.trimmed().split(' ');
-                programa.push_back(f.value(0).toDouble());
-                pico.push_back(f.value(1).toDouble());
-                std::printf("%s round %d: %s\n", motor, v + 1, saida.trimmed().constData());
-                std::fflush(stdout);
             } else if (pg) {
                 bench::BaseBench alvo(true, pasta, QStringLiteral("restauro_p"));
                 const db::ConnectionParams p = db::parseConnectionString(alvo.cs);
