@@ -757,9 +757,9 @@ QString seriesProprias(const QString& dir, const QList<QPair<QString, QString>>&
     EmpresaDaPasta empresa(dir);
     db::Connection& cn = empresa.cn;
     if (!empresa.ok) return *erro = db::maskPassword(cn.lastError()), QString();
-    QString falha;
-    const QList<documents::SerieVenda> existentes = documents::SeriesVenda(cn, &falha);
-    if (!falha.isEmpty()) return *erro = falha, QString();
+    const platform::ResultadoDe<QList<documents::SerieVenda>> lidas = documents::SeriesVenda(cn);
+    if (!lidas) return *erro = lidas.resultado().texto(), QString();
+    const QList<documents::SerieVenda>& existentes = *lidas;
     QHash<QString, qint32> modelo;
     QSet<QString> usadas;
     QStringList tipos;
@@ -786,8 +786,8 @@ QString seriesProprias(const QString& dir, const QList<QPair<QString, QString>>&
         db::Transaccao t(cn);
         if (!t.ok()) return *erro = cn.lastError(), QString();
         for (const auto& [tipo, codigo] : dadas) {
-            if (!documents::SerieDoPosto(cn, modelo.value(tipo.trimmed().toUpper()), serie, codigo, &falha))
-                return *erro = QStringLiteral("a série %1 %2 não foi criada: %3").arg(tipo.trimmed().toUpper(), serie, falha), QString();
+            if (const auto feita = documents::SerieDoPosto(cn, modelo.value(tipo.trimmed().toUpper()), serie, codigo); !feita)
+                return *erro = QStringLiteral("a série %1 %2 não foi criada: %3").arg(tipo.trimmed().toUpper(), serie, feita.resultado().texto()), QString();
             feitas << QStringLiteral("%1 %2 (%3)").arg(tipo.trimmed().toUpper(), serie, codigo.trimmed().toUpper());
         }
         if (!t.Commit()) return *erro = cn.lastError(), QString();

@@ -37,15 +37,12 @@ bool SerieParada(db::Connection& cn, qint32 idTipoDoc)
     return SerieFechadaNaBase(cn, idTipoDoc) || !fiscal::serieAberta(cn, idTipoDoc);
 }
 
-QList<SerieVenda> SeriesVenda(db::Connection& cn, QString* erro)
+platform::ResultadoDe<QList<SerieVenda>> SeriesVenda(db::Connection& cn)
 {
     QList<SerieVenda> r;
     db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT IdTipoDoc, CodTipoDoc, SerieTipoDoc, DesTipoDoc, NumUltDoc, StSerieTipoDoc "
                                                        "FROM TipoDocumento WHERE DestTipoDoc = 1 AND TipoDoc = 0 ORDER BY CodTipoDoc, SerieTipoDoc, IdTipoDoc"));
-    if (!rs.ok()) {
-        if (erro) *erro = rs.error();
-        return r;
-    }
+    if (!rs.ok()) return platform::Resultado::falha(platform::Falha::Motor, rs.error());
     for (; !rs.Eof(); rs.MoveNext()) {
         const qint32 id = qint32(rs.Value(0).toLongLong());
         r.push_back({id, rs.Text(1).trimmed(), rs.Text(2).trimmed(), rs.Text(3).trimmed(), rs.Value(4).toLongLong(),
@@ -60,15 +57,11 @@ namespace {
 
 // The new series' row from another of the same document: from a closed one (which it replaces
 // everywhere) or, for a further sale point's own, from an open one that goes on beside it.
-bool criaSerie(db::Connection& cn, qint32 idFechada, const QString& serieDada, const QString& codigoDado, QString* erro, qint32* novo, bool deFechada)
+platform::ResultadoDe<qint32> criaSerie(db::Connection& cn, qint32 idFechada, const QString& serieDada, const QString& codigoDado, bool deFechada)
 {
-    QString local;
-    if (!erro) erro = &local;
     const QString serie = serieDada.trimmed().toUpper(), codigo = codigoDado.trimmed().toUpper();
-    const auto recusa = [&](const QString& m) {
-        *erro = m;
-        return false;
-    };
+    const auto recusa = [](const QString& m) { return platform::Resultado::recusada(m); };
+    const auto falhou = [](const QString& m) { return platform::Resultado::falha(platform::Falha::Motor, m); };
     if (serie.isEmpty()) return recusa(QStringLiteral("Escreva a série nova."));
     // Letters and digits only, as the numbering takes a series.
     static const QRegularExpression letrasAlgarismos(QStringLiteral("^[A-Z0-9]+$"));
@@ -85,25 +78,25 @@ bool criaSerie(db::Connection& cn, qint32 idFechada, const QString& serieDada, c
                           .arg(codigoDado.trimmed()));
 
     db::Transaccao t(cn);
-    if (!t.ok()) return recusa(cn.lastError());
+    if (!t.ok()) return falhou(cn.lastError());
     // Locked to the end: two supervisors going on from the same closed series one after the
     // other, the second sees the first's series and code.
     db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT * FROM TipoDocumento WHERE IdTipoDoc = ?") + cn.motor().ParaActualizar(), {idFechada});
-    if (!rs.ok()) return recusa(rs.error());
+    if (!rs.ok()) return falhou(rs.error());
     if (rs.Eof()) return recusa(QStringLiteral("O tipo de documento %1 não existe.").arg(idFechada));
     const QString cod = rs.Text(QStringLiteral("CodTipoDoc")).trimmed();
     const QString antiga = QStringLiteral("%1 %2").arg(cod, rs.Text(QStringLiteral("SerieTipoDoc")).trimmed());
     if (deFechada && !SerieParada(cn, idFechada))
         return recusa(QStringLiteral("A série %1 não está fechada: continua a numerar, não precisa de uma série nova.").arg(antiga));
     const QVariant existe = cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM TipoDocumento WHERE CodTipoDoc = ? AND UPPER(SerieTipoDoc) = ?"), {cod, serie});
-    if (!existe.isValid()) return recusa(cn.lastError());
+    if (!existe.isValid()) return falhou(cn.lastError());
     if (existe.toInt() > 0) return recusa(QStringLiteral("A série %1 %2 já existe: escolha outra.").arg(cod, serie));
     // A code is one series' own: the ATCUD is the code and the number, so a second series with
     // the code prints again the ATCUDs of the first (the closed series' own code included).
     db::Recordset comCodigo = cn.OpenRecordset(QStringLiteral("SELECT CodTipoDoc, SerieTipoDoc FROM TipoDocumento WHERE UPPER(TRIM(ATSerieTipoDoc)) = ? "
                                                               "ORDER BY IdTipoDoc"),
                                                {codigo});
-    if (!comCodigo.ok()) return recusa(comCodigo.error());
+    if (!comCodigo.ok()) return falhou(comCodigo.error());
     if (!comCodigo.Eof())
         return recusa(QStringLiteral("O código de validação %1 já é o da série %2 %3: cada série tem o seu, dado pela AT quando a série lá é comunicada.")
                           .arg(codigo, comCodigo.Text(0).trimmed(), comCodigo.Text(1).trimmed()));
@@ -111,7 +104,7 @@ bool criaSerie(db::Connection& cn, qint32 idFechada, const QString& serieDada, c
     if (cn.TableExists(QStringLiteral("HistoricoRestauros"))) {
         const QVariant usada = cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM HistoricoRestauros WHERE TRIM(CodTipoDoc) = ? AND UPPER(TRIM(SerieTipoDoc)) = ?"),
                                          {cod, serie});
-        if (!usada.isValid()) return recusa(cn.lastError());
+        if (!usada.isValid()) return falhou(cn.lastError());
         if (usada.toInt() > 0) return recusa(QStringLiteral("A série %1 %2 já foi usada (um restauro fechou-a): escolha outra.").arg(cod, serie));
     }
 
@@ -137,9 +130,9 @@ bool criaSerie(db::Connection& cn, qint32 idFechada, const QString& serieDada, c
     if (cn.Execute(QStringLiteral("INSERT INTO TipoDocumento (%1) VALUES (%2)").arg(colunas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
                    valores)
         != 1)
-        return recusa(cn.lastError());
+        return falhou(cn.lastError());
     const qint32 id = qint32(cn.LastIdentity(QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc")));
-    if (id <= 0) return recusa(cn.lastError());
+    if (id <= 0) return falhou(cn.lastError());
     const int tipoSaft = rs.Value(QStringLiteral("SAFTTipoDoc")).toInt();
     const QString selo = Cls2004Numeracao::GerarChaveSerie(serie, tipoSaft, codigo, kSerieActiva, id);
     // Stopped on this sale point only, the old series is closed for every sale point now: the
@@ -149,7 +142,7 @@ bool criaSerie(db::Connection& cn, qint32 idFechada, const QString& serieDada, c
         && cn.Execute(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = %1, NumUltDoc = ? WHERE IdTipoDoc = ?").arg(CopiaSeguranca::kEstadoSerieFechada),
                       {std::max<qlonglong>(rs.Value(QStringLiteral("NumUltDoc")).toLongLong(), fiscal::ultimoEmitido(cn, idFechada)), idFechada})
                != 1)
-        return recusa(cn.lastError());
+        return falhou(cn.lastError());
     if (cn.Execute(QStringLiteral("UPDATE TipoDocumento SET ChaveTipoDoc = ? WHERE IdTipoDoc = ?"), {selo, id}) != 1
         || cn.Execute(QStringLiteral("INSERT INTO UserDoc (IdTipoDoc, CodUser, RWDoc, RODoc) SELECT ?, CodUser, RWDoc, RODoc FROM UserDoc WHERE IdTipoDoc = ?"),
                       {id, idFechada})
@@ -158,22 +151,21 @@ bool criaSerie(db::Connection& cn, qint32 idFechada, const QString& serieDada, c
                                      "SELECT ?, TextoA, TextoB, TextoC, TextoD, TextoE, TextoF FROM TipoDocAnexo WHERE IdTipoDoc = ?"),
                       {id, idFechada})
                < 0)
-        return recusa(cn.lastError());
-    if (!t.Commit()) return recusa(cn.lastError());
-    if (novo) *novo = id;
-    return true;
+        return falhou(cn.lastError());
+    if (!t.Commit()) return falhou(cn.lastError());
+    return id;
 }
 
 } // namespace
 
-bool NovaSerie(db::Connection& cn, qint32 idFechada, const QString& serie, const QString& codigoAT, QString* erro, qint32* novo)
+platform::ResultadoDe<qint32> NovaSerie(db::Connection& cn, qint32 idFechada, const QString& serie, const QString& codigoAT)
 {
-    return criaSerie(cn, idFechada, serie, codigoAT, erro, novo, true);
+    return criaSerie(cn, idFechada, serie, codigoAT, true);
 }
 
-bool SerieDoPosto(db::Connection& cn, qint32 idModelo, const QString& serie, const QString& codigoAT, QString* erro, qint32* novo)
+platform::ResultadoDe<qint32> SerieDoPosto(db::Connection& cn, qint32 idModelo, const QString& serie, const QString& codigoAT)
 {
-    return criaSerie(cn, idModelo, serie, codigoAT, erro, novo, false);
+    return criaSerie(cn, idModelo, serie, codigoAT, false);
 }
 
 } // namespace documents

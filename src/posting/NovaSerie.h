@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QList>
 #include <QString>
 
@@ -22,8 +24,8 @@ struct SerieVenda {
     QString texto() const; // "FS A - Fatura Simplificada (fechada no n.º 3)"
 };
 
-// The sales document types and their series, by code and series.
-QList<SerieVenda> SeriesVenda(db::Connection& cn, QString* erro = nullptr);
+// The sales document types and their series, by code and series; the engine's failure when unread.
+platform::ResultadoDe<QList<SerieVenda>> SeriesVenda(db::Connection& cn);
 
 // Whether a type's series takes no more numbers: closed in the database (a restore closed it)
 // or stopped on this sale point. The one place that decides it for the series screens.
@@ -32,14 +34,14 @@ bool SerieParada(db::Connection& cn, qint32 idTipoDoc);
 // The new series of a closed or stopped one: a row of its own, its settings and users those of
 // the old type, numbering from 1, with its validation code and seal; the old one closed in the
 // database when it was only stopped here; in one unit. The sale points find it by the
-// document's code when their settings are read again. False with *erro (nothing written) when
-// the type is not a closed or stopped sales series, the series is empty, has characters a
-// series may not have, already exists for the document or was used before (the history of
-// restores), or the code is not letters and digits. *novo (when given) gets the new type's id.
-bool NovaSerie(db::Connection& cn, qint32 idFechada, const QString& serie, const QString& codigoAT, QString* erro, qint32* novo = nullptr);
+// document's code when their settings are read again. The new type's id; Recusada (nothing
+// written) when the type is not a closed or stopped sales series, the series is empty, has
+// characters a series may not have, already exists for the document or was used before (the
+// history of restores), or the code is not letters and digits; Motor when the engine failed.
+platform::ResultadoDe<qint32> NovaSerie(db::Connection& cn, qint32 idFechada, const QString& serie, const QString& codigoAT);
 
 // A further sale point's own series of a document, beside the open one it is made from (which
 // goes on numbering on the other sale points): the same row, checks and unit as NovaSerie.
-bool SerieDoPosto(db::Connection& cn, qint32 idModelo, const QString& serie, const QString& codigoAT, QString* erro, qint32* novo = nullptr);
+platform::ResultadoDe<qint32> SerieDoPosto(db::Connection& cn, qint32 idModelo, const QString& serie, const QString& codigoAT);
 
 } // namespace documents

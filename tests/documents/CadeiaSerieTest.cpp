@@ -158,23 +158,24 @@ TEST_P(CadeiaSerieTest, StoppedSeriesGoesOnInANewSeries)
                     .arg(assinaturaInventada()),
                 true))
         GTEST_SKIP() << "the forged row was refused by the database";
-    QString erro;
-    EXPECT_FALSE(documents::NovaSerie(cn(), tipo, QStringLiteral("M"), QStringLiteral("AAJFJ4VM"), &erro)) << "not stopped yet: nothing to go on from";
+    EXPECT_FALSE(documents::NovaSerie(cn(), tipo, QStringLiteral("M"), QStringLiteral("AAJFJ4VM"))) << "not stopped yet: nothing to go on from";
     EXPECT_FALSE(escreve({tipo}).ok);
     EXPECT_TRUE(documents::SerieParada(cn(), tipo));
     QStringList textos;
-    for (const documents::SerieVenda& v : documents::SeriesVenda(cn()))
+    const auto lidas = documents::SeriesVenda(cn());
+    ASSERT_TRUE(lidas);
+    for (const documents::SerieVenda& v : *lidas)
         if (v.id == tipo) textos << v.texto();
     EXPECT_TRUE(textos.value(0).endsWith(QStringLiteral("(fechada no n.º 2)"))) << textos.join(u'|').toStdString();
 
-    qint32 nova = 0;
-    ASSERT_TRUE(documents::NovaSerie(cn(), tipo, QStringLiteral("M"), QStringLiteral("AAJFJ4VM"), &erro, &nova)) << erro.toStdString();
+    const auto nova = documents::NovaSerie(cn(), tipo, QStringLiteral("M"), QStringLiteral("AAJFJ4VM"));
+    ASSERT_TRUE(nova) << nova.resultado().texto().toStdString();
     EXPECT_EQ(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
     EXPECT_EQ(coluna(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 2);
     EXPECT_FALSE(escreve({tipo}).ok);
-    QString anterior;
+    QString anterior, erro;
     for (int n = 1; n <= 2; ++n) {
-        const Escrito e = escreve({nova});
+        const Escrito e = escreve({*nova});
         ASSERT_TRUE(e.ok) << e.mensagem.toStdString();
         const QString texto = textoGuardado(e.id);
         EXPECT_TRUE(texto.endsWith(u';' + anterior)) << texto.toStdString();

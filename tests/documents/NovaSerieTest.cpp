@@ -59,18 +59,18 @@ TEST_P(NovaSerieTest, RefusesWhatIsNoWayOnAndWritesNothing)
     const int antes = tipos();
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        QString erro;
-        EXPECT_FALSE(documents::NovaSerie(cn(), c.fechada ? fechada_ : aberta_, QString::fromUtf8(c.serie), QString::fromUtf8(c.codigo), &erro));
-        EXPECT_TRUE(erro.contains(QString::fromUtf8(c.dito))) << erro.toStdString();
+        const auto r = documents::NovaSerie(cn(), c.fechada ? fechada_ : aberta_, QString::fromUtf8(c.serie), QString::fromUtf8(c.codigo));
+        EXPECT_EQ(r.resultado().tipo(), platform::Falha::Recusada);
+        EXPECT_TRUE(r.resultado().texto().contains(QString::fromUtf8(c.dito))) << r.resultado().texto().toStdString();
         EXPECT_EQ(tipos(), antes);
     }
 }
 
 TEST_P(NovaSerieTest, MakesTheNewSeriesTheNumberingTakesFromOne)
 {
-    QString erro;
-    qint32 id = 0;
-    ASSERT_TRUE(documents::NovaSerie(cn(), fechada_, " b ", "demofsb1", &erro, &id)) << erro.toStdString();
+    const auto nova = documents::NovaSerie(cn(), fechada_, " b ", "demofsb1");
+    ASSERT_TRUE(nova) << nova.resultado().texto().toStdString();
+    const qint32 id = *nova;
     ASSERT_GT(id, fechada_);
     db::Recordset rs = cn().OpenRecordset("SELECT * FROM TipoDocumento WHERE IdTipoDoc = ?", {id});
     ASSERT_FALSE(rs.Eof());
@@ -96,7 +96,9 @@ TEST_P(NovaSerieTest, MakesTheNewSeriesTheNumberingTakesFromOne)
     EXPECT_TRUE(documents::SerieParada(cn(), fechada_));
     // The series screen lists both, the closed one for what it is.
     QStringList vistas;
-    for (const documents::SerieVenda& s : documents::SeriesVenda(cn()))
+    const auto lidas = documents::SeriesVenda(cn());
+    ASSERT_TRUE(lidas);
+    for (const documents::SerieVenda& s : *lidas)
         if (s.codigo == u"FS") vistas << s.texto();
     EXPECT_EQ(vistas, (QStringList{"FS A - Fatura Simplificada (fechada no n.º 7)", "FS B - Fatura Simplificada (aberta, n.º 0)"}));
 }
@@ -116,14 +118,16 @@ TEST_P(NovaSerieTest, ASeriesStoppedOnThisSalePointGetsItsNewSeriesAndIsClosed)
     EXPECT_TRUE(CadeiaSerie::confereArranque(cn()).texto().contains("Série FR A parada neste posto"));
     EXPECT_TRUE(documents::SerieParada(cn(), aberta_));
     bool listada = false;
-    for (const documents::SerieVenda& s : documents::SeriesVenda(cn()))
+    const auto lidas = documents::SeriesVenda(cn());
+    ASSERT_TRUE(lidas);
+    for (const documents::SerieVenda& s : *lidas)
         if (s.id == aberta_) listada = s.parada;
     EXPECT_TRUE(listada);
     // Made, the old one closed, or nothing at all.
     kvtest::CadaFalha f(cn());
     f.tabelas = {"TipoDocumento", "UserDoc", "TipoDocAnexo"};
     f.ignoradas = {"IdTipoDoc"};
-    f.escrita = [&] { return documents::NovaSerie(cn(), aberta_, "B", "DEMOFRB1", nullptr); };
+    f.escrita = [&] { return documents::NovaSerie(cn(), aberta_, "B", "DEMOFRB1").ok(); };
     EXPECT_GT(f.corre(), 3);
     const qint32 id = cn().Scalar("SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FR' AND SerieTipoDoc = 'B'").toInt();
     ASSERT_GT(id, 0);
@@ -138,7 +142,7 @@ TEST_P(NovaSerieTest, AFailureAtAnyStatementLeavesNothing)
     kvtest::CadaFalha f(cn());
     f.tabelas = {"TipoDocumento", "UserDoc", "TipoDocAnexo"};
     f.ignoradas = {"IdTipoDoc"}; // the new type's identity, taken anew by each run
-    f.escrita = [&] { return documents::NovaSerie(cn(), fechada_, "B", "DEMOFSB1", nullptr); };
+    f.escrita = [&] { return documents::NovaSerie(cn(), fechada_, "B", "DEMOFSB1").ok(); };
     EXPECT_GT(f.corre(), 3);
 }
 
@@ -147,16 +151,15 @@ TEST_P(NovaSerieTest, AFailureAtAnyStatementLeavesNothing)
 // at any statement leaves nothing.
 TEST_P(NovaSerieTest, ASalePointsOwnSeriesGoesOnBesideTheOpenOne)
 {
-    QString erro;
-    EXPECT_FALSE(documents::SerieDoPosto(cn(), aberta_, "A", "DEMOFRB1", &erro));
-    EXPECT_TRUE(erro.contains("já existe")) << erro.toStdString();
-    EXPECT_FALSE(documents::SerieDoPosto(cn(), aberta_, "B", "DEMOFS01", &erro));
-    EXPECT_TRUE(erro.contains("já é o da série FS A")) << erro.toStdString();
+    const auto existe = documents::SerieDoPosto(cn(), aberta_, "A", "DEMOFRB1");
+    EXPECT_TRUE(existe.resultado().texto().contains("já existe")) << existe.resultado().texto().toStdString();
+    const auto codigo = documents::SerieDoPosto(cn(), aberta_, "B", "DEMOFS01");
+    EXPECT_TRUE(codigo.resultado().texto().contains("já é o da série FS A")) << codigo.resultado().texto().toStdString();
     exec(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 4 WHERE IdTipoDoc = %1").arg(aberta_));
     kvtest::CadaFalha f(cn());
     f.tabelas = {"TipoDocumento", "UserDoc", "TipoDocAnexo"};
     f.ignoradas = {"IdTipoDoc"};
-    f.escrita = [&] { return documents::SerieDoPosto(cn(), aberta_, "B", "DEMOFRB1", nullptr); };
+    f.escrita = [&] { return documents::SerieDoPosto(cn(), aberta_, "B", "DEMOFRB1").ok(); };
     EXPECT_GT(f.corre(), 2);
     const qint32 id = cn().Scalar("SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FR' AND SerieTipoDoc = 'B'").toInt();
     ASSERT_GT(id, 0);

@@ -66,8 +66,9 @@ void PaginaSeries::carrega()
     db::Connection cn;
     QString erro;
     QList<documents::SerieVenda> series;
-    if (cn.Open(ligacao_)) series = documents::SeriesVenda(cn, &erro);
-    else erro = cn.lastError();
+    if (!cn.Open(ligacao_)) erro = cn.lastError();
+    else if (auto lidas = documents::SeriesVenda(cn); lidas) series = std::move(lidas).valor();
+    else erro = lidas.resultado().texto();
     for (const documents::SerieVenda& s : series) {
         linhas << s.texto();
         if (s.parada) ListaFechadas->addItem(s.texto(), s.id);
@@ -90,7 +91,8 @@ void PaginaSeries::cria()
     QString erro;
     bool ok = false;
     if (!cn.Open(ligacao_)) erro = cn.lastError();
-    else ok = documents::NovaSerie(cn, id, EcrSerie->text(), EcrCodigoAT->text(), &erro);
+    else if (const auto nova = documents::NovaSerie(cn, id, EcrSerie->text(), EcrCodigoAT->text()); nova) ok = true;
+    else erro = nova.resultado().texto();
     const QString texto = ok ? QStringLiteral("Série %1 criada, com o código de validação %2: numera a partir do n.º 1. Em cada posto que "
                                               "vendia na série fechada, «Configurações», «Actualizar Configurações» (ou arrancar o "
                                               "programa de novo) passa a vender nela.")

@@ -1308,10 +1308,11 @@ void frmConfPosto::CarregaListasBD()
     for (DVDtCombo* c : ecrCombo_)
         if (c) c->Carregar(*cn);
     {
-        QString falha;
-        for (const documents::SerieVenda& sv : documents::SeriesVenda(*cn, &falha))
-            seriesEmpresa.push_back({sv.codigo.toUpper(), sv.serie.toUpper(), !sv.parada});
-        if (!falha.isEmpty()) DV2004RotinasBase::MostraInfo(falha, QStringLiteral("Dorvamelix"), 1, 0, -1, -1);
+        const auto lidas = documents::SeriesVenda(*cn);
+        if (lidas)
+            for (const documents::SerieVenda& sv : *lidas) seriesEmpresa.push_back({sv.codigo.toUpper(), sv.serie.toUpper(), !sv.parada});
+        else
+            DV2004RotinasBase::MostraInfo(lidas.resultado().texto(), QStringLiteral("Dorvamelix"), 1, 0, -1, -1);
     }
 
     // The open inventories. A database without the fiscal-inventory table offers none.

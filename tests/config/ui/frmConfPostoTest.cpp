@@ -671,10 +671,11 @@ TEST_P(ConfPostoBD, OwnSeriesChosenFromTheOpenOnesAndSavedAsItsLine)
 {
     const qint32 fs = cn().Scalar("SELECT MIN(IdTipoDoc) FROM TipoDocumento WHERE CodTipoDoc = 'FS' AND DestTipoDoc = 1 AND TipoDoc = 0").toInt();
     ASSERT_GT(fs, 0);
-    QString erro;
-    qint32 fechada = 0;
-    ASSERT_TRUE(documents::SerieDoPosto(cn(), fs, "B", "AB12CD34", &erro)) << erro.toStdString();
-    ASSERT_TRUE(documents::SerieDoPosto(cn(), fs, "C", "CD34EF56", &erro, &fechada)) << erro.toStdString();
+    const auto serieB = documents::SerieDoPosto(cn(), fs, "B", "AB12CD34");
+    ASSERT_TRUE(serieB) << serieB.resultado().texto().toStdString();
+    const auto serieC = documents::SerieDoPosto(cn(), fs, "C", "CD34EF56");
+    ASSERT_TRUE(serieC) << serieC.resultado().texto().toStdString();
+    const qint32 fechada = *serieC;
     exec(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = 9 WHERE IdTipoDoc = %1").arg(fechada));
     const auto linhas = [&] { return platform::TextFile::readLines(cfg->CaminhoFicheiroCfg()).value_or(QStringList{"?"}); };
     const QStringList antes = linhas();
