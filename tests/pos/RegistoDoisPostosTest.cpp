@@ -138,6 +138,30 @@ TEST_P(RegistoDoisPostosTest, OtherSalePointPrintsNoNumberAgainAfterTheDatabaseI
     EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo_)).toInt(), 1);
 }
 
+// A number another sale point added to the company's register after this one's last sale (the
+// database then put back behind it, as far as this sale point can tell): the next sale, whose
+// save sends the register's read ahead of its own, still sees it and stores nothing; the
+// register's connection is left with no read waiting.
+TEST_P(RegistoDoisPostosTest, TheRegistersReadSentAheadSeesANumberAddedBeforeTheSale)
+{
+    kvtest::EstacaoVenda a(cn(), ids_, QStringLiteral("A1"));
+    ASSERT_TRUE(a.vende());
+    ASSERT_TRUE(a.vende());
+    const QString marca = coluna(QStringLiteral("SELECT MIN(Marca) FROM MarcaBaseDados")).trimmed();
+    const auto reg = RegistoEmpresa::abre(cn(), marca);
+    ASSERT_TRUE(reg && *reg) << reg.resultado().texto().toStdString();
+    const platform::Resultado escrita = RegistoEmpresa::acrescenta(
+        **reg, {{marca, tipo_, QStringLiteral("FS A"), 7, QStringLiteral("2024-05-02"), QStringLiteral("9.9"), QStringLiteral("outro:posto"), QStringLiteral("x")}});
+    ASSERT_TRUE(escrita) << escrita.texto().toStdString();
+
+    EXPECT_FALSE(a.vende());
+    EXPECT_FALSE((*reg)->temEnviada());
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo_)).toInt(), 2);
+    const platform::Resultado aberta = CadeiaSerie::SerieAberta(cn(), tipo_);
+    EXPECT_FALSE(aberta);
+    EXPECT_TRUE(aberta.texto().contains(QStringLiteral("FS A/7"))) << aberta.texto().toStdString();
+}
+
 KV_ON_BOTH_ENGINES(RegistoDoisPostosTest);
 
 } // namespace
