@@ -6,6 +6,7 @@
 #include "listings/EscritaColunaEditavel.h"
 #include "listings/LeituraListagem.h"
 #include "listings/SQLGrelhaListagem.h"
+#include "support/EsperaEventos.h"
 #include "support/DbTest.h"
 #include "support/Falhas.h"
 
@@ -279,12 +280,7 @@ protected:
         exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
                             "INSERT INTO Muitas (Id, Nome) SELECT i, 'nome' FROM n"));
     }
-    static void espera(const std::function<bool()>& ate, int ms = 20000)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!ate() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
+    static void espera(const std::function<bool()>& ate, int ms = 20000) { kvtest::esperaEventos(ate, ms); }
 };
 
 } // namespace

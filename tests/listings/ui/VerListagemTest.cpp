@@ -13,6 +13,7 @@
 #include "listings/LeituraListagem.h"
 #include "listings/ui/BarraBotoesListagem.h"
 #include "listings/ui/frm06VerListagem.h"
+#include "support/EsperaEventos.h"
 #include "support/TabelasTrabalho.h"
 #include "db/Direitos.h"
 #include "support/DbTest.h"
@@ -70,12 +71,7 @@ protected:
         kvtest::servicos().janela = nullptr;
         DbTest::TearDown();
     }
-    static void espera(const std::function<bool()>& ate, int ms = 30000)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!ate() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    static void espera(const std::function<bool()>& ate, int ms = 30000) { kvtest::esperaEventos(ate, ms); }
     // A viewer on a listing numbered n with that script.
     std::unique_ptr<frm06VerListagem> abre(const QString& script, qint32 n = 7, bool isolada = false, QString titulo = QStringLiteral("Notas da semana"),
                                            bool pedeAuto = false, int autoVer = 0, int autoVerDisable = 0)
