@@ -46,6 +46,20 @@ set(KRAVELO_PCH_WIDGETS ${KRAVELO_PCH_CORE}
 set(KRAVELO_PCH_TEST ${KRAVELO_PCH_WIDGETS}
   <gtest/gtest.h> <gmock/gmock.h> <QTest> <QSignalSpy> <QTemporaryDir>)
 
+# Code that only drives the program (the tests, the benchmarks) keeps AddressSanitizer and
+# leaves UBSan to the program's code (whose runtime it links): at -O0 UBSan's checks make
+# such a file compile about 45% longer (48 s against 70 s for the heaviest test batch), those
+# files are most of a cold build, and the checks catch little in code that only drives the
+# program. Called in the folder whose targets it applies to.
+function(kravelo_sem_ubsan_na_pasta)
+  if(KRAVELO_SANITIZE)
+    get_directory_property(opts COMPILE_OPTIONS)
+    list(TRANSFORM opts REPLACE "^-fsanitize=address,undefined$" "-fsanitize=address")
+    list(REMOVE_ITEM opts -fno-sanitize-recover=undefined)
+    set_directory_properties(PROPERTIES COMPILE_OPTIONS "${opts}")
+  endif()
+endfunction()
+
 # A library that only carries a precompiled header for others to reuse.
 function(kravelo_pch_target name)
   cmake_parse_arguments(P "" "" "DEPS;HEADERS" ${ARGN})
