@@ -12,7 +12,7 @@
 //                                     Then over a live company of the same size with a day's
 //                                     sales after the backup (KRAVELO_BENCH_CASO=vazia or viva:
 //                                     one case alone)
-//   bench_restauro repoe <backup> <connection string> [viva]   one restore; prints "ms pico_MB"
+//   bench_restauro repoe <backup> <connection string> [viva|selada]   one restore; prints "ms pico_MB"
 #include "BaseBench.h"
 #include "base/CopiaSeguranca.h"
 #include "db/ConnectionString.h"
@@ -173,7 +173,13 @@ bool mede(bool pg, const QString& pasta, int documentos, int voltas)
                 db::Connection vazio;
                 if (!bench::CriaEmpresa(vazio, alvo.cs, false, &erro)) return std::fprintf(stderr, "%s\n", qPrintable(erro)), false;
                 vazio.Close();
-                if (!umRestauro({QStringLiteral("repoe"), bak, alvo.cs}, QStringLiteral("%1 round %2").arg(QLatin1String(motor)).arg(v + 1), programa, pico))
+                // SQLite: the company's secret of the backup's company beside it, so that the
+                // backup's seal is checked as a restore of the company's own backup checks it.
+                const QString segredo = QDir(pasta).filePath(QStringLiteral("restauro_r.db.segredo"));
+                if (!pg && ((QFile::exists(segredo) && !QFile::remove(segredo)) || !QFile::copy(QDir(pasta).filePath(QStringLiteral("restauro_o.db.segredo")), segredo)))
+                    return std::fprintf(stderr, "%s: not copied\n", qPrintable(segredo)), false;
+                if (!umRestauro({QStringLiteral("repoe"), bak, alvo.cs, pg ? QString() : QStringLiteral("selada")},
+                                QStringLiteral("%1 round %2").arg(QLatin1String(motor)).arg(v + 1), programa, pico))
                     return false;
             } else if (pg) {
                 bench::BaseBench alvo(true, pasta, QStringLiteral("restauro_p"));
@@ -227,11 +233,11 @@ int main(int argc, char** argv)
             if (!p.lendo) fim = t.elapsed();
             return true;
         };
-        // Into a company not the one whose secret sealed it: on the owner's word. Over a live
-        // one ("viva") as the screen does it: the question first, then the restore of what it
-        // said.
+        // Into a company not the one whose secret sealed it: on the owner's word, unless it
+        // has that secret ("selada": the seal checked). Over a live one ("viva") as the screen
+        // does it: the question first, then the restore of what it said.
         CopiaSeguranca::Reposicao deFora;
-        deFora.deFora = true;
+        deFora.deFora = a.value(4) != u"selada";
         if (a.value(4) == u"viva" && !CopiaSeguranca::AnalisaReposicao(a[2], a[3], deFora, &erro, true)) {
             std::fprintf(stderr, "%s\n", qPrintable(erro));
             return 1;
