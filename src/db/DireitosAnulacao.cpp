@@ -26,6 +26,17 @@ const QString kEntradas = QStringLiteral(
 const QString kEstadoRecibo = QStringLiteral(
     "TG_TABLE_NAME = 'ccorrente' AND (o->>'situacaocc') IS DISTINCT FROM (v->>'situacaocc') "
     "AND -2 IN (coalesce((o->>'situacaocc')::integer, 0), coalesce((v->>'situacaocc')::integer, 0))");
+// A type's lock as the screens read it: its summary posting, or position 22 of its third flag
+// string (trimmed as the program trims it) at 1. t: the row, as jsonb.
+QString trancado(const QString& t)
+{
+    return QStringLiteral("(coalesce((%1->>'usarestipodoc')::integer, 0) = 1 OR substr(btrim(coalesce(%1->>'extra3doc', ''), E' \\t\\n\\r\\f\\v') "
+                          "|| repeat(' ', 50), 22, 1) = '1')")
+        .arg(t);
+}
+// What in a type's row, or an operator's row of a type, gives the right to annul its documents.
+const QString kDireitos = QStringLiteral(
+    "CASE TG_TABLE_NAME WHEN 'tipodocumento' THEN '{idtipodoc,todosusamdoc}'::text[] ELSE '{idtipodoc,coduser,rwdoc}'::text[] END");
 } // namespace
 
 QStringList sqlAnulacaoAssinados(const QString& esquema, const PapeisEmpresa& p)
@@ -55,15 +66,33 @@ QStringList sqlAnulacaoAssinados(const QString& esquema, const PapeisEmpresa& p)
                        "AND c.relnamespace = pg_my_temp_schema() AND c.relowner = (SELECT r.oid FROM pg_roles r WHERE r.rolname = current_user)) THEN "
                        "RAISE EXCEPTION 'As anulações desta sessão não são do servidor'; END IF; END $kv$")
             .arg(esquema),
+        // Whether the operator may annul documents of the type, judged as the annulment's screens
+        // judge it: a type all operators use, or his own row of the type with its right to write
+        // (every row of his for it, should there be more than one); then the type not locked.
+        // 0 he may, -2 no right to the type, -3 the type locked.
+        (QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_anulacao_direito(tipo bigint, codigo text) RETURNS integer "
+                        "LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $kv$ DECLARE t jsonb; u text; BEGIN "
+                        "SELECT btrim(x.codusr::text) INTO u FROM %1.users x WHERE upper(btrim(x.codusr::text)) = upper(btrim(codigo)) ORDER BY x.idusr LIMIT 1; "
+                        "SELECT to_jsonb(x) INTO t FROM %1.tipodocumento x WHERE x.idtipodoc = tipo ORDER BY x.idtipodoc LIMIT 1; "
+                        "IF t IS NULL OR u IS NULL THEN RETURN -2; END IF; "
+                        "IF coalesce((t->>'todosusamdoc')::integer, 0) <> 1 AND coalesce((SELECT min(coalesce(z.rwdoc, 0)) FROM %1.userdoc z "
+                        "WHERE z.idtipodoc = tipo AND btrim(z.coduser::text) = u), 0) <> 1 THEN RETURN -2; END IF; "
+                        "IF ") + trancado(QStringLiteral("t")) + QStringLiteral(" THEN RETURN -3; END IF; "
+                        "RETURN 0; END $kv$"))
+            .arg(esquema),
         // The leave to reverse and annul one signed document (recibo: current-account entry) in
         // this transaction, given with the acting operator's answer to this session's challenge,
-        // judged as a login (a wrong one counts a failure): 1 given, 0 no such document, -1 the
-        // answer refused.
+        // judged as a login (a wrong one counts a failure), and his right to annul the
+        // document's type: 1 given, 0 no such document, -1 the answer refused, -2 no right to
+        // the type, -3 the type locked.
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_anulacao_autoriza(doc bigint, rec boolean, codigo text, prova text, posto text) "
-                       "RETURNS integer %2 AS $kv$ BEGIN "
-                       "IF NOT rec AND NOT EXISTS (SELECT 1 FROM %1.documento d WHERE d.iddocumento = doc) THEN RETURN 0; END IF; "
-                       "IF rec AND NOT EXISTS (SELECT 1 FROM %1.ccorrente c WHERE c.idcc = doc AND c.iddocumento = 0) THEN RETURN 0; END IF; "
+                       "RETURNS integer %2 AS $kv$ DECLARE t bigint; d integer; BEGIN "
+                       "IF rec THEN SELECT c.idtipodoccc INTO t FROM %1.ccorrente c WHERE c.idcc = doc AND c.iddocumento = 0; "
+                       "ELSE SELECT x.idtipodoc INTO t FROM %1.documento x WHERE x.iddocumento = doc; END IF; "
+                       "IF NOT FOUND THEN RETURN 0; END IF; "
                        "IF %1.kv_operador_julga(codigo, prova, posto) <> 0 THEN RETURN -1; END IF; "
+                       "d := %1.kv_anulacao_direito(t, codigo); "
+                       "IF d <> 0 THEN RETURN d; END IF; "
                        "PERFORM %1.kv_anulacoes(); "
                        "DELETE FROM pg_temp.kv_anulacoes a WHERE a.documento = doc AND a.recibo = rec; "
                        "INSERT INTO pg_temp.kv_anulacoes VALUES (doc, rec, txid_current(), upper(btrim(codigo))); "
@@ -110,8 +139,41 @@ QStringList sqlAnulacaoAssinados(const QString& esquema, const PapeisEmpresa& p)
                        "EXECUTE format('CREATE TRIGGER kv_estornos BEFORE UPDATE OR DELETE ON %1.%I FOR EACH ROW EXECUTE FUNCTION %1.kv_estornos()', t); "
                        "END IF; END LOOP; END $kv$")
             .arg(esquema),
-        QStringLiteral("REVOKE ALL ON FUNCTION %1.kv_anulacoes(), %1.kv_anulacao_fim(), %1.kv_anulacao_autoriza(bigint, boolean, text, text, text) "
-                       "FROM PUBLIC")
+        // What gives the right to annul a type that has signed documents (its use by all, an
+        // operator's row of it, its lock) is changed by the owner alone: a company login that
+        // could widen it would annul what the screens refuse it. A type with none (a new
+        // series copying its rights) stays the company logins' to write.
+        (QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_direitos_anulacao() RETURNS trigger LANGUAGE plpgsql SET search_path = %1, pg_catalog, pg_temp AS $kv$ "
+                        "DECLARE o jsonb; v jsonb; t bigint; BEGIN "
+                        "IF pg_has_role(current_user, (SELECT c.relowner FROM pg_class c WHERE c.oid = TG_RELID), 'MEMBER') THEN "
+                        "RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END; END IF; "
+                        "IF TG_OP <> 'INSERT' THEN o := to_jsonb(OLD); END IF; IF TG_OP <> 'DELETE' THEN v := to_jsonb(NEW); END IF; "
+                        "IF TG_OP = 'UPDATE' AND NOT EXISTS (SELECT 1 FROM unnest(%2) c WHERE o -> c IS DISTINCT FROM v -> c) "
+                        "AND (TG_TABLE_NAME <> 'tipodocumento' OR ") + trancado(QStringLiteral("o")) + QStringLiteral(" = ") + trancado(QStringLiteral("v"))
+         + QStringLiteral(") THEN RETURN NEW; END IF; "
+                          "FOR t IN SELECT DISTINCT x FROM unnest(ARRAY[(o->>'idtipodoc')::bigint, (v->>'idtipodoc')::bigint]) x WHERE x IS NOT NULL LOOP "
+                          "IF EXISTS (SELECT 1 FROM %1.documento x WHERE x.idtipodoc = t AND ") + sqlAssinado(Engine::PostgreSQL, QStringLiteral("x"))
+         + QStringLiteral(") OR EXISTS (SELECT 1 FROM %1.ccorrente x WHERE x.idtipodoccc = t AND x.iddocumento = 0 AND (") + sqlAssinado(Engine::PostgreSQL, QStringLiteral("x"))
+         + QStringLiteral(" OR btrim(coalesce(x.atcud::text, '')) <> '')) THEN "
+                          "RAISE EXCEPTION USING MESSAGE = 'Tipo de documento com documentos assinados: quem os pode anular só é alterado pelo dono da base de dados.'; "
+                          "END IF; END LOOP; RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END; END $kv$"))
+            .arg(esquema, kDireitos),
+        // An update is looked at only when it touches those columns (a type's counter moves at
+        // every sale).
+        QStringLiteral("DO $kv$ DECLARE t text; c text; BEGIN FOREACH t IN ARRAY ARRAY['tipodocumento', 'userdoc'] LOOP "
+                       "IF to_regclass('%1.' || t) IS NOT NULL THEN "
+                       "SELECT string_agg(format('OLD.%I IS DISTINCT FROM NEW.%I', x, x), ' OR ') INTO c FROM unnest(CASE t WHEN 'tipodocumento' "
+                       "THEN '{idtipodoc,todosusamdoc,usarestipodoc,extra3doc}'::text[] ELSE '{idtipodoc,coduser,rwdoc}'::text[] END) x; "
+                       "EXECUTE format('DROP TRIGGER IF EXISTS kv_direitos_anulacao ON %1.%I', t); "
+                       "EXECUTE format('DROP TRIGGER IF EXISTS kv_direitos_anulacao_mudam ON %1.%I', t); "
+                       "EXECUTE format('CREATE TRIGGER kv_direitos_anulacao BEFORE INSERT OR DELETE ON %1.%I FOR EACH ROW "
+                       "EXECUTE FUNCTION %1.kv_direitos_anulacao()', t); "
+                       "EXECUTE format('CREATE TRIGGER kv_direitos_anulacao_mudam BEFORE UPDATE ON %1.%I FOR EACH ROW WHEN (%s) "
+                       "EXECUTE FUNCTION %1.kv_direitos_anulacao()', t, c); "
+                       "END IF; END LOOP; END $kv$")
+            .arg(esquema),
+        QStringLiteral("REVOKE ALL ON FUNCTION %1.kv_anulacoes(), %1.kv_anulacao_fim(), %1.kv_anulacao_autoriza(bigint, boolean, text, text, text), "
+                       "%1.kv_anulacao_direito(bigint, text) FROM PUBLIC")
             .arg(esquema),
     } + sqlSoExecutam(QStringLiteral("%1.kv_assinado_autoriza(bigint, text, text, text), %1.kv_recibo_autoriza(bigint, text, text, text), "
                                      "%1.kv_assinado_permitido(bigint), %1.kv_anulacao_permitida(bigint, boolean)")

@@ -383,6 +383,10 @@ QString autorizaAnulacao(db::Connection& cn, const QString& codigo, qint64 id, c
     switch (r.toInt()) {
     case 1: return {};
     case 0: return QStringLiteral("Documento não existente.");
+    // The server's own judgement of the rights the screens judge (a till's screens on an older
+    // copy of the type, or a client that is no till, may think otherwise).
+    case -2: return recusou + QStringLiteral("o operador %1 não pode manipular este tipo de documento.").arg(quem);
+    case -3: return recusou + QStringLiteral("Documento(s) Bloqueado(s). Consulte o Gestor de Sistema.");
     default: return confirme;
     }
 }

@@ -106,7 +106,9 @@ QString PreparaDoDono(db::Connection& cn);
 // On PostgreSQL, the server's leave to reverse and annul the signed document doc in the
 // caller's open transaction, given with the acting operator's answer to a challenge of its own
 // (with the key his login left in this process; nothing is asked of the server without one, so
-// no failure is counted). Empty when given (always on SQLite), else the reason shown.
+// no failure is counted), and refused when the server finds that the operator may not annul
+// the document's type (no right to it, or the type locked), as the annulment's screens judge.
+// Empty when given (always on SQLite), else the reason shown.
 QString AutorizaAnulacao(db::Connection& cn, const QString& codigo, qint64 doc);
 // The same for the signed receipt (current-account entry with no sales document) idCC.
 QString AutorizaAnulacaoRecibo(db::Connection& cn, const QString& codigo, qint64 idCC);

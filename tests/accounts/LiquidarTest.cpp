@@ -90,6 +90,8 @@ TEST_P(LiquidarTest, ReceiptSettlesTheInvoiceWholeOrInPart)
 // may still change, and the database lets it.
 TEST_P(LiquidarTest, SignedEntriesAreSettledAndTheReceiptCancelled)
 {
+    // The receipts' type, which every operator uses (the server judges who may annul them).
+    exec(QStringLiteral("INSERT INTO TipoDocumento (IdTipoDoc, CodTipoDoc, DesTipoDoc, TodosUsamDoc) VALUES (2, 'RE', 'Recibo', 1)"));
     const qint32 r = recibo(40), r2 = recibo(60);
     for (const qint32 id : {fatura_, r, r2})
         exec(QStringLiteral("UPDATE CCorrente SET SAFT_TxtNo = 'D %1', SAFT_Assinatura = 'QUFBQkJC' WHERE IdCC = %1").arg(id));

@@ -373,6 +373,7 @@ TEST_P(ProteccaoAssinadosTest, TheSalePointsRoleCannotTakeTheGuardAwayNorGoRound
     EXPECT_EQ(coluna(QStringLiteral("SELECT string_agg(tgname || ':' || tgenabled::text, ',' ORDER BY tgname) FROM pg_trigger WHERE NOT tgisinternal")),
               QStringLiteral("kv_assinado_ccorrente:O,kv_assinado_ccorrente_nov:O,kv_assinado_documento:O,kv_assinado_documento_nov:O,"
                              "kv_assinado_infobase:O,kv_assinado_linhaccorrente:O,kv_assinado_linhadocumento:O,kv_assinado_tipodocumento:O,"
+                             "kv_direitos_anulacao:O,kv_direitos_anulacao:O,kv_direitos_anulacao_mudam:O,kv_direitos_anulacao_mudam:O,"
                              "kv_estornos:O,kv_estornos:O,kv_estornos:O,kv_registo_entradas:O,kv_registo_entradas_novo:O"));
     // What a sale point does still passes as that role: rows written, a work table of its own.
     QString erro;

@@ -11,6 +11,7 @@
 #include "db/DireitosOperadores.h"
 #include "db/Recordset.h"
 #include "support/DbTest.h"
+#include "support/Falhas.h"
 #include "support/RelogioTeste.h"
 #include "users/cls2004UserFact.h"
 
@@ -225,6 +226,110 @@ TEST_P(ProvasServidor, TheLockOutHoldsAgainstAnyClock)
     EXPECT_GT(EntradaUtilizador::EsperaRestante(cliente_, "SUPER"), 0);
     EXPECT_EQ(EntradaUtilizador::LevantaEsperaDoDono(cnDono(), "SUPER"), QString());
     EXPECT_EQ(EntradaUtilizador::Tenta(cliente_, "SUPER", QString(), "9999"), 0);
+    superIntacto();
+}
+
+// The leave to annul a signed document or receipt needs, besides the acting operator's own
+// answer, his right to annul its type as the screens judge it (the type used by all, or his
+// own row of it with the right to write; the type not locked); the sale login widens none of
+// what gives that right on a type with signed documents, and what it still writes there (the
+// counters, a new series' rights) passes.
+TEST_P(ProvasServidor, TheRightToAnnulIsTheServersToJudge)
+{
+    const auto id = [&](const QString& sql) { return cnDono().Scalar(sql).toLongLong(); };
+    const qint64 tipo = id("INSERT INTO TipoDocumento (CodTipoDoc, DesTipoDoc, TodosUsamDoc) VALUES ('FT', 'Fatura', 0) RETURNING IdTipoDoc");
+    ASSERT_GT(tipo, 0) << cnDono().lastError().toStdString();
+    ASSERT_EQ(cnDono().Execute(QStringLiteral("INSERT INTO UserDoc (IdTipoDoc, CodUser, RWDoc, RODoc) VALUES (%1, 'SUPER', 1, 1), (%1, 'DEMO', 0, 1)").arg(tipo)), 2)
+        << cnDono().lastError().toStdString();
+    const qint64 doc = id(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado, SAFT_TxtNo, SAFT_Assinatura) VALUES (%1, 1, 1, 'FT A/1', 'QUFB') RETURNING IdDocumento").arg(tipo));
+    const qint64 rec = id(QStringLiteral("INSERT INTO CCorrente (IdTipoDocCC, IdDocumento, SAFT_TxtNo, SAFT_Assinatura) VALUES (%1, 0, 'RE A/1', 'QUFB') RETURNING IdCC").arg(tipo));
+    ASSERT_GT(doc, 0);
+    ASSERT_GT(rec, 0);
+    // The leave asked in a unit of its own, rolled back (a leave kept without its annulment is
+    // refused at commit).
+    const auto licenca = [&](const QString& quem, bool recibo) {
+        db::Transaccao t(cliente_);
+        return cliente_.Scalar(QStringLiteral("SELECT %1(?, ?, ?, 'psql')").arg(recibo ? "kv_recibo_autoriza" : "kv_assinado_autoriza"),
+                               {recibo ? rec : doc, quem, responde(cliente_, quem, chave(quem, quem == "SUPER" ? "9999" : "1234"))})
+            .toInt();
+    };
+    const struct {
+        const char* oque;
+        const char* tipo; // the type's columns as the owner sets them
+        int super, demo;
+    } casos[] = {
+        {"his own row of the type", "TodosUsamDoc = 0, UsaResTipoDoc = 0, Extra3Doc = ''", 1, -2},
+        {"the type used by all", "TodosUsamDoc = 1", 1, 1},
+        {"locked by its flag", "TodosUsamDoc = 0, Extra3Doc = '  ' || repeat('0', 21) || '1'", -3, -2},
+        {"locked by its summary posting", "Extra3Doc = '', UsaResTipoDoc = 1", -3, -2},
+        {"used by all, locked", "TodosUsamDoc = 1", -3, -3},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.oque);
+        ASSERT_EQ(cnDono().Execute(QStringLiteral("UPDATE TipoDocumento SET %1 WHERE IdTipoDoc = %2").arg(QLatin1String(c.tipo)).arg(tipo)), 1)
+            << cnDono().lastError().toStdString();
+        for (const bool recibo : {false, true}) {
+            EXPECT_EQ(licenca("SUPER", recibo), c.super) << recibo;
+            EXPECT_EQ(licenca("DEMO", recibo), c.demo) << recibo;
+        }
+    }
+    ASSERT_EQ(cnDono().Execute(QStringLiteral("UPDATE TipoDocumento SET TodosUsamDoc = 0, UsaResTipoDoc = 0, Extra3Doc = '' WHERE IdTipoDoc = %1").arg(tipo)), 1);
+
+    // What the sale login tries to widen DEMO's right with, as from psql.
+    const auto direitos = [&] {
+        return kvtest::CadaFalha::retrato(cnDono(), "UserDoc") + cnDono().Scalar(QStringLiteral("SELECT TodosUsamDoc || '|' || UsaResTipoDoc || '|' || "
+                                                                                                  "COALESCE(Extra3Doc, '') FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toString()
+               + linha("DEMO") + cnDono().Scalar("SELECT NivelUsr || Permissoes FROM Users WHERE CodUsr = 'DEMO'").toString();
+    };
+    const QString antes = direitos();
+    const QString T = QString::number(tipo);
+    for (const QString& sql : QStringList{"INSERT INTO UserDoc (IdTipoDoc, CodUser, RWDoc) VALUES (" + T + ", 'DEMO', 1)",
+                               "INSERT INTO UserDoc (IdTipoDoc, CodUser, RWDoc) VALUES (" + T + ", 'demo ', 1)",
+                               "UPDATE UserDoc SET RWDoc = 1 WHERE CodUser = 'DEMO'",
+                               "UPDATE UserDoc SET CodUser = 'DEMO' WHERE CodUser = 'SUPER'",
+                               "DELETE FROM UserDoc WHERE CodUser = 'DEMO'",
+                               "UPDATE TipoDocumento SET TodosUsamDoc = 1 WHERE IdTipoDoc = " + T,
+                               "UPDATE TipoDocumento SET IdTipoDoc = IdTipoDoc + 1000 WHERE IdTipoDoc = " + T,
+                               "DELETE FROM TipoDocumento WHERE IdTipoDoc = " + T,
+                               "INSERT INTO TipoDocumento (IdTipoDoc, CodTipoDoc, TodosUsamDoc) VALUES (" + T + ", 'FT', 1)",
+                               "UPDATE Users SET NivelUsr = (SELECT NivelUsr FROM Users WHERE CodUsr = 'SUPER') WHERE CodUsr = 'DEMO'",
+                               "UPDATE Users SET Permissoes = repeat('1', 600) WHERE CodUsr = 'DEMO'"}) {
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_LT(cliente_.Execute(sql), 0);
+    }
+    EXPECT_TRUE(cliente_.lastError().contains("permission denied")) << cliente_.lastError().toStdString();
+    EXPECT_LT(cliente_.Execute("UPDATE TipoDocumento SET TodosUsamDoc = 1 WHERE IdTipoDoc = " + T), 0);
+    EXPECT_TRUE(cliente_.lastError().contains("quem os pode anular só é alterado pelo dono da base de dados")) << cliente_.lastError().toStdString();
+    // The lock is the owner's to take away too.
+    ASSERT_EQ(cnDono().Execute("UPDATE TipoDocumento SET Extra3Doc = repeat('0', 21) || '1' WHERE IdTipoDoc = " + T), 1);
+    EXPECT_LT(cliente_.Execute("UPDATE TipoDocumento SET Extra3Doc = '0' WHERE IdTipoDoc = " + T), 0);
+    EXPECT_LT(cliente_.Execute("UPDATE TipoDocumento SET Extra3Doc = '0' || Extra3Doc WHERE IdTipoDoc = " + T), 0);
+    ASSERT_EQ(cnDono().Execute("UPDATE TipoDocumento SET Extra3Doc = '' WHERE IdTipoDoc = " + T), 1);
+    EXPECT_EQ(direitos(), antes);
+    EXPECT_EQ(licenca("DEMO", false), -2);
+
+    // What the program writes there still passes: the counter, the probes, its other flags,
+    // and a new series with the rights it copies (no signed document of it yet).
+    for (const QString& sql : QStringList{"UPDATE TipoDocumento SET NumUltDoc = COALESCE(NumUltDoc, 0) + 1 WHERE IdTipoDoc = " + T,
+                               "UPDATE TipoDocumento SET Extra3Doc = '0000001' WHERE IdTipoDoc = " + T,
+                               "UPDATE UserDoc SET CodUser = CodUser WHERE IdTipoDoc = " + T,
+                               "UPDATE UserDoc SET RODoc = 0 WHERE CodUser = 'DEMO'",
+                               "INSERT INTO TipoDocumento (CodTipoDoc, TodosUsamDoc) VALUES ('FT', 0)",
+                               "INSERT INTO UserDoc (IdTipoDoc, CodUser, RWDoc) SELECT MAX(IdTipoDoc), 'DEMO', 1 FROM TipoDocumento"}) {
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_GE(cliente_.Execute(sql), 1) << cliente_.lastError().toStdString();
+    }
+
+    // Through the program's path: the server's refusal in the operator's words; the operator
+    // who may gets his leave.
+    ASSERT_EQ(EntradaUtilizador::Tenta(cliente_, "DEMO", {}, "1234"), 0);
+    ASSERT_EQ(EntradaUtilizador::Tenta(cliente_, "SUPER", {}, "9999"), 0);
+    {
+        db::Transaccao t(cliente_);
+        EXPECT_EQ(EntradaUtilizador::AutorizaAnulacao(cliente_, "DEMO", doc),
+                  "O servidor não autorizou a anulação: o operador DEMO não pode manipular este tipo de documento.");
+        EXPECT_EQ(EntradaUtilizador::AutorizaAnulacaoRecibo(cliente_, "SUPER", rec), QString());
+    }
     superIntacto();
 }
 
