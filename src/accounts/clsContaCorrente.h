@@ -121,7 +121,8 @@ public:
     // Undoes the entry's settlements, gives back their discounts, takes its value out of the
     // entity's totals and deletes it (Eliminar) or marks it cancelled / reopened (Anular; a
     // cancellation only with its reason, logged just before it, as the database asks of a
-    // signed entry).
+    // signed entry). A cancelled entry of no sales document (a receipt) also gives the
+    // treasury back what it moved: its movements go, each out of the session that counted it.
     bool EliminarContaCorrente(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, Currency valorDoc,
                                int16_t iTipoMovCC, int16_t MovDeResponsabilidade);
     bool AnularContaCorrente(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, Currency valor, int16_t iTipoMovCC,
@@ -169,6 +170,9 @@ private:
     bool ActualizarRespEntidade(int16_t tipoEntidade, int32_t entidade, Currency valor, int novaNatureza, bool liquidar,
                                 bool repor);
     bool desfazLiquidacoes(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, int16_t tipoMovCC);
+    // Removes every treasury movement of the entry (false with DescErro: one deposited,
+    // reconciled or tied to bills stops it).
+    bool eliminaMovimentos(int32_t idCC);
     db::Connection& cn() const;
     bool conclui(bool ok);
 

@@ -63,6 +63,24 @@ bool clsContaCorrente::desfazLiquidacoes(int32_t idCC, int16_t tipoEntidade, int
     return ok;
 }
 
+bool clsContaCorrente::eliminaMovimentos(int32_t idCC)
+{
+    tes_.setAdoCn(&cn());
+    db::Recordset m = cn().Query(QStringLiteral("SELECT IdMovBanco, IdMovAss, IdMovConta, DebMovConta, CreMovConta, PendenteMov, IdContaDest,"
+                                                " IdSessao FROM MovimentoContaB WHERE IdMovCC = ? ORDER BY IdMovBanco"),
+                                 {idCC});
+    for (m.MoveFirst(); !m.Eof(); m.MoveNext()) {
+        if (!tes_.EliminarMovCC(false, inteiro(m, QStringLiteral("IdMovBanco")), inteiro(m, QStringLiteral("IdMovAss")),
+                                inteiro(m, QStringLiteral("IdMovConta")), montante(m, QStringLiteral("DebMovConta")),
+                                montante(m, QStringLiteral("CreMovConta")), int16_t(inteiro(m, QStringLiteral("PendenteMov"))),
+                                inteiro(m, QStringLiteral("IdContaDest")), 0, inteiro(m, QStringLiteral("IdSessao")), false)) {
+            DescErro = tes_.MsgErro;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool clsContaCorrente::EliminarContaCorrente(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, Currency valorDoc,
                                              int16_t iTipoMovCC, int16_t MovDeResponsabilidade)
 {
@@ -105,11 +123,15 @@ bool clsContaCorrente::AnularContaCorrente(int32_t idCC, int16_t tipoEntidade, i
         // One unit: on PostgreSQL the server's leave for a signed receipt holds for it alone,
         // and it commits only with the receipt annulled.
         db::Transaccao t(cn());
+        if (!t.ok()) cn().throwLastError();
+        bool recibo = false;
         if (AnularMov) {
-            const db::Recordset rs = cn().Query(QStringLiteral("SELECT COUNT(*) AS N FROM CCorrente WHERE IdCC = ? AND IdDocumento = 0 AND (")
-                                                    + db::sqlAssinado(cn(), QString()) + QStringLiteral(" OR COALESCE(ATCUD, '') <> '')"),
+            const db::Recordset rs = cn().Query(QStringLiteral("SELECT CASE WHEN ") + db::sqlAssinado(cn(), QString())
+                                                    + QStringLiteral(" OR COALESCE(ATCUD, '') <> '' THEN 1 ELSE 0 END AS Assinado FROM CCorrente"
+                                                                     " WHERE IdCC = ? AND IdDocumento = 0"),
                                                 {idCC});
-            if (inteiro(rs, QStringLiteral("N")) > 0)
+            recibo = !rs.isEmpty();
+            if (recibo && inteiro(rs, QStringLiteral("Assinado")) > 0)
                 if (const QString r = EntradaUtilizador::AutorizaAnulacaoRecibo(cn(), users::userFact().CODIGO, idCC); !r.isEmpty()) {
                     Erro = 7;
                     DescErro = r;
@@ -119,6 +141,12 @@ bool clsContaCorrente::AnularContaCorrente(int32_t idCC, int16_t tipoEntidade, i
         if (!desfazLiquidacoes(idCC, tipoEntidade, idEntidade, iTipoMovCC)) return false;
         Estorno = true;
         bool ok = GravarCreditoEntidade(tipoEntidade, idEntidade, v, iTipoMovCC, MovDeResponsabilidade != 0 ? 1 : 0);
+        // Annulled, the receipt's money is no longer the till's (a sales document's entry has
+        // its treasury undone by the document's own annulment).
+        if (ok && recibo && !eliminaMovimentos(idCC)) {
+            Erro = 8;
+            ok = false;
+        }
         // The reason's log row, then the state right after it.
         users::clsControloLog log;
         log.AdoCn = &cn();

@@ -150,6 +150,8 @@ protected:
     {
         ReciboTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
+        sessao_ = novaSessao(0);
+        caixaAntes_ = caixa();
         QString msg;
         ASSERT_TRUE(reciboCommit(100, &msg, &recibo_)) << msg.toStdString();
         exec(QStringLiteral("UPDATE CCorrente SET SAFT_TxtNo = 'RE A/1', SAFT_Assinatura = 'QUFBQkJC' WHERE IdCC = %1").arg(recibo_));
@@ -169,7 +171,14 @@ protected:
         return kvtest::CadaFalha::retrato(cn(), QStringLiteral("CCorrente")) + kvtest::CadaFalha::retrato(cn(), QStringLiteral("MovimentoContaB"))
                + kvtest::CadaFalha::retrato(cn(), QStringLiteral("Cliente")) + kvtest::CadaFalha::retrato(cn(), QStringLiteral("LiquidaCC"));
     }
+    // The till's account and session totals.
+    QString caixa()
+    {
+        return totais(caixa_) + u'|' + linha(QStringLiteral("SELECT COALESCE(DebitoSessao, 0) AS D, COALESCE(CreditoSessao, 0) AS C FROM Sessao WHERE IdSessao = ?"),
+                                         {QStringLiteral("D"), QStringLiteral("C")}, {sessao_});
+    }
     qint32 recibo_ = 0;
+    QString caixaAntes_;
 };
 
 // On PostgreSQL the sale login's own statements (as from psql, with its own reason row) neither
@@ -227,6 +236,32 @@ TEST_P(ReciboAssinadoTest, IsAnnulledOnlyByTheProgramsAnnulment)
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM InfoBase WHERE LocalST = 2 AND EstadoST = -2 AND IdRefST = ? AND DescST LIKE '%RECIBO EM DUPLICADO%'"),
                     {recibo_}),
               1);
+}
+
+// Annulled, the receipt's money leaves the till as it came: its movement goes out of the
+// account and the session that counted it. One the till can no longer give back (reconciled
+// meanwhile) stops the annulment with nothing changed; on PostgreSQL so does the server when
+// the operator may not annul the receipt's type.
+TEST_P(ReciboAssinadoTest, AnnulledGivesTheTillItsMoneyBack)
+{
+    EXPECT_NE(caixa(), caixaAntes_);
+    const QString antes = contas();
+    QString erro;
+    exec(QStringLiteral("UPDATE MovimentoContaB SET VerificadoMov = 1 WHERE IdMovCC = %1").arg(recibo_));
+    EXPECT_FALSE(anula(&erro));
+    EXPECT_TRUE(erro.contains(QStringLiteral("Reconciliado"))) << erro.toStdString();
+    exec(QStringLiteral("UPDATE MovimentoContaB SET VerificadoMov = 0 WHERE IdMovCC = %1").arg(recibo_));
+    EXPECT_EQ(contas(), antes);
+    if (engine() == db::Engine::PostgreSQL) {
+        ASSERT_EQ(cnDono().Execute(QStringLiteral("UPDATE TipoDocumento SET TodosUsamDoc = 0 WHERE IdTipoDoc = %1").arg(tipoRecibo_)), 1);
+        EXPECT_FALSE(anula(&erro));
+        EXPECT_EQ(erro, QStringLiteral("O servidor não autorizou a anulação: o operador TESTE não pode manipular este tipo de documento."));
+        EXPECT_EQ(contas(), antes);
+        ASSERT_EQ(cnDono().Execute(QStringLiteral("INSERT INTO UserDoc (IdTipoDoc, CodUser, RWDoc, RODoc) VALUES (%1, 'TESTE', 1, 1)").arg(tipoRecibo_)), 1);
+    }
+    ASSERT_TRUE(anula(&erro)) << erro.toStdString();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovCC = ?"), {recibo_}), 0);
+    EXPECT_EQ(caixa(), caixaAntes_);
 }
 
 TEST_P(ReciboAssinadoTest, EachStatementOfItsAnnulmentFailedInTurn)
