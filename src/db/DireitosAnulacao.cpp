@@ -67,12 +67,13 @@ QStringList sqlAnulacaoAssinados(const QString& esquema, const PapeisEmpresa& p)
                        "RAISE EXCEPTION 'As anulações desta sessão não são do servidor'; END IF; END $kv$")
             .arg(esquema),
         // Whether the operator may annul documents of the type, judged as the annulment's screens
-        // judge it: a type all operators use, or his own row of the type with its right to write
-        // (every row of his for it, should there be more than one); then the type not locked.
+        // judge it: a type all operators use, or his own row of the type (under his code as his
+        // login makes it, upper case) with its right to write (every row of his for it, should
+        // there be more than one); then the type not locked.
         // 0 he may, -2 no right to the type, -3 the type locked.
         (QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_anulacao_direito(tipo bigint, codigo text) RETURNS integer "
                         "LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $kv$ DECLARE t jsonb; u text; BEGIN "
-                        "SELECT btrim(x.codusr::text) INTO u FROM %1.users x WHERE upper(btrim(x.codusr::text)) = upper(btrim(codigo)) ORDER BY x.idusr LIMIT 1; "
+                        "SELECT upper(btrim(x.codusr::text)) INTO u FROM %1.users x WHERE upper(btrim(x.codusr::text)) = upper(btrim(codigo)) ORDER BY x.idusr LIMIT 1; "
                         "SELECT to_jsonb(x) INTO t FROM %1.tipodocumento x WHERE x.idtipodoc = tipo ORDER BY x.idtipodoc LIMIT 1; "
                         "IF t IS NULL OR u IS NULL THEN RETURN -2; END IF; "
                         "IF coalesce((t->>'todosusamdoc')::integer, 0) <> 1 AND coalesce((SELECT min(coalesce(z.rwdoc, 0)) FROM %1.userdoc z "
