@@ -1378,10 +1378,12 @@ void frmConfPosto::MostraSeriesPosto()
 QString frmConfPosto::SerieNaoAberta(const QString& serie) const
 {
     if (serie.isEmpty()) return {};
-    const QString principal = ecrCombo_[0]->Codigo().trimmed().toUpper();
+    // A sale point's own series may be of some of its types only (its others sell in the
+    // company's, as the list's lines say): refused when it is open for none of them.
+    const QStringList tipos = TiposDoPosto();
     for (const SerieDaEmpresa& s : seriesEmpresa)
-        if (s.aberta && s.codigo == principal && s.serie == serie) return {};
-    return QStringLiteral("A série %1 não está aberta para o documento principal do posto (%2): escolha uma série aberta desse tipo, "
-                          "ou crie-a em «Configurar Empresa», separador «Séries», com o seu código de validação da AT.")
-        .arg(serie, principal);
+        if (s.aberta && tipos.contains(s.codigo) && s.serie == serie) return {};
+    return QStringLiteral("A série %1 não está aberta para nenhum dos documentos do posto (%2): escolha uma das séries abertas desses "
+                          "tipos, ou crie-a em «Configurar Empresa», separador «Séries», com o seu código de validação da AT.")
+        .arg(serie, tipos.join(QStringLiteral(", ")));
 }

@@ -264,7 +264,7 @@ public:
     // not open among them stays in the list, marked so); the lines below it told again.
     void CarregaSeriesPosto(const QString& serie);
     void MostraSeriesPosto();
-    // Why serie cannot be the sale point's (empty when it can): not open for its main document.
+    // Why serie cannot be the sale point's (empty when it can): open for none of its types.
     QString SerieNaoAberta(const QString& serie) const;
 
     // ---- behaviour of the controls (also run by the fill) --------------------------------

@@ -665,7 +665,7 @@ TEST_P(ConfPostoBD, APrintMapCodeIsNamedAsAPageLayout)
 }
 
 // The sale point's own series: offered from the company's open series of the types it sells,
-// saved as its one line of the file; one not open for its main document (closed by a restore)
+// saved as its one line of the file; one open for none of its types (closed by a restore)
 // shown as such and refused by name, the file left alone.
 TEST_P(ConfPostoBD, OwnSeriesChosenFromTheOpenOnesAndSavedAsItsLine)
 {
@@ -702,7 +702,7 @@ TEST_P(ConfPostoBD, OwnSeriesChosenFromTheOpenOnesAndSavedAsItsLine)
     EXPECT_TRUE(c->lblSeriesPosto->text().contains("FS: vende na série FS A, da empresa (não há FS C aberta)")) << c->lblSeriesPosto->text().toStdString();
     c->Gravar();
     ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
-    EXPECT_TRUE(kvtest::dialogs().messages()[0].startsWith("A série C não está aberta para o documento principal do posto (FS)"))
+    EXPECT_TRUE(kvtest::dialogs().messages()[0].startsWith("A série C não está aberta para nenhum dos documentos do posto (FS"))
         << kvtest::dialogs().messages()[0].toStdString();
     EXPECT_EQ(linhas(), comB);
 }
