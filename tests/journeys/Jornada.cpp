@@ -1602,11 +1602,14 @@ bool Jornada::usaEcraX(QString* erro)
 
 void Jornada::pausa(int ms)
 {
+    // The program asked at the start and every 100 ms: its end or a hang is still seen within
+    // the pause, and waiting costs its thread few wake-ups (a journey waits in many pauses).
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms) {
         pede(QStringLiteral("nada"), {});
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const qint64 resta = ms - t.elapsed();
+        if (resta > 0) std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(resta, 100)));
     }
 }
 
