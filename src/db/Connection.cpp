@@ -582,6 +582,15 @@ bool Connection::confirmaFicheiro()
     return false;
 }
 
+namespace {
+// A copy written over the file, from the file's own header (laco::cabecaAlheia): told twice,
+// as one read may meet a page a checkpoint is writing.
+bool copiaPorCima(sqlite3* h, laco::Visto& visto, quint32 marca)
+{
+    return marca != 0 && laco::cabecaAlheia(h, visto) == 1 && laco::cabecaAlheia(h, visto) == 1;
+}
+} // namespace
+
 bool Connection::leituraDaEmpresa()
 {
     // Between units: what the next read would see is still this company's, not another's put
@@ -590,7 +599,11 @@ bool Connection::leituraDaEmpresa()
     const laco::Conteudo disco = laco::noDisco(sqlite_), motor = laco::vistaDoMotor(sqlite_, disco, marcaLida_);
     if (!motor.lido) return true; // the read itself then says what failed
     bool doDisco = false;
-    const QString diferente = conteudoDiferente(true, motor.marca, motor.geracao, disco.lido, disco.marca, disco.geracao, &doDisco);
+    QString diferente = conteudoDiferente(true, motor.marca, motor.geracao, disco.lido, disco.marca, disco.geracao, &doDisco);
+    if (diferente.isEmpty() && copiaPorCima(sqlite_, visto_, marca_ ? marca_ : motor.marca)) {
+        diferente = laco::textoReescrito(params_.file);
+        doDisco = true;
+    }
     if (diferente.isEmpty()) {
         geracao_ = std::max(geracao_, motor.geracao);
         if (disco.lido) {
@@ -737,7 +750,8 @@ bool Connection::openSqlite(int)
         // connection opened again finds what it last saw (nothing gone back).
         const laco::Conteudo motor = laco::pelaLigacao(sqlite_), disco = laco::noDisco(sqlite_);
         bool doDisco = false;
-        const QString diferente = conteudoDiferente(motor.lido, motor.marca, motor.geracao, disco.lido, disco.marca, disco.geracao, &doDisco);
+        QString diferente = conteudoDiferente(motor.lido, motor.marca, motor.geracao, disco.lido, disco.marca, disco.geracao, &doDisco);
+        if (diferente.isEmpty() && copiaPorCima(sqlite_, visto_, marca_ ? marca_ : motor.marca)) diferente = laco::textoReescrito(params_.file);
         if (!diferente.isEmpty()) {
             qWarning("%s", qPrintable(diferente));
             forgetPrepared();
@@ -783,7 +797,11 @@ bool Connection::confirmaConteudo(bool antesCommit)
     const laco::Conteudo disco = laco::noDisco(sqlite_);
     const laco::Conteudo motor = antesCommit ? laco::Conteudo{} : laco::vistaDoMotor(sqlite_, disco, marcaLida_);
     bool doDisco = false;
-    const QString diferente = conteudoDiferente(motor.lido, motor.marca, motor.geracao, disco.lido, disco.marca, disco.geracao, &doDisco);
+    QString diferente = conteudoDiferente(motor.lido, motor.marca, motor.geracao, disco.lido, disco.marca, disco.geracao, &doDisco);
+    if (diferente.isEmpty() && copiaPorCima(sqlite_, visto_, marca_ ? marca_ : motor.marca)) {
+        diferente = laco::textoReescrito(params_.file);
+        doDisco = true;
+    }
     if (!diferente.isEmpty()) {
         // Found on disk: the journal is of the file that was there, and laid over this one it
         // would spoil it; so it is made void while this unit still holds the write lock.
@@ -1000,6 +1018,7 @@ void Connection::Close()
         wal_ = shm_ = {};
         marca_ = geracao_ = geracaoDisco_ = proximaGeracao_ = 0;
         discoVisto_ = false;
+        visto_ = {};
         paragem_.clear();
     }
 }
@@ -1978,7 +1997,12 @@ void Connection::gravaNoFicheiro()
 {
     int noDiario = 0, gravados = 0;
     const int rc = sqlite3_wal_checkpoint_v2(sqlite_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &noDiario, &gravados);
-    if (rc == SQLITE_OK && gravados >= noDiario) return;
+    if (rc == SQLITE_OK && gravados >= noDiario) {
+        // Everything in the file, this unit's count with it: the file holds no less from now on,
+        // whatever the journal shows over it later.
+        geracaoDisco_ = std::max(geracaoDisco_, geracao_);
+        return;
+    }
     // Held back (a reader's older view, another checkpoint running): the commit is then made
     // durable in the journal, as a synced commit would have made it.
     sqlite3_file* diario = nullptr;

@@ -2,6 +2,7 @@
 #include "db/ConnectionString.h"
 #include "db/cls2004MotorSQL.h"
 #include "db/FicheirosVivos.h"
+#include "db/LacoFicheiro.h"
 #include "platform/Resultado.h"
 
 #include <QString>
@@ -495,6 +496,7 @@ private:
     quint32 geracaoDisco_ = 0;  // ... and in the file's header on disk
     quint32 proximaGeracao_ = 0; // the count the open unit writes (0: none)
     bool discoVisto_ = false;   // the header on disk was read as a database's
+    laco::Visto visto_;         // ... and with it how far checkpoints had gone (laco::cabecaAlheia)
     bool sincroniaNormal_ = false; // SQLite: a unit open with its commit left to the checkpoint
     mutable Caminhos caminhos_;
     sqlite3_stmt* marcaLida_[2] = {}; // SQLite: the mark's and the count's reads, kept prepared

@@ -132,6 +132,115 @@ bool diarioTodoNoFicheiro(sqlite3* h)
     return ultimo == noFicheiro;
 }
 
+namespace {
+
+// The journal's index header (in its two copies, equal unless a writer is changing them) and
+// its checkpoint record, in the engine's layout.
+struct Indice {
+    unsigned char sal[8] = {};
+    quint32 ultimo = 0;     // the journal's last frame
+    quint32 noFicheiro = 0; // frames written into the file
+    quint32 tentados = 0;   // frames the last checkpoint set out to write
+    quint32 pagina = 0;
+};
+
+bool leIndice(sqlite3_file* db, Indice* i)
+{
+    void volatile* regiao = nullptr;
+    if (db->pMethods->iVersion < 2 || db->pMethods->xShmMap(db, 0, 32768, 0, &regiao) != SQLITE_OK || !regiao) return false;
+    const auto* p = const_cast<const unsigned char*>(static_cast<volatile unsigned char*>(regiao));
+    unsigned char um[48], outro[48];
+    std::memcpy(um, p, sizeof um);
+    db->pMethods->xShmBarrier(db);
+    std::memcpy(outro, p + 48, sizeof outro);
+    db->pMethods->xShmBarrier(db);
+    std::memcpy(&i->noFicheiro, p + 96, 4);
+    std::memcpy(&i->tentados, p + 128, 4);
+    if (std::memcmp(um, outro, sizeof um) != 0 || um[12] == 0) return false;
+    quint16 tamanho = 0;
+    std::memcpy(&tamanho, um + 14, 2);
+    std::memcpy(&i->ultimo, um + 16, 4);
+    std::memcpy(i->sal, um + 32, 8);
+    i->pagina = (tamanho & 0xfe00u) + (quint32(tamanho & 1u) << 16);
+    return i->pagina != 0;
+}
+
+bool mesmoPonto(const Indice& a, const Indice& b)
+{
+    return std::memcmp(a.sal, b.sal, 8) == 0 && a.noFicheiro == b.noFicheiro && a.tentados == b.tentados;
+}
+
+// How far back a journal is searched for its frames of the first page: every unit of the
+// program writes one, and each is checkpointed at once.
+constexpr quint32 kQuadrosProcurados = 4096;
+
+enum class Quadro { Outro, Primeira, Fim };
+// Frame q of the journal with that salt: of the first page (its first bytes in cabeca), of
+// another, or none of that journal's.
+Quadro leQuadro(sqlite3_file* wal, const Indice& i, const unsigned char* sal, quint32 q, unsigned char* cabeca)
+{
+    const qint64 onde = 32 + qint64(q - 1) * (qint64(i.pagina) + 24);
+    unsigned char f[24];
+    if (wal->pMethods->xRead(wal, f, 24, onde) != SQLITE_OK || std::memcmp(f + 8, sal, 8) != 0) return Quadro::Fim;
+    if (inteiro(f) != 1) return Quadro::Outro;
+    return wal->pMethods->xRead(wal, cabeca, 100, onde + 24) == SQLITE_OK ? Quadro::Primeira : Quadro::Fim;
+}
+
+} // namespace
+
+int cabecaAlheia(sqlite3* h, Visto& v)
+{
+    sqlite3_file* db = nullptr;
+    sqlite3_file* wal = nullptr;
+    if (sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &db) != SQLITE_OK || !db || !db->pMethods
+        || sqlite3_file_control(h, "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal) != SQLITE_OK || !wal || !wal->pMethods)
+        return -1;
+    Indice antes, depois;
+    unsigned char disco[100];
+    if (!leIndice(db, &antes) || db->pMethods->xRead(db, disco, int(sizeof disco), 0) != SQLITE_OK
+        || std::memcmp(disco, "SQLite format 3\0", 16) != 0)
+        return -1;
+    // Every first page a checkpoint writes comes from the journal, and says so (bytes 18 and 19):
+    // a header of a file kept without one was put there from outside.
+    bool alheia = disco[18] != 2 || disco[19] != 2;
+    // The journal's newest first page, once in the file, is what the file holds (a checkpoint
+    // under way writes only newer frames, and there is none of that page).
+    unsigned char pagina[100];
+    for (quint32 q = antes.ultimo; !alheia && q > 0 && antes.ultimo - q < kQuadrosProcurados; --q) {
+        const Quadro k = leQuadro(wal, antes, antes.sal, q, pagina);
+        if (k == Quadro::Fim) break;
+        if (k == Quadro::Primeira) {
+            alheia = q <= antes.noFicheiro && std::memcmp(pagina, disco, sizeof disco) != 0;
+            break;
+        }
+    }
+    if (!alheia && v.conhecido && std::memcmp(disco, v.cabeca, sizeof disco) != 0 && std::memcmp(antes.sal, v.sal, 8) == 0) {
+        // Changed since it was seen, the same journal: only a checkpoint since may have written
+        // it, with one of the frames it set out to write. (A journal begun anew took every page
+        // of the old one into the file first, and the old one's frames are no longer all there
+        // to say which: that is left to the counts.)
+        if (antes.noFicheiro == v.noFicheiro && antes.tentados == v.tentados && v.noFicheiro == v.tentados) {
+            alheia = true;
+        } else {
+            alheia = true;
+            for (quint32 q = antes.tentados; q > v.noFicheiro && antes.tentados - q < kQuadrosProcurados && alheia; --q) {
+                const Quadro k = leQuadro(wal, antes, antes.sal, q, pagina);
+                if (k == Quadro::Fim) return -1;
+                if (k == Quadro::Primeira && std::memcmp(pagina, disco, sizeof disco) == 0) alheia = false;
+            }
+        }
+    }
+    // A checkpoint, or a journal begun anew, between the reads: nothing is told from them.
+    if (!leIndice(db, &depois) || !mesmoPonto(antes, depois)) return -1;
+    if (alheia) return 1;
+    v.conhecido = true;
+    std::memcpy(v.cabeca, disco, sizeof disco);
+    std::memcpy(v.sal, antes.sal, 8);
+    v.noFicheiro = antes.noFicheiro;
+    v.tentados = antes.tentados;
+    return 0;
+}
+
 bool avancaGeracao(sqlite3* h, quint32 geracao)
 {
     const QByteArray sql = "PRAGMA main.user_version = " + QByteArray::number(geracao);

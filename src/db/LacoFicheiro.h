@@ -52,6 +52,28 @@ bool esqueceDiario(sqlite3* h);
 // Whether every page the journal holds is in the file already (a checkpoint ran to its end):
 // its pages then say nothing the file does not, and what is found in the file is the file's.
 bool diarioTodoNoFicheiro(sqlite3* h);
+// What a connection last found in the file itself and in the journal's index: the file's
+// header on disk, and how far checkpoints had gone then (the journal's salt, the frames in the
+// file, the frames a checkpoint set out to write).
+struct Visto {
+    bool conhecido = false;
+    unsigned char cabeca[100] = {};
+    unsigned char sal[8] = {};
+    quint32 noFicheiro = 0;
+    quint32 tentados = 0;
+};
+// While connections hold the file only a checkpoint writes it, and only with the journal's own
+// pages: a header on disk that none of them explains was written from outside (a copy over the
+// open file), even where the journal still holds newer pages that the engine reads over it.
+// Judged from the file's own header against what checkpoints wrote since visto: a header
+// without the journal's mark is no checkpoint's; where the
+// journal's newest first page is in the file, the file holds that page; where the header
+// changed since visto, a checkpoint since must have written it from the journal's frames
+// (none ran: nothing may have). Read through the engine's descriptors (no descriptor opened
+// or closed). 1: written from outside; 0: the file's own (visto moved on to it); -1: not told
+// now (a checkpoint moving meanwhile, the index being rebuilt).
+int cabecaAlheia(sqlite3* h, Visto& visto);
+
 // One more unit, inside the open transaction. False when the engine refused it.
 bool avancaGeracao(sqlite3* h, quint32 geracao);
 

@@ -402,3 +402,108 @@ TEST(LacoFicheiro, TheProgramsOwnRestoreIsNotTakenForACopyOverTheFile)
     EXPECT_EQ(b.vende("B1"), "ok");
     EXPECT_EQ(vendasLaco(f), "B1,V1,V3");
 }
+
+// An older copy written over the open file while the journal still holds the last unit's pages
+// (a reader held its checkpoint back): the engine reads those pages over the copy, so the count
+// it shows has not gone back; the file's own header says what happened, to the sale point that
+// sold nothing since and to the one whose unit the journal holds. Neither writes onto it, and
+// the file opened again is the copy, whole.
+TEST(LacoFicheiro, ACopyUnderTheJournalsNewerPagesIsFoundFromTheFileItself)
+{
+    const struct {
+        const char* caso;
+        bool peloPrograma; // the program's own copy (kept without a journal); else the shell's .backup
+    } casos[] = {{"cópia do sqlite3 (.backup)", false}, {"cópia de segurança do programa", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QTemporaryDir dir;
+        const QString f = dir.filePath("kravelo.db"), antiga = dir.filePath("antiga.db");
+        kvtest::criaEmpresaSQLite(f);
+        if (HasFatalFailure()) return;
+        OutroPosto b(f);
+        ASSERT_EQ(b.abriu(), "ok");
+        db::Connection venda;
+        ASSERT_TRUE(venda.Open(csLaco(f)));
+        ASSERT_TRUE(vendeLaco(venda, "V1"));
+        QString erro;
+        if (c.peloPrograma) {
+            ASSERT_TRUE(db::copiaSqlite(f, antiga, &erro)) << erro.toStdString();
+        } else {
+            ASSERT_EQ(externoLaco(f, QStringLiteral(".backup '%1'").arg(antiga)), "");
+        }
+        ASSERT_EQ(b.vende("B1"), "ok");
+        {
+            // A screen's read holds the next checkpoint back.
+            sqlite3* leitor = nullptr;
+            ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(f).constData(), &leitor, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+            const auto fecha = qScopeGuard([&] { sqlite3_close_v2(leitor); });
+            ASSERT_EQ(sqlite3_exec(leitor, "BEGIN; SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(leitor);
+            ASSERT_TRUE(vendeLaco(venda, "V2"));
+            sqlite3_exec(leitor, "COMMIT", nullptr, nullptr, nullptr);
+        }
+        ASSERT_EQ(QProcess::execute("cp", {antiga, f}), 0);
+        const QString depoisB = b.vende("B2");
+        EXPECT_TRUE(depoisB.contains("o conteúdo voltou atrás")) << depoisB.toStdString();
+        EXPECT_FALSE(vendeLaco(venda, "V3"));
+        EXPECT_TRUE(venda.lastError().contains("o conteúdo voltou atrás")) << venda.lastError().toStdString();
+        b.vende("");
+        venda.Close();
+        EXPECT_EQ(externoLaco(f, "PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(vendasLaco(f), "V1");
+        db::Connection nova;
+        ASSERT_TRUE(nova.Open(csLaco(f))) << nova.lastError().toStdString();
+        EXPECT_TRUE(vendeLaco(nova, "N1")) << nova.lastError().toStdString();
+    }
+}
+
+// What the engine itself writes into the file between two looks is never taken for a copy: a
+// checkpoint of another connection's units (the header moves on), and an older copy put in
+// through the engine and checkpointed (the shell's .restore: the count goes back, the file is
+// still the journal's own).
+TEST(LacoFicheiro, WhatACheckpointWritesIsTheFilesOwn)
+{
+    QTemporaryDir dir;
+    const QByteArray caminho = QFile::encodeName(dir.filePath("empresa.sqlite")), antiga = QFile::encodeName(dir.filePath("antiga.sqlite"));
+    sqlite3* um = nullptr;
+    sqlite3* outro = nullptr;
+    const auto fecha = qScopeGuard([&] {
+        sqlite3_close_v2(um);
+        sqlite3_close_v2(outro);
+    });
+    ASSERT_EQ(sqlite3_open(caminho.constData(), &outro), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(outro, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE t(x); PRAGMA user_version=4",
+                           nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(caminho.constData(), &um), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(um, "PRAGMA wal_autocheckpoint=0; SELECT count(*) FROM t", nullptr, nullptr, nullptr), SQLITE_OK);
+    db::laco::Visto visto;
+    ASSERT_EQ(db::laco::cabecaAlheia(um, visto), 0);
+    ASSERT_TRUE(visto.conhecido);
+
+    const struct {
+        const char* caso;
+        const char* sql;
+    } passos[] = {
+        {"units in the journal only", "INSERT INTO t VALUES (1); PRAGMA user_version=5; INSERT INTO t VALUES (2); PRAGMA user_version=6"},
+        {"checkpointed", "PRAGMA wal_checkpoint(PASSIVE)"},
+        {"more units, checkpointed", "PRAGMA user_version=7; PRAGMA wal_checkpoint(PASSIVE)"},
+        {"the journal begun anew", "PRAGMA user_version=8; PRAGMA wal_checkpoint(PASSIVE); PRAGMA user_version=9"},
+    };
+    for (const auto& p : passos) {
+        SCOPED_TRACE(p.caso);
+        ASSERT_EQ(sqlite3_exec(outro, p.sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(outro);
+        EXPECT_EQ(db::laco::cabecaAlheia(um, visto), 0);
+    }
+    // An older copy put in through the engine, then written into the file.
+    sqlite3* copia = nullptr;
+    ASSERT_EQ(sqlite3_open(antiga.constData(), &copia), SQLITE_OK);
+    sqlite3_exec(copia, "CREATE TABLE t(x); PRAGMA user_version=2", nullptr, nullptr, nullptr);
+    sqlite3_backup* r = sqlite3_backup_init(outro, "main", copia, "main");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(sqlite3_backup_step(r, -1), SQLITE_DONE);
+    sqlite3_backup_finish(r);
+    sqlite3_close_v2(copia);
+    EXPECT_EQ(db::laco::cabecaAlheia(um, visto), 0);
+    ASSERT_EQ(sqlite3_wal_checkpoint_v2(outro, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(db::laco::cabecaAlheia(um, visto), 0);
+    EXPECT_EQ(db::laco::noDisco(um).geracao, 2u);
+}

@@ -697,15 +697,6 @@ void CopiaAntigaJornada::postosACorrer(bool bVendeAntes)
         return;
     }
     ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
-    if (volta.via == Via::CopiaMesmoInode && depoisA.vendeu && depoisB.vendeu) {
-        // The copy written over the open file while A's last unit still had pages in the -wal:
-        // the engine reads those over the older file, so neither till saw the copy (finding it
-        // from the main file alone is not built). Even so no number is on two tickets.
-        QStringList todos = jornada::numerosDosTaloes(a) + jornada::numerosDosTaloes(*b);
-        EXPECT_EQ(todos.removeDuplicates(), 0) << todos.join(u' ').toStdString();
-        GTEST_SKIP() << "the copy over the open file was hidden by the -wal's newer pages; no number printed twice: "
-                     << todos.join(u' ').toStdString();
-    }
     // B's way out says why its till cannot be read, never that it has no till session.
     EXPECT_FALSE(saidaB.contains(QStringLiteral("NÃO EXISTE SESSÃO DE CAIXA"))) << saidaB.toStdString();
     EXPECT_FALSE(depoisB.vendeu) << depoisB.avisos.toStdString();
