@@ -582,14 +582,23 @@ bool Connection::confirmaFicheiro()
     return false;
 }
 
-namespace {
-// A copy written over the file, from the file's own header (laco::cabecaAlheia): told twice,
-// as one read may meet a page a checkpoint is writing.
-bool copiaPorCima(sqlite3* h, laco::Visto& visto, quint32 marca)
+bool Connection::copiaPorCima(quint32 marca, quint32* piso)
 {
-    return marca != 0 && laco::cabecaAlheia(h, visto) == 1 && laco::cabecaAlheia(h, visto) == 1;
+    *piso = 0;
+    if (marca == 0) return false;
+    // Told twice: one read may meet the page a checkpoint is writing.
+    const laco::Visto antes = visto_;
+    int r = laco::cabecaAlheia(sqlite_, visto_);
+    if (r == 1) r = laco::cabecaAlheia(sqlite_, visto_);
+    if (r == 1) return true;
+    if (r != 0 || !antes.conhecido || std::memcmp(antes.sal, visto_.sal, sizeof antes.sal) == 0) return false;
+    // The journal begun anew since the last look: every page read by then went into the file
+    // first, so the file (its header read after that) holds no less than the count read then.
+    const unsigned char* g = visto_.cabeca + 60;
+    if ((quint32(g[0]) << 24 | quint32(g[1]) << 16 | quint32(g[2]) << 8 | quint32(g[3])) < antes.geracao) return true;
+    *piso = antes.geracao;
+    return false;
 }
-} // namespace
 
 bool Connection::leituraDaEmpresa()
 {
@@ -599,13 +608,17 @@ bool Connection::leituraDaEmpresa()
     const laco::Conteudo disco = laco::noDisco(sqlite_), motor = laco::vistaDoMotor(sqlite_, disco, marcaLida_);
     if (!motor.lido) return true; // the read itself then says what failed
     bool doDisco = false;
+    quint32 piso = 0;
+    const bool alheia = copiaPorCima(marca_, &piso);
     QString diferente = conteudoDiferente(true, motor.marca, motor.geracao, disco.lido, disco.marca, disco.geracao, &doDisco);
-    if (diferente.isEmpty() && copiaPorCima(sqlite_, visto_, marca_ ? marca_ : motor.marca)) {
+    if (diferente.isEmpty() && alheia) {
         diferente = laco::textoReescrito(params_.file);
         doDisco = true;
     }
     if (diferente.isEmpty()) {
         geracao_ = std::max(geracao_, motor.geracao);
+        visto_.geracao = geracao_;
+        geracaoDisco_ = std::max(geracaoDisco_, piso);
         if (disco.lido) {
             geracaoDisco_ = std::max(geracaoDisco_, disco.geracao);
             discoVisto_ = true;
@@ -750,8 +763,10 @@ bool Connection::openSqlite(int)
         // connection opened again finds what it last saw (nothing gone back).
         const laco::Conteudo motor = laco::pelaLigacao(sqlite_), disco = laco::noDisco(sqlite_);
         bool doDisco = false;
+        quint32 piso = 0;
+        const bool alheia = copiaPorCima(marca_ ? marca_ : motor.marca, &piso);
         QString diferente = conteudoDiferente(motor.lido, motor.marca, motor.geracao, disco.lido, disco.marca, disco.geracao, &doDisco);
-        if (diferente.isEmpty() && copiaPorCima(sqlite_, visto_, marca_ ? marca_ : motor.marca)) diferente = laco::textoReescrito(params_.file);
+        if (diferente.isEmpty() && alheia) diferente = laco::textoReescrito(params_.file);
         if (!diferente.isEmpty()) {
             qWarning("%s", qPrintable(diferente));
             forgetPrepared();
@@ -764,6 +779,7 @@ bool Connection::openSqlite(int)
             if (marca_ == 0) marca_ = motor.marca;
             geracao_ = std::max(geracao_, motor.geracao);
         }
+        visto_.geracao = geracao_;
         if (disco.lido) {
             geracaoDisco_ = std::max(geracaoDisco_, disco.geracao);
             discoVisto_ = true;
@@ -797,8 +813,10 @@ bool Connection::confirmaConteudo(bool antesCommit)
     const laco::Conteudo disco = laco::noDisco(sqlite_);
     const laco::Conteudo motor = antesCommit ? laco::Conteudo{} : laco::vistaDoMotor(sqlite_, disco, marcaLida_);
     bool doDisco = false;
+    quint32 piso = 0;
+    const bool alheia = copiaPorCima(marca_ ? marca_ : motor.marca, &piso);
     QString diferente = conteudoDiferente(motor.lido, motor.marca, motor.geracao, disco.lido, disco.marca, disco.geracao, &doDisco);
-    if (diferente.isEmpty() && copiaPorCima(sqlite_, visto_, marca_ ? marca_ : motor.marca)) {
+    if (diferente.isEmpty() && alheia) {
         diferente = laco::textoReescrito(params_.file);
         doDisco = true;
     }
@@ -811,13 +829,16 @@ bool Connection::confirmaConteudo(bool antesCommit)
         setError(kNumeroSubstituido, paragem_);
         return false;
     }
+    geracaoDisco_ = std::max(geracaoDisco_, piso);
     if (disco.lido) {
         geracaoDisco_ = std::max(geracaoDisco_, disco.geracao);
         discoVisto_ = true;
     }
+    visto_.geracao = geracao_;
     if (antesCommit || !motor.lido) return true;
     if (marca_ == 0) marca_ = motor.marca;
     geracao_ = motor.geracao;
+    visto_.geracao = geracao_;
     proximaGeracao_ = 0;
     if (marca_ == 0 || ReadOnly) return true;
     if (!laco::avancaGeracao(sqlite_, motor.geracao + 1)) {

@@ -380,6 +380,9 @@ private:
     // only): the contents are still the company's and not gone back (LacoFicheiro.h); else the
     // connection stops for good (paragem_) and answers false with the error set.
     bool confirmaConteudo(bool antesCommit);
+    // SQLite: the file's own header says a copy was written over it (laco::cabecaAlheia); marca:
+    // the company's; *piso: the least count the file holds from now on, when the look tells one.
+    bool copiaPorCima(quint32 marca, quint32* piso);
     QString conteudoDiferente(bool peloMotor, quint32 marcaMotor, quint32 geracaoMotor, bool noDisco, quint32 marcaDisco,
                               quint32 geracaoDisco, bool* doDisco) const;
     QString textoParado() const; // why calls fail once the connection let its file go

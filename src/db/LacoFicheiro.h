@@ -61,6 +61,7 @@ struct Visto {
     unsigned char sal[8] = {};
     quint32 noFicheiro = 0;
     quint32 tentados = 0;
+    quint32 geracao = 0; // the count the connection had read by then (kept by the caller)
 };
 // While connections hold the file only a checkpoint writes it, and only with the journal's own
 // pages: a header on disk that none of them explains was written from outside (a copy over the
