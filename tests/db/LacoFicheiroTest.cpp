@@ -119,6 +119,17 @@ private:
     int respostas_ = -1;
 };
 
+// Opened again once every sale point has closed: the file is whole, holds the sales `vendas`,
+// and sells `ref`.
+void inteiraEVende(const QString& f, const QString& vendas, const QString& ref)
+{
+    EXPECT_EQ(externoLaco(f, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(vendasLaco(f), vendas);
+    db::Connection nova;
+    ASSERT_TRUE(nova.Open(csLaco(f))) << nova.lastError().toStdString();
+    EXPECT_TRUE(vendeLaco(nova, ref)) << nova.lastError().toStdString();
+}
+
 } // namespace
 
 // Another sale point's checkpoint ending between a unit's read of the file's header and its
@@ -188,12 +199,8 @@ TEST(LacoFicheiro, TheIndexDeletedUnderTwoSalePointsStopsBothBeforeAnythingIsWri
         EXPECT_TRUE(r.contains("Feche o programa em todos os postos")) << r.toStdString();
         EXPECT_NE(a.vende("A3"), "ok") << "stopped for good";
     }
-    EXPECT_EQ(externoLaco(f, "PRAGMA quick_check"), "ok");
-    EXPECT_EQ(vendasLaco(f), "A1,B1");
     // Started again on every sale point: it sells on.
-    db::Connection a;
-    ASSERT_TRUE(a.Open(csLaco(f))) << a.lastError().toStdString();
-    EXPECT_TRUE(vendeLaco(a, "A4")) << a.lastError().toStdString();
+    inteiraEVende(f, "A1,B1", "A4");
 }
 
 // The journal (-wal) deleted while a sale point sells, then a power cut: its next sale is
@@ -334,12 +341,7 @@ TEST(LacoFicheiro, ACopyWrittenOverTheOpenFileIsFoundAtTheNextUnit)
         venda.Close();
         ecra.Close();
         leitura.Close();
-        EXPECT_EQ(externoLaco(f, "PRAGMA quick_check"), "ok");
-        EXPECT_EQ(vendasLaco(f), c.outraEmpresa ? "O1" : "V1");
-        db::Connection nova;
-        ASSERT_TRUE(nova.Open(csLaco(f))) << nova.lastError().toStdString();
-        EXPECT_TRUE(vendeLaco(nova, "N1")) << nova.lastError().toStdString();
-        nova.Close();
+        inteiraEVende(f, c.outraEmpresa ? "O1" : "V1", "N1");
         EXPECT_EQ(externoLaco(f, "PRAGMA quick_check"), "ok");
     }
 }
@@ -448,11 +450,7 @@ TEST(LacoFicheiro, ACopyUnderTheJournalsNewerPagesIsFoundFromTheFileItself)
         EXPECT_TRUE(venda.lastError().contains("o conteúdo voltou atrás")) << venda.lastError().toStdString();
         b.vende("");
         venda.Close();
-        EXPECT_EQ(externoLaco(f, "PRAGMA integrity_check"), "ok");
-        EXPECT_EQ(vendasLaco(f), "V1");
-        db::Connection nova;
-        ASSERT_TRUE(nova.Open(csLaco(f))) << nova.lastError().toStdString();
-        EXPECT_TRUE(vendeLaco(nova, "N1")) << nova.lastError().toStdString();
+        inteiraEVende(f, "V1", "N1");
     }
 }
 
