@@ -120,18 +120,19 @@ bool clsContaCorrente::AnularContaCorrente(int32_t idCC, int16_t tipoEntidade, i
         return false;
     }
     try {
-        // One unit: on PostgreSQL the server's leave for a signed receipt holds for it alone,
-        // and it commits only with the receipt annulled.
+        // One unit: on PostgreSQL the server's leave for a receipt holds for it alone, and it
+        // commits only with the receipt annulled; the server writes its reason and state.
         db::Transaccao t(cn());
         if (!t.ok()) cn().throwLastError();
-        bool recibo = false;
+        bool recibo = false, servidor = false;
         if (AnularMov) {
             const db::Recordset rs = cn().Query(QStringLiteral("SELECT CASE WHEN ") + db::sqlAssinado(cn(), QString())
                                                     + QStringLiteral(" OR COALESCE(ATCUD, '') <> '' THEN 1 ELSE 0 END AS Assinado FROM CCorrente"
                                                                      " WHERE IdCC = ? AND IdDocumento = 0"),
                                                 {idCC});
             recibo = !rs.isEmpty();
-            if (recibo && inteiro(rs, QStringLiteral("Assinado")) > 0)
+            servidor = recibo && cn().motor().isPostgres();
+            if (servidor || (recibo && inteiro(rs, QStringLiteral("Assinado")) > 0))
                 if (const QString r = EntradaUtilizador::AutorizaAnulacaoRecibo(cn(), users::userFact().CODIGO, idCC); !r.isEmpty()) {
                     Erro = 7;
                     DescErro = r;
@@ -150,12 +151,20 @@ bool clsContaCorrente::AnularContaCorrente(int32_t idCC, int16_t tipoEntidade, i
         // The reason's log row, then the state right after it.
         users::clsControloLog log;
         log.AdoCn = &cn();
-        if (ok && AnularMov && !log.LogDocCCorrente(-2, idCC, v, motivo.trimmed())) {
+        if (ok && servidor) {
+            const QVariant r = cn().Scalar(QStringLiteral("SELECT kv_recibo_anula(?, ?, CAST(? AS numeric))"), {idCC, motivo.trimmed(), v.toString()});
+            if (!r.isValid()) cn().throwLastError();
+            if (r.toInt() != 1) {
+                Erro = 4;
+                DescErro = QStringLiteral("[CC-401] Documento de Conta Corrente não encontrado.");
+                ok = false;
+            }
+        } else if (ok && AnularMov && !log.LogDocCCorrente(-2, idCC, v, motivo.trimmed())) {
             Erro = 6;
             DescErro = log.Message;
             ok = false;
         }
-        if (ok && cn().Exec(QStringLiteral("UPDATE CCorrente SET SituacaoCC = ? WHERE IdCC = ?"), {AnularMov ? -2 : -1, idCC}) != 1) {
+        if (ok && !servidor && cn().Exec(QStringLiteral("UPDATE CCorrente SET SituacaoCC = ? WHERE IdCC = ?"), {AnularMov ? -2 : -1, idCC}) != 1) {
             Erro = 4;
             DescErro = QStringLiteral("[CC-401] Documento de Conta Corrente não encontrado.");
             ok = false;

@@ -111,6 +111,41 @@ QStringList sqlAnulacaoAssinados(const QString& esquema, const PapeisEmpresa& p)
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_recibo_autoriza(cc bigint, codigo text, prova text, posto text DEFAULT '') "
                        "RETURNS integer %2 AS $kv$ SELECT %1.kv_anulacao_autoriza(cc, true, codigo, prova, posto) $kv$")
             .arg(esquema, QStringLiteral("LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog, pg_temp")),
+        // A receipt's annulment under this transaction's leave: its reason written to the audit
+        // log under the operator whose proof gave the leave, then its state, by the owner (no
+        // company login writes either): 1 done, 0 no such receipt, -1 no leave, -2 no reason.
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_recibo_anula(cc bigint, motivo text, valor numeric) RETURNS integer %2 AS $kv$ "
+                       "DECLARE o text; BEGIN "
+                       "IF coalesce(btrim(motivo), '') = '' THEN RETURN -2; END IF; "
+                       "IF NOT %1.kv_anulacao_permitida(cc, true) THEN RETURN -1; END IF; "
+                       "SELECT a.operador INTO o FROM pg_temp.kv_anulacoes a WHERE a.documento = cc AND a.recibo; "
+                       "PERFORM 1 FROM %1.ccorrente c WHERE c.idcc = cc AND c.iddocumento = 0 FOR UPDATE; "
+                       "IF NOT FOUND THEN RETURN 0; END IF; "
+                       "INSERT INTO %1.infobase (datast, horast, userst, localst, idrefst, estadost, descst, valorst, obsst) VALUES "
+                       "(to_char(LOCALTIMESTAMP, 'YYYY-MM-DD'), to_char(LOCALTIMESTAMP, 'HH24:MI'), left(o, 10), 2, cc, -2, btrim(motivo), coalesce(valor, 0), ''); "
+                       "UPDATE %1.ccorrente SET situacaocc = -2 WHERE idcc = cc; "
+                       "RETURN 1; END $kv$")
+            .arg(esquema, dono),
+        // The reasons of receipts annulled are the server's: written by the function above alone
+        // and kept as written (the owner's own work, a restore's, may; an entry of a sales
+        // document is its document's annulment's).
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_registo_anulacoes() RETURNS trigger LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$ "
+                       "DECLARE i bigint; BEGIN "
+                       "IF TG_OP = 'INSERT' THEN i := NEW.idrefst; ELSE i := OLD.idrefst; END IF; "
+                       "IF pg_has_role(current_user, (SELECT c.relowner FROM pg_class c WHERE c.oid = TG_RELID), 'MEMBER') "
+                       "OR NOT EXISTS (SELECT 1 FROM %1.ccorrente c WHERE c.idcc = i AND c.iddocumento = 0) THEN "
+                       "RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END; END IF; "
+                       "IF TG_OP = 'INSERT' THEN RAISE EXCEPTION 'A razão da anulação de um recibo só é escrita pelo servidor, com a anulação'; END IF; "
+                       "RAISE EXCEPTION 'A razão da anulação de um recibo não se altera nem se apaga'; END $kv$")
+            .arg(esquema),
+        QStringLiteral("DO $kv$ BEGIN IF to_regclass('%1.infobase') IS NOT NULL THEN "
+                       "DROP TRIGGER IF EXISTS kv_registo_anulacoes ON %1.infobase; "
+                       "CREATE TRIGGER kv_registo_anulacoes BEFORE UPDATE OR DELETE ON %1.infobase FOR EACH ROW "
+                       "WHEN (OLD.localst = 2 AND OLD.estadost = -2) EXECUTE FUNCTION %1.kv_registo_anulacoes(); "
+                       "DROP TRIGGER IF EXISTS kv_registo_anulacoes_novo ON %1.infobase; "
+                       "CREATE TRIGGER kv_registo_anulacoes_novo BEFORE INSERT ON %1.infobase FOR EACH ROW "
+                       "WHEN (NEW.localst = 2 AND NEW.estadost = -2) EXECUTE FUNCTION %1.kv_registo_anulacoes(); END IF; END $kv$")
+            .arg(esquema),
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_assinado_permitido(doc bigint) RETURNS boolean %2 AS $kv$ "
                        "SELECT %1.kv_anulacao_permitida(doc, false) $kv$")
             .arg(esquema, QStringLiteral("LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog, pg_temp")),
@@ -177,6 +212,7 @@ QStringList sqlAnulacaoAssinados(const QString& esquema, const PapeisEmpresa& p)
                        "%1.kv_anulacao_direito(bigint, text) FROM PUBLIC")
             .arg(esquema),
     } + sqlSoExecutam(QStringLiteral("%1.kv_assinado_autoriza(bigint, text, text, text), %1.kv_recibo_autoriza(bigint, text, text, text), "
+                                     "%1.kv_recibo_anula(bigint, text, numeric), "
                                      "%1.kv_assinado_permitido(bigint), %1.kv_anulacao_permitida(bigint, boolean)")
                           .arg(esquema),
                       {p.venda});

@@ -19,6 +19,9 @@ protected:
         ContaCorrenteDb::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         cli_ = novaEntidade(1, {{QStringLiteral("NumDocLiqEntidade"), 4}, {QStringLiteral("DiasMedLiqEntidade"), 20}});
+        // The receipts' type, which every operator uses (on PostgreSQL the server judges who
+        // may annul them).
+        exec(QStringLiteral("INSERT INTO TipoDocumento (IdTipoDoc, CodTipoDoc, DesTipoDoc, TodosUsamDoc) VALUES (2, 'RE', 'Recibo', 1)"));
         fatura_ = lanca(lancamento(1, cli_, 1, 100, 1, QDate(2024, 5, 10)));
         ASSERT_GT(fatura_, 0) << erro_.toStdString();
     }
@@ -90,8 +93,6 @@ TEST_P(LiquidarTest, ReceiptSettlesTheInvoiceWholeOrInPart)
 // may still change, and the database lets it.
 TEST_P(LiquidarTest, SignedEntriesAreSettledAndTheReceiptCancelled)
 {
-    // The receipts' type, which every operator uses (the server judges who may annul them).
-    exec(QStringLiteral("INSERT INTO TipoDocumento (IdTipoDoc, CodTipoDoc, DesTipoDoc, TodosUsamDoc) VALUES (2, 'RE', 'Recibo', 1)"));
     const qint32 r = recibo(40), r2 = recibo(60);
     for (const qint32 id : {fatura_, r, r2})
         exec(QStringLiteral("UPDATE CCorrente SET SAFT_TxtNo = 'D %1', SAFT_Assinatura = 'QUFBQkJC' WHERE IdCC = %1").arg(id));
@@ -219,9 +220,11 @@ TEST_P(LiquidarTest, RemovingTheReceiptPutsEverythingBack)
     EXPECT_EQ(estado(fatura_) + totaisEntidade(), antes);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LiquidaCC")), 0);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CCorrente WHERE IdCC = ?"), {r}), 0);
-    // Cancelling instead keeps the row, marked.
+    // Cancelling instead keeps the row, marked (on PostgreSQL under the server's leave, which
+    // asks the operator's proof).
     const qint32 r2 = recibo(30);
     ASSERT_TRUE(liquidaCommit(fatura_, r2, 30, &msg));
+    kvtest::entraOperador(cnDono(), cn(), QStringLiteral("TESTE"));
     EXPECT_TRUE(cc.AnularContaCorrente(r2, 1, cli_, 30, 2, 0, true, QStringLiteral("RECIBO EM DUPLICADO"))) << cc.DescErro.toStdString();
     EXPECT_EQ(entrada(r2, {QStringLiteral("SituacaoCC")}), QStringLiteral("SituacaoCC=-2"));
     EXPECT_EQ(estado(fatura_) + totaisEntidade(), antes);

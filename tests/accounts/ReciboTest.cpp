@@ -196,7 +196,9 @@ TEST_P(ReciboAssinadoTest, IsAnnulledOnlyByTheProgramsAnnulment)
             const char* sql;
             QString recusa;
         } casos[] = {
-            {"UPDATE CCorrente SET SituacaoCC = -2 WHERE IdCC = %1", QStringLiteral("Documento RE A/1 assinado: só é anulado pela anulação do programa, depois dos seus estornos.")},
+            {"INSERT INTO InfoBase (LocalST, IdRefST, EstadoST, DescST) VALUES (2, %1, -2, 'RECIBO EM DUPLICADO')",
+             QStringLiteral("A razão da anulação de um recibo só é escrita pelo servidor")},
+            {"UPDATE CCorrente SET SituacaoCC = -2 WHERE IdCC = %1", QStringLiteral("Documento RE A/1 assinado")},
             {"UPDATE CCorrente SET ValorCreCC = 0, ValorCreCCMd = 0 WHERE IdCC = %1", QStringLiteral("Documento RE A/1 assinado")},
             {"DELETE FROM MovimentoContaB WHERE IdMovCC = %1", recusa},
             {"UPDATE MovimentoContaB SET DebMovConta = 0, CreMovConta = 0 WHERE IdMovCC = %1", recusa},
@@ -206,12 +208,11 @@ TEST_P(ReciboAssinadoTest, IsAnnulledOnlyByTheProgramsAnnulment)
             const QString q = QString::fromLatin1(c.sql).arg(recibo_);
             SCOPED_TRACE(q.toStdString());
             db::Transaccao t(cn());
-            ASSERT_EQ(cn().Execute(QStringLiteral("INSERT INTO InfoBase (LocalST, IdRefST, EstadoST, DescST) VALUES (2, %1, -2, 'RECIBO EM DUPLICADO')").arg(recibo_)), 1)
-                << cn().lastError().toStdString();
             EXPECT_LT(cn().Execute(q), 0);
             EXPECT_TRUE(cn().lastError().contains(c.recusa)) << cn().lastError().toStdString();
         }
         EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT kv_recibo_autoriza(%1, 'TESTE', 'QUFBQQ==', '')").arg(recibo_)).toInt(), -1);
+        EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT kv_recibo_anula(%1, 'RECIBO EM DUPLICADO', 100)").arg(recibo_)).toInt(), -1) << "no leave";
         // The leave used without the receipt annulled: the unit is not kept.
         {
             db::Transaccao t(cn());
@@ -236,6 +237,12 @@ TEST_P(ReciboAssinadoTest, IsAnnulledOnlyByTheProgramsAnnulment)
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM InfoBase WHERE LocalST = 2 AND EstadoST = -2 AND IdRefST = ? AND DescST LIKE '%RECIBO EM DUPLICADO%'"),
                     {recibo_}),
               1);
+    // The reason names the operator who annulled it (on PostgreSQL the one whose proof the server took).
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM InfoBase WHERE LocalST = 2 AND EstadoST = -2 AND IdRefST = ? AND UserST = 'TESTE'"), {recibo_}), 1);
+    if (engine() == db::Engine::PostgreSQL) {
+        EXPECT_LT(cn().Execute(QStringLiteral("UPDATE InfoBase SET DescST = 'OUTRA' WHERE LocalST = 2 AND EstadoST = -2 AND IdRefST = %1").arg(recibo_)), 0);
+        EXPECT_LT(cn().Execute(QStringLiteral("DELETE FROM InfoBase WHERE LocalST = 2 AND EstadoST = -2 AND IdRefST = %1").arg(recibo_)), 0);
+    }
 }
 
 // Annulled, the receipt's money leaves the till as it came: its movement goes out of the

@@ -379,9 +379,13 @@ TEST_P(EditarDocAssinaturaTest, CurrentAccountDocuments)
     exec(QStringLiteral("INSERT INTO CCorrente (IdTipoDocCC, NumDocCC, IdDocumento, SituacaoCC) VALUES (%1, 5, 99, -1)").arg(rc));
     for (const auto& [situacao, ok] : {std::pair{-2, true}, {-1, false}}) {
         const QString qual = QStringLiteral("IdTipoDocCC = %1 AND NumDocCC = %2 AND IdDocumento = 0").arg(rc).arg(numUltDoc(rc));
-        // An annulment's reason first, as the database asks of a signed entry.
-        if (situacao == -2)
-            exec(QStringLiteral("INSERT INTO InfoBase (LocalST, IdRefST, EstadoST, DescST) SELECT 2, IdCC, -2, 'ENGANO' FROM CCorrente WHERE ") + qual);
+        // An annulment's reason first, as the database asks of a signed entry (on PostgreSQL
+        // the server's to write, as its owner would).
+        if (situacao == -2) {
+            const QString motivo = QStringLiteral("INSERT INTO InfoBase (LocalST, IdRefST, EstadoST, DescST) SELECT 2, IdCC, -2, 'ENGANO' FROM CCorrente WHERE ") + qual;
+            if (engine() == db::Engine::PostgreSQL) execSemGuarda(motivo);
+            else exec(motivo);
+        }
         const QString muda = QStringLiteral("UPDATE CCorrente SET SituacaoCC = %1 WHERE ").arg(situacao) + qual;
         // On PostgreSQL a signed receipt is annulled only under its annulment's leave: the state
         // is set here as its owner would.

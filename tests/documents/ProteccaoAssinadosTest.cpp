@@ -200,10 +200,8 @@ TEST_P(ProteccaoAssinadosTest, TheMarksThatStillChangeMoveOnlyOneWay)
              {QStringLiteral("INSERT INTO InfoBase (LocalST, IdRefST, EstadoST, DescST) VALUES (2, %1, -2, 'ENGANO NO VALOR')").arg(r.id),
               cc + QStringLiteral("SituacaoCC = -2") + C},
              sqlite},
-            {"receipt annulled under the owner's leave, its reason written just before",
-             {QStringLiteral("INSERT INTO InfoBase (LocalST, IdRefST, EstadoST, DescST) VALUES (2, %1, -2, 'ENGANO NO VALOR')").arg(r.id),
-              cc + QStringLiteral("SituacaoCC = -2") + C},
-             !sqlite, true, true},
+            {"receipt annulled through the owner's function, under its leave",
+             {QStringLiteral("SELECT kv_recibo_anula(%1, 'ENGANO NO VALOR', 10)").arg(r.id)}, !sqlite, true, true},
             {"receipt annulment undone", {cc + QStringLiteral("SituacaoCC = 0") + C}, false},
             {"receipt annulled, reopened", {cc + QStringLiteral("SituacaoCC = -1") + C}, false},
         };
@@ -233,7 +231,9 @@ TEST_P(ProteccaoAssinadosTest, TheMarksThatStillChangeMoveOnlyOneWay)
             }
             EXPECT_EQ(ok, p.aceite) << p.sql.join(u';').toStdString() << "\n" << erro.toStdString();
             if (!p.aceite) {
-                EXPECT_TRUE(db::recusaAssinado(erro)) << erro.toStdString();
+                // PostgreSQL: a receipt's reason is refused before its state, as the server's to write.
+                EXPECT_TRUE(db::recusaAssinado(erro) || erro.contains(QStringLiteral("A razão da anulação de um recibo só é escrita pelo servidor")))
+                    << erro.toStdString();
                 EXPECT_EQ(retrato(), antes);
             }
         }
@@ -374,7 +374,7 @@ TEST_P(ProteccaoAssinadosTest, TheSalePointsRoleCannotTakeTheGuardAwayNorGoRound
               QStringLiteral("kv_assinado_ccorrente:O,kv_assinado_ccorrente_nov:O,kv_assinado_documento:O,kv_assinado_documento_nov:O,"
                              "kv_assinado_infobase:O,kv_assinado_linhaccorrente:O,kv_assinado_linhadocumento:O,kv_assinado_tipodocumento:O,"
                              "kv_direitos_anulacao:O,kv_direitos_anulacao:O,kv_direitos_anulacao_mudam:O,kv_direitos_anulacao_mudam:O,"
-                             "kv_estornos:O,kv_estornos:O,kv_estornos:O,kv_registo_entradas:O,kv_registo_entradas_novo:O"));
+                             "kv_estornos:O,kv_estornos:O,kv_estornos:O,kv_registo_anulacoes:O,kv_registo_anulacoes_novo:O,kv_registo_entradas:O,kv_registo_entradas_novo:O"));
     // What a sale point does still passes as that role: rows written, a work table of its own.
     QString erro;
     for (const QString& sql : {QStringLiteral("UPDATE Documento SET PrintDoc = 1") + D, QStringLiteral("INSERT INTO Familia (CodFamilia) VALUES ('PAPEIS')"),
