@@ -198,15 +198,9 @@ bool clsContaCorrente::EliminarDocCCorrente(int32_t IdDocCC)
             return false;
         }
         tipo.CarregaDocumento(inteiro(rs, QStringLiteral("IdTipoDocCC")), QString());
-        const db::Recordset mov = c.Query(QStringLiteral("SELECT * FROM MovimentoContaB WHERE IdMovCC = ?"), {IdDocCC});
-        if (!mov.isEmpty()
-            && !tes_.EliminarMovCC(false, inteiro(mov, QStringLiteral("IdMovBanco")), inteiro(mov, QStringLiteral("IdMovAss")),
-                                   inteiro(mov, QStringLiteral("IdMovConta")), montante(mov, QStringLiteral("DebMovConta")),
-                                   montante(mov, QStringLiteral("CreMovConta")), int16_t(inteiro(mov, QStringLiteral("PendenteMov"))),
-                                   inteiro(mov, QStringLiteral("IdContaDest")), 0, 0, false)) {
-            DescErro = tes_.MsgErro;
-            return false;
-        }
+        // Every movement of the entry (one per means of payment), each out of its session too:
+        // the first alone, with the session left as it was, kept the rest counted in the till.
+        if (!eliminaMovimentos(IdDocCC)) return false;
         const int16_t efeito = tipo.MovimentoCC();
         if (efeito < 1 || efeito > 4) {
             DescErro = QStringLiteral("MOVIMENTO DE CLASSIFICAÇÃO INVÁLIDA");

@@ -349,22 +349,30 @@ TEST_P(ContaCorrenteTest, ARewriteWritesTheColumnsOfAPostingOfTheSameData)
     }
 }
 
+// Removed, an entry without a document gives the till back what it took: its movement goes out
+// of the account and of the session that counted it.
 TEST_P(ContaCorrenteTest, EntryWithoutDocumentIsRemovedWithItsMovement)
 {
     const qint32 caixa = novaConta();
     const qint32 cli = novaEntidade(1);
+    const qint32 sessao = novaSessao(0);
+    const auto naSessao = [&] {
+        return conta(QStringLiteral("SELECT CAST(COALESCE(DebitoSessao, 0) * 100 + COALESCE(CreditoSessao, 0) AS INTEGER) FROM Sessao WHERE IdSessao = ?"), {sessao});
+    };
     const qint32 tipo = insere(QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc"),
                                {{QStringLiteral("CodTipoDoc"), QStringLiteral("RE")}, {QStringLiteral("TipoDoc"), 1},
                                 {QStringLiteral("DestTipoDoc"), 1}, {QStringLiteral("TipoCCDoc"), 2}});
     pag_.Dados().MovConta = caixa;
     pag_.Dados().MovInterno = 1;
     pag_.Dados().ValorLancamento = Currency(30);
+    pag_.Dados().Sessao = sessao;
     LancamentoCC l = lancamento(1, cli, 2, 30, 1);
     l.mIdTipoDoc = tipo;
     l.bLancaTesouraria = true;
     const QString antes = totais(caixa) + entidade(1, cli, kTotais);
     const qint32 id = lanca(l);
     ASSERT_GT(id, 0) << erro_.toStdString();
+    ASSERT_NE(naSessao(), 0) << "the receipt's movement counted in its session";
     clsContaCorrente cc;
     cc.adoCC = &cn();
     {
@@ -375,6 +383,7 @@ TEST_P(ContaCorrenteTest, EntryWithoutDocumentIsRemovedWithItsMovement)
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CCorrente")), 0);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB")), 0);
     EXPECT_EQ(totais(caixa) + entidade(1, cli, kTotais), antes);
+    EXPECT_EQ(naSessao(), 0);
     exec(QStringLiteral("INSERT INTO CCorrente (IdDocumento, IdTipoDocCC) VALUES (5, 1)"));
     EXPECT_FALSE(cc.EliminarDocCCorrente(qint32(cn().LastIdentity(QStringLiteral("CCorrente"), QStringLiteral("IdCC")))));
     EXPECT_EQ(cc.DescErro, QStringLiteral("Documento não existe ou teve origem na facturação"));
