@@ -582,21 +582,37 @@ bool Connection::confirmaFicheiro()
     return false;
 }
 
-bool Connection::copiaPorCima(quint32 marca, quint32* piso)
+namespace {
+// The journal begun anew since the last look: every page read by then went into the file first,
+// so the file (its header read after that) holds no less than the count read then.
+bool desceuNoDiarioNovo(const laco::Visto& antes, const laco::Visto& agora)
+{
+    if (!antes.conhecido || std::memcmp(antes.sal, agora.sal, sizeof antes.sal) == 0) return false;
+    const unsigned char* g = agora.cabeca + 60;
+    return (quint32(g[0]) << 24 | quint32(g[1]) << 16 | quint32(g[2]) << 8 | quint32(g[3])) < antes.geracao;
+}
+} // namespace
+
+bool Connection::copiaPorCima(quint32 marca, quint32* piso, bool* visto)
 {
     *piso = 0;
+    *visto = false;
     if (marca == 0) return false;
-    // Told twice: one read may meet the page a checkpoint is writing.
     const laco::Visto antes = visto_;
-    int r = laco::cabecaAlheia(sqlite_, visto_);
-    if (r == 1) r = laco::cabecaAlheia(sqlite_, visto_);
+    laco::Visto agora = antes;
+    int r = laco::cabecaAlheia(sqlite_, agora);
+    if (r == 1 || (r == 0 && desceuNoDiarioNovo(antes, agora))) {
+        // A checkpoint under way may have been writing the first page as it was read (torn, or
+        // newer than the index says): told only from a read that no checkpoint can be under.
+        agora = antes;
+        r = laco::cabecaAlheia(sqlite_, agora, true);
+    }
     if (r == 1) return true;
-    if (r != 0 || !antes.conhecido || std::memcmp(antes.sal, visto_.sal, sizeof antes.sal) == 0) return false;
-    // The journal begun anew since the last look: every page read by then went into the file
-    // first, so the file (its header read after that) holds no less than the count read then.
-    const unsigned char* g = visto_.cabeca + 60;
-    if ((quint32(g[0]) << 24 | quint32(g[1]) << 16 | quint32(g[2]) << 8 | quint32(g[3])) < antes.geracao) return true;
-    *piso = antes.geracao;
+    if (r != 0) return false;
+    visto_ = agora;
+    *visto = true;
+    if (desceuNoDiarioNovo(antes, agora)) return true;
+    if (antes.conhecido && std::memcmp(antes.sal, agora.sal, sizeof antes.sal) != 0) *piso = antes.geracao;
     return false;
 }
 
@@ -609,7 +625,8 @@ bool Connection::leituraDaEmpresa()
     if (!motor.lido) return true; // the read itself then says what failed
     bool doDisco = false;
     quint32 piso = 0;
-    const bool alheia = copiaPorCima(marca_, &piso);
+    bool visto = false;
+    const bool alheia = copiaPorCima(marca_, &piso, &visto);
     QString diferente = conteudoDiferente(true, motor.marca, motor.geracao, disco.lido, disco.marca, disco.geracao, &doDisco);
     if (diferente.isEmpty() && alheia) {
         diferente = laco::textoReescrito(params_.file);
@@ -617,7 +634,7 @@ bool Connection::leituraDaEmpresa()
     }
     if (diferente.isEmpty()) {
         geracao_ = std::max(geracao_, motor.geracao);
-        visto_.geracao = geracao_;
+        if (visto) visto_.geracao = geracao_;
         geracaoDisco_ = std::max(geracaoDisco_, piso);
         if (disco.lido) {
             geracaoDisco_ = std::max(geracaoDisco_, disco.geracao);
@@ -764,7 +781,8 @@ bool Connection::openSqlite(int)
         const laco::Conteudo motor = laco::pelaLigacao(sqlite_), disco = laco::noDisco(sqlite_);
         bool doDisco = false;
         quint32 piso = 0;
-        const bool alheia = copiaPorCima(marca_ ? marca_ : motor.marca, &piso);
+        bool visto = false;
+        const bool alheia = copiaPorCima(marca_ ? marca_ : motor.marca, &piso, &visto);
         QString diferente = conteudoDiferente(motor.lido, motor.marca, motor.geracao, disco.lido, disco.marca, disco.geracao, &doDisco);
         if (diferente.isEmpty() && alheia) diferente = laco::textoReescrito(params_.file);
         if (!diferente.isEmpty()) {
@@ -779,7 +797,7 @@ bool Connection::openSqlite(int)
             if (marca_ == 0) marca_ = motor.marca;
             geracao_ = std::max(geracao_, motor.geracao);
         }
-        visto_.geracao = geracao_;
+        if (visto) visto_.geracao = geracao_;
         if (disco.lido) {
             geracaoDisco_ = std::max(geracaoDisco_, disco.geracao);
             discoVisto_ = true;
@@ -814,7 +832,8 @@ bool Connection::confirmaConteudo(bool antesCommit)
     const laco::Conteudo motor = antesCommit ? laco::Conteudo{} : laco::vistaDoMotor(sqlite_, disco, marcaLida_);
     bool doDisco = false;
     quint32 piso = 0;
-    const bool alheia = copiaPorCima(marca_ ? marca_ : motor.marca, &piso);
+    bool visto = false;
+    const bool alheia = copiaPorCima(marca_ ? marca_ : motor.marca, &piso, &visto);
     QString diferente = conteudoDiferente(motor.lido, motor.marca, motor.geracao, disco.lido, disco.marca, disco.geracao, &doDisco);
     if (diferente.isEmpty() && alheia) {
         diferente = laco::textoReescrito(params_.file);
@@ -834,11 +853,11 @@ bool Connection::confirmaConteudo(bool antesCommit)
         geracaoDisco_ = std::max(geracaoDisco_, disco.geracao);
         discoVisto_ = true;
     }
-    visto_.geracao = geracao_;
+    if (visto) visto_.geracao = geracao_;
     if (antesCommit || !motor.lido) return true;
     if (marca_ == 0) marca_ = motor.marca;
     geracao_ = motor.geracao;
-    visto_.geracao = geracao_;
+    if (visto) visto_.geracao = geracao_;
     proximaGeracao_ = 0;
     if (marca_ == 0 || ReadOnly) return true;
     if (!laco::avancaGeracao(sqlite_, motor.geracao + 1)) {

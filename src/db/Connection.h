@@ -381,8 +381,10 @@ private:
     // connection stops for good (paragem_) and answers false with the error set.
     bool confirmaConteudo(bool antesCommit);
     // SQLite: the file's own header says a copy was written over it (laco::cabecaAlheia); marca:
-    // the company's; *piso: the least count the file holds from now on, when the look tells one.
-    bool copiaPorCima(quint32 marca, quint32* piso);
+    // the company's; *piso: the least count the file holds from now on, when the look tells one;
+    // *visto: the look was told and kept (only a count read before it may go with it: one read
+    // after it may be in a journal begun anew since, not in the file).
+    bool copiaPorCima(quint32 marca, quint32* piso, bool* visto);
     QString conteudoDiferente(bool peloMotor, quint32 marcaMotor, quint32 geracaoMotor, bool noDisco, quint32 marcaDisco,
                               quint32 geracaoDisco, bool* doDisco) const;
     QString textoParado() const; // why calls fail once the connection let its file go

@@ -186,9 +186,27 @@ Quadro leQuadro(sqlite3_file* wal, const Indice& i, const unsigned char* sal, qu
     return wal->pMethods->xRead(wal, cabeca, 100, onde + 24) == SQLITE_OK ? Quadro::Primeira : Quadro::Fim;
 }
 
+// The engine's checkpointer lock in the journal's index (its second lock slot): held, no
+// checkpoint is writing the file nor moving the index's record of what it wrote.
+constexpr int kTrancaCheckpoint = 1;
+
+// Taken without blocking, tried again for a little while: a checkpoint under way ends soon,
+// and one that does not leaves the question for the next look.
+bool tomaTrancaCheckpoint(sqlite3_file* db)
+{
+    constexpr int kTentativas = 100; // about 1 ms apart
+    for (int i = 0; i < kTentativas; ++i) {
+        const int rc = db->pMethods->xShmLock(db, kTrancaCheckpoint, 1, SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE);
+        if (rc == SQLITE_OK) return true;
+        if (rc != SQLITE_BUSY) return false;
+        sqlite3_sleep(1);
+    }
+    return false;
+}
+
 } // namespace
 
-int cabecaAlheia(sqlite3* h, Visto& v)
+int cabecaAlheia(sqlite3* h, Visto& v, bool semCheckpoint)
 {
     sqlite3_file* db = nullptr;
     sqlite3_file* wal = nullptr;
@@ -196,6 +214,15 @@ int cabecaAlheia(sqlite3* h, Visto& v)
         || sqlite3_file_control(h, "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal) != SQLITE_OK || !wal || !wal->pMethods)
         return -1;
     Indice antes, depois;
+    if (semCheckpoint) {
+        // The index mapped first: the lock lives in it.
+        if (!leIndice(db, &antes) || !tomaTrancaCheckpoint(db)) return -1;
+        struct Larga {
+            sqlite3_file* db;
+            ~Larga() { db->pMethods->xShmLock(db, kTrancaCheckpoint, 1, SQLITE_SHM_UNLOCK | SQLITE_SHM_EXCLUSIVE); }
+        } larga{db};
+        return cabecaAlheia(h, v, false);
+    }
     unsigned char disco[100];
     if (!leIndice(db, &antes) || db->pMethods->xRead(db, disco, int(sizeof disco), 0) != SQLITE_OK
         || std::memcmp(disco, "SQLite format 3\0", 16) != 0)
@@ -223,7 +250,8 @@ int cabecaAlheia(sqlite3* h, Visto& v)
             alheia = true;
         } else {
             alheia = true;
-            for (quint32 q = antes.tentados; q > v.noFicheiro && antes.tentados - q < kQuadrosProcurados && alheia; --q) {
+            for (quint32 q = antes.tentados; q > v.noFicheiro && alheia; --q) {
+                if (antes.tentados - q >= kQuadrosProcurados) return -1; // too far back to tell
                 const Quadro k = leQuadro(wal, antes, antes.sal, q, pagina);
                 if (k == Quadro::Fim) return -1;
                 if (k == Quadro::Primeira && std::memcmp(pagina, disco, sizeof disco) == 0) alheia = false;

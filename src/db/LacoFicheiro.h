@@ -72,8 +72,10 @@ struct Visto {
 // changed since visto, a checkpoint since must have written it from the journal's frames
 // (none ran: nothing may have). Read through the engine's descriptors (no descriptor opened
 // or closed). 1: written from outside; 0: the file's own (visto moved on to it); -1: not told
-// now (a checkpoint moving meanwhile, the index being rebuilt).
-int cabecaAlheia(sqlite3* h, Visto& visto);
+// now (a checkpoint moving meanwhile, the index being rebuilt). A read may meet a checkpoint
+// under way writing the first page: semCheckpoint reads holding the engine's checkpointer lock
+// (tried for a little while; -1 when not had), so that no checkpoint is writing meanwhile.
+int cabecaAlheia(sqlite3* h, Visto& visto, bool semCheckpoint = false);
 
 // One more unit, inside the open transaction. False when the engine refused it.
 bool avancaGeracao(sqlite3* h, quint32 geracao);
