@@ -360,8 +360,9 @@ JORNADA_NOS_DOIS_MOTORES(SeriesJornada);
 
 // How the earlier copy goes back in, with every till stopped: the owner's pg_restore by hand,
 // the technician's cp of the file (onto a new file, or over the old one's inode), the sqlite3
-// shell's .restore, the owner's restore by the program's own command.
-enum class Via { PgRestore, Copia, CopiaMesmoInode, Restore, Repor };
+// shell's .restore, the owner's restore by the program's own command, the program's restore
+// from its own screen (on a server the screen names the owner's command, which then restores).
+enum class Via { PgRestore, Copia, CopiaMesmoInode, Restore, Repor, Ecra };
 struct Volta {
     Via via;
     jornada::Motor motor;
@@ -393,6 +394,8 @@ protected:
     // The older copy put back with both tills stopped, A (which printed FS A/2) started first;
     // semRegistoDoPosto: A's own record of what it issued deleted as well.
     void quemImprimiuArrancaPrimeiro(bool semRegistoDoPosto);
+    // The same, the other till (which printed none of the lost numbers) started first.
+    void outroArrancaPrimeiro();
     // The older copy put back while both tills run, B selling first; bVendeAntes: B printed
     // FS A/3 before it, else nothing since the copy was taken.
     void postosACorrer(bool bVendeAntes);
@@ -440,8 +443,68 @@ QString pgRestoreDono(const Jornada& j, const QString& arquivo)
     return {};
 }
 
-// The earlier copy put back by the route, the tills stopped: empty, or what failed. What the
-// program's own restore said in *dito (it closes the series itself).
+// The message over the screen closed on its "Fechar", and gone.
+void fechaMensagem(Jornada& j)
+{
+    j.toca(QStringLiteral("Fechar"), 30000);
+    j.esperaQue([&] { return j.classeTopo() != u"frmMsgBox" && j.classeTopo() != u"frm2004Msg"; }, QStringLiteral("the message closed"), 20000);
+}
+
+// "Repor cópia de segurança" on the running program's company settings: on SQLite the question
+// (what goes, each with its total and its till) and the answer, or the refusal at once while
+// another till runs; on a server the screen's word that the owner restores, and by which
+// command. What was said in *dito; empty, or what failed.
+QString reposicaoPeloEcra(Jornada& a, const Volta& volta, const QString& bak, QString* dito)
+{
+    configurarEmpresa(a, QStringLiteral("Cópias de Segurança"));
+    a.toca(QStringLiteral("Repor cópia de segurança"));
+    if (volta.motor == jornada::Motor::PostgreSQL) {
+        *dito = esperaTextoSerie(a, QStringLiteral("não pode ser reposta neste posto"));
+        fechaMensagem(a);
+        sairEmpresa(a);
+        return dito->contains(QStringLiteral("kravelo --repor «ficheiro da cópia»")) ? QString() : QStringLiteral("no owner's command named: ") + *dito;
+    }
+    a.respondeFicheiro(bak);
+    QString pergunta;
+    for (int t = 0; t < 60000 && pergunta.isEmpty(); t += 200) {
+        if (a.classeTopo() == u"frmMsgBox" && !a.procuraTexto({QStringLiteral("Perdem-se"), QStringLiteral("não foi reposta")}).isEmpty())
+            pergunta = a.ecra();
+        else
+            a.pausa(200);
+    }
+    *dito = pergunta;
+    if (pergunta.isEmpty()) return QStringLiteral("the screen asked nothing: ") + a.ecra();
+    if (!pergunta.contains(QStringLiteral("Perdem-se"))) {
+        fechaMensagem(a);
+        sairEmpresa(a);
+        return {};
+    }
+    a.toca(QStringLiteral("Sim"), 30000);
+    QString feito;
+    for (int t = 0; t < 120000 && feito.isEmpty(); t += 200) {
+        if (a.classeTopo() == u"frmMsgBox" && !a.procuraTexto({QStringLiteral("foi reposta")}).isEmpty()) feito = a.ecra();
+        else a.pausa(200);
+    }
+    *dito += u'\n' + feito;
+    if (feito.isEmpty()) return QStringLiteral("no restore said: ") + a.ecra();
+    fechaMensagem(a);
+    sairEmpresa(a);
+    return {};
+}
+
+// After the server's screen, the owner's command it named (the tills stopped, or refused while
+// they run): what it said after *dito; empty, or what failed.
+QString peloDonoDepoisDoEcra(Jornada& a, const Volta& volta, const QString& bak, QString* dito)
+{
+    if (volta.motor != jornada::Motor::PostgreSQL) return {};
+    const jornada::ReposicaoDono r = jornada::repoePeloDono(a, bak);
+    *dito += u'\n' + r.dito;
+    return r.feita(bak) ? QString() : QStringLiteral("--repor %1 %2: %3").arg(r.primeira).arg(r.segunda).arg(r.dito);
+}
+
+// The earlier copy put back by the route: empty, or what failed. What the program's own restore
+// said in *dito (it closes the series itself). The screen's route starts a for it (the tills
+// stopped).
 QString poeAntiga(Jornada& a, const Volta& volta, const QString& bak, QString* dito)
 {
     const QString empresa = QDir(a.pasta()).filePath(QStringLiteral("kravelo.db"));
@@ -460,6 +523,17 @@ QString poeAntiga(Jornada& a, const Volta& volta, const QString& bak, QString* d
         const jornada::ReposicaoDono r = jornada::repoePeloDono(a, bak);
         *dito = r.dito;
         return r.feita(bak) ? QString() : QStringLiteral("--repor %1 %2: %3").arg(r.primeira).arg(r.segunda).arg(r.dito);
+    }
+    case Via::Ecra: {
+        // Whatever its start says first is read and closed, as an operator does.
+        QString erro;
+        const int r = a.corre({}, [&](Jornada& a) {
+            jornada::arranca(a, QStringLiteral("SUPER"), QStringLiteral("9999"));
+            erro = reposicaoPeloEcra(a, volta, bak, dito);
+            a.terminaPrograma();
+        });
+        if (r != 0) return QStringLiteral("the restoring start ended with %1: %2").arg(r).arg(a.registo().right(2000));
+        return erro.isEmpty() ? peloDonoDepoisDoEcra(a, volta, bak, dito) : erro;
     }
     }
     return QStringLiteral("no route");
@@ -520,7 +594,7 @@ void CopiaAntigaJornada::quemImprimiuArrancaPrimeiro(bool semRegistoDoPosto)
     QString reposta;
     erro = poeAntiga(a, volta, bak, &reposta);
     ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
-    const bool peloPrograma = volta.via == Via::Repor;
+    const bool peloPrograma = volta.via == Via::Repor || volta.via == Via::Ecra;
     // The program's own restore closed FS A at the highest number the database had given.
     ASSERT_EQ(a.valor(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE CodTipoDoc = 'FS' AND SerieTipoDoc = 'A'")).toInt(),
               peloPrograma ? 3 : 1);
@@ -595,7 +669,9 @@ TEST_P(CopiaAntigaJornada, RegistoDoPostoApagado) { quemImprimiuArrancaPrimeiro(
 // starts first. B's start names FS A/2 with its total and its till, from the company's register (B
 // never printed it); its sale in FS A is refused, its supervisor goes on in FS B, and no
 // number is on two tickets.
-TEST_P(CopiaAntigaJornada, OutroPostoArrancaPrimeiro)
+TEST_P(CopiaAntigaJornada, OutroPostoArrancaPrimeiro) { outroArrancaPrimeiro(); }
+
+void CopiaAntigaJornada::outroArrancaPrimeiro()
 {
     const Volta volta = GetParam();
     Jornada& a = *a_;
@@ -616,7 +692,7 @@ TEST_P(CopiaAntigaJornada, OutroPostoArrancaPrimeiro)
     QString reposta;
     erro = poeAntiga(a, volta, bak, &reposta);
     ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
-    const bool peloPrograma = volta.via == Via::Repor;
+    const bool peloPrograma = volta.via == Via::Repor || volta.via == Via::Ecra;
 
     QString arranqueB, vendaB, serie;
     r = b->corre({}, [&](Jornada& b) {
@@ -663,7 +739,7 @@ void CopiaAntigaJornada::postosACorrer(bool bVendeAntes)
     std::unique_ptr<Jornada>& b = b_;
     const QString& bak = bak_;
     QString erro;
-    const bool peloPrograma = volta.via == Via::Repor;
+    const bool peloPrograma = volta.via == Via::Repor || volta.via == Via::Ecra;
 
     QString reposta, dito, saidaB;
     jornada::Tentativa depoisA, depoisB;
@@ -740,6 +816,17 @@ INSTANTIATE_TEST_SUITE_P(, CopiaAntigaJornada,
                                            Volta{Via::CopiaMesmoInode, jornada::Motor::SQLite, "SQLite_cp_mesmo_inode"},
                                            Volta{Via::Restore, jornada::Motor::SQLite, "SQLite_restore"},
                                            Volta{Via::Repor, jornada::Motor::SQLite, "SQLite_repor"}),
+                         [](const ::testing::TestParamInfo<Volta>& i) { return std::string(i.param.nome); });
+
+// The program's restore from its own screen, with the tills stopped, in every order (on a
+// server the screen sends the owner to the command, which restores).
+class CopiaAntigaPeloEcraJornada : public CopiaAntigaJornada {};
+TEST_P(CopiaAntigaPeloEcraJornada, DoisPostosNenhumNumeroImpressoDuasVezes) { quemImprimiuArrancaPrimeiro(false); }
+TEST_P(CopiaAntigaPeloEcraJornada, RegistoDoPostoApagado) { quemImprimiuArrancaPrimeiro(true); }
+TEST_P(CopiaAntigaPeloEcraJornada, OutroPostoArrancaPrimeiro) { outroArrancaPrimeiro(); }
+INSTANTIATE_TEST_SUITE_P(, CopiaAntigaPeloEcraJornada,
+                         ::testing::Values(Volta{Via::Ecra, jornada::Motor::PostgreSQL, "PostgreSQL_ecra"},
+                                           Volta{Via::Ecra, jornada::Motor::SQLite, "SQLite_ecra"}),
                          [](const ::testing::TestParamInfo<Volta>& i) { return std::string(i.param.nome); });
 
 
