@@ -25,6 +25,28 @@ namespace {
 
 QString csLaco(const QString& f) { return QStringLiteral("Provider=SQLite;Data Source=") + f; }
 
+// Two connections on one file in journal mode, with no automatic checkpoint: outro made it
+// (preparo, after the journal mode), um has read it.
+struct DoisNoFicheiro {
+    QTemporaryDir dir;
+    QByteArray caminho = QFile::encodeName(dir.filePath(QStringLiteral("empresa.sqlite")));
+    sqlite3* um = nullptr;
+    sqlite3* outro = nullptr;
+    explicit DoisNoFicheiro(const char* preparo)
+    {
+        const QByteArray sql = QByteArray("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; ") + preparo;
+        if (sqlite3_open(caminho.constData(), &outro) != SQLITE_OK || sqlite3_exec(outro, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK
+            || sqlite3_open(caminho.constData(), &um) != SQLITE_OK
+            || sqlite3_exec(um, "PRAGMA wal_autocheckpoint=0; SELECT count(*) FROM t", nullptr, nullptr, nullptr) != SQLITE_OK)
+            ADD_FAILURE() << "two connections on " << caminho.constData();
+    }
+    ~DoisNoFicheiro()
+    {
+        sqlite3_close_v2(um);
+        sqlite3_close_v2(outro);
+    }
+};
+
 bool vendeLaco(db::Connection& cn, const QString& ref)
 {
     db::Transaccao venda(cn);
@@ -460,19 +482,10 @@ TEST(LacoFicheiro, ACopyUnderTheJournalsNewerPagesIsFoundFromTheFileItself)
 // still the journal's own).
 TEST(LacoFicheiro, WhatACheckpointWritesIsTheFilesOwn)
 {
-    QTemporaryDir dir;
-    const QByteArray caminho = QFile::encodeName(dir.filePath("empresa.sqlite")), antiga = QFile::encodeName(dir.filePath("antiga.sqlite"));
-    sqlite3* um = nullptr;
-    sqlite3* outro = nullptr;
-    const auto fecha = qScopeGuard([&] {
-        sqlite3_close_v2(um);
-        sqlite3_close_v2(outro);
-    });
-    ASSERT_EQ(sqlite3_open(caminho.constData(), &outro), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(outro, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE t(x); PRAGMA user_version=4",
-                           nullptr, nullptr, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_open(caminho.constData(), &um), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(um, "PRAGMA wal_autocheckpoint=0; SELECT count(*) FROM t", nullptr, nullptr, nullptr), SQLITE_OK);
+    DoisNoFicheiro d("CREATE TABLE t(x); PRAGMA user_version=4");
+    sqlite3* const um = d.um;
+    sqlite3* const outro = d.outro;
+    const QByteArray antiga = QFile::encodeName(d.dir.filePath("antiga.sqlite"));
     db::laco::Visto visto;
     ASSERT_EQ(db::laco::cabecaAlheia(um, visto), 0);
     ASSERT_TRUE(visto.conhecido);
@@ -504,4 +517,37 @@ TEST(LacoFicheiro, WhatACheckpointWritesIsTheFilesOwn)
     ASSERT_EQ(sqlite3_wal_checkpoint_v2(outro, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr), SQLITE_OK);
     EXPECT_EQ(db::laco::cabecaAlheia(um, visto), 0);
     EXPECT_EQ(db::laco::noDisco(um).geracao, 2u);
+}
+
+// A checkpoint under way holds the engine's checkpointer lock while it writes the first page: a
+// header read meanwhile (torn, or newer than the index says) is judged only once the lock is
+// free, and a foreign one is still found then.
+TEST(LacoFicheiro, AHeaderReadUnderACheckpointIsJudgedOnlyOnceItEnds)
+{
+    DoisNoFicheiro d("CREATE TABLE t(x); PRAGMA user_version=4; PRAGMA wal_checkpoint(PASSIVE)");
+    sqlite3* const um = d.um;
+    db::laco::Visto visto;
+    ASSERT_EQ(db::laco::cabecaAlheia(um, visto), 0);
+
+    QFile ficheiro(QFile::decodeName(d.caminho));
+    ASSERT_TRUE(ficheiro.open(QIODevice::ReadWrite));
+    const QByteArray cabeca = ficheiro.read(100);
+    const auto escreve = [&](bool mexida) {
+        QByteArray c = cabeca;
+        if (mexida) c[27] = char(c[27] ^ 1); // the change counter: neither mark nor count
+        ASSERT_TRUE(ficheiro.seek(0));
+        ASSERT_EQ(ficheiro.write(c), 100);
+        ASSERT_TRUE(ficheiro.flush());
+    };
+    sqlite3_file* dele = nullptr;
+    ASSERT_EQ(sqlite3_file_control(d.outro, "main", SQLITE_FCNTL_FILE_POINTER, &dele), SQLITE_OK);
+    ASSERT_EQ(dele->pMethods->xShmLock(dele, 1, 1, SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE), SQLITE_OK);
+    escreve(true);
+    EXPECT_EQ(db::laco::cabecaAlheia(um, visto), 1) << "the fixture no longer shows a page being written";
+    EXPECT_EQ(db::laco::cabecaAlheia(um, visto, true), -1);
+    escreve(false);
+    ASSERT_EQ(dele->pMethods->xShmLock(dele, 1, 1, SQLITE_SHM_UNLOCK | SQLITE_SHM_EXCLUSIVE), SQLITE_OK);
+    EXPECT_EQ(db::laco::cabecaAlheia(um, visto, true), 0);
+    escreve(true);
+    EXPECT_EQ(db::laco::cabecaAlheia(um, visto, true), 1);
 }
