@@ -9,8 +9,8 @@
 #include "base/DefinicoesAssinatura.h"
 #include "db/Connection.h"
 #include "documents/Cls2004Numeracao.h"
-#include "posting/PortaFiscal.h"
-#include "posting/clsEditarDoc.h"
+#include "fiscal/PortaFiscal.h"
+#include "fiscal/clsEditarDoc.h"
 
 #include "ChavesBench.h"
 

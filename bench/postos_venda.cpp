@@ -32,7 +32,7 @@
 #include "db/Lote.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
-#include "documents/CadeiaSerie.h"
+#include "fiscal/CadeiaSerie.h"
 #include "documents/Cls2004Numeracao.h"
 #include "platform/TextFile.h"
 #include "pos/ContaMesa.h"

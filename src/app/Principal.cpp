@@ -22,7 +22,7 @@
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
 #include "db/DocumentosAssinados.h"
-#include "documents/CadeiaSerie.h"
+#include "fiscal/CadeiaSerie.h"
 #include "db/Recordset.h"
 #include "db/clsTesteOBDC.h"
 #include "db/cls2004MotorSQL.h"

@@ -1,5 +1,5 @@
 #include "pos/ClsCriarDocumento.h"
-#include "posting/PortaFiscal.h"
+#include "fiscal/PortaFiscal.h"
 
 #include "accounts/LeituraFicha.h"
 #include "accounts/clsPagamento.h"

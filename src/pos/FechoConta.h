@@ -3,7 +3,7 @@
 #include "documents/Cls2004Numeracao.h"
 #include "posting/cls06Regra.h"
 #include "documents/clsCalculoLinha.h"
-#include "posting/clsEditarDoc.h"
+#include "fiscal/clsEditarDoc.h"
 #include "platform/Currency.h"
 #include "pos/ClsMultiPag.h"
 #include "pos/ClsTaxFree.h"

@@ -18,7 +18,7 @@
 #include "db/cls2004MotorSQL.h"
 #include "documents/Cls2004Numeracao.h"
 #include "posting/cls06Regra.h"
-#include "posting/clsEditarDoc.h"
+#include "fiscal/clsEditarDoc.h"
 #include "documents/clsGrupoIvas.h"
 #include "platform/VbError.h"
 #include "pos/ClsMultiPag.h"

@@ -4,7 +4,7 @@
 #include "db/Recordset.h"
 #include "documents/Cls2004Numeracao.h"
 #include "documents/EscritaDocumento.h"
-#include "posting/PortaFiscal.h"
+#include "fiscal/PortaFiscal.h"
 #include "pos/ClsDocOutros.h"
 #include "pos/clsDescricoes.h"
 #include "pos/clsLinhasDoc.h"

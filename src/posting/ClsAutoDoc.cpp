@@ -1,5 +1,5 @@
 #include "posting/ClsAutoDoc.h"
-#include "posting/PortaFiscal.h"
+#include "fiscal/PortaFiscal.h"
 
 #include "accounts/LeituraFicha.h"
 #include "accounts/clsFichaEntidade.h"
@@ -22,7 +22,7 @@
 #include "platform/VbError.h"
 #include "posting/cls06Regra.h"
 #include "posting/clsDocumento.h"
-#include "posting/clsEditarDoc.h"
+#include "fiscal/clsEditarDoc.h"
 #include "stock/clsMoveStock.h"
 #include "users/cls2004UserFact.h"
 

@@ -1,5 +1,5 @@
 #include "posting/ClsGeraRecibo.h"
-#include "posting/PortaFiscal.h"
+#include "fiscal/PortaFiscal.h"
 #include "accounts/LeituraFicha.h"
 #include "accounts/clsContaCorrente.h"
 #include "accounts/clsLiquidar.h"
@@ -9,7 +9,7 @@
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
-#include "posting/clsEditarDoc.h"
+#include "fiscal/clsEditarDoc.h"
 #include "platform/Format.h"
 #include "platform/Val.h"
 

@@ -5,7 +5,7 @@
 #include "db/LigacaoUtilizador.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
-#include "posting/EditarDocSQL.h"
+#include "fiscal/EditarDocSQL.h"
 #include "platform/Val.h"
 #include "platform/VbError.h"
 

@@ -1,5 +1,5 @@
 #include "production/ClsAutoDocProd.h"
-#include "posting/PortaFiscal.h"
+#include "fiscal/PortaFiscal.h"
 
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
@@ -14,7 +14,7 @@
 #include "documents/clsProcessa.h"
 #include "platform/Currency.h"
 #include "platform/Relogio.h"
-#include "posting/clsEditarDoc.h"
+#include "fiscal/clsEditarDoc.h"
 #include "stock/clsMoveStock.h"
 #include "users/cls2004UserFact.h"
 

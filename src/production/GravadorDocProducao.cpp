@@ -1,5 +1,5 @@
 #include "production/GravadorDocProducao.h"
-#include "posting/PortaFiscal.h"
+#include "fiscal/PortaFiscal.h"
 
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
@@ -17,7 +17,7 @@
 #include "base/RotinasDocumento.h"
 #include "documents/EscritaDocumento.h"
 #include "documents/clsProcessa.h"
-#include "posting/clsEditarDoc.h"
+#include "fiscal/clsEditarDoc.h"
 
 bool GravadorDocProducao::AgrupaIvaDocumento()
 {

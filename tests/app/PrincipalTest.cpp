@@ -1,5 +1,5 @@
-#include "documents/CadeiaSerie.h"
-#include "documents/RegistoEmpresa.h"
+#include "fiscal/CadeiaSerie.h"
+#include "fiscal/RegistoEmpresa.h"
 #include "base/RegistoUtilizador.h"
 #include "base/RotinasLigacao.h"
 #include "base/ValoresPrograma.h"

@@ -2,8 +2,8 @@
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "db/cls2004MotorSQL.h"
-#include "documents/CadeiaSerie.h"
-#include "posting/PortaFiscal.h"
+#include "fiscal/CadeiaSerie.h"
+#include "fiscal/PortaFiscal.h"
 #include "base/ValoresPrograma.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "ChavesTeste.h"
 #include "DocumentosDb.h"
 #include "documents/Cls2004Numeracao.h"
-#include "posting/clsEditarDoc.h"
+#include "fiscal/clsEditarDoc.h"
 #include "platform/Currency.h"
 #include "platform/Resultado.h"
 

@@ -1,4 +1,4 @@
-#include "documents/CadeiaSerie.h"
+#include "fiscal/CadeiaSerie.h"
 #include "DocumentosAssinados.h"
 #include "base/DefinicoesAssinatura.h"
 #include "config/Cls2004Empresa.h"

@@ -2,7 +2,7 @@
 #include "accounts/clsCredito.h"
 #include "base/PedidoCredito.h"
 #include "documents/Cls2004Numeracao.h"
-#include "posting/clsEditarDoc.h"
+#include "fiscal/clsEditarDoc.h"
 #include "support/RecordingServices.h"
 #include "users/cls2004UserFact.h"
 

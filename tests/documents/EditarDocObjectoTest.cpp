@@ -1,7 +1,7 @@
 #include "DocumentosDb.h"
 #include "accounts/clsCredito.h"
 #include "documents/Cls2004Numeracao.h"
-#include "posting/clsEditarDoc.h"
+#include "fiscal/clsEditarDoc.h"
 #include "platform/VbError.h"
 
 #include <functional>

@@ -8,7 +8,7 @@
 
 #include "db/Connection.h"
 #include "db/Recordset.h"
-#include "documents/CadeiaSerie.h"
+#include "fiscal/CadeiaSerie.h"
 
 #include <QRegularExpression>
 

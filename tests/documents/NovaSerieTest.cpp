@@ -6,10 +6,10 @@
 #include "base/CopiaSeguranca.h"
 #include "base/ValoresPrograma.h"
 #include "db/Recordset.h"
-#include "documents/CadeiaSerie.h"
+#include "fiscal/CadeiaSerie.h"
 #include "documents/Cls2004Numeracao.h"
-#include "documents/RegistoEmitidos.h"
-#include "posting/NovaSerie.h"
+#include "fiscal/RegistoEmitidos.h"
+#include "fiscal/NovaSerie.h"
 #include "support/Falhas.h"
 
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "documents/CadeiaSerie.h"
+#include "fiscal/CadeiaSerie.h"
 #include "VendaDb.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"

@@ -3,9 +3,9 @@
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
 #include "db/Recordset.h"
-#include "documents/CadeiaSerie.h"
+#include "fiscal/CadeiaSerie.h"
 #include "documents/ChavesTeste.h"
-#include "documents/RegistoEmpresa.h"
+#include "fiscal/RegistoEmpresa.h"
 #include "support/Filho.h"
 #include "support/LeitorExterno.h"
 

@@ -1,6 +1,6 @@
 #include "accounts/ui/frmRecibo.h"
 #include "posting/ClsGeraRecibo.h"
-#include "posting/clsEditarDoc.h"
+#include "fiscal/clsEditarDoc.h"
 #include "base/RotinasDialogos.h"
 #include "base/Servicos.h"
 #include "config/ConfigBase.h"

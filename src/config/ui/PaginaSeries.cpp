@@ -2,7 +2,7 @@
 
 #include "base/RotinasDialogos.h"
 #include "db/Connection.h"
-#include "posting/NovaSerie.h"
+#include "fiscal/NovaSerie.h"
 
 #include <QComboBox>
 #include <QGridLayout>

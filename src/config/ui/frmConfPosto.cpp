@@ -9,7 +9,7 @@
 #include "db/Connection.h"
 #include "db/RotinasEstrutura.h"
 #include "db/Recordset.h"
-#include "posting/NovaSerie.h"
+#include "fiscal/NovaSerie.h"
 #include "platform/Cores.h"
 #include "platform/VbError.h"
 #include "widgets/BtnEnh.h"

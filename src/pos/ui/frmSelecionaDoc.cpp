@@ -1,5 +1,5 @@
 #include "pos/ui/frmSelecionaDoc.h"
-#include "posting/NovaSerie.h"
+#include "fiscal/NovaSerie.h"
 
 #include "base/RotinasDialogos.h"
 #include "base/Servicos.h"

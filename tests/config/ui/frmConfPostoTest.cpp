@@ -5,7 +5,7 @@
 #include "config/PostoDemo.h"
 #include "config/clsPostoVenda.h"
 #include "db/Recordset.h"
-#include "posting/NovaSerie.h"
+#include "fiscal/NovaSerie.h"
 #include "platform/Cores.h"
 #include "platform/SafeFile.h"
 #include "platform/TextFile.h"

@@ -12,7 +12,7 @@
 #include "accounts/clsFichaEntidade.h"
 #include "documents/Cls2004Numeracao.h"
 #include "documents/ChavesTeste.h"
-#include "posting/clsEditarDoc.h"
+#include "fiscal/clsEditarDoc.h"
 #include "print/ImpressorasDemo.h"
 #include "support/Trabalhos.h"
 #include "print/RotinasImpressao.h"

@@ -2,7 +2,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/cls2004MotorSQL.h"
-#include "posting/clsEditarDoc.h"
+#include "fiscal/clsEditarDoc.h"
 
 #include <QString>
 #include <exception>

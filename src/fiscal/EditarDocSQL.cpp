@@ -1,4 +1,4 @@
-#include "posting/EditarDocSQL.h"
+#include "fiscal/EditarDocSQL.h"
 #include "platform/VbError.h"
 
 namespace EditarDocSQL {

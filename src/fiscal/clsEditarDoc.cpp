@@ -1,11 +1,11 @@
-#include "posting/clsEditarDoc.h"
+#include "fiscal/clsEditarDoc.h"
 
 #include "db/DocumentosAssinados.h"
 #include "accounts/clsCredito.h"
 #include "base/DefinicoesAssinatura.h"
 #include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
-#include "posting/EditarDocSQL.h"
+#include "fiscal/EditarDocSQL.h"
 #include "platform/MotivoFalha.h"
 #include "platform/VbError.h"
 #include "users/cls2004UserFact.h"

@@ -1,4 +1,4 @@
-#include "documents/RegistoEmitidos.h"
+#include "fiscal/RegistoEmitidos.h"
 #include "base/ValoresPrograma.h"
 #include "platform/SafeFile.h"
 

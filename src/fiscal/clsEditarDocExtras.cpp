@@ -6,7 +6,7 @@
 #include "config/ConfigBase.h"
 #include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
-#include "posting/EditarDocSQL.h"
+#include "fiscal/EditarDocSQL.h"
 
 using DV2004RotinasBase::SQLTexto;
 using EditarDocSQL::abre;

@@ -1,6 +1,6 @@
 #pragma once
-#include "documents/RegistoEmitidos.h"
-#include "documents/RegistoEmpresa.h"
+#include "fiscal/RegistoEmitidos.h"
+#include "fiscal/RegistoEmpresa.h"
 #include "platform/Resultado.h"
 
 #include <QString>

@@ -3,7 +3,7 @@
 // queries for the limits, whatever the number of lines.
 #include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
-#include "posting/EditarDocSQL.h"
+#include "fiscal/EditarDocSQL.h"
 #include "platform/Val.h"
 
 using DV2004RotinasBase::SQLTexto;

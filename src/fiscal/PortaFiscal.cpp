@@ -1,11 +1,11 @@
-#include "posting/PortaFiscal.h"
+#include "fiscal/PortaFiscal.h"
 
 #include "db/Connection.h"
 #include "db/Insercao.h"
 #include "db/InstrucoesJuntas.h"
 #include "db/Lote.h"
 #include "db/cls2004MotorSQL.h"
-#include "documents/CadeiaSerie.h"
+#include "fiscal/CadeiaSerie.h"
 #include "documents/Cls2004Numeracao.h"
 #include "platform/MotivoFalha.h"
 #include "platform/Val.h"

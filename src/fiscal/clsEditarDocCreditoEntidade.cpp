@@ -3,7 +3,7 @@
 #include "base/PedidoCredito.h"
 #include "base/Servicos.h"
 #include "documents/Cls2004Numeracao.h"
-#include "posting/clsEditarDoc.h"
+#include "fiscal/clsEditarDoc.h"
 #include "config/ConfigBase.h"
 #include "users/cls2004UserFact.h"
 

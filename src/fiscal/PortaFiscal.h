@@ -1,10 +1,10 @@
 #pragma once
 #include "db/DocumentosAssinados.h"
-#include "documents/CadeiaSerie.h"
+#include "fiscal/CadeiaSerie.h"
 #include "db/Recordset.h"
 #include "platform/Currency.h"
 #include "platform/Resultado.h"
-#include "posting/clsEditarDoc.h"
+#include "fiscal/clsEditarDoc.h"
 
 #include <QDate>
 #include <QString>

@@ -1,7 +1,7 @@
 // VAT-rate and exemption-code checks of a stored document's lines. Every check is a probe:
 // a no-op update of the offending lines whose affected-row count is read.
 #include "documents/Cls2004Numeracao.h"
-#include "posting/EditarDocSQL.h"
+#include "fiscal/EditarDocSQL.h"
 
 using EditarDocSQL::executa;
 

@@ -1,10 +1,10 @@
-#include "posting/NovaSerie.h"
+#include "fiscal/NovaSerie.h"
 
 #include "base/CopiaSeguranca.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "documents/Cls2004Numeracao.h"
-#include "posting/PortaFiscal.h"
+#include "fiscal/PortaFiscal.h"
 
 #include <QDate>
 #include <QRegularExpression>

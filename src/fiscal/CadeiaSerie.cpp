@@ -1,12 +1,12 @@
-#include "documents/CadeiaSerie.h"
+#include "fiscal/CadeiaSerie.h"
 
 #include "db/DocumentosAssinados.h"
 #include "base/DefinicoesAssinatura.h"
 #include "crypto/clsRSACrypto.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
-#include "documents/RegistoEmitidos.h"
-#include "documents/RegistoEmpresa.h"
+#include "fiscal/RegistoEmitidos.h"
+#include "fiscal/RegistoEmpresa.h"
 #include "documents/clsCertificarDoc.h"
 #include "platform/Val.h"
 

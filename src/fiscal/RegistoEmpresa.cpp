@@ -1,4 +1,4 @@
-#include "documents/RegistoEmpresa.h"
+#include "fiscal/RegistoEmpresa.h"
 #include "base/ValoresPrograma.h"
 #include "db/Connection.h"
 #include "db/ConnectionString.h"

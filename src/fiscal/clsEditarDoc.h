@@ -1,7 +1,7 @@
 #pragma once
 #include "crypto/clsRSACrypto.h"
 #include "db/Recordset.h"
-#include "documents/CadeiaSerie.h"
+#include "fiscal/CadeiaSerie.h"
 #include "platform/Currency.h"
 #include "platform/Resultado.h"
 
