@@ -504,7 +504,7 @@ QString peloDonoDepoisDoEcra(Jornada& a, const Volta& volta, const QString& bak,
 
 // The earlier copy put back by the route: empty, or what failed. What the program's own restore
 // said in *dito (it closes the series itself). The screen's route starts a for it (the tills
-// stopped).
+// stopped), or uses a's running program (back on its sale screen after).
 QString poeAntiga(Jornada& a, const Volta& volta, const QString& bak, QString* dito)
 {
     const QString empresa = QDir(a.pasta()).filePath(QStringLiteral("kravelo.db"));
@@ -525,8 +525,13 @@ QString poeAntiga(Jornada& a, const Volta& volta, const QString& bak, QString* d
         return r.feita(bak) ? QString() : QStringLiteral("--repor %1 %2: %3").arg(r.primeira).arg(r.segunda).arg(r.dito);
     }
     case Via::Ecra: {
-        // Whatever its start says first is read and closed, as an operator does.
         QString erro;
+        if (a.aCorrer()) {
+            erro = reposicaoPeloEcra(a, volta, bak, dito);
+            if (a.ve(QStringLiteral("Fechar Menu"))) a.toca(QStringLiteral("Fechar Menu"));
+            return erro.isEmpty() ? peloDonoDepoisDoEcra(a, volta, bak, dito) : erro;
+        }
+        // Whatever its start says first is read and closed, as an operator does.
         const int r = a.corre({}, [&](Jornada& a) {
             jornada::arranca(a, QStringLiteral("SUPER"), QStringLiteral("9999"));
             erro = reposicaoPeloEcra(a, volta, bak, dito);
@@ -819,11 +824,14 @@ INSTANTIATE_TEST_SUITE_P(, CopiaAntigaJornada,
                          [](const ::testing::TestParamInfo<Volta>& i) { return std::string(i.param.nome); });
 
 // The program's restore from its own screen, with the tills stopped, in every order (on a
-// server the screen sends the owner to the command, which restores).
+// server the screen sends the owner to the command, which restores), and refused while both
+// tills run.
 class CopiaAntigaPeloEcraJornada : public CopiaAntigaJornada {};
 TEST_P(CopiaAntigaPeloEcraJornada, DoisPostosNenhumNumeroImpressoDuasVezes) { quemImprimiuArrancaPrimeiro(false); }
 TEST_P(CopiaAntigaPeloEcraJornada, RegistoDoPostoApagado) { quemImprimiuArrancaPrimeiro(true); }
 TEST_P(CopiaAntigaPeloEcraJornada, OutroPostoArrancaPrimeiro) { outroArrancaPrimeiro(); }
+TEST_P(CopiaAntigaPeloEcraJornada, PostosACorrer) { postosACorrer(true); }
+TEST_P(CopiaAntigaPeloEcraJornada, PostosACorrerOOutroSemVenderDesdeACopia) { postosACorrer(false); }
 INSTANTIATE_TEST_SUITE_P(, CopiaAntigaPeloEcraJornada,
                          ::testing::Values(Volta{Via::Ecra, jornada::Motor::PostgreSQL, "PostgreSQL_ecra"},
                                            Volta{Via::Ecra, jornada::Motor::SQLite, "SQLite_ecra"}),
