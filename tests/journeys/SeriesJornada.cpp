@@ -556,13 +556,14 @@ QString saiDepoisDosAvisos(Jornada& j)
             j.toca(QStringLiteral("Regressar ao Linux"));
             return t.avisos;
         }
+        // A notice may come up just after the others were closed (a check the last key started),
+        // covering the keys: it is closed on the next turn.
         if (j.ve(QStringLiteral("Terminar Programa"))) j.toca(QStringLiteral("Terminar Programa"));
         else if (j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Geral"));
         else if (j.ve(QStringLiteral("Menu de opções"))) j.toca(QStringLiteral("Menu de opções"));
-        else throw jornada::Falha("no way to the menu's \"Terminar Programa\": " + j.ecra().toStdString());
         j.pausa(300);
     }
-    throw jornada::Falha("the program's way out did not come: " + j.ecra().toStdString());
+    throw jornada::Falha("no way to the menu's \"Terminar Programa\": " + j.ecra().toStdString());
 }
 
 void CopiaAntigaJornada::quemImprimiuArrancaPrimeiro(bool semRegistoDoPosto)
