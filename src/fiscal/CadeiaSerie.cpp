@@ -11,6 +11,7 @@
 #include "platform/Val.h"
 
 #include <algorithm>
+#include <QDebug>
 #include <QHash>
 #include <QMutex>
 #include <QSet>
@@ -829,7 +830,12 @@ Resultado confereArranque(db::Connection& cn)
             if (const Resultado escrito = RegistoEmitidos::acrescenta(e.ficheiro, faltam); escrito) {
                 e.id = idRegisto(e.ficheiro);
                 for (const RegistoEmitidos::Entrada& x : std::as_const(faltam)) registo(e).ultimos.insert(k, x);
-                mensagens << falta + QStringLiteral(" Foram escritos de novo a partir do registo da empresa.");
+                const QString dito = falta + QStringLiteral(" Foram escritos de novo a partir do registo da empresa.");
+                // One number, this sale point's last: what a stop between the register's line and
+                // the record's leaves (the register is written first), or a disk that took no
+                // write, said then. Put right, nothing to tell the operator.
+                if (faltam.size() == 1) qInfo().noquote() << dito;
+                else mensagens << dito;
             } else {
                 parar(tipo, serie, falta + u' ' + escrito.texto());
             }

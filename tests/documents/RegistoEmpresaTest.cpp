@@ -372,7 +372,8 @@ TEST_P(RegistoEmpresaTest, RecordShorterThanTheRegisterIsSaidAtEveryStart)
     }
     ASSERT_TRUE(disco.remonta(kvtest::DiscoCheio::Escrita)) << std::strerror(errno);
     CadeiaSerie::esquece();
-    EXPECT_TRUE(CadeiaSerie::confereArranque(cn()).texto().contains(QStringLiteral("Foram escritos de novo")));
+    // One line short, the sale point's last: written again from the register without a word.
+    EXPECT_EQ(CadeiaSerie::confereArranque(cn()).texto(), QString());
     const Escrito depois = escreve({tipo});
     ASSERT_TRUE(depois.ok) << depois.mensagem.toStdString();
     EXPECT_EQ(coluna(QStringLiteral("SELECT SAFT_TxtNo FROM Documento WHERE IdDocumento = %1").arg(depois.id)).trimmed(), QStringLiteral("FS A/3"));
@@ -382,6 +383,14 @@ TEST_P(RegistoEmpresaTest, RecordShorterThanTheRegisterIsSaidAtEveryStart)
     EXPECT_NE(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
     CadeiaSerie::esquece();
     EXPECT_EQ(CadeiaSerie::confereArranque(cn()).texto(), QString());
+    // The record gone: more than a stop between two writes leaves, so it is said as it is put right.
+    ASSERT_TRUE(QFile::remove(RegistoEmitidos::caminho()));
+    CadeiaSerie::esquece();
+    const QString dito = CadeiaSerie::confereArranque(cn()).texto();
+    EXPECT_TRUE(dito.contains(QStringLiteral("não tem FS A/1, FS A/2, FS A/3, que o registo da empresa diz emitidos por este posto")) &&
+                dito.contains(QStringLiteral("Foram escritos de novo")))
+        << dito.toStdString();
+    EXPECT_TRUE(escreve({tipo}).ok);
 }
 
 // The owner's check of the whole chain: every signed document of every series verified with

@@ -345,12 +345,14 @@ TEST_P(SeriesJornada, RegistoDoPostoQueNaoSeGravaParaMesmoDepoisDeReiniciar)
     EXPECT_FALSE(depois.vendeu);
     EXPECT_TRUE(depois.avisos.contains(falta)) << depois.avisos.toStdString();
 
-    // The disk back: the record written from the register, and the till sells on in FS A.
+    // The disk back: the record's one lacking line written from the register without a word
+    // (what was wrong was said at every start before), and the till sells on in FS A.
     cheio->solta();
     reinicia(QStringLiteral("7"), inicio2, venda);
-    EXPECT_TRUE(inicio2.contains(falta + QStringLiteral(" (foi apagado ou reposto, ou o disco não o deixou gravar). Foram escritos de novo "
-                                                                "a partir do registo da empresa.")))
-        << inicio2.toStdString();
+    EXPECT_FALSE(inicio2.contains(falta)) << inicio2.toStdString();
+    EXPECT_TRUE(j.registo().contains(falta + QStringLiteral(" (foi apagado ou reposto, ou o disco não o deixou gravar). Foram escritos de novo "
+                                                            "a partir do registo da empresa.")))
+        << j.registo().right(3000).toStdString();
     EXPECT_TRUE(venda.vendeu) << venda.avisos.toStdString();
     EXPECT_EQ(jornada::numerosDosTaloes(j), (QStringList{QStringLiteral("FS A/1"), QStringLiteral("FS A/2"), QStringLiteral("FS A/3")}));
     EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE SAFT_TxtNo LIKE 'FS A/%'")).toInt(), 3);
