@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -196,6 +198,75 @@ TEST_P(RegistoEmpresaTest, DatabasePutBackClosesTheSeriesWhicheverSalePointComes
         EXPECT_EQ(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
         EXPECT_EQ(coluna(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 3);
         EXPECT_EQ(entradas(tipo).size(), 3) << "the register keeps what was printed";
+        const Escrito nova = escreve({serie(codigo + u'N')});
+        EXPECT_TRUE(nova.ok) << nova.mensagem.toStdString();
+    }
+}
+
+// SQLite: a raw copy of the live company file, or the sqlite3 shell's .backup of it (either
+// header keeps the journal's mark), put back over it, its journal emptied first, where the sale point wrote nothing since the copy and its
+// count is not above the copy's: nothing in the file tells it from the file's own. Sale point
+// B's FS W/2 and W/3, printed after the copy, are only in the company's register, which still
+// closes the series before a number is taken again: at the running sale point's next sale, and
+// at the start after a restart. The file stays whole and nothing but the closing is stored.
+TEST_P(RegistoEmpresaTest, RawCopyKeepingTheJournalsMarkIsStillStoppedByTheRegister)
+{
+    if (engine() != db::Engine::SQLite) GTEST_SKIP() << "a file copy is SQLite's";
+    const struct {
+        const char* nome;
+        bool pelaShell; // the sqlite3 shell's .backup of the live file; else a raw copy of it
+        bool reinicia;  // every connection closed before the copy goes back, the sale point started again
+    } casos[] = {{"cp, the running sale point sells", false, false},
+                 {"cp, after a restart", false, true},
+                 {".backup, the running sale point sells", true, false},
+                 {".backup, after a restart", true, true}};
+    int i = 0;
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        posto();
+        const QString codigo = QStringLiteral("W%1").arg(++i);
+        const qint32 tipo = serie(codigo);
+        ASSERT_TRUE(escreve({tipo}).ok);
+        const QString f = cn().params().file, copia = folder() + QStringLiteral("/viva-%1.db").arg(codigo);
+        QFile::remove(copia);
+        if (k.pelaShell) ASSERT_EQ(kvtest::sqliteExterno(f, QStringLiteral(".backup '%1'").arg(copia)), QString());
+        else ASSERT_TRUE(QFile::copy(f, copia));
+        {
+            QFile c(copia);
+            ASSERT_TRUE(c.open(QIODevice::ReadOnly));
+            const QByteArray cabeca = c.read(20);
+            ASSERT_EQ(cabeca.mid(18, 2), QByteArray("\x02\x02", 2)) << "the copy keeps the journal's mark";
+        }
+        QTemporaryDir outra;
+        outroPosto(outra.path());
+        {
+            db::Connection b;
+            ASSERT_TRUE(b.Open(connectionString())) << b.lastError().toStdString();
+            ASSERT_TRUE(escreve({tipo, QDate(2024, 5, 2), Currency::fromRaw(22000)}, &b).ok);
+            ASSERT_TRUE(escreve({tipo, QDate(2024, 5, 2), Currency::fromRaw(8000)}, &b).ok);
+        }
+        posto();
+        if (k.reinicia) cn().Close();
+        QString erro;
+        kvtest::sqliteExterno(f, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE);"), &erro);
+        ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+        ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {copia, f}), 0);
+        const QString esperado = QStringLiteral("a base de dados já não tem FS %1/2 (total 2,20, posto %2), FS %1/3 (total 0,80, posto %2)")
+                                     .arg(codigo, QSysInfo::machineHostName() + u':' + QDir::cleanPath(outra.path()));
+        if (k.reinicia) {
+            ASSERT_TRUE(cn().Open(connectionString())) << cn().lastError().toStdString();
+            CadeiaSerie::esquece();
+            const QString arranque = CadeiaSerie::confereArranque(cn()).texto();
+            EXPECT_TRUE(arranque.contains(esperado)) << arranque.toStdString();
+        }
+        const Escrito e = escreve({tipo});
+        EXPECT_FALSE(e.ok);
+        EXPECT_TRUE(e.mensagem.contains(k.reinicia ? QStringLiteral("Série FS %1 fechada").arg(codigo) : esperado)) << e.mensagem.toStdString();
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), 1);
+        EXPECT_EQ(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
+        EXPECT_EQ(coluna(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 3);
+        EXPECT_EQ(entradas(tipo).size(), 3);
+        EXPECT_EQ(kvtest::sqliteExterno(f, QStringLiteral("PRAGMA integrity_check;")).trimmed(), QStringLiteral("ok"));
         const Escrito nova = escreve({serie(codigo + u'N')});
         EXPECT_TRUE(nova.ok) << nova.mensagem.toStdString();
     }

@@ -398,9 +398,10 @@ protected:
     void quemImprimiuArrancaPrimeiro(bool semRegistoDoPosto);
     // The same, the other till (which printed none of the lost numbers) started first.
     void outroArrancaPrimeiro();
-    // The older copy put back while both tills run, B selling first; bVendeAntes: B printed
-    // FS A/3 before it, else nothing since the copy was taken.
-    void postosACorrer(bool bVendeAntes);
+    // The older copy put back while both tills run; bVendeAntes: B printed FS A/3 before it,
+    // else nothing since the copy was taken; aPrimeiro: A (which printed FS A/2) sells first
+    // after it, else B.
+    void postosACorrer(bool bVendeAntes, bool aPrimeiro = false);
     std::unique_ptr<Jornada> a_, b_;
     QTemporaryDir pasta_;
     QString bak_;
@@ -733,14 +734,14 @@ void CopiaAntigaJornada::outroArrancaPrimeiro()
 
 // The same routes with both tills running: A prints FS A/1, the backup is taken, A prints
 // FS A/2 and B FS A/3 (or nothing); the earlier copy goes back in while both still run, and B,
-// which printed none of A's numbers, sells first. Neither till prints a number again: each sale
-// is refused before anything prints (or the program's restore refuses while the tills run, and
-// they sell on); every acknowledged sale is in the database or named on a screen; started again,
-// A's supervisor makes FS B and both sell in it.
+// which printed none of A's numbers, sells first (or A, below). Neither till prints a number
+// again: each sale is refused before anything prints (or the program's restore refuses while
+// the tills run, and they sell on); every acknowledged sale is in the database or named on a
+// screen; started again, A's supervisor makes FS B and both sell in it.
 TEST_P(CopiaAntigaJornada, PostosACorrer) { postosACorrer(true); }
 TEST_P(CopiaAntigaJornada, PostosACorrerOOutroSemVenderDesdeACopia) { postosACorrer(false); }
 
-void CopiaAntigaJornada::postosACorrer(bool bVendeAntes)
+void CopiaAntigaJornada::postosACorrer(bool bVendeAntes, bool aPrimeiro)
 {
     const Volta volta = GetParam();
     Jornada& a = *a_;
@@ -749,7 +750,7 @@ void CopiaAntigaJornada::postosACorrer(bool bVendeAntes)
     QString erro;
     const bool peloPrograma = volta.via == Via::Repor || volta.via == Via::Ecra;
 
-    QString reposta, dito, saidaB;
+    QString reposta, dito, saidaA, saidaB;
     jornada::Tentativa depoisA, depoisB;
     int rb = -1;
     const int ra = a.corre({}, [&](Jornada& a) {
@@ -762,12 +763,15 @@ void CopiaAntigaJornada::postosACorrer(bool bVendeAntes)
             jornada::cafePeloTotal(a, QStringLiteral("4"));
             if (bVendeAntes) jornada::cafePeloTotal(b, QStringLiteral("5"));
             erro = poeAntiga(a, volta, bak, &reposta);
+            if (aPrimeiro) depoisA = jornada::tentaVenda(a, QStringLiteral("6"));
             depoisB = jornada::tentaVenda(b, QStringLiteral("7"));
-            depoisA = jornada::tentaVenda(a, QStringLiteral("6"));
+            if (!aPrimeiro) depoisA = jornada::tentaVenda(a, QStringLiteral("6"));
             if (peloPrograma) b.terminaPrograma();
             else saidaB = saiDepoisDosAvisos(b);
         });
-        a.terminaPrograma();
+        // Stopped first, A may be shown a notice of B's stop meanwhile: read and closed.
+        if (aPrimeiro && !peloPrograma) saidaA = saiDepoisDosAvisos(a);
+        else a.terminaPrograma();
     });
     EXPECT_EQ(ra, 0) << a.registo().right(3000).toStdString();
     EXPECT_EQ(rb, 0) << b->registo().right(3000).toStdString();
@@ -781,8 +785,9 @@ void CopiaAntigaJornada::postosACorrer(bool bVendeAntes)
         return;
     }
     ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
-    // B's way out says why its till cannot be read, never that it has no till session.
-    EXPECT_FALSE(saidaB.contains(QStringLiteral("NÃO EXISTE SESSÃO DE CAIXA"))) << saidaB.toStdString();
+    // Each way out says why its till cannot be read, never that it has no till session.
+    for (const QString& saida : {saidaA, saidaB})
+        EXPECT_FALSE(saida.contains(QStringLiteral("NÃO EXISTE SESSÃO DE CAIXA"))) << saida.toStdString();
     EXPECT_FALSE(depoisB.vendeu) << depoisB.avisos.toStdString();
     EXPECT_FALSE(depoisA.vendeu) << depoisA.avisos.toStdString();
 
@@ -838,6 +843,20 @@ TEST_P(CopiaAntigaPeloEcraJornada, PostosACorrerOOutroSemVenderDesdeACopia) { po
 INSTANTIATE_TEST_SUITE_P(, CopiaAntigaPeloEcraJornada,
                          ::testing::Values(Volta{Via::Ecra, jornada::Motor::PostgreSQL, "PostgreSQL_ecra"},
                                            Volta{Via::Ecra, jornada::Motor::SQLite, "SQLite_ecra"}),
+                         [](const ::testing::TestParamInfo<Volta>& i) { return std::string(i.param.nome); });
+
+// Both tills running, the till that printed the lost numbers selling first after the copy is
+// put back from outside (the program's own restore refuses while another till runs: the order
+// changes nothing there). A's own record and the company's register both know FS A/2; B's
+// FS A/3, when it printed it, only the register.
+class CopiaAntigaQuemImprimiuVendePrimeiroJornada : public CopiaAntigaJornada {};
+TEST_P(CopiaAntigaQuemImprimiuVendePrimeiroJornada, PostosACorrer) { postosACorrer(true, true); }
+TEST_P(CopiaAntigaQuemImprimiuVendePrimeiroJornada, PostosACorrerOOutroSemVenderDesdeACopia) { postosACorrer(false, true); }
+INSTANTIATE_TEST_SUITE_P(, CopiaAntigaQuemImprimiuVendePrimeiroJornada,
+                         ::testing::Values(Volta{Via::PgRestore, jornada::Motor::PostgreSQL, "PostgreSQL_pg_restore"},
+                                           Volta{Via::Copia, jornada::Motor::SQLite, "SQLite_cp"},
+                                           Volta{Via::CopiaMesmoInode, jornada::Motor::SQLite, "SQLite_cp_mesmo_inode"},
+                                           Volta{Via::Restore, jornada::Motor::SQLite, "SQLite_restore"}),
                          [](const ::testing::TestParamInfo<Volta>& i) { return std::string(i.param.nome); });
 
 
