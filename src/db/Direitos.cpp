@@ -196,9 +196,9 @@ QStringList sqlFerramentas(const Nomes& n)
 // The till's annulment calls the guard's function of signed documents.
 QStringList sqlAnulacao(const Nomes& n)
 {
-    return {QStringLiteral("DO $kv$ BEGIN IF to_regprocedure('kv_assinado_anula(bigint, integer)') IS NOT NULL THEN "
-                           "REVOKE ALL ON FUNCTION kv_assinado_anula(bigint, integer) FROM PUBLIC; "
-                           "GRANT EXECUTE ON FUNCTION kv_assinado_anula(bigint, integer) TO %1; END IF; END $kv$")
+    return {QStringLiteral("DO $kv$ BEGIN IF to_regprocedure('kv_assinado_anula(bigint, integer, text, numeric)') IS NOT NULL THEN "
+                           "REVOKE ALL ON FUNCTION kv_assinado_anula(bigint, integer, text, numeric) FROM PUBLIC; "
+                           "GRANT EXECUTE ON FUNCTION kv_assinado_anula(bigint, integer, text, numeric) TO %1; END IF; END $kv$")
                 .arg(n.p.venda)};
 }
 

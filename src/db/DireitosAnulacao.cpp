@@ -39,6 +39,17 @@ const QString kDireitos = QStringLiteral(
     "CASE TG_TABLE_NAME WHEN 'tipodocumento' THEN '{idtipodoc,todosusamdoc}'::text[] ELSE '{idtipodoc,coduser,rwdoc}'::text[] END");
 } // namespace
 
+QString sqlRazaoAnulacao(const QString& infobase, int local, const QString& id, int estado)
+{
+    return QStringLiteral("INSERT INTO %1 (datast, horast, userst, localst, idrefst, estadost, descst, valorst, obsst) VALUES "
+                          "(to_char(LOCALTIMESTAMP, 'YYYY-MM-DD'), to_char(LOCALTIMESTAMP, 'HH24:MI'), left(o, 10), %2, %3, %4, btrim(motivo), "
+                          "coalesce(valor, 0), '');")
+        .arg(infobase)
+        .arg(local)
+        .arg(id)
+        .arg(estado);
+}
+
 QStringList sqlAnulacaoAssinados(const QString& esquema, const PapeisEmpresa& p)
 {
     const QString dono = QStringLiteral("LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp");
@@ -121,30 +132,36 @@ QStringList sqlAnulacaoAssinados(const QString& esquema, const PapeisEmpresa& p)
                        "SELECT a.operador INTO o FROM pg_temp.kv_anulacoes a WHERE a.documento = cc AND a.recibo; "
                        "PERFORM 1 FROM %1.ccorrente c WHERE c.idcc = cc AND c.iddocumento = 0 FOR UPDATE; "
                        "IF NOT FOUND THEN RETURN 0; END IF; "
-                       "INSERT INTO %1.infobase (datast, horast, userst, localst, idrefst, estadost, descst, valorst, obsst) VALUES "
-                       "(to_char(LOCALTIMESTAMP, 'YYYY-MM-DD'), to_char(LOCALTIMESTAMP, 'HH24:MI'), left(o, 10), 2, cc, -2, btrim(motivo), coalesce(valor, 0), ''); "
-                       "UPDATE %1.ccorrente SET situacaocc = -2 WHERE idcc = cc; "
+                       "%3 UPDATE %1.ccorrente SET situacaocc = -2 WHERE idcc = cc; "
                        "RETURN 1; END $kv$")
-            .arg(esquema, dono),
-        // The reasons of receipts annulled are the server's: written by the function above alone
-        // and kept as written (the owner's own work, a restore's, may; an entry of a sales
-        // document is its document's annulment's).
-        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_registo_anulacoes() RETURNS trigger LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$ "
-                       "DECLARE i bigint; BEGIN "
-                       "IF TG_OP = 'INSERT' THEN i := NEW.idrefst; ELSE i := OLD.idrefst; END IF; "
-                       "IF pg_has_role(current_user, (SELECT c.relowner FROM pg_class c WHERE c.oid = TG_RELID), 'MEMBER') "
-                       "OR NOT EXISTS (SELECT 1 FROM %1.ccorrente c WHERE c.idcc = i AND c.iddocumento = 0) THEN "
-                       "RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END; END IF; "
-                       "IF TG_OP = 'INSERT' THEN RAISE EXCEPTION 'A razão da anulação de um recibo só é escrita pelo servidor, com a anulação'; END IF; "
-                       "RAISE EXCEPTION 'A razão da anulação de um recibo não se altera nem se apaga'; END $kv$")
+            .arg(esquema, dono, sqlRazaoAnulacao(esquema + QStringLiteral(".infobase"), 2, QStringLiteral("cc"), -2)),
+        // The reasons of annulled receipts and signed documents are the server's: written by
+        // the annulment's functions alone and kept as written (the owner's own work, a
+        // restore's, may). A row is looked at as it was and as it would be: an update makes
+        // no reason out of another row either. An unsigned document's reason stays the sale
+        // login's (its annulment writes it).
+        (QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_registo_anulacoes() RETURNS trigger LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$ "
+                        "DECLARE r record; e text; BEGIN "
+                        "IF pg_has_role(current_user, (SELECT c.relowner FROM pg_class c WHERE c.oid = TG_RELID), 'MEMBER') THEN "
+                        "RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END; END IF; "
+                        "FOR r IN SELECT x.localst, x.estadost, x.idrefst FROM unnest(ARRAY[OLD, NEW]) AS x LOOP "
+                        "IF r.localst = 2 AND r.estadost = -2 AND EXISTS (SELECT 1 FROM %1.ccorrente c WHERE c.idcc = r.idrefst AND c.iddocumento = 0) THEN "
+                        "e := 'de um recibo'; "
+                        "ELSIF r.localst = 1 AND r.estadost = 2 AND EXISTS (SELECT 1 FROM %1.documento x WHERE x.iddocumento = r.idrefst AND ")
+         + sqlAssinado(Engine::PostgreSQL, QStringLiteral("x")) + QStringLiteral(") THEN "
+                        "e := 'de um documento assinado'; END IF; END LOOP; "
+                        "IF e IS NULL THEN RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END; END IF; "
+                        "IF TG_OP = 'INSERT' THEN RAISE EXCEPTION 'A razão da anulação % só é escrita pelo servidor, com a anulação', e; END IF; "
+                        "RAISE EXCEPTION 'A razão da anulação % não se altera nem se apaga', e; END $kv$"))
             .arg(esquema),
         QStringLiteral("DO $kv$ BEGIN IF to_regclass('%1.infobase') IS NOT NULL THEN "
                        "DROP TRIGGER IF EXISTS kv_registo_anulacoes ON %1.infobase; "
                        "CREATE TRIGGER kv_registo_anulacoes BEFORE UPDATE OR DELETE ON %1.infobase FOR EACH ROW "
-                       "WHEN (OLD.localst = 2 AND OLD.estadost = -2) EXECUTE FUNCTION %1.kv_registo_anulacoes(); "
+                       "WHEN ((OLD.localst = 2 AND OLD.estadost = -2) OR (OLD.localst = 1 AND OLD.estadost = 2)) EXECUTE FUNCTION %1.kv_registo_anulacoes(); "
                        "DROP TRIGGER IF EXISTS kv_registo_anulacoes_novo ON %1.infobase; "
-                       "CREATE TRIGGER kv_registo_anulacoes_novo BEFORE INSERT ON %1.infobase FOR EACH ROW "
-                       "WHEN (NEW.localst = 2 AND NEW.estadost = -2) EXECUTE FUNCTION %1.kv_registo_anulacoes(); END IF; END $kv$")
+                       "CREATE TRIGGER kv_registo_anulacoes_novo BEFORE INSERT OR UPDATE ON %1.infobase FOR EACH ROW "
+                       "WHEN ((NEW.localst = 2 AND NEW.estadost = -2) OR (NEW.localst = 1 AND NEW.estadost = 2)) EXECUTE FUNCTION %1.kv_registo_anulacoes(); "
+                       "END IF; END $kv$")
             .arg(esquema),
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_assinado_permitido(doc bigint) RETURNS boolean %2 AS $kv$ "
                        "SELECT %1.kv_anulacao_permitida(doc, false) $kv$")

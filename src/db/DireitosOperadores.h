@@ -23,9 +23,16 @@ QStringList sqlDireitosOperadores(const QString& esquema, const PapeisEmpresa& p
 // account entries and till movements are not deleted nor changed in what they count by a
 // company login (but the owner), except within the leave the owner's kv_assinado_autoriza
 // gives for one document and the present transaction, with the acting operator's answer to a
-// challenge of his session; kv_assinado_anula takes the state only under that leave, and a
-// unit that took one commits only with the document annulled (reversals and state together).
+// challenge of his session; kv_assinado_anula writes the reason (under that operator) and the
+// state only under that leave, and a unit that took one commits only with the document
+// annulled (reversals, reason and state together).
 QStringList sqlAnulacaoAssinados(const QString& esquema, const PapeisEmpresa& p);
+
+// The statement of an owner's annulment function that writes the reason's log row (InfoBase
+// at place local, state estado, for the row id): the server's date and time, the reason
+// (motivo) and value (valor) the function was given, under the operator whose proof gave the
+// leave (o). infobase: the table as the function names it.
+QString sqlRazaoAnulacao(const QString& infobase, int local, const QString& id, int estado);
 
 // The free failures and the longest wait of a login, in seconds (the server's functions and
 // the screens reckon with the same).

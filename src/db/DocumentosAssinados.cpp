@@ -1,6 +1,8 @@
 #include "db/DocumentosAssinados.h"
 
 #include "db/Connection.h"
+#include "db/ConnectionString.h"
+#include "db/DireitosOperadores.h"
 #include "db/Recordset.h"
 
 #include <QFileInfo>
@@ -608,38 +610,58 @@ QString falta(const Peca& p, const QHash<QString, Existente>& existentes)
 // program's own writes then fail, or another statement runs in their place. None belongs there.
 constexpr int kRegra = -1; // Peca::tipo of a rule found (its name quoted, to be dropped)
 constexpr int kFuncao = -2; // Peca::tipo of the annulment's function (made again)
+constexpr int kFuncaoAntiga = -3; // Peca::tipo of an older form of it (dropped; nome: its signature)
 
 // The annulment of a signed document (PostgreSQL), the owner's: the program's annulment calls
-// it once it has reversed the document's postings and logged the reason; it writes the state
+// it once it has reversed the document's postings; it writes the reason's log row (under the
+// operator whose proof gave the leave, never one the caller names) and the state together,
 // only under the leave an operator's proof gave this transaction (kv_assinado_autoriza) and
-// where nothing of the current account or the stock of the document is left. The reason
-// is checked by the guard's trigger on the update it makes. Gives the rows changed (0: the
-// state was not the one given).
+// where nothing of the current account or the stock of the document is left. Gives the rows
+// changed (0: the state was not the one given, and nothing is written).
 const QString kAnula = QStringLiteral("kv_assinado_anula");
+const QString kAnulaArgs = QStringLiteral("bigint, integer, text, numeric");
 QString corpoAnulaPg()
 {
     const QString numero = QStringLiteral("(SELECT d.%1::text FROM documento AS d WHERE d.iddocumento = doc)").arg(kNumero.toLower());
-    return QStringLiteral("\nDECLARE n integer;\nBEGIN\n"
+    return QStringLiteral("\nDECLARE n integer; o text;\nBEGIN\n"
+                          "  IF coalesce(btrim(motivo), '') = '' THEN ")
+         + raisePg(numero, kMotivo)
+         + QStringLiteral("END IF;\n"
                           "  IF NOT kv_assinado_permitido(doc) OR EXISTS (SELECT 1 FROM ccorrente AS c WHERE c.iddocumento = doc) "
                           "OR EXISTS (SELECT 1 FROM linhadocumento AS l JOIN movimento AS m ON m.idlindocqtmov = l.idlinhadoc WHERE l.iddocumento = doc) THEN\n    ")
          + raisePg(numero, kEstornos)
-         + QStringLiteral("\n  END IF;\n  UPDATE documento SET exportdoc = 0, facturado = 2 WHERE iddocumento = doc AND facturado = anterior;\n"
+         + QStringLiteral("\n  END IF;\n"
+                          "  SELECT a.operador INTO o FROM pg_temp.kv_anulacoes AS a WHERE a.documento = doc AND NOT a.recibo;\n"
+                          "  PERFORM 1 FROM documento AS d WHERE d.iddocumento = doc AND d.facturado = anterior FOR UPDATE;\n"
+                          "  IF NOT FOUND THEN RETURN 0; END IF;\n  ")
+         + sqlRazaoAnulacao(QStringLiteral("infobase"), 1, QStringLiteral("doc"), 2)
+         + QStringLiteral("\n  UPDATE documento SET exportdoc = 0, facturado = 2 WHERE iddocumento = doc AND facturado = anterior;\n"
                           "  GET DIAGNOSTICS n = ROW_COUNT;\n  RETURN n;\nEND\n");
 }
 
+// The function as made now, and any other of its name (the older one without the reason) to drop.
 bool funcaoAnulaPg(Connection& cn, std::vector<std::pair<Peca, QString>>& diferentes, QString* erro)
 {
     if (cn.engine() != Engine::PostgreSQL) return true;
-    const Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT prosrc, prosecdef FROM pg_proc WHERE proname = '%1' AND pronamespace = current_schema()::regnamespace")
+    Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT prosrc, prosecdef, oidvectortypes(proargtypes), oid::regprocedure::text FROM pg_proc "
+                                                         "WHERE proname = '%1' AND pronamespace = current_schema()::regnamespace ORDER BY oid")
                                               .arg(kAnula));
     if (!rs.ok()) {
         if (erro) *erro = rs.error();
         return false;
     }
     const QString corpo = corpoAnulaPg();
-    if (rs.Eof()) diferentes.emplace_back(Peca{QStringLiteral("Documento"), kAnula, corpo, {}, kFuncao}, QStringLiteral("apagada"));
-    else if (rs.Text(0) != corpo || (rs.Text(1) != u"t" && rs.Text(1) != u"true" && rs.Text(1) != u"1"))
-        diferentes.emplace_back(Peca{QStringLiteral("Documento"), kAnula, corpo, {}, kFuncao}, QStringLiteral("alterada"));
+    bool feita = false;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        if (rs.Text(2) != kAnulaArgs) {
+            diferentes.emplace_back(Peca{QStringLiteral("Documento"), rs.Text(3), {}, {}, kFuncaoAntiga}, QStringLiteral("antiga"));
+            continue;
+        }
+        feita = true;
+        if (rs.Text(0) != corpo || (rs.Text(1) != u"t" && rs.Text(1) != u"true" && rs.Text(1) != u"1"))
+            diferentes.emplace_back(Peca{QStringLiteral("Documento"), kAnula, corpo, {}, kFuncao}, QStringLiteral("alterada"));
+    }
+    if (!feita) diferentes.emplace_back(Peca{QStringLiteral("Documento"), kAnula, corpo, {}, kFuncao}, QStringLiteral("apagada"));
     return true;
 }
 
@@ -741,13 +763,23 @@ bool instalaProteccaoAssinados(Connection& cn, QString* erro)
             if (!corre(cn, QStringLiteral("DROP RULE IF EXISTS %1 ON %2").arg(p.nome, p.tabela), erro)) return false;
             continue;
         }
+        if (p.tipo == kFuncaoAntiga) {
+            if (!corre(cn, QStringLiteral("DROP FUNCTION IF EXISTS %1").arg(p.nome), erro)) return false;
+            continue;
+        }
         if (p.tipo == kFuncao) {
+            // Executed by the company's sale group alone (the rights' pass grants it again).
             if (esquema.isEmpty()) esquema = cn.Scalar(QStringLiteral("SELECT quote_ident(current_schema())")).toString();
-            if (!corre(cn, QStringLiteral("CREATE OR REPLACE FUNCTION %1(doc bigint, anterior integer) RETURNS integer LANGUAGE plpgsql SECURITY DEFINER "
-                                          "SET search_path = %3, pg_temp AS $kv$%2$kv$")
+            const QString assinatura = QStringLiteral("%1(%2)").arg(p.nome, kAnulaArgs);
+            const QString venda = papeisEmpresa(databaseName(cn.params())).venda;
+            if (!corre(cn, QStringLiteral("CREATE OR REPLACE FUNCTION %1(doc bigint, anterior integer, motivo text, valor numeric) RETURNS integer "
+                                          "LANGUAGE plpgsql SECURITY DEFINER SET search_path = %3, pg_temp AS $kv$%2$kv$")
                                .arg(p.nome, p.sql, esquema),
                        erro)
-                || !corre(cn, QStringLiteral("GRANT EXECUTE ON FUNCTION %1(bigint, integer) TO PUBLIC").arg(p.nome), erro))
+                || !corre(cn, QStringLiteral("REVOKE ALL ON FUNCTION %1 FROM PUBLIC").arg(assinatura), erro)
+                || !corre(cn, QStringLiteral("DO $kv$ BEGIN IF to_regrole('%2') IS NOT NULL THEN GRANT EXECUTE ON FUNCTION %1 TO %3; END IF; END $kv$")
+                                  .arg(assinatura, venda, venda),
+                          erro))
                 return false;
             continue;
         }

@@ -56,23 +56,25 @@ bool clsDocumento::MudarEstado(int32_t mIdDocumento, int16_t iEstadoAnterior, in
             DescErro = QStringLiteral("Utilizador actual não pode manipular ") + tipo.CODIGO();
             return false;
         }
-        // The log row with the reason first, the state right after it: a signed document's
-        // annulment is taken by the database only so.
-        if (!log.LogDocFacturacao(iNovoEstado, mIdDocumento, total, Motivo)) {
-            DescErro = log.Message;
-            return false;
-        }
         // The guard: only from the state the caller saw; another sale point's change wins.
         // The printed mark stays: a document printed once is never printed as the original again.
         // On PostgreSQL a signed document is annulled by the owner's function, which takes it
-        // only with its reversals done (Anular, before this): no statement of another can.
+        // only with its reversals done (Anular, before this) and writes its reason under the
+        // operator whose proof gave the leave: no statement of another can. Elsewhere the log
+        // row with the reason first, the state right after it (a signed document's annulment is
+        // taken by the database only so).
         const bool assinado = db::assinado(rs.Text(QStringLiteral("SAFT_Assinatura")));
         long long mudados = 0;
         if (assinado && iNovoEstado == 2 && cn().engine() == db::Engine::PostgreSQL) {
-            const db::Recordset a = cn().Query(QStringLiteral("SELECT kv_assinado_anula(?, ?) AS Mudados"), {qlonglong(mIdDocumento), int(iEstadoAnterior)});
+            const db::Recordset a = cn().Query(QStringLiteral("SELECT kv_assinado_anula(?, ?, ?, CAST(? AS numeric)) AS Mudados"),
+                                               {qlonglong(mIdDocumento), int(iEstadoAnterior), Motivo, total.toString()});
             if (!a.ok()) throw db::DbError(-1, a.error());
             mudados = a.isEmpty() ? 0 : a.Long(QStringLiteral("Mudados"));
         } else {
+            if (!log.LogDocFacturacao(iNovoEstado, mIdDocumento, total, Motivo)) {
+                DescErro = log.Message;
+                return false;
+            }
             mudados = cn().Exec(QStringLiteral("UPDATE Documento SET ExportDoc = 0, Facturado = ? WHERE IdDocumento = ? AND Facturado = ?"),
                                 {iNovoEstado, mIdDocumento, iEstadoAnterior});
         }

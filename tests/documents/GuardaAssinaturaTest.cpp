@@ -4,6 +4,7 @@
 // document holds it to what it prints, as a sales document is held.
 #include "DocumentosAssinados.h"
 
+#include "base/BaseDadosEmpresa.h"
 #include "db/Connection.h"
 #include "db/DocumentosAssinados.h"
 #include "db/Recordset.h"
@@ -218,6 +219,32 @@ TEST_P(GuardaAssinaturaTest, ARuleOnAGuardedTableIsFoundAtStart)
     EXPECT_EQ(db::confereProteccaoAssinados(cn()), db::EstadoProteccao::Inteira);
     const Escrito e = escreve(d);
     EXPECT_TRUE(e.ok) << e.mensagem.toStdString();
+}
+
+// An older database's annulment function (the state alone, its reason written by the sale
+// login beforehand) is found at a sale point's start, which then signs nothing; the owner's
+// start makes the one that writes the reason, drops the older one and keeps the reasons
+// logged before.
+TEST_P(GuardaAssinaturaTest, TheOlderAnnulmentFunctionGivesWayAtTheOwnersStart)
+{
+    if (cn().engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite has no owner's functions";
+    for (const char* sql : {"DROP FUNCTION kv_assinado_anula(bigint, integer, text, numeric)",
+                            "CREATE FUNCTION kv_assinado_anula(doc bigint, anterior integer) RETURNS integer LANGUAGE plpgsql SECURITY DEFINER "
+                            "AS $kv$ BEGIN UPDATE documento SET facturado = 2 WHERE iddocumento = doc AND facturado = anterior; RETURN 1; END $kv$",
+                            "GRANT EXECUTE ON FUNCTION kv_assinado_anula(bigint, integer) TO PUBLIC",
+                            "INSERT INTO InfoBase (UserST, LocalST, IdRefST, EstadoST, DescST) VALUES ('DEMO', 1, 77, 2, 'ENGANO ANTIGO')"})
+        ASSERT_GE(cnDono().Execute(QString::fromLatin1(sql)), 0) << sql << "\n" << cnDono().lastError().toStdString();
+    QStringList faltas;
+    ASSERT_TRUE(db::faltasProteccaoAssinados(cn(), faltas));
+    EXPECT_EQ(faltas, (QStringList{QStringLiteral("kv_assinado_anula(bigint,integer): antiga"), QStringLiteral("kv_assinado_anula: apagada")}));
+    EXPECT_EQ(db::confereProteccaoAssinados(cn()), db::EstadoProteccao::Incompleta);
+    QString erro;
+    ASSERT_TRUE(base::CompletaEstruturaEmpresa(cnDono(), &erro)) << erro.toStdString();
+    EXPECT_EQ(db::confereProteccaoAssinados(cn()), db::EstadoProteccao::Inteira);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT string_agg(oid::regprocedure::text || ' ' || has_function_privilege('public', oid, 'EXECUTE'), ',') FROM pg_proc "
+                                    "WHERE proname = 'kv_assinado_anula' AND pronamespace = current_schema()::regnamespace")),
+              QStringLiteral("kv_assinado_anula(bigint,integer,text,numeric) false"));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT UserST || DescST FROM InfoBase WHERE LocalST = 1 AND EstadoST = 2 AND IdRefST = 77")), QStringLiteral("DEMOENGANO ANTIGO"));
 }
 
 KV_ON_BOTH_ENGINES(GuardaAssinaturaTest);

@@ -13,6 +13,8 @@
 #include "posting/clsDocumento.h"
 #include "support/Falhas.h"
 #include "support/LeitorExterno.h"
+
+#include <QRegularExpression>
 #include "support/OperadorServidor.h"
 #include "users/EntradaUtilizador.h"
 #include "users/cls2004UserFact.h"
@@ -172,13 +174,15 @@ TEST_P(ProteccaoAssinadosTest, TheMarksThatStillChangeMoveOnlyOneWay)
             {"internal reference changed", {doc + QStringLiteral("RefIntDocumento = 'NC A/2'") + D}, false},
             {"internal reference, case only", {doc + QStringLiteral("RefIntDocumento = 'nc a/1'") + D}, false},
             {"internal reference cleared", {doc + QStringLiteral("RefIntDocumento = ''") + D}, false},
-            // PostgreSQL: the state only through the owner's function the program's annulment
-            // calls, which takes it once the document's postings are reversed (none here).
+            // PostgreSQL: the reason and the state only through the owner's function the
+            // program's annulment calls, which takes it once the document's postings are
+            // reversed (none here).
             {"annulled with its reason written just before", {motivo(f.id, "ENGANO NO CLIENTE"), anula}, sqlite},
             {"annulled through the owner's function without an operator's leave",
-             {motivo(f.id, "ENGANO NO CLIENTE"), QStringLiteral("SELECT kv_assinado_anula(%1, 1)").arg(f.id)}, false},
-            {"annulled through the owner's function, its reason written just before",
-             {motivo(f.id, "ENGANO NO CLIENTE"), QStringLiteral("SELECT kv_assinado_anula(%1, 1)").arg(f.id)}, !sqlite, true},
+             {QStringLiteral("SELECT kv_assinado_anula(%1, 1, 'ENGANO NO CLIENTE', 0)").arg(f.id)}, false},
+            {"annulled through the owner's function under its leave, no reason", {QStringLiteral("SELECT kv_assinado_anula(%1, 1, ' ', 0)").arg(f.id)}, false, true},
+            {"annulled through the owner's function under its leave",
+             {QStringLiteral("SELECT kv_assinado_anula(%1, 1, 'ENGANO NO CLIENTE', 0)").arg(f.id)}, !sqlite, true},
             {"annulled, reinstated", {doc + QStringLiteral("Facturado = 1") + D}, false},
             {"annulled, back to open", {doc + QStringLiteral("Facturado = 0") + D}, false},
             {"reinstated, with a reason", {motivo(f.id, "REPOSTO POR ENGANO", 1), doc + QStringLiteral("Facturado = 1") + D}, false},
@@ -231,8 +235,9 @@ TEST_P(ProteccaoAssinadosTest, TheMarksThatStillChangeMoveOnlyOneWay)
             }
             EXPECT_EQ(ok, p.aceite) << p.sql.join(u';').toStdString() << "\n" << erro.toStdString();
             if (!p.aceite) {
-                // PostgreSQL: a receipt's reason is refused before its state, as the server's to write.
-                EXPECT_TRUE(db::recusaAssinado(erro) || erro.contains(QStringLiteral("A razão da anulação de um recibo só é escrita pelo servidor")))
+                // PostgreSQL: a receipt's or signed document's reason is refused before its
+                // state, as the server's to write.
+                EXPECT_TRUE(db::recusaAssinado(erro) || erro.contains(QRegularExpression(QStringLiteral("A razão da anulação de um (recibo|documento assinado) só é escrita pelo servidor"))))
                     << erro.toStdString();
                 EXPECT_EQ(retrato(), antes);
             }

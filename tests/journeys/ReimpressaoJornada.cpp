@@ -250,6 +250,13 @@ TEST_P(ReimpressaoJornada, AnuladaEReimpressaEmCadaLayoutECopia)
     ASSERT_EQ(d.size(), 1);
     EXPECT_EQ(d[0].valor(QStringLiteral("Facturado")).toInt(), 2) << estado.join(u'|').toStdString();
     EXPECT_EQ(d[0].valor(QStringLiteral("PrintDoc")).toInt(), 1) << "the annulment keeps the printed mark";
+    // One reason, under the operator who annulled it (on PostgreSQL the one whose proof the
+    // server took), not the sale's.
+    const QList<Linha> razao = j.linhas(QStringLiteral("SELECT UserST, DescST FROM InfoBase WHERE LocalST = 1 AND EstadoST = 2 AND IdRefST IN "
+                                                       "(SELECT IdDocumento FROM " JORNADA_VENDAS ")"));
+    ASSERT_EQ(razao.size(), 1);
+    EXPECT_EQ(razao[0].texto(QStringLiteral("UserST")).trimmed(), QStringLiteral("SUPER"));
+    EXPECT_FALSE(razao[0].texto(QStringLiteral("DescST")).trimmed().isEmpty());
     // The sale took its stock; the annulment gave back every figure, and left no movement of it.
     EXPECT_GT(movimentos, 0);
     EXPECT_NE(vendido, antes);

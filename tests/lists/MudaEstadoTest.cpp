@@ -349,8 +349,10 @@ TEST_P(MudaEstadoTest, ASignedSaleIsAnnulledOnlyWithItsReversals)
         const struct {
             QString sql, recusa;
         } casos[] = {
-            {QStringLiteral("UPDATE Documento SET Facturado = 2 WHERE IdDocumento = %1"), estornos},
-            {QStringLiteral("SELECT kv_assinado_anula(%1, 1)"), estornos},
+            {QStringLiteral("INSERT INTO InfoBase (LocalST, IdRefST, EstadoST, DescST) VALUES (1, %1, 2, 'ENGANO NO CLIENTE')"),
+             QStringLiteral("A razão da anulação de um documento assinado só é escrita pelo servidor")},
+            {QStringLiteral("UPDATE Documento SET Facturado = 2 WHERE IdDocumento = %1"), QStringLiteral("Documento FR A/1 assinado: só é anulado")},
+            {QStringLiteral("SELECT kv_assinado_anula(%1, 1, 'ENGANO NO CLIENTE', 10)"), estornos},
             {QStringLiteral("DELETE FROM Movimento WHERE IdDocQtMov = %1"), movimentos},
             {QStringLiteral("UPDATE Movimento SET QtOutMov = 0 WHERE IdDocQtMov = %1"), movimentos},
             {QStringLiteral("DELETE FROM CCorrente WHERE IdDocumento = %1"), movimentos},
@@ -361,11 +363,9 @@ TEST_P(MudaEstadoTest, ASignedSaleIsAnnulledOnlyWithItsReversals)
         for (const char* t : {"Movimento WHERE IdDocQtMov = %1", "CCorrente WHERE IdDocumento = %1",
                               "MovimentoContaB WHERE IdMovCC IN (SELECT IdCC FROM CCorrente WHERE IdDocumento = %1)"})
             ASSERT_GT(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(t).arg(doc)).toInt(), 0) << t;
-        const QString motivo = QStringLiteral("INSERT INTO InfoBase (LocalST, IdRefST, EstadoST, DescST) VALUES (1, %1, 2, 'ENGANO NO CLIENTE')").arg(doc);
         for (const auto& c : casos) {
             SCOPED_TRACE(c.sql.arg(doc).toStdString());
             db::Transaccao t(cn());
-            ASSERT_EQ(cn().Execute(motivo), 1) << cn().lastError().toStdString();
             EXPECT_LT(cn().Execute(c.sql.arg(doc)), 0);
             EXPECT_TRUE(cn().lastError().contains(c.recusa)) << cn().lastError().toStdString();
         }
@@ -392,10 +392,12 @@ TEST_P(MudaEstadoTest, ASignedSaleIsAnnulledOnlyWithItsReversals)
     EXPECT_TXT(estado(doc), QStringLiteral("2"));
     const auto depois = postagens();
     for (auto it = antes.begin(); it != antes.end(); ++it) EXPECT_TXT(depois.value(it.key()), it.value()) << it.key().toStdString();
-    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM InfoBase WHERE LocalST = 1 AND EstadoST = 2 AND IdRefST = ? AND DescST LIKE '%Engano no cliente%'"),
-                          {doc})
-                  .toInt(),
-              1);
+    // One reason, under the operator who annulled it (on PostgreSQL the one whose proof the
+    // server took), with the document's total.
+    EXPECT_TXT(valor(QStringLiteral("SELECT UserST || '|' || DescST || '|' || CAST(ValorST AS INTEGER) FROM InfoBase WHERE LocalST = 1 AND EstadoST = 2 AND IdRefST = ?"),
+                     {doc}),
+               QStringLiteral("TESTE|Engano no cliente|10"));
+    EXPECT_TXT(valor(QStringLiteral("SELECT COUNT(*) FROM InfoBase WHERE LocalST = 1 AND EstadoST = 2 AND IdRefST = ?"), {doc}), QStringLiteral("1"));
 }
 
 // The type's state-change rules: run before (operation 2) and after (operation 5) the change,
@@ -477,6 +479,8 @@ TEST_P(MudaEstadoTest, EachStatementOfAStateChangeFailedInTurn)
         f.ignoradas = {QStringLiteral("IdSacoTes"), QStringLiteral("IdCC"), QStringLiteral("IdMov"), QStringLiteral("IdMovBanco"),
                        QStringLiteral("IdMovCC"), QStringLiteral("InsertDate"), QStringLiteral("DtUltVendProduto"), QStringLiteral("DataUltMovCliente")};
         f.toleradas = QStringLiteral("^INSERT INTO InfoBase"); // the audit rows are retried, never fatal
+        // A signed document's reason goes with its state: neither is left without the other.
+        if (c.assinado) f.tabelas << QStringLiteral("InfoBase"), f.ignoradas << QStringLiteral("IdST") << QStringLiteral("DataST") << QStringLiteral("HoraST");
         // The screen has loaded the document's type and marks before the operator presses "Executar".
         auto m = muda(cn(), doc, c.de, c.para);
         f.escrita = [&] {

@@ -298,10 +298,10 @@ TEST_P(LayoutDocumentoTest, AReprintIsACopyOnEveryDemoMap)
         EXPECT_TRUE(primeira[0].contains(QStringLiteral("Original"))) << m << "\n" << primeira[0].toStdString();
         EXPECT_TRUE(primeira[1].contains(QStringLiteral("Duplicado")) && !primeira[1].contains(QStringLiteral("Original"))) << m;
         EXPECT_FALSE(primeira[0].contains(QStringLiteral("2.ª Via"))) << m;
-        // Printed, then annulled (its reason logged just before, as the state change does): the
-        // state change keeps the mark.
+        // Printed, then annulled (its reason in the log, as the annulment writes it): the state
+        // change keeps the mark.
         exec("UPDATE Documento SET PrintDoc = 1 WHERE IdDocumento = 1");
-        exec("INSERT INTO InfoBase (LocalST, IdRefST, EstadoST, DescST) VALUES (1, 1, 2, 'ENGANO NO CLIENTE')");
+        execSemGuarda("INSERT INTO InfoBase (LocalST, IdRefST, EstadoST, DescST) VALUES (1, 1, 2, 'ENGANO NO CLIENTE')");
         // The annulled state as a fixture (the program's annulment, with its reversals, is tested
         // where it is made).
         execSemGuarda("UPDATE Documento SET Facturado = 2 WHERE IdDocumento = 1");

@@ -15,6 +15,7 @@
 #include "support/RelogioTeste.h"
 #include "users/cls2004UserFact.h"
 
+#include <QRegularExpression>
 #include <QUuid>
 
 namespace {
@@ -329,6 +330,109 @@ TEST_P(ProvasServidor, TheRightToAnnulIsTheServersToJudge)
         EXPECT_EQ(EntradaUtilizador::AutorizaAnulacao(cliente_, "DEMO", doc),
                   "O servidor não autorizou a anulação: o operador DEMO não pode manipular este tipo de documento.");
         EXPECT_EQ(EntradaUtilizador::AutorizaAnulacaoRecibo(cliente_, "SUPER", rec), QString());
+    }
+    superIntacto();
+}
+
+// A signed document's annulment reason is the server's to write, with the state, under the
+// operator whose proof gave the leave: the sale login, as from psql, inserts, changes or
+// deletes no such row, nor annuls without its own leave for that document; the audit rows the
+// program still writes on that login pass.
+TEST_P(ProvasServidor, TheReasonOfASignedAnnulmentIsTheServersToWrite)
+{
+    const auto id = [&](const QString& sql) { return cnDono().Scalar(sql).toLongLong(); };
+    const qint64 tipo = id("INSERT INTO TipoDocumento (CodTipoDoc, DesTipoDoc, TodosUsamDoc) VALUES ('FT', 'Fatura', 0) RETURNING IdTipoDoc");
+    ASSERT_GT(tipo, 0) << cnDono().lastError().toStdString();
+    ASSERT_EQ(cnDono().Execute(QStringLiteral("INSERT INTO UserDoc (IdTipoDoc, CodUser, RWDoc, RODoc) VALUES (%1, 'SUPER', 1, 1), (%1, 'DEMO', 0, 1)").arg(tipo)), 2)
+        << cnDono().lastError().toStdString();
+    const auto documento = [&](int n, int estado, const char* assinatura) {
+        return id(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado, SAFT_TxtNo, SAFT_Assinatura, TotDoc) "
+                                 "VALUES (%1, %2, %3, 'FT A/%2', '%4', 12.3) RETURNING IdDocumento")
+                      .arg(tipo)
+                      .arg(n)
+                      .arg(estado)
+                      .arg(QLatin1String(assinatura)));
+    };
+    const qint64 anulado = documento(1, 2, "QUFB"), doc = documento(2, 1, "QUFB"), outro = documento(3, 1, "QUFB"), livre = documento(4, 1, "");
+    ASSERT_TRUE(anulado > 0 && doc > 0 && outro > 0 && livre > 0) << cnDono().lastError().toStdString();
+    const QString A = QString::number(anulado), D = QString::number(doc);
+    ASSERT_EQ(cnDono().Execute("INSERT INTO InfoBase (UserST, LocalST, IdRefST, EstadoST, DescST) VALUES ('SUPER', 1, " + A + ", 2, 'ENGANO NO CLIENTE'), "
+                               "('SUPER', 1, " + D + ", 16, 'SITUAÇÃO')"),
+              2)
+        << cnDono().lastError().toStdString();
+    const auto retrato = [&] { return kvtest::CadaFalha::retrato(cnDono(), "InfoBase") + kvtest::CadaFalha::retrato(cnDono(), "Documento"); };
+    // The leave for d with quem's own answer to this session's challenge, in the unit open.
+    const auto licenca = [&](const QString& quem, qint64 d) {
+        return cliente_.Scalar("SELECT kv_assinado_autoriza(?, ?, ?, 'psql')", {d, quem, responde(cliente_, quem, chave(quem, quem == "SUPER" ? "9999" : "1234"))})
+            .toInt();
+    };
+    const QString razao = "INSERT INTO InfoBase (UserST, LocalST, IdRefST, EstadoST, DescST) VALUES ('SUPER', 1, " + D + ", 2, 'ENGANO NO CLIENTE')";
+    const QString anula = "SELECT kv_assinado_anula(" + D + ", 1, 'ENGANO NO CLIENTE', 12.3)";
+    const QString daAnulada = " WHERE LocalST = 1 AND EstadoST = 2 AND IdRefST = " + A;
+    const char* guardada = "(razão|motivo) da anulação";
+    const char* estornos = "só é anulado pela anulação do programa, depois dos seus estornos";
+    const struct {
+        const char* oque;
+        const char* quem; // who asks the leave first (none: no leave)
+        qint64 para;      // the document the leave is asked for
+        int dada;         // what the server answers him
+        QString sql;
+        const char* recusa;
+    } casos[] = {
+        {"a reason inserted", nullptr, 0, 0, razao, "razão da anulação de um documento assinado só é escrita pelo servidor"},
+        {"a reason inserted under the leave", "SUPER", doc, 1, razao, "razão da anulação de um documento assinado só é escrita pelo servidor"},
+        {"another row of the document made a reason", nullptr, 0, 0, "UPDATE InfoBase SET EstadoST = 2 WHERE EstadoST = 16 AND IdRefST = " + D, guardada},
+        {"the reason changed", nullptr, 0, 0, "UPDATE InfoBase SET DescST = 'OUTRA'" + daAnulada, guardada},
+        {"the reason's operator changed", nullptr, 0, 0, "UPDATE InfoBase SET UserST = 'DEMO'" + daAnulada, guardada},
+        {"the reason moved to another document", nullptr, 0, 0, "UPDATE InfoBase SET IdRefST = " + D + daAnulada, guardada},
+        {"the reason deleted", nullptr, 0, 0, "DELETE FROM InfoBase" + daAnulada, guardada},
+        {"annulled without a leave", nullptr, 0, 0, anula, estornos},
+        {"annulled under another document's leave", "SUPER", outro, 1, anula, estornos},
+        {"annulled under a leave refused to an operator without the right", "DEMO", doc, -2, anula, estornos},
+        {"annulled under the leave, without a reason", "SUPER", doc, 1, "SELECT kv_assinado_anula(" + D + ", 1, '  ', 12.3)", "só é anulado com o motivo registado"},
+        {"annulled through the older form, without a reason", "SUPER", doc, 1, "SELECT kv_assinado_anula(" + D + ", 1)", "does not exist"},
+    };
+    const QString antes = retrato();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.oque);
+        db::Transaccao t(cliente_);
+        if (c.quem) EXPECT_EQ(licenca(QString::fromLatin1(c.quem), c.para), c.dada);
+        EXPECT_LT(cliente_.Execute(c.sql), 0);
+        EXPECT_TRUE(cliente_.lastError().contains(QRegularExpression(QString::fromUtf8(c.recusa)))) << cliente_.lastError().toStdString();
+    }
+    EXPECT_EQ(retrato(), antes);
+
+    // From a state it no longer has: nothing written (and the leave unused is not kept).
+    {
+        db::Transaccao t(cliente_);
+        ASSERT_EQ(licenca("SUPER", outro), 1);
+        EXPECT_EQ(cliente_.Scalar("SELECT kv_assinado_anula(?, 0, 'ENGANO NO CLIENTE', 12.3)", {outro}).toInt(), 0) << cliente_.lastError().toStdString();
+        EXPECT_EQ(cliente_.Scalar("SELECT COUNT(*) FROM InfoBase WHERE LocalST = 1 AND IdRefST = ?", {outro}).toInt(), 0);
+        EXPECT_FALSE(t.Commit());
+    }
+    EXPECT_EQ(retrato(), antes);
+    // Under SUPER's leave the reason and the state together, the reason under SUPER's code.
+    {
+        db::Transaccao t(cliente_);
+        ASSERT_EQ(licenca("SUPER", doc), 1);
+        EXPECT_EQ(cliente_.Scalar("SELECT kv_assinado_anula(?, 1, ' ENGANO NO CLIENTE ', 12.3)", {doc}).toInt(), 1) << cliente_.lastError().toStdString();
+        EXPECT_TRUE(t.Commit()) << cliente_.lastError().toStdString();
+    }
+    EXPECT_EQ(cnDono().Scalar("SELECT Facturado || '|' || string_agg(I.UserST || '|' || I.DescST || '|' || round(I.ValorST::numeric, 2), ',') FROM Documento D "
+                              "JOIN InfoBase I ON I.LocalST = 1 AND I.EstadoST = 2 AND I.IdRefST = D.IdDocumento WHERE D.IdDocumento = ? GROUP BY Facturado",
+                              {doc})
+                  .toString(),
+              "2|SUPER|ENGANO NO CLIENTE|12.30");
+
+    // What the program writes in the log on the sale login still passes: an unsigned
+    // document's reason, a signed one's other rows, the other places' rows.
+    for (const QString& sql : QStringList{"INSERT INTO InfoBase (UserST, LocalST, IdRefST, EstadoST, DescST) VALUES ('DEMO', 1, " + QString::number(livre) + ", 2, 'ENGANO')",
+                                          "INSERT INTO InfoBase (UserST, LocalST, IdRefST, EstadoST, DescST) VALUES ('DEMO', 1, " + D + ", 16, 'SITUAÇÃO')",
+                                          "INSERT INTO InfoBase (UserST, LocalST, IdRefST, EstadoST, DescST) VALUES ('DEMO', 1, " + D + ", 17, 'NOVA ASSINATURA')",
+                                          "INSERT INTO InfoBase (UserST, LocalST, IdRefST, EstadoST, DescST) VALUES ('DEMO', 6, " + D + ", 2, 'PRODUTO')",
+                                          "UPDATE InfoBase SET DescST = 'CORRIGIDO' WHERE LocalST = 1 AND EstadoST = 2 AND IdRefST = " + QString::number(livre)}) {
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_EQ(cliente_.Execute(sql), 1) << cliente_.lastError().toStdString();
     }
     superIntacto();
 }
