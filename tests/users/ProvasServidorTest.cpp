@@ -69,6 +69,16 @@ protected:
         EXPECT_EQ(linha("SUPER"), superAntes_);
         EXPECT_TRUE(SG::Confere(linha("SUPER"), "9999"));
     }
+    // An invoice type, as the owner makes it, that SUPER may write and DEMO only read (0: not made).
+    qint64 tipoFatura()
+    {
+        const qint64 t = cnDono().Scalar("INSERT INTO TipoDocumento (CodTipoDoc, DesTipoDoc, TodosUsamDoc) VALUES ('FT', 'Fatura', 0) RETURNING IdTipoDoc").toLongLong();
+        if (t <= 0 || cnDono().Execute(QStringLiteral("INSERT INTO UserDoc (IdTipoDoc, CodUser, RWDoc, RODoc) VALUES (%1, 'SUPER', 1, 1), (%1, 'DEMO', 0, 1)").arg(t)) != 2) {
+            ADD_FAILURE() << cnDono().lastError().toStdString();
+            return 0;
+        }
+        return t;
+    }
     int falhasSuper() { return cnDono().Scalar("SELECT FalhasUsr FROM Users WHERE CodUsr = 'SUPER'").toInt(); }
     void limpaSuper() { ASSERT_GE(cnDono().Execute("UPDATE Users SET FalhasUsr = 0, EsperaUsr = 0 WHERE CodUsr = 'SUPER'"), 0); }
 
@@ -238,10 +248,8 @@ TEST_P(ProvasServidor, TheLockOutHoldsAgainstAnyClock)
 TEST_P(ProvasServidor, TheRightToAnnulIsTheServersToJudge)
 {
     const auto id = [&](const QString& sql) { return cnDono().Scalar(sql).toLongLong(); };
-    const qint64 tipo = id("INSERT INTO TipoDocumento (CodTipoDoc, DesTipoDoc, TodosUsamDoc) VALUES ('FT', 'Fatura', 0) RETURNING IdTipoDoc");
-    ASSERT_GT(tipo, 0) << cnDono().lastError().toStdString();
-    ASSERT_EQ(cnDono().Execute(QStringLiteral("INSERT INTO UserDoc (IdTipoDoc, CodUser, RWDoc, RODoc) VALUES (%1, 'SUPER', 1, 1), (%1, 'DEMO', 0, 1)").arg(tipo)), 2)
-        << cnDono().lastError().toStdString();
+    const qint64 tipo = tipoFatura();
+    ASSERT_GT(tipo, 0);
     const qint64 doc = id(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado, SAFT_TxtNo, SAFT_Assinatura) VALUES (%1, 1, 1, 'FT A/1', 'QUFB') RETURNING IdDocumento").arg(tipo));
     const qint64 rec = id(QStringLiteral("INSERT INTO CCorrente (IdTipoDocCC, IdDocumento, SAFT_TxtNo, SAFT_Assinatura) VALUES (%1, 0, 'RE A/1', 'QUFB') RETURNING IdCC").arg(tipo));
     ASSERT_GT(doc, 0);
@@ -341,10 +349,8 @@ TEST_P(ProvasServidor, TheRightToAnnulIsTheServersToJudge)
 TEST_P(ProvasServidor, TheReasonOfASignedAnnulmentIsTheServersToWrite)
 {
     const auto id = [&](const QString& sql) { return cnDono().Scalar(sql).toLongLong(); };
-    const qint64 tipo = id("INSERT INTO TipoDocumento (CodTipoDoc, DesTipoDoc, TodosUsamDoc) VALUES ('FT', 'Fatura', 0) RETURNING IdTipoDoc");
-    ASSERT_GT(tipo, 0) << cnDono().lastError().toStdString();
-    ASSERT_EQ(cnDono().Execute(QStringLiteral("INSERT INTO UserDoc (IdTipoDoc, CodUser, RWDoc, RODoc) VALUES (%1, 'SUPER', 1, 1), (%1, 'DEMO', 0, 1)").arg(tipo)), 2)
-        << cnDono().lastError().toStdString();
+    const qint64 tipo = tipoFatura();
+    ASSERT_GT(tipo, 0);
     const auto documento = [&](int n, int estado, const char* assinatura) {
         return id(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado, SAFT_TxtNo, SAFT_Assinatura, TotDoc) "
                                  "VALUES (%1, %2, %3, 'FT A/%2', '%4', 12.3) RETURNING IdDocumento")
