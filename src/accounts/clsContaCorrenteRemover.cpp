@@ -197,7 +197,10 @@ bool clsContaCorrente::EliminarDocCCorrente(int32_t IdDocCC)
             DescErro = QStringLiteral("Documento não existe ou teve origem na facturação");
             return false;
         }
-        tipo.CarregaDocumento(inteiro(rs, QStringLiteral("IdTipoDocCC")), QString());
+        if (const platform::Resultado r = tipo.CarregaDocumento(inteiro(rs, QStringLiteral("IdTipoDocCC")), QString()); !r) {
+            DescErro = r.texto();
+            return false;
+        }
         // Every movement of the entry (one per means of payment), each out of its session too:
         // the first alone, with the session left as it was, kept the rest counted in the till.
         if (!eliminaMovimentos(IdDocCC)) return false;

@@ -11,11 +11,16 @@
 #include "platform/Val.h"
 #include "platform/VbError.h"
 #include "users/cls2004UserFact.h"
+#include "platform/MotivoFalha.h"
 #include "platform/Relogio.h"
 
 #include <QHash>
 #include <cmath>
 #include <limits>
+
+using platform::Falha;
+using platform::Resultado;
+using platform::ResultadoDe;
 
 namespace {
 
@@ -25,6 +30,27 @@ const QString kSemLigacao = QStringLiteral("Ligação à base de dados não foi 
 [[noreturn]] void foraDosLimites() { throw platform::VbError(9, QStringLiteral("Subscript out of range")); }
 
 QString dataSql(const QDate& d) { return platform::DataIso(d); }
+
+// The engine's failure being handled (called in a catch), told by texto, its words apart.
+Resultado falhaEmCurso(const QString& texto)
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return Resultado::falha(Falha::Motor, texto, QString::fromStdString(e.what()));
+    } catch (...) {
+        return Resultado::falha(Falha::Motor, texto);
+    }
+}
+
+// The engine's or the connection's failure to give a number: the operator reads it without
+// the engine's words in brackets, which stay in textoMotor.
+Resultado falhaGerar(const QString& motivo)
+{
+    const QString texto = QStringLiteral("FALHA AO GERAR NÚMERO SEQUÊNCIAL:") + motivo;
+    const QString curto = platform::semTextoMotor(texto);
+    return Resultado::falha(Falha::Motor, curto, curto == texto ? QString() : motivo);
+}
 
 // A failed read of one column of the type row (missing column, value out of range, text
 // that does not convert).
@@ -138,8 +164,6 @@ Cls2004Numeracao::Cls2004Numeracao()
     m_LimiteUsoData = QStringLiteral("1900-01-01");
     m_DefaultVer = 1;
     m_CODIGO = QStringLiteral("[n/a]");
-    m_Erro = -1;
-    m_DescErro = QStringLiteral("Número não gerado");
 }
 
 // ---------------------------------------------------------------- read-time properties
@@ -310,52 +334,34 @@ db::Connection::Instrucao Cls2004Numeracao::Leitura(qint32 mIdTipoDoc, const QSt
     return {sql, params};
 }
 
-bool Cls2004Numeracao::CarregaDocumento(qint32 mIdTipoDoc, const QString& mCodDoc)
+Resultado Cls2004Numeracao::CarregaDocumento(qint32 mIdTipoDoc, const QString& mCodDoc)
 {
     m_IdTipoDoc = mIdTipoDoc;
-    if (!adoNum_ || !adoNum_->IsOpen()) {
-        m_Erro = -2;
-        m_DescErro = kSemLigacao;
-        return false;
-    }
-    auto falhaGeral = [this] {
-        m_Erro = -2;
-        m_DescErro = kSemLigacao;
-        return false;
-    };
+    if (!adoNum_ || !adoNum_->IsOpen()) return Resultado::falha(Falha::Motor, kSemLigacao);
     // Any group of the row that cannot be read fails the load, naming the group and the column
     // (a type half read would number, sign or post by defaults nobody chose). Called in a catch.
     auto falhaGrupo = [this](const char* grupo) {
-        m_Erro = -2;
         try {
             throw;
         } catch (const FalhaLeitura& f) {
-            m_DescErro = QStringLiteral("Tipo de documento %1: não foi possível ler %2 (coluna %3 %4).")
-                             .arg(m_IdTipoDoc)
-                             .arg(QLatin1String(grupo), QLatin1String(f.coluna),
-                                  f.emFalta ? QStringLiteral("em falta") : QStringLiteral("com valor inválido"));
+            return Resultado::recusada(QStringLiteral("Tipo de documento %1: não foi possível ler %2 (coluna %3 %4).")
+                                           .arg(m_IdTipoDoc)
+                                           .arg(QLatin1String(grupo), QLatin1String(f.coluna),
+                                                f.emFalta ? QStringLiteral("em falta") : QStringLiteral("com valor inválido")));
         } catch (const std::exception& e) {
-            m_DescErro = QStringLiteral("Tipo de documento %1: não foi possível ler %2 (%3).")
-                             .arg(m_IdTipoDoc)
-                             .arg(QLatin1String(grupo), QString::fromUtf8(e.what()));
+            return Resultado::falha(Falha::Motor, QStringLiteral("Tipo de documento %1: não foi possível ler %2 (%3).")
+                                                      .arg(m_IdTipoDoc)
+                                                      .arg(QLatin1String(grupo), QString::fromUtf8(e.what())));
         } catch (...) {
-            m_DescErro = QStringLiteral("Tipo de documento %1: não foi possível ler %2.").arg(m_IdTipoDoc).arg(QLatin1String(grupo));
+            return Resultado::falha(Falha::Motor,
+                                    QStringLiteral("Tipo de documento %1: não foi possível ler %2.").arg(m_IdTipoDoc).arg(QLatin1String(grupo)));
         }
-        return false;
     };
 
     const db::Connection::Instrucao leitura = Leitura(mIdTipoDoc, mCodDoc);
     const db::Recordset rs = adoNum_->OpenRecordset(leitura.sql, leitura.params);
-    if (!rs.ok()) {
-        falhaGeral();
-        m_DescErro += QStringLiteral(" (%1)").arg(rs.error());
-        return false;
-    }
-    if (rs.Eof()) {
-        m_Erro = 3;
-        m_DescErro = kNaoExiste;
-        return false;
-    }
+    if (!rs.ok()) return Resultado::falha(Falha::Motor, kSemLigacao, rs.error());
+    if (rs.Eof()) return Resultado::recusada(kNaoExiste);
     const LeitorTipoDocumento L{rs};
     const QString utilizador = CodigoUtilizador();
     if (carga_ && carga_->serve(mIdTipoDoc, mCodDoc, utilizador, rs)) {
@@ -369,7 +375,7 @@ bool Cls2004Numeracao::CarregaDocumento(qint32 mIdTipoDoc, const QString& mCodDo
             codigoUtilizador_ = codigo;
             carga_ = c;
             m_UltimoNumero = ultimo;
-            return true;
+            return {};
         } catch (...) {
             // read whole below, which reports it
         }
@@ -695,8 +701,6 @@ bool Cls2004Numeracao::CarregaDocumento(qint32 mIdTipoDoc, const QString& mCodDo
     } catch (...) {
         return falhaGrupo("os locais por omissão");
     }
-    m_Erro = 1;
-    m_DescErro.clear();
 
     try { // Group 9: SQL and rules.
         m_ST_Existencia = L.sql("SQL1TipoDoc");
@@ -827,7 +831,7 @@ bool Cls2004Numeracao::CarregaDocumento(qint32 mIdTipoDoc, const QString& mCodDo
         c->registo.carga_.reset();
         carga_ = std::move(c);
     }
-    return true;
+    return {};
 }
 
 // ---------------------------------------------------------------- number format and seal
@@ -940,40 +944,29 @@ bool Cls2004Numeracao::CaracteresSerieValidos(const QString& serie)
     return true;
 }
 
-bool Cls2004Numeracao::CarregaNovoNumero(const QDate& DataDocumento)
+ResultadoDe<qint32> Cls2004Numeracao::CarregaNovoNumero(const QDate& DataDocumento)
 {
-    QString sql;
-    QVariantList p;
-    if (!NovoNumeroSql(DataDocumento, sql, p)) return false;
+    const ResultadoDe<db::Connection::Instrucao> contador = NovoNumeroSql(DataDocumento);
+    if (!contador) return contador.resultado();
     try {
-        return TomaNovoNumero(adoNum_->QueryFixa(sql, p), DataDocumento);
+        return TomaNovoNumero(adoNum_->QueryFixa(contador->sql, contador->params), DataDocumento);
     } catch (const db::DbError& e) {
         return falhaGerar(e.description());
     }
 }
 
-bool Cls2004Numeracao::falhaNumero(qint16 erro, const QString& msg, qint32 candidato)
+ResultadoDe<db::Connection::Instrucao> Cls2004Numeracao::NovoNumeroSql(const QDate& DataDocumento)
 {
-    m_Erro = erro;
-    m_DescErro = msg;
-    m_NumeroGerado = candidato;
-    return false;
-}
-
-bool Cls2004Numeracao::falhaGerar(const QString& motivo) { return falhaNumero(-2, QStringLiteral("FALHA AO GERAR NÚMERO SEQUÊNCIAL:") + motivo); }
-
-bool Cls2004Numeracao::NovoNumeroSql(const QDate& DataDocumento, QString& sqlNumero, QVariantList& p)
-{
-    if (!adoNum_ || !adoNum_->IsOpen())
-        return falhaGerar(kSemLigacao);
+    m_NumeroGerado = 0;
+    if (!adoNum_ || !adoNum_->IsOpen()) return falhaGerar(kSemLigacao);
     // Source of the numbers: the type itself, or the type it borrows them from.
     qint32 origem = m_IdTipoDoc;
     if (m_DocAssociado >= 1) {
         if (m_SAFTAssinarProperty)
-            return falhaNumero(5, QStringLiteral("Documento certificado não pode ter numeração associada."));
+            return Resultado::recusada(QStringLiteral("Documento certificado não pode ter numeração associada."));
         try {
             if (!AssociadoNaoCliente())
-                return falhaNumero(6, QStringLiteral("Documento de numeração associada não pode ser certificado."));
+                return Resultado::recusada(QStringLiteral("Documento de numeração associada não pode ser certificado."));
         } catch (const db::DbError& e) {
             return falhaGerar(e.description());
         } catch (const platform::VbError& e) {
@@ -982,18 +975,18 @@ bool Cls2004Numeracao::NovoNumeroSql(const QDate& DataDocumento, QString& sqlNum
         origem = m_DocAssociado;
     }
     if (m_SAFTAssinarProperty && m_SAFTSerie.trimmed().isEmpty())
-        return falhaNumero(8, QStringLiteral("Documento com assinatura mas sem série definida."));
+        return Resultado::recusada(QStringLiteral("Documento com assinatura mas sem série definida."));
     if (m_SAFTAssinarProperty && !CaracteresSerieValidos(m_SAFTSerie))
-        return falhaNumero(8, QStringLiteral("Documento com assinatura e com carateres inválidos na série."));
-    if (const QString fechada = SerieFechada(); !fechada.isEmpty()) return falhaNumero(9, fechada);
+        return Resultado::recusada(QStringLiteral("Documento com assinatura e com carateres inválidos na série."));
+    if (const QString fechada = SerieFechada(); !fechada.isEmpty()) return Resultado::recusada(fechada);
 
     if (m_TipoEntidade == 1) {
         const int t = m_TipoSaft;
         if (m_CCorrente) {
             if (!((t >= 1 && t <= 11) || t == 23 || t == 26 || t == 27))
-                return falhaNumero(8, QStringLiteral("Tipo de Documento SAFT não pode movimentar C.Corrente..."));
+                return Resultado::recusada(QStringLiteral("Tipo de Documento SAFT não pode movimentar C.Corrente..."));
         } else if (t == 9 || t == 10 || t == 23 || t == 26) {
-            return falhaNumero(8, QStringLiteral("Tipo de Documento SAFT não pode ser usado na Facturação..."));
+            return Resultado::recusada(QStringLiteral("Tipo de Documento SAFT não pode ser usado na Facturação..."));
         }
     }
 
@@ -1006,7 +999,7 @@ bool Cls2004Numeracao::NovoNumeroSql(const QDate& DataDocumento, QString& sqlNum
     const QString v = QStringLiteral("(TpValTipoDoc = 0 OR (TpValTipoDoc = 1 AND DtValTipoDoc >= ?) OR (TpValTipoDoc = 2 AND DtValTipoDoc < ?) OR (TpValTipoDoc = 3 AND %1 = ?))")
                           .arg(adoNum_->motor().Substr(QStringLiteral("DtValTipoDoc"), QStringLiteral("1"), QStringLiteral("4")));
     // Cast: a result of a fixed shape stays planned on the server between sales.
-    sqlNumero = QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = NumUltDoc + 1 WHERE IdTipoDoc = ? AND ("
+    const QString sqlNumero = QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = NumUltDoc + 1 WHERE IdTipoDoc = ? AND ("
                                "(SAFTTipoDoc NOT IN (3, 5, 6, 7, 8, 19, 27, 28) AND %1) OR "
                                "(SAFTTipoDoc IN (3, 5, 6, 7, 8) AND %1 AND ? <= '2012-12-31') OR "
                                "(SAFTTipoDoc = 28 AND %1 AND ? <= '2017-06-30') OR "
@@ -1014,30 +1007,31 @@ bool Cls2004Numeracao::NovoNumeroSql(const QDate& DataDocumento, QString& sqlNum
                                "RETURNING CAST(NumUltDoc AS INTEGER) AS NumUltDoc, CAST(DestTipoDoc AS INTEGER) AS DestTipoDoc")
                     .arg(v);
     const QVariantList pv{d, d, ano};
-    p = QVariantList{origem};
+    QVariantList p{origem};
     p << pv << pv << d << pv << d << pv << d;
-    return true;
+    return db::Connection::Instrucao{sqlNumero, p};
 }
 
-bool Cls2004Numeracao::TomaNovoNumero(const db::Recordset& rs, const QDate& DataDocumento)
+ResultadoDe<qint32> Cls2004Numeracao::TomaNovoNumero(const db::Recordset& rs, const QDate& DataDocumento)
 {
+    m_NumeroGerado = 0;
     if (!rs.ok()) return falhaGerar(rs.error());
-    if (rs.RecordCount() < 1)
-        return falhaNumero(7, QStringLiteral("Data de emissão fora da validade definida no tipo de documento."));
+    if (rs.RecordCount() < 1) return Resultado::recusada(QStringLiteral("Data de emissão fora da validade definida no tipo de documento."));
     // A counter without a value stays without one (NULL + 1): no number is given from it.
-    if (rs.Value(QStringLiteral("NumUltDoc")).isNull())
-        return falhaNumero(3, QStringLiteral("FALHA AO GERAR Nº SEQUÊNCIAL PARA Documento") + QChar(13)
-                                  + QStringLiteral("(Numeração de Documentos, Ocorrência Nº 101 )"),
-                           1);
+    if (rs.Value(QStringLiteral("NumUltDoc")).isNull()) {
+        m_NumeroGerado = 1;
+        return Resultado::falha(Falha::Conflito, QStringLiteral("FALHA AO GERAR Nº SEQUÊNCIAL PARA Documento") + QChar(13)
+                                                     + QStringLiteral("(Numeração de Documentos, Ocorrência Nº 101 )"));
+    }
     try {
         const qint32 n = qint32(rs.Long(QStringLiteral("NumUltDoc")));
         m_TipoEntidade = qint16(rs.Long(QStringLiteral("DestTipoDoc")));
-        bool r = true;
+        Resultado r;
         if (m_NumeraEntidade) r = CarregaNumeroEntidade();
         else if (m_NumeraMensal) r = CarregaNumeroMes(DataDocumento);
-        if (r) m_Erro = 0;
         m_NumeroGerado = n;
-        return r;
+        if (!r) return r;
+        return n;
     } catch (const db::DbError& e) {
         return falhaGerar(e.description());
     } catch (const platform::VbError& e) {
@@ -1045,7 +1039,7 @@ bool Cls2004Numeracao::TomaNovoNumero(const db::Recordset& rs, const QDate& Data
     }
 }
 
-bool Cls2004Numeracao::CarregaNumeroEntidade()
+Resultado Cls2004Numeracao::CarregaNumeroEntidade()
 {
     const QString hoje = dataSql(platform::Hoje());
     try {
@@ -1059,31 +1053,28 @@ bool Cls2004Numeracao::CarregaNumeroEntidade()
                 {m_TipoEntidade, m_EntidadeID, m_IdTipoDoc, hoje, CodigoUtilizador(), hoje});
             if (k == 1) {
                 m_NumeroGeradoEntidade = 1;
-                return true;
+                return {};
             }
             m_NumeroGeradoEntidade = -1;
-            m_DescErro = QStringLiteral("FALHA AO REGISTAR NUMERAÇÃO PARA ESTA ENTIDADE") + QChar(13)
-                         + QStringLiteral("(Numeração por Entidades Ocorrência Nº002 )");
-            return false;
+            return Resultado::recusada(QStringLiteral("FALHA AO REGISTAR NUMERAÇÃO PARA ESTA ENTIDADE") + QChar(13)
+                         + QStringLiteral("(Numeração por Entidades Ocorrência Nº002 )"));
         }
         const qint32 a = qint32(rs.Long(QStringLiteral("UltNumeroDoc")));
         if (adoNum_->Exec(QStringLiteral("UPDATE NumeraDoc SET UltNumeroDoc = ? WHERE IdTipoDoc = ? AND IdEntidade = ? AND TipoEntidade = ? AND UltNumeroDoc = ?"),
                           QVariantList{a + 1} + chave + QVariantList{a}) == 1) {
             m_NumeroGeradoEntidade = a + 1;
-            return true;
+            return {};
         }
         m_NumeroGeradoEntidade = -1;
-        m_DescErro = QStringLiteral("FALHA AO ACTUALIZAR NUMERAÇÃO PARA ESTA ENTIDADE") + QChar(13)
-                     + QStringLiteral("(Numeração por Entidades Ocorrência Nº001)");
-        return false;
+        return Resultado::recusada(QStringLiteral("FALHA AO ACTUALIZAR NUMERAÇÃO PARA ESTA ENTIDADE") + QChar(13)
+                     + QStringLiteral("(Numeração por Entidades Ocorrência Nº001)"));
     } catch (...) {
-        m_DescErro = QStringLiteral("FALHA AO OBTER Nº SEQ. PARA ESTA ENTIDADE") + QChar(13)
-                     + QStringLiteral("(Numeração por Entidades Ocorrência Nº003)");
-        return false;
+        return falhaEmCurso(QStringLiteral("FALHA AO OBTER Nº SEQ. PARA ESTA ENTIDADE") + QChar(13)
+                            + QStringLiteral("(Numeração por Entidades Ocorrência Nº003)"));
     }
 }
 
-bool Cls2004Numeracao::CarregaNumeroMes(const QDate& data)
+Resultado Cls2004Numeracao::CarregaNumeroMes(const QDate& data)
 {
     const QString hoje = dataSql(platform::Hoje());
     try {
@@ -1098,62 +1089,48 @@ bool Cls2004Numeracao::CarregaNumeroMes(const QDate& data)
                 {m_AnoMesNumGerado, m_IdTipoDoc, hoje, CodigoUtilizador(), hoje});
             if (k == 1) {
                 m_NumGeradoMes = 1;
-                return true;
+                return {};
             }
             m_NumGeradoMes = -1;
-            m_DescErro = QStringLiteral("FALHA AO REGISTAR NUMERAÇÃO MENSAL PARA ESTE DOCUMENTO") + QChar(13)
-                         + QStringLiteral("(Numeração por mês - ocorrência Nº902 )");
-            return false;
+            return Resultado::recusada(QStringLiteral("FALHA AO REGISTAR NUMERAÇÃO MENSAL PARA ESTE DOCUMENTO") + QChar(13)
+                         + QStringLiteral("(Numeração por mês - ocorrência Nº902 )"));
         }
         const qint32 a = qint32(rs.Long(QStringLiteral("UltNumeroDoc")));
         if (adoNum_->Exec(QStringLiteral("UPDATE NumeraDocMes SET UltNumeroDoc = ? WHERE IdTipoDoc = ? AND AnoMesDoc = ? AND UltNumeroDoc = ?"),
                           QVariantList{a + 1} + chave + QVariantList{a}) == 1) {
             m_NumGeradoMes = a + 1;
-            return true;
+            return {};
         }
         m_NumGeradoMes = -1;
-        m_DescErro = QStringLiteral("FALHA AO ACTUALIZAR NUMERAÇÃO MENSAL PARA ESTE DOCUMENTO") + QChar(13)
-                     + QStringLiteral("(Numeração por mês - ocorrência Nº901)");
-        return false;
+        return Resultado::recusada(QStringLiteral("FALHA AO ACTUALIZAR NUMERAÇÃO MENSAL PARA ESTE DOCUMENTO") + QChar(13)
+                     + QStringLiteral("(Numeração por mês - ocorrência Nº901)"));
     } catch (...) {
-        m_DescErro = QStringLiteral("FALHA AO OBTER Nº SEQ. MENSAL PARA DOCUMENTO") + QChar(13)
-                     + QStringLiteral("(Numeração por mês - ocorrência Nº903)");
-        return false;
+        return falhaEmCurso(QStringLiteral("FALHA AO OBTER Nº SEQ. MENSAL PARA DOCUMENTO") + QChar(13)
+                            + QStringLiteral("(Numeração por mês - ocorrência Nº903)"));
     }
 }
 
-bool Cls2004Numeracao::CarregaNovoProcessamento()
+ResultadoDe<qint32> Cls2004Numeracao::CarregaNovoProcessamento()
 {
-    auto falhaLigacao = [this] {
-        m_Erro = -2;
-        m_ProcessamentoGerado = 0;
-        m_DescErro = QStringLiteral("Não foi possível estabelecer a ligação.");
-        return false;
-    };
-    if (!adoNum_ || !adoNum_->IsOpen()) return falhaLigacao();
+    m_ProcessamentoGerado = 0;
+    const QString semLigacao = QStringLiteral("Não foi possível estabelecer a ligação.");
+    if (!adoNum_ || !adoNum_->IsOpen()) return Resultado::falha(Falha::Motor, semLigacao);
     try {
         // Retried until this sale point's update wins. A counter that is null counts as 0 on
         // both sides, and a row removed meanwhile ends the loop, so neither can spin forever.
         for (;;) {
             const db::Recordset rs = adoNum_->Query(
                 QStringLiteral("SELECT NumSeqProcDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {m_IdTipoDoc});
-            if (rs.Eof()) {
-                m_Erro = 1;
-                m_DescErro = kNaoExiste;
-                m_ProcessamentoGerado = 0;
-                return false;
-            }
+            if (rs.Eof()) return Resultado::recusada(kNaoExiste);
             const qint32 a = qint32(rs.Long(QStringLiteral("NumSeqProcDoc")) + 1);
             if (adoNum_->Exec(QStringLiteral("UPDATE TipoDocumento SET NumSeqProcDoc = ? WHERE IdTipoDoc = ? AND %1 = ?")
                                   .arg(adoNum_->motor().IsNull(QStringLiteral("NumSeqProcDoc"), QStringLiteral("0"))),
                               {a, m_IdTipoDoc, a - 1}) == 1) {
-                m_Erro = 0;
-                m_DescErro.clear();
                 m_ProcessamentoGerado = a;
-                return true;
+                return a;
             }
         }
     } catch (...) {
-        return falhaLigacao();
+        return falhaEmCurso(semLigacao);
     }
 }

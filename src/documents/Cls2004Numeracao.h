@@ -1,6 +1,7 @@
 #pragma once
 #include "db/Connection.h"
 #include "platform/Currency.h"
+#include "platform/Resultado.h"
 
 #include <QDate>
 #include <QString>
@@ -18,13 +19,18 @@ public: T N() const { return m_##N; } void set##N(const T& v) { m_##N = v; } \
 private: T m_##N{};
 
 // The document type record: one TipoDocumento row with its annex texts and the current
-// user's rights on it, the outcome of the last numbering and the settings derived from both.
+// user's rights on it, the numbers the last numbering gave and the settings derived from both.
 // Each holder creates its own record, hands it its connection (setAdoNum: borrowed, never
 // opened or closed here), loads a type with CarregaDocumento and reads the properties.
-// Outcome of the last load, numbering or check in Erro/DescErro (-1 and "Número não gerado"
-// before anything ran). CarregaNovoNumero moves the type row's counter in one update (a
-// counter without a value gives no number); it is meant to run inside the caller's save
-// transaction, whose rollback gives the number back. One record, one thread.
+// The load, the numbering and the checks answer a platform::Resultado: Recusada (the type or
+// a rule said no, the text says which), Motor (the engine or the connection failed, its words
+// in textoMotor), Conflito (the counter gave no number: another sale point moved the series'
+// row meanwhile, and the caller's unit may be repeated). CarregaNovoNumero moves the type
+// row's counter in one update; it is meant to run inside the caller's save transaction,
+// whose rollback gives the number back. One record, one thread.
+//
+//   if (const platform::Resultado r = tipo.CarregaDocumento(id, QString()); !r) return r;
+//   const platform::ResultadoDe<qint32> n = tipo.CarregaNovoNumero(data);
 class Cls2004Numeracao {
 public:
     Cls2004Numeracao();
@@ -85,25 +91,28 @@ public:
     // Until set, the program's current user (users::userFact().CODIGO).
     QString CodigoUtilizador() const;
 
-    bool CarregaNovoProcessamento();
-    bool CarregaNovoNumero(const QDate& DataDocumento);
+    // The type's next processing number (also ProcessamentoGerado).
+    platform::ResultadoDe<qint32> CarregaNovoProcessamento();
+    // The series' next number (also NumeroGerado; the entity's or the month's number too,
+    // where the type numbers so).
+    platform::ResultadoDe<qint32> CarregaNovoNumero(const QDate& DataDocumento);
     // Its two halves, for a caller that moves the counter inside a statement of its own: the
-    // checks and the counter's update (false with Erro/DescErro when no number may be given),
-    // then its answer taken (rs: the update's row, NumUltDoc and DestTipoDoc, or none).
-    bool NovoNumeroSql(const QDate& DataDocumento, QString& sql, QVariantList& p);
-    bool TomaNovoNumero(const db::Recordset& rs, const QDate& DataDocumento);
+    // checks and the counter's update (the refusal when no number may be given), then its
+    // answer taken (rs: the update's row, NumUltDoc and DestTipoDoc, or none).
+    platform::ResultadoDe<db::Connection::Instrucao> NovoNumeroSql(const QDate& DataDocumento);
+    platform::ResultadoDe<qint32> TomaNovoNumero(const db::Recordset& rs, const QDate& DataDocumento);
     // The number takes nothing but the counter (no per-entity or monthly number, no borrowed
     // series): what a caller needs to move the counter inside a statement of its own.
     bool NumeroSoDoContador() const { return !m_NumeraEntidade && !m_NumeraMensal && m_DocAssociado < 1; }
-    bool CarregaDocumento(qint32 mIdTipoDoc, const QString& mCodDoc);
+    platform::Resultado CarregaDocumento(qint32 mIdTipoDoc, const QString& mCodDoc);
     // The read CarregaDocumento makes of that type (for sending it ahead, db::Connection::Antecipa).
     db::Connection::Instrucao Leitura(qint32 mIdTipoDoc, const QString& mCodDoc) const;
     QString FormatNumDoc(qint16& nNumDigitos, bool fmtEspecial);
     bool EntidadeValida(qint32 mEntidade);
-    bool ValidarNumeracao(qint32 numero, const QDate& DataEmissao, qint32 NumMes, qint32& DocId);
+    platform::Resultado ValidarNumeracao(qint32 numero, const QDate& DataEmissao, qint32 NumMes, qint32& DocId);
     // ValidarNumeracao without the date's own checks (ValidarDataEmiDocumento): the number
-    // against the order of the series and the month number.
-    bool ValidarSequenciaNumeracao(qint32 numero, const QDate& DataEmissao, qint32 NumMes, qint32& DocId);
+    // against the order of the series and the month number. Its reads throw db::DbError.
+    platform::Resultado ValidarSequenciaNumeracao(qint32 numero, const QDate& DataEmissao, qint32 NumMes, qint32& DocId);
     // Its two halves, for a caller that runs the order check inside a statement of its own:
     // the query whose rows are the series' documents out of order with the number and date
     // (false: the type keeps no order), and the month number's check.
@@ -111,16 +120,18 @@ public:
     // The same with the number given by an expression of the caller's statement (numeroSql).
     bool OrdemNumeracao(qint32 numero, const QDate& DataEmissao, const QString& numeroSql, QString& sql, QVariantList& p) const;
     static QString OrdemInvalida() { return QStringLiteral("Sequência de numeração/Data de emissão é inválida."); }
-    bool ValidarNumeroMes(qint32 NumMes, qint32 DocId);
+    // Throws db::DbError when its read fails.
+    platform::Resultado ValidarNumeroMes(qint32 NumMes, qint32 DocId);
     // With lote, its reads (the export lock, the closed periods) are joined to it instead of
     // asked now: the caller sends them with its next writes, and their refusals come first.
-    bool ValidarDataEmiDocumento(const QDate& DataEmissao, bool DocDeAdiantamento, db::Lote* lote = nullptr);
+    platform::Resultado ValidarDataEmiDocumento(const QDate& DataEmissao, bool DocDeAdiantamento, db::Lote* lote = nullptr);
     // Net totals of a saved document's service lines and other lines (by their product).
     struct SomasLinhas {
         Currency servicos, outros;
     };
-    // somas: the document's totals when the caller read them already; otherwise they are read.
-    bool ValorValido(Currency vvalor, bool bParticular, qint32 DocID, const SomasLinhas* somas = nullptr);
+    // somas: the document's totals when the caller read them already; otherwise they are read
+    // (a failed read throws db::DbError).
+    platform::Resultado ValorValido(Currency vvalor, bool bParticular, qint32 DocID, const SomasLinhas* somas = nullptr);
     bool PodeImprimir(qint32 entidade);
 
     // The number formatted with a mask of FormatNumDoc (quoted text, "0" and "#" positions).
@@ -378,8 +389,6 @@ public:
     KV_R(QString, Designacao)
     KV_R(QString, CODIGO)
     KV_R(qint32, ProcessamentoGerado)
-    KV_R(qint16, Erro)
-    KV_R(QString, DescErro)
     KV_R(qint32, NumeroGerado)
     KV_RW(qint32, IdTipoDoc)
     KV_RW(qint16, TipoDocumento)
@@ -392,10 +401,8 @@ private:
     void SeparaFormula(const QString& texto);
     bool AssociadoNaoCliente();
     static bool CaracteresSerieValidos(const QString& serie);
-    bool falhaNumero(qint16 erro, const QString& msg, qint32 candidato = 0);
-    bool falhaGerar(const QString& motivo); // the engine's or the connection's failure (-2)
-    bool CarregaNumeroEntidade();
-    bool CarregaNumeroMes(const QDate& data);
+    platform::Resultado CarregaNumeroEntidade();
+    platform::Resultado CarregaNumeroMes(const QDate& data);
     void aplicarTabelaSaft();
     void aplicarRegrasAssinatura(bool completo);
 

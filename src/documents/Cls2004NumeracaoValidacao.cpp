@@ -8,11 +8,23 @@
 #include "db/Lote.h"
 #include "db/Recordset.h"
 #include "db/cls2004MotorSQL.h"
+#include "platform/MotivoFalha.h"
 #include "platform/VbError.h"
 #include "platform/Relogio.h"
 
+using platform::Falha;
+using platform::Resultado;
+
 namespace {
 QString validacaoDataSql(const QDate& d) { return platform::DataIso(d); }
+
+// The date's read failed: the operator reads it without the engine's words in brackets.
+Resultado falhaData(const QString& descricao)
+{
+    const QString texto = QStringLiteral("VALIDAR DATA: ") + descricao;
+    const QString curto = platform::semTextoMotor(texto);
+    return Resultado::falha(Falha::Motor, curto, curto == texto ? QString() : descricao);
+}
 
 // Year x 100 + month of a 'yyyy-MM-dd' date column, in portable SQL.
 QString anoMesDe(const db::cls2004MotorSQL& m, const QString& coluna)
@@ -22,43 +34,28 @@ QString anoMesDe(const db::cls2004MotorSQL& m, const QString& coluna)
 }
 } // namespace
 
-bool Cls2004Numeracao::ValidarDataEmiDocumento(const QDate& DataEmissao, bool DocDeAdiantamento, db::Lote* lote)
+Resultado Cls2004Numeracao::ValidarDataEmiDocumento(const QDate& DataEmissao, bool DocDeAdiantamento, db::Lote* lote)
 {
     // A yes/no read that refuses the date: asked now, or joined to the caller's batch.
     const auto recusa = [&](const QString& sql, const QVariantList& p, const QString& mensagem) {
         if (!lote) return adoNum_->Existe(sql, p);
         lote->junta(
             QStringLiteral("SELECT EXISTS (") + sql + u')', p,
-            [this, mensagem](long long, const db::Recordset& rs) {
-                if (rs.isEmpty() || !rs.Value(0).toBool()) return QString();
-                m_DescErro = mensagem;
-                return mensagem;
-            },
-            [this](const db::DbError& e) { return m_DescErro = QStringLiteral("VALIDAR DATA: ") + e.description(); }, true, true);
+            [mensagem](long long, const db::Recordset& rs) { return rs.isEmpty() || !rs.Value(0).toBool() ? QString() : mensagem; },
+            [](const db::DbError& e) { return QStringLiteral("VALIDAR DATA: ") + e.description(); }, true, true);
         return false;
     };
     try {
         if (!adoNum_ || !adoNum_->IsOpen()) throw db::DbError(-1, QStringLiteral("Ligação à base de dados não foi estabelecida."));
         // Closed by a restore: said as such, before its seal (which covers the state).
-        if (const QString fechada = SerieFechada(); !fechada.isEmpty()) {
-            m_DescErro = fechada;
-            return false;
-        }
+        if (const QString fechada = SerieFechada(); !fechada.isEmpty()) return Resultado::recusada(fechada);
         // Series state at the tax authority.
         const bool exigeSerie = (m_ReciboGeral || m_SAFTAssinarProperty) && DataEmissao.year() >= 2023;
-        if (exigeSerie && m_CodValidacaoAT.isEmpty()) {
-            m_DescErro = QStringLiteral("Serie sem código de validação da AT...");
-            return false;
-        }
+        if (exigeSerie && m_CodValidacaoAT.isEmpty()) return Resultado::recusada(QStringLiteral("Serie sem código de validação da AT..."));
         if (exigeSerie || !m_CodValidacaoAT.isEmpty()) {
-            if (m_SerieChaveValida.isEmpty() || m_SerieChaveValida != m_SerieChaveGerada) {
-                m_DescErro = QStringLiteral("Serie não está validada ou está corrompida...");
-                return false;
-            }
-            if (!SerieAtivaAT()) {
-                m_DescErro = QStringLiteral("Serie do documento não está ativa...");
-                return false;
-            }
+            if (m_SerieChaveValida.isEmpty() || m_SerieChaveValida != m_SerieChaveGerada)
+                return Resultado::recusada(QStringLiteral("Serie não está validada ou está corrompida..."));
+            if (!SerieAtivaAT()) return Resultado::recusada(QStringLiteral("Serie do documento não está ativa..."));
         }
         const QString d = validacaoDataSql(DataEmissao);
         // SAF-T export lock: nothing on or before the date already exported.
@@ -68,10 +65,8 @@ bool Cls2004Numeracao::ValidarDataEmiDocumento(const QDate& DataEmissao, bool Do
             const QString bloqueada = QStringLiteral("Data bloqueada por exportação de ficheiro SAF-T");
             if (recusa(QStringLiteral("SELECT 1 FROM ConfigParam WHERE FieldCFG = ? AND NOT EXISTS "
                                       "(SELECT 1 FROM ConfigParam WHERE FieldCFG = ? AND ValueCFG < ?)"),
-                       {chave, chave, d}, bloqueada)) {
-                m_DescErro = bloqueada;
-                return false;
-            }
+                       {chave, chave, d}, bloqueada))
+                return Resultado::recusada(bloqueada);
         }
         // Closed or inactive periods of the type's area.
         if (!DocDeAdiantamento && m_ControloData != 0) {
@@ -87,24 +82,20 @@ bool Cls2004Numeracao::ValidarDataEmiDocumento(const QDate& DataEmissao, bool Do
                                                "AND (ActivoPeriodo = 0 OR AbertoPeriodo = 0 OR (AbertoPeriodo = 1 AND %1))")
                                     .arg(area);
             const QString encerrado = QStringLiteral("Data pertence a um período encerrado ou inactivo.!");
-            if (recusa(sql, p, encerrado)) {
-                m_DescErro = encerrado;
-                return false;
-            }
+            if (recusa(sql, p, encerrado)) return Resultado::recusada(encerrado);
         }
-        return true;
+        return {};
     } catch (const db::DbError& e) {
-        m_DescErro = QStringLiteral("VALIDAR DATA: ") + e.description();
-        return false;
+        return falhaData(e.description());
     } catch (const platform::VbError& e) {
-        m_DescErro = QStringLiteral("VALIDAR DATA: ") + e.description();
-        return false;
+        return falhaData(e.description());
     }
 }
 
-bool Cls2004Numeracao::ValidarNumeracao(qint32 numero, const QDate& DataEmissao, qint32 NumMes, qint32& DocId)
+Resultado Cls2004Numeracao::ValidarNumeracao(qint32 numero, const QDate& DataEmissao, qint32 NumMes, qint32& DocId)
 {
-    return ValidarDataEmiDocumento(DataEmissao, false) && ValidarSequenciaNumeracao(numero, DataEmissao, NumMes, DocId);
+    if (Resultado r = ValidarDataEmiDocumento(DataEmissao, false); !r) return r;
+    return ValidarSequenciaNumeracao(numero, DataEmissao, NumMes, DocId);
 }
 
 bool Cls2004Numeracao::OrdemNumeracao(qint32 numero, const QDate& DataEmissao, QString& sql, QVariantList& p) const
@@ -143,21 +134,18 @@ bool Cls2004Numeracao::OrdemNumeracao(qint32 numero, const QDate& DataEmissao, c
     return true;
 }
 
-bool Cls2004Numeracao::ValidarSequenciaNumeracao(qint32 numero, const QDate& DataEmissao, qint32 NumMes, qint32& DocId)
+Resultado Cls2004Numeracao::ValidarSequenciaNumeracao(qint32 numero, const QDate& DataEmissao, qint32 NumMes, qint32& DocId)
 {
     if (!adoNum_) throw db::DbError(-1, QStringLiteral("Ligação à base de dados não foi estabelecida."));
     QString sqlOrdem;
     QVariantList pOrdem;
-    if (OrdemNumeracao(numero, DataEmissao, sqlOrdem, pOrdem) && adoNum_->Existe(sqlOrdem, pOrdem)) {
-        m_DescErro = OrdemInvalida();
-        return false;
-    }
+    if (OrdemNumeracao(numero, DataEmissao, sqlOrdem, pOrdem) && adoNum_->Existe(sqlOrdem, pOrdem)) return Resultado::recusada(OrdemInvalida());
     return ValidarNumeroMes(NumMes, DocId);
 }
 
-bool Cls2004Numeracao::ValidarNumeroMes(qint32 NumMes, qint32 DocId)
+Resultado Cls2004Numeracao::ValidarNumeroMes(qint32 NumMes, qint32 DocId)
 {
-    if (!m_NumeraMensal) return true;
+    if (!m_NumeraMensal) return {};
     if (!adoNum_) throw db::DbError(-1, QStringLiteral("Ligação à base de dados não foi estabelecida."));
     const bool cc = m_TipoDocumento != 0;
     QString sql = cc ? QStringLiteral("SELECT 1 FROM CCorrente WHERE IdTipoDocCC = ? AND NumeroMesCC = ? AND AnoMesCC = %1")
@@ -169,14 +157,11 @@ bool Cls2004Numeracao::ValidarNumeroMes(qint32 NumMes, qint32 DocId)
         sql += cc ? QStringLiteral(" AND IdCC = ?") : QStringLiteral(" AND IdDocumento = ?");
         p << DocId;
     }
-    if (!adoNum_->Existe(sql, p)) {
-        m_DescErro = QStringLiteral("Data inválida para a numeração ano/mês do documento...");
-        return false;
-    }
-    return true;
+    if (!adoNum_->Existe(sql, p)) return Resultado::recusada(QStringLiteral("Data inválida para a numeração ano/mês do documento..."));
+    return {};
 }
 
-bool Cls2004Numeracao::ValorValido(Currency vvalor, bool bParticular, qint32 DocID, const SomasLinhas* somas)
+Resultado Cls2004Numeracao::ValorValido(Currency vvalor, bool bParticular, qint32 DocID, const SomasLinhas* somas)
 {
     if (m_SAFTSigla == u"FS") {
         bool fora = false;
@@ -197,16 +182,11 @@ bool Cls2004Numeracao::ValorValido(Currency vvalor, bool bParticular, qint32 Doc
         } else {
             fora = (!bParticular && vvalor > Currency(123)) || vvalor > Currency(1230);
         }
-        if (fora) {
-            m_DescErro = QStringLiteral("Valor do documento fora dos limites da Fatura simplificada");
-            return false;
-        }
+        if (fora) return Resultado::recusada(QStringLiteral("Valor do documento fora dos limites da Fatura simplificada"));
     }
-    if (m_LimitaValores && (vvalor < m_MinimoValorDoc || (!m_MaximoValorDoc.isZero() && vvalor > m_MaximoValorDoc))) {
-        m_DescErro = QStringLiteral("Valor fora dos limites definidos para este documento");
-        return false;
-    }
-    return true;
+    if (m_LimitaValores && (vvalor < m_MinimoValorDoc || (!m_MaximoValorDoc.isZero() && vvalor > m_MaximoValorDoc)))
+        return Resultado::recusada(QStringLiteral("Valor fora dos limites definidos para este documento"));
+    return {};
 }
 
 bool Cls2004Numeracao::PodeImprimir(qint32 entidade)

@@ -38,13 +38,6 @@ Resultado recusaDoLote(const QString& recusa)
     return Resultado::falha(Falha::Recusada, curta, curta == recusa ? QString() : recusa);
 }
 
-// The type record's own failure: a number lost to another sale point is a conflict (the unit
-// is repeated), anything else the type's refusal.
-Resultado falhaDoTipo(const Cls2004Numeracao& t)
-{
-    return Resultado::falha(t.Erro() == 3 ? Falha::Conflito : Falha::Recusada, t.DescErro());
-}
-
 Elo eloDe(const db::Recordset& rs)
 {
     Elo e;
@@ -85,11 +78,10 @@ ResultadoDe<Cadeia> leCadeia(const db::Recordset& lidasIn, qint32 numero)
 ResultadoDe<qint32> Numerador::numera(Cls2004Numeracao& t, const QDate& data)
 {
     try {
-        if (!t.CarregaNovoNumero(data) || t.Erro() != 0) return falhaDoTipo(t);
+        return t.CarregaNovoNumero(data);
     } catch (const std::exception& e) {
         return falhaMotor(e);
     }
-    return t.NumeroGerado();
 }
 
 ResultadoDe<Numero> Numerador::numeraCabecalho(const PedidoNumero& p)
@@ -115,11 +107,11 @@ ResultadoDe<Numero> Numerador::numeraCabecalho(const PedidoNumero& p)
     // The series' order, where no statement above carried it, and the month numbering's.
     qint32 semDocumento = -1;
     try {
-        if (ordemVista ? t.ValidarNumeroMes(0, semDocumento) : t.ValidarSequenciaNumeracao(n.numero, p.data, 0, semDocumento)) return n;
+        if (Resultado r = ordemVista ? t.ValidarNumeroMes(0, semDocumento) : t.ValidarSequenciaNumeracao(n.numero, p.data, 0, semDocumento); !r) return r;
     } catch (const std::exception& e) {
         return falhaMotor(e);
     }
-    return Resultado::recusada(t.DescErro());
+    return n;
 }
 
 // Where the dialect allows it, the counter moves in the statement that numbers the header,
@@ -143,9 +135,10 @@ ResultadoDe<Numerador::Via> Numerador::numaInstrucao(const PedidoNumero& p, Nume
     QString ordem;
     QVariantList pOrdem;
     if (!t.OrdemNumeracao(0, p.data, numero, ordem, pOrdem)) return Via::Outra;
-    QString contador;
-    QVariantList v;
-    if (!t.NovoNumeroSql(p.data, contador, v)) return falhaDoTipo(t);
+    const ResultadoDe<db::Connection::Instrucao> daContagem = t.NovoNumeroSql(p.data);
+    if (!daContagem) return daContagem.resultado();
+    const QString& contador = daContagem->sql;
+    QVariantList v = daContagem->params;
     // Where other sale points of the series keep it held, the statement that waited for the
     // counter mostly reads the previous document missing, and its work is done again by the
     // next: for a while the counter (with the entry's id) is taken alone, and its order and
@@ -196,8 +189,9 @@ Resultado Numerador::envia(const PedidoNumero& p, const QString& sql, const QVar
         [](const db::DbError& e) { return kCabecalho + e.description(); }, true, true);
     try {
         if (const QString recusa = lote.envia(p.cn); !recusa.isEmpty()) return recusaDoLote(recusa);
-        if (!t.TomaNovoNumero(rs, p.data) || t.Erro() != 0) return falhaDoTipo(t);
-        n.numero = t.NumeroGerado();
+        const ResultadoDe<qint32> numero = t.TomaNovoNumero(rs, p.data);
+        if (!numero) return numero.resultado();
+        n.numero = *numero;
         n.idContaCorrente = rs.Long(QStringLiteral("IdCCReservado"));
     } catch (const std::exception& e) {
         return falhaMotor(e);
@@ -246,11 +240,10 @@ Resultado confereOrdem(Cls2004Numeracao& t, qint32 numero, const QDate& data)
 {
     qint32 semDocumento = -1;
     try {
-        if (t.ValidarSequenciaNumeracao(numero, data, 0, semDocumento)) return {};
+        return t.ValidarSequenciaNumeracao(numero, data, 0, semDocumento);
     } catch (const std::exception& e) {
         return falhaMotor(e);
     }
-    return Resultado::recusada(t.DescErro());
 }
 
 // ------------------------------------------------------------------ signing

@@ -32,7 +32,7 @@ bool MudaEstado::Carrega()
     doc_.AdoDoc = AdoCn;
     doc_.ObjBarra = OperBarra;
     tipo_.setAdoNum(AdoCn);
-    tipoCarregado_ = tipo_.CarregaDocumento(myTipoDocId, QString());
+    tipoCarregado_ = tipo_.CarregaDocumento(myTipoDocId, QString()).ok();
     if (!tipoCarregado_) {
         rb::MostraInfo(QStringLiteral("Tipo de Documento não identificado."), kTitulo, 1);
         bExecutou = false;

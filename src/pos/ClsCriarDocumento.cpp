@@ -88,7 +88,10 @@ bool ClsCriarDocumento::GravarDocumentoMesa(Cls2004Numeracao& tipo, qint32 armaz
         CalculoIvaFinal = config::configBase().CalculoIvaFinal ? 1 : 0;
         MercadoIva = 0;
         if (!CarregaLinhasMesa(mesa)) return false;
-        tipo.CarregaDocumento(idTipo, QString());
+        if (const platform::Resultado r = tipo.CarregaDocumento(idTipo, QString()); !r) {
+            MsgErro = fiscal::mensagem(r);
+            return false;
+        }
         fiscal::Numerador numerador;
         const platform::ResultadoDe<qint32> numerado = numerador.numera(tipo, DataEmissao);
         if (!numerado) {

@@ -172,7 +172,7 @@ bool Dividir(db::Connection& cn, const Pedido& p, QString& mensagem, qint32* idD
         if (!t.ok()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
         Cls2004Numeracao tipo;
         tipo.setAdoNum(&cn);
-        if (!tipo.CarregaDocumento(p.tipoDoc, QString())) {
+        if (!tipo.CarregaDocumento(p.tipoDoc, QString()).ok()) {
             mensagem = QStringLiteral("DOCUMENTO DE SAIDA DE DIVISÃO DE CONTA") + cr + QStringLiteral("NÃO ESTÁ DEFINIDO.");
             return false;
         }

@@ -425,8 +425,7 @@ bool FechoConta::linhas(Fecho& f)
         f.pagamentos.AddPag(sel >= 0 ? p.PagamentoID(sel) : 0, sel >= 0 ? p.PagamentoCod(sel) : QString(),
                           sel >= 0 ? p.PagamentoDesc(sel) : QString(), vk.TotalEntregue - vk.TotalTroco, vk.TotalTroco);
     }
-    if (!docEmUso.CarregaDocumento(idTipo, QString()))
-        return recusaDocumento(f, docEmUso.DescErro());
+    if (const platform::Resultado r = docEmUso.CarregaDocumento(idTipo, QString()); !r) return recusaDocumento(f, r.texto());
     ClsDocOutros& o = venda.docOutros;
     if (docEmUso.DocTranspEnvioWS() && !o.Editou) {
         o.Editou = true;
@@ -879,8 +878,8 @@ bool FechoConta::ReimprimeUltimoDocumento(qint16 tipoImp)
     const Cls2004Numeracao* tipo = &docEmUso;
     if (docEmUso.IdTipoDoc() != mUltimoIdTipoDoc) {
         outro.setAdoNum(mAdoPosto);
-        if (!outro.CarregaDocumento(mUltimoIdTipoDoc, QString())) {
-            RotinasPosto::MostraMsgBox(outro.DescErro(), 16);
+        if (const platform::Resultado r = outro.CarregaDocumento(mUltimoIdTipoDoc, QString()); !r) {
+            RotinasPosto::MostraMsgBox(r.texto(), 16);
             return false;
         }
         tipo = &outro;

@@ -138,7 +138,7 @@ bool gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regr
 
     Cls2004Numeracao tipo;
     tipo.setAdoNum(&cn);
-    tipo.CarregaDocumento(p.tipoDestino, QString());
+    if (const platform::Resultado carregado = tipo.CarregaDocumento(p.tipoDestino, QString()); !carregado) return falha(fiscal::mensagem(carregado));
     fiscal::Numerador numerador;
     const platform::ResultadoDe<qint32> numerado = numerador.numera(tipo, p.data);
     if (!numerado) return falha(fiscal::mensagem(numerado.resultado()));

@@ -253,23 +253,20 @@ Resultado VendaRecolha::confereTotais(const Escrito& e)
 {
     Cls2004Numeracao& t = tipo();
     if (e.total != mTotalDocumento || !totaisConcordam(e.linhas)) return Resultado::recusada(QStringLiteral("VALOR A PAGAR ESTÁ INCORRECTO. VERIFIQUE TALÃO!"));
-    if (!t.ValorValido(e.total, mFichaDocumento.Particular, mIdDocumento, &e.somas)) return falhaDe(t.DescErro());
-    return {};
+    return t.ValorValido(e.total, mFichaDocumento.Particular, mIdDocumento, &e.somas);
 }
 
 Resultado VendaRecolha::confereNumeracao()
 {
     Cls2004Numeracao& t = tipo();
-    if (!t.ValidarDataEmiDocumento(mDataDocumento, false)) return falhaDe(t.DescErro());
+    if (Resultado r = t.ValidarDataEmiDocumento(mDataDocumento, false); !r) return r;
     return fiscal::confereOrdem(t, mNumeroDocumento, mDataDocumento);
 }
 
 // The date's own checks need no number; where the dialect joins statements they wait in datas.
 Resultado VendaRecolha::confereData(db::Lote* datas)
 {
-    Cls2004Numeracao& t = tipo();
-    if (!t.ValidarDataEmiDocumento(mDataDocumento, false, datas)) return falhaDe(t.DescErro());
-    return {};
+    return tipo().ValidarDataEmiDocumento(mDataDocumento, false, datas);
 }
 
 Resultado VendaRecolha::lancaStock(const Escrito& e, const Lancamento& l)

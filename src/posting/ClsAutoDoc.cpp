@@ -584,9 +584,8 @@ bool ClsAutoDoc::carregaTipo(Ponto p, qint32 IdTipoDoc, const QString& codigo, q
     const bool comPrefixo = p == Ponto::ImportadoNumero || p == Ponto::Stock;
     const bool mesmo = porId ? (t.IdTipoDoc() == IdTipoDoc && IdTipoDoc != 0) : (!t.CODIGO().isEmpty() && t.CODIGO() == codigo);
     if (mesmo) return true;
-    const bool carregou = porId ? t.CarregaDocumento(IdTipoDoc, QString()) : t.CarregaDocumento(0, codigo);
-    if (!carregou) {
-        MsgErro = (comPrefixo ? QStringLiteral("TIPO DOCUMENTO:") : QString()) + t.DescErro();
+    if (const platform::Resultado r = porId ? t.CarregaDocumento(IdTipoDoc, QString()) : t.CarregaDocumento(0, codigo); !r) {
+        MsgErro = (comPrefixo ? QStringLiteral("TIPO DOCUMENTO:") : QString()) + r.texto();
         return false;
     }
     const QString cod = t.CODIGO();

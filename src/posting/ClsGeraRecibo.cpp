@@ -34,8 +34,8 @@ bool ClsGeraRecibo::CriarNovoRecibo(int32_t documento, Currency valor, const QDa
             return false;
         }
         Cls2004Numeracao& tipo = euDoc_->DocEmUso();
-        if (!tipo.CarregaDocumento(TipoDocID, QString())) {
-            Mensagem = tipo.DescErro();
+        if (const platform::Resultado r = tipo.CarregaDocumento(TipoDocID, QString()); !r) {
+            Mensagem = r.texto();
             return false;
         }
         sessao_ = sessao;

@@ -74,8 +74,8 @@ bool clsDocumento::ActualizarDoc(int32_t mIdDocumento, std::unique_ptr<clsPagame
         const QString refInt = texto("RefIntDocumento");
         const QString refExt = texto("RefExtDocumento");
 
-        if (!tipo.CarregaDocumento(int32_t(numero("IdTipoDoc")), QString())) {
-            DescErro = QStringLiteral("(LOAD DOC)") + tipo.DescErro();
+        if (const platform::Resultado r = tipo.CarregaDocumento(int32_t(numero("IdTipoDoc")), QString()); !r) {
+            DescErro = QStringLiteral("(LOAD DOC)") + r.texto();
             return false;
         }
         if (tipo.Trancado()) {

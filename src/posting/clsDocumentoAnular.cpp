@@ -72,7 +72,7 @@ bool clsDocumento::anularCorpo(int32_t mIdDocumento, bool Livre, bool LimpaTes, 
     if (numero("ExpDocSAFT") != 0) return recusa(QStringLiteral("Documento exportado em SAFT. Não pode anular Documento!"));
     if (numero("EstadoComissaoDoc") != 0) return recusa(QStringLiteral("Documento já processou comissão. Não pode anular Documento!"));
     executa(QStringLiteral("Informação do Tipo de Documento..."));
-    if (!tipo.CarregaDocumento(int32_t(numero("IdTipoDoc")), QString())) return recusa(tipo.DescErro());
+    if (const platform::Resultado r = tipo.CarregaDocumento(int32_t(numero("IdTipoDoc")), QString()); !r) return recusa(r.texto());
     executa(QStringLiteral("Permissões dos utilizadores..."));
     if (!tipo.TodosUsers() && !tipo.PodeReadWrite()) return recusa(QStringLiteral("Utilizador actual não pode manipular ") + tipo.CODIGO());
     executa(QStringLiteral("Permissões do tipo de documento..."));

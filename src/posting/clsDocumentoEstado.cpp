@@ -44,8 +44,8 @@ bool clsDocumento::MudarEstado(int32_t mIdDocumento, int16_t iEstadoAnterior, in
             DescErro = QStringLiteral("Documento já processou comissão. Não pode efectuar alteração!");
             return false;
         }
-        if (!tipo.CarregaDocumento(int32_t(rs.Long(QStringLiteral("IdTipoDoc"))), QString())) {
-            DescErro = tipo.DescErro();
+        if (const platform::Resultado r = tipo.CarregaDocumento(int32_t(rs.Long(QStringLiteral("IdTipoDoc"))), QString()); !r) {
+            DescErro = r.texto();
             return false;
         }
         if (!tipo.ValidarDataEmiDocumento(rb::TextoParaData(rs.Text(QStringLiteral("DataEmiDocumento")).trimmed()).date(), false)) {

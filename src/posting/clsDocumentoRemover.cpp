@@ -26,8 +26,8 @@ bool clsDocumento::Remover(int32_t DocID)
             DescErro = QStringLiteral("Documento não existente.");
         } else {
             executa(QStringLiteral("Informação do Tipo de Documento..."));
-            if (!tipo.CarregaDocumento(int32_t(rs.Long(QStringLiteral("IdTipoDoc"))), QString())) {
-                DescErro = tipo.DescErro();
+            if (const platform::Resultado carregado = tipo.CarregaDocumento(int32_t(rs.Long(QStringLiteral("IdTipoDoc"))), QString()); !carregado) {
+                DescErro = carregado.texto();
             } else if (executa(QStringLiteral("Permissões dos utilizadores...")), !tipo.TodosUsers() && !tipo.PodeReadWrite()) {
                 DescErro = QStringLiteral("Utilizador actual não pode manipular ") + tipo.CODIGO();
             } else if (executa(QStringLiteral("Permissões do tipo de documento...")), tipo.Trancado()) {

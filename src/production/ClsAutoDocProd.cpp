@@ -373,8 +373,8 @@ bool ClsAutoDocProd::preparaDocumento(Cls2004Numeracao& myDoc, qint32 IdOrdem, q
     calculoIvaFinal_ = config::configBase().CalculoIvaFinal ? -1 : 0;
     mercadoIva_ = 0;
     tipoPreco_ = -1;
-    if (!myDoc.CarregaDocumento(idTipo, QString())) {
-        MsgErro = myDoc.DescErro();
+    if (const platform::Resultado r = myDoc.CarregaDocumento(idTipo, QString()); !r) {
+        MsgErro = r.texto();
         return false;
     }
     return true;

@@ -123,8 +123,8 @@ bool ConclusaoProducao::ConcluirProducaoOrdem(qint32 ordem, Currency& QtProd, co
                                                             "AND ABS(COALESCE(OffStFaseIN,0)) <> 1 AND P.IdOrdem = ")
                                              + op + QStringLiteral(" AND F.IdFase = ") + QString::number(idFase));
             if (e.Eof()) return true;
-            if (!tipo.CarregaDocumento(0, c.DocOutQt)) {
-                Falha = tipo.DescErro();
+            if (const platform::Resultado r = tipo.CarregaDocumento(0, c.DocOutQt); !r) {
+                Falha = r.texto();
                 return false;
             }
             Currency zero;
@@ -137,8 +137,8 @@ bool ConclusaoProducao::ConcluirProducaoOrdem(qint32 ordem, Currency& QtProd, co
         // The earlier phases first, each whole: what they consume, then what they yield.
         for (qint32 anterior : anteriores) {
             if (!consome(anterior)) return false;
-            if (!tipo.CarregaDocumento(0, c.DocInQt)) {
-                Falha = tipo.DescErro();
+            if (const platform::Resultado r = tipo.CarregaDocumento(0, c.DocInQt); !r) {
+                Falha = r.texto();
                 return false;
             }
             Currency todo;
@@ -148,8 +148,8 @@ bool ConclusaoProducao::ConcluirProducaoOrdem(qint32 ordem, Currency& QtProd, co
             }
         }
         if (!consome(fase)) return false;
-        if (!tipo.CarregaDocumento(0, c.DocInQt)) {
-            Falha = tipo.DescErro();
+        if (const platform::Resultado r = tipo.CarregaDocumento(0, c.DocInQt); !r) {
+            Falha = r.texto();
             return false;
         }
         if (!doc.GeraDocumentoProducao(tipo, ordem, fase, 3, QtProd)) {

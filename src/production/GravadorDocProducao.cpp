@@ -325,10 +325,10 @@ bool GravadorDocProducao::Gravar(bool FecharFase)
         tipo.setCodigoUtilizador(users::userFact().CODIGO);
         const config::ConfigBase& c = config::configBase();
         const QString codigo = !CodigoTipo.isEmpty() ? CodigoTipo : TipoMovimento == 1 ? c.DocInQt : c.DocOutQt;
-        if (!tipo.CarregaDocumento(0, codigo)) return recusa(tipo.DescErro());
+        if (const platform::Resultado r = tipo.CarregaDocumento(0, codigo); !r) return recusa(r.texto());
         if (!registaDocumento(tipo)) return recusa(Mensagem);
         // The number against the dates of its series, once the document stands in it.
-        if (!tipo.ValidarDataEmiDocumento(DataMov, false) || !fiscal::confereOrdem(tipo, NumDocumento, DataMov).ok())
+        if (!tipo.ValidarDataEmiDocumento(DataMov, false).ok() || !fiscal::confereOrdem(tipo, NumDocumento, DataMov).ok())
             return recusa(QStringLiteral("Data de Emissão do documento é Inválida"));
         clsMoveStock stock;
         stock.setAdoST(AdoCn);
@@ -374,8 +374,8 @@ int GravadorDocProducao::ControlaStockLinha(int linha)
         tipo.setAdoNum(AdoCn);
         tipo.setCodigoUtilizador(users::userFact().CODIGO);
         const config::ConfigBase& c = config::configBase();
-        if (!tipo.CarregaDocumento(0, !CodigoTipo.isEmpty() ? CodigoTipo : TipoMovimento == 1 ? c.DocInQt : c.DocOutQt)) {
-            Mensagem = tipo.DescErro();
+        if (const platform::Resultado r = tipo.CarregaDocumento(0, !CodigoTipo.isEmpty() ? CodigoTipo : TipoMovimento == 1 ? c.DocInQt : c.DocOutQt); !r) {
+            Mensagem = r.texto();
             return -1;
         }
         if (!tipo.MovStock()) return -1;

@@ -387,8 +387,8 @@ bool clsMoveStock::ValorizarFase(qint32 IdOrdem, qint32 IdFase, bool estrito)
         const auto documento = [&](const QString& carregar, const QString& valorizar, const QString& codigo, int kind) {
             executa(OnExecuteDetail, carregar);
             QString c = codigo;
-            if (!tipo.CarregaDocumento(0, c)) {
-                recusa(tipo.DescErro());
+            if (const platform::Resultado r = tipo.CarregaDocumento(0, c); !r) {
+                recusa(r.texto());
                 return false;
             }
             executa(OnExecuteDetail, valorizar);

@@ -10,6 +10,7 @@
 #include <QFile>
 
 #include <cmath>
+#include "support/Feito.h"
 
 namespace kvtest {
 
@@ -65,7 +66,7 @@ std::unique_ptr<DocumentosAssinados::Servico> DocumentosAssinados::servico(qint3
     auto s = std::make_unique<Servico>();
     s->tipo.setAdoNum(&ligacao);
     s->tipo.setCodigoUtilizador(QStringLiteral("TESTE"));
-    EXPECT_TRUE(s->tipo.CarregaDocumento(tipo, QString())) << s->tipo.DescErro().toStdString();
+    EXPECT_TRUE(kvtest::feito(s->tipo.CarregaDocumento(tipo, QString())));
     s->editar.setDocEmUso(&s->tipo);
     s->editar.setAdoCn(&ligacao);
     return s;
@@ -80,8 +81,9 @@ DocumentosAssinados::Escrito DocumentosAssinados::escreve(const Documento& d, db
     db::Transaccao t(ligacao);
     if (!t.ok()) return {false, ligacao.lastError()};
     s->tipo.setEntidadeID(d.entidade);
-    if (!s->tipo.CarregaNovoNumero(d.data)) return {false, s->tipo.DescErro()};
-    r.numero = s->tipo.NumeroGerado();
+    const platform::ResultadoDe<qint32> numero = s->tipo.CarregaNovoNumero(d.data);
+    if (!numero) return {false, numero.resultado().texto()};
+    r.numero = *numero;
     const QString gravado = d.gravado.isEmpty() ? ligacao.engine() == db::Engine::SQLite
                                                       ? QStringLiteral("strftime('%Y-%m-%d %H:%M:%f','now','localtime')")
                                                       : QStringLiteral("LOCALTIMESTAMP")
@@ -165,8 +167,9 @@ DocumentosAssinados::Escrito DocumentosAssinados::escreveCC(qint32 tipo, const Q
     Servico* s = dado ? dado : novo.get();
     db::Transaccao t(ligacao);
     if (!t.ok()) return {false, ligacao.lastError()};
-    if (!s->tipo.CarregaNovoNumero(data)) return {false, s->tipo.DescErro()};
-    r.numero = s->tipo.NumeroGerado();
+    const platform::ResultadoDe<qint32> numero = s->tipo.CarregaNovoNumero(data);
+    if (!numero) return {false, numero.resultado().texto()};
+    r.numero = *numero;
     const QString agora = ligacao.engine() == db::Engine::SQLite ? QStringLiteral("strftime('%Y-%m-%d %H:%M:%S','now','localtime')")
                                                                   : QStringLiteral("LOCALTIMESTAMP");
     if (ligacao.Execute(QStringLiteral("INSERT INTO CCorrente (IdTipoDocCC, NumDocCC, DatEmiDocCC, InsertDate, ValorDebCC, ValorCreCC, "

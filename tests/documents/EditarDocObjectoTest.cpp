@@ -5,6 +5,7 @@
 #include "platform/VbError.h"
 
 #include <functional>
+#include "support/Feito.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST_P(EditarDocObjectoDbTest, PromptPaymentDiscountsOfSupplierDocumentsWithTrea
         Cls2004Numeracao tipo;
         tipo.setAdoNum(&cn());
         tipo.setCodigoUtilizador(QStringLiteral("TESTE"));
-        ASSERT_TRUE(tipo.CarregaDocumento(id, QString())) << tipo.DescErro().toStdString();
+        ASSERT_TRUE(kvtest::feito(tipo.CarregaDocumento(id, QString())));
         clsEditarDoc s;
         s.setDocEmUso(&tipo);
         s.setAdoCn(&cn());

@@ -13,6 +13,7 @@
 #include "support/Falhas.h"
 
 #include <QTemporaryDir>
+#include "support/Feito.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ TEST_P(NovaSerieTest, MakesTheNewSeriesTheNumberingTakesFromOne)
     // The numbering takes it: open, its seal the one it computes, the next number 1.
     Cls2004Numeracao r;
     r.setAdoNum(&cn());
-    ASSERT_TRUE(r.CarregaDocumento(id, QString())) << r.DescErro().toStdString();
+    ASSERT_TRUE(kvtest::feito(r.CarregaDocumento(id, QString())));
     EXPECT_TRUE(r.SerieFechada().isEmpty());
     EXPECT_FALSE(r.SerieChaveValida().isEmpty());
     EXPECT_EQ(r.SerieChaveValida(), r.SerieChaveGerada());
@@ -167,7 +168,7 @@ TEST_P(NovaSerieTest, ASalePointsOwnSeriesGoesOnBesideTheOpenOne)
     EXPECT_FALSE(documents::SerieParada(cn(), aberta_));
     Cls2004Numeracao r;
     r.setAdoNum(&cn());
-    ASSERT_TRUE(r.CarregaDocumento(id, QString())) << r.DescErro().toStdString();
+    ASSERT_TRUE(kvtest::feito(r.CarregaDocumento(id, QString())));
     EXPECT_TRUE(r.SerieFechada().isEmpty());
     EXPECT_EQ(r.SerieChaveValida(), r.SerieChaveGerada());
 }

@@ -47,7 +47,7 @@ protected:
                 Cls2004Numeracao r;
                 r.setAdoNum(&cn);
                 r.setCodigoUtilizador(QStringLiteral("POSTO%1").arg(p));
-                if (!r.CarregaDocumento(tipo, QString())) falhas.push_back(r.DescErro());
+                if (const platform::Resultado c = r.CarregaDocumento(tipo, QString()); !c) falhas.push_back(c.paraRegisto());
                 ++prontos;
                 while (!partida) std::this_thread::yield();
                 const auto fim = std::chrono::steady_clock::now() + duracao;
@@ -57,22 +57,23 @@ protected:
                         falhas.push_back(QStringLiteral("BEGIN: ") + cn.lastError());
                         break;
                     }
-                    const bool ok = r.CarregaNovoNumero(QDate(2024, 5, 10));
-                    if (ok) {
+                    const platform::ResultadoDe<qint32> numero = r.CarregaNovoNumero(QDate(2024, 5, 10));
+                    if (numero) {
                         if (emTransaccao) {
                             // The document header the number goes into, in the same save.
                             const long long n = cn.Execute(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento) VALUES (?, ?, ?)"),
-                                                           {tipo, r.NumeroGerado(), QStringLiteral("2024-05-10")});
+                                                           {tipo, *numero, QStringLiteral("2024-05-10")});
                             if (n != 1 || !t->Commit()) {
                                 falhas.push_back(QStringLiteral("gravar: ") + cn.lastError());
                                 break;
                             }
                         }
-                        meus.push_back(r.NumeroGerado());
+                        meus.push_back(*numero);
                     } else {
                         if (t) t->Rollback();
-                        if (r.Erro() == 3 && r.DescErro() == kPerdeu && r.NumeroGerado() > 0) ++perdidas;
-                        else falhas.push_back(QStringLiteral("Erro %1: %2").arg(r.Erro()).arg(r.DescErro()));
+                        const platform::Resultado& f = numero.resultado();
+                        if (f.tipo() == platform::Falha::Conflito && f.texto() == kPerdeu && r.NumeroGerado() > 0) ++perdidas;
+                        else falhas.push_back(QStringLiteral("Falha %1: %2").arg(int(f.tipo())).arg(f.paraRegisto()));
                     }
                 }
             }

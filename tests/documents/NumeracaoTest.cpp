@@ -8,9 +8,12 @@
 #include "support/Falhas.h"
 #include "support/RecordingDialogs.h"
 
+#include "support/Feito.h"
+
 #include <QDate>
 
 using kvtest::Colunas;
+using platform::Falha;
 
 namespace {
 
@@ -18,12 +21,17 @@ QDate D(const char* t) { return QDate::fromString(QString::fromLatin1(t), QStrin
 using kvtest::C;
 const QString CR = QString(QChar(13));
 
+// A refusal with its text: the kind a caller tells from the engine's failure.
+::testing::AssertionResult recusada(const platform::Resultado& r, const QString& texto)
+{
+    if (r.tipo() == Falha::Recusada && r.texto() == texto) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "kind " << int(r.tipo()) << ": " << r.paraRegisto().toStdString();
+}
+
 TEST(NumeracaoRecord, NewRecordDefaults)
 {
     Cls2004Numeracao r;
     EXPECT_EQ(r.CODIGO(), QStringLiteral("[n/a]"));
-    EXPECT_EQ(r.Erro(), -1);
-    EXPECT_EQ(r.DescErro(), QStringLiteral("Número não gerado"));
     EXPECT_EQ(r.IdTipoDoc(), 0);
     EXPECT_EQ(r.NumeroGerado(), 0);
     EXPECT_EQ(r.fmtNumDigitos(), 8);
@@ -73,9 +81,9 @@ protected:
     }
     bool carrega(qint32 id)
     {
-        const bool ok = r.CarregaDocumento(id, QString());
-        EXPECT_TRUE(ok) << r.DescErro().toStdString();
-        return ok;
+        const platform::Resultado c = r.CarregaDocumento(id, QString());
+        EXPECT_TRUE(kvtest::feito(c));
+        return c.ok();
     }
     Cls2004Numeracao r;
 };
@@ -92,8 +100,6 @@ TEST_P(NumeracaoTest, LoadsAndDerivesTheTypeSettings)
                                 {QStringLiteral("TextImp1TipoDoc"), QStringLiteral("  ")}, {QStringLiteral("NLinhasTipoDoc"), 25},
                                 {QStringLiteral("NLinhasMailDoc"), 0}});
     ASSERT_TRUE(carrega(id));
-    EXPECT_EQ(r.Erro(), 1);
-    EXPECT_TRUE(r.DescErro().isEmpty());
     EXPECT_EQ(r.CODIGO(), QStringLiteral("FS"));
     EXPECT_EQ(r.SAFTSigla(), QStringLiteral("FS"));
     EXPECT_EQ(r.SAFTSerie(), QStringLiteral("A"));
@@ -220,7 +226,7 @@ TEST_P(NumeracaoTest, FlagStringsAndSaftRules)
         Cls2004Numeracao t;
         t.setAdoNum(&cn());
         t.setCodigoUtilizador(QStringLiteral("ANA"));
-        ASSERT_TRUE(t.CarregaDocumento(id, QString())) << t.DescErro().toStdString();
+        ASSERT_TRUE(kvtest::feito(t.CarregaDocumento(id, QString())));
         EXPECT_EQ(t.SAFTAssinarProperty(), k.assinado);
         EXPECT_EQ(t.NumeraEntidade(), k.numeraEntidade);
         EXPECT_EQ(t.NumeracaoSeq(), k.seq);
@@ -280,9 +286,9 @@ TEST_P(NumeracaoTest, StockOperationAndDerivedCodes)
 
 TEST_P(NumeracaoTest, LoadFailuresAndRights)
 {
-    EXPECT_FALSE(r.CarregaDocumento(0, QString()));
-    EXPECT_EQ(r.Erro(), 3);
-    EXPECT_EQ(r.DescErro(), QStringLiteral("Tipo de Documento não existe."));
+    const platform::Resultado nenhum = r.CarregaDocumento(0, QString());
+    EXPECT_EQ(nenhum.tipo(), Falha::Recusada);
+    EXPECT_EQ(nenhum.texto(), QStringLiteral("Tipo de Documento não existe."));
 
     const qint32 id = novoTipo({{QStringLiteral("CodTipoDoc"), QStringLiteral("NC")}, {QStringLiteral("TodosUsamDoc"), 0}});
     ASSERT_TRUE(r.CarregaDocumento(0, QStringLiteral("nc"))); // codes compare without case
@@ -298,9 +304,22 @@ TEST_P(NumeracaoTest, LoadFailuresAndRights)
 
     // A value that does not read is named, not blamed on the connection.
     const qint32 mau = novoTipo({{QStringLiteral("IdTipoLinhaCC"), QString()}});
-    EXPECT_FALSE(r.CarregaDocumento(mau, QString()));
-    EXPECT_EQ(r.Erro(), -2);
-    EXPECT_EQ(r.DescErro(), QStringLiteral("Tipo de documento %1: não foi possível ler a validade (coluna IdTipoLinhaCC com valor inválido).").arg(mau));
+    const platform::Resultado ilegivel = r.CarregaDocumento(mau, QString());
+    EXPECT_EQ(ilegivel.tipo(), Falha::Recusada);
+    EXPECT_EQ(ilegivel.texto(), QStringLiteral("Tipo de documento %1: não foi possível ler a validade (coluna IdTipoLinhaCC com valor inválido).").arg(mau));
+    EXPECT_TRUE(ilegivel.textoMotor().isEmpty());
+
+    // Without its connection, or with a read the engine refuses, it is the engine's failure.
+    Cls2004Numeracao semLigacao;
+    const platform::Resultado fechada = semLigacao.CarregaDocumento(id, QString());
+    EXPECT_EQ(fechada.tipo(), Falha::Motor);
+    EXPECT_EQ(fechada.texto(), QStringLiteral("Ligação à base de dados não foi estabelecida."));
+    exec(QStringLiteral("ALTER TABLE TipoDocAnexo RENAME TO XTipoDocAnexo"));
+    const platform::Resultado semTabela = r.CarregaDocumento(id, QString());
+    exec(QStringLiteral("ALTER TABLE XTipoDocAnexo RENAME TO TipoDocAnexo"));
+    EXPECT_EQ(semTabela.tipo(), Falha::Motor);
+    EXPECT_EQ(semTabela.texto(), QStringLiteral("Ligação à base de dados não foi estabelecida."));
+    EXPECT_FALSE(semTabela.textoMotor().isEmpty());
 }
 
 // Every group of the type row is read or the load fails naming it: a group given up quietly
@@ -322,11 +341,11 @@ TEST_P(NumeracaoTest, AnyGroupThatCannotBeReadFailsTheLoadNamingIt)
         SCOPED_TRACE(c.coluna);
         const QString coluna = QString::fromLatin1(c.coluna);
         exec(QStringLiteral("ALTER TABLE TipoDocumento RENAME COLUMN %1 TO X%1").arg(coluna));
-        EXPECT_FALSE(r.CarregaDocumento(id, QString()));
-        EXPECT_EQ(r.Erro(), -2);
-        EXPECT_EQ(r.DescErro(), QStringLiteral("Tipo de documento %1: não foi possível ler %2 (coluna %3 em falta).").arg(id).arg(QLatin1String(c.grupo), coluna));
+        const platform::Resultado falhou = r.CarregaDocumento(id, QString());
+        EXPECT_EQ(falhou.tipo(), Falha::Recusada);
+        EXPECT_EQ(falhou.texto(), QStringLiteral("Tipo de documento %1: não foi possível ler %2 (coluna %3 em falta).").arg(id).arg(QLatin1String(c.grupo), coluna));
         exec(QStringLiteral("ALTER TABLE TipoDocumento RENAME COLUMN X%1 TO %1").arg(coluna));
-        ASSERT_TRUE(carrega(id)) << r.DescErro().toStdString();
+        ASSERT_TRUE(carrega(id));
     }
 }
 
@@ -399,9 +418,10 @@ TEST_P(NumeracaoTest, TakesConsecutiveNumbersAndNullCounterNeverGivesOne)
     const qint32 id = novoTipo({});
     ASSERT_TRUE(carrega(id));
     for (int i = 1; i <= 3; ++i) {
-        ASSERT_TRUE(r.CarregaNovoNumero(D("2024-05-10"))) << r.DescErro().toStdString();
+        const platform::ResultadoDe<qint32> n = r.CarregaNovoNumero(D("2024-05-10"));
+        ASSERT_TRUE(kvtest::feito(n));
+        EXPECT_EQ(*n, i);
         EXPECT_EQ(r.NumeroGerado(), i);
-        EXPECT_EQ(r.Erro(), 0);
     }
     EXPECT_EQ(numUltDoc(id), 3);
     EXPECT_EQ(r.UltimoNumero(), 0); // the load's snapshot
@@ -412,10 +432,10 @@ TEST_P(NumeracaoTest, TakesConsecutiveNumbersAndNullCounterNeverGivesOne)
     ASSERT_TRUE(carrega(nulo));
     exec(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = NULL WHERE IdTipoDoc = %1").arg(nulo));
     for (int i = 0; i < 2; ++i) {
-        EXPECT_FALSE(r.CarregaNovoNumero(D("2024-05-10")));
-        EXPECT_EQ(r.Erro(), 3);
-        EXPECT_EQ(r.DescErro(), QStringLiteral("FALHA AO GERAR Nº SEQUÊNCIAL PARA Documento") + CR
-                                    + QStringLiteral("(Numeração de Documentos, Ocorrência Nº 101 )"));
+        const platform::ResultadoDe<qint32> n = r.CarregaNovoNumero(D("2024-05-10"));
+        EXPECT_EQ(n.resultado().tipo(), Falha::Conflito);
+        EXPECT_EQ(n.resultado().texto(), QStringLiteral("FALHA AO GERAR Nº SEQUÊNCIAL PARA Documento") + CR
+                                             + QStringLiteral("(Numeração de Documentos, Ocorrência Nº 101 )"));
         EXPECT_EQ(r.NumeroGerado(), 1); // the candidate, not given
     }
 }
@@ -436,10 +456,11 @@ TEST_P(NumeracaoTest, IssueDateValidity)
         const qint32 id = novoTipo({{QStringLiteral("TpValTipoDoc"), k.tpVal}, {QStringLiteral("DtValTipoDoc"), QString::fromLatin1(k.dtVal)},
                                     {QStringLiteral("SAFTTipoDoc"), k.saft}});
         ASSERT_TRUE(carrega(id));
-        EXPECT_EQ(r.CarregaNovoNumero(D(k.data)), k.ok) << r.DescErro().toStdString();
+        const platform::ResultadoDe<qint32> n = r.CarregaNovoNumero(D(k.data));
+        EXPECT_EQ(n.ok(), k.ok) << n.resultado().paraRegisto().toStdString();
         if (!k.ok) {
-            EXPECT_EQ(r.Erro(), 7);
-            EXPECT_EQ(r.DescErro(), QStringLiteral("Data de emissão fora da validade definida no tipo de documento."));
+            EXPECT_EQ(n.resultado().tipo(), Falha::Recusada);
+            EXPECT_EQ(n.resultado().texto(), QStringLiteral("Data de emissão fora da validade definida no tipo de documento."));
             EXPECT_EQ(r.NumeroGerado(), 0);
             EXPECT_EQ(numUltDoc(id), 0);
         }
@@ -448,15 +469,15 @@ TEST_P(NumeracaoTest, IssueDateValidity)
 
 TEST_P(NumeracaoTest, SeriesAndSaftChecksBeforeTheCounter)
 {
-    struct Caso { const char* nome; int saft; int tipoDoc; const char* serie; int associado; int erro; const char* msg; };
+    struct Caso { const char* nome; int saft; int tipoDoc; const char* serie; int associado; const char* msg; };
     const Caso casos[] = {
-        {"hifen", 1, 0, "A-1", 0, 8, "Documento com assinatura e com carateres inválidos na série."},
-        {"acento", 1, 0, "SÉRIE", 0, 8, "Documento com assinatura e com carateres inválidos na série."},
-        {"branco", 1, 0, "  ", 0, 8, "Documento com assinatura mas sem série definida."},
-        {"letra_digito", 1, 0, "A1", 0, 0, ""},
-        {"assinado_associado", 1, 0, "A1", 1, 5, "Documento certificado não pode ter numeração associada."},
-        {"cc_com_guia", 12, 1, "A", 0, 8, "Tipo de Documento SAFT não pode movimentar C.Corrente..."},
-        {"facturacao_com_recibo", 10, 0, "A", 0, 8, "Tipo de Documento SAFT não pode ser usado na Facturação..."},
+        {"hifen", 1, 0, "A-1", 0, "Documento com assinatura e com carateres inválidos na série."},
+        {"acento", 1, 0, "SÉRIE", 0, "Documento com assinatura e com carateres inválidos na série."},
+        {"branco", 1, 0, "  ", 0, "Documento com assinatura mas sem série definida."},
+        {"letra_digito", 1, 0, "A1", 0, ""},
+        {"assinado_associado", 1, 0, "A1", 1, "Documento certificado não pode ter numeração associada."},
+        {"cc_com_guia", 12, 1, "A", 0, "Tipo de Documento SAFT não pode movimentar C.Corrente..."},
+        {"facturacao_com_recibo", 10, 0, "A", 0, "Tipo de Documento SAFT não pode ser usado na Facturação..."},
     };
     const qint32 outro = novoTipo({{QStringLiteral("DestTipoDoc"), 2}});
     for (const Caso& k : casos) {
@@ -466,11 +487,12 @@ TEST_P(NumeracaoTest, SeriesAndSaftChecksBeforeTheCounter)
                                     {QStringLiteral("IdDocAssDoc"), k.associado ? outro : 0},
                                     {QStringLiteral("Extra3Doc"), k.associado ? QString(16, u'0') + u'1' : QString()}});
         ASSERT_TRUE(carrega(id));
-        const bool ok = r.CarregaNovoNumero(D("2024-05-10"));
-        EXPECT_EQ(ok, k.erro == 0);
-        EXPECT_EQ(r.Erro(), k.erro);
-        if (k.erro) {
-            EXPECT_EQ(r.DescErro(), QString::fromUtf8(k.msg));
+        const platform::ResultadoDe<qint32> n = r.CarregaNovoNumero(D("2024-05-10"));
+        const bool recusa = *k.msg != 0;
+        EXPECT_EQ(n.ok(), !recusa) << n.resultado().paraRegisto().toStdString();
+        if (recusa) {
+            EXPECT_EQ(n.resultado().tipo(), Falha::Recusada);
+            EXPECT_EQ(n.resultado().texto(), QString::fromUtf8(k.msg));
             EXPECT_EQ(numUltDoc(id), 0);
         }
     }
@@ -486,7 +508,7 @@ TEST_P(NumeracaoTest, AssociatedNumberingBorrowsTheSupplierCounter)
                                 {QStringLiteral("Extra3Doc"), gate}});
     ASSERT_TRUE(carrega(id));
     r.setEntidadeID(55);
-    ASSERT_TRUE(r.CarregaNovoNumero(D("2024-05-10"))) << r.DescErro().toStdString();
+    ASSERT_TRUE(kvtest::feito(r.CarregaNovoNumero(D("2024-05-10"))));
     EXPECT_EQ(r.NumeroGerado(), 42);
     EXPECT_EQ(numUltDoc(fornecedor), 42);
     EXPECT_EQ(numUltDoc(id), 0);
@@ -498,9 +520,9 @@ TEST_P(NumeracaoTest, AssociatedNumberingBorrowsTheSupplierCounter)
 
     const qint32 deCliente = novoTipo({{QStringLiteral("IdDocAssDoc"), cliente}, {QStringLiteral("Extra3Doc"), gate}});
     ASSERT_TRUE(carrega(deCliente));
-    EXPECT_FALSE(r.CarregaNovoNumero(D("2024-05-10")));
-    EXPECT_EQ(r.Erro(), 6);
-    EXPECT_EQ(r.DescErro(), QStringLiteral("Documento de numeração associada não pode ser certificado."));
+    const platform::ResultadoDe<qint32> n = r.CarregaNovoNumero(D("2024-05-10"));
+    EXPECT_EQ(n.resultado().tipo(), Falha::Recusada);
+    EXPECT_EQ(n.resultado().texto(), QStringLiteral("Documento de numeração associada não pode ser certificado."));
 }
 
 TEST_P(NumeracaoTest, MonthlyNumbersRestartEachMonth)
@@ -511,7 +533,7 @@ TEST_P(NumeracaoTest, MonthlyNumbersRestartEachMonth)
     ASSERT_TRUE(r.NumeraMensal());
     const std::pair<const char*, int> seq[] = {{"2024-05-01", 1}, {"2024-05-31", 2}, {"2024-06-01", 1}, {"2024-05-15", 3}};
     for (const auto& [data, esperado] : seq) {
-        ASSERT_TRUE(r.CarregaNovoNumero(D(data))) << r.DescErro().toStdString();
+        ASSERT_TRUE(kvtest::feito(r.CarregaNovoNumero(D(data))));
         EXPECT_EQ(r.NumGeradoMes(), esperado);
         EXPECT_EQ(r.AnoMesNumGerado(), D(data).year() * 100 + D(data).month());
     }
@@ -532,11 +554,13 @@ TEST_P(NumeracaoTest, FailedSecondaryCounterRollsTheNumberBack)
     {
         db::Transaccao t(cn());
         ASSERT_TRUE(t.ok());
-        EXPECT_FALSE(r.CarregaNovoNumero(D("2024-05-10")));
+        const platform::ResultadoDe<qint32> n = r.CarregaNovoNumero(D("2024-05-10"));
         EXPECT_EQ(r.NumeroGerado(), 10);
-        EXPECT_EQ(r.Erro(), 1); // unchanged from the load
-        EXPECT_EQ(r.DescErro(), QStringLiteral("FALHA AO OBTER Nº SEQ. PARA ESTA ENTIDADE") + CR
-                                    + QStringLiteral("(Numeração por Entidades Ocorrência Nº003)"));
+        // The engine's failure, its own words kept apart for the log.
+        EXPECT_EQ(n.resultado().tipo(), Falha::Motor);
+        EXPECT_EQ(n.resultado().texto(), QStringLiteral("FALHA AO OBTER Nº SEQ. PARA ESTA ENTIDADE") + CR
+                                             + QStringLiteral("(Numeração por Entidades Ocorrência Nº003)"));
+        EXPECT_FALSE(n.resultado().textoMotor().isEmpty());
     }
     EXPECT_EQ(numUltDoc(id), 9);
 }
@@ -566,18 +590,17 @@ TEST_P(NumeracaoTest, ProcessingSequence)
     ASSERT_TRUE(carrega(id));
     ASSERT_TRUE(r.CarregaNovoProcessamento());
     EXPECT_EQ(r.ProcessamentoGerado(), 1);
-    ASSERT_TRUE(r.CarregaNovoProcessamento());
+    const platform::ResultadoDe<qint32> segundo = r.CarregaNovoProcessamento();
+    ASSERT_TRUE(kvtest::feito(segundo));
+    EXPECT_EQ(*segundo, 2);
     EXPECT_EQ(r.ProcessamentoGerado(), 2);
-    EXPECT_EQ(r.Erro(), 0);
     // Regression: a null counter used to spin forever; it now counts as 0.
     exec(QStringLiteral("UPDATE TipoDocumento SET NumSeqProcDoc = NULL WHERE IdTipoDoc = %1").arg(id));
     ASSERT_TRUE(r.CarregaNovoProcessamento());
     EXPECT_EQ(r.ProcessamentoGerado(), 1);
     exec(QStringLiteral("DELETE FROM TipoDocumento WHERE IdTipoDoc = %1").arg(id));
-    EXPECT_FALSE(r.CarregaNovoProcessamento());
-    EXPECT_EQ(r.Erro(), 1);
+    EXPECT_TRUE(recusada(r.CarregaNovoProcessamento().resultado(), QStringLiteral("Tipo de Documento não existe.")));
     EXPECT_EQ(r.ProcessamentoGerado(), 0);
-    EXPECT_EQ(r.DescErro(), QStringLiteral("Tipo de Documento não existe."));
 }
 
 TEST_P(NumeracaoTest, IssueDateChecks)
@@ -585,38 +608,33 @@ TEST_P(NumeracaoTest, IssueDateChecks)
     // Signed type without a validation code: fine in 2022, refused from 2023.
     const qint32 id = novoTipo({{QStringLiteral("SAFTTipoDoc"), 1}, {QStringLiteral("SerieTipoDoc"), QStringLiteral("A")}});
     ASSERT_TRUE(carrega(id));
-    EXPECT_TRUE(r.ValidarDataEmiDocumento(D("2022-12-31"), false)) << r.DescErro().toStdString();
-    EXPECT_FALSE(r.ValidarDataEmiDocumento(D("2023-01-01"), false));
-    EXPECT_EQ(r.DescErro(), QStringLiteral("Serie sem código de validação da AT..."));
+    EXPECT_TRUE(kvtest::feito(r.ValidarDataEmiDocumento(D("2022-12-31"), false)));
+    EXPECT_TRUE(recusada(r.ValidarDataEmiDocumento(D("2023-01-01"), false), QStringLiteral("Serie sem código de validação da AT...")));
     // A validation code with a stored seal that does not match fails in any year.
     exec(QStringLiteral("UPDATE TipoDocumento SET ATSerieTipoDoc = 'ABCD1234', StSerieTipoDoc = 1, ChaveTipoDoc = 'XYZ-000001' WHERE IdTipoDoc = %1").arg(id));
     ASSERT_TRUE(carrega(id));
-    EXPECT_FALSE(r.ValidarDataEmiDocumento(D("2020-01-01"), false));
-    EXPECT_EQ(r.DescErro(), QStringLiteral("Serie não está validada ou está corrompida..."));
+    EXPECT_TRUE(recusada(r.ValidarDataEmiDocumento(D("2020-01-01"), false), QStringLiteral("Serie não está validada ou está corrompida...")));
 
     // With the seal stored as computed, the series passes while active and fails when not.
     exec(QStringLiteral("UPDATE TipoDocumento SET ChaveTipoDoc = '%1' WHERE IdTipoDoc = %2").arg(r.SerieChaveGerada()).arg(id));
     ASSERT_TRUE(carrega(id));
     ASSERT_FALSE(r.SerieChaveGerada().isEmpty());
-    EXPECT_TRUE(r.ValidarDataEmiDocumento(D("2024-01-01"), false)) << r.DescErro().toStdString();
+    EXPECT_TRUE(kvtest::feito(r.ValidarDataEmiDocumento(D("2024-01-01"), false)));
     exec(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = 2, ChaveTipoDoc = '%1' WHERE IdTipoDoc = %2")
              .arg(Cls2004Numeracao::GerarChaveSerie(QStringLiteral("A"), 1, QStringLiteral("ABCD1234"), 2, id)).arg(id));
     ASSERT_TRUE(carrega(id));
-    EXPECT_FALSE(r.ValidarDataEmiDocumento(D("2024-01-01"), false));
-    EXPECT_EQ(r.DescErro(), QStringLiteral("Serie do documento não está ativa..."));
+    EXPECT_TRUE(recusada(r.ValidarDataEmiDocumento(D("2024-01-01"), false), QStringLiteral("Serie do documento não está ativa...")));
     // A change of the stored series data after the seal was made shows.
     exec(QStringLiteral("UPDATE TipoDocumento SET SerieTipoDoc = 'B' WHERE IdTipoDoc = %1").arg(id));
     ASSERT_TRUE(carrega(id));
-    EXPECT_FALSE(r.ValidarDataEmiDocumento(D("2024-01-01"), false));
-    EXPECT_EQ(r.DescErro(), QStringLiteral("Serie não está validada ou está corrompida..."));
+    EXPECT_TRUE(recusada(r.ValidarDataEmiDocumento(D("2024-01-01"), false), QStringLiteral("Serie não está validada ou está corrompida...")));
 
     // SAF-T export lock.
     const qint32 livre = novoTipo({{QStringLiteral("SAFTTipoDoc"), 1}, {QStringLiteral("SerieTipoDoc"), QStringLiteral("A")}});
     ASSERT_TRUE(carrega(livre));
     EXPECT_TRUE(r.ValidarDataEmiDocumento(D("2022-03-31"), false));
     exec(QStringLiteral("INSERT INTO ConfigParam (FieldCFG, ValueCFG) VALUES ('EXSAFT', '2022-03-31')"));
-    EXPECT_FALSE(r.ValidarDataEmiDocumento(D("2022-03-31"), false));
-    EXPECT_EQ(r.DescErro(), QStringLiteral("Data bloqueada por exportação de ficheiro SAF-T"));
+    EXPECT_TRUE(recusada(r.ValidarDataEmiDocumento(D("2022-03-31"), false), QStringLiteral("Data bloqueada por exportação de ficheiro SAF-T")));
     EXPECT_TRUE(r.ValidarDataEmiDocumento(D("2022-04-01"), false));
 
     // Closed periods by area.
@@ -626,10 +644,9 @@ TEST_P(NumeracaoTest, IssueDateChecks)
     struct Caso { int ctrl; const char* data; bool ok; };
     for (const Caso& k : {Caso{1, "2022-05-15", false}, Caso{2, "2022-05-15", true}, Caso{0, "2022-05-15", true}, Caso{1, "2022-06-01", true}}) {
         r.setControloData(qint16(k.ctrl));
-        EXPECT_EQ(r.ValidarDataEmiDocumento(D(k.data), false), k.ok) << k.ctrl << " " << k.data;
-        if (!k.ok) {
-            EXPECT_EQ(r.DescErro(), fechado);
-        }
+        const platform::Resultado v = r.ValidarDataEmiDocumento(D(k.data), false);
+        EXPECT_EQ(v.ok(), k.ok) << k.ctrl << " " << k.data;
+        if (!k.ok) EXPECT_TRUE(recusada(v, fechado));
     }
     exec(QStringLiteral("UPDATE Periodo SET AbertoPeriodo = 0"));
     r.setControloData(2);
@@ -647,16 +664,15 @@ TEST_P(NumeracaoTest, NumberOrderAndMonthNumber)
     qint32 semDoc = -1;
     EXPECT_TRUE(r.ValidarNumeracao(6, D("2024-02-11"), 0, semDoc));
     EXPECT_TRUE(r.ValidarNumeracao(7, D("2024-02-10"), 0, semDoc)); // same number or date never conflicts
-    EXPECT_FALSE(r.ValidarNumeracao(6, D("2024-02-13"), 0, semDoc));
-    EXPECT_EQ(r.DescErro(), QStringLiteral("Sequência de numeração/Data de emissão é inválida."));
+    EXPECT_TRUE(recusada(r.ValidarNumeracao(6, D("2024-02-13"), 0, semDoc), QStringLiteral("Sequência de numeração/Data de emissão é inválida.")));
 
     const qint32 mensal = novoTipo({{QStringLiteral("OpcoesTipoDoc"), QString(38, u'0') + u'1'}});
     exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, NumeroMesDoc, AnoMesDoc) VALUES (%1, 1, '2024-02-10', 1, 202402)").arg(mensal));
     exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, NumeroMesDoc, AnoMesDoc) VALUES (%1, 2, '2024-03-01', 2, 202402)").arg(mensal));
     ASSERT_TRUE(carrega(mensal));
     EXPECT_TRUE(r.ValidarNumeracao(9, D("2024-02-10"), 1, semDoc));
-    EXPECT_FALSE(r.ValidarNumeracao(9, D("2024-02-10"), 2, semDoc)); // its year-month does not match its date
-    EXPECT_EQ(r.DescErro(), QStringLiteral("Data inválida para a numeração ano/mês do documento..."));
+    // Its year-month does not match its date.
+    EXPECT_TRUE(recusada(r.ValidarNumeracao(9, D("2024-02-10"), 2, semDoc), QStringLiteral("Data inválida para a numeração ano/mês do documento...")));
     qint32 outroDoc = 99999;
     EXPECT_FALSE(r.ValidarNumeracao(9, D("2024-02-10"), 1, outroDoc));
 }
@@ -698,8 +714,7 @@ TEST_P(NumeracaoTest, DocumentValueLimits)
     const qint32 fs = novoTipo({{QStringLiteral("SAFTTipoDoc"), 19}, {QStringLiteral("SerieTipoDoc"), QStringLiteral("A")}});
     ASSERT_TRUE(carrega(fs));
     EXPECT_TRUE(r.ValorValido(C("123"), false, 0));
-    EXPECT_FALSE(r.ValorValido(C("123.01"), false, 0));
-    EXPECT_EQ(r.DescErro(), QStringLiteral("Valor do documento fora dos limites da Fatura simplificada"));
+    EXPECT_TRUE(recusada(r.ValorValido(C("123.01"), false, 0), QStringLiteral("Valor do documento fora dos limites da Fatura simplificada")));
     EXPECT_TRUE(r.ValorValido(C("1230"), true, 0));
     EXPECT_FALSE(r.ValorValido(C("1230.01"), true, 0));
 
@@ -714,14 +729,13 @@ TEST_P(NumeracaoTest, DocumentValueLimits)
         exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, LiquidoLinhaDoc) VALUES (%1, 1, %2)").arg(doc).arg(QString::fromLatin1(k.bens)));
         exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, LiquidoLinhaDoc) VALUES (%1, 2, %2)").arg(doc).arg(QString::fromLatin1(k.servicos)));
         exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, LiquidoLinhaDoc) VALUES (%1, 77, 5000)").arg(doc)); // no such product
-        EXPECT_EQ(r.ValorValido(Currency(), k.particular, doc), k.ok) << k.bens << " " << k.servicos;
+        EXPECT_EQ(r.ValorValido(Currency(), k.particular, doc).ok(), k.ok) << k.bens << " " << k.servicos;
     }
 
     const qint32 lim = novoTipo({{QStringLiteral("Extra3Doc"), QString(30, u'0') + u'1'}, {QStringLiteral("VMinTipoDoc"), 10}});
     ASSERT_TRUE(carrega(lim));
     EXPECT_TRUE(r.ValorValido(C("1000000"), false, 0));
-    EXPECT_FALSE(r.ValorValido(C("9.99"), false, 0));
-    EXPECT_EQ(r.DescErro(), QStringLiteral("Valor fora dos limites definidos para este documento"));
+    EXPECT_TRUE(recusada(r.ValorValido(C("9.99"), false, 0), QStringLiteral("Valor fora dos limites definidos para este documento")));
 }
 
 TEST_P(NumeracaoTest, PrintControlAndEntityFilter)
@@ -785,14 +799,14 @@ TEST_P(DocumentosDemoTest, DemoTypesIssueNumberedDocuments)
         Cls2004Numeracao r;
         r.setAdoNum(&cn());
         r.setCodigoUtilizador(QStringLiteral("DEMO"));
-        ASSERT_TRUE(r.CarregaDocumento(0, QString::fromLatin1(k.cod))) << r.DescErro().toStdString();
+        ASSERT_TRUE(kvtest::feito(r.CarregaDocumento(0, QString::fromLatin1(k.cod))));
         EXPECT_EQ(r.SAFTSigla(), QString::fromLatin1(k.sigla));
         EXPECT_TRUE(r.SAFTAssinarProperty());
         db::Transaccao t(cn());
         ASSERT_TRUE(t.ok());
-        ASSERT_TRUE(r.CarregaNovoNumero(QDate(2026, 3, 2))) << r.DescErro().toStdString();
+        ASSERT_TRUE(kvtest::feito(r.CarregaNovoNumero(QDate(2026, 3, 2))));
         qint32 semDoc = -1;
-        EXPECT_TRUE(r.ValidarNumeracao(r.NumeroGerado(), QDate(2026, 3, 2), 0, semDoc)) << r.DescErro().toStdString();
+        EXPECT_TRUE(kvtest::feito(r.ValidarNumeracao(r.NumeroGerado(), QDate(2026, 3, 2), 0, semDoc)));
         EXPECT_TRUE(t.Commit());
         EXPECT_EQ(Cls2004Numeracao::FormatarNumero(r.NumeroGerado(), r.FormatoDoc()), QString::fromLatin1(k.impresso));
     }

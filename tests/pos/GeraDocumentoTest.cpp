@@ -7,6 +7,7 @@
 #include "support/OperadorServidor.h"
 #include "support/RecordingDialogs.h"
 #include "users/cls2004UserFact.h"
+#include "support/Feito.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ protected:
                                    {{QStringLiteral("CodTipoDoc"), QString::fromLatin1(codigo)}, {QStringLiteral("StSerieTipoDoc"), 1}});
         Cls2004Numeracao t;
         t.setAdoNum(&cn());
-        EXPECT_TRUE(t.CarregaDocumento(id, QString())) << t.DescErro().toStdString();
+        EXPECT_TRUE(kvtest::feito(t.CarregaDocumento(id, QString())));
         exec(QStringLiteral("UPDATE TipoDocumento SET ChaveTipoDoc = '%1' WHERE IdTipoDoc = %2").arg(t.SerieChaveGerada()).arg(id));
         return id;
     }

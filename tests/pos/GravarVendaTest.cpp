@@ -911,15 +911,15 @@ TEST_P(GravarVendaTest, PerguntasSimNaoLeemSemEscrever)
         bool resposta;
     } casos[] = {
         {"open session", [&] { return sessao_.SessaoON(); }, true},
-        {"SAF-T export lock", [&] { return tipo.ValidarDataEmiDocumento(QDate(2024, 5, 2), false); }, true},
-        {"sequence and date", [&] { qint32 id = doc; return tipo.ValidarNumeracao(2, QDate(2024, 5, 2), 0, id); }, true},
+        {"SAF-T export lock", [&] { return tipo.ValidarDataEmiDocumento(QDate(2024, 5, 2), false).ok(); }, true},
+        {"sequence and date", [&] { qint32 id = doc; return tipo.ValidarNumeracao(2, QDate(2024, 5, 2), 0, id).ok(); }, true},
         {"fuel-tax lines", [&] { return Brel2004Rotinas::DocumentoTemNCombustivel(doc, cn()); }, true},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         db::Transaccao t(cn());
         const long long antes = kvtest::linhasEscritas(cn());
-        EXPECT_EQ(c.pergunta(), c.resposta) << tipo.DescErro().toStdString();
+        EXPECT_EQ(c.pergunta(), c.resposta);
         EXPECT_EQ(kvtest::linhasEscritas(cn()), antes);
     }
 }

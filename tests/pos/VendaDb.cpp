@@ -5,6 +5,7 @@
 #include "pos/ContaMesa.h"
 
 #include <QStringList>
+#include "support/Feito.h"
 
 namespace kvtest {
 
@@ -67,7 +68,7 @@ void VendaDb::validaSerie(qint32 tipo)
 {
     Cls2004Numeracao t;
     t.setAdoNum(&cn());
-    ASSERT_TRUE(t.CarregaDocumento(tipo, QString())) << t.DescErro().toStdString();
+    ASSERT_TRUE(kvtest::feito(t.CarregaDocumento(tipo, QString())));
     exec(QStringLiteral("UPDATE TipoDocumento SET ChaveTipoDoc = '%1' WHERE IdTipoDoc = %2").arg(t.SerieChaveGerada()).arg(tipo));
 }
 

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <qrencode.h>
+#include "support/Feito.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ protected:
     Cls2004Numeracao& carrega(int id)
     {
         tipoDoc_.setAdoNum(&cn());
-        EXPECT_TRUE(tipoDoc_.CarregaDocumento(id, QString())) << tipoDoc_.DescErro().toStdString();
+        EXPECT_TRUE(kvtest::feito(tipoDoc_.CarregaDocumento(id, QString())));
         return tipoDoc_;
     }
     void imprime(int idTipo, int idCC, const QString& modelo = {}, qint16 kind = 1)

@@ -27,6 +27,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include "support/Feito.h"
 
 using namespace kvtest::relatorio;
 
@@ -175,7 +176,7 @@ protected:
     Cls2004Numeracao& carrega(int id)
     {
         tipoDoc_.setAdoNum(&cn());
-        EXPECT_TRUE(tipoDoc_.CarregaDocumento(id, QString())) << tipoDoc_.DescErro().toStdString();
+        EXPECT_TRUE(kvtest::feito(tipoDoc_.CarregaDocumento(id, QString())));
         return tipoDoc_;
     }
     // Prints one document in mode 4 (PDF) and gives the file.
@@ -479,7 +480,7 @@ TEST_P(ReciboLayoutTest, TwoSalePointsPrintTheSameReceiptAtOnce)
     clsImpCC b;
     Cls2004Numeracao tipo;
     tipo.setAdoNum(&outra);
-    ASSERT_TRUE(tipo.CarregaDocumento(10, QString())) << tipo.DescErro().toStdString();
+    ASSERT_TRUE(kvtest::feito(tipo.CarregaDocumento(10, QString())));
     b.Ficheiro = QDir(folder()).filePath(QStringLiteral("OutroPosto.pdf"));
     assina();
     b.ImprimirDocumentoCC(tipo, QStringLiteral(" IdCC = 4"), 4, QStringLiteral("IdCC"), QString(), QString(), 4);

@@ -3,6 +3,7 @@
 #include "stock/clsMoveStock.h"
 #include "support/DbTest.h"
 #include "users/cls2004UserFact.h"
+#include "support/Feito.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST_P(DemoProducaoTest, EncomendaDaOrdemEInternaENaoAssinada)
     createCompanyDatabase(true);
     Cls2004Numeracao tipo;
     tipo.setAdoNum(&cn());
-    ASSERT_TRUE(tipo.CarregaDocumento(0, QStringLiteral("ENC"))) << tipo.DescErro().toStdString();
+    ASSERT_TRUE(kvtest::feito(tipo.CarregaDocumento(0, QStringLiteral("ENC"))));
     EXPECT_FALSE(tipo.SAFTAssinarProperty());
     EXPECT_FALSE(tipo.SAFTAssinar(QDate(2026, 1, 2)));
     EXPECT_TRUE(tipo.DocTipoInterno());

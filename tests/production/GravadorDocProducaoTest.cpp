@@ -9,6 +9,7 @@
 #include <functional>
 #include <thread>
 #include <map>
+#include "support/Feito.h"
 
 namespace {
 
@@ -333,7 +334,7 @@ TEST_P(GravadorDocProducaoTest, ResumoQueNaoBateComAsLinhasNaoSeAssina)
         Cls2004Numeracao tipo;
         tipo.setAdoNum(&cn());
         tipo.setCodigoUtilizador("TESTE");
-        ASSERT_TRUE(tipo.CarregaDocumento(tSaidaQt, QString())) << tipo.DescErro().toStdString();
+        ASSERT_TRUE(kvtest::feito(tipo.CarregaDocumento(tSaidaQt, QString())));
         ClsAutoDocProd g;
         g.setAdoCn(&cn());
         g.DocData = dia;

@@ -6,6 +6,7 @@
 #include "production/ClsAutoDocProd.h"
 #include "stock/clsMoveStock.h"
 #include "users/cls2004UserFact.h"
+#include "support/Feito.h"
 
 namespace kvtest {
 
@@ -73,7 +74,7 @@ qint32 ProducaoDb::tipoProducao(const QString& codigo, bool saida, bool valor)
     // The series validated as an installation validates it, so the number checks pass.
     Cls2004Numeracao t;
     t.setAdoNum(&cn());
-    EXPECT_TRUE(t.CarregaDocumento(id, QString())) << t.DescErro().toStdString();
+    EXPECT_TRUE(kvtest::feito(t.CarregaDocumento(id, QString())));
     exec(QStringLiteral("UPDATE TipoDocumento SET ChaveTipoDoc = '%1' WHERE IdTipoDoc = %2").arg(t.SerieChaveGerada()).arg(id));
     return id;
 }
@@ -169,8 +170,8 @@ bool ProducaoDb::documento(int tipoDoc, qint32 f, double qt, QString* msg, qint3
         tipo.setCodigoUtilizador(QStringLiteral("TESTE"));
         const QString codigo = tipoDoc == 0 ? QStringLiteral("PSQ") : tipoDoc == 3 ? QStringLiteral("PEQ") : tipoDoc == 1 ? QStringLiteral("PSV")
                                                                                                                : QStringLiteral("PEV");
-        if (!tipo.CarregaDocumento(0, codigo)) {
-            if (msg) *msg = tipo.DescErro();
+        if (const platform::Resultado r = tipo.CarregaDocumento(0, codigo); !r) {
+            if (msg) *msg = r.texto();
             return false;
         }
         ClsAutoDocProd g;

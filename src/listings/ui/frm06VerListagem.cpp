@@ -1123,9 +1123,9 @@ void frm06VerListagem::AccaoDocumentoSeleccionado()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Cls2004Numeracao tipo;
     tipo.setAdoNum(cn_);
-    if (!tipo.CarregaDocumento(tipoId, QString())) {
+    if (const platform::Resultado r = tipo.CarregaDocumento(tipoId, QString()); !r) {
         QApplication::restoreOverrideCursor();
-        DV2004RotinasBase::MostraInfo(tipo.DescErro(), Titulo, 4);
+        DV2004RotinasBase::MostraInfo(r.texto(), Titulo, 4);
         return;
     }
     EscolhaImpressao e;

@@ -218,7 +218,7 @@ void frmListaDocumentos::EscolheTipo(int botao)
         ImpressoraActiva = bListaRecibos ? p.ReciboImpressora() : p.TipoDocImprimir(slot);
         ModeloActivo = bListaRecibos ? p.ReciboModelo() : p.TipoDocModelo(slot);
     }
-    if (!Tipo.CarregaDocumento(TipoDocActivo, QString())) MostraMsgBox(Tipo.DescErro(), 16, QStringLiteral("Ver Documentos"));
+    if (const platform::Resultado r = Tipo.CarregaDocumento(TipoDocActivo, QString()); !r) MostraMsgBox(r.texto(), 16, QStringLiteral("Ver Documentos"));
     mostraModelo();
     if (bRefrescaTipos) InicializaGrelha(false);
 }
@@ -513,9 +513,9 @@ void frmListaDocumentos::ImprimirRegisto(int16_t tipo)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Cls2004Numeracao t;
     t.setAdoNum(cn_);
-    if (!t.CarregaDocumento(inteiroDoc(ValorColuna(QStringLiteral("IdTipoDoc"))), QString())) {
+    if (const platform::Resultado r = t.CarregaDocumento(inteiroDoc(ValorColuna(QStringLiteral("IdTipoDoc"))), QString()); !r) {
         QApplication::restoreOverrideCursor();
-        MostraMsgBox(t.DescErro(), 16, QString());
+        MostraMsgBox(r.texto(), 16, QString());
         return;
     }
     if (id > 0) {
@@ -643,8 +643,8 @@ void frmListaDocumentos::ReimprimirRecibo(int32_t id)
     const clsPostoVenda& p = postoActual();
     Cls2004Numeracao t;
     t.setAdoNum(cn_);
-    if (!t.CarregaDocumento(p.ReciboID(), QString())) {
-        MostraMsgBox(t.DescErro(), 16, QString());
+    if (const platform::Resultado r = t.CarregaDocumento(p.ReciboID(), QString()); !r) {
+        MostraMsgBox(r.texto(), 16, QString());
         return;
     }
     QString impressora = p.ReciboImpressora(), ficheiro;
@@ -688,8 +688,8 @@ void frmListaDocumentos::AbrirArquivo()
     if (id <= 0) return;
     Cls2004Numeracao t;
     t.setAdoNum(cn_);
-    if (!t.CarregaDocumento(inteiroDoc(ValorColuna(QStringLiteral("IdTipoDoc"))), QString())) {
-        MostraMsgBox(t.DescErro(), 16, QStringLiteral("Arquivo"));
+    if (const platform::Resultado r = t.CarregaDocumento(inteiroDoc(ValorColuna(QStringLiteral("IdTipoDoc"))), QString()); !r) {
+        MostraMsgBox(r.texto(), 16, QStringLiteral("Arquivo"));
         return;
     }
     // The document is archived under its type's first shortcut (the second is its entity's).

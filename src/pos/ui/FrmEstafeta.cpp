@@ -311,8 +311,8 @@ void FrmEstafeta::ImprimeDocumento(int32_t documento)
     if (documento <= 0 || !AdoCn) return;
     Cls2004Numeracao tipo;
     tipo.setAdoNum(AdoCn);
-    if (!tipo.CarregaDocumento(IdTipoDoc, QString())) {
-        avisoEntrega(tipo.DescErro());
+    if (const platform::Resultado r = tipo.CarregaDocumento(IdTipoDoc, QString()); !r) {
+        avisoEntrega(r.texto());
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);

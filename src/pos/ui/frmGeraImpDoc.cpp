@@ -524,8 +524,8 @@ void frmGeraImpDoc::ImprimeDocumento(qint16 tipo)
 {
     Cls2004Numeracao t;
     t.setAdoNum(cn_.get());
-    if (!t.CarregaDocumento(idTipoActual_, QString())) {
-        DV2004RotinasBase::MostraInfo(t.DescErro(), QStringLiteral("Imprimir Documento"), 4);
+    if (const platform::Resultado r = t.CarregaDocumento(idTipoActual_, QString()); !r) {
+        DV2004RotinasBase::MostraInfo(r.texto(), QStringLiteral("Imprimir Documento"), 4);
         return;
     }
     const bool proprio = modeloDoc_.isEmpty();

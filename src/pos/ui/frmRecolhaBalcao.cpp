@@ -196,7 +196,7 @@ static void preparaProduto(clsProduto& prod, db::Connection& cn, const clsPostoV
 {
     Cls2004Numeracao tipo;
     tipo.setAdoNum(&cn);
-    const bool tipoLido = p.DocID() > 0 && tipo.CarregaDocumento(p.DocID(), QString());
+    const bool tipoLido = p.DocID() > 0 && tipo.CarregaDocumento(p.DocID(), QString()).ok();
     prod.setAdoCn(&cn);
     prod.Recolha = 1;
     prod.ClienteID = p.EntidadeID();

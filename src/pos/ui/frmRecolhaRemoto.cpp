@@ -149,7 +149,7 @@ void frmRecolha::ImprimeContaMesa(int32_t documento, Currency valorFinal, bool a
     Cls2004Numeracao tipo;
     tipo.setAdoNum(&ligacao());
     const db::Recordset rs = ligacao().Query(QStringLiteral("SELECT IdTipoDoc FROM Documento WHERE IdDocumento = ?"), {documento});
-    if (rs.isEmpty() || !tipo.CarregaDocumento(int32_t(rs.Long(QStringLiteral("IdTipoDoc"))), QString())) {
+    if (rs.isEmpty() || !tipo.CarregaDocumento(int32_t(rs.Long(QStringLiteral("IdTipoDoc"))), QString()).ok()) {
         MostraMsgBox(QStringLiteral("DOCUMENTO NÃO ENCONTRADO"), 16, QString());
         return;
     }

@@ -558,7 +558,7 @@ void frmTroco::Mostra()
     for (int i : {0, 2, 3}) Botao[i]->setEnabled(true);
     p.setTipoDocSel(0);
     lblTitulo->setText(p.DocDescricao());
-    documentoOk_ = mNumeracao->CarregaDocumento(p.DocID(), QString());
+    documentoOk_ = mNumeracao->CarregaDocumento(p.DocID(), QString()).ok();
     if (!documentoOk_) {
         for (int i : {0, 2, 3}) Botao[i]->setEnabled(false);
         lblTitulo->setText(QStringLiteral("DOCUMENTO MAL CONFIGURADO"));

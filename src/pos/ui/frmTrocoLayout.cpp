@@ -78,7 +78,7 @@ void frmTroco::MudaTipoDocumento()
     repaint();
     if (picker.bOk) {
         iMotivoNC = picker.iMotivoNC;
-        documentoOk_ = mNumeracao->CarregaDocumento(p.TipoDocID(p.TipoDocSel()), QString());
+        documentoOk_ = mNumeracao->CarregaDocumento(p.TipoDocID(p.TipoDocSel()), QString()).ok();
         if (mclsDesc) mclsDesc->Limpar();
         preencheOutros();
         if (ObjOutros) ObjOutros->HoraCarga = Brel2004Rotinas::SomaMinutos(hora(), p.TempoEnvioAT());

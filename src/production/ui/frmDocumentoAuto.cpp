@@ -418,11 +418,11 @@ void frmDocumentoAuto::Carrega()
     const config::ConfigBase& c = config::configBase();
     if (TipoMovimento == 0) {
         setWindowTitle(QStringLiteral("Consumo de Material (") + c.DocOutQt + u')');
-        mNumeracaoDoc.CarregaDocumento(0, c.DocOutQt);
+        (void)mNumeracaoDoc.CarregaDocumento(0, c.DocOutQt); // not loaded, the phase's own load below says why
         if (mClsConf) mModeloImpressao = mClsConf->DocSaidaModelo;
     } else if (TipoMovimento == 1) {
         setWindowTitle(QStringLiteral("Material Produzido (") + c.DocInQt + u')');
-        mNumeracaoDoc.CarregaDocumento(0, c.DocInQt);
+        (void)mNumeracaoDoc.CarregaDocumento(0, c.DocInQt);
         if (mClsConf) mModeloImpressao = mClsConf->DocEntradaModelo;
     }
     mIdTipoDoc = mNumeracaoDoc.IdTipoDoc();
@@ -505,7 +505,7 @@ void frmDocumentoAuto::CarregaTipoDocumento(qint32 id)
     if (id == mIdTipoDocCarregado) {
         mLinhas.clear();
         redimensiona(mNumLinhas);
-    } else if (mNumeracao.CarregaDocumento(id, QString())) {
+    } else if (mNumeracao.CarregaDocumento(id, QString()).ok()) {
         if (mNumLinhas < mNumeracao.NumLinhas()) mNumLinhas = mNumeracao.NumLinhas();
         Barra->setRange(0, 4);
         Barra->setValue(0);
@@ -738,8 +738,8 @@ bool frmDocumentoAuto::VerificaEstadoOrdemFase(qint32 idTipo, qint32 idFase)
 {
     mFaseValida = false;
     mDocNovo = true;
-    if (!mNumeracao.CarregaDocumento(idTipo, QString())) {
-        mErroFase = QString::number(mNumeracao.Erro());
+    if (const platform::Resultado r = mNumeracao.CarregaDocumento(idTipo, QString()); !r) {
+        mErroFase = r.texto();
         return false;
     }
     if (mNumeracao.TipoEntidade() != 4) {

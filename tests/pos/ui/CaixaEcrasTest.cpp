@@ -38,6 +38,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QFrame>
+#include "support/Feito.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -699,7 +700,7 @@ TEST_P(EcrasCaixa, ReprintScreenConvertsAndCredits)
         e.setDocEmUso(&t);
         e.setAdoCn(&cn());
         db::Transaccao tr(cn());
-        EXPECT_TRUE(t.CarregaNovoNumero(QDate::currentDate())) << t.DescErro().toStdString();
+        EXPECT_TRUE(kvtest::feito(t.CarregaNovoNumero(QDate::currentDate())));
         origem = qint32(cn().InsertIdentity("Documento", "IdDocumento",
                                             {{"IdTipoDoc", fs}, {"NumDocumento", t.NumeroGerado()}, {"Facturado", 0}, {"IdEntidade", 901},
                                              {"TipoDestDocumento", 1}, {"DataEmiDocumento", QDate::currentDate().toString(Qt::ISODate)},
