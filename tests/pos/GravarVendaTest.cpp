@@ -291,6 +291,28 @@ TEST_P(GravarVendaTest, ValidadeDoTipoRecusaAVendaSemDeixarNada)
     EXPECT_EQ(numUltDoc(tipo_), 1);
 }
 
+// The engine failing under the number is its failure, not a refusal nor a number lost to
+// another sale point (which the save repeats): the operator reads the program's words, the
+// engine's are kept apart for the log, and nothing stays.
+TEST_P(GravarVendaTest, FalhaDoMotorNaNumeracaoNaoSeTomaPorRecusa)
+{
+    exec(QStringLiteral("UPDATE TipoDocumento SET Extra3Doc = '001' WHERE IdTipoDoc = %1").arg(tipo_)); // numbered per customer too
+    exec(QStringLiteral("DROP TABLE NumeraDoc"));
+    auto p = posto(cn());
+    preparaConta(cn(), p->venda);
+    ClsMultiPag pag;
+    pag.AddPag(numerario_, QStringLiteral("NUM"), QStringLiteral("Numerário"), kvtest::C("13.74"), kvtest::C("6.26"));
+    const ClsTaxFree semTaxFree;
+    const VendaRecolha::Desfecho d = p->venda.Gravar({.codConta = QStringLiteral("M1"), .pagamentos = pag, .taxFree = semTaxFree});
+    EXPECT_EQ(d.resultado.tipo(), platform::Falha::Motor) << d.resultado.paraRegisto().toStdString();
+    EXPECT_EQ(d.resultado.texto(), QStringLiteral("FALHA AO OBTER Nº SEQ. PARA ESTA ENTIDADE") + QChar(13)
+                                       + QStringLiteral("(Numeração por Entidades Ocorrência Nº003)"));
+    EXPECT_FALSE(d.resultado.textoMotor().isEmpty());
+    EXPECT_EQ(numUltDoc(tipo_), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M1'")), QStringLiteral("2"));
+}
+
 // A date the SAF-T export has closed refuses the sale, asked with the account lines' removal:
 // its message comes first even when a line was also paid meanwhile, and nothing stays.
 TEST_P(GravarVendaTest, DataExportadaRecusaAVendaSemDeixarNada)
