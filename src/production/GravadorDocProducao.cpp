@@ -327,9 +327,12 @@ bool GravadorDocProducao::Gravar(bool FecharFase)
         const QString codigo = !CodigoTipo.isEmpty() ? CodigoTipo : TipoMovimento == 1 ? c.DocInQt : c.DocOutQt;
         if (const platform::Resultado r = tipo.CarregaDocumento(0, codigo); !r) return recusa(r.texto());
         if (!registaDocumento(tipo)) return recusa(Mensagem);
-        // The number against the dates of its series, once the document stands in it.
-        if (!tipo.ValidarDataEmiDocumento(DataMov, false).ok() || !fiscal::confereOrdem(tipo, NumDocumento, DataMov).ok())
-            return recusa(QStringLiteral("Data de Emissão do documento é Inválida"));
+        // The number against the dates of its series, once the document stands in it; the
+        // engine failing under the check is told as its own failure, not as a wrong date.
+        platform::Resultado datas = tipo.ValidarDataEmiDocumento(DataMov, false);
+        if (datas) datas = fiscal::confereOrdem(tipo, NumDocumento, DataMov);
+        if (datas.tipo() == platform::Falha::Motor) return recusa(datas.texto());
+        if (!datas) return recusa(QStringLiteral("Data de Emissão do documento é Inválida"));
         clsMoveStock stock;
         stock.setAdoST(AdoCn);
         if (tipo.MovStock()) {

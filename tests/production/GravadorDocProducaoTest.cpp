@@ -186,6 +186,15 @@ TEST_P(GravadorDocProducaoTest, NumeroForaDaSequencia)
     EXPECT_FALSE(b.Gravar(false));
     EXPECT_EQ(b.Mensagem, QString("Documento não Gravado.") + QChar(13) + "Data de Emissão do documento é Inválida");
     EXPECT_EQ(kvtest::CadaFalha::retrato(cn(), "Documento") + kvtest::CadaFalha::retrato(cn(), "ArmProd"), antes);
+
+    // The engine failing under the date's check is said as such, not as a wrong date.
+    exec("UPDATE TipoDocumento SET CtrDataDoc = 2");
+    exec("ALTER TABLE Periodo RENAME TO XPeriodo");
+    GravadorDocProducao c = gravador(0);
+    EXPECT_FALSE(c.Gravar(false));
+    exec("ALTER TABLE XPeriodo RENAME TO Periodo");
+    EXPECT_TRUE(c.Mensagem.startsWith(QString("Documento não Gravado.") + QChar(13) + "VALIDAR DATA: ")) << c.Mensagem.toStdString();
+    EXPECT_EQ(kvtest::CadaFalha::retrato(cn(), "Documento") + kvtest::CadaFalha::retrato(cn(), "ArmProd"), antes);
 }
 
 TEST_P(GravadorDocProducaoTest, FalhaEmCadaInstrucao)
