@@ -467,13 +467,18 @@ QString guardadoComo(const Cabecalho& c, const std::vector<Linha>& linhas, qint3
         descontos += l.TotDescLinhaDoc;
         taxas += l.IvaLinhaDoc;
     }
-    sql += QStringLiteral(" AND (SELECT COUNT(*) FROM LinhaDocumento AS Lg WHERE Lg.IdDocumento = ?) = ?");
-    valores << qlonglong(idDocumento) << qlonglong(linhas.size());
+    // The count and the sums in one pass over the lines (a subquery each read them six times).
+    QString leitura = QStringLiteral("COUNT(*)");
+    QString esperado = QStringLiteral("?");
+    QVariantList somas{qlonglong(linhas.size())};
     for (const auto& [coluna, soma] : {std::pair{"LiquidoLinhaDoc", base}, {"TotIvaLinhaDoc", iva}, {"IliquidoLinhaDoc", iliquido},
                                        {"TotDescLinhaDoc", descontos}, {"IvaLinhaDoc", taxas}}) {
-        sql += QStringLiteral(" AND (SELECT ROUND(COALESCE(SUM(Lg.%1), 0), 4) FROM LinhaDocumento AS Lg WHERE Lg.IdDocumento = ?) = ?").arg(QLatin1String(coluna));
-        valores << qlonglong(idDocumento) << moeda(soma);
+        leitura += QStringLiteral(", ROUND(COALESCE(SUM(Lg.%1), 0), 4)").arg(QLatin1String(coluna));
+        esperado += QStringLiteral(", ?");
+        somas << moeda(soma);
     }
+    sql += QStringLiteral(" AND (%1) = (SELECT %2 FROM LinhaDocumento AS Lg WHERE Lg.IdDocumento = ?)").arg(esperado, leitura);
+    valores << somas << qlonglong(idDocumento);
     return sql;
 }
 

@@ -577,16 +577,17 @@ db::Connection::Instrucao FechoConta::leituraConta(bool emissaoConta) const
     const int casas = DV2004RotinasBase::NumeroCasasDecimais(config::configBase().VendasFormato);
     // With the rows, the account's value as the sale screen sums it (every row, also message
     // rows and rows whose product left the file), read at the same moment: the checkout
-    // compares it with the total it showed. The sum is a one-row table of its own, summed
-    // once (as a column it was summed again for every row read).
+    // compares it with the total it showed. The sum is a subquery that names nothing of the
+    // row, so both engines sum it once a statement (as a one-row table joined in, PostgreSQL's
+    // plan, which expects one line, summed it again for every line read).
     // Its text hangs on the dialect, the decimals and the kind of checkout only.
     thread_local QHash<QPair<int, int>, QString> textos;
     QString& sql = textos[qMakePair(int(cn.motor().SQLTypeEngine), casas * 2 + (emissaoConta ? 1 : 0))];
     if (sql.isEmpty())
-        sql = colunasConta() + QStringLiteral(", CR.TxtNumDocumento AS DocFT, MPL.QtArtLinPM, V.ValorConta") + juncoesConta()
-              + QStringLiteral(" LEFT JOIN Documento AS CR ON MPL.IdDoc = CR.IdDocumento CROSS JOIN (SELECT SUM(")
+        sql = colunasConta() + QStringLiteral(", CR.TxtNumDocumento AS DocFT, MPL.QtArtLinPM, (SELECT SUM(")
               + ContaMesa::ExpressaoValorLinha(cn.motor(), casas, true)
-              + QStringLiteral(") AS ValorConta FROM MesaPedidoLinha AS MPL WHERE MPL.CodMesa = ?) AS V WHERE M.CodMesa = ?")
+              + QStringLiteral(") FROM MesaPedidoLinha AS MPL WHERE MPL.CodMesa = ?) AS ValorConta") + juncoesConta()
+              + QStringLiteral(" LEFT JOIN Documento AS CR ON MPL.IdDoc = CR.IdDocumento WHERE M.CodMesa = ?")
               + (emissaoConta ? QStringLiteral(" AND MPL.MsgLinPM <> 1 AND MPL.IdDocumento = 0 ") : QStringLiteral(" AND MPL.MsgLinPM <> 1 "))
               + QStringLiteral(" ORDER BY MPL.IdLinPM");
     const QString codigo = SQLTexto(mesas->MesaActual().trimmed()).mid(1).chopped(1);
