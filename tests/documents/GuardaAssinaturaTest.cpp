@@ -76,6 +76,23 @@ TEST_P(GuardaAssinaturaTest, WhatTheWriterHandsTheSignerIsCheckedAndHeldToTheSto
              exec(QStringLiteral("UPDATE LinhaDocumento SET LiquidoLinhaDoc = 5, IliquidoLinhaDoc = 5, TotIvaLinhaDoc = 1.15 WHERE IdDocumento = %1").arg(id));
          },
          "registar"},
+        // Each of the lines' figures is held on its own: one changed alone, or a line of no
+        // value added, is refused too.
+        {"a line of no value added after the write",
+         [this](qint32 id, documento::Cabecalho&, std::vector<documento::Linha>&, db::Recordset&) {
+             exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, DesProduto) VALUES (%1, 0, 'texto')").arg(id));
+         },
+         "registar"},
+        {"a stored line's discount changed alone",
+         [this](qint32 id, documento::Cabecalho&, std::vector<documento::Linha>&, db::Recordset&) {
+             exec(QStringLiteral("UPDATE LinhaDocumento SET TotDescLinhaDoc = 0.5 WHERE IdDocumento = %1").arg(id));
+         },
+         "registar"},
+        {"a stored line's rate changed alone",
+         [this](qint32 id, documento::Cabecalho&, std::vector<documento::Linha>&, db::Recordset&) {
+             exec(QStringLiteral("UPDATE LinhaDocumento SET IvaLinhaDoc = 13 WHERE IdDocumento = %1").arg(id));
+         },
+         "registar"},
         {"a stored total changed after its write",
          [this](qint32 id, documento::Cabecalho&, std::vector<documento::Linha>&, db::Recordset&) {
              exec(QStringLiteral("UPDATE Documento SET TotDoc = 1.23, TotIva = 0.23, TotIli = 1, IncIva1 = 1, ValIva1 = 0.23 WHERE IdDocumento = %1").arg(id));
