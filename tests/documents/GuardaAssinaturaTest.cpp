@@ -69,35 +69,24 @@ TEST_P(GuardaAssinaturaTest, WhatTheWriterHandsTheSignerIsCheckedAndHeldToTheSto
         const char* recusa; // nullptr: signed
     };
     const QString kNaoRegistada = QStringLiteral("Falhar ao registar a assinatura do documento.");
+    // A statement run on the stored rows after the write (%1: the document).
+    const auto depois = [this](const QString& sql) {
+        return [this, sql](qint32 id, documento::Cabecalho&, std::vector<documento::Linha>&, db::Recordset&) { exec(sql.arg(id)); };
+    };
     const std::vector<Caso> casos{
         {"as written and read", [](qint32, documento::Cabecalho&, std::vector<documento::Linha>&, db::Recordset&) {}, nullptr},
         {"a stored line changed after its write",
-         [this](qint32 id, documento::Cabecalho&, std::vector<documento::Linha>&, db::Recordset&) {
-             exec(QStringLiteral("UPDATE LinhaDocumento SET LiquidoLinhaDoc = 5, IliquidoLinhaDoc = 5, TotIvaLinhaDoc = 1.15 WHERE IdDocumento = %1").arg(id));
-         },
+         depois(QStringLiteral("UPDATE LinhaDocumento SET LiquidoLinhaDoc = 5, IliquidoLinhaDoc = 5, TotIvaLinhaDoc = 1.15 WHERE IdDocumento = %1")),
          "registar"},
         // Each of the lines' figures is held on its own: one changed alone, or a line of no
         // value added, is refused too.
         {"a line of no value added after the write",
-         [this](qint32 id, documento::Cabecalho&, std::vector<documento::Linha>&, db::Recordset&) {
-             exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, DesProduto) VALUES (%1, 0, 'texto')").arg(id));
-         },
+         depois(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, DesProduto) VALUES (%1, 0, 'texto')")), "registar"},
+        {"a stored line's discount changed alone", depois(QStringLiteral("UPDATE LinhaDocumento SET TotDescLinhaDoc = 0.5 WHERE IdDocumento = %1")),
          "registar"},
-        {"a stored line's discount changed alone",
-         [this](qint32 id, documento::Cabecalho&, std::vector<documento::Linha>&, db::Recordset&) {
-             exec(QStringLiteral("UPDATE LinhaDocumento SET TotDescLinhaDoc = 0.5 WHERE IdDocumento = %1").arg(id));
-         },
-         "registar"},
-        {"a stored line's rate changed alone",
-         [this](qint32 id, documento::Cabecalho&, std::vector<documento::Linha>&, db::Recordset&) {
-             exec(QStringLiteral("UPDATE LinhaDocumento SET IvaLinhaDoc = 13 WHERE IdDocumento = %1").arg(id));
-         },
-         "registar"},
+        {"a stored line's rate changed alone", depois(QStringLiteral("UPDATE LinhaDocumento SET IvaLinhaDoc = 13 WHERE IdDocumento = %1")), "registar"},
         {"a stored total changed after its write",
-         [this](qint32 id, documento::Cabecalho&, std::vector<documento::Linha>&, db::Recordset&) {
-             exec(QStringLiteral("UPDATE Documento SET TotDoc = 1.23, TotIva = 0.23, TotIli = 1, IncIva1 = 1, ValIva1 = 0.23 WHERE IdDocumento = %1").arg(id));
-         },
-         "registar"},
+         depois(QStringLiteral("UPDATE Documento SET TotDoc = 1.23, TotIva = 0.23, TotIli = 1, IncIva1 = 1, ValIva1 = 0.23 WHERE IdDocumento = %1")), "registar"},
         // Handed values that do not hold together are refused by the signer's own check.
         {"handed lines that do not add up",
          [](qint32, documento::Cabecalho&, std::vector<documento::Linha>& l, db::Recordset&) { l[0].TotIvaLinhaDoc = Currency(1); },
