@@ -9,6 +9,7 @@
 #include "journeys/PassosComuns.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -549,11 +550,15 @@ QString poeAntiga(Jornada& a, const Volta& volta, const QString& bak, QString* d
 
 // The way out of a till whose company file was taken from under it: each message met on the
 // way read and closed (what they said returned), then "Terminar Programa" from the menu, which
-// needs no database.
+// needs no database. Leaving may keep the screen covered a while (its check of the till
+// session, its backup at exit, on a loaded machine): waited for within a minute, not a count
+// of turns.
 QString saiDepoisDosAvisos(Jornada& j)
 {
     jornada::Tentativa t;
-    for (int i = 0; i < 8; ++i) {
+    QElapsedTimer relogio;
+    relogio.start();
+    while (relogio.elapsed() < 60000) {
         jornada::fechaAvisos(j, t);
         if (j.ve(QStringLiteral("Regressar ao Linux"))) {
             j.toca(QStringLiteral("Regressar ao Linux"));
