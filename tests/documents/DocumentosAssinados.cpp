@@ -5,12 +5,12 @@
 #include "fiscal/CadeiaSerie.h"
 #include "fiscal/PortaFiscal.h"
 #include "base/ValoresPrograma.h"
+#include "support/Feito.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <cmath>
-#include "support/Feito.h"
 
 namespace kvtest {
 

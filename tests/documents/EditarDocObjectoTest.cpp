@@ -3,9 +3,9 @@
 #include "documents/Cls2004Numeracao.h"
 #include "fiscal/clsEditarDoc.h"
 #include "platform/VbError.h"
+#include "support/Feito.h"
 
 #include <functional>
-#include "support/Feito.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "fiscal/RegistoEmitidos.h"
 #include "fiscal/NovaSerie.h"
 #include "support/Falhas.h"
+#include "support/Feito.h"
 
 #include <QTemporaryDir>
-#include "support/Feito.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "platform/VbError.h"
 #include "support/Falhas.h"
 #include "support/RecordingDialogs.h"
-
 #include "support/Feito.h"
+
 
 #include <QDate>
 

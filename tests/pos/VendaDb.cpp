@@ -3,9 +3,9 @@
 #include "config/ConfigBase.h"
 #include "db/Recordset.h"
 #include "pos/ContaMesa.h"
+#include "support/Feito.h"
 
 #include <QStringList>
-#include "support/Feito.h"
 
 namespace kvtest {
 

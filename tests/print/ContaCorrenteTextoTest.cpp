@@ -8,11 +8,11 @@
 #include "print/RotinasImpressao.h"
 #include "support/DbTest.h"
 #include "support/RecordingDialogs.h"
+#include "support/Feito.h"
 
 #include <QDir>
 #include <QFile>
 #include <qrencode.h>
-#include "support/Feito.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "support/RecordingDialogs.h"
 
 #include "Esperado.h"
+#include "support/Feito.h"
 
 #include <QRegularExpression>
 #include "report/RelatorioTeste.h"
@@ -27,7 +28,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include "support/Feito.h"
 
 using namespace kvtest::relatorio;
 

@@ -4,12 +4,12 @@
 #include "production/GravadorDocProducao.h"
 #include "db/Recordset.h"
 #include "documents/Cls2004Numeracao.h"
+#include "support/Feito.h"
 
 #include <atomic>
 #include <functional>
 #include <thread>
 #include <map>
-#include "support/Feito.h"
 
 namespace {
 

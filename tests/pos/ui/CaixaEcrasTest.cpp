@@ -31,6 +31,7 @@
 #include "users/cls2004UserFact.h"
 #include "widgets/BtnEnh.h"
 #include "widgets/PainelBotoes.h"
+#include "support/Feito.h"
 
 #include <QDateEdit>
 #include <QTest>
@@ -38,7 +39,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QFrame>
-#include "support/Feito.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
