@@ -488,6 +488,19 @@ TEST_P(FrmDocumentoAutoTest, OrdemOuFaseSemMovimentos)
     }
 }
 
+// The exit's document type not found: the notice says so in words, not by a code.
+TEST_P(FrmDocumentoAutoTest, TipoDeDocumentoEmFaltaDitoPorPalavras)
+{
+    config::ConfigBase& k = config::configBase();
+    const QString codigo = k.DocOutQt;
+    k.DocOutQt = "NAOHA";
+    kvtest::dialogs().clear();
+    auto f = abre(0);
+    k.DocOutQt = codigo;
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList({"Tipo de Documento não existe."}));
+    EXPECT_FALSE(f->ValidarGravarDocumento(false));
+}
+
 // The save pressed on the screen with each of its statements failed in turn: a closing exit
 // and a closing entry either write whole or leave nothing.
 TEST_P(FrmDocumentoAutoTest, FalhaEmCadaInstrucaoDaGravacao)
