@@ -86,8 +86,8 @@ void assinar(benchmark::State& state, Base* base)
     Cls2004Numeracao tipo;
     tipo.setAdoNum(&cn);
     tipo.setCodigoUtilizador(QStringLiteral("BENCH"));
-    if (!tipo.CarregaDocumento(base->tipo, QString())) {
-        state.SkipWithError(qPrintable(tipo.DescErro()));
+    if (const platform::Resultado r = tipo.CarregaDocumento(base->tipo, QString()); !r) {
+        state.SkipWithError(qPrintable(r.texto()));
         return;
     }
     clsEditarDoc editar;

@@ -150,7 +150,7 @@ struct Empresa {
                                   {QStringLiteral("TipoCCDoc"), postagens ? 3 : 0}, {QStringLiteral("FazMovTesDoc"), postagens ? 1 : 0}});
         Cls2004Numeracao t;
         t.setAdoNum(&cn);
-        if (!t.CarregaDocumento(id, QString())) erro = t.DescErro();
+        if (const platform::Resultado r = t.CarregaDocumento(id, QString()); !r) erro = r.texto();
         cn.Execute(QStringLiteral("UPDATE TipoDocumento SET ChaveTipoDoc = '%1' WHERE IdTipoDoc = %2").arg(t.SerieChaveGerada()).arg(id));
         return id;
     }
@@ -307,8 +307,8 @@ bool encheSerie(Empresa* e, QString& erro)
     }
     Cls2004Numeracao t;
     t.setAdoNum(&cn);
-    if (!t.CarregaDocumento(e->cheia, QString())) {
-        erro = t.DescErro();
+    if (const platform::Resultado r = t.CarregaDocumento(e->cheia, QString()); !r) {
+        erro = r.texto();
         return false;
     }
     const QString prefixo = t.SAFTSigla() + u' ' + t.SAFTSerie() + u'/';

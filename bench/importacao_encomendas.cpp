@@ -82,7 +82,7 @@ struct Empresa {
                                   {QStringLiteral("ActValorDoc"), 1}, {QStringLiteral("Extra3Doc"), remoto}});
         Cls2004Numeracao t;
         t.setAdoNum(&cn);
-        if (!t.CarregaDocumento(id, QString())) erro = t.DescErro();
+        if (const platform::Resultado r = t.CarregaDocumento(id, QString()); !r) erro = r.texto();
         cn.Execute(QStringLiteral("UPDATE TipoDocumento SET ChaveTipoDoc = '%1' WHERE IdTipoDoc = %2").arg(t.SerieChaveGerada()).arg(id));
         insere(cn, QStringLiteral("Cliente"), QStringLiteral("IdEntidade"),
                {{QStringLiteral("CodEntidade"), QStringLiteral("C1")}, {QStringLiteral("NomeEntidade"), QStringLiteral("Pastelaria Lda")},

@@ -73,8 +73,8 @@ void numerar(benchmark::State& state, Base* base)
     Cls2004Numeracao r;
     r.setAdoNum(&cn);
     r.setCodigoUtilizador(QStringLiteral("BENCH"));
-    if (!r.CarregaDocumento(base->tipo, QString())) {
-        state.SkipWithError(qPrintable(r.DescErro()));
+    if (const platform::Resultado carregado = r.CarregaDocumento(base->tipo, QString()); !carregado) {
+        state.SkipWithError(qPrintable(carregado.texto()));
         return;
     }
     const QDate data(2024, 5, 10);

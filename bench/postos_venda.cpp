@@ -121,7 +121,7 @@ struct Empresa {
                            {QStringLiteral("TipoCCDoc"), 3}, {QStringLiteral("FazMovTesDoc"), 1}});
             Cls2004Numeracao t;
             t.setAdoNum(&cn);
-            if (!t.CarregaDocumento(tipo, QString())) erro = t.DescErro();
+            if (const platform::Resultado r = t.CarregaDocumento(tipo, QString()); !r) erro = r.texto();
             cn.Execute(QStringLiteral("UPDATE TipoDocumento SET ChaveTipoDoc = '%1' WHERE IdTipoDoc = %2").arg(t.SerieChaveGerada()).arg(tipo));
             if (serie > 0) {
                 // 200 a day up to the day before the sessions'; their signatures are not checked.
