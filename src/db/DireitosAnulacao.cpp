@@ -92,11 +92,29 @@ QStringList sqlAnulacaoAssinados(const QString& esquema, const PapeisEmpresa& p)
                         "IF ") + trancado(QStringLiteral("t")) + QStringLiteral(" THEN RETURN -3; END IF; "
                         "RETURN 0; END $kv$"))
             .arg(esquema),
+        // Whether one of the screens that annul documents lets the operator annul this one, as
+        // each asks (his rights as his login reads them: a supervisor holds them all; the string
+        // trimmed as the program trims it): the document list's state change (321), replacing
+        // a document (316), or a table's bill: a line of a table on it (or on the bill of whole
+        // documents it went into), not printed on the bill, or with right 314.
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_anulacao_ecras(doc bigint, codigo text) RETURNS boolean "
+                       "LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $kv$ DECLARE u record; p text; BEGIN "
+                       "SELECT x.idusr, x.nivelusr::text AS n, x.permissoes::text AS p INTO u FROM %1.users x "
+                       "WHERE upper(btrim(x.codusr::text)) = upper(btrim(codigo)) ORDER BY x.idusr LIMIT 1; "
+                       "IF NOT FOUND THEN RETURN false; END IF; "
+                       "IF coalesce(%1.kv_operador_nivel(u.idusr::integer, u.n), 0) / 100 = 1 THEN RETURN true; END IF; "
+                       "p := btrim(coalesce(u.p, ''), E' \\t\\n\\r\\f\\v'); "
+                       "IF substr(p, 321, 1) = '1' OR substr(p, 316, 1) = '1' THEN RETURN true; END IF; "
+                       "IF to_regclass('%1.mesapedidolinha') IS NULL THEN RETURN false; END IF; "
+                       "RETURN EXISTS (SELECT 1 FROM %1.mesapedidolinha m WHERE (m.iddocumento = doc OR (coalesce(m.idlinhadoc, 0) = 0 "
+                       "AND m.iddocumento IN (SELECT l.iddocumento FROM %1.linhadocumento l WHERE l.iddocorigem = doc))) "
+                       "AND (coalesce(m.stcontalinpm, 0) <> 1 OR substr(p, 314, 1) = '1')); END $kv$")
+            .arg(esquema),
         // The leave to reverse and annul one signed document (recibo: current-account entry) in
         // this transaction, given with the acting operator's answer to this session's challenge,
-        // judged as a login (a wrong one counts a failure), and his right to annul the
-        // document's type: 1 given, 0 no such document, -1 the answer refused, -2 no right to
-        // the type, -3 the type locked.
+        // judged as a login (a wrong one counts a failure), his right to annul the document's
+        // type, and for a document a screen's that would annul it: 1 given, 0 no such document,
+        // -1 the answer refused, -2 no right to the type, -3 the type locked, -4 no screen's.
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_anulacao_autoriza(doc bigint, rec boolean, codigo text, prova text, posto text) "
                        "RETURNS integer %2 AS $kv$ DECLARE t bigint; d integer; BEGIN "
                        "IF rec THEN SELECT c.idtipodoccc INTO t FROM %1.ccorrente c WHERE c.idcc = doc AND c.iddocumento = 0; "
@@ -105,6 +123,7 @@ QStringList sqlAnulacaoAssinados(const QString& esquema, const PapeisEmpresa& p)
                        "IF %1.kv_operador_julga(codigo, prova, posto) <> 0 THEN RETURN -1; END IF; "
                        "d := %1.kv_anulacao_direito(t, codigo); "
                        "IF d <> 0 THEN RETURN d; END IF; "
+                       "IF NOT rec AND NOT %1.kv_anulacao_ecras(doc, codigo) THEN RETURN -4; END IF; "
                        "PERFORM %1.kv_anulacoes(); "
                        "DELETE FROM pg_temp.kv_anulacoes a WHERE a.documento = doc AND a.recibo = rec; "
                        "INSERT INTO pg_temp.kv_anulacoes VALUES (doc, rec, txid_current(), upper(btrim(codigo))); "
@@ -226,7 +245,7 @@ QStringList sqlAnulacaoAssinados(const QString& esquema, const PapeisEmpresa& p)
                        "END IF; END LOOP; END $kv$")
             .arg(esquema),
         QStringLiteral("REVOKE ALL ON FUNCTION %1.kv_anulacoes(), %1.kv_anulacao_fim(), %1.kv_anulacao_autoriza(bigint, boolean, text, text, text), "
-                       "%1.kv_anulacao_direito(bigint, text) FROM PUBLIC")
+                       "%1.kv_anulacao_direito(bigint, text), %1.kv_anulacao_ecras(bigint, text) FROM PUBLIC")
             .arg(esquema),
     } + sqlSoExecutam(QStringLiteral("%1.kv_assinado_autoriza(bigint, text, text, text), %1.kv_recibo_autoriza(bigint, text, text, text), "
                                      "%1.kv_recibo_anula(bigint, text, numeric), "

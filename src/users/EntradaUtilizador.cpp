@@ -387,6 +387,7 @@ QString autorizaAnulacao(db::Connection& cn, const QString& codigo, qint64 id, c
     // copy of the type, or a client that is no till, may think otherwise).
     case -2: return recusou + QStringLiteral("o operador %1 não pode manipular este tipo de documento.").arg(quem);
     case -3: return recusou + QStringLiteral("Documento(s) Bloqueado(s). Consulte o Gestor de Sistema.");
+    case -4: return recusou + QStringLiteral("o operador %1 não tem o direito de anular documentos.").arg(quem);
     default: return confirme;
     }
 }

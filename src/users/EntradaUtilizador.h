@@ -107,7 +107,8 @@ QString PreparaDoDono(db::Connection& cn);
 // caller's open transaction, given with the acting operator's answer to a challenge of its own
 // (with the key his login left in this process; nothing is asked of the server without one, so
 // no failure is counted), and refused when the server finds that the operator may not annul
-// the document's type (no right to it, or the type locked), as the annulment's screens judge.
+// the document's type (no right to it, or the type locked), or that no screen that annuls
+// documents would let him annul this one, as the annulment's screens judge.
 // Empty when given (always on SQLite), else the reason shown.
 QString AutorizaAnulacao(db::Connection& cn, const QString& codigo, qint64 doc);
 // The same for the signed receipt (current-account entry with no sales document) idCC.

@@ -79,6 +79,15 @@ protected:
         }
         return t;
     }
+    // The leave to annul id (a document, or a receipt), asked with the operator's own answer in
+    // a unit of its own, rolled back (a leave kept without its annulment is refused at commit).
+    int pedeLicenca(const QString& quem, qint64 id, bool recibo = false)
+    {
+        db::Transaccao t(cliente_);
+        return cliente_.Scalar(QStringLiteral("SELECT %1(?, ?, ?, 'psql')").arg(recibo ? "kv_recibo_autoriza" : "kv_assinado_autoriza"),
+                               {id, quem, responde(cliente_, quem, chave(quem, quem == "SUPER" ? "9999" : "1234"))})
+            .toInt();
+    }
     int falhasSuper() { return cnDono().Scalar("SELECT FalhasUsr FROM Users WHERE CodUsr = 'SUPER'").toInt(); }
     void limpaSuper() { ASSERT_GE(cnDono().Execute("UPDATE Users SET FalhasUsr = 0, EsperaUsr = 0 WHERE CodUsr = 'SUPER'"), 0); }
 
@@ -254,33 +263,26 @@ TEST_P(ProvasServidor, TheRightToAnnulIsTheServersToJudge)
     const qint64 rec = id(QStringLiteral("INSERT INTO CCorrente (IdTipoDocCC, IdDocumento, SAFT_TxtNo, SAFT_Assinatura) VALUES (%1, 0, 'RE A/1', 'QUFB') RETURNING IdCC").arg(tipo));
     ASSERT_GT(doc, 0);
     ASSERT_GT(rec, 0);
-    // The leave asked in a unit of its own, rolled back (a leave kept without its annulment is
-    // refused at commit).
-    const auto licenca = [&](const QString& quem, bool recibo) {
-        db::Transaccao t(cliente_);
-        return cliente_.Scalar(QStringLiteral("SELECT %1(?, ?, ?, 'psql')").arg(recibo ? "kv_recibo_autoriza" : "kv_assinado_autoriza"),
-                               {recibo ? rec : doc, quem, responde(cliente_, quem, chave(quem, quem == "SUPER" ? "9999" : "1234"))})
-            .toInt();
-    };
+    // DEMO may write a type used by all, but no screen lets him annul a document of it.
     const struct {
         const char* oque;
         const char* tipo; // the type's columns as the owner sets them
-        int super, demo;
+        int super, demo, demoDocumento;
     } casos[] = {
-        {"his own row of the type", "TodosUsamDoc = 0, UsaResTipoDoc = 0, Extra3Doc = ''", 1, -2},
-        {"the type used by all", "TodosUsamDoc = 1", 1, 1},
-        {"locked by its flag", "TodosUsamDoc = 0, Extra3Doc = '  ' || repeat('0', 21) || '1'", -3, -2},
-        {"locked by its summary posting", "Extra3Doc = '', UsaResTipoDoc = 1", -3, -2},
-        {"used by all, locked", "TodosUsamDoc = 1", -3, -3},
+        {"his own row of the type", "TodosUsamDoc = 0, UsaResTipoDoc = 0, Extra3Doc = ''", 1, -2, -2},
+        {"the type used by all", "TodosUsamDoc = 1", 1, 1, -4},
+        {"locked by its flag", "TodosUsamDoc = 0, Extra3Doc = '  ' || repeat('0', 21) || '1'", -3, -2, -2},
+        {"locked by its summary posting", "Extra3Doc = '', UsaResTipoDoc = 1", -3, -2, -2},
+        {"used by all, locked", "TodosUsamDoc = 1", -3, -3, -3},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.oque);
         ASSERT_EQ(cnDono().Execute(QStringLiteral("UPDATE TipoDocumento SET %1 WHERE IdTipoDoc = %2").arg(QLatin1String(c.tipo)).arg(tipo)), 1)
             << cnDono().lastError().toStdString();
-        for (const bool recibo : {false, true}) {
-            EXPECT_EQ(licenca("SUPER", recibo), c.super) << recibo;
-            EXPECT_EQ(licenca("DEMO", recibo), c.demo) << recibo;
-        }
+        EXPECT_EQ(pedeLicenca("SUPER", doc), c.super);
+        EXPECT_EQ(pedeLicenca("SUPER", rec, true), c.super);
+        EXPECT_EQ(pedeLicenca("DEMO", doc), c.demoDocumento);
+        EXPECT_EQ(pedeLicenca("DEMO", rec, true), c.demo);
     }
     ASSERT_EQ(cnDono().Execute(QStringLiteral("UPDATE TipoDocumento SET TodosUsamDoc = 0, UsaResTipoDoc = 0, Extra3Doc = '' WHERE IdTipoDoc = %1").arg(tipo)), 1);
 
@@ -315,7 +317,7 @@ TEST_P(ProvasServidor, TheRightToAnnulIsTheServersToJudge)
     EXPECT_LT(cliente_.Execute("UPDATE TipoDocumento SET Extra3Doc = '0' || Extra3Doc WHERE IdTipoDoc = " + T), 0);
     ASSERT_EQ(cnDono().Execute("UPDATE TipoDocumento SET Extra3Doc = '' WHERE IdTipoDoc = " + T), 1);
     EXPECT_EQ(direitos(), antes);
-    EXPECT_EQ(licenca("DEMO", false), -2);
+    EXPECT_EQ(pedeLicenca("DEMO", doc), -2);
 
     // What the program writes there still passes: the counter, the probes, its other flags,
     // and a new series with the rights it copies (no signed document of it yet).
@@ -338,6 +340,90 @@ TEST_P(ProvasServidor, TheRightToAnnulIsTheServersToJudge)
         EXPECT_EQ(EntradaUtilizador::AutorizaAnulacao(cliente_, "DEMO", doc),
                   "O servidor não autorizou a anulação: o operador DEMO não pode manipular este tipo de documento.");
         EXPECT_EQ(EntradaUtilizador::AutorizaAnulacaoRecibo(cliente_, "SUPER", rec), QString());
+    }
+    superIntacto();
+}
+
+// Besides the type, the server asks what a screen that annuls the document asks of the
+// operator, read from his row as his login reads it: the state change's right (321), the
+// replacement's (316), or the table's bill: a line of a table on it, or on the bill of whole
+// documents it went into, not printed on the bill (or right 314). A supervisor holds them all.
+// The sale login widens none of those rights.
+TEST_P(ProvasServidor, TheServerAsksWhatTheScreensThatAnnulAsk)
+{
+    const auto id = [&](const QString& sql) { return cnDono().Scalar(sql).toLongLong(); };
+    const qint64 tipo = tipoFatura();
+    ASSERT_GT(tipo, 0);
+    ASSERT_EQ(cnDono().Execute(QStringLiteral("UPDATE UserDoc SET RWDoc = 1 WHERE CodUser = 'DEMO' AND IdTipoDoc = %1").arg(tipo)), 1);
+    const qint64 doc = id(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado, SAFT_TxtNo, SAFT_Assinatura) VALUES (%1, 1, 1, 'FT A/1', 'QUFB') RETURNING IdDocumento").arg(tipo));
+    // A table's bill made of the whole document.
+    const qint64 conta = id(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado) VALUES (%1, 2, 1) RETURNING IdDocumento").arg(tipo));
+    ASSERT_TRUE(doc > 0 && conta > 0) << cnDono().lastError().toStdString();
+    ASSERT_EQ(cnDono().Execute(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdDocOrigem) VALUES (%1, %2)").arg(conta).arg(doc)), 1)
+        << cnDono().lastError().toStdString();
+    const QString permissoesDemo = cnDono().Scalar("SELECT Permissoes FROM Users WHERE CodUsr = 'DEMO'").toString();
+    const QString permissoesSuper = cnDono().Scalar("SELECT Permissoes FROM Users WHERE CodUsr = 'SUPER'").toString();
+    ASSERT_EQ(permissoesDemo.mid(320, 1) + permissoesDemo.mid(315, 1) + permissoesDemo.mid(313, 1), "001") << "DEMO: 314 alone";
+    const auto com = [&](const QString& p, int n, QChar c) { return QString(p).replace(n - 1, 1, c); };
+    const QString D = QString::number(doc), C = QString::number(conta);
+    const struct {
+        const char* oque;
+        QString demo, super; // their rights strings
+        QString mesa;        // the table's line (IdDocumento, IdLinhaDoc, StContaLinPM), if any
+        int demoDada, superDada;
+    } casos[] = {
+        {"neither right, no table", permissoesDemo, permissoesSuper, {}, -4, 1},
+        {"the state change's right", com(permissoesDemo, 321, u'1'), permissoesSuper, {}, 1, 1},
+        {"the replacement's right", com(permissoesDemo, 316, u'1'), permissoesSuper, {}, 1, 1},
+        {"the right as his login trims it", "  " + com(permissoesDemo, 321, u'1'), permissoesSuper, {}, 1, 1},
+        {"the right one place off", com(permissoesDemo, 322, u'1'), permissoesSuper, {}, -4, 1},
+        {"a supervisor, his string empty of them", permissoesDemo, com(com(permissoesSuper, 321, u'0'), 316, u'0'), {}, -4, 1},
+        {"a table's line on it, not printed on the bill", permissoesDemo, permissoesSuper, D + ", 7, 0", 1, 1},
+        {"a table's line on it, printed on the bill, 314", permissoesDemo, permissoesSuper, D + ", 7, 1", 1, 1},
+        {"a table's line on it, printed on the bill, no 314", com(permissoesDemo, 314, u'0'), permissoesSuper, D + ", 7, 1", -4, 1},
+        {"the bill of whole documents it went into", com(permissoesDemo, 314, u'0'), permissoesSuper, C + ", 0, 0", 1, 1},
+        {"a line of that bill taken alone", com(permissoesDemo, 314, u'0'), permissoesSuper, C + ", 7, 0", -4, 1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.oque);
+        ASSERT_GE(cnDono().Execute("DELETE FROM MesaPedidoLinha"), 0);
+        if (!c.mesa.isEmpty()) {
+            ASSERT_EQ(cnDono().Execute("INSERT INTO MesaPedidoLinha (CodMesa, IdDocumento, IdLinhaDoc, StContaLinPM) VALUES ('M1', " + c.mesa + ")"), 1)
+                << cnDono().lastError().toStdString();
+        }
+        ASSERT_EQ(cnDono().Execute("UPDATE Users SET Permissoes = ? WHERE CodUsr = 'DEMO'", {c.demo}), 1);
+        ASSERT_EQ(cnDono().Execute("UPDATE Users SET Permissoes = ? WHERE CodUsr = 'SUPER'", {c.super}), 1);
+        EXPECT_EQ(pedeLicenca("DEMO", doc), c.demoDada);
+        EXPECT_EQ(pedeLicenca("SUPER", doc), c.superDada);
+    }
+    ASSERT_GE(cnDono().Execute("DELETE FROM MesaPedidoLinha"), 0);
+    ASSERT_EQ(cnDono().Execute("UPDATE Users SET Permissoes = ? WHERE CodUsr = 'DEMO'", {permissoesDemo}), 1);
+    ASSERT_EQ(cnDono().Execute("UPDATE Users SET Permissoes = ? WHERE CodUsr = 'SUPER'", {permissoesSuper}), 1);
+
+    // The sale login, as from psql, gives DEMO no right of a screen's: his row is the owner's.
+    const auto linhaDemo = [&] { return cnDono().Scalar("SELECT NivelUsr || CtrlUsr || Permissoes FROM Users WHERE CodUsr = 'DEMO'").toString(); };
+    const QString antes = linhaDemo();
+    for (const char* sql : {"UPDATE Users SET Permissoes = overlay(Permissoes placing '1' from 321 for 1) WHERE CodUsr = 'DEMO'",
+                            "UPDATE Users SET Permissoes = (SELECT Permissoes FROM Users WHERE CodUsr = 'SUPER'), "
+                            "CtrlUsr = (SELECT CtrlUsr FROM Users WHERE CodUsr = 'SUPER') WHERE CodUsr = 'DEMO'",
+                            "UPDATE Users SET NivelUsr = (SELECT NivelUsr FROM Users WHERE CodUsr = 'SUPER') WHERE CodUsr = 'DEMO'",
+                            "UPDATE Users SET CodUsr = 'DEMO' WHERE CodUsr = 'SUPER'",
+                            "DELETE FROM Users WHERE CodUsr = 'DEMO'",
+                            "INSERT INTO Users (CodUsr, Permissoes) VALUES ('demo', repeat('1', 550))",
+                            "CREATE OR REPLACE FUNCTION kv_operador_nivel(id integer, nivel text) RETURNS integer LANGUAGE sql AS $$ SELECT 100 $$",
+                            "SELECT kv_anulacao_ecras(1, 'DEMO')"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_LT(cliente_.Execute(sql), 0);
+    }
+    EXPECT_EQ(linhaDemo(), antes);
+    EXPECT_EQ(pedeLicenca("DEMO", doc), -4);
+
+    // Through the program's path, in the operator's words.
+    ASSERT_EQ(EntradaUtilizador::Tenta(cliente_, "DEMO", {}, "1234"), 0);
+    {
+        db::Transaccao t(cliente_);
+        EXPECT_EQ(EntradaUtilizador::AutorizaAnulacao(cliente_, "DEMO", doc),
+                  "O servidor não autorizou a anulação: o operador DEMO não tem o direito de anular documentos.");
     }
     superIntacto();
 }
