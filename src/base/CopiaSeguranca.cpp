@@ -28,9 +28,12 @@
 #include <QHash>
 #include <QMap>
 #include <QMutex>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QUuid>
+#include <QtEndian>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QVersionNumber>
@@ -962,6 +965,71 @@ bool confereCopiaSqlite(db::Connection& bak, const Identidade& viva, Identidade&
     return erro->isEmpty();
 }
 
+// A new company file `ficheiro` (which must not exist) with the structure this version makes,
+// opened on cn: as CriarBaseDadosEmpresa makes it, marks and date included. The structure is
+// made once a process and kept as the file's bytes: making it runs every upgrade step, after
+// each of which the engine reads the whole structure again, and a restore needs it twice.
+// Each file written gets marks of its own (the header's and MarcaBaseDados), as a database
+// made anew does.
+bool abreEstruturaNova(db::Connection& cn, const QString& ficheiro, QString* erro)
+{
+    static QMutex feita;
+    static QByteArray imagem;
+    QByteArray bytes;
+    {
+        const QMutexLocker l(&feita);
+        if (imagem.isEmpty()) {
+            QTemporaryDir pasta;
+            if (!pasta.isValid()) return *erro = QStringLiteral("não foi possível criar uma pasta temporária: ") + pasta.errorString(), false;
+            const QString f = pasta.filePath(QStringLiteral("estrutura.db"));
+            {
+                db::Connection e;
+                e.CriaFicheiro = true;
+                if (!e.Open(QStringLiteral("Provider=SQLite;Data Source=") + f)) return *erro = e.lastError(), false;
+                if (!base::CriarBaseDadosEmpresa(e, false, erro)) return false;
+            }
+            // Closed, its journal played into it: the file alone is the database.
+            QFile ler(f);
+            if (db::sqliteEmUso(f) || !ler.open(QIODevice::ReadOnly))
+                return *erro = QStringLiteral("a estrutura feita em %1 não se lê.").arg(f), false;
+            const QByteArray lido = ler.readAll();
+            if (lido.size() < 100 || !lido.startsWith("SQLite format 3")) return *erro = QStringLiteral("a estrutura feita em %1 não se lê.").arg(f), false;
+            imagem = lido;
+        }
+        bytes = imagem;
+    }
+    // The header's mark (application_id, a signed 32-bit number on the engine's side), new.
+    qToBigEndian(quint32(1 + QRandomGenerator::system()->bounded(0x7ffffffe)), bytes.data() + 68);
+    {
+        const int fd = ::open(QFile::encodeName(ficheiro).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) return *erro = platform::mensagemSistema(errno, QStringLiteral("não foi possível criar %1").arg(ficheiro)), false;
+        qsizetype feito = 0;
+        while (feito < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.constData() + feito, size_t(bytes.size() - feito));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                *erro = platform::mensagemSistema(n < 0 ? errno : ENOSPC, QStringLiteral("não foi possível escrever %1").arg(ficheiro));
+                ::close(fd);
+                QFile::remove(ficheiro);
+                return false;
+            }
+            feito += n;
+        }
+        if (::close(fd) != 0) {
+            *erro = platform::mensagemSistema(errno, QStringLiteral("não foi possível escrever %1").arg(ficheiro));
+            QFile::remove(ficheiro);
+            return false;
+        }
+    }
+    if (!cn.Open(QStringLiteral("Provider=SQLite;Data Source=") + ficheiro)) return *erro = cn.lastError(), false;
+    db::Transaccao t(cn);
+    if (!t.ok() || cn.Execute(QStringLiteral("UPDATE MarcaBaseDados SET Marca = ?"), {QUuid::createUuid().toString(QUuid::WithoutBraces)}) < 0
+        || cn.Execute(QStringLiteral("UPDATE EstruturaBD SET DataEstrutura = ?"), {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}) < 0
+        || !t.Commit())
+        return *erro = cn.lastError(), false;
+    return true;
+}
+
 QString numeroSqlite(const QString& ficheiro, const char* pragma)
 {
     db::Connection cn;
@@ -997,9 +1065,7 @@ bool preparaRestauro(const QString& ficheiro, const QString& novo, const QString
     if (!erro->isEmpty()) return false;
     {
         db::Connection cn;
-        cn.CriaFicheiro = true;
-        if (!cn.Open(QStringLiteral("Provider=SQLite;Data Source=") + novo)) return *erro = cn.lastError(), false;
-        if (!base::CriarBaseDadosEmpresa(cn, false, erro)) return false;
+        if (!abreEstruturaNova(cn, novo, erro)) return false;
         QStringList alheios;
         if (!base::restauro::AlheiosSqlite(bak, cn, alheios, erro)) return false;
         if (!alheios.isEmpty()) return *erro = base::restauro::TextoAlheios(alheios), false;
@@ -1219,13 +1285,13 @@ bool confereAceitavel(const QString& ficheiro, const db::ConnectionParams& p, co
             // Compared with the structure this version makes, in a file of its own.
             QTemporaryDir pasta;
             db::Connection estrutura;
-            estrutura.CriaFicheiro = true;
             QStringList alheios;
-            if (ok && (!pasta.isValid() || !estrutura.Open(QStringLiteral("Provider=SQLite;Data Source=") + pasta.filePath(QStringLiteral("estrutura.db"))))) {
-                *erro = estrutura.lastError();
+            if (ok && !pasta.isValid()) {
+                *erro = QStringLiteral("não foi possível criar uma pasta temporária: ") + pasta.errorString();
                 ok = false;
             }
-            ok = ok && base::CriarBaseDadosEmpresa(estrutura, false, erro) && base::restauro::AlheiosSqlite(bak, estrutura, alheios, erro);
+            ok = ok && abreEstruturaNova(estrutura, pasta.filePath(QStringLiteral("estrutura.db")), erro)
+                 && base::restauro::AlheiosSqlite(bak, estrutura, alheios, erro);
             if (ok && !alheios.isEmpty()) {
                 *erro = base::restauro::TextoAlheios(alheios);
                 ok = false;
