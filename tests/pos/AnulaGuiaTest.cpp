@@ -1,5 +1,8 @@
 #include "pos/ContaEmitidaTeste.h"
 #include "support/Falhas.h"
+#include "support/OperadorServidor.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -58,6 +61,29 @@ TEST_P(AnulaGuiaTest, AFailedStatementLeavesNothing)
         }
     };
     EXPECT_GT(f.corre(), 6);
+}
+
+// On PostgreSQL a signed bill and its origins are cancelled by an operator with neither the
+// state change's nor the replacement's right as the table's screen lets him: the server asks
+// right 314 only while a line of the table on it is printed on the bill.
+TEST_P(AnulaGuiaTest, TheServerLetsTheTableCancelItsSignedBillAsTheScreenDoes)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite has no server to ask";
+    ASSERT_GE(cnDono().Execute(QStringLiteral("UPDATE Documento SET SAFT_Assinatura = 'QUFB', SAFT_TxtNo = 'CT A/' || NumDocumento "
+                                              "WHERE IdDocumento IN (%1, %2, %3)").arg(conta).arg(origem1).arg(origem2)), 3)
+        << cnDono().lastError().toStdString();
+    ASSERT_GE(cnDono().Execute(QStringLiteral("UPDATE MesaPedidoLinha SET IdLinhaDoc = 0, StContaLinPM = 1")), 3);
+    const auto fim = qScopeGuard([] { users::userFact().CODIGO = QStringLiteral("TESTE"); });
+    users::userFact().CODIGO = QStringLiteral("CAIXA");
+    kvtest::entraOperador(cnDono(), cn(), QStringLiteral("CAIXA"), QStringLiteral("1234"), permissoes::Nenhuma());
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(anula(0), tables::ResultadoAnulaGuia::Recusada);
+    EXPECT_TRUE(texto.contains(QStringLiteral("o operador CAIXA não tem o direito de anular documentos"))) << texto.toStdString();
+    EXPECT_EQ(estado(), "111 M1:0 M2:0");
+
+    ASSERT_GE(cnDono().Execute(QStringLiteral("UPDATE MesaPedidoLinha SET StContaLinPM = 0 WHERE CodMesa = 'M1'")), 2);
+    ASSERT_EQ(anula(0), tables::ResultadoAnulaGuia::Anulada) << texto.toStdString();
+    EXPECT_EQ(estado(), "222 M1:0 M2:0");
 }
 
 KV_ON_BOTH_ENGINES(AnulaGuiaTest);

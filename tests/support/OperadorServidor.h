@@ -3,8 +3,8 @@
 // his row (written by the owner, with a verifier of the password) and the server's answer to
 // his login, so that what the server asks his own proof for (a signed document's annulment)
 // goes through; on SQLite nothing is needed. Few iterations: the hash's cost is no part of it.
-// An operator made here holds the rights of the screens that annul (state change, replacement),
-// as one who reached them; a row already there keeps its own.
+// An operator made here holds the rights given (by default those of the screens that annul:
+// state change, replacement, as one who reached them); a row already there keeps its own.
 #include "crypto/SenhaGuardada.h"
 #include "db/Connection.h"
 #include "users/EntradaUtilizador.h"
@@ -14,13 +14,19 @@
 
 namespace kvtest {
 
-inline void entraOperador(db::Connection& dono, db::Connection& cn, const QString& codigo, const QString& senha = QStringLiteral("1234"))
+inline QString direitosDeAnular()
+{
+    QString d = permissoes::Nenhuma();
+    d[315] = d[320] = u'1';
+    return d;
+}
+
+inline void entraOperador(db::Connection& dono, db::Connection& cn, const QString& codigo, const QString& senha = QStringLiteral("1234"),
+                          const QString& direitos = direitosDeAnular())
 {
     if (cn.engine() != db::Engine::PostgreSQL) return;
     const QString v = crypto::SenhaGuardada::Verificador(senha.toUpper(), 1000);
     if (dono.Execute(QStringLiteral("UPDATE Users SET PasswordUsr = ?, FalhasUsr = 0, EsperaUsr = 0 WHERE CodUsr = ?"), {v, codigo}) < 1) {
-        QString direitos = permissoes::Nenhuma();
-        direitos[315] = direitos[320] = u'1';
         ASSERT_EQ(dono.Execute(QStringLiteral("INSERT INTO Users (CodUsr, PasswordUsr, Permissoes) VALUES (?, ?, ?)"), {codigo, v, direitos}), 1)
             << dono.lastError().toStdString();
     }
