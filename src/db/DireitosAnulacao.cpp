@@ -106,9 +106,10 @@ QStringList sqlAnulacaoAssinados(const QString& esquema, const PapeisEmpresa& p)
                        "p := btrim(coalesce(u.p, ''), E' \\t\\n\\r\\f\\v'); "
                        "IF substr(p, 321, 1) = '1' OR substr(p, 316, 1) = '1' THEN RETURN true; END IF; "
                        "IF to_regclass('%1.mesapedidolinha') IS NULL THEN RETURN false; END IF; "
-                       "RETURN EXISTS (SELECT 1 FROM %1.mesapedidolinha m WHERE (m.iddocumento = doc OR (coalesce(m.idlinhadoc, 0) = 0 "
-                       "AND m.iddocumento IN (SELECT l.iddocumento FROM %1.linhadocumento l WHERE l.iddocorigem = doc))) "
-                       "AND (coalesce(m.stcontalinpm, 0) <> 1 OR substr(p, 314, 1) = '1')); END $kv$")
+                       // The bill's lines looked up by the bill (the lines' own index), from the few linked lines.
+                       "RETURN EXISTS (SELECT 1 FROM %1.mesapedidolinha m WHERE m.iddocumento > 0 "
+                       "AND (coalesce(m.stcontalinpm, 0) <> 1 OR substr(p, 314, 1) = '1') AND (m.iddocumento = doc OR (coalesce(m.idlinhadoc, 0) = 0 "
+                       "AND EXISTS (SELECT 1 FROM %1.linhadocumento l WHERE l.iddocumento = m.iddocumento AND l.iddocorigem = doc)))); END $kv$")
             .arg(esquema),
         // The leave to reverse and annul one signed document (recibo: current-account entry) in
         // this transaction, given with the acting operator's answer to this session's challenge,
