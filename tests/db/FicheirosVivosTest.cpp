@@ -260,7 +260,10 @@ TEST(FicheirosVivos, NoLossIsSeenWhileEightOtherProcessesLockAndUnlock)
                 fl.l_type = F_UNLCK;
                 ::fcntl(a, F_SETLK, &fl);
                 ::fcntl(b, F_SETLK, &fl);
-                if (n % 64 == 0 && ::poll(&pf, 1, 0) != 0) ::_exit(0);
+                // A millisecond's rest every 64 rounds: the locks still come and go through
+                // every look, and eight processes leave the cores to the connection they test
+                // (spinning, they took most of a two-core machine for as long as it looked).
+                if (n % 64 == 0 && ::poll(&pf, 1, 1) != 0) ::_exit(0);
             }
         }
         filhos.push_back(p);
