@@ -78,6 +78,14 @@ void largaDepuracao()
 QString nomeMotor(Motor m) { return m == Motor::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"); }
 
 namespace {
+// The rest between two looks of a wait: 50 ms for its first second (most waits end there),
+// then 100, and 200 past four seconds. Each look has the program walk its screens, and a long
+// wait's looks, 20 a second, took the processor of a loaded machine from the work waited for.
+void descansaEntreOlhares(const QElapsedTimer& t)
+{
+    const qint64 e = t.elapsed();
+    std::this_thread::sleep_for(std::chrono::milliseconds(e < 1000 ? 50 : e < 4000 ? 100 : 200));
+}
 // The extension built beside the program of this build, named where the harness is built.
 QString extensaoTexto() { return QStringLiteral(KRAVELO_EXTENSAO_SQLITE); }
 } // namespace
@@ -1269,7 +1277,7 @@ void Jornada::esperaQue(const std::function<bool()>& cond, const QString& oque, 
     for (;;) {
         if (cond()) return;
         if (t.elapsed() > ms) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        descansaEntreOlhares(t);
     }
     throw Falha(QStringLiteral("waited %1 s for %2; on screen:\n%3").arg(ms / 1000.0).arg(oque, ecraOuNada()).toStdString());
 }
@@ -1284,7 +1292,7 @@ void Jornada::toque(const QString& op, const QVariantList& args, const QString& 
         if (porque.isEmpty()) return;
         if (t.elapsed() > ms)
             throw Falha(QStringLiteral("waited %1 s for %2: %3; on screen:\n%4").arg(ms / 1000.0).arg(oque, porque, ecraOuNada()).toStdString());
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        descansaEntreOlhares(t);
     }
 }
 
@@ -1480,7 +1488,7 @@ void Jornada::esperaFoco(const QString& nome, int ms)
                             .arg(ms / 1000.0)
                             .arg(nome, f.value(1).isEmpty() ? QStringLiteral("nothing") : f.value(1), f.value(2), f.value(0), ecraOuNada())
                             .toStdString());
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        descansaEntreOlhares(t);
     }
 }
 
