@@ -1009,7 +1009,7 @@ bool Jornada::copiaDemo(QString* erro)
         // database's own rights are not part of the copy: given as the made one has them.
         const QString modelo = d.base, base = basePg_;
         if (!pgComando(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(base), erro)
-            || !pgComando(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(base, modelo), erro))
+            || !pgComando(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(base, modelo), erro))
             return false;
         const QString acl = QStringLiteral("SELECT array_agg(x ORDER BY x) FROM (SELECT unnest(datacl)::text AS x FROM pg_database WHERE datname = '%1') s");
         const QString direitos =

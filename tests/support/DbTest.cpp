@@ -239,7 +239,9 @@ bool TempDatabase::fazDe(const QString& from, QString* reason)
         return false;
     }
     if (from == QStringLiteral("kravelo_tpl") && !ensureTemplate(admin, reason)) return false;
-    if (admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name_, from)) < 0) {
+    // Copied file by file (here and below): the server's default since 15 logs every page of
+    // the template through its buffers, a large part of the server's processor in a run.
+    if (admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(name_, from)) < 0) {
         *reason = admin.lastError();
         return false;
     }
@@ -272,7 +274,7 @@ bool TempDatabase::recreateFrom(const QString& from, QString* reason)
         if (admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_)) < 0) return false;
     }
     for (int tentativa = 0; tentativa < 2; ++tentativa) {
-        if (admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name_, from)) >= 0) return true;
+        if (admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(name_, from)) >= 0) return true;
         *reason = admin.lastError();
         // A create cut short leaves nothing usable behind; one more try on a clean name.
         const QVariant limite = admin.Scalar(QStringLiteral("SELECT datconnlimit FROM pg_database WHERE datname = ?"), {name_});
@@ -433,7 +435,7 @@ QString pgCompanyTemplate(bool demo, QString* reason)
     admin.Execute(QStringLiteral("SELECT pg_advisory_lock(764232)"));
     bool ok = true;
     if (!admin.Scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {name}).isValid()) {
-        ok = admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE kravelo_tpl").arg(name)) >= 0;
+        ok = admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE kravelo_tpl STRATEGY FILE_COPY").arg(name)) >= 0;
         if (!ok) *reason = admin.lastError();
         if (ok) {
             db::Connection c;
