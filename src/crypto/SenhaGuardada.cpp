@@ -5,6 +5,10 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
+#include <openssl/sha.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace crypto::SenhaGuardada {
 
@@ -20,16 +24,61 @@ constexpr int kIteracoesMax = 10000000;
 // The fixed text the client's key is made from (the server's functions use the same).
 const QByteArray kTextoChave = QByteArrayLiteral("Client Key");
 
+// PBKDF2 with HMAC-SHA256 (RFC 8018), each pad's digest state taken once and copied as a
+// plain structure: OpenSSL's own copies a digest context, allocating it anew, twice an
+// iteration, which was most of a login's processor.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 QByteArray deriva(const QString& senha, const QByteArray& sal, int iteracoes, int tamanho)
 {
+    if (iteracoes < 1 || tamanho < 1) return {};
     const QByteArray s = senha.toUtf8();
+    unsigned char k[SHA256_CBLOCK] = {};
+    if (s.size() > SHA256_CBLOCK) SHA256(reinterpret_cast<const unsigned char*>(s.constData()), size_t(s.size()), k);
+    else std::memcpy(k, s.constData(), size_t(s.size()));
+    unsigned char pad[SHA256_CBLOCK];
+    SHA256_CTX dentro, fora, c;
+    for (int i = 0; i < SHA256_CBLOCK; ++i) pad[i] = k[i] ^ 0x36;
+    SHA256_Init(&dentro);
+    SHA256_Update(&dentro, pad, sizeof pad);
+    for (int i = 0; i < SHA256_CBLOCK; ++i) pad[i] = k[i] ^ 0x5c;
+    SHA256_Init(&fora);
+    SHA256_Update(&fora, pad, sizeof pad);
     QByteArray out(tamanho, '\0');
-    if (PKCS5_PBKDF2_HMAC(s.constData(), int(s.size()), reinterpret_cast<const unsigned char*>(sal.constData()),
-                          int(sal.size()), iteracoes, EVP_sha256(), tamanho,
-                          reinterpret_cast<unsigned char*>(out.data())) != 1)
-        return {};
+    unsigned char u[SHA256_DIGEST_LENGTH], t[SHA256_DIGEST_LENGTH];
+    for (quint32 bloco = 1, feito = 0; feito < quint32(tamanho); ++bloco) {
+        const unsigned char n[4] = {uchar(bloco >> 24), uchar(bloco >> 16), uchar(bloco >> 8), uchar(bloco)};
+        c = dentro;
+        SHA256_Update(&c, sal.constData(), size_t(sal.size()));
+        SHA256_Update(&c, n, sizeof n);
+        SHA256_Final(u, &c);
+        c = fora;
+        SHA256_Update(&c, u, sizeof u);
+        SHA256_Final(u, &c);
+        std::memcpy(t, u, sizeof t);
+        for (int i = 1; i < iteracoes; ++i) {
+            c = dentro;
+            SHA256_Update(&c, u, sizeof u);
+            SHA256_Final(u, &c);
+            c = fora;
+            SHA256_Update(&c, u, sizeof u);
+            SHA256_Final(u, &c);
+            for (size_t j = 0; j < sizeof t; ++j) t[j] ^= u[j];
+        }
+        const quint32 parte = std::min<quint32>(sizeof t, quint32(tamanho) - feito);
+        std::memcpy(out.data() + feito, t, parte);
+        feito += parte;
+    }
+    OPENSSL_cleanse(k, sizeof k);
+    OPENSSL_cleanse(pad, sizeof pad);
+    OPENSSL_cleanse(u, sizeof u);
+    OPENSSL_cleanse(t, sizeof t);
+    OPENSSL_cleanse(&dentro, sizeof dentro);
+    OPENSSL_cleanse(&fora, sizeof fora);
+    OPENSSL_cleanse(&c, sizeof c);
     return out;
 }
+#pragma GCC diagnostic pop
 
 struct Partes {
     int iteracoes = 0;
