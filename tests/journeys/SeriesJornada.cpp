@@ -551,14 +551,14 @@ QString poeAntiga(Jornada& a, const Volta& volta, const QString& bak, QString* d
 // The way out of a till whose company file was taken from under it: each message met on the
 // way read and closed (what they said returned), then "Terminar Programa" from the menu, which
 // needs no database. Leaving may keep the screen covered a while (its check of the till
-// session, its backup at exit, on a loaded machine): waited for within a minute, not a count
-// of turns.
+// session, its backup at exit): waited for within three minutes, not a count of turns, as on
+// a loaded two-core machine each check can take several seconds to put up its notice.
 QString saiDepoisDosAvisos(Jornada& j)
 {
     jornada::Tentativa t;
     QElapsedTimer relogio;
     relogio.start();
-    while (relogio.elapsed() < 60000) {
+    while (relogio.elapsed() < 180000) {
         jornada::fechaAvisos(j, t);
         if (j.ve(QStringLiteral("Regressar ao Linux"))) {
             j.toca(QStringLiteral("Regressar ao Linux"));

@@ -751,8 +751,14 @@ TEST_P(EcrasCaixa, ReprintScreenConvertsAndCredits)
         EXPECT_TRUE(talao.contains("TOTAL")) << talao.toStdString();
     }
     users::userFact().Propriedades = QString(315, '0') + "1" + QString(684, '0');
-    // On PostgreSQL the source's annulment asks the server for the operator's own login.
-    kvtest::entraOperador(cnDono(), cn(), users::userFact().CODIGO);
+    // On PostgreSQL the source's annulment asks the server for the operator's own login, and
+    // the server reads his rights where his login read them.
+    if (cn().engine() == db::Engine::PostgreSQL)
+        ASSERT_GE(cnDono().Execute(QStringLiteral("UPDATE Users SET Permissoes = ? WHERE CodUsr = ?"),
+                                   {users::userFact().Propriedades, users::userFact().CODIGO}),
+                  0)
+            << cnDono().lastError().toStdString();
+    kvtest::entraOperador(cnDono(), cn(), users::userFact().CODIGO, QStringLiteral("1234"), users::userFact().Propriedades);
     frmGeraImpDoc f;
     f.Imprime = [&](Cls2004Numeracao& t, const QString& filtro, qint16 kind, const QString& modelo, const QString& imp) {
         impressos.push_back({filtro, kind, modelo + "|" + QString::number(t.IdTipoDoc()), imp});
