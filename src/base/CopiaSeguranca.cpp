@@ -1000,27 +1000,9 @@ bool abreEstruturaNova(db::Connection& cn, const QString& ficheiro, QString* err
     }
     // The header's mark (application_id, a signed 32-bit number on the engine's side), new.
     qToBigEndian(quint32(1 + QRandomGenerator::system()->bounded(0x7ffffffe)), bytes.data() + 68);
-    {
-        const int fd = ::open(QFile::encodeName(ficheiro).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0) return *erro = platform::mensagemSistema(errno, QStringLiteral("não foi possível criar %1").arg(ficheiro)), false;
-        qsizetype feito = 0;
-        while (feito < bytes.size()) {
-            const ssize_t n = ::write(fd, bytes.constData() + feito, size_t(bytes.size() - feito));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                *erro = platform::mensagemSistema(n < 0 ? errno : ENOSPC, QStringLiteral("não foi possível escrever %1").arg(ficheiro));
-                ::close(fd);
-                QFile::remove(ficheiro);
-                return false;
-            }
-            feito += n;
-        }
-        if (::close(fd) != 0) {
-            *erro = platform::mensagemSistema(errno, QStringLiteral("não foi possível escrever %1").arg(ficheiro));
-            QFile::remove(ficheiro);
-            return false;
-        }
-    }
+    // Whole or absent, never over a file already there.
+    platform::SafeFile novo;
+    if (!novo.open(ficheiro, {}, platform::SafeFile::SoNovo) || !novo.write(bytes) || !novo.commit()) return *erro = novo.errorString(), false;
     if (!cn.Open(QStringLiteral("Provider=SQLite;Data Source=") + ficheiro)) return *erro = cn.lastError(), false;
     db::Transaccao t(cn);
     if (!t.ok() || cn.Execute(QStringLiteral("UPDATE MarcaBaseDados SET Marca = ?"), {QUuid::createUuid().toString(QUuid::WithoutBraces)}) < 0
