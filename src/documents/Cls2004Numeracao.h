@@ -108,7 +108,9 @@ public:
     // The read CarregaDocumento makes of that type (for sending it ahead, db::Connection::Antecipa).
     db::Connection::Instrucao Leitura(qint32 mIdTipoDoc, const QString& mCodDoc) const;
     QString FormatNumDoc(qint16& nNumDigitos, bool fmtEspecial);
-    bool EntidadeValida(qint32 mEntidade);
+    // Whether the entity passes the type's filter; a filter the engine cannot run is its failure
+    // ("ERRO NO SQL DE FILTRO DA ENTIDADE", the engine's words apart), the caller's unit kept.
+    platform::ResultadoDe<bool> EntidadeValida(qint32 mEntidade);
     platform::Resultado ValidarNumeracao(qint32 numero, const QDate& DataEmissao, qint32 NumMes, qint32& DocId);
     // ValidarNumeracao without the date's own checks (ValidarDataEmiDocumento): the number
     // against the order of the series and the month number. Its reads throw db::DbError.
@@ -132,7 +134,10 @@ public:
     // somas: the document's totals when the caller read them already; otherwise they are read
     // (a failed read throws db::DbError).
     platform::Resultado ValorValido(Currency vvalor, bool bParticular, qint32 DocID, const SomasLinhas* somas = nullptr);
-    bool PodeImprimir(qint32 entidade);
+    // Whether the type's print control lets this entity's document print; a check the engine
+    // could not make is its failure ("CONTROLO DE IMPRESSÃO EM TIPO DE DOCUMENTO"), after which
+    // printing stays allowed. The caller's unit is kept either way.
+    platform::ResultadoDe<bool> PodeImprimir(qint32 entidade);
 
     // The number formatted with a mask of FormatNumDoc (quoted text, "0" and "#" positions).
     static QString FormatarNumero(qint64 numero, const QString& mascara);

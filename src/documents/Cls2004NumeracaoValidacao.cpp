@@ -1,8 +1,6 @@
 // Checks of one document against its loaded type: issue date, number order, value limits,
 // print control and the entity filter.
 #include "documents/Cls2004Numeracao.h"
-#include "base/RotinasDialogos.h"
-#include "base/DialogService.h"
 #include "db/RotinasSQL.h"
 #include "db/Connection.h"
 #include "db/Lote.h"
@@ -24,6 +22,14 @@ Resultado falhaData(const QString& descricao)
     const QString texto = QStringLiteral("VALIDAR DATA: ") + descricao;
     const QString curto = platform::semTextoMotor(texto);
     return Resultado::falha(Falha::Motor, curto, curto == texto ? QString() : descricao);
+}
+
+// A tolerant statement the engine refused: what was being checked, the engine's words apart.
+Resultado falhaDoMotor(const db::Connection* cn, const QString& texto)
+{
+    if (!cn) return Resultado::falha(Falha::Motor, texto);
+    const Resultado m = cn->ultimaFalha();
+    return Resultado::falha(m.tipo(), texto, cn->lastError());
 }
 
 // Year x 100 + month of a 'yyyy-MM-dd' date column, in portable SQL.
@@ -189,24 +195,20 @@ Resultado Cls2004Numeracao::ValorValido(Currency vvalor, bool bParticular, qint3
     return {};
 }
 
-bool Cls2004Numeracao::PodeImprimir(qint32 entidade)
+platform::ResultadoDe<bool> Cls2004Numeracao::PodeImprimir(qint32 entidade)
 {
     if (m_TipoImpressao == 0) return true;
     const int status = m_TipoImpressao == 1 ? 1 : 0;
-    // Numbers only, and a failure must not spoil the caller's transaction: printing is then allowed.
+    // Numbers only, and a failure must not spoil the caller's transaction.
     const long long n = adoNum_ ? adoNum_->ExecuteTolerant(QStringLiteral("UPDATE EntidadeImp SET Registo = Registo WHERE TipoDoc = 0 "
                                                                           "AND StatusImp = %1 AND IdEntidade = %2 AND IdTipoDoc = %3")
                                                                .arg(status).arg(entidade).arg(m_IdTipoDoc))
                                 : -1;
-    if (n < 0) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("CONTROLO DE IMPRESSÃO EM TIPO DE DOCUMENTO"),
-                                 adoNum_ ? adoNum_->lastErrorNumber() : -1, adoNum_ ? adoNum_->lastError() : QString());
-        return true;
-    }
+    if (n < 0) return falhaDoMotor(adoNum_, QStringLiteral("CONTROLO DE IMPRESSÃO EM TIPO DE DOCUMENTO"));
     return m_TipoImpressao == 1 ? n == 1 : n == 0;
 }
 
-bool Cls2004Numeracao::EntidadeValida(qint32 mEntidade)
+platform::ResultadoDe<bool> Cls2004Numeracao::EntidadeValida(qint32 mEntidade)
 {
     if (m_TodasEntidades || m_FiltroEntSQL.trimmed().isEmpty()) return true;
     // Kinds without a table of their own are looked up among the general entities.
@@ -217,10 +219,6 @@ bool Cls2004Numeracao::EntidadeValida(qint32 mEntidade)
     const long long n = adoNum_ ? adoNum_->ExecuteTolerant(QStringLiteral("UPDATE %1 SET ActivaEntidade = ActivaEntidade WHERE (%2) AND IdEntidade = %3")
                                                                .arg(tabela, filtro, QString::number(mEntidade)))
                                 : -1;
-    if (n < 0) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("ERRO NO SQL DE FILTRO DA ENTIDADE"), adoNum_ ? adoNum_->lastErrorNumber() : -1,
-                                 adoNum_ ? adoNum_->lastError() : QString());
-        return false;
-    }
+    if (n < 0) return falhaDoMotor(adoNum_, QStringLiteral("ERRO NO SQL DE FILTRO DA ENTIDADE"));
     return n > 0;
 }

@@ -742,40 +742,45 @@ TEST_P(NumeracaoTest, PrintControlAndEntityFilter)
 {
     kvtest::RecordingDialogs& dialogos = kvtest::dialogs();
     dialogos.clear();
+    // A yes/no answer, or the engine's failure.
+    auto sim = [](const platform::ResultadoDe<bool>& v) { return v.ok() && *v; };
+    auto nao = [](const platform::ResultadoDe<bool>& v) { return v.ok() && !*v; };
     const qint32 so = novoTipo({{QStringLiteral("DImpTipoDoc"), 1}});
-    const qint32 nao = novoTipo({{QStringLiteral("DImpTipoDoc"), 2}});
+    const qint32 naoImp = novoTipo({{QStringLiteral("DImpTipoDoc"), 2}});
     ASSERT_TRUE(carrega(so));
-    EXPECT_FALSE(r.PodeImprimir(8));
+    EXPECT_TRUE(nao(r.PodeImprimir(8)));
     exec(QStringLiteral("INSERT INTO EntidadeImp (TipoDoc, StatusImp, IdEntidade, IdTipoDoc) VALUES (0, 1, 8, %1)").arg(so));
-    EXPECT_TRUE(r.PodeImprimir(8));
-    ASSERT_TRUE(carrega(nao));
-    EXPECT_TRUE(r.PodeImprimir(8));
-    exec(QStringLiteral("INSERT INTO EntidadeImp (TipoDoc, StatusImp, IdEntidade, IdTipoDoc) VALUES (0, 0, 8, %1)").arg(nao));
-    EXPECT_FALSE(r.PodeImprimir(8));
+    EXPECT_TRUE(sim(r.PodeImprimir(8)));
+    ASSERT_TRUE(carrega(naoImp));
+    EXPECT_TRUE(sim(r.PodeImprimir(8)));
+    exec(QStringLiteral("INSERT INTO EntidadeImp (TipoDoc, StatusImp, IdEntidade, IdTipoDoc) VALUES (0, 0, 8, %1)").arg(naoImp));
+    EXPECT_TRUE(nao(r.PodeImprimir(8)));
 
     exec(QStringLiteral("INSERT INTO Cliente (IdEntidade, ActivaEntidade) VALUES (1, 1)"));
     exec(QStringLiteral("INSERT INTO Cliente (IdEntidade, ActivaEntidade) VALUES (2, 0)"));
     const qint32 filtro = novoTipo({{QStringLiteral("FiltroSQLDoc"), QStringLiteral("ActivaEntidade = 1")}});
     ASSERT_TRUE(carrega(filtro));
-    EXPECT_TRUE(r.EntidadeValida(1));
-    EXPECT_FALSE(r.EntidadeValida(2));
+    EXPECT_TRUE(sim(r.EntidadeValida(1)));
+    EXPECT_TRUE(nao(r.EntidadeValida(2)));
     r.setTodasEntidades(true);
-    EXPECT_TRUE(r.EntidadeValida(2));
+    EXPECT_TRUE(sim(r.EntidadeValida(2)));
     const qint32 mau = novoTipo({{QStringLiteral("FiltroSQLDoc"), QStringLiteral("NaoExiste = ´x´")}});
     ASSERT_TRUE(carrega(mau));
     EXPECT_EQ(r.FiltroEntSQL(), QStringLiteral("NaoExiste = 'x'"));
-    EXPECT_FALSE(r.EntidadeValida(1));
-    ASSERT_FALSE(dialogos.calls.empty());
-    EXPECT_EQ(dialogos.calls.back().message, QStringLiteral("ERRO NO SQL DE FILTRO DA ENTIDADE"));
-    // Inside a write unit its error box would hold every till's writes: the unit fails instead,
-    // leaving nothing of it written.
+    // A filter the engine cannot run is its failure, not a "no", told to the caller and shown by
+    // no dialog from here; inside a write unit the unit is kept for its caller to decide.
     {
         db::Transaccao t(cn());
         ASSERT_TRUE(t.ok());
         EXPECT_GE(cn().Execute(QStringLiteral("UPDATE Cliente SET ActivaEntidade = 1 WHERE IdEntidade = 2")), 1);
-        EXPECT_FALSE(r.EntidadeValida(1));
-        EXPECT_FALSE(t.Commit());
+        const platform::ResultadoDe<bool> v = r.EntidadeValida(1);
+        ASSERT_FALSE(v.ok());
+        EXPECT_EQ(v.resultado().tipo(), platform::Falha::Motor);
+        EXPECT_EQ(v.resultado().texto(), QStringLiteral("ERRO NO SQL DE FILTRO DA ENTIDADE"));
+        EXPECT_FALSE(v.resultado().textoMotor().isEmpty());
+        EXPECT_FALSE(cn().TransactionFailed());
     }
+    EXPECT_TRUE(dialogos.calls.empty());
     EXPECT_EQ(cn().Query(QStringLiteral("SELECT ActivaEntidade FROM Cliente WHERE IdEntidade = 2")).Text(QStringLiteral("ActivaEntidade")), QStringLiteral("0"));
 }
 

@@ -1130,7 +1130,11 @@ void frm06VerListagem::AccaoDocumentoSeleccionado()
     }
     EscolhaImpressao e;
     e.Impressora = ImpressoraModelo ? ImpressoraModelo(*cn_, tipo.ModeloImpressao()) : QString();
-    e.NaoImprimir = !tipo.PodeImprimir(entidade);
+    // A print control the engine could not check lets the document print, once told.
+    const platform::ResultadoDe<bool> podeImprimir = tipo.PodeImprimir(entidade);
+    if (!podeImprimir)
+        DV2004RotinasBase::MostraErro(podeImprimir.resultado().texto(), cn_->lastErrorNumber(), podeImprimir.resultado().textoMotor());
+    e.NaoImprimir = podeImprimir && !*podeImprimir;
     e.LimiteSup = tipo.NumVias();
     e.InfoTxtDoc = rs.Text(QStringLiteral("txtNumDocumento")).trimmed();
     const QString mail = db::Recordset::textOf(ValorColuna(QStringLiteral("EMailEntidade"))).trimmed();
