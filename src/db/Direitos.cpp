@@ -358,6 +358,15 @@ QStringList sqlSoExecutam(const QString& funcoes, const QStringList& papeis)
     return sql;
 }
 
+QString sqlTabelaDaSessao(const QString& nome, const QString& tabela, const QString& recusa)
+{
+    return QStringLiteral("IF to_regclass('pg_temp.%1') IS NULL THEN %2 END IF; "
+                          "IF NOT EXISTS (SELECT 1 FROM pg_class c WHERE c.oid = to_regclass('pg_temp.%1') AND c.relkind = 'r' "
+                          "AND c.relnamespace = pg_my_temp_schema() AND c.relowner = (SELECT r.oid FROM pg_roles r WHERE r.rolname = current_user)) THEN "
+                          "RAISE EXCEPTION '%3'; END IF; ")
+        .arg(nome, tabela, recusa);
+}
+
 QString sqlCriaSegredoSelo()
 {
     return QStringLiteral("INSERT INTO %1.segredo (base, segredo) SELECT oid, decode(replace(gen_random_uuid()::text || gen_random_uuid()::text, "

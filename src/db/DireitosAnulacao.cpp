@@ -67,16 +67,14 @@ QStringList sqlAnulacaoAssinados(const QString& esquema, const PapeisEmpresa& p)
         // This session's leaves, in a table of the owner's in its own temporary schema (as the
         // login's challenges: none but the owner's functions writes it, and one the session made
         // itself under that name is refused).
-        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_anulacoes() RETURNS void LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$ BEGIN "
-                       "IF to_regclass('pg_temp.kv_anulacoes') IS NULL THEN "
-                       "CREATE TEMP TABLE kv_anulacoes (documento bigint NOT NULL, recibo boolean NOT NULL, transaccao bigint NOT NULL, "
-                       "operador text NOT NULL, PRIMARY KEY (documento, recibo)); "
-                       "CREATE CONSTRAINT TRIGGER kv_anulacao_fim AFTER INSERT ON pg_temp.kv_anulacoes DEFERRABLE INITIALLY DEFERRED "
-                       "FOR EACH ROW EXECUTE FUNCTION %1.kv_anulacao_fim(); END IF; "
-                       "IF NOT EXISTS (SELECT 1 FROM pg_class c WHERE c.oid = to_regclass('pg_temp.kv_anulacoes') AND c.relkind = 'r' "
-                       "AND c.relnamespace = pg_my_temp_schema() AND c.relowner = (SELECT r.oid FROM pg_roles r WHERE r.rolname = current_user)) THEN "
-                       "RAISE EXCEPTION 'As anulações desta sessão não são do servidor'; END IF; END $kv$")
-            .arg(esquema),
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_anulacoes() RETURNS void LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$ BEGIN %2END $kv$")
+            .arg(esquema, sqlTabelaDaSessao(QStringLiteral("kv_anulacoes"),
+                                            QStringLiteral("CREATE TEMP TABLE kv_anulacoes (documento bigint NOT NULL, recibo boolean NOT NULL, transaccao bigint NOT NULL, "
+                                                           "operador text NOT NULL, PRIMARY KEY (documento, recibo)); "
+                                                           "CREATE CONSTRAINT TRIGGER kv_anulacao_fim AFTER INSERT ON pg_temp.kv_anulacoes DEFERRABLE INITIALLY DEFERRED "
+                                                           "FOR EACH ROW EXECUTE FUNCTION %1.kv_anulacao_fim();")
+                                                .arg(esquema),
+                                            QStringLiteral("As anulações desta sessão não são do servidor"))),
         // Whether the operator may annul documents of the type, judged as the annulment's screens
         // judge it: a type all operators use, or his own row of the type (under his code as his
         // login makes it, upper case) with its right to write (every row of his for it, should
@@ -245,12 +243,75 @@ QStringList sqlAnulacaoAssinados(const QString& esquema, const PapeisEmpresa& p)
                        "EXECUTE FUNCTION %1.kv_direitos_anulacao()', t, c); "
                        "END IF; END LOOP; END $kv$")
             .arg(esquema),
+        // A table's line is tied to a document (the table's bill, a split's exit document) by
+        // the program in the very unit that writes the document: the documents this session
+        // inserted in the present unit, in a table of the owner's gone at every commit (the
+        // owner's own work, a restore's, records nothing: its links are not looked at).
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_documentos_novos() RETURNS void LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$ BEGIN %2END $kv$")
+            .arg(esquema, sqlTabelaDaSessao(QStringLiteral("kv_documentos_novos"),
+                                            QStringLiteral("CREATE TEMP TABLE kv_documentos_novos (documento bigint NOT NULL) ON COMMIT DELETE ROWS;"),
+                                            QStringLiteral("Os documentos novos desta sessão não são do servidor"))),
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_documento_novo() RETURNS trigger %2 AS $kv$ BEGIN "
+                       "IF pg_has_role(session_user, current_user, 'MEMBER') THEN RETURN NULL; END IF; "
+                       "PERFORM %1.kv_documentos_novos(); "
+                       "INSERT INTO pg_temp.kv_documentos_novos VALUES (NEW.iddocumento); RETURN NULL; END $kv$")
+            .arg(esquema, dono),
+        // Whether document doc (0: any) was inserted by this session in the present unit, its
+        // number drawn from the documents' sequence: one given a number still to come would
+        // hand a line's link to the sale that number will be.
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_documento_novo(doc bigint) RETURNS boolean %2 AS $kv$ DECLARE s text; BEGIN "
+                       "IF to_regclass('pg_temp.kv_documentos_novos') IS NULL THEN RETURN false; END IF; "
+                       "PERFORM %1.kv_documentos_novos(); "
+                       "s := pg_get_serial_sequence('%1.documento', 'iddocumento'); "
+                       "RETURN EXISTS (SELECT 1 FROM pg_temp.kv_documentos_novos n WHERE (n.documento = doc OR doc = 0) "
+                       "AND (s IS NULL OR n.documento <= pg_sequence_last_value(s::regclass))); END $kv$")
+            .arg(esquema, dono),
+        // A company login ties a table's line to a document (its document or its line set or
+        // changed to anything but none) only to one of those; the mark of a line printed on the
+        // bill is never taken off (no screen does): either would let an operator without the
+        // right annul through the table's bill what its screen never showed him.
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_mesa_ligacao() RETURNS trigger LANGUAGE plpgsql SET search_path = %1, pg_catalog, pg_temp AS $kv$ "
+                       "DECLARE d bigint := coalesce(NEW.iddocumento, 0); l bigint := coalesce(NEW.idlinhadoc, 0); BEGIN "
+                       "IF pg_has_role(current_user, (SELECT c.relowner FROM pg_class c WHERE c.oid = TG_RELID), 'MEMBER') THEN RETURN NEW; END IF; "
+                       "IF TG_OP = 'UPDATE' AND coalesce(OLD.stcontalinpm, 0) = 1 AND coalesce(NEW.stcontalinpm, 0) <> 1 THEN "
+                       "RAISE EXCEPTION USING MESSAGE = 'Linha de mesa já impressa na conta: a marca não se retira.'; END IF; "
+                       "IF (d <> 0 OR l <> 0) AND (TG_OP = 'INSERT' OR d <> coalesce(OLD.iddocumento, 0) OR l <> coalesce(OLD.idlinhadoc, 0)) "
+                       "AND NOT %1.kv_documento_novo(abs(d)) THEN "
+                       "RAISE EXCEPTION USING MESSAGE = 'Linha de mesa: só se liga ao documento que se emite com ela, no mesmo passo.'; END IF; "
+                       "RETURN NEW; END $kv$")
+            .arg(esquema),
+        // At commit: a line a company login left on a document without one of its lines would
+        // take the bill's origins with it (the cancellation of a bill made of whole documents);
+        // the program's bill gives every line it takes its own line of the bill.
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_mesa_ligacao_fim() RETURNS trigger LANGUAGE plpgsql SET search_path = %1, pg_catalog, pg_temp AS $kv$ BEGIN "
+                       "IF pg_has_role(current_user, (SELECT c.relowner FROM pg_class c WHERE c.oid = TG_RELID), 'MEMBER') THEN RETURN NULL; END IF; "
+                       "IF EXISTS (SELECT 1 FROM %1.mesapedidolinha m WHERE m.idlinpm = NEW.idlinpm AND m.iddocumento > 0 AND coalesce(m.idlinhadoc, 0) = 0) THEN "
+                       "RAISE EXCEPTION USING MESSAGE = 'Linha de mesa ligada a um documento sem a sua linha do documento: a conta emitida liga cada linha à sua.'; "
+                       "END IF; RETURN NULL; END $kv$")
+            .arg(esquema),
+        // Looked at only when a link or the mark changes (an order's line is written with none).
+        QStringLiteral("DO $kv$ BEGIN IF to_regclass('%1.documento') IS NOT NULL THEN "
+                       "DROP TRIGGER IF EXISTS kv_documento_novo ON %1.documento; "
+                       "CREATE TRIGGER kv_documento_novo AFTER INSERT ON %1.documento FOR EACH ROW EXECUTE FUNCTION %1.kv_documento_novo(); END IF; "
+                       "IF to_regclass('%1.mesapedidolinha') IS NOT NULL THEN "
+                       "DROP TRIGGER IF EXISTS kv_mesa_ligacao ON %1.mesapedidolinha; "
+                       "DROP TRIGGER IF EXISTS kv_mesa_ligacao_muda ON %1.mesapedidolinha; "
+                       "DROP TRIGGER IF EXISTS kv_mesa_ligacao_fim ON %1.mesapedidolinha; "
+                       "CREATE TRIGGER kv_mesa_ligacao BEFORE INSERT ON %1.mesapedidolinha FOR EACH ROW "
+                       "WHEN (coalesce(NEW.iddocumento, 0) <> 0 OR coalesce(NEW.idlinhadoc, 0) <> 0) EXECUTE FUNCTION %1.kv_mesa_ligacao(); "
+                       "CREATE TRIGGER kv_mesa_ligacao_muda BEFORE UPDATE ON %1.mesapedidolinha FOR EACH ROW "
+                       "WHEN (NEW.iddocumento IS DISTINCT FROM OLD.iddocumento OR NEW.idlinhadoc IS DISTINCT FROM OLD.idlinhadoc "
+                       "OR (OLD.stcontalinpm = 1 AND NEW.stcontalinpm IS DISTINCT FROM OLD.stcontalinpm)) EXECUTE FUNCTION %1.kv_mesa_ligacao(); "
+                       "CREATE CONSTRAINT TRIGGER kv_mesa_ligacao_fim AFTER INSERT OR UPDATE ON %1.mesapedidolinha DEFERRABLE INITIALLY DEFERRED "
+                       "FOR EACH ROW WHEN (NEW.iddocumento > 0 AND coalesce(NEW.idlinhadoc, 0) = 0) EXECUTE FUNCTION %1.kv_mesa_ligacao_fim(); "
+                       "END IF; END $kv$")
+            .arg(esquema),
         QStringLiteral("REVOKE ALL ON FUNCTION %1.kv_anulacoes(), %1.kv_anulacao_fim(), %1.kv_anulacao_autoriza(bigint, boolean, text, text, text), "
-                       "%1.kv_anulacao_direito(bigint, text), %1.kv_anulacao_ecras(bigint, text) FROM PUBLIC")
+                       "%1.kv_anulacao_direito(bigint, text), %1.kv_anulacao_ecras(bigint, text), %1.kv_documentos_novos(), %1.kv_documento_novo() FROM PUBLIC")
             .arg(esquema),
     } + sqlSoExecutam(QStringLiteral("%1.kv_assinado_autoriza(bigint, text, text, text), %1.kv_recibo_autoriza(bigint, text, text, text), "
                                      "%1.kv_recibo_anula(bigint, text, numeric), "
-                                     "%1.kv_assinado_permitido(bigint), %1.kv_anulacao_permitida(bigint, boolean)")
+                                     "%1.kv_assinado_permitido(bigint), %1.kv_anulacao_permitida(bigint, boolean), %1.kv_documento_novo(bigint)")
                           .arg(esquema),
                       {p.venda});
 }

@@ -58,13 +58,10 @@ QStringList sqlDireitosOperadores(const QString& esquema, const PapeisEmpresa& p
         // This session's challenges, one a code, in a table of the owner's in the session's
         // own temporary schema (none but the owner's functions reads or writes it; one the
         // session made itself under that name is refused).
-        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_desafios() RETURNS void LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$ BEGIN "
-                       "IF to_regclass('pg_temp.kv_desafios') IS NULL THEN "
-                       "CREATE TEMP TABLE kv_desafios (quem text PRIMARY KEY, desafio text NOT NULL, ate timestamptz NOT NULL); END IF; "
-                       "IF NOT EXISTS (SELECT 1 FROM pg_class c WHERE c.oid = to_regclass('pg_temp.kv_desafios') AND c.relkind = 'r' "
-                       "AND c.relnamespace = pg_my_temp_schema() AND c.relowner = (SELECT r.oid FROM pg_roles r WHERE r.rolname = current_user)) THEN "
-                       "RAISE EXCEPTION 'Os desafios de entrada desta sessão não são do servidor'; END IF; END $kv$")
-            .arg(esquema),
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_desafios() RETURNS void LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$ BEGIN %2END $kv$")
+            .arg(esquema, sqlTabelaDaSessao(QStringLiteral("kv_desafios"),
+                                            QStringLiteral("CREATE TEMP TABLE kv_desafios (quem text PRIMARY KEY, desafio text NOT NULL, ate timestamptz NOT NULL);"),
+                                            QStringLiteral("Os desafios de entrada desta sessão não são do servidor"))),
         // A new challenge for the code, good for one answer within two minutes of the
         // server's clock (any earlier one of this session for the code is gone).
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_operador_desafio(codigo text) RETURNS text %2 AS $kv$ DECLARE d text; BEGIN "

@@ -25,7 +25,8 @@ TEST_P(AnulaGuiaTest, BillOfWholeDocumentsCancelsItsClosedOrigins)
     EXPECT_EQ(estado(), "222 M1:0 M2:1");
 
     exec(QStringLiteral("UPDATE Documento SET Facturado = 1 WHERE IdDocumento = %1").arg(conta));
-    exec(QStringLiteral("UPDATE MesaPedidoLinha SET IdDocumento = %1, IdLinhaDoc = %2").arg(conta).arg(linhaDoc));
+    // Linked again as its bill's unit linked them, long ago: the owner's hand here.
+    ASSERT_EQ(cnDono().Execute(QStringLiteral("UPDATE MesaPedidoLinha SET IdDocumento = %1, IdLinhaDoc = %2").arg(conta).arg(linhaDoc)), 3);
     ASSERT_EQ(anula(0), tables::ResultadoAnulaGuia::Anulada) << texto.toStdString(); // origins already cancelled
     EXPECT_EQ(estado(), "222 M1:0 M2:1");
 }

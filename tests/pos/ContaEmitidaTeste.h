@@ -31,6 +31,9 @@ protected:
                        {QStringLiteral("TodosUsamDoc"), 1}, {QStringLiteral("IdTipoLinhaCC"), QStringLiteral("0")}});
         origem1 = documento(1);
         origem2 = documento(2);
+        // The bill and its table's links in one unit, as the bill's checkout writes them.
+        db::Transaccao t(cn());
+        ASSERT_TRUE(t.ok());
         conta = documento(3);
         linhaDoc = insere(QStringLiteral("LinhaDocumento"), QStringLiteral("IdLinhaDoc"),
                           {{QStringLiteral("IdDocumento"), conta}, {QStringLiteral("NumLinhaDoc"), 1}, {QStringLiteral("IdDocOrigem"), origem1}});
@@ -40,6 +43,7 @@ protected:
             insere(QStringLiteral("MesaPedidoLinha"), QStringLiteral("IdLinPM"),
                    {{QStringLiteral("CodMesa"), QString::fromLatin1(m)}, {QStringLiteral("RefArtLinPM"), QStringLiteral("CAF")},
                     {QStringLiteral("IdDocumento"), conta}, {QStringLiteral("IdLinhaDoc"), linhaDoc}});
+        ASSERT_TRUE(t.Commit()) << cn().lastError().toStdString();
     }
     qint32 insere(const QString& tabela, const QString& chave, const std::vector<std::pair<QString, QVariant>>& v)
     {

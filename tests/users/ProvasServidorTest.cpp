@@ -428,6 +428,119 @@ TEST_P(ProvasServidor, TheServerAsksWhatTheScreensThatAnnulAsk)
     superIntacto();
 }
 
+// A table's line is tied to a document only in the unit that writes the document, as the
+// program's bill and split do, and never left on a bill without its line of the bill: the sale
+// login, as from psql, ties no line to a signed document (nor to one of its own whose line
+// names that document as an origin), takes no printed mark off, and the operator without the
+// list's nor the replacement's right is still refused its annulment. The program's own ways
+// pass on that login.
+TEST_P(ProvasServidor, ATableLineOpensNoOtherDocumentsAnnulment)
+{
+    const auto id = [&](const QString& sql) { return cnDono().Scalar(sql).toLongLong(); };
+    const qint64 tipo = tipoFatura();
+    ASSERT_GT(tipo, 0);
+    ASSERT_EQ(cnDono().Execute(QStringLiteral("UPDATE UserDoc SET RWDoc = 1 WHERE CodUser = 'DEMO' AND IdTipoDoc = %1").arg(tipo)), 1);
+    const qint64 alvo = id(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado, SAFT_TxtNo, SAFT_Assinatura) "
+                                          "VALUES (%1, 1, 1, 'FT A/1', 'QUFB') RETURNING IdDocumento").arg(tipo));
+    // A bill of table M1, issued long ago, with a line of it printed on the bill; an open line.
+    const qint64 conta = id(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado) VALUES (%1, 2, 1) RETURNING IdDocumento").arg(tipo));
+    const qint64 linhaConta = id(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc) VALUES (%1, 1) RETURNING IdLinhaDoc").arg(conta));
+    const qint64 naConta = id(QStringLiteral("INSERT INTO MesaPedidoLinha (CodMesa, RefArtLinPM, IdDocumento, IdLinhaDoc, StContaLinPM) "
+                                             "VALUES ('M1', 'CAF', %1, %2, 1) RETURNING IdLinPM").arg(conta).arg(linhaConta));
+    const qint64 aberta = id("INSERT INTO MesaPedidoLinha (CodMesa, RefArtLinPM) VALUES ('M1', 'CAF') RETURNING IdLinPM");
+    ASSERT_TRUE(alvo > 0 && conta > 0 && linhaConta > 0 && naConta > 0 && aberta > 0) << cnDono().lastError().toStdString();
+    ASSERT_EQ(pedeLicenca("DEMO", alvo), -4) << "DEMO: neither 321 nor 316";
+
+    const QString A = QString::number(alvo), N = QString::number(naConta), L = QString::number(aberta);
+    // The document a unit of its own inserts (the highest), and one with a number still to come.
+    const QString novo = QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado) VALUES (%1, 9, 1)").arg(tipo);
+    const QString ultimo = "(SELECT MAX(IdDocumento) FROM Documento)";
+    const QString origem = "INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, IdDocOrigem) SELECT MAX(IdDocumento), 1, " + A + " FROM Documento";
+    const QString mesaNele = "INSERT INTO MesaPedidoLinha (CodMesa, RefArtLinPM, IdDocumento, IdLinhaDoc) VALUES ('M1', 'CAF', " + ultimo + ", 0)";
+    const char* liga = "só se liga ao documento que se emite com ela";
+    const struct {
+        const char* oque;
+        QStringList sql; // one unit
+        const char* recusa;
+    } casos[] = {
+        {"a line written on the signed document", {"INSERT INTO MesaPedidoLinha (CodMesa, RefArtLinPM, IdDocumento, IdLinhaDoc) VALUES ('M1', 'CAF', " + A + ", 7)"}, liga},
+        {"a line written on it as a split's", {"INSERT INTO MesaPedidoLinha (CodMesa, RefArtLinPM, IdDocumento) VALUES ('M1', 'CAF', -" + A + ")"}, liga},
+        {"the open line moved onto it", {"UPDATE MesaPedidoLinha SET IdDocumento = " + A + " WHERE IdLinPM = " + L}, liga},
+        {"the bill's line moved onto it", {"UPDATE MesaPedidoLinha SET IdDocumento = " + A + ", StContaLinPM = 1 WHERE IdLinPM = " + N}, liga},
+        {"the bill's line deleted and written again on it",
+         {"DELETE FROM MesaPedidoLinha WHERE IdLinPM = " + N, "INSERT INTO MesaPedidoLinha (CodMesa, RefArtLinPM, IdDocumento, IdLinhaDoc) VALUES ('M1', 'CAF', " + A + ", 7)"},
+         liga},
+        {"the bill's line taken off its line of the bill", {"UPDATE MesaPedidoLinha SET IdLinhaDoc = 0 WHERE IdLinPM = " + N}, liga},
+        {"the mark of printed on the bill taken off", {"UPDATE MesaPedidoLinha SET StContaLinPM = 0 WHERE IdLinPM = " + N}, "a marca não se retira"},
+        {"a document of its own made of the signed one, then a line on it", {novo, origem, mesaNele}, "sem a sua linha do documento"},
+        {"a line on a document of its own, then the signed one its origin", {novo, mesaNele, origem}, "sem a sua linha do documento"},
+        {"a document of its own numbered ahead of the sequence, then a line on it",
+         {QStringLiteral("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento, Facturado) VALUES (%1 + 1000, %2, 9, 1)").arg(ultimo).arg(tipo),
+          "INSERT INTO MesaPedidoLinha (CodMesa, RefArtLinPM, IdDocumento, IdLinhaDoc) VALUES ('M1', 'CAF', " + ultimo + ", 7)"},
+         liga},
+        {"the server's list of this unit's documents written", {novo, "INSERT INTO pg_temp.kv_documentos_novos VALUES (" + A + ")"}, "permission denied"},
+    };
+    const auto retrato = [&] {
+        return kvtest::CadaFalha::retrato(cnDono(), "MesaPedidoLinha") + kvtest::CadaFalha::retrato(cnDono(), "Documento")
+               + kvtest::CadaFalha::retrato(cnDono(), "LinhaDocumento");
+    };
+    const QString antes = retrato();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.oque);
+        bool feito = true;
+        {
+            db::Transaccao t(cliente_);
+            for (const QString& sql : c.sql) feito = feito && cliente_.Execute(sql) >= 0;
+            if (feito) feito = t.Commit();
+        }
+        EXPECT_FALSE(feito);
+        EXPECT_TRUE(cliente_.lastError().contains(QString::fromUtf8(c.recusa))) << cliente_.lastError().toStdString();
+        EXPECT_EQ(retrato(), antes);
+        EXPECT_EQ(pedeLicenca("DEMO", alvo), -4);
+    }
+    // A session that made the server's list itself, with the signed document on it: refused
+    // before its document is written.
+    {
+        db::Connection outra;
+        ASSERT_TRUE(outra.Open(como(venda_)));
+        ASSERT_GE(outra.Execute("CREATE TEMP TABLE kv_documentos_novos (documento bigint)"), 0) << outra.lastError().toStdString();
+        ASSERT_EQ(outra.Execute("INSERT INTO pg_temp.kv_documentos_novos VALUES (" + A + ")"), 1);
+        EXPECT_LT(outra.Execute("UPDATE MesaPedidoLinha SET IdDocumento = " + A + " WHERE IdLinPM = " + L), 0);
+        EXPECT_LT(outra.Execute(novo), 0);
+        EXPECT_TRUE(outra.lastError().contains(QStringLiteral("não são do servidor"))) << outra.lastError().toStdString();
+    }
+    EXPECT_EQ(retrato(), antes);
+
+    // The program's ways on the same login: a bill and its lines tied in its unit, then the
+    // lines printed on it, moved to another table and untied by its cancellation; a split's
+    // lines marked with its document in its unit.
+    {
+        db::Transaccao t(cliente_);
+        ASSERT_EQ(cliente_.Execute(novo), 1) << cliente_.lastError().toStdString();
+        ASSERT_EQ(cliente_.Execute("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, IdLinOrigem) SELECT MAX(IdDocumento), 1, " + L + " FROM Documento"), 1);
+        ASSERT_EQ(cliente_.Execute("UPDATE MesaPedidoLinha SET IdDocumento = " + ultimo + " WHERE IdLinPM = " + L), 1) << cliente_.lastError().toStdString();
+        ASSERT_EQ(cliente_.Execute("UPDATE MesaPedidoLinha SET IdLinhaDoc = (SELECT MAX(IdLinhaDoc) FROM LinhaDocumento) WHERE IdLinPM = " + L), 1)
+            << cliente_.lastError().toStdString();
+        EXPECT_TRUE(t.Commit()) << cliente_.lastError().toStdString();
+    }
+    for (const QString& sql : QStringList{"UPDATE MesaPedidoLinha SET StContaLinPM = 1 WHERE CodMesa = 'M1'",
+                                          "UPDATE MesaPedidoLinha SET CodMesa = 'M2' WHERE IdLinPM = " + L,
+                                          "UPDATE MesaPedidoLinha SET IdDocumento = 0, IdLinhaDoc = 0 WHERE IdLinPM = " + L}) {
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_EQ(cliente_.Execute(sql), sql.contains("M1") ? 2 : 1) << cliente_.lastError().toStdString();
+    }
+    {
+        db::Transaccao t(cliente_);
+        ASSERT_EQ(cliente_.Execute(novo), 1) << cliente_.lastError().toStdString();
+        ASSERT_EQ(cliente_.Execute("INSERT INTO MesaPedidoLinha (CodMesa, RefArtLinPM, IdLinhaDoc) VALUES ('M2', 'CAF', -1)"), 1) << cliente_.lastError().toStdString();
+        ASSERT_EQ(cliente_.Execute("UPDATE MesaPedidoLinha SET IdDocumento = -" + ultimo + ", IdLinhaDoc = 0 WHERE CodMesa = 'M2'"), 2)
+            << cliente_.lastError().toStdString();
+        EXPECT_TRUE(t.Commit()) << cliente_.lastError().toStdString();
+    }
+    EXPECT_EQ(pedeLicenca("DEMO", alvo), -4);
+    superIntacto();
+}
+
 // A signed document's annulment reason is the server's to write, with the state, under the
 // operator whose proof gave the leave: the sale login, as from psql, inserts, changes or
 // deletes no such row, nor annuls without its own leave for that document; the audit rows the
