@@ -163,7 +163,7 @@ TEST_P(OperacoesContaTest, EditarDeleteETotalDaTransferencia)
     EXPECT_EQ(rs.Cur("QtArtLinPM"), Currency(2));
     EXPECT_EQ(OperacoesConta::EditaLinha(cn(), 999999, opM("1"), opM("1"), opM("0"), 2), 0);
     // Billed at another sale point while the edit was open: the bill holds the line as it was.
-    exec(QStringLiteral("UPDATE MesaPedidoLinha SET IdDocumento = 7, IdLinhaDoc = 1 WHERE IdLinPM = %1").arg(id));
+    execDono(QStringLiteral("UPDATE MesaPedidoLinha SET IdDocumento = 7, IdLinhaDoc = 1 WHERE IdLinPM = %1").arg(id));
     EXPECT_EQ(OperacoesConta::EditaLinha(cn(), id, opM("1"), opM("5"), opM("0"), 2), 0);
     EXPECT_EQ(cn().Query(QStringLiteral("SELECT QtArtLinPM FROM MesaPedidoLinha WHERE IdLinPM = %1").arg(id)).Cur("QtArtLinPM"),
               Currency(2));
@@ -176,12 +176,12 @@ TEST_P(OperacoesContaTest, SerieDasContasEmitidas)
     EXPECT_TRUE(OperacoesConta::SerieContas(cn(), "M1").empty());
     exec("INSERT INTO Documento (IdDocumento, IdTipoDoc, TotDoc) VALUES (501, 1, 10)");
     exec("INSERT INTO Documento (IdDocumento, IdTipoDoc, TotDoc) VALUES (502, 1, 15)");
-    exec(QStringLiteral("UPDATE MesaPedidoLinha SET IdDocumento = 501, IdLinhaDoc = 1 WHERE IdLinPM IN (%1, %2)").arg(a).arg(b));
+    execDono(QStringLiteral("UPDATE MesaPedidoLinha SET IdDocumento = 501, IdLinhaDoc = 1 WHERE IdLinPM IN (%1, %2)").arg(a).arg(b));
     auto s = OperacoesConta::SerieContas(cn(), "M1");
     ASSERT_EQ(s.size(), 1u);
     EXPECT_TRUE(s[0].abre && s[0].fecha);
     EXPECT_EQ(s[0].valorFinal, Currency());
-    exec(QStringLiteral("UPDATE MesaPedidoLinha SET IdDocumento = 502, IdLinhaDoc = 3 WHERE IdLinPM = %1").arg(c));
+    execDono(QStringLiteral("UPDATE MesaPedidoLinha SET IdDocumento = 502, IdLinhaDoc = 3 WHERE IdLinPM = %1").arg(c));
     EXPECT_EQ(OperacoesConta::LinhasSemConta(cn(), "M1"), 0);
     s = OperacoesConta::SerieContas(cn(), "M1");
     ASSERT_EQ(s.size(), 2u);

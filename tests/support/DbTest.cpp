@@ -517,6 +517,12 @@ void DbTest::exec(const QString& sql)
     if (&c != &cn()) db::Connection::esqueceEstrutura();
 }
 
+void DbTest::execDono(const QString& sql)
+{
+    db::Connection& c = cnDono();
+    ASSERT_GE(c.Execute(sql), 0) << sql.toStdString() << "\n" << c.lastError().toStdString();
+}
+
 void DbTest::execSemGuarda(const QString& sql)
 {
     QString erro;

@@ -95,6 +95,9 @@ protected:
     // Executes or fails the test with the statement and the error. A change of structure
     // (CREATE, ALTER, DROP...) is the fixture's: on PostgreSQL it runs as the owner.
     void exec(const QString& sql);
+    // The same as the owner on PostgreSQL: a state the program writes only within a unit of
+    // its own, set by the fixture on its own (a table's line tied to a bill issued long ago).
+    void execDono(const QString& sql);
     // The same below the database's guard of signed documents, put back afterwards: a fixture
     // setting a signed row to a state the program never writes (unsigned, never printed).
     void execSemGuarda(const QString& sql);

@@ -199,7 +199,7 @@ TEST_P(FuncoesRecolha, EliminarLinhaComDireitos)
     };
     for (const Caso& c : casos) {
         prime("Café");
-        exec("UPDATE MesaPedidoLinha SET StContaLinPM = " + QString::number(c.naConta ? 1 : 0) + " WHERE CodMesa = 'M05'");
+        execDono("UPDATE MesaPedidoLinha SET StContaLinPM = " + QString::number(c.naConta ? 1 : 0) + " WHERE CodMesa = 'M05'");
         f->CarregaContaMesa("M05", false, false);
         posto().setLinhasBloqueadas(c.bloqueadas);
         direito(314, c.direito314);
@@ -221,7 +221,7 @@ TEST_P(FuncoesRecolha, EliminarLinhaComDireitos)
     const long long conta = cn().InsertIdentity("Documento", "IdDocumento",
                                                 {{"IdTipoDoc", tipo}, {"NumDocumento", 1}, {"Facturado", 1},
                                                  {"DataEmiDocumento", QDate::currentDate().toString(Qt::ISODate)}});
-    exec(QStringLiteral("UPDATE MesaPedidoLinha SET IdDocumento = %1, IdLinhaDoc = 1 WHERE CodMesa = 'M05'").arg(conta));
+    execDono(QStringLiteral("UPDATE MesaPedidoLinha SET IdDocumento = %1, IdLinhaDoc = 1 WHERE CodMesa = 'M05'").arg(conta));
     f->CarregaContaMesa("M05", false, false);
     dialogs().clear();
     QList<int32_t> anuladas;
@@ -354,7 +354,7 @@ TEST_P(FuncoesRecolha, EditarLinhaGuardaQuantidadeEVerificaAConta)
     EXPECT_EQ(dialogos, 2);
 
     // On an issued bill: the bill's cancellation is offered; declined, the line is unchanged.
-    exec("UPDATE MesaPedidoLinha SET QtArtLinPM = 3, IdDocumento = 77, IdLinhaDoc = 1 WHERE CodMesa = 'M06'");
+    execDono("UPDATE MesaPedidoLinha SET QtArtLinPM = 3, IdDocumento = 77, IdLinhaDoc = 1 WHERE CodMesa = 'M06'");
     f->CarregaContaMesa("M06", false, false);
     bool guia = false;
     const auto edita = kvtest::servicos().janela;
@@ -399,7 +399,7 @@ TEST_P(FuncoesRecolha, MoverLinhasEntreContas)
     EXPECT_EQ(f->LerTotal(1), Currency());
 
     // Refusals: a line on an issued bill, a target over its maximum.
-    exec("UPDATE MesaPedidoLinha SET IdDocumento = 4 WHERE CodMesa = 'M07'");
+    execDono("UPDATE MesaPedidoLinha SET IdDocumento = 4 WHERE CodMesa = 'M07'");
     f->CarregaContaMesa("M07", false, false);
     dialogs().clear();
     f->PressBtGrelha(6);
@@ -439,7 +439,7 @@ TEST_P(FuncoesRecolha, ContaDaMesaImprimeASerie)
     ASSERT_EQ(rs.RecordCount(), 2);
     db::Recordset r = rs;
     for (int doc : {901, 902}) {
-        exec(QStringLiteral("UPDATE MesaPedidoLinha SET IdDocumento = %1, IdLinhaDoc = 1 WHERE IdLinPM = %2").arg(doc).arg(r.Long("IdLinPM")));
+        execDono(QStringLiteral("UPDATE MesaPedidoLinha SET IdDocumento = %1, IdLinhaDoc = 1 WHERE IdLinPM = %2").arg(doc).arg(r.Long("IdLinPM")));
         r.MoveNext();
     }
     f->CarregaContaMesa("M09", false, false);

@@ -202,7 +202,7 @@ TEST_P(ContaMesaTextoTest, MarkingIsAllOrNothing)
         imprime();
         return !houveErro();
     };
-    f.repor = [&] { exec("UPDATE MesaPedidoLinha SET StContaLinPM = 0"); };
+    f.repor = [&] { execDono("UPDATE MesaPedidoLinha SET StContaLinPM = 0"); }; // the mark only the owner takes off
     EXPECT_GE(f.corre(), 4);
 }
 
