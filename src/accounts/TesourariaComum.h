@@ -3,6 +3,7 @@
 #include "db/RotinasSQL.h"
 #include "platform/Currency.h"
 #include "platform/Relogio.h"
+#include "platform/Resultado.h"
 
 #include <QDate>
 #include <QString>
@@ -39,5 +40,15 @@ inline QString insercaoCom(const QString& com, const QString& tabela, const std:
 
 // "Contas em Uso..." and the other texts end a line with a carriage return.
 inline const QString cr = QStringLiteral("\r");
+
+// The engine's failure (motor: DbError::resultado or Connection::ultimaFalha) under a poster's
+// own text, with its kind and its words kept apart; comMotivo: the operator also reads what
+// the engine's cause tells, "texto\r(<cause>)", as a batch tells its owners' texts.
+inline platform::Resultado falhaMotor(const QString& texto, const platform::Resultado& motor, bool comMotivo)
+{
+    const QString t = comMotivo && !motor.texto().isEmpty() ? texto + cr + u'(' + motor.texto() + u')' : texto;
+    const QString palavras = comMotivo || !motor.textoMotor().isEmpty() ? motor.textoMotor() : motor.texto();
+    return platform::Resultado::falha(motor.ok() ? platform::Falha::Motor : motor.tipo(), t, palavras);
+}
 
 } // namespace tesouraria

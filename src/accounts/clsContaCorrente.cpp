@@ -15,8 +15,13 @@
 #include <utility>
 #include <cstdlib>
 
+using platform::Falha;
+using platform::Resultado;
+using platform::ResultadoDe;
+
 namespace {
 
+using tesouraria::falhaMotor;
 using tesouraria::texto;
 using tesouraria::valor;
 
@@ -24,6 +29,8 @@ int32_t ccInteiro(const db::Recordset& rs, const QString& coluna) { return int32
 Currency ccMontante(const db::Recordset& rs, const QString& coluna) { return DV2004RotinasBase::TextoParaMoeda(rs.Text(coluna)); }
 QString utilizador() { return texto(users::userFact().CODIGO, 10); }
 QString dataTexto(const QDate& d) { return d.isValid() ? tesouraria::data(d) : QString(); }
+const QString kFalhaEntrada = QStringLiteral("[CC-200] FALHA AO REGISTAR MOVIMENTO EM CONTA CORRENTE");
+const QString kFalhaEntidade = QStringLiteral("[CC-100] Falha ao Registar Dados Na Entidade.");
 
 } // namespace
 
@@ -35,13 +42,17 @@ db::Connection& clsContaCorrente::cn() const
     return *adoCC;
 }
 
-// The outcome of a posting or rewrite: Erro 0 and no text, or Erro 1 and no entry.
-bool clsContaCorrente::conclui(bool ok)
+// The outcome of a posting or rewrite: a failed one leaves no entry.
+Resultado clsContaCorrente::conclui(Resultado r)
 {
-    Erro = ok ? 0 : 1;
-    if (ok) DescErro.clear();
-    else IDCC = 0;
-    return ok;
+    if (!r) IDCC = 0;
+    return r;
+}
+
+Resultado clsContaCorrente::falhaDoPasso(const QString& texto) const
+{
+    if (adoCC && adoCC->TransactionFailed()) return falhaMotor(texto, adoCC->ultimaFalha(), false);
+    return Resultado::recusada(texto);
 }
 
 std::vector<std::pair<QString, QVariant>> clsContaCorrente::colunasEntrada(const LancamentoCC& l, int16_t natureza,
@@ -129,21 +140,15 @@ int32_t clsContaCorrente::ProcurarIdCC(int32_t idTipoDoc, int32_t numDoc)
     return rs.isEmpty() ? 0 : ccInteiro(rs, QStringLiteral("IdCC"));
 }
 
-// The entry not written (Erro 2), with the engine's reason when it gave one.
-QString clsContaCorrente::falhaEntrada(const QString& motivo)
+QString clsContaCorrente::textoFalhaEntrada(const QString& motivo)
 {
-    Erro = 2;
-    DescErro = QStringLiteral("[CC-200] FALHA AO REGISTAR MOVIMENTO EM CONTA CORRENTE");
-    if (!motivo.isEmpty()) DescErro += tesouraria::cr + u'(' + motivo + u')';
-    return DescErro;
+    return motivo.isEmpty() ? kFalhaEntrada : kFalhaEntrada + tesouraria::cr + u'(' + motivo + u')';
 }
 
-QString clsContaCorrente::falhaContagem(int16_t tipo)
+QString clsContaCorrente::textoContagem(int16_t tipo)
 {
-    Erro = 1;
     const char* codigo = tipo == 1 ? "CC-204" : tipo == 2 ? "CC-203" : "CC-202";
-    DescErro = u'[' + QLatin1String(codigo) + QStringLiteral("] Falha ao Inserir Movimento na Conta Corrente");
-    return DescErro;
+    return u'[' + QLatin1String(codigo) + QStringLiteral("] Falha ao Inserir Movimento na Conta Corrente");
 }
 
 // Nothing of the posting reads or changes the entry before the batch runs: no bill, no link
@@ -160,17 +165,15 @@ bool clsContaCorrente::entradaSoNoLote(const LancamentoCC& l, int16_t natureza)
     return true;
 }
 
-bool clsContaCorrente::LancarContaCorrente(const LancamentoCC& l)
+Resultado clsContaCorrente::LancarContaCorrente(const LancamentoCC& l)
 {
     try {
         db::Connection& c = cn();
         clsPagamento& pag = *l.DadosTesouraria;
-        Erro = 0;
-        DescErro = QStringLiteral("Vai actualizar Conta Corrente e Crédito/Débito.");
         Estorno = false;
         const int16_t natureza = l.MovDeResponsabilidade != 0 ? 1 : 0;
         const int16_t tipo = l.iTipoMovCC;
-        bool ok = true;
+        Resultado ok;
         int32_t novo = 0;
         entidadeSql_.clear();
         entidadeValores_.clear();
@@ -188,9 +191,8 @@ bool clsContaCorrente::LancarContaCorrente(const LancamentoCC& l)
                     QVariantList v;
                     const QString sql = c.InsertText(QStringLiteral("CCorrente"), comId, v);
                     Lote->junta(
-                        sql, v,
-                        [this, tipo](long long n, const db::Recordset&) { return n == 1 ? QString() : falhaContagem(tipo); },
-                        [this](const db::DbError& e) { return falhaEntrada(e.description()); });
+                        sql, v, [tipo](long long n, const db::Recordset&) { return n == 1 ? QString() : textoContagem(tipo); },
+                        [](const db::DbError& e) { return textoFalhaEntrada(e.description()); });
                     novo = int32_t(reservado);
                 } else if (ok) {
                     const long long id = c.InsertIdentity(QStringLiteral("CCorrente"), QStringLiteral("IdCC"), col);
@@ -230,15 +232,12 @@ bool clsContaCorrente::LancarContaCorrente(const LancamentoCC& l)
                 pag.setIndexPag(1);
                 clsDadosTes& d = pag.Dados();
                 if (d.MovInterno <= 0 || d.MovConta <= 0) {
-                    DescErro = QStringLiteral("[CC-201] Dados incompletos para movimento de TESOURARIA.");
-                    ok = false;
+                    ok = Resultado::recusada(QStringLiteral("[CC-201] Dados incompletos para movimento de TESOURARIA."));
                 } else {
                     d.QuemUsa = l.iIdDocumento == 0 ? 1 : 0;
                     d.QuemUsaID = l.iIdDocumento == 0 ? IDCC : l.iIdDocumento;
-                    if (!LancarPagamentos(pag, IDCC, l.iIdEntidade, tipo, l.iTipoEntidade, !l.bDocumentoNovo)) {
-                        DescErro = tes_.MsgErro;
-                        ok = false;
-                    } else if (natureza == 1 && (tipo == 3 || tipo == 4)) {
+                    ok = LancarPagamentos(pag, IDCC, l.iIdEntidade, tipo, l.iTipoEntidade, !l.bDocumentoNovo);
+                    if (ok && natureza == 1 && (tipo == 3 || tipo == 4)) {
                         // A responsibility paid at once: what was written as paid is pending.
                         ok = ActualizarPagoPendente(IDCC, l.iValorDoc, l.iValorDoc, l.iValorDocMd, l.iValorDocMd, 2);
                     }
@@ -247,44 +246,41 @@ bool clsContaCorrente::LancarContaCorrente(const LancamentoCC& l)
         }
         return conclui(ok);
     } catch (const db::DbError& e) {
-        falhaEntrada(e.description());
-        return false;
+        return conclui(falhaMotor(kFalhaEntrada, e.resultado(), true));
     }
 }
 
-bool clsContaCorrente::GravarEntidadePendente() { return GravarEntidadePendente(Lote); }
+Resultado clsContaCorrente::GravarEntidadePendente() { return GravarEntidadePendente(Lote); }
 
-bool clsContaCorrente::GravarEntidadePendente(db::Lote* lote)
+Resultado clsContaCorrente::GravarEntidadePendente(db::Lote* lote)
 {
-    if (entidadeSql_.isEmpty()) return true;
+    if (entidadeSql_.isEmpty()) return {};
     const QString sql = std::exchange(entidadeSql_, {});
     const QVariantList v = std::exchange(entidadeValores_, {});
     if (lote && adoCC) {
+        // The batch gives the engine's failure its kind; its words stand where the text names them.
         lote->junta(
-            sql, v, [this](long long n, const db::Recordset&) { return creditoEntidadeResposta(n) ? QString() : DescErro; },
-            [this](const db::DbError&) { return creditoEntidadeResposta(-1) ? QString() : DescErro; });
-        return true;
+            sql, v, [this](long long n, const db::Recordset&) { return creditoEntidadeResposta(n).texto(); },
+            [](const db::DbError& e) { return kFalhaEntidade + tesouraria::cr + u'(' + e.description() + u')'; });
+        return {};
     }
     return creditoEntidadeResposta(adoCC ? adoCC->Execute(sql, v) : -1);
 }
 
-bool clsContaCorrente::GravarCreditoEntidade(int16_t tipoEntidade, int32_t myIdEntidade, Currency myValorDoc,
-                                             int16_t iTipoMovCC, int16_t MovDeResponsabilidade)
+Resultado clsContaCorrente::GravarCreditoEntidade(int16_t tipoEntidade, int32_t myIdEntidade, Currency myValorDoc,
+                                                  int16_t iTipoMovCC, int16_t MovDeResponsabilidade)
 {
     QString sql;
     QVariantList v;
-    if (!creditoEntidadeSql(tipoEntidade, myIdEntidade, myValorDoc, iTipoMovCC, MovDeResponsabilidade, sql, v)) return false;
+    if (Resultado r = creditoEntidadeSql(tipoEntidade, myIdEntidade, myValorDoc, iTipoMovCC, MovDeResponsabilidade, sql, v); !r)
+        return r;
     return creditoEntidadeResposta(adoCC ? adoCC->Execute(sql, v) : -1);
 }
 
-bool clsContaCorrente::creditoEntidadeSql(int16_t tipoEntidade, int32_t myIdEntidade, Currency myValorDoc, int16_t iTipoMovCC,
-                                          int16_t MovDeResponsabilidade, QString& sql, QVariantList& v)
+Resultado clsContaCorrente::creditoEntidadeSql(int16_t tipoEntidade, int32_t myIdEntidade, Currency myValorDoc, int16_t iTipoMovCC,
+                                               int16_t MovDeResponsabilidade, QString& sql, QVariantList& v)
 {
-    if (iTipoMovCC < 1 || iTipoMovCC > 4) {
-        DescErro = QStringLiteral("[CC-104] Tipo de Entidade a movimentar é inválida.");
-        Erro = 2;
-        return false;
-    }
+    if (iTipoMovCC < 1 || iTipoMovCC > 4) return Resultado::recusada(QStringLiteral("[CC-104] Tipo de Entidade a movimentar é inválida."));
     const bool cliente = tipoEntidade == 1;
     // Each change: column and sign (+1 adds the amount when Estorno is off).
     std::vector<std::pair<const char*, int>> m;
@@ -300,13 +296,11 @@ bool clsContaCorrente::creditoEntidadeSql(int16_t tipoEntidade, int32_t myIdEnti
     } else if (cliente && iTipoMovCC == 3) {
         m = {{"AcDebitoEntidade", 1}, {"AcCreditoEntidade", 1}, {"AcumRespEntidade", 1}, {"SaldoRespEntidade", 1}};
     } else if (cliente) {
-        DescErro = QStringLiteral("[CC-103] Movimento Pendente a débito em Clientes.");
-        return false;
+        return Resultado::recusada(QStringLiteral("[CC-103] Movimento Pendente a débito em Clientes."));
     } else if (iTipoMovCC == 1) {
         m = {{"SaldoRespEntidade", 1}, {"AcDebitoEntidade", 1}, {"AcumRespEntidade", 1}, {"CreditoActualEntidade", -1}};
     } else {
-        DescErro = QStringLiteral("[CC-102] Movimento Pendente a Crédito em Fornecedores.");
-        return false;
+        return Resultado::recusada(QStringLiteral("[CC-102] Movimento Pendente a Crédito em Fornecedores."));
     }
     sql = QStringLiteral("UPDATE %1 SET ").arg(cliente ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor"));
     for (const auto& [coluna, sinal] : m) {
@@ -316,24 +310,21 @@ bool clsContaCorrente::creditoEntidadeSql(int16_t tipoEntidade, int32_t myIdEnti
     }
     sql += QStringLiteral("ExportEntidade = 0 WHERE IdEntidade = ?");
     v << myIdEntidade;
-    return true;
+    return {};
 }
 
-bool clsContaCorrente::creditoEntidadeResposta(long long n)
+Resultado clsContaCorrente::creditoEntidadeResposta(long long n) const
 {
-    if (n == 1) return true;
-    if (n < 0) {
-        Erro = 1;
-        DescErro = QStringLiteral("[CC-100] Falha ao Registar Dados Na Entidade.") + tesouraria::cr + u'('
-                 + (adoCC ? adoCC->lastError() : QStringLiteral("Operation is not allowed when the object is closed.")) + u')';
-        return false;
-    }
-    Erro = 3;
-    DescErro = QStringLiteral("[CC-101] Entidade não encontrada. Débito/Crédito não actualizado. ");
-    return false;
+    if (n == 1) return {};
+    if (n < 0)
+        return falhaMotor(kFalhaEntidade,
+                          adoCC ? adoCC->ultimaFalha()
+                                : Resultado::falha(Falha::Motor, QStringLiteral("Operation is not allowed when the object is closed.")),
+                          true);
+    return Resultado::recusada(QStringLiteral("[CC-101] Entidade não encontrada. Débito/Crédito não actualizado. "));
 }
 
-bool clsContaCorrente::LancarPagamentos(clsPagamento& pag, int32_t idCC, int32_t idEntidade, int16_t tipoMovCC,
+Resultado clsContaCorrente::LancarPagamentos(clsPagamento& pag, int32_t idCC, int32_t idEntidade, int16_t tipoMovCC,
                                         int16_t tipoEntidade, bool limpaSaco)
 {
     db::Connection& c = cn();
@@ -350,11 +341,9 @@ bool clsContaCorrente::LancarPagamentos(clsPagamento& pag, int32_t idCC, int32_t
         clsDadosTes& d = pag.Dados();
         int32_t letra = 0;
         if (d.Letra == 1) {
-            letra = RegistarNovaLetra(pag, idCC, d.ValorLancamento, tipoEntidade, idEntidade);
-            if (letra == 0) {
-                tes_.MsgErro = DescErro;
-                return false;
-            }
+            const ResultadoDe<int32_t> nova = RegistarNovaLetra(pag, idCC, d.ValorLancamento, tipoEntidade, idEntidade);
+            if (!nova) return nova.resultado();
+            letra = *nova;
         }
         if (limpaSaco) tes_.EliminarMovimentoSaco(d.QuemUsa, d.QuemUsaID);
         if (d.FazLigacao != 0 && d.MovimentoID > 0) {
@@ -402,29 +391,25 @@ bool clsContaCorrente::LancarPagamentos(clsPagamento& pag, int32_t idCC, int32_t
         if (ok && d.ProcessaMov > 0) {
             // The line replaces an older pending movement (a returned cheque, a renewed bill):
             // that entry's responsibility comes back and the old movement stops being pending.
-            if (!AlterarNatureza(d.IDCCAss, false, true)) {
-                tes_.MsgErro = DescErro;
-                return false;
-            }
+            if (Resultado r = AlterarNatureza(d.IDCCAss, false, true); !r) return r;
             ok = tes_.AlterarEstadoPendente(d.ProcessaMov, d.MovConta, credito, debito, 1);
             if (ok) {
                 const QDate estado = DatEmisao.isValid() ? DatEmisao : clsPagamento::dataTrabalho();
                 if (c.Exec(QStringLiteral("UPDATE MovimentoContaB SET StatusLetraMov = ?, DtStLetraMov = ? WHERE IdMovBanco = ?"),
                            {d.Letra, tesouraria::data(estado), d.ProcessaMov})
-                    != 1) {
-                    tes_.MsgErro = QStringLiteral("TES#101#:Falha ao actualizar Movimento reformado/devolvido");
-                    return false;
-                }
+                    != 1)
+                    return Resultado::recusada(QStringLiteral("TES#101#:Falha ao actualizar Movimento reformado/devolvido"));
             }
         }
         if (!ok || pag.IndexPag() >= pag.CountPag()) break;
         pag.setIndexPag(pag.IndexPag() + 1);
     }
-    return ok;
+    if (!ok) return falhaDoPasso(tes_.MsgErro);
+    return {};
 }
 
-int32_t clsContaCorrente::RegistarNovaLetra(clsPagamento& pag, int32_t idCC, Currency v, int16_t tipoEntidade,
-                                            int32_t idEntidade)
+ResultadoDe<int32_t> clsContaCorrente::RegistarNovaLetra(clsPagamento& pag, int32_t idCC, Currency v, int16_t tipoEntidade,
+                                                         int32_t idEntidade)
 {
     try {
         db::Connection& c = cn();
@@ -457,29 +442,23 @@ int32_t clsContaCorrente::RegistarNovaLetra(clsPagamento& pag, int32_t idCC, Cur
              {QStringLiteral("ControloUser"), utilizador()}});
         if (id < 0) c.throwLastError();
         // The new row's own id: several bills may pay the same entry.
-        if (id == 0) {
-            DescErro = QStringLiteral("FALHA AO PESQUISAR O MOVIMENTO DA LETRA");
-            return 0;
-        }
+        if (id == 0) return Resultado::falha(Falha::Motor, QStringLiteral("FALHA AO PESQUISAR O MOVIMENTO DA LETRA"));
         return int32_t(id);
     } catch (const db::DbError& e) {
-        DescErro = QStringLiteral("FALHA AO REGISTAR O MOVIMENTO DA LETRA") + tesouraria::cr + e.description();
-        return 0;
+        const Resultado m = e.resultado();
+        return Resultado::falha(m.tipo(), QStringLiteral("FALHA AO REGISTAR O MOVIMENTO DA LETRA") + tesouraria::cr + m.texto(),
+                                m.textoMotor());
     }
 }
 
-bool clsContaCorrente::AlterarNatureza(int32_t idMovCC, bool liquidar, bool repor)
+Resultado clsContaCorrente::AlterarNatureza(int32_t idMovCC, bool liquidar, bool repor)
 {
-    DescErro = QStringLiteral("Erro não controlado");
     try {
         db::Connection& c = cn();
         const db::Recordset rs = c.Query(QStringLiteral("SELECT * FROM CCorrente WHERE IdCC = ? AND SituacaoCC >= 0")
                                              + (liquidar ? QStringLiteral(" AND TipoMovCC = 1") : QString()),
                                          {idMovCC});
-        if (rs.isEmpty()) {
-            DescErro = QStringLiteral("(CC-P01)MOVIMENTO DE CONTA CORRENTE NÃO ENCONTRAD0");
-            return false;
-        }
+        if (rs.isEmpty()) return Resultado::recusada(QStringLiteral("(CC-P01)MOVIMENTO DE CONTA CORRENTE NÃO ENCONTRAD0"));
         const int natureza = ccInteiro(rs, QStringLiteral("TipoMovCC"));
         const int16_t tipoEntidade = int16_t(ccInteiro(rs, QStringLiteral("TipoEntidadeCC")));
         const int32_t entidade = ccInteiro(rs, QStringLiteral("IdEntidade"));
@@ -498,35 +477,39 @@ bool clsContaCorrente::AlterarNatureza(int32_t idMovCC, bool liquidar, bool repo
                 const Currency lv = ccMontante(liq, QStringLiteral("ValorLiqCC"));
                 const Currency vMd = ccMontante(liq, QStringLiteral("ValorLiqCCMd"));
                 const int32_t outra = ccInteiro(liq, QStringLiteral("IDLanc"));
-                const bool ok = ccInteiro(liq, QStringLiteral("TipoMov")) == 1
-                                    ? ActualizarPagoPendente(outra, lv, Currency(), vMd, Currency(), natureza)
-                                    : ActualizarPagoPendente(outra, Currency(), lv, Currency(), vMd, natureza);
-                if (!ok) return false;
+                Resultado ok = ccInteiro(liq, QStringLiteral("TipoMov")) == 1
+                                   ? ActualizarPagoPendente(outra, lv, Currency(), vMd, Currency(), natureza)
+                                   : ActualizarPagoPendente(outra, Currency(), lv, Currency(), vMd, natureza);
+                if (!ok) return ok;
             }
             v = ccMontante(rs, QStringLiteral("ValorCreCC")) + ccMontante(rs, QStringLiteral("ValorDebCC"));
         } else if (tipoLanc == 3) {
             // Both sides carry the same value: both move by the debit.
             const Currency d = ccMontante(rs, QStringLiteral("ValorDebCC"));
             const Currency dMd = ccMontante(rs, QStringLiteral("ValorDebCCMd"));
-            if (!ActualizarPagoPendente(idMovCC, d, d, dMd, dMd, natureza)) return false;
+            if (Resultado r = ActualizarPagoPendente(idMovCC, d, d, dMd, dMd, natureza); !r) return r;
             v = d;
         } else {
-            DescErro = QStringLiteral("(CC-P01)MOVIMENTO DE CONTA CORRENTE INVÁLIDO");
-            return false;
+            return Resultado::recusada(QStringLiteral("(CC-P01)MOVIMENTO DE CONTA CORRENTE INVÁLIDO"));
         }
         const int nova = std::abs(natureza - 1);
-        if (c.Exec(QStringLiteral("UPDATE CCorrente SET TipoMovCC = ? WHERE IdCC = ?"), {nova, idMovCC}) != 1) {
-            DescErro = QStringLiteral("(CC-P01)FALHOU AO ACTUALIZAR MOVIMENTO ");
-            return false;
-        }
+        if (c.Exec(QStringLiteral("UPDATE CCorrente SET TipoMovCC = ? WHERE IdCC = ?"), {nova, idMovCC}) != 1)
+            return Resultado::recusada(QStringLiteral("(CC-P01)FALHOU AO ACTUALIZAR MOVIMENTO "));
         return ActualizarRespEntidade(tipoEntidade, entidade, v, nova, liquidar, repor);
-    } catch (const db::DbError&) {
-        DescErro = QStringLiteral("(CC-P01)CONTAS CORRENTES EM USO POR OUTRO UTILIZADOR");
+    } catch (const db::DbError& e) {
+        return falhaMotor(QStringLiteral("(CC-P01)CONTAS CORRENTES EM USO POR OUTRO UTILIZADOR"), e.resultado(), false);
     }
-    return false;
 }
 
-bool clsContaCorrente::ActualizarPagoPendente(int32_t id, Currency debBase, Currency creBase, Currency debMd, Currency creMd,
+// A write of one row answered n: done, not found (refused), or the engine's failure.
+Resultado clsContaCorrente::respostaDeUma(long long n, const QString& falhou, const QString& naoEncontrado) const
+{
+    if (n == 1) return {};
+    if (n == 0) return Resultado::recusada(naoEncontrado);
+    return falhaMotor(falhou, adoCC ? adoCC->ultimaFalha() : Resultado::falha(Falha::Motor, falhou), false);
+}
+
+Resultado clsContaCorrente::ActualizarPagoPendente(int32_t id, Currency debBase, Currency creBase, Currency debMd, Currency creMd,
                                               int direccao)
 {
     const QString p = direccao == 1 ? QStringLiteral("+") : QStringLiteral("-");
@@ -540,14 +523,12 @@ bool clsContaCorrente::ActualizarPagoPendente(int32_t id, Currency debBase, Curr
             .arg(p, q),
         {valor(debBase), valor(creBase), valor(debMd), valor(creMd), valor(debBase), valor(creBase), valor(debMd),
          valor(creMd), id}) : -1;
-    if (n == 1) return true;
-    DescErro = n < 0 ? QStringLiteral("(CC-P03)MOVIMENTO DE C.CORRENTE EM USO EXCLUSIVO")
-                     : QStringLiteral("(CC-P03)MOVIMENTO DE LIQUIDAÇÃO NÃO ENCONTRADO");
-    return false;
+    return respostaDeUma(n, QStringLiteral("(CC-P03)MOVIMENTO DE C.CORRENTE EM USO EXCLUSIVO"),
+                         QStringLiteral("(CC-P03)MOVIMENTO DE LIQUIDAÇÃO NÃO ENCONTRADO"));
 }
 
-bool clsContaCorrente::ActualizarRespEntidade(int16_t tipoEntidade, int32_t entidade, Currency v, int novaNatureza,
-                                              bool liquidar, bool repor)
+Resultado clsContaCorrente::ActualizarRespEntidade(int16_t tipoEntidade, int32_t entidade, Currency v, int novaNatureza,
+                                                   bool liquidar, bool repor)
 {
     const QString tabela = tipoEntidade == 1 ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor");
     const QString sinal = novaNatureza != 0 ? QStringLiteral("+") : QStringLiteral("-");
@@ -561,17 +542,15 @@ bool clsContaCorrente::ActualizarRespEntidade(int16_t tipoEntidade, int32_t enti
     sql += QStringLiteral("ExportEntidade = 0 WHERE IdEntidade = ?");
     p << entidade;
     const long long n = adoCC ? adoCC->Execute(sql, p) : -1;
-    if (n == 1) return true;
-    DescErro = n < 0 ? QStringLiteral("(CC-P02)ENTIDADE EM USO EXCLUSIVO") : QStringLiteral("(CC-P03)ENTIDADE NÃO ENCONTRADA");
-    return false;
+    return respostaDeUma(n, QStringLiteral("(CC-P02)ENTIDADE EM USO EXCLUSIVO"), QStringLiteral("(CC-P03)ENTIDADE NÃO ENCONTRADA"));
 }
 
-bool clsContaCorrente::LancarContaCorrente(const LancamentoCC& l, const ModoVenda& modo)
+Resultado clsContaCorrente::LancarContaCorrente(const LancamentoCC& l, const ModoVenda& modo)
 {
     const bool noFim = std::exchange(EntidadeNoFim, modo.entidadeNoFim);
     db::Lote* const lote = std::exchange(Lote, modo.lote);
     const int64_t reservado = std::exchange(IdReservado, modo.idReservado);
-    const bool lancado = LancarContaCorrente(l);
+    Resultado lancado = LancarContaCorrente(l);
     EntidadeNoFim = noFim;
     Lote = lote;
     IdReservado = reservado;

@@ -2,6 +2,7 @@
 #include "accounts/clsTesouraria.h"
 
 #include "platform/Currency.h"
+#include "platform/Resultado.h"
 
 #include <QDate>
 #include <QString>
@@ -58,9 +59,11 @@ struct LancamentoCC {
 // recounts them, changes an entry's nature and writes bills.
 //
 // Every operation runs on adoCC inside the caller's transaction: it begins, commits and rolls
-// back nothing. A false result means "roll back": what was written before the failure stays
-// for the caller's rollback (a failed statement has already spoilt the unit). Outcome in
-// Erro / DescErro (texts from "[CC-100]" to "[CC-401]", "(CC-P01)" to "(CC-P03)", "(CC)").
+// back nothing. A failed result means "roll back": what was written before the failure stays
+// for the caller's rollback (a failed statement has already spoilt the unit). Each answers its
+// outcome: refused (a rule or an entry not found), the engine's failure or another session's
+// conflict as the connection classed it, the operator's text (from "[CC-100]" to "[CC-403]",
+// "(CC-P01)" to "(CC-P03)", "(CC)") with the engine's words apart.
 // Totals move only by relative updates (a column set to itself plus or minus an amount), so
 // two sale points posting for one entity both count. One object, one thread.
 class clsContaCorrente {
@@ -73,8 +76,6 @@ public:
     Currency ValorDeb;
     Currency ValorCre;
     int16_t TipoCC = 0;
-    QString DescErro = QStringLiteral("Ligação não estabelecida.");
-    int16_t Erro = -1;
     int32_t IDEntidade = 0;
     Currency ValorPago;
     QDate DataPagamento;
@@ -89,15 +90,15 @@ public:
 
     // Inserts the entry, moves the entity's totals and, when asked, posts the payment lines
     // (bills first, for lines that are one). A posting kind outside 1..4 inserts nothing and
-    // still answers true.
-    bool LancarContaCorrente(const LancamentoCC& l);
+    // is still done.
+    platform::Resultado LancarContaCorrente(const LancamentoCC& l);
     // With EntidadeNoFim the entry leaves the entity's running totals for
     // GravarEntidadePendente: a sale writes them last, so the row every sale point updates is
     // held only until its commit.
     bool EntidadeNoFim = false;
-    bool GravarEntidadePendente();
+    platform::Resultado GravarEntidadePendente();
     // With lote the totals' update joins it, its answer checked when the batch has run.
-    bool GravarEntidadePendente(db::Lote* lote);
+    platform::Resultado GravarEntidadePendente(db::Lote* lote);
     // The same with EntidadeNoFim, Lote and IdReservado as arguments, put back as they were
     // when the posting ends (a sale's last batch).
     struct ModoVenda {
@@ -105,9 +106,9 @@ public:
         db::Lote* lote = nullptr;
         int64_t idReservado = 0;
     };
-    bool LancarContaCorrente(const LancamentoCC& l, const ModoVenda& modo);
+    platform::Resultado LancarContaCorrente(const LancamentoCC& l, const ModoVenda& modo);
     // With Lote the payment lines' treasury movements and the entity's totals left for the end
-    // join that batch (see clsTesouraria::Lote); their refusal's message is also DescErro.
+    // join that batch (see clsTesouraria::Lote); their refusals come from the batch's answer.
     db::Lote* Lote = nullptr;
     // An id taken for the next entry ahead (its table's sequence, by the caller's own
     // statement): with EntidadeNoFim and Lote the entry's insert then joins that batch too,
@@ -116,65 +117,75 @@ public:
     // Applies one value to the entity's running totals (Cliente for kind 1, Fornecedor for any
     // other); with Estorno every sign is reversed. A responsibility is accepted only on the
     // entity's paying side.
-    bool GravarCreditoEntidade(int16_t tipoEntidade, int32_t myIdEntidade, Currency myValorDoc, int16_t iTipoMovCC,
+    platform::Resultado GravarCreditoEntidade(int16_t tipoEntidade, int32_t myIdEntidade, Currency myValorDoc, int16_t iTipoMovCC,
                                int16_t MovDeResponsabilidade);
     // Undoes the entry's settlements, gives back their discounts, takes its value out of the
     // entity's totals and deletes it (Eliminar) or marks it cancelled / reopened (Anular; a
     // cancellation only with its reason, logged just before it, as the database asks of a
     // signed entry). A cancelled entry of no sales document (a receipt) also gives the
     // treasury back what it moved: its movements go, each out of the session that counted it.
-    bool EliminarContaCorrente(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, Currency valorDoc,
+    platform::Resultado EliminarContaCorrente(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, Currency valorDoc,
                                int16_t iTipoMovCC, int16_t MovDeResponsabilidade);
-    bool AnularContaCorrente(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, Currency valor, int16_t iTipoMovCC,
-                             int16_t MovDeResponsabilidade, bool AnularMov, const QString& motivo = QString());
+    platform::Resultado AnularContaCorrente(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, Currency valor,
+                                            int16_t iTipoMovCC, int16_t MovDeResponsabilidade, bool AnularMov, const QString& motivo = QString());
     // Rewrites the entry mIdCC from a document's data (l.iNumDoc, description, commissions and
     // numbering are not used) and adds its value to the entity's totals.
-    bool UpdateContaCorrente(const LancamentoCC& l, int32_t mIdCC, int16_t Imprimir);
+    platform::Resultado UpdateContaCorrente(const LancamentoCC& l, int32_t mIdCC, int16_t Imprimir);
     // Rebuilds the entity totals from the entries: of one entity, or of every entity with entries.
-    bool ReactualizaCreditosEntidade(int16_t TipoEntidade, int32_t myIdEntidade);
-    bool ReactualizaCreditos();
+    platform::Resultado ReactualizaCreditosEntidade(int16_t TipoEntidade, int32_t myIdEntidade);
+    platform::Resultado ReactualizaCreditos();
     // Flips the nature (TipoMovCC 1 responsibility <-> 0 effective) of an entry of a customer's
     // credit, a supplier's debit or of kind 3, moving the amounts it settled between the paid
     // and pending accumulators of the settled entries and its value in the entity's
     // responsibility totals. liquidar: only an entry of nature 1 qualifies and AcumRespEntidade
     // is not lowered; repor: AcumRespEntidade is not raised.
-    bool AlterarNatureza(int32_t idMovCC, bool liquidar, bool repor);
+    platform::Resultado AlterarNatureza(int32_t idMovCC, bool liquidar, bool repor);
     // Removes an entry made without a document (IdDocumento 0) with its treasury movement.
-    bool EliminarDocCCorrente(int32_t IdDocCC);
-    // Writes a bill for the current payment line; its id, 0 on failure.
-    int32_t RegistarNovaLetra(clsPagamento& DadosTesouraria, int32_t idCC, Currency valor, int16_t tipoEntidade,
-                              int32_t idEntidade);
+    platform::Resultado EliminarDocCCorrente(int32_t IdDocCC);
+    // Writes a bill for the current payment line; its id.
+    platform::ResultadoDe<int32_t> RegistarNovaLetra(clsPagamento& DadosTesouraria, int32_t idCC, Currency valor,
+                                                     int16_t tipoEntidade, int32_t idEntidade);
 
     clsTesouraria& Tesouraria() { return tes_; }
 
 private:
     static bool entradaSoNoLote(const LancamentoCC& l, int16_t natureza);
-    QString falhaEntrada(const QString& motivo);
+    // The entry not written, with the engine's reason (a batch's owner text).
+    static QString textoFalhaEntrada(const QString& motivo);
     // The entry's insert touched no row or more than one: the text of its posting kind.
-    QString falhaContagem(int16_t tipo);
+    static QString textoContagem(int16_t tipo);
+    // A step of the treasury or the settlements said no with its text: refused, or the
+    // engine's failure when the unit failed under it.
+    platform::Resultado falhaDoPasso(const QString& texto) const;
     int32_t ProcurarIdCC(int32_t idTipoDoc, int32_t numDoc);
-    // GravarCreditoEntidade in two halves: the update (false, with the reason, when refused
-    // before any SQL) and the answer to its count of rows.
-    bool creditoEntidadeSql(int16_t tipoEntidade, int32_t myIdEntidade, Currency myValorDoc, int16_t iTipoMovCC,
+    // GravarCreditoEntidade in two halves: the update (refused before any SQL) and the answer
+    // to its count of rows (-1: the engine failed).
+    platform::Resultado creditoEntidadeSql(int16_t tipoEntidade, int32_t myIdEntidade, Currency myValorDoc, int16_t iTipoMovCC,
                             int16_t MovDeResponsabilidade, QString& sql, QVariantList& v);
-    bool creditoEntidadeResposta(long long n);
+    platform::Resultado creditoEntidadeResposta(long long n) const;
+    // A write of one row answered n: done, not found (refused), or the engine's failure.
+    platform::Resultado respostaDeUma(long long n, const QString& falhou, const QString& naoEncontrado) const;
     // The entry's columns, the one place they are formed: a new entry (imprimir null) gets them
     // all; a rewrite (imprimir: its PrintDoc) leaves the numbering, the commissions, the paid
     // totals in the document's currency, the due payment date and the record of who made it.
     static std::vector<std::pair<QString, QVariant>> colunasEntrada(const LancamentoCC& l, int16_t natureza,
                                                                     const int16_t* imprimir);
     // limpaSaco: each line first removes its owner's staged treasury rows.
-    bool LancarPagamentos(clsPagamento& DadosTesouraria, int32_t idCC, int32_t idEntidade, int16_t tipoMovCC,
+    platform::Resultado LancarPagamentos(clsPagamento& DadosTesouraria, int32_t idCC, int32_t idEntidade, int16_t tipoMovCC,
                           int16_t tipoEntidade, bool limpaSaco = true);
-    bool ActualizarPagoPendente(int32_t id, Currency debBase, Currency creBase, Currency debMd, Currency creMd, int direccao);
-    bool ActualizarRespEntidade(int16_t tipoEntidade, int32_t entidade, Currency valor, int novaNatureza, bool liquidar,
-                                bool repor);
-    bool desfazLiquidacoes(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, int16_t tipoMovCC);
-    // Removes every treasury movement of the entry (false with DescErro: one deposited,
-    // reconciled or tied to bills stops it).
-    bool eliminaMovimentos(int32_t idCC);
+    platform::Resultado ActualizarPagoPendente(int32_t id, Currency debBase, Currency creBase, Currency debMd, Currency creMd, int direccao);
+    platform::Resultado ActualizarRespEntidade(int16_t tipoEntidade, int32_t entidade, Currency valor, int novaNatureza,
+                                               bool liquidar, bool repor);
+    platform::Resultado recontaEntidade(const char* tabela, int16_t TipoEntidade, int32_t myIdEntidade);
+    platform::Resultado recontaTodas();
+    platform::Resultado estornaEntidade(int16_t tipoEntidade, int32_t idEntidade, Currency valor, int16_t iTipoMovCC,
+                                        int16_t MovDeResponsabilidade);
+    platform::Resultado desfazLiquidacoes(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, int16_t tipoMovCC);
+    // Removes every treasury movement of the entry (one deposited, reconciled or tied to bills
+    // stops it).
+    platform::Resultado eliminaMovimentos(int32_t idCC);
     db::Connection& cn() const;
-    bool conclui(bool ok);
+    platform::Resultado conclui(platform::Resultado r);
 
     clsTesouraria tes_;
     QString entidadeSql_; // the totals' update LancarContaCorrente left for GravarEntidadePendente

@@ -7,21 +7,34 @@
 #include "db/RotinasSQL.h"
 #include "platform/Val.h"
 
+using platform::Falha;
+using platform::Resultado;
+
 namespace {
+using tesouraria::falhaMotor;
 using tesouraria::texto;
 using tesouraria::valor;
+
+const QString kFalhaRecontagem = QStringLiteral("[CC-100] Falha ao Registar Dados Na Entidade.");
+
+// Of a recount's failures, the engine's outranks a refusal: the last of the worst kind, its
+// text as the last one's.
+Resultado piorDe(const Resultado& antes, const Resultado& agora)
+{
+    if (!antes.ok() && antes.tipo() != Falha::Recusada && agora.tipo() == Falha::Recusada)
+        return Resultado::falha(antes.tipo(), agora.texto(), antes.textoMotor());
+    return agora;
+}
 } // namespace
 
-bool clsContaCorrente::UpdateContaCorrente(const LancamentoCC& l, int32_t mIdCC, int16_t Imprimir)
+Resultado clsContaCorrente::UpdateContaCorrente(const LancamentoCC& l, int32_t mIdCC, int16_t Imprimir)
 {
+    const QString naoActualizado = QStringLiteral("(CC) - Documento de CC não pode ser actualizado.");
     try {
         db::Connection& c = cn();
         clsPagamento& pag = *l.DadosTesouraria;
-        Erro = 0;
-        DescErro = QStringLiteral("Vai actualizar Conta Corrente e Crédito/Débito.");
         Estorno = false;
         const int16_t tipo = l.iTipoMovCC;
-        bool ok = true;
         if (tipo >= 1 && tipo <= 4) {
             // The columns a new entry gets, less what a rewrite keeps; the nature as given.
             QString sql = QStringLiteral("UPDATE CCorrente SET ");
@@ -33,55 +46,70 @@ bool clsContaCorrente::UpdateContaCorrente(const LancamentoCC& l, int32_t mIdCC,
             }
             sql += QStringLiteral(" WHERE IdCC = ?");
             v << mIdCC;
-            const long long n = c.Exec(sql, v);
-            if (n != 1 || !GravarCreditoEntidade(l.iTipoEntidade, l.iIdEntidade, l.iValorDoc, tipo, l.MovDeResponsabilidade)) {
-                DescErro = QStringLiteral("(CC) - Documento de CC não pode ser actualizado.");
-                ok = false;
-            }
+            if (c.Exec(sql, v) != 1) return conclui(Resultado::recusada(naoActualizado));
+            // The engine's failure stays its own; any refusal reads as the entry's.
+            if (Resultado r = GravarCreditoEntidade(l.iTipoEntidade, l.iIdEntidade, l.iValorDoc, tipo, l.MovDeResponsabilidade); !r)
+                return conclui(r.tipo() == Falha::Recusada ? Resultado::recusada(naoActualizado)
+                                                           : Resultado::falha(r.tipo(), naoActualizado, r.paraRegisto()));
         }
-        if (ok && l.bLancaTesouraria) {
+        if (l.bLancaTesouraria) {
             pag.setIndexPag(1);
-            if (pag.Dados().MovConta < 1 || pag.Dados().MovInterno < 1) {
-                DescErro = QStringLiteral("(CC) - Dados insuficientes para actualizar movimento de tesouraria.");
-                ok = false;
-            } else if (!LancarPagamentos(pag, mIdCC, l.iIdEntidade, tipo, l.iTipoEntidade)) {
-                DescErro = tes_.MsgErro;
-                ok = false;
-            }
+            if (pag.Dados().MovConta < 1 || pag.Dados().MovInterno < 1)
+                return conclui(Resultado::recusada(QStringLiteral("(CC) - Dados insuficientes para actualizar movimento de tesouraria.")));
+            return conclui(LancarPagamentos(pag, mIdCC, l.iIdEntidade, tipo, l.iTipoEntidade));
         }
-        return conclui(ok);
-    } catch (const db::DbError&) {
-        Erro = 2;
-        return false;
+        return {};
+    } catch (const db::DbError& e) {
+        return conclui(falhaMotor(naoActualizado, e.resultado(), true));
     }
 }
 
-bool clsContaCorrente::ReactualizaCreditosEntidade(int16_t TipoEntidade, int32_t myIdEntidade)
+Resultado clsContaCorrente::ReactualizaCreditosEntidade(int16_t TipoEntidade, int32_t myIdEntidade)
 {
     static const char* tabelas[] = {"Entidade", "Cliente", "Fornecedor"};
-    if (TipoEntidade < 0 || TipoEntidade > 2) return false;
+    if (TipoEntidade < 0 || TipoEntidade > 2) return Resultado::recusada(QStringLiteral("[CC-104] Tipo de Entidade a movimentar é inválida."));
+    try {
+        return recontaEntidade(tabelas[TipoEntidade], TipoEntidade, myIdEntidade);
+    } catch (const db::DbError& e) {
+        return falhaMotor(kFalhaRecontagem, e.resultado(), true);
+    }
+}
+
+Resultado clsContaCorrente::recontaEntidade(const char* tabela, int16_t TipoEntidade, int32_t myIdEntidade)
+{
     db::Connection& c = cn();
     const QString extra = TipoEntidade == 1 ? QStringLiteral(", ExportEntidade = 0") : QString();
     if (c.Exec(QStringLiteral("UPDATE %1 SET CreditoActualEntidade = 0, AcDebitoEntidade = 0, AcCreditoEntidade = 0%2 WHERE IdEntidade = ?")
-                   .arg(QLatin1String(tabelas[TipoEntidade]), extra),
+                   .arg(QLatin1String(tabela), extra),
                {myIdEntidade})
         < 1)
-        return false;
+        return Resultado::recusada(QStringLiteral("[CC-101] Entidade não encontrada. Débito/Crédito não actualizado. "));
     db::Recordset rs = c.Query(QStringLiteral("SELECT TipoLancCC, TipoMovCC, ValorDebCC, ValorCreCC FROM CCorrente "
                                               "WHERE IdEntidade = ? AND TipoEntidadeCC = ?"),
                                {myIdEntidade, TipoEntidade});
-    int conta = 0;
     Currency v;
+    Resultado ultima;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         const int16_t tipo = int16_t(platform::Val(rs.Text(QStringLiteral("TipoLancCC"))));
         if (tipo >= 1 && tipo <= 4)
             v = DV2004RotinasBase::TextoParaMoeda(rs.Text(tipo == 2 ? QStringLiteral("ValorCreCC") : QStringLiteral("ValorDebCC")));
-        if (GravarCreditoEntidade(TipoEntidade, myIdEntidade, v, tipo, int16_t(platform::Val(rs.Text(QStringLiteral("TipoMovCC")))))) ++conta;
+        if (Resultado r = GravarCreditoEntidade(TipoEntidade, myIdEntidade, v, tipo, int16_t(platform::Val(rs.Text(QStringLiteral("TipoMovCC")))));
+            !r)
+            ultima = piorDe(ultima, r);
     }
-    return conta == rs.RecordCount();
+    return ultima;
 }
 
-bool clsContaCorrente::ReactualizaCreditos()
+Resultado clsContaCorrente::ReactualizaCreditos()
+{
+    try {
+        return recontaTodas();
+    } catch (const db::DbError& e) {
+        return falhaMotor(kFalhaRecontagem, e.resultado(), true);
+    }
+}
+
+Resultado clsContaCorrente::recontaTodas()
 {
     db::Connection& c = cn();
     c.Exec(QStringLiteral("UPDATE Entidade SET CreditoActualEntidade = 0, AcDebitoEntidade = 0, AcCreditoEntidade = 0 "
@@ -92,21 +120,21 @@ bool clsContaCorrente::ReactualizaCreditos()
                           "WHERE IdEntidade IN (SELECT IdEntidade FROM CCorrente WHERE TipoEntidadeCC = 2)"));
     db::Recordset rs = c.Query(QStringLiteral("SELECT TxtNumDocCC, TipoLancCC, TipoMovCC, ValorDebCC, ValorCreCC, IdEntidade, "
                                               "TipoEntidadeCC FROM CCorrente"));
-    int conta = 0;
     Currency v;
     QString falhados;
+    Resultado ultima;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         const int16_t tipo = int16_t(platform::Val(rs.Text(QStringLiteral("TipoLancCC"))));
         if (tipo >= 1 && tipo <= 4)
             v = DV2004RotinasBase::TextoParaMoeda(rs.Text(tipo == 2 ? QStringLiteral("ValorCreCC") : QStringLiteral("ValorDebCC")));
-        if (GravarCreditoEntidade(int16_t(platform::Val(rs.Text(QStringLiteral("TipoEntidadeCC")))),
-                                  int32_t(platform::Val(rs.Text(QStringLiteral("IdEntidade")))), v, tipo,
-                                  int16_t(platform::Val(rs.Text(QStringLiteral("TipoMovCC"))))))
-            ++conta;
-        else
+        if (Resultado r = GravarCreditoEntidade(int16_t(platform::Val(rs.Text(QStringLiteral("TipoEntidadeCC")))),
+                                                int32_t(platform::Val(rs.Text(QStringLiteral("IdEntidade")))), v, tipo,
+                                                int16_t(platform::Val(rs.Text(QStringLiteral("TipoMovCC")))));
+            !r) {
+            ultima = piorDe(ultima, r);
             falhados += rs.Text(QStringLiteral("TxtNumDocCC")).trimmed() + u',';
+        }
     }
-    if (conta == rs.RecordCount()) return true;
-    DescErro = DescErro + QStringLiteral("\r NO(s) Documento(s) ") + falhados;
-    return false;
+    if (ultima) return {};
+    return Resultado::falha(ultima.tipo(), ultima.texto() + QStringLiteral("\r NO(s) Documento(s) ") + falhados, ultima.textoMotor());
 }

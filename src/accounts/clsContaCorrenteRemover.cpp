@@ -14,16 +14,19 @@
 #include <cmath>
 #include <memory>
 
+using platform::Resultado;
+using tesouraria::falhaMotor;
+
 namespace {
 int32_t inteiro(const db::Recordset& rs, const QString& c) { return int32_t(platform::Val(rs.Text(c))); }
 Currency montante(const db::Recordset& rs, const QString& c) { return DV2004RotinasBase::TextoParaMoeda(rs.Text(c)); }
 } // namespace
 
-// Undoes every settlement of an entry of kind 1 or 2 and gives back their discounts; false
-// with DescErro (the settlement's message).
-bool clsContaCorrente::desfazLiquidacoes(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, int16_t tipoMovCC)
+// Undoes every settlement of an entry of kind 1 or 2 and gives back their discounts; a
+// settlement that fails gives its own message.
+Resultado clsContaCorrente::desfazLiquidacoes(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, int16_t tipoMovCC)
 {
-    if (tipoMovCC != 1 && tipoMovCC != 2) return true;
+    if (tipoMovCC != 1 && tipoMovCC != 2) return {};
     db::Connection& c = cn();
     db::Recordset rs = c.Query(QStringLiteral(
         " SELECT BaseLiq.*, CCCre.TipoMovCC as NatLiquidador, CCDeb.TipoMovCC as NatLiquidado "
@@ -49,21 +52,18 @@ bool clsContaCorrente::desfazLiquidacoes(int32_t idCC, int16_t tipoEntidade, int
         const Currency d = montante(rs, QStringLiteral("DebDescLiqCC")) - montante(rs, QStringLiteral("CreDescLiqCC"));
         descontos += d < Currency() ? -d : d;
     }
-    if (ok && descontos > Currency()) {
+    if (!ok) return falhaDoPasso(liq->MsgErro);
+    if (descontos > Currency()) {
         const bool antes = Estorno;
         Estorno = true;
-        ok = GravarCreditoEntidade(tipoEntidade, idEntidade, descontos, int16_t(std::abs(tipoEntidade - 3)), 0);
+        Resultado r = GravarCreditoEntidade(tipoEntidade, idEntidade, descontos, int16_t(std::abs(tipoEntidade - 3)), 0);
         Estorno = antes;
-        if (!ok) return false;
+        return r;
     }
-    if (!ok) {
-        if (!liq) liq = std::make_unique<clsLiquidar>();
-        DescErro = liq->MsgErro;
-    }
-    return ok;
+    return {};
 }
 
-bool clsContaCorrente::eliminaMovimentos(int32_t idCC)
+Resultado clsContaCorrente::eliminaMovimentos(int32_t idCC)
 {
     tes_.setAdoCn(&cn());
     db::Recordset m = cn().Query(QStringLiteral("SELECT IdMovBanco, IdMovAss, IdMovConta, DebMovConta, CreMovConta, PendenteMov, IdContaDest,"
@@ -73,52 +73,52 @@ bool clsContaCorrente::eliminaMovimentos(int32_t idCC)
         if (!tes_.EliminarMovCC(false, inteiro(m, QStringLiteral("IdMovBanco")), inteiro(m, QStringLiteral("IdMovAss")),
                                 inteiro(m, QStringLiteral("IdMovConta")), montante(m, QStringLiteral("DebMovConta")),
                                 montante(m, QStringLiteral("CreMovConta")), int16_t(inteiro(m, QStringLiteral("PendenteMov"))),
-                                inteiro(m, QStringLiteral("IdContaDest")), 0, inteiro(m, QStringLiteral("IdSessao")), false)) {
-            DescErro = tes_.MsgErro;
-            return false;
-        }
+                                inteiro(m, QStringLiteral("IdContaDest")), 0, inteiro(m, QStringLiteral("IdSessao")), false))
+            return falhaDoPasso(tes_.MsgErro);
     }
-    return true;
+    return {};
 }
 
-bool clsContaCorrente::EliminarContaCorrente(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, Currency valorDoc,
-                                             int16_t iTipoMovCC, int16_t MovDeResponsabilidade)
+// The entity's totals given back for an entry taken out: refused as the entity not found, or
+// the engine's failure as it failed (never told as a missing entity).
+Resultado clsContaCorrente::estornaEntidade(int16_t tipoEntidade, int32_t idEntidade, Currency valor, int16_t iTipoMovCC,
+                                            int16_t MovDeResponsabilidade)
 {
-    if (iTipoMovCC < 1 || iTipoMovCC > 4) {
-        DescErro = QStringLiteral("[CC-310] TIPO DE MOVIMENTO INVÁLIDO NA ELIMINAÇÃO DE CONTA CORRENTE.");
-        return false;
-    }
+    Estorno = true;
+    const Resultado r = GravarCreditoEntidade(tipoEntidade, idEntidade, valor, iTipoMovCC, MovDeResponsabilidade != 0 ? 1 : 0);
+    Estorno = false;
+    return r;
+}
+
+Resultado clsContaCorrente::EliminarContaCorrente(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, Currency valorDoc,
+                                                  int16_t iTipoMovCC, int16_t MovDeResponsabilidade)
+{
+    if (iTipoMovCC < 1 || iTipoMovCC > 4)
+        return Resultado::recusada(QStringLiteral("[CC-310] TIPO DE MOVIMENTO INVÁLIDO NA ELIMINAÇÃO DE CONTA CORRENTE."));
     try {
-        if (!desfazLiquidacoes(idCC, tipoEntidade, idEntidade, iTipoMovCC)) return false;
-        Estorno = true;
-        bool ok = GravarCreditoEntidade(tipoEntidade, idEntidade, valorDoc, iTipoMovCC, MovDeResponsabilidade != 0 ? 1 : 0);
-        if (ok) {
-            if (cn().Exec(QStringLiteral("DELETE FROM CCorrente WHERE IdCC = ?"), {idCC}) != 1) {
-                Erro = 4;
-                DescErro = QStringLiteral("[CC-302] MOVIMENTO DE CONTA CORRENTE NÃO ENCONTRADO.");
-                ok = false;
-            }
-        } else {
-            Erro = 5;
-            DescErro = QStringLiteral("[CC-301] ENTIDADE DO MOVIMENTO DE NÃO ENCONTRADA.");
-        }
-        Estorno = false;
-        return ok;
+        if (Resultado r = desfazLiquidacoes(idCC, tipoEntidade, idEntidade, iTipoMovCC); !r) return r;
+        if (Resultado r = estornaEntidade(tipoEntidade, idEntidade, valorDoc, iTipoMovCC, MovDeResponsabilidade); !r)
+            return r.tipo() == platform::Falha::Recusada
+                       ? Resultado::recusada(QStringLiteral("[CC-301] ENTIDADE DO MOVIMENTO DE NÃO ENCONTRADA."))
+                       : r;
+        if (cn().Exec(QStringLiteral("DELETE FROM CCorrente WHERE IdCC = ?"), {idCC}) != 1)
+            return Resultado::recusada(QStringLiteral("[CC-302] MOVIMENTO DE CONTA CORRENTE NÃO ENCONTRADO."));
+        return {};
     } catch (const db::DbError& e) {
-        Erro = 1;
-        DescErro = QStringLiteral("[CC-300] FALHA AO ELIMINAR MOVIMENTO DE CONTA CORRENTE.") + tesouraria::cr + u'(' + e.description() + u')';
-        return false;
+        Estorno = false;
+        return falhaMotor(QStringLiteral("[CC-300] FALHA AO ELIMINAR MOVIMENTO DE CONTA CORRENTE."), e.resultado(), true);
     }
 }
 
-bool clsContaCorrente::AnularContaCorrente(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, Currency v,
-                                           int16_t iTipoMovCC, int16_t MovDeResponsabilidade, bool AnularMov, const QString& motivo)
+Resultado clsContaCorrente::AnularContaCorrente(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, Currency v,
+                                                int16_t iTipoMovCC, int16_t MovDeResponsabilidade, bool AnularMov,
+                                                const QString& motivo)
 {
-    if (iTipoMovCC < 1 || iTipoMovCC > 4) return false;
-    if (AnularMov && motivo.trimmed().isEmpty()) {
-        DescErro = QStringLiteral("[CC-402] Indique o motivo da anulação.");
-        return false;
-    }
+    const QString falhou = QStringLiteral("[CC-400] FALHA AO ANULAR MOVIMENTO DE CONTA CORRENTE.");
+    const QString naoEncontrado = QStringLiteral("[CC-401] Documento de Conta Corrente não encontrado.");
+    if (iTipoMovCC < 1 || iTipoMovCC > 4)
+        return Resultado::recusada(QStringLiteral("[CC-403] TIPO DE MOVIMENTO INVÁLIDO NA ANULAÇÃO DE CONTA CORRENTE."));
+    if (AnularMov && motivo.trimmed().isEmpty()) return Resultado::recusada(QStringLiteral("[CC-402] Indique o motivo da anulação."));
     try {
         // One unit: on PostgreSQL the server's leave for a receipt holds for it alone, and it
         // commits only with the receipt annulled; the server writes its reason and state.
@@ -133,57 +133,36 @@ bool clsContaCorrente::AnularContaCorrente(int32_t idCC, int16_t tipoEntidade, i
             recibo = !rs.isEmpty();
             servidor = recibo && cn().motor().isPostgres();
             if (servidor || (recibo && inteiro(rs, QStringLiteral("Assinado")) > 0))
-                if (const QString r = EntradaUtilizador::AutorizaAnulacaoRecibo(cn(), users::userFact().CODIGO, idCC); !r.isEmpty()) {
-                    Erro = 7;
-                    DescErro = r;
-                    return false;
-                }
+                if (const QString r = EntradaUtilizador::AutorizaAnulacaoRecibo(cn(), users::userFact().CODIGO, idCC); !r.isEmpty())
+                    return Resultado::recusada(r);
         }
-        if (!desfazLiquidacoes(idCC, tipoEntidade, idEntidade, iTipoMovCC)) return false;
-        Estorno = true;
-        bool ok = GravarCreditoEntidade(tipoEntidade, idEntidade, v, iTipoMovCC, MovDeResponsabilidade != 0 ? 1 : 0);
+        if (Resultado r = desfazLiquidacoes(idCC, tipoEntidade, idEntidade, iTipoMovCC); !r) return r;
+        if (Resultado r = estornaEntidade(tipoEntidade, idEntidade, v, iTipoMovCC, MovDeResponsabilidade); !r) return r;
         // Annulled, the receipt's money is no longer the till's (a sales document's entry has
         // its treasury undone by the document's own annulment).
-        if (ok && recibo && !eliminaMovimentos(idCC)) {
-            Erro = 8;
-            ok = false;
-        }
+        if (recibo)
+            if (Resultado r = eliminaMovimentos(idCC); !r) return r;
         // The reason's log row, then the state right after it.
         users::clsControloLog log;
         log.AdoCn = &cn();
-        if (ok && servidor) {
+        if (servidor) {
             const QVariant r = cn().Scalar(QStringLiteral("SELECT kv_recibo_anula(?, ?, CAST(? AS numeric))"), {idCC, motivo.trimmed(), v.toString()});
             if (!r.isValid()) cn().throwLastError();
-            if (r.toInt() != 1) {
-                Erro = 4;
-                DescErro = QStringLiteral("[CC-401] Documento de Conta Corrente não encontrado.");
-                ok = false;
-            }
-        } else if (ok && AnularMov && !log.LogDocCCorrente(-2, idCC, v, motivo.trimmed())) {
-            Erro = 6;
-            DescErro = log.Message;
-            ok = false;
+            if (r.toInt() != 1) return Resultado::recusada(naoEncontrado);
+        } else if (AnularMov && !log.LogDocCCorrente(-2, idCC, v, motivo.trimmed())) {
+            return falhaDoPasso(log.Message);
         }
-        if (ok && !servidor && cn().Exec(QStringLiteral("UPDATE CCorrente SET SituacaoCC = ? WHERE IdCC = ?"), {AnularMov ? -2 : -1, idCC}) != 1) {
-            Erro = 4;
-            DescErro = QStringLiteral("[CC-401] Documento de Conta Corrente não encontrado.");
-            ok = false;
-        }
-        Estorno = false;
-        if (ok && !t.Commit()) {
-            Erro = 1;
-            DescErro = QStringLiteral("[CC-400] FALHA AO ANULAR MOVIMENTO DE CONTA CORRENTE.") + tesouraria::cr + u'(' + cn().lastError() + u')';
-            ok = false;
-        }
-        return ok;
+        if (!servidor && cn().Exec(QStringLiteral("UPDATE CCorrente SET SituacaoCC = ? WHERE IdCC = ?"), {AnularMov ? -2 : -1, idCC}) != 1)
+            return Resultado::recusada(naoEncontrado);
+        if (!t.Commit()) return falhaMotor(falhou, cn().ultimaFalha(), true);
+        return {};
     } catch (const db::DbError& e) {
-        Erro = 1;
-        DescErro = QStringLiteral("[CC-400] FALHA AO ANULAR MOVIMENTO DE CONTA CORRENTE.") + tesouraria::cr + u'(' + e.description() + u')';
-        return false;
+        Estorno = false;
+        return falhaMotor(falhou, e.resultado(), true);
     }
 }
 
-bool clsContaCorrente::EliminarDocCCorrente(int32_t IdDocCC)
+Resultado clsContaCorrente::EliminarDocCCorrente(int32_t IdDocCC)
 {
     try {
         db::Connection& c = cn();
@@ -193,27 +172,17 @@ bool clsContaCorrente::EliminarDocCCorrente(int32_t IdDocCC)
         const db::Recordset rs = c.Query(QStringLiteral("SELECT IdEntidade, ValorDebCC, ValorCreCC, IdTipoDocCC FROM CCorrente "
                                                         "WHERE IdCC = ? AND IdDocumento = 0"),
                                          {IdDocCC});
-        if (rs.isEmpty()) {
-            DescErro = QStringLiteral("Documento não existe ou teve origem na facturação");
-            return false;
-        }
-        if (const platform::Resultado r = tipo.CarregaDocumento(inteiro(rs, QStringLiteral("IdTipoDocCC")), QString()); !r) {
-            DescErro = r.texto();
-            return false;
-        }
+        if (rs.isEmpty()) return Resultado::recusada(QStringLiteral("Documento não existe ou teve origem na facturação"));
+        if (Resultado r = tipo.CarregaDocumento(inteiro(rs, QStringLiteral("IdTipoDocCC")), QString()); !r) return r;
         // Every movement of the entry (one per means of payment), each out of its session too:
         // the first alone, with the session left as it was, kept the rest counted in the till.
-        if (!eliminaMovimentos(IdDocCC)) return false;
+        if (Resultado r = eliminaMovimentos(IdDocCC); !r) return r;
         const int16_t efeito = tipo.MovimentoCC();
-        if (efeito < 1 || efeito > 4) {
-            DescErro = QStringLiteral("MOVIMENTO DE CLASSIFICAÇÃO INVÁLIDA");
-            return false;
-        }
+        if (efeito < 1 || efeito > 4) return Resultado::recusada(QStringLiteral("MOVIMENTO DE CLASSIFICAÇÃO INVÁLIDA"));
         return EliminarContaCorrente(IdDocCC, tipo.TipoEntidade(), inteiro(rs, QStringLiteral("IdEntidade")),
                                      montante(rs, efeito == 1 ? QStringLiteral("ValorDebCC") : QStringLiteral("ValorCreCC")),
                                      efeito, tipo.Natureza());
     } catch (const db::DbError& e) {
-        DescErro = QStringLiteral("FALHA NO ACESSO ÀS TABELAS. ") + tesouraria::cr + u'(' + e.description() + u')';
-        return false;
+        return falhaMotor(QStringLiteral("FALHA NO ACESSO ÀS TABELAS. "), e.resultado(), true);
     }
 }

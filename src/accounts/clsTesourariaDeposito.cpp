@@ -33,9 +33,9 @@ bool clsTesouraria::alteraNatureza(int32_t contaCorrente, bool liquidar)
 {
     clsContaCorrente cc;
     cc.adoCC = cn_;
-    if (cc.AlterarNatureza(contaCorrente, liquidar, false)) return true;
-    MsgErro = cc.DescErro;
-    return false;
+    const platform::Resultado r = cc.AlterarNatureza(contaCorrente, liquidar, false);
+    if (!r) MsgErro = r.texto();
+    return r.ok();
 }
 
 bool clsTesouraria::Depositar(int32_t conta, int32_t banco, int32_t tipoMovimento, const QString& numero,

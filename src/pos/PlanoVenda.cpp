@@ -278,9 +278,7 @@ Resultado VendaRecolha::lancaStock(const Escrito& e, const Lancamento& l)
 
 Resultado VendaRecolha::lancaContaCorrente(const Gravacao& g, Currency total, const Lancamento& l)
 {
-    QString mensagem;
-    if (LancarContaCorrente(g.pagamentos, total, l, mensagem)) return {};
-    return falhaDe(mensagem);
+    return LancarContaCorrente(g.pagamentos, total, l);
 }
 
 Resultado VendaRecolha::correRegras(Unidade& u, int operacao)
@@ -385,7 +383,8 @@ Resultado VendaRecolha::lancaUltimas(Unidade& u, const Gravacao& g, const Escrit
     if (conta)
         if (Resultado r = lancaContaCorrente(g, e.total, {.noFim = true, .lote = &u.ultimas(), .antesDeEscrever = {}, .idCCReservado = idCCReservado}); !r) return r;
     if (tipo().MovStock() && !moveStock_->GravarProdutosPendentes(&u.ultimas())) return falhaDe(moveStock_->MsgErro());
-    if (conta && !contaCorrente_->GravarEntidadePendente(&u.ultimas())) return falhaDe(contaCorrente_->DescErro);
+    if (conta)
+        if (Resultado r = contaCorrente_->GravarEntidadePendente(&u.ultimas()); !r) return r;
     return u.envia(u.ultimas());
 }
 

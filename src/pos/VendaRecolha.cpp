@@ -133,7 +133,7 @@ bool VendaRecolha::LancarStock(const Escrito& e, const Lancamento& l, QString& m
 }
 
 // The customer's entry, with each payment line as a treasury movement of the sale point's till.
-bool VendaRecolha::LancarContaCorrente(const ClsMultiPag& pagamentos, Currency total, const Lancamento& lanc, QString& mensagem)
+platform::Resultado VendaRecolha::LancarContaCorrente(const ClsMultiPag& pagamentos, Currency total, const Lancamento& lanc)
 {
     Cls2004Numeracao& t = tipo();
     const QString numero = Cls2004Numeracao::FormatarNumero(t.NumeroGerado(), t.FormatoDoc());
@@ -187,9 +187,7 @@ bool VendaRecolha::LancarContaCorrente(const ClsMultiPag& pagamentos, Currency t
     l.CambioDoc = cambio;
     clsContaCorrente& cc = *contaCorrente_;
     cc.adoCC = mAdoPosto;
-    if (cc.LancarContaCorrente(l, {.entidadeNoFim = lanc.noFim, .lote = lanc.lote, .idReservado = lanc.idCCReservado})) return true;
-    mensagem = cc.DescErro;
-    return false;
+    return cc.LancarContaCorrente(l, {.entidadeNoFim = lanc.noFim, .lote = lanc.lote, .idReservado = lanc.idCCReservado});
 }
 
 void VendaRecolha::LerTiposPagamento(const ClsMultiPag& pagamentos)

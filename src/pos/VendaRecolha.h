@@ -198,7 +198,7 @@ private:
     Cls2004Numeracao& tipo();
     bool contaCorrente() const;
     bool LancarStock(const Escrito& e, const Lancamento& l, QString& mensagem);
-    bool LancarContaCorrente(const ClsMultiPag& pagamentos, Currency total, const Lancamento& lanc, QString& mensagem);
+    platform::Resultado LancarContaCorrente(const ClsMultiPag& pagamentos, Currency total, const Lancamento& lanc);
     // antes: reads of the unit not yet sent, sent with the lines' removal (one round trip) or
     // before it; their refusals come first. leituraStock: the stock's first read, sent with it.
     platform::Resultado LimparPedidosMesa(const QString& codConta, db::Lote* antes, const db::Connection::Instrucao& leituraStock);

@@ -179,12 +179,12 @@ bool ClsGeraRecibo::InserirRecibo()
         l.IdMoedaDoc = moeda_.IdMoedaActual;
         l.CambioDoc = taxa;
         l.CodPais = ficha_.mCodigoPais;
-        if (!cc.LancarContaCorrente(l)) {
-            Mensagem = cc.DescErro;
+        if (const platform::Resultado r = cc.LancarContaCorrente(l); !r) {
+            Mensagem = r.texto();
             return false;
         }
         if (cc.IDCC <= 0) {
-            Mensagem = QStringLiteral("Identificador do novo documento é inválido:") + QStringLiteral("\r\n(") + cc.DescErro + u')';
+            Mensagem = QStringLiteral("Identificador do novo documento é inválido:") + QStringLiteral("\r\n()");
             return false;
         }
         docCCID_ = cc.IDCC;

@@ -140,8 +140,8 @@ bool clsDocumento::ActualizarDoc(int32_t mIdDocumento, std::unique_ptr<clsPagame
             l.iAnoMes = int32_t(numero("AnoMesDoc"));
             l.iNumMes = int32_t(numero("NumeroMesDoc"));
             l.DataDoc = rs.Text(QStringLiteral("DataDocumento"));
-            if (!cc.LancarContaCorrente(l)) {
-                DescErro = QStringLiteral("(LCC)") + cc.DescErro;
+            if (const platform::Resultado r = cc.LancarContaCorrente(l); !r) {
+                DescErro = QStringLiteral("(LCC)") + r.texto();
                 return false;
             }
             idcc_ = cc.IDCC;

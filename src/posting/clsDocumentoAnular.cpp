@@ -107,9 +107,10 @@ bool clsDocumento::anularCorpo(int32_t mIdDocumento, bool Livre, bool LimpaTes, 
         if (e.isEmpty()) return recusa(QStringLiteral("O registo em conta corrente não foi encontrado."));
         const int32_t idCC = int32_t(e.Long(QStringLiteral("IdCC")));
         if (TemLiquidacoes(idCC)) return recusa(QStringLiteral("Documento COM LIQUIDAÇÕES ASSOCIADAS. Não pode ser anulado!"));
-        if (!cc.EliminarContaCorrente(idCC, tipo.TipoEntidade(), entidade, total, tipo.MovimentoCC(),
-                                      int16_t(e.Long(QStringLiteral("TipoMovCC")))))
-            return recusa(cc.DescErro);
+        if (const platform::Resultado rcc = cc.EliminarContaCorrente(idCC, tipo.TipoEntidade(), entidade, total, tipo.MovimentoCC(),
+                                                                     int16_t(e.Long(QStringLiteral("TipoMovCC"))));
+            !rcc)
+            return recusa(rcc.texto());
         if (LimpaTes) {
             db::Recordset m = cn().Query(QStringLiteral("SELECT IdMovBanco, IdMovAss, IdMovConta, DebMovConta, CreMovConta,"
                                                               " PendenteMov, IdContaDest FROM MovimentoContaB WHERE IdMovCC = ?"

@@ -303,9 +303,9 @@ bool GravadorDocProducao::lancaContaCorrente(Cls2004Numeracao& tipo)
     l.bDocumentoNovo = true;
     clsContaCorrente cc;
     cc.adoCC = AdoCn;
-    if (cc.LancarContaCorrente(l)) return true;
-    Mensagem = cc.DescErro;
-    return false;
+    const platform::Resultado r = cc.LancarContaCorrente(l);
+    if (!r) Mensagem = r.texto();
+    return r.ok();
 }
 
 bool GravadorDocProducao::Gravar(bool FecharFase)

@@ -48,8 +48,8 @@ qint32 ContaCorrenteDb::lanca(const LancamentoCC& l)
     clsContaCorrente cc;
     cc.adoCC = &cn();
     db::Transaccao t(cn());
-    if (!cc.LancarContaCorrente(l)) {
-        erro_ = cc.DescErro;
+    if (const platform::Resultado r = cc.LancarContaCorrente(l); !r) {
+        erro_ = r.paraRegisto();
         return 0;
     }
     if (!t.Commit()) {

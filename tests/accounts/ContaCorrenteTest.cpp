@@ -2,6 +2,9 @@
 #include "accounts/clsLiquidar.h"
 #include "db/Lote.h"
 #include "db/Recordset.h"
+#include "support/Feito.h"
+
+#include <functional>
 
 namespace {
 
@@ -74,20 +77,22 @@ TEST_P(ContaCorrenteTest, EntityTotalsFollowTheTableOfKindsAndResponsibilities)
         clsContaCorrente cc;
         cc.adoCC = &cn();
         cc.Estorno = c.estorno;
-        EXPECT_EQ(cc.GravarCreditoEntidade(int16_t(c.tabela), e, 100, int16_t(c.kind), int16_t(c.resp)), c.ok);
+        const platform::Resultado r = cc.GravarCreditoEntidade(int16_t(c.tabela), e, 100, int16_t(c.kind), int16_t(c.resp));
+        EXPECT_EQ(r.ok(), c.ok);
         EXPECT_EQ(cc.Estorno, c.estorno);
         if (c.ok) EXPECT_EQ(entidade(c.tabela, e, cols), QString::fromLatin1(c.totals));
         else {
-            EXPECT_EQ(cc.DescErro, QString::fromUtf8(c.totals));
+            EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+            EXPECT_EQ(r.texto(), QString::fromUtf8(c.totals));
             EXPECT_EQ(entidade(c.tabela, e, cols), antes);
         }
     }
     // Any kind but 1 is a supplier: one that does not exist is reported.
     clsContaCorrente cc;
     cc.adoCC = &cn();
-    EXPECT_FALSE(cc.GravarCreditoEntidade(3, 999, 100, 1, 0));
-    EXPECT_EQ(cc.Erro, 3);
-    EXPECT_EQ(cc.DescErro, QStringLiteral("[CC-101] Entidade não encontrada. Débito/Crédito não actualizado. "));
+    const platform::Resultado r = cc.GravarCreditoEntidade(3, 999, 100, 1, 0);
+    EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(r.texto(), QStringLiteral("[CC-101] Entidade não encontrada. Débito/Crédito não actualizado. "));
 }
 
 TEST_P(ContaCorrenteTest, TextsAreCutAndQuotesKept)
@@ -145,8 +150,8 @@ TEST_P(ContaCorrenteTest, PaymentLinesBecomeTreasuryMovementsOnTheEntitysSide)
     clsContaCorrente cc;
     cc.adoCC = &cn();
     db::Transaccao t(cn());
-    EXPECT_FALSE(cc.LancarContaCorrente(l)); // kind 0 reads Fornecedor 0: no such entity
-    EXPECT_EQ(cc.DescErro, QStringLiteral("[CC-101] Entidade não encontrada. Débito/Crédito não actualizado. "));
+    const platform::Resultado r = cc.LancarContaCorrente(l); // kind 0 reads Fornecedor 0: no such entity
+    EXPECT_EQ(r.texto(), QStringLiteral("[CC-101] Entidade não encontrada. Débito/Crédito não actualizado. "));
 }
 
 TEST_P(ContaCorrenteTest, IncompleteTreasuryLineFailsThePosting)
@@ -158,10 +163,10 @@ TEST_P(ContaCorrenteTest, IncompleteTreasuryLineFailsThePosting)
     clsContaCorrente cc;
     cc.adoCC = &cn();
     db::Transaccao t(cn());
-    EXPECT_FALSE(cc.LancarContaCorrente(l));
-    EXPECT_EQ(cc.Erro, 1);
+    const platform::Resultado r = cc.LancarContaCorrente(l);
+    EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
     EXPECT_EQ(cc.IDCC, 0);
-    EXPECT_EQ(cc.DescErro, QStringLiteral("[CC-201] Dados incompletos para movimento de TESOURARIA."));
+    EXPECT_EQ(r.texto(), QStringLiteral("[CC-201] Dados incompletos para movimento de TESOURARIA."));
 }
 
 // An entry whose batched insert touches no row (the server dropped it without an error) is
@@ -187,9 +192,10 @@ TEST_P(ContaCorrenteTest, EntryInsertTouchingNoRowIsToldByItsKind)
         cc.EntidadeNoFim = true;
         cc.IdReservado = 900000 + n;
         db::Transaccao t(cn());
-        ASSERT_TRUE(cc.LancarContaCorrente(l)) << cc.DescErro.toStdString();
-        EXPECT_EQ(lote.envia(cn()), QString::fromLatin1(c.codigo) + QStringLiteral(" Falha ao Inserir Movimento na Conta Corrente"));
-        EXPECT_EQ(cc.Erro, 1);
+        ASSERT_TRUE(kvtest::feito(cc.LancarContaCorrente(l)));
+        const platform::Resultado r = lote.enviaResultado(cn());
+        EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+        EXPECT_EQ(r.texto(), QString::fromLatin1(c.codigo) + QStringLiteral(" Falha ao Inserir Movimento na Conta Corrente"));
     }
 }
 
@@ -250,7 +256,7 @@ TEST_P(ContaCorrenteTest, EachStatementOfAPostingFailedInTurn)
         l.MovDeResponsabilidade = 1;
         clsContaCorrente cc;
         cc.adoCC = &cn();
-        return cc.LancarContaCorrente(l);
+        return cc.LancarContaCorrente(l).ok();
     });
     EXPECT_GT(f.corre(), 8);
 }
@@ -265,16 +271,17 @@ TEST_P(ContaCorrenteTest, RecountRebuildsTheTotalsFromTheEntries)
     exec(QStringLiteral("UPDATE Cliente SET CreditoActualEntidade = 999, AcDebitoEntidade = 5"));
     clsContaCorrente cc;
     cc.adoCC = &cn();
-    EXPECT_TRUE(cc.ReactualizaCreditosEntidade(1, cli));
+    EXPECT_TRUE(kvtest::feito(cc.ReactualizaCreditosEntidade(1, cli)));
     EXPECT_EQ(entidade(1, cli, kTotais), certo);
-    EXPECT_FALSE(cc.ReactualizaCreditosEntidade(1, 999));
+    EXPECT_EQ(cc.ReactualizaCreditosEntidade(1, 999).tipo(), platform::Falha::Recusada);
     exec(QStringLiteral("UPDATE Cliente SET CreditoActualEntidade = 999"));
-    EXPECT_TRUE(cc.ReactualizaCreditos());
+    EXPECT_TRUE(kvtest::feito(cc.ReactualizaCreditos()));
     EXPECT_EQ(entidade(1, cli, kTotais), certo);
     // An entry of no posting kind cannot be posted again: named in the message.
     exec(QStringLiteral("UPDATE CCorrente SET TipoLancCC = 0 WHERE NumDocCC = 2"));
-    EXPECT_FALSE(cc.ReactualizaCreditos());
-    EXPECT_TRUE(cc.DescErro.endsWith(QStringLiteral(" NO(s) Documento(s) FT A/2,"))) << cc.DescErro.toStdString();
+    const platform::Resultado r = cc.ReactualizaCreditos();
+    EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+    EXPECT_TRUE(r.texto().endsWith(QStringLiteral(" NO(s) Documento(s) FT A/2,"))) << r.texto().toStdString();
 }
 
 TEST_P(ContaCorrenteTest, UpdateRewritesAnEntryAndAddsItsValue)
@@ -286,13 +293,13 @@ TEST_P(ContaCorrenteTest, UpdateRewritesAnEntryAndAddsItsValue)
     cc.adoCC = &cn();
     LancamentoCC l = lancamento(1, cli, 3, 40, 1);
     l.mObs = QString(60, u'n');
-    EXPECT_TRUE(cc.UpdateContaCorrente(l, id, 1));
+    EXPECT_TRUE(kvtest::feito(cc.UpdateContaCorrente(l, id, 1)));
     EXPECT_EQ(entrada(id, {QStringLiteral("SituacaoCC"), QStringLiteral("ValorDebCC"), QStringLiteral("PagoCreCC"), QStringLiteral("PrintDoc")}),
               QStringLiteral("SituacaoCC=2|ValorDebCC=40|PagoCreCC=40|PrintDoc=1"));
     EXPECT_EQ(entidade(1, cli, {QStringLiteral("AcDebitoEntidade")}), QStringLiteral("AcDebitoEntidade=140"));
-    EXPECT_FALSE(cc.UpdateContaCorrente(l, 999, 0));
-    EXPECT_EQ(cc.DescErro, QStringLiteral("(CC) - Documento de CC não pode ser actualizado."));
-    EXPECT_EQ(cc.Erro, 1);
+    const platform::Resultado r = cc.UpdateContaCorrente(l, 999, 0);
+    EXPECT_EQ(r.texto(), QStringLiteral("(CC) - Documento de CC não pode ser actualizado."));
+    EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
 }
 
 // A rewrite writes its columns exactly as a posting of the same data does (one writer forms
@@ -342,7 +349,7 @@ TEST_P(ContaCorrenteTest, ARewriteWritesTheColumnsOfAPostingOfTheSameData)
         const QString antes = entrada(b, soLancamento);
         clsContaCorrente cc;
         cc.adoCC = &cn();
-        ASSERT_TRUE(cc.UpdateContaCorrente(x, b, 1)) << cc.DescErro.toStdString();
+        ASSERT_TRUE(kvtest::feito(cc.UpdateContaCorrente(x, b, 1)));
         EXPECT_EQ(entrada(b, comuns), entrada(a, comuns));
         EXPECT_EQ(entrada(b, soLancamento), antes);
         EXPECT_EQ(entrada(b, {QStringLiteral("PrintDoc")}), QStringLiteral("PrintDoc=1"));
@@ -377,7 +384,7 @@ TEST_P(ContaCorrenteTest, EntryWithoutDocumentIsRemovedWithItsMovement)
     cc.adoCC = &cn();
     {
         db::Transaccao t(cn());
-        ASSERT_TRUE(cc.EliminarDocCCorrente(id)) << cc.DescErro.toStdString();
+        ASSERT_TRUE(kvtest::feito(cc.EliminarDocCCorrente(id)));
         ASSERT_TRUE(t.Commit());
     }
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CCorrente")), 0);
@@ -385,8 +392,56 @@ TEST_P(ContaCorrenteTest, EntryWithoutDocumentIsRemovedWithItsMovement)
     EXPECT_EQ(totais(caixa) + entidade(1, cli, kTotais), antes);
     EXPECT_EQ(naSessao(), 0);
     exec(QStringLiteral("INSERT INTO CCorrente (IdDocumento, IdTipoDocCC) VALUES (5, 1)"));
-    EXPECT_FALSE(cc.EliminarDocCCorrente(qint32(cn().LastIdentity(QStringLiteral("CCorrente"), QStringLiteral("IdCC")))));
-    EXPECT_EQ(cc.DescErro, QStringLiteral("Documento não existe ou teve origem na facturação"));
+    const platform::Resultado r = cc.EliminarDocCCorrente(qint32(cn().LastIdentity(QStringLiteral("CCorrente"), QStringLiteral("IdCC"))));
+    EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(r.texto(), QStringLiteral("Documento não existe ou teve origem na facturação"));
+}
+
+// The engine failing under the entity's totals is its failure, never an entity "not found" nor
+// the entry's refusal: each operation answers the engine's kind with the poster's text and the
+// engine's words apart, and its unit leaves nothing.
+TEST_P(ContaCorrenteTest, EngineFailureUnderTheTotalsIsNotARefusal)
+{
+    const qint32 cli = novaEntidade(1);
+    const qint32 id = lanca(lancamento(1, cli, 1, 100, 1));
+    ASSERT_GT(id, 0) << erro_.toStdString();
+    if (engine() == db::Engine::SQLite) {
+        exec("CREATE TRIGGER avaria BEFORE UPDATE ON Cliente BEGIN SELECT json('não é json'); END");
+    } else {
+        exec("CREATE FUNCTION avaria() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN PERFORM 1 / 0; RETURN NEW; END$$");
+        exec("CREATE TRIGGER avaria BEFORE UPDATE ON Cliente FOR EACH ROW EXECUTE FUNCTION avaria()");
+    }
+    const auto estado = [&] { return entrada(id, kValores) + entidade(1, cli, kTotais) + QString::number(conta(QStringLiteral("SELECT COUNT(*) FROM CCorrente"))); };
+    const QString antes = estado();
+    clsContaCorrente cc;
+    cc.adoCC = &cn();
+    const QString lancar = engine() == db::Engine::SQLite ? QStringLiteral("[CC-100] Falha ao Registar Dados Na Entidade.")
+                                                          : QStringLiteral("[CC-200] FALHA AO REGISTAR MOVIMENTO EM CONTA CORRENTE");
+    const struct {
+        const char* caso;
+        std::function<platform::Resultado()> faz;
+        QString texto; // how the operator's text begins
+    } casos[] = {
+        {"post", [&] { return cc.LancarContaCorrente(lancamento(1, cli, 1, 50, 2)); }, lancar},
+        {"rewrite", [&] { return cc.UpdateContaCorrente(lancamento(1, cli, 1, 40, 1), id, 0); },
+         QStringLiteral("(CC) - Documento de CC não pode ser actualizado.")},
+        {"remove", [&] { return cc.EliminarContaCorrente(id, 1, cli, 100, 1, 0); }, QStringLiteral("[CC-100] Falha ao Registar Dados Na Entidade.")},
+        {"cancel", [&] { return cc.AnularContaCorrente(id, 1, cli, 100, 1, 0, false); }, QStringLiteral("[CC-100] Falha ao Registar Dados Na Entidade.")},
+        {"recount", [&] { return cc.ReactualizaCreditosEntidade(1, cli); }, QStringLiteral("[CC-100] Falha ao Registar Dados Na Entidade.")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        {
+            db::Transaccao t(cn());
+            ASSERT_TRUE(t.ok());
+            const platform::Resultado r = c.faz();
+            EXPECT_EQ(r.tipo(), platform::Falha::Motor) << r.paraRegisto().toStdString();
+            EXPECT_TRUE(r.texto().startsWith(c.texto)) << r.texto().toStdString();
+            EXPECT_FALSE(r.textoMotor().isEmpty());
+        }
+        EXPECT_FALSE(cc.Estorno);
+        EXPECT_EQ(estado(), antes);
+    }
 }
 
 KV_ON_BOTH_ENGINES(ContaCorrenteTest);

@@ -1,4 +1,5 @@
 #include "ContaCorrenteDb.h"
+#include "support/Feito.h"
 #include "accounts/clsLiquidar.h"
 #include "db/Recordset.h"
 #include "support/OperadorServidor.h"
@@ -106,7 +107,7 @@ TEST_P(LiquidarTest, SignedEntriesAreSettledAndTheReceiptCancelled)
     kvtest::entraOperador(cnDono(), cn(), QStringLiteral("TESTE"));
     clsContaCorrente cc;
     cc.adoCC = &cn();
-    EXPECT_TRUE(cc.AnularContaCorrente(r2, 1, cli_, 60, 2, 0, true, QStringLiteral("RECIBO EM DUPLICADO"))) << cc.DescErro.toStdString();
+    EXPECT_TRUE(kvtest::feito(cc.AnularContaCorrente(r2, 1, cli_, 60, 2, 0, true, QStringLiteral("RECIBO EM DUPLICADO"))));
     EXPECT_EQ(entrada(r2, {QStringLiteral("SituacaoCC")}), QStringLiteral("SituacaoCC=-2"));
     EXPECT_EQ(estado(fatura_), QStringLiteral("SituacaoCC=1|PagoDebCC=40|PagoCreCC=0|PagPendDebCC=0|PagoDebCCMd=40|DescDebCC=0|DescCreCC=0"));
     // Removing a signed receipt is not among them.
@@ -159,7 +160,7 @@ TEST_P(LiquidarTest, ResponsibilityPaysIntoThePendingColumns)
     clsContaCorrente cc;
     cc.adoCC = &cn();
     db::Transaccao t(cn());
-    ASSERT_TRUE(cc.AlterarNatureza(r, true, false)) << cc.DescErro.toStdString();
+    ASSERT_TRUE(kvtest::feito(cc.AlterarNatureza(r, true, false)));
     ASSERT_TRUE(t.Commit());
     EXPECT_EQ(estado(fatura_), QStringLiteral("SituacaoCC=1|PagoDebCC=60|PagoCreCC=0|PagPendDebCC=0|PagoDebCCMd=60|DescDebCC=0|DescCreCC=0"));
     EXPECT_EQ(entidade(1, cli_, {QStringLiteral("SaldoRespEntidade"), QStringLiteral("AcumRespEntidade")}),
@@ -213,7 +214,7 @@ TEST_P(LiquidarTest, RemovingTheReceiptPutsEverythingBack)
     cc.adoCC = &cn();
     {
         db::Transaccao t(cn());
-        ASSERT_TRUE(cc.EliminarContaCorrente(r, 1, cli_, 100, 2, 0)) << cc.DescErro.toStdString();
+        ASSERT_TRUE(kvtest::feito(cc.EliminarContaCorrente(r, 1, cli_, 100, 2, 0)));
         ASSERT_TRUE(t.Commit());
     }
     EXPECT_FALSE(cc.Estorno);
@@ -225,11 +226,12 @@ TEST_P(LiquidarTest, RemovingTheReceiptPutsEverythingBack)
     const qint32 r2 = recibo(30);
     ASSERT_TRUE(liquidaCommit(fatura_, r2, 30, &msg));
     kvtest::entraOperador(cnDono(), cn(), QStringLiteral("TESTE"));
-    EXPECT_TRUE(cc.AnularContaCorrente(r2, 1, cli_, 30, 2, 0, true, QStringLiteral("RECIBO EM DUPLICADO"))) << cc.DescErro.toStdString();
+    EXPECT_TRUE(kvtest::feito(cc.AnularContaCorrente(r2, 1, cli_, 30, 2, 0, true, QStringLiteral("RECIBO EM DUPLICADO"))));
     EXPECT_EQ(entrada(r2, {QStringLiteral("SituacaoCC")}), QStringLiteral("SituacaoCC=-2"));
     EXPECT_EQ(estado(fatura_) + totaisEntidade(), antes);
-    EXPECT_FALSE(cc.EliminarContaCorrente(r2, 1, cli_, 30, 7, 0));
-    EXPECT_EQ(cc.DescErro, QStringLiteral("[CC-310] TIPO DE MOVIMENTO INVÁLIDO NA ELIMINAÇÃO DE CONTA CORRENTE."));
+    const platform::Resultado invalido = cc.EliminarContaCorrente(r2, 1, cli_, 30, 7, 0);
+    EXPECT_EQ(invalido.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(invalido.texto(), QStringLiteral("[CC-310] TIPO DE MOVIMENTO INVÁLIDO NA ELIMINAÇÃO DE CONTA CORRENTE."));
 }
 
 TEST_P(LiquidarTest, EachStatementOfASettlementAndOfItsRemovalFailedInTurn)
@@ -241,7 +243,7 @@ TEST_P(LiquidarTest, EachStatementOfASettlementAndOfItsRemovalFailedInTurn)
     kvtest::CadaFalha g = falhasCC([&] {
         clsContaCorrente cc;
         cc.adoCC = &cn();
-        return cc.EliminarContaCorrente(r, 1, cli_, 100, 2, 0);
+        return cc.EliminarContaCorrente(r, 1, cli_, 100, 2, 0).ok();
     });
     EXPECT_GT(g.corre(), 5);
 }

@@ -162,9 +162,9 @@ protected:
     {
         clsContaCorrente cc;
         cc.adoCC = &cn();
-        const bool ok = cc.AnularContaCorrente(recibo_, 1, cli_, 100, 2, 0, true, QStringLiteral("RECIBO EM DUPLICADO"));
-        if (erro) *erro = cc.DescErro;
-        return ok;
+        const platform::Resultado r = cc.AnularContaCorrente(recibo_, 1, cli_, 100, 2, 0, true, QStringLiteral("RECIBO EM DUPLICADO"));
+        if (erro) *erro = r.texto();
+        return r.ok();
     }
     QString contas()
     {

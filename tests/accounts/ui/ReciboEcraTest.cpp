@@ -1,4 +1,5 @@
 #include "accounts/clsContaCorrente.h"
+#include "support/Feito.h"
 #include "accounts/clsFichaEntidade.h"
 #include "accounts/clsPagamento.h"
 #include "accounts/ui/frmRecibo.h"
@@ -62,7 +63,7 @@ protected:
         l.DadosTesouraria = &pag;
         clsContaCorrente cc;
         cc.adoCC = &cn();
-        ASSERT_TRUE(cc.LancarContaCorrente(l)) << cc.DescErro.toStdString();
+        ASSERT_TRUE(kvtest::feito(cc.LancarContaCorrente(l)));
         fatura_ = cc.IDCC;
         exec(QStringLiteral("UPDATE CCorrente SET PagoDebCC = 30, SituacaoCC = 1 WHERE IdCC = %1").arg(fatura_));
 
