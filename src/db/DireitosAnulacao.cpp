@@ -94,7 +94,8 @@ QStringList sqlAnulacaoAssinados(const QString& esquema, const PapeisEmpresa& p)
         // each asks (his rights as his login reads them: a supervisor holds them all; the string
         // trimmed as the program trims it): the document list's state change (321), replacing
         // a document (316), or a table's bill: a line of a table on it (or on the bill of whole
-        // documents it went into), not printed on the bill, or with right 314.
+        // documents it went into), not printed on the bill, or with right 314. A company login
+        // writes those links only in the unit that inserts the document (kv_mesa_ligacao).
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_anulacao_ecras(doc bigint, codigo text) RETURNS boolean "
                        "LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $kv$ DECLARE u record; p text; BEGIN "
                        "SELECT x.idusr, x.nivelusr::text AS n, x.permissoes::text AS p INTO u FROM %1.users x "
@@ -297,13 +298,18 @@ QStringList sqlAnulacaoAssinados(const QString& esquema, const PapeisEmpresa& p)
                        "DROP TRIGGER IF EXISTS kv_mesa_ligacao ON %1.mesapedidolinha; "
                        "DROP TRIGGER IF EXISTS kv_mesa_ligacao_muda ON %1.mesapedidolinha; "
                        "DROP TRIGGER IF EXISTS kv_mesa_ligacao_fim ON %1.mesapedidolinha; "
+                       "DROP TRIGGER IF EXISTS kv_mesa_ligacao_fim_muda ON %1.mesapedidolinha; "
                        "CREATE TRIGGER kv_mesa_ligacao BEFORE INSERT ON %1.mesapedidolinha FOR EACH ROW "
                        "WHEN (coalesce(NEW.iddocumento, 0) <> 0 OR coalesce(NEW.idlinhadoc, 0) <> 0) EXECUTE FUNCTION %1.kv_mesa_ligacao(); "
                        "CREATE TRIGGER kv_mesa_ligacao_muda BEFORE UPDATE ON %1.mesapedidolinha FOR EACH ROW "
                        "WHEN (NEW.iddocumento IS DISTINCT FROM OLD.iddocumento OR NEW.idlinhadoc IS DISTINCT FROM OLD.idlinhadoc "
                        "OR (OLD.stcontalinpm = 1 AND NEW.stcontalinpm IS DISTINCT FROM OLD.stcontalinpm)) EXECUTE FUNCTION %1.kv_mesa_ligacao(); "
-                       "CREATE CONSTRAINT TRIGGER kv_mesa_ligacao_fim AFTER INSERT OR UPDATE ON %1.mesapedidolinha DEFERRABLE INITIALLY DEFERRED "
+                       "CREATE CONSTRAINT TRIGGER kv_mesa_ligacao_fim AFTER INSERT ON %1.mesapedidolinha DEFERRABLE INITIALLY DEFERRED "
                        "FOR EACH ROW WHEN (NEW.iddocumento > 0 AND coalesce(NEW.idlinhadoc, 0) = 0) EXECUTE FUNCTION %1.kv_mesa_ligacao_fim(); "
+                       // A line left so before (the owner's hand, an older version's) is printed, paid and moved as before.
+                       "CREATE CONSTRAINT TRIGGER kv_mesa_ligacao_fim_muda AFTER UPDATE ON %1.mesapedidolinha DEFERRABLE INITIALLY DEFERRED "
+                       "FOR EACH ROW WHEN (NEW.iddocumento > 0 AND coalesce(NEW.idlinhadoc, 0) = 0 AND (NEW.iddocumento IS DISTINCT FROM OLD.iddocumento "
+                       "OR NEW.idlinhadoc IS DISTINCT FROM OLD.idlinhadoc)) EXECUTE FUNCTION %1.kv_mesa_ligacao_fim(); "
                        "END IF; END $kv$")
             .arg(esquema),
         QStringLiteral("REVOKE ALL ON FUNCTION %1.kv_anulacoes(), %1.kv_anulacao_fim(), %1.kv_anulacao_autoriza(bigint, boolean, text, text, text), "

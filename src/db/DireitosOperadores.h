@@ -25,7 +25,9 @@ QStringList sqlDireitosOperadores(const QString& esquema, const PapeisEmpresa& p
 // gives for one document and the present transaction, with the acting operator's answer to a
 // challenge of his session; kv_assinado_anula writes the reason (under that operator) and the
 // state only under that leave, and a unit that took one commits only with the document
-// annulled (reversals, reason and state together).
+// annulled (reversals, reason and state together). A table's line is tied to a document by a
+// company login only in the unit that inserted the document, and never left on one without
+// its line of the document; the printed-on-the-bill mark is never taken off.
 QStringList sqlAnulacaoAssinados(const QString& esquema, const PapeisEmpresa& p);
 
 // The statement of an owner's annulment function that writes the reason's log row (InfoBase

@@ -512,8 +512,11 @@ TEST_P(ProvasServidor, ATableLineOpensNoOtherDocumentsAnnulment)
     EXPECT_EQ(retrato(), antes);
 
     // The program's ways on the same login: a bill and its lines tied in its unit, then the
-    // lines printed on it, moved to another table and untied by its cancellation; a split's
-    // lines marked with its document in its unit.
+    // lines printed on it (with one an older version left on a bill without its line of the
+    // bill), moved to another table and untied by its cancellation; a split's lines marked
+    // with its document in its unit.
+    ASSERT_GT(id(QStringLiteral("INSERT INTO MesaPedidoLinha (CodMesa, RefArtLinPM, IdDocumento, IdLinhaDoc) VALUES ('M1', 'CAF', %1, 0) "
+                                "RETURNING IdLinPM").arg(conta)), 0);
     {
         db::Transaccao t(cliente_);
         ASSERT_EQ(cliente_.Execute(novo), 1) << cliente_.lastError().toStdString();
@@ -527,7 +530,7 @@ TEST_P(ProvasServidor, ATableLineOpensNoOtherDocumentsAnnulment)
                                           "UPDATE MesaPedidoLinha SET CodMesa = 'M2' WHERE IdLinPM = " + L,
                                           "UPDATE MesaPedidoLinha SET IdDocumento = 0, IdLinhaDoc = 0 WHERE IdLinPM = " + L}) {
         SCOPED_TRACE(sql.toStdString());
-        EXPECT_EQ(cliente_.Execute(sql), sql.contains("M1") ? 2 : 1) << cliente_.lastError().toStdString();
+        EXPECT_EQ(cliente_.Execute(sql), sql.contains("M1") ? 3 : 1) << cliente_.lastError().toStdString();
     }
     {
         db::Transaccao t(cliente_);
