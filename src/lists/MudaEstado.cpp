@@ -144,6 +144,7 @@ bool MudaEstado::ExecutarMudanca(int16_t anterior, int16_t seguinte)
     // the whole change runs again with the answer kept.
     for (int volta = 0; volta < 20; ++volta) {
         TextoFalha.clear();
+        falha_ = {};
         try {
             if (volta == 0) regra.LoadRegrasLivres(tipo_.RegraEstado());
             db::Transaccao t(*AdoCn);
@@ -201,6 +202,8 @@ bool MudaEstado::ExecutarMudanca(int16_t anterior, int16_t seguinte)
     }
     tempo.Finish();
     const QString segundos = QString::number(tempo.ElapsedTime());
+    // The engine's failure under a step is told with its words, as the error box tells them.
+    const bool doMotor = falha_.tipo() == platform::Falha::Motor;
     switch (fim) {
     case Fim::Gravado:
         TextoTempo = QStringLiteral("Tempo de Execução : ") + segundos + QStringLiteral(" Seg.");
@@ -211,7 +214,10 @@ bool MudaEstado::ExecutarMudanca(int16_t anterior, int16_t seguinte)
     case Fim::RecusaAntes:
     case Fim::FalhaPostagem:
         TextoTempo = segundos + QStringLiteral(" Seg.");
-        RotinasPosto::MostraMsgBox(kFalhou + u'\r' + TextoFalha, 64, QStringLiteral("Operações Especiais"));
+        if (fim == Fim::FalhaPostagem && doMotor)
+            rb::MostraErro(falha_.texto(), -1, falha_.textoMotor());
+        else
+            RotinasPosto::MostraMsgBox(kFalhou + u'\r' + TextoFalha, 64, QStringLiteral("Operações Especiais"));
         return false;
     case Fim::RecusaDepois:
     case Fim::Pergunta:
@@ -224,7 +230,10 @@ bool MudaEstado::ExecutarMudanca(int16_t anterior, int16_t seguinte)
         return false;
     case Fim::FalhaEstado:
         TextoTempo = QStringLiteral("Tempo de Execução : ") + segundos + QStringLiteral(" Seg.");
-        rb::MostraInfo(kFalhou + QStringLiteral("\r\n") + TextoFalha, QStringLiteral("ALTERAR ESTADO"), 4);
+        if (doMotor)
+            rb::MostraErro(falha_.texto(), -1, falha_.textoMotor());
+        else
+            rb::MostraInfo(kFalhou + QStringLiteral("\r\n") + TextoFalha, QStringLiteral("ALTERAR ESTADO"), 4);
         return false;
     case Fim::Erro:
         rb::MostraErro(QStringLiteral("FALHA AO MUDAR ESTADO DO Documento"), numeroErro, erro);
@@ -233,13 +242,19 @@ bool MudaEstado::ExecutarMudanca(int16_t anterior, int16_t seguinte)
     return false;
 }
 
+bool MudaEstado::passo(const platform::Resultado& r)
+{
+    falha_ = r;
+    TextoFalha = r.texto();
+    return r.ok();
+}
+
 bool MudaEstado::ActualizarDocumento()
 {
     barra(60);
     doc_.AdoDoc = AdoCn;
     std::unique_ptr<clsPagamento> pagamentos;
-    const bool r = doc_.ActualizarDoc(myDocID, pagamentos, true, IgnoraStock);
-    TextoFalha = r ? QString() : doc_.DescErro;
+    const bool r = passo(doc_.ActualizarDoc(myDocID, pagamentos, true, IgnoraStock));
     barra(80);
     return r;
 }
@@ -248,8 +263,7 @@ bool MudaEstado::AnularDocumento(int16_t seguinte)
 {
     barra(60);
     doc_.AdoDoc = AdoCn;
-    const bool r = doc_.Anular(myDocID, IgnoraStock, true, IgnoraPlaneamento, seguinte, false);
-    TextoFalha = r ? QString() : doc_.DescErro;
+    const bool r = passo(doc_.Anular(myDocID, IgnoraStock, true, IgnoraPlaneamento, seguinte, false));
     barra(80);
     return r;
 }
@@ -258,9 +272,7 @@ bool MudaEstado::GravarEstado(int16_t anterior, int16_t seguinte)
 {
     barra(100);
     doc_.AdoDoc = AdoCn;
-    const bool r = doc_.MudarEstado(myDocID, anterior, seguinte, IgnoraStock, Motivo);
-    TextoFalha = r ? QString() : doc_.DescErro;
-    return r;
+    return passo(doc_.MudarEstado(myDocID, anterior, seguinte, IgnoraStock, Motivo));
 }
 
 } // namespace lists

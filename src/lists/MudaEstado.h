@@ -64,6 +64,8 @@ private:
     bool ActualizarDocumento();
     bool AnularDocumento(int16_t seguinte);
     bool GravarEstado(int16_t anterior, int16_t seguinte);
+    // Keeps a step's outcome for the dialog; true when it was done.
+    bool passo(const platform::Resultado& r);
     bool LerAssinado(int32_t id);
     bool Assinado() const { return assinado_; }
     void barra(int v) { if (Barra) Barra(v); }
@@ -72,6 +74,7 @@ private:
     clsDocumento doc_;
     bool tipoCarregado_ = false;
     bool assinado_ = false; // the stored row is signed (read by Carrega)
+    platform::Resultado falha_; // the last posting or state step's failure
 };
 
 } // namespace lists

@@ -226,21 +226,22 @@ bool gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regr
     clsDocumento documento;
     documento.AdoDoc = &cn;
     if (p.modo == 1 || p.segunda) {
-        // The source is replaced, not annulled by the operator: a refusal says what was refused.
-        const auto naoSubstitui = [&] {
-            QString m = documento.DescErro;
-            if (m.startsWith(QLatin1String("ANULAR DOCUMENTO: "))) m = m.mid(18);
-            return falha(QStringLiteral("%1 não pode ser substituído por um documento novo: %2").arg(o.numeroTexto, m));
+        // The source is replaced, not annulled by the operator: a refusal says what was refused;
+        // the engine's failure is told as such.
+        const auto naoSubstitui = [&](const platform::Resultado& f) {
+            if (f.tipo() != platform::Falha::Recusada && f.tipo() != platform::Falha::Conflito) return falha(fiscal::mensagem(f));
+            return falha(QStringLiteral("%1 não pode ser substituído por um documento novo: %2").arg(o.numeroTexto, f.texto()));
         };
-        if (!documento.Anular(o.id, false, true, false, 2, false)) return naoSubstitui();
-        if (!documento.MudarEstado(o.id, 1, 2, false, QStringLiteral("SUBSTITUÍDO POR %1").arg(r.numeroTexto).left(50))) return naoSubstitui();
+        if (const platform::Resultado a = documento.Anular(o.id, false, true, false, 2, false); !a) return naoSubstitui(a);
+        if (const platform::Resultado m = documento.MudarEstado(o.id, 1, 2, false, QStringLiteral("SUBSTITUÍDO POR %1").arg(r.numeroTexto).left(50)); !m)
+            return naoSubstitui(m);
     }
     if (regras.Activa) {
         regras.PrepararValidacao();
         if (!regras.ValidarRegras(1, r.novoId, QString(), p.utilizador)) return falha(QString());
     }
     avanca(1);
-    if (!documento.ActualizarDoc(r.novoId, pagamentos, true, false)) return falha(documento.DescErro);
+    if (const platform::Resultado a = documento.ActualizarDoc(r.novoId, pagamentos, true, false); !a) return falha(fiscal::mensagem(a));
     avanca(1);
 
     clsEditarDoc editar;
@@ -252,7 +253,7 @@ bool gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regr
     }
     if (const platform::Resultado a = fiscal::assina({.editor = editar, .numero = r.numero, .documento = r.novoId, .data = p.data}); !a)
         return falha(fiscal::mensagem(a));
-    if (!documento.MudarEstado(r.novoId, 0, 1, false, QString())) return falha(documento.DescErro);
+    if (const platform::Resultado m = documento.MudarEstado(r.novoId, 0, 1, false, QString()); !m) return falha(fiscal::mensagem(m));
     if (regras.Activa && !regras.ValidarRegras(5, r.novoId, QString(), p.utilizador)) return falha(QString());
     avanca(1);
     if (!t.Commit()) {

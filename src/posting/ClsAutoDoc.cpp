@@ -722,8 +722,10 @@ bool ClsAutoDoc::gravar(Ponto p, const QDate& DataEmi, const QDate& DataCarga, q
                 return MsgErro = QStringLiteral("(ASS) ") + fiscal::mensagem(a), false;
             if (!e.PreencherInfoNCombustivel(DocID)) return MsgErro = QStringLiteral("(ASS) ") + e.Mensagem(), false;
             std::unique_ptr<clsPagamento> semPagamento;
-            if (!documento_->ActualizarDoc(DocID, semPagamento, false, true)) return MsgErro = QStringLiteral("(ACT) ") + documento_->DescErro, false;
-            if (!documento_->MudarEstado(DocID, 0, 1, true, QString())) return MsgErro = QStringLiteral("(M.E) ") + documento_->DescErro, false;
+            if (const platform::Resultado a = documento_->ActualizarDoc(DocID, semPagamento, false, true); !a)
+                return MsgErro = QStringLiteral("(ACT) ") + fiscal::mensagem(a), false;
+            if (const platform::Resultado m = documento_->MudarEstado(DocID, 0, 1, true, QString()); !m)
+                return MsgErro = QStringLiteral("(M.E) ") + fiscal::mensagem(m), false;
             if (!regras(5)) return false;
         } else {
             if (p == Ponto::ImportadoNumero) {

@@ -3,19 +3,21 @@
 #include "accounts/clsFichaEntidade.h"
 #include "accounts/clsPagamento.h"
 #include "accounts/clsTesouraria.h"
-#include "base/RotinasDialogos.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
 #include "documents/OrigensDocumento.h"
 #include "posting/clsDocumento.h"
+#include "posting/FalhaDocumento.h"
 #include "documents/clsProcessa.h"
 #include "platform/VbError.h"
 #include "stock/clsMoveStock.h"
 #include "users/cls2004UserFact.h"
 
 namespace rb = DV2004RotinasBase;
+
+using platform::Resultado;
 
 db::Connection& clsDocumento::cn() const
 {
@@ -39,7 +41,7 @@ QDate actDocData(const QString& texto)
 
 } // namespace
 
-bool clsDocumento::ActualizarDoc(int32_t mIdDocumento, std::unique_ptr<clsPagamento>& DadosTesouraria, bool LancaTes,
+Resultado clsDocumento::ActualizarDoc(int32_t mIdDocumento, std::unique_ptr<clsPagamento>& DadosTesouraria, bool LancaTes,
                                  bool SemControlo)
 {
     try {
@@ -56,11 +58,8 @@ bool clsDocumento::ActualizarDoc(int32_t mIdDocumento, std::unique_ptr<clsPagame
         idcc_ = 0;
 
         const db::Recordset rs = cn().Query(QStringLiteral("SELECT * FROM Documento WHERE IdDocumento = ?"), {mIdDocumento});
-        if (rs.isEmpty()) {
-            // Nothing was posted: not a success the caller may go on from.
-            DescErro = QStringLiteral("Documento não existente.");
-            return false;
-        }
+        // Nothing was posted: not a success the caller may go on from.
+        if (rs.isEmpty()) return Resultado::recusada(QStringLiteral("Documento não existente."));
         const auto texto = [&](const char* c) { return rs.Text(QString::fromLatin1(c)).trimmed(); };
         const auto dinheiro = [&](const char* c) { return rb::TextoParaMoeda(rs.Text(QString::fromLatin1(c))); };
         const auto numero = [&](const char* c) { return rs.Long(QString::fromLatin1(c)); };
@@ -74,22 +73,12 @@ bool clsDocumento::ActualizarDoc(int32_t mIdDocumento, std::unique_ptr<clsPagame
         const QString refInt = texto("RefIntDocumento");
         const QString refExt = texto("RefExtDocumento");
 
-        if (const platform::Resultado r = tipo.CarregaDocumento(int32_t(numero("IdTipoDoc")), QString()); !r) {
-            DescErro = QStringLiteral("(LOAD DOC)") + r.texto();
-            return false;
-        }
-        if (tipo.Trancado()) {
-            DescErro = QStringLiteral("Documento(s) Bloqueado(s). Verifique a situação.");
-            return false;
-        }
-        if (!tipo.TodosUsers() && !tipo.PodeReadWrite()) {
-            DescErro = QStringLiteral("Utilizador actual não pode manipular ") + tipo.CODIGO();
-            return false;
-        }
-        if (facturado != 0) {
-            DescErro = QStringLiteral("Documento em Encerrado ou Anulado não pode ser Actualizado.");
-            return false;
-        }
+        if (const Resultado r = tipo.CarregaDocumento(int32_t(numero("IdTipoDoc")), QString()); !r)
+            return Resultado::falha(r.tipo(), QStringLiteral("(LOAD DOC)") + r.texto(), r.textoMotor());
+        if (tipo.Trancado()) return Resultado::recusada(QStringLiteral("Documento(s) Bloqueado(s). Verifique a situação."));
+        if (!tipo.TodosUsers() && !tipo.PodeReadWrite())
+            return Resultado::recusada(QStringLiteral("Utilizador actual não pode manipular ") + tipo.CODIGO());
+        if (facturado != 0) return Resultado::recusada(QStringLiteral("Documento em Encerrado ou Anulado não pode ser Actualizado."));
 
         if (!DadosTesouraria) {
             DadosTesouraria = std::make_unique<clsPagamento>();
@@ -140,14 +129,13 @@ bool clsDocumento::ActualizarDoc(int32_t mIdDocumento, std::unique_ptr<clsPagame
             l.iAnoMes = int32_t(numero("AnoMesDoc"));
             l.iNumMes = int32_t(numero("NumeroMesDoc"));
             l.DataDoc = rs.Text(QStringLiteral("DataDocumento"));
-            if (const platform::Resultado r = cc.LancarContaCorrente(l); !r) {
-                DescErro = QStringLiteral("(LCC)") + r.texto();
-                return false;
-            }
+            if (const Resultado r = cc.LancarContaCorrente(l); !r)
+                return Resultado::falha(r.tipo(), QStringLiteral("(LCC)") + r.texto(), r.textoMotor());
             idcc_ = cc.IDCC;
         }
 
-        if (tipo.PlanoEnc() && !RegistarCorrigirPlano(mIdDocumento)) return false;
+        if (tipo.PlanoEnc())
+            if (Resultado r = RegistarCorrigirPlano(mIdDocumento); !r) return r;
 
         if (tipo.ProcessaStock()) {
             clsProcessa lista;
@@ -157,23 +145,20 @@ bool clsDocumento::ActualizarDoc(int32_t mIdDocumento, std::unique_ptr<clsPagame
             short barra = 0;
             bool origem = true, soNaoLancados = false;
             if (!stock.ActualizarStockDoc(mIdDocumento, tipo, lista, short(numero("TipoDestDocumento")), emissao, fase, barra,
-                                          origem, soNaoLancados)) {
-                DescErro = stock.nLinhasErro() < 1 ? QStringLiteral("(ST) ") + stock.MsgErro()
-                                                    : QStringLiteral("(ST)/(%1)").arg(stock.nLinhasErro()) + stock.MsgErro();
-                return false;
-            }
+                                          origem, soNaoLancados))
+                return posting::recusaDe(cn(), stock.nLinhasErro() < 1 ? QStringLiteral("(ST) ") + stock.MsgErro()
+                                                                      : QStringLiteral("(ST)/(%1)").arg(stock.nLinhasErro()) + stock.MsgErro());
         }
-        if (t.Commit()) return true;
+        if (t.Commit()) return {};
         cn().throwLastError();
     } catch (const db::DbError& e) {
-        rb::MostraErroAposUnidade(QStringLiteral("(ACTDOC) - TABELAS BLOQUEADAS"), e.number(), e.description());
+        return posting::falhaSob(e, QStringLiteral("(ACTDOC) - TABELAS BLOQUEADAS"));
     } catch (const platform::VbError& e) {
-        rb::MostraErroAposUnidade(QStringLiteral("(ACTDOC) - TABELAS BLOQUEADAS"), e.number(), e.description());
+        return posting::falhaSob(e, QStringLiteral("(ACTDOC) - TABELAS BLOQUEADAS"));
     }
-    return false;
 }
 
-bool clsDocumento::RegistarCorrigirPlano(int32_t DocID)
+Resultado clsDocumento::RegistarCorrigirPlano(int32_t DocID)
 {
     try {
         db::Transaccao t(cn());
@@ -188,39 +173,39 @@ bool clsDocumento::RegistarCorrigirPlano(int32_t DocID)
                                  " WHERE IdOrdem IN (SELECT P.IdOrdem FROM OrdemPlano P WHERE P.IdDocumento = ?)"),
                   {DocID, DocID});
         cn().Exec(QStringLiteral("DELETE FROM OrdemPlano WHERE IdDocumento = ?"), {DocID});
-        if (t.Commit()) return true;
+        if (t.Commit()) return {};
         cn().throwLastError();
     } catch (const db::DbError& e) {
-        DescErro = QStringLiteral("Falha a inserir controlo de plano:") + e.description();
+        return posting::falhaDe(e, QStringLiteral("Falha a inserir controlo de plano:"));
     }
-    return false;
 }
 
-bool clsDocumento::AjustarEncomendaEditada(int32_t DocID, int32_t TipoID, int32_t NumDocumento)
+Resultado clsDocumento::AjustarEncomendaEditada(int32_t DocID, int32_t TipoID, int32_t NumDocumento)
 {
-    if (!AjustarDivisaoEncomenda(DocID)) return false;
+    if (Resultado r = AjustarDivisaoEncomenda(DocID); !r) return r;
     return AjustarProcessoGT(TipoID, NumDocumento);
 }
 
-bool clsDocumento::AjustarProcessoGT(int32_t TipoID, int32_t NumDoc)
+Resultado clsDocumento::AjustarProcessoGT(int32_t TipoID, int32_t NumDoc)
 {
     try {
         QString mensagem;
-        if (documents::origens().RegistarLinhasProcesso(cn(), TipoID, NumDoc, users::userFact().CODIGO, mensagem)) return true;
-        DescErro = mensagem;
+        if (documents::origens().RegistarLinhasProcesso(cn(), TipoID, NumDoc, users::userFact().CODIGO, mensagem)) return {};
+        return posting::recusaDe(cn(), mensagem);
     } catch (const db::DbError& e) {
-        DescErro = QStringLiteral("AJUSTAR PROCESSO:") + e.description();
+        return posting::falhaDe(e, QStringLiteral("AJUSTAR PROCESSO:"));
     }
-    return false;
 }
 
-bool clsDocumento::AjustarDivisaoEncomenda(int32_t DocID)
+Resultado clsDocumento::AjustarDivisaoEncomenda(int32_t DocID)
 {
     try {
         db::Transaccao t(cn());
         if (!t.ok()) cn().throwLastError();
-        if (cn().Exec(QStringLiteral("UPDATE BoardEnc SET Registo = Registo WHERE IdDocumento = ? AND Partida = 1"), {DocID}) < 1)
-            return t.Commit();
+        if (cn().Exec(QStringLiteral("UPDATE BoardEnc SET Registo = Registo WHERE IdDocumento = ? AND Partida = 1"), {DocID}) < 1) {
+            if (!t.Commit()) cn().throwLastError();
+            return {};
+        }
         const QString carga = QStringLiteral("(SELECT D.DataCarga FROM Documento D WHERE D.IdDocumento = ?)");
         const QString actual = QStringLiteral("(SELECT MIN(B.IdBOE2) FROM BoardEnc2 B WHERE B.IdDoc = ? AND B.DtCarga2 = ") + carga + u')';
         cn().Exec(QStringLiteral("DELETE FROM BoardEnc2DET WHERE IdBOE2 IN (SELECT B.IdBOE2 FROM BoardEnc2 B WHERE B.IdDoc = ?"
@@ -234,10 +219,9 @@ bool clsDocumento::AjustarDivisaoEncomenda(int32_t DocID)
                                        " INNER JOIN BoardEnc2 B ON B.IdBOE2 = D.IdBOE2 WHERE B.IdDoc = ? AND B.DtCarga2 <> ")
                       + carga + QStringLiteral(" GROUP BY D.IdLinha) O ON O.IdLinha = L.IdLinhaDoc WHERE L.IdDocumento = ?"),
                   {DocID, DocID, DocID, DocID, DocID});
-        if (t.Commit()) return true;
+        if (t.Commit()) return {};
         cn().throwLastError();
     } catch (const db::DbError& e) {
-        DescErro = QStringLiteral("AJUSTAR ENCOMENDA:") + e.description();
+        return posting::falhaDe(e, QStringLiteral("AJUSTAR ENCOMENDA:"));
     }
-    return false;
 }

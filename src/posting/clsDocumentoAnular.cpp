@@ -8,6 +8,7 @@
 #include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
 #include "posting/clsDocumento.h"
+#include "posting/FalhaDocumento.h"
 #include "platform/VbError.h"
 #include "stock/clsMoveStock.h"
 #include "users/EntradaUtilizador.h"
@@ -15,11 +16,14 @@
 
 namespace rb = DV2004RotinasBase;
 
-bool clsDocumento::Anular(int32_t mIdDocumento, bool Livre, bool LimpaTes, bool IgnoraPlano, int16_t iNextState, bool bExternoOFF)
+using platform::Resultado;
+using platform::ResultadoDe;
+
+Resultado clsDocumento::Anular(int32_t mIdDocumento, bool Livre, bool LimpaTes, bool IgnoraPlano, int16_t iNextState, bool bExternoOFF)
 {
     if (OnBegin) OnBegin(10);
     executa(QStringLiteral("Pesquisa de Documento"));
-    bool r = false;
+    Resultado r;
     try {
         db::Transaccao t(cn());
         if (!t.ok()) cn().throwLastError();
@@ -27,17 +31,15 @@ bool clsDocumento::Anular(int32_t mIdDocumento, bool Livre, bool LimpaTes, bool 
         if (r && !t.Commit()) cn().throwLastError();
     } catch (const db::DbError& e) {
         // Nothing of the annulment stays: the unit is rolled back with the caller's.
-        DescErro = QStringLiteral("ANULAR DOCUMENTO: ") + e.description();
-        r = false;
+        r = posting::falhaDe(e, QStringLiteral("ANULAR DOCUMENTO: "));
     } catch (const platform::VbError& e) {
-        DescErro = QStringLiteral("ANULAR DOCUMENTO: ") + e.description();
-        r = false;
+        r = posting::falhaDe(e, QStringLiteral("ANULAR DOCUMENTO: "));
     }
-    if (OnStop) OnStop(r);
+    if (OnStop) OnStop(r.ok());
     return r;
 }
 
-bool clsDocumento::anularCorpo(int32_t mIdDocumento, bool Livre, bool LimpaTes, bool IgnoraPlano, int16_t iNextState,
+Resultado clsDocumento::anularCorpo(int32_t mIdDocumento, bool Livre, bool LimpaTes, bool IgnoraPlano, int16_t iNextState,
                                bool bExternoOFF)
 {
     Cls2004Numeracao tipo;
@@ -51,10 +53,7 @@ bool clsDocumento::anularCorpo(int32_t mIdDocumento, bool Livre, bool LimpaTes, 
     // then refuse the annulment), and a credit note that comes later finds it annulled.
     const db::Recordset rs = cn().Query(QStringLiteral("SELECT * FROM Documento WHERE IdDocumento = ?") + cn().motor().ParaActualizar(),
                                         {mIdDocumento});
-    if (rs.isEmpty()) {
-        DescErro = QStringLiteral("Documento não existente.");
-        return false;
-    }
+    if (rs.isEmpty()) return Resultado::recusada(QStringLiteral("Documento não existente."));
     const auto numero = [&](const char* c) { return rs.Long(QString::fromLatin1(c)); };
     const int32_t entidade = int32_t(numero("IdEntidade"));
     const Currency total = rb::TextoParaMoeda(rs.Text(QStringLiteral("TotDoc")));
@@ -64,15 +63,12 @@ bool clsDocumento::anularCorpo(int32_t mIdDocumento, bool Livre, bool LimpaTes, 
     const int16_t origem = int16_t(numero("TipoOriDocumento"));
     const bool procDoc = numero("ProcDoc") == 1;
 
-    const auto recusa = [&](const QString& texto) {
-        DescErro = texto;
-        return false;
-    };
+    const auto recusa = [](const QString& texto) { return Resultado::recusada(texto); };
     executa(QStringLiteral("Verificar Comissões..."));
     if (numero("ExpDocSAFT") != 0) return recusa(QStringLiteral("Documento exportado em SAFT. Não pode anular Documento!"));
     if (numero("EstadoComissaoDoc") != 0) return recusa(QStringLiteral("Documento já processou comissão. Não pode anular Documento!"));
     executa(QStringLiteral("Informação do Tipo de Documento..."));
-    if (const platform::Resultado r = tipo.CarregaDocumento(int32_t(numero("IdTipoDoc")), QString()); !r) return recusa(r.texto());
+    if (Resultado r = tipo.CarregaDocumento(int32_t(numero("IdTipoDoc")), QString()); !r) return r;
     executa(QStringLiteral("Permissões dos utilizadores..."));
     if (!tipo.TodosUsers() && !tipo.PodeReadWrite()) return recusa(QStringLiteral("Utilizador actual não pode manipular ") + tipo.CODIGO());
     executa(QStringLiteral("Permissões do tipo de documento..."));
@@ -83,10 +79,10 @@ bool clsDocumento::anularCorpo(int32_t mIdDocumento, bool Livre, bool LimpaTes, 
     if (numero("JaProcDoc") != 0) return recusa(QStringLiteral("Documento Já Processado. Não pode ser Anulado."));
     if (numero("ExportDoc") != 0) return recusa(QStringLiteral("Documento Já Foi Exportado. Não pode ser Anulado."));
     if (numero("IntegradoDoc") != 0) return recusa(QStringLiteral("Documento Já Foi Integrado na Contabilidade. Não pode ser Anulado."));
-    if (!VerificarOrigem(origem, int32_t(numero("IdOriDocumento")))) return false;
-    if (!VerificarProducao(tipo, mIdDocumento, IgnoraPlano)) return false;
-    if (TemCreditos(tipo.Factura(), mIdDocumento))
-        return recusa(QStringLiteral("Documento com notas de crédito associadas. Não pode ser Anulado."));
+    if (Resultado r = VerificarProducao(tipo, mIdDocumento, IgnoraPlano); !r) return r;
+    const ResultadoDe<bool> creditos = TemCreditos(tipo.Factura(), mIdDocumento);
+    if (!creditos) return creditos.resultado();
+    if (*creditos) return recusa(QStringLiteral("Documento com notas de crédito associadas. Não pode ser Anulado."));
     if (origem == 15 && iNextState == 0 && !bExternoOFF)
         return recusa(QStringLiteral("Documento importado de fonte externa. Não pode ser Aberto."));
 
@@ -98,7 +94,6 @@ bool clsDocumento::anularCorpo(int32_t mIdDocumento, bool Livre, bool LimpaTes, 
     executa(QStringLiteral("Remover dados de crédito..."));
     if (tipo.Credito()) cn().Exec(QStringLiteral("DELETE FROM DocCredito WHERE CreditoID = ?"), {mIdDocumento});
 
-    bool r = true;
     executa(QStringLiteral("Ver se tem Mov. C.Corrente..."));
     if (tipo.MovimentoCC() != 0 && entidade > 0) {
         executa(QStringLiteral("Limpar C.Corrente..."));
@@ -106,39 +101,38 @@ bool clsDocumento::anularCorpo(int32_t mIdDocumento, bool Livre, bool LimpaTes, 
                                            {mIdDocumento});
         if (e.isEmpty()) return recusa(QStringLiteral("O registo em conta corrente não foi encontrado."));
         const int32_t idCC = int32_t(e.Long(QStringLiteral("IdCC")));
-        if (TemLiquidacoes(idCC)) return recusa(QStringLiteral("Documento COM LIQUIDAÇÕES ASSOCIADAS. Não pode ser anulado!"));
-        if (const platform::Resultado rcc = cc.EliminarContaCorrente(idCC, tipo.TipoEntidade(), entidade, total, tipo.MovimentoCC(),
-                                                                     int16_t(e.Long(QStringLiteral("TipoMovCC"))));
+        const ResultadoDe<bool> liquidacoes = TemLiquidacoes(idCC);
+        if (!liquidacoes) return liquidacoes.resultado();
+        if (*liquidacoes) return recusa(QStringLiteral("Documento COM LIQUIDAÇÕES ASSOCIADAS. Não pode ser anulado!"));
+        if (Resultado rcc = cc.EliminarContaCorrente(idCC, tipo.TipoEntidade(), entidade, total, tipo.MovimentoCC(),
+                                                     int16_t(e.Long(QStringLiteral("TipoMovCC"))));
             !rcc)
-            return recusa(rcc.texto());
+            return rcc;
         if (LimpaTes) {
             db::Recordset m = cn().Query(QStringLiteral("SELECT IdMovBanco, IdMovAss, IdMovConta, DebMovConta, CreMovConta,"
                                                               " PendenteMov, IdContaDest FROM MovimentoContaB WHERE IdMovCC = ?"
                                                               " ORDER BY IdMovBanco"),
                                                {idCC});
-            for (m.MoveFirst(); r && !m.Eof(); m.MoveNext()) {
-                r = tes.EliminarMovCC(false, int32_t(m.Long(QStringLiteral("IdMovBanco"))), int32_t(m.Long(QStringLiteral("IdMovAss"))),
+            for (m.MoveFirst(); !m.Eof(); m.MoveNext()) {
+                const bool eliminado = tes.EliminarMovCC(false, int32_t(m.Long(QStringLiteral("IdMovBanco"))), int32_t(m.Long(QStringLiteral("IdMovAss"))),
                                       int32_t(m.Long(QStringLiteral("IdMovConta"))),
                                       rb::TextoParaMoeda(m.Text(QStringLiteral("DebMovConta"))),
                                       rb::TextoParaMoeda(m.Text(QStringLiteral("CreMovConta"))),
                                       int16_t(m.Long(QStringLiteral("PendenteMov"))), int32_t(m.Long(QStringLiteral("IdContaDest"))),
                                       mIdDocumento, sessao, false);
-                if (!r) DescErro = tes.MsgErro;
+                if (!eliminado) return posting::recusaDe(cn(), tes.MsgErro);
             }
         }
     }
     executa(QStringLiteral("Anular Resumo se necessário..."));
-    if (r && procDoc) return AnularResumo(mIdDocumento);
+    if (procDoc) return AnularResumo(mIdDocumento);
     executa(QStringLiteral("Processar Stock se necessário..."));
-    if (r && tipo.ProcessaStock()) {
-        r = AnularStockDocumento(tipo, mIdDocumento, emissao, entidade, vendedor, Livre, false);
-    } else if (r && tipo.ProcessaLotesIsolados()) {
-        r = AnularLotes(tipo, mIdDocumento, entidade, vendedor, emissao);
-    }
-    return r;
+    if (tipo.ProcessaStock()) return AnularStockDocumento(tipo, mIdDocumento, emissao, entidade, vendedor, Livre, false);
+    if (tipo.ProcessaLotesIsolados()) return AnularLotes(tipo, mIdDocumento, entidade, vendedor, emissao);
+    return {};
 }
 
-bool clsDocumento::AnularLotes(const Cls2004Numeracao& tipo, int32_t docId, int32_t entidade, int32_t vendedor, const QString& data)
+Resultado clsDocumento::AnularLotes(const Cls2004Numeracao& tipo, int32_t docId, int32_t entidade, int32_t vendedor, const QString& data)
 {
     db::Recordset rs = cn().Query(QStringLiteral("SELECT L.IdLinhaDoc, L.IdProduto, P.RefProduto, L.QuantLinhaDoc, L.IdLote,"
                                                  " L.FoiResLinhaDoc, L.DtLimiteEncLinhaDoc FROM LinhaDocumento L"
@@ -146,7 +140,7 @@ bool clsDocumento::AnularLotes(const Cls2004Numeracao& tipo, int32_t docId, int3
                                                  " WHERE L.IdDocumento = ? AND L.IdProduto > 0 AND P.PapelariaProduto = 1"
                                                  " ORDER BY L.NumLinhaDoc, L.IdLinhaDoc"),
                                   {docId});
-    if (rs.isEmpty()) return true;
+    if (rs.isEmpty()) return {};
     clsMoveStock ms;
     ms.setAdoST(AdoDoc);
     ms.SemControlo = true;
@@ -174,11 +168,11 @@ bool clsDocumento::AnularLotes(const Cls2004Numeracao& tipo, int32_t docId, int3
         AvancarBarra(1);
     }
     FecharBarra();
-    if (!r) DescErro = ms.MsgErro();
-    return r;
+    if (!r) return posting::recusaDe(cn(), ms.MsgErro());
+    return {};
 }
 
-bool clsDocumento::AnularStockDocumento(const Cls2004Numeracao& myDoc, int32_t DocID, const QString& DataMovimento, int32_t EntID,
+Resultado clsDocumento::AnularStockDocumento(const Cls2004Numeracao& myDoc, int32_t DocID, const QString& DataMovimento, int32_t EntID,
                                         int32_t VendId, bool Livre, bool IgnorarST)
 {
     clsMoveStock ms;
@@ -200,7 +194,10 @@ bool clsDocumento::AnularStockDocumento(const Cls2004Numeracao& myDoc, int32_t D
                 + (IgnorarST ? QStringLiteral(" AND L.JaMovStockLinhaDoc = 0") : QString())
                 + QStringLiteral(" ORDER BY L.NumLinhaDoc, L.IdLinhaDoc"),
             {DocID});
-        if (rs.isEmpty()) return t.Commit();
+        if (rs.isEmpty()) {
+            if (!t.Commit()) cn().throwLastError();
+            return {};
+        }
         ms.SemControlo = Livre;
         ms.setOperacao(myDoc.OperacaoStock());
         ms.ActExi = myDoc.ActExi();
@@ -242,30 +239,21 @@ bool clsDocumento::AnularStockDocumento(const Cls2004Numeracao& myDoc, int32_t D
             AvancarBarra(1);
         }
         FecharBarra();
-        if (!r) {
-            DescErro = ms.MsgErro();
-            return false;
-        }
+        if (!r) return posting::recusaDe(cn(), ms.MsgErro());
         // The reorder alerts the posting raised go with it.
         cn().Exec(QStringLiteral("DELETE FROM EncomendaProduto WHERE IdDocumento = ?"), {DocID});
-        if (t.Commit()) return true;
+        if (t.Commit()) return {};
         cn().throwLastError();
     } catch (const db::DbError& e) {
-        DescErro = QStringLiteral("ANULAR STOCK: ") + e.description();
+        return posting::falhaDe(e, QStringLiteral("ANULAR STOCK: "));
     } catch (const platform::VbError& e) {
-        DescErro = QStringLiteral("ANULAR STOCK: ") + e.description();
+        return posting::falhaDe(e, QStringLiteral("ANULAR STOCK: "));
     }
-    return false;
 }
 
-bool clsDocumento::VerificarOrigem(int16_t, int32_t)
+Resultado clsDocumento::VerificarProducao(const Cls2004Numeracao& tipo, int32_t docId, bool ignorarPlano)
 {
-    return true; // every origin allows the annulment
-}
-
-bool clsDocumento::VerificarProducao(const Cls2004Numeracao& tipo, int32_t docId, bool ignorarPlano)
-{
-    if (!tipo.PlanoEnc()) return true;
+    if (!tipo.PlanoEnc()) return {};
     if (ignorarPlano) return AnularPlanoEncomenda(docId);
     try {
         const std::pair<QString, QString> sondas[] = {
@@ -278,34 +266,24 @@ bool clsDocumento::VerificarProducao(const Cls2004Numeracao& tipo, int32_t docId
              QStringLiteral("Encomenda já afectação de trabalhos no G.Técnico...")},
             {QStringLiteral("UPDATE WorkPeca SET Origem = Origem WHERE IdDoc = ? AND Origem = 1 AND Directa = 1"),
              QStringLiteral("Encomenda com posições directas à produção...")}};
-        for (const auto& [sql, texto] : sondas) {
-            if (cn().Exec(sql, {docId}) > 0) {
-                DescErro = texto;
-                return false;
-            }
-        }
-        return true;
+        for (const auto& [sql, texto] : sondas)
+            if (cn().Exec(sql, {docId}) > 0) return Resultado::recusada(texto);
+        return {};
     } catch (const db::DbError& e) {
-        DescErro = QStringLiteral("Falha a verificar produção: ") + e.description();
+        return posting::falhaDe(e, QStringLiteral("Falha a verificar produção: "));
     }
-    return false;
 }
 
-bool clsDocumento::AnularPlanoEncomenda(int32_t docId)
+Resultado clsDocumento::AnularPlanoEncomenda(int32_t docId)
 {
-    DescErro = QStringLiteral("Erro na anulação do plano de encomenda");
     try {
         if (cn().Exec(QStringLiteral("UPDATE OrdemProducao SET Registo = Registo WHERE TipoDestOrdem = 2 AND IdEntidade = ?"
                                      " AND StatusOrdem > 0"),
                       {docId})
-            > 0) {
-            DescErro = QStringLiteral("Encomenda tem ordens já enviadas para a produção.");
-            return false;
-        }
-        if (cn().Exec(QStringLiteral("UPDATE BoardEnc2 SET Registo = Registo WHERE IdDoc = ?"), {docId}) > 0) {
-            DescErro = QStringLiteral("Encomenda já tem divisões na «Board» da gestão de encomendas.");
-            return false;
-        }
+            > 0)
+            return Resultado::recusada(QStringLiteral("Encomenda tem ordens já enviadas para a produção."));
+        if (cn().Exec(QStringLiteral("UPDATE BoardEnc2 SET Registo = Registo WHERE IdDoc = ?"), {docId}) > 0)
+            return Resultado::recusada(QStringLiteral("Encomenda já tem divisões na «Board» da gestão de encomendas."));
         cn().Exec(QStringLiteral("DELETE FROM OrdemPlano WHERE IdDocumento = ?"), {docId});
         const QString hoje = cn().motor().DataServidorTexto();
         cn().Exec(QStringLiteral("INSERT INTO OrdemPlano (IdDocumento, IdOrdem, EstadoPL, ObsLinhaDoc, IdNewLinha, Registo, ControloData,"
@@ -314,35 +292,34 @@ bool clsDocumento::AnularPlanoEncomenda(int32_t docId)
                       + QStringLiteral(" FROM OrdemProducao O INNER JOIN LinhaDocumento L ON L.IdLinhaDoc = O.IdLinhaDoc"
                                        " AND L.IdDocumento = O.IdEntidade WHERE O.TipoDestOrdem = 2 AND O.IdEntidade = ?"),
                   {docId, docId});
-        return true;
+        return {};
     } catch (const db::DbError& e) {
-        DescErro = QStringLiteral("Falha a inserir controlo de plano:") + e.description();
+        return posting::falhaDe(e, QStringLiteral("Falha a inserir controlo de plano:"));
     }
-    return false;
 }
 
-bool clsDocumento::TemCreditos(bool factura, int32_t docId)
+ResultadoDe<bool> clsDocumento::TemCreditos(bool factura, int32_t docId)
 {
     if (!factura) return false;
     try {
         return cn().Exec(QStringLiteral("UPDATE DocCredito SET Registo = Registo WHERE TipoDoc = 0 AND FaturaID = ?"), {docId}) > 0;
-    } catch (const db::DbError&) {
-        return true; // a lookup that failed refuses the annulment
+    } catch (const db::DbError& e) {
+        // Unknown is not "none": the annulment stops with the engine's failure.
+        return posting::falhaSob(e, QStringLiteral("FALHA AO VERIFICAR NOTAS DE CRÉDITO"));
     }
 }
 
-bool clsDocumento::TemLiquidacoes(int32_t idCC)
+ResultadoDe<bool> clsDocumento::TemLiquidacoes(int32_t idCC)
 {
     try {
         if (cn().Exec(QStringLiteral("UPDATE LiquidaCC SET TipoLiqCC = TipoLiqCC + 0 WHERE IdCCLiquidador = ?"), {idCC}) > 0) return true;
         return cn().Exec(QStringLiteral("UPDATE LiquidaCC SET TipoLiqCC = TipoLiqCC + 0 WHERE IdCCLiquidado = ?"), {idCC}) > 0;
     } catch (const db::DbError& e) {
-        rb::MostraErroAposUnidade(QStringLiteral("FALHA AO VERIFICAR LIQUIDAÇÕES"), e.number(), e.description());
-        return false;
+        return posting::falhaSob(e, QStringLiteral("FALHA AO VERIFICAR LIQUIDAÇÕES"));
     }
 }
 
-bool clsDocumento::AnularResumo(int32_t docId)
+Resultado clsDocumento::AnularResumo(int32_t docId)
 {
     // Each step must find its rows; a missing one means the links were changed meanwhile.
     const bool ok =
@@ -352,6 +329,6 @@ bool clsDocumento::AnularResumo(int32_t docId)
         && cn().Exec(QStringLiteral("DELETE FROM Processa WHERE IdDocDestino = ?"), {docId}) >= 1
         && cn().Exec(QStringLiteral("UPDATE Documento SET ProcDoc = 0, NumOrdProc = 0, IdTipoDocProc = 0 WHERE IdDocumento = ?"), {docId}) == 1
         && cn().Exec(QStringLiteral("UPDATE LinhaDocumento SET LinProcOrigem = 0 WHERE IdDocumento = ?"), {docId}) >= 1;
-    if (!ok) DescErro = QStringLiteral("Falha ao anular o processamento por resumo.");
-    return ok;
+    if (!ok) return Resultado::recusada(QStringLiteral("Falha ao anular o processamento por resumo."));
+    return {};
 }

@@ -7,13 +7,17 @@
 #include "documents/Cls2004Numeracao.h"
 #include "documents/OrigensDocumento.h"
 #include "posting/clsDocumento.h"
+#include "posting/FalhaDocumento.h"
 #include "platform/VbError.h"
 #include "users/clsControloLog.h"
 #include "users/cls2004UserFact.h"
 
 namespace rb = DV2004RotinasBase;
 
-bool clsDocumento::MudarEstado(int32_t mIdDocumento, int16_t iEstadoAnterior, int16_t iNovoEstado, bool /*bLivre*/,
+using platform::Falha;
+using platform::Resultado;
+
+Resultado clsDocumento::MudarEstado(int32_t mIdDocumento, int16_t iEstadoAnterior, int16_t iNovoEstado, bool /*bLivre*/,
                                const QString& Motivo)
 {
     try {
@@ -29,33 +33,22 @@ bool clsDocumento::MudarEstado(int32_t mIdDocumento, int16_t iEstadoAnterior, in
         const db::Recordset rs = cn().Query(QStringLiteral("SELECT IdTipoDoc, DataEmiDocumento, EstadoComissaoDoc, TotDoc,"
                                                            " TipoOriDocumento, IdOriDocumento, SAFT_Assinatura FROM Documento WHERE IdDocumento = ?"),
                                             {mIdDocumento});
-        if (rs.isEmpty()) {
-            DescErro = QStringLiteral("Documento não existente.");
-            return false;
-        }
+        if (rs.isEmpty()) return Resultado::recusada(QStringLiteral("Documento não existente."));
         const int origem = int(rs.Long(QStringLiteral("TipoOriDocumento")));
         const int32_t idOrigem = int32_t(rs.Long(QStringLiteral("IdOriDocumento")));
         const Currency total = rb::TextoParaMoeda(rs.Text(QStringLiteral("TotDoc")));
-        if (iNovoEstado == 0 && origem == 15) {
-            DescErro = QStringLiteral("Documento importado de fonte externa. Não pode efectuar alteração!");
-            return false;
-        }
-        if (rs.Long(QStringLiteral("EstadoComissaoDoc")) != 0) {
-            DescErro = QStringLiteral("Documento já processou comissão. Não pode efectuar alteração!");
-            return false;
-        }
-        if (const platform::Resultado r = tipo.CarregaDocumento(int32_t(rs.Long(QStringLiteral("IdTipoDoc"))), QString()); !r) {
-            DescErro = r.texto();
-            return false;
-        }
-        if (!tipo.ValidarDataEmiDocumento(rb::TextoParaData(rs.Text(QStringLiteral("DataEmiDocumento")).trimmed()).date(), false)) {
-            DescErro = QStringLiteral("Período Encerrado para este Documento. Não pode efectuar esta operação.");
-            return false;
-        }
-        if (!tipo.TodosUsers() && !tipo.PodeReadWrite()) {
-            DescErro = QStringLiteral("Utilizador actual não pode manipular ") + tipo.CODIGO();
-            return false;
-        }
+        if (iNovoEstado == 0 && origem == 15)
+            return Resultado::recusada(QStringLiteral("Documento importado de fonte externa. Não pode efectuar alteração!"));
+        if (rs.Long(QStringLiteral("EstadoComissaoDoc")) != 0)
+            return Resultado::recusada(QStringLiteral("Documento já processou comissão. Não pode efectuar alteração!"));
+        if (Resultado r = tipo.CarregaDocumento(int32_t(rs.Long(QStringLiteral("IdTipoDoc"))), QString()); !r) return r;
+        // The date's own refusals are told as the closed period; a read that failed is the engine's.
+        if (Resultado r = tipo.ValidarDataEmiDocumento(rb::TextoParaData(rs.Text(QStringLiteral("DataEmiDocumento")).trimmed()).date(), false); !r)
+            return r.tipo() == Falha::Recusada
+                       ? Resultado::recusada(QStringLiteral("Período Encerrado para este Documento. Não pode efectuar esta operação."))
+                       : r;
+        if (!tipo.TodosUsers() && !tipo.PodeReadWrite())
+            return Resultado::recusada(QStringLiteral("Utilizador actual não pode manipular ") + tipo.CODIGO());
         // The guard: only from the state the caller saw; another sale point's change wins.
         // The printed mark stays: a document printed once is never printed as the original again.
         // On PostgreSQL a signed document is annulled by the owner's function, which takes it
@@ -71,52 +64,40 @@ bool clsDocumento::MudarEstado(int32_t mIdDocumento, int16_t iEstadoAnterior, in
             if (!a.ok()) throw db::DbError(-1, a.error());
             mudados = a.isEmpty() ? 0 : a.Long(QStringLiteral("Mudados"));
         } else {
-            if (!log.LogDocFacturacao(iNovoEstado, mIdDocumento, total, Motivo)) {
-                DescErro = log.Message;
-                return false;
-            }
+            if (!log.LogDocFacturacao(iNovoEstado, mIdDocumento, total, Motivo)) return posting::recusaDe(cn(), log.Message);
             mudados = cn().Exec(QStringLiteral("UPDATE Documento SET ExportDoc = 0, Facturado = ? WHERE IdDocumento = ? AND Facturado = ?"),
                                 {iNovoEstado, mIdDocumento, iEstadoAnterior});
         }
-        if (mudados < 1) {
-            DescErro = QStringLiteral("O estado do Documento foi alterado noutro posto. Actualize a lista.");
-            return false;
-        }
+        if (mudados < 1) return Resultado::falha(Falha::Conflito, QStringLiteral("O estado do Documento foi alterado noutro posto. Actualize a lista."));
         cn().Exec(QStringLiteral("UPDATE DocumentoSign SET DocSign = 0 WHERE IdDoc = ? AND Tipo = 0 AND DocSign <> 0"), {mIdDocumento});
         QString mensagem;
         if (origem == 11 && iNovoEstado >= 0 && iNovoEstado <= 2) {
             const bool ok = iNovoEstado == 2 ? documents::origens().AnularEncomendaWeb(cn(), idOrigem, mensagem)
                                              : documents::origens().FecharEncomendaWeb(cn(), idOrigem, iNovoEstado == 1, mensagem);
-            if (!ok) {
-                DescErro = mensagem;
-                return false;
-            }
+            if (!ok) return posting::recusaDe(cn(), mensagem);
         } else if (origem == 15 && iNovoEstado == 2) {
-            if (!documents::origens().AnularImportacao(cn(), mIdDocumento, mensagem)) {
-                DescErro = mensagem;
-                return false;
-            }
+            if (!documents::origens().AnularImportacao(cn(), mIdDocumento, mensagem)) return posting::recusaDe(cn(), mensagem);
         }
         // A signed document's annulment is final: nothing posts its staged payments again, and
         // its copies still say what it was paid with.
         if (tipo.FazMovTesouraria() && iNovoEstado == 2 && !assinado) tes.EliminarMovimentoSaco(0, mIdDocumento);
-        if (tipo.DocTranspEnvioWS()
-            && !ReenviarDocWS(mIdDocumento, 100,
-                              iNovoEstado == 2 ? QStringLiteral("Documento Anulado") : QStringLiteral("Estado do documento foi alterado")))
-            return false;
+        if (tipo.DocTranspEnvioWS())
+            if (Resultado r = ReenviarDocWS(mIdDocumento, 100,
+                                            iNovoEstado == 2 ? QStringLiteral("Documento Anulado") : QStringLiteral("Estado do documento foi alterado"));
+                !r)
+                return r;
         cn().Exec(QStringLiteral("UPDATE DocumentoSAFT SET Facturado = ? WHERE IdDoc = ? AND Facturado = ?"),
                   {iNovoEstado, mIdDocumento, iEstadoAnterior});
-        if (t.Commit()) return true;
+        if (t.Commit()) return {};
         cn().throwLastError();
     } catch (const db::DbError& e) {
-        rb::MostraErroAposUnidade(QStringLiteral("(MUDDOC) - Alteração de Estado ao Documento está bloqueada."), e.number(), e.description());
+        return posting::falhaSob(e, QStringLiteral("(MUDDOC) - Alteração de Estado ao Documento está bloqueada."));
     } catch (const platform::VbError& e) {
-        rb::MostraErroAposUnidade(QStringLiteral("(MUDDOC) - Alteração de Estado ao Documento está bloqueada."), e.number(), e.description());
+        return posting::falhaSob(e, QStringLiteral("(MUDDOC) - Alteração de Estado ao Documento está bloqueada."));
     }
-    return false;
 }
 
-bool clsDocumento::ReenviarDocWS(int32_t DocID, int16_t iPos, const QString& Motivo)
+Resultado clsDocumento::ReenviarDocWS(int32_t DocID, int16_t iPos, const QString& Motivo)
 {
     try {
         db::Transaccao t(cn());
@@ -126,21 +107,20 @@ bool clsDocumento::ReenviarDocWS(int32_t DocID, int16_t iPos, const QString& Mot
                           + QStringLiteral(", Controlouser = ") + utilizador + QStringLiteral(", Controlodata = ")
                           + cn().motor().DataServidorTexto() + QStringLiteral(" WHERE IdDocumento = ?"),
                       {DocID})
-            < 1)
-            return t.Commit();
+            < 1) {
+            if (!t.Commit()) cn().throwLastError();
+            return {};
+        }
         if (cn().Exec(QStringLiteral("INSERT INTO DocumentoEnvioE (IdDocumento, Resposta, MsgResposta, AtDocCodeID, ControloUser,"
                                      " ControloDtHr) SELECT IdDocumento, ?, ") + rb::SQLTexto(Motivo) + QStringLiteral(", AtDocCodeID, ")
                           + utilizador + u',' + cn().motor().DataHoraServidorTexto()
                           + QStringLiteral(" FROM DocumentoEnvio WHERE IdDocumento = ?"),
                       {iPos, DocID})
-            < 1) {
-            DescErro = QStringLiteral("Falha no Registo de alteração de envio.");
-            return false;
-        }
-        if (t.Commit()) return true;
+            < 1)
+            return Resultado::recusada(QStringLiteral("Falha no Registo de alteração de envio."));
+        if (t.Commit()) return {};
         cn().throwLastError();
     } catch (const db::DbError& e) {
-        DescErro = QStringLiteral("REGISTAR REENVIO(") + e.description() + u')';
+        return posting::falhaDe(e, QStringLiteral("REGISTAR REENVIO("), QStringLiteral(")"));
     }
-    return false;
 }

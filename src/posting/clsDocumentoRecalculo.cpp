@@ -6,6 +6,7 @@
 #include "db/RotinasSQL.h"
 #include "documents/clsCalculoLinha.h"
 #include "posting/clsDocumento.h"
+#include "posting/FalhaDocumento.h"
 #include "documents/clsGrupoIvas.h"
 #include "documents/clsMoeda.h"
 #include "platform/VbError.h"
@@ -16,6 +17,9 @@
 #include <memory>
 
 namespace rb = DV2004RotinasBase;
+
+using platform::Resultado;
+using platform::ResultadoDe;
 
 namespace {
 
@@ -56,17 +60,14 @@ QString recSqlDocumento(const clsGrupoIvas& g, QVariantList& v, bool carimbos)
 }
 
 // The checked form's document row: exactly one row must change; then the unit commits.
-bool recGravaDocumento(db::Connection& cn, db::Transaccao& t, const clsGrupoIvas& g, int32_t id, Currency totDoc, Currency totIli,
-                       Currency totDesc, Currency totIva, QString& descErro)
+Resultado recGravaDocumento(db::Connection& cn, db::Transaccao& t, const clsGrupoIvas& g, int32_t id, Currency totDoc, Currency totIli,
+                            Currency totDesc, Currency totIva)
 {
     QVariantList v{recValor(totDoc), recValor(Currency(0)), recValor(totIli), recValor(totDesc), recValor(totIva)};
     const QString sql = recSqlDocumento(g, v, true);
     v << id;
-    if (cn.Exec(sql, v) != 1) {
-        descErro = QStringLiteral("FALHA AO ACTUALIZAR O Documento (ID=%1)").arg(id);
-        return false;
-    }
-    if (t.Commit()) return true;
+    if (cn.Exec(sql, v) != 1) return Resultado::recusada(QStringLiteral("FALHA AO ACTUALIZAR O Documento (ID=%1)").arg(id));
+    if (t.Commit()) return {};
     cn.throwLastError();
 }
 
@@ -83,52 +84,53 @@ QString recColunaPreco(int r)
     }
 }
 
-// Runs one recalculation; a database error or an overflow on the way ends it with false and
-// the member's tag, the error's text and ")" in descErro (the unit already rolled back).
+// Runs one recalculation; a database error or an overflow on the way ends it with the
+// member's tag, what failed and ")" (the unit already rolled back).
 template <class F>
-bool recComFalha(QString& descErro, const QString& etiqueta, F&& f)
+auto recComFalha(const QString& etiqueta, F&& f) -> decltype(f())
 {
     try {
         return f();
     } catch (const db::DbError& e) {
-        descErro = etiqueta + e.description() + u')';
+        return posting::falhaDe(e, etiqueta, QStringLiteral(")"));
     } catch (const platform::VbError& e) {
-        descErro = etiqueta + e.description() + u')';
+        return posting::falhaDe(e, etiqueta, QStringLiteral(")"));
     }
-    return false;
 }
 
 } // namespace
 
-bool clsDocumento::assinado(int32_t id)
+Resultado clsDocumento::assinado(int32_t id)
 {
     if (cn().Query(QStringLiteral("SELECT IdDocumento FROM Documento WHERE IdDocumento = ? AND ") + db::sqlAssinado(cn(), QString()), {id})
             .isEmpty())
-        return false;
-    DescErro = QStringLiteral("Documento está assinado e não pode ser modificado...");
-    return true;
+        return {};
+    return Resultado::recusada(QStringLiteral("Documento está assinado e não pode ser modificado..."));
 }
 
-bool clsDocumento::RecalculaDocumentoFT(int32_t mIdDocumento, int16_t IsentoIva)
+Resultado clsDocumento::RecalculaDocumentoFT(int32_t mIdDocumento, int16_t IsentoIva)
 {
     return recalcula(mIdDocumento, IsentoIva, false);
 }
 
-bool clsDocumento::RecalculaDocFT(int32_t mIdDocumento, int16_t IsentoIva)
+Resultado clsDocumento::RecalculaDocFT(int32_t mIdDocumento, int16_t IsentoIva)
 {
     return recalcula(mIdDocumento, IsentoIva, true);
 }
 
-bool clsDocumento::recalcula(int32_t id, int16_t isentoIva, bool comCustos)
+Resultado clsDocumento::recalcula(int32_t id, int16_t isentoIva, bool comCustos)
 {
-    return recComFalha(DescErro, QStringLiteral("Erro Grave de SQL ("), [&] {
+    return recComFalha(QStringLiteral("Erro Grave de SQL ("), [&]() -> Resultado {
         db::Transaccao t(cn());
         if (!t.ok()) cn().throwLastError();
-        if (assinado(id)) return false;
+        if (Resultado r = assinado(id); !r) return r;
         db::Recordset rs = cn().Query(QStringLiteral("SELECT L.*, P.TIvaProduto FROM LinhaDocumento L LEFT JOIN Produto P"
                                                      " ON L.IdProduto = P.IdProduto WHERE L.IdDocumento = ? ORDER BY L.IdLinhaDoc"),
                                       {id});
-        if (rs.isEmpty()) return t.Commit();
+        if (rs.isEmpty()) {
+            if (!t.Commit()) cn().throwLastError();
+            return {};
+        }
         clsGrupoIvas grupos;
         grupos.Inicializar(config::configBase().CalculoIvaFinal, false);
         Currency iliquido, descontos, iva;
@@ -157,10 +159,8 @@ bool clsDocumento::recalcula(int32_t id, int16_t isentoIva, bool comCustos)
             iva += calc->IvaTotal();
             descontos += calc->Descontos();
             if (!grupos.Acumular(taxa.toDouble(), calc->Liquido().toDouble(), calc->IvaTotal().toDouble(), calc->Descontos().toDouble(),
-                                 ivaInc == 1, true, Currency(0))) {
-                DescErro = QStringLiteral("EXCESSO NO NÚMERO DE TAXAS DE IVA.");
-                return false;
-            }
+                                 ivaInc == 1, true, Currency(0)))
+                return Resultado::recusada(QStringLiteral("EXCESSO NO NÚMERO DE TAXAS DE IVA."));
             QString sql = QStringLiteral("UPDATE LinhaDocumento SET IvaLinhaDoc = ?, IliquidoLinhaDoc = ?, LiquidoLinhaDoc = ?,"
                                          " TotIvaLinhaDoc = ?, TotDescLinhaDoc = ?");
             QVariantList v{recValor(taxa), recValor(calc->Iliquido()), recValor(calc->Liquido()), recValor(calc->IvaTotal()),
@@ -180,27 +180,24 @@ bool clsDocumento::recalcula(int32_t id, int16_t isentoIva, bool comCustos)
         const QString sql = recSqlDocumento(grupos, v, false);
         v << id;
         cn().Exec(sql, v);
-        if (t.Commit()) return true;
-        cn().throwLastError();
+        if (!t.Commit()) cn().throwLastError();
+        return {};
     });
 }
 
-bool clsDocumento::ReporIVALinhas(int32_t ID, const QString& DataEmi, int16_t IsentoIva, Currency ValorTotDoc)
+Resultado clsDocumento::ReporIVALinhas(int32_t ID, const QString& DataEmi, int16_t IsentoIva, Currency ValorTotDoc)
 {
-    return recComFalha(DescErro, QStringLiteral("FALHA EM RECALCULOS IVA-PDA ("), [&] {
+    return recComFalha(QStringLiteral("FALHA EM RECALCULOS IVA-PDA ("), [&]() -> Resultado {
         db::Transaccao t(cn());
         if (!t.ok()) cn().throwLastError();
-        if (assinado(ID)) return false;
+        if (Resultado r = assinado(ID); !r) return r;
         db::Recordset rs = cn().Query(
             QStringLiteral("SELECT LD.IdLinhaDoc, LD.QuantLinhaDoc, LD.IvaIncLinhaDoc, LD.Desc1LinhaDoc, LD.Desc2LinhaDoc, LD.IvaLinhaDoc,"
                            " LD.ValDesc1LinhaDoc, LD.ValDesc2LinhaDoc, LD.IliquidoLinhaDoc, P.TIvaProduto, P.TxIvaOld, P.DtTxIva,"
                            " LD.D3LinhaDoc, LD.D4LinhaDoc, LD.D5LinhaDoc FROM LinhaDocumento LD INNER JOIN Produto P"
                            " ON LD.IdProduto = P.IdProduto WHERE LD.IdDocumento = ? AND LD.IdProduto > 0 ORDER BY LD.IdLinhaDoc"),
             {ID});
-        if (rs.isEmpty()) {
-            DescErro = QStringLiteral("Documento (ID=%1) NÃO FOI ENCONTRADO ").arg(ID);
-            return false;
-        }
+        if (rs.isEmpty()) return Resultado::recusada(QStringLiteral("Documento (ID=%1) NÃO FOI ENCONTRADO ").arg(ID));
         clsGrupoIvas grupos;
         grupos.Inicializar(config::configBase().CalculoIvaFinal, false);
         Currency descontos;
@@ -226,60 +223,57 @@ bool clsDocumento::ReporIVALinhas(int32_t ID, const QString& DataEmi, int16_t Is
             calc.Calculo(IsentoIva, ivaInc);
             descontos += calc.Descontos();
             if (!grupos.Acumular(taxa.toDouble(), calc.Liquido().toDouble(), calc.IvaTotal().toDouble(), calc.Descontos().toDouble(),
-                                 ivaInc == 1, false, Currency(0))) {
-                DescErro = QStringLiteral("EXCESSO NO NÚMERO DE TAXAS DE IVA.");
-                return false;
-            }
+                                 ivaInc == 1, false, Currency(0)))
+                return Resultado::recusada(QStringLiteral("EXCESSO NO NÚMERO DE TAXAS DE IVA."));
             cn().Exec(QStringLiteral("UPDATE LinhaDocumento SET TotIvaLinhaDoc = ?, IvaLinhaDoc = ?, LiquidoLinhaDoc = ?,"
                                      " IliquidoLinhaDoc = ? WHERE IdLinhaDoc = ?"),
                       {recValor(calc.IvaTotal()), recValor(taxa), recValor(calc.Liquido()), recValor(calc.Iliquido()),
                        rs.Long(QStringLiteral("IdLinhaDoc"))});
         }
-        if (descontos != Currency(0)) {
-            DescErro = QStringLiteral("DOCUMENTO COM DESCONTOS");
-            return false;
-        }
+        if (descontos != Currency(0)) return Resultado::recusada(QStringLiteral("DOCUMENTO COM DESCONTOS"));
         const Currency iva = grupos.RecalcularIVA(config::configBase().VendasFormato);
         const Currency mercadoria = grupos.Mercadoria();
         const Currency diferenca = ValorTotDoc - (mercadoria + iva);
-        if (diferenca < Currency(0)) {
-            DescErro = QStringLiteral("DESCONTOS NEGATIVOS");
-            return false;
-        }
-        return recGravaDocumento(cn(), t, grupos, ID, ValorTotDoc, mercadoria + diferenca, diferenca, iva, DescErro);
+        if (diferenca < Currency(0)) return Resultado::recusada(QStringLiteral("DESCONTOS NEGATIVOS"));
+        return recGravaDocumento(cn(), t, grupos, ID, ValorTotDoc, mercadoria + diferenca, diferenca, iva);
     });
 }
 
-bool clsDocumento::RecalcularPrecosDocumento(int32_t ID, int16_t IsentoIva, int16_t TipoPreco, bool Opcao)
+Resultado clsDocumento::RecalcularPrecosDocumento(int32_t ID, int16_t IsentoIva, int16_t TipoPreco, bool Opcao)
 {
-    return recalculaVariante(Variante::Precos, ID, IsentoIva, TipoPreco, Opcao, nullptr, Currency());
+    return recComFalha(QStringLiteral("FALHA EM RECALCULOS ("), [&] {
+        return recalculaVariante(Variante::Precos, ID, IsentoIva, TipoPreco, Opcao, Currency());
+    }).resultado();
 }
 
-bool clsDocumento::RecalcularTotalDocumento(int32_t ID)
+Resultado clsDocumento::RecalcularTotalDocumento(int32_t ID)
 {
-    return recalculaVariante(Variante::Total, ID, 0, 0, false, nullptr, Currency());
+    return recComFalha(QStringLiteral("FALHA EM RECALCULOS ("), [&] {
+        return recalculaVariante(Variante::Total, ID, 0, 0, false, Currency());
+    }).resultado();
 }
 
-bool clsDocumento::RecalcularDocumentoVunke(int32_t ID, int16_t IsentoIva, Currency& ValorDoc)
+ResultadoDe<Currency> clsDocumento::RecalcularDocumentoVunke(int32_t ID, int16_t IsentoIva)
 {
-    return recComFalha(DescErro, QStringLiteral("FALHA EM RECALCULOS ("), [&] {
-        return recalculaVariante(Variante::Vunke, ID, IsentoIva, 0, false, &ValorDoc, Currency());
+    return recComFalha(QStringLiteral("FALHA EM RECALCULOS ("), [&] {
+        return recalculaVariante(Variante::Vunke, ID, IsentoIva, 0, false, Currency());
     });
 }
 
-bool clsDocumento::RecalcularIVADocumento(int32_t ID, int16_t IsentoIva, Currency /*ValorIvaDoc*/, Currency ValorTotDoc)
+Resultado clsDocumento::RecalcularIVADocumento(int32_t ID, int16_t IsentoIva, Currency /*ValorIvaDoc*/, Currency ValorTotDoc)
 {
-    return recComFalha(DescErro, QStringLiteral("FALHA EM RECALCULOS IVA ("), [&] {
-        return recalculaVariante(Variante::Iva, ID, IsentoIva, 0, false, nullptr, ValorTotDoc);
-    });
+    return recComFalha(QStringLiteral("FALHA EM RECALCULOS IVA ("), [&] {
+        return recalculaVariante(Variante::Iva, ID, IsentoIva, 0, false, ValorTotDoc);
+    }).resultado();
 }
 
-bool clsDocumento::recalculaVariante(Variante var, int32_t ID, int16_t isentoIva, int16_t tipoPreco, bool opcao, Currency* valorDoc,
-                                     Currency valorTotDoc)
+// Done with the document's new total (the given one for the VAT variant, which may write nothing).
+ResultadoDe<Currency> clsDocumento::recalculaVariante(Variante var, int32_t ID, int16_t isentoIva, int16_t tipoPreco, bool opcao,
+                                                      Currency valorTotDoc)
 {
     db::Transaccao t(cn());
     if (!t.ok()) cn().throwLastError();
-    if (assinado(ID)) return false;
+    if (Resultado r = assinado(ID); !r) return r;
     const bool precos = var == Variante::Precos || var == Variante::Total;
     db::Recordset rs = cn().Query(
         QStringLiteral("SELECT LD.IdLinhaDoc, LD.NumLinhaDoc, LD.QuantLinhaDoc, LD.PvpLinhaDoc, LD.IvaIncLinhaDoc, LD.Desc1LinhaDoc,"
@@ -291,10 +285,7 @@ bool clsDocumento::recalculaVariante(Variante var, int32_t ID, int16_t isentoIva
                       : QStringLiteral(" FROM LinhaDocumento LD"))
             + QStringLiteral(" WHERE LD.IdDocumento = ? AND LD.IdProduto > 0 ORDER BY LD.IdLinhaDoc"),
         {ID});
-    if (rs.isEmpty()) {
-        DescErro = QStringLiteral("Documento (ID=%1) NÃO FOI ENCONTRADO ").arg(ID);
-        return false;
-    }
+    if (rs.isEmpty()) return Resultado::recusada(QStringLiteral("Documento (ID=%1) NÃO FOI ENCONTRADO ").arg(ID));
     clsGrupoIvas grupos;
     grupos.Inicializar(config::configBase().CalculoIvaFinal, false);
     users::clsControloLog log;
@@ -335,9 +326,8 @@ bool clsDocumento::recalculaVariante(Variante var, int32_t ID, int16_t isentoIva
         const bool ivaIncluido = var == Variante::Total ? ivaInc != 0 : ivaInc == 1;
         if (!grupos.Acumular(taxa.toDouble(), calc.Liquido().toDouble(), calc.IvaTotal().toDouble(), calc.Descontos().toDouble(),
                              ivaIncluido, var == Variante::Precos, Currency(0))) {
-            DescErro = QStringLiteral("EXCESSO NO NÚMERO DE TAXAS DE IVA.");
             if (var == Variante::Iva) log.LogDocFacturacao(100, ID, Currency(0), QStringLiteral("EXCESSO DE TAXAS DE IVA"));
-            return false;
+            return Resultado::recusada(QStringLiteral("EXCESSO NO NÚMERO DE TAXAS DE IVA."));
         }
         if (var == Variante::Iva) continue;
         QString sql = QStringLiteral("UPDATE LinhaDocumento SET PvpLinhaDoc = ?");
@@ -348,19 +338,20 @@ bool clsDocumento::recalculaVariante(Variante var, int32_t ID, int16_t isentoIva
         }
         sql += QStringLiteral(", IliquidoLinhaDoc = ?, LiquidoLinhaDoc = ?, TotIvaLinhaDoc = ?, TotDescLinhaDoc = ? WHERE IdLinhaDoc = ?");
         v << recValor(calc.Iliquido()) << recValor(calc.Liquido()) << recValor(calc.IvaTotal()) << recValor(calc.Descontos()) << idLinha;
-        if (cn().Exec(sql, v) != 1) {
-            DescErro = QStringLiteral("FALHA AO ACTUALIZAR A LINHA (ID=%1)").arg(idLinha);
-            return false;
-        }
+        if (cn().Exec(sql, v) != 1) return Resultado::recusada(QStringLiteral("FALHA AO ACTUALIZAR A LINHA (ID=%1)").arg(idLinha));
     }
     const QString formato = config::configBase().VendasFormato;
     Currency totDoc, totIli, totDesc, totIva;
+    const auto semEscrita = [&]() -> ResultadoDe<Currency> {
+        if (!t.Commit()) cn().throwLastError();
+        return valorTotDoc;
+    };
     if (var == Variante::Iva) {
         if (descontos > Currency(0)) {
             log.LogDocFacturacao(202, ID, valorTotDoc, QStringLiteral("DOCUMENTO COM DESCONTOS"));
-            return t.Commit();
+            return semEscrita();
         }
-        if (descontos < Currency(0)) return t.Commit();
+        if (descontos < Currency(0)) return semEscrita();
         totIva = grupos.RecalcularIVA(formato);
         if (grupos.RecalcularAcertar(formato, totIva, valorTotDoc - totIva))
             log.LogDocFacturacao(200, ID, valorTotDoc, QStringLiteral("ACERTO NO IVA"));
@@ -375,9 +366,9 @@ bool clsDocumento::recalculaVariante(Variante var, int32_t ID, int16_t isentoIva
         totDoc = base + totIva;
         totIli = base + descontos;
         totDesc = descontos;
-        if (valorDoc) *valorDoc = totDoc;
     }
-    return recGravaDocumento(cn(), t, grupos, ID, totDoc, totIli, totDesc, totIva, DescErro);
+    if (Resultado r = recGravaDocumento(cn(), t, grupos, ID, totDoc, totIli, totDesc, totIva); !r) return r;
+    return totDoc;
 }
 
 bool clsDocumento::LerPrecoDescontoProduto(int32_t IdProduto, int16_t NivelPreco, int16_t IdTipoCliente, double& Pvp,

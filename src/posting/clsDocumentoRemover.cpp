@@ -5,51 +5,53 @@
 #include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
 #include "posting/clsDocumento.h"
+#include "posting/FalhaDocumento.h"
 #include "platform/VbError.h"
 #include "users/clsControloLog.h"
 
 namespace rb = DV2004RotinasBase;
 
-bool clsDocumento::Remover(int32_t DocID)
+using platform::Resultado;
+
+Resultado clsDocumento::Remover(int32_t DocID)
 {
     if (OnBegin) OnBegin(10);
     executa(QStringLiteral("Pesquisa de Documento a eliminar"));
-    bool r = false;
+    Resultado r;
     try {
-        db::Transaccao t(cn());
-        if (!t.ok()) cn().throwLastError();
-        Cls2004Numeracao tipo;
-        tipo.setAdoNum(AdoDoc);
-        const db::Recordset rs = cn().Query(QStringLiteral("SELECT IdTipoDoc, Facturado, SAFT_Assinatura FROM Documento WHERE IdDocumento = ?"),
-                                            {DocID});
-        if (rs.isEmpty()) {
-            DescErro = QStringLiteral("Documento não existente.");
-        } else {
-            executa(QStringLiteral("Informação do Tipo de Documento..."));
-            if (const platform::Resultado carregado = tipo.CarregaDocumento(int32_t(rs.Long(QStringLiteral("IdTipoDoc"))), QString()); !carregado) {
-                DescErro = carregado.texto();
-            } else if (executa(QStringLiteral("Permissões dos utilizadores...")), !tipo.TodosUsers() && !tipo.PodeReadWrite()) {
-                DescErro = QStringLiteral("Utilizador actual não pode manipular ") + tipo.CODIGO();
-            } else if (executa(QStringLiteral("Permissões do tipo de documento...")), tipo.Trancado()) {
-                DescErro = QStringLiteral("Documento(s) Bloqueado(s). Consulte o Gestor de Sistema.");
-            } else if (rs.Long(QStringLiteral("Facturado")) != 0) {
-                DescErro = QStringLiteral("Documento Fechado ou Anulado não pode ser eliminado.");
-            } else if (db::assinado(rs.Text(QStringLiteral("SAFT_Assinatura")))) {
-                // A signed document stays in the signature chain whatever its state.
-                DescErro = QStringLiteral("Documento assinado não pode ser eliminado.");
-            } else {
-                r = EliminarDocumento(DocID) && t.Commit();
-            }
-        }
+        r = removerCorpo(DocID);
     } catch (const db::DbError& e) {
-        DescErro = QStringLiteral("REMOVE DOC.:") + e.description();
-        r = false;
+        r = posting::falhaDe(e, QStringLiteral("REMOVE DOC.:"));
     }
-    if (OnStop) OnStop(r);
+    if (OnStop) OnStop(r.ok());
     return r;
 }
 
-bool clsDocumento::EliminarDocumento(int32_t docId)
+Resultado clsDocumento::removerCorpo(int32_t DocID)
+{
+    db::Transaccao t(cn());
+    if (!t.ok()) cn().throwLastError();
+    Cls2004Numeracao tipo;
+    tipo.setAdoNum(AdoDoc);
+    const db::Recordset rs = cn().Query(QStringLiteral("SELECT IdTipoDoc, Facturado, SAFT_Assinatura FROM Documento WHERE IdDocumento = ?"),
+                                        {DocID});
+    if (rs.isEmpty()) return Resultado::recusada(QStringLiteral("Documento não existente."));
+    executa(QStringLiteral("Informação do Tipo de Documento..."));
+    if (Resultado carregado = tipo.CarregaDocumento(int32_t(rs.Long(QStringLiteral("IdTipoDoc"))), QString()); !carregado) return carregado;
+    executa(QStringLiteral("Permissões dos utilizadores..."));
+    if (!tipo.TodosUsers() && !tipo.PodeReadWrite())
+        return Resultado::recusada(QStringLiteral("Utilizador actual não pode manipular ") + tipo.CODIGO());
+    executa(QStringLiteral("Permissões do tipo de documento..."));
+    if (tipo.Trancado()) return Resultado::recusada(QStringLiteral("Documento(s) Bloqueado(s). Consulte o Gestor de Sistema."));
+    if (rs.Long(QStringLiteral("Facturado")) != 0) return Resultado::recusada(QStringLiteral("Documento Fechado ou Anulado não pode ser eliminado."));
+    // A signed document stays in the signature chain whatever its state.
+    if (db::assinado(rs.Text(QStringLiteral("SAFT_Assinatura")))) return Resultado::recusada(QStringLiteral("Documento assinado não pode ser eliminado."));
+    if (Resultado r = EliminarDocumento(DocID); !r) return r;
+    if (!t.Commit()) cn().throwLastError();
+    return {};
+}
+
+Resultado clsDocumento::EliminarDocumento(int32_t docId)
 {
     try {
         db::Transaccao t(cn());
@@ -60,90 +62,75 @@ bool clsDocumento::EliminarDocumento(int32_t docId)
         cn().Exec(QStringLiteral("DELETE FROM DocumentoSAFT WHERE IdDoc = ? AND TpTab = 0"), {docId});
         cn().Exec(QStringLiteral("DELETE FROM DocumentoInfo WHERE IdDoc = ? AND TpDoc = 0"), {docId});
         cn().Exec(QStringLiteral("DELETE FROM ResumoCC WHERE IdDocumento = ?"), {docId});
-        const long long n = cn().Exec(QStringLiteral("DELETE FROM Documento WHERE IdDocumento = ?"), {docId});
-        DescErro = QStringLiteral("Documento não encontrado...");
-        if (n == 1 && t.Commit()) return true;
-        if (n == 1) cn().throwLastError();
+        if (cn().Exec(QStringLiteral("DELETE FROM Documento WHERE IdDocumento = ?"), {docId}) != 1)
+            return Resultado::recusada(QStringLiteral("Documento não encontrado..."));
+        if (t.Commit()) return {};
+        cn().throwLastError();
     } catch (const db::DbError& e) {
-        DescErro = QStringLiteral("REMOVE DOC.:") + e.description();
+        return posting::falhaDe(e, QStringLiteral("REMOVE DOC.:"));
     }
-    return false;
 }
 
-bool clsDocumento::RemoverDocImpExt(int32_t DocID)
+Resultado clsDocumento::RemoverDocImpExt(int32_t DocID)
 {
     try {
         db::Transaccao t(cn());
         if (!t.ok()) cn().throwLastError();
-        if (!Anular(DocID, true, true, true, 0, true)) return false;
-        if (cn().Exec(QStringLiteral("UPDATE Documento SET Facturado = 0 WHERE IdDocumento = ?"), {DocID}) != 1) {
-            DescErro = QStringLiteral("Documento não actualizado na alteração de estado...");
-            return false;
-        }
-        if (!Remover(DocID)) return false;
-        if (t.Commit()) return true;
+        if (Resultado r = Anular(DocID, true, true, true, 0, true); !r) return r;
+        if (cn().Exec(QStringLiteral("UPDATE Documento SET Facturado = 0 WHERE IdDocumento = ?"), {DocID}) != 1)
+            return Resultado::recusada(QStringLiteral("Documento não actualizado na alteração de estado..."));
+        if (Resultado r = Remover(DocID); !r) return r;
+        if (t.Commit()) return {};
         cn().throwLastError();
     } catch (const db::DbError& e) {
-        DescErro = QStringLiteral("REMOVER DOCUMENTO IMPORTADO: ") + e.description();
+        return posting::falhaDe(e, QStringLiteral("REMOVER DOCUMENTO IMPORTADO: "));
     }
-    return false;
 }
 
-bool clsDocumento::RemoverLinhasAnuladas(int32_t DocID)
+Resultado clsDocumento::RemoverLinhasAnuladas(int32_t DocID)
 {
     try {
         db::Transaccao t(cn());
         if (!t.ok()) cn().throwLastError();
         const db::Recordset rs = cn().Query(QStringLiteral("SELECT IsentoIva, SAFT_Assinatura FROM Documento WHERE IdDocumento = ?"), {DocID});
-        if (rs.isEmpty()) {
-            DescErro = QStringLiteral("Documento não existe ou foi eliminado...");
-            return false;
-        }
-        if (db::assinado(rs.Text(QStringLiteral("SAFT_Assinatura")))) {
-            DescErro = QStringLiteral("Documento está assinado e não pode ser modificado...");
-            return false;
-        }
-        if (cn().Exec(QStringLiteral("UPDATE LinhaDocumento SET Registo = Registo WHERE IdDocumento = ? AND ProcLinhaDoc = 3"), {DocID}) < 1) {
-            DescErro = QStringLiteral("Documento não tem linhas anuladas...");
-            return false;
-        }
+        if (rs.isEmpty()) return Resultado::recusada(QStringLiteral("Documento não existe ou foi eliminado..."));
+        if (db::assinado(rs.Text(QStringLiteral("SAFT_Assinatura"))))
+            return Resultado::recusada(QStringLiteral("Documento está assinado e não pode ser modificado..."));
+        if (cn().Exec(QStringLiteral("UPDATE LinhaDocumento SET Registo = Registo WHERE IdDocumento = ? AND ProcLinhaDoc = 3"), {DocID}) < 1)
+            return Resultado::recusada(QStringLiteral("Documento não tem linhas anuladas..."));
         primeiraLinhaEliminada_ = true;
         textoLinhaEliminada_.clear();
-        if (!RenumerarLinhas(DocID)) return false;
-        if (!RecalculaDocFT(DocID, int16_t(rs.Long(QStringLiteral("IsentoIva"))))) return false;
+        if (Resultado r = RenumerarLinhas(DocID); !r) return r;
+        if (Resultado r = RecalculaDocFT(DocID, int16_t(rs.Long(QStringLiteral("IsentoIva")))); !r) return r;
         users::clsControloLog log;
         log.AdoCn = AdoDoc;
         log.LogDocFacturacao(14, DocID, Currency(0), QStringLiteral("ELIMINAR ANULADAS - ") + textoLinhaEliminada_);
-        if (t.Commit()) return true;
+        if (t.Commit()) return {};
         cn().throwLastError();
     } catch (const db::DbError& e) {
-        DescErro = QStringLiteral("REMOVER LINHAS ANULADAS: ") + e.description();
+        return posting::falhaDe(e, QStringLiteral("REMOVER LINHAS ANULADAS: "));
     }
-    return false;
 }
 
-bool clsDocumento::RenumerarLinhas(int32_t docId)
+Resultado clsDocumento::RenumerarLinhas(int32_t docId)
 {
     try {
         for (;;) {
             const db::Recordset rs = cn().Query(QStringLiteral("SELECT NumLinhaDoc, IdLinhaDoc, ObsLinhaDoc, RefProduto FROM LinhaDocumento"
                                                                " WHERE IdDocumento = ? AND ProcLinhaDoc = 3 ORDER BY NumLinhaDoc, IdLinhaDoc"),
                                                 {docId});
-            if (rs.isEmpty()) return true;
+            if (rs.isEmpty()) return {};
             if (primeiraLinhaEliminada_) {
                 primeiraLinhaEliminada_ = false;
                 textoLinhaEliminada_ = QStringLiteral("Pos:") + rs.Text(QStringLiteral("ObsLinhaDoc")).trimmed() + u'/'
                                        + rs.Text(QStringLiteral("RefProduto")).trimmed();
             }
-            if (cn().Exec(QStringLiteral("DELETE FROM LinhaDocumento WHERE IdLinhaDoc = ?"), {rs.Long(QStringLiteral("IdLinhaDoc"))}) < 1) {
-                DescErro = QStringLiteral("Linha a eliminar não existe...");
-                return false;
-            }
+            if (cn().Exec(QStringLiteral("DELETE FROM LinhaDocumento WHERE IdLinhaDoc = ?"), {rs.Long(QStringLiteral("IdLinhaDoc"))}) < 1)
+                return Resultado::recusada(QStringLiteral("Linha a eliminar não existe..."));
             cn().Exec(QStringLiteral("UPDATE LinhaDocumento SET NumLinhaDoc = NumLinhaDoc - 1 WHERE IdDocumento = ? AND NumLinhaDoc > ?"),
                       {docId, rs.Long(QStringLiteral("NumLinhaDoc"))});
         }
     } catch (const db::DbError& e) {
-        DescErro = QStringLiteral("RENUMERAR LINHAS: ") + e.description();
+        return posting::falhaDe(e, QStringLiteral("RENUMERAR LINHAS: "));
     }
-    return false;
 }

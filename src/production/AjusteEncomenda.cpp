@@ -17,8 +17,10 @@ bool AjustaEncomendaEditada(db::Connection& cn, qint32 idDocumento, QString& men
         if (!t.ok()) cn.throwLastError();
         clsDocumento doc;
         doc.AdoDoc = &cn;
-        if (!doc.AjustarEncomendaEditada(idDocumento, qint32(d.Long(QStringLiteral("IdTipoDoc"))), qint32(d.Long(QStringLiteral("NumDocumento"))))) {
-            mensagem = doc.DescErro;
+        if (const platform::Resultado r =
+                doc.AjustarEncomendaEditada(idDocumento, qint32(d.Long(QStringLiteral("IdTipoDoc"))), qint32(d.Long(QStringLiteral("NumDocumento"))));
+            !r) {
+            mensagem = r.paraRegisto();
             return false;
         }
         if (!t.Commit()) cn.throwLastError();

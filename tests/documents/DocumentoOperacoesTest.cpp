@@ -6,10 +6,12 @@
 #include "posting/clsDocumento.h"
 #include "support/DbTest.h"
 #include "support/Falhas.h"
+#include "support/Feito.h"
 #include "support/RecordingDialogs.h"
 #include "users/cls2004UserFact.h"
 
 #include <QMap>
+#include <functional>
 #include <memory>
 
 // Texts compared as text, so a failure shows them.
@@ -133,18 +135,16 @@ protected:
     }
 
     // Posts and closes the open document in one transaction, as the till-session screen does.
-    bool fecha(clsDocumento& d, qint32 doc, std::unique_ptr<clsPagamento> pag)
-    {
-        db::Transaccao t(cn());
-        return t.ok() && d.ActualizarDoc(doc, pag, true, false) && d.MudarEstado(doc, 0, 1, false, QString()) && t.Commit();
-    }
     bool fecha(qint32 doc, std::unique_ptr<clsPagamento> pag = nullptr)
     {
         clsDocumento d;
         d.AdoDoc = &cn();
-        const bool ok = fecha(d, doc, std::move(pag));
-        erro = d.DescErro;
-        return ok;
+        db::Transaccao t(cn());
+        if (!t.ok()) return false;
+        falha = d.ActualizarDoc(doc, pag, true, false);
+        if (falha) falha = d.MudarEstado(doc, 0, 1, false, QString());
+        erro = falha.texto();
+        return falha && t.Commit();
     }
     // Annuls (estado 2) or reopens (0) the closed document in one transaction.
     bool anula(qint32 doc, int16_t estado, clsDocumento* dado = nullptr)
@@ -153,10 +153,16 @@ protected:
         clsDocumento& d = dado ? *dado : proprio;
         d.AdoDoc = &cn();
         db::Transaccao t(cn());
-        const bool ok = t.ok() && d.Anular(doc, false, true, false, estado, false) && d.MudarEstado(doc, 1, estado, false, QStringLiteral("Engano")) &&
-                        t.Commit();
-        erro = d.DescErro;
-        return ok;
+        if (!t.ok()) return false;
+        falha = d.Anular(doc, false, true, false, estado, false);
+        if (falha) falha = d.MudarEstado(doc, 1, estado, false, QStringLiteral("Engano"));
+        erro = falha.texto();
+        return falha && t.Commit();
+    }
+    // The refusal's text; any other outcome named as such, so a comparison shows it.
+    static QString recusa(const platform::Resultado& r)
+    {
+        return r.tipo() == platform::Falha::Recusada ? r.texto() : QStringLiteral("<não recusado> ") + r.paraRegisto();
     }
 
     // Everything a posting touches, as comparable text; ids, stamps and the product's last
@@ -186,6 +192,7 @@ protected:
     }
 
     qint32 cafe = 0, nata = 0, tipoFR = 0, cliente = 0, caixa = 0, sessao = 0;
+    platform::Resultado falha;
     QString erro;
 };
 
@@ -240,8 +247,8 @@ TEST_P(DocumentoOperacoesTest, ReopenedSaleIsPostedAgainTheSameWay)
     std::unique_ptr<clsPagamento> pag;
     {
         db::Transaccao t(cn());
-        ASSERT_TRUE(d.ActualizarDoc(doc, pag, true, false)) << d.DescErro.toStdString();
-        ASSERT_TRUE(d.MudarEstado(doc, 0, 1, false, QString()));
+        ASSERT_TRUE(kvtest::feito(d.ActualizarDoc(doc, pag, true, false)));
+        ASSERT_TRUE(kvtest::feito(d.MudarEstado(doc, 0, 1, false, QString())));
         ASSERT_TRUE(t.Commit());
     }
     ASSERT_TRUE(pag);
@@ -281,9 +288,10 @@ TEST_P(DocumentoOperacoesTest, EachStatementOfARepostingFailedInTurn)
     EXPECT_GT(f.corre(), 10);
 }
 
-// The error boxes of a re-posting and of a state change that fail inside the closing's unit
-// come once that unit is undone, with nothing of the posting left.
-TEST_P(DocumentoOperacoesTest, FailuresAreToldOnceTheClosingIsUndone)
+// A re-posting and a state change whose statement fails inside the closing's unit answer the
+// engine's failure under their own words, its text apart, with nothing of the posting left and
+// no dialog from below the screens.
+TEST_P(DocumentoOperacoesTest, EngineFailuresComeBackAsSuch)
 {
     struct Caso {
         const char* falha;
@@ -302,13 +310,59 @@ TEST_P(DocumentoOperacoesTest, FailuresAreToldOnceTheClosingIsUndone)
         EXPECT_FALSE(fecha(doc, pagamento()));
         EXPECT_TRUE(db::FaultInjection::fired());
         db::FaultInjection::clear();
-        const auto& calls = kvtest::dialogs().calls;
-        ASSERT_EQ(calls.size(), 1u) << kvtest::dialogs().messages().join(u'|').toStdString();
-        EXPECT_TXT(calls[0].message, QString::fromUtf8(c.mensagem));
-        EXPECT_FALSE(calls[0].emUnidade);
+        EXPECT_EQ(falha.tipo(), platform::Falha::Motor) << falha.paraRegisto().toStdString();
+        EXPECT_TXT(falha.texto(), QString::fromUtf8(c.mensagem));
+        EXPECT_FALSE(falha.textoMotor().isEmpty());
+        EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join(u'|').toStdString();
         EXPECT_EQ(postagens(), antes);
         EXPECT_TXT(estado(doc), QStringLiteral("0"));
     }
+}
+
+// A read of the checks that fails is the engine's failure with its words, never a refusal it
+// did not make (a closed period, credit notes) nor "nothing found" (settlements); a closed
+// period itself is still refused as such.
+TEST_P(DocumentoOperacoesTest, AFailedCheckIsTheEnginesFailure)
+{
+    const Colunas simples{{QStringLiteral("TipoCCDoc"), 0}, {QStringLiteral("MovStockDoc"), 0}, {QStringLiteral("FazMovTesDoc"), 0}};
+    Colunas comPeriodos = simples;
+    comPeriodos.emplace_back(QStringLiteral("CtrDataDoc"), 1);
+    Colunas fatura = simples;
+    fatura.emplace_back(QStringLiteral("SAFTTipoDoc"), 1);
+    const qint32 datada = novaVenda(novoTipo(comPeriodos), {{QStringLiteral("Facturado"), 1}});
+    const qint32 faturada = novaVenda(novoTipo(fatura), {{QStringLiteral("Facturado"), 1}});
+    const qint32 paga = novaVenda(tipoFR);
+    ASSERT_TRUE(fecha(paga, pagamento())) << erro.toStdString();
+    clsDocumento d;
+    d.AdoDoc = &cn();
+    struct Caso {
+        const char* falha;
+        std::function<platform::Resultado()> corre;
+        const char* texto; // the start of the operator's text
+    };
+    const std::vector<Caso> casos{
+        {"FROM Periodo", [&] { return d.MudarEstado(datada, 1, 2, true, QString()); }, "VALIDAR DATA: "},
+        {"^UPDATE DocCredito", [&] { return d.Anular(faturada, false, true, false, 2, false); }, "FALHA AO VERIFICAR NOTAS DE CRÉDITO"},
+        {"^UPDATE LiquidaCC", [&] { return d.Anular(paga, false, true, false, 2, false); }, "FALHA AO VERIFICAR LIQUIDAÇÕES"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.falha);
+        kvtest::dialogs().clear();
+        db::FaultInjection::failMatching(QString::fromLatin1(c.falha), &cn());
+        const platform::Resultado r = c.corre();
+        EXPECT_TRUE(db::FaultInjection::fired());
+        db::FaultInjection::clear();
+        EXPECT_EQ(r.tipo(), platform::Falha::Motor) << r.paraRegisto().toStdString();
+        EXPECT_TRUE(r.texto().startsWith(QString::fromUtf8(c.texto))) << r.texto().toStdString();
+        EXPECT_GT(r.paraRegisto().size(), QString::fromUtf8(c.texto).size()) << "the engine's words are kept";
+        EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join(u'|').toStdString();
+    }
+    for (qint32 doc : {datada, faturada, paga}) EXPECT_TXT(estado(doc), QStringLiteral("1"));
+
+    cn().Insert(QStringLiteral("Periodo"), {{QStringLiteral("DtIniPeriodo"), QStringLiteral("2024-01-01")},
+                                            {QStringLiteral("DtFimPeriodo"), QStringLiteral("2024-12-31")}, {QStringLiteral("ActivoPeriodo"), 0}});
+    EXPECT_TXT(recusa(d.MudarEstado(datada, 1, 2, true, QString())),
+               QStringLiteral("Período Encerrado para este Documento. Não pode efectuar esta operação."));
 }
 
 // The refusals of the re-posting, in their order.
@@ -318,16 +372,13 @@ TEST_P(DocumentoOperacoesTest, RepostingRefusals)
     d.AdoDoc = &cn();
     std::unique_ptr<clsPagamento> pag;
     // No such document: refused, nothing posted.
-    EXPECT_FALSE(d.ActualizarDoc(9999, pag, true, false));
+    EXPECT_TXT(recusa(d.ActualizarDoc(9999, pag, true, false)), QStringLiteral("Documento não existente."));
     EXPECT_EQ(d.IDCC(), 0);
-    EXPECT_TXT(d.DescErro, QStringLiteral("Documento não existente."));
     const qint32 bloqueado = novoTipo({{QStringLiteral("UsaResTipoDoc"), 1}, {QStringLiteral("TodosUsamDoc"), 0}});
     const qint32 fechada = novaVenda(tipoFR, {{QStringLiteral("Facturado"), 1}});
     const qint32 doc = novaVenda(bloqueado);
-    EXPECT_FALSE(d.ActualizarDoc(doc, pag, true, false));
-    EXPECT_TXT(d.DescErro, QStringLiteral("Documento(s) Bloqueado(s). Verifique a situação."));
-    EXPECT_FALSE(d.ActualizarDoc(fechada, pag, true, false));
-    EXPECT_TXT(d.DescErro, QStringLiteral("Documento em Encerrado ou Anulado não pode ser Actualizado."));
+    EXPECT_TXT(recusa(d.ActualizarDoc(doc, pag, true, false)), QStringLiteral("Documento(s) Bloqueado(s). Verifique a situação."));
+    EXPECT_TXT(recusa(d.ActualizarDoc(fechada, pag, true, false)), QStringLiteral("Documento em Encerrado ou Anulado não pode ser Actualizado."));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Movimento")), 0);
 }
 
@@ -364,8 +415,7 @@ TEST_P(DocumentoOperacoesTest, AnnulmentRefusals)
     }
     clsDocumento d;
     d.AdoDoc = &cn();
-    EXPECT_FALSE(d.Anular(9999, false, true, false, 2, false));
-    EXPECT_TXT(d.DescErro, QStringLiteral("Documento não existente."));
+    EXPECT_TXT(recusa(d.Anular(9999, false, true, false, 2, false)), QStringLiteral("Documento não existente."));
 }
 
 // The state changes only from the state the caller saw; the reason reaches the audit row and,
@@ -380,11 +430,12 @@ TEST_P(DocumentoOperacoesTest, StateChangeGuardAndResend)
                                                    {QStringLiteral("Envio"), 1}});
     clsDocumento d;
     d.AdoDoc = &cn();
-    EXPECT_FALSE(d.MudarEstado(doc, 0, 2, true, QString()));
-    // The guard says why it refused, not a stale text of an earlier call.
-    EXPECT_TXT(d.DescErro, QStringLiteral("O estado do Documento foi alterado noutro posto. Actualize a lista."));
+    // The guard says another sale point got there first, not a stale text of an earlier call.
+    const platform::Resultado guarda = d.MudarEstado(doc, 0, 2, true, QString());
+    EXPECT_EQ(guarda.tipo(), platform::Falha::Conflito);
+    EXPECT_TXT(guarda.texto(), QStringLiteral("O estado do Documento foi alterado noutro posto. Actualize a lista."));
     EXPECT_TXT(estado(doc), QStringLiteral("1"));
-    ASSERT_TRUE(d.MudarEstado(doc, 1, 2, true, QStringLiteral("Cliente d'outra mesa"))) << d.DescErro.toStdString();
+    ASSERT_TRUE(kvtest::feito(d.MudarEstado(doc, 1, 2, true, QStringLiteral("Cliente d'outra mesa"))));
     EXPECT_TXT(estado(doc), QStringLiteral("2"));
     EXPECT_TXT(cn().Scalar(QStringLiteral("SELECT DescST FROM InfoBase WHERE IdRefST = ?"), {doc}).toString(),
               QStringLiteral("Cliente d´outra mesa"));
@@ -398,10 +449,10 @@ TEST_P(DocumentoOperacoesTest, StateChangeGuardAndResend)
     EXPECT_TXT(h.Text(QStringLiteral("AtDocCodeID")), QStringLiteral("AT77"));
     EXPECT_EQ(h.Text(QStringLiteral("ControloDtHr")).size(), 19);
     // A quote in the reason of a resend is stored as "´"; no submission record: nothing written.
-    ASSERT_TRUE(d.ReenviarDocWS(doc, 7, QStringLiteral("d'novo")));
+    ASSERT_TRUE(kvtest::feito(d.ReenviarDocWS(doc, 7, QStringLiteral("d'novo"))));
     EXPECT_TXT(cn().Scalar(QStringLiteral("SELECT MsgResposta FROM DocumentoEnvio WHERE IdDocumento = ?"), {doc}).toString(),
               QStringLiteral("d´novo"));
-    EXPECT_TRUE(d.ReenviarDocWS(9999, 7, QString()));
+    EXPECT_TRUE(kvtest::feito(d.ReenviarDocWS(9999, 7, QString())));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM DocumentoEnvioE")), 2);
 }
 
@@ -418,10 +469,10 @@ TEST_P(DocumentoOperacoesTest, PrintedMarkSurvivesEveryStateChange)
     d.AdoDoc = &cn();
     const auto impresso = [&](qint32 id) { return cn().Scalar(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = ?"), {id}).toInt(); };
     for (const auto& [de, para] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 2}}) {
-        ASSERT_TRUE(d.MudarEstado(doc, qint16(de), qint16(para), true, QString())) << d.DescErro.toStdString();
+        ASSERT_TRUE(kvtest::feito(d.MudarEstado(doc, qint16(de), qint16(para), true, QString())));
         EXPECT_EQ(impresso(doc), 1) << de << " -> " << para;
     }
-    ASSERT_TRUE(d.MudarEstado(nunca, 1, 2, true, QString())) << d.DescErro.toStdString();
+    ASSERT_TRUE(kvtest::feito(d.MudarEstado(nunca, 1, 2, true, QString())));
     EXPECT_EQ(impresso(nunca), 0) << "a state change does not mark a document printed either";
 }
 
@@ -440,13 +491,12 @@ TEST_P(DocumentoOperacoesTest, WebOrderFollowsTheStateOrRefusesIt)
     const qint32 doc = novaVenda(simples, {{QStringLiteral("TipoOriDocumento"), 11}, {QStringLiteral("IdOriDocumento"), 42}});
     clsDocumento d;
     d.AdoDoc = &cn();
-    EXPECT_FALSE(d.MudarEstado(doc, 0, 1, true, QString()));
-    EXPECT_TXT(d.DescErro, QStringLiteral("As encomendas Web não estão disponíveis."));
+    EXPECT_TXT(recusa(d.MudarEstado(doc, 0, 1, true, QString())), QStringLiteral("As encomendas Web não estão disponíveis."));
     EXPECT_TXT(estado(doc), QStringLiteral("0"));
     documents::instalaOrigens(&registo);
-    ASSERT_TRUE(d.MudarEstado(doc, 0, 1, true, QString()));
-    ASSERT_TRUE(d.MudarEstado(doc, 1, 0, true, QString()));
-    ASSERT_TRUE(d.MudarEstado(doc, 0, 2, true, QString()));
+    ASSERT_TRUE(kvtest::feito(d.MudarEstado(doc, 0, 1, true, QString())));
+    ASSERT_TRUE(kvtest::feito(d.MudarEstado(doc, 1, 0, true, QString())));
+    ASSERT_TRUE(kvtest::feito(d.MudarEstado(doc, 0, 2, true, QString())));
     EXPECT_EQ(registo.chamadas, (QStringList{QStringLiteral("fechar 42 1"), QStringLiteral("fechar 42 0"), QStringLiteral("anular 42")}));
 }
 
@@ -457,14 +507,11 @@ TEST_P(DocumentoOperacoesTest, RemovalOfAnOpenDocument)
     const qint32 fechada = novaVenda(tipoFR, {{QStringLiteral("Facturado"), 1}});
     clsDocumento d;
     d.AdoDoc = &cn();
-    EXPECT_FALSE(d.Remover(fechada));
-    EXPECT_TXT(d.DescErro, QStringLiteral("Documento Fechado ou Anulado não pode ser eliminado."));
-    EXPECT_FALSE(d.Remover(9999));
-    EXPECT_TXT(d.DescErro, QStringLiteral("Documento não existente."));
+    EXPECT_TXT(recusa(d.Remover(fechada)), QStringLiteral("Documento Fechado ou Anulado não pode ser eliminado."));
+    EXPECT_TXT(recusa(d.Remover(9999)), QStringLiteral("Documento não existente."));
     // A signed document stays in its signature chain, open or not.
     const qint32 assinada = novaVenda(tipoFR, {{QStringLiteral("SAFT_Assinatura"), QStringLiteral("abc")}});
-    EXPECT_FALSE(d.Remover(assinada));
-    EXPECT_TXT(d.DescErro, QStringLiteral("Documento assinado não pode ser eliminado."));
+    EXPECT_TXT(recusa(d.Remover(assinada)), QStringLiteral("Documento assinado não pode ser eliminado."));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = ?"), {assinada}), 2);
 
     const qint32 doc = novaVenda(tipoFR);
@@ -472,7 +519,7 @@ TEST_P(DocumentoOperacoesTest, RemovalOfAnOpenDocument)
     cn().Insert(QStringLiteral("DocumentoSAFT"), {{QStringLiteral("IdDoc"), doc}, {QStringLiteral("TpTab"), 0}});
     kvtest::CadaFalha f(cn());
     f.tabelas = {QStringLiteral("Documento"), QStringLiteral("LinhaDocumento"), QStringLiteral("DocumentoCarga"), QStringLiteral("DocumentoSAFT")};
-    f.escrita = [&] { return d.Remover(doc); };
+    f.escrita = [&] { return d.Remover(doc).ok(); };
     EXPECT_GT(f.corre(), 10);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = ?"), {doc}), 0);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM DocumentoCarga")), 0);
@@ -491,7 +538,7 @@ TEST_P(DocumentoOperacoesTest, CancelledLinesAreRemovedAndTheRestRenumbered)
         ids.push_back(linha(doc, n, n % 2 ? cafe : nata, 1, 10, {{QStringLiteral("ProcLinhaDoc"), (n == 2 || n == 4 || n == 5) ? 3 : 0}}));
     clsDocumento d;
     d.AdoDoc = &cn();
-    ASSERT_TRUE(d.RemoverLinhasAnuladas(doc)) << d.DescErro.toStdString();
+    ASSERT_TRUE(kvtest::feito(d.RemoverLinhasAnuladas(doc)));
     const db::Recordset rs = cn().Query(QStringLiteral("SELECT IdLinhaDoc, NumLinhaDoc FROM LinhaDocumento WHERE IdDocumento = ? ORDER BY NumLinhaDoc"), {doc});
     QStringList linhas;
     for (db::Recordset r = rs; !r.Eof(); r.MoveNext()) linhas << QStringLiteral("%1:%2").arg(r.Long(QStringLiteral("IdLinhaDoc"))).arg(r.Long(QStringLiteral("NumLinhaDoc")));
@@ -501,13 +548,11 @@ TEST_P(DocumentoOperacoesTest, CancelledLinesAreRemovedAndTheRestRenumbered)
     EXPECT_TXT(soma(QStringLiteral("SELECT TotIva FROM Documento WHERE IdDocumento = ?"), {doc}), QStringLiteral("5.9"));
     EXPECT_TXT(cn().Scalar(QStringLiteral("SELECT DescST FROM InfoBase WHERE IdRefST = ? AND EstadoST = 14"), {doc}).toString(),
               QStringLiteral("ELIMINAR ANULADAS - Pos:K2/NATA"));
-    EXPECT_FALSE(d.RemoverLinhasAnuladas(doc));
-    EXPECT_TXT(d.DescErro, QStringLiteral("Documento não tem linhas anuladas..."));
+    EXPECT_TXT(recusa(d.RemoverLinhasAnuladas(doc)), QStringLiteral("Documento não tem linhas anuladas..."));
 
     exec(QStringLiteral("UPDATE Documento SET SAFT_Assinatura = 'abc' WHERE IdDocumento = %1").arg(doc));
     exec(QStringLiteral("UPDATE LinhaDocumento SET ProcLinhaDoc = 3 WHERE IdDocumento = %1").arg(doc));
-    EXPECT_FALSE(d.RemoverLinhasAnuladas(doc));
-    EXPECT_TXT(d.DescErro, QStringLiteral("Documento está assinado e não pode ser modificado..."));
+    EXPECT_TXT(recusa(d.RemoverLinhasAnuladas(doc)), QStringLiteral("Documento está assinado e não pode ser modificado..."));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = ?"), {doc}), 3);
 }
 
@@ -525,13 +570,12 @@ TEST_P(DocumentoOperacoesTest, OrderPlanFollowsTheNewLines)
     // Without leave to ignore the planning the order is refused.
     clsDocumento d;
     d.AdoDoc = &cn();
-    EXPECT_FALSE(d.Anular(doc, false, true, false, 0, false));
-    EXPECT_TXT(d.DescErro, QStringLiteral("Encomenda já tem planeamento na produção."));
+    EXPECT_TXT(recusa(d.Anular(doc, false, true, false, 0, false)), QStringLiteral("Encomenda já tem planeamento na produção."));
     // With it the plan is saved; the lines are written again with new ids.
     {
         db::Transaccao t(cn());
-        ASSERT_TRUE(d.Anular(doc, false, true, true, 0, false)) << d.DescErro.toStdString();
-        ASSERT_TRUE(d.MudarEstado(doc, 1, 0, true, QString()));
+        ASSERT_TRUE(kvtest::feito(d.Anular(doc, false, true, true, 0, false)));
+        ASSERT_TRUE(kvtest::feito(d.MudarEstado(doc, 1, 0, true, QString())));
         ASSERT_TRUE(t.Commit());
     }
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM OrdemPlano WHERE IdDocumento = ? AND ObsLinhaDoc = 'K1'"), {doc}), 1);

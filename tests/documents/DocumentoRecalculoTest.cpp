@@ -3,6 +3,7 @@
 #include "db/Recordset.h"
 #include "posting/clsDocumento.h"
 #include "support/DbTest.h"
+#include "support/Feito.h"
 #include "users/cls2004UserFact.h"
 
 namespace {
@@ -85,7 +86,7 @@ TEST_P(DocumentoRecalculoTest, PriceColumnChoice)
         exec(QStringLiteral("DELETE FROM LinhaDocumento"));
         for (int ref : {0, 1, 6, 4, 5, -1}) linha(ref, 5);
         clsDocumento d = servico();
-        ASSERT_TRUE(d.RecalcularPrecosDocumento(doc, 0, int16_t(c.tipo), c.opcao)) << d.DescErro.toStdString();
+        ASSERT_TRUE(kvtest::feito(d.RecalcularPrecosDocumento(doc, 0, int16_t(c.tipo), c.opcao)));
         EXPECT_TXT(precos(), QString::fromLatin1(c.esperado));
     }
     // The document row: totals with the VAT of the groups, nothing in euros, today's stamp.
@@ -104,9 +105,7 @@ TEST_P(DocumentoRecalculoTest, RefusalsLeaveTheDocumentAsItWas)
 {
     for (int taxa : {6, 13, 23, 0, 5}) linha(0, 1, taxa);
     clsDocumento d = servico();
-    Currency valor;
-    EXPECT_FALSE(d.RecalcularDocumentoVunke(doc, 0, valor));
-    EXPECT_TXT(d.DescErro, QStringLiteral("EXCESSO NO NÚMERO DE TAXAS DE IVA."));
+    EXPECT_TXT(d.RecalcularDocumentoVunke(doc, 0).resultado().texto(), QStringLiteral("EXCESSO NO NÚMERO DE TAXAS DE IVA."));
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento WHERE IliquidoLinhaDoc <> 0")).toInt(), 0);
     EXPECT_EQ(documento().Cur(QStringLiteral("TotDoc")), Currency(99));
 
@@ -118,17 +117,16 @@ TEST_P(DocumentoRecalculoTest, RefusalsLeaveTheDocumentAsItWas)
                      {{QStringLiteral("IdTipoDoc"), 1}, {QStringLiteral("DataEmiDocumento"), QStringLiteral("2024-05-10")}, {QStringLiteral("TotDoc"), 99}});
         linha(0, 1, 23);
         exec(QStringLiteral("UPDATE Documento SET SAFT_Assinatura = 'x' WHERE IdDocumento = %1").arg(doc));
-        EXPECT_FALSE(d.RecalcularTotalDocumento(doc));
-        EXPECT_TXT(d.DescErro, QStringLiteral("Documento está assinado e não pode ser modificado..."));
+        EXPECT_TXT(d.RecalcularTotalDocumento(doc).texto(), QStringLiteral("Documento está assinado e não pode ser modificado..."));
         doc = aberto;
     }
-    ASSERT_TRUE(d.RecalcularDocumentoVunke(doc, 0, valor)) << d.DescErro.toStdString();
-    EXPECT_EQ(valor, documento().Cur(QStringLiteral("TotDoc")));
-    EXPECT_EQ(valor, Currency::fromDouble(4 + 0.06 + 0.13 + 0.23));
+    const platform::ResultadoDe<Currency> valor = d.RecalcularDocumentoVunke(doc, 0);
+    ASSERT_TRUE(kvtest::feito(valor));
+    EXPECT_EQ(*valor, documento().Cur(QStringLiteral("TotDoc")));
+    EXPECT_EQ(*valor, Currency::fromDouble(4 + 0.06 + 0.13 + 0.23));
 
     exec(QStringLiteral("DELETE FROM LinhaDocumento WHERE IdDocumento = %1").arg(doc));
-    EXPECT_FALSE(d.RecalcularTotalDocumento(doc));
-    EXPECT_TXT(d.DescErro, QStringLiteral("Documento (ID=%1) NÃO FOI ENCONTRADO ").arg(doc));
+    EXPECT_TXT(d.RecalcularTotalDocumento(doc).texto(), QStringLiteral("Documento (ID=%1) NÃO FOI ENCONTRADO ").arg(doc));
 }
 
 // The VAT around a given total: with line discounts nothing is written (audit row 202); without
@@ -137,12 +135,12 @@ TEST_P(DocumentoRecalculoTest, VatAroundTheGivenTotal)
 {
     linha(0, 10, 23, {{QStringLiteral("Desc1LinhaDoc"), 10}, {QStringLiteral("IvaIncLinhaDoc"), 1}});
     clsDocumento d = servico();
-    ASSERT_TRUE(d.RecalcularIVADocumento(doc, 0, Currency(0), Currency(9)));
+    ASSERT_TRUE(kvtest::feito(d.RecalcularIVADocumento(doc, 0, Currency(0), Currency(9))));
     EXPECT_EQ(documento().Cur(QStringLiteral("TotDoc")), Currency(99));
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM InfoBase WHERE IdRefST = ? AND EstadoST = 202"), {doc}).toInt(), 1);
 
     exec(QStringLiteral("UPDATE LinhaDocumento SET Desc1LinhaDoc = 0"));
-    ASSERT_TRUE(d.RecalcularIVADocumento(doc, 0, Currency(0), Currency(123))) << d.DescErro.toStdString();
+    ASSERT_TRUE(kvtest::feito(d.RecalcularIVADocumento(doc, 0, Currency(0), Currency(123))));
     const db::Recordset r = documento();
     EXPECT_EQ(r.Cur(QStringLiteral("TotDoc")), Currency(123));
     EXPECT_EQ(r.Cur(QStringLiteral("TotIli")) + r.Cur(QStringLiteral("TotIva")), Currency(123));
@@ -161,15 +159,14 @@ TEST_P(DocumentoRecalculoTest, VatRatesByIssueDate)
     for (const Caso c : {Caso{"2011-06-30", 23}, Caso{"2010-12-31", 21}, Caso{"2011-01-01", 23}}) {
         SCOPED_TRACE(c.data);
         clsDocumento d = servico();
-        ASSERT_TRUE(d.ReporIVALinhas(doc, QString::fromLatin1(c.data), 0, Currency(30))) << d.DescErro.toStdString();
+        ASSERT_TRUE(kvtest::feito(d.ReporIVALinhas(doc, QString::fromLatin1(c.data), 0, Currency(30))));
         EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT IvaLinhaDoc FROM LinhaDocumento WHERE IdLinhaDoc = ?"), {inc}).toDouble(), c.taxa);
         EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT IvaLinhaDoc FROM LinhaDocumento WHERE IdLinhaDoc = ?"), {sem}).toDouble(), 6);
         EXPECT_EQ(documento().Cur(QStringLiteral("TotDoc")), Currency(30));
     }
     exec(QStringLiteral("UPDATE LinhaDocumento SET Desc1LinhaDoc = 5"));
     clsDocumento d = servico();
-    EXPECT_FALSE(d.ReporIVALinhas(doc, QStringLiteral("2024-01-01"), 0, Currency(30)));
-    EXPECT_TXT(d.DescErro, QStringLiteral("DOCUMENTO COM DESCONTOS"));
+    EXPECT_TXT(d.ReporIVALinhas(doc, QStringLiteral("2024-01-01"), 0, Currency(30)).texto(), QStringLiteral("DOCUMENTO COM DESCONTOS"));
 }
 
 KV_ON_BOTH_ENGINES(DocumentoRecalculoTest);

@@ -14,13 +14,20 @@ public:
     using clsDocumento::MaximoBarra;
 };
 
+// Without a connection an operation answers the engine's failure under its own words, the
+// missing connection named.
 TEST(DocumentoServicoTest, NewServiceSaysItHasNoConnection)
 {
     clsDocumento d;
-    EXPECT_EQ(d.Erro, -2);
-    EXPECT_EQ(d.DescErro, QStringLiteral("Ligação não estabelecida."));
     EXPECT_EQ(d.IDCC(), 0);
     EXPECT_EQ(d.ObjBarra, nullptr);
+    const platform::Resultado removido = d.Remover(1);
+    EXPECT_EQ(removido.tipo(), platform::Falha::Motor);
+    EXPECT_EQ(removido.texto(), QStringLiteral("REMOVE DOC.:Ligação não estabelecida."));
+    const platform::Resultado estado = d.MudarEstado(1, 0, 1, false, QString());
+    EXPECT_EQ(estado.tipo(), platform::Falha::Motor);
+    EXPECT_EQ(estado.texto(), QStringLiteral("(MUDDOC) - Alteração de Estado ao Documento está bloqueada."));
+    EXPECT_EQ(estado.textoMotor(), QStringLiteral("Ligação não estabelecida."));
 }
 
 TEST(DocumentoServicoTest, ProgressBarStepsWithAndWithoutABar)

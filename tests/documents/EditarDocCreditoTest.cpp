@@ -297,9 +297,10 @@ TEST_P(EditarDocCreditoTest, InvoiceCannotBeAnnulledWhileACreditNoteOfItIsSaved)
     const bool ok = enquantoValida(nota, [&](db::Connection& c, QString& m) {
         clsDocumento d;
         d.AdoDoc = &c;
-        const bool r = d.Anular(fatura_, false, true, false, 2, false) && d.MudarEstado(fatura_, 1, 2, false, QStringLiteral("Engano"));
-        m = d.DescErro;
-        return r;
+        platform::Resultado r = d.Anular(fatura_, false, true, false, 2, false);
+        if (r) r = d.MudarEstado(fatura_, 1, 2, false, QStringLiteral("Engano"));
+        m = r.texto();
+        return r.ok();
     }, mensagem);
     EXPECT_FALSE(ok);
     EXPECT_EQ(mensagem, QStringLiteral("Documento com notas de crédito associadas. Não pode ser Anulado.")) << mensagem.toStdString();

@@ -11,6 +11,7 @@
 #include "db/Recordset.h"
 #include "posting/cls06Regra.h"
 #include "posting/clsDocumento.h"
+#include "support/Feito.h"
 #include "support/Falhas.h"
 #include "support/LeitorExterno.h"
 
@@ -294,7 +295,7 @@ TEST_P(ProteccaoAssinadosTest, TheProgramsOwnOperationsOnASignedDocumentStillPas
         kvtest::entraOperador(cnDono(), cn(), users::userFact().CODIGO);
         db::Transaccao t(cn());
         ASSERT_EQ(EntradaUtilizador::AutorizaAnulacao(cn(), users::userFact().CODIGO, f.id), QString());
-        ASSERT_TRUE(doc.MudarEstado(f.id, 1, 2, false, QStringLiteral("Engano no cliente"))) << doc.DescErro.toStdString();
+        ASSERT_TRUE(kvtest::feito(doc.MudarEstado(f.id, 1, 2, false, QStringLiteral("Engano no cliente"))));
         ASSERT_TRUE(t.Commit()) << cn().lastError().toStdString();
     }
     EXPECT_FALSE(doc.MudarEstado(f.id, 2, 1, false, QStringLiteral("Reposto por engano")));

@@ -385,9 +385,10 @@ TEST_P(DocExternoTest, CancellingTheDocumentAnnulsTheImport)
         clsDocumento d;
         d.AdoDoc = &cn();
         db::Transaccao t(cn());
-        const bool ok = t.ok() && d.Anular(doc, false, true, false, 2, false) && d.MudarEstado(doc, 1, 2, false, QStringLiteral("Engano")) && t.Commit();
-        motivo = d.DescErro;
-        return ok;
+        platform::Resultado r = d.Anular(doc, false, true, false, 2, false);
+        if (r) r = d.MudarEstado(doc, 1, 2, false, QStringLiteral("Engano"));
+        motivo = r.paraRegisto();
+        return t.ok() && r && t.Commit();
     };
     QString motivo;
     ASSERT_TRUE(anula(motivo)) << motivo.toStdString();

@@ -7,6 +7,7 @@
 #include "posting/clsDocumento.h"
 #include "support/DbTest.h"
 #include "support/Falhas.h"
+#include "support/Feito.h"
 #include "support/OperadorServidor.h"
 #include "support/RecordingDialogs.h"
 #include "users/EntradaUtilizador.h"
@@ -15,6 +16,7 @@
 #include <QMap>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -168,8 +170,10 @@ protected:
         clsDocumento d;
         d.AdoDoc = &cn();
         db::Transaccao t(cn());
-        ASSERT_TRUE(t.ok() && d.ActualizarDoc(doc, p, true, false) && d.MudarEstado(doc, 0, 1, false, QString()) && t.Commit())
-            << d.DescErro.toStdString();
+        ASSERT_TRUE(t.ok());
+        ASSERT_TRUE(kvtest::feito(d.ActualizarDoc(doc, p, true, false)));
+        ASSERT_TRUE(kvtest::feito(d.MudarEstado(doc, 0, 1, false, QString())));
+        ASSERT_TRUE(t.Commit());
     }
 
     // The state change as the list starts it, on connection c.
@@ -255,6 +259,32 @@ TEST_P(MudaEstadoTest, ReopenedThenClosedAgainPostsTheSame)
     ASSERT_TRUE(corre(doc, 0, 1)) << kvtest::dialogs().messages().join(u'|').toStdString();
     EXPECT_TXT(estado(doc), QStringLiteral("1"));
     EXPECT_EQ(postagens(), postado);
+}
+
+// A statement of the posting or of the state that fails is told once, as the engine's
+// failure with its words, after the unit is undone: not a second box with a stale reason.
+TEST_P(MudaEstadoTest, AnEngineFailureIsToldOnceWithItsWords)
+{
+    const qint32 doc = novaVenda(tipoFR);
+    for (const char* falha : {"^UPDATE DocumentoSAFT SET Facturado", "^UPDATE LiquidaCC"}) {
+        SCOPED_TRACE(falha);
+        if (estado(doc) == u"0") fecha(doc);
+        const auto antes = postagens();
+        kvtest::dialogs().clear();
+        db::FaultInjection::failMatching(QString::fromLatin1(falha), &cn());
+        EXPECT_FALSE(corre(doc, 1, 2));
+        EXPECT_TRUE(db::FaultInjection::fired());
+        db::FaultInjection::clear();
+        EXPECT_TXT(estado(doc), QStringLiteral("1"));
+        EXPECT_EQ(postagens(), antes);
+        const auto& calls = kvtest::dialogs().calls;
+        ASSERT_EQ(calls.size(), 1u) << kvtest::dialogs().messages().join(u'|').toStdString();
+        EXPECT_FALSE(calls[0].emUnidade);
+        EXPECT_FALSE(calls[0].description.isEmpty());
+        EXPECT_TXT(calls[0].message, std::strcmp(falha, "^UPDATE LiquidaCC") == 0
+                                         ? QStringLiteral("FALHA AO VERIFICAR LIQUIDAÇÕES")
+                                         : QStringLiteral("(MUDDOC) - Alteração de Estado ao Documento está bloqueada."));
+    }
 }
 
 // The refusals, each before anything is written.

@@ -64,6 +64,17 @@ TEST_P(AnulaGuiaTest, AFailedStatementLeavesNothing)
     EXPECT_GT(f.corre(), 6);
 }
 
+// The engine failing under the annulment is thrown as the database error it is, never
+// returned as a refusal the operator could act on.
+TEST_P(AnulaGuiaTest, TheEnginesFailureIsNotARefusal)
+{
+    db::FaultInjection::failMatching(QStringLiteral("^SELECT \\* FROM Documento WHERE IdDocumento"), &cn());
+    EXPECT_THROW(anula(0), db::DbError);
+    EXPECT_TRUE(db::FaultInjection::fired());
+    db::FaultInjection::clear();
+    EXPECT_EQ(estado(), "111 M1:2 M2:1");
+}
+
 // On PostgreSQL a signed bill and its origins are cancelled by an operator with neither the
 // state change's nor the replacement's right as the table's screen lets him: the server asks
 // right 314 only while a line of the table on it is printed on the bill.

@@ -12,6 +12,7 @@
 #include "posting/clsDocumento.h"
 #include "platform/TextFile.h"
 #include "print/ImpressorasDemo.h"
+#include "support/Feito.h"
 #include "support/Trabalhos.h"
 #include "print/RotinasImpressao.h"
 #include "print/SaidaRaw.h"
@@ -690,8 +691,8 @@ TEST_P(FecharContaTest, VendaAnuladaReimpressaDizOPagamentoDoOriginal)
         users::userFact().CODIGO = QStringLiteral("TESTE");
         kvtest::entraOperador(cnDono(), cn(), users::userFact().CODIGO);
         db::Transaccao t(cn());
-        ASSERT_TRUE(doc.Anular(id, false, true, false, 2, false)) << doc.DescErro.toStdString();
-        ASSERT_TRUE(doc.MudarEstado(id, 1, 2, false, QStringLiteral("CLIENTE REJEITOU OS PRODUTOS"))) << doc.DescErro.toStdString();
+        ASSERT_TRUE(kvtest::feito(doc.Anular(id, false, true, false, 2, false)));
+        ASSERT_TRUE(kvtest::feito(doc.MudarEstado(id, 1, 2, false, QStringLiteral("CLIENTE REJEITOU OS PRODUTOS"))));
         ASSERT_TRUE(t.Commit()) << cn().lastError().toStdString();
     }
     EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM CCorrente WHERE IdDocumento = %1").arg(id)), QStringLiteral("0"));

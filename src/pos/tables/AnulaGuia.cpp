@@ -11,12 +11,14 @@ namespace tables {
 namespace {
 
 // Annulled (postings undone), then moved from closed to cancelled, with the table as its reason.
+// A refusal comes back in texto; the engine's failure is thrown, as every database error here.
 bool anula(clsDocumento& doc, int32_t id, const QString& codMesa, QString& texto)
 {
-    if (doc.Anular(id, true, true, false, 2, false)
-        && doc.MudarEstado(id, 1, 2, true, QStringLiteral("ANULADO NA CONTA DA MESA %1").arg(codMesa.trimmed()).left(50)))
-        return true;
-    texto = doc.DescErro;
+    platform::Resultado r = doc.Anular(id, true, true, false, 2, false);
+    if (r) r = doc.MudarEstado(id, 1, 2, true, QStringLiteral("ANULADO NA CONTA DA MESA %1").arg(codMesa.trimmed()).left(50));
+    if (r) return true;
+    if (r.tipo() != platform::Falha::Recusada && r.tipo() != platform::Falha::Conflito) throw db::DbError(-1, r.paraRegisto(), {}, r);
+    texto = r.texto();
     return false;
 }
 

@@ -714,9 +714,9 @@ TEST_P(EcrasCaixa, ReprintScreenConvertsAndCredits)
         clsDocumento d;
         d.AdoDoc = &cn();
         std::unique_ptr<clsPagamento> pagamentos;
-        EXPECT_TRUE(d.ActualizarDoc(origem, pagamentos, true, false)) << d.DescErro.toStdString();
+        EXPECT_TRUE(kvtest::feito(d.ActualizarDoc(origem, pagamentos, true, false)));
         EXPECT_TRUE(e.AssinarDocumentoFT(t.NumeroGerado(), origem, QDate::currentDate())) << e.Mensagem().toStdString();
-        EXPECT_TRUE(d.MudarEstado(origem, 0, 1, false, QString())) << d.DescErro.toStdString();
+        EXPECT_TRUE(kvtest::feito(d.MudarEstado(origem, 0, 1, false, QString())));
         EXPECT_TRUE(tr.Commit());
         return origem;
     };

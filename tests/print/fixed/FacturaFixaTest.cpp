@@ -1,3 +1,4 @@
+#include "support/Feito.h"
 #include "support/PaginasPdf.h"
 #include "../report/RelatorioTeste.h"
 #include "../EmpresaCertificada.h"
@@ -302,7 +303,7 @@ TEST_P(FacturaFixaTest, AnnulledAndReprintedIsNeverTheOriginalAgain)
     exec("UPDATE TipoDocumento SET TodosUsamDoc = 1");
     clsDocumento d;
     d.AdoDoc = &cn();
-    ASSERT_TRUE(d.MudarEstado(1, 1, 2, true, QStringLiteral("Engano"))) << d.DescErro.toStdString();
+    ASSERT_TRUE(kvtest::feito(d.MudarEstado(1, 1, 2, true, QStringLiteral("Engano"))));
     p = imprime(arFactura::Fact4002, QStringLiteral("reimpressa.pdf"), &paginas);
     ASSERT_FALSE(p.isEmpty());
     for (const QString& t : p) {
