@@ -79,6 +79,13 @@ FechoConta::FechoConta()
         return Brel2004Rotinas::ImprimirDocumento(tipo, filtro, tipoImp, QStringLiteral("IdDocumento"), modelo, impressora, false, QString(),
                                                   grupo, -1, -1, mail, ficheiro, false, 0, Currency(), true, true, -1, paginas);
     };
+    adiantaImpressao = [](const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo) {
+        try {
+            Brel2004Rotinas::AdiantaDocumentoDOS(tipo, filtro, modelo);
+        } catch (const std::exception&) {
+            // Only read ahead: the print reads it by itself.
+        }
+    };
     executaTaxFree = [this](qint32 idDocumento) {
         db::Connection* cn = posto && posto->AdoCn() ? posto->AdoCn() : mAdoPosto;
         if (cn) Brel2004Rotinas::ExecutaTaxFree(idDocumento, *cn);
@@ -175,7 +182,8 @@ bool FechoConta::FecharConta(bool emissaoConta, bool mostraPagamento, const QStr
                                                              .pagamentos = f.pagamentos,
                                                              .motivoNC = f.motivoNC,
                                                              .taxFree = f.taxFree,
-                                                             .pergunta = [this] { regras.Perguntar(); }});
+                                                             .pergunta = [this] { regras.Perguntar(); },
+                                                             .aoGravar = [this, &f] { adiantaTalao(f); }});
         avisaDesfecho(gravada, &regras);
         if (gravada) aposCommit(f);
         return termina(f, gravada.resultado.ok());
@@ -854,11 +862,21 @@ void FechoConta::CarregaDescricoesDocumento()
     }
 }
 
+QString FechoConta::filtroVenda() const { return QStringLiteral("IdDocumento = %1").arg(venda.mIdDocumento); }
+
 bool FechoConta::imprimeDocumento(qint16 tipoImp, const QString& modelo, const QString& impressora)
 {
     (void)tipoImp; // the sale only prints (kind 1)
-    return imprime && imprime(docEmUso, QStringLiteral("IdDocumento = %1").arg(venda.mIdDocumento), modelo, impressora,
-                              mesas->GrupoMesaActual(), posto->PageByPage());
+    return imprime && imprime(docEmUso, filtroVenda(), modelo, impressora, mesas->GrupoMesaActual(), posto->PageByPage());
+}
+
+// What aposCommit will print, read ahead with the model it will print with.
+void FechoConta::adiantaTalao(const Fecho& f)
+{
+    if (f.emissaoConta || !adiantaImpressao || !posto) return;
+    if (f.senhas) adiantaImpressao(docEmUso, filtroVenda(), posto->ModeloSenha());
+    else if (f.imprimir) adiantaImpressao(docEmUso, filtroVenda(), mModeloImpressao);
+    else if (posto->TotalTipoImpressao() == 1) adiantaImpressao(docEmUso, filtroVenda(), posto->BTTotalModelo());
 }
 
 // A print that fails leaves the sale as it was saved: the operator is told once more that the

@@ -73,6 +73,10 @@ public:
     // page by page); false when it failed (it has shown its own message). Default: the
     // program's dispatch.
     std::function<bool(const Cls2004Numeracao&, const QString&, const QString&, const QString&, const QString&, bool)> imprime;
+    // The read the print of a saved sale will make (type, filter, model), sent as its unit is
+    // stored so that the server answers it while the registers of issued numbers are written;
+    // it must not throw. Default: the text driver's, where the model prints through it.
+    std::function<void(const Cls2004Numeracao&, const QString&, const QString&)> adiantaImpressao;
     // A saved tax-free sale to the outside tax-free tool. Default: the program's launcher, on
     // the station's connection.
     std::function<void(qint32 idDocumento)> executaTaxFree;
@@ -126,11 +130,13 @@ private:
     bool moveNumerario(const ClsMultiPag& pagamentos) const;
     bool gavetaVenda_ = true;
     bool imprimeDocumento(qint16 tipoImp, const QString& modelo, const QString& impressora);
+    QString filtroVenda() const;
     // The checkout's parts, in their order: the payment, the lines and the document, the save,
     // what follows the commit; and how it ends.
     struct Fecho;
     bool pagamento(Fecho& f);
     bool linhas(Fecho& f);
+    void adiantaTalao(const Fecho& f);
     void aposCommit(const Fecho& f);
     bool termina(const Fecho& f, bool gravada);
     bool naoConfirmado(const Fecho& f);

@@ -108,6 +108,11 @@ VendaRecolha::Desfecho VendaRecolha::Gravar(const Gravacao& g)
             Unidade u(*mAdoPosto);
             try {
                 if (!u.aberta()) mAdoPosto->throwLastError();
+                // Asked before the signature asks for the registers: it runs ahead of them.
+                if (g.aoGravar)
+                    u.cn().aoFimUnidade([&g, cn = &u.cn()](bool gravado) {
+                        if (gravado && !cn->CommitDesconhecido()) g.aoGravar();
+                    });
                 const ResultadoDe<bool> comRegras = carregaRegras(u);
                 activa = comRegras.ok() && *comRegras;
                 // User rules may read the document's number and state: with them it is numbered

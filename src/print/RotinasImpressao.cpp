@@ -448,6 +448,17 @@ bool ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, c
     return true;
 }
 
+void AdiantaDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modeloPedido)
+{
+    // Chosen as ImprimirDocumento chooses for a ticket.
+    const QString modelo = modeloPedido.isEmpty() ? tipo.ModeloImpressao() : modeloPedido;
+    db::Connection* cn = tipo.adoNum();
+    if (modelo.left(3).toUpper() != u"DOS" || !cn || !cn->IsOpen()) return;
+    QVariantList valores;
+    const QString sql = ConsultaDocumentosDOS(tipo, filtro, valores, cn->engine());
+    cn->enviaSemEsperar(sql, valores);
+}
+
 bool ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint16& tipoImp, const QString& ordem,
                        const QString& modeloPedido, const QString& impressora, bool docCC, const QString& deviceImpressao,
                        const QString& grupoMesa, qint16 paginaInicial, qint16 paginaFinal, QString& adressMail,

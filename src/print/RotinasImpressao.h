@@ -48,6 +48,10 @@ QString ConsultaDocumentosDOS(const Cls2004Numeracao& tipo, const QString& filtr
 // statement text for every document, which a connection prepares once.
 QString ConsultaDocumentosDOS(const Cls2004Numeracao& tipo, const QString& filtro, QVariantList& valores, db::Engine motor);
 void PreencheDocumentoDOS(clsImpDos& p, const Cls2004Numeracao& tipo, const db::Recordset& linha, db::Connection& cn);
+// The read a ticket's print (kind 1) with that model makes of the documents, sent now on the
+// type's connection without waiting for its answer (PostgreSQL, outside a unit): the print
+// that follows takes it. Nothing where the model is not the text driver's.
+void AdiantaDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo);
 
 // The dispatch by print model. False when the text route failed or found nothing to print
 // (already shown), so a caller can say the document was not printed; true otherwise.

@@ -655,6 +655,47 @@ TEST_P(FecharContaTest, TalaoImprimeOATCUDGuardadoComAVendaEOQRCodeLevaONoCampoH
     EXPECT_TRUE(talao.contains("*H:AAJFJ4VH-1*")) << talao.toStdString();
 }
 
+// The ticket's read goes to the server as the sale is stored, before the registers of issued
+// numbers are written, and the text driver's print takes its answer: on PostgreSQL the print
+// goes to the server once less than without it, and prints the stored sale.
+TEST_P(FecharContaTest, TalaoLidoAoGravarImprimeOMesmoComUmaIdaAMenos)
+{
+    ASSERT_TRUE(ImpressorasDemo::Escrever(folder()));
+    Brel2004Rotinas::setPastaImpressao(folder());
+    const auto repoe = qScopeGuard([] { Brel2004Rotinas::setPastaImpressao({}); });
+    estacao_->posto.setTipoDocModelo(0, QStringLiteral("DOSFS"));
+    estacao_->posto.setTipoDocImprimir(0, QStringLiteral("TALAO80"));
+    long long idas = -1;
+    fecho_->imprime = [&](const Cls2004Numeracao& t, const QString& filtro, const QString& modelo, const QString& impressora, const QString& grupo,
+                          bool) {
+        const long long antes = db::Connection::Idas();
+        const bool ok = Brel2004Rotinas::ImprimirDocumentoDOS(t, filtro, modelo, impressora, false, grupo, Currency(), true, true);
+        idas = db::Connection::Idas() - antes;
+        return ok;
+    };
+    // Three sales: the first prepares what the print reads, the second prints without the
+    // read sent ahead, the third with it.
+    const auto adianta = std::exchange(fecho_->adiantaImpressao, {});
+    long long semLeitura = -1;
+    for (int venda = 1; venda <= 3; ++venda) {
+        SCOPED_TRACE(venda);
+        if (venda > 1) {
+            for (int i = 0; i < 2; ++i) pedeCafe(cn());
+            total_ = eur("1.60");
+        }
+        if (venda == 3) fecho_->adiantaImpressao = adianta;
+        pagaEmDinheiro(eur("50"));
+        ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
+        if (venda == 2) semLeitura = idas;
+    }
+    const QByteArray talao = kvtest::trabalhos(ImpressorasDemo::PastaTalao(folder()));
+    const QByteArray terceiro = talao.mid(talao.indexOf("AAJFJ4VH-2"));
+    EXPECT_TRUE(terceiro.contains("AAJFJ4VH-3")) << talao.toStdString();
+    EXPECT_TRUE(terceiro.contains("1,60")) << talao.toStdString();
+    if (engine() == db::Engine::PostgreSQL) EXPECT_EQ(idas, semLeitura - 1);
+    else EXPECT_EQ(idas, semLeitura);
+}
+
 // A sale paid in cash and annulled with its reason, then printed again: the copy says what the
 // original said of the payment (the annulment took the till's movement back; the copy reads the
 // payment rows it kept), and the annulment is final.
