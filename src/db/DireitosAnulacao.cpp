@@ -53,6 +53,9 @@ QString sqlRazaoAnulacao(const QString& infobase, int local, const QString& id, 
 QStringList sqlAnulacaoAssinados(const QString& esquema, const PapeisEmpresa& p)
 {
     const QString dono = QStringLiteral("LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp");
+    const QString novos = sqlTabelaDaSessao(QStringLiteral("kv_documentos_novos"),
+                                            QStringLiteral("CREATE TEMP TABLE kv_documentos_novos (documento bigint NOT NULL, transaccao bigint NOT NULL);"),
+                                            QStringLiteral("Os documentos novos desta sessão não são do servidor"));
     return QStringList{
         // At commit: a leave taken is a document annulled in the same unit, or nothing of the
         // unit is kept (reversals without the state are never written).
@@ -246,17 +249,16 @@ QStringList sqlAnulacaoAssinados(const QString& esquema, const PapeisEmpresa& p)
             .arg(esquema),
         // A table's line is tied to a document (the table's bill, a split's exit document) by
         // the program in the very unit that writes the document: the documents this session
-        // inserted in the present unit, in a table of the owner's gone at every commit (the
-        // owner's own work, a restore's, records nothing: its links are not looked at).
+        // inserted, by unit, in a table of the owner's that keeps the present unit's alone (the
+        // owner's own work, a restore's, records nothing: its links are not looked at). Made
+        // and checked inline at each insert: one call, one scan of a row or two, one insert.
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_documentos_novos() RETURNS void LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$ BEGIN %2END $kv$")
-            .arg(esquema, sqlTabelaDaSessao(QStringLiteral("kv_documentos_novos"),
-                                            QStringLiteral("CREATE TEMP TABLE kv_documentos_novos (documento bigint NOT NULL) ON COMMIT DELETE ROWS;"),
-                                            QStringLiteral("Os documentos novos desta sessão não são do servidor"))),
+            .arg(esquema, novos),
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_documento_novo() RETURNS trigger %2 AS $kv$ BEGIN "
-                       "IF pg_has_role(session_user, current_user, 'MEMBER') THEN RETURN NULL; END IF; "
-                       "PERFORM %1.kv_documentos_novos(); "
-                       "INSERT INTO pg_temp.kv_documentos_novos VALUES (NEW.iddocumento); RETURN NULL; END $kv$")
-            .arg(esquema, dono),
+                       "IF pg_has_role(session_user, current_user, 'MEMBER') THEN RETURN NULL; END IF; %3"
+                       "DELETE FROM pg_temp.kv_documentos_novos n WHERE n.transaccao <> txid_current(); "
+                       "INSERT INTO pg_temp.kv_documentos_novos VALUES (NEW.iddocumento, txid_current()); RETURN NULL; END $kv$")
+            .arg(esquema, dono, novos),
         // Whether document doc (0: any) was inserted by this session in the present unit, its
         // number drawn from the documents' sequence: one given a number still to come would
         // hand a line's link to the sale that number will be.
@@ -264,7 +266,7 @@ QStringList sqlAnulacaoAssinados(const QString& esquema, const PapeisEmpresa& p)
                        "IF to_regclass('pg_temp.kv_documentos_novos') IS NULL THEN RETURN false; END IF; "
                        "PERFORM %1.kv_documentos_novos(); "
                        "s := pg_get_serial_sequence('%1.documento', 'iddocumento'); "
-                       "RETURN EXISTS (SELECT 1 FROM pg_temp.kv_documentos_novos n WHERE (n.documento = doc OR doc = 0) "
+                       "RETURN EXISTS (SELECT 1 FROM pg_temp.kv_documentos_novos n WHERE (n.documento = doc OR doc = 0) AND n.transaccao = txid_current() "
                        "AND (s IS NULL OR n.documento <= pg_sequence_last_value(s::regclass))); END $kv$")
             .arg(esquema, dono),
         // A company login ties a table's line to a document (its document or its line set or

@@ -458,6 +458,9 @@ TEST_P(ProvasServidor, ATableLineOpensNoOtherDocumentsAnnulment)
     const QString origem = "INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, IdDocOrigem) SELECT MAX(IdDocumento), 1, " + A + " FROM Documento";
     const QString mesaNele = "INSERT INTO MesaPedidoLinha (CodMesa, RefArtLinPM, IdDocumento, IdLinhaDoc) VALUES ('M1', 'CAF', " + ultimo + ", 0)";
     const char* liga = "só se liga ao documento que se emite com ela";
+    // One of its own, written in an earlier unit of the same session.
+    const QString antigo = cliente_.Scalar(novo + " RETURNING IdDocumento").toString();
+    ASSERT_FALSE(antigo.isEmpty()) << cliente_.lastError().toStdString();
     const struct {
         const char* oque;
         QStringList sql; // one unit
@@ -466,6 +469,7 @@ TEST_P(ProvasServidor, ATableLineOpensNoOtherDocumentsAnnulment)
         {"a line written on the signed document", {"INSERT INTO MesaPedidoLinha (CodMesa, RefArtLinPM, IdDocumento, IdLinhaDoc) VALUES ('M1', 'CAF', " + A + ", 7)"}, liga},
         {"a line written on it as a split's", {"INSERT INTO MesaPedidoLinha (CodMesa, RefArtLinPM, IdDocumento) VALUES ('M1', 'CAF', -" + A + ")"}, liga},
         {"the open line moved onto it", {"UPDATE MesaPedidoLinha SET IdDocumento = " + A + " WHERE IdLinPM = " + L}, liga},
+        {"the open line moved onto one of its own of an earlier unit", {"UPDATE MesaPedidoLinha SET IdDocumento = " + antigo + " WHERE IdLinPM = " + L}, liga},
         {"the bill's line moved onto it", {"UPDATE MesaPedidoLinha SET IdDocumento = " + A + ", StContaLinPM = 1 WHERE IdLinPM = " + N}, liga},
         {"the bill's line deleted and written again on it",
          {"DELETE FROM MesaPedidoLinha WHERE IdLinPM = " + N, "INSERT INTO MesaPedidoLinha (CodMesa, RefArtLinPM, IdDocumento, IdLinhaDoc) VALUES ('M1', 'CAF', " + A + ", 7)"},
