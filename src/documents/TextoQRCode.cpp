@@ -3,6 +3,7 @@
 #include "db/RotinasSQL.h"
 #include "config/Cls2004Empresa.h"
 #include "db/Connection.h"
+#include "db/DocumentosAssinados.h"
 #include "db/Recordset.h"
 #include "platform/Val.h"
 
@@ -12,6 +13,9 @@
 #ifndef KRAVELO_CERTIFICADO_AT
 #define KRAVELO_CERTIFICADO_AT 0
 #endif
+
+using platform::Resultado;
+using platform::ResultadoDe;
 
 namespace DV2004RotinasBase {
 
@@ -24,8 +28,35 @@ struct Falha : std::runtime_error {
 db::Recordset abre(db::Connection& cn, const QString& sql)
 {
     db::Recordset rs = cn.OpenRecordset(sql);
-    if (!rs.ok()) throw Falha(cn.lastError());
+    if (!rs.ok()) cn.throwLastError();
     return rs;
+}
+
+// A signature gives field Q its characters 1, 11, 21 and 31: one cut short has none to give.
+const int kAssinaturaMinima = 32;
+bool assinaturaCortada(const QString& assinatura)
+{
+    return db::assinado(assinatura) && assinatura.trimmed().size() < kAssinaturaMinima;
+}
+Resultado assinaturaInvalida()
+{
+    return Resultado::recusada(QStringLiteral("a assinatura do documento é inválida (tem menos de %1 carateres)").arg(kAssinaturaMinima));
+}
+
+// The failure being handled (called in a catch).
+Resultado falhaEmCurso()
+{
+    try {
+        throw;
+    } catch (const db::DbError& e) {
+        return e.resultado();
+    } catch (const Falha& f) {
+        return Resultado::falha(platform::Falha::Motor, f.descricao);
+    } catch (const std::exception& e) {
+        return Resultado::falha(platform::Falha::Motor, QString::fromStdString(e.what()));
+    } catch (...) {
+        return Resultado::falha(platform::Falha::Motor, QStringLiteral("falha desconhecida"));
+    }
 }
 
 int inteiro(const db::Recordset& rs, const QString& campo)
@@ -39,10 +70,10 @@ Currency moeda(const db::Recordset& rs, const QString& campo) { return TextoPara
 
 QString semPontos(const QString& s) { return QString(s).remove(u' ').remove(u'.'); }
 
+// A whole signature's characters 1, 11, 21 and 31.
 QString quatroCaracteres(const QString& assinatura)
 {
     const QString s = assinatura.trimmed();
-    if (s.size() < 32) return QStringLiteral("ERRO");
     return QString(s[0]) + s[10] + s[20] + s[30];
 }
 
@@ -107,12 +138,17 @@ QString cauda(bool assinado, bool recibo, const QString& assinatura)
 const QString kNaoTributados = QStringLiteral("('M99', 'M11', 'M12', 'M13', 'M14', 'M15')");
 } // namespace
 
+QString QRNaoImpresso(const platform::Resultado& falha)
+{
+    return QStringLiteral("Código QR não impresso: ") + falha.texto();
+}
+
 QString CertificadoAT()
 {
     return QStringLiteral("%1").arg(int(KRAVELO_CERTIFICADO_AT), 4, 10, QLatin1Char('0'));
 }
 
-QString TextoQRCodeDocumento(long idDocumento, db::Connection& cn)
+ResultadoDe<QString> TextoQRCodeDocumento(long idDocumento, db::Connection& cn)
 {
     QString t = QStringLiteral("A:") + semPontos(config::empresa().AppEmpNCtr);
     try {
@@ -138,6 +174,8 @@ QString TextoQRCodeDocumento(long idDocumento, db::Connection& cn)
 
         const int saft = inteiro(d, QStringLiteral("SaftTipoDoc"));
         const bool assinado = TipoSAFTAssinado(saft);
+        const QString assinatura = d.Text(QStringLiteral("SAFT_Assinatura"));
+        if (assinado && assinaturaCortada(assinatura)) return assinaturaInvalida();
         QString pais = d.Text(QStringLiteral("CodPaisDocumento")).trimmed();
         if (pais.isEmpty()) pais = QStringLiteral("PT");
         const int facturado = inteiro(d, QStringLiteral("Facturado"));
@@ -163,16 +201,15 @@ QString TextoQRCodeDocumento(long idDocumento, db::Connection& cn)
             t += camposIva(escaloes, naoTributado, moeda(d, QStringLiteral("TotIva")));
         }
         t += QStringLiteral("*O:") + FormataValorQR(moeda(d, QStringLiteral("TotDoc")));
-        t += cauda(assinado, false, d.Text(QStringLiteral("SAFT_Assinatura")));
+        // Not signed (yet, or by a company not certified): no field Q, said so.
+        t += cauda(assinado && db::assinado(assinatura), false, assinatura);
         return t;
-    } catch (const Falha& f) {
-        return QStringLiteral("QR CODE :") + f.descricao;
-    } catch (const std::exception& e) {
-        return QStringLiteral("QR CODE :") + QString::fromStdString(e.what());
+    } catch (...) {
+        return falhaEmCurso();
     }
 }
 
-QString TextoQRCodeDocumentoCC(long idCC, db::Connection& cn)
+ResultadoDe<QString> TextoQRCodeDocumentoCC(long idCC, db::Connection& cn)
 {
     QString t = QStringLiteral("A:") + semPontos(config::empresa().AppEmpNCtr);
     try {
@@ -194,6 +231,8 @@ QString TextoQRCodeDocumentoCC(long idCC, db::Connection& cn)
         const Currency naoTributado = moeda(d, QStringLiteral("ValorNaoTributado"));
         const int saft = inteiro(d, QStringLiteral("SAFTTipoDoc"));
         const bool assinado = TipoSAFTAssinado(saft);
+        const QString assinatura = d.Text(QStringLiteral("SAFT_Assinatura"));
+        if (assinado && assinaturaCortada(assinatura)) return assinaturaInvalida();
         const bool recibo = saft == 9;
         QString pais = d.Text(QStringLiteral("CodPaisCC")).trimmed();
         if (pais.isEmpty()) pais = QStringLiteral("PT");
@@ -232,12 +271,10 @@ QString TextoQRCodeDocumentoCC(long idCC, db::Connection& cn)
                 t += QStringLiteral("*O:") + FormataValorQR(moeda(d, QStringLiteral("TotDoc")));
             }
         }
-        t += cauda(assinado, recibo, d.Text(QStringLiteral("SAFT_Assinatura")));
+        t += cauda(assinado && db::assinado(assinatura), recibo, assinatura);
         return t;
-    } catch (const Falha& f) {
-        return QStringLiteral("QR CODE :") + f.descricao;
-    } catch (const std::exception& e) {
-        return QStringLiteral("QR CODE :") + QString::fromStdString(e.what());
+    } catch (...) {
+        return falhaEmCurso();
     }
 }
 

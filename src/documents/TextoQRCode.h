@@ -1,16 +1,22 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 
 namespace db { class Connection; }
 
-// The tax authority's QR-code text of a stored document. Reads only; any failure gives
-// "QR CODE :" followed by the error's description, which then stands in the code.
+// The tax authority's QR-code text of a stored document. Reads only. No code is made up: a
+// read that fails is the engine's failure, and a signature cut short (under 32 characters)
+// is refused, field Q having nothing to come from. A document not signed (a type that is not,
+// or one not signed yet) carries no field Q and says it has no signature.
 namespace DV2004RotinasBase {
 
 // A commercial document (Documento). Company tax number from config::empresa().AppEmpNCtr.
-QString TextoQRCodeDocumento(long idDocumento, db::Connection& cn);
+platform::ResultadoDe<QString> TextoQRCodeDocumento(long idDocumento, db::Connection& cn);
 // A current-account document (CCorrente with its LinhaCCorrente lines).
-QString TextoQRCodeDocumentoCC(long idCC, db::Connection& cn);
+platform::ResultadoDe<QString> TextoQRCodeDocumentoCC(long idCC, db::Connection& cn);
+// What a print shows in place of a QR code refused: "Código QR não impresso: <why>".
+QString QRNaoImpresso(const platform::Resultado& falha);
 // The software's certificate number with the tax authority, four digits (a build setting).
 QString CertificadoAT();
 

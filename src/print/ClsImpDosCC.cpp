@@ -344,7 +344,12 @@ QByteArray ClsImpDosCC::FormataCampoModelo(const QString& campo, const db::Recor
         return Impressora->SequenciaEscape(nome);
     }
     CamposModelo::Campo c = CamposModelo::Partes(campo);
-    const Valor v = ValorCampoModelo(c.codigo, linha);
+    // The document's own QR code, read once: refused, the ticket says why in place of a made-up code.
+    const bool doDocumento = c.codigo == u"E13";
+    const platform::ResultadoDe<QString> codigo =
+        doDocumento ? DV2004RotinasBase::TextoQRCodeDocumentoCC(DocID, *AdoCn) : platform::ResultadoDe<QString>(QString());
+    if (!codigo) return TextoCampo(DV2004RotinasBase::QRNaoImpresso(codigo.resultado())) + "\r\n";
+    const Valor v = doDocumento ? Valor::deTexto(*codigo) : ValorCampoModelo(c.codigo, linha);
     int w = c.temLargura ? c.larguraLida : 40;
     if (c.codigo == u"C07" && w < 16) w = 16;
     if (c.alinhamento.toUpper() == u"X") {
@@ -387,7 +392,10 @@ Valor ClsImpDosCC::ValorCampoModelo(const QString& codigo, const db::Recordset* 
         if (n == 10) return texto(SAFT_Certificado);
         if (n == 11) return texto(QString(SAFT_Certificado).replace(QStringLiteral("Processado por"), QStringLiteral("Proc.")));
         if (n == 12) return texto(SAFT_Chave);
-        if (n == 13) return texto(DV2004RotinasBase::TextoQRCodeDocumentoCC(DocID, *AdoCn));
+        if (n == 13) {
+            const platform::ResultadoDe<QString> q = DV2004RotinasBase::TextoQRCodeDocumentoCC(DocID, *AdoCn);
+            return texto(q ? *q : DV2004RotinasBase::QRNaoImpresso(q.resultado()));
+        }
         return {};
     }
     if (f == u"P") return n >= 1 && n <= 5 ? texto(config::configBase().ParametroBIG(int(n))) : Valor();

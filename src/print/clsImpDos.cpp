@@ -521,8 +521,13 @@ QByteArray clsImpDos::FormataCampoModelo(const QString& campo, const db::Records
 {
     if (campo.startsWith(u'[')) return CampoControlo(campo);
     const CamposModelo::Campo c = CamposModelo::Partes(campo);
-    const Valor v = ValorCampoModelo(c.codigo, linha);
     const bool qr = c.formato.compare(QLatin1String("QR"), Qt::CaseInsensitive) == 0;
+    // The document's own QR code, read once: refused, the ticket says why in place of a made-up code.
+    const bool doDocumento = c.codigo == u"E13";
+    const platform::ResultadoDe<QString> codigo =
+        doDocumento ? DV2004RotinasBase::TextoQRCodeDocumento(IdDocumento, *AdoCn) : platform::ResultadoDe<QString>(QString());
+    if (!codigo) return TextoCampo(DV2004RotinasBase::QRNaoImpresso(codigo.resultado())) + "\r\n";
+    const Valor v = doDocumento ? Valor::deTexto(*codigo) : ValorCampoModelo(c.codigo, linha);
     int w = c.largura;
     if (c.codigo == u"C07" && w < 16) w = 16;
     if (c.codigo == u"E13" || qr) {
@@ -594,7 +599,10 @@ Valor clsImpDos::ValorCampoModelo(const QString& codigo, const db::Recordset* li
             ATChave = true;
             return texto(SAFT_Chave);
         }
-        if (n == 13) return texto(DV2004RotinasBase::TextoQRCodeDocumento(IdDocumento, *AdoCn));
+        if (n == 13) {
+            const platform::ResultadoDe<QString> q = DV2004RotinasBase::TextoQRCodeDocumento(IdDocumento, *AdoCn);
+            return texto(q ? *q : DV2004RotinasBase::QRNaoImpresso(q.resultado()));
+        }
         return {};
     }
     if (f == u"P") return n >= 1 && n <= 5 ? texto(cfg.ParametroBIG(n)) : Valor();

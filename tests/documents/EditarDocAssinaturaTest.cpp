@@ -65,7 +65,9 @@ TEST_P(EditarDocAssinaturaTest, StoredSignaturesVerifyWithOpensslAndChainToThePr
             EXPECT_TRUE(texto.endsWith(u';' + anterior)) << "field 5 is the stored signature of n - 1";
             verificaOpenssl(texto, assinatura);
             if (!k.cc) {  // the tax authority's QR text carries the number, ATCUD and signature
-                const QString qr = DV2004RotinasBase::TextoQRCodeDocumento(e.id, cn());
+                const platform::ResultadoDe<QString> lido = DV2004RotinasBase::TextoQRCodeDocumento(e.id, cn());
+                ASSERT_TRUE(lido.ok()) << lido.resultado().paraRegisto().toStdString();
+                const QString qr = *lido;
                 EXPECT_TRUE(qr.contains(QStringLiteral("*G:%1 A/%2*H:AAJFJ4VH-%2*").arg(QString::fromLatin1(k.sigla)).arg(n))) << qr.toStdString();
                 EXPECT_TRUE(qr.contains(QStringLiteral("*Q:") + assinatura.at(0) + assinatura.at(10) + assinatura.at(20) + assinatura.at(30)))
                     << qr.toStdString();

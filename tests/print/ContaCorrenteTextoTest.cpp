@@ -191,7 +191,7 @@ TEST_P(ContaCorrenteTextoTest, QrCommandCarriesTheDocumentsQrText)
     imprime(10, 4);
     const QByteArray t = saida();
     const QByteArray payload = ccPayloadQR(t);
-    const QString esperado = DV2004RotinasBase::TextoQRCodeDocumentoCC(4, cn());
+    const QString esperado = kvtest::valor(DV2004RotinasBase::TextoQRCodeDocumentoCC(4, cn()));
     ASSERT_FALSE(esperado.startsWith("QR CODE :")) << esperado.toStdString();
     EXPECT_EQ(QString::fromLatin1(payload), esperado);
     EXPECT_TRUE(esperado.startsWith("A:509999990*B:123456789*C:PT*D:RG*E:N*F:20240305*G:RC 1/1*H:JJ3K-7")) << esperado.toStdString();

@@ -1,4 +1,5 @@
 #include "base/RotinasDialogos.h"
+#include "support/Feito.h"
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
 #include "EmpresaCertificada.h"
@@ -108,8 +109,8 @@ TEST_P(LayoutDocumentoTest, DemoInvoiceToPdf)
     EXPECT_TRUE(kvtest::pdfIgualAoEsperado(pdf, QStringLiteral("print/esperado/FaturaA4.pdf.txt")));
     EXPECT_TRUE(paginas.first().contains(QStringLiteral("DEMOFT01-1")));
     const QString png = pngPagina(pdf, 1, 200, saidaTestes(QStringLiteral("print")) + QStringLiteral("/FaturaA4-") + kvtest::engineName(engine()));
-    EXPECT_EQ(codigosLidos(png), QStringList{DV2004RotinasBase::TextoQRCodeDocumento(1, cn())});
-    EXPECT_TRUE(DV2004RotinasBase::TextoQRCodeDocumento(1, cn()).contains(QStringLiteral("*H:DEMOFT01-1")));
+    EXPECT_EQ(codigosLidos(png), QStringList{kvtest::valor(DV2004RotinasBase::TextoQRCodeDocumento(1, cn()))});
+    EXPECT_TRUE(kvtest::valor(DV2004RotinasBase::TextoQRCodeDocumento(1, cn())).contains(QStringLiteral("*H:DEMOFT01-1")));
     EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 0);
     EXPECT_EQ(controlo(), 0) << "the run's control rows are removed";
     imprimir().Tipo = 1;
@@ -317,7 +318,7 @@ TEST_P(LayoutDocumentoTest, AReprintIsACopyOnEveryDemoMap)
             EXPECT_TRUE(p[i].contains(certificada.Legal())) << m << i << "\n" << p[i].toStdString();
         }
         const QString png = pngPagina(pdf, 1, 150, QDir(folder()).filePath(QStringLiteral("reimpressa-%1").arg(QString::fromLatin1(m))));
-        EXPECT_EQ(codigosLidos(png), QStringList{DV2004RotinasBase::TextoQRCodeDocumento(1, cn())}) << m;
+        EXPECT_EQ(codigosLidos(png), QStringList{kvtest::valor(DV2004RotinasBase::TextoQRCodeDocumento(1, cn()))}) << m;
     }
     EXPECT_EQ(controlo(), 0);
 }

@@ -229,7 +229,7 @@ TEST_P(ReciboLayoutTest, ReceiptToPdf)
     // The slots beyond the settled documents print nothing, not rows of zeros.
     EXPECT_EQ(p.count(QRegularExpression(QStringLiteral("(^|\\s)0,00(\\s|$)"))), 0) << p.toStdString();
     const QString png = pngPagina(f, 1, 200, QDir(folder()).filePath(QStringLiteral("recibo")));
-    EXPECT_EQ(codigosLidos(png), QStringList{DV2004RotinasBase::TextoQRCodeDocumentoCC(4, cn())});
+    EXPECT_EQ(codigosLidos(png), QStringList{kvtest::valor(DV2004RotinasBase::TextoQRCodeDocumentoCC(4, cn()))});
     EXPECT_EQ(impresso(4), 0);
     EXPECT_EQ(controlo(), 0);
     // Printed on the station's printer "A4", whose definition names a numbered PDF per job in

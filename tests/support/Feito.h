@@ -18,4 +18,14 @@ template <class T>
     return feito(r.resultado());
 }
 
+// The value made; a failure is told (the test fails) and an empty value given in its place:
+//   EXPECT_TRUE(kvtest::valor(TextoQRCodeDocumento(1, cn())).contains("*H:"));
+template <class T>
+T valor(const platform::ResultadoDe<T>& r)
+{
+    if (r) return *r;
+    ADD_FAILURE() << r.resultado().paraRegisto().toStdString();
+    return T{};
+}
+
 } // namespace kvtest

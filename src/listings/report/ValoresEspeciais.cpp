@@ -178,7 +178,9 @@ QVariant ValoresEspeciais::AplicarCodigo(const QString& comandoSQL, Currency num
         }
         case 'Q': {
             if (!ConnAdo) return r;
-            return molde(p, DV2004RotinasBase::TextoQRCodeDocumento(long(cls2004ListaDOS::NumeroInicial(texto)), *ConnAdo));
+            // A document with no QR code to print leaves the field empty, never a made-up code.
+            const platform::ResultadoDe<QString> qr = DV2004RotinasBase::TextoQRCodeDocumento(long(cls2004ListaDOS::NumeroInicial(texto)), *ConnAdo);
+            return qr ? molde(p, *qr) : QString();
         }
         default: return r;
         }

@@ -42,7 +42,9 @@ BlocoFiscal::Textos BlocoFiscal::le(db::Connection& cn, qint32 id) const
         t.assinado = db::assinado(assinatura);
         if (t.assinado) {
             t.atcud = QStringLiteral("ATCUD:") + d.Text(QStringLiteral("ATCUD")).trimmed();
-            t.qr = DV2004RotinasBase::TextoQRCodeDocumento(id, cn);
+            const platform::ResultadoDe<QString> qr = DV2004RotinasBase::TextoQRCodeDocumento(id, cn);
+            if (qr) t.qr = *qr;
+            else t.semQr = qr.resultado().texto();
             // The phrase by the same rules as the configurable layouts' page header.
             const config::Cls2004Empresa& empresa = config::empresa();
             const QString data = d.Text(QStringLiteral("DataEmiDocumento")).trimmed().left(10);
@@ -63,8 +65,8 @@ bool BlocoFiscal::Preenche(db::Connection& cn, qint32 id, QString* erro)
 {
     const Textos t = id > 0 ? le(cn, id) : Textos{};
     // A QR text that could not be built would print a wrong code on a tax document.
-    const bool falhou = t.qr.startsWith(QStringLiteral("QR CODE :"));
-    if (falhou && erro) *erro = QStringLiteral("O código QR do documento %1 não pôde ser gerado: %2").arg(id).arg(t.qr.mid(9).trimmed());
+    const bool falhou = !t.semQr.isEmpty();
+    if (falhou && erro) *erro = QStringLiteral("O código QR do documento %1 não pôde ser gerado: %2").arg(id).arg(t.semQr);
     atcud_->setProperty(QStringLiteral("Caption"), t.atcud);
     atcud_->Visible = t.assinado;
     qr_->setProperty(QStringLiteral("DataString"), falhou ? QString() : t.qr);

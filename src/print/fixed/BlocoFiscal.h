@@ -27,6 +27,7 @@ public:
 private:
     struct Textos {
         QString atcud, qr, frase;
+        QString semQr; // why the signed document has no QR code to print
         bool assinado = false;
     };
     Textos le(db::Connection& cn, qint32 id) const;

@@ -277,7 +277,7 @@ QString arCfgRec::sqlDados() const
            QStringLiteral(") AS R ORDER BY TipoDoc, ") + ordem + QStringLiteral(", NumViaDoc, NumPagLinha, NumLinhaDoc");
 }
 
-QString arCfgRec::textoQR(qint32 id) const { return DV2004RotinasBase::TextoQRCodeDocumentoCC(id, *cn_); }
+platform::ResultadoDe<QString> arCfgRec::textoQR(qint32 id) const { return DV2004RotinasBase::TextoQRCodeDocumentoCC(id, *cn_); }
 
 bool arCfgRec::marcaDocumento(const QHash<QString, QVariant>& linha) const
 {
@@ -359,7 +359,7 @@ QString arCfgRec::codigoProprio(const QString& codigo, const QString& formato, b
     else if (codigo == u"DB") v = t.descDeb;
     else if (codigo == u"DC") v = t.descCre;
     else if (codigo == u"DD") v = absoluto(t.descDeb - t.descCre);
-    else if (codigo == u"QRCODE") return qrDe(id);
+    else if (codigo == u"QRCODE") return qrCampo(id);
     else if (codigo.size() == 2 && (codigo[0] == u'T' || codigo[0] == u'I' || codigo[0] == u'V') && codigo[1] >= u'1' && codigo[1] <= u'4') {
         // The VAT groups print on line receipts only.
         if (!linhas_) return {};

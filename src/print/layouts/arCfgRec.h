@@ -27,7 +27,7 @@ public:
 
 protected:
     QString sqlDados() const override;
-    QString textoQR(qint32 id) const override;
+    platform::ResultadoDe<QString> textoQR(qint32 id) const override;
     bool marcaDocumento(const QHash<QString, QVariant>& linha) const override;
     QString codigoProprio(const QString& codigo, const QString& formato, bool& tratado) const override;
     void aposFormatar(int banda) override;

@@ -43,7 +43,7 @@ arDocCfg::arDocCfg(db::Connection* cn, const QString& modelo, const cls2004Confi
 
 arDocCfg::~arDocCfg() = default;
 
-QString arDocCfg::textoQR(qint32 id) const { return DV2004RotinasBase::TextoQRCodeDocumento(id, *cn_); }
+platform::ResultadoDe<QString> arDocCfg::textoQR(qint32 id) const { return DV2004RotinasBase::TextoQRCodeDocumento(id, *cn_); }
 
 bool arDocCfg::marcaDocumento(const QHash<QString, QVariant>& linha) const
 {
@@ -304,7 +304,7 @@ QString arDocCfg::codigoCampo(const QString& x, const QString& f, bool& semForma
         if (c == u"ES") return e.EmpresaObs.trimmed();
         if (c == u"LC") return e.AppTitulo.trimmed();
         if (c.size() == 2 && c[0] == u'P' && c[1] >= u'1' && c[1] <= u'5') return config::configBase().ParametroBIG(c.mid(1).toInt());
-        if (c == u"QRCODE") return qrDe(idDe(linhaActual_.value(QStringLiteral("idDocumentoActual"))));
+        if (c == u"QRCODE") return qrCampo(idDe(linhaActual_.value(QStringLiteral("idDocumentoActual"))));
         return {};
     }
     if (x.startsWith(u'#')) {
@@ -379,11 +379,20 @@ QString arDocCfg::expressao(const QString& cmd, const QVariant& valor) const
     }
 }
 
-QString arDocCfg::qrDe(qint32 id) const
+const platform::ResultadoDe<QString>& arDocCfg::qrDe(qint32 id) const
 {
     auto it = qr_.find(id);
-    if (it == qr_.end()) it = qr_.insert(id, textoQR(id));
-    return *it;
+    if (it == qr_.end()) it = qr_.emplace(id, textoQR(id)).first;
+    return it->second;
+}
+
+QString arDocCfg::qrCampo(qint32 id) const
+{
+    const platform::ResultadoDe<QString>& qr = qrDe(id);
+    if (qr) return *qr;
+    // A QR text that could not be built would print a wrong code on a tax document.
+    if (falhaSql_.isEmpty()) falhaSql_ = QStringLiteral("O código QR do documento %1 não pôde ser gerado: %2").arg(id).arg(qr.resultado().texto());
+    return {};
 }
 
 QString arDocCfg::valor(const Cls07EditObj& e, const QHash<QString, QVariant>& linha) const
@@ -504,10 +513,8 @@ void arDocCfg::formata(int banda)
         }
         if (l.c->classe() == u"QRCode") {
             const qint32 id = idDe(linha.value(QStringLiteral("idDocumentoActual")));
-            const QString qr = qrDe(id);
-            // A QR text that could not be built would print a wrong code on a tax document.
-            if (qr.startsWith(QStringLiteral("QR CODE :"))) {
-                if (falhaSql_.isEmpty()) falhaSql_ = QStringLiteral("O código QR do documento %1 não pôde ser gerado: %2").arg(id).arg(qr.mid(9).trimmed());
+            const QString qr = qrCampo(id);
+            if (!qrDe(id)) {
                 r.falha(falhaSql_);
                 continue;
             }

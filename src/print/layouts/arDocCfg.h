@@ -1,8 +1,10 @@
 #pragma once
 #include "print/layouts/cls2004ConfigMapa.h"
 #include "print/report/Relatorio.h"
+#include "platform/Resultado.h"
 
 #include <QSet>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -59,8 +61,8 @@ protected:
     arDocCfg(db::Connection* cn, const QString& modelo, const cls2004ConfigMapa& mapa);
     // The statement of the rows: one per document, copy, page and line slot.
     virtual QString sqlDados() const;
-    // The QR-code text of a document.
-    virtual QString textoQR(qint32 id) const;
+    // The QR-code text of a document, or why it has none to print.
+    virtual platform::ResultadoDe<QString> textoQR(qint32 id) const;
     // Whether the page being laid out marks its document printed.
     virtual bool marcaDocumento(const QHash<QString, QVariant>& linha) const;
     // A "$" field code of this layout's own; tratado false hands it to the common codes.
@@ -89,7 +91,9 @@ protected:
     QString codigoCampo(const QString& x, const QString& formato, bool& semFormato) const;
     // A one-operator expression on a field's value (* / - + > < S D E I C V X F @).
     QString expressao(const QString& cmd, const QVariant& valor) const;
-    QString qrDe(qint32 id) const;
+    const platform::ResultadoDe<QString>& qrDe(qint32 id) const;
+    // A field's QR text: empty when refused, the refusal then failing the run (falhaSql_).
+    QString qrCampo(qint32 id) const;
     // The certification text of the current row's document (empty when unsigned).
     QString certificado(qint32 id) const;
     // The row's VAT values for the page: the line's rate or exemption code, its unit price
@@ -110,7 +114,8 @@ protected:
     std::vector<qint32> documentoPagina_;
     qint32 tipoUltimo_ = 0;
     double alturaLinha_ = 0; // the detail's height in the map
-    mutable QHash<qint32, QString> qr_, certificado_;
+    mutable std::map<qint32, platform::ResultadoDe<QString>> qr_;
+    mutable QHash<qint32, QString> certificado_;
     QHash<qint32, bool> assinaturaValida_;
     // The labels that take the legal text, and the fixed state, signature and internal-use marks.
     std::vector<report::Controlo*> certificacao_;

@@ -1,5 +1,6 @@
 #include "support/Feito.h"
 #include "support/PaginasPdf.h"
+#include "support/Feito.h"
 #include "../report/RelatorioTeste.h"
 #include "../EmpresaCertificada.h"
 #include "config/Cls2004Empresa.h"
@@ -480,7 +481,7 @@ TEST_P(FacturaFixaTest, SignedInvoiceOnEveryFixedMapCarriesItsLegalBlock)
     exec(QStringLiteral("UPDATE Documento SET SAFT_Assinatura = '%1', ATCUD = 'JJFT01-1', SAFT_TxtNo = 'FT A/1', PrintDoc = 1, Facturado = 2 "
                         "WHERE IdDocumento = 1").arg(certificada.Assinatura()));
     const QString legal = certificada.Legal();
-    const QString qr = DV2004RotinasBase::TextoQRCodeDocumento(1, cn());
+    const QString qr = kvtest::valor(DV2004RotinasBase::TextoQRCodeDocumento(1, cn()));
     ASSERT_TRUE(qr.contains(QStringLiteral("*H:JJFT01-1*"))) << qr.toStdString();
     ClsImprimir& j = imprimir();
     j.Filtro = QStringLiteral("IdDocumento = 1");
