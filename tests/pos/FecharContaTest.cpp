@@ -648,7 +648,7 @@ TEST_P(FecharContaTest, TalaoImprimeOATCUDGuardadoComAVendaEOQRCodeLevaONoCampoH
     const qint32 id = fecho_->venda.mIdDocumento;
     const QString atcud = coluna(QStringLiteral("SELECT ATCUD FROM Documento WHERE IdDocumento = %1").arg(id));
     EXPECT_EQ(atcud, QStringLiteral("AAJFJ4VH-1"));
-    EXPECT_TRUE(DV2004RotinasBase::TextoQRCodeDocumento(id, cn()).contains(QStringLiteral("*H:AAJFJ4VH-1*")));
+    EXPECT_TRUE(kvtest::valor(DV2004RotinasBase::TextoQRCodeDocumento(id, cn())).contains(QStringLiteral("*H:AAJFJ4VH-1*")));
     const QByteArray talao = kvtest::trabalhos(ImpressorasDemo::PastaTalao(folder()));
     ASSERT_FALSE(talao.isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
     EXPECT_TRUE(talao.contains("\x1b\x61\x01" "ATCUD:AAJFJ4VH-1\r\n\x1d(k")) << talao.toStdString();

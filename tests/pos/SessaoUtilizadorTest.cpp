@@ -2,6 +2,7 @@
 // program's next sale: each change tried is refused with its message, stopped by the work
 // limit, or dies with the script's own connection; the sale that follows has the next number,
 // its ATCUD and QR text, and a signature that verifies with openssl.
+#include "support/Feito.h"
 #include "VendaDb.h"
 #include "documents/TextoQRCode.h"
 #include "config/ConfigBase.h"
@@ -96,7 +97,7 @@ protected:
         const QString atcud = d.Text("ATCUD");
         EXPECT_TRUE(atcud.endsWith(QStringLiteral("-%1").arg(n))) << atcud.toStdString();
         const qint32 id = qint32(d.Long("IdDocumento"));
-        EXPECT_TRUE(DV2004RotinasBase::TextoQRCodeDocumento(id, cn()).contains(QStringLiteral("*H:") + atcud + u'*'));
+        EXPECT_TRUE(kvtest::valor(DV2004RotinasBase::TextoQRCodeDocumento(id, cn())).contains(QStringLiteral("*H:") + atcud + u'*'));
         QString erro;
         EXPECT_TRUE(kvtest::verificaComOpenssl(chaves_->path(), textoGuardado(id), d.Text("SAFT_Assinatura"), &erro)) << erro.toStdString();
     }
