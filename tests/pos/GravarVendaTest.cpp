@@ -313,6 +313,31 @@ TEST_P(GravarVendaTest, FalhaDoMotorNaNumeracaoNaoSeTomaPorRecusa)
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M1'")), QStringLiteral("2"));
 }
 
+// The engine failing under the customer's entry is its failure, not the account's refusal: the
+// operator reads the poster's words, the engine's are kept apart, and nothing stays.
+TEST_P(GravarVendaTest, FalhaDoMotorNaContaCorrenteNaoSeTomaPorRecusa)
+{
+    if (engine() == db::Engine::SQLite) {
+        exec(QStringLiteral("CREATE TRIGGER avaria BEFORE INSERT ON CCorrente BEGIN SELECT json('não é json'); END"));
+    } else {
+        exec(QStringLiteral("CREATE FUNCTION avaria() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN PERFORM 1 / 0; RETURN NEW; END$$"));
+        exec(QStringLiteral("CREATE TRIGGER avaria BEFORE INSERT ON CCorrente FOR EACH ROW EXECUTE FUNCTION avaria()"));
+    }
+    auto p = posto(cn());
+    preparaConta(cn(), p->venda);
+    ClsMultiPag pag;
+    pag.AddPag(numerario_, QStringLiteral("NUM"), QStringLiteral("Numerário"), kvtest::C("13.74"), kvtest::C("6.26"));
+    const ClsTaxFree semTaxFree;
+    const VendaRecolha::Desfecho d = p->venda.Gravar({.codConta = QStringLiteral("M1"), .pagamentos = pag, .taxFree = semTaxFree});
+    EXPECT_EQ(d.resultado.tipo(), platform::Falha::Motor) << d.resultado.paraRegisto().toStdString();
+    EXPECT_TRUE(d.resultado.texto().startsWith(QStringLiteral("[CC-200] FALHA AO REGISTAR MOVIMENTO EM CONTA CORRENTE")))
+        << d.resultado.texto().toStdString();
+    EXPECT_FALSE(d.resultado.textoMotor().isEmpty());
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CCorrente")), QStringLiteral("0"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M1'")), QStringLiteral("2"));
+}
+
 // A date the SAF-T export has closed refuses the sale, asked with the account lines' removal:
 // its message comes first even when a line was also paid meanwhile, and nothing stays.
 TEST_P(GravarVendaTest, DataExportadaRecusaAVendaSemDeixarNada)
