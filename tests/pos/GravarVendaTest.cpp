@@ -41,6 +41,16 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         kvtest::dialogs().clear();
     }
+    // The table M1's sale paid in cash on a sale point of its own: its outcome.
+    VendaRecolha::Desfecho vendeEmNumerario()
+    {
+        auto p = posto(cn());
+        preparaConta(cn(), p->venda);
+        ClsMultiPag pag;
+        pag.AddPag(numerario_, QStringLiteral("NUM"), QStringLiteral("Numerário"), kvtest::C("13.74"), kvtest::C("6.26"));
+        const ClsTaxFree semTaxFree;
+        return p->venda.Gravar({.codConta = QStringLiteral("M1"), .pagamentos = pag, .taxFree = semTaxFree});
+    }
     // c opened with 2 s limits through a proxy to the test database that can go silent; *cs
     // is its connection string.
     std::unique_ptr<kvtest::ServidorParado> porProxy(db::Connection& c, QString* cs)
@@ -298,12 +308,7 @@ TEST_P(GravarVendaTest, FalhaDoMotorNaNumeracaoNaoSeTomaPorRecusa)
 {
     exec(QStringLiteral("UPDATE TipoDocumento SET Extra3Doc = '001' WHERE IdTipoDoc = %1").arg(tipo_)); // numbered per customer too
     exec(QStringLiteral("DROP TABLE NumeraDoc"));
-    auto p = posto(cn());
-    preparaConta(cn(), p->venda);
-    ClsMultiPag pag;
-    pag.AddPag(numerario_, QStringLiteral("NUM"), QStringLiteral("Numerário"), kvtest::C("13.74"), kvtest::C("6.26"));
-    const ClsTaxFree semTaxFree;
-    const VendaRecolha::Desfecho d = p->venda.Gravar({.codConta = QStringLiteral("M1"), .pagamentos = pag, .taxFree = semTaxFree});
+    const VendaRecolha::Desfecho d = vendeEmNumerario();
     EXPECT_EQ(d.resultado.tipo(), platform::Falha::Motor) << d.resultado.paraRegisto().toStdString();
     EXPECT_EQ(d.resultado.texto(), QStringLiteral("FALHA AO OBTER Nº SEQ. PARA ESTA ENTIDADE") + QChar(13)
                                        + QStringLiteral("(Numeração por Entidades Ocorrência Nº003)"));
@@ -323,12 +328,7 @@ TEST_P(GravarVendaTest, FalhaDoMotorNaContaCorrenteNaoSeTomaPorRecusa)
         exec(QStringLiteral("CREATE FUNCTION avaria() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN PERFORM 1 / 0; RETURN NEW; END$$"));
         exec(QStringLiteral("CREATE TRIGGER avaria BEFORE INSERT ON CCorrente FOR EACH ROW EXECUTE FUNCTION avaria()"));
     }
-    auto p = posto(cn());
-    preparaConta(cn(), p->venda);
-    ClsMultiPag pag;
-    pag.AddPag(numerario_, QStringLiteral("NUM"), QStringLiteral("Numerário"), kvtest::C("13.74"), kvtest::C("6.26"));
-    const ClsTaxFree semTaxFree;
-    const VendaRecolha::Desfecho d = p->venda.Gravar({.codConta = QStringLiteral("M1"), .pagamentos = pag, .taxFree = semTaxFree});
+    const VendaRecolha::Desfecho d = vendeEmNumerario();
     EXPECT_EQ(d.resultado.tipo(), platform::Falha::Motor) << d.resultado.paraRegisto().toStdString();
     EXPECT_TRUE(d.resultado.texto().startsWith(QStringLiteral("[CC-200] FALHA AO REGISTAR MOVIMENTO EM CONTA CORRENTE")))
         << d.resultado.texto().toStdString();
