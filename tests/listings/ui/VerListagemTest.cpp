@@ -411,6 +411,27 @@ TEST_P(VerListagemTest, DocumentActionsOnARow)
         EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('\n').toStdString();
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
+    // A print control the engine cannot check is told by the screen, once, and the document
+    // may still print.
+    {
+        exec(QStringLiteral("UPDATE TipoDocumento SET DImpTipoDoc = 1 WHERE IdTipoDoc = %1").arg(tipo));
+        exec(QStringLiteral("DROP TABLE EntidadeImp"));
+        auto f = abre(sql.arg(id));
+        correAteFim(*f);
+        f->GridEX1->selectRow(0);
+        frm06VerListagem::EscolhaImpressao vista;
+        int chamadas = 0;
+        frm06VerListagem::DialogoImprimir = [&](QWidget*, frm06VerListagem::EscolhaImpressao& e) {
+            ++chamadas;
+            vista = e;
+            e.Accao = 3;
+        };
+        QTest::mouseClick(f->BTBar->Item(QStringLiteral("PREVER")), Qt::LeftButton);
+        EXPECT_EQ(chamadas, 1);
+        EXPECT_FALSE(vista.NaoImprimir);
+        EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("CONTROLO DE IMPRESSÃO EM TIPO DE DOCUMENTO")});
+        kvtest::dialogs().clear();
+    }
     // A document that is gone: silent.
     auto g = abre(QStringLiteral("SELECT 999999 AS IdDocumento FROM Notas WHERE IdNota = 1"));
     correAteFim(*g);
