@@ -391,53 +391,43 @@ TEST_P(VerListagemTest, DocumentActionsOnARow)
     const long long id = 77;
     const QString sql = QStringLiteral("/* <#IMP#>Ver documento<#/IMP#> */ SELECT d.IdDocumento, d.TxtNumDocumento, 'cliente@exemplo.pt' AS EMailEntidade "
                                        "FROM Documento d WHERE d.IdDocumento = %1");
-    {
+    // The row's document asked with PREVER: what the print dialog was given, and how many times.
+    int chamadas = 0;
+    frm06VerListagem::EscolhaImpressao vista;
+    frm06VerListagem::DialogoImprimir = [&](QWidget*, frm06VerListagem::EscolhaImpressao& e) {
+        ++chamadas;
+        vista = e;
+        e.Accao = 3; // "Abandonar"
+    };
+    const auto prever = [&] {
+        chamadas = 0;
         auto f = abre(sql.arg(id));
         correAteFim(*f);
         ASSERT_EQ(f->GridEX1->LinhasDados(), 1);
         EXPECT_EQ(f->BTBar->Item(QStringLiteral("PREVER"))->text(), QStringLiteral("Ver documento"));
         f->GridEX1->selectRow(0);
-        frm06VerListagem::EscolhaImpressao vista;
-        int chamadas = 0;
-        frm06VerListagem::DialogoImprimir = [&](QWidget*, frm06VerListagem::EscolhaImpressao& e) {
-            ++chamadas;
-            vista = e;
-            e.Accao = 3; // "Abandonar"
-        };
         QTest::mouseClick(f->BTBar->Item(QStringLiteral("PREVER")), Qt::LeftButton);
-        EXPECT_EQ(chamadas, 1);
-        EXPECT_EQ(vista.InfoTxtDoc, cn().Query(QStringLiteral("SELECT TxtNumDocumento FROM Documento WHERE IdDocumento = ?"), {id}).Text(QStringLiteral("TxtNumDocumento")).trimmed());
-        EXPECT_GE(vista.LimiteSup, 0);
-        EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('\n').toStdString();
-        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    }
+    };
+    prever();
+    EXPECT_EQ(chamadas, 1);
+    EXPECT_EQ(vista.InfoTxtDoc, cn().Query(QStringLiteral("SELECT TxtNumDocumento FROM Documento WHERE IdDocumento = ?"), {id}).Text(QStringLiteral("TxtNumDocumento")).trimmed());
+    EXPECT_GE(vista.LimiteSup, 0);
+    EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('\n').toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     // A print control the engine cannot check is told by the screen, once, and the document
     // may still print.
-    {
-        exec(QStringLiteral("UPDATE TipoDocumento SET DImpTipoDoc = 1 WHERE IdTipoDoc = %1").arg(tipo));
-        exec(QStringLiteral("DROP TABLE EntidadeImp"));
-        auto f = abre(sql.arg(id));
-        correAteFim(*f);
-        f->GridEX1->selectRow(0);
-        frm06VerListagem::EscolhaImpressao vista;
-        int chamadas = 0;
-        frm06VerListagem::DialogoImprimir = [&](QWidget*, frm06VerListagem::EscolhaImpressao& e) {
-            ++chamadas;
-            vista = e;
-            e.Accao = 3;
-        };
-        QTest::mouseClick(f->BTBar->Item(QStringLiteral("PREVER")), Qt::LeftButton);
-        EXPECT_EQ(chamadas, 1);
-        EXPECT_FALSE(vista.NaoImprimir);
-        EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("CONTROLO DE IMPRESSÃO EM TIPO DE DOCUMENTO")});
-        kvtest::dialogs().clear();
-    }
+    exec(QStringLiteral("UPDATE TipoDocumento SET DImpTipoDoc = 1 WHERE IdTipoDoc = %1").arg(tipo));
+    exec(QStringLiteral("DROP TABLE EntidadeImp"));
+    prever();
+    EXPECT_EQ(chamadas, 1);
+    EXPECT_FALSE(vista.NaoImprimir);
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("CONTROLO DE IMPRESSÃO EM TIPO DE DOCUMENTO")});
+    kvtest::dialogs().clear();
     // A document that is gone: silent.
     auto g = abre(QStringLiteral("SELECT 999999 AS IdDocumento FROM Notas WHERE IdNota = 1"));
     correAteFim(*g);
     g->GridEX1->selectRow(0);
-    int chamadas = 0;
-    frm06VerListagem::DialogoImprimir = [&](QWidget*, frm06VerListagem::EscolhaImpressao&) { ++chamadas; };
+    chamadas = 0;
     g->AccaoDocumentoSeleccionado();
     EXPECT_EQ(chamadas, 0);
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
