@@ -203,6 +203,13 @@ TEST_P(ContaCorrenteTextoTest, QrCommandCarriesTheDocumentsQrText)
     ASSERT_NE(qr, nullptr);
     EXPECT_GT(qr->width, 20);
     QRcode_free(qr);
+    // On a signed type a signature cut short has no code: the ticket says why, none is made up.
+    execSemGuarda("UPDATE TipoDocumento SET SAFTTipoDoc = 19 WHERE IdTipoDoc = 10");
+    execSemGuarda("UPDATE CCorrente SET SAFT_Assinatura = 'curta' WHERE IdCC = 4");
+    imprime(10, 4);
+    EXPECT_TRUE(saida().contains("digo QR n")) << kvtest::legivel(saida());
+    EXPECT_TRUE(saida().contains("tem menos de 32 carateres")) << kvtest::legivel(saida());
+    EXPECT_FALSE(saida().contains(QByteArray("\x1d\x28\x6b", 3))) << kvtest::legivel(saida());
 }
 
 // A credit note with lines (template layout) and the two fixed layouts of the same document.
