@@ -183,7 +183,7 @@ bool FechoConta::FecharConta(bool emissaoConta, bool mostraPagamento, const QStr
                                                              .motivoNC = f.motivoNC,
                                                              .taxFree = f.taxFree,
                                                              .pergunta = [this] { regras.Perguntar(); },
-                                                             .aoGravar = [this, &f] { adiantaTalao(f); }});
+                                                             .aoGravar = [this, e = f.emissaoConta, s = f.senhas, i = f.imprimir] { adiantaTalao(e, s, i); }});
         avisaDesfecho(gravada, &regras);
         if (gravada) aposCommit(f);
         return termina(f, gravada.resultado.ok());
@@ -871,11 +871,11 @@ bool FechoConta::imprimeDocumento(qint16 tipoImp, const QString& modelo, const Q
 }
 
 // What aposCommit will print, read ahead with the model it will print with.
-void FechoConta::adiantaTalao(const Fecho& f)
+void FechoConta::adiantaTalao(bool emissaoConta, bool senhas, bool imprimir)
 {
-    if (f.emissaoConta || !adiantaImpressao || !posto) return;
-    if (f.senhas) adiantaImpressao(docEmUso, filtroVenda(), posto->ModeloSenha());
-    else if (f.imprimir) adiantaImpressao(docEmUso, filtroVenda(), mModeloImpressao);
+    if (emissaoConta || !adiantaImpressao || !posto) return;
+    if (senhas) adiantaImpressao(docEmUso, filtroVenda(), posto->ModeloSenha());
+    else if (imprimir) adiantaImpressao(docEmUso, filtroVenda(), mModeloImpressao);
     else if (posto->TotalTipoImpressao() == 1) adiantaImpressao(docEmUso, filtroVenda(), posto->BTTotalModelo());
 }
 

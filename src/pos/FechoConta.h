@@ -136,7 +136,7 @@ private:
     struct Fecho;
     bool pagamento(Fecho& f);
     bool linhas(Fecho& f);
-    void adiantaTalao(const Fecho& f);
+    void adiantaTalao(bool emissaoConta, bool senhas, bool imprimir);
     void aposCommit(const Fecho& f);
     bool termina(const Fecho& f, bool gravada);
     bool naoConfirmado(const Fecho& f);
