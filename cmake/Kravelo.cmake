@@ -129,6 +129,10 @@ function(kravelo_area area)
 endfunction()
 
 function(kravelo_test_target tname srcs)
+  # Helpers several executables share are a library of their own (tests/CMakeLists.txt).
+  if(KRAVELO_TEST_PARTILHADOS)
+    list(REMOVE_ITEM srcs ${KRAVELO_TEST_PARTILHADOS})
+  endif()
   add_executable(test_${tname} ${srcs})
   target_link_libraries(test_${tname} PRIVATE kravelo_testsupport GTest::gtest GTest::gmock)
   foreach(lib kravelo_${tname} kravelo_${tname}_ui)
