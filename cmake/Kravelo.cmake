@@ -141,6 +141,7 @@ function(kravelo_test_target tname srcs)
     endif()
   endforeach()
   kravelo_target_defaults(test_${tname} kravelo_pch_test)
+  set_target_properties(test_${tname} PROPERTIES UNITY_BUILD_BATCH_SIZE ${KRAVELO_UNITY_BATCH_TESTS})
   # One CTest test per suite and engine, listed from the executable when CTest starts
   # (cmake/KraveloTestGroups.cmake).
   kravelo_test_groups(test_${tname} 6)

@@ -42,7 +42,7 @@ using DV2004RotinasBase::Valores;
 
 namespace {
 
-QString permissoes(std::initializer_list<int> pos)
+QString recolhaPermissoes(std::initializer_list<int> pos)
 {
     QString s(1000, u'0');
     for (int p : pos) s[p - 1] = u'1';
@@ -258,14 +258,14 @@ TEST_P(EcraVenda, DispatchRefusesByRight)
         {"IMPTAL", {}, "NÃO EXISTE INFORMAÇÃO SOBRE O ÚLTIMO DOCUMENTO"},
     };
     for (const Caso& c : casos) {
-        users::userFact().Propriedades = permissoes(c.direitos);
+        users::userFact().Propriedades = recolhaPermissoes(c.direitos);
         kvtest::dialogs().clear();
         f.ExecutaComandoMenu(c.comando);
         EXPECT_TRUE(kvtest::dialogs().messages().contains(QString::fromUtf8(c.mensagem)))
             << c.comando << ": " << kvtest::dialogs().messages().join(" | ").toStdString();
     }
     // Allowed, the lists open modally over the sale screen.
-    users::userFact().Propriedades = permissoes({});
+    users::userFact().Propriedades = recolhaPermissoes({});
     for (const char* c : {"DOC", "ENCOMENDAS"}) {
         kvtest::servicos().calls.clear();
         f.ExecutaComandoMenu(c);
@@ -287,7 +287,7 @@ TEST_P(EcraVenda, DrawerWritesTheControlString)
     def.write("GAVETA=027 112 000 025 250\r\nPRINTER=gaveta.prn\r\n");
     def.close();
     clsVunkeCfg::instancia().CfgPosto().setModeloGaveta("GAVETA");
-    users::userFact().Propriedades = permissoes({365});
+    users::userFact().Propriedades = recolhaPermissoes({365});
     f.ExecutaComandoMenu("GAVETA");
     QFile saida(QDir(pasta).filePath("gaveta.prn"));
     ASSERT_TRUE(saida.open(QIODevice::ReadOnly));
@@ -494,7 +494,7 @@ TEST_P(EcraVenda, TillCommandsOpenTheTillScreens)
         if (qobject_cast<frmCxMov*>(&w)) movimento = true;
         return 1;
     };
-    users::userFact().Propriedades = permissoes({317, 319});
+    users::userFact().Propriedades = recolhaPermissoes({317, 319});
     f.ExecutaComandoMenu("CXOPEN");
     EXPECT_TRUE(abertura);
     EXPECT_GT(sessao().SessaoPrincipalID, 0);
