@@ -413,11 +413,27 @@ QString mensagemSoDono(Connection& cn)
         .arg(databaseName(cn.params()), cn.params().user);
 }
 
+bool reservaTabelas(Connection& cn, QString* erro)
+{
+    if (!ehPg(cn)) return true;
+    return executaDireito(cn,
+                          QStringLiteral("DO $kv$ DECLARE l text; BEGIN "
+                                         "SELECT string_agg(format('%I.%I', n.nspname, c.relname), ', ' ORDER BY c.relname) INTO l FROM pg_class c "
+                                         "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') "
+                                         "AND pg_has_role(c.relowner, 'USAGE'); "
+                                         "IF l IS NOT NULL THEN EXECUTE 'LOCK TABLE ' || l || ' IN SHARE UPDATE EXCLUSIVE MODE'; END IF; END $kv$"),
+                          erro);
+}
+
 bool aplicaDireitos(Connection& cn, QString* erro) { return aplicaDireitos(cn, {}, erro); }
 
 bool aplicaDireitos(Connection& cn, const QString& utilizador, QString* erro)
 {
     if (!ehPg(cn)) return true;
+    if (!reservaTabelas(cn, erro)) {
+        if (erro) *erro = QStringLiteral("Direitos da base de dados: %1").arg(*erro);
+        return false;
+    }
     Recordset nomes = cn.OpenRecordset(QStringLiteral("SELECT quote_ident(current_schema()), quote_ident(current_database()), current_user, "
                                                       "(SELECT pg_has_role(datdba, 'USAGE') FROM pg_database WHERE datname = current_database()), "
                                                       "current_database()"));

@@ -47,6 +47,14 @@ QString criaPapel(const QString& nome);
 // make objects in the company's schema and owns its tables (or there are none yet).
 bool podeMudarEstrutura(Connection& cn);
 
+// The company's tables kept from any vacuum or analyze until cn's unit ends (PostgreSQL). One
+// holds its table's lock while it writes the table's statistics into the table's catalogue
+// row, and waits there for a unit that changed that row (a GRANT): a unit that then drops or
+// makes a trigger on the table waits for the vacuum's lock, each on the other. Taken before
+// the unit changes any such row, the wait is one way only; sale points' reads and writes do
+// not take this lock. False with the error.
+bool reservaTabelas(Connection& cn, QString* erro = nullptr);
+
 // The rights above given again on cn's database (inside the caller's unit, if any): the
 // group roles made when missing (the owner needs CREATEROLE for that), the rights on every
 // table, sequence and function of the schema, the same for what the owner makes later, the

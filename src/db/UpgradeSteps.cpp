@@ -139,6 +139,9 @@ bool runUpgradeSteps(Connection& cn, QString* message)
         if (message) *message = cn.lastError();
         return false;
     }
+    // Before any step changes a table's catalogue row: the rights at the end drop and make
+    // triggers on the tables.
+    if (!reservaTabelas(cn, message)) return false;
     bool semGuarda = false;
     for (const Passo& p : passos) {
         if (cn.ColumnExists(p.def.markerTable, p.def.markerColumn)) continue;

@@ -1,11 +1,16 @@
 #include "support/DbTest.h"
 #include "db/ConnectionString.h"
 #include "db/Direitos.h"
+#include "base/BaseDadosEmpresa.h"
 #include "base/CopiaSeguranca.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUuid>
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -232,6 +237,36 @@ TEST_P(DireitosEmpresa, ASalePointsStartDropsTheLoginsItsKilledRunsLeft)
     EXPECT_TRUE(cnDono().Scalar("SELECT 1 FROM pg_roles WHERE rolname = ?", {doOutro}).isValid());
     EXPECT_EQ(posto.Scalar("SELECT kv_ferramenta_limpa('')").toInt(), 0);
     EXPECT_TRUE(posto.Scalar("SELECT kv_ferramenta_fecha(?)", {doOutro}).toBool());
+}
+
+// A vacuum or analyze of a table holds its lock and then waits for any unit that changed the
+// table's catalogue row. The owner's start (a restore's first step) gives the rights again
+// while one is on the stock movements: it waits for it, and the analyze does not wait for it.
+TEST_P(DireitosEmpresa, TheRightsGivenAgainWaitForAnAnalyzeOfTheirTablesAndNeitherDeadlocks)
+{
+    createCompanyDatabase();
+    db::Connection analise;
+    ASSERT_TRUE(analise.Open(connectionStringDono())) << analise.lastError().toStdString();
+    std::optional<db::Transaccao> ta(std::in_place, analise);
+    ASSERT_TRUE(ta->ok());
+    ASSERT_GE(analise.Execute("LOCK TABLE movimento IN SHARE UPDATE EXCLUSIVE MODE"), 0) << analise.lastError().toStdString();
+
+    QString erro;
+    std::atomic<bool> feito{false}, ok{false};
+    db::Connection& cd = cnDono();
+    std::thread dono([&] {
+        ok = base::CompletaEstruturaEmpresa(cd, &erro);
+        feito = true;
+    });
+    // Once the owner's unit waits on the lock, the analyze writes its statistics.
+    const QString espera = QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND relation = 'movimento'::regclass");
+    for (int i = 0; i < 60000 && !feito && analise.Scalar(espera).toInt() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(feito) << "the owner's unit did not wait for the table's lock";
+    EXPECT_GE(analise.Execute("ANALYZE movimento"), 0) << analise.lastError().toStdString();
+    EXPECT_TRUE(ta->Commit()) << analise.lastError().toStdString();
+    ta.reset();
+    dono.join();
+    EXPECT_TRUE(ok) << erro.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DireitosEmpresa, ::testing::Values(db::Engine::PostgreSQL), ::kvtest::EngineParamName());
