@@ -1224,6 +1224,8 @@ bool restauraSqlite(const QString& ficheiro, const db::ConnectionParams& p, QStr
 
 } // namespace
 
+bool EmpresaNovaSQLite(db::Connection& cn, const QString& ficheiro, QString* erro) { return abreEstruturaNova(cn, ficheiro, erro); }
+
 bool RemoveRestauroInterrompido(const QString& vivo)
 {
     const QString novo = copiaRestauro(vivo);

@@ -188,6 +188,10 @@ QString TextoSoDono(const db::ConnectionParams& p);
 // True when one was removed.
 bool RemoveRestauroInterrompido(const QString& vivo);
 
+// A new SQLite company file `ficheiro` (which must not exist), opened on cn: the structure this
+// version makes, kept once a process, with marks and date of its own as a database made anew.
+bool EmpresaNovaSQLite(db::Connection& cn, const QString& ficheiro, QString* erro);
+
 // The PostgreSQL tool by name ("pg_dump", "pg_restore"): on PATH, else the newest
 // /usr/lib/postgresql/<version>/bin; empty when none.
 QString FerramentaPostgres(const QString& nome);
