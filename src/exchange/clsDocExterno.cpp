@@ -121,9 +121,9 @@ bool clsDocExterno::ImportarEncKOLT(const QString& sNumero)
     }
     if (!LerLinhasEncomenda()) return false;
     bool doCarga = true;
-    if (!mAutoDoc->GravarDocImportadoNumero(emissao, carga, mCodTipoDoc, mNumDocumento, codCliente, doCarga)) {
+    if (const platform::Resultado r = mAutoDoc->GravarDocImportadoNumero(emissao, carga, mCodTipoDoc, mNumDocumento, codCliente, doCarga); !r) {
         Erro = 3;
-        Mensagem = mAutoDoc->MsgErro;
+        Mensagem = r.texto();
         return false;
     }
     if (!RegistarDocExterno()) {
@@ -432,10 +432,11 @@ bool clsDocExterno::ImportarStockKOLT(const QString& sNumero)
         return false;
     }
     if (codEnt.isEmpty()) codEnt = mCodEntidade;
-    if (!mAutoDoc->GravarDocImportStock(emissao, pagam, papel, carga, operacao, sNumero, codEnt, pagamento, qint16(mTipoEntidade), mCodDocDV, total,
-                                        descontos, totalIva)) {
+    if (const platform::Resultado r = mAutoDoc->GravarDocImportStock(emissao, pagam, papel, carga, operacao, sNumero, codEnt, pagamento,
+                                                                     qint16(mTipoEntidade), mCodDocDV, total, descontos, totalIva);
+        !r) {
         Erro = 3;
-        Mensagem = QStringLiteral("(3)") + mAutoDoc->MsgErro;
+        Mensagem = QStringLiteral("(3)") + r.texto();
         return false;
     }
     if (!RegistoFinalStock()) return false;
@@ -571,7 +572,12 @@ bool clsDocExterno::LerResumoIVA(const Currency& totalIva)
     for (db::Recordset r = rs; !r.Eof(); r.MoveNext()) {
         const Currency valor = moeda(r, "ValorIva");
         soma = soma + valor;
-        mAutoDoc->ResumoIvaAdd(moeda(r, "TaxaIva"), moeda(r, "Incidencia"), valor);
+        // A fifth rate would leave the stored summary short of the document's VAT.
+        if (const platform::Resultado a = mAutoDoc->ResumoIvaAdd(moeda(r, "TaxaIva"), moeda(r, "Incidencia"), valor); !a) {
+            Erro = 17;
+            Mensagem = QStringLiteral("IVA: ") + a.texto();
+            return false;
+        }
     }
     if (soma == totalIva) return true;
     Erro = 17;

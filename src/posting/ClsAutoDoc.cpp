@@ -20,6 +20,7 @@
 #include "documents/clsProcessa.h"
 #include "platform/Relogio.h"
 #include "platform/VbError.h"
+#include "posting/FalhaDocumento.h"
 #include "posting/cls06Regra.h"
 #include "posting/clsDocumento.h"
 #include "fiscal/clsEditarDoc.h"
@@ -39,8 +40,10 @@ const QString kCincoTaxas = QStringLiteral("Taxas de Iva Incorrectas. Utilize, n
 
 QVariant moeda(Currency v) { return QVariant::fromValue(v); }
 
-
-QString descricao(const std::exception& e) { return QString::fromUtf8(e.what()); }
+using platform::Resultado;
+using posting::comEtiqueta;
+using posting::falhaDe;
+using posting::recusaDe;
 
 } // namespace
 
@@ -133,7 +136,7 @@ void copiaDados(ClsAutoDoc::LinhaAutoDoc& l, const ClsAutoDoc::DadosLinha& d)
 }
 } // namespace
 
-bool ClsAutoDoc::InserirLinha(int Linha, const DadosLinha& d)
+void ClsAutoDoc::InserirLinha(int Linha, const DadosLinha& d)
 {
     if (Linha < 1) throw platform::VbError(9, QStringLiteral("Subscript out of range"));
     if (Linha > mNumLinhas) {
@@ -141,10 +144,9 @@ bool ClsAutoDoc::InserirLinha(int Linha, const DadosLinha& d)
         mLinhas.resize(size_t(Linha) + 1);
     }
     copiaDados(mLinhas[size_t(Linha)], d);
-    return true;
 }
 
-bool ClsAutoDoc::InserirLinhaPronta(int Linha, const DadosLinha& d, const TotaisLinha& t)
+void ClsAutoDoc::InserirLinhaPronta(int Linha, const DadosLinha& d, const TotaisLinha& t)
 {
     if (Linha < 1) throw platform::VbError(9, QStringLiteral("Subscript out of range"));
     if (Linha > mNumLinhas) {
@@ -158,7 +160,6 @@ bool ClsAutoDoc::InserirLinhaPronta(int Linha, const DadosLinha& d, const Totais
     l.TotDescontos = t.vTotDescontos;
     l.TotIva = t.vTotIva;
     l.TotLinha = t.vTotLiquido + t.vTotIva;
-    return true;
 }
 
 const ClsAutoDoc::LinhaAutoDoc& ClsAutoDoc::Linha(int i) const
@@ -171,7 +172,7 @@ const ClsAutoDoc::LinhaAutoDoc& ClsAutoDoc::Linha(int i) const
 
 void ClsAutoDoc::ResumoIvaClear() { mResumoIva.assign(4, LinhaResumoIva{}); }
 
-bool ClsAutoDoc::ResumoIvaAdd(Currency vTx, Currency vIncidencia, Currency vValorIva)
+Resultado ClsAutoDoc::ResumoIvaAdd(Currency vTx, Currency vIncidencia, Currency vValorIva)
 {
     if (mResumoIva.size() < 4) throw platform::VbError(9, QStringLiteral("Subscript out of range"));
     for (LinhaResumoIva& r : mResumoIva) {
@@ -179,20 +180,16 @@ bool ClsAutoDoc::ResumoIvaAdd(Currency vTx, Currency vIncidencia, Currency vValo
             r.Taxa = vTx;
             r.Incidencia = vIncidencia;
             r.ValorIva = vValorIva;
-            break;
+            return Resultado::feito();
         }
     }
-    return false;
+    return Resultado::recusada(kCincoTaxas);
 }
 
 // --- header --------------------------------------------------------------------------------------
 
-bool ClsAutoDoc::FazInsertCabecalho() { return insereCabecalho(false); }
-bool ClsAutoDoc::FazInsertCabecalhoStock() { return insereCabecalho(true); }
-
-bool ClsAutoDoc::insereCabecalho(bool stock)
+Resultado ClsAutoDoc::insereCabecalho(bool stock)
 {
-    MsgErro = stock ? QStringLiteral("ROT: FazInsertCabecalhoStock") : QStringLiteral("ROT: FazInsertCabecalho");
     try {
         Cls2004Numeracao& t = *docEmUso_;
         const config::Cls2004Empresa& emp = config::empresa();
@@ -269,26 +266,27 @@ bool ClsAutoDoc::insereCabecalho(bool stock)
             c.DataDocumento = DocDataPapel;
         }
         DocID = documento::insereCabecalho(cn(), c);
-        return true;
-    } catch (const std::exception&) {
-        MsgErro = QStringLiteral("Documentos em uso por outro utilizador.") + kMaisTarde;
-        return false;
+        return Resultado::feito();
+    } catch (const std::exception& e) {
+        // The operator's words as ever; the kind and the engine's own words as the connection gave them.
+        return posting::falhaSob(e, QStringLiteral("Documentos em uso por outro utilizador.") + kMaisTarde);
     }
 }
 
 // --- lines ---------------------------------------------------------------------------------------
 
-bool ClsAutoDoc::GravarNovasLinhas() { return gravaLinhas(false); }
-bool ClsAutoDoc::GravarNovasLinhasStock() { return gravaLinhas(true); }
-
-bool ClsAutoDoc::gravaLinhas(bool stock)
+Resultado ClsAutoDoc::gravaLinhas(bool stock)
 {
-    MsgErro = QStringLiteral("ROT: GravarNovasLinhas");
     mTotIli = mTotDesc = mTotIva = Currency();
     // What went to the failure log is the lines being written.
     std::vector<documento::Linha> linhas;
     QString textoLote;
     int i = 0;
+    const auto naLinha = [&] { return QStringLiteral("Erro na Linha Nº") + QString::number(i) + QStringLiteral(" - "); };
+    const auto regista = [&](const Resultado& r) {
+        DV2004RotinasBase::RegistaFicheiroLog(r.paraRegisto() + QStringLiteral("\r\n---\r\n") + textoLote, QStringLiteral("LOG_AUTODOC_ERR"));
+        return r;
+    };
     try {
         if (!stock) grupoIvas_->Inicializar(config::configBase().CalculoIvaFinal, false);
         const int n = mNumLinhas;
@@ -329,7 +327,7 @@ bool ClsAutoDoc::gravaLinhas(bool stock)
                     // stored with a total short of its lines.
                     if (!grupoIvas_->Acumular(taxa.toDouble(), liquido.toDouble(), iva.toDouble(), descontos.toDouble(), l.IvaInc == 1, true,
                                               Currency()))
-                        throw db::DbError(-1, kCincoTaxas);
+                        return regista(Resultado::recusada(naLinha() + kCincoTaxas));
                     mTotDesc += descontos;
                 }
             }
@@ -372,30 +370,19 @@ bool ClsAutoDoc::gravaLinhas(bool stock)
             textoLote += QStringLiteral("linha %1: %2 x %3\r\n").arg(i).arg(l.RefProduto).arg(l.Qt);
         }
         documento::insereLinhas(cn(), DocID, linhas);
-        if (stock) return CalcularTotaisStock();
-        CalcularTotais(DocID);
-        return true;
     } catch (const std::exception& e) {
-        MsgErro = QStringLiteral("Erro na Linha Nº") + QString::number(i) + QStringLiteral(" - ") + descricao(e);
-        DV2004RotinasBase::RegistaFicheiroLog(MsgErro + QStringLiteral("\r\n---\r\n") + textoLote, QStringLiteral("LOG_AUTODOC_ERR"));
-        return false;
+        return regista(falhaDe(e, naLinha()));
+    }
+    try {
+        actualizaTotais(DocID, stock);
+        return Resultado::feito();
+    } catch (const std::exception& e) {
+        if (!stock) return regista(falhaDe(e, naLinha()));
+        return falhaDe(e, QStringLiteral("CALCULAR TOTAIS:"));
     }
 }
 
 // --- totals --------------------------------------------------------------------------------------
-
-void ClsAutoDoc::CalcularTotais(qint32 IdDocumento) { actualizaTotais(IdDocumento, false); }
-
-bool ClsAutoDoc::CalcularTotaisStock()
-{
-    try {
-        actualizaTotais(DocID, true);
-        return true;
-    } catch (const std::exception& e) {
-        MsgErro = QStringLiteral("CALCULAR TOTAIS:") + descricao(e);
-        return false;
-    }
-}
 
 void ClsAutoDoc::actualizaTotais(qint32 id, bool stock)
 {
@@ -453,10 +440,9 @@ void ClsAutoDoc::actualizaTotais(qint32 id, bool stock)
 
 // --- load data -----------------------------------------------------------------------------------
 
-bool ClsAutoDoc::RegistarCarga(bool bDoCarga, qint32 docId, qint32 armazemId)
+Resultado ClsAutoDoc::RegistarCarga(bool bDoCarga, qint32 docId, qint32 armazemId)
 {
-    MsgErro = QStringLiteral("ROT: RegistarCarga");
-    if (!bDoCarga) return true;
+    if (!bDoCarga) return Resultado::feito();
     try {
         clsEditarDoc& e = *editarDoc_;
         e.LimpaCarga();
@@ -466,41 +452,37 @@ bool ClsAutoDoc::RegistarCarga(bool bDoCarga, qint32 docId, qint32 armazemId)
         e.setCargaDescarga(10, mNotasDescarga);
         e.setCargaDescarga(11, mPaisDescarga);
         e.setCargaDescarga(6, QStringLiteral(">"));
-        if (!e.GravarInfoCarga(docId, armazemId)) {
-            MsgErro = e.Mensagem();
-            return false;
-        }
-        return true;
+        if (!e.GravarInfoCarga(docId, armazemId)) return recusaDe(cn(), e.Mensagem());
+        return Resultado::feito();
     } catch (const std::exception& ex) {
-        MsgErro = QStringLiteral("GRAVAR CARGA:") + descricao(ex);
-        return false;
+        return falhaDe(ex, QStringLiteral("GRAVAR CARGA:"));
     }
 }
 
 // --- save entry points ---------------------------------------------------------------------------
 
-bool ClsAutoDoc::GravarDocumentoInterno(const QDate& DataEmi, qint32 IdTipoDoc, qint32 EntID, qint32 TipoOrigem, qint32 IdOrigem)
+Resultado ClsAutoDoc::GravarDocumentoInterno(const QDate& DataEmi, qint32 IdTipoDoc, qint32 EntID, qint32 TipoOrigem, qint32 IdOrigem)
 {
     return gravar(Ponto::Interno, DataEmi, DataEmi, IdTipoDoc, {}, EntID, {}, TipoOrigem, IdOrigem, 0, nullptr);
 }
 
-bool ClsAutoDoc::GravarDocumentoClienteSAFT(const QDate& DataEmi, qint32 IdTipoDoc, qint32 EntID, qint32 TipoOrigem, qint32 IdOrigem)
+Resultado ClsAutoDoc::GravarDocumentoClienteSAFT(const QDate& DataEmi, qint32 IdTipoDoc, qint32 EntID, qint32 TipoOrigem, qint32 IdOrigem)
 {
     return gravar(Ponto::ClienteSAFT, DataEmi, DataEmi, IdTipoDoc, {}, EntID, {}, TipoOrigem, IdOrigem, 0, nullptr);
 }
 
-bool ClsAutoDoc::GravarDocumentoImportado(const QDate& DataEmi, const QDate& DataCarga, const QString& CodTipoDoc, const QString& CodEntidade)
+Resultado ClsAutoDoc::GravarDocumentoImportado(const QDate& DataEmi, const QDate& DataCarga, const QString& CodTipoDoc, const QString& CodEntidade)
 {
     return gravar(Ponto::Importado, DataEmi, DataCarga, 0, CodTipoDoc, 0, CodEntidade, 15, 0, 0, nullptr);
 }
 
-bool ClsAutoDoc::GravarDocImportadoNumero(const QDate& DataEmi, const QDate& DataCarga, const QString& CodTipoDoc, qint32 NumOrdDocumento,
+Resultado ClsAutoDoc::GravarDocImportadoNumero(const QDate& DataEmi, const QDate& DataCarga, const QString& CodTipoDoc, qint32 NumOrdDocumento,
                                           const QString& CodEntidade, bool& bDoCarga)
 {
     return gravar(Ponto::ImportadoNumero, DataEmi, DataCarga, 0, CodTipoDoc, 0, CodEntidade, 15, 0, NumOrdDocumento, &bDoCarga);
 }
 
-bool ClsAutoDoc::GravarDocImportStock(const QDate& DataEmi, const QDate& DataPag, const QDate& DataImpress, const QDate& DataCarga,
+Resultado ClsAutoDoc::GravarDocImportStock(const QDate& DataEmi, const QDate& DataPag, const QDate& DataImpress, const QDate& DataCarga,
                                       const QString& Operacao, const QString& sNumExterno, const QString& sCodEnt, const QString& sPagamento,
                                       qint16 iTipoEnt, const QString& sCodDV, Currency vTotalDoc, Currency vTotalDescontos, Currency vTotalIva)
 {
@@ -512,10 +494,10 @@ bool ClsAutoDoc::GravarDocImportStock(const QDate& DataEmi, const QDate& DataPag
     return gravar(Ponto::Stock, DataEmi, DataCarga, 0, sCodDV, 0, sCodEnt, 16, 0, 0, nullptr, DataPag, DataImpress, sPagamento, iTipoEnt);
 }
 
-bool ClsAutoDoc::carregaEntidade(Ponto p, qint32 EntID, const QString& codigo, qint16 iTipoEnt)
+Resultado ClsAutoDoc::carregaEntidade(Ponto p, qint32 EntID, const QString& codigo, qint16 iTipoEnt)
 {
     const bool porId = p == Ponto::Interno || p == Ponto::ClienteSAFT;
-    if (porId && EntidadeID.trimmed().toLongLong() == EntID && EntID != 0) return true;
+    if (porId && EntidadeID.trimmed().toLongLong() == EntID && EntID != 0) return Resultado::feito();
     QString tabela = QStringLiteral("Cliente");
     if (p == Ponto::Interno) tabela = QStringLiteral("Entidade");
     if (p == Ponto::Stock) {
@@ -550,10 +532,9 @@ bool ClsAutoDoc::carregaEntidade(Ponto p, qint32 EntID, const QString& codigo, q
     }
     const db::Recordset rs = cn().Query(sql, v);
     if (rs.isEmpty()) {
-        if (porId) MsgErro = QStringLiteral("Entidade Inválida");
-        else if (p == Ponto::Stock) MsgErro = QStringLiteral("Entidade com o código ") + codigo + QStringLiteral(" não existe...");
-        else MsgErro = QStringLiteral("Cliente com o código ") + codigo + QStringLiteral(" não existe...");
-        return false;
+        if (porId) return Resultado::recusada(QStringLiteral("Entidade Inválida"));
+        if (p == Ponto::Stock) return Resultado::recusada(QStringLiteral("Entidade com o código ") + codigo + QStringLiteral(" não existe..."));
+        return Resultado::recusada(QStringLiteral("Cliente com o código ") + codigo + QStringLiteral(" não existe..."));
     }
     clsFichaEntidade& f = *ficha_;
     LeituraFicha::Ler(rs, f);
@@ -574,35 +555,33 @@ bool ClsAutoDoc::carregaEntidade(Ponto p, qint32 EntID, const QString& codigo, q
         mDiasPag = inteiro(QStringLiteral("NDiasModPag"));
         DocDataVenc = DocData.addDays(mDiasPag);
     }
-    return true;
+    return Resultado::feito();
 }
 
-bool ClsAutoDoc::carregaTipo(Ponto p, qint32 IdTipoDoc, const QString& codigo, qint16 iTipoEnt, qint32 NumOrdDocumento)
+Resultado ClsAutoDoc::carregaTipo(Ponto p, qint32 IdTipoDoc, const QString& codigo, qint16 iTipoEnt, qint32 NumOrdDocumento)
 {
     Cls2004Numeracao& t = *docEmUso_;
     const bool porId = p == Ponto::Interno || p == Ponto::ClienteSAFT;
     const bool comPrefixo = p == Ponto::ImportadoNumero || p == Ponto::Stock;
     const bool mesmo = porId ? (t.IdTipoDoc() == IdTipoDoc && IdTipoDoc != 0) : (!t.CODIGO().isEmpty() && t.CODIGO() == codigo);
-    if (mesmo) return true;
-    if (const platform::Resultado r = porId ? t.CarregaDocumento(IdTipoDoc, QString()) : t.CarregaDocumento(0, codigo); !r) {
-        MsgErro = (comPrefixo ? QStringLiteral("TIPO DOCUMENTO:") : QString()) + r.texto();
-        return false;
-    }
+    if (mesmo) return Resultado::feito();
+    if (const Resultado r = porId ? t.CarregaDocumento(IdTipoDoc, QString()) : t.CarregaDocumento(0, codigo); !r)
+        return comPrefixo ? comEtiqueta(r, QStringLiteral("TIPO DOCUMENTO:")) : r;
     const QString cod = t.CODIGO();
     const QString doc = QStringLiteral("Documento [") + cod;
     switch (p) {
     case Ponto::Interno:
-        if (t.TipoEntidade() != 0) return MsgErro = QStringLiteral("Documento indicado não é um documento interno."), false;
-        return true;
+        if (t.TipoEntidade() != 0) return Resultado::recusada(QStringLiteral("Documento indicado não é um documento interno."));
+        return Resultado::feito();
     case Ponto::ClienteSAFT:
     case Ponto::Importado:
-        if (t.TipoEntidade() != 1) return MsgErro = QStringLiteral("Documento indicado não é um documento de Clientes."), false;
-        return true;
+        if (t.TipoEntidade() != 1) return Resultado::recusada(QStringLiteral("Documento indicado não é um documento de Clientes."));
+        return Resultado::feito();
     case Ponto::ImportadoNumero:
-        if (t.TipoEntidade() != 1) return MsgErro = doc + QStringLiteral("] indicado não é um documento de Clientes."), false;
-        if (t.Bloqueado()) return MsgErro = doc + QStringLiteral("] está bloqueado."), false;
-        if (!t.Activo()) return MsgErro = doc + QStringLiteral("] não está activo."), false;
-        if (!t.DocumentoRemoto()) return MsgErro = doc + QStringLiteral("] não é um documento remoto."), false;
+        if (t.TipoEntidade() != 1) return Resultado::recusada(doc + QStringLiteral("] indicado não é um documento de Clientes."));
+        if (t.Bloqueado()) return Resultado::recusada(doc + QStringLiteral("] está bloqueado."));
+        if (!t.Activo()) return Resultado::recusada(doc + QStringLiteral("] não está activo."));
+        if (!t.DocumentoRemoto()) return Resultado::recusada(doc + QStringLiteral("] não é um documento remoto."));
         // Two sale points importing the same outside number would both find it free: the
         // type's row is taken first, so the second waits for the first's commit and then finds
         // its number there.
@@ -611,16 +590,16 @@ bool ClsAutoDoc::carregaTipo(Ponto p, qint32 IdTipoDoc, const QString& codigo, q
         if (cn().Exec(QStringLiteral("UPDATE Documento SET Registo = Registo WHERE IdTipoDoc = ? AND NumDocumento = ?"),
                     {qlonglong(t.IdTipoDoc()), qlonglong(NumOrdDocumento)})
             != 0)
-            return MsgErro = doc + QStringLiteral(" Nº ") + QString::number(NumOrdDocumento) + QStringLiteral("] já existe no sistema."), false;
-        return true;
+            return Resultado::recusada(doc + QStringLiteral(" Nº ") + QString::number(NumOrdDocumento) + QStringLiteral("] já existe no sistema."));
+        return Resultado::feito();
     case Ponto::Stock:
-        if (t.TipoEntidade() != iTipoEnt) return MsgErro = doc + QStringLiteral("] tipo de entidade inválida."), false;
-        if (t.Bloqueado()) return MsgErro = doc + QStringLiteral("] está bloqueado."), false;
-        if (!t.Activo()) return MsgErro = doc + QStringLiteral("] não está activo."), false;
+        if (t.TipoEntidade() != iTipoEnt) return Resultado::recusada(doc + QStringLiteral("] tipo de entidade inválida."));
+        if (t.Bloqueado()) return Resultado::recusada(doc + QStringLiteral("] está bloqueado."));
+        if (!t.Activo()) return Resultado::recusada(doc + QStringLiteral("] não está activo."));
         regra_->LoadRegrasLivres(t.Regra());
-        return true;
+        return Resultado::feito();
     }
-    return true;
+    return Resultado::feito();
 }
 
 // The lines' VAT rates fit the summary's four groups (exempt entities store every line at 0).
@@ -636,14 +615,12 @@ bool ClsAutoDoc::taxasCabem() const
     return true;
 }
 
-bool ClsAutoDoc::gravar(Ponto p, const QDate& DataEmi, const QDate& DataCarga, qint32 IdTipoDoc, const QString& codTipo, qint32 EntID,
+Resultado ClsAutoDoc::gravar(Ponto p, const QDate& DataEmi, const QDate& DataCarga, qint32 IdTipoDoc, const QString& codTipo, qint32 EntID,
                         const QString& codEnt, qint32 TipoOrigem, qint32 IdOrigem, qint32 NumOrdDocumento, bool* bDoCarga,
                         const QDate& DataPag, const QDate& DataImpress, const QString& sPagamento, qint16 iTipoEnt)
 {
     const bool stock = p == Ponto::Stock;
     const bool importa = p == Ponto::Importado || p == Ponto::ImportadoNumero || stock;
-    if (p == Ponto::ImportadoNumero) MsgErro = QStringLiteral("ROT: GravarDocImportadoNumero");
-    if (stock) MsgErro = QStringLiteral("ROT: GravarDocImportadoStock");
     try {
         mTipoDest = p == Ponto::Interno ? 0 : (stock ? iTipoEnt : 1);
         if (importa) mLinhasTexto = true;
@@ -656,8 +633,8 @@ bool ClsAutoDoc::gravar(Ponto p, const QDate& DataEmi, const QDate& DataCarga, q
             DocDataDescarga = DataCarga;
             DocDataPapel = DataImpress;
         }
-        if (!carregaEntidade(p, EntID, codEnt, iTipoEnt)) return false;
-        if (!stock && !taxasCabem()) return MsgErro = kCincoTaxas, false;
+        if (const Resultado r = carregaEntidade(p, EntID, codEnt, iTipoEnt); !r) return r;
+        if (!stock && !taxasCabem()) return Resultado::recusada(kCincoTaxas);
         if (stock) {
             mDescPag = sPagamento;
             mDiasPag = int(DocData.daysTo(DocDataVenc));
@@ -671,19 +648,17 @@ bool ClsAutoDoc::gravar(Ponto p, const QDate& DataEmi, const QDate& DataCarga, q
             mLocalDescarga = QStringLiteral("AUTOMÁTICO");
             mDescPag = QStringLiteral("-X-");
         }
-        if (!carregaTipo(p, IdTipoDoc, codTipo, iTipoEnt, NumOrdDocumento)) return false;
+        if (const Resultado r = carregaTipo(p, IdTipoDoc, codTipo, iTipoEnt, NumOrdDocumento); !r) return r;
         Cls2004Numeracao& t = *docEmUso_;
         qint32 numero = NumOrdDocumento;
         if (p != Ponto::ImportadoNumero) {
             fiscal::Numerador numerador;
             const platform::ResultadoDe<qint32> numerado = numerador.numera(t, DocData);
-            if (!numerado) {
-                const QString porque = fiscal::mensagem(numerado.resultado());
-                MsgErro = stock ? QStringLiteral("(DOC)-(") + QDateTime(DocData, QTime(0, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm"))
-                                      + QStringLiteral(") - ") + porque
-                                : porque;
-                return false;
-            }
+            if (!numerado)
+                return stock ? comEtiqueta(numerado.resultado(), QStringLiteral("(DOC)-(")
+                                                                      + QDateTime(DocData, QTime(0, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                                                                      + QStringLiteral(") - "))
+                             : numerado.resultado();
             numero = *numerado;
         }
         if (importa) {
@@ -704,35 +679,31 @@ bool ClsAutoDoc::gravar(Ponto p, const QDate& DataEmi, const QDate& DataCarga, q
             DocNumMes = t.NumGeradoMes();
             DocAnoMes = DocData.year() * 100 + DocData.month();
         }
-        if (!(stock ? FazInsertCabecalhoStock() : FazInsertCabecalho())) return false;
-        if (!(stock ? GravarNovasLinhasStock() : GravarNovasLinhas())) return false;
+        if (const Resultado r = insereCabecalho(stock); !r) return r;
+        if (const Resultado r = gravaLinhas(stock); !r) return r;
         clsEditarDoc& e = *editarDoc_;
         if (stock) {
             cls06Regra& r = *regra_;
             const QString utilizador = users::userFact().CODIGO;
             const auto regras = [&](qint32 operacao) {
-                if (!r.Activa) return true;
+                if (!r.Activa) return Resultado::feito();
                 r.PrepararValidacao();
-                if (r.ValidarRegras(operacao, DocID, QString(), utilizador)) return true;
-                MsgErro = QStringLiteral("Regra(s):") + r.MsgErro(1);
-                return false;
+                if (r.ValidarRegras(operacao, DocID, QString(), utilizador)) return Resultado::feito();
+                return recusaDe(cn(), QStringLiteral("Regra(s):") + r.MsgErro(1));
             };
-            if (!regras(0)) return false;
-            if (const platform::Resultado a = fiscal::assina({.editor = e, .numero = DocNumero, .documento = DocID, .data = DocData}); !a)
-                return MsgErro = QStringLiteral("(ASS) ") + fiscal::mensagem(a), false;
-            if (!e.PreencherInfoNCombustivel(DocID)) return MsgErro = QStringLiteral("(ASS) ") + e.Mensagem(), false;
+            if (const Resultado a = regras(0); !a) return a;
+            if (const Resultado a = fiscal::assina({.editor = e, .numero = DocNumero, .documento = DocID, .data = DocData}); !a)
+                return comEtiqueta(a, QStringLiteral("(ASS) "));
+            if (!e.PreencherInfoNCombustivel(DocID)) return recusaDe(cn(), QStringLiteral("(ASS) ") + e.Mensagem());
             std::unique_ptr<clsPagamento> semPagamento;
-            if (const platform::Resultado a = documento_->ActualizarDoc(DocID, semPagamento, false, true); !a)
-                return MsgErro = QStringLiteral("(ACT) ") + fiscal::mensagem(a), false;
-            if (const platform::Resultado m = documento_->MudarEstado(DocID, 0, 1, true, QString()); !m)
-                return MsgErro = QStringLiteral("(M.E) ") + fiscal::mensagem(m), false;
-            if (!regras(5)) return false;
+            if (const Resultado a = documento_->ActualizarDoc(DocID, semPagamento, false, true); !a) return comEtiqueta(a, QStringLiteral("(ACT) "));
+            if (const Resultado m = documento_->MudarEstado(DocID, 0, 1, true, QString()); !m) return comEtiqueta(m, QStringLiteral("(M.E) "));
+            if (const Resultado a = regras(5); !a) return a;
         } else {
             if (p == Ponto::ImportadoNumero) {
-                if (!RegistarCarga(*bDoCarga, DocID, ArmazemID)) return false;
-                if (!e.PreencherInfoNCombustivel(DocID)) return MsgErro = e.Mensagem(), false;
-                if (const platform::Resultado a = fiscal::assina({.editor = e, .numero = NumOrdDocumento, .documento = DocID, .data = DocData}); !a)
-                    return MsgErro = fiscal::mensagem(a), false;
+                if (const Resultado c = RegistarCarga(*bDoCarga, DocID, ArmazemID); !c) return c;
+                if (!e.PreencherInfoNCombustivel(DocID)) return recusaDe(cn(), e.Mensagem());
+                if (const Resultado a = fiscal::assina({.editor = e, .numero = NumOrdDocumento, .documento = DocID, .data = DocData}); !a) return a;
             }
             moveStock_->SemControlo = IgnoraStock;
             if (p == Ponto::Interno) moveStock_->OperacaoInventario = TipoOrigem == 2;
@@ -740,14 +711,13 @@ bool ClsAutoDoc::gravar(Ponto p, const QDate& DataEmi, const QDate& DataCarga, q
             short linhas = 0;
             bool procST = true, ignorarST = false;
             if (!moveStock_->ActualizarStockDoc(DocID, t, processa, short(mTipoDest), DocData, fase, linhas, procST, ignorarST))
-                return MsgErro = moveStock_->MsgErro(), false;
+                return recusaDe(cn(), moveStock_->MsgErro());
             cn().Exec(QStringLiteral("UPDATE Documento SET Facturado = 1 WHERE IdDocumento = ?"), {qlonglong(DocID)});
         }
         QString texto = DocTexto;
         if (DocumentoGravado) DocumentoGravado(texto);
-        return true;
+        return Resultado::feito();
     } catch (const std::exception& ex) {
-        MsgErro = (stock ? QStringLiteral("GRAVAR DOC. STOCK:") : QStringLiteral("GRAVAR:")) + descricao(ex);
-        return false;
+        return falhaDe(ex, stock ? QStringLiteral("GRAVAR DOC. STOCK:") : QStringLiteral("GRAVAR:"));
     }
 }

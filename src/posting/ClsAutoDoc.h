@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Currency.h"
+#include "platform/Resultado.h"
 
 #include <QDate>
 #include <QString>
@@ -25,9 +26,10 @@ class cls06Regra;
 // signature, load data, rules, state) as its kind needs.
 //
 // No entry point opens a transaction: the caller holds one around each document on AdoCn and
-// rolls it back on a false result, so that nothing of a failed document stays. A false result
-// leaves its reason in MsgErro; a true one leaves there the tag of the last step, which is no
-// error. One object serves one document.
+// rolls it back on a failure, so that nothing of a failed document stays. Each entry point
+// answers a platform::Resultado: Recusada (the entity, the type, a rule, the VAT rates or the
+// number said no: the text says which), or the kind the connection gave an engine's failure,
+// its words apart. Nothing here shows a dialog. One object serves one document.
 class ClsAutoDoc {
 public:
     // One line of the buffer. The last five columns are the ready totals of a stock line.
@@ -81,7 +83,6 @@ public:
     qint32 DocAnoMes = 0;
     qint32 ArmazemID = 0;
     QString DocTexto;
-    QString MsgErro;
     QString EntidadeID = QStringLiteral("0");
     QString EntidadeCodigo;
     qint32 DocID = 0;
@@ -93,8 +94,8 @@ public:
     // Hands the same connection to every collaborator (not owned).
     void setAdoCn(db::Connection* cn);
 
-    // Raised just before a save entry point returns true, with the printed number.
-    std::function<void(QString& Mensagem)> DocumentoGravado;
+    // Raised just before a save entry point answers done, with the printed number.
+    std::function<void(QString& numero)> DocumentoGravado;
     // The working date written as the header's control date (the sale screen's, when it runs).
     QDate DataTrabalho = QDate();
     // The clock of the load and unload times.
@@ -105,44 +106,39 @@ public:
     void RecebeDadosDescarga(const QString& sMorada, const QString& sCPostal, const QString& sLocalidade, const QString& sPais,
                              const QString& sNotas);
     // Line numbers start at 1; a lower one throws platform::VbError (9) and changes nothing.
-    bool InserirLinha(int Linha, const DadosLinha& d);
-    bool InserirLinhaPronta(int Linha, const DadosLinha& d, const TotaisLinha& t);
+    void InserirLinha(int Linha, const DadosLinha& d);
+    void InserirLinhaPronta(int Linha, const DadosLinha& d, const TotaisLinha& t);
     int NumLinhas() const { return mNumLinhas; }
     const LinhaAutoDoc& Linha(int i) const;
 
     // --- save entry points ---------------------------------------------------------------------
-    bool GravarDocumentoInterno(const QDate& DataEmi, qint32 IdTipoDoc, qint32 EntID, qint32 TipoOrigem, qint32 IdOrigem);
-    bool GravarDocumentoClienteSAFT(const QDate& DataEmi, qint32 IdTipoDoc, qint32 EntID, qint32 TipoOrigem, qint32 IdOrigem);
-    bool GravarDocumentoImportado(const QDate& DataEmi, const QDate& DataCarga, const QString& CodTipoDoc, const QString& CodEntidade);
-    bool GravarDocImportadoNumero(const QDate& DataEmi, const QDate& DataCarga, const QString& CodTipoDoc, qint32 NumOrdDocumento,
+    platform::Resultado GravarDocumentoInterno(const QDate& DataEmi, qint32 IdTipoDoc, qint32 EntID, qint32 TipoOrigem, qint32 IdOrigem);
+    platform::Resultado GravarDocumentoClienteSAFT(const QDate& DataEmi, qint32 IdTipoDoc, qint32 EntID, qint32 TipoOrigem, qint32 IdOrigem);
+    platform::Resultado GravarDocumentoImportado(const QDate& DataEmi, const QDate& DataCarga, const QString& CodTipoDoc, const QString& CodEntidade);
+    platform::Resultado GravarDocImportadoNumero(const QDate& DataEmi, const QDate& DataCarga, const QString& CodTipoDoc, qint32 NumOrdDocumento,
                                   const QString& CodEntidade, bool& bDoCarga);
-    bool GravarDocImportStock(const QDate& DataEmi, const QDate& DataPag, const QDate& DataImpress, const QDate& DataCarga,
+    platform::Resultado GravarDocImportStock(const QDate& DataEmi, const QDate& DataPag, const QDate& DataImpress, const QDate& DataCarga,
                               const QString& Operacao, const QString& sNumExterno, const QString& sCodEnt, const QString& sPagamento,
                               qint16 iTipoEnt, const QString& sCodDV, Currency vTotalDoc, Currency vTotalDescontos, Currency vTotalIva);
 
     // --- VAT summary of an outside stock document -----------------------------------------------
     void ResumoIvaClear();
-    // Always false, as the outside import expects; a fifth rate is dropped.
-    bool ResumoIvaAdd(Currency vTx, Currency vIncidencia, Currency vValorIva);
+    // A fifth rate is refused: the summary keeps four, and a document whose summary lost one
+    // would be stored with a VAT total its summary does not make.
+    platform::Resultado ResumoIvaAdd(Currency vTx, Currency vIncidencia, Currency vValorIva);
 
 private:
     enum class Ponto { Interno, ClienteSAFT, Importado, ImportadoNumero, Stock };
-    bool gravar(Ponto p, const QDate& DataEmi, const QDate& DataCarga, qint32 IdTipoDoc, const QString& codTipo, qint32 EntID,
+    platform::Resultado gravar(Ponto p, const QDate& DataEmi, const QDate& DataCarga, qint32 IdTipoDoc, const QString& codTipo, qint32 EntID,
                 const QString& codEnt, qint32 TipoOrigem, qint32 IdOrigem, qint32 NumOrdDocumento, bool* bDoCarga,
                 const QDate& DataPag = {}, const QDate& DataImpress = {}, const QString& sPagamento = {}, qint16 iTipoEnt = 0);
-    bool carregaEntidade(Ponto p, qint32 EntID, const QString& codigo, qint16 iTipoEnt);
-    bool carregaTipo(Ponto p, qint32 IdTipoDoc, const QString& codigo, qint16 iTipoEnt, qint32 NumOrdDocumento);
-    bool FazInsertCabecalho();
-    bool FazInsertCabecalhoStock();
-    bool insereCabecalho(bool stock);
-    bool GravarNovasLinhas();
-    bool GravarNovasLinhasStock();
-    bool gravaLinhas(bool stock);
-    void CalcularTotais(qint32 IdDocumento);
-    bool CalcularTotaisStock();
+    platform::Resultado carregaEntidade(Ponto p, qint32 EntID, const QString& codigo, qint16 iTipoEnt);
+    platform::Resultado carregaTipo(Ponto p, qint32 IdTipoDoc, const QString& codigo, qint16 iTipoEnt, qint32 NumOrdDocumento);
+    platform::Resultado insereCabecalho(bool stock);
+    platform::Resultado gravaLinhas(bool stock);
     bool taxasCabem() const;
     void actualizaTotais(qint32 id, bool stock);
-    bool RegistarCarga(bool bDoCarga, qint32 DocID, qint32 ArmazemID);
+    platform::Resultado RegistarCarga(bool bDoCarga, qint32 DocID, qint32 ArmazemID);
     db::Connection& cn() const;
     QDate hoje() const;
 

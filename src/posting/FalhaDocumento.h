@@ -9,13 +9,20 @@
 // How the stored-document operations tell what stopped them.
 namespace posting {
 
+// A step's failure told under the operation's tag as the operator always read it ("(ASS) " and
+// the step's text), its kind and the engine's words as they were.
+inline platform::Resultado comEtiqueta(const platform::Resultado& r, const QString& etiqueta, const QString& fecho = {})
+{
+    if (r.ok()) return r;
+    return platform::Resultado::falha(r.tipo(), etiqueta + r.texto() + fecho, r.textoMotor());
+}
+
 // A database error or an overflow met on the way, told under the operation's tag as the
 // operator always read it ("REMOVE DOC.:" and what failed, closed by fecho): its kind as the
 // connection classed it (a guard's refusal stays a refusal), the engine's own words apart.
 inline platform::Resultado falhaDe(const std::exception& e, const QString& etiqueta, const QString& fecho = {})
 {
-    const platform::Resultado r = db::falhaDaExcepcao(e, platform::Falha::Motor);
-    return platform::Resultado::falha(r.tipo(), etiqueta + r.texto() + fecho, r.textoMotor());
+    return comEtiqueta(db::falhaDaExcepcao(e, platform::Falha::Motor), etiqueta, fecho);
 }
 
 // The same where the operator reads the tag alone and the error's whole text is the detail.

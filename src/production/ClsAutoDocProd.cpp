@@ -14,6 +14,7 @@
 #include "documents/clsProcessa.h"
 #include "platform/Currency.h"
 #include "platform/Relogio.h"
+#include "posting/FalhaDocumento.h"
 #include "fiscal/clsEditarDoc.h"
 #include "stock/clsMoveStock.h"
 #include "users/cls2004UserFact.h"
@@ -24,6 +25,9 @@
 using DV2004RotinasBase::ArredondaCasas;
 using DV2004RotinasBase::NumeroCasasDecimais;
 using DV2004RotinasBase::TextoParaMoeda;
+using platform::Resultado;
+using platform::ResultadoDe;
+using posting::falhaDe;
 
 namespace {
 
@@ -39,12 +43,6 @@ db::Recordset prodAbre(db::Connection& cn, const QString& sql)
     return rs;
 }
 
-QString prodDescricao(const std::exception& e)
-{
-    if (const auto* d = dynamic_cast<const db::DbError*>(&e)) return d->description();
-    return QString::fromUtf8(e.what());
-}
-
 // The phase valuation of the stock poster writes through a generator on its connection.
 class GeradorValorizacao : public GeradorDocProducao {
 public:
@@ -53,13 +51,14 @@ public:
         gerador_.setAdoCn(cn);
         gerador_.DocData = data;
     }
-    bool Gera(Cls2004Numeracao& tipo, qint32 ordem, qint32 fase, int tipoDoc, bool& falhaValorizar, QString& msg) override
+    Resultado Gera(Cls2004Numeracao& tipo, qint32 ordem, qint32 fase, int tipoDoc, bool estrito) override
     {
         Currency zero;
-        const bool ok = gerador_.GeraDocumentoProducao(tipo, ordem, fase, tipoDoc, zero);
-        falhaValorizar = gerador_.FalhaValorizar();
-        msg = gerador_.MsgErro;
-        return ok;
+        const ResultadoDe<ClsAutoDocProd::Geracao> g = gerador_.GeraDocumentoProducao(tipo, ordem, fase, tipoDoc, zero);
+        if (!g) return g.resultado();
+        if (*g == ClsAutoDocProd::Geracao::SemConsumos && estrito)
+            return Resultado::recusada(QStringLiteral("Fase de produção sem consumos de material"));
+        return Resultado::feito();
     }
 
 private:
@@ -97,18 +96,9 @@ void ClsAutoDocProd::LimpaLinhas()
     moeda_.IdMoedaActual = 0;
 }
 
-void ClsAutoDocProd::erro(const QString& mensagem)
-{
-    MsgErro = mensagem;
-    if (OnError) {
-        QString t = MsgErro;
-        OnError(t);
-    }
-}
-
 // --- line proposals ---------------------------------------------------------------------------
 
-bool ClsAutoDocProd::propoeQuantidades(qint32 IdFase, bool entradas, Currency QtProd)
+ResultadoDe<bool> ClsAutoDocProd::propoeQuantidades(qint32 IdFase, bool entradas, Currency QtProd)
 {
     LimpaLinhas();
     const QString tabela = entradas ? QStringLiteral("OrdemFase_OUT") : QStringLiteral("OrdemFase_IN");
@@ -120,10 +110,7 @@ bool ClsAutoDocProd::propoeQuantidades(qint32 IdFase, bool entradas, Currency Qt
     sql += QStringLiteral(" AND (F.Qt - F.QtReal ) > 0 ");
     db::Recordset r = prodAbre(*adoCn_, sql);
     ArmazemID = 0;
-    if (r.Eof()) {
-        faseVazia_ = true;
-        return false;
-    }
+    if (r.Eof()) return false;
     for (; !r.Eof(); r.MoveNext()) {
         LinhaDocProd l;
         l.IdProduto = prodId(r, QStringLiteral("IdProduto"));
@@ -132,10 +119,7 @@ bool ClsAutoDocProd::propoeQuantidades(qint32 IdFase, bool entradas, Currency Qt
         l.UnidProduto = r.Text(QStringLiteral("UnidProduto")).trimmed();
         Currency q = prodMoeda(r, QStringLiteral("Quantidade"));
         if (entradas && QtProd > Currency()) {
-            if (QtProd > q) {
-                MsgErro = QStringLiteral("Quantidade produzida é inválida.");
-                return false;
-            }
+            if (QtProd > q) return Resultado::recusada(QStringLiteral("Quantidade produzida é inválida."));
             q = QtProd;
         }
         l.Quantidade = q.toDouble();
@@ -149,11 +133,7 @@ bool ClsAutoDocProd::propoeQuantidades(qint32 IdFase, bool entradas, Currency Qt
     return true;
 }
 
-bool ClsAutoDocProd::PropoeConsumosFase(qint32 IdFase) { return propoeQuantidades(IdFase, false, Currency()); }
-
-bool ClsAutoDocProd::PropoeEntradasFase(qint32 IdFase, Currency& QtProd) { return propoeQuantidades(IdFase, true, QtProd); }
-
-bool ClsAutoDocProd::propoeValorizacao(qint32 IdOrdem, qint32 IdFase, bool entradas)
+ResultadoDe<bool> ClsAutoDocProd::propoeValorizacao(qint32 IdOrdem, qint32 IdFase, bool entradas)
 {
     try {
         LimpaLinhas();
@@ -169,11 +149,7 @@ bool ClsAutoDocProd::propoeValorizacao(qint32 IdOrdem, qint32 IdFase, bool entra
                             + (entradas ? QStringLiteral(" AND M.TipoOpMov = 2 ") : QStringLiteral(" AND M.TipoOpMov = 5 AND PcOPMov <= 1 "));
         db::Recordset r = prodAbre(*adoCn_, sql);
         ArmazemID = 0;
-        if (r.Eof()) {
-            falhaValorizar_ = true;
-            MsgErro = QStringLiteral("Fase de produção sem consumos de material");
-            return false;
-        }
+        if (r.Eof()) return false;
         const int tp = tipo_->TipoPreco();
         const QString preco = tp >= 1 && tp <= 8 ? QStringLiteral("Preco%1").arg(tp) : QStringLiteral("Preco8");
         for (; !r.Eof(); r.MoveNext()) {
@@ -232,20 +208,11 @@ bool ClsAutoDocProd::propoeValorizacao(qint32 IdOrdem, qint32 IdFase, bool entra
         }
         return true;
     } catch (const std::exception& e) {
-        erro(QStringLiteral("Falha ao Ler registos para valorizar.") + QChar(13) + u'(' + prodDescricao(e) + u')');
-        return false;
+        return falhaDe(e, QStringLiteral("Falha ao Ler registos para valorizar.\r("), QStringLiteral(")"));
     }
 }
 
-bool ClsAutoDocProd::PropoeValorizacaoConsumos(qint32 IdOrdem, qint32 IdFase) { return propoeValorizacao(IdOrdem, IdFase, false); }
-
-bool ClsAutoDocProd::PropoeValorizacaoEntradas(qint32 IdOrdem, qint32 IdFase)
-{
-    if (!CalculaCustoFase(IdOrdem, IdFase)) return false;
-    return propoeValorizacao(IdOrdem, IdFase, true);
-}
-
-bool ClsAutoDocProd::CalculaCustoFase(qint32 IdOrdem, qint32 IdFase)
+Resultado ClsAutoDocProd::CalculaCustoFase(qint32 IdOrdem, qint32 IdFase)
 {
     try {
         custoMaterial_ = custoPessoal_ = custoEquipamento_ = Currency();
@@ -272,91 +239,81 @@ bool ClsAutoDocProd::CalculaCustoFase(qint32 IdOrdem, qint32 IdFase)
             custoPessoal_ = prodMoeda(t, QStringLiteral("CustoPessoal"));
             custoEquipamento_ = prodMoeda(t, QStringLiteral("CustoEquipamento"));
         }
-        return true;
+        return Resultado::feito();
     } catch (const std::exception& e) {
-        erro(QStringLiteral("Falha ao processar custo fase.") + QChar(13) + u'(' + prodDescricao(e) + u')');
-        return false;
+        return falhaDe(e, QStringLiteral("Falha ao processar custo fase.\r("), QStringLiteral(")"));
     }
 }
 
 // --- writing ------------------------------------------------------------------------------------
 
-bool ClsAutoDocProd::GeraDocumentoProducao(Cls2004Numeracao& myDoc, qint32 IdOrdem, qint32 IdFase, qint32 TipoDoc, Currency& QtProd)
+ResultadoDe<ClsAutoDocProd::Geracao> ClsAutoDocProd::GeraDocumentoProducao(Cls2004Numeracao& myDoc, qint32 IdOrdem, qint32 IdFase, qint32 TipoDoc,
+                                                                        Currency& QtProd)
 {
     try {
-        faseVazia_ = falhaValorizar_ = false;
-        if (!preparaDocumento(myDoc, IdOrdem, IdFase)) return false;
+        if (const Resultado r = preparaDocumento(myDoc, IdOrdem, IdFase); !r) return r;
         const QString abre = QStringLiteral("O Documento [") + myDoc.CODIGO();
-        if (!myDoc.MovStock()) {
-            MsgErro = abre + QStringLiteral("] não movimenta stock.");
-            return false;
-        }
-        const auto recusa = [&](const char* texto) {
-            MsgErro = abre + QString::fromUtf8(texto);
-            return false;
-        };
-        bool proposto = false;
+        if (!myDoc.MovStock()) return Resultado::recusada(abre + QStringLiteral("] não movimenta stock."));
+        const auto recusa = [&](const char* texto) { return Resultado::recusada(abre + QString::fromUtf8(texto)); };
+        // What the kind has nothing to write says: an empty phase, or nothing to value.
+        Geracao nada = Geracao::FaseVazia;
+        ResultadoDe<bool> proposto = false;
         switch (TipoDoc) {
         case 0:
             if (myDoc.OperacaoStock() != 10) return recusa("] não regista consumos de stock.");
             if (myDoc.ActValor()) return recusa("] é de valorização de stock.");
             if (!myDoc.ActQuantidade()) return recusa("] só valoriza stock.");
-            proposto = PropoeConsumosFase(IdFase);
+            proposto = propoeQuantidades(IdFase, false, Currency());
             break;
         case 1:
             if (myDoc.OperacaoStock() != 10) return recusa("] não regista consumos de stock.");
             if (!myDoc.ActValor()) return recusa("] não valoriza o stock.");
-            proposto = PropoeValorizacaoConsumos(IdOrdem, IdFase);
+            nada = Geracao::SemConsumos;
+            proposto = propoeValorizacao(IdOrdem, IdFase, false);
             break;
         case 2:
             if (myDoc.OperacaoStock() != 0) return recusa("] não regista entradas em stock.");
             if (!myDoc.ActValor()) return recusa("] não valoriza o stock.");
-            proposto = PropoeValorizacaoEntradas(IdOrdem, IdFase);
+            nada = Geracao::SemConsumos;
+            if (const Resultado c = CalculaCustoFase(IdOrdem, IdFase); !c) return c;
+            proposto = propoeValorizacao(IdOrdem, IdFase, true);
             break;
         case 3:
             if (myDoc.OperacaoStock() != 0) return recusa("] não regista entradas em stock.");
             if (myDoc.ActValor()) return recusa("] é de valorização de stock.");
             if (!myDoc.ActQuantidade()) return recusa("] só valoriza stock.");
-            proposto = PropoeEntradasFase(IdFase, QtProd);
+            proposto = propoeQuantidades(IdFase, true, QtProd);
             break;
         default:
-            MsgErro = QStringLiteral("Operação inválida para documento de produção.");
-            return false;
+            return Resultado::recusada(QStringLiteral("Operação inválida para documento de produção."));
         }
-        if (!proposto) return false;
-        return gravaDocumento(myDoc);
+        if (!proposto) return proposto.resultado();
+        if (!*proposto) return nada;
+        if (const Resultado g = gravaDocumento(myDoc); !g) return g;
+        return Geracao::Escrito;
     } catch (const std::exception& e) {
-        erro(QStringLiteral("Falha ao Gravar documento de produção.") + u'(' + QChar(13) + prodDescricao(e) + u')');
-        return false;
+        return falhaDe(e, QStringLiteral("Falha ao Gravar documento de produção.(\r"), QStringLiteral(")"));
     }
 }
 
-bool ClsAutoDocProd::GravaDocumentoLinhas(Cls2004Numeracao& myDoc, qint32 IdOrdem, qint32 IdFase)
+Resultado ClsAutoDocProd::GravaDocumentoLinhas(Cls2004Numeracao& myDoc, qint32 IdOrdem, qint32 IdFase)
 {
     try {
-        faseVazia_ = falhaValorizar_ = false;
-        if (!preparaDocumento(myDoc, IdOrdem, IdFase)) return false;
-        if (!myDoc.MovStock()) {
-            MsgErro = QStringLiteral("O Documento [") + myDoc.CODIGO() + QStringLiteral("] não movimenta stock.");
-            return false;
-        }
+        if (const Resultado r = preparaDocumento(myDoc, IdOrdem, IdFase); !r) return r;
+        if (!myDoc.MovStock()) return Resultado::recusada(QStringLiteral("O Documento [") + myDoc.CODIGO() + QStringLiteral("] não movimenta stock."));
         return gravaDocumento(myDoc);
     } catch (const std::exception& e) {
-        erro(QStringLiteral("Falha ao Gravar documento de produção.") + u'(' + QChar(13) + prodDescricao(e) + u')');
-        return false;
+        return falhaDe(e, QStringLiteral("Falha ao Gravar documento de produção.(\r"), QStringLiteral(")"));
     }
 }
 
 // The order as the document's entity and the phase as its seller; loads the type.
-bool ClsAutoDocProd::preparaDocumento(Cls2004Numeracao& myDoc, qint32 IdOrdem, qint32 IdFase)
+Resultado ClsAutoDocProd::preparaDocumento(Cls2004Numeracao& myDoc, qint32 IdOrdem, qint32 IdFase)
 {
     tipo_ = &myDoc;
     const qint32 idTipo = myDoc.IdTipoDoc();
     const db::Recordset o = prodAbre(*adoCn_, QStringLiteral("SELECT *  FROM OrdemProducao  WHERE IdOrdem = ") + prodInt(IdOrdem));
-    if (o.Eof()) {
-        MsgErro = QStringLiteral("ORDEM DE PRODUÇÃO NÃO ENCONTRADA");
-        return false;
-    }
+    if (o.Eof()) return Resultado::recusada(QStringLiteral("ORDEM DE PRODUÇÃO NÃO ENCONTRADA"));
     ficha_ = clsFichaEntidade();
     ficha_.setMIdEntidade(prodId(o, QStringLiteral("IdOrdem")));
     ficha_.setMCodEntidade(o.Text(QStringLiteral("CodOrdem")));
@@ -373,54 +330,43 @@ bool ClsAutoDocProd::preparaDocumento(Cls2004Numeracao& myDoc, qint32 IdOrdem, q
     calculoIvaFinal_ = config::configBase().CalculoIvaFinal ? -1 : 0;
     mercadoIva_ = 0;
     tipoPreco_ = -1;
-    if (const platform::Resultado r = myDoc.CarregaDocumento(idTipo, QString()); !r) {
-        MsgErro = r.texto();
-        return false;
-    }
-    return true;
+    return myDoc.CarregaDocumento(idTipo, QString());
 }
 
 // Number, header, lines and totals, stock, the billed mark and the signature.
-bool ClsAutoDocProd::gravaDocumento(Cls2004Numeracao& myDoc)
+Resultado ClsAutoDocProd::gravaDocumento(Cls2004Numeracao& myDoc)
 {
     clsProcessa processa;
     processa.Limpar();
     fiscal::Numerador numerador;
-    const platform::ResultadoDe<qint32> numerado = numerador.numera(myDoc, DocData);
-    if (!numerado) {
-        MsgErro = fiscal::mensagem(numerado.resultado());
-        return false;
-    }
+    const ResultadoDe<qint32> numerado = numerador.numera(myDoc, DocData);
+    if (!numerado) return numerado.resultado();
     DocNumero = *numerado;
-    if (!GravaCabecalho()) return false;
-    if (!GravaLinhas()) return false;
+    if (const Resultado r = GravaCabecalho(); !r) return r;
+    if (const Resultado r = GravaLinhas(); !r) return r;
     stock_->setAdoST(adoCn_);
     stock_->SemControlo = true;
     qint32 fase = faseControlo_;
     short barra = 0;
     bool procST = true, ignorarST = false;
-    if (!stock_->ActualizarStockDoc(DocID, myDoc, processa, 4, DocData, fase, barra, procST, ignorarST)) {
-        MsgErro = stock_->MsgErro();
-        return false;
-    }
-    if (adoCn_->Execute(QStringLiteral("UPDATE Documento SET Facturado = 1 WHERE IdDocumento = ?"), {qlonglong(DocID)}) != 1)
-        throw db::DbError(-1, adoCn_->lastError());
+    if (!stock_->ActualizarStockDoc(DocID, myDoc, processa, 4, DocData, fase, barra, procST, ignorarST))
+        return posting::recusaDe(*adoCn_, stock_->MsgErro());
+    const int marcados = adoCn_->Execute(QStringLiteral("UPDATE Documento SET Facturado = 1 WHERE IdDocumento = ?"), {qlonglong(DocID)});
+    if (marcados < 0) adoCn_->throwLastError(); // its kind as the connection classed it
+    if (marcados != 1) throw db::DbError(-1, QStringLiteral("O documento %1 não foi encontrado.").arg(DocID));
     return AssinaDocumento();
 }
 
 // Signed in its type's chain, as the checkout signs what it writes.
-bool ClsAutoDocProd::AssinaDocumento()
+Resultado ClsAutoDocProd::AssinaDocumento()
 {
     clsEditarDoc editar;
     editar.setDocEmUso(tipo_);
     editar.setAdoCn(adoCn_);
-    const platform::Resultado assinado = fiscal::assina({.editor = editar, .numero = DocNumero, .documento = DocID, .data = DocData});
-    if (assinado) return true;
-    MsgErro = fiscal::mensagem(assinado);
-    return false;
+    return fiscal::assina({.editor = editar, .numero = DocNumero, .documento = DocID, .data = DocData});
 }
 
-bool ClsAutoDocProd::GravaCabecalho()
+Resultado ClsAutoDocProd::GravaCabecalho()
 {
     try {
         db::Connection& cn = *adoCn_;
@@ -464,14 +410,13 @@ bool ClsAutoDocProd::GravaCabecalho()
         // lines without VAT.
         c.CodIIvaDocumento = config::configBase().CodIIva_Nac;
         DocID = documento::insereCabecalho(cn, c);
-        return true;
+        return Resultado::feito();
     } catch (const std::exception& e) {
-        erro(QStringLiteral("Falha ao gravar cabeçalho do Documento.") + QStringLiteral("\r\n(") + prodDescricao(e) + u')');
-        return false;
+        return falhaDe(e, QStringLiteral("Falha ao gravar cabeçalho do Documento.\r\n("), QStringLiteral(")"));
     }
 }
 
-bool ClsAutoDocProd::GravaLinhas()
+Resultado ClsAutoDocProd::GravaLinhas()
 {
     try {
         const int casas = NumeroCasasDecimais(config::configBase().VendasFormato);
@@ -519,11 +464,10 @@ bool ClsAutoDocProd::GravaLinhas()
             linhas.push_back(std::move(d));
         }
         documento::insereLinhas(*adoCn_, DocID, linhas);
-        return GravaTotais(DocID);
     } catch (const std::exception& e) {
-        erro(QStringLiteral("FALHA AO INSERIR Linhas no Documento ") + u'(' + QChar(13) + prodDescricao(e) + u')');
-        return false;
+        return falhaDe(e, QStringLiteral("FALHA AO INSERIR Linhas no Documento (\r"), QStringLiteral(")"));
     }
+    return GravaTotais(DocID);
 }
 
 bool ClsAutoDocProd::AgrupaIva(const std::vector<LinhaDocProd>& linhas, Currency grupo[4][3], Currency& totalIva)
@@ -557,7 +501,7 @@ bool ClsAutoDocProd::AgrupaIva(const std::vector<LinhaDocProd>& linhas, Currency
     return true;
 }
 
-bool ClsAutoDocProd::GravaTotais(qint32 idDocumento)
+Resultado ClsAutoDocProd::GravaTotais(qint32 idDocumento)
 {
     try {
         db::Connection& cn = *adoCn_;
@@ -571,10 +515,8 @@ bool ClsAutoDocProd::GravaTotais(qint32 idDocumento)
             }
         if (!resumo) {
             Currency iva;
-            if (!AgrupaIva(linhas_, grupos, iva)) {
-                MsgErro = QStringLiteral("Taxas de Iva Incorrectas. Utilize, no máximo, 4 taxas de IVA diferentes.");
-                return false;
-            }
+            if (!AgrupaIva(linhas_, grupos, iva))
+                return Resultado::recusada(QStringLiteral("Taxas de Iva Incorrectas. Utilize, no máximo, 4 taxas de IVA diferentes."));
         }
         const documento::Medidas medidas = documento::medidasLinhas(cn, idDocumento);
         // The header's totals are the VAT summary's (the group VAT, reckoned on the document's
@@ -601,9 +543,8 @@ bool ClsAutoDocProd::GravaTotais(qint32 idDocumento)
                                 QStringLiteral("TotalComiDoc"), QStringLiteral("PagasComiDoc"), QStringLiteral("IsentoIva")},
                                {m(medidas.Peso), m(medidas.Area), m(medidas.Volume), m(Currency()), m(medidas.Comissao), m(Currency()),
                                 comIva ? 0 : isentoIva_});
-        return true;
+        return Resultado::feito();
     } catch (const std::exception& e) {
-        erro(QStringLiteral("Falha ao gravar totais do documento.") + u'(' + QChar(13) + prodDescricao(e) + u')');
-        return false;
+        return falhaDe(e, QStringLiteral("Falha ao gravar totais do documento.(\r"), QStringLiteral(")"));
     }
 }

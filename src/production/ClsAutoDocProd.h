@@ -2,6 +2,7 @@
 #include "accounts/clsFichaEntidade.h"
 #include "documents/clsMoeda.h"
 #include "platform/Currency.h"
+#include "platform/Resultado.h"
 
 #include <QDate>
 #include <QString>
@@ -60,21 +61,27 @@ struct LinhaDocProd {
 //
 // The caller sets AdoCn (which the stock poster and the currency converter share) and DocData,
 // and runs GeraDocumentoProducao inside its own transaction: the generator begins, commits and
-// rolls back nothing. A false result leaves the reason in MsgErro; what was written stays in
-// the caller's transaction for it to roll back. One object, one thread.
+// rolls back nothing. A failure is Recusada (the type, the order, the quantity or the VAT rates
+// said no; the text says which) or the kind the connection gave the engine's failure, its
+// words apart; what was written stays in the caller's transaction for it to roll back. Nothing
+// here shows a dialog. One object, one thread.
 class ClsAutoDocProd {
 public:
+    // What a phase's document came to when nothing failed.
+    enum class Geracao {
+        Escrito,     // numbered, posted and signed
+        FaseVazia,   // the phase has no open quantity: nothing written, no number taken
+        SemConsumos, // nothing of the phase to value: nothing written, no number taken
+    };
+
     ClsAutoDocProd();
     ~ClsAutoDocProd();
     ClsAutoDocProd(const ClsAutoDocProd&) = delete;
     ClsAutoDocProd& operator=(const ClsAutoDocProd&) = delete;
 
-    bool FaseVazia() const { return faseVazia_; }
-    bool FalhaValorizar() const { return falhaValorizar_; }
     qint32 DocNumero = 0;
     qint32 ArmazemID = 0;
     QString DocTexto;
-    QString MsgErro;
     QString EntidadeID;
     QString EntidadeCodigo;
     qint32 DocID = 0;
@@ -88,18 +95,13 @@ public:
     void setAdoCn(db::Connection* cn);
 
     void LimpaLinhas();
-    // Kept for callers of the old interface: does nothing.
-    void AddLinha(const QString& Cod, double qt) {}
     // Writes one production document of kind TipoDoc (0 to 3) for phase IdFase of order
     // IdOrdem with the caller's loaded type; QtProd is the produced quantity (kind 3).
-    bool GeraDocumentoProducao(Cls2004Numeracao& myDoc, qint32 IdOrdem, qint32 IdFase, qint32 TipoDoc, Currency& QtProd);
-
-    // Raised with MsgErro when a database or run-time error was trapped.
-    std::function<void(QString&)> OnError;
+    platform::ResultadoDe<Geracao> GeraDocumentoProducao(Cls2004Numeracao& myDoc, qint32 IdOrdem, qint32 IdFase, qint32 TipoDoc, Currency& QtProd);
 
     // Writes the lines of the buffer, as given, as one production document of the caller's type
     // for phase IdFase of order IdOrdem: nothing is proposed. Same contract as above.
-    bool GravaDocumentoLinhas(Cls2004Numeracao& myDoc, qint32 IdOrdem, qint32 IdFase);
+    platform::Resultado GravaDocumentoLinhas(Cls2004Numeracao& myDoc, qint32 IdOrdem, qint32 IdFase);
 
     // The line buffer, positions 1 to NumLinhas.
     short NumLinhas() const { return short(linhas_.size()); }
@@ -120,20 +122,16 @@ public:
     static void RegistaValorizacao();
 
 private:
-    bool preparaDocumento(Cls2004Numeracao& myDoc, qint32 IdOrdem, qint32 IdFase);
-    bool gravaDocumento(Cls2004Numeracao& myDoc);
-    bool GravaCabecalho();
-    bool GravaLinhas();
-    bool GravaTotais(qint32 idDocumento);
-    bool AssinaDocumento();
-    bool PropoeConsumosFase(qint32 IdFase);
-    bool PropoeEntradasFase(qint32 IdFase, Currency& QtProd);
-    bool PropoeValorizacaoConsumos(qint32 IdOrdem, qint32 IdFase);
-    bool CalculaCustoFase(qint32 IdOrdem, qint32 IdFase);
-    bool PropoeValorizacaoEntradas(qint32 IdOrdem, qint32 IdFase);
-    bool propoeQuantidades(qint32 IdFase, bool entradas, Currency QtProd);
-    bool propoeValorizacao(qint32 IdOrdem, qint32 IdFase, bool entradas);
-    void erro(const QString& mensagem);
+    platform::Resultado preparaDocumento(Cls2004Numeracao& myDoc, qint32 IdOrdem, qint32 IdFase);
+    platform::Resultado gravaDocumento(Cls2004Numeracao& myDoc);
+    platform::Resultado GravaCabecalho();
+    platform::Resultado GravaLinhas();
+    platform::Resultado GravaTotais(qint32 idDocumento);
+    platform::Resultado AssinaDocumento();
+    platform::Resultado CalculaCustoFase(qint32 IdOrdem, qint32 IdFase);
+    // The proposals answer whether they found lines to write.
+    platform::ResultadoDe<bool> propoeQuantidades(qint32 IdFase, bool entradas, Currency QtProd);
+    platform::ResultadoDe<bool> propoeValorizacao(qint32 IdOrdem, qint32 IdFase, bool entradas);
 
     db::Connection* adoCn_ = nullptr;
     Cls2004Numeracao* tipo_ = nullptr; // the caller's type of the run, not owned
@@ -148,6 +146,4 @@ private:
     QString horaCarga_, horaDescarga_;
     QString localCarga_, localDescarga_, descPag_, meioExpedicao_;
     qint16 isentoIva_ = 1, calculoIvaFinal_ = 0, mercadoIva_ = 0, tipoPreco_ = -1, diasPag_ = 0, tipoDesc_ = 0;
-    bool faseVazia_ = false;
-    bool falhaValorizar_ = false;
 };

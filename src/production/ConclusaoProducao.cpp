@@ -9,11 +9,14 @@
 #include "db/RotinasSQL.h"
 #include "db/cls2004MotorSQL.h"
 #include "documents/Cls2004Numeracao.h"
+#include "posting/FalhaDocumento.h"
 #include "production/ClsAutoDocProd.h"
 #include "stock/clsMoveStock.h"
 #include "users/cls2004UserFact.h"
 
 #include <cmath>
+
+using platform::Resultado;
 
 QString ConclusaoProducao::Semana(const db::cls2004MotorSQL& m, const QString& coluna)
 {
@@ -57,7 +60,7 @@ QString ConclusaoProducao::ChavePosicao(qint32 numero, Currency posicao)
     return chave.replace(u',', u'.');
 }
 
-bool ConclusaoProducao::ConcluirProducaoOrdem(qint32 ordem, Currency& QtProd, const QDate& data)
+platform::Resultado ConclusaoProducao::ConcluirProducaoOrdem(qint32 ordem, Currency& QtProd, const QDate& data)
 {
     db::Connection& cn = *cn_;
     const QString op = QString::number(ordem);
@@ -72,10 +75,8 @@ bool ConclusaoProducao::ConcluirProducaoOrdem(qint32 ordem, Currency& QtProd, co
                                                         "INNER JOIN OrdemFase AS F ON P.IdOrdem = F.IdOrdem INNER JOIN OrdemFase_OUT AS M ON F.IdFase = M.IdFase "
                                                         "WHERE ROUND(M.Qt - M.QtReal, 4) > 0 AND F.SituacaoFase IN ( 2 ) AND P.EstadoOrdem IN (3) AND P.IdOrdem = ")
                                          + op + QStringLiteral(" ORDER BY F.NumFase DESC, F.IdFase DESC") + cn.motor().ParaActualizar());
-        if (f.Eof()) {
-            Falha = QStringLiteral("Ordem com produção completa.");
-            return false;
-        }
+        const QString completa = QStringLiteral("Ordem com produção completa.");
+        if (f.Eof()) return Resultado::recusada(completa);
         const auto idFase = [](const db::Recordset& r) { return qint32(std::lround(r.Text(QStringLiteral("IdFase")).toDouble())); };
         const Currency falta = DV2004RotinasBase::TextoParaMoeda(f.Text(QStringLiteral("Qtfalta")));
         qint32 fase = idFase(f);
@@ -86,21 +87,12 @@ bool ConclusaoProducao::ConcluirProducaoOrdem(qint32 ordem, Currency& QtProd, co
             if (id == fase) ++produtosDaUltima;
             else if (std::find(anteriores.begin(), anteriores.end(), id) == anteriores.end()) anteriores.insert(anteriores.begin(), id);
         }
-        if (produtosDaUltima > 1) {
-            Falha = QStringLiteral("Produção de vários produtos. Não pode ser manipulada neste ponto.");
-            return false;
-        }
+        if (produtosDaUltima > 1) return Resultado::recusada(QStringLiteral("Produção de vários produtos. Não pode ser manipulada neste ponto."));
         if (QtProd < Currency()) QtProd = falta;
-        if (QtProd > falta) {
-            Falha = QStringLiteral("Quantidade produzida superior à esperada.");
-            return false;
-        }
-        const bool completa = QtProd == falta;
+        if (QtProd > falta) return Resultado::recusada(QStringLiteral("Quantidade produzida superior à esperada."));
+        const bool fecha = QtProd == falta;
         ClsAutoDocProd doc;
         doc.setAdoCn(&cn);
-        doc.OnError = [&](QString& s) {
-            if (Estado) Estado(s);
-        };
         clsMoveStock mov;
         mov.setAdoST(&cn);
         const auto mostra = [&](QString& s) {
@@ -122,51 +114,34 @@ bool ConclusaoProducao::ConcluirProducaoOrdem(qint32 ordem, Currency& QtProd, co
                                                             "AND F.SituacaoFase IN ( 2 ) AND P.EstadoOrdem IN ( 3) AND ABS(COALESCE(NCatFaseIN,0)) <> 1 "
                                                             "AND ABS(COALESCE(OffStFaseIN,0)) <> 1 AND P.IdOrdem = ")
                                              + op + QStringLiteral(" AND F.IdFase = ") + QString::number(idFase));
-            if (e.Eof()) return true;
-            if (const platform::Resultado r = tipo.CarregaDocumento(0, c.DocOutQt); !r) {
-                Falha = r.texto();
-                return false;
-            }
+            if (e.Eof()) return Resultado::feito();
+            if (const Resultado r = tipo.CarregaDocumento(0, c.DocOutQt); !r) return r;
             Currency zero;
-            if (!doc.GeraDocumentoProducao(tipo, ordem, idFase, 0, zero)) {
-                Falha = doc.MsgErro;
-                return false;
-            }
-            return true;
+            return doc.GeraDocumentoProducao(tipo, ordem, idFase, 0, zero).resultado();
+        };
+        // What a phase yields, posted as one entry document; a phase with nothing left to yield
+        // has been completed meanwhile.
+        const auto entra = [&](qint32 idFase, Currency& qt) {
+            if (const Resultado r = tipo.CarregaDocumento(0, c.DocInQt); !r) return r;
+            const platform::ResultadoDe<ClsAutoDocProd::Geracao> g = doc.GeraDocumentoProducao(tipo, ordem, idFase, 3, qt);
+            if (!g) return g.resultado();
+            return *g == ClsAutoDocProd::Geracao::Escrito ? Resultado::feito() : Resultado::recusada(completa);
         };
         // The earlier phases first, each whole: what they consume, then what they yield.
         for (qint32 anterior : anteriores) {
-            if (!consome(anterior)) return false;
-            if (const platform::Resultado r = tipo.CarregaDocumento(0, c.DocInQt); !r) {
-                Falha = r.texto();
-                return false;
-            }
+            if (const Resultado r = consome(anterior); !r) return r;
             Currency todo;
-            if (!doc.GeraDocumentoProducao(tipo, ordem, anterior, 3, todo)) {
-                Falha = doc.MsgErro;
-                return false;
-            }
+            if (const Resultado r = entra(anterior, todo); !r) return r;
         }
-        if (!consome(fase)) return false;
-        if (const platform::Resultado r = tipo.CarregaDocumento(0, c.DocInQt); !r) {
-            Falha = r.texto();
-            return false;
-        }
-        if (!doc.GeraDocumentoProducao(tipo, ordem, fase, 3, QtProd)) {
-            Falha = doc.MsgErro;
-            return false;
-        }
-        if (completa) {
+        if (const Resultado r = consome(fase); !r) return r;
+        if (const Resultado r = entra(fase, QtProd); !r) return r;
+        if (fecha) {
             bool forcar = true, especial = false, ignora = false;
-            const bool r = mov.MudaEstadoOrdem(3, 5, ordem, 0, data, forcar, especial, ignora);
-            Falha = mov.MsgErro();
-            if (!r) return false;
+            if (!mov.MudaEstadoOrdem(3, 5, ordem, 0, data, forcar, especial, ignora)) return posting::recusaDe(cn, mov.MsgErro());
         }
         if (!t.Commit()) cn.throwLastError();
-        return true;
+        return Resultado::feito();
     } catch (const std::exception& ex) {
-        const auto* d = dynamic_cast<const db::DbError*>(&ex);
-        Falha = d ? d->description() : QString::fromUtf8(ex.what());
-        return false;
+        return db::falhaDaExcepcao(ex, platform::Falha::Motor);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Currency.h"
+#include "platform/Resultado.h"
 
 #include <QDate>
 #include <QString>
@@ -26,8 +27,8 @@ public:
     static QString ChavePosicao(qint32 numero, Currency posicao);
 
     // QtProd below 0: the whole missing quantity. data dates the documents and the closing.
-    bool ConcluirProducaoOrdem(qint32 ordem, Currency& QtProd, const QDate& data);
-    QString Falha;
+    // Refused (the text says why) or the engine's failure with its kind; nothing stays of it.
+    platform::Resultado ConcluirProducaoOrdem(qint32 ordem, Currency& QtProd, const QDate& data);
     // The texts of the generator's and the stock poster's events, for the status bar.
     std::function<void(const QString&)> Estado;
 

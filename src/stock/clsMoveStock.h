@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Currency.h"
+#include "platform/Resultado.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,8 +24,8 @@ class GeradorDocProducao {
 public:
     virtual ~GeradorDocProducao() = default;
     // Writes one production document of kind tipoDoc (1 consumptions, 2 produced material)
-    // with the loaded type; false with msg; falhaValorizar: there was nothing to value.
-    virtual bool Gera(Cls2004Numeracao& tipo, qint32 ordem, qint32 fase, int tipoDoc, bool& falhaValorizar, QString& msg) = 0;
+    // with the loaded type. A phase with nothing to value is done, or refused when estrito.
+    virtual platform::Resultado Gera(Cls2004Numeracao& tipo, qint32 ordem, qint32 fase, int tipoDoc, bool estrito) = 0;
 };
 
 // The stock poster: carries one document line and posts it to stock by its internal

@@ -392,11 +392,10 @@ bool clsMoveStock::ValorizarFase(qint32 IdOrdem, qint32 IdFase, bool estrito)
                 return false;
             }
             executa(OnExecuteDetail, valorizar);
-            bool falhaValorizar = false;
-            QString msg;
-            if (gerador->Gera(tipo, IdOrdem, IdFase, kind, falhaValorizar, msg)) return true;
-            if (falhaValorizar && !estrito) return true;
-            recusa(msg);
+            const platform::Resultado gerado = gerador->Gera(tipo, IdOrdem, IdFase, kind, estrito);
+            if (gerado) return true;
+            // The poster keeps one text: an engine's failure keeps its words there for the log.
+            recusa(gerado.tipo() == platform::Falha::Recusada ? gerado.texto() : gerado.paraRegisto());
             return false;
         };
         const config::ConfigBase& cfg = config::configBase();

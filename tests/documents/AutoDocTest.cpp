@@ -9,6 +9,7 @@
 #include "platform/VbError.h"
 #include "posting/ClsAutoDoc.h"
 #include "support/Falhas.h"
+#include "support/Feito.h"
 #include "users/cls2004UserFact.h"
 
 #include <QTime>
@@ -121,9 +122,9 @@ protected:
         db::Transaccao t(ligacao);
         if (!t.ok()) return mensagem = ligacao.lastError(), false;
         bool carga = true;
-        const bool ok = a.GravarDocImportadoNumero(QDate(2024, 5, 2), QDate(2024, 5, 3), QStringLiteral("FE"), numero, QStringLiteral("C1"), carga);
-        mensagem = a.MsgErro;
-        if (!ok) return false;
+        const platform::Resultado r = a.GravarDocImportadoNumero(QDate(2024, 5, 2), QDate(2024, 5, 3), QStringLiteral("FE"), numero, QStringLiteral("C1"), carga);
+        mensagem = r.texto();
+        if (!r) return false;
         if (!t.Commit()) return mensagem = ligacao.lastError(), false;
         id_ = a.DocID;
         return true;
@@ -131,13 +132,13 @@ protected:
 
     // An outside stock entry of 100 CAFE (50.00 less 5.00 discount, 10.35 VAT at 23%) with the
     // header's total and VAT and the summary's base as given.
-    bool importaStock(ClsAutoDoc& a, const char* total = "55.35", const char* iva = "10.35", const char* base = "45", const char* ivaLinha = "10.35")
+    platform::Resultado importaStock(ClsAutoDoc& a, const char* total = "55.35", const char* iva = "10.35", const char* base = "45", const char* ivaLinha = "10.35")
     {
         a.setAdoCn(&cn());
         a.LimpaLinhas();
         a.InserirLinhaPronta(1, linha(cafe, "CAFE", "100", "0.50", "23"), {eur("50"), eur("5"), eur("45"), eur(ivaLinha)});
         a.ResumoIvaClear();
-        a.ResumoIvaAdd(eur("23"), eur(base), eur(iva));
+        EXPECT_TRUE(kvtest::feito(a.ResumoIvaAdd(eur("23"), eur(base), eur(iva))));
         return a.GravarDocImportStock(QDate(2024, 5, 2), QDate(2024, 6, 1), QDate(2024, 4, 30), QDate(2024, 5, 2), QString(), QStringLiteral("EXT 9"),
                                       QStringLiteral("F1"), QStringLiteral("Transferência"), 2, QStringLiteral("VE"), eur(total), eur("5"), eur(iva));
     }
@@ -171,9 +172,12 @@ TEST_P(AutoDocTest, LineBufferGrowsKeepsAndReplaces)
     EXPECT_EQ(a.NumLinhas(), 3);
     a.LimpaLinhas();
     EXPECT_EQ(a.NumLinhas(), 0);
-    // The VAT summary buffer: four rows, a fifth rate dropped, always false.
+    // The VAT summary buffer: four rows; a fifth is refused, never dropped unsaid.
     a.ResumoIvaClear();
-    for (const char* t : {"6", "13", "23", "23", "0"}) EXPECT_FALSE(a.ResumoIvaAdd(eur(t), eur("100"), eur("1")));
+    for (const char* t : {"6", "13", "23", "23"}) EXPECT_TRUE(kvtest::feito(a.ResumoIvaAdd(eur(t), eur("100"), eur("1"))));
+    const platform::Resultado quinta = a.ResumoIvaAdd(eur("0"), eur("100"), eur("1"));
+    EXPECT_EQ(quinta.tipo(), platform::Falha::Recusada);
+    EXPECT_TXT(quinta.texto(), "Taxas de Iva Incorrectas. Utilize, no máximo, 4 taxas de IVA diferentes.");
 }
 
 // The import of an outside order: header, lines (the text line too), totals, the unload place,
@@ -182,7 +186,7 @@ TEST_P(AutoDocTest, OrderImportedWithItsOwnNumberAndRefusedTwice)
 {
     QString m;
     ASSERT_TRUE(importa(7, m)) << m.toStdString();
-    EXPECT_TXT(m, "ROT: RegistarCarga");
+    EXPECT_TRUE(m.isEmpty()) << m.toStdString(); // done leaves no text behind
     const db::Recordset d = cn().Query(QStringLiteral("SELECT * FROM Documento WHERE IdDocumento = ?"), {id_});
     ASSERT_EQ(d.RecordCount(), 1);
     EXPECT_EQ(d.Long("NumDocumento"), 7);
@@ -236,8 +240,10 @@ TEST_P(AutoDocTest, RefusalsWriteNothing)
         encomenda(a);
         db::Transaccao t(cn());
         bool carga = true;
-        EXPECT_FALSE(a.GravarDocImportadoNumero(QDate(2024, 5, 2), QDate(2024, 5, 3), QString::fromLatin1(k.tipo), 9, QString::fromLatin1(k.cliente), carga));
-        EXPECT_TXT(a.MsgErro, QString::fromUtf8(k.mensagem));
+        const platform::Resultado r =
+            a.GravarDocImportadoNumero(QDate(2024, 5, 2), QDate(2024, 5, 3), QString::fromLatin1(k.tipo), 9, QString::fromLatin1(k.cliente), carga);
+        EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+        EXPECT_TXT(r.texto(), QString::fromUtf8(k.mensagem));
     }
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Documento")), 0);
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento")), 0);
@@ -251,7 +257,7 @@ TEST_P(AutoDocTest, CustomerDocumentTakesTheTypesNumber)
     encomenda(a, false);
     a.InserirLinha(4, linha(cafe, "CAFE", "1", "0.333", "23"));
     db::Transaccao t(cn());
-    ASSERT_TRUE(a.GravarDocumentoImportado(QDate(2024, 5, 2), QDate(2024, 5, 2), QStringLiteral("FT"), QStringLiteral("C1"))) << a.MsgErro.toStdString();
+    ASSERT_TRUE(kvtest::feito(a.GravarDocumentoImportado(QDate(2024, 5, 2), QDate(2024, 5, 2), QStringLiteral("FT"), QStringLiteral("C1"))));
     ASSERT_TRUE(t.Commit());
     EXPECT_EQ(a.DocNumero, 1);
     EXPECT_EQ(numUltDoc(ft), 1);
@@ -268,7 +274,7 @@ TEST_P(AutoDocTest, StockDocumentKeepsTheOutsideTotals)
 {
     ClsAutoDoc a;
     db::Transaccao t(cn());
-    ASSERT_TRUE(importaStock(a)) << a.MsgErro.toStdString();
+    ASSERT_TRUE(kvtest::feito(importaStock(a)));
     ASSERT_TRUE(t.Commit());
     const db::Recordset d = cn().Query(QStringLiteral("SELECT * FROM Documento WHERE IdDocumento = ?"), {a.DocID});
     EXPECT_EQ(d.Cur("TotDoc"), eur("55.35"));
@@ -312,8 +318,7 @@ TEST_P(AutoDocTest, TwoSalePointsImportTheSameNumberOnce)
     encomenda(a);
     auto t = std::make_unique<db::Transaccao>(cn());
     bool carga = true;
-    ASSERT_TRUE(a.GravarDocImportadoNumero(QDate(2024, 5, 2), QDate(2024, 5, 3), QStringLiteral("FE"), 8, QStringLiteral("C1"), carga))
-        << a.MsgErro.toStdString();
+    ASSERT_TRUE(kvtest::feito(a.GravarDocImportadoNumero(QDate(2024, 5, 2), QDate(2024, 5, 3), QStringLiteral("FE"), 8, QStringLiteral("C1"), carga)));
     QString m2;
     bool ok2 = true;
     std::thread outro([&] { ok2 = importa(8, m2, &c2); });
@@ -513,7 +518,7 @@ TEST_P(AutoDocTest, DocumentThatDoesNotAddUpIsRefusedByEveryWriter)
     const QString kCinco = QStringLiteral("Taxas de Iva Incorrectas. Utilize, no máximo, 4 taxas de IVA diferentes.");
     struct Caso {
         const char* nome;
-        std::function<bool(ClsAutoDoc&)> grava;
+        std::function<platform::Resultado(ClsAutoDoc&)> grava;
         QString mensagem;
     };
     const auto stock = [&](const char* total, const char* iva, const char* base, const char* ivaLinha = "10.35") {
@@ -547,17 +552,19 @@ TEST_P(AutoDocTest, DocumentThatDoesNotAddUpIsRefusedByEveryWriter)
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
         ClsAutoDoc a;
+        platform::Resultado r;
         {
             db::Transaccao t(cn());
-            EXPECT_FALSE(k.grava(a));
+            r = k.grava(a);
         }
-        EXPECT_TRUE(a.MsgErro.contains(k.mensagem)) << a.MsgErro.toStdString();
+        EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+        EXPECT_TRUE(r.texto().contains(k.mensagem)) << r.paraRegisto().toStdString();
     }
     EXPECT_EQ(retrato(), antes);
     // The number none of them used goes to the next document.
     ClsAutoDoc a;
     db::Transaccao t(cn());
-    ASSERT_TRUE(importaStock(a)) << a.MsgErro.toStdString();
+    ASSERT_TRUE(kvtest::feito(importaStock(a)));
     ASSERT_TRUE(t.Commit());
     EXPECT_EQ(numero(QStringLiteral("SELECT NumDocumento FROM Documento WHERE IdDocumento = %1").arg(a.DocID)), 1);
 }
@@ -574,7 +581,7 @@ TEST_P(AutoDocTest, StockAndCustomerDocumentsFailWholeAtAnyStatement)
     f.todas = true;
     f.ignoradas = {QStringLiteral("IdDocumento"), QStringLiteral("IdLinhaDoc"), QStringLiteral("IdMov"), QStringLiteral("IdDocQtMov"),
                    QStringLiteral("IdDocValMov"), QStringLiteral("IdLinDocQtMov"), QStringLiteral("IdLinDocValMov"), QStringLiteral("InsertDate")};
-    const std::vector<std::pair<const char*, std::function<bool(ClsAutoDoc&)>>> escritas{
+    const std::vector<std::pair<const char*, std::function<platform::Resultado(ClsAutoDoc&)>>> escritas{
         {"outside stock document", [&](ClsAutoDoc& a) { return importaStock(a); }},
         {"customer document numbered here", [&](ClsAutoDoc& a) {
              encomenda(a, false);
@@ -583,12 +590,19 @@ TEST_P(AutoDocTest, StockAndCustomerDocumentsFailWholeAtAnyStatement)
     };
     for (const auto& [nome, grava] : escritas) {
         SCOPED_TRACE(nome);
+        // A failed statement is the engine's failure, whichever step met it: never told as a
+        // refusal.
+        QStringList recusas;
         f.escrita = [&] {
             ClsAutoDoc a;
             db::Transaccao t(cn());
-            return t.ok() && grava(a) && t.Commit();
+            if (!t.ok()) return false;
+            const platform::Resultado r = grava(a);
+            if (!r && r.tipo() == platform::Falha::Recusada) recusas << r.paraRegisto();
+            return r.ok() && t.Commit();
         };
         EXPECT_GT(f.corre(), 5);
+        EXPECT_TRUE(recusas.isEmpty()) << recusas.join(QStringLiteral("\n")).toStdString();
     }
 }
 

@@ -497,10 +497,16 @@ TEST_P(DocExternoTest, StockImportRefusals)
     // VAT on the document's total: header and summary agree, the line's VAT is 10,00 more.
     docStock(QStringLiteral("LI"), QString(), {{"CAFE", "1", "1", {}}});
     exec(QStringLiteral("UPDATE KOLT.LinhaDocumentoStock SET TotalIva = TotalIva + 10 WHERE Numero = 'LI'"));
+    // A summary of five rates (four of them empty, so the totals still agree): the stored
+    // summary holds four, so the document is refused rather than stored short of one.
+    docStock(QStringLiteral("CI"), QString(), {{"CAFE", "1", "1", {}}});
+    for (int taxa : {0, 6, 13, 22})
+        execp(QStringLiteral("INSERT INTO KOLT.DocumentoResumoIVA (Numero, TaxaIva, Incidencia, ValorIva) VALUES ('CI', ?, 0, 0)"), {taxa});
     struct Caso { const char* numero; long erro; const char* mensagem; bool anexo; };
     for (const Caso& k : {Caso{"JA", 2, "Documento KOLT Nº JA já foi importado...", false},
                           Caso{"OP", 2, "Documento KOLT Nº OP -> Operação KOLT(SAI) não identificada...", false},
                           Caso{"IV", 17, "IVA: Valor total de Iva <> valor do resumo de IVA", false},
+                          Caso{"CI", 17, "IVA: Taxas de Iva Incorrectas. Utilize, no máximo, 4 taxas de IVA diferentes.", false},
                           Caso{"VZ", 0, "Documento sem linhas para registar...", false},
                           Caso{"NADA", 1, "Documento KOLT nº NADA não existe...", false},
                           Caso{"PDF", 8, "(8)Ficheiro [/nao/existe/doc.pdf] não existe...", true},
@@ -527,7 +533,7 @@ TEST_P(DocExternoTest, StockImportRefusals)
         ASSERT_LT(++voltas, 10);
     }
     feitos.sort();
-    EXPECT_EQ(feitos.join(u','), QStringLiteral("IV,LI,OP,PDF,VZ"));
+    EXPECT_EQ(feitos.join(u','), QStringLiteral("CI,IV,LI,OP,PDF,VZ"));
     EXPECT_TXT(obsStock(QStringLiteral("OP")), QStringLiteral("Documento KOLT Nº OP -> Operação KOLT(SAI) não identificada...").left(50));
     EXPECT_EQ(estadoStock(QStringLiteral("PDF"), "DorvamelixID"), 0);
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Documento")), 0);

@@ -31,9 +31,9 @@ protected:
     {
         ConclusaoProducao c(&cn());
         Currency q = Currency::fromDouble(qt);
-        const bool ok = c.ConcluirProducaoOrdem(ordem, q, dia);
-        if (falha) *falha = c.Falha;
-        return ok;
+        const platform::Resultado r = c.ConcluirProducaoOrdem(ordem, q, dia);
+        if (falha) *falha = r.texto();
+        return r.ok();
     }
     double docs() { return valor("SELECT COUNT(*) FROM Documento WHERE TipoDestDocumento = 4"); }
     qint32 encomenda = 0;
@@ -87,8 +87,9 @@ TEST_P(ConclusaoProducaoTest, DuasEstacoesNaoRegistamAMesmaFalta)
     std::thread th([&] {
         ConclusaoProducao c(&c2);
         Currency q = Currency::fromDouble(5);
-        r2 = c.ConcluirProducaoOrdem(ordem, q, dia);
-        falha2 = c.Falha;
+        const platform::Resultado r = c.ConcluirProducaoOrdem(ordem, q, dia);
+        r2 = r.ok();
+        falha2 = r.texto();
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(t->Commit());
@@ -162,8 +163,17 @@ TEST_P(ConclusaoProducaoTest, CadaInstrucaoDoRegistoFalhadaAVez)
     f.toleradas = "InfoBase";
     f.ignoradas = {"IdST", "HoraST", "IdMov", "IdDocumento", "IdLinhaDoc", "IdDocQtMov", "IdLinDocQtMov", "IdDocValMov", "IdLinDocValMov",
                    "IdDocOrigem", "IdLinOrigem", "InsertDate", "HoraCarga", "HoraDescarga", "SAFT_Assinatura", "IdEP"};
-    f.escrita = [&] { return regista(-1); };
+    // A failed statement is the engine's failure wherever it met the unit, never a refusal.
+    QStringList recusas;
+    f.escrita = [&] {
+        ConclusaoProducao c(&cn());
+        Currency q(-1);
+        const platform::Resultado r = c.ConcluirProducaoOrdem(ordem, q, dia);
+        if (!r && r.tipo() == platform::Falha::Recusada) recusas << r.paraRegisto();
+        return r.ok();
+    };
     EXPECT_GE(f.corre(), 20);
+    EXPECT_TRUE(recusas.isEmpty()) << recusas.join(QStringLiteral("\n")).toStdString();
 }
 
 KV_ON_BOTH_ENGINES(ConclusaoProducaoTest);

@@ -3,14 +3,19 @@
 #include "db/Recordset.h"
 #include "documents/Cls2004Numeracao.h"
 #include "production/ClsAutoDocProd.h"
+#include "support/Feito.h"
+
+#include <tuple>
 
 namespace {
 
 class GeradorDocProdTest : public kvtest::ProducaoDb {
 protected:
-    bool gera(const QString& codigo, qint32 o, int tipoDoc, ClsAutoDocProd& g)
+    // The generator's answer, its unit committed only when a document was written.
+    platform::ResultadoDe<ClsAutoDocProd::Geracao> gera(const QString& codigo, qint32 o, int tipoDoc, ClsAutoDocProd& g)
     {
-        return unidade([&](db::Connection& l) {
+        platform::ResultadoDe<ClsAutoDocProd::Geracao> r = platform::Resultado::recusada(QStringLiteral("não corrido"));
+        unidade([&](db::Connection& l) {
             Cls2004Numeracao t;
             t.setAdoNum(&l);
             t.setCodigoUtilizador("TESTE");
@@ -18,8 +23,10 @@ protected:
             g.setAdoCn(&l);
             g.DocData = dia;
             Currency q;
-            return g.GeraDocumentoProducao(t, o, fase, tipoDoc, q);
+            r = g.GeraDocumentoProducao(t, o, fase, tipoDoc, q);
+            return r && *r == ClsAutoDocProd::Geracao::Escrito;
         });
+        return r;
     }
 };
 
@@ -27,14 +34,9 @@ TEST_P(GeradorDocProdTest, NovoGeradorERecusasDoTipo)
 {
     ClsAutoDocProd g;
     EXPECT_EQ(g.NumLinhas(), 0);
-    EXPECT_FALSE(g.FaseVazia());
-    EXPECT_FALSE(g.FalhaValorizar());
-    EXPECT_TRUE(g.MsgErro.isEmpty());
     g.setAdoCn(&cn());
     EXPECT_EQ(g.Stock().AdoST(), &cn());
     EXPECT_EQ(g.Moeda().mAdoCn, &cn());
-    g.AddLinha("X", 2);
-    EXPECT_EQ(g.NumLinhas(), 0);
     struct Caso {
         const char* tipo;
         int kind;
@@ -44,18 +46,24 @@ TEST_P(GeradorDocProdTest, NovoGeradorERecusasDoTipo)
                           Caso{"PSQ", 1, "O Documento [PSQ] não valoriza o stock."}, Caso{"PEQ", 0, "O Documento [PEQ] não regista consumos de stock."},
                           Caso{"PSQ", 4, "Operação inválida para documento de produção."}}) {
         ClsAutoDocProd h;
-        EXPECT_FALSE(gera(c.tipo, ordem, c.kind, h));
-        EXPECT_EQ(h.MsgErro, QString::fromUtf8(c.msg)) << c.tipo << " " << c.kind;
+        const auto r = gera(c.tipo, ordem, c.kind, h);
+        EXPECT_EQ(r.resultado().tipo(), platform::Falha::Recusada) << c.tipo << " " << c.kind;
+        EXPECT_EQ(r.resultado().texto(), QString::fromUtf8(c.msg)) << c.tipo << " " << c.kind;
     }
     ClsAutoDocProd h;
-    EXPECT_FALSE(gera("PSQ", 999, 0, h));
-    EXPECT_EQ(h.MsgErro.toStdString(), "ORDEM DE PRODUÇÃO NÃO ENCONTRADA");
-    // Launched phase: nothing is consumed yet, but a phase with nothing open is empty, no number.
+    const auto semOrdem = gera("PSQ", 999, 0, h);
+    EXPECT_EQ(semOrdem.resultado().tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(semOrdem.resultado().texto().toStdString(), "ORDEM DE PRODUÇÃO NÃO ENCONTRADA");
+    // Launched phase: nothing is consumed yet, but a phase with nothing open is empty, no number;
+    // nothing to value either, before anything was consumed.
     exec("UPDATE OrdemFase_In SET QtReal = Qt");
-    ClsAutoDocProd v;
-    EXPECT_FALSE(gera("PSQ", ordem, 0, v));
-    EXPECT_TRUE(v.FaseVazia());
-    EXPECT_TRUE(v.MsgErro.isEmpty());
+    for (const auto& [tipo, kind, nada] : {std::tuple{"PSQ", 0, ClsAutoDocProd::Geracao::FaseVazia},
+                                           std::tuple{"PSV", 1, ClsAutoDocProd::Geracao::SemConsumos}}) {
+        ClsAutoDocProd v;
+        const auto r = gera(tipo, ordem, kind, v);
+        ASSERT_TRUE(kvtest::feito(r)) << tipo;
+        EXPECT_EQ(*r, nada) << tipo;
+    }
     EXPECT_EQ(numUltDoc(tSaidaQt), 0);
 }
 
@@ -82,9 +90,9 @@ TEST_P(GeradorDocProdTest, CustoDaFaseRepartido)
                  "EstadoInTempo, EstadoOutTempo) VALUES (%1, 7, 0, 0, 9, 0, 0, 1, 2, 2)")
              .arg(fase));
     ClsAutoDocProd c;
-    ASSERT_TRUE(gera("PSV", ordem, 1, c)) << c.MsgErro.toStdString();
+    ASSERT_TRUE(kvtest::feito(gera("PSV", ordem, 1, c)));
     ClsAutoDocProd e;
-    ASSERT_TRUE(gera("PEV", ordem, 2, e)) << e.MsgErro.toStdString();
+    ASSERT_TRUE(kvtest::feito(gera("PEV", ordem, 2, e)));
     EXPECT_EQ(e.CustoMaterial(), Currency(10));
     EXPECT_EQ(e.CustoPessoal(), Currency(90));
     ASSERT_EQ(e.NumLinhas(), 2);

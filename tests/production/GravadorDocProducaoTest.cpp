@@ -353,8 +353,9 @@ TEST_P(GravadorDocProducaoTest, ResumoQueNaoBateComAsLinhasNaoSeAssina)
             g.GrupoIva[0][0] = Currency::fromText(QString::fromLatin1(taxa));
             g.GrupoIva[0][1] = Currency::fromText(QString::fromLatin1(base));
         }
-        ok = g.GravaDocumentoLinhas(tipo, ordem, fase) && t.Commit();
-        msg = g.MsgErro;
+        const platform::Resultado r = g.GravaDocumentoLinhas(tipo, ordem, fase);
+        ok = r && t.Commit();
+        msg = r.texto();
         if (ok) {
             EXPECT_EQ(g.DocNumero, 1);
             assinaturaVerifica(g.DocID);

@@ -179,10 +179,10 @@ bool ProducaoDb::documento(int tipoDoc, qint32 f, double qt, QString* msg, qint3
         g.DocData = dia;
         g.RefInterna = QStringLiteral("PROCESSAMENTO LOCAL");
         Currency q = Currency::fromDouble(qt);
-        const bool ok = g.GeraDocumentoProducao(tipo, ordem, f, tipoDoc, q);
-        if (msg) *msg = g.MsgErro;
+        const platform::ResultadoDe<ClsAutoDocProd::Geracao> r = g.GeraDocumentoProducao(tipo, ordem, f, tipoDoc, q);
+        if (msg) *msg = r.resultado().texto();
         if (id) *id = g.DocID;
-        return ok;
+        return r && *r == ClsAutoDocProd::Geracao::Escrito;
     });
 }
 

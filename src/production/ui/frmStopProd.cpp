@@ -228,13 +228,13 @@ bool frmStopProd::ConcluirProducaoOrdem(qint32 ordem, Currency& QtProd, bool sil
 {
     ConclusaoProducao c(cn());
     c.Estado = [this](const QString& t) { estado(t); };
-    const bool ok = c.ConcluirProducaoOrdem(ordem, QtProd, sessao().SessaoData.isValid() ? sessao().SessaoData : QDate::currentDate());
+    const platform::Resultado r = c.ConcluirProducaoOrdem(ordem, QtProd, sessao().SessaoData.isValid() ? sessao().SessaoData : QDate::currentDate());
     if (!silencioso) {
-        if (ok) RotinasPosto::MostraMsgBox(QStringLiteral("Processo concluído com sucesso"), 0);
-        else RotinasPosto::MostraMsgBox(c.Falha, 16, QStringLiteral("Operação com erros"));
+        if (r) RotinasPosto::MostraMsgBox(QStringLiteral("Processo concluído com sucesso"), 0);
+        else RotinasPosto::MostraMsgBox(r.texto(), 16, QStringLiteral("Operação com erros"));
     }
-    if (!ok) estado(c.Falha);
-    return ok;
+    if (!r) estado(r.texto());
+    return r.ok();
 }
 
 bool frmStopProd::ConcluirTodasPosicoes()
@@ -257,9 +257,10 @@ bool frmStopProd::ConcluirTodasPosicoes()
         ConclusaoProducao c(cn());
         c.Estado = [this](const QString& t) { estado(t); };
         Currency q = Currency(-1);
-        ok = c.ConcluirProducaoOrdem(qint32(std::lround(l.Text(QStringLiteral("IdOrdem")).toDouble())), q,
-                                     sessao().SessaoData.isValid() ? sessao().SessaoData : QDate::currentDate());
-        if (!ok) falha = c.Falha;
+        const platform::Resultado r = c.ConcluirProducaoOrdem(qint32(std::lround(l.Text(QStringLiteral("IdOrdem")).toDouble())), q,
+                                                              sessao().SessaoData.isValid() ? sessao().SessaoData : QDate::currentDate());
+        ok = r.ok();
+        if (!ok) falha = r.texto();
     }
     CarregaLista(false);
     Barra->hide();
