@@ -15,6 +15,7 @@
 #include "base/RotinasFicheiros.h"
 #include "documents/Cls2004Numeracao.h"
 #include "exchange/clsVarqGere.h"
+#include "fiscal/PortaFiscal.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,7 +124,7 @@ bool clsDocExterno::ImportarEncKOLT(const QString& sNumero)
     bool doCarga = true;
     if (const platform::Resultado r = mAutoDoc->GravarDocImportadoNumero(emissao, carga, mCodTipoDoc, mNumDocumento, codCliente, doCarga); !r) {
         Erro = 3;
-        Mensagem = r.texto();
+        Mensagem = fiscal::mensagem(r); // an engine's words kept in brackets for the log, as before
         return false;
     }
     if (!RegistarDocExterno()) {
@@ -436,7 +437,7 @@ bool clsDocExterno::ImportarStockKOLT(const QString& sNumero)
                                                                      qint16(mTipoEntidade), mCodDocDV, total, descontos, totalIva);
         !r) {
         Erro = 3;
-        Mensagem = QStringLiteral("(3)") + r.texto();
+        Mensagem = QStringLiteral("(3)") + fiscal::mensagem(r);
         return false;
     }
     if (!RegistoFinalStock()) return false;

@@ -44,6 +44,13 @@ bool stopNumero(QWidget* pai, const QString& titulo, const QString& formato, Cur
     valor = f.SaidaValor;
     return f.bOk;
 }
+
+// The engine's failure is told with its words, as the error box tells them; a refusal as ever.
+void mostraFalha(const platform::Resultado& r, const QString& titulo)
+{
+    if (r.tipo() == platform::Falha::Motor) DV2004RotinasBase::MostraErro(r.texto(), -1, r.textoMotor());
+    else RotinasPosto::MostraMsgBox(r.texto(), 16, titulo);
+}
 } // namespace
 
 frmStopProd::frmStopProd(QWidget* parent, db::Connection* cn) : QDialog(parent), cn_(cn)
@@ -231,7 +238,7 @@ bool frmStopProd::ConcluirProducaoOrdem(qint32 ordem, Currency& QtProd, bool sil
     const platform::Resultado r = c.ConcluirProducaoOrdem(ordem, QtProd, sessao().SessaoData.isValid() ? sessao().SessaoData : QDate::currentDate());
     if (!silencioso) {
         if (r) RotinasPosto::MostraMsgBox(QStringLiteral("Processo concluído com sucesso"), 0);
-        else RotinasPosto::MostraMsgBox(r.texto(), 16, QStringLiteral("Operação com erros"));
+        else mostraFalha(r, QStringLiteral("Operação com erros"));
     }
     if (!r) estado(r.texto());
     return r.ok();
@@ -251,7 +258,7 @@ bool frmStopProd::ConcluirTodasPosicoes()
     lblmsg->show();
     repaint();
     bool ok = true;
-    QString falha;
+    platform::Resultado falha;
     for (db::Recordset l = rs; ok && !l.Eof(); l.MoveNext()) {
         Barra->setValue(Barra->value() + 1);
         ConclusaoProducao c(cn());
@@ -260,14 +267,14 @@ bool frmStopProd::ConcluirTodasPosicoes()
         const platform::Resultado r = c.ConcluirProducaoOrdem(qint32(std::lround(l.Text(QStringLiteral("IdOrdem")).toDouble())), q,
                                                               sessao().SessaoData.isValid() ? sessao().SessaoData : QDate::currentDate());
         ok = r.ok();
-        if (!ok) falha = r.texto();
+        if (!ok) falha = r;
     }
     CarregaLista(false);
     Barra->hide();
     lblmsg->hide();
     GridDados->show();
     if (!ok) {
-        RotinasPosto::MostraMsgBox(falha, 16, QStringLiteral("Concluir Encomenda"));
+        mostraFalha(falha, QStringLiteral("Concluir Encomenda"));
         return false;
     }
     RotinasPosto::MostraMsgBox(QStringLiteral("Processo concluído com sucesso."), 64, QStringLiteral("Concluir Encomenda"));

@@ -1,3 +1,4 @@
+#include "db/Connection.h"
 #include "db/Recordset.h"
 #include "pos/ui/FrmQtNumero.h"
 #include "production/ProducaoDb.h"
@@ -96,6 +97,30 @@ TEST_P(FrmStopProdTest, RegistaUmaPosicaoEDepoisTodas)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM OrdemProducao WHERE EstadoOrdem = 5"), 2);
     EXPECT_EQ(f.Modo(), 1);
     EXPECT_EQ(f.GridDados->LinhasCount(), 0);
+}
+
+// A statement failed under the completion is the engine's failure: told in the error box (which
+// logs it), not as a refusal, and nothing of the unit stays.
+TEST_P(FrmStopProdTest, FalhaDoMotorNaCaixaDeErro)
+{
+    frmStopProd f(nullptr, &cn());
+    f.resize(800, 600);
+    f.show();
+    f.PressBotao(5);
+    f.ProcuraPosicao(Currency(1));
+    ASSERT_EQ(f.ValorColuna("CodOrdem"), "E00000057-01.00");
+    kvtest::dialogs().clear();
+    teclado("4");
+    db::FaultInjection::failMatching(QStringLiteral("^INSERT INTO LinhaDocumento"), &cn());
+    f.PressBotao(6);
+    const bool disparou = db::FaultInjection::fired();
+    db::FaultInjection::clear();
+    ASSERT_TRUE(disparou);
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u) << kvtest::dialogs().messages().join("\n").toStdString();
+    EXPECT_EQ(kvtest::dialogs().calls[0].kind, "error");
+    EXPECT_TRUE(kvtest::dialogs().calls[0].message.startsWith("FALHA AO INSERIR Linhas no Documento")) << kvtest::dialogs().calls[0].message.toStdString();
+    EXPECT_EQ(docs(), 0);
+    EXPECT_EQ(numUltDoc(tSaidaQt), 0);
 }
 
 TEST_P(FrmStopProdTest, RecusasEEcraMaior)
