@@ -13,6 +13,7 @@
 #include "documents/EscritaDocumento.h"
 #include "documents/clsCalculoLinha.h"
 #include "documents/clsProcessa.h"
+#include "posting/FalhaDocumento.h"
 #include "stock/clsMoveStock.h"
 #include "users/cls2004UserFact.h"
 
@@ -21,6 +22,7 @@
 
 using DV2004RotinasBase::SQLTexto;
 using DV2004RotinasBase::TextoParaMoeda;
+using platform::Resultado;
 
 namespace {
 
@@ -51,82 +53,73 @@ void ClsCriarDocumento::LimpaLinhas()
     grupoIvas_.Inicializar(CalculoIvaFinal != 0, false);
 }
 
-bool ClsCriarDocumento::GravarDocumentoMesa(Cls2004Numeracao& tipo, qint32 armazem, qint32 entidade, const QString& mesa, bool limpaMesa)
+platform::ResultadoDe<qint32> ClsCriarDocumento::GravarDocumentoMesa(Cls2004Numeracao& tipo, qint32 armazem, qint32 entidade, const QString& mesa,
+                                                                     bool limpaMesa)
 {
+    docId_ = 0;
+    Resultado r;
     try {
-        db::Connection& cn = *adoCn_;
-        Recolha = qint16(tipo.TipoEntidade());
+        r = gravaMesa(tipo, armazem, entidade, mesa, limpaMesa);
+    } catch (const std::exception& e) {
+        r = posting::falhaSob(e, QStringLiteral("(CRDOC03)FALHA AO REGISTAR A SAÍDA DA MESA"));
+    }
+    if (!r) return r;
+    return docId_;
+}
+
+Resultado ClsCriarDocumento::gravaMesa(Cls2004Numeracao& tipo, qint32 armazem, qint32 entidade, const QString& mesa, bool limpaMesa)
+{
+    db::Connection& cn = *adoCn_;
+    Recolha = qint16(tipo.TipoEntidade());
+    DocTipo = &tipo;
+    if (armazem < 1) return Resultado::recusada(QStringLiteral("Tem de indicar o armazém na configuração do Posto"));
+    // Said before anything is numbered or written.
+    if (Recolha != 0) return Resultado::recusada(QStringLiteral("Não implementado para clientes"));
+    MoedaDocumento = qint16(config::empresa().MoedaBase - 1);
+    ArmazemID = armazem;
+    const qint32 idTipo = tipo.IdTipoDoc();
+    Entidade = clsFichaEntidade();
+    const db::Recordset ent = LeituraFicha::Carrega(cn, QStringLiteral("Entidade"), 0, QStringLiteral("E.IdEntidade = ?"), {entidade}, Entidade);
+    if (ent.Eof()) return Resultado::recusada(QStringLiteral("Fornecedor indicado não é válido (verifique configuração)"));
+    DataEmissao = DataVencimento = DataCarga = DataDescarga = QDate::currentDate();
+    RefInterna = QStringLiteral("MESA:") + mesa;
+    HoraCarga = HoraDescarga = QTime::currentTime().toString(QStringLiteral("HH:mm"));
+    LocalCarga = LocalDescarga = QStringLiteral("INTERNO");
+    MeioExpedicao.clear();
+    DescPag.clear();
+    DiasPag = 0;
+    RefExterna = QStringLiteral("HORA:") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    Observacoes = QStringLiteral("DIVISÃO DE CONTA");
+    IsentoIva = qint16(TextoParaMoeda(ent.Text(QStringLiteral("IvaIsentoEntidade"))).toDouble());
+    CalculoIvaFinal = config::configBase().CalculoIvaFinal ? 1 : 0;
+    MercadoIva = 0;
+    if (Resultado r = CarregaLinhasMesa(mesa); !r) return r;
+    if (Resultado r = tipo.CarregaDocumento(idTipo, QString()); !r) return r;
+    fiscal::Numerador numerador;
+    const platform::ResultadoDe<qint32> numerado = numerador.numera(tipo, DataEmissao);
+    if (!numerado) return numerado.resultado();
+    DocNumero = *numerado;
+    if (Resultado r = InserirCabecalhoDocumento(); !r) return r;
+    if (Resultado r = InserirLinhasDocumento(); !r) return r;
+    if (tipo.MovStock()) {
         clsProcessa processa;
         clsMoveStock stock;
         stock.setAdoST(adoCn_);
-        DocTipo = &tipo;
-        if (armazem < 1) {
-            MsgErro = QStringLiteral("Tem de indicar o armazém na configuração do Posto");
-            return false;
-        }
-        MoedaDocumento = qint16(config::empresa().MoedaBase - 1);
-        ArmazemID = armazem;
-        const qint32 idTipo = tipo.IdTipoDoc();
-        Entidade = clsFichaEntidade();
-        const db::Recordset ent = LeituraFicha::Carrega(cn, Recolha != 0 ? QStringLiteral("Cliente") : QStringLiteral("Entidade"), 0,
-                                                        QStringLiteral("E.IdEntidade = ?"), {entidade}, Entidade);
-        if (ent.Eof()) {
-            MsgErro = (Recolha == 0 ? QStringLiteral("Fornecedor") : QStringLiteral("Cliente"))
-                      + QStringLiteral(" indicado não é válido (verifique configuração)");
-            return false;
-        }
-        DataEmissao = DataVencimento = DataCarga = DataDescarga = QDate::currentDate();
-        RefInterna = QStringLiteral("MESA:") + mesa;
-        HoraCarga = HoraDescarga = QTime::currentTime().toString(QStringLiteral("HH:mm"));
-        LocalCarga = LocalDescarga = QStringLiteral("INTERNO");
-        MeioExpedicao.clear();
-        DescPag.clear();
-        DiasPag = 0;
-        RefExterna = QStringLiteral("HORA:") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-        Observacoes = QStringLiteral("DIVISÃO DE CONTA");
-        IsentoIva = qint16(TextoParaMoeda(ent.Text(QStringLiteral("IvaIsentoEntidade"))).toDouble());
-        CalculoIvaFinal = config::configBase().CalculoIvaFinal ? 1 : 0;
-        MercadoIva = 0;
-        if (!CarregaLinhasMesa(mesa)) return false;
-        if (const platform::Resultado r = tipo.CarregaDocumento(idTipo, QString()); !r) {
-            MsgErro = fiscal::mensagem(r);
-            return false;
-        }
-        fiscal::Numerador numerador;
-        const platform::ResultadoDe<qint32> numerado = numerador.numera(tipo, DataEmissao);
-        if (!numerado) {
-            MsgErro = fiscal::mensagem(numerado.resultado());
-            return false;
-        }
-        DocNumero = *numerado;
-        if (!InserirCabecalhoDocumento() || !InserirLinhasDocumento()) return false;
-        if (tipo.MovStock()) {
-            stock.SemControlo = true;
-            qint32 fase = Entidade.mIdVendedor();
-            short barra = 0;
-            bool regista = true, soNaoLancados = false;
-            if (!stock.ActualizarStockDoc(DocID, tipo, processa, Recolha, DataEmissao, fase, barra, regista, soNaoLancados)) {
-                MsgErro = stock.MsgErro();
-                return false;
-            }
-        }
-        if (Recolha != 0) {
-            MsgErro = QStringLiteral("Não implementado para clientes");
-            return false;
-        }
-        if (limpaMesa) corre(cn, QStringLiteral("DELETE FROM MesaPedidoLinha WHERE CodMesa = ") + SQLTexto(mesa));
-        return true;
-    } catch (const std::exception& e) {
-        MsgErro = QStringLiteral("(CRDOC03)FALHA AO REGISTAR A SAÍDA DA MESA\r[") + QString::fromUtf8(e.what()) + QStringLiteral("] ");
-        return false;
+        stock.SemControlo = true;
+        qint32 fase = Entidade.mIdVendedor();
+        short barra = 0;
+        bool regista = true, soNaoLancados = false;
+        if (!stock.ActualizarStockDoc(docId_, tipo, processa, Recolha, DataEmissao, fase, barra, regista, soNaoLancados))
+            return posting::recusaDe(cn, stock.MsgErro());
     }
+    if (limpaMesa) corre(cn, QStringLiteral("DELETE FROM MesaPedidoLinha WHERE CodMesa = ") + SQLTexto(mesa));
+    return {};
 }
 
-bool ClsCriarDocumento::CarregaLinhasMesa(const QString& mesa)
+Resultado ClsCriarDocumento::CarregaLinhasMesa(const QString& mesa)
 {
     try {
         LimpaLinhas();
-        MsgErro = QStringLiteral("MESA SEM PRODUTOS REGISTADOS");
         const db::Recordset rs = adoCn_->Query(
             QStringLiteral("SELECT P.Idproduto, P.RefProduto, P.DescProduto,  P.TIVAProduto, MP.PvpArtLinPM, MP.QtArtLinPM,  MP.IdDocumento, "
                            "MP.IdLinhaDoc, D.TxtNumDocumento  FROM MesaPedidoLinha AS MP  INNER JOIN Produto AS P ON MP.RefArtLinPM = P.RefProduto "
@@ -170,14 +163,14 @@ bool ClsCriarDocumento::CarregaLinhasMesa(const QString& mesa)
             l.LinValorIva = calculo.IvaTotal();
             mLinhas.push_back(l);
         }
-        return !mLinhas.empty();
+        if (mLinhas.empty()) return Resultado::recusada(QStringLiteral("MESA SEM PRODUTOS REGISTADOS"));
+        return {};
     } catch (const std::exception& e) {
-        MsgErro = QStringLiteral("(CRDOC03)Falha ao Preparar Linhas da Mesa\r[") + QString::fromUtf8(e.what()) + QStringLiteral("] ");
-        return false;
+        return posting::falhaSob(e, QStringLiteral("(CRDOC03)Falha ao Preparar Linhas da Mesa"));
     }
 }
 
-bool ClsCriarDocumento::InserirCabecalhoDocumento()
+Resultado ClsCriarDocumento::InserirCabecalhoDocumento()
 {
     try {
         db::Connection& cn = *adoCn_;
@@ -253,15 +246,14 @@ bool ClsCriarDocumento::InserirCabecalhoDocumento()
         }
         c.NumSeqEntidadeDoc = t.NumeraEntidade() ? t.NumeroGeradoEntidade() : 0;
         s.TotOutrosDesc = outrosDesc;
-        DocID = documento::insereCabecalho(cn, c);
-        return true;
+        docId_ = documento::insereCabecalho(cn, c);
+        return {};
     } catch (const std::exception& e) {
-        MsgErro = QStringLiteral("(CRDOC01):Falha ao Registar Cabeçalho do Documento.\r[") + QString::fromUtf8(e.what()) + QStringLiteral("] ");
-        return false;
+        return posting::falhaSob(e, QStringLiteral("(CRDOC01):Falha ao Registar Cabeçalho do Documento."));
     }
 }
 
-bool ClsCriarDocumento::InserirLinhasDocumento()
+Resultado ClsCriarDocumento::InserirLinhasDocumento()
 {
     int linha = 0;
     try {
@@ -315,21 +307,16 @@ bool ClsCriarDocumento::InserirLinhasDocumento()
             r.ValComiLinhaDoc = platform::arredonda(l.LinLiquido.mulDouble(l.LinComissao.toDouble() / 100), casas, platform::Rounding::HalfUp);
             linhas.push_back(std::move(r));
         }
-        documento::insereLinhas(cn, DocID, linhas);
-        if (!grupoIvas_.Status()) {
-            MsgErro = QStringLiteral("ERRO NO NÚMERO DE TAXAS DE IVA");
-            return false;
-        }
+        documento::insereLinhas(cn, docId_, linhas);
+        if (!grupoIvas_.Status()) return Resultado::recusada(QStringLiteral("ERRO NO NÚMERO DE TAXAS DE IVA"));
         mTotalIva = grupoIvas_.RecalcularIVA(formato);
-        return ActualizarTotaisDocumento(DocID);
+        return ActualizarTotaisDocumento(docId_);
     } catch (const std::exception& e) {
-        MsgErro = QStringLiteral("(CRDOC02)/(Linha Nº%1) FALHA AO INSERIR Linha no Documento\r[").arg(linha) + QString::fromUtf8(e.what())
-                  + QStringLiteral("] ");
-        return false;
+        return posting::falhaSob(e, QStringLiteral("(CRDOC02)/(Linha Nº%1) FALHA AO INSERIR Linha no Documento").arg(linha));
     }
 }
 
-bool ClsCriarDocumento::ActualizarTotaisDocumento(qint32 idDocumento)
+Resultado ClsCriarDocumento::ActualizarTotaisDocumento(qint32 idDocumento)
 {
     try {
         db::Connection& cn = *adoCn_;
@@ -351,9 +338,8 @@ bool ClsCriarDocumento::ActualizarTotaisDocumento(qint32 idDocumento)
                                {QStringLiteral("PesoTotDoc"), QStringLiteral("AreaTotDoc"), QStringLiteral("VolTotDoc"), QStringLiteral("NVolumeDoc"),
                                 QStringLiteral("TotalComiDoc"), QStringLiteral("PagasComiDoc"), QStringLiteral("EstadoComissaoDoc"), QStringLiteral("Facturado")},
                                {m(medidas.Peso), m(medidas.Area), m(medidas.Volume), m(volumes), m(medidas.Comissao), 0, 0, 1});
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        MsgErro = QStringLiteral("(CRDOC03)Falha ao calcular Totais do Documento\r[") + QString::fromUtf8(e.what()) + QStringLiteral("] ");
-        return false;
+        return posting::falhaSob(e, QStringLiteral("(CRDOC03)Falha ao calcular Totais do Documento"));
     }
 }

@@ -3,6 +3,7 @@
 #include "documents/clsGrupoIvas.h"
 #include "documents/clsMoeda.h"
 #include "platform/Currency.h"
+#include "platform/Resultado.h"
 
 #include <QDate>
 #include <QString>
@@ -33,10 +34,10 @@ struct LinhaDocMesa {
 
 // The bill split's document writer: one document from all the order lines of a table, with
 // its header, lines, totals (billed at once) and stock, without the sale screen. It opens no
-// transaction: the caller opens one on AdoCn, commits on true and rolls back on false (some
-// rows may be written by then). Failure texts in MsgErro, tagged "(CRDOC01)" (header),
-// "(CRDOC02)" (lines), "(CRDOC03)" (totals, reading the table, other failures). One object
-// per split document.
+// transaction: the caller opens one on AdoCn, commits on success and rolls back on a failure
+// (some rows may be written by then). An engine's failure is tagged "(CRDOC01)" (header),
+// "(CRDOC02)" (lines), "(CRDOC03)" (totals, reading the table, other steps), its words apart.
+// One object per split document.
 class ClsCriarDocumento {
 public:
     ClsCriarDocumento();
@@ -61,25 +62,27 @@ public:
     Cls2004Numeracao* DocTipo = nullptr;   // the caller's, not owned
     clsFichaEntidade Entidade;
     QString DocTexto;
-    QString MsgErro;
-    qint32 DocID = 0;
     db::Connection* AdoCn() const { return adoCn_; }
     void setAdoCn(db::Connection* cn);
 
     void LimpaLinhas();
-    // Writes the document of the table's lines; clearTable deletes them afterwards.
-    bool GravarDocumentoMesa(Cls2004Numeracao& tipo, qint32 armazem, qint32 entidade, const QString& mesa, bool limpaMesa);
+    // Writes the document of the table's lines and answers its id; limpaMesa deletes them
+    // afterwards. Refused (nothing written) for a sale point without a warehouse, an entity not
+    // found, a customer (not done for customers) or a table without lines.
+    platform::ResultadoDe<qint32> GravarDocumentoMesa(Cls2004Numeracao& tipo, qint32 armazem, qint32 entidade, const QString& mesa, bool limpaMesa);
 
     int NumLinhas() const { return int(mLinhas.size()); }
     const LinhaDocMesa& Linha(int i) const { return mLinhas.at(size_t(i - 1)); }
 
 private:
-    bool CarregaLinhasMesa(const QString& mesa);
-    bool InserirCabecalhoDocumento();
-    bool InserirLinhasDocumento();
-    bool ActualizarTotaisDocumento(qint32 idDocumento);
+    platform::Resultado gravaMesa(Cls2004Numeracao& tipo, qint32 armazem, qint32 entidade, const QString& mesa, bool limpaMesa);
+    platform::Resultado CarregaLinhasMesa(const QString& mesa);
+    platform::Resultado InserirCabecalhoDocumento();
+    platform::Resultado InserirLinhasDocumento();
+    platform::Resultado ActualizarTotaisDocumento(qint32 idDocumento);
 
     db::Connection* adoCn_ = nullptr;
+    qint32 docId_ = 0;
     clsMoeda moeda_;
     clsGrupoIvas grupoIvas_;
     std::vector<LinhaDocMesa> mLinhas;

@@ -6,6 +6,7 @@
 #include "documents/Cls2004Numeracao.h"
 #include "pos/ClsCriarDocumento.h"
 #include "pos/ContaTroco.h"
+#include "posting/FalhaDocumento.h"
 
 using DV2004RotinasBase::SQLTexto;
 
@@ -159,41 +160,37 @@ void GravarDivisaoIva(db::Connection& cn, const Pedido& p, qint32 idDoc)
     marcaLinhas(cn, p.mesa, idDoc);
 }
 
-bool Dividir(db::Connection& cn, const Pedido& p, QString& mensagem, qint32* idDoc)
+platform::ResultadoDe<qint32> Dividir(db::Connection& cn, const Pedido& p)
 {
+    using platform::Falha;
+    using platform::Resultado;
     const QChar cr(13);
     const Currency taxa = TaxaIvaMaxima(cn, p.mesa);
-    if (taxa < Currency()) {
-        mensagem = QStringLiteral("Não foi possível identificar a taxa máxima de IVA...");
-        return false;
-    }
+    if (taxa < Currency())
+        return Resultado::falha(Falha::Motor, QStringLiteral("Não foi possível identificar a taxa máxima de IVA..."), cn.ultimaFalha().paraRegisto());
     try {
         db::Transaccao t(cn);
-        if (!t.ok()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
+        if (!t.ok()) cn.throwLastError();
         Cls2004Numeracao tipo;
         tipo.setAdoNum(&cn);
-        if (!tipo.CarregaDocumento(p.tipoDoc, QString()).ok()) {
-            mensagem = QStringLiteral("DOCUMENTO DE SAIDA DE DIVISÃO DE CONTA") + cr + QStringLiteral("NÃO ESTÁ DEFINIDO.");
-            return false;
+        if (const Resultado r = tipo.CarregaDocumento(p.tipoDoc, QString()); !r) {
+            // A type that is not there is one not set up; the engine failing to read it is no such thing.
+            if (r.tipo() == Falha::Recusada)
+                return Resultado::recusada(QStringLiteral("DOCUMENTO DE SAIDA DE DIVISÃO DE CONTA") + cr + QStringLiteral("NÃO ESTÁ DEFINIDO."));
+            return posting::comEtiqueta(r, QStringLiteral("FALHA INESPERADA AO DIVIDIR CONTA") + cr);
         }
         ClsCriarDocumento escritor;
         escritor.setAdoCn(&cn);
         // By product the writer empties the table; per rate the old lines stay to be valued.
-        if (!escritor.GravarDocumentoMesa(tipo, p.armazem, p.entidade, p.mesa, !p.porIva)) {
-            mensagem = QStringLiteral("FALHA A REGISTAR SAÍDA DA MESA:") + cr + escritor.MsgErro;
-            return false;
-        }
-        if (p.porIva) GravarDivisaoIva(cn, p, escritor.DocID);
-        else GravarDivisaoProdutos(cn, p, escritor.DocID, taxa);
-        if (!t.Commit()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
-        if (idDoc) *idDoc = escritor.DocID;
-        return true;
-    } catch (const db::DbError& e) {
-        mensagem = QStringLiteral("FALHA INESPERADA AO DIVIDIR CONTA") + cr + e.description();
+        const platform::ResultadoDe<qint32> saida = escritor.GravarDocumentoMesa(tipo, p.armazem, p.entidade, p.mesa, !p.porIva);
+        if (!saida) return posting::comEtiqueta(saida.resultado(), QStringLiteral("FALHA A REGISTAR SAÍDA DA MESA:") + cr);
+        if (p.porIva) GravarDivisaoIva(cn, p, *saida);
+        else GravarDivisaoProdutos(cn, p, *saida, taxa);
+        if (!t.Commit()) cn.throwLastError();
+        return saida;
     } catch (const std::exception& e) {
-        mensagem = QStringLiteral("FALHA INESPERADA AO DIVIDIR CONTA") + cr + QString::fromUtf8(e.what());
+        return posting::falhaDe(e, QStringLiteral("FALHA INESPERADA AO DIVIDIR CONTA") + cr);
     }
-    return false;
 }
 
 } // namespace DivisaoConta

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Currency.h"
+#include "platform/Resultado.h"
 
 #include <QString>
 #include <vector>
@@ -46,7 +47,8 @@ Currency Quota(Currency resto, Currency quantidade, int casas);
 // caller's transaction; throw db::DbError.
 void GravarDivisaoProdutos(db::Connection& cn, const Pedido& p, qint32 idDoc, Currency taxa);
 void GravarDivisaoIva(db::Connection& cn, const Pedido& p, qint32 idDoc);
-// The whole split, committed whole or not at all; false with the reason in mensagem.
-bool Dividir(db::Connection& cn, const Pedido& p, QString& mensagem, qint32* idDoc = nullptr);
+// The whole split, committed whole or not at all: the exit document's id, or why not (the
+// writer's refusal, the engine's failure with its words apart).
+platform::ResultadoDe<qint32> Dividir(db::Connection& cn, const Pedido& p);
 
 } // namespace DivisaoConta

@@ -6,9 +6,12 @@
 #include "db/cls2004MotorSQL.h"
 #include "documents/EscritaDocumento.h"
 #include "platform/Currency.h"
+#include "posting/FalhaDocumento.h"
 
 #include <functional>
 #include <map>
+
+using platform::Resultado;
 
 namespace {
 
@@ -45,7 +48,7 @@ std::map<QString, DuplTipo> duplColunas(db::Connection& cn, const QString& tabel
 
 } // namespace
 
-bool cls2004DuplReg::LoadRegisto(const db::Recordset& rs, db::Connection& cn, const QString& tabela)
+Resultado cls2004DuplReg::LoadRegisto(const db::Recordset& rs, db::Connection& cn, const QString& tabela)
 {
     campos_.clear();
     try {
@@ -66,12 +69,10 @@ bool cls2004DuplReg::LoadRegisto(const db::Recordset& rs, db::Connection& cn, co
             }
             if (t != DuplTipo::Fora) campos_.push_back({nome, t == DuplTipo::Numero, v, false});
         }
-        MsgErro.clear();
-        return true;
+        return {};
     } catch (const std::exception& e) {
         campos_.clear();
-        MsgErro = QStringLiteral("FALHA AO LER OS DADOS DO REGISTO.\r(") + QString::fromLocal8Bit(e.what()) + u')';
-        return false;
+        return posting::falhaSob(e, QStringLiteral("FALHA AO LER OS DADOS DO REGISTO."));
     }
 }
 
@@ -83,27 +84,20 @@ cls2004DuplReg::Campo* cls2004DuplReg::campo(const QString& nome)
     return nullptr;
 }
 
-bool cls2004DuplReg::PreencheCampo(const QString& nome, const QVariant& valor)
+Resultado cls2004DuplReg::PreencheCampo(const QString& nome, const QVariant& valor)
 {
     Campo* c = campo(nome);
-    if (!c) {
-        MsgErro = QStringLiteral("Campo não Existe no array.");
-        return false;
-    }
+    if (!c) return Resultado::recusada(QStringLiteral("Campo não Existe no array."));
     c->valor = valor;
-    MsgErro.clear();
-    return true;
+    return {};
 }
 
-bool cls2004DuplReg::EliminaCampo(const QString& nome)
+Resultado cls2004DuplReg::EliminaCampo(const QString& nome)
 {
     Campo* c = campo(nome);
-    if (!c) {
-        MsgErro = QStringLiteral("Campo não Existe no array.");
-        return false;
-    }
+    if (!c) return Resultado::recusada(QStringLiteral("Campo não Existe no array."));
     c->fora = true;
-    return true;
+    return {};
 }
 
 QString cls2004DuplReg::FazINSERT() const
@@ -152,11 +146,6 @@ void duplInsere(db::Connection& cn, const QString& tabela, const Valores& v)
     if (cn.Insert(tabela, v) != 1) cn.throwLastError();
 }
 
-QString duplFalha(const char* texto, const QString& descricao)
-{
-    return QString::fromUtf8(texto) + QStringLiteral("\r\n( ") + descricao + QStringLiteral(" ) ");
-}
-
 } // namespace
 
 void cls2004DuplReg::ActivarPeriododico(const QString& ano, const QString& mes, const QString& trimestre, const QString& dia,
@@ -179,21 +168,13 @@ QString cls2004DuplReg::SubstituiTags(QString t) const
     return t;
 }
 
-bool cls2004DuplReg::DuplicarDocumento(db::Connection& cn, int32_t origem, int32_t tipo, int32_t numero, const QString& txtNumero,
-                                       int32_t& novoId, bool processa, QString& refOrigem, bool manterOrigem)
+platform::ResultadoDe<int32_t> cls2004DuplReg::DuplicarDocumento(db::Connection& cn, int32_t origem, int32_t tipo, int32_t numero,
+                                                                 const QString& txtNumero, bool processa, QString& refOrigem, bool manterOrigem)
 {
-    novoId = -1;
-    MsgErro.clear();
     try {
         const db::Recordset rs = cn.Query(QStringLiteral("SELECT * FROM Documento WHERE IdDocumento = ?"), {origem});
-        if (rs.isEmpty()) {
-            MsgErro = QStringLiteral("Documento não encontrado.");
-            return false;
-        }
-        if (!duplDestinoVazio(cn, QStringLiteral("Documento"))) {
-            MsgErro = QStringLiteral("Registo de destino com dados.");
-            return false;
-        }
+        if (rs.isEmpty()) return Resultado::recusada(QStringLiteral("Documento não encontrado."));
+        if (!duplDestinoVazio(cn, QStringLiteral("Documento"))) return Resultado::recusada(QStringLiteral("Registo de destino com dados."));
         // Through the one writer of documents: the source's header as it would be written again.
         documento::Cabecalho c = documento::cabecalhoDe(rs);
         c.IdTipoDoc = tipo;
@@ -204,30 +185,24 @@ bool cls2004DuplReg::DuplicarDocumento(db::Connection& cn, int32_t origem, int32
         c.MeioExpDocumento = expedicao_ = c.MeioExpDocumento.trimmed();
         // An empty note stays empty (NULL included).
         if (!rs.IsNull(QStringLiteral("ObsDoc"))) c.ObsDoc = SubstituiTags(c.ObsDoc);
-        novoId = documento::insereCabecalho(cn, c);
-        if (!DuplicarLinhas(cn, origem, novoId, processa, refOrigem, manterOrigem)) return false;
-        if (!DuplicarDescontos(cn, origem, novoId)) return false;
-        return CopiarCarga(cn, origem, novoId);
-    } catch (const db::DbError& e) {
-        MsgErro = duplFalha("FALHA GRAVE AO DUPLICAR DOCUMENTO. ", e.description());
-        return false;
+        const int32_t novoId = documento::insereCabecalho(cn, c);
+        if (Resultado r = DuplicarLinhas(cn, origem, novoId, processa, refOrigem, manterOrigem); !r) return r;
+        if (Resultado r = DuplicarDescontos(cn, origem, novoId); !r) return r;
+        if (Resultado r = CopiarCarga(cn, origem, novoId); !r) return r;
+        return novoId;
+    } catch (const std::exception& e) {
+        return posting::falhaSob(e, QStringLiteral("FALHA GRAVE AO DUPLICAR DOCUMENTO."));
     }
 }
 
-bool cls2004DuplReg::DuplicarLinhas(db::Connection& cn, int32_t origem, int32_t novoId, bool processa, QString& refOrigem,
-                                    bool manterOrigem)
+Resultado cls2004DuplReg::DuplicarLinhas(db::Connection& cn, int32_t origem, int32_t novoId, bool processa, QString& refOrigem,
+                                         bool manterOrigem)
 {
-    MsgErro.clear();
     try {
         db::Recordset rs = cn.Query(QStringLiteral("SELECT * FROM LinhaDocumento WHERE IdDocumento = ? ORDER BY IdLinhaDoc"), {origem});
-        if (rs.isEmpty()) {
-            MsgErro = QStringLiteral("Documento sem linhas registadas.");
-            return true;
-        }
-        if (!duplDestinoVazio(cn, QStringLiteral("LinhaDocumento"))) {
-            MsgErro = QStringLiteral("Registo de destino(Linhas) com dados.");
-            return false;
-        }
+        if (rs.isEmpty()) return {}; // a document without lines copies with none
+        if (!duplDestinoVazio(cn, QStringLiteral("LinhaDocumento")))
+            return Resultado::recusada(QStringLiteral("Registo de destino(Linhas) com dados."));
         if (!processa && !manterOrigem) refOrigem.clear();
         std::vector<documento::Linha> linhas;
         for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
@@ -242,54 +217,45 @@ bool cls2004DuplReg::DuplicarLinhas(db::Connection& cn, int32_t origem, int32_t 
             linhas.push_back(std::move(l));
         }
         documento::insereLinhas(cn, novoId, linhas);
-        return true;
-    } catch (const db::DbError& e) {
-        MsgErro = duplFalha("FALHA GRAVE AO DUPLICAR LINHAS DO DOCUMENTO. ", e.description());
-        return false;
+        return {};
+    } catch (const std::exception& e) {
+        return posting::falhaSob(e, QStringLiteral("FALHA GRAVE AO DUPLICAR LINHAS DO DOCUMENTO."));
     }
 }
 
-bool cls2004DuplReg::DuplicarDescontos(db::Connection& cn, int32_t origem, int32_t novoId)
+Resultado cls2004DuplReg::DuplicarDescontos(db::Connection& cn, int32_t origem, int32_t novoId)
 {
-    MsgErro.clear();
     try {
         db::Recordset rs = cn.Query(QStringLiteral("SELECT * FROM DocumentoDesconto WHERE IdDocumento = ?"), {origem});
-        if (rs.isEmpty()) return true;
-        if (!duplDestinoVazio(cn, QStringLiteral("DocumentoDesconto"))) {
-            MsgErro = QStringLiteral("Registo de destino(Descontos) com dados.");
-            return false;
-        }
+        if (rs.isEmpty()) return {};
+        if (!duplDestinoVazio(cn, QStringLiteral("DocumentoDesconto")))
+            return Resultado::recusada(QStringLiteral("Registo de destino(Descontos) com dados."));
         for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
             duplInsere(cn, QStringLiteral("DocumentoDesconto"), duplLinha(rs, [&](const QString& n, QVariant& x) {
                            if (n == u"IDDESCONTO") return false; // the row's own identity
                            if (n == u"IDDOCUMENTO") x = novoId;
                            return true;
                        }));
-        return true;
-    } catch (const db::DbError& e) {
-        MsgErro = duplFalha("FALHA GRAVE AO DUPLICAR LINHAS DE DESCONTOS. ", e.description());
-        return false;
+        return {};
+    } catch (const std::exception& e) {
+        return posting::falhaSob(e, QStringLiteral("FALHA GRAVE AO DUPLICAR LINHAS DE DESCONTOS."));
     }
 }
 
-bool cls2004DuplReg::CopiarCarga(db::Connection& cn, int32_t origem, int32_t novoId)
+Resultado cls2004DuplReg::CopiarCarga(db::Connection& cn, int32_t origem, int32_t novoId)
 {
-    MsgErro.clear();
     try {
         db::Recordset rs = cn.Query(QStringLiteral("SELECT * FROM DocumentoCarga WHERE IdDocumento = ?"), {origem});
-        if (rs.isEmpty()) return true;
-        if (!cn.Query(QStringLiteral("SELECT * FROM DocumentoCarga WHERE IdDocumento = ?"), {novoId}).isEmpty()) {
-            MsgErro = QStringLiteral("Registo para carga de destino já com dados preenchidos.");
-            return false;
-        }
+        if (rs.isEmpty()) return {};
+        if (!cn.Query(QStringLiteral("SELECT * FROM DocumentoCarga WHERE IdDocumento = ?"), {novoId}).isEmpty())
+            return Resultado::recusada(QStringLiteral("Registo para carga de destino já com dados preenchidos."));
         for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
             duplInsere(cn, QStringLiteral("DocumentoCarga"), duplLinha(rs, [&](const QString& n, QVariant& x) {
                            if (n == u"IDDOCUMENTO") x = novoId;
                            return true;
                        }));
-        return true;
-    } catch (const db::DbError& e) {
-        MsgErro = duplFalha("FALHA GRAVE AO COPIAR INFORMAÇÃO DE CARGA. ", e.description());
-        return false;
+        return {};
+    } catch (const std::exception& e) {
+        return posting::falhaSob(e, QStringLiteral("FALHA GRAVE AO COPIAR INFORMAÇÃO DE CARGA."));
     }
 }

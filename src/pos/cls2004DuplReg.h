@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -14,26 +16,26 @@ namespace db { class Connection; class Recordset; }
 // value. Names are held in capitals. UI thread; no database writes.
 class cls2004DuplReg {
 public:
-    // The current row of rs, read from table tabela on cn. False with the reason in MsgErro.
-    bool LoadRegisto(const db::Recordset& rs, db::Connection& cn, const QString& tabela);
-    // Replaces a column's value, keeping its kind; false with "Campo não Existe no array."
-    bool PreencheCampo(const QString& nome, const QVariant& valor);
-    // Leaves the column out of the insert; false with "Campo não Existe no array."
-    bool EliminaCampo(const QString& nome);
+    // The current row of rs, read from table tabela on cn; the engine's failure reading the
+    // table's columns.
+    platform::Resultado LoadRegisto(const db::Recordset& rs, db::Connection& cn, const QString& tabela);
+    // Replaces a column's value, keeping its kind; refused with "Campo não Existe no array."
+    platform::Resultado PreencheCampo(const QString& nome, const QVariant& valor);
+    // Leaves the column out of the insert; refused with "Campo não Existe no array."
+    platform::Resultado EliminaCampo(const QString& nome);
     // "( A, B) \rVALUES (x, 'y')": texts through SQLTexto (trimmed), numbers with "." and at
     // most four decimals (no value: 0).
     QString FazINSERT() const;
 
-    QString MsgErro;
-
     // Whole-document copy: the header of document origem (Documento) into a new document of
     // type tipo, number numero and number text txtNumero (origin text refOrigem, open), then
-    // its lines, discount rows and load data. novoId gets the new document's id (-1 until
-    // found). With processa the lines point back at their origin lines with the quantity
-    // taken; with manterOrigem only at the origin document; with neither refOrigem is emptied.
-    // Opens no transaction of its own: a caller that needs all or nothing opens one around it.
-    bool DuplicarDocumento(db::Connection& cn, int32_t origem, int32_t tipo, int32_t numero, const QString& txtNumero, int32_t& novoId,
-                           bool processa, QString& refOrigem, bool manterOrigem);
+    // its lines, discount rows and load data; answers the new document's id. With processa the
+    // lines point back at their origin lines with the quantity taken; with manterOrigem only at
+    // the origin document; with neither refOrigem is emptied. Refused when the source is not
+    // there or a destination already holds rows. Opens no transaction of its own: a caller that
+    // needs all or nothing opens one around it and rolls it back on a failure.
+    platform::ResultadoDe<int32_t> DuplicarDocumento(db::Connection& cn, int32_t origem, int32_t tipo, int32_t numero, const QString& txtNumero,
+                                                     bool processa, QString& refOrigem, bool manterOrigem);
     // Periodic mode: the texts copied by DuplicarDocumento have their tags ![a] (year), ![m]
     // (month), ![t] (quarter), ![d] (day) and ![1] to ![6] replaced. Stays on.
     void ActivarPeriododico(const QString& ano, const QString& mes, const QString& trimestre, const QString& dia, const QString& v1,
@@ -42,9 +44,9 @@ public:
     QString Expedicao() const { return expedicao_; }
 
 private:
-    bool DuplicarLinhas(db::Connection& cn, int32_t origem, int32_t novoId, bool processa, QString& refOrigem, bool manterOrigem);
-    bool DuplicarDescontos(db::Connection& cn, int32_t origem, int32_t novoId);
-    bool CopiarCarga(db::Connection& cn, int32_t origem, int32_t novoId);
+    platform::Resultado DuplicarLinhas(db::Connection& cn, int32_t origem, int32_t novoId, bool processa, QString& refOrigem, bool manterOrigem);
+    platform::Resultado DuplicarDescontos(db::Connection& cn, int32_t origem, int32_t novoId);
+    platform::Resultado CopiarCarga(db::Connection& cn, int32_t origem, int32_t novoId);
     QString SubstituiTags(QString texto) const;
     bool periodico_ = false;
     QStringList tags_;

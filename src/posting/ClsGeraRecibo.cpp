@@ -12,6 +12,9 @@
 #include "fiscal/clsEditarDoc.h"
 #include "platform/Format.h"
 #include "platform/Val.h"
+#include "posting/FalhaDocumento.h"
+
+using platform::Resultado;
 
 ClsGeraRecibo::ClsGeraRecibo() : euDoc_(std::make_unique<clsEditarDoc>())
 {
@@ -26,56 +29,42 @@ void ClsGeraRecibo::setAdoCn(db::Connection* cn)
     euDoc_->setAdoCn(cn);
 }
 
-bool ClsGeraRecibo::CriarNovoRecibo(int32_t documento, Currency valor, const QDate& emissao, int32_t sessao)
+Resultado ClsGeraRecibo::CriarNovoRecibo(int32_t documento, Currency valor, const QDate& emissao, int32_t sessao)
 {
     try {
-        if (TipoDocID <= 0) {
-            Mensagem = QStringLiteral("Para o novo documento não foi indicado o tipo");
-            return false;
-        }
-        Cls2004Numeracao& tipo = euDoc_->DocEmUso();
-        if (const platform::Resultado r = tipo.CarregaDocumento(TipoDocID, QString()); !r) {
-            Mensagem = r.texto();
-            return false;
-        }
-        sessao_ = sessao;
-        DocID = documento;
-        emissao_ = emissao;
-        tipoEntidade_ = 1;
-        if (!GetDados(valor)) return false;
-        fiscal::Numerador numerador;
-        const platform::ResultadoDe<qint32> numerado = numerador.numera(tipo, emissao_);
-        if (!numerado) {
-            Mensagem = fiscal::mensagem(numerado.resultado());
-            return false;
-        }
-        if (tipo.FazMovTesouraria() && !DadosTesouraria()) return false;
-        if (!InserirRecibo()) return false;
-        clsLiquidar liq;
-        liq.adoLiq = adoCn_;
-        if (!liq.Liquidar(emissao_, valor_, 0, 0, ccPago_, docCCID_, 0, moeda_.MoedaActual, moeda_.MoedaActual, 1,
-                          moeda_.MoedaActual, 1)) {
-            Mensagem = liq.MsgErro;
-            return false;
-        }
-        const platform::Resultado assinado =
-            fiscal::assina({.editor = *euDoc_, .numero = *numerado, .documento = docCCID_, .data = emissao_, .contaCorrente = true});
-        if (assinado) return true;
-        Mensagem = fiscal::mensagem(assinado);
-        return false;
+        return criaRecibo(documento, valor, emissao, sessao);
     } catch (const std::exception& e) {
-        const db::DbError* d = dynamic_cast<const db::DbError*>(&e);
-        Mensagem = QStringLiteral("ERRO NOVO RECIBO:") + (d ? d->description() : QString::fromStdString(e.what()));
-        return false;
+        return posting::falhaDe(e, QStringLiteral("ERRO NOVO RECIBO:"));
     }
 }
 
-bool ClsGeraRecibo::GetDados(Currency valor)
+Resultado ClsGeraRecibo::criaRecibo(int32_t documento, Currency valor, const QDate& emissao, int32_t sessao)
 {
-    if (DocID <= 0) {
-        Mensagem = QStringLiteral("ID da entidade é inválido");
-        return false;
+    if (TipoDocID <= 0) return Resultado::recusada(QStringLiteral("Para o novo documento não foi indicado o tipo"));
+    Cls2004Numeracao& tipo = euDoc_->DocEmUso();
+    if (Resultado r = tipo.CarregaDocumento(TipoDocID, QString()); !r) return r;
+    sessao_ = sessao;
+    DocID = documento;
+    emissao_ = emissao;
+    tipoEntidade_ = 1;
+    if (Resultado r = GetDados(valor); !r) return r;
+    fiscal::Numerador numerador;
+    const platform::ResultadoDe<qint32> numerado = numerador.numera(tipo, emissao_);
+    if (!numerado) return numerado.resultado();
+    if (tipo.FazMovTesouraria()) {
+        if (Resultado r = DadosTesouraria(); !r) return r;
     }
+    if (Resultado r = InserirRecibo(); !r) return r;
+    clsLiquidar liq;
+    liq.adoLiq = adoCn_;
+    if (!liq.Liquidar(emissao_, valor_, 0, 0, ccPago_, docCCID_, 0, moeda_.MoedaActual, moeda_.MoedaActual, 1, moeda_.MoedaActual, 1))
+        return posting::recusaDe(*adoCn_, liq.MsgErro);
+    return fiscal::assina({.editor = *euDoc_, .numero = *numerado, .documento = docCCID_, .data = emissao_, .contaCorrente = true});
+}
+
+Resultado ClsGeraRecibo::GetDados(Currency valor)
+{
+    if (DocID <= 0) return Resultado::recusada(QStringLiteral("ID da entidade é inválido"));
     try {
         if (!adoCn_) throw db::DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."));
         const db::Recordset rs = adoCn_->Query(
@@ -84,10 +73,7 @@ bool ClsGeraRecibo::GetDados(Currency valor)
                            "INNER JOIN CCorrente AS R ON D.IdDocumento = R.IdDocumento "
                            "WHERE D.IdDocumento = ? AND Facturado = 1"),
             {DocID});
-        if (rs.isEmpty()) {
-            Mensagem = QStringLiteral("Documento de referência não encontrado ou em estado inválido");
-            return false;
-        }
+        if (rs.isEmpty()) return Resultado::recusada(QStringLiteral("Documento de referência não encontrado ou em estado inválido"));
         valor_ = valor;
         ccPago_ = int32_t(platform::Val(rs.Text(QStringLiteral("IdCC"))));
         ficha_.setCCustoID(0);
@@ -95,30 +81,20 @@ bool ClsGeraRecibo::GetDados(Currency valor)
         ficha_.IdCondPagamento = 0;
         ficha_.TipoClienteID = 0;
         ficha_.TipoPreco = 0;
-        return true;
-    } catch (const db::DbError& e) {
-        Mensagem = QStringLiteral("ERRO GETDADOS:") + e.description();
-        return false;
+        return {};
+    } catch (const std::exception& e) {
+        return posting::falhaDe(e, QStringLiteral("ERRO GETDADOS:"));
     }
 }
 
-bool ClsGeraRecibo::DadosTesouraria()
+Resultado ClsGeraRecibo::DadosTesouraria()
 {
-    if (TipoPagID <= 0) {
-        Mensagem = QStringLiteral("Meio de pagamento indicado é inválido");
-        return false;
-    }
-    if (ContaID <= 0) {
-        Mensagem = QStringLiteral("Conta destino/origem do pagamento não indicada");
-        return false;
-    }
+    if (TipoPagID <= 0) return Resultado::recusada(QStringLiteral("Meio de pagamento indicado é inválido"));
+    if (ContaID <= 0) return Resultado::recusada(QStringLiteral("Conta destino/origem do pagamento não indicada"));
     try {
         clsTipoMov tm;
         tm.AdoCn = adoCn_;
-        if (!tm.CarregaTipoMovimento(TipoPagID)) {
-            Mensagem = tm.MsgErro;
-            return false;
-        }
+        if (!tm.CarregaTipoMovimento(TipoPagID)) return posting::recusaDe(*adoCn_, tm.MsgErro);
         Cls2004Numeracao& tipo = euDoc_->DocEmUso();
         pagamentos_.LancaTesouraria = tipo.FazMovTesouraria();
         clsDadosTes& d = pagamentos_.Dados();
@@ -139,14 +115,13 @@ bool ClsGeraRecibo::DadosTesouraria()
         d.ValorLancamento = valor_;
         d.Sessao = sessao_;
         pagamentos_.IdClasseCC = 0;
-        return true;
-    } catch (const db::DbError& e) {
-        Mensagem = QStringLiteral("DADOS TESOURARIA:") + e.description();
-        return false;
+        return {};
+    } catch (const std::exception& e) {
+        return posting::falhaDe(e, QStringLiteral("DADOS TESOURARIA:"));
     }
 }
 
-bool ClsGeraRecibo::InserirRecibo()
+Resultado ClsGeraRecibo::InserirRecibo()
 {
     try {
         Cls2004Numeracao& tipo = euDoc_->DocEmUso();
@@ -179,22 +154,16 @@ bool ClsGeraRecibo::InserirRecibo()
         l.IdMoedaDoc = moeda_.IdMoedaActual;
         l.CambioDoc = taxa;
         l.CodPais = ficha_.mCodigoPais;
-        if (const platform::Resultado r = cc.LancarContaCorrente(l); !r) {
-            Mensagem = r.texto();
-            return false;
-        }
-        if (cc.IDCC <= 0) {
-            Mensagem = QStringLiteral("Identificador do novo documento é inválido:") + QStringLiteral("\r\n()");
-            return false;
-        }
+        if (Resultado r = cc.LancarContaCorrente(l); !r) return r;
+        // Posted without an id: no entry to stamp, settle or sign.
+        if (cc.IDCC <= 0)
+            return Resultado::falha(platform::Falha::Motor, QStringLiteral("Identificador do novo documento é inválido"),
+                                    QStringLiteral("IdCC %1").arg(cc.IDCC));
         docCCID_ = cc.IDCC;
-        if (adoCn_->Exec(QStringLiteral("UPDATE CCorrente set IdSessao = ? WHERE IdCC = ?"), {sessao_, docCCID_}) != 1) {
-            Mensagem = QStringLiteral("Falha ao registar a sessão no recibo...");
-            return false;
-        }
-        return true;
-    } catch (const db::DbError& e) {
-        Mensagem = QStringLiteral("INSERIR RECIBO:") + e.description();
-        return false;
+        if (adoCn_->Exec(QStringLiteral("UPDATE CCorrente set IdSessao = ? WHERE IdCC = ?"), {sessao_, docCCID_}) != 1)
+            return Resultado::recusada(QStringLiteral("Falha ao registar a sessão no recibo..."));
+        return {};
+    } catch (const std::exception& e) {
+        return posting::falhaDe(e, QStringLiteral("INSERIR RECIBO:"));
     }
 }

@@ -3,6 +3,7 @@
 #include "accounts/clsPagamento.h"
 #include "documents/clsMoeda.h"
 #include "platform/Currency.h"
+#include "platform/Resultado.h"
 
 #include <QDate>
 #include <QString>
@@ -16,8 +17,7 @@ class clsEditarDoc;
 // posts its current-account entry (with its treasury movement and the customer's totals),
 // stamps the till session on it, settles the paid document's entry against it and signs it.
 // Prints nothing and runs inside the caller's transaction on AdoCn (begins, commits and rolls
-// back nothing): on false the caller rolls everything back; the reason is in Mensagem. One
-// writer per receipt.
+// back nothing): on a failure the caller rolls everything back. One writer per receipt.
 class ClsGeraRecibo {
 public:
     ClsGeraRecibo();
@@ -29,16 +29,19 @@ public:
     int32_t TipoDocID = 0; // the receipt's document type
     int32_t DocID = 0;     // the paid document
     int32_t DocCCID() const { return docCCID_; }
-    QString Mensagem;
     db::Connection* AdoCn() const { return adoCn_; }
     void setAdoCn(db::Connection* cn);
 
-    bool CriarNovoRecibo(int32_t documento, Currency valor, const QDate& emissao, int32_t sessao);
+    // Refused (nothing to keep) for a missing type, payment kind or account, or a paid document
+    // not found closed; the numbering's, posting's, settlement's and signer's failures as they
+    // gave them; an engine's failure under its step's tag, its words apart.
+    platform::Resultado CriarNovoRecibo(int32_t documento, Currency valor, const QDate& emissao, int32_t sessao);
 
 private:
-    bool GetDados(Currency valor);
-    bool DadosTesouraria();
-    bool InserirRecibo();
+    platform::Resultado criaRecibo(int32_t documento, Currency valor, const QDate& emissao, int32_t sessao);
+    platform::Resultado GetDados(Currency valor);
+    platform::Resultado DadosTesouraria();
+    platform::Resultado InserirRecibo();
 
     std::unique_ptr<clsEditarDoc> euDoc_;
     db::Connection* adoCn_ = nullptr;

@@ -40,7 +40,7 @@ protected:
                        {QStringLiteral("TodosUsamDoc"), 1}, {QStringLiteral("NumUltDoc"), 0}, {QStringLiteral("IdTipoLinhaCC"), QStringLiteral("0")},
                        {QStringLiteral("TipoCCDoc"), 2}, {QStringLiteral("FazMovTesDoc"), tesouraria}});
     }
-    bool recibo(ClsGeraRecibo& g, Currency v)
+    platform::Resultado recibo(ClsGeraRecibo& g, Currency v)
     {
         g.setAdoCn(&cn());
         g.ContaID = caixa_;
@@ -48,23 +48,23 @@ protected:
         if (!g.TipoDocID) g.TipoDocID = tipoRecibo_;
         return g.CriarNovoRecibo(documento_, v, QDate(2024, 5, 20), sessao_);
     }
-    bool reciboCommit(Currency v, QString* msg = nullptr, qint32* idCC = nullptr)
+    platform::Resultado reciboCommit(Currency v, qint32* idCC = nullptr)
     {
         ClsGeraRecibo g;
         db::Transaccao t(cn());
-        const bool ok = recibo(g, v) && t.Commit();
-        if (msg) *msg = g.Mensagem;
+        platform::Resultado r = recibo(g, v);
+        if (r && !t.Commit()) r = cn().ultimaFalha();
         if (idCC) *idCC = g.DocCCID();
-        return ok;
+        return r;
     }
     qint32 cli_ = 0, caixa_ = 0, numerario_ = 0, tipoRecibo_ = 0, documento_ = 0, fatura_ = 0, sessao_ = 7;
 };
 
 TEST_P(ReciboTest, ReceiptIsNumberedPostedStampedSettledAndCountedInTheTill)
 {
-    QString msg;
     qint32 r = 0;
-    ASSERT_TRUE(reciboCommit(100, &msg, &r)) << msg.toStdString();
+    const platform::Resultado feito = reciboCommit(100, &r);
+    ASSERT_TRUE(feito) << feito.paraRegisto().toStdString();
     EXPECT_EQ(entrada(r, {QStringLiteral("TipoLancCC"), QStringLiteral("ValorCreCC"), QStringLiteral("NumDocCC"), QStringLiteral("IdSessao"),
                           QStringLiteral("NomeEntidade"), QStringLiteral("MoraEntidade"), QStringLiteral("NCtrEntidade"), QStringLiteral("IdVendedorCC"),
                           QStringLiteral("IdDocumento"), QStringLiteral("SituacaoCC"), QStringLiteral("DatEmiDocCC")}),
@@ -79,15 +79,16 @@ TEST_P(ReciboTest, ReceiptIsNumberedPostedStampedSettledAndCountedInTheTill)
     // In the company's own currency, at the rate 1 as every other entry.
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT CambioDocumento FROM CCorrente WHERE IdCC = ?"), {r}).toDouble(), 1.0);
     // A second receipt of part of what is left would find nothing open.
-    EXPECT_FALSE(reciboCommit(10, &msg));
-    EXPECT_TRUE(msg.startsWith(QStringLiteral("(LCC-25) "))) << msg.toStdString();
+    const platform::Resultado segundo = reciboCommit(10);
+    EXPECT_EQ(segundo.tipo(), platform::Falha::Recusada);
+    EXPECT_TRUE(segundo.texto().startsWith(QStringLiteral("(LCC-25) "))) << segundo.texto().toStdString();
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CCorrente")), 2);
 }
 
 TEST_P(ReciboTest, PartReceiptAndReceiptTypeWithoutTreasury)
 {
-    QString msg;
-    ASSERT_TRUE(reciboCommit(40, &msg)) << msg.toStdString();
+    const platform::Resultado parte = reciboCommit(40);
+    ASSERT_TRUE(parte) << parte.paraRegisto().toStdString();
     EXPECT_EQ(entrada(fatura_, {QStringLiteral("SituacaoCC"), QStringLiteral("PagoDebCC")}), QStringLiteral("SituacaoCC=1|PagoDebCC=40"));
     ClsGeraRecibo g;
     g.TipoDocID = novoTipo(0);
@@ -96,7 +97,8 @@ TEST_P(ReciboTest, PartReceiptAndReceiptTypeWithoutTreasury)
         g.TipoPagID = 0;
         g.setAdoCn(&cn());
         g.ContaID = 0;
-        ASSERT_TRUE(g.CriarNovoRecibo(documento_, Currency(60), QDate(2024, 5, 21), 0)) << g.Mensagem.toStdString();
+        const platform::Resultado r = g.CriarNovoRecibo(documento_, Currency(60), QDate(2024, 5, 21), 0);
+        ASSERT_TRUE(r) << r.paraRegisto().toStdString();
         ASSERT_TRUE(t.Commit());
     }
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovCC = ?"), {g.DocCCID()}), 0);
@@ -125,18 +127,46 @@ TEST_P(ReciboTest, RefusalsLeaveNothing)
         g.TipoDocID = tipoRecibo_;
         c.prepara(g);
         db::Transaccao t(cn());
-        EXPECT_FALSE(g.CriarNovoRecibo(documento_, Currency(10), QDate(2024, 5, 20), 1));
-        EXPECT_EQ(g.Mensagem, QString::fromUtf8(c.mensagem));
+        const platform::Resultado r = g.CriarNovoRecibo(documento_, Currency(10), QDate(2024, 5, 20), 1);
+        EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+        EXPECT_EQ(r.texto(), QString::fromUtf8(c.mensagem));
     }
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CCorrente")), 1);
     EXPECT_EQ(conta(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {tipoRecibo_}), 0);
+}
+
+// The engine failing under a step is the engine's failure, with its words apart: the
+// settlement's and the till movement type's "no" under a failed unit included, never told as
+// their refusal.
+TEST_P(ReciboTest, EngineFailureUnderAStepIsNotARefusal)
+{
+    const struct {
+        const char* falha;
+        const char* texto;
+    } casos[] = {
+        {"FROM Documento AS D", "ERRO GETDADOS:"},
+        {"FROM TipoPagamento", "DADOS TESOURARIA:"},
+        {"^INSERT INTO LiquidaCC", ""},
+        {"^UPDATE CCorrente set IdSessao", "INSERIR RECIBO:"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.falha);
+        db::FaultInjection::failMatching(QString::fromLatin1(c.falha), &cn());
+        const platform::Resultado r = reciboCommit(100);
+        EXPECT_TRUE(db::FaultInjection::fired());
+        db::FaultInjection::clear();
+        EXPECT_EQ(r.tipo(), platform::Falha::Motor) << r.paraRegisto().toStdString();
+        EXPECT_TRUE(r.texto().startsWith(QString::fromUtf8(c.texto))) << r.texto().toStdString();
+        EXPECT_TRUE(r.paraRegisto().contains(QStringLiteral("Injected fault"))) << "the engine's words are kept";
+    }
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CCorrente")), 1);
 }
 
 TEST_P(ReciboTest, EachStatementOfAReceiptFailedInTurn)
 {
     kvtest::CadaFalha f = falhasCC([&] {
         ClsGeraRecibo g;
-        return recibo(g, 100);
+        return recibo(g, 100).ok();
     });
     f.ignoradas << QStringLiteral("ControloData") << QStringLiteral("Registo");
     EXPECT_GT(f.corre(), 10);
@@ -152,8 +182,8 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         sessao_ = novaSessao(0);
         caixaAntes_ = caixa();
-        QString msg;
-        ASSERT_TRUE(reciboCommit(100, &msg, &recibo_)) << msg.toStdString();
+        const platform::Resultado r = reciboCommit(100, &recibo_);
+        ASSERT_TRUE(r) << r.paraRegisto().toStdString();
         exec(QStringLiteral("UPDATE CCorrente SET SAFT_TxtNo = 'RE A/1', SAFT_Assinatura = 'QUFBQkJC' WHERE IdCC = %1").arg(recibo_));
         users::userFact().CODIGO = QStringLiteral("TESTE");
         kvtest::entraOperador(cnDono(), cn(), QStringLiteral("TESTE"));

@@ -26,20 +26,28 @@ protected:
         }
     }
 
-    // The payment screen's way: a transaction of its own, committed on true.
-    bool divide(qint32 tipo, qint32 entidade, bool limpa, QString* msg = nullptr, const QString& mesa = QStringLiteral("M2"))
+    // The payment screen's way: a transaction of its own, committed on success.
+    platform::Resultado divide(qint32 tipo, qint32 entidade, bool limpa, const QString& mesa = QStringLiteral("M2"))
     {
         db::Transaccao t(cn());
-        if (!t.ok()) return false;
+        if (!t.ok()) return cn().ultimaFalha();
         Cls2004Numeracao n;
         n.setAdoNum(&cn());
-        if (!n.CarregaDocumento(tipo, QString())) return false;
+        if (platform::Resultado r = n.CarregaDocumento(tipo, QString()); !r) return r;
         ClsCriarDocumento w;
         w.setAdoCn(&cn());
-        const bool ok = w.GravarDocumentoMesa(n, 1, entidade, mesa, limpa) && t.Commit();
-        if (msg) *msg = w.MsgErro;
-        id_ = w.DocID;
-        return ok;
+        const platform::ResultadoDe<qint32> escrito = w.GravarDocumentoMesa(n, 1, entidade, mesa, limpa);
+        if (!escrito) return escrito.resultado();
+        id_ = *escrito;
+        if (!t.Commit()) return cn().ultimaFalha();
+        return {};
+    }
+    // The table as it was, nothing written.
+    void nadaEscrito()
+    {
+        EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
+        EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), QStringLiteral("3"));
+        EXPECT_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(cafe_)), 100);
     }
 
     qint32 saida_ = 0, entidade_ = 0, id_ = 0;
@@ -47,8 +55,8 @@ protected:
 
 TEST_P(CriarDocumentoTest, SaidaDaMesaComLinhasTotaisEStock)
 {
-    QString msg;
-    ASSERT_TRUE(divide(saida_, entidade_, true, &msg)) << msg.toStdString();
+    const platform::Resultado r = divide(saida_, entidade_, true);
+    ASSERT_TRUE(r) << r.paraRegisto().toStdString();
     const db::Recordset d = cn().Query(QStringLiteral("SELECT * FROM Documento WHERE IdDocumento = %1").arg(id_));
     ASSERT_EQ(d.RecordCount(), 1);
     EXPECT_EQ(d.Long("Facturado"), 1);
@@ -71,21 +79,43 @@ TEST_P(CriarDocumentoTest, SaidaDaMesaComLinhasTotaisEStock)
 
 TEST_P(CriarDocumentoTest, RecusasDeixamTudoComoEstava)
 {
-    struct Caso { const char* nome; std::function<bool(QString*)> corre; QString mensagem; };
+    struct Caso { const char* nome; std::function<platform::Resultado()> corre; QString mensagem; };
     const Caso casos[] = {
-        {"clientes", [&](QString* m) { return divide(tipo_, cliente_, true, m); }, QStringLiteral("Não implementado para clientes")},
-        {"entidade", [&](QString* m) { return divide(saida_, 999, true, m); },
-         QStringLiteral("Fornecedor indicado não é válido (verifique configuração)")},
-        {"vazia", [&](QString* m) { return divide(saida_, entidade_, true, m, QStringLiteral("M9")); }, QStringLiteral("MESA SEM PRODUTOS REGISTADOS")},
+        {"clientes", [&] { return divide(tipo_, cliente_, true); }, QStringLiteral("Não implementado para clientes")},
+        {"entidade", [&] { return divide(saida_, 999, true); }, QStringLiteral("Fornecedor indicado não é válido (verifique configuração)")},
+        {"vazia", [&] { return divide(saida_, entidade_, true, QStringLiteral("M9")); }, QStringLiteral("MESA SEM PRODUTOS REGISTADOS")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        QString msg;
-        EXPECT_FALSE(c.corre(&msg));
-        EXPECT_EQ(msg, c.mensagem);
-        EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
-        EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), QStringLiteral("3"));
-        EXPECT_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(cafe_)), 100);
+        const platform::Resultado r = c.corre();
+        EXPECT_EQ(r.tipo(), platform::Falha::Recusada) << r.paraRegisto().toStdString();
+        EXPECT_EQ(r.texto(), c.mensagem);
+        EXPECT_TRUE(r.textoMotor().isEmpty());
+        nadaEscrito();
+    }
+}
+
+// The engine failing under a step is told as the engine's failure under the step's tag, its
+// words apart; the stock's own "no" under a failed unit included.
+TEST_P(CriarDocumentoTest, FalhaDoMotorNumPassoDizOPassoEGuardaAsPalavrasDoMotor)
+{
+    const struct { const char* falha; const char* texto; } casos[] = {
+        {"FROM MesaPedidoLinha AS MP", "(CRDOC03)Falha ao Preparar Linhas da Mesa"},
+        {"^INSERT INTO Documento", "(CRDOC01):Falha ao Registar Cabeçalho do Documento."},
+        {"^INSERT INTO LinhaDocumento", "(CRDOC02)/(Linha Nº"},
+        {"^INSERT INTO Movimento", ""},
+        {"^DELETE FROM MesaPedidoLinha", "(CRDOC03)FALHA AO REGISTAR A SAÍDA DA MESA"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.falha);
+        db::FaultInjection::failMatching(QString::fromLatin1(c.falha), &cn());
+        const platform::Resultado r = divide(saida_, entidade_, true);
+        EXPECT_TRUE(db::FaultInjection::fired());
+        db::FaultInjection::clear();
+        EXPECT_EQ(r.tipo(), platform::Falha::Motor) << r.paraRegisto().toStdString();
+        EXPECT_TRUE(r.texto().startsWith(QString::fromUtf8(c.texto))) << r.texto().toStdString();
+        EXPECT_TRUE(r.paraRegisto().contains(QStringLiteral("Injected fault"))) << "the engine's words are kept";
+        nadaEscrito();
     }
 }
 
@@ -96,7 +126,7 @@ TEST_P(CriarDocumentoTest, UmaFalhaEmQualquerInstrucaoNaoDeixaNada)
                  QStringLiteral("Produto"), QStringLiteral("Movimento")};
     f.ignoradas = {"IdDocumento", "IdLinhaDoc", "InsertDate", "IdMov", "IdDocQtMov", "IdDocValMov", "IdLinDocQtMov", "IdLinDocValMov",
                    "RefExtDocumento", "HoraCarga", "HoraDescarga"};
-    f.escrita = [&] { return divide(saida_, entidade_, true); };
+    f.escrita = [&] { return divide(saida_, entidade_, true).ok(); };
     EXPECT_GT(f.corre(), 5);
 }
 

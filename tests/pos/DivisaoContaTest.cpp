@@ -134,9 +134,9 @@ TEST_P(DivisaoContaTest, PorProdutoCadaLinhaNaTaxaDoSeuProdutoEAsQuotasSomamACon
         SCOPED_TRACE(c.nome);
         const QString mesa = QStringLiteral("D%1").arg(++n);
         conta(mesa);
-        QString msg;
-        qint32 d = 0;
-        ASSERT_TRUE(DivisaoConta::Dividir(cn(), pedido(mesa, c.linhas, false), msg, &d)) << msg.toStdString();
+        const platform::ResultadoDe<qint32> r = DivisaoConta::Dividir(cn(), pedido(mesa, c.linhas, false));
+        ASSERT_TRUE(r) << r.resultado().paraRegisto().toStdString();
+        const qint32 d = *r;
         EXPECT_EQ(linhas(mesa, d), c.esperadas);
         if (QByteArray(c.nome) != "acima da conta") {
             EXPECT_EQ(Currency::fromDouble(numero(QStringLiteral("SELECT SUM(QtArtLinPM * PvpArtLinPM) FROM MesaPedidoLinha WHERE CodMesa = '%1'").arg(mesa))),
@@ -155,10 +155,9 @@ TEST_P(DivisaoContaTest, PorTaxaCadaLinhaUmaVezPorTaxaComOValorDessaTaxa)
 {
     conta(QStringLiteral("M1"));
     // A price on a row does not count per rate: every row takes a share of each rate by quantity.
-    QString msg;
-    qint32 d = 0;
-    ASSERT_TRUE(DivisaoConta::Dividir(cn(), pedido(QStringLiteral("M1"), {linha("PES", "1", "0"), linha("OUT", "2", "9")}, true), msg, &d))
-        << msg.toStdString();
+    const platform::ResultadoDe<qint32> r = DivisaoConta::Dividir(cn(), pedido(QStringLiteral("M1"), {linha("PES", "1", "0"), linha("OUT", "2", "9")}, true));
+    ASSERT_TRUE(r) << r.resultado().paraRegisto().toStdString();
+    const qint32 d = *r;
     // 1.60 at 13 % and 12.30 at 23 %, shared over 3 to the cent: OUT's 1.07 at 13 % cannot go
     // at one price on 2 units.
     EXPECT_EQ(linhas(QStringLiteral("M1"), d),
@@ -200,11 +199,36 @@ TEST_P(DivisaoContaTest, FalhasDizemPorqueENaoDeixamNada)
         DivisaoConta::Pedido p = pedido(c.mesa, {linha("PES", "2", "0")}, false);
         p.tipoDoc = c.tipo;
         p.entidade = c.entidade;
-        QString msg;
-        EXPECT_FALSE(DivisaoConta::Dividir(cn(), p, msg));
-        EXPECT_EQ(msg, c.mensagem);
+        const platform::ResultadoDe<qint32> r = DivisaoConta::Dividir(cn(), p);
+        EXPECT_EQ(r.resultado().tipo(), platform::Falha::Recusada);
+        EXPECT_EQ(r.resultado().texto(), c.mensagem);
         EXPECT_EQ(contagem(QStringLiteral("Documento")), QStringLiteral("0"));
         EXPECT_EQ(contagem(QStringLiteral("MesaPedidoLinha WHERE CodMesa = 'M1' AND IdDocumento = 0")), QStringLiteral("2"));
+        EXPECT_EQ(contagem(QStringLiteral("MesaPedidoLinha")), QStringLiteral("2"));
+    }
+}
+
+// The engine failing to read the split's type, the table's rates or the commit is its failure,
+// with its words: never "not set up", which would send the operator to the configuration.
+TEST_P(DivisaoContaTest, FalhaDoMotorNaoEContadaComoTipoPorDefinir)
+{
+    conta(QStringLiteral("M1"));
+    const QChar cr(13);
+    const struct { const char* falha; QString texto; } casos[] = {
+        {"FROM TipoDocumento AS T", QStringLiteral("FALHA INESPERADA AO DIVIDIR CONTA") + cr},
+        {"MAX\\(TxIvaLinPM\\)", QStringLiteral("Não foi possível identificar a taxa máxima de IVA...")},
+        {"^INSERT INTO MesaPedidoLinha", QStringLiteral("FALHA INESPERADA AO DIVIDIR CONTA") + cr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.falha);
+        db::FaultInjection::failMatching(QString::fromLatin1(c.falha), &cn());
+        const platform::ResultadoDe<qint32> r = DivisaoConta::Dividir(cn(), pedido(QStringLiteral("M1"), {linha("PES", "2", "0")}, false));
+        EXPECT_TRUE(db::FaultInjection::fired());
+        db::FaultInjection::clear();
+        EXPECT_EQ(r.resultado().tipo(), platform::Falha::Motor) << r.resultado().paraRegisto().toStdString();
+        EXPECT_TRUE(r.resultado().texto().startsWith(c.texto)) << r.resultado().texto().toStdString();
+        EXPECT_TRUE(r.resultado().paraRegisto().contains(QStringLiteral("Injected fault"))) << "the engine's words are kept";
+        EXPECT_EQ(contagem(QStringLiteral("Documento")), QStringLiteral("0"));
         EXPECT_EQ(contagem(QStringLiteral("MesaPedidoLinha")), QStringLiteral("2"));
     }
 }
@@ -221,10 +245,7 @@ TEST_P(DivisaoContaTest, UmaFalhaEmQualquerInstrucaoNaoDeixaNada)
                      QStringLiteral("Produto"), QStringLiteral("Movimento")};
         f.ignoradas = {"IdDocumento", "IdLinhaDoc", "IdLinPM", "InsertDate", "IdMov", "IdDocQtMov", "IdDocValMov", "IdLinDocQtMov",
                        "IdLinDocValMov", "RefExtDocumento", "HoraCarga", "HoraDescarga"};
-        f.escrita = [&] {
-            QString msg;
-            return DivisaoConta::Dividir(cn(), pedido(mesa, {linha("PES", "1", "0"), linha("OUT", "2", "0")}, porIva), msg);
-        };
+        f.escrita = [&] { return DivisaoConta::Dividir(cn(), pedido(mesa, {linha("PES", "1", "0"), linha("OUT", "2", "0")}, porIva)).ok(); };
         EXPECT_GT(f.corre(), 5);
     }
 }
@@ -291,8 +312,8 @@ TEST_P(DivisaoContaTest, ContaDivididaPagaEmDuasETresVendas)
         std::vector<DivisaoConta::Linha> linhas(size_t(partes), linha("PES", "1", "0"));
         DivisaoConta::Pedido p = pedido(mesa, linhas, false);
         p.totalConta = kvtest::C("24.76");
-        QString msg;
-        ASSERT_TRUE(DivisaoConta::Dividir(cn(), p, msg)) << msg.toStdString();
+        const platform::ResultadoDe<qint32> r = DivisaoConta::Dividir(cn(), p);
+        ASSERT_TRUE(r) << r.resultado().paraRegisto().toStdString();
         const QString vendas = QStringLiteral("Documento WHERE IdTipoDoc = %1").arg(tipo_);
         const int antes = contagem(vendas).toInt();
         for (const Currency quota : quotas)

@@ -246,17 +246,18 @@ void frmRecibo::RegistarRecibo()
     g.ContaID = cfg.CaixaID();
     g.TipoPagID = cfg.PagamentoSel() >= 0 ? cfg.PagamentoID(cfg.PagamentoSel()) : 0;
     g.TipoDocID = cfg.ReciboID();
-    bool ok = false;
+    platform::Resultado r;
     {
         db::Transaccao t(*AdoCn);
-        ok = t.ok() && g.CriarNovoRecibo(DocumentoID, valor_, s.SessaoData, s.SessaoPrincipalID);
-        if (ok && !t.Commit()) {
-            ok = false;
-            g.Mensagem = AdoCn->lastError();
-        }
+        r = t.ok() ? g.CriarNovoRecibo(DocumentoID, valor_, s.SessaoData, s.SessaoPrincipalID) : AdoCn->ultimaFalha();
+        // A commit left unanswered is told as such (Incerta): the receipt may be stored.
+        if (r && !t.Commit()) r = AdoCn->ultimaFalha();
     }
-    if (!ok) {
-        DV2004RotinasBase::MostraInfo(g.Mensagem.isEmpty() ? AdoCn->lastError() : g.Mensagem, kTitulo);
+    if (!r) {
+        if (r.tipo() == platform::Falha::Motor || r.tipo() == platform::Falha::Incerta)
+            DV2004RotinasBase::MostraErro(r.texto(), -1, r.textoMotor());
+        else
+            DV2004RotinasBase::MostraInfo(r.texto(), kTitulo);
         return;
     }
     reciboCC_ = g.DocCCID();

@@ -855,16 +855,18 @@ void frmTroco::PressBotao(int indice)
             return;
         frAguardar->show();
         repaint();
-        QString mensagem;
-        if (DividirConta(mensagem)) {
+        const platform::Resultado r = DividirConta();
+        frAguardar->hide();
+        if (r) {
             MostrarDivisaoConta(false);
             frRegisto->setEnabled(true);
             Botao[8]->setEnabled(true);
             Botao[4]->setEnabled(true);
-            frAguardar->hide();
+        } else if (r.tipo() == platform::Falha::Motor || r.tipo() == platform::Falha::Incerta) {
+            // The engine's failure is told with its words, as the error box tells them.
+            DV2004RotinasBase::MostraErro(r.texto(), -1, r.textoMotor());
         } else {
-            frAguardar->hide();
-            RotinasPosto::MostraMsgBox(mensagem, 16, QString());
+            RotinasPosto::MostraMsgBox(r.texto(), 16, QString());
         }
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Currency.h"
+#include "platform/Resultado.h"
 #include "pos/TabelaTroco.h"
 
 #include <QDate>
@@ -160,7 +161,7 @@ public:
     QString ValorColunaDivisao(const QString& chave) const;
     void MostrarDivisaoConta(bool mostrar);
     bool DivisaoValida();
-    bool DividirConta(QString& mensagem);
+    platform::Resultado DividirConta();
     void AplicarCoresEcra();
     // A grid title key: a supervisor sets up the grid's saved views.
     void VistaGrelha_Click(widgets::BtnEnh* titulo);

@@ -124,7 +124,7 @@ std::vector<DivisaoConta::Linha> linhasDivisao(const TabelaTroco& t, int n)
 
 bool frmTroco::DivisaoValida() { return DivisaoConta::Valida(linhasDivisao(mLinhasDiv, mNumLinhasDiv), valor(3)); }
 
-bool frmTroco::DividirConta(QString& mensagem)
+platform::Resultado frmTroco::DividirConta()
 {
     const clsPostoVenda& p = posto();
     DivisaoConta::Pedido pedido;
@@ -136,12 +136,12 @@ bool frmTroco::DividirConta(QString& mensagem)
     pedido.tipoDoc = p.DivContaDocId();
     pedido.armazem = p.ArmazemID();
     pedido.entidade = p.DivContaEntId();
-    if (!DivisaoConta::Dividir(ligacao(), pedido, mensagem)) return false;
+    if (const platform::ResultadoDe<qint32> r = DivisaoConta::Dividir(ligacao(), pedido); !r) return r.resultado();
     // The table now holds the split lines: they are what is paid.
     CalculaTotaisConta(MesaCod);
     setValor(0, valor(3));
     setValor(1, valor(3));
     setValor(4, Currency());
     setValor(2, Currency());
-    return true;
+    return {};
 }
