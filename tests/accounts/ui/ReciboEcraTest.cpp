@@ -6,6 +6,7 @@
 #include "config/Cls2004Empresa.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
+#include "db/Connection.h"
 #include "db/Recordset.h"
 #include "pos/clsSessao.h"
 #include "support/DbTest.h"
@@ -164,8 +165,21 @@ TEST_P(ReciboEcraTest, RegistarWritesTheReceiptOrSaysWhyNot)
     EXPECT_TRUE(kvtest::dialogs().messages().contains(QStringLiteral("Documento de referência não encontrado ou em estado inválido")));
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {tipo_}).toInt(), 0);
-    // Then it goes through: settled, saved, printed, screen closed.
+    // The engine failing under the write: told in the error box with its words, rolled back,
+    // the screen open.
     exec(QStringLiteral("UPDATE Documento SET Facturado = 1"));
+    kvtest::dialogs().calls.clear();
+    db::FaultInjection::failMatching(QStringLiteral("^UPDATE CCorrente set IdSessao"), &cn());
+    QTest::mouseClick(f->OKButton(), Qt::LeftButton);
+    EXPECT_TRUE(db::FaultInjection::fired());
+    db::FaultInjection::clear();
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_EQ(kvtest::dialogs().calls[0].kind, QStringLiteral("error"));
+    EXPECT_TRUE(kvtest::dialogs().calls[0].message.startsWith(QStringLiteral("INSERIR RECIBO:"))) << kvtest::dialogs().calls[0].message.toStdString();
+    EXPECT_FALSE(f->Executou);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {tipo_}).toInt(), 0);
+    // Then it goes through: settled, saved, printed, screen closed.
     kvtest::dialogs().calls.clear();
     QTest::mouseClick(f->OKButton(), Qt::LeftButton);
     EXPECT_TRUE(f->Executou);

@@ -1122,6 +1122,21 @@ TEST_P(EcraTroco, SplitTheAccountIntoShares)
         t.PressBotao(10);
         EXPECT_EQ(dialogs().messages(), QStringList{"CONFIRMA DIVISÃO DE CONTA"});
         EXPECT_FALSE(t.frDividir->isHidden()) << "not confirmed";
+        if (partes == 2) {
+            // The engine failing under the split: told in the error box, nothing kept, the split still open.
+            dialogs().clear();
+            dialogs().answers = {6};
+            db::FaultInjection::failMatching(QStringLiteral("^INSERT INTO MesaPedidoLinha"), &cn());
+            t.PressBotao(10);
+            EXPECT_TRUE(db::FaultInjection::fired());
+            db::FaultInjection::clear();
+            ASSERT_FALSE(dialogs().calls.empty());
+            EXPECT_EQ(dialogs().calls.back().kind, QStringLiteral("error"));
+            EXPECT_TRUE(dialogs().calls.back().message.startsWith(QStringLiteral("FALHA INESPERADA AO DIVIDIR CONTA"))) << dialogs().calls.back().message.toStdString();
+            EXPECT_FALSE(t.frDividir->isHidden());
+            EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 0);
+        }
+        dialogs().clear();
         dialogs().answers = {6};
         t.PressBotao(10);
         EXPECT_TRUE(t.frDividir->isHidden());
