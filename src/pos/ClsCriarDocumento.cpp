@@ -24,18 +24,6 @@ using DV2004RotinasBase::SQLTexto;
 using DV2004RotinasBase::TextoParaMoeda;
 using platform::Resultado;
 
-namespace {
-
-// A statement that fails raises its error for the step's own message.
-long long corre(db::Connection& cn, const QString& sql)
-{
-    const long long n = cn.Execute(sql);
-    if (n < 0) throw db::DbError(-1, cn.lastError());
-    return n;
-}
-
-} // namespace
-
 ClsCriarDocumento::ClsCriarDocumento() { LimpaLinhas(); }
 ClsCriarDocumento::~ClsCriarDocumento() = default;
 
@@ -112,7 +100,8 @@ Resultado ClsCriarDocumento::gravaMesa(Cls2004Numeracao& tipo, qint32 armazem, q
         if (!stock.ActualizarStockDoc(docId_, tipo, processa, Recolha, DataEmissao, fase, barra, regista, soNaoLancados))
             return posting::recusaDe(cn, stock.MsgErro());
     }
-    if (limpaMesa) corre(cn, QStringLiteral("DELETE FROM MesaPedidoLinha WHERE CodMesa = ") + SQLTexto(mesa));
+    // Exec's failure keeps the kind the connection gave it (another till holding the rows: a conflict).
+    if (limpaMesa) cn.Exec(QStringLiteral("DELETE FROM MesaPedidoLinha WHERE CodMesa = ") + SQLTexto(mesa));
     return {};
 }
 

@@ -87,15 +87,18 @@ bool Valida(const std::vector<Linha>& linhas, Currency totalConta)
     return quota || s > totalConta;
 }
 
-Currency TaxaIvaMaxima(db::Connection& cn, const QString& mesa)
+platform::ResultadoDe<Currency> TaxaIvaMaxima(db::Connection& cn, const QString& mesa)
 {
+    const QString naoIdentificada = QStringLiteral("Não foi possível identificar a taxa máxima de IVA...");
     try {
         const db::Recordset rs =
             cn.Query(QStringLiteral("SELECT MAX(TxIvaLinPM) AS TxIva FROM MesaPedidoLinha As M WHERE M.CodMesa = ") + SQLTexto(mesa));
         if (rs.Eof()) return Currency();
-        return DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("TxIva")));
-    } catch (const std::exception&) {
-        return Currency(-1);
+        const Currency taxa = DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("TxIva")));
+        if (taxa < Currency()) return platform::Resultado::recusada(naoIdentificada);
+        return taxa;
+    } catch (const std::exception& e) {
+        return posting::falhaSob(e, naoIdentificada);
     }
 }
 
@@ -165,9 +168,8 @@ platform::ResultadoDe<qint32> Dividir(db::Connection& cn, const Pedido& p)
     using platform::Falha;
     using platform::Resultado;
     const QChar cr(13);
-    const Currency taxa = TaxaIvaMaxima(cn, p.mesa);
-    if (taxa < Currency())
-        return Resultado::falha(Falha::Motor, QStringLiteral("Não foi possível identificar a taxa máxima de IVA..."), cn.ultimaFalha().paraRegisto());
+    const platform::ResultadoDe<Currency> taxa = TaxaIvaMaxima(cn, p.mesa);
+    if (!taxa) return taxa.resultado();
     try {
         db::Transaccao t(cn);
         if (!t.ok()) cn.throwLastError();
@@ -185,7 +187,7 @@ platform::ResultadoDe<qint32> Dividir(db::Connection& cn, const Pedido& p)
         const platform::ResultadoDe<qint32> saida = escritor.GravarDocumentoMesa(tipo, p.armazem, p.entidade, p.mesa, !p.porIva);
         if (!saida) return posting::comEtiqueta(saida.resultado(), QStringLiteral("FALHA A REGISTAR SAÍDA DA MESA:") + cr);
         if (p.porIva) GravarDivisaoIva(cn, p, *saida);
-        else GravarDivisaoProdutos(cn, p, *saida, taxa);
+        else GravarDivisaoProdutos(cn, p, *saida, *taxa);
         if (!t.Commit()) cn.throwLastError();
         return saida;
     } catch (const std::exception& e) {

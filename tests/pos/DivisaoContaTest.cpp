@@ -180,7 +180,9 @@ TEST_P(DivisaoContaTest, LinhasQueNaoCobremAContaSaoRecusadas)
     for (const Caso& c : casos) EXPECT_EQ(DivisaoConta::Valida(c.linhas, kvtest::C("13.90")), c.valida) << c.nome;
     EXPECT_EQ(DivisaoConta::Quota(kvtest::C("10"), kvtest::C("3"), 2), kvtest::C("3.33"));
     EXPECT_EQ(DivisaoConta::Quota(kvtest::C("10.125"), kvtest::C("0"), 2), kvtest::C("10.12"));
-    EXPECT_EQ(DivisaoConta::TaxaIvaMaxima(cn(), QStringLiteral("VAZIA")), Currency());
+    const platform::ResultadoDe<Currency> semLinhas = DivisaoConta::TaxaIvaMaxima(cn(), QStringLiteral("VAZIA"));
+    ASSERT_TRUE(semLinhas);
+    EXPECT_EQ(*semLinhas, Currency());
 }
 
 TEST_P(DivisaoContaTest, FalhasDizemPorqueENaoDeixamNada)
