@@ -13,7 +13,8 @@ namespace db { class Connection; class Recordset; }
 // variable-text columns (dates, flags, fixed-width and long texts, binaries are left out and
 // take their database defaults in the new row). The kind of each column is the declared type
 // in the table the row comes from; a column of the query that the table lacks goes by its
-// value. Names are held in capitals. UI thread; no database writes.
+// value. Names are held in capitals. UI thread; the row copy writes nothing (FazINSERT gives
+// the statement), the whole-document copy below writes in the caller's unit.
 class cls2004DuplReg {
 public:
     // The current row of rs, read from table tabela on cn; the engine's failure reading the
