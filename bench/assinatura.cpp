@@ -111,10 +111,11 @@ void assinar(benchmark::State& state, Base* base)
                                              "LiquidoLinhaDoc, IvaLinhaDoc, TotIvaLinhaDoc) VALUES (?, 1, 1, 10.16, 10.16, 10.16, 23, 2.34)"),
                               {id}) == 1;
         state.ResumeTiming();
-        ok = ok && fiscal::assina({.editor = editar, .numero = tipo.NumeroGerado(), .documento = id, .data = data}).ok();
+        platform::Resultado assinado = platform::Resultado::recusada(QStringLiteral("documento não escrito"));
+        if (ok) assinado = fiscal::assina({.editor = editar, .numero = tipo.NumeroGerado(), .documento = id, .data = data});
         state.PauseTiming();
-        if (!ok || !t.Commit()) {
-            state.SkipWithError(qPrintable(editar.Mensagem() + cn.lastError()));
+        if (!assinado || !t.Commit()) {
+            state.SkipWithError(qPrintable(assinado.paraRegisto() + cn.lastError()));
             break;
         }
         state.ResumeTiming();

@@ -74,7 +74,14 @@ QString Lote::envia(Connection& cn, platform::Resultado& resultado)
     }
     for (size_t i = 0; i < itens.size(); ++i) {
         if (!itens[i].resposta) continue;
-        const QString recusa = itens[i].resposta(contagens[i], linhas[i]);
+        QString recusa;
+        try {
+            recusa = itens[i].resposta(contagens[i], linhas[i]);
+        } catch (const DbError& e) {
+            // What the owner asked the database after its answer failed: told with its kind.
+            resultado = e.resultado();
+            return e.description();
+        }
         if (!recusa.isEmpty()) {
             // An owner's message may tell an engine's text in brackets: kept for the log.
             const QString curta = platform::semTextoMotor(recusa);

@@ -13,7 +13,8 @@ namespace db {
 // sent to the server together (Connection::ExecLote: one round trip on PostgreSQL). Each owner
 // says what it makes of its statement's answer: resposta is told the count (and the rows, when
 // asked for) and answers an empty text when they are what the work expects, else the message
-// that refuses it; falha gives the owner's message for a database failure of its statement
+// that refuses it (or throws the DbError of what it asked the database on hearing it, told
+// with its kind); falha gives the owner's message for a database failure of its statement
 // (none: the error's own text). The statements run when envia() is called, inside the
 // caller's transaction, whose unit a refusal must roll back.
 class Lote {

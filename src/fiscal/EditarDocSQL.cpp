@@ -1,4 +1,6 @@
 #include "fiscal/EditarDocSQL.h"
+#include "db/TipoFalha.h"
+#include "platform/MotivoFalha.h"
 #include "platform/VbError.h"
 
 namespace EditarDocSQL {
@@ -26,6 +28,22 @@ QString descricao(const std::exception& e)
     if (const auto* d = dynamic_cast<const db::DbError*>(&e)) return d->description();
     if (const auto* v = dynamic_cast<const platform::VbError*>(&e)) return v->description();
     return QString::fromLocal8Bit(e.what());
+}
+
+platform::Resultado falhaSob(const std::exception& e, const QString& etiqueta)
+{
+    using platform::Falha;
+    const QString motor = descricao(e);
+    const Falha tipo = db::falhaDaExcepcao(e, Falha::Motor).tipo();
+    const QString mensagem = etiqueta + motor;
+    const QString texto = platform::semTextoMotor(mensagem);
+    // A guard's refusal is told in the program's words by the engine.
+    if (tipo == Falha::Recusada || texto != mensagem) return platform::Resultado::falha(tipo, texto, motor);
+    QString etapa = etiqueta.trimmed();
+    while (etapa.endsWith(u':')) etapa.chop(1);
+    etapa = etapa.trimmed();
+    return platform::Resultado::falha(tipo, etapa.isEmpty() ? QStringLiteral("Falha da base de dados.") : QStringLiteral("Falha da base de dados (%1).").arg(etapa),
+                                      motor);
 }
 
 } // namespace EditarDocSQL

@@ -3,6 +3,7 @@
 #include "db/Recordset.h"
 #include "db/cls2004MotorSQL.h"
 #include "fiscal/clsEditarDoc.h"
+#include "platform/Resultado.h"
 
 #include <QString>
 #include <exception>
@@ -28,17 +29,18 @@ QString descontosInvalidos();
 QString semProdutoSemIsencao();
 // The description of a caught error.
 QString descricao(const std::exception& e);
+// An error met by the step tagged etiqueta: its kind as the connection classed it (a guard's
+// refusal stays a refusal), the tag and the cause in Portuguese for the operator, the engine's
+// words apart; where those words carry no cause of ours, the step that failed is named.
+platform::Resultado falhaSob(const std::exception& e, const QString& etiqueta);
 
 } // namespace EditarDocSQL
 
-template <class F> bool clsEditarDoc::protegido(const QString& etiqueta, F&& f)
+template <class F> platform::Resultado clsEditarDoc::protegido(const QString& etiqueta, F&& f)
 {
-    textoMotor_.clear();
     try {
         return f();
     } catch (const std::exception& e) {
-        textoMotor_ = EditarDocSQL::descricao(e);
-        mensagem_ = etiqueta + textoMotor_;
-        return false;
+        return EditarDocSQL::falhaSob(e, etiqueta);
     }
 }

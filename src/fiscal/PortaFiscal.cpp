@@ -250,11 +250,11 @@ Resultado confereOrdem(Cls2004Numeracao& t, qint32 numero, const QDate& data)
 
 Resultado assina(const PedidoAssinatura& p)
 {
-    const bool feito = p.contaCorrente ? p.editor.AssinarDocumentoCC(p.numero, p.documento, p.data)
-                                       : p.editor.AssinarDocumentoFT(p.numero, p.documento, p.data, p.lidos);
+    Resultado r = p.contaCorrente ? p.editor.AssinarDocumentoCC(p.numero, p.documento, p.data)
+                                  : p.editor.AssinarDocumentoFT(p.numero, p.documento, p.data, p.lidos);
     std::optional<CadeiaSerie::Emitido> emitido = p.editor.tomaEmitido();
-    if (feito && emitido) registaAoGravar(*p.editor.AdoCn(), std::move(*emitido));
-    return p.editor.Resultado(feito);
+    if (r && emitido) registaAoGravar(*p.editor.AdoCn(), std::move(*emitido));
+    return r;
 }
 
 // ------------------------------------------------------------------ after the commit

@@ -1,12 +1,10 @@
 #include "fiscal/clsEditarDoc.h"
 
-#include "db/DocumentosAssinados.h"
 #include "accounts/clsCredito.h"
 #include "base/DefinicoesAssinatura.h"
 #include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
 #include "fiscal/EditarDocSQL.h"
-#include "platform/MotivoFalha.h"
 #include "platform/VbError.h"
 #include "users/cls2004UserFact.h"
 
@@ -51,25 +49,6 @@ void clsEditarDoc::setCargaDescarga(int i, const QString& v)
 {
     if (i < 0 || i > 20) editarForaDosLimites();
     cargaDescarga_[i] = v;
-}
-
-platform::Resultado clsEditarDoc::Resultado(bool feito) const
-{
-    if (feito) return platform::Resultado::feito();
-    // The operator is shown the message without the engine's words; the guard's refusal is a
-    // rule's, said by the engine.
-    const QString texto = platform::semTextoMotor(mensagem_);
-    if (textoMotor_.isEmpty()) return platform::Resultado::falha(platform::Falha::Recusada, texto, texto == mensagem_ ? QString() : mensagem_);
-    if (db::recusaAssinado(textoMotor_)) return platform::Resultado::falha(platform::Falha::Recusada, mensagem_, textoMotor_);
-    // The engine's own words carried no cause of ours: the step that failed is named instead.
-    if (texto == mensagem_ && mensagem_.endsWith(textoMotor_)) {
-        QString etapa = mensagem_.chopped(textoMotor_.size()).trimmed();
-        while (etapa.endsWith(u':')) etapa.chop(1);
-        return platform::Resultado::falha(platform::Falha::Motor,
-                                          etapa.isEmpty() ? QStringLiteral("Falha da base de dados.") : QStringLiteral("Falha da base de dados (%1).").arg(etapa),
-                                          textoMotor_);
-    }
-    return platform::Resultado::falha(platform::Falha::Motor, texto, textoMotor_);
 }
 
 QString clsEditarDoc::texto(int i) const

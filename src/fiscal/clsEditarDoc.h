@@ -29,8 +29,10 @@ class clsCredito;
 // type record, then setAdoCn with the connection that holds the writer's open transaction
 // (it is passed on to the type record and the credit object held at that moment). Every
 // operation runs on that connection inside the caller's transaction: the service begins,
-// commits and rolls back nothing. A false result means "roll the document back" and leaves
-// the reason in Mensagem(); writes made before it stay in the caller's transaction.
+// commits and rolls back nothing. A failed result means "roll the document back": a rule's
+// refusal (Recusada) with its text, or the engine's failure with the kind the connection gave
+// it, the operator's text and the engine's words apart; writes made before it stay in the
+// caller's transaction.
 //
 // The checkout calls, inside its save transaction, once the header, lines, totals, stock,
 // payments and current-account entry are stored:
@@ -40,8 +42,8 @@ class clsCredito;
 //   InserirDocManual, then its operation-5 rules (cls06Regra).
 // The receipt writer signs its CCorrente row with AssinarDocumentoCC.
 //
-// The signing and checking operations catch every error and answer false with a tagged
-// message; the few operations documented as "errors reach the caller" throw db::DbError.
+// The signing and checking operations catch every error and answer it under their tag; the
+// few operations documented as "errors reach the caller" throw db::DbError.
 // Indexed accessors outside their range throw platform::VbError(9). One thread.
 class clsEditarDoc {
 public:
@@ -90,11 +92,7 @@ public:
     // Clears the 21 place slots.
     void LimpaCarga();
 
-    // ---- outcome of the last operation and of the last credit check
-    const QString& Mensagem() const { return mensagem_; }
-    // The last operation's outcome (feito: what it answered) as a result: a rule's refusal
-    // with its text, or the engine's failure with the operator's text and the engine's apart.
-    platform::Resultado Resultado(bool feito) const;
+    // ---- outcome of the last credit check
     bool Fechar() const { return fechar_; }
     QString UserDoc;
     double ValorDoc() const { return valorDoc_; }
@@ -110,9 +108,9 @@ public:
     clsCredito& CreditoInfo() { return *creditoInfo_; }
     void setCreditoInfo(clsCredito* credito);
 
-    // ---- entity credit check: true when the document must not go on (shows the credit
-    // screen through the program's services when a check fails)
-    bool EntidadeSemCreditos(double vNovoValor, bool bRever, qint16 iDocCre);
+    // ---- entity credit check: refused, with what the entity exceeded, when the document must
+    // not go on (asks the credit screen through the program's services when a check fails)
+    platform::Resultado EntidadeSemCreditos(double vNovoValor, bool bRever, qint16 iDocCre);
 
     // ---- signature of sales documents and ATCUD
     // Numero: the document's number in its type; DocID: its IdDocumento.
@@ -130,80 +128,80 @@ public:
         std::optional<db::Recordset> cadeia;
         db::Lote* lote = nullptr;
     };
-    bool AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& DTEmiDoc, const Lidos* lidos = nullptr);
-    bool GerarAssinatura(qint32 Numero, qint32 DocID, const QString& sATCUD);
+    platform::Resultado AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& DTEmiDoc, const Lidos* lidos = nullptr);
+    platform::Resultado GerarAssinatura(qint32 Numero, qint32 DocID, const QString& sATCUD);
     // The same with a probe (a no-op update of other rows, and its values) that rides on the
     // signature's update as its WITH part; the probe's count of rows comes back in sondadas.
-    bool GerarAssinatura(qint32 Numero, qint32 DocID, const QString& sATCUD, const QString& sonda, const QVariantList& vSonda,
-                         long long& sondadas, const Lidos* lidos = nullptr, const std::function<bool(long long sondadas)>& aposGravar = {});
+    platform::Resultado GerarAssinatura(qint32 Numero, qint32 DocID, const QString& sATCUD, const QString& sonda, const QVariantList& vSonda,
+                                        long long& sondadas, const Lidos* lidos = nullptr,
+                                        const std::function<platform::Resultado(long long sondadas)>& aposGravar = {});
     // The columns the chain of a sales series reads of a document (InvoiceNo, Assinatura,
     // Estado, DtEmitido, ValorTotal, Numero, DtGravar), each of a fixed type.
     static QString ColunasCadeiaFT(const db::cls2004MotorSQL& m);
 
     // ---- VAT-rate and exemption-code checks
-    bool ValidarCodidosIIvaLinhasFT(qint32 DocID);
-    // No line with a discount the document cannot carry (else the message says so).
-    bool descontosValidos(qint32 DocID);
-    bool ValidarCodidosIIvaLinhasCC(qint32 DocID);
-    bool CodIVA_Ok_DocumentoFT(qint32 DocID, const QDate& DTEmiDoc);
+    platform::Resultado ValidarCodidosIIvaLinhasFT(qint32 DocID);
+    // No line with a discount the document cannot carry (else refused, saying so).
+    platform::Resultado descontosValidos(qint32 DocID);
+    platform::Resultado ValidarCodidosIIvaLinhasCC(qint32 DocID);
+    platform::Resultado CodIVA_Ok_DocumentoFT(qint32 DocID, const QDate& DTEmiDoc);
 
     // ---- signature of current-account documents (DocID: the IdCC)
-    bool AssinarDocumentoCC(qint32 Numero, qint32 DocID, const QDate& DTEmiDoc);
-    bool GerarAssinaturaCC(qint32 Numero, qint32 DocID, const QString& sATCUD);
+    platform::Resultado AssinarDocumentoCC(qint32 Numero, qint32 DocID, const QDate& DTEmiDoc);
+    platform::Resultado GerarAssinaturaCC(qint32 Numero, qint32 DocID, const QString& sATCUD);
     // What the last signature leaves for the registers of issued numbers, taken once: a writer
     // signs through fiscal::assina, which has them written when its unit is stored.
     std::optional<CadeiaSerie::Emitido> tomaEmitido() { return std::exchange(emitido_, std::nullopt); }
 
     // ---- document texts and frames
-    bool ProcessarMolduras(qint32 DocID);
+    platform::Resultado ProcessarMolduras(qint32 DocID);
     // Errors reach the caller.
-    bool LinhasCCValidas(qint32 IdCC);
-    bool GravarTextos(qint32 DocID);
+    platform::Resultado LinhasCCValidas(qint32 IdCC);
+    platform::Resultado GravarTextos(qint32 DocID);
     void CopiarTextos();
 
     // ---- loading and unloading places (warehouse id 0 or less: the company's address)
-    bool GravarInfoCarga(qint32 DocID, qint32 ArmazemID);
+    platform::Resultado GravarInfoCarga(qint32 DocID, qint32 ArmazemID);
 
     // ---- self-billing chain (per entity)
-    bool GerarAssinatura_AutoFT(qint32 Numero, qint32 DocID);
+    platform::Resultado GerarAssinatura_AutoFT(qint32 Numero, qint32 DocID);
 
     // ---- manual and duplicate paper documents (errors reach the caller except in
     // DocumentoTemCodigoAT); the series is trimmed in the caller's variable
-    bool InserirDocManual(qint32 DocID, QString& Serie, qint32 Numero);
+    platform::Resultado InserirDocManual(qint32 DocID, QString& Serie, qint32 Numero);
     bool ExisteRegistoManual(const QString& Serie, qint32 Numero);
-    bool DocumentoTemCodigoAT(qint32 DocID);
+    // Whether the document needs no code of the authority, or has it.
+    platform::ResultadoDe<bool> DocumentoTemCodigoAT(qint32 DocID);
 
     // ---- credit notes: reason record and credit links
-    bool ValidarRegistarNC_FT(qint32 DocID) { return ValidarRegistarNC(0, DocID); }
-    bool ValidarRegistarNC_CC(qint32 DocID) { return ValidarRegistarNC(1, DocID); }
-    bool ValidarRegistarNC(qint16 TipoNC, qint32 DocID);
+    platform::Resultado ValidarRegistarNC_FT(qint32 DocID) { return ValidarRegistarNC(0, DocID); }
+    platform::Resultado ValidarRegistarNC_CC(qint32 DocID) { return ValidarRegistarNC(1, DocID); }
+    platform::Resultado ValidarRegistarNC(qint16 TipoNC, qint32 DocID);
     // Single-kind variants; errors reach the caller.
-    bool ValidarRegistarNC_FT_x(qint32 DocID);
-    bool ValidarRegistarNC_CC_x(qint32 DocID);
-    bool RegistarInfoCreditoFT(qint32 DocID, qint16 MotivoNC, const QString& ObsNC, const QDate& Dt1NC, const QDate& Dt2NC);
-    bool RegistarInfoCreditoCC(qint32 DocID, qint16 MotivoNC, const QString& ObsNC, const QDate& Dt1NC, const QDate& Dt2NC);
+    platform::Resultado ValidarRegistarNC_FT_x(qint32 DocID);
+    platform::Resultado ValidarRegistarNC_CC_x(qint32 DocID);
+    platform::Resultado RegistarInfoCreditoFT(qint32 DocID, qint16 MotivoNC, const QString& ObsNC, const QDate& Dt1NC, const QDate& Dt2NC);
+    platform::Resultado RegistarInfoCreditoCC(qint32 DocID, qint16 MotivoNC, const QString& ObsNC, const QDate& Dt1NC, const QDate& Dt2NC);
 
     // ---- tax-free record and fuel-tax line data (the latter lets errors reach the caller)
-    bool RegistarTaxFree(qint32 DocID, qint16 iTypeDoc, const QString& sNumDoc, const QString& sPaisDoc,
-                         const QString& sPaisResDoc, const QString& sNifRes, const QDate& dDtNasc,
-                         Currency vValorDev, qint16 iTransaction);
-    bool PreencherInfoNCombustivel(qint32 DocID);
+    platform::Resultado RegistarTaxFree(qint32 DocID, qint16 iTypeDoc, const QString& sNumDoc, const QString& sPaisDoc,
+                                        const QString& sPaisResDoc, const QString& sNifRes, const QDate& dDtNasc,
+                                        Currency vValorDev, qint16 iTransaction);
+    platform::Resultado PreencherInfoNCombustivel(qint32 DocID);
 
 private:
-    // Runs f and turns any error into false with the tag followed by its description.
-    template <class F> bool protegido(const QString& etiqueta, F&& f);
+    // Runs f and answers any error it meets as the failure of the step tagged etiqueta.
+    template <class F> platform::Resultado protegido(const QString& etiqueta, F&& f);
     db::Connection& cn();
     QString utilizadorSQL() const;
-    bool GravarInfoCredito(qint16 TpDoc, qint32 DocID, qint16 MotivoNC, const QString& ObsNC, const QDate& Dt1NC, const QDate& Dt2NC);
-    bool validarNCUmTipo(bool cc, qint32 DocID);
-    bool GravarRegistoManual(qint32 DocID, QString& Serie, qint32 Numero);
-    bool GravarInfoCargaDevolucao(qint32 DocID, qint32 ArmazemID);
-    bool LerMoradaArmazem(qint32 ArmazemID);
+    platform::Resultado GravarInfoCredito(qint16 TpDoc, qint32 DocID, qint16 MotivoNC, const QString& ObsNC, const QDate& Dt1NC, const QDate& Dt2NC);
+    platform::Resultado validarNCUmTipo(bool cc, qint32 DocID);
+    platform::Resultado GravarRegistoManual(qint32 DocID, QString& Serie, qint32 Numero);
+    platform::Resultado GravarInfoCargaDevolucao(qint32 DocID, qint32 ArmazemID);
+    platform::Resultado LerMoradaArmazem(qint32 ArmazemID);
     void preencheLocalPorOmissao(int primeiro, qint32 ArmazemID);
     void gravarLocal(qint32 DocID, int tipo, int primeiro, qint32 idLocal);
 
-    QString mensagem_;
-    QString textoMotor_; // the engine's words of the last failure caught (empty: a rule's refusal)
     std::optional<CadeiaSerie::Emitido> emitido_;
     db::Connection* adoCn_ = nullptr;
     std::unique_ptr<Cls2004Numeracao> proprioTipo_;

@@ -15,11 +15,11 @@
 
 using DV2004RotinasBase::SQLTexto;
 using EditarDocSQL::abre;
+using platform::Resultado;
 using EditarDocSQL::executa;
 
 namespace {
 
-const QString kAssinSucesso = QStringLiteral("Operação realizada com sucesso.");
 const QString kAssinAnteriorAberto = QStringLiteral("Documento anterior está em aberto.");
 const QString kAssinSemCodigoAT = QStringLiteral("Série sem código de validação da AT...");
 
@@ -39,8 +39,6 @@ struct assinLeituraCadeia {
     QString anteriorFalta;  // refusal when the previous row read is not n - 1 (empty: not checked)
 };
 
-enum class assinCadeia { Ok, SemDocumento, Recusada };
-
 // What the signed text was built from, as read: the statement that stores the signature
 // holds the stored rows to it.
 struct assinFiguras {
@@ -48,57 +46,42 @@ struct assinFiguras {
     Currency total;
 };
 
-// Builds the signed text from the rows; Recusada with the reason in msg. The current row
-// must be among them: a text without its issue date, saving time and total is never signed.
-assinCadeia assinTextoAssinatura(const db::Recordset& rs, const assinLeituraCadeia& c, const QString& assinNumeroSaft, QString& texto, QString& msg,
-                                 assinFiguras* figuras = nullptr)
+// Builds the signed text from the rows, or refuses it with the reason. The current row must
+// be among them (else naoEncontrado): a text without its issue date, saving time and total is
+// never signed.
+platform::ResultadoDe<QString> assinTextoAssinatura(const db::Recordset& rs, const assinLeituraCadeia& c, const QString& assinNumeroSaft,
+                                                    const QString& naoEncontrado, assinFiguras* figuras = nullptr)
 {
     const platform::ResultadoDe<fiscal::Cadeia> cadeia = fiscal::leCadeia(rs, c.numero);
-    if (!cadeia) return assinCadeia::SemDocumento;
+    if (!cadeia) return Resultado::recusada(naoEncontrado);
     const fiscal::Elo& d = cadeia->documento;
     QString anterior;
     if (const std::optional<fiscal::Elo>& a = cadeia->anterior) {
-        if (!c.anteriorFalta.isEmpty() && a->numero != c.numero - 1) {
-            msg = c.anteriorFalta;
-            return assinCadeia::Recusada;
-        }
-        if (a->estado == c.estadoAberto) {
-            msg = kAssinAnteriorAberto;
-            return assinCadeia::Recusada;
-        }
+        if (!c.anteriorFalta.isEmpty() && a->numero != c.numero - 1) return Resultado::recusada(c.anteriorFalta);
+        if (a->estado == c.estadoAberto) return Resultado::recusada(kAssinAnteriorAberto);
         anterior = a->assinatura;
         if (!c.chaveSerie.isEmpty()) {
             const int barra = a->numeroSaft.indexOf(u'/');
-            if (barra < 0) {
-                msg = QStringLiteral("Não foi detectado o caracter «/» no InvoiceNo do documento anterior.");
-                return assinCadeia::Recusada;
-            }
-            if (a->numeroSaft.left(barra) != c.chaveSerie) {
-                msg = QStringLiteral("Ultimo documento(") + a->numeroSaft.left(barra) + QStringLiteral(") e novo documento (") + c.chaveSerie
-                    + QStringLiteral(") têm séries diferentes!");
-                return assinCadeia::Recusada;
-            }
+            if (barra < 0) return Resultado::recusada(QStringLiteral("Não foi detectado o caracter «/» no InvoiceNo do documento anterior."));
+            if (a->numeroSaft.left(barra) != c.chaveSerie)
+                return Resultado::recusada(QStringLiteral("Ultimo documento(") + a->numeroSaft.left(barra) + QStringLiteral(") e novo documento (")
+                                           + c.chaveSerie + QStringLiteral(") têm séries diferentes!"));
         }
     }
-    texto = clsCertificarDoc::TextoAssinatura(d.emitido, d.gravado, assinNumeroSaft, d.total, anterior);
     if (figuras) *figuras = {d.emitido, d.gravado, anterior, d.valor};
-    return assinCadeia::Ok;
+    return clsCertificarDoc::TextoAssinatura(d.emitido, d.gravado, assinNumeroSaft, d.total, anterior);
 }
 
-// ATCUD of a signing series: from 2023 a series without validation code is refused.
-bool assinAtcudAssinado(const Cls2004Numeracao& t, qint32 numero, const QDate& data, QString& atcud, QString& msg)
+// ATCUD of a signing series (none before 2023 without a validation code): from 2023 a series
+// without validation code is refused.
+platform::ResultadoDe<QString> assinAtcudAssinado(const Cls2004Numeracao& t, qint32 numero, const QDate& data)
 {
     const QString codigo = t.CodValidacaoAT().trimmed();
     if (codigo.isEmpty()) {
-        if (data.year() >= 2023) {
-            msg = kAssinSemCodigoAT;
-            return false;
-        }
-        atcud.clear();
-        return true;
+        if (data.year() >= 2023) return Resultado::recusada(kAssinSemCodigoAT);
+        return QString();
     }
-    atcud = codigo + u'-' + QString::number(numero);
-    return true;
+    return codigo + u'-' + QString::number(numero);
 }
 
 QString assinNumeroSaft(const Cls2004Numeracao& t, qint32 numero)
@@ -141,43 +124,34 @@ QString assinaSoSobre(const db::cls2004MotorSQL& m, qint64 tipo, qint32 numero, 
 }
 
 // The guard of signed documents found not whole at start: nothing is signed until it is.
-bool assinSuspensa(const db::Connection& cn, QString& msg)
+Resultado assinSuspensa(const db::Connection& cn)
 {
-    msg = db::assinaturaSuspensa(cn);
-    return !msg.isEmpty();
+    const QString suspensa = db::assinaturaSuspensa(cn);
+    return suspensa.isEmpty() ? Resultado::feito() : Resultado::recusada(suspensa);
 }
 
 // One step of a chain: the text from the rows, its signature, and the statement that stores
-// it (given the signature), which must hit exactly one row.
-bool assinAssinaCadeia(clsRSACrypto& rsa, const db::Recordset& rs, const assinLeituraCadeia& c, const QString& numero,
-                  const QString& naoEncontrado, const std::function<long long(const QString&)>& grava, const QString& falhaGravar, QString& msg,
-                  assinFiguras* figuras = nullptr)
+// it (given the signature), which must hit exactly one row. The signature made is answered.
+platform::ResultadoDe<QString> assinAssinaCadeia(clsRSACrypto& rsa, const db::Recordset& rs, const assinLeituraCadeia& c, const QString& numero,
+                                                 const QString& naoEncontrado, const std::function<long long(const QString&)>& grava,
+                                                 const QString& falhaGravar, assinFiguras* figuras = nullptr)
 {
-    QString texto;
-    const assinCadeia r = assinTextoAssinatura(rs, c, numero, texto, msg, figuras);
-    if (r == assinCadeia::SemDocumento) msg = naoEncontrado;
-    if (r != assinCadeia::Ok) return false;
-    const QString assinatura = rsa.AssinaturaRSA(texto);
-    if (assinatura.isEmpty()) {
-        msg = rsa.Mensagem();
-        return false;
-    }
-    if (grava(assinatura) != 1) {
-        msg = falhaGravar;
-        return false;
-    }
-    msg = kAssinSucesso;
-    return true;
+    const platform::ResultadoDe<QString> texto = assinTextoAssinatura(rs, c, numero, naoEncontrado, figuras);
+    if (!texto) return texto;
+    const QString assinatura = rsa.AssinaturaRSA(*texto);
+    if (assinatura.isEmpty()) return Resultado::recusada(rsa.Mensagem());
+    if (grava(assinatura) != 1) return Resultado::recusada(falhaGravar);
+    return assinatura;
 }
 
 } // namespace
 
 // ---------------------------------------------------------------- sales documents
 
-bool clsEditarDoc::AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& DTEmiDoc, const Lidos* lidos)
+Resultado clsEditarDoc::AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& DTEmiDoc, const Lidos* lidos)
 {
     emitido_.reset();
-    return protegido(QStringLiteral("ASSINAR :"), [&] {
+    return protegido(QStringLiteral("ASSINAR :"), [&]() -> Resultado {
         Cls2004Numeracao& t = *docEmUso_;
         // Whatever wrote it, a document whose lines, VAT summary and totals disagree, rate by
         // rate, is never signed: checked here on the rows the writer bound (the signature's
@@ -194,24 +168,16 @@ bool clsEditarDoc::AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& 
             usados.cabecalho = lidos->cabecalho;
             usados.linhas = lidos->linhas;
         }
-        if (!desacerto.isEmpty()) {
-            mensagem_ = desacerto;
-            return false;
-        }
+        if (!desacerto.isEmpty()) return Resultado::recusada(desacerto);
         // The activity code before the signature: a signed row no longer changes.
         if (t.UsaOutroCAE()) {
             const QString sql = QStringLiteral("UPDATE Documento SET CAEDocumento = %2 WHERE IdDocumento = %1").arg(DocID).arg(SQLTexto(t.CAE()));
-            if (executa(cn(), sql) != 1) {
-                mensagem_ = QStringLiteral("REGISTO CAE: Documento não encontrado...");
-                return false;
-            }
+            if (executa(cn(), sql) != 1) return Resultado::recusada(QStringLiteral("REGISTO CAE: Documento não encontrado..."));
         }
-        bool resultado = true;
-        bool linhasValidas = false; // the three checks of the lines passed at once
         if (ParametrosEmpresa::LicencaPais() == u"PT") {
             if (t.SAFTAssinar(DTEmiDoc)) {
-                QString atcud;
-                resultado = assinAtcudAssinado(t, Numero, DTEmiDoc, atcud, mensagem_);
+                const platform::ResultadoDe<QString> atcud = assinAtcudAssinado(t, Numero, DTEmiDoc);
+                if (!atcud) return atcud.resultado();
                 // One probe for the VAT rates, the exemption codes and the discounts; only
                 // when it meets a line are they asked one by one, for their own message.
                 // Every line the checks can meet is of this document: its index finds them.
@@ -239,42 +205,42 @@ bool clsEditarDoc::AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& 
                 long long sondadas = -1;
                 // What the lines' probe answered decides the rest: the checks one by one, for
                 // their message, only when it met a line.
-                const auto linhas = [this, DocID, junta, sqlite, sonda, vSonda](long long sondadas) {
+                const auto linhas = [this, DocID, junta, sqlite, sonda, vSonda](long long sondadas) -> Resultado {
                     const bool validas = junta ? sondadas == 0 : sqlite ? !cn().Existe(sonda, vSonda) : executa(cn(), sonda, vSonda) == 0;
-                    return validas || (ValidarCodidosIIvaLinhasFT(DocID) && descontosValidos(DocID));
+                    if (validas) return {};
+                    if (Resultado r = ValidarCodidosIIvaLinhasFT(DocID); !r) return r;
+                    return descontosValidos(DocID);
                 };
                 // Joining the sale's last writes, the signature's answer and what follows it are
                 // heard when that batch has run.
                 const bool lote = junta && usados.lote;
-                if (resultado)
-                    resultado = junta ? GerarAssinatura(Numero, DocID, atcud, sonda, vSonda, sondadas, &usados, linhas)
-                                      : GerarAssinatura(Numero, DocID, atcud, QString(), {}, sondadas, &usados);
-                if (resultado && t.NumeraEntidade()) resultado = GerarAssinatura_AutoFT(Numero, DocID);
-                if (resultado && !lote) resultado = linhas(sondadas);
-                linhasValidas = true;
-            } else if (!t.SAFTSigla().isEmpty()) {
+                if (Resultado r = junta ? GerarAssinatura(Numero, DocID, *atcud, sonda, vSonda, sondadas, &usados, linhas)
+                                        : GerarAssinatura(Numero, DocID, *atcud, QString(), {}, sondadas, &usados);
+                    !r)
+                    return r;
+                if (t.NumeraEntidade())
+                    if (Resultado r = GerarAssinatura_AutoFT(Numero, DocID); !r) return r;
+                if (lote) return {};
+                return linhas(sondadas);
+            }
+            if (!t.SAFTSigla().isEmpty()) {
                 const QString sql = QStringLiteral("UPDATE Documento SET SAFT_TxtNo = %2 WHERE IdDocumento = %1 AND DataEmiDocumento = %3")
                                         .arg(DocID).arg(SQLTexto(assinNumeroSaft(t, Numero)), DV2004RotinasBase::SQLData(DTEmiDoc));
-                if (executa(cn(), sql) != 1) {
-                    mensagem_ = QStringLiteral("ASSINAR: Documento não existe.");
-                    resultado = false;
-                }
+                if (executa(cn(), sql) != 1) return Resultado::recusada(QStringLiteral("ASSINAR: Documento não existe."));
             }
         }
-        if (resultado && !linhasValidas) resultado = descontosValidos(DocID);
-        return resultado;
+        return descontosValidos(DocID);
     });
 }
 
-bool clsEditarDoc::descontosValidos(qint32 DocID)
+Resultado clsEditarDoc::descontosValidos(qint32 DocID)
 {
     const QString sql = QStringLiteral("UPDATE LinhaDocumento SET Registo = Registo WHERE IdDocumento = ? AND ") + EditarDocSQL::descontosInvalidos();
-    if (executa(cn(), sql, {qlonglong(DocID)}) == 0) return true;
-    mensagem_ = QStringLiteral("Descontos inválidos... verifique a situação.");
-    return false;
+    if (executa(cn(), sql, {qlonglong(DocID)}) == 0) return {};
+    return Resultado::recusada(QStringLiteral("Descontos inválidos... verifique a situação."));
 }
 
-bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& sATCUD)
+Resultado clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& sATCUD)
 {
     long long sondadas = 0;
     return GerarAssinatura(Numero, DocID, sATCUD, QString(), {}, sondadas);
@@ -291,13 +257,12 @@ QString clsEditarDoc::ColunasCadeiaFT(const db::cls2004MotorSQL& m)
            + m.ColunaFixa(m.TextoDataHoraT(QStringLiteral("InsertDate")), 2, QStringLiteral("DtGravar"));
 }
 
-bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& sATCUD, const QString& sonda, const QVariantList& vSonda,
-                                   long long& sondadas, const Lidos* lidos, const std::function<bool(long long)>& aposGravar)
+Resultado clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& sATCUD, const QString& sonda, const QVariantList& vSonda,
+                                        long long& sondadas, const Lidos* lidos, const std::function<Resultado(long long)>& aposGravar)
 {
-    mensagem_ = QStringLiteral("GERAR ASSINATURA: Rotina em implementação");
     emitido_.reset();
-    return protegido(QStringLiteral("GERAR ASSINATURA:"), [&] {
-        if (assinSuspensa(cn(), mensagem_)) return false;
+    return protegido(QStringLiteral("GERAR ASSINATURA:"), [&]() -> Resultado {
+        if (Resultado r = assinSuspensa(cn()); !r) return r;
         Cls2004Numeracao& t = *docEmUso_;
         const QString invoiceNo = assinNumeroSaft(t, Numero);
         const QString chaveSerie = t.SAFTSigla() + u' ' + t.SAFTSerie();
@@ -326,14 +291,9 @@ bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& s
         // The series confirmed before anything is chained onto it (its previous document, what
         // this sale point issued).
         const CadeiaSerie::Serie serie{t.IdTipoDoc(), t.CODIGO(), chaveSerie};
-        if (const platform::Resultado r = CadeiaSerie::confereAntes(cn(), rsa_, serie, Numero, DocID, lidas); !r) {
-            mensagem_ = r.texto();
-            return false;
-        }
-        QString assinada;
-        const bool feito = assinAssinaCadeia(rsa_, lidas, {Numero, 0, chaveSerie, anteriorFalta}, invoiceNo, naoEncontrado,
+        if (Resultado r = CadeiaSerie::confereAntes(cn(), rsa_, serie, Numero, DocID, lidas); !r) return r;
+        const platform::ResultadoDe<QString> assinada = assinAssinaCadeia(rsa_, lidas, {Numero, 0, chaveSerie, anteriorFalta}, invoiceNo, naoEncontrado,
                             [&](const QString& assinatura) -> long long {
-                                assinada = assinatura;
                                 // Bound (every sale signs), each text as its literal would store it.
                                 QVariantList v{textoLigado(invoiceNo), textoLigado(assinatura), textoLigado(versao), textoLigado(sATCUD),
                                                qlonglong(DocID)};
@@ -350,16 +310,15 @@ bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& s
                                     lote->junta(
                                         comSonda, vSonda + v,
                                         [this, aposGravar](long long n, const db::Recordset& rs) {
-                                            if (n != 1) return mensagem_ = QStringLiteral("Falhar ao registar a assinatura do documento.");
-                                            const long long sondadasLote = rs.Long(QStringLiteral("Sondadas"));
-                                            return protegido(QStringLiteral("ASSINAR :"), [&] { return !aposGravar || aposGravar(sondadasLote); })
-                                                       ? QString()
-                                                       : mensagem_;
+                                            if (n != 1) return QStringLiteral("Falhar ao registar a assinatura do documento.");
+                                            const long long sondadas = rs.Long(QStringLiteral("Sondadas"));
+                                            const Resultado r = protegido(QStringLiteral("ASSINAR :"), [&] { return aposGravar ? aposGravar(sondadas) : Resultado(); });
+                                            if (r || r.tipo() == platform::Falha::Recusada) return r.texto();
+                                            // The batch hears a refusal in its answer; the engine's failure goes
+                                            // up as the engine's, with its kind, to whoever sent the batch.
+                                            throw db::DbError(-1, r.paraRegisto(), QString(), r);
                                         },
-                                        [this](const db::DbError& e) {
-                                            textoMotor_ = e.description();
-                                            return mensagem_ = QStringLiteral("GERAR ASSINATURA:") + textoMotor_;
-                                        },
+                                        [](const db::DbError& e) { return QStringLiteral("GERAR ASSINATURA:") + e.description(); },
                                         true, true);
                                     return 1;
                                 }
@@ -368,19 +327,19 @@ bool clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QString& s
                                 if (!rs.Eof()) sondadas = rs.Long(QStringLiteral("Sondadas"));
                                 return rs.RecordCount();
                             },
-                            QStringLiteral("Falhar ao registar a assinatura do documento."), mensagem_, &figuras);
-        if (feito) emitido_ = CadeiaSerie::emitido(cn(), serie, Numero, DocID, lidas, assinada);
-        return feito;
+                            QStringLiteral("Falhar ao registar a assinatura do documento."), &figuras);
+        if (!assinada) return assinada.resultado();
+        emitido_ = CadeiaSerie::emitido(cn(), serie, Numero, DocID, lidas, *assinada);
+        return {};
     });
 }
 
 // ---------------------------------------------------------------- self-billing chain
 
-bool clsEditarDoc::GerarAssinatura_AutoFT(qint32 Numero, qint32 DocID)
+Resultado clsEditarDoc::GerarAssinatura_AutoFT(qint32 Numero, qint32 DocID)
 {
-    mensagem_ = QStringLiteral("GERAR auto ASSINATURA: Rotina em implementação");
-    return protegido(QStringLiteral("GERAR ASSINATURA (AUTO-FATURAÇÃO):"), [&] {
-        if (assinSuspensa(cn(), mensagem_)) return false;
+    return protegido(QStringLiteral("GERAR ASSINATURA (AUTO-FATURAÇÃO):"), [&]() -> Resultado {
+        if (Resultado r = assinSuspensa(cn()); !r) return r;
         Cls2004Numeracao& t = *docEmUso_;
         if (executa(cn(), QStringLiteral("UPDATE DocumentoAFT SET Registo = Registo WHERE IdDocumento = %1").arg(DocID)) == 0)
             executa(cn(), QStringLiteral("INSERT INTO DocumentoAFT ( IdDocumento, IdEntidade, NumDocumento, Registo ) "
@@ -399,10 +358,7 @@ bool clsEditarDoc::GerarAssinatura_AutoFT(qint32 Numero, qint32 DocID)
         // A document without its per-entity number (the numbering gave none) is never found.
         const QString naoEncontrado = QStringLiteral("Documento a assinar (") + t.CODIGO() + QStringLiteral(" N. ") + QString::number(Numero)
                                     + QStringLiteral(") não foi encontrado.");
-        if (a <= 0) {
-            mensagem_ = naoEncontrado;
-            return false;
-        }
+        if (a <= 0) return Resultado::recusada(naoEncontrado);
         const QString versao = QString::number(rsa_.Versao());
         return assinAssinaCadeia(rsa_, abre(cn(), sql), {a, 0, QString()}, invoiceNo, naoEncontrado,
                             [&](const QString& s) {
@@ -411,47 +367,42 @@ bool clsEditarDoc::GerarAssinatura_AutoFT(qint32 Numero, qint32 DocID)
                                      + assinatura + QStringLiteral(", SAFT_AFT_VRSA = ") + SQLTexto(versao) + QStringLiteral(" WHERE IdDocumento = ")
                                      + QString::number(DocID));
                             },
-                            QStringLiteral("Falhar ao registar a assinatura do documento de auto-faturação."), mensagem_);
+                            QStringLiteral("Falhar ao registar a assinatura do documento de auto-faturação."))
+            .resultado();
     });
 }
 
 // ---------------------------------------------------------------- current-account documents
 
-bool clsEditarDoc::AssinarDocumentoCC(qint32 Numero, qint32 DocID, const QDate& DTEmiDoc)
+Resultado clsEditarDoc::AssinarDocumentoCC(qint32 Numero, qint32 DocID, const QDate& DTEmiDoc)
 {
     emitido_.reset();
-    return protegido(QStringLiteral("ASSINAR C.C.:"), [&] {
+    return protegido(QStringLiteral("ASSINAR C.C.:"), [&]() -> Resultado {
         Cls2004Numeracao& t = *docEmUso_;
         const QString desacerto = documento::desacertoCC(cn(), DocID);
-        if (!desacerto.isEmpty()) {
-            mensagem_ = desacerto;
-            return false;
-        }
-        if (ParametrosEmpresa::LicencaPais() != u"PT") return true;
+        if (!desacerto.isEmpty()) return Resultado::recusada(desacerto);
+        if (ParametrosEmpresa::LicencaPais() != u"PT") return {};
         if (!t.SAFTAssinar(DTEmiDoc)) {
-            if (t.SAFTSigla().isEmpty()) return true;
+            if (t.SAFTSigla().isEmpty()) return {};
             const QString codigo = t.CodValidacaoAT().trimmed();
             const QString atcud = t.SAFTSigla() == u"RG" && !codigo.isEmpty() ? codigo + u'-' + QString::number(Numero) : QString();
             const QString sql = QStringLiteral("UPDATE CCorrente SET SAFT_TxtNo = %2, ATCUD = %3 WHERE IdCC = %1")
                                     .arg(DocID).arg(SQLTexto(assinNumeroSaft(t, Numero)), SQLTexto(atcud));
-            if (executa(cn(), sql) != 1) {
-                mensagem_ = QStringLiteral("ASSINAR (CC): Documento não existe.");
-                return false;
-            }
-            return true;
+            if (executa(cn(), sql) != 1) return Resultado::recusada(QStringLiteral("ASSINAR (CC): Documento não existe."));
+            return {};
         }
-        QString atcud;
-        if (!assinAtcudAssinado(t, Numero, DTEmiDoc, atcud, mensagem_)) return false;
-        return GerarAssinaturaCC(Numero, DocID, atcud) && ValidarCodidosIIvaLinhasCC(DocID);
+        const platform::ResultadoDe<QString> atcud = assinAtcudAssinado(t, Numero, DTEmiDoc);
+        if (!atcud) return atcud.resultado();
+        if (Resultado r = GerarAssinaturaCC(Numero, DocID, *atcud); !r) return r;
+        return ValidarCodidosIIvaLinhasCC(DocID);
     });
 }
 
-bool clsEditarDoc::GerarAssinaturaCC(qint32 Numero, qint32 DocID, const QString& sATCUD)
+Resultado clsEditarDoc::GerarAssinaturaCC(qint32 Numero, qint32 DocID, const QString& sATCUD)
 {
-    mensagem_ = QStringLiteral("GERAR ASSINATURA(CC): Rotina em implementação");
     emitido_.reset();
-    return protegido(QStringLiteral("GERAR ASSINATURA (CC):"), [&] {
-        if (assinSuspensa(cn(), mensagem_)) return false;
+    return protegido(QStringLiteral("GERAR ASSINATURA (CC):"), [&]() -> Resultado {
+        if (Resultado r = assinSuspensa(cn()); !r) return r;
         Cls2004Numeracao& t = *docEmUso_;
         const QString invoiceNo = assinNumeroSaft(t, Numero);
         const QString chaveSerie = t.SAFTSigla() + u' ' + t.SAFTSerie();
@@ -467,21 +418,17 @@ bool clsEditarDoc::GerarAssinaturaCC(qint32 Numero, qint32 DocID, const QString&
         const QString versao = QString::number(rsa_.Versao());
         const db::Recordset lidas = abre(cn(), sql);
         const CadeiaSerie::Serie serie{t.IdTipoDoc(), t.CODIGO(), chaveSerie, true};
-        if (const platform::Resultado r = CadeiaSerie::confereAntes(cn(), rsa_, serie, Numero, DocID, lidas); !r) {
-            mensagem_ = r.texto();
-            return false;
-        }
-        QString assinada;
-        const bool feito = assinAssinaCadeia(rsa_, lidas, {Numero, -1, chaveSerie}, invoiceNo, naoEncontrado,
+        if (Resultado r = CadeiaSerie::confereAntes(cn(), rsa_, serie, Numero, DocID, lidas); !r) return r;
+        const platform::ResultadoDe<QString> assinada = assinAssinaCadeia(rsa_, lidas, {Numero, -1, chaveSerie}, invoiceNo, naoEncontrado,
                             [&](const QString& s) {
-                                assinada = s;
                                 const QString assinatura = SQLTexto(s);
                                 return executa(cn(), QStringLiteral("UPDATE CCorrente SET SAFT_TxtNo = ") + SQLTexto(invoiceNo) + QStringLiteral(", SAFT_Assinatura = ")
                                      + assinatura + QStringLiteral(", SAFT_VersaoRSA = ") + SQLTexto(versao) + QStringLiteral(", ATCUD = ")
                                      + SQLTexto(sATCUD) + QStringLiteral(" WHERE IdCC = ") + QString::number(DocID));
                             },
-                            QStringLiteral("Falhar ao registar a assinatura do documento."), mensagem_);
-        if (feito) emitido_ = CadeiaSerie::emitido(cn(), serie, Numero, DocID, lidas, assinada);
-        return feito;
+                            QStringLiteral("Falhar ao registar a assinatura do documento."));
+        if (!assinada) return assinada.resultado();
+        emitido_ = CadeiaSerie::emitido(cn(), serie, Numero, DocID, lidas, *assinada);
+        return {};
     });
 }

@@ -9,6 +9,7 @@
 using DV2004RotinasBase::SQLTexto;
 using EditarDocSQL::abre;
 using EditarDocSQL::executa;
+using platform::Resultado;
 using EditarDocSQL::quatroCasas;
 
 namespace {
@@ -65,9 +66,9 @@ const QString kNcFaturas = QStringLiteral("(1, 2, 19, 27)");
 
 } // namespace
 
-bool clsEditarDoc::ValidarRegistarNC(qint16 TipoNC, qint32 DocID)
+Resultado clsEditarDoc::ValidarRegistarNC(qint16 TipoNC, qint32 DocID)
 {
-    return protegido(QStringLiteral("VALIDAR NC : "), [&] {
+    return protegido(QStringLiteral("VALIDAR NC : "), [&]() -> Resultado {
         const int k = TipoNC == 1 ? 1 : 0;
         const NcTabelas& nc = ncTabelas(k);
         const QString n = QString::number(DocID);
@@ -97,8 +98,7 @@ bool clsEditarDoc::ValidarRegistarNC(qint16 TipoNC, qint32 DocID)
                                           ncSemEspacos(QStringLiteral("R.") + nc.nif), kNcFaturas, n, nc.filtroLinhas);
         const ncContagem c = ncConta(cn(), contagem);
         if (const QString f = ncFalhaLinhas(c); !f.isEmpty()) {
-            mensagem_ = f;
-            return false;
+            return Resultado::recusada(f);
         }
         // 3. One link per line; the credited line only within the credit note's own kind.
         const QString links = QStringLiteral(
@@ -109,8 +109,7 @@ bool clsEditarDoc::ValidarRegistarNC(qint16 TipoNC, qint32 DocID)
                                   .arg(QString::number(k), n, nc.chaveLinha, nc.quant, nc.liquido, nc.linhas, nc.idLinhas, nc.filtroLinhas)
                                   .arg(EditarDocSQL::dataServidor(cn()), utilizadorSQL());
         if (double(executa(cn(), links)) != c.linhas) {
-            mensagem_ = kNcNumeroLinhas;
-            return false;
+            return Resultado::recusada(kNcNumeroLinhas);
         }
         // 4 and 5. Value and quantity per credited line, over the links of every credit note.
         const QString minhas = QStringLiteral("SELECT DISTINCT FTLinID, TipoDoc FROM DocCredito WHERE CreditoID = %1 AND TipoNC = %2 AND FTLinID > 0")
@@ -124,12 +123,10 @@ bool clsEditarDoc::ValidarRegistarNC(qint16 TipoNC, qint32 DocID)
                                                 "ELSE (SELECT %2 FROM LinhaCCorrente WHERE IdLinhaCC = P.FTLinID) END").arg(ft, cc)));
         };
         if (ncHaLinhas(cn(), porLinha(QStringLiteral("ValorFC"), QStringLiteral("LiquidoLinhaDoc"), QStringLiteral("LiquidoLinhaCC")))) {
-            mensagem_ = QStringLiteral("Valor disponível na linha para crédito foi ultrapassado...");
-            return false;
+            return Resultado::recusada(QStringLiteral("Valor disponível na linha para crédito foi ultrapassado..."));
         }
         if (ncHaLinhas(cn(), porLinha(QStringLiteral("QtFC"), QStringLiteral("QuantLinhaDoc"), QStringLiteral("QuantLinhaCC")))) {
-            mensagem_ = QStringLiteral("Quantidade disponível para crédito foi ultrapassada...");
-            return false;
+            return Resultado::recusada(QStringLiteral("Quantidade disponível para crédito foi ultrapassada..."));
         }
         // 6 and 7. Value per credited document, against the net value of all its lines.
         for (int d = 0; d <= 1; ++d) {
@@ -141,17 +138,16 @@ bool clsEditarDoc::ValidarRegistarNC(qint16 TipoNC, qint32 DocID)
                                     .arg(quatroCasas(QStringLiteral("(SELECT SUM(X.ValorFC) FROM DocCredito AS X WHERE X.FaturaID = P.FaturaID AND X.TipoDoc = %1)").arg(d)),
                                          quatroCasas(QStringLiteral("COALESCE((SELECT SUM(%1) FROM %2 WHERE %3 = P.FaturaID), 0)").arg(f.liquido, f.linhas, f.idLinhas)));
             if (ncHaLinhas(cn(), sql)) {
-                mensagem_ = d == 0 ? QStringLiteral("(FT) - Valor global disponível para crédito foi ultrapassado...")
-                                   : QStringLiteral("(CC) - Valor global disponível para crédito foi ultrapassado...");
-                return false;
+                return Resultado::recusada(d == 0 ? QStringLiteral("(FT) - Valor global disponível para crédito foi ultrapassado...")
+                                   : QStringLiteral("(CC) - Valor global disponível para crédito foi ultrapassado..."));
             }
         }
-        return true;
+        return {};
     });
 }
 
 // The older single-kind variants: credited documents always of the credit note's own kind.
-bool clsEditarDoc::validarNCUmTipo(bool ccx, qint32 DocID)
+Resultado clsEditarDoc::validarNCUmTipo(bool ccx, qint32 DocID)
 {
     const int k = ccx ? 1 : 0;
     const NcTabelas& t = ncTabelas(k);
@@ -170,8 +166,7 @@ bool clsEditarDoc::validarNCUmTipo(bool ccx, qint32 DocID)
                                  .arg(t.filtroLinhas);
     const ncContagem c = ncConta(cn(), contagem);
     if (const QString f = ncFalhaLinhas(c); !f.isEmpty()) {
-        mensagem_ = f;
-        return false;
+        return Resultado::recusada(f);
     }
     const QString links = QStringLiteral(
         "INSERT INTO DocCredito (TipoDoc, FaturaID, CreditoID, FTLinID, NCLinID, QtFC, ValorFC, Registo, ControloData, ControloUser) "
@@ -181,8 +176,7 @@ bool clsEditarDoc::validarNCUmTipo(bool ccx, qint32 DocID)
                               .arg(QString::number(k), t.chave, n, t.chaveLinha, t.quant, t.liquido, t.linhas, t.cabecalho, t.filtroLinhas)
                               .arg(EditarDocSQL::dataServidor(cn()), utilizadorSQL());
     if (double(executa(cn(), links)) != c.linhas) {
-        mensagem_ = kNcNumeroLinhas;
-        return false;
+        return Resultado::recusada(kNcNumeroLinhas);
     }
     const QString minhas = QStringLiteral("SELECT DISTINCT FTLinID FROM DocCredito WHERE CreditoID = %1 AND TipoDoc = %2 AND FTLinID > 0").arg(n).arg(k);
     auto porLinha = [&](const QString& soma, const QString& limite) {
@@ -191,14 +185,12 @@ bool clsEditarDoc::validarNCUmTipo(bool ccx, qint32 DocID)
                  quatroCasas(QStringLiteral("(SELECT %1 FROM %2 WHERE %3 = P.FTLinID)").arg(limite, t.linhas, t.chaveLinha)));
     };
     if (ncHaLinhas(cn(), porLinha(QStringLiteral("ValorFC"), t.liquido))) {
-        mensagem_ = ccx ? QStringLiteral("Valor disponível para o crédito foi ultrapassado...")
-                        : QStringLiteral("Valor disponível na linha para crédito foi ultrapassado...");
-        return false;
+        return Resultado::recusada(ccx ? QStringLiteral("Valor disponível para o crédito foi ultrapassado...")
+                        : QStringLiteral("Valor disponível na linha para crédito foi ultrapassado..."));
     }
     if (ncHaLinhas(cn(), porLinha(QStringLiteral("QtFC"), t.quant))) {
-        mensagem_ = ccx ? QStringLiteral("Quantidade disponível para o crédito foi ultrapassada...")
-                        : QStringLiteral("Quantidade disponível para crédito foi ultrapassada...");
-        return false;
+        return Resultado::recusada(ccx ? QStringLiteral("Quantidade disponível para o crédito foi ultrapassada...")
+                        : QStringLiteral("Quantidade disponível para crédito foi ultrapassada..."));
     }
     const QString limite = ccx ? QStringLiteral("COALESCE((SELECT SUM(LiquidoLinhaCC) FROM LinhaCCorrente WHERE IdCC = P.FaturaID), 0)")
                                : QStringLiteral("(SELECT TotDoc - TotIva FROM Documento WHERE IdDocumento = P.FaturaID)");
@@ -208,37 +200,34 @@ bool clsEditarDoc::validarNCUmTipo(bool ccx, qint32 DocID)
                                .arg(quatroCasas(QStringLiteral("(SELECT SUM(X.ValorFC) FROM DocCredito AS X WHERE X.FaturaID = P.FaturaID)")),
                                     quatroCasas(limite));
     if (ncHaLinhas(cn(), global)) {
-        mensagem_ = ccx ? QStringLiteral("Valor disponível para o crédito foi ultrapassada...")
-                        : QStringLiteral("Valor global disponível para crédito foi ultrapassado...");
-        return false;
+        return Resultado::recusada(ccx ? QStringLiteral("Valor disponível para o crédito foi ultrapassada...")
+                        : QStringLiteral("Valor global disponível para crédito foi ultrapassado..."));
     }
-    return true;
+    return {};
 }
 
-bool clsEditarDoc::ValidarRegistarNC_FT_x(qint32 DocID) { return validarNCUmTipo(false, DocID); }
-bool clsEditarDoc::ValidarRegistarNC_CC_x(qint32 DocID) { return validarNCUmTipo(true, DocID); }
+Resultado clsEditarDoc::ValidarRegistarNC_FT_x(qint32 DocID) { return validarNCUmTipo(false, DocID); }
+Resultado clsEditarDoc::ValidarRegistarNC_CC_x(qint32 DocID) { return validarNCUmTipo(true, DocID); }
 
-bool clsEditarDoc::RegistarInfoCreditoFT(qint32 DocID, qint16 MotivoNC, const QString& ObsNC, const QDate& Dt1NC, const QDate& Dt2NC)
+Resultado clsEditarDoc::RegistarInfoCreditoFT(qint32 DocID, qint16 MotivoNC, const QString& ObsNC, const QDate& Dt1NC, const QDate& Dt2NC)
 {
     return GravarInfoCredito(0, DocID, MotivoNC, ObsNC, Dt1NC, Dt2NC);
 }
 
-bool clsEditarDoc::RegistarInfoCreditoCC(qint32 DocID, qint16 MotivoNC, const QString& ObsNC, const QDate& Dt1NC, const QDate& Dt2NC)
+Resultado clsEditarDoc::RegistarInfoCreditoCC(qint32 DocID, qint16 MotivoNC, const QString& ObsNC, const QDate& Dt1NC, const QDate& Dt2NC)
 {
     return GravarInfoCredito(1, DocID, MotivoNC, ObsNC, Dt1NC, Dt2NC);
 }
 
-bool clsEditarDoc::GravarInfoCredito(qint16 TpDoc, qint32 DocID, qint16 MotivoNC, const QString& ObsNC, const QDate& Dt1NC, const QDate& Dt2NC)
+Resultado clsEditarDoc::GravarInfoCredito(qint16 TpDoc, qint32 DocID, qint16 MotivoNC, const QString& ObsNC, const QDate& Dt1NC, const QDate& Dt2NC)
 {
-    return protegido(QStringLiteral("INFO NC : "), [&] {
+    return protegido(QStringLiteral("INFO NC : "), [&]() -> Resultado {
         const bool rappel = docEmUso_->CreditoRappel();
         if (MotivoNC == 4 && !rappel) {
-            mensagem_ = QStringLiteral("Este documento não autoriza crédito de rappel...");
-            return false;
+            return Resultado::recusada(QStringLiteral("Este documento não autoriza crédito de rappel..."));
         }
         if (MotivoNC < 1 || MotivoNC > 5) {
-            mensagem_ = QStringLiteral("Tem de indicar o motivo da emissão da Nota de Crédito...");
-            return false;
+            return Resultado::recusada(QStringLiteral("Tem de indicar o motivo da emissão da Nota de Crédito..."));
         }
         QString texto;
         switch (MotivoNC) {
@@ -258,6 +247,6 @@ bool clsEditarDoc::GravarInfoCredito(qint16 TpDoc, qint32 DocID, qint16 MotivoNC
                                      "Registo, ControloData, ControloUser ) VALUES ( %1, %2, 0, %3, %4, %5, %6, %7, %7, %8 )")
                               .arg(DocID).arg(TpDoc)
                               .arg(DV2004RotinasBase::SQLTextoMax(texto, 50), dt1, dt2, QString::number(MotivoNC), data, utilizadorSQL()));
-        return true;
+        return {};
     });
 }

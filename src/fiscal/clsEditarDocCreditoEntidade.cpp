@@ -7,38 +7,38 @@
 #include "config/ConfigBase.h"
 #include "users/cls2004UserFact.h"
 
-bool clsEditarDoc::EntidadeSemCreditos(double vNovoValor, bool bRever, qint16 iDocCre)
+platform::Resultado clsEditarDoc::EntidadeSemCreditos(double vNovoValor, bool bRever, qint16 iDocCre)
 {
     valorDoc_ = vNovoValor;
     UserDoc = users::userFact().CODIGO;
     Autorizado = false;
     fechar_ = bRever;
     const int tipo = docEmUso_->TipoEntidade();
-    mensagem_ = (tipo == 1 ? QStringLiteral("No Cliente:") : tipo == 2 ? QStringLiteral("No Fornecedor:") : QStringLiteral(" A Entidade Interna : "))
+    QString mensagem = (tipo == 1 ? QStringLiteral("No Cliente:") : tipo == 2 ? QStringLiteral("No Fornecedor:") : QStringLiteral(" A Entidade Interna : "))
               + QChar(13);
     CreditoStatus = 0;
     clsCredito& c = *creditoInfo_;
     if (bRever || c.ControlaEncomendas() || c.ControlaPendente() == 1) c.ReLoadvalores(iDocCre);
     bool falhou = false;
     if (c.DocumentosEmAtraso(bRever, iDocCre)) {
-        mensagem_ += QStringLiteral("    - Excedeu o Maximo de Dias de Crédito.") + QChar(13);
+        mensagem += QStringLiteral("    - Excedeu o Maximo de Dias de Crédito.") + QChar(13);
         CreditoStatus = 10;
         falhou = true;
     }
     // The document's value comes as a Double: to money at the nearest four decimals, ties to even.
     if (!c.Podefacturar(platform::duploParaMoeda(vNovoValor), bRever, iDocCre)) {
-        mensagem_ += QStringLiteral("    - Excedeu o Limite de Crédito. ");
+        mensagem += QStringLiteral("    - Excedeu o Limite de Crédito. ");
         CreditoStatus += 1;
         falhou = true;
     }
     if (!falhou && c.FazControlo() != 0 && c.EstaNoContencioso) {
-        mensagem_ += QStringLiteral("    - Está em contencioso. ");
+        mensagem += QStringLiteral("    - Está em contencioso. ");
         CreditoStatus += 1;
         falhou = true;
     }
     if (!falhou) {
         CreditoStatus = 0;
-        return false;
+        return {};
     }
     base::PedidoCredito p;
     p.numDocAtraso = c.NumDocAtraso();
@@ -62,5 +62,6 @@ bool clsEditarDoc::EntidadeSemCreditos(double vNovoValor, bool bRever, qint16 iD
         UserDoc = p.utilizador;
     }
     if (Autorizado) CreditoStatus += 100;
-    return !p.ok;
+    if (p.ok) return {};
+    return platform::Resultado::recusada(mensagem);
 }

@@ -11,6 +11,7 @@
 using DV2004RotinasBase::SQLTexto;
 using EditarDocSQL::abre;
 using EditarDocSQL::executa;
+using platform::Resultado;
 
 namespace {
 const char* const kExtrasColunasTexto[] = {"TextoA", "TextoB", "TextoC", "TextoD", "TextoE", "TextoF"};
@@ -23,10 +24,10 @@ void clsEditarDoc::CopiarTextos()
     for (int n = 1; n <= 6; ++n) texto_[size_t(n)] = docEmUso_->Notas(n);
 }
 
-bool clsEditarDoc::GravarTextos(qint32 DocID)
+Resultado clsEditarDoc::GravarTextos(qint32 DocID)
 {
-    return protegido(QStringLiteral("GRAVAR TEXTOS:"), [&] {
-        if (!(docEmUso_->UsaTextosAnexos() && config::configBase().TextosActivos)) return true;
+    return protegido(QStringLiteral("GRAVAR TEXTOS:"), [&]() -> Resultado {
+        if (!(docEmUso_->UsaTextosAnexos() && config::configBase().TextosActivos)) return {};
         const QString id = QString::number(DocID), data = EditarDocSQL::dataServidor(cn()), user = utilizadorSQL();
         QString sets;
         QStringList valores;
@@ -41,13 +42,13 @@ bool clsEditarDoc::GravarTextos(qint32 DocID)
                                          "Registo, ControloData, ControloUser) VALUES ( ")
                               + id + QStringLiteral(", ") + valores.join(QStringLiteral(", ")) + QStringLiteral(", ") + data
                               + QStringLiteral(", ") + data + QStringLiteral(", ") + user + QStringLiteral(" ) "));
-        return true;
+        return {};
     });
 }
 
-bool clsEditarDoc::ProcessarMolduras(qint32 DocID)
+Resultado clsEditarDoc::ProcessarMolduras(qint32 DocID)
 {
-    return protegido(QStringLiteral("PROC. MOLDURAS:"), [&] {
+    return protegido(QStringLiteral("PROC. MOLDURAS:"), [&]() -> Resultado {
         const QString id = QString::number(DocID);
         const QString linha = QStringLiteral("FROM LinhaDocumento AS L WHERE L.IdRefLinhaDoc = MolduraDoc.IdMDoc AND L.TipoRefLinhaDoc = 1 "
                                              "AND L.IdDocumento = ") + id;
@@ -58,34 +59,32 @@ bool clsEditarDoc::ProcessarMolduras(qint32 DocID)
                                              "WHERE M.IdDocumento = %1 AND L.IdLinhaDoc IS NULL").arg(id);
         executa(cn(), QStringLiteral("DELETE FROM MolduraLin WHERE IdMDoc IN ( %1 )").arg(orfas));
         executa(cn(), QStringLiteral("DELETE FROM MolduraDoc WHERE IdMDoc IN ( %1 )").arg(orfas));
-        return true;
+        return {};
     });
 }
 
-bool clsEditarDoc::LinhasCCValidas(qint32 IdCC)
+Resultado clsEditarDoc::LinhasCCValidas(qint32 IdCC)
 {
-    if (!docEmUso_->ForcaLinhas()) return true;
+    if (!docEmUso_->ForcaLinhas()) return {};
     if (executa(cn(), QStringLiteral("UPDATE LinhaCCorrente SET Registo = Registo WHERE IdCC = %1 AND IdTipoLinhaCC > 0 AND TotalLinhaCC > 0")
                           .arg(IdCC)) == 0) {
-        mensagem_ = QStringLiteral("Documento sem linhas válidas");
-        return false;
+        return Resultado::recusada(QStringLiteral("Documento sem linhas válidas"));
     }
-    return true;
+    return {};
 }
 
 // ---------------------------------------------------------------- loading and unloading places
 
-bool clsEditarDoc::LerMoradaArmazem(qint32 ArmazemID)
+Resultado clsEditarDoc::LerMoradaArmazem(qint32 ArmazemID)
 {
     try {
         const db::Recordset rs = abre(cn(), QStringLiteral("SELECT MoraArmazem, CPostalArmazem FROM Armazem WHERE IdArmazem = %1").arg(ArmazemID));
         moradaArmazem_ = rs.Eof() ? QString() : rs.Text(QStringLiteral("MoraArmazem")).trimmed();
         cPostalArmazem_ = rs.Eof() ? QString() : rs.Text(QStringLiteral("CPostalArmazem")).trimmed();
         armazemLido_ = ArmazemID;
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        mensagem_ = QStringLiteral("Falha ao ler dados do armazem:") + EditarDocSQL::descricao(e);
-        return false;
+        return EditarDocSQL::falhaSob(e, QStringLiteral("Falha ao ler dados do armazem:"));
     }
 }
 
@@ -119,10 +118,10 @@ void clsEditarDoc::gravarLocal(qint32 DocID, int tipo, int primeiro, qint32 idLo
                       + QStringLiteral(") "));
 }
 
-bool clsEditarDoc::GravarInfoCarga(qint32 DocID, qint32 ArmazemID)
+Resultado clsEditarDoc::GravarInfoCarga(qint32 DocID, qint32 ArmazemID)
 {
     if (docEmUso_->DocTipoDevolucao()) return GravarInfoCargaDevolucao(DocID, ArmazemID);
-    return protegido(QStringLiteral("GRAVAR INFO CARGA/DESCARGA:"), [&] {
+    return protegido(QStringLiteral("GRAVAR INFO CARGA/DESCARGA:"), [&]() -> Resultado {
         const Cls2004Numeracao& t = *docEmUso_;
         const bool carga = cargaDescarga_[0].trimmed() == u">";
         const bool descarga = cargaDescarga_[6].trimmed() == u">";
@@ -131,7 +130,8 @@ bool clsEditarDoc::GravarInfoCarga(qint32 DocID, qint32 ArmazemID)
         bool escreveCarga = carga;
         if (!carga && (t.DocTransporte() || t.DocTipoFactura() || t.DocConferirEntrega())) {
             executa(cn(), QStringLiteral("DELETE FROM DocumentoCarga WHERE Tipo = 0 AND IdDocumento = ") + id);
-            if (ArmazemID > 0 && !LerMoradaArmazem(ArmazemID)) return false;
+            if (ArmazemID > 0)
+                if (Resultado r = LerMoradaArmazem(ArmazemID); !r) return r;
             preencheLocalPorOmissao(1, ArmazemID);
             const QString pais = config::empresa().LicencaPais;
             cargaDescarga_[5] = pais;
@@ -139,8 +139,7 @@ bool clsEditarDoc::GravarInfoCarga(qint32 DocID, qint32 ArmazemID)
                 QString postal = cargaDescarga_[3] + u' ' + cargaDescarga_[2];
                 QString erro;
                 if (cargaDescarga_[1].isEmpty() || !DV2004RotinasBase::ValidaCodigoPostal(postal, erro)) {
-                    mensagem_ = QStringLiteral("Verificar dados do local de carga (Armazem/Morada/Cpostal)");
-                    return false;
+                    return Resultado::recusada(QStringLiteral("Verificar dados do local de carga (Armazem/Morada/Cpostal)"));
                 }
             }
             if (cargaDescarga_[0].trimmed().isEmpty())
@@ -155,30 +154,30 @@ bool clsEditarDoc::GravarInfoCarga(qint32 DocID, qint32 ArmazemID)
             executa(cn(), QStringLiteral("DELETE FROM DocumentoCarga WHERE Tipo = 2 AND IdDocumento = ") + id);
             gravarLocal(DocID, 2, 13, localID_[3]);
         }
-        return true;
+        return {};
     });
 }
 
 // A return transport document: the goods travel back to the company, so the default place
 // is the unloading one.
-bool clsEditarDoc::GravarInfoCargaDevolucao(qint32 DocID, qint32 ArmazemID)
+Resultado clsEditarDoc::GravarInfoCargaDevolucao(qint32 DocID, qint32 ArmazemID)
 {
-    return protegido(QStringLiteral("GRAVAR INFO INV. CARGA/DESCARGA:"), [&] {
+    return protegido(QStringLiteral("GRAVAR INFO INV. CARGA/DESCARGA:"), [&]() -> Resultado {
         const bool carga = cargaDescarga_[0].trimmed() == u">";
         const bool descarga = cargaDescarga_[6].trimmed() == u">";
         const bool terceiro = !cargaDescarga_[15].trimmed().isEmpty();
         const QString id = QString::number(DocID);
         if (!descarga) {
             executa(cn(), QStringLiteral("DELETE FROM DocumentoCarga WHERE Tipo = 1 AND IdDocumento = ") + id);
-            if (ArmazemID > 0 && !LerMoradaArmazem(ArmazemID)) return false;
+            if (ArmazemID > 0)
+                if (Resultado r = LerMoradaArmazem(ArmazemID); !r) return r;
             preencheLocalPorOmissao(7, ArmazemID);
             cargaDescarga_[11] = QStringLiteral("PT");
             // The place just defaulted is the one checked.
             QString postal = cargaDescarga_[9] + u' ' + cargaDescarga_[8];
             QString erro;
             if (cargaDescarga_[7].isEmpty() || !DV2004RotinasBase::ValidaCodigoPostal(postal, erro)) {
-                mensagem_ = QStringLiteral("Verificar dados do local de carga (Armazem/Morada)");
-                return false;
+                return Resultado::recusada(QStringLiteral("Verificar dados do local de carga (Armazem/Morada)"));
             }
             if (cargaDescarga_[6].trimmed().isEmpty())
                 executa(cn(), QStringLiteral("UPDATE Documento SET LocalDescarga = ") + (ArmazemID == 0 ? QStringLiteral("'N/MORADA'") : QStringLiteral("'N/ARMAZEM'"))
@@ -191,28 +190,26 @@ bool clsEditarDoc::GravarInfoCargaDevolucao(qint32 DocID, qint32 ArmazemID)
             executa(cn(), QStringLiteral("DELETE FROM DocumentoCarga WHERE Tipo = 2 AND IdDocumento = ") + id);
             gravarLocal(DocID, 2, 13, localID_[3]);
         }
-        return true;
+        return {};
     });
 }
 
 // ---------------------------------------------------------------- manual and duplicate paper documents
 
-bool clsEditarDoc::InserirDocManual(qint32 DocID, QString& Serie, qint32 Numero)
+Resultado clsEditarDoc::InserirDocManual(qint32 DocID, QString& Serie, qint32 Numero)
 {
-    if (docEmUso_->UsoSaftDoc() == 0) return true;
+    if (docEmUso_->UsoSaftDoc() == 0) return {};
     return GravarRegistoManual(DocID, Serie, Numero);
 }
 
-bool clsEditarDoc::GravarRegistoManual(qint32 DocID, QString& Serie, qint32 Numero)
+Resultado clsEditarDoc::GravarRegistoManual(qint32 DocID, QString& Serie, qint32 Numero)
 {
     Serie = Serie.trimmed();
     if (Serie.isEmpty() || !DV2004RotinasBase::SoAlfanumerico(Serie) || Numero <= 0) {
-        mensagem_ = QStringLiteral("Série e/ou número são inválidos para registo SAFT");
-        return false;
+        return Resultado::recusada(QStringLiteral("Série e/ou número são inválidos para registo SAFT"));
     }
     if (ExisteRegistoManual(Serie, Numero)) {
-        mensagem_ = QStringLiteral("Já existe um documento com o mesmo número da série indicada.");
-        return false;
+        return Resultado::recusada(QStringLiteral("Já existe um documento com o mesmo número da série indicada."));
     }
     const Cls2004Numeracao& t = *docEmUso_;
     executa(cn(), QStringLiteral("INSERT INTO DocumentoSAFT ( IdDoc, TpTab, SerieDoc, NumDoc, SiglaDoc,  TpDoc, Facturado, Registo, Controlouser )  VALUES ( ")
@@ -221,7 +218,7 @@ bool clsEditarDoc::GravarRegistoManual(qint32 DocID, QString& Serie, qint32 Nume
                                     EditarDocSQL::dataServidor(cn()), utilizadorSQL()}
                             .join(QStringLiteral(", "))
                       + QStringLiteral(" ) "));
-    return true;
+    return {};
 }
 
 bool clsEditarDoc::ExisteRegistoManual(const QString& Serie, qint32 Numero)
@@ -231,22 +228,24 @@ bool clsEditarDoc::ExisteRegistoManual(const QString& Serie, qint32 Numero)
                              + SQLTexto(docEmUso_->SAFTSigla()) + QStringLiteral(" AND Facturado = 1 ")) > 0;
 }
 
-bool clsEditarDoc::DocumentoTemCodigoAT(qint32 DocID)
+platform::ResultadoDe<bool> clsEditarDoc::DocumentoTemCodigoAT(qint32 DocID)
 {
-    return protegido(QStringLiteral("DOC. TEM CODIGO AT: "), [&] {
+    try {
         return executa(cn(), QStringLiteral("UPDATE Documento SET Registo = Registo WHERE IdDocumento IN ( SELECT D.IdDocumento FROM Documento AS D "
                                             "LEFT JOIN DocumentoEnvio AS E ON D.IdDocumento = E.IdDocumento WHERE D.IdDocumento = %1 "
                                             "AND ( ( D.CtrWSAT = 0 ) OR ( D.CtrWSAT = 1 AND LENGTH(TRIM(COALESCE(E.AtDocCodeID,''))) <> 0 ) ) )")
                                  .arg(DocID)) > 0;
-    });
+    } catch (const std::exception& e) {
+        return EditarDocSQL::falhaSob(e, QStringLiteral("DOC. TEM CODIGO AT: "));
+    }
 }
 
 // ---------------------------------------------------------------- tax-free and fuel-tax data
 
-bool clsEditarDoc::RegistarTaxFree(qint32 DocID, qint16 iTypeDoc, const QString& sNumDoc, const QString& sPaisDoc, const QString& sPaisResDoc,
+Resultado clsEditarDoc::RegistarTaxFree(qint32 DocID, qint16 iTypeDoc, const QString& sNumDoc, const QString& sPaisDoc, const QString& sPaisResDoc,
                                    const QString& sNifRes, const QDate& dDtNasc, Currency vValorDev, qint16 iTransaction)
 {
-    return protegido(QStringLiteral("REG. TaxFree : "), [&] {
+    return protegido(QStringLiteral("REG. TaxFree : "), [&]() -> Resultado {
         const QString data = EditarDocSQL::dataServidor(cn());
         executa(cn(), QStringLiteral("INSERT INTO DocTaxFree( IdDocumento, TpDocIdViaj, NumDocIdViaj, PaisDocIdViaj, PaisResIdViaj, "
                                      " NifResViaj, DtNascViaj, ValDevolver, TipoTransacao, Registo, ControloData, ControloUser ) VALUES ( ")
@@ -255,13 +254,13 @@ bool clsEditarDoc::RegistarTaxFree(qint32 DocID, qint16 iTypeDoc, const QString&
                                         QString::number(iTransaction), data, data, utilizadorSQL()}
                                 .join(QStringLiteral(", "))
                           + u')');
-        return true;
+        return {};
     });
 }
 
-bool clsEditarDoc::PreencherInfoNCombustivel(qint32 DocID)
+Resultado clsEditarDoc::PreencherInfoNCombustivel(qint32 DocID)
 {
-    if (!config::configBase().UsaNCombustiveis) return true;
+    if (!config::configBase().UsaNCombustiveis) return {};
     const QString id = QString::number(DocID), data = EditarDocSQL::dataServidor(cn());
     executa(cn(), QStringLiteral("DELETE FROM LinhaDocNCombustivel WHERE IdDoc = ") + id);
     executa(cn(), QStringLiteral("INSERT INTO LinhaDocNCombustivel ( IdLinhaDoc, IdDoc, CodNC, DescNC, QtNC, UnidNC, ERnc, EFnc, MRnc, "
@@ -273,5 +272,5 @@ bool clsEditarDoc::PreencherInfoNCombustivel(qint32 DocID)
                                        " INNER JOIN Produto AS P ON L.IdProduto = P.IdProduto "
                                        " INNER JOIN TabNCombustivel AS T ON P.IdNC = T.IdNC "
                                        " WHERE D.IdDocumento = ") + id + QStringLiteral(" AND P.TemNCProduto = 1 "));
-    return true;
+    return {};
 }

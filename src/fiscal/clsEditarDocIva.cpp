@@ -4,6 +4,7 @@
 #include "fiscal/EditarDocSQL.h"
 
 using EditarDocSQL::executa;
+using platform::Resultado;
 
 namespace {
 const QString kIvaSemIsencao = QStringLiteral("Linhas com I.V.A. a zero/isento sem código de isenção(ou código inválido)...");
@@ -36,33 +37,30 @@ QString EditarDocSQL::linhasSemIsencao()
         .arg(ivaCodigoDe(QStringLiteral("IB")), ivaCodigoDe(QStringLiteral("IA")), QStringLiteral("%"));
 }
 
-bool clsEditarDoc::ValidarCodidosIIvaLinhasFT(qint32 DocID)
+Resultado clsEditarDoc::ValidarCodidosIIvaLinhasFT(qint32 DocID)
 {
-    return protegido(QStringLiteral("ISENÇÃO IVA:"), [&] {
+    return protegido(QStringLiteral("ISENÇÃO IVA:"), [&]() -> Resultado {
         const QString sonda = QStringLiteral("UPDATE LinhaDocumento SET Registo = Registo WHERE IdLinhaDoc IN ( %1 )");
         if (executa(cn(), sonda.arg(EditarDocSQL::linhasTaxaInvalida()), {qlonglong(DocID)}) > 0) {
-            mensagem_ = QStringLiteral("Linhas com Taxa de IVA inválido (não inserida na tabela de IVA)...");
-            return false;
+            return Resultado::recusada(QStringLiteral("Linhas com Taxa de IVA inválido (não inserida na tabela de IVA)..."));
         }
         if (executa(cn(), sonda.arg(EditarDocSQL::linhasSemIsencao()), {qlonglong(DocID)}) > 0) {
-            mensagem_ = kIvaSemIsencao;
-            return false;
+            return Resultado::recusada(kIvaSemIsencao);
         }
         // A line without product that carries a value at rate 0 needs its exemption code too.
         if (executa(cn(), QStringLiteral("UPDATE LinhaDocumento SET Registo = Registo WHERE IdDocumento = ? AND ")
                               + EditarDocSQL::semProdutoSemIsencao(),
                     {qlonglong(DocID)})
             > 0) {
-            mensagem_ = kSemProdutoSemIsencao;
-            return false;
+            return Resultado::recusada(kSemProdutoSemIsencao);
         }
-        return true;
+        return {};
     });
 }
 
-bool clsEditarDoc::ValidarCodidosIIvaLinhasCC(qint32 DocID)
+Resultado clsEditarDoc::ValidarCodidosIIvaLinhasCC(qint32 DocID)
 {
-    return protegido(QStringLiteral("ISENÇÃO IVA:"), [&] {
+    return protegido(QStringLiteral("ISENÇÃO IVA:"), [&]() -> Resultado {
         const QString isencao = QStringLiteral(
             "UPDATE LinhaCCorrente SET Registo = Registo WHERE IdLinhaCC IN ( SELECT A.IdLinha FROM ( "
             "SELECT L.IdLinhaCC AS IdLinha, %2 AS Codigo FROM CCorrente AS D INNER JOIN LinhaCCorrente AS L ON D.IdCC = L.IdCC "
@@ -70,24 +68,22 @@ bool clsEditarDoc::ValidarCodidosIIvaLinhasCC(qint32 DocID)
             "WHERE D.IdCC = %1 AND L.IdTipoLinhaCC > 0 AND L.TxIvaLinhaCC = 0 ) AS A WHERE A.Codigo NOT LIKE 'M%' )")
                                     .arg(DocID).arg(ivaCodigoDe(QStringLiteral("IA")));
         if (executa(cn(), isencao) > 0) {
-            mensagem_ = kIvaSemIsencao;
-            return false;
+            return Resultado::recusada(kIvaSemIsencao);
         }
-        return true;
+        return {};
     });
 }
 
-bool clsEditarDoc::CodIVA_Ok_DocumentoFT(qint32 DocID, const QDate& DTEmiDoc)
+Resultado clsEditarDoc::CodIVA_Ok_DocumentoFT(qint32 DocID, const QDate& DTEmiDoc)
 {
-    return protegido(QStringLiteral("COD IVA :"), [&] {
-        if (!docEmUso_->SAFTAssinar(DTEmiDoc)) return true;
+    return protegido(QStringLiteral("COD IVA :"), [&]() -> Resultado {
+        if (!docEmUso_->SAFTAssinar(DTEmiDoc)) return {};
         // A missing code is as blank as an empty one.
         const QString sql = QStringLiteral("UPDATE LinhaDocumento SET Registo = Registo WHERE IdDocumento = %1 AND IdProduto = 0 "
                                            "AND IvaLinhaDoc = 0 AND LENGTH(TRIM(COALESCE(CodIIvaLinhaDoc, ''))) = 0").arg(DocID);
         if (executa(cn(), sql) > 0) {
-            mensagem_ = kSemProdutoSemIsencao;
-            return false;
+            return Resultado::recusada(kSemProdutoSemIsencao);
         }
-        return true;
+        return {};
     });
 }

@@ -248,8 +248,9 @@ bool gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regr
     editar.setDocEmUso(&tipo);
     editar.setAdoCn(&cn);
     if (tipo.Credito()) {
-        if (!editar.RegistarInfoCreditoFT(r.novoId, p.motivo, QString(), p.data, p.data)) return falha(editar.Mensagem());
-        if (!editar.ValidarRegistarNC_FT(r.novoId)) return falha(editar.Mensagem());
+        if (const platform::Resultado c = editar.RegistarInfoCreditoFT(r.novoId, p.motivo, QString(), p.data, p.data); !c)
+            return falha(fiscal::mensagem(c));
+        if (const platform::Resultado c = editar.ValidarRegistarNC_FT(r.novoId); !c) return falha(fiscal::mensagem(c));
     }
     if (const platform::Resultado a = fiscal::assina({.editor = editar, .numero = r.numero, .documento = r.novoId, .data = p.data}); !a)
         return falha(fiscal::mensagem(a));

@@ -296,10 +296,8 @@ Resultado VendaRecolha::correRegras(Unidade& u, int operacao)
 
 Resultado VendaRecolha::registaTaxFree(const ClsTaxFree& f)
 {
-    if (clsEditarDoc_->RegistarTaxFree(mIdDocumento, f.IdentDocType, f.IdentDocNumber, f.IdentCountryCode, f.ResidenceCountryCode, f.TaxRegNumber,
-                                       f.DataNascimento, f.ValorDevolver, f.TransactionType))
-        return {};
-    return falhaDe(clsEditarDoc_->Mensagem());
+    return clsEditarDoc_->RegistarTaxFree(mIdDocumento, f.IdentDocType, f.IdentDocNumber, f.IdentCountryCode, f.ResidenceCountryCode, f.TaxRegNumber,
+                                          f.DataNascimento, f.ValorDevolver, f.TransactionType);
 }
 
 Resultado VendaRecolha::fechaDocumento()
@@ -316,10 +314,9 @@ Resultado VendaRecolha::registaCredito(qint16 motivoNC)
     // A discount voucher (5) says so; a credit note for a reason other than 4 is checked
     // against the invoices it credits.
     const QString obs = motivoNC == 5 ? QStringLiteral("VALE DESCONTO") : QString();
-    if (!clsEditarDoc_->RegistarInfoCreditoFT(mIdDocumento, motivoNC, obs, mDataDocumento, mDataDocumento)
-        || (motivoNC != 4 && !clsEditarDoc_->ValidarRegistarNC_FT(mIdDocumento)))
-        return falhaDe(clsEditarDoc_->Mensagem());
-    return {};
+    if (Resultado r = clsEditarDoc_->RegistarInfoCreditoFT(mIdDocumento, motivoNC, obs, mDataDocumento, mDataDocumento); !r) return r;
+    if (motivoNC == 4) return {};
+    return clsEditarDoc_->ValidarRegistarNC_FT(mIdDocumento);
 }
 
 // The account's lines leave it (or, for a bill, are marked with it): this account's rows, no
@@ -397,8 +394,7 @@ Resultado VendaRecolha::lancaUltimas(Unidade& u, const Gravacao& g, const Escrit
 Resultado VendaRecolha::registaDocManual()
 {
     QString serie = docOutros.Serie;
-    if (clsEditarDoc_->InserirDocManual(mIdDocumento, serie, docOutros.Numero)) return {};
-    return falhaDe(clsEditarDoc_->Mensagem());
+    return clsEditarDoc_->InserirDocManual(mIdDocumento, serie, docOutros.Numero);
 }
 
 // The commit. The connection lost with its answer: the operator hears what is stored.

@@ -452,7 +452,7 @@ Resultado ClsAutoDoc::RegistarCarga(bool bDoCarga, qint32 docId, qint32 armazemI
         e.setCargaDescarga(10, mNotasDescarga);
         e.setCargaDescarga(11, mPaisDescarga);
         e.setCargaDescarga(6, QStringLiteral(">"));
-        if (!e.GravarInfoCarga(docId, armazemId)) return recusaDe(cn(), e.Mensagem());
+        if (const Resultado r = e.GravarInfoCarga(docId, armazemId); !r) return r;
         return Resultado::feito();
     } catch (const std::exception& ex) {
         return falhaDe(ex, QStringLiteral("GRAVAR CARGA:"));
@@ -694,7 +694,7 @@ Resultado ClsAutoDoc::gravar(Ponto p, const QDate& DataEmi, const QDate& DataCar
             if (const Resultado a = regras(0); !a) return a;
             if (const Resultado a = fiscal::assina({.editor = e, .numero = DocNumero, .documento = DocID, .data = DocData}); !a)
                 return comEtiqueta(a, QStringLiteral("(ASS) "));
-            if (!e.PreencherInfoNCombustivel(DocID)) return recusaDe(cn(), QStringLiteral("(ASS) ") + e.Mensagem());
+            if (const Resultado c = e.PreencherInfoNCombustivel(DocID); !c) return comEtiqueta(c, QStringLiteral("(ASS) "));
             std::unique_ptr<clsPagamento> semPagamento;
             if (const Resultado a = documento_->ActualizarDoc(DocID, semPagamento, false, true); !a) return comEtiqueta(a, QStringLiteral("(ACT) "));
             if (const Resultado m = documento_->MudarEstado(DocID, 0, 1, true, QString()); !m) return comEtiqueta(m, QStringLiteral("(M.E) "));
@@ -702,7 +702,7 @@ Resultado ClsAutoDoc::gravar(Ponto p, const QDate& DataEmi, const QDate& DataCar
         } else {
             if (p == Ponto::ImportadoNumero) {
                 if (const Resultado c = RegistarCarga(*bDoCarga, DocID, ArmazemID); !c) return c;
-                if (!e.PreencherInfoNCombustivel(DocID)) return recusaDe(cn(), e.Mensagem());
+                if (const Resultado c = e.PreencherInfoNCombustivel(DocID); !c) return c;
                 if (const Resultado a = fiscal::assina({.editor = e, .numero = NumOrdDocumento, .documento = DocID, .data = DocData}); !a) return a;
             }
             moveStock_->SemControlo = IgnoraStock;

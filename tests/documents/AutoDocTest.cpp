@@ -11,6 +11,7 @@
 #include "support/Falhas.h"
 #include "support/Feito.h"
 #include "users/cls2004UserFact.h"
+#include "support/Feito.h"
 
 #include <QTime>
 #include <chrono>
@@ -500,11 +501,11 @@ TEST_P(AutoDocTest, SignatureChecksEachRateOfTheDocument)
         // (in another currency only the stored rows are checked: the currency is looked up).
         if (k.idMoeda == 0) EXPECT_EQ(documento::desacerto(c, linhas), documento::desacerto(cn(), id));
         auto s = servico(ft);
-        const bool assinado = s->editar.AssinarDocumentoFT(1, id, QDate(2024, 5, 2));
-        EXPECT_EQ(assinado, k.recusa == nullptr) << s->editar.Mensagem().toStdString();
+        const platform::Resultado assinado = s->editar.AssinarDocumentoFT(1, id, QDate(2024, 5, 2));
+        EXPECT_EQ(assinado.ok(), k.recusa == nullptr) << assinado.paraRegisto().toStdString();
         if (k.recusa)
-            EXPECT_EQ(s->editar.Mensagem(), QStringLiteral("Os totais do documento não conferem: ") + QString::fromUtf8(k.recusa)
-                                                + QStringLiteral(". O documento não foi assinado."));
+            EXPECT_EQ(kvtest::recusa(assinado), QStringLiteral("Os totais do documento não conferem: ") + QString::fromUtf8(k.recusa)
+                                                    + QStringLiteral(". O documento não foi assinado."));
     }
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Documento")), 0);
 }

@@ -153,7 +153,7 @@ DocumentosAssinados::Escrito DocumentosAssinados::escreve(const Documento& d, db
         return {false, ligacao.lastError()};
     r.resultado = fiscal::assina({.editor = s->editar, .numero = r.numero, .documento = r.id, .data = d.data});
     r.ok = r.resultado.ok();
-    r.mensagem = s->editar.Mensagem();
+    r.mensagem = fiscal::mensagem(r.resultado);
     if (r.ok && !t.Commit()) return {false, ligacao.lastError()};
     return r;
 }
@@ -185,7 +185,7 @@ DocumentosAssinados::Escrito DocumentosAssinados::escreveCC(qint32 tipo, const Q
         return {false, ligacao.lastError()};
     r.resultado = fiscal::assina({.editor = s->editar, .numero = r.numero, .documento = r.id, .data = data, .contaCorrente = true});
     r.ok = r.resultado.ok();
-    r.mensagem = s->editar.Mensagem();
+    r.mensagem = fiscal::mensagem(r.resultado);
     if (r.ok && !t.Commit()) return {false, ligacao.lastError()};
     return r;
 }

@@ -6,6 +6,7 @@
 #include "documents/TextoQRCode.h"
 #include "documents/clsCertificarDoc.h"
 #include "support/Falhas.h"
+#include "support/Feito.h"
 
 #include <QThread>
 #include <atomic>
@@ -51,7 +52,6 @@ TEST_P(EditarDocAssinaturaTest, StoredSignaturesVerifyWithOpensslAndChainToThePr
             const Escrito e = k.cc ? escreveCC(tipo, QDate(2024, 5, 2), Currency(10 * n), Currency())
                                    : escreve({tipo, QDate(2024, 5, 2), Currency::fromRaw(125000 * n), k.saft == 24 ? 7 : 0});
             ASSERT_TRUE(e.ok) << e.mensagem.toStdString();
-            EXPECT_EQ(e.mensagem, "Operação realizada com sucesso.");
             EXPECT_EQ(e.numero, n);
             const QString tabela = k.cc ? QStringLiteral("CCorrente WHERE IdCC = %1") : QStringLiteral("Documento WHERE IdDocumento = %1");
             const db::Recordset rs = cn().OpenRecordset(QStringLiteral("SELECT SAFT_TxtNo, SAFT_Assinatura, SAFT_VersaoRSA, ATCUD FROM ") + tabela.arg(e.id));
@@ -194,7 +194,7 @@ TEST_P(EditarDocAssinaturaTest, PreviousDocumentOfTheChain)
         bool ok;
         const char* mensagem;
     } casos[] = {
-        {"FT A/1", 2, true, "Operação realizada com sucesso."},     // annulled: chained to
+        {"FT A/1", 2, true, ""},     // annulled: chained to
         {"FT A/1", 0, false, "Documento anterior está em aberto."},
         {"FT B/1", 1, false, "Ultimo documento(FT B) e novo documento (FT A) têm séries diferentes!"},
         {"FTA/1", 1, false, "Ultimo documento(FTA) e novo documento (FT A) têm séries diferentes!"},
@@ -208,7 +208,7 @@ TEST_P(EditarDocAssinaturaTest, PreviousDocumentOfTheChain)
                  .arg(tipo).arg(QString::fromLatin1(k.txtNo)).arg(k.facturado));
         const Escrito e = escreve({tipo, QDate(2024, 5, 2)});
         EXPECT_EQ(e.ok, k.ok);
-        EXPECT_EQ(e.mensagem, QString::fromUtf8(k.mensagem));
+        EXPECT_EQ(e.ok ? QString() : kvtest::recusa(e.resultado), QString::fromUtf8(k.mensagem));
         EXPECT_EQ(numUltDoc(tipo), k.ok ? 2 : 1);
     }
     // Document n - 1 missing behind earlier ones (removed, or a number skipped): the chain is
@@ -229,8 +229,7 @@ TEST_P(EditarDocAssinaturaTest, PreviousDocumentOfTheChain)
     const qint32 tipo = tipoSaft(1, QStringLiteral("X"), {{QStringLiteral("CodTipoDoc"), QStringLiteral("PZ")}});
     auto s = servico(tipo);
     exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado) VALUES (%1, 7, 1)").arg(tipo));
-    EXPECT_FALSE(s->editar.GerarAssinatura(8, 1, QString()));
-    EXPECT_EQ(s->editar.Mensagem(), "Documento a assinar (PZ N. 8) não foi encontrado.");
+    EXPECT_EQ(kvtest::recusa(s->editar.GerarAssinatura(8, 1, QString())), "Documento a assinar (PZ N. 8) não foi encontrado.");
 }
 
 TEST_P(EditarDocAssinaturaTest, LineDiscountsAboveOneHundredAreRefused)
@@ -304,8 +303,7 @@ TEST_P(EditarDocAssinaturaTest, LineVatRatesAndExemptionCodes)
     auto s = servico(tipo);
     EXPECT_TRUE(s->editar.CodIVA_Ok_DocumentoFT(qint32(id), QDate(2024, 5, 2)));
     exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, IvaLinhaDoc, CodIIvaLinhaDoc) VALUES (%1, 0, 0, '  ')").arg(id));
-    EXPECT_FALSE(s->editar.CodIVA_Ok_DocumentoFT(qint32(id), QDate(2024, 5, 2)));
-    EXPECT_EQ(s->editar.Mensagem(), "Linhas de Tx.IVA=0 e sem código de isenção...");
+    EXPECT_EQ(kvtest::recusa(s->editar.CodIVA_Ok_DocumentoFT(qint32(id), QDate(2024, 5, 2))), "Linhas de Tx.IVA=0 e sem código de isenção...");
     EXPECT_TRUE(s->editar.CodIVA_Ok_DocumentoFT(qint32(id), QDate(2010, 5, 2))) << "before the certification date";
 }
 
@@ -338,7 +336,7 @@ TEST_P(EditarDocAssinaturaTest, SelfBillingKeepsOneChainPerEntity)
     s->tipo.setEntidadeID(7);
     s->tipo.setNumeroGeradoEntidade(3);
     const qint32 id = qint32(coluna(QStringLiteral("SELECT IdDocumento FROM Documento WHERE IdEntidade = 7 AND NumSeqEntidadeDoc = 3")).toLong());
-    EXPECT_TRUE(s->editar.GerarAssinatura_AutoFT(4, id)) << s->editar.Mensagem().toStdString();
+    EXPECT_TRUE(kvtest::feito(s->editar.GerarAssinatura_AutoFT(4, id)));
     EXPECT_EQ(s->editar.NumeroAutoFT, 3);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM DocumentoAFT WHERE IdDocumento = %1").arg(id)), 1);
     // The entity's fourth, signed while still open (a signed document is never set back to
@@ -350,11 +348,9 @@ TEST_P(EditarDocAssinaturaTest, SelfBillingKeepsOneChainPerEntity)
                         "VALUES (%1, 99, 7, 5, 1, '2024-05-02', 1)").arg(tipo));
     const qint32 quinto = qint32(cn().LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento")));
     s->tipo.setNumeroGeradoEntidade(5);
-    EXPECT_FALSE(s->editar.GerarAssinatura_AutoFT(99, quinto));
-    EXPECT_EQ(s->editar.Mensagem(), "Documento anterior está em aberto.");
+    EXPECT_EQ(kvtest::recusa(s->editar.GerarAssinatura_AutoFT(99, quinto)), "Documento anterior está em aberto.");
     s->tipo.setNumeroGeradoEntidade(9);
-    EXPECT_FALSE(s->editar.GerarAssinatura_AutoFT(4, id));
-    EXPECT_EQ(s->editar.Mensagem(), "Documento a assinar (T24 N. 4) não foi encontrado.");
+    EXPECT_EQ(kvtest::recusa(s->editar.GerarAssinatura_AutoFT(4, id)), "Documento a assinar (T24 N. 4) não foi encontrado.");
 }
 
 // Current-account documents: their own chain over CCorrente, and ATCUD without signature
@@ -412,8 +408,7 @@ TEST_P(EditarDocAssinaturaTest, CurrentAccountDocuments)
         EXPECT_TRUE(rs.Text(QStringLiteral("SAFT_Assinatura")).isEmpty());
     }
     auto s = servico(rc);
-    EXPECT_FALSE(s->editar.GerarAssinaturaCC(77, 1, QString()));
-    EXPECT_EQ(s->editar.Mensagem(), "Documento a assinar (CC) (T26 N. 77) não foi encontrado.");
+    EXPECT_EQ(kvtest::recusa(s->editar.GerarAssinaturaCC(77, 1, QString())), "Documento a assinar (CC) (T26 N. 77) não foi encontrado.");
 }
 
 // A current-account document whose line's VAT is not its rate's part of the line is refused
@@ -463,12 +458,11 @@ TEST_P(EditarDocAssinaturaTest, PreviousDocumentThatCannotBeReadRollsTheDocument
     const Escrito e = escreve({tipo});
     db::FaultInjection::clear();
     EXPECT_FALSE(e.ok);
-    EXPECT_TRUE(e.mensagem.startsWith(QStringLiteral("GERAR ASSINATURA:"))) << e.mensagem.toStdString();
-    // The engine's words kept apart from the operator's, never parsed back out of the message.
+    // The step that failed named to the operator, the engine's words kept apart for the log.
     EXPECT_EQ(e.resultado.tipo(), platform::Falha::Motor);
-    EXPECT_FALSE(e.resultado.textoMotor().isEmpty());
-    EXPECT_TRUE(e.mensagem.endsWith(e.resultado.textoMotor())) << e.mensagem.toStdString();
-    EXPECT_FALSE(e.resultado.texto().contains(e.resultado.textoMotor())) << e.resultado.texto().toStdString();
+    EXPECT_EQ(e.resultado.texto(), QStringLiteral("Falha da base de dados (GERAR ASSINATURA)."));
+    EXPECT_TRUE(e.resultado.textoMotor().contains(QStringLiteral("Injected fault"))) << e.resultado.textoMotor().toStdString();
+    EXPECT_EQ(e.mensagem, e.resultado.paraRegisto());
     EXPECT_EQ(numUltDoc(tipo), 1);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), 1);
     EXPECT_TRUE(escreve({tipo}).ok) << "the connection signs the next document";

@@ -5,6 +5,7 @@
 #include "fiscal/clsEditarDoc.h"
 #include "support/RecordingServices.h"
 #include "users/cls2004UserFact.h"
+#include "support/Feito.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST_P(EditarDocCreditoEntidadeTest, SoundEntityGoesOnWithoutTheScreen)
     clsEditarDoc e;
     Cls2004Numeracao t;
     prepara(e, t, false);
-    EXPECT_FALSE(e.EntidadeSemCreditos(25, true, 0));
+    EXPECT_TRUE(kvtest::feito(e.EntidadeSemCreditos(25, true, 0)));
     EXPECT_EQ(e.CreditoStatus, 0);
     EXPECT_TRUE(kvtest::servicos().calls.isEmpty());
     EXPECT_EQ(e.ValorDoc(), 25);
@@ -89,9 +90,11 @@ TEST_P(EditarDocCreditoEntidadeTest, FailedChecksGoBeforeTheCreditScreen)
             p.autorizado = k.autorizado;
             p.utilizador = QStringLiteral("GER");
         };
-        EXPECT_EQ(e.EntidadeSemCreditos(k.valor, true, 0), k.resultado);
+        const platform::Resultado r = e.EntidadeSemCreditos(k.valor, true, 0);
+        EXPECT_EQ(!r.ok(), k.resultado);
         EXPECT_EQ(e.CreditoStatus, k.status);
-        EXPECT_EQ(e.Mensagem(), QString::fromUtf8(k.mensagem));
+        // What was exceeded is told when the document is stopped; let through, the status says it.
+        if (k.resultado) EXPECT_EQ(kvtest::recusa(r), QString::fromUtf8(k.mensagem));
         EXPECT_EQ(kvtest::servicos().calls, QStringList{QStringLiteral("autorizaCredito")});
         EXPECT_EQ(e.Autorizado, k.ok && k.autorizado);
         EXPECT_EQ(e.UserDoc, k.ok ? QStringLiteral("GER") : QStringLiteral("OPX"));
@@ -114,7 +117,7 @@ TEST_P(EditarDocCreditoEntidadeTest, FailedChecksGoBeforeTheCreditScreen)
     prepara(e, t, true);
     bool aviso = false;
     kvtest::servicos().credito = [&](base::PedidoCredito& p) { aviso = p.aviso; };
-    EXPECT_TRUE(e.EntidadeSemCreditos(1000, true, 0));
+    EXPECT_FALSE(e.EntidadeSemCreditos(1000, true, 0));
     EXPECT_TRUE(aviso);
 }
 

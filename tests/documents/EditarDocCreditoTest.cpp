@@ -2,6 +2,7 @@
 #include "db/Recordset.h"
 #include "posting/clsDocumento.h"
 #include "users/cls2004UserFact.h"
+#include "support/Feito.h"
 
 #include <atomic>
 #include <chrono>
@@ -69,11 +70,12 @@ protected:
                      .arg(nc).arg(l.produto).arg(l.tipoOrigem).arg(l.docOrigem).arg(l.linOrigem).arg(l.quant).arg(l.liquido.toString()));
         auto s = servico(nc_);
         db::Transaccao t(cn());
-        const bool ok = s->editar.ValidarRegistarNC_FT(nc);
+        const platform::Resultado r = s->editar.ValidarRegistarNC_FT(nc);
+        const bool ok = r.ok();
         if (ok) {
             EXPECT_TRUE(t.Commit());
         }
-        *mensagem = s->editar.Mensagem();
+        *mensagem = ok ? QString() : kvtest::recusa(r);
         if (id) *id = nc;
         return ok;
     }
@@ -101,7 +103,7 @@ protected:
             c.Query(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(QString::fromLatin1(t)));
         auto s = servico(nc_);
         auto t = std::make_unique<db::Transaccao>(cn());
-        EXPECT_TRUE(s->editar.ValidarRegistarNC_FT(primeira)) << s->editar.Mensagem().toStdString();
+        EXPECT_TRUE(kvtest::feito(s->editar.ValidarRegistarNC_FT(primeira)));
         bool ok = false;
         std::atomic<bool> comecou{false};
         std::thread posto([&] {
@@ -180,7 +182,7 @@ TEST_P(EditarDocCreditoTest, CurrentAccountCreditNote)
                         "VALUES (%1, 1, 0, %2, %3, 1, 4)").arg(nc).arg(fatura_).arg(linhaA1_));
     exec(QStringLiteral("INSERT INTO LinhaCCorrente (IdCC, IdTipoLinhaCC, LiquidoLinhaCC) VALUES (%1, 0, 99)").arg(nc));  // not a real line
     auto s = servico(nc_);
-    ASSERT_TRUE(s->editar.ValidarRegistarNC_CC(nc)) << s->editar.Mensagem().toStdString();
+    ASSERT_TRUE(kvtest::feito(s->editar.ValidarRegistarNC_CC(nc)));
     ASSERT_TRUE(s->editar.RegistarInfoCreditoCC(nc, 2, QString(), QDate(), QDate()));
     EXPECT_EQ(coluna(QStringLiteral("SELECT TpDoc FROM DocumentoInfo WHERE IdDoc = %1").arg(nc)), "1");
     const db::Recordset rs = cn().OpenRecordset(QStringLiteral("SELECT * FROM DocCredito WHERE CreditoID = %1 ORDER BY TipoDoc DESC").arg(nc));
@@ -232,11 +234,11 @@ TEST_P(EditarDocCreditoTest, CreditNoteReason)
     for (const auto& k : casos) {
         SCOPED_TRACE(k.motivo);
         auto s = servico(k.tipo);
-        const bool ok = s->editar.RegistarInfoCreditoFT(++id, qint16(k.motivo), QString::fromUtf8(k.obs), QDate(2024, 3, 1), QDate(2024, 3, 1));
-        EXPECT_EQ(ok, k.mensagem == nullptr);
+        const platform::Resultado r = s->editar.RegistarInfoCreditoFT(++id, qint16(k.motivo), QString::fromUtf8(k.obs), QDate(2024, 3, 1), QDate(2024, 3, 1));
+        EXPECT_EQ(r.ok(), k.mensagem == nullptr);
         const db::Recordset rs = cn().OpenRecordset(QStringLiteral("SELECT * FROM DocumentoInfo WHERE IdDoc = %1").arg(id));
         if (k.mensagem) {
-            EXPECT_EQ(s->editar.Mensagem(), QString::fromUtf8(k.mensagem));
+            EXPECT_EQ(kvtest::recusa(r), QString::fromUtf8(k.mensagem));
             EXPECT_TRUE(rs.Eof());
             continue;
         }
@@ -259,8 +261,8 @@ TEST_P(EditarDocCreditoTest, SingleKindVariantLimitsTheInvoiceByItsNetTotal)
         exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, TipoOrigem, IdDocOrigem, QuantLinhaDoc, LiquidoLinhaDoc) "
                             "VALUES (%1, 1, 1, %2, 1, %3)").arg(nc).arg(fatura_).arg(valor.toString()));
         auto s = servico(nc_);
-        const bool ok = s->editar.ValidarRegistarNC_FT_x(nc);
-        return std::pair{ok, s->editar.Mensagem()};
+        const platform::Resultado r = s->editar.ValidarRegistarNC_FT_x(nc);
+        return std::pair{r.ok(), r.ok() ? QString() : kvtest::recusa(r)};
     };
     EXPECT_TRUE(credita_x(Currency(15)).first);
     const auto [ok, mensagem] = credita_x(Currency::fromRaw(100));
@@ -278,9 +280,9 @@ TEST_P(EditarDocCreditoTest, TwoSalePointsCannotBothCreditTheSameLineInFull)
     QString mensagem;
     const bool ok = enquantoValida(primeira, [&](db::Connection& c, QString& m) {
         auto s = servico(nc_, &c);
-        const bool r = s->editar.ValidarRegistarNC_FT(segunda);
-        m = s->editar.Mensagem();
-        return r;
+        const platform::Resultado r = s->editar.ValidarRegistarNC_FT(segunda);
+        m = r.ok() ? QString() : kvtest::recusa(r);
+        return r.ok();
     }, mensagem);
     EXPECT_FALSE(ok);
     EXPECT_EQ(mensagem, QStringLiteral("Valor disponível na linha para crédito foi ultrapassado...")) << mensagem.toStdString();

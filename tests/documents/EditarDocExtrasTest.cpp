@@ -3,6 +3,7 @@
 #include "config/ConfigBase.h"
 #include "db/Recordset.h"
 #include "users/cls2004UserFact.h"
+#include "support/Feito.h"
 
 #include <atomic>
 #include <thread>
@@ -88,7 +89,7 @@ TEST_P(EditarDocExtrasTest, AnnexTextsAndFrames)
     exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, IvaLinhaDoc, IdRefLinhaDoc, TipoRefLinhaDoc) VALUES (%1, 1, 23, %2, 1)").arg(id).arg(m1));
     const qint32 l1 = qint32(cn().LastIdentity(QStringLiteral("LinhaDocumento"), QStringLiteral("IdLinhaDoc")));
     exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, IvaLinhaDoc, IdRefLinhaDoc, TipoRefLinhaDoc) VALUES (%1, 1, 23, %2, 1)").arg(id).arg(m2));
-    EXPECT_TRUE(s->editar.ProcessarMolduras(id)) << s->editar.Mensagem().toStdString();
+    EXPECT_TRUE(kvtest::feito(s->editar.ProcessarMolduras(id)));
     EXPECT_EQ(coluna(QStringLiteral("SELECT IdLinhaDoc FROM MolduraDoc WHERE IdMDoc = %1").arg(m1)).toInt(), l1);
     EXPECT_EQ(coluna(QStringLiteral("SELECT IdDocumento FROM MolduraDoc WHERE IdMDoc = %1").arg(m2)).toInt(), id);
     EXPECT_EQ(coluna("SELECT COUNT(*) FROM MolduraLin").toInt(), 3) << "every line still there: nothing removed";
@@ -107,8 +108,7 @@ TEST_P(EditarDocExtrasTest, CurrentAccountDocumentNeedsAValidLineWhenItsTypeSays
     exec(QStringLiteral("INSERT INTO LinhaCCorrente (IdCC, IdTipoLinhaCC, TotalLinhaCC) VALUES (%1, 1, 0)").arg(cc));
     EXPECT_TRUE(servico(livre)->editar.LinhasCCValidas(cc));
     auto s = servico(forca);
-    EXPECT_FALSE(s->editar.LinhasCCValidas(cc));
-    EXPECT_EQ(s->editar.Mensagem(), "Documento sem linhas válidas");
+    EXPECT_EQ(kvtest::recusa(s->editar.LinhasCCValidas(cc)), "Documento sem linhas válidas");
     exec(QStringLiteral("INSERT INTO LinhaCCorrente (IdCC, IdTipoLinhaCC, TotalLinhaCC) VALUES (%1, 1, 3)").arg(cc));
     EXPECT_TRUE(s->editar.LinhasCCValidas(cc));
 }
@@ -148,11 +148,12 @@ TEST_P(EditarDocExtrasTest, LoadingAndUnloadingPlaces)
         config::empresa().AppEmpCPostal = QString::fromLatin1(k.postalEmpresa);
         exec(QStringLiteral("INSERT INTO DocumentoCarga (IdDocumento, Tipo, Morada) VALUES (%1, 1, 'velha')").arg(id));
         auto s = servico(ft);
-        const bool ok = s->editar.GravarInfoCarga(id, k.armazem);
+        const platform::Resultado r = s->editar.GravarInfoCarga(id, k.armazem);
+        const bool ok = r.ok();
         config::empresa().LicencaPais = QStringLiteral("PT");
-        EXPECT_EQ(ok, k.ok) << s->editar.Mensagem().toStdString();
+        EXPECT_EQ(ok, k.ok) << r.paraRegisto().toStdString();
         if (!k.ok) {
-            EXPECT_EQ(s->editar.Mensagem(), "Verificar dados do local de carga (Armazem/Morada/Cpostal)");
+            EXPECT_EQ(kvtest::recusa(r), "Verificar dados do local de carga (Armazem/Morada/Cpostal)");
             continue;
         }
         const db::Recordset c = local(id, 0);
@@ -175,7 +176,7 @@ TEST_P(EditarDocExtrasTest, LoadingAndUnloadingPlaces)
     s->editar.setCargaDescarga(0, QStringLiteral("Cais 3"));  // a name, not ">": defaulted, LocalCarga untouched
     s->editar.setCargaDescarga(6, QStringLiteral(" > "));
     s->editar.setLocalID(2, 42);
-    ASSERT_TRUE(s->editar.GravarInfoCarga(id, 0)) << s->editar.Mensagem().toStdString();
+    ASSERT_TRUE(kvtest::feito(s->editar.GravarInfoCarga(id, 0)));
     EXPECT_EQ(local(id, 0).Text(QStringLiteral("Morada")), "Rua da Empresa, 1");
     EXPECT_TRUE(coluna(QStringLiteral("SELECT LocalCarga FROM Documento WHERE IdDocumento = %1").arg(id)).isEmpty());
     const db::Recordset d = local(id, 1);
@@ -202,13 +203,12 @@ TEST_P(EditarDocExtrasTest, LoadingAndUnloadingPlaces)
     const qint32 gd = tipoSaft(21, QStringLiteral("X"), {{QStringLiteral("CodTipoDoc"), QStringLiteral("GD")}});
     const qint32 g = documento(gd);
     auto sg = servico(gd);
-    ASSERT_TRUE(sg->editar.GravarInfoCarga(g, armazem)) << sg->editar.Mensagem().toStdString();
+    ASSERT_TRUE(kvtest::feito(sg->editar.GravarInfoCarga(g, armazem)));
     EXPECT_EQ(local(g, 1).Text(QStringLiteral("Localidade")), "Porto");
     EXPECT_EQ(local(g, 1).Text(QStringLiteral("Pais")), "PT");
     EXPECT_EQ(coluna(QStringLiteral("SELECT LocalDescarga FROM Documento WHERE IdDocumento = %1").arg(g)), "N/ARMAZEM");
     EXPECT_TRUE(local(g, 0).Eof());
-    EXPECT_FALSE(sg->editar.GravarInfoCarga(g, 999));
-    EXPECT_EQ(sg->editar.Mensagem(), "Verificar dados do local de carga (Armazem/Morada)");
+    EXPECT_EQ(kvtest::recusa(sg->editar.GravarInfoCarga(g, 999)), "Verificar dados do local de carga (Armazem/Morada)");
 }
 
 // Paper documents a stored document copies, unique per SAF-T code among those in force.
@@ -226,8 +226,7 @@ TEST_P(EditarDocExtrasTest, ManualPaperDocuments)
     const QString invalida = QStringLiteral("Série e/ou número são inválidos para registo SAFT");
     for (const auto& [texto, numero] : {std::pair{"A-1", 1}, {"a 7", 1}, {"Ç1", 1}, {"", 1}, {"A1", 0}}) {
         QString sr = QString::fromUtf8(texto);
-        EXPECT_FALSE(s->editar.InserirDocManual(1, sr, numero)) << texto;
-        EXPECT_EQ(s->editar.Mensagem(), invalida);
+        EXPECT_EQ(kvtest::recusa(s->editar.InserirDocManual(1, sr, numero)), invalida) << texto;
     }
     serie = QStringLiteral(" a7 ");
     ASSERT_TRUE(s->editar.InserirDocManual(11, serie, 5));
@@ -241,8 +240,7 @@ TEST_P(EditarDocExtrasTest, ManualPaperDocuments)
     EXPECT_EQ(rs.Text(QStringLiteral("ControloUser")), "OPX");
 
     serie = QStringLiteral("A7");  // compared as the database compares texts
-    EXPECT_FALSE(s->editar.InserirDocManual(12, serie, 5));
-    EXPECT_EQ(s->editar.Mensagem(), "Já existe um documento com o mesmo número da série indicada.");
+    EXPECT_EQ(kvtest::recusa(s->editar.InserirDocManual(12, serie, 5)), "Já existe um documento com o mesmo número da série indicada.");
     EXPECT_TRUE(servico(fs)->editar.InserirDocManual(13, serie, 5)) << "another SAF-T code";
     exec("UPDATE DocumentoSAFT SET Facturado = 2 WHERE IdDoc = 11");
     EXPECT_TRUE(s->editar.InserirDocManual(14, serie, 5)) << "the first record is no longer in force";
@@ -284,9 +282,9 @@ TEST_P(EditarDocExtrasTest, DocumentHasItsAuthorityCodeWhenItNeedsOne)
         const qint32 id = documento(ft);
         exec(QStringLiteral("UPDATE Documento SET CtrWSAT = %1 WHERE IdDocumento = %2").arg(k.ctr).arg(id));
         if (k.codigo) exec(QStringLiteral("INSERT INTO DocumentoEnvio (IdDocumento, AtDocCodeID) VALUES (%1, '%2')").arg(id).arg(QString::fromLatin1(k.codigo)));
-        EXPECT_EQ(s->editar.DocumentoTemCodigoAT(id), k.ok) << k.ctr << " " << (k.codigo ? k.codigo : "-");
+        EXPECT_EQ(kvtest::valor(s->editar.DocumentoTemCodigoAT(id)), k.ok) << k.ctr << " " << (k.codigo ? k.codigo : "-");
     }
-    EXPECT_FALSE(s->editar.DocumentoTemCodigoAT(999999));
+    EXPECT_FALSE(kvtest::valor(s->editar.DocumentoTemCodigoAT(999999)));
 }
 
 TEST_P(EditarDocExtrasTest, TaxFreeRecordAndFuelTaxLines)
@@ -294,8 +292,8 @@ TEST_P(EditarDocExtrasTest, TaxFreeRecordAndFuelTaxLines)
     const qint32 ft = tipoSaft(1);
     const qint32 id = documento(ft);
     auto s = servico(ft);
-    ASSERT_TRUE(s->editar.RegistarTaxFree(id, 0, QStringLiteral("P'123"), QStringLiteral("BR"), QStringLiteral("BR"), QString(),
-                                          QDate(1980, 2, 29), Currency::fromRaw(125000), 1)) << s->editar.Mensagem().toStdString();
+    ASSERT_TRUE(kvtest::feito(s->editar.RegistarTaxFree(id, 0, QStringLiteral("P'123"), QStringLiteral("BR"), QStringLiteral("BR"), QString(),
+                                                        QDate(1980, 2, 29), Currency::fromRaw(125000), 1)));
     const db::Recordset t = linhas(QStringLiteral("SELECT * FROM DocTaxFree WHERE IdDocumento = %1").arg(id));
     ASSERT_EQ(t.RecordCount(), 1);
     EXPECT_EQ(t.Text(QStringLiteral("NumDocIdViaj")), QStringLiteral("P´123"));
@@ -303,8 +301,12 @@ TEST_P(EditarDocExtrasTest, TaxFreeRecordAndFuelTaxLines)
     EXPECT_EQ(t.Text(QStringLiteral("DtNascViaj")), "1980-02-29");
     EXPECT_EQ(t.Cur(QStringLiteral("ValDevolver")), Currency::fromRaw(125000));
     EXPECT_EQ(t.Long(QStringLiteral("TipoTransacao")), 1);
-    EXPECT_FALSE(s->editar.RegistarTaxFree(id, 0, {}, {}, {}, {}, QDate(1980, 1, 1), Currency(), 0)) << "one row per document";
-    EXPECT_TRUE(s->editar.Mensagem().startsWith(QStringLiteral("REG. TaxFree : ")));
+    // One row per document: the key another row holds, of the kind the connection gave it, the
+    // step named to the operator and the engine's words apart.
+    const platform::Resultado repetido = s->editar.RegistarTaxFree(id, 0, {}, {}, {}, {}, QDate(1980, 1, 1), Currency(), 0);
+    EXPECT_EQ(repetido.tipo(), platform::Falha::Conflito) << repetido.paraRegisto().toStdString();
+    EXPECT_EQ(repetido.texto(), QStringLiteral("Falha da base de dados (REG. TaxFree)."));
+    EXPECT_FALSE(repetido.textoMotor().isEmpty());
 
     // Fuel tax: lines whose product carries it get a row with the code's data of the moment.
     exec("INSERT INTO TabNCombustivel (CodNc, DescNc, ERnc, vISPKLnc) VALUES ('GAS', 'Gasóleo', 1.5, 400)");

@@ -17,7 +17,6 @@ TEST(EditarDocObjectoTest, NewServiceAndItsIndexedMembers)
     EXPECT_EQ(s.Formato, "#,##0.00");
     EXPECT_FALSE(s.NovoDoc);
     EXPECT_EQ(s.CreditoStatus, 0);
-    EXPECT_TRUE(s.Mensagem().isEmpty());
     EXPECT_EQ(s.AdoCn(), nullptr);
     s.setEnviarAT(5);
     EXPECT_TRUE(s.EnviarAT());

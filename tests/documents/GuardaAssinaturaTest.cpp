@@ -3,10 +3,12 @@
 // the stored rows are what it checked and signed. And the check of a current-account
 // document holds it to what it prints, as a sales document is held.
 #include "DocumentosAssinados.h"
+#include "support/Feito.h"
 
 #include "base/BaseDadosEmpresa.h"
 #include "db/Connection.h"
 #include "db/DocumentosAssinados.h"
+#include "db/Lote.h"
 #include "db/Recordset.h"
 #include "documents/ConfereDocumento.h"
 #include "documents/EscritaDocumento.h"
@@ -17,7 +19,8 @@ namespace {
 class GuardaAssinaturaTest : public kvtest::DocumentosAssinados {
 protected:
     // A 10,00 line at 23% through the one writer, number n of type ft; header and lines as bound.
-    qint32 escrito(qint32 ft, qint32 n, documento::Cabecalho& c, std::vector<documento::Linha>& linhas)
+    // descontada: with a second line of no value discounted 100,01 %.
+    qint32 escrito(qint32 ft, qint32 n, documento::Cabecalho& c, std::vector<documento::Linha>& linhas, bool descontada = false)
     {
         c.IdTipoDoc = ft;
         c.NumDocumento = n;
@@ -37,6 +40,14 @@ protected:
         l.IvaLinhaDoc = Currency(23);
         l.TotIvaLinhaDoc = Currency::fromText("2.30");
         linhas = {l};
+        if (descontada) {
+            documento::Linha z;
+            z.IdProduto = 1;
+            z.QuantLinhaDoc = 1;
+            z.IvaLinhaDoc = Currency(23);
+            z.Desc1LinhaDoc = Currency::fromRaw(1000100);
+            linhas.push_back(z);
+        }
         documento::insereLinhas(cn(), id, linhas);
         return id;
     }
@@ -126,16 +137,16 @@ TEST_P(GuardaAssinaturaTest, WhatTheWriterHandsTheSignerIsCheckedAndHeldToTheSto
         db::Recordset lida = cadeia(ft, 2);
         k.muda(id, c, linhas, lida);
         clsEditarDoc::Lidos lidos{&c, &linhas, lida, nullptr};
-        const bool assinado = s->editar.AssinarDocumentoFT(2, id, QDate(2024, 5, 2), &lidos);
-        EXPECT_EQ(assinado, k.recusa == nullptr) << s->editar.Mensagem().toStdString();
+        const platform::Resultado assinado = s->editar.AssinarDocumentoFT(2, id, QDate(2024, 5, 2), &lidos);
+        EXPECT_EQ(assinado.ok(), k.recusa == nullptr) << assinado.paraRegisto().toStdString();
         if (!k.recusa) {
             // It chains onto the stored previous signature, as a signature made without help does.
             EXPECT_EQ(textoGuardado(id).section(u';', 4), anterior);
             continue;
         }
         EXPECT_TRUE(coluna(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdDocumento = %1").arg(id)).isEmpty());
-        if (QString::fromUtf8(k.recusa) == u"registar") EXPECT_EQ(s->editar.Mensagem(), kNaoRegistada);
-        else EXPECT_TRUE(s->editar.Mensagem().contains(QString::fromUtf8(k.recusa))) << s->editar.Mensagem().toStdString();
+        if (QString::fromUtf8(k.recusa) == u"registar") EXPECT_EQ(kvtest::recusa(assinado), kNaoRegistada);
+        else EXPECT_TRUE(kvtest::recusa(assinado).contains(QString::fromUtf8(k.recusa))) << assinado.paraRegisto().toStdString();
     }
 }
 
@@ -189,11 +200,11 @@ TEST_P(GuardaAssinaturaTest, CurrentAccountDocumentsAreCheckedAsTheyPrint)
                                     QVariant::fromValue(Currency::fromText(QString::fromLatin1(l.total))),
                                     QVariant::fromValue(Currency::fromText(QString::fromLatin1(l.iva))), l.codigo ? QVariant(QString::fromLatin1(l.codigo)) : QVariant()}),
                       1);
-        const bool assinado = s->editar.AssinarDocumentoCC(numero, qint32(id), QDate(2024, 5, 2));
-        EXPECT_EQ(assinado, k.recusa == nullptr) << s->editar.Mensagem().toStdString();
+        const platform::Resultado assinado = s->editar.AssinarDocumentoCC(numero, qint32(id), QDate(2024, 5, 2));
+        EXPECT_EQ(assinado.ok(), k.recusa == nullptr) << assinado.paraRegisto().toStdString();
         if (k.recusa)
-            EXPECT_EQ(s->editar.Mensagem(), QStringLiteral("Os totais do documento não conferem: ") + QString::fromUtf8(k.recusa)
-                                                + QStringLiteral(". O documento não foi assinado."));
+            EXPECT_EQ(kvtest::recusa(assinado), QStringLiteral("Os totais do documento não conferem: ") + QString::fromUtf8(k.recusa)
+                                                    + QStringLiteral(". O documento não foi assinado."));
     }
 }
 
@@ -251,6 +262,34 @@ TEST_P(GuardaAssinaturaTest, TheOlderAnnulmentFunctionGivesWayAtTheOwnersStart)
                                     "WHERE proname = 'kv_assinado_anula' AND pronamespace = current_schema()::regnamespace")),
               QStringLiteral("kv_assinado_anula(bigint,integer,text,numeric) false"));
     EXPECT_EQ(coluna(QStringLiteral("SELECT UserST || DescST FROM InfoBase WHERE LocalST = 1 AND EstadoST = 2 AND IdRefST = 77")), QStringLiteral("DEMOENGANO ANTIGO"));
+}
+
+// The lines' checks run once the sale's last writes have been sent (PostgreSQL: the batch the
+// signature's update joins; SQLite: at once). The engine failing under them is the engine's
+// failure with its words apart, never a refusal of the document's lines.
+TEST_P(GuardaAssinaturaTest, EngineFailingUnderTheLinesChecksIsNoRefusal)
+{
+    const qint32 ft = tipoSaft(1);
+    ASSERT_TRUE(escreve({ft}).ok);
+    auto s = servico(ft);
+    db::Transaccao t(cn());
+    ASSERT_TRUE(kvtest::feito(s->tipo.CarregaNovoNumero(QDate(2024, 5, 2))));
+    // Beside a 10,00 line at 23%, a line of no value discounted over 100 %: it adds up, and the
+    // lines' probe meets it.
+    documento::Cabecalho c;
+    std::vector<documento::Linha> linhas;
+    const qint32 id = escrito(ft, 2, c, linhas, true);
+    exec(QStringLiteral("UPDATE Documento SET Facturado = 1 WHERE IdDocumento = %1").arg(id));
+    db::Lote lote;
+    clsEditarDoc::Lidos lidos{&c, &linhas, cadeia(ft, 2), &lote};
+    // The one-by-one checks, asked only when the probe met a line.
+    db::FaultInjection::failMatching(QStringLiteral("^UPDATE LinhaDocumento SET Registo = Registo WHERE IdLinhaDoc IN"), &cn());
+    platform::Resultado r = s->editar.AssinarDocumentoFT(2, id, QDate(2024, 5, 2), &lidos);
+    if (r) r = lote.enviaResultado(cn());
+    db::FaultInjection::clear();
+    EXPECT_EQ(r.tipo(), platform::Falha::Motor) << r.paraRegisto().toStdString();
+    EXPECT_EQ(r.texto(), QStringLiteral("Falha da base de dados (ISENÇÃO IVA)."));
+    EXPECT_TRUE(r.textoMotor().contains(QStringLiteral("Injected fault"))) << r.textoMotor().toStdString();
 }
 
 KV_ON_BOTH_ENGINES(GuardaAssinaturaTest);

@@ -41,15 +41,24 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         kvtest::dialogs().clear();
     }
-    // The table M1's sale paid in cash on a sale point of its own: its outcome.
-    VendaRecolha::Desfecho vendeEmNumerario()
+    // The table M1's sale paid in cash on a sale point of its own (tax-free as given): its outcome.
+    VendaRecolha::Desfecho vendeEmNumerario(const ClsTaxFree& taxFree = ClsTaxFree())
     {
         auto p = posto(cn());
         preparaConta(cn(), p->venda);
         ClsMultiPag pag;
         pag.AddPag(numerario_, QStringLiteral("NUM"), QStringLiteral("Numerário"), kvtest::C("13.74"), kvtest::C("6.26"));
-        const ClsTaxFree semTaxFree;
-        return p->venda.Gravar({.codConta = QStringLiteral("M1"), .pagamentos = pag, .taxFree = semTaxFree});
+        return p->venda.Gravar({.codConta = QStringLiteral("M1"), .pagamentos = pag, .taxFree = taxFree});
+    }
+    // The engine fails under every insert into tabela (an error of its own, not a guard's refusal).
+    void avariaAoInserir(const QString& tabela)
+    {
+        if (engine() == db::Engine::SQLite) {
+            exec(QStringLiteral("CREATE TRIGGER avaria BEFORE INSERT ON %1 BEGIN SELECT json('não é json'); END").arg(tabela));
+        } else {
+            exec(QStringLiteral("CREATE FUNCTION avaria() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN PERFORM 1 / 0; RETURN NEW; END$$"));
+            exec(QStringLiteral("CREATE TRIGGER avaria BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION avaria()").arg(tabela));
+        }
     }
     // c opened with 2 s limits through a proxy to the test database that can go silent; *cs
     // is its connection string.
@@ -322,12 +331,7 @@ TEST_P(GravarVendaTest, FalhaDoMotorNaNumeracaoNaoSeTomaPorRecusa)
 // operator reads the poster's words, the engine's are kept apart, and nothing stays.
 TEST_P(GravarVendaTest, FalhaDoMotorNaContaCorrenteNaoSeTomaPorRecusa)
 {
-    if (engine() == db::Engine::SQLite) {
-        exec(QStringLiteral("CREATE TRIGGER avaria BEFORE INSERT ON CCorrente BEGIN SELECT json('não é json'); END"));
-    } else {
-        exec(QStringLiteral("CREATE FUNCTION avaria() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN PERFORM 1 / 0; RETURN NEW; END$$"));
-        exec(QStringLiteral("CREATE TRIGGER avaria BEFORE INSERT ON CCorrente FOR EACH ROW EXECUTE FUNCTION avaria()"));
-    }
+    avariaAoInserir(QStringLiteral("CCorrente"));
     const VendaRecolha::Desfecho d = vendeEmNumerario();
     EXPECT_EQ(d.resultado.tipo(), platform::Falha::Motor) << d.resultado.paraRegisto().toStdString();
     EXPECT_TRUE(d.resultado.texto().startsWith(QStringLiteral("[CC-200] FALHA AO REGISTAR MOVIMENTO EM CONTA CORRENTE")))
@@ -335,6 +339,23 @@ TEST_P(GravarVendaTest, FalhaDoMotorNaContaCorrenteNaoSeTomaPorRecusa)
     EXPECT_FALSE(d.resultado.textoMotor().isEmpty());
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CCorrente")), QStringLiteral("0"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M1'")), QStringLiteral("2"));
+}
+
+// The engine failing under the sale's tax-free record is its failure, not a refusal: the
+// operator reads the step that failed, the engine's words are kept apart, and nothing stays.
+TEST_P(GravarVendaTest, FalhaDoMotorNoRegistoTaxFreeNaoSeTomaPorRecusa)
+{
+    avariaAoInserir(QStringLiteral("DocTaxFree"));
+    ClsTaxFree taxFree;
+    taxFree.TaxFree = true;
+    taxFree.IdentCountryCode = QStringLiteral("BR");
+    taxFree.DataNascimento = QDate(1980, 1, 1);
+    const VendaRecolha::Desfecho d = vendeEmNumerario(taxFree);
+    EXPECT_EQ(d.resultado.tipo(), platform::Falha::Motor) << d.resultado.paraRegisto().toStdString();
+    EXPECT_EQ(d.resultado.texto(), QStringLiteral("Falha da base de dados (REG. TaxFree)."));
+    EXPECT_FALSE(d.resultado.textoMotor().isEmpty());
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M1'")), QStringLiteral("2"));
 }
 

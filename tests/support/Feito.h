@@ -28,4 +28,14 @@ T valor(const platform::ResultadoDe<T>& r)
     return T{};
 }
 
+// What a refusal says; anything else (done, or a failure of another kind) in angle brackets, so
+//   EXPECT_EQ(kvtest::recusa(editar.LinhasCCValidas(cc)), "Documento sem linhas válidas");
+// checks both that it was refused and why.
+inline QString recusa(const platform::Resultado& r)
+{
+    if (r.tipo() == platform::Falha::Recusada) return r.texto();
+    if (r) return QStringLiteral("<feito>");
+    return QStringLiteral("<falha %1: %2>").arg(int(r.tipo())).arg(r.paraRegisto());
+}
+
 } // namespace kvtest

@@ -715,7 +715,7 @@ TEST_P(EcrasCaixa, ReprintScreenConvertsAndCredits)
         d.AdoDoc = &cn();
         std::unique_ptr<clsPagamento> pagamentos;
         EXPECT_TRUE(kvtest::feito(d.ActualizarDoc(origem, pagamentos, true, false)));
-        EXPECT_TRUE(e.AssinarDocumentoFT(t.NumeroGerado(), origem, QDate::currentDate())) << e.Mensagem().toStdString();
+        EXPECT_TRUE(kvtest::feito(e.AssinarDocumentoFT(t.NumeroGerado(), origem, QDate::currentDate())));
         EXPECT_TRUE(kvtest::feito(d.MudarEstado(origem, 0, 1, false, QString())));
         EXPECT_TRUE(tr.Commit());
         return origem;
