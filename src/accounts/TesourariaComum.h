@@ -1,6 +1,7 @@
 #pragma once
 #include "db/Connection.h"
 #include "db/RotinasSQL.h"
+#include "db/TipoFalha.h"
 #include "platform/Currency.h"
 #include "platform/Relogio.h"
 #include "platform/Resultado.h"
@@ -42,13 +43,11 @@ inline QString insercaoCom(const QString& com, const QString& tabela, const std:
 inline const QString cr = QStringLiteral("\r");
 
 // The engine's failure (motor: DbError::resultado or Connection::ultimaFalha) under a poster's
-// own text, with its kind and its words kept apart; comMotivo: the operator also reads what
-// the engine's cause tells, "texto\r(<cause>)", as a batch tells its owners' texts.
-inline platform::Resultado falhaMotor(const QString& texto, const platform::Resultado& motor, bool comMotivo)
+// own text, the operator also reading what its cause tells, "texto\r(<cause>)", as a batch
+// tells its owners' texts; its kind and the engine's words kept apart (db::falhaDe).
+inline platform::Resultado falhaComMotivo(const QString& texto, const platform::Resultado& motor)
 {
-    const QString t = comMotivo && !motor.texto().isEmpty() ? texto + cr + u'(' + motor.texto() + u')' : texto;
-    const QString palavras = comMotivo || !motor.textoMotor().isEmpty() ? motor.textoMotor() : motor.texto();
-    return platform::Resultado::falha(motor.ok() ? platform::Falha::Motor : motor.tipo(), t, palavras);
+    return db::falhaDe(motor, texto + cr + u'(', QStringLiteral(")"));
 }
 
 } // namespace tesouraria

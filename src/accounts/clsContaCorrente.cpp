@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/Lote.h"
 #include "db/Recordset.h"
+#include "db/TipoFalha.h"
 #include "db/RotinasSQL.h"
 #include "platform/Val.h"
 #include "users/cls2004UserFact.h"
@@ -21,7 +22,6 @@ using platform::ResultadoDe;
 
 namespace {
 
-using tesouraria::falhaMotor;
 using tesouraria::texto;
 using tesouraria::valor;
 
@@ -51,7 +51,7 @@ Resultado clsContaCorrente::conclui(Resultado r)
 
 Resultado clsContaCorrente::falhaDoPasso(const QString& texto) const
 {
-    if (adoCC && adoCC->TransactionFailed()) return falhaMotor(texto, adoCC->ultimaFalha(), false);
+    if (adoCC && adoCC->TransactionFailed()) return db::falhaSob(adoCC->ultimaFalha(), texto);
     return Resultado::recusada(texto);
 }
 
@@ -246,7 +246,7 @@ Resultado clsContaCorrente::LancarContaCorrente(const LancamentoCC& l)
         }
         return conclui(ok);
     } catch (const db::DbError& e) {
-        return conclui(falhaMotor(kFalhaEntrada, e.resultado(), true));
+        return conclui(tesouraria::falhaComMotivo(kFalhaEntrada, e.resultado()));
     }
 }
 
@@ -317,10 +317,8 @@ Resultado clsContaCorrente::creditoEntidadeResposta(long long n) const
 {
     if (n == 1) return {};
     if (n < 0)
-        return falhaMotor(kFalhaEntidade,
-                          adoCC ? adoCC->ultimaFalha()
-                                : Resultado::falha(Falha::Motor, QStringLiteral("Operation is not allowed when the object is closed.")),
-                          true);
+        return tesouraria::falhaComMotivo(kFalhaEntidade, adoCC ? adoCC->ultimaFalha()
+                                : Resultado::falha(Falha::Motor, QStringLiteral("Operation is not allowed when the object is closed.")));
     return Resultado::recusada(QStringLiteral("[CC-101] Entidade não encontrada. Débito/Crédito não actualizado. "));
 }
 
@@ -335,9 +333,8 @@ Resultado clsContaCorrente::LancarPagamentos(clsPagamento& pag, int32_t idCC, in
     } junta{tes_};
     tes_.Lote = Lote;
     pag.setIndexPag(1);
-    bool ok = true;
     Currency debito, credito; // the last movement written, for an older movement processed
-    while (ok) {
+    while (true) {
         clsDadosTes& d = pag.Dados();
         int32_t letra = 0;
         if (d.Letra == 1) {
@@ -345,9 +342,10 @@ Resultado clsContaCorrente::LancarPagamentos(clsPagamento& pag, int32_t idCC, in
             if (!nova) return nova.resultado();
             letra = *nova;
         }
-        if (limpaSaco) tes_.EliminarMovimentoSaco(d.QuemUsa, d.QuemUsaID);
+        if (limpaSaco)
+            if (Resultado r = tes_.EliminarMovimentoSaco(d.QuemUsa, d.QuemUsaID); !r) return r;
         if (d.FazLigacao != 0 && d.MovimentoID > 0) {
-            ok = tes_.LigarMovimentoCC(d.MovimentoID, idCC, tipoEntidade, idEntidade);
+            if (Resultado r = tes_.LigarMovimentoCC(d.MovimentoID, idCC, tipoEntidade, idEntidade); !r) return r;
         } else if (tipoEntidade == 1 || tipoEntidade == 2) {
             // Money comes in on a customer's credit or cash sale and on a supplier's credit or
             // refund; it goes out otherwise.
@@ -386,25 +384,22 @@ Resultado clsContaCorrente::LancarPagamentos(clsPagamento& pag, int32_t idCC, in
             m.TotalMov = d.ValorLancamento + d.Troco;
             m.Troco = d.Troco;
             m.IdMovOld = d.ImportadoID;
-            ok = tes_.InserirMov(m);
+            if (Resultado r = tes_.InserirMov(m); !r) return r;
         }
-        if (ok && d.ProcessaMov > 0) {
+        if (d.ProcessaMov > 0) {
             // The line replaces an older pending movement (a returned cheque, a renewed bill):
             // that entry's responsibility comes back and the old movement stops being pending.
             if (Resultado r = AlterarNatureza(d.IDCCAss, false, true); !r) return r;
-            ok = tes_.AlterarEstadoPendente(d.ProcessaMov, d.MovConta, credito, debito, 1);
-            if (ok) {
-                const QDate estado = DatEmisao.isValid() ? DatEmisao : clsPagamento::dataTrabalho();
-                if (c.Exec(QStringLiteral("UPDATE MovimentoContaB SET StatusLetraMov = ?, DtStLetraMov = ? WHERE IdMovBanco = ?"),
-                           {d.Letra, tesouraria::data(estado), d.ProcessaMov})
-                    != 1)
-                    return Resultado::recusada(QStringLiteral("TES#101#:Falha ao actualizar Movimento reformado/devolvido"));
-            }
+            if (Resultado r = tes_.AlterarEstadoPendente(d.ProcessaMov, d.MovConta, credito, debito, 1); !r) return r;
+            const QDate estado = DatEmisao.isValid() ? DatEmisao : clsPagamento::dataTrabalho();
+            if (c.Exec(QStringLiteral("UPDATE MovimentoContaB SET StatusLetraMov = ?, DtStLetraMov = ? WHERE IdMovBanco = ?"),
+                       {d.Letra, tesouraria::data(estado), d.ProcessaMov})
+                != 1)
+                return Resultado::recusada(QStringLiteral("TES#101#:Falha ao actualizar Movimento reformado/devolvido"));
         }
-        if (!ok || pag.IndexPag() >= pag.CountPag()) break;
+        if (pag.IndexPag() >= pag.CountPag()) break;
         pag.setIndexPag(pag.IndexPag() + 1);
     }
-    if (!ok) return falhaDoPasso(tes_.MsgErro);
     return {};
 }
 
@@ -497,7 +492,7 @@ Resultado clsContaCorrente::AlterarNatureza(int32_t idMovCC, bool liquidar, bool
             return Resultado::recusada(QStringLiteral("(CC-P01)FALHOU AO ACTUALIZAR MOVIMENTO "));
         return ActualizarRespEntidade(tipoEntidade, entidade, v, nova, liquidar, repor);
     } catch (const db::DbError& e) {
-        return falhaMotor(QStringLiteral("(CC-P01)CONTAS CORRENTES EM USO POR OUTRO UTILIZADOR"), e.resultado(), false);
+        return db::falhaSob(e.resultado(), QStringLiteral("(CC-P01)CONTAS CORRENTES EM USO POR OUTRO UTILIZADOR"));
     }
 }
 
@@ -506,7 +501,7 @@ Resultado clsContaCorrente::respostaDeUma(long long n, const QString& falhou, co
 {
     if (n == 1) return {};
     if (n == 0) return Resultado::recusada(naoEncontrado);
-    return falhaMotor(falhou, adoCC ? adoCC->ultimaFalha() : Resultado::falha(Falha::Motor, falhou), false);
+    return db::falhaSob(adoCC ? adoCC->ultimaFalha() : Resultado::falha(Falha::Motor, falhou), falhou);
 }
 
 Resultado clsContaCorrente::ActualizarPagoPendente(int32_t id, Currency debBase, Currency creBase, Currency debMd, Currency creMd,

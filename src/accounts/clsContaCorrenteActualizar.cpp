@@ -4,6 +4,7 @@
 #include "accounts/clsPagamento.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "db/TipoFalha.h"
 #include "db/RotinasSQL.h"
 #include "platform/Val.h"
 
@@ -11,7 +12,6 @@ using platform::Falha;
 using platform::Resultado;
 
 namespace {
-using tesouraria::falhaMotor;
 using tesouraria::texto;
 using tesouraria::valor;
 
@@ -60,7 +60,7 @@ Resultado clsContaCorrente::UpdateContaCorrente(const LancamentoCC& l, int32_t m
         }
         return {};
     } catch (const db::DbError& e) {
-        return conclui(falhaMotor(naoActualizado, e.resultado(), true));
+        return conclui(tesouraria::falhaComMotivo(naoActualizado, e.resultado()));
     }
 }
 
@@ -71,7 +71,7 @@ Resultado clsContaCorrente::ReactualizaCreditosEntidade(int16_t TipoEntidade, in
     try {
         return recontaEntidade(tabelas[TipoEntidade], TipoEntidade, myIdEntidade);
     } catch (const db::DbError& e) {
-        return falhaMotor(kFalhaRecontagem, e.resultado(), true);
+        return tesouraria::falhaComMotivo(kFalhaRecontagem, e.resultado());
     }
 }
 
@@ -105,7 +105,7 @@ Resultado clsContaCorrente::ReactualizaCreditos()
     try {
         return recontaTodas();
     } catch (const db::DbError& e) {
-        return falhaMotor(kFalhaRecontagem, e.resultado(), true);
+        return tesouraria::falhaComMotivo(kFalhaRecontagem, e.resultado());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/DocumentosAssinados.h"
 #include "db/Recordset.h"
+#include "db/TipoFalha.h"
 #include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
 #include "platform/Val.h"
@@ -15,7 +16,6 @@
 #include <memory>
 
 using platform::Resultado;
-using tesouraria::falhaMotor;
 
 namespace {
 int32_t inteiro(const db::Recordset& rs, const QString& c) { return int32_t(platform::Val(rs.Text(c))); }
@@ -70,11 +70,12 @@ Resultado clsContaCorrente::eliminaMovimentos(int32_t idCC)
                                                 " IdSessao FROM MovimentoContaB WHERE IdMovCC = ? ORDER BY IdMovBanco"),
                                  {idCC});
     for (m.MoveFirst(); !m.Eof(); m.MoveNext()) {
-        if (!tes_.EliminarMovCC(false, inteiro(m, QStringLiteral("IdMovBanco")), inteiro(m, QStringLiteral("IdMovAss")),
-                                inteiro(m, QStringLiteral("IdMovConta")), montante(m, QStringLiteral("DebMovConta")),
-                                montante(m, QStringLiteral("CreMovConta")), int16_t(inteiro(m, QStringLiteral("PendenteMov"))),
-                                inteiro(m, QStringLiteral("IdContaDest")), 0, inteiro(m, QStringLiteral("IdSessao")), false))
-            return falhaDoPasso(tes_.MsgErro);
+        if (Resultado r = tes_.EliminarMovCC(false, inteiro(m, QStringLiteral("IdMovBanco")), inteiro(m, QStringLiteral("IdMovAss")),
+                                             inteiro(m, QStringLiteral("IdMovConta")), montante(m, QStringLiteral("DebMovConta")),
+                                             montante(m, QStringLiteral("CreMovConta")), int16_t(inteiro(m, QStringLiteral("PendenteMov"))),
+                                             inteiro(m, QStringLiteral("IdContaDest")), 0, inteiro(m, QStringLiteral("IdSessao")), false);
+            !r)
+            return r;
     }
     return {};
 }
@@ -106,7 +107,7 @@ Resultado clsContaCorrente::EliminarContaCorrente(int32_t idCC, int16_t tipoEnti
         return {};
     } catch (const db::DbError& e) {
         Estorno = false;
-        return falhaMotor(QStringLiteral("[CC-300] FALHA AO ELIMINAR MOVIMENTO DE CONTA CORRENTE."), e.resultado(), true);
+        return tesouraria::falhaComMotivo(QStringLiteral("[CC-300] FALHA AO ELIMINAR MOVIMENTO DE CONTA CORRENTE."), e.resultado());
     }
 }
 
@@ -154,11 +155,11 @@ Resultado clsContaCorrente::AnularContaCorrente(int32_t idCC, int16_t tipoEntida
         }
         if (!servidor && cn().Exec(QStringLiteral("UPDATE CCorrente SET SituacaoCC = ? WHERE IdCC = ?"), {AnularMov ? -2 : -1, idCC}) != 1)
             return Resultado::recusada(naoEncontrado);
-        if (!t.Commit()) return falhaMotor(falhou, cn().ultimaFalha(), true);
+        if (!t.Commit()) return tesouraria::falhaComMotivo(falhou, cn().ultimaFalha());
         return {};
     } catch (const db::DbError& e) {
         Estorno = false;
-        return falhaMotor(falhou, e.resultado(), true);
+        return tesouraria::falhaComMotivo(falhou, e.resultado());
     }
 }
 
@@ -183,6 +184,6 @@ Resultado clsContaCorrente::EliminarDocCCorrente(int32_t IdDocCC)
                                      montante(rs, efeito == 1 ? QStringLiteral("ValorDebCC") : QStringLiteral("ValorCreCC")),
                                      efeito, tipo.Natureza());
     } catch (const db::DbError& e) {
-        return falhaMotor(QStringLiteral("FALHA NO ACESSO ÀS TABELAS. "), e.resultado(), true);
+        return tesouraria::falhaComMotivo(QStringLiteral("FALHA NO ACESSO ÀS TABELAS. "), e.resultado());
     }
 }

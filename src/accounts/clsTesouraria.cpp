@@ -1,16 +1,23 @@
 #include "accounts/clsTesouraria.h"
 #include "accounts/TesourariaComum.h"
-#include "base/RotinasDialogos.h"
 #include "db/Connection.h"
 #include "db/Lote.h"
 #include "db/Recordset.h"
+#include "db/TipoFalha.h"
 #include "users/cls2004UserFact.h"
 
 #include <stdexcept>
 
 using namespace tesouraria;
+using platform::Falha;
+using platform::Resultado;
+using platform::ResultadoDe;
 
 namespace {
+
+const QString kNaoGravado = QStringLiteral("(INS-MOV)Movimento não pode ser Gravado.");
+const QString kFalhaOrigem = QStringLiteral("(INS-MOV)FALHA AO INSERIR MOVIMENTO DE ORIGEM DE TESOURARIA.");
+const QString kFalhaDestino = QStringLiteral("(INS-MOV)FALHA AO INSERIR MOVIMENTO DE DESTINO DE TESOURARIA.");
 
 // The balance every control reads, on the row before the update, kept to four decimals so
 // that both engines compare the same amounts.
@@ -71,14 +78,13 @@ db::Connection& clsTesouraria::cn() const
 }
 
 // Closes a write's guard: the commit of a transaction of its own may fail.
-bool clsTesouraria::fecha(db::Transaccao& t, const QString& etiqueta)
+Resultado clsTesouraria::fecha(db::Transaccao& t, const QString& etiqueta) const
 {
-    if (t.Commit()) return true;
-    MsgErro = etiqueta + cn().lastError();
-    return false;
+    if (t.Commit()) return {};
+    return db::falhaDe(cn().ultimaFalha(), etiqueta);
 }
 
-bool clsTesouraria::ActualizaContaINSERT(int32_t conta, Currency debito, Currency credito, const QDate& dataUltMov,
+Resultado clsTesouraria::ActualizaContaINSERT(int32_t conta, Currency debito, Currency credito, const QDate& dataUltMov,
                                         Currency valorUltMov, bool pendente)
 {
     QString sql;
@@ -111,16 +117,15 @@ void clsTesouraria::contaINSERTSql(int32_t conta, Currency debito, Currency cred
     }
 }
 
-bool clsTesouraria::contaINSERTResposta(long long n, bool pendente)
+Resultado clsTesouraria::contaINSERTResposta(long long n, bool pendente) const
 {
-    if (n == 1) return true;
-    if (n < 0) MsgErro = QStringLiteral("(INS-AC)Contas em Uso por Outro Utilizador.");
-    else if (pendente) MsgErro = QStringLiteral("Conta sem saldo efectivo ou em pendentes para registo do movimento");
-    else MsgErro = QStringLiteral("Conta sem saldo efectivo para registo do movimento");
-    return false;
+    if (n == 1) return {};
+    if (n < 0) return db::falhaSob(cn().ultimaFalha(), QStringLiteral("(INS-AC)Contas em Uso por Outro Utilizador."));
+    return Resultado::recusada(pendente ? QStringLiteral("Conta sem saldo efectivo ou em pendentes para registo do movimento")
+                                        : QStringLiteral("Conta sem saldo efectivo para registo do movimento"));
 }
 
-bool clsTesouraria::ActualizaContaDELETE(int32_t conta, Currency debito, Currency credito, bool pendente, bool controlo)
+Resultado clsTesouraria::ActualizaContaDELETE(int32_t conta, Currency debito, Currency credito, bool pendente, bool controlo)
 {
     QString sql = pendente ? QStringLiteral("UPDATE Contabanco SET AcumDebPendente = ROUND(AcumDebPendente - ?, 4),"
                                             " AcumCrePendente = ROUND(AcumCrePendente - ?, 4) WHERE IdContaB = ?")
@@ -133,22 +138,20 @@ bool clsTesouraria::ActualizaContaDELETE(int32_t conta, Currency debito, Currenc
         v << valor(debito);
     }
     const long long n = cn().Execute(sql, v);
-    if (n == 1) return true;
-    MsgErro = n < 0 ? QStringLiteral("(DEL-AC)Contas em Uso por Outro Utilizador.")
-                    : QStringLiteral("Controlo de saldo ") + cr + QStringLiteral("não permite eliminar movimento!");
-    return false;
+    if (n == 1) return {};
+    if (n < 0) return db::falhaSob(cn().ultimaFalha(), QStringLiteral("(DEL-AC)Contas em Uso por Outro Utilizador."));
+    return Resultado::recusada(QStringLiteral("Controlo de saldo ") + cr + QStringLiteral("não permite eliminar movimento!"));
 }
 
-bool clsTesouraria::InserirMov(const MovTesouraria& m)
+Resultado clsTesouraria::InserirMov(const MovTesouraria& m)
 {
     if (m.Origem == 1 && m.ContaDestino == 0) return InserirMovSimples(m);
     if (m.Situacao >= 2 && m.ContaDestino > 0) return InserirTransferencia(m, m.Situacao == 7);
     if (m.Situacao < 2 && m.ContaDestino == 0) return InserirMovSimples(m);
-    MsgErro = QStringLiteral("SITUACAO DO MOVIMENTO INVÁLIDA.");
-    return false;
+    return Resultado::recusada(QStringLiteral("SITUACAO DO MOVIMENTO INVÁLIDA."));
 }
 
-bool clsTesouraria::InserirMovSimples(const MovTesouraria& m)
+Resultado clsTesouraria::InserirMovSimples(const MovTesouraria& m)
 {
     const QString etiqueta = QStringLiteral("(INS-MOV):");
     try {
@@ -210,12 +213,12 @@ bool clsTesouraria::InserirMovSimples(const MovTesouraria& m)
                 Lote->junta(
                     tudo, v,
                     [this, contaMov, pendente](long long, const db::Recordset& rs) {
-                        if (rs.Eof() || rs.Long(QStringLiteral("IdMovBanco")) == 0) return MsgErro = QStringLiteral("(INS-MOV)Movimento não pode ser Gravado.");
+                        if (rs.Eof() || rs.Long(QStringLiteral("IdMovBanco")) == 0) return kNaoGravado;
                         contaInserida_ = contaMov;
                         idInserido_ = int32_t(rs.Long(QStringLiteral("IdMovBanco")));
-                        return contaINSERTResposta(rs.Long(QStringLiteral("Contas")), pendente) ? QString() : MsgErro;
+                        return contaINSERTResposta(rs.Long(QStringLiteral("Contas")), pendente).texto();
                     },
-                    [this, etiqueta](const db::DbError& e) { return MsgErro = etiqueta + e.description(); }, true, true);
+                    [etiqueta](const db::DbError& e) { return etiqueta + e.description(); }, true, true);
                 return fecha(t, etiqueta);
             }
             const db::Recordset rs = cn().QueryFixa(tudo, v);
@@ -226,22 +229,19 @@ bool clsTesouraria::InserirMovSimples(const MovTesouraria& m)
             id = cn().InsertIdentity(QStringLiteral("MovimentoContaB"), QStringLiteral("IdMovBanco"), c);
             if (id < 0) cn().throwLastError();
         }
-        if (id == 0) {
-            MsgErro = QStringLiteral("(INS-MOV)Movimento não pode ser Gravado.");
-            return false;
-        }
+        if (id == 0) return Resultado::falha(Falha::Motor, kNaoGravado);
         contaInserida_ = m.Conta;
         idInserido_ = int32_t(id);
-        if (!contaINSERTResposta(juntas ? contas : cn().Execute(conta, vConta), m.Pendente != 0)) return false;
+        if (Resultado r = contaINSERTResposta(juntas ? contas : cn().Execute(conta, vConta), m.Pendente != 0); !r) return r;
         if (m.Sessao > 0 && !juntas) cn().Exec(sessao, vSessao);
         return fecha(t, etiqueta);
     } catch (const db::DbError& e) {
-        MsgErro = etiqueta + e.description();
-        return false;
+        return db::falhaDe(e.resultado(), etiqueta);
     }
 }
 
-int32_t clsTesouraria::insereLinhaPar(const LinhaPar& l)
+// A row of a pair: its own id, or the failure under the text the operator reads for it.
+ResultadoDe<int32_t> clsTesouraria::insereLinhaPar(const LinhaPar& l, const QString& falha)
 {
     const MovTesouraria& m = *l.m;
     Colunas c = tesColunasComuns(m);
@@ -261,105 +261,104 @@ int32_t clsTesouraria::insereLinhaPar(const LinhaPar& l)
         {QStringLiteral("DtStLetraMov"), texto(l.dataEstadoLetra)},
     });
     if (m.Sessao != 0) c.push_back({QStringLiteral("IdSessao"), m.Sessao});
-    const long long id = cn().InsertIdentity(QStringLiteral("MovimentoContaB"), QStringLiteral("IdMovBanco"), c);
-    if (id < 0) cn().throwLastError();
-    if (id > 0) {
+    try {
+        const long long id = cn().InsertIdentity(QStringLiteral("MovimentoContaB"), QStringLiteral("IdMovBanco"), c);
+        if (id < 0) cn().throwLastError();
+        if (id == 0) return Resultado::falha(Falha::Motor, kNaoGravado);
         contaInserida_ = l.conta;
         idInserido_ = int32_t(id);
+        return int32_t(id);
+    } catch (const db::DbError& e) {
+        return db::falhaSob(e.resultado(), falha);
     }
-    return int32_t(id);
 }
 
-bool clsTesouraria::liga(int32_t linha, int32_t outra, const QString& falha)
+Resultado clsTesouraria::liga(int32_t linha, int32_t outra, const QString& falha)
 {
-    if (cn().Exec(QStringLiteral("UPDATE MovimentoContaB SET IdMovAss = ? WHERE IdMovBanco = ?"), {outra, linha}) == 1) return true;
-    MsgErro = falha;
-    return false;
+    if (cn().Exec(QStringLiteral("UPDATE MovimentoContaB SET IdMovAss = ? WHERE IdMovBanco = ?"), {outra, linha}) == 1) return {};
+    return Resultado::recusada(falha);
+}
+
+// Both rows pointing at each other, then the destination account's totals and the origin's.
+Resultado clsTesouraria::ligaPar(const MovTesouraria& m, int32_t idOrigem, int32_t idDestino, bool pendenteDestino, bool pendenteOrigem)
+{
+    if (Resultado r = liga(idOrigem, idDestino, QStringLiteral("FALHA NA TRANSFERÊNCIA - Ligação Origem vs Destino")); !r) return r;
+    if (Resultado r = liga(idDestino, idOrigem, QStringLiteral("FALHA NA TRANSFERÊNCIA - Ligação Destino vs Origem")); !r) return r;
+    if (Resultado r = ActualizaContaINSERT(m.ContaDestino, m.Credito, m.Debito, m.DataUltMov, m.ValorUltMov, pendenteDestino); !r) return r;
+    return ActualizaContaINSERT(m.Conta, m.Debito, m.Credito, m.DataUltMov, m.ValorUltMov, pendenteOrigem);
 }
 
 // The pair: origin row, destination row (the amounts swapped), each pointing at the other,
-// then the destination account's totals and the origin's. Each row's id is the one its own
-// insert was given, so a row another sale point commits meanwhile is never taken for it.
-bool clsTesouraria::InserirTransferencia(const MovTesouraria& m, bool pendente)
+// then both accounts' totals. Each row's id is the one its own insert was given, so a row
+// another sale point commits meanwhile is never taken for it.
+Resultado clsTesouraria::InserirTransferencia(const MovTesouraria& m, bool pendente)
 {
-    db::Transaccao t(cn());
-    if (!t.ok()) cn().throwLastError();
-    LinhaPar origem{&m, m.Conta, m.ContaDestino, m.Debito, m.Credito, int16_t(pendente ? 1 : 0), m.EstadoLetra,
-                    m.MovAssociado, 0, QString()};
-    int32_t idOrigem = 0;
+    const QString etiqueta = QStringLiteral("(INS-MOV):");
     try {
-        idOrigem = insereLinhaPar(origem);
+        db::Transaccao t(cn());
+        if (!t.ok()) cn().throwLastError();
+        const ResultadoDe<int32_t> origem =
+            insereLinhaPar({&m, m.Conta, m.ContaDestino, m.Debito, m.Credito, int16_t(pendente ? 1 : 0), m.EstadoLetra, m.MovAssociado, 0,
+                            QString()},
+                           kFalhaOrigem);
+        if (!origem) return origem.resultado();
+        const ResultadoDe<int32_t> destino =
+            insereLinhaPar({&m, m.ContaDestino, m.Conta, m.Credito, m.Debito, 0, 0, *origem, 0, QString()}, kFalhaDestino);
+        if (!destino) return destino.resultado();
+        if (Resultado r = ligaPar(m, *origem, *destino, false, pendente); !r) return r;
+        return fecha(t, etiqueta);
     } catch (const db::DbError& e) {
-        DV2004RotinasBase::MostraErroAposUnidade(QStringLiteral("FALHA AO INSERIR MOVIMENTO DE ORIGEM DE TESOURARIA"), e.number(), e.description());
-        MsgErro = QStringLiteral("(INS-MOV)FALHA AO INSERIR MOVIMENTO DE ORIGEM DE TESOURARIA.");
-        return false;
+        return db::falhaDe(e.resultado(), etiqueta);
     }
-    if (idOrigem <= 0) return false;
-    LinhaPar destino{&m, m.ContaDestino, m.Conta, m.Credito, m.Debito, 0, 0, idOrigem, 0, QString()};
-    int32_t idDestino = 0;
-    try {
-        idDestino = insereLinhaPar(destino);
-    } catch (const db::DbError& e) {
-        DV2004RotinasBase::MostraErroAposUnidade(QStringLiteral("FALHA AO INSERIR MOVIMENTO DE DESTINO DE TESOURARIA"), e.number(), e.description());
-        MsgErro = QStringLiteral("(INS-MOV)FALHA AO INSERIR MOVIMENTO DE DESTINO DE TESOURARIA.");
-        return false;
-    }
-    if (idDestino <= 0) return false;
-    lastIdMov_ = idDestino;
-    if (!liga(idOrigem, idDestino, QStringLiteral("FALHA NA TRANSFERÊNCIA - Ligação Origem vs Destino"))) return false;
-    if (!liga(idDestino, idOrigem, QStringLiteral("FALHA NA TRANSFERÊNCIA - Ligação Destino vs Origem"))) return false;
-    if (!ActualizaContaINSERT(m.ContaDestino, m.Credito, m.Debito, m.DataUltMov, m.ValorUltMov, false)) return false;
-    if (!ActualizaContaINSERT(m.Conta, m.Debito, m.Credito, m.DataUltMov, m.ValorUltMov, pendente)) return false;
-    return fecha(t, QStringLiteral("(INS-MOV):"));
 }
 
-bool clsTesouraria::InserirMovTransfLetras(const TransfLetra& l)
+Resultado clsTesouraria::InserirMovTransfLetras(const TransfLetra& l)
 {
-    db::Transaccao t(cn());
-    if (!t.ok()) cn().throwLastError();
-    const long long n = cn().Exec(QStringLiteral("UPDATE Letra SET EstadoLetra = 0, IdContaLetra = ?, PagoLetra = PagoLetra + 0"
-                                                 " WHERE IdLetra = ? AND EstadoLetra = 0"),
-                                  {l.ContaDestino, l.Letra});
-    if (n != 1) {
-        MsgErro = QStringLiteral("FICHA DA LETRA NÃO ACTUALIZADA");
-        return false;
+    const QString etiqueta = QStringLiteral("(INS-MOV):");
+    try {
+        db::Transaccao t(cn());
+        if (!t.ok()) cn().throwLastError();
+        const long long n = cn().Exec(QStringLiteral("UPDATE Letra SET EstadoLetra = 0, IdContaLetra = ?, PagoLetra = PagoLetra + 0"
+                                                     " WHERE IdLetra = ? AND EstadoLetra = 0"),
+                                      {l.ContaDestino, l.Letra});
+        if (n != 1) return Resultado::recusada(QStringLiteral("FICHA DA LETRA NÃO ACTUALIZADA"));
+        MovTesouraria m;
+        m.Conta = l.ContaOrigem;
+        m.ContaDestino = l.ContaDestino;
+        m.Numero = l.Numero;
+        m.Descricao = l.Descricao;
+        m.Observacoes = l.Observacoes;
+        m.DataMov = l.DataMov;
+        m.DataVenc = l.DataVenc;
+        m.DataValor = l.DataValor;
+        m.Debito = l.Debito;
+        m.Credito = l.Credito;
+        m.TipoMov = l.TipoMov;
+        m.TipoEntidade = l.TipoEntidade;
+        m.Entidade = l.Entidade;
+        m.Bloqueado = l.Bloqueado;
+        m.MovReferencia = l.MovReferencia;
+        m.CentroCusto = l.CentroCusto;
+        m.Categoria = l.Categoria;
+        m.Letra = l.Letra;
+        m.Situacao = 7;
+        m.Sessao = l.Sessao;
+        m.DataUltMov = l.DataUltMov;
+        m.ValorUltMov = l.ValorUltMov;
+        const ResultadoDe<int32_t> origem = insereLinhaPar(
+            {&m, m.Conta, m.ContaDestino, m.Debito, m.Credito, 0, 0, l.MovAssociado, l.AssTesouraria, l.DataEstadoLetra}, kFalhaOrigem);
+        if (!origem) return origem.resultado();
+        const ResultadoDe<int32_t> destino = insereLinhaPar(
+            {&m, m.ContaDestino, m.Conta, m.Credito, m.Debito, 0, 0, *origem, l.AssTesouraria, l.DataEstadoLetra}, kFalhaDestino);
+        if (!destino) return destino.resultado();
+        if (Resultado r = ligaPar(m, *origem, *destino, l.Pendente, l.Pendente); !r) return r;
+        return fecha(t, etiqueta);
+    } catch (const db::DbError& e) {
+        return db::falhaDe(e.resultado(), etiqueta);
     }
-    MovTesouraria m;
-    m.Conta = l.ContaOrigem;
-    m.ContaDestino = l.ContaDestino;
-    m.Numero = l.Numero;
-    m.Descricao = l.Descricao;
-    m.Observacoes = l.Observacoes;
-    m.DataMov = l.DataMov;
-    m.DataVenc = l.DataVenc;
-    m.DataValor = l.DataValor;
-    m.Debito = l.Debito;
-    m.Credito = l.Credito;
-    m.TipoMov = l.TipoMov;
-    m.TipoEntidade = l.TipoEntidade;
-    m.Entidade = l.Entidade;
-    m.Bloqueado = l.Bloqueado;
-    m.MovReferencia = l.MovReferencia;
-    m.CentroCusto = l.CentroCusto;
-    m.Categoria = l.Categoria;
-    m.Letra = l.Letra;
-    m.Situacao = 7;
-    m.Sessao = l.Sessao;
-    const int32_t idOrigem = insereLinhaPar({&m, m.Conta, m.ContaDestino, m.Debito, m.Credito, 0, 0, l.MovAssociado,
-                                             l.AssTesouraria, l.DataEstadoLetra});
-    if (idOrigem <= 0) return false;
-    const int32_t idDestino = insereLinhaPar({&m, m.ContaDestino, m.Conta, m.Credito, m.Debito, 0, 0, idOrigem,
-                                              l.AssTesouraria, l.DataEstadoLetra});
-    if (idDestino <= 0) return false;
-    lastIdMov_ = idDestino;
-    if (!liga(idOrigem, idDestino, QStringLiteral("FALHA NA TRANSFERÊNCIA - Ligação Origem vs Destino"))) return false;
-    if (!liga(idDestino, idOrigem, QStringLiteral("FALHA NA TRANSFERÊNCIA - Ligação Destino vs Origem"))) return false;
-    if (!ActualizaContaINSERT(l.ContaDestino, l.Credito, l.Debito, l.DataUltMov, l.ValorUltMov, l.Pendente)) return false;
-    if (!ActualizaContaINSERT(l.ContaOrigem, l.Debito, l.Credito, l.DataUltMov, l.ValorUltMov, l.Pendente)) return false;
-    return fecha(t, QStringLiteral("(INS-MOV):"));
 }
 
-bool clsTesouraria::RegistarMovimento(const RegistoMovTesouraria& r)
+Resultado clsTesouraria::RegistarMovimento(const RegistoMovTesouraria& r)
 {
     MovTesouraria m;
     m.Conta = r.Conta;
@@ -399,32 +398,36 @@ bool clsTesouraria::RegistarMovimento(const RegistoMovTesouraria& r)
     return InserirMov(m);
 }
 
-int32_t clsTesouraria::ProcuraIDMovimento(int32_t conta)
+ResultadoDe<int32_t> clsTesouraria::ProcuraIDMovimento(int32_t conta)
 {
-    lastIdMov_ = 0;
-    if (idInserido_ > 0 && contaInserida_ == conta) {
-        lastIdMov_ = idInserido_;
-        return lastIdMov_;
+    if (idInserido_ > 0 && contaInserida_ == conta) return idInserido_;
+    try {
+        const db::Recordset rs = cn().Query(
+            QStringLiteral("SELECT MAX(IdMovBanco) AS Ultimo FROM MovimentoContaB WHERE IdMovConta = ? GROUP BY IdMovConta"), {conta});
+        return rs.isEmpty() ? 0 : int32_t(rs.Long(QStringLiteral("Ultimo")));
+    } catch (const db::DbError& e) {
+        return e.resultado();
     }
-    const db::Recordset rs = cn().Query(
-        QStringLiteral("SELECT MAX(IdMovBanco) AS Ultimo FROM MovimentoContaB WHERE IdMovConta = ? GROUP BY IdMovConta"), {conta});
-    if (!rs.isEmpty()) lastIdMov_ = int32_t(rs.Long(QStringLiteral("Ultimo")));
-    return lastIdMov_;
 }
 
-bool clsTesouraria::AlterarEstadoPendente(int32_t movimento, int32_t conta, Currency debito, Currency credito, int16_t estadoActual)
+// A guarded update of a movement that changed nothing: the movement is there but no longer as
+// it was read (another sale point got there first), or it is not there at all.
+Resultado clsTesouraria::semLinha(int32_t movimento, const QString& texto) const
 {
-    MsgErro = QStringLiteral("(TES-P01)");
+    const bool existe = cn().Existe(QStringLiteral("SELECT 1 FROM MovimentoContaB WHERE IdMovBanco = ?"), {movimento});
+    return Resultado::falha(existe ? Falha::Conflito : Falha::Recusada, texto);
+}
+
+Resultado clsTesouraria::AlterarEstadoPendente(int32_t movimento, int32_t conta, Currency debito, Currency credito, int16_t estadoActual)
+{
+    const QString etiqueta = QStringLiteral("(TES-P01)");
     try {
         db::Transaccao t(cn());
         if (!t.ok()) cn().throwLastError();
         long long n = cn().Exec(QStringLiteral("UPDATE MovimentoContaB SET PendenteMov = ABS(PendenteMov - 1)"
                                                " WHERE IdMovBanco = ? AND PendenteMov = ?"),
                                 {movimento, estadoActual});
-        if (n != 1) {
-            MsgErro += QStringLiteral("Movimento Bancário não encontrado");
-            return false;
-        }
+        if (n != 1) return semLinha(movimento, etiqueta + QStringLiteral("Movimento Bancário não encontrado"));
         // Pending becomes effective (or back): no control, the money is already in the account.
         const QString mais = estadoActual != 0 ? QStringLiteral("+") : QStringLiteral("-");
         const QString menos = estadoActual != 0 ? QStringLiteral("-") : QStringLiteral("+");
@@ -433,14 +436,10 @@ bool clsTesouraria::AlterarEstadoPendente(int32_t movimento, int32_t conta, Curr
                                      " AcumCrePendente = ROUND(AcumCrePendente %2 ?, 4) WHERE IdContaB = ?")
                           .arg(mais, menos),
                       {valor(debito), valor(credito), valor(debito), valor(credito), conta});
-        if (n != 1) {
-            MsgErro += QStringLiteral(" Conta Bancária não encontrada.");
-            return false;
-        }
-        if (t.Commit()) return true;
+        if (n != 1) return Resultado::recusada(etiqueta + QStringLiteral(" Conta Bancária não encontrada."));
+        if (t.Commit()) return {};
         cn().throwLastError();
-    } catch (const db::DbError&) {
-        MsgErro += QStringLiteral("Contas em Uso por Outro Utilizador.");
+    } catch (const db::DbError& e) {
+        return db::falhaSob(e.resultado(), etiqueta + QStringLiteral("Contas em Uso por Outro Utilizador."));
     }
-    return false;
 }

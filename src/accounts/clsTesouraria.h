@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Currency.h"
+#include "platform/Resultado.h"
 #include "users/clsControloLog.h"
 
 #include <QDate>
@@ -108,21 +109,20 @@ struct TransfLetra {
 // batch's movements to another account.
 //
 // Set AdoCn first. Every write runs under a db::Transaccao on AdoCn: inside the caller's open
-// transaction it joins it, so a false result (or a thrown database error) has already rolled
-// the whole unit back; on its own it commits or leaves nothing. Shared totals and states change
-// only by one guarded UPDATE whose affected-row count is the answer: two sale points can never
-// both pass an account's balance control on the same money.
+// transaction it joins it, so a failed result has already rolled the whole unit back; on its
+// own it commits or leaves nothing. Shared totals and states change only by one guarded UPDATE
+// whose affected-row count is the answer: two sale points can never both pass an account's
+// balance control on the same money.
 //
-// A false result leaves its reason in MsgErro (success does not clear it). Where the classic
-// operation let database errors reach its caller, they throw db::DbError here. Debits, credits
-// and last-movement values are Currency, stored as they are. One object, one thread.
+// Every operation answers its outcome: refused (a control, a row not found or no longer as it
+// was read), the engine's failure or another session's conflict as the connection classed it,
+// the operator's text as the treasury always gave it ("(INS-MOV)", "(TES-P01)", "(ELI-MOV-13)",
+// ...) with the engine's words apart. Nothing is shown from here. Debits, credits and
+// last-movement values are Currency, stored as they are. One object, one thread.
 class clsTesouraria {
 public:
     clsTesouraria();
 
-    QString MsgErro;
-    // The id ProcuraIDMovimento found last (after a transfer pair: its destination row).
-    int32_t LastIDMov() const { return lastIdMov_; }
     void setAdoCn(db::Connection* cn);
     db::Connection* AdoCn() const { return cn_; }
 
@@ -131,86 +131,92 @@ public:
     // when the account is missing, or a credit would take the balance below -MaxSaldoContaB
     // while CtrSaldoContaB is on; a pending movement must also keep the pending totals within
     // MaxPendContaB while CtrPendContaB is on.
-    bool ActualizaContaINSERT(int32_t conta, Currency debito, Currency credito, const QDate& dataUltMov,
-                              Currency valorUltMov, bool pendente);
+    platform::Resultado ActualizaContaINSERT(int32_t conta, Currency debito, Currency credito, const QDate& dataUltMov,
+                                             Currency valorUltMov, bool pendente);
     // Takes a removed movement out of the totals; with controlo, a debit may not take the
     // balance below -MaxSaldoContaB.
-    bool ActualizaContaDELETE(int32_t conta, Currency debito, Currency credito, bool pendente, bool controlo);
+    platform::Resultado ActualizaContaDELETE(int32_t conta, Currency debito, Currency credito, bool pendente, bool controlo);
 
     // ---- posting
     // One movement (situation below 2, or origin 1, without destination) or a linked transfer
     // pair (situation 2 or more with a destination account); anything else: "SITUACAO DO
     // MOVIMENTO INVÁLIDA." and nothing written.
-    bool InserirMov(const MovTesouraria& m);
+    platform::Resultado InserirMov(const MovTesouraria& m);
     // With Lote, on an engine that writes a movement with its account and session in one
-    // statement, that statement joins the batch and its answer is heard when the batch has run
-    // (its refusal's message is also MsgErro).
+    // statement, that statement joins the batch and its answer (a refusal's text) is heard when
+    // the batch has run.
     db::Lote* Lote = nullptr;
     // One movement: the row, the account totals, then the till session's totals.
-    bool InserirMovSimples(const MovTesouraria& m);
+    platform::Resultado InserirMovSimples(const MovTesouraria& m);
     // Moves an open bill to another account and posts the transfer pair (situation 7).
-    bool InserirMovTransfLetras(const TransfLetra& l);
-    bool RegistarMovimento(const RegistoMovTesouraria& r);
-    // The highest movement id of the account (0 when none), also kept in LastIDMov. When this
-    // object has just written a movement on that account, that row's own id: another sale
-    // point may commit a higher one meanwhile.
-    int32_t ProcuraIDMovimento(int32_t conta);
+    platform::Resultado InserirMovTransfLetras(const TransfLetra& l);
+    platform::Resultado RegistarMovimento(const RegistoMovTesouraria& r);
+    // The highest movement id of the account (0 when none). When this object has just written
+    // a movement on that account (after a transfer pair: its destination row), that row's own
+    // id: another sale point may commit a higher one meanwhile.
+    platform::ResultadoDe<int32_t> ProcuraIDMovimento(int32_t conta);
 
     // ---- removal and links
-    bool EliminarMovCC(bool directo, int32_t movimento, int32_t associado, int32_t conta, Currency debito,
-                       Currency credito, int16_t pendente, int32_t contaDestino, int32_t documento, int32_t sessao,
-                       bool permiteIntegrados);
-    bool EliminarMov(bool semContaCorrente, int32_t movimento, int32_t referencia, int32_t associado, int32_t conta,
-                     Currency debito, Currency credito, int16_t pendente, int32_t contaDestino, bool controlo,
-                     bool origemManual, bool par);
-    bool LigarMovimentoCC(int32_t movimento, int32_t contaCorrente, int16_t tipoEntidade, int32_t entidade);
-    bool ActualizaNum(int32_t numero, int32_t tipoMovimento);
+    platform::Resultado EliminarMovCC(bool directo, int32_t movimento, int32_t associado, int32_t conta, Currency debito,
+                                      Currency credito, int16_t pendente, int32_t contaDestino, int32_t documento, int32_t sessao,
+                                      bool permiteIntegrados);
+    platform::Resultado EliminarMov(bool semContaCorrente, int32_t movimento, int32_t referencia, int32_t associado, int32_t conta,
+                                    Currency debito, Currency credito, int16_t pendente, int32_t contaDestino, bool controlo,
+                                    bool origemManual, bool par);
+    platform::Resultado LigarMovimentoCC(int32_t movimento, int32_t contaCorrente, int16_t tipoEntidade, int32_t entidade);
+    platform::Resultado ActualizaNum(int32_t numero, int32_t tipoMovimento);
     // Flips the movement between pending and effective (only while PendenteMov still equals
     // estadoActual) and moves its amounts between the account's pending and effective totals.
-    bool AlterarEstadoPendente(int32_t movimento, int32_t conta, Currency debito, Currency credito, int16_t estadoActual);
+    platform::Resultado AlterarEstadoPendente(int32_t movimento, int32_t conta, Currency debito, Currency credito,
+                                              int16_t estadoActual);
 
     // ---- staging bag (owner kind 0: a document; any other: a current-account entry)
-    bool CopiarMovimentoSaco(int32_t movimento, int32_t documento);
-    bool GuardarMovimentoSaco(int32_t documento, clsPagamento& pagamentos);
-    bool EliminarMovimentoSaco(int16_t tipoDono, int32_t dono);
-    bool ConsultaMovimentoSaco(int16_t tipoDono, int32_t dono, clsPagamento& pagamentos);
-    bool ConsultaMovimento(int32_t tipoDono, int32_t dono, clsPagamento& pagamentos);
+    platform::Resultado CopiarMovimentoSaco(int32_t movimento, int32_t documento);
+    platform::Resultado GuardarMovimentoSaco(int32_t documento, clsPagamento& pagamentos);
+    platform::Resultado EliminarMovimentoSaco(int16_t tipoDono, int32_t dono);
+    // The owner's payment lines into pagamentos, line i for row i; how many were read (0: none
+    // there, pagamentos untouched).
+    platform::ResultadoDe<int> ConsultaMovimentoSaco(int16_t tipoDono, int32_t dono, clsPagamento& pagamentos);
+    platform::ResultadoDe<int> ConsultaMovimento(int32_t tipoDono, int32_t dono, clsPagamento& pagamentos);
 
     // ---- deposits, responsibilities, batches
-    bool DesmarcarDepositados(int32_t primeiro, int32_t segundo);
-    bool Depositar(int32_t conta, int32_t banco, int32_t tipoMovimento, const QString& numero, const QString& descricao,
-                   const QDate& data, Currency debito, Currency credito, ClsTesListaDep* lista, int32_t& deposito);
-    bool ProcessarDeposito(ClsTesListaDep* lista, int32_t deposito);
-    bool DesmarcarResponsabilidade(int32_t movimento, int32_t conta, int16_t situacao, int32_t contaCorrente,
-                                   Currency debito, Currency credito);
-    bool PodeTrocarContaLote(int32_t lote);
+    platform::Resultado DesmarcarDepositados(int32_t primeiro, int32_t segundo);
+    // A deposit of the listed values from conta into banco; the deposit's own id (its bank row).
+    platform::ResultadoDe<int32_t> Depositar(int32_t conta, int32_t banco, int32_t tipoMovimento, const QString& numero,
+                                             const QString& descricao, const QDate& data, Currency debito, Currency credito,
+                                             ClsTesListaDep* lista);
+    platform::Resultado ProcessarDeposito(ClsTesListaDep* lista, int32_t deposito);
+    platform::Resultado DesmarcarResponsabilidade(int32_t movimento, int32_t conta, int16_t situacao, int32_t contaCorrente,
+                                                  Currency debito, Currency credito);
+    // Whether none of the batch's movements is reconciled, integrated or deposited.
+    platform::ResultadoDe<bool> PodeTrocarContaLote(int32_t lote);
     // Moves the batch's movements that are neither reconciled, integrated nor deposited from
     // the old account to the new one; their amounts move between the two accounts' totals
     // with them.
-    bool TrocarContaLote(int32_t lote, int32_t contaAntiga, int32_t contaNova);
+    platform::Resultado TrocarContaLote(int32_t lote, int32_t contaAntiga, int32_t contaNova);
 
 private:
     // ActualizaContaINSERT in two halves: its update, and the answer to its count of rows.
     static void contaINSERTSql(int32_t conta, Currency debito, Currency credito, const QDate& dataUltMov, Currency valorUltMov,
                                bool pendente, QString& sql, QVariantList& v);
-    bool contaINSERTResposta(long long n, bool pendente);
+    platform::Resultado contaINSERTResposta(long long n, bool pendente) const;
 
     struct LinhaPar;
     db::Connection& cn() const;
-    bool fecha(db::Transaccao& t, const QString& etiqueta);
-    int32_t insereLinhaPar(const LinhaPar& l);
-    bool liga(int32_t linha, int32_t outra, const QString& falha);
-    bool InserirTransferencia(const MovTesouraria& m, bool pendente);
-    bool DesbloquearMovRef(int32_t primeiro, int32_t segundo);
-    bool EfectivarPendente(int32_t movimento, int32_t conta, int32_t contaCorrente, Currency debito, Currency credito);
-    bool MarcarDepositado(bool depositoPendente, int32_t movimento, int32_t conta, int32_t deposito,
-                          bool linhaPendente, const QDate& dataValor);
-    bool alteraNatureza(int32_t contaCorrente, bool liquidar);
-    bool preencheLinhas(const QString& sql, const QVariantList& valores, clsPagamento& pagamentos, bool doSaco);
+    platform::Resultado fecha(db::Transaccao& t, const QString& etiqueta) const;
+    platform::ResultadoDe<int32_t> insereLinhaPar(const LinhaPar& l, const QString& falha);
+    platform::Resultado semLinha(int32_t movimento, const QString& texto) const;
+    platform::Resultado liga(int32_t linha, int32_t outra, const QString& falha);
+    platform::Resultado ligaPar(const MovTesouraria& m, int32_t idOrigem, int32_t idDestino, bool pendenteDestino, bool pendenteOrigem);
+    platform::Resultado InserirTransferencia(const MovTesouraria& m, bool pendente);
+    platform::Resultado EfectivarPendente(int32_t movimento, int32_t conta, int32_t contaCorrente, Currency debito, Currency credito);
+    platform::Resultado MarcarDepositado(bool depositoPendente, int32_t movimento, int32_t conta, int32_t deposito,
+                                         bool linhaPendente, const QDate& dataValor);
+    platform::Resultado alteraNatureza(int32_t contaCorrente, bool liquidar);
+    platform::ResultadoDe<int> preencheLinhas(const QString& sql, const QVariantList& valores, clsPagamento& pagamentos, bool doSaco);
 
     db::Connection* cn_ = nullptr;
     users::clsControloLog log_;
-    int32_t lastIdMov_ = 0;
     int32_t contaInserida_ = 0; // account and id of the last row this object wrote
     int32_t idInserido_ = 0;
 };

@@ -7,11 +7,14 @@
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "db/TipoFalha.h"
 #include "users/cls2004UserFact.h"
 
 #include <map>
 
 using namespace tesouraria;
+using platform::Resultado;
+using platform::ResultadoDe;
 
 namespace {
 
@@ -19,6 +22,14 @@ namespace {
 const QString kMovimentosDoLote = QStringLiteral(
     " IdMovCC IN (SELECT C.IdCC FROM CCorrente C INNER JOIN LoteCCDetail D ON D.IdCC = C.IdCC"
     " INNER JOIN LoteCC L ON L.IdLoteCC = D.IdLoteCC WHERE L.IdLoteCC = ?)");
+
+const QString kFalhaGrave = QStringLiteral("Falha grave a Depositar.") + cr + u'(';
+
+// A step's failure with where it happened told after its own text.
+Resultado comLugar(const Resultado& r, const QString& lugar)
+{
+    return Resultado::falha(r.tipo(), r.texto() + lugar, r.textoMotor());
+}
 
 QString depIds(const std::vector<int32_t>& ids)
 {
@@ -29,25 +40,20 @@ QString depIds(const std::vector<int32_t>& ids)
 
 } // namespace
 
-bool clsTesouraria::alteraNatureza(int32_t contaCorrente, bool liquidar)
+Resultado clsTesouraria::alteraNatureza(int32_t contaCorrente, bool liquidar)
 {
     clsContaCorrente cc;
     cc.adoCC = cn_;
-    const platform::Resultado r = cc.AlterarNatureza(contaCorrente, liquidar, false);
-    if (!r) MsgErro = r.texto();
-    return r.ok();
+    return cc.AlterarNatureza(contaCorrente, liquidar, false);
 }
 
-bool clsTesouraria::Depositar(int32_t conta, int32_t banco, int32_t tipoMovimento, const QString& numero,
-                              const QString& descricao, const QDate& data, Currency debito, Currency credito,
-                              ClsTesListaDep* lista, int32_t& deposito)
+ResultadoDe<int32_t> clsTesouraria::Depositar(int32_t conta, int32_t banco, int32_t tipoMovimento, const QString& numero,
+                                              const QString& descricao, const QDate& data, Currency debito, Currency credito,
+                                              ClsTesListaDep* lista)
 {
-    deposito = -1;
     // A deposit always credits the source account and debits the bank.
-    if (!(debito <= Currency(0) && credito > Currency(0))) {
-        MsgErro = QStringLiteral("Tentativa de inverter sentido do depósito.");
-        return false;
-    }
+    if (!(debito <= Currency(0) && credito > Currency(0)))
+        return Resultado::recusada(QStringLiteral("Tentativa de inverter sentido do depósito."));
     try {
         if (!lista) throw db::DbError(91, QStringLiteral("Object variable or With block variable not set"));
         db::Transaccao t(cn());
@@ -68,68 +74,62 @@ bool clsTesouraria::Depositar(int32_t conta, int32_t banco, int32_t tipoMoviment
         m.ControloUser = users::userFact().CODIGO;
         m.DataUltMov = data;
         m.Situacao = int16_t(lista->DepPendente ? 7 : lista->DepNumerario ? 5 : 2);
-        if (!InserirMov(m)) return false;
-        deposito = LastIDMov();
-        if (!lista->DepNumerario && !ProcessarDeposito(lista, deposito)) return false;
-        if (t.Commit()) return true;
+        if (Resultado r = InserirMov(m); !r) return r;
+        const int32_t deposito = idInserido_; // the pair's bank row
+        if (!lista->DepNumerario)
+            if (Resultado r = ProcessarDeposito(lista, deposito); !r) return r;
+        if (t.Commit()) return deposito;
         cn().throwLastError();
     } catch (const std::exception& e) {
-        const auto* db = dynamic_cast<const db::DbError*>(&e);
-        MsgErro = QStringLiteral("Falha grave a Depositar.") + cr + u'('
-                + (db ? db->description() : QString::fromLocal8Bit(e.what())) + u')';
+        return db::falhaDe(e, kFalhaGrave, QStringLiteral(")"));
     }
-    return false;
 }
 
-bool clsTesouraria::ProcessarDeposito(ClsTesListaDep* lista, int32_t deposito)
+Resultado clsTesouraria::ProcessarDeposito(ClsTesListaDep* lista, int32_t deposito)
 {
-    if (!lista) {
-        MsgErro = QStringLiteral("Lista de valores a depositar não existe.");
-        return false;
-    }
+    if (!lista) return Resultado::recusada(QStringLiteral("Lista de valores a depositar não existe."));
     const int total = lista->TotalLinhas();
-    if (total <= 0) {
-        MsgErro = QStringLiteral("Lista de valores a depositar está vazia.");
-        return false;
+    if (total <= 0) return Resultado::recusada(QStringLiteral("Lista de valores a depositar está vazia."));
+    try {
+        db::Transaccao t(cn());
+        if (!t.ok()) cn().throwLastError();
+        for (int i = 1; i <= total; ++i) {
+            if (!lista->DepPendente && lista->Pendente(i))
+                if (Resultado r = EfectivarPendente(lista->BancoMovID(i), lista->ContaID, lista->CCorrenteID(i), lista->Debito(i),
+                                                    lista->Credito(i));
+                    !r)
+                    return r;
+            if (Resultado r = MarcarDepositado(lista->DepPendente, lista->BancoMovID(i), lista->ContaID, deposito, lista->Pendente(i),
+                                               lista->DataValor);
+                !r)
+                return r;
+        }
+        if (lista->DepPendente) {
+            // A pending deposit falls due with the latest of the values in it.
+            const QVariant vence = cn().Query(QStringLiteral("SELECT MAX(DtVencInterno) AS Vence FROM MovimentoContaB WHERE IdMovRef = ?"),
+                                              {deposito})
+                                       .Value(QStringLiteral("Vence"));
+            cn().Exec(QStringLiteral("UPDATE MovimentoContaB SET DtVencInterno = ? WHERE IdMovBanco = ?"), {vence, deposito});
+            cn().Exec(QStringLiteral("UPDATE MovimentoContaB SET DtVencInterno = ? WHERE IdMovAss = ?"), {vence, deposito});
+        }
+        if (t.Commit()) return {};
+        cn().throwLastError();
+    } catch (const db::DbError& e) {
+        return db::falhaDe(e.resultado(), kFalhaGrave, QStringLiteral(")"));
     }
-    db::Transaccao t(cn());
-    if (!t.ok()) cn().throwLastError();
-    for (int i = 1; i <= total; ++i) {
-        if (!lista->DepPendente && lista->Pendente(i)
-            && !EfectivarPendente(lista->BancoMovID(i), lista->ContaID, lista->CCorrenteID(i),
-                                  lista->Debito(i), lista->Credito(i)))
-            return false;
-        if (!MarcarDepositado(lista->DepPendente, lista->BancoMovID(i), lista->ContaID, deposito, lista->Pendente(i),
-                              lista->DataValor))
-            return false;
-    }
-    if (lista->DepPendente) {
-        // A pending deposit falls due with the latest of the values in it.
-        const QVariant vence = cn().Query(QStringLiteral("SELECT MAX(DtVencInterno) AS Vence FROM MovimentoContaB WHERE IdMovRef = ?"),
-                                          {deposito})
-                                   .Value(QStringLiteral("Vence"));
-        cn().Exec(QStringLiteral("UPDATE MovimentoContaB SET DtVencInterno = ? WHERE IdMovBanco = ?"), {vence, deposito});
-        cn().Exec(QStringLiteral("UPDATE MovimentoContaB SET DtVencInterno = ? WHERE IdMovAss = ?"), {vence, deposito});
-    }
-    if (t.Commit()) return true;
-    cn().throwLastError();
 }
 
-bool clsTesouraria::EfectivarPendente(int32_t movimento, int32_t conta, int32_t contaCorrente, Currency debito, Currency credito)
+Resultado clsTesouraria::EfectivarPendente(int32_t movimento, int32_t conta, int32_t contaCorrente, Currency debito, Currency credito)
 {
-    if (!AlterarEstadoPendente(movimento, conta, debito, credito, 1)) {
-        MsgErro += cr + QStringLiteral("->Movimento Tesouraria Nº[%1]").arg(movimento);
-        return false;
-    }
-    if (contaCorrente > 0 && !alteraNatureza(contaCorrente, true)) {
-        MsgErro += cr + QStringLiteral("->Movimento Tesouraria Nº[%1]").arg(movimento) + cr
-                 + QStringLiteral("->Movimento C.Corrente Nº[%1]").arg(contaCorrente);
-        return false;
-    }
-    return true;
+    const QString lugar = cr + QStringLiteral("->Movimento Tesouraria Nº[%1]").arg(movimento);
+    if (Resultado r = AlterarEstadoPendente(movimento, conta, debito, credito, 1); !r) return comLugar(r, lugar);
+    if (contaCorrente > 0)
+        if (Resultado r = alteraNatureza(contaCorrente, true); !r)
+            return comLugar(r, lugar + cr + QStringLiteral("->Movimento C.Corrente Nº[%1]").arg(contaCorrente));
+    return {};
 }
 
-bool clsTesouraria::MarcarDepositado(bool depositoPendente, int32_t movimento, int32_t conta, int32_t deposito,
+Resultado clsTesouraria::MarcarDepositado(bool depositoPendente, int32_t movimento, int32_t conta, int32_t deposito,
                                      bool linhaPendente, const QDate& dataValor)
 {
     QString sql = QStringLiteral("UPDATE MovimentoContaB SET IdMovRef = ?, ControloData = ?, ControloUser = ?, DtValorConta = ?");
@@ -142,18 +142,17 @@ bool clsTesouraria::MarcarDepositado(bool depositoPendente, int32_t movimento, i
     v << movimento << conta;
     // Not yet in a deposit and no row of a transfer pair, unless the company allows both.
     if (config::configBase().DepTrf() == 0) sql += QStringLiteral(" AND IdMovRef = 0 AND IdMovAss = 0");
-    if (cn().Exec(sql, v) == 1) return true;
-    MsgErro = QStringLiteral("(DEP:)->Movimento de Tesouraria Nº[%1] não pode ser depositado.").arg(movimento);
-    return false;
+    if (cn().Exec(sql, v) == 1) return {};
+    return Resultado::recusada(QStringLiteral("(DEP:)->Movimento de Tesouraria Nº[%1] não pode ser depositado.").arg(movimento));
 }
 
-bool clsTesouraria::DesmarcarDepositados(int32_t primeiro, int32_t segundo)
+Resultado clsTesouraria::DesmarcarDepositados(int32_t primeiro, int32_t segundo)
 {
     std::vector<int32_t> ids;
     if (primeiro > 0 && segundo > 0) ids = {primeiro, segundo};
     else if (segundo > 0) ids = {segundo};
     else if (primeiro > 0) ids = {primeiro};
-    else return true; // no deposit named: nothing is in it
+    else return {}; // no deposit named: nothing is in it
     const QString em = QStringLiteral(" IdMovRef IN (") + depIds(ids) + u')';
     try {
         db::Transaccao t(cn());
@@ -168,92 +167,91 @@ bool clsTesouraria::DesmarcarDepositados(int32_t primeiro, int32_t segundo)
             const QString volta = QStringLiteral("UPDATE MovimentoContaB SET SituacaoMov = 0, DtValorConta = DtMovConta"
                                                  " WHERE IdMovBanco = ? AND SituacaoMov = ?");
             if (rs.Long(QStringLiteral("SituacaoMov")) == 4) {
-                if (!AlterarEstadoPendente(mov, int32_t(rs.Long(QStringLiteral("IdMovConta"))), rs.Cur(QStringLiteral("DebMovConta")),
-                                           rs.Cur(QStringLiteral("CreMovConta")), 0))
-                    return false;
-                if (cn().Exec(volta, {mov, 4}) != 1) {
-                    MsgErro = QStringLiteral("Movimento Pendente não encontrado.");
-                    return false;
-                }
-                if (cc > 0 && !alteraNatureza(cc, false)) return false;
+                if (Resultado r = AlterarEstadoPendente(mov, int32_t(rs.Long(QStringLiteral("IdMovConta"))),
+                                                        rs.Cur(QStringLiteral("DebMovConta")), rs.Cur(QStringLiteral("CreMovConta")), 0);
+                    !r)
+                    return r;
+                if (cn().Exec(volta, {mov, 4}) != 1) return semLinha(mov, QStringLiteral("Movimento Pendente não encontrado."));
+                if (cc > 0)
+                    if (Resultado r = alteraNatureza(cc, false); !r) return r;
             } else if (cn().Exec(volta, {mov, 8}) != 1) {
-                MsgErro = QStringLiteral("Movimento do Pendente Depositado não encontrado.");
-                return false;
+                return semLinha(mov, QStringLiteral("Movimento do Pendente Depositado não encontrado."));
             }
         }
         cn().Exec(QStringLiteral("UPDATE MovimentoContaB SET BloqueadoMov = 0, IdMovRef = 0 WHERE") + em);
-        if (t.Commit()) return true;
+        if (t.Commit()) return {};
         cn().throwLastError();
-    } catch (const db::DbError&) {
-        MsgErro = QStringLiteral("(ACT-MOV-23)Falha ao desmarcar depositados.");
+    } catch (const db::DbError& e) {
+        return db::falhaSob(e.resultado(), QStringLiteral("(ACT-MOV-23)Falha ao desmarcar depositados."));
     }
-    return false;
 }
 
-bool clsTesouraria::DesmarcarResponsabilidade(int32_t movimento, int32_t conta, int16_t situacao, int32_t contaCorrente,
+Resultado clsTesouraria::DesmarcarResponsabilidade(int32_t movimento, int32_t conta, int16_t situacao, int32_t contaCorrente,
                                               Currency debito, Currency credito)
 {
     try {
         db::Transaccao t(cn());
         if (!t.ok()) cn().throwLastError();
-        if (!AlterarEstadoPendente(movimento, conta, debito, credito, 1)) return false;
+        if (Resultado r = AlterarEstadoPendente(movimento, conta, debito, credito, 1); !r) return r;
         if (situacao != 7) {
             if (cn().Exec(QStringLiteral("UPDATE MovimentoContaB SET SituacaoMov = CASE WHEN SituacaoMov = 0 THEN 10 ELSE 9 END"
                                          " WHERE IdMovBanco = ? AND SituacaoMov = ?"),
                           {movimento, situacao})
-                != 1) {
-                MsgErro = QStringLiteral("Movimento Pendente não encontrado.");
-                return false;
-            }
-            if (contaCorrente > 0 && !alteraNatureza(contaCorrente, false)) return false;
+                != 1)
+                return semLinha(movimento, QStringLiteral("Movimento Pendente não encontrado."));
+            if (contaCorrente > 0)
+                if (Resultado r = alteraNatureza(contaCorrente, false); !r) return r;
         }
-        if (t.Commit()) return true;
+        if (t.Commit()) return {};
         cn().throwLastError();
-    } catch (const db::DbError&) {
-        MsgErro = QStringLiteral("(ACT-MOV-33)Falha ao desmarcar responsabilidades.");
+    } catch (const db::DbError& e) {
+        return db::falhaSob(e.resultado(), QStringLiteral("(ACT-MOV-33)Falha ao desmarcar responsabilidades."));
     }
-    return false;
 }
 
-bool clsTesouraria::PodeTrocarContaLote(int32_t lote)
+ResultadoDe<bool> clsTesouraria::PodeTrocarContaLote(int32_t lote)
 {
-    // A no-op update counts the batch's movements that are reconciled, integrated or deposited.
-    return cn().Exec(QStringLiteral("UPDATE MovimentoContaB SET Registo = Registo WHERE") + kMovimentosDoLote
-                         + QStringLiteral(" AND (VerificadoMov <> 0 OR IntegradoMov <> 0 OR IdMovRef <> 0)"),
-                     {lote})
-        == 0;
+    try {
+        // A no-op update counts the batch's movements that are reconciled, integrated or deposited.
+        return cn().Exec(QStringLiteral("UPDATE MovimentoContaB SET Registo = Registo WHERE") + kMovimentosDoLote
+                             + QStringLiteral(" AND (VerificadoMov <> 0 OR IntegradoMov <> 0 OR IdMovRef <> 0)"),
+                         {lote})
+            == 0;
+    } catch (const db::DbError& e) {
+        return e.resultado();
+    }
 }
 
-bool clsTesouraria::TrocarContaLote(int32_t lote, int32_t contaAntiga, int32_t contaNova)
+Resultado clsTesouraria::TrocarContaLote(int32_t lote, int32_t contaAntiga, int32_t contaNova)
 {
-    db::Transaccao t(cn());
-    if (!t.ok()) cn().throwLastError();
-    if (!PodeTrocarContaLote(lote)) {
-        MsgErro = QStringLiteral("Lote como movimentos integrados ou conciliados...");
-        return false;
+    try {
+        db::Transaccao t(cn());
+        if (!t.ok()) cn().throwLastError();
+        const ResultadoDe<bool> pode = PodeTrocarContaLote(lote);
+        if (!pode) return pode.resultado();
+        if (!*pode) return Resultado::recusada(QStringLiteral("Lote como movimentos integrados ou conciliados..."));
+        // The rows moved say what they carried, so the two accounts' totals follow exactly them.
+        db::Recordset movidos = cn().Query(QStringLiteral("UPDATE MovimentoContaB SET IdMovConta = ? WHERE") + kMovimentosDoLote
+                                               + QStringLiteral(" AND VerificadoMov = 0 AND IntegradoMov = 0 AND IdMovRef = 0"
+                                                                " AND IdMovConta = ? RETURNING DebMovConta, CreMovConta, PendenteMov"),
+                                           {contaNova, lote, contaAntiga});
+        if (movidos.isEmpty()) return Resultado::recusada(QStringLiteral("Não foram encontrados movimentos para actualizar..."));
+        std::map<bool, std::pair<Currency, Currency>> somas; // pending? -> debit, credit
+        for (movidos.MoveFirst(); !movidos.Eof(); movidos.MoveNext()) {
+            auto& s = somas[movidos.Long(QStringLiteral("PendenteMov")) != 0];
+            s.first += movidos.Cur(QStringLiteral("DebMovConta"));
+            s.second += movidos.Cur(QStringLiteral("CreMovConta"));
+        }
+        for (const auto& [pendente, s] : somas) {
+            const QString deb = pendente ? QStringLiteral("AcumDebPendente") : QStringLiteral("AcumDebContaB");
+            const QString cre = pendente ? QStringLiteral("AcumCrePendente") : QStringLiteral("AcumCreContaB");
+            const QString sql = QStringLiteral("UPDATE Contabanco SET %1 = ROUND(%1 %3 ?, 4), %2 = ROUND(%2 %3 ?, 4) WHERE IdContaB = ?");
+            cn().Exec(sql.arg(deb, cre, QStringLiteral("-")), {valor(s.first), valor(s.second), contaAntiga});
+            cn().Exec(sql.arg(deb, cre, QStringLiteral("+")), {valor(s.first), valor(s.second), contaNova});
+        }
+        if (t.Commit()) return {};
+        cn().throwLastError();
+    } catch (const db::DbError& e) {
+        return e.resultado();
     }
-    // The rows moved say what they carried, so the two accounts' totals follow exactly them.
-    db::Recordset movidos = cn().Query(QStringLiteral("UPDATE MovimentoContaB SET IdMovConta = ? WHERE") + kMovimentosDoLote
-                                           + QStringLiteral(" AND VerificadoMov = 0 AND IntegradoMov = 0 AND IdMovRef = 0"
-                                                            " AND IdMovConta = ? RETURNING DebMovConta, CreMovConta, PendenteMov"),
-                                       {contaNova, lote, contaAntiga});
-    if (movidos.isEmpty()) {
-        MsgErro = QStringLiteral("Não foram encontrados movimentos para actualizar...");
-        return false;
-    }
-    std::map<bool, std::pair<Currency, Currency>> somas; // pending? -> debit, credit
-    for (movidos.MoveFirst(); !movidos.Eof(); movidos.MoveNext()) {
-        auto& s = somas[movidos.Long(QStringLiteral("PendenteMov")) != 0];
-        s.first += movidos.Cur(QStringLiteral("DebMovConta"));
-        s.second += movidos.Cur(QStringLiteral("CreMovConta"));
-    }
-    for (const auto& [pendente, s] : somas) {
-        const QString deb = pendente ? QStringLiteral("AcumDebPendente") : QStringLiteral("AcumDebContaB");
-        const QString cre = pendente ? QStringLiteral("AcumCrePendente") : QStringLiteral("AcumCreContaB");
-        const QString sql = QStringLiteral("UPDATE Contabanco SET %1 = ROUND(%1 %3 ?, 4), %2 = ROUND(%2 %3 ?, 4) WHERE IdContaB = ?");
-        cn().Exec(sql.arg(deb, cre, QStringLiteral("-")), {valor(s.first), valor(s.second), contaAntiga});
-        cn().Exec(sql.arg(deb, cre, QStringLiteral("+")), {valor(s.first), valor(s.second), contaNova});
-    }
-    if (t.Commit()) return true;
-    cn().throwLastError();
 }

@@ -3,8 +3,11 @@
 #include "accounts/clsTesouraria.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "db/TipoFalha.h"
 
 using namespace tesouraria;
+using platform::Falha;
+using platform::Resultado;
 
 namespace {
 
@@ -12,7 +15,7 @@ const QString kNaoPodeAnular = QStringLiteral("Documento NÃO PODE SER ANULADO o
 
 } // namespace
 
-bool clsTesouraria::EliminarMovCC(bool directo, int32_t movimento, int32_t associado, int32_t conta, Currency debito,
+Resultado clsTesouraria::EliminarMovCC(bool directo, int32_t movimento, int32_t associado, int32_t conta, Currency debito,
                                   Currency credito, int16_t pendente, int32_t contaDestino, int32_t documento, int32_t sessao,
                                   bool permiteIntegrados)
 {
@@ -20,27 +23,23 @@ bool clsTesouraria::EliminarMovCC(bool directo, int32_t movimento, int32_t assoc
         // The read, the audit row and the checks come before the removal's own unit, so that a
         // refused removal still leaves its audit row (unless the caller's transaction goes).
         const db::Recordset rs = cn().Query(QStringLiteral("SELECT * FROM MovimentoContaB WHERE IdMovBanco = ?"), {movimento});
-        if (rs.isEmpty()) return true; // already gone: removed
+        if (rs.isEmpty()) return {}; // already gone: removed
         log_.LogBancario(movimento, debito - credito, QString(),
                          QStringLiteral("(By CC) Movimento ID = %1, da Conta %2 -> %3( Ass = %4 )")
                              .arg(movimento).arg(conta).arg(contaDestino).arg(associado));
-        if (rs.Long(QStringLiteral("StatusLetraMov")) > 1) {
-            MsgErro = kNaoPodeAnular + cr + QStringLiteral("Movimento de Letras associado.");
-            return false;
-        }
+        if (rs.Long(QStringLiteral("StatusLetraMov")) > 1)
+            return Resultado::recusada(kNaoPodeAnular + cr + QStringLiteral("Movimento de Letras associado."));
         const QString recusado = directo ? QStringLiteral("MOVIMENTO NÃO PODE SER ANULADO ou ELIMINADO. ") + cr
                                                + QStringLiteral("Teve Origem nas Contas Corrente ou Está Reconciliado ou já foi Depositado")
                                                + cr + QStringLiteral("Não pode eliminar !")
                                          : kNaoPodeAnular + cr + QStringLiteral("Movimento Na Tesouraria está Reconciliado ou está Depositado.");
         if (rs.Long(QStringLiteral("VerificadoMov")) != 0 || rs.Long(QStringLiteral("IdMovRef")) != 0
             || (rs.Long(QStringLiteral("IntegradoMov")) != 0 && !permiteIntegrados)
-            || (rs.Long(QStringLiteral("IdMovCC")) != 0 && directo)) {
-            MsgErro = recusado;
-            return false;
-        }
+            || (rs.Long(QStringLiteral("IdMovCC")) != 0 && directo))
+            return Resultado::recusada(recusado);
         db::Transaccao t(cn());
         if (!t.ok()) cn().throwLastError();
-        if (!CopiarMovimentoSaco(movimento, documento)) return false;
+        if (Resultado r = CopiarMovimentoSaco(movimento, documento); !r) return r;
         if (sessao > 0) {
             // The session's totals lose the movement as they gained it when it was posted, open
             // or closed; only a closed session has a closing balance to follow.
@@ -65,32 +64,24 @@ bool clsTesouraria::EliminarMovCC(bool directo, int32_t movimento, int32_t assoc
                               + condicoes + u')',
                           {movimento, associado})
                        .Long(QStringLiteral("N"))
-                   > 0) {
-            MsgErro = recusado;
-            return false;
-        }
+                   > 0)
+            return Resultado::recusada(recusado);
         if (associado == 0) {
-            if (n != 1) {
-                MsgErro = QStringLiteral("(ELI-MOV-01)Movimento não foi encontrado.");
-                return false;
-            }
-            if (!ActualizaContaDELETE(conta, debito, credito, pendente != 0, true)) return false;
+            // Read above and gone now: another sale point removed it first.
+            if (n != 1) return Resultado::falha(Falha::Conflito, QStringLiteral("(ELI-MOV-01)Movimento não foi encontrado."));
+            if (Resultado r = ActualizaContaDELETE(conta, debito, credito, pendente != 0, true); !r) return r;
         } else {
-            if (n != 2) {
-                MsgErro = QStringLiteral("(ELI-MOV-02)Movimento não encontrado.");
-                return false;
-            }
-            if (!ActualizaContaDELETE(conta, debito, credito, pendente != 0, true)) return false;
-            if (!ActualizaContaDELETE(contaDestino, credito, debito, pendente != 0, true)) return false;
+            if (n != 2) return Resultado::recusada(QStringLiteral("(ELI-MOV-02)Movimento não encontrado."));
+            if (Resultado r = ActualizaContaDELETE(conta, debito, credito, pendente != 0, true); !r) return r;
+            if (Resultado r = ActualizaContaDELETE(contaDestino, credito, debito, pendente != 0, true); !r) return r;
         }
         return fecha(t, QStringLiteral("(ELI-MOV-03):"));
     } catch (const db::DbError& e) {
-        MsgErro = QStringLiteral("(ELI-MOV-03):") + e.description();
-        return false;
+        return db::falhaDe(e.resultado(), QStringLiteral("(ELI-MOV-03):"));
     }
 }
 
-bool clsTesouraria::EliminarMov(bool semContaCorrente, int32_t movimento, int32_t referencia, int32_t associado,
+Resultado clsTesouraria::EliminarMov(bool semContaCorrente, int32_t movimento, int32_t referencia, int32_t associado,
                                 int32_t conta, Currency debito, Currency credito, int16_t pendente, int32_t contaDestino,
                                 bool controlo, bool origemManual, bool par)
 {
@@ -113,47 +104,43 @@ bool clsTesouraria::EliminarMov(bool semContaCorrente, int32_t movimento, int32_
                                           + filtro,
                                       {movimento, par ? associado : 0});
         if (par && associado != 0) {
-            if (n != 2) {
-                MsgErro = QStringLiteral("[E#02] Movimento está bloqueado. Não pode eliminar!");
-                return false;
-            }
-            if (!ActualizaContaDELETE(conta, debito, credito, pendente != 0, controlo)) return false;
-            if (!ActualizaContaDELETE(contaDestino, credito, debito, pendente != 0, controlo)) return false;
-            if (!DesmarcarDepositados(associado, movimento)) return false;
+            if (n != 2) return Resultado::recusada(QStringLiteral("[E#02] Movimento está bloqueado. Não pode eliminar!"));
+            if (Resultado r = ActualizaContaDELETE(conta, debito, credito, pendente != 0, controlo); !r) return r;
+            if (Resultado r = ActualizaContaDELETE(contaDestino, credito, debito, pendente != 0, controlo); !r) return r;
+            if (Resultado r = DesmarcarDepositados(associado, movimento); !r) return r;
         } else {
-            if (n != 1) {
-                MsgErro = QStringLiteral("MOVIMENTO NÃO PODE SER ELIMINADO.") + cr
-                        + QStringLiteral("Já está Reconciliado ou Integrado ou Depositado.");
-                return false;
-            }
-            if (!ActualizaContaDELETE(conta, debito, credito, pendente != 0, controlo)) return false;
+            if (n != 1)
+                return Resultado::recusada(QStringLiteral("MOVIMENTO NÃO PODE SER ELIMINADO.") + cr
+                                           + QStringLiteral("Já está Reconciliado ou Integrado ou Depositado."));
+            if (Resultado r = ActualizaContaDELETE(conta, debito, credito, pendente != 0, controlo); !r) return r;
         }
         return fecha(t, QStringLiteral("(ELI-MOV-13)"));
-    } catch (const db::DbError&) {
-        MsgErro = QStringLiteral("(ELI-MOV-13)Movimentos em uso por Outro Utilizador.");
-        return false;
+    } catch (const db::DbError& e) {
+        return db::falhaSob(e.resultado(), QStringLiteral("(ELI-MOV-13)Movimentos em uso por Outro Utilizador."));
     }
 }
 
-bool clsTesouraria::LigarMovimentoCC(int32_t movimento, int32_t contaCorrente, int16_t tipoEntidade, int32_t entidade)
+Resultado clsTesouraria::LigarMovimentoCC(int32_t movimento, int32_t contaCorrente, int16_t tipoEntidade, int32_t entidade)
 {
-    const long long n = cn().Exec(QStringLiteral("UPDATE MovimentoContaB SET IdMovCC = ?, TipoEntMovConta = ?, IdEntidade = ?"
-                                                 " WHERE IdMovBanco = ?"),
-                                  {contaCorrente, tipoEntidade, entidade, movimento});
-    if (n == 1) return true;
-    MsgErro = QStringLiteral("Falha ao actualizar tesouraria");
-    return false;
+    const QString falhou = QStringLiteral("Falha ao actualizar tesouraria");
+    try {
+        const long long n = cn().Exec(QStringLiteral("UPDATE MovimentoContaB SET IdMovCC = ?, TipoEntMovConta = ?, IdEntidade = ?"
+                                                     " WHERE IdMovBanco = ?"),
+                                      {contaCorrente, tipoEntidade, entidade, movimento});
+        if (n == 1) return {};
+        return Resultado::recusada(falhou);
+    } catch (const db::DbError& e) {
+        return falhaComMotivo(falhou, e.resultado());
+    }
 }
 
-bool clsTesouraria::ActualizaNum(int32_t numero, int32_t tipoMovimento)
+Resultado clsTesouraria::ActualizaNum(int32_t numero, int32_t tipoMovimento)
 {
-    return cn().Exec(QStringLiteral("UPDATE TipoPagamento SET NumUltMov = ? WHERE IdTipoPagamento = ?"), {numero, tipoMovimento}) >= 1;
-}
-
-bool clsTesouraria::DesbloquearMovRef(int32_t primeiro, int32_t segundo)
-{
-    // "IdMovRef > 0": an id of 0 must not release every movement that is in no deposit.
-    return cn().Exec(QStringLiteral("UPDATE MovimentoContaB SET BloqueadoMov = 0, IdMovRef = 0"
-                                    " WHERE IdMovRef > 0 AND (IdMovRef = ? OR IdMovRef = ?)"),
-                     {primeiro, segundo}) >= 1;
+    try {
+        if (cn().Exec(QStringLiteral("UPDATE TipoPagamento SET NumUltMov = ? WHERE IdTipoPagamento = ?"), {numero, tipoMovimento}) >= 1)
+            return {};
+        return Resultado::recusada(QStringLiteral("Tipo de movimento de tesouraria não encontrado."));
+    } catch (const db::DbError& e) {
+        return e.resultado();
+    }
 }

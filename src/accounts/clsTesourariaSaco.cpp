@@ -6,11 +6,14 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "db/TipoFalha.h"
 #include "platform/Val.h"
 
 #include <cmath>
 
 using namespace tesouraria;
+using platform::Resultado;
+using platform::ResultadoDe;
 
 namespace {
 
@@ -34,21 +37,20 @@ Currency sacoMontante(const db::Recordset& rs, const QString& coluna)
 
 } // namespace
 
-bool clsTesouraria::CopiarMovimentoSaco(int32_t movimento, int32_t documento)
+Resultado clsTesouraria::CopiarMovimentoSaco(int32_t movimento, int32_t documento)
 {
     try {
         const long long n = cn().Exec(QStringLiteral("INSERT INTO SacoTes (") + kColunasSaco + QStringLiteral(", IdDocumento) SELECT ")
                                       + kColunasSaco + QStringLiteral(", %1 FROM MovimentoContaB WHERE IdMovBanco = ?").arg(documento),
                                       {movimento});
-        if (n == 1) return true;
-        MsgErro = QStringLiteral("Falha ao copiar movimento para Saco");
+        if (n == 1) return {};
+        return Resultado::recusada(QStringLiteral("Falha ao copiar movimento para Saco"));
     } catch (const db::DbError& e) {
-        MsgErro = QStringLiteral("(COPY-MOV-01):") + e.description();
+        return db::falhaDe(e.resultado(), QStringLiteral("(COPY-MOV-01):"));
     }
-    return false;
 }
 
-bool clsTesouraria::GuardarMovimentoSaco(int32_t documento, clsPagamento& pagamentos)
+Resultado clsTesouraria::GuardarMovimentoSaco(int32_t documento, clsPagamento& pagamentos)
 {
     const clsDadosTes& d = pagamentos.Dados();
     try {
@@ -72,28 +74,30 @@ bool clsTesouraria::GuardarMovimentoSaco(int32_t documento, clsPagamento& pagame
                                          {QStringLiteral("IdMovCC"), 0},
                                          {QStringLiteral("IdDocumento"), documento}});
         if (n < 0) cn().throwLastError();
-        if (n == 1) return true;
-        MsgErro = QStringLiteral("Falha ao guardar movimento de tesouraria importado para Saco");
+        if (n == 1) return {};
+        return Resultado::recusada(QStringLiteral("Falha ao guardar movimento de tesouraria importado para Saco"));
     } catch (const db::DbError& e) {
-        MsgErro = QStringLiteral("(COPY-MOV-02):") + e.description();
+        return db::falhaDe(e.resultado(), QStringLiteral("(COPY-MOV-02):"));
     }
-    return false;
 }
 
-bool clsTesouraria::EliminarMovimentoSaco(int16_t tipoDono, int32_t dono)
+Resultado clsTesouraria::EliminarMovimentoSaco(int16_t tipoDono, int32_t dono)
 {
-    cn().Exec(tipoDono != 0 ? QStringLiteral("DELETE FROM SacoTes WHERE IdMovCC = ?")
-                            : QStringLiteral("DELETE FROM SacoTes WHERE IdDocumento = ?"),
-              {dono});
-    return true;
+    try {
+        cn().Exec(tipoDono != 0 ? QStringLiteral("DELETE FROM SacoTes WHERE IdMovCC = ?")
+                                : QStringLiteral("DELETE FROM SacoTes WHERE IdDocumento = ?"),
+                  {dono});
+        return {};
+    } catch (const db::DbError& e) {
+        return e.resultado();
+    }
 }
 
 // One payment line per row, line i for row i (the list's first line for the first row).
-bool clsTesouraria::preencheLinhas(const QString& sql, const QVariantList& valores, clsPagamento& pagamentos, bool doSaco)
+ResultadoDe<int> clsTesouraria::preencheLinhas(const QString& sql, const QVariantList& valores, clsPagamento& pagamentos, bool doSaco)
 {
     try {
         db::Recordset rs = cn().Query(sql, valores);
-        if (rs.isEmpty()) return false;
         int i = 0;
         for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
             ++i;
@@ -117,21 +121,20 @@ bool clsTesouraria::preencheLinhas(const QString& sql, const QVariantList& valor
                 d.Situacao = int16_t(sacoInteiro(rs, QStringLiteral("SituacaoMov")));
             }
         }
-        return true;
+        return i;
     } catch (const db::DbError& e) {
-        MsgErro = QStringLiteral("(CONS-SACO-01):") + e.description();
-        return false;
+        return db::falhaDe(e.resultado(), QStringLiteral("(CONS-SACO-01):"));
     }
 }
 
-bool clsTesouraria::ConsultaMovimentoSaco(int16_t tipoDono, int32_t dono, clsPagamento& pagamentos)
+ResultadoDe<int> clsTesouraria::ConsultaMovimentoSaco(int16_t tipoDono, int32_t dono, clsPagamento& pagamentos)
 {
     return preencheLinhas(tipoDono != 0 ? QStringLiteral("SELECT * FROM SacoTes WHERE IdMovCC = ? ORDER BY IdSacoTes")
                                         : QStringLiteral("SELECT * FROM SacoTes WHERE IdDocumento = ? ORDER BY IdSacoTes"),
                           {dono}, pagamentos, true);
 }
 
-bool clsTesouraria::ConsultaMovimento(int32_t tipoDono, int32_t dono, clsPagamento& pagamentos)
+ResultadoDe<int> clsTesouraria::ConsultaMovimento(int32_t tipoDono, int32_t dono, clsPagamento& pagamentos)
 {
     return preencheLinhas(
         tipoDono != 0 ? QStringLiteral("SELECT M.* FROM CCorrente C INNER JOIN MovimentoContaB M ON C.IdCC = M.IdMovCC"

@@ -8,6 +8,7 @@
 namespace db {
 
 using platform::Falha;
+using platform::Resultado;
 
 Falha tipoFalhaSqlite(int codigo)
 {
@@ -44,6 +45,26 @@ platform::Resultado falhaDaExcepcao(const std::exception& e, Falha tipoOutra)
     const QString mensagem = QString::fromStdString(e.what());
     const QString curta = platform::semTextoMotor(mensagem);
     return platform::Resultado::falha(tipoOutra, curta, curta == mensagem ? QString() : mensagem);
+}
+
+Resultado falhaDe(const Resultado& f, const QString& antes, const QString& depois)
+{
+    return Resultado::falha(f.ok() ? Falha::Motor : f.tipo(), antes + f.texto() + depois, f.textoMotor());
+}
+
+Resultado falhaDe(const std::exception& e, const QString& antes, const QString& depois)
+{
+    return falhaDe(falhaDaExcepcao(e, Falha::Motor), antes, depois);
+}
+
+Resultado falhaSob(const Resultado& f, const QString& texto)
+{
+    return Resultado::falha(f.ok() ? Falha::Motor : f.tipo(), texto, f.paraRegisto());
+}
+
+Resultado falhaSob(const std::exception& e, const QString& texto)
+{
+    return falhaSob(falhaDaExcepcao(e, Falha::Motor), texto);
 }
 
 } // namespace db

@@ -18,4 +18,15 @@ platform::Falha tipoFalhaPostgres(const QString& sqlstate);
 // the given kind, an engine's text it tells in brackets kept for the log.
 platform::Resultado falhaDaExcepcao(const std::exception& e, platform::Falha tipoOutra);
 
+// A failure met on the way (f: DbError::resultado, Connection::ultimaFalha; e: as
+// falhaDaExcepcao reads it, the engine's otherwise) told under the operation's own words, its
+// kind kept (a guard's refusal stays a refusal; none given: the engine's), the engine's words
+// apart. falhaDe: the operator reads "antes<what the failure says>depois" (its tag and what
+// failed, as the operator always read it).
+platform::Resultado falhaDe(const platform::Resultado& f, const QString& antes, const QString& depois = {});
+platform::Resultado falhaDe(const std::exception& e, const QString& antes, const QString& depois = {});
+// falhaSob: the operator reads texto alone; what the failure said is the technician's detail.
+platform::Resultado falhaSob(const platform::Resultado& f, const QString& texto);
+platform::Resultado falhaSob(const std::exception& e, const QString& texto);
+
 } // namespace db

@@ -10,27 +10,16 @@
 namespace posting {
 
 // A step's failure told under the operation's tag as the operator always read it ("(ASS) " and
-// the step's text), its kind and the engine's words as they were.
+// the step's text), its kind and the engine's words as they were; done stays done.
 inline platform::Resultado comEtiqueta(const platform::Resultado& r, const QString& etiqueta, const QString& fecho = {})
 {
-    if (r.ok()) return r;
-    return platform::Resultado::falha(r.tipo(), etiqueta + r.texto() + fecho, r.textoMotor());
+    return r.ok() ? r : db::falhaDe(r, etiqueta, fecho);
 }
 
 // A database error or an overflow met on the way, told under the operation's tag as the
-// operator always read it ("REMOVE DOC.:" and what failed, closed by fecho): its kind as the
-// connection classed it (a guard's refusal stays a refusal), the engine's own words apart.
-inline platform::Resultado falhaDe(const std::exception& e, const QString& etiqueta, const QString& fecho = {})
-{
-    return comEtiqueta(db::falhaDaExcepcao(e, platform::Falha::Motor), etiqueta, fecho);
-}
-
-// The same where the operator reads the tag alone and the error's whole text is the detail.
-inline platform::Resultado falhaSob(const std::exception& e, const QString& texto)
-{
-    const platform::Resultado r = db::falhaDaExcepcao(e, platform::Falha::Motor);
-    return platform::Resultado::falha(r.tipo(), texto, r.paraRegisto());
-}
+// operator always read it ("REMOVE DOC.:" and what failed), or under a text of its own.
+using db::falhaDe;
+using db::falhaSob;
 
 // Another object's "no" inside this unit, in its own words: the engine's failure when the unit
 // failed under it (a statement of it failed), its refusal otherwise.

@@ -18,6 +18,7 @@
 namespace rb = DV2004RotinasBase;
 
 using platform::Resultado;
+using platform::ResultadoDe;
 
 db::Connection& clsDocumento::cn() const
 {
@@ -83,7 +84,9 @@ Resultado clsDocumento::ActualizarDoc(int32_t mIdDocumento, std::unique_ptr<clsP
         if (!DadosTesouraria) {
             DadosTesouraria = std::make_unique<clsPagamento>();
             if (tipo.FazMovTesouraria()) {
-                tes.ConsultaMovimentoSaco(0, mIdDocumento, *DadosTesouraria);
+                // The staged payments are what the update posts again: a failed read stops it.
+                if (const ResultadoDe<int> lidas = tes.ConsultaMovimentoSaco(0, mIdDocumento, *DadosTesouraria); !lidas)
+                    return lidas.resultado();
                 clsDadosTes& d = DadosTesouraria->Dados();
                 d.DataLancamento = emissao;
                 d.DataValor = emissao;

@@ -114,13 +114,14 @@ Resultado clsDocumento::anularCorpo(int32_t mIdDocumento, bool Livre, bool Limpa
                                                               " ORDER BY IdMovBanco"),
                                                {idCC});
             for (m.MoveFirst(); !m.Eof(); m.MoveNext()) {
-                const bool eliminado = tes.EliminarMovCC(false, int32_t(m.Long(QStringLiteral("IdMovBanco"))), int32_t(m.Long(QStringLiteral("IdMovAss"))),
-                                      int32_t(m.Long(QStringLiteral("IdMovConta"))),
-                                      rb::TextoParaMoeda(m.Text(QStringLiteral("DebMovConta"))),
-                                      rb::TextoParaMoeda(m.Text(QStringLiteral("CreMovConta"))),
-                                      int16_t(m.Long(QStringLiteral("PendenteMov"))), int32_t(m.Long(QStringLiteral("IdContaDest"))),
-                                      mIdDocumento, sessao, false);
-                if (!eliminado) return posting::recusaDe(cn(), tes.MsgErro);
+                if (Resultado r = tes.EliminarMovCC(false, int32_t(m.Long(QStringLiteral("IdMovBanco"))),
+                                                    int32_t(m.Long(QStringLiteral("IdMovAss"))), int32_t(m.Long(QStringLiteral("IdMovConta"))),
+                                                    rb::TextoParaMoeda(m.Text(QStringLiteral("DebMovConta"))),
+                                                    rb::TextoParaMoeda(m.Text(QStringLiteral("CreMovConta"))),
+                                                    int16_t(m.Long(QStringLiteral("PendenteMov"))),
+                                                    int32_t(m.Long(QStringLiteral("IdContaDest"))), mIdDocumento, sessao, false);
+                    !r)
+                    return r;
             }
         }
     }

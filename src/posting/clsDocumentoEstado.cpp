@@ -80,7 +80,9 @@ Resultado clsDocumento::MudarEstado(int32_t mIdDocumento, int16_t iEstadoAnterio
         }
         // A signed document's annulment is final: nothing posts its staged payments again, and
         // its copies still say what it was paid with.
-        if (tipo.FazMovTesouraria() && iNovoEstado == 2 && !assinado) tes.EliminarMovimentoSaco(0, mIdDocumento);
+        if (tipo.FazMovTesouraria() && iNovoEstado == 2 && !assinado)
+            if (Resultado r = tes.EliminarMovimentoSaco(0, mIdDocumento); !r)
+                return posting::falhaSob(r, QStringLiteral("(MUDDOC) - Alteração de Estado ao Documento está bloqueada."));
         if (tipo.DocTranspEnvioWS())
             if (Resultado r = ReenviarDocWS(mIdDocumento, 100,
                                             iNovoEstado == 2 ? QStringLiteral("Documento Anulado") : QStringLiteral("Estado do documento foi alterado"));

@@ -85,7 +85,13 @@ QString ContaCorrenteDb::entidade(int tipo, qint32 id, const QStringList& coluna
 
 CadaFalha ContaCorrenteDb::falhasCC(std::function<bool()> escrita)
 {
-    CadaFalha f = falhas(std::move(escrita));
+    CadaFalha f = falhas([escrita] {
+        try {
+            return escrita() ? platform::Resultado() : platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("falhou"));
+        } catch (const db::DbError& e) { // a write of the fixture that lets a database error reach it
+            return e.resultado();
+        }
+    });
     f.tabelas << QStringLiteral("Fornecedor") << QStringLiteral("LiquidaCC") << QStringLiteral("TipoDocumento") << QStringLiteral("Documento");
     f.ignoradas << QStringLiteral("IdCC") << QStringLiteral("IdMovCC") << QStringLiteral("IdCCLiquidador") << QStringLiteral("IdLetra") << QStringLiteral("IdLiqCC") << QStringLiteral("InsertDate");
     return f;

@@ -29,12 +29,12 @@ protected:
         lista.AddLinha(id, cc, v, Currency(0), pendente, QDate(2024, 5, dia));
         return id;
     }
-    bool deposita(Currency total, qint32& deposito)
+    platform::ResultadoDe<qint32> deposita(Currency total)
     {
         lista.ContaID = caixa;
         lista.DataValor = QDate(2024, 6, 3);
         return tes().Depositar(caixa, banco, 4, QStringLiteral("DEP1"), QStringLiteral("Depósito"), QDate(2024, 6, 2), Currency(0),
-                               total, &lista, deposito);
+                               total, &lista);
     }
     db::Recordset mov(qint32 id) { return le(QStringLiteral("SELECT * FROM MovimentoContaB WHERE IdMovBanco = ?"), {id}); }
 
@@ -51,20 +51,22 @@ TEST_P(DepositoTest, DepositAlwaysCreditsTheSourceAccount)
     lista.DepNumerario = true;
     for (const Caso c : {Caso{0, 100, true}, Caso{100, 0, false}, Caso{0, 0, false}, Caso{10, 100, false}}) {
         SCOPED_TRACE(c.debito * 1000 + c.credito);
-        qint32 deposito = 123;
-        EXPECT_EQ(tes().Depositar(caixa, banco, 4, QString(), QString(), QDate(2024, 6, 2), Currency(c.debito), Currency(c.credito),
-                                  &lista, deposito),
-                  c.ok);
+        const platform::ResultadoDe<qint32> d = tes().Depositar(caixa, banco, 4, QString(), QString(), QDate(2024, 6, 2),
+                                                                Currency(c.debito), Currency(c.credito), &lista);
+        EXPECT_EQ(d.ok(), c.ok) << d.resultado().paraRegisto().toStdString();
         if (!c.ok) {
-            EXPECT_EQ(tes().MsgErro, QStringLiteral("Tentativa de inverter sentido do depósito."));
-            EXPECT_EQ(deposito, -1);
+            EXPECT_EQ(d.resultado().tipo(), platform::Falha::Recusada);
+            EXPECT_EQ(d.resultado().texto(), QStringLiteral("Tentativa de inverter sentido do depósito."));
+        } else {
+            EXPECT_EQ(mov(*d).Long(QStringLiteral("IdMovConta")), banco);
         }
     }
-    qint32 deposito = 0;
-    EXPECT_FALSE(tes().Depositar(caixa, 0, 4, QString(), QString(), QDate(2024, 6, 2), Currency(0), Currency(5), &lista, deposito));
-    EXPECT_EQ(tes().MsgErro, QStringLiteral("SITUACAO DO MOVIMENTO INVÁLIDA."));
-    EXPECT_FALSE(tes().Depositar(caixa, banco, 4, QString(), QString(), QDate(2024, 6, 2), Currency(0), Currency(5), nullptr, deposito));
-    EXPECT_TRUE(tes().MsgErro.startsWith(QStringLiteral("Falha grave a Depositar.\r("))) << tes().MsgErro.toStdString();
+    platform::Resultado r =
+        tes().Depositar(caixa, 0, 4, QString(), QString(), QDate(2024, 6, 2), Currency(0), Currency(5), &lista).resultado();
+    EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(r.texto(), QStringLiteral("SITUACAO DO MOVIMENTO INVÁLIDA."));
+    r = tes().Depositar(caixa, banco, 4, QString(), QString(), QDate(2024, 6, 2), Currency(0), Currency(5), nullptr).resultado();
+    EXPECT_TRUE(r.texto().startsWith(QStringLiteral("Falha grave a Depositar.\r("))) << r.paraRegisto().toStdString();
 }
 
 TEST_P(DepositoTest, CashDepositMarksNothing)
@@ -73,9 +75,9 @@ TEST_P(DepositoTest, CashDepositMarksNothing)
     for (bool pendente : {false, true}) {
         lista.DepNumerario = true;
         lista.DepPendente = pendente;
-        qint32 deposito = 0;
-        ASSERT_TRUE(deposita(20, deposito)) << tes().MsgErro.toStdString();
-        const db::Recordset d = mov(deposito);
+        const platform::ResultadoDe<qint32> deposito = deposita(20);
+        ASSERT_TRUE(kvtest::feito(deposito));
+        const db::Recordset d = mov(*deposito);
         EXPECT_EQ(d.Long(QStringLiteral("SituacaoMov")), pendente ? 7 : 5);
         EXPECT_EQ(d.Long(QStringLiteral("IdMovConta")), banco);
         EXPECT_EQ(d.Long(QStringLiteral("BloqueadoMov")), 1);
@@ -85,12 +87,11 @@ TEST_P(DepositoTest, CashDepositMarksNothing)
 
 TEST_P(DepositoTest, EmptyListOfValuesLeavesNoDeposit)
 {
-    qint32 deposito = 0;
-    EXPECT_FALSE(deposita(20, deposito));
-    EXPECT_EQ(tes().MsgErro, QStringLiteral("Lista de valores a depositar está vazia."));
+    const platform::Resultado r = deposita(20).resultado();
+    EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(r.texto(), QStringLiteral("Lista de valores a depositar está vazia."));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB")), 0);
-    EXPECT_FALSE(tes().ProcessarDeposito(nullptr, 1));
-    EXPECT_EQ(tes().MsgErro, QStringLiteral("Lista de valores a depositar não existe."));
+    EXPECT_EQ(tes().ProcessarDeposito(nullptr, 1).texto(), QStringLiteral("Lista de valores a depositar não existe."));
 }
 
 // Pending values deposited: effective on the way (situation 4), in the deposit, blocked,
@@ -100,8 +101,9 @@ TEST_P(DepositoTest, DepositedPendingValuesBecomeEffective)
     const qint32 v1 = valor(true, 10);
     const qint32 v2 = valor(true, 20);
     const qint32 efectivo = valor(false, 15, 30);
-    qint32 deposito = 0;
-    ASSERT_TRUE(deposita(130, deposito)) << tes().MsgErro.toStdString();
+    const platform::ResultadoDe<qint32> depositado = deposita(130);
+    ASSERT_TRUE(kvtest::feito(depositado));
+    const qint32 deposito = *depositado;
     EXPECT_EQ(mov(deposito).Long(QStringLiteral("IdMovConta")), banco);
     for (qint32 id : {v1, v2}) {
         const db::Recordset r = mov(id);
@@ -119,7 +121,7 @@ TEST_P(DepositoTest, DepositedPendingValuesBecomeEffective)
     // Removing the deposit pair undoes it: pending again, situation 0, posting date as value
     // date, released; the effective value keeps the deposit's value date.
     const qint32 origem = qint32(mov(deposito).Long(QStringLiteral("IdMovAss")));
-    ASSERT_TRUE(tes().EliminarMov(false, origem, 0, deposito, caixa, 0, 130, 0, banco, true, false, true)) << tes().MsgErro.toStdString();
+    ASSERT_TRUE(kvtest::feito(tes().EliminarMov(false, origem, 0, deposito, caixa, 0, 130, 0, banco, true, false, true)));
     for (qint32 id : {v1, v2}) {
         const db::Recordset r = mov(id);
         EXPECT_EQ(r.Long(QStringLiteral("SituacaoMov")), 0);
@@ -139,8 +141,9 @@ TEST_P(DepositoTest, PendingDepositKeepsValuesPendingAndFallsDueWithTheLatest)
     const qint32 v1 = valor(true, 10);
     const qint32 v2 = valor(true, 20);
     lista.DepPendente = true;
-    qint32 deposito = 0;
-    ASSERT_TRUE(deposita(100, deposito)) << tes().MsgErro.toStdString();
+    const platform::ResultadoDe<qint32> depositado = deposita(100);
+    ASSERT_TRUE(kvtest::feito(depositado));
+    const qint32 deposito = *depositado;
     for (qint32 id : {v1, v2}) {
         EXPECT_EQ(mov(id).Long(QStringLiteral("SituacaoMov")), 8);
         EXPECT_EQ(mov(id).Long(QStringLiteral("PendenteMov")), 1);
@@ -148,10 +151,10 @@ TEST_P(DepositoTest, PendingDepositKeepsValuesPendingAndFallsDueWithTheLatest)
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB WHERE SituacaoMov = 7 AND DtVencInterno = '2024-05-20'")), 2);
     EXPECT_EQ(totais(caixa), QStringLiteral("0/0/100/100"));
     // Undone by the bank-side row's id alone.
-    ASSERT_TRUE(tes().DesmarcarDepositados(0, deposito));
+    ASSERT_TRUE(kvtest::feito(tes().DesmarcarDepositados(0, deposito)));
     EXPECT_EQ(mov(v1).Long(QStringLiteral("SituacaoMov")), 0);
     EXPECT_EQ(mov(v2).Long(QStringLiteral("IdMovRef")), 0);
-    EXPECT_TRUE(tes().DesmarcarDepositados(0, 0)); // no deposit named: nothing to undo
+    EXPECT_TRUE(kvtest::feito(tes().DesmarcarDepositados(0, 0))); // no deposit named: nothing to undo
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB WHERE BloqueadoMov = 1")), 2);
 }
 
@@ -160,9 +163,9 @@ TEST_P(DepositoTest, ValueOfAnotherAccountOrAlreadyDepositedIsRefused)
     valor(true, 10);
     const qint32 alheio = novoMovimento({{QStringLiteral("IdMovConta"), banco}, {QStringLiteral("DebMovConta"), 5}});
     lista.AddLinha(alheio, 0, Currency(5), Currency(0), false, QDate(2024, 5, 1));
-    qint32 deposito = 0;
-    EXPECT_FALSE(deposita(55, deposito));
-    EXPECT_EQ(tes().MsgErro, QStringLiteral("(DEP:)->Movimento de Tesouraria Nº[%1] não pode ser depositado.").arg(alheio));
+    const platform::Resultado r = deposita(55).resultado();
+    EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(r.texto(), QStringLiteral("(DEP:)->Movimento de Tesouraria Nº[%1] não pode ser depositado.").arg(alheio));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB")), 2);
     EXPECT_EQ(totais(caixa), QStringLiteral("0/0/50/0"));
 }
@@ -182,8 +185,9 @@ TEST_P(DepositoTest, DepositedValueSettlesItsEntry)
     insere(QStringLiteral("LiquidaCC"), QStringLiteral("IdLiqCC"),
            {{QStringLiteral("IdCCLiquidador"), recibo}, {QStringLiteral("IdCCLiquidado"), fatura}, {QStringLiteral("ValorLiqCC"), 50}});
     const qint32 cheque = valor(true, 10, 50, recibo);
-    qint32 deposito = 0;
-    ASSERT_TRUE(deposita(50, deposito)) << tes().MsgErro.toStdString();
+    const platform::ResultadoDe<qint32> depositado = deposita(50);
+    ASSERT_TRUE(kvtest::feito(depositado));
+    const qint32 deposito = *depositado;
     auto cc = [&](qint32 id) { return le(QStringLiteral("SELECT * FROM CCorrente WHERE IdCC = ?"), {id}); };
     EXPECT_EQ(cc(recibo).Long(QStringLiteral("TipoMovCC")), 0);
     EXPECT_EQ(cc(fatura).Cur(QStringLiteral("PagoDebCC")), Currency(50));
@@ -192,7 +196,7 @@ TEST_P(DepositoTest, DepositedValueSettlesItsEntry)
     EXPECT_EQ(c.Cur(QStringLiteral("SaldoRespEntidade")), Currency(0));
     EXPECT_EQ(c.Cur(QStringLiteral("AcumRespEntidade")), Currency(50)); // a settlement does not lower it
 
-    ASSERT_TRUE(tes().DesmarcarDepositados(0, deposito)) << tes().MsgErro.toStdString();
+    ASSERT_TRUE(kvtest::feito(tes().DesmarcarDepositados(0, deposito)));
     EXPECT_EQ(cc(recibo).Long(QStringLiteral("TipoMovCC")), 1);
     EXPECT_EQ(cc(fatura).Cur(QStringLiteral("PagPendDebCC")), Currency(50));
     EXPECT_EQ(le(QStringLiteral("SELECT * FROM Cliente")).Cur(QStringLiteral("AcumRespEntidade")), Currency(100));
@@ -203,9 +207,11 @@ TEST_P(DepositoTest, DepositedValueSettlesItsEntry)
     ClsTesListaDep outra;
     outra.ContaID = caixa;
     outra.AddLinha(cheque, recibo, Currency(50), Currency(0), true, QDate(2024, 5, 10));
-    EXPECT_FALSE(tes().Depositar(caixa, banco, 4, QString(), QString(), QDate(2024, 6, 2), Currency(0), Currency(50), &outra, deposito));
-    EXPECT_EQ(tes().MsgErro, QStringLiteral("(CC-P01)MOVIMENTO DE CONTA CORRENTE INVÁLIDO\r->Movimento Tesouraria Nº[%1]\r"
-                                            "->Movimento C.Corrente Nº[%2]").arg(cheque).arg(recibo));
+    const platform::Resultado r =
+        tes().Depositar(caixa, banco, 4, QString(), QString(), QDate(2024, 6, 2), Currency(0), Currency(50), &outra).resultado();
+    EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(r.texto(), QStringLiteral("(CC-P01)MOVIMENTO DE CONTA CORRENTE INVÁLIDO\r->Movimento Tesouraria Nº[%1]\r"
+                                        "->Movimento C.Corrente Nº[%2]").arg(cheque).arg(recibo));
     EXPECT_EQ(mov(cheque).Long(QStringLiteral("PendenteMov")), 1);
 }
 
@@ -219,15 +225,16 @@ TEST_P(DepositoTest, ReleasedResponsibilityBecomesEffective)
         const qint32 id = novoMovimento({{QStringLiteral("IdMovConta"), caixa}, {QStringLiteral("DebMovConta"), 20},
                                           {QStringLiteral("PendenteMov"), 1}, {QStringLiteral("SituacaoMov"), c.situacao}});
         exec(QStringLiteral("UPDATE Contabanco SET AcumDebPendente = AcumDebPendente + 20 WHERE IdContaB = %1").arg(caixa));
-        ASSERT_TRUE(tes().DesmarcarResponsabilidade(id, caixa, int16_t(c.situacao), 0, 20, 0)) << tes().MsgErro.toStdString();
+        ASSERT_TRUE(kvtest::feito(tes().DesmarcarResponsabilidade(id, caixa, int16_t(c.situacao), 0, 20, 0)));
         EXPECT_EQ(mov(id).Long(QStringLiteral("SituacaoMov")), c.depois);
         EXPECT_EQ(mov(id).Long(QStringLiteral("PendenteMov")), 0);
     }
     EXPECT_EQ(totais(caixa), QStringLiteral("60/0/0/0"));
     // The situation read is no longer the movement's.
     const qint32 id = novoMovimento({{QStringLiteral("IdMovConta"), caixa}, {QStringLiteral("PendenteMov"), 1}, {QStringLiteral("SituacaoMov"), 1}});
-    EXPECT_FALSE(tes().DesmarcarResponsabilidade(id, caixa, 0, 0, 0, 0));
-    EXPECT_EQ(tes().MsgErro, QStringLiteral("Movimento Pendente não encontrado."));
+    const platform::Resultado r = tes().DesmarcarResponsabilidade(id, caixa, 0, 0, 0, 0);
+    EXPECT_EQ(r.tipo(), platform::Falha::Conflito);
+    EXPECT_EQ(r.texto(), QStringLiteral("Movimento Pendente não encontrado."));
     EXPECT_EQ(mov(id).Long(QStringLiteral("PendenteMov")), 1);
 }
 
@@ -242,18 +249,18 @@ TEST_P(DepositoTest, BatchMovementsChangeAccount)
     valor(false, 1, 40, cc1);
     const qint32 pendente = valor(true, 1, 15, cc2);
     const qint32 fora = valor(false, 1, 7, 0);
-    EXPECT_TRUE(tes().PodeTrocarContaLote(lote));
-    EXPECT_FALSE(tes().TrocarContaLote(lote, banco, caixa));
-    EXPECT_EQ(tes().MsgErro, QStringLiteral("Não foram encontrados movimentos para actualizar..."));
-    ASSERT_TRUE(tes().TrocarContaLote(lote, caixa, banco)) << tes().MsgErro.toStdString();
+    EXPECT_TRUE(kvtest::valor(tes().PodeTrocarContaLote(lote)));
+    EXPECT_EQ(tes().TrocarContaLote(lote, banco, caixa).texto(), QStringLiteral("Não foram encontrados movimentos para actualizar..."));
+    ASSERT_TRUE(kvtest::feito(tes().TrocarContaLote(lote, caixa, banco)));
     EXPECT_EQ(mov(pendente).Long(QStringLiteral("IdMovConta")), banco);
     EXPECT_EQ(mov(fora).Long(QStringLiteral("IdMovConta")), caixa);
     EXPECT_EQ(totais(caixa), QStringLiteral("7/0/0/0"));
     EXPECT_EQ(totais(banco), QStringLiteral("40/0/15/0"));
     exec(QStringLiteral("UPDATE MovimentoContaB SET VerificadoMov = 1 WHERE IdMovBanco = %1").arg(pendente));
-    EXPECT_FALSE(tes().PodeTrocarContaLote(lote));
-    EXPECT_FALSE(tes().TrocarContaLote(lote, banco, caixa));
-    EXPECT_EQ(tes().MsgErro, QStringLiteral("Lote como movimentos integrados ou conciliados..."));
+    EXPECT_FALSE(kvtest::valor(tes().PodeTrocarContaLote(lote)));
+    const platform::Resultado r = tes().TrocarContaLote(lote, banco, caixa);
+    EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(r.texto(), QStringLiteral("Lote como movimentos integrados ou conciliados..."));
 }
 
 TEST_P(DepositoTest, DepositListStartsEmptyToday)
@@ -283,10 +290,7 @@ TEST_P(DepositoTest, EachStatementOfADepositFailedInTurn)
     valor(true, 12, 20);
     const qint32 lote = insere(QStringLiteral("LoteCC"), QStringLiteral("IdLoteCC"), {{QStringLiteral("Registo"), QStringLiteral("x")}});
     insere(QStringLiteral("LoteCCDetail"), QStringLiteral("IdLoteCCDetail"), {{QStringLiteral("IdLoteCC"), lote}, {QStringLiteral("IdCC"), recibo}});
-    kvtest::CadaFalha deposito = falhas([&] {
-        qint32 d = 0;
-        return deposita(70, d);
-    });
+    kvtest::CadaFalha deposito = falhas([&] { return deposita(70).resultado(); });
     EXPECT_GE(deposito.corre(), 10);
 
     // The last clean run left the deposit in place: its undo is next.

@@ -38,7 +38,7 @@ TEST_P(RemoverMovimentoTest, RemovalForAnEntryStagesThePaymentAndTakesItOut)
     const qint32 sessao = novaSessao(1);
     exec(QStringLiteral("UPDATE Sessao SET DebitoSessao = 100, CreditoSessao = 10, FechoSessao = 90 WHERE IdSessao = %1").arg(sessao));
     const qint32 mov = pagamento(a, sessao);
-    ASSERT_TRUE(tes().EliminarMovCC(false, mov, 0, a, 30, 0, 0, 0, 77, sessao, false)) << tes().MsgErro.toStdString();
+    ASSERT_TRUE(kvtest::feito(tes().EliminarMovCC(false, mov, 0, a, 30, 0, 0, 0, 77, sessao, false)));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB")), 0);
     EXPECT_EQ(totais(a), QStringLiteral("0/0/0/0"));
     const db::Recordset s = le(QStringLiteral("SELECT * FROM Sessao"));
@@ -54,7 +54,7 @@ TEST_P(RemoverMovimentoTest, RemovalForAnEntryStagesThePaymentAndTakesItOut)
     EXPECT_EQ(log.Text(QStringLiteral("ObsST")), QStringLiteral("(By CC) Movimento ID = %1, da Conta %2 -> 0( Ass = 0 )").arg(mov).arg(a));
     EXPECT_EQ(log.Cur(QStringLiteral("ValorST")), Currency(30));
     // Gone already: removed, and nothing is written.
-    EXPECT_TRUE(tes().EliminarMovCC(false, mov, 0, a, 30, 0, 0, 0, 77, sessao, false));
+    EXPECT_TRUE(kvtest::feito(tes().EliminarMovCC(false, mov, 0, a, 30, 0, 0, 0, 77, sessao, false)));
     EXPECT_EQ(auditoria(), 1);
 }
 
@@ -65,7 +65,7 @@ TEST_P(RemoverMovimentoTest, OpenSessionTotalsLoseTheRemovedMovement)
     const qint32 a = novaConta();
     const qint32 sessao = novaSessao(0);
     exec(QStringLiteral("UPDATE Sessao SET DebitoSessao = 100, FechoSessao = 5 WHERE IdSessao = %1").arg(sessao));
-    ASSERT_TRUE(tes().EliminarMovCC(false, pagamento(a, sessao), 0, a, 30, 0, 0, 0, 77, sessao, false));
+    ASSERT_TRUE(kvtest::feito(tes().EliminarMovCC(false, pagamento(a, sessao), 0, a, 30, 0, 0, 0, 77, sessao, false)));
     const db::Recordset s = le(QStringLiteral("SELECT * FROM Sessao"));
     EXPECT_EQ(s.Cur(QStringLiteral("DebitoSessao")), Currency(70));
     EXPECT_EQ(s.Cur(QStringLiteral("FechoSessao")), Currency(5));
@@ -97,10 +97,12 @@ TEST_P(RemoverMovimentoTest, RefusedRemovalsKeepTheMovementAndTheirAuditRow)
         SCOPED_TRACE(c.nome);
         const qint32 mov = pagamento(a, 0, c.colunas);
         const long long antes = auditoria();
-        EXPECT_EQ(tes().EliminarMovCC(c.directo, mov, 0, a, 30, 0, 0, 0, 77, 0, c.integrados), c.erro.isEmpty());
+        const platform::Resultado r = tes().EliminarMovCC(c.directo, mov, 0, a, 30, 0, 0, 0, 77, 0, c.integrados);
+        EXPECT_EQ(r.ok(), c.erro.isEmpty()) << r.paraRegisto().toStdString();
         EXPECT_EQ(auditoria(), antes + 1);
         if (!c.erro.isEmpty()) {
-            EXPECT_EQ(tes().MsgErro, c.erro);
+            EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+            EXPECT_EQ(r.texto(), c.erro);
             EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovBanco = ?"), {mov}), 1);
         }
     }
@@ -111,7 +113,7 @@ TEST_P(RemoverMovimentoTest, TransferRowsGoTogetherFromBothAccounts)
     const qint32 a = novaConta();
     const qint32 b = novaConta();
     const auto [origem, destino] = transferencia(a, b, 40);
-    ASSERT_TRUE(tes().EliminarMovCC(false, origem, destino, a, 0, 40, 0, b, 1, 0, false)) << tes().MsgErro.toStdString();
+    ASSERT_TRUE(kvtest::feito(tes().EliminarMovCC(false, origem, destino, a, 0, 40, 0, b, 1, 0, false)));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB")), 0);
     EXPECT_EQ(totais(a), QStringLiteral("0/0/0/0"));
     EXPECT_EQ(totais(b), QStringLiteral("0/0/0/0"));
@@ -119,8 +121,8 @@ TEST_P(RemoverMovimentoTest, TransferRowsGoTogetherFromBothAccounts)
     // Only one of the two rows left: not removed.
     const auto [sozinho, outro] = transferencia(a, b, 40);
     exec(QStringLiteral("DELETE FROM MovimentoContaB WHERE IdMovBanco = %1").arg(outro));
-    EXPECT_FALSE(tes().EliminarMovCC(false, sozinho, outro, a, 0, 40, 0, b, 1, 0, false));
-    EXPECT_EQ(tes().MsgErro, QStringLiteral("(ELI-MOV-02)Movimento não encontrado."));
+    EXPECT_EQ(tes().EliminarMovCC(false, sozinho, outro, a, 0, 40, 0, b, 1, 0, false).texto(),
+              QStringLiteral("(ELI-MOV-02)Movimento não encontrado."));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB")), 1);
 }
 
@@ -130,15 +132,16 @@ TEST_P(RemoverMovimentoTest, BalanceControlRefusingARemovalPutsTheRowBack)
     const qint32 a = novaConta({{QStringLiteral("CtrSaldoContaB"), 1}, {QStringLiteral("MaxSaldoContaB"), 30},
                                 {QStringLiteral("AcumDebPendente"), 100}, {QStringLiteral("AcumCreContaB"), 40}});
     const qint32 mov = novoMovimento({{QStringLiteral("IdMovConta"), a}, {QStringLiteral("DebMovConta"), 100}, {QStringLiteral("PendenteMov"), 1}});
-    EXPECT_FALSE(tes().EliminarMovCC(false, mov, 0, a, 100, 0, 1, 0, 1, 0, false));
-    EXPECT_EQ(tes().MsgErro, QStringLiteral("Controlo de saldo \rnão permite eliminar movimento!"));
+    const platform::Resultado r = tes().EliminarMovCC(false, mov, 0, a, 100, 0, 1, 0, 1, 0, false);
+    EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(r.texto(), QStringLiteral("Controlo de saldo \rnão permite eliminar movimento!"));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB")), 1);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SacoTes")), 0);
     // Without the control the balance may go below the limit.
-    ASSERT_TRUE(tes().ActualizaContaDELETE(a, 100, 0, true, false));
+    ASSERT_TRUE(kvtest::feito(tes().ActualizaContaDELETE(a, 100, 0, true, false)));
     EXPECT_EQ(totais(a), QStringLiteral("0/40/0/0"));
     // Taking a credit out is never refused.
-    ASSERT_TRUE(tes().ActualizaContaDELETE(a, 0, 40, false, true));
+    ASSERT_TRUE(kvtest::feito(tes().ActualizaContaDELETE(a, 0, 40, false, true)));
 }
 
 TEST_P(RemoverMovimentoTest, RemovalFromTheTreasuryKeepsItsConditionsInTheStatement)
@@ -151,12 +154,11 @@ TEST_P(RemoverMovimentoTest, RemovalFromTheTreasuryKeepsItsConditionsInTheStatem
     const qint32 doCC = novoMovimento({{QStringLiteral("IdMovConta"), a}, {QStringLiteral("IdMovCC"), 3}});
     exec(QStringLiteral("UPDATE Contabanco SET AcumDebContaB = 8 WHERE IdContaB = %1").arg(a));
     const QString naoPode = QStringLiteral("MOVIMENTO NÃO PODE SER ELIMINADO.\rJá está Reconciliado ou Integrado ou Depositado.");
-    EXPECT_FALSE(tes().EliminarMov(true, manual, 0, 0, a, 8, 0, 0, 0, true, false, false)); // origin 0 asked
-    EXPECT_EQ(tes().MsgErro, naoPode);
-    EXPECT_FALSE(tes().EliminarMov(false, reconciliado, 0, 0, a, 0, 0, 0, 0, true, false, false));
-    EXPECT_FALSE(tes().EliminarMov(true, doCC, 0, 0, a, 0, 0, 0, 0, true, false, false));
+    EXPECT_EQ(tes().EliminarMov(true, manual, 0, 0, a, 8, 0, 0, 0, true, false, false).texto(), naoPode); // origin 0 asked
+    EXPECT_EQ(tes().EliminarMov(false, reconciliado, 0, 0, a, 0, 0, 0, 0, true, false, false).tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(tes().EliminarMov(true, doCC, 0, 0, a, 0, 0, 0, 0, true, false, false).tipo(), platform::Falha::Recusada);
     // The pair flag off: the associated id is never removed.
-    EXPECT_TRUE(tes().EliminarMov(false, manual, 0, doCC, a, 8, 0, 0, b, true, true, false)) << tes().MsgErro.toStdString();
+    EXPECT_TRUE(kvtest::feito(tes().EliminarMov(false, manual, 0, doCC, a, 8, 0, 0, b, true, true, false)));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB")), 2);
     EXPECT_EQ(totais(a), QStringLiteral("0/0/0/0"));
     const db::Recordset log = le(QStringLiteral("SELECT * FROM InfoBase ORDER BY IdST DESC"));
@@ -168,16 +170,17 @@ TEST_P(RemoverMovimentoTest, RemovalFromTheTreasuryKeepsItsConditionsInTheStatem
 TEST_P(RemoverMovimentoTest, LinksAndNumbers)
 {
     const qint32 mov = novoMovimento({{QStringLiteral("IdMovConta"), novaConta()}});
-    ASSERT_TRUE(tes().LigarMovimentoCC(mov, 12, 1, 5));
+    ASSERT_TRUE(kvtest::feito(tes().LigarMovimentoCC(mov, 12, 1, 5)));
     const db::Recordset rs = le(QStringLiteral("SELECT * FROM MovimentoContaB"));
     EXPECT_EQ(rs.Long(QStringLiteral("IdMovCC")), 12);
     EXPECT_EQ(rs.Long(QStringLiteral("IdEntidade")), 5);
-    EXPECT_FALSE(tes().LigarMovimentoCC(mov + 100, 12, 1, 5));
-    EXPECT_EQ(tes().MsgErro, QStringLiteral("Falha ao actualizar tesouraria"));
+    const platform::Resultado semLinha = tes().LigarMovimentoCC(mov + 100, 12, 1, 5);
+    EXPECT_EQ(semLinha.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(semLinha.texto(), QStringLiteral("Falha ao actualizar tesouraria"));
     const qint32 tipo = insere(QStringLiteral("TipoPagamento"), QStringLiteral("IdTipoPagamento"), {{QStringLiteral("CodTipoPagamento"), QStringLiteral("NUM")}});
-    EXPECT_TRUE(tes().ActualizaNum(40, tipo));
+    EXPECT_TRUE(kvtest::feito(tes().ActualizaNum(40, tipo)));
     EXPECT_EQ(conta(QStringLiteral("SELECT NumUltMov FROM TipoPagamento WHERE IdTipoPagamento = ?"), {tipo}), 40);
-    EXPECT_FALSE(tes().ActualizaNum(40, tipo + 100));
+    EXPECT_EQ(tes().ActualizaNum(40, tipo + 100).tipo(), platform::Falha::Recusada);
 }
 
 // The staging bag: copies of a document's payments while its entry is away, read back as
@@ -185,16 +188,15 @@ TEST_P(RemoverMovimentoTest, LinksAndNumbers)
 TEST_P(RemoverMovimentoTest, StagedPaymentsComeBackAsPaymentLines)
 {
     const qint32 a = novaConta();
-    EXPECT_FALSE(tes().CopiarMovimentoSaco(999, 1));
-    EXPECT_EQ(tes().MsgErro, QStringLiteral("Falha ao copiar movimento para Saco"));
+    EXPECT_EQ(tes().CopiarMovimentoSaco(999, 1).texto(), QStringLiteral("Falha ao copiar movimento para Saco"));
     const qint32 m1 = pagamento(a, 6, {{QStringLiteral("Banco"), QStringLiteral(" BX ")}, {QStringLiteral("PendenteMov"), 1}});
     const qint32 m2 = pagamento(a);
     const qint32 m3 = pagamento(a);
-    for (qint32 m : {m1, m2, m3}) ASSERT_TRUE(tes().CopiarMovimentoSaco(m, 50));
+    for (qint32 m : {m1, m2, m3}) ASSERT_TRUE(kvtest::feito(tes().CopiarMovimentoSaco(m, 50)));
     exec(QStringLiteral("UPDATE SacoTes SET IdCCusto = NULL"));
 
     clsPagamento p;
-    ASSERT_TRUE(tes().ConsultaMovimentoSaco(0, 50, p));
+    ASSERT_EQ(kvtest::valor(tes().ConsultaMovimentoSaco(0, 50, p)), 3);
     ASSERT_EQ(p.CountPag(), 3);
     p.setIndexPag(1);
     EXPECT_EQ(p.Dados().TxtNumDoc, QStringLiteral("FS 1"));
@@ -207,22 +209,20 @@ TEST_P(RemoverMovimentoTest, StagedPaymentsComeBackAsPaymentLines)
     EXPECT_EQ(p.Dados().Situacao, 1);
     EXPECT_EQ(p.Dados().CentroCusto, 0);
 
-    // Nothing staged: false, the list and the message as they were.
+    // Nothing staged: no line read, the list as it was.
     clsPagamento vazio;
-    tes().MsgErro = QStringLiteral("antes");
-    EXPECT_FALSE(tes().ConsultaMovimentoSaco(0, 51, vazio));
+    EXPECT_EQ(kvtest::valor(tes().ConsultaMovimentoSaco(0, 51, vazio)), 0);
     EXPECT_EQ(vazio.CountPag(), 1);
-    EXPECT_EQ(tes().MsgErro, QStringLiteral("antes"));
 
     // By entry and by document apart.
-    ASSERT_TRUE(tes().EliminarMovimentoSaco(1, 4));
+    ASSERT_TRUE(kvtest::feito(tes().EliminarMovimentoSaco(1, 4)));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SacoTes")), 0);
-    ASSERT_TRUE(tes().CopiarMovimentoSaco(m1, 50));
+    ASSERT_TRUE(kvtest::feito(tes().CopiarMovimentoSaco(m1, 50)));
     p.setIndexPag(1);
     p.Dados().DataLancamento = QDate(2024, 7, 1);
-    ASSERT_TRUE(tes().GuardarMovimentoSaco(60, p));
-    ASSERT_TRUE(tes().EliminarMovimentoSaco(0, 50));
-    ASSERT_TRUE(tes().EliminarMovimentoSaco(1, 4321));
+    ASSERT_TRUE(kvtest::feito(tes().GuardarMovimentoSaco(60, p)));
+    ASSERT_TRUE(kvtest::feito(tes().EliminarMovimentoSaco(0, 50)));
+    ASSERT_TRUE(kvtest::feito(tes().EliminarMovimentoSaco(1, 4321)));
     const db::Recordset guardado = le(QStringLiteral("SELECT * FROM SacoTes"));
     ASSERT_EQ(guardado.RecordCount(), 1);
     EXPECT_EQ(guardado.Long(QStringLiteral("IdDocumento")), 60);
@@ -234,12 +234,13 @@ TEST_P(RemoverMovimentoTest, StagedPaymentsComeBackAsPaymentLines)
 TEST_P(RemoverMovimentoTest, StagedRowWithoutAmountStopsTheLookup)
 {
     const qint32 a = novaConta();
-    ASSERT_TRUE(tes().CopiarMovimentoSaco(pagamento(a), 50));
-    ASSERT_TRUE(tes().CopiarMovimentoSaco(pagamento(a), 50));
+    ASSERT_TRUE(kvtest::feito(tes().CopiarMovimentoSaco(pagamento(a), 50)));
+    ASSERT_TRUE(kvtest::feito(tes().CopiarMovimentoSaco(pagamento(a), 50)));
     exec(QStringLiteral("UPDATE SacoTes SET TotalMov = NULL WHERE IdSacoTes = (SELECT MAX(IdSacoTes) FROM SacoTes)"));
     clsPagamento p;
-    EXPECT_FALSE(tes().ConsultaMovimentoSaco(0, 50, p));
-    EXPECT_TRUE(tes().MsgErro.startsWith(QStringLiteral("(CONS-SACO-01):"))) << tes().MsgErro.toStdString();
+    const platform::ResultadoDe<int> lidas = tes().ConsultaMovimentoSaco(0, 50, p);
+    EXPECT_EQ(lidas.resultado().tipo(), platform::Falha::Motor);
+    EXPECT_TRUE(lidas.resultado().texto().startsWith(QStringLiteral("(CONS-SACO-01):"))) << lidas.resultado().paraRegisto().toStdString();
     EXPECT_EQ(p.CountPag(), 2);
     p.setIndexPag(1);
     EXPECT_EQ(p.Dados().ValorLancamento, Currency(35));
@@ -255,13 +256,13 @@ TEST_P(RemoverMovimentoTest, LivePaymentsOfEveryEntryOfADocument)
     pagamento(a, 0, {{QStringLiteral("IdMovCC"), cc1}});
     pagamento(a, 0, {{QStringLiteral("IdMovCC"), cc2}, {QStringLiteral("TotalMov"), 12}});
     clsPagamento p;
-    ASSERT_TRUE(tes().ConsultaMovimento(0, doc, p)) << tes().MsgErro.toStdString();
+    ASSERT_EQ(kvtest::valor(tes().ConsultaMovimento(0, doc, p)), 2);
     EXPECT_EQ(p.CountPag(), 2);
     p.setIndexPag(2);
     EXPECT_EQ(p.Dados().ValorLancamento, Currency(12));
     EXPECT_EQ(p.Dados().Sessao, 0); // the live lookup leaves session, pending and situation
     clsPagamento q;
-    ASSERT_TRUE(tes().ConsultaMovimento(1, cc1, q));
+    ASSERT_EQ(kvtest::valor(tes().ConsultaMovimento(1, cc1, q)), 1);
     EXPECT_EQ(q.CountPag(), 1);
 }
 
@@ -288,8 +289,9 @@ TEST_P(RemoverMovimentoTest, MovementReconciledOrDepositedMeanwhileAtAnotherSale
         std::atomic<bool> comecou{false};
         std::thread posto([&] {
             comecou = true;
-            ok = t.EliminarMovCC(false, mov, 0, a, 30, 0, 0, 0, 77, 0, false);
-            msg = t.MsgErro;
+            const platform::Resultado r = t.EliminarMovCC(false, mov, 0, a, 30, 0, 0, 0, 77, 0, false);
+            ok = r.ok();
+            msg = r.texto();
         });
         while (!comecou) std::this_thread::yield();
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -315,7 +317,7 @@ TEST_P(RemoverMovimentoTest, EachStatementOfARemovalFailedInTurn)
     const std::vector<std::pair<qint32, qint32>> pares{transferencia(a, b, 40), transferencia(a, b, 40)}; // origin, destination
     struct Escrita {
         const char* nome;
-        std::function<bool()> f;
+        std::function<platform::Resultado()> f;
     };
     const std::vector<Escrita> escritas{
         {"entry's payment with a closed session", [&] { return tes().EliminarMovCC(false, mov, 0, a, 30, 0, 0, 0, 77, sessao, false); }},

@@ -54,8 +54,8 @@ std::pair<qint32, qint32> TesourariaDb::transferencia(qint32 a, qint32 b, Curren
     MovTesouraria m = movimento(a, 0, credito);
     m.ContaDestino = b;
     m.Situacao = 2;
-    EXPECT_TRUE(tes_.InserirMov(m)) << tes_.MsgErro.toStdString();
-    const qint32 destino = tes_.LastIDMov();
+    EXPECT_TRUE(feito(tes_.InserirMov(m)));
+    const qint32 destino = valor(tes_.ProcuraIDMovimento(b));
     const qint32 origem = qint32(le(QStringLiteral("SELECT IdMovAss FROM MovimentoContaB WHERE IdMovBanco = ?"), {destino}).Long(QStringLiteral("IdMovAss")));
     return {origem, destino};
 }
@@ -88,7 +88,7 @@ db::Recordset TesourariaDb::le(const QString& sql, const QVariantList& v)
     return rs;
 }
 
-CadaFalha TesourariaDb::falhas(std::function<bool()> escrita)
+CadaFalha TesourariaDb::falhas(std::function<platform::Resultado()> escrita)
 {
     CadaFalha f(cn());
     f.tabelas = {QStringLiteral("MovimentoContaB"), QStringLiteral("Contabanco"), QStringLiteral("Sessao"), QStringLiteral("SacoTes"),
@@ -99,12 +99,9 @@ CadaFalha TesourariaDb::falhas(std::function<bool()> escrita)
     f.escrita = [this, escrita] {
         db::Transaccao t(cn());
         if (!t.ok()) return false;
-        try {
-            const bool ok = escrita();
-            return ok && t.Commit();
-        } catch (const db::DbError&) { // the operations that let a database error reach their caller
-            return false;
-        }
+        // Every failure is answered, none thrown.
+        const platform::Resultado r = escrita();
+        return r.ok() && t.Commit();
     };
     return f;
 }

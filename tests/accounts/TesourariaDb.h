@@ -2,6 +2,7 @@
 #include "accounts/clsTesouraria.h"
 #include "support/DbTest.h"
 #include "support/Falhas.h"
+#include "support/Feito.h"
 
 #include <QVariant>
 #include <utility>
@@ -37,7 +38,7 @@ protected:
 
     // A fault-injection run over the treasury tables; the write runs in the caller's
     // transaction, as every caller of the treasury runs it.
-    CadaFalha falhas(std::function<bool()> escrita);
+    CadaFalha falhas(std::function<platform::Resultado()> escrita);
 
 private:
     clsTesouraria tes_;

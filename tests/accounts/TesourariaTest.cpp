@@ -48,10 +48,11 @@ TEST_P(TesourariaTest, AccountControlsDecideEachPosting)
         const qint32 id = novaConta(v);
         MovTesouraria m = movimento(id, platform::duploParaMoeda(c.debito), platform::duploParaMoeda(c.credito));
         m.Pendente = int16_t(c.pendente);
-        tes().MsgErro.clear();
-        EXPECT_EQ(tes().InserirMovSimples(m), c.erro == nullptr) << tes().MsgErro.toStdString();
+        const platform::Resultado r = tes().InserirMovSimples(m);
+        EXPECT_EQ(r.ok(), c.erro == nullptr) << r.paraRegisto().toStdString();
         if (c.erro) {
-            EXPECT_EQ(tes().MsgErro, QString::fromUtf8(c.erro));
+            EXPECT_EQ(r.texto(), QString::fromUtf8(c.erro));
+            EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
         }
         EXPECT_EQ(totais(id), QString::fromLatin1(c.depois));
         EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovConta = ?"), {id}), c.erro ? 0 : 1);
@@ -61,8 +62,9 @@ TEST_P(TesourariaTest, AccountControlsDecideEachPosting)
 // A movement on an account that is not there: refused, and the row it wrote goes with it.
 TEST_P(TesourariaTest, MovementOnMissingAccountLeavesNoRow)
 {
-    EXPECT_FALSE(tes().InserirMovSimples(movimento(999, 0, 5)));
-    EXPECT_EQ(tes().MsgErro, QStringLiteral("Conta sem saldo efectivo para registo do movimento"));
+    const platform::Resultado r = tes().InserirMovSimples(movimento(999, 0, 5));
+    EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(r.texto(), QStringLiteral("Conta sem saldo efectivo para registo do movimento"));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB")), 0);
 }
 
@@ -79,7 +81,7 @@ TEST_P(TesourariaTest, SingleMovementWritesItsColumns)
     m.TotalMov = Currency(20);
     m.Troco = Currency::fromText(QStringLiteral("7.5"));
     m.DataConciliacao = QString();
-    ASSERT_TRUE(tes().InserirMovSimples(m)) << tes().MsgErro.toStdString();
+    ASSERT_TRUE(kvtest::feito(tes().InserirMovSimples(m)));
     const db::Recordset rs = le(QStringLiteral("SELECT * FROM MovimentoContaB"));
     ASSERT_EQ(rs.RecordCount(), 1);
     EXPECT_EQ(rs.Text(QStringLiteral("NumDocInterno")), QStringLiteral("N2345678901234567890"));
@@ -95,10 +97,10 @@ TEST_P(TesourariaTest, SingleMovementWritesItsColumns)
               QStringLiteral("2024-05-10"));
     // Without an imported id the flag is 0, and ProcuraIDMovimento finds this object's row.
     m.IdMovOld = 0;
-    ASSERT_TRUE(tes().InserirMovSimples(m));
-    const qint32 ultimo = tes().ProcuraIDMovimento(id);
+    ASSERT_TRUE(kvtest::feito(tes().InserirMovSimples(m)));
+    const qint32 ultimo = kvtest::valor(tes().ProcuraIDMovimento(id));
+    EXPECT_EQ(ultimo, le(QStringLiteral("SELECT MAX(IdMovBanco) AS M FROM MovimentoContaB")).Long(QStringLiteral("M")));
     EXPECT_EQ(le(QStringLiteral("SELECT FlagImpMov FROM MovimentoContaB WHERE IdMovBanco = ?"), {ultimo}).Long(QStringLiteral("FlagImpMov")), 0);
-    EXPECT_EQ(tes().LastIDMov(), ultimo);
 }
 
 // The till session's totals follow every movement posted with it; only a closed session's
@@ -112,12 +114,12 @@ TEST_P(TesourariaTest, SessionTotalsFollowTheMovement)
     for (qint32 s : {aberta, fechada}) {
         MovTesouraria m = movimento(id, 50, 0);
         m.Sessao = s;
-        ASSERT_TRUE(tes().InserirMovSimples(m)) << tes().MsgErro.toStdString();
+        ASSERT_TRUE(kvtest::feito(tes().InserirMovSimples(m)));
         m.Debito = 0;
         m.Credito = 20;
-        ASSERT_TRUE(tes().InserirMovSimples(m)) << tes().MsgErro.toStdString();
+        ASSERT_TRUE(kvtest::feito(tes().InserirMovSimples(m)));
     }
-    ASSERT_TRUE(tes().InserirMovSimples(movimento(id, 1, 0))); // no session: none changes
+    ASSERT_TRUE(kvtest::feito(tes().InserirMovSimples(movimento(id, 1, 0)))); // no session: none changes
     const db::Recordset a = le(QStringLiteral("SELECT * FROM Sessao WHERE IdSessao = ?"), {aberta});
     EXPECT_EQ(a.Cur(QStringLiteral("DebitoSessao")), Currency(50));
     EXPECT_EQ(a.Cur(QStringLiteral("CreditoSessao")), Currency(20));
@@ -146,16 +148,19 @@ TEST_P(TesourariaTest, SituationAndDestinationChooseThePosting)
         m.Situacao = int16_t(c.situacao);
         m.ContaDestino = c.destino ? (c.destino > 0 ? b : -1) : 0;
         m.Origem = int16_t(c.origem);
-        EXPECT_EQ(tes().InserirMov(m), c.ok) << tes().MsgErro.toStdString();
+        const platform::Resultado r = tes().InserirMov(m);
+        EXPECT_EQ(r.ok(), c.ok) << r.paraRegisto().toStdString();
         if (!c.ok) {
-            EXPECT_EQ(tes().MsgErro, QStringLiteral("SITUACAO DO MOVIMENTO INVÁLIDA."));
+            EXPECT_EQ(r.texto(), QStringLiteral("SITUACAO DO MOVIMENTO INVÁLIDA."));
+            EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
         }
         EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB")), c.linhas);
     }
 }
 
 // A transfer pair: two rows pointing at each other, the amounts swapped on the destination,
-// only the origin pending (situation 7), both accounts' totals; LastIDMov is the destination.
+// only the origin pending (situation 7), both accounts' totals; the last movement this object
+// wrote is the destination.
 TEST_P(TesourariaTest, TransferPairIsLinkedBothWays)
 {
     const qint32 a = novaConta();
@@ -166,7 +171,7 @@ TEST_P(TesourariaTest, TransferPairIsLinkedBothWays)
     m.Sessao = 3;
     m.Observacoes = QString(300, u'o');
     m.Pendente = 0; // a pair takes its pending state from the situation
-    ASSERT_TRUE(tes().InserirMov(m)) << tes().MsgErro.toStdString();
+    ASSERT_TRUE(kvtest::feito(tes().InserirMov(m)));
     db::Recordset rs = le(QStringLiteral("SELECT * FROM MovimentoContaB ORDER BY IdMovBanco"));
     ASSERT_EQ(rs.RecordCount(), 2);
     const qint64 origem = rs.Long(QStringLiteral("IdMovBanco"));
@@ -187,13 +192,13 @@ TEST_P(TesourariaTest, TransferPairIsLinkedBothWays)
     EXPECT_EQ(rs.Cur(QStringLiteral("DebMovConta")), Currency(200));
     EXPECT_EQ(rs.Long(QStringLiteral("PendenteMov")), 0);
     EXPECT_EQ(rs.Long(QStringLiteral("SituacaoMov")), 7);
-    EXPECT_EQ(tes().LastIDMov(), destino);
+    EXPECT_EQ(kvtest::valor(tes().ProcuraIDMovimento(b)), destino);
     EXPECT_EQ(totais(a), QStringLiteral("0/0/0/200"));
     EXPECT_EQ(totais(b), QStringLiteral("200/0/0/0"));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Sessao")), 0); // a pair leaves the sessions alone
 
     m.Situacao = 2;
-    ASSERT_TRUE(tes().InserirMov(m));
+    ASSERT_TRUE(kvtest::feito(tes().InserirMov(m)));
     EXPECT_EQ(totais(a), QStringLiteral("0/200/0/200"));
     EXPECT_EQ(totais(b), QStringLiteral("400/0/0/0"));
 }
@@ -205,16 +210,18 @@ TEST_P(TesourariaTest, TransferRefusedByTheOriginLeavesNothing)
     MovTesouraria m = movimento(a, 0, 200);
     m.ContaDestino = b;
     m.Situacao = 2;
-    EXPECT_FALSE(tes().InserirMov(m));
-    EXPECT_EQ(tes().MsgErro, QStringLiteral("Conta sem saldo efectivo para registo do movimento"));
+    const platform::Resultado r = tes().InserirMov(m);
+    EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(r.texto(), QStringLiteral("Conta sem saldo efectivo para registo do movimento"));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB")), 0);
     EXPECT_EQ(totais(b), QStringLiteral("0/0/0/0"));
 }
 
-// The error box of a transfer row that cannot be written comes once its unit is undone:
-// alone, or inside a caller's unit (the current account posts its payments so), whose earlier
-// writes go back with it before the operator is told.
-TEST_P(TesourariaTest, TransferFailureIsToldOnceItsUnitIsUndone)
+// A transfer row that cannot be written: alone, or inside a caller's unit (the current account
+// posts its payments so), whose earlier writes go back with it. The engine's failure is
+// answered under the row's text, its words apart, and nothing is shown from here: the screen
+// that called tells it.
+TEST_P(TesourariaTest, TransferRowThatCannotBeWrittenIsTheEnginesFailure)
 {
     for (const bool dentro : {false, true}) {
         SCOPED_TRACE(dentro ? "inside a caller's unit" : "alone");
@@ -232,29 +239,16 @@ TEST_P(TesourariaTest, TransferFailureIsToldOnceItsUnitIsUndone)
                 exec(QStringLiteral("UPDATE Contabanco SET AcumDebContaB = 7 WHERE IdContaB = %1").arg(a));
             }
             db::FaultInjection::failMatching(QStringLiteral("INSERT INTO MovimentoContaB"), &cn());
-            EXPECT_FALSE(tes().InserirMov(m));
+            const platform::Resultado r = tes().InserirMov(m);
             db::FaultInjection::clear();
-            EXPECT_EQ(kvtest::dialogs().calls.empty(), dentro) << "no box while a unit is open";
+            EXPECT_EQ(r.tipo(), platform::Falha::Motor);
+            EXPECT_EQ(r.texto(), QStringLiteral("(INS-MOV)FALHA AO INSERIR MOVIMENTO DE ORIGEM DE TESOURARIA."));
+            EXPECT_FALSE(r.textoMotor().isEmpty());
         }
-        ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
-        EXPECT_EQ(kvtest::dialogs().calls[0].message, QStringLiteral("FALHA AO INSERIR MOVIMENTO DE ORIGEM DE TESOURARIA"));
-        EXPECT_FALSE(kvtest::dialogs().calls[0].emUnidade);
+        EXPECT_TRUE(kvtest::dialogs().calls.empty());
         EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB")), antes);
         EXPECT_EQ(totais(a), QStringLiteral("0/0/0/0"));
     }
-}
-
-TEST_P(TesourariaTest, TransferRowThatCannotBeWrittenShowsTheErrorDialog)
-{
-    const qint32 a = novaConta();
-    MovTesouraria m = movimento(a, 0, 10);
-    m.ContaDestino = novaConta();
-    m.Situacao = 2;
-    db::FaultInjection::failMatching(QStringLiteral("INSERT INTO MovimentoContaB"), &cn());
-    EXPECT_FALSE(tes().InserirMov(m));
-    db::FaultInjection::clear();
-    EXPECT_EQ(tes().MsgErro, QStringLiteral("(INS-MOV)FALHA AO INSERIR MOVIMENTO DE ORIGEM DE TESOURARIA."));
-    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("FALHA AO INSERIR MOVIMENTO DE ORIGEM DE TESOURARIA")});
 }
 
 TEST_P(TesourariaTest, BillTransferMovesAnOpenBill)
@@ -272,12 +266,13 @@ TEST_P(TesourariaTest, BillTransferMovesAnOpenBill)
     l.DataEstadoLetra = QStringLiteral("2024-06-01");
     l.AssTesouraria = 9;
     l.Letra = paga;
-    EXPECT_FALSE(tes().InserirMovTransfLetras(l));
-    EXPECT_EQ(tes().MsgErro, QStringLiteral("FICHA DA LETRA NÃO ACTUALIZADA"));
+    const platform::Resultado recusada = tes().InserirMovTransfLetras(l);
+    EXPECT_EQ(recusada.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(recusada.texto(), QStringLiteral("FICHA DA LETRA NÃO ACTUALIZADA"));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB")), 0);
     l.Letra = aberta;
     l.Pendente = true;
-    ASSERT_TRUE(tes().InserirMovTransfLetras(l)) << tes().MsgErro.toStdString();
+    ASSERT_TRUE(kvtest::feito(tes().InserirMovTransfLetras(l)));
     const db::Recordset letra = le(QStringLiteral("SELECT * FROM Letra WHERE IdLetra = ?"), {aberta});
     EXPECT_EQ(letra.Long(QStringLiteral("IdContaLetra")), b);
     EXPECT_EQ(letra.Cur(QStringLiteral("PagoLetra")), Currency(5));
@@ -292,12 +287,11 @@ TEST_P(TesourariaTest, BillTransferMovesAnOpenBill)
 TEST_P(TesourariaTest, LastMovementOfAnAccount)
 {
     const qint32 a = novaConta();
-    EXPECT_EQ(tes().ProcuraIDMovimento(a), 0);
-    EXPECT_EQ(tes().LastIDMov(), 0);
+    EXPECT_EQ(kvtest::valor(tes().ProcuraIDMovimento(a)), 0);
     const qint32 m1 = novoMovimento({{QStringLiteral("IdMovConta"), a}});
     const qint32 m2 = novoMovimento({{QStringLiteral("IdMovConta"), a}});
     novoMovimento({{QStringLiteral("IdMovConta"), novaConta()}});
-    EXPECT_EQ(tes().ProcuraIDMovimento(a), std::max(m1, m2));
+    EXPECT_EQ(kvtest::valor(tes().ProcuraIDMovimento(a)), std::max(m1, m2));
 }
 
 // The till screens learn the id of the movement they have just written from the account's
@@ -307,16 +301,16 @@ TEST_P(TesourariaTest, LastMovementIsTheOneJustWrittenDespiteAnotherSalePoint)
     if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite lets one sale point write at a time";
     const qint32 a = novaConta();
     db::Transaccao t(cn());
-    ASSERT_TRUE(tes().InserirMovSimples(movimento(a, 10, 0))) << tes().MsgErro.toStdString();
+    ASSERT_TRUE(kvtest::feito(tes().InserirMovSimples(movimento(a, 10, 0))));
     const qint64 meu = le(QStringLiteral("SELECT MAX(IdMovBanco) AS M FROM MovimentoContaB")).Long(QStringLiteral("M"));
     db::Connection outro;
     ASSERT_TRUE(outro.Open(connectionString())) << outro.lastError().toStdString();
     ASSERT_EQ(outro.Execute(QStringLiteral("INSERT INTO MovimentoContaB (IdMovConta) VALUES (?)"), {a}), 1) << outro.lastError().toStdString();
-    EXPECT_EQ(tes().ProcuraIDMovimento(a), meu);
+    EXPECT_EQ(kvtest::valor(tes().ProcuraIDMovimento(a)), meu);
     EXPECT_TRUE(t.Commit());
     clsTesouraria novo;
     novo.setAdoCn(&cn());
-    EXPECT_GT(novo.ProcuraIDMovimento(a), meu); // a fresh object reads the account's last
+    EXPECT_GT(kvtest::valor(novo.ProcuraIDMovimento(a)), meu); // a fresh object reads the account's last
 }
 
 TEST_P(TesourariaTest, PendingStateFlipsWithTheAccountTotals)
@@ -324,15 +318,21 @@ TEST_P(TesourariaTest, PendingStateFlipsWithTheAccountTotals)
     const qint32 a = novaConta({{QStringLiteral("AcumDebPendente"), 50}, {QStringLiteral("CtrSaldoContaB"), 1},
                                 {QStringLiteral("CtrPendContaB"), 1}});
     const qint32 mov = novoMovimento({{QStringLiteral("IdMovConta"), a}, {QStringLiteral("DebMovConta"), 50}, {QStringLiteral("PendenteMov"), 1}});
-    EXPECT_FALSE(tes().AlterarEstadoPendente(mov, a, 50, 0, 0));
-    EXPECT_EQ(tes().MsgErro, QStringLiteral("(TES-P01)Movimento Bancário não encontrado"));
-    EXPECT_FALSE(tes().AlterarEstadoPendente(mov, 999, 50, 0, 1));
-    EXPECT_EQ(tes().MsgErro, QStringLiteral("(TES-P01) Conta Bancária não encontrada."));
+    // The state read is no longer the movement's (another sale point flipped it first); a
+    // movement or an account that is not there.
+    platform::Resultado r = tes().AlterarEstadoPendente(mov, a, 50, 0, 0);
+    EXPECT_EQ(r.tipo(), platform::Falha::Conflito);
+    EXPECT_EQ(r.texto(), QStringLiteral("(TES-P01)Movimento Bancário não encontrado"));
+    r = tes().AlterarEstadoPendente(mov + 100, a, 50, 0, 1);
+    EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(r.texto(), QStringLiteral("(TES-P01)Movimento Bancário não encontrado"));
+    r = tes().AlterarEstadoPendente(mov, 999, 50, 0, 1);
+    EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(r.texto(), QStringLiteral("(TES-P01) Conta Bancária não encontrada."));
     EXPECT_EQ(le(QStringLiteral("SELECT PendenteMov FROM MovimentoContaB")).Long(QStringLiteral("PendenteMov")), 1);
-    ASSERT_TRUE(tes().AlterarEstadoPendente(mov, a, 50, 0, 1));
-    EXPECT_EQ(tes().MsgErro, QStringLiteral("(TES-P01)"));
+    ASSERT_TRUE(kvtest::feito(tes().AlterarEstadoPendente(mov, a, 50, 0, 1)));
     EXPECT_EQ(totais(a), QStringLiteral("50/0/0/0"));
-    ASSERT_TRUE(tes().AlterarEstadoPendente(mov, a, 50, 0, 0));
+    ASSERT_TRUE(kvtest::feito(tes().AlterarEstadoPendente(mov, a, 50, 0, 0)));
     EXPECT_EQ(totais(a), QStringLiteral("0/0/50/0"));
 }
 
@@ -361,12 +361,14 @@ TEST_P(TesourariaTest, TwoSalePointsCannotOverdrawOneAccount)
             db::Transaccao tr(cn);
             MovTesouraria m = movimento(a, 0, 25);
             m.Sessao = p + 1;
-            if (t.InserirMovSimples(m) && tr.Commit()) {
+            const platform::Resultado r = t.InserirMovSimples(m);
+            if (r && tr.Commit()) {
                 ++aceites;
-            } else if (t.MsgErro == QStringLiteral("Conta sem saldo efectivo para registo do movimento")) {
+            } else if (r.tipo() == platform::Falha::Recusada
+                       && r.texto() == QStringLiteral("Conta sem saldo efectivo para registo do movimento")) {
                 ++recusados;
             } else {
-                erros[size_t(p)] = t.MsgErro + u' ' + cn.lastError();
+                erros[size_t(p)] = r.paraRegisto() + u' ' + cn.lastError();
                 return;
             }
         }
@@ -408,7 +410,7 @@ TEST_P(TesourariaTest, EachStatementOfAPostingFailedInTurn)
     l.Letra = letra;
     struct Escrita {
         const char* nome;
-        std::function<bool()> f;
+        std::function<platform::Resultado()> f;
         int minimo;
     };
     const std::vector<Escrita> escritas{
@@ -434,16 +436,17 @@ TEST_P(TesourariaTest, SmallMovementsAddUpExactlyAndLargeOnesKeepTheirDigits)
     for (int i = 0; i < 100; ++i) {
         MovTesouraria m = movimento(id, Currency::fromText("0.07"), 0);
         m.Sessao = sessao;
-        ASSERT_TRUE(tes().InserirMovSimples(m)) << i << tes().MsgErro.toStdString();
+        ASSERT_TRUE(kvtest::feito(tes().InserirMovSimples(m))) << i;
     }
     EXPECT_EQ(totais(id), QStringLiteral("7/0/0/0"));
     EXPECT_EQ(le(QStringLiteral("SELECT DebitoSessao FROM Sessao WHERE IdSessao = ?"), {sessao}).Cur(QStringLiteral("DebitoSessao")), Currency(7));
     const Currency grande = Currency::fromText(engine() == db::Engine::PostgreSQL ? "9876543210987.6543" : "98765432109.8765");
-    if (engine() == db::Engine::PostgreSQL)
+    if (engine() == db::Engine::PostgreSQL) {
         ASSERT_NE(platform::duploParaMoeda(platform::moedaParaDuplo(grande)), grande) << "an amount a Double cannot carry";
+    }
     MovTesouraria m = movimento(id, grande, 0);
-    ASSERT_TRUE(tes().InserirMovSimples(m)) << tes().MsgErro.toStdString();
-    EXPECT_EQ(le(QStringLiteral("SELECT DebMovConta FROM MovimentoContaB WHERE IdMovBanco = ?"), {tes().ProcuraIDMovimento(id)})
+    ASSERT_TRUE(kvtest::feito(tes().InserirMovSimples(m)));
+    EXPECT_EQ(le(QStringLiteral("SELECT DebMovConta FROM MovimentoContaB WHERE IdMovBanco = ?"), {kvtest::valor(tes().ProcuraIDMovimento(id))})
                   .Cur(QStringLiteral("DebMovConta")),
               grande);
     EXPECT_EQ(totais(id), (grande + Currency(7)).toString() + QStringLiteral("/0/0/0"));

@@ -258,6 +258,30 @@ TEST_P(DocumentoOperacoesTest, ReopenedSaleIsPostedAgainTheSameWay)
     EXPECT_TXT(estado(doc), QStringLiteral("1"));
 }
 
+// The reopened sale's staged payments cannot be read: the update stops there, telling that
+// read's failure (the engine's), and posts nothing without its payments.
+TEST_P(DocumentoOperacoesTest, StagedPaymentsThatCannotBeReadStopTheUpdate)
+{
+    const qint32 doc = novaVenda(tipoFR);
+    ASSERT_TRUE(fecha(doc, pagamento())) << erro.toStdString();
+    ASSERT_TRUE(anula(doc, 0)) << erro.toStdString();
+    const auto reaberto = postagens();
+    clsDocumento d;
+    d.AdoDoc = &cn();
+    std::unique_ptr<clsPagamento> pag;
+    platform::Resultado r;
+    {
+        db::Transaccao t(cn());
+        db::FaultInjection::failMatching(QStringLiteral("FROM SacoTes WHERE IdDocumento"), &cn());
+        r = d.ActualizarDoc(doc, pag, true, false);
+        db::FaultInjection::clear();
+    }
+    EXPECT_EQ(r.tipo(), platform::Falha::Motor) << r.paraRegisto().toStdString();
+    EXPECT_TRUE(r.texto().startsWith(QStringLiteral("(CONS-SACO-01):"))) << r.paraRegisto().toStdString();
+    EXPECT_EQ(postagens(), reaberto);
+    EXPECT_TXT(estado(doc), QStringLiteral("0"));
+}
+
 // A failure at any statement of the annulment with its state change leaves the document and
 // every posting as they were.
 TEST_P(DocumentoOperacoesTest, EachStatementOfAnAnnulmentFailedInTurn)

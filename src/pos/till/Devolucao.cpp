@@ -81,8 +81,8 @@ bool Registar(db::Connection& cn, int32_t idVenda, int32_t idNota, int32_t caixa
         m.Situacao = numerario > 0 ? int16_t(1) : int16_t(r.Long(QStringLiteral("SituacaoMov")));
         m.Sessao = sessao;
         m.TotalMov = valor;
-        if (!tes.InserirMovSimples(m)) {
-            mensagem = tes.MsgErro;
+        if (const platform::Resultado r = tes.InserirMovSimples(m); !r) {
+            mensagem = r.texto();
             return false;
         }
         if (emNumerario && moveuNumerario) *moveuNumerario = true;

@@ -138,11 +138,16 @@ Resultado Fechar(clsPostoVenda& posto, clsSessao& s, Totais& t, int32_t numero, 
         mv.ControloUser = utilizador;
         mv.Situacao = situacao;
         mv.Sessao = s.SessaoPrincipalID;
-        if (!tes.InserirMovSimples(mv)) {
-            mensagem = tes.MsgErro;
+        if (const platform::Resultado r = tes.InserirMovSimples(mv); !r) {
+            mensagem = r.texto();
             return false;
         }
-        id = tes.ProcuraIDMovimento(posto.CaixaID());
+        const platform::ResultadoDe<int32_t> escrito = tes.ProcuraIDMovimento(posto.CaixaID());
+        if (!escrito) {
+            mensagem = escrito.resultado().texto();
+            return false;
+        }
+        id = *escrito;
         return true;
     };
     if (!posto.IgnoraFechocaixa()) {

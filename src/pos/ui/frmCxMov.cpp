@@ -288,16 +288,17 @@ void frmCxMov::Gravar()
                 return;
             }
         }
-        if (!tes.InserirMovSimples(m)) {
+        platform::Resultado r = tes.InserirMovSimples(m);
+        const platform::ResultadoDe<int32_t> movimento = r ? tes.ProcuraIDMovimento(p.CaixaID()) : platform::ResultadoDe<int32_t>(r);
+        if (!movimento) {
             t.Rollback();
-            MostraMsgBox(tes.MsgErro, 16, QString());
+            MostraMsgBox(movimento.resultado().texto(), 16, QString());
             return;
         }
-        const int32_t movimento = tes.ProcuraIDMovimento(p.CaixaID());
         if (!t.Commit()) cn->throwLastError();
         fecha();
         // Printed after the commit: a print failure leaves the movement posted.
-        if (Imprime) Imprime(QString::number(movimento), s.SessaoPrincipalID, p.ModeloMovimento(), p.ImprimirMovimento());
+        if (Imprime) Imprime(QString::number(*movimento), s.SessaoPrincipalID, p.ModeloMovimento(), p.ImprimirMovimento());
     } catch (const db::DbError& e) {
         DV2004RotinasBase::MostraErro(QStringLiteral("MOVIMENTOS INTERNOS DO CAIXA"), e.number(), e.description());
     }

@@ -300,19 +300,20 @@ void frmCxOpen::AbrirSessao()
         m.ControloUser = s.ActivoUser();
         m.Situacao = 1;
         m.Sessao = s.SessaoPrincipalID;
-        if (!tes.InserirMovSimples(m)) {
+        platform::Resultado r = tes.InserirMovSimples(m);
+        const platform::ResultadoDe<int32_t> movimento = r ? tes.ProcuraIDMovimento(p.CaixaID()) : platform::ResultadoDe<int32_t>(r);
+        if (!movimento) {
             t.Rollback(); // the session row goes too
             s.LoadInfoSessao();
-            MostraMsgBox(tes.MsgErro, 16, QString());
+            MostraMsgBox(movimento.resultado().texto(), 16, QString());
             return;
         }
-        const int32_t movimento = tes.ProcuraIDMovimento(p.CaixaID());
         if (!t.Commit()) cn->throwLastError();
         s.LoadInfoSessao();
         bCancela = false;
         fecha();
         // The receipt prints after the commit: a print failure does not undo the opening.
-        if (Imprime) Imprime(QString::number(movimento), s.SessaoPrincipalID, p.ModeloAbertura(), p.ImprimirAbertura());
+        if (Imprime) Imprime(QString::number(*movimento), s.SessaoPrincipalID, p.ModeloAbertura(), p.ImprimirAbertura());
     } catch (const db::DbError& e) {
         // The guard has rolled back whatever was written; the loaded session follows the database.
         try {

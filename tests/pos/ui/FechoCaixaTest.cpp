@@ -21,6 +21,7 @@
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
 #include "support/Falhas.h"
+#include "support/Feito.h"
 #include "support/RecordingDialogs.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/BtnEnh.h"
@@ -109,7 +110,7 @@ protected:
         m.Situacao = situacao;
         m.MovCC = cc;
         m.Sessao = sessao().SessaoPrincipalID;
-        ASSERT_TRUE(tes.InserirMovSimples(m)) << tes.MsgErro.toStdString();
+        ASSERT_TRUE(kvtest::feito(tes.InserirMovSimples(m)));
     }
     void abre(Currency valor)
     {
@@ -304,7 +305,7 @@ TEST_P(FechoCaixaDemo, ASaleMadeWhileTheScreenIsOpenIsClosedWithTheSession)
         m.Debito = Currency::fromText("12.30");
         m.Situacao = 1;
         m.Sessao = id;
-        ASSERT_TRUE(tes.InserirMovSimples(m)) << tes.MsgErro.toStdString();
+        ASSERT_TRUE(kvtest::feito(tes.InserirMovSimples(m)));
     }
     f.Fechar();
     EXPECT_FALSE(f.Cancelar);
@@ -341,7 +342,7 @@ TEST_P(FechoCaixaDemo, TheCloseWaitsForASaleStillBeingWritten)
         m.Debito = Currency::fromText("7.70");
         m.Situacao = 1;
         m.Sessao = id;
-        ok = tr.ok() && tes.InserirMovSimples(m);
+        ok = tr.ok() && tes.InserirMovSimples(m).ok();
         lancado.set_value();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ok = ok && tr.Commit();
