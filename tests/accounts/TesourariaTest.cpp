@@ -251,6 +251,46 @@ TEST_P(TesourariaTest, TransferRowThatCannotBeWrittenIsTheEnginesFailure)
     }
 }
 
+// The engine failing under an operation is its failure, never a refusal, told under the
+// operation's own text.
+TEST_P(TesourariaTest, EngineFailuresAreNotToldAsRefusals)
+{
+    const qint32 a = novaConta({{QStringLiteral("AcumDebContaB"), 100}});
+    const qint32 mov = novoMovimento({{QStringLiteral("IdMovConta"), a}, {QStringLiteral("DebMovConta"), 5}, {QStringLiteral("PendenteMov"), 1}});
+    struct Caso {
+        const char* nome;
+        const char* falha; // the statement failed
+        std::function<platform::Resultado()> f;
+        QString texto; // what the operator reads, or how it starts
+    };
+    const std::vector<Caso> casos{
+        {"posting", "INSERT INTO MovimentoContaB", [&] { return tes().InserirMovSimples(movimento(a, 5, 0)); }, QStringLiteral("(INS-MOV):")},
+        {"account totals", "UPDATE Contabanco",
+         [&] { return tes().ActualizaContaINSERT(a, 5, 0, QDate(2024, 5, 10), 5, false); },
+         QStringLiteral("(INS-AC)Contas em Uso por Outro Utilizador.")},
+        {"pending flip", "UPDATE Contabanco", [&] { return tes().AlterarEstadoPendente(mov, a, 5, 0, 1); },
+         QStringLiteral("(TES-P01)Contas em Uso por Outro Utilizador.")},
+        {"removal for an entry", "DELETE FROM MovimentoContaB",
+         [&] { return tes().EliminarMovCC(false, mov, 0, a, 5, 0, 1, 0, 0, 0, false); }, QStringLiteral("(ELI-MOV-03):")},
+        {"removal from the treasury", "DELETE FROM MovimentoContaB",
+         [&] { return tes().EliminarMov(false, mov, 0, 0, a, 5, 0, 1, 0, true, false, false); },
+         QStringLiteral("(ELI-MOV-13)Movimentos em uso por Outro Utilizador.")},
+        {"copy to the bag", "INSERT INTO SacoTes", [&] { return tes().CopiarMovimentoSaco(mov, 1); }, QStringLiteral("(COPY-MOV-01):")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db::FaultInjection::failMatching(QString::fromLatin1(c.falha), &cn());
+        const platform::Resultado r = c.f();
+        const bool disparou = db::FaultInjection::fired();
+        db::FaultInjection::clear();
+        ASSERT_TRUE(disparou);
+        EXPECT_EQ(r.tipo(), platform::Falha::Motor) << r.paraRegisto().toStdString();
+        EXPECT_TRUE(r.texto().startsWith(c.texto)) << r.paraRegisto().toStdString();
+    }
+    EXPECT_EQ(totais(a), QStringLiteral("100/0/0/0"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB")), 1);
+}
+
 TEST_P(TesourariaTest, BillTransferMovesAnOpenBill)
 {
     const qint32 a = novaConta();
