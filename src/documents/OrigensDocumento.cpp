@@ -7,9 +7,9 @@ class OrigensIndisponiveis final : public OrigensDocumento {
 public:
     bool FecharEncomendaWeb(db::Connection&, int32_t, bool, QString& m) override { return indisponivel(m, encWeb); }
     bool AnularEncomendaWeb(db::Connection&, int32_t, QString& m) override { return indisponivel(m, encWeb); }
-    bool AnularImportacao(db::Connection&, int32_t, QString& m) override
+    platform::Resultado AnularImportacao(db::Connection&, int32_t) override
     {
-        return indisponivel(m, QStringLiteral("A anulação de importações externas não está disponível."));
+        return platform::Resultado::recusada(QStringLiteral("A anulação de importações externas não está disponível."));
     }
     bool RegistarLinhasProcesso(db::Connection&, int32_t, int32_t, const QString&, QString& m) override
     {

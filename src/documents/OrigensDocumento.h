@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -8,8 +10,9 @@ namespace db { class Connection; }
 // document came from, the import from the outside order system, and an order's production
 // process. The program installs the implementation at start (exchange and production own
 // the classes); each call runs on the caller's connection and transaction and answers false
-// with a message on failure. With none installed a call answers false with the "not
-// available" text of that service, so a state change that needs it is refused whole.
+// with a message on failure (the import's annulment its result). With none installed a call
+// answers the "not available" text of that service, so a state change that needs it is
+// refused whole.
 class OrigensDocumento {
 public:
     virtual ~OrigensDocumento() = default;
@@ -17,7 +20,7 @@ public:
     virtual bool FecharEncomendaWeb(db::Connection& cn, int32_t idEncWeb, bool confirmar, QString& mensagem) = 0;
     virtual bool AnularEncomendaWeb(db::Connection& cn, int32_t idEncWeb, QString& mensagem) = 0;
     // Cancels the import of a document that came from the outside order system.
-    virtual bool AnularImportacao(db::Connection& cn, int32_t idDocumento, QString& mensagem) = 0;
+    virtual platform::Resultado AnularImportacao(db::Connection& cn, int32_t idDocumento) = 0;
     // Registers the order's new lines in its production process (removing those whose line is
     // gone); true, doing nothing, when the order has no process.
     virtual bool RegistarLinhasProcesso(db::Connection& cn, int32_t idTipoDoc, int32_t numero, const QString& utilizador,

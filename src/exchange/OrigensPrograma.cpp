@@ -21,13 +21,11 @@ bool OrigensPrograma::AnularEncomendaWeb(db::Connection& cn, int32_t idEncWeb, Q
     return false;
 }
 
-bool OrigensPrograma::AnularImportacao(db::Connection& cn, int32_t idDocumento, QString& mensagem)
+platform::Resultado OrigensPrograma::AnularImportacao(db::Connection& cn, int32_t idDocumento)
 {
     clsDocExterno e;
     e.setAdoCn(&cn);
-    if (e.AnularImportacao(idDocumento)) return true;
-    mensagem = e.Mensagem;
-    return false;
+    return e.AnularImportacao(idDocumento);
 }
 
 bool OrigensPrograma::RegistarLinhasProcesso(db::Connection&, int32_t, int32_t, const QString&, QString& mensagem)

@@ -16,6 +16,7 @@
 #include "documents/Cls2004Numeracao.h"
 #include "exchange/clsVarqGere.h"
 #include "fiscal/PortaFiscal.h"
+#include "posting/FalhaDocumento.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,10 +26,12 @@
 
 using db::valorTexto;
 using db::valorTextoMax;
+using platform::Falha;
+using platform::Resultado;
+using platform::ResultadoDe;
+using posting::falhaDe;
 
 namespace {
-
-QString descricao(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 
 QString texto(const db::Recordset& rs, const char* coluna) { return rs.Text(QLatin1String(coluna)).trimmed(); }
@@ -76,12 +79,11 @@ QString clsDocExterno::tabela(const QString& nome) const
 
 // --- one order -------------------------------------------------------------------------------
 
-bool clsDocExterno::ImportarEncKOLT(const QString& sNumero)
+Resultado clsDocExterno::ImportarEncKOLT(const QString& sNumero)
 {
     mNossoNumero = sNumero;
     mCodTipoDoc = sNumero.left(3);
     mNumDocumento = valorInicial(sNumero.mid(3));
-    Mensagem = QStringLiteral("ROT: ImportarEncKOLT");
     int passo = 0;
     QString codCliente;
     QDate emissao, carga;
@@ -90,17 +92,11 @@ bool clsDocExterno::ImportarEncKOLT(const QString& sNumero)
         const bool tomada = reclama(QStringLiteral("IntegraEncomenda"), QStringLiteral("NossoNumero"), QStringLiteral("ID"));
         const db::Recordset e = cn.Query(QStringLiteral("SELECT * FROM ") + tabela(QStringLiteral("IntegraEncomenda")) + QStringLiteral(" WHERE NossoNumero = ?"),
                                          {valorTexto(sNumero)});
-        if (e.isEmpty()) {
-            Erro = 1;
-            Mensagem = QStringLiteral("Encomenda nº ") + sNumero + QStringLiteral(" não existe...");
-            return false;
-        }
+        if (e.isEmpty()) return Resultado::recusada(QStringLiteral("Encomenda nº ") + sNumero + QStringLiteral(" não existe..."));
         passo = 1;
         if (!tomada || inteiro(texto(e, "ID")) > 0) {
             mJaImportada = true;
-            Erro = 2;
-            Mensagem = QStringLiteral("Encomenda Nº ") + sNumero + QStringLiteral(" já foi importada...");
-            return false;
+            return Resultado::recusada(QStringLiteral("Encomenda Nº ") + sNumero + QStringLiteral(" já foi importada..."));
         }
         passo = 2;
         mClienteFinal = texto(e, "ClienteFinal");
@@ -116,22 +112,12 @@ bool clsDocExterno::ImportarEncKOLT(const QString& sNumero)
                                       texto(e, "NotasDescarga").left(50));
         passo = 3;
     } catch (const std::exception& ex) {
-        Erro = -1;
-        Mensagem = QStringLiteral("LER ENCOMENDA: ( %1) :").arg(passo) + descricao(ex);
-        return false;
+        return falhaDe(ex, QStringLiteral("LER ENCOMENDA: ( %1) :").arg(passo));
     }
-    if (!LerLinhasEncomenda()) return false;
+    if (Resultado r = LerLinhasEncomenda(); !r) return r;
     bool doCarga = true;
-    if (const platform::Resultado r = mAutoDoc->GravarDocImportadoNumero(emissao, carga, mCodTipoDoc, mNumDocumento, codCliente, doCarga); !r) {
-        Erro = 3;
-        Mensagem = fiscal::mensagem(r); // an engine's words kept in brackets for the log, as before
-        return false;
-    }
-    if (!RegistarDocExterno()) {
-        Erro = 66;
-        return false;
-    }
-    return true;
+    if (Resultado r = mAutoDoc->GravarDocImportadoNumero(emissao, carga, mCodTipoDoc, mNumDocumento, codCliente, doCarga); !r) return r;
+    return RegistarDocExterno();
 }
 
 qint32 clsDocExterno::LerProdutoRef(const QString& referencia, Currency& taxa)
@@ -146,7 +132,7 @@ qint32 clsDocExterno::LerProdutoRef(const QString& referencia, Currency& taxa)
     return qint32(inteiro(texto(rs, "IdProduto")));
 }
 
-bool clsDocExterno::LerLinhasEncomenda()
+Resultado clsDocExterno::LerLinhasEncomenda()
 {
     try {
         ClsAutoDoc& a = *mAutoDoc;
@@ -175,10 +161,7 @@ bool clsDocExterno::LerLinhasEncomenda()
                 const QString ref = texto(r, "REFPRODUTO");
                 Currency taxa;
                 const qint32 id = LerProdutoRef(ref, taxa);
-                if (id < 1) {
-                    Mensagem = QStringLiteral("Produto ") + ref + QStringLiteral(" não existe...");
-                    return false;
-                }
+                if (id < 1) return Resultado::recusada(QStringLiteral("Produto ") + ref + QStringLiteral(" não existe..."));
                 d.IdProduto = id;
                 d.RefProduto = ref;
                 d.qt = moeda(r, "QUANTIDADE");
@@ -195,140 +178,136 @@ bool clsDocExterno::LerLinhasEncomenda()
             seqAnterior = seq;
             ordemAnterior = ordem;
         }
-        return true;
+        return {};
     } catch (const std::exception& ex) {
-        Erro = -2;
-        Mensagem = QStringLiteral("LER LINHAS:") + descricao(ex);
-        return false;
+        return falhaDe(ex, QStringLiteral("LER LINHAS:"));
     }
 }
 
-bool clsDocExterno::RegistarDocExterno()
+Resultado clsDocExterno::RegistarDocExterno()
 {
     try {
         db::Connection& cn = *adoCn_;
         const qint32 id = mAutoDoc->DocID;
         const QString user = valorTexto(users::userFact().CODIGO);
         if (cn.Exec(QStringLiteral("INSERT INTO U_Documento (IdDocumento, NomeSubCli) VALUES (?, ?)"), {id, valorTextoMax(mClienteFinal, 50)})
-            != 1) {
-            Mensagem = QStringLiteral("Falha ao inserir registo na tabela u_documento...");
-            return false;
-        }
+            != 1)
+            return Resultado::falha(Falha::Motor, QStringLiteral("Falha ao inserir registo na tabela u_documento..."));
         const QString agora = cn.motor().DataHoraServidorTexto();
         if (cn.Exec(QStringLiteral("INSERT INTO DocExterno (IdDocumento, NumDocExt, ControloUser, Registo) VALUES (?, ?, ?, %1)").arg(agora),
                     {id, valorTexto(mNossoNumero), user})
-            != 1) {
-            Mensagem = QStringLiteral("Falha ao inserir registo do documento externo...");
-            return false;
-        }
+            != 1)
+            return Resultado::falha(Falha::Motor, QStringLiteral("Falha ao inserir registo do documento externo..."));
         if (cn.Exec(QStringLiteral("UPDATE Documento SET IdOriDocumento = (SELECT MAX(E.IdDocExt) FROM DocExterno AS E "
                                        "WHERE E.IdDocumento = Documento.IdDocumento) WHERE IdDocumento = ?"),
                     {id})
-            != 1) {
-            Mensagem = QStringLiteral("Falha ao registar a origem do documento externo...");
-            return false;
-        }
+            != 1)
+            return Resultado::falha(Falha::Motor, QStringLiteral("Falha ao registar a origem do documento externo..."));
         cn.Exec(QStringLiteral("INSERT INTO DocExternoLin (IdDocumento, IdLinhaDoc, NumDocExt, NumLinExt, Registo, ControloUser) "
                                    "SELECT IdDocumento, IdLinhaDoc, ?, IdLinOrigem, %1, ? FROM LinhaDocumento WHERE IdDocumento = ? AND IdProduto > 0")
                         .arg(agora),
                 {valorTexto(mNossoNumero), user, id});
         cn.Exec(QStringLiteral("UPDATE LinhaDocumento SET IdLinOrigem = 0 WHERE IdDocumento = ?"), {id});
     } catch (const std::exception& ex) {
-        Erro = -3;
-        Mensagem = QStringLiteral("AJUSTE FINAIS:") + descricao(ex);
-        return false;
+        return falhaDe(ex, QStringLiteral("AJUSTE FINAIS:"));
     }
     return RegistoFinal();
 }
 
-bool clsDocExterno::RegistoFinal()
+Resultado clsDocExterno::RegistoFinal()
 {
     try {
         const long long n = adoCn_->Exec(QStringLiteral("UPDATE ") + tabela(QStringLiteral("IntegraEncomenda"))
                                                  + QStringLiteral(" SET Estado = 1, Obs = '', ID = ? WHERE NossoNumero = ? AND COALESCE(ID, 0) = 0"),
                                     {mAutoDoc ? mAutoDoc->DocID : 0, valorTexto(mNossoNumero)});
-        if (n == 1) return true;
-        Mensagem = kFalhaIntegra;
-        return false;
+        // None when another station marked the row meanwhile.
+        if (n == 1) return {};
+        return Resultado::falha(Falha::Conflito, kFalhaIntegra);
     } catch (const std::exception& ex) {
-        Erro = -99;
-        Mensagem = QStringLiteral("REGISTO FINAL:") + descricao(ex);
-        return false;
+        return falhaDe(ex, QStringLiteral("REGISTO FINAL:"));
     }
 }
 
-bool clsDocExterno::RegistoErroImportacao(const QString& myMsg)
+Resultado clsDocExterno::RegistoErroImportacao(const QString& myMsg)
 {
     try {
         const long long n = adoCn_->Exec(QStringLiteral("UPDATE ") + tabela(QStringLiteral("IntegraEncomenda"))
                                                  + QStringLiteral(" SET Estado = -1, Obs = ? WHERE NossoNumero = ? AND COALESCE(ID, 0) = 0"),
                                     {valorTextoMax(myMsg, 50), valorTexto(mNossoNumero)});
-        if (n == 1) return true;
-        Mensagem = kFalhaIntegra;
-        return false;
+        if (n == 1) return {};
+        return Resultado::falha(Falha::Conflito, kFalhaIntegra);
     } catch (const std::exception& ex) {
-        Erro = -99;
-        Mensagem = QStringLiteral("REGISTO ERRO:") + descricao(ex);
-        return false;
+        return falhaDe(ex, QStringLiteral("REGISTO ERRO:"));
     }
 }
 
 // --- annulment -------------------------------------------------------------------------------
 
-bool clsDocExterno::AnularImportacao(qint32 IdDocumento)
+Resultado clsDocExterno::AnularImportacao(qint32 IdDocumento)
 {
     try {
         db::Connection& cn = *adoCn_;
         const long long n = cn.Exec(QStringLiteral("UPDATE ") + tabela(QStringLiteral("IntegraEncomenda"))
                                             + QStringLiteral(" SET Estado = -2, Obs = ?, ID = 0 WHERE ID = ?"),
                                     {QStringLiteral("ANULADA A IMPORTAÇÃO"), IdDocumento});
-        if (n != 1) {
-            Mensagem = kFalhaIntegra;
-            return false;
-        }
+        // No row: the import was annulled already, or its row is gone.
+        if (n != 1) return Resultado::recusada(kFalhaIntegra);
         cn.Exec(QStringLiteral("DELETE FROM DocExterno WHERE IdDocumento = ?"), {IdDocumento});
         cn.Exec(QStringLiteral("DELETE FROM DocExternoLin WHERE IdDocumento = ?"), {IdDocumento});
-        return true;
+        return {};
     } catch (const std::exception& ex) {
-        Erro = -99;
-        Mensagem = QStringLiteral("REGISTO FINAL:") + descricao(ex);
-        return false;
+        return falhaDe(ex, QStringLiteral("REGISTO FINAL:"));
     }
 }
 
 // --- batch and one at a time -----------------------------------------------------------------
 
-bool clsDocExterno::importaUma(const QString& numero, bool& erro)
+namespace {
+
+// The failure of one import as its announcement tells it (an engine's words kept in brackets,
+// for the log), and that its outside row does not say so when that write failed too.
+QString aviso(const Resultado& r, const Resultado& registo)
 {
-    db::Connection& cn = *adoCn_;
-    {
-        db::Transaccao t(cn);
-        if (!t.ok()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
-        if (ImportarEncKOLT(numero) && t.Commit()) {
-            ExtraMensagem = QStringLiteral("Encomenda Nº") + numero + QStringLiteral(" Importada com sucesso...");
-            erro = false;
-            return true;
-        }
-        if (Mensagem == QStringLiteral("ROT: ImportarEncKOLT")) Mensagem = cn.lastError(); // the commit failed
-    }
-    // Rolled back: the failure goes on the outside row outside any transaction, unless the
-    // row is another import's.
-    if (!mJaImportada) RegistoErroImportacao(Mensagem);
-    ExtraMensagem = QStringLiteral("Erro na Encomenda Nº ") + numero + QStringLiteral(" - ") + Mensagem;
-    erro = true;
-    return true;
+    QString t = fiscal::mensagem(r);
+    if (!registo) t += QStringLiteral(" (não ficou registado no sistema externo: ") + fiscal::mensagem(registo) + u')';
+    return t;
 }
 
-bool clsDocExterno::ImportarGrupoEncomendas()
+} // namespace
+
+Resultado clsDocExterno::importaUma(const QString& numero)
+{
+    db::Connection& cn = *adoCn_;
+    Resultado r;
+    {
+        db::Transaccao t(cn);
+        if (!t.ok()) cn.throwLastError();
+        r = ImportarEncKOLT(numero);
+        if (r && !t.Commit()) r = cn.ultimaFalha();
+    }
+    QString m;
+    if (r) {
+        m = QStringLiteral("Encomenda Nº") + numero + QStringLiteral(" Importada com sucesso...");
+    } else {
+        // Rolled back: the failure goes on the outside row outside any transaction, unless the
+        // row is another import's.
+        const Resultado registo = mJaImportada ? Resultado() : RegistoErroImportacao(fiscal::mensagem(r));
+        m = QStringLiteral("Erro na Encomenda Nº ") + numero + QStringLiteral(" - ") + aviso(r, registo);
+    }
+    if (OnImportEnc) OnImportEnc(m);
+    return r;
+}
+
+Resultado clsDocExterno::ImportarGrupoEncomendas()
 {
     int passo = 0;
     try {
         const db::Recordset rs = adoCn_->Query(QStringLiteral("SELECT * FROM ") + tabela(QStringLiteral("IntegraEncomenda"))
                                                + QStringLiteral(" AS E WHERE COALESCE(E.ID, 0) = 0 AND COALESCE(E.Estado, 0) = 0"));
         if (rs.isEmpty()) {
-            Mensagem = QStringLiteral("Não existem encomendas para importar");
-            if (OnImportEnc) OnImportEnc(Mensagem);
-            return true;
+            QString m = QStringLiteral("Não existem encomendas para importar");
+            if (OnImportEnc) OnImportEnc(m);
+            return {};
         }
         passo = 1;
         const int total = rs.RecordCount();
@@ -336,20 +315,18 @@ bool clsDocExterno::ImportarGrupoEncomendas()
         for (db::Recordset r = rs; !r.Eof(); r.MoveNext()) {
             if (OnProgresso && !OnProgresso(feitas, total)) break;
             passo = 2;
-            bool erro = false;
-            importaUma(texto(r, "NossoNumero"), erro);
-            if (OnImportEnc) OnImportEnc(ExtraMensagem);
+            // A failed order is announced and stays on its row; the batch goes on.
+            (void)importaUma(texto(r, "NossoNumero"));
             ++feitas;
         }
         if (OnProgresso) OnProgresso(feitas, total);
-        return true;
+        return {};
     } catch (const std::exception& ex) {
-        Mensagem = QStringLiteral("IMPORTAR ENCOMENDAS (ERRO-%1/%2):").arg(passo).arg(Erro) + descricao(ex);
-        return false;
+        return falhaDe(ex, QStringLiteral("IMPORTAR ENCOMENDAS (ERRO-%1):").arg(passo));
     }
 }
 
-bool clsDocExterno::ImportarSEQEncomendas(bool& bErro)
+ResultadoDe<clsDocExterno::Vez> clsDocExterno::ImportarSEQEncomendas()
 {
     int passo = 0;
     try {
@@ -357,19 +334,16 @@ bool clsDocExterno::ImportarSEQEncomendas(bool& bErro)
             adoCn_->Query(QStringLiteral("SELECT * FROM ") + tabela(QStringLiteral("IntegraEncomenda"))
                           + QStringLiteral(" AS E WHERE COALESCE(E.ID, 0) = 0 AND COALESCE(E.Estado, 0) = 0") + adoCn_->motor().Limit(1));
         if (rs.isEmpty()) {
-            Mensagem = QStringLiteral("Não existem mais encomendas para importar");
-            if (OnImportEnc) OnImportEnc(Mensagem);
-            return false;
+            QString m = QStringLiteral("Não existem mais encomendas para importar");
+            if (OnImportEnc) OnImportEnc(m);
+            return Vez{};
         }
         passo = 1;
         const QString numero = texto(rs, "NossoNumero");
         passo = 2;
-        importaUma(numero, bErro);
-        if (OnImportEnc) OnImportEnc(ExtraMensagem);
-        return true;
+        return Vez{true, importaUma(numero)};
     } catch (const std::exception& ex) {
-        Mensagem = QStringLiteral("IMPORTAR ENCOMENDAS (ERRO-%1/%2):").arg(passo).arg(Erro) + descricao(ex);
-        return false;
+        return falhaDe(ex, QStringLiteral("IMPORTAR ENCOMENDAS (ERRO-%1):").arg(passo));
     }
 }
 
@@ -377,15 +351,12 @@ bool clsDocExterno::ImportarSEQEncomendas(bool& bErro)
 
 namespace {
 const QString kFalhaStock = QStringLiteral("Falha ao actualizar a tabela DocumentoStock... ");
-const QString kRotStock = QStringLiteral("ROT: ImportarStockKOLT");
 QDate dataDe(const db::Recordset& rs, const char* coluna) { return DV2004RotinasBase::TextoParaData(texto(rs, coluna).left(10)).date(); }
 } // namespace
 
-bool clsDocExterno::ImportarStockKOLT(const QString& sNumero)
+ResultadoDe<clsDocExterno::StockImportado> clsDocExterno::ImportarStockKOLT(const QString& sNumero)
 {
-    mPdfFalhaAnexo = mPdfComoAnexo = false;
     mNossoNumero = sNumero;
-    Mensagem = kRotStock;
     QString codEnt, operacao, pagamento, pdf;
     QDate emissao, pagam, carga, papel;
     Currency total, descontos, totalIva;
@@ -394,23 +365,15 @@ bool clsDocExterno::ImportarStockKOLT(const QString& sNumero)
         const bool tomada = reclama(QStringLiteral("DocumentoStock"), QStringLiteral("Numero"), QStringLiteral("DorvamelixID"));
         const db::Recordset d =
             cn.Query(QStringLiteral("SELECT * FROM ") + tabela(QStringLiteral("DocumentoStock")) + QStringLiteral(" WHERE Numero = ?"), {valorTexto(sNumero)});
-        if (d.isEmpty()) {
-            Erro = 1;
-            Mensagem = QStringLiteral("Documento KOLT nº ") + sNumero + QStringLiteral(" não existe...");
-            return false;
-        }
+        if (d.isEmpty()) return Resultado::recusada(QStringLiteral("Documento KOLT nº ") + sNumero + QStringLiteral(" não existe..."));
         if (!tomada || inteiro(texto(d, "DorvamelixID")) > 0) {
             mJaImportada = true;
-            Erro = 2;
-            Mensagem = QStringLiteral("Documento KOLT Nº ") + sNumero + QStringLiteral(" já foi importado...");
-            return false;
+            return Resultado::recusada(QStringLiteral("Documento KOLT Nº ") + sNumero + QStringLiteral(" já foi importado..."));
         }
         operacao = texto(d, "Codigo");
-        if (!LerOperacaoStock(operacao)) {
-            Erro = 2;
-            Mensagem = QStringLiteral("Documento KOLT Nº ") + sNumero + QStringLiteral(" -> Operação KOLT(") + operacao + QStringLiteral(") não identificada...");
-            return false;
-        }
+        if (!LerOperacaoStock(operacao))
+            return Resultado::recusada(QStringLiteral("Documento KOLT Nº ") + sNumero + QStringLiteral(" -> Operação KOLT(") + operacao
+                                       + QStringLiteral(") não identificada..."));
         mAutoDoc = std::make_unique<ClsAutoDoc>();
         mAutoDoc->setAdoCn(adoCn_);
         codEnt = texto(d, "Fornecedor");
@@ -425,42 +388,21 @@ bool clsDocExterno::ImportarStockKOLT(const QString& sNumero)
         descontos = moeda(d, "TotalDescontos");
         totalIva = moeda(d, "TotalIva");
         pdf = texto(d, "Ficheiro");
-        if (!LerLinhasDocStock()) return false;
-        if (!LerResumoIVA(totalIva)) return false;
+        if (Resultado r = LerLinhasDocStock(); !r) return r;
+        if (Resultado r = LerResumoIVA(totalIva); !r) return r;
     } catch (const std::exception& ex) {
-        Erro = -1;
-        Mensagem = QStringLiteral("LER DOC. STOCK:") + descricao(ex);
-        return false;
+        return falhaDe(ex, QStringLiteral("LER DOC. STOCK:"));
     }
     if (codEnt.isEmpty()) codEnt = mCodEntidade;
-    if (const platform::Resultado r = mAutoDoc->GravarDocImportStock(emissao, pagam, papel, carga, operacao, sNumero, codEnt, pagamento,
-                                                                     qint16(mTipoEntidade), mCodDocDV, total, descontos, totalIva);
-        !r) {
-        Erro = 3;
-        Mensagem = QStringLiteral("(3)") + fiscal::mensagem(r);
-        return false;
-    }
-    if (!RegistoFinalStock()) return false;
-    if (pdf.isEmpty()) {
-        Erro = 7;
-        Mensagem = QStringLiteral("(7)Não foi expecificado ficheiro PDF para importar...");
-        return true;
-    }
-    mPdfComoAnexo = true;
-    if (!DV2004RotinasBase::ExisteFicheiro(pdf)) {
-        Erro = 8;
-        Mensagem = QStringLiteral("(8)Ficheiro [") + pdf + QStringLiteral("] não existe...");
-        mPdfFalhaAnexo = true;
-        return false;
-    }
-    QString falha;
-    if (!AnexarDocumentoPDF(pdf, falha)) {
-        Erro = 9;
-        Mensagem = QStringLiteral("(9)") + falha;
-        mPdfFalhaAnexo = true;
-        return false;
-    }
-    return true;
+    if (const Resultado r = mAutoDoc->GravarDocImportStock(emissao, pagam, papel, carga, operacao, sNumero, codEnt, pagamento,
+                                                           qint16(mTipoEntidade), mCodDocDV, total, descontos, totalIva);
+        !r)
+        return posting::comEtiqueta(r, QStringLiteral("(3)"));
+    if (Resultado r = RegistoFinalStock(); !r) return r;
+    if (pdf.isEmpty()) return StockImportado{false};
+    if (!DV2004RotinasBase::ExisteFicheiro(pdf)) return Resultado::recusada(QStringLiteral("(8)Ficheiro [") + pdf + QStringLiteral("] não existe..."));
+    if (Resultado r = AnexarDocumentoPDF(pdf); !r) return posting::comEtiqueta(r, QStringLiteral("(9)"));
+    return StockImportado{true};
 }
 
 bool clsDocExterno::LerOperacaoStock(const QString& codigo)
@@ -468,16 +410,13 @@ bool clsDocExterno::LerOperacaoStock(const QString& codigo)
     mCodEntidade.clear();
     mCodDocDV.clear();
     mTipoEntidade = -1;
-    try {
-        const db::Recordset rs = adoCn_->Query(QStringLiteral("SELECT * FROM U_KOLTMOV WHERE Codigo = ?"), {valorTexto(codigo)});
-        if (rs.isEmpty()) return false;
-        mTipoEntidade = int(inteiro(texto(rs, "Entidade")));
-        mCodEntidade = texto(rs, "CodEntidade");
-        mCodDocDV = texto(rs, "DocDV");
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    // A failed read throws: the engine's failure is not an unknown code.
+    const db::Recordset rs = adoCn_->Query(QStringLiteral("SELECT * FROM U_KOLTMOV WHERE Codigo = ?"), {valorTexto(codigo)});
+    if (rs.isEmpty()) return false;
+    mTipoEntidade = int(inteiro(texto(rs, "Entidade")));
+    mCodEntidade = texto(rs, "CodEntidade");
+    mCodDocDV = texto(rs, "DocDV");
+    return true;
 }
 
 qint32 clsDocExterno::LerProdutoRefStock(const QString& referencia, int& tipoLinear, QString& descLinear)
@@ -492,7 +431,7 @@ qint32 clsDocExterno::LerProdutoRefStock(const QString& referencia, int& tipoLin
     return qint32(inteiro(texto(rs, "IdProduto")));
 }
 
-bool clsDocExterno::LerLinhasDocStock()
+Resultado clsDocExterno::LerLinhasDocStock()
 {
     try {
         ClsAutoDoc& a = *mAutoDoc;
@@ -520,10 +459,7 @@ bool clsDocExterno::LerLinhasDocStock()
                 int tipoLinear = 0;
                 QString descLinear;
                 const qint32 id = LerProdutoRefStock(ref, tipoLinear, descLinear);
-                if (id < 1) {
-                    Mensagem = QStringLiteral("Produto ") + ref + QStringLiteral(" não existe...");
-                    return false;
-                }
+                if (id < 1) return Resultado::recusada(QStringLiteral("Produto ") + ref + QStringLiteral(" não existe..."));
                 d.IdProduto = id;
                 d.RefProduto = ref;
                 d.DescProduto = (inteiro(texto(r, "TLINHAS")) > 0 ? texto(r, "DESCLINHAS") : texto(r, "Descricao")).left(50);
@@ -551,19 +487,14 @@ bool clsDocExterno::LerLinhasDocStock()
             a.InserirLinhaPronta(linha, d, t);
             seqAnterior = seq;
         }
-        if (linha == 0) {
-            Mensagem = QStringLiteral("Documento sem linhas para registar...");
-            return false;
-        }
-        return true;
+        if (linha == 0) return Resultado::recusada(QStringLiteral("Documento sem linhas para registar..."));
+        return {};
     } catch (const std::exception& ex) {
-        Erro = -2;
-        Mensagem = QStringLiteral("LER LINHAS:") + descricao(ex);
-        return false;
+        return falhaDe(ex, QStringLiteral("LER LINHAS:"));
     }
 }
 
-bool clsDocExterno::LerResumoIVA(const Currency& totalIva)
+Resultado clsDocExterno::LerResumoIVA(const Currency& totalIva)
 {
     mAutoDoc->ResumoIvaClear();
     Currency soma;
@@ -574,28 +505,21 @@ bool clsDocExterno::LerResumoIVA(const Currency& totalIva)
         const Currency valor = moeda(r, "ValorIva");
         soma = soma + valor;
         // A fifth rate would leave the stored summary short of the document's VAT.
-        if (const platform::Resultado a = mAutoDoc->ResumoIvaAdd(moeda(r, "TaxaIva"), moeda(r, "Incidencia"), valor); !a) {
-            Erro = 17;
-            Mensagem = QStringLiteral("IVA: ") + a.texto();
-            return false;
-        }
+        if (const Resultado a = mAutoDoc->ResumoIvaAdd(moeda(r, "TaxaIva"), moeda(r, "Incidencia"), valor); !a)
+            return posting::comEtiqueta(a, QStringLiteral("IVA: "));
     }
-    if (soma == totalIva) return true;
-    Erro = 17;
-    Mensagem = QStringLiteral("IVA: Valor total de Iva <> valor do resumo de IVA");
-    return false;
+    if (soma == totalIva) return {};
+    return Resultado::recusada(QStringLiteral("IVA: Valor total de Iva <> valor do resumo de IVA"));
 }
 
-bool clsDocExterno::marcaStock(const QString& sql, const QVariantList& params, const char* etiqueta)
+Resultado clsDocExterno::marcaStock(const QString& sql, const QVariantList& params, const QString& etiqueta)
 {
     try {
-        if (adoCn_->Exec(QStringLiteral("UPDATE ") + tabela(QStringLiteral("DocumentoStock")) + sql, params) == 1) return true;
-        Mensagem = kFalhaStock;
-        return false;
+        // None when another station marked the row meanwhile.
+        if (adoCn_->Exec(QStringLiteral("UPDATE ") + tabela(QStringLiteral("DocumentoStock")) + sql, params) == 1) return {};
+        return Resultado::falha(Falha::Conflito, kFalhaStock);
     } catch (const std::exception& ex) {
-        Erro = qstrcmp(etiqueta, "REGISTO FINAL:") == 0 ? -97 : -98;
-        Mensagem = QString::fromUtf8(etiqueta) + descricao(ex);
-        return false;
+        return falhaDe(ex, etiqueta);
     }
 }
 
@@ -611,28 +535,29 @@ bool clsDocExterno::reclama(const QString& nome, const QString& chave, const QSt
     return false;
 }
 
-bool clsDocExterno::RegistoFinalStock()
+Resultado clsDocExterno::RegistoFinalStock()
 {
     return marcaStock(QStringLiteral(" SET Estado = 1, Obs = '', DorvamelixID = ? WHERE Numero = ? AND COALESCE(DorvamelixID, 0) = 0"), {mAutoDoc->DocID, valorTexto(mNossoNumero)},
-                      "REGISTO FINAL:");
+                      QStringLiteral("REGISTO FINAL:"));
 }
 
-bool clsDocExterno::RegistoErroImpStock(const QString& myMsg)
+Resultado clsDocExterno::RegistoErroImpStock(const QString& myMsg)
 {
     return marcaStock(QStringLiteral(" SET Estado = -1, Obs = ? WHERE Numero = ? AND COALESCE(DorvamelixID, 0) = 0"), {valorTextoMax(myMsg, 50), valorTexto(mNossoNumero)},
-                      "REGISTO ERRO STOCK:");
+                      QStringLiteral("REGISTO ERRO STOCK:"));
 }
 
-bool clsDocExterno::RegistoMsgImpStock(const QString& myMsg)
+Resultado clsDocExterno::RegistoMsgImpStock(const QString& myMsg)
 {
-    return marcaStock(QStringLiteral(" SET Obs = ? WHERE Numero = ?"), {valorTextoMax(myMsg, 50), valorTexto(mNossoNumero)}, "REGISTO MSG STOCK:");
+    return marcaStock(QStringLiteral(" SET Obs = ? WHERE Numero = ?"), {valorTextoMax(myMsg, 50), valorTexto(mNossoNumero)},
+                      QStringLiteral("REGISTO MSG STOCK:"));
 }
 
 namespace {
 
 // The outside row names the file; only a PDF of the company's attachments or files folder goes
 // into the archive, so that a row cannot have any file the program can read copied there.
-bool pdfDasPastasEmpresa(const QString& caminho, QString& textoFalha)
+Resultado pdfDasPastasEmpresa(const QString& caminho)
 {
     const config::ConfigBase& c = config::configBase();
     const QFileInfo f(caminho);
@@ -642,24 +567,21 @@ bool pdfDasPastasEmpresa(const QString& caminho, QString& textoFalha)
         const QString raiz = QFileInfo(pasta.trimmed()).canonicalFilePath();
         if (!pasta.trimmed().isEmpty() && !raiz.isEmpty() && real.startsWith(QDir(raiz).absolutePath() + u'/')) dentro = true;
     }
-    if (real.isEmpty() || !dentro) {
-        textoFalha = QStringLiteral("O ficheiro [%1] não está na pasta de anexos nem na pasta de ficheiros da empresa: não foi arquivado.").arg(caminho);
-        return false;
-    }
+    if (real.isEmpty() || !dentro)
+        return Resultado::recusada(
+            QStringLiteral("O ficheiro [%1] não está na pasta de anexos nem na pasta de ficheiros da empresa: não foi arquivado.").arg(caminho));
     QFile ficheiro(real);
     if (!QFileInfo(real).isFile() || QFileInfo(real).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0
-        || !ficheiro.open(QIODevice::ReadOnly) || ficheiro.read(5) != "%PDF-") {
-        textoFalha = QStringLiteral("O ficheiro [%1] não é um documento PDF: não foi arquivado.").arg(caminho);
-        return false;
-    }
-    return true;
+        || !ficheiro.open(QIODevice::ReadOnly) || ficheiro.read(5) != "%PDF-")
+        return Resultado::recusada(QStringLiteral("O ficheiro [%1] não é um documento PDF: não foi arquivado.").arg(caminho));
+    return {};
 }
 
 } // namespace
 
-bool clsDocExterno::AnexarDocumentoPDF(const QString& caminho, QString& textoFalha)
+Resultado clsDocExterno::AnexarDocumentoPDF(const QString& caminho)
 {
-    if (!pdfDasPastasEmpresa(caminho, textoFalha)) return false;
+    if (Resultado r = pdfDasPastasEmpresa(caminho); !r) return r;
     try {
         clsVarqGere v;
         v.AdoCn = adoCn_;
@@ -667,48 +589,47 @@ bool clsDocExterno::AnexarDocumentoPDF(const QString& caminho, QString& textoFal
         Cls2004Numeracao& tipo = mAutoDoc->DocEmUso();
         v.Inicializa(c.BDVarq, c.BDDocumentos(), tipo.Atalho1(), tipo.atalho2(), tipo.PastaID(), tipo.SeparadorID(), c.PastaTmp());
         // No transaction of its own: the archive rows belong to the importing one.
-        if (v.Inserir(mAutoDoc->DocID, int(inteiro(mAutoDoc->EntidadeID)), mAutoDoc->DocTexto, caminho, QStringLiteral("PDF"), false)) return true;
-        textoFalha = v.Mensagem;
-        return false;
+        if (v.Inserir(mAutoDoc->DocID, int(inteiro(mAutoDoc->EntidadeID)), mAutoDoc->DocTexto, caminho, QStringLiteral("PDF"), false)) return {};
+        return posting::recusaDe(*adoCn_, v.Mensagem);
     } catch (const std::exception& ex) {
-        textoFalha = QStringLiteral("ANEXAR DOCUMENTO:") + descricao(ex);
-        return false;
+        return falhaDe(ex, QStringLiteral("ANEXAR DOCUMENTO:"));
     }
 }
 
-bool clsDocExterno::importaDocumento(const QString& numero, bool& erro)
+Resultado clsDocExterno::importaDocumento(const QString& numero)
 {
     db::Connection& cn = *adoCn_;
+    ResultadoDe<StockImportado> r = Resultado::falha(Falha::Motor, QString());
     {
         db::Transaccao t(cn);
-        if (!t.ok()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
-        const bool importado = ImportarStockKOLT(numero);
-        if (importado && t.Commit()) {
-            ExtraMensagem = QStringLiteral("Documento Nº") + numero
-                            + (mPdfComoAnexo ? QStringLiteral(" Importado com sucesso...") : QStringLiteral(" foi importado sem PDF em anexo"));
-            // After the commit, outside any transaction.
-            RegistoMsgImpStock(ExtraMensagem);
-            erro = false;
-            return true;
-        }
-        if (importado) Mensagem = cn.lastError(); // the commit failed
+        if (!t.ok()) cn.throwLastError();
+        r = ImportarStockKOLT(numero);
+        if (r && !t.Commit()) r = cn.ultimaFalha();
     }
-    if (!mJaImportada) RegistoErroImpStock(Mensagem);
-    ExtraMensagem = QStringLiteral("Erro no Documento Nº ") + numero + QStringLiteral(" - ") + Mensagem;
-    erro = true;
-    return true;
+    QString m;
+    if (r) {
+        m = QStringLiteral("Documento Nº") + numero + (r->comPdf ? QStringLiteral(" Importado com sucesso...") : QStringLiteral(" foi importado sem PDF em anexo"));
+        // After the commit, outside any transaction: the document stays imported whatever
+        // becomes of this note.
+        if (const Resultado nota = RegistoMsgImpStock(m); !nota) m += QStringLiteral(" (não ficou registado no sistema externo: ") + fiscal::mensagem(nota) + u')';
+    } else {
+        const Resultado registo = mJaImportada ? Resultado() : RegistoErroImpStock(fiscal::mensagem(r.resultado()));
+        m = QStringLiteral("Erro no Documento Nº ") + numero + QStringLiteral(" - ") + aviso(r.resultado(), registo);
+    }
+    if (OnImportEnc) OnImportEnc(m);
+    return r.resultado();
 }
 
-bool clsDocExterno::ImportarGrupoDocumentos()
+Resultado clsDocExterno::ImportarGrupoDocumentos()
 {
     int passo = 0;
     try {
         const db::Recordset rs = adoCn_->Query(QStringLiteral("SELECT * FROM ") + tabela(QStringLiteral("DocumentoStock"))
                                                + QStringLiteral(" AS D WHERE COALESCE(D.DorvamelixID, 0) = 0 AND COALESCE(D.Estado, 0) <> 1"));
         if (rs.isEmpty()) {
-            Mensagem = QStringLiteral("Não existem documentos para importar");
-            if (OnImportEnc) OnImportEnc(Mensagem);
-            return true;
+            QString m = QStringLiteral("Não existem documentos para importar");
+            if (OnImportEnc) OnImportEnc(m);
+            return {};
         }
         passo = 1;
         const int total = rs.RecordCount();
@@ -716,20 +637,18 @@ bool clsDocExterno::ImportarGrupoDocumentos()
         for (db::Recordset r = rs; !r.Eof(); r.MoveNext()) {
             if (OnProgresso && !OnProgresso(feitos, total)) break;
             passo = 2;
-            bool erro = false;
-            importaDocumento(texto(r, "Numero"), erro);
-            if (OnImportEnc) OnImportEnc(ExtraMensagem);
+            // A failed document is announced and stays on its row; the batch goes on.
+            (void)importaDocumento(texto(r, "Numero"));
             ++feitos;
         }
         if (OnProgresso) OnProgresso(feitos, total);
-        return true;
+        return {};
     } catch (const std::exception& ex) {
-        Mensagem = QStringLiteral("IMPORTAR DOCUMENTOS (ERRO-%1/%2):").arg(passo).arg(Erro) + descricao(ex);
-        return false;
+        return falhaDe(ex, QStringLiteral("IMPORTAR DOCUMENTOS (ERRO-%1):").arg(passo));
     }
 }
 
-bool clsDocExterno::ImportarSEQDocumentos(bool& bErro)
+ResultadoDe<clsDocExterno::Vez> clsDocExterno::ImportarSEQDocumentos()
 {
     int passo = 0;
     try {
@@ -737,18 +656,15 @@ bool clsDocExterno::ImportarSEQDocumentos(bool& bErro)
                                                + QStringLiteral(" AS D WHERE COALESCE(D.DorvamelixID, 0) = 0 AND COALESCE(D.Estado, 0) = 0")
                                                + adoCn_->motor().Limit(1));
         if (rs.isEmpty()) {
-            Mensagem = ExtraMensagem = QStringLiteral("Não existem mais documentos para importar");
-            if (OnImportEnc) OnImportEnc(Mensagem);
-            return false;
+            QString m = QStringLiteral("Não existem mais documentos para importar");
+            if (OnImportEnc) OnImportEnc(m);
+            return Vez{};
         }
         passo = 1;
         const QString numero = texto(rs, "Numero");
         passo = 2;
-        importaDocumento(numero, bErro);
-        if (OnImportEnc) OnImportEnc(ExtraMensagem);
-        return true;
+        return Vez{true, importaDocumento(numero)};
     } catch (const std::exception& ex) {
-        Mensagem = QStringLiteral("IMPORTAR DOCUMENTOS (ERRO-%1/%2):").arg(passo).arg(Erro) + descricao(ex);
-        return false;
+        return falhaDe(ex, QStringLiteral("IMPORTAR DOCUMENTOS (ERRO-%1):").arg(passo));
     }
 }

@@ -5,6 +5,7 @@
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "platform/Currency.h"
+#include "posting/FalhaDocumento.h"
 #include "users/cls2004UserFact.h"
 
 #include <cmath>
@@ -15,20 +16,20 @@
 // without its row (it would never be reported again) nor a row whose link is still waiting.
 
 using db::valorTexto;
+using platform::Falha;
+using platform::Resultado;
+using posting::falhaDe;
 
 namespace {
 
-QString descricaoExp(const std::exception& e) { return QString::fromUtf8(e.what()); }
 QString textoExp(const db::Recordset& rs, const char* coluna) { return rs.Text(QLatin1String(coluna)).trimmed(); }
 Currency moedaExp(const db::Recordset& rs, const char* coluna) { return DV2004RotinasBase::TextoParaMoeda(textoExp(rs, coluna)); }
 qint64 inteiroExp(const db::Recordset& rs, const char* coluna) { return std::llround(moedaExp(rs, coluna).toDouble()); }
 
 } // namespace
 
-long clsDocExterno::ExportarGuiasFacturas(const QDate& DtInicio, const QDate& DtFinal)
+platform::ResultadoDe<long> clsDocExterno::ExportarGuiasFacturas(const QDate& DtInicio, const QDate& DtFinal)
 {
-    Mensagem.clear();
-    Erro = 0;
     try {
         db::Connection& cn = *adoCn_;
         const db::cls2004MotorSQL& m = cn.motor();
@@ -62,7 +63,7 @@ long clsDocExterno::ExportarGuiasFacturas(const QDate& DtInicio, const QDate& Dt
                                           true);
         const QString ini = db::valorData(DtInicio), fim = db::valorData(DtFinal);
         const db::Recordset rs = cn.Query(directas + QStringLiteral(" UNION ") + segundas, {ini, fim, ini, fim});
-        if (rs.isEmpty()) return 0;
+        if (rs.isEmpty()) return 0L;
         if (OnExportBegin) OnExportBegin(long(rs.RecordCount()));
         const QString user = valorTexto(users::userFact().CODIGO);
         long n = 0;
@@ -74,7 +75,7 @@ long clsDocExterno::ExportarGuiasFacturas(const QDate& DtInicio, const QDate& Dt
                 const qint64 docDest = inteiroExp(r, "IdDocDestino"), linDest = inteiroExp(r, "IdLinDestino");
                 const qint64 docOri = inteiroExp(r, "IdDocOrigem"), linOri = inteiroExp(r, "IdLinOrigem");
                 db::Transaccao t(cn);
-                if (!t.ok()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
+                if (!t.ok()) cn.throwLastError();
                 // A link another sale point reported meanwhile is not reported twice.
                 if (cn.Exec(QStringLiteral("UPDATE Processa SET StatusProc = 2 WHERE IdDocDestino = ? AND IdLinDestino = ? AND IdDocOrigem = ? "
                                            "AND IdLinOrigem = ? AND QtProc = ? AND StatusProc = 1"),
@@ -86,60 +87,53 @@ long clsDocExterno::ExportarGuiasFacturas(const QDate& DtInicio, const QDate& Dt
                                   .arg(m.Agora()),
                         {valorTexto(textoExp(r, "NumeroKOLT")), moedaExp(r, "PosicaoKOLT").toDouble(), inteiroExp(r, "NumLinhaKOLT"), linDest, linOri, docDest,
                          docOri, inteiroExp(r, "ECDocumentoID"), inteiroExp(r, "ECLinhaID"), user, inteiroExp(r, "ActValorDoc") == 1 ? 2 : 1, qt});
-                if (!t.Commit()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
+                if (!t.Commit()) cn.throwLastError();
             }
             if (OnExportDo) OnExportDo();
         }
         if (OnExportEnd) OnExportEnd(false);
         return n;
     } catch (const std::exception& ex) {
-        Mensagem = QStringLiteral("EXPORTAR GR/FT:") + descricaoExp(ex);
-        return -1;
+        return falhaDe(ex, QStringLiteral("EXPORTAR GR/FT:"));
     }
 }
 
-bool clsDocExterno::ReverterExport(qint32 DestinoDocID)
+Resultado clsDocExterno::ReverterExport(qint32 DestinoDocID)
 {
     try {
         db::Connection& cn = *adoCn_;
         const QString q = tabela(QStringLiteral("QtProcessada"));
-        if (cn.Exec(QStringLiteral("UPDATE ") + q + QStringLiteral(" SET Estado = Estado WHERE IdDocumentoPR = ? AND Estado <> 0"), {DestinoDocID}) > 0) {
-            Mensagem = QStringLiteral("Documento já está integrado no KOLT...");
-            return false;
-        }
+        if (cn.Exec(QStringLiteral("UPDATE ") + q + QStringLiteral(" SET Estado = Estado WHERE IdDocumentoPR = ? AND Estado <> 0"), {DestinoDocID}) > 0)
+            return Resultado::recusada(QStringLiteral("Documento já está integrado no KOLT..."));
         const db::Recordset rs = cn.Query(QStringLiteral("SELECT * FROM ") + q + QStringLiteral(" WHERE IdDocumentoPR = ?"), {DestinoDocID});
         if (rs.isEmpty()) {
-            Mensagem = QStringLiteral("Documento sem linhas exportadas...");
             if (OnExportEnd) OnExportEnd(false);
-            return false;
+            return Resultado::recusada(QStringLiteral("Documento sem linhas exportadas..."));
         }
         if (OnExportBegin) OnExportBegin(long(rs.RecordCount()));
-        bool falhou = false;
-        for (db::Recordset r = rs; !r.Eof() && !falhou; r.MoveNext()) {
+        // A row or link another station took back or changed meanwhile stops the reversal there.
+        Resultado falhou;
+        for (db::Recordset r = rs; !r.Eof() && falhou; r.MoveNext()) {
             const qint64 registo = inteiroExp(r, "IdRegisto");
             // The row and its link go back together: a failure leaves both as they were.
             db::Transaccao t(cn);
-            if (!t.ok()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
+            if (!t.ok()) cn.throwLastError();
             if (cn.Exec(QStringLiteral("DELETE FROM ") + q + QStringLiteral(" WHERE IdRegisto = ?"), {registo}) == 1) {
                 if (cn.Exec(QStringLiteral("UPDATE Processa SET StatusProc = 1 WHERE IdDocDestino = ? AND IdLinDestino = ? AND IdDocOrigem = ? "
                                            "AND IdLinOrigem = ? AND QtProc = ?"),
                             {inteiroExp(r, "IdDocumentoPR"), inteiroExp(r, "IdLinhaDocPR"), inteiroExp(r, "IdDocumentoOR"), inteiroExp(r, "IdLinhaDocOR"),
                              moedaExp(r, "Quantidade").toDouble()})
-                    != 1) {
-                    Mensagem = QStringLiteral("Falha ao actualizar o registo = [%1]...").arg(registo);
-                    falhou = true;
-                }
+                    != 1)
+                    falhou = Resultado::falha(Falha::Conflito, QStringLiteral("Falha ao actualizar o registo = [%1]...").arg(registo));
             } else {
-                Mensagem = QStringLiteral("Falha ao eliminar o registo = [%1]...").arg(registo);
-                falhou = true;
+                falhou = Resultado::falha(Falha::Conflito, QStringLiteral("Falha ao eliminar o registo = [%1]...").arg(registo));
             }
-            if (!falhou && !t.Commit()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
+            if (falhou && !t.Commit()) cn.throwLastError();
             if (OnExportDo) OnExportDo();
         }
         if (OnExportEnd) OnExportEnd(false);
-        return !falhou;
+        return falhou;
     } catch (const std::exception& ex) {
-        Mensagem = QStringLiteral("REVERTER GR/FT:") + descricaoExp(ex);
-        return false;
+        return falhaDe(ex, QStringLiteral("REVERTER GR/FT:"));
     }
 }

@@ -6,6 +6,7 @@
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "platform/Currency.h"
+#include "posting/FalhaDocumento.h"
 #include "posting/cls06Regra.h"
 #include "users/cls2004UserFact.h"
 
@@ -17,10 +18,13 @@
 
 using db::valorTexto;
 using db::valorTextoMax;
+using platform::Falha;
+using platform::Resultado;
+using platform::ResultadoDe;
+using posting::falhaDe;
 
 namespace {
 
-QString descricaoArt(const std::exception& e) { return QString::fromUtf8(e.what()); }
 QString textoArt(const db::Recordset& rs, const char* coluna) { return rs.Text(QLatin1String(coluna)).trimmed(); }
 qint64 inteiroArt(const QString& t) { return std::llround(DV2004RotinasBase::TextoParaMoeda(t).toDouble()); }
 
@@ -72,24 +76,24 @@ void clsDocExterno::marcaArtigo(const QString& nome, const QString& codigo, int 
 
 // --- integration ------------------------------------------------------------------------------
 
-long clsDocExterno::IntegrarArtigos(const db::Recordset& rs)
+ResultadoDe<bool> clsDocExterno::IntegrarArtigos(const db::Recordset& rs, QString& aviso)
 {
     const QString artigos = QStringLiteral("IntegraArtigos");
     const QString codigo = textoArt(rs, "Artigo");
     const QString user = users::userFact().CODIGO;
-    ExtraMensagem.clear();
+    aviso.clear();
     db::Connection& cn = *adoCn_;
     try {
         auto t = std::make_unique<db::Transaccao>(cn);
-        if (!t->ok()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
+        if (!t->ok()) cn.throwLastError();
         // The article's row is taken first: another sale point integrating it at the same
         // time waits here, and then finds it done instead of making a second product.
         if (cn.Exec(QStringLiteral("UPDATE ") + tabela(artigos) + QStringLiteral(" SET Estado = Estado WHERE Artigo = ? AND ")
                         + cn.motor().IsNull(QStringLiteral("Estado"), QStringLiteral("0")) + QStringLiteral(" <> 1"),
                     {valorTexto(codigo)})
             == 0) {
-            ExtraMensagem = u'[' + codigo + QStringLiteral("] - Importado com sucesso");
-            return 1;
+            aviso = u'[' + codigo + QStringLiteral("] - Importado com sucesso");
+            return true;
         }
         const qint64 tipo = inteiroArt(textoArt(rs, "TipoInventario"));
         const double preco = DV2004RotinasBase::TextoParaMoeda(textoArt(rs, "PrecoVenda")).toDouble();
@@ -109,12 +113,12 @@ long clsDocExterno::IntegrarArtigos(const db::Recordset& rs)
         const qint64 fam = numeroDe(cn, QStringLiteral("SELECT IdFamilia FROM Familia WHERE IdFamilia = ?"), {inteiroArt(textoArt(rs, "IdFamilia"))});
         const qint64 classe =
             numeroDe(cn, QStringLiteral("SELECT IdTipoProduto FROM TipoProduto WHERE IdTipoProduto = ?"), {inteiroArt(textoArt(rs, "IdTipoProduto"))});
-        long resultado = 0;
+        bool feito = false;
         if (existe >= 1) {
-            ExtraMensagem = u'[' + codigo + QStringLiteral("] - Produto já existe não pode ser integrado");
+            aviso = u'[' + codigo + QStringLiteral("] - Produto já existe não pode ser integrado");
             marcaArtigo(artigos, codigo, 3);
         } else if (fam < 1 || classe < 1 || tipo < 0 || tipo > 7) {
-            ExtraMensagem = u'[' + codigo + QStringLiteral("] - Informação inválida (Familia ou Classe = 0) ou ()");
+            aviso = u'[' + codigo + QStringLiteral("] - Informação inválida (Familia ou Classe = 0) ou ()");
             marcaArtigo(artigos, codigo, 2);
         } else {
             const Inventario inv = inventario(tipo, false);
@@ -146,78 +150,74 @@ long clsDocExterno::IntegrarArtigos(const db::Recordset& rs)
             const qint64 id = numeroDe(cn, QStringLiteral("SELECT MAX(IdProduto) FROM Produto WHERE RefProduto = ?"), {valorTextoMax(codigo, mTamRefProduto)});
             if (id < 1) {
                 marcaArtigo(artigos, codigo, 4);
-                ExtraMensagem = u'[' + codigo + QStringLiteral("] - Não foi possível obter o ID do produto");
+                aviso = u'[' + codigo + QStringLiteral("] - Não foi possível obter o ID do produto");
             } else {
                 cn.Exec(QStringLiteral("INSERT INTO U_Produto (Idproduto, TipoIntB) VALUES (?, ?)"), {id, inv.tipoIntB});
                 mRegras->PrepararValidacao();
-                resultado = 1;
-                if (mRegras->Activa) resultado = mRegras->ValidarRegras(1, qint32(id), codigo, user) ? 1 : 0;
-                if (resultado == 1) {
+                feito = !mRegras->Activa || mRegras->ValidarRegras(1, qint32(id), codigo, user);
+                if (feito) {
                     marcaArtigo(artigos, codigo, 1);
-                    ExtraMensagem = u'[' + codigo + QStringLiteral("] - Importado com sucesso");
+                    aviso = u'[' + codigo + QStringLiteral("] - Importado com sucesso");
                 } else {
                     // The product and its row go; the refusal is recorded on its own.
                     t.reset();
                     t = std::make_unique<db::Transaccao>(cn);
-                    if (!t->ok()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
+                    if (!t->ok()) cn.throwLastError();
                     const int n = mRegras->LastRegra();
-                    ExtraMensagem = u'[' + codigo + QStringLiteral("] - Falhou a regra Nº ") + QString::number(n);
+                    aviso = u'[' + codigo + QStringLiteral("] - Falhou a regra Nº ") + QString::number(n);
                     marcaArtigo(artigos, codigo, 5, QStringLiteral("Regra Nº ") + QString::number(n));
                 }
             }
         }
-        if (!t->Commit()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
-        return resultado;
+        if (!t->Commit()) cn.throwLastError();
+        return feito;
     } catch (const std::exception& ex) {
-        Mensagem = QStringLiteral("ERRO TSQL INT. O ARTIGO [") + codigo + QStringLiteral("]:") + descricaoArt(ex);
-        return -1;
+        return falhaDe(ex, QStringLiteral("ERRO TSQL INT. O ARTIGO [") + codigo + QStringLiteral("]:"));
     }
 }
 
-long clsDocExterno::ImportarProdutos(const QDate& doDia, const QDate& aoDia)
+ResultadoDe<long> clsDocExterno::ImportarProdutos(const QDate& doDia, const QDate& aoDia)
 {
     try {
         const db::Recordset rs = LerArtigos(QStringLiteral("IntegraArtigos"), QStringLiteral("0, 2, 3, 4, 5"), doDia, aoDia, 0);
-        if (rs.isEmpty()) return 0;
-        long r = rs.RecordCount();
-        qint16 n = 0;
-        for (db::Recordset a = rs; !a.Eof() && r != -1; a.MoveNext()) {
-            r = IntegrarArtigos(a);
-            if (r == 0) {
-                if (n == 32767) throw db::DbError(6, QStringLiteral("Overflow"));
-                ++n;
-            }
+        long recusados = 0;
+        for (db::Recordset a = rs; !a.Eof(); a.MoveNext()) {
+            QString aviso;
+            const ResultadoDe<bool> r = IntegrarArtigos(a, aviso);
+            if (!r) return r.resultado();
+            if (!*r) ++recusados;
         }
-        return r < 0 ? r : n;
+        return recusados;
     } catch (const std::exception& ex) {
-        Mensagem = QStringLiteral("ERRO INT. ARTIGOS:") + descricaoArt(ex);
-        return 0;
+        return falhaDe(ex, QStringLiteral("ERRO INT. ARTIGOS:"));
     }
 }
 
-bool clsDocExterno::ImportarSEQProdutos(const QDate& doDia, const QDate& aoDia, bool& bErro)
+ResultadoDe<clsDocExterno::Vez> clsDocExterno::ImportarSEQProdutos(const QDate& doDia, const QDate& aoDia)
 {
-    bErro = false;
     try {
         const db::Recordset rs = LerArtigos(QStringLiteral("IntegraArtigos"), QStringLiteral("0"), doDia, aoDia, 1);
         if (rs.isEmpty()) {
-            Mensagem = QStringLiteral("Não existem mais produtos para importar");
-            if (OnImportProd) OnImportProd(Mensagem);
-            return false;
+            QString m = QStringLiteral("Não existem mais produtos para importar");
+            if (OnImportProd) OnImportProd(m);
+            return Vez{};
         }
-        bErro = IntegrarArtigos(rs) <= 0;
-        if (OnImportProd) OnImportProd(ExtraMensagem);
-        return true;
+        QString aviso;
+        const ResultadoDe<bool> r = IntegrarArtigos(rs, aviso);
+        Vez v{true, r.resultado()};
+        if (r && !*r) v.desfecho = Resultado::recusada(aviso);
+        // A failed article is announced with its failure rather than an empty line.
+        if (!r) aviso = r.resultado().paraRegisto();
+        if (OnImportProd) OnImportProd(aviso);
+        return v;
     } catch (const std::exception& ex) {
-        bErro = true;
-        Mensagem = QStringLiteral("ERRO GRAVE IMPORTAÇÃO ARTIGOS:") + descricaoArt(ex);
-        return false;
+        return falhaDe(ex, QStringLiteral("ERRO GRAVE IMPORTAÇÃO ARTIGOS:"));
     }
 }
 
 // --- corrections ------------------------------------------------------------------------------
 
-long clsDocExterno::CorrigirArtigos(const db::Recordset& rs)
+ResultadoDe<bool> clsDocExterno::CorrigirArtigos(const db::Recordset& rs)
 {
     const QString correccoes = QStringLiteral("CorrigeIntegracaoArtigos");
     const QString codigo = textoArt(rs, "Artigo");
@@ -225,11 +225,11 @@ long clsDocExterno::CorrigirArtigos(const db::Recordset& rs)
     db::Connection& cn = *adoCn_;
     try {
         auto t = std::make_unique<db::Transaccao>(cn);
-        if (!t->ok()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
+        if (!t->ok()) cn.throwLastError();
         const qint64 tipo = inteiroArt(textoArt(rs, "TipoInventario"));
         const QString obs = textoArt(rs, "Observacao"), desc = textoArt(rs, "Descricao"), unidade = textoArt(rs, "Unidade");
         const qint64 id = numeroDe(cn, QStringLiteral("SELECT IdProduto FROM Produto WHERE RefProduto = ?"), {valorTexto(codigo)});
-        long resultado = 0;
+        bool feito = false;
         if (id <= 0) {
             marcaArtigo(correccoes, codigo, 6);
         } else if (tipo < 0 || tipo > 7) {
@@ -243,48 +243,46 @@ long clsDocExterno::CorrigirArtigos(const db::Recordset& rs)
                      valorTexto(user), id});
             cn.Exec(QStringLiteral("UPDATE U_Produto SET TipoIntB = ? WHERE IdProduto = ?"), {inv.tipoIntB, id});
             mRegras->PrepararValidacao();
-            resultado = 1;
-            if (mRegras->Activa) resultado = mRegras->ValidarRegras(2, qint32(id), codigo, user) ? 1 : 0;
-            if (resultado == 1) {
+            feito = !mRegras->Activa || mRegras->ValidarRegras(2, qint32(id), codigo, user);
+            if (feito) {
                 marcaArtigo(correccoes, codigo, 1);
             } else {
                 t.reset();
                 t = std::make_unique<db::Transaccao>(cn);
-                if (!t->ok()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
+                if (!t->ok()) cn.throwLastError();
                 marcaArtigo(correccoes, codigo, 5, QStringLiteral("Regra Nº ") + QString::number(mRegras->LastRegra()));
             }
         }
-        if (!t->Commit()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
-        return resultado;
+        if (!t->Commit()) cn.throwLastError();
+        return feito;
     } catch (const std::exception& ex) {
-        Mensagem = QStringLiteral("ERRO TSQL INT. O ARTIGO [") + codigo + QStringLiteral("]:") + descricaoArt(ex);
-        return -1;
+        return falhaDe(ex, QStringLiteral("ERRO TSQL INT. O ARTIGO [") + codigo + QStringLiteral("]:"));
     }
 }
 
-long clsDocExterno::ActualizarProdutos(const QDate& doDia, const QDate& aoDia)
+ResultadoDe<long> clsDocExterno::ActualizarProdutos(const QDate& doDia, const QDate& aoDia)
 {
     bool comecou = false;
     try {
         const db::Recordset rs = LerArtigos(QStringLiteral("CorrigeIntegracaoArtigos"), QStringLiteral("0, 2, 3, 4, 5, 6"), doDia, aoDia, 0);
-        if (rs.isEmpty()) return 0;
-        long r = rs.RecordCount();
+        if (rs.isEmpty()) return 0L;
+        long n = rs.RecordCount();
         comecou = true;
-        if (OnCorrigeInicio) OnCorrigeInicio(r);
-        qint16 n = 0;
-        for (db::Recordset a = rs; !a.Eof() && r != -1; a.MoveNext()) {
+        if (OnCorrigeInicio) OnCorrigeInicio(n);
+        ResultadoDe<long> fim = 0L;
+        if (n == -1) fim = Resultado::falha(Falha::Cancelada, QStringLiteral("A correcção dos artigos foi interrompida: nada foi aplicado."));
+        long recusados = 0;
+        for (db::Recordset a = rs; fim && !a.Eof(); a.MoveNext()) {
             if (OnCorrigeLinha) OnCorrigeLinha();
-            r = CorrigirArtigos(a);
-            if (r == 0) {
-                if (n == 32767) throw db::DbError(6, QStringLiteral("Overflow"));
-                ++n;
-            }
+            const ResultadoDe<bool> r = CorrigirArtigos(a);
+            if (!r) fim = r.resultado();
+            else if (!*r) ++recusados;
         }
         if (OnCorrigeFim) OnCorrigeFim();
-        return r < 0 ? r : n;
+        if (!fim) return fim;
+        return recusados;
     } catch (const std::exception& ex) {
         if (comecou && OnCorrigeFim) OnCorrigeFim();
-        Mensagem = QStringLiteral("ERRO ACT. ARTIGOS:") + descricaoArt(ex);
-        return 0;
+        return falhaDe(ex, QStringLiteral("ERRO ACT. ARTIGOS:"));
     }
 }

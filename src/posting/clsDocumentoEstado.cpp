@@ -76,7 +76,7 @@ Resultado clsDocumento::MudarEstado(int32_t mIdDocumento, int16_t iEstadoAnterio
                                              : documents::origens().FecharEncomendaWeb(cn(), idOrigem, iNovoEstado == 1, mensagem);
             if (!ok) return posting::recusaDe(cn(), mensagem);
         } else if (origem == 15 && iNovoEstado == 2) {
-            if (!documents::origens().AnularImportacao(cn(), mIdDocumento, mensagem)) return posting::recusaDe(cn(), mensagem);
+            if (Resultado r = documents::origens().AnularImportacao(cn(), mIdDocumento); !r) return r;
         }
         // A signed document's annulment is final: nothing posts its staged payments again, and
         // its copies still say what it was paid with.

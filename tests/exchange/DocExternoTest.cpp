@@ -9,6 +9,7 @@
 #include "posting/ClsAutoDoc.h"
 #include "posting/clsDocumento.h"
 #include "support/Falhas.h"
+#include "support/Feito.h"
 #include "users/cls2004UserFact.h"
 
 #include <QDir>
@@ -260,9 +261,7 @@ protected:
         const qint32 tr = novoTipo({{QStringLiteral("CodTipoDoc"), QStringLiteral("TR")}, {QStringLiteral("ActivoDoc"), 1}, {QStringLiteral("TipoMovDoc"), 2},
                                     {QStringLiteral("TipoStockDoc"), 0}});
         encomenda(QStringLiteral("FEX3"), {{"CAFE", "10", "1", {QStringLiteral("Café")}}, {"NATA", "2", "2.5", {QStringLiteral("Nata")}}});
-        bool erro = true;
-        EXPECT_TRUE(ext_.ImportarSEQEncomendas(erro));
-        EXPECT_FALSE(erro) << ext_.ExtraMensagem.toStdString();
+        EXPECT_TRUE(importadaUma());
         Exportacao x;
         const qint32 enc = x.enc = idDe(QStringLiteral("FEX3"));
         const db::Recordset ls = cn().Query(QStringLiteral("SELECT IdLinhaDoc, ObsLinhaDoc FROM LinhaDocumento WHERE IdDocumento = ? AND IdProduto > 0 "
@@ -299,6 +298,15 @@ protected:
         return x;
     }
 
+    // One order of the one-at-a-time import taken and imported.
+    ::testing::AssertionResult importadaUma()
+    {
+        const platform::ResultadoDe<clsDocExterno::Vez> v = ext_.ImportarSEQEncomendas();
+        if (!v) return kvtest::feito(v);
+        if (!v->houve) return ::testing::AssertionFailure() << "no order waited";
+        return kvtest::feito(v->desfecho);
+    }
+
     OrigensPrograma origens_;
     clsDocExterno ext_;
     qint32 cafe = 0, nata = 0, fe = 0, familia = 0, classe = 0;
@@ -317,7 +325,7 @@ TEST_P(DocExternoTest, BatchImportsEachOrderInItsOwnTransaction)
     encomenda(QStringLiteral("FEX9"), {{"NATA", "4", "2.5", {QStringLiteral("Nata")}}});
     QStringList eventos;
     ext_.OnImportEnc = [&](QString& m) { eventos << m; };
-    ASSERT_TRUE(ext_.ImportarGrupoEncomendas()) << ext_.Mensagem.toStdString();
+    ASSERT_TRUE(kvtest::feito(ext_.ImportarGrupoEncomendas()));
     EXPECT_TXT(eventos.join(u'|'), QStringLiteral("Encomenda NºFEX7 Importada com sucesso...|Erro na Encomenda Nº FEX8 - Produto XPTO não existe...|"
                                                   "Encomenda NºFEX9 Importada com sucesso..."));
     const qint32 d7 = idDe(QStringLiteral("FEX7"));
@@ -344,12 +352,13 @@ TEST_P(DocExternoTest, BatchImportsEachOrderInItsOwnTransaction)
     EXPECT_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(cafe)), 40);
     // Nothing waits any more; an imported order is refused by its number.
     eventos.clear();
-    ASSERT_TRUE(ext_.ImportarGrupoEncomendas());
+    ASSERT_TRUE(kvtest::feito(ext_.ImportarGrupoEncomendas()));
     EXPECT_EQ(eventos, QStringList{QStringLiteral("Não existem encomendas para importar")});
-    EXPECT_FALSE(ext_.ImportarEncKOLT(QStringLiteral("FEX7")));
-    EXPECT_EQ(ext_.Erro, 2);
-    EXPECT_FALSE(ext_.ImportarEncKOLT(QStringLiteral("FEX1")));
-    EXPECT_TXT(ext_.Mensagem, "Encomenda nº FEX1 não existe...");
+    for (auto [numero, texto] : {std::pair{"FEX7", "Encomenda Nº FEX7 já foi importada..."}, {"FEX1", "Encomenda nº FEX1 não existe..."}}) {
+        const platform::Resultado r = ext_.ImportarEncKOLT(QString::fromLatin1(numero));
+        EXPECT_EQ(r.tipo(), platform::Falha::Recusada) << numero;
+        EXPECT_TXT(r.texto(), QString::fromUtf8(texto));
+    }
 }
 
 // One order at a time until none waits; a stop asked between orders of a batch keeps the
@@ -358,17 +367,21 @@ TEST_P(DocExternoTest, OneAtATimeAndStoppedBatch)
 {
     for (const char* n : {"FEX1", "FEX2", "FEX3"}) encomenda(QString::fromLatin1(n), {{"CAFE", "1", "1", {QStringLiteral("Café")}}});
     ext_.OnProgresso = [](int feitas, int) { return feitas < 1; };
-    ASSERT_TRUE(ext_.ImportarGrupoEncomendas());
+    ASSERT_TRUE(kvtest::feito(ext_.ImportarGrupoEncomendas()));
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Documento")), 1);
     ext_.OnProgresso = nullptr;
+    QStringList eventos;
+    ext_.OnImportEnc = [&](QString& m) { eventos << m; };
     int chamadas = 0;
-    bool erro = true;
-    while (ext_.ImportarSEQEncomendas(erro)) {
-        EXPECT_FALSE(erro) << ext_.ExtraMensagem.toStdString();
+    for (;;) {
+        const platform::ResultadoDe<clsDocExterno::Vez> v = ext_.ImportarSEQEncomendas();
+        ASSERT_TRUE(kvtest::feito(v));
+        if (!v->houve) break;
+        EXPECT_TRUE(kvtest::feito(v->desfecho));
         ASSERT_LT(++chamadas, 5);
     }
     EXPECT_EQ(chamadas, 2);
-    EXPECT_TXT(ext_.Mensagem, "Não existem mais encomendas para importar");
+    EXPECT_TXT(eventos.last(), "Não existem mais encomendas para importar");
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Documento")), 3);
 }
 
@@ -377,9 +390,7 @@ TEST_P(DocExternoTest, OneAtATimeAndStoppedBatch)
 TEST_P(DocExternoTest, CancellingTheDocumentAnnulsTheImport)
 {
     encomenda(QStringLiteral("FEX5"), {{"CAFE", "10", "1", {QStringLiteral("Café")}}});
-    bool erro = true;
-    ASSERT_TRUE(ext_.ImportarSEQEncomendas(erro));
-    ASSERT_FALSE(erro) << ext_.ExtraMensagem.toStdString();
+    ASSERT_TRUE(importadaUma());
     const qint32 doc = idDe(QStringLiteral("FEX5"));
     const auto anula = [&](QString& motivo) {
         clsDocumento d;
@@ -402,8 +413,9 @@ TEST_P(DocExternoTest, CancellingTheDocumentAnnulsTheImport)
     // A second cancellation finds no order row and changes nothing.
     clsDocExterno outro;
     outro.setAdoCn(&cn());
-    EXPECT_FALSE(outro.AnularImportacao(doc));
-    EXPECT_TXT(outro.Mensagem, "Falha ao actualizar a tabela IntegraEncomenda... ");
+    const platform::Resultado r = outro.AnularImportacao(doc);
+    EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+    EXPECT_TXT(r.texto(), "Falha ao actualizar a tabela IntegraEncomenda... ");
 }
 
 // A failure at any statement of one order's import leaves neither the document, nor its
@@ -414,7 +426,7 @@ TEST_P(DocExternoTest, FailureAtAnyStatementOfAnImportLeavesNothing)
     {
         // Once, undone: what the connection learns of the catalogue on a first run is not asked again.
         db::Transaccao t(cn());
-        ASSERT_TRUE(ext_.ImportarEncKOLT(QStringLiteral("FEX4"))) << ext_.Mensagem.toStdString();
+        ASSERT_TRUE(kvtest::feito(ext_.ImportarEncKOLT(QStringLiteral("FEX4"))));
     }
     kvtest::CadaFalha f(cn());
     f.tabelas = {QStringLiteral("Documento"), QStringLiteral("LinhaDocumento"), QStringLiteral("DocExterno"), QStringLiteral("DocExternoLin"),
@@ -430,7 +442,7 @@ TEST_P(DocExternoTest, FailureAtAnyStatementOfAnImportLeavesNothing)
     f.escrita = [&] {
         cn().Execute(QStringLiteral("UPDATE KOLT.IntegraEncomenda SET ID = 0, Estado = 0"));
         db::Transaccao t(cn());
-        return t.ok() && ext_.ImportarEncKOLT(QStringLiteral("FEX4")) && t.Commit();
+        return t.ok() && ext_.ImportarEncKOLT(QStringLiteral("FEX4")).ok() && t.Commit();
     };
     EXPECT_GT(f.corre(), 5);
     EXPECT_EQ(numero(QStringLiteral("SELECT Estado FROM KOLT.IntegraEncomenda")), 1);
@@ -448,7 +460,7 @@ TEST_P(DocExternoTest, StockBatchImportsEachDocumentInItsOwnTransaction)
     docStock(QStringLiteral("S3"), QString(), {{"NATA", "4", "2.5", {}}});
     QStringList eventos;
     ext_.OnImportEnc = [&](QString& m) { eventos << m; };
-    ASSERT_TRUE(ext_.ImportarGrupoDocumentos()) << ext_.Mensagem.toStdString();
+    ASSERT_TRUE(kvtest::feito(ext_.ImportarGrupoDocumentos()));
     EXPECT_TXT(eventos.join(u'|'), QStringLiteral("Documento NºS1 foi importado sem PDF em anexo|Erro no Documento Nº S2 - Produto XPTO não existe...|"
                                                   "Documento NºS3 foi importado sem PDF em anexo"));
     const qint32 d1 = qint32(estadoStock(QStringLiteral("S1"), "DorvamelixID"));
@@ -476,11 +488,13 @@ TEST_P(DocExternoTest, StockBatchImportsEachDocumentInItsOwnTransaction)
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Documento")), 2);
     EXPECT_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(cafe)), 60);
     // A failed document waits for the batch again, not for the one-at-a-time import.
-    bool erro = false;
-    EXPECT_FALSE(ext_.ImportarSEQDocumentos(erro));
-    EXPECT_TXT(ext_.Mensagem, "Não existem mais documentos para importar");
     eventos.clear();
-    ASSERT_TRUE(ext_.ImportarGrupoDocumentos());
+    const platform::ResultadoDe<clsDocExterno::Vez> v = ext_.ImportarSEQDocumentos();
+    ASSERT_TRUE(kvtest::feito(v));
+    EXPECT_FALSE(v->houve);
+    EXPECT_EQ(eventos, QStringList{QStringLiteral("Não existem mais documentos para importar")});
+    eventos.clear();
+    ASSERT_TRUE(kvtest::feito(ext_.ImportarGrupoDocumentos()));
     EXPECT_EQ(eventos, QStringList{QStringLiteral("Erro no Documento Nº S2 - Produto XPTO não existe...")});
 }
 
@@ -502,36 +516,37 @@ TEST_P(DocExternoTest, StockImportRefusals)
     docStock(QStringLiteral("CI"), QString(), {{"CAFE", "1", "1", {}}});
     for (int taxa : {0, 6, 13, 22})
         execp(QStringLiteral("INSERT INTO KOLT.DocumentoResumoIVA (Numero, TaxaIva, Incidencia, ValorIva) VALUES ('CI', ?, 0, 0)"), {taxa});
-    struct Caso { const char* numero; long erro; const char* mensagem; bool anexo; };
-    for (const Caso& k : {Caso{"JA", 2, "Documento KOLT Nº JA já foi importado...", false},
-                          Caso{"OP", 2, "Documento KOLT Nº OP -> Operação KOLT(SAI) não identificada...", false},
-                          Caso{"IV", 17, "IVA: Valor total de Iva <> valor do resumo de IVA", false},
-                          Caso{"CI", 17, "IVA: Taxas de Iva Incorrectas. Utilize, no máximo, 4 taxas de IVA diferentes.", false},
-                          Caso{"VZ", 0, "Documento sem linhas para registar...", false},
-                          Caso{"NADA", 1, "Documento KOLT nº NADA não existe...", false},
-                          Caso{"PDF", 8, "(8)Ficheiro [/nao/existe/doc.pdf] não existe...", true},
-                          Caso{"LI", 3, "(3)(ASS) Os totais do documento não conferem: a linha 1: o IVA 10,23 não é 23% da base 1,00 (0,23). "
-                                        "O documento não foi assinado.", false}}) {
+    struct Caso { const char* numero; const char* mensagem; };
+    for (const Caso& k : {Caso{"JA", "Documento KOLT Nº JA já foi importado..."},
+                          Caso{"OP", "Documento KOLT Nº OP -> Operação KOLT(SAI) não identificada..."},
+                          Caso{"IV", "IVA: Valor total de Iva <> valor do resumo de IVA"},
+                          Caso{"CI", "IVA: Taxas de Iva Incorrectas. Utilize, no máximo, 4 taxas de IVA diferentes."},
+                          Caso{"VZ", "Documento sem linhas para registar..."},
+                          Caso{"NADA", "Documento KOLT nº NADA não existe..."},
+                          Caso{"PDF", "(8)Ficheiro [/nao/existe/doc.pdf] não existe..."},
+                          Caso{"LI", "(3)(ASS) Os totais do documento não conferem: a linha 1: o IVA 10,23 não é 23% da base 1,00 (0,23). "
+                                     "O documento não foi assinado."}}) {
         SCOPED_TRACE(k.numero);
-        ext_.Erro = 0;
         db::Transaccao t(cn());
-        EXPECT_FALSE(ext_.ImportarStockKOLT(QString::fromLatin1(k.numero)));
-        EXPECT_EQ(ext_.Erro, k.erro);
-        EXPECT_TXT(ext_.Mensagem, QString::fromUtf8(k.mensagem));
-        EXPECT_EQ(ext_.PDFComoAnexo(), k.anexo);
-        EXPECT_EQ(ext_.PDFFalhaAnexo(), k.anexo);
+        const platform::ResultadoDe<clsDocExterno::StockImportado> r = ext_.ImportarStockKOLT(QString::fromLatin1(k.numero));
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.resultado().tipo(), platform::Falha::Recusada);
+        EXPECT_TXT(r.resultado().texto(), QString::fromUtf8(k.mensagem));
     }
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Documento")), 0);
     // The one-at-a-time import takes the waiting ones once each, whatever their outcome; the
     // failure text is kept to 50 characters.
     QStringList feitos;
-    bool erro = false;
+    ext_.OnImportEnc = [&](QString& m) { feitos << m.section(u' ', 4, 4); };
     int voltas = 0;
-    while (ext_.ImportarSEQDocumentos(erro)) {
-        EXPECT_TRUE(erro);
-        feitos << ext_.ExtraMensagem.section(u' ', 4, 4);
+    for (;;) {
+        const platform::ResultadoDe<clsDocExterno::Vez> v = ext_.ImportarSEQDocumentos();
+        ASSERT_TRUE(kvtest::feito(v));
+        if (!v->houve) break;
+        EXPECT_FALSE(v->desfecho.ok());
         ASSERT_LT(++voltas, 10);
     }
+    feitos.removeLast(); // "Não existem mais documentos para importar"
     feitos.sort();
     EXPECT_EQ(feitos.join(u','), QStringLiteral("CI,IV,LI,OP,PDF,VZ"));
     EXPECT_TXT(obsStock(QStringLiteral("OP")), QStringLiteral("Documento KOLT Nº OP -> Operação KOLT(SAI) não identificada...").left(50));
@@ -571,15 +586,14 @@ TEST_P(DocExternoTest, OnlyAPdfOfTheCompanysFoldersGoesToTheArchive)
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.numero);
         docStock(QString::fromLatin1(k.numero), QString(), {{"CAFE", "1", "1", {}}}, k.ficheiro);
-        ext_.Erro = 0;
+        platform::Resultado r;
         {
             db::Transaccao t(cn());
-            EXPECT_FALSE(ext_.ImportarStockKOLT(QString::fromLatin1(k.numero)));
+            r = ext_.ImportarStockKOLT(QString::fromLatin1(k.numero)).resultado();
         }
-        EXPECT_EQ(ext_.Erro, 9);
-        EXPECT_TRUE(ext_.Mensagem.startsWith("(9)O ficheiro [" + k.ficheiro + "] ")) << ext_.Mensagem.toStdString();
-        EXPECT_TRUE(ext_.Mensagem.contains(QString::fromUtf8(k.motivo))) << ext_.Mensagem.toStdString();
-        EXPECT_TRUE(ext_.PDFFalhaAnexo());
+        EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+        EXPECT_TRUE(r.texto().startsWith("(9)O ficheiro [" + k.ficheiro + "] ")) << r.texto().toStdString();
+        EXPECT_TRUE(r.texto().contains(QString::fromUtf8(k.motivo))) << r.texto().toStdString();
     }
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Documento")), 0);
     c.PathFileAnexos = antesAnexos;
@@ -593,7 +607,7 @@ TEST_P(DocExternoTest, FailureAtAnyStatementOfAStockImportLeavesNothing)
     docStock(QStringLiteral("S4"), QString(), {{"CAFE", "2", "1", {QStringLiteral("Café"), QStringLiteral("Moído")}}, {"NATA", "1", "2.5", {}}});
     {
         db::Transaccao t(cn());
-        ASSERT_TRUE(ext_.ImportarStockKOLT(QStringLiteral("S4"))) << ext_.Mensagem.toStdString();
+        ASSERT_TRUE(kvtest::feito(ext_.ImportarStockKOLT(QStringLiteral("S4"))));
     }
     kvtest::CadaFalha f(cn());
     f.tabelas = {QStringLiteral("Documento"), QStringLiteral("LinhaDocumento"), QStringLiteral("DocumentoCarga"), QStringLiteral("Produto"),
@@ -608,7 +622,7 @@ TEST_P(DocExternoTest, FailureAtAnyStatementOfAStockImportLeavesNothing)
     f.escrita = [&] {
         cn().Execute(QStringLiteral("UPDATE KOLT.DocumentoStock SET DorvamelixID = 0, Estado = 0"));
         db::Transaccao t(cn());
-        return t.ok() && ext_.ImportarStockKOLT(QStringLiteral("S4")) && t.Commit();
+        return t.ok() && ext_.ImportarStockKOLT(QStringLiteral("S4")).ok() && t.Commit();
     };
     EXPECT_GT(f.corre(), 5);
     EXPECT_EQ(estadoStock(QStringLiteral("S4"), "Estado"), 1);
@@ -627,8 +641,8 @@ TEST_P(DocExternoTest, TwoSalePointsImportOneOutsideDocumentOnce)
     outro.setAdoCn(&c2);
     struct Caso {
         const char* nome;
-        std::function<bool()> primeiro;
-        std::function<bool()> segundo; // the whole batch of the second station
+        std::function<platform::Resultado()> primeiro;
+        std::function<platform::Resultado()> segundo; // the whole batch of the second station
         QString estado;                // the outside row's imported mark (as Marca) and state
         QString falha;
         double movimento; // of the product's stock, once
@@ -637,7 +651,7 @@ TEST_P(DocExternoTest, TwoSalePointsImportOneOutsideDocumentOnce)
         {"encomenda", [&] { return ext_.ImportarEncKOLT(QStringLiteral("FEX7")); }, [&] { return outro.ImportarGrupoEncomendas(); },
          QStringLiteral("SELECT ID AS Marca, Estado FROM KOLT.IntegraEncomenda WHERE NossoNumero = 'FEX7'"),
          QStringLiteral("Erro na Encomenda Nº FEX7 - Encomenda Nº FEX7 já foi importada..."), -10},
-        {"stock", [&] { return ext_.ImportarStockKOLT(QStringLiteral("S1")); }, [&] { return outro.ImportarGrupoDocumentos(); },
+        {"stock", [&] { return ext_.ImportarStockKOLT(QStringLiteral("S1")).resultado(); }, [&] { return outro.ImportarGrupoDocumentos(); },
          QStringLiteral("SELECT DorvamelixID AS Marca, Estado FROM KOLT.DocumentoStock WHERE Numero = 'S1'"),
          QStringLiteral("Erro no Documento Nº S1 - Documento KOLT Nº S1 já foi importado..."), 10},
     };
@@ -648,15 +662,15 @@ TEST_P(DocExternoTest, TwoSalePointsImportOneOutsideDocumentOnce)
         QStringList eventos;
         outro.OnImportEnc = [&](QString& m) { eventos << m; };
         auto t = std::make_unique<db::Transaccao>(cn());
-        ASSERT_TRUE(k.primeiro()) << ext_.Mensagem.toStdString();
+        ASSERT_TRUE(kvtest::feito(k.primeiro()));
         const qint32 doc = ext_.AutoDoc()->DocID;
-        bool r2 = false;
+        platform::Resultado r2 = platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("não correu"));
         std::thread th([&] { r2 = k.segundo(); });
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ASSERT_TRUE(t->Commit());
         t.reset();
         th.join();
-        EXPECT_TRUE(r2) << outro.Mensagem.toStdString();
+        EXPECT_TRUE(kvtest::feito(r2));
         EXPECT_EQ(eventos, QStringList{k.falha});
         EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Documento")), documentos + 1);
         const db::Recordset e = cn().Query(k.estado);
@@ -667,6 +681,58 @@ TEST_P(DocExternoTest, TwoSalePointsImportOneOutsideDocumentOnce)
     }
 }
 
+
+// A read or a write the engine fails is told as the engine's failure: not an unknown operation,
+// not a run with nothing refused, not a failure the outside row says while it does not.
+TEST_P(DocExternoTest, AnEngineFailureIsToldAsOne)
+{
+    docStock(QStringLiteral("S1"), QString(), {{"CAFE", "1", "1", {}}});
+    artigo({QStringLiteral("NOVO1"), 1, 0});
+    correccao(QStringLiteral("CAFE"), 4, QStringLiteral("Café moído"));
+    encomenda(QStringLiteral("FEX2"), {{"XPTO", "1", "1", {QStringLiteral("Sem ficha")}}});
+    const QDate de(2024, 5, 1), ate(2024, 5, 31);
+    struct Caso {
+        const char* nome;
+        const char* falha; // the statement the engine fails
+        std::function<platform::Resultado()> chamada;
+        const char* texto; // how the failure starts
+    };
+    const Caso casos[] = {
+        {"operação", "FROM U_KOLTMOV", [&] {
+             db::Transaccao t(cn());
+             return ext_.ImportarStockKOLT(QStringLiteral("S1")).resultado();
+         }, "LER DOC. STOCK:"},
+        {"artigos", "^SELECT A\\.\\* FROM KOLT\\.IntegraArtigos", [&] { return ext_.ImportarProdutos(de, ate).resultado(); }, "ERRO INT. ARTIGOS:"},
+        {"correcções", "^SELECT A\\.\\* FROM KOLT\\.CorrigeIntegracaoArtigos", [&] { return ext_.ActualizarProdutos(de, ate).resultado(); },
+         "ERRO ACT. ARTIGOS:"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        db::FaultInjection::failMatching(QString::fromLatin1(k.falha), &cn());
+        const platform::Resultado r = k.chamada();
+        const bool disparou = db::FaultInjection::fired();
+        db::FaultInjection::clear();
+        ASSERT_TRUE(disparou);
+        EXPECT_FALSE(r.ok());
+        EXPECT_NE(r.tipo(), platform::Falha::Recusada);
+        EXPECT_TRUE(r.texto().startsWith(QString::fromUtf8(k.texto))) << r.paraRegisto().toStdString();
+    }
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Produto WHERE RefProduto = 'NOVO1'")), 0);
+    // The order fails; so does the write of its failure on the outside row, and the operator
+    // is told the outside system does not know.
+    QStringList eventos;
+    ext_.OnImportEnc = [&](QString& m) { eventos << m; };
+    db::FaultInjection::failMatching(QStringLiteral("^UPDATE KOLT\\.IntegraEncomenda SET Estado = -1"), &cn());
+    const platform::ResultadoDe<clsDocExterno::Vez> v = ext_.ImportarSEQEncomendas();
+    db::FaultInjection::clear();
+    ASSERT_TRUE(kvtest::feito(v));
+    ASSERT_TRUE(v->houve);
+    EXPECT_TXT(v->desfecho.texto(), "Produto XPTO não existe...");
+    ASSERT_EQ(eventos.size(), 1);
+    EXPECT_TRUE(eventos[0].startsWith(QStringLiteral("Erro na Encomenda Nº FEX2 - Produto XPTO não existe... (não ficou registado no sistema externo: ")))
+        << eventos[0].toStdString();
+    EXPECT_EQ(numero(QStringLiteral("SELECT Estado FROM KOLT.IntegraEncomenda WHERE NossoNumero = 'FEX2'")), 0);
+}
 
 // Articles of a range become products with what their inventory kind gives; an article whose
 // code is on file, whose family is missing or whose kind is unknown is refused and tried
@@ -681,7 +747,7 @@ TEST_P(DocExternoTest, ArticlesBecomeProductsAndRefusedOnesWait)
     artigo({QStringLiteral("TIPO8"), 8, 1});
     artigo({QStringLiteral("FORA"), 6, 2, QStringLiteral("2024-06-01")});
     const QDate de(2024, 5, 1), ate(2024, 5, 31);
-    EXPECT_EQ(ext_.ImportarProdutos(de, ate), 3) << ext_.Mensagem.toStdString();
+    EXPECT_EQ(kvtest::valor(ext_.ImportarProdutos(de, ate)), 3);
     EXPECT_TXT(linhaProduto(QStringLiteral("NOVO1")), "Água das Pedras|Água das Pedras|fresca|GF|2.5|1|0|1|1|2|mm?|1|23|1");
     // The reference cut to the column; a service counted outside the inventory, no measures.
     EXPECT_TXT(linhaProduto(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY")), "Água das Pedras|Água das Pedras|fresca|GF|2.5|5|1|0|0|0||1|23|4");
@@ -689,18 +755,23 @@ TEST_P(DocExternoTest, ArticlesBecomeProductsAndRefusedOnesWait)
         EXPECT_EQ(estadoArtigo("IntegraArtigos", QString::fromLatin1(codigo)), estado) << codigo;
     EXPECT_TXT(linhaProduto(QStringLiteral("CAFE")), "Café||||0|0|0|0|0|0||1|23|");
     // The refused are read again, the integrated are not.
-    EXPECT_EQ(ext_.ImportarProdutos(de, ate), 3);
+    EXPECT_EQ(kvtest::valor(ext_.ImportarProdutos(de, ate)), 3);
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Produto")), 4);
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM U_Produto")), 2);
     // One at a time: only waiting articles of the range.
     QStringList eventos;
     ext_.OnImportProd = [&](QString& m) { eventos << m; };
-    bool erro = true;
-    EXPECT_FALSE(ext_.ImportarSEQProdutos(de, ate, erro));
-    EXPECT_FALSE(erro);
-    EXPECT_TRUE(ext_.ImportarSEQProdutos(de, QDate(2024, 6, 30), erro));
-    EXPECT_FALSE(erro);
-    EXPECT_FALSE(ext_.ImportarSEQProdutos(de, QDate(2024, 6, 30), erro));
+    const auto vez = [&](const QDate& ateDia) {
+        const platform::ResultadoDe<clsDocExterno::Vez> v = ext_.ImportarSEQProdutos(de, ateDia);
+        EXPECT_TRUE(kvtest::feito(v));
+        if (v && v->houve) {
+            EXPECT_TRUE(kvtest::feito(v->desfecho));
+        }
+        return v && v->houve;
+    };
+    EXPECT_FALSE(vez(ate));
+    EXPECT_TRUE(vez(QDate(2024, 6, 30)));
+    EXPECT_FALSE(vez(QDate(2024, 6, 30)));
     EXPECT_TXT(eventos.join(u'|'), "Não existem mais produtos para importar|[FORA] - Importado com sucesso|Não existem mais produtos para importar");
     EXPECT_TXT(linhaProduto(QStringLiteral("FORA")), "Água das Pedras|Água das Pedras|fresca|GF|2.5|6|0|1|0|2|mm|1|23|7");
 }
@@ -714,7 +785,7 @@ TEST_P(DocExternoTest, RuleRefusingAnArticleLeavesNoProduct)
     caro.preco = "150";
     artigo(caro);
     artigo({QStringLiteral("BARATO"), 1, 0});
-    EXPECT_EQ(ext_.ImportarProdutos(QDate(2024, 5, 1), QDate(2024, 5, 31)), 1) << ext_.Mensagem.toStdString();
+    EXPECT_EQ(kvtest::valor(ext_.ImportarProdutos(QDate(2024, 5, 1), QDate(2024, 5, 31))), 1);
     EXPECT_TXT(linhaProduto(QStringLiteral("CARO")), "<nenhum>");
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM U_Produto")), 1);
     EXPECT_EQ(estadoArtigo("IntegraArtigos", QStringLiteral("CARO")), 5);
@@ -739,7 +810,7 @@ TEST_P(DocExternoTest, CorrectionsChangeProductsOnFile)
     ext_.OnCorrigeLinha = [&] { ++linhas; };
     ext_.OnCorrigeFim = [&] { ++fins; };
     const QDate de(2024, 5, 1), ate(2024, 5, 31);
-    EXPECT_EQ(ext_.ActualizarProdutos(de, ate), 2) << ext_.Mensagem.toStdString();
+    EXPECT_EQ(kvtest::valor(ext_.ActualizarProdutos(de, ate)), 2);
     EXPECT_EQ(inicio, 3);
     EXPECT_EQ(linhas, 3);
     EXPECT_EQ(fins, 1);
@@ -750,21 +821,21 @@ TEST_P(DocExternoTest, CorrectionsChangeProductsOnFile)
     // Every state write marks all rows of the code, the one outside the range too.
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM KOLT.CorrigeIntegracaoArtigos WHERE Artigo = 'NATA' AND Estado = 2")), 2);
     // The refused are read again; nothing to do gives 0 without events.
-    EXPECT_EQ(ext_.ActualizarProdutos(de, ate), 2);
+    EXPECT_EQ(kvtest::valor(ext_.ActualizarProdutos(de, ate)), 2);
     fins = 0;
-    EXPECT_EQ(ext_.ActualizarProdutos(QDate(2023, 1, 1), QDate(2023, 1, 2)), 0);
+    EXPECT_EQ(kvtest::valor(ext_.ActualizarProdutos(QDate(2023, 1, 1), QDate(2023, 1, 2))), 0);
     EXPECT_EQ(fins, 0);
     // Stopped by the start handler: nothing applied, the end told.
     correccao(QStringLiteral("CAFE"), 7, QStringLiteral("Café em grão"));
     ext_.OnCorrigeInicio = [&](long& n) { n = -1; };
-    EXPECT_EQ(ext_.ActualizarProdutos(de, ate), -1);
+    EXPECT_EQ(ext_.ActualizarProdutos(de, ate).resultado().tipo(), platform::Falha::Cancelada);
     EXPECT_EQ(fins, 1);
     EXPECT_TXT(linhaProduto(QStringLiteral("CAFE")), "Café|Café moído|nova nota|CX|0|6|0|1|0|0||1|23|5");
     // A rule refuses the dear product's correction.
     ext_.OnCorrigeInicio = nullptr;
     exec(QStringLiteral("UPDATE Produto SET PvpProduto = 150 WHERE IdProduto = %1").arg(cafe));
     regraPreco();
-    EXPECT_EQ(ext_.ActualizarProdutos(de, ate), 3);
+    EXPECT_EQ(kvtest::valor(ext_.ActualizarProdutos(de, ate)), 3);
     EXPECT_TXT(linhaProduto(QStringLiteral("CAFE")), "Café|Café moído|nova nota|CX|150|6|0|1|0|0||1|23|5");
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM KOLT.CorrigeIntegracaoArtigos WHERE Artigo = 'CAFE' AND Estado = 5")), 2);
     EXPECT_TXT(texto(QStringLiteral("SELECT MAX(NotasImp) FROM KOLT.CorrigeIntegracaoArtigos WHERE Artigo = 'CAFE'")), "Regra Nº 1");
@@ -787,8 +858,8 @@ TEST_P(DocExternoTest, FailureAtAnyStatementOfAnArticleLeavesNothing)
             exec(QStringLiteral("UPDATE KOLT.IntegraArtigos SET Estado = 0"));
         };
         f.escrita = [&] {
-            bool erro = true;
-            return ext_.ImportarSEQProdutos(de, ate, erro) && !erro;
+            const platform::ResultadoDe<clsDocExterno::Vez> v = ext_.ImportarSEQProdutos(de, ate);
+            return v && v->houve && v->desfecho.ok();
         };
         EXPECT_GT(f.corre(), 3);
     }
@@ -812,8 +883,8 @@ TEST_P(DocExternoTest, FailureAtAnyStatementOfACorrectionLeavesNothing)
             exec(QStringLiteral("UPDATE KOLT.CorrigeIntegracaoArtigos SET Estado = 0"));
         };
         f.escrita = [&] {
-            ext_.Mensagem.clear();
-            return ext_.ActualizarProdutos(de, ate) == 0 && ext_.Mensagem.isEmpty();
+            const platform::ResultadoDe<long> r = ext_.ActualizarProdutos(de, ate);
+            return r && *r == 0;
         };
         EXPECT_GT(f.corre(), 3);
     }
@@ -830,16 +901,18 @@ TEST_P(DocExternoTest, TwoSalePointsIntegrateAnArticleOnce)
     outro.setAdoCn(&c2);
     const QDate de(2024, 5, 1), ate(2024, 5, 31);
     auto t = std::make_unique<db::Transaccao>(cn());
-    bool erro = true;
-    ASSERT_TRUE(ext_.ImportarSEQProdutos(de, ate, erro));
-    ASSERT_FALSE(erro) << ext_.Mensagem.toStdString();
-    long r2 = -5;
+    {
+        const platform::ResultadoDe<clsDocExterno::Vez> v = ext_.ImportarSEQProdutos(de, ate);
+        ASSERT_TRUE(v && v->houve);
+        ASSERT_TRUE(kvtest::feito(v->desfecho));
+    }
+    platform::ResultadoDe<long> r2 = platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("não correu"));
     std::thread th([&] { r2 = outro.ImportarProdutos(de, ate); });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(t->Commit());
     t.reset();
     th.join();
-    EXPECT_EQ(r2, 0) << outro.Mensagem.toStdString();
+    EXPECT_EQ(kvtest::valor(r2), 0);
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Produto WHERE RefProduto = 'NOVO1'")), 1);
     EXPECT_EQ(estadoArtigo("IntegraArtigos", QStringLiteral("NOVO1")), 1);
 }
@@ -861,7 +934,7 @@ TEST_P(DocExternoTest, DeliveredAndInvoicedQuantitiesReportedAndReversed)
     ext_.OnExportDo = [&] { ++passos; };
     ext_.OnExportEnd = [&](bool e) { fins += e ? 100 : 1; };
     const QDate de(2024, 5, 1), ate(2024, 5, 31);
-    EXPECT_EQ(ext_.ExportarGuiasFacturas(de, ate), 4) << ext_.Mensagem.toStdString();
+    EXPECT_EQ(kvtest::valor(ext_.ExportarGuiasFacturas(de, ate)), 4);
     EXPECT_EQ(inicio, 4);
     EXPECT_EQ(passos, 4);
     EXPECT_EQ(fins, 1);
@@ -882,24 +955,26 @@ TEST_P(DocExternoTest, DeliveredAndInvoicedQuantitiesReportedAndReversed)
         << linhas.join(u'\n').toStdString();
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Processa WHERE StatusProc = 2")), 3);
     // Again: only the passed-over link is read, nothing new written.
-    EXPECT_EQ(ext_.ExportarGuiasFacturas(de, ate), 1);
+    EXPECT_EQ(kvtest::valor(ext_.ExportarGuiasFacturas(de, ate)), 1);
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM KOLT.QtProcessada")), 3);
     // The invoice's row was taken by the outside system: no reversal.
     exec(QStringLiteral("UPDATE KOLT.QtProcessada SET Estado = 1 WHERE IdDocumentoPR = %1").arg(fact));
-    EXPECT_FALSE(ext_.ReverterExport(fact));
-    EXPECT_TXT(ext_.Mensagem, "Documento já está integrado no KOLT...");
+    platform::Resultado r = ext_.ReverterExport(fact);
+    EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+    EXPECT_TXT(r.texto(), "Documento já está integrado no KOLT...");
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM KOLT.QtProcessada")), 3);
     passos = fins = 0;
-    EXPECT_TRUE(ext_.ReverterExport(guia)) << ext_.Mensagem.toStdString();
+    EXPECT_TRUE(kvtest::feito(ext_.ReverterExport(guia)));
     EXPECT_EQ(inicio, 2);
     EXPECT_EQ(passos, 2);
     EXPECT_EQ(fins, 1);
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM KOLT.QtProcessada WHERE IdDocumentoPR = %1").arg(guia)), 0);
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Processa WHERE IdDocDestino = %1 AND StatusProc = 1").arg(guia)), 2);
-    EXPECT_FALSE(ext_.ReverterExport(guia));
-    EXPECT_TXT(ext_.Mensagem, "Documento sem linhas exportadas...");
+    r = ext_.ReverterExport(guia);
+    EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+    EXPECT_TXT(r.texto(), "Documento sem linhas exportadas...");
     // Reported again by the next run.
-    EXPECT_EQ(ext_.ExportarGuiasFacturas(de, ate), 3);
+    EXPECT_EQ(kvtest::valor(ext_.ExportarGuiasFacturas(de, ate)), 3);
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM KOLT.QtProcessada")), 3);
 }
 
@@ -930,7 +1005,8 @@ TEST_P(DocExternoTest, FailureAtAnyStatementOfTheReportLeavesTheLinkAsItWas)
             exec(QStringLiteral("DELETE FROM KOLT.QtProcessada"));
         };
         f.escrita = [&] {
-            const bool ok = ext_.ExportarGuiasFacturas(de, ate) == 1;
+            const platform::ResultadoDe<long> r = ext_.ExportarGuiasFacturas(de, ate);
+            const bool ok = r && *r == 1;
             // The row is written exactly when its link is marked.
             EXPECT_EQ(linhasKolt(), marcadas());
             return ok;
@@ -939,14 +1015,14 @@ TEST_P(DocExternoTest, FailureAtAnyStatementOfTheReportLeavesTheLinkAsItWas)
     }
     exec(QStringLiteral("UPDATE Processa SET StatusProc = 1"));
     exec(QStringLiteral("DELETE FROM KOLT.QtProcessada"));
-    ASSERT_EQ(ext_.ExportarGuiasFacturas(de, ate), 1) << ext_.Mensagem.toStdString();
+    ASSERT_EQ(kvtest::valor(ext_.ExportarGuiasFacturas(de, ate)), 1);
     {
         kvtest::CadaFalha f(cn());
         f.so = &cn();
         f.tabelas = {QStringLiteral("Processa")};
-        f.repor = [&] { ASSERT_EQ(ext_.ExportarGuiasFacturas(de, ate), 1); };
+        f.repor = [&] { ASSERT_EQ(kvtest::valor(ext_.ExportarGuiasFacturas(de, ate)), 1); };
         f.escrita = [&] {
-            const bool ok = ext_.ReverterExport(x.guia);
+            const bool ok = ext_.ReverterExport(x.guia).ok();
             EXPECT_EQ(linhasKolt(), marcadas());
             return ok;
         };
@@ -966,14 +1042,14 @@ TEST_P(DocExternoTest, TwoSalePointsReportEachLinkOnce)
     outro.setAdoCn(&c2);
     const QDate de(2024, 5, 1), ate(2024, 5, 31);
     auto t = std::make_unique<db::Transaccao>(cn());
-    ASSERT_EQ(ext_.ExportarGuiasFacturas(de, ate), 4) << ext_.Mensagem.toStdString();
-    long r2 = -5;
+    ASSERT_EQ(kvtest::valor(ext_.ExportarGuiasFacturas(de, ate)), 4);
+    platform::ResultadoDe<long> r2 = platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("não correu"));
     std::thread th([&] { r2 = outro.ExportarGuiasFacturas(de, ate); });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(t->Commit());
     t.reset();
     th.join();
-    EXPECT_GE(r2, 0) << outro.Mensagem.toStdString();
+    EXPECT_GE(kvtest::valor(r2), 0);
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM KOLT.QtProcessada")), 3);
 }
 

@@ -16,6 +16,7 @@
 #include "db/Recordset.h"
 #include "exchange/clsDocExterno.h"
 #include "exchange/mail/CorreioSMTP.h"
+#include "fiscal/PortaFiscal.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/TeclaTeclado.h"
 
@@ -752,30 +753,31 @@ bool frmConfEmpresa::corre(Importacao qual, clsDocExterno& ext)
     switch (qual) {
     case Encomendas:
     case Documentos: {
-        const bool ok = qual == Encomendas ? ext.ImportarGrupoEncomendas() : ext.ImportarGrupoDocumentos();
-        Resposta = ok ? (cancelaImp_ ? QStringLiteral("Importação interrompida: as restantes ficam para a próxima.") : QStringLiteral("Importação concluída."))
-                      : ext.Mensagem;
-        return ok;
+        const platform::Resultado r = qual == Encomendas ? ext.ImportarGrupoEncomendas() : ext.ImportarGrupoDocumentos();
+        Resposta = r ? (cancelaImp_ ? QStringLiteral("Importação interrompida: as restantes ficam para a próxima.") : QStringLiteral("Importação concluída."))
+                     : fiscal::mensagem(r);
+        return r.ok();
     }
     case Artigos:
     case Correccoes: {
-        ext.Mensagem.clear();
-        const long n = qual == Artigos ? ext.ImportarProdutos(de, ate) : ext.ActualizarProdutos(de, ate);
+        const platform::ResultadoDe<long> r = qual == Artigos ? ext.ImportarProdutos(de, ate) : ext.ActualizarProdutos(de, ate);
         const QString oque = qual == Artigos ? QStringLiteral("integrados") : QStringLiteral("corrigidos");
-        if (n < 0 || ext.Mensagem.startsWith(QStringLiteral("ERRO "))) {
-            Resposta = QStringLiteral("A operação parou num artigo: ") + ext.Mensagem;
+        if (!r) {
+            Resposta = QStringLiteral("A operação parou num artigo: ") + fiscal::mensagem(r.resultado());
             return false;
         }
+        const long n = *r;
         Resposta = n == 0 ? QStringLiteral("Concluído: os artigos do período foram %1 (os recusados ficam marcados no sistema externo).").arg(oque)
                           : QStringLiteral("Concluído: %1 artigo(s) do período não foram %2; o motivo fica marcado no sistema externo.").arg(n).arg(oque);
         return true;
     }
     case Exportacao: {
-        const long n = ext.ExportarGuiasFacturas(de, ate);
-        if (n < 0) {
-            Resposta = QStringLiteral("A exportação falhou: ") + ext.Mensagem;
+        const platform::ResultadoDe<long> r = ext.ExportarGuiasFacturas(de, ate);
+        if (!r) {
+            Resposta = QStringLiteral("A exportação falhou: ") + fiscal::mensagem(r.resultado());
             return false;
         }
+        const long n = *r;
         Resposta = n == 0 ? QStringLiteral("Não há quantidades de guias ou facturas por exportar no período.")
                           : QStringLiteral("Exportação concluída: %1 linha(s) de guias e facturas.").arg(n);
         return true;
@@ -788,10 +790,10 @@ bool frmConfEmpresa::corre(Importacao qual, clsDocExterno& ext)
                                         : QStringLiteral("Não existe o documento %1.").arg(numero);
             return false;
         }
-        const bool ok = ext.ReverterExport(qint32(rs.Long(QStringLiteral("IdDocumento"))));
-        Resposta = ok ? QStringLiteral("A exportação do documento %1 foi revertida.").arg(numero)
-                      : QStringLiteral("A exportação do documento %1 não foi revertida: ").arg(numero) + ext.Mensagem;
-        return ok;
+        const platform::Resultado r = ext.ReverterExport(qint32(rs.Long(QStringLiteral("IdDocumento"))));
+        Resposta = r ? QStringLiteral("A exportação do documento %1 foi revertida.").arg(numero)
+                     : QStringLiteral("A exportação do documento %1 não foi revertida: ").arg(numero) + fiscal::mensagem(r);
+        return r.ok();
     }
     }
     return false;
