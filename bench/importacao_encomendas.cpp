@@ -186,11 +186,11 @@ void importacao(benchmark::State& state, Empresa* e)
         };
         QElapsedTimer relogio;
         relogio.start();
-        const bool ok = ext.ImportarGrupoEncomendas();
+        const platform::Resultado r = ext.ImportarGrupoEncomendas();
         const double segundos = double(relogio.nsecsElapsed()) / 1e9;
         state.SetIterationTime(segundos);
-        if (!ok || erros > 0) {
-            state.SkipWithError(qPrintable(QStringLiteral("import failed: %1 orders; ").arg(erros) + ext.Mensagem));
+        if (!r || erros > 0) {
+            state.SkipWithError(qPrintable(QStringLiteral("import failed: %1 orders; ").arg(erros) + r.paraRegisto()));
             g_falhou = true;
             break;
         }
