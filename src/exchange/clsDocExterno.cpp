@@ -16,6 +16,7 @@
 #include "documents/Cls2004Numeracao.h"
 #include "exchange/clsVarqGere.h"
 #include "fiscal/PortaFiscal.h"
+#include "db/TipoFalha.h"
 #include "posting/FalhaDocumento.h"
 
 #include <QDir>
@@ -29,7 +30,7 @@ using db::valorTextoMax;
 using platform::Falha;
 using platform::Resultado;
 using platform::ResultadoDe;
-using posting::falhaDe;
+using db::falhaDe;
 
 namespace {
 
@@ -397,11 +398,11 @@ ResultadoDe<clsDocExterno::StockImportado> clsDocExterno::ImportarStockKOLT(cons
     if (const Resultado r = mAutoDoc->GravarDocImportStock(emissao, pagam, papel, carga, operacao, sNumero, codEnt, pagamento,
                                                            qint16(mTipoEntidade), mCodDocDV, total, descontos, totalIva);
         !r)
-        return posting::comEtiqueta(r, QStringLiteral("(3)"));
+        return falhaDe(r, QStringLiteral("(3)"));
     if (Resultado r = RegistoFinalStock(); !r) return r;
     if (pdf.isEmpty()) return StockImportado{false};
     if (!DV2004RotinasBase::ExisteFicheiro(pdf)) return Resultado::recusada(QStringLiteral("(8)Ficheiro [") + pdf + QStringLiteral("] não existe..."));
-    if (Resultado r = AnexarDocumentoPDF(pdf); !r) return posting::comEtiqueta(r, QStringLiteral("(9)"));
+    if (Resultado r = AnexarDocumentoPDF(pdf); !r) return falhaDe(r, QStringLiteral("(9)"));
     return StockImportado{true};
 }
 
@@ -506,7 +507,7 @@ Resultado clsDocExterno::LerResumoIVA(const Currency& totalIva)
         soma = soma + valor;
         // A fifth rate would leave the stored summary short of the document's VAT.
         if (const Resultado a = mAutoDoc->ResumoIvaAdd(moeda(r, "TaxaIva"), moeda(r, "Incidencia"), valor); !a)
-            return posting::comEtiqueta(a, QStringLiteral("IVA: "));
+            return falhaDe(a, QStringLiteral("IVA: "));
     }
     if (soma == totalIva) return {};
     return Resultado::recusada(QStringLiteral("IVA: Valor total de Iva <> valor do resumo de IVA"));

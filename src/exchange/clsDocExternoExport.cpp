@@ -5,7 +5,7 @@
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "platform/Currency.h"
-#include "posting/FalhaDocumento.h"
+#include "db/TipoFalha.h"
 #include "users/cls2004UserFact.h"
 
 #include <cmath>
@@ -18,7 +18,7 @@
 using db::valorTexto;
 using platform::Falha;
 using platform::Resultado;
-using posting::falhaDe;
+using db::falhaDe;
 
 namespace {
 

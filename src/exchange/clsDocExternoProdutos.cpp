@@ -6,7 +6,7 @@
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "platform/Currency.h"
-#include "posting/FalhaDocumento.h"
+#include "db/TipoFalha.h"
 #include "posting/cls06Regra.h"
 #include "users/cls2004UserFact.h"
 
@@ -21,7 +21,7 @@ using db::valorTextoMax;
 using platform::Falha;
 using platform::Resultado;
 using platform::ResultadoDe;
-using posting::falhaDe;
+using db::falhaDe;
 
 namespace {
 
