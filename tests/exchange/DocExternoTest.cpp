@@ -732,6 +732,18 @@ TEST_P(DocExternoTest, AnEngineFailureIsToldAsOne)
     EXPECT_TRUE(eventos[0].startsWith(QStringLiteral("Erro na Encomenda Nº FEX2 - Produto XPTO não existe... (não ficou registado no sistema externo: ")))
         << eventos[0].toStdString();
     EXPECT_EQ(numero(QStringLiteral("SELECT Estado FROM KOLT.IntegraEncomenda WHERE NossoNumero = 'FEX2'")), 0);
+    // A stock document imported whose note on its row is not written stays imported, and says so.
+    eventos.clear();
+    db::FaultInjection::failMatching(QStringLiteral("^UPDATE KOLT\\.DocumentoStock SET Obs = "), &cn());
+    const platform::ResultadoDe<clsDocExterno::Vez> s = ext_.ImportarSEQDocumentos();
+    db::FaultInjection::clear();
+    ASSERT_TRUE(kvtest::feito(s));
+    ASSERT_TRUE(s->houve);
+    EXPECT_TRUE(kvtest::feito(s->desfecho));
+    ASSERT_EQ(eventos.size(), 1);
+    EXPECT_TRUE(eventos[0].startsWith(QStringLiteral("Documento NºS1 foi importado sem PDF em anexo (não ficou registado no sistema externo: ")))
+        << eventos[0].toStdString();
+    EXPECT_EQ(estadoStock(QStringLiteral("S1"), "Estado"), 1);
 }
 
 // Articles of a range become products with what their inventory kind gives; an article whose
