@@ -265,14 +265,16 @@ Resultado clsDocExterno::AnularImportacao(qint32 IdDocumento)
 
 namespace {
 
-// The failure of one import as its announcement tells it (an engine's words kept in brackets,
-// for the log), and that its outside row does not say so when that write failed too.
-QString aviso(const Resultado& r, const Resultado& registo)
+// What an announcement adds when the write of its outcome on the outside row failed: the
+// outside system does not know.
+QString naoRegistado(const Resultado& registo)
 {
-    QString t = fiscal::mensagem(r);
-    if (!registo) t += QStringLiteral(" (não ficou registado no sistema externo: ") + fiscal::mensagem(registo) + u')';
-    return t;
+    return registo ? QString() : QStringLiteral(" (não ficou registado no sistema externo: ") + fiscal::mensagem(registo) + u')';
 }
+
+// The failure of one import as its announcement tells it (an engine's words kept in brackets,
+// for the log).
+QString aviso(const Resultado& r, const Resultado& registo) { return fiscal::mensagem(r) + naoRegistado(registo); }
 
 } // namespace
 
@@ -612,7 +614,7 @@ Resultado clsDocExterno::importaDocumento(const QString& numero)
         m = QStringLiteral("Documento Nº") + numero + (r->comPdf ? QStringLiteral(" Importado com sucesso...") : QStringLiteral(" foi importado sem PDF em anexo"));
         // After the commit, outside any transaction: the document stays imported whatever
         // becomes of this note.
-        if (const Resultado nota = RegistoMsgImpStock(m); !nota) m += QStringLiteral(" (não ficou registado no sistema externo: ") + fiscal::mensagem(nota) + u')';
+        m += naoRegistado(RegistoMsgImpStock(m));
     } else {
         const Resultado registo = mJaImportada ? Resultado() : RegistoErroImpStock(fiscal::mensagem(r.resultado()));
         m = QStringLiteral("Erro no Documento Nº ") + numero + QStringLiteral(" - ") + aviso(r.resultado(), registo);
