@@ -128,12 +128,12 @@ void rsa(benchmark::State& state)
     clsRSACrypto s = DefinicoesAssinatura::Assinante();
     int n = 0;
     for (auto _ : state) {
-        const QString sig = s.AssinaturaRSA(QStringLiteral("2024-05-10;2024-05-10T10:11:12;FS A/%1;12.50;").arg(++n));
-        if (sig.isEmpty()) {
-            state.SkipWithError(qPrintable(s.Mensagem()));
+        const platform::ResultadoDe<QString> sig = s.AssinaturaRSA(QStringLiteral("2024-05-10;2024-05-10T10:11:12;FS A/%1;12.50;").arg(++n));
+        if (!sig) {
+            state.SkipWithError(qPrintable(sig.resultado().paraRegisto()));
             break;
         }
-        benchmark::DoNotOptimize(sig);
+        benchmark::DoNotOptimize(*sig);
     }
 }
 

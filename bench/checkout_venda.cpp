@@ -355,8 +355,13 @@ bool encheSerie(Empresa* e, QString& erro)
     const QString assinado = clsCertificarDoc::TextoAssinatura(rs.Text(QStringLiteral("DtEmitido")), rs.Text(QStringLiteral("DtGravar")),
                                                                rs.Text(QStringLiteral("InvoiceNo")).trimmed(), rs.Text(QStringLiteral("ValorTotal")),
                                                                n > 1 ? QStringLiteral("QUJD") : QString());
+    const platform::ResultadoDe<QString> assinatura = DefinicoesAssinatura::Assinante().AssinaturaRSA(assinado);
+    if (!assinatura) {
+        erro = QStringLiteral("the full series' last signature: ") + assinatura.resultado().paraRegisto();
+        return false;
+    }
     if (cn.Execute(QStringLiteral("UPDATE Documento SET SAFT_Assinatura = ? WHERE IdTipoDoc = ? AND NumDocumento = ?"),
-                   {DefinicoesAssinatura::Assinante().AssinaturaRSA(assinado), e->cheia, n})
+                   {*assinatura, e->cheia, n})
         != 1) {
         erro = QStringLiteral("the full series' last signature: ") + cn.lastError();
         return false;
@@ -581,10 +586,10 @@ void baseVenda(benchmark::State& state, Empresa* e)
                       {{QStringLiteral("IdDocumento"), id}, {QStringLiteral("NumLinhaDoc"), i}, {QStringLiteral("RefProduto"), QStringLiteral("P1")},
                        {QStringLiteral("QuantLinhaDoc"), 2.0}, {QStringLiteral("PvpLinhaDoc"), QVariant::fromValue(Currency::fromRaw(12500))},
                        {QStringLiteral("LiquidoLinhaDoc"), QVariant::fromValue(Currency::fromRaw(25000))}});
-        const QString sig = rsa.AssinaturaRSA(QStringLiteral("2024-05-02;2024-05-02T10:11:12;FS A/%1;25.00;").arg(numero));
-        if (id <= 0 || sig.isEmpty() || !t.Commit()) {
+        const platform::ResultadoDe<QString> sig = rsa.AssinaturaRSA(QStringLiteral("2024-05-02;2024-05-02T10:11:12;FS A/%1;25.00;").arg(numero));
+        if (id <= 0 || !sig || !t.Commit()) {
             g_falhou = true;
-            state.SkipWithError(qPrintable(cn.lastError() + rsa.Mensagem()));
+            state.SkipWithError(qPrintable(cn.lastError() + sig.resultado().paraRegisto()));
             break;
         }
     }
@@ -682,9 +687,10 @@ void baseCompleta(benchmark::State& state, Empresa* e)
     static long long numero = 0; // on from the runs before: each document's id is new
     const QString mesa = QStringLiteral("B9");
     int instrucoes = 0;
+    QString falhaRsa; // why the signature was not made
     const auto falha = [&](const QString& m) {
         g_falhou = true;
-        state.SkipWithError(qPrintable(m + cn.lastError() + rsa.Mensagem()));
+        state.SkipWithError(qPrintable(m + cn.lastError() + falhaRsa));
     };
     for (auto _ : state) {
         state.PauseTiming();
@@ -698,8 +704,10 @@ void baseCompleta(benchmark::State& state, Empresa* e)
         ++numero;
         const Currency total(25);
         ok = cn.Execute(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = ? WHERE IdTipoDoc = ?"), {numero, e->nua}) == 1;
-        const QString sig = rsa.AssinaturaRSA(QStringLiteral("2024-05-02;2024-05-02T10:11:12;FB FB/%1;25.00;").arg(numero));
-        ok = ok && !sig.isEmpty();
+        const platform::ResultadoDe<QString> assinada = rsa.AssinaturaRSA(QStringLiteral("2024-05-02;2024-05-02T10:11:12;FB FB/%1;25.00;").arg(numero));
+        if (!assinada) falhaRsa = assinada.resultado().paraRegisto();
+        ok = ok && assinada.ok();
+        const QString sig = assinada ? *assinada : QString();
         // The database refuses lines added to a signed document: the lines go first, under an
         // id of their own (below the ones the checkouts on this database are given, and never
         // -1, the id SQLite shows a row inserted without one before it has its own).
@@ -917,9 +925,10 @@ void baseGravada(benchmark::State& state, Empresa* e, bool comLeituras)
     clsRSACrypto rsa = DefinicoesAssinatura::Assinante();
     static long long numero = 1 << 20; // apart from the base rows' numbers and ids
     const QString& mesa = kMesaChao;
+    QString falhaRsa; // why the signature was not made
     const auto falha = [&](const QString& m) {
         g_falhou = true;
-        state.SkipWithError(qPrintable(m + cn.lastError() + rsa.Mensagem()));
+        state.SkipWithError(qPrintable(m + cn.lastError() + falhaRsa));
     };
     const auto coluna = [](Colunas& linha, const char* nome) -> QVariant& {
         for (auto& [n, v] : linha)
@@ -973,8 +982,10 @@ void baseGravada(benchmark::State& state, Empresa* e, bool comLeituras)
         };
         ok = le(1);
         ok = ok && conta(cn.Execute(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = ? WHERE IdTipoDoc = ?"), {numero, e->gravada}) == 1);
-        const QString sig = rsa.AssinaturaRSA(QStringLiteral("2024-05-02;2024-05-02T10:11:12;FB FB/%1;25.00;").arg(numero));
-        ok = ok && !sig.isEmpty();
+        const platform::ResultadoDe<QString> assinada = rsa.AssinaturaRSA(QStringLiteral("2024-05-02;2024-05-02T10:11:12;FB FB/%1;25.00;").arg(numero));
+        if (!assinada) falhaRsa = assinada.resultado().paraRegisto();
+        ok = ok && assinada.ok();
+        const QString sig = assinada ? *assinada : QString();
         coluna(cabecalho, "IdDocumento") = id;
         coluna(cabecalho, "NumDocumento") = numero;
         coluna(cabecalho, "SAFT_Assinatura") = sig;

@@ -393,7 +393,9 @@ double chao(const QString& cs, int vezes)
     for (int i = 1; i <= vezes; ++i) {
         db::Transaccao tr(cn);
         cn.Execute(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = NumUltDoc + 1 WHERE IdTipoDoc = ?"), {tipo});
-        const QString sig = rsa.AssinaturaRSA(QStringLiteral("2024-05-02;2024-05-02T10:11:12;ZZ ZZ/%1;25.00;").arg(i));
+        const platform::ResultadoDe<QString> assinada = rsa.AssinaturaRSA(QStringLiteral("2024-05-02;2024-05-02T10:11:12;ZZ ZZ/%1;25.00;").arg(i));
+        if (!assinada) return -1;
+        const QString& sig = *assinada;
         // A signature once written never changes: each one is a new row.
         if (cn.Insert(QStringLiteral("Documento"), {{QStringLiteral("IdTipoDoc"), tipo}, {QStringLiteral("NumDocumento"), i},
                                                     {QStringLiteral("SAFT_Assinatura"), sig}}) != 1

@@ -55,7 +55,8 @@ bool Validas(const QString& pasta)
     rsa.setPasta(QDir(pasta).absolutePath());
     // A pair of another size (older demo folders had 2048-bit ones) signs documents the
     // signature column cannot hold: it is made again.
-    return rsa.AssinaturaRSA(QStringLiteral("1234FED23")).size() == 172;
+    const platform::ResultadoDe<QString> assinatura = rsa.AssinaturaRSA(QStringLiteral("1234FED23"));
+    return assinatura && assinatura->size() == 172;
 }
 
 Estado Verifica(const QString& pasta, QString* erro)
@@ -76,11 +77,12 @@ Estado Verifica(const QString& pasta, QString* erro)
     clsRSACrypto rsa = DefinicoesAssinatura::Assinante(pasta);
     rsa.setPasta(d.absolutePath());
     const QString teste = QStringLiteral("1234FED23");
-    const QString assinatura = rsa.AssinaturaRSA(teste);
-    if (assinatura.isEmpty())
-        return inutil(QStringLiteral("A chave mykeyEnc.pem não abre com a frase guardada neste posto (%1).").arg(rsa.Mensagem()));
-    if (assinatura.size() != 172) return inutil(QStringLiteral("A chave mykeyEnc.pem não é de 1024 bits."));
-    if (rsa.DescodificarAssinatura(assinatura) != rsa.GeraSHA1(teste))
+    const platform::ResultadoDe<QString> assinatura = rsa.AssinaturaRSA(teste);
+    if (!assinatura)
+        return inutil(QStringLiteral("A chave mykeyEnc.pem não abre com a frase guardada neste posto (%1).").arg(assinatura.resultado().texto()));
+    if (assinatura->size() != 172) return inutil(QStringLiteral("A chave mykeyEnc.pem não é de 1024 bits."));
+    const platform::ResultadoDe<QString> digest = rsa.DescodificarAssinatura(*assinatura);
+    if (!digest || *digest != rsa.GeraSHA1(teste))
         return inutil(QStringLiteral("A chave pública mykeyPU.pem não é a da chave privada mykeyEnc.pem."));
     return Estado::Validas;
 }

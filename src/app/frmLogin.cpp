@@ -167,21 +167,23 @@ void frmLogin::verificaAssinatura()
     try {
         clsRSACrypto rsa = DefinicoesAssinatura::Assinante();
         const QString teste = QStringLiteral("1234FED23");
-        const QString assinatura = rsa.AssinaturaRSA(teste);
-        if (assinatura.isEmpty()) {
+        const platform::ResultadoDe<QString> assinatura = rsa.AssinaturaRSA(teste);
+        if (!assinatura) {
             // A pass phrase that cannot be opened here is told by the file it needs, not by the
             // key's "empty password".
             const QString frase = DefinicoesAssinatura::ProblemaFrase();
-            MostraErroLigacao(frase.isEmpty() ? rsa.Mensagem() : frase);
+            MostraErroLigacao(frase.isEmpty() ? assinatura.resultado().texto() : frase);
             return;
         }
         // The public key is what checks the signatures later: it must be there, sound, and
         // of the same pair (it recovers the test signature's digest).
-        const QString digest = rsa.DescodificarAssinatura(assinatura);
-        if (digest.isEmpty() || digest != rsa.GeraSHA1(teste)) {
-            MostraErroLigacao(digest.isEmpty() && !rsa.Mensagem().isEmpty()
-                                  ? rsa.Mensagem()
-                                  : QStringLiteral("A chave pública (mykeyPU.pem) não é a da chave privada."));
+        const platform::ResultadoDe<QString> digest = rsa.DescodificarAssinatura(*assinatura);
+        if (!digest) {
+            MostraErroLigacao(digest.resultado().texto());
+            return;
+        }
+        if (*digest != rsa.GeraSHA1(teste)) {
+            MostraErroLigacao(QStringLiteral("A chave pública (mykeyPU.pem) não é a da chave privada."));
             return;
         }
     } catch (const std::exception&) {

@@ -218,36 +218,29 @@ quint32 clsRSACrypto::CodigoChave(const QString& chavePem)
 QString clsRSACrypto::GeraSHA1(const QString& Msg)
 {
     const QByteArray bytes = platform::TextFile::encode(Msg);
-    if (bytes.isEmpty()) {
-        mensagem_ = QStringLiteral("HASH.SHA1:") + QStringLiteral("no data to digest");
-        return {};
-    }
+    if (bytes.isEmpty()) return {};
     return basCrPKI::HexDeBytes(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1));
 }
 
-bool clsRSACrypto::testaChave(EVP_PKEY* k, bool privada, QString& erro) const
+platform::Resultado clsRSACrypto::testaChave(EVP_PKEY* k, bool privada) const
 {
-    if (!chaveConsistente(k, privada)) {
-        erro = privada ? QStringLiteral("Chave privada inválida.") : QStringLiteral("Chave publica inválida.");
-        return false;
-    }
-    if (codigoEsperado_ == 0 || codigoDe(k) != codigoEsperado_) {
-        erro = privada ? QStringLiteral("ID de controlo da Chave privada é inválido.") : QStringLiteral("ID de controlo da Chave Publica é inválido.");
-        return false;
-    }
-    return true;
+    if (!chaveConsistente(k, privada))
+        return platform::Resultado::recusada(privada ? QStringLiteral("Chave privada inválida.") : QStringLiteral("Chave publica inválida."));
+    if (codigoEsperado_ == 0 || codigoDe(k) != codigoEsperado_)
+        return platform::Resultado::recusada(privada ? QStringLiteral("ID de controlo da Chave privada é inválido.")
+                                                     : QStringLiteral("ID de controlo da Chave Publica é inválido."));
+    return {};
 }
 
 // The hash code test of the held private key (it passed the key test when it was read, and a
 // key in memory does not change; the expected code may have).
-bool clsRSACrypto::codigoPrivadaValido()
+platform::Resultado clsRSACrypto::codigoPrivadaValido() const
 {
-    if (codigoEsperado_ != 0 && codigoPrivada_ == codigoEsperado_) return true;
-    mensagem_ = QStringLiteral("ID de controlo da Chave privada é inválido.");
-    return false;
+    if (codigoEsperado_ != 0 && codigoPrivada_ == codigoEsperado_) return {};
+    return platform::Resultado::recusada(QStringLiteral("ID de controlo da Chave privada é inválido."));
 }
 
-bool clsRSACrypto::ValidarPrivateKey()
+platform::Resultado clsRSACrypto::ValidarPrivateKey()
 {
     ERR_clear_error();
     QString erro;
@@ -256,81 +249,65 @@ bool clsRSACrypto::ValidarPrivateKey()
         textoPrivada_.clear();
         chavePrivada_.reset();
         modeloAssinatura_.reset();
-        mensagem_ = erro;
-        return false;
+        return platform::Resultado::recusada(erro);
     }
     textoPrivada_ = lida->texto;
     chavePrivada_ = lida->chave;
     codigoPrivada_ = lida->codigo;
     modeloAssinatura_ = lida->modelo;
-    if (!codigoPrivadaValido()) return false;
-    mensagem_ = QStringLiteral("Private Key is Ok.");
-    return true;
+    return codigoPrivadaValido();
 }
 
-bool clsRSACrypto::ValidarPublicKey()
+platform::Resultado clsRSACrypto::ValidarPublicKey()
 {
     ERR_clear_error();
     textoPublica_ = basCrPKI::LerChavePublica(caminhoPublica_);
-    if (textoPublica_.trimmed().isEmpty()) {
-        mensagem_ = QStringLiteral("RSA: Falha na Leitura da Chave Publica(") + basCrPKI::UltimoErroPKI() + u')';
-        return false;
-    }
+    if (textoPublica_.trimmed().isEmpty())
+        return platform::Resultado::recusada(QStringLiteral("RSA: Falha na Leitura da Chave Publica(") + basCrPKI::UltimoErroPKI() + u')');
     chavePublica_ = chaveGuardada(textoPublica_, false);
-    QString erro;
-    if (!testaChave(chavePublica_.get(), false, erro)) {
-        mensagem_ = erro;
-        return false;
-    }
-    mensagem_ = QStringLiteral("Public Key is Ok.");
-    return true;
+    return testaChave(chavePublica_.get(), false);
 }
 
-QString clsRSACrypto::AssinaturaRSA(const QString& sDados)
+platform::ResultadoDe<QString> clsRSACrypto::AssinaturaRSA(const QString& sDados)
 {
     if (!privadaValida_) {
-        privadaValida_ = ValidarPrivateKey();
-        if (!privadaValida_) return {};
+        const platform::Resultado valida = ValidarPrivateKey();
+        privadaValida_ = valida.ok();
+        if (!valida) return valida;
     }
     // The held key is tested again before each use, without reading or parsing it again.
-    if (!codigoPrivadaValido()) {
+    if (platform::Resultado r = codigoPrivadaValido(); !r) {
         privadaValida_ = false;
-        return {};
+        return r;
     }
     const QByteArray digest = basCrPKI::BytesDeHex(GeraSHA1(sDados));
-    if (digest.size() != 20) return {};
+    if (digest.size() != 20) return platform::Resultado::recusada(QStringLiteral("HASH.SHA1:") + QStringLiteral("no data to digest"));
+    const auto falhaOpenssl = [](const QString& etapa) { return platform::Resultado::falha(platform::Falha::Motor, etapa + basCrPKI::UltimoErroPKI()); };
     // A copy of the key's ready context spares fetching the algorithms at each signature.
     Ctx ctx(modeloAssinatura_ ? EVP_PKEY_CTX_dup(modeloAssinatura_.get()) : nullptr);
     if (!ctx) ctx = contextoAssinatura(chavePrivada_.get());
-    if (!ctx) {
-        mensagem_ = QStringLiteral("ENC.RSA:") + basCrPKI::UltimoErroPKI();
-        return {};
-    }
+    if (!ctx) return falhaOpenssl(QStringLiteral("ENC.RSA:"));
     size_t n = 0;
     const auto* d = reinterpret_cast<const unsigned char*>(digest.constData());
-    if (EVP_PKEY_sign(ctx.get(), nullptr, &n, d, size_t(digest.size())) <= 0) {
-        mensagem_ = QStringLiteral("ENC.RSA:") + basCrPKI::UltimoErroPKI();
-        return {};
-    }
+    if (EVP_PKEY_sign(ctx.get(), nullptr, &n, d, size_t(digest.size())) <= 0) return falhaOpenssl(QStringLiteral("ENC.RSA:"));
     QByteArray bloco(int(n), 0);
-    if (EVP_PKEY_sign(ctx.get(), reinterpret_cast<unsigned char*>(bloco.data()), &n, d, size_t(digest.size())) <= 0) {
-        mensagem_ = QStringLiteral("SIGN.RSA:") + basCrPKI::UltimoErroPKI();
-        return {};
-    }
+    if (EVP_PKEY_sign(ctx.get(), reinterpret_cast<unsigned char*>(bloco.data()), &n, d, size_t(digest.size())) <= 0)
+        return falhaOpenssl(QStringLiteral("SIGN.RSA:"));
     bloco.resize(int(n));
     return basCrPKI::Base64DeBytes(bloco);
 }
 
-QString clsRSACrypto::DescodificarAssinatura(const QString& Msg)
+platform::ResultadoDe<QString> clsRSACrypto::DescodificarAssinatura(const QString& Msg)
 {
     if (!publicaValida_) {
-        publicaValida_ = ValidarPublicKey();
-        if (!publicaValida_) return {};
+        const platform::Resultado valida = ValidarPublicKey();
+        publicaValida_ = valida.ok();
+        if (!valida) return valida;
     }
     const QByteArray assinatura = basCrPKI::BytesDeHex(basCrPKI::HexDeBase64(Msg));
     if (assinatura.isEmpty()) {
         publicaValida_ = false;
-        return {};
+        return platform::Resultado::recusada(QStringLiteral("Erro:assinatura vazia ou ilegível."));
     }
     Ctx ctx(chavePublica_ ? EVP_PKEY_CTX_new(chavePublica_.get(), nullptr) : nullptr);
     unsigned char digest[64];
@@ -339,9 +316,9 @@ QString clsRSACrypto::DescodificarAssinatura(const QString& Msg)
         || EVP_PKEY_CTX_set_signature_md(ctx.get(), EVP_sha1()) <= 0
         || EVP_PKEY_verify_recover(ctx.get(), digest, &n, reinterpret_cast<const unsigned char*>(assinatura.constData()),
                                    size_t(assinatura.size())) <= 0) {
-        mensagem_ = QStringLiteral("Erro:") + basCrPKI::UltimoErroPKI();
+        // A signature the public key does not open: refused (not the key's, or altered).
         publicaValida_ = false;
-        return {};
+        return platform::Resultado::recusada(QStringLiteral("Erro:") + basCrPKI::UltimoErroPKI());
     }
     return basCrPKI::HexDeBytes(QByteArray(reinterpret_cast<const char*>(digest), int(n)));
 }

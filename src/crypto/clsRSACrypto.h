@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 #include <memory>
 
@@ -9,7 +11,9 @@ struct evp_pkey_ctx_st;
 // and decodes the digest a signature carries with the public key. Keys: "mykeyEnc.pem"
 // (enciphered under a pass phrase) and "mykeyPU.pem" in the program folder. The pass phrase
 // and the expected key hash code are installation settings, never built in: the program's
-// signer comes from DefinicoesAssinatura::Assinante (base). Empty results on failure, with the reason in Mensagem. One thread per signer;
+// signer comes from DefinicoesAssinatura::Assinante (base). Each call answers its result: a key
+// that cannot be read, is not the installation's or is not whole is refused (Recusada), OpenSSL
+// failing while it signs is the system's failure (Motor), each with its text. One thread per signer;
 // signers of several threads share the private keys already read (see ValidarPrivateKey).
 class clsRSACrypto {
 public:
@@ -17,15 +21,16 @@ public:
     clsRSACrypto() = default;
     clsRSACrypto(const QString& pasta, const QString& frase, quint32 codigoChave);
 
-    long NumErro() const { return 0; }
     short Versao() const { return 1; }
-    const QString& Mensagem() const { return mensagem_; }
 
+    // The SHA-1 of the text as the signed files encode it, in hex; empty for an empty text.
     QString GeraSHA1(const QString& Msg);
-    bool ValidarPrivateKey();
-    bool ValidarPublicKey();
-    QString AssinaturaRSA(const QString& sDados);
-    QString DescodificarAssinatura(const QString& Msg);
+    platform::Resultado ValidarPrivateKey();
+    platform::Resultado ValidarPublicKey();
+    // The signature of the text, in base64.
+    platform::ResultadoDe<QString> AssinaturaRSA(const QString& sDados);
+    // The digest (hex) a base64 signature carries, read with the public key.
+    platform::ResultadoDe<QString> DescodificarAssinatura(const QString& Msg);
 
     // The installation's values.
     void setPasta(const QString& pasta);
@@ -37,10 +42,9 @@ public:
     static quint32 CodigoChave(const QString& chavePem);
 
 private:
-    bool testaChave(evp_pkey_st* chave, bool privada, QString& erro) const;
-    bool codigoPrivadaValido();
+    platform::Resultado testaChave(evp_pkey_st* chave, bool privada) const;
+    platform::Resultado codigoPrivadaValido() const;
 
-    QString mensagem_;
     QString caminhoPrivada_;
     QString caminhoPublica_;
     QString textoPrivada_;

@@ -51,8 +51,8 @@ bool clsCertificarDoc::ValidarCertificacao(int tipoTabela, long tipoDocID, long 
                                               rs.Text(QStringLiteral("SAFT_TxtNo")), rs.Text(QStringLiteral("TotDoc")), assinaturaAnterior);
         clsRSACrypto rsa = DefinicoesAssinatura::Assinante();
         const QString calculado = rsa.GeraSHA1(texto);
-        const QString transportado = rsa.DescodificarAssinatura(rs.Text(QStringLiteral("SAFT_Assinatura")));
-        resultado = !calculado.isEmpty() && calculado == transportado;
+        const platform::ResultadoDe<QString> transportado = rsa.DescodificarAssinatura(rs.Text(QStringLiteral("SAFT_Assinatura")));
+        resultado = !calculado.isEmpty() && transportado && calculado == *transportado;
         if (!resultado) Mensagem = QStringLiteral("Assinatura do documento é inválida...");
     }
     return resultado;

@@ -241,12 +241,12 @@ enum class Verificacao { Valida, Invalida, SemChave };
 
 Verificacao verifica(clsRSACrypto& rsa, const QString& texto, const QString& assinatura, QString& erro)
 {
-    const QString transportado = rsa.DescodificarAssinatura(assinatura);
-    if (!transportado.isEmpty()) return transportado == rsa.GeraSHA1(texto) ? Verificacao::Valida : Verificacao::Invalida;
+    const platform::ResultadoDe<QString> transportado = rsa.DescodificarAssinatura(assinatura);
+    if (transportado) return *transportado == rsa.GeraSHA1(texto) ? Verificacao::Valida : Verificacao::Invalida;
     clsRSACrypto prova = DefinicoesAssinatura::Assinante();
-    if (!prova.ValidarPublicKey()) {
+    if (const platform::Resultado r = prova.ValidarPublicKey(); !r) {
         erro = QStringLiteral("A chave pública deste posto (mykeyPU.pem) não se pode ler, e sem ela o documento anterior da série não se "
-                              "verifica: ") + prova.Mensagem();
+                              "verifica: ") + r.texto();
         return Verificacao::SemChave;
     }
     return Verificacao::Invalida;

@@ -138,9 +138,9 @@ platform::ResultadoDe<QString> assinAssinaCadeia(clsRSACrypto& rsa, const db::Re
 {
     const platform::ResultadoDe<QString> texto = assinTextoAssinatura(rs, c, numero, naoEncontrado, figuras);
     if (!texto) return texto;
-    const QString assinatura = rsa.AssinaturaRSA(*texto);
-    if (assinatura.isEmpty()) return Resultado::recusada(rsa.Mensagem());
-    if (grava(assinatura) != 1) return Resultado::recusada(falhaGravar);
+    const platform::ResultadoDe<QString> assinatura = rsa.AssinaturaRSA(*texto);
+    if (!assinatura) return assinatura;
+    if (grava(*assinatura) != 1) return Resultado::recusada(falhaGravar);
     return assinatura;
 }
 

@@ -4,6 +4,7 @@
 #include "base/DefinicoesAssinatura.h"
 #include "platform/TextFile.h"
 #include "support/DbTest.h"
+#include "support/Feito.h"
 
 #include <QFile>
 #include <QProcess>
@@ -47,11 +48,11 @@ TEST_F(RSATest, SignatureVerifiesWithOpensslAndDecodesToTheDigest)
 {
     clsRSACrypto s = signer(dir->path(), "frase certa");
     const QString texto = "2024-03-05;2024-03-05T10:11:12;FS A/1;12.30;";
-    const QString sig = s.AssinaturaRSA(texto);
-    ASSERT_EQ(sig.size(), 172) << s.Mensagem().toStdString();
-    EXPECT_EQ(s.AssinaturaRSA(texto), sig); // no random part
-    EXPECT_EQ(s.DescodificarAssinatura(sig), s.GeraSHA1(texto));
-    EXPECT_NE(s.DescodificarAssinatura(sig), s.GeraSHA1(texto + "x"));
+    const QString sig = kvtest::valor(s.AssinaturaRSA(texto));
+    ASSERT_EQ(sig.size(), 172);
+    EXPECT_EQ(kvtest::valor(s.AssinaturaRSA(texto)), sig); // no random part
+    EXPECT_EQ(kvtest::valor(s.DescodificarAssinatura(sig)), s.GeraSHA1(texto));
+    EXPECT_NE(kvtest::valor(s.DescodificarAssinatura(sig)), s.GeraSHA1(texto + "x"));
     EXPECT_EQ(s.GeraSHA1("abc"), "A9993E364706816ABA3E25717850C26C9CD0D89D");
 
     QFile data(dir->path() + "/dados.bin");
@@ -74,35 +75,32 @@ TEST_F(RSATest, SignatureVerifiesWithOpensslAndDecodesToTheDigest)
 TEST_F(RSATest, KeyFailuresGiveMessagesNotSignatures)
 {
     clsRSACrypto wrong = signer(dir->path(), "frase errada");
-    EXPECT_EQ(wrong.AssinaturaRSA("x"), "");
-    EXPECT_TRUE(wrong.Mensagem().startsWith("RSA: Falha na Leitura da Chave(")) << wrong.Mensagem().toStdString();
+    const QString frase = kvtest::recusa(wrong.AssinaturaRSA("x").resultado());
+    EXPECT_TRUE(frase.startsWith("RSA: Falha na Leitura da Chave(")) << frase.toStdString();
 
     clsRSACrypto foreign = signer(dir->path(), "frase certa");
     foreign.setCodigoChave(12345);
-    EXPECT_EQ(foreign.AssinaturaRSA("x"), "");
-    EXPECT_EQ(foreign.Mensagem(), "ID de controlo da Chave privada é inválido.");
-    EXPECT_EQ(foreign.DescodificarAssinatura("AAAA"), "");
-    EXPECT_EQ(foreign.Mensagem(), "ID de controlo da Chave Publica é inválido.");
+    EXPECT_EQ(kvtest::recusa(foreign.AssinaturaRSA("x").resultado()), "ID de controlo da Chave privada é inválido.");
+    EXPECT_EQ(kvtest::recusa(foreign.DescodificarAssinatura("AAAA").resultado()), "ID de controlo da Chave Publica é inválido.");
 
     clsRSACrypto empty = signer(dir->path(), "frase certa");
-    EXPECT_EQ(empty.AssinaturaRSA(""), "");
-    EXPECT_TRUE(empty.Mensagem().startsWith("HASH.SHA1:"));
+    EXPECT_TRUE(kvtest::recusa(empty.AssinaturaRSA("").resultado()).startsWith("HASH.SHA1:"));
+    // A signature that is none (empty, not base64) says so, never a stale text of an earlier call.
+    EXPECT_EQ(kvtest::recusa(empty.DescodificarAssinatura("").resultado()), "Erro:assinatura vazia ou ilegível.");
 
     QTemporaryDir other;
     clsRSACrypto missing = signer(other.path(), "frase certa");
     missing.setCodigoChave(clsRSACrypto::CodigoChave(readAll(dir->path() + "/mykeyPU.pem")));
-    EXPECT_EQ(missing.AssinaturaRSA("x"), "");
-    EXPECT_TRUE(missing.Mensagem().startsWith("RSA: Falha na Leitura da Chave("));
+    EXPECT_TRUE(kvtest::recusa(missing.AssinaturaRSA("x").resultado()).startsWith("RSA: Falha na Leitura da Chave("));
     // Restored: the next signature reads the file and succeeds.
     QFile::copy(dir->path() + "/mykeyEnc.pem", other.path() + "/mykeyEnc.pem");
-    EXPECT_EQ(missing.AssinaturaRSA("x").size(), 172) << missing.Mensagem().toStdString();
+    EXPECT_EQ(kvtest::valor(missing.AssinaturaRSA("x")).size(), 172);
 
     QFile garbage(other.path() + "/mykeyPU.pem");
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
     garbage.write("-----BEGIN PUBLIC KEY-----\nnada\n-----END PUBLIC KEY-----\n");
     garbage.close();
-    EXPECT_EQ(missing.DescodificarAssinatura("AAAA"), "");
-    EXPECT_TRUE(missing.Mensagem().startsWith("RSA: Falha na Leitura da Chave Publica("));
+    EXPECT_TRUE(kvtest::recusa(missing.DescodificarAssinatura("AAAA").resultado()).startsWith("RSA: Falha na Leitura da Chave Publica("));
 }
 
 // Signers share the private key once read; a key file replaced (even at once, in place, with
@@ -119,19 +117,20 @@ TEST_F(RSATest, ReplacedOrBrokenKeyFileIsReadAgain)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
     };
+    // The signature, or "" with the refusal in msg.
     auto assina = [&](quint32 codigo, QString* msg = nullptr) {
         clsRSACrypto s = signer(d.path(), "frase certa");
         s.setCodigoChave(codigo);
-        const QString a = s.AssinaturaRSA("texto");
-        if (msg) *msg = s.Mensagem();
-        return a;
+        const platform::ResultadoDe<QString> a = s.AssinaturaRSA("texto");
+        if (msg) *msg = a ? QString() : kvtest::recusa(a.resultado());
+        return a ? *a : QString();
     };
     clsRSACrypto antigo = signer(dir->path(), "frase certa"), verificaNovo = signer(novo.path(), "frase certa");
     const quint32 codigoAntigo = clsRSACrypto::CodigoChave(readAll(dir->path() + "/mykeyPU.pem"));
     const QString primeira = assina(codigoAntigo);
-    ASSERT_EQ(antigo.DescodificarAssinatura(primeira), antigo.GeraSHA1("texto"));
+    ASSERT_EQ(kvtest::valor(antigo.DescodificarAssinatura(primeira)), antigo.GeraSHA1("texto"));
     EXPECT_EQ(assina(codigoAntigo), primeira);
-    EXPECT_EQ(signer(d.path(), "frase errada").AssinaturaRSA("texto"), "");
+    EXPECT_FALSE(signer(d.path(), "frase errada").AssinaturaRSA("texto"));
 
     QString msg;
     substitui(readAll(novo.path() + "/mykeyEnc.pem").toLatin1());
@@ -139,7 +138,7 @@ TEST_F(RSATest, ReplacedOrBrokenKeyFileIsReadAgain)
     EXPECT_EQ(msg, "ID de controlo da Chave privada é inválido.");
     const QString segunda = assina(codigoNovo, &msg);
     ASSERT_EQ(segunda.size(), 172) << msg.toStdString();
-    EXPECT_EQ(verificaNovo.DescodificarAssinatura(segunda), verificaNovo.GeraSHA1("texto"));
+    EXPECT_EQ(kvtest::valor(verificaNovo.DescodificarAssinatura(segunda)), verificaNovo.GeraSHA1("texto"));
 
     // Broken, with the same size (and likely the same times): its bytes tell it apart.
     QByteArray estragado = readAll(novo.path() + "/mykeyEnc.pem").toLatin1();
@@ -199,22 +198,21 @@ TEST_F(RSATest, KeyWithADamagedPrivatePartIsRefused)
     EVP_PKEY_free(boa);
 
     clsRSACrypto s = signer(d.path(), "frase certa");
-    const QString a = s.AssinaturaRSA("texto");
-    EXPECT_EQ(a, "") << "verifies: " << (s.DescodificarAssinatura(a) == s.GeraSHA1("texto"));
-    EXPECT_EQ(s.Mensagem(), "Chave privada inválida.");
+    const platform::ResultadoDe<QString> a = s.AssinaturaRSA("texto");
+    EXPECT_EQ(kvtest::recusa(a.resultado()), "Chave privada inválida.");
 }
 
 // Signers of several threads at once (each its own signer, the key read once between them).
 TEST_F(RSATest, SignersOfSeveralThreads)
 {
-    const QString esperado = signer(dir->path(), "frase certa").AssinaturaRSA("texto");
+    const QString esperado = kvtest::valor(signer(dir->path(), "frase certa").AssinaturaRSA("texto"));
     ASSERT_EQ(esperado.size(), 172);
     std::vector<std::thread> fios;
     std::atomic<int> erros{0};
     for (int t = 0; t < 4; ++t)
         fios.emplace_back([&] {
             for (int n = 0; n < 25; ++n)
-                if (signer(dir->path(), "frase certa").AssinaturaRSA("texto") != esperado) ++erros;
+                if (const platform::ResultadoDe<QString> a = signer(dir->path(), "frase certa").AssinaturaRSA("texto"); !a || *a != esperado) ++erros;
         });
     for (auto& f : fios) f.join();
     EXPECT_EQ(erros.load(), 0);
@@ -235,7 +233,7 @@ TEST_P(CertificarDocTest, ChainVerifiesAndTamperingIsFound)
         const QString gravado = QStringLiteral("2024-03-05 10:00:0%1").arg(n);
         const QString texto = clsCertificarDoc::TextoAssinatura("2024-03-05", QString(gravado).replace(' ', 'T'),
                                                                 QStringLiteral("FS A/%1").arg(n), "12.3", anterior);
-        anterior = s.AssinaturaRSA(texto);
+        anterior = kvtest::valor(s.AssinaturaRSA(texto));
         ASSERT_FALSE(anterior.isEmpty());
         exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, InsertDate, SAFT_TxtNo, SAFT_Assinatura, TotDoc) "
                             "VALUES (4, %1, '2024-03-05', '%2', 'FS A/%1', '%3', 12.3)").arg(n).arg(gravado, anterior));

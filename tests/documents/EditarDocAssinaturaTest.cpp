@@ -109,12 +109,12 @@ TEST_P(EditarDocAssinaturaTest, SignedTextTakesTheStoredDatesNumberAndTwoDecimal
         const Escrito e = escreve(d);
         ASSERT_TRUE(e.ok) << e.mensagem.toStdString();
         const QString sig = coluna(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdDocumento = %1").arg(e.id));
-        EXPECT_EQ(rsa.DescodificarAssinatura(sig), rsa.GeraSHA1(QString::fromLatin1(k.texto).arg(1))) << k.texto;
+        EXPECT_EQ(kvtest::valor(rsa.DescodificarAssinatura(sig)), rsa.GeraSHA1(QString::fromLatin1(k.texto).arg(1))) << k.texto;
     }
     // Number n continues a chain whose first rows were not written here: the text ends with
     // the stored signature of n - 1 (trimmed), whatever wrote it with the company's key.
     const qint32 tipo = tipoSaft(1, QStringLiteral("ABC"), {{QStringLiteral("CodTipoDoc"), QStringLiteral("F9")}, {QStringLiteral("NumUltDoc"), 41}});
-    const QString anterior41 = rsa.AssinaturaRSA(QStringLiteral("2023-05-02;2023-05-02T09:00:00;FT A/41;1.00;"));
+    const QString anterior41 = kvtest::valor(rsa.AssinaturaRSA(QStringLiteral("2023-05-02;2023-05-02T09:00:00;FT A/41;1.00;")));
     exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, InsertDate, TotDoc, SAFT_TxtNo, SAFT_Assinatura, Facturado) "
                         "VALUES (%1, 41, '2023-05-02', '2023-05-02 09:00:00', 1, 'FT A/41', '  %2  ', 2)").arg(tipo).arg(anterior41));
     Documento d{tipo, QDate(2023, 5, 2), Currency(1)};
@@ -122,7 +122,7 @@ TEST_P(EditarDocAssinaturaTest, SignedTextTakesTheStoredDatesNumberAndTwoDecimal
     const Escrito e = escreve(d);
     ASSERT_TRUE(e.ok) << e.mensagem.toStdString();
     EXPECT_EQ(e.numero, 42);
-    EXPECT_EQ(rsa.DescodificarAssinatura(coluna(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdDocumento = %1").arg(e.id))),
+    EXPECT_EQ(kvtest::valor(rsa.DescodificarAssinatura(coluna(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdDocumento = %1").arg(e.id)))),
               rsa.GeraSHA1(QStringLiteral("2023-05-02;2023-05-02T10:00:00;FT A/42;1.00;") + anterior41));
 }
 
@@ -328,7 +328,7 @@ TEST_P(EditarDocAssinaturaTest, SelfBillingKeepsOneChainPerEntity)
         EXPECT_EQ(rs.Text(QStringLiteral("SAFT_AFT_VRSA")), "1");
         const QString texto = textoGuardadoAFT(e.id);
         EXPECT_TRUE(texto.endsWith(u';' + ultima[entidade])) << texto.toStdString();
-        EXPECT_EQ(rsa.DescodificarAssinatura(rs.Text(QStringLiteral("SAFT_AFT_Ass"))), rsa.GeraSHA1(texto));
+        EXPECT_EQ(kvtest::valor(rsa.DescodificarAssinatura(rs.Text(QStringLiteral("SAFT_AFT_Ass")))), rsa.GeraSHA1(texto));
         ultima[entidade] = rs.Text(QStringLiteral("SAFT_AFT_Ass"));
     }
     // Signing again keeps the one row; a previous document of the entity still open stops it.
@@ -369,7 +369,7 @@ TEST_P(EditarDocAssinaturaTest, CurrentAccountDocuments)
         ASSERT_TRUE(e.ok) << e.mensagem.toStdString();
         const QString texto = textoGuardadoCC(e.id);
         EXPECT_EQ(texto.section(u';', 3, 3), QString::fromLatin1(k.total));
-        EXPECT_EQ(rsa.DescodificarAssinatura(coluna(QStringLiteral("SELECT SAFT_Assinatura FROM CCorrente WHERE IdCC = %1").arg(e.id))),
+        EXPECT_EQ(kvtest::valor(rsa.DescodificarAssinatura(coluna(QStringLiteral("SELECT SAFT_Assinatura FROM CCorrente WHERE IdCC = %1").arg(e.id)))),
                   rsa.GeraSHA1(texto));
     }
     // An entry that comes from a commercial document is not part of the chain; the previous
@@ -547,7 +547,7 @@ TEST_P(EditarDocAssinaturaTest, TwoSalePointsKeepTheChainUnbroken)
         ASSERT_EQ(r.Long(QStringLiteral("NumDocumento")), ++n) << "a gap in the stored numbers";
         const QString texto = textoGuardado(qint32(r.Long(QStringLiteral("IdDocumento"))));
         ASSERT_TRUE(texto.endsWith(u';' + anterior)) << "document " << n << " does not chain to n - 1";
-        ASSERT_EQ(rsa.DescodificarAssinatura(r.Text(QStringLiteral("SAFT_Assinatura"))), rsa.GeraSHA1(texto)) << "document " << n;
+        ASSERT_EQ(kvtest::valor(rsa.DescodificarAssinatura(r.Text(QStringLiteral("SAFT_Assinatura")))), rsa.GeraSHA1(texto)) << "document " << n;
         anterior = r.Text(QStringLiteral("SAFT_Assinatura"));
     }
     EXPECT_EQ(n, gravados.load());
