@@ -30,7 +30,7 @@ QString descricao(const std::exception& e)
     return QString::fromLocal8Bit(e.what());
 }
 
-platform::Resultado falhaSob(const std::exception& e, const QString& etiqueta)
+platform::Resultado falhaNaEtapa(const std::exception& e, const QString& etiqueta)
 {
     using platform::Falha;
     const QString motor = descricao(e);

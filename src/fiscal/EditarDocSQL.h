@@ -31,8 +31,9 @@ QString semProdutoSemIsencao();
 QString descricao(const std::exception& e);
 // An error met by the step tagged etiqueta: its kind as the connection classed it (a guard's
 // refusal stays a refusal), the tag and the cause in Portuguese for the operator, the engine's
-// words apart; where those words carry no cause of ours, the step that failed is named.
-platform::Resultado falhaSob(const std::exception& e, const QString& etiqueta);
+// words apart. Unlike db::falhaDe, where those words carry no cause of ours they never reach
+// the operator: "Falha da base de dados (etapa)." names the step that failed instead.
+platform::Resultado falhaNaEtapa(const std::exception& e, const QString& etiqueta);
 
 } // namespace EditarDocSQL
 
@@ -41,6 +42,6 @@ template <class F> platform::Resultado clsEditarDoc::protegido(const QString& et
     try {
         return f();
     } catch (const std::exception& e) {
-        return EditarDocSQL::falhaSob(e, etiqueta);
+        return EditarDocSQL::falhaNaEtapa(e, etiqueta);
     }
 }

@@ -84,7 +84,7 @@ Resultado clsEditarDoc::LerMoradaArmazem(qint32 ArmazemID)
         armazemLido_ = ArmazemID;
         return {};
     } catch (const std::exception& e) {
-        return EditarDocSQL::falhaSob(e, QStringLiteral("Falha ao ler dados do armazem:"));
+        return EditarDocSQL::falhaNaEtapa(e, QStringLiteral("Falha ao ler dados do armazem:"));
     }
 }
 
@@ -236,7 +236,7 @@ platform::ResultadoDe<bool> clsEditarDoc::DocumentoTemCodigoAT(qint32 DocID)
                                             "AND ( ( D.CtrWSAT = 0 ) OR ( D.CtrWSAT = 1 AND LENGTH(TRIM(COALESCE(E.AtDocCodeID,''))) <> 0 ) ) )")
                                  .arg(DocID)) > 0;
     } catch (const std::exception& e) {
-        return EditarDocSQL::falhaSob(e, QStringLiteral("DOC. TEM CODIGO AT: "));
+        return EditarDocSQL::falhaNaEtapa(e, QStringLiteral("DOC. TEM CODIGO AT: "));
     }
 }
 
