@@ -32,6 +32,13 @@ platform::Resultado Lote::enviaResultado(Connection& cn)
     return r;
 }
 
+platform::Resultado Lote::enviaDepoisDe(Connection& cn, const std::vector<Connection::Instrucao>& primeiras, std::vector<long long>& contagens)
+{
+    platform::Resultado r;
+    envia(cn, r, primeiras, &contagens);
+    return r;
+}
+
 namespace {
 
 // An owner's message for a database failure, which tells the error's text within its own
@@ -46,14 +53,16 @@ platform::Resultado falhaDoDono(const QString& mensagem, const DbError& e)
 
 } // namespace
 
-QString Lote::envia(Connection& cn, platform::Resultado& resultado)
+QString Lote::envia(Connection& cn, platform::Resultado& resultado, const std::vector<Connection::Instrucao>& primeiras,
+                    std::vector<long long>* contagensPrimeiras)
 {
     const std::vector<Item> itens = std::exchange(itens_, {});
     std::vector<Connection::Instrucao> leituras = std::exchange(leituras_, {});
-    if (itens.empty()) return {};
+    if (itens.empty() && primeiras.empty()) return {};
     std::vector<Recordset> linhas(itens.size());
-    std::vector<Connection::Instrucao> lote;
-    lote.reserve(itens.size() + leituras.size());
+    std::vector<Connection::Instrucao> lote = primeiras;
+    const size_t antes = primeiras.size();
+    lote.reserve(antes + itens.size() + leituras.size());
     for (size_t i = 0; i < itens.size(); ++i)
         lote.push_back({itens[i].sql, itens[i].params, itens[i].comLinhas ? &linhas[i] : nullptr, itens[i].formaFixa});
     // The reads last: nothing after them changes what they read.
@@ -62,6 +71,9 @@ QString Lote::envia(Connection& cn, platform::Resultado& resultado)
     try {
         contagens = cn.ExecLote(lote);
     } catch (const DbError& e) {
+        // One of the other owner's: theirs to tell.
+        for (const Connection::Instrucao& p : primeiras)
+            if (p.sql == e.sql()) throw;
         // The statement that failed: the first gathered with its text (one owner per text).
         QString mensagem = e.description();
         for (const Item& i : itens)
@@ -72,11 +84,12 @@ QString Lote::envia(Connection& cn, platform::Resultado& resultado)
         resultado = falhaDoDono(mensagem, e);
         return mensagem;
     }
+    if (contagensPrimeiras) contagensPrimeiras->assign(contagens.begin(), contagens.begin() + qsizetype(antes));
     for (size_t i = 0; i < itens.size(); ++i) {
         if (!itens[i].resposta) continue;
         QString recusa;
         try {
-            recusa = itens[i].resposta(contagens[i], linhas[i]);
+            recusa = itens[i].resposta(contagens[antes + i], linhas[i]);
         } catch (const DbError& e) {
             // What the owner asked the database after its answer failed: told with its kind.
             resultado = e.resultado();

@@ -37,9 +37,15 @@ public:
     // failure has the kind the connection gave it, the owner's message (the engine's text left
     // out, kept apart) for the operator.
     platform::Resultado enviaResultado(Connection& cn);
+    // As enviaResultado, after another owner's statements in the same round trip (they need
+    // nothing of these, nor these of their answers): theirs fill their rows and counts (one
+    // each, in contagens) and their failure throws DbError as ExecLote's does; what was gathered
+    // is heard as enviaResultado hears it.
+    platform::Resultado enviaDepoisDe(Connection& cn, const std::vector<Connection::Instrucao>& primeiras, std::vector<long long>& contagens);
 
 private:
-    QString envia(Connection& cn, platform::Resultado& resultado);
+    QString envia(Connection& cn, platform::Resultado& resultado, const std::vector<Connection::Instrucao>& primeiras = {},
+                  std::vector<long long>* contagensPrimeiras = nullptr);
     struct Item {
         QString sql;
         QVariantList params;

@@ -2,6 +2,7 @@
 
 #include "config/Cls2004Empresa.h"
 #include "db/Connection.h"
+#include "db/Lote.h"
 #include "db/Recordset.h"
 #include "db/cls2004MotorSQL.h"
 
@@ -174,6 +175,14 @@ void confereLinhas(const std::vector<Linha>& linhas, size_t i, size_t fim, db::R
 
 } // namespace
 
+bool linhasComCabecalho(const db::Connection& cn, const std::vector<Linha>& linhas)
+{
+    return !linhas.empty() && cn.motor().EscritasNumaInstrucao() && linhas.size() <= kLinhasPorInstrucao
+           && std::all_of(linhas.begin(), linhas.end(), [&](const Linha& l) { return formaLinha(l) == formaLinha(linhas.front()); });
+}
+
+QString novoCabecalho() { return QStringLiteral("currval(pg_get_serial_sequence('documento', 'iddocumento'))"); }
+
 qint32 insereCabecalho(db::Connection& cn, const Cabecalho& c, LinhasJuntas* juntas)
 {
     const Totais& t = c.totais;
@@ -275,16 +284,16 @@ qint32 insereCabecalho(db::Connection& cn, const Cabecalho& c, LinhasJuntas* jun
         return qint32(rs.Long(QStringLiteral("IDDocumento")));
     };
     const std::vector<Linha>* ls = juntas ? juntas->linhas : nullptr;
-    if (ls && !ls->empty() && cn.motor().EscritasNumaInstrucao() && ls->size() <= kLinhasPorInstrucao
-        && std::all_of(ls->begin(), ls->end(), [&](const Linha& l) { return formaLinha(l) == formaLinha(ls->front()); })) {
+    if (ls && linhasComCabecalho(cn, *ls)) {
         // The identity's value this session took last, the header's: the lines need no answer.
-        const QString id = QStringLiteral("currval(pg_get_serial_sequence('documento', 'iddocumento'))");
-        const InstrucaoLinhas l = instrucaoLinhas(0, *ls, 0, ls->size(), juntas->ids != nullptr, id);
+        const InstrucaoLinhas l = instrucaoLinhas(0, *ls, 0, ls->size(), juntas->ids != nullptr, novoCabecalho());
         db::Recordset cab, linhas;
         std::vector<long long> n;
         if (juntas->ids) juntas->ids->assign(ls->size(), 0);
         try {
-            n = cn.ExecLote({{sql, h.params, &cab, true}, {l.sql, l.params, juntas->ids ? &linhas : nullptr, true}});
+            const std::vector<db::Connection::Instrucao> juntos{{sql, h.params, &cab, true}, {l.sql, l.params, juntas->ids ? &linhas : nullptr, true}};
+            if (juntas->depois) juntas->ouvido = juntas->depois->enviaDepoisDe(cn, juntos, n);
+            else n = cn.ExecLote(juntos);
         } catch (const db::DbError& e) {
             juntas->falharam = e.sql() == l.sql;
             throw;

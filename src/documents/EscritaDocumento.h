@@ -1,13 +1,14 @@
 #pragma once
 #include "db/Insercao.h"
 #include "platform/Currency.h"
+#include "platform/Resultado.h"
 
 #include <QDate>
 #include <QString>
 #include <optional>
 #include <vector>
 
-namespace db { class Connection; class Recordset; }
+namespace db { class Connection; class Lote; class Recordset; }
 
 // The one writer of a stored document's header and lines (Documento, LinhaDocumento): the
 // sale, the bill split, the automatic and imported documents and the production documents
@@ -112,7 +113,16 @@ struct LinhasJuntas {
     std::vector<qint32>* ids = nullptr; // as insereLinhas' ids
     bool escritas = false;
     bool falharam = false;
+    // Another owner's writes and reads that need nothing of the header's answer (a read may name
+    // its id as the lines do, novoCabecalho()): sent after the lines in their round trip when
+    // they go with the header, heard there (ouvido); else left gathered for their owner.
+    db::Lote* depois = nullptr;
+    platform::Resultado ouvido;
 };
+// Whether these lines go with their header (insereCabecalho with LinhasJuntas) on cn.
+bool linhasComCabecalho(const db::Connection& cn, const std::vector<Linha>& linhas);
+// The id of the header this session inserted last, spelt in a statement (PostgreSQL).
+QString novoCabecalho();
 
 // Inserts the header and gives its new id; a failure throws db::DbError.
 qint32 insereCabecalho(db::Connection& cn, const Cabecalho& c, LinhasJuntas* juntas = nullptr);

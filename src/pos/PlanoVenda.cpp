@@ -9,6 +9,7 @@
 #include "db/TipoFalha.h"
 #include "db/cls2004MotorSQL.h"
 #include "documents/Cls2004Numeracao.h"
+#include "documents/EscritaDocumento.h"
 #include "fiscal/RegistoEmpresa.h"
 #include "platform/MotivoFalha.h"
 #include "platform/Relogio.h"
@@ -174,17 +175,21 @@ Resultado VendaRecolha::planoNumeroPrimeiro(Unidade& u, const Gravacao& g)
 Resultado VendaRecolha::planoNumeroNoFim(Unidade& u, const Gravacao& g)
 {
     const Cls2004Numeracao& t = tipo();
-    const ResultadoDe<Escrito> escrito = escreveDocumento(g, 0, true);
+    const ResultadoDe<Escrito> escrito = escreveDocumento(g, 0, true, &u);
     if (!escrito) return escrito.resultado();
     if (Resultado r = confereTotais(*escrito); !r) return r;
-    if (Resultado r = confereData(u.juntaInstrucoes() ? &u.datas() : nullptr); !r) return r;
-    if (g.taxFree.TaxFree || t.Credito())
-        if (Resultado r = u.envia(u.datas()); !r) return r;
-    if (g.taxFree.TaxFree)
-        if (Resultado r = registaTaxFree(g.taxFree); !r) return r;
-    if (t.Credito())
-        if (Resultado r = registaCredito(g.motivoNC); !r) return r;
-    if (Resultado r = tiraLinhasConta(u, g, leituraStock(u, g, *escrito)); !r) return r;
+    if (escrito->comCabecalho) {
+        if (!*escrito->comCabecalho) return *escrito->comCabecalho;
+    } else {
+        if (Resultado r = confereData(u.juntaInstrucoes() ? &u.datas() : nullptr); !r) return r;
+        if (g.taxFree.TaxFree || t.Credito())
+            if (Resultado r = u.envia(u.datas()); !r) return r;
+        if (g.taxFree.TaxFree)
+            if (Resultado r = registaTaxFree(g.taxFree); !r) return r;
+        if (t.Credito())
+            if (Resultado r = registaCredito(g.motivoNC); !r) return r;
+        if (Resultado r = tiraLinhasConta(u, g, leituraStock(u, g, *escrito)); !r) return r;
+    }
     const ResultadoDe<Numero> numero = numeraELancaStock(u, *escrito);
     if (!numero) return numero.resultado();
     if (Resultado r = assina(&*escrito, numero->cadeia, &u.ultimas()); !r) return r;
@@ -219,7 +224,7 @@ ResultadoDe<qint32> VendaRecolha::numera() { return numerador_.numera(tipo(), mD
 
 // The lines and their totals first, so the header is written once with its totals (and
 // closed, when nothing reads it open before the commit); then its lines.
-ResultadoDe<VendaRecolha::Escrito> VendaRecolha::escreveDocumento(const Gravacao& g, qint32 numero, bool fechado)
+ResultadoDe<VendaRecolha::Escrito> VendaRecolha::escreveDocumento(const Gravacao& g, qint32 numero, bool fechado, Unidade* juntas)
 {
     const auto linhasFalharam = [](const std::exception& e) {
         const Resultado r = db::falhaDaExcepcao(e, Falha::Recusada);
@@ -237,20 +242,53 @@ ResultadoDe<VendaRecolha::Escrito> VendaRecolha::escreveDocumento(const Gravacao
     } catch (const std::exception& ex) {
         return linhasFalharam(ex);
     }
-    documento::LinhasJuntas juntas{&lote, g.emissaoConta ? nullptr : &e.ids};
-    fecho.juntas = &juntas;
+    documento::LinhasJuntas comLinhas;
+    comLinhas.linhas = &lote;
+    if (!g.emissaoConta) comLinhas.ids = &e.ids;
+    fecho.juntas = &comLinhas;
+    if (juntas && !g.emissaoConta && !pagParcial && !g.taxFree.TaxFree && !tipo().Credito() && juntas->juntaInstrucoes()
+        && documento::linhasComCabecalho(*mAdoPosto, lote)) {
+        if (Resultado r = juntaAoCabecalho(*juntas, g, lote); !r) return r;
+        comLinhas.depois = &juntas->datas();
+    }
     if (!InserirCabecalhoDocumento(g.codConta, numero, e.total, mensagem, &fecho)) return falhaDe(mensagem);
     try {
         // The bill's issue takes some of its lines' origins away before the stock is posted:
         // the posting reads those lines as stored.
-        if (!juntas.escritas) documento::insereLinhas(*mAdoPosto, mIdDocumento, lote, juntas.ids);
+        if (!comLinhas.escritas) documento::insereLinhas(*mAdoPosto, mIdDocumento, lote, comLinhas.ids);
     } catch (const std::exception& ex) {
         return linhasFalharam(ex);
+    }
+    if (comLinhas.depois) {
+        e.comCabecalho = comLinhas.ouvido;
+        if (comLinhas.ouvido && tipo().MovStock()) moveStock_->LeituraLinhasNovasDe(mIdDocumento);
     }
     e.cabecalho = std::move(fecho.escrito);
     e.linhas = std::move(lote);
     e.emMemoria = !g.emissaoConta;
     return e;
+}
+
+// What needs nothing of the header's answer goes in its round trip (PostgreSQL, the account
+// paid whole, the lines in the header's statement): the date's checks, the account lines'
+// removal and the stock's first read, which names the header as its lines do.
+Resultado VendaRecolha::juntaAoCabecalho(Unidade& u, const Gravacao& g, const std::vector<documento::Linha>& linhas)
+{
+    if (Resultado r = confereData(&u.datas()); !r) return r;
+    if (Resultado r = LimparPedidosMesa(g.codConta, &u.datas(), {}, false); !r) return r;
+    if (tipo().MovStock()) {
+        moveStock_->setAdoST(mAdoPosto);
+        const db::Connection::Instrucao leitura = moveStock_->LeituraLinhasNovas(linhas);
+        if (!leitura.sql.isEmpty())
+            u.datas().junta(
+                leitura.sql, leitura.params,
+                [linhasLidas = leitura.linhas](long long, const db::Recordset& rs) {
+                    *linhasLidas = rs;
+                    return QString();
+                },
+                {}, true, true);
+    }
+    return {};
 }
 
 // What was written must hold together before anything signs it: the total, its VAT summary

@@ -504,7 +504,7 @@ bool VendaRecolha::totaisConcordam(const std::vector<documento::Linha>& linhas) 
     return perto(mTotalIva, iva) && perto(totDoc, bases + iva) && perto(totDoc, somaLinhas);
 }
 
-platform::Resultado VendaRecolha::LimparPedidosMesa(const QString& codConta, db::Lote* antes, const db::Connection::Instrucao& leituraStock)
+platform::Resultado VendaRecolha::LimparPedidosMesa(const QString& codConta, db::Lote* antes, const db::Connection::Instrucao& leituraStock, bool enviar)
 {
     db::Connection& cn = *mAdoPosto;
     const QString conta = texto(codConta);
@@ -557,7 +557,7 @@ platform::Resultado VendaRecolha::LimparPedidosMesa(const QString& codConta, db:
                     [n, paga](long long, const db::Recordset& rs) { return !rs.Eof() && rs.Long(QStringLiteral("n")) == n ? QString() : paga; },
                     [](const db::DbError& e) { return QStringLiteral("LIMPAR PEDIDOS (%1)").arg(e.description()); }, true, true);
                 lote.antecipa(leituraStock);
-                return lote.enviaResultado(cn);
+                return enviar ? lote.enviaResultado(cn) : platform::Resultado();
             } else {
                 tiradas = executaSql(cn, QStringLiteral("DELETE FROM MesaPedidoLinha WHERE CodMesa = ? AND IdLinPM IN (") + t.marcas + u')',
                                      QVariantList{conta} + t.ids);

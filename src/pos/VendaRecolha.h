@@ -158,6 +158,9 @@ private:
         // the posting (a bill's issue).
         bool emMemoria = false;
         Cls2004Numeracao::SomasLinhas somas; // the service and other lines' totals
+        // The date's checks, the account lines' removal and the stock's first read, when they
+        // went in the header's round trip: what their checks said.
+        std::optional<platform::Resultado> comCabecalho;
     };
     // What the number's statement brought beside the number.
     struct Numero {
@@ -179,7 +182,10 @@ private:
     // The steps of the plans.
     platform::ResultadoDe<bool> carregaRegras(Unidade& u);
     platform::ResultadoDe<qint32> numera();
-    platform::ResultadoDe<Escrito> escreveDocumento(const Gravacao& g, qint32 numero, bool fechado);
+    // juntas: the unit whose date checks, account lines' removal and stock read may go with
+    // the header (see juntaAoCabecalho).
+    platform::ResultadoDe<Escrito> escreveDocumento(const Gravacao& g, qint32 numero, bool fechado, Unidade* juntas = nullptr);
+    platform::Resultado juntaAoCabecalho(Unidade& u, const Gravacao& g, const std::vector<documento::Linha>& linhas);
     platform::Resultado confereTotais(const Escrito& e);
     platform::Resultado confereNumeracao();
     platform::Resultado confereData(db::Lote* datas);
@@ -204,7 +210,10 @@ private:
     platform::Resultado LancarContaCorrente(const ClsMultiPag& pagamentos, Currency total, const Lancamento& lanc);
     // antes: reads of the unit not yet sent, sent with the lines' removal (one round trip) or
     // before it; their refusals come first. leituraStock: the stock's first read, sent with it.
-    platform::Resultado LimparPedidosMesa(const QString& codConta, db::Lote* antes, const db::Connection::Instrucao& leituraStock);
+    // Not enviar: where the removal joins antes (PostgreSQL, the account paid whole) it is left
+    // gathered there for the caller to send.
+    platform::Resultado LimparPedidosMesa(const QString& codConta, db::Lote* antes, const db::Connection::Instrucao& leituraStock,
+                                          bool enviar = true);
     platform::Resultado MarcarEmissaoConta(const QString& codConta, qint32 idDocumento);
     // The payment kinds' cash mark, read before the number so the read does not stand in
     // the series' locked stretch.

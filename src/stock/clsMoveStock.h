@@ -133,6 +133,12 @@ public:
     // values, to be sent ahead with other statements: db::Lote::antecipa); empty when it
     // makes none.
     db::Connection::Instrucao LeituraLinhasEscritas(qint32 idDocumento, const std::vector<documento::Linha>& linhas, const std::vector<qint32>& ids);
+    // The same read for lines about to be written with their header, naming it as the lines do
+    // (documento::novoCabecalho()), to go in their round trip: its rows go to the Recordset
+    // given back in linhas, and serve the posting of that header once LeituraLinhasNovasDe names
+    // it (the next posting of any other reads for itself).
+    db::Connection::Instrucao LeituraLinhasNovas(const std::vector<documento::Linha>& linhas);
+    void LeituraLinhasNovasDe(qint32 idDocumento);
     // Called once, before the first statement of a posting that writes more than a stock
     // movement (rows other sale points update: products, warehouses, lots, reservations);
     // false fails the posting. A sale takes its number there: no such row is then held while
@@ -320,8 +326,15 @@ private:
     struct EmMemoria;
     const std::vector<documento::Linha>* linhasMemoria_ = nullptr;
     const std::vector<qint32>* idsMemoria_ = nullptr;
-    // leitura: only the read's statement is given there (nothing runs).
-    db::Recordset linhasEscritas(qint32 idDocumento, const Coluna* inicio, const Coluna* fim, db::Connection::Instrucao* leitura = nullptr);
+    // The read sent with a new header (LeituraLinhasNovas): its values once the header is known.
+    struct LidaComCabecalho {
+        QVariantList valores;
+        db::Recordset linhas;
+    } lidaComCabecalho_;
+    // leitura: only the read's statement is given there (nothing runs); novo: it names the
+    // header inserted last in place of idDocumento.
+    db::Recordset linhasEscritas(qint32 idDocumento, const Coluna* inicio, const Coluna* fim, db::Connection::Instrucao* leitura = nullptr,
+                                 bool novo = false);
     // The posting's read of a document's lines and what hangs on them: its columns.
     static std::pair<const Coluna*, const Coluna*> colunasLinhas();
     // While a document is posted: its lines read the cost-lock date once, and the product of

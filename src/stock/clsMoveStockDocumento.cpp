@@ -44,7 +44,8 @@ struct clsMoveStock::Coluna {
 // lines' own columns from memory (as the writer stored them; the columns it leaves unset hold
 // the table's 0), the header's, its type's, the settings' and the products' from one read of
 // the header joined to the lines' products.
-db::Recordset clsMoveStock::linhasEscritas(qint32 idDocumento, const Coluna* inicio, const Coluna* fim, db::Connection::Instrucao* leitura)
+db::Recordset clsMoveStock::linhasEscritas(qint32 idDocumento, const Coluna* inicio, const Coluna* fim, db::Connection::Instrucao* leitura,
+                                           bool novo)
 {
     using documento::Linha;
     using Valor = QVariant (*)(const Linha&, qint32);
@@ -124,12 +125,20 @@ db::Recordset clsMoveStock::linhasEscritas(qint32 idDocumento, const Coluna* ini
                + QStringLiteral(" AS P ON P.IdProduto IN (") + QStringList(lugares, QStringLiteral("?")).join(QStringLiteral(", "))
                + QStringLiteral(") WHERE D.IdDocumento = ?");
     }
+    if (novo) {
+        lidaComCabecalho_ = {produtos, {}};
+        // A subquery: run once, its value still finds the header by its key.
+        *leitura = {sql.chopped(1) + QStringLiteral("(SELECT ") + documento::novoCabecalho() + u')', produtos, &lidaComCabecalho_.linhas, true};
+        return {};
+    }
     produtos << qlonglong(idDocumento);
     if (leitura) {
         *leitura = {sql, produtos, nullptr, true};
         return {};
     }
-    db::Recordset lido = adoST_->OpenRecordsetFixa(sql, produtos);
+    // Read already, with the header's insert, for this very header and these products.
+    LidaComCabecalho lida = std::exchange(lidaComCabecalho_, {});
+    db::Recordset lido = lida.valores == produtos ? std::move(lida.linhas) : adoST_->OpenRecordsetFixa(sql, produtos);
     if (!lido.ok() || lido.Eof()) return lido; // no header: no lines to post
     QHash<qint32, int> porProduto;
     for (int i = 0; i < lido.RecordCount(); ++i) {
@@ -215,6 +224,23 @@ db::Connection::Instrucao clsMoveStock::LeituraLinhasEscritas(qint32 idDocumento
     const auto [inicio, fim] = colunasLinhas();
     linhasEscritas(idDocumento, inicio, fim, &leitura);
     return leitura;
+}
+
+db::Connection::Instrucao clsMoveStock::LeituraLinhasNovas(const std::vector<documento::Linha>& linhas)
+{
+    db::Connection::Instrucao leitura;
+    lidaComCabecalho_ = {};
+    if (!adoST_) return leitura;
+    const std::vector<qint32> semIds;
+    const EmMemoria larga(*this, linhas, semIds);
+    const auto [inicio, fim] = colunasLinhas();
+    linhasEscritas(0, inicio, fim, &leitura, true);
+    return leitura;
+}
+
+void clsMoveStock::LeituraLinhasNovasDe(qint32 idDocumento)
+{
+    if (!lidaComCabecalho_.valores.isEmpty()) lidaComCabecalho_.valores << qlonglong(idDocumento);
 }
 
 bool clsMoveStock::ActualizarStockLinhas(qint32 idDocumento, const std::vector<documento::Linha>& linhas, const std::vector<qint32>& ids,

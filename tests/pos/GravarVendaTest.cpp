@@ -489,7 +489,7 @@ TEST_P(GravarVendaTest, UmaVendaNaoEnviaMaisInstrucoesNemIdas)
         int instrucoes[2]; // SQLite, PostgreSQL
         int idas;          // PostgreSQL, at most (a statement prepared anew costs one more)
     };
-    const Caso casos[] = {{"plain lines", false, {26, 16}, 7}, {"stock guard", true, {27, 18}, 10}};
+    const Caso casos[] = {{"plain lines", false, {26, 16}, 6}, {"stock guard", true, {27, 18}, 9}};
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
         cn().Execute(QStringLiteral("UPDATE Produto SET StockNegativo = ? WHERE IdProduto = ?"), {k.guardado ? 0 : 1, cafe_});
