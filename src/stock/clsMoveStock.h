@@ -1,4 +1,6 @@
 #pragma once
+#include "db/Connection.h"
+#include "db/Recordset.h"
 #include "platform/Currency.h"
 #include "platform/Resultado.h"
 
