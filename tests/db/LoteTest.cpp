@@ -178,6 +178,52 @@ TEST_P(LoteTest, TheFirstRefusalOrTheFailedStatementsOwnerNamesTheFailure)
     EXPECT_EQ(nomes(), "a");
 }
 
+// Another owner's statements ahead of the gathered ones, in one batch: theirs answer
+// their counts and rows (the gathered see what they wrote), their failure throws as ExecLote's
+// and leaves the gathered unheard; a gathered refusal is told as enviaResultado tells it.
+TEST_P(LoteTest, AnotherOwnersStatementsGoFirstAndFailAsTheirOwn)
+{
+    const auto corre = [&](int id, const QString& recusa, QStringList& ouvidas, db::Recordset& linhas) {
+        db::Lote l;
+        l.junta("UPDATE T SET Nome = ? WHERE Id = ?", {"c", 2}, [&, recusa](long long n, const db::Recordset&) {
+            ouvidas << QString::number(n);
+            return recusa;
+        });
+        std::vector<long long> n;
+        const platform::Resultado r = l.enviaDepoisDe(cn(), {{"INSERT INTO T VALUES (?, ?) RETURNING Id", {id, "b"}, &linhas}}, n);
+        EXPECT_TRUE(l.vazio());
+        ouvidas << QString::number(n.size() == 1 ? n[0] : -1);
+        return r;
+    };
+    {
+        db::Transaccao t(cn());
+        QStringList ouvidas;
+        db::Recordset linhas;
+        EXPECT_TRUE(corre(2, {}, ouvidas, linhas).ok());
+        EXPECT_EQ(ouvidas.join(u','), "1,1");
+        EXPECT_EQ(linhas.Long("Id"), 2);
+        ASSERT_TRUE(t.Commit()) << cn().lastError().toStdString();
+    }
+    EXPECT_EQ(nomes(), "a,c");
+    {
+        db::Transaccao t(cn());
+        QStringList ouvidas;
+        db::Recordset linhas;
+        const platform::Resultado r = corre(3, QStringLiteral("recusada"), ouvidas, linhas);
+        EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+        EXPECT_EQ(r.texto(), "recusada");
+        EXPECT_EQ(ouvidas.join(u','), "1,1");
+    }
+    {
+        db::Transaccao t(cn());
+        QStringList ouvidas;
+        db::Recordset linhas;
+        EXPECT_THROW(corre(1, {}, ouvidas, linhas), db::DbError);
+        EXPECT_TRUE(ouvidas.isEmpty());
+    }
+    EXPECT_EQ(nomes(), "a,c");
+}
+
 KV_ON_BOTH_ENGINES(LoteTest);
 
 // Inside a unit a statement handing back rows of a fixed shape (a cast column, a count) stays
