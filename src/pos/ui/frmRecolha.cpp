@@ -716,6 +716,15 @@ void frmRecolha::ConfiguraPosto()
         if (ligacao().IsOpen() && posto().UsoReceptor() && QCoreApplication::arguments().join(u' ').toUpper().contains(QLatin1String("MSGPDA")))
             ExecutaComandoMenu(QStringLiteral("ESCONDER"));
     } catch (const std::exception& e) {
+        // Not left under the cover it put up at its start: the message state keeps the menu,
+        // the way to try again ("Actualizar Configurações") or to leave.
+        s.ActivarSessao(5);
+        s.setMensagem(QStringLiteral("Falha ao reconfigurar o posto"));
+        try {
+            ConstroiMenuOpcoes(menuComListagens_);
+        } catch (const std::exception&) {
+            // The menu built before stays, its "Terminar Programa" with it.
+        }
         MostraErro(QStringLiteral("FALHA GRAVE AO RECONFIGURAR POSTO"), -1, QString::fromLocal8Bit(e.what()));
     }
 }

@@ -393,6 +393,30 @@ TEST_P(EcraVenda, WithoutTheDatabaseTheMenuStillLeaves)
     EXPECT_GT(f.MenuVert->Linhas(), 2);
 }
 
+// A read failing halfway through the cycle (the till sessions' table gone) says so and leaves
+// the message state with its menu, not the cover the cycle puts up first: the operator can
+// still try again or leave.
+TEST_P(EcraVenda, AFailedCycleLeavesTheMenuReachable)
+{
+    frmRecolha& f = abre(3, 5);
+    abreSessao();
+    f.ConfiguraPosto();
+    ASSERT_EQ(sessao().CurrentSessao, 1);
+    exec("ALTER TABLE Sessao RENAME TO SessaoFora");
+    kvtest::dialogs().clear();
+    f.ConfiguraPosto();
+    EXPECT_TRUE(kvtest::dialogs().messages().contains("FALHA GRAVE AO RECONFIGURAR POSTO")) << kvtest::dialogs().messages().join(" | ").toStdString();
+    EXPECT_EQ(sessao().CurrentSessao, 5);
+    EXPECT_FALSE(f.frTapa->isVisible());
+    EXPECT_TRUE(f.frRegisto->isVisible());
+    EXPECT_TRUE(f.frOpcoes->isVisible());
+    EXPECT_EQ(f.EstrelaReg->Mensagem(), "Falha ao reconfigurar o posto");
+
+    exec("ALTER TABLE SessaoFora RENAME TO Sessao");
+    f.ExecutaComandoMenu("ACTECRA");
+    EXPECT_EQ(sessao().CurrentSessao, 1);
+}
+
 // The customer devices follow the settings at every configuration: the pole display shows the
 // till message of the screen's state, the scale link loads its file, the port list is logged.
 TEST_P(EcraVenda, DevicesFollowTheStationSettings)
