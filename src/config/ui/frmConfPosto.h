@@ -312,6 +312,8 @@ private:
     QWidget* ecraVenda_;
     int32_t corFundoEcra_;
     bool aberto_ = false;
+    // Filling the boxes from the settings: the previews are laid out once, at the end.
+    bool enchendo_ = false;
     int antBase_ = 0, antTab1_ = 0;
 
     QPushButton* botao_[2] = {};

@@ -123,7 +123,9 @@ void frmConfPosto::ligarControlos()
     // Sizes and looks.
     for (auto* n : {ecrEspHor_[0], ecrEspHor_[1], ecrEspHor_[2], ecrEspVert_[0], ecrEspVert_[1], ecrEspVert_[2], ecrLargura0_, btDim_[0], btDim_[1], btDim_[2],
                     ecrLin_[0], ecrLin_[1], ecrLin_[2], ecrCol_[0], ecrCol_[1]})
-        connect(n, &QDoubleSpinBox::valueChanged, this, [this] { AplicaTamanhos(); });
+        connect(n, &QDoubleSpinBox::valueChanged, this, [this] {
+            if (!enchendo_) AplicaTamanhos();
+        });
     for (int i = 0; i < 3; ++i) {
         connect(nBordo_[i], &QDoubleSpinBox::valueChanged, this, [this, i](double v) { painel_[i]->setContorno(v > 0 ? inteiro(v) : 0); });
         connect(nEfeito_[i], &QDoubleSpinBox::valueChanged, this, [this, i](double v) { painel_[i]->setEfeito3D(inteiro(v)); });

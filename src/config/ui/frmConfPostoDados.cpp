@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -75,6 +76,8 @@ void frmConfPosto::CarregaConfiguracao()
 {
     if (!bCarrega) return;
     clsPostoVenda& c = cfg_;
+    enchendo_ = true;
+    const auto fimEnchimento = qScopeGuard([this] { enchendo_ = false; });
 
     // Geral and Documentos
     ecrCombo_[0]->setCodigo(c.TipoDocCodigo(0));
@@ -360,7 +363,10 @@ void frmConfPosto::CarregaConfiguracao()
     marca(ChkATCodeOb, c.CodeATObriga());
     CarregaSeriesPosto(c.SeriePropria());
 
-    // Previews and dependent states, as a click would leave them.
+    // Previews and dependent states, as a click would leave them: the sizes first, as each
+    // box's change would have left them, and again after the look's own.
+    enchendo_ = false;
+    AplicaTamanhos();
     for (int i = 0; i < 7; ++i) AplicaBordas(i);
     AplicaEtiquetas();
     AplicaV2012();
