@@ -119,13 +119,15 @@ TEST_P(RestauroGrandeTest, ACompanyPast64MBComesBackWholeWithItsProgressAndACanc
     ASSERT_TRUE(reposta.Open(alvo->connectionStringDono())) << reposta.lastError().toStdString();
     const QStringList tabelas = base::restauro::TabelasDados(cn());
     qint64 linhas = 0;
+    QString movimentoReposto; // its digest read once: the largest table
     for (const QString& t : tabelas) {
         if (t == u"historicorestauros") continue; // the restore adds itself to it
-        const QString antes = resumo(cn(), t);
-        EXPECT_EQ(resumo(reposta, t), antes) << t.toStdString();
+        const QString antes = resumo(cn(), t), depois = resumo(reposta, t);
+        EXPECT_EQ(depois, antes) << t.toStdString();
+        if (t == u"movimento") movimentoReposto = depois;
         linhas += antes.section(u'/', 0, 0).toLongLong();
     }
-    EXPECT_EQ(resumo(reposta, "movimento").section(u'/', 0, 0).toInt(), kMovimentos);
+    EXPECT_EQ(movimentoReposto.section(u'/', 0, 0).toInt(), kMovimentos);
     EXPECT_EQ(estrutura(reposta), estrutura(cn()));
     QStringList faltas;
     ASSERT_TRUE(db::faltasProteccaoAssinados(reposta, faltas, &erro)) << erro.toStdString();
