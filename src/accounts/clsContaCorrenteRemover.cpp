@@ -23,7 +23,7 @@ Currency montante(const db::Recordset& rs, const QString& c) { return DV2004Roti
 } // namespace
 
 // Undoes every settlement of an entry of kind 1 or 2 and gives back their discounts; a
-// settlement that fails gives its own message.
+// settlement that fails gives its own result.
 Resultado clsContaCorrente::desfazLiquidacoes(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, int16_t tipoMovCC)
 {
     if (tipoMovCC != 1 && tipoMovCC != 2) return {};
@@ -35,13 +35,12 @@ Resultado clsContaCorrente::desfazLiquidacoes(int32_t idCC, int16_t tipoEntidade
         {idCC, idCC});
     std::unique_ptr<clsLiquidar> liq;
     Currency descontos;
-    bool ok = true;
-    for (rs.MoveFirst(); ok && !rs.Eof(); rs.MoveNext()) {
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         if (!liq) {
             liq = std::make_unique<clsLiquidar>();
             liq->adoLiq = &c;
         }
-        ok = liq->Eliminar(inteiro(rs, QStringLiteral("IdCCLiquidador")), int16_t(inteiro(rs, QStringLiteral("NatLiquidado"))),
+        if (Resultado r = liq->Eliminar(inteiro(rs, QStringLiteral("IdCCLiquidador")), int16_t(inteiro(rs, QStringLiteral("NatLiquidado"))),
                            inteiro(rs, QStringLiteral("IdCCLiquidado")), int16_t(inteiro(rs, QStringLiteral("NatLiquidador"))),
                            montante(rs, QStringLiteral("ValorLiqCC")), montante(rs, QStringLiteral("ValorLiqCCMd")),
                            montante(rs, QStringLiteral("ValorLiqCCMdDocLiq")), montante(rs, QStringLiteral("CreDescLiqCC")),
@@ -49,10 +48,11 @@ Resultado clsContaCorrente::desfazLiquidacoes(int32_t idCC, int16_t tipoEntidade
                            montante(rs, QStringLiteral("DebDescLiqCC")), montante(rs, QStringLiteral("DebDescLiqCCMd")),
                            montante(rs, QStringLiteral("DebDescLiqCCMdDocLiq")), tipoEntidade, idCC,
                            int16_t(inteiro(rs, QStringLiteral("TipoLiqCC"))));
+            !r)
+            return r;
         const Currency d = montante(rs, QStringLiteral("DebDescLiqCC")) - montante(rs, QStringLiteral("CreDescLiqCC"));
         descontos += d < Currency() ? -d : d;
     }
-    if (!ok) return falhaDoPasso(liq->MsgErro);
     if (descontos > Currency()) {
         const bool antes = Estorno;
         Estorno = true;
@@ -150,8 +150,8 @@ Resultado clsContaCorrente::AnularContaCorrente(int32_t idCC, int16_t tipoEntida
             const QVariant r = cn().Scalar(QStringLiteral("SELECT kv_recibo_anula(?, ?, CAST(? AS numeric))"), {idCC, motivo.trimmed(), v.toString()});
             if (!r.isValid()) cn().throwLastError();
             if (r.toInt() != 1) return Resultado::recusada(naoEncontrado);
-        } else if (AnularMov && !log.LogDocCCorrente(-2, idCC, v, motivo.trimmed())) {
-            return falhaDoPasso(log.Message);
+        } else if (AnularMov) {
+            if (Resultado r = log.LogDocCCorrente(-2, idCC, v, motivo.trimmed()); !r) return r;
         }
         if (!servidor && cn().Exec(QStringLiteral("UPDATE CCorrente SET SituacaoCC = ? WHERE IdCC = ?"), {AnularMov ? -2 : -1, idCC}) != 1)
             return Resultado::recusada(naoEncontrado);

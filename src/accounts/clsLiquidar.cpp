@@ -5,11 +5,14 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "db/TipoFalha.h"
 #include "platform/Format.h"
 #include "platform/Val.h"
 #include "users/cls2004UserFact.h"
 
 #include <cmath>
+
+using platform::Resultado;
 
 namespace {
 
@@ -30,8 +33,6 @@ const QString abertoMd = QStringLiteral(
 const QString porPagar = QStringLiteral(
     "( ( ValorDebCC + ValorCreCC) - ( PagoDebCC + PagoCreCC + PagPendDebCC + PagPendCreCC + DescDebCC + DescCreCC))");
 
-// A failure that is not another user's lock says so, and the database's words follow it.
-const QString kFalhou = QStringLiteral("Falha ao gravar a liquidação na Conta Corrente.");
 
 QString tabelaEntidade(int16_t tipo) { return tipo == 1 ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor"); }
 
@@ -41,6 +42,15 @@ clsLiquidar::clsLiquidar()
 {
     moeda_.CarregaInfo(config::empresa().MoedaBase, 0);
     moeda_.OldMoeda = moeda_.MoedaActual;
+}
+
+// What stopped an operation: a lock of another user's named so, any other failure as itself, under
+// the operation's tag; its kind as the connection classed it, the engine's words apart.
+Resultado clsLiquidar::falhaDe(const std::exception& e, const QString& etiqueta, const QString& emUso)
+{
+    const db::DbError* d = dynamic_cast<const db::DbError*>(&e);
+    const QString texto = etiqueta + (d && db::EmUsoPorOutro(*d) ? emUso : QStringLiteral("Falha ao gravar a liquidação na Conta Corrente."));
+    return tesouraria::falhaComMotivo(texto, db::falhaDaExcepcao(e, platform::Falha::Motor));
 }
 
 db::Connection& clsLiquidar::cn() const
@@ -75,22 +85,19 @@ void clsLiquidar::taxaBase(double r)
     else moeda_.TaxaConvActualEuro = r;
 }
 
-bool clsLiquidar::Liquidar(const QDate& DataLiquidacao, Currency Valor, Currency Desconto, double PercDesconto,
-                           int32_t IdCCLiquidacao, int32_t IdCCALiquidar, int16_t DescontoMercadoria, int16_t MoedaValor,
-                           int16_t MoedaALiquidar, double TaxaALiquidar, int16_t MoedaLiquidacao, double TaxaLiquidacao)
+Resultado clsLiquidar::Liquidar(const QDate& DataLiquidacao, Currency Valor, Currency Desconto, double PercDesconto,
+                                int32_t IdCCLiquidacao, int32_t IdCCALiquidar, int16_t DescontoMercadoria, int16_t MoedaValor,
+                                int16_t MoedaALiquidar, double TaxaALiquidar, int16_t MoedaLiquidacao, double TaxaLiquidacao)
 {
     try {
+        db::Transaccao t(cn());
+        if (!t.ok()) cn().throwLastError();
         MovimentoLiquidacao a, b;
         int16_t extraA[2] = {0, 0}, extraB[2] = {0, 0};
-        if (!leMovimento(IdCCLiquidacao, a, extraA, true)) {
-            MsgErro = QStringLiteral("(LCC-24) Movimentos de Liquidação não encontrado.");
-            return false;
-        }
-        MsgErro.clear();
-        if (!leMovimento(IdCCALiquidar, b, extraB, true)) {
-            MsgErro = QStringLiteral("(LCC-23) Movimentos a Liquidar não encontrado.");
-            return false;
-        }
+        if (!leMovimento(IdCCLiquidacao, a, extraA, true))
+            return Resultado::recusada(QStringLiteral("(LCC-24) Movimentos de Liquidação não encontrado."));
+        if (!leMovimento(IdCCALiquidar, b, extraB, true))
+            return Resultado::recusada(QStringLiteral("(LCC-23) Movimentos a Liquidar não encontrado."));
         // Each entry is paid on the other's date, and pending while the other is a responsibility.
         b.PagamentoPendente = extraA[0];
         b.DataPagamento = a.DatEmiDocCC;
@@ -139,6 +146,11 @@ bool clsLiquidar::Liquidar(const QDate& DataLiquidacao, Currency Valor, Currency
                         + (liquidador.TipoEntidadeCC == 1 ? liquidado.TxtNumDocCC : liquidador.TxtNumDocCC);
         }
         const int16_t tipoLiq = a.TipoLancCC == b.TipoLancCC ? 1 : 0;
+        // Of two entries on one side only a customer's credits and a supplier's debits settle
+        // each other: any other pair is refused before anything is written.
+        const bool creditosCliente = primeiroCredito && a.TipoEntidadeCC == 1, debitosFornecedor = !primeiroCredito && b.TipoEntidadeCC != 1;
+        if (tipoLiq == 1 && !creditosCliente && !debitosFornecedor)
+            return Resultado::recusada(QStringLiteral("(LCC-26) Documentos do mesmo sentido que não se liquidam entre si."));
         const Currency V = liquido(mValor, mDesconto);
         const Currency VMd = liquido(mValorMd, mDescontoMd);
         const Currency VDoc = liquido(mValorMdDocLiq, mDescontoMdDocLiq);
@@ -171,10 +183,10 @@ bool clsLiquidar::Liquidar(const QDate& DataLiquidacao, Currency Valor, Currency
                          {QStringLiteral("TipoLiqCC"), tipoLiq}})
             != 1) {
             if (cn().TransactionFailed()) cn().throwLastError();
-            MsgErro = QStringLiteral("(LCC-22) Falha ao inserir registo de Liquidação.");
-            return false;
+            return Resultado::recusada(QStringLiteral("(LCC-22) Falha ao inserir registo de Liquidação."));
         }
         const Currency v = V, vMd = VMd, vDoc = VDoc;
+        Resultado r;
         if (tipoLiq == 0) {
             MovimentoLiquidacao& sd = primeiroCredito ? b : a;   // settled (the debit)
             MovimentoLiquidacao& sr = primeiroCredito ? a : b;   // settling (the credit)
@@ -183,30 +195,26 @@ bool clsLiquidar::Liquidar(const QDate& DataLiquidacao, Currency Valor, Currency
             const int16_t moedaSd = primeiroCredito ? MoedaALiquidar : MoedaLiquidacao;
             const int16_t moedaSr = primeiroCredito ? MoedaLiquidacao : MoedaALiquidar;
             const bool cliente = sr.TipoEntidadeCC == 1;
-            if (!AcumularLiquidacao(sd, zero, DC, v, zero, zero, MC, proprioSd, zero, cliente ? XC : zero, cliente ? XD : zero, moedaSd))
-                return false;
-            return AcumularLiquidacao(sr, DD, zero, zero, v, MD, zero, zero, proprioSr, cliente ? zero : XC, cliente ? zero : XD, moedaSr);
+            r = AcumularLiquidacao(sd, zero, DC, v, zero, zero, MC, proprioSd, zero, cliente ? XC : zero, cliente ? XD : zero, moedaSd);
+            if (r) r = AcumularLiquidacao(sr, DD, zero, zero, v, MD, zero, zero, proprioSr, cliente ? zero : XC, cliente ? zero : XD, moedaSr);
+        } else if (creditosCliente) {
+            r = AcumularLiquidacao(b, DD, zero, zero, v, MD, zero, zero, vDoc, XC, XD, MoedaLiquidacao);
+            if (r) r = AcumularLiquidacao(a, zero, zero, zero, -v, zero, zero, zero, -vDoc, XC, XD, MoedaLiquidacao);
+        } else {
+            r = AcumularLiquidacao(a, zero, zero, -v, zero, zero, zero, -vDoc, zero, zero, zero, MoedaLiquidacao);
+            if (r) r = AcumularLiquidacao(b, zero, DC, v, zero, zero, MC, vDoc, zero, zero, zero, MoedaLiquidacao);
         }
-        if (primeiroCredito && a.TipoEntidadeCC == 1) {
-            if (!AcumularLiquidacao(b, DD, zero, zero, v, MD, zero, zero, vDoc, XC, XD, MoedaLiquidacao)) return false;
-            return AcumularLiquidacao(a, zero, zero, zero, -v, zero, zero, zero, -vDoc, XC, XD, MoedaLiquidacao);
-        }
-        if (!primeiroCredito && b.TipoEntidadeCC != 1) {
-            if (!AcumularLiquidacao(a, zero, zero, -v, zero, zero, zero, -vDoc, zero, zero, zero, MoedaLiquidacao)) return false;
-            return AcumularLiquidacao(b, zero, DC, v, zero, zero, MC, vDoc, zero, zero, zero, MoedaLiquidacao);
-        }
-        return false; // a same-side pair that is not carried out
+        if (!r) return r;
+        if (!t.Commit()) cn().throwLastError();
+        return {};
     } catch (const std::exception& e) {
-        const db::DbError* d = dynamic_cast<const db::DbError*>(&e);
-        MsgErro = QStringLiteral("(LCC-6) ") + (d && db::EmUsoPorOutro(*d) ? QStringLiteral("Documentos de Conta Corrente em uso por outro utilizador.") : kFalhou) + tesouraria::cr
-                + (d ? d->description() : QString::fromStdString(e.what()));
-        return false;
+        return falhaDe(e, QStringLiteral("(LCC-6) "), QStringLiteral("Documentos de Conta Corrente em uso por outro utilizador."));
     }
 }
 
-bool clsLiquidar::AcumularLiquidacao(MovimentoLiquidacao& m, Currency DescCre, Currency DescDeb, Currency PagoDeb, Currency PagoCre,
-                                     Currency DescCreMd, Currency DescDebMd, Currency PagoDebMd, Currency PagoCreMd,
-                                     Currency DifCambDeb, Currency DifCambCre, int16_t Moeda)
+Resultado clsLiquidar::AcumularLiquidacao(MovimentoLiquidacao& m, Currency DescCre, Currency DescDeb, Currency PagoDeb, Currency PagoCre,
+                                          Currency DescCreMd, Currency DescDebMd, Currency PagoDebMd, Currency PagoCreMd,
+                                          Currency DifCambDeb, Currency DifCambCre, int16_t Moeda)
 {
     try {
         db::Connection& c = cn();
@@ -230,11 +238,13 @@ bool clsLiquidar::AcumularLiquidacao(MovimentoLiquidacao& m, Currency DescCre, C
             v << valor(paga);
         }
         if (c.Exec(sql, v) < 1) {
+            // The guard on what is open said no (another sale point may have paid it first): a
+            // refusal, since the same settlement asked again would find no more open.
             const bool existe = c.Scalar(QStringLiteral("SELECT COUNT(*) FROM CCorrente WHERE IdCC = ?"), {m.IdCC}).toLongLong() > 0;
-            MsgErro = existe && paga > Currency()
-                ? QStringLiteral("(LCC-25) Documento %1 já liquidado ou com valor em aberto inferior ao valor a liquidar.").arg(m.TxtNumDocCC)
-                : QStringLiteral("Falha na Actualização dos Registos de Conta Corrente");
-            return false;
+            if (existe && paga > Currency())
+                return Resultado::recusada(
+                    QStringLiteral("(LCC-25) Documento %1 já liquidado ou com valor em aberto inferior ao valor a liquidar.").arg(m.TxtNumDocCC));
+            return Resultado::recusada(QStringLiteral("Falha na Actualização dos Registos de Conta Corrente"));
         }
         if (Moeda == 1 || Moeda == 2 || Moeda == 3) {
             const QString fecho = QStringLiteral("UPDATE CCorrente SET SituacaoCC = 2, DataPagCC = ? WHERE IdCC = ? AND ROUND(%1, 4) = 0")
@@ -248,18 +258,15 @@ bool clsLiquidar::AcumularLiquidacao(MovimentoLiquidacao& m, Currency DescCre, C
                        {m.DiasPagamento, m.IdEntidade});
             }
         }
-        MsgErro.clear();
-        return true;
+        return {};
     } catch (const db::DbError& e) {
-        MsgErro = QStringLiteral("(LCC-8) ") + (db::EmUsoPorOutro(e) ? QStringLiteral("Documento Conta Corrente em uso por outro utilizador.") : kFalhou) + tesouraria::cr
-                + e.description();
-        return false;
+        return falhaDe(e, QStringLiteral("(LCC-8) "), QStringLiteral("Documento Conta Corrente em uso por outro utilizador."));
     }
 }
 
-bool clsLiquidar::EstornarLiquidacao(int32_t IdCC, Currency DescDeb, Currency DescDebMd, Currency DescCre, Currency DescCreMd,
-                                     Currency PagoDeb, Currency PagoDebMd, Currency PagoCre, Currency PagoCreMd, Currency DifCambDeb,
-                                     Currency DifCambCre, int16_t Pendente)
+Resultado clsLiquidar::EstornarLiquidacao(int32_t IdCC, Currency DescDeb, Currency DescDebMd, Currency DescCre, Currency DescCreMd,
+                                          Currency PagoDeb, Currency PagoDebMd, Currency PagoCre, Currency PagoCreMd, Currency DifCambDeb,
+                                          Currency DifCambCre, int16_t Pendente)
 {
     try {
         db::Connection& c = cn();
@@ -298,18 +305,13 @@ bool clsLiquidar::EstornarLiquidacao(int32_t IdCC, Currency DescDeb, Currency De
         } else {
             decide = c.Exec(set + QStringLiteral("WHERE IdCC = ?"), v);
         }
-        if (decide < 1) {
-            MsgErro = QStringLiteral("Não encontrou Documento para estornar valores.");
-            return false;
-        }
+        if (decide < 1) return Resultado::recusada(QStringLiteral("Não encontrou Documento para estornar valores."));
         c.Exec(QStringLiteral("UPDATE CCorrente SET SituacaoCC = 0 WHERE IdCC = ? AND ( ( ValorDebCC > 0 and PagoDebCC = 0 and "
                               "PagPendDebCC = 0 ) OR ( ValorCreCC > 0 AND PagoCreCC = 0 and PagPendCreCC = 0 ))"),
                {IdCC});
-        return true;
+        return {};
     } catch (const db::DbError& e) {
-        MsgErro = QStringLiteral("(LCC-10) ") + (db::EmUsoPorOutro(e) ? QStringLiteral("Documento Conta Corrente em uso por outro utilizador.") : kFalhou) + tesouraria::cr
-                + e.description();
-        return false;
+        return falhaDe(e, QStringLiteral("(LCC-10) "), QStringLiteral("Documento Conta Corrente em uso por outro utilizador."));
     }
 }
 

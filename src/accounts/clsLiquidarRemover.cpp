@@ -9,17 +9,21 @@
 
 #include <cmath>
 
+using platform::Resultado;
+
 namespace {
 using tesouraria::valor;
 } // namespace
 
-bool clsLiquidar::Eliminar(int32_t IdDocCredito, int16_t NatCre, int32_t IdDocDebito, int16_t NatDeb, Currency ValorLiq,
-                           Currency ValorMd, Currency ValorMdDocLiq, Currency DescDeb, Currency DescDebMd, Currency,
-                           Currency DescCre, Currency DescCreMd, Currency DescCreMdDocLiq, int16_t TipoEntidade,
-                           int32_t IdRefDocLiq, int16_t TipoLiquidacao)
+Resultado clsLiquidar::Eliminar(int32_t IdDocCredito, int16_t NatCre, int32_t IdDocDebito, int16_t NatDeb, Currency ValorLiq,
+                                Currency ValorMd, Currency ValorMdDocLiq, Currency DescDeb, Currency DescDebMd, Currency,
+                                Currency DescCre, Currency DescCreMd, Currency DescCreMdDocLiq, int16_t TipoEntidade,
+                                int32_t IdRefDocLiq, int16_t TipoLiquidacao)
 {
     try {
         db::Connection& c = cn();
+        db::Transaccao t(c);
+        if (!t.ok()) c.throwLastError();
         // The exchange difference this pairing booked, taken back crossed from the entry that got it.
         const db::Recordset rs = c.Query(QStringLiteral("SELECT DifCambDeb, DifCambCre FROM LiquidaCC WHERE IdCambial = ? AND "
                                                         "IdCCLiquidador = ? AND IdCCLiquidado = ?"),
@@ -55,30 +59,32 @@ bool clsLiquidar::Eliminar(int32_t IdDocCredito, int16_t NatCre, int32_t IdDocDe
             return EstornarLiquidacao(id, e.descDeb, e.descDebMd, e.descCre, e.descCreMd, e.pagoDeb, e.pagoDebMd, e.pagoCre,
                                       e.pagoCreMd, e.difDeb, e.difCre, nat);
         };
-        if (!estorna(IdDocCredito, cre, NatCre) || !estorna(IdDocDebito, deb, NatDeb)) return false;
-        if (c.Exec(QStringLiteral("DELETE FROM LiquidaCC WHERE IdCCLiquidador = ? AND IdCCLiquidado = ?"), {IdDocCredito, IdDocDebito}) < 1) {
-            MsgErro = QStringLiteral("Não Foi Possível Eliminar o registo da Liquidação.");
-            return false;
-        }
-        return true;
+        if (Resultado r = estorna(IdDocCredito, cre, NatCre); !r) return r;
+        if (Resultado r = estorna(IdDocDebito, deb, NatDeb); !r) return r;
+        if (c.Exec(QStringLiteral("DELETE FROM LiquidaCC WHERE IdCCLiquidador = ? AND IdCCLiquidado = ?"), {IdDocCredito, IdDocDebito}) < 1)
+            return Resultado::recusada(QStringLiteral("Não Foi Possível Eliminar o registo da Liquidação."));
+        if (!t.Commit()) c.throwLastError();
+        return {};
     } catch (const db::DbError& e) {
-        MsgErro = QStringLiteral("(LCC-4) Documentos de Conta Corrente em uso por outro utilizador.") + tesouraria::cr + e.description();
-        return false;
+        // Told as another user's lock only when it is one.
+        return falhaDe(e, QStringLiteral("(LCC-4) "), QStringLiteral("Documentos de Conta Corrente em uso por outro utilizador."));
     }
 }
 
-bool clsLiquidar::LiquidarOld(const QDate& DataLanc, Currency ValorLiq, Currency ValorLiqMd, Currency ValorDesc, Currency ValorDescMd,
-                              double TxDesc, int32_t IdDoc1, int32_t IdDoc2, int16_t mTipoDesc, Currency DifCamb, int16_t MoedaLiq)
+Resultado clsLiquidar::LiquidarOld(const QDate& DataLanc, Currency ValorLiq, Currency ValorLiqMd, Currency ValorDesc, Currency ValorDescMd,
+                                   double TxDesc, int32_t IdDoc1, int32_t IdDoc2, int16_t mTipoDesc, Currency DifCamb, int16_t MoedaLiq)
 {
-    MsgErro = QStringLiteral("Movimentos a liquidar não encontrados.");
     try {
+        db::Transaccao t(cn());
+        if (!t.ok()) cn().throwLastError();
         MovimentoLiquidacao a, b;
-        if (!leMovimento(IdDoc1, a, nullptr, false)) return false;
-        MsgErro.clear();
-        if (!leMovimento(IdDoc2, b, nullptr, false)) return false;
+        if (!leMovimento(IdDoc1, a, nullptr, false) || !leMovimento(IdDoc2, b, nullptr, false))
+            return Resultado::recusada(QStringLiteral("Movimentos a liquidar não encontrados."));
         a.DataPagamento = b.DatEmiDocCC;
         b.DataPagamento = a.DatEmiDocCC;
-        if (a.TipoLancCC == b.TipoLancCC) return false;
+        // This form settles only a debit against a credit.
+        if (a.TipoLancCC == b.TipoLancCC)
+            return Resultado::recusada(QStringLiteral("(LCC-26) Documentos do mesmo sentido que não se liquidam entre si."));
         const bool primeiroLiquida = a.TipoLancCC == 2;
         MovimentoLiquidacao& liquidador = primeiroLiquida ? a : b;
         MovimentoLiquidacao& liquidado = primeiroLiquida ? b : a;
@@ -132,48 +138,51 @@ bool clsLiquidar::LiquidarOld(const QDate& DataLanc, Currency ValorLiq, Currency
                          {QStringLiteral("TipoLiqCC"), 0}})
             != 1) {
             if (cn().TransactionFailed()) cn().throwLastError();
-            MsgErro = QStringLiteral("Falha ao inserir registo de Liquidação.");
-            return false;
+            return Resultado::recusada(QStringLiteral("Falha ao inserir registo de Liquidação."));
         }
         const bool cliente = liquidador.TipoEntidadeCC == 1;
-        if (!AcumularLiquidacao(liquidado, zero, creDesc, v, zero, zero, creDescMd, vMd, zero, cliente ? XC : zero, cliente ? XD : zero, MoedaLiq))
-            return false;
-        return AcumularLiquidacao(liquidador, debDesc, zero, zero, v, debDescMd, zero, zero, vMd, cliente ? zero : XC, cliente ? zero : XD, MoedaLiq);
+        if (Resultado r = AcumularLiquidacao(liquidado, zero, creDesc, v, zero, zero, creDescMd, vMd, zero, cliente ? XC : zero,
+                                             cliente ? XD : zero, MoedaLiq);
+            !r)
+            return r;
+        if (Resultado r = AcumularLiquidacao(liquidador, debDesc, zero, zero, v, debDescMd, zero, zero, vMd, cliente ? zero : XC,
+                                             cliente ? zero : XD, MoedaLiq);
+            !r)
+            return r;
+        if (!t.Commit()) cn().throwLastError();
+        return {};
     } catch (const db::DbError& e) {
-        MsgErro = QStringLiteral("(LCC-6) Documentos de Conta Corrente em uso por outro utilizador.") + tesouraria::cr + e.description();
-        return false;
+        return falhaDe(e, QStringLiteral("(LCC-6) "), QStringLiteral("Documentos de Conta Corrente em uso por outro utilizador."));
     }
 }
 
-bool clsLiquidar::RegistarLiquidadoFT(int32_t IdCC, const QDate& DtLiquidacao, Currency ValorLiq, int16_t TipoRegisto)
+Resultado clsLiquidar::RegistarLiquidadoFT(int32_t IdCC, const QDate& DtLiquidacao, Currency ValorLiq, int16_t TipoRegisto)
 {
-    MsgErro = QStringLiteral("Movimentos a liquidar não encontrados.");
     try {
+        db::Transaccao t(cn());
+        if (!t.ok()) cn().throwLastError();
         MovimentoLiquidacao m;
         int16_t extra[2] = {0, 0};
-        if (!leMovimento(IdCC, m, extra, false)) {
-            MsgErro = QStringLiteral("Registo a liquidar não encontrado...");
-            return false;
-        }
+        if (!leMovimento(IdCC, m, extra, false)) return Resultado::recusada(QStringLiteral("Registo a liquidar não encontrado..."));
         m.PagamentoPendente = extra[0];
         m.DataPagamento = DtLiquidacao;
+        Resultado r;
         if (TipoRegisto == 1) {
-            if (m.TipoLancCC != 2 || m.TipoEntidadeCC != 1) {
-                MsgErro = m.TipoEntidadeCC == 1 ? QStringLiteral("Registar liquidação de um documento que não é uma NC...")
-                                                : QStringLiteral("Registar (FT) COMO (NC) num fornecedor...");
-                return false;
-            }
-            return AcumularLiquidacao(m, 0, 0, 0, ValorLiq, 0, 0, 0, ValorLiq, 0, 0, extra[1]);
+            if (m.TipoLancCC != 2 || m.TipoEntidadeCC != 1)
+                return Resultado::recusada(m.TipoEntidadeCC == 1 ? QStringLiteral("Registar liquidação de um documento que não é uma NC...")
+                                                                 : QStringLiteral("Registar (FT) COMO (NC) num fornecedor..."));
+            r = AcumularLiquidacao(m, 0, 0, 0, ValorLiq, 0, 0, 0, ValorLiq, 0, 0, extra[1]);
+        } else {
+            if (m.TipoLancCC != 1 || m.TipoEntidadeCC != 1)
+                return Resultado::recusada(m.TipoEntidadeCC == 1 ? QStringLiteral("(%1/%2/%3)Registar liquidação de um documento a crédito...")
+                                                                       .arg(IdCC).arg(m.TipoLancCC).arg(m.TipoEntidadeCC)
+                                                                 : QStringLiteral("Registar liquidação de um fornecedor..."));
+            r = AcumularLiquidacao(m, 0, 0, ValorLiq, 0, 0, 0, ValorLiq, 0, 0, 0, extra[1]);
         }
-        if (m.TipoLancCC != 1 || m.TipoEntidadeCC != 1) {
-            MsgErro = m.TipoEntidadeCC == 1
-                ? QStringLiteral("(%1/%2/%3)Registar liquidação de um documento a crédito...").arg(IdCC).arg(m.TipoLancCC).arg(m.TipoEntidadeCC)
-                : QStringLiteral("Registar liquidação de um fornecedor...");
-            return false;
-        }
-        return AcumularLiquidacao(m, 0, 0, ValorLiq, 0, 0, 0, ValorLiq, 0, 0, 0, extra[1]);
+        if (!r) return r;
+        if (!t.Commit()) cn().throwLastError();
+        return {};
     } catch (const db::DbError& e) {
-        MsgErro = QStringLiteral("(LCC-16) Documentos de Conta Corrente em uso por outro utilizador.") + tesouraria::cr + e.description();
-        return false;
+        return falhaDe(e, QStringLiteral("(LCC-16) "), QStringLiteral("Documentos de Conta Corrente em uso por outro utilizador."));
     }
 }

@@ -24,9 +24,9 @@ Resultado clsTesouraria::EliminarMovCC(bool directo, int32_t movimento, int32_t 
         // refused removal still leaves its audit row (unless the caller's transaction goes).
         const db::Recordset rs = cn().Query(QStringLiteral("SELECT * FROM MovimentoContaB WHERE IdMovBanco = ?"), {movimento});
         if (rs.isEmpty()) return {}; // already gone: removed
-        log_.LogBancario(movimento, debito - credito, QString(),
-                         QStringLiteral("(By CC) Movimento ID = %1, da Conta %2 -> %3( Ass = %4 )")
-                             .arg(movimento).arg(conta).arg(contaDestino).arg(associado));
+        static_cast<void>(log_.LogBancario(movimento, debito - credito, QString(),
+                                           QStringLiteral("(By CC) Movimento ID = %1, da Conta %2 -> %3( Ass = %4 )")
+                                               .arg(movimento).arg(conta).arg(contaDestino).arg(associado)));
         if (rs.Long(QStringLiteral("StatusLetraMov")) > 1)
             return Resultado::recusada(kNaoPodeAnular + cr + QStringLiteral("Movimento de Letras associado."));
         const QString recusado = directo ? QStringLiteral("MOVIMENTO NÃO PODE SER ANULADO ou ELIMINADO. ") + cr
@@ -90,10 +90,10 @@ Resultado clsTesouraria::EliminarMov(bool semContaCorrente, int32_t movimento, i
                                             : QStringLiteral(" AND OriTesMov = 0");
     try {
         const db::Recordset rs = cn().Query(QStringLiteral("SELECT DescMovInterno FROM MovimentoContaB WHERE IdMovBanco = ?"), {movimento});
-        log_.LogBancario(movimento, debito - credito,
-                         rs.isEmpty() ? QString() : rs.Text(QStringLiteral("DescMovInterno")).trimmed(),
-                         QStringLiteral("(By Bancos) Movimento ID = %1, da Conta %2 -> %3( REf= %4, Ass = %5 )")
-                             .arg(movimento).arg(conta).arg(contaDestino).arg(referencia).arg(associado));
+        static_cast<void>(log_.LogBancario(movimento, debito - credito,
+                                           rs.isEmpty() ? QString() : rs.Text(QStringLiteral("DescMovInterno")).trimmed(),
+                                           QStringLiteral("(By Bancos) Movimento ID = %1, da Conta %2 -> %3( REf= %4, Ass = %5 )")
+                                               .arg(movimento).arg(conta).arg(contaDestino).arg(referencia).arg(associado)));
         db::Transaccao t(cn());
         if (!t.ok()) cn().throwLastError();
         // The refusals sit in the statement: a movement reconciled or deposited meanwhile by

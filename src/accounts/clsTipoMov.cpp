@@ -1,6 +1,7 @@
 #include "accounts/clsTipoMov.h"
 #include "db/Connection.h"
 #include "db/RotinasSQL.h"
+#include "db/TipoFalha.h"
 #include "db/cls2004MotorSQL.h"
 #include "platform/Val.h"
 #include "platform/VbError.h"
@@ -10,6 +11,9 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+
+using platform::Falha;
+using platform::Resultado;
 
 namespace {
 
@@ -171,18 +175,16 @@ bool clsTipoMov::LoadNumerario(int32_t id)
     return true;
 }
 
-bool clsTipoMov::CarregaTipoMovimento(int32_t id)
+Resultado clsTipoMov::CarregaTipoMovimento(int32_t id)
 {
     const db::Recordset rs = AdoCn->Query(QStringLiteral("SELECT * FROM TipoPagamento WHERE IdTipoPagamento = ?"), {id});
     if (rs.isEmpty()) {
         limpa(false);
-        MsgErro = QStringLiteral("Tipo de pagamento não encontrado");
-        return false;
+        return Resultado::recusada(QStringLiteral("Tipo de pagamento não encontrado"));
     }
     carrega(rs, false);
-    MsgErro.clear();
     lastIdTipoPag_ = id;
-    return true;
+    return {};
 }
 
 void clsTipoMov::PreencherOutros()
@@ -218,34 +220,25 @@ void clsTipoMov::PreencherDescricao()
     if (obDesignacao) obDesignacao->setText(DescLanc + u' ' + numero + banco + balcao);
 }
 
-int32_t clsTipoMov::GetNumSequencial(int32_t id, QString& texto)
+platform::ResultadoDe<clsTipoMov::NumeroMovimento> clsTipoMov::GetNumSequencial(int32_t id)
 {
-    int32_t resultado = -1;
-    texto.clear();
+    const QString grave = QStringLiteral("Erro Grave:");
     try {
         const db::Recordset rs = AdoCn->Query(
             QStringLiteral("SELECT NumUltMov AS UltNumero, NDigNumMov AS Digitos FROM TipoPagamento WHERE IdTipoPagamento = ?"), {id});
-        if (rs.isEmpty()) {
-            MsgErro = QStringLiteral("Tipo de movimento de tesouraria não encontrado.");
-            return resultado;
-        }
+        if (rs.isEmpty()) return Resultado::recusada(QStringLiteral("Tipo de movimento de tesouraria não encontrado."));
         const int32_t n = tipoMovNumero<int32_t>(rs, "UltNumero");
         if (n == std::numeric_limits<int32_t>::max()) throw platform::VbError::overflow();
+        const int digitos = std::clamp(int(tipoMovNumero<int16_t>(rs, "Digitos")), 1, 8);
         const long long mudou = AdoCn->Exec(QStringLiteral("UPDATE TipoPagamento SET NumUltMov = NumUltMov + 1"
                                                            " WHERE IdTipoPagamento = ? AND NumUltMov = ?"),
                                             {id, n});
-        if (mudou != 1) {
-            MsgErro = QStringLiteral("Erro de sequência na numeração do tipo de movimento.");
-            return resultado;
-        }
-        MsgErro.clear();
-        const int digitos = std::clamp(int(tipoMovNumero<int16_t>(rs, "Digitos")), 1, 8);
-        resultado = n + 1;
-        texto = QString::number(resultado).rightJustified(digitos, u'0');
+        // The number moved since it was read: another sale point has it.
+        if (mudou != 1) return Resultado::falha(Falha::Conflito, QStringLiteral("Erro de sequência na numeração do tipo de movimento."));
+        return NumeroMovimento{n + 1, QString::number(n + 1).rightJustified(digitos, u'0')};
     } catch (const platform::VbError& e) {
-        MsgErro = QStringLiteral("Erro Grave:") + e.description();
+        return Resultado::falha(Falha::Motor, grave + e.description());
     } catch (const db::DbError& e) {
-        MsgErro = QStringLiteral("Erro Grave:") + e.description();
+        return db::falhaDe(e.resultado(), grave);
     }
-    return resultado;
 }

@@ -2,6 +2,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "platform/Currency.h"
+#include "platform/Resultado.h"
 
 #include <QDate>
 #include <QString>
@@ -60,11 +61,16 @@ public:
     int16_t FazNumSeq = 0;
     int16_t ModoPagamento = 0;
     db::Connection* AdoCn = nullptr; // not owned
-    QString MsgErro;
+
+    // A movement number taken: the number and its text padded with zeros.
+    struct NumeroMovimento {
+        int32_t numero = 0;
+        QString texto;
+    };
 
     // The type with that id among the rows OpenConfig read; false (properties emptied,
-    // LastIdTipoPag -1, MsgErro untouched) when it is not there. A column that cannot be read
-    // leaves its property as it was.
+    // LastIdTipoPag -1) when it is not there. A column that cannot be read leaves its property
+    // as it was.
     bool LoadConfig(int32_t id);
     // LoadConfig of one type without reading the others: its row by its own query.
     bool LoadConfigUm(int32_t id);
@@ -72,20 +78,20 @@ public:
     bool LoadNumerario(int32_t id);
     // The read LoadNumerario makes (for sending it ahead, db::Connection::Antecipa).
     static db::Connection::Instrucao LeituraNumerario(const db::Connection& cn, int32_t id);
-    // The type with that id, by its own query: false with "Tipo de pagamento não encontrado"
+    // The type with that id, by its own query: refused with "Tipo de pagamento não encontrado"
     // when there is none. Database errors and values beyond a property's range throw.
-    bool CarregaTipoMovimento(int32_t id);
+    platform::Resultado CarregaTipoMovimento(int32_t id);
     // Reads every row of TipoPagamento (database errors throw).
     void OpenConfig();
     void PreencherOutros();
     void PreencherDatas();
     void PreencherDescricao();
     // The type's next movement number: NumUltMov advances by one only from the value read
-    // (compare-and-set), so two sale points never take one number. The number, its text
-    // padded with zeros to NDigNumMov digits (1 to 8) in texto; -1 with texto empty and the
-    // reason in MsgErro when the type is missing, another sale point took the number first,
-    // or the database failed ("Erro Grave:" and its text).
-    int32_t GetNumSequencial(int32_t id, QString& texto);
+    // (compare-and-set), so two sale points never take one number. The number and its text
+    // padded with zeros to NDigNumMov digits (1 to 8); refused when the type is missing, a
+    // conflict when another sale point took the number first, the engine's failure as the
+    // connection classed it ("Erro Grave:" and its text, its words apart).
+    platform::ResultadoDe<NumeroMovimento> GetNumSequencial(int32_t id);
 
 private:
     void limpa(bool tudo);

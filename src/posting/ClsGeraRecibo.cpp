@@ -57,8 +57,10 @@ Resultado ClsGeraRecibo::criaRecibo(int32_t documento, Currency valor, const QDa
     if (Resultado r = InserirRecibo(); !r) return r;
     clsLiquidar liq;
     liq.adoLiq = adoCn_;
-    if (!liq.Liquidar(emissao_, valor_, 0, 0, ccPago_, docCCID_, 0, moeda_.MoedaActual, moeda_.MoedaActual, 1, moeda_.MoedaActual, 1))
-        return posting::recusaDe(*adoCn_, liq.MsgErro);
+    if (Resultado r = liq.Liquidar(emissao_, valor_, 0, 0, ccPago_, docCCID_, 0, moeda_.MoedaActual, moeda_.MoedaActual, 1,
+                                   moeda_.MoedaActual, 1);
+        !r)
+        return r;
     return fiscal::assina({.editor = *euDoc_, .numero = *numerado, .documento = docCCID_, .data = emissao_, .contaCorrente = true});
 }
 
@@ -94,7 +96,7 @@ Resultado ClsGeraRecibo::DadosTesouraria()
     try {
         clsTipoMov tm;
         tm.AdoCn = adoCn_;
-        if (!tm.CarregaTipoMovimento(TipoPagID)) return posting::recusaDe(*adoCn_, tm.MsgErro);
+        if (Resultado r = tm.CarregaTipoMovimento(TipoPagID); !r) return r;
         Cls2004Numeracao& tipo = euDoc_->DocEmUso();
         pagamentos_.LancaTesouraria = tipo.FazMovTesouraria();
         clsDadosTes& d = pagamentos_.Dados();

@@ -64,7 +64,7 @@ Resultado clsDocumento::MudarEstado(int32_t mIdDocumento, int16_t iEstadoAnterio
             if (!a.ok()) throw db::DbError(-1, a.error());
             mudados = a.isEmpty() ? 0 : a.Long(QStringLiteral("Mudados"));
         } else {
-            if (!log.LogDocFacturacao(iNovoEstado, mIdDocumento, total, Motivo)) return posting::recusaDe(cn(), log.Message);
+            if (Resultado r = log.LogDocFacturacao(iNovoEstado, mIdDocumento, total, Motivo); !r) return r;
             mudados = cn().Exec(QStringLiteral("UPDATE Documento SET ExportDoc = 0, Facturado = ? WHERE IdDocumento = ? AND Facturado = ?"),
                                 {iNovoEstado, mIdDocumento, iEstadoAnterior});
         }

@@ -326,7 +326,7 @@ ResultadoDe<Currency> clsDocumento::recalculaVariante(Variante var, int32_t ID, 
         const bool ivaIncluido = var == Variante::Total ? ivaInc != 0 : ivaInc == 1;
         if (!grupos.Acumular(taxa.toDouble(), calc.Liquido().toDouble(), calc.IvaTotal().toDouble(), calc.Descontos().toDouble(),
                              ivaIncluido, var == Variante::Precos, Currency(0))) {
-            if (var == Variante::Iva) log.LogDocFacturacao(100, ID, Currency(0), QStringLiteral("EXCESSO DE TAXAS DE IVA"));
+            if (var == Variante::Iva) static_cast<void>(log.LogDocFacturacao(100, ID, Currency(0), QStringLiteral("EXCESSO DE TAXAS DE IVA")));
             return Resultado::recusada(QStringLiteral("EXCESSO NO NÚMERO DE TAXAS DE IVA."));
         }
         if (var == Variante::Iva) continue;
@@ -348,16 +348,16 @@ ResultadoDe<Currency> clsDocumento::recalculaVariante(Variante var, int32_t ID, 
     };
     if (var == Variante::Iva) {
         if (descontos > Currency(0)) {
-            log.LogDocFacturacao(202, ID, valorTotDoc, QStringLiteral("DOCUMENTO COM DESCONTOS"));
+            static_cast<void>(log.LogDocFacturacao(202, ID, valorTotDoc, QStringLiteral("DOCUMENTO COM DESCONTOS")));
             return semEscrita();
         }
         if (descontos < Currency(0)) return semEscrita();
         totIva = grupos.RecalcularIVA(formato);
         if (grupos.RecalcularAcertar(formato, totIva, valorTotDoc - totIva))
-            log.LogDocFacturacao(200, ID, valorTotDoc, QStringLiteral("ACERTO NO IVA"));
+            static_cast<void>(log.LogDocFacturacao(200, ID, valorTotDoc, QStringLiteral("ACERTO NO IVA")));
         const Currency mercadoria = grupos.Mercadoria();
         totDesc = valorTotDoc - (mercadoria + totIva);
-        if (totDesc < Currency(0)) log.LogDocFacturacao(201, ID, valorTotDoc, QStringLiteral("DESCONTOS NEGATIVOS"));
+        if (totDesc < Currency(0)) static_cast<void>(log.LogDocFacturacao(201, ID, valorTotDoc, QStringLiteral("DESCONTOS NEGATIVOS")));
         totDoc = valorTotDoc;
         totIli = mercadoria + totDesc;
     } else {

@@ -104,7 +104,7 @@ Resultado clsDocumento::RemoverLinhasAnuladas(int32_t DocID)
         if (Resultado r = RecalculaDocFT(DocID, int16_t(rs.Long(QStringLiteral("IsentoIva")))); !r) return r;
         users::clsControloLog log;
         log.AdoCn = AdoDoc;
-        log.LogDocFacturacao(14, DocID, Currency(0), QStringLiteral("ELIMINAR ANULADAS - ") + textoLinhaEliminada_);
+        static_cast<void>(log.LogDocFacturacao(14, DocID, Currency(0), QStringLiteral("ELIMINAR ANULADAS - ") + textoLinhaEliminada_));
         if (t.Commit()) return {};
         cn().throwLastError();
     } catch (const db::DbError& e) {

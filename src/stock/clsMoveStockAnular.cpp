@@ -837,8 +837,9 @@ bool clsMoveStock::RegistarEncerramento(bool bEnc, bool linhasFechadas)
         if (n >= 1) {
             users::clsControloLog log;
             log.AdoCn = adoST_;
-            if (!log.LogDocFacturacao(3, DocActual, Currency(), bEnc ? QStringLiteral("ENCOMENDA") : QStringLiteral("PROPOSTA"))) {
-                recusa(log.Message);
+            if (const platform::Resultado r = log.LogDocFacturacao(3, DocActual, Currency(), bEnc ? QStringLiteral("ENCOMENDA") : QStringLiteral("PROPOSTA"));
+                !r) {
+                recusa(r.paraRegisto());
                 return false;
             }
             return true;

@@ -643,8 +643,8 @@ bool clsMoveStock::GravarEstadoOrdem(qint32 NewEst, qint32 iOrdem, qint32 OldEst
         users::clsControloLog log;
         log.AdoCn = adoST_;
         short op = short(NewEst);
-        if (!log.LogOrdemProducao(op, iOrdem, Currency(), QStringLiteral("NOVO ESTADO"), QString())) {
-            recusa(log.Message);
+        if (const platform::Resultado r = log.LogOrdemProducao(op, iOrdem, Currency(), QStringLiteral("NOVO ESTADO"), QString()); !r) {
+            recusa(r.paraRegisto());
             return false;
         }
         return true;

@@ -293,8 +293,8 @@ int RegistaFalha(db::Connection& cn, const QString& codigo, QString* erro)
     if (espera > 0) {
         users::clsControloLog log;
         log.AdoCn = &cn;
-        log.LogUserFalhasEntrada(idUtilizador(cn, codigo), codigo.trimmed() + QStringLiteral(": %1 falhas").arg(falhas),
-                                 postoActual());
+        static_cast<void>(log.LogUserFalhasEntrada(idUtilizador(cn, codigo), codigo.trimmed() + QStringLiteral(": %1 falhas").arg(falhas),
+                                                   postoActual()));
     }
     return espera;
 }
@@ -335,8 +335,9 @@ QString LiberaEspera(db::Connection& cn, const QString& codigo)
         const db::Recordset rs = cn.Query(QStringLiteral("SELECT IdUsr FROM Users WHERE CodUsr = ?"), {codigo});
         users::clsControloLog log;
         log.AdoCn = &cn;
-        if (!log.LogUserEsperaLevantada(rs.Eof() ? 0 : rs.Text(QStringLiteral("IdUsr")).toInt(), codigo.trimmed(), postoActual()))
-            return falhou + log.Message;
+        if (const platform::Resultado r = log.LogUserEsperaLevantada(rs.Eof() ? 0 : rs.Text(QStringLiteral("IdUsr")).toInt(), codigo.trimmed(), postoActual());
+            !r)
+            return falhou + r.paraRegisto();
         if (!t.Commit()) cn.throwLastError();
     } catch (const std::exception& e) {
         return falhou + QString::fromUtf8(e.what());
@@ -355,8 +356,9 @@ QString LevantaEsperaDoDono(db::Connection& cn, const QString& codigo)
         cn.Exec(QStringLiteral("UPDATE Users SET FalhasUsr = 0, EsperaUsr = 0 WHERE IdUsr = ?"), {rs.Value(0)});
         users::clsControloLog log;
         log.AdoCn = &cn;
-        if (!log.LogUserEsperaLevantada(rs.Value(0).toInt(), rs.Text(1).trimmed(), QStringLiteral("dono, linha de comandos")))
-            return falhou + log.Message;
+        if (const platform::Resultado r = log.LogUserEsperaLevantada(rs.Value(0).toInt(), rs.Text(1).trimmed(), QStringLiteral("dono, linha de comandos"));
+            !r)
+            return falhou + r.paraRegisto();
         if (!t.Commit()) cn.throwLastError();
     } catch (const std::exception& e) {
         return falhou + QString::fromUtf8(e.what());

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -36,18 +37,18 @@ protected:
         return id;
     }
     // Settles as the receipt writer does: the paid entry first, the receipt second.
-    bool liquida(db::Connection& c, qint32 pago, qint32 paga, Currency v, QString* msg = nullptr, Currency desconto = 0)
+    bool liquida(db::Connection& c, qint32 pago, qint32 paga, Currency v, platform::Resultado* res = nullptr, Currency desconto = 0)
     {
         clsLiquidar l;
         l.adoLiq = &c;
-        const bool ok = l.Liquidar(QDate(2024, 5, 20), v, desconto, platform::moedaParaDuplo(desconto), pago, paga, 0, 2, 2, 1, 2, 1);
-        if (msg) *msg = l.MsgErro;
-        return ok;
+        const platform::Resultado r = l.Liquidar(QDate(2024, 5, 20), v, desconto, platform::moedaParaDuplo(desconto), pago, paga, 0, 2, 2, 1, 2, 1);
+        if (res) *res = r;
+        return r.ok();
     }
-    bool liquidaCommit(qint32 pago, qint32 paga, Currency v, QString* msg = nullptr)
+    bool liquidaCommit(qint32 pago, qint32 paga, Currency v, platform::Resultado* res = nullptr)
     {
         db::Transaccao t(cn());
-        return liquida(cn(), pago, paga, v, msg) && t.Commit();
+        return liquida(cn(), pago, paga, v, res) && t.Commit();
     }
     QString totaisEntidade() { return entidade(1, cli_, {QStringLiteral("NumDocLiqEntidade"), QStringLiteral("DiasMedLiqEntidade"),
                                                          QStringLiteral("CreditoActualEntidade"), QStringLiteral("AcDebitoEntidade"),
@@ -61,8 +62,8 @@ protected:
 TEST_P(LiquidarTest, ReceiptSettlesTheInvoiceWholeOrInPart)
 {
     const qint32 r = recibo(100);
-    QString msg;
-    ASSERT_TRUE(liquidaCommit(fatura_, r, 100, &msg)) << msg.toStdString();
+    platform::Resultado msg;
+    ASSERT_TRUE(liquidaCommit(fatura_, r, 100, &msg)) << msg.paraRegisto().toStdString();
     EXPECT_EQ(linha(QStringLiteral("SELECT * FROM LiquidaCC"),
                     {QStringLiteral("IdCCLiquidador"), QStringLiteral("IdCCLiquidado"), QStringLiteral("TipoLiqCC"), QStringLiteral("IdRefDocLiq"),
                      QStringLiteral("IdCCDesc"), QStringLiteral("ValorLiqCC"), QStringLiteral("ValorLiqCCMdDocLiq"), QStringLiteral("ObsLiqCC"),
@@ -79,12 +80,12 @@ TEST_P(LiquidarTest, ReceiptSettlesTheInvoiceWholeOrInPart)
     // Part of a second invoice: partly settled, the average untouched.
     const qint32 f2 = lanca(lancamento(1, cli_, 1, 100, 2, QDate(2024, 5, 23)));
     const qint32 r2 = recibo(40);
-    ASSERT_TRUE(liquidaCommit(f2, r2, 40, &msg)) << msg.toStdString();
+    ASSERT_TRUE(liquidaCommit(f2, r2, 40, &msg)) << msg.paraRegisto().toStdString();
     EXPECT_EQ(estado(f2), QStringLiteral("SituacaoCC=1|PagoDebCC=40|PagoCreCC=0|PagPendDebCC=0|PagoDebCCMd=40|DescDebCC=0|DescCreCC=0"));
     EXPECT_EQ(entidade(1, cli_, {QStringLiteral("NumDocLiqEntidade")}), QStringLiteral("NumDocLiqEntidade=5"));
     // The rest, paid three days before the invoice's date: (18 x 5 - 3) / 6.
     const qint32 r3 = recibo(60);
-    ASSERT_TRUE(liquidaCommit(f2, r3, 60, &msg)) << msg.toStdString();
+    ASSERT_TRUE(liquidaCommit(f2, r3, 60, &msg)) << msg.paraRegisto().toStdString();
     EXPECT_EQ(entidade(1, cli_, {QStringLiteral("NumDocLiqEntidade"), QStringLiteral("DiasMedLiqEntidade")}),
               QStringLiteral("NumDocLiqEntidade=6|DiasMedLiqEntidade=14.5"));
 }
@@ -97,10 +98,10 @@ TEST_P(LiquidarTest, SignedEntriesAreSettledAndTheReceiptCancelled)
     const qint32 r = recibo(40), r2 = recibo(60);
     for (const qint32 id : {fatura_, r, r2})
         exec(QStringLiteral("UPDATE CCorrente SET SAFT_TxtNo = 'D %1', SAFT_Assinatura = 'QUFBQkJC' WHERE IdCC = %1").arg(id));
-    QString msg;
-    ASSERT_TRUE(liquidaCommit(fatura_, r, 40, &msg)) << msg.toStdString();
+    platform::Resultado msg;
+    ASSERT_TRUE(liquidaCommit(fatura_, r, 40, &msg)) << msg.paraRegisto().toStdString();
     EXPECT_EQ(estado(fatura_), QStringLiteral("SituacaoCC=1|PagoDebCC=40|PagoCreCC=0|PagPendDebCC=0|PagoDebCCMd=40|DescDebCC=0|DescCreCC=0"));
-    ASSERT_TRUE(liquidaCommit(fatura_, r2, 60, &msg)) << msg.toStdString();
+    ASSERT_TRUE(liquidaCommit(fatura_, r2, 60, &msg)) << msg.paraRegisto().toStdString();
     EXPECT_EQ(estado(fatura_), QStringLiteral("SituacaoCC=2|PagoDebCC=100|PagoCreCC=0|PagPendDebCC=0|PagoDebCCMd=100|DescDebCC=0|DescCreCC=0"));
     // On PostgreSQL a signed receipt's annulment asks the server for the operator's proof.
     users::userFact().CODIGO = QStringLiteral("TESTE");
@@ -139,9 +140,8 @@ TEST_P(LiquidarTest, SettlementAmountsInSeveralCurrencies)
         db::Transaccao t(cn());
         clsLiquidar l;
         l.adoLiq = &cn();
-        ASSERT_TRUE(l.Liquidar(QDate(2024, 5, 20), platform::duploParaMoeda(k.valor), 0, 0, fatura_, r, 0, k.moedaValor, k.moedaALiquidar, k.taxaALiquidar,
-                               k.moedaLiquidacao, k.taxaLiquidacao))
-            << l.MsgErro.toStdString();
+        ASSERT_TRUE(kvtest::feito(l.Liquidar(QDate(2024, 5, 20), platform::duploParaMoeda(k.valor), 0, 0, fatura_, r, 0, k.moedaValor,
+                                             k.moedaALiquidar, k.taxaALiquidar, k.moedaLiquidacao, k.taxaLiquidacao)));
         EXPECT_EQ(linha(QStringLiteral("SELECT * FROM LiquidaCC WHERE IdCCLiquidador = %1").arg(r),
                         {QStringLiteral("ValorLiqCC"), QStringLiteral("ValorLiqCCMd"), QStringLiteral("ValorLiqCCMdDocLiq")}),
                   QString::fromLatin1(k.valores));
@@ -153,8 +153,8 @@ TEST_P(LiquidarTest, ResponsibilityPaysIntoThePendingColumns)
 {
     exec(QStringLiteral("UPDATE Cliente SET SaldoRespEntidade = 0"));
     const qint32 r = recibo(60, QDate(2024, 5, 20), 1);
-    QString msg;
-    ASSERT_TRUE(liquidaCommit(fatura_, r, 60, &msg)) << msg.toStdString();
+    platform::Resultado msg;
+    ASSERT_TRUE(liquidaCommit(fatura_, r, 60, &msg)) << msg.paraRegisto().toStdString();
     EXPECT_EQ(estado(fatura_), QStringLiteral("SituacaoCC=1|PagoDebCC=0|PagoCreCC=0|PagPendDebCC=60|PagoDebCCMd=0|DescDebCC=0|DescCreCC=0"));
     // The cheque clears: the amounts become paid and the responsibility ends.
     clsContaCorrente cc;
@@ -169,20 +169,23 @@ TEST_P(LiquidarTest, ResponsibilityPaysIntoThePendingColumns)
 
 TEST_P(LiquidarTest, PairsAndFailuresFollowTheTableOfCases)
 {
-    QString msg;
+    platform::Resultado msg;
     // Missing entries: nothing written.
     EXPECT_FALSE(liquidaCommit(999, fatura_, 10, &msg));
-    EXPECT_EQ(msg, QStringLiteral("(LCC-24) Movimentos de Liquidação não encontrado."));
+    EXPECT_EQ(msg.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(msg.texto(), QStringLiteral("(LCC-24) Movimentos de Liquidação não encontrado."));
     EXPECT_FALSE(liquidaCommit(fatura_, 999, 10, &msg));
-    EXPECT_EQ(msg, QStringLiteral("(LCC-23) Movimentos a Liquidar não encontrado."));
-    // Two debits of a customer: not carried out, no message.
+    EXPECT_EQ(msg.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(msg.texto(), QStringLiteral("(LCC-23) Movimentos a Liquidar não encontrado."));
+    // Two debits of a customer: not carried out, and the operator is told why.
     const qint32 f2 = lanca(lancamento(1, cli_, 1, 50, 2));
     EXPECT_FALSE(liquidaCommit(fatura_, f2, 10, &msg));
-    EXPECT_EQ(msg, QString());
+    EXPECT_EQ(msg.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(msg.texto(), QStringLiteral("(LCC-26) Documentos do mesmo sentido que não se liquidam entre si."));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LiquidaCC")), 0);
     // Two credits of a customer: the second takes the amount, the first gives it back.
     const qint32 nc = recibo(30), r = recibo(50);
-    ASSERT_TRUE(liquidaCommit(nc, r, 20, &msg)) << msg.toStdString();
+    ASSERT_TRUE(liquidaCommit(nc, r, 20, &msg)) << msg.paraRegisto().toStdString();
     EXPECT_EQ(entrada(r, {QStringLiteral("PagoCreCC")}), QStringLiteral("PagoCreCC=20"));
     EXPECT_EQ(entrada(nc, {QStringLiteral("PagoCreCC")}), QStringLiteral("PagoCreCC=-20"));
     EXPECT_EQ(linha(QStringLiteral("SELECT * FROM LiquidaCC"), {QStringLiteral("TipoLiqCC")}), QStringLiteral("TipoLiqCC=1"));
@@ -190,7 +193,7 @@ TEST_P(LiquidarTest, PairsAndFailuresFollowTheTableOfCases)
     const qint32 r2 = recibo(100);
     {
         db::Transaccao t(cn());
-        ASSERT_TRUE(liquida(cn(), fatura_, r2, 100, &msg, 5)) << msg.toStdString();
+        ASSERT_TRUE(liquida(cn(), fatura_, r2, 100, &msg, 5)) << msg.paraRegisto().toStdString();
         ASSERT_TRUE(t.Commit());
     }
     EXPECT_EQ(linha(QStringLiteral("SELECT * FROM LiquidaCC WHERE IdCCLiquidado = ?"),
@@ -201,15 +204,16 @@ TEST_P(LiquidarTest, PairsAndFailuresFollowTheTableOfCases)
     EXPECT_EQ(entrada(r2, {QStringLiteral("SituacaoCC"), QStringLiteral("DescCreCC")}), QStringLiteral("SituacaoCC=2|DescCreCC=5"));
     // Only 5 is left to pay on the invoice.
     EXPECT_FALSE(liquidaCommit(fatura_, recibo(10), 10, &msg));
-    EXPECT_TRUE(msg.startsWith(QStringLiteral("(LCC-25) "))) << msg.toStdString();
+    EXPECT_EQ(msg.tipo(), platform::Falha::Recusada);
+    EXPECT_TRUE(msg.texto().startsWith(QStringLiteral("(LCC-25) "))) << msg.paraRegisto().toStdString();
 }
 
 TEST_P(LiquidarTest, RemovingTheReceiptPutsEverythingBack)
 {
     const QString antes = estado(fatura_) + totaisEntidade();
     const qint32 r = recibo(100);
-    QString msg;
-    ASSERT_TRUE(liquidaCommit(fatura_, r, 100, &msg)) << msg.toStdString();
+    platform::Resultado msg;
+    ASSERT_TRUE(liquidaCommit(fatura_, r, 100, &msg)) << msg.paraRegisto().toStdString();
     clsContaCorrente cc;
     cc.adoCC = &cn();
     {
@@ -256,16 +260,88 @@ TEST_P(LiquidarTest, AFailureIsNotBlamedOnAnotherUser)
     for (const char* padrao : {"^UPDATE CCorrente SET DescCreCC", "^INSERT INTO LiquidaCC"}) {
         SCOPED_TRACE(padrao);
         db::FaultInjection::failMatching(QString::fromLatin1(padrao), &cn());
-        QString msg;
+        platform::Resultado msg;
         {
             db::Transaccao t(cn());
             EXPECT_FALSE(liquida(cn(), fatura_, r, 100, &msg));
         }
         EXPECT_TRUE(db::FaultInjection::fired());
         db::FaultInjection::clear();
-        EXPECT_FALSE(msg.contains(QStringLiteral("outro utilizador"))) << msg.toStdString();
-        EXPECT_TRUE(msg.contains(QStringLiteral("Injected fault"))) << msg.toStdString();
+        EXPECT_EQ(msg.tipo(), platform::Falha::Motor);
+        EXPECT_FALSE(msg.texto().contains(QStringLiteral("outro utilizador"))) << msg.paraRegisto().toStdString();
+        EXPECT_TRUE(msg.texto().contains(QStringLiteral("Falha ao gravar a liquidação"))) << msg.paraRegisto().toStdString();
+        EXPECT_TRUE(msg.paraRegisto().contains(QStringLiteral("Injected fault"))) << msg.paraRegisto().toStdString();
     }
+}
+
+// Called with no unit of the caller's open, each operation is still one unit: a failure at any
+// statement leaves nothing of it.
+TEST_P(LiquidarTest, OnItsOwnEachOperationIsWholeOrNothing)
+{
+    const qint32 r = recibo(100);
+    kvtest::CadaFalha f = falhasCC({});
+    f.escrita = [&] { return liquida(cn(), fatura_, r, 100); };
+    EXPECT_GT(f.corre(), 5);
+    // The run ended with the settlement made: its removal, alone, the same way.
+    const QString linhaLiq = linha(QStringLiteral("SELECT * FROM LiquidaCC"), {QStringLiteral("IdCCLiquidador"), QStringLiteral("IdCCLiquidado")});
+    ASSERT_EQ(linhaLiq, QStringLiteral("IdCCLiquidador=%1|IdCCLiquidado=%2").arg(r).arg(fatura_));
+    const int16_t natFatura = int16_t(conta(QStringLiteral("SELECT TipoMovCC FROM CCorrente WHERE IdCC = ?"), {fatura_}));
+    const int16_t natRecibo = int16_t(conta(QStringLiteral("SELECT TipoMovCC FROM CCorrente WHERE IdCC = ?"), {r}));
+    kvtest::CadaFalha g = falhasCC({});
+    g.escrita = [&] {
+        clsLiquidar l;
+        l.adoLiq = &cn();
+        return l.Eliminar(r, natFatura, fatura_, natRecibo, 100, 100, 100, 0, 0, 0, 0, 0, 0, 1, r, 0).ok();
+    };
+    EXPECT_GT(g.corre(), 3);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LiquidaCC")), 0);
+}
+
+// The other operations tell what stopped them: a missing or unfit entry is refused with its
+// text, and the engine's failure is the engine's, never another user's lock.
+TEST_P(LiquidarTest, OlderFormsAndUndoingTellTheirFailures)
+{
+    const qint32 r = recibo(100);
+    clsLiquidar l;
+    l.adoLiq = &cn();
+    struct Caso {
+        const char* nome;
+        std::function<platform::Resultado()> chamada;
+        platform::Falha tipo;
+        QString texto;
+    };
+    const std::vector<Caso> casos{
+        {"second entry missing", [&] { return l.LiquidarOld(QDate(2024, 5, 20), 10, 10, 0, 0, 0, fatura_, 999, 0, 0, 2); },
+         platform::Falha::Recusada, QStringLiteral("Movimentos a liquidar não encontrados.")},
+        {"two debits", [&] { return l.LiquidarOld(QDate(2024, 5, 20), 10, 10, 0, 0, 0, fatura_, fatura_, 0, 0, 2); },
+         platform::Falha::Recusada, QStringLiteral("(LCC-26) Documentos do mesmo sentido que não se liquidam entre si.")},
+        {"an invoice as a credit note", [&] { return l.RegistarLiquidadoFT(fatura_, QDate(2024, 5, 20), 10, 1); },
+         platform::Falha::Recusada, QStringLiteral("Registar liquidação de um documento que não é uma NC...")},
+        {"nothing to undo", [&] { return l.Eliminar(r, 0, 999, 0, 10, 10, 10, 0, 0, 0, 0, 0, 0, 1, r, 0); },
+         platform::Falha::Recusada, QStringLiteral("Não encontrou Documento para estornar valores.")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const platform::Resultado res = c.chamada();
+        EXPECT_EQ(res.tipo(), c.tipo) << res.paraRegisto().toStdString();
+        EXPECT_EQ(res.texto(), c.texto);
+    }
+    // A statement failing for a reason of its own.
+    ASSERT_TRUE(liquidaCommit(fatura_, r, 40));
+    const int16_t natFatura = int16_t(conta(QStringLiteral("SELECT TipoMovCC FROM CCorrente WHERE IdCC = ?"), {fatura_}));
+    const int16_t natRecibo = int16_t(conta(QStringLiteral("SELECT TipoMovCC FROM CCorrente WHERE IdCC = ?"), {r}));
+    for (const char* padrao : {"^UPDATE CCorrente", "^DELETE FROM LiquidaCC"}) {
+        SCOPED_TRACE(padrao);
+        db::FaultInjection::failMatching(QString::fromLatin1(padrao), &cn());
+        const platform::Resultado res = l.Eliminar(r, natFatura, fatura_, natRecibo, 40, 40, 40, 0, 0, 0, 0, 0, 0, 1, r, 0);
+        EXPECT_TRUE(db::FaultInjection::fired());
+        db::FaultInjection::clear();
+        EXPECT_EQ(res.tipo(), platform::Falha::Motor) << res.paraRegisto().toStdString();
+        EXPECT_TRUE(res.texto().startsWith(QStringLiteral("(LCC-"))) << res.paraRegisto().toStdString();
+        EXPECT_FALSE(res.texto().contains(QStringLiteral("outro utilizador"))) << res.paraRegisto().toStdString();
+        EXPECT_TRUE(res.paraRegisto().contains(QStringLiteral("Injected fault"))) << res.paraRegisto().toStdString();
+    }
+    EXPECT_EQ(estado(fatura_), QStringLiteral("SituacaoCC=1|PagoDebCC=40|PagoCreCC=0|PagPendDebCC=0|PagoDebCCMd=40|DescDebCC=0|DescCreCC=0"));
 }
 
 TEST_P(LiquidarTest, TwoSalePointsCannotBothSettleTheSameOpenAmount)
@@ -278,16 +354,16 @@ TEST_P(LiquidarTest, TwoSalePointsCannotBothSettleTheSameOpenAmount)
         db::Connection primeiro;
         ASSERT_TRUE(primeiro.Open(connectionString())) << primeiro.lastError().toStdString();
         auto t1 = std::make_unique<db::Transaccao>(primeiro);
-        QString msg1;
-        ASSERT_TRUE(liquida(primeiro, fatura_, r1, volta == 0 ? v : 20, &msg1)) << msg1.toStdString();
+        platform::Resultado msg1;
+        ASSERT_TRUE(liquida(primeiro, fatura_, r1, volta == 0 ? v : 20, &msg1)) << msg1.paraRegisto().toStdString();
         bool ok2 = false;
-        QString msg2;
+        platform::Resultado msg2;
         std::atomic<bool> comecou{false};
         const QString cs = connectionString();
         std::thread posto([&] {
             db::Connection c;
             if (!c.Open(cs)) {
-                msg2 = c.lastError();
+                msg2 = c.ultimaFalha();
                 return;
             }
             comecou = true;
@@ -300,11 +376,12 @@ TEST_P(LiquidarTest, TwoSalePointsCannotBothSettleTheSameOpenAmount)
         t1.reset();
         posto.join();
         if (volta == 0) {
-            EXPECT_TRUE(ok2) << msg2.toStdString();
+            EXPECT_TRUE(ok2) << msg2.paraRegisto().toStdString();
             EXPECT_EQ(estado(fatura_), QStringLiteral("SituacaoCC=1|PagoDebCC=80|PagoCreCC=0|PagPendDebCC=0|PagoDebCCMd=80|DescDebCC=0|DescCreCC=0"));
         } else {
             EXPECT_FALSE(ok2);
-            EXPECT_TRUE(msg2.startsWith(QStringLiteral("(LCC-25) "))) << msg2.toStdString();
+            EXPECT_EQ(msg2.tipo(), platform::Falha::Recusada);
+            EXPECT_TRUE(msg2.texto().startsWith(QStringLiteral("(LCC-25) "))) << msg2.paraRegisto().toStdString();
             EXPECT_EQ(estado(fatura_), QStringLiteral("SituacaoCC=2|PagoDebCC=100|PagoCreCC=0|PagPendDebCC=0|PagoDebCCMd=100|DescDebCC=0|DescCreCC=0"));
             EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LiquidaCC WHERE IdCCLiquidador = ?"), {r2}), 0);
         }
@@ -321,8 +398,8 @@ TEST_P(LiquidarTest, AHundredSmallSettlementsPayTheInvoiceExactly)
     {
         db::Transaccao t(cn());
         for (int i = 0; i < 100; ++i) {
-            QString msg;
-            ASSERT_TRUE(liquida(cn(), f, r, Currency::fromText("0.07"), &msg)) << i << ": " << msg.toStdString();
+            platform::Resultado msg;
+            ASSERT_TRUE(liquida(cn(), f, r, Currency::fromText("0.07"), &msg)) << i << ": " << msg.paraRegisto().toStdString();
         }
         ASSERT_TRUE(t.Commit());
     }
@@ -331,9 +408,9 @@ TEST_P(LiquidarTest, AHundredSmallSettlementsPayTheInvoiceExactly)
     EXPECT_EQ(entrada(f, base).toStdString(), "SituacaoCC=2|PagoDebCC=7|PagoCreCC=0|PagPendDebCC=0");
     EXPECT_EQ(entrada(r, base).toStdString(), "SituacaoCC=2|PagoDebCC=0|PagoCreCC=7|PagPendDebCC=0");
     EXPECT_EQ(entidade(1, cli_, {QStringLiteral("NumDocLiqEntidade")}).toStdString(), "NumDocLiqEntidade=5");
-    QString msg;
+    platform::Resultado msg;
     EXPECT_FALSE(liquidaCommit(f, r, Currency::fromRaw(1), &msg));
-    EXPECT_TRUE(msg.contains(QStringLiteral("(LCC-25)"))) << msg.toStdString();
+    EXPECT_TRUE(msg.texto().contains(QStringLiteral("(LCC-25)"))) << msg.paraRegisto().toStdString();
 }
 
 // An amount of more digits than a Double holds is posted and settled as given (on the engine
@@ -344,8 +421,8 @@ TEST_P(LiquidarTest, AnAmountOfManyDigitsIsPostedAndSettledAsGiven)
     const qint32 f = lanca(lancamento(1, cli_, 1, v, 2, QDate(2024, 5, 12)));
     ASSERT_GT(f, 0) << erro_.toStdString();
     const qint32 r = recibo(v);
-    QString msg;
-    ASSERT_TRUE(liquidaCommit(f, r, v, &msg)) << msg.toStdString();
+    platform::Resultado msg;
+    ASSERT_TRUE(liquidaCommit(f, r, v, &msg)) << msg.paraRegisto().toStdString();
     EXPECT_EQ(entrada(f, {QStringLiteral("SituacaoCC"), QStringLiteral("ValorDebCC"), QStringLiteral("PagoDebCC")}),
               QStringLiteral("SituacaoCC=2|ValorDebCC=%1|PagoDebCC=%1").arg(v.toString()));
     EXPECT_EQ(linha(QStringLiteral("SELECT * FROM LiquidaCC WHERE IdCCLiquidado = %1").arg(f), {QStringLiteral("ValorLiqCC")}),

@@ -3,10 +3,12 @@
 #include "accounts/clsTipoConta.h"
 #include "accounts/clsTipoMov.h"
 #include "db/Recordset.h"
+#include "support/Feito.h"
 #include "support/RecordingDialogs.h"
 #include "users/cls2004UserFact.h"
 
 #include <atomic>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -74,20 +76,18 @@ TEST_P(TipoMovTest, TypeLoadsByEitherRoute)
     EXPECT_EQ(t.DescLanc, QStringLiteral("Dinheiro"));
     EXPECT_EQ(t.Numerario, 1);
     EXPECT_EQ(t.LetraMov, 0);
-    t.MsgErro = QStringLiteral("antes");
     EXPECT_FALSE(t.LoadConfig(999));
     EXPECT_TRUE(t.CODIGO.isEmpty());
     EXPECT_EQ(t.Numerario, 0);
     EXPECT_EQ(t.MapaMov(), 0);
-    EXPECT_EQ(t.MsgErro, QStringLiteral("antes"));
 
     clsTipoMov r = mov();
-    ASSERT_TRUE(r.CarregaTipoMovimento(cheque));
-    EXPECT_TRUE(r.MsgErro.isEmpty());
+    ASSERT_TRUE(kvtest::feito(r.CarregaTipoMovimento(cheque)));
     EXPECT_EQ(r.PendContasMov, 1);
     EXPECT_TRUE(r.DescIntegracao().isEmpty()); // only the table load reads it
-    EXPECT_FALSE(r.CarregaTipoMovimento(999));
-    EXPECT_EQ(r.MsgErro, QStringLiteral("Tipo de pagamento não encontrado"));
+    const platform::Resultado falta = r.CarregaTipoMovimento(999);
+    EXPECT_EQ(falta.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(falta.texto(), QStringLiteral("Tipo de pagamento não encontrado"));
     EXPECT_EQ(r.MapaMov(), 12); // kept by the single load
     EXPECT_EQ(r.LastIdTipoPag(), -1);
 }
@@ -105,16 +105,32 @@ TEST_P(TipoMovTest, SequentialNumbersArePaddedToTheirDigits)
         SCOPED_TRACE(c.texto);
         const qint32 id = tipo({{QStringLiteral("NumUltMov"), c.ultimo}, {QStringLiteral("NDigNumMov"), c.digitos}});
         clsTipoMov t = mov();
-        QString texto = QStringLiteral("x");
-        EXPECT_EQ(t.GetNumSequencial(id, texto), c.numero);
-        EXPECT_EQ(texto, QString::fromLatin1(c.texto));
+        const platform::ResultadoDe<clsTipoMov::NumeroMovimento> n = t.GetNumSequencial(id);
+        ASSERT_TRUE(kvtest::feito(n));
+        EXPECT_EQ(n->numero, c.numero);
+        EXPECT_EQ(n->texto, QString::fromLatin1(c.texto));
         EXPECT_EQ(conta(QStringLiteral("SELECT NumUltMov FROM TipoPagamento WHERE IdTipoPagamento = ?"), {id}), c.numero);
     }
     clsTipoMov t = mov();
-    QString texto = QStringLiteral("x");
-    EXPECT_EQ(t.GetNumSequencial(999, texto), -1);
-    EXPECT_TRUE(texto.isEmpty());
-    EXPECT_EQ(t.MsgErro, QStringLiteral("Tipo de movimento de tesouraria não encontrado."));
+    const platform::Resultado falta = t.GetNumSequencial(999).resultado();
+    EXPECT_EQ(falta.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(falta.texto(), QStringLiteral("Tipo de movimento de tesouraria não encontrado."));
+    // The last number a type can hold: nothing taken.
+    const qint32 cheio = tipo({{QStringLiteral("NumUltMov"), std::numeric_limits<qint32>::max()}, {QStringLiteral("NDigNumMov"), 4}});
+    const platform::Resultado grave = t.GetNumSequencial(cheio).resultado();
+    EXPECT_EQ(grave.tipo(), platform::Falha::Motor);
+    EXPECT_TRUE(grave.texto().startsWith(QStringLiteral("Erro Grave:"))) << grave.paraRegisto().toStdString();
+    EXPECT_EQ(conta(QStringLiteral("SELECT NumUltMov FROM TipoPagamento WHERE IdTipoPagamento = ?"), {cheio}), std::numeric_limits<qint32>::max());
+    // The engine's failure keeps its kind and its words apart.
+    const qint32 normal = tipo({{QStringLiteral("NumUltMov"), 3}, {QStringLiteral("NDigNumMov"), 4}});
+    db::FaultInjection::failMatching(QStringLiteral("^UPDATE TipoPagamento"), &cn());
+    const platform::Resultado motor = t.GetNumSequencial(normal).resultado();
+    EXPECT_TRUE(db::FaultInjection::fired());
+    db::FaultInjection::clear();
+    EXPECT_NE(motor.tipo(), platform::Falha::Nenhuma);
+    EXPECT_TRUE(motor.texto().startsWith(QStringLiteral("Erro Grave:"))) << motor.paraRegisto().toStdString();
+    EXPECT_TRUE(motor.paraRegisto().contains(QStringLiteral("Injected fault"))) << motor.paraRegisto().toStdString();
+    EXPECT_EQ(conta(QStringLiteral("SELECT NumUltMov FROM TipoPagamento WHERE IdTipoPagamento = ?"), {normal}), 3);
 }
 
 // Several sale points taking numbers of one type at once: each number once, the losers told.
@@ -136,12 +152,13 @@ TEST_P(TipoMovTest, SalePointsNeverTakeTheSameNumber)
         clsTipoMov t;
         t.AdoCn = &cn;
         for (int i = 0; i < 30; ++i) {
-            QString texto;
-            const int n = t.GetNumSequencial(id, texto);
+            const platform::ResultadoDe<clsTipoMov::NumeroMovimento> n = t.GetNumSequencial(id);
             std::lock_guard<std::mutex> g(m);
-            if (n > 0) dados.push_back(n);
-            else if (t.MsgErro == QStringLiteral("Erro de sequência na numeração do tipo de movimento.") && texto.isEmpty()) ++perdidas;
-            else falhas.push_back(t.MsgErro);
+            if (n) dados.push_back(n->numero);
+            else if (n.resultado().tipo() == platform::Falha::Conflito
+                     && n.resultado().texto() == QStringLiteral("Erro de sequência na numeração do tipo de movimento."))
+                ++perdidas;
+            else falhas.push_back(n.resultado().paraRegisto());
         }
     };
     std::vector<std::thread> postos;

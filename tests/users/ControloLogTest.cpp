@@ -3,6 +3,7 @@
 #include "db/Direitos.h"
 #include "db/Recordset.h"
 #include "support/DbTest.h"
+#include "support/Feito.h"
 #include "support/Falhas.h"
 
 #include <QCoreApplication>
@@ -44,7 +45,7 @@ protected:
 
 struct Evento {
     const char* nome;
-    std::function<bool(clsControloLog&)> chamada;
+    std::function<platform::Resultado(clsControloLog&)> chamada;
     int local, idRef, estado;
     const char* desc;
     const char* valor;
@@ -81,8 +82,7 @@ TEST_P(ControloLogTest, EachMethodWritesItsRowWithUserDateAndTime)
     createTables({QStringLiteral("InfoBase")});
     for (const Evento& e : kEventos) {
         SCOPED_TRACE(e.nome);
-        ASSERT_TRUE(e.chamada(log)) << log.Message.toStdString();
-        EXPECT_TRUE(log.Status);
+        ASSERT_TRUE(kvtest::feito(e.chamada(log)));
         db::Recordset rs = cn().OpenRecordset(QStringLiteral("SELECT * FROM InfoBase WHERE IdRefST = ?"), {e.idRef});
         ASSERT_EQ(rs.RecordCount(), 1);
         EXPECT_EQ(rs.Long("LocalST"), e.local);
@@ -95,7 +95,6 @@ TEST_P(ControloLogTest, EachMethodWritesItsRowWithUserDateAndTime)
         EXPECT_TRUE(QTime::fromString(rs.Text("HoraST"), QStringLiteral("HH:mm")).isValid()) << rs.Text("HoraST").toStdString();
     }
     EXPECT_EQ(linhas(), (long long)kEventos.size());
-    EXPECT_TRUE(log.Message.isEmpty());
 }
 
 TEST_P(ControloLogTest, FirstWriteCreatesTheMissingTable)
@@ -104,12 +103,14 @@ TEST_P(ControloLogTest, FirstWriteCreatesTheMissingTable)
     if (engine() == db::Engine::PostgreSQL) {
         // The log is the owner's to make: the sale point's login writes nothing and makes no
         // table, not even in the work schema.
-        EXPECT_FALSE(log.LogCliente(1, 6, 0, "novo", ""));
+        const platform::Resultado r = log.LogCliente(1, 6, 0, "novo", "");
+        EXPECT_FALSE(r);
+        EXPECT_TRUE(r.texto().startsWith(QStringLiteral("INFO(001):"))) << r.paraRegisto().toStdString();
         EXPECT_FALSE(tabelaExiste());
         EXPECT_FALSE(cn().TableExists(db::tabelaTrabalho(cn(), QStringLiteral("InfoBase"))));
         log.AdoCn = &cnDono();
     }
-    EXPECT_TRUE(log.LogCliente(1, 7, Currency::fromText("1.5"), "novo", "")) << log.Message.toStdString();
+    EXPECT_TRUE(kvtest::feito(log.LogCliente(1, 7, Currency::fromText("1.5"), "novo", "")));
     EXPECT_TRUE(tabelaExiste());
     EXPECT_EQ(linhas(QStringLiteral("IdRefST = 7 AND LocalST = 4")), 1);
     // The created table keeps its column widths: a long description is still refused.
@@ -120,17 +121,16 @@ TEST_P(ControloLogTest, FirstWriteCreatesTheMissingTable)
 TEST_P(ControloLogTest, TooLongTextsFailAfterOneRetryAndLeaveNoRow)
 {
     createTables({QStringLiteral("InfoBase")});
-    EXPECT_FALSE(log.LogCliente(1, 9, 0, QString(51, u'd'), ""));
-    EXPECT_FALSE(log.Status);
-    EXPECT_TRUE(log.Message.startsWith(QStringLiteral("INFO(001):"))) << log.Message.toStdString();
-    EXPECT_FALSE(log.LogCliente(1, 9, 0, QString(50, u'd'), QString(251, u'o')));
-    EXPECT_TRUE(log.Message.startsWith(QStringLiteral("INFO(001):")));
-    EXPECT_FALSE(log.LogCliente(1, 9, 0, "", QString(40000, u'o') + u'\''));
-    EXPECT_TRUE(log.Message.startsWith(QStringLiteral("INFO(001):")));
+    // Refused, told under the log's tag, the column's rule in the engine's words.
+    for (const platform::Resultado& r : {log.LogCliente(1, 9, 0, QString(51, u'd'), ""),
+                                         log.LogCliente(1, 9, 0, QString(50, u'd'), QString(251, u'o')),
+                                         log.LogCliente(1, 9, 0, "", QString(40000, u'o') + u'\'')}) {
+        EXPECT_EQ(r.tipo(), platform::Falha::Recusada) << r.paraRegisto().toStdString();
+        EXPECT_TRUE(r.texto().startsWith(QStringLiteral("INFO(001):"))) << r.paraRegisto().toStdString();
+    }
     EXPECT_EQ(linhas(), 0);
-    // Exactly at the widths: written. A success leaves the last failure's message.
-    EXPECT_TRUE(log.LogCliente(1, 9, 0, QString(50, u'd'), QString(250, u'o')));
-    EXPECT_TRUE(log.Message.startsWith(QStringLiteral("INFO(001):")));
+    // Exactly at the widths: written.
+    EXPECT_TRUE(kvtest::feito(log.LogCliente(1, 9, 0, QString(50, u'd'), QString(250, u'o'))));
     EXPECT_EQ(linhas(), 1);
 }
 
@@ -139,11 +139,11 @@ TEST_P(ControloLogTest, ClosedOrMissingConnectionSendsNothing)
     createTables({QStringLiteral("InfoBase")});
     db::Connection fechada;
     log.AdoCn = &fechada;
-    EXPECT_FALSE(log.LogDocFacturacaoEsquecer(1));
-    EXPECT_EQ(log.Message, QStringLiteral("Ligação à Base dados não estabelecida(001)."));
+    const platform::Resultado r = log.LogDocFacturacaoEsquecer(1);
+    EXPECT_EQ(r.tipo(), platform::Falha::Motor);
+    EXPECT_EQ(r.texto(), QStringLiteral("Ligação à Base dados não estabelecida(001)."));
     log.AdoCn = nullptr;
-    EXPECT_FALSE(log.LogDocFacturacaoEsquecer(1));
-    EXPECT_FALSE(log.Status);
+    EXPECT_EQ(log.LogDocFacturacaoEsquecer(1).texto(), r.texto());
     EXPECT_EQ(linhas(), 0);
 }
 
@@ -156,7 +156,7 @@ TEST_P(ControloLogTest, AFailedWriteDoesNotSpoilTheCallersTransaction)
         ASSERT_TRUE(t.ok());
         ASSERT_EQ(cn().Execute(QStringLiteral("INSERT INTO Obra (Id, Nome) VALUES (1, 'a')")), 1);
         EXPECT_FALSE(log.LogDocFacturacao(4, 1, 0, QString(80, u'x')));
-        EXPECT_TRUE(log.LogDocFacturacao(4, 1, 0, QStringLiteral("ANULADO"))) << log.Message.toStdString();
+        EXPECT_TRUE(kvtest::feito(log.LogDocFacturacao(4, 1, 0, QStringLiteral("ANULADO"))));
         ASSERT_EQ(cn().Execute(QStringLiteral("INSERT INTO Obra (Id, Nome) VALUES (2, 'b')")), 1);
         ASSERT_TRUE(t.Commit()) << cn().lastError().toStdString();
     }
@@ -244,9 +244,10 @@ TEST_P(ControloLogTest, LogUserEditarWritesFiveRowsWithThePermissionStringInPiec
 TEST_P(ControloLogTest, LogUserEditarStopsAtTheFirstFailingRow)
 {
     createTables({QStringLiteral("InfoBase")});
-    EXPECT_FALSE(log.LogUserEditar(9, 1, 2, QString(), QString(60, u'n'), QString()));
+    const platform::Resultado r = log.LogUserEditar(9, 1, 2, QString(), QString(60, u'n'), QString());
+    EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
     EXPECT_EQ(linhas(), 0);
-    EXPECT_TRUE(log.Message.startsWith(QStringLiteral("INFO(001):")));
+    EXPECT_TRUE(r.texto().startsWith(QStringLiteral("INFO(001):"))) << r.paraRegisto().toStdString();
 }
 
 TEST_P(ControloLogTest, ProductionStepWritesOneRowPerOrderOfTheDocument)
@@ -257,11 +258,12 @@ TEST_P(ControloLogTest, ProductionStepWritesOneRowPerOrderOfTheDocument)
     exec(QStringLiteral("INSERT INTO OrdemProducao VALUES (2, 4, 2, 500)"));
     exec(QStringLiteral("INSERT INTO OrdemProducao VALUES (3, 4, 1, 500)"));
 
-    EXPECT_FALSE(log.LogOrdemProducao(-2, 501, 0, QStringLiteral("ENTRADA EM PRODUÇÃO"), ""));
-    EXPECT_EQ(log.Message, QStringLiteral("LOG:Não foram encontradas ordens para o documento"));
+    const platform::Resultado semOrdens = log.LogOrdemProducao(-2, 501, 0, QStringLiteral("ENTRADA EM PRODUÇÃO"), "");
+    EXPECT_EQ(semOrdens.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(semOrdens.texto(), QStringLiteral("LOG:Não foram encontradas ordens para o documento"));
     EXPECT_EQ(linhas(QStringLiteral("LocalST = 10 AND IdRefST = 501")), 1);
 
-    EXPECT_TRUE(log.LogOrdemProducao(-2, 500, 0, QStringLiteral("ENTRADA EM PRODUÇÃO"), ""));
+    EXPECT_TRUE(kvtest::feito(log.LogOrdemProducao(-2, 500, 0, QStringLiteral("ENTRADA EM PRODUÇÃO"), "")));
     EXPECT_EQ(linhas(QStringLiteral("LocalST = 10 AND IdRefST = 500 AND EstadoST = -2")), 1);
     db::Recordset rs = cn().OpenRecordset(QStringLiteral("SELECT * FROM InfoBase WHERE LocalST = -2 ORDER BY IdRefST"));
     ASSERT_EQ(rs.RecordCount(), 2);
@@ -271,9 +273,17 @@ TEST_P(ControloLogTest, ProductionStepWritesOneRowPerOrderOfTheDocument)
     EXPECT_EQ(rs.Text("UserST"), QStringLiteral("ANA"));
     EXPECT_EQ(rs.Text("DataST").size(), 10);
 
+    // The document's own row refused: that is the answer, though its orders' rows could be written.
+    const platform::Resultado longo = log.LogOrdemProducao(-2, 500, 0, QString(51, u'n'), "");
+    EXPECT_EQ(longo.tipo(), platform::Falha::Recusada);
+    EXPECT_TRUE(longo.texto().startsWith(QStringLiteral("INFO(001):"))) << longo.paraRegisto().toStdString();
+    EXPECT_EQ(linhas(QStringLiteral("LocalST = -2")), 2);
+
     exec(QStringLiteral("DROP TABLE OrdemProducao"));
-    EXPECT_FALSE(log.LogOrdemProducao(-2, 500, 0, QStringLiteral("x"), ""));
-    EXPECT_TRUE(log.Message.startsWith(QStringLiteral("(ER) LOG DOC PROD:"))) << log.Message.toStdString();
+    const platform::Resultado semTabela = log.LogOrdemProducao(-2, 500, 0, QStringLiteral("x"), "");
+    EXPECT_FALSE(semTabela);
+    EXPECT_TRUE(semTabela.texto().startsWith(QStringLiteral("(ER) LOG DOC PROD:"))) << semTabela.paraRegisto().toStdString();
+    EXPECT_FALSE(semTabela.textoMotor().isEmpty());
 }
 
 KV_ON_BOTH_ENGINES(ControloLogTest);

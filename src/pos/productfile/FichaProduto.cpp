@@ -425,7 +425,8 @@ Eliminacao Eliminar(db::Connection& cn, qint64 id, const QString& codigo, QStrin
         }
         users::clsControloLog log;
         log.AdoCn = &cn;
-        log.LogProduto(2, int(id), Currency(), codigo.left(50), QStringLiteral("Ficha Eliminada"));
+        // The removal does not wait on its audit row (the log says why it could not write it).
+        static_cast<void>(log.LogProduto(2, int(id), Currency(), codigo.left(50), QStringLiteral("Ficha Eliminada")));
         if (!tr.Commit()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
         return Eliminacao::Eliminado;
     } catch (const db::DbError& e) {

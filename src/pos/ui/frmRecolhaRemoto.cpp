@@ -287,7 +287,7 @@ void frmRecolha::GeraSAFT(int exportador)
             if (exportador != 4 && !PreparaConfigSAFT(cn)) return;
             users::clsControloLog log;
             log.AdoCn = &cn;
-            log.LogEspecial(10, QStringLiteral("SAFT"), QStringLiteral("SAFT"));
+            static_cast<void>(log.LogEspecial(10, QStringLiteral("SAFT"), QStringLiteral("SAFT")));
         }
         const QDate dia = sessao().SessaoON() ? sessao().SessaoData : QDate::currentDate();
         // A year's file takes a while: half an hour, with its progress and Cancelar on the screen.
