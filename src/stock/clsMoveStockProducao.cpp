@@ -237,7 +237,10 @@ bool clsMoveStock::RegistarEntradaProducao(bool& entraProducao)
         }
         users::clsControloLog log;
         log.AdoCn = adoST_;
-        if (!log.LogOrdemProducao(3, Entidade, Currency(), QStringLiteral("ENTRADA EM PRODUÇÃO"), QString())) return false;
+        if (const platform::Resultado r = log.LogOrdemProducao(3, Entidade, Currency(), QStringLiteral("ENTRADA EM PRODUÇÃO"), QString()); !r) {
+            recusa(r.paraRegisto());
+            return false;
+        }
         exec(QStringLiteral("UPDATE OrdemProducao SET DtIniOrdem = CASE WHEN EstadoOrdem = 1 THEN ") + adoST_->motor().DataServidorTexto()
              + QStringLiteral(" ELSE DtIniOrdem END, EstadoOrdem = 3 WHERE IdOrdem = ") + ordem + QStringLiteral(" AND EstadoOrdem IN (1, 4)"));
         if (exec(QStringLiteral("UPDATE OrdemFase SET SituacaoFase = 2, DtRealIniFase = ") + SQLTexto(DATA)

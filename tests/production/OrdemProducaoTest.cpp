@@ -289,6 +289,28 @@ TEST_P(OrdemProducaoTest, MesmaFaseIniciadaEmDoisPostos)
     EXPECT_EQ(prod(QStringLiteral("QtEmProdProduto"), p), 2);
 }
 
+// The phase's start whose log row the database refuses fails with the log's reason, not with
+// no reason at all, and leaves the phase as it was.
+TEST_P(OrdemProducaoTest, InicioDaFaseSemRegistoNoLogDizPorque)
+{
+    QString msg;
+    ASSERT_TRUE(mudaEstado(0, 1, 1, &msg)) << msg.toStdString();
+    ASSERT_TRUE(mudaFase(1, 0, 1, fase, &msg)) << msg.toStdString();
+    if (engine() == db::Engine::SQLite) {
+        exec(QStringLiteral("CREATE TRIGGER kv_teste_log BEFORE INSERT ON InfoBase WHEN NEW.DescST = 'ENTRADA EM PRODUÇÃO'"
+                            " BEGIN SELECT RAISE(ABORT, 'log recusado'); END"));
+    } else {
+        exec(QStringLiteral("CREATE FUNCTION kv_teste_log() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN"
+                            " IF NEW.DescST = 'ENTRADA EM PRODUÇÃO' THEN RAISE EXCEPTION 'log recusado'; END IF; RETURN NEW; END$$"));
+        exec(QStringLiteral("CREATE TRIGGER kv_teste_log BEFORE INSERT ON InfoBase FOR EACH ROW EXECUTE FUNCTION kv_teste_log()"));
+    }
+    msg.clear();
+    EXPECT_FALSE(mudaFase(1, 1, 2, fase, &msg));
+    EXPECT_TRUE(msg.contains(QStringLiteral("INFO(001):"))) << msg.toStdString();
+    EXPECT_EQ(situacao(), 1);
+    EXPECT_EQ(prod(QStringLiteral("QtEmProdProduto"), p), 0);
+}
+
 TEST_P(OrdemProducaoTest, CadaInstrucaoDaConfirmacaoFalhadaAVez)
 {
     kvtest::CadaFalha f(cn());
