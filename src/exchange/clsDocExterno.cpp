@@ -63,7 +63,8 @@ void clsDocExterno::setAdoCn(db::Connection* cn)
     mRegras->setAdoCn(cn);
     if (!cn) return;
     mTamRefProduto = DV2004RotinasBase::TamanhoCampo(QStringLiteral("RefProduto"), QStringLiteral("Produto"), *cn);
-    mRegras->LoadRegrasTabela(0);
+    const platform::ResultadoDe<bool> regras = mRegras->LoadRegrasTabela(0);
+    mRegrasLidas = regras ? platform::Resultado() : regras.resultado();
     // Attaches the support database now: SQLite attaches no file inside a transaction.
     try {
         (void)tabela(QStringLiteral("IntegraEncomenda"));

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariantList>
@@ -131,6 +133,7 @@ private:
     db::Connection* adoCn_ = nullptr;
     std::unique_ptr<ClsAutoDoc> mAutoDoc;
     std::unique_ptr<cls06Regra> mRegras;
+    platform::Resultado mRegrasLidas; // the products' rules' load: its failure stops each product
     QString mNossoNumero, mCodTipoDoc, mClienteFinal;
     qint32 mNumDocumento = 0;
     int mTamRefProduto = 0;

@@ -25,6 +25,16 @@ using db::falhaDe;
 
 namespace {
 
+// The products' rules on one product: true passed (or none), false refused; rules that could
+// not be read or run fail, and the product's unit with them: no product goes in without the
+// rules that would have refused it.
+ResultadoDe<bool> regrasDoArtigo(cls06Regra& regras, const Resultado& carregadas, int operacao, qint32 id, const QString& codigo, const QString& user)
+{
+    if (!carregadas) return carregadas;
+    if (!regras.Activa) return true;
+    return regras.ValidarRegras(operacao, id, codigo, user);
+}
+
 QString textoArt(const db::Recordset& rs, const char* coluna) { return rs.Text(QLatin1String(coluna)).trimmed(); }
 qint64 inteiroArt(const QString& t) { return std::llround(DV2004RotinasBase::TextoParaMoeda(t).toDouble()); }
 
@@ -154,7 +164,9 @@ ResultadoDe<bool> clsDocExterno::IntegrarArtigos(const db::Recordset& rs, QStrin
             } else {
                 cn.Exec(QStringLiteral("INSERT INTO U_Produto (Idproduto, TipoIntB) VALUES (?, ?)"), {id, inv.tipoIntB});
                 mRegras->PrepararValidacao();
-                feito = !mRegras->Activa || mRegras->ValidarRegras(1, qint32(id), codigo, user);
+                const ResultadoDe<bool> regras = regrasDoArtigo(*mRegras, mRegrasLidas, 1, qint32(id), codigo, user);
+                if (!regras) return falhaDe(regras.resultado(), QStringLiteral("ERRO TSQL INT. O ARTIGO [") + codigo + QStringLiteral("]:"));
+                feito = *regras;
                 if (feito) {
                     marcaArtigo(artigos, codigo, 1);
                     aviso = u'[' + codigo + QStringLiteral("] - Importado com sucesso");
@@ -243,7 +255,9 @@ ResultadoDe<bool> clsDocExterno::CorrigirArtigos(const db::Recordset& rs)
                      valorTexto(user), id});
             cn.Exec(QStringLiteral("UPDATE U_Produto SET TipoIntB = ? WHERE IdProduto = ?"), {inv.tipoIntB, id});
             mRegras->PrepararValidacao();
-            feito = !mRegras->Activa || mRegras->ValidarRegras(2, qint32(id), codigo, user);
+            const ResultadoDe<bool> regras = regrasDoArtigo(*mRegras, mRegrasLidas, 2, qint32(id), codigo, user);
+            if (!regras) return falhaDe(regras.resultado(), QStringLiteral("ERRO TSQL INT. O ARTIGO [") + codigo + QStringLiteral("]:"));
+            feito = *regras;
             if (feito) {
                 marcaArtigo(correccoes, codigo, 1);
             } else {

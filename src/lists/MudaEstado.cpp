@@ -130,7 +130,7 @@ void MudaEstado::VerificarMudanca()
 
 bool MudaEstado::ExecutarMudanca(int16_t anterior, int16_t seguinte)
 {
-    enum class Fim { Gravado, RecusaAntes, FalhaPostagem, FalhaEstado, RecusaDepois, Pergunta, Erro };
+    enum class Fim { Gravado, RecusaAntes, FalhaPostagem, FalhaEstado, RecusaDepois, Pergunta, FalhaRegras, Erro };
     cls2004Timing tempo;
     tempo.Start();
     cls06Regra regra;
@@ -140,21 +140,34 @@ bool MudaEstado::ExecutarMudanca(int16_t anterior, int16_t seguinte)
     Fim fim = Fim::Erro;
     QString erro;
     long numeroErro = 0;
+    platform::Resultado falhaRegras; // the rules could not be read or run
     // A rule that asks the operator stops the unit: it is asked once the unit is undone, and
     // the whole change runs again with the answer kept.
     for (int volta = 0; volta < 20; ++volta) {
         TextoFalha.clear();
         falha_ = {};
         try {
-            if (volta == 0) regra.LoadRegrasLivres(tipo_.RegraEstado());
+            // Rules that cannot be read change nothing: their refusal would have stopped it.
+            if (volta == 0)
+                if (const platform::ResultadoDe<bool> c = regra.LoadRegrasLivres(tipo_.RegraEstado()); !c) {
+                    falhaRegras = c.resultado();
+                    fim = Fim::FalhaRegras;
+                    break;
+                }
             db::Transaccao t(*AdoCn);
             if (!t.ok()) AdoCn->throwLastError();
-            bool veredicto = true;
-            if (regra.Activa) {
+            // The rules of the operation: a failure running them ends the change with it.
+            const auto passam = [&](int operacao) {
+                if (!regra.Activa) return true;
                 regra.PrepararValidacao();
-                veredicto = regra.ValidarRegras(2, myDocID, QString(), utilizador);
-            }
-            if (!veredicto) {
+                const platform::ResultadoDe<bool> v = regra.ValidarRegras(operacao, myDocID, QString(), utilizador);
+                if (!v) falhaRegras = v.resultado();
+                return v && *v;
+            };
+            bool veredicto = passam(2);
+            if (!falhaRegras.ok()) {
+                fim = Fim::FalhaRegras;
+            } else if (!veredicto) {
                 fim = regra.PerguntaPendente() ? Fim::Pergunta : Fim::RecusaAntes;
             } else {
                 bool postou = true;
@@ -167,11 +180,10 @@ bool MudaEstado::ExecutarMudanca(int16_t anterior, int16_t seguinte)
                 } else if (!GravarEstado(anterior, seguinte)) {
                     fim = Fim::FalhaEstado;
                 } else {
-                    if (regra.Activa) {
-                        regra.PrepararValidacao();
-                        veredicto = regra.ValidarRegras(5, myDocID, QString(), utilizador);
-                    }
-                    if (!veredicto) {
+                    veredicto = passam(5);
+                    if (!falhaRegras.ok()) {
+                        fim = Fim::FalhaRegras;
+                    } else if (!veredicto) {
                         fim = regra.PerguntaPendente() ? Fim::Pergunta : Fim::RecusaDepois;
                     } else {
                         switch (t.Confirma()) {
@@ -222,11 +234,11 @@ bool MudaEstado::ExecutarMudanca(int16_t anterior, int16_t seguinte)
     case Fim::RecusaDepois:
     case Fim::Pergunta:
         TextoTempo = QStringLiteral("Tempo de Execução : ") + segundos + QStringLiteral(" Seg.");
-        if (regra.OcorreuErro()) {
-            rb::MostraInfo(QStringLiteral("Execução de Regras: ") + regra.Mensagem, kTitulo, 4);
-        } else {
-            for (int n = 1; n <= regra.NumeroMsg(); ++n) rb::MostraInfo(regra.MsgErro(n), regra.MsgTitulo(n), 4);
-        }
+        for (int n = 1; n <= regra.NumeroMsg(); ++n) rb::MostraInfo(regra.MsgErro(n), regra.MsgTitulo(n), 4);
+        return false;
+    case Fim::FalhaRegras:
+        TextoTempo = QStringLiteral("Tempo de Execução : ") + segundos + QStringLiteral(" Seg.");
+        rb::MostraInfo(QStringLiteral("Execução de Regras: ") + falhaRegras.paraRegisto(), kTitulo, 4);
         return false;
     case Fim::FalhaEstado:
         TextoTempo = QStringLiteral("Tempo de Execução : ") + segundos + QStringLiteral(" Seg.");

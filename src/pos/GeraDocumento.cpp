@@ -135,6 +135,12 @@ bool gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regr
         t.Rollback();
         return false;
     };
+    // The type's rules of the operation: a refusal speaks through their messages (no text of
+    // its own); the failure running them is told.
+    const auto regrasPassam = [&](int operacao) {
+        const platform::ResultadoDe<bool> v = regras.ValidarRegras(operacao, r.novoId, QString(), p.utilizador);
+        return (v && *v) || falha(v ? QString() : fiscal::mensagem(v.resultado()));
+    };
 
     Cls2004Numeracao tipo;
     tipo.setAdoNum(&cn);
@@ -175,8 +181,10 @@ bool gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regr
     avanca(1);
 
     regras.setAdoCn(&cn);
-    if (tipo.UsaRegra() && !p.segunda) regras.LoadRegrasLivres(int(tipo.Regra()));
-    else regras.Activa = false;
+    if (tipo.UsaRegra() && !p.segunda) {
+        // Rules that cannot be read generate nothing: their refusal would have stopped it.
+        if (const platform::ResultadoDe<bool> c = regras.LoadRegrasLivres(int(tipo.Regra())); !c) return falha(fiscal::mensagem(c.resultado()));
+    } else regras.Activa = false;
     avanca(1);
 
     std::vector<documento::Linha> linhas;
@@ -238,7 +246,7 @@ bool gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regr
     }
     if (regras.Activa) {
         regras.PrepararValidacao();
-        if (!regras.ValidarRegras(1, r.novoId, QString(), p.utilizador)) return falha(QString());
+        if (!regrasPassam(1)) return false;
     }
     avanca(1);
     if (const platform::Resultado a = documento.ActualizarDoc(r.novoId, pagamentos, true, false); !a) return falha(fiscal::mensagem(a));
@@ -255,7 +263,7 @@ bool gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regr
     if (const platform::Resultado a = fiscal::assina({.editor = editar, .numero = r.numero, .documento = r.novoId, .data = p.data}); !a)
         return falha(fiscal::mensagem(a));
     if (const platform::Resultado m = documento.MudarEstado(r.novoId, 0, 1, false, QString()); !m) return falha(fiscal::mensagem(m));
-    if (regras.Activa && !regras.ValidarRegras(5, r.novoId, QString(), p.utilizador)) return falha(QString());
+    if (regras.Activa && !regrasPassam(5)) return false;
     avanca(1);
     if (!t.Commit()) {
         r.mensagem = cn.lastError();

@@ -42,6 +42,10 @@ Resultado comTexto(const Resultado& r, const QString& texto) { return Resultado:
 
 Resultado falhaMotor(const Resultado& r) { return comTexto(r, QStringLiteral("FALHA A GRAVAR DOCUMENTO:(%1)").arg(r.texto())); }
 
+// The rules could not be read or run: the sale stops with that failure's kind (a conflict is
+// tried again), under the words the operator always read for it.
+Resultado regrasFalharam(const Resultado& r) { return db::falhaDe(r, QStringLiteral("Execução de Regras: ")); }
+
 } // namespace
 
 // One attempt's write unit: its transaction and the batches whose statements wait to go to
@@ -213,11 +217,9 @@ ResultadoDe<bool> VendaRecolha::carregaRegras(Unidade& u)
         regras->Activa = false;
         return false;
     }
-    if (!regras->LoadRegrasLivres(t.Regra()) && regras->OcorreuErro()) {
-        u.recusaDasRegras();
-        return falhaDe(regras->Mensagem);
-    }
-    return regras->Activa;
+    const ResultadoDe<bool> carregadas = regras->LoadRegrasLivres(t.Regra());
+    if (!carregadas) return regrasFalharam(carregadas.resultado());
+    return *carregadas;
 }
 
 ResultadoDe<qint32> VendaRecolha::numera() { return numerador_.numera(tipo(), mDataDocumento); }
@@ -327,9 +329,11 @@ Resultado VendaRecolha::lancaContaCorrente(const Gravacao& g, Currency total, co
 
 Resultado VendaRecolha::correRegras(Unidade& u, int operacao)
 {
-    if (regras->ValidarRegras(operacao, mIdDocumento, QString(), users::userFact().CODIGO)) return {};
+    const ResultadoDe<bool> passou = regras->ValidarRegras(operacao, mIdDocumento, QString(), users::userFact().CODIGO);
+    if (!passou) return regrasFalharam(passou.resultado());
+    if (*passou) return {};
     u.recusaDasRegras();
-    return Resultado::recusada(regras->OcorreuErro() ? regras->Mensagem : QStringLiteral("Documento recusado pelas regras do tipo."));
+    return Resultado::recusada(QStringLiteral("Documento recusado pelas regras do tipo."));
 }
 
 Resultado VendaRecolha::registaTaxFree(const ClsTaxFree& f)
@@ -474,10 +478,6 @@ void avisaDesfecho(const VendaRecolha::Desfecho& d, cls06Regra* regras)
     const Resultado& r = d.resultado;
     if (!r.textoMotor().isEmpty()) qWarning().noquote() << "Documento não gravado:" << r.textoMotor();
     if (d.falamRegras && regras) {
-        if (regras->OcorreuErro()) {
-            RotinasPosto::MostraMsgBox(QStringLiteral("Execução de Regras: ") + regras->Mensagem, 16, titulo);
-            return;
-        }
         for (int i = 1; i <= regras->NumeroMsg(); ++i) RotinasPosto::MostraMsgBox(regras->MsgErro(i), 16, regras->MsgTitulo(i));
         return;
     }

@@ -596,7 +596,8 @@ Resultado ClsAutoDoc::carregaTipo(Ponto p, qint32 IdTipoDoc, const QString& codi
         if (t.TipoEntidade() != iTipoEnt) return Resultado::recusada(doc + QStringLiteral("] tipo de entidade inválida."));
         if (t.Bloqueado()) return Resultado::recusada(doc + QStringLiteral("] está bloqueado."));
         if (!t.Activo()) return Resultado::recusada(doc + QStringLiteral("] não está activo."));
-        regra_->LoadRegrasLivres(t.Regra());
+        // Rules that cannot be read write nothing: their refusal would have stopped it.
+        if (const platform::ResultadoDe<bool> c = regra_->LoadRegrasLivres(t.Regra()); !c) return c.resultado();
         return Resultado::feito();
     }
     return Resultado::feito();
@@ -688,7 +689,9 @@ Resultado ClsAutoDoc::gravar(Ponto p, const QDate& DataEmi, const QDate& DataCar
             const auto regras = [&](qint32 operacao) {
                 if (!r.Activa) return Resultado::feito();
                 r.PrepararValidacao();
-                if (r.ValidarRegras(operacao, DocID, QString(), utilizador)) return Resultado::feito();
+                const platform::ResultadoDe<bool> v = r.ValidarRegras(operacao, DocID, QString(), utilizador);
+                if (!v) return v.resultado();
+                if (*v) return Resultado::feito();
                 return recusaDe(cn(), QStringLiteral("Regra(s):") + r.MsgErro(1));
             };
             if (const Resultado a = regras(0); !a) return a;

@@ -5,13 +5,15 @@
 #include "db/LigacaoUtilizador.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
-#include "fiscal/EditarDocSQL.h"
+#include "db/TipoFalha.h"
 #include "platform/Val.h"
 #include "platform/VbError.h"
 
 #include <QObject>
 #include <QVariant>
 #include <cmath>
+
+using platform::ResultadoDe;
 
 namespace {
 
@@ -29,6 +31,15 @@ int regraOrdem(qint64 v)
 {
     if (v > 32767 || v < -32768) throw platform::VbError::overflow();
     return int(v);
+}
+
+// The rule's statement failed: its error as the connection classed it (read before the
+// rollback, which may fail in turn), or told in the words given, of that failure's kind.
+db::DbError regraErro(const db::Connection& cn, const QString& erro, const QString& sql, const platform::Resultado& classe = {})
+{
+    const platform::Resultado f = classe.ok() ? cn.ultimaFalha() : classe;
+    const platform::Resultado r = classe.ok() ? f : platform::Resultado::falha(f.tipo(), erro, f.textoMotor());
+    return db::DbError(cn.lastErrorNumber(), erro, sql, r);
 }
 
 // The rule runs on the sale's own connection (it must see the sale's rows): its session is
@@ -51,12 +62,12 @@ db::Recordset regraAbre(db::Connection& cn, const QString& sql, const QString& d
         return cn.OpenRecordset(sql);
     }();
     if (!rs.ok()) {
-        const db::DbError e(cn.lastErrorNumber(), cn.lastError(), sql);
+        const db::DbError e = regraErro(cn, cn.lastError(), sql);
         parte.Rollback();
         throw e;
     }
     regraConfereSessao(cn, parte, antes, descricao, sql);
-    parte.Commit();
+    if (!parte.Commit()) throw regraErro(cn, cn.lastError(), sql);
     return rs;
 }
 
@@ -69,14 +80,15 @@ long long regraExecuta(db::Connection& cn, const QString& sql, const QString& de
         return cn.Execute(sql);
     }();
     if (n < 0) {
-        const long numero = cn.lastErrorNumber();
         const QString erro = cn.lastError();
+        db::DbError e = regraErro(cn, erro, sql);
         parte.Rollback();
         // A signed document's refusal, told with the document the statement reached.
-        throw db::DbError(numero, db::recusaAssinado(erro) ? db::mensagemAssinadoComando(cn, erro, sql) : erro, sql);
+        if (db::recusaAssinado(erro)) e = regraErro(cn, db::mensagemAssinadoComando(cn, erro, sql), sql, e.resultado());
+        throw e;
     }
     regraConfereSessao(cn, parte, antes, descricao, sql);
-    if (!parte.Commit()) throw db::DbError(cn.lastErrorNumber(), cn.lastError(), sql);
+    if (!parte.Commit()) throw regraErro(cn, cn.lastError(), sql);
     return n;
 }
 
@@ -128,9 +140,6 @@ void cls06Regra::reset()
     regras_.assign(1, Regra{});
     mensagens_.clear();
     Activa = false;
-    Mensagem.clear();
-    ocorreuErro_ = false;
-    regraFalhou_ = false;
 }
 
 QString cls06Regra::MsgTitulo(int n) const
@@ -148,8 +157,6 @@ QString cls06Regra::MsgErro(int n) const
 void cls06Regra::PrepararValidacao()
 {
     mensagens_.clear();
-    ocorreuErro_ = false;
-    regraFalhou_ = false;
 }
 
 void cls06Regra::PreencherReservados(QStringList& lista)
@@ -167,18 +174,16 @@ QString cls06Regra::nomeTabela() const
     return u'"' + QString(base).replace(u'"', QStringLiteral("\"\"")) + QStringLiteral("\".Regra");
 }
 
-bool cls06Regra::LoadRegrasLivres(int local)
+ResultadoDe<bool> cls06Regra::LoadRegrasLivres(int local)
 {
     if (local > 0) return CarregarRegras(local);
     Activa = false;
-    Mensagem = QStringLiteral("Sem Regra definidas.");
     return false;
 }
 
-bool cls06Regra::CarregarRegras(int local)
+ResultadoDe<bool> cls06Regra::CarregarRegras(int local)
 {
     reset();
-    Mensagem = QStringLiteral("Tabela sem regras activas");
     try {
         if (!adoCn_) throw db::DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."));
         const db::Recordset rs = regraAbre(*adoCn_, QStringLiteral("SELECT * FROM %1  WHERE LocalRegra = %2 AND ActivaRegra = 1  ORDER BY OrdemRegra ")
@@ -207,14 +212,11 @@ bool cls06Regra::CarregarRegras(int local)
             g.errNext = regraNumero(r, "ErrNextRegra");
             g.confirmar = g.usoCodigo == 5 && regraNumero(r, "SNRegra") == 1;
         }
-        Mensagem.clear();
         Activa = true;
         return true;
     } catch (const std::exception& e) {
-        Mensagem = QStringLiteral("ERRO GRAVE A CARREGAR REGRAS:") + EditarDocSQL::descricao(e);
-        Activa = false;
-        ocorreuErro_ = true;
-        return false;
+        reset();
+        return db::falhaDe(e, QStringLiteral("ERRO GRAVE A CARREGAR REGRAS:"));
     }
 }
 
@@ -248,7 +250,7 @@ void cls06Regra::EsquecerRespostas()
     pendente_.reset();
 }
 
-bool cls06Regra::ValidarRegras(int operacao, qint32 id, const QString& codigo, const QString& utilizador)
+ResultadoDe<bool> cls06Regra::ValidarRegras(int operacao, qint32 id, const QString& codigo, const QString& utilizador)
 {
     pendente_.reset();
     if (InicioValidacao) InicioValidacao();
@@ -264,7 +266,8 @@ bool cls06Regra::ValidarRegras(int operacao, qint32 id, const QString& codigo, c
             if (!r.carregada) { ++i; continue; }
             lastRegra_ = i;
             if (!serve(r, operacao)) { ++i; continue; }
-            if (const QString recusa = db::recusaRegraDono(*adoCn_); !recusa.isEmpty()) throw db::DbError(-1, recusa, r.sql);
+            if (const QString recusa = db::recusaRegraDono(*adoCn_); !recusa.isEmpty())
+                throw db::DbError(-1, recusa, r.sql, platform::Resultado::recusada(recusa));
             if (++passos > MaximoPassos)
                 throw platform::VbError(28, QStringLiteral("As regras repetem-se sem fim (mais de %1 passos).").arg(MaximoPassos));
             QString descricao = r.descricao;
@@ -326,11 +329,8 @@ bool cls06Regra::ValidarRegras(int operacao, qint32 id, const QString& codigo, c
             i = r.ok == 1 || r.okNext <= 0 ? i + 1 : regraOrdem(r.okNext);
         }
     } catch (const std::exception& e) {
-        Mensagem = QStringLiteral("ERRO GRAVE A VALIDAR REGRAS:") + EditarDocSQL::descricao(e);
-        ocorreuErro_ = true;
-        return false;
+        return db::falhaDe(e, QStringLiteral("ERRO GRAVE A VALIDAR REGRAS:"));
     }
     if (FimValidacao) FimValidacao();
-    regraFalhou_ = resultado;
     return resultado;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -14,15 +16,16 @@ namespace db { class Connection; }
 // an operation code on one record (id, code, user). Each rule runs a SELECT, whose row count
 // is tested, or any other statement, whose affected-row count is tested, on the caller's
 // connection with its own rights, inside the caller's open transaction: a statement that
-// fails is given up alone (the caller's transaction stays usable) and ends the run with
-// OcorreuErro and "ERRO GRAVE A VALIDAR REGRAS:". A false result tells the caller to roll
-// back; the service begins, commits and rolls back nothing of its own.
+// fails is given up alone (the caller's transaction stays usable) and ends the run with its
+// failure ("ERRO GRAVE A VALIDAR REGRAS:", its kind as the connection classed it, the engine's
+// words apart). A run the rules refuse (false) tells the caller to roll back; their messages
+// (MsgErro/MsgTitulo) say why. The service begins, commits and rolls back nothing of its own.
 //
 // Operations: 0 automatic documents before signing (only rules of use 0), 1 new record,
 // 2 changed record (1 and 2 also run rules of use 0), 5 after the work, just before the
 // commit (only these may ask for confirmation), 6 printing through a report layout.
 // Questions go through the shared dialogs, never while a write unit is open (db::Transaccao):
-// a run inside one that meets a question without a kept answer stops there, false with
+// a run inside one that meets a question without a kept answer stops there, refused with
 // PerguntaPendente; the caller rolls its unit back, asks with Perguntar (which keeps the
 // answer) and runs its work again. One thread; the connection is borrowed.
 class cls06Regra {
@@ -34,25 +37,25 @@ public:
     // Owner whose dynamic property "BaseDados" names another database (schema) to read the
     // rules from; not owned.
     void setDono(QObject* dono) { dono_ = dono; }
-    bool RegraFalhou() const { return regraFalhou_; }
-    bool OcorreuErro() const { return ocorreuErro_; }
     // Collected message n (from 1); out of range: a fixed notice.
     QString MsgTitulo(int n) const;
     QString MsgErro(int n) const;
     int NumeroMsg() const { return int(mensagens_.size()); }
-    bool Activa = false;
-    QString Mensagem;
+    bool Activa = false; // rules were loaded for the place
     db::Connection* AdoCn() const { return adoCn_; }
     void setAdoCn(db::Connection* cn) { adoCn_ = cn; }
 
-    // Clears the collected messages, OcorreuErro and RegraFalhou; call before a run.
+    // Clears the collected messages; call before a run.
     void PrepararValidacao();
-    bool LoadRegrasTabela(int local) { return CarregarRegras(local); }
-    // A place of 0 or less loads nothing ("Sem Regra definidas.").
-    bool LoadRegrasLivres(int local);
-    bool CarregarRegras(int local);
-    // Runs the loaded rules that serve the operation; true when the run passed.
-    bool ValidarRegras(int operacao, qint32 id, const QString& codigo, const QString& utilizador);
+    // Loads the active rules of the place: true when there are some (Activa), false when none;
+    // the failure reading them ("ERRO GRAVE A CARREGAR REGRAS:"), Activa then false.
+    platform::ResultadoDe<bool> LoadRegrasTabela(int local) { return CarregarRegras(local); }
+    // A place of 0 or less loads nothing.
+    platform::ResultadoDe<bool> LoadRegrasLivres(int local);
+    platform::ResultadoDe<bool> CarregarRegras(int local);
+    // Runs the loaded rules that serve the operation: true when the run passed, false when the
+    // rules refused it (or stopped at a question, PerguntaPendente); the failure running them.
+    platform::ResultadoDe<bool> ValidarRegras(int operacao, qint32 id, const QString& codigo, const QString& utilizador);
     // The question the last run stopped at (inside a write unit), still to be asked.
     bool PerguntaPendente() const { return pendente_.has_value(); }
     // Asks the pending question and keeps its answer for the next runs; false when none.
@@ -101,6 +104,4 @@ private:
     std::optional<Pergunta> pendente_;
     std::map<int, bool> respostas_; // by rule slot
     int lastRegra_ = 0;
-    bool regraFalhou_ = false;
-    bool ocorreuErro_ = false;
 };

@@ -369,8 +369,9 @@ void ClsImprimir::MarcaImpresso(db::Connection& cn, const std::vector<qint32>& p
             if (!rs.ok()) return falha(cn.lastError());
             const int local = rs.Eof() ? 0 : int(platform::Val(rs.Text(0)));
             if (local > 0) {
-                comRegras = regras.LoadRegrasLivres(local);
-                if (!comRegras && regras.OcorreuErro()) return falha(regras.Mensagem);
+                const platform::ResultadoDe<bool> c = regras.LoadRegrasLivres(local);
+                if (!c) return falha(c.resultado().paraRegisto());
+                comRegras = *c;
             }
         }
         bool pergunta = false;
@@ -384,11 +385,12 @@ void ClsImprimir::MarcaImpresso(db::Connection& cn, const std::vector<qint32>& p
             db::Transaccao parte(cn, db::Transaccao::Partial);
             if (!parte.ok()) return falha(cn.lastError());
             regras.PrepararValidacao();
-            if (regras.ValidarRegras(6, id, QString(), utilizador)) {
+            const platform::ResultadoDe<bool> passou = regras.ValidarRegras(6, id, QString(), utilizador);
+            if (!passou) return falha(passou.resultado().paraRegisto());
+            if (*passou) {
                 if (!parte.Commit()) return falha(cn.lastError());
                 continue;
             }
-            if (regras.OcorreuErro()) return falha(regras.Mensagem);
             if (regras.PerguntaPendente()) {
                 pergunta = true;
                 break;

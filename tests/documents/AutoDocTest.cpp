@@ -9,6 +9,7 @@
 #include "platform/VbError.h"
 #include "posting/ClsAutoDoc.h"
 #include "support/Falhas.h"
+#include "support/RegrasQueFalham.h"
 #include "support/Feito.h"
 #include "users/cls2004UserFact.h"
 #include "support/Feito.h"
@@ -289,6 +290,42 @@ TEST_P(AutoDocTest, StockDocumentKeepsTheOutsideTotals)
     EXPECT_TXT(d.Text("DataDocumento"), "2024-04-30");
     EXPECT_EQ(d.Long("Facturado"), 1);
     EXPECT_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(cafe)), 150);
+}
+
+// The stock type's rules: their refusal is a refusal with the rule's message; rules that
+// cannot be read (once written without them) or run (once told as a refusal without a message)
+// fail with the engine's or the rule text's failure. None leaves a document.
+TEST_P(AutoDocTest, StockDocumentRulesRefuseOrFailWhole)
+{
+    exec(QStringLiteral("UPDATE TipoDocumento SET RegraTipoDoc = 7 WHERE IdTipoDoc = %1").arg(ve));
+    // In the caller's unit, left uncommitted as a failed import leaves it: nothing stays.
+    const auto importa = [&] {
+        platform::Resultado r;
+        {
+            ClsAutoDoc a;
+            db::Transaccao t(cn());
+            r = importaStock(a);
+        }
+        EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Documento")), 0);
+        return r;
+    };
+    ASSERT_EQ(cn().Insert(QStringLiteral("Regra"), {{QStringLiteral("LocalRegra"), 7}, {QStringLiteral("ActivaRegra"), 1}, {QStringLiteral("OrdemRegra"), 1},
+                                                   {QStringLiteral("DescRegra"), QStringLiteral("R")}, {QStringLiteral("UsoRegra"), 0},
+                                                   {QStringLiteral("TSQLRegra"), QStringLiteral("SELECT 1 FROM Documento WHERE IdDocumento = 0")},
+                                                   {QStringLiteral("MsgRegra"), QStringLiteral("Sem entrada")}, {QStringLiteral("FalhaRegra"), 1},
+                                                   {QStringLiteral("ResultRegra"), 1}, {QStringLiteral("TipoResRegra"), 0}, {QStringLiteral("OkRegra"), 1}}),
+              1)
+        << cn().lastError().toStdString();
+    const platform::Resultado recusa = importa();
+    EXPECT_EQ(recusa.tipo(), platform::Falha::Recusada) << recusa.paraRegisto().toStdString();
+    EXPECT_EQ(recusa.texto(), QStringLiteral("Regra(s):Sem entrada"));
+    for (const kvtest::RegraQueFalha& c : kvtest::regrasQueFalham()) {
+        SCOPED_TRACE(c.caso);
+        kvtest::poeRegra(cn(), 7, 0, c);
+        const platform::Resultado r = importa();
+        EXPECT_EQ(r.tipo(), platform::Falha::Motor) << r.paraRegisto().toStdString();
+        EXPECT_TRUE(r.texto().startsWith(c.texto)) << r.texto().toStdString();
+    }
 }
 
 // A failure at any statement of the import rolls the whole document back: no header, no

@@ -320,11 +320,15 @@ TEST_P(ProteccaoAssinadosTest, ARulesStatementOnASignedDocumentIsRefusedNamingIt
               1) << cn().lastError().toStdString();
     cls06Regra regras;
     regras.setAdoCn(&cn());
-    ASSERT_TRUE(regras.LoadRegrasLivres(3)) << regras.Mensagem.toStdString();
+    const platform::ResultadoDe<bool> carregadas = regras.LoadRegrasLivres(3);
+    ASSERT_TRUE(carregadas.ok() && *carregadas) << carregadas.resultado().paraRegisto().toStdString();
     db::Transaccao t(cn());
     regras.PrepararValidacao();
-    EXPECT_FALSE(regras.ValidarRegras(1, f.id, QString(), QStringLiteral("ANA")));
-    EXPECT_TRUE(regras.Mensagem.endsWith(QStringLiteral("Documento FT A/1 assinado: não pode ser alterado nem apagado."))) << regras.Mensagem.toStdString();
+    // The guard's refusal is a refusal, as the connection classed it, told with the document.
+    const platform::ResultadoDe<bool> v = regras.ValidarRegras(1, f.id, QString(), QStringLiteral("ANA"));
+    ASSERT_FALSE(v.ok());
+    EXPECT_EQ(v.resultado().tipo(), platform::Falha::Recusada);
+    EXPECT_TRUE(v.resultado().texto().endsWith(QStringLiteral("Documento FT A/1 assinado: não pode ser alterado nem apagado."))) << v.resultado().paraRegisto().toStdString();
     EXPECT_GE(cn().Execute(QStringLiteral("UPDATE Documento SET PrintDoc = 1 WHERE IdDocumento = %1").arg(f.id)), 1) << cn().lastError().toStdString();
     ASSERT_TRUE(t.Commit()) << cn().lastError().toStdString();
     EXPECT_EQ(coluna(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = %1").arg(f.id)), QStringLiteral("1"));

@@ -47,10 +47,32 @@ protected:
     // Each run of this statement adds 1 to NumDocumento: the count of runs.
     static constexpr const char* conta = "UPDATE Documento SET NumDocumento = NumDocumento + 1 WHERE IdDocumento = ![I]";
     int corridas() { return cn().Scalar(QStringLiteral("SELECT NumDocumento FROM Documento WHERE IdDocumento = 1")).toInt(); }
-    bool corre(int operacao)
+    platform::ResultadoDe<bool> valida(int operacao)
     {
         regras.PrepararValidacao();
         return regras.ValidarRegras(operacao, 1, QStringLiteral("O'Neil"), QStringLiteral("ANA"));
+    }
+    // True when the run passed, false when the rules refused it; a failure of the run fails here.
+    bool corre(int operacao)
+    {
+        const platform::ResultadoDe<bool> v = valida(operacao);
+        EXPECT_TRUE(v.ok()) << v.resultado().paraRegisto().toStdString();
+        return v && *v;
+    }
+    // Loaded: true with rules, false without; a failure to load fails here.
+    bool carrega(int local)
+    {
+        const platform::ResultadoDe<bool> c = regras.LoadRegrasLivres(local);
+        EXPECT_TRUE(c.ok()) << c.resultado().paraRegisto().toStdString();
+        EXPECT_EQ(regras.Activa, c && *c);
+        return c && *c;
+    }
+    // The run failed with the engine's or the rule text's failure, told under the run's words.
+    void falhou(const platform::ResultadoDe<bool>& v, platform::Falha tipo = platform::Falha::Motor)
+    {
+        ASSERT_FALSE(v.ok());
+        EXPECT_EQ(v.resultado().tipo(), tipo);
+        EXPECT_TRUE(v.resultado().texto().startsWith(QStringLiteral("ERRO GRAVE A VALIDAR REGRAS:"))) << v.resultado().texto().toStdString();
     }
 
     cls06Regra regras;
@@ -60,8 +82,7 @@ TEST_P(RegraRunTest, RulesServeTheirOperations)
 {
     regra({1, conta, 0});
     regra({2, conta, 5, 0, 1, 1, 0, 0, 0, 0, "", 1});  // asks for confirmation: answered No
-    ASSERT_TRUE(regras.LoadRegrasLivres(3)) << regras.Mensagem.toStdString();
-    EXPECT_TRUE(regras.Activa);
+    ASSERT_TRUE(carrega(3));
     for (int op : {0, 1, 2, 6}) EXPECT_TRUE(corre(op)) << op;
     EXPECT_EQ(corridas(), 3) << "a rule of use 0 runs for operations 0, 1 and 2";
     EXPECT_TRUE(corre(5));
@@ -81,13 +102,14 @@ TEST_P(RegraRunTest, PlaceholdersOfIdCodeAndUser)
 {
     // The code becomes a text literal: its apostrophe is stored and compared as "´".
     regra({1, "  select IdDocumento FROM Documento WHERE IdDocumento = ![i] AND NomeCliente = ![C] AND TxtNumDocumento = ![u]  ", 1, 0, 1, 1, 0, 0, 0, 1, "não encontrado"});
-    ASSERT_TRUE(regras.LoadRegrasLivres(3));
-    EXPECT_TRUE(corre(1)) << regras.Mensagem.toStdString();
+    ASSERT_TRUE(carrega(3));
+    EXPECT_TRUE(corre(1));
     regras.PrepararValidacao();
-    EXPECT_FALSE(regras.ValidarRegras(1, 1, QStringLiteral("Outro"), QStringLiteral("ANA")));
+    const platform::ResultadoDe<bool> recusa = regras.ValidarRegras(1, 1, QStringLiteral("Outro"), QStringLiteral("ANA"));
+    ASSERT_TRUE(recusa.ok()) << "the rules' refusal is no failure of the run";
+    EXPECT_FALSE(*recusa);
     EXPECT_EQ(regras.NumeroMsg(), 1);
     EXPECT_EQ(regras.MsgErro(1), QStringLiteral("não encontrado"));
-    EXPECT_FALSE(regras.RegraFalhou());
 }
 
 // Passes, failures, jumps and collected messages.
@@ -100,7 +122,7 @@ TEST_P(RegraRunTest, RunFollowsPassesFailuresAndJumps)
     regra({3, conta});                                                     // jumped over
     regra({6, passa, 5});                                                  // serves another operation
     regra({7, conta, 1, 0, 1, 2, 40});                                     // passes, jumps beyond the end
-    ASSERT_TRUE(regras.LoadRegrasLivres(3));
+    ASSERT_TRUE(carrega(3));
     EXPECT_TRUE(corre(1));
     EXPECT_EQ(corridas(), 1);
     EXPECT_EQ(regras.LastRegra(), 7);
@@ -110,20 +132,20 @@ TEST_P(RegraRunTest, RunFollowsPassesFailuresAndJumps)
     EXPECT_EQ(regras.MsgErro(0), "Sem mensagem para mostrar");
     EXPECT_EQ(regras.MsgTitulo(2), "FALHA NA MENSAGEM VINDA DA REGRA");
     // A second run without PrepararValidacao adds its messages to the first's.
-    EXPECT_TRUE(regras.ValidarRegras(1, 1, {}, {}));
+    const platform::ResultadoDe<bool> segunda = regras.ValidarRegras(1, 1, {}, {});
+    EXPECT_TRUE(segunda.ok() && *segunda);
     EXPECT_EQ(regras.NumeroMsg(), 2);
 
     // A failure that stops the run, without a message; OkRegra 0 stops after a pass.
     exec("DELETE FROM Regra");
     regra({1, passa, 2, 0, 1, 0});
     regra({2, falha, 2});
-    ASSERT_TRUE(regras.LoadRegrasLivres(3));
+    ASSERT_TRUE(carrega(3));
     EXPECT_TRUE(corre(2)) << "the first rule passed and stopped the run";
     exec("UPDATE Regra SET OkRegra = 1");
-    ASSERT_TRUE(regras.LoadRegrasLivres(3));
+    ASSERT_TRUE(carrega(3));
     EXPECT_FALSE(corre(2));
     EXPECT_EQ(regras.NumeroMsg(), 0);
-    EXPECT_FALSE(regras.OcorreuErro());
     EXPECT_EQ(regras.LastRegra(), 2);
 }
 
@@ -131,7 +153,7 @@ TEST_P(RegraRunTest, FailureCanAskWhetherToGoOn)
 {
     regra({1, "SELECT IdDocumento, NomeCliente AS Nome, TotDoc AS Valor FROM Documento", 1, 0, 2, 1, 0, 0, 0, 2,
            "$[[Nome]] deve $[[Valor]] ($[[Nome]]) e $[[Falta]] $[[Valor]]"});
-    ASSERT_TRUE(regras.LoadRegrasLivres(3));
+    ASSERT_TRUE(carrega(3));
     kvtest::dialogs().answer(base::DialogService::Yes);
     EXPECT_TRUE(corre(1));
     ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
@@ -141,24 +163,24 @@ TEST_P(RegraRunTest, FailureCanAskWhetherToGoOn)
 
 TEST_P(RegraRunTest, LoadingRules)
 {
-    EXPECT_FALSE(regras.LoadRegrasLivres(3));
-    EXPECT_EQ(regras.Mensagem, "Tabela sem regras activas");
-    EXPECT_FALSE(regras.OcorreuErro());
-    EXPECT_FALSE(regras.LoadRegrasLivres(0));
-    EXPECT_EQ(regras.Mensagem, "Sem Regra definidas.");
+    EXPECT_FALSE(carrega(3)) << "no active rules: none, and no failure";
+    EXPECT_FALSE(carrega(0));
     regra({1, conta, 1, 0, 1, 1, 0, 0, 0, 0, "", 0, "inactiva", 3, 0});
     regra({2, conta, 1, 0, 1, 1, 0, 0, 0, 0, "", 0, "outro local", 4});
-    EXPECT_FALSE(regras.LoadRegrasTabela(3));
+    EXPECT_FALSE(carrega(3));
     regra({5, conta});
     regra({5, conta});
-    ASSERT_TRUE(regras.LoadRegrasTabela(3));
+    ASSERT_TRUE(carrega(3));
     EXPECT_TRUE(corre(1));
     EXPECT_EQ(corridas(), 1) << "two rows of one order number leave one rule";
     regra({40000, conta});
-    EXPECT_FALSE(regras.LoadRegrasTabela(3));
-    EXPECT_TRUE(regras.Mensagem.startsWith(QStringLiteral("ERRO GRAVE A CARREGAR REGRAS:")));
-    EXPECT_TRUE(regras.OcorreuErro());
+    const platform::ResultadoDe<bool> transborda = regras.LoadRegrasTabela(3);
+    ASSERT_FALSE(transborda.ok());
+    EXPECT_EQ(transborda.resultado().tipo(), platform::Falha::Motor);
+    EXPECT_TRUE(transborda.resultado().texto().startsWith(QStringLiteral("ERRO GRAVE A CARREGAR REGRAS:"))) << transborda.resultado().texto().toStdString();
     EXPECT_FALSE(regras.Activa);
+    EXPECT_TRUE(corre(1)) << "nothing of the rules before the failure is kept";
+    EXPECT_EQ(corridas(), 1);
     QStringList lista{QStringLiteral("velho")};
     cls06Regra::PreencherReservados(lista);
     EXPECT_EQ(lista, (QStringList{QStringLiteral("N/D"), QStringLiteral("Livre")}));
@@ -168,12 +190,12 @@ TEST_P(RegraRunTest, LoadingRules)
 TEST_P(RegraRunTest, FailingStatementKeepsTheCallersTransaction)
 {
     regra({1, "UPDATE TabelaQueNaoExiste SET x = 1"});
-    ASSERT_TRUE(regras.LoadRegrasLivres(3));
+    ASSERT_TRUE(carrega(3));
     db::Transaccao t(cn());
     exec("UPDATE Documento SET NomeCliente = 'antes da regra'");
-    EXPECT_FALSE(corre(1));
-    EXPECT_TRUE(regras.OcorreuErro());
-    EXPECT_TRUE(regras.Mensagem.startsWith(QStringLiteral("ERRO GRAVE A VALIDAR REGRAS:"))) << regras.Mensagem.toStdString();
+    const platform::ResultadoDe<bool> v = valida(1);
+    falhou(v);
+    EXPECT_FALSE(v.resultado().textoMotor().isEmpty()) << "the engine's own words are kept apart";
     exec("UPDATE Documento SET TxtNumDocumento = 'depois da regra'");
     ASSERT_TRUE(t.Commit()) << cn().lastError().toStdString();
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT NomeCliente FROM Documento")).toString(), "antes da regra");
@@ -183,14 +205,12 @@ TEST_P(RegraRunTest, FailingStatementKeepsTheCallersTransaction)
 TEST_P(RegraRunTest, RulesJumpingInACycleEndWithAnError)
 {
     regra({1, "SELECT IdDocumento FROM Documento", 1, 6, 0, 2, 1});
-    ASSERT_TRUE(regras.LoadRegrasLivres(3));
+    ASSERT_TRUE(carrega(3));
     int antes = 0, inicio = 0, fim = 0;
     regras.InicioValidacao = [&] { ++inicio; };
     regras.AntesRegra = [&](QString& d) { ++antes; d = QStringLiteral("mudada"); };
     regras.FimValidacao = [&] { ++fim; };
-    EXPECT_FALSE(corre(1));
-    EXPECT_TRUE(regras.OcorreuErro());
-    EXPECT_TRUE(regras.Mensagem.startsWith(QStringLiteral("ERRO GRAVE A VALIDAR REGRAS:"))) << regras.Mensagem.toStdString();
+    falhou(valida(1));
     EXPECT_EQ(inicio, 1);
     EXPECT_EQ(antes, cls06Regra::MaximoPassos);
     EXPECT_EQ(fim, 0) << "an error does not raise the end event";
@@ -201,11 +221,10 @@ TEST_P(RegraRunTest, OwnerNamesAnotherPlaceForTheRules)
     QObject dono;
     dono.setProperty("BaseDados", QStringLiteral("outra\"base"));
     regras.setDono(&dono);
-    EXPECT_FALSE(regras.LoadRegrasLivres(3));
-    EXPECT_TRUE(regras.OcorreuErro()) << "no such database: an error, not an injection";
+    EXPECT_FALSE(regras.LoadRegrasLivres(3).ok()) << "no such database: an error, not an injection";
     dono.setProperty("BaseDados", QStringLiteral("  "));
     regra({1, conta});
-    EXPECT_TRUE(regras.LoadRegrasLivres(3));
+    EXPECT_TRUE(carrega(3));
 }
 
 KV_ON_BOTH_ENGINES(RegraRunTest);

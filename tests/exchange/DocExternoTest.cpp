@@ -10,6 +10,7 @@
 #include "posting/clsDocumento.h"
 #include "support/Falhas.h"
 #include "support/Feito.h"
+#include "support/RegrasQueFalham.h"
 #include "users/cls2004UserFact.h"
 
 #include <QDir>
@@ -803,6 +804,26 @@ TEST_P(DocExternoTest, RuleRefusingAnArticleLeavesNoProduct)
     EXPECT_EQ(estadoArtigo("IntegraArtigos", QStringLiteral("CARO")), 5);
     EXPECT_TXT(texto(QStringLiteral("SELECT NotasImp FROM KOLT.IntegraArtigos WHERE Artigo = 'CARO'")), "Regra Nº 1");
     EXPECT_EQ(estadoArtigo("IntegraArtigos", QStringLiteral("BARATO")), 1);
+}
+
+// Products' rules that cannot be read or run integrate no product (unread, one they would
+// refuse went in) and say why.
+TEST_P(DocExternoTest, RulesThatCannotBeReadOrRunIntegrateNoProduct)
+{
+    int n = 0;
+    for (const kvtest::RegraQueFalha& c : kvtest::regrasQueFalham()) {
+        SCOPED_TRACE(c.caso);
+        kvtest::poeRegra(cn(), 0, 0, c);
+        ext_.setAdoCn(&cn());
+        const QString codigo = QStringLiteral("NOVO%1").arg(++n);
+        artigo({codigo, 1, 0});
+        const platform::ResultadoDe<long> r = ext_.ImportarProdutos(QDate(2024, 5, 1), QDate(2024, 5, 31));
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.resultado().tipo(), platform::Falha::Motor);
+        EXPECT_TRUE(r.resultado().texto().contains(c.texto)) << r.resultado().paraRegisto().toStdString();
+        EXPECT_TXT(linhaProduto(codigo), "<nenhum>");
+        EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM U_Produto")), 0);
+    }
 }
 
 // Corrections change unit, inventory kind, the user's description and the notes; a code not

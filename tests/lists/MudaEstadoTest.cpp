@@ -10,6 +10,7 @@
 #include "support/Feito.h"
 #include "support/OperadorServidor.h"
 #include "support/RecordingDialogs.h"
+#include "support/RegrasQueFalham.h"
 #include "users/EntradaUtilizador.h"
 #include "users/cls2004UserFact.h"
 
@@ -482,6 +483,30 @@ TEST_P(MudaEstadoTest, StateChangeRulesRunBeforeAndAfter)
             EXPECT_TXT(valor(QStringLiteral("SELECT ObsDoc FROM Documento WHERE IdDocumento = ?"), {doc}), QStringLiteral("visto"));
         } else {
             EXPECT_TXT(vistos.join(u'|'), c.dialogos.join(u'|'));
+        }
+    }
+}
+
+// Rules that cannot be read or run change nothing (unread, the change would go on without
+// them), and the operator reads why, once, after the unit is undone.
+TEST_P(MudaEstadoTest, StateChangeRulesThatFailChangeNothing)
+{
+    exec(QStringLiteral("UPDATE TipoDocumento SET RegraEstadoTipoDoc = 3 WHERE IdTipoDoc = %1").arg(tipoFR));
+    for (const int uso : {2, 5}) {
+        for (const kvtest::RegraQueFalha& c : kvtest::regrasQueFalham()) {
+            SCOPED_TRACE(std::string(c.caso) + (uso == 2 ? ", before" : ", after"));
+            kvtest::poeRegra(cn(), 3, uso, c);
+            const qint32 doc = novaVenda(tipoFR);
+            fecha(doc);
+            const auto antes = postagens();
+            kvtest::dialogs().clear();
+            EXPECT_FALSE(corre(doc, 1, 2));
+            EXPECT_TXT(estado(doc), QStringLiteral("1"));
+            EXPECT_EQ(postagens(), antes);
+            const auto& calls = kvtest::dialogs().calls;
+            ASSERT_EQ(calls.size(), 1u) << kvtest::dialogs().messages().join(u'|').toStdString();
+            EXPECT_TRUE(calls[0].message.startsWith(QStringLiteral("Execução de Regras: ") + c.texto)) << calls[0].message.toStdString();
+            EXPECT_FALSE(calls[0].emUnidade);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "support/Falhas.h"
 #include "support/OperadorServidor.h"
 #include "support/RecordingDialogs.h"
+#include "support/RegrasQueFalham.h"
 #include "users/cls2004UserFact.h"
 #include "support/Feito.h"
 
@@ -229,6 +230,22 @@ TEST_P(GeraDocumentoTest, PerguntaDeRegraFeitaComATransaccaoDesfeita)
         EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Fatura\r\nGerar mesmo assim\r\nContinua?")});
         EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(ft_)), resposta == base::DialogService::Yes ? 1 : 0);
         EXPECT_EQ(inteiro(estado), resposta == base::DialogService::Yes ? 2 : antes);
+    }
+}
+
+// Rules of the new type that cannot be read or run generate nothing (unread, the document was
+// generated without them) and say why.
+TEST_P(GeraDocumentoTest, RegrasQueNaoSeLeemOuNaoCorremNaoGeramNada)
+{
+    exec(QStringLiteral("UPDATE TipoDocumento SET RegraTipoDoc = 7 WHERE IdTipoDoc = %1").arg(ft_));
+    for (const kvtest::RegraQueFalha& c : kvtest::regrasQueFalham()) {
+        SCOPED_TRACE(c.caso);
+        kvtest::poeRegra(cn(), 7, 1, c);
+        const qint32 origem = simplificada();
+        GeraDocumento::Resultado r;
+        EXPECT_FALSE(gera(origem, 1, ft_, r, 2));
+        EXPECT_TRUE(r.mensagem.startsWith(c.texto)) << r.mensagem.toStdString();
+        EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(ft_)), 0);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "print/RotinasImpressao.h"
 #include "support/Falhas.h"
 #include "support/RecordingDialogs.h"
+#include "support/RegrasQueFalham.h"
 #include "support/ServidorParado.h"
 #include "support/Montantes.h"
 
@@ -41,10 +42,12 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         kvtest::dialogs().clear();
     }
-    // The table M1's sale paid in cash on a sale point of its own (tax-free as given): its outcome.
-    VendaRecolha::Desfecho vendeEmNumerario(const ClsTaxFree& taxFree = ClsTaxFree())
+    // The table M1's sale paid in cash on a sale point of its own (tax-free and the type's rules
+    // as given): its outcome.
+    VendaRecolha::Desfecho vendeEmNumerario(const ClsTaxFree& taxFree = ClsTaxFree(), cls06Regra* regras = nullptr)
     {
         auto p = posto(cn());
+        p->venda.regras = regras;
         preparaConta(cn(), p->venda);
         ClsMultiPag pag;
         pag.AddPag(numerario_, QStringLiteral("NUM"), QStringLiteral("Numerário"), kvtest::C("13.74"), kvtest::C("6.26"));
@@ -671,6 +674,26 @@ TEST_P(GravarVendaTest, ComRegrasUmaFalhaEmQualquerInstrucaoNaoDeixaNada)
     preparaConta(cn(), p->venda);
     EXPECT_GT(cadaFalha(p->venda), 5);
     EXPECT_TRUE(regras.Activa);
+}
+
+// Rules that cannot be read or run stop the sale with that failure, not as the rules' refusal:
+// the operator reads the run's words, the engine's are kept apart, and nothing stays.
+TEST_P(GravarVendaTest, RegrasQueNaoSeLeemOuNaoCorremNaoSeTomamPorRecusa)
+{
+    exec(QStringLiteral("UPDATE TipoDocumento SET RegraTipoDoc = 7 WHERE IdTipoDoc = %1").arg(tipo_));
+    for (const kvtest::RegraQueFalha& c : kvtest::regrasQueFalham()) {
+        SCOPED_TRACE(c.caso);
+        kvtest::poeRegra(cn(), 7, 0, c);
+        exec(QStringLiteral("DELETE FROM MesaPedidoLinha")); // each sale prepares the account anew
+        cls06Regra regras;
+        const VendaRecolha::Desfecho d = vendeEmNumerario(ClsTaxFree(), &regras);
+        EXPECT_EQ(d.resultado.tipo(), platform::Falha::Motor) << d.resultado.paraRegisto().toStdString();
+        EXPECT_TRUE(d.resultado.texto().startsWith(QStringLiteral("Execução de Regras: ") + c.texto)) << d.resultado.texto().toStdString();
+        EXPECT_FALSE(d.falamRegras) << "the rules said nothing: the failure is told";
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M1'")), QStringLiteral("2"));
+    }
+    EXPECT_EQ(numUltDoc(tipo_), 0);
 }
 
 TEST_P(GravarVendaTest, RecusaDasUltimasEscritasDesfazAVenda)

@@ -69,17 +69,19 @@ inline void poeRegras(db::Connection& cn, const QStringList& sqls)
 }
 
 // The save's rules run on the till given for document id, inside a unit of the sale's: true
-// when they passed; told, the rules' message. A refused rule leaves the unit usable (it is
-// committed), or undoes it with desfazRecusa (the sale is undone).
+// when they passed; told, what the operator reads of the failure running them. A refused rule
+// leaves the unit usable (it is committed), or undoes it with desfazRecusa (the sale is undone).
 inline bool correRegras(db::Connection& till, qint32 documento, QString& mensagem, bool desfazRecusa = false)
 {
     cls06Regra regras;
     regras.setAdoCn(&till);
-    EXPECT_TRUE(regras.LoadRegrasLivres(3)) << regras.Mensagem.toStdString();
+    const platform::ResultadoDe<bool> carregadas = regras.LoadRegrasLivres(3);
+    EXPECT_TRUE(carregadas.ok() && *carregadas) << carregadas.resultado().paraRegisto().toStdString();
     db::Transaccao t(till);
     regras.PrepararValidacao();
-    const bool ok = regras.ValidarRegras(1, documento, QString(), QStringLiteral("ANA"));
-    mensagem = regras.Mensagem;
+    const platform::ResultadoDe<bool> v = regras.ValidarRegras(1, documento, QString(), QStringLiteral("ANA"));
+    const bool ok = v && *v;
+    mensagem = v ? QString() : v.resultado().texto();
     if (!ok && desfazRecusa) t.Rollback();
     else EXPECT_TRUE(t.Commit()) << till.lastError().toStdString();
     return ok;

@@ -524,7 +524,10 @@ int frm06VerListagem::LerConfiguracaoListagem()
     legenda(QStringLiteral("DOCUMENTO"), cfg_.Doc.abertura, cfg_.CaptionDocumento);
     if (cfg_.GrupoAccoes()) BTBar->setGrupoActual(QStringLiteral("ACCOES"));
     else BTBar->RemoveGrupo(QStringLiteral("ACCOES"));
-    if (regra_) regra_->LoadRegrasLivres(cfg_.LugarRegras);
+    // Rules that cannot be read are told now: the listing's rule action then does nothing.
+    if (regra_)
+        if (const platform::ResultadoDe<bool> c = regra_->LoadRegrasLivres(cfg_.LugarRegras); !c)
+            DV2004RotinasBase::MostraInfo(c.resultado().paraRegisto(), QStringLiteral("Execução de Regras"), 4);
     const int n = cfg_.LeMarcadores(script_);
     for (int u = 0; u < n; ++u) CriaCampo(u);
     lblMsg->setVisible(n == 0);
@@ -936,19 +939,18 @@ void frm06VerListagem::ExecutaRegras()
     if (!regra_ || !regra_->Activa || !cn_) return;
     const qint32 id = inteiroDe(ValorColuna(cfg_.ColunaIdRegra));
     const QString codigo = db::Recordset::textOf(ValorColuna(cfg_.ColunaTextoRegra)).trimmed();
-    bool ok = false, erro = false;
+    platform::ResultadoDe<bool> ok = false;
     {
         db::Transaccao t(*cn_);
         regra_->PrepararValidacao();
         ok = regra_->ValidarRegras(5, id, codigo, users::userFact().CODIGO);
-        erro = !ok && regra_->OcorreuErro();
-        if (!erro && !t.Commit()) erro = true;
+        if (ok && !t.Commit()) ok = cn_->ultimaFalha();
     }
-    if (erro) {
-        DV2004RotinasBase::MostraInfo(regra_->Mensagem, QStringLiteral("Execução de Regras"), 4);
+    if (!ok) {
+        DV2004RotinasBase::MostraInfo(ok.resultado().paraRegisto(), QStringLiteral("Execução de Regras"), 4);
         return;
     }
-    if (!ok)
+    if (!*ok)
         for (int k = 1; k <= regra_->NumeroMsg(); ++k) DV2004RotinasBase::MostraInfo(regra_->MsgErro(k), regra_->MsgTitulo(k), 1);
 }
 
