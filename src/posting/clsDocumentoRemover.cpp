@@ -104,7 +104,8 @@ Resultado clsDocumento::RemoverLinhasAnuladas(int32_t DocID)
         if (Resultado r = RecalculaDocFT(DocID, int16_t(rs.Long(QStringLiteral("IsentoIva")))); !r) return r;
         users::clsControloLog log;
         log.AdoCn = AdoDoc;
-        static_cast<void>(log.LogDocFacturacao(14, DocID, Currency(0), QStringLiteral("ELIMINAR ANULADAS - ") + textoLinhaEliminada_));
+        // No line removed from a document without its audit row.
+        if (Resultado r = log.LogDocFacturacao(14, DocID, Currency(0), QStringLiteral("ELIMINAR ANULADAS - ") + textoLinhaEliminada_); !r) return r;
         if (t.Commit()) return {};
         cn().throwLastError();
     } catch (const db::DbError& e) {

@@ -8,6 +8,7 @@
 #include "support/Falhas.h"
 #include "support/Feito.h"
 #include "support/RecordingDialogs.h"
+#include "support/RecusaRegisto.h"
 #include "users/cls2004UserFact.h"
 
 #include <QMap>
@@ -562,6 +563,14 @@ TEST_P(DocumentoOperacoesTest, CancelledLinesAreRemovedAndTheRestRenumbered)
         ids.push_back(linha(doc, n, n % 2 ? cafe : nata, 1, 10, {{QStringLiteral("ProcLinhaDoc"), (n == 2 || n == 4 || n == 5) ? 3 : 0}}));
     clsDocumento d;
     d.AdoDoc = &cn();
+    // The database refusing the audit row: nothing removed, and the log's reason told.
+    for (const QString& sql : kvtest::recusaInsercoes(engine(), QStringLiteral("InfoBase"), QStringLiteral("NEW.EstadoST = 14")))
+        exec(sql);
+    const platform::Resultado semRegisto = d.RemoverLinhasAnuladas(doc);
+    EXPECT_FALSE(semRegisto);
+    EXPECT_TRUE(semRegisto.texto().contains(QStringLiteral("INFO(001):"))) << semRegisto.paraRegisto().toStdString();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = ?"), {doc}), 6);
+    exec(QStringLiteral("DROP TRIGGER kv_teste_recusa_infobase") + (engine() == db::Engine::PostgreSQL ? QStringLiteral(" ON InfoBase") : QString()));
     ASSERT_TRUE(kvtest::feito(d.RemoverLinhasAnuladas(doc)));
     const db::Recordset rs = cn().Query(QStringLiteral("SELECT IdLinhaDoc, NumLinhaDoc FROM LinhaDocumento WHERE IdDocumento = ? ORDER BY NumLinhaDoc"), {doc});
     QStringList linhas;

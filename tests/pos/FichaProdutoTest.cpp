@@ -5,6 +5,7 @@
 #include "db/Recordset.h"
 #include "support/DbTest.h"
 #include "support/Falhas.h"
+#include "support/RecusaRegisto.h"
 
 #include <gtest/gtest.h>
 
@@ -232,6 +233,14 @@ TEST_P(FichaProdutoTest, EliminacaoRecusadaComVendaPermitidaSemElaComAuditoria)
     EXPECT_EQ(Eliminar(cn(), p.IdProduto, p.RefProduto), Eliminacao::ComMovimentos);
     exec(QStringLiteral("DELETE FROM Movimento WHERE IdProduto = %1").arg(p.IdProduto));
     ASSERT_TRUE(SemReferencias(cn(), p.IdProduto));
+    // No removal without its audit row: the database refusing it keeps the card, and says why.
+    for (const QString& sql : kvtest::recusaInsercoes(engine(), QStringLiteral("InfoBase"), QStringLiteral("NEW.LocalST = 6")))
+        exec(sql);
+    QString porque;
+    EXPECT_EQ(Eliminar(cn(), p.IdProduto, p.RefProduto, &porque), Eliminacao::Falhou);
+    EXPECT_TRUE(porque.contains(QStringLiteral("INFO(001):"))) << porque.toStdString();
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Produto WHERE IdProduto = ?", {p.IdProduto}).toInt(), 1);
+    exec(QStringLiteral("DROP TRIGGER kv_teste_recusa_infobase") + (engine() == db::Engine::PostgreSQL ? QStringLiteral(" ON InfoBase") : QString()));
     ASSERT_EQ(Eliminar(cn(), p.IdProduto, p.RefProduto), Eliminacao::Eliminado);
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Produto WHERE IdProduto = ?", {p.IdProduto}).toInt(), 0);
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ArmProd WHERE Idproduto = ?", {p.IdProduto}).toInt(), 0);

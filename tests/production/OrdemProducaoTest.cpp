@@ -1,4 +1,5 @@
 #include "ProducaoDb.h"
+#include "support/RecusaRegisto.h"
 #include "config/ConfigBase.h"
 #include "db/Recordset.h"
 #include "production/ClsAutoDocProd.h"
@@ -296,14 +297,8 @@ TEST_P(OrdemProducaoTest, InicioDaFaseSemRegistoNoLogDizPorque)
     QString msg;
     ASSERT_TRUE(mudaEstado(0, 1, 1, &msg)) << msg.toStdString();
     ASSERT_TRUE(mudaFase(1, 0, 1, fase, &msg)) << msg.toStdString();
-    if (engine() == db::Engine::SQLite) {
-        exec(QStringLiteral("CREATE TRIGGER kv_teste_log BEFORE INSERT ON InfoBase WHEN NEW.DescST = 'ENTRADA EM PRODUÇÃO'"
-                            " BEGIN SELECT RAISE(ABORT, 'log recusado'); END"));
-    } else {
-        exec(QStringLiteral("CREATE FUNCTION kv_teste_log() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN"
-                            " IF NEW.DescST = 'ENTRADA EM PRODUÇÃO' THEN RAISE EXCEPTION 'log recusado'; END IF; RETURN NEW; END$$"));
-        exec(QStringLiteral("CREATE TRIGGER kv_teste_log BEFORE INSERT ON InfoBase FOR EACH ROW EXECUTE FUNCTION kv_teste_log()"));
-    }
+    for (const QString& sql : kvtest::recusaInsercoes(engine(), QStringLiteral("InfoBase"), QStringLiteral("NEW.DescST = 'ENTRADA EM PRODUÇÃO'")))
+        exec(sql);
     msg.clear();
     EXPECT_FALSE(mudaFase(1, 1, 2, fase, &msg));
     EXPECT_TRUE(msg.contains(QStringLiteral("INFO(001):"))) << msg.toStdString();

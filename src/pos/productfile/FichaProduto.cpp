@@ -425,8 +425,11 @@ Eliminacao Eliminar(db::Connection& cn, qint64 id, const QString& codigo, QStrin
         }
         users::clsControloLog log;
         log.AdoCn = &cn;
-        // The removal does not wait on its audit row (the log says why it could not write it).
-        static_cast<void>(log.LogProduto(2, int(id), Currency(), codigo.left(50), QStringLiteral("Ficha Eliminada")));
+        // No removal without its audit row.
+        if (const platform::Resultado r = log.LogProduto(2, int(id), Currency(), codigo.left(50), QStringLiteral("Ficha Eliminada")); !r) {
+            if (erro) *erro = r.paraRegisto();
+            return Eliminacao::Falhou;
+        }
         if (!tr.Commit()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
         return Eliminacao::Eliminado;
     } catch (const db::DbError& e) {
