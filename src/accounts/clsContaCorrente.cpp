@@ -49,12 +49,6 @@ Resultado clsContaCorrente::conclui(Resultado r)
     return r;
 }
 
-Resultado clsContaCorrente::falhaDoPasso(const QString& texto) const
-{
-    if (adoCC && adoCC->TransactionFailed()) return db::falhaSob(adoCC->ultimaFalha(), texto);
-    return Resultado::recusada(texto);
-}
-
 std::vector<std::pair<QString, QVariant>> clsContaCorrente::colunasEntrada(const LancamentoCC& l, int16_t natureza,
                                                                           const int16_t* imprimir)
 {

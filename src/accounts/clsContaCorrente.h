@@ -154,9 +154,6 @@ private:
     static QString textoFalhaEntrada(const QString& motivo);
     // The entry's insert touched no row or more than one: the text of its posting kind.
     static QString textoContagem(int16_t tipo);
-    // A step of the treasury or the settlements said no with its text: refused, or the
-    // engine's failure when the unit failed under it.
-    platform::Resultado falhaDoPasso(const QString& texto) const;
     int32_t ProcurarIdCC(int32_t idTipoDoc, int32_t numDoc);
     // GravarCreditoEntidade in two halves: the update (refused before any SQL) and the answer
     // to its count of rows (-1: the engine failed).
