@@ -153,4 +153,13 @@ int MostraMsgBox(const QString& mensagem, int estilo, const QString& titulo, con
     return 1;
 }
 
+void MostraFalha(const platform::Resultado& falha, int estilo, const QString& titulo)
+{
+    if (falha.ok()) return;
+    if (falha.tipo() == platform::Falha::Motor || falha.tipo() == platform::Falha::Incerta)
+        DV2004RotinasBase::MostraErro(falha.texto(), -1, falha.textoMotor());
+    else
+        MostraMsgBox(falha.texto(), estilo, titulo);
+}
+
 } // namespace RotinasPosto

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -61,4 +63,8 @@ QString UtilizadorLog();
 namespace RotinasPosto {
 int MostraMsgBox(const QString& mensagem, int estilo = 0, const QString& titulo = {},
                  const QString& helpFile = {}, int helpContext = 0);
+// A failure from below the screens as the till tells it: the engine's (or an unknown outcome)
+// in the error box with the engine's words, so the error log keeps them; a refusal or another
+// sale point's conflict in the message box with the given style.
+void MostraFalha(const platform::Resultado& falha, int estilo = 16, const QString& titulo = {});
 }

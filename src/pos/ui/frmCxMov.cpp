@@ -290,9 +290,9 @@ void frmCxMov::Gravar()
         }
         platform::Resultado r = tes.InserirMovSimples(m);
         const platform::ResultadoDe<int32_t> movimento = r ? tes.ProcuraIDMovimento(p.CaixaID()) : platform::ResultadoDe<int32_t>(r);
-        if (!movimento) {
+        if (const platform::Resultado& falha = movimento.resultado(); !falha) {
             t.Rollback();
-            MostraMsgBox(movimento.resultado().texto(), 16, QString());
+            RotinasPosto::MostraFalha(falha);
             return;
         }
         if (!t.Commit()) cn->throwLastError();

@@ -302,10 +302,10 @@ void frmCxOpen::AbrirSessao()
         m.Sessao = s.SessaoPrincipalID;
         platform::Resultado r = tes.InserirMovSimples(m);
         const platform::ResultadoDe<int32_t> movimento = r ? tes.ProcuraIDMovimento(p.CaixaID()) : platform::ResultadoDe<int32_t>(r);
-        if (!movimento) {
+        if (const platform::Resultado& falha = movimento.resultado(); !falha) {
             t.Rollback(); // the session row goes too
             s.LoadInfoSessao();
-            MostraMsgBox(movimento.resultado().texto(), 16, QString());
+            RotinasPosto::MostraFalha(falha);
             return;
         }
         if (!t.Commit()) cn->throwLastError();

@@ -300,6 +300,19 @@ TEST_P(EcrasCaixa, DigitsTypedAreTheAmountWhateverCameFirst)
     }
 }
 
+// After a run of a screen under an injected fault: when the treasury's movement or account
+// failed under the engine, it is told once, in the error box with the engine's words, after
+// the unit is undone.
+void erroDaTesouraria(bool feito)
+{
+    const QString falhou = db::FaultInjection::firedSql();
+    if (feito || !(falhou.contains(QStringLiteral("MovimentoContaB")) || falhou.contains(QStringLiteral("Contabanco")))) return;
+    const auto& chamadas = kvtest::dialogs().calls;
+    ASSERT_EQ(chamadas.size(), 1u) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_EQ(chamadas.back().kind, QStringLiteral("error")) << chamadas.back().message.toStdString();
+    EXPECT_FALSE(chamadas.back().emUnidade);
+}
+
 TEST_P(EcrasCaixa, OpeningAFailedStatementLeavesNothing)
 {
     kvtest::CadaFalha f(cn());
@@ -311,10 +324,13 @@ TEST_P(EcrasCaixa, OpeningAFailedStatementLeavesNothing)
         sessao().SessaoPrincipalID = 0;
         frmCxOpen e;
         e.Imprime = nullptr;
+        kvtest::dialogs().clear();
         e.VerificaSessao();
         e.setValor(40);
         e.AbrirSessao();
-        return fora("SELECT COUNT(*) FROM Sessao") > 0;
+        const bool aberta = fora("SELECT COUNT(*) FROM Sessao") > 0;
+        erroDaTesouraria(aberta);
+        return aberta;
     };
     EXPECT_GT(f.corre(), 3);
 }
@@ -448,8 +464,11 @@ TEST_P(EcrasCaixa, MovementAFailedStatementLeavesNothing)
         e.CarregaDadosSessao();
         e.EscolheTipo(1);
         e.setValor(12);
+        kvtest::dialogs().clear();
         e.Gravar();
-        return fora("SELECT COUNT(*) FROM MovimentoContaB") > 0;
+        const bool gravado = fora("SELECT COUNT(*) FROM MovimentoContaB") > 0;
+        erroDaTesouraria(gravado);
+        return gravado;
     };
     f.ignoradas = {"IdMovBanco", "ObsMovConta"};
     f.toleradas = QStringLiteral("^SELECT Sum\\(CreMovConta\\)"); // the notice of a session without movements
