@@ -309,13 +309,7 @@ TEST_P(AutoDocTest, StockDocumentRulesRefuseOrFailWhole)
         EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Documento")), 0);
         return r;
     };
-    ASSERT_EQ(cn().Insert(QStringLiteral("Regra"), {{QStringLiteral("LocalRegra"), 7}, {QStringLiteral("ActivaRegra"), 1}, {QStringLiteral("OrdemRegra"), 1},
-                                                   {QStringLiteral("DescRegra"), QStringLiteral("R")}, {QStringLiteral("UsoRegra"), 0},
-                                                   {QStringLiteral("TSQLRegra"), QStringLiteral("SELECT 1 FROM Documento WHERE IdDocumento = 0")},
-                                                   {QStringLiteral("MsgRegra"), QStringLiteral("Sem entrada")}, {QStringLiteral("FalhaRegra"), 1},
-                                                   {QStringLiteral("ResultRegra"), 1}, {QStringLiteral("TipoResRegra"), 0}, {QStringLiteral("OkRegra"), 1}}),
-              1)
-        << cn().lastError().toStdString();
+    kvtest::poeRegraQueRecusa(cn(), 7, 0, QStringLiteral("R"), QStringLiteral("Sem entrada"));
     const platform::Resultado recusa = importa();
     EXPECT_EQ(recusa.tipo(), platform::Falha::Recusada) << recusa.paraRegisto().toStdString();
     EXPECT_EQ(recusa.texto(), QStringLiteral("Regra(s):Sem entrada"));

@@ -499,6 +499,9 @@ void frmGeraImpDoc::geraDocumento(bool segunda)
             // Nothing was stored: the number it would have taken is no longer shown.
             LblGera->setText(legenda);
             RotinasPosto::MostraMsgBox(QStringLiteral("NENHUM DOCUMENTO FOI GERADO.\r") + r.mensagem, 16, QString());
+            // Refused by the type's rules (no text of its own): their messages say why.
+            if (r.mensagem.isEmpty())
+                for (int i = 1; i <= regras_->NumeroMsg(); ++i) RotinasPosto::MostraMsgBox(regras_->MsgErro(i), 16, regras_->MsgTitulo(i));
             return;
         }
         // Money given back from the drawer opens it.

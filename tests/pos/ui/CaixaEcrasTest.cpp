@@ -28,6 +28,7 @@
 #include "support/Falhas.h"
 #include "support/OperadorServidor.h"
 #include "support/RecordingDialogs.h"
+#include "support/RegrasQueFalham.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/BtnEnh.h"
 #include "widgets/PainelBotoes.h"
@@ -796,9 +797,20 @@ TEST_P(EcrasCaixa, ReprintScreenConvertsAndCredits)
     f.EscolheOrigem(0);
     f.NumeroIntroduzido(true, QString::number(n(QStringLiteral("SELECT NumDocumento FROM Documento WHERE IdDocumento = %1").arg(origem))));
     ASSERT_EQ(f.DocumentoID, origem);
+    // A rule of the invoice's type refuses it first: nothing is generated, and the operator
+    // reads the rule's own message after the screen's.
+    exec(QStringLiteral("UPDATE TipoDocumento SET RegraTipoDoc = 7 WHERE IdTipoDoc = %1").arg(posto().TipoDocID(1)));
+    kvtest::poeRegraQueRecusa(cn(), 7, 1, QStringLiteral("Limite"), QStringLiteral("Fatura recusada"));
+    const long long documentos = n(QStringLiteral("SELECT COUNT(*) FROM Documento"));
+    kvtest::dialogs().clear();
+    f.Accao(1);
+    f.EscolheDestino(1);
+    EXPECT_EQ(kvtest::dialogs().messages(), (QStringList{QStringLiteral("NENHUM DOCUMENTO FOI GERADO.\r"), QStringLiteral("Fatura recusada")}));
+    EXPECT_EQ(n(QStringLiteral("SELECT COUNT(*) FROM Documento")), documentos);
+    EXPECT_EQ(f.DocumentoID, origem);
+    exec(QStringLiteral("DELETE FROM Regra"));
     kvtest::dialogs().clear();
     kvtest::dialogs().answer(6); // print it
-    f.Accao(1);
     f.EscolheDestino(1);
     EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Documento Gerado com Sucesso. Imprimir?")})
         << kvtest::dialogs().messages().join('|').toStdString();
