@@ -124,8 +124,8 @@ void venda(benchmark::State& state, QString cs, bool comStock)
                 ms.PMCVenda = Currency::fromRaw(5000);
                 ms.GereStock = true;
                 ms.TemArmazens = true;
-                if (!ms.ActualizaStock()) {
-                    state.SkipWithError(qPrintable(ms.MsgErro()));
+                if (const platform::Resultado r = ms.ActualizaStock(); !r) {
+                    state.SkipWithError(qPrintable(r.paraRegisto()));
                     return;
                 }
             }

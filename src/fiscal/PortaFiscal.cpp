@@ -31,13 +31,6 @@ Resultado falhaMotor(const std::exception& e)
     return Resultado::falha(Falha::Motor, kCabecalho + platform::semTextoMotor(motor), motor);
 }
 
-// A batch refused: its statements' own messages, the engine's text apart.
-Resultado recusaDoLote(const QString& recusa)
-{
-    const QString curta = platform::semTextoMotor(recusa);
-    return Resultado::falha(Falha::Recusada, curta, curta == recusa ? QString() : recusa);
-}
-
 Elo eloDe(const db::Recordset& rs)
 {
     Elo e;
@@ -93,7 +86,7 @@ ResultadoDe<Numero> Numerador::numeraCabecalho(const PedidoNumero& p)
     bool ordemVista = *via == Via::Feita;
     if (*via == Via::Outra) {
         if (p.antes) {
-            if (const QString recusa = p.antes->envia(p.cn); !recusa.isEmpty()) return recusaDoLote(recusa);
+            if (Resultado r = p.antes->enviaResultado(p.cn); !r) return r;
         }
         const ResultadoDe<qint32> numero = numera(t, p.data);
         if (!numero) return numero.resultado();
@@ -188,7 +181,9 @@ Resultado Numerador::envia(const PedidoNumero& p, const QString& sql, const QVar
         },
         [](const db::DbError& e) { return kCabecalho + e.description(); }, true, true);
     try {
-        if (const QString recusa = lote.envia(p.cn); !recusa.isEmpty()) return recusaDoLote(recusa);
+        // A statement the batch carried for another writer (the stock's movements) that the
+        // engine failed is that failure, with the kind the connection gave it.
+        if (Resultado r = lote.enviaResultado(p.cn); !r) return r;
         const ResultadoDe<qint32> numero = t.TomaNovoNumero(rs, p.data);
         if (!numero) return numero.resultado();
         n.numero = *numero;

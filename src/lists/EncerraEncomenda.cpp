@@ -73,8 +73,9 @@ bool EncerraEncomenda::EncerrarLinhasEncomenda()
                     ms.Linha = short(rs.Long(QStringLiteral("NumLinhaDoc")));
                     ms.Reserva = rs.Long(QStringLiteral("FoiResLinhaDoc")) != 0;
                     ms.DataEntregaEnc = rs.Text(QStringLiteral("DtLimiteEncLinhaDoc")).trimmed();
-                    r = ms.EncerrarLinhaEncProp(true, false);
-                    motivo = ms.MsgErro();
+                    const platform::Resultado encerrada = ms.EncerrarLinhaEncProp(true, false);
+                    r = encerrada.ok();
+                    motivo = encerrada.paraRegisto();
                 }
             }
         }

@@ -97,8 +97,7 @@ Resultado ClsCriarDocumento::gravaMesa(Cls2004Numeracao& tipo, qint32 armazem, q
         qint32 fase = Entidade.mIdVendedor();
         short barra = 0;
         bool regista = true, soNaoLancados = false;
-        if (!stock.ActualizarStockDoc(docId_, tipo, processa, Recolha, DataEmissao, fase, barra, regista, soNaoLancados))
-            return posting::recusaDe(cn, stock.MsgErro());
+        if (Resultado s = stock.ActualizarStockDoc(docId_, tipo, processa, Recolha, DataEmissao, fase, barra, regista, soNaoLancados); !s) return s;
     }
     // Exec's failure keeps the kind the connection gave it (another till holding the rows: a conflict).
     if (limpaMesa) cn.Exec(QStringLiteral("DELETE FROM MesaPedidoLinha WHERE CodMesa = ") + SQLTexto(mesa));

@@ -156,7 +156,7 @@ Resultado VendaRecolha::planoNumeroPrimeiro(Unidade& u, const Gravacao& g)
     if (Resultado r = confereTotais(*escrito); !r) return r;
     if (Resultado r = confereNumeracao(); !r) return r;
     if (t.MovStock())
-        if (Resultado r = lancaStock(*escrito, {}); !r) return r;
+        if (Resultado r = LancarStock(*escrito, {}); !r) return r;
     if (contaCorrente())
         if (Resultado r = lancaContaCorrente(g, escrito->total, {}); !r) return r;
     regras->PrepararValidacao();
@@ -315,13 +315,6 @@ Resultado VendaRecolha::confereData(db::Lote* datas)
     return tipo().ValidarDataEmiDocumento(mDataDocumento, false, datas);
 }
 
-Resultado VendaRecolha::lancaStock(const Escrito& e, const Lancamento& l)
-{
-    QString mensagem;
-    if (LancarStock(e, l, mensagem)) return {};
-    return falhaDe(mensagem);
-}
-
 Resultado VendaRecolha::lancaContaCorrente(const Gravacao& g, Currency total, const Lancamento& l)
 {
     return LancarContaCorrente(g.pagamentos, total, l);
@@ -395,7 +388,7 @@ ResultadoDe<VendaRecolha::Numero> VendaRecolha::numeraELancaStock(Unidade& u, co
     };
     if (tipo().MovStock()) {
         const Resultado lancado =
-            lancaStock(e, {.noFim = true, .lote = u.juntaInstrucoes() ? &u.movimentos() : nullptr, .antesDeEscrever = numeraAgora, .idCCReservado = 0});
+            LancarStock(e, {.noFim = true, .lote = u.juntaInstrucoes() ? &u.movimentos() : nullptr, .antesDeEscrever = numeraAgora, .idCCReservado = 0});
         if (numero && !numero->ok()) return numero->resultado();
         if (!lancado) return lancado;
         // Numbered already (a line wrote its product row as it posted): the movements go now.
@@ -427,7 +420,8 @@ Resultado VendaRecolha::lancaUltimas(Unidade& u, const Gravacao& g, const Escrit
     const bool conta = contaCorrente();
     if (conta)
         if (Resultado r = lancaContaCorrente(g, e.total, {.noFim = true, .lote = &u.ultimas(), .antesDeEscrever = {}, .idCCReservado = idCCReservado}); !r) return r;
-    if (tipo().MovStock() && !moveStock_->GravarProdutosPendentes(&u.ultimas())) return falhaDe(moveStock_->MsgErro());
+    if (tipo().MovStock())
+        if (Resultado r = moveStock_->GravarProdutosPendentes(&u.ultimas()); !r) return r;
     if (conta)
         if (Resultado r = contaCorrente_->GravarEntidadePendente(&u.ultimas()); !r) return r;
     return u.envia(u.ultimas());

@@ -117,7 +117,7 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
     return d.resultado.ok();
 }
 
-bool VendaRecolha::LancarStock(const Escrito& e, const Lancamento& l, QString& mensagem)
+platform::Resultado VendaRecolha::LancarStock(const Escrito& e, const Lancamento& l)
 {
     clsMoveStock& ms = *moveStock_;
     ms.setAdoST(mAdoPosto);
@@ -126,10 +126,7 @@ bool VendaRecolha::LancarStock(const Escrito& e, const Lancamento& l, QString& m
                                        .produtosNoFim = l.noFim,
                                        .loteMovimentos = l.lote,
                                        .antesDeEscrever = l.antesDeEscrever};
-    if (ms.ActualizarStockVenda(mIdDocumento, e.emMemoria ? &e.linhas : nullptr, e.ids, tipo(), *processa_, mTipoDestino, mDataDocumento, modo))
-        return true;
-    mensagem = ms.MsgErro();
-    return false;
+    return ms.ActualizarStockVenda(mIdDocumento, e.emMemoria ? &e.linhas : nullptr, e.ids, tipo(), *processa_, mTipoDestino, mDataDocumento, modo);
 }
 
 // The customer's entry, with each payment line as a treasury movement of the sale point's till.

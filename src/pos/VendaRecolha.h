@@ -189,7 +189,6 @@ private:
     platform::Resultado confereTotais(const Escrito& e);
     platform::Resultado confereNumeracao();
     platform::Resultado confereData(db::Lote* datas);
-    platform::Resultado lancaStock(const Escrito& e, const Lancamento& l);
     platform::Resultado lancaContaCorrente(const Gravacao& g, Currency total, const Lancamento& l);
     platform::Resultado correRegras(Unidade& u, int operacao);
     platform::Resultado registaTaxFree(const ClsTaxFree& taxFree);
@@ -206,7 +205,7 @@ private:
 
     Cls2004Numeracao& tipo();
     bool contaCorrente() const;
-    bool LancarStock(const Escrito& e, const Lancamento& l, QString& mensagem);
+    platform::Resultado LancarStock(const Escrito& e, const Lancamento& l);
     platform::Resultado LancarContaCorrente(const ClsMultiPag& pagamentos, Currency total, const Lancamento& lanc);
     // antes: reads of the unit not yet sent, sent with the lines' removal (one round trip) or
     // before it; their refusals come first. leituraStock: the stock's first read, sent with it.

@@ -713,8 +713,8 @@ Resultado ClsAutoDoc::gravar(Ponto p, const QDate& DataEmi, const QDate& DataCar
             qint32 fase = mIdVendedor;
             short linhas = 0;
             bool procST = true, ignorarST = false;
-            if (!moveStock_->ActualizarStockDoc(DocID, t, processa, short(mTipoDest), DocData, fase, linhas, procST, ignorarST))
-                return recusaDe(cn(), moveStock_->MsgErro());
+            if (Resultado s = moveStock_->ActualizarStockDoc(DocID, t, processa, short(mTipoDest), DocData, fase, linhas, procST, ignorarST); !s)
+                return s;
             cn().Exec(QStringLiteral("UPDATE Documento SET Facturado = 1 WHERE IdDocumento = ?"), {qlonglong(DocID)});
         }
         QString texto = DocTexto;

@@ -147,10 +147,11 @@ Resultado clsDocumento::ActualizarDoc(int32_t mIdDocumento, std::unique_ptr<clsP
             qint32 fase = ficha.mIdVendedor();
             short barra = 0;
             bool origem = true, soNaoLancados = false;
-            if (!stock.ActualizarStockDoc(mIdDocumento, tipo, lista, short(numero("TipoDestDocumento")), emissao, fase, barra,
-                                          origem, soNaoLancados))
-                return posting::recusaDe(cn(), stock.nLinhasErro() < 1 ? QStringLiteral("(ST) ") + stock.MsgErro()
-                                                                      : QStringLiteral("(ST)/(%1)").arg(stock.nLinhasErro()) + stock.MsgErro());
+            const Resultado s =
+                stock.ActualizarStockDoc(mIdDocumento, tipo, lista, short(numero("TipoDestDocumento")), emissao, fase, barra, origem, soNaoLancados);
+            if (!s)
+                return Resultado::falha(s.tipo(), (stock.nLinhasErro() < 1 ? QStringLiteral("(ST) ") : QStringLiteral("(ST)/(%1)").arg(stock.nLinhasErro())) + s.texto(),
+                                        s.textoMotor());
         }
         if (t.Commit()) return {};
         cn().throwLastError();

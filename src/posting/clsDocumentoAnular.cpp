@@ -151,7 +151,7 @@ Resultado clsDocumento::AnularLotes(const Cls2004Numeracao& tipo, int32_t docId,
     ms.FaseControlo = vendedor;
     ms.DATA = data;
     IniciarBarra(rs.RecordCount());
-    bool r = true;
+    Resultado r;
     for (rs.MoveFirst(); r && !rs.Eof(); rs.MoveNext()) {
         ms.RefProduto = rs.Text(QStringLiteral("RefProduto")).trimmed();
         ms.Produto = qint32(rs.Long(QStringLiteral("IdProduto")));
@@ -169,8 +169,7 @@ Resultado clsDocumento::AnularLotes(const Cls2004Numeracao& tipo, int32_t docId,
         AvancarBarra(1);
     }
     FecharBarra();
-    if (!r) return posting::recusaDe(cn(), ms.MsgErro());
-    return {};
+    return r;
 }
 
 Resultado clsDocumento::AnularStockDocumento(const Cls2004Numeracao& myDoc, int32_t DocID, const QString& DataMovimento, int32_t EntID,
@@ -178,7 +177,7 @@ Resultado clsDocumento::AnularStockDocumento(const Cls2004Numeracao& myDoc, int3
 {
     clsMoveStock ms;
     ms.setAdoST(AdoDoc);
-    bool r = true;
+    Resultado r;
     try {
         db::Transaccao t(cn());
         if (!t.ok()) cn().throwLastError();
@@ -240,7 +239,7 @@ Resultado clsDocumento::AnularStockDocumento(const Cls2004Numeracao& myDoc, int3
             AvancarBarra(1);
         }
         FecharBarra();
-        if (!r) return posting::recusaDe(cn(), ms.MsgErro());
+        if (!r) return r;
         // The reorder alerts the posting raised go with it.
         cn().Exec(QStringLiteral("DELETE FROM EncomendaProduto WHERE IdDocumento = ?"), {DocID});
         if (t.Commit()) return {};

@@ -349,8 +349,7 @@ Resultado ClsAutoDocProd::gravaDocumento(Cls2004Numeracao& myDoc)
     qint32 fase = faseControlo_;
     short barra = 0;
     bool procST = true, ignorarST = false;
-    if (!stock_->ActualizarStockDoc(DocID, myDoc, processa, 4, DocData, fase, barra, procST, ignorarST))
-        return posting::recusaDe(*adoCn_, stock_->MsgErro());
+    if (Resultado s = stock_->ActualizarStockDoc(DocID, myDoc, processa, 4, DocData, fase, barra, procST, ignorarST); !s) return s;
     const int marcados = adoCn_->Execute(QStringLiteral("UPDATE Documento SET Facturado = 1 WHERE IdDocumento = ?"), {qlonglong(DocID)});
     if (marcados < 0) adoCn_->throwLastError(); // its kind as the connection classed it
     if (marcados != 1) throw db::DbError(-1, QStringLiteral("O documento %1 não foi encontrado.").arg(DocID));

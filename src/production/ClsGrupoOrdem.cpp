@@ -163,8 +163,9 @@ bool ClsGrupoOrdem::iniciaFases(db::Connection* AdoCn, const QString& sql)
         const auto numero = [&](const char* c) { return qint32(std::lround(l.Text(QString::fromLatin1(c)).toDouble())); };
         const QString cod = l.Text(QStringLiteral("CodOrdem")).trimmed();
         bool daOrdem = false, forcar = false;
-        r = ms.MudaSituacaoFase(1, 1, 2, numero("NumFase"), numero("IdFase"), numero("IdOrdem"), dia, daOrdem, forcar);
-        if (!r) mensagem_ = QStringLiteral("Falha ao alterar estado da ordem [") + cod + QStringLiteral("]\r\n(") + ms.MsgErro() + u')';
+        const platform::Resultado m = ms.MudaSituacaoFase(1, 1, 2, numero("NumFase"), numero("IdFase"), numero("IdOrdem"), dia, daOrdem, forcar);
+        r = m.ok();
+        if (!r) mensagem_ = QStringLiteral("Falha ao alterar estado da ordem [") + cod + QStringLiteral("]\r\n(") + m.paraRegisto() + u')';
     }
     if (FimProducao) FimProducao();
     return r;

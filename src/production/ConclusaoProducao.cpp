@@ -9,7 +9,6 @@
 #include "db/RotinasSQL.h"
 #include "db/cls2004MotorSQL.h"
 #include "documents/Cls2004Numeracao.h"
-#include "posting/FalhaDocumento.h"
 #include "production/ClsAutoDocProd.h"
 #include "stock/clsMoveStock.h"
 #include "users/cls2004UserFact.h"
@@ -137,7 +136,7 @@ platform::Resultado ConclusaoProducao::ConcluirProducaoOrdem(qint32 ordem, Curre
         if (const Resultado r = entra(fase, QtProd); !r) return r;
         if (fecha) {
             bool forcar = true, especial = false, ignora = false;
-            if (!mov.MudaEstadoOrdem(3, 5, ordem, 0, data, forcar, especial, ignora)) return posting::recusaDe(cn, mov.MsgErro());
+            if (Resultado r = mov.MudaEstadoOrdem(3, 5, ordem, 0, data, forcar, especial, ignora); !r) return r;
         }
         if (!t.Commit()) cn.throwLastError();
         return Resultado::feito();

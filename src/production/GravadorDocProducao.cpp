@@ -56,8 +56,9 @@ bool GravadorDocProducao::bloqueiaFase(clsMoveStock& stock)
     }
     if (TipoMovimento != 1) return true;
     bool daOrdem = false, forcar = false;
-    if (stock.MudaSituacaoFase(3, 2, 5, OrdemFaseNumero, OrdemFaseID, OrdemProdID, DataMov, daOrdem, forcar)) return true;
-    Mensagem = stock.MsgErro();
+    const platform::Resultado r = stock.MudaSituacaoFase(3, 2, 5, OrdemFaseNumero, OrdemFaseID, OrdemProdID, DataMov, daOrdem, forcar);
+    if (r) return true;
+    Mensagem = r.paraRegisto();
     return false;
 }
 
@@ -342,7 +343,8 @@ bool GravadorDocProducao::Gravar(bool FecharFase)
             qint32 fase = OrdemFaseID;
             short barra = 0;
             bool procST = true, ignorarST = false;
-            if (!stock.ActualizarStockDoc(IdDocumento, tipo, processa, 4, DataMov, fase, barra, procST, ignorarST)) return recusa(stock.MsgErro());
+            if (const platform::Resultado s = stock.ActualizarStockDoc(IdDocumento, tipo, processa, 4, DataMov, fase, barra, procST, ignorarST); !s)
+                return recusa(s.paraRegisto());
             avanca(LinhasTabela);
         }
         if (!lancaContaCorrente(tipo)) return recusa(Mensagem);
@@ -415,10 +417,10 @@ int GravadorDocProducao::ControlaStockLinha(int linha)
         ms.ElementoDesc = QStringLiteral("0");
         ms.Reserva = false;
         ms.DataEntrega = ms.DATA;
-        const bool aceite = ms.ActualizaStock();
+        const platform::Resultado aceite = ms.ActualizaStock();
         t.Rollback();
         if (aceite) return 0;
-        Mensagem = ms.MsgErro();
+        Mensagem = aceite.paraRegisto();
         return 1;
     } catch (const std::exception& e) {
         const auto* d = dynamic_cast<const db::DbError*>(&e);

@@ -1,24 +1,22 @@
 #pragma once
 #include "base/Brel2004Rotinas.h"
 #include "db/Connection.h"
+#include "db/TipoFalha.h"
+#include "platform/Resultado.h"
 #include "platform/VbError.h"
 #include "stock/clsMoveStock.h"
 
 #include <exception>
 
 // Runs one step: an unexpected error (a database error, an arithmetic fault) goes to
-// reporta(description) and gives false.
+// reporta(failure), a database error with the kind its connection gave it, and gives false.
 template <class R, class F>
 bool passoCom(R&& reporta, F&& f)
 {
     try {
         return f();
-    } catch (const db::DbError& e) {
-        reporta(e.description());
-    } catch (const platform::VbError& e) {
-        reporta(e.description());
     } catch (const std::exception& e) {
-        reporta(QString::fromUtf8(e.what()));
+        reporta(db::falhaDaExcepcao(e, platform::Falha::Motor));
     }
     return false;
 }
@@ -30,12 +28,12 @@ bool passoCom(R&& reporta, F&& f)
 template <class F>
 bool passoStock(clsMoveStock& ms, short passo, F&& f)
 {
-    return passoCom([&](const QString& d) { ms.RegistarErroStock(passo, d); }, [&]() -> bool {
+    return passoCom([&](const platform::Resultado& r) { ms.RegistarErroStock(passo, r); }, [&]() -> bool {
         try {
             return f();
         } catch (const db::DbError& e) {
             if (e.sql().isEmpty() || !db::EmUsoPorOutro(e)) throw;
-            ms.RegistarStockEmUso(passo, e.description());
+            ms.RegistarStockEmUso(passo, e.resultado());
             return false;
         }
     });

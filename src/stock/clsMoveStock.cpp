@@ -1,7 +1,6 @@
 // clsMoveStock: fields, internal operation code, line posting and dispatch.
 #include "stock/clsMoveStock.h"
 #include "base/Brel2004Rotinas.h"
-#include "base/RotinasDialogos.h"
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
 #include "db/RotinasSQL.h"
@@ -44,21 +43,141 @@ const QString& clsMoveStock::dataLigada()
     return dataLigada_(DATA, [&] { return DV2004RotinasBase::SQLTexto(DATA); });
 }
 
-void clsMoveStock::RegistarErroStock(short passo, const QString& descricao)
+void clsMoveStock::RegistarErroStock(short passo, const platform::Resultado& motor)
 {
-    msgErro_ = QStringLiteral("Falha ao processar Stock.") + QChar(13) + u'(' + descricao + u')' + QChar(13)
-               + QStringLiteral("Processo de Actualização Stock Nº ") + QStringLiteral("%1").arg(passo, 4, 10, QLatin1Char('0'));
-    Erro = passo;
-    CancelarTudo = true;
+    falha_ = db::falhaDe(motor, QStringLiteral("Falha ao processar Stock.") + QChar(13) + u'(',
+                         QStringLiteral(")") + QChar(13) + QStringLiteral("Processo de Actualização Stock Nº ")
+                             + QStringLiteral("%1").arg(passo, 4, 10, QLatin1Char('0')));
+    cancelado_ = true;
 }
 
-void clsMoveStock::RegistarStockEmUso(short passo, const QString& descricao)
+void clsMoveStock::RegistarStockEmUso(short passo, const platform::Resultado& motor)
 {
-    qWarning().noquote() << "Stock em uso noutro posto (passo" << passo << "):" << descricao;
-    msgErro_ = QStringLiteral("O produto está a ser movimentado noutro posto de venda.") + QChar(13)
-               + QStringLiteral("Espere um momento e repita.");
-    Erro = passo;
-    CancelarTudo = true;
+    qWarning().noquote() << "Stock em uso noutro posto (passo" << passo << "):" << motor.paraRegisto();
+    falha_ = platform::Resultado::falha(motor.tipo(),
+                                        QStringLiteral("O produto está a ser movimentado noutro posto de venda.") + QChar(13)
+                                            + QStringLiteral("Espere um momento e repita."),
+                                        motor.paraRegisto());
+    cancelado_ = true;
+}
+
+// --- the operations' answers ----------------------------------------------------------------
+
+platform::Resultado clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao& tipo, clsProcessa& docProcessados,
+                                                     short tipoEntidade, const QDate& data, qint32& fase, short& barra, bool& registaProc,
+                                                     bool& soNaoLancados)
+{
+    return responde([&] {
+        return actualizarStockDoc(idDocumento, tipo, docProcessados, tipoEntidade, data, fase, barra, registaProc, soNaoLancados);
+    });
+}
+
+platform::Resultado clsMoveStock::ActualizarStockLinhas(qint32 idDocumento, const std::vector<documento::Linha>& linhas,
+                                                        const std::vector<qint32>& ids, const Cls2004Numeracao& tipo,
+                                                        clsProcessa& docProcessados, short tipoEntidade, const QDate& data, qint32& fase,
+                                                        short& barra, bool& registaProc)
+{
+    return responde([&] {
+        return actualizarStockLinhas(idDocumento, linhas, ids, tipo, docProcessados, tipoEntidade, data, fase, barra, registaProc);
+    });
+}
+
+platform::Resultado clsMoveStock::ActualizarStockVenda(qint32 idDocumento, const std::vector<documento::Linha>* linhas,
+                                                       const std::vector<qint32>& ids, const Cls2004Numeracao& tipo,
+                                                       clsProcessa& docProcessados, short tipoEntidade, const QDate& data,
+                                                       const ModoVenda& modo)
+{
+    return responde([&] { return actualizarStockVenda(idDocumento, linhas, ids, tipo, docProcessados, tipoEntidade, data, modo); });
+}
+
+platform::Resultado clsMoveStock::LimpaMovStock()
+{
+    return responde([&] { return limpaMovStock(); });
+}
+
+platform::Resultado clsMoveStock::EncerrarEncProposta(bool& bEnc, qint32& idDocumento, qint32& idEntidade, short& tipoEntidade, QDate& data)
+{
+    return responde([&] { return encerrarEncProposta(bEnc, idDocumento, idEntidade, tipoEntidade, data); });
+}
+
+platform::Resultado clsMoveStock::ActualizarLotesDoc(qint32 idDocumento, const Cls2004Numeracao& tipo, const clsProcessa& docProcessados,
+                                                     short tipoEntidade, const QDate& data, qint32& fase, short& barra)
+{
+    return responde([&] { return actualizarLotesDoc(idDocumento, tipo, docProcessados, tipoEntidade, data, fase, barra); });
+}
+
+platform::Resultado clsMoveStock::TransferenciaDirectaLotes(qint32& produto, qint32& armazem, qint32& origem, qint32& destino,
+                                                            Currency& quantidade, QDate& data)
+{
+    return responde([&] { return transferenciaDirectaLotes(produto, armazem, origem, destino, quantidade, data); });
+}
+
+platform::Resultado clsMoveStock::ActualizarRecursosPessoa(qint32 PessoaID, qint32 OrdemID, qint32 FaseID, const QDate& DataMov, qint32 EquipID,
+                                                           Currency myTempo)
+{
+    return responde([&] { return actualizarRecursosPessoa(PessoaID, OrdemID, FaseID, DataMov, EquipID, myTempo); });
+}
+
+platform::Resultado clsMoveStock::AnularRecursosPessoa(qint32 OrdemID, qint32 FaseID, qint32 PessoaID, qint32 EquipID, Currency myTempo)
+{
+    return responde([&] { return anularRecursosPessoa(OrdemID, FaseID, PessoaID, EquipID, myTempo); });
+}
+
+platform::Resultado clsMoveStock::MudaEstadoOrdem(qint32 OldEst, qint32 NewEst, qint32 iOrdem, double dFactor, const QDate& DataMov, bool& Forcar,
+                                                  bool& Especial, bool& IgnoraStatus)
+{
+    return responde([&] { return mudaEstadoOrdem(OldEst, NewEst, iOrdem, dFactor, DataMov, Forcar, Especial, IgnoraStatus); });
+}
+
+platform::Resultado clsMoveStock::AgendarTodasFases(qint32 iOrdem)
+{
+    return responde([&] { return agendarTodasFases(iOrdem); });
+}
+
+platform::Resultado clsMoveStock::ActualizaStock()
+{
+    return responde([&] { return actualizaStock(); });
+}
+
+platform::Resultado clsMoveStock::FecharProcessamentos(qint32 idDocumento)
+{
+    return responde([&] { return fecharProcessamentos(idDocumento); });
+}
+
+platform::Resultado clsMoveStock::EncerrarLinhaEncProp(bool bEnc, bool bAnularProc)
+{
+    return responde([&] { return encerrarLinhaEncProp(bEnc, bAnularProc); });
+}
+
+platform::Resultado clsMoveStock::FazMovimentoLote(short opLote)
+{
+    return responde([&] { return fazMovimentoLote(opLote); });
+}
+
+platform::Resultado clsMoveStock::AnulaMovimentoLote(short opLote)
+{
+    return responde([&] { return anulaMovimentoLote(opLote); });
+}
+
+platform::Resultado clsMoveStock::LimpaMovLote()
+{
+    return responde([&] { return limpaMovLote(); });
+}
+
+platform::Resultado clsMoveStock::ValidarCircuitoOrdem(qint32& ordem)
+{
+    return responde([&] { return validarCircuitoOrdem(ordem); });
+}
+
+platform::Resultado clsMoveStock::ActualizarEncProducao(qint32 ordem)
+{
+    return responde([&] { return actualizarEncProducao(ordem); });
+}
+
+platform::Resultado clsMoveStock::MudaSituacaoFase(qint32 EstOrdem, qint32 OldSit, qint32 NewSit, qint32 iNumFase, qint32 iFase, qint32 iOrdem,
+                                                   const QDate& DataMov, bool& OrdemDaOrdem, bool& Forcar)
+{
+    return responde([&] { return mudaSituacaoFase(EstOrdem, OldSit, NewSit, iNumFase, iFase, iOrdem, DataMov, OrdemDaOrdem, Forcar); });
 }
 
 // --- operation ------------------------------------------------------------------------------
@@ -221,10 +340,10 @@ short clsMoveStock::GetLinhaUltimoErro() const
 
 // --- one line -------------------------------------------------------------------------------
 
-bool clsMoveStock::ActualizaStock()
+bool clsMoveStock::actualizaStock()
 {
     return passoStock(*this, 1001, [&] {
-        CancelarTudo = false;
+        cancelado_ = false;
         Anular = false;
         bool r = true;
         config::ConfigBase& cfg = config::configBase();
@@ -253,7 +372,7 @@ bool clsMoveStock::ActualizaStock()
         if (!LancaProdutoAssociado(marcador)) return false;
         if (Composto && OperacaoExplodeComposto()) r = ExplodeComposto(marcador);
         if (r) r = LancaStock();
-        return r && !CancelarTudo;
+        return r && !cancelado_;
     });
 }
 
@@ -426,7 +545,7 @@ bool clsMoveStock::LancaStock()
     case 2:
         if (tipoEntidade_ == 4) return LancaEntradaProducao();
         if (tipoEntidade_ == 5) {
-            RotinasPosto::MostraMsgBox(QStringLiteral("NÃO DEFENIDA - ENTRADA DE OBRA "), 0, QString());
+            recusa(QStringLiteral("NÃO DEFENIDA - ENTRADA DE OBRA "));
             return false;
         }
         return LancaEntrada();
@@ -435,7 +554,7 @@ bool clsMoveStock::LancaStock()
     case 5:
         if (tipoEntidade_ == 4) return LancaSaidaProducao();
         if (tipoEntidade_ == 5) {
-            RotinasPosto::MostraMsgBox(QStringLiteral("NÃO DEFENIDA - SAÍDA DE OBRA "), 0, QString());
+            recusa(QStringLiteral("NÃO DEFENIDA - SAÍDA DE OBRA "));
             return false;
         }
         return LancaSaida();

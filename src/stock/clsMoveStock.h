@@ -1,14 +1,17 @@
 #pragma once
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "db/TipoFalha.h"
 #include "platform/Currency.h"
 #include "platform/Resultado.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace db { class Connection; class Lote; class Recordset; }
@@ -37,10 +40,11 @@ public:
 // takes all of these back (LimpaMovStock) and closes order and proposal lines.
 //
 // Every statement runs on AdoST inside the caller's open transaction; the poster never
-// begins, commits or rolls back. A false result leaves its reason in MsgErro; the caller
+// begins, commits or rolls back. Each operation answers a platform::Resultado: a rule or a
+// guard's affected-row count said no (Recusada), or a statement failed with the kind the
+// connection gave it (the step's number in the text, the engine's words apart); the caller
 // then rolls its transaction back. Counters change by relative updates whose guard sits in
-// the WHERE clause, and the affected-row count decides. Unexpected errors (database errors)
-// are reported through RegistarErroStock with the step's number and set CancelarTudo.
+// the WHERE clause, and the affected-row count decides.
 // Quantities, prices and values are doubles here: callers convert the four-decimal values
 // of the line when they set them. One object, one thread.
 class clsMoveStock {
@@ -53,9 +57,6 @@ public:
     // --- run and connection ------------------------------------------------------------
     void setAdoST(db::Connection* cn) { adoST_ = cn; }
     db::Connection* AdoST() const { return adoST_; }
-    bool CancelarTudo = false;
-    QString MsgErro() const { return msgErro_; }
-    short Erro = 0;
     bool Anular = false;
     bool Simular = false;
     short nLinhasErro() const { return short(linhasErro_.size()); }
@@ -125,11 +126,11 @@ public:
     // failed save left pending.
     bool ProdutosNoFim = false;
     // With lote the update joins it (sent with the sale's other last writes) and its answer is
-    // checked when the batch has run; the refusal's message is also MsgErro().
-    bool GravarProdutosPendentes(db::Lote* lote = nullptr);
+    // checked when the batch has run: the batch's own result then tells its refusal.
+    platform::Resultado GravarProdutosPendentes(db::Lote* lote = nullptr);
     // With LoteMovimentos a document's own sale movements, written together at the end of its
     // posting, join that batch instead (a sale sends them with the statement that takes its
-    // number); their refusal's message is also MsgErro().
+    // number); the batch's result tells their refusal.
     db::Lote* LoteMovimentos = nullptr;
     // The read ActualizarStockLinhas makes first for lines just written (its statement and
     // values, to be sent ahead with other statements: db::Lote::antecipa); empty when it
@@ -208,14 +209,15 @@ public:
     // rest still posted. Then closes the origin documents gathered. docProcessados is the
     // caller's list of links (a line without rows gets one for its own posting only); fase is
     // read for production (tipoEntidade 4); barra is the progress budget; registaProc lets
-    // lines record their links; soNaoLancados posts only lines not yet posted. False with
-    // MsgErro when any line failed or on a database error ("FALHA AO GRAVAR STOCK").
-    bool ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao& tipo, clsProcessa& docProcessados, short tipoEntidade,
+    // lines record their links; soNaoLancados posts only lines not yet posted. Fails with the
+    // last failed line's reason (the lines stay listed: nLinhasErro), or on a database error
+    // ("FALHA AO GRAVAR STOCK").
+    platform::Resultado ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao& tipo, clsProcessa& docProcessados, short tipoEntidade,
                             const QDate& data, qint32& fase, short& barra, bool& registaProc, bool& soNaoLancados);
     // The same for the lines of document idDocumento just written from memory (linhas, in the
     // writer's form, each with the id it got in ids), all of them not posted yet: the same
     // movements, without reading the lines back.
-    bool ActualizarStockLinhas(qint32 idDocumento, const std::vector<documento::Linha>& linhas, const std::vector<qint32>& ids,
+    platform::Resultado ActualizarStockLinhas(qint32 idDocumento, const std::vector<documento::Linha>& linhas, const std::vector<qint32>& ids,
                                const Cls2004Numeracao& tipo, clsProcessa& docProcessados, short tipoEntidade, const QDate& data,
                                qint32& fase, short& barra, bool& registaProc);
     // How a sale posts its document: the fields above that shape a posting, handed as one
@@ -226,85 +228,77 @@ public:
         db::Lote* loteMovimentos = nullptr;
         std::function<bool()> antesDeEscrever;
     };
-    bool ActualizarStockVenda(qint32 idDocumento, const std::vector<documento::Linha>* linhas, const std::vector<qint32>& ids,
+    platform::Resultado ActualizarStockVenda(qint32 idDocumento, const std::vector<documento::Linha>* linhas, const std::vector<qint32>& ids,
                               const Cls2004Numeracao& tipo, clsProcessa& docProcessados, short tipoEntidade, const QDate& data,
                               const ModoVenda& modo);
     void PrepararProcessamento();
     void AddProcessamento(qint32 idDocumento);
     // Posts the line whose fields are set.
-    bool ActualizaStock();
-    // The warehouse-row step and the step of the internal operation code.
-    bool LancaStock();
+    platform::Resultado ActualizaStock();
     // Marks the origin documents processed: one id above 0, or those collected (0 or less).
-    bool FecharProcessamentos(qint32 idDocumento);
-    bool RegistarProcessamentoRequisicao();
-    bool InsereMovUnidadeLinear();
+    platform::Resultado FecharProcessamentos(qint32 idDocumento);
     // Undoes the stock posting of the line LinActual.
-    bool LimpaMovStock();
+    platform::Resultado LimpaMovStock();
     // Closes an order (bEnc) or proposal line: its open remainder (qt) comes off, its origin
     // links are undone, the line and, when complete, its document are marked closed.
-    bool EncerrarLinhaEncProp(bool bEnc, bool bAnularProc);
+    platform::Resultado EncerrarLinhaEncProp(bool bEnc, bool bAnularProc);
     // Closes a whole order (bEnc) or proposal: each open product line's remainder is released
     // from its records and counters, its links undone and the line closed with the date; then
     // the document. Stops at the first failed line.
-    bool EncerrarEncProposta(bool& bEnc, qint32& idDocumento, qint32& idEntidade, short& tipoEntidade, QDate& data);
+    platform::Resultado EncerrarEncProposta(bool& bEnc, qint32& idDocumento, qint32& idEntidade, short& tipoEntidade, QDate& data);
     void PrepararComandos();
     // Batch balances: posts (or undoes) the line's batch movement by batch code (1 sale,
     // 2 customer return, 4 purchase, 5 return to supplier, 6/7 exit/entry adjustment, 8 return
     // of a batch-only type, 9 internal transfer to the warehouse in Entidade).
-    bool FazMovimentoLote(short opLote);
-    bool AnulaMovimentoLote(short opLote);
+    platform::Resultado FazMovimentoLote(short opLote);
+    platform::Resultado AnulaMovimentoLote(short opLote);
     // Deletes the line's batch movements and reverses the balances by |OpLotes|.
-    bool LimpaMovLote();
+    platform::Resultado LimpaMovLote();
     // Posts the batches of a document whose type moves only batches (its batch code is the
     // type's LotesIsolados): lines of products with PapelariaProduto 1, warehouse 0, no
-    // controls. False when a line failed, or "FALHA AO ACTUALIZAR LOTES!" on a database error.
-    bool ActualizarLotesDoc(qint32 idDocumento, const Cls2004Numeracao& tipo, const clsProcessa& docProcessados, short tipoEntidade,
+    // controls. Fails when a line failed, or "FALHA AO ACTUALIZAR LOTES!" on a database error.
+    platform::Resultado ActualizarLotesDoc(qint32 idDocumento, const Cls2004Numeracao& tipo, const clsProcessa& docProcessados, short tipoEntidade,
                             const QDate& data, qint32& fase, short& barra);
     // Moves a quantity from one open batch to another in one warehouse, without a document.
-    bool TransferenciaDirectaLotes(qint32& produto, qint32& armazem, qint32& origem, qint32& destino, Currency& quantidade, QDate& data);
+    platform::Resultado TransferenciaDirectaLotes(qint32& produto, qint32& armazem, qint32& origem, qint32& destino, Currency& quantidade, QDate& data);
 
-    // The failure convention of every step: "Falha ao processar Stock." with the error and
-    // the step number; sets Erro and CancelarTudo.
-    void RegistarErroStock(short passo, const QString& descricao);
+    // The failure convention of every step (the steps' wrappers call these): "Falha ao
+    // processar Stock." with the error's operator text and the step number, its kind and the
+    // engine's words as the connection gave them; the running operation then fails whatever
+    // its later steps answer.
+    void RegistarErroStock(short passo, const platform::Resultado& motor);
     // The step waited for a product another sale point is moving: the operator is told that
-    // and to repeat; the engine's text goes to the log.
-    void RegistarStockEmUso(short passo, const QString& descricao);
+    // and to repeat; the engine's text is kept apart.
+    void RegistarStockEmUso(short passo, const platform::Resultado& motor);
     // The same for the production steps: the step's text, the error and "Processo da
     // produção Nº " with the step number.
-    void RegistarErroProducao(const QString& texto, short passo, const QString& descricao);
+    void RegistarErroProducao(const QString& texto, short passo, const platform::Resultado& motor);
 
     // --- production orders ---------------------------------------------------------------------
     // Checks that order Entidade and phase FaseControlo accept movements and moves them into
-    // production (entraProducao: this call did), booking the phase's planned outputs as
-    // expected from production.
-    bool RegistarEntradaProducao(bool& entraProducao);
     // For the order state change: with Circuito on, an order must have its own work flow or
-    // work steps ("Ordem de produção sem circuito de trabalho definido." otherwise; a database
-    // error is the caller's to report).
-    bool ValidarCircuitoOrdem(qint32& ordem);
+    // work steps ("Ordem de produção sem circuito de trabalho definido." otherwise).
+    platform::Resultado ValidarCircuitoOrdem(qint32& ordem);
     // Recounts the orders of the document line of order `ordem` by state into EncProducao.
-    bool ActualizarEncProducao(qint32 ordem);
+    platform::Resultado ActualizarEncProducao(qint32 ordem);
 
     // --- people and machine time on a phase ------------------------------------------------
     // Posts a person's time (and the same time of machine EquipID when above 0) on phase
     // FaseID of order OrdemID; a first posting on a scheduled phase starts it.
-    bool ActualizarRecursosPessoa(qint32 PessoaID, qint32 OrdemID, qint32 FaseID, const QDate& DataMov, qint32 EquipID, Currency myTempo);
+    platform::Resultado ActualizarRecursosPessoa(qint32 PessoaID, qint32 OrdemID, qint32 FaseID, const QDate& DataMov, qint32 EquipID, Currency myTempo);
     // Takes that time back (order in production, phase in production); an added line left
     // empty is removed.
-    bool AnularRecursosPessoa(qint32 OrdemID, qint32 FaseID, qint32 PessoaID, qint32 EquipID, Currency myTempo);
-    bool AnularRecursosEquipamentos(qint32 FaseID, qint32 EquipID, Currency myTempo);
+    platform::Resultado AnularRecursosPessoa(qint32 OrdemID, qint32 FaseID, qint32 PessoaID, qint32 EquipID, Currency myTempo);
 
     // --- order states and phase situations --------------------------------------------------
     // Both check the move against the state the caller knows (OldEst, OldSit) and write the new
     // one only where the row still holds it: a move from a state another station changed
     // meanwhile fails whole. Everything runs inside the caller's transaction.
-    bool MudaEstadoOrdem(qint32 OldEst, qint32 NewEst, qint32 iOrdem, double dFactor, const QDate& DataMov, bool& Forcar, bool& Especial,
+    platform::Resultado MudaEstadoOrdem(qint32 OldEst, qint32 NewEst, qint32 iOrdem, double dFactor, const QDate& DataMov, bool& Forcar, bool& Especial,
                          bool& IgnoraStatus);
-    bool MudaSituacaoFase(qint32 EstOrdem, qint32 OldSit, qint32 NewSit, qint32 iNumFase, qint32 iFase, qint32 iOrdem, const QDate& DataMov,
+    platform::Resultado MudaSituacaoFase(qint32 EstOrdem, qint32 OldSit, qint32 NewSit, qint32 iNumFase, qint32 iFase, qint32 iOrdem, const QDate& DataMov,
                           bool& OrdemDaOrdem, bool& Forcar);
-    bool AgendarTodasFases(qint32 iOrdem);
-    bool MudaAgendadasLancadas(qint32 iOrdem);
+    platform::Resultado AgendarTodasFases(qint32 iOrdem);
 
     // Progress of order and phase changes (arguments by reference, as the screens take them).
     std::function<void(QString&)> OnMessagem;
@@ -323,6 +317,65 @@ public:
     static QString DataTrabalhoProducao();
 
 private:
+    // The answer of one public operation: what its steps recorded is cleared first and handed
+    // back, so no failure outlives the call that met it; an exception a step let through is
+    // the failure of its kind.
+    template <class F>
+    platform::Resultado responde(F&& f)
+    {
+        falha_ = {};
+        cancelado_ = false;
+        bool ok = false;
+        try {
+            ok = f();
+        } catch (const std::exception& e) {
+            falha_ = db::falhaDaExcepcao(e, platform::Falha::Motor);
+        }
+        platform::Resultado r = std::exchange(falha_, {});
+        cancelado_ = false;
+        if (ok) return {};
+        return r.ok() ? platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("Falha ao processar Stock.")) : r;
+    }
+    // The steps behind the operations above, and those the operations share: false leaves the
+    // reason in falha_ for responde.
+    bool actualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao& tipo, clsProcessa& docProcessados, short tipoEntidade,
+                            const QDate& data, qint32& fase, short& barra, bool& registaProc, bool& soNaoLancados);
+    bool actualizarStockLinhas(qint32 idDocumento, const std::vector<documento::Linha>& linhas, const std::vector<qint32>& ids,
+                               const Cls2004Numeracao& tipo, clsProcessa& docProcessados, short tipoEntidade, const QDate& data,
+                               qint32& fase, short& barra, bool& registaProc);
+    bool actualizaStock();
+    bool fecharProcessamentos(qint32 idDocumento);
+    bool encerrarLinhaEncProp(bool bEnc, bool bAnularProc);
+    bool fazMovimentoLote(short opLote);
+    bool anulaMovimentoLote(short opLote);
+    bool limpaMovLote();
+    bool validarCircuitoOrdem(qint32& ordem);
+    bool actualizarEncProducao(qint32 ordem);
+    bool mudaSituacaoFase(qint32 EstOrdem, qint32 OldSit, qint32 NewSit, qint32 iNumFase, qint32 iFase, qint32 iOrdem, const QDate& DataMov,
+                          bool& OrdemDaOrdem, bool& Forcar);
+    bool actualizarStockVenda(qint32 idDocumento, const std::vector<documento::Linha>* linhas, const std::vector<qint32>& ids,
+                              const Cls2004Numeracao& tipo, clsProcessa& docProcessados, short tipoEntidade, const QDate& data,
+                              const ModoVenda& modo);
+    bool limpaMovStock();
+    bool encerrarEncProposta(bool& bEnc, qint32& idDocumento, qint32& idEntidade, short& tipoEntidade, QDate& data);
+    bool actualizarLotesDoc(qint32 idDocumento, const Cls2004Numeracao& tipo, const clsProcessa& docProcessados, short tipoEntidade,
+                            const QDate& data, qint32& fase, short& barra);
+    bool transferenciaDirectaLotes(qint32& produto, qint32& armazem, qint32& origem, qint32& destino, Currency& quantidade, QDate& data);
+    bool actualizarRecursosPessoa(qint32 PessoaID, qint32 OrdemID, qint32 FaseID, const QDate& DataMov, qint32 EquipID, Currency myTempo);
+    bool anularRecursosPessoa(qint32 OrdemID, qint32 FaseID, qint32 PessoaID, qint32 EquipID, Currency myTempo);
+    bool mudaEstadoOrdem(qint32 OldEst, qint32 NewEst, qint32 iOrdem, double dFactor, const QDate& DataMov, bool& Forcar, bool& Especial,
+                         bool& IgnoraStatus);
+    bool agendarTodasFases(qint32 iOrdem);
+    // The warehouse-row step and the step of the internal operation code.
+    bool LancaStock();
+    bool RegistarProcessamentoRequisicao();
+    bool InsereMovUnidadeLinear();
+    // Checks that order Entidade and phase FaseControlo accept movements and moves them into
+    // production (entraProducao: this call did), booking the phase's planned outputs as
+    // expected from production.
+    bool RegistarEntradaProducao(bool& entraProducao);
+    bool AnularRecursosEquipamentos(qint32 FaseID, qint32 EquipID, Currency myTempo);
+    bool MudaAgendadasLancadas(qint32 iOrdem);
     // Lines posted from memory (ActualizarStockLinhas) in place of reading them back.
     struct Coluna;
     struct EmMemoria;
@@ -575,10 +628,13 @@ private:
     };
     TextoLigado dataLigada_, utilizadorLigado_, hojeLigado_;
     const QString& dataLigada();
-    void recusa(const QString& mensagem) { msgErro_ = mensagem; }
+    void recusa(const QString& mensagem) { falha_ = platform::Resultado::recusada(mensagem); }
 
     db::Connection* adoST_ = nullptr;
-    QString msgErro_;
+    // What stopped the running operation (responde hands it back), and whether a step failed
+    // unexpectedly: the operation then fails whatever its later steps answer.
+    platform::Resultado falha_;
+    bool cancelado_ = false;
     short operacao_ = 0;
     short tipoEntidade_ = 0;
     short requisicao_ = 0;

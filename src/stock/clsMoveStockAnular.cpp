@@ -1,7 +1,6 @@
 // clsMoveStock: undoing a line's stock posting, the counter reversals by movement kind, and
 // the reversal and closing of order and proposal lines.
 #include "base/Brel2004Rotinas.h"
-#include "base/RotinasDialogos.h"
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
 #include "db/RotinasSQL.h"
@@ -30,21 +29,21 @@ QString limpaOrigem(const QString& coluna, qint32 id)
 
 // --- one line --------------------------------------------------------------------------------
 
-bool clsMoveStock::LimpaMovStock()
+bool clsMoveStock::limpaMovStock()
 {
     return passoStock(*this, 1030, [&] {
-        CancelarTudo = false;
+        cancelado_ = false;
         if (DATA < config::configBase().PmcData && !OperacaoEncomenda() && !OperacaoProposta()) {
             recusa(QStringLiteral("Data do movimento inferior à Data de Bloqueio de PMC"));
             return false;
         }
-        msgErro_.clear();
+        falha_ = {};
         // What this line took from its origin lines (the value-only sale reversal reads it).
         qtProc = 0;
         bool r = requisicao_ <= 0 ? AnularProcessamentos() : AnularProcessamentosServico();
         ProcEntrega = false;
         if (!r) {
-            if (msgErro_.isEmpty()) recusa(QStringLiteral("Falha ao eliminar Processamentos"));
+            if (falha_.ok()) recusa(QStringLiteral("Falha ao eliminar Processamentos"));
             Anular = false;
             return false;
         }
@@ -76,7 +75,7 @@ bool clsMoveStock::LimpaMovStock()
             }
         }
         Anular = false;
-        return r && !CancelarTudo;
+        return r && !cancelado_;
     });
 }
 
@@ -325,7 +324,7 @@ bool clsMoveStock::AnularOperacao(qint32 codigo)
         case 2:
             if (tipoEntidade_ == 4) return AnularEntradaProducao();
             if (tipoEntidade_ == 5) {
-                RotinasPosto::MostraMsgBox(QStringLiteral("ANULAR ENTRADAS DE OBRAS - NÃO IMPLEMENTADA"), 0, QString());
+                recusa(QStringLiteral("ANULAR ENTRADAS DE OBRAS - NÃO IMPLEMENTADA"));
                 return false;
             }
             return AnularAcertoEntrada();
@@ -334,7 +333,7 @@ bool clsMoveStock::AnularOperacao(qint32 codigo)
         case 5:
             if (tipoEntidade_ == 4) return AnularSaidaProducao();
             if (tipoEntidade_ == 5) {
-                RotinasPosto::MostraMsgBox(QStringLiteral("ANULAR SAIDA OBRAS - NÃO IMPLEMENTADA"), 0, QString());
+                recusa(QStringLiteral("ANULAR SAIDA OBRAS - NÃO IMPLEMENTADA"));
                 return false;
             }
             return AnularAcertoSaida();
@@ -424,7 +423,7 @@ static bool correReversao(clsMoveStock& ms, const Reversao& rv, bool comGuardas,
     passoStock(*this, passo, [&] {                                                                                               \
         return correReversao(*this, rv, guardas, [this](const QString& sql) { return exec(sql); },                               \
                              [this] { return RecalcularPMC(); }, extra,                                                         \
-                             [this](short op) { return AnulaMovimentoLote(op); }, [this](const QString& m) { recusa(m); });    \
+                             [this](short op) { return anulaMovimentoLote(op); }, [this](const QString& m) { recusa(m); });    \
     })
 
 bool clsMoveStock::AnularVenda()
@@ -731,7 +730,7 @@ bool clsMoveStock::LibertarLinhaEncProp(bool bEnc, const QString& semPropostaInt
     }
 }
 
-bool clsMoveStock::EncerrarLinhaEncProp(bool bEnc, bool bAnularProc)
+bool clsMoveStock::encerrarLinhaEncProp(bool bEnc, bool bAnularProc)
 {
     return passoStock(*this, 1050, [&] {
         if (TemArmazens) VerificarArmProd();
@@ -762,7 +761,7 @@ bool clsMoveStock::ReabrirLinhaOrigem()
     LinActual = W(rs, QStringLiteral("IdLinOrigem"));
     exec(QStringLiteral("UPDATE ") + tab.LinhaDocumento + QStringLiteral(" SET ProcLinhaDoc = 0, QuantGastaLinhaDoc = 0 WHERE IdLinhaDoc = ")
          + QString::number(LinActual));
-    const bool r = EncerrarLinhaEncProp(false, false);
+    const bool r = encerrarLinhaEncProp(false, false);
     Linha = linha;
     DocActual = doc;
     LinActual = lin;

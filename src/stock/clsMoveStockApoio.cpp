@@ -44,7 +44,7 @@ bool clsMoveStock::LancaTransferencia()
             return false;
         }
         bool r = RegistarMovimento();
-        if (r && ActQt && !ProcStock && LoteID != 0) r = FazMovimentoLote(9);
+        if (r && ActQt && !ProcStock && LoteID != 0) r = fazMovimentoLote(9);
         return r;
     });
 }
@@ -75,7 +75,7 @@ bool clsMoveStock::AnularTransferencia()
             recusa(QStringLiteral("[PRODUTO/ARMAZEM] - 2º Movimento de [") + RefProduto + QStringLiteral("] não efectuado."));
             return false;
         }
-        if (ActQt && LoteID != 0) return AnulaMovimentoLote(9);
+        if (ActQt && LoteID != 0) return anulaMovimentoLote(9);
         return true;
     });
 }
@@ -112,7 +112,7 @@ bool clsMoveStock::DevolucaoEntrega()
             recusa(QStringLiteral("[PRODUTO/ARMAZEM] - Acumulados de Vendas inferiores aos da devolução de [") + RefProduto + u']');
             r = false;
         }
-        if (ActQt && r && !ProcStock && LoteID != 0) r = FazMovimentoLote(2);
+        if (ActQt && r && !ProcStock && LoteID != 0) r = fazMovimentoLote(2);
         return r;
     });
 }

@@ -166,12 +166,15 @@ bool clsMoveStock::LancaVenda()
                    + QStringLiteral(" não é suficiente."));
             r = false;
         }
-        if (!ProcStock && LoteID != 0 && ActQt && r) r = FazMovimentoLote(1);
+        if (!ProcStock && LoteID != 0 && ActQt && r) r = fazMovimentoLote(1);
         return r;
     });
 }
 
-bool clsMoveStock::GravarProdutosPendentes(db::Lote* lote) { return GravarProdutosAdiados(lote); }
+platform::Resultado clsMoveStock::GravarProdutosPendentes(db::Lote* lote)
+{
+    return responde([&] { return GravarProdutosAdiados(lote); });
+}
 
 bool clsMoveStock::GravarProdutosAdiados(db::Lote* lote)
 {
@@ -242,12 +245,14 @@ bool clsMoveStock::GravarProdutosAdiados(db::Lote* lote)
                     lote->junta(
                         sql, chaves + v,
                         [this, n, ids, linhas](long long feitasLote, const db::Recordset&) {
-                            return passoStock(*this, kPasso, [&] { return feitasLote == n || recusaProdutos(ids, linhas); }) ? QString() : MsgErro();
+                            falha_ = {};
+                            return passoStock(*this, kPasso, [&] { return feitasLote == n || recusaProdutos(ids, linhas); }) ? QString()
+                                                                                                                         : std::exchange(falha_, {}).texto();
                         },
                         [this](const db::DbError& e) {
-                            if (db::EmUsoPorOutro(e)) RegistarStockEmUso(kPasso, e.description());
-                            else RegistarErroStock(kPasso, e.description());
-                            return MsgErro();
+                            if (db::EmUsoPorOutro(e)) RegistarStockEmUso(kPasso, e.resultado());
+                            else RegistarErroStock(kPasso, e.resultado());
+                            return std::exchange(falha_, {}).texto();
                         });
                     continue;
                 }
@@ -308,7 +313,7 @@ bool clsMoveStock::LancaCompra()
             recusa(QStringLiteral("[PRODUTO/ARMAZEM] - Falha na actualização da Ficha de armazem do Produto ") + refC(RefProduto));
             r = false;
         }
-        if (!ProcStock && LoteID != 0 && ActQt && r) r = FazMovimentoLote(4);
+        if (!ProcStock && LoteID != 0 && ActQt && r) r = fazMovimentoLote(4);
         return r;
     });
 }
@@ -346,7 +351,7 @@ bool clsMoveStock::LancaEntrada()
                    + refC(RefProduto));
             r = false;
         }
-        if (!ProcStock && LoteID != 0 && ActQt && r) r = FazMovimentoLote(7);
+        if (!ProcStock && LoteID != 0 && ActQt && r) r = fazMovimentoLote(7);
         return r;
     });
 }
@@ -392,7 +397,7 @@ bool clsMoveStock::LancaDevolucaoFornecedor()
             r = false;
         }
         if (r) r = RegistarDevolucaoFornecedor();
-        if (!ProcStock && LoteID != 0 && ActQt && r) r = FazMovimentoLote(5);
+        if (!ProcStock && LoteID != 0 && ActQt && r) r = fazMovimentoLote(5);
         return r;
     });
 }
@@ -447,7 +452,7 @@ bool clsMoveStock::LancaSaida()
                              + QStringLiteral(" não é suficiente."));
             r = false;
         }
-        if (!ProcStock && LoteID != 0 && ActQt && r) r = FazMovimentoLote(6);
+        if (!ProcStock && LoteID != 0 && ActQt && r) r = fazMovimentoLote(6);
         return r;
     });
 }
@@ -483,7 +488,7 @@ bool clsMoveStock::LancaDevolucaoCliente()
             recusa(QStringLiteral("[PRODUTO/ARMAZEM] - Acumulados de Vendas inferiores aos da devolução de ") + refC(RefProduto));
             r = false;
         }
-        if (!ProcStock && LoteID != 0 && ActQt && r) r = FazMovimentoLote(2);
+        if (!ProcStock && LoteID != 0 && ActQt && r) r = fazMovimentoLote(2);
         return r;
     });
 }

@@ -243,17 +243,17 @@ void clsMoveStock::LeituraLinhasNovasDe(qint32 idDocumento)
     if (!lidaComCabecalho_.valores.isEmpty()) lidaComCabecalho_.valores << qlonglong(idDocumento);
 }
 
-bool clsMoveStock::ActualizarStockLinhas(qint32 idDocumento, const std::vector<documento::Linha>& linhas, const std::vector<qint32>& ids,
+bool clsMoveStock::actualizarStockLinhas(qint32 idDocumento, const std::vector<documento::Linha>& linhas, const std::vector<qint32>& ids,
                                          const Cls2004Numeracao& tipo, clsProcessa& docProcessados, short tipoEntidade, const QDate& data,
                                          qint32& fase, short& barra, bool& registaProc)
 {
     if (ids.size() != linhas.size()) {
-        msgErro_ = QStringLiteral("FALHA AO GRAVAR STOCK") + QChar(13) + QStringLiteral("Linhas sem identificação.");
+        recusa(QStringLiteral("FALHA AO GRAVAR STOCK") + QChar(13) + QStringLiteral("Linhas sem identificação."));
         return false;
     }
     const EmMemoria larga(*this, linhas, ids);
     bool soNaoLancados = false;
-    return ActualizarStockDoc(idDocumento, tipo, docProcessados, tipoEntidade, data, fase, barra, registaProc, soNaoLancados);
+    return actualizarStockDoc(idDocumento, tipo, docProcessados, tipoEntidade, data, fase, barra, registaProc, soNaoLancados);
 }
 
 // --- progress display ---------------------------------------------------------------------------
@@ -294,7 +294,7 @@ bool clsMoveStock::EsconderBarra()
 
 // --- the document ---------------------------------------------------------------------------------
 
-bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao& tipo, clsProcessa& docProcessados,
+bool clsMoveStock::actualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao& tipo, clsProcessa& docProcessados,
                                       short tipoEntidade, const QDate& data, qint32& fase, short& barra, bool& registaProc,
                                       bool& soNaoLancados)
 {
@@ -366,7 +366,7 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
             AvancarBarra(barra);
             resultado = soNaoLancados;
             // A refusal says why, not what an earlier posting left behind.
-            if (!resultado) msgErro_ = QStringLiteral("Documento sem linhas de produtos para movimentar stock...");
+            if (!resultado) recusa(QStringLiteral("Documento sem linhas de produtos para movimentar stock..."));
         } else {
             short resto = short(barra - rs.RecordCount());
             AvancarBarra(resto);
@@ -569,7 +569,7 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
                     // associated product, origin lines, lots) comes after the waiting rows.
                     const bool antes = !(Composto || IdAssociado != 0 || FazProc || LoteID != 0) || GravarProdutosAdiados();
 
-                    const bool ok = antes && ActualizaStock();
+                    const bool ok = antes && actualizaStock();
                     if (ligacoes == 0) docProcessados.EliminarLinha(Linha);
                     LoadValoresErros(Linha, LinActual, ok ? 0 : 1);
                     if (!ok) ++falhadas;
@@ -581,19 +581,15 @@ bool clsMoveStock::ActualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
             if (!ProdutosNoFim && !GravarProdutosAdiados()) ++falhadas;
             adiaMovimentos_ = false;
             if (falhadas == 0 && !GravarMovimentosAdiados()) ++falhadas;
-            if (falhadas == 0 && !FecharProcessamentos(-1)) ++falhadas;
+            if (falhadas == 0 && !fecharProcessamentos(-1)) ++falhadas;
             resultado = falhadas == 0;
         }
         if (soNaoLancados && resultado)
             exec(QStringLiteral("UPDATE ") + tab.LinhaDocumento + QStringLiteral(" SET JaMovStockLinhaDoc = 0 WHERE IdDocumento = ")
                  + QString::number(idDocumento) + QStringLiteral(" AND JaMovStockLinhaDoc = 1"));
         return resultado;
-    } catch (const db::DbError& e) {
-        msgErro_ = QStringLiteral("FALHA AO GRAVAR STOCK") + QChar(13) + e.description();
-    } catch (const platform::VbError& e) {
-        msgErro_ = QStringLiteral("FALHA AO GRAVAR STOCK") + QChar(13) + e.description();
     } catch (const std::exception& e) {
-        msgErro_ = QStringLiteral("FALHA AO GRAVAR STOCK") + QChar(13) + QString::fromUtf8(e.what());
+        falha_ = db::falhaDe(e, QStringLiteral("FALHA AO GRAVAR STOCK") + QChar(13));
     }
     return false;
 }
@@ -622,7 +618,7 @@ bool clsMoveStock::ProdutoComposto(qint32 idProduto)
 
 // --- closing a whole order or proposal ---------------------------------------------------------------
 
-bool clsMoveStock::EncerrarEncProposta(bool& bEnc, qint32& idDocumento, qint32& idEntidade, short& tipoEntidade, QDate& data)
+bool clsMoveStock::encerrarEncProposta(bool& bEnc, qint32& idDocumento, qint32& idEntidade, short& tipoEntidade, QDate& data)
 {
     return passoStock(*this, 1055, [&] {
         DocActual = idDocumento;
@@ -660,7 +656,7 @@ bool clsMoveStock::EncerrarEncProposta(bool& bEnc, qint32& idDocumento, qint32& 
     });
 }
 
-bool clsMoveStock::ActualizarStockVenda(qint32 idDocumento, const std::vector<documento::Linha>* linhas, const std::vector<qint32>& ids,
+bool clsMoveStock::actualizarStockVenda(qint32 idDocumento, const std::vector<documento::Linha>* linhas, const std::vector<qint32>& ids,
                                         const Cls2004Numeracao& tipo, clsProcessa& docProcessados, short tipoEntidade, const QDate& data,
                                         const ModoVenda& modo)
 {
@@ -672,8 +668,8 @@ bool clsMoveStock::ActualizarStockVenda(qint32 idDocumento, const std::vector<do
     qint32 fase = 0;
     short barra = 0;
     bool registaProc = false, soNaoLancados = false;
-    const bool lancado = linhas ? ActualizarStockLinhas(idDocumento, *linhas, ids, tipo, docProcessados, tipoEntidade, data, fase, barra, registaProc)
-                                : ActualizarStockDoc(idDocumento, tipo, docProcessados, tipoEntidade, data, fase, barra, registaProc, soNaoLancados);
+    const bool lancado = linhas ? actualizarStockLinhas(idDocumento, *linhas, ids, tipo, docProcessados, tipoEntidade, data, fase, barra, registaProc)
+                                : actualizarStockDoc(idDocumento, tipo, docProcessados, tipoEntidade, data, fase, barra, registaProc, soNaoLancados);
     SemControlo = semControlo;
     ProdutosNoFim = noFim;
     LoteMovimentos = lote;

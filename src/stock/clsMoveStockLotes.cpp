@@ -37,16 +37,16 @@ QString clsMoveStock::chaveArmazemLote() const
            + QStringLiteral(" AND IdArmazem = ") + QString::number(ArmazemID);
 }
 
-bool clsMoveStock::FazMovimentoLote(short opLote)
+bool clsMoveStock::fazMovimentoLote(short opLote)
 {
     OpLotes = opLote;
     return ProcessarLote();
 }
 
-bool clsMoveStock::AnulaMovimentoLote(short opLote)
+bool clsMoveStock::anulaMovimentoLote(short opLote)
 {
     OpLotes = opLote;
-    return LimpaMovLote();
+    return limpaMovLote();
 }
 
 bool clsMoveStock::ProcessarLote()
@@ -64,7 +64,7 @@ bool clsMoveStock::ProcessarLote()
     }
 }
 
-bool clsMoveStock::LimpaMovLote()
+bool clsMoveStock::limpaMovLote()
 {
     if (!EliminarMovimentoLote()) return false;
     switch (std::abs(OpLotes)) {
@@ -221,7 +221,7 @@ bool clsMoveStock::TransferirLoteArmazem(bool inverso)
     });
 }
 
-bool clsMoveStock::ActualizarLotesDoc(qint32 idDocumento, const Cls2004Numeracao& tipo, const clsProcessa&, short tipoEntidade,
+bool clsMoveStock::actualizarLotesDoc(qint32 idDocumento, const Cls2004Numeracao& tipo, const clsProcessa&, short tipoEntidade,
                                       const QDate& data, qint32&, short& barra)
 {
     Simular = false;
@@ -269,19 +269,15 @@ bool clsMoveStock::ActualizarLotesDoc(qint32 idDocumento, const Cls2004Numeracao
             AvancarBarra(um);
         }
         return falhadas == 0;
-    } catch (const db::DbError& e) {
-        msgErro_ = QStringLiteral("FALHA AO ACTUALIZAR LOTES!") + QStringLiteral("\r\n(") + e.description() + u')';
-    } catch (const platform::VbError& e) {
-        msgErro_ = QStringLiteral("FALHA AO ACTUALIZAR LOTES!") + QStringLiteral("\r\n(") + e.description() + u')';
     } catch (const std::exception& e) {
-        msgErro_ = QStringLiteral("FALHA AO ACTUALIZAR LOTES!") + QStringLiteral("\r\n(") + QString::fromUtf8(e.what()) + u')';
+        falha_ = db::falhaDe(e, QStringLiteral("FALHA AO ACTUALIZAR LOTES!") + QStringLiteral("\r\n("), QStringLiteral(")"));
     }
     return false;
 }
 
 // --- direct transfer between batches -------------------------------------------------------------
 
-bool clsMoveStock::TransferenciaDirectaLotes(qint32& produto, qint32& armazem, qint32& origem, qint32& destino, Currency& quantidade,
+bool clsMoveStock::transferenciaDirectaLotes(qint32& produto, qint32& armazem, qint32& origem, qint32& destino, Currency& quantidade,
                                              QDate& data)
 {
     return passoStock(*this, 7900, [&] {

@@ -148,10 +148,9 @@ bool clsMoveStock::GravarMovimentosAdiados()
                 sql, valores.mid(i * kValores, n * kValores),
                 [this, n](long long linhasEscritas, const db::Recordset&) {
                     if (linhasEscritas == n) return QString();
-                    recusa(kMovimentosNaoGravados);
-                    return msgErro_;
+                    return kMovimentosNaoGravados;
                 },
-                [this](const db::DbError& e) { return msgErro_ = QStringLiteral("FALHA AO GRAVAR STOCK") + QChar(13) + e.description(); });
+                [](const db::DbError& e) { return QStringLiteral("FALHA AO GRAVAR STOCK") + QChar(13) + e.description(); });
             continue;
         }
         if (exec(sql, valores.mid(i * kValores, n * kValores)) != n) {

@@ -30,7 +30,7 @@ namespace {
 template <class F>
 bool passoOrdem(clsMoveStock& ms, short passo, const QString& texto, F&& f)
 {
-    return passoCom([&](const QString& d) { ms.RegistarErroProducao(texto, passo, d); }, f);
+    return passoCom([&](const platform::Resultado& r) { ms.RegistarErroProducao(texto, passo, r); }, f);
 }
 
 QString n(qint64 v) { return QString::number(v); }
@@ -57,7 +57,7 @@ void clsMoveStock::executa(const std::function<void(QString&)>& e, const QString
 
 // --- people and machine time ------------------------------------------------------------------
 
-bool clsMoveStock::ActualizarRecursosPessoa(qint32 PessoaID, qint32 OrdemID, qint32 FaseID, const QDate& DataMov, qint32 EquipID, Currency myTempo)
+bool clsMoveStock::actualizarRecursosPessoa(qint32 PessoaID, qint32 OrdemID, qint32 FaseID, const QDate& DataMov, qint32 EquipID, Currency myTempo)
 {
     return passoOrdem(*this, 8001, QStringLiteral("Inicio da Actualização de Recursos Humanos"), [&] {
         Entidade = OrdemID;
@@ -103,7 +103,7 @@ bool clsMoveStock::RegistarTempoEquipamento(qint32 equip, Currency tempo)
     return passoOrdem(*this, 8003, QStringLiteral("Falha ao actualizar Fase de Equipamento"), [&] { return registarTempo(false, equip, tempo); });
 }
 
-bool clsMoveStock::AnularRecursosPessoa(qint32 OrdemID, qint32 FaseID, qint32 PessoaID, qint32 EquipID, Currency myTempo)
+bool clsMoveStock::anularRecursosPessoa(qint32 OrdemID, qint32 FaseID, qint32 PessoaID, qint32 EquipID, Currency myTempo)
 {
     return passoOrdem(*this, 7104, QStringLiteral("Falha ao anular recursos humanos."), [&] {
         if (!VerificarFaseEmProducao(OrdemID, FaseID)) return false;
@@ -259,7 +259,7 @@ bool clsMoveStock::ValidarSituacaoFase(qint32 EstOrdem, qint32 iOrdem, qint32 Ol
     });
     if (!ok || !dependencia) return ok;
     if (SaidasUsadasEmFasesSeguintes(sitDependencia, iNumFase, iOrdem)) return false;
-    return !CancelarTudo;
+    return !cancelado_;
 }
 
 bool clsMoveStock::ReservarMateriaisFase(qint32 IdFase)
@@ -488,7 +488,7 @@ bool clsMoveStock::trabalhoSituacaoFase(qint32 OldSit, qint32 NewSit, qint32 iFa
     }
 }
 
-bool clsMoveStock::MudaSituacaoFase(qint32 EstOrdem, qint32 OldSit, qint32 NewSit, qint32 iNumFase, qint32 iFase, qint32 iOrdem,
+bool clsMoveStock::mudaSituacaoFase(qint32 EstOrdem, qint32 OldSit, qint32 NewSit, qint32 iNumFase, qint32 iFase, qint32 iOrdem,
                                     const QDate& DataMov, bool& OrdemDaOrdem, bool& Forcar)
 {
     bool resultado = false;
@@ -510,7 +510,7 @@ bool clsMoveStock::MudaSituacaoFase(qint32 EstOrdem, qint32 OldSit, qint32 NewSi
     return ok && resultado;
 }
 
-bool clsMoveStock::AgendarTodasFases(qint32 iOrdem)
+bool clsMoveStock::agendarTodasFases(qint32 iOrdem)
 {
     const db::Recordset rs = abre(*adoST_, QStringLiteral("SELECT Numfase, IdFase, SituacaoFase FROM OrdemFase WHERE IdOrdem = ") + n(iOrdem)
                                                + QStringLiteral(" ORDER BY NumFase "));
@@ -522,7 +522,7 @@ bool clsMoveStock::AgendarTodasFases(qint32 iOrdem)
     const QDate dia = QDate::fromString(DataTrabalhoProducao(), QStringLiteral("yyyy-MM-dd"));
     for (db::Recordset f = rs; r && !f.Eof(); f.MoveNext()) {
         bool nao = false, naoForcar = false;
-        r = MudaSituacaoFase(1, W(f, QStringLiteral("SituacaoFase")), 1, W(f, QStringLiteral("Numfase")), W(f, QStringLiteral("IdFase")), iOrdem, dia,
+        r = mudaSituacaoFase(1, W(f, QStringLiteral("SituacaoFase")), 1, W(f, QStringLiteral("Numfase")), W(f, QStringLiteral("IdFase")), iOrdem, dia,
                              nao, naoForcar);
     }
     return r;
@@ -542,7 +542,7 @@ bool clsMoveStock::MudaAgendadasLancadas(qint32 iOrdem)
     const QDate dia = QDate::fromString(DataTrabalhoProducao(), QStringLiteral("yyyy-MM-dd"));
     for (db::Recordset f = rs; r && !f.Eof(); f.MoveNext()) {
         bool nao = false, naoForcar = false;
-        r = MudaSituacaoFase(1, W(f, QStringLiteral("SituacaoFase")), 0, W(f, QStringLiteral("NumFase")), W(f, QStringLiteral("IdFase")), iOrdem, dia,
+        r = mudaSituacaoFase(1, W(f, QStringLiteral("SituacaoFase")), 0, W(f, QStringLiteral("NumFase")), W(f, QStringLiteral("IdFase")), iOrdem, dia,
                              nao, naoForcar);
     }
     return r;
@@ -585,7 +585,7 @@ bool clsMoveStock::ValidarEstadoOrdem(qint32 OldEst, qint32 NewEst, qint32 iOrde
         };
         const auto lancadas = [&] {
             if (FasesTodasLancadas(iOrdem)) return true;
-            if (!CancelarTudo) recusa(QStringLiteral("Transição só autorizada quando todas as fases estão como lançadas."));
+            if (!cancelado_) recusa(QStringLiteral("Transição só autorizada quando todas as fases estão como lançadas."));
             return false;
         };
         const int par = OldEst * 10 + NewEst;
@@ -818,7 +818,7 @@ bool clsMoveStock::trabalhoEstadoOrdem(qint32 OldEst, qint32 NewEst, qint32 iOrd
             const qint32 alvo = SituacaoFaseParaEstado(NewEst, sit);
             if (alvo == sit) return true;
             bool daOrdem = true;
-            return MudaSituacaoFase(OldEst, sit, alvo, num, fase, iOrdem, DataMov, daOrdem, Forcar);
+            return mudaSituacaoFase(OldEst, sit, alvo, num, fase, iOrdem, DataMov, daOrdem, Forcar);
         });
     };
     switch (OldEst * 10 + NewEst) {
@@ -831,7 +831,7 @@ bool clsMoveStock::trabalhoEstadoOrdem(qint32 OldEst, qint32 NewEst, qint32 iOrd
         }
         ReferenciasInvalidas = false;
         qint32 o = iOrdem;
-        if (!ValidarCircuitoOrdem(o)) {
+        if (!validarCircuitoOrdem(o)) {
             circuitoErro_ = true;
             return false;
         }
@@ -860,14 +860,14 @@ bool clsMoveStock::trabalhoEstadoOrdem(qint32 OldEst, qint32 NewEst, qint32 iOrd
     }
 }
 
-bool clsMoveStock::MudaEstadoOrdem(qint32 OldEst, qint32 NewEst, qint32 iOrdem, double dFactor, const QDate& DataMov, bool& Forcar, bool& Especial,
+bool clsMoveStock::mudaEstadoOrdem(qint32 OldEst, qint32 NewEst, qint32 iOrdem, double dFactor, const QDate& DataMov, bool& Forcar, bool& Especial,
                                    bool& IgnoraStatus)
 {
     bool apanhado = false;
     const QString texto = QStringLiteral("Falhar ao mudar o estado da ordem.");
     const bool r = passoCom(
-        [&](const QString& d) {
-            RegistarErroProducao(texto, 6003, d);
+        [&](const platform::Resultado& m) {
+            RegistarErroProducao(texto, 6003, m);
             apanhado = true;
         },
         [&] {
@@ -886,7 +886,7 @@ bool clsMoveStock::MudaEstadoOrdem(qint32 OldEst, qint32 NewEst, qint32 iOrdem, 
                      + fasesDe(iOrdem) + QStringLiteral(" AND I.IdPeca > 0 AND I.TipoFaseIn = 0) THEN 1 ELSE 0 END WHERE IdOrdem = ") + n(iOrdem));
             else if (resultado && NewEst == 0)
                 exec(QStringLiteral("UPDATE OrdemProducao SET VaiCorteOrdem = 0 WHERE IdOrdem = ") + n(iOrdem));
-            if (resultado) resultado = ActualizarEncProducao(iOrdem);
+            if (resultado) resultado = actualizarEncProducao(iOrdem);
             return resultado;
         });
     // An unexpected error of the change itself ends it without OnStop.

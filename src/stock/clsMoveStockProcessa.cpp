@@ -86,7 +86,7 @@ bool clsMoveStock::ProcessarLinhasOrigem()
             bool entrada = true;
             if (UsaRequisicao()) {
                 entrada = RegistarProcessamentoRequisicao();
-                if (CancelarTudo) {
+                if (cancelado_) {
                     resultado = false;
                     break;
                 }
@@ -99,7 +99,7 @@ bool clsMoveStock::ProcessarLinhasOrigem()
                 }
                 entrada = GravarProcessamento(r);
                 // A statement that failed ends the line (PostgreSQL refuses any further one).
-                if (CancelarTudo) {
+                if (cancelado_) {
                     resultado = false;
                     break;
                 }
@@ -236,7 +236,7 @@ bool clsMoveStock::GravarProcessamento(short reserva)
     });
 }
 
-bool clsMoveStock::FecharProcessamentos(qint32 idDocumento)
+bool clsMoveStock::fecharProcessamentos(qint32 idDocumento)
 {
     return passoStock(*this, 1022, [&] {
         const QString lista = idDocumento > 0 ? QString::number(idDocumento) : ListaDocProcessados();

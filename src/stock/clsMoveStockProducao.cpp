@@ -27,16 +27,15 @@ namespace {
 template <class F>
 bool passoProducao(clsMoveStock& ms, short passo, const QString& texto, F&& f)
 {
-    return passoCom([&](const QString& d) { ms.RegistarErroProducao(texto, passo, d); }, f);
+    return passoCom([&](const platform::Resultado& r) { ms.RegistarErroProducao(texto, passo, r); }, f);
 }
 } // namespace
 
-void clsMoveStock::RegistarErroProducao(const QString& texto, short passo, const QString& descricao)
+void clsMoveStock::RegistarErroProducao(const QString& texto, short passo, const platform::Resultado& motor)
 {
-    msgErro_ = texto + QChar(13) + u'(' + descricao + u')' + QChar(13) + QStringLiteral("Processo da produção Nº ")
-               + QStringLiteral("%1").arg(passo, 4, 10, QLatin1Char('0'));
-    Erro = passo;
-    CancelarTudo = true;
+    falha_ = db::falhaDe(motor, texto + QChar(13) + u'(',
+                         QStringLiteral(")") + QChar(13) + QStringLiteral("Processo da produção Nº ") + QStringLiteral("%1").arg(passo, 4, 10, QLatin1Char('0')));
+    cancelado_ = true;
 }
 
 QString clsMoveStock::linhasFase(const QString& tabela) const
@@ -379,9 +378,10 @@ bool clsMoveStock::RegistarSaidaFase()
     if (exec(linhasFase(QStringLiteral("OrdemFase_Out")) + QStringLiteral("QtReal = QtReal + (") + q + QStringLiteral("), QtTmp = 0")
              + chaveFase())
         == 0) {
-        const bool r = novaLinhaFase(QStringLiteral("OrdemFase_Out"), false);
+        // Output beyond the plan goes to a line of its own; a failed insert says so.
+        if (novaLinhaFase(QStringLiteral("OrdemFase_Out"), false)) return true;
         recusa(QStringLiteral("EXCEDENTES DE PRODUÇÃO SÃO LANÇADOS EM LINHAS SEPARADAS"));
-        return r;
+        return false;
     }
     const db::Recordset plano = abre(*adoST_, QStringLiteral("SELECT Qt - QtReal AS Resta FROM OrdemFase_Out") + chaveFase()
                                                    + QStringLiteral(" AND Qt > 0"));
@@ -425,7 +425,7 @@ bool clsMoveStock::VerificarFaseEmProducao(qint32 ordem, qint32 fase)
 
 bool clsMoveStock::AnularSaidaFase()
 {
-    if (!VerificarFaseEmProducao(Entidade, FaseControlo)) return !CancelarTudo;
+    if (!VerificarFaseEmProducao(Entidade, FaseControlo)) return !cancelado_;
     return passoProducao(*this, 8010, QStringLiteral("Falha ao diminir a fase de saida."), [&] {
         const QString q = num(qt);
         if (exec(linhasFase(QStringLiteral("OrdemFase_Out")) + QStringLiteral("QtReal = QtReal - (") + q + QStringLiteral("), QtTmp = 0")
@@ -460,7 +460,7 @@ bool clsMoveStock::AnularSaidaFase()
 
 bool clsMoveStock::AnularConsumoFase()
 {
-    if (!VerificarFaseEmProducao(Entidade, FaseControlo)) return !CancelarTudo;
+    if (!VerificarFaseEmProducao(Entidade, FaseControlo)) return !cancelado_;
     return passoProducao(*this, 8011, QStringLiteral("Falha ao diminir a fase de entrada."), [&] {
         double plano = 0, real = 0;
         int origem = 0;
@@ -527,7 +527,7 @@ bool clsMoveStock::InserirArmazemProduto(qint32 armazem, qint32 produto)
 
 // --- work circuit and the counts of a line's orders --------------------------------------------------
 
-bool clsMoveStock::ValidarCircuitoOrdem(qint32& ordem)
+bool clsMoveStock::validarCircuitoOrdem(qint32& ordem)
 {
     if (!Circuito) return true;
     if (exec(QStringLiteral("UPDATE OrdemProducao SET Registo = Registo WHERE IdOrdem = ") + QString::number(ordem)
@@ -539,7 +539,7 @@ bool clsMoveStock::ValidarCircuitoOrdem(qint32& ordem)
     return false;
 }
 
-bool clsMoveStock::ActualizarEncProducao(qint32 ordem)
+bool clsMoveStock::actualizarEncProducao(qint32 ordem)
 {
     return passoStock(*this, 8001, [&] {
         const auto& tab = Brel2004Rotinas::Tabelas();

@@ -362,6 +362,23 @@ TEST_P(GravarVendaTest, FalhaDoMotorNoRegistoTaxFreeNaoSeTomaPorRecusa)
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M1'")), QStringLiteral("2"));
 }
 
+// The engine failing under the stock's movements is its failure, not the stock's refusal (the
+// save told every stock failure as one): the operator reads the stock's words, the engine's are
+// kept apart, and nothing stays.
+TEST_P(GravarVendaTest, FalhaDoMotorNoStockNaoSeTomaPorRecusa)
+{
+    avariaAoInserir(QStringLiteral("Movimento"));
+    const VendaRecolha::Desfecho d = vendeEmNumerario();
+    EXPECT_EQ(d.resultado.tipo(), platform::Falha::Motor) << d.resultado.paraRegisto().toStdString();
+    EXPECT_TRUE(d.resultado.texto().contains(QStringLiteral("STOCK"), Qt::CaseInsensitive)) << d.resultado.texto().toStdString();
+    EXPECT_FALSE(d.resultado.textoMotor().isEmpty());
+    EXPECT_EQ(numUltDoc(tipo_), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Movimento")), QStringLiteral("0"));
+    EXPECT_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(cafe_)), 100);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M1'")), QStringLiteral("2"));
+}
+
 // A date the SAF-T export has closed refuses the sale, asked with the account lines' removal:
 // its message comes first even when a line was also paid meanwhile, and nothing stays.
 TEST_P(GravarVendaTest, DataExportadaRecusaAVendaSemDeixarNada)

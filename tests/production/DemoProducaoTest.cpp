@@ -2,8 +2,8 @@
 #include "documents/Cls2004Numeracao.h"
 #include "stock/clsMoveStock.h"
 #include "support/DbTest.h"
-#include "users/cls2004UserFact.h"
 #include "support/Feito.h"
+#include "users/cls2004UserFact.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ TEST_P(DemoProducaoTest, OrdemDeDemonstracaoConfirmaEAgenda)
     clsMoveStock ms;
     ms.setAdoST(&cn());
     bool forcar = false, especial = false, ignora = false;
-    ASSERT_TRUE(ms.MudaEstadoOrdem(0, 1, ordem, 1, QDate(2026, 1, 5), forcar, especial, ignora)) << ms.MsgErro().toStdString();
-    ASSERT_TRUE(ms.AgendarTodasFases(ordem)) << ms.MsgErro().toStdString();
+    ASSERT_TRUE(kvtest::feito(ms.MudaEstadoOrdem(0, 1, ordem, 1, QDate(2026, 1, 5), forcar, especial, ignora)));
+    ASSERT_TRUE(kvtest::feito(ms.AgendarTodasFases(ordem)));
     ASSERT_TRUE(t.Commit());
     // The top is made in phase 1 and consumed in phase 2: the order delivers only the table.
     const db::Recordset f = cn().OpenRecordset(QStringLiteral("SELECT P.RefProduto, S.Qt FROM OrdemSaidas_Finais AS S INNER JOIN Produto AS P "

@@ -23,8 +23,9 @@ protected:
         ASSERT_TRUE(unidade([&](db::Connection& l) {
             clsMoveStock ms;
             ms.setAdoST(&l);
-            const bool ok = ms.AgendarTodasFases(ordem);
-            msg = ms.MsgErro();
+            const platform::Resultado resposta = ms.AgendarTodasFases(ordem);
+            msg = resposta.texto();
+            const bool ok = resposta.ok();
             return ok;
         })) << msg.toStdString();
         ASSERT_TRUE(mudaFase(1, 1, 2, fase, &msg)) << msg.toStdString();
@@ -42,8 +43,9 @@ protected:
             clsMoveStock ms;
             ms.setAdoST(&l);
             const Currency c = Currency::fromDouble(t);
-            const bool ok = anular ? ms.AnularRecursosPessoa(ordem, fase, pessoa, equip, c) : ms.ActualizarRecursosPessoa(pessoa, ordem, fase, dia, equip, c);
-            if (msg) *msg = ms.MsgErro();
+            const platform::Resultado resposta = anular ? ms.AnularRecursosPessoa(ordem, fase, pessoa, equip, c) : ms.ActualizarRecursosPessoa(pessoa, ordem, fase, dia, equip, c);
+            if (msg) *msg = resposta.texto();
+            const bool ok = resposta.ok();
             return ok;
         });
     }
@@ -81,7 +83,7 @@ TEST_P(OrdemProducaoTest, UmaOrdemDoPrincipioAoFim)
     ASSERT_TRUE(unidade([&](db::Connection& l) {
         clsMoveStock ms;
         ms.setAdoST(&l);
-        return ms.AgendarTodasFases(ordem);
+        return ms.AgendarTodasFases(ordem).ok();
     }));
     EXPECT_EQ(situacao(), 1);
     EXPECT_EQ(prod(QStringLiteral("QtResProdProduto"), m), 10);

@@ -140,8 +140,9 @@ bool ProducaoDb::mudaEstado(int de, int para, double factor, QString* msg, bool 
             clsMoveStock ms;
             ms.setAdoST(&l);
             bool forca = forcar, esp = especial, ignora = false;
-            const bool ok = ms.MudaEstadoOrdem(de, para, ordem, factor, dia, forca, esp, ignora);
-            if (msg) *msg = ms.MsgErro();
+            const platform::Resultado resposta = ms.MudaEstadoOrdem(de, para, ordem, factor, dia, forca, esp, ignora);
+            if (msg) *msg = resposta.texto();
+            const bool ok = resposta.ok();
             return ok;
         },
         c);
@@ -155,8 +156,9 @@ bool ProducaoDb::mudaFase(int estOrdem, int de, int para, qint32 f, QString* msg
             clsMoveStock ms;
             ms.setAdoST(&l);
             bool daOrdem = false, forca = forcar;
-            const bool ok = ms.MudaSituacaoFase(estOrdem, de, para, num, f, o, dia, daOrdem, forca);
-            if (msg) *msg = ms.MsgErro();
+            const platform::Resultado resposta = ms.MudaSituacaoFase(estOrdem, de, para, num, f, o, dia, daOrdem, forca);
+            if (msg) *msg = resposta.texto();
+            const bool ok = resposta.ok();
             return ok;
         },
         c);

@@ -44,8 +44,9 @@ protected:
         ms.GereStock = true;
         ms.setExistenciaNegativa(false);
         ms.TemArmazens = temArmazens;
-        const bool ok = ms.ActualizaStock();
-        *msg = ms.MsgErro();
+        const platform::Resultado resposta = ms.ActualizaStock();
+        *msg = resposta.texto();
+        const bool ok = resposta.ok();
         return ok;
     }
 

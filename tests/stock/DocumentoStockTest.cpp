@@ -6,6 +6,7 @@
 #include "documents/clsProcessa.h"
 #include "stock/clsMoveStock.h"
 #include "support/Falhas.h"
+#include "support/Feito.h"
 
 #include <QDate>
 #include <chrono>
@@ -60,8 +61,8 @@ protected:
 
     // Posts the document with the given poster, as its type's entity kind; the transaction
     // is the caller's.
-    bool posta(clsMoveStock& ms, qint32 doc, const Cls2004Numeracao& t, clsProcessa& lista, bool registaProc = true,
-               bool soNaoLancados = false)
+    platform::Resultado posta(clsMoveStock& ms, qint32 doc, const Cls2004Numeracao& t, clsProcessa& lista, bool registaProc = true,
+                              bool soNaoLancados = false)
     {
         ms.setAdoST(&cn());
         qint32 fase = 0;
@@ -69,7 +70,7 @@ protected:
         return ms.ActualizarStockDoc(doc, t, lista, short(t.TipoEntidade()), QDate(2024, 5, 10), fase, barra, registaProc,
                                      soNaoLancados);
     }
-    bool posta(clsMoveStock& ms, qint32 doc, qint32 tipo, clsProcessa& lista, bool registaProc = true, bool soNaoLancados = false)
+    platform::Resultado posta(clsMoveStock& ms, qint32 doc, qint32 tipo, clsProcessa& lista, bool registaProc = true, bool soNaoLancados = false)
     {
         return posta(ms, doc, *carrega(tipo), lista, registaProc, soNaoLancados);
     }
@@ -82,9 +83,9 @@ protected:
         clsMoveStock ms;
         ms.SemControlo = semControlo;
         clsProcessa lista;
-        const bool ok = posta(ms, doc, tipo, lista) && t.Commit();
-        if (msg) *msg = ms.MsgErro();
-        return ok;
+        const platform::Resultado r = posta(ms, doc, tipo, lista);
+        if (msg) *msg = r.texto();
+        return r && t.Commit();
     }
     bool postaCommit(qint32 doc, qint32 tipo, QString* msg = nullptr, bool semControlo = false)
     {
@@ -131,7 +132,7 @@ TEST_P(DocumentoStockTest, ProductLinesArePostedInLineOrderAndTheOtherLinesLeftO
     ASSERT_TRUE(t.ok());
     clsMoveStock ms;
     clsProcessa l;
-    ASSERT_TRUE(posta(ms, doc, tipoFT, l)) << ms.MsgErro().toStdString();
+    ASSERT_TRUE(kvtest::feito(posta(ms, doc, tipoFT, l)));
     ASSERT_TRUE(t.Commit());
     using E = std::tuple<short, qint32, short>;
     EXPECT_EQ(lista(ms), (std::vector<E>{E{1, l1, 0}, E{2, l2, 0}}));
@@ -157,11 +158,12 @@ TEST_P(DocumentoStockTest, AFailedLineDoesNotStopTheOthersAndTheRollbackLeavesNo
         ASSERT_TRUE(t.ok());
         clsMoveStock ms;
         clsProcessa l;
-        EXPECT_FALSE(posta(ms, doc, tipoFT, l));
+        const platform::Resultado r = posta(ms, doc, tipoFT, l);
         using E = std::tuple<short, qint32, short>;
         EXPECT_EQ(lista(ms), (std::vector<E>{E{1, l1, 0}, E{2, l2, 1}, E{3, l3, 0}}));
         EXPECT_EQ(ms.GetLinhaUltimoErro(), 2);
-        EXPECT_EQ(ms.MsgErro(), QStringLiteral("Quantidade em armazem do produto [NATA] não é suficiente."));
+        EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+        EXPECT_EQ(r.texto(), QStringLiteral("Quantidade em armazem do produto [NATA] não é suficiente."));
         EXPECT_EQ(stock(cafe), 7); // the third line was still posted
     }
     EXPECT_EQ(retrato(), antes);
@@ -189,8 +191,9 @@ TEST_P(DocumentoStockTest, TheCostLockDateComesWithTheLines)
         ASSERT_TRUE(t.ok());
         clsMoveStock ms;
         clsProcessa l;
-        EXPECT_EQ(posta(ms, doc, tipoFT, l), c.ok) << ms.MsgErro().toStdString();
-        if (!c.ok) EXPECT_TRUE(ms.MsgErro().contains(QString::fromUtf8(c.erro))) << ms.MsgErro().toStdString();
+        const platform::Resultado r = posta(ms, doc, tipoFT, l);
+        EXPECT_EQ(r.ok(), c.ok) << r.paraRegisto().toStdString();
+        if (!c.ok) EXPECT_TRUE(r.texto().contains(QString::fromUtf8(c.erro))) << r.paraRegisto().toStdString();
         if (c.ok) EXPECT_EQ(config::configBase().PmcData, QString());
     }
 }
@@ -202,13 +205,12 @@ TEST_P(DocumentoStockTest, DocumentWithoutProductLinesAndTheNotYetPostedMode)
     {
         clsMoveStock ms;
         clsProcessa l;
-        EXPECT_FALSE(posta(ms, doc, tipoFT, l));
+        const platform::Resultado r = posta(ms, doc, tipoFT, l);
         EXPECT_EQ(ms.nLinhasErro(), 0);
-        EXPECT_EQ(ms.MsgErro(), QStringLiteral("Documento sem linhas de produtos para movimentar stock..."));
+        EXPECT_EQ(r.texto(), QStringLiteral("Documento sem linhas de produtos para movimentar stock..."));
         EXPECT_EQ(ms.DocActual, 0); // no property of the poster set
         // A missing document says so too, not an earlier posting's text.
-        EXPECT_FALSE(posta(ms, 99999, tipoFT, l));
-        EXPECT_EQ(ms.MsgErro(), QStringLiteral("Documento sem linhas de produtos para movimentar stock..."));
+        EXPECT_EQ(posta(ms, 99999, tipoFT, l).texto(), QStringLiteral("Documento sem linhas de produtos para movimentar stock..."));
     }
     // Every product line already posted: nothing is posted, and the marks are cleared.
     const qint32 doc2 = novoDocumento(QStringLiteral("2024-05-10"), {{QStringLiteral("IdTipoDoc"), tipoFT}});
@@ -216,14 +218,14 @@ TEST_P(DocumentoStockTest, DocumentWithoutProductLinesAndTheNotYetPostedMode)
     linha(doc2, 2, nata, 2, {{QStringLiteral("JaMovStockLinhaDoc"), 1}});
     clsMoveStock ms;
     clsProcessa l;
-    EXPECT_TRUE(posta(ms, doc2, tipoFT, l, true, true)) << ms.MsgErro().toStdString();
+    EXPECT_TRUE(kvtest::feito(posta(ms, doc2, tipoFT, l, true, true)));
     EXPECT_EQ(stock(cafe), 10);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Movimento")), 0);
     EXPECT_EQ(valor(QStringLiteral("SELECT SUM(JaMovStockLinhaDoc) FROM LinhaDocumento WHERE IdDocumento = %1").arg(doc2)), 0);
     // A line not yet posted is posted in that mode.
     exec(QStringLiteral("UPDATE LinhaDocumento SET JaMovStockLinhaDoc = 0 WHERE IdDocumento = %1 AND NumLinhaDoc = 2").arg(doc2));
     exec(QStringLiteral("UPDATE LinhaDocumento SET JaMovStockLinhaDoc = 1 WHERE IdDocumento = %1 AND NumLinhaDoc = 1").arg(doc2));
-    EXPECT_TRUE(posta(ms, doc2, tipoFT, l, true, true)) << ms.MsgErro().toStdString();
+    EXPECT_TRUE(kvtest::feito(posta(ms, doc2, tipoFT, l, true, true)));
     EXPECT_EQ(stock(cafe), 10);
     EXPECT_EQ(stock(nata), 8);
 }
@@ -321,7 +323,7 @@ TEST_P(DocumentoStockTest, ProcessingLinksFollowTheCallersListAndSwitch)
         clsProcessa l;
         l.InserirProcessamento(3, 0, 0, 0);
         l.InserirProcessamento(3, 0, 0, 0);
-        ASSERT_TRUE(posta(ms, doc, tipoFT, l, regista)) << ms.MsgErro().toStdString();
+        ASSERT_TRUE(kvtest::feito(posta(ms, doc, tipoFT, l, regista)));
         EXPECT_EQ(l.NumeroDocProcessados(3), 2);
         EXPECT_EQ(l.NumeroDocProcessados(4), 0);
         EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Processa")), regista ? 1 : 0);
@@ -362,11 +364,12 @@ TEST_P(DocumentoStockTest, ADatabaseErrorStopsThePostingWithItsMessage)
     clsMoveStock ms;
     clsProcessa l;
     db::FaultInjection::failMatching(QStringLiteral("^SELECT (CAST\\()?D\\.IdEntidade"), &cn());
-    EXPECT_FALSE(posta(ms, doc, tipoFT, l));
+    const platform::Resultado r = posta(ms, doc, tipoFT, l);
     EXPECT_TRUE(db::FaultInjection::fired());
     db::FaultInjection::clear();
-    EXPECT_TRUE(ms.MsgErro().startsWith(QStringLiteral("FALHA AO GRAVAR STOCK") + QChar(13))) << ms.MsgErro().toStdString();
-    EXPECT_GT(ms.MsgErro().size(), 22);
+    EXPECT_EQ(r.tipo(), platform::Falha::Motor);
+    EXPECT_TRUE(r.texto().startsWith(QStringLiteral("FALHA AO GRAVAR STOCK") + QChar(13))) << r.paraRegisto().toStdString();
+    EXPECT_GT(r.texto().size(), 22);
 }
 
 // A document of two lines, one from a batch in a warehouse, posted and then taken back line
@@ -403,7 +406,7 @@ TEST_P(DocumentoStockTest, PostedThenRemovedLeavesEverythingAndEachStatementFail
             ms.Entidade = 7;
             ms.TemArmazens = true;
             ms.ArmazemID = a1;
-            ASSERT_TRUE(ms.LimpaMovStock()) << ms.MsgErro().toStdString();
+            ASSERT_TRUE(kvtest::feito(ms.LimpaMovStock()));
         }
         ASSERT_TRUE(t.Commit());
     }
@@ -458,7 +461,7 @@ TEST_P(DocumentoStockTest, LinearUnitPiecesPerSize)
         ms.ElementoDesc = QStringLiteral("Tábua");
         ms.ElementoDim_X = 2;
         ms.ElementoDim_Y = 1;
-        ASSERT_TRUE(ms.LimpaMovStock()) << ms.MsgErro().toStdString();
+        ASSERT_TRUE(kvtest::feito(ms.LimpaMovStock()));
         ASSERT_TRUE(t.Commit());
     }
     EXPECT_EQ(linhas(), QStringLiteral("2:5:Tábua 2.5:4:Tábua"));
@@ -513,11 +516,11 @@ TEST_P(DocumentoStockTest, ProductRowsWrittenTogetherAsOneByOne)
             clsMoveStock ms;
             ms.ProdutosJuntos = juntos;
             clsProcessa l;
-            const bool ok = posta(ms, doc, *tipo, l);
+            const platform::Resultado p = posta(ms, doc, *tipo, l);
             QStringList tabelas;
             for (const QString& tabela : {QStringLiteral("Produto"), QStringLiteral("Movimento"), QStringLiteral("EncomendaProduto")})
                 tabelas << kvtest::CadaFalha::retrato(cn(), tabela, ignoradas);
-            r.push_back({ok, ms.MsgErro(), lista(ms), tabelas});
+            r.push_back({p.ok(), p.paraRegisto(), lista(ms), tabelas});
         }
         EXPECT_EQ(r[0].ok, r[1].ok);
         EXPECT_EQ(r[0].msg.toStdString(), r[1].msg.toStdString());
@@ -579,8 +582,9 @@ TEST_P(DocumentoStockTest, ProductRowsAreTakenInProductOrder)
         clsMoveStock ms;
         ms.ProdutosJuntos = true;
         clsProcessa lista;
-        postado = tp.ok() && posta(ms, doc, *tipo, lista) && tp.Commit();
-        msg = ms.MsgErro() + cn().lastError();
+        const platform::Resultado p = tp.ok() ? posta(ms, doc, *tipo, lista) : platform::Resultado::falha(platform::Falha::Motor, QString());
+        postado = p && tp.Commit();
+        msg = p.paraRegisto() + cn().lastError();
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(400)); // the posting now waits for A
     // The other sale point's next product is not held by the posting that waits.
@@ -662,11 +666,11 @@ TEST_P(DocumentoStockTest, LinesPostedFromMemoryAsWhenReadBack)
             qint32 fase = 0;
             short barra = 0;
             bool registaProc = true, soNaoLancados = false;
-            const bool ok = memoria ? ms.ActualizarStockLinhas(doc, linhas, ids, *unidade, ligacoes, short(unidade->TipoEntidade()), QDate(2024, 5, 10),
-                                                               fase, barra, registaProc)
-                                    : ms.ActualizarStockDoc(doc, *unidade, ligacoes, short(unidade->TipoEntidade()), QDate(2024, 5, 10), fase,
-                                                            barra, registaProc, soNaoLancados);
-            Resultado r{ok, ms.MsgErro(), lista(ms), retrato()};
+            const platform::Resultado p = memoria ? ms.ActualizarStockLinhas(doc, linhas, ids, *unidade, ligacoes, short(unidade->TipoEntidade()),
+                                                                             QDate(2024, 5, 10), fase, barra, registaProc)
+                                                  : ms.ActualizarStockDoc(doc, *unidade, ligacoes, short(unidade->TipoEntidade()), QDate(2024, 5, 10),
+                                                                          fase, barra, registaProc, soNaoLancados);
+            Resultado r{p.ok(), p.paraRegisto(), lista(ms), retrato()};
             // The movements' own ids are the only difference a second run may show.
             db::Recordset m = cn().OpenRecordset(QStringLiteral("SELECT * FROM Movimento ORDER BY IdLinDocQtMov, IdProduto, QtInMov, QtOutMov"));
             EXPECT_TRUE(m.ok()) << m.error().toStdString();

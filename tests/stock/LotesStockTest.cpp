@@ -5,6 +5,7 @@
 #include "documents/clsProcessa.h"
 #include "stock/clsMoveStock.h"
 #include "support/Falhas.h"
+#include "support/Feito.h"
 
 #include <QDate>
 #include <atomic>
@@ -61,8 +62,9 @@ protected:
         clsMoveStock ms;
         prepara(ms, cn(), produto, lote, lin ? lin : linha, armazem < 0 ? a1 : armazem, qt, negativo);
         ms.Entidade = a2;
-        const bool ok = (desfazer ? ms.AnulaMovimentoLote(op) : ms.FazMovimentoLote(op)) && t.Commit();
-        if (msg) *msg = ms.MsgErro();
+        const platform::Resultado resposta = (desfazer ? ms.AnulaMovimentoLote(op) : ms.FazMovimentoLote(op));
+        if (msg) *msg = resposta.texto();
+        const bool ok = resposta && t.Commit();
         return ok;
     }
 
@@ -172,8 +174,7 @@ TEST_P(LotesStockTest, UnknownCodesMissingRowsAndMessages)
         ASSERT_TRUE(t.ok());
         clsMoveStock ms;
         prepara(ms, cn(), produto, lote, linha, a1, 1, false);
-        EXPECT_FALSE(ms.FazMovimentoLote(3));
-        EXPECT_EQ(ms.MsgErro(), QStringLiteral("Operação Nº 3 é desconhecida no processamento de lotes."));
+        EXPECT_EQ(ms.FazMovimentoLote(3).texto(), QStringLiteral("Operação Nº 3 é desconhecida no processamento de lotes."));
         EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MovimentoLote")), 1);
     }
     // -1 fails when posting but is undone as code 1.
@@ -220,7 +221,7 @@ TEST_P(LotesStockTest, BatchOnlyDocument)
     exec(QStringLiteral("UPDATE Produto SET PapelariaProduto = 1"));
     clsMoveStock ms;
     ms.setAdoST(&cn());
-    ASSERT_TRUE(ms.ActualizarLotesDoc(doc, t, lista, 2, QDate(2024, 5, 10), fase, barra)) << ms.MsgErro().toStdString();
+    ASSERT_TRUE(kvtest::feito(ms.ActualizarLotesDoc(doc, t, lista, 2, QDate(2024, 5, 10), fase, barra)));
     EXPECT_EQ(saldo().in, 6);
     EXPECT_EQ(saldo(QStringLiteral("ArmazemLote"), 0).in, 6);
     EXPECT_EQ(valor(QStringLiteral("SELECT IdEntidade FROM ProdutoLote WHERE IdLote = %1").arg(lote)), 9);
@@ -236,8 +237,9 @@ TEST_P(LotesStockTest, DirectTransferBetweenBatches)
         ms.setAdoST(&cn());
         Currency c = Currency::fromDouble(q);
         QDate data(2024, 5, 10);
-        const bool ok = ms.TransferenciaDirectaLotes(p, a, o, d, c, data);
-        *msg = ms.MsgErro();
+        const platform::Resultado resposta = ms.TransferenciaDirectaLotes(p, a, o, d, c, data);
+        *msg = resposta.texto();
+        const bool ok = resposta.ok();
         return ok;
     };
     QString msg;
@@ -308,7 +310,7 @@ TEST_P(LotesStockTest, TwoSalePointsTakeTheLastUnitsOfABatch)
     {
         clsMoveStock ms;
         prepara(ms, primeiro, produto, lote, linha + 2, a1, 2, false);
-        ASSERT_TRUE(ms.FazMovimentoLote(1)) << ms.MsgErro().toStdString();
+        ASSERT_TRUE(kvtest::feito(ms.FazMovimentoLote(1)));
     }
     bool ok2 = true;
     QString msg2;
@@ -324,8 +326,9 @@ TEST_P(LotesStockTest, TwoSalePointsTakeTheLastUnitsOfABatch)
         db::Transaccao t(cn);
         clsMoveStock ms;
         prepara(ms, cn, p, l, lin, w, 2, false);
-        ok2 = t.ok() && ms.FazMovimentoLote(1) && t.Commit();
-        msg2 = ms.MsgErro();
+        const platform::Resultado r = t.ok() ? ms.FazMovimentoLote(1) : platform::Resultado::falha(platform::Falha::Motor, cn.lastError());
+        ok2 = r && t.Commit();
+        msg2 = r.paraRegisto();
     });
     while (!comecou) std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

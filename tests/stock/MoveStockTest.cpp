@@ -4,6 +4,8 @@
 #include "documents/clsProcessa.h"
 #include "stock/clsMoveStock.h"
 #include "support/Falhas.h"
+#include "support/Feito.h"
+#include "support/RecordingDialogs.h"
 
 namespace {
 
@@ -73,9 +75,9 @@ protected:
         if (!t.ok()) return false;
         clsMoveStock ms;
         prepara(ms, entidade, operacao, requisicao);
-        const bool ok = (desfazer ? ms.LimpaMovStock() : ms.ActualizaStock()) && t.Commit();
-        if (msg) *msg = ms.MsgErro();
-        return ok;
+        const platform::Resultado r = desfazer ? ms.LimpaMovStock() : ms.ActualizaStock();
+        if (msg) *msg = r.texto();
+        return r && t.Commit();
     }
     bool posta(short entidade, short operacao, short requisicao, QString* msg = nullptr)
     {
@@ -125,6 +127,30 @@ TEST_P(MoveStockTest, PostingThenUndoingEachOperationLeavesEverythingAsItWas)
     }
 }
 
+// Works (entity kind 5) have no stock entry or exit of their own: the posting refuses in its
+// own words and shows nothing (it opened a dialog and failed with no text, so the caller told
+// whatever an earlier call of the same poster had left).
+TEST_P(MoveStockTest, WorksEntryAndExitAreRefusedInTheirOwnWordsWithoutADialog)
+{
+    const struct {
+        short operacao;
+        const char* texto;
+    } casos[] = {{0, "NÃO DEFENIDA - ENTRADA DE OBRA "}, {10, "NÃO DEFENIDA - SAÍDA DE OBRA "}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        db::Transaccao t(cn());
+        clsMoveStock ms;
+        prepara(ms, 1, 10, 0, 40, 400); // more than warehouse A1 holds
+        EXPECT_EQ(ms.ActualizaStock().tipo(), platform::Falha::Recusada);
+        kvtest::dialogs().clear();
+        prepara(ms, 5, c.operacao, 0);
+        const platform::Resultado r = ms.ActualizaStock();
+        EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+        EXPECT_EQ(r.texto(), QString::fromUtf8(c.texto));
+        EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join(u'|').toStdString();
+    }
+}
+
 TEST_P(MoveStockTest, InternalOperationCodes)
 {
     struct Caso {
@@ -170,9 +196,9 @@ TEST_P(MoveStockTest, SaleCountersMovementAndGuard)
         db::Transaccao t(cn());
         clsMoveStock ms;
         prepara(ms, 1, 10, 0, 4, 40);
-        EXPECT_FALSE(ms.ActualizaStock());
-        EXPECT_EQ(ms.MsgErro(), QStringLiteral("[PRODUTO/ARMAZEM] - Existência no armazem deste Produto [CAFE] não é suficiente."));
-        EXPECT_FALSE(ms.CancelarTudo);
+        const platform::Resultado r = ms.ActualizaStock();
+        EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+        EXPECT_EQ(r.texto(), QStringLiteral("[PRODUTO/ARMAZEM] - Existência no armazem deste Produto [CAFE] não é suficiente."));
     }
     EXPECT_EQ(retrato(), antes);
 }
@@ -212,7 +238,7 @@ TEST_P(MoveStockTest, CompositeComponentsShareTheNetValue)
     ms.Composto = true;
     ms.setQtBaseproduto(4);
     ms.setExistenciaNegativa(true);
-    ASSERT_TRUE(ms.ActualizaStock()) << ms.MsgErro().toStdString();
+    ASSERT_TRUE(kvtest::feito(ms.ActualizaStock()));
     ASSERT_TRUE(t.Commit());
     db::Recordset m = cn().OpenRecordset(QStringLiteral("SELECT IdProduto, QtOutMov, ValOutMov, PCOpMov, IdProdPaiMov FROM Movimento ORDER BY IdMov"));
     ASSERT_EQ(m.RecordCount(), 4);
@@ -245,7 +271,7 @@ TEST_P(MoveStockTest, OrderLinesAreConsumedAndGivenBack)
         ms.Reserva = false;
         ms.DocActual = enc;
         ms.LinActual = origem;
-        ASSERT_TRUE(ms.ActualizaStock()) << ms.MsgErro().toStdString();
+        ASSERT_TRUE(kvtest::feito(ms.ActualizaStock()));
         ASSERT_TRUE(t.Commit());
     }
     std::vector<qint32> faturas;
@@ -262,8 +288,10 @@ TEST_P(MoveStockTest, OrderLinesAreConsumedAndGivenBack)
         ms.DocProc = enc;
         ms.LinProc = origem;
         ms.OpStockProc = 12;
-        const bool ok = ms.ActualizaStock() && ms.FecharProcessamentos(-1);
-        *msg = ms.MsgErro();
+        platform::Resultado r = ms.ActualizaStock();
+        if (r) r = ms.FecharProcessamentos(-1);
+        *msg = r.texto();
+        const bool ok = r.ok();
         if (ok && t.Commit()) {
             faturas.push_back(l);
             return true;
@@ -295,7 +323,7 @@ TEST_P(MoveStockTest, OrderLinesAreConsumedAndGivenBack)
         clsMoveStock ms;
         prepara(ms, 1, 10, 0, 6, 60);
         ms.LinActual = faturas.back();
-        ASSERT_TRUE(ms.LimpaMovStock()) << ms.MsgErro().toStdString();
+        ASSERT_TRUE(kvtest::feito(ms.LimpaMovStock()));
         ASSERT_TRUE(t.Commit());
     }
     const auto depois = retrato();
@@ -346,13 +374,13 @@ TEST_P(MoveStockTest, AFailedStatementInAnyStepFamilyLeavesNothingAfterTheRollba
                 ms.OpStockProc = 12;
             }
             db::FaultInjection::failMatching(QString::fromLatin1(c.instrucao), &cn());
-            EXPECT_FALSE(ms.ActualizaStock());
+            const platform::Resultado r = ms.ActualizaStock();
             EXPECT_TRUE(db::FaultInjection::fired());
             db::FaultInjection::clear();
-            EXPECT_TRUE(ms.CancelarTudo);
-            EXPECT_EQ(ms.Erro, c.passo);
-            EXPECT_TRUE(ms.MsgErro().startsWith(QStringLiteral("Falha ao processar Stock.")));
-            EXPECT_TRUE(ms.MsgErro().endsWith(QStringLiteral("Processo de Actualização Stock Nº %1").arg(c.passo))) << ms.MsgErro().toStdString();
+            // The engine's failure, not a refusal.
+            EXPECT_EQ(r.tipo(), platform::Falha::Motor);
+            EXPECT_TRUE(r.texto().startsWith(QStringLiteral("Falha ao processar Stock.")));
+            EXPECT_TRUE(r.texto().endsWith(QStringLiteral("Processo de Actualização Stock Nº %1").arg(c.passo))) << r.paraRegisto().toStdString();
         }
         EXPECT_EQ(retrato(), antes);
     }

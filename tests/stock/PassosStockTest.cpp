@@ -63,8 +63,9 @@ protected:
         qint32 fase = 0;
         short barra = 0;
         bool regista = true, so = false;
-        const bool ok = ms.ActualizarStockDoc(doc, n, lista, 1, QDate(2024, 5, 10), fase, barra, regista, so) && tr.Commit();
-        if (msg) *msg = ms.MsgErro();
+        const platform::Resultado resposta = ms.ActualizarStockDoc(doc, n, lista, 1, QDate(2024, 5, 10), fase, barra, regista, so);
+        if (msg) *msg = resposta.texto();
+        const bool ok = resposta && tr.Commit();
         return ok;
     }
     bool desfazLinha(qint32 doc, qint32 lin, short entidade, short operacao, double qt, QString* msg = nullptr)
@@ -83,8 +84,9 @@ protected:
         ms.Produto = cafe;
         ms.RefProduto = QStringLiteral("CAFE");
         ms.qt = qt;
-        const bool ok = ms.LimpaMovStock() && t.Commit();
-        if (msg) *msg = ms.MsgErro();
+        const platform::Resultado resposta = ms.LimpaMovStock();
+        if (msg) *msg = resposta.texto();
+        const bool ok = resposta && t.Commit();
         return ok;
     }
     bool encerra(bool enc, qint32 doc, short tipoEnt, QString* msg)
@@ -95,8 +97,9 @@ protected:
         ms.setAdoST(&cn());
         qint32 ent = 7;
         QDate d(2024, 6, 1);
-        const bool ok = ms.EncerrarEncProposta(enc, doc, ent, tipoEnt, d) && t.Commit();
-        *msg = ms.MsgErro();
+        const platform::Resultado resposta = ms.EncerrarEncProposta(enc, doc, ent, tipoEnt, d);
+        *msg = resposta.texto();
+        const bool ok = resposta && t.Commit();
         return ok;
     }
 

@@ -3,6 +3,7 @@
 #include "db/Recordset.h"
 #include "stock/clsMoveStock.h"
 #include "support/Falhas.h"
+#include "support/Feito.h"
 
 namespace {
 
@@ -64,8 +65,9 @@ protected:
         ms.GereStock = true;
         ms.setExistenciaNegativa(false);
         ms.TemArmazens = true;
-        const bool ok = (desfazer ? ms.LimpaMovStock() : ms.ActualizaStock()) && t.Commit();
-        if (msg) *msg = ms.MsgErro();
+        const platform::Resultado resposta = (desfazer ? ms.LimpaMovStock() : ms.ActualizaStock());
+        if (msg) *msg = resposta.texto();
+        const bool ok = resposta && t.Commit();
         if (ok && !desfazer) ultimaLinha = ms.LinActual;
         return ok;
     }
@@ -168,8 +170,8 @@ TEST_P(ProducaoStockTest, EntryFromProductionCountsOnlyWhatIsWithinThePlan)
     // A product the phase was not planned to yield goes to a line of its own.
     const qint32 outro = novoProduto(QStringLiteral("Q"));
     ASSERT_TRUE(corre(0, outro, 1, false, &msg)) << msg.toStdString();
-    EXPECT_EQ(msg, QStringLiteral("EXCEDENTES DE PRODUÇÃO SÃO LANÇADOS EM LINHAS SEPARADAS"));
     EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM OrdemFase_Out")), 2);
+    EXPECT_EQ(v(QStringLiteral("SELECT QtReal FROM OrdemFase_Out WHERE IdProduto = %1 AND Qt = 0").arg(outro)), 1);
 }
 
 TEST_P(ProducaoStockTest, RefusalsOfOrderPhaseAndStock)
@@ -219,7 +221,7 @@ TEST_P(ProducaoStockTest, LineCountsOfOrdersAndTheWorkCircuit)
                                 {{QStringLiteral("EstadoOrdem"), 2}, {QStringLiteral("IdEntidade"), enc}, {QStringLiteral("IdLinhaDoc"), l}});
     clsMoveStock ms;
     ms.setAdoST(&cn());
-    ASSERT_TRUE(ms.ActualizarEncProducao(ordem)) << ms.MsgErro().toStdString();
+    ASSERT_TRUE(kvtest::feito(ms.ActualizarEncProducao(ordem)));
     db::Recordset r = cn().OpenRecordset(QStringLiteral("SELECT Aberta, Confirmada, Anulada, ControloUser FROM EncProducao"));
     ASSERT_EQ(r.RecordCount(), 1);
     EXPECT_EQ(r.Long(QStringLiteral("Confirmada")), 1);
@@ -240,8 +242,9 @@ TEST_P(ProducaoStockTest, LineCountsOfOrdersAndTheWorkCircuit)
     EXPECT_TRUE(ms.ValidarCircuitoOrdem(o));
     ms.Circuito = true;
     exec(QStringLiteral("UPDATE OrdemProducao SET SetWorkOrdem = 1, IdWFL = 0"));
-    EXPECT_FALSE(ms.ValidarCircuitoOrdem(o));
-    EXPECT_EQ(ms.MsgErro(), QStringLiteral("Ordem de produção sem circuito de trabalho definido."));
+    const platform::Resultado semCircuito = ms.ValidarCircuitoOrdem(o);
+    EXPECT_EQ(semCircuito.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(semCircuito.texto(), QStringLiteral("Ordem de produção sem circuito de trabalho definido."));
     exec(QStringLiteral("INSERT INTO WorkOrdem (IdOrdem) VALUES (%1)").arg(ordem));
     EXPECT_TRUE(ms.ValidarCircuitoOrdem(o));
 }

@@ -107,7 +107,9 @@ bool frmFasesProducao::ConfirmaOrdem()
         clsMoveStock ms;
         ms.setAdoST(cn_);
         bool forcar = false, especial = false, ignora = false;
-        if (!ms.MudaEstadoOrdem(0, 1, ordem, 1, frmRecolha::DataTrabalho(), forcar, especial, ignora) || !ms.AgendarTodasFases(ordem)) erro = ms.MsgErro();
+        platform::Resultado r = ms.MudaEstadoOrdem(0, 1, ordem, 1, frmRecolha::DataTrabalho(), forcar, especial, ignora);
+        if (r) r = ms.AgendarTodasFases(ordem);
+        if (!r) erro = r.paraRegisto();
         else if (!t.Commit()) cn_->throwLastError();
     } catch (const db::DbError& e) {
         erro = e.description();
