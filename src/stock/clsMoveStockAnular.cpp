@@ -838,7 +838,7 @@ bool clsMoveStock::RegistarEncerramento(bool bEnc, bool linhasFechadas)
             log.AdoCn = adoST_;
             if (const platform::Resultado r = log.LogDocFacturacao(3, DocActual, Currency(), bEnc ? QStringLiteral("ENCOMENDA") : QStringLiteral("PROPOSTA"));
                 !r) {
-                recusa(r.paraRegisto());
+                falha_ = r;
                 return false;
             }
             return true;

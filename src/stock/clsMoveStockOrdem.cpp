@@ -388,14 +388,13 @@ bool clsMoveStock::ValorizarFase(qint32 IdOrdem, qint32 IdFase, bool estrito)
             executa(OnExecuteDetail, carregar);
             QString c = codigo;
             if (const platform::Resultado r = tipo.CarregaDocumento(0, c); !r) {
-                recusa(r.texto());
+                falha_ = r;
                 return false;
             }
             executa(OnExecuteDetail, valorizar);
             const platform::Resultado gerado = gerador->Gera(tipo, IdOrdem, IdFase, kind, estrito);
             if (gerado) return true;
-            // The poster keeps one text: an engine's failure keeps its words there for the log.
-            recusa(gerado.tipo() == platform::Falha::Recusada ? gerado.texto() : gerado.paraRegisto());
+            falha_ = gerado;
             return false;
         };
         const config::ConfigBase& cfg = config::configBase();
@@ -644,7 +643,7 @@ bool clsMoveStock::GravarEstadoOrdem(qint32 NewEst, qint32 iOrdem, qint32 OldEst
         log.AdoCn = adoST_;
         short op = short(NewEst);
         if (const platform::Resultado r = log.LogOrdemProducao(op, iOrdem, Currency(), QStringLiteral("NOVO ESTADO"), QString()); !r) {
-            recusa(r.paraRegisto());
+            falha_ = r;
             return false;
         }
         return true;

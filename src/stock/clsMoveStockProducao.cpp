@@ -237,7 +237,7 @@ bool clsMoveStock::RegistarEntradaProducao(bool& entraProducao)
         users::clsControloLog log;
         log.AdoCn = adoST_;
         if (const platform::Resultado r = log.LogOrdemProducao(3, Entidade, Currency(), QStringLiteral("ENTRADA EM PRODUÇÃO"), QString()); !r) {
-            recusa(r.paraRegisto());
+            falha_ = r;
             return false;
         }
         exec(QStringLiteral("UPDATE OrdemProducao SET DtIniOrdem = CASE WHEN EstadoOrdem = 1 THEN ") + adoST_->motor().DataServidorTexto()
