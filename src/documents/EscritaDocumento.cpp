@@ -306,7 +306,7 @@ qint32 insereCabecalho(db::Connection& cn, const Cabecalho& c, LinhasJuntas* jun
         return novo;
     }
     const db::Recordset rs = cn.OpenRecordsetFixa(sql, h.params);
-    if (!rs.ok()) throw db::DbError(-1, rs.error());
+    if (!rs.ok()) cn.throwLastError(); // with the kind the connection gave it
     return idDe(rs);
 }
 
@@ -324,11 +324,11 @@ void insereLinhas(db::Connection& cn, qint32 idDocumento, const std::vector<Linh
         if (ids) {
             // Cast columns: a fixed shape, kept prepared on PostgreSQL.
             db::Recordset rs = cn.QueryFixa(l.sql, l.params);
-            if (!rs.ok()) throw db::DbError(-1, cn.lastError());
+            if (!rs.ok()) cn.throwLastError();
             confereLinhas(linhas, i, fim, &rs, rs.RecordCount(), ids);
         } else {
             const long long n = cn.Execute(l.sql, l.params);
-            if (n < 0) throw db::DbError(-1, cn.lastError());
+            if (n < 0) cn.throwLastError();
             confereLinhas(linhas, i, fim, nullptr, n, nullptr);
         }
         i = fim;
@@ -509,7 +509,7 @@ void gravaTotais(db::Connection& cn, qint32 idDocumento, const Totais& t, const 
     v += valoresExtra;
     v << qlonglong(idDocumento);
     const long long n = cn.Execute(sql + QStringLiteral(" WHERE IdDocumento = ?"), v);
-    if (n < 0) throw db::DbError(-1, cn.lastError());
+    if (n < 0) cn.throwLastError();
     if (n != 1) throw db::DbError(-1, QStringLiteral("Documento não encontrado."));
 }
 

@@ -4,6 +4,7 @@
 #include "db/Insercao.h"
 #include "db/InstrucoesJuntas.h"
 #include "db/Lote.h"
+#include "db/TipoFalha.h"
 #include "db/cls2004MotorSQL.h"
 #include "fiscal/CadeiaSerie.h"
 #include "documents/Cls2004Numeracao.h"
@@ -23,13 +24,9 @@ namespace {
 const QString kCabecalho = QStringLiteral("GRAVAR CABEÇALHO:");
 const QString kSemCabecalho = QStringLiteral("GRAVAR CABEÇALHO: documento não encontrado.");
 
-// The engine's words (the connection's own message already holds a Portuguese cause before
-// them, the engine's in brackets) kept apart from what the operator is shown.
-Resultado falhaMotor(const std::exception& e)
-{
-    const QString motor = QString::fromStdString(e.what());
-    return Resultado::falha(Falha::Motor, kCabecalho + platform::semTextoMotor(motor), motor);
-}
+// A failure met on the way, under the header's tag: the kind the connection gave it (another
+// sale point's conflict is tried again, a guard's refusal stays one), the engine's words apart.
+Resultado falhaMotor(const std::exception& e) { return db::falhaDe(e, kCabecalho); }
 
 Elo eloDe(const db::Recordset& rs)
 {

@@ -11,7 +11,6 @@
 #include "documents/Cls2004Numeracao.h"
 #include "documents/EscritaDocumento.h"
 #include "fiscal/RegistoEmpresa.h"
-#include "platform/MotivoFalha.h"
 #include "platform/Relogio.h"
 #include "posting/cls06Regra.h"
 #include "fiscal/clsEditarDoc.h"
@@ -28,14 +27,6 @@ using platform::Resultado;
 using platform::ResultadoDe;
 
 namespace {
-
-// A message from the objects below, which may carry the engine's own words in brackets: the
-// operator reads it without them, the log keeps it whole.
-Resultado falhaDe(const QString& mensagem, Falha tipo = Falha::Recusada)
-{
-    const QString curta = platform::semTextoMotor(mensagem);
-    return Resultado::falha(tipo, curta, curta == mensagem ? QString() : mensagem);
-}
 
 // A failure below told within the sale's own words, its kind and the engine's text kept.
 Resultado comTexto(const Resultado& r, const QString& texto) { return Resultado::falha(r.tipo(), texto, r.textoMotor()); }
@@ -235,11 +226,10 @@ ResultadoDe<VendaRecolha::Escrito> VendaRecolha::escreveDocumento(const Gravacao
     std::vector<documento::Linha> lote;
     FechoCabecalho fecho;
     fecho.fechado = fechado;
-    QString mensagem;
     Escrito e;
     try {
         PrepararLinhas(g.emissaoConta, lote, fecho.maiorOrigem);
-        if (!RecalcularTotais(mensagem)) return falhaDe(mensagem);
+        if (Resultado r = RecalcularTotais(); !r) return r;
         fecho.medidas = MedidasLinhas(lote, e.somas);
     } catch (const std::exception& ex) {
         return linhasFalharam(ex);
@@ -253,7 +243,7 @@ ResultadoDe<VendaRecolha::Escrito> VendaRecolha::escreveDocumento(const Gravacao
         if (Resultado r = juntaAoCabecalho(*juntas, g, lote); !r) return r;
         comLinhas.depois = &juntas->datas();
     }
-    if (!InserirCabecalhoDocumento(g.codConta, numero, e.total, mensagem, &fecho)) return falhaDe(mensagem);
+    if (Resultado r = InserirCabecalhoDocumento(g.codConta, numero, e.total, &fecho); !r) return r;
     try {
         // The bill's issue takes some of its lines' origins away before the stock is posted:
         // the posting reads those lines as stored.

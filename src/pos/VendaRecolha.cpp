@@ -87,8 +87,6 @@ LinhasTomadas linhasTomadas(const std::vector<LinhaVenda>& matriz)
 constexpr auto* texto = &db::valorTexto;
 constexpr auto* textoMax = &db::valorTextoMax;
 
-QString descricaoErro(const std::exception& e) { return QString::fromStdString(e.what()); }
-
 } // namespace
 
 VendaRecolha::VendaRecolha()
@@ -198,7 +196,7 @@ void VendaRecolha::LerTiposPagamento(const ClsMultiPag& pagamentos)
     }
 }
 
-bool VendaRecolha::InserirCabecalhoDocumento(const QString& refExterna, qint32 numero, Currency& totalDocumento, QString& mensagem, FechoCabecalho* fecho)
+platform::Resultado VendaRecolha::InserirCabecalhoDocumento(const QString& refExterna, qint32 numero, Currency& totalDocumento, FechoCabecalho* fecho)
 {
     db::Connection& cn = *mAdoPosto;
     Cls2004Numeracao& t = tipo();
@@ -302,11 +300,13 @@ bool VendaRecolha::InserirCabecalhoDocumento(const QString& refExterna, qint32 n
         }
         mIdDocumento = documento::insereCabecalho(cn, c, fecho ? fecho->juntas : nullptr);
         if (fecho) fecho->escrito = std::move(c);
-        return true;
+        return {};
     } catch (const std::exception& e) {
         const bool linhas = fecho && fecho->juntas && fecho->juntas->falharam;
-        mensagem = (linhas ? QStringLiteral("REGISTAR LINHAS : ") : QStringLiteral("GRAVAR CABEÇALHO:")) + descricaoErro(e);
-        return false;
+        // The engine's failure keeps the kind it came with (another sale point's conflict is
+        // tried again); anything else met on the way refuses the sale.
+        return db::falhaDe(db::falhaDaExcepcao(e, platform::Falha::Recusada),
+                           linhas ? QStringLiteral("REGISTAR LINHAS : ") : QStringLiteral("GRAVAR CABEÇALHO:"));
     }
 }
 
@@ -384,14 +384,11 @@ void VendaRecolha::PrepararLinhas(bool emissaoConta, std::vector<documento::Linh
 }
 
 // The document's totals from its VAT summary (the lines accumulated by PrepararLinhas).
-bool VendaRecolha::RecalcularTotais(QString& mensagem)
+platform::Resultado VendaRecolha::RecalcularTotais()
 {
     clsGrupoIvas& g = *grupoIvas_;
     g.Processar();
-    if (!g.Status()) {
-        mensagem = QStringLiteral("ERRO NO NÚMERO DE TAXAS DE IVA");
-        return false;
-    }
+    if (!g.Status()) return platform::Resultado::recusada(QStringLiteral("ERRO NO NÚMERO DE TAXAS DE IVA"));
     mTotalIva = g.RecalcularIVA(config::configBase().VendasFormato);
     const Currency s = g.Mercadoria() + mTotalDesconto + mTotalIva;
     mTotalDesconto = s - mTotalDocumento;
@@ -400,11 +397,9 @@ bool VendaRecolha::RecalcularTotais(QString& mensagem)
         mTotalIva = mTotalIva - mTotalDesconto;
         mTotalDesconto = Currency();
     }
-    if (mTotalDesconto < Currency() || mTotalIliquido < Currency() || mTotalIva < Currency()) {
-        mensagem = QStringLiteral("ERRO NO CALCULO DOS TOTAIS DO DOCUMENTO");
-        return false;
-    }
-    return true;
+    if (mTotalDesconto < Currency() || mTotalIliquido < Currency() || mTotalIva < Currency())
+        return platform::Resultado::recusada(QStringLiteral("ERRO NO CALCULO DOS TOTAIS DO DOCUMENTO"));
+    return {};
 }
 
 // Weight, area, volume and commission of the lines about to be written, and their service

@@ -131,10 +131,10 @@ public:
         std::optional<documento::Cabecalho> escrito; // the header as the insert bound it
     };
     // numero: the number the header is written with (0: numbered at the end of the save).
-    bool InserirCabecalhoDocumento(const QString& refExterna, qint32 numero, Currency& totalDocumento, QString& mensagem,
-                                   FechoCabecalho* fecho = nullptr);
+    platform::Resultado InserirCabecalhoDocumento(const QString& refExterna, qint32 numero, Currency& totalDocumento,
+                                                  FechoCabecalho* fecho = nullptr);
     void PrepararLinhas(bool emissaoConta, std::vector<documento::Linha>& lote, qint32& maiorOrigem);
-    bool RecalcularTotais(QString& mensagem);
+    platform::Resultado RecalcularTotais();
     // somas: the service and other lines' totals the value check asks for.
     documento::Medidas MedidasLinhas(const std::vector<documento::Linha>& lote, Cls2004Numeracao::SomasLinhas& somas);
 

@@ -345,6 +345,30 @@ TEST_P(GravarVendaTest, FalhaDoMotorNaContaCorrenteNaoSeTomaPorRecusa)
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M1'")), QStringLiteral("2"));
 }
 
+// The engine failing under the header's or the lines' insert is its failure, not a refusal (the
+// header's was told as one, so another sale point's conflict there was never tried again): the
+// operator reads the step, the engine's words are kept apart, and nothing stays.
+TEST_P(GravarVendaTest, FalhaDoMotorNoCabecalhoOuNasLinhasNaoSeTomaPorRecusa)
+{
+    int mesa = 0; // each sale puts the table's two lines on it again
+    for (const auto& [tabela, passo] : {std::pair{QStringLiteral("Documento"), QStringLiteral("GRAVAR CABEÇALHO:")},
+                                        std::pair{QStringLiteral("LinhaDocumento"), QStringLiteral("REGISTAR LINHAS : ")}}) {
+        SCOPED_TRACE(tabela.toStdString());
+        mesa += 2;
+        avariaAoInserir(tabela);
+        const VendaRecolha::Desfecho d = vendeEmNumerario();
+        EXPECT_EQ(d.resultado.tipo(), platform::Falha::Motor) << d.resultado.paraRegisto().toStdString();
+        EXPECT_TRUE(d.resultado.texto().startsWith(passo)) << d.resultado.texto().toStdString();
+        EXPECT_FALSE(d.resultado.textoMotor().isEmpty());
+        EXPECT_EQ(numUltDoc(tipo_), 0);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento")), QStringLiteral("0"));
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M1' AND IdDocumento = 0")), QString::number(mesa));
+        exec(QStringLiteral("DROP TRIGGER avaria") + (engine() == db::Engine::SQLite ? QString() : QStringLiteral(" ON ") + tabela));
+        if (engine() != db::Engine::SQLite) exec(QStringLiteral("DROP FUNCTION avaria()"));
+    }
+}
+
 // The engine failing under the sale's tax-free record is its failure, not a refusal: the
 // operator reads the step that failed, the engine's words are kept apart, and nothing stays.
 TEST_P(GravarVendaTest, FalhaDoMotorNoRegistoTaxFreeNaoSeTomaPorRecusa)

@@ -862,11 +862,8 @@ void frmTroco::PressBotao(int indice)
             frRegisto->setEnabled(true);
             Botao[8]->setEnabled(true);
             Botao[4]->setEnabled(true);
-        } else if (r.tipo() == platform::Falha::Motor || r.tipo() == platform::Falha::Incerta) {
-            // The engine's failure is told with its words, as the error box tells them.
-            DV2004RotinasBase::MostraErro(r.texto(), -1, r.textoMotor());
         } else {
-            RotinasPosto::MostraMsgBox(r.texto(), 16, QString());
+            RotinasPosto::MostraFalha(r);
         }
         return;
     }
