@@ -64,6 +64,7 @@
 #include "db/RotinasSQL.h"
 #include "fiscal/CadeiaSerie.h"
 #include "documents/Cls2004Numeracao.h"
+#include "documents/EscritaDocumento.h"
 #include "fiscal/RegistoEmpresa.h"
 #include "documents/clsCertificarDoc.h"
 #include "fiscal/clsEditarDoc.h"
@@ -838,7 +839,10 @@ bool gravados(Empresa* e, std::vector<Gravado>& out, QString& erro, std::vector<
             const QString& sql = enviados[i];
             if (sql.startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive)) onde = 1;
             else if (sql.startsWith(QLatin1String("COMMIT"), Qt::CaseInsensitive)) onde = 2;
-            else if (leitura(sql)) lidas->push_back({onde, sql, i < valores.size() ? valores[i] : QVariantList()});
+            // A read that rode after the header's insert names the new header by the session's
+            // sequence; sent again ahead of any insert it names the header the checkout stored.
+            else if (leitura(sql))
+                lidas->push_back({onde, QString(sql).replace(documento::novoCabecalho(), QString::number(id)), i < valores.size() ? valores[i] : QVariantList()});
         }
     }
     // On PostgreSQL some inserts go inside a statement with others (WITH ... INSERT).
