@@ -2,6 +2,7 @@
 #include "db/Connection.h"
 #include "db/Direitos.h"
 #include "support/DbTest.h"
+#include "support/Feito.h"
 
 namespace {
 
@@ -28,22 +29,22 @@ TEST_P(CopyTabTest, OperationsRaiseTheirEventsInOrder)
     cls2004CopyTab c;
     c.AdoOri = c.AdoDest = &cn();
     escuta(c);
-    ASSERT_TRUE(c.ExecutaOperacao("ZOrigem", d, 1, {})) << c.LastMsgErro.toStdString();
+    ASSERT_TRUE(kvtest::feito(c.ExecutaOperacao("ZOrigem", d, 1, {})));
     EXPECT_EQ(eventos, (QStringList{"Inicio 3 Criar Tabela " + d, "Passo 0 " + d, "Avanca 1", "Passo 2 ZOrigem", "Avanca 1",
                                     "Passo 1 " + d, "Avanca 1", "Fim"}));
     eventos.clear();
-    ASSERT_TRUE(c.ExecutaOperacao("ZOrigem", d, 0, {}));
+    ASSERT_TRUE(kvtest::feito(c.ExecutaOperacao("ZOrigem", d, 0, {})));
     EXPECT_EQ(eventos, (QStringList{"Passo 0 " + d, "Passo 2 ZOrigem", "Passo 1 " + d, "Passo 3 " + d, "Fim"})) << "no Inicio for no rows";
     exec("INSERT INTO ZOrigem VALUES (1, 'um', 1.5), (2, 'dois', 2.25)");
     eventos.clear();
-    ASSERT_TRUE(c.ExecutaOperacao("ZOrigem", d, 0, {}));
+    ASSERT_TRUE(kvtest::feito(c.ExecutaOperacao("ZOrigem", d, 0, {})));
     EXPECT_EQ(eventos.mid(3), (QStringList{"Passo 3 " + d, "Inicio 2 Copiar Registos", "Avanca 1", "Avanca 1", "Fim"}));
     eventos.clear();
-    ASSERT_TRUE(c.ExecutaOperacao("ZOrigem", d, 2, {}));
+    ASSERT_TRUE(kvtest::feito(c.ExecutaOperacao("ZOrigem", d, 2, {})));
     EXPECT_EQ(c.NumRegistos, 2);
     EXPECT_TRUE(eventos.isEmpty());
-    EXPECT_FALSE(c.ExecutaOperacao("ZOrigem", d, 6, {}));
-    EXPECT_FALSE(c.ExecutaOperacao("ZOrigem", d, -1, {}));
+    EXPECT_EQ(c.ExecutaOperacao("ZOrigem", d, 6, {}).tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(c.ExecutaOperacao("ZOrigem", d, -1, {}).tipo(), platform::Falha::Recusada);
     EXPECT_TRUE(eventos.isEmpty());
 }
 
@@ -55,7 +56,7 @@ TEST_P(CopyTabTest, QueryIntoANewTable)
     cls2004CopyTab c;
     c.AdoOri = c.AdoDest = &cn();
     escuta(c);
-    ASSERT_TRUE(c.ExecutaOperacao("SELECT Id, Nome FROM ZOrigem", d, 5, "Id >= 2")) << c.LastMsgErro.toStdString();
+    ASSERT_TRUE(kvtest::feito(c.ExecutaOperacao("SELECT Id, Nome FROM ZOrigem", d, 5, "Id >= 2")));
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM " + d).toInt(), 2);
     EXPECT_EQ(cn().Scalar("SELECT Nome FROM " + d + " WHERE Id = 2").toString(), QString::fromUtf8("Ação"));
     EXPECT_FALSE(cn().ColumnExists(d, "Outra"));
@@ -64,8 +65,9 @@ TEST_P(CopyTabTest, QueryIntoANewTable)
     EXPECT_TRUE(eventos.contains("Inicio 2 inicio da Copia de Registos de 2"));
 
     eventos.clear();
-    EXPECT_FALSE(c.ExecutaOperacao("SELECT Nada FROM ZOrigem", d, 5, {}));
-    EXPECT_TRUE(c.LastMsgErro.startsWith("FALHA PESQUISA TABELA SELECT Nada FROM ZOrigem\r")) << c.LastMsgErro.toStdString();
+    const platform::Resultado r = c.ExecutaOperacao("SELECT Nada FROM ZOrigem", d, 5, {});
+    EXPECT_EQ(r.tipo(), platform::Falha::Motor);
+    EXPECT_TRUE(r.texto().startsWith("FALHA PESQUISA TABELA SELECT Nada FROM ZOrigem\r")) << r.paraRegisto().toStdString();
     EXPECT_EQ(eventos.count("Falha FALHA PESQUISA"), 1);
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM " + d).toInt(), 2) << "a failed copy leaves the old table";
 }

@@ -4,6 +4,7 @@
 #include "support/DbTest.h"
 #include "support/DocumentoAssinado.h"
 #include "support/Falhas.h"
+#include "support/Feito.h"
 
 #include <QCryptographicHash>
 
@@ -110,8 +111,8 @@ TEST_P(TabelasCopiaTest, DemoCompanyRoundTripsThroughTheOtherEngineUnchanged)
             EXPECT_FALSE(ida.OperacaoTabela(t, t, 0, {}, chave));
             continue;
         }
-        ASSERT_TRUE(ida.OperacaoTabela(t, t, 0, {}, chave)) << t.toStdString() << ": " << ida.MsgErro.toStdString();
-        ASSERT_TRUE(volta.OperacaoTabela(t, t, 0, {}, chave)) << t.toStdString() << ": " << volta.MsgErro.toStdString();
+        ASSERT_TRUE(kvtest::feito(ida.OperacaoTabela(t, t, 0, {}, chave))) << t.toStdString();
+        ASSERT_TRUE(kvtest::feito(volta.OperacaoTabela(t, t, 0, {}, chave))) << t.toStdString();
         const auto original = resumo(cn(), t);
         EXPECT_EQ(resumo(cnMeio, t), original) << t.toStdString() << " on " << kvtest::engineName(outro(engine())).toStdString();
         EXPECT_EQ(resumo(cnFim, t), original) << t.toStdString() << " back on " << kvtest::engineName(engine()).toStdString();
@@ -129,28 +130,29 @@ TEST_P(TabelasCopiaTest, StructureOnlyAppendWithFilterAndOperationCodes)
     cls2004Tabelas c;
     c.AdoOri = c.AdoDest = &cnDono();
     QString chave;
-    ASSERT_TRUE(c.OperacaoTabela("ZOrigem", "ZDestino", 1, {}, chave)) << c.MsgErro.toStdString();
+    ASSERT_TRUE(kvtest::feito(c.OperacaoTabela("ZOrigem", "ZDestino", 1, {}, chave)));
     EXPECT_EQ(cnDono().Scalar("SELECT COUNT(*) FROM ZDestino").toInt(), 0);
-    ASSERT_TRUE(c.OperacaoTabela("ZOrigem", "ZDestino", 2, "Id >= 2", chave)) << c.MsgErro.toStdString();
+    ASSERT_TRUE(kvtest::feito(c.OperacaoTabela("ZOrigem", "ZDestino", 2, "Id >= 2", chave)));
     EXPECT_EQ(c.NumRegistos, 2);
-    ASSERT_TRUE(c.OperacaoTabela("ZOrigem", "ZDestino", 2, "   ", chave));
+    ASSERT_TRUE(kvtest::feito(c.OperacaoTabela("ZOrigem", "ZDestino", 2, "   ", chave)));
     EXPECT_EQ(c.NumRegistos, 3);
     EXPECT_EQ(cnDono().Scalar("SELECT COUNT(*) FROM ZDestino").toInt(), 5);
     // Operation 0 on an existing table makes it anew.
-    ASSERT_TRUE(c.OperacaoTabela("ZOrigem", "ZDestino", 0, "Id = 3", chave)) << c.MsgErro.toStdString();
+    ASSERT_TRUE(kvtest::feito(c.OperacaoTabela("ZOrigem", "ZDestino", 0, "Id = 3", chave)));
     EXPECT_EQ(cnDono().Scalar("SELECT Nome FROM ZDestino").toString(), QStringLiteral("três"));
 
-    c.MsgErro = "antes";
-    EXPECT_FALSE(c.OperacaoTabela("ZOrigem", "ZDestino", 6, {}, chave));
-    EXPECT_FALSE(c.OperacaoTabela("ZOrigem", "ZDestino", -1, {}, chave));
-    EXPECT_EQ(c.MsgErro, "antes");
+    for (int codigo : {6, -1}) {
+        const platform::Resultado r = c.OperacaoTabela("ZOrigem", "ZDestino", codigo, {}, chave);
+        EXPECT_EQ(r.tipo(), platform::Falha::Recusada) << codigo;
+    }
+    EXPECT_EQ(cnDono().Scalar("SELECT COUNT(*) FROM ZDestino").toInt(), 1) << "an unknown code does nothing";
 
-    EXPECT_FALSE(c.OperacaoTabela("ZNaoHa", "ZDestino", 1, {}, chave));
-    EXPECT_TRUE(c.MsgErro.startsWith("FALHA PESQUISA TABELA ZNaoHa\r")) << c.MsgErro.toStdString();
+    // A missing source is the engine's failure, told under the step.
+    const platform::Resultado semOrigem = c.OperacaoTabela("ZNaoHa", "ZDestino", 1, {}, chave);
+    EXPECT_EQ(semOrigem.tipo(), platform::Falha::Motor) << semOrigem.paraRegisto().toStdString();
+    EXPECT_TRUE(semOrigem.texto().startsWith("FALHA PESQUISA TABELA ZNaoHa\r")) << semOrigem.paraRegisto().toStdString();
     EXPECT_TRUE(cnDono().TableExists("ZDestino")) << "a failed operation leaves the destination as it was";
-    // A successful operation leaves the earlier failure text.
-    ASSERT_TRUE(c.OperacaoTabela("ZOrigem", "ZDestino", 2, {}, chave));
-    EXPECT_TRUE(c.MsgErro.startsWith("FALHA PESQUISA TABELA ZNaoHa"));
+    ASSERT_TRUE(kvtest::feito(c.OperacaoTabela("ZOrigem", "ZDestino", 2, {}, chave)));
 }
 
 TEST_P(TabelasCopiaTest, UnknownColumnTypeFailsTheCreateNamingIt)
@@ -163,9 +165,10 @@ TEST_P(TabelasCopiaTest, UnknownColumnTypeFailsTheCreateNamingIt)
     cls2004Tabelas c;
     c.AdoOri = c.AdoDest = &cn();
     QString chave;
-    EXPECT_FALSE(c.OperacaoTabela("ZBool", "ZBool2", 0, {}, chave));
-    EXPECT_TRUE(c.MsgErro.contains("\r")) << c.MsgErro.toStdString();
-    EXPECT_TRUE(c.MsgErro.endsWith(" Activo TIPODADOS(11) ))", Qt::CaseInsensitive)) << c.MsgErro.toStdString();
+    const platform::Resultado r = c.OperacaoTabela("ZBool", "ZBool2", 0, {}, chave);
+    EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+    EXPECT_TRUE(r.texto().contains("\r")) << r.paraRegisto().toStdString();
+    EXPECT_TRUE(r.texto().endsWith(" Activo TIPODADOS(11) ))", Qt::CaseInsensitive)) << r.paraRegisto().toStdString();
     EXPECT_FALSE(cn().TableExists("ZBool2"));
 }
 
@@ -180,8 +183,9 @@ TEST_P(TabelasCopiaTest, RefusedRowLeavesTheDestinationAsItWasAndIsNamed)
     cls2004Tabelas c;
     c.AdoOri = c.AdoDest = &cn();
     QString chave;
-    EXPECT_FALSE(c.OperacaoTabela("ZOrigem", "ZDestino", 2, {}, chave));
-    EXPECT_TRUE(c.MsgErro.startsWith("FALHA COPIAR DADOS DE ZOrigem PARA ZDestino\rRegisto 3 (")) << c.MsgErro.toStdString();
+    const platform::Resultado r = c.OperacaoTabela("ZOrigem", "ZDestino", 2, {}, chave);
+    EXPECT_EQ(r.tipo(), platform::Falha::Recusada) << "a constraint's no";
+    EXPECT_TRUE(r.texto().startsWith("FALHA COPIAR DADOS DE ZOrigem PARA ZDestino\rRegisto 3 (")) << r.paraRegisto().toStdString();
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ZDestino").toInt(), 1);
     EXPECT_EQ(cn().TransactionLevel(), 0);
 }
@@ -210,7 +214,7 @@ TEST_P(TabelasCopiaTest, ProgressAndCancel)
     c.ObjVerValor = &valor;
     c.ObjVerMax = &maximo;
     QString chave;
-    ASSERT_TRUE(c.OperacaoTabela("ZOrigem", "ZDestino", 0, {}, chave)) << c.MsgErro.toStdString();
+    ASSERT_TRUE(kvtest::feito(c.OperacaoTabela("ZOrigem", "ZDestino", 0, {}, chave)));
     EXPECT_EQ(barra.mx, 4);
     EXPECT_EQ(barra.v, 4);
     EXPECT_FALSE(barra.vis);
@@ -219,8 +223,9 @@ TEST_P(TabelasCopiaTest, ProgressAndCancel)
 
     int perguntas = 0;
     c.Cancelar = [&] { return ++perguntas == 2; };
-    EXPECT_FALSE(c.OperacaoTabela("ZOrigem", "ZDestino", 2, {}, chave));
-    EXPECT_TRUE(c.MsgErro.contains("cancelada no registo 2")) << c.MsgErro.toStdString();
+    const platform::Resultado r = c.OperacaoTabela("ZOrigem", "ZDestino", 2, {}, chave);
+    EXPECT_EQ(r.tipo(), platform::Falha::Cancelada);
+    EXPECT_TRUE(r.texto().contains("cancelada no registo 2")) << r.paraRegisto().toStdString();
     EXPECT_EQ(cnDono().Scalar("SELECT COUNT(*) FROM ZDestino").toInt(), 4) << "a cancelled copy leaves nothing";
 }
 
@@ -250,7 +255,7 @@ TEST_P(TabelasCopiaTest, FailureAtAnyStatementLeavesTheOtherEngineUnchanged)
     f.so = &dest;
     f.repor = repor;
     f.todas = true;
-    f.escrita = [&] { return c.OperacaoTabela("ZOrigem", "ZOrigem", 0, {}, chave); };
+    f.escrita = [&] { return c.OperacaoTabela("ZOrigem", "ZOrigem", 0, {}, chave).ok(); };
     EXPECT_GT(f.corre(), 3);
     // Appending too.
     f.repor = [&] {
@@ -259,7 +264,7 @@ TEST_P(TabelasCopiaTest, FailureAtAnyStatementLeavesTheOtherEngineUnchanged)
         dest.Exec("INSERT INTO ZOrigem VALUES (7, 'sete', 7)");
     };
     f.repor();
-    f.escrita = [&] { return c.OperacaoTabela("ZOrigem", "ZOrigem", 2, {}, chave); };
+    f.escrita = [&] { return c.OperacaoTabela("ZOrigem", "ZOrigem", 2, {}, chave).ok(); };
     EXPECT_GT(f.corre(), 3);
 }
 
@@ -276,7 +281,7 @@ TEST_P(TabelasCopiaTest, InsertStatementsByDestinationType)
     cls2004Tabelas c;
     c.AdoOri = c.AdoDest = &cn();
     QString chave;
-    ASSERT_TRUE(c.OperacaoTabela("ZOrigem", "ZDestino", 4, {}, chave)) << c.MsgErro.toStdString();
+    ASSERT_TRUE(kvtest::feito(c.OperacaoTabela("ZOrigem", "ZDestino", 4, {}, chave)));
     EXPECT_EQ(c.NumRegistos, 2);
     db::Recordset rs = cn().Query("SELECT * FROM ZDestino ORDER BY Id");
     EXPECT_EQ(rs.Text("Nome"), QString::fromUtf8("O´Neil"));
@@ -291,14 +296,15 @@ TEST_P(TabelasCopiaTest, InsertStatementsByDestinationType)
         // SQLite keeps a text longer than its declared size: it is cut to that size.
         exec("DELETE FROM ZDestino");
         exec("UPDATE ZOrigem SET Nome = 'ABCDEFGHIJ' WHERE Id = 2");
-        ASSERT_TRUE(c.OperacaoTabela("ZOrigem", "ZDestino", 4, "Id = 2", chave)) << c.MsgErro.toStdString();
+        ASSERT_TRUE(kvtest::feito(c.OperacaoTabela("ZOrigem", "ZDestino", 4, "Id = 2", chave)));
         EXPECT_EQ(cn().Scalar("SELECT Nome FROM ZDestino").toString(), "ABCDEF");
-        ASSERT_TRUE(c.OperacaoTabela("ZOrigem", "ZDestino", 4, "Id = 1", chave));
+        ASSERT_TRUE(kvtest::feito(c.OperacaoTabela("ZOrigem", "ZDestino", 4, "Id = 1", chave)));
     }
     // A NULL date fails the copy, which leaves nothing.
     exec("INSERT INTO ZOrigem VALUES (3, 'x', 1, NULL, NULL, 9)");
-    EXPECT_FALSE(c.OperacaoTabela("ZOrigem", "ZDestino", 4, {}, chave));
-    EXPECT_TRUE(c.MsgErro.startsWith("FALHA COPIAR DADOS DE ZOrigem PARA ZDestino\rRegisto 3: ")) << c.MsgErro.toStdString();
+    const platform::Resultado semData = c.OperacaoTabela("ZOrigem", "ZDestino", 4, {}, chave);
+    EXPECT_EQ(semData.tipo(), platform::Falha::Recusada);
+    EXPECT_TRUE(semData.texto().startsWith("FALHA COPIAR DADOS DE ZOrigem PARA ZDestino\rRegisto 3: ")) << semData.paraRegisto().toStdString();
     EXPECT_EQ(c.NumRegistos, 0);
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ZDestino").toInt(), 2);
 }
@@ -314,7 +320,7 @@ TEST_P(TabelasCopiaTest, ListingTableRowsThenLongColumnByKey)
     cls2004Tabelas c;
     c.AdoOri = c.AdoDest = &cn();
     QString chave;
-    ASSERT_TRUE(c.OperacaoTabela("listagens", "ZLst", 3, "NumListagem >= 2", chave)) << c.MsgErro.toStdString();
+    ASSERT_TRUE(kvtest::feito(c.OperacaoTabela("listagens", "ZLst", 3, "NumListagem >= 2", chave)));
     db::Recordset rs = cn().Query("SELECT * FROM ZLst ORDER BY NumListagem");
     ASSERT_EQ(rs.RecordCount(), 3);
     EXPECT_EQ(rs.Text("ConfListagem"), "antiga");
@@ -326,8 +332,9 @@ TEST_P(TabelasCopiaTest, ListingTableRowsThenLongColumnByKey)
 
     // A key left out lets the destination have no value there; every column left out fails.
     exec("CREATE TABLE ZNada (Outra INTEGER)");
-    EXPECT_FALSE(c.OperacaoTabela("ZLst", "ZNada", 3, {}, chave));
-    EXPECT_TRUE(c.MsgErro.startsWith("FALHA COPIAR DADOS DE ZLst PARA ZNada\r")) << c.MsgErro.toStdString();
+    const platform::Resultado r = c.OperacaoTabela("ZLst", "ZNada", 3, {}, chave);
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(r.texto().startsWith("FALHA COPIAR DADOS DE ZLst PARA ZNada\r")) << r.paraRegisto().toStdString();
 }
 
 TEST_P(TabelasCopiaTest, ValueLiterals)
@@ -338,9 +345,9 @@ TEST_P(TabelasCopiaTest, ValueLiterals)
     cls2004Tabelas c;
     const auto colunas = cls2004Tabelas::ColunasTabela(cn(), "ZLit");
     db::Recordset rs = cn().Query("SELECT * FROM ZLit");
-    EXPECT_EQ(c.ConstruirValores(rs, colunas), QString::fromUtf8(" VALUES ( 12.5, 'O´Neil', '2024-03-05 14:30:00', 1 ) "));
+    EXPECT_EQ(kvtest::valor(c.ConstruirValores(rs, colunas)), QString::fromUtf8(" VALUES ( 12.5, 'O´Neil', '2024-03-05 14:30:00', 1 ) "));
     rs.MoveNext();
-    EXPECT_EQ(c.ConstruirValores(rs, colunas), " VALUES ( 0, '', '1900-01-01 00:00:00', 0 ) ");
+    EXPECT_EQ(kvtest::valor(c.ConstruirValores(rs, colunas)), " VALUES ( 0, '', '1900-01-01 00:00:00', 0 ) ");
 }
 
 KV_ON_BOTH_ENGINES(TabelasCopiaTest);
@@ -383,7 +390,7 @@ TEST_P(TabelasCopiaTest, SavedBatchesImportedMarkedOrRecordedAsFailed)
     c.AdoOri = &cn();
     c.AdoDest = &dest;
     QString chave;
-    ASSERT_TRUE(c.OperacaoTabela("LOTE_GUARDADO", "ZLotes", 5, {}, chave)) << c.MsgErro.toStdString();
+    ASSERT_TRUE(kvtest::feito(c.OperacaoTabela("LOTE_GUARDADO", "ZLotes", 5, {}, chave)));
     EXPECT_EQ(dest.Scalar("SELECT COUNT(*) FROM ZLotes").toInt(), 2);
     EXPECT_EQ(dest.Scalar("SELECT Nome FROM Artigos WHERE Id = 1").toString(), QString::fromUtf8("Açúcar"));
     EXPECT_EQ(dest.Scalar("SELECT COUNT(*) FROM Artigos").toInt(), 2) << "the batch already held is not copied again";
@@ -392,6 +399,51 @@ TEST_P(TabelasCopiaTest, SavedBatchesImportedMarkedOrRecordedAsFailed)
     EXPECT_EQ(dest.Scalar("SELECT ControloData FROM Lote_guardado_Erro WHERE Id = 4").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
     EXPECT_EQ(cn().Scalar("SELECT SUM(CtrImpDV) FROM LOTE_GUARDADO WHERE Id IN (1, 2)").toInt(), 2);
     EXPECT_EQ(cn().Scalar("SELECT SUM(CtrImpDV) FROM LOTE_GUARDADO WHERE Id IN (3, 4)").toInt(), 0);
+}
+
+// A batch that cannot be brought whole is not brought at all: a table of it the destination
+// lacks, or the question whether it was brought before left unanswered, takes its earlier
+// tables back and sends the row to the error table with the reason.
+TEST_P(TabelasCopiaTest, ASavedBatchComesWholeOrNotAtAll)
+{
+    auto alvo = base(engine());
+    ASSERT_TRUE(alvo);
+    db::Connection dest;
+    ASSERT_TRUE(dest.Open(alvo->connectionStringDono()));
+    const QString pasta = folder();
+    criaLote(pasta + "/A1.db", {"CREATE TABLE Artigos (Id INTEGER, Nome VARCHAR(20))", "INSERT INTO Artigos VALUES (1, 'um'), (2, 'dois')"});
+    criaLote(pasta + "/A2.db", {"CREATE TABLE Artigos (Id INTEGER, Nome VARCHAR(20))", "INSERT INTO Artigos VALUES (3, 'três')",
+                                "CREATE TABLE Falta (Id INTEGER)", "INSERT INTO Falta VALUES (1)"});
+    exec("CREATE TABLE LOTE_GUARDADO (Id INTEGER, CAMINHO_GUARDADO VARCHAR(200), CtrImpDV INTEGER)");
+    for (const char* s : {"CREATE TABLE ZLotes (Id INTEGER, CAMINHO_GUARDADO VARCHAR(200), CtrImpDV INTEGER)",
+                          "CREATE TABLE Lote_guardado_Erro (Id INTEGER, CAMINHO_GUARDADO VARCHAR(200), CtrImpDV INTEGER,"
+                          " ERRO VARCHAR(400), ControloUser VARCHAR(20), ControloData VARCHAR(10))",
+                          "CREATE TABLE Lote_Guardado (Modelo VARCHAR(1), Id_Lote INTEGER, Local VARCHAR(20))",
+                          "CREATE TABLE Artigos (Id INTEGER, Nome VARCHAR(20))"})
+        ASSERT_GE(dest.Execute(s), 0) << s << dest.lastError().toStdString();
+    cls2004Tabelas c;
+    c.AdoOri = &cn();
+    c.AdoDest = &dest;
+    QString chave;
+
+    exec("INSERT INTO LOTE_GUARDADO VALUES (2, '" + pasta + "/A2.db', 0)");
+    ASSERT_TRUE(kvtest::feito(c.OperacaoTabela("LOTE_GUARDADO", "ZLotes", 5, {}, chave)));
+    EXPECT_EQ(dest.Scalar("SELECT COUNT(*) FROM Artigos").toInt(), 0) << "the batch's first table went back with the second";
+    EXPECT_EQ(dest.Scalar("SELECT ERRO FROM Lote_guardado_Erro WHERE Id = 2").toString(), "FALHA PESQUISA TABELA Falta\rA tabela Falta não existe");
+
+    exec("DELETE FROM LOTE_GUARDADO");
+    exec("INSERT INTO LOTE_GUARDADO VALUES (1, '" + pasta + "/A1.db', 0)");
+    db::FaultInjection::failMatching("FROM Lote_Guardado WHERE Modelo", &dest);
+    const platform::Resultado r = c.OperacaoTabela("LOTE_GUARDADO", "ZLotes", 5, {}, chave);
+    const bool falhou = db::FaultInjection::fired();
+    db::FaultInjection::clear();
+    ASSERT_TRUE(falhou);
+    ASSERT_TRUE(kvtest::feito(r));
+    EXPECT_EQ(dest.Scalar("SELECT COUNT(*) FROM Artigos").toInt(), 0) << "not brought on a question never answered";
+    EXPECT_EQ(dest.Scalar("SELECT COUNT(*) FROM ZLotes").toInt(), 0);
+    EXPECT_TRUE(dest.Scalar("SELECT ERRO FROM Lote_guardado_Erro WHERE Id = 1").toString().startsWith("LOTE A1: "));
+    EXPECT_EQ(cn().Scalar("SELECT CtrImpDV FROM LOTE_GUARDADO WHERE Id = 1").toInt(), 0);
+    EXPECT_EQ(dest.TransactionLevel(), 0);
 }
 
 // A copy never goes round a signed document: its table is not dropped and made anew, and a
@@ -407,14 +459,16 @@ TEST_P(TabelasCopiaTest, ASignedDocumentIsNeitherReplacedNorGivenLines)
     cls2004Tabelas c;
     c.AdoOri = c.AdoDest = &cn();
     QString chave;
-    EXPECT_FALSE(c.OperacaoTabela("ZLinhas", "LinhaDocumento", 0, {}, chave));
-    EXPECT_TRUE(c.MsgErro.endsWith(QStringLiteral("A tabela LinhaDocumento tem documentos assinados: não pode ser apagada nem substituída.")))
-        << c.MsgErro.toStdString();
+    const platform::Resultado substituir = c.OperacaoTabela("ZLinhas", "LinhaDocumento", 0, {}, chave);
+    EXPECT_EQ(substituir.tipo(), platform::Falha::Recusada);
+    EXPECT_TRUE(substituir.texto().endsWith(QStringLiteral("A tabela LinhaDocumento tem documentos assinados: não pode ser apagada nem substituída.")))
+        << substituir.paraRegisto().toStdString();
     for (int operacao : {2, 4}) {
         SCOPED_TRACE(operacao);
-        EXPECT_FALSE(c.OperacaoTabela("ZLinhas", "LinhaDocumento", operacao, {}, chave));
-        EXPECT_TRUE(c.MsgErro.contains(QStringLiteral("Registo 1")) && c.MsgErro.contains(QStringLiteral("Documento FT A/1 assinado: as linhas")))
-            << c.MsgErro.toStdString();
+        const platform::Resultado r = c.OperacaoTabela("ZLinhas", "LinhaDocumento", operacao, {}, chave);
+        EXPECT_EQ(r.tipo(), platform::Falha::Recusada) << "the guard's no, not the engine's failure";
+        EXPECT_TRUE(r.texto().contains(QStringLiteral("Registo 1")) && r.texto().contains(QStringLiteral("Documento FT A/1 assinado: as linhas")))
+            << r.paraRegisto().toStdString();
     }
     EXPECT_EQ(kvtest::CadaFalha::retrato(cn(), QStringLiteral("LinhaDocumento")), antes);
     EXPECT_EQ(cn().TransactionLevel(), 0);

@@ -2,6 +2,9 @@
 
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "db/TipoFalha.h"
+
+using platform::Resultado;
 
 namespace {
 
@@ -52,16 +55,15 @@ int tipoDosValores(const db::Recordset& rs, int i)
 
 } // namespace
 
-bool cls2004CopyTab::falha(const QString& texto)
+Resultado cls2004CopyTab::falha(Resultado r)
 {
-    LastMsgErro = texto;
-    if (OnFalha) OnFalha(texto);
-    return false;
+    if (OnFalha) OnFalha(r.texto());
+    return r;
 }
 
-bool cls2004CopyTab::ExecutaOperacao(const QString& sOrigem, const QString& sDestino, int TipoOperacao, const QString& sFiltroOrigem)
+Resultado cls2004CopyTab::ExecutaOperacao(const QString& sOrigem, const QString& sDestino, int TipoOperacao, const QString& sFiltroOrigem)
 {
-    if (TipoOperacao < 0 || TipoOperacao > 5) return false;
+    if (TipoOperacao < 0 || TipoOperacao > 5) return Resultado::recusada(QStringLiteral("OPERAÇÃO DE CÓPIA %1 DESCONHECIDA").arg(TipoOperacao));
     if (TipoOperacao == 5) return CriarCopiarConsulta(sOrigem, sDestino, sFiltroOrigem);
     cls2004Tabelas t;
     t.AdoOri = AdoOri;
@@ -71,7 +73,7 @@ bool cls2004CopyTab::ExecutaOperacao(const QString& sOrigem, const QString& sDes
     t.NumRegistos = NumRegistos;
     QString semChave;
     BarraEventos barra(*this);
-    bool ok;
+    Resultado ok;
     if (TipoOperacao == 1) {
         if (OnInicio) OnInicio(3, QStringLiteral("Criar Tabela ") + sDestino);
         if (OnPasso) OnPasso(0, sDestino);
@@ -98,25 +100,22 @@ bool cls2004CopyTab::ExecutaOperacao(const QString& sOrigem, const QString& sDes
         ok = t.OperacaoTabela(sOrigem, sDestino, TipoOperacao, sFiltroOrigem, semChave);
     }
     NumRegistos = t.NumRegistos;
-    if (!ok) {
-        // A refused CREATE names itself as the older copier did.
-        if (TipoOperacao <= 1)
-            return falha(t.MsgErro.startsWith(QStringLiteral("FALHA")) ? t.MsgErro : QStringLiteral("CRIAR TABELA:") + t.MsgErro);
-        LastMsgErro = t.MsgErro;
-    }
+    // A refused CREATE names itself as the older copier did.
+    if (!ok && TipoOperacao <= 1) return falha(ok.texto().startsWith(QStringLiteral("FALHA")) ? ok : db::falhaDe(ok, QStringLiteral("CRIAR TABELA:")));
     return ok;
 }
 
-bool cls2004CopyTab::CriarCopiarConsulta(const QString& consulta, const QString& d, const QString& filtro)
+Resultado cls2004CopyTab::CriarCopiarConsulta(const QString& consulta, const QString& d, const QString& filtro)
 {
-    if (!AdoOri || !AdoDest) return falha(QStringLiteral("LIGAÇÃO NÃO DEFINIDA"));
+    if (!AdoOri || !AdoDest) return falha(Resultado::recusada(QStringLiteral("LIGAÇÃO NÃO DEFINIDA")));
     if (OnPasso) OnPasso(0, d);
     db::Transaccao tr(*AdoDest);
+    if (!tr.ok()) return falha(db::falhaDe(AdoDest->ultimaFalha(), QStringLiteral("FALHA CRIAR TABELA ") + d + u'\r'));
     if (AdoDest->TableExists(d) && AdoDest->Execute(QStringLiteral("DROP TABLE ") + d) < 0)
-        return falha(QStringLiteral("FALHA CRIAR TABELA ") + d + u'\r' + AdoDest->lastError());
+        return falha(db::falhaDe(AdoDest->ultimaFalha(), QStringLiteral("FALHA CRIAR TABELA ") + d + u'\r'));
     if (OnPasso) OnPasso(2, QStringLiteral("Pesquisa de registos a copiar"));
     db::Recordset rs = AdoOri->OpenRecordset(filtro.trimmed().isEmpty() ? consulta : consulta + QStringLiteral(" WHERE ") + filtro);
-    if (!rs.ok()) return falha(QStringLiteral("FALHA PESQUISA TABELA ") + consulta + u'\r' + AdoOri->lastError());
+    if (!rs.ok()) return falha(db::falhaDe(AdoOri->ultimaFalha(), QStringLiteral("FALHA PESQUISA TABELA ") + consulta + u'\r'));
     if (OnPasso) OnPasso(1, d);
     std::vector<cls2004Tabelas::Coluna> colunas;
     std::vector<int> tipos;
@@ -131,16 +130,17 @@ bool cls2004CopyTab::CriarCopiarConsulta(const QString& consulta, const QString&
     cls2004Tabelas t;
     t.AdoOri = AdoOri;
     t.AdoDest = AdoDest;
-    if (!t.CriarTabela(colunas, d)) return falha(QStringLiteral("CRIAR TABELA:") + t.MsgErro);
+    if (Resultado r = t.CriarTabela(colunas, d); !r) return falha(db::falhaDe(r, QStringLiteral("CRIAR TABELA:")));
     if (OnPasso) OnPasso(3, QStringLiteral("Inicio da Copia de Registos"));
     if (rs.RecordCount() > 0 && OnInicio)
         OnInicio(rs.RecordCount(), QStringLiteral("inicio da Copia de Registos de ") + QString::number(rs.RecordCount()));
     BarraEventos barra(*this);
     barra.fim = false;
     t.ObjBarra = &barra;
-    if (!t.copiaRecordset(rs, tipos, consulta, d)) return falha(t.MsgErro);
-    if (!tr.Commit()) return falha(QStringLiteral("FALHA COPIAR DADOS DE ") + consulta + QStringLiteral(" PARA ") + d + u'\r' + AdoDest->lastError());
+    if (Resultado r = t.copiaRecordset(rs, tipos, consulta, d); !r) return falha(r);
+    if (!tr.Commit())
+        return falha(db::falhaDe(AdoDest->ultimaFalha(), QStringLiteral("FALHA COPIAR DADOS DE ") + consulta + QStringLiteral(" PARA ") + d + u'\r'));
     if (OnPasso) OnPasso(2, QStringLiteral("Fim da Copia de Registos"));
     if (OnFim) OnFim();
-    return true;
+    return {};
 }

@@ -2,8 +2,8 @@
 
 #include "db/Connection.h"
 #include "db/DocumentosAssinados.h"
+#include "db/TipoFalha.h"
 #include "db/Recordset.h"
-#include "base/RotinasDialogos.h"
 #include "db/RotinasSQL.h"
 #include "platform/Val.h"
 #include "users/cls2004UserFact.h"
@@ -14,9 +14,31 @@
 
 #include <cmath>
 
+using platform::Falha;
+using platform::Resultado;
+
 namespace {
 
 const QChar CR(u'\r');
+
+// The connection's last failure told under the step's words, its kind and the engine's words kept.
+Resultado falhaCn(const db::Connection& cn, const QString& antes, const QString& depois = {})
+{
+    return db::falhaDe(cn.ultimaFalha(), antes, depois);
+}
+
+// A row the destination refused: a signed document it reached is named as the operator reads it.
+Resultado falhaRegisto(db::Connection& cn, const QString& antes, const QString& tabela,
+                       const std::function<QVariant(const QString&)>& valorDe)
+{
+    const Resultado f = cn.ultimaFalha();
+    const QString erro = cn.lastError();
+    const QString assinado = db::mensagemAssinadoRegisto(cn, erro, tabela, valorDe);
+    if (assinado == erro) return db::falhaDe(f, antes);
+    return Resultado::falha(f.tipo(), antes + assinado, f.textoMotor());
+}
+
+Resultado cancelada(const QString& texto) { return Resultado::falha(Falha::Cancelada, texto); }
 
 // A row's value of a column, none when the row has no such column.
 std::function<QVariant(const QString&)> colunaDe(const db::Recordset& rs)
@@ -163,22 +185,18 @@ QString cls2004Tabelas::TipoColuna(const Coluna& c, const db::Connection& destin
     }
 }
 
-bool cls2004Tabelas::OperacaoTabela(const QString& sOrigem, const QString& sDestino, int TipoOperacao,
-                                    const QString& sFiltroOrigem, QString& ChaveID)
+Resultado cls2004Tabelas::OperacaoTabela(const QString& sOrigem, const QString& sDestino, int TipoOperacao,
+                                         const QString& sFiltroOrigem, QString& ChaveID)
 {
-    if (TipoOperacao < 0 || TipoOperacao > 5) return false;
-    if (!AdoOri || !AdoDest) {
-        MsgErro = QStringLiteral("LIGAÇÃO NÃO DEFINIDA");
-        return false;
-    }
+    if (TipoOperacao < 0 || TipoOperacao > 5) return Resultado::recusada(QStringLiteral("OPERAÇÃO DE CÓPIA %1 DESCONHECIDA").arg(TipoOperacao));
+    if (!AdoOri || !AdoDest) return Resultado::recusada(QStringLiteral("LIGAÇÃO NÃO DEFINIDA"));
     switch (TipoOperacao) {
     case 0: return CriarCopiarTabela(sOrigem, sDestino, sFiltroOrigem, true);
     case 1: return CriarCopiarTabela(sOrigem, sDestino, QString(), false);
     case 2: return CopiarDadosTabela(sOrigem, sDestino, sFiltroOrigem);
     case 3: return CopiarTabelaListagem(sOrigem, sDestino, sFiltroOrigem, ChaveID);
     case 4: return CopiarDadosInsert(sOrigem, sDestino, sFiltroOrigem);
-    case 5: return ImportarLotesGuardados(sOrigem, sDestino, sFiltroOrigem);
-    default: return false;
+    default: return ImportarLotesGuardados(sOrigem, sDestino, sFiltroOrigem);
     }
 }
 
@@ -189,7 +207,7 @@ QString cls2004Tabelas::selectOrigem(const QString& o, const QString& filtro) co
     return sql;
 }
 
-bool cls2004Tabelas::CriarTabela(const std::vector<Coluna>& colunas, const QString& nome)
+Resultado cls2004Tabelas::CriarTabela(const std::vector<Coluna>& colunas, const QString& nome)
 {
     QString sql = QStringLiteral("CREATE TABLE ") + nome + QStringLiteral(" ( ");
     for (size_t i = 0; i < colunas.size(); ++i) {
@@ -197,35 +215,26 @@ bool cls2004Tabelas::CriarTabela(const std::vector<Coluna>& colunas, const QStri
         sql += nomeColuna(colunas[i].nome) + TipoColuna(colunas[i], *AdoDest);
     }
     sql += QStringLiteral(" ) ");
+    const QString comando = CR + u'(' + sql.trimmed() + u')';
     // SQLite takes any word as a type: the marker is refused here as the server refuses it.
     for (const Coluna& c : colunas)
-        if (TipoColuna(c, *AdoDest).startsWith(QStringLiteral(" TIPODADOS("))) {
-            MsgErro = QStringLiteral("Tipo de dados não suportado na coluna %1").arg(c.nome) + CR + u'(' + sql.trimmed() + u')';
-            return false;
-        }
-    if (AdoDest->Execute(sql) < 0) {
-        MsgErro = AdoDest->lastError() + CR + u'(' + sql.trimmed() + u')';
-        return false;
-    }
-    return true;
+        if (TipoColuna(c, *AdoDest).startsWith(QStringLiteral(" TIPODADOS(")))
+            return Resultado::recusada(QStringLiteral("Tipo de dados não suportado na coluna %1").arg(c.nome) + comando);
+    if (AdoDest->Execute(sql) < 0) return falhaCn(*AdoDest, {}, comando);
+    return {};
 }
 
 // Copies the source rows into d with bound values, inside the caller's unit.
-bool cls2004Tabelas::copiaLinhas(const QString& o, const QString& d, const QString& filtro, bool contar)
+Resultado cls2004Tabelas::copiaLinhas(const QString& o, const QString& d, const QString& filtro, bool contar)
 {
     db::Recordset rs = AdoOri->OpenRecordset(selectOrigem(o, filtro));
-    if (!rs.ok()) {
-        MsgErro = pesquisa(o) + CR + AdoOri->lastError();
-        return false;
-    }
+    if (!rs.ok()) return falhaCn(*AdoOri, pesquisa(o) + CR);
     if (contar) NumRegistos = rs.RecordCount();
     std::vector<Coluna> colunas = ColunasTabela(*AdoOri, o);
     // The table was just read: no columns means their read failed, and every value would be
     // copied as text.
-    if (colunas.empty() && rs.FieldCount() > 0) {
-        MsgErro = pesquisa(o) + CR + QStringLiteral("Não foi possível ler as colunas da tabela %1: %2").arg(o, AdoOri->lastError());
-        return false;
-    }
+    if (colunas.empty() && rs.FieldCount() > 0)
+        return falhaCn(*AdoOri, pesquisa(o) + CR + QStringLiteral("Não foi possível ler as colunas da tabela %1: ").arg(o));
     // The row's columns in the result's order, each with its declared type.
     std::vector<int> tipos;
     for (int i = 0; i < rs.FieldCount(); ++i) {
@@ -237,12 +246,9 @@ bool cls2004Tabelas::copiaLinhas(const QString& o, const QString& d, const QStri
     return copiaRecordset(rs, tipos, o, d);
 }
 
-bool cls2004Tabelas::copiaRecordset(db::Recordset& rs, const std::vector<int>& tipos, const QString& o, const QString& d)
+Resultado cls2004Tabelas::copiaRecordset(db::Recordset& rs, const std::vector<int>& tipos, const QString& o, const QString& d)
 {
-    if (!AdoDest->TableExists(d)) {
-        MsgErro = pesquisa(d) + CR + QStringLiteral("A tabela %1 não existe").arg(d);
-        return false;
-    }
+    if (!AdoDest->TableExists(d)) return Resultado::recusada(pesquisa(d) + CR + QStringLiteral("A tabela %1 não existe").arg(d));
     QString cols, marcas;
     for (int i = 0; i < rs.FieldCount(); ++i) {
         if (i) {
@@ -262,79 +268,50 @@ bool cls2004Tabelas::copiaRecordset(db::Recordset& rs, const std::vector<int>& t
         for (int i = 0; i < rs.FieldCount(); ++i) valores << paraGravar(rs.Value(i), tipos[size_t(i)]);
         if (AdoDest->Execute(insert, valores) < 0) {
             const QString chave = rs.FieldCount() ? rs.FieldName(0) + u'=' + rs.Text(0) : QString();
-            MsgErro = copiar(o, d) + CR + QStringLiteral("Registo %1 (%2): ").arg(linha).arg(chave)
-                    + db::mensagemAssinadoRegisto(*AdoDest, AdoDest->lastError(), d, colunaDe(rs));
-            return false;
+            return falhaRegisto(*AdoDest, copiar(o, d) + CR + QStringLiteral("Registo %1 (%2): ").arg(linha).arg(chave), d, colunaDe(rs));
         }
         AvancarBarra(1, 1);
-        if (cancelado()) {
-            MsgErro = copiar(o, d) + CR + QStringLiteral("Cópia cancelada no registo %1").arg(linha);
-            return false;
-        }
+        if (cancelado()) return cancelada(copiar(o, d) + CR + QStringLiteral("Cópia cancelada no registo %1").arg(linha));
     }
     FecharBarra(1);
-    return true;
+    return {};
 }
 
-bool cls2004Tabelas::CriarCopiarTabela(const QString& o, const QString& d, const QString& filtro, bool copiarLinhas)
+Resultado cls2004Tabelas::CriarCopiarTabela(const QString& o, const QString& d, const QString& filtro, bool copiarLinhas)
 {
     if (!copiarLinhas) IniciarBarra(3, 1);
     db::Transaccao t(*AdoDest);
-    if (!t.ok()) {
-        MsgErro = copiar(o, d) + CR + AdoDest->lastError();
-        return false;
-    }
+    if (!t.ok()) return falhaCn(*AdoDest, copiar(o, d) + CR);
     // Signed documents are never dropped with their table.
     const QString assinados = db::recusaSubstituir(*AdoDest, d);
-    if (!assinados.isEmpty()) {
-        MsgErro = copiar(o, d) + CR + assinados;
-        return false;
-    }
+    if (!assinados.isEmpty()) return Resultado::recusada(copiar(o, d) + CR + assinados);
     // A missing destination is no failure; a drop that fails on a table that is there is one.
-    if (AdoDest->TableExists(d) && AdoDest->Execute(QStringLiteral(" DROP TABLE ") + d) < 0) {
-        MsgErro = copiar(o, d) + CR + AdoDest->lastError();
-        return false;
-    }
+    if (AdoDest->TableExists(d) && AdoDest->Execute(QStringLiteral(" DROP TABLE ") + d) < 0) return falhaCn(*AdoDest, copiar(o, d) + CR);
     if (!copiarLinhas) AvancarBarra(1, 1);
     // The source must be readable (with the filter) before anything is created from it.
     db::Recordset rs = AdoOri->OpenRecordset(selectOrigem(o, filtro) + (copiarLinhas ? QString() : QStringLiteral(" LIMIT 1")));
-    if (!rs.ok()) {
-        MsgErro = pesquisa(o) + CR + AdoOri->lastError();
-        return false;
-    }
+    if (!rs.ok()) return falhaCn(*AdoOri, pesquisa(o) + CR);
     if (!copiarLinhas) AvancarBarra(1, 1);
     const std::vector<Coluna> colunas = ColunasTabela(*AdoOri, o);
-    if (colunas.empty()) {
-        MsgErro = pesquisa(o) + CR + QStringLiteral("A tabela %1 não tem colunas").arg(o);
-        return false;
-    }
-    if (!CriarTabela(colunas, d)) return false;
+    if (colunas.empty()) return Resultado::recusada(pesquisa(o) + CR + QStringLiteral("A tabela %1 não tem colunas").arg(o));
+    if (Resultado r = CriarTabela(colunas, d); !r) return r;
     if (!copiarLinhas) {
         AvancarBarra(1, 1);
         FecharBarra(1);
-    } else if (!copiaLinhas(o, d, filtro, false)) {
-        return false;
+    } else if (Resultado r = copiaLinhas(o, d, filtro, false); !r) {
+        return r;
     }
-    if (!t.Commit()) {
-        MsgErro = copiar(o, d) + CR + AdoDest->lastError();
-        return false;
-    }
-    return true;
+    if (!t.Commit()) return falhaCn(*AdoDest, copiar(o, d) + CR);
+    return {};
 }
 
-bool cls2004Tabelas::CopiarDadosTabela(const QString& o, const QString& d, const QString& filtro)
+Resultado cls2004Tabelas::CopiarDadosTabela(const QString& o, const QString& d, const QString& filtro)
 {
     db::Transaccao t(*AdoDest);
-    if (!t.ok()) {
-        MsgErro = copiar(o, d) + CR + AdoDest->lastError();
-        return false;
-    }
-    if (!copiaLinhas(o, d, filtro, true)) return false;
-    if (!t.Commit()) {
-        MsgErro = copiar(o, d) + CR + AdoDest->lastError();
-        return false;
-    }
-    return true;
+    if (!t.ok()) return falhaCn(*AdoDest, copiar(o, d) + CR);
+    if (Resultado r = copiaLinhas(o, d, filtro, true); !r) return r;
+    if (!t.Commit()) return falhaCn(*AdoDest, copiar(o, d) + CR);
+    return {};
 }
 
 bool cls2004Tabelas::CampoIncluido(const QString& campo) const
@@ -392,7 +369,7 @@ int tipoDe(const std::vector<cls2004Tabelas::Coluna>& colunas, const QString& no
 
 } // namespace
 
-QString cls2004Tabelas::ConstruirValores(const db::Recordset& rs, const std::vector<Coluna>& colunas)
+platform::ResultadoDe<QString> cls2004Tabelas::ConstruirValores(const db::Recordset& rs, const std::vector<Coluna>& colunas)
 {
     QString r = QStringLiteral(" VALUES ( ");
     bool primeiro = true;
@@ -427,40 +404,29 @@ QString cls2004Tabelas::ConstruirValores(const db::Recordset& rs, const std::vec
             r += valor;
         }
     } catch (const std::exception& e) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO PASSAR DADOS ENTRE TABELAS"), 6, QString::fromUtf8(e.what()));
-        MsgErro = QStringLiteral("Rotina de Contruir Valores Falhou");
-        return {};
+        return db::falhaSob(e, QStringLiteral("FALHA AO PASSAR DADOS ENTRE TABELAS: Rotina de Contruir Valores Falhou"));
     }
     return r + QStringLiteral(" ) ");
 }
 
-bool cls2004Tabelas::leOrigemEDestino(const QString& o, const QString& d, const QString& filtro, db::Recordset& rs,
-                                      std::vector<Coluna>& origem, std::vector<Coluna>& destino)
+Resultado cls2004Tabelas::leOrigemEDestino(const QString& o, const QString& d, const QString& filtro, db::Recordset& rs,
+                                           std::vector<Coluna>& origem, std::vector<Coluna>& destino)
 {
     rs = AdoOri->OpenRecordset(selectOrigem(o, filtro));
-    if (!rs.ok()) {
-        MsgErro = pesquisa(o) + CR + AdoOri->lastError();
-        return false;
-    }
+    if (!rs.ok()) return falhaCn(*AdoOri, pesquisa(o) + CR);
     origem = ColunasTabela(*AdoOri, o);
     destino = ColunasTabela(*AdoDest, d);
-    if (destino.empty() || rs.FieldCount() == 0) {
-        MsgErro = pesquisa(d) + CR + QStringLiteral("A tabela %1 não existe").arg(d);
-        return false;
-    }
-    return true;
+    if (destino.empty() || rs.FieldCount() == 0) return Resultado::recusada(pesquisa(d) + CR + QStringLiteral("A tabela %1 não existe").arg(d));
+    return {};
 }
 
-bool cls2004Tabelas::CopiarTabelaListagem(const QString& o, const QString& d, const QString& filtro, const QString& chave)
+Resultado cls2004Tabelas::CopiarTabelaListagem(const QString& o, const QString& d, const QString& filtro, const QString& chave)
 {
     db::Transaccao t(*AdoDest);
-    if (!t.ok()) {
-        MsgErro = copiar(o, d) + CR + AdoDest->lastError();
-        return false;
-    }
+    if (!t.ok()) return falhaCn(*AdoDest, copiar(o, d) + CR);
     db::Recordset rs;
     std::vector<Coluna> origem, destino;
-    if (!leOrigemEDestino(o, d, filtro, rs, origem, destino)) return false;
+    if (Resultado r = leOrigemEDestino(o, d, filtro, rs, origem, destino); !r) return r;
     camposExcluidos_.clear();
     for (int i = 0; i < rs.FieldCount(); ++i) {
         const QString n = rs.FieldName(i);
@@ -478,71 +444,58 @@ bool cls2004Tabelas::CopiarTabelaListagem(const QString& o, const QString& d, co
                 if (CampoIncluido(rs.FieldName(i))) cols << nomeColuna(rs.FieldName(i));
             cabeca = QStringLiteral("INSERT INTO ") + d + QStringLiteral(" ( ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" ) ");
         }
-        if (AdoDest->Execute(cabeca + ConstruirValores(rs, origem)) < 0) {
-            MsgErro = copiar(o, d) + CR + QStringLiteral("Registo %1: ").arg(linha)
-                    + db::mensagemAssinadoRegisto(*AdoDest, AdoDest->lastError(), d, colunaDe(rs));
-            return false;
-        }
+        const QString registo = copiar(o, d) + CR + QStringLiteral("Registo %1: ").arg(linha);
+        const platform::ResultadoDe<QString> valores = ConstruirValores(rs, origem);
+        if (!valores) return db::falhaDe(valores.resultado(), registo);
+        if (AdoDest->Execute(cabeca + *valores) < 0) return falhaRegisto(*AdoDest, registo, d, colunaDe(rs));
         AvancarBarra(1, 1);
-        if (cancelado()) {
-            MsgErro = copiar(o, d) + CR + QStringLiteral("Cópia cancelada no registo %1").arg(linha);
-            return false;
-        }
+        if (cancelado()) return cancelada(copiar(o, d) + CR + QStringLiteral("Cópia cancelada no registo %1").arg(linha));
     }
     FecharBarra(1);
     QString k, l;
-    if (colunasListagem(o, k, l) && !CopiarTextoListagem(o, d, filtro)) {
-        if (!MsgErro.startsWith(copiar(o, d))) MsgErro = copiar(o, d) + CR + MsgErro;
-        return false;
-    }
-    if (!t.Commit()) {
-        MsgErro = copiar(o, d) + CR + AdoDest->lastError();
-        return false;
-    }
-    return true;
+    if (colunasListagem(o, k, l))
+        if (Resultado r = CopiarTextoListagem(o, d, filtro); !r) return r;
+    if (!t.Commit()) return falhaCn(*AdoDest, copiar(o, d) + CR);
+    return {};
 }
 
-bool cls2004Tabelas::CopiarTextoListagem(const QString& o, const QString& d, const QString& filtro)
+Resultado cls2004Tabelas::CopiarTextoListagem(const QString& o, const QString& d, const QString& filtro)
 {
     QString chave, longa;
-    if (!colunasListagem(o, chave, longa)) return false;
+    if (!colunasListagem(o, chave, longa)) return Resultado::recusada(copiar(o, d) + CR + QStringLiteral("A tabela %1 não é de listagens").arg(o));
     QString sql = QStringLiteral("SELECT ") + chave + QStringLiteral(", ") + longa + QStringLiteral(" FROM ") + o;
     if (!filtro.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + filtro;
+    // Every row's long column or none.
+    db::Transaccao t(*AdoDest);
+    if (!t.ok()) return falhaCn(*AdoDest, copiar(o, d) + CR);
     db::Recordset ori = AdoOri->OpenRecordset(sql + QStringLiteral(" ORDER BY ") + chave);
+    if (!ori.ok()) return falhaCn(*AdoOri, copiar(o, d) + CR);
     db::Recordset dest = AdoDest->OpenRecordset(QStringLiteral("SELECT ") + chave + QStringLiteral(", ") + longa + QStringLiteral(" FROM ") + d
                                                 + QStringLiteral(" ORDER BY ") + chave);
-    if (!ori.ok() || !dest.ok()) {
-        MsgErro = !ori.ok() ? AdoOri->lastError() : AdoDest->lastError();
-        return false;
-    }
+    if (!dest.ok()) return falhaCn(*AdoDest, copiar(o, d) + CR);
     // One forward pass in key order: a source row is paired only at or after the
     // destination's current row.
     const QString update = QStringLiteral("UPDATE ") + d + QStringLiteral(" SET ") + longa + QStringLiteral(" = ? WHERE ") + chave + QStringLiteral(" = ?");
     while (!ori.Eof() && !dest.Eof()) {
         if (QVariant::compare(ori.Value(0), dest.Value(0)) == QPartialOrdering::Equivalent
             || db::Recordset::textOf(ori.Value(0)) == db::Recordset::textOf(dest.Value(0))) {
-            if (AdoDest->Execute(update, {ori.Value(1), dest.Value(0)}) < 0) {
-                MsgErro = AdoDest->lastError();
-                return false;
-            }
+            if (AdoDest->Execute(update, {ori.Value(1), dest.Value(0)}) < 0) return falhaCn(*AdoDest, copiar(o, d) + CR);
             ori.MoveNext();
         }
         dest.MoveNext();
     }
-    return true;
+    if (!t.Commit()) return falhaCn(*AdoDest, copiar(o, d) + CR);
+    return {};
 }
 
-bool cls2004Tabelas::CopiarDadosInsert(const QString& o, const QString& d, const QString& filtro)
+Resultado cls2004Tabelas::CopiarDadosInsert(const QString& o, const QString& d, const QString& filtro)
 {
     NumRegistos = 0;
     db::Transaccao t(*AdoDest);
-    if (!t.ok()) {
-        MsgErro = copiar(o, d) + CR + AdoDest->lastError();
-        return false;
-    }
+    if (!t.ok()) return falhaCn(*AdoDest, copiar(o, d) + CR);
     db::Recordset rs;
     std::vector<Coluna> origem, destino;
-    if (!leOrigemEDestino(o, d, filtro, rs, origem, destino)) return false;
+    if (Resultado r = leOrigemEDestino(o, d, filtro, rs, origem, destino); !r) return r;
     // The columns on both sides whose destination type is a number, a sized text or a date
     // and time; kind 0 number, 1 text, 2 date and time.
     struct Campo {
@@ -569,6 +522,12 @@ bool cls2004Tabelas::CopiarDadosInsert(const QString& o, const QString& d, const
         int linha = 0;
         for (; !rs.Eof(); rs.MoveNext()) {
             ++linha;
+            // The unit is rolled back on any failure: nothing of it stays.
+            const auto falhou = [&](Resultado r) {
+                NumRegistos = 0;
+                return r;
+            };
+            const QString registo = copiar(o, d) + CR + QStringLiteral("Registo %1: ").arg(linha);
             QStringList valores;
             QString erro;
             try {
@@ -588,27 +547,20 @@ bool cls2004Tabelas::CopiarDadosInsert(const QString& o, const QString& d, const
             } catch (const std::exception& e) {
                 erro = QString::fromUtf8(e.what());
             }
-            if (erro.isEmpty()
-                && AdoDest->Execute(cabeca + QStringLiteral(" VALUES ( ") + valores.join(QStringLiteral(", ")) + QStringLiteral(" ) ")) < 0)
-                erro = db::mensagemAssinadoRegisto(*AdoDest, AdoDest->lastError(), d, colunaDe(rs));
-            if (!erro.isEmpty() || cancelado()) {
-                MsgErro = copiar(o, d) + CR
-                          + (erro.isEmpty() ? QStringLiteral("Cópia cancelada no registo %1").arg(linha)
-                                            : QStringLiteral("Registo %1: ").arg(linha) + erro);
-                NumRegistos = 0; // the unit is rolled back: nothing of it stays
-                return false;
-            }
+            if (!erro.isEmpty()) return falhou(Resultado::recusada(registo + erro));
+            if (AdoDest->Execute(cabeca + QStringLiteral(" VALUES ( ") + valores.join(QStringLiteral(", ")) + QStringLiteral(" ) ")) < 0)
+                return falhou(falhaRegisto(*AdoDest, registo, d, colunaDe(rs)));
+            if (cancelado()) return falhou(cancelada(copiar(o, d) + CR + QStringLiteral("Cópia cancelada no registo %1").arg(linha)));
             ++NumRegistos;
             AvancarBarra(1, 1);
         }
     }
     FecharBarra(1);
     if (!t.Commit()) {
-        MsgErro = copiar(o, d) + CR + AdoDest->lastError();
         NumRegistos = 0;
-        return false;
+        return falhaCn(*AdoDest, copiar(o, d) + CR);
     }
-    return true;
+    return {};
 }
 
 void cls2004Tabelas::IniciarBarra(int maximo, int barra)
@@ -643,38 +595,33 @@ void cls2004Tabelas::FecharBarra(int barra)
     }
 }
 
-bool cls2004Tabelas::LoteNaoImportado(const QString& caminho)
+Resultado cls2004Tabelas::LoteNaoImportado(const QString& caminho)
 {
     const QString nome = QFileInfo(caminho).fileName().section(u'.', 0, 0);
-    MsgErro = QStringLiteral("LOTE ") + nome + QStringLiteral(" JÁ FOI IMPORTADO");
-    if (nome.isEmpty()) return true;
+    if (nome.isEmpty()) return {};
     const QString modelo = nome.left(1);
     const double n = platform::Val(nome.mid(1));
     const long long lote = std::isfinite(n) && std::fabs(n) < 2147483648.0 ? (long long)n : 0;
-    // A yes/no question asked by reading, under its own savepoint: a failure leaves the row's unit.
+    // A yes/no question asked by reading, under its own savepoint: a failure leaves the row's
+    // unit for its error row, and the batch is not imported on an answer never given.
     db::Transaccao p(*AdoDest, db::Transaccao::Partial);
     try {
         const bool ha = AdoDest->Existe(QStringLiteral("SELECT 1 FROM Lote_Guardado WHERE Modelo = ? AND Id_Lote = ?"), {modelo, lote});
         p.Commit();
-        return !ha;
-    } catch (const db::DbError&) {
-        return true;
+        if (ha) return Resultado::recusada(QStringLiteral("LOTE ") + nome + QStringLiteral(" JÁ FOI IMPORTADO"));
+        return {};
+    } catch (const db::DbError& e) {
+        return db::falhaDe(e, QStringLiteral("LOTE ") + nome + QStringLiteral(": "));
     }
 }
 
-bool cls2004Tabelas::CopiarTabelaLote(db::Connection& lote, const QString& tabela)
+Resultado cls2004Tabelas::CopiarTabelaLote(db::Connection& lote, const QString& tabela)
 {
     db::Recordset rs = lote.OpenRecordset(QStringLiteral(" SELECT * FROM ") + tabela);
-    if (!rs.ok()) {
-        MsgErro = pesquisa(tabela) + CR + lote.lastError();
-        return false;
-    }
+    if (!rs.ok()) return falhaCn(lote, pesquisa(tabela) + CR);
     const std::vector<Coluna> origem = ColunasTabela(lote, tabela);
     const std::vector<Coluna> destino = ColunasTabela(*AdoDest, tabela);
-    if (destino.empty()) {
-        MsgErro = pesquisa(tabela) + CR + QStringLiteral("A tabela %1 não existe").arg(tabela);
-        return false;
-    }
+    if (destino.empty()) return Resultado::recusada(pesquisa(tabela) + CR + QStringLiteral("A tabela %1 não existe").arg(tabela));
     camposExcluidos2_.clear();
     QStringList cols, marcas;
     std::vector<int> indices, tipos;
@@ -701,11 +648,8 @@ bool cls2004Tabelas::CopiarTabelaLote(db::Connection& lote, const QString& tabel
         ++linha;
         QVariantList valores;
         for (size_t k = 0; k < indices.size(); ++k) valores << paraGravar(rs.Value(indices[k]), tipos[k]);
-        if (AdoDest->Execute(insert, valores) < 0) {
-            MsgErro = copiar(tabela, tabela) + CR + QStringLiteral("Registo %1: ").arg(linha)
-                    + db::mensagemAssinadoRegisto(*AdoDest, AdoDest->lastError(), tabela, colunaDe(rs));
-            return false;
-        }
+        if (AdoDest->Execute(insert, valores) < 0)
+            return falhaRegisto(*AdoDest, copiar(tabela, tabela) + CR + QStringLiteral("Registo %1: ").arg(linha), tabela, colunaDe(rs));
         if (ObjLbl3) {
             ObjLbl3->setCaption(QStringLiteral("%1 / %2 / %3").arg(tabela).arg(rs.RecordCount()).arg(rs.RecordCount() - linha));
             ObjLbl3->Refresh();
@@ -713,48 +657,40 @@ bool cls2004Tabelas::CopiarTabelaLote(db::Connection& lote, const QString& tabel
         AvancarBarra(1, 3);
     }
     FecharBarra(3);
-    return true;
+    return {};
 }
 
-bool cls2004Tabelas::ImportarFicheiroLote(const QString& caminho)
+Resultado cls2004Tabelas::ImportarFicheiroLote(const QString& caminho)
 {
+    const Resultado naoEncontrado = Resultado::recusada(QStringLiteral("LOTE NÃO ENCONTRADO ") + caminho);
     // The saved batch is a database file of its own, read only.
-    if (!QFileInfo(caminho).isFile()) {
-        MsgErro = QStringLiteral("LOTE NÃO ENCONTRADO ") + caminho;
-        return false;
-    }
+    if (!QFileInfo(caminho).isFile()) return naoEncontrado;
     db::Connection lote;
     lote.ReadOnly = true;
-    if (caminho.contains(u';') || !lote.Open(QStringLiteral("Provider=SQLite;Data Source=") + caminho)) {
-        MsgErro = QStringLiteral("LOTE NÃO ENCONTRADO ") + caminho;
-        return false;
-    }
+    if (caminho.contains(u';') || !lote.Open(QStringLiteral("Provider=SQLite;Data Source=") + caminho)) return naoEncontrado;
     db::Recordset tabelas = lote.OpenRecordset(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
-    if (!tabelas.ok()) {
-        MsgErro = QStringLiteral("LOTE NÃO ENCONTRADO ") + caminho;
-        return false;
-    }
-    if (!LoteNaoImportado(caminho)) return false;
-    bool resultado = false;
+    if (!tabelas.ok()) return naoEncontrado;
+    if (Resultado r = LoteNaoImportado(caminho); !r) return r;
+    // The batch's tables as one partial unit: a failed table takes the batch's earlier tables
+    // back with it and leaves the row's unit usable for its error row.
+    db::Transaccao parcial(*AdoDest, db::Transaccao::Partial);
+    if (!parcial.ok()) return falhaCn(*AdoDest, QStringLiteral("LOTE ") + caminho + CR);
     for (; !tabelas.Eof(); tabelas.MoveNext()) {
         const QString t = tabelas.Text(0);
         const QString u = t.toUpper();
         if (u.startsWith(QStringLiteral("MSYS")) || u.startsWith(QStringLiteral("DB_REGISTRY")) || u.startsWith(QStringLiteral("SQLITE_")))
             continue;
-        // Each table as a partial unit: a failed table leaves the row's unit usable for its error row.
-        db::Transaccao parcial(*AdoDest, db::Transaccao::Partial);
-        resultado = parcial.ok() && CopiarTabelaLote(lote, t);
-        if (!resultado) return false;
-        parcial.Commit();
+        if (Resultado r = CopiarTabelaLote(lote, t); !r) return r;
     }
-    return resultado;
+    if (!parcial.Commit()) return falhaCn(*AdoDest, QStringLiteral("LOTE ") + caminho + CR);
+    return {};
 }
 
-bool cls2004Tabelas::ImportarLotesGuardados(const QString& o, const QString& d, const QString& filtro)
+Resultado cls2004Tabelas::ImportarLotesGuardados(const QString& o, const QString& d, const QString& filtro)
 {
     db::Recordset rs;
     std::vector<Coluna> origem, destino;
-    if (!leOrigemEDestino(o, d, filtro, rs, origem, destino)) return false;
+    if (Resultado r = leOrigemEDestino(o, d, filtro, rs, origem, destino); !r) return r;
     camposExcluidos_.clear();
     for (int i = 0; i < rs.FieldCount(); ++i) {
         const QString n = rs.FieldName(i);
@@ -776,50 +712,49 @@ bool cls2004Tabelas::ImportarLotesGuardados(const QString& o, const QString& d, 
     int linha = 0;
     for (; !rs.Eof(); rs.MoveNext()) {
         ++linha;
+        const QString registo = copiar(o, d) + CR + QStringLiteral("Registo %1: ").arg(linha);
         // Each source row is one unit on the destination, with every row of the batch it brings.
         db::Transaccao t(*AdoDest);
+        if (!t.ok()) return falhaCn(*AdoDest, registo);
         caminhoGuardado_.clear();
         // The first column always goes, even when it is on the left-out list.
         const bool primeiraFora = !CampoIncluido(primeira);
         if (primeiraFora) camposExcluidos_.removeAll(primeira);
-        const QString valores = ConstruirValores(rs, origem);
+        const platform::ResultadoDe<QString> valores = ConstruirValores(rs, origem);
         if (primeiraFora) camposExcluidos_ << primeira;
-        const bool lote = caminhoGuardado_.isEmpty() || ImportarFicheiroLote(caminhoGuardado_);
+        if (!valores) return db::falhaDe(valores.resultado(), registo);
+        const Resultado lote = caminhoGuardado_.isEmpty() ? Resultado() : ImportarFicheiroLote(caminhoGuardado_);
         bool escreveu = false, marcar = false;
-        const auto falha = [&](const QString& erro) {
-            MsgErro = copiar(o, d) + CR + QStringLiteral("Registo %1: ").arg(linha) + erro;
-            return false;
-        };
         if (!deLote || lote) {
-            if (AdoDest->Execute(QStringLiteral("INSERT INTO ") + d + lista + valores) < 0) return falha(AdoDest->lastError());
+            if (AdoDest->Execute(QStringLiteral("INSERT INTO ") + d + lista + *valores) < 0) return falhaCn(*AdoDest, registo);
             escreveu = true;
             marcar = deLote;
         } else if (tabela == u"LOTE_GUARDADO") {
-            const QString motivo = MsgErro;
-            if (AdoDest->Execute(QStringLiteral("INSERT INTO Lote_guardado_Erro") + lista + valores) < 0
+            // The batch's reason as the log keeps it, the engine's words with it.
+            if (AdoDest->Execute(QStringLiteral("INSERT INTO Lote_guardado_Erro") + lista + *valores) < 0
                 || AdoDest->Execute(QStringLiteral(" UPDATE Lote_guardado_Erro SET ERRO = ?, ControloUser = ?, ControloData = ? WHERE ")
                                         + nomeColuna(primeira) + QStringLiteral(" = ?"),
-                                    {motivo, users::userFact().CODIGO, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), rs.Value(0)})
+                                    {lote.paraRegisto(), users::userFact().CODIGO, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), rs.Value(0)})
                        < 0)
-                return falha(AdoDest->lastError());
+                return falhaCn(*AdoDest, registo);
             escreveu = true;
         }
-        if (!t.Commit()) return falha(AdoDest->lastError());
+        if (!t.Commit()) return falhaCn(*AdoDest, registo);
         // Marked imported at the source only once the destination holds the row.
         if (marcar && AdoOri->Execute(QStringLiteral("UPDATE ") + o + QStringLiteral(" SET CtrImpDV = 1 WHERE ") + nomeColuna(primeira)
                                           + QStringLiteral(" = ?"),
                                       {rs.Value(0)})
                           < 0)
-            return falha(AdoOri->lastError());
+            return falhaCn(*AdoOri, registo);
         if (escreveu && ObjLbl2) {
             ObjLbl2->setCaption(QStringLiteral("%1 / %2 / %3").arg(o).arg(total).arg(total - linha));
             ObjLbl2->Refresh();
         }
         AvancarBarra(1, 1);
-        if (cancelado()) return falha(QStringLiteral("Cópia cancelada"));
+        if (cancelado()) return cancelada(registo + QStringLiteral("Cópia cancelada"));
     }
     FecharBarra(1);
     QString k, l;
     if (colunasListagem(o, k, l)) return CopiarTextoListagem(o, d, QString());
-    return true;
+    return {};
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -46,11 +48,12 @@ struct EtiquetaCopia {
 // The INSERT literals: numbers to four decimals with "." (NULL as 0), texts through SQLTexto
 // ("'" kept as "´"), dates as 'yyyy-MM-dd HH:mm:ss' with their time of day; only the
 // reserved column name User is quoted.
-// any other code does nothing and answers false, MsgErro unchanged.
-// Each operation (for 5: each source row) is one unit on AdoDest (db::Transaccao, joining the caller's when one is
-// open): a failure or a cancel leaves the destination as it was, and MsgErro holds the step's
-// message, a carriage return and the cause; a failing row is named by its position and first
-// column. The created tables carry the destination engine's own types (see TipoColuna); the
+// any other code does nothing and is refused.
+// Each operation (for 5: each source row, its batch file's tables with it) is one unit on
+// AdoDest (db::Transaccao, joining the caller's when one is open): a failure or a cancel leaves
+// the destination as it was, and the answer tells the step, a carriage return and the cause
+// (the kind the connection gave an engine's failure, its words apart; a program's own check a
+// refusal; a cancel Cancelada); a failing row is named by its position and first column. The created tables carry the destination engine's own types (see TipoColuna); the
 // kinds TipoBDOri / TipoBDDest (1 server, 0 file) are kept for the callers and choose the
 // literal syntax of operations 3 and 4 only where the engines allow both.
 // Rows are copied with bound values: money through the exact fixed-point type, long texts and
@@ -62,7 +65,6 @@ public:
 
     int NumRegistos = 0;
     bool CtrExisteRegisto = false;
-    QString MsgErro;
     BarraCopia* ObjBarra = nullptr;
     BarraCopia* ObjBarra2 = nullptr;
     BarraCopia* ObjBarra3 = nullptr;
@@ -81,7 +83,7 @@ public:
     // Asked after each row; true stops the operation and rolls its unit back.
     std::function<bool()> Cancelar;
 
-    bool OperacaoTabela(const QString& sOrigem, const QString& sDestino, int TipoOperacao, const QString& sFiltroOrigem,
+    platform::Resultado OperacaoTabela(const QString& sOrigem, const QString& sDestino, int TipoOperacao, const QString& sFiltroOrigem,
                         QString& ChaveID);
 
     // One column of a table as the catalogue of its engine declares it: the classic data type
@@ -101,31 +103,33 @@ public:
     static QString TipoColuna(const Coluna& c, const db::Connection& destino);
 
     // The values of the source's current row as " VALUES ( ... ) " (texts through SQLTexto).
-    QString ConstruirValores(const db::Recordset& rs, const std::vector<Coluna>& colunas);
+    platform::ResultadoDe<QString> ConstruirValores(const db::Recordset& rs, const std::vector<Coluna>& colunas);
     bool CampoIncluido(const QString& campo) const;
     bool CampoIncluido2(const QString& campo) const;
     // The long configuration column of listing and layout tables, source to destination by key.
-    bool CopiarTextoListagem(const QString& sOrigem, const QString& sDestino, const QString& sFiltro);
+    platform::Resultado CopiarTextoListagem(const QString& sOrigem, const QString& sDestino, const QString& sFiltro);
     QString CaminhoGuardado() const { return caminhoGuardado_; }
 
 private:
-    bool CriarCopiarTabela(const QString& o, const QString& d, const QString& filtro, bool copiar);
-    bool CopiarDadosTabela(const QString& o, const QString& d, const QString& filtro);
-    bool CopiarTabelaListagem(const QString& o, const QString& d, const QString& filtro, const QString& chave);
-    bool CopiarDadosInsert(const QString& o, const QString& d, const QString& filtro);
-    bool ImportarLotesGuardados(const QString& o, const QString& d, const QString& filtro);
-    bool ImportarFicheiroLote(const QString& caminho);
-    bool LoteNaoImportado(const QString& caminho);
-    bool CopiarTabelaLote(db::Connection& lote, const QString& tabela);
-    bool CriarTabela(const std::vector<Coluna>& colunas, const QString& nome);
-    bool copiaLinhas(const QString& o, const QString& d, const QString& filtro, bool contar);
+    platform::Resultado CriarCopiarTabela(const QString& o, const QString& d, const QString& filtro, bool copiar);
+    platform::Resultado CopiarDadosTabela(const QString& o, const QString& d, const QString& filtro);
+    platform::Resultado CopiarTabelaListagem(const QString& o, const QString& d, const QString& filtro, const QString& chave);
+    platform::Resultado CopiarDadosInsert(const QString& o, const QString& d, const QString& filtro);
+    platform::Resultado ImportarLotesGuardados(const QString& o, const QString& d, const QString& filtro);
+    // Every table of the batch file, all or none, inside the row's unit.
+    platform::Resultado ImportarFicheiroLote(const QString& caminho);
+    // Done when Lote_Guardado does not hold the batch yet; refused when it does.
+    platform::Resultado LoteNaoImportado(const QString& caminho);
+    platform::Resultado CopiarTabelaLote(db::Connection& lote, const QString& tabela);
+    platform::Resultado CriarTabela(const std::vector<Coluna>& colunas, const QString& nome);
+    platform::Resultado copiaLinhas(const QString& o, const QString& d, const QString& filtro, bool contar);
     // The rows of rs into the existing table d, each value bound by its column's type code.
-    bool copiaRecordset(db::Recordset& rs, const std::vector<int>& tipos, const QString& o, const QString& d);
+    platform::Resultado copiaRecordset(db::Recordset& rs, const std::vector<int>& tipos, const QString& o, const QString& d);
     friend class cls2004CopyTab;
     QString selectOrigem(const QString& o, const QString& filtro) const;
-    // The source's rows and columns and the destination's columns; false with MsgErro when the
-    // query fails or the destination table is missing.
-    bool leOrigemEDestino(const QString& o, const QString& d, const QString& filtro, db::Recordset& rs,
+    // The source's rows and columns and the destination's columns; the failure when the query
+    // fails or the destination table is missing.
+    platform::Resultado leOrigemEDestino(const QString& o, const QString& d, const QString& filtro, db::Recordset& rs,
                           std::vector<Coluna>& origem, std::vector<Coluna>& destino);
     bool cancelado() const { return Cancelar && Cancelar(); }
 

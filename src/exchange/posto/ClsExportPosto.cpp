@@ -137,8 +137,8 @@ bool ClsExportPosto::criarTabelasApoio()
                     {"MolduraLin", ">Linhas Trabalhos"}, {"ProdutoLote", ">Lotes"}, {"CCorrente", ">Recibos"}, {"LiquidaCC", ">Liquidações"}};
     for (const T& t : ts) {
         texto(S(t.texto));
-        if (!copiador_.OperacaoTabela(S(t.tabela), Z(t.tabela), 1, QString(), chave_)) {
-            Mensagem = QStringLiteral("(ERRO) CRIAR TABELAS DE APOIO: ") + copiador_.MsgErro;
+        if (const platform::Resultado r = copiador_.OperacaoTabela(S(t.tabela), Z(t.tabela), 1, QString(), chave_); !r) {
+            Mensagem = QStringLiteral("(ERRO) CRIAR TABELAS DE APOIO: ") + r.paraRegisto();
             return false;
         }
     }
@@ -287,8 +287,8 @@ bool ClsExportPosto::copiarTesouraria()
     copiador_.AdoOri = copiador_.AdoDest = AdoCn;
     const QString ligados = zt(QStringLiteral("IdMovCC IN (SELECT IdCC FROM CCorrente WHERE IdDocumento IN (SELECT IdDocumento FROM ZTmp_Documento)) "
                                            "OR IdMovCC IN (SELECT IdCC FROM ZTmp_CCorrente)"));
-    if (!copiador_.OperacaoTabela(QStringLiteral("MovimentoContaB"), Z("MovimentoContaB"), 2, ligados, chave_)) {
-        Mensagem = QStringLiteral("COPIAR TESOURARIA : ") + copiador_.MsgErro;
+    if (const platform::Resultado r = copiador_.OperacaoTabela(QStringLiteral("MovimentoContaB"), Z("MovimentoContaB"), 2, ligados, chave_); !r) {
+        Mensagem = QStringLiteral("COPIAR TESOURARIA : ") + r.paraRegisto();
         return false;
     }
     nTes_ = copiador_.NumRegistos;
@@ -308,8 +308,8 @@ bool ClsExportPosto::copiarTesouraria()
         }
     texto(QStringLiteral("Exportar movimentos de bancários..."));
     const QString soltos = QStringLiteral("ControloData <= ") + DV2004RotinasBase::SQLData(limite_) + QStringLiteral(" AND ExportMov = 0 AND IdMovCC = 0");
-    if (!copiador_.OperacaoTabela(QStringLiteral("MovimentoContaB"), Z("MovimentoContaB"), 2, soltos, chave_)) {
-        Mensagem = QStringLiteral("COPIAR TESOURARIA : ") + copiador_.MsgErro;
+    if (const platform::Resultado r = copiador_.OperacaoTabela(QStringLiteral("MovimentoContaB"), Z("MovimentoContaB"), 2, soltos, chave_); !r) {
+        Mensagem = QStringLiteral("COPIAR TESOURARIA : ") + r.paraRegisto();
         return false;
     }
     nTes_ += copiador_.NumRegistos;
@@ -372,8 +372,8 @@ bool ClsExportPosto::passarTabelasFicheiro(db::Connection& f)
                                   ">Trabalhos ", ">Linhas de Trabalhos ", ">Lotes"};
     for (size_t i = 0; i < std::size(kFicheiro); ++i) {
         texto(textos[i] ? S(textos[i]) : u'>' + S(kFicheiro[i]));
-        if (!copiador_.OperacaoTabela(Z(kFicheiro[i]), S(kFicheiro[i]), 0, QString(), chave_)) {
-            Mensagem = QStringLiteral("(ERRO) PASSAR TABELAS DE APOIO: ") + copiador_.MsgErro;
+        if (const platform::Resultado r = copiador_.OperacaoTabela(Z(kFicheiro[i]), S(kFicheiro[i]), 0, QString(), chave_); !r) {
+            Mensagem = QStringLiteral("(ERRO) PASSAR TABELAS DE APOIO: ") + r.paraRegisto();
             return false;
         }
     }
