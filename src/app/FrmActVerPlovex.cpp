@@ -263,12 +263,12 @@ void FrmActVerPlovex::passoEstrutura(int passo)
     barra->setValue(0);
     barra->show();
     const db::ResultadoPasso r = db::executarPasso(cn_, PP::Definicao(passo), [this] { barra->setValue(barra->value() + 1); });
-    if (!r.ok) {
+    if (!r.ok()) {
         // Without a connection there is nothing to roll back: say so rather than a phase.
         const QString msg = r.fase < 1 ? db::clsActualizaBD::MensagemFase(-1) : PP::MensagemFase(r.fase);
         // The error dialog shows the failure that is being handled, the database's; once it
         // is handled the current error is clear again for whatever comes next.
-        DV2004RotinasBase::MostraErro(msg, r.erroNumero, r.erro);
+        DV2004RotinasBase::MostraErro(msg, r.erroNumero, r.falha.paraRegisto());
         return; // the bar stays until the closing refresh
     }
     RotinasPosto::MostraMsgBox(QStringLiteral("ACTUALIZAÇÃO CONCLUÍDA"), kEstilo64, titulo);
@@ -283,12 +283,10 @@ void FrmActVerPlovex::passoSessao()
         && RotinasPosto::MostraMsgBox(QString::fromUtf8(kConfirma), kEstilo36, titulo) == kNao)
         return;
     obChangeBD_->TempoCn = 4 * TmpCn->value();
-    if (obChangeBD_->ActTabelaSEssao()) {
+    const platform::Resultado r = obChangeBD_->ActTabelaSEssao();
+    if (r) {
         DV2004RotinasBase::MostraInfo(QStringLiteral("Actualização concluída com sucesso. "), titulo, 1);
         return;
     }
-    const auto& ob = *obChangeBD_;
-    const QString texto = ob.Mensagem() + QStringLiteral("\r\n(") + ob.ErroDesign() + QStringLiteral(")\r\n(")
-                          + QString::number(ob.ErroLocal()) + QStringLiteral(")-(") + ob.cmdSQL() + u')';
-    DV2004RotinasBase::MostraInfo(texto, QStringLiteral("Dorvamelix"), 1);
+    DV2004RotinasBase::MostraInfo(r.texto(), QStringLiteral("Dorvamelix"), 1);
 }

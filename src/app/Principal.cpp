@@ -26,7 +26,6 @@
 #include "db/Recordset.h"
 #include "db/clsTesteOBDC.h"
 #include "db/cls2004MotorSQL.h"
-#include "platform/MotivoFalha.h"
 #include "platform/Relogio.h"
 #include "platform/Val.h"
 #include "pos/clsSessao.h"
@@ -245,20 +244,20 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     db::Connection leitura;
     {
         db::clsTesteOBDC teste;
-        if (!teste.Connect(v.LigacaoPrincipal, leitura)) {
+        if (const platform::Resultado ligada = teste.Connect(v.LigacaoPrincipal, leitura); !ligada) {
             const QString dsn = QStringLiteral("DSN(ODBC)=") + db::maskPassword(v.LigacaoPrincipal);
             e.erro(QStringLiteral("Canal de comunicação com a  Base de Dados não foi encontrada ou está em uso exclusivo."));
             e.erro(dsn);
-            e.erro(teste.MsgErro);
+            e.erro(ligada.texto());
             frm2004Erro falha;
             // Why, as the operator can act on it (a journal deleted, the server refusing); the
             // engine's own text stays in the log above.
-            const QString porque = platform::semTextoMotor(db::maskPassword(leitura.lastError())).trimmed();
+            const QString porque = db::maskPassword(leitura.ultimaFalha().texto()).trimmed();
             falha.lblOBDC->setText(porque.isEmpty() ? dsn : dsn + QStringLiteral("\n\n") + porque);
             modal(falha);
             return ErroLigacao;
         }
-        e.info(teste.MsgErro);
+        e.info(db::clsTesteOBDC::TextoLigada());
     }
     // The database is recognised and checked read-only before anything writes to it (the
     // whole SQLite file only when the check protects: see VerificaBaseDadosArranque).

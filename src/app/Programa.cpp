@@ -30,7 +30,6 @@
 #include "base/SeloCopia.h"
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
-#include "db/clsTesteOBDC.h"
 #include "db/Direitos.h"
 #include "fiscal/CadeiaSerie.h"
 #include "users/EntradaUtilizador.h"

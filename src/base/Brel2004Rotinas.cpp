@@ -51,7 +51,10 @@ bool ActualizacaoPOSNecessaria(db::Connection& cn)
     db::clsActualizaBD act(cn.ConnectionString());
     if (act.ActTabelaSessao_Necessita(cn)) {
         act.TempoCn = DV2004RotinasBase::Valores().TempoLigacao;
-        act.ActTabelaSEssao();
+        // A step that failed leaves its marker missing: the answer below says the upgrade is
+        // still needed, and the log keeps why.
+        if (const platform::Resultado r = act.ActTabelaSEssao(); !r)
+            qWarning("%s", qPrintable(QStringLiteral("Actualização da sessão: ") + r.paraRegisto()));
     }
     return !DV2004RotinasBase::ExisteCampo(QStringLiteral("IdDocTrans"), QStringLiteral("Sessao"), cn)
            || !DV2004RotinasBase::ExisteCampo(QStringLiteral("LastIva"), QStringLiteral("MesaPedidoLinha"), cn);

@@ -122,7 +122,7 @@ QString LerLigacaoInstalacao(const QString& folder)
 bool TestaLigacao(const QString& connectionString)
 {
     db::clsTesteOBDC t;
-    return t.Connect(connectionString);
+    return t.Connect(connectionString).ok();
 }
 
 QString MudaBaseDadosLigacao(const QString& s, const QString& name)

@@ -143,7 +143,8 @@ ResultadoPasso executarPasso(Connection& cn, const PassoActualizacao& passo, con
     auto tick = [&] { if (onTick) onTick(); };
     if (!cn.IsOpen()) {
         r.fase = -1;
-        r.erro = cn.lastError().isEmpty() ? QStringLiteral("A ligação não está aberta.") : cn.lastError();
+        r.falha = cn.lastError().isEmpty() ? platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("A ligação não está aberta."))
+                                           : cn.ultimaFalha();
         r.erroNumero = cn.lastErrorNumber();
         return r;
     }
@@ -160,9 +161,8 @@ ResultadoPasso executarPasso(Connection& cn, const PassoActualizacao& passo, con
     for (int n : lengths) ensureTextType(cn, n);
 
     auto fail = [&](int phase, const QString& sql) {
-        r.ok = false;
         r.fase = phase;
-        r.erro = cn.lastError();
+        r.falha = cn.ultimaFalha();
         r.erroNumero = cn.lastErrorNumber();
         r.sql = sql;
         return r; // the guard below rolls back when the step returns
@@ -193,7 +193,6 @@ ResultadoPasso executarPasso(Connection& cn, const PassoActualizacao& passo, con
         }
     }
     if (!t.Commit()) return fail(3, QStringLiteral("COMMIT"));
-    r.ok = true;
     r.fase = 4;
     return r;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "db/Schema.h"
+#include "platform/Resultado.h"
 
 #include <QString>
 #include <QStringList>
@@ -64,13 +65,16 @@ public:
     QStringList render(const Op& op, Engine e) const;
 };
 
-// Outcome of one run. fase: -1 connect, 0..3 the phase that stopped it, 4 done.
+// Outcome of one run: done, or the failure as the connection classed it (its kind, the
+// operator's text and the engine's words apart) with where it stopped. fase: -1 connect, 0..3
+// the phase that stopped it, 4 done.
 struct ResultadoPasso {
-    bool ok = false;
+    platform::Resultado falha;
     int fase = -1;
-    QString erro;       // the database's description
-    long erroNumero = 0;
-    QString sql;        // the statement that failed (phases 1 to 3)
+    long erroNumero = 0; // the engine's number, for the error dialog
+    QString sql;         // the statement that failed (phases 1 to 3)
+
+    bool ok() const { return falha.ok() && fase == 4; }
 };
 
 // Runs the step on cn (open, outside any transaction) in one transaction: the drops one at

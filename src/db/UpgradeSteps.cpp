@@ -149,10 +149,10 @@ bool runUpgradeSteps(Connection& cn, QString* message)
         // which is made again below from the columns the tables then have.
         if (!semGuarda && !(semGuarda = removeProteccaoAssinados(cn, message))) return false;
         const ResultadoPasso r = executarPasso(cn, p.def);
-        if (!r.ok) {
+        if (!r.ok()) {
             if (message) {
                 const QString fase = p.posto ? PassosPosto::MensagemFase(r.fase) : clsActualizaBD::MensagemFase(r.fase);
-                *message = QStringLiteral("%1: %2 (%3) [%4]").arg(p.nome, fase, r.erro, r.sql);
+                *message = QStringLiteral("%1: %2 (%3) [%4]").arg(p.nome, fase, r.falha.paraRegisto(), r.sql);
             }
             return false;
         }

@@ -70,22 +70,27 @@ bool clsActualizaBD::ActTabelaDocSign_Necessita(Connection& MyCn) const { return
 bool clsActualizaBD::ActTabelaATCUDValidar_Necessita(Connection& MyCn) const { return !MyCn.ColumnExists(TabelaMarca(TabelaATCUDValidar), CampoMarca(TabelaATCUDValidar)); }
 bool clsActualizaBD::ActTabelaResumoQtArmazem_Necessita(Connection& MyCn) const { return !MyCn.ColumnExists(TabelaMarca(TabelaResumoQtArmazem), CampoMarca(TabelaResumoQtArmazem)); }
 
-bool clsActualizaBD::ActIntIVALetraL() { return executar(IntIVALetraL); }
-bool clsActualizaBD::ActModoPagDias() { return executar(ModoPagDias); }
-bool clsActualizaBD::ActVersao2020() { return executar(Versao2020); }
-bool clsActualizaBD::ActTabelaSEssao() { return executar(TabelaSessao); }
-bool clsActualizaBD::ActTabelaNCombustiveisV1() { return executar(NCombustiveisV1); }
-bool clsActualizaBD::ActTabelaNCombustiveisV2() { return executar(NCombustiveisV2); }
-bool clsActualizaBD::ActTabelaATCUD() { return executar(TabelaATCUD); }
-bool clsActualizaBD::ActTabelaDocSign(bool& bRemovePrevious) { return executar(TabelaDocSign, bRemovePrevious); }
-bool clsActualizaBD::ActTabelaATCUDValidar() { return executar(TabelaATCUDValidar); }
-bool clsActualizaBD::ActTabelaResumoQtArmazem(bool& bRemovePrevious) { return executar(TabelaResumoQtArmazem, bRemovePrevious); }
+platform::Resultado clsActualizaBD::ActIntIVALetraL() { return executar(IntIVALetraL); }
+platform::Resultado clsActualizaBD::ActModoPagDias() { return executar(ModoPagDias); }
+platform::Resultado clsActualizaBD::ActVersao2020() { return executar(Versao2020); }
+platform::Resultado clsActualizaBD::ActTabelaSEssao() { return executar(TabelaSessao); }
+platform::Resultado clsActualizaBD::ActTabelaNCombustiveisV1() { return executar(NCombustiveisV1); }
+platform::Resultado clsActualizaBD::ActTabelaNCombustiveisV2() { return executar(NCombustiveisV2); }
+platform::Resultado clsActualizaBD::ActTabelaATCUD() { return executar(TabelaATCUD); }
+platform::Resultado clsActualizaBD::ActTabelaDocSign(bool& bRemovePrevious) { return executar(TabelaDocSign, bRemovePrevious); }
+platform::Resultado clsActualizaBD::ActTabelaATCUDValidar() { return executar(TabelaATCUDValidar); }
+platform::Resultado clsActualizaBD::ActTabelaResumoQtArmazem(bool& bRemovePrevious) { return executar(TabelaResumoQtArmazem, bRemovePrevious); }
 
-bool clsActualizaBD::executar(Passo passo, bool removePrevious)
+platform::Resultado clsActualizaBD::executar(Passo passo, bool removePrevious)
 {
-    erroDesign_.clear();
-    erroNumero_ = 0;
-    erroLocal_ = -1;
+    // What the operator reads: the phase, the database's error, where it stopped and the
+    // statement (none before the step's own work began).
+    const auto falhou = [](const platform::Resultado& f, int fase, const QString& sql) {
+        return platform::Resultado::falha(f.ok() ? platform::Falha::Motor : f.tipo(),
+                                          MensagemFase(fase) + QStringLiteral("\r\n(") + f.paraRegisto() + QStringLiteral(")\r\n(")
+                                              + QString::number(fase) + QStringLiteral(")-(") + sql + u')',
+                                          f.textoMotor());
+    };
     if (TempoCn < 45) TempoCn = 45;
     if (cn_.IsOpen()) cn_.Close();
     const long long t = 4LL * TempoCn;
@@ -93,25 +98,14 @@ bool clsActualizaBD::executar(Passo passo, bool removePrevious)
     cn_.CommandTimeout = tempo;
     cn_.ConnectionTimeout = tempo;
     const QString cs = StringLigacao.isEmpty() ? ligacaoPrincipal() : StringLigacao;
-    if (!cn_.Open(cs)) {
-        mensagem_ = MensagemFase(-1);
-        erroDesign_ = cn_.lastError();
-        erroNumero_ = cn_.lastErrorNumber();
-        return false;
-    }
+    if (!cn_.Open(cs)) return falhou(cn_.ultimaFalha(), -1, {});
     const bool drop = removePrevious && !TabelaPrevia(passo).isEmpty() && cn_.TableExists(TabelaPrevia(passo));
     const PassoActualizacao def = Definicao(passo, drop);
     int n = def.announced;
     if (OnBegin) OnBegin(n);
-    erroLocal_ = 0;
     const ResultadoPasso r = executarPasso(cn_, def, [this] { if (OnExecute) OnExecute(); });
-    erroLocal_ = r.fase;
-    if (r.ok) return true;
-    mensagem_ = MensagemFase(r.fase);
-    erroDesign_ = r.erro;
-    erroNumero_ = r.erroNumero;
-    if (r.fase >= 1 && r.fase <= 3) cmdSQL_ = r.sql;
-    return false;
+    if (r.ok()) return {};
+    return falhou(r.falha, r.fase, r.fase >= 1 && r.fase <= 3 ? r.sql : QString());
 }
 
 PassoActualizacao clsActualizaBD::Definicao(Passo passo, bool removePrevious)

@@ -1,6 +1,7 @@
 #pragma once
 #include "db/Connection.h"
 #include "db/PassoActualizacao.h"
+#include "platform/Resultado.h"
 
 #include <QString>
 #include <functional>
@@ -11,8 +12,10 @@ namespace db {
 // missing. Every step opens a connection of its own (on StringLigacao, the main connection
 // string by default) with both time-outs at 4 x TempoCn and, in one transaction, drops what
 // it is about to create (errors ignored), adds columns, tables, defaults and indexes and
-// fills the rows already stored. A failed step changes nothing. A step returns true when its transaction committed;
-// on false the failure is in Mensagem, ErroDesign, ErroNumero, ErroLocal and cmdSQL.
+// fills the rows already stored. A failed step changes nothing. A step is done when its
+// transaction committed; a failure keeps the kind the connection gave it and tells the operator
+// the phase's message, the database's error, the phase and the failed statement, as
+// "message\r\n(error)\r\n(phase)-(statement)", the engine's words also apart.
 // Used from one thread; the events run synchronously before the step goes on.
 class clsActualizaBD {
 public:
@@ -25,12 +28,6 @@ public:
 
     int TempoCn = 45;          // base time-out in seconds; a step raises it to 45 when lower
     QString StringLigacao;     // connection string of the step connection ("" = main one)
-
-    const QString& Mensagem() const { return mensagem_; }
-    const QString& ErroDesign() const { return erroDesign_; }
-    long ErroNumero() const { return erroNumero_; }
-    int ErroLocal() const { return erroLocal_; }
-    const QString& cmdSQL() const { return cmdSQL_; }
 
     // Events: OnBegin with the announced number of progress points, OnExecute at each point.
     // OnStop is declared for holders; no step raises it.
@@ -50,16 +47,16 @@ public:
     bool ActTabelaATCUDValidar_Necessita(Connection& MyCn) const;
     bool ActTabelaResumoQtArmazem_Necessita(Connection& MyCn) const;
 
-    bool ActIntIVALetraL();
-    bool ActModoPagDias();
-    bool ActVersao2020();
-    bool ActTabelaSEssao();
-    bool ActTabelaNCombustiveisV1();
-    bool ActTabelaNCombustiveisV2();
-    bool ActTabelaATCUD();
-    bool ActTabelaDocSign(bool& bRemovePrevious);
-    bool ActTabelaATCUDValidar();
-    bool ActTabelaResumoQtArmazem(bool& bRemovePrevious);
+    platform::Resultado ActIntIVALetraL();
+    platform::Resultado ActModoPagDias();
+    platform::Resultado ActVersao2020();
+    platform::Resultado ActTabelaSEssao();
+    platform::Resultado ActTabelaNCombustiveisV1();
+    platform::Resultado ActTabelaNCombustiveisV2();
+    platform::Resultado ActTabelaATCUD();
+    platform::Resultado ActTabelaDocSign(bool& bRemovePrevious);
+    platform::Resultado ActTabelaATCUDValidar();
+    platform::Resultado ActTabelaResumoQtArmazem(bool& bRemovePrevious);
 
     // The step connection (open after a step ran, until the next step or destruction).
     Connection& LigacaoPasso() { return cn_; }
@@ -74,14 +71,9 @@ public:
     static QString MensagemFase(int fase);
 
 private:
-    bool executar(Passo passo, bool removePrevious = false);
+    platform::Resultado executar(Passo passo, bool removePrevious = false);
 
     Connection cn_;
-    QString mensagem_;
-    QString erroDesign_;
-    long erroNumero_ = 0;
-    int erroLocal_ = 0;
-    QString cmdSQL_;
 };
 
 } // namespace db

@@ -1,5 +1,6 @@
 #include "db/clsCriarTabelas.h"
 #include "db/Connection.h"
+#include "db/TipoFalha.h"
 #include "db/cls2004MotorSQL.h"
 
 #include <vector>
@@ -188,46 +189,35 @@ void clsCriarTabelas::Declarar(TableDef& t, int tipo)
         t.pk(s->pk);
 }
 
-bool clsCriarTabelas::CreateTable(int tipo) { return criar(tipo, NomeTabela(tipo)); }
+using platform::Resultado;
 
-bool clsCriarTabelas::CreateTableNome(int tipo, const QString& nome) { return criar(tipo, nome); }
+Resultado clsCriarTabelas::CreateTable(int tipo) { return criar(tipo, NomeTabela(tipo)); }
 
-bool clsCriarTabelas::CreateTableAno(int tipo, short ano) { return criar(tipo, NomeTabela(tipo) + QString::number(ano)); }
+Resultado clsCriarTabelas::CreateTableNome(int tipo, const QString& nome) { return criar(tipo, nome); }
 
-bool clsCriarTabelas::criar(int tipo, const QString& nome)
+Resultado clsCriarTabelas::CreateTableAno(int tipo, short ano) { return criar(tipo, NomeTabela(tipo) + QString::number(ano)); }
+
+Resultado clsCriarTabelas::criar(int tipo, const QString& nome)
 {
+    const QString falhaCriar = QStringLiteral("FALHA AO TENTAR CRIAR A TABELA.");
+    const QString semLigacao = QStringLiteral("LIGAÇÃO À BASE DADOS NÃO ESTABELECIDA.");
     const QString sql = AdoCn ? Script(tipo, nome, AdoCn->motor()) : QString();
-    if (sql.trimmed().isEmpty() && (AdoCn || !script(tipo))) {
-        MsgErro = QStringLiteral("NÃO EXISTE COMANDO SQL PARA A TABELA [") + nome + u']';
-        return false;
-    }
-    if (!AdoCn) {
-        MsgErro = QStringLiteral("FALHA AO TENTAR CRIAR A TABELA.");
-        return false;
-    }
-    // Existence test; ExecuteTolerant keeps a caller's PostgreSQL transaction usable.
-    bool existe = false;
-    if (!nome.trimmed().isEmpty() && AdoCn->IsOpen())
-        existe = AdoCn->ExecuteTolerant(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(nomeCampoSQL(nome, AdoCn->motor()))) >= 0;
-    if (existe) {
-        if (!AdoCn->IsOpen()) {
-            MsgErro = QStringLiteral("LIGAÇÃO À BASE DADOS NÃO ESTABELECIDA.");
-            return false;
-        }
-        if (AdoCn->ExecuteTolerant(QStringLiteral("DROP TABLE ") + nomeCampoSQL(nome, AdoCn->motor())) < 0) {
-            MsgErro = QStringLiteral("A TABELA [") + nome + QStringLiteral("] NÃO EXISTE.");
-            return false;
-        }
-    }
-    if (!AdoCn->IsOpen()) {
-        MsgErro = QStringLiteral("LIGAÇÃO À BASE DADOS NÃO ESTABELECIDA.");
-        return false;
-    }
-    if (AdoCn->ExecuteTolerant(sql) < 0) {
-        MsgErro = QStringLiteral("FALHA AO TENTAR CRIAR A TABELA.");
-        return false;
-    }
-    return true;
+    if (sql.trimmed().isEmpty() && (AdoCn || !script(tipo)))
+        return Resultado::recusada(QStringLiteral("NÃO EXISTE COMANDO SQL PARA A TABELA [") + nome + u']');
+    if (!AdoCn) return Resultado::recusada(falhaCriar);
+    if (!AdoCn->IsOpen()) return db::falhaSob(AdoCn->ultimaFalha(), semLigacao);
+    // The drop and the create together: a create that fails brings the old table back. A
+    // savepoint, so a caller's own unit is not failed by a table that could not be made.
+    Transaccao t(*AdoCn, Transaccao::Partial);
+    if (!t.ok()) return db::falhaSob(AdoCn->ultimaFalha(), semLigacao);
+    // Existence test; ExecuteTolerant keeps the unit usable on PostgreSQL.
+    const QString alvo = nomeCampoSQL(nome, AdoCn->motor());
+    const bool existe = !nome.trimmed().isEmpty() && AdoCn->ExecuteTolerant(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(alvo)) >= 0;
+    if (existe && AdoCn->Execute(QStringLiteral("DROP TABLE ") + alvo) < 0)
+        return db::falhaSob(AdoCn->ultimaFalha(), QStringLiteral("A TABELA [") + nome + QStringLiteral("] NÃO EXISTE."));
+    if (AdoCn->Execute(sql) < 0) return db::falhaSob(AdoCn->ultimaFalha(), falhaCriar);
+    if (!t.Commit()) return db::falhaSob(AdoCn->ultimaFalha(), falhaCriar);
+    return {};
 }
 
 } // namespace db

@@ -1,5 +1,6 @@
 #pragma once
 #include "db/Schema.h"
+#include "platform/Resultado.h"
 
 #include <QString>
 
@@ -11,17 +12,17 @@ class cls2004MotorSQL;
 // (Re)creates one base table from a script held here: drops the table when it exists, then
 // creates it, with the column types of the engine of the connection AdoCn. Knows the names of 47 table kinds (0..46) and holds scripts for five:
 // 0 Vendedor, 1 Comissao, 2 GrupoVendedores, 45 Armazem, 46 ProdutoArm.
-// Never throws: every failure is a false result with the reason in MsgErro. The connection
-// is the caller's (never opened, closed or released here). Drop and create are separate
-// statements without a transaction: a failed create after the drop leaves no table.
+// Never throws: a kind without a script or no connection is refused, the engine's failure
+// keeps the kind the connection gave it. The connection is the caller's (never opened, closed
+// or released here). Drop and create are one unit (a savepoint inside the caller's own): a
+// failed create leaves the old table as it was.
 class clsCriarTabelas {
 public:
-    QString MsgErro;
     Connection* AdoCn = nullptr;
 
-    bool CreateTable(int tipo);
-    bool CreateTableNome(int tipo, const QString& nome);
-    bool CreateTableAno(int tipo, short ano);
+    platform::Resultado CreateTable(int tipo);
+    platform::Resultado CreateTableNome(int tipo, const QString& nome);
+    platform::Resultado CreateTableAno(int tipo, short ano);
 
     // Name of a kind ("" outside 0..46).
     static QString NomeTabela(int tipo);
@@ -32,7 +33,7 @@ public:
     static void Declarar(TableDef& t, int tipo);
 
 private:
-    bool criar(int tipo, const QString& nome);
+    platform::Resultado criar(int tipo, const QString& nome);
 };
 
 } // namespace db

@@ -10,32 +10,29 @@
 
 namespace db {
 
-bool clsTesteOBDC::Connect(const QString& connectionString)
+using platform::Falha;
+using platform::Resultado;
+
+Resultado clsTesteOBDC::Connect(const QString& connectionString)
 {
     Connection cn;
     return Connect(connectionString, cn);
 }
 
-bool clsTesteOBDC::Connect(const QString& connectionString, Connection& cn)
+Resultado clsTesteOBDC::Connect(const QString& connectionString, Connection& cn)
 {
-    QString erro;
-    {
-        // A test changes nothing: read-only, so a missing SQLite file is not made and a
-        // foreign one is not touched.
-        cn.Close();
-        cn.ReadOnly = true;
-        if (cn.Open(connectionString)) {
-            MsgErro = QStringLiteral("LIGAÇÃO ESTABELECIDA C/ SUCESSO");
-            return true;
-        }
-        erro = cn.lastError();
-    }
+    // A test changes nothing: read-only, so a missing SQLite file is not made and a foreign
+    // one is not touched.
+    cn.Close();
+    cn.ReadOnly = true;
+    if (cn.Open(connectionString)) return {};
     // Some drivers echo the string in their error: its password item is hidden where it
     // stands, and the rest of the reason is left as the driver wrote it.
-    erro = maskPassword(erro);
-    MsgErro = QStringLiteral("LIGAÇÃO N/ESTABELECIDA:") + maskPassword(connectionString) + QStringLiteral("\r\n(")
-              + erro + u')';
-    return false;
+    const Resultado f = cn.ultimaFalha();
+    const QString erro = maskPassword(cn.lastError());
+    return Resultado::falha(f.ok() ? Falha::Motor : f.tipo(),
+                            QStringLiteral("LIGAÇÃO N/ESTABELECIDA:") + maskPassword(connectionString) + QStringLiteral("\r\n(") + erro + u')',
+                            erro);
 }
 
 QString clsTesteOBDC::tipoSistemaFicheiros(const QString& path, const QString& mounts)
@@ -68,24 +65,19 @@ bool clsTesteOBDC::sistemaFicheirosRede(const QString& fsType)
     return false;
 }
 
-bool clsTesteOBDC::OpenExclusivo(const QString& connectionString)
+Resultado clsTesteOBDC::OpenExclusivo(const QString& connectionString)
 {
     const QString emUso = QStringLiteral("LIGAÇAO EM USO POR OUTRO UTILIZADOR.");
     const ConnectionParams params = parseConnectionString(connectionString.isEmpty() ? ligacaoPrincipal() : connectionString);
-    if (params.engine != Engine::SQLite) {
-        MsgErro = emUso;
-        return false;
-    }
+    if (params.engine != Engine::SQLite) return Resultado::recusada(emUso);
     const QFileInfo fi(params.file);
-    if (!fi.exists() || !fi.isFile()) {
-        MsgErro = emUso;
-        return false;
-    }
+    if (!fi.exists() || !fi.isFile()) return Resultado::recusada(emUso);
     const QString path = fi.canonicalFilePath();
     {
         // A fresh connection that does not wait: the exclusive lock is refused at once
         // while any other connection reads or writes the file.
         bool ok = false;
+        QString motivo;
         sqlite3* h = nullptr;
         sqlite::configuraMotor();
         if (sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
@@ -98,24 +90,15 @@ bool clsTesteOBDC::OpenExclusivo(const QString& connectionString)
                 corre("ROLLBACK");
             }
         }
+        if (!ok) motivo = QString::fromUtf8(h ? sqlite3_errmsg(h) : "out of memory");
         sqlite3_close_v2(h);
-        if (!ok) {
-            MsgErro = emUso;
-            return false;
-        }
+        if (!ok) return Resultado::falha(Falha::Conflito, emUso, motivo);
     }
     QFile mounts(QStringLiteral("/proc/mounts"));
-    if (!mounts.open(QIODevice::ReadOnly)) {
-        MsgErro = emUso;
-        return false;
-    }
+    if (!mounts.open(QIODevice::ReadOnly)) return Resultado::falha(Falha::Motor, emUso, mounts.errorString());
     const QString type = tipoSistemaFicheiros(path, QString::fromLocal8Bit(mounts.readAll()));
-    if (type.isEmpty() || sistemaFicheirosRede(type)) {
-        MsgErro = QStringLiteral("DADOS INSTALADOS EM REDE.");
-        return false;
-    }
-    MsgErro = QStringLiteral("LIGAÇÃO AOS DADOS AUTORIZADA.");
-    return true;
+    if (type.isEmpty() || sistemaFicheirosRede(type)) return Resultado::recusada(QStringLiteral("DADOS INSTALADOS EM REDE."));
+    return {};
 }
 
 } // namespace db

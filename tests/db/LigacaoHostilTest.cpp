@@ -97,7 +97,7 @@ TEST(FicheiroSQLite, ForeignFilesAreRecognisedWithoutChange)
         QElapsedTimer t;
         t.start();
         db::clsTesteOBDC teste;
-        const bool ligou = teste.Connect(cs);
+        const bool ligou = teste.Connect(cs).ok();
         QString erro;
         EXPECT_FALSE(base::VerificaBaseDadosEmpresa(cs, &erro)) << f.toStdString();
         EXPECT_TRUE(erro.contains(f)) << erro.toStdString();
@@ -222,9 +222,10 @@ TEST(ServidorParado, OpenGivesUpWithinTheLimit)
     EXPECT_FALSE(cn.IsOpen());
     // The connection test says it the same way, and the password stays hidden.
     db::clsTesteOBDC teste;
-    EXPECT_FALSE(teste.Connect(cs));
-    EXPECT_TRUE(teste.MsgErro.contains("não respondeu")) << teste.MsgErro.toStdString();
-    EXPECT_FALSE(teste.MsgErro.contains("Segredo"));
+    const platform::Resultado r = teste.Connect(cs);
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(r.texto().contains("não respondeu")) << r.texto().toStdString();
+    EXPECT_FALSE(r.paraRegisto().contains("Segredo"));
 }
 
 // The same stall in the middle of a write transaction: the statement gives up within the

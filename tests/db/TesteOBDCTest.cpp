@@ -19,20 +19,23 @@ const QString kSucesso = QStringLiteral("LIGAÇÃO ESTABELECIDA C/ SUCESSO");
 TEST(clsTesteOBDC, EmptyStringFails)
 {
     clsTesteOBDC t;
-    EXPECT_FALSE(t.Connect(QString()));
-    EXPECT_TRUE(t.MsgErro.startsWith(kFalha + "\r\n(")) << t.MsgErro.toStdString();
-    EXPECT_TRUE(t.MsgErro.endsWith(u')'));
-    EXPECT_GT(t.MsgErro.size(), kFalha.size() + 4); // the driver's reason is there
+    const platform::Resultado r = t.Connect(QString());
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(r.texto().startsWith(kFalha + "\r\n(")) << r.texto().toStdString();
+    EXPECT_TRUE(r.texto().endsWith(u')'));
+    EXPECT_GT(r.texto().size(), kFalha.size() + 4); // the driver's reason is there
+    EXPECT_FALSE(r.textoMotor().isEmpty());
 }
 
 TEST(clsTesteOBDC, FailureMasksThePassword)
 {
     clsTesteOBDC t;
     const QString cs = "Provider=Oracle;SERVER=h;UID=u;PWD=segredo99;Y=1";
-    EXPECT_FALSE(t.Connect(cs));
+    const platform::Resultado r = t.Connect(cs);
+    EXPECT_FALSE(r);
     // "Y=1" is no key of a connection string: it may be the tail of a password holding ";".
-    EXPECT_TRUE(t.MsgErro.startsWith(kFalha + "Provider=Oracle;SERVER=h;UID=u;PWD=********\r\n(")) << t.MsgErro.toStdString();
-    EXPECT_FALSE(t.MsgErro.contains("segredo99"));
+    EXPECT_TRUE(r.texto().startsWith(kFalha + "Provider=Oracle;SERVER=h;UID=u;PWD=********\r\n(")) << r.texto().toStdString();
+    EXPECT_FALSE(r.paraRegisto().contains("segredo99"));
 }
 
 // The password is hidden where the connection text holds it, never by searching the reason
@@ -55,9 +58,10 @@ TEST(clsTesteOBDC, OneLetterPasswordLeavesTheReasonWhole)
         const QString razao = cn.lastError();
         ASSERT_TRUE(razao.contains(QLatin1String(c.letra))) << razao.toStdString();
         clsTesteOBDC t;
-        EXPECT_FALSE(t.Connect(cs));
-        EXPECT_EQ(t.MsgErro.toStdString(), (kFalha + db::maskPassword(cs) + "\r\n(" + razao + ")").toStdString());
-        EXPECT_TRUE(t.MsgErro.contains("=********")) << t.MsgErro.toStdString();
+        const platform::Resultado r = t.Connect(cs);
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.texto().toStdString(), (kFalha + db::maskPassword(cs) + "\r\n(" + razao + ")").toStdString());
+        EXPECT_TRUE(r.texto().contains("=********")) << r.texto().toStdString();
     }
 }
 
@@ -72,16 +76,18 @@ TEST(clsTesteOBDC, SQLiteFileMissingOrNotADatabase)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(4096, 'x'));
     f.close();
-    EXPECT_FALSE(t.Connect("Provider=SQLite;Data Source=" + f.fileName()));
-    EXPECT_TRUE(t.MsgErro.startsWith(kFalha));
+    const platform::Resultado r = t.Connect("Provider=SQLite;Data Source=" + f.fileName());
+    EXPECT_EQ(r.tipo(), platform::Falha::Motor);
+    EXPECT_TRUE(r.texto().startsWith(kFalha));
 }
 
 TEST(clsTesteOBDC, UnreachableServerFails)
 {
     clsTesteOBDC t;
-    EXPECT_FALSE(t.Connect("Provider=PostgreSQL;SERVER=127.0.0.1;PORT=1;DATABASE=x;UID=u;PWD=pw12345;Connect Timeout=2"));
-    EXPECT_TRUE(t.MsgErro.contains("PWD=********"));
-    EXPECT_FALSE(t.MsgErro.contains("pw12345"));
+    const platform::Resultado r = t.Connect("Provider=PostgreSQL;SERVER=127.0.0.1;PORT=1;DATABASE=x;UID=u;PWD=pw12345;Connect Timeout=2");
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(r.texto().contains("PWD=********"));
+    EXPECT_FALSE(r.paraRegisto().contains("pw12345"));
 }
 
 TEST(clsTesteOBDC, NetworkFileSystemsFromMounts)
@@ -114,8 +120,9 @@ class TesteOBDCTest : public DbTest {};
 TEST_P(TesteOBDCTest, ConnectOpensTheDatabase)
 {
     clsTesteOBDC t;
-    EXPECT_TRUE(t.Connect(connectionString()));
-    EXPECT_EQ(t.MsgErro, kSucesso);
+    const platform::Resultado r = t.Connect(connectionString());
+    EXPECT_TRUE(r) << r.paraRegisto().toStdString();
+    EXPECT_EQ(clsTesteOBDC::TextoLigada(), kSucesso);
     EXPECT_TRUE(DV2004RotinasBase::TestaLigacao(connectionString()));
 }
 
@@ -128,9 +135,10 @@ TEST_P(TesteOBDCTest, RefusedLoginMasksThePassword)
     cs.replace("PWD=" + params.password, "PWD=ErradaXY77", Qt::CaseInsensitive);
     cs.replace("UID=" + params.user, "UID=ninguem_kv", Qt::CaseInsensitive);
     clsTesteOBDC t;
-    EXPECT_FALSE(t.Connect(cs));
-    EXPECT_TRUE(t.MsgErro.contains("PWD=********"));
-    EXPECT_FALSE(t.MsgErro.contains("ErradaXY77"));
+    const platform::Resultado r = t.Connect(cs);
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(r.texto().contains("PWD=********"));
+    EXPECT_FALSE(r.paraRegisto().contains("ErradaXY77"));
     EXPECT_FALSE(DV2004RotinasBase::TestaLigacao(cs));
 }
 
@@ -159,34 +167,38 @@ TEST_P(TesteOBDCTest, EncipheredPasswordOpensTheServer)
     const QString aberta = DV2004RotinasBase::DescodificaSenhaLigacao(cifrada);
     EXPECT_EQ(db::parseConnectionString(aberta).password, pwd);
     clsTesteOBDC t;
-    EXPECT_TRUE(t.Connect(aberta)) << t.MsgErro.toStdString();
+    EXPECT_TRUE(t.Connect(aberta));
 
     const QString terceira = semSenha + "PWD=" + DV2004RotinasBase::CifraSenhaLigacao(pwd, 12, true);
-    EXPECT_TRUE(t.Connect(DV2004RotinasBase::DescodificaSenhaLigacao(terceira))) << t.MsgErro.toStdString();
+    EXPECT_TRUE(t.Connect(DV2004RotinasBase::DescodificaSenhaLigacao(terceira)));
     // A failure never shows the enciphered value either.
-    EXPECT_FALSE(t.Connect(QString(cifrada).replace("DATABASE=", "DATABASE=nada_", Qt::CaseInsensitive)));
-    EXPECT_FALSE(t.MsgErro.contains(c.texto()));
+    const platform::Resultado r = t.Connect(QString(cifrada).replace("DATABASE=", "DATABASE=nada_", Qt::CaseInsensitive));
+    EXPECT_FALSE(r);
+    EXPECT_FALSE(r.paraRegisto().contains(c.texto()));
 }
 
 TEST_P(TesteOBDCTest, OpenExclusivo)
 {
     clsTesteOBDC t;
     if (engine() != db::Engine::SQLite) {
-        EXPECT_FALSE(t.OpenExclusivo(connectionString()));
-        EXPECT_EQ(t.MsgErro, "LIGAÇAO EM USO POR OUTRO UTILIZADOR.");
+        const platform::Resultado r = t.OpenExclusivo(connectionString());
+        EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+        EXPECT_EQ(r.texto(), "LIGAÇAO EM USO POR OUTRO UTILIZADOR.");
         return;
     }
     exec("CREATE TABLE T (Id INTEGER)");
     exec("INSERT INTO T VALUES (1)");
-    // The fixture's own connection holds the file.
-    EXPECT_FALSE(t.OpenExclusivo(connectionString()));
-    EXPECT_EQ(t.MsgErro, "LIGAÇAO EM USO POR OUTRO UTILIZADOR.");
+    // The fixture's own connection holds the file: another's, so trying again later may do.
+    const platform::Resultado emUso = t.OpenExclusivo(connectionString());
+    EXPECT_EQ(emUso.tipo(), platform::Falha::Conflito);
+    EXPECT_EQ(emUso.texto(), "LIGAÇAO EM USO POR OUTRO UTILIZADOR.");
     cn().Close();
     const bool local = !clsTesteOBDC::sistemaFicheirosRede(
         clsTesteOBDC::tipoSistemaFicheiros(QFileInfo(db::parseConnectionString(connectionString()).file).canonicalFilePath(),
                                            [] { QFile m("/proc/mounts"); m.open(QIODevice::ReadOnly); return QString::fromLocal8Bit(m.readAll()); }()));
-    EXPECT_EQ(t.OpenExclusivo(connectionString()), local);
-    EXPECT_EQ(t.MsgErro, local ? QStringLiteral("LIGAÇÃO AOS DADOS AUTORIZADA.") : QStringLiteral("DADOS INSTALADOS EM REDE."));
+    const platform::Resultado r = t.OpenExclusivo(connectionString());
+    EXPECT_EQ(r.ok(), local);
+    EXPECT_EQ(r.texto(), local ? QString() : QStringLiteral("DADOS INSTALADOS EM REDE."));
     // The test leaves the file usable by others.
     ASSERT_TRUE(cn().Open(connectionString()));
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM T").toInt(), 1);

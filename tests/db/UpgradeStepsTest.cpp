@@ -243,7 +243,7 @@ TEST_P(UpgradeStepsTest, PrintStepRemovesLeftoversOfAnEarlierRelease)
     exec("UPDATE MesaPedidoLinha SET L2ImpLinPM = 7");
     EXPECT_TRUE(PP::Necessita(cn(), 0));
     const auto r = db::executarPasso(cn(), PP::Definicao(0));
-    ASSERT_TRUE(r.ok) << r.erro.toStdString();
+    ASSERT_TRUE(r.ok()) << r.falha.paraRegisto().toStdString();
     EXPECT_FALSE(cn().ColumnExists("MesaPedidoLinha", "L1mpLinPM"));
     EXPECT_EQ(value("SELECT COUNT(*) FROM MesaPedidoLinha WHERE L1ImpLinPM = 0 AND L2ImpLinPM = 0 AND StatusLinPM = -1").toInt(), 2);
 }
@@ -253,15 +253,17 @@ TEST_P(UpgradeStepsTest, RemoteCommandSteps)
     base();
     // The second step alone, without the table of the first: phase 1, nothing left.
     auto r = db::executarPasso(cn(), PP::Definicao(10));
-    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.fase, 1);
+    EXPECT_EQ(r.falha.tipo(), platform::Falha::Motor);
+    EXPECT_FALSE(r.falha.textoMotor().isEmpty()) << "the engine's words kept apart";
     EXPECT_FALSE(cn().TableExists("MsgCmdQRT"));
     // Run again, the first step empties the queue and numbers from 1 again.
-    ASSERT_TRUE(db::executarPasso(cn(), PP::Definicao(9)).ok);
-    ASSERT_TRUE(db::executarPasso(cn(), PP::Definicao(10)).ok);
+    ASSERT_TRUE(db::executarPasso(cn(), PP::Definicao(9)).ok());
+    ASSERT_TRUE(db::executarPasso(cn(), PP::Definicao(10)).ok());
     exec("INSERT INTO MsgCmdQRT (TipoMsg) VALUES (1)");
     exec("INSERT INTO MsgCmdQRT (TipoMsg) VALUES (2)");
-    ASSERT_TRUE(db::executarPasso(cn(), PP::Definicao(9)).ok);
+    ASSERT_TRUE(db::executarPasso(cn(), PP::Definicao(9)).ok());
     EXPECT_TRUE(PP::Necessita(cn(), 10)) << "recreated without ServerMsg";
     exec("INSERT INTO MsgCmdQRT (TipoMsg) VALUES (3)");
     EXPECT_EQ(value("SELECT IdMsg FROM MsgCmdQRT").toInt(), 1);
@@ -273,10 +275,10 @@ TEST_P(UpgradeStepsTest, ProgressPointsOfTheScreenSteps)
     base();
     // Step 11 announces 16 and moves the bar once after the drops and six times after.
     int ticks = 0;
-    ASSERT_TRUE(db::executarPasso(cn(), PP::Definicao(11), [&] { ++ticks; }).ok);
+    ASSERT_TRUE(db::executarPasso(cn(), PP::Definicao(11), [&] { ++ticks; }).ok());
     EXPECT_EQ(ticks, 6);
     ticks = 0;
-    ASSERT_TRUE(db::executarPasso(cn(), PP::Definicao(6), [&] { ++ticks; }).ok);
+    ASSERT_TRUE(db::executarPasso(cn(), PP::Definicao(6), [&] { ++ticks; }).ok());
     EXPECT_EQ(ticks, 0);
 }
 
@@ -293,12 +295,12 @@ TEST_P(ActualizaBDTest, SessaoStepEventsTimeoutsAndProperties)
     ob.OnExecute = [&] { ++executed; };
     ob.TempoCn = 10;
     EXPECT_TRUE(ob.ActTabelaSessao_Necessita(cn()));
-    ASSERT_TRUE(ob.ActTabelaSEssao()) << ob.ErroDesign().toStdString();
+    const platform::Resultado r = ob.ActTabelaSEssao();
+    ASSERT_TRUE(r) << r.paraRegisto().toStdString();
     EXPECT_EQ(ob.TempoCn, 45);
     EXPECT_EQ(ob.LigacaoPasso().CommandTimeout, 180);
     EXPECT_EQ(begun, 12);
     EXPECT_EQ(executed, 5);
-    EXPECT_EQ(ob.ErroLocal(), 4);
     EXPECT_FALSE(ob.ActTabelaSessao_Necessita(cn()));
     EXPECT_EQ(value("SELECT ATDocCodeID FROM Sessao").toString(), "");
 
@@ -329,50 +331,43 @@ TEST_P(ActualizaBDTest, EveryStepAnnouncesAndRaisesItsProgressPoints)
         ob.OnBegin = [&](int& n) { begun = n; };
         ob.OnExecute = [&] { ++executed; };
         bool remove = false;
-        bool ok = false;
+        platform::Resultado r;
         switch (c.passo) {
-        case clsActualizaBD::IntIVALetraL: ok = ob.ActIntIVALetraL(); break;
-        case clsActualizaBD::ModoPagDias: ok = ob.ActModoPagDias(); break;
-        case clsActualizaBD::Versao2020: ok = ob.ActVersao2020(); break;
-        case clsActualizaBD::TabelaSessao: ok = ob.ActTabelaSEssao(); break;
-        case clsActualizaBD::NCombustiveisV1: ok = ob.ActTabelaNCombustiveisV1(); break;
-        case clsActualizaBD::NCombustiveisV2: ok = ob.ActTabelaNCombustiveisV2(); break;
-        case clsActualizaBD::TabelaATCUD: ok = ob.ActTabelaATCUD(); break;
-        case clsActualizaBD::TabelaDocSign: ok = ob.ActTabelaDocSign(remove); break;
-        case clsActualizaBD::TabelaATCUDValidar: ok = ob.ActTabelaATCUDValidar(); break;
-        case clsActualizaBD::TabelaResumoQtArmazem: ok = ob.ActTabelaResumoQtArmazem(remove); break;
+        case clsActualizaBD::IntIVALetraL: r = ob.ActIntIVALetraL(); break;
+        case clsActualizaBD::ModoPagDias: r = ob.ActModoPagDias(); break;
+        case clsActualizaBD::Versao2020: r = ob.ActVersao2020(); break;
+        case clsActualizaBD::TabelaSessao: r = ob.ActTabelaSEssao(); break;
+        case clsActualizaBD::NCombustiveisV1: r = ob.ActTabelaNCombustiveisV1(); break;
+        case clsActualizaBD::NCombustiveisV2: r = ob.ActTabelaNCombustiveisV2(); break;
+        case clsActualizaBD::TabelaATCUD: r = ob.ActTabelaATCUD(); break;
+        case clsActualizaBD::TabelaDocSign: r = ob.ActTabelaDocSign(remove); break;
+        case clsActualizaBD::TabelaATCUDValidar: r = ob.ActTabelaATCUDValidar(); break;
+        case clsActualizaBD::TabelaResumoQtArmazem: r = ob.ActTabelaResumoQtArmazem(remove); break;
         }
-        ASSERT_TRUE(ok) << clsActualizaBD::CampoMarca(c.passo).toStdString() << " " << ob.ErroDesign().toStdString();
+        ASSERT_TRUE(r) << clsActualizaBD::CampoMarca(c.passo).toStdString() << " " << r.paraRegisto().toStdString();
         EXPECT_EQ(begun, c.announced) << clsActualizaBD::CampoMarca(c.passo).toStdString();
         EXPECT_EQ(executed, c.executed) << clsActualizaBD::CampoMarca(c.passo).toStdString();
-        EXPECT_EQ(ob.ErroLocal(), 4);
     }
     EXPECT_TRUE(missingMarkers().size() == 20) << "only the screen's own steps remain";
 }
 
-TEST_P(ActualizaBDTest, PhaseOneFailureRollsBackAndKeepsMessageAfterLaterSuccess)
+TEST_P(ActualizaBDTest, PhaseOneFailureRollsBackAndTellsWhereItStopped)
 {
     createTables({"TipoCliente", "Documento", "CCorrente"}); // no TesDocumentoLinha
     exec("INSERT INTO Documento (IdTipoDoc) VALUES (1)");
     clsActualizaBD ob(connectionString());
-    EXPECT_FALSE(ob.ActVersao2020());
-    EXPECT_EQ(ob.ErroLocal(), 1);
-    EXPECT_EQ(ob.Mensagem(), "Falha ao criar a estrutura das Tabelas");
-    EXPECT_TRUE(ob.cmdSQL().contains("TesDocumentoLinha")) << ob.cmdSQL().toStdString();
-    EXPECT_TRUE(ob.cmdSQL().contains("IdCCusto"));
-    EXPECT_FALSE(ob.ErroDesign().isEmpty());
+    const platform::Resultado r = ob.ActVersao2020();
+    EXPECT_EQ(r.tipo(), platform::Falha::Motor);
+    EXPECT_TRUE(r.texto().startsWith("Falha ao criar a estrutura das Tabelas\r\n(")) << r.texto().toStdString();
+    EXPECT_TRUE(r.texto().contains(")\r\n(1)-(ALTER TABLE TesDocumentoLinha ADD COLUMN IdCCusto")) << r.texto().toStdString();
+    EXPECT_FALSE(r.textoMotor().isEmpty());
+    EXPECT_TRUE(r.texto().contains(r.textoMotor())) << "the database's error as the operator read it";
     EXPECT_FALSE(cn().ColumnExists("TipoCliente", "CtbTipoCliente"));
     EXPECT_FALSE(cn().ColumnExists("Documento", "BaseRetDoc"));
     EXPECT_TRUE(ob.ActVersao2020_Necessita(cn()));
 
     createTables({"TesDocumentoLinha"});
-    const QString failedSql = ob.cmdSQL();
     ASSERT_TRUE(ob.ActVersao2020());
-    EXPECT_EQ(ob.ErroLocal(), 4);
-    EXPECT_TRUE(ob.ErroDesign().isEmpty());
-    EXPECT_EQ(ob.ErroNumero(), 0);
-    EXPECT_EQ(ob.Mensagem(), "Falha ao criar a estrutura das Tabelas");
-    EXPECT_EQ(ob.cmdSQL(), failedSql);
     EXPECT_EQ(value("SELECT BaseRetDoc FROM Documento").toInt(), 0);
 }
 
@@ -382,10 +377,10 @@ TEST_P(ActualizaBDTest, UnreachableDatabaseStopsBeforeAnyEvent)
                                                      : QStringLiteral("Provider=PostgreSQL;SERVER=127.0.0.1;PORT=1;DATABASE=x;UID=x;PWD=x"));
     bool begun = false;
     ob.OnBegin = [&](int&) { begun = true; };
-    EXPECT_FALSE(ob.ActTabelaSEssao());
-    EXPECT_EQ(ob.ErroLocal(), -1);
-    EXPECT_EQ(ob.Mensagem(), "Falha na ligação à base de dados");
-    EXPECT_TRUE(ob.cmdSQL().isEmpty());
+    const platform::Resultado r = ob.ActTabelaSEssao();
+    EXPECT_EQ(r.tipo(), platform::Falha::Motor);
+    EXPECT_TRUE(r.texto().startsWith("Falha na ligação à base de dados\r\n(")) << r.texto().toStdString();
+    EXPECT_TRUE(r.texto().endsWith(")\r\n(-1)-()")) << r.texto().toStdString();
     EXPECT_FALSE(begun);
     // A closed connection answers every test with "needed".
     db::Connection closed;
@@ -405,14 +400,14 @@ TEST_P(ActualizaBDTest, DocSignKeepsOrReplacesAnExistingTable)
     // Without removal the create fails: the records survive, and so do the entity settings
     // the step dropped before it failed.
     exec("UPDATE Cliente SET SignDocEntidade = 1");
-    EXPECT_FALSE(ob.ActTabelaDocSign(remove));
-    EXPECT_EQ(ob.ErroLocal(), 1);
-    EXPECT_TRUE(ob.cmdSQL().contains("DocumentoSign"));
+    const platform::Resultado r = ob.ActTabelaDocSign(remove);
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(r.texto().contains(")\r\n(1)-(CREATE TABLE DocumentoSign")) << r.texto().toStdString();
     EXPECT_EQ(value("SELECT COUNT(*) FROM DocumentoSign").toInt(), 1);
     EXPECT_EQ(value("SELECT SignDocEntidade FROM Cliente").toInt(), 1);
 
     remove = true;
-    ASSERT_TRUE(ob.ActTabelaDocSign(remove)) << ob.ErroDesign().toStdString();
+    ASSERT_TRUE(ob.ActTabelaDocSign(remove));
     EXPECT_EQ(value("SELECT COUNT(*) FROM DocumentoSign").toInt(), 0);
     EXPECT_EQ(value("SELECT SignDocEntidade FROM Cliente").toInt(), 0);
 }
@@ -426,24 +421,23 @@ TEST_P(ActualizaBDTest, FailedStepKeepsTheColumnsItWouldDrop)
     exec("UPDATE Documento SET ATCUD = 'AB12-1'");
     exec("DROP TABLE CCorrente");
     clsActualizaBD ob(connectionString());
-    EXPECT_FALSE(ob.ActTabelaATCUD());
-    EXPECT_EQ(ob.ErroLocal(), 1);
-    EXPECT_TRUE(ob.cmdSQL().contains("CCorrente")) << ob.cmdSQL().toStdString();
+    const platform::Resultado atcud = ob.ActTabelaATCUD();
+    EXPECT_FALSE(atcud);
+    EXPECT_TRUE(atcud.texto().contains(")\r\n(1)-(ALTER TABLE CCorrente")) << atcud.texto().toStdString();
     EXPECT_EQ(value("SELECT ATCUD FROM Documento").toString(), "AB12-1");
     EXPECT_FALSE(cn().ColumnExists("TipoDocumento", "IniSerieTipoDoc"));
 
     // Version 2 of the fuel notes before version 1: the third addition fails, none remains.
-    EXPECT_FALSE(ob.ActTabelaNCombustiveisV2());
-    EXPECT_EQ(ob.ErroLocal(), 1);
-    EXPECT_TRUE(ob.cmdSQL().contains("LinhaDocNCombustivel ADD COLUMN UnidNC")) << ob.cmdSQL().toStdString();
+    const platform::Resultado v2 = ob.ActTabelaNCombustiveisV2();
+    EXPECT_FALSE(v2);
+    EXPECT_TRUE(v2.texto().contains(")\r\n(1)-(ALTER TABLE LinhaDocNCombustivel ADD COLUMN UnidNC")) << v2.texto().toStdString();
     EXPECT_FALSE(cn().ColumnExists("Produto", "UnidNCProduto"));
 
     // The stock summary already there and not to be removed: the create fails, rows stay.
     bool remove = false;
     ASSERT_TRUE(ob.ActTabelaResumoQtArmazem(remove));
     exec("INSERT INTO ProdutoArmPMC (IdProduto, IdArmazem, DataPMC, QtA) VALUES (1, 1, '2024-01-01', 3)");
-    EXPECT_FALSE(ob.ActTabelaResumoQtArmazem(remove));
-    EXPECT_EQ(ob.Mensagem(), "Falha ao criar a estrutura das Tabelas");
+    EXPECT_TRUE(ob.ActTabelaResumoQtArmazem(remove).texto().startsWith("Falha ao criar a estrutura das Tabelas\r\n("));
     EXPECT_EQ(value("SELECT COUNT(*) FROM ProdutoArmPMC").toInt(), 1);
     remove = true;
     ASSERT_TRUE(ob.ActTabelaResumoQtArmazem(remove));
@@ -452,7 +446,7 @@ TEST_P(ActualizaBDTest, FailedStepKeepsTheColumnsItWouldDrop)
     // A series table without Ordem is made again in full.
     exec("CREATE TABLE TipoDocAT (IdAT INTEGER, IdTipoDoc INTEGER)");
     EXPECT_TRUE(ob.ActTabelaATCUDValidar_Necessita(cn()));
-    ASSERT_TRUE(ob.ActTabelaATCUDValidar()) << ob.ErroDesign().toStdString();
+    ASSERT_TRUE(ob.ActTabelaATCUDValidar());
     EXPECT_TRUE(cn().ColumnExists("TipoDocAT", "Resposta"));
     EXPECT_EQ(value("SELECT StSerieTipoDoc FROM TipoDocumento").toInt(), 0);
     EXPECT_EQ(value("SELECT ChaveTipoDoc FROM TipoDocumento").toString(), "");
@@ -467,7 +461,7 @@ TEST_P(ActualizaBDTest, FailureAtAnyStatementOfTheSessaoStepLeavesTheTableAsItWa
     kvtest::CadaFalha f(cn());
     f.tabelas = {"Sessao"};
     f.toleradas = QStringLiteral("\\bDROP\\b");
-    f.escrita = [&] { return ob.ActTabelaSEssao(); };
+    f.escrita = [&] { return ob.ActTabelaSEssao().ok(); };
     f.repor = [&] {
         exec("DROP TABLE Sessao");
         createTables({"Sessao"});
@@ -483,13 +477,13 @@ TEST_P(ActualizaBDTest, FuelNoteStepsLinkNoteLinesToTheirDocuments)
     exec("INSERT INTO LinhaDocumento (IdDocumento) VALUES (77)");
     const long long linha = cn().LastIdentity("LinhaDocumento", "IdLinhaDoc");
     clsActualizaBD ob(connectionString());
-    ASSERT_TRUE(ob.ActTabelaNCombustiveisV1()) << ob.ErroDesign().toStdString();
+    ASSERT_TRUE(ob.ActTabelaNCombustiveisV1());
     exec(QStringLiteral("INSERT INTO LinhaDocNCombustivel (IdLinhaDoc, CodNc) VALUES (%1, 'A')").arg(linha));
     exec("INSERT INTO LinhaDocNCombustivel (IdLinhaDoc, CodNc) VALUES (9999, 'B')");
     EXPECT_LT(cn().Execute(QStringLiteral("INSERT INTO LinhaDocNCombustivel (IdLinhaDoc) VALUES (%1)").arg(linha)), 0);
     int ticks = 0;
     ob.OnExecute = [&] { ++ticks; };
-    ASSERT_TRUE(ob.ActTabelaNCombustiveisV2()) << ob.ErroDesign().toStdString();
+    ASSERT_TRUE(ob.ActTabelaNCombustiveisV2());
     EXPECT_EQ(ticks, 10);
     EXPECT_EQ(value("SELECT IdDoc FROM LinhaDocNCombustivel WHERE CodNc = 'A'").toInt(), 77);
     EXPECT_EQ(value("SELECT IdDoc FROM LinhaDocNCombustivel WHERE CodNc = 'B'").toInt(), 0);
@@ -507,7 +501,7 @@ TEST_P(ActualizaBDTest, ModoPagDiasAddsSeventeenColumnsWithDefaults)
     clsActualizaBD ob(connectionString());
     int ticks = 0;
     ob.OnExecute = [&] { ++ticks; };
-    ASSERT_TRUE(ob.ActModoPagDias()) << ob.ErroDesign().toStdString();
+    ASSERT_TRUE(ob.ActModoPagDias());
     EXPECT_EQ(ticks, 5);
     exec("INSERT INTO ModoPagamento (Registo) VALUES ('n')");
     for (int n = 1; n <= 8; ++n) {
