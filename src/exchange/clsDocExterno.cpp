@@ -592,9 +592,8 @@ Resultado clsDocExterno::AnexarDocumentoPDF(const QString& caminho)
         const config::ConfigBase& c = config::configBase();
         Cls2004Numeracao& tipo = mAutoDoc->DocEmUso();
         v.Inicializa(c.BDVarq, c.BDDocumentos(), tipo.Atalho1(), tipo.atalho2(), tipo.PastaID(), tipo.SeparadorID(), c.PastaTmp());
-        // No transaction of its own: the archive rows belong to the importing one.
-        if (v.Inserir(mAutoDoc->DocID, int(inteiro(mAutoDoc->EntidadeID)), mAutoDoc->DocTexto, caminho, QStringLiteral("PDF"), false)) return {};
-        return posting::recusaDe(*adoCn_, v.Mensagem);
+        // No unit of its own: the archive rows belong to the importing one.
+        return v.Inserir(mAutoDoc->DocID, int(inteiro(mAutoDoc->EntidadeID)), mAutoDoc->DocTexto, caminho, QStringLiteral("PDF"), false);
     } catch (const std::exception& ex) {
         return falhaDe(ex, QStringLiteral("ANEXAR DOCUMENTO:"));
     }

@@ -3,10 +3,14 @@
 #include "exchange/ClsVarqEditSys.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "db/TipoFalha.h"
+#include "exchange/posto/FalhaPosto.h"
 #include "users/cls2004UserFact.h"
 
 #include <QDate>
 #include <QTime>
+
+using platform::Resultado;
 
 void clsVarqGere::Inicializa(const QString& bdVarq, const QString& bdDocumentos, int atalho1, int atalho2, int pastaId, int separadorId,
                              const QString& pastaTmp)
@@ -18,45 +22,40 @@ void clsVarqGere::Inicializa(const QString& bdVarq, const QString& bdDocumentos,
     pasta_ = pastaId;
     separador_ = separadorId;
     pastaTmp_ = pastaTmp;
-    Mensagem.clear();
 }
 
-bool clsVarqGere::Inserir(int ref1, int ref2, const QString& descricao, const QString& ficheiro, const QString& tipo, bool propria)
+Resultado clsVarqGere::Inserir(int ref1, int ref2, const QString& descricao, const QString& ficheiro, const QString& tipo, bool propria)
 {
     ref1_ = ref1;
     ref2_ = ref2;
     descricao_ = descricao;
     ficheiro_ = ficheiro;
     tipo_ = tipo;
-    Mensagem.clear();
-    if (!AdoCn) {
-        Mensagem = QStringLiteral("(ERRO) INSERIR DOC:sem ligação");
-        return false;
-    }
+    if (!AdoCn) return Resultado::recusada(QStringLiteral("(ERRO) INSERIR DOC:sem ligação"));
+    // The links are checked before anything is written.
+    if (ref1_ <= 0) return Resultado::recusada(QStringLiteral("ID de referência tem o valor zero..."));
+    if (atalho1_ <= 0) return Resultado::recusada(QStringLiteral("Registo sem atalho associado..."));
     try {
-        if (!propria) return GravarDocumento() && GravarLigacoes();
-        db::Transaccao t(*AdoCn);
-        if (!t.ok()) {
-            Mensagem = QStringLiteral("(ERRO) INSERIR DOC:") + AdoCn->lastError();
-            return false;
-        }
-        if (!GravarDocumento() || !GravarLigacoes()) return false; // rolled back as t goes
-        if (!t.Commit()) {
-            Mensagem = QStringLiteral("(ERRO) INSERIR DOC:") + AdoCn->lastError();
-            return false;
-        }
-        return true;
+        // A document failing half-way leaves neither its row nor its body, in the caller's unit too.
+        db::Transaccao t(*AdoCn, propria ? db::Transaccao::Unit : db::Transaccao::Partial);
+        if (!t.ok()) return db::falhaDe(AdoCn->ultimaFalha(), QStringLiteral("(ERRO) INSERIR DOC:"));
+        if (Resultado r = GravarDocumento(); !r) return r;
+        if (Resultado r = GravarLigacoes(); !r) return r;
+        if (!t.Commit()) return db::falhaDe(AdoCn->ultimaFalha(), QStringLiteral("(ERRO) INSERIR DOC:"));
+        return {};
     } catch (const std::exception& e) {
-        Mensagem = QStringLiteral("(ERRO) INSERIR DOC:") + QString::fromUtf8(e.what());
-        return false;
+        return db::falhaDe(e, QStringLiteral("(ERRO) INSERIR DOC:"));
     }
 }
 
-bool clsVarqGere::GravarDocumento()
+Resultado clsVarqGere::GravarDocumento()
 {
     try {
         ClsVarqEditSys obj;
         obj.DirTmp = pastaTmp_;
+        // The body is read before any row is written.
+        QByteArray corpo;
+        if (!obj.ReadFicheiro(ficheiro_, corpo)) return posto::falhaDoPar({}, obj.Mensagem);
         // The description as the archive keeps its texts: at most 50 characters, "'" as "´".
         const QString desc = QString(descricao_).replace(u'\'', u'´').left(50);
         const QString hoje = QDate::currentDate().toString(Qt::ISODate);
@@ -69,45 +68,27 @@ bool clsVarqGere::GravarDocumento()
              {QStringLiteral("IdPasta"), pasta_}, {QStringLiteral("IdSP"), separador_}, {QStringLiteral("ZipVarq"), 0},
              {QStringLiteral("StatusVarq"), 0}, {QStringLiteral("DtVarq"), hoje}, {QStringLiteral("ControloUser"), user},
              {QStringLiteral("ControloData"), hoje}, {QStringLiteral("Registo"), hoje}, {QStringLiteral("ControloHora"), hora}});
-        if (id <= 0) {
-            Mensagem = QStringLiteral("Falha ao obter ID para o documento...");
-            return false;
-        }
+        if (id <= 0) return db::falhaSob(AdoCn->ultimaFalha(), QStringLiteral("Falha ao obter ID para o documento..."));
         idVarq_ = int(id);
-        QByteArray corpo;
-        if (!obj.ReadFicheiro(ficheiro_, corpo)) {
-            Mensagem = obj.Mensagem;
-            return false;
-        }
         AdoCn->Exec(QStringLiteral("UPDATE Varq SET CodVarq = ?, BD = ?, TipoVarq = ?, ZipVarq = 0, FileVarq = 1 WHERE IdVarq = ?"),
                     {idVarq_, bdDocumentos_, tipo_, idVarq_});
         // A body already there for the key is replaced, never doubled.
         if (AdoCn->Exec(QStringLiteral("UPDATE ArqDocumento SET ObjVarq = ?, Zipado = 0 WHERE IdVarq = ?"), {corpo, idVarq_}) == 0)
             AdoCn->Exec(QStringLiteral("INSERT INTO ArqDocumento (IdVarq, ObjVarq, Zipado) VALUES (?, ?, 0)"), {idVarq_, corpo});
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        Mensagem = QStringLiteral("(ERRO) GRAVAR DOC:") + QString::fromUtf8(e.what());
-        return false;
+        return db::falhaDe(e, QStringLiteral("(ERRO) GRAVAR DOC:"));
     }
 }
 
-bool clsVarqGere::GravarLigacoes()
+Resultado clsVarqGere::GravarLigacoes()
 {
-    if (ref1_ <= 0) {
-        Mensagem = QStringLiteral("ID de referência tem o valor zero...");
-        return false;
-    }
-    if (atalho1_ <= 0) {
-        Mensagem = QStringLiteral("Registo sem atalho associado...");
-        return false;
-    }
     try {
         const QString sql = QStringLiteral("INSERT INTO VarqLiga (IdVarq, IdREf, IdAtalho) VALUES (?, ?, ?)");
         AdoCn->Exec(sql, {idVarq_, ref1_, atalho1_});
         if (atalho2_ > 0 && ref2_ > 0) AdoCn->Exec(sql, {idVarq_, ref2_, atalho2_});
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        Mensagem = QStringLiteral("(ERRO) GRAVAR DOC:") + QString::fromUtf8(e.what());
-        return false;
+        return db::falhaDe(e, QStringLiteral("(ERRO) GRAVAR DOC:"));
     }
 }

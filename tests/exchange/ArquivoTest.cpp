@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "support/DbTest.h"
+#include "support/Feito.h"
 #include "support/Falhas.h"
 
 #include <QDir>
@@ -74,7 +75,7 @@ TEST_P(ArquivoTest, DocumentArchivedAndReadBack)
 {
     clsVarqGere g = gere();
     const QString desc = QStringLiteral("FT A/12 d'Ana ") + QString(60, u'x');
-    ASSERT_TRUE(g.Inserir(12, 9, desc, pdf_, "PDF", true)) << g.Mensagem.toStdString();
+    ASSERT_TRUE(kvtest::feito(g.Inserir(12, 9, desc, pdf_, "PDF", true)));
     const db::Recordset r = cn().Query("SELECT DescVarq, NomeVarq, ObsVarq, TipoVarq, IdPasta, IdSP, ZipVarq, FileVarq, CodVarq, BD FROM Varq");
     ASSERT_FALSE(r.Eof());
     EXPECT_EQ(r.Text(0), (QStringLiteral("FT A/12 d´Ana ") + QString(60, u'x')).left(50));
@@ -115,7 +116,7 @@ TEST_P(ArquivoTest, DocumentArchivedAndReadBack)
 
     // One link when the second shortcut or reference is missing; an empty description is fine.
     clsVarqGere g2 = gere(0);
-    ASSERT_TRUE(g2.Inserir(13, 9, QString(), pdf_, "PDF", false));
+    ASSERT_TRUE(kvtest::feito(g2.Inserir(13, 9, QString(), pdf_, "PDF", false)));
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM VarqLiga WHERE IdVarq = ?", {g2.IdVarq()}).toInt(), 1);
     EXPECT_NE(g2.IdVarq(), g.IdVarq());
 }
@@ -123,21 +124,41 @@ TEST_P(ArquivoTest, DocumentArchivedAndReadBack)
 TEST_P(ArquivoTest, FailuresAndWhatStays)
 {
     clsVarqGere g = gere();
-    EXPECT_FALSE(g.Inserir(12, 0, "x", QDir(tmp_.path()).filePath("nada.pdf"), "PDF", true));
-    EXPECT_TRUE(g.Mensagem.startsWith("FALHA AO LER FICHEIRO:")) << g.Mensagem.toStdString();
+    const platform::Resultado semFicheiro = g.Inserir(12, 0, "x", QDir(tmp_.path()).filePath("nada.pdf"), "PDF", true);
+    EXPECT_EQ(semFicheiro.tipo(), platform::Falha::Motor);
+    EXPECT_TRUE(semFicheiro.texto().startsWith("FALHA AO LER FICHEIRO:")) << semFicheiro.paraRegisto().toStdString();
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Varq").toInt(), 0) << "rolled back";
-    EXPECT_FALSE(g.Inserir(0, 0, "x", pdf_, "PDF", true));
-    EXPECT_EQ(g.Mensagem, "ID de referência tem o valor zero...");
-    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Varq").toInt(), 0);
-    // Without its own unit, the caller's handling decides: the document and its body stay.
-    EXPECT_FALSE(g.Inserir(0, 0, "x", pdf_, "PDF", false));
-    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Varq").toInt(), 1);
-    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ArqDocumento").toInt(), 1);
+    // A missing reference is refused before anything is written, with or without a unit of its own.
+    for (bool propria : {true, false}) {
+        const platform::Resultado r = g.Inserir(0, 0, "x", pdf_, "PDF", propria);
+        EXPECT_EQ(r.tipo(), platform::Falha::Recusada) << propria;
+        EXPECT_EQ(r.texto(), "ID de referência tem o valor zero...") << propria;
+        EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Varq").toInt(), 0) << propria;
+        EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ArqDocumento").toInt(), 0) << propria;
+    }
     clsVarqGere semAtalho;
     semAtalho.AdoCn = &cn();
     semAtalho.Inicializa("ARQ", "DOCS", 0, 0, 1, 1, tmp_.path());
-    EXPECT_FALSE(semAtalho.Inserir(5, 0, "x", pdf_, "PDF", true));
-    EXPECT_EQ(semAtalho.Mensagem, "Registo sem atalho associado...");
+    EXPECT_EQ(semAtalho.Inserir(5, 0, "x", pdf_, "PDF", true).texto(), "Registo sem atalho associado...");
+
+    // Inside the caller's unit, a failure takes back the document's rows and leaves the
+    // caller's own work to be committed.
+    exec("CREATE TABLE ZDoCaller (Id INTEGER)");
+    {
+        db::Transaccao t(cn());
+        ASSERT_TRUE(t.ok());
+        exec("INSERT INTO ZDoCaller VALUES (1)");
+        db::FaultInjection::failMatching("INSERT INTO VarqLiga", &cn());
+        const platform::Resultado r = g.Inserir(12, 9, "x", pdf_, "PDF", false);
+        const bool falhou = db::FaultInjection::fired();
+        db::FaultInjection::clear();
+        ASSERT_TRUE(falhou);
+        EXPECT_FALSE(r);
+        EXPECT_TRUE(t.Commit()) << cn().lastError().toStdString();
+    }
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ZDoCaller").toInt(), 1);
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Varq").toInt(), 0);
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ArqDocumento").toInt(), 0);
 }
 
 TEST_P(ArquivoTest, AFailureAtAnyStatementLeavesNothing)
@@ -146,7 +167,7 @@ TEST_P(ArquivoTest, AFailureAtAnyStatementLeavesNothing)
     kvtest::CadaFalha f(cn());
     f.tabelas = {"Varq", "VarqLiga", "ArqDocumento"};
     f.ignoradas = {"IdVarq", "CodVarq", "idvarq", "codvarq"}; // identities differ from run to run
-    f.escrita = [&] { return g.Inserir(12, 9, "FT A/1", pdf_, "PDF", true); };
+    f.escrita = [&] { return g.Inserir(12, 9, "FT A/1", pdf_, "PDF", true).ok(); };
     EXPECT_GT(f.corre(), 3);
 }
 
@@ -191,7 +212,7 @@ TEST_P(ArquivoTest, OpenAndPrintThroughTheDesktop)
 TEST_P(ArquivoTest, VersionsAndCompressedBodies)
 {
     clsVarqGere g = gere();
-    ASSERT_TRUE(g.Inserir(12, 0, "FT A/1", pdf_, "PDF", true));
+    ASSERT_TRUE(kvtest::feito(g.Inserir(12, 0, "FT A/1", pdf_, "PDF", true)));
     ClsVarqEditSys o;
     o.DirTmp = tmp_.path();
     o.BDDocumentos = "DOCS";

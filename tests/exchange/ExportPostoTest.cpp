@@ -8,6 +8,7 @@
 #include "exchange/posto/cls2004FTP.h"
 #include "platform/TextFile.h"
 #include "support/DbTest.h"
+#include "support/Feito.h"
 #include "support/Falhas.h"
 #include "support/LeitorExterno.h"
 #include "config/ConfigBase.h"
@@ -82,7 +83,7 @@ protected:
         c.FTPDir = QStringLiteral("/REM");
         c.SemTLS = true; // the test's site has no TLS
         const QString f = pasta_.path() + QStringLiteral("/PR_FTP.FTP");
-        EXPECT_TRUE(c.SaveCertificadoFTP(f)) << c.LastMsgErro.toStdString();
+        EXPECT_TRUE(kvtest::feito(c.SaveCertificadoFTP(f)));
         return f;
     }
     bool exporta(ClsExportPosto& e)
@@ -93,8 +94,10 @@ protected:
         e.AddDocumento(QStringLiteral("FS"));
         return e.ExecutaExportacao(QStringLiteral("P01"), QDate(2024, 5, 2), cfg_.DirTemp, cfg_.DirFilesOUT);
     }
-    // One upload run against a site; its result, and Mensagem in msg.
-    bool envia(int porta, const QString& senha, QString& msg, QStringList* log = nullptr, QStringList* erros = nullptr)
+    // One upload run against a site: whether it sent files, the failure's text in msg (and
+    // whole in falha).
+    bool envia(int porta, const QString& senha, QString& msg, QStringList* log = nullptr, QStringList* erros = nullptr,
+               platform::Resultado* falha = nullptr)
     {
         CanalFTP canal;
         canal.TempoLimite = 2;
@@ -104,13 +107,16 @@ protected:
         env.CanaFTP = &canal;
         if (log) env.OnExecute = [log](const QString& t) { *log << t; };
         if (erros) env.OnErro = [erros](const QString& t) { *erros << t; };
-        if (!env.IniciarFTP(certificado(porta, senha))) {
-            msg = env.Mensagem;
-            return false;
+        platform::Resultado r = env.IniciarFTP(certificado(porta, senha));
+        int enviados = 0;
+        if (r) {
+            const platform::ResultadoDe<int> n = env.EnviarFicheiros(cfg_);
+            r = n.resultado();
+            if (n) enviados = *n;
         }
-        const bool ok = env.EnviarFicheiros(cfg_);
-        msg = env.Mensagem;
-        return ok;
+        msg = r.texto();
+        if (falha) *falha = r;
+        return r.ok() && enviados > 0;
     }
     // The ids of the Documento rows in the SQLite file inside the archive.
     std::set<qint32> documentosNoArquivo(const QByteArray& zipBytes, int* numero = nullptr)
@@ -257,7 +263,9 @@ TEST_P(ExportPostoTest, FicheiroComOsPorEnviarEnviadoEMarcado)
     EXPECT_EQ(flags(), flagsExportado());
     QStringList erros;
     log.clear();
-    EXPECT_FALSE(envia(ftp.porta(), QStringLiteral("segredo"), msg, &log, &erros));
+    platform::Resultado nada;
+    EXPECT_FALSE(envia(ftp.porta(), QStringLiteral("segredo"), msg, &log, &erros, &nada));
+    EXPECT_TRUE(kvtest::feito(nada)) << "nothing to send is no failure";
     EXPECT_EQ(log, QStringList{QStringLiteral("Verificar a existência de ficheiros para enviar")});
     EXPECT_EQ(erros, QStringList{QStringLiteral("Não existem ficheiros para enviar")});
 }
@@ -279,12 +287,17 @@ TEST_P(ExportPostoTest, EnvioFalhadoFicaPendenteEOSeguinteEnviaUmaVez)
         ASSERT_TRUE(QDir().mkpath(ftp.pasta() + QStringLiteral("/REM/OUT")));
         QString msg;
         QStringList erros;
-        EXPECT_FALSE(envia(ftp.porta(), QString::fromLatin1(k.senha), msg, nullptr, &erros)) << k.modo;
+        platform::Resultado falha;
+        EXPECT_FALSE(envia(ftp.porta(), QString::fromLatin1(k.senha), msg, nullptr, &erros, &falha)) << k.modo;
         EXPECT_TRUE(msg.startsWith(QString::fromUtf8(k.mensagem))) << k.modo << ": " << msg.toStdString();
         EXPECT_EQ(erros, QStringList{msg}) << k.modo;
-        // What failed and what to do in Portuguese, libcurl's own text in brackets after it.
-        EXPECT_TRUE(msg.contains(QStringLiteral(" repita")) && msg.endsWith(u']')) << k.modo << ": " << msg.toStdString();
-        EXPECT_FALSE(msg.contains(QStringLiteral("segredo")) || msg.contains(QStringLiteral("errada"))) << msg.toStdString();
+        // The site's failure, never a refusal: what failed and what to do in Portuguese for the
+        // operator, the site's words with libcurl's own text in brackets kept apart.
+        EXPECT_EQ(falha.tipo(), platform::Falha::Motor) << k.modo;
+        EXPECT_TRUE(msg.contains(QStringLiteral(" repita")) && !msg.contains(u'[')) << k.modo << ": " << msg.toStdString();
+        EXPECT_TRUE(falha.textoMotor().endsWith(u']')) << k.modo << ": " << falha.paraRegisto().toStdString();
+        EXPECT_FALSE(falha.paraRegisto().contains(QStringLiteral("segredo")) || falha.paraRegisto().contains(QStringLiteral("errada")))
+            << falha.paraRegisto().toStdString();
         EXPECT_EQ(envios(), QStringLiteral("1:0 env=0")) << k.modo;
         EXPECT_TRUE(QFile::exists(zip)) << k.modo;
     }
@@ -399,12 +412,13 @@ TEST_P(ExportPostoTest, CanceladoPeloOperadorNadaFica)
     ClsEnvioPosto env;
     env.AdoCn = &cn();
     env.CanaFTP = &canal;
-    ASSERT_TRUE(env.IniciarFTP(certificado(ftp.porta(), QStringLiteral("segredo"))));
+    ASSERT_TRUE(kvtest::feito(env.IniciarFTP(certificado(ftp.porta(), QStringLiteral("segredo")))));
     relogio.restart();
-    EXPECT_FALSE(env.EnviarFicheiros(cfg_));
+    const platform::ResultadoDe<int> r = env.EnviarFicheiros(cfg_);
+    EXPECT_FALSE(r);
     EXPECT_LT(relogio.elapsed(), 20000);
-    EXPECT_TRUE(env.Mensagem.startsWith(QStringLiteral("--->Falha no UPLOAD")) || env.Mensagem.startsWith(QStringLiteral("Site de FTP")))
-        << env.Mensagem.toStdString();
+    const QString texto = r.resultado().texto();
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("--->Falha no UPLOAD")) || texto.startsWith(QStringLiteral("Site de FTP"))) << texto.toStdString();
     EXPECT_EQ(flags(), flagsExportado());
     EXPECT_EQ(envios(), QStringLiteral("1:0 env=0"));
 }
@@ -650,7 +664,7 @@ TEST(Cls2004FTPTest, RegistoLinhaEFalhas)
     EXPECT_TRUE(bytes.startsWith("[K1]")) << "sealed under the machine's secret";
     EXPECT_FALSE(bytes.contains("s3gr") || bytes.contains("exemplo"));
     cls2004FTP b;
-    ASSERT_TRUE(b.LoadCertificadoFTP(f)) << b.LastMsgErro.toStdString();
+    ASSERT_TRUE(kvtest::feito(b.LoadCertificadoFTP(f)));
     EXPECT_EQ(b.FTPDir, a.FTPDir);
     EXPECT_EQ(b.FTPUser, a.FTPUser);
     EXPECT_EQ(b.FTPServer, a.FTPServer);
@@ -662,30 +676,33 @@ TEST(Cls2004FTPTest, RegistoLinhaEFalhas)
     EXPECT_EQ(cls2004FTP::Registo("/D", "u1", "srv", {}, true), QStringLiteral("02/D02u103srv0001101001003024"));
     ASSERT_TRUE(platform::TextFile::writeLines(f, {a.GeraCertificadoFTP()}, false, nullptr));
     cls2004FTP antigo;
-    ASSERT_TRUE(antigo.LoadCertificadoFTP(f, {}, true)) << antigo.LastMsgErro.toStdString();
+    ASSERT_TRUE(kvtest::feito(antigo.LoadCertificadoFTP(f, {}, true)));
     EXPECT_TRUE(antigo.SemTLS);
     EXPECT_EQ(antigo.FTPPwd, a.FTPPwd);
     const QByteArray convertido = [&] { QFile x(f); x.open(QIODevice::ReadOnly); return x.readAll(); }();
     EXPECT_TRUE(convertido.startsWith("[K1]")) << convertido.constData();
     cls2004FTP relido;
-    ASSERT_TRUE(relido.LoadCertificadoFTP(f)) << relido.LastMsgErro.toStdString();
+    ASSERT_TRUE(kvtest::feito(relido.LoadCertificadoFTP(f)));
     EXPECT_TRUE(relido.SemTLS);
     // Sealed on another machine (a changed text stands for it): refused, saying what to do.
     { QFile x(f); x.open(QIODevice::WriteOnly | QIODevice::Truncate); x.write(convertido.left(10) + "AAAA" + convertido.mid(14)); }
-    EXPECT_FALSE(relido.LoadCertificadoFTP(f));
-    EXPECT_TRUE(relido.LastMsgErro.contains("grave-o de novo neste posto")) << relido.LastMsgErro.toStdString();
+    const platform::Resultado outroPosto = relido.LoadCertificadoFTP(f);
+    EXPECT_EQ(outroPosto.tipo(), platform::Falha::Recusada);
+    EXPECT_TRUE(outroPosto.texto().contains("grave-o de novo neste posto")) << outroPosto.paraRegisto().toStdString();
     // Too little to be a record; an empty line; another file's line.
     cls2004FTP c;
     c.FTPDir = QStringLiteral("/");
     ASSERT_TRUE(c.SaveCertificadoFTP(f));
-    EXPECT_FALSE(b.LoadCertificadoFTP(f));
-    EXPECT_EQ(b.LastMsgErro, QStringLiteral("Certificado com informação Inválida."));
+    EXPECT_EQ(b.LoadCertificadoFTP(f).texto(), QStringLiteral("Certificado com informação Inválida."));
     QFile::remove(f);
     { QFile x(f); x.open(QIODevice::WriteOnly); x.write("\r\nxyz\r\n"); }
-    EXPECT_FALSE(b.LoadCertificadoFTP(f));
-    EXPECT_EQ(b.LastMsgErro, QStringLiteral("Falha a Gerar Certificado"));
-    EXPECT_FALSE(b.LoadCertificadoFTP(d.path() + QStringLiteral("/nada.FTP")));
-    EXPECT_TRUE(b.LastMsgErro.startsWith(QStringLiteral("Ler Certificado:")));
+    const platform::Resultado estranha = b.LoadCertificadoFTP(f);
+    EXPECT_EQ(estranha.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(estranha.texto(), QStringLiteral("Falha a Gerar Certificado"));
+    // A file that cannot be read is the system's failure, not a bad certificate.
+    const platform::Resultado semFicheiro = b.LoadCertificadoFTP(d.path() + QStringLiteral("/nada.FTP"));
+    EXPECT_EQ(semFicheiro.tipo(), platform::Falha::Motor);
+    EXPECT_TRUE(semFicheiro.texto().startsWith(QStringLiteral("Ler Certificado:")));
 }
 
 // The station settings file read and written.

@@ -5,11 +5,15 @@
 #include "exchange/posto/CanalFTP.h"
 #include "exchange/posto/ClsCfgPosto.h"
 #include "exchange/posto/ClsExportPosto.h"
+#include "exchange/posto/FalhaPosto.h"
+#include "db/TipoFalha.h"
 #include "users/cls2004UserFact.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+using platform::Resultado;
 
 namespace {
 // The station's rows the upload serves; its code is the one bound value.
@@ -21,114 +25,90 @@ QString ClsEnvioPosto::NomeFicheiro(const QString& posto, int numero)
     return ClsExportPosto::NomeBase(posto, numero) + QStringLiteral(".ZIP");
 }
 
-bool ClsEnvioPosto::IniciarFTP(const QString& ficheiro)
+Resultado ClsEnvioPosto::IniciarFTP(const QString& ficheiro)
 {
     CertFTP = std::make_unique<cls2004FTP>();
-    if (!CertFTP->LoadCertificadoFTP(ficheiro, {}, true)) {
-        Mensagem = CertFTP->LastMsgErro;
-        return false;
-    }
-    return true;
+    return CertFTP->LoadCertificadoFTP(ficheiro, {}, true);
 }
 
-bool ClsEnvioPosto::EnviarFicheiros(const ClsCfgPosto& cfg)
+platform::ResultadoDe<int> ClsEnvioPosto::EnviarFicheiros(const ClsCfgPosto& cfg)
 {
-    if (!CertFTP || !CanaFTP || !AdoCn) {
-        Mensagem = QStringLiteral("(ER) ENVIO FTP:") + QStringLiteral("Não existe objecto de comunicação FTP");
-        return false;
-    }
+    if (!CertFTP || !CanaFTP || !AdoCn)
+        return Resultado::recusada(QStringLiteral("(ER) ENVIO FTP:") + QStringLiteral("Não existe objecto de comunicação FTP"));
     posto_ = ClsExportPosto::ParteDoPosto(cfg.Posto);
     pasta_ = cfg.DirFilesOUT;
-    bool ok = false;
     texto(QStringLiteral("Verificar a existência de ficheiros para enviar"));
-    if (ExistemFicheirosEnviar()) {
+    const platform::ResultadoDe<int> r = [&]() -> platform::ResultadoDe<int> {
+        const platform::ResultadoDe<bool> existem = ExistemFicheirosEnviar();
+        if (!existem) return existem.resultado();
+        if (!*existem) return 0;
         CanaFTP->Passivo = true;
         CanaFTP->SemTLS = CertFTP->SemTLS;
         texto(QStringLiteral("Ligação Passiva :") + (CanaFTP->Passivo ? QStringLiteral("ON") : QStringLiteral("OFF")));
         texto(QStringLiteral("Estabelecer ligação à Internet..."));
-        if (!CanaFTP->AbrirInternet(2, QString())) {
-            Mensagem = QStringLiteral("Falha na ligação:") + CanaFTP->UltimoErro();
-        } else {
-            texto(QStringLiteral("Ligar ao Site de FTP do Fornecedor..."));
-            if (!CanaFTP->Ligar(CertFTP->FTPServer, CertFTP->FTPUser, CertFTP->FTPPwd)) {
-                Mensagem = QStringLiteral("Site de FTP não disponível:") + CanaFTP->UltimoErro();
-            } else {
-                texto(QStringLiteral("Verificar Canal de Dados..."));
-                if (!CanaFTP->MudarPasta(CertFTP->FTPDir + QStringLiteral("/OUT")))
-                    Mensagem = QStringLiteral("Pasta de recepção de dados (/OUT) não existe ");
-                else
-                    ok = EnviarFicheirosPendentes();
-            }
-        }
-    }
+        if (!CanaFTP->AbrirInternet(2, QString())) return posto::falhaDoPar(QStringLiteral("Falha na ligação:"), CanaFTP->UltimoErro());
+        texto(QStringLiteral("Ligar ao Site de FTP do Fornecedor..."));
+        if (!CanaFTP->Ligar(CertFTP->FTPServer, CertFTP->FTPUser, CertFTP->FTPPwd))
+            return posto::falhaDoPar(QStringLiteral("Site de FTP não disponível:"), CanaFTP->UltimoErro());
+        texto(QStringLiteral("Verificar Canal de Dados..."));
+        // The site's own words say whether the folder is missing or the link failed.
+        if (!CanaFTP->MudarPasta(CertFTP->FTPDir + QStringLiteral("/OUT")))
+            return Resultado::falha(platform::Falha::Motor, QStringLiteral("Pasta de recepção de dados (/OUT) não existe "), CanaFTP->UltimoErro());
+        return EnviarFicheirosPendentes();
+    }();
     CanaFTP->Fechar();
-    if (!ok && OnErro) OnErro(Mensagem);
-    return ok;
+    if (OnErro) {
+        if (!r) OnErro(r.resultado().texto());
+        else if (*r == 0) OnErro(SemFicheiros());
+    }
+    return r;
 }
 
-bool ClsEnvioPosto::ExistemFicheirosEnviar()
+platform::ResultadoDe<bool> ClsEnvioPosto::ExistemFicheirosEnviar()
 {
-    const long long n = AdoCn->Execute(
-        QStringLiteral("UPDATE PostoFile SET Registo = Registo WHERE ProcFilePosto = 0 AND ") + QString::fromLatin1(kDoPosto), {posto_});
-    if (n < 0) {
-        Mensagem = QStringLiteral("(ER) EXISTEM FICHEIROS A ENVIAR:") + AdoCn->lastError();
-        return false;
-    }
-    if (n == 0) {
-        Mensagem = QStringLiteral("Não existem ficheiros para enviar");
-        return false;
-    }
-    return true;
+    db::Recordset r = AdoCn->OpenRecordset(
+        QStringLiteral("SELECT COUNT(*) FROM PostoFile WHERE ProcFilePosto = 0 AND ") + QString::fromLatin1(kDoPosto), {posto_});
+    if (!r.ok()) return db::falhaDe(AdoCn->ultimaFalha(), QStringLiteral("(ER) EXISTEM FICHEIROS A ENVIAR:"));
+    return !r.Eof() && r.Value(0).toLongLong() > 0;
 }
 
-bool ClsEnvioPosto::EnviarFicheirosPendentes()
+platform::ResultadoDe<int> ClsEnvioPosto::EnviarFicheirosPendentes()
 {
-    if (!QFileInfo(pasta_).isDir()) {
-        Mensagem = QStringLiteral("Pasta dos ficheiros a enviar é inválida ou não existe");
-        return false;
-    }
+    if (!QFileInfo(pasta_).isDir()) return Resultado::recusada(QStringLiteral("Pasta dos ficheiros a enviar é inválida ou não existe"));
     QList<qint32> numeros;
     {
         db::Recordset r = AdoCn->OpenRecordset(QStringLiteral("SELECT NumFilePosto FROM PostoFile WHERE ProcFilePosto = 0 AND ")
                                                    + QString::fromLatin1(kDoPosto) + QStringLiteral(" ORDER BY NumFilePosto"),
                                                {posto_});
-        if (!r.ok()) {
-            Mensagem = QStringLiteral("(ER) ENVIAR ARQUIVOS:") + AdoCn->lastError();
-            return false;
-        }
+        if (!r.ok()) return db::falhaDe(AdoCn->ultimaFalha(), QStringLiteral("(ER) ENVIAR ARQUIVOS:"));
         for (; !r.Eof(); r.MoveNext()) numeros << qint32(r.Value(0).toLongLong());
     }
-    if (numeros.isEmpty()) {
-        Mensagem = QStringLiteral("Não existem ficheiros de dados para enviar");
-        return false;
-    }
+    // Another run sent them since they were counted.
+    if (numeros.isEmpty()) return Resultado::falha(platform::Falha::Conflito, QStringLiteral("Não existem ficheiros de dados para enviar"));
+    int enviados = 0;
     for (const qint32 numero : numeros) {
         const QString nome = NomeFicheiro(posto_, numero);
         // The export writes the archive with a lower-case extension; an older one may not.
         QString local = QDir(pasta_).filePath(ClsExportPosto::NomeBase(posto_, numero) + QStringLiteral(".zip"));
         if (!QFileInfo::exists(local)) local = QDir(pasta_).filePath(nome);
-        if (!QFileInfo::exists(local)) {
-            Mensagem = QStringLiteral("O Ficheiro [") + nome + QStringLiteral("] não existe");
-            return false;
-        }
+        if (!QFileInfo::exists(local)) return Resultado::recusada(QStringLiteral("O Ficheiro [") + nome + QStringLiteral("] não existe"));
         texto(QStringLiteral("Enviar > ") + nome + QStringLiteral(" ..."));
         if (!CanaFTP->Enviar(local, nome)) {
             // The control's reason follows, so the operator knows what to do.
-            Mensagem = QStringLiteral("--->Falha no UPLOAD ") + nome + QStringLiteral(": ") + CanaFTP->UltimoErro();
-            texto(Mensagem);
-            return false;
+            const Resultado r = posto::falhaDoPar(QStringLiteral("--->Falha no UPLOAD ") + nome + QStringLiteral(": "), CanaFTP->UltimoErro());
+            texto(r.texto());
+            return r;
         }
         texto(QStringLiteral("---->UPLOAD ") + nome + QStringLiteral(" Concluído com sucesso."));
-        if (!MarcarFicheiroEnviado(numero)) return false;
-        if (!QFile::remove(local)) {
-            Mensagem = QStringLiteral("(ER) ENVIAR ARQUIVOS:") + QStringLiteral("não foi possível eliminar ") + local;
-            return false;
-        }
+        if (Resultado r = MarcarFicheiroEnviado(numero); !r) return r;
+        ++enviados;
+        if (!QFile::remove(local))
+            return Resultado::falha(platform::Falha::Motor, QStringLiteral("(ER) ENVIAR ARQUIVOS:") + QStringLiteral("não foi possível eliminar ") + local);
     }
-    return true;
+    return enviados;
 }
 
-bool ClsEnvioPosto::MarcarFicheiroEnviado(qint32 numero)
+Resultado ClsEnvioPosto::MarcarFicheiroEnviado(qint32 numero)
 {
     // Both marks in one unit: a file marked sent whose station row kept the previous sending
     // would never be sent again nor show as sent at the station; left pending, the next run
@@ -136,11 +116,9 @@ bool ClsEnvioPosto::MarcarFicheiroEnviado(qint32 numero)
     const db::cls2004MotorSQL& m = AdoCn->motor();
     const QString data = m.DataServidorTexto(), hora = m.HoraServidorTexto();
     const QString user = users::userFact().CODIGO;
+    const QString etiqueta = QStringLiteral("(ER) MARCAR ENVIADO:");
     db::Transaccao t(*AdoCn);
-    if (!t.ok()) {
-        Mensagem = QStringLiteral("(ER) MARCAR ENVIADO:") + AdoCn->lastError();
-        return false;
-    }
+    if (!t.ok()) return db::falhaDe(AdoCn->ultimaFalha(), etiqueta);
     long long n = AdoCn->Execute(
         QStringLiteral("UPDATE PostoFile SET ProcFilePosto = 1, DtProcFilePosto = %1, ControloData = %1, HrProcFilePosto = %2, ControloUser = ? "
                        "WHERE NumFilePosto = %3 AND ")
@@ -148,11 +126,8 @@ bool ClsEnvioPosto::MarcarFicheiroEnviado(qint32 numero)
                 .arg(numero)
             + QString::fromLatin1(kDoPosto),
         {user, posto_});
-    if (n <= 0) {
-        Mensagem = n == 0 ? QStringLiteral("Não existe o registo do ficheiro nº ") + QString::number(numero)
-                          : QStringLiteral("(ER) MARCAR ENVIADO:") + AdoCn->lastError();
-        return false;
-    }
+    if (n < 0) return db::falhaDe(AdoCn->ultimaFalha(), etiqueta);
+    if (n == 0) return Resultado::falha(platform::Falha::Conflito, QStringLiteral("Não existe o registo do ficheiro nº ") + QString::number(numero));
     n = AdoCn->Execute(
         QStringLiteral("UPDATE Posto SET LastEnvPosto = %3, DataEnvPosto = %1, ControloData = %1, HoraEnvPosto = %2, ControloUser = ?, "
                        "DadosEnvPosto = (SELECT F.DadosFilePosto FROM PostoFile F WHERE F.IdPosto = Posto.IdPosto AND F.NumFilePosto = %3) "
@@ -161,14 +136,9 @@ bool ClsEnvioPosto::MarcarFicheiroEnviado(qint32 numero)
             .arg(data, hora)
             .arg(numero),
         {user, posto_});
-    if (n <= 0) {
-        Mensagem = n == 0 ? QStringLiteral("Não existe o registo do posto para o ficheiro nº ") + QString::number(numero)
-                          : QStringLiteral("(ER) MARCAR ENVIADO:") + AdoCn->lastError();
-        return false;
-    }
-    if (!t.Commit()) {
-        Mensagem = QStringLiteral("(ER) MARCAR ENVIADO:") + AdoCn->lastError();
-        return false;
-    }
-    return true;
+    if (n < 0) return db::falhaDe(AdoCn->ultimaFalha(), etiqueta);
+    if (n == 0)
+        return Resultado::falha(platform::Falha::Conflito, QStringLiteral("Não existe o registo do posto para o ficheiro nº ") + QString::number(numero));
+    if (!t.Commit()) return db::falhaDe(AdoCn->ultimaFalha(), etiqueta);
+    return {};
 }

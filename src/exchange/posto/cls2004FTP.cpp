@@ -3,6 +3,7 @@
 #include "base/SegredoMaquina.h"
 #include "crypto/CaixaSegredo.h"
 #include "crypto/cls0000Criptar.h"
+#include "exchange/posto/FalhaPosto.h"
 #include "platform/TextFile.h"
 #include "platform/Val.h"
 
@@ -10,6 +11,8 @@
 #include <QSettings>
 #include <cmath>
 #include <optional>
+
+using platform::Resultado;
 
 namespace {
 // Installation values shared by every station that exchanges these files.
@@ -51,7 +54,6 @@ void cls2004FTP::Iniciar()
     FTPUser.clear();
     FTPPwd.clear();
     FTPDir.clear();
-    LastMsgErro.clear();
     aplicacao_.clear();
     FTPPassive = true;
     InternetConnectType = 1;
@@ -100,95 +102,72 @@ QString cls2004FTP::GeraCertificadoFTP()
     return e.Valido() ? e.texto() : QString();
 }
 
-bool cls2004FTP::DescodificarFTP(const QString& linha)
+Resultado cls2004FTP::DescodificarFTP(const QString& linha)
 {
-    LastMsgErro = QStringLiteral("Falha a Gerar Certificado");
+    const Resultado naoAbre = Resultado::recusada(QStringLiteral("Falha a Gerar Certificado"));
     crypto::cls0000Criptar e;
     e.DoDescrypta(linha, kChaveExterna);
-    if (!e.Valido()) return false;
+    if (!e.Valido()) return naoAbre;
     const QString t = e.texto();
-    if (t.size() < 10) return false;
+    if (t.size() < 10) return naoAbre;
     const QString esperado = t.left(10);
     crypto::cls0000Criptar c;
     c.DoDescrypta(t.mid(10), kChaveInterna);
-    if (!c.Valido() || c.CodigoSeguranca() != esperado) return false;
+    if (!c.Valido() || c.CodigoSeguranca() != esperado) return naoAbre;
     QString r = c.texto();
     troca(r);
-    if (!desloca(r, false)) {
-        LastMsgErro = QStringLiteral("Falha ao descodificar o Certificado");
-        return false;
-    }
-    LastMsgErro.clear();
+    if (!desloca(r, false)) return Resultado::recusada(QStringLiteral("Falha ao descodificar o Certificado"));
     return LerCamposCertificado(r);
 }
 
-bool cls2004FTP::LerCamposCertificado(const QString& registo)
+Resultado cls2004FTP::LerCamposCertificado(const QString& registo)
 {
+    const Resultado invalido = Resultado::recusada(QStringLiteral("Certificado com informação Inválida."));
     const int L = int(registo.size());
     bool ok = false;
     const int n = registo.right(3).toInt(&ok);
-    if (L - 5 < 20 || !ok || n != L - 5) {
-        LastMsgErro = QStringLiteral("Certificado com informação Inválida.");
-        return false;
-    }
+    if (L - 5 < 20 || !ok || n != L - 5) return invalido;
     int p = 0;
     QString tls;
     QString* destinos[] = {&FTPDir, &FTPUser, &FTPServer, &FTPPwd, &tls, nullptr, nullptr};
     for (QString* d : destinos) {
         bool okLen = false;
         const int len = registo.mid(p, 2).toInt(&okLen);
-        if (!okLen || len < 0 || p + 2 + len > L - 5) {
-            LastMsgErro = QStringLiteral("Certificado com informação Inválida.");
-            return false;
-        }
+        if (!okLen || len < 0 || p + 2 + len > L - 5) return invalido;
         if (d) *d = registo.mid(p + 2, len);
         p += 2 + len;
     }
     SemTLS = tls == u"1";
-    return true;
+    return {};
 }
 
-bool cls2004FTP::SaveCertificadoFTP(const QString& caminho)
+namespace {
+const QString kEscrita = QStringLiteral("Escrita do Certificado:");
+Resultado naoCodificavel() { return Resultado::recusada(kEscrita + QStringLiteral("Texto que não pode ser codificado")); }
+} // namespace
+
+Resultado cls2004FTP::SaveCertificadoFTP(const QString& caminho)
 {
-    LastMsgErro.clear();
     QString erro;
     const QByteArray chave = SegredoMaquina::Chave(true, &erro);
-    if (chave.isEmpty()) {
-        LastMsgErro = QStringLiteral("Escrita do Certificado:") + erro;
-        return false;
-    }
+    if (chave.isEmpty()) return posto::falhaDoPar(kEscrita, erro);
     const QString gerada = GeraCertificadoFTP();
     const QString linha = gerada.isEmpty() ? QString() : crypto::CaixaSegredo::Fecha(chave, gerada);
-    if (linha.isEmpty()) {
-        LastMsgErro = QStringLiteral("Escrita do Certificado:") + QStringLiteral("Texto que não pode ser codificado");
-        return false;
-    }
-    if (!platform::TextFile::writeLines(caminho, {linha}, false, &erro)) {
-        LastMsgErro = QStringLiteral("Escrita do Certificado:") + erro;
-        return false;
-    }
-    return true;
+    if (linha.isEmpty()) return naoCodificavel();
+    // Written whole or not at all.
+    if (!platform::TextFile::writeLines(caminho, {linha}, false, &erro)) return posto::falhaDoPar(kEscrita, erro);
+    return {};
 }
 
-bool cls2004FTP::SaveCertificadoSelado(const QString& caminho, const QString& frase)
+Resultado cls2004FTP::SaveCertificadoSelado(const QString& caminho, const QString& frase)
 {
-    LastMsgErro.clear();
-    if (frase.size() < 8) {
-        LastMsgErro = QStringLiteral("A frase do certificado deve ter pelo menos 8 caracteres.");
-        return false;
-    }
+    if (frase.size() < 8) return Resultado::recusada(QStringLiteral("A frase do certificado deve ter pelo menos 8 caracteres."));
     const QString linha = GeraCertificadoFTP();
     const QString selada = linha.isEmpty() ? QString() : crypto::CaixaSegredo::FechaComFrase(frase, linha);
-    if (selada.isEmpty()) {
-        LastMsgErro = QStringLiteral("Escrita do Certificado:") + QStringLiteral("Texto que não pode ser codificado");
-        return false;
-    }
+    if (selada.isEmpty()) return naoCodificavel();
     QString erro;
-    if (!platform::TextFile::writeLines(caminho, {selada}, false, &erro)) {
-        LastMsgErro = QStringLiteral("Escrita do Certificado:") + erro;
-        return false;
-    }
-    return true;
+    if (!platform::TextFile::writeLines(caminho, {selada}, false, &erro)) return posto::falhaDoPar(kEscrita, erro);
+    return {};
 }
 
 namespace {
@@ -211,34 +190,27 @@ bool cls2004FTP::Selado(const QString& caminho)
     return l && crypto::CaixaSegredo::MarcadoComFrase(*l);
 }
 
-bool cls2004FTP::LoadCertificadoFTP(const QString& caminho, const QString& frase, bool converter)
+Resultado cls2004FTP::LoadCertificadoFTP(const QString& caminho, const QString& frase, bool converter)
 {
-    LastMsgErro.clear();
     QString erro;
     const auto linha = primeiraLinha(caminho, erro);
-    if (!linha) {
-        LastMsgErro = QStringLiteral("Ler Certificado:") + erro;
-        return false;
-    }
+    if (!linha) return posto::falhaDoPar(QStringLiteral("Ler Certificado:"), erro);
     if (crypto::CaixaSegredo::Marcado(*linha)) {
         QString aberta;
         const QByteArray chave = SegredoMaquina::Chave(false);
-        if (chave.isEmpty() || !crypto::CaixaSegredo::Abre(chave, *linha, aberta)) {
-            LastMsgErro = QStringLiteral("Este certificado de FTP foi gravado noutro posto (ou o ficheiro foi alterado): grave-o de novo neste posto.");
-            return false;
-        }
+        if (chave.isEmpty() || !crypto::CaixaSegredo::Abre(chave, *linha, aberta))
+            return Resultado::recusada(
+                QStringLiteral("Este certificado de FTP foi gravado noutro posto (ou o ficheiro foi alterado): grave-o de novo neste posto."));
         return DescodificarFTP(aberta);
     }
     if (!crypto::CaixaSegredo::MarcadoComFrase(*linha)) {
-        if (!DescodificarFTP(*linha)) return false;
+        if (Resultado r = DescodificarFTP(*linha); !r) return r;
         // The older form, under the built-in keys alone: sealed now, once.
-        if (converter && !SaveCertificadoFTP(caminho)) return false;
-        return true;
+        if (converter) return SaveCertificadoFTP(caminho);
+        return {};
     }
     QString aberta;
-    if (!crypto::CaixaSegredo::AbreComFrase(frase, *linha, aberta)) {
-        LastMsgErro = QStringLiteral("A frase não abre este certificado (ou o ficheiro foi alterado).");
-        return false;
-    }
+    if (!crypto::CaixaSegredo::AbreComFrase(frase, *linha, aberta))
+        return Resultado::recusada(QStringLiteral("A frase não abre este certificado (ou o ficheiro foi alterado)."));
     return DescodificarFTP(aberta);
 }

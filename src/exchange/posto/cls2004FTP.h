@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 
 // The FTP connection data of a remote station and its settings file: one line, the record
@@ -8,12 +10,13 @@
 // cipher. The station's own file is that line sealed under the machine's secret
 // (SegredoMaquina, crypto::CaixaSegredo), so the file alone gives no password away; an older
 // file under the built-in keys alone is read and sealed once. The password is plain only in
-// memory; nothing here logs or shows it. Failures never throw: false with LastMsgErro.
+// memory; nothing here logs or shows it. Failures never throw: a certificate that does not
+// open or holds no valid record is refused, a file or the machine's secret that cannot be
+// read or written is the system's failure (its words apart).
 class cls2004FTP {
 public:
     cls2004FTP() { Iniciar(); }
 
-    QString LastMsgErro;
     qint16 InternetConnectType = 1;
     bool FTPPassive = true;
     QString FTPDir, FTPPwd, FTPUser, FTPServer;
@@ -28,16 +31,16 @@ public:
     // The scrambled line of the four texts; empty when a text cannot be scrambled (a
     // character whose shifted code leaves 0..255, or a text of 100 or more characters).
     QString GeraCertificadoFTP();
-    bool DescodificarFTP(const QString& linha);
+    platform::Resultado DescodificarFTP(const QString& linha);
     // The station's own file, sealed under the machine's secret (made when missing).
-    bool SaveCertificadoFTP(const QString& caminho);
+    platform::Resultado SaveCertificadoFTP(const QString& caminho);
     // A certificate exported to another station: the line sealed under a phrase the operator
     // types (crypto::CaixaSegredo::FechaComFrase), so the file alone gives no password away.
-    bool SaveCertificadoSelado(const QString& caminho, const QString& frase);
+    platform::Resultado SaveCertificadoSelado(const QString& caminho, const QString& frase);
     // Reads the station's sealed file, a certificate sealed under a phrase (opened only with
     // it) or an older one under the built-in keys alone; with converter, such an older file
     // is rewritten sealed (the station's own file, read once in the older form).
-    bool LoadCertificadoFTP(const QString& caminho, const QString& frase = {}, bool converter = false);
+    platform::Resultado LoadCertificadoFTP(const QString& caminho, const QString& frase = {}, bool converter = false);
     // Whether the file holds a sealed certificate (its phrase is needed to read it).
     static bool Selado(const QString& caminho);
 
@@ -45,6 +48,6 @@ public:
     static QString Registo(const QString& dir, const QString& user, const QString& server, const QString& pwd, bool semTLS = false);
 
 private:
-    bool LerCamposCertificado(const QString& registo);
+    platform::Resultado LerCamposCertificado(const QString& registo);
     QString aplicacao_;
 };

@@ -64,11 +64,11 @@ frmFTPCertificado::frmFTPCertificado(const QString& pasta, QWidget* parent) : QD
     connect(Botao[3], &QAbstractButton::clicked, this, &QDialog::reject);
 
     const QString base = pasta.isEmpty() ? DV2004RotinasBase::PastaPrograma() : pasta;
-    if (Cert->LoadCertificadoFTP(base + QStringLiteral("/PR_FTP.FTP"), {}, true)) {
+    if (const platform::Resultado r = Cert->LoadCertificadoFTP(base + QStringLiteral("/PR_FTP.FTP"), {}, true)) {
         MostrarCertificado();
     } else {
         LimparCamposCertificado();
-        LblMsg->setText(Cert->LastMsgErro);
+        LblMsg->setText(r.texto());
         Cert->Iniciar();
     }
 }
@@ -151,9 +151,9 @@ bool frmFTPCertificado::ExportarCertificado(const QString& caminho)
     Cert->SemTLS = ChkSemTLS->isChecked();
     const QString frase = pedeFrase(true);
     if (frase.isEmpty()) return false;
-    const bool ok = Cert->SaveCertificadoSelado(caminho, frase);
-    RotinasPosto::MostraMsgBox(ok ? QStringLiteral("CERTIFICADO EXPORTADO") : Cert->LastMsgErro, 0, QString());
-    return ok;
+    const platform::Resultado r = Cert->SaveCertificadoSelado(caminho, frase);
+    RotinasPosto::MostraMsgBox(r ? QStringLiteral("CERTIFICADO EXPORTADO") : r.texto(), 0, QString());
+    return r.ok();
 }
 
 void frmFTPCertificado::LerCertificado(const QString& caminho)
@@ -163,11 +163,12 @@ void frmFTPCertificado::LerCertificado(const QString& caminho)
         frase = pedeFrase(false);
         if (frase.isEmpty()) return;
     }
-    if (Cert->LoadCertificadoFTP(caminho, frase)) {
+    const platform::Resultado r = Cert->LoadCertificadoFTP(caminho, frase);
+    if (r) {
         MostrarCertificado();
         return;
     }
-    RotinasPosto::MostraMsgBox(Cert->LastMsgErro, 0, QString());
+    RotinasPosto::MostraMsgBox(r.texto(), 0, QString());
     Cert->Iniciar();
     LimparCamposCertificado();
     LblMsg->setText(QStringLiteral("NOVO CERTIFICADO"));
@@ -180,9 +181,9 @@ bool frmFTPCertificado::GravarFicheiroCertificado(const QString& caminho)
     Cert->FTPUser = EcrTxt[2]->text();
     Cert->FTPPwd = EcrTxt[3]->text();
     Cert->SemTLS = ChkSemTLS->isChecked();
-    const bool ok = Cert->SaveCertificadoFTP(caminho);
-    RotinasPosto::MostraMsgBox(ok ? QStringLiteral("CERTIFICADO REGISTADO") : Cert->LastMsgErro, 0, QString());
-    return ok;
+    const platform::Resultado r = Cert->SaveCertificadoFTP(caminho);
+    RotinasPosto::MostraMsgBox(r ? QStringLiteral("CERTIFICADO REGISTADO") : r.texto(), 0, QString());
+    return r.ok();
 }
 
 void frmFTPCertificado::gravarComo(const QString& proposto, bool selado)

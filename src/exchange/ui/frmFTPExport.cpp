@@ -175,12 +175,16 @@ QString frmFTPExport::EnviarDados()
             StatusBar1->setText(t);
         };
         const QString pasta = pasta_.isEmpty() ? DV2004RotinasBase::PastaPrograma() : pasta_;
-        if (!ObjEnvio->IniciarFTP(pasta + QStringLiteral("/PR_FTP.ftp")) && !ObjEnvio->IniciarFTP(pasta + QStringLiteral("/PR_FTP.FTP"))) {
-            resultado = ObjEnvio->Mensagem;
+        platform::Resultado certificado = ObjEnvio->IniciarFTP(pasta + QStringLiteral("/PR_FTP.ftp"));
+        if (!certificado) certificado = ObjEnvio->IniciarFTP(pasta + QStringLiteral("/PR_FTP.FTP"));
+        if (!certificado) {
+            resultado = certificado.texto();
         } else {
             EcrInfo->clear();
-            resultado = ObjEnvio->EnviarFicheiros(*Cfg) ? QStringLiteral("Envio concluído com sucesso") : ObjEnvio->Mensagem;
-            if (semNovos && resultado == QStringLiteral("Não existem ficheiros para enviar")) resultado = ObjExp->Mensagem;
+            const platform::ResultadoDe<int> envio = ObjEnvio->EnviarFicheiros(*Cfg);
+            if (!envio) resultado = envio.resultado().texto();
+            else if (*envio > 0) resultado = QStringLiteral("Envio concluído com sucesso");
+            else resultado = semNovos ? ObjExp->Mensagem : ClsEnvioPosto::SemFicheiros();
         }
     }
     correr_ = false;

@@ -199,8 +199,9 @@ TEST_P(ExportacaoPostoEcrasTest, ConfiguracaoECertificado)
     cls2004FTP semFrase;
     EXPECT_FALSE(semFrase.LoadCertificadoFTP(exportado));
     EXPECT_TRUE(semFrase.FTPPwd.isEmpty());
-    EXPECT_FALSE(semFrase.LoadCertificadoFTP(exportado, QStringLiteral("outra frase qualquer")));
-    EXPECT_EQ(semFrase.LastMsgErro, QStringLiteral("A frase não abre este certificado (ou o ficheiro foi alterado)."));
+    const platform::Resultado outraFrase = semFrase.LoadCertificadoFTP(exportado, QStringLiteral("outra frase qualquer"));
+    EXPECT_EQ(outraFrase.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(outraFrase.texto(), QStringLiteral("A frase não abre este certificado (ou o ficheiro foi alterado)."));
     // Read on the screen: the phrase asked once, then the fields shown.
     f.NovoCertificado();
     pedidos.clear();
