@@ -2,6 +2,7 @@
 #include "base/Brel2004Rotinas.h"
 #include "db/Connection.h"
 #include "db/RotinasSQL.h"
+#include "db/TipoFalha.h"
 #include "platform/VbError.h"
 #include "stock/LeituraCampos.h"
 
@@ -56,12 +57,6 @@ double clsProduto::Preco(int i) const { return i >= 0 && i <= 7 ? precos_[size_t
 
 short clsProduto::IvaInc(int i) const { return i >= 0 && i <= 7 ? ivaInc_[size_t(i)] : 0; }
 
-void clsProduto::falha(const QString& mensagem, const QString& descricao)
-{
-    msgErro_ = mensagem;
-    if (EnableEvent && OnError) OnError(descricao, msgErro_);
-}
-
 db::Recordset clsProduto::abre(const QString& sql, const QVariantList& params)
 {
     if (!adoCn_) throw db::DbError(3709, QStringLiteral("The connection cannot be used to perform this operation."));
@@ -79,7 +74,7 @@ Currency taxaNaData(const db::Recordset& rs, const QDate& data, const QString& d
 }
 } // namespace
 
-void clsProduto::LoadDadosProduto(bool precosFicha)
+platform::Resultado clsProduto::LoadDadosProduto(bool precosFicha)
 {
     const db::Recordset& rs = rsProduto_;
     try {
@@ -184,10 +179,10 @@ void clsProduto::LoadDadosProduto(bool precosFicha)
         }
         if (QtLinDocumento == 0) QtLinDocumento = QtDefault();
         if (QtLinDocumento == 0) QtLinDocumento = 1;
-        if (PMCOnLine) CalculaPMCData();
-        if (precosFicha) CarregaPrecosFicha();
-        else CarregaPrecosArmazem();
-        ObterDescontos();
+        if (PMCOnLine)
+            if (platform::Resultado r = CalculaPMCData(); !r) return r;
+        if (platform::Resultado r = precosFicha ? CarregaPrecosFicha() : CarregaPrecosArmazem(); !r) return r;
+        if (platform::Resultado r = ObterDescontos(); !r) return r;
         if (N(rs, QStringLiteral("UnidLinProduto")) > 0) {
             UniLinearDesc = Tt(rs, QStringLiteral("DescUniLinProduto"));
             UniLinearMedida = Md(rs, QStringLiteral("DimXProduto"));
@@ -217,14 +212,11 @@ void clsProduto::LoadDadosProduto(bool precosFicha)
             TipoComissaoProduto = short(W(rs, QStringLiteral("TipoComissaoProd")));
             ComissaoClasseProd = short(W(rs, QStringLiteral("ClasseComiProduto")));
             ComissaoProduto = N(rs, QStringLiteral("ComiBaseProduto"));
-            CarregaComissoes();
+            return CarregaComissoes();
         }
-    } catch (const db::DbError& e) {
-        TimeOut = false;
-        falha(QStringLiteral("Falha carregar dados iniciais do produto"), e.description());
-    } catch (const platform::VbError& e) {
-        TimeOut = false;
-        falha(QStringLiteral("Falha carregar dados iniciais do produto"), e.description());
+        return {};
+    } catch (const std::exception& e) {
+        return db::falhaSob(e, QStringLiteral("Falha carregar dados iniciais do produto"));
     }
 }
 
@@ -286,15 +278,4 @@ void clsProduto::DivideTextoDoc(const QString& texto)
     }
     DescDocNumLinhas = short(linhasDescDoc_.size());
     while (linhasDescDoc_.size() > 1 && linhasDescDoc_.last().trimmed().isEmpty()) linhasDescDoc_.removeLast();
-}
-
-qint32 clsProduto::FichaTecnicaID()
-{
-    try {
-        const db::Recordset rs = abre(QStringLiteral("SELECT IdFolhaREF FROM Produto  WHERE IdProduto = ") + QString::number(ID));
-        if (rs.Eof()) return 0;
-        return W(rs, QStringLiteral("IdFolhaREF"));
-    } catch (...) {
-        return 0;
-    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "db/Recordset.h"
 #include "platform/Currency.h"
+#include "platform/Resultado.h"
 
 #include <QDate>
 #include <QString>
@@ -17,9 +18,10 @@ namespace db { class Connection; }
 // works out, in order, the average cost at the date (PMCOnLine), the price table, the
 // special price and discounts, the document text and, on the sale side, the commission.
 //
-// Failures never throw to the caller: MsgErro holds the text, TimeOut (or Erro while
-// UsoTeste) is set, and OnError is called while EnableEvent is set. The connection is
-// borrowed. Prices, quantities and discounts are doubles converted from the four-decimal
+// A lookup answers whether it found the product, or what stopped it: the step's text for the
+// operator (as the screens always showed it), the engine's words apart and the kind the
+// connection gave them; a product half read is cleared, never left for a line. Nothing here
+// asks the operator anything: a retry is the screen's. The connection is borrowed. Prices, quantities and discounts are doubles converted from the four-decimal
 // values read; the VAT rate, margins, the commission cut and the average cost at a date
 // stay Currency. One object, one thread.
 class clsProduto {
@@ -74,8 +76,6 @@ public:
     double Desconto1BaseCliente = 0;
     double Desconto2BaseCliente = 0;
     bool PuxaOBS = false;
-    bool EnableEvent = false;
-    bool UsoTeste = false;
     void* Dono = nullptr; // owner window of the batch-entry screen (not owned)
     QString SQLPesquisa;
     Currency TaxaIvaCmp;
@@ -197,23 +197,17 @@ public:
     double Comissao = 0;
     Currency CorteComissao;
 
-    // --- errors ---------------------------------------------------------------------------
-    QString MsgErro() const { return msgErro_; }
-    bool TimeOut = false;
-    bool Erro() const { return erro_; }
-    // (description of the error that occurred, "" when none; MsgErro)
-    std::function<void(const QString&, const QString&)> OnError;
-
     // --- operations -------------------------------------------------------------------------
     void PrepararComandos();
-    bool PesquisaRef(const QString& codigo, bool pedeLote);
-    bool PesquisaID(qint32 id, bool pedeLote);
+    // True: found and loaded (DadosLidos); false: no such active product, or its batch not
+    // confirmed. A code that names two products is refused ("Código de Barras duplicado.").
+    platform::ResultadoDe<bool> PesquisaRef(const QString& codigo, bool pedeLote);
+    platform::ResultadoDe<bool> PesquisaID(qint32 id, bool pedeLote);
     // Loads a row the caller holds (with the columns of the lookup selects).
-    bool LoadDadosLinhaExterna(const db::Recordset& linha);
+    platform::ResultadoDe<bool> LoadDadosLinhaExterna(const db::Recordset& linha);
     // Runs the discount chain on the loaded product; true when discount 1 to 3 or the special
     // price is above 0. The id is not read.
-    bool ProcurarDescontosEspeciais(qint32& id);
-    qint32 FichaTecnicaID();
+    platform::ResultadoDe<bool> ProcurarDescontosEspeciais(qint32& id);
 
     // The batch-entry screen, installed by the screens layer: asked with the product, it
     // answers true when a batch was confirmed (left in LoteID and LoteCodigo). Without one
@@ -227,48 +221,46 @@ public:
 
 private:
     friend class clsProdutoTeste;
-    // Record load and its steps.
-    void LoadDadosProduto(bool precosFicha);
-    // The record load as a lookup uses it: false when any of its steps failed, the product's
-    // values then cleared (limpaProduto) and TimeOut (or Erro) set, so that a retry may follow.
-    bool carregaRegisto(bool precosFicha);
+    // Record load and its steps; each stops at the first step that failed.
+    platform::Resultado LoadDadosProduto(bool precosFicha);
+    // The record load as a lookup uses it: a step that failed leaves nothing of the product
+    // (limpaProduto).
+    platform::Resultado carregaRegisto(bool precosFicha);
     void limpaProduto();
-    void CarregaPrecosFicha();
-    void CarregaPrecosArmazem();
+    platform::Resultado CarregaPrecosFicha();
+    platform::Resultado CarregaPrecosArmazem();
     void CarregaValoresFornecedor();
     Currency FactorIvaCompra() const;
-    void CalculaPMCData();
+    platform::Resultado CalculaPMCData();
     void DivideTextoDoc(const QString& texto);
     // Lookup.
-    bool PesquisaRefProduto(const QString& codigo, bool pedeLote);
-    bool PesquisaIDProduto(qint32 id, bool pedeLote);
-    void CarregarLinhaProduto(bool precosFicha, bool pedeLote);
-    bool carregaEncontrado(bool precosFicha, bool pedeLote);
-    void falhaPesquisa(const QString& mensagem, const std::exception& e);
-    qint32 PesquisaCodBarMultiplo(const QString& codigo);
+    platform::ResultadoDe<bool> PesquisaRefProduto(const QString& codigo, bool pedeLote);
+    platform::ResultadoDe<bool> PesquisaIDProduto(qint32 id, bool pedeLote);
+    platform::Resultado CarregarLinhaProduto(bool precosFicha, bool pedeLote);
+    platform::ResultadoDe<bool> carregaEncontrado(bool precosFicha, bool pedeLote);
+    platform::ResultadoDe<qint32> PesquisaCodBarMultiplo(const QString& codigo);
     bool PedirNumeroLote();
     QString expressoesQuantidade() const;
     QString colunasComuns(bool armazem) const;
-    // Discount chain.
-    void ObterDescontos();
-    bool CarregaPvpEspecial();
-    bool CarregaPvpPromocao(Currency& liquidoEspecial, bool& encontrou);
-    Currency ObterCorteComissao(qint32& idPromo);
-    bool CarregaDescontosFamilia();
-    bool CarregaDescontosClasse();
-    bool CarregaDescontosCruzados();
-    bool CarregaPUVData();
-    bool CarregaDescontosCompras();
-    bool CarregaDescontosSQL();
-    bool CarregaDescontosMarca();
-    bool CarregaDescontosCliente();
+    // Discount chain: each source answers whether it set the discounts.
+    platform::Resultado ObterDescontos();
+    platform::Resultado descontosVenda();
+    platform::ResultadoDe<bool> CarregaPvpEspecial();
+    platform::ResultadoDe<bool> CarregaPvpPromocao(Currency& liquidoEspecial, bool& encontrou);
+    platform::ResultadoDe<Currency> ObterCorteComissao(qint32& idPromo);
+    platform::ResultadoDe<bool> CarregaDescontosFamilia();
+    platform::ResultadoDe<bool> CarregaDescontosClasse();
+    platform::ResultadoDe<bool> CarregaDescontosCruzados();
+    platform::ResultadoDe<bool> CarregaPUVData();
+    platform::ResultadoDe<bool> CarregaDescontosCompras();
+    platform::ResultadoDe<bool> CarregaDescontosSQL();
+    platform::Resultado CarregaDescontosMarca();
+    platform::Resultado CarregaDescontosCliente();
     void limpaEspeciais() { PvpEspecial = Desc1Especial = Desc2Especial = Desc3Especial = 0; }
     double& colunaDesconto(int n);
     // Commissions.
-    bool CarregaComissoes();
-    double ComissaoMatriz();
-    // Failures.
-    void falha(const QString& mensagem, const QString& descricao);
+    platform::Resultado CarregaComissoes();
+    platform::ResultadoDe<double> ComissaoMatriz();
     db::Recordset abre(const QString& sql, const QVariantList& params = {});
 
     db::Connection* adoCn_ = nullptr;
@@ -300,8 +292,6 @@ private:
     short molduraTp_ = 0;
     double molduraLg_ = 0, molduraDp_ = 0;
     Currency molduraMinimo_;
-    QString msgErro_;
-    bool erro_ = false;
 
     // The prepared lookups: texts built once per context, run with bound parameters.
     QString cmdIDProduto_, cmdIDArmazem_, cmdRefProduto_, cmdRefFornecedor_, cmdRefArmazem_, cmdFamilia_,

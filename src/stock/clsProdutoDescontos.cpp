@@ -1,22 +1,19 @@
 // clsProduto: special prices, promotions, the discount chain and the commission of a line.
 #include "base/Brel2004Rotinas.h"
-#include "base/RotinasDialogos.h"
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
 #include "db/RotinasSQL.h"
+#include "db/TipoFalha.h"
 #include "stock/LeituraCampos.h"
 #include "stock/clsProduto.h"
 
 using namespace leitura;
+using platform::Resultado;
+using platform::ResultadoDe;
 using DV2004RotinasBase::SQLData;
 using DV2004RotinasBase::SQLNumero;
 
 namespace {
-QString descricaoDe(const std::exception& e)
-{
-    if (const auto* d = dynamic_cast<const db::DbError*>(&e)) return d->description();
-    return QString::fromUtf8(e.what());
-}
 // Net value of a price after its first two discounts, held as money (nearest, ties to even).
 Currency liquidoDe(double preco, double d1, double d2)
 {
@@ -24,54 +21,72 @@ Currency liquidoDe(double preco, double d1, double d2)
 }
 } // namespace
 
-bool clsProduto::ProcurarDescontosEspeciais(qint32& id)
+ResultadoDe<bool> clsProduto::ProcurarDescontosEspeciais(qint32& id)
 {
     (void)id;
-    ObterDescontos();
+    if (Resultado r = ObterDescontos(); !r) return r;
     return Desc1Especial > 0 || Desc2Especial > 0 || Desc3Especial > 0 || PvpEspecial > 0;
 }
 
-void clsProduto::ObterDescontos()
+Resultado clsProduto::ObterDescontos()
 {
     try {
         acordoCompra_ = false;
         PromocaoID = 0;
         CorteComissao = Currency();
-        const config::ConfigBase& cfg = config::configBase();
         if (ClasseDescontoProduto < 0 || codEspValor_) {
             Desc1Especial = Desc2Especial = Desc3Especial = Desc4Especial = Desc5Especial = 0;
         } else if (Recolha == 1) {
-            Desc1Especial = Desc2Especial = Desc3Especial = Desc4Especial = Desc5Especial = 0;
-            bool respondeu = CarregaPvpEspecial();
-            if (!respondeu) respondeu = CarregaDescontosFamilia();
-            if (!respondeu) respondeu = CarregaDescontosClasse();
-            if (!respondeu) respondeu = CarregaDescontosCruzados();
-            if (!respondeu && UsaPUV()) respondeu = CarregaPUVData();
-            if (!respondeu && !CarregaDescontosSQL()) {
-                if (Desconto1BaseCliente > 0) {
-                    Desc1Especial = Desconto1BaseCliente;
-                    Desc2Especial = Desconto2BaseCliente;
-                } else if (UsaDescontoFamilia) {
-                    Desc1Especial = Desconto1BaseFamilia;
-                    Desc2Especial = Desconto2BaseFamilia;
-                } else {
-                    Desc1Especial = Desconto1BaseProduto;
-                    Desc2Especial = Desconto2BaseProduto;
-                }
-            }
-            if (PromocaoID <= 0 && cfg.ColunaDE_Marca > 0) CarregaDescontosMarca();
-            if (cfg.ColunaDE_Extra + cfg.ColunaDE_Financeiro > 0) CarregaDescontosCliente();
+            if (Resultado r = descontosVenda(); !r) return r;
         } else {
-            if (!CarregaDescontosCompras()) CarregaDescontosSQL();
+            const ResultadoDe<bool> compras = CarregaDescontosCompras();
+            if (!compras) return compras.resultado();
+            if (!compras.valor())
+                if (const ResultadoDe<bool> r = CarregaDescontosSQL(); !r) return r.resultado();
         }
         if (CancelDescontos) Desc1Especial = Desc2Especial = Desc3Especial = 0;
+        return {};
     } catch (const std::exception& e) {
-        TimeOut = true;
-        falha(QStringLiteral("Falha ao obter informações de descontos"), descricaoDe(e));
+        return db::falhaSob(e, QStringLiteral("Falha ao obter informações de descontos"));
     }
 }
 
-bool clsProduto::CarregaPvpEspecial()
+// The sale side: the first source that answers sets the discounts, else the base ones; then
+// the brand's and the customer's extra columns.
+Resultado clsProduto::descontosVenda()
+{
+    const config::ConfigBase& cfg = config::configBase();
+    Desc1Especial = Desc2Especial = Desc3Especial = Desc4Especial = Desc5Especial = 0;
+    using Fonte = ResultadoDe<bool> (clsProduto::*)();
+    const Fonte fontes[] = {&clsProduto::CarregaPvpEspecial, &clsProduto::CarregaDescontosFamilia,
+                            &clsProduto::CarregaDescontosClasse, &clsProduto::CarregaDescontosCruzados,
+                            &clsProduto::CarregaPUVData, &clsProduto::CarregaDescontosSQL};
+    bool respondeu = false;
+    for (const Fonte f : fontes) {
+        if (f == &clsProduto::CarregaPUVData && !UsaPUV()) continue;
+        const ResultadoDe<bool> r = (this->*f)();
+        if (!r) return r.resultado();
+        if ((respondeu = r.valor())) break;
+    }
+    if (!respondeu) {
+        if (Desconto1BaseCliente > 0) {
+            Desc1Especial = Desconto1BaseCliente;
+            Desc2Especial = Desconto2BaseCliente;
+        } else if (UsaDescontoFamilia) {
+            Desc1Especial = Desconto1BaseFamilia;
+            Desc2Especial = Desconto2BaseFamilia;
+        } else {
+            Desc1Especial = Desconto1BaseProduto;
+            Desc2Especial = Desconto2BaseProduto;
+        }
+    }
+    if (PromocaoID <= 0 && cfg.ColunaDE_Marca > 0)
+        if (Resultado r = CarregaDescontosMarca(); !r) return r;
+    if (cfg.ColunaDE_Extra + cfg.ColunaDE_Financeiro > 0) return CarregaDescontosCliente();
+    return {};
+}
+
+ResultadoDe<bool> clsProduto::CarregaPvpEspecial()
 {
     bool encontrou = false;
     try {
@@ -90,16 +105,16 @@ bool clsProduto::CarregaPvpEspecial()
             encontrou = true;
             liquido = liquidoDe(PvpEspecial, Desc1Especial, Desc2Especial);
         }
-        bool promocao = false;
-        if (!(config::configBase().PromocaoOFF && encontrou)) promocao = CarregaPvpPromocao(liquido, encontrou);
-        return encontrou || promocao;
+        if (config::configBase().PromocaoOFF && encontrou) return true;
+        const ResultadoDe<bool> promocao = CarregaPvpPromocao(liquido, encontrou);
+        if (!promocao) return promocao.resultado();
+        return encontrou || promocao.valor();
     } catch (const std::exception& e) {
-        falha(QStringLiteral("Falha ao carregar pvp especial de produto"), descricaoDe(e));
-        return false;
+        return db::falhaSob(e, QStringLiteral("Falha ao carregar pvp especial de produto"));
     }
 }
 
-bool clsProduto::CarregaPvpPromocao(Currency& liquidoEspecial, bool& encontrou)
+ResultadoDe<bool> clsProduto::CarregaPvpPromocao(Currency& liquidoEspecial, bool& encontrou)
 {
     try {
         const QString data = SQLData(DataMov);
@@ -141,23 +156,21 @@ bool clsProduto::CarregaPvpPromocao(Currency& liquidoEspecial, bool& encontrou)
         if (liquidoDe(preco, d1, d2) < liquidoEspecial) return aplica();
         return false;
     } catch (const std::exception& e) {
-        falha(QStringLiteral("Falha ao carregar pvp promoção do produto"), descricaoDe(e));
-        return false;
+        return db::falhaSob(e, QStringLiteral("Falha ao carregar pvp promoção do produto"));
     }
 }
 
-Currency clsProduto::ObterCorteComissao(qint32& idPromo)
+ResultadoDe<Currency> clsProduto::ObterCorteComissao(qint32& idPromo)
 {
     try {
         const db::Recordset rs = abre(QStringLiteral("SELECT CorteComiPromo AS Corte FROM Promocao WHERE IdPromo = ") + QString::number(idPromo));
         return rs.Eof() ? Currency() : M(rs, QStringLiteral("Corte"));
     } catch (const std::exception& e) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("ERRO AO OBTER CORTE DE COMISSÃO"), 0, descricaoDe(e));
-        return Currency();
+        return db::falhaSob(e, QStringLiteral("ERRO AO OBTER CORTE DE COMISSÃO"));
     }
 }
 
-bool clsProduto::CarregaDescontosFamilia()
+ResultadoDe<bool> clsProduto::CarregaDescontosFamilia()
 {
     try {
         limpaEspeciais();
@@ -172,12 +185,11 @@ bool clsProduto::CarregaDescontosFamilia()
         PvpEspecial = 0;
         return true;
     } catch (const std::exception& e) {
-        falha(QStringLiteral("Falha ao carregar descontos especiais por familia"), descricaoDe(e));
-        return false;
+        return db::falhaSob(e, QStringLiteral("Falha ao carregar descontos especiais por familia"));
     }
 }
 
-bool clsProduto::CarregaDescontosClasse()
+ResultadoDe<bool> clsProduto::CarregaDescontosClasse()
 {
     try {
         limpaEspeciais();
@@ -204,13 +216,11 @@ bool clsProduto::CarregaDescontosClasse()
         PvpEspecial = 0;
         return true;
     } catch (const std::exception& e) {
-        falha(QStringLiteral("Falha ao carregar descontos por classe"), descricaoDe(e));
-        limpaEspeciais();
-        return false;
+        return db::falhaSob(e, QStringLiteral("Falha ao carregar descontos por classe"));
     }
 }
 
-bool clsProduto::CarregaDescontosCruzados()
+ResultadoDe<bool> clsProduto::CarregaDescontosCruzados()
 {
     try {
         Desc1Especial = Desc2Especial = Desc3Especial = 0;
@@ -228,12 +238,11 @@ bool clsProduto::CarregaDescontosCruzados()
         Desc2Especial = Md(rs, QStringLiteral("PercDesconto2"));
         return true;
     } catch (const std::exception& e) {
-        falha(QStringLiteral("Falha ao carregar descontos cruzados"), descricaoDe(e));
-        return false;
+        return db::falhaSob(e, QStringLiteral("Falha ao carregar descontos cruzados"));
     }
 }
 
-bool clsProduto::CarregaPUVData()
+ResultadoDe<bool> clsProduto::CarregaPUVData()
 {
     try {
         const QString prod = QString::number(ID);
@@ -258,13 +267,11 @@ bool clsProduto::CarregaPUVData()
         Desc2Especial = Md(rs, QStringLiteral("D2"));
         return true;
     } catch (const std::exception& e) {
-        falha(QStringLiteral("Falha ao processar P.U.V à data"), descricaoDe(e));
-        TimeOut = true;
-        return false;
+        return db::falhaSob(e, QStringLiteral("Falha ao processar P.U.V à data"));
     }
 }
 
-bool clsProduto::CarregaDescontosCompras()
+ResultadoDe<bool> clsProduto::CarregaDescontosCompras()
 {
     try {
         limpaEspeciais();
@@ -280,12 +287,11 @@ bool clsProduto::CarregaDescontosCompras()
         acordoCompra_ = true;
         return true;
     } catch (const std::exception& e) {
-        falha(QStringLiteral("Falha ao carregar descontos de compras"), descricaoDe(e));
-        return false;
+        return db::falhaSob(e, QStringLiteral("Falha ao carregar descontos de compras"));
     }
 }
 
-bool clsProduto::CarregaDescontosSQL()
+ResultadoDe<bool> clsProduto::CarregaDescontosSQL()
 {
     try {
         limpaEspeciais();
@@ -303,8 +309,7 @@ bool clsProduto::CarregaDescontosSQL()
         PvpEspecial = Md(rs, QStringLiteral("Pvp"));
         return true;
     } catch (const std::exception& e) {
-        falha(QStringLiteral("Falha ao carregar descontos via SQL"), descricaoDe(e));
-        return false;
+        return db::falhaSob(e, QStringLiteral("Falha ao carregar descontos via SQL"));
     }
 }
 
@@ -319,53 +324,51 @@ double& clsProduto::colunaDesconto(int n)
     }
 }
 
-bool clsProduto::CarregaDescontosMarca()
+Resultado clsProduto::CarregaDescontosMarca()
 {
     try {
         const int n = config::configBase().ColunaDE_Marca;
-        if (n <= 0 || Recolha != 1) return true;
+        if (n <= 0 || Recolha != 1) return {};
         const db::Recordset rs = abre(QStringLiteral("SELECT M.DEMarca, COALESCE(MD.DE1, 0) AS DECLI FROM Marca AS M "
                                                      " LEFT JOIN (SELECT * FROM MarcaDesconto WHERE IdMarca = ")
                                       + QString::number(MarcaID) + QStringLiteral(" AND IdEntidade = ") + QString::number(ClienteID)
                                       + QStringLiteral(") AS MD ON M.IdMarca = MD.IdMarca WHERE M.IdMarca = ") + QString::number(MarcaID));
-        if (rs.Eof()) return true;
+        if (rs.Eof()) return {};
         const double desconto = std::max(Md(rs, QStringLiteral("DEMarca")), Md(rs, QStringLiteral("DECLI")));
         if (n >= 1 && n <= 5 && colunaDesconto(n) == 0) colunaDesconto(n) = desconto;
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        falha(QStringLiteral("Falha ao carregar descontos por marca"), descricaoDe(e));
-        return false;
+        return db::falhaSob(e, QStringLiteral("Falha ao carregar descontos por marca"));
     }
 }
 
-bool clsProduto::CarregaDescontosCliente()
+Resultado clsProduto::CarregaDescontosCliente()
 {
     try {
         const config::ConfigBase& cfg = config::configBase();
-        if (cfg.ColunaDE_Extra + cfg.ColunaDE_Financeiro <= 0 || Recolha != 1) return true;
+        if (cfg.ColunaDE_Extra + cfg.ColunaDE_Financeiro <= 0 || Recolha != 1) return {};
         const db::Recordset rs = abre(QStringLiteral("SELECT DEExtraEntidade, DEFinEntidade FROM ") + Brel2004Rotinas::Tabelas().Cliente
                                       + QStringLiteral(" WHERE IdEntidade = ") + QString::number(ClienteID));
-        if (rs.Eof()) return true;
+        if (rs.Eof()) return {};
         auto coloca = [this](int n, double v) {
             if (n >= 1 && n <= 5 && colunaDesconto(n) == 0) colunaDesconto(n) = v;
         };
         coloca(cfg.ColunaDE_Extra, Md(rs, QStringLiteral("DEExtraEntidade")));
         coloca(cfg.ColunaDE_Financeiro, Md(rs, QStringLiteral("DEFinEntidade")));
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        falha(QStringLiteral("Falha ao carregar descontos especiais do cliente"), descricaoDe(e));
-        return false;
+        return db::falhaSob(e, QStringLiteral("Falha ao carregar descontos especiais do cliente"));
     }
 }
 
 // --- commissions ------------------------------------------------------------------------------
 
-bool clsProduto::CarregaComissoes()
+Resultado clsProduto::CarregaComissoes()
 {
     try {
         if (TipoComissaoProduto == 3) {
             Comissao = 0;
-            return true;
+            return {};
         }
         const db::Recordset cli = abre(QStringLiteral("SELECT ComiFixaEntidade, CorteComiEntidade  FROM Cliente  WHERE IdEntidade = ")
                                        + QString::number(ClienteID));
@@ -395,13 +398,15 @@ bool clsProduto::CarregaComissoes()
                 ComissaoTipoVend = short(W(v, QStringLiteral("TipoComiVendedor")));
                 const bool matriz = ComissaoClasseVend != 0 && k != 0;
                 double g = 0;
-                switch (ComissaoTipoVend) {
-                case 0:
-                    g = matriz ? ComissaoMatriz() : r;
-                    ComissaoVendedor = 0;
-                    break;
-                case 2: g = matriz ? ComissaoMatriz() : r; break;
-                default: break;
+                if (ComissaoTipoVend == 0 || ComissaoTipoVend == 2) {
+                    if (matriz) {
+                        const ResultadoDe<double> m = ComissaoMatriz();
+                        if (!m) return m.resultado();
+                        g = m.valor();
+                    } else {
+                        g = r;
+                    }
+                    if (ComissaoTipoVend == 0) ComissaoVendedor = 0;
                 }
                 Comissao = ComissaoVendedor + g;
             }
@@ -414,18 +419,18 @@ bool clsProduto::CarregaComissoes()
             Comissao = platform::arredonda((1 - CorteComissao.toDouble() / 100) * Comissao, n, platform::Rounding::HalfUp);
         } else if (PromoImpID > 0) {
             qint32 promo = PromoImpID;
-            CorteComissao = ObterCorteComissao(promo);
+            const ResultadoDe<Currency> corte = ObterCorteComissao(promo);
+            if (!corte) return corte.resultado();
+            CorteComissao = corte.valor();
             Comissao = platform::arredonda((1 - CorteComissao.toDouble() / 100) * Comissao, n, platform::Rounding::HalfUp);
         }
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        TimeOut = true;
-        falha(QStringLiteral("Falha ao carregar informação de comissão de vendedor"), descricaoDe(e));
-        return false;
+        return db::falhaSob(e, QStringLiteral("Falha ao carregar informação de comissão de vendedor"));
     }
 }
 
-double clsProduto::ComissaoMatriz()
+ResultadoDe<double> clsProduto::ComissaoMatriz()
 {
     try {
         short c = 0;
@@ -442,10 +447,8 @@ double clsProduto::ComissaoMatriz()
         const db::Recordset rs = abre(QStringLiteral("SELECT PercComi  FROM Comissoes  WHERE ClasseVend = ") + QString::number(ComissaoClasseVend)
                                       + QStringLiteral(" AND ClasseProd = ") + QString::number(c) + QStringLiteral(" AND IdTabela = ")
                                       + QString::number(t));
-        return rs.Eof() ? 0 : Md(rs, QStringLiteral("PercComi"));
+        return rs.Eof() ? 0.0 : Md(rs, QStringLiteral("PercComi"));
     } catch (const std::exception& e) {
-        TimeOut = true;
-        falha(QStringLiteral("Falha ao carregar comissão na matriz"), descricaoDe(e));
-        return 0;
+        return db::falhaSob(e, QStringLiteral("Falha ao carregar comissão na matriz"));
     }
 }

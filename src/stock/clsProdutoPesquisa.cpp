@@ -1,15 +1,17 @@
 // clsProduto: the lookup selects and commands, the lookups by code and id, the price table.
 #include "base/Brel2004Rotinas.h"
-#include "base/RotinasDialogos.h"
 #include "base/ValoresPrograma.h"
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
 #include "db/RotinasSQL.h"
+#include "db/TipoFalha.h"
 #include "platform/VbError.h"
 #include "stock/LeituraCampos.h"
 #include "stock/clsProduto.h"
 
 using namespace leitura;
+using platform::Resultado;
+using platform::ResultadoDe;
 
 namespace {
 clsProduto::PedidoLote& pedidoLoteInstalado()
@@ -125,11 +127,7 @@ void clsProduto::PrepararComandos()
     exprComPeso_ = expressaoSt(IndicePeso, "ComPeso");
     exprStopQT_ = expressaoSt(IndiceStopQT, "StopQT");
     exprPesoAuto_ = expressaoSt(IndicePesoAuto, "PesoAuto");
-    if (!adoCn_) {
-        TimeOut = true;
-        falha(QStringLiteral("Falha a preparar pesquisa de produtos"), QStringLiteral("Sem ligação à base de dados"));
-        return;
-    }
+    // The texts need no connection: a lookup without one fails on its own read.
     const auto& tab = Brel2004Rotinas::Tabelas();
     const QString porCodigo = QStringLiteral(" AND ( P.RefProduto = ? OR P.CodBarraProduto = ? ) ");
     const QString porId = QStringLiteral(" AND P.IdProduto = ? ");
@@ -150,9 +148,8 @@ void clsProduto::PrepararComandos()
     cmdCodBarMultiplo_ = QStringLiteral("SELECT IdProduto, QtProduto, UniBarProduto  FROM ProdutoCodBar AS P  WHERE P.CodBarProduto = ? ");
 }
 
-bool clsProduto::PesquisaRef(const QString& codigoLido, bool pedeLote)
+ResultadoDe<bool> clsProduto::PesquisaRef(const QString& codigoLido, bool pedeLote)
 {
-    msgErro_.clear();
     codBarMultiploLido_ = false;
     qtMultipla_ = 0;
     comLote_ = false;
@@ -174,37 +171,24 @@ bool clsProduto::PesquisaRef(const QString& codigoLido, bool pedeLote)
             codEspValor_ = true;
         }
     }
-    bool r = false;
-    for (;;) {
-        TimeOut = false;
-        r = PesquisaRefProduto(codigo, pedeLote);
-        if (comLote_) return r;
-        if (!TimeOut) break;
-        if (EnableEvent) return r;
-        if (!DV2004RotinasBase::MostraErro(QStringLiteral("ERRO:") + msgErro_, 1)) return r;
-    }
-    if (UsaMultCodBar && !r) {
-        const qint32 id = PesquisaCodBarMultiplo(codigo);
-        if (id > 0) r = PesquisaIDProduto(id, pedeLote);
-    }
-    return r;
+    ResultadoDe<bool> r = PesquisaRefProduto(codigo, pedeLote);
+    // Found, failed, or found with its batch left unconfirmed: answered as it is.
+    if (!r || r.valor() || comLote_ || !UsaMultCodBar) return r;
+    const ResultadoDe<qint32> id = PesquisaCodBarMultiplo(codigo);
+    if (!id) return id.resultado();
+    if (id.valor() > 0) return PesquisaIDProduto(id.valor(), pedeLote);
+    return false;
 }
 
-bool clsProduto::PesquisaID(qint32 id, bool pedeLote)
+ResultadoDe<bool> clsProduto::PesquisaID(qint32 id, bool pedeLote)
 {
-    msgErro_.clear();
-    for (;;) {
-        codBarMultiploLido_ = false;
-        qtMultipla_ = 0;
-        comLote_ = false;
-        TimeOut = false;
-        const bool r = PesquisaIDProduto(id, pedeLote);
-        if (!TimeOut || EnableEvent) return r;
-        if (!DV2004RotinasBase::MostraErro(QStringLiteral("ERRO:") + msgErro_, 1)) return r;
-    }
+    codBarMultiploLido_ = false;
+    qtMultipla_ = 0;
+    comLote_ = false;
+    return PesquisaIDProduto(id, pedeLote);
 }
 
-bool clsProduto::PesquisaRefProduto(const QString& codigo, bool pedeLote)
+ResultadoDe<bool> clsProduto::PesquisaRefProduto(const QString& codigo, bool pedeLote)
 {
     try {
         DadosLidos = false;
@@ -221,12 +205,11 @@ bool clsProduto::PesquisaRefProduto(const QString& codigo, bool pedeLote)
         }
         return carregaEncontrado(ficha, pedeLote);
     } catch (const std::exception& e) {
-        falhaPesquisa(QStringLiteral("Falha ao pesquisar referência do produto"), e);
-        return false;
+        return db::falhaSob(e, QStringLiteral("Falha ao pesquisar referência do produto"));
     }
 }
 
-bool clsProduto::PesquisaIDProduto(qint32 id, bool pedeLote)
+ResultadoDe<bool> clsProduto::PesquisaIDProduto(qint32 id, bool pedeLote)
 {
     try {
         DadosLidos = false;
@@ -245,46 +228,29 @@ bool clsProduto::PesquisaIDProduto(qint32 id, bool pedeLote)
         if (rsProduto_.Eof()) ID = 0;
         return carregaEncontrado(ficha, pedeLote);
     } catch (const std::exception& e) {
-        falhaPesquisa(QStringLiteral("Falha ao pesquisar ID do produto"), e);
-        return false;
+        return db::falhaSob(e, QStringLiteral("Falha ao pesquisar ID do produto"));
     }
 }
 
 // The rows a lookup found: none, a duplicate, or the one product that is then loaded.
-bool clsProduto::carregaEncontrado(bool ficha, bool pedeLote)
+ResultadoDe<bool> clsProduto::carregaEncontrado(bool ficha, bool pedeLote)
 {
     DadosLidos = false;
     if (rsProduto_.Eof()) return false;
-    if (rsProduto_.RecordCount() > 1) {
-        if (UsoTeste) erro_ = true;
-        else TimeOut = true;
-        falha(QStringLiteral("Código de Barras duplicado."), QString());
-        return false;
-    }
-    CarregarLinhaProduto(ficha, pedeLote);
+    if (rsProduto_.RecordCount() > 1) return Resultado::recusada(QStringLiteral("Código de Barras duplicado."));
+    if (Resultado r = CarregarLinhaProduto(ficha, pedeLote); !r) return r;
     return DadosLidos;
 }
 
-void clsProduto::falhaPesquisa(const QString& mensagem, const std::exception& e)
+Resultado clsProduto::carregaRegisto(bool precosFicha)
 {
-    if (UsoTeste) erro_ = true;
-    else TimeOut = true;
-    const auto* dbe = dynamic_cast<const db::DbError*>(&e);
-    falha(mensagem, dbe ? dbe->description() : QString::fromUtf8(e.what()));
-}
-
-bool clsProduto::carregaRegisto(bool precosFicha)
-{
-    msgErro_.clear();
-    LoadDadosProduto(precosFicha);
-    if (msgErro_.isEmpty()) return true;
+    const Resultado r = LoadDadosProduto(precosFicha);
+    if (r) return r;
     // A step that failed (a lock time-out on one of its reads) leaves a product half read:
     // none of it may reach a line.
     limpaProduto();
     DadosLidos = false;
-    if (UsoTeste) erro_ = true;
-    else TimeOut = true;
-    return false;
+    return r;
 }
 
 void clsProduto::limpaProduto()
@@ -351,9 +317,9 @@ void clsProduto::limpaProduto()
     CorteComissao = Currency();
 }
 
-void clsProduto::CarregarLinhaProduto(bool precosFicha, bool pedeLote)
+Resultado clsProduto::CarregarLinhaProduto(bool precosFicha, bool pedeLote)
 {
-    if (!carregaRegisto(precosFicha)) return;
+    if (Resultado r = carregaRegisto(precosFicha); !r) return r;
     DadosLidos = true;
     const db::Recordset& rs = rsProduto_;
     papelaria_ = N(rs, QStringLiteral("PapelariaProduto")) == 1;
@@ -371,9 +337,10 @@ void clsProduto::CarregarLinhaProduto(bool precosFicha, bool pedeLote)
         LoteID = 0;
         LoteCodigo.clear();
     }
+    return {};
 }
 
-qint32 clsProduto::PesquisaCodBarMultiplo(const QString& codigo)
+ResultadoDe<qint32> clsProduto::PesquisaCodBarMultiplo(const QString& codigo)
 {
     codBarMultiploLido_ = false;
     try {
@@ -385,33 +352,23 @@ qint32 clsProduto::PesquisaCodBarMultiplo(const QString& codigo)
         codBarMultiploLido_ = true;
         return id;
     } catch (const std::exception& e) {
-        // Reported as the other lookup steps are; the lookup ends with nothing found.
-        falhaPesquisa(QStringLiteral("Falha ao pesquisar referência do produto"), e);
-        return 0;
+        return db::falhaSob(e, QStringLiteral("Falha ao pesquisar referência do produto"));
     }
 }
 
-bool clsProduto::LoadDadosLinhaExterna(const db::Recordset& linha)
+ResultadoDe<bool> clsProduto::LoadDadosLinhaExterna(const db::Recordset& linha)
 {
-    msgErro_.clear();
     try {
+        DadosLidos = false;
         rsProduto_ = linha;
         rsProduto_.MoveFirst();
-        if (rsProduto_.Eof()) {
-            DadosLidos = false;
-            return false;
-        }
-        if (rsProduto_.RecordCount() > 1) {
-            DadosLidos = false;
-            falha(QStringLiteral("Código de barras em duplicado."), QString());
-            return false;
-        }
-        DadosLidos = carregaRegisto(Recolha == 2 || !config::configBase().TemArmazens);
-        return DadosLidos;
+        if (rsProduto_.Eof()) return false;
+        if (rsProduto_.RecordCount() > 1) return Resultado::recusada(QStringLiteral("Código de barras em duplicado."));
+        if (Resultado r = carregaRegisto(Recolha == 2 || !config::configBase().TemArmazens); !r) return r;
+        DadosLidos = true;
+        return true;
     } catch (const std::exception& e) {
-        TimeOut = true;
-        falha(QStringLiteral("Falha ao carregar dados do produto"), QString::fromUtf8(e.what()));
-        return false;
+        return db::falhaSob(e, QStringLiteral("Falha ao carregar dados do produto"));
     }
 }
 
@@ -456,7 +413,7 @@ void clsProduto::CarregaValoresFornecedor()
     Desconto2Forn = Md(f, QStringLiteral("Desc2Forn"));
 }
 
-void clsProduto::CarregaPrecosFicha()
+Resultado clsProduto::CarregaPrecosFicha()
 {
     const db::Recordset& rs = rsProduto_;
     try {
@@ -472,14 +429,13 @@ void clsProduto::CarregaPrecosFicha()
         IncIvaPvp2 = ivaInc_[2] = short(N(rs, QStringLiteral("PVPIVAInc2")));
         IncIvaPvp3 = ivaInc_[3] = short(N(rs, QStringLiteral("PVPIVAInc3")));
         for (size_t i = 4; i < 8; ++i) ivaInc_[i] = IncIvaCmp;
+        return {};
     } catch (const std::exception& e) {
-        TimeOut = false;
-        const auto* dbe = dynamic_cast<const db::DbError*>(&e);
-        falha(QStringLiteral("Falha carregar preços da ficha do produto"), dbe ? dbe->description() : QString::fromUtf8(e.what()));
+        return db::falhaSob(e, QStringLiteral("Falha carregar preços da ficha do produto"));
     }
 }
 
-void clsProduto::CarregaPrecosArmazem()
+Resultado clsProduto::CarregaPrecosArmazem()
 {
     const db::Recordset& rs = rsProduto_;
     try {
@@ -536,16 +492,15 @@ void clsProduto::CarregaPrecosArmazem()
         IncIvaPvp2 = ivaInc_[2] = short(N(rs, prefixo + u'2'));
         IncIvaPvp3 = ivaInc_[3] = short(N(rs, prefixo + u'3'));
         for (size_t i = 4; i < 8; ++i) ivaInc_[i] = IncIvaCmp;
+        return {};
     } catch (const std::exception& e) {
-        TimeOut = false;
-        const auto* dbe = dynamic_cast<const db::DbError*>(&e);
-        falha(QStringLiteral("Falha carregar preços por armazem"), dbe ? dbe->description() : QString::fromUtf8(e.what()));
+        return db::falhaSob(e, QStringLiteral("Falha carregar preços por armazem"));
     }
 }
 
 // --- average cost at a date -----------------------------------------------------------------
 
-void clsProduto::CalculaPMCData()
+Resultado clsProduto::CalculaPMCData()
 {
     try {
         const config::ConfigBase& cfg = config::configBase();
@@ -568,7 +523,7 @@ void clsProduto::CalculaPMCData()
         const db::Recordset rs = abre(sql);
         if (rs.Eof()) {
             pmcNaData_ = Currency();
-            return;
+            return {};
         }
         const Currency q = M(rs, QStringLiteral("QtABT")) + M(rs, QStringLiteral("QtIn"));
         const Currency v = M(rs, QStringLiteral("ValABT")) + M(rs, QStringLiteral("ValIn"));
@@ -578,9 +533,8 @@ void clsProduto::CalculaPMCData()
         } else {
             pmcNaData_ = M(rs, QStringLiteral("PmcABT"));
         }
+        return {};
     } catch (const std::exception& e) {
-        const auto* dbe = dynamic_cast<const db::DbError*>(&e);
-        falha(QStringLiteral("Falha ao processar PMC à data"), dbe ? dbe->description() : QString::fromUtf8(e.what()));
-        TimeOut = true;
+        return db::falhaSob(e, QStringLiteral("Falha ao processar PMC à data"));
     }
 }

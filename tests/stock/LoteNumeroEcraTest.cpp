@@ -28,7 +28,6 @@ protected:
         p.setAdoCn(&cn());
         p.Recolha = 1;
         p.DataMov = QDate(2024, 5, 10);
-        p.EnableEvent = true;
         p.PrepararComandos();
         clsProduto::InstalaPedidoLote(&frmLoteNumero::Pede);
     }
@@ -43,7 +42,7 @@ protected:
 
 TEST_P(LoteNumeroEcraTest, NoOpenEditionThenTodaysEditionIsProposedAndConfirmed)
 {
-    ASSERT_TRUE(p.PesquisaID(jornal, false)); // loads the period without asking
+    ASSERT_TRUE(kvtest::achou(p.PesquisaID(jornal, false))); // loads the period without asking
     {
         frmLoteNumero f(p);
         EXPECT_EQ(f.LblProduto()->text(), QStringLiteral("Jornal diário"));
@@ -70,7 +69,7 @@ TEST_P(LoteNumeroEcraTest, NoOpenEditionThenTodaysEditionIsProposedAndConfirmed)
         kvtest::gravaEcra(f, QStringLiteral("frmLoteNumero"));
         QTest::keyClick(f, Qt::Key_F7);
     });
-    ASSERT_TRUE(p.PesquisaRef(QStringLiteral("JOR001"), true));
+    ASSERT_TRUE(kvtest::achou(p.PesquisaRef(QStringLiteral("JOR001"), true)));
     EXPECT_EQ(p.LoteCodigo, QStringLiteral("0412"));
     EXPECT_FALSE(p.ComLote());
     // The next day proposes the next number (for a line without a batch yet: a batch handed in
@@ -85,7 +84,7 @@ TEST_P(LoteNumeroEcraTest, NoOpenEditionThenTodaysEditionIsProposedAndConfirmed)
         EXPECT_EQ(f->ComboLote()->currentIndex(), -1);
         f->reject();
     });
-    EXPECT_FALSE(p.PesquisaRef(QStringLiteral("JOR001"), true));
+    EXPECT_TRUE(kvtest::naoAchou(p.PesquisaRef(QStringLiteral("JOR001"), true)));
     EXPECT_TRUE(p.ComLote());
     EXPECT_EQ(p.LoteID, 0);
 }
@@ -95,7 +94,7 @@ TEST_P(LoteNumeroEcraTest, PurchaseSideReturnDateAndWeeks)
     exec(QStringLiteral("UPDATE Produto SET DevPeriodProduto = 1"));
     p.Recolha = 2;
     p.DataMov = QDate(2022, 3, 1);
-    ASSERT_TRUE(p.PesquisaID(jornal, false));
+    ASSERT_TRUE(kvtest::achou(p.PesquisaID(jornal, false)));
     frmLoteNumero f(p);
     EXPECT_TRUE(f.FrDevolucao()->isEnabled());
     f.EcrSem()->setValue(10);

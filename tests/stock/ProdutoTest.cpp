@@ -19,7 +19,6 @@ protected:
         p.DataMov = QDate(2024, 5, 10);
         p.UsaCodBarEspeciais = true;
         p.UsaMultCodBar = true;
-        p.EnableEvent = true; // failures are reported by value, without the retry dialog
         p.PrepararComandos();
     }
     clsProduto p;
@@ -38,34 +37,33 @@ TEST_P(ProdutoTest, LookupByReferenceBarcodeAndId)
             {QStringLiteral("QtProduto"), 6}, {QStringLiteral("UniBarProduto"), QStringLiteral("PACK")}});
     novoProduto(QStringLiteral("INATIVO"), {{QStringLiteral("ActivoProduto"), 0}});
 
-    ASSERT_TRUE(p.PesquisaRef(QStringLiteral("CAFE"), false));
+    ASSERT_TRUE(kvtest::achou(p.PesquisaRef(QStringLiteral("CAFE"), false)));
     EXPECT_EQ(p.ID, cafe);
     EXPECT_EQ(p.Designacao, QStringLiteral("Café expresso"));
     EXPECT_DOUBLE_EQ(p.Pvp, 0.7);
     EXPECT_DOUBLE_EQ(p.QtLinDocumento, 1); // no default quantity: a line of one
-    ASSERT_TRUE(p.PesquisaRef(QStringLiteral("5601234000017"), false));
+    ASSERT_TRUE(kvtest::achou(p.PesquisaRef(QStringLiteral("5601234000017"), false)));
     EXPECT_EQ(p.ID, cafe);
-    ASSERT_TRUE(p.PesquisaID(queijo, false));
+    ASSERT_TRUE(kvtest::achou(p.PesquisaID(queijo, false)));
     EXPECT_EQ(p.RefProduto, QStringLiteral("12345"));
-    EXPECT_FALSE(p.PesquisaRef(QStringLiteral("INATIVO"), false));
-    EXPECT_TRUE(p.MsgErro().isEmpty());
+    EXPECT_TRUE(kvtest::naoAchou(p.PesquisaRef(QStringLiteral("INATIVO"), false)));
 
     // Weight barcode: 28 + code 12345 + 01 kg 234 g + check digit.
-    ASSERT_TRUE(p.PesquisaRef(QStringLiteral("2812345012347"), false));
+    ASSERT_TRUE(kvtest::achou(p.PesquisaRef(QStringLiteral("2812345012347"), false)));
     EXPECT_EQ(p.ID, queijo);
     EXPECT_TRUE(p.CodigoEspecialPeso());
     EXPECT_DOUBLE_EQ(p.QtDefault(), 1.234);
     // Price barcode: 26 + code + 004.99 euros.
-    ASSERT_TRUE(p.PesquisaRef(QStringLiteral("2612345004998"), false));
+    ASSERT_TRUE(kvtest::achou(p.PesquisaRef(QStringLiteral("2612345004998"), false)));
     EXPECT_TRUE(p.CodigoEspecialValor());
     EXPECT_EQ(p.PvpCodBarras(), Currency::fromText(QStringLiteral("4.99")));
     EXPECT_DOUBLE_EQ(p.PvpEspecial, 0); // the record load clears it; the screen takes PvpCodBarras
     // Not 13 characters, or another prefix: looked up unchanged.
-    EXPECT_FALSE(p.PesquisaRef(QStringLiteral("281234501234"), false));
-    EXPECT_FALSE(p.PesquisaRef(QStringLiteral("2512345012347"), false));
+    EXPECT_TRUE(kvtest::naoAchou(p.PesquisaRef(QStringLiteral("281234501234"), false)));
+    EXPECT_TRUE(kvtest::naoAchou(p.PesquisaRef(QStringLiteral("2512345012347"), false)));
 
     // One of several barcodes recorded for a product, with its pack quantity and unit.
-    ASSERT_TRUE(p.PesquisaRef(QStringLiteral("5601234999994"), false));
+    ASSERT_TRUE(kvtest::achou(p.PesquisaRef(QStringLiteral("5601234999994"), false)));
     EXPECT_EQ(p.ID, agua);
     EXPECT_DOUBLE_EQ(p.QtMultipla(), 6);
     EXPECT_DOUBLE_EQ(p.QtDefault(), 6);
@@ -74,12 +72,11 @@ TEST_P(ProdutoTest, LookupByReferenceBarcodeAndId)
     // A code that is one product's reference and another's barcode.
     novoProduto(QStringLiteral("DUP"));
     novoProduto(QStringLiteral("OUTRO"), {{QStringLiteral("CodBarraProduto"), QStringLiteral("DUP")}});
-    QString evento;
-    p.OnError = [&](const QString&, const QString& m) { evento = m; };
-    EXPECT_FALSE(p.PesquisaRef(QStringLiteral("DUP"), false));
-    EXPECT_EQ(p.MsgErro(), QStringLiteral("Código de Barras duplicado."));
-    EXPECT_TRUE(p.TimeOut);
-    EXPECT_EQ(evento, p.MsgErro());
+    const platform::ResultadoDe<bool> dup = p.PesquisaRef(QStringLiteral("DUP"), false);
+    ASSERT_FALSE(dup.ok());
+    EXPECT_EQ(dup.resultado().tipo(), platform::Falha::Recusada); // asking again finds the same two
+    EXPECT_EQ(dup.resultado().texto(), QStringLiteral("Código de Barras duplicado."));
+    EXPECT_FALSE(p.DadosLidos);
 }
 
 TEST_P(ProdutoTest, RecordLoadVatDocumentTextAndAssociatedProduct)
@@ -90,7 +87,7 @@ TEST_P(ProdutoTest, RecordLoadVatDocumentTextAndAssociatedProduct)
                                                            {QStringLiteral("UsaDescProduto"), 1}, {QStringLiteral("TextoDocProduto"), texto},
                                                            {QStringLiteral("IdAssProduto"), taxa}, {QStringLiteral("QtAssProduto"), 1},
                                                            {QStringLiteral("AssVendProduto"), 1}});
-    ASSERT_TRUE(p.PesquisaID(id, false));
+    ASSERT_TRUE(kvtest::achou(p.PesquisaID(id, false)));
     EXPECT_EQ(p.TaxaIva, Currency(23)); // on the change date the new rate applies
     EXPECT_EQ(p.DescDocNumLinhas, 3);
     EXPECT_EQ(p.DescDocLinha(1), QStringLiteral("Linha um"));
@@ -100,7 +97,7 @@ TEST_P(ProdutoTest, RecordLoadVatDocumentTextAndAssociatedProduct)
     EXPECT_EQ(p.IdAssociado, 0); // sold only with a customer sale or order
     p.VendaCliente = true;
     p.DataMov = QDate(2024, 5, 9);
-    ASSERT_TRUE(p.PesquisaID(id, false));
+    ASSERT_TRUE(kvtest::achou(p.PesquisaID(id, false)));
     EXPECT_EQ(p.TaxaIva, Currency(13));
     EXPECT_EQ(p.IdAssociado, taxa);
     EXPECT_EQ(p.RefAssociada, QStringLiteral("TAXA"));
@@ -109,8 +106,10 @@ TEST_P(ProdutoTest, RecordLoadVatDocumentTextAndAssociatedProduct)
     EXPECT_THROW(p.Margem(5), platform::VbError);
     // A VAT column the row does not have: the load stops and the lookup fails with it.
     p.TipoColIva = 6;
-    EXPECT_FALSE(p.PesquisaID(id, false));
-    EXPECT_EQ(p.MsgErro(), QStringLiteral("Falha carregar dados iniciais do produto"));
+    const platform::ResultadoDe<bool> semColuna = p.PesquisaID(id, false);
+    ASSERT_FALSE(semColuna.ok());
+    EXPECT_EQ(semColuna.resultado().texto(), QStringLiteral("Falha carregar dados iniciais do produto"));
+    EXPECT_FALSE(semColuna.resultado().textoMotor().isEmpty()); // the missing column, for the log
 }
 
 // A record load that fails on the way (a lock time-out on one of its lookups) fails the
@@ -118,7 +117,18 @@ TEST_P(ProdutoTest, RecordLoadVatDocumentTextAndAssociatedProduct)
 TEST_P(ProdutoTest, AFailedRecordLoadFindsNothingAndLeavesTheObjectClean)
 {
     const qint32 cafe = novoProduto(QStringLiteral("CAFE"), {{QStringLiteral("PvpProduto"), QStringLiteral("0.70")},
-                                                             {QStringLiteral("DescProduto"), QStringLiteral("Café")}});
+                                                             {QStringLiteral("DescProduto"), QStringLiteral("Café")},
+                                                             {QStringLiteral("ClasseComiProduto"), 7}});
+    // A seller on the commission matrix and a promotion's cut asked for: the commission's reads
+    // are steps of the load too (the cut's failure was shown from below the screens and the
+    // line went on with an uncut commission).
+    p.VendedorID = insere(QStringLiteral("Vendedor"), QStringLiteral("IdVendedor"),
+                          {{QStringLiteral("CodVendedor"), QStringLiteral("V1")}, {QStringLiteral("NomeVendedor"), QStringLiteral("Vendedor")},
+                           {QStringLiteral("ComiBaseVendedor"), 1}, {QStringLiteral("TipoComiVendedor"), 2},
+                           {QStringLiteral("ClasseComiVendedor"), 4}, {QStringLiteral("IdGrupoVendedor"), 0},
+                           {QStringLiteral("ChefeGrupoVendedor"), 0}, {QStringLiteral("Registo"), QStringLiteral("2024-01-01")},
+                           {QStringLiteral("ControloUser"), QStringLiteral("SYS")}, {QStringLiteral("ControloData"), QStringLiteral("2024-01-01")}});
+    p.PromoImpID = 1;
     const qint32 vinho = novoProduto(QStringLiteral("VINHO"), {{QStringLiteral("PvpProduto"), 12}, {QStringLiteral("TIVAProduto"), 13},
                                                                {QStringLiteral("DescProduto"), QStringLiteral("Vinho")}});
     struct Caso {
@@ -126,18 +136,22 @@ TEST_P(ProdutoTest, AFailedRecordLoadFindsNothingAndLeavesTheObjectClean)
         const char* mensagem;
     };
     const Caso casos[] = {{"FROM TipoProduto", "Falha carregar dados iniciais do produto"},
-                          {"FROM ClienteDesconto", "Falha ao carregar pvp especial de produto"}};
+                          {"FROM ClienteDesconto", "Falha ao carregar pvp especial de produto"},
+                          {"FROM Comissoes", "Falha ao carregar comissão na matriz"},
+                          {"FROM Promocao WHERE IdPromo", "ERRO AO OBTER CORTE DE COMISSÃO"}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.passo);
-        ASSERT_TRUE(p.PesquisaID(vinho, false));
+        ASSERT_TRUE(kvtest::achou(p.PesquisaID(vinho, false)));
         ASSERT_DOUBLE_EQ(p.Pvp, 12);
         db::FaultInjection::failMatching(QString::fromLatin1(c.passo), &cn());
-        const bool encontrou = p.PesquisaRef(QStringLiteral("CAFE"), false);
+        const platform::ResultadoDe<bool> encontrou = p.PesquisaRef(QStringLiteral("CAFE"), false);
         db::FaultInjection::clear();
-        EXPECT_FALSE(encontrou);
+        ASSERT_FALSE(encontrou.ok());
         EXPECT_FALSE(p.DadosLidos);
-        EXPECT_EQ(p.MsgErro(), QString::fromUtf8(c.mensagem));
-        EXPECT_TRUE(p.TimeOut); // a retry may find the row free
+        EXPECT_EQ(encontrou.resultado().texto(), QString::fromUtf8(c.mensagem));
+        // The engine's failure as the connection classed it, its words apart.
+        EXPECT_EQ(encontrou.resultado().tipo(), platform::Falha::Motor);
+        EXPECT_FALSE(encontrou.resultado().textoMotor().isEmpty());
         EXPECT_EQ(p.ID, 0);
         EXPECT_TRUE(p.RefProduto.isEmpty());
         EXPECT_TRUE(p.Designacao.isEmpty());
@@ -146,7 +160,7 @@ TEST_P(ProdutoTest, AFailedRecordLoadFindsNothingAndLeavesTheObjectClean)
         EXPECT_EQ(p.TaxaIva, Currency());
         EXPECT_DOUBLE_EQ(p.PvpEspecial, 0);
         // Once the lock is gone the same lookup finds it whole.
-        ASSERT_TRUE(p.PesquisaRef(QStringLiteral("CAFE"), false));
+        ASSERT_TRUE(kvtest::achou(p.PesquisaRef(QStringLiteral("CAFE"), false)));
         EXPECT_EQ(p.ID, cafe);
         EXPECT_DOUBLE_EQ(p.Pvp, 0.7);
         EXPECT_EQ(p.TaxaIva, Currency(23));
@@ -167,7 +181,7 @@ TEST_P(ProdutoTest, WarehousePriceSchemes)
              .arg(a1));
     p.TemArmazems = true;
     p.setArmazem(a1);
-    ASSERT_TRUE(p.PesquisaID(id, false));
+    ASSERT_TRUE(kvtest::achou(p.PesquisaID(id, false)));
     EXPECT_DOUBLE_EQ(p.Pvp, 7.38);     // 13: card price 4 (6, without VAT) held with VAT: 6 x 1.23
     EXPECT_DOUBLE_EQ(p.Pvp1, 6.5);     // 2: card price 3 (8, with VAT) held without: 8 / 1.23 = 6.504
     EXPECT_DOUBLE_EQ(p.Pvp2, 0);       // 7 names no card price
@@ -203,7 +217,7 @@ TEST_P(ProdutoTest, SpecialPricesPromotionsAndDiscountChain)
     };
     auto carrega = [&](double qt) {
         p.QtLinDocumento = qt;
-        EXPECT_TRUE(p.PesquisaID(id, false));
+        EXPECT_TRUE(kvtest::achou(p.PesquisaID(id, false)));
     };
     // No source answers: the product's base discount.
     carrega(1);
@@ -337,7 +351,7 @@ TEST_P(ProdutoTest, Commissions)
                                                             {QStringLiteral("ComiBaseProduto"), c.comiProd}});
         p.ClienteID = cli;
         p.VendedorID = vend;
-        ASSERT_TRUE(p.PesquisaID(id, false));
+        ASSERT_TRUE(kvtest::achou(p.PesquisaID(id, false)));
         EXPECT_NEAR(p.Comissao, c.esperado, 1e-9) << c.fixa << "/" << c.tipoVend << "/" << c.matriz;
     }
 }
@@ -361,11 +375,11 @@ TEST_P(ProdutoTest, AverageCostAtADate)
     mov("2024-03-02", 1, 10, 500, 0);  // no value document: left out
     mov("2024-05-11", 1, 10, 500, 3);  // after the document date
     p.PMCOnLine = true;
-    ASSERT_TRUE(p.PesquisaID(id, false));
+    ASSERT_TRUE(kvtest::achou(p.PesquisaID(id, false)));
     EXPECT_DOUBLE_EQ(p.PMC, 6); // (50 + 70) / (10 + 10)
     EXPECT_DOUBLE_EQ(p.Preco(7), 6);
     p.PMCOnLine = false;
-    ASSERT_TRUE(p.PesquisaID(id, false));
+    ASSERT_TRUE(kvtest::achou(p.PesquisaID(id, false)));
     EXPECT_DOUBLE_EQ(p.PMC, 99);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Resultado.h"
 #include "support/DbTest.h"
 
 #include <QMap>
@@ -12,6 +13,19 @@ class clsMoveStock;
 namespace kvtest {
 
 using Valores = std::vector<std::pair<QString, QVariant>>;
+
+// A lookup that found its product; one that did not (nothing found, no failure). A failure
+// fails both, with its text.
+inline testing::AssertionResult achou(const platform::ResultadoDe<bool>& r)
+{
+    if (!r) return testing::AssertionFailure() << "falhou: " << r.resultado().paraRegisto().toStdString();
+    return r.valor() ? testing::AssertionSuccess() : testing::AssertionFailure() << "nada encontrado";
+}
+inline testing::AssertionResult naoAchou(const platform::ResultadoDe<bool>& r)
+{
+    if (!r) return testing::AssertionFailure() << "falhou: " << r.resultado().paraRegisto().toStdString();
+    return r.valor() ? testing::AssertionFailure() << "encontrado" : testing::AssertionSuccess();
+}
 
 // A company database for the product and stock tests: every declaration and upgrade step,
 // the company configuration row (average-cost lock date 1900-01-01) and the program-wide

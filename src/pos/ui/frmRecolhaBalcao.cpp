@@ -3,6 +3,7 @@
 // code.
 #include "pos/ui/frmRecolha.h"
 
+#include "base/RepeteConflito.h"
 #include "base/RotinasDialogos.h"
 #include "base/ValoresPrograma.h"
 #include "config/ConfigBase.h"
@@ -286,9 +287,12 @@ void frmRecolha::RegistaProdutoPOS()
     bool legivel = ref.size() <= 25;
     for (QChar c : ref)
         if (c.unicode() < 32) legivel = false;
-    if (!legivel || !prod.PesquisaRef(ref, false)) {
+    const platform::ResultadoDe<bool> achou =
+        legivel ? base::repeteEmConflito([&] { return prod.PesquisaRef(ref, false); }) : platform::ResultadoDe<bool>(false);
+    if (!achou || !achou.valor()) {
         EmiteBeeps(3);
-        MostraMsgBox(legivel && !prod.MsgErro().isEmpty() ? prod.MsgErro() : QStringLiteral("Produto não existe."), 16, QString());
+        if (!achou) RotinasPosto::MostraFalha(achou.resultado(), 16);
+        else MostraMsgBox(QStringLiteral("Produto não existe."), 16, QString());
         EcrPosRef->setFocus();
         return;
     }

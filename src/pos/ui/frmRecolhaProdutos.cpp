@@ -3,6 +3,7 @@
 // turned into order lines of the current table's account.
 #include "pos/ui/frmRecolha.h"
 
+#include "base/RepeteConflito.h"
 #include "base/RotinasDialogos.h"
 #include "base/ValoresPrograma.h"
 #include "config/Cls2004Empresa.h"
@@ -535,11 +536,10 @@ Currency frmRecolha::precoEspecialCliente(int32_t cliente, int32_t produto, Curr
     clsProduto prod;
     preparaProdutoCliente(prod, 1);
     prod.ClienteID = cliente;
-    if (!prod.PesquisaID(produto, false)) {
-        // Not found is no special price; a lookup that failed must not sell at the list price.
-        if (!prod.MsgErro().isEmpty()) throw std::runtime_error(prod.MsgErro().toStdString());
-        return {};
-    }
+    const platform::ResultadoDe<bool> achou = base::repeteEmConflito([&] { return prod.PesquisaID(produto, false); });
+    // Not found is no special price; a lookup that failed must not sell at the list price.
+    if (!achou) throw db::DbError(-1, achou.resultado().paraRegisto(), {}, achou.resultado());
+    if (!achou.valor()) return {};
     if (desconto) *desconto = Currency::fromDouble(prod.Desc1Especial);
     return Currency::fromDouble(prod.PvpEspecial);
 }

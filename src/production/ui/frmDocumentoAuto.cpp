@@ -1,5 +1,6 @@
 #include "production/ui/frmDocumentoAuto.h"
 
+#include "base/RepeteConflito.h"
 #include "base/RotinasDialogos.h"
 #include "base/Servicos.h"
 #include "base/ValoresPrograma.h"
@@ -1232,7 +1233,9 @@ void frmDocumentoAuto::AplicaDescontosEspeciais()
     if (mDadosDoc.Desc1() != 0) return;
     mProduto.QtLinDocumento = M(cQuant, r).toDouble();
     qint32 id = qint32(N(cIdProduto, r));
-    if (!mProduto.ProcurarDescontosEspeciais(id)) return;
+    const platform::ResultadoDe<bool> especiais = mProduto.ProcurarDescontosEspeciais(id);
+    if (!especiais) RotinasPosto::MostraFalha(especiais.resultado(), 16, windowTitle());
+    if (!especiais || !especiais.valor()) return;
     L(cDesc1, r) = mProduto.Desc1Especial;
     if (mProduto.PvpEspecial > 0) {
         L(cPvp, r) = mMoeda.MoedaActual == config::empresa().MoedaBase ? mProduto.PvpEspecial : mMoeda.ConversorMoeda(mProduto.PvpEspecial, 1);
@@ -1499,7 +1502,9 @@ bool frmDocumentoAuto::ValidaReferenciaProduto()
     const int r = GridLinhasDoc->currentIndex().row() + 1;
     mLinhaActual = r;
     if (!t.isEmpty()) {
-        mProduto.PesquisaRef(t, false);
+        const platform::ResultadoDe<bool> achou =
+            base::repeteEmConflito([&] { return mProduto.PesquisaRef(t, false); }, 3, windowTitle());
+        if (!achou) RotinasPosto::MostraFalha(achou.resultado(), 16, windowTitle());
         if (mProduto.DadosLidos && mProduto.ID != 0 && !t.trimmed().isEmpty() && qint32(N(cIdProduto, r)) == mProduto.ID) return true;
         return AplicaProdutoLinha();
     }
@@ -1639,10 +1644,11 @@ void frmDocumentoAuto::ValorizaLinha(double qt, double pvp, double d1, double d2
 void frmDocumentoAuto::CarregaDadosProduto(int r, qint32 idProduto)
 {
     mProduto.VendedorID = OrdemFaseID;
-    for (;;) {
-        mProduto.PesquisaID(idProduto, false);
-        if (!mProduto.TimeOut) break;
-        if (MostraMsgBox(QString(), 36, windowTitle()) != 6) return;
+    const platform::ResultadoDe<bool> achou =
+        base::repeteEmConflito([&] { return mProduto.PesquisaID(idProduto, false); }, 3, windowTitle());
+    if (!achou) {
+        RotinasPosto::MostraFalha(achou.resultado(), 16, windowTitle());
+        return;
     }
     if (!mProduto.DadosLidos) return;
     EditTxtDes->setText(mProduto.Designacao);
