@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "db/TipoFalha.h"
 #include "db/cls2004MotorSQL.h"
 #include "production/ClsAutoDocProd.h"
 #include "stock/clsMoveStock.h"
@@ -12,22 +13,18 @@
 #include <algorithm>
 #include <cmath>
 
+using platform::Falha;
+using platform::Resultado;
+
 namespace {
 QString grpInt(qint64 v) { return QString::number(v); }
+// The group or the order is no longer as the screen read it.
+Resultado mudou(const QString& texto) { return Resultado::falha(Falha::Conflito, texto); }
 } // namespace
 
 ClsGrupoOrdem::ClsGrupoOrdem() { ClsAutoDocProd::RegistaValorizacao(); }
 
-void ClsGrupoOrdem::aviso(const QString& t)
-{
-    if (AvisoGrupo) AvisoGrupo(t);
-}
-
-bool ClsGrupoOrdem::RejeitarOrdem(const QString& Msg)
-{
-    aviso(Msg);
-    return false;
-}
+Resultado ClsGrupoOrdem::RejeitarOrdem(const QString& Msg) { return Resultado::recusada(Msg); }
 
 int ClsGrupoOrdem::AddEmissor(QObject* objF)
 {
@@ -60,134 +57,137 @@ void ClsGrupoOrdem::GoActualizar()
     if (ActualizarGrupo) ActualizarGrupo();
 }
 
-bool ClsGrupoOrdem::AnexarOrdem(qint32 OrdemID, db::Connection* AdoCn)
+Resultado ClsGrupoOrdem::AnexarOrdem(qint32 OrdemID, db::Connection* AdoCn)
 {
-    if (!ReceptorON()) {
-        aviso(receptores_ > 0 ? QStringLiteral("Falha ao enviar ordem! Múltiplos receptores activos.")
-                              : QStringLiteral("Falha ao enviar ordem! Não existe receptor activo."));
-        return false;
-    }
-    if (GrupoID <= 0) {
-        aviso(QStringLiteral("Tem de abrir a ficha do grupo pretendido."));
-        return false;
-    }
+    if (!ReceptorON())
+        return Resultado::recusada(receptores_ > 0 ? QStringLiteral("Falha ao enviar ordem! Múltiplos receptores activos.")
+                                                   : QStringLiteral("Falha ao enviar ordem! Não existe receptor activo."));
+    if (GrupoID <= 0) return Resultado::recusada(QStringLiteral("Tem de abrir a ficha do grupo pretendido."));
     ordemID_ = OrdemID;
-    const bool r = InserirOrdemGrupo(AdoCn);
+    const Resultado r = InserirOrdemGrupo(AdoCn);
     if (r && OrdemAnexada) OrdemAnexada(OrdemID);
     return r;
 }
 
-bool ClsGrupoOrdem::InserirOrdemGrupo(db::Connection* AdoCn)
+Resultado ClsGrupoOrdem::InserirOrdemGrupo(db::Connection* AdoCn)
 {
     db::Connection& cn = *AdoCn;
-    QString falha;
-    {
+    try {
         db::Transaccao t(cn);
-        if (!t.ok()) cn.throwLastError();
+        if (!t.ok()) return cn.ultimaFalha();
         const QString dia = cn.motor().DataServidorTexto();
         if (cn.Exec(QStringLiteral("UPDATE PrdGrupo SET Registo = Registo WHERE IdGrupo = ") + grpInt(GrupoID) + QStringLiteral(" AND ActivoGrupo = 0 ")) != 1)
-            falha = QStringLiteral("Não pode adicionar ordem/encomenda. Este grupo está fechado ou em produção.");
-        else if (cn.Exec(QStringLiteral("UPDATE PrdGrupoDetail SET Registo = Registo WHERE IdOrdem = ") + grpInt(ordemID_)) != 0)
-            falha = QStringLiteral("Ordem já associada a um grupo.");
-        else if (cn.Exec(QStringLiteral("INSERT INTO PrdGrupoDetail( IdOrdem, IdGrupo, Registo, ControloData, Controlouser ) VALUES (") + grpInt(ordemID_)
-                         + QStringLiteral(", ") + grpInt(GrupoID) + QStringLiteral(", ") + dia + QStringLiteral(", ") + dia + QStringLiteral(", ")
-                         + DV2004RotinasBase::SQLTexto(users::userFact().CODIGO) + u')')
-                 != 1)
-            falha = QStringLiteral("Falha ao inserir ordem no grupo.");
-        else if (cn.Exec(QStringLiteral("UPDATE OrdemProducao SET IdGrupo = ") + grpInt(GrupoID) + QStringLiteral(" WHERE IdOrdem = ") + grpInt(ordemID_)) != 1)
-            falha = QStringLiteral("Falha ao actualizar grupo na ordem.");
-        else if (t.Commit())
-            return true;
-        else
-            falha = cn.lastError();
+            return mudou(QStringLiteral("Não pode adicionar ordem/encomenda. Este grupo está fechado ou em produção."));
+        if (cn.Exec(QStringLiteral("UPDATE PrdGrupoDetail SET Registo = Registo WHERE IdOrdem = ") + grpInt(ordemID_)) != 0)
+            return mudou(QStringLiteral("Ordem já associada a um grupo."));
+        if (cn.Exec(QStringLiteral("INSERT INTO PrdGrupoDetail( IdOrdem, IdGrupo, Registo, ControloData, Controlouser ) VALUES (") + grpInt(ordemID_)
+                    + QStringLiteral(", ") + grpInt(GrupoID) + QStringLiteral(", ") + dia + QStringLiteral(", ") + dia + QStringLiteral(", ")
+                    + DV2004RotinasBase::SQLTexto(users::userFact().CODIGO) + u')')
+            != 1)
+            return mudou(QStringLiteral("Falha ao inserir ordem no grupo."));
+        if (cn.Exec(QStringLiteral("UPDATE OrdemProducao SET IdGrupo = ") + grpInt(GrupoID) + QStringLiteral(" WHERE IdOrdem = ") + grpInt(ordemID_)) != 1)
+            return mudou(QStringLiteral("Falha ao actualizar grupo na ordem."));
+        if (!t.Commit()) return cn.ultimaFalha();
+        return {};
+    } catch (const std::exception& e) {
+        return db::falhaSob(e, QStringLiteral("Falha ao inserir ordem no grupo."));
     }
-    aviso(falha);
-    return false;
 }
 
-bool ClsGrupoOrdem::RemoverOrdem(qint32 OrdemID, db::Connection* AdoCn)
+Resultado ClsGrupoOrdem::RemoverOrdem(qint32 OrdemID, db::Connection* AdoCn)
 {
     db::Connection& cn = *AdoCn;
-    bool ok = false;
-    {
-        db::Transaccao t(cn);
-        if (!t.ok()) cn.throwLastError();
-        if (cn.Exec(QStringLiteral("DELETE FROM PrdGrupoDetail WHERE IdGrupo = ") + grpInt(GrupoID) + QStringLiteral(" AND IdOrdem = ") + grpInt(OrdemID)) != 1)
-            mensagem_ = QStringLiteral("Não foram encontrados registos para eliminar.");
-        else if (cn.Exec(QStringLiteral("UPDATE OrdemProducao SET IdGrupo = 0 WHERE IdOrdem = ") + grpInt(OrdemID) + QStringLiteral(" AND IdGrupo = ")
-                         + grpInt(GrupoID))
-                 != 1)
-            mensagem_ = QStringLiteral("Falha ao actualizar ordem de produção.");
-        else
-            ok = t.Commit();
-    }
+    const Resultado r = [&]() -> Resultado {
+        try {
+            db::Transaccao t(cn);
+            if (!t.ok()) return cn.ultimaFalha();
+            if (cn.Exec(QStringLiteral("DELETE FROM PrdGrupoDetail WHERE IdGrupo = ") + grpInt(GrupoID) + QStringLiteral(" AND IdOrdem = ") + grpInt(OrdemID)) != 1)
+                return mudou(QStringLiteral("Não foram encontrados registos para eliminar."));
+            if (cn.Exec(QStringLiteral("UPDATE OrdemProducao SET IdGrupo = 0 WHERE IdOrdem = ") + grpInt(OrdemID) + QStringLiteral(" AND IdGrupo = ")
+                        + grpInt(GrupoID))
+                != 1)
+                return mudou(QStringLiteral("Falha ao actualizar ordem de produção."));
+            // A commit that failed is the failure, never an earlier operation's text.
+            if (!t.Commit()) return cn.ultimaFalha();
+            return {};
+        } catch (const std::exception& e) {
+            return db::falhaSob(e, QStringLiteral("Falha ao actualizar ordem de produção."));
+        }
+    }();
     GoActualizar();
-    return ok;
+    return r;
 }
 
-bool ClsGrupoOrdem::MudarEstadoGrupo(qint32 GrpID, db::Connection* AdoCn)
+Resultado ClsGrupoOrdem::MudarEstadoGrupo(qint32 GrpID, db::Connection* AdoCn)
 {
     db::Connection& cn = *AdoCn;
     GrupoID = GrpID;
-    if (GrpID <= 0) {
-        mensagem_ = QStringLiteral("Não pode realizar esta operação.\r\nGrupo por seleccionar.");
-        return false;
-    }
+    if (GrpID <= 0) return Resultado::recusada(QStringLiteral("Não pode realizar esta operação.\r\nGrupo por seleccionar."));
     const QString grupo = QStringLiteral(" WHERE IdGrupo = ") + grpInt(GrpID);
-    QString mudanca;
-    if (cn.Exec(QStringLiteral("UPDATE PrdGrupo SET Registo = Registo") + grupo + QStringLiteral(" AND ActivoGrupo = 0 ")) == 1) {
-        mudanca = QStringLiteral("UPDATE PrdGrupo SET ActivoGrupo = 1 ") + grupo + QStringLiteral(" AND ActivoGrupo = 0 ");
-    } else {
-        if (cn.Exec(QStringLiteral("UPDATE PrdGrupo SET Registo = Registo") + grupo + QStringLiteral(" AND ActivoGrupo = 2 ")) > 0) {
-            mensagem_ = QStringLiteral("Não pode realizar esta operação. Grupo já está em produção.");
-            return false;
+    try {
+        // The lock and the change in one unit: the state read by the lock is the one changed.
+        db::Transaccao t(cn);
+        if (!t.ok()) return cn.ultimaFalha();
+        QString mudanca;
+        if (cn.Exec(QStringLiteral("UPDATE PrdGrupo SET Registo = Registo") + grupo + QStringLiteral(" AND ActivoGrupo = 0 ")) == 1) {
+            mudanca = QStringLiteral("UPDATE PrdGrupo SET ActivoGrupo = 1 ") + grupo + QStringLiteral(" AND ActivoGrupo = 0 ");
+        } else {
+            if (cn.Exec(QStringLiteral("UPDATE PrdGrupo SET Registo = Registo") + grupo + QStringLiteral(" AND ActivoGrupo = 2 ")) > 0)
+                return Resultado::recusada(QStringLiteral("Não pode realizar esta operação. Grupo já está em produção."));
+            mudanca = QStringLiteral("UPDATE PrdGrupo SET ActivoGrupo = 0 ") + grupo + QStringLiteral(" AND ActivoGrupo = 1 ");
         }
-        mudanca = QStringLiteral("UPDATE PrdGrupo SET ActivoGrupo = 0 ") + grupo + QStringLiteral(" AND ActivoGrupo = 1 ");
+        if (cn.Exec(mudanca) != 1) return mudou(QStringLiteral("Falha ao realizar a operação.\r\nGrupo não existente ou estado inválido."));
+        if (!t.Commit()) return cn.ultimaFalha();
+        return {};
+    } catch (const std::exception& e) {
+        return db::falhaSob(e, QStringLiteral("Falha ao realizar a operação."));
     }
-    if (cn.Exec(mudanca) == 1) return true;
-    mensagem_ = QStringLiteral("Falha ao realizar a operação.\r\nGrupo não existente ou estado inválido.");
-    return false;
 }
 
-bool ClsGrupoOrdem::iniciaFases(db::Connection* AdoCn, const QString& sql)
+Resultado ClsGrupoOrdem::iniciaFases(db::Connection* AdoCn, const QString& sql)
 {
     clsMoveStock ms;
     ms.setAdoST(AdoCn);
     const db::Recordset rs = AdoCn->Query(sql);
-    if (rs.Eof()) return true;
+    if (rs.Eof()) return {};
     if (InicioProducao) InicioProducao(int(rs.RecordCount()));
     const QDate dia = QDate::fromString(clsMoveStock::DataTrabalhoProducao(), QStringLiteral("yyyy-MM-dd"));
-    bool r = true;
+    Resultado r;
     for (db::Recordset l = rs; r && !l.Eof(); l.MoveNext()) {
         if (PassoProducao) PassoProducao();
         const auto numero = [&](const char* c) { return qint32(std::lround(l.Text(QString::fromLatin1(c)).toDouble())); };
         const QString cod = l.Text(QStringLiteral("CodOrdem")).trimmed();
         bool daOrdem = false, forcar = false;
-        const platform::Resultado m = ms.MudaSituacaoFase(1, 1, 2, numero("NumFase"), numero("IdFase"), numero("IdOrdem"), dia, daOrdem, forcar);
-        r = m.ok();
-        if (!r) mensagem_ = QStringLiteral("Falha ao alterar estado da ordem [") + cod + QStringLiteral("]\r\n(") + m.paraRegisto() + u')';
+        const Resultado m = ms.MudaSituacaoFase(1, 1, 2, numero("NumFase"), numero("IdFase"), numero("IdOrdem"), dia, daOrdem, forcar);
+        if (!m) r = db::falhaDe(m, QStringLiteral("Falha ao alterar estado da ordem [") + cod + QStringLiteral("]\r\n("), QStringLiteral(")"));
     }
     if (FimProducao) FimProducao();
     return r;
 }
 
-bool ClsGrupoOrdem::GrupoOrdensProducao(qint32 GID, db::Connection* AdoCn)
+Resultado ClsGrupoOrdem::GrupoOrdensProducao(qint32 GID, db::Connection* AdoCn)
 {
     GrupoID = GID;
-    if (AdoCn->Exec(QStringLiteral("UPDATE PrdGrupo SET ActivoGrupo = 2 WHERE IdGrupo = ") + grpInt(GID) + QStringLiteral(" AND ActivoGrupo = 1")) != 1) {
-        mensagem_ = QStringLiteral("Estado do grupo é inválido para esta operação.");
-        return false;
+    try {
+        if (AdoCn->Exec(QStringLiteral("UPDATE PrdGrupo SET ActivoGrupo = 2 WHERE IdGrupo = ") + grpInt(GID) + QStringLiteral(" AND ActivoGrupo = 1")) != 1)
+            return mudou(QStringLiteral("Estado do grupo é inválido para esta operação."));
+        return iniciaFases(AdoCn, QStringLiteral("SELECT Op.IdOrdem, Op.CodOrdem, FI.IdFase, FI.NumFase FROM PrdGrupo AS G INNER JOIN PrdGrupoDetail AS GD "
+                                                 "ON G.IdGrupo = GD.IdGrupo INNER JOIN OrdemProducao AS Op ON GD.IdOrdem = Op.IdOrdem "
+                                                 "INNER JOIN OrdemFase AS FI ON Op.IdOrdem = FI.IdOrdem WHERE G.IdGrupo = ")
+                                      + grpInt(GID) + QStringLiteral(" AND Op.EstadoOrdem = 1  AND FI.SituacaoFase = 1 ORDER BY Op.IdOrdem, FI.NumFase"));
+    } catch (const std::exception& e) {
+        return db::falhaDaExcepcao(e, Falha::Motor);
     }
-    return iniciaFases(AdoCn, QStringLiteral("SELECT Op.IdOrdem, Op.CodOrdem, FI.IdFase, FI.NumFase FROM PrdGrupo AS G INNER JOIN PrdGrupoDetail AS GD "
-                                             "ON G.IdGrupo = GD.IdGrupo INNER JOIN OrdemProducao AS Op ON GD.IdOrdem = Op.IdOrdem "
-                                             "INNER JOIN OrdemFase AS FI ON Op.IdOrdem = FI.IdOrdem WHERE G.IdGrupo = ")
-                                  + grpInt(GID) + QStringLiteral(" AND Op.EstadoOrdem = 1  AND FI.SituacaoFase = 1 ORDER BY Op.IdOrdem, FI.NumFase"));
 }
 
-bool ClsGrupoOrdem::EncomendaEmProducao(qint32 GID, db::Connection* AdoCn)
+Resultado ClsGrupoOrdem::EncomendaEmProducao(qint32 GID, db::Connection* AdoCn)
 {
     GrupoID = GID;
-    return iniciaFases(AdoCn, QStringLiteral("SELECT Op.IdOrdem, Op.CodOrdem, FI.IdFase, FI.NumFase FROM OrdemProducao AS Op INNER JOIN OrdemFase AS FI "
-                                             "ON Op.IdOrdem = FI.IdOrdem WHERE  Op.IdEntidade = ")
-                                  + grpInt(GID) + QStringLiteral(" AND TipoDestOrdem = 2  AND Op.EstadoOrdem = 1  AND FI.SituacaoFase = 1 ORDER BY Op.IdOrdem, FI.NumFase"));
+    try {
+        return iniciaFases(AdoCn, QStringLiteral("SELECT Op.IdOrdem, Op.CodOrdem, FI.IdFase, FI.NumFase FROM OrdemProducao AS Op INNER JOIN OrdemFase AS FI "
+                                                 "ON Op.IdOrdem = FI.IdOrdem WHERE  Op.IdEntidade = ")
+                                      + grpInt(GID) + QStringLiteral(" AND TipoDestOrdem = 2  AND Op.EstadoOrdem = 1  AND FI.SituacaoFase = 1 ORDER BY Op.IdOrdem, FI.NumFase"));
+    } catch (const std::exception& e) {
+        return db::falhaDaExcepcao(e, Falha::Motor);
+    }
 }

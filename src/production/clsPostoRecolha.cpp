@@ -1,10 +1,10 @@
 #include "production/clsPostoRecolha.h"
 
 #include "base/ExecutaEEspera.h"
-#include "base/RotinasDialogos.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "db/TipoFalha.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
@@ -24,10 +24,10 @@ QString postoNumero(qint16 v) { return (v >= 0 ? QStringLiteral(" ") : QString()
 
 QString clsPostoRecolha::Ficheiro() const { return QDir(DV2004RotinasBase::PastaPrograma()).filePath(FileCfg.trimmed() + QStringLiteral(".txt")); }
 
-void clsPostoRecolha::LerLinhaConfiguracao(const QString& linha)
+bool clsPostoRecolha::LerLinhaConfiguracao(const QString& linha)
 {
     const int i = linha.indexOf(u'=');
-    if (i < 0) return;
+    if (i < 0) return true;
     const QString chave = linha.left(i).toUpper();
     const QString valor = linha.mid(i + 1).trimmed();
     if (chave == u"SAIDA") DocSaidaCodigo = valor;
@@ -36,54 +36,55 @@ void clsPostoRecolha::LerLinhaConfiguracao(const QString& linha)
     else if (chave == u"DOC_OUT") DocSaidaModelo = valor;
     else if (chave == u"STOCK" || chave == u"PRINT") {
         const auto v = postoInteiro(valor);
-        if (!v) {
-            DV2004RotinasBase::MostraErro(QStringLiteral("Load Conf"), 0);
-            return;
-        }
+        if (!v) return false;
         (chave == u"STOCK" ? CtrStock : ImprimirDoc) = *v;
     }
-}
-
-bool clsPostoRecolha::CarregaConfiguracoes()
-{
-    const auto linhas = platform::TextFile::readLines(Ficheiro());
-    if (!linhas) {
-        MsgErro = u'(' + FileCfg + QStringLiteral(") Posto Produção sem Configurações.");
-        return false;
-    }
-    for (const QString& l : *linhas) LerLinhaConfiguracao(l);
     return true;
 }
 
-bool clsPostoRecolha::PrintPostoProducao()
+platform::ResultadoDe<QStringList> clsPostoRecolha::CarregaConfiguracoes()
+{
+    const auto linhas = platform::TextFile::readLines(Ficheiro());
+    if (!linhas) return platform::Resultado::recusada(u'(' + FileCfg + QStringLiteral(") Posto Produção sem Configurações."));
+    QStringList ilegiveis;
+    for (const QString& l : *linhas)
+        if (!LerLinhaConfiguracao(l)) ilegiveis << l;
+    return ilegiveis;
+}
+
+platform::Resultado clsPostoRecolha::PrintPostoProducao()
 {
     const QStringList l{QStringLiteral("SAIDA=") + DocSaidaCodigo,    QStringLiteral("ENTRADA=") + DocEntradaCodigo,
                         QStringLiteral("STOCK=") + postoNumero(CtrStock), QStringLiteral("PRINT=") + postoNumero(ImprimirDoc),
                         QStringLiteral("DOC_IN=") + DocEntradaModelo, QStringLiteral("DOC_OUT=") + DocSaidaModelo};
-    if (platform::TextFile::writeLines(Ficheiro(), l)) return true;
-    MsgErro = QStringLiteral("Configurações mal definidas.");
-    return false;
+    if (platform::TextFile::writeLines(Ficheiro(), l)) return {};
+    return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("Configurações mal definidas."));
 }
 
-bool clsPostoRecolha::LoadValores()
+platform::Resultado clsPostoRecolha::LoadValores()
 {
-    const auto le = [&](QString& codigo, qint32& id, QString& desc) {
-        const db::Recordset r = AdoCn->OpenRecordset(QStringLiteral(" SELECT IdTipoDoc, CodTipoDoc, DesTipoDoc FROM TipoDocumento WHERE CodTipoDoc = ")
-                                                     + DV2004RotinasBase::SQLTexto(codigo));
-        if (r.ok() && !r.Eof()) {
-            id = qint32(r.Long(QStringLiteral("IdTipoDoc")));
-            codigo = r.Text(QStringLiteral("CodTipoDoc")).trimmed();
-            desc = r.Text(QStringLiteral("DesTipoDoc")).trimmed();
-            return true;
-        }
-        MsgErro = QStringLiteral("DOCUMENTO (") + codigo + QStringLiteral(") INVÁLIDO.") + QChar(13) + QStringLiteral(" FICHEIRO DE CONFIGURAÇÃO MAL DEFINIDO!");
+    const auto le = [&](QString& codigo, qint32& id, QString& desc) -> platform::Resultado {
+        const QString lido = codigo;
         id = 0;
         codigo.clear();
         desc.clear();
-        return false;
+        const db::Recordset r = AdoCn->OpenRecordset(QStringLiteral(" SELECT IdTipoDoc, CodTipoDoc, DesTipoDoc FROM TipoDocumento WHERE CodTipoDoc = ")
+                                                     + DV2004RotinasBase::SQLTexto(lido));
+        // A read that failed says nothing of the code: the engine's failure, not a bad file.
+        if (!r.ok()) return db::falhaSob(AdoCn->ultimaFalha(), QStringLiteral("DOCUMENTO (") + lido + QStringLiteral(") NÃO FOI LIDO."));
+        if (r.Eof())
+            return platform::Resultado::recusada(QStringLiteral("DOCUMENTO (") + lido + QStringLiteral(") INVÁLIDO.") + QChar(13)
+                                                 + QStringLiteral(" FICHEIRO DE CONFIGURAÇÃO MAL DEFINIDO!"));
+        id = qint32(r.Long(QStringLiteral("IdTipoDoc")));
+        codigo = r.Text(QStringLiteral("CodTipoDoc")).trimmed();
+        desc = r.Text(QStringLiteral("DesTipoDoc")).trimmed();
+        return {};
     };
-    const bool entrada = le(DocEntradaCodigo, DocEntradaID, DocEntradaDesc);
-    const bool saida = le(DocSaidaCodigo, DocSaidaID, DocSaidaDesc);
+    const platform::Resultado entrada = le(DocEntradaCodigo, DocEntradaID, DocEntradaDesc);
+    const platform::Resultado saida = le(DocSaidaCodigo, DocSaidaID, DocSaidaDesc);
     Operacional = true;
-    return entrada && saida;
+    // Both are read; an engine's failure first, else the consumption's refusal when both are
+    // refused, as before.
+    if (!entrada && entrada.tipo() != platform::Falha::Recusada) return entrada;
+    return saida ? entrada : saida;
 }

@@ -171,21 +171,15 @@ void frmBaseProd::inicia(bool grupo)
         != 6)
         return;
     ClsGrupoOrdem g;
-    bool ok = false;
-    QString falha;
+    platform::Resultado r;
     {
         db::Transaccao t(*cn_);
-        try {
-            if (!t.ok()) cn_->throwLastError();
-            ok = (grupo ? g.GrupoOrdensProducao(id, cn_) : g.EncomendaEmProducao(id, cn_)) && t.Commit();
-            if (!ok) falha = g.Mensagem().isEmpty() ? cn_->lastError() : g.Mensagem();
-        } catch (const std::exception& e) {
-            const auto* d = dynamic_cast<const db::DbError*>(&e);
-            falha = d ? d->description() : QString::fromUtf8(e.what());
-        }
+        if (!t.ok()) r = cn_->ultimaFalha();
+        else r = grupo ? g.GrupoOrdensProducao(id, cn_) : g.EncomendaEmProducao(id, cn_);
+        if (r && !t.Commit()) r = cn_->ultimaFalha();
     }
-    if (ok) CarregaLista(false);
-    else RotinasPosto::MostraMsgBox(falha, 16, grupo ? QStringLiteral("Erro no grupo de Produção") : QStringLiteral("Erro na encomenda"));
+    if (r) CarregaLista(false);
+    else RotinasPosto::MostraFalha(r, 16, grupo ? QStringLiteral("Erro no grupo de Produção") : QStringLiteral("Erro na encomenda"));
 }
 
 void frmBaseProd::ColocarEmProducao() { inicia(modo_ != 2); }

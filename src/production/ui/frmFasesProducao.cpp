@@ -27,7 +27,9 @@ frmFasesProducao::frmFasesProducao(QWidget* parent, db::Connection* cn) : QDialo
         cn_ = propria_.get();
     }
     PostoRecolha.AdoCn = cn_;
-    PostoRecolha.CarregaConfiguracoes();
+    // Without the file the station keeps its defaults; a number it cannot read is told.
+    if (const platform::ResultadoDe<QStringList> cfg = PostoRecolha.CarregaConfiguracoes(); cfg)
+        for (qsizetype i = 0; i < cfg->size(); ++i) DV2004RotinasBase::MostraErro(QStringLiteral("Load Conf"), 0);
     Lista = NovaListaProducao(this,
                               {QStringLiteral("Ordem"), QStringLiteral("Designação"), QStringLiteral("Fase"), QStringLiteral("Descrição"),
                                QStringLiteral("Estado"), QStringLiteral("Situação"), QStringLiteral("IdOrdem"), QStringLiteral("IdFase"),
