@@ -45,7 +45,7 @@ TEST_P(FichaProdutoTest, NovoTemCodigoAutomaticoEVoltaComoFoiGravado)
     p.ModProduto = QStringLiteral("Redondo d'avó");
     p.RefProduto = QStringLiteral("QUALQUER");
     const Gravacao g = Gravar(cn(), p, true, ctx);
-    ASSERT_EQ(g.resultado, Resultado::Gravado) << g.mensagem.toStdString() << g.descricaoErro.toStdString();
+    ASSERT_EQ(g.resultado, Resultado::Gravado) << g.falha.paraRegisto().toStdString();
     ASSERT_GT(p.IdProduto, 0);
     EXPECT_EQ(p.RefProduto, QStringLiteral("P%1").arg(p.IdProduto, 6, 10, QLatin1Char('0')));
     Produto l;
@@ -121,7 +121,8 @@ TEST_P(FichaProdutoTest, EntradasMasSaoRecusadasSemNadaEscrito)
         c.prepara(p);
         const Gravacao g = Gravar(cn(), p, c.novo, semAuto);
         EXPECT_EQ(g.resultado, c.esperado);
-        EXPECT_EQ(g.mensagem, QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(g.falha.texto(), QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(g.falha.tipo(), platform::Falha::Recusada);
         EXPECT_EQ(retrato(), comBarras);
         EXPECT_EQ(cn().TransactionLevel(), 0);
     }
@@ -137,7 +138,17 @@ TEST_P(FichaProdutoTest, ProximaReferenciaPeloPrefixo)
         const char* prefixo;
         const char* seguinte;
     } casos[] = {{"P00001", "P000011"}, {"X", "X8"}, {"AB", "ABC1"}, {"Q", "Q"}, {"", "X8"}, {"P0001", "P000124"}};
-    for (const auto& c : casos) EXPECT_EQ(ProximaReferencia(cn(), QString::fromLatin1(c.prefixo)), QString::fromLatin1(c.seguinte)) << c.prefixo;
+    for (const auto& c : casos) {
+        const platform::ResultadoDe<QString> r = ProximaReferencia(cn(), QString::fromLatin1(c.prefixo));
+        ASSERT_TRUE(r.ok()) << c.prefixo;
+        EXPECT_EQ(r.valor(), QString::fromLatin1(c.seguinte)) << c.prefixo;
+    }
+    // A read that fails offers no code: the prefix alone was offered as free.
+    db::FaultInjection::failMatching("SELECT MAX", &cn());
+    const platform::ResultadoDe<QString> falhou = ProximaReferencia(cn(), QStringLiteral("P00001"));
+    db::FaultInjection::clear();
+    ASSERT_FALSE(falhou.ok());
+    EXPECT_EQ(falhou.resultado().tipo(), platform::Falha::Motor);
 }
 
 TEST(FichaProdutoOpcoes, LidasEEscritasNoTextoDasNotas)
@@ -203,7 +214,8 @@ TEST_P(FichaProdutoTest, DoisPostosGravamOMesmoProduto)
     ASSERT_EQ(Gravar(cn(), a, false, ctx).resultado, Resultado::Gravado);
     const Gravacao g = Gravar(outro, b, false, ctx);
     EXPECT_EQ(g.resultado, Resultado::AlteradoNoutroPosto);
-    EXPECT_FALSE(g.mensagem.isEmpty());
+    EXPECT_EQ(g.falha.tipo(), platform::Falha::Conflito);
+    EXPECT_FALSE(g.falha.texto().isEmpty());
     EXPECT_EQ(cn().Scalar("SELECT PvpProduto FROM Produto WHERE IdProduto = ?", {id}).toDouble(), 0.9);
     // Read again, the second station saves.
     ASSERT_TRUE(Carregar(outro, id, 1, b));
@@ -214,7 +226,7 @@ TEST_P(FichaProdutoTest, DoisPostosGravamOMesmoProduto)
     ASSERT_EQ(Gravar(cn(), n, true, ctx).resultado, Resultado::Gravado);
     Produto n2;
     ASSERT_TRUE(Carregar(outro, n.IdProduto, 1, n2));
-    ASSERT_EQ(Eliminar(cn(), n.IdProduto, n.RefProduto), Eliminacao::Eliminado);
+    ASSERT_TRUE(Eliminar(cn(), n.IdProduto, n.RefProduto).ok());
     EXPECT_EQ(Gravar(outro, n2, false, ctx).resultado, Resultado::EliminadoNoutroPosto);
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Produto WHERE IdProduto = ?", {n.IdProduto}).toInt(), 0);
 }
@@ -226,22 +238,24 @@ TEST_P(FichaProdutoTest, EliminacaoRecusadaComVendaPermitidaSemElaComAuditoria)
     exec(QStringLiteral("INSERT INTO ArmProd (Idproduto, IdArmazem) VALUES (%1, 1)").arg(p.IdProduto));
     exec(QStringLiteral("INSERT INTO LinhaDocumento (IdProduto) VALUES (%1)").arg(p.IdProduto));
     EXPECT_FALSE(SemReferencias(cn(), p.IdProduto));
-    EXPECT_EQ(Eliminar(cn(), p.IdProduto, p.RefProduto), Eliminacao::ComMovimentos);
+    EXPECT_EQ(Eliminar(cn(), p.IdProduto, p.RefProduto).texto(), MensagemComMovimentos());
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Produto WHERE IdProduto = ?", {p.IdProduto}).toInt(), 1);
     exec(QStringLiteral("DELETE FROM LinhaDocumento WHERE IdProduto = %1").arg(p.IdProduto));
     exec(QStringLiteral("INSERT INTO Movimento (IdProduto) VALUES (%1)").arg(p.IdProduto));
-    EXPECT_EQ(Eliminar(cn(), p.IdProduto, p.RefProduto), Eliminacao::ComMovimentos);
+    EXPECT_EQ(Eliminar(cn(), p.IdProduto, p.RefProduto).texto(), MensagemComMovimentos());
     exec(QStringLiteral("DELETE FROM Movimento WHERE IdProduto = %1").arg(p.IdProduto));
     ASSERT_TRUE(SemReferencias(cn(), p.IdProduto));
     // No removal without its audit row: the database refusing it keeps the card, and says why.
     for (const QString& sql : kvtest::recusaInsercoes(engine(), QStringLiteral("InfoBase"), QStringLiteral("NEW.LocalST = 6")))
         exec(sql);
-    QString porque;
-    EXPECT_EQ(Eliminar(cn(), p.IdProduto, p.RefProduto, &porque), Eliminacao::Falhou);
+    const platform::Resultado semAuditoria = Eliminar(cn(), p.IdProduto, p.RefProduto);
+    ASSERT_FALSE(semAuditoria.ok());
+    const QString porque = semAuditoria.paraRegisto();
+    EXPECT_TRUE(porque.startsWith(QStringLiteral("FALHA AO ELIMINAR PRODUTO: "))) << porque.toStdString();
     EXPECT_TRUE(porque.contains(QStringLiteral("INFO(001):"))) << porque.toStdString();
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Produto WHERE IdProduto = ?", {p.IdProduto}).toInt(), 1);
     exec(QStringLiteral("DROP TRIGGER kv_teste_recusa_infobase") + (engine() == db::Engine::PostgreSQL ? QStringLiteral(" ON InfoBase") : QString()));
-    ASSERT_EQ(Eliminar(cn(), p.IdProduto, p.RefProduto), Eliminacao::Eliminado);
+    ASSERT_TRUE(Eliminar(cn(), p.IdProduto, p.RefProduto).ok());
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Produto WHERE IdProduto = ?", {p.IdProduto}).toInt(), 0);
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ArmProd WHERE Idproduto = ?", {p.IdProduto}).toInt(), 0);
     db::Recordset log = cn().Query("SELECT * FROM InfoBase WHERE LocalST = 6 AND EstadoST = 2 AND IdRefST = ?", {p.IdProduto});
@@ -260,17 +274,16 @@ TEST_P(FichaProdutoTest, ComponenteDeUmCompostoNaoEEliminado)
     Produto m = novo(QStringLiteral("Menu pequeno-almoço"));
     ASSERT_EQ(Gravar(cn(), m, true, ctx).resultado, Resultado::Gravado);
     exec(QStringLiteral("INSERT INTO ProdutoComposto (IdProduto, IdProdutoCompoe, Linha, QtProdutoComposto) VALUES (%1, %2, 1, 1)").arg(m.IdProduto).arg(c.IdProduto));
-    QString erro;
-    EXPECT_EQ(Eliminar(cn(), c.IdProduto, c.RefProduto, &erro), Eliminacao::Componente);
-    EXPECT_EQ(erro, m.RefProduto + QStringLiteral(" - Menu pequeno-almoço"));
-    EXPECT_EQ(MensagemComponente(erro), QStringLiteral("Produto é componente do produto composto %1 - Menu pequeno-almoço. "
-                                                       "Retire-o da composição antes de o eliminar.").arg(m.RefProduto));
+    const platform::Resultado componente = Eliminar(cn(), c.IdProduto, c.RefProduto);
+    EXPECT_EQ(componente.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(componente.texto(), QStringLiteral("Produto é componente do produto composto %1 - Menu pequeno-almoço. "
+                                                 "Retire-o da composição antes de o eliminar.").arg(m.RefProduto));
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Produto WHERE IdProduto = ?", {c.IdProduto}).toInt(), 1);
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ProdutoComposto WHERE IdProdutoCompoe = ?", {c.IdProduto}).toInt(), 1);
-    ASSERT_EQ(Eliminar(cn(), m.IdProduto, m.RefProduto), Eliminacao::Eliminado);
+    ASSERT_TRUE(Eliminar(cn(), m.IdProduto, m.RefProduto).ok());
     // Its composite gone (the composite's own lines stay, as they always have), the component
     // is free to go.
-    EXPECT_EQ(Eliminar(cn(), c.IdProduto, c.RefProduto), Eliminacao::Eliminado);
+    EXPECT_TRUE(Eliminar(cn(), c.IdProduto, c.RefProduto).ok());
 }
 
 TEST_P(FichaProdutoTest, FalhaEmQualquerPassoNaoDeixaNadaAMeio)
@@ -307,7 +320,7 @@ TEST_P(FichaProdutoTest, FalhaEmQualquerPassoNaoDeixaNadaAMeio)
         // The audit row's own failure does not stop the deletion (the log never spoils the unit).
         f.tabelas = {"Produto", "ArmProd"};
         f.toleradas = QStringLiteral("INSERT INTO InfoBase");
-        f.escrita = [&] { return Eliminar(cn(), p.IdProduto, p.RefProduto) == Eliminacao::Eliminado; };
+        f.escrita = [&] { return Eliminar(cn(), p.IdProduto, p.RefProduto).ok(); };
         EXPECT_GT(f.corre(), 0);
     }
 }

@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "db/TipoFalha.h"
 #include "users/clsControloLog.h"
 
 #include <QCryptographicHash>
@@ -162,7 +163,9 @@ Gravacao recusa(Resultado r, const QString& mensagem, const QString& campo = {})
 {
     Gravacao g;
     g.resultado = r;
-    g.mensagem = mensagem;
+    // Another station's change or deletion: what the card read is stale.
+    const bool outroPosto = r == Resultado::AlteradoNoutroPosto || r == Resultado::EliminadoNoutroPosto;
+    g.falha = platform::Resultado::falha(outroPosto ? platform::Falha::Conflito : platform::Falha::Recusada, mensagem);
     g.campo = campo;
     return g;
 }
@@ -214,17 +217,15 @@ bool CodigoEmUso(db::Connection& cn, const QString& codigo, qint64 excepto)
                      {guardado(semFinais(codigo)), excepto});
 }
 
-QString ProximaReferencia(db::Connection& cn, const QString& prefixo)
+platform::ResultadoDe<QString> ProximaReferencia(db::Connection& cn, const QString& prefixo)
 {
     const QString p = guardado(prefixo);
-    QVariant v;
-    try {
-        v = p.isEmpty() ? cn.Scalar(QStringLiteral("SELECT MAX(RefProduto) FROM Produto"))
-                        : cn.Scalar(QStringLiteral("SELECT MAX(RefProduto) FROM Produto WHERE RefProduto >= ? AND RefProduto < ?"),
-                                    {p, p + QChar(0xFFFF)});
-    } catch (const db::DbError&) {
-        return prefixo;
-    }
+    db::Recordset rs = p.isEmpty() ? cn.OpenRecordset(QStringLiteral("SELECT MAX(RefProduto) AS R FROM Produto"))
+                                   : cn.OpenRecordset(QStringLiteral("SELECT MAX(RefProduto) AS R FROM Produto WHERE RefProduto >= ? AND RefProduto < ?"),
+                                                      {p, p + QChar(0xFFFF)});
+    // A failed read is not "no such code": the prefix alone would be offered as free.
+    if (!rs.ok()) return db::falhaSob(cn.ultimaFalha(), QStringLiteral("FALHA AO PROCURAR O CÓDIGO SEGUINTE"));
+    const QVariant v = rs.Eof() ? QVariant() : rs.Value(QStringLiteral("R"));
     QString alto = mostrado(v.toString());
     while (alto.endsWith(u' ')) alto.chop(1);
     if (alto.isEmpty()) return prefixo;
@@ -298,7 +299,7 @@ Gravacao Gravar(db::Connection& cn, Produto& p, bool novo, const Contexto& ctx)
     }
     try {
         db::Transaccao tr(cn);
-        if (!tr.ok()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
+        if (!tr.ok()) cn.throwLastError();
         if (!novo) {
             // The row is locked first (a no-op update), so that two stations saving the same
             // product meet here: the second one finds the first one's mark and is told.
@@ -331,7 +332,7 @@ Gravacao Gravar(db::Connection& cn, Produto& p, bool novo, const Contexto& ctx)
         auto valores = colunas(p, novo, ctx);
         if (novo) {
             const long long id = cn.InsertIdentity(QStringLiteral("Produto"), QStringLiteral("IdProduto"), valores);
-            if (id <= 0) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
+            if (id <= 0) cn.throwLastError();
             p.IdProduto = id;
             if (codigoAuto) {
                 // The code of the row this save inserted, whatever other stations insert meanwhile.
@@ -353,15 +354,15 @@ Gravacao Gravar(db::Connection& cn, Produto& p, bool novo, const Contexto& ctx)
         p.RefProduto = semFinais(p.RefProduto);
         bool existe = false;
         const QString marca = marcaGuardada(cn, p.IdProduto, &existe);
-        if (!tr.Commit()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
+        if (!tr.Commit()) cn.throwLastError();
         p.Marca = marca;
         Gravacao g;
         g.resultado = Resultado::Gravado;
         return g;
-    } catch (const db::DbError& e) {
-        Gravacao g = recusa(Resultado::Falhou, QStringLiteral("FALHA AO GRAVAR OS DADOS"));
-        g.numeroErro = e.number();
-        g.descricaoErro = e.description();
+    } catch (const std::exception& e) {
+        Gravacao g;
+        g.resultado = Resultado::Falhou;
+        g.falha = db::falhaSob(e, QStringLiteral("FALHA AO GRAVAR OS DADOS"));
         if (novo) p.IdProduto = 0;
         return g;
     }
@@ -400,24 +401,25 @@ QString CompostoComComponente(db::Connection& cn, qint64 id)
     return r.Text(QStringLiteral("RefProduto")).trimmed() + QStringLiteral(" - ") + r.Text(QStringLiteral("DescProduto")).trimmed();
 }
 
+QString MensagemComMovimentos() { return QStringLiteral("Produto tem movimento(s) associado(s)."); }
+
 QString MensagemComponente(const QString& composto)
 {
     return QStringLiteral("Produto é componente do produto composto %1. Retire-o da composição antes de o eliminar.").arg(composto);
 }
 
-Eliminacao Eliminar(db::Connection& cn, qint64 id, const QString& codigo, QString* erro)
+platform::Resultado Eliminar(db::Connection& cn, qint64 id, const QString& codigo)
 {
+    const QString falhou = QStringLiteral("FALHA AO ELIMINAR PRODUTO");
     try {
         db::Transaccao tr(cn);
-        if (!tr.ok()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
+        if (!tr.ok()) return db::falhaSob(cn.ultimaFalha(), falhou);
         // Locked first, and asked again inside the unit: a sale at another station between the
         // operator's question and this deletion is seen here.
         cn.Exec(QStringLiteral("UPDATE Produto SET Registo = Registo WHERE IdProduto = ?"), {id});
-        if (!SemReferencias(cn, id)) return Eliminacao::ComMovimentos;
-        if (const QString composto = CompostoComComponente(cn, id); !composto.isEmpty()) {
-            if (erro) *erro = composto;
-            return Eliminacao::Componente;
-        }
+        if (!SemReferencias(cn, id)) return platform::Resultado::recusada(MensagemComMovimentos());
+        if (const QString composto = CompostoComComponente(cn, id); !composto.isEmpty())
+            return platform::Resultado::recusada(MensagemComponente(composto));
         for (const char* t : companheiras) {
             const QString tabela = QString::fromLatin1(t);
             if (!cn.TableExists(tabela)) continue;
@@ -426,15 +428,12 @@ Eliminacao Eliminar(db::Connection& cn, qint64 id, const QString& codigo, QStrin
         users::clsControloLog log;
         log.AdoCn = &cn;
         // No removal without its audit row.
-        if (const platform::Resultado r = log.LogProduto(2, int(id), Currency(), codigo.left(50), QStringLiteral("Ficha Eliminada")); !r) {
-            if (erro) *erro = r.paraRegisto();
-            return Eliminacao::Falhou;
-        }
-        if (!tr.Commit()) throw db::DbError(cn.lastErrorNumber(), cn.lastError());
-        return Eliminacao::Eliminado;
-    } catch (const db::DbError& e) {
-        if (erro) *erro = e.description();
-        return Eliminacao::Falhou;
+        if (const platform::Resultado r = log.LogProduto(2, int(id), Currency(), codigo.left(50), QStringLiteral("Ficha Eliminada")); !r)
+            return db::falhaDe(r, falhou + QStringLiteral(": "));
+        if (!tr.Commit()) return db::falhaSob(cn.ultimaFalha(), falhou);
+        return {};
+    } catch (const std::exception& e) {
+        return db::falhaSob(e, falhou);
     }
 }
 

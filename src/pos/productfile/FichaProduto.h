@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Currency.h"
+#include "platform/Resultado.h"
 
 #include <QDate>
 #include <QString>
@@ -52,8 +53,9 @@ bool CodigoEmUso(db::Connection& cn, const QString& codigo, qint64 excepto = 0);
 
 // The next free code that begins with prefixo: the highest stored code with that start, its
 // trailing number raised by one in the same width ("P000009" gives "P000010"; "ABC" gives
-// "ABC1"); with no such code, prefixo as given. An empty prefix takes the highest code.
-QString ProximaReferencia(db::Connection& cn, const QString& prefixo);
+// "ABC1"); with no such code, prefixo as given. An empty prefix takes the highest code. A
+// failed read is the engine's failure.
+platform::ResultadoDe<QString> ProximaReferencia(db::Connection& cn, const QString& prefixo);
 
 // The product's options kept in its notes text (ObsProduto) when it begins with ">": written
 // "> Sem gelo; Com gelo;"; no options are an empty text.
@@ -77,10 +79,11 @@ enum class Resultado {
 };
 struct Gravacao {
     Resultado resultado = Resultado::Falhou;
-    QString mensagem;   // what the operator is told ("" when saved)
+    // Done when saved; else what the operator is told, its kind (a refusal of the card, another
+    // station's change as a conflict, the engine's failure as the connection classed it) and
+    // the engine's words apart.
+    platform::Resultado falha;
     QString campo;      // the column whose field takes the focus
-    long numeroErro = 0;
-    QString descricaoErro;
 };
 
 struct Contexto {
@@ -98,12 +101,15 @@ enum class CodigoNovo { Aceite, Vazio, EmUso };
 CodigoNovo VerificaCodigoNovo(db::Connection& cn, const QString& codigo);
 
 // Deletion: refused while a stock movement, document line or production row refers to the
-// product (only the tables this database has are asked), and while it is a component of a
-// composite product (Componente, erro naming the composite: a composite without its
-// component would sell without taking it from stock); else the product row and its
-// companion rows go, with one audit row, in one transaction.
-enum class Eliminacao { Eliminado, ComMovimentos, Componente, Falhou };
-Eliminacao Eliminar(db::Connection& cn, qint64 id, const QString& codigo, QString* erro = nullptr);
+// product (only the tables this database has are asked; "Produto tem movimento(s)
+// associado(s)."), and while it is a component of a composite product (MensagemComponente:
+// a composite without its component would sell without taking it from stock); else the
+// product row and its companion rows go, with one audit row, in one transaction. A failure
+// (the audit row refused among them) is told under "FALHA AO ELIMINAR PRODUTO", its kind and
+// the engine's words kept.
+platform::Resultado Eliminar(db::Connection& cn, qint64 id, const QString& codigo);
+// The refusal the operator reads for a product something refers to.
+QString MensagemComMovimentos();
 // True when none of the referring tables holds a row of the product.
 bool SemReferencias(db::Connection& cn, qint64 id);
 // The first composite product (by code) with the product among its components, as

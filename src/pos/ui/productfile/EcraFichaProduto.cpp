@@ -1330,8 +1330,8 @@ bool EcraFichaProduto::GravarRegisto()
             EcrTxt[7]->setText(p.DescUsrProduto);
             ControlarAlteracoes = c;
         }
-        if (g.resultado == Resultado::Falhou) DV2004RotinasBase::MostraErro(g.mensagem, g.numeroErro, g.descricaoErro);
-        else DV2004RotinasBase::MostraInfo(g.mensagem, QStringLiteral("Dorvamelix"), 1);
+        if (g.resultado == Resultado::Falhou) DV2004RotinasBase::MostraErro(g.falha.texto(), -1, g.falha.textoMotor());
+        else DV2004RotinasBase::MostraInfo(g.falha.texto(), QStringLiteral("Dorvamelix"), 1);
         if (g.campo == u"CodBarraProduto") EcrTxt[5]->setFocus();
         else if (g.campo == u"CodIIvaProduto") EcrComboCod->setFocus();
         else if (g.campo == u"RefProduto") EcrCodigo->setFocus();
@@ -1653,13 +1653,13 @@ void EcraFichaProduto::EliminarProduto()
         MostraMsgBox(QStringLiteral("Tem de seleccionar a linha com o produto a eliminar..."), 48, QStringLiteral("Produto"));
         return;
     }
-    if (!SemReferencias(AdoCn, id)) {
-        MostraMsgBox(QStringLiteral("Produto tem movimento(s) associado(s)."), 64, QStringLiteral("KRAVELO"));
-        GridDados->setFocus();
-        return;
-    }
     QString composto;
     try {
+        if (!SemReferencias(AdoCn, id)) {
+            MostraMsgBox(MensagemComMovimentos(), 64, QStringLiteral("KRAVELO"));
+            GridDados->setFocus();
+            return;
+        }
         composto = CompostoComComponente(AdoCn, id);
     } catch (const db::DbError& e) {
         DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO ELIMINAR PRODUTO"), -1, e.description());
@@ -1674,20 +1674,13 @@ void EcraFichaProduto::EliminarProduto()
     // The list comes to rest on the next row.
     const int linha = GridDados->currentIndex().row();
     if (linha + 1 < GridDados->LinhasCount()) IdProdutoActual = IdProdutoLista = GridDados->ValorCelula(linha + 1, QStringLiteral("IdProduto")).toLongLong();
-    QString erro;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Eliminacao r = Eliminar(AdoCn, id, p.RefProduto, &erro);
+    const platform::Resultado r = Eliminar(AdoCn, id, p.RefProduto);
     QApplication::restoreOverrideCursor();
-    if (r == Eliminacao::ComMovimentos) {
-        MostraMsgBox(QStringLiteral("Produto tem movimento(s) associado(s)."), 64, QStringLiteral("KRAVELO"));
-        return;
-    }
-    if (r == Eliminacao::Componente) {
-        MostraMsgBox(MensagemComponente(erro), 64, QStringLiteral("KRAVELO"));
-        return;
-    }
-    if (r == Eliminacao::Falhou) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO ELIMINAR PRODUTO"), -1, erro);
+    if (!r) {
+        // A reference or a composite found in the unit is told as the checks before it; any
+        // other failure in the error box with the engine's words.
+        RotinasPosto::MostraFalha(r, 64, QStringLiteral("KRAVELO"));
         return;
     }
     if (IdProdutoActual == id) IdProdutoActual = 0;
@@ -2120,7 +2113,12 @@ bool EcraFichaProduto::eventFilter(QObject* o, QEvent* e)
         auto* k = static_cast<QKeyEvent*>(e);
         if (o == EcrCodigo && k->key() == Qt::Key_F10) {
             // The next free code with the typed start, then on to the next field, which checks it.
-            EcrCodigo->setText(ProximaReferencia(AdoCn, EcrCodigo->text()));
+            const platform::ResultadoDe<QString> seguinte = ProximaReferencia(AdoCn, EcrCodigo->text());
+            if (!seguinte) {
+                RotinasPosto::MostraFalha(seguinte.resultado());
+                return true;
+            }
+            EcrCodigo->setText(seguinte.valor());
             focusNextChild();
             return true;
         }
