@@ -41,8 +41,10 @@ QString numeroComOrdemECadeia(const QString& ordem, const QString& actualiza, co
 
 QString tiraLinhasConta(const QString& marcas, const QString& resto)
 {
-    return QStringLiteral("WITH l AS (DELETE FROM MesaPedidoLinha WHERE IdLinPM IN (") + marcas + QStringLiteral(") RETURNING CodMesa), m AS (") + resto
-         + QStringLiteral("), e AS (DELETE FROM MesaEntidade WHERE CodMesa = ?) SELECT COUNT(*) AS n FROM l WHERE CodMesa = ?");
+    // Found through the account's index: by the keys alone the server kept a plan made while
+    // the table was small, which reads it whole, every line deleted since the last vacuum too.
+    return QStringLiteral("WITH l AS (DELETE FROM MesaPedidoLinha WHERE CodMesa = ? AND IdLinPM IN (") + marcas + QStringLiteral(") RETURNING 1), m AS (")
+         + resto + QStringLiteral("), e AS (DELETE FROM MesaEntidade WHERE CodMesa = ?) SELECT COUNT(*) AS n FROM l");
 }
 
 } // namespace db::juntas

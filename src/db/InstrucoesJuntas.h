@@ -24,8 +24,9 @@ QString numeraComOrdemECadeia(const QString& contador, bool reserva, const QStri
 // check and the chain read as above; then the values of type, id and number.
 QString numeroComOrdemECadeia(const QString& ordem, const QString& actualiza, const QString& colunas);
 // An account's taken lines deleted by their keys (marcas: "?, ?, ..."), what is left that no
-// sale bills (resto: a DELETE), and its customer row, counting the lines that were on the
-// account: values the keys, resto's, the account twice.
+// sale bills (resto: a DELETE), and its customer row, counting the lines deleted from the
+// account (one moved to another meanwhile is not): values the account, the keys, resto's,
+// the account.
 QString tiraLinhasConta(const QString& marcas, const QString& resto);
 
 } // namespace db::juntas

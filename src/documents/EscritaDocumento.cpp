@@ -286,7 +286,9 @@ qint32 insereCabecalho(db::Connection& cn, const Cabecalho& c, LinhasJuntas* jun
     const std::vector<Linha>* ls = juntas ? juntas->linhas : nullptr;
     if (ls && linhasComCabecalho(cn, *ls)) {
         // The identity's value this session took last, the header's: the lines need no answer.
-        const InstrucaoLinhas l = instrucaoLinhas(0, *ls, 0, ls->size(), juntas->ids != nullptr, novoCabecalho());
+        // Looked up once for all of them (the sequence's lookup by name costs a catalog scan).
+        InstrucaoLinhas l = instrucaoLinhas(0, *ls, 0, ls->size(), juntas->ids != nullptr, QStringLiteral("(SELECT Id FROM h)"));
+        l.sql.prepend(QStringLiteral("WITH h AS MATERIALIZED (SELECT ") + novoCabecalho() + QStringLiteral(" AS Id) "));
         db::Recordset cab, linhas;
         std::vector<long long> n;
         if (juntas->ids) juntas->ids->assign(ls->size(), 0);

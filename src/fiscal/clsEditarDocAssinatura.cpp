@@ -184,14 +184,15 @@ Resultado clsEditarDoc::AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QD
                 // SQLite would index the rates anew at every sale for the join of
                 // linhasTaxaInvalida: there the probe is a read, a rate refused as that join
                 // refuses it (null, -1 or not in the table) against a list built once. On
-                // PostgreSQL it stays the update it rides with (no line that passes is written).
+                // PostgreSQL a read of the joins, riding with the update (a no-op update of the
+                // lines made the server ready their every index for writing at each sale).
                 const bool sqlite = cn().motor().isSQLite();
                 static const QString sondaLista =
                     QStringLiteral("SELECT 1 FROM LinhaDocumento WHERE IdDocumento = ? AND ((IdProduto > 0 AND (IvaLinhaDoc IS NULL OR IvaLinhaDoc "
                                    "NOT IN (SELECT I.PercTipoIva FROM TipoIva AS I WHERE I.PercTipoIva IS NOT NULL AND I.PercTipoIva <> -1))) "
                                    "OR IdLinhaDoc IN ( %1 ) OR %2 OR %3)")
                         .arg(EditarDocSQL::linhasSemIsencao(), EditarDocSQL::descontosInvalidos(), EditarDocSQL::semProdutoSemIsencao());
-                static const QString sondaJuncao = QStringLiteral("UPDATE LinhaDocumento SET Registo = Registo WHERE IdDocumento = ? AND "
+                static const QString sondaJuncao = QStringLiteral("SELECT 1 FROM LinhaDocumento WHERE IdDocumento = ? AND "
                                                                   "(IdLinhaDoc IN ( %1 ) OR IdLinhaDoc IN ( %2 ) OR %3 OR %4)")
                                                        .arg(EditarDocSQL::linhasTaxaInvalida(), EditarDocSQL::linhasSemIsencao(),
                                                             EditarDocSQL::descontosInvalidos(), EditarDocSQL::semProdutoSemIsencao());
@@ -206,7 +207,7 @@ Resultado clsEditarDoc::AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QD
                 // What the lines' probe answered decides the rest: the checks one by one, for
                 // their message, only when it met a line.
                 const auto linhas = [this, DocID, junta, sqlite, sonda, vSonda](long long sondadas) -> Resultado {
-                    const bool validas = junta ? sondadas == 0 : sqlite ? !cn().Existe(sonda, vSonda) : executa(cn(), sonda, vSonda) == 0;
+                    const bool validas = junta ? sondadas == 0 : !cn().Existe(sonda, vSonda);
                     if (validas) return {};
                     if (Resultado r = ValidarCodidosIIvaLinhasFT(DocID); !r) return r;
                     return descontosValidos(DocID);
@@ -304,7 +305,7 @@ Resultado clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QStri
                                 if (lidos && lidos->cabecalho && lidos->linhas)
                                     sql += QStringLiteral(" AND ") + documento::guardadoComo(*lidos->cabecalho, *lidos->linhas, DocID, v);
                                 if (sonda.isEmpty()) return executa(cn(), sql, v);
-                                const QString comSonda = QStringLiteral("WITH l AS (") + sonda + QStringLiteral(" RETURNING 1) ") + sql
+                                const QString comSonda = QStringLiteral("WITH l AS (") + sonda + QStringLiteral(") ") + sql
                                                        + QStringLiteral(" RETURNING (SELECT COUNT(*) FROM l) AS Sondadas");
                                 if (lote) {
                                     lote->junta(

@@ -540,12 +540,12 @@ platform::Resultado VendaRecolha::LimparPedidosMesa(const QString& codConta, db:
             long long tiradas = -1;
             if (pg) {
                 // One round trip with the reads given: the deletes touch different rows, and the
-                // count comes back. The lines go by their key and their account is checked on
-                // the way out (a line moved to another account meanwhile fails the count, and
-                // the save rolls back). A count only: kept prepared.
+                // count comes back. The lines go by their key on their account (a line moved to
+                // another account meanwhile fails the count, and the save rolls back). A count
+                // only: kept prepared.
                 const qsizetype n = t.n;
                 lote.junta(
-                    db::juntas::tiraLinhasConta(t.marcas, resto), t.ids + vResto + QVariantList{conta, conta},
+                    db::juntas::tiraLinhasConta(t.marcas, resto), QVariantList{conta} + t.ids + vResto + QVariantList{conta},
                     [n, paga](long long, const db::Recordset& rs) { return !rs.Eof() && rs.Long(QStringLiteral("n")) == n ? QString() : paga; },
                     [](const db::DbError& e) { return QStringLiteral("LIMPAR PEDIDOS (%1)").arg(e.description()); }, true, true);
                 lote.antecipa(leituraStock);

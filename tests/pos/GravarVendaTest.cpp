@@ -1071,7 +1071,7 @@ TEST_P(GravarVendaTest, OsPlanosGuardadosDaVendaLeemOsDocumentosPelaChave)
     }
     const db::Recordset ps = cn().Query(QStringLiteral(
         "SELECT name, cardinality(parameter_types) AS n, statement FROM pg_prepared_statements "
-        "WHERE statement LIKE '%WITH l AS (UPDATE LinhaDocumento SET Registo = Registo%' OR statement LIKE '%WITH c AS (UPDATE TipoDocumento SET NumUltDoc%'"));
+        "WHERE statement LIKE '%WITH l AS (SELECT 1 FROM LinhaDocumento%' OR statement LIKE '%WITH c AS (UPDATE TipoDocumento SET NumUltDoc%'"));
     // The numbering's, and the signature's two (the series' first signed document, and the rest).
     ASSERT_EQ(ps.RecordCount(), 3);
     ASSERT_GE(cn().Execute(QStringLiteral("SET plan_cache_mode = force_generic_plan")), 0) << cn().lastError().toStdString();
