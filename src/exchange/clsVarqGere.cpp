@@ -4,7 +4,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/TipoFalha.h"
-#include "exchange/posto/FalhaPosto.h"
+#include "exchange/FalhaTroca.h"
 #include "users/cls2004UserFact.h"
 
 #include <QDate>
@@ -38,10 +38,10 @@ Resultado clsVarqGere::Inserir(int ref1, int ref2, const QString& descricao, con
     try {
         // A document failing half-way leaves neither its row nor its body, in the caller's unit too.
         db::Transaccao t(*AdoCn, propria ? db::Transaccao::Unit : db::Transaccao::Partial);
-        if (!t.ok()) return db::falhaDe(AdoCn->ultimaFalha(), QStringLiteral("(ERRO) INSERIR DOC:"));
+        if (!t.ok()) return exchange::falhaCn(*AdoCn, QStringLiteral("(ERRO) INSERIR DOC:"));
         if (Resultado r = GravarDocumento(); !r) return r;
         if (Resultado r = GravarLigacoes(); !r) return r;
-        if (!t.Commit()) return db::falhaDe(AdoCn->ultimaFalha(), QStringLiteral("(ERRO) INSERIR DOC:"));
+        if (!t.Commit()) return exchange::falhaCn(*AdoCn, QStringLiteral("(ERRO) INSERIR DOC:"));
         return {};
     } catch (const std::exception& e) {
         return db::falhaDe(e, QStringLiteral("(ERRO) INSERIR DOC:"));
@@ -55,7 +55,7 @@ Resultado clsVarqGere::GravarDocumento()
         obj.DirTmp = pastaTmp_;
         // The body is read before any row is written.
         QByteArray corpo;
-        if (!obj.ReadFicheiro(ficheiro_, corpo)) return posto::falhaDoPar({}, obj.Mensagem);
+        if (!obj.ReadFicheiro(ficheiro_, corpo)) return exchange::falhaDoPar({}, obj.Mensagem);
         // The description as the archive keeps its texts: at most 50 characters, "'" as "´".
         const QString desc = QString(descricao_).replace(u'\'', u'´').left(50);
         const QString hoje = QDate::currentDate().toString(Qt::ISODate);

@@ -86,14 +86,18 @@ protected:
         EXPECT_TRUE(kvtest::feito(c.SaveCertificadoFTP(f)));
         return f;
     }
+    // Whether a file was made; the run's answer in exportado_.
     bool exporta(ClsExportPosto& e)
     {
         e.AdoCn = &cn();
         e.Pasta = pasta_.path();
         e.ClearDocs();
-        e.AddDocumento(QStringLiteral("FS"));
-        return e.ExecutaExportacao(QStringLiteral("P01"), QDate(2024, 5, 2), cfg_.DirTemp, cfg_.DirFilesOUT);
+        EXPECT_TRUE(kvtest::feito(e.AddDocumento(QStringLiteral("FS"))));
+        exportado_ = e.ExecutaExportacao(QStringLiteral("P01"), QDate(2024, 5, 2), cfg_.DirTemp, cfg_.DirFilesOUT);
+        return exportado_ && *exportado_;
     }
+    std::string porque() const { return exportado_.resultado().paraRegisto().toStdString(); }
+    platform::ResultadoDe<bool> exportado_{false};
     // One upload run against a site: whether it sent files, the failure's text in msg (and
     // whole in falha).
     bool envia(int porta, const QString& senha, QString& msg, QStringList* log = nullptr, QStringList* erros = nullptr,
@@ -224,7 +228,7 @@ TEST_P(ExportPostoTest, FicheiroComOsPorEnviarEnviadoEMarcado)
     e.OnExecuteWork = [&](const QString& t) { progresso << t; };
     const bool sqlite = engine() == db::Engine::SQLite;
     const qint64 estrutura = sqlite ? cn().Scalar(QStringLiteral("PRAGMA schema_version")).toLongLong() : 0;
-    ASSERT_TRUE(exporta(e)) << e.Mensagem.toStdString();
+    ASSERT_TRUE(exporta(e)) << porque();
     // On SQLite the staging tables are the connection's temporary ones: the company file's
     // structure, which every other sale point reads again once it changes, stays as it was.
     if (sqlite) EXPECT_EQ(cn().Scalar(QStringLiteral("PRAGMA schema_version")).toLongLong(), estrutura);
@@ -257,8 +261,11 @@ TEST_P(ExportPostoTest, FicheiroComOsPorEnviarEnviadoEMarcado)
 
     // The next run has nothing left to export, nor to send, and leaves the structure as well.
     ClsExportPosto outra;
+    QStringList passos;
+    outra.OnExecuteWork = [&](const QString& t) { passos << t; };
     EXPECT_FALSE(exporta(outra));
-    EXPECT_EQ(outra.Mensagem, QStringLiteral("Não existem documentos e movimentos para exportar"));
+    EXPECT_TRUE(kvtest::feito(exportado_)) << "nothing to export is no failure";
+    EXPECT_TRUE(passos.contains(QStringLiteral("Não existem documentos e movimentos para exportar")));
     if (sqlite) EXPECT_EQ(cn().Scalar(QStringLiteral("PRAGMA schema_version")).toLongLong(), estrutura);
     EXPECT_EQ(flags(), flagsExportado());
     QStringList erros;
@@ -275,7 +282,7 @@ TEST_P(ExportPostoTest, FicheiroComOsPorEnviarEnviadoEMarcado)
 TEST_P(ExportPostoTest, EnvioFalhadoFicaPendenteEOSeguinteEnviaUmaVez)
 {
     ClsExportPosto e;
-    ASSERT_TRUE(exporta(e)) << e.Mensagem.toStdString();
+    ASSERT_TRUE(exporta(e)) << porque();
     const QString zip = cfg_.DirFilesOUT + QStringLiteral("/VURA_P01_000001.zip");
     struct Caso { const char* modo; const char* senha; const char* mensagem; };
     const Caso casos[] = {{"normal", "errada", "Site de FTP não disponível:"},
@@ -368,7 +375,7 @@ TEST_P(ExportPostoTest, SegundoEnvioRecusadoDeixaOsSeguintesPendentes)
 TEST_P(ExportPostoTest, OutroPostoNaoExportaOQueOPrimeiroJaTem)
 {
     ClsExportPosto e;
-    ASSERT_TRUE(exporta(e)) << e.Mensagem.toStdString();
+    ASSERT_TRUE(exporta(e)) << porque();
     const qint32 novo = documento(1, QStringLiteral("2024-05-02"));
     exec(QStringLiteral("INSERT INTO Posto (CodPosto, TipoPosto, ActivoPosto, LastNumPosto) VALUES ('P02', 0, 1, 0)"));
     db::Connection outra(connectionString());
@@ -376,8 +383,10 @@ TEST_P(ExportPostoTest, OutroPostoNaoExportaOQueOPrimeiroJaTem)
     ClsExportPosto b;
     b.AdoCn = &outra;
     b.Pasta = pasta_.path();
-    b.AddDocumento(QStringLiteral("FS"));
-    ASSERT_TRUE(b.ExecutaExportacao(QStringLiteral("P02"), QDate(2024, 5, 2), cfg_.DirTemp, cfg_.DirFilesOUT)) << b.Mensagem.toStdString();
+    ASSERT_TRUE(kvtest::feito(b.AddDocumento(QStringLiteral("FS"))));
+    const platform::ResultadoDe<bool> segundo = b.ExecutaExportacao(QStringLiteral("P02"), QDate(2024, 5, 2), cfg_.DirTemp, cfg_.DirFilesOUT);
+    ASSERT_TRUE(kvtest::feito(segundo));
+    ASSERT_TRUE(*segundo);
     EXPECT_EQ(b.NDocsFile(), 1);
     EXPECT_EQ(cn().Query(QStringLiteral("SELECT ExportDoc FROM Documento WHERE IdDocumento = %1").arg(novo)).Text(0), QStringLiteral("1"));
     EXPECT_EQ(cn().Query(QStringLiteral("SELECT COUNT(*) FROM PostoFile WHERE ProcFilePosto = 0")).Text(0), QStringLiteral("2"));
@@ -395,7 +404,8 @@ TEST_P(ExportPostoTest, CanceladoPeloOperadorNadaFica)
     int perguntas = 0;
     e.Cancelar = [&] { return ++perguntas > 3; };
     EXPECT_FALSE(exporta(e));
-    EXPECT_EQ(e.Mensagem, QStringLiteral("Exportação cancelada pelo operador"));
+    EXPECT_EQ(exportado_.resultado().tipo(), platform::Falha::Cancelada);
+    EXPECT_EQ(exportado_.resultado().texto(), QStringLiteral("Exportação cancelada pelo operador"));
     EXPECT_EQ(flags(), flagsNada());
     EXPECT_FALSE(QFile::exists(cfg_.DirFilesOUT + QStringLiteral("/VURA_P01_000001.zip")));
 
@@ -403,7 +413,7 @@ TEST_P(ExportPostoTest, CanceladoPeloOperadorNadaFica)
     ASSERT_TRUE(ftp.inicia(QStringLiteral("servidor_ftp.py"), {QStringLiteral("parado")}));
     ASSERT_TRUE(QDir().mkpath(ftp.pasta() + QStringLiteral("/REM/OUT")));
     ClsExportPosto f;
-    ASSERT_TRUE(exporta(f)) << f.Mensagem.toStdString();
+    ASSERT_TRUE(exporta(f)) << porque();
     CanalFTP canal;
     canal.TempoLimite = 60;
     QElapsedTimer relogio;
@@ -427,13 +437,16 @@ TEST_P(ExportPostoTest, PostoSemAutorizacaoOuSemDocumentos)
 {
     ClsExportPosto e;
     e.AdoCn = &cn();
-    EXPECT_FALSE(e.ExecutaExportacao(QStringLiteral("P01"), QDate(2024, 5, 2), cfg_.DirTemp, cfg_.DirFilesOUT));
-    EXPECT_EQ(e.Mensagem, QStringLiteral("Não estão definidos documentos a exportar"));
-    e.AddDocumento(QStringLiteral("FS"));
+    const auto texto = [&](const QString& posto) {
+        const platform::ResultadoDe<bool> r = e.ExecutaExportacao(posto, QDate(2024, 5, 2), cfg_.DirTemp, cfg_.DirFilesOUT);
+        EXPECT_EQ(r.resultado().tipo(), platform::Falha::Recusada) << posto.toStdString();
+        return r.resultado().texto();
+    };
+    EXPECT_EQ(texto(QStringLiteral("P01")), QStringLiteral("Não estão definidos documentos a exportar"));
+    ASSERT_TRUE(kvtest::feito(e.AddDocumento(QStringLiteral("FS"))));
     bool parou = false;
     e.OnStopWork = [&](bool) { parou = true; };
-    EXPECT_FALSE(e.ExecutaExportacao(QStringLiteral("P9"), QDate(2024, 5, 2), cfg_.DirTemp, cfg_.DirFilesOUT));
-    EXPECT_EQ(e.Mensagem, QStringLiteral("Não existe autorização para este posto"));
+    EXPECT_EQ(texto(QStringLiteral("P9")), QStringLiteral("Não existe autorização para este posto"));
     EXPECT_TRUE(parou);
     EXPECT_TRUE(QDir(cfg_.DirTemp).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(flags(), flagsNada());
@@ -442,8 +455,7 @@ TEST_P(ExportPostoTest, PostoSemAutorizacaoOuSemDocumentos)
     for (const char* conteudo : {"", "  \nDRIVER=x\n"}) {
         if (*conteudo) postoDV(QString::fromLatin1(conteudo));
         else QFile::remove(pasta_.path() + QStringLiteral("/PostoDV.txt"));
-        EXPECT_FALSE(e.ExecutaExportacao(QStringLiteral("P01"), QDate(2024, 5, 2), cfg_.DirTemp, cfg_.DirFilesOUT));
-        EXPECT_EQ(e.Mensagem, QStringLiteral("Ficheiro PostoDV.txt não existe ou não tem ODBC definido"));
+        EXPECT_EQ(texto(QStringLiteral("P01")), QStringLiteral("Ficheiro PostoDV.txt não existe ou não tem ODBC definido"));
         EXPECT_TRUE(QDir(cfg_.DirTemp).entryList(QDir::Files).isEmpty());
         EXPECT_TRUE(QDir(cfg_.DirFilesOUT).entryList(QDir::Files).isEmpty());
         EXPECT_EQ(flags(), flagsNada());
@@ -466,8 +478,9 @@ TEST_P(ExportPostoTest, FalhaEmQualquerInstrucaoNaoMarcaNada)
         ClsExportPosto e;
         e.AdoCn = &outra;
         e.Pasta = pasta_.path();
-        e.AddDocumento(QStringLiteral("FS"));
-        return e.ExecutaExportacao(QStringLiteral("P01"), QDate(2024, 5, 2), cfg_.DirTemp, cfg_.DirFilesOUT);
+        if (!e.AddDocumento(QStringLiteral("FS"))) return false;
+        const platform::ResultadoDe<bool> r = e.ExecutaExportacao(QStringLiteral("P01"), QDate(2024, 5, 2), cfg_.DirTemp, cfg_.DirFilesOUT);
+        return r && *r;
     };
     f.repor = [&] {
         exec(QStringLiteral("UPDATE Documento SET ExportDoc = 0 WHERE IdDocumento IN (%1, %2)").arg(enviar_[0]).arg(enviar_[1]));
@@ -517,7 +530,7 @@ TEST_P(ExportPostoTest, FalhaAoMarcarEnviadoDeixaPendente)
 TEST_P(ExportPostoTest, FicheiroExportadoLidoPorOutroProcessoGuardaOsEscritos)
 {
     ClsExportPosto e;
-    ASSERT_TRUE(exporta(e)) << e.Mensagem.toStdString();
+    ASSERT_TRUE(exporta(e)) << porque();
     const QString mdb = cfg_.DirTemp + QStringLiteral("/VURA_P01_000001.mdb");
     ASSERT_TRUE(QFile::exists(mdb));
     kvtest::confirmaLeitorExterno(mdb, QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, DesProduto) VALUES (0, 'Chá')"),
@@ -536,13 +549,14 @@ TEST_P(ExportPostoTest, FicheiroAnteriorEmUsoNaoEApagado)
     ASSERT_GE(velho.Execute(QStringLiteral("INSERT INTO Antigo VALUES (7)")), 0);
     ClsExportPosto e;
     EXPECT_FALSE(exporta(e));
-    EXPECT_TRUE(e.Mensagem.contains(QStringLiteral("em uso"))) << e.Mensagem.toStdString();
+    EXPECT_EQ(exportado_.resultado().tipo(), platform::Falha::Conflito) << porque();
+    EXPECT_TRUE(exportado_.resultado().texto().contains(QStringLiteral("em uso"))) << porque();
     EXPECT_EQ(velho.Scalar(QStringLiteral("SELECT n FROM Antigo")).toInt(), 7);
     EXPECT_EQ(kvtest::sqliteExterno(mdb, QStringLiteral("SELECT n FROM Antigo")), QStringLiteral("7"));
     EXPECT_EQ(flags(), flagsNada());
     // Once it is let go, the export replaces it.
     velho.Close();
-    ASSERT_TRUE(exporta(e)) << e.Mensagem.toStdString();
+    ASSERT_TRUE(exporta(e)) << porque();
     EXPECT_FALSE(QFile::exists(mdb + QStringLiteral("-wal")));
 }
 
@@ -567,7 +581,7 @@ TEST_P(ExportPostoTest, OutroPostoEscreveEnquantoOFicheiroEFeito)
         escreveu = nova > 0 && outro.Execute(QStringLiteral("UPDATE Documento SET Facturado = 3, ExportDoc = 0 WHERE IdDocumento = ?"), {enviar_[1]}) == 1
             && venda.Commit();
     };
-    ASSERT_TRUE(exporta(e)) << e.Mensagem.toStdString();
+    ASSERT_TRUE(exporta(e)) << porque();
     EXPECT_TRUE(escreveu) << outro.lastError().toStdString();
     EXPECT_EQ(e.NDocsFile(), 2);
     const auto marca = [&](qint32 d) { return cn().Scalar(QStringLiteral("SELECT ExportDoc FROM Documento WHERE IdDocumento = ?"), {d}).toInt(); };
@@ -621,7 +635,7 @@ TEST_P(ExportPostoTest, TempoDoBloqueioDeEscritaDeUmaExportacao)
         const qint64 ms = total.elapsed();
         fim = true;
         sonda.join();
-        ASSERT_TRUE(ok) << e.Mensagem.toStdString();
+        ASSERT_TRUE(ok) << porque();
         std::printf("export of %d documents: %lld ms, another sale point kept from writing %lld ms at most\n", e.NDocsFile(), ms, qint64(maior));
         std::fflush(stdout);
     }
@@ -637,7 +651,7 @@ TEST_P(ExportPostoTest, WhatASalePointPutsInTheWorkSchemaNeverRunsInTheExport)
     QString erro;
     ASSERT_TRUE(kvtest::armadilhaTrabalho(cn(), erro)) << erro.toStdString();
     ClsExportPosto e;
-    ASSERT_TRUE(exporta(e)) << e.Mensagem.toStdString();
+    ASSERT_TRUE(exporta(e)) << porque();
     EXPECT_EQ(e.NDocsFile(), 2);
     EXPECT_EQ(documentosNoArquivo(le(cfg_.DirFilesOUT + QStringLiteral("/VURA_P01_000001.zip"))), std::set<qint32>(enviar_.begin(), enviar_.end()));
     EXPECT_EQ(flags(), flagsExportado());

@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/DocumentosAssinados.h"
 #include "db/TipoFalha.h"
+#include "exchange/FalhaTroca.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "platform/Val.h"
@@ -21,11 +22,7 @@ namespace {
 
 const QChar CR(u'\r');
 
-// The connection's last failure told under the step's words, its kind and the engine's words kept.
-Resultado falhaCn(const db::Connection& cn, const QString& antes, const QString& depois = {})
-{
-    return db::falhaDe(cn.ultimaFalha(), antes, depois);
-}
+using exchange::falhaCn;
 
 // A row the destination refused: a signed document it reached is named as the operator reads it.
 Resultado falhaRegisto(db::Connection& cn, const QString& antes, const QString& tabela,

@@ -5,7 +5,7 @@
 #include "exchange/posto/CanalFTP.h"
 #include "exchange/posto/ClsCfgPosto.h"
 #include "exchange/posto/ClsExportPosto.h"
-#include "exchange/posto/FalhaPosto.h"
+#include "exchange/FalhaTroca.h"
 #include "db/TipoFalha.h"
 #include "users/cls2004UserFact.h"
 
@@ -46,10 +46,10 @@ platform::ResultadoDe<int> ClsEnvioPosto::EnviarFicheiros(const ClsCfgPosto& cfg
         CanaFTP->SemTLS = CertFTP->SemTLS;
         texto(QStringLiteral("Ligação Passiva :") + (CanaFTP->Passivo ? QStringLiteral("ON") : QStringLiteral("OFF")));
         texto(QStringLiteral("Estabelecer ligação à Internet..."));
-        if (!CanaFTP->AbrirInternet(2, QString())) return posto::falhaDoPar(QStringLiteral("Falha na ligação:"), CanaFTP->UltimoErro());
+        if (!CanaFTP->AbrirInternet(2, QString())) return exchange::falhaDoPar(QStringLiteral("Falha na ligação:"), CanaFTP->UltimoErro());
         texto(QStringLiteral("Ligar ao Site de FTP do Fornecedor..."));
         if (!CanaFTP->Ligar(CertFTP->FTPServer, CertFTP->FTPUser, CertFTP->FTPPwd))
-            return posto::falhaDoPar(QStringLiteral("Site de FTP não disponível:"), CanaFTP->UltimoErro());
+            return exchange::falhaDoPar(QStringLiteral("Site de FTP não disponível:"), CanaFTP->UltimoErro());
         texto(QStringLiteral("Verificar Canal de Dados..."));
         // The site's own words say whether the folder is missing or the link failed.
         if (!CanaFTP->MudarPasta(CertFTP->FTPDir + QStringLiteral("/OUT")))
@@ -68,7 +68,7 @@ platform::ResultadoDe<bool> ClsEnvioPosto::ExistemFicheirosEnviar()
 {
     db::Recordset r = AdoCn->OpenRecordset(
         QStringLiteral("SELECT COUNT(*) FROM PostoFile WHERE ProcFilePosto = 0 AND ") + QString::fromLatin1(kDoPosto), {posto_});
-    if (!r.ok()) return db::falhaDe(AdoCn->ultimaFalha(), QStringLiteral("(ER) EXISTEM FICHEIROS A ENVIAR:"));
+    if (!r.ok()) return exchange::falhaCn(*AdoCn, QStringLiteral("(ER) EXISTEM FICHEIROS A ENVIAR:"));
     return !r.Eof() && r.Value(0).toLongLong() > 0;
 }
 
@@ -80,7 +80,7 @@ platform::ResultadoDe<int> ClsEnvioPosto::EnviarFicheirosPendentes()
         db::Recordset r = AdoCn->OpenRecordset(QStringLiteral("SELECT NumFilePosto FROM PostoFile WHERE ProcFilePosto = 0 AND ")
                                                    + QString::fromLatin1(kDoPosto) + QStringLiteral(" ORDER BY NumFilePosto"),
                                                {posto_});
-        if (!r.ok()) return db::falhaDe(AdoCn->ultimaFalha(), QStringLiteral("(ER) ENVIAR ARQUIVOS:"));
+        if (!r.ok()) return exchange::falhaCn(*AdoCn, QStringLiteral("(ER) ENVIAR ARQUIVOS:"));
         for (; !r.Eof(); r.MoveNext()) numeros << qint32(r.Value(0).toLongLong());
     }
     // Another run sent them since they were counted.
@@ -95,7 +95,7 @@ platform::ResultadoDe<int> ClsEnvioPosto::EnviarFicheirosPendentes()
         texto(QStringLiteral("Enviar > ") + nome + QStringLiteral(" ..."));
         if (!CanaFTP->Enviar(local, nome)) {
             // The control's reason follows, so the operator knows what to do.
-            const Resultado r = posto::falhaDoPar(QStringLiteral("--->Falha no UPLOAD ") + nome + QStringLiteral(": "), CanaFTP->UltimoErro());
+            const Resultado r = exchange::falhaDoPar(QStringLiteral("--->Falha no UPLOAD ") + nome + QStringLiteral(": "), CanaFTP->UltimoErro());
             texto(r.texto());
             return r;
         }
@@ -118,7 +118,7 @@ Resultado ClsEnvioPosto::MarcarFicheiroEnviado(qint32 numero)
     const QString user = users::userFact().CODIGO;
     const QString etiqueta = QStringLiteral("(ER) MARCAR ENVIADO:");
     db::Transaccao t(*AdoCn);
-    if (!t.ok()) return db::falhaDe(AdoCn->ultimaFalha(), etiqueta);
+    if (!t.ok()) return exchange::falhaCn(*AdoCn, etiqueta);
     long long n = AdoCn->Execute(
         QStringLiteral("UPDATE PostoFile SET ProcFilePosto = 1, DtProcFilePosto = %1, ControloData = %1, HrProcFilePosto = %2, ControloUser = ? "
                        "WHERE NumFilePosto = %3 AND ")
@@ -126,7 +126,7 @@ Resultado ClsEnvioPosto::MarcarFicheiroEnviado(qint32 numero)
                 .arg(numero)
             + QString::fromLatin1(kDoPosto),
         {user, posto_});
-    if (n < 0) return db::falhaDe(AdoCn->ultimaFalha(), etiqueta);
+    if (n < 0) return exchange::falhaCn(*AdoCn, etiqueta);
     if (n == 0) return Resultado::falha(platform::Falha::Conflito, QStringLiteral("Não existe o registo do ficheiro nº ") + QString::number(numero));
     n = AdoCn->Execute(
         QStringLiteral("UPDATE Posto SET LastEnvPosto = %3, DataEnvPosto = %1, ControloData = %1, HoraEnvPosto = %2, ControloUser = ?, "
@@ -136,9 +136,9 @@ Resultado ClsEnvioPosto::MarcarFicheiroEnviado(qint32 numero)
             .arg(data, hora)
             .arg(numero),
         {user, posto_});
-    if (n < 0) return db::falhaDe(AdoCn->ultimaFalha(), etiqueta);
+    if (n < 0) return exchange::falhaCn(*AdoCn, etiqueta);
     if (n == 0)
         return Resultado::falha(platform::Falha::Conflito, QStringLiteral("Não existe o registo do posto para o ficheiro nº ") + QString::number(numero));
-    if (!t.Commit()) return db::falhaDe(AdoCn->ultimaFalha(), etiqueta);
+    if (!t.Commit()) return exchange::falhaCn(*AdoCn, etiqueta);
     return {};
 }

@@ -21,13 +21,15 @@ namespace db { class Connection; }
 // folder: a failed run leaves neither marks nor archive, and no row goes out in two files.
 // The upload (ClsEnvioPosto) sends every file still pending. Runs must not overlap on one
 // company database (fixed staging names).
-// UI thread; progress through the callbacks, the reason of a failure in Mensagem.
+// UI thread; progress through the callbacks. A failure answers its kind: the station not
+// authorised or the settings missing refused, another export staging meanwhile or the station's
+// number moved a conflict, the operator's stop Cancelada, the engine's failure as the connection
+// classed it, the disk's or the archive library's with their words apart.
 class ClsExportPosto {
 public:
     ClsExportPosto() = default;
 
     db::Connection* AdoCn = nullptr; // not owned
-    QString Mensagem;
     QString ExportFile;
     QString Pasta; // the program folder, where PostoDV.txt is read (empty: the program's own)
 
@@ -45,12 +47,15 @@ public:
     QString FicheiroDados() const { return mdb_; }
 
     bool ClearDocs() { docs_.clear(); return true; }
-    qint16 AddDocumento(const QString& codigo);
-    bool EliminarFile(const QString& caminho);
-    bool CompactarBaseDados(const QString& caminho);
+    // The document type's place in the list; refused when the list is full.
+    platform::ResultadoDe<qint16> AddDocumento(const QString& codigo);
+    platform::Resultado EliminarFile(const QString& caminho);
+    platform::Resultado CompactarBaseDados(const QString& caminho);
 
-    // True when the file was written, compacted and zipped and recorded as pending.
-    bool ExecutaExportacao(const QString& posto, const QDate& limite, const QString& dirDados, const QString& dirZip);
+    // True when the file was written, compacted and zipped and recorded as pending; false when
+    // there was nothing to export (SemMovimentos() told to the progress), nothing kept.
+    platform::ResultadoDe<bool> ExecutaExportacao(const QString& posto, const QDate& limite, const QString& dirDados, const QString& dirZip);
+    static QString SemMovimentos() { return QStringLiteral("Não existem documentos e movimentos para exportar"); }
 
     // "VURA_" + the station part + "_" + the number in at least six digits.
     static QString NomeBase(const QString& posto, int numero);
@@ -61,33 +66,38 @@ private:
     QString zt(QString sql) const;   // sql with its staging tables named where they are
     long long exec(const QString& sql);
     QString esquema_; // "pg_temp." for a sale point's login on PostgreSQL, "temp." on SQLite, else empty
-    bool etapa(bool ok, const QString& falha);
     void texto(const QString& t) { if (OnExecuteWork) OnExecuteWork(t); }
-    bool segue(); // false once the operator cancelled (Mensagem says so)
-    bool lerNumero();
-    bool criarTabelasApoio();
-    bool criarTabelasExportacao(db::Connection& f);
-    bool limparTabelasApoio();
-    bool exportarDocumentos(db::Connection& f);
-    bool copiarInfoDocumentos();
-    bool copiarRecibos();
-    bool copiarLotes();
-    bool copiarTesouraria();
-    bool copiarLinhas();
-    bool copiarTrabalhos();
-    bool copiarListaAssinados();
-    bool copiarSessoes();
-    bool passarTabelasFicheiro(db::Connection& f);
-    bool fecharExportacao(db::Connection& f);
-    bool criarZip();
+    platform::Resultado segue(); // Cancelada once the operator cancelled
+    platform::Resultado lerNumero();
+    platform::Resultado criarTabelasApoio();
+    platform::Resultado criarTabelasExportacao(db::Connection& f);
+    platform::Resultado limparTabelasApoio();
+    platform::Resultado exportarDocumentos(db::Connection& f);
+    platform::Resultado copiarInfoDocumentos();
+    platform::Resultado copiarRecibos();
+    platform::Resultado copiarLotes();
+    platform::Resultado copiarTesouraria();
+    platform::Resultado copiarLinhas();
+    platform::Resultado copiarTrabalhos();
+    platform::Resultado copiarListaAssinados();
+    platform::Resultado copiarSessoes();
+    platform::Resultado passarTabelasFicheiro(db::Connection& f);
+    platform::Resultado fecharExportacao(db::Connection& f);
+    platform::Resultado criarZip();
+    // The staging under the company's unit: done with whether there was anything to export.
+    platform::ResultadoDe<bool> preparar(db::Connection& f, const QString& posto, const QDate& limite, const QString& dirDados,
+                                         const QString& dirZip);
+    // The staged rows into the file, compacted and zipped.
+    platform::Resultado gerarFicheiro(db::Connection& f);
     // Flags, EX_AT, the station's number (only while it still holds the one read by the run)
-    // and the file's row, pending; inside the run's unit.
-    bool marcarFicheiroPosto();
+    // and the file's row, pending; in a unit of their own.
+    platform::Resultado marcar();
+    platform::Resultado marcarFicheiroPosto();
     // Keeps the ids the file holds (read from the staging in the export's own unit).
-    bool guardarExportados();
+    platform::Resultado guardarExportados();
     // The staged ids are still those read at staging (read again into the same lists).
-    bool estagioIntacto();
-    bool ficheiroCompleto(db::Connection& f); // every staged row is in the file
+    platform::Resultado estagioIntacto();
+    platform::Resultado ficheiroCompleto(db::Connection& f); // every staged row is in the file
     // Runs prefixo + "(?, ?...)" over ids in slices; false on the first failure.
     bool marcaExportados(const QString& prefixo, const QList<qint32>& ids);
 

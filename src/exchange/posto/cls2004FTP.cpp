@@ -3,7 +3,7 @@
 #include "base/SegredoMaquina.h"
 #include "crypto/CaixaSegredo.h"
 #include "crypto/cls0000Criptar.h"
-#include "exchange/posto/FalhaPosto.h"
+#include "exchange/FalhaTroca.h"
 #include "platform/TextFile.h"
 #include "platform/Val.h"
 
@@ -150,12 +150,12 @@ Resultado cls2004FTP::SaveCertificadoFTP(const QString& caminho)
 {
     QString erro;
     const QByteArray chave = SegredoMaquina::Chave(true, &erro);
-    if (chave.isEmpty()) return posto::falhaDoPar(kEscrita, erro);
+    if (chave.isEmpty()) return exchange::falhaDoPar(kEscrita, erro);
     const QString gerada = GeraCertificadoFTP();
     const QString linha = gerada.isEmpty() ? QString() : crypto::CaixaSegredo::Fecha(chave, gerada);
     if (linha.isEmpty()) return naoCodificavel();
     // Written whole or not at all.
-    if (!platform::TextFile::writeLines(caminho, {linha}, false, &erro)) return posto::falhaDoPar(kEscrita, erro);
+    if (!platform::TextFile::writeLines(caminho, {linha}, false, &erro)) return exchange::falhaDoPar(kEscrita, erro);
     return {};
 }
 
@@ -166,7 +166,7 @@ Resultado cls2004FTP::SaveCertificadoSelado(const QString& caminho, const QStrin
     const QString selada = linha.isEmpty() ? QString() : crypto::CaixaSegredo::FechaComFrase(frase, linha);
     if (selada.isEmpty()) return naoCodificavel();
     QString erro;
-    if (!platform::TextFile::writeLines(caminho, {selada}, false, &erro)) return posto::falhaDoPar(kEscrita, erro);
+    if (!platform::TextFile::writeLines(caminho, {selada}, false, &erro)) return exchange::falhaDoPar(kEscrita, erro);
     return {};
 }
 
@@ -194,7 +194,7 @@ Resultado cls2004FTP::LoadCertificadoFTP(const QString& caminho, const QString& 
 {
     QString erro;
     const auto linha = primeiraLinha(caminho, erro);
-    if (!linha) return posto::falhaDoPar(QStringLiteral("Ler Certificado:"), erro);
+    if (!linha) return exchange::falhaDoPar(QStringLiteral("Ler Certificado:"), erro);
     if (crypto::CaixaSegredo::Marcado(*linha)) {
         QString aberta;
         const QByteArray chave = SegredoMaquina::Chave(false);

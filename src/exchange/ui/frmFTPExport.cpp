@@ -129,7 +129,10 @@ bool frmFTPExport::CarregaListaDocumentos()
     ListaDocs->clear();
     ObjExp->ClearDocs();
     for (int i = 1; i <= Cfg->DocsCount(); ++i) {
-        ObjExp->AddDocumento(Cfg->DocCodigo(i));
+        if (const platform::ResultadoDe<qint16> r = ObjExp->AddDocumento(Cfg->DocCodigo(i)); !r) {
+            StatusBar1->setText(r.resultado().texto());
+            break;
+        }
         ListaDocs->addItem(Cfg->DocCodigo(i));
     }
     return Cfg->DocsCount() > 0;
@@ -161,11 +164,11 @@ QString frmFTPExport::EnviarDados()
     CancelButton->setCaption(QStringLiteral("Cancelar"));
     QString resultado;
     // With nothing new to export, files left pending by an earlier run are still sent.
-    const bool exportou = ObjExp->ExecutaExportacao(Cfg->Posto, DtLimite->date(), Cfg->DirTemp, Cfg->DirFilesOUT);
-    const bool semNovos = !exportou && ObjExp->Mensagem == QStringLiteral("Não existem documentos e movimentos para exportar");
-    if (!exportou && !semNovos) {
-        resultado = ObjExp->Mensagem;
+    const platform::ResultadoDe<bool> exportou = ObjExp->ExecutaExportacao(Cfg->Posto, DtLimite->date(), Cfg->DirTemp, Cfg->DirFilesOUT);
+    if (!exportou) {
+        resultado = exportou.resultado().texto();
     } else {
+        const bool semNovos = !*exportou;
         ObjEnvio = std::make_unique<ClsEnvioPosto>();
         ObjEnvio->AdoCn = cn_;
         ObjEnvio->CanaFTP = UseFTP.get();
@@ -184,7 +187,7 @@ QString frmFTPExport::EnviarDados()
             const platform::ResultadoDe<int> envio = ObjEnvio->EnviarFicheiros(*Cfg);
             if (!envio) resultado = envio.resultado().texto();
             else if (*envio > 0) resultado = QStringLiteral("Envio concluído com sucesso");
-            else resultado = semNovos ? ObjExp->Mensagem : ClsEnvioPosto::SemFicheiros();
+            else resultado = semNovos ? ClsExportPosto::SemMovimentos() : ClsEnvioPosto::SemFicheiros();
         }
     }
     correr_ = false;

@@ -1,9 +1,11 @@
 #pragma once
+#include "db/Connection.h"
+#include "db/TipoFalha.h"
 #include "platform/MotivoFalha.h"
 #include "platform/Resultado.h"
 
-// How the sale-point transfer tells what stopped it.
-namespace posto {
+// How the exchanges (copies, transfers, the archive) tell what stopped them.
+namespace exchange {
 
 // The FTP site, the network or the disk failed: the operator reads antes and what the peer's
 // words say in Portuguese (their cause and advice), the peer's own words kept apart whole.
@@ -13,4 +15,10 @@ inline platform::Resultado falhaDoPar(const QString& antes, const QString& palav
     return platform::Resultado::falha(platform::Falha::Motor, antes + curto, palavras);
 }
 
-} // namespace posto
+// The connection's last failure told under the step's words, its kind and the engine's words kept.
+inline platform::Resultado falhaCn(const db::Connection& cn, const QString& antes, const QString& depois = {})
+{
+    return db::falhaDe(cn.ultimaFalha(), antes, depois);
+}
+
+} // namespace exchange
