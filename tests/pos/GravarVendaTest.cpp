@@ -1059,7 +1059,8 @@ TEST_P(GravarVendaTest, PerguntasSimNaoLeemSemEscrever)
 // The plans a sale point keeps for the numbering's and the signature's statements find the
 // documents they name by key, on a company just made as on one in use: a plan that looked
 // them up by the index of the type alone (a tie with the key's on new tables) read every
-// document of the series at every sale from then on.
+// document of the series at every sale from then on. The account lines' removal finds them
+// through an index: read whole, the table holds every line deleted since its last vacuum.
 TEST_P(GravarVendaTest, OsPlanosGuardadosDaVendaLeemOsDocumentosPelaChave)
 {
     if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "the plans a PostgreSQL session keeps for its prepared statements";
@@ -1071,14 +1072,19 @@ TEST_P(GravarVendaTest, OsPlanosGuardadosDaVendaLeemOsDocumentosPelaChave)
     }
     const db::Recordset ps = cn().Query(QStringLiteral(
         "SELECT name, cardinality(parameter_types) AS n, statement FROM pg_prepared_statements "
-        "WHERE statement LIKE '%WITH l AS (SELECT 1 FROM LinhaDocumento%' OR statement LIKE '%WITH c AS (UPDATE TipoDocumento SET NumUltDoc%'"));
-    // The numbering's, and the signature's two (the series' first signed document, and the rest).
-    ASSERT_EQ(ps.RecordCount(), 3);
+        "WHERE statement LIKE '%WITH l AS (SELECT 1 FROM LinhaDocumento%' OR statement LIKE '%WITH c AS (UPDATE TipoDocumento SET NumUltDoc%' "
+        "OR statement LIKE '%WITH l AS (DELETE FROM MesaPedidoLinha%'"));
+    // The numbering's, the signature's two (the series' first signed document, and the rest)
+    // and the removal's.
+    ASSERT_EQ(ps.RecordCount(), 4);
     ASSERT_GE(cn().Execute(QStringLiteral("SET plan_cache_mode = force_generic_plan")), 0) << cn().lastError().toStdString();
     // Every scan of Documento in the plan: by its key or by series and number, or by the index of
     // the type with a date (the series' order check: the documents dated after this one).
     std::function<void(const QJsonObject&, const std::string&)> confere = [&](const QJsonObject& no, const std::string& qual) {
         const QString tipo = no.value(QStringLiteral("Node Type")).toString();
+        if (tipo.contains(QLatin1String("Scan")) && no.value(QStringLiteral("Relation Name")).toString() == QLatin1String("mesapedidolinha")) {
+            EXPECT_TRUE(tipo.contains(QLatin1String("Index"))) << qual << ": " << tipo.toStdString();
+        }
         if (tipo.contains(QLatin1String("Scan")) && no.value(QStringLiteral("Relation Name")).toString() == QLatin1String("documento")) {
             const QString indice = no.value(QStringLiteral("Index Name")).toString();
             const QString cond = no.value(QStringLiteral("Index Cond")).toString();
