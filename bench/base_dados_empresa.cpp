@@ -77,14 +77,13 @@ void passos(benchmark::State& state, bool pg, QString folder)
         db::Connection cn;
         db::SchemaSet s;
         db::declareAllTables(s);
-        QString err;
-        if (!f.abre(cn) || !db::createTables(cn, s, &err)) {
+        if (!f.abre(cn) || !db::createTables(cn, s)) {
             state.SkipWithError("database not available");
             return;
         }
         state.ResumeTiming();
-        if (!db::runUpgradeSteps(cn, &err)) {
-            state.SkipWithError(qPrintable(err));
+        if (const platform::Resultado r = db::runUpgradeSteps(cn); !r) {
+            state.SkipWithError(qPrintable(r.paraRegisto()));
             return;
         }
         state.PauseTiming();
@@ -103,8 +102,8 @@ void repetir(benchmark::State& state, bool pg, QString folder)
         return;
     }
     for (auto _ : state)
-        if (!db::runUpgradeSteps(cn, &err)) {
-            state.SkipWithError(qPrintable(err));
+        if (const platform::Resultado r = db::runUpgradeSteps(cn); !r) {
+            state.SkipWithError(qPrintable(r.paraRegisto()));
             return;
         }
 }

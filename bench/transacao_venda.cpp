@@ -39,9 +39,8 @@ db::SchemaSet tabelas()
 
 bool criaTabelas(db::Connection& cn)
 {
-    QString err;
-    if (!db::createTables(cn, tabelas(), &err)) {
-        std::fprintf(stderr, "%s\n", qPrintable(err));
+    if (const platform::Resultado r = db::createTables(cn, tabelas()); !r) {
+        std::fprintf(stderr, "%s\n", qPrintable(r.paraRegisto()));
         return false;
     }
     return true;

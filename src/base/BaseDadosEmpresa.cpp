@@ -32,8 +32,12 @@ bool CriarBaseDadosEmpresa(db::Connection& cn, bool demo, QString* error)
 {
     db::SchemaSet schema;
     db::declareAllTables(schema);
-    if (!db::createTables(cn, schema, error)) return false;
-    if (!db::runUpgradeSteps(cn, error)) return false;
+    platform::Resultado r = db::createTables(cn, schema);
+    if (r) r = db::runUpgradeSteps(cn);
+    if (!r) {
+        if (error) *error = r.paraRegisto();
+        return false;
+    }
     // The signature, so the first start finds the structure complete.
     if (!CompletaEstruturaEmpresa(cn, error)) return false;
     return !demo || CarregarDadosDemo(cn, error);
@@ -138,9 +142,9 @@ bool CompletaEstruturaEmpresa(db::Connection& cn, QString* error, QStringList* a
     QStringList feito;
     db::SchemaSet schema;
     db::declareAllTables(schema);
-    if (!db::completeTables(cn, schema, &erro, &feito)) return falha(erro);
+    if (const platform::Resultado r = db::completeTables(cn, schema, &feito); !r) return falha(r.paraRegisto());
     // Then the upgrade steps the database has not had, as a new database gets them.
-    if (!db::runUpgradeSteps(cn, &erro)) return falha(erro);
+    if (const platform::Resultado r = db::runUpgradeSteps(cn); !r) return falha(r.paraRegisto());
     // The mark is made once and kept: a backup of this database carries it.
     const QVariant marcas = cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM MarcaBaseDados"));
     if (!marcas.isValid()) return falha(cn.lastError());

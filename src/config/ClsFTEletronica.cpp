@@ -32,9 +32,9 @@ bool ClsFTEletronica::CriarTabelaConfigDoc()
     db::SchemaSet todas, so;
     db::declareAllTables(todas);
     if (const auto* t = todas.find(QStringLiteral("ConfigDoc"))) so.table(t->name) = *t;
-    QString erro;
-    if (!adoCn_ || !db::createTables(*adoCn_, so, &erro)) {
-        mensagem_ = erro.isEmpty() ? QStringLiteral("Sem ligação à base de dados.") : erro;
+    const platform::Resultado r = adoCn_ ? db::createTables(*adoCn_, so) : platform::Resultado::falha(platform::Falha::Motor, {});
+    if (!r) {
+        mensagem_ = r.texto().isEmpty() ? QStringLiteral("Sem ligação à base de dados.") : r.paraRegisto();
         lastErro_ = -2;
         return false;
     }

@@ -437,20 +437,20 @@ void ConfigBase::CriarTabelaParametros(db::Connection& cn)
 {
     db::SchemaSet s;
     db::declareAllTables(s);
-    QString erro;
     db::SchemaSet so;
     if (const auto* t = s.find(QStringLiteral("ConfigParam"))) so.table(t->name) = *t;
-    if (!db::createTables(cn, so, &erro)) mostraErro(QStringLiteral("FALHA AO CRIAR TABELA DE PARAMETROS"), cn.lastErrorNumber(), erro);
+    if (const platform::Resultado r = db::createTables(cn, so); !r)
+        mostraErro(QStringLiteral("FALHA AO CRIAR TABELA DE PARAMETROS"), cn.lastErrorNumber(), r.paraRegisto());
 }
 
 void ConfigBase::CriarTabelaBIG(db::Connection& cn)
 {
     db::SchemaSet s;
     db::declareAllTables(s);
-    QString erro;
     db::SchemaSet so;
     if (const auto* t = s.find(QStringLiteral("ConfigBIG"))) so.table(t->name) = *t;
-    if (!db::createTables(cn, so, &erro)) mostraErro(QStringLiteral("FALHA AO CRIAR TABELA DE GRANDES PARAMETROS"), cn.lastErrorNumber(), erro);
+    if (const platform::Resultado r = db::createTables(cn, so); !r)
+        mostraErro(QStringLiteral("FALHA AO CRIAR TABELA DE GRANDES PARAMETROS"), cn.lastErrorNumber(), r.paraRegisto());
 }
 
 void ConfigBase::LoadParametros(db::Connection& cn)

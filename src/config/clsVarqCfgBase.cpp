@@ -92,9 +92,8 @@ void clsVarqCfgBase::CriarTabelaBIG(db::Connection& cn)
     db::declareAllTables(s);
     db::SchemaSet so;
     if (const auto* t = s.find(QStringLiteral("ConfigBIG"))) so.table(t->name) = *t;
-    QString erro;
-    if (!db::createTables(cn, so, &erro))
-        mostraErro(QStringLiteral("FALHA AO CRIAR TABELA DE GRANDES PARAMETROS"), cn.lastErrorNumber(), erro);
+    if (const platform::Resultado r = db::createTables(cn, so); !r)
+        mostraErro(QStringLiteral("FALHA AO CRIAR TABELA DE GRANDES PARAMETROS"), cn.lastErrorNumber(), r.paraRegisto());
 }
 
 void clsVarqCfgBase::LoadParametros(db::Connection& cn)

@@ -158,8 +158,6 @@ ResultadoPasso executarPasso(Connection& cn, const PassoActualizacao& passo, con
             for (const auto& c : op.def.columns)
                 if (c.type == ColType::Text && c.length > 255) lengths.insert(c.length);
     }
-    for (int n : lengths) ensureTextType(cn, n);
-
     auto fail = [&](int phase, const QString& sql) {
         r.fase = phase;
         r.falha = cn.ultimaFalha();
@@ -167,6 +165,10 @@ ResultadoPasso executarPasso(Connection& cn, const PassoActualizacao& passo, con
         r.sql = sql;
         return r; // the guard below rolls back when the step returns
     };
+    // A domain that could not be made stops the step before it begins, rather than at the
+    // first column that needs it with the engine's "type does not exist".
+    for (int n : lengths)
+        if (!ensureTextType(cn, n)) return fail(1, cn.lastSql());
 
     // Phase 0: what the step is about to create goes first; a drop that fails is the normal
     // case on a database that needs the step. The classic steps dropped outside the

@@ -1,6 +1,7 @@
 #include "db/Schema.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "db/TipoFalha.h"
 #include "db/cls2004MotorSQL.h"
 
 #include <QCryptographicHash>
@@ -98,43 +99,36 @@ QString schemaSignature(const SchemaSet& s, Engine e)
     return QString::fromLatin1(h.result().toHex());
 }
 
-bool ensureTextType(Connection& cn, int length, QString* error)
+using platform::Resultado;
+
+Resultado ensureTextType(Connection& cn, int length)
 {
-    if (cn.engine() != Engine::PostgreSQL) return true;
+    if (cn.engine() != Engine::PostgreSQL) return {};
     const int n = length <= 0 ? 250 : length;
     const QString name = QStringLiteral("kv_text%1").arg(n);
     const QVariant have = cn.Scalar(QStringLiteral("SELECT 1 FROM pg_type WHERE typname = ?"), {name});
-    if (have.isValid()) return true;
+    if (have.isValid()) return {};
     // Another sale point may create it at the same moment: a duplicate is fine.
     const QString sql = QStringLiteral(
         "DO $$ BEGIN CREATE DOMAIN %1 AS citext COLLATE kv_pt CHECK (char_length(VALUE) <= %2); "
         "EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$").arg(name).arg(n);
-    if (cn.Execute(sql) < 0) {
-        if (error) *error = cn.lastError();
-        return false;
-    }
-    return true;
+    if (cn.Execute(sql) < 0) return cn.ultimaFalha();
+    return {};
 }
 
-bool prepareEngine(Connection& cn, QString* error)
+Resultado prepareEngine(Connection& cn)
 {
-    if (cn.engine() != Engine::PostgreSQL) return true;
-    if (!cn.Scalar(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'citext'")).isValid()) {
-        if (cn.Execute(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")) < 0) {
-            if (error) *error = cn.lastError();
-            return false;
-        }
-    }
+    if (cn.engine() != Engine::PostgreSQL) return {};
+    if (!cn.Scalar(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'citext'")).isValid()
+        && cn.Execute(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")) < 0)
+        return cn.ultimaFalha();
     // Text compares under Portuguese rules whatever the server's own locale, as SQLite's NOCASE
     // does here (db/SqliteFuncoes.h): case folded (accented capitals too), accents kept.
     if (!cn.Scalar(QStringLiteral("SELECT 1 FROM pg_collation WHERE collname = 'kv_pt'")).isValid()) {
         const QString sql = QStringLiteral(
             "DO $$ BEGIN CREATE COLLATION kv_pt (provider = icu, locale = 'pt-PT'); "
             "EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$");
-        if (cn.Execute(sql) < 0) {
-            if (error) *error = cn.lastError();
-            return false;
-        }
+        if (cn.Execute(sql) < 0) return cn.ultimaFalha();
     }
     // The common lengths in one statement; others are made on demand by ensureTextType.
     if (!cn.Scalar(QStringLiteral("SELECT 1 FROM pg_type WHERE typname = 'kv_text255'")).isValid()) {
@@ -142,27 +136,40 @@ bool prepareEngine(Connection& cn, QString* error)
             "DO $$ DECLARE n int; BEGIN FOR n IN 1..255 LOOP "
             "BEGIN EXECUTE format('CREATE DOMAIN kv_text%s AS citext COLLATE kv_pt CHECK (char_length(VALUE) <= %s)', n, n); "
             "EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END; END LOOP; END $$");
-        if (cn.Execute(sql) < 0) {
-            if (error) *error = cn.lastError();
-            return false;
-        }
+        if (cn.Execute(sql) < 0) return cn.ultimaFalha();
     }
-    return true;
+    return {};
 }
 
-bool createTables(Connection& cn, const SchemaSet& s, QString* error)
+namespace {
+// The engine ready for the set's columns: its extension, collation and text domains, the
+// longer lengths among them.
+Resultado preparaPara(Connection& cn, const SchemaSet& s)
 {
-    if (!prepareEngine(cn, error)) return false;
+    if (Resultado r = prepareEngine(cn); !r) return r;
     std::set<int> lengths;
     for (const auto& t : s.tables())
         for (const auto& c : t.columns)
             if (c.type == ColType::Text && c.length > 255) lengths.insert(c.length);
     for (int n : lengths)
-        if (!ensureTextType(cn, n, error)) return false;
+        if (Resultado r = ensureTextType(cn, n); !r) return r;
+    return {};
+}
+} // namespace
+
+Resultado createTables(Connection& cn, const SchemaSet& s)
+{
+    if (Resultado r = preparaPara(cn, s); !r) return r;
     std::vector<std::pair<QString, QStringList>> grupos;
     for (const auto& t : s.tables())
         if (!cn.TableExists(t.name)) grupos.push_back({t.name, renderTable(t, cn.engine())});
-    return ExecutaEmTransaccao(cn, grupos, error);
+    Transaccao t(cn);
+    if (!t.ok()) return cn.ultimaFalha();
+    for (const auto& [tabela, sqls] : grupos)
+        for (const QString& sql : sqls)
+            if (cn.Execute(sql) < 0) return falhaDe(cn.ultimaFalha(), tabela + QStringLiteral(": "));
+    if (!t.Commit()) return cn.ultimaFalha();
+    return {};
 }
 
 namespace {
@@ -172,7 +179,7 @@ struct Catalogo {
     QHash<QString, QSet<QString>> colunas; // table -> its columns
     QSet<QString> indices;
     bool ok = false;
-    QString erro;
+    Resultado falha;
 };
 
 Catalogo leCatalogo(Connection& cn)
@@ -186,7 +193,7 @@ Catalogo leCatalogo(Connection& cn)
                               "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r', 'v', 'p') "
                               "AND a.attnum > 0 AND NOT a.attisdropped"));
     if (!rs.ok()) {
-        c.erro = rs.error();
+        c.falha = cn.ultimaFalha();
         return c;
     }
     for (; !rs.Eof(); rs.MoveNext()) c.colunas[rs.Text(0).toLower()].insert(rs.Text(1).toLower());
@@ -195,7 +202,7 @@ Catalogo leCatalogo(Connection& cn)
              : QStringLiteral("SELECT c.relname FROM pg_class c WHERE c.relnamespace = current_schema()::regnamespace "
                               "AND c.relkind = 'i'"));
     if (!ix.ok()) {
-        c.erro = ix.error();
+        c.falha = cn.ultimaFalha();
         return c;
     }
     for (; !ix.Eof(); ix.MoveNext()) c.indices.insert(ix.Text(0).toLower());
@@ -213,21 +220,11 @@ QString nomeCatalogo(const QString& n)
 
 } // namespace
 
-bool completeTables(Connection& cn, const SchemaSet& s, QString* error, QStringList* changes)
+Resultado completeTables(Connection& cn, const SchemaSet& s, QStringList* changes)
 {
-    auto falha = [&](const QString& e) {
-        if (error) *error = e;
-        return false;
-    };
-    if (!prepareEngine(cn, error)) return false;
-    std::set<int> lengths;
-    for (const auto& t : s.tables())
-        for (const auto& c : t.columns)
-            if (c.type == ColType::Text && c.length > 255) lengths.insert(c.length);
-    for (int n : lengths)
-        if (!ensureTextType(cn, n, error)) return false;
+    if (Resultado r = preparaPara(cn, s); !r) return r;
     const Catalogo cat = leCatalogo(cn);
-    if (!cat.ok) return falha(cat.erro);
+    if (!cat.ok) return cat.falha;
 
     QStringList sqls, linhas;
     for (const auto& t : s.tables()) {
@@ -240,8 +237,8 @@ bool completeTables(Connection& cn, const SchemaSet& s, QString* error, QStringL
         for (const auto& c : t.columns) {
             if (existe->contains(nomeCatalogo(c.name))) continue;
             if (c.type == ColType::Key)
-                return falha(QStringLiteral("A tabela %1 não tem a coluna de chave %2, que não se pode acrescentar a uma tabela existente.")
-                                 .arg(t.name, c.name));
+                return Resultado::recusada(QStringLiteral("A tabela %1 não tem a coluna de chave %2, que não se pode acrescentar a uma tabela existente.")
+                                               .arg(t.name, c.name));
             sqls << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t.name, renderColumn(c, cn.engine()));
             linhas << QStringLiteral("coluna %1.%2").arg(t.name, c.name);
         }
@@ -252,9 +249,9 @@ bool completeTables(Connection& cn, const SchemaSet& s, QString* error, QStringL
         }
     }
     for (const QString& sql : sqls)
-        if (cn.Execute(sql) < 0) return falha(cn.lastError() + QStringLiteral(" [") + sql + u']');
+        if (cn.Execute(sql) < 0) return falhaDe(cn.ultimaFalha(), {}, QStringLiteral(" [") + sql + u']');
     if (changes) *changes << linhas;
-    return true;
+    return {};
 }
 
 } // namespace db

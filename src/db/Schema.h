@@ -1,5 +1,6 @@
 #pragma once
 #include "db/ConnectionString.h"
+#include "platform/Resultado.h"
 
 #include <QString>
 #include <QStringList>
@@ -81,14 +82,14 @@ QString schemaSignature(const SchemaSet& s, Engine e);
 
 // What the engine needs before any table is made: PostgreSQL's citext extension, the
 // Portuguese ICU collation kv_pt and the text domains kv_text<n> (case-insensitive text of at
-// most n characters under kv_pt). Idempotent.
-bool prepareEngine(Connection& cn, QString* error = nullptr);
+// most n characters under kv_pt). Idempotent. A failure is the connection's, as it classed it.
+platform::Resultado prepareEngine(Connection& cn);
 // Makes the domain for one text length on PostgreSQL when it does not exist yet.
-bool ensureTextType(Connection& cn, int length, QString* error = nullptr);
+platform::Resultado ensureTextType(Connection& cn, int length);
 
-// Creates the tables of the set that do not exist yet. False with the failing statement's
-// error; runs in one transaction.
-bool createTables(Connection& cn, const SchemaSet& s, QString* error = nullptr);
+// Creates the tables of the set that do not exist yet, in one transaction. A failure keeps the
+// connection's kind, the table it was making before its text ("Tabela: ...").
+platform::Resultado createTables(Connection& cn, const SchemaSet& s);
 
 // Brings a database made by an earlier version up to the set: the tables that are missing,
 // the columns missing from tables that exist (added with their declared default, so the rows
@@ -96,7 +97,8 @@ bool createTables(Connection& cn, const SchemaSet& s, QString* error = nullptr);
 // cached probe), so it sees what another sale point committed a moment ago. Runs its
 // statements on cn as they come: the caller holds the transaction. changes (when given)
 // receives one line per table, column or index added. A column that cannot be added (a
-// missing key column) or a failing statement gives false with the reason.
-bool completeTables(Connection& cn, const SchemaSet& s, QString* error = nullptr, QStringList* changes = nullptr);
+// missing key column) is refused; a failing statement is the connection's failure, the
+// statement after its text ("... [ALTER TABLE ...]").
+platform::Resultado completeTables(Connection& cn, const SchemaSet& s, QStringList* changes = nullptr);
 
 } // namespace db

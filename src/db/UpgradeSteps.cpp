@@ -3,11 +3,14 @@
 #include "db/Direitos.h"
 #include "db/DocumentosAssinados.h"
 #include "db/PassosPosto.h"
+#include "db/TipoFalha.h"
 #include "db/clsActualizaBD.h"
 
 #include <vector>
 
 namespace db {
+
+using platform::Resultado;
 
 namespace {
 // Products created from the outside order system's articles: how each is counted there, and
@@ -86,26 +89,24 @@ std::vector<Passo> todosPassos()
 // Only rows no signature covers are put right: a signed row stays as it was signed (the
 // guard of signed documents refuses any change to it, the rate included). Runs with every
 // upgrade, changing nothing once done.
-bool corrigeCambioRecibos(Connection& cn, QString* message)
+Resultado corrigeCambioRecibos(Connection& cn)
 {
-    if (!cn.TableExists(QStringLiteral("CCorrente")) || !cn.ColumnExists(QStringLiteral("CCorrente"), QStringLiteral("SAFT_Assinatura"))) return true;
+    if (!cn.TableExists(QStringLiteral("CCorrente")) || !cn.ColumnExists(QStringLiteral("CCorrente"), QStringLiteral("SAFT_Assinatura"))) return {};
     const QString sql = QStringLiteral(
         "UPDATE CCorrente SET CambioDocumento = 1 WHERE CambioDocumento > 200.4819 AND CambioDocumento < 200.4821 "
         "AND MoedaDocumento = 1 AND IdDocumento = 0 AND NOT (") + sqlAssinado(cn, QString()) + u')';
-    if (cn.Execute(sql) >= 0) return true;
-    if (message) *message = QStringLiteral("Câmbio dos recibos em euros: ") + cn.lastError();
-    return false;
+    if (cn.Execute(sql) >= 0) return {};
+    return falhaDe(cn.ultimaFalha(), QStringLiteral("Câmbio dos recibos em euros: "));
 }
 
 // The work schema older versions shared between every sale point's login, emptied and
 // dropped: whatever any login left there (a table, a function, an operator) goes with it,
 // whoever owns it (the schema's owner may), and nothing of it can stop the rights given after.
-bool largaEsquemaTrabalho(Connection& cn, QString* message)
+Resultado largaEsquemaTrabalho(Connection& cn)
 {
-    if (cn.engine() != Engine::PostgreSQL) return true;
-    if (cn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(kEsquemaTrabalhoAntigo)) >= 0) return true;
-    if (message) *message = QStringLiteral("Esquema de trabalho antigo (%1): %2").arg(kEsquemaTrabalhoAntigo, cn.lastError());
-    return false;
+    if (cn.engine() != Engine::PostgreSQL) return {};
+    if (cn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(kEsquemaTrabalhoAntigo)) >= 0) return {};
+    return falhaDe(cn.ultimaFalha(), QStringLiteral("Esquema de trabalho antigo (%1): ").arg(kEsquemaTrabalhoAntigo));
 }
 } // namespace
 
@@ -128,53 +129,43 @@ QStringList upgradeStepMarkers()
     return out;
 }
 
-bool runUpgradeSteps(Connection& cn, QString* message)
+platform::Resultado runUpgradeSteps(Connection& cn)
 {
     const std::vector<Passo> passos = todosPassos();
+    // The helpers below tell their failure as a text of their own around the connection's.
+    const auto falhou = [&cn](const QString& texto) {
+        const platform::Resultado f = cn.ultimaFalha();
+        return platform::Resultado::falha(f.tipo(), texto, f.textoMotor());
+    };
 
     // One transaction around every step (each step's own nests in it): a new database is
     // made in one commit instead of thirty, and a failure leaves the database as it was.
     Transaccao t(cn);
-    if (!t.ok()) {
-        if (message) *message = cn.lastError();
-        return false;
-    }
+    if (!t.ok()) return cn.ultimaFalha();
+    QString erro;
     // Before any step changes a table's catalogue row: the rights at the end drop and make
     // triggers on the tables.
-    if (!reservaTabelas(cn, message)) return false;
+    if (!reservaTabelas(cn, &erro)) return falhou(erro);
     bool semGuarda = false;
     for (const Passo& p : passos) {
         if (cn.ColumnExists(p.def.markerTable, p.def.markerColumn)) continue;
         // A step may drop and add columns of the guarded tables: it runs without the guard,
         // which is made again below from the columns the tables then have.
-        if (!semGuarda && !(semGuarda = removeProteccaoAssinados(cn, message))) return false;
+        if (!semGuarda && !(semGuarda = removeProteccaoAssinados(cn, &erro))) return falhou(erro);
         const ResultadoPasso r = executarPasso(cn, p.def);
         if (!r.ok()) {
-            if (message) {
-                const QString fase = p.posto ? PassosPosto::MensagemFase(r.fase) : clsActualizaBD::MensagemFase(r.fase);
-                *message = QStringLiteral("%1: %2 (%3) [%4]").arg(p.nome, fase, r.falha.paraRegisto(), r.sql);
-            }
-            return false;
+            const QString fase = p.posto ? PassosPosto::MensagemFase(r.fase) : clsActualizaBD::MensagemFase(r.fase);
+            return falhaDe(r.falha, QStringLiteral("%1: %2 (").arg(p.nome, fase), QStringLiteral(") [%1]").arg(r.sql));
         }
     }
-    if (!corrigeCambioRecibos(cn, message)) return false;
-    if (!largaEsquemaTrabalho(cn, message)) return false;
+    if (Resultado r = corrigeCambioRecibos(cn); !r) return r;
+    if (Resultado r = largaEsquemaTrabalho(cn); !r) return r;
     // Last step: signed documents guarded by the database itself.
-    QString erro;
-    if (!instalaProteccaoAssinados(cn, &erro)) {
-        if (message) *message = QStringLiteral("Protecção dos documentos assinados: ") + erro;
-        return false;
-    }
+    if (!instalaProteccaoAssinados(cn, &erro)) return falhou(QStringLiteral("Protecção dos documentos assinados: ") + erro);
     // Then who may do what on it (PostgreSQL), the new tables and functions included.
-    if (!aplicaDireitos(cn, &erro)) {
-        if (message) *message = erro;
-        return false;
-    }
-    if (!t.Commit()) {
-        if (message) *message = cn.lastError();
-        return false;
-    }
-    return true;
+    if (!aplicaDireitos(cn, &erro)) return falhou(erro);
+    if (!t.Commit()) return cn.ultimaFalha();
+    return {};
 }
 
 } // namespace db

@@ -313,8 +313,8 @@ void cls2004UserFact::SaveConfigUsr()
 bool cls2004UserFact::ReconverterTabelaUsers(db::Connection& cn)
 {
     const db::cls2004MotorSQL& m = cn.motor();
-    QString erro;
-    if (!db::ensureTextType(cn, permissoes::Comprimento, &erro)) throw db::DbError(cn.lastErrorNumber(), erro);
+    if (const platform::Resultado r = db::ensureTextType(cn, permissoes::Comprimento); !r)
+        throw db::DbError(cn.lastErrorNumber(), r.paraRegisto(), cn.lastSql(), r);
     db::Transaccao t(cn);
     if (!t.ok()) cn.throwLastError();
     // SQLite keeps any length in a column: only PostgreSQL needs the widening.

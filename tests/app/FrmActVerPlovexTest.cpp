@@ -1,4 +1,5 @@
 #include "support/DbTest.h"
+#include "support/Feito.h"
 #include "support/RecordingDialogs.h"
 #include "app/FrmActVerPlovex.h"
 #include "base/ValoresPrograma.h"
@@ -34,8 +35,7 @@ protected:
     void upgraded()
     {
         createTables(kBase);
-        QString msg;
-        ASSERT_TRUE(db::runUpgradeSteps(cn(), &msg)) << msg.toStdString();
+        ASSERT_TRUE(kvtest::feito(db::runUpgradeSteps(cn())));
     }
 
     std::unique_ptr<FrmActVerPlovex> screen(const QString& user = "joao", int commandTimeout = 45)

@@ -1,4 +1,5 @@
 #include "ConfigTestSupport.h"
+#include "support/Feito.h"
 #include "config/ClsVarqTabelas.h"
 #include "config/ConfigBase.h"
 #include "config/clsVarqCfgBase.h"
@@ -32,8 +33,7 @@ protected:
             .text(QStringLiteral("UserCFG"), 10)
             .pk({QStringLiteral("FieldCFG")});
         so.table(QStringLiteral("ConfigBase")).lng(QStringLiteral("IdConf"), true).lng(QStringLiteral("NumMapa")).pk({QStringLiteral("IdConf")});
-        QString err;
-        ASSERT_TRUE(db::createTables(acn_, so, &err)) << err.toStdString();
+        ASSERT_TRUE(kvtest::feito(db::createTables(acn_, so)));
     }
     void TearDown() override
     {

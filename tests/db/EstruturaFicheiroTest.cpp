@@ -11,6 +11,7 @@
 #include "db/Schema.h"
 #include "db/UpgradeSteps.h"
 #include "support/Falhas.h"
+#include "support/Feito.h"
 #include "support/DbTest.h"
 #include "support/PastaTestes.h"
 
@@ -192,8 +193,7 @@ protected:
     }
     void criaAntiga(db::Connection& c)
     {
-        QString erro;
-        ASSERT_TRUE(db::createTables(c, antigo, &erro)) << erro.toStdString();
+        ASSERT_TRUE(kvtest::feito(db::createTables(c, antigo)));
         ASSERT_GE(c.Execute(QStringLiteral("INSERT INTO ControloLinha (TipoDoc, IdDocumento, NumLinhaDoc) VALUES (0, 7, 1)")), 0)
             << c.lastError().toStdString();
     }
@@ -222,8 +222,8 @@ TEST_P(CompletaEstrutura, OlderDatabaseGetsWhatIsDeclaredAndKeepsItsRows)
     ASSERT_TRUE(nova) << erro.toStdString();
     db::Connection cn2;
     ASSERT_TRUE(cn2.Open(nova->connectionStringDono())) << cn2.lastError().toStdString();
-    ASSERT_TRUE(db::createTables(cn2, completo, &erro)) << erro.toStdString();
-    ASSERT_TRUE(db::runUpgradeSteps(cn2, &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(db::createTables(cn2, completo)));
+    ASSERT_TRUE(kvtest::feito(db::runUpgradeSteps(cn2)));
     EXPECT_EQ(estrutura(cn()), estrutura(cn2)) << "the declarations and the upgrade steps it had not had";
 
     // Once brought up, a start only reads the signature.
@@ -237,8 +237,7 @@ TEST_P(CompletaEstrutura, OlderDatabaseGetsWhatIsDeclaredAndKeepsItsRows)
 TEST_P(CompletaEstrutura, AFailureAtAnyStatementLeavesTheOlderDatabase)
 {
     // The older database had the upgrade steps of its day; what is left is the declarations'.
-    QString erro;
-    ASSERT_TRUE(db::runUpgradeSteps(cn(), &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(db::runUpgradeSteps(cn())));
     kvtest::CadaFalha f(cn());
     f.tabelas = {QStringLiteral("ControloLinha"), QStringLiteral("EstruturaBD"), QStringLiteral("DocExternoLin")};
     f.escrita = [&] { return base::CompletaEstruturaEmpresa(cn()); };
@@ -253,8 +252,7 @@ TEST_P(CompletaEstrutura, AFailureAtAnyStatementLeavesTheOlderDatabase)
         cn().Execute(QStringLiteral("DELETE FROM MarcaBaseDados"));
         db::SchemaSet s;
         s.table(QStringLiteral("ControloLinha")) = *antigo.find(QStringLiteral("ControloLinha"));
-        QString erro;
-        ASSERT_TRUE(db::createTables(cn(), s, &erro)) << erro.toStdString();
+        ASSERT_TRUE(kvtest::feito(db::createTables(cn(), s)));
         cn().Execute(QStringLiteral("INSERT INTO ControloLinha (TipoDoc, IdDocumento, NumLinhaDoc) VALUES (0, 7, 1)"));
     };
     EXPECT_GT(f.corre(), 4);
@@ -321,7 +319,7 @@ TEST_P(CompletaEstrutura, OlderCompanyGetsTheCopyCaptionsAndTheFinancialDiscount
     };
     EXPECT_EQ(vias(), QStringLiteral("1=Original|2=Duplicado|3=Triplicado"));
     ASSERT_GE(cn().Execute(QStringLiteral("UPDATE DescViaDoc SET DescViaDoc = 'Cópia' WHERE NumViaDoc = 2")), 1);
-    ASSERT_TRUE(db::runUpgradeSteps(cn(), &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(db::runUpgradeSteps(cn())));
     EXPECT_EQ(vias(), QStringLiteral("1=Original|2=Cópia|3=Triplicado"));
 }
 KV_ON_BOTH_ENGINES(CompletaEstrutura);

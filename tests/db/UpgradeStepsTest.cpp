@@ -1,4 +1,5 @@
 #include "support/DbTest.h"
+#include "support/Feito.h"
 #include "support/Falhas.h"
 #include "db/PassosPosto.h"
 #include "db/Recordset.h"
@@ -60,8 +61,7 @@ protected:
 
     void upgrade()
     {
-        QString msg;
-        ASSERT_TRUE(db::runUpgradeSteps(cn(), &msg)) << msg.toStdString();
+        ASSERT_TRUE(kvtest::feito(db::runUpgradeSteps(cn())));
     }
 };
 
@@ -204,9 +204,10 @@ TEST_P(UpgradeStepsTest, FailingStepRollsBackAndRunsAgainLater)
         SetUp();
         base();
         exec(c.cause);
-        QString msg;
-        EXPECT_FALSE(db::runUpgradeSteps(cn(), &msg));
-        EXPECT_TRUE(msg.contains(c.phaseMessage)) << msg.toStdString();
+        const platform::Resultado r = db::runUpgradeSteps(cn());
+        EXPECT_EQ(r.tipo(), platform::Falha::Motor);
+        EXPECT_TRUE(r.texto().contains(c.phaseMessage)) << r.texto().toStdString();
+        EXPECT_FALSE(r.textoMotor().isEmpty()) << "the engine's words apart";
         const QStringList marker = QString(c.failedMarker).split('.');
         const QStringList gone = QString(c.rolledBack).split('.');
         EXPECT_FALSE(cn().ColumnExists(marker[0], marker[1]));
@@ -227,7 +228,7 @@ TEST_P(UpgradeStepsTest, CopyCaptionsStepIsOneUnit)
     exec("DROP TABLE DescViaDoc");
     kvtest::CadaFalha f(cn());
     f.tabelas = {QStringLiteral("DescViaDoc")};
-    f.escrita = [&] { return db::runUpgradeSteps(cn()); };
+    f.escrita = [&] { return db::runUpgradeSteps(cn()).ok(); };
     f.repor = [&] { exec("DROP TABLE DescViaDoc"); };
     EXPECT_GE(f.corre(), 3);
     upgrade();
@@ -268,6 +269,25 @@ TEST_P(UpgradeStepsTest, RemoteCommandSteps)
     exec("INSERT INTO MsgCmdQRT (TipoMsg) VALUES (3)");
     EXPECT_EQ(value("SELECT IdMsg FROM MsgCmdQRT").toInt(), 1);
     EXPECT_EQ(value("SELECT COUNT(*) FROM MsgCmdQRT").toInt(), 1);
+}
+
+// PostgreSQL keeps a long text's length in a domain made before the step: a domain that could
+// not be made stops the step there, telling that statement, where the step went on to fail at
+// its table with the engine's "type does not exist".
+TEST_P(UpgradeStepsTest, TextDomainThatCannotBeMadeStopsTheStep)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite keeps any length in a column";
+    db::PassoActualizacao p;
+    db::TableDef t{QStringLiteral("NotaLonga"), {}, {}, {}};
+    t.key(QStringLiteral("IdNota")).text(QStringLiteral("Texto"), 777);
+    p.createTable(t);
+    db::FaultInjection::failMatching(QStringLiteral("CREATE DOMAIN kv_text777"));
+    const db::ResultadoPasso r = db::executarPasso(cn(), p);
+    db::FaultInjection::clear();
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.fase, 1);
+    EXPECT_TRUE(r.sql.contains("CREATE DOMAIN kv_text777")) << r.sql.toStdString();
+    EXPECT_FALSE(cn().TableExists("NotaLonga"));
 }
 
 TEST_P(UpgradeStepsTest, ProgressPointsOfTheScreenSteps)

@@ -14,6 +14,7 @@
 #include "posting/cls06Regra.h"
 #include "print/ConsultaModelo.h"
 #include "support/DbTest.h"
+#include "support/Feito.h"
 #include "support/DocumentoAssinado.h"
 #include "support/LeitorExterno.h"
 #include "support/RecordingDialogs.h"
@@ -185,7 +186,7 @@ TEST_P(PapeisSQLUtilizadorTest, WhatASalePointLeftInTheOldWorkSchemaStopsNoUpgra
                                        erro))
         << erro.toStdString();
     // The owner's upgrade and the owner's next start.
-    EXPECT_TRUE(db::runUpgradeSteps(cnDono(), &erro)) << erro.toStdString();
+    EXPECT_TRUE(kvtest::feito(db::runUpgradeSteps(cnDono())));
     EXPECT_TRUE(cnDono().Scalar(QStringLiteral("SELECT to_regnamespace('kv_trabalho') IS NULL")).toBool());
     EXPECT_TRUE(db::aplicaDireitos(cnDono(), &erro)) << erro.toStdString();
     EXPECT_EQ(kvtest::esquemasEscreviveis(cn()), 0);

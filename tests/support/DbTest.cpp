@@ -125,7 +125,7 @@ bool ensureTemplate(db::Connection& admin, QString* reason)
                 db::Connection t;
                 // The rights as the owner gives them, and the same for every table made later
                 // in a copy (a test's own fixture tables included).
-                if (!t.Open(pgDatabase(QStringLiteral("kravelo_tpl"))) || !db::prepareEngine(t, reason)
+                if (!t.Open(pgDatabase(QStringLiteral("kravelo_tpl"))) || !db::prepareEngine(t)
                     || !db::aplicaDireitos(t, loginVenda(), reason) || !direitosDoFixture(t, QStringLiteral("kravelo_tpl"))) {
                     ok = false;
                     if (reason->isEmpty()) *reason = t.lastError();
@@ -358,8 +358,8 @@ void DbTest::createTables(const QStringList& names)
     }
     for (const QString& n : names)
         ASSERT_NE(all.find(n), nullptr) << "no declaration for table " << n.toStdString();
-    QString err;
-    ASSERT_TRUE(db::createTables(cnDono(), chosen, &err)) << err.toStdString();
+    const platform::Resultado r = db::createTables(cnDono(), chosen);
+    ASSERT_TRUE(r) << r.paraRegisto().toStdString();
     db::Connection::esqueceEstrutura();
 }
 
