@@ -34,9 +34,11 @@ void append(std::vector<Col>& v, std::initializer_list<const char*> names, int c
     for (const char* n : names) v.push_back({n, code, len, nul});
 }
 
+// Never destroyed: the schema's declarations may still be read by a thread of a start that
+// is ending (the structure's signature worked out beside the start) while exit runs.
 const Script* script(int tipo)
 {
-    static const Script vendedor = [] {
+    static const Script* const vendedor = new Script([] {
         Script s{{}, "VENDCHAVE", " )", {}};
         auto& c = s.cols;
         c.push_back({"IdVendedor", 0, 0, ' '});
@@ -59,21 +61,21 @@ const Script* script(int tipo)
         c.push_back({"IdTipoVendedor", 3, 0, 'n'});
         for (const Col& a : audit()) c.push_back(a);
         return s;
-    }();
-    static const Script comissao = [] {
+    }());
+    static const Script* const comissao = new Script([] {
         Script s{{}, nullptr, " CONSTRAINT ComiChavePrim PRIMARY KEY ( IdTipoComissao, IdTipoProduto )  )",
                  {QStringLiteral("IdTipoComissao"), QStringLiteral("IdTipoProduto")}};
         s.cols = {{"IdTipoComissao", 3, 0, ' '}, {"IdTipoProduto", 3, 0, 'N'}, {"PercComissao", 3, 0, 'N'}};
         for (const Col& a : audit()) s.cols.push_back(a);
         return s;
-    }();
-    static const Script grupo = [] {
+    }());
+    static const Script* const grupo = new Script([] {
         Script s{{}, nullptr, ", CONSTRAINT GrupoChavePrim PRIMARY KEY ( IdGrupo )  )", {QStringLiteral("IdGrupo")}};
         s.cols = {{"IdGrupo", 0, 0, ' '}, {"CodGrupo", 2, 10, 'N'}, {"DescGrupo", 2, 50, 'N'}};
         for (const Col& a : audit()) s.cols.push_back(a);
         return s;
-    }();
-    static const Script armazem = [] {
+    }());
+    static const Script* const armazem = new Script([] {
         Script s{{}, "ARMCHAVE", " )", {}};
         auto& c = s.cols;
         c.push_back({"IdArmazem", 0, 0, ' '});
@@ -87,8 +89,8 @@ const Script* script(int tipo)
         append(c, {"IgualPvp", "IgualPvp1", "IgualPvp2", "IgualPvp3", "IvaPvp", "IvaPvp1", "IvaPvp2", "IvaPvp3"}, 4, 0, 'n');
         for (const Col& a : audit()) c.push_back(a);
         return s;
-    }();
-    static const Script produtoArm = [] {
+    }());
+    static const Script* const produtoArm = new Script([] {
         Script s{{}, nullptr, ", CONSTRAINT ARMPRODCHAVE PRIMARY KEY (IdArmazem, IdProduto))",
                  {QStringLiteral("IdArmazem"), QStringLiteral("IdProduto")}};
         auto& c = s.cols;
@@ -109,13 +111,13 @@ const Script* script(int tipo)
         append(c, {"ValAcExiProduto", "ValAcInProduto", "ValAcOutProduto", "ValAcCompProduto", "ValAcVendProduto"}, 1, 0, 'n');
         for (const Col& a : audit()) c.push_back(a);
         return s;
-    }();
+    }());
     switch (tipo) {
-    case 0: return &vendedor;
-    case 1: return &comissao;
-    case 2: return &grupo;
-    case 45: return &armazem;
-    case 46: return &produtoArm;
+    case 0: return vendedor;
+    case 1: return comissao;
+    case 2: return grupo;
+    case 45: return armazem;
+    case 46: return produtoArm;
     default: return nullptr;
     }
 }
