@@ -433,6 +433,25 @@ TEST_P(ExportPostoTest, CanceladoPeloOperadorNadaFica)
     EXPECT_EQ(envios(), QStringLiteral("1:0 env=0"));
 }
 
+// The marks' commit left unanswered: whether the file's row was stored is not known, so its
+// archive, whole, stays in the send folder for the upload that finds the row.
+TEST_P(ExportPostoTest, MarcasSemRespostaDeixamOArquivo)
+{
+    ClsExportPosto e;
+    // Armed once the staging is committed: the next commit on the company is the marks'.
+    e.OnExecuteWork = [&](const QString& t) {
+        if (t == QStringLiteral("Copiar dados para o ficheiro de destino...")) db::FaultInjection::loseMatching("^COMMIT", true, &cn());
+    };
+    const bool exportou = exporta(e);
+    const bool perdeu = db::FaultInjection::fired();
+    db::FaultInjection::clear();
+    ASSERT_TRUE(perdeu);
+    EXPECT_FALSE(exportou);
+    EXPECT_EQ(exportado_.resultado().tipo(), platform::Falha::Incerta) << porque();
+    EXPECT_EQ(envios(), QStringLiteral("1:0 env=0")) << "the commit ran";
+    EXPECT_TRUE(QFile::exists(cfg_.DirFilesOUT + QStringLiteral("/VURA_P01_000001.zip")));
+}
+
 TEST_P(ExportPostoTest, PostoSemAutorizacaoOuSemDocumentos)
 {
     ClsExportPosto e;

@@ -1,5 +1,7 @@
 #include "exchange/posto/ClsCfgPosto.h"
 
+#include "exchange/FalhaTroca.h"
+
 #include "base/RotinasDocumento.h"
 #include "base/ExecutaEEspera.h"
 #include "db/Connection.h"
@@ -17,7 +19,6 @@ void ClsCfgPosto::IniciarValores()
     DirFilesIN.clear();
     DirFilesOUT.clear();
     DirTemp.clear();
-    Mensagem.clear();
     UsoFTP = true;
 }
 
@@ -39,20 +40,15 @@ QString ClsCfgPosto::DocCodigo(int posicao) const
     return posicao >= 1 && posicao <= docs_.size() ? docs_[posicao - 1] : QString();
 }
 
-bool ClsCfgPosto::GetConfiguracao(bool assinados)
+platform::Resultado ClsCfgPosto::GetConfiguracao(bool assinados)
 {
     IniciarValores();
     const QString f = Ficheiro();
     QString erro;
-    if (!QFile::exists(f) && !platform::TextFile::writeText(f, QString(), true, &erro)) {
-        Mensagem = QStringLiteral("(ER) LER CONFIGURAÇÃO:") + erro;
-        return false;
-    }
+    if (!QFile::exists(f) && !platform::TextFile::writeText(f, QString(), true, &erro))
+        return exchange::falhaDoPar(QStringLiteral("(ER) LER CONFIGURAÇÃO:"), erro);
     const auto texto = platform::TextFile::readAll(f, &erro);
-    if (!texto) {
-        Mensagem = QStringLiteral("(ER) LER CONFIGURAÇÃO:") + erro;
-        return false;
-    }
+    if (!texto) return exchange::falhaDoPar(QStringLiteral("(ER) LER CONFIGURAÇÃO:"), erro);
     // Lines end at CR LF, at a lone CR or at LF.
     QString t = *texto;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
@@ -69,23 +65,20 @@ bool ClsCfgPosto::GetConfiguracao(bool assinados)
         else if (chave == u"POS") Posto = valor;
         else if (chave == u"OFF") UsoFTP = platform::Val(valor) != 1;
     }
-    return assinados ? CarregaDocumentosAssinados() : true;
+    return assinados ? CarregaDocumentosAssinados() : platform::Resultado();
 }
 
-bool ClsCfgPosto::CarregaDocumentosAssinados()
+platform::Resultado ClsCfgPosto::CarregaDocumentosAssinados()
 {
-    if (!AdoCn) return true;
+    if (!AdoCn) return {};
     db::Recordset r = AdoCn->OpenRecordset(QStringLiteral("SELECT CodTipoDoc, SAFTTipoDoc FROM TipoDocumento WHERE DestTipoDoc = 1 AND SaftTipoDoc IN (")
                                            + Brel2004Rotinas::ListaTiposSAFTCertificados() + QStringLiteral(") ORDER BY IdTipoDoc"));
-    if (!r.ok()) {
-        Mensagem = QStringLiteral("CARREGAR DOCUMENTOS ASSINADOS:") + AdoCn->lastError();
-        return false;
-    }
+    if (!r.ok()) return exchange::falhaCn(*AdoCn, QStringLiteral("CARREGAR DOCUMENTOS ASSINADOS:"));
     for (; !r.Eof(); r.MoveNext()) DocAdd(r.Text("CodTipoDoc").trimmed());
-    return true;
+    return {};
 }
 
-bool ClsCfgPosto::PutConfiguracao()
+platform::Resultado ClsCfgPosto::PutConfiguracao()
 {
     const QString linhaFim = QStringLiteral("# ================================================");
     QStringList l{QStringLiteral("# ========= CONFIGURAÇÃO DE POSTO REMOTO ========="),
@@ -95,9 +88,7 @@ bool ClsCfgPosto::PutConfiguracao()
     for (const QString& d : docs_) l << QStringLiteral("DOC=") + d;
     l << linhaFim;
     QString erro;
-    if (!platform::TextFile::writeLines(Ficheiro(), l, false, &erro)) {
-        Mensagem = QStringLiteral("(ER) GRAVAR CONFIGURAÇÃO:") + erro;
-        return false;
-    }
-    return true;
+    // Written whole or not at all.
+    if (!platform::TextFile::writeLines(Ficheiro(), l, false, &erro)) return exchange::falhaDoPar(QStringLiteral("(ER) GRAVAR CONFIGURAÇÃO:"), erro);
+    return {};
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -6,14 +8,14 @@ namespace db { class Connection; }
 
 // The remote station's settings in "PostoR_Cfg.txt" of the program folder (KEY=value lines,
 // "#" comments): support, send and receive folders, station code, FTP use and the exported
-// document-type codes (no two equal without regard to case). Failures: false with Mensagem.
+// document-type codes (no two equal without regard to case). A file that cannot be read or
+// written is the system's failure, its words apart; the signed types' read the engine's.
 class ClsCfgPosto {
 public:
     ClsCfgPosto() { IniciarValores(); }
 
     db::Connection* AdoCn = nullptr; // not owned; where the signed types are read
     bool UsoFTP = true;
-    QString Mensagem;
     QString Posto, DirFilesIN, DirFilesOUT, DirTemp;
     QString Pasta; // the program folder (empty: the program's own)
 
@@ -24,12 +26,12 @@ public:
 
     // Reads the file (made empty when missing); with assinados, then adds the signed
     // customer document types of AdoCn.
-    bool GetConfiguracao(bool assinados);
-    bool PutConfiguracao();
+    platform::Resultado GetConfiguracao(bool assinados);
+    platform::Resultado PutConfiguracao();
     QString Ficheiro() const;
 
 private:
     void IniciarValores();
-    bool CarregaDocumentosAssinados();
+    platform::Resultado CarregaDocumentosAssinados();
     QStringList docs_;
 };

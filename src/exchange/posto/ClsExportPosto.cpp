@@ -506,10 +506,13 @@ platform::ResultadoDe<bool> ClsExportPosto::ExecutaExportacao(const QString& pos
         if (Resultado g = gerarFicheiro(f); !g) r = g;
         else if (Resultado m = marcar(); !m) r = m;
     }
+    // The marks' commit left unanswered may have stored the file's row: its archive, whole,
+    // stays for the upload (never sent without that row; replaced by the next run otherwise).
+    const bool talvezMarcado = r.resultado().tipo() == Falha::Incerta;
     // The operator's stop is told as such, whatever step it cut short.
-    if (!r && Cancelar && Cancelar()) r = cancelada();
+    if (!r && !talvezMarcado && Cancelar && Cancelar()) r = cancelada();
     f.Close();
-    if (!(r && *r) && !zip_.isEmpty()) QFile::remove(zip_); // a file that is not whole is never sent
+    if (!(r && *r) && !talvezMarcado && !zip_.isEmpty()) QFile::remove(zip_); // a file that is not whole is never sent
     if (OnStopWork) OnStopWork(true);
     return r;
 }

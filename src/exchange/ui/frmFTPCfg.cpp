@@ -114,8 +114,8 @@ frmFTPCfg::frmFTPCfg(db::Connection* cn, const QString& pasta, QWidget* parent)
     for (QFrame* fr : {frPasta, frPosto, frDoc}) fr->setEnabled(false);
     Cfg->AdoCn = cn;
     Cfg->Pasta = pasta_;
-    if (!Cfg->GetConfiguracao(true)) {
-        StatusBar1->setText(Cfg->Mensagem);
+    if (const platform::Resultado r = Cfg->GetConfiguracao(true); !r) {
+        StatusBar1->setText(r.texto());
         return;
     }
     for (QFrame* fr : {frPasta, frPosto, frDoc}) fr->setEnabled(true);
@@ -163,7 +163,8 @@ bool frmFTPCfg::Gravar()
     Cfg->Posto = NumPosto->text();
     Cfg->ClearDocs();
     for (int i = 0; i < ListDocs->count(); ++i) Cfg->DocAdd(ListDocs->item(i)->text());
-    if (Cfg->PutConfiguracao()) return true;
-    DV2004RotinasBase::MostraInfo(Cfg->Mensagem);
+    const platform::Resultado r = Cfg->PutConfiguracao();
+    if (r) return true;
+    DV2004RotinasBase::MostraInfo(r.texto());
     return false;
 }

@@ -107,8 +107,8 @@ frmFTPExport::frmFTPExport(db::Connection* cn, const QString& pasta, QWidget* pa
     Cfg->AdoCn = cn_;
     Cfg->Pasta = pasta_;
     ObjExp->Pasta = pasta_;
-    if (!Cfg->GetConfiguracao(true)) {
-        StatusBar1->setText(Cfg->Mensagem);
+    if (const platform::Resultado r = Cfg->GetConfiguracao(true); !r) {
+        StatusBar1->setText(r.texto());
         OkButton->setEnabled(false);
     } else if (!CarregaListaDocumentos()) {
         StatusBar1->setText(QStringLiteral("Verifique as configurações de exportação de dados"));
