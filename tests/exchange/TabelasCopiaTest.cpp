@@ -7,6 +7,7 @@
 #include "support/Feito.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 
 namespace {
 
@@ -444,6 +445,42 @@ TEST_P(TabelasCopiaTest, ASavedBatchComesWholeOrNotAtAll)
     EXPECT_TRUE(dest.Scalar("SELECT ERRO FROM Lote_guardado_Erro WHERE Id = 1").toString().startsWith("LOTE A1: "));
     EXPECT_EQ(cn().Scalar("SELECT CtrImpDV FROM LOTE_GUARDADO WHERE Id = 1").toInt(), 0);
     EXPECT_EQ(dest.TransactionLevel(), 0);
+}
+
+// The long columns a listing table's import copies again at the end go all or none: a
+// failure at the second leaves the first as the rows brought it.
+TEST_P(TabelasCopiaTest, ListingLongColumnsAfterAnImportGoAllOrNone)
+{
+    exec("CREATE TABLE Listagens (NumListagem INTEGER, Nome VARCHAR(20), ConfListagem TEXT)");
+    exec("INSERT INTO Listagens VALUES (1, 'um', 'a''1'), (2, 'dois', 'b''2')");
+    exec("CREATE TABLE ZLst (NumListagem INTEGER, Nome VARCHAR(20), ConfListagem TEXT)");
+    cls2004Tabelas c;
+    c.AdoOri = c.AdoDest = &cn();
+    QString chave;
+    const auto confs = [&] {
+        QStringList l;
+        for (db::Recordset rs = cn().Query("SELECT ConfListagem FROM ZLst ORDER BY NumListagem"); !rs.Eof(); rs.MoveNext()) l << rs.Text(0);
+        return l;
+    };
+    const QString actualiza = QStringLiteral("^UPDATE ZLst SET ConfListagem");
+    db::FaultInjection::failMatching(QStringLiteral("^(?!)"), &cn()); // counts, never fires
+    ASSERT_TRUE(kvtest::feito(c.OperacaoTabela("Listagens", "ZLst", 5, {}, chave)));
+    const QStringList vistos = db::FaultInjection::seen();
+    db::FaultInjection::clear();
+    EXPECT_EQ(confs(), (QStringList{"a'1", "b'2"}));
+    int segunda = 0;
+    for (int i = 0, n = 0; i < vistos.size() && !segunda; ++i)
+        if (QRegularExpression(actualiza).match(vistos[i]).hasMatch() && ++n == 2) segunda = i + 1;
+    ASSERT_GT(segunda, 0);
+
+    exec("DELETE FROM ZLst");
+    db::FaultInjection::failNth(segunda, &cn());
+    EXPECT_FALSE(c.OperacaoTabela("Listagens", "ZLst", 5, {}, chave));
+    const bool falhou = db::FaultInjection::fired();
+    db::FaultInjection::clear();
+    ASSERT_TRUE(falhou);
+    EXPECT_EQ(confs(), (QStringList{QString::fromUtf8("a´1"), QString::fromUtf8("b´2")}));
+    EXPECT_EQ(cn().TransactionLevel(), 0);
 }
 
 // A copy never goes round a signed document: its table is not dropped and made anew, and a
