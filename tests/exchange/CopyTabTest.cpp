@@ -2,6 +2,7 @@
 #include "db/Connection.h"
 #include "db/Direitos.h"
 #include "support/DbTest.h"
+#include "support/Falhas.h"
 #include "support/Feito.h"
 
 namespace {
@@ -70,6 +71,28 @@ TEST_P(CopyTabTest, QueryIntoANewTable)
     EXPECT_TRUE(r.texto().startsWith("FALHA PESQUISA TABELA SELECT Nada FROM ZOrigem\r")) << r.paraRegisto().toStdString();
     EXPECT_EQ(eventos.count("Falha FALHA PESQUISA"), 1);
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM " + d).toInt(), 2) << "a failed copy leaves the old table";
+}
+
+// The query's copy drops, makes and fills the table in one unit: a failure at any statement
+// leaves the old table with its rows.
+TEST_P(CopyTabTest, AFailureAtAnyStatementLeavesTheOldTable)
+{
+    exec("CREATE TABLE ZOrigem (Id INTEGER, Nome VARCHAR(20))");
+    exec("INSERT INTO ZOrigem VALUES (1, 'um'), (2, 'dois')");
+    cls2004CopyTab c;
+    c.AdoOri = c.AdoDest = &cn();
+    const auto repor = [&] {
+        cn().Exec("DROP TABLE IF EXISTS ZConsulta");
+        cn().Exec("CREATE TABLE ZConsulta (Antiga INTEGER)");
+        cn().Exec("INSERT INTO ZConsulta VALUES (7)");
+    };
+    repor();
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {"ZConsulta"};
+    f.repor = repor;
+    f.todas = true;
+    f.escrita = [&] { return c.ExecutaOperacao("SELECT Id, Nome FROM ZOrigem", "ZConsulta", 5, {}).ok(); };
+    EXPECT_GT(f.corre(), 3);
 }
 
 KV_ON_BOTH_ENGINES(CopyTabTest);
