@@ -135,7 +135,7 @@ Resultado clsContaCorrente::AnularContaCorrente(int32_t idCC, int16_t tipoEntida
             servidor = recibo && cn().motor().isPostgres();
             if (servidor || (recibo && inteiro(rs, QStringLiteral("Assinado")) > 0))
                 if (const QString r = EntradaUtilizador::AutorizaAnulacaoRecibo(cn(), users::userFact().CODIGO, idCC); !r.isEmpty())
-                    return Resultado::recusada(r);
+                    return db::recusaDe(cn(), r);
         }
         if (Resultado r = desfazLiquidacoes(idCC, tipoEntidade, idEntidade, iTipoMovCC); !r) return r;
         if (Resultado r = estornaEntidade(tipoEntidade, idEntidade, v, iTipoMovCC, MovDeResponsabilidade); !r) return r;

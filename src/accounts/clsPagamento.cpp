@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "db/TipoFalha.h"
 #include "platform/Val.h"
 #include "platform/Relogio.h"
 
@@ -61,7 +62,6 @@ void clsPagamento::ClearPag()
     TipoRetencao = 0;
     IdClasseCC = 0;
     LancaTesouraria = false;
-    mensagem_.clear();
 }
 
 Currency clsPagamento::TotalPagamento() const
@@ -95,14 +95,25 @@ bool clsPagamento::verificado() const
     return false;
 }
 
-int clsPagamento::LoadDadosTesouraria(int32_t idCC, db::Connection& cn)
+platform::Resultado clsPagamento::LoadDadosTesouraria(int32_t idCC, db::Connection& cn)
 {
     ClearPag();
+    try {
+        leTesouraria(idCC, cn);
+    } catch (const std::exception& e) {
+        ClearPag();
+        return db::falhaDaExcepcao(e, platform::Falha::Motor);
+    }
+    return {};
+}
+
+void clsPagamento::leTesouraria(int32_t idCC, db::Connection& cn)
+{
     db::Recordset rs = cn.Query(QStringLiteral("SELECT M.*, ABS(CreMovConta - DebMovConta ) AS ValorMovimento, T.MapaTipoPagamento, "
                                                "T.PrintTipoPagamento FROM MovimentoContaB AS M LEFT JOIN TipoPagamento AS T "
                                                "ON M.IdTipoMovInterno = T.IdTipoPagamento WHERE M.IdMovCC = ?"),
                                 {idCC});
-    if (rs.isEmpty()) return 0;
+    if (rs.isEmpty()) return;
     LancaTesouraria = true;
     auto n = [&](const char* c) { return std::llround(platform::Val(rs.Text(QString::fromLatin1(c)))); };
     int i = 0;
@@ -137,5 +148,4 @@ int clsPagamento::LoadDadosTesouraria(int32_t idCC, db::Connection& cn)
         d.PrintMov = int16_t(n("PrintTipoPagamento"));
         d.MapaPrint = int32_t(n("MapaTipoPagamento"));
     }
-    return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "accounts/clsDadosTes.h"
 #include "platform/Currency.h"
+#include "platform/Resultado.h"
 
 #include <QDate>
 #include <QString>
@@ -35,7 +36,6 @@ public:
     void setDados(const clsDadosTes& d) { *linhas_[size_t(index_ - 1)] = d; }
     // Line n, clamped to 1..CountPag.
     clsDadosTes& Pagamento(int n);
-    const QString& Mensagem() const { return mensagem_; }
     // Appends one reset line without selecting it; true. A list of 32,767 lines is full:
     // false and nothing added.
     bool AddPag();
@@ -48,16 +48,16 @@ public:
     bool Bloqueado() const;
     bool verificado() const;
     // Loads the treasury movements of a current-account entry as the lines (in the server's
-    // order); LancaTesouraria true when there is one. 0 when it ran to the end; database
-    // errors throw db::DbError with the list already cleared.
-    int LoadDadosTesouraria(int32_t idCC, db::Connection& cn);
+    // order); LancaTesouraria true when there is one. The engine's failure, with the kind the
+    // connection gave it, leaves the list cleared.
+    platform::Resultado LoadDadosTesouraria(int32_t idCC, db::Connection& cn);
 
     // The working date new lines take: the open till session's date, today without one.
     static QDate dataTrabalho();
 
 private:
     std::unique_ptr<clsDadosTes> novaLinha() const;
+    void leTesouraria(int32_t idCC, db::Connection& cn); // throws db::DbError
     std::vector<std::unique_ptr<clsDadosTes>> linhas_;
     int16_t index_ = 1;
-    QString mensagem_;
 };

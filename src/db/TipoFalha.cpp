@@ -67,4 +67,12 @@ Resultado falhaSob(const std::exception& e, const QString& texto)
     return falhaSob(falhaDaExcepcao(e, Falha::Motor), texto);
 }
 
+Resultado recusaDe(const Connection& cn, const QString& texto)
+{
+    const QString curto = platform::semTextoMotor(texto);
+    if (!cn.TransactionFailed()) return Resultado::falha(Falha::Recusada, curto, curto == texto ? QString() : texto);
+    const Resultado m = cn.ultimaFalha();
+    return Resultado::falha(m.ok() ? Falha::Motor : m.tipo(), curto, m.textoMotor());
+}
+
 } // namespace db

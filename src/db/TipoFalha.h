@@ -6,6 +6,8 @@
 
 namespace db {
 
+class Connection;
+
 // The kind of a failure from the engine's own code: a constraint, a guard
 // trigger's refusal or a right refused said no (Recusada); another session got
 // there first, by a serialization failure, a deadlock or a key it wrote before
@@ -28,5 +30,9 @@ platform::Resultado falhaDe(const std::exception& e, const QString& antes, const
 // falhaSob: the operator reads texto alone; what the failure said is the technician's detail.
 platform::Resultado falhaSob(const platform::Resultado& f, const QString& texto);
 platform::Resultado falhaSob(const std::exception& e, const QString& texto);
+
+// Another object's "no" inside this unit, in its own words: the engine's failure when the unit
+// failed under it (a statement of it failed), its refusal otherwise.
+platform::Resultado recusaDe(const Connection& cn, const QString& texto);
 
 } // namespace db

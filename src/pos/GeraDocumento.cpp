@@ -5,6 +5,7 @@
 #include "accounts/clsPagamento.h"
 #include "db/Connection.h"
 #include "db/RotinasSQL.h"
+#include "db/TipoFalha.h"
 #include "documents/Cls2004Numeracao.h"
 #include "documents/EscritaDocumento.h"
 #include "fiscal/PortaFiscal.h"
@@ -13,9 +14,14 @@
 #include "fiscal/clsEditarDoc.h"
 #include "platform/Val.h"
 #include "platform/Relogio.h"
+#include "pos/till/Devolucao.h"
 #include "users/cls2004UserFact.h"
 
 namespace GeraDocumento {
+
+using platform::Falha;
+using platform::Resultado;
+using platform::ResultadoDe;
 
 namespace {
 
@@ -24,27 +30,32 @@ QString geraTexto(const db::Recordset& r, const char* nome) { return r.Text(QStr
 
 } // namespace
 
-bool LerOrigem(db::Connection& cn, qint32 id, Origem& o)
+ResultadoDe<Origem> LerOrigem(db::Connection& cn, qint32 id)
 {
-    const db::Recordset r = cn.Query(QStringLiteral(
-        "SELECT D.*, E.CodEntidade, COALESCE(M.IdMovCC, 0) AS DocIdCC, "
-        " CASE WHEN LENGTH(TRIM(COALESCE(D.CodPaisDocumento, ''))) = 0 THEN 'PT' ELSE D.CodPaisDocumento END AS CodigoPais "
-        " FROM Documento AS D INNER JOIN Cliente AS E ON D.IdEntidade = E.IdEntidade "
-        " LEFT JOIN Paises AS P ON E.IdPais = P.IdPais LEFT JOIN CCorrente AS R ON D.IdDocumento = R.IdDocumento "
-        " LEFT JOIN MovimentoContaB AS M ON R.IdCC = M.IdMovCC WHERE D.IdDocumento = ? AND D.Facturado = 1"),
-        {id});
-    if (r.Eof()) return false;
-    o.id = id;
-    o.linha = r;
-    o.linha.MoveFirst();
-    LeituraFicha::Ler(r, o.ficha, LeituraFicha::Origem::Documento);
-    o.docIdCC = geraInteiro(r, "DocIdCC");
-    o.numeroTexto = geraTexto(r, "TxtNumDocumento");
-    o.total = DV2004RotinasBase::TextoParaMoeda(r.Text(QStringLiteral("TotDoc")));
-    return true;
+    try {
+        const db::Recordset r = cn.Query(QStringLiteral(
+            "SELECT D.*, E.CodEntidade, COALESCE(M.IdMovCC, 0) AS DocIdCC, "
+            " CASE WHEN LENGTH(TRIM(COALESCE(D.CodPaisDocumento, ''))) = 0 THEN 'PT' ELSE D.CodPaisDocumento END AS CodigoPais "
+            " FROM Documento AS D INNER JOIN Cliente AS E ON D.IdEntidade = E.IdEntidade "
+            " LEFT JOIN Paises AS P ON E.IdPais = P.IdPais LEFT JOIN CCorrente AS R ON D.IdDocumento = R.IdDocumento "
+            " LEFT JOIN MovimentoContaB AS M ON R.IdCC = M.IdMovCC WHERE D.IdDocumento = ? AND D.Facturado = 1"),
+            {id});
+        if (r.Eof()) return Resultado::recusada(QStringLiteral("Documento não existe ou está em aberto ou anulado."));
+        Origem o;
+        o.id = id;
+        o.linha = r;
+        o.linha.MoveFirst();
+        LeituraFicha::Ler(r, o.ficha, LeituraFicha::Origem::Documento);
+        o.docIdCC = geraInteiro(r, "DocIdCC");
+        o.numeroTexto = geraTexto(r, "TxtNumDocumento");
+        o.total = DV2004RotinasBase::TextoParaMoeda(r.Text(QStringLiteral("TotDoc")));
+        return o;
+    } catch (const std::exception& e) {
+        return db::falhaDaExcepcao(e, Falha::Motor);
+    }
 }
 
-bool CarregaMovTesouraria(db::Connection& cn, qint32 idDocumento, qint32 sessao, clsDadosTes& d)
+Resultado CarregaMovTesouraria(db::Connection& cn, qint32 idDocumento, qint32 sessao, clsDadosTes& d)
 {
     d.Limpar();
     d.MovConta = 0;
@@ -53,7 +64,7 @@ bool CarregaMovTesouraria(db::Connection& cn, qint32 idDocumento, qint32 sessao,
         const db::Recordset m = cn.Query(QStringLiteral("SELECT M.* FROM CCorrente AS C INNER JOIN MovimentoContaB AS M ON C.IdCC = M.IdMovCC "
                                                         "WHERE C.IdDocumento = ?"),
                                          {idDocumento});
-        if (m.Eof()) return true;
+        if (m.Eof()) return {};
         auto data = [&](const char* c) { return DV2004RotinasBase::TextoParaData(geraTexto(m, c)).date(); };
         auto curto = [&](const char* c) { return int16_t(geraInteiro(m, c)); };
         d.MovConta = geraInteiro(m, "IdMovConta");
@@ -76,9 +87,9 @@ bool CarregaMovTesouraria(db::Connection& cn, qint32 idDocumento, qint32 sessao,
         d.Sessao = sessao;
         d.ValorLancamento = DV2004RotinasBase::TextoParaMoeda(m.Text(QStringLiteral("TotalMov")));
         d.Troco = DV2004RotinasBase::TextoParaMoeda(m.Text(QStringLiteral("TrocoMov")));
-        return true;
-    } catch (const std::exception&) {
-        return false;
+        return {};
+    } catch (const std::exception& e) {
+        return db::falhaSob(e, QStringLiteral("FALHA AO LER O MOVIMENTO DE TESOURARIA."));
     }
 }
 
@@ -90,12 +101,32 @@ qint32 PesquisaDocumentoGerado(db::Connection& cn, qint32 numero, qint32 tipo)
 }
 
 namespace {
-bool gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regra& regras, Resultado& r,
-                 const std::function<void(int)>& progresso, const std::function<void(const QString&)>& numero);
+
+// One attempt, in its own unit: the new document, none when the rules refused it.
+using Tentativa = ResultadoDe<std::optional<Gerado>>;
+Tentativa gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regra& regras, const std::function<void(int)>& progresso,
+                      const std::function<void(const QString&)>& numero);
+
+// A commit whose answer was lost: the new document closed under its number says it stands.
+Tentativa confirmaPerdido(db::Connection& cn, const Gerado& g, qint32 tipo)
+{
+    const Resultado perdido = cn.ultimaFalha();
+    try {
+        const db::Recordset r = cn.Query(QStringLiteral("SELECT IdDocumento FROM Documento WHERE IdDocumento = ? AND IdTipoDoc = ? AND NumDocumento = ? "
+                                                        "AND Facturado = 1"),
+                                         {g.id, tipo, g.numero});
+        if (!r.Eof()) return std::optional<Gerado>(g);
+        // Not there: the unit was not stored.
+        return Resultado::falha(Falha::Motor, perdido.texto(), perdido.textoMotor());
+    } catch (const std::exception&) {
+        return perdido;
+    }
+}
+
 } // namespace
 
-bool Gerar(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regra& regras, Resultado& r,
-           const std::function<void(int)>& progresso, const std::function<void(const QString&)>& numero)
+ResultadoDe<std::optional<Gerado>> Gerar(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regra& regras,
+                                         const std::function<void(int)>& progresso, const std::function<void(const QString&)>& numero)
 {
     // A rule's question is asked once the attempt is rolled back (never while the write unit
     // waits on the operator); the document is then generated again with the answer.
@@ -109,81 +140,72 @@ bool Gerar(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regra& reg
             if (progresso) progresso(feitos - mostrados);
             mostrados = feitos;
         };
-        const bool ok = gerarUmaVez(cn, o, p, regras, r, passo, numero);
-        if (ok || !regras.PerguntaPendente() || perguntas >= 20) return ok;
+        Tentativa r = [&]() -> Tentativa {
+            try {
+                return gerarUmaVez(cn, o, p, regras, passo, numero);
+            } catch (const std::exception& e) {
+                return db::falhaDaExcepcao(e, Falha::Motor);
+            }
+        }();
+        if (!r || r->has_value() || !regras.PerguntaPendente() || perguntas >= 20) return r;
         regras.Perguntar();
     }
 }
 
 namespace {
-bool gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regra& regras, Resultado& r,
-                 const std::function<void(int)>& progresso, const std::function<void(const QString&)>& numero)
+Tentativa gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regra& regras, const std::function<void(int)>& progresso,
+                      const std::function<void(const QString&)>& numero)
 {
     auto avanca = [&](int n) {
         if (progresso) progresso(n);
     };
-    r = Resultado();
+    Gerado g;
     avanca(1);
     db::Transaccao t(cn);
-    if (!t.ok()) {
-        r.mensagem = cn.lastError();
-        return false;
-    }
+    if (!t.ok()) return cn.ultimaFalha();
     avanca(1);
-    auto falha = [&](const QString& m) {
-        r.mensagem = m;
-        t.Rollback();
-        return false;
-    };
-    // The type's rules of the operation: a refusal speaks through their messages (no text of
-    // its own); the failure running them is told.
-    const auto regrasPassam = [&](int operacao) {
-        const platform::ResultadoDe<bool> v = regras.ValidarRegras(operacao, r.novoId, QString(), p.utilizador);
-        return (v && *v) || falha(v ? QString() : fiscal::mensagem(v.resultado()));
-    };
+    // The type's rules of the operation: a refusal speaks through their messages; the failure
+    // running them is told.
+    const auto regrasPassam = [&](int operacao) -> ResultadoDe<bool> { return regras.ValidarRegras(operacao, g.id, QString(), p.utilizador); };
 
     Cls2004Numeracao tipo;
     tipo.setAdoNum(&cn);
-    if (const platform::Resultado carregado = tipo.CarregaDocumento(p.tipoDestino, QString()); !carregado) return falha(fiscal::mensagem(carregado));
+    if (Resultado carregado = tipo.CarregaDocumento(p.tipoDestino, QString()); !carregado) return carregado;
     fiscal::Numerador numerador;
-    const platform::ResultadoDe<qint32> numerado = numerador.numera(tipo, p.data);
-    if (!numerado) return falha(fiscal::mensagem(numerado.resultado()));
+    const ResultadoDe<qint32> numerado = numerador.numera(tipo, p.data);
+    if (!numerado) return numerado.resultado();
     avanca(1);
-    r.numero = *numerado;
-    r.numeroTexto = Cls2004Numeracao::FormatarNumero(r.numero, tipo.FormatoDoc());
-    if (numero) numero(r.numeroTexto);
+    g.numero = *numerado;
+    g.numeroTexto = Cls2004Numeracao::FormatarNumero(g.numero, tipo.FormatoDoc());
+    if (numero) numero(g.numeroTexto);
 
     // The new document through the one writer: the source's header as it would be written
     // again, made the new type's, number's, date's and customer's; not printed, not signed,
     // saved now (its signature takes that time).
     documento::Cabecalho c = documento::cabecalhoDe(o.linha);
     c.IdTipoDoc = tipo.IdTipoDoc();
-    c.TxtNumDocumento = r.numeroTexto;
+    c.TxtNumDocumento = g.numeroTexto;
     c.DataEmiDocumento = c.DataVencDocumento = p.data;
     c.IdSessao = p.sessao;
     c.entidade(p.ficha);
     // The source names the first document made from it, once.
-    cn.Exec(QStringLiteral("UPDATE Documento SET RefIntDocumento = ") + DV2004RotinasBase::SQLTexto(r.numeroTexto)
+    cn.Exec(QStringLiteral("UPDATE Documento SET RefIntDocumento = ") + DV2004RotinasBase::SQLTexto(g.numeroTexto)
             + QStringLiteral(" WHERE IdDocumento = ") + QString::number(o.id) + QStringLiteral(" AND length(trim(COALESCE(RefIntDocumento, ''))) = 0"));
     // The new document and its lines are the operator's who makes them, not the source's.
     const QString quem = p.utilizador.trimmed().isEmpty() ? users::userFact().CODIGO : p.utilizador.trimmed();
     const QDate hoje = platform::Hoje();
     c.RefIntDocumento = o.numeroTexto;
-    c.NumDocumento = r.numero;
+    c.NumDocumento = g.numero;
     c.Facturado = 0;
     c.ControloUser = quem;
     c.ControloData = hoje;
-    try {
-        r.novoId = documento::insereCabecalho(cn, c);
-    } catch (const db::DbError& e) {
-        return falha(e.description());
-    }
+    g.id = documento::insereCabecalho(cn, c);
     avanca(1);
 
     regras.setAdoCn(&cn);
     if (tipo.UsaRegra() && !p.segunda) {
         // Rules that cannot be read generate nothing: their refusal would have stopped it.
-        if (const platform::ResultadoDe<bool> c = regras.LoadRegrasLivres(int(tipo.Regra())); !c) return falha(fiscal::mensagem(c.resultado()));
+        if (const ResultadoDe<bool> c = regras.LoadRegrasLivres(int(tipo.Regra())); !c) return c.resultado();
     } else regras.Activa = false;
     avanca(1);
 
@@ -201,17 +223,13 @@ bool gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regr
         linha.ControloData = hoje;
         linhas.push_back(std::move(linha));
     }
-    try {
-        documento::insereLinhas(cn, r.novoId, linhas);
-    } catch (const db::DbError& e) {
-        return falha(e.description());
-    }
+    documento::insereLinhas(cn, g.id, linhas);
     avanca(1);
 
     auto pagamentos = std::make_unique<clsPagamento>();
     if (p.segunda) {
         clsDadosTes mov;
-        if (!CarregaMovTesouraria(cn, o.id, p.sessao, mov)) return falha(QStringLiteral("FALHA AO LER O MOVIMENTO DE TESOURARIA."));
+        if (Resultado lido = CarregaMovTesouraria(cn, o.id, p.sessao, mov); !lido) return lido;
         if (mov.MovConta != 0) {
             pagamentos->setDados(mov);
             pagamentos->LancaTesouraria = true;
@@ -221,7 +239,7 @@ bool gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regr
         if (o.docIdCC >= 1) {
             // The source's payments are paid again (or given back) now, in the open till
             // session: in the source's session the till closing would leave them out.
-            pagamentos->LoadDadosTesouraria(o.docIdCC, cn);
+            if (Resultado lidos = pagamentos->LoadDadosTesouraria(o.docIdCC, cn); !lidos) return lidos;
             for (int i = 1; i <= pagamentos->CountPag(); ++i) {
                 pagamentos->setIndexPag(i);
                 pagamentos->Dados().Sessao = p.sessao;
@@ -236,40 +254,51 @@ bool gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regr
     if (p.modo == 1 || p.segunda) {
         // The source is replaced, not annulled by the operator: a refusal says what was refused;
         // the engine's failure is told as such.
-        const auto naoSubstitui = [&](const platform::Resultado& f) {
-            if (f.tipo() != platform::Falha::Recusada && f.tipo() != platform::Falha::Conflito) return falha(fiscal::mensagem(f));
-            return falha(QStringLiteral("%1 não pode ser substituído por um documento novo: %2").arg(o.numeroTexto, f.texto()));
+        const auto naoSubstitui = [&](const Resultado& f) {
+            if (f.tipo() != Falha::Recusada && f.tipo() != Falha::Conflito) return f;
+            return Resultado::falha(f.tipo(), QStringLiteral("%1 não pode ser substituído por um documento novo: %2").arg(o.numeroTexto, f.texto()),
+                                    f.textoMotor());
         };
-        if (const platform::Resultado a = documento.Anular(o.id, false, true, false, 2, false); !a) return naoSubstitui(a);
-        if (const platform::Resultado m = documento.MudarEstado(o.id, 1, 2, false, QStringLiteral("SUBSTITUÍDO POR %1").arg(r.numeroTexto).left(50)); !m)
+        if (const Resultado a = documento.Anular(o.id, false, true, false, 2, false); !a) return naoSubstitui(a);
+        if (const Resultado m = documento.MudarEstado(o.id, 1, 2, false, QStringLiteral("SUBSTITUÍDO POR %1").arg(g.numeroTexto).left(50)); !m)
             return naoSubstitui(m);
     }
     if (regras.Activa) {
         regras.PrepararValidacao();
-        if (!regrasPassam(1)) return false;
+        const ResultadoDe<bool> v = regrasPassam(1);
+        if (!v) return v.resultado();
+        if (!*v) return std::optional<Gerado>();
     }
     avanca(1);
-    if (const platform::Resultado a = documento.ActualizarDoc(r.novoId, pagamentos, true, false); !a) return falha(fiscal::mensagem(a));
+    if (Resultado a = documento.ActualizarDoc(g.id, pagamentos, true, false); !a) return a;
     avanca(1);
 
     clsEditarDoc editar;
     editar.setDocEmUso(&tipo);
     editar.setAdoCn(&cn);
     if (tipo.Credito()) {
-        if (const platform::Resultado c = editar.RegistarInfoCreditoFT(r.novoId, p.motivo, QString(), p.data, p.data); !c)
-            return falha(fiscal::mensagem(c));
-        if (const platform::Resultado c = editar.ValidarRegistarNC_FT(r.novoId); !c) return falha(fiscal::mensagem(c));
+        if (Resultado c = editar.RegistarInfoCreditoFT(g.id, p.motivo, QString(), p.data, p.data); !c) return c;
+        if (Resultado c = editar.ValidarRegistarNC_FT(g.id); !c) return c;
     }
-    if (const platform::Resultado a = fiscal::assina({.editor = editar, .numero = r.numero, .documento = r.novoId, .data = p.data}); !a)
-        return falha(fiscal::mensagem(a));
-    if (const platform::Resultado m = documento.MudarEstado(r.novoId, 0, 1, false, QString()); !m) return falha(fiscal::mensagem(m));
-    if (regras.Activa && !regrasPassam(5)) return false;
+    if (Resultado a = fiscal::assina({.editor = editar, .numero = g.numero, .documento = g.id, .data = p.data}); !a) return a;
+    if (Resultado m = documento.MudarEstado(g.id, 0, 1, false, QString()); !m) return m;
+    if (regras.Activa) {
+        const ResultadoDe<bool> v = regrasPassam(5);
+        if (!v) return v.resultado();
+        if (!*v) return std::optional<Gerado>();
+    }
+    if (p.devolve) {
+        const ResultadoDe<bool> d = Devolucao::Registar(cn, o.id, g.id, p.caixa, p.sessao, p.data, p.numerario, p.utilizador);
+        if (!d) return d.resultado();
+        g.moveuNumerario = *d;
+    }
     avanca(1);
-    if (!t.Commit()) {
-        r.mensagem = cn.lastError();
-        return false;
+    switch (t.Confirma()) {
+    case db::Transaccao::Gravado: return std::optional<Gerado>(std::move(g));
+    case db::Transaccao::CommitDesconhecido: return confirmaPerdido(cn, g, tipo.IdTipoDoc());
+    case db::Transaccao::Falhou: break;
     }
-    return true;
+    return cn.ultimaFalha();
 }
 } // namespace
 

@@ -21,14 +21,7 @@ inline platform::Resultado comEtiqueta(const platform::Resultado& r, const QStri
 using db::falhaDe;
 using db::falhaSob;
 
-// Another object's "no" inside this unit, in its own words: the engine's failure when the unit
-// failed under it (a statement of it failed), its refusal otherwise.
-inline platform::Resultado recusaDe(const db::Connection& cn, const QString& texto)
-{
-    const QString curto = platform::semTextoMotor(texto);
-    if (!cn.TransactionFailed()) return platform::Resultado::falha(platform::Falha::Recusada, curto, curto == texto ? QString() : texto);
-    const platform::Resultado m = cn.ultimaFalha();
-    return platform::Resultado::falha(m.ok() ? platform::Falha::Motor : m.tipo(), curto, m.textoMotor());
-}
+// Another object's "no" inside this unit, in its own words (db::recusaDe).
+using db::recusaDe;
 
 } // namespace posting

@@ -12,6 +12,15 @@
 
 namespace {
 
+// What a run gave: the new document, or its failure (done with no document: the rules refused).
+struct Saida {
+    qint32 novoId = 0;
+    qint32 numero = 0;
+    QString numeroTexto; // the number taken, also when the run failed
+    platform::Resultado falha;
+    QString mensagem() const { return falha.paraRegisto(); }
+};
+
 // Stored documents turned into others: a simplified invoice into an invoice (the source
 // cancelled), then a credit note of that invoice.
 class GeraDocumentoTest : public kvtest::DocumentosAssinados {
@@ -58,11 +67,16 @@ protected:
         EXPECT_TRUE(e.ok) << e.mensagem.toStdString();
         return e.id;
     }
-    bool gera(qint32 origem, short modo, qint32 tipo, GeraDocumento::Resultado& r, qint32 cliente = 0,
-              const QString& utilizador = QStringLiteral("TESTE"))
+    bool gera(qint32 origem, short modo, qint32 tipo, Saida& r, qint32 cliente = 0, const QString& utilizador = QStringLiteral("TESTE"),
+              bool devolve = false)
     {
-        GeraDocumento::Origem o;
-        if (!GeraDocumento::LerOrigem(cn(), origem, o)) return false;
+        r = Saida();
+        const platform::ResultadoDe<GeraDocumento::Origem> lida = GeraDocumento::LerOrigem(cn(), origem);
+        if (!lida) {
+            r.falha = lida.resultado();
+            return false;
+        }
+        const GeraDocumento::Origem& o = *lida;
         GeraDocumento::Pedido p;
         p.modo = modo;
         p.tipoDestino = tipo;
@@ -76,12 +90,37 @@ protected:
             p.ficha.setMNCtrEntidade(QStringLiteral("234567890"));
         }
         p.utilizador = utilizador;
+        p.devolve = devolve;
+        p.caixa = 5;
         cls06Regra regras;
         int passos = 0;
-        const bool ok = GeraDocumento::Gerar(cn(), o, p, regras, r, [&](int n) { passos += n; });
-        if (ok) EXPECT_EQ(passos, 11);
-        return ok;
+        const auto g = GeraDocumento::Gerar(cn(), o, p, regras, [&](int n) { passos += n; }, [&](const QString& n) { r.numeroTexto = n; });
+        if (!g) r.falha = g.resultado();
+        if (!g || !g->has_value()) return false;
+        EXPECT_EQ(g->value().numeroTexto, r.numeroTexto);
+        r.novoId = g->value().id;
+        r.numero = g->value().numero;
+        EXPECT_EQ(passos, 11);
+        return true;
     }
+    // A closed simplified invoice paid in cash into account 5 in session 3 (its type keeps a
+    // current-account entry).
+    qint32 pagaEmNumerario()
+    {
+        exec(QStringLiteral("UPDATE TipoDocumento SET TipoCCDoc = 3, FazMovTesDoc = 1 WHERE IdTipoDoc = %1").arg(fs_));
+        const qint32 origem = simplificada();
+        if (inteiro("SELECT COUNT(*) FROM Contabanco WHERE IdContaB = 5") == 0) exec("INSERT INTO Contabanco (IdContaB, CodContaB) VALUES (5, 'CX')");
+        exec(QStringLiteral("INSERT INTO CCorrente (IdTipoDocCC, NumDocCC, SituacaoCC, IdEntidade, TipoEntidadeCC, TipoLancCC, ValorDebCC, IdDocumento) "
+                            "VALUES (%1, %2, 2, 1, 1, 1, 24.6, %2)").arg(fs_).arg(origem));
+        const qint32 cc = inteiro(QStringLiteral("SELECT IdCC FROM CCorrente WHERE IdDocumento = %1").arg(origem));
+        exec(QStringLiteral("INSERT INTO MovimentoContaB (IdMovConta, DebMovConta, CreMovConta, TotalMov, IdMovCC, IdSessao, IdTipoMovInterno, "
+                            "DtMovConta, DtValorConta, DtVencInterno) VALUES (5, 24.6, 0, 24.6, %1, 3, 1, '2024-05-01', '2024-05-01', '2024-05-01')").arg(cc));
+        exec("UPDATE Contabanco SET AcumDebContaB = AcumDebContaB + 24.6 WHERE IdContaB = 5");
+        return origem;
+    }
+    // Movements of a document's entry on account 5: %1 document, %2 session, %3 debit, %4 credit.
+    const QString movimentos_ = QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB M INNER JOIN CCorrente C ON C.IdCC = M.IdMovCC "
+                                               "WHERE C.IdDocumento = %1 AND M.IdMovConta = 5 AND M.IdSessao = %2 AND M.DebMovConta = %3 AND M.CreMovConta = %4");
     QString texto(const QString& sql) { return coluna(sql).trimmed(); }
     int inteiro(const QString& sql) { return coluna(sql).toInt(); }
     void assinado(qint32 id)
@@ -103,8 +142,8 @@ protected:
 TEST_P(GeraDocumentoTest, InvoiceFromASimplifiedInvoiceThenItsCreditNote)
 {
     const qint32 origem = simplificada();
-    GeraDocumento::Resultado ft;
-    ASSERT_TRUE(gera(origem, 1, ft_, ft, 2)) << ft.mensagem.toStdString();
+    Saida ft;
+    ASSERT_TRUE(gera(origem, 1, ft_, ft, 2)) << ft.mensagem().toStdString();
     EXPECT_EQ(ft.numero, 1);
     const QString q = QStringLiteral("SELECT %1 FROM Documento WHERE IdDocumento = %2");
     // The source: cancelled, naming the invoice.
@@ -132,8 +171,8 @@ TEST_P(GeraDocumentoTest, InvoiceFromASimplifiedInvoiceThenItsCreditNote)
     // written once, still names the document it came from.
     const QString origemFt = texto(q.arg("RefIntDocumento").arg(ft.novoId));
     EXPECT_FALSE(origemFt.trimmed().isEmpty());
-    GeraDocumento::Resultado nc;
-    ASSERT_TRUE(gera(ft.novoId, 2, nc_, nc)) << nc.mensagem.toStdString();
+    Saida nc;
+    ASSERT_TRUE(gera(ft.novoId, 2, nc_, nc)) << nc.mensagem().toStdString();
     EXPECT_EQ(inteiro(q.arg("Facturado").arg(ft.novoId)), 1);
     EXPECT_EQ(texto(q.arg("RefIntDocumento").arg(ft.novoId)), origemFt);
     EXPECT_EQ(texto(q.arg("RefIntDocumento").arg(nc.novoId)), texto(q.arg("TxtNumDocumento").arg(ft.novoId)));
@@ -145,17 +184,20 @@ TEST_P(GeraDocumentoTest, InvoiceFromASimplifiedInvoiceThenItsCreditNote)
 
     // A second credit note of the invoice finds it credited in full: nothing is written and no
     // number is used.
-    GeraDocumento::Resultado segunda;
+    Saida segunda;
     EXPECT_FALSE(gera(ft.novoId, 2, nc_, segunda));
-    EXPECT_EQ(segunda.mensagem, QStringLiteral("Valor disponível na linha para crédito foi ultrapassado..."));
+    EXPECT_EQ(segunda.mensagem(), QStringLiteral("Valor disponível na linha para crédito foi ultrapassado..."));
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(nc_)), 1);
     EXPECT_EQ(inteiro(QStringLiteral("SELECT MAX(NumDocumento) FROM Documento WHERE IdTipoDoc = %1").arg(nc_)), 1);
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM DocCredito WHERE FaturaID = %1").arg(ft.novoId)), 2);
 
     // A cancelled or unknown document is not a source.
-    GeraDocumento::Origem o;
-    EXPECT_FALSE(GeraDocumento::LerOrigem(cn(), origem, o));
-    EXPECT_FALSE(GeraDocumento::LerOrigem(cn(), 999, o));
+    for (const qint32 id : {origem, 999}) {
+        const auto o = GeraDocumento::LerOrigem(cn(), id);
+        ASSERT_FALSE(o);
+        EXPECT_EQ(o.resultado().tipo(), platform::Falha::Recusada);
+        EXPECT_EQ(o.resultado().texto(), QStringLiteral("Documento não existe ou está em aberto ou anulado."));
+    }
 }
 
 // A credit note of a sale paid in cash: the money goes back out of the till in the open session
@@ -169,34 +211,24 @@ TEST_P(GeraDocumentoTest, OrigemQueNaoPodeSerSubstituidaDizPorque)
     ASSERT_EQ(cn().Execute(QStringLiteral("UPDATE Documento SET ExpDocSAFT = 1 WHERE IdDocumento = %1").arg(origem)), 1);
     const QString numero = texto(QStringLiteral("SELECT TxtNumDocumento FROM Documento WHERE IdDocumento = %1").arg(origem));
     const int antes = inteiro(QStringLiteral("SELECT COUNT(*) FROM Documento"));
-    GeraDocumento::Resultado ft;
+    Saida ft;
     EXPECT_FALSE(gera(origem, 1, ft_, ft, 2));
-    EXPECT_EQ(ft.mensagem, numero + QStringLiteral(" não pode ser substituído por um documento novo: Documento exportado em SAFT. Não pode anular Documento!"));
+    EXPECT_EQ(ft.mensagem(), numero + QStringLiteral(" não pode ser substituído por um documento novo: Documento exportado em SAFT. Não pode anular Documento!"));
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM Documento")), antes);
     EXPECT_EQ(inteiro(QStringLiteral("SELECT Facturado FROM Documento WHERE IdDocumento = %1").arg(origem)), 1);
-    GeraDocumento::Resultado outra;
+    Saida outra;
     EXPECT_FALSE(gera(origem, 1, ft_, outra, 2));
-    EXPECT_EQ(outra.numero, ft.numero) << "the number refused is still free";
+    EXPECT_EQ(outra.numeroTexto, ft.numeroTexto) << "the number refused is still free";
 }
 
 TEST_P(GeraDocumentoTest, CreditNoteOfAPaidSaleRefundsInTheOpenSession)
 {
-    exec(QStringLiteral("UPDATE TipoDocumento SET TipoCCDoc = 3, FazMovTesDoc = 1 WHERE IdTipoDoc = %1").arg(fs_));
     exec(QStringLiteral("UPDATE TipoDocumento SET TipoCCDoc = 4, FazMovTesDoc = 1 WHERE IdTipoDoc = %1").arg(nc_));
-    const qint32 origem = simplificada();
-    exec("INSERT INTO Contabanco (IdContaB, CodContaB) VALUES (5, 'CX')");
-    exec(QStringLiteral("INSERT INTO CCorrente (IdTipoDocCC, NumDocCC, SituacaoCC, IdEntidade, TipoEntidadeCC, TipoLancCC, ValorDebCC, IdDocumento) "
-                        "VALUES (%1, 1, 2, 1, 1, 1, 24.6, %2)").arg(fs_).arg(origem));
-    const qint32 cc = inteiro(QStringLiteral("SELECT IdCC FROM CCorrente WHERE IdDocumento = %1").arg(origem));
-    exec(QStringLiteral("INSERT INTO MovimentoContaB (IdMovConta, DebMovConta, CreMovConta, TotalMov, IdMovCC, IdSessao, IdTipoMovInterno, "
-                        "DtMovConta, DtValorConta, DtVencInterno) VALUES (5, 24.6, 0, 24.6, %1, 3, 1, '2024-05-01', '2024-05-01', '2024-05-01')").arg(cc));
-    exec("UPDATE Contabanco SET AcumDebContaB = 24.6 WHERE IdContaB = 5");
-    GeraDocumento::Resultado nc;
-    ASSERT_TRUE(gera(origem, 2, nc_, nc)) << nc.mensagem.toStdString();
-    const QString movimentos = QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB M INNER JOIN CCorrente C ON C.IdCC = M.IdMovCC "
-                                              "WHERE C.IdDocumento = %1 AND M.IdMovConta = 5 AND M.IdSessao = %2 AND M.DebMovConta = %3 AND M.CreMovConta = %4");
-    EXPECT_EQ(inteiro(movimentos.arg(nc.novoId).arg(7).arg(0).arg(24.6)), 1);
-    EXPECT_EQ(inteiro(movimentos.arg(origem).arg(3).arg(24.6).arg(0)), 1);
+    const qint32 origem = pagaEmNumerario();
+    Saida nc;
+    ASSERT_TRUE(gera(origem, 2, nc_, nc)) << nc.mensagem().toStdString();
+    EXPECT_EQ(inteiro(movimentos_.arg(nc.novoId).arg(7).arg(0).arg(24.6)), 1);
+    EXPECT_EQ(inteiro(movimentos_.arg(origem).arg(3).arg(24.6).arg(0)), 1);
     EXPECT_EQ(inteiro("SELECT COUNT(*) FROM MovimentoContaB"), 2);
     EXPECT_EQ(texto("SELECT AcumCreContaB FROM Contabanco WHERE IdContaB = 5").toDouble(), 24.6);
 }
@@ -225,8 +257,8 @@ TEST_P(GeraDocumentoTest, PerguntaDeRegraFeitaComATransaccaoDesfeita)
         const int antes = inteiro(estado);
         kvtest::dialogs().clear();
         kvtest::dialogs().answer(resposta);
-        GeraDocumento::Resultado r;
-        EXPECT_EQ(gera(origem, 1, ft_, r, 2), resposta == base::DialogService::Yes) << r.mensagem.toStdString();
+        Saida r;
+        EXPECT_EQ(gera(origem, 1, ft_, r, 2), resposta == base::DialogService::Yes) << r.mensagem().toStdString();
         EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Fatura\r\nGerar mesmo assim\r\nContinua?")});
         EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(ft_)), resposta == base::DialogService::Yes ? 1 : 0);
         EXPECT_EQ(inteiro(estado), resposta == base::DialogService::Yes ? 2 : antes);
@@ -242,51 +274,77 @@ TEST_P(GeraDocumentoTest, RegrasQueNaoSeLeemOuNaoCorremNaoGeramNada)
         SCOPED_TRACE(c.caso);
         kvtest::poeRegra(cn(), 7, 1, c);
         const qint32 origem = simplificada();
-        GeraDocumento::Resultado r;
+        Saida r;
         EXPECT_FALSE(gera(origem, 1, ft_, r, 2));
-        EXPECT_TRUE(r.mensagem.startsWith(c.texto)) << r.mensagem.toStdString();
+        EXPECT_TRUE(r.mensagem().startsWith(c.texto)) << r.mensagem().toStdString();
         EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(ft_)), 0);
     }
 }
 
+// The invoice that replaces a sale, and a credit note whose money goes back through the till
+// (its type posts none of its own): the refund is of the credit note's unit.
 TEST_P(GeraDocumentoTest, AFailureAtAnyStatementLeavesNothing)
 {
-    qint32 origem = simplificada();
-    int documentos = inteiro("SELECT COUNT(*) FROM Documento");
-    int linhas = inteiro("SELECT COUNT(*) FROM LinhaDocumento");
-    for (int n = 1;; ++n) {
-        ASSERT_LT(n, 400);
-        GeraDocumento::Resultado r;
-        db::FaultInjection::failNth(n, &cn());
-        bool ok = false;
-        try {
-            ok = gera(origem, 1, ft_, r, 2);
-        } catch (const std::exception&) {
-            ok = false;
+    exec(QStringLiteral("UPDATE TipoDocumento SET TipoCCDoc = 4, FazMovTesDoc = 0 WHERE IdTipoDoc = %1").arg(nc_));
+    struct Caso { const char* nome; short modo; qint32 tipo; bool devolve; };
+    for (const Caso& c : {Caso{"invoice", 1, ft_, false}, Caso{"credit note and refund", 2, nc_, true}}) {
+        SCOPED_TRACE(c.nome);
+        const auto nova = [&] { return c.devolve ? pagaEmNumerario() : simplificada(); };
+        qint32 origem = nova();
+        const QString contagem = QStringLiteral("SELECT (SELECT COUNT(*) FROM Documento) || '/' || (SELECT COUNT(*) FROM LinhaDocumento) || '/' || "
+                                                "(SELECT COUNT(*) FROM MovimentoContaB) || '/' || (SELECT COUNT(*) FROM CCorrente)");
+        QString antes = texto(contagem);
+        for (int n = 1;; ++n) {
+            ASSERT_LT(n, 400);
+            Saida r;
+            db::FaultInjection::failNth(n, &cn());
+            const bool ok = gera(origem, c.modo, c.tipo, r, c.modo == 1 ? 2 : 0, QStringLiteral("TESTE"), c.devolve);
+            const bool disparou = db::FaultInjection::fired();
+            const QString sql = db::FaultInjection::firedSql();
+            db::FaultInjection::clear();
+            if (!disparou) {
+                ASSERT_TRUE(ok) << r.mensagem().toStdString();
+                if (c.devolve) EXPECT_EQ(inteiro(movimentos_.arg(r.novoId).arg(7).arg(0).arg(24.6)), 1);
+                break;
+            }
+            if (ok) {
+                // Only the history of a state change may fail without failing the change.
+                EXPECT_TRUE(sql.contains("InfoBase")) << "statement " << n << ": " << sql.toStdString();
+                origem = nova();
+                antes = texto(contagem);
+                continue;
+            }
+            // The engine's failure is told as such, never as a refusal of the rules.
+            EXPECT_NE(r.falha.tipo(), platform::Falha::Recusada) << n << ": " << sql.toStdString() << " -> " << r.mensagem().toStdString();
+            EXPECT_EQ(texto(contagem), antes) << n << ": " << sql.toStdString();
+            EXPECT_EQ(inteiro(QStringLiteral("SELECT Facturado FROM Documento WHERE IdDocumento = %1").arg(origem)), 1) << n;
+            EXPECT_EQ(texto(QStringLiteral("SELECT COALESCE(RefIntDocumento, '') FROM Documento WHERE IdDocumento = %1").arg(origem)), "") << n;
         }
-        const bool disparou = db::FaultInjection::fired();
-        const QString sql = db::FaultInjection::firedSql();
-        db::FaultInjection::clear();
-        if (!disparou) {
-            EXPECT_TRUE(ok) << r.mensagem.toStdString();
-            break;
-        }
-        if (ok) {
-            // Only the history of a state change may fail without failing the change.
-            EXPECT_TRUE(sql.contains("InfoBase")) << "statement " << n << ": " << sql.toStdString();
-            origem = simplificada();
-            documentos = inteiro("SELECT COUNT(*) FROM Documento");
-            linhas = inteiro("SELECT COUNT(*) FROM LinhaDocumento");
-            continue;
-        }
-        EXPECT_EQ(inteiro("SELECT COUNT(*) FROM Documento"), documentos) << n;
-        EXPECT_EQ(inteiro("SELECT COUNT(*) FROM LinhaDocumento"), linhas) << n;
-        EXPECT_EQ(inteiro(QStringLiteral("SELECT Facturado FROM Documento WHERE IdDocumento = %1").arg(origem)), 1) << n;
-        EXPECT_EQ(texto(QStringLiteral("SELECT COALESCE(RefIntDocumento, '') FROM Documento WHERE IdDocumento = %1").arg(origem)), "") << n;
+        // No number was used up by a failed run.
+        EXPECT_EQ(inteiro(QStringLiteral("SELECT MAX(NumDocumento) FROM Documento WHERE IdTipoDoc = %1").arg(c.tipo)),
+                  inteiro(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(c.tipo)));
     }
-    // No number was used up by a failed run.
-    EXPECT_EQ(inteiro(QStringLiteral("SELECT MAX(NumDocumento) FROM Documento WHERE IdTipoDoc = %1").arg(ft_)),
-              inteiro(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(ft_)));
+}
+
+// The commit's answer lost: the new document stored is told generated (the operator would
+// otherwise make it again), one not stored is no success.
+TEST_P(GeraDocumentoTest, CommitSemRespostaConfirmaOQueFicou)
+{
+    for (const bool correu : {true, false}) {
+        SCOPED_TRACE(correu);
+        const qint32 origem = simplificada();
+        const int antes = inteiro(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(ft_));
+        Saida r;
+        db::FaultInjection::loseMatching("^COMMIT", correu, &cn());
+        const bool ok = gera(origem, 1, ft_, r, 2);
+        const bool disparou = db::FaultInjection::fired();
+        db::FaultInjection::clear();
+        ASSERT_TRUE(disparou);
+        EXPECT_EQ(ok, correu) << r.mensagem().toStdString();
+        EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(ft_)), antes + (correu ? 1 : 0));
+        if (correu) EXPECT_EQ(inteiro(QStringLiteral("SELECT Facturado FROM Documento WHERE IdDocumento = %1").arg(r.novoId)), 1);
+        else EXPECT_NE(r.falha.tipo(), platform::Falha::Recusada) << r.mensagem().toStdString();
+    }
 }
 
 // A document made from a stored one whose total, VAT summary and lines disagree (a source
@@ -305,9 +363,9 @@ TEST_P(GeraDocumentoTest, OrigemQueNaoBateNaoGeraDocumentoAssinado)
         SCOPED_TRACE(k.nome);
         exec(QStringLiteral("UPDATE Documento SET %1 WHERE IdDocumento = %2").arg(QString::fromLatin1(k.mudanca)).arg(origem));
         const QString antes = kvtest::CadaFalha::retrato(cn(), QStringLiteral("Documento")) + kvtest::CadaFalha::retrato(cn(), QStringLiteral("LinhaDocumento"));
-        GeraDocumento::Resultado r;
+        Saida r;
         EXPECT_FALSE(gera(origem, k.modo, k.tipo, r, k.modo == 1 ? 2 : 0));
-        EXPECT_TRUE(r.mensagem.contains(QStringLiteral("Os totais do documento não conferem"))) << r.mensagem.toStdString();
+        EXPECT_TRUE(r.mensagem().contains(QStringLiteral("Os totais do documento não conferem"))) << r.mensagem().toStdString();
         EXPECT_EQ(kvtest::CadaFalha::retrato(cn(), QStringLiteral("Documento")) + kvtest::CadaFalha::retrato(cn(), QStringLiteral("LinhaDocumento")),
                   antes);
         exec(QStringLiteral("UPDATE Documento SET TotDoc = 24.6, ValIva1 = 4.6, Iva1 = 23 WHERE IdDocumento = %1").arg(origem));
@@ -324,9 +382,9 @@ TEST_P(GeraDocumentoTest, DocumentoGeradoEDeQuemOGera)
     const int registos = inteiro(QStringLiteral("SELECT COUNT(*) FROM InfoBase"));
     users::userFact().CODIGO = QStringLiteral("SUPER");
     kvtest::entraOperador(cnDono(), cn(), users::userFact().CODIGO);
-    GeraDocumento::Resultado ft, nc;
-    ASSERT_TRUE(gera(origem, 1, ft_, ft, 2, users::userFact().CODIGO)) << ft.mensagem.toStdString();
-    ASSERT_TRUE(gera(ft.novoId, 2, nc_, nc, 0, users::userFact().CODIGO)) << nc.mensagem.toStdString();
+    Saida ft, nc;
+    ASSERT_TRUE(gera(origem, 1, ft_, ft, 2, users::userFact().CODIGO)) << ft.mensagem().toStdString();
+    ASSERT_TRUE(gera(ft.novoId, 2, nc_, nc, 0, users::userFact().CODIGO)) << nc.mensagem().toStdString();
     for (const qint32 id : {ft.novoId, nc.novoId}) {
         SCOPED_TRACE(id);
         EXPECT_EQ(texto(QStringLiteral("SELECT ControloUser FROM Documento WHERE IdDocumento = %1").arg(id)), "SUPER");

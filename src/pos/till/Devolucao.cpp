@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "db/TipoFalha.h"
 #include "pos/till/FechoCaixa.h"
 
 #include <QTime>
@@ -40,19 +41,18 @@ int32_t TipoNumerario(const clsPostoVenda& posto)
     return 0;
 }
 
-bool Registar(db::Connection& cn, int32_t idVenda, int32_t idNota, int32_t caixa, int32_t sessao, const QDate& data,
-              int32_t numerario, const QString& utilizador, QString& mensagem, bool* moveuNumerario)
+namespace {
+
+platform::ResultadoDe<bool> registar(db::Connection& cn, int32_t idVenda, int32_t idNota, int32_t caixa, int32_t sessao, const QDate& data,
+                                     int32_t numerario, const QString& utilizador)
 {
-    if (moveuNumerario) *moveuNumerario = false;
+    bool moveuNumerario = false;
     const db::Recordset nota = cn.Query(QStringLiteral("SELECT C.IdCC, C.IdEntidade, D.TxtNumDocumento, T.FazMovTesDoc, T.CodTipoDoc "
                                                        " FROM Documento D INNER JOIN TipoDocumento T ON T.IdTipoDoc = D.IdTipoDoc "
                                                        " LEFT JOIN CCorrente C ON C.IdDocumento = D.IdDocumento WHERE D.IdDocumento = ?"),
                                         {idNota});
-    if (nota.Eof()) {
-        mensagem = QStringLiteral("Nota de crédito não encontrada.");
-        return false;
-    }
-    if (nota.Long(QStringLiteral("FazMovTesDoc")) != 0) return true; // its type gives the money back itself
+    if (nota.Eof()) return platform::Resultado::recusada(QStringLiteral("Nota de crédito não encontrada."));
+    if (nota.Long(QStringLiteral("FazMovTesDoc")) != 0) return false; // its type gives the money back itself
     const int32_t cc = int32_t(nota.Long(QStringLiteral("IdCC")));
     const QString numero = nota.Text(QStringLiteral("CodTipoDoc")).trimmed() + u' ' + nota.Text(QStringLiteral("TxtNumDocumento")).trimmed();
     for (db::Recordset r = pagamentos(cn, idVenda); !r.Eof(); r.MoveNext()) {
@@ -81,13 +81,22 @@ bool Registar(db::Connection& cn, int32_t idVenda, int32_t idNota, int32_t caixa
         m.Situacao = numerario > 0 ? int16_t(1) : int16_t(r.Long(QStringLiteral("SituacaoMov")));
         m.Sessao = sessao;
         m.TotalMov = valor;
-        if (const platform::Resultado r = tes.InserirMovSimples(m); !r) {
-            mensagem = r.texto();
-            return false;
-        }
-        if (emNumerario && moveuNumerario) *moveuNumerario = true;
+        if (platform::Resultado r = tes.InserirMovSimples(m); !r) return r;
+        if (emNumerario) moveuNumerario = true;
     }
-    return true;
+    return moveuNumerario;
+}
+
+} // namespace
+
+platform::ResultadoDe<bool> Registar(db::Connection& cn, int32_t idVenda, int32_t idNota, int32_t caixa, int32_t sessao, const QDate& data,
+                                     int32_t numerario, const QString& utilizador)
+{
+    try {
+        return registar(cn, idVenda, idNota, caixa, sessao, data, numerario, utilizador);
+    } catch (const std::exception& e) {
+        return db::falhaDaExcepcao(e, platform::Falha::Motor);
+    }
 }
 
 } // namespace Devolucao

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QDate>
 #include <QString>
 #include <cstdint>
@@ -21,9 +23,10 @@ int32_t TipoNumerario(const clsPostoVenda& posto);
 
 // Posts the refunds of the credit note idNota made from idVenda, inside the caller's
 // transaction. numerario: the cash kind to give everything back in, 0 to give each payment
-// back by its own kind. Nothing posted (true) when the sale had no payment or the credit
-// note's type posts its own. False with the reason in mensagem; database errors throw.
-bool Registar(db::Connection& cn, int32_t idVenda, int32_t idNota, int32_t caixa, int32_t sessao, const QDate& data,
-              int32_t numerario, const QString& utilizador, QString& mensagem, bool* moveuNumerario = nullptr);
+// back by its own kind. Whether cash came out of the drawer; nothing posted (false) when the
+// sale had no payment or the credit note's type posts its own. A refusal, or the engine's
+// failure with the kind the connection gave it (never thrown).
+platform::ResultadoDe<bool> Registar(db::Connection& cn, int32_t idVenda, int32_t idNota, int32_t caixa, int32_t sessao, const QDate& data,
+                                     int32_t numerario, const QString& utilizador);
 
 } // namespace Devolucao

@@ -429,21 +429,13 @@ void frmGeraImpDoc::GerarDocumento(const QString&) { geraDocumento(false); }
 // The second routine: no route of the screen runs it.
 void frmGeraImpDoc::TransformarDocumento(const QString&) { geraDocumento(true); }
 
-bool frmGeraImpDoc::CarregaMovTesouraria(qint32 idDocumento, clsDadosTes& d)
-{
-    return GeraDocumento::CarregaMovTesouraria(*cn_, idDocumento, sessao().SessaoPrincipalID, d);
-}
-
 void frmGeraImpDoc::geraDocumento(bool segunda)
 {
     const QString titulo = QStringLiteral("Gerar Documento");
-    bool transaccao = false;
     try {
-        GeraDocumento::Origem origem;
-        if (!GeraDocumento::LerOrigem(*cn_, DocumentoID, origem)) {
-            RotinasPosto::MostraMsgBox(QStringLiteral("Documento não existe ou está em aberto ou anulado."), 64, titulo);
-            return;
-        }
+        const platform::ResultadoDe<GeraDocumento::Origem> lida = GeraDocumento::LerOrigem(*cn_, DocumentoID);
+        if (!lida) return RotinasPosto::MostraFalha(lida.resultado(), 64, titulo);
+        const GeraDocumento::Origem& origem = *lida;
         GeraDocumento::Pedido pedido;
         pedido.modo = modo_;
         pedido.segunda = segunda;
@@ -463,59 +455,45 @@ void frmGeraImpDoc::geraDocumento(bool segunda)
         pedido.data = s.SessaoData;
         pedido.utilizador = users::userFact().CODIGO;
         // A credit note of a sale paid (in part) by card gives it back by card unless the
-        // operator pays it in cash.
-        const bool nota = modo_ == 2 && !segunda;
+        // operator pays it in cash; the refund is of the credit note's unit.
         clsPostoVenda& posto = postoActual();
-        int32_t numerario = 0;
-        if (nota && Devolucao::TipoNumerario(posto) > 0 && Devolucao::PagaNaoNumerario(*cn_, origem.id)
+        pedido.devolve = modo_ == 2 && !segunda;
+        pedido.caixa = posto.CaixaID();
+        if (pedido.devolve && Devolucao::TipoNumerario(posto) > 0 && Devolucao::PagaNaoNumerario(*cn_, origem.id)
             && RotinasPosto::MostraMsgBox(QStringLiteral("DEVOLVER O VALOR EM NUMERÁRIO?\r(Não: pelos meios de pagamento da venda)"), 36, titulo) == 6)
-            numerario = Devolucao::TipoNumerario(posto);
+            pedido.numerario = Devolucao::TipoNumerario(posto);
         Barra->setMaximum(11);
         Barra->setValue(0);
         Barra->setVisible(true);
-        transaccao = true;
-        GeraDocumento::Resultado r;
         const QString legenda = LblGera->text();
-        bool gaveta = false;
-        bool ok = false;
-        {
-            // The credit note and its refund are one unit.
-            db::Transaccao unidade(*cn_);
-            if (!unidade.ok()) cn_->throwLastError();
-            ok = GeraDocumento::Gerar(
-                *cn_, origem, pedido, *regras_, r, [&](int n) { Barra->setValue(std::min(Barra->maximum(), Barra->value() + n)); },
-                [&](const QString& numero) { LblGera->setText(numero); });
-            if (ok && nota)
-                ok = Devolucao::Registar(*cn_, origem.id, r.novoId, posto.CaixaID(), pedido.sessao, pedido.data, numerario,
-                                         pedido.utilizador, r.mensagem, &gaveta);
-            if (ok && !unidade.Commit()) {
-                r.mensagem = cn_->lastError();
-                ok = false;
-            }
-        }
-        transaccao = false;
+        const platform::ResultadoDe<std::optional<GeraDocumento::Gerado>> r = GeraDocumento::Gerar(
+            *cn_, origem, pedido, *regras_, [&](int n) { Barra->setValue(std::min(Barra->maximum(), Barra->value() + n)); },
+            [&](const QString& numero) { LblGera->setText(numero); });
         Barra->setVisible(false);
-        if (!ok) {
+        if (!r || !r->has_value()) {
             // Nothing was stored: the number it would have taken is no longer shown.
             LblGera->setText(legenda);
-            RotinasPosto::MostraMsgBox(QStringLiteral("NENHUM DOCUMENTO FOI GERADO.\r") + r.mensagem, 16, QString());
+            const platform::Resultado f = r.resultado();
+            // An unknown outcome is no "nothing": the list of documents says whether it stands.
+            const QString cabeca = f.tipo() == platform::Falha::Incerta ? QString() : QStringLiteral("NENHUM DOCUMENTO FOI GERADO.\r");
+            RotinasPosto::MostraFalha(platform::Resultado::falha(r ? platform::Falha::Recusada : f.tipo(), cabeca + f.texto(), f.textoMotor()), 16);
             // Refused by the type's rules (no text of its own): their messages say why.
-            if (r.mensagem.isEmpty())
+            if (r)
                 for (int i = 1; i <= regras_->NumeroMsg(); ++i) RotinasPosto::MostraMsgBox(regras_->MsgErro(i), 16, regras_->MsgTitulo(i));
             return;
         }
+        const GeraDocumento::Gerado& gerado = **r;
         // Money given back from the drawer opens it.
-        if (gaveta && posto.AbreSempre()) {
+        if (gerado.moveuNumerario && posto.AbreSempre()) {
             const QString& pasta = DV2004RotinasBase::Valores().PastaPrograma;
             Brel2004Rotinas::AbrirGaveta(posto.ModeloGaveta(), pasta.isEmpty() ? QCoreApplication::applicationDirPath() : pasta);
         }
-        DocumentoID = r.novoId;
+        DocumentoID = gerado.id;
         idTipoActual_ = idTipoDestino_;
         if (RotinasPosto::MostraMsgBox(QStringLiteral("Documento Gerado com Sucesso. Imprimir?"), 4, titulo) == 6) ImprimeDocumento(1);
         LimparOperacao();
     } catch (const std::exception& e) {
         Barra->setVisible(false);
-        Q_UNUSED(transaccao);
         const auto* vb = dynamic_cast<const platform::VbError*>(&e);
         const auto* d = dynamic_cast<const db::DbError*>(&e);
         DV2004RotinasBase::MostraErro(QStringLiteral("FALHA A GERAR DOCUMENTO"), vb ? vb->number() : d ? d->number() : 0,

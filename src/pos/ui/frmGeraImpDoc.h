@@ -84,7 +84,6 @@ private:
     void ActivaTiposDestino(bool credito);
     void GerarDocumento(const QString& descricao);
     void TransformarDocumento(const QString& descricao);
-    bool CarregaMovTesouraria(qint32 idDocumento, clsDadosTes& d);
     void geraDocumento(bool segunda);
     bool procuraDeNovo(bool minuscula);
 

@@ -808,12 +808,17 @@ TEST_P(EcrasCaixa, ReprintScreenConvertsAndCredits)
     EXPECT_EQ(kvtest::dialogs().messages(), (QStringList{QStringLiteral("NENHUM DOCUMENTO FOI GERADO.\r"), QStringLiteral("Fatura recusada")}));
     EXPECT_EQ(n(QStringLiteral("SELECT COUNT(*) FROM Documento")), documentos);
     EXPECT_EQ(f.DocumentoID, origem);
-    exec(QStringLiteral("DELETE FROM Regra"));
+    // The rule asks instead: answered once the attempt is undone (the screen holds no unit of
+    // its own around the run), the invoice is generated with the answer.
+    exec("UPDATE Regra SET FalhaRegra = 2");
     kvtest::dialogs().clear();
+    kvtest::dialogs().answer(6); // go on
     kvtest::dialogs().answer(6); // print it
     f.EscolheDestino(1);
-    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Documento Gerado com Sucesso. Imprimir?")})
+    EXPECT_EQ(kvtest::dialogs().messages(),
+              (QStringList{QStringLiteral("Limite\r\nFatura recusada\r\nContinua?"), QStringLiteral("Documento Gerado com Sucesso. Imprimir?")}))
         << kvtest::dialogs().messages().join('|').toStdString();
+    exec(QStringLiteral("DELETE FROM Regra"));
     const qint32 fatura = f.DocumentoID;
     ASSERT_NE(fatura, origem);
     EXPECT_EQ(f.TipoActual(), posto().TipoDocID(1));
