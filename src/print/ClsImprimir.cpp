@@ -9,12 +9,14 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "db/TipoFalha.h"
 #include "print/ControloImpressao.h"
 #include "print/DestinoPagina.h"
 #include "print/layouts/arDocCfg.h"
 #include "print/layouts/arFax.h"
 #include "print/layouts/cls2004ConfigMapa.h"
 #include "print/report/SaidaRelatorio.h"
+#include "platform/Resultado.h"
 #include "platform/Val.h"
 #include "posting/cls06Regra.h"
 #include "users/cls2004UserFact.h"
@@ -80,6 +82,9 @@ QString ClsImprimir::CodEntidade() const
 {
     return EntidadeTipo == 4 ? QStringLiteral("CodOrdem AS CodEntidade") : QStringLiteral("CodEntidade");
 }
+
+using platform::Resultado;
+using platform::ResultadoDe;
 
 namespace {
 // The joins a filter may test: the signature record (DS) and, for customers' documents, the customer (E).
@@ -282,10 +287,17 @@ void ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio>
         // and run the rules, as a direct print does, on the connection of this run.
         // The window owns the layout and this handler with it.
         if (db::Connection* cn = AdoCn)
-            relatorio->Impresso = [this, cn, paginas, comData, tipoRegras, rel = relatorio.get()](int de, int ate) {
+            relatorio->Impresso = [this, cn, paginas, comData, tipoRegras, rel = relatorio.get()](int de, int ate) -> Resultado {
                 std::vector<qint32> impressas(paginas.size(), 0);
                 for (int n = std::max(de, 1); n <= ate && n <= int(paginas.size()); ++n) impressas[size_t(n - 1)] = paginas[size_t(n - 1)];
-                MarcaImpresso(*cn, impressas, comData, tipoRegras, rel);
+                // The window tells a failure; the rules' messages stay the run's.
+                const ResultadoDe<QStringList> m = MarcaImpresso(*cn, impressas, comData, tipoRegras, rel);
+                if (!m) {
+                    Mensagem = m.resultado().paraRegisto();
+                    return m.resultado();
+                }
+                if (!m->isEmpty()) Mensagem = m->join(QStringLiteral("\r\n"));
+                return {};
             };
         // Printed from the window, the pages go where a direct print of this document would.
         QString rota = Destino;
@@ -321,7 +333,7 @@ void ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio>
             ok = report::SaidaRelatorio::ImprimeFila(rel, fila.isEmpty() ? mapa.NomeImpressora() : fila, &e);
         }
         if (!ok) return falha(QStringLiteral("PREPARAR IMPRESSÃO\r") + e);
-        MarcaImpresso(*AdoCn, paginas, comData, tipoRegras, &rel);
+        marca(*AdoCn, paginas, comData, tipoRegras, &rel);
     }
 }
 
@@ -344,13 +356,11 @@ void etiquetaErro(report::Relatorio& rel, const std::vector<qint32>& paginas, co
 }
 } // namespace
 
-void ClsImprimir::MarcaImpresso(db::Connection& cn, const std::vector<qint32>& paginas, bool comData, qint32 tipoRegras, report::Relatorio* rel)
+ResultadoDe<QStringList> ClsImprimir::MarcaImpresso(db::Connection& cn, const std::vector<qint32>& paginas, bool comData, qint32 tipoRegras,
+                                                   report::Relatorio* rel)
 {
-    if (std::none_of(paginas.begin(), paginas.end(), [](qint32 d) { return d > 0; })) return;
-    auto falha = [&](const QString& m) {
-        Mensagem = QStringLiteral("Não foi possível marcar o documento como impresso: ") + m;
-        DV2004RotinasBase::MostraErro(Mensagem, 0);
-    };
+    if (std::none_of(paginas.begin(), paginas.end(), [](qint32 d) { return d > 0; })) return QStringList();
+    const auto falha = [](const Resultado& f) { return db::falhaDe(f, QStringLiteral("Não foi possível marcar o documento como impresso: ")); };
     cls06Regra regras;
     regras.setAdoCn(&cn);
     bool comRegras = false;
@@ -361,34 +371,36 @@ void ClsImprimir::MarcaImpresso(db::Connection& cn, const std::vector<qint32>& p
     for (int volta = 0; volta < 1000; ++volta) {
         QHash<qint32, QStringList> avisos;
         db::Transaccao t(cn);
-        if (!t.ok()) return falha(cn.lastError());
+        if (!t.ok()) return falha(cn.ultimaFalha());
         // The type's print rules: a type without a rule place runs none; a place that
         // cannot be read marks nothing, as its rules would not have run.
         if (volta == 0 && tipoRegras > 0) {
             db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT RegraTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {tipoRegras});
-            if (!rs.ok()) return falha(cn.lastError());
+            if (!rs.ok()) return falha(cn.ultimaFalha());
             const int local = rs.Eof() ? 0 : int(platform::Val(rs.Text(0)));
             if (local > 0) {
-                const platform::ResultadoDe<bool> c = regras.LoadRegrasLivres(local);
-                if (!c) return falha(c.resultado().paraRegisto());
+                const ResultadoDe<bool> c = regras.LoadRegrasLivres(local);
+                if (!c) return falha(c.resultado());
                 comRegras = *c;
             }
         }
         bool pergunta = false;
         for (qint32 id : paginas) {
             if (id < 1) continue;
-            const int n = comData ? cn.Execute(QStringLiteral("UPDATE Documento SET %1, DataPrintDoc = ? WHERE IdDocumento = ?").arg(db::marcaImpresso()), {hoje, id})
-                                  : cn.Execute(QStringLiteral("UPDATE Documento SET %1 WHERE IdDocumento = ?").arg(db::marcaImpresso()), {id});
-            if (n < 0) return falha(cn.lastError());
+            const long long n = comData ? cn.Execute(QStringLiteral("UPDATE Documento SET %1, DataPrintDoc = ? WHERE IdDocumento = ?").arg(db::marcaImpresso()), {hoje, id})
+                                        : cn.Execute(QStringLiteral("UPDATE Documento SET %1 WHERE IdDocumento = ?").arg(db::marcaImpresso()), {id});
+            if (n < 0) return falha(cn.ultimaFalha());
+            // A page whose document is gone marks nothing: it is no print of a stored document.
+            if (n != 1) return falha(Resultado::recusada(QStringLiteral("Documento não existente.")));
             if (!comRegras) continue;
             // Rules that fail keep the mark (the page is printed) and undo only their own work.
             db::Transaccao parte(cn, db::Transaccao::Partial);
-            if (!parte.ok()) return falha(cn.lastError());
+            if (!parte.ok()) return falha(cn.ultimaFalha());
             regras.PrepararValidacao();
-            const platform::ResultadoDe<bool> passou = regras.ValidarRegras(6, id, QString(), utilizador);
-            if (!passou) return falha(passou.resultado().paraRegisto());
+            const ResultadoDe<bool> passou = regras.ValidarRegras(6, id, QString(), utilizador);
+            if (!passou) return falha(passou.resultado());
             if (*passou) {
-                if (!parte.Commit()) return falha(cn.lastError());
+                if (!parte.Commit()) return falha(cn.ultimaFalha());
                 continue;
             }
             if (regras.PerguntaPendente()) {
@@ -404,8 +416,7 @@ void ClsImprimir::MarcaImpresso(db::Connection& cn, const std::vector<qint32>& p
             regras.Perguntar();
             continue;
         }
-        if (!t.Commit()) return falha(cn.lastError());
-        if (avisos.isEmpty()) return;
+        if (!t.Commit()) return falha(cn.ultimaFalha());
         QStringList todos;
         QSet<qint32> vistos;
         for (qint32 id : paginas)
@@ -413,9 +424,21 @@ void ClsImprimir::MarcaImpresso(db::Connection& cn, const std::vector<qint32>& p
                 vistos.insert(id);
                 todos << avisos[id];
             }
-        Mensagem = todos.join(QStringLiteral("\r\n"));
-        if (rel) etiquetaErro(*rel, paginas, avisos);
-        return;
+        if (rel && !avisos.isEmpty()) etiquetaErro(*rel, paginas, avisos);
+        return todos;
+    }
+    return falha(Resultado::recusada(QStringLiteral("as regras de impressão não deixaram de perguntar.")));
+}
+
+void ClsImprimir::marca(db::Connection& cn, const std::vector<qint32>& paginas, bool comData, qint32 tipoRegras, report::Relatorio* rel)
+{
+    const ResultadoDe<QStringList> m = MarcaImpresso(cn, paginas, comData, tipoRegras, rel);
+    if (!m) {
+        // Told as the print step tells its failures: the pages went out, the mark did not.
+        Mensagem = m.resultado().paraRegisto();
+        DV2004RotinasBase::MostraErro(Mensagem, 0);
+    } else if (!m->isEmpty()) {
+        Mensagem = m->join(QStringLiteral("\r\n"));
     }
 }
 

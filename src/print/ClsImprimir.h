@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -108,10 +110,14 @@ public:
     // The document query of the current order and filter (empty before Iniciar).
     const QString& SQL() const { return sql_; }
     void ConstroiSQL();
-    // Marks the pages' documents printed and runs the type's print rules, one unit, on cn.
-    // The messages of rules that refuse go on the error label of the document's pages of rel
-    // and into Mensagem, never into a dialog (an unattended run goes on).
-    void MarcaImpresso(db::Connection& cn, const std::vector<qint32>& paginas, bool comData, qint32 tipoRegras, report::Relatorio* rel);
+    // Marks the pages' documents printed and runs the type's print rules, one unit, on cn:
+    // the messages of rules that refused (a document's once, in the pages' order), also put on
+    // the error label of the document's pages of rel. Nothing marked: the failure under "Não
+    // foi possível marcar o documento como impresso: " (a page's document gone or the
+    // database's guard: refused; the engine's failure with the kind the connection gave it).
+    // Shows nothing: an unattended run goes on.
+    platform::ResultadoDe<QStringList> MarcaImpresso(db::Connection& cn, const std::vector<qint32>& paginas, bool comData, qint32 tipoRegras,
+                                                     report::Relatorio* rel);
 
 private:
     void ImprimirRelatorio(qint16 modo);
@@ -123,6 +129,9 @@ private:
     void EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio> relatorio, const QSet<qint32>& formatados,
                         std::vector<qint32> paginas, bool comData, qint32 tipoRegras);
     void RemoveControlo();
+    // A direct print's mark: its failure told as the print step's are, in Mensagem and the
+    // error box; the rules' messages in Mensagem.
+    void marca(db::Connection& cn, const std::vector<qint32>& paginas, bool comData, qint32 tipoRegras, report::Relatorio* rel);
     // One step of the progress; false when the user cancelled.
     bool avanca(const QString& titulo, int valor, int maximo);
     QString sql_;

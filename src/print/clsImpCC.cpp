@@ -1,4 +1,5 @@
 #include "print/clsImpCC.h"
+#include "db/TipoFalha.h"
 #include "db/DocumentosAssinados.h"
 #include "print/DestinoPagina.h"
 #include "base/ExecutaEEspera.h"
@@ -151,22 +152,29 @@ void clsImpCC::RemoverControlo()
     if (AdoCn && ControloImpressao::Remove(*AdoCn, 1, Execucao)) Execucao.clear();
 }
 
-void clsImpCC::MarcarImpressos(db::Connection& cn, const QSet<qint32>& ids, bool comData)
+platform::Resultado clsImpCC::MarcarImpressos(db::Connection& cn, const QSet<qint32>& ids, bool comData)
 {
-    if (ids.isEmpty()) return;
-    bool ok = false;
-    {
-        db::Transaccao t(cn);
-        ok = t.ok();
-        const QString hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-        for (qint32 id : ids)
-            ok = ok && (comData ? cn.Execute(QStringLiteral("UPDATE CCorrente SET %1, DataPrintDoc = ? WHERE IdCC = ?").arg(db::marcaImpresso()), {hoje, id})
-                                : cn.Execute(QStringLiteral("UPDATE CCorrente SET %1 WHERE IdCC = ?").arg(db::marcaImpresso()), {id})) >= 0;
-        ok = ok && t.Commit();
-        if (!ok) Mensagem = QStringLiteral("Não foi possível marcar o documento como impresso: ") + cn.lastError();
+    if (ids.isEmpty()) return {};
+    const auto falha = [&] { return db::falhaDe(cn.ultimaFalha(), QStringLiteral("Não foi possível marcar o documento como impresso: ")); };
+    db::Transaccao t(cn);
+    if (!t.ok()) return falha();
+    const QString hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    for (qint32 id : ids)
+        if ((comData ? cn.Execute(QStringLiteral("UPDATE CCorrente SET %1, DataPrintDoc = ? WHERE IdCC = ?").arg(db::marcaImpresso()), {hoje, id})
+                     : cn.Execute(QStringLiteral("UPDATE CCorrente SET %1 WHERE IdCC = ?").arg(db::marcaImpresso()), {id}))
+            < 0)
+            return falha();
+    if (!t.Commit()) return falha();
+    return {};
+}
+
+void clsImpCC::marca(db::Connection& cn, const QSet<qint32>& ids)
+{
+    // Told once the unit is over (rolled back), as the print step tells its failures.
+    if (const platform::Resultado r = MarcarImpressos(cn, ids, true); !r) {
+        Mensagem = r.paraRegisto();
+        DV2004RotinasBase::MostraErro(Mensagem, 0);
     }
-    // Told once the unit is over (rolled back).
-    if (!ok) DV2004RotinasBase::MostraErro(Mensagem, 0);
 }
 
 void clsImpCC::DadosEmailDocumentoCC(const Cls2004Numeracao& tipo, qint32 idCC, QString& email, bool& assina, QString& ficheiro)
@@ -308,18 +316,18 @@ bool clsImpCC::ImprimirRelatorio(qint16 modo, const QString& impressora)
     std::shared_ptr<report::Relatorio> rel(layout, &layout->relatorio());
     db::Connection* cn = AdoCn; // open: the job checked it
     // Printed from the window, the pages of copy 1 that reached the printer mark their
-    // documents, on this run's connection.
+    // documents, on this run's connection; the window tells a failure.
     const auto daJanela = [this, cn, paginas = layout->DocumentoPagina()](int de, int ate) {
         QSet<qint32> ids;
         for (int n = std::max(de, 1); n <= ate && n <= int(paginas.size()); ++n)
             if (paginas[size_t(n - 1)] > 0) ids.insert(paginas[size_t(n - 1)]);
-        MarcarImpressos(*cn, ids, true);
+        return MarcarImpressos(*cn, ids, true);
     };
-    return Envia(modo, rel, impressora, [this, cn, ids = layout->PorMarcar()] { MarcarImpressos(*cn, ids, true); }, daJanela);
+    return Envia(modo, rel, impressora, [this, cn, ids = layout->PorMarcar()] { marca(*cn, ids); }, daJanela);
 }
 
 bool clsImpCC::Envia(qint16 modo, const std::shared_ptr<report::Relatorio>& rel, const QString& impressora, const std::function<void()>& impressos,
-                     const std::function<void(int, int)>& daJanela)
+                     const std::function<platform::Resultado(int, int)>& daJanela)
 {
     const cls2004ConfigMapa& mapa = configMapa();
     const auto falha = [&](const QString& m) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include "print/ClsImprimir.h"
 
 #include <QSet>
@@ -91,9 +93,12 @@ private:
     // impressos runs once the pages reached a printer, daJanela becomes the preview's handler
     // of the pages printed from it. False with Mensagem (a missing queue named there).
     bool Envia(qint16 modo, const std::shared_ptr<report::Relatorio>& rel, const QString& impressora, const std::function<void()>& impressos,
-               const std::function<void(int, int)>& daJanela);
-    // Marks the documents printed (PrintDoc, DataPrintDoc when comData) in one unit.
-    void MarcarImpressos(db::Connection& cn, const QSet<qint32>& ids, bool comData);
+               const std::function<platform::Resultado(int, int)>& daJanela);
+    // Marks the documents printed (PrintDoc, DataPrintDoc when comData) in one unit; nothing
+    // marked: the failure, with the kind the connection gave it.
+    platform::Resultado MarcarImpressos(db::Connection& cn, const QSet<qint32>& ids, bool comData);
+    // A direct print's mark: its failure in Mensagem and the error box.
+    void marca(db::Connection& cn, const QSet<qint32>& ids);
     QString modelo_;
 };
 

@@ -1,11 +1,11 @@
 #include "base/RotinasDialogos.h"
-#include "support/Feito.h"
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
 #include "EmpresaCertificada.h"
 #include "documents/Cls2004Numeracao.h"
 #include "print/RotinasImpressao.h"
 #include "support/Falhas.h"
+#include "support/Feito.h"
 #include "base/ValoresPrograma.h"
 #include "platform/SafeFile.h"
 #include "db/Recordset.h"
@@ -859,7 +859,7 @@ TEST_P(LayoutDocumentoTest, PrintRulesRunForEachMarkedPage)
                                  [](const report::ItemPagina& i) { return i.texto == QStringLiteral("Documento bloqueado para impressão"); });
         };
         EXPECT_EQ(rotulo(), 0);
-        l->Impresso(1, l->PageCount());
+        EXPECT_TRUE(kvtest::feito(l->Impresso(1, l->PageCount())));
         EXPECT_EQ(rotulo(), 1);
         EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 1);
         EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
@@ -879,10 +879,10 @@ TEST_P(LayoutDocumentoTest, PrintRulesRunForEachMarkedPage)
     ASSERT_TRUE(visto && visto->Impresso);
     EXPECT_EQ(volumes(2), 0);
     ASSERT_EQ(visto->PageCount(), 6);
-    visto->Impresso(3, 6); // copies 2 and 3 only
+    EXPECT_TRUE(kvtest::feito(visto->Impresso(3, 6))); // copies 2 and 3 only
     EXPECT_EQ(volumes(2), 0);
     EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 2").toInt(), 0);
-    visto->Impresso(1, visto->PageCount());
+    EXPECT_TRUE(kvtest::feito(visto->Impresso(1, visto->PageCount())));
     EXPECT_EQ(volumes(2), 2);
     EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 2").toInt(), 1);
     EXPECT_EQ(cn().Scalar("SELECT DataPrintDoc FROM Documento WHERE IdDocumento = 2").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
@@ -894,6 +894,35 @@ TEST_P(LayoutDocumentoTest, PrintRulesRunForEachMarkedPage)
     corre(2, QStringLiteral("Email.pdf"));
     EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 2").toInt(), 0);
     EXPECT_EQ(volumes(2), 2);
+}
+
+// Printed from the preview, a mark that was not made is never a success: the window is told
+// why (its print answers false with the text) and nothing shows a dialog below it, whether the
+// engine failed at the mark or the page's document is gone.
+TEST_P(LayoutDocumentoTest, PreviewIsToldAMarkNotMade)
+{
+    venda(2, 3);
+    std::shared_ptr<report::Relatorio> visto;
+    imprimir().MostraRelatorio = [&](std::shared_ptr<report::Relatorio> l, bool) { visto = std::move(l); };
+    imprimir().Tipo = 0;
+    corre(2, QStringLiteral("previaSemMarca.pdf"));
+    ASSERT_TRUE(visto && visto->Impresso);
+    const QString naoMarcado = QStringLiteral("Não foi possível marcar o documento como impresso: ");
+    kvtest::dialogs().clear();
+    db::FaultInjection::failMatching(QStringLiteral("^UPDATE Documento SET PrintDoc"), &cn());
+    const platform::Resultado motor = visto->Impresso(1, visto->PageCount());
+    db::FaultInjection::clear();
+    ASSERT_FALSE(motor);
+    EXPECT_EQ(motor.tipo(), platform::Falha::Motor) << motor.paraRegisto().toStdString();
+    EXPECT_TRUE(motor.texto().startsWith(naoMarcado)) << motor.texto().toStdString();
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 2").toInt(), 0);
+    exec("DELETE FROM LinhaDocumento WHERE IdDocumento = 2");
+    exec("DELETE FROM Documento WHERE IdDocumento = 2");
+    const platform::Resultado semDocumento = visto->Impresso(1, visto->PageCount());
+    ASSERT_FALSE(semDocumento);
+    EXPECT_EQ(semDocumento.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(semDocumento.texto(), naoMarcado + QStringLiteral("Documento não existente."));
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
 }
 
 // Marking with the print rules is one unit: a failure at any statement (the rules' own

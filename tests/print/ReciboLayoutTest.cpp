@@ -15,12 +15,12 @@
 #include "print/fixed/ImpressaoFixa.h"
 #include "print/layouts/cls2004ConfigMapa.h"
 #include "print/report/SaidaRelatorio.h"
+#include "support/Feito.h"
 #include "support/Repoe.h"
 #include "support/Falhas.h"
 #include "support/RecordingDialogs.h"
 
 #include "Esperado.h"
-#include "support/Feito.h"
 
 #include <QRegularExpression>
 #include "report/RelatorioTeste.h"
@@ -266,9 +266,9 @@ TEST_P(ReciboLayoutTest, ReceiptPrintedFromThePreviewIsMarked)
     ASSERT_TRUE(visto && visto->Impresso) << impCC().Mensagem.toStdString();
     ASSERT_EQ(visto->PageCount(), 2);
     EXPECT_EQ(impresso(4), 0);
-    visto->Impresso(2, 2); // the duplicate only
+    EXPECT_TRUE(kvtest::feito(visto->Impresso(2, 2))); // the duplicate only
     EXPECT_EQ(impresso(4), 0);
-    visto->Impresso(1, 2);
+    EXPECT_TRUE(kvtest::feito(visto->Impresso(1, 2)));
     EXPECT_EQ(impresso(4), 1);
     EXPECT_EQ(cn().Scalar("SELECT DataPrintDoc FROM CCorrente WHERE IdCC = 4").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();

@@ -1,5 +1,6 @@
 #pragma once
 #include "db/Recordset.h"
+#include "platform/Resultado.h"
 #include "print/report/Pagina.h"
 #include "print/report/Seccao.h"
 
@@ -78,8 +79,9 @@ public:
     std::function<void(bool& eof)> FetchData;
     std::function<void(int pagina)> PrintProgress; // each page sent to a printer or a PDF
     std::function<void(const QString& mensagem)> Error;
-    // Pages de..ate (1-based) printed from a viewer (the preview's print key), once they reached the printer.
-    std::function<void(int de, int ate)> Impresso;
+    // Pages de..ate (1-based) printed from a viewer (the preview's print key), once they reached
+    // the printer: what stopped their mark, which the viewer tells.
+    std::function<platform::Resultado(int de, int ate)> Impresso;
     // Where a print of this report goes when the program has decided it (a document printed
     // where the station's printer definition for its type says): the preview's print key sends
     // the whole report there instead of asking. False with erro when it could not be sent.

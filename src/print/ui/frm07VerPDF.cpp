@@ -349,11 +349,10 @@ void frm07VerPDF::Imprimir()
         if (AdoCn->Execute(QStringLiteral("UPDATE CCorrente SET %1 WHERE IdCC = ?").arg(db::marcaImpresso()), {MsgDocID}) < 0)
             DV2004RotinasBase::MostraErro(QStringLiteral("Não foi possível marcar o documento como impresso: ") + AdoCn->lastError(), 0);
     } else {
-        ClsImprimir& j = imprimir();
-        j.Mensagem.clear();
-        j.MarcaImpresso(*AdoCn, {MsgDocID}, true, tipo, nullptr);
-        // What the type's print rules said of it (a failure to mark was shown already).
-        if (!j.Mensagem.isEmpty() && marcaImpresso() > 0) DV2004RotinasBase::MostraInfo(j.Mensagem, QStringLiteral("Imprimir"), 2);
+        const platform::ResultadoDe<QStringList> m = imprimir().MarcaImpresso(*AdoCn, {MsgDocID}, true, tipo, nullptr);
+        if (!m) DV2004RotinasBase::MostraErro(m.resultado().paraRegisto(), 0);
+        // What the type's print rules said of it.
+        else if (!m->isEmpty()) DV2004RotinasBase::MostraInfo(m->join(QStringLiteral("\r\n")), QStringLiteral("Imprimir"), 2);
     }
 }
 

@@ -10,6 +10,17 @@
 
 namespace report {
 
+namespace {
+// The printed pages' mark: false, with what stopped it in erro, when it was not made.
+bool marca(const Relatorio& rel, int de, int ate, QString* erro)
+{
+    if (!rel.Impresso) return true;
+    const platform::Resultado r = rel.Impresso(de, ate);
+    if (!r && erro) *erro = r.paraRegisto();
+    return r.ok();
+}
+} // namespace
+
 bool ImprimeRelatorio(const Relatorio& rel, const QString& fila, bool comDialogo, QWidget* pai, QString* erro)
 {
     const QString pasta = Brel2004Rotinas::PastaImpressao();
@@ -18,8 +29,7 @@ bool ImprimeRelatorio(const Relatorio& rel, const QString& fila, bool comDialogo
     // document type) is where it prints: no choice to offer.
     if (rel.ImprimeNoDestino) {
         if (!rel.ImprimeNoDestino(rel, erro)) return false;
-        if (rel.Impresso) rel.Impresso(1, rel.PageCount());
-        return true;
+        return marca(rel, 1, rel.PageCount(), erro);
     }
     const bool doPosto = DestinoPagina::EImpressoraDoPosto(fila, pasta);
     const QPrinterInfo info = fila.isEmpty() || doPosto ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(fila);
@@ -35,18 +45,15 @@ bool ImprimeRelatorio(const Relatorio& rel, const QString& fila, bool comDialogo
     if (const QString posto = d.ImpressoraDoPosto(); !posto.isEmpty()) {
         // The station's printer takes the whole report, a print as the route above is.
         if (!DestinoPagina::Imprime(rel, posto, pasta, erro, d.Copias())) return false;
-        if (rel.Impresso) rel.Impresso(1, rel.PageCount());
-        return true;
+        return marca(rel, 1, rel.PageCount(), erro);
     }
     d.Aplica(impressora);
     if (!SaidaRelatorio::Imprime(rel, impressora, erro)) return false;
     // "Print to file" is a file, not a print: it marks nothing.
     const bool ficheiro = !impressora.outputFileName().isEmpty() || impressora.outputFormat() == QPrinter::PdfFormat;
-    if (rel.Impresso && !ficheiro) {
-        const bool intervalo = impressora.printRange() == QPrinter::PageRange;
-        rel.Impresso(intervalo ? impressora.fromPage() : 1, intervalo ? impressora.toPage() : rel.PageCount());
-    }
-    return true;
+    if (ficheiro) return true;
+    const bool intervalo = impressora.printRange() == QPrinter::PageRange;
+    return marca(rel, intervalo ? impressora.fromPage() : 1, intervalo ? impressora.toPage() : rel.PageCount(), erro);
 }
 
 } // namespace report

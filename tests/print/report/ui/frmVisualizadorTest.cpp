@@ -212,7 +212,10 @@ TEST(frmVisualizador, ThePrintDialogOffersPrintersOnlyAndACancelMarksNothing)
     visMonta(rel);
     ASSERT_TRUE(rel.Run());
     int marcas = 0;
-    rel.Impresso = [&](int, int) { ++marcas; };
+    rel.Impresso = [&](int, int) {
+        ++marcas;
+        return platform::Resultado();
+    };
     QStringList oferecidas;
     bool proprio = false, comCampoTexto = true;
     kvtest::quandoModal([&](QWidget* w) {
