@@ -8,6 +8,7 @@
 #include "support/DbTest.h"
 #include "support/Falhas.h"
 #include "support/Feito.h"
+#include "support/Feito.h"
 #include "support/OperadorServidor.h"
 #include "support/RecordingDialogs.h"
 #include "support/RegrasQueFalham.h"
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #define EXPECT_TXT(a, b) EXPECT_EQ(QString(a).toStdString(), QString(b).toStdString())
@@ -192,12 +194,20 @@ protected:
         m->Carrega();
         return m;
     }
+    // Done; the failure or the rules' refusal (their messages) kept in ultima_ and regras_.
     bool corre(qint32 doc, int16_t de, int16_t para, const QString& motivo = QStringLiteral("Engano no valor"))
     {
         auto m = muda(cn(), doc, de, para, motivo);
-        m->Executar();
-        return m->bOperou;
+        const platform::ResultadoDe<bool> r = m->Executar();
+        ultima_ = r.resultado();
+        regras_.clear();
+        for (const auto& [mensagem, titulo] : m->MensagensRegras()) regras_ << mensagem;
+        tempo_ = m->TextoTempo;
+        // Nothing is shown from below the screen.
+        EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join(u'|').toStdString();
+        return r && *r;
     }
+    QString falhou() const { return ultima_.paraRegisto(); }
 
     QMap<QString, QString> postagens()
     {
@@ -217,6 +227,9 @@ protected:
 
     qint32 cafe = 0, nata = 0, tipoFR = 0, cliente = 0, caixa = 0, sessao = 0;
     int numero = 0;
+    platform::Resultado ultima_;
+    QStringList regras_;
+    QString tempo_;
 };
 
 // The sale annulled from the list: stock, current account, treasury and the till session are
@@ -232,18 +245,15 @@ TEST_P(MudaEstadoTest, AnnulledSaleReturnsStockAccountTreasuryAndSession)
     std::vector<int> barra;
     auto m = muda(cn(), doc, 1, 2, QStringLiteral("CLIENTE REJEITOU OS PRODUTOS"));
     m->Barra = [&](int v) { barra.push_back(v); };
-    m->Executar();
-    ASSERT_TRUE(m->bOperou) << kvtest::dialogs().messages().join(u'|').toStdString();
-    EXPECT_TRUE(m->bExecutou);
+    const platform::ResultadoDe<bool> r = m->Executar();
+    ASSERT_TRUE(kvtest::feito(r));
+    EXPECT_TRUE(*r);
     EXPECT_TXT(estado(doc), QStringLiteral("2"));
     const auto depois = postagens();
     for (auto it = antes.begin(); it != antes.end(); ++it) EXPECT_TXT(depois.value(it.key()), it.value()) << it.key().toStdString();
     EXPECT_EQ(barra, (std::vector<int>{60, 80, 100}));
-    ASSERT_FALSE(kvtest::dialogs().calls.empty());
-    const auto& fim = kvtest::dialogs().calls.back();
-    EXPECT_TRUE(fim.message.startsWith(QStringLiteral("ALTERAÇÃO DE ESTADO CONCLUÍDA COM EXITO.\rTempo de Execução : "))) << fim.message.toStdString();
-    EXPECT_TXT(fim.title, QStringLiteral("Operações Especiais"));
-    EXPECT_FALSE(fim.emUnidade);
+    EXPECT_TRUE(m->TextoTempo.startsWith(QStringLiteral("Tempo de Execução : "))) << m->TextoTempo.toStdString();
+    EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join(u'|').toStdString();
     EXPECT_TXT(valor(QStringLiteral("SELECT COUNT(*) FROM InfoBase WHERE IdRefST = ? AND EstadoST = 2 AND DescSt LIKE '%REJEITOU%'"), {doc}), QStringLiteral("1"));
 }
 
@@ -254,16 +264,16 @@ TEST_P(MudaEstadoTest, ReopenedThenClosedAgainPostsTheSame)
     const qint32 doc = novaVenda(tipoFR);
     fecha(doc);
     const auto postado = postagens();
-    ASSERT_TRUE(corre(doc, 1, 0)) << kvtest::dialogs().messages().join(u'|').toStdString();
+    ASSERT_TRUE(corre(doc, 1, 0)) << falhou().toStdString();
     EXPECT_TXT(estado(doc), QStringLiteral("0"));
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = ?"), {cafe}).toDouble(), 50.0);
-    ASSERT_TRUE(corre(doc, 0, 1)) << kvtest::dialogs().messages().join(u'|').toStdString();
+    ASSERT_TRUE(corre(doc, 0, 1)) << falhou().toStdString();
     EXPECT_TXT(estado(doc), QStringLiteral("1"));
     EXPECT_EQ(postagens(), postado);
 }
 
-// A statement of the posting or of the state that fails is told once, as the engine's
-// failure with its words, after the unit is undone: not a second box with a stale reason.
+// A statement of the posting or of the state that fails is answered as the engine's failure
+// with its words, after the unit is undone: not a stale reason.
 TEST_P(MudaEstadoTest, AnEngineFailureIsToldOnceWithItsWords)
 {
     const qint32 doc = novaVenda(tipoFR);
@@ -278,11 +288,9 @@ TEST_P(MudaEstadoTest, AnEngineFailureIsToldOnceWithItsWords)
         db::FaultInjection::clear();
         EXPECT_TXT(estado(doc), QStringLiteral("1"));
         EXPECT_EQ(postagens(), antes);
-        const auto& calls = kvtest::dialogs().calls;
-        ASSERT_EQ(calls.size(), 1u) << kvtest::dialogs().messages().join(u'|').toStdString();
-        EXPECT_FALSE(calls[0].emUnidade);
-        EXPECT_FALSE(calls[0].description.isEmpty());
-        EXPECT_TXT(calls[0].message, std::strcmp(falha, "^UPDATE LiquidaCC") == 0
+        EXPECT_EQ(ultima_.tipo(), platform::Falha::Motor) << falhou().toStdString();
+        EXPECT_FALSE(ultima_.textoMotor().isEmpty());
+        EXPECT_TXT(ultima_.texto(), std::strcmp(falha, "^UPDATE LiquidaCC") == 0
                                          ? QStringLiteral("FALHA AO VERIFICAR LIQUIDAÇÕES")
                                          : QStringLiteral("(MUDDOC) - Alteração de Estado ao Documento está bloqueada."));
     }
@@ -319,9 +327,8 @@ TEST_P(MudaEstadoTest, RefusalsLeaveTheDocumentAsItWas)
         EXPECT_FALSE(corre(c.doc, c.de, c.para));
         EXPECT_TXT(estado(c.doc), estadoAntes);
         EXPECT_EQ(postagens(), antes);
-        ASSERT_EQ(kvtest::dialogs().calls.size(), 1u) << kvtest::dialogs().messages().join(u'|').toStdString();
-        EXPECT_TXT(kvtest::dialogs().calls[0].message, c.dialogo);
-        EXPECT_FALSE(kvtest::dialogs().calls[0].emUnidade);
+        EXPECT_EQ(ultima_.tipo(), platform::Falha::Recusada) << falhou().toStdString();
+        EXPECT_TXT(ultima_.texto(), c.dialogo);
     }
     // An open document is closed or annulled by anyone with the type right.
     users::userFact().AnularDoc = false;
@@ -347,13 +354,13 @@ TEST_P(MudaEstadoTest, SignedDocumentKeepsItsSignedFields)
     const QString antes = assinado();
 
     EXPECT_FALSE(corre(doc, 1, 2, QStringLiteral("  curto   ")));
-    EXPECT_TXT(kvtest::dialogs().calls.back().message, QStringLiteral("Documento Certificado: Tem de indicar o motivo desta operação..."));
+    EXPECT_TXT(ultima_.texto(), QStringLiteral("Documento Certificado: Tem de indicar o motivo desta operação..."));
     EXPECT_FALSE(corre(doc, 1, 0, QStringLiteral("Engano no cliente")));
-    EXPECT_TXT(kvtest::dialogs().calls.back().message, QStringLiteral("Documentos Assinados/Certificados não podem estar em aberto!"));
+    EXPECT_TXT(ultima_.texto(), QStringLiteral("Documentos Assinados/Certificados não podem estar em aberto!"));
     EXPECT_TXT(estado(doc), QStringLiteral("1"));
 
     users::userFact().AnularDoc = false; // a signed document asks for no annul right
-    ASSERT_TRUE(corre(doc, 1, 2, QStringLiteral("Engano no cliente"))) << kvtest::dialogs().messages().join(u'|').toStdString();
+    ASSERT_TRUE(corre(doc, 1, 2, QStringLiteral("Engano no cliente"))) << falhou().toStdString();
     EXPECT_TXT(estado(doc), QStringLiteral("2"));
     EXPECT_TXT(assinado(), antes);
     // Printed before the annulment: its next print is still a copy.
@@ -413,13 +420,12 @@ TEST_P(MudaEstadoTest, ASignedSaleIsAnnulledOnlyWithItsReversals)
         EXPECT_EQ(postagens(), fechado);
         users::userFact().CODIGO = QStringLiteral("OUTRO");
         EXPECT_FALSE(corre(doc, 1, 2, QStringLiteral("Engano no cliente")));
-        EXPECT_TRUE(kvtest::dialogs().messages().join(u'|').contains(QStringLiteral("O servidor não confirmou a identidade do operador OUTRO")))
-            << kvtest::dialogs().messages().join(u'|').toStdString();
+        EXPECT_TRUE(ultima_.texto().contains(QStringLiteral("O servidor não confirmou a identidade do operador OUTRO"))) << falhou().toStdString();
         users::userFact().CODIGO = QStringLiteral("TESTE");
         EXPECT_TXT(estado(doc), QStringLiteral("1"));
         EXPECT_EQ(postagens(), fechado);
     }
-    ASSERT_TRUE(corre(doc, 1, 2, QStringLiteral("Engano no cliente"))) << kvtest::dialogs().messages().join(u'|').toStdString();
+    ASSERT_TRUE(corre(doc, 1, 2, QStringLiteral("Engano no cliente"))) << falhou().toStdString();
     EXPECT_TXT(estado(doc), QStringLiteral("2"));
     const auto depois = postagens();
     for (auto it = antes.begin(); it != antes.end(); ++it) EXPECT_TXT(depois.value(it.key()), it.value()) << it.key().toStdString();
@@ -432,7 +438,8 @@ TEST_P(MudaEstadoTest, ASignedSaleIsAnnulledOnlyWithItsReversals)
 }
 
 // The type's state-change rules: run before (operation 2) and after (operation 5) the change,
-// inside its unit; a refusal either side undoes everything, with the messages the rules gave.
+// inside its unit; a refusal either side undoes everything, with the messages the rules gave
+// (before the change too, where the operator read only that it was not done).
 TEST_P(MudaEstadoTest, StateChangeRulesRunBeforeAndAfter)
 {
     exec(QStringLiteral("UPDATE TipoDocumento SET RegraEstadoTipoDoc = 3 WHERE IdTipoDoc = %1").arg(tipoFR));
@@ -458,9 +465,8 @@ TEST_P(MudaEstadoTest, StateChangeRulesRunBeforeAndAfter)
         bool ok;
         QStringList dialogos;
     };
-    const QString falha = QStringLiteral("NÃO FOI POSSÍVEL ALTERAR O ESTADO DO Documento.\r");
     const Caso casos[] = {
-        {"refused before", 2, recusa, 1, "Antes não", false, {falha}},
+        {"refused before", 2, recusa, 1, "Antes não", false, {QStringLiteral("Antes não")}},
         {"refused after, silent", 5, recusa, 0, "", false, {}},
         {"refused after, said", 5, recusa, 1, "Depois não", false, {QStringLiteral("Depois não")}},
         {"passed after, its write kept", 5, marca, 0, "", true, {}},
@@ -476,19 +482,14 @@ TEST_P(MudaEstadoTest, StateChangeRulesRunBeforeAndAfter)
         EXPECT_EQ(corre(doc, 1, 2), c.ok);
         EXPECT_TXT(estado(doc), c.ok ? QStringLiteral("2") : QStringLiteral("1"));
         if (!c.ok) EXPECT_EQ(postagens(), antes);
-        QStringList vistos = kvtest::dialogs().messages();
-        if (c.ok) {
-            ASSERT_EQ(vistos.size(), 1);
-            EXPECT_TRUE(vistos[0].startsWith(QStringLiteral("ALTERAÇÃO DE ESTADO CONCLUÍDA")));
-            EXPECT_TXT(valor(QStringLiteral("SELECT ObsDoc FROM Documento WHERE IdDocumento = ?"), {doc}), QStringLiteral("visto"));
-        } else {
-            EXPECT_TXT(vistos.join(u'|'), c.dialogos.join(u'|'));
-        }
+        EXPECT_TRUE(ultima_.ok()) << falhou().toStdString();
+        if (c.ok) EXPECT_TXT(valor(QStringLiteral("SELECT ObsDoc FROM Documento WHERE IdDocumento = ?"), {doc}), QStringLiteral("visto"));
+        EXPECT_TXT(regras_.join(u'|'), c.dialogos.join(u'|'));
     }
 }
 
 // Rules that cannot be read or run change nothing (unread, the change would go on without
-// them), and the operator reads why, once, after the unit is undone.
+// them), and say why, after the unit is undone.
 TEST_P(MudaEstadoTest, StateChangeRulesThatFailChangeNothing)
 {
     exec(QStringLiteral("UPDATE TipoDocumento SET RegraEstadoTipoDoc = 3 WHERE IdTipoDoc = %1").arg(tipoFR));
@@ -503,10 +504,7 @@ TEST_P(MudaEstadoTest, StateChangeRulesThatFailChangeNothing)
             EXPECT_FALSE(corre(doc, 1, 2));
             EXPECT_TXT(estado(doc), QStringLiteral("1"));
             EXPECT_EQ(postagens(), antes);
-            const auto& calls = kvtest::dialogs().calls;
-            ASSERT_EQ(calls.size(), 1u) << kvtest::dialogs().messages().join(u'|').toStdString();
-            EXPECT_TRUE(calls[0].message.startsWith(QStringLiteral("Execução de Regras: ") + c.texto)) << calls[0].message.toStdString();
-            EXPECT_FALSE(calls[0].emUnidade);
+            EXPECT_TRUE(falhou().startsWith(QStringLiteral("Execução de Regras: ") + c.texto)) << falhou().toStdString();
         }
     }
 }
@@ -526,7 +524,7 @@ TEST_P(MudaEstadoTest, EachStatementOfAStateChangeFailedInTurn)
         // Signed once closed: on PostgreSQL its leave and the owner's annulment fail in turn too.
         if (c.assinado) exec(QStringLiteral("UPDATE Documento SET SAFT_TxtNo = 'FR A/%1', SAFT_Assinatura = 'QmFzZTY0' WHERE IdDocumento = %1").arg(doc));
         // Closing again from the list is of a reopened sale, whose payments wait in the bag.
-        if (c.de == 0) ASSERT_TRUE(corre(doc, 1, 0)) << kvtest::dialogs().messages().join(u'|').toStdString();
+        if (c.de == 0) ASSERT_TRUE(corre(doc, 1, 0)) << falhou().toStdString();
         kvtest::CadaFalha f(cn());
         f.tabelas = {QStringLiteral("Documento"), QStringLiteral("LinhaDocumento"), QStringLiteral("Produto"), QStringLiteral("Movimento"),
                      QStringLiteral("CCorrente"), QStringLiteral("Cliente"), QStringLiteral("MovimentoContaB"), QStringLiteral("Contabanco"),
@@ -540,16 +538,17 @@ TEST_P(MudaEstadoTest, EachStatementOfAStateChangeFailedInTurn)
         auto m = muda(cn(), doc, c.de, c.para);
         f.escrita = [&] {
             kvtest::dialogs().clear();
-            m->Executar();
-            for (const auto& d : kvtest::dialogs().calls) EXPECT_FALSE(d.emUnidade) << d.message.toStdString();
-            return m->bOperou;
+            const platform::ResultadoDe<bool> r = m->Executar();
+            EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join(u'|').toStdString();
+            return r && *r;
         };
         EXPECT_GT(f.corre(), 3);
     }
 }
 
 // The same closing or annulment started by two sale points at once: exactly one goes through,
-// the other is told and changes nothing; the postings are undone once.
+// the other answers why and changes nothing; the postings are undone once; nothing is shown
+// from either.
 TEST_P(MudaEstadoTest, TwoSalePointsChangeTheSameDocumentAtOnce)
 {
     DialogosPartilhados dialogos;
@@ -572,25 +571,29 @@ TEST_P(MudaEstadoTest, TwoSalePointsChangeTheSameDocumentAtOnce)
         auto b = muda(segundo, doc, c.de, c.para);
         std::thread outro;
         std::atomic<bool> comecou{false};
+        std::optional<platform::ResultadoDe<bool>> ra, rb;
         // The first sale point is inside its unit, the document taken, when the second starts.
         a->Barra = [&](int v) {
             if (v != 100 || outro.joinable()) return;
             outro = std::thread([&] {
                 comecou = true;
-                b->Executar();
+                rb.emplace(b->Executar());
             });
             while (!comecou) std::this_thread::yield();
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
         };
-        a->Executar();
+        ra.emplace(a->Executar());
         ASSERT_TRUE(outro.joinable());
         outro.join();
+        const bool foiA = *ra && **ra, foiB = *rb && **rb;
         // Exactly one: the first one when it held the document first (an annulment locks it
         // before the state is written), otherwise whichever wrote the state first.
-        EXPECT_NE(a->bOperou, b->bOperou) << dialogos.messages().join(u'|').toStdString();
-        if (c.de == 1) EXPECT_TRUE(a->bOperou);
+        EXPECT_NE(foiA, foiB) << ra->resultado().paraRegisto().toStdString() << " / " << rb->resultado().paraRegisto().toStdString();
+        if (c.de == 1) EXPECT_TRUE(foiA);
         EXPECT_TXT(estado(doc), QStringLiteral("2"));
-        EXPECT_TRUE(dialogos.messages().join(u'|').contains(c.recusa)) << dialogos.messages().join(u'|').toStdString();
+        const platform::Resultado& recusou = foiA ? rb->resultado() : ra->resultado();
+        EXPECT_TRUE(recusou.texto().contains(c.recusa)) << recusou.paraRegisto().toStdString();
+        EXPECT_TRUE(dialogos.messages().isEmpty()) << dialogos.messages().join(u'|').toStdString();
         // The stock went back once: the open sale never posted it, the closed one is undone once.
         EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = ?"), {cafe}).toDouble(), 50.0);
     }

@@ -1,5 +1,6 @@
 #include "lists/ui/frmMudaEstado.h"
 
+#include "base/RotinasDialogos.h"
 #include "platform/Twips.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/BtnEnh.h"
@@ -127,7 +128,6 @@ frmMudaEstado::frmMudaEstado(QWidget* parent) : QDialog(parent)
     corpo->addLayout(botoes);
     connect(cmdBotao[0], &widgets::BtnEnh::clicked, this, &frmMudaEstado::Executar);
     connect(cmdBotao[1], &widgets::BtnEnh::clicked, this, [this] {
-        Estado.bExecutou = false;
         hide();
         reject();
     });
@@ -155,6 +155,11 @@ frmMudaEstado::frmMudaEstado(QWidget* parent) : QDialog(parent)
     resize(pxEstado(9000), pxEstado(7600));
 }
 
+namespace {
+// A refusal in the state change's box; the engine's failure in the error box with its words.
+void mostraFalha(const platform::Resultado& f) { RotinasPosto::MostraFalha(f, 64, QStringLiteral("Alterar Estado do Documento")); }
+} // namespace
+
 void frmMudaEstado::Carrega()
 {
     ListaLista->clear();
@@ -165,7 +170,8 @@ void frmMudaEstado::Carrega()
         Barra->setVisible(true);
         Barra->setValue(v);
     };
-    Estado.Carrega();
+    // The type unknown or a mark unread: told, and the change can still be attempted.
+    if (const platform::Resultado r = Estado.Carrega(); !r) mostraFalha(r);
     lblTempo->clear();
     const bool vejoStock = users::userFact().Supervisor || users::userFact().StatusProp(509);
     chkStock->setVisible(vejoStock);
@@ -232,8 +238,16 @@ void frmMudaEstado::Executar()
     Estado.IgnoraPlaneamento = ChkProd->isChecked();
     Estado.DataEmissao = QDate::fromString(DtEmi->text().left(10), QStringLiteral("dd-MM-yyyy"));
     if (!Estado.DataEmissao.isValid()) Estado.DataEmissao = QDate::fromString(DtEmi->text().left(10), Qt::ISODate);
-    Estado.Executar();
+    const platform::ResultadoDe<bool> r = Estado.Executar();
     lblTempo->setText(Estado.TextoTempo);
+    if (!r)
+        mostraFalha(r.resultado());
+    else if (*r)
+        DV2004RotinasBase::MostraInfo(QStringLiteral("ALTERAÇÃO DE ESTADO CONCLUÍDA COM EXITO.") + u'\r'
+                                          + (Estado.EnviadoAT ? QStringLiteral("Volte a enviar o documento para a AT") : Estado.TextoTempo),
+                                      QStringLiteral("Operações Especiais"), 1);
+    else
+        for (const auto& [mensagem, titulo] : Estado.MensagensRegras()) DV2004RotinasBase::MostraInfo(mensagem, titulo, 4);
     hide();
     accept();
 }

@@ -16,9 +16,9 @@ namespace widgets { class BtnEnh; }
 
 // " Alteração do Estado do Documento": one stored document's state changed with a reason. The
 // caller sets Estado.AdoCn, Estado.myDocID and Estado.myTipoDocId, calls Carrega, fills the
-// document's data and old state from its list row, shows it modally and reads
-// Estado.bExecutou / Estado.bOperou after it closes (it hides itself after either button).
-// The change itself is lists::MudaEstado (one guarded unit). UI thread.
+// document's data and old state from its list row and shows it modally (it hides itself after
+// either button). The change itself is lists::MudaEstado (one guarded unit); the screen tells
+// what it answered. UI thread.
 class frmMudaEstado : public QDialog {
     Q_OBJECT
 public:

@@ -188,6 +188,14 @@ TEST_P(ListasEcrasTest, DocumentListAnnulsTheSelectedDocument)
     f.btLista[3]->click();
     EXPECT_TXT(f.EcrReason->text(), QStringLiteral("ENGANO MO Nº DE CONTRIBUINTE NO DOCUMENTO"));
     mostra(f, QStringLiteral("muda-estado"));
+    // What the change answers, the screen tells: a refusal in its own box, nothing changed.
+    kvtest::dialogs().clear();
+    f.FlagSeg[1]->setChecked(true);
+    f.Executar();
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_TXT(kvtest::dialogs().calls[0].message, QStringLiteral("O Novo estado é igual ao anterior!"));
+    EXPECT_TXT(kvtest::dialogs().calls[0].title, QStringLiteral("Alterar Estado do Documento"));
+    EXPECT_TXT(cn().Scalar(QStringLiteral("SELECT Facturado FROM Documento WHERE IdDocumento = ?"), {docs[0]}).toString(), QStringLiteral("1"));
 }
 
 // The tax-free key refuses a list without a current document and a document without
