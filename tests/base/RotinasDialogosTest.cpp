@@ -1,3 +1,4 @@
+#include "base/RepeteConflito.h"
 #include "base/RotinasDialogos.h"
 #include "base/ValoresPrograma.h"
 #include "support/RecordingDialogs.h"
@@ -174,4 +175,40 @@ TEST(TouchMessageBox, AnswersOnlyWithTheBoxCodes)
     }
     d.answer(3);
     EXPECT_EQ(RotinasPosto::MostraMsgBox(QStringLiteral("M"), 2), 1);
+}
+
+// Another sale point's conflict is tried again only while the operator says so, and never
+// more than the limit; any other failure or a success is answered at once.
+TEST(RepeteEmConflito, AsksEachTimeWithinTheLimit)
+{
+    using platform::Falha;
+    using platform::Resultado;
+    auto& d = kvtest::dialogs();
+    const Resultado conflito = Resultado::falha(Falha::Conflito, QStringLiteral("Produto bloqueado"));
+    struct Caso {
+        std::vector<Resultado> respostas; // what each try answers, the last repeated
+        std::vector<int> operador;        // the operator's answers to the notice
+        int tentativas;
+        Falha fim;
+    } casos[] = {
+        {{conflito, Resultado()}, {6}, 2, Falha::Nenhuma},
+        {{conflito}, {6, 6, 6}, 3, Falha::Conflito}, // the limit, whatever the operator says
+        {{conflito}, {7}, 1, Falha::Conflito},
+        {{Resultado::falha(Falha::Motor, QStringLiteral("disco"))}, {6}, 1, Falha::Motor},
+    };
+    for (const Caso& c : casos) {
+        d.clear();
+        for (int a : c.operador) d.answer(a);
+        int n = 0;
+        const platform::ResultadoDe<bool> r = base::repeteEmConflito([&]() -> platform::ResultadoDe<bool> {
+            const Resultado& f = c.respostas[std::min<size_t>(size_t(n++), c.respostas.size() - 1)];
+            if (f) return true;
+            return f;
+        });
+        EXPECT_EQ(n, c.tentativas);
+        EXPECT_EQ(r.resultado().tipo(), c.fim);
+        const int avisos = c.fim == Falha::Motor ? 0 : c.fim == Falha::Nenhuma ? 1 : c.operador.front() == 7 ? 1 : c.tentativas - 1;
+        ASSERT_EQ(int(d.calls.size()), avisos) << "one notice before each new try";
+        if (avisos > 0) EXPECT_EQ(d.calls[0].message, "ERRO:Produto bloqueado\r\nRepetir?");
+    }
 }

@@ -129,6 +129,22 @@ TEST_P(FichaProdutoTest, EntradasMasSaoRecusadasSemNadaEscrito)
     EXPECT_NE(antes, comBarras);
 }
 
+// The database's own refusal of the row is told as a refusal with its words apart, as the
+// connection classed it: the insert's failure was rebuilt from the error text as the engine's.
+TEST_P(FichaProdutoTest, RecusaDaBaseDeDadosFicaRecusa)
+{
+    for (const QString& sql : kvtest::recusaInsercoes(engine(), QStringLiteral("Produto"), QStringLiteral("NEW.DescProduto = 'Recusado'")))
+        exec(sql);
+    Produto p = novo(QStringLiteral("Recusado"));
+    const Gravacao g = Gravar(cn(), p, true, ctx);
+    EXPECT_EQ(g.resultado, Resultado::Falhou);
+    EXPECT_EQ(g.falha.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(g.falha.texto(), QStringLiteral("FALHA AO GRAVAR OS DADOS"));
+    EXPECT_TRUE(g.falha.textoMotor().contains(QStringLiteral("registo recusado"))) << g.falha.paraRegisto().toStdString();
+    EXPECT_EQ(p.IdProduto, 0);
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Produto WHERE DescProduto = 'Recusado'").toInt(), 0);
+}
+
 TEST_P(FichaProdutoTest, ProximaReferenciaPeloPrefixo)
 {
     exec("DELETE FROM Produto");

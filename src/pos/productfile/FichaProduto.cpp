@@ -466,7 +466,7 @@ QString SqlLista(const FiltroLista& f, QVariantList& params)
     return sql;
 }
 
-QStringList ValoresGrupo(db::Connection& cn, const QString& campo)
+platform::ResultadoDe<QStringList> ValoresGrupo(db::Connection& cn, const QString& campo)
 {
     QString sql;
     if (campo.compare(QStringLiteral("DescTipoProduto"), Qt::CaseInsensitive) == 0)
@@ -476,10 +476,11 @@ QStringList ValoresGrupo(db::Connection& cn, const QString& campo)
     else if (QStringList{"Obs1Produto", "Obs2Produto", "Obs3Produto", "Obs4Produto"}.contains(campo, Qt::CaseInsensitive))
         sql = QStringLiteral("SELECT DISTINCT %1 AS V FROM Produto WHERE %1 IS NOT NULL AND TRIM(%1) <> '' ORDER BY %1").arg(campo);
     else
-        return {};
+        return QStringList();
     QStringList r;
     db::Recordset rs = cn.OpenRecordset(sql);
-    for (; rs.ok() && !rs.Eof(); rs.MoveNext()) {
+    if (!rs.ok()) return db::falhaSob(cn.ultimaFalha(), QStringLiteral("FALHA AO PREPARAR LISTA DE DADOS"));
+    for (; !rs.Eof(); rs.MoveNext()) {
         const QString v = mostrado(rs.Text(QStringLiteral("V")));
         if (!v.trimmed().isEmpty()) r << v;
     }

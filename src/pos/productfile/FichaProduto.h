@@ -132,7 +132,8 @@ struct FiltroLista {
 QString SqlLista(const FiltroLista& f, QVariantList& params);
 
 // The distinct values of a grouping field for the group filter and the pick panels: class or
-// family descriptions, or the non-blank stored values of a notes column, ordered.
-QStringList ValoresGrupo(db::Connection& cn, const QString& campo);
+// family descriptions, or the non-blank stored values of a notes column, ordered. A failed
+// read is the engine's failure, never an empty list.
+platform::ResultadoDe<QStringList> ValoresGrupo(db::Connection& cn, const QString& campo);
 
 } // namespace FichaProduto

@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/cls2004MotorSQL.h"
+#include "db/TipoFalha.h"
 #include "production/ClsGrupoOrdem.h"
 #include "production/ConclusaoProducao.h"
 #include "users/cls2004UserFact.h"
@@ -114,7 +115,7 @@ void frmBaseProd::CarregaLista(bool vista)
     const QString sql = modo_ == 1 ? ListaTiposTrabalho() : modo_ == 2 ? ListaEncomendasConfirmadas(cn_->motor()) : ListaGruposFechados();
     db::Recordset rs = cn_->OpenRecordset(sql);
     if (!rs.ok()) {
-        DV2004RotinasBase::MostraErro(QStringLiteral(" SECÇÃO : ") + rs.error(), 0, rs.error());
+        RotinasPosto::MostraFalha(db::falhaDe(cn_->ultimaFalha(), QStringLiteral(" SECÇÃO : ")));
         return;
     }
     for (int c = 0; c < rs.FieldCount(); ++c) {

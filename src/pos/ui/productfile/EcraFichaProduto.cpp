@@ -227,6 +227,27 @@ public:
     QStringList opcoes;
 };
 
+
+// A product read for the card: a read that failed is told and reads as none, never thrown out
+// of the screen's event.
+bool leProduto(db::Connection& cn, qint64 id, int armazem, Produto& p)
+{
+    try {
+        return Carregar(cn, id, armazem, p);
+    } catch (const std::exception& e) {
+        EcraTouch::mostraFalha(QStringLiteral("FALHA AO PREPARAR LISTA DE DADOS"), e);
+        return false;
+    }
+}
+
+// The values of a grouping field; a read that failed is told and lists nothing.
+QStringList valoresDoGrupo(db::Connection& cn, const QString& campo)
+{
+    const platform::ResultadoDe<QStringList> v = ValoresGrupo(cn, campo);
+    if (!v) RotinasPosto::MostraFalha(v.resultado());
+    return v ? v.valor() : QStringList();
+}
+
 } // namespace
 
 EcraFichaProduto::EcraFichaProduto(bool antigo, QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), Antigo(antigo)
@@ -1614,7 +1635,7 @@ void EcraFichaProduto::NavegarLista(int direccao)
         if (Antigo) IdProdutoLista = IdProdutoActual;
         if (Antigo) {
             Produto p;
-            if (Carregar(AdoCn, IdProdutoActual, posto().ArmazemID(), p)) ConsultarFicha(p);
+            if (leProduto(AdoCn, IdProdutoActual, posto().ArmazemID(), p)) ConsultarFicha(p);
         } else {
             CarregarFicha(true);
         }
@@ -1634,7 +1655,7 @@ void EcraFichaProduto::AlternarVista()
         ControlarAlteracoes = false;
         const qint64 id = LerColunaLista(QStringLiteral("IdProduto")).toLongLong();
         Produto p;
-        if (id > 0 && Carregar(AdoCn, id, posto().ArmazemID(), p)) ConsultarFicha(p);
+        if (id > 0 && leProduto(AdoCn, id, posto().ArmazemID(), p)) ConsultarFicha(p);
         else IniciarFichaNova(QString());
         vistas_->setCurrentWidget(frDados);
         ActualizarBarra(true);
@@ -1649,7 +1670,7 @@ void EcraFichaProduto::EliminarProduto()
 {
     const qint64 id = LerColunaLista(QStringLiteral("IdProduto")).toLongLong();
     Produto p;
-    if (id <= 0 || !Carregar(AdoCn, id, posto().ArmazemID(), p)) {
+    if (id <= 0 || !leProduto(AdoCn, id, posto().ArmazemID(), p)) {
         MostraMsgBox(QStringLiteral("Tem de seleccionar a linha com o produto a eliminar..."), 48, QStringLiteral("Produto"));
         return;
     }
@@ -1906,9 +1927,9 @@ void EcraFichaProduto::AplicarEscolha(bool limpar, const QString& escolhido)
 QStringList EcraFichaProduto::CarregarValoresGrupo(int campo)
 {
     static const char* camposNotas[4] = {"Obs1Produto", "Obs2Produto", "Obs3Produto", "Obs4Produto"};
-    if (campo == 1) return ValoresGrupo(AdoCn, QStringLiteral("DescTipoProduto"));
-    if (campo == 2) return ValoresGrupo(AdoCn, QStringLiteral("DescFamilia"));
-    if (campo >= 3 && campo <= 6) return ValoresGrupo(AdoCn, QString::fromLatin1(camposNotas[campo - 3]));
+    if (campo == 1) return valoresDoGrupo(AdoCn, QStringLiteral("DescTipoProduto"));
+    if (campo == 2) return valoresDoGrupo(AdoCn, QStringLiteral("DescFamilia"));
+    if (campo >= 3 && campo <= 6) return valoresDoGrupo(AdoCn, QString::fromLatin1(camposNotas[campo - 3]));
     return {};
 }
 
@@ -1946,7 +1967,7 @@ void EcraFichaProduto::OpcaoGrupo(int i)
     ListaGrupo->clear();
     const QString campo = campoGrupo(i);
     const bool activa = i > 0 && !campo.isEmpty();
-    if (activa) ListaGrupo->addItems(ValoresGrupo(AdoCn, campo));
+    if (activa) ListaGrupo->addItems(valoresDoGrupo(AdoCn, campo));
     ListaGrupo->setEnabled(activa);
     btLista[0]->setEnabled(activa);
     btLista[1]->setEnabled(activa);
