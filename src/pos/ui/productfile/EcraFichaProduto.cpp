@@ -1279,7 +1279,15 @@ void EcraFichaProduto::NovaFicha()
 bool EcraFichaProduto::ValidarCodigo()
 {
     if (MudarCodigo) {
-        switch (VerificaCodigoNovo(AdoCn, EcrCodigo->text())) {
+        CodigoNovo novo = CodigoNovo::Vazio;
+        try {
+            novo = VerificaCodigoNovo(AdoCn, EcrCodigo->text());
+        } catch (const std::exception& e) {
+            // Not known free is not free: the code stays as it was.
+            EcraTouch::mostraFalha(QStringLiteral("FALHA AO PREPARAR LISTA DE DADOS"), e);
+            return false;
+        }
+        switch (novo) {
         case CodigoNovo::Vazio: return false;
         case CodigoNovo::EmUso:
             MostraMsgBox(QStringLiteral("Novo código ja está afecto a outro registo."), 0, QString());
