@@ -159,11 +159,13 @@ platform::Resultado clsImpCC::MarcarImpressos(db::Connection& cn, const QSet<qin
     db::Transaccao t(cn);
     if (!t.ok()) return falha();
     const QString hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    for (qint32 id : ids)
-        if ((comData ? cn.Execute(QStringLiteral("UPDATE CCorrente SET %1, DataPrintDoc = ? WHERE IdCC = ?").arg(db::marcaImpresso()), {hoje, id})
-                     : cn.Execute(QStringLiteral("UPDATE CCorrente SET %1 WHERE IdCC = ?").arg(db::marcaImpresso()), {id}))
-            < 0)
-            return falha();
+    for (qint32 id : ids) {
+        const long long n = comData ? cn.Execute(QStringLiteral("UPDATE CCorrente SET %1, DataPrintDoc = ? WHERE IdCC = ?").arg(db::marcaImpresso()), {hoje, id})
+                                    : cn.Execute(QStringLiteral("UPDATE CCorrente SET %1 WHERE IdCC = ?").arg(db::marcaImpresso()), {id});
+        if (n < 0) return falha();
+        // A page whose document is gone marks nothing: it is no print of a stored document.
+        if (n != 1) return db::falhaDe(platform::Resultado::recusada(QStringLiteral("Documento não existente.")), QStringLiteral("Não foi possível marcar o documento como impresso: "));
+    }
     if (!t.Commit()) return falha();
     return {};
 }

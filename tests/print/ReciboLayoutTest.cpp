@@ -254,7 +254,7 @@ TEST_P(ReciboLayoutTest, ReceiptToPdf)
 }
 
 // A receipt previewed is not marked; printed from the preview, the pages of its copy 1 that
-// reached the printer mark it, on the run's connection.
+// reached the printer mark it, on the run's connection; a mark not made is the window's to tell.
 TEST_P(ReciboLayoutTest, ReceiptPrintedFromThePreviewIsMarked)
 {
     std::shared_ptr<report::Relatorio> visto;
@@ -267,6 +267,14 @@ TEST_P(ReciboLayoutTest, ReceiptPrintedFromThePreviewIsMarked)
     ASSERT_EQ(visto->PageCount(), 2);
     EXPECT_EQ(impresso(4), 0);
     EXPECT_TRUE(kvtest::feito(visto->Impresso(2, 2))); // the duplicate only
+    EXPECT_EQ(impresso(4), 0);
+    // A mark the engine failed: the window is told, with the engine's words apart.
+    db::FaultInjection::failMatching(QStringLiteral("^UPDATE CCorrente SET PrintDoc"), &cn());
+    const platform::Resultado falhou = visto->Impresso(1, 2);
+    db::FaultInjection::clear();
+    ASSERT_FALSE(falhou);
+    EXPECT_EQ(falhou.tipo(), platform::Falha::Motor);
+    EXPECT_TRUE(falhou.texto().startsWith(QStringLiteral("Não foi possível marcar o documento como impresso: "))) << falhou.texto().toStdString();
     EXPECT_EQ(impresso(4), 0);
     EXPECT_TRUE(kvtest::feito(visto->Impresso(1, 2)));
     EXPECT_EQ(impresso(4), 1);
