@@ -762,11 +762,11 @@ bool Connection::openSqlite(int)
     vivo_ = identidade_ = f;
     wal_ = shm_ = {}; // tied below, once the journal is the one this open made or found
     // A file from before the collation had its name is converted before anything writes to it.
-    QString conversao;
-    if (!setUpSqlite() || (!ReadOnly && !converteColacao(*this, &conversao))) {
-        if (!conversao.isEmpty()) {
+    platform::Resultado conversao;
+    if (!setUpSqlite() || (!ReadOnly && !(conversao = converteColacao(*this)))) {
+        if (!conversao) {
             lastErrorNumber_ = -1;
-            lastError_ = conversao;
+            lastError_ = conversao.paraRegisto();
         }
         forgetPrepared();
         largaSqlite();

@@ -1,4 +1,5 @@
 #include "db/ConversaoColacao.h"
+#include "db/TipoFalha.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/SqliteFuncoes.h"
@@ -68,32 +69,28 @@ bool temColacaoAntiga(Connection& cn)
     return cn.engine() == Engine::SQLite && entradasAntigas(cn, antigas) && !antigas.empty();
 }
 
-bool converteColacao(Connection& cn, QString* error)
+platform::Resultado converteColacao(Connection& cn)
 {
-    if (cn.engine() != Engine::SQLite) return true;
-    const auto falha = [&](const QString& e) {
-        if (error)
-            *error = QStringLiteral("Não foi possível converter a base de dados %1 para a comparação de texto do programa: %2")
-                         .arg(cn.params().file, e);
-        return false;
-    };
+    if (cn.engine() != Engine::SQLite) return {};
+    const QString antes = QStringLiteral("Não foi possível converter a base de dados %1 para a comparação de texto do programa: ").arg(cn.params().file);
     std::vector<Entrada> antigas;
-    if (!entradasAntigas(cn, antigas)) return falha(cn.lastError());
-    if (antigas.empty()) return true;
+    if (!entradasAntigas(cn, antigas)) return falhaDe(cn.ultimaFalha(), antes);
+    if (antigas.empty()) return {};
     QString erro;
-    bool ok = false;
+    platform::Resultado r;
     {
         Transaccao t(cn);
-        if (!t.ok()) return falha(cn.lastError());
+        if (!t.ok()) return falhaDe(cn.ultimaFalha(), antes);
         // Another sale point may have converted it while this one waited for the write lock.
-        ok = entradasAntigas(cn, antigas) && (antigas.empty() || converteNaUnidade(cn, antigas, erro));
+        bool ok = entradasAntigas(cn, antigas) && (antigas.empty() || converteNaUnidade(cn, antigas, erro));
         if (ok) ok = t.Commit();
-        if (!ok && erro.isEmpty()) erro = cn.lastError();
+        // The integrity check's findings are the program's own words; anything else the engine's.
+        if (!ok) r = erro.isEmpty() ? falhaDe(cn.ultimaFalha(), antes) : platform::Resultado::falha(platform::Falha::Motor, antes + erro);
     }
     // Whatever happened inside, schema writes are off again and the connection reads the
     // schema as it now is on disk (a unit rolled back leaves the old one).
     if (sqlite3* h = cn.sqliteHandle()) sqlite3_exec(h, "PRAGMA writable_schema = RESET", nullptr, nullptr, nullptr);
-    return ok || falha(erro);
+    return r;
 }
 
 } // namespace db

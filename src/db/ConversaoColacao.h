@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 
 namespace db {
@@ -14,8 +16,8 @@ class Connection;
 // collation rebuilt by the program's rules and the whole file checked (integrity_check). Any
 // failure leaves the file as it was. Nothing to do (no write) when the file has no such
 // column, and on PostgreSQL. Afterwards the connection reads the new schema, whatever the
-// outcome. False with the reason.
-bool converteColacao(Connection& cn, QString* error = nullptr);
+// outcome. A failure keeps the kind the connection gave it, the file named before its text.
+platform::Resultado converteColacao(Connection& cn);
 
 // Whether the stored schema still declares COLLATE NOCASE anywhere (SQLite; false otherwise).
 bool temColacaoAntiga(Connection& cn);

@@ -4,11 +4,17 @@
 #include "db/Direitos.h"
 #include "db/Recordset.h"
 #include "db/SQLUtilizador.h"
+#include "db/TipoFalha.h"
 
 namespace db {
 
 namespace {
-QString erroAbertura(const QString& e) { return QStringLiteral("Não foi possível abrir a ligação da listagem: %1").arg(e); }
+platform::Resultado falhaAbertura(const Connection& cn)
+{
+    const QString antes = QStringLiteral("Não foi possível abrir a ligação da listagem: ");
+    if (cn.lastError().isEmpty()) return platform::Resultado::falha(platform::Falha::Motor, antes + QStringLiteral("sem resposta do servidor"));
+    return falhaDe(cn.ultimaFalha(), antes);
+}
 } // namespace
 
 LigacaoUtilizador::LigacaoUtilizador(Connection& programa, Modo modo)
@@ -32,13 +38,13 @@ LigacaoUtilizador::LigacaoUtilizador(const QString& programa, Modo modo, int lim
         pedido_->CommandTimeout = limiteComando;
         pedido_->ConnectionTimeout = limiteLigacao;
         if (!pedido_->Open(ligacao)) {
-            erro_ = erroAbertura(pedido_->lastError());
+            abertura_ = falhaAbertura(*pedido_);
             return;
         }
         const QString par = pedido_->Scalar(QStringLiteral("SELECT kv_sql_abre(?)"), {modo == Leitura ? QStringLiteral("consulta") : QStringLiteral("venda")})
                                 .toString();
         if (par.count(u' ') != 1) {
-            erro_ = erroAbertura(pedido_->lastError().isEmpty() ? QStringLiteral("sem resposta do servidor") : pedido_->lastError());
+            abertura_ = falhaAbertura(*pedido_);
             return;
         }
         login_ = par.section(u' ', 0, 0);
@@ -52,11 +58,10 @@ LigacaoUtilizador::LigacaoUtilizador(const QString& programa, Modo modo, int lim
         if (p.commandTimeout > 0) ligacao += QStringLiteral(";Command Timeout=%1").arg(p.commandTimeout);
     }
     if (!cn_->Open(ligacao)) {
-        erro_ = erroAbertura(cn_->lastError());
+        abertura_ = falhaAbertura(*cn_);
         return;
     }
     ambito_ = std::make_unique<SQLUtilizador>(*cn_);
-    ok_ = true;
 }
 
 LigacaoUtilizador::~LigacaoUtilizador()
@@ -74,7 +79,7 @@ void LigacaoUtilizador::setParar(std::function<bool()> parar) { cn_->PararUtiliz
 
 bool LigacaoUtilizador::lePaginas(const QString& sql, int primeira, int maxima, const std::function<bool(Recordset&&)>& pagina)
 {
-    if (!ok_) return false;
+    if (!ok()) return false;
     // The pages' cursor is the program's statement around the user's query.
     ambito_.reset();
     const bool ok = cn_->LePaginas(sql, primeira, maxima, pagina);
@@ -84,7 +89,7 @@ bool LigacaoUtilizador::lePaginas(const QString& sql, int primeira, int maxima, 
 
 bool LigacaoUtilizador::temTrabalho()
 {
-    if (!ok_ || cn_->engine() != Engine::PostgreSQL) return false;
+    if (!ok() || cn_->engine() != Engine::PostgreSQL) return false;
     ambito_.reset();
     const bool tem = cn_->Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_class WHERE relnamespace = pg_my_temp_schema())")).toBool();
     ambito_ = std::make_unique<SQLUtilizador>(*cn_);

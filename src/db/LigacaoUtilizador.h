@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -31,9 +33,10 @@ public:
     LigacaoUtilizador(const LigacaoUtilizador&) = delete;
     LigacaoUtilizador& operator=(const LigacaoUtilizador&) = delete;
 
-    // Opened; else erro() says why (in Portuguese, the engine's text after it).
-    bool ok() const { return ok_; }
-    const QString& erro() const { return erro_; }
+    // Opened; else abertura() says why, the kind the connection gave it and the engine's words
+    // apart ("Não foi possível abrir a ligação da listagem: ...").
+    bool ok() const { return abertura_.ok(); }
+    const platform::Resultado& abertura() const { return abertura_; }
     Connection& cn() { return *cn_; }
     // Asked now and then while a statement works: true stops it ("Comando interrompido").
     void setParar(std::function<bool()> parar);
@@ -52,8 +55,7 @@ private:
     QString login_;
     std::unique_ptr<SQLUtilizador> ambito_;
     std::mutex uso_;
-    bool ok_ = false;
-    QString erro_;
+    platform::Resultado abertura_;
 };
 
 // What a document type's rule, run on the sale's own connection, may not leave changed in its

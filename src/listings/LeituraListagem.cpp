@@ -92,7 +92,7 @@ void LeituraListagem::Inicia(const QString& ligacao, const QString& consulta, st
             db::LigacaoUtilizador& run = sessao ? *sessao : *propria;
             if (run.ok()) run.setParar([estado] { return estado->cancelado.load(); });
             if (!run.ok()) {
-                erro = run.erro();
+                erro = run.abertura().paraRegisto();
             } else if (const QString recusa = db::recusaSoLeitura(sql); !recusa.isEmpty()) {
                 erro = recusa;
             } else {

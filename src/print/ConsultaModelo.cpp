@@ -21,7 +21,7 @@ bool ConsultaModelo::consulta(const QString& sql, db::Recordset& rs, bool* vazio
     QString erro = db::recusaSoLeitura(sql);
     if (!erro.isEmpty()) {
     } else if (!ligacao_->ok()) {
-        erro = ligacao_->erro();
+        erro = ligacao_->abertura().paraRegisto();
     } else {
         rs = ligacao_->cn().OpenRecordset(sql);
         if (rs.ok()) return true;

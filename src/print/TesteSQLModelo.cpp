@@ -23,7 +23,7 @@ Resultado Testa(db::Connection& cn, const QString& sql)
     // Tried as the print runs it: a query only, on a connection of its own that only reads.
     if (const QString recusa = db::recusaSoLeitura(texto); !recusa.isEmpty()) return falha(recusa);
     db::LigacaoUtilizador leitura(cn, db::LigacaoUtilizador::Leitura);
-    if (!leitura.ok()) return falha(leitura.erro());
+    if (!leitura.ok()) return falha(leitura.abertura().paraRegisto());
     db::Transaccao t(leitura.cn());
     if (!t.ok()) return falha(leitura.cn().lastError());
     try {

@@ -185,7 +185,7 @@ TEST_F(ColacaoTexto, AFailedConversionLeavesTheFileAsItWasAndTheConnectionOnItsS
     f.tabelas = {"Produto", "KvOrdemTexto"};
     f.so = &cn;
     f.escrita = [&] {
-        const bool ok = db::converteColacao(cn);
+        const bool ok = db::converteColacao(cn).ok();
         // Asked of the connection's own handle, so that no fault is aimed at the questions.
         sqlite3* h = cn.sqliteHandle();
         EXPECT_EQ(colCru(h, "PRAGMA writable_schema"), 0);

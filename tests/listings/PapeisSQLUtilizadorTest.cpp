@@ -79,7 +79,7 @@ TEST_P(PapeisSQLUtilizadorTest, EachRunHasALoginOfItsKindWhoeverIsLoggedIn)
         SCOPED_TRACE(till == &cn() ? "sale point" : "owner");
         for (const auto modo : {db::LigacaoUtilizador::Leitura, db::LigacaoUtilizador::Escrita}) {
             db::LigacaoUtilizador l(*till, modo);
-            ASSERT_TRUE(l.ok()) << l.erro().toStdString();
+            ASSERT_TRUE(kvtest::feito(l.abertura()));
             const db::Recordset r = l.cn().OpenRecordset(
                 QStringLiteral("SELECT current_user, pg_has_role(current_user, ?, 'MEMBER'), pg_has_role(current_user, ?, 'MEMBER'), "
                                "pg_has_role(current_user, ?, 'MEMBER'), has_table_privilege('familia', 'INSERT')"),

@@ -280,13 +280,13 @@ TEST_P(SessaoUtilizadorTest, AReadingConnectionWritesNothing)
     const QString muda = QStringLiteral("UPDATE Produto SET DescProduto = 'Mudado'");
     {
         db::LigacaoUtilizador leitura(venda_, db::LigacaoUtilizador::Leitura);
-        ASSERT_TRUE(leitura.ok()) << leitura.erro().toStdString();
+        ASSERT_TRUE(leitura.ok()) << leitura.abertura().paraRegisto().toStdString();
         EXPECT_LT(leitura.cn().Execute(muda), 0);
         EXPECT_TRUE(leitura.cn().lastError().contains(QStringLiteral("só de leitura"))) << leitura.cn().lastError().toStdString();
     }
     EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Produto WHERE DescProduto = 'Mudado'")), QStringLiteral("0"));
     db::LigacaoUtilizador escrita(venda_);
-    ASSERT_TRUE(escrita.ok()) << escrita.erro().toStdString();
+    ASSERT_TRUE(escrita.ok()) << escrita.abertura().paraRegisto().toStdString();
     EXPECT_GT(escrita.cn().Execute(QStringLiteral("UPDATE Produto SET DescProduto = DescProduto")), 0) << escrita.cn().lastError().toStdString();
 }
 

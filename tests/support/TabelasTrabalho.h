@@ -46,7 +46,7 @@ inline bool processaListagem(db::Connection& cn, const QString& comandos, QStrin
 inline bool corridaListagem(db::Connection& till, const QString& comandos)
 {
     db::LigacaoUtilizador corrida(till);
-    EXPECT_TRUE(corrida.ok()) << corrida.erro().toStdString();
+    EXPECT_TRUE(corrida.ok()) << corrida.abertura().paraRegisto().toStdString();
     if (!corrida.ok()) return false;
     return processaListagem(corrida.cn(), comandos);
 }

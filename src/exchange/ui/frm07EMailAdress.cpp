@@ -205,7 +205,7 @@ void frm07EMailAdress::abre(const QString& sql)
     if (erro.isEmpty()) {
         db::LigacaoUtilizador leitura(*cn, db::LigacaoUtilizador::Leitura);
         if (!leitura.ok()) {
-            erro = leitura.erro();
+            erro = leitura.abertura().paraRegisto();
         } else {
             rs = leitura.cn().OpenRecordset(sql);
             if (!rs.ok()) erro = rs.error();

@@ -347,7 +347,7 @@ void ar2004ListaCfg::inicializaDados()
             DV2004RotinasBase::MostraInfo(QStringLiteral("LIGAÇÃO Á BASE DADE DADOS ESTÁ FECHADA"), QStringLiteral("Dorvamelix"), 1, 0);
         // The listing's data is its author's query: read on a connection of its own that only reads.
         if (ConnAdo && !leitura_) leitura_ = std::make_shared<db::LigacaoUtilizador>(*ConnAdo, db::LigacaoUtilizador::Leitura);
-        if (leitura_ && !leitura_->ok()) DV2004RotinasBase::MostraErro(QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS"), 0, leitura_->erro());
+        if (leitura_ && !leitura_->ok()) DV2004RotinasBase::MostraErro(QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS"), 0, leitura_->abertura().paraRegisto());
         rel_.DataControl.Connection = leitura_ && leitura_->ok() ? &leitura_->cn() : nullptr;
         rel_.DataControl.Source.clear();
         if (FazCmdSQL && ConnAdo) {
@@ -383,7 +383,7 @@ void ar2004ListaCfg::inicializaDados()
             if (!corrida_) corrida_ = std::make_shared<db::LigacaoUtilizador>(*ConnAdo);
             if (!corrida_->ok()) {
                 parado_ = true;
-                erroParagem_ = corrida_->erro();
+                erroParagem_ = corrida_->abertura().paraRegisto();
                 rel_.falha(erroParagem_);
                 return;
             }

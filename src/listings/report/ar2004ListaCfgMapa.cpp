@@ -554,7 +554,7 @@ void ar2004ListaCfgMapa::Preparar()
         ValorVerLinha = 0;
         // The listing's data is its author's query: read on a connection of its own that only reads.
         if (ConnAdo && !leitura_) leitura_ = std::make_shared<db::LigacaoUtilizador>(*ConnAdo, db::LigacaoUtilizador::Leitura);
-        if (leitura_ && !leitura_->ok()) DV2004RotinasBase::MostraErro(QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS"), 0, leitura_->erro());
+        if (leitura_ && !leitura_->ok()) DV2004RotinasBase::MostraErro(QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS"), 0, leitura_->abertura().paraRegisto());
         rel_.DataControl.Connection = leitura_ && leitura_->ok() ? &leitura_->cn() : nullptr;
         // The script's work tables are its session's alone: a query of them runs there.
         if (corrida_ && corrida_->ok() && corrida_->temTrabalho()) rel_.DataControl.Connection = &corrida_->cn();
@@ -579,7 +579,7 @@ void ar2004ListaCfgMapa::Preparar()
                 sqlDados_ = Processador->SelectFinal(s, corrida_->cn());
                 if (corrida_->temTrabalho()) rel_.DataControl.Connection = &corrida_->cn();
             } else {
-                DV2004RotinasBase::MostraErro(QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS"), 0, corrida_->erro());
+                DV2004RotinasBase::MostraErro(QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS"), 0, corrida_->abertura().paraRegisto());
                 erroPreparacao_ = true;
                 sqlDados_.clear();
             }

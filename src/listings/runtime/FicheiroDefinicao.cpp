@@ -236,7 +236,7 @@ bool VerificaComandos(db::Connection& cn, const DefinicaoFicheiro& d, QString& e
     if (cn.engine() == db::Engine::SQLite) {
         sqlite = std::make_unique<db::LigacaoUtilizador>(cn, db::LigacaoUtilizador::Leitura);
         if (!sqlite->ok()) {
-            erro = sqlite->erro();
+            erro = sqlite->abertura().paraRegisto();
             return false;
         }
     }

@@ -259,7 +259,7 @@ bool cls2004ListaDOS::ImprimirListagem()
     try {
         if (!AdoCn) throw platform::VbError(91, QStringLiteral("Sem ligação à base de dados."));
         corrida = std::make_unique<db::LigacaoUtilizador>(*AdoCn);
-        if (!corrida->ok()) throw platform::VbError(91, corrida->erro());
+        if (!corrida->ok()) throw platform::VbError(91, corrida->abertura().paraRegisto());
         corrida->setParar(PedidoCancelar);
         db::Connection& cn = corrida->cn();
         m_ClsSQL.Uso = 1;
@@ -282,7 +282,7 @@ bool cls2004ListaDOS::ImprimirListagem()
         std::unique_ptr<db::LigacaoUtilizador> leitura;
         if (!corrida->temTrabalho()) {
             leitura = std::make_unique<db::LigacaoUtilizador>(*AdoCn, db::LigacaoUtilizador::Leitura);
-            if (!leitura->ok()) throw platform::VbError(91, leitura->erro());
+            if (!leitura->ok()) throw platform::VbError(91, leitura->abertura().paraRegisto());
             leitura->setParar(PedidoCancelar);
         }
         db::Recordset rs = (leitura ? leitura->cn() : cn).Query(consulta);

@@ -624,7 +624,7 @@ void frm06VerListagem::ExecutaListagem()
     db::LigacaoUtilizador& corrida = *propria;
     if (!corrida.ok()) {
         obCmdSQL.PedidoCancelar = nullptr;
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS"), 0, corrida.erro());
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS"), 0, corrida.abertura().paraRegisto());
         botao[0]->setEnabled(true);
         return;
     }

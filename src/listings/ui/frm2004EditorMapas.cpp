@@ -394,7 +394,7 @@ void frm2004EditorMapas::TestarComandoSQL()
         p.SubstituirConfiguracoes(s);
         // The trial runs the text on a connection of its own, as the listing will.
         db::LigacaoUtilizador corrida(*cn);
-        if (!corrida.ok()) throw db::DbError(-1, corrida.erro());
+        if (!corrida.ok()) throw db::DbError(-1, corrida.abertura().paraRegisto(), {}, corrida.abertura());
         p.ProcessarComandos(s, corrida.cn());
         const db::Recordset r = corrida.cn().Query(p.SelectFinal(s, corrida.cn()));
         for (int i = 0; i < r.FieldCount(); ++i) {

@@ -388,7 +388,7 @@ void frm2004ListaEscSQL::TestaSQL()
     db::Connection& cn = leitura.cn();
     db::Transaccao t(cn);
     try {
-        if (!leitura.ok()) throw db::DbError(-1, leitura.erro());
+        if (!leitura.ok()) throw db::DbError(-1, leitura.abertura().paraRegisto(), {}, leitura.abertura());
         if (const QString recusa = db::recusaSoLeitura(texto); !recusa.isEmpty()) throw db::DbError(-1, recusa, texto);
         const db::Recordset r = cn.Query(texto);
         t.Rollback();
