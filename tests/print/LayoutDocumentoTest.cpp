@@ -129,8 +129,13 @@ TEST_P(LayoutDocumentoTest, DemoInvoiceToACupsQueue)
     const QString cups = qEnvironmentVariable("KRAVELO_TEST_CUPS");
     if (cups.isEmpty()) GTEST_SKIP() << "no test CUPS queue (scripts/test.sh starts one where cupsd can run)";
     const QString fila = cups.section(u':', 0, 0), saida = cups.section(u':', 1);
+    // The queue is the whole run's: the other engine's case and the journeys print on it
+    // meanwhile, so the job is known by a line only this case prints.
+    exec(QStringLiteral("UPDATE LinhaDocumento SET DesProduto = 'Artigo da fila %1' WHERE IdDocumento = 1 AND NumLinhaDoc = 1")
+             .arg(kvtest::engineName(engine())));
     const QStringList antes = QDir(saida).entryList({QStringLiteral("*.pdf")}, QDir::Files);
     const QStringList esperado = paginasPdf(corre(1, QStringLiteral("FaturaCups.pdf")));
+    ASSERT_TRUE(esperado.join(u'\n').contains(QStringLiteral("Artigo da fila")));
     imprimir().Tipo = 1;
     imprimir().Destino = QStringLiteral("cups:") + fila;
     qint16 erro = 0;
@@ -141,14 +146,18 @@ TEST_P(LayoutDocumentoTest, DemoInvoiceToACupsQueue)
     EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 1);
     // The scheduler runs the job on its own time: a few seconds, 30 on a loaded machine.
     QString novo;
+    QStringList vistos = antes;
     for (int i = 0; i < 300 && novo.isEmpty(); ++i) {
-        for (const QString& f : QDir(saida).entryList({QStringLiteral("*.pdf")}, QDir::Files))
-            if (!antes.contains(f)) novo = QDir(saida).filePath(f);
+        for (const QString& f : QDir(saida).entryList({QStringLiteral("*.pdf")}, QDir::Files)) {
+            if (vistos.contains(f)) continue;
+            vistos << f; // whole when it shows: the queue's backend renames it into place
+            if (paginasPdf(QDir(saida).filePath(f)) == esperado) novo = QDir(saida).filePath(f);
+        }
         if (novo.isEmpty()) QThread::msleep(100);
     }
-    ASSERT_FALSE(novo.isEmpty()) << "no job came out of the queue " << fila.toStdString();
+    ASSERT_FALSE(novo.isEmpty()) << "this case's job did not come out of the queue " << fila.toStdString() << " (new there: "
+                                 << QStringList(vistos.mid(antes.size())).join(u' ').toStdString() << ")";
     guardaPdf(novo);
-    EXPECT_EQ(paginasPdf(novo), esperado);
 }
 
 // Every demo print map lays the demo sale out on one A4 page with its QR code, "ATCUD:" and
