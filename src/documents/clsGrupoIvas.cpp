@@ -10,6 +10,12 @@ using namespace CalculoValores;
 namespace {
 // Rates are matched on their four-decimal value.
 Currency chave(double taxa) { return Currency::fromDouble(taxa); }
+
+platform::Resultado falhaTonelagem(const Currency& taxa)
+{
+    return platform::Resultado::recusada(QStringLiteral("Falha ao processar Incidência na Taxa de IVA ")
+                                         + QLocale().toString(taxa.toDouble(), 'f', 1) + QStringLiteral("%"));
+}
 } // namespace
 
 clsGrupoIvas::clsGrupoIvas() { Inicializar(false, false); }
@@ -28,7 +34,7 @@ void clsGrupoIvas::Inicializar(bool bCalcFim, bool bPvpTon)
     ivaEditado_ = ivaAlterado_ = false;
     proxLivre_ = 1;
     casas_ = 2;
-    status_ = true;
+    estado_ = {};
     calculoIvaFinalDoc_ = bCalcFim;
     qtTonON_ = bPvpTon;
     for (int i = 1; i <= 5; ++i) {
@@ -125,7 +131,7 @@ bool clsGrupoIvas::Acumular(double nTaxa, double nIncidencia, double nValorIva, 
     int i = 1;
     while (i < proxLivre_ && G(i, 1) != k) ++i;
     if (i > 4) {
-        status_ = false;
+        estado_ = platform::Resultado::recusada(QStringLiteral("ERRO NO NÚMERO DE TAXAS DE IVA"));
         notify(OnExcessoTaxas);
         return false;
     }
@@ -144,7 +150,7 @@ bool clsGrupoIvas::Acumular(double nTaxa, double nIncidencia, double nValorIva, 
     if (!qtTonON_) return true;
     const bool ok = CalcularTonelagem(i);
     if (!ok) {
-        status_ = false;
+        estado_ = falhaTonelagem(k);
         if (OnErroDescontoFrete) OnErroDescontoFrete(k);
     }
     return ok;
@@ -160,7 +166,7 @@ void clsGrupoIvas::AnularEdicao()
 
 Currency clsGrupoIvas::RecalcularIVA(const QString& sFormato)
 {
-    status_ = true;
+    estado_ = {};
     casas_ = NumeroCasasDecimais(sFormato);
     ivaEditado_ = ivaAlterado_ = false;
     Processar();
@@ -170,11 +176,7 @@ Currency clsGrupoIvas::RecalcularIVA(const QString& sFormato)
         for (int k = 13; k <= 17; ++k) G(i, k) = Currency();
         const Currency v = valor(i);
         if (emUso(i)) {
-            if (qtTonON_ && !CalcularTonelagem(i)) {
-                status_ = false;
-                mensagem_ = QStringLiteral("Falha ao processar Incidência na Taxa de IVA ")
-                            + QLocale().toString(G(i, 1).toDouble(), 'f', 1) + QStringLiteral("%");
-            }
+            if (qtTonON_ && !CalcularTonelagem(i)) estado_ = falhaTonelagem(G(i, 1));
             total += v;
         }
     }

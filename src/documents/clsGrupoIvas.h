@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Currency.h"
+#include "platform/Resultado.h"
 
 #include <QString>
 #include <functional>
@@ -7,13 +8,12 @@
 // The VAT summary of one document: lines grouped by rate (at most four), with hand edits,
 // a financial discount spread over the groups and an optional per-ton deduction.
 // Inicializar, Acumular each line, RecalcularIVA, then read taxa/Incidencia/valor of
-// groups 1 to 4. A fifth distinct rate is refused (Acumular false, Status false) and the
-// line is not summed. Touches no database; one owner, one thread.
+// groups 1 to 4. A fifth distinct rate is refused (Acumular false, Estado a refusal) and
+// the line is not summed. Touches no database; one owner, one thread.
 class clsGrupoIvas {
 public:
     clsGrupoIvas();
 
-    QString Mensagem() const { return mensagem_; }
     bool QtTonON() const { return qtTonON_; }
     void setQtTonON(bool v) { qtTonON_ = v; }
     Currency PvpTon() const { return pvpTon_; }
@@ -27,7 +27,9 @@ public:
     int NumeroLinhasIva() const { return proxLivre_ - 1; }
     int IvaFinalDoc() const { return ivaEditado_ ? 2 : (calculoIvaFinalDoc_ ? 1 : 0); }
     bool CalculoIvaFinalDoc() const { return calculoIvaFinalDoc_; }
-    bool Status() const { return status_; }
+    // Done, or why the summary cannot be used (a fifth rate, a per-ton deduction that reaches
+    // the base); Inicializar and RecalcularIVA start it again.
+    const platform::Resultado& Estado() const { return estado_; }
     // Groups 1 to 4; -1 outside them (and from taxa for a free group).
     Currency taxa(int LinhaIva) const;
     Currency Incidencia(int LinhaIva) const;
@@ -82,9 +84,9 @@ private:
 
     Currency g_[6][18]; // rows and cells counted from 1, as the summary names them
     int proxLivre_ = 1;
-    QString mensagem_;
+    platform::Resultado estado_;
     bool qtTonON_ = false;
     Currency pvpTon_, pvpFrete_;
     int casas_ = 2;
-    bool ivaEditado_ = false, ivaAlterado_ = false, calculoIvaFinalDoc_ = false, status_ = true;
+    bool ivaEditado_ = false, ivaAlterado_ = false, calculoIvaFinalDoc_ = false;
 };

@@ -296,7 +296,7 @@ Resultado ClsCriarDocumento::InserirLinhasDocumento()
             linhas.push_back(std::move(r));
         }
         documento::insereLinhas(cn, docId_, linhas);
-        if (!grupoIvas_.Status()) return Resultado::recusada(QStringLiteral("ERRO NO NÚMERO DE TAXAS DE IVA"));
+        if (const Resultado& r = grupoIvas_.Estado(); !r) return r;
         mTotalIva = grupoIvas_.RecalcularIVA(formato);
         return ActualizarTotaisDocumento(docId_);
     } catch (const std::exception& e) {

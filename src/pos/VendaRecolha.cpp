@@ -388,7 +388,7 @@ platform::Resultado VendaRecolha::RecalcularTotais()
 {
     clsGrupoIvas& g = *grupoIvas_;
     g.Processar();
-    if (!g.Status()) return platform::Resultado::recusada(QStringLiteral("ERRO NO NÚMERO DE TAXAS DE IVA"));
+    if (const platform::Resultado& r = g.Estado(); !r) return r;
     mTotalIva = g.RecalcularIVA(config::configBase().VendasFormato);
     const Currency s = g.Mercadoria() + mTotalDesconto + mTotalIva;
     mTotalDesconto = s - mTotalDocumento;

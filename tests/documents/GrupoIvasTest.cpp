@@ -25,10 +25,11 @@ TEST(GrupoIvas, FifthRateIsRefusedAndLaterKnownRatesStillAdd)
     EXPECT_EQ(g.taxa(3), Currency(13));
     EXPECT_TRUE(g.Acumular(0, 5, 0, 0, false, false, Currency()));
     EXPECT_EQ(g.NumeroLinhasIva(), 4);
-    EXPECT_TRUE(g.Status());
+    EXPECT_TRUE(g.Estado().ok());
 
     EXPECT_FALSE(g.Acumular(22, 100, 22, 0, false, false, Currency()));
-    EXPECT_FALSE(g.Status());
+    EXPECT_EQ(g.Estado().tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(g.Estado().texto(), QStringLiteral("ERRO NO NÚMERO DE TAXAS DE IVA"));
     EXPECT_EQ(excessos, 1);
     EXPECT_EQ(g.NumeroLinhasIva(), 4);
     EXPECT_EQ(g.Mercadoria(), C("45"));
@@ -36,7 +37,7 @@ TEST(GrupoIvas, FifthRateIsRefusedAndLaterKnownRatesStillAdd)
     EXPECT_EQ(g.Mercadoria(), C("46"));
 
     EXPECT_EQ(g.RecalcularIVA(kFormato), C("6.56"));
-    EXPECT_TRUE(g.Status()); // a recalculation clears it again
+    EXPECT_TRUE(g.Estado().ok()); // a recalculation clears it again
     const Currency taxas[] = {Currency(0), Currency(6), Currency(13), Currency(23)};
     for (int i = 1; i <= 4; ++i) EXPECT_EQ(g.taxa(i), taxas[i - 1]);
     EXPECT_EQ(g.Incidencia(4), C("20"));
@@ -145,10 +146,17 @@ TEST(GrupoIvas, PerTonDeductionOnlyWhenSwitchedOn)
     // A deduction that reaches the base fails and leaves the base whole.
     g.setPvpTon(C("60"));
     EXPECT_FALSE(g.Acumular(23, 0, 0, 0, false, false, Currency()));
-    EXPECT_FALSE(g.Status());
+    // Told as what it is, not as too many rates.
+    EXPECT_EQ(g.Estado().tipo(), platform::Falha::Recusada);
+    EXPECT_TRUE(g.Estado().texto().startsWith(QStringLiteral("Falha ao processar Incidência na Taxa de IVA ")));
     g.RecalcularIVA(kFormato);
-    EXPECT_FALSE(g.Status());
-    EXPECT_TRUE(g.Mensagem().startsWith(QStringLiteral("Falha ao processar Incidência na Taxa de IVA ")));
+    EXPECT_EQ(g.Estado().tipo(), platform::Falha::Recusada);
+    EXPECT_TRUE(g.Estado().texto().startsWith(QStringLiteral("Falha ao processar Incidência na Taxa de IVA ")));
+    // Back under the base, a new summary is usable again and tells no stale text.
+    g.setPvpTon(C("1"));
+    g.RecalcularIVA(kFormato);
+    EXPECT_TRUE(g.Estado().ok());
+    EXPECT_TRUE(g.Estado().texto().isEmpty());
 }
 
 } // namespace
