@@ -30,6 +30,7 @@
 #include "base/SeloCopia.h"
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
+#include "db/TipoFalha.h"
 #include "db/Direitos.h"
 #include "fiscal/CadeiaSerie.h"
 #include "users/EntradaUtilizador.h"
@@ -660,15 +661,17 @@ QString textoNovoPosto(const QString& dir, const QString& de, const QString& cai
 // folder's connection file; the company's sale rights follow with the structure step. Its
 // name, or empty with *porque the server's refusal (an owner without CREATEROLE): the steps
 // then name the superuser's command.
-QString loginProprio(const QString& dir, const QString& ficheiroDono, QString* porque)
+platform::ResultadoDe<QString> loginProprio(const QString& dir, const QString& ficheiroDono)
 {
+    using platform::Resultado;
     const QString inst = QDir(dir).filePath(QStringLiteral("InstDV.txt"));
     const QString plano = DescodificaSenhaLigacao(LerLigacaoInstalacao(dir));
     const db::ConnectionParams posto = db::parseConnectionString(plano);
-    const QString cs = ligacaoDono(plano, ficheiroDono, porque);
-    if (cs.isEmpty()) return {};
+    QString porque;
+    const QString cs = ligacaoDono(plano, ficheiroDono, &porque);
+    if (cs.isEmpty()) return Resultado::recusada(porque);
     db::Connection cn;
-    if (!cn.Open(cs)) return *porque = cn.lastError(), QString();
+    if (!cn.Open(cs)) return cn.ultimaFalha();
     // "<database>_posto<n>", the first free name: logins are the server's, shared by its databases.
     QString base = posto.database.toLower();
     base.replace(QRegularExpression(QStringLiteral("[^a-z0-9_]")), QStringLiteral("_"));
@@ -676,23 +679,23 @@ QString loginProprio(const QString& dir, const QString& ficheiroDono, QString* p
     QString nome;
     for (int n = 2; n < 1000 && nome.isEmpty(); ++n) {
         const QVariant livre = cn.Scalar(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = ?)"), {base + QString::number(n)});
-        if (!livre.isValid()) return *porque = cn.lastError(), QString();
+        if (!livre.isValid()) return cn.ultimaFalha();
         if (livre.toBool()) nome = base + QString::number(n);
     }
-    if (nome.isEmpty()) return *porque = QStringLiteral("não há nome livre para o utilizador do posto"), QString();
+    if (nome.isEmpty()) return Resultado::recusada(QStringLiteral("não há nome livre para o utilizador do posto"));
     static const QLatin1String letras("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789");
     QString senha;
     for (int i = 0; i < 24; ++i) senha += QChar(letras[QRandomGenerator::system()->bounded(int(letras.size()))]);
-    if (cn.Execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(nome, senha)) < 0) return *porque = cn.lastError(), QString();
+    if (cn.Execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(nome, senha)) < 0) return cn.ultimaFalha();
     QString linha = QStringLiteral("Provider=PostgreSQL;SERVER=%1;PORT=%2;DATABASE=%3;UID=%4")
                         .arg(db::quoteConnectionValue(posto.host))
                         .arg(posto.port)
                         .arg(db::quoteConnectionValue(posto.database), nome);
     if (!posto.sslMode.isEmpty()) linha += QStringLiteral(";SSL Mode=") + posto.sslMode;
     linha += QStringLiteral(";PWD=") + DV2004RotinasBase::CifraSenhaLigacao(senha);
-    if (!escreveLigacao(inst, linha, porque)) {
+    if (!escreveLigacao(inst, linha, &porque)) {
         (void)cn.Execute(QStringLiteral("DROP ROLE ") + nome);
-        return {};
+        return Resultado::falha(platform::Falha::Motor, porque);
     }
     return nome;
 }
@@ -720,28 +723,29 @@ struct EmpresaDaPasta {
 
 // A till of its own for a further sale point, never another's open session: the first free
 // "CX<n>" made among the company's treasury accounts (a code another sale point took meanwhile
-// is passed over) and named as the folder's till in its settings. Its code, or empty with *erro.
-QString caixaPropria(const QString& dir, QString* erro)
+// is passed over) and named as the folder's till in its settings. Its code, or why not.
+platform::ResultadoDe<QString> caixaPropria(const QString& dir)
 {
+    using platform::Resultado;
     EmpresaDaPasta empresa(dir);
     db::Connection& cn = empresa.cn;
-    if (!empresa.ok) return *erro = db::maskPassword(cn.lastError()), QString();
+    if (!empresa.ok) return cn.ultimaFalha();
     QString codigo;
     for (int n = 2; n < 1000 && codigo.isEmpty(); ++n) {
         const QString c = QStringLiteral("CX%1").arg(n);
         const int feitas = cn.Execute(QStringLiteral("INSERT INTO Contabanco (CodContaB, DescContaB) SELECT ?, ? WHERE NOT EXISTS "
                                                      "(SELECT 1 FROM Contabanco WHERE CodContaB = ?)"),
                                       {c, QStringLiteral("Caixa %1").arg(n), c});
-        if (feitas < 0) return *erro = QStringLiteral("a caixa do posto não foi criada: ") + db::maskPassword(cn.lastError()), QString();
+        if (feitas < 0) return db::falhaDe(cn.ultimaFalha(), QStringLiteral("a caixa do posto não foi criada: "));
         if (feitas == 1) codigo = c;
     }
-    if (codigo.isEmpty()) return *erro = QStringLiteral("não há código de caixa livre (CX2 a CX999)."), QString();
+    if (codigo.isEmpty()) return Resultado::recusada(QStringLiteral("não há código de caixa livre (CX2 a CX999)."));
     clsPostoVenda posto;
     posto.setPasta(dir);
     posto.setIndiceConfig(0);
-    if (!posto.ReadFileCFG()) return *erro = posto.MsgErro(), QString();
+    if (!posto.ReadFileCFG()) return Resultado::falha(platform::Falha::Motor, posto.MsgErro());
     posto.setCaixaCodigo(codigo);
-    if (!posto.EscreveDadosCFG()) return *erro = posto.MsgErro(), QString();
+    if (!posto.EscreveDadosCFG()) return Resultado::falha(platform::Falha::Motor, posto.MsgErro());
     return codigo;
 }
 
@@ -749,15 +753,16 @@ QString caixaPropria(const QString& dir, QString* erro)
 // it: made beside the company's open series of the type, all in one unit, under one series
 // name none of those types has or had (restored away), and named as the folder's series in its
 // settings (the folder's own settings file keeps every other line; *propriaJaTinha then set).
-// Their names ("FS B (AB12CD34), ..."), or empty with *erro.
-QString seriesProprias(const QString& dir, const QList<QPair<QString, QString>>& dadas, bool escreveConfiguracao, QString* erro,
-                       bool* propriaJaTinha = nullptr)
+// Their names ("FS B (AB12CD34), ..."), or why not.
+platform::ResultadoDe<QString> seriesProprias(const QString& dir, const QList<QPair<QString, QString>>& dadas, bool escreveConfiguracao,
+                                              bool* propriaJaTinha = nullptr)
 {
+    using platform::Resultado;
     EmpresaDaPasta empresa(dir);
     db::Connection& cn = empresa.cn;
-    if (!empresa.ok) return *erro = db::maskPassword(cn.lastError()), QString();
+    if (!empresa.ok) return cn.ultimaFalha();
     const platform::ResultadoDe<QList<documents::SerieVenda>> lidas = documents::SeriesVenda(cn);
-    if (!lidas) return *erro = lidas.resultado().texto(), QString();
+    if (!lidas) return lidas.resultado();
     const QList<documents::SerieVenda>& existentes = *lidas;
     QHash<QString, qint32> modelo;
     QSet<QString> usadas;
@@ -769,27 +774,27 @@ QString seriesProprias(const QString& dir, const QList<QPair<QString, QString>>&
         if (!s.parada && !modelo.contains(s.codigo.toUpper())) modelo.insert(s.codigo.toUpper(), s.id);
     }
     for (const QString& tipo : tipos)
-        if (!modelo.contains(tipo)) return *erro = QStringLiteral("o tipo %1 não tem uma série aberta de que fazer a do posto.").arg(tipo), QString();
+        if (!modelo.contains(tipo)) return Resultado::recusada(QStringLiteral("o tipo %1 não tem uma série aberta de que fazer a do posto.").arg(tipo));
     if (cn.TableExists(QStringLiteral("HistoricoRestauros"))) {
         db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT CodTipoDoc, SerieTipoDoc FROM HistoricoRestauros"));
-        if (!rs.ok()) return *erro = rs.error(), QString();
+        if (!rs.ok()) return cn.ultimaFalha();
         for (; !rs.Eof(); rs.MoveNext())
             if (tipos.contains(rs.Text(0).trimmed().toUpper())) usadas.insert(rs.Text(1).trimmed().toUpper());
     }
     QString serie;
     for (char l = 'B'; l <= 'Z' && serie.isEmpty(); ++l)
         if (!usadas.contains(QString(QChar::fromLatin1(l)))) serie = QString(QChar::fromLatin1(l));
-    if (serie.isEmpty()) return *erro = QStringLiteral("não há letra de série livre (B a Z) para estes tipos."), QString();
+    if (serie.isEmpty()) return Resultado::recusada(QStringLiteral("não há letra de série livre (B a Z) para estes tipos."));
     QStringList feitas;
     {
         db::Transaccao t(cn);
-        if (!t.ok()) return *erro = cn.lastError(), QString();
+        if (!t.ok()) return cn.ultimaFalha();
         for (const auto& [tipo, codigo] : dadas) {
             if (const auto feita = documents::SerieDoPosto(cn, modelo.value(tipo.trimmed().toUpper()), serie, codigo); !feita)
-                return *erro = QStringLiteral("a série %1 %2 não foi criada: %3").arg(tipo.trimmed().toUpper(), serie, feita.resultado().texto()), QString();
+                return feita.resultado().comContexto(QStringLiteral("a série %1 %2 não foi criada").arg(tipo.trimmed().toUpper(), serie));
             feitas << QStringLiteral("%1 %2 (%3)").arg(tipo.trimmed().toUpper(), serie, codigo.trimmed().toUpper());
         }
-        if (!t.Commit()) return *erro = cn.lastError(), QString();
+        if (!t.Commit()) return cn.ultimaFalha();
     }
     const QString texto = feitas.join(QStringLiteral(", "));
     clsPostoVenda posto;
@@ -798,13 +803,17 @@ QString seriesProprias(const QString& dir, const QList<QPair<QString, QString>>&
     if (!escreveConfiguracao) {
         // The folder's own settings: their SERIE line alone, every other as it was.
         if (!posto.EscreveChaveCFG(QStringLiteral("SERIE"), serie))
-            return *erro = QStringLiteral("as séries %1 foram criadas, mas SERIE=%2 não foi escrito: %3").arg(texto, serie, posto.MsgErro()), QString();
+            return Resultado::falha(platform::Falha::Motor,
+                                    QStringLiteral("as séries %1 foram criadas, mas SERIE=%2 não foi escrito: %3").arg(texto, serie, posto.MsgErro()));
         if (propriaJaTinha) *propriaJaTinha = true;
         return texto;
     }
-    if (!posto.ReadFileCFG()) return *erro = QStringLiteral("as séries %1 foram criadas, mas: %2").arg(texto, posto.MsgErro()), QString();
+    const auto semConfiguracao = [&] {
+        return Resultado::falha(platform::Falha::Motor, QStringLiteral("as séries %1 foram criadas, mas: %2").arg(texto, posto.MsgErro()));
+    };
+    if (!posto.ReadFileCFG()) return semConfiguracao();
     posto.setSeriePropria(serie);
-    if (!posto.EscreveDadosCFG()) return *erro = QStringLiteral("as séries %1 foram criadas, mas: %2").arg(texto, posto.MsgErro()), QString();
+    if (!posto.EscreveDadosCFG()) return semConfiguracao();
     return texto;
 }
 
@@ -856,15 +865,27 @@ int criarPosto(const QString& folder, const QString& origem, const QString& defi
     // The settings this command writes get a till of their own; a folder's own are kept.
     const bool temConfiguracao = QFileInfo::exists(QDir(dir).filePath(QStringLiteral("CFGPOSTO.txt")));
     QString login, semLogin;
-    if (!dono.isEmpty() && db::parseConnectionString(DescodificaSenhaLigacao(LerLigacaoInstalacao(dir))).engine == db::Engine::PostgreSQL)
-        login = loginProprio(dir, dono, &semLogin);
+    if (!dono.isEmpty() && db::parseConnectionString(DescodificaSenhaLigacao(LerLigacaoInstalacao(dir))).engine == db::Engine::PostgreSQL) {
+        // The server's refusal (an owner without CREATEROLE) goes into the steps the text names.
+        const platform::ResultadoDe<QString> proprio = loginProprio(dir, dono);
+        if (proprio) login = *proprio;
+        else semLogin = proprio.resultado().paraRegisto();
+    }
     const int r = criarDemo(dir, dono, true);
     if (r != Ok) return r;
-    const QString caixa = temConfiguracao ? QString() : caixaPropria(dir, &erro);
-    if (!temConfiguracao && caixa.isEmpty()) return falha(erro);
+    QString caixa;
+    if (!temConfiguracao) {
+        const platform::ResultadoDe<QString> feita = caixaPropria(dir);
+        if (!feita) return falha(db::maskPassword(feita.resultado().paraRegisto()));
+        caixa = *feita;
+    }
     bool serieNaSua = false;
-    const QString proprias = series.isEmpty() ? QString() : seriesProprias(dir, series, !temConfiguracao, &erro, &serieNaSua);
-    if (!series.isEmpty() && proprias.isEmpty()) return falha(erro);
+    QString proprias;
+    if (!series.isEmpty()) {
+        const platform::ResultadoDe<QString> feitas = seriesProprias(dir, series, !temConfiguracao, &serieNaSua);
+        if (!feitas) return falha(db::maskPassword(feitas.resultado().paraRegisto()));
+        proprias = *feitas;
+    }
     mainEscreve(stdout, textoNovoPosto(dir, de, caixa, login, semLogin, proprias, serieNaSua));
     return r;
 }
