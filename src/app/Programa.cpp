@@ -168,14 +168,19 @@ QString ligacaoDono(const QString& ligacaoPosto, const QString& ficheiroDono, QS
 // The company database brought up by its owner, and the sale point's login given a sale
 // point's rights (a company missing is made when criar: a shop's own with propria, else the
 // demo; a shop's own is never made where a company already is).
-bool preparaServidor(const QString& ligacao, const QString& ficheiroDono, bool criar, QString* error,
-                     const EmpresaPropria::Dados* propria = nullptr)
+platform::Resultado preparaServidor(const QString& ligacao, const QString& ficheiroDono, bool criar,
+                                    const EmpresaPropria::Dados* propria = nullptr)
 {
+    using platform::Resultado;
     const QString utilizador = db::parseConnectionString(ligacao).user;
-    QString cs = ligacao;
-    if (!ficheiroDono.isEmpty() && (cs = ligacaoDono(ligacao, ficheiroDono, error)).isEmpty()) return false;
+    QString cs = ligacao, erro;
+    if (!ficheiroDono.isEmpty() && (cs = ligacaoDono(ligacao, ficheiroDono, &erro)).isEmpty()) return Resultado::recusada(erro);
     db::Connection cn;
-    if (!cn.Open(cs)) return *error = cn.lastError(), false;
+    if (!cn.Open(cs)) return cn.ultimaFalha();
+    // The company's writers below tell their failure as a text, the engine's words in it.
+    const auto falhou = [&cn](const QString& texto) {
+        return texto.isEmpty() ? cn.ultimaFalha() : Resultado::falha(platform::Falha::Motor, texto);
+    };
     QVariant existe = cn.Scalar(QStringLiteral("SELECT 1 FROM pg_class WHERE relnamespace = current_schema()::regnamespace "
                                                "AND relname = 'estruturabd' AND relkind = 'r'"));
     // A shop's own company whose making stopped after its structure (its rows are one unit):
@@ -186,29 +191,26 @@ bool preparaServidor(const QString& ligacao, const QString& ficheiroDono, bool c
         existe = QVariant();
     }
     if (!existe.isValid()) {
-        if (!criar) return *error = QStringLiteral("A base de dados %1 não tem empresa.").arg(db::databaseName(cn.params())), false;
-        if (!db::podeMudarEstrutura(cn)) return *error = db::mensagemSoDono(cn), false;
-        if (propria ? !EmpresaPropria::Criar(cn, *propria, error, !soEstrutura) : !base::CriarBaseDadosEmpresa(cn, true, error)) return false;
+        if (!criar) return Resultado::recusada(QStringLiteral("A base de dados %1 não tem empresa.").arg(db::databaseName(cn.params())));
+        if (!db::podeMudarEstrutura(cn)) return Resultado::recusada(db::mensagemSoDono(cn));
+        if (propria ? !EmpresaPropria::Criar(cn, *propria, &erro, !soEstrutura) : !base::CriarBaseDadosEmpresa(cn, true, &erro)) return falhou(erro);
     } else if (propria) {
-        return *error = QStringLiteral("A base de dados %1 já tem uma empresa, que fica como está.").arg(db::databaseName(cn.params())), false;
+        return Resultado::recusada(QStringLiteral("A base de dados %1 já tem uma empresa, que fica como está.").arg(db::databaseName(cn.params())));
     } else if (ficheiroDono.isEmpty()) {
         // A further sale point of a company already made: nothing of the owner's to do.
-        return true;
-    } else if (!base::CompletaEstruturaEmpresa(cn, error)) {
-        return false;
+        return {};
+    } else if (!base::CompletaEstruturaEmpresa(cn, &erro)) {
+        return falhou(erro);
     }
-    if (ficheiroDono.isEmpty()) return true;
+    if (ficheiroDono.isEmpty()) return {};
     {
         db::Transaccao t(cn);
-        if (!t.ok() || !db::aplicaDireitos(cn, utilizador, error) || !t.Commit()) {
-            if (error->isEmpty()) *error = cn.lastError();
-            return false;
-        }
+        if (!t.ok() || !db::aplicaDireitos(cn, utilizador, &erro) || !t.Commit()) return falhou(erro);
     }
     // The company's register of issued numbers: a database of its own beside the company's.
-    if (const platform::Resultado falhou = CadeiaSerie::preparaRegistoEmpresa(cn); !falhou) return *error = falhou.texto(), false;
-    if (const QString e = EntradaUtilizador::PreparaDoDono(cn); !e.isEmpty()) return *error = e, false;
-    return true;
+    if (Resultado falhou = CadeiaSerie::preparaRegistoEmpresa(cn); !falhou) return falhou;
+    if (const QString e = EntradaUtilizador::PreparaDoDono(cn); !e.isEmpty()) return Resultado::falha(platform::Falha::Motor, e);
+    return {};
 }
 
 // The installer's upgrade of a sale point's company database: its structure brought up and
@@ -221,15 +223,14 @@ int actualizar(const QString& folder, const QString& ficheiroDono)
         mainEscreve(stderr, QStringLiteral("O ficheiro de ligação %1 não existe ou está vazio.").arg(dir + QStringLiteral("/InstDV.txt")));
         return ErroFicheiro;
     }
-    QString error;
     const QString plano = DescodificaSenhaLigacao(ligacao);
     if (db::parseConnectionString(plano).engine != db::Engine::PostgreSQL) {
         // SQLite has no roles: the structure is brought up by the sale point's own start.
         mainEscreve(stdout, QStringLiteral("A base de dados do posto %1 é um ficheiro: actualiza-se ao arrancar o posto.").arg(dir));
         return Ok;
     }
-    if (!preparaServidor(plano, ficheiroDono, false, &error)) {
-        mainEscreve(stderr, QStringLiteral("Não foi possível actualizar a base de dados: %1").arg(db::maskPassword(error)));
+    if (const platform::Resultado r = preparaServidor(plano, ficheiroDono, false); !r) {
+        mainEscreve(stderr, QStringLiteral("Não foi possível actualizar a base de dados: %1").arg(db::maskPassword(r.paraRegisto())));
         return ErroLigacao;
     }
     const db::ConnectionParams p = db::parseConnectionString(plano);
@@ -472,8 +473,8 @@ int criarDemo(const QString& folder, const QString& ficheiroDono, bool outroPost
     if (!ligacao.isEmpty() && lig.engine != db::Engine::SQLite) {
         // A folder whose connection file names a server: the demo company goes into that
         // database, made once (a database that already holds a company is kept).
-        if (!preparaServidor(DescodificaSenhaLigacao(ligacao), ficheiroDono, true, &error, propria)) {
-            mainEscreve(stderr, falhou.arg(db::maskPassword(error)));
+        if (const platform::Resultado r = preparaServidor(DescodificaSenhaLigacao(ligacao), ficheiroDono, true, propria); !r) {
+            mainEscreve(stderr, falhou.arg(db::maskPassword(r.paraRegisto())));
             return ErroDemo;
         }
     } else if (propria && QFileInfo::exists(dbFile)) {
