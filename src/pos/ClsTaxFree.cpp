@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "db/TipoFalha.h"
 #include "pos/clsSessao.h"
 #include "platform/Relogio.h"
 
@@ -11,14 +12,16 @@
 
 namespace {
 
-// A failed statement of a line operation, carried to the operation's one handler.
-struct FalhaLinhas : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+// A failed statement of a line operation, carried to the operation's one handler as the
+// connection classed it.
+[[noreturn]] void falhou(const db::Connection& cn)
+{
+    throw db::DbError(0, cn.lastError(), {}, cn.ultimaFalha());
+}
 
 void executa(db::Connection& cn, const QString& sql)
 {
-    if (cn.Execute(sql) < 0) throw FalhaLinhas(cn.lastError().toStdString());
+    if (cn.Execute(sql) < 0) falhou(cn);
 }
 
 // The account's value: each line's quantity times unit price, plus the VAT of a line whose
@@ -30,7 +33,7 @@ Currency totalConta(db::Connection& cn, const QString& literalMesa, int casas)
                               .arg(casas);
     const db::Recordset rs = cn.Query(QStringLiteral("SELECT SUM(") + valor + QStringLiteral(") AS TOTAL  FROM MesaPedidoLinha AS MPL  WHERE Codmesa = ") +
                                       literalMesa);
-    if (!rs.ok()) throw FalhaLinhas(rs.error().toStdString());
+    if (!rs.ok()) falhou(cn);
     if (rs.RecordCount() == 0) return Currency();
     return DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("TOTAL")));
 }
@@ -59,7 +62,6 @@ void ClsTaxFree::CopiarDe(const ClsTaxFree* o)
     IdentCountryCode = o->IdentCountryCode;
     IdentDocNumber = o->IdentDocNumber;
     IdentDocType = o->IdentDocType;
-    Mensagem = o->Mensagem;
     Mesa = o->Mesa;
     ResidenceCountryCode = o->ResidenceCountryCode;
     TaxFree = o->TaxFree;
@@ -68,29 +70,29 @@ void ClsTaxFree::CopiarDe(const ClsTaxFree* o)
     ValorDevolver = o->ValorDevolver;
 }
 
-bool ClsTaxFree::ProcessarAlteracao(const QString& mesa)
+platform::Resultado ClsTaxFree::ProcessarAlteracao(const QString& mesa)
 {
     if (!TaxFree) return ReporIVA(mesa);
-    if (TransactionType != 1) return true;
+    if (TransactionType != 1) return {};
     Currency valor;
-    if (!RemoverIVA(mesa, valor)) return false;
+    if (platform::Resultado r = RemoverIVA(mesa, valor); !r) return r;
     ValorDevolver = valor;
-    return true;
+    return {};
 }
 
-bool ClsTaxFree::RemoverIVA(const QString& mesa, Currency& valor)
+platform::Resultado ClsTaxFree::RemoverIVA(const QString& mesa, Currency& valor)
 {
     try {
-        if (!AdoCn) throw FalhaLinhas("sem ligação à base de dados");
+        if (!AdoCn) throw std::runtime_error("sem ligação à base de dados");
         db::Connection& cn = *AdoCn;
         db::Transaccao t(cn);
-        if (!t.ok()) throw FalhaLinhas(cn.lastError().toStdString());
+        if (!t.ok()) falhou(cn);
         const int casas = DV2004RotinasBase::NumeroCasasDecimais(config::configBase().VendasFormato);
         const QString literal = DV2004RotinasBase::SQLTexto(mesa);
         const Currency antes = totalConta(cn, literal, casas);
         std::vector<Reposicao> guardados;
         const db::Recordset rs = cn.Query(QStringLiteral("SELECT IdLinPM, PvpLinPM, CodIIvaPM FROM MesaPedidoLinha WHERE CodMesa = ") + literal);
-        if (!rs.ok()) throw FalhaLinhas(rs.error().toStdString());
+        if (!rs.ok()) falhou(cn);
         for (db::Recordset r = rs; !r.Eof(); r.MoveNext())
             guardados.push_back({r.Value(QStringLiteral("IdLinPM")).toLongLong(), r.Value(QStringLiteral("PvpLinPM")),
                                  r.Value(QStringLiteral("CodIIvaPM"))});
@@ -105,35 +107,33 @@ bool ClsTaxFree::RemoverIVA(const QString& mesa, Currency& valor)
                         + QStringLiteral(", TxIvaLinPM = 0, PvpLinPM = ") + semIva.arg(QStringLiteral("PvpLinPM")) + QStringLiteral(", CodIIvaPM = ")
                         + DV2004RotinasBase::SQLTexto(config::configBase().eTaxFreeIIVA) + QStringLiteral(" WHERE CodMesa = ") + literal);
         const Currency depois = totalConta(cn, literal, casas);
-        if (!t.Commit()) throw FalhaLinhas(cn.lastError().toStdString());
+        if (!t.Commit()) falhou(cn);
         valor = antes - depois;
         reposicao_ = std::move(guardados);
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        Mensagem = QStringLiteral("REMOVER IVA: ") + QString::fromStdString(e.what());
-        return false;
+        return db::falhaDe(e, QStringLiteral("REMOVER IVA: "));
     }
 }
 
-bool ClsTaxFree::ReporIVA(const QString& mesa)
+platform::Resultado ClsTaxFree::ReporIVA(const QString& mesa)
 {
     try {
-        if (!AdoCn) throw FalhaLinhas("sem ligação à base de dados");
+        if (!AdoCn) throw std::runtime_error("sem ligação à base de dados");
         db::Connection& cn = *AdoCn;
         db::Transaccao t(cn);
-        if (!t.ok()) throw FalhaLinhas(cn.lastError().toStdString());
+        if (!t.ok()) falhou(cn);
         // Only a line still pending its restore takes back what the removal replaced.
         for (const Reposicao& r : reposicao_)
             if (cn.Execute(QStringLiteral("UPDATE MesaPedidoLinha SET PvpLinPM = ?, CodIIvaPM = ? WHERE IdLinPM = ? AND CodMesa = ? AND LastStat = 1"),
                            {r.pvpLin, r.codIIva, r.linha, mesa}) < 0)
-                throw FalhaLinhas(cn.lastError().toStdString());
+                falhou(cn);
         executa(cn, QStringLiteral("UPDATE MesaPedidoLinha SET TxIvaLinPM = LastIva, PvpArtLinPM = LastPvp , LastStat = 0  WHERE CodMesa = ") +
                         DV2004RotinasBase::SQLTexto(mesa) + QStringLiteral(" AND LastStat = 1 "));
-        if (!t.Commit()) throw FalhaLinhas(cn.lastError().toStdString());
+        if (!t.Commit()) falhou(cn);
         reposicao_.clear();
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        Mensagem = QStringLiteral("REPOR IVA: ") + QString::fromStdString(e.what());
-        return false;
+        return db::falhaDe(e, QStringLiteral("REPOR IVA: "));
     }
 }

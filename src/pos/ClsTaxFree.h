@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Currency.h"
+#include "platform/Resultado.h"
 
 #include <QDate>
 #include <QString>
@@ -12,7 +13,7 @@ namespace db { class Connection; }
 // checkout to its end. Besides the data it takes the VAT out of the open account's order lines
 // when the sale becomes tax-free with a deposit, and puts it back when it stops being tax-free
 // (ProcessarAlteracao); each of these runs in one transaction on AdoCn (not owned) and leaves
-// the lines as they were on a failure, with Mensagem saying why. User-interface thread only.
+// the lines as they were on a failure, its answer saying why. User-interface thread only.
 class ClsTaxFree {
 public:
     QString IdentCountryCode;
@@ -24,7 +25,6 @@ public:
     QString TaxRegNumber;
     QString ResidenceCountryCode;
     bool TaxFree = false;
-    QString Mensagem;
     db::Connection* AdoCn = nullptr;
     QString Mesa;
     bool Alterou = false;       // the tax-free flag was switched on the customer picker
@@ -39,11 +39,12 @@ public:
     // Applies the tax-free state to the account's lines: tax-free with a deposit removes the
     // VAT (ValorDevolver takes the amount removed); tax-free otherwise touches nothing; not
     // tax-free restores the lines a removal left pending. Callers call it only when the flag
-    // switched, so that removals and restores alternate. False with Mensagem on a failure.
+    // switched, so that removals and restores alternate. A failure says "REMOVER IVA: " or
+    // "REPOR IVA: " and why, of the kind the connection gave it.
     // A line whose price is net of VAT keeps its prices and loses only its rate. The rate and
     // unit price are kept on the line; the second price and the exemption code the removal
     // replaced are kept here, so the restore must run on the object that removed.
-    bool ProcessarAlteracao(const QString& mesa);
+    platform::Resultado ProcessarAlteracao(const QString& mesa);
 
     // The working date the tax-free data use.
     static QDate DataTrabalho();
@@ -57,6 +58,6 @@ private:
     };
     std::vector<Reposicao> reposicao_;
 
-    bool RemoverIVA(const QString& mesa, Currency& valor);
-    bool ReporIVA(const QString& mesa);
+    platform::Resultado RemoverIVA(const QString& mesa, Currency& valor);
+    platform::Resultado ReporIVA(const QString& mesa);
 };

@@ -60,7 +60,8 @@ TEST_P(TaxFreeLinhas, DepositTakesTheVatOffAndARestorePutsEveryValueBack)
     const QStringList antes = estado(QStringLiteral("M1"));
     tf.TaxFree = true;
     tf.TransactionType = 1;
-    ASSERT_TRUE(tf.ProcessarAlteracao(QStringLiteral("M1"))) << tf.Mensagem.toStdString();
+    const platform::Resultado r = tf.ProcessarAlteracao(QStringLiteral("M1"));
+    ASSERT_TRUE(r) << r.paraRegisto().toStdString();
     // 24.60 + 1.13 + 9.00 + 2.00 before; 20.00 + 1.00 + 7.32 + 2.00 after.
     EXPECT_EQ(tf.ValorDevolver, moeda("6.41"));
     EXPECT_EQ(estado(QStringLiteral("M1")), (QStringList{"10 10 0 M05", "1 1 0 M05", "7.32 8.13 0 M05", "2 2 0 M05"}));
@@ -73,12 +74,12 @@ TEST_P(TaxFreeLinhas, DepositTakesTheVatOffAndARestorePutsEveryValueBack)
     // Switched off: every line exactly as it was, so the document written from them agrees
     // with the account shown.
     tf.TaxFree = false;
-    ASSERT_TRUE(tf.ProcessarAlteracao(QStringLiteral("M1")));
+    ASSERT_TRUE(tf.ProcessarAlteracao(QStringLiteral("M1")).ok());
     EXPECT_EQ(estado(QStringLiteral("M1")), antes);
     EXPECT_EQ(linhas(QStringLiteral("M1")).Long(QStringLiteral("LastStat")), 0);
     EXPECT_EQ(tf.ValorDevolver, moeda("6.41")) << "a restore leaves the amount";
     // A second restore finds nothing pending.
-    ASSERT_TRUE(tf.ProcessarAlteracao(QStringLiteral("M1")));
+    ASSERT_TRUE(tf.ProcessarAlteracao(QStringLiteral("M1")).ok());
     EXPECT_EQ(estado(QStringLiteral("M1")), antes);
 }
 
@@ -89,12 +90,12 @@ TEST_P(TaxFreeLinhas, OtherTransactionTypesAndAnEmptyAccountChangeNothing)
     tf.ValorDevolver = moeda("9");
     for (qint16 tipo : {qint16(0), qint16(2)}) {
         tf.TransactionType = tipo;
-        EXPECT_TRUE(tf.ProcessarAlteracao(QStringLiteral("M1")));
+        EXPECT_TRUE(tf.ProcessarAlteracao(QStringLiteral("M1")).ok());
         EXPECT_EQ(linhas(QStringLiteral("M1")).Cur(QStringLiteral("PvpArtLinPM")), moeda("12.3"));
         EXPECT_EQ(tf.ValorDevolver, moeda("9"));
     }
     tf.TransactionType = 1;
-    EXPECT_TRUE(tf.ProcessarAlteracao(QStringLiteral("VAZIA")));
+    EXPECT_TRUE(tf.ProcessarAlteracao(QStringLiteral("VAZIA")).ok());
     EXPECT_EQ(tf.ValorDevolver, Currency());
 }
 
@@ -108,30 +109,31 @@ TEST_P(TaxFreeLinhas, AFailedRemovalLeavesEveryLineAndTheAmount)
         tf.TaxFree = true;
         tf.TransactionType = 1;
         tf.ValorDevolver = moeda("1");
-        tf.Mensagem.clear();
-        const bool ok = tf.ProcessarAlteracao(QStringLiteral("M1"));
-        if (!ok) {
+        const platform::Resultado r = tf.ProcessarAlteracao(QStringLiteral("M1"));
+        if (!r) {
             EXPECT_EQ(tf.ValorDevolver, moeda("1"));
-            EXPECT_TRUE(tf.Mensagem.startsWith(QStringLiteral("REMOVER IVA: "))) << tf.Mensagem.toStdString();
+            EXPECT_TRUE(r.texto().startsWith(QStringLiteral("REMOVER IVA: "))) << r.paraRegisto().toStdString();
+            EXPECT_NE(r.tipo(), platform::Falha::Recusada) << "the engine's failure is not a refusal";
         }
-        return ok;
+        return r.ok();
     };
     EXPECT_GE(f.corre(), 4);
 
     // And the restore.
     tf.TaxFree = true;
-    ASSERT_TRUE(tf.ProcessarAlteracao(QStringLiteral("M1")));
+    ASSERT_TRUE(tf.ProcessarAlteracao(QStringLiteral("M1")).ok());
     kvtest::CadaFalha g(cn());
     g.tabelas = {QStringLiteral("MesaPedidoLinha")};
     g.escrita = [&] {
         // Each run from the object as the removal left it (a clean run empties what it keeps).
         ClsTaxFree t = tf;
         t.TaxFree = false;
-        const bool ok = t.ProcessarAlteracao(QStringLiteral("M1"));
-        if (!ok) {
-            EXPECT_TRUE(t.Mensagem.startsWith(QStringLiteral("REPOR IVA: ")));
+        const platform::Resultado r = t.ProcessarAlteracao(QStringLiteral("M1"));
+        if (!r) {
+            EXPECT_TRUE(r.texto().startsWith(QStringLiteral("REPOR IVA: "))) << r.paraRegisto().toStdString();
+            EXPECT_NE(r.tipo(), platform::Falha::Recusada);
         }
-        return ok;
+        return r.ok();
     };
     EXPECT_GE(g.corre(), 1);
 }
@@ -150,7 +152,6 @@ TEST(TaxFreeDados, ClearAndCopy)
     a.TransactionType = 2;
     a.ValorDevolver = moeda("3.2");
     a.Mesa = QStringLiteral("M9");
-    a.Mensagem = QStringLiteral("m");
     a.DataNascimento = QDate(1980, 1, 2);
     db::Connection* falsa = reinterpret_cast<db::Connection*>(&a);
     ClsTaxFree b;

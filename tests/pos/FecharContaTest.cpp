@@ -313,9 +313,9 @@ TEST_P(FecharContaTest, TaxFreeLigadoEDesligadoDeixaAVendaComoAConta)
         ClsTaxFree& tf = *e.ObjTaxFree;
         tf.TaxFree = true;
         tf.TransactionType = 1;
-        EXPECT_TRUE(tf.ProcessarAlteracao(e.MesaCod)) << tf.Mensagem.toStdString();
+        EXPECT_TRUE(tf.ProcessarAlteracao(e.MesaCod).ok());
         tf.TaxFree = false;
-        EXPECT_TRUE(tf.ProcessarAlteracao(e.MesaCod)) << tf.Mensagem.toStdString();
+        EXPECT_TRUE(tf.ProcessarAlteracao(e.MesaCod).ok());
         troco(e, r);
     };
     ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();

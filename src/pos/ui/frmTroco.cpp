@@ -777,7 +777,8 @@ void frmTroco::PressBotao(int indice)
             if (ObjTaxFree && ObjTaxFree->TaxFree) {
                 ObjTaxFree->TaxFree = false;
                 // The lines keep the VAT taken off when the restore fails: the operator is told.
-                if (!ObjTaxFree->ProcessarAlteracao(MesaCod)) DV2004RotinasBase::MostraInfo(ObjTaxFree->Mensagem, windowTitle(), 4);
+                if (const platform::Resultado r = ObjTaxFree->ProcessarAlteracao(MesaCod); !r)
+                    DV2004RotinasBase::MostraInfo(r.texto(), windowTitle(), 4);
                 CalculaTotaisConta(MesaCod);
             }
         } catch (...) {

@@ -167,8 +167,8 @@ void frmTroco::btEntidade_Click()
         EcrNome->setText(Cliente()->mNomeEntidade());
         EcrCodigo->setText(Cliente()->mCodEntidade());
         if (ObjTaxFree && ObjTaxFree->Alterou) {
-            if (ObjTaxFree->ProcessarAlteracao(MesaCod)) CalculaTotaisConta(MesaCod);
-            else DV2004RotinasBase::MostraInfo(ObjTaxFree->Mensagem, windowTitle(), 4);
+            if (const platform::Resultado r = ObjTaxFree->ProcessarAlteracao(MesaCod); r) CalculaTotaisConta(MesaCod);
+            else DV2004RotinasBase::MostraInfo(r.texto(), windowTitle(), 4);
         }
     }
     unsetCursor();

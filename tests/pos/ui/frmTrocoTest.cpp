@@ -724,7 +724,7 @@ TEST_P(EcraTroco, CancelTellsAFailedTaxFreeRestore)
     taxFree.AdoCn = &cn();
     taxFree.TaxFree = true;
     taxFree.TransactionType = 1;
-    ASSERT_TRUE(taxFree.ProcessarAlteracao("M01")) << taxFree.Mensagem.toStdString();
+    ASSERT_TRUE(taxFree.ProcessarAlteracao("M01").ok());
     dialogs().clear();
     db::FaultInjection::failMatching("LastStat = 0");
     t.PressBotao(1);
