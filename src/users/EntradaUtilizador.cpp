@@ -7,6 +7,7 @@
 #include "db/cls2004MotorSQL.h"
 #include "db/Direitos.h"
 #include "db/DireitosOperadores.h"
+#include "db/TipoFalha.h"
 #include "platform/Val.h"
 #include "base/ValoresPrograma.h"
 #include "platform/Relogio.h"
@@ -116,44 +117,37 @@ bool Decifra(const QString& codUsr, const QString& passwordUsr, const QString& n
     }
 }
 
-bool GravarSenha(db::Connection& cn, const QString& codigo, const QString& permissoes, const QString& nova,
-                 QString* erro, QString* guardada)
+platform::ResultadoDe<QString> GravarSenha(db::Connection& cn, const QString& codigo, const QString& permissoes, const QString& nova)
 {
-    auto falha = [&](const QString& e) {
-        if (erro) *erro = e;
-        return false;
-    };
+    using platform::Resultado;
     QString ctrl;
     try {
         ctrl = users::cls2004UserFact::SeloPermissoes(codigo, permissoes);
     } catch (const platform::VbError& e) {
-        return falha(e.description());
+        return Resultado::falha(platform::Falha::Motor, e.description());
     }
-    if (ctrl.isEmpty()) return falha(QStringLiteral("A permissão do utilizador não se pode selar."));
+    if (ctrl.isEmpty()) return Resultado::falha(platform::Falha::Motor, QStringLiteral("A permissão do utilizador não se pode selar."));
     if (cn.motor().isPostgres()) {
         // The server keeps the verifier, given this operator's answer to its challenge with
         // the key of his present password.
         const QString verificador = SG::Verificador(nova.toUpper());
         const QByteArray novaChave = SG::ChaveCliente(SG::Sal(verificador), nova.toUpper());
-        if (verificador.isEmpty() || novaChave.isEmpty()) return falha(QStringLiteral("A senha não se pode guardar."));
+        if (verificador.isEmpty() || novaChave.isEmpty()) return Resultado::falha(platform::Falha::Motor, QStringLiteral("A senha não se pode guardar."));
         const QString prova = responde(cn, codigo, provas().value(chave(codigo)));
-        if (prova.isEmpty()) return falha(QStringLiteral("Senha actual não confirmada: entre de novo com a sua senha."));
+        if (prova.isEmpty()) return Resultado::recusada(QStringLiteral("Senha actual não confirmada: entre de novo com a sua senha."));
         const QVariant r = cn.Scalar(QStringLiteral("SELECT kv_operador_grava_senha(?, ?, ?, ?)"), {codigo, prova, verificador, ctrl});
-        if (!r.isValid()) return falha(cn.lastError());
-        if (!r.toBool()) return falha(QStringLiteral("Utilizador não encontrado ou senha actual não confirmada: entre de novo com a sua senha."));
+        if (!r.isValid()) return cn.ultimaFalha();
+        if (!r.toBool())
+            return Resultado::recusada(QStringLiteral("Utilizador não encontrado ou senha actual não confirmada: entre de novo com a sua senha."));
         provas().insert(chave(codigo), novaChave);
-        if (guardada) *guardada = SG::Sal(verificador);
-        return true;
+        return SG::Sal(verificador);
     }
     const QString hash = SG::Cria(nova.toUpper());
-    if (hash.isEmpty()) return falha(QStringLiteral("A senha não se pode guardar."));
-    {
-        const long long n = cn.Execute(QStringLiteral("UPDATE Users SET PasswordUsr = ?, CtrlUsr = ? WHERE CodUsr = ?"), {hash, ctrl, codigo});
-        if (n < 0) return falha(cn.lastError());
-        if (n == 0) return falha(QStringLiteral("Utilizador não encontrado."));
-    }
-    if (guardada) *guardada = hash;
-    return true;
+    if (hash.isEmpty()) return Resultado::falha(platform::Falha::Motor, QStringLiteral("A senha não se pode guardar."));
+    const long long n = cn.Execute(QStringLiteral("UPDATE Users SET PasswordUsr = ?, CtrlUsr = ? WHERE CodUsr = ?"), {hash, ctrl, codigo});
+    if (n < 0) return cn.ultimaFalha();
+    if (n == 0) return Resultado::recusada(QStringLiteral("Utilizador não encontrado."));
+    return hash;
 }
 
 QString RecusaNovaSenha(const QString& nova, const QString& actual)
@@ -227,44 +221,45 @@ int EsperaRestante(db::Connection& cn, const QString& codigo)
 
 namespace {
 // One attempt through the owner's function, which judges it on the server's clock and writes
-// the audit log's row of a failure that brings a wait: its result, or -2 with *erro when the
-// server did not answer.
-int tentaNoServidor(db::Connection& cn, const QString& codigo, const QString& prova, QString* erro)
+// the audit log's row of a failure that brings a wait: its result (0 let in, else the wait,
+// negative for none yet), or the failure when the server did not answer.
+platform::ResultadoDe<int> tentaNoServidor(db::Connection& cn, const QString& codigo, const QString& prova)
 {
     const QVariant r = cn.Scalar(QStringLiteral("SELECT kv_operador_entra(?, ?, ?)"), {codigo, prova, postoActual()});
-    if (!r.isValid()) {
-        if (erro) *erro = cn.lastError();
-        return -2;
-    }
+    if (!r.isValid()) return db::falhaSob(cn.ultimaFalha(), QStringLiteral("A tentativa de entrada não foi registada."));
     return r.toInt();
 }
 } // namespace
 
-int Tenta(db::Connection& cn, const QString& codigo, const QString& senha, const QString& digitada, QString* erro)
+platform::ResultadoDe<Tentativa> Tenta(db::Connection& cn, const QString& codigo, const QString& senha, const QString& digitada)
 {
     if (!cn.motor().isPostgres()) {
         if (ConfereSenha(senha, digitada)) {
             LimpaFalhas(cn, codigo);
-            return 0;
+            return Tentativa{true, 0};
         }
-        const int e = RegistaFalha(cn, codigo, erro);
-        return e > 0 ? e : e == 0 ? -1 : -2;
+        const platform::ResultadoDe<int> e = RegistaFalha(cn, codigo);
+        if (!e) return e.resultado();
+        return Tentativa{false, *e};
     }
     // The salt as the server has it now (a password changed at another sale point included),
     // and the answer to the challenge it makes for this one try.
     QString sal = cn.Scalar(QStringLiteral("SELECT kv_operador_sal(?)"), {codigo}).toString();
     if (sal.startsWith(u'!')) sal.remove(0, 1);
     const QByteArray chaveCliente = SG::ChaveCliente(sal, digitada.toUpper());
-    const int v = tentaNoServidor(cn, codigo, responde(cn, codigo, chaveCliente), erro);
-    if (v == 0) provas().insert(chave(codigo), chaveCliente);
-    return v;
+    const platform::ResultadoDe<int> v = tentaNoServidor(cn, codigo, responde(cn, codigo, chaveCliente));
+    if (!v) return v.resultado();
+    if (*v != 0) return Tentativa{false, std::max(*v, 0)};
+    provas().insert(chave(codigo), chaveCliente);
+    return Tentativa{true, 0};
 }
 
-int RegistaFalha(db::Connection& cn, const QString& codigo, QString* erro)
+platform::ResultadoDe<int> RegistaFalha(db::Connection& cn, const QString& codigo)
 {
     if (cn.motor().isPostgres()) {
-        const int v = tentaNoServidor(cn, codigo, QString(), erro);
-        return v == -2 ? -1 : std::max(v, 0);
+        const platform::ResultadoDe<int> v = tentaNoServidor(cn, codigo, QString());
+        if (!v) return v.resultado();
+        return std::max(*v, 0);
     }
     int falhas = 0, espera = 0;
     try {
@@ -280,13 +275,14 @@ int RegistaFalha(db::Connection& cn, const QString& codigo, QString* erro)
             != 1)
             return 0; // no such operator: nothing to count
         const db::Recordset rs = cn.Query(QStringLiteral("SELECT FalhasUsr FROM Users WHERE CodUsr = ?"), {codigo});
+        // A count not read back would set no wait: the unit fails instead.
+        if (!rs.ok()) cn.throwLastError();
         falhas = rs.Eof() ? 0 : rs.Text(QStringLiteral("FalhasUsr")).toInt();
         espera = EsperaPorFalhas(falhas);
         cn.Exec(QStringLiteral("UPDATE Users SET EsperaUsr = ? WHERE CodUsr = ?"), {a + espera, codigo});
         if (!t.Commit()) cn.throwLastError();
     } catch (const std::exception& e) {
-        if (erro) *erro = QString::fromUtf8(e.what());
-        return -1;
+        return db::falhaSob(e, QStringLiteral("A tentativa de entrada não foi registada."));
     }
     // Failures past the free ones are someone guessing: the audit log says whose and where.
     // The count stands even when the log cannot be written.

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -45,11 +47,10 @@ bool Decifra(const QString& codUsr, const QString& passwordUsr, const QString& n
              const QString& permissoes, Dados& out);
 
 // Stores the new password (upper case) as a new hash with a new seal CtrlUsr of the
-// permission string, both to the code's row (bound values). The stored hash in *guardada.
-// False with the reason in *erro when the hash cannot be made or the update fails; the row is
-// then unchanged.
-bool GravarSenha(db::Connection& cn, const QString& codigo, const QString& permissoes, const QString& nova,
-                 QString* erro = nullptr, QString* guardada = nullptr);
+// permission string, both to the code's row (bound values). The stored hash; a failure when
+// the hash cannot be made or the update fails (no such row, or the present password not
+// confirmed: a refusal), the row then unchanged.
+platform::ResultadoDe<QString> GravarSenha(db::Connection& cn, const QString& codigo, const QString& permissoes, const QString& nova);
 
 // Why a new password is refused (empty: accepted): one character only, or the same as the
 // present one (checked against the session entry's senha).
@@ -76,18 +77,25 @@ int EsperaPorFalhas(int falhas);
 // EsperaMaxima: a wait stored further ahead is brought down to EsperaMaxima from now.
 int EsperaRestante(db::Connection& cn, const QString& codigo);
 // Counts a failed attempt (one unit: the count raised where it stands, then the wait set from
-// the count it reached); the wait now imposed in seconds, or -1 when the row could not be
-// written (*erro the reason). A failure that brings a wait is written to the audit log with
-// the sale point it came from.
-int RegistaFalha(db::Connection& cn, const QString& codigo, QString* erro = nullptr);
-// One attempt at code's password: 0 when digitada is the password senha (a Dados::senha)
-// stands for, the count and the wait cleared; else the failure counted: the seconds now to
-// wait, or -1 (no wait yet); -2 when the database did not answer (*erro). On PostgreSQL senha
+// the count it reached); the wait now imposed in seconds (0: none yet, or no such operator),
+// or the failure that kept the row from being written. A failure that brings a wait is
+// written to the audit log with the sale point it came from.
+platform::ResultadoDe<int> RegistaFalha(db::Connection& cn, const QString& codigo);
+// What one attempt came to: let in, or refused with the seconds the next attempt must wait
+// (0: no wait yet).
+struct Tentativa {
+    bool entra = false;
+    int espera = 0;
+};
+// One attempt at code's password: let in when digitada is the password senha (a Dados::senha)
+// stands for, the count and the wait cleared; else the failure counted and its wait. A
+// failure when the database did not answer or the failed attempt could not be counted: the
+// attempt is not let in then either. On PostgreSQL senha
 // is not used: the owner's function judges the answer to a challenge it makes for this try,
 // with the key digitada gives under the row's salt, on the server's clock, and writes the
 // audit row; the key stays in this process for what this operator does next (a new password,
 // a wait lifted), each with a challenge of its own.
-int Tenta(db::Connection& cn, const QString& codigo, const QString& senha, const QString& digitada, QString* erro = nullptr);
+platform::ResultadoDe<Tentativa> Tenta(db::Connection& cn, const QString& codigo, const QString& senha, const QString& digitada);
 // A successful login clears the count and the wait.
 bool LimpaFalhas(db::Connection& cn, const QString& codigo);
 // A supervisor in session (the current user) lifts another operator's wait and count, in one

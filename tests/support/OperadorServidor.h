@@ -30,8 +30,9 @@ inline void entraOperador(db::Connection& dono, db::Connection& cn, const QStrin
         ASSERT_EQ(dono.Execute(QStringLiteral("INSERT INTO Users (CodUsr, PasswordUsr, Permissoes) VALUES (?, ?, ?)"), {codigo, v, direitos}), 1)
             << dono.lastError().toStdString();
     }
-    QString erro;
-    ASSERT_EQ(EntradaUtilizador::Tenta(cn, codigo, {}, senha, &erro), 0) << erro.toStdString();
+    const platform::ResultadoDe<EntradaUtilizador::Tentativa> t = EntradaUtilizador::Tenta(cn, codigo, {}, senha);
+    ASSERT_TRUE(t) << t.resultado().paraRegisto().toStdString();
+    ASSERT_TRUE(t->entra);
 }
 
 } // namespace kvtest

@@ -9,6 +9,7 @@
 #include "support/Repoe.h"
 #include "users/cls2004UserFact.h"
 #include "support/Falhas.h"
+#include "users/Tentativas.h"
 
 namespace {
 
@@ -69,19 +70,19 @@ TEST_P(FalhasEntrada, TheCountIsTheRowsWhicheverSalePointTries)
     kvtest::RelogioTeste relogio;
     db::Connection outro;
     ASSERT_TRUE(outro.Open(connectionString()));
-    EXPECT_EQ(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO")), 0);
-    EXPECT_EQ(EntradaUtilizador::RegistaFalha(outro, QStringLiteral("DEMO")), 0);
+    EXPECT_EQ(kvtest::esperaDe(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO"))), 0);
+    EXPECT_EQ(kvtest::esperaDe(EntradaUtilizador::RegistaFalha(outro, QStringLiteral("DEMO"))), 0);
     EXPECT_EQ(EntradaUtilizador::EsperaRestante(outro, QStringLiteral("DEMO")), 0);
-    EXPECT_EQ(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO")), 2);
+    EXPECT_EQ(kvtest::esperaDe(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO"))), 2);
     EXPECT_EQ(falhas(), 3);
     EXPECT_EQ(EntradaUtilizador::EsperaRestante(outro, QStringLiteral("DEMO")), 2);
     avanca(relogio, 1001);
     EXPECT_EQ(EntradaUtilizador::EsperaRestante(outro, QStringLiteral("DEMO")), 1);
     EXPECT_EQ(EntradaUtilizador::EsperaRestante(outro, QStringLiteral("SUPER")), 0);
-    EXPECT_EQ(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("NINGUEM")), 0);
+    EXPECT_EQ(kvtest::esperaDe(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("NINGUEM"))), 0);
     // The right password once the wait has run out, at the other sale point.
     avanca(relogio, 1000);
-    EXPECT_EQ(EntradaUtilizador::Tenta(outro, QStringLiteral("DEMO"), senhaGuardada("DEMO"), QStringLiteral("1234")), 0);
+    EXPECT_TRUE(kvtest::entrou(EntradaUtilizador::Tenta(outro, QStringLiteral("DEMO"), senhaGuardada("DEMO"), QStringLiteral("1234"))));
     EXPECT_EQ(falhas(), 0);
     EXPECT_EQ(EntradaUtilizador::EsperaRestante(cn(), QStringLiteral("DEMO")), 0);
 }
@@ -93,21 +94,21 @@ TEST_P(FalhasEntrada, TheCountStartsAgainPastTheWindowAndAfterTheLongestWait)
     kvtest::RelogioTeste relogio;
     for (int i = 0; i < 5; ++i) {
         if (i > 0) avanca(relogio, (db::kJanelaFalhas + 1) * 1000);
-        EXPECT_EQ(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO")), 0) << i;
+        EXPECT_EQ(kvtest::esperaDe(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO"))), 0) << i;
     }
     EXPECT_EQ(falhas(), 1);
     // Within the window they count on.
-    EXPECT_EQ(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO")), 0);
-    EXPECT_EQ(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO")), 2);
+    EXPECT_EQ(kvtest::esperaDe(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO"))), 0);
+    EXPECT_EQ(kvtest::esperaDe(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO"))), 2);
     EXPECT_EQ(falhas(), 3);
 
     ASSERT_EQ(cnDono().Execute(QStringLiteral("UPDATE Users SET FalhasUsr = ?, EsperaUsr = ? WHERE CodUsr = 'DEMO'"),
                                {db::kFalhasEsperaMaxima, agora(relogio) + db::kEsperaMaxima}),
               1);
     avanca(relogio, db::kEsperaMaxima * 1000);
-    EXPECT_EQ(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO")), 0);
+    EXPECT_EQ(kvtest::esperaDe(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO"))), 0);
     EXPECT_EQ(falhas(), 1);
-    EXPECT_EQ(EntradaUtilizador::Tenta(cn(), QStringLiteral("DEMO"), senhaGuardada("DEMO"), QStringLiteral("1234")), 0);
+    EXPECT_TRUE(kvtest::entrou(EntradaUtilizador::Tenta(cn(), QStringLiteral("DEMO"), senhaGuardada("DEMO"), QStringLiteral("1234"))));
 }
 
 TEST_P(FalhasEntrada, AFailureAtAnyStatementOfTheCountLeavesTheRowAsItWas)
@@ -118,13 +119,41 @@ TEST_P(FalhasEntrada, AFailureAtAnyStatementOfTheCountLeavesTheRowAsItWas)
     ASSERT_EQ(cnDono().Execute(quatro), 1);
     kvtest::CadaFalha f(cn());
     f.tabelas = {QStringLiteral("Users")};
-    f.escrita = [&] { return EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO")) >= 0; };
+    f.escrita = [&] { return EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO")).ok(); };
     f.ignoradas = {QStringLiteral("EsperaUsr")};
-    // The audit log's row comes after the count's unit, and the count stands without it.
-    f.toleradas = QStringLiteral("InfoBase|^SELECT (IdUsr|FalhasUsr) FROM Users");
+    // The audit log's row comes after the count's unit, and the count stands without it; a
+    // count not read back fails the unit rather than set no wait.
+    f.toleradas = QStringLiteral("InfoBase|^SELECT IdUsr FROM Users");
     f.repor = [&] { cnDono().Execute(quatro); };
     // PostgreSQL: one statement, the owner's function's, counts and logs.
     EXPECT_GE(f.corre(), pg() ? 1 : 3);
+}
+
+// A wrong password whose failure cannot be counted is still refused, and the operator is told
+// the attempt was not counted rather than that the password was wrong.
+TEST_P(FalhasEntrada, AnAttemptThatCannotBeCountedIsNotLetIn)
+{
+    kvtest::RelogioTeste relogio;
+    const QString quatro = QStringLiteral("UPDATE Users SET FalhasUsr = 4, EsperaUsr = %1 WHERE CodUsr = 'DEMO'").arg(qint64(agora(relogio)));
+    ASSERT_EQ(cnDono().Execute(quatro), 1);
+    const QString senha = senhaGuardada("DEMO");
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {QStringLiteral("Users")};
+    f.escrita = [&] {
+        const auto t = EntradaUtilizador::Tenta(cn(), QStringLiteral("DEMO"), senha, QStringLiteral("0000"));
+        EXPECT_FALSE(kvtest::entrou(t));
+        if (!t) {
+            EXPECT_EQ(t.resultado().texto(), QStringLiteral("A tentativa de entrada não foi registada."));
+            EXPECT_NE(t.resultado().tipo(), platform::Falha::Recusada);
+        }
+        return t.ok();
+    };
+    f.ignoradas = {QStringLiteral("EsperaUsr")};
+    // The audit log's row comes after the count's unit; on PostgreSQL a salt or a challenge not
+    // read makes an answer the server refuses and counts.
+    f.toleradas = QStringLiteral("InfoBase|^SELECT IdUsr FROM Users|kv_operador_sal|kv_operador_desafio");
+    f.repor = [&] { cnDono().Execute(quatro); };
+    EXPECT_GE(f.corre(), 1);
 }
 
 // A lift of a wait and the log's row saying so are one unit, the supervisor's at the screen
@@ -137,7 +166,7 @@ TEST_P(FalhasEntrada, ALiftedWaitIsLoggedOrNotLifted)
     users::userFact().CODIGO = QStringLiteral("SUPER");
     users::userFact().Supervisor = true;
     // SUPER proved his password at his login.
-    ASSERT_EQ(EntradaUtilizador::Tenta(cn(), QStringLiteral("SUPER"), senhaGuardada("SUPER"), QStringLiteral("9999")), 0);
+    ASSERT_TRUE(kvtest::entrou(EntradaUtilizador::Tenta(cn(), QStringLiteral("SUPER"), senhaGuardada("SUPER"), QStringLiteral("9999"))));
     const auto bloqueia = [&] {
         cnDono().Execute(QStringLiteral("UPDATE Users SET FalhasUsr = 9, EsperaUsr = 4102444800 WHERE CodUsr = 'DEMO'"));
         cnDono().Execute(QStringLiteral("DELETE FROM InfoBase WHERE LocalST = 15"));

@@ -12,6 +12,7 @@
 #include "db/Recordset.h"
 #include "support/DbTest.h"
 #include "support/Falhas.h"
+#include "users/Tentativas.h"
 #include "support/RelogioTeste.h"
 #include "users/cls2004UserFact.h"
 
@@ -214,7 +215,7 @@ TEST_P(ProvasServidor, TheLockOutHoldsAgainstAnyClock)
     ASSERT_GE(cliente_.Execute("SET TimeZone = 'EST-23'"), 0);
     // Twenty wrong tries in a row: past the free ones each counted failure brings a wait (and
     // its audit row, the server's), and the tries within a wait are refused uncounted.
-    for (int i = 0; i < 20; ++i) EXPECT_NE(EntradaUtilizador::Tenta(cliente_, "SUPER", QString(), "0000"), 0);
+    for (int i = 0; i < 20; ++i) EXPECT_FALSE(kvtest::entrou(EntradaUtilizador::Tenta(cliente_, "SUPER", QString(), "0000")));
     const int falhas = falhasSuper();
     EXPECT_GE(falhas, 3);
     EXPECT_LT(falhas, 20);
@@ -223,7 +224,7 @@ TEST_P(ProvasServidor, TheLockOutHoldsAgainstAnyClock)
               falhas - (db::kTentativasLivres - 1));
     // While a wait runs the right password is refused too.
     ASSERT_GE(cnDono().Execute("UPDATE Users SET EsperaUsr = extract(epoch FROM clock_timestamp()) + 600 WHERE CodUsr = 'SUPER'"), 0);
-    EXPECT_GT(EntradaUtilizador::Tenta(cliente_, "SUPER", QString(), "9999"), 500);
+    EXPECT_GT(kvtest::esperaDe(EntradaUtilizador::Tenta(cliente_, "SUPER", QString(), "9999")), 500);
     // A session of its own making the challenges' table first: refused, nothing judged.
     db::Connection outra;
     ASSERT_TRUE(outra.Open(como(venda_)));
@@ -245,7 +246,7 @@ TEST_P(ProvasServidor, TheLockOutHoldsAgainstAnyClock)
         cliente_.Execute(sql);
     EXPECT_GT(EntradaUtilizador::EsperaRestante(cliente_, "SUPER"), 0);
     EXPECT_EQ(EntradaUtilizador::LevantaEsperaDoDono(cnDono(), "SUPER"), QString());
-    EXPECT_EQ(EntradaUtilizador::Tenta(cliente_, "SUPER", QString(), "9999"), 0);
+    EXPECT_TRUE(kvtest::entrou(EntradaUtilizador::Tenta(cliente_, "SUPER", QString(), "9999")));
     superIntacto();
 }
 
@@ -333,8 +334,8 @@ TEST_P(ProvasServidor, TheRightToAnnulIsTheServersToJudge)
 
     // Through the program's path: the server's refusal in the operator's words; the operator
     // who may gets his leave.
-    ASSERT_EQ(EntradaUtilizador::Tenta(cliente_, "DEMO", {}, "1234"), 0);
-    ASSERT_EQ(EntradaUtilizador::Tenta(cliente_, "SUPER", {}, "9999"), 0);
+    ASSERT_TRUE(kvtest::entrou(EntradaUtilizador::Tenta(cliente_, "DEMO", {}, "1234")));
+    ASSERT_TRUE(kvtest::entrou(EntradaUtilizador::Tenta(cliente_, "SUPER", {}, "9999")));
     {
         db::Transaccao t(cliente_);
         EXPECT_EQ(EntradaUtilizador::AutorizaAnulacao(cliente_, "DEMO", doc),
@@ -419,7 +420,7 @@ TEST_P(ProvasServidor, TheServerAsksWhatTheScreensThatAnnulAsk)
     EXPECT_EQ(pedeLicenca("DEMO", doc), -4);
 
     // Through the program's path, in the operator's words.
-    ASSERT_EQ(EntradaUtilizador::Tenta(cliente_, "DEMO", {}, "1234"), 0);
+    ASSERT_TRUE(kvtest::entrou(EntradaUtilizador::Tenta(cliente_, "DEMO", {}, "1234")));
     {
         db::Transaccao t(cliente_);
         EXPECT_EQ(EntradaUtilizador::AutorizaAnulacao(cliente_, "DEMO", doc),

@@ -229,8 +229,10 @@ void frmAutorizaCredito::ConfirmarUtilizador()
                                                             rs.Text(QStringLiteral("NivelUsr")), rs.Text(QStringLiteral("CtrlUsr")),
                                                             rs.Text(QStringLiteral("Permissoes")), d);
             // A row that must change its password first never authorises; the attempt counts.
-            const int espera = rs.ok() && !rs.Eof() ? EntradaUtilizador::Tenta(cn, codigo, abre && !d.mudarSenha ? d.senha : QString(), senha) : -1;
-            if (abre && !d.mudarSenha && espera == 0) {
+            const platform::ResultadoDe<EntradaUtilizador::Tentativa> t =
+                rs.ok() && !rs.Eof() ? EntradaUtilizador::Tenta(cn, codigo, abre && !d.mudarSenha ? d.senha : QString(), senha)
+                                     : platform::ResultadoDe<EntradaUtilizador::Tentativa>(EntradaUtilizador::Tentativa{});
+            if (abre && !d.mudarSenha && t && t->entra) {
                 EntradaUtilizador::ConverteSenha(cn, codigo, senha);
                 users::cls2004UserFact& u = users::userFact();
                 u.CODIGO = codigo;
@@ -238,8 +240,10 @@ void frmAutorizaCredito::ConfirmarUtilizador()
                 u.Permissao(d.nivel);
                 u.Propriedades = d.permissoes;
                 valido = true;
-            } else if (espera > 0) {
-                recusa += u'\n' + EntradaUtilizador::TextoEspera(espera);
+            } else if (!t) {
+                recusa += u'\n' + t.resultado().texto();
+            } else if (t->espera > 0) {
+                recusa += u'\n' + EntradaUtilizador::TextoEspera(t->espera);
             }
         }
     }

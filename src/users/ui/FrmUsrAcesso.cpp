@@ -531,11 +531,14 @@ bool FrmUsrAcesso::confereComEspera(QString& codigo, QString& nivel, QString& pe
     }
     const bool confere = verificaSenha(codigo, nivel, permissoes, mudar);
     // The count and the wait are the database's: the attempt goes there whatever the session
-    // list says.
-    const int espera = AdoCn && !quem.isEmpty() ? EntradaUtilizador::Tenta(*AdoCn, quem, sessao().SenhaUser(slot_ + 1), visor->text())
-                                                : (confere ? 0 : -1);
-    if (codigo.isEmpty() || espera != 0) {
-        RotinasPosto::MostraMsgBox(espera > 0 ? recusa + u'\n' + EntradaUtilizador::TextoEspera(espera) : recusa, 64);
+    // list says, and one the database could not count is not let in.
+    platform::ResultadoDe<EntradaUtilizador::Tentativa> tentativa = EntradaUtilizador::Tentativa{confere, 0};
+    if (AdoCn && !quem.isEmpty()) tentativa = EntradaUtilizador::Tenta(*AdoCn, quem, sessao().SenhaUser(slot_ + 1), visor->text());
+    if (codigo.isEmpty() || !tentativa || !tentativa->entra) {
+        QString texto = recusa;
+        if (!tentativa) texto += u'\n' + tentativa.resultado().texto();
+        else if (tentativa->espera > 0) texto += u'\n' + EntradaUtilizador::TextoEspera(tentativa->espera);
+        RotinasPosto::MostraMsgBox(texto, 64);
         visor->clear();
         mostraLevantaEspera();
         RepoeQuadroSenha();
@@ -731,14 +734,15 @@ bool FrmUsrAcesso::GravarNovaSenha(const QString& nova)
         RotinasPosto::MostraMsgBox(recusa, 0);
         return false;
     }
-    QString erro = QStringLiteral("Sem ligação à base de dados.");
-    QString guardada;
-    if (!AdoCn || !EntradaUtilizador::GravarSenha(*AdoCn, u.CODIGO, u.Propriedades, nova, &erro, &guardada)) {
-        DV2004RotinasBase::Valores().ErroCorrente = {-1, erro};
+    const platform::ResultadoDe<QString> guardada =
+        AdoCn ? EntradaUtilizador::GravarSenha(*AdoCn, u.CODIGO, u.Propriedades, nova)
+              : platform::ResultadoDe<QString>(platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("Sem ligação à base de dados.")));
+    if (!guardada) {
+        DV2004RotinasBase::Valores().ErroCorrente = {-1, guardada.resultado().paraRegisto()};
         DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO ACTUALIZAR SENHA"));
         return false;
     }
-    if (!sessao().RegistarNovaSenha(u.CODIGO, guardada)) {
+    if (!sessao().RegistarNovaSenha(u.CODIGO, *guardada)) {
         RotinasPosto::MostraMsgBox(QStringLiteral("UTILIZADOR NÃO ENCONTRADO"), 0);
         return false;
     }

@@ -13,6 +13,7 @@
 #include "support/RecordingServices.h"
 #include "support/RelogioTeste.h"
 #include "users/EntradaUtilizador.h"
+#include "users/Tentativas.h"
 #include "users/cls2004UserFact.h"
 #include "users/ui/ConduzLogin.h"
 #include "widgets/WidgetTestSupport.h"
@@ -564,7 +565,7 @@ TEST_P(LoginEcra, StoringANewPasswordReportsEachOutcome)
     u.Propriedades = cn().Scalar("SELECT Permissoes FROM Users WHERE CodUsr = 'DEMO'").toString().trimmed();
     auto& d = kvtest::dialogs();
     // DEMO proves his password first, as at the login screen.
-    ASSERT_EQ(EntradaUtilizador::Tenta(cn(), "DEMO", linhaSenha("DEMO"), "1234"), 0);
+    ASSERT_TRUE(kvtest::entrou(EntradaUtilizador::Tenta(cn(), "DEMO", linhaSenha("DEMO"), "1234")));
 
     EXPECT_FALSE(f.GravarNovaSenha(""));
     EXPECT_EQ(d.messages(), QStringList({"Senha inválida! Não pode ser vazia."}));
