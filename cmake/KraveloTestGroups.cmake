@@ -53,16 +53,25 @@ set(peso 1)
 if(exe_name STREQUAL "test_journeys")
   set(peso 10)
 endif()
+# CTEST_KRAVELO_CPU=<file> (scripts/test.sh passes CTEST_* on; a file outside /tmp, which the
+# run replaces with its own): each group appends to it a
+# line "name<TAB>user-s<TAB>system-s<TAB>wall-s" of its processes and those they waited for,
+# to rank the groups by the processor they take (the PostgreSQL server's share is not in it).
+set(medidor "")
+if(DEFINED ENV{CTEST_KRAVELO_CPU} AND EXISTS /usr/bin/time)
+  set(medidor /usr/bin/time -a -o "$ENV{CTEST_KRAVELO_CPU}")
+endif()
 # One CTest test: the cases (a list) in one process, under the name given.
 function(kravelo_grupo name cases)
   list(LENGTH cases count)
   list(JOIN cases ":" filter)
   math(EXPR custo "${count} * ${peso}")
-  if(lancador)
-    add_test("${name}" ${lancador} "${exe}" "--gtest_filter=${filter}")
-  else()
-    add_test("${name}" "${exe}" "--gtest_filter=${filter}")
+  set(antes "")
+  if(medidor)
+    string(REPLACE "%" "%%" rotulo "${name}")
+    set(antes ${medidor} -f "${rotulo}\t%U\t%S\t%e")
   endif()
+  add_test("${name}" ${antes} ${lancador} "${exe}" "--gtest_filter=${filter}")
   # A group whose every case was skipped (PostgreSQL left out) ends with 77 (tests/support/
   # main.cpp) and shows as skipped; a case skipped among passing ones passes, and a failed
   # case fails the group whatever else its cases did.

@@ -10,6 +10,9 @@
 #                         database tests and the journeys mostly wait on the database, the
 #                         clock or the program's screens)
 #   KRAVELO_TEST_BUILD    build folder (default build/test)
+#   CTEST_KRAVELO_CPU=<file>  each test appends "name<TAB>user-s<TAB>system-s<TAB>wall-s" of its
+#                         processes to <file> (outside /tmp: the run binds its own there), to
+#                         rank the tests by the processor they take
 #   KRAVELO_LSAN=1        LeakSanitizer on (detect_leaks=1): a test whose process ends with
 #                         memory the program lost fails with the allocation's stack; what Qt,
 #                         fontconfig and the system libraries keep to the end of a process is
@@ -248,6 +251,18 @@ retrato_tmp() {
 }
 tmp_antes=$(retrato_tmp)
 env -i "${ambiente[@]}" ctest --output-on-failure -j "${KRAVELO_TEST_JOBS:-$jobs}" "$@" || rc=$?
+# The server's processor over the run, which no test's own figure holds: the postmaster's, its
+# ended processes' (every test's connections) and those still running (checkpointer, writers).
+if [ -n "$pgdata" ] && [ -r "$pgdata/data/postmaster.pid" ]; then
+  pgpid=$(head -1 "$pgdata/data/postmaster.pid")
+  pgcpu=$(cat /proc/[0-9]*/stat 2>/dev/null |
+    awk -v pm="$pgpid" -v hz="$(getconf CLK_TCK)" '
+      { pid = $1; sub(/^[0-9]+ \(.*\) /, "") }
+      pid == pm { s += $12 + $13 + $14 + $15 }
+      $2 == pm { s += $12 + $13 }
+      END { printf "%.0f", s / hz }') || true
+  echo "PostgreSQL server: ${pgcpu:-?} processor-seconds over the run"
+fi
 casa_depois=$(retrato_casa)
 if [ "$casa_antes" != "$casa_depois" ]; then
   echo "The run changed the user's home ($casa_real); what differs (< before, > after):"
