@@ -188,8 +188,11 @@ fi
 unset PRINTER LPDEST
 # Freed memory is held back 8 MB deep for the use-after-free checks: the sanitizer's own
 # 256 MB, cold to the caches and faulted in page by page, takes a third to a half of the
-# tests' processor time. ASAN_OPTIONS set by the caller is taken as it is.
-asan_comum=abort_on_error=1:quarantine_size_mb=8
+# tests' processor time. Each allocation and free records 12 frames of its stack, not 30:
+# every check is the same, a report's allocation and free stacks are shorter, and 12 still
+# reach past Qt's containers and allocators to the program's own frame that asked. ASAN_OPTIONS
+# set by the caller is taken as it is.
+asan_comum=abort_on_error=1:quarantine_size_mb=8:malloc_context_size=12
 case "${KRAVELO_LSAN:-}" in
   ''|0|false|no) export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:$asan_comum} ;;
   *)
