@@ -137,10 +137,12 @@ else
   while (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; do port=$((port + 1)); done
 
   "${as_pg[@]}" "$pgbin/initdb" -D "$pgdata/data" -U postgres --auth-local=trust --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8 >/dev/null
+  # Nothing of it need outlive a crash (no fsync, commits not waited for), and every database
+  # lives for one test or one process: no autovacuum walking them, no JIT for a statement run once.
   # Another run on the machine may take the port found free at the same moment: try the next.
   for try in 1 2 3 4 5; do
     "${as_pg[@]}" "$pgbin/pg_ctl" -D "$pgdata/data" -l "$pgdata/log" -w \
-      -o "-h 127.0.0.1 -p $port -k $pgdata -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
+      -o "-h 127.0.0.1 -p $port -k $pgdata -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300 -c jit=off -c autovacuum=off" \
       start >/dev/null && break
     if [ "$try" -eq 5 ]; then
       echo "PostgreSQL did not start; its log:"
