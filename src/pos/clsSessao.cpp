@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "db/TipoFalha.h"
 #include "platform/MotivoFalha.h"
 #include "platform/Val.h"
 #include "users/cls2004UserFact.h"
@@ -146,53 +147,44 @@ QString clsSessao::MensagemSemLigacao(bool venda) const
     return (venda ? QStringLiteral("A VENDA NÃO FOI REGISTADA: ") + sessao + QStringLiteral(".\n") : sessao + QStringLiteral(":\n")) + causa;
 }
 
-int clsSessao::procuraCodigoAT(const QString& tabela, const QString& codigo, int32_t& id)
+platform::ResultadoDe<int32_t> clsSessao::procuraCodigoAT(const QString& tabela, const QString& codigo)
 {
     db::Connection* cn = posto().AdoCn();
     const db::Recordset rs = cn->Query(QStringLiteral("SELECT IdDocumento FROM %1 WHERE AtDocCodeID = %2")
                                            .arg(tabela, DV2004RotinasBase::SQLTexto(codigo)));
-    if (rs.Eof()) {
-        MensagemErro = QStringLiteral("Código AT não está registado...");
-        return 0;
-    }
-    if (rs.RecordCount() > 1) {
-        MensagemErro = QStringLiteral("Foram encontrados dois documentos com o mesmo código...");
-        return 2;
-    }
-    id = int32_t(platform::Val(rs.Text(QStringLiteral("IdDocumento"))));
-    return 1;
+    // A failed read is the engine's, not a code that is not registered.
+    if (!rs.ok()) return db::falhaDe(cn->ultimaFalha(), QStringLiteral("ERRO:"));
+    if (rs.Eof()) return platform::Resultado::recusada(QStringLiteral("Código AT não está registado..."));
+    if (rs.RecordCount() > 1) return platform::Resultado::recusada(QStringLiteral("Foram encontrados dois documentos com o mesmo código..."));
+    return int32_t(platform::Val(rs.Text(QStringLiteral("IdDocumento"))));
 }
 
-bool clsSessao::InserirNovaSessao(const QDate& dData, Currency vvalor, int32_t lNumero, QString& sCodAT)
+platform::Resultado clsSessao::InserirNovaSessao(const QDate& dData, Currency vvalor, int32_t lNumero, QString& sCodAT)
 {
-    MensagemErro.clear();
+    using platform::Resultado;
+    const Resultado jaAberta = Resultado::falha(platform::Falha::Conflito, QStringLiteral("JÁ ESTÁ UMA SESSÃO EM ABERTO"));
     sCodAT = sCodAT.trimmed();
     clsPostoVenda& posto = this->posto();
     const int32_t caixa = posto.CaixaID();
-    if (caixa < 1) {
-        MensagemErro = QStringLiteral("Tem de indentificadar a Caixa...");
-        return false;
-    }
+    if (caixa < 1) return Resultado::recusada(QStringLiteral("Tem de indentificadar a Caixa..."));
     db::Connection* cn = posto.AdoCn();
-    if (!cn || !cn->IsOpen()) {
-        MensagemErro = QStringLiteral("ERRO:Sem ligação à base de dados.");
-        return false;
-    }
+    if (!cn || !cn->IsOpen()) return Resultado::falha(platform::Falha::Motor, QStringLiteral("ERRO:Sem ligação à base de dados."));
     try {
         int32_t docTrans = 0;
         if (!posto.CodeATUsa()) {
             sCodAT.clear();
         } else if (sCodAT.isEmpty()) {
-            if (posto.CodeATObriga()) {
-                MensagemErro = QStringLiteral("Tem de indicar o código AT associado...");
-                return false;
-            }
-        } else if (procuraCodigoAT(QStringLiteral("DocumentoEnvio"), sCodAT, docTrans) != 1) {
+            if (posto.CodeATObriga()) return Resultado::recusada(QStringLiteral("Tem de indicar o código AT associado..."));
+        } else if (const platform::ResultadoDe<int32_t> envio = procuraCodigoAT(QStringLiteral("DocumentoEnvio"), sCodAT); envio) {
+            docTrans = *envio;
+        } else if (envio.resultado().tipo() != platform::Falha::Recusada) {
+            return envio.resultado();
+        } else {
             // Not once among the submissions: the transport guides decide.
-            MensagemErro.clear();
-            if (procuraCodigoAT(QStringLiteral("GuiasAT"), sCodAT, docTrans) != 1) return false;
+            const platform::ResultadoDe<int32_t> guia = procuraCodigoAT(QStringLiteral("GuiasAT"), sCodAT);
+            if (!guia) return guia.resultado();
+            docTrans = *guia;
         }
-        MensagemErro.clear();
         const QString user = users::userFact().CODIGO;
         const QString hoje = DV2004RotinasBase::SQLData(QDate::currentDate());
         // The row goes in only while the till has no open session; the database's unique
@@ -209,23 +201,19 @@ bool clsSessao::InserirNovaSessao(const QDate& dData, Currency vvalor, int32_t l
                      QString::number(docTrans), DV2004RotinasBase::SQLTexto(sCodAT));
         const long long n = cn->ExecuteTolerant(sql);
         if (n < 0) {
-            const QString erro = cn->lastError();
-            if (cn->TransactionFailed()) throw db::DbError(cn->lastErrorNumber(), erro);
+            const Resultado falha = db::falhaDe(cn->ultimaFalha(), QStringLiteral("ERRO:"));
+            if (cn->TransactionFailed()) return falha;
             // Refused by the unique open row: another sale point opened the till meanwhile.
             const QVariant aberta = cn->Scalar(
                 QStringLiteral("SELECT COUNT(*) FROM Sessao WHERE IdCaixaSessao = %1 AND StatusSessao = 0").arg(caixa));
-            MensagemErro = aberta.toLongLong() > 0 ? QStringLiteral("JÁ ESTÁ UMA SESSÃO EM ABERTO") : QStringLiteral("ERRO:") + erro;
-            return false;
+            return aberta.toLongLong() > 0 ? jaAberta : falha;
         }
-        if (n < 1) {
-            MensagemErro = QStringLiteral("JÁ ESTÁ UMA SESSÃO EM ABERTO");
-            return false;
-        }
-        return LoadInfoSessao();
+        if (n < 1) return jaAberta;
+        // The row just written and not read back is no open session to work on.
+        if (!LoadInfoSessao()) return Resultado::falha(platform::Falha::Motor, QStringLiteral("ERRO:A sessão aberta não foi lida."));
+        return {};
     } catch (const std::exception& e) {
-        const auto* d = dynamic_cast<const db::DbError*>(&e);
-        MensagemErro = QStringLiteral("ERRO:") + (d ? d->description() : QString::fromStdString(e.what()));
-        return false;
+        return db::falhaDe(e, QStringLiteral("ERRO:"));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Currency.h"
+#include "platform/Resultado.h"
 
 #include <QDate>
 #include <QString>
@@ -75,7 +76,6 @@ public:
     QString CodeAT;
     int32_t DocTransID = 0;
     int32_t SessaoOutroID = 0;
-    QString MensagemErro;
 
     // Loads the open session of the station's till (CaixaID on the station's connection);
     // true when one is open. No till or no connection: false, fields unchanged. On a
@@ -90,12 +90,12 @@ public:
     // for the log), saying, when it was a sale, that the sale was not recorded.
     QString MensagemSemLigacao(bool venda) const;
     // Opens a session of the station's till on the station's connection and loads it; run it
-    // inside the caller's transaction, which rolls back on false. sCodAT is trimmed in place
-    // (emptied when the station does not use AT codes). False with the reason in MensagemErro:
-    // no till, an AT code missing, unknown or found twice, another session of this till
-    // already open (also one another sale point opened a moment ago: the insert is guarded
-    // and the database keeps one open row per till), or "ERRO:" and the database's text.
-    bool InserirNovaSessao(const QDate& dData, Currency vvalor, int32_t lNumero, QString& sCodAT);
+    // inside the caller's transaction, which rolls back on a failure. sCodAT is trimmed in
+    // place (emptied when the station does not use AT codes). Refused: no till, an AT code
+    // missing, unknown or found twice; a conflict: another session of this till already open
+    // (also one another sale point opened a moment ago: the insert is guarded and the database
+    // keeps one open row per till); else "ERRO:" and the database's text, of its kind.
+    platform::Resultado InserirNovaSessao(const QDate& dData, Currency vvalor, int32_t lNumero, QString& sCodAT);
     // Closes the open session with its cash totals (FechoSessao = debit - credit) and reloads
     // the session fields. Only a session still open is closed: of two sale points closing
     // the same session, the second changes no row and gets false. True also when no till is
@@ -142,9 +142,10 @@ private:
     int procura(const QString& codigo) const; // index or -1
     const Entrada* slot(int n) const { return n >= 1 && n <= int(users_.size()) ? &users_[size_t(n - 1)] : nullptr; }
 
-    // The transport document of an AT code in one table: 1 found (id), 0 none, 2 twice.
     clsPostoVenda& posto() const;
-    int procuraCodigoAT(const QString& tabela, const QString& codigo, int32_t& id);
+    // The transport document of an AT code in one table: its id; refused when it is not
+    // there or there twice.
+    platform::ResultadoDe<int32_t> procuraCodigoAT(const QString& tabela, const QString& codigo);
 
     std::vector<Entrada> users_;
     short activo_ = 0;

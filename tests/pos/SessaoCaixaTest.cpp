@@ -37,11 +37,12 @@ protected:
         return cn().Query(QStringLiteral("SELECT %1 FROM Sessao WHERE IdSessao = %2").arg(colunas).arg(s.SessaoPrincipalID));
     }
     long long abertas() { return cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM Sessao WHERE StatusSessao = 0")).toLongLong(); }
-    bool abre(const QDate& d, Currency v, int n, QString codigo = {})
+    platform::Resultado abre(const QDate& d, Currency v, int n, QString codigo = {})
     {
         db::Transaccao t(cn());
-        const bool ok = s.InserirNovaSessao(d, v, n, codigo);
-        return ok && t.Commit();
+        const platform::Resultado r = s.InserirNovaSessao(d, v, n, codigo);
+        if (r && !t.Commit()) return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("commit"));
+        return r;
     }
 
     qint32 caixa = 0;
@@ -53,7 +54,7 @@ protected:
 // cannot tell whether its session is open: the check says why, never that there is none.
 TEST_P(SessaoCaixa, LigacaoFechadaNaoDizQueNaoHaSessao)
 {
-    ASSERT_TRUE(abre(QDate::currentDate(), Currency::fromText("10"), 1)) << s.MensagemErro.toStdString();
+    ASSERT_TRUE(abre(QDate::currentDate(), Currency::fromText("10"), 1).ok());
     db::Connection propria;
     ASSERT_TRUE(propria.Open(connectionString())) << propria.lastError().toStdString();
     posto.setAdoCn(&propria);
@@ -77,14 +78,15 @@ TEST_P(SessaoCaixa, OpensLoadsAndClosesWithTheWorkingDate)
     QString codigo = QStringLiteral("  ignorado ");
     {
         db::Transaccao t(cn());
-        ASSERT_TRUE(s.InserirNovaSessao(ontem, Currency::fromText("150.5"), 2, codigo)) << s.MensagemErro.toStdString();
+        const platform::Resultado r = s.InserirNovaSessao(ontem, Currency::fromText("150.5"), 2, codigo);
+        ASSERT_TRUE(r) << r.paraRegisto().toStdString();
+        EXPECT_TRUE(r.texto().isEmpty());
         ASSERT_TRUE(t.Commit());
     }
     EXPECT_EQ(codigo, ""); // the station does not use AT codes
     EXPECT_GT(s.SessaoPrincipalID, 0);
     EXPECT_EQ(s.SessaoNumero, 2);
     EXPECT_EQ(s.SessaoData, ontem);
-    EXPECT_EQ(s.MensagemErro, "");
     db::Recordset r = linha(QStringLiteral("*"));
     EXPECT_EQ(r.Long(QStringLiteral("IdCaixaSessao")), caixa);
     EXPECT_EQ(r.Long(QStringLiteral("StatusSessao")), 0);
@@ -98,8 +100,9 @@ TEST_P(SessaoCaixa, OpensLoadsAndClosesWithTheWorkingDate)
     EXPECT_TRUE(s.SessaoON());
 
     // A second opening of the same till is refused while the first is open.
-    EXPECT_FALSE(abre(QDate::currentDate(), 10, 3));
-    EXPECT_EQ(s.MensagemErro, QStringLiteral("JÁ ESTÁ UMA SESSÃO EM ABERTO"));
+    const platform::Resultado segunda = abre(QDate::currentDate(), 10, 3);
+    EXPECT_EQ(segunda.tipo(), platform::Falha::Conflito);
+    EXPECT_EQ(segunda.texto(), QStringLiteral("JÁ ESTÁ UMA SESSÃO EM ABERTO"));
     EXPECT_EQ(abertas(), 1);
 
     const qint32 id = s.SessaoPrincipalID;
@@ -135,8 +138,9 @@ TEST_P(SessaoCaixa, WithoutTillNothingIsReadOrWritten)
     EXPECT_FALSE(s.LoadInfoSessao());
     EXPECT_EQ(s.SessaoPrincipalID, 9); // unchanged
     EXPECT_EQ(s.SessaoNumero, 4);
-    EXPECT_FALSE(abre(QDate::currentDate(), 1, 1));
-    EXPECT_EQ(s.MensagemErro, "Tem de indentificadar a Caixa...");
+    const platform::Resultado r = abre(QDate::currentDate(), 1, 1);
+    EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(r.texto(), "Tem de indentificadar a Caixa...");
     EXPECT_TRUE(s.FecharSessao(0, 1, 0, 0, 0));
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM Sessao")).toLongLong(), 0);
 }
@@ -177,8 +181,10 @@ TEST_P(SessaoCaixa, AtCodesOfTheTransportDocument)
         posto.setCodeATObriga(c.obriga);
         QString codigo = QString::fromUtf8(c.codigo);
         db::Transaccao t(cn());
-        EXPECT_EQ(s.InserirNovaSessao(QDate::currentDate(), 5, 1, codigo), c.ok);
-        EXPECT_EQ(s.MensagemErro, QString::fromUtf8(c.mensagem));
+        const platform::Resultado r = s.InserirNovaSessao(QDate::currentDate(), 5, 1, codigo);
+        EXPECT_EQ(r.ok(), c.ok);
+        EXPECT_EQ(r.texto(), QString::fromUtf8(c.mensagem));
+        if (!c.ok) EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
         if (c.ok) {
             EXPECT_EQ(s.DocTransID, c.doc);
             EXPECT_EQ(s.CodeAT, QString::fromUtf8(c.guardado));
@@ -187,6 +193,17 @@ TEST_P(SessaoCaixa, AtCodesOfTheTransportDocument)
         t.Rollback();
         EXPECT_EQ(abertas(), 0);
     }
+    // A lookup the engine failed is its failure, not a code that is not registered.
+    db::FaultInjection::failMatching("FROM DocumentoEnvio");
+    QString codigo = QStringLiteral("AT-1");
+    db::Transaccao t(cn());
+    const platform::Resultado r = s.InserirNovaSessao(QDate::currentDate(), 5, 1, codigo);
+    db::FaultInjection::clear();
+    t.Rollback();
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.tipo(), platform::Falha::Recusada);
+    EXPECT_TRUE(r.texto().startsWith(QStringLiteral("ERRO:"))) << r.paraRegisto().toStdString();
+    EXPECT_EQ(abertas(), 0);
 }
 
 TEST_P(SessaoCaixa, ProductionTerminalNeedsNoSession)
@@ -205,7 +222,7 @@ TEST_P(SessaoCaixa, TwoSalePointsOpeningOneTill)
 {
     db::Transaccao primeira(cn());
     QString codigo;
-    ASSERT_TRUE(s.InserirNovaSessao(QDate::currentDate(), 10, 1, codigo)) << s.MensagemErro.toStdString();
+    ASSERT_TRUE(s.InserirNovaSessao(QDate::currentDate(), 10, 1, codigo).ok());
 
     bool outraOk = true;
     QString outraMsg;
@@ -219,8 +236,9 @@ TEST_P(SessaoCaixa, TwoSalePointsOpeningOneTill)
         s2.Posto = &p2;
         db::Transaccao t(cn2);
         QString c;
-        outraOk = s2.InserirNovaSessao(QDate::currentDate(), 20, 1, c);
-        outraMsg = s2.MensagemErro;
+        const platform::Resultado r = s2.InserirNovaSessao(QDate::currentDate(), 20, 1, c);
+        outraOk = r.ok();
+        outraMsg = r.texto();
         if (outraOk) outraOk = t.Commit();
     });
     QThread::msleep(300); // the other sale point is waiting on this one's open row by now

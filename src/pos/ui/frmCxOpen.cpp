@@ -274,9 +274,9 @@ void frmCxOpen::AbrirSessao()
         db::Transaccao t(*cn);
         if (!t.ok()) cn->throwLastError();
         QString codigo = CodigoAT();
-        if (!s.InserirNovaSessao(Data(), valor, numero, codigo)) {
+        if (const platform::Resultado r = s.InserirNovaSessao(Data(), valor, numero, codigo); !r) {
             t.Rollback();
-            MostraMsgBox(s.MensagemErro, estiloRecusaSessao_, QStringLiteral("ABERTURA DO CAIXA"));
+            MostraMsgBox(r.texto(), estiloRecusaSessao_, QStringLiteral("ABERTURA DO CAIXA"));
             return;
         }
         if (valor <= Currency(0)) {

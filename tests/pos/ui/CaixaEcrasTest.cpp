@@ -107,7 +107,7 @@ protected:
     {
         db::Transaccao t(cn());
         QString c;
-        ASSERT_TRUE(sessao().InserirNovaSessao(d, valor, 1, c)) << sessao().MensagemErro.toStdString();
+        ASSERT_TRUE(sessao().InserirNovaSessao(d, valor, 1, c).ok());
         ASSERT_TRUE(t.Commit());
     }
 

@@ -116,7 +116,7 @@ protected:
     {
         db::Transaccao t(cn());
         QString c;
-        ASSERT_TRUE(sessao().InserirNovaSessao(QDate::currentDate(), valor, 1, c)) << sessao().MensagemErro.toStdString();
+        ASSERT_TRUE(sessao().InserirNovaSessao(QDate::currentDate(), valor, 1, c).ok());
         if (valor > Currency(0)) movimento(posto().CaixaID(), "ABT", valor, 0);
         ASSERT_TRUE(t.Commit());
     }
@@ -489,7 +489,7 @@ TEST_P(FechoCaixaDemo, ClosingPrintsTheSummaryByteForByte)
     {
         db::Transaccao t(cn());
         QString c;
-        ASSERT_TRUE(sessao().InserirNovaSessao(QDate(2026, 12, 17), Currency::fromText("50"), 3, c));
+        ASSERT_TRUE(sessao().InserirNovaSessao(QDate(2026, 12, 17), Currency::fromText("50"), 3, c).ok());
         ASSERT_TRUE(t.Commit());
     }
     exec("UPDATE Sessao SET HrIniSessao = '08:00'");
