@@ -117,31 +117,29 @@ bool clsSessao::LoadInfoSessao()
     return true;
 }
 
-bool clsSessao::SessaoON()
+platform::ResultadoDe<bool> clsSessao::EstadoSessao()
 {
-    ErroLigacao.clear();
     if (DV2004RotinasBase::Valores().ModoProducao) return true;
     db::Connection* cn = posto().AdoCn();
     if (!cn || !cn->IsOpen()) {
         // Not a closed session: the connection could not be opened again (the company's file
         // moved or replaced, a server away), and the operator reads why.
-        ErroLigacao = cn && !cn->lastError().isEmpty() ? cn->lastError() : QStringLiteral("Sem ligação à base de dados.");
-        return false;
+        if (cn && !cn->lastError().isEmpty()) return cn->ultimaFalha();
+        return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("Sem ligação à base de dados."));
     }
     try {
         return cn->Existe(QStringLiteral("SELECT 1 FROM Sessao WHERE IdSessao = ? AND StatusSessao = 0"), {SessaoPrincipalID});
     } catch (const std::exception& e) {
-        ErroLigacao = cn->lastError().isEmpty() ? QString::fromUtf8(e.what()) : cn->lastError();
-        return false;
+        return cn->lastError().isEmpty() ? db::falhaDaExcepcao(e, platform::Falha::Motor) : cn->ultimaFalha();
     }
 }
 
-QString clsSessao::MensagemSemLigacao(bool venda) const
+QString clsSessao::MensagemSemLigacao(const platform::Resultado& falha, bool venda)
 {
     // The cause in Portuguese comes first, the engine's text after it in brackets (libpq's
     // lines), which the operator is not shown; of a text without a known cause only its
     // first line.
-    QString causa = platform::semTextoMotor(ErroLigacao.trimmed()).section(u'\n', 0, 0).trimmed();
+    QString causa = platform::semTextoMotor(falha.paraRegisto().trimmed()).section(u'\n', 0, 0).trimmed();
     if (causa.isEmpty()) causa = QStringLiteral("Sem resposta do servidor de base de dados: verifique a rede e o servidor, e repita.");
     const QString sessao = QStringLiteral("NÃO FOI POSSÍVEL VERIFICAR A SESSÃO DE CAIXA");
     return (venda ? QStringLiteral("A VENDA NÃO FOI REGISTADA: ") + sessao + QStringLiteral(".\n") : sessao + QStringLiteral(":\n")) + causa;

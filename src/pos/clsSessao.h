@@ -81,14 +81,19 @@ public:
     // true when one is open. No till or no connection: false, fields unchanged. On a
     // production terminal always session 1 of today. Database errors reach the caller.
     bool LoadInfoSessao();
-    // Whether SessaoPrincipalID is still open: a no-op update that must touch exactly one
-    // row. A database error, or a connection that is not open, gives false with its message
-    // in ErroLigacao (empty otherwise), so the caller tells that failure, not a closed session. Always true on a production terminal.
-    bool SessaoON();
-    QString ErroLigacao;
-    // What the operator reads of ErroLigacao: in Portuguese only (the engine's own lines are
-    // for the log), saying, when it was a sale, that the sale was not recorded.
-    QString MensagemSemLigacao(bool venda) const;
+    // Whether SessaoPrincipalID is still open: a read that must find exactly its open row. A
+    // failure when that cannot be told (a database error, a connection that is not open), so
+    // the caller tells that failure, not a closed session. Always open on a production terminal.
+    platform::ResultadoDe<bool> EstadoSessao();
+    // Open as far as could be told, where a failure to tell only means no session's date.
+    bool SessaoON()
+    {
+        const platform::ResultadoDe<bool> r = EstadoSessao();
+        return r && *r;
+    }
+    // What the operator reads of a failure of EstadoSessao: in Portuguese only (the engine's
+    // own lines are for the log), saying, when it was a sale, that the sale was not recorded.
+    static QString MensagemSemLigacao(const platform::Resultado& falha, bool venda);
     // Opens a session of the station's till on the station's connection and loads it; run it
     // inside the caller's transaction, which rolls back on a failure. sCodAT is trimmed in
     // place (emptied when the station does not use AT codes). Refused: no till, an AT code

@@ -907,15 +907,17 @@ TEST_P(GravarVendaTest, ServidorParadoNaVerificacaoDaSessaoEsperaUmaVez)
     p->posto.setAdoCn(&c2);
     s.Posto = &p->posto;
     s.SessaoPrincipalID = sessaoId_;
-    ASSERT_TRUE(s.SessaoON()) << s.ErroLigacao.toStdString();
-    EXPECT_TRUE(s.ErroLigacao.isEmpty());
+    const platform::ResultadoDe<bool> antes = s.EstadoSessao();
+    ASSERT_TRUE(antes && *antes) << antes.resultado().paraRegisto().toStdString();
     proxy->silenciar();
     QElapsedTimer relogio;
     relogio.start();
-    EXPECT_FALSE(s.SessaoON());
+    const platform::ResultadoDe<bool> estado = s.EstadoSessao();
+    EXPECT_FALSE(estado);
     const qint64 verificacao = relogio.elapsed();
     const QString servidor = QStringLiteral("127.0.0.1:%1").arg(proxy->porta());
-    EXPECT_TRUE(s.ErroLigacao.contains(servidor) && s.ErroLigacao.contains(QStringLiteral("não respondeu"))) << s.ErroLigacao.toStdString();
+    const QString erro = estado.resultado().paraRegisto();
+    EXPECT_TRUE(erro.contains(servidor) && erro.contains(QStringLiteral("não respondeu"))) << erro.toStdString();
     // The station's connection opened again, as the configuration does after it.
     db::Connection reaberta;
     reaberta.CommandTimeout = 2;
@@ -923,10 +925,11 @@ TEST_P(GravarVendaTest, ServidorParadoNaVerificacaoDaSessaoEsperaUmaVez)
     const qint64 total = relogio.elapsed();
     db::Connection::setIntervaloNovaTentativa(intervalo);
     std::cout << "[ wall time ] session check " << verificacao << " ms, with the station's connection opened again " << total << " ms\n";
-    EXPECT_EQ(reaberta.lastError(), s.ErroLigacao);
+    EXPECT_EQ(reaberta.ultimaFalha().paraRegisto(), erro);
     EXPECT_LT(total - verificacao, 1000);
     // The operator reads it in Portuguese, a sale told it was not recorded; libpq's lines stay out.
-    const QString venda = s.MensagemSemLigacao(true), outra = s.MensagemSemLigacao(false);
+    const QString venda = clsSessao::MensagemSemLigacao(estado.resultado(), true),
+                  outra = clsSessao::MensagemSemLigacao(estado.resultado(), false);
     EXPECT_TRUE(venda.startsWith(QStringLiteral("A VENDA NÃO FOI REGISTADA: NÃO FOI POSSÍVEL VERIFICAR A SESSÃO DE CAIXA.\n")))
         << venda.toStdString();
     EXPECT_TRUE(outra.startsWith(QStringLiteral("NÃO FOI POSSÍVEL VERIFICAR A SESSÃO DE CAIXA:\n"))) << outra.toStdString();
@@ -982,9 +985,7 @@ TEST(SessaoSemLigacao, SoOTextoEmPortugues)
          QStringLiteral("O servidor de base de dados h:5432 não respondeu em 2 segundos; a ligação foi fechada.")},
     };
     for (const auto& c : casos) {
-        clsSessao s;
-        s.ErroLigacao = c.erro;
-        EXPECT_EQ(s.MensagemSemLigacao(true).toStdString(),
+        EXPECT_EQ(clsSessao::MensagemSemLigacao(platform::Resultado::falha(platform::Falha::Motor, c.erro), true).toStdString(),
                   (QStringLiteral("A VENDA NÃO FOI REGISTADA: NÃO FOI POSSÍVEL VERIFICAR A SESSÃO DE CAIXA.\n") + c.causa).toStdString());
     }
 }

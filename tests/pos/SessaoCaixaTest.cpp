@@ -58,18 +58,24 @@ TEST_P(SessaoCaixa, LigacaoFechadaNaoDizQueNaoHaSessao)
     db::Connection propria;
     ASSERT_TRUE(propria.Open(connectionString())) << propria.lastError().toStdString();
     posto.setAdoCn(&propria);
-    ASSERT_TRUE(s.SessaoON()) << s.ErroLigacao.toStdString();
+    const platform::ResultadoDe<bool> aberta = s.EstadoSessao();
+    ASSERT_TRUE(aberta) << aberta.resultado().paraRegisto().toStdString();
+    EXPECT_TRUE(*aberta);
     propria.Close();
+    const platform::ResultadoDe<bool> fechada = s.EstadoSessao();
+    EXPECT_FALSE(fechada);
     EXPECT_FALSE(s.SessaoON());
-    EXPECT_EQ(s.ErroLigacao, QStringLiteral("Sem ligação à base de dados."));
-    EXPECT_EQ(s.MensagemSemLigacao(false), QStringLiteral("NÃO FOI POSSÍVEL VERIFICAR A SESSÃO DE CAIXA:\nSem ligação à base de dados."));
+    EXPECT_EQ(fechada.resultado().texto(), QStringLiteral("Sem ligação à base de dados."));
+    EXPECT_EQ(clsSessao::MensagemSemLigacao(fechada.resultado(), false),
+              QStringLiteral("NÃO FOI POSSÍVEL VERIFICAR A SESSÃO DE CAIXA:\nSem ligação à base de dados."));
     // The open that failed names its own cause.
     EXPECT_FALSE(propria.Open(QStringLiteral("Provider=SQLite;Data Source=") + folder() + QStringLiteral("/nenhum.db")));
-    EXPECT_FALSE(s.SessaoON());
+    const platform::ResultadoDe<bool> semFicheiro = s.EstadoSessao();
+    EXPECT_FALSE(semFicheiro);
     EXPECT_FALSE(propria.lastError().isEmpty());
-    EXPECT_EQ(s.ErroLigacao, propria.lastError());
+    EXPECT_EQ(semFicheiro.resultado().paraRegisto(), propria.ultimaFalha().paraRegisto());
     posto.setAdoCn(&cn());
-    EXPECT_TRUE(s.SessaoON()) << s.ErroLigacao.toStdString();
+    EXPECT_TRUE(s.SessaoON());
 }
 
 TEST_P(SessaoCaixa, OpensLoadsAndClosesWithTheWorkingDate)

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Resultado.h"
 #include "pos/ContaMesa.h"
 #include "pos/MenuOpcoes.h"
 #include "pos/clsEcraProduto.h"
@@ -157,7 +158,8 @@ public:
     void ImprimirUltimoDocumento();
     void CarregaAtalhos();
     // venda: the session was checked to record a sale (the message says it was not recorded).
-    void ActualizaSessaoCaixa(bool venda = false);
+    // After a session check that found none or failed (verificacao: the check's failure).
+    void ActualizaSessaoCaixa(const platform::Resultado& verificacao = {}, bool venda = false);
 
     // ---- layout ------------------------------------------------------------------------
     void DesenhaEcra();

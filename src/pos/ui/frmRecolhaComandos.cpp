@@ -415,12 +415,12 @@ void frmRecolha::AbrirCaixa()
                 ActualizaEstadoSessao(true);
             }
         } else MostraMsgBox(QStringLiteral("NÃO TEM PERMISSÕES PARA ESTA OPERAÇÃO"), 48, QString());
-    } else if (s.SessaoON()) {
+    } else if (const platform::ResultadoDe<bool> aberta = s.EstadoSessao(); aberta && *aberta) {
         MostraMsgBox(QStringLiteral("JÁ ESTÁ UMA SESSÃO EM ABERTO"), 48, QString());
         visorCaixa(true);
         DataTrabalho() = s.SessaoData;
     } else {
-        ActualizaSessaoCaixa();
+        ActualizaSessaoCaixa(aberta.resultado());
         DataTrabalho() = QDate::currentDate();
     }
 }
@@ -428,23 +428,23 @@ void frmRecolha::AbrirCaixa()
 void frmRecolha::MovimentosCaixa()
 {
     comEstrela([&] {
-        if (sessao().SessaoON()) {
+        if (const platform::ResultadoDe<bool> aberta = sessao().EstadoSessao(); aberta && *aberta) {
             if (direito(319) && !posto().BloqPagamento()) {
                 frmCxMov f(this);
                 CentrarForm(&f);
                 modal(f);
             } else MostraMsgBox(QStringLiteral("NÃO PERMISSÃO PARA ESTA OPERAÇÃO!"), 48, QString());
         } else {
-            ActualizaSessaoCaixa();
+            ActualizaSessaoCaixa(aberta.resultado());
         }
     });
 }
 
 void frmRecolha::FecharCaixa()
 {
-    if (!sessao().SessaoON()) {
+    if (const platform::ResultadoDe<bool> aberta = sessao().EstadoSessao(); !aberta || !*aberta) {
         visorCaixa(false);
-        ActualizaSessaoCaixa();
+        ActualizaSessaoCaixa(aberta.resultado());
         return;
     }
     if (!direito(318) || posto().BloqPagamento()) {
@@ -466,8 +466,8 @@ void frmRecolha::ImprimirResumoCaixa()
         return;
     }
     clsSessao& s = sessao();
-    if (!s.SessaoON()) {
-        ActualizaSessaoCaixa();
+    if (const platform::ResultadoDe<bool> aberta = s.EstadoSessao(); !aberta || !*aberta) {
+        ActualizaSessaoCaixa(aberta.resultado());
         return;
     }
     if (MostraMsgBox(QStringLiteral("CONFIRMA A IMPRESSÃO DE RESUMO DE CAIXA"), 36, QString()) != 6) return;
@@ -820,14 +820,14 @@ void frmRecolha::CarregaAtalhos()
     }
 }
 
-void frmRecolha::ActualizaSessaoCaixa(bool venda)
+void frmRecolha::ActualizaSessaoCaixa(const platform::Resultado& verificacao, bool venda)
 {
     // The session could not be read (a server that does not answer): said as it is, and the
     // station's connections are not opened again to wait once more. The engine's text goes to
     // the log, not to the operator.
-    if (!sessao().ErroLigacao.isEmpty()) {
-        qWarning().noquote() << "Sessão de caixa não verificada:" << sessao().ErroLigacao;
-        MostraMsgBox(sessao().MensagemSemLigacao(venda), 48, QString());
+    if (!verificacao) {
+        qWarning().noquote() << "Sessão de caixa não verificada:" << verificacao.paraRegisto();
+        MostraMsgBox(clsSessao::MensagemSemLigacao(verificacao, venda), 48, QString());
         return;
     }
     if (sessao().SessaoPrincipalID > 0) {

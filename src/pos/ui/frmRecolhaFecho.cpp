@@ -159,8 +159,8 @@ void frmRecolha::PagarConta(const QString& nif, bool teclaNif, Currency recebido
         if (p.POSLigado() && EcrPosRef) EcrPosRef->setFocus();
         return;
     }
-    if (!sessao().SessaoON()) {
-        ActualizaSessaoCaixa(true);
+    if (const platform::ResultadoDe<bool> aberta = sessao().EstadoSessao(); !aberta || !*aberta) {
+        ActualizaSessaoCaixa(aberta.resultado(), true);
         return;
     }
     if (!RegraCredito()) return;

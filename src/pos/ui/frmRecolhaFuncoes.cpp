@@ -111,8 +111,8 @@ void frmRecolha::PressBotao(int i)
         ActivaBotaoPagar();
         break;
     case 2: {
-        if (!s.SessaoON()) {
-            ActualizaSessaoCaixa(true);
+        if (const platform::ResultadoDe<bool> aberta = s.EstadoSessao(); !aberta || !*aberta) {
+            ActualizaSessaoCaixa(aberta.resultado(), true);
             return;
         }
         const bool semTroco = DV2004RotinasBase::Valores().ModoProducao || ModoReceptor;

@@ -102,8 +102,8 @@ int16_t frmRecolha::ExecutaComandoMesa(const QString& mesa, const QString& utili
     const short n = posto().DesenhoMesas() ? frMesaLivre->CountBotoes() : frBaseMesa->CountBotoes();
     for (short i = 0; i < n; ++i)
         if (ObjGereMesas->BotaoVisivel(i) && ObjGereMesas->BotaoTag(i).toInt() == t) SeleccionaMesa(i);
-    if (!sessao().SessaoON()) {
-        ActualizaSessaoCaixa();
+    if (const platform::ResultadoDe<bool> aberta = sessao().EstadoSessao(); !aberta || !*aberta) {
+        ActualizaSessaoCaixa(aberta.resultado());
         return 0;
     }
     CarregaContaMesa(ObjMesas.MesaActual(), false, false);
