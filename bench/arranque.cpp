@@ -39,13 +39,13 @@ void verifica(benchmark::State& st, int produtos, bool inteira)
     const QString pasta = QDir(g_dir->path()).filePath(QStringLiteral("posto%1").arg(produtos));
     QDir().mkpath(pasta);
     const QDate hoje = QDate::currentDate();
-    QString erro;
     // A recent check recorded, the last run ended cleanly.
-    if (!base::VerificaBaseDadosArranque(cs, pasta, hoje, true, &erro)) qFatal("%s", qPrintable(erro));
+    if (const auto r = base::VerificaBaseDadosArranque(cs, pasta, hoje, true); !r) qFatal("%s", qPrintable(r.resultado().paraRegisto()));
     for (auto _ : st) {
-        const bool ok = inteira ? base::VerificaBaseDadosEmpresa(cs, &erro, true) : base::VerificaBaseDadosArranque(cs, pasta, hoje, true, &erro);
-        if (!ok) {
-            st.SkipWithError(qPrintable(erro));
+        const platform::Resultado r =
+            inteira ? base::VerificaBaseDadosEmpresa(cs, true) : base::VerificaBaseDadosArranque(cs, pasta, hoje, true).resultado();
+        if (!r) {
+            st.SkipWithError(qPrintable(r.paraRegisto()));
             break;
         }
     }

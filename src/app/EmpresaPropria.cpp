@@ -99,7 +99,11 @@ bool Criar(db::Connection& cn, const Dados& d, QString* erro, bool estrutura)
     nivel.DoEncrypta(QStringLiteral("111"), codigo);
     numero.DoEncrypta(codigo, users::cls2004UserFact::ChaveNumUsr());
     if (senha.isEmpty() || !nivel.Valido() || !numero.Valido()) return *erro = QStringLiteral("O supervisor não se pode gravar."), false;
-    if (estrutura ? !base::CriarBaseDadosEmpresa(cn, false, erro) : !base::CompletaEstruturaEmpresa(cn, erro)) return false;
+    if (estrutura) {
+        if (!base::CriarBaseDadosEmpresa(cn, false, erro)) return false;
+    } else if (const auto feito = base::CompletaEstruturaEmpresa(cn); !feito) {
+        return *erro = feito.resultado().paraRegisto(), false;
+    }
     const QString hoje = QDate::currentDate().toString(Qt::ISODate);
     QHash<QString, QString> codigos;
     for (const auto& [tipo, c] : d.series) codigos.insert(tipo.trimmed().toUpper(), c.trimmed().toUpper());

@@ -262,15 +262,14 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     // The database is recognised and checked read-only before anything writes to it (the
     // whole SQLite file only when the check protects: see VerificaBaseDadosArranque).
     {
-        QString erro, motivo;
-        const bool ok = base::VerificaBaseDadosArranque(leitura, pasta, platform::Hoje(), inst.Bloquear(), &erro, &motivo);
+        const platform::ResultadoDe<QString> motivo = base::VerificaBaseDadosArranque(leitura, pasta, platform::Hoje(), inst.Bloquear());
         leitura.Close();
-        if (!ok) {
-            e.erro(erro);
-            MostraErro(QStringLiteral("BASE DE DADOS DA EMPRESA"), 0, erro);
+        if (!motivo) {
+            e.erro(motivo.resultado().paraRegisto());
+            MostraErro(QStringLiteral("BASE DE DADOS DA EMPRESA"), 0, motivo.resultado().texto());
             return ErroVerificacao;
         }
-        if (!motivo.isEmpty()) e.info(QStringLiteral("Verificação de integridade da base de dados (%1): sem erros.").arg(motivo));
+        if (!motivo->isEmpty()) e.info(QStringLiteral("Verificação de integridade da base de dados (%1): sem erros.").arg(*motivo));
     }
     // A database made by an earlier version gets what this one declares before anything reads it.
     // On the sale point's connection, opened here once as the start-up checks open it (no
@@ -284,13 +283,22 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
         if (adoPosto.IsOpen()) adoPosto.Close();
         adoPosto.ConnectionTimeout = adoPosto.CommandTimeout = 0;
         bool ok = adoPosto.Open(v.LigacaoPrincipal);
-        if (!ok) erro = adoPosto.lastError();
-        // Then the text indexes an outside client rebuilt by other rules under the collation's
-        // name (the program's look-ups would miss accented rows): found with one read.
-        else ok = base::CompletaEstruturaEmpresa(adoPosto, &erro, &feito) && base::ReconstroiIndicesTexto(adoPosto, &erro, &reconstruidos);
+        if (!ok) {
+            erro = adoPosto.lastError();
+            e.erro(erro);
+        } else if (const auto estrutura = base::CompletaEstruturaEmpresa(adoPosto); !estrutura) {
+            ok = false;
+            e.erro(estrutura.resultado().paraRegisto());
+            erro = estrutura.resultado().texto();
+        } else {
+            feito = *estrutura;
+            // Then the text indexes an outside client rebuilt by other rules under the collation's
+            // name (the program's look-ups would miss accented rows): found with one read.
+            ok = base::ReconstroiIndicesTexto(adoPosto, &erro, &reconstruidos);
+            if (!ok) e.erro(erro);
+        }
         if (!ok) {
             adoPosto.Close();
-            e.erro(erro);
             MostraErro(QStringLiteral("BASE DE DADOS DA EMPRESA"), 0, erro);
             return ErroVerificacao;
         }

@@ -199,8 +199,8 @@ platform::Resultado preparaServidor(const QString& ligacao, const QString& fiche
     } else if (ficheiroDono.isEmpty()) {
         // A further sale point of a company already made: nothing of the owner's to do.
         return {};
-    } else if (!base::CompletaEstruturaEmpresa(cn, &erro)) {
-        return falhou(erro);
+    } else if (const auto feito = base::CompletaEstruturaEmpresa(cn); !feito) {
+        return feito.resultado();
     }
     if (ficheiroDono.isEmpty()) return {};
     {

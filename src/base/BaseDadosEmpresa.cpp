@@ -9,7 +9,9 @@
 #include "db/Recordset.h"
 #include "db/Schema.h"
 #include "db/SqliteFuncoes.h"
+#include "db/TipoFalha.h"
 #include "db/UpgradeSteps.h"
+#include "platform/MotivoFalha.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -39,24 +41,36 @@ bool CriarBaseDadosEmpresa(db::Connection& cn, bool demo, QString* error)
         return false;
     }
     // The signature, so the first start finds the structure complete.
-    if (!CompletaEstruturaEmpresa(cn, error)) return false;
+    if (const auto c = CompletaEstruturaEmpresa(cn); !c) {
+        if (error) *error = c.resultado().paraRegisto();
+        return false;
+    }
     return !demo || CarregarDadosDemo(cn, error);
 }
 
 namespace {
+using platform::Resultado;
+
 constexpr qint64 kEsperaEstruturaMs = 120000;
 
-// The words of KvOrdemTexto put back as they should be (inside the caller's unit).
-bool poeOrdemTexto(db::Connection& cn, QString* error)
+// A step that tells its failure as a text of its own (empty: the connection's), with the kind
+// the connection gave it.
+Resultado falhaDoPasso(const db::Connection& cn, const QString& erro)
+{
+    const Resultado m = cn.ultimaFalha();
+    return erro.isEmpty() ? m : platform::falhaDaMensagem(m.tipo(), erro);
+}
+
+// The words of KvOrdemTexto put back as they should be (inside the caller's unit); false with
+// the connection's failure.
+bool poeOrdemTexto(db::Connection& cn)
 {
     // Sorted by the shell's rules the accented words go after "zebra"; by the program's they
     // sit among the others, so a look-up by the program's rules in an index built by the
     // shell's finds nothing.
     if (cn.Execute(QStringLiteral("DELETE FROM KvOrdemTexto")) < 0
-        || cn.Execute(QStringLiteral("INSERT INTO KvOrdemTexto (Texto) VALUES ('abacate'), ('Ábaco'), ('bola'), ('casa'), ('Éter'), ('zebra')")) < 0) {
-        if (error) *error = cn.lastError();
+        || cn.Execute(QStringLiteral("INSERT INTO KvOrdemTexto (Texto) VALUES ('abacate'), ('Ábaco'), ('bola'), ('casa'), ('Éter'), ('zebra')")) < 0)
         return false;
-    }
     return true;
 }
 
@@ -95,30 +109,28 @@ std::shared_future<QString> assinaturaEstrutura(db::Engine e, std::launch como)
 }
 } // namespace
 
-bool CompletaEstruturaEmpresa(db::Connection& cn, QString* error, QStringList* alteracoes)
+platform::ResultadoDe<QStringList> CompletaEstruturaEmpresa(db::Connection& cn)
 {
     const QString assinatura = AssinaturaEstrutura(cn.engine());
-    auto falha = [&](const QString& e) {
-        if (error) *error = QStringLiteral("Não foi possível actualizar a estrutura da base de dados: ") + e;
-        return false;
+    const auto falha = [](const Resultado& f) {
+        return db::falhaDe(f, QStringLiteral("Não foi possível actualizar a estrutura da base de dados: "));
     };
+    const auto falhaMotor = [&] { return falha(cn.ultimaFalha()); };
     const bool dono = db::podeMudarEstrutura(cn);
     if (assinaturaGuardada(cn) == assinatura) {
         // The structure as this version makes it: the guard of signed documents is still
         // confirmed whole (an outside tool may have dropped, disabled or rewritten a trigger).
         db::confereProteccaoAssinados(cn);
         // Started as the owner: the rights given again (a role or a table added since by hand).
-        if (!dono || cn.engine() != db::Engine::PostgreSQL) return true;
+        if (!dono || cn.engine() != db::Engine::PostgreSQL) return QStringList();
         db::Transaccao t(cn);
-        QString erro;
-        if (!t.ok() || !db::aplicaDireitos(cn, &erro) || !t.Commit()) return falha(erro.isEmpty() ? cn.lastError() : erro);
-        return true;
+        if (!t.ok()) return falhaMotor();
+        if (QString erro; !db::aplicaDireitos(cn, &erro)) return falha(falhaDoPasso(cn, erro));
+        if (!t.Commit()) return falhaMotor();
+        return QStringList();
     }
     // A sale point's role may not change the structure: it says who must.
-    if (!dono) {
-        if (error) *error = db::mensagemSoDono(cn);
-        return false;
-    }
+    if (!dono) return Resultado::recusada(db::mensagemSoDono(cn));
     // A sale point that starts while another brings the structure up waits for it: the other
     // holds the file's write lock for the whole upgrade, which on a large file or a busy
     // machine outlasts one busy wait. Two minutes at most.
@@ -129,41 +141,43 @@ bool CompletaEstruturaEmpresa(db::Connection& cn, QString* error, QStringList* a
         unidade.emplace(cn);
         if (unidade->ok()) break;
         if (!db::EmUsoPorOutro(db::DbError(cn.lastErrorNumber(), cn.lastError())) || espera.elapsed() > kEsperaEstruturaMs)
-            return falha(cn.lastError());
+            return falhaMotor();
         unidade.reset();
     }
     db::Transaccao& t = *unidade;
     // One sale point at a time; the one that waited finds the work done.
     if (cn.engine() == db::Engine::PostgreSQL
         && cn.Execute(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('kravelo-estrutura'))")) < 0)
-        return falha(cn.lastError());
-    if (assinaturaGuardada(cn) == assinatura) return t.Commit() || falha(cn.lastError());
+        return falhaMotor();
+    if (assinaturaGuardada(cn) == assinatura) {
+        if (!t.Commit()) return falhaMotor();
+        return QStringList();
+    }
     QString erro;
     QStringList feito;
     db::SchemaSet schema;
     db::declareAllTables(schema);
-    if (const platform::Resultado r = db::completeTables(cn, schema, &feito); !r) return falha(r.paraRegisto());
+    if (const Resultado r = db::completeTables(cn, schema, &feito); !r) return falha(r);
     // Then the upgrade steps the database has not had, as a new database gets them.
-    if (const platform::Resultado r = db::runUpgradeSteps(cn); !r) return falha(r.paraRegisto());
+    if (const Resultado r = db::runUpgradeSteps(cn); !r) return falha(r);
     // The mark is made once and kept: a backup of this database carries it.
     const QVariant marcas = cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM MarcaBaseDados"));
-    if (!marcas.isValid()) return falha(cn.lastError());
+    if (!marcas.isValid()) return falhaMotor();
     if (marcas.toInt() == 0
         && cn.Execute(QStringLiteral("INSERT INTO MarcaBaseDados (Marca) VALUES (?)"), {QUuid::createUuid().toString(QUuid::WithoutBraces)}) < 0)
-        return falha(cn.lastError());
+        return falhaMotor();
     // SQLite: the mark in the file's header, by which a connection knows its company's file.
-    if (!db::laco::marcaEmpresa(cn, &erro)) return falha(erro);
-    if (cn.engine() == db::Engine::SQLite && !poeOrdemTexto(cn, &erro)) return falha(erro);
+    if (!db::laco::marcaEmpresa(cn, &erro)) return falha(falhaDoPasso(cn, erro));
+    if (cn.engine() == db::Engine::SQLite && !poeOrdemTexto(cn)) return falhaMotor();
     if (cn.Execute(QStringLiteral("DELETE FROM EstruturaBD")) < 0
         || cn.Execute(QStringLiteral("INSERT INTO EstruturaBD (Assinatura, DataEstrutura, VersaoPrograma) VALUES (?, ?, ?)"),
                       {assinatura, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                        QCoreApplication::applicationVersion().left(30)}) < 0)
-        return falha(cn.lastError());
+        return falhaMotor();
     // The guard just made, confirmed as every start confirms it.
     db::confereProteccaoAssinados(cn);
-    if (!t.Commit()) return falha(cn.lastError());
-    if (alteracoes) *alteracoes << feito;
-    return true;
+    if (!t.Commit()) return falhaMotor();
+    return feito;
 }
 
 void AntecipaAssinaturaEstrutura(db::Engine e)
@@ -173,14 +187,11 @@ void AntecipaAssinaturaEstrutura(db::Engine e)
 
 QString AssinaturaEstrutura(db::Engine e) { return assinaturaEstrutura(e, std::launch::deferred).get(); }
 
-bool CompletaEstruturaEmpresa(const QString& connectionString, QString* error, QStringList* alteracoes)
+platform::ResultadoDe<QStringList> CompletaEstruturaEmpresa(const QString& connectionString)
 {
     db::Connection cn;
-    if (!cn.Open(connectionString)) {
-        if (error) *error = cn.lastError();
-        return false;
-    }
-    return CompletaEstruturaEmpresa(cn, error, alteracoes);
+    if (!cn.Open(connectionString)) return cn.ultimaFalha();
+    return CompletaEstruturaEmpresa(cn);
 }
 
 namespace {
@@ -220,7 +231,7 @@ bool ReconstroiIndicesTexto(db::Connection& cn, QString* error, bool* reconstrui
     if ((achados = ordemTextoPeloIndice(cn, &erro)) == 2) return t.Commit() || falha(cn.lastError());
     if (achados < 0) return falha(erro);
     // The words too, in case the outside tool changed them; then every index of a text column.
-    if (!poeOrdemTexto(cn, &erro)) return falha(erro);
+    if (!poeOrdemTexto(cn)) return falha(cn.lastError());
     if (cn.Execute(QStringLiteral("REINDEX ") + QLatin1String(db::sqlite::kColacao)) < 0) return falha(cn.lastError());
     if ((achados = ordemTextoPeloIndice(cn, &erro)) != 2)
         return falha(achados < 0 ? erro : QStringLiteral("a tabela KvOrdemTexto continua fora de ordem."));
@@ -236,51 +247,47 @@ const QStringList& TabelasEssenciais()
     return t;
 }
 
-bool VerificaBaseDadosEmpresa(const QString& connectionString, QString* error, bool integridade)
+platform::Resultado VerificaBaseDadosEmpresa(const QString& connectionString, bool integridade)
 {
-    auto falha = [&](const QString& t) {
-        if (error) *error = t;
-        return false;
-    };
     db::Connection cn;
     cn.ReadOnly = true;
-    if (!cn.Open(connectionString)) return falha(cn.lastError());
-    return VerificaBaseDadosEmpresa(cn, error, integridade);
+    if (!cn.Open(connectionString)) return cn.ultimaFalha();
+    return VerificaBaseDadosEmpresa(cn, integridade);
 }
 
-bool VerificaBaseDadosEmpresa(db::Connection& cn, QString* error, bool integridade)
+platform::Resultado VerificaBaseDadosEmpresa(db::Connection& cn, bool integridade)
 {
-    auto falha = [&](const QString& t) {
-        if (error) *error = t;
-        return false;
-    };
     const QString nome = cn.engine() == db::Engine::SQLite ? cn.params().file : db::databaseName(cn.params());
     if (cn.engine() == db::Engine::SQLite && integridade) {
         db::Recordset rs = cn.OpenRecordset(QStringLiteral("PRAGMA quick_check"));
-        if (!rs.ok())
-            return falha(QStringLiteral("A base de dados %1 está danificada: %2").arg(nome, rs.error()));
+        if (!rs.ok()) return db::falhaDe(cn.ultimaFalha(), QStringLiteral("A base de dados %1 está danificada: ").arg(nome));
+        // What the check found is the file's state, not the engine failing: the operator reads it.
         if (rs.Eof() || rs.Text(0).trimmed().compare(u"ok", Qt::CaseInsensitive) != 0)
-            return falha(QStringLiteral("A base de dados %1 está danificada (verificação de integridade): %2")
-                             .arg(nome, rs.Eof() ? QString() : rs.Text(0).left(300)));
+            return Resultado::falha(platform::Falha::Motor,
+                                    QStringLiteral("A base de dados %1 está danificada (verificação de integridade): %2")
+                                        .arg(nome, rs.Eof() ? QString() : rs.Text(0).left(300)));
     }
     QStringList faltam;
-    QString primeiroErro;
+    Resultado primeiraFalha;
     for (const QString& t : TabelasEssenciais()) {
         // On PostgreSQL some columns are not the sale point's to read (the operators' hashes).
         db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT %1 FROM %2 LIMIT 1")
                                                 .arg(cn.engine() == db::Engine::PostgreSQL ? QStringLiteral("1") : QStringLiteral("*"), t));
         if (!rs.ok()) {
             faltam << t;
-            if (primeiroErro.isEmpty()) primeiroErro = rs.error();
+            if (primeiraFalha.ok()) primeiraFalha = cn.ultimaFalha();
         }
     }
+    // None of the company's tables: a database of something else, refused for what it is.
     if (faltam.size() == TabelasEssenciais().size())
-        return falha(QStringLiteral("A base de dados %1 não é uma base de dados de empresa deste programa (faltam as tabelas %2).")
-                         .arg(nome, faltam.join(QStringLiteral(", "))));
+        return Resultado::falha(platform::Falha::Recusada,
+                                QStringLiteral("A base de dados %1 não é uma base de dados de empresa deste programa (faltam as tabelas %2).")
+                                    .arg(nome, faltam.join(QStringLiteral(", "))),
+                                primeiraFalha.paraRegisto());
     if (!faltam.isEmpty())
-        return falha(QStringLiteral("A tabela %1 da base de dados %2 não existe ou não se pode ler: %3")
-                         .arg(faltam.join(QStringLiteral(", ")), nome, primeiroErro));
-    return true;
+        return db::falhaDe(primeiraFalha,
+                           QStringLiteral("A tabela %1 da base de dados %2 não existe ou não se pode ler: ").arg(faltam.join(QStringLiteral(", ")), nome));
+    return Resultado::feito();
 }
 
 namespace {
@@ -298,25 +305,22 @@ UsoBaseDados::UsoBaseDados(const QString& pastaPosto) : ficheiro_(Ficheiro(pasta
 
 UsoBaseDados::~UsoBaseDados() { QFile::remove(ficheiro_); }
 
-bool VerificaBaseDadosArranque(const QString& connectionString, const QString& pastaPosto, const QDate& hoje, bool primeira, QString* error,
-                               QString* motivo)
+platform::ResultadoDe<QString> VerificaBaseDadosArranque(const QString& connectionString, const QString& pastaPosto, const QDate& hoje,
+                                                         bool primeira)
 {
-    if (motivo) motivo->clear();
     db::Connection cn;
     cn.ReadOnly = true;
-    if (!cn.Open(connectionString)) {
-        if (error) *error = cn.lastError();
-        return false;
-    }
-    return VerificaBaseDadosArranque(cn, pastaPosto, hoje, primeira, error, motivo);
+    if (!cn.Open(connectionString)) return cn.ultimaFalha();
+    return VerificaBaseDadosArranque(cn, pastaPosto, hoje, primeira);
 }
 
-bool VerificaBaseDadosArranque(db::Connection& cn, const QString& pastaPosto, const QDate& hoje, bool primeira, QString* error,
-                               QString* motivo)
+platform::ResultadoDe<QString> VerificaBaseDadosArranque(db::Connection& cn, const QString& pastaPosto, const QDate& hoje, bool primeira)
 {
-    if (motivo) motivo->clear();
     const db::ConnectionParams& p = cn.params();
-    if (p.engine != db::Engine::SQLite) return VerificaBaseDadosEmpresa(cn, error, false);
+    if (p.engine != db::Engine::SQLite) {
+        if (Resultado r = VerificaBaseDadosEmpresa(cn, false); !r) return r;
+        return QString();
+    }
     if (CopiaSeguranca::RemoveRestauroInterrompido(p.file))
         qWarning("%s", qPrintable(QStringLiteral("Removida a cópia de um restauro interrompido ao lado de %1.").arg(p.file)));
     // The file the last full check was of, and its date: "yyyy-MM-dd<TAB>file".
@@ -333,12 +337,11 @@ bool VerificaBaseDadosArranque(db::Connection& cn, const QString& pastaPosto, co
     if (primeira && QFile::exists(UsoBaseDados::Ficheiro(pastaPosto))) porque = QStringLiteral("a última execução não terminou normalmente");
     else if (QFile::exists(pedidoVerificacao(pastaPosto))) porque = QStringLiteral("pedida");
     else if (!ultima.isValid() || ultima.daysTo(hoje) >= kDiasEntreVerificacoes || ultima > hoje) porque = QStringLiteral("periódica");
-    if (!VerificaBaseDadosEmpresa(cn, error, !porque.isEmpty())) return false;
-    if (porque.isEmpty()) return true;
-    if (motivo) *motivo = porque;
+    if (Resultado r = VerificaBaseDadosEmpresa(cn, !porque.isEmpty()); !r) return r;
+    if (porque.isEmpty()) return QString();
     platform::writeFile(registoVerificacao(pastaPosto), (hoje.toString(Qt::ISODate) + u'\t' + ficheiro + u'\n').toUtf8());
     QFile::remove(pedidoVerificacao(pastaPosto));
-    return true;
+    return porque;
 }
 
 namespace {

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -22,10 +24,11 @@ bool CriarBaseDadosEmpresa(db::Connection& cn, bool demo, QString* error = nullp
 // in EstruturaBD, all in one transaction (a failure leaves the database as it was). A
 // database whose signature is the program's own costs one read. Sale points starting at once
 // take turns (PostgreSQL: an advisory lock; SQLite: the write lock taken at the start).
-// alteracoes (when given) lists what was added.
-bool CompletaEstruturaEmpresa(const QString& connectionString, QString* error = nullptr, QStringList* alteracoes = nullptr);
+// Answers what was added (nothing when it was complete); a sale point's role that may not change
+// the structure is refused with who must, the engine's failure keeps its kind.
+platform::ResultadoDe<QStringList> CompletaEstruturaEmpresa(const QString& connectionString);
 // The same on an open connection (tests, the creation of a company).
-bool CompletaEstruturaEmpresa(db::Connection& cn, QString* error = nullptr, QStringList* alteracoes = nullptr);
+platform::ResultadoDe<QStringList> CompletaEstruturaEmpresa(db::Connection& cn);
 
 // The signature of the structure this version declares for the engine, as EstruturaBD keeps
 // it: made once per process. AntecipaAssinaturaEstrutura starts making it on another core (the
@@ -45,25 +48,25 @@ bool ReconstroiIndicesTexto(db::Connection& cn, QString* error = nullptr, bool* 
 // Whether the database of the connection string is a company database of this program
 // that can be worked on, found out read-only before anything writes to it: on SQLite the
 // engine's quick integrity check; on both engines each table the start reads (company
-// identity and configuration, users, backup record) must be there and readable. False
-// with a message naming the file or table; nothing is changed.
-bool VerificaBaseDadosEmpresa(const QString& connectionString, QString* error = nullptr, bool integridade = true);
+// identity and configuration, users, backup record) must be there and readable. The failure
+// names the file or table (a database of no company of this program: refused); nothing is
+// changed.
+platform::Resultado VerificaBaseDadosEmpresa(const QString& connectionString, bool integridade = true);
 // The same on an open connection (read-only: the start's connection test).
-bool VerificaBaseDadosEmpresa(db::Connection& cn, QString* error = nullptr, bool integridade = true);
+platform::Resultado VerificaBaseDadosEmpresa(db::Connection& cn, bool integridade = true);
 
 // The same at the program's start from a sale point folder: the integrity check, which
 // reads the whole file (over a second for a million products), runs only when it protects:
 // after the sale point's last run ended without closing (its mark UsoBaseDados is still in
 // the folder), on request (the file "verificar-base-dados" put in the folder, removed once
 // the check passed), and when the last full check of that file is a week old or more (the
-// date kept in the folder's ".kravelo-verificacao"). motivo (when given) tells why it ran,
+// date kept in the folder's ".kravelo-verificacao"). Answers why the integrity check ran,
 // empty when it did not. primeira: this run holds the folder's lock (the mark of another run
 // of the folder still going says nothing).
-bool VerificaBaseDadosArranque(const QString& connectionString, const QString& pastaPosto, const QDate& hoje, bool primeira,
-                               QString* error = nullptr, QString* motivo = nullptr);
+platform::ResultadoDe<QString> VerificaBaseDadosArranque(const QString& connectionString, const QString& pastaPosto, const QDate& hoje,
+                                                         bool primeira);
 // The same on an open connection (read-only: the start's connection test).
-bool VerificaBaseDadosArranque(db::Connection& cn, const QString& pastaPosto, const QDate& hoje, bool primeira,
-                               QString* error = nullptr, QString* motivo = nullptr);
+platform::ResultadoDe<QString> VerificaBaseDadosArranque(db::Connection& cn, const QString& pastaPosto, const QDate& hoje, bool primeira);
 // The mark of a run that uses the company database, in the sale point folder, for the life
 // of the object: a start that finds it knows the last run did not end cleanly.
 class UsoBaseDados {

@@ -953,7 +953,7 @@ bool confereCopiaSqlite(db::Connection& bak, const Identidade& viva, Identidade&
         if (rs.Eof() || rs.Text(0) != u"ok")
             return *erro = QStringLiteral("a cópia está danificada (verificação de integridade): ") + (rs.Eof() ? QString() : rs.Text(0).left(300)), false;
     }
-    if (!base::VerificaBaseDadosEmpresa(bak, erro, false)) return false;
+    if (const platform::Resultado r = base::VerificaBaseDadosEmpresa(bak, false); !r) return *erro = r.paraRegisto(), false;
     {
         db::Recordset a = bak.OpenRecordset(QStringLiteral("SELECT Assinatura FROM EstruturaBD"));
         if (!a.ok() || a.Eof() || a.Text(0).trimmed().isEmpty())
@@ -1420,7 +1420,7 @@ bool restauraPostgres(const QString& ficheiro, const db::ConnectionParams& p, co
                        DV2004RotinasBase::TipoFerramenta::ListaCopia, {}, &lista))
         return recusa(platform::comCausa(platform::causaTexto(motivo), motivo));
     // The structure is this version's before the backup is compared with it.
-    if (!base::CompletaEstruturaEmpresa(cn, &motivo)) return recusa(motivo);
+    if (const auto feito = base::CompletaEstruturaEmpresa(cn); !feito) return recusa(feito.resultado().paraRegisto());
     QStringList alheios;
     if (!base::restauro::AlheiosArquivo(lista, cn, alheios, &motivo)) return recusa(motivo);
     if (!alheios.isEmpty()) return recusa(base::restauro::TextoAlheios(alheios));

@@ -256,6 +256,12 @@ QString comCausa(const Causa& causa, const QString& textoMotor)
     return comDetalhe(causa.titulo + QStringLiteral(": ") + causa.conselho + u'.', semCausa(causa, textoMotor));
 }
 
+Resultado falhaDaMensagem(Falha tipo, const QString& mensagem)
+{
+    const QString curta = semTextoMotor(mensagem);
+    return Resultado::falha(tipo, curta, curta == mensagem ? QString() : mensagem);
+}
+
 QString semTextoMotor(const QString& mensagem)
 {
     QString r;

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 
 // What an operator reads when the system, a database engine or the network library fails:
@@ -39,6 +41,9 @@ QString comCausa(const Causa& causa, const QString& textoMotor);
 // What the operator is shown of a message: every engine's text that mensagemFalha or comCausa
 // put in brackets left out (the technician reads it in the log), the rest as it is.
 QString semTextoMotor(const QString& mensagem);
+// A message put together by mensagemFalha or comCausa as a failure of the kind given: the
+// operator's part, and the whole message as the engine's words when it had any.
+Resultado falhaDaMensagem(Falha tipo, const QString& mensagem);
 
 // The usual pairs: errno with strerror's text, a CURLcode with libcurl's.
 QString mensagemSistema(int errnum, const QString& oQueFalhou);

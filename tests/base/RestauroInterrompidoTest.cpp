@@ -32,7 +32,11 @@ TEST(RestauroInterrompido, TheNextStartRemovesTheLeftCopyOnly)
     kvtest::criaEmpresaSQLite(vivo);
     if (HasFatalFailure()) return;
     QString erro;
-    const auto arranca = [&] { return base::VerificaBaseDadosArranque(cs, dir.path(), QDate::currentDate(), true, &erro); };
+    const auto arranca = [&] {
+        const auto r = base::VerificaBaseDadosArranque(cs, dir.path(), QDate::currentDate(), true);
+        erro = r.resultado().paraRegisto();
+        return r.ok();
+    };
     enum Dono { SemDono, DonoMorto, DonoVivo };
     struct Caso {
         const char* nome;

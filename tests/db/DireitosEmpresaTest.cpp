@@ -255,7 +255,9 @@ TEST_P(DireitosEmpresa, TheRightsGivenAgainWaitForAnAnalyzeOfTheirTablesAndNeith
     std::atomic<bool> feito{false}, ok{false};
     db::Connection& cd = cnDono();
     std::thread dono([&] {
-        ok = base::CompletaEstruturaEmpresa(cd, &erro);
+        const auto r = base::CompletaEstruturaEmpresa(cd);
+        ok = r.ok();
+        erro = r.resultado().paraRegisto();
         feito = true;
     });
     // Once the owner's unit waits on the lock, the analyze writes its statistics.

@@ -207,9 +207,9 @@ protected:
 
 TEST_P(CompletaEstrutura, OlderDatabaseGetsWhatIsDeclaredAndKeepsItsRows)
 {
-    QString erro;
-    QStringList feito;
-    ASSERT_TRUE(base::CompletaEstruturaEmpresa(cn(), &erro, &feito)) << erro.toStdString();
+    auto completa = base::CompletaEstruturaEmpresa(cn());
+    ASSERT_TRUE(kvtest::feito(completa));
+    const QStringList feito = *completa;
     EXPECT_EQ(feito.size(), 5) << feito.join(u'\n').toStdString();
     for (const char* a : {"tabela EstruturaBD", "tabela DocExternoLin", "coluna ControloLinha.ExecucaoImp",
                           "coluna ControloLinha.NumPagLinha", "índice IX_Produto_Desc de Produto"})
@@ -218,6 +218,7 @@ TEST_P(CompletaEstrutura, OlderDatabaseGetsWhatIsDeclaredAndKeepsItsRows)
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT NumPagLinha FROM ControloLinha WHERE IdDocumento = 7")).toInt(), 0);
 
     // Line for line the structure of a database made from the declarations today.
+    QString erro;
     auto nova = kvtest::TempDatabase::create(engine(), &erro);
     ASSERT_TRUE(nova) << erro.toStdString();
     db::Connection cn2;
@@ -227,10 +228,10 @@ TEST_P(CompletaEstrutura, OlderDatabaseGetsWhatIsDeclaredAndKeepsItsRows)
     EXPECT_EQ(estrutura(cn()), estrutura(cn2)) << "the declarations and the upgrade steps it had not had";
 
     // Once brought up, a start only reads the signature.
-    feito.clear();
     const long long antes = kvtest::linhasEscritas(cn());
-    ASSERT_TRUE(base::CompletaEstruturaEmpresa(cn(), &erro, &feito)) << erro.toStdString();
-    EXPECT_TRUE(feito.isEmpty());
+    completa = base::CompletaEstruturaEmpresa(cn());
+    ASSERT_TRUE(kvtest::feito(completa));
+    EXPECT_TRUE(completa->isEmpty());
     EXPECT_EQ(kvtest::linhasEscritas(cn()), antes);
 }
 
@@ -240,7 +241,7 @@ TEST_P(CompletaEstrutura, AFailureAtAnyStatementLeavesTheOlderDatabase)
     ASSERT_TRUE(kvtest::feito(db::runUpgradeSteps(cn())));
     kvtest::CadaFalha f(cn());
     f.tabelas = {QStringLiteral("ControloLinha"), QStringLiteral("EstruturaBD"), QStringLiteral("DocExternoLin")};
-    f.escrita = [&] { return base::CompletaEstruturaEmpresa(cn()); };
+    f.escrita = [&] { return base::CompletaEstruturaEmpresa(cn()).ok(); };
     // The signature probes before the transaction: failing one only means doing the work.
     f.toleradas = QStringLiteral("EstruturaBD'|estruturabd'|^SELECT Assinatura");
     f.ignoradas = {QStringLiteral("DataEstrutura")};
@@ -266,8 +267,14 @@ TEST_P(CompletaEstrutura, TwoSalePointsStartingTogetherBothGoOn)
     QString erro[2];
     QStringList feito[2];
     {
-        std::thread a([&] { ok[0] = base::CompletaEstruturaEmpresa(connectionString(), &erro[0], &feito[0]); });
-        std::thread b([&] { ok[1] = base::CompletaEstruturaEmpresa(connectionString(), &erro[1], &feito[1]); });
+        const auto arranca = [&](int i) {
+            const auto r = base::CompletaEstruturaEmpresa(connectionString());
+            ok[i] = r.ok();
+            if (r) feito[i] = *r;
+            else erro[i] = r.resultado().paraRegisto();
+        };
+        std::thread a(arranca, 0);
+        std::thread b(arranca, 1);
         a.join();
         b.join();
     }
@@ -289,7 +296,11 @@ TEST_P(CompletaEstrutura, StartWaitsOutAnUpgradeLongerThanOneBusyWait)
     ASSERT_TRUE(posto.Open(connectionString())) << posto.lastError().toStdString();
     bool ok = false;
     QString erro;
-    std::thread arranque([&] { ok = base::CompletaEstruturaEmpresa(posto, &erro); });
+    std::thread arranque([&] {
+        const auto r = base::CompletaEstruturaEmpresa(posto);
+        ok = r.ok();
+        erro = r.resultado().paraRegisto();
+    });
     std::this_thread::sleep_for(std::chrono::milliseconds(3500));
     EXPECT_TRUE(upgrade.Commit());
     arranque.join();
@@ -305,9 +316,9 @@ TEST_P(CompletaEstrutura, OlderCompanyGetsTheCopyCaptionsAndTheFinancialDiscount
         ASSERT_GE(cn().Execute(QStringLiteral("ALTER TABLE Documento DROP COLUMN %1").arg(QString::fromLatin1(c))), 0) << cn().lastError().toStdString();
     ASSERT_GE(cn().Execute(QStringLiteral("INSERT INTO Documento (IdTipoDoc, TotDesc) VALUES (1, 2.5)")), 1) << cn().lastError().toStdString();
     ASSERT_FALSE(cn().TableExists(QStringLiteral("DescViaDoc")));
-    QString erro;
-    QStringList feito;
-    ASSERT_TRUE(base::CompletaEstruturaEmpresa(cn(), &erro, &feito)) << erro.toStdString();
+    const auto estrutura = base::CompletaEstruturaEmpresa(cn());
+    ASSERT_TRUE(kvtest::feito(estrutura));
+    const QStringList& feito = *estrutura;
     for (const char* c : {"TotDescFinDoc", "TotIvaFinDoc", "PDescFinDoc", "TotDescFinDocMd", "TotIvaFinDocMd"})
         EXPECT_TRUE(feito.contains(QStringLiteral("coluna Documento.") + QString::fromLatin1(c))) << c << feito.join(u'|').toStdString();
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COALESCE(TotDescFinDoc, -1) + COALESCE(PDescFinDoc, -1) FROM Documento")).toDouble(), 0.0);

@@ -5,6 +5,7 @@
 #include "base/BaseDadosEmpresa.h"
 #include "db/Connection.h"
 #include "db/SqliteFile.h"
+#include "support/Feito.h"
 #include "support/EmpresaFicheiro.h"
 #include "support/LeitorExterno.h"
 
@@ -37,7 +38,7 @@ TEST(FicheiroPartilhado, ChecksOfAHeldFileKeepTheConnectionsLocks)
     const quint64 wal = kvtest::inode(file + "-wal");
     ASSERT_NE(wal, 0u);
     EXPECT_TRUE(db::checkSqliteFile(file, false, &erro)) << erro.toStdString();
-    EXPECT_TRUE(base::VerificaBaseDadosEmpresa(cs, &erro)) << erro.toStdString();
+    EXPECT_TRUE(kvtest::feito(base::VerificaBaseDadosEmpresa(cs)));
     EXPECT_EQ(kvtest::sqliteExterno(file, "SELECT COUNT(*) FROM Produto", &erro), "1") << erro.toStdString();
     ASSERT_GE(cn.Execute("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('B', 'b')"), 0);
     EXPECT_EQ(kvtest::sqliteExterno(file, "SELECT COUNT(*) FROM Produto", &erro), "2") << erro.toStdString();

@@ -5,6 +5,7 @@
 #include "db/ConnectionString.h"
 #include "db/Recordset.h"
 #include "db/clsTesteOBDC.h"
+#include "support/Feito.h"
 #include "support/DbTest.h"
 #include "support/EstragaSQLite.h"
 #include "support/ServidorParado.h"
@@ -98,15 +99,17 @@ TEST(FicheiroSQLite, ForeignFilesAreRecognisedWithoutChange)
         t.start();
         db::clsTesteOBDC teste;
         const bool ligou = teste.Connect(cs).ok();
-        QString erro;
-        EXPECT_FALSE(base::VerificaBaseDadosEmpresa(cs, &erro)) << f.toStdString();
-        EXPECT_TRUE(erro.contains(f)) << erro.toStdString();
+        const platform::Resultado r = base::VerificaBaseDadosEmpresa(cs);
+        const QString erro = r.texto();
+        EXPECT_FALSE(r) << f.toStdString();
+        EXPECT_TRUE(erro.contains(f)) << r.paraRegisto().toStdString();
         if (f != alheia) {
             EXPECT_FALSE(ligou) << f.toStdString();
             db::Connection cn; // not even a read-write open touches it
             EXPECT_FALSE(cn.Open(cs));
             EXPECT_TRUE(cn.lastError().contains(f)) << cn.lastError().toStdString();
         } else {
+            EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
             EXPECT_TRUE(erro.contains("não é uma base de dados de empresa")) << erro.toStdString();
         }
         EXPECT_LT(t.elapsed(), 5000);
@@ -122,11 +125,11 @@ class BaseDadosEmpresaTest : public DbTest {};
 TEST_P(BaseDadosEmpresaTest, MissingCoreTableIsNamed)
 {
     createCompanyDatabase();
-    QString erro;
-    EXPECT_TRUE(base::VerificaBaseDadosEmpresa(connectionString(), &erro)) << erro.toStdString();
+    EXPECT_TRUE(kvtest::feito(base::VerificaBaseDadosEmpresa(connectionString())));
     exec("DROP TABLE Users");
-    EXPECT_FALSE(base::VerificaBaseDadosEmpresa(connectionString(), &erro));
-    EXPECT_TRUE(erro.contains("Users")) << erro.toStdString();
+    const platform::Resultado r = base::VerificaBaseDadosEmpresa(connectionString());
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(r.texto().contains("Users")) << r.paraRegisto().toStdString();
 }
 
 KV_ON_BOTH_ENGINES(BaseDadosEmpresaTest);
@@ -142,11 +145,11 @@ TEST(BaseDadosEmpresa, DamagedSQLiteFileFailsTheIntegrityCheck)
         QString erro;
         ASSERT_TRUE(base::CriarBaseDadosEmpresa(cn, true, &erro)) << erro.toStdString();
     }
-    ASSERT_TRUE(base::VerificaBaseDadosEmpresa("Provider=SQLite;Data Source=" + file));
+    ASSERT_TRUE(kvtest::feito(base::VerificaBaseDadosEmpresa("Provider=SQLite;Data Source=" + file)));
     kvtest::estragaPaginaSQLite(file, "Config");
-    QString erro;
-    EXPECT_FALSE(base::VerificaBaseDadosEmpresa("Provider=SQLite;Data Source=" + file, &erro));
-    EXPECT_TRUE(erro.contains("danificada") && erro.contains(file)) << erro.toStdString();
+    const platform::Resultado r = base::VerificaBaseDadosEmpresa("Provider=SQLite;Data Source=" + file);
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(r.texto().contains("danificada") && r.texto().contains(file)) << r.paraRegisto().toStdString();
 }
 
 // At the program's start the whole file is read only when that protects: a page damaged
@@ -167,23 +170,25 @@ TEST(BaseDadosEmpresa, StartChecksTheWholeFileAfterAnUncleanEndOnRequestAndWeekl
         ASSERT_TRUE(base::CriarBaseDadosEmpresa(cn, true, &erro)) << erro.toStdString();
     }
     const QDate hoje(2024, 5, 2);
-    QString erro, motivo;
+    QString erro;
     // The first start of the folder checks (no check recorded), then marks the run.
-    ASSERT_TRUE(base::VerificaBaseDadosArranque(cs, pasta, hoje, true, &erro, &motivo)) << erro.toStdString();
-    EXPECT_EQ(motivo, QStringLiteral("periódica"));
+    auto motivo = base::VerificaBaseDadosArranque(cs, pasta, hoje, true);
+    ASSERT_TRUE(kvtest::feito(motivo));
+    EXPECT_EQ(*motivo, QStringLiteral("periódica"));
     {
         base::UsoBaseDados uso(pasta);
         EXPECT_TRUE(QFile::exists(base::UsoBaseDados::Ficheiro(pasta)));
     }
     EXPECT_FALSE(QFile::exists(base::UsoBaseDados::Ficheiro(pasta))); // a clean end
     kvtest::estragaPaginaSQLite(file, "Produto");
-    EXPECT_TRUE(base::VerificaBaseDadosArranque(cs, pasta, hoje.addDays(6), true, &erro, &motivo)) << erro.toStdString();
-    EXPECT_TRUE(motivo.isEmpty()) << motivo.toStdString();
+    motivo = base::VerificaBaseDadosArranque(cs, pasta, hoje.addDays(6), true);
+    ASSERT_TRUE(kvtest::feito(motivo));
+    EXPECT_TRUE(motivo->isEmpty()) << motivo->toStdString();
 
     const auto falha = [&](const QDate& dia, bool primeira) {
-        erro.clear();
-        const bool ok = base::VerificaBaseDadosArranque(cs, pasta, dia, primeira, &erro, &motivo);
-        return !ok && erro.contains("danificada");
+        const auto r = base::VerificaBaseDadosArranque(cs, pasta, dia, primeira);
+        erro = r.resultado().paraRegisto();
+        return !r && r.resultado().texto().contains("danificada");
     };
     {
         QFile marca(base::UsoBaseDados::Ficheiro(pasta)); // what a killed run leaves
@@ -191,7 +196,7 @@ TEST(BaseDadosEmpresa, StartChecksTheWholeFileAfterAnUncleanEndOnRequestAndWeekl
     }
     EXPECT_TRUE(falha(hoje, true)) << erro.toStdString();
     // Another run of the folder still going: its mark says nothing.
-    EXPECT_TRUE(base::VerificaBaseDadosArranque(cs, pasta, hoje, false, &erro, &motivo)) << erro.toStdString();
+    EXPECT_TRUE(kvtest::feito(base::VerificaBaseDadosArranque(cs, pasta, hoje, false)));
     QFile::remove(base::UsoBaseDados::Ficheiro(pasta));
     {
         QFile pedido(QDir(pasta).filePath("verificar-base-dados"));

@@ -255,8 +255,7 @@ TEST_P(GuardaAssinaturaTest, TheOlderAnnulmentFunctionGivesWayAtTheOwnersStart)
     ASSERT_TRUE(db::faltasProteccaoAssinados(cn(), faltas));
     EXPECT_EQ(faltas, (QStringList{QStringLiteral("kv_assinado_anula(bigint,integer): antiga"), QStringLiteral("kv_assinado_anula: apagada")}));
     EXPECT_EQ(db::confereProteccaoAssinados(cn()), db::EstadoProteccao::Incompleta);
-    QString erro;
-    ASSERT_TRUE(base::CompletaEstruturaEmpresa(cnDono(), &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(base::CompletaEstruturaEmpresa(cnDono())));
     EXPECT_EQ(db::confereProteccaoAssinados(cn()), db::EstadoProteccao::Inteira);
     EXPECT_EQ(coluna(QStringLiteral("SELECT string_agg(oid::regprocedure::text || ' ' || has_function_privilege('public', oid, 'EXECUTE'), ',') FROM pg_proc "
                                     "WHERE proname = 'kv_assinado_anula' AND pronamespace = current_schema()::regnamespace")),

@@ -407,17 +407,17 @@ TEST_P(ProteccaoAssinadosTest, OnlyTheOwnerBringsTheStructureUpAndGivesTheRights
     for (const char* sql : {"UPDATE EstruturaBD SET Assinatura = 'anterior'", "DELETE FROM MarcaBaseDados", "INSERT INTO MarcaBaseDados (Marca) VALUES ('outra')"})
         EXPECT_LT(cn().Execute(QString::fromLatin1(sql)), 0) << sql;
     ASSERT_GE(cnDono().Execute(QStringLiteral("UPDATE EstruturaBD SET Assinatura = 'anterior'")), 0) << cnDono().lastError().toStdString();
-    QString erro;
-    EXPECT_FALSE(base::CompletaEstruturaEmpresa(cn(), &erro));
-    EXPECT_TRUE(erro.contains(QStringLiteral("tem de ser actualizada pelo seu dono"))) << erro.toStdString();
-    EXPECT_TRUE(erro.contains(QStringLiteral("kravelo --actualizar"))) << erro.toStdString();
+    const platform::Resultado soDono = base::CompletaEstruturaEmpresa(cn()).resultado();
+    EXPECT_EQ(soDono.tipo(), platform::Falha::Recusada) << soDono.paraRegisto().toStdString();
+    EXPECT_TRUE(soDono.texto().contains(QStringLiteral("tem de ser actualizada pelo seu dono"))) << soDono.paraRegisto().toStdString();
+    EXPECT_TRUE(soDono.texto().contains(QStringLiteral("kravelo --actualizar"))) << soDono.paraRegisto().toStdString();
     EXPECT_EQ(coluna(QStringLiteral("SELECT Assinatura FROM EstruturaBD")), QStringLiteral("anterior"));
-    ASSERT_TRUE(base::CompletaEstruturaEmpresa(cnDono(), &erro)) << erro.toStdString();
-    EXPECT_TRUE(base::CompletaEstruturaEmpresa(cn(), &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(base::CompletaEstruturaEmpresa(cnDono())));
+    EXPECT_TRUE(kvtest::feito(base::CompletaEstruturaEmpresa(cn())));
     // A right taken away by hand comes back with the owner's next start.
     exec(QStringLiteral("REVOKE SELECT ON Familia FROM %1").arg(db::papeisEmpresa(db::databaseName(cn().params())).venda));
     EXPECT_LT(cn().Execute(QStringLiteral("SELECT COUNT(*) FROM Familia")), 0);
-    ASSERT_TRUE(base::CompletaEstruturaEmpresa(cnDono(), &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(base::CompletaEstruturaEmpresa(cnDono())));
     EXPECT_GE(cn().Execute(QStringLiteral("SELECT COUNT(*) FROM Familia")), 0) << cn().lastError().toStdString();
 }
 
@@ -429,8 +429,7 @@ TEST_P(ProteccaoAssinadosTest, AnOlderCompanyGetsTheGuardAtItsNextStart)
     ASSERT_TRUE(db::removeProteccaoAssinados(cnDono()));
     ASSERT_GE(cnDono().Execute(QStringLiteral("UPDATE EstruturaBD SET Assinatura = 'anterior'")), 0) << cnDono().lastError().toStdString();
     exec(QStringLiteral("UPDATE Documento SET ObsDoc = 'sem guarda' WHERE IdDocumento = %1").arg(f.id));
-    QString erro;
-    ASSERT_TRUE(base::CompletaEstruturaEmpresa(cnDono(), &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(base::CompletaEstruturaEmpresa(cnDono())));
     EXPECT_LT(cn().Execute(QStringLiteral("UPDATE Documento SET ObsDoc = 'outra' WHERE IdDocumento = %1").arg(f.id)), 0);
     EXPECT_TRUE(db::recusaAssinado(cn().lastError())) << cn().lastError().toStdString();
     EXPECT_LT(cn().Execute(QStringLiteral("DELETE FROM LinhaDocumento WHERE IdDocumento = %1").arg(f.id)), 0);
@@ -468,10 +467,10 @@ TEST_P(ProteccaoAssinadosTest, NothingIsSignedWhileTheGuardIsNotWhole)
     }
     // A start of the sale point's own role does not put it back; the owner's does.
     if (engine() == db::Engine::PostgreSQL) {
-        ASSERT_TRUE(base::CompletaEstruturaEmpresa(cn(), &erro)) << erro.toStdString();
+        ASSERT_TRUE(kvtest::feito(base::CompletaEstruturaEmpresa(cn())));
         EXPECT_FALSE(escreve({ft, QDate(2024, 5, 3)}).ok);
     }
-    ASSERT_TRUE(base::CompletaEstruturaEmpresa(engine() == db::Engine::PostgreSQL ? cnDono() : cn(), &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(base::CompletaEstruturaEmpresa(engine() == db::Engine::PostgreSQL ? cnDono() : cn())));
     const Escrito depois = escreve({ft, QDate(2024, 5, 3)});
     EXPECT_TRUE(depois.ok) << depois.mensagem.toStdString();
 }

@@ -10,6 +10,7 @@
 #include "listings/Cls2004ListaParSql.h"
 #include "listings/cls2004ListaFazSQL.h"
 #include "posting/cls06Regra.h"
+#include "support/Feito.h"
 #include "support/TabelasTrabalho.h"
 #include "support/DbTest.h"
 #include "support/DocumentoAssinado.h"
@@ -232,7 +233,7 @@ TEST_P(MuroAssinadosTest, TheGuardHoldsAgainstWhatStandsBesideIt)
             << erro.toStdString();
         // The next start makes the guard anew with the index.
         EXPECT_NE(faltas(), QStringList());
-        ASSERT_TRUE(base::CompletaEstruturaEmpresa(cn(), &erro)) << erro.toStdString();
+        ASSERT_TRUE(kvtest::feito(base::CompletaEstruturaEmpresa(cn())));
         EXPECT_EQ(faltas(), QStringList());
         EXPECT_FALSE(kvtest::clienteExterno(cn(), QStringLiteral("INSERT OR REPLACE INTO Documento (IdTipoDoc, NumDocumento, TotDoc) VALUES (1, 1, 0)"), erro));
         EXPECT_TRUE(db::recusaAssinado(erro)) << erro.toStdString();
@@ -388,7 +389,7 @@ TEST_P(MuroAssinadosTest, EveryStartConfirmsTheWholeGuard)
             EXPECT_EQ(db::assinaturaSuspensa(cn()), mensagem);
         }
         // The start with the rights (the owner's, on PostgreSQL): put back, signing allowed again.
-        ASSERT_TRUE(base::CompletaEstruturaEmpresa(sqlite ? cn() : cnDono(), &erro)) << erro.toStdString();
+        ASSERT_TRUE(kvtest::feito(base::CompletaEstruturaEmpresa(sqlite ? cn() : cnDono())));
         EXPECT_EQ(faltas(), QStringList());
         EXPECT_EQ(db::assinaturaSuspensa(cn()), QString());
         EXPECT_TRUE(db::avisoProteccao(cn()).startsWith(QStringLiteral("Protecção dos documentos assinados reposta"))) << db::avisoProteccao(cn()).toStdString();
@@ -397,8 +398,7 @@ TEST_P(MuroAssinadosTest, EveryStartConfirmsTheWholeGuard)
         EXPECT_TRUE(db::recusaAssinado(cn().lastError())) << cn().lastError().toStdString();
     }
     // A whole guard: one start confirms it and says nothing.
-    QString erro;
-    ASSERT_TRUE(base::CompletaEstruturaEmpresa(cn(), &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(base::CompletaEstruturaEmpresa(cn())));
     EXPECT_EQ(db::avisoProteccao(cn()), QString());
 }
 
