@@ -51,9 +51,8 @@ int main(int argc, char** argv)
     if (a.size() >= 4 && a[1] == u"copia") {
         QElapsedTimer t;
         t.start();
-        QString erro;
-        if (!CopiaSeguranca::CopiaBaseDados(QStringLiteral("Provider=SQLite;Data Source=") + a[2], a[3], &erro)) {
-            std::fprintf(stderr, "%s\n", qPrintable(erro));
+        if (const platform::Resultado r = CopiaSeguranca::CopiaBaseDados(QStringLiteral("Provider=SQLite;Data Source=") + a[2], a[3]); !r) {
+            std::fprintf(stderr, "%s\n", qPrintable(r.paraRegisto()));
             return 1;
         }
         std::printf("%.3f\n", double(t.nsecsElapsed()) / 1e9);

@@ -154,7 +154,8 @@ bool mede(bool pg, const QString& pasta, int documentos, int voltas)
     if (!pg) cn.Execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     cn.Close();
     const QString bak = QDir(pasta).filePath(QStringLiteral("restauro_%1.bak").arg(QLatin1String(motor)));
-    if (!CopiaSeguranca::CopiaBaseDados(origem.cs, bak, &erro)) return std::fprintf(stderr, "%s\n", qPrintable(erro)), false;
+    if (const platform::Resultado r = CopiaSeguranca::CopiaBaseDados(origem.cs, bak); !r)
+        return std::fprintf(stderr, "%s\n", qPrintable(r.paraRegisto())), false;
     std::printf("%s: %d documents, %lld rows made and backed up in %.1f s, the backup %.1f MB\n", motor, documentos, 7LL * documentos,
                 double(t.elapsed()) / 1000, double(QFileInfo(bak).size()) / 1e6);
     std::fflush(stdout);

@@ -361,9 +361,8 @@ int fazerCopia(const QString& folder, const QString& destino, const QString& fic
             desde.restart();
         }
     };
-    QString erro;
-    if (!CopiaSeguranca::CopiaBaseDados(p, ficheiro, &erro, vaiDizendo, aviso)) {
-        mainEscreve(stderr, QStringLiteral("Não foi possível criar a cópia de segurança: %1").arg(db::maskPassword(erro)));
+    if (const platform::Resultado r = CopiaSeguranca::CopiaBaseDados(p, ficheiro, vaiDizendo, aviso); !r) {
+        mainEscreve(stderr, QStringLiteral("Não foi possível criar a cópia de segurança: %1").arg(db::maskPassword(r.paraRegisto())));
         return ErroCopia;
     }
     // The start-up reminder reads the program's record of backups, as after the screen's.

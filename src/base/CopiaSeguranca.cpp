@@ -12,6 +12,7 @@
 #include "db/RotinasEstrutura.h"
 #include "db/FicheirosVivos.h"
 #include "db/SqliteFile.h"
+#include "db/TipoFalha.h"
 #include "base/BaseDadosEmpresa.h"
 #include "base/ExecutaEEspera.h"
 #include "base/RestauroDados.h"
@@ -121,9 +122,9 @@ QString FerramentaPostgres(const QString& nome)
     return {};
 }
 
-bool CopiaBaseDados(const QString& connectionString, const QString& destino, QString* erro)
+platform::Resultado CopiaBaseDados(const QString& connectionString, const QString& destino)
 {
-    return CopiaBaseDados(db::parseConnectionString(connectionString), destino, erro);
+    return CopiaBaseDados(db::parseConnectionString(connectionString), destino);
 }
 
 QString TextoProgressoCopia(const ProgressoCopia& p)
@@ -198,24 +199,26 @@ private:
     QByteArray resto_;
 };
 
-// The backup into its temporary file; nothing under the final name.
-bool escreveCopia(const db::ConnectionParams& p, const QString& temp, QString* erro, const std::function<bool()>& cancelar,
-                  const AvisoCopia& aviso)
+// The backup into its temporary file; nothing under the final name. Done, or the kind of the
+// failure with *erro in the engine's or the tool's words.
+platform::Falha escreveCopia(const db::ConnectionParams& p, const QString& temp, QString* erro, const std::function<bool()>& cancelar,
+                             const AvisoCopia& aviso)
 {
+    using platform::Falha;
     if (p.engine == db::Engine::SQLite) {
         // Opening a file that is not there would make an empty database of it.
         if (!QFileInfo(p.file).isFile()) {
             *erro = QStringLiteral("%1 não existe").arg(p.file);
-            return false;
+            return Falha::Recusada;
         }
         if (p.file.contains(u';')) {
             *erro = QStringLiteral("Nome de ficheiro inválido: %1").arg(p.file);
-            return false;
+            return Falha::Recusada;
         }
         db::Connection cn;
         if (!cn.Open(QStringLiteral("Provider=SQLite;Data Source=") + p.file)) {
             *erro = cn.lastError();
-            return false;
+            return cn.ultimaFalha().tipo();
         }
         // The engine's page copy (as the sqlite3 shell's backup), not a rebuild of every table
         // and index: the copy is a snapshot of one read, synced before it is checked.
@@ -227,7 +230,7 @@ bool escreveCopia(const db::ConnectionParams& p, const QString& temp, QString* e
                 feito.totalPaginas = total;
                 aviso(feito);
             };
-        return db::copiaSqlite(cn.sqliteHandle(), p.file, temp, erro, paginas);
+        return db::copiaSqlite(cn.sqliteHandle(), p.file, temp, erro, paginas) ? Falha::Nenhuma : Falha::Motor;
     }
     if (p.engine == db::Engine::PostgreSQL) {
         // The operators' password hashes are for the backup's own login of the run to read.
@@ -246,7 +249,7 @@ bool escreveCopia(const db::ConnectionParams& p, const QString& temp, QString* e
                                    "servidor não lê as senhas dos operadores). No servidor, corra: kravelo --copia «ficheiro da cópia» "
                                    "--posto «pasta do posto» --dono «ficheiro com a ligação do dono»")
                         .arg(p.database, p.user);
-            return false;
+            return Falha::Recusada;
         }
         // Large objects are none of the company's (any login can make one, and none but its
         // maker reads it): left out, and said.
@@ -276,14 +279,15 @@ bool escreveCopia(const db::ConnectionParams& p, const QString& temp, QString* e
                 feito.totalTabelas = feito.tabelas;
                 aviso(feito);
             }
-            return true;
+            return Falha::Nenhuma;
         }
+        if (cancelar && cancelar()) return Falha::Cancelada;
         if (aviso) *erro = LinhasPgDump::semPassos(*erro);
         if (erro->contains(QLatin1String("No space left on device"))) *erro = QStringLiteral("Disco cheio: ") + *erro;
-        return false;
+        return Falha::Motor;
     }
     *erro = QStringLiteral("Motor de base de dados desconhecido");
-    return false;
+    return Falha::Recusada;
 }
 
 void removeTemporario(const QString& temp)
@@ -293,57 +297,52 @@ void removeTemporario(const QString& temp)
 
 } // namespace
 
-bool VerificaCopia(const QString& ficheiro, db::Engine motor, QString* erro)
+platform::Resultado VerificaCopia(const QString& ficheiro, db::Engine motor)
 {
-    QString local;
-    if (!erro) erro = &local;
+    using platform::Resultado;
     if (motor == db::Engine::SQLite) {
         // Only the journal files this check made go: another's would be in use.
         const bool havia = db::sqliteEmUso(ficheiro);
-        bool ok = false;
+        Resultado r;
         {
             db::Connection cn;
             cn.ReadOnly = true;
             if (!cn.Open(QStringLiteral("Provider=SQLite;Data Source=") + ficheiro)) {
-                *erro = cn.lastError();
+                r = cn.ultimaFalha();
             } else {
-                const QString r = cn.Scalar(QStringLiteral("PRAGMA quick_check")).toString();
-                ok = r == u"ok";
-                if (!ok) *erro = r.isEmpty() ? cn.lastError() : r;
+                const QString verificacao = cn.Scalar(QStringLiteral("PRAGMA quick_check")).toString();
+                // What the check found in the file is told as it is.
+                if (verificacao.isEmpty()) r = cn.ultimaFalha();
+                else if (verificacao != u"ok") r = Resultado::falha(platform::Falha::Motor, verificacao);
             }
         }
         if (!havia) {
             QFile::remove(ficheiro + QStringLiteral("-wal"));
             QFile::remove(ficheiro + QStringLiteral("-shm"));
         }
-        return ok;
+        return r;
     }
     if (motor == db::Engine::PostgreSQL) {
         // The archive's table of contents reads whole.
-        if (!correPostgres(QStringLiteral("pg_restore"), {}, {QStringLiteral("--list"), ficheiro}, erro,
+        QString erro;
+        if (!correPostgres(QStringLiteral("pg_restore"), {}, {QStringLiteral("--list"), ficheiro}, &erro,
                            DV2004RotinasBase::TipoFerramenta::ListaCopia))
-            return false;
-        return true;
+            return platform::falhaDaMensagem(platform::Falha::Motor, erro);
+        return Resultado::feito();
     }
-    *erro = QStringLiteral("Motor de base de dados desconhecido");
-    return false;
+    return Resultado::recusada(QStringLiteral("Motor de base de dados desconhecido"));
 }
 
-bool CopiaBaseDados(const db::ConnectionParams& p, const QString& destino, QString* erro, const std::function<bool()>& cancelar,
-                    const AvisoCopia& aviso)
+platform::Resultado CopiaBaseDados(const db::ConnectionParams& p, const QString& destino, const std::function<bool()>& cancelar,
+                                   const AvisoCopia& aviso)
 {
-    QString local;
-    if (!erro) erro = &local;
+    using platform::Falha;
+    using platform::Resultado;
     const QFileInfo fi(destino);
     const QString pasta = fi.absolutePath();
-    if (!QDir().mkpath(pasta) || !QFileInfo(pasta).isDir()) {
-        *erro = QStringLiteral("Não foi possível criar a pasta %1").arg(pasta);
-        return false;
-    }
-    if (fi.isDir()) {
-        *erro = QStringLiteral("%1 é uma pasta").arg(destino);
-        return false;
-    }
+    if (!QDir().mkpath(pasta) || !QFileInfo(pasta).isDir())
+        return Resultado::falha(Falha::Motor, QStringLiteral("Não foi possível criar a pasta %1").arg(pasta));
+    if (fi.isDir()) return Resultado::recusada(QStringLiteral("%1 é uma pasta").arg(destino));
     // Written under a temporary name beside the final one, checked by opening it, and only
     // then put in place (a rename within the folder): a failure leaves the earlier backup.
     const QString final_ = fi.absoluteFilePath();
@@ -351,43 +350,45 @@ bool CopiaBaseDados(const db::ConnectionParams& p, const QString& destino, QStri
     removeTemporario(temp);
     {
         QFile teste(temp);
-        if (!teste.open(QIODevice::WriteOnly)) {
-            *erro = platform::mensagemSistema(errno, QStringLiteral("a cópia de segurança não se pode escrever em %1").arg(pasta));
-            return false;
-        }
+        if (!teste.open(QIODevice::WriteOnly))
+            return platform::falhaDaMensagem(Falha::Motor,
+                                             platform::mensagemSistema(errno, QStringLiteral("a cópia de segurança não se pode escrever em %1").arg(pasta)));
         teste.close();
         teste.remove();
     }
-    const auto falha = [&](const QString& texto) {
+    const auto falha = [&](const Resultado& r) {
         removeTemporario(temp);
-        *erro = texto;
-        return false;
+        return r;
     };
-    // What the operator can do about it first (a full disk...), the engine's or pg_dump's text after it.
-    if (!escreveCopia(p, temp, erro, cancelar, aviso))
-        return falha(platform::mensagemFalha(platform::causaTexto(*erro),
-                                             QStringLiteral("a cópia de segurança %1 não foi feita e a anterior ficou intacta").arg(final_), *erro));
-    QString motivo;
-    if (!VerificaCopia(temp, p.engine, &motivo)) return falha(QStringLiteral("A cópia %1 não abre: %2").arg(final_, motivo));
+    // What the operator can do about it first (a full disk...), the engine's or pg_dump's text after it;
+    // a refusal or a cancel is in the program's own words, all of it the operator's.
+    QString erro;
+    if (const Falha tipo = escreveCopia(p, temp, &erro, cancelar, aviso); tipo != Falha::Nenhuma) {
+        const QString texto = platform::mensagemFalha(platform::causaTexto(erro),
+                                                      QStringLiteral("a cópia de segurança %1 não foi feita e a anterior ficou intacta").arg(final_), erro);
+        return falha(tipo == Falha::Motor ? platform::falhaDaMensagem(tipo, texto) : Resultado::falha(tipo, texto));
+    }
+    if (const Resultado r = VerificaCopia(temp, p.engine); !r) return falha(db::falhaDe(r, QStringLiteral("A cópia %1 não abre: ").arg(final_)));
     // Sealed as checked, the seal put in place right after the backup: until then the earlier
     // backup's seal fails on the new one, never confirms it.
     const QString selo = SeloCopia::Caminho(temp);
-    if (!SeloCopia::Sela(p, temp, selo, &motivo)) {
+    if (QString motivo; !SeloCopia::Sela(p, temp, selo, &motivo)) {
         QFile::remove(selo);
-        return falha(motivo);
+        return falha(platform::falhaDaMensagem(Falha::Motor, motivo));
     }
     if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(final_).constData()) != 0) {
         QFile::remove(selo);
-        return falha(platform::mensagemSistema(errno, QStringLiteral("não foi possível substituir %1").arg(final_)));
+        return falha(platform::falhaDaMensagem(Falha::Motor, platform::mensagemSistema(errno, QStringLiteral("não foi possível substituir %1").arg(final_))));
     }
     if (std::rename(QFile::encodeName(selo).constData(), QFile::encodeName(SeloCopia::Caminho(final_)).constData()) != 0) {
-        *erro = platform::mensagemSistema(errno, QStringLiteral("a cópia %1 foi feita mas o seu selo não foi escrito; a cópia não será reposta sem ele")
-                                                     .arg(final_));
+        const Resultado r = platform::falhaDaMensagem(
+            Falha::Motor, platform::mensagemSistema(errno, QStringLiteral("a cópia %1 foi feita mas o seu selo não foi escrito; a cópia não será reposta sem ele")
+                                                               .arg(final_)));
         QFile::remove(selo);
         QFile::remove(SeloCopia::Caminho(final_));
-        return false;
+        return r;
     }
-    return true;
+    return Resultado::feito();
 }
 
 bool BaseDadosNomeada(const db::ConnectionParams& principal, const QString& nome, db::ConnectionParams& out,

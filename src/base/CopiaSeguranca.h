@@ -15,7 +15,8 @@
 //   program runs, synced before it is checked).
 //   PostgreSQL: pg_dump in its custom format; the password goes to the child process in
 //   PGPASSWORD, never on its command line.
-// Nothing here shows anything; failures come back as false and a text.
+// Nothing here shows anything; the backup and its check answer a platform::Resultado, the
+// rest false and a text.
 namespace CopiaSeguranca {
 
 // How far a backup went. PostgreSQL: the tables whose rows pg_dump has written, of the
@@ -33,14 +34,16 @@ QString TextoProgressoCopia(const ProgressoCopia& p);
 // Backs the database of the connection string up into destino. The backup is written under a
 // temporary name in the same folder, checked by opening it (VerificaCopia), sealed with the
 // company's secret (SeloCopia: the seal beside it) and only then renamed over destino; on any failure (folder not writable, disk full, the check, a cancel)
-// the temporary file is removed, an earlier destino stays as it was, and *erro says why.
+// the temporary file is removed, an earlier destino stays as it was, and the failure says why
+// (refused: a destination or a login that cannot make it; cancelled; else the engine's, the
+// disk's or pg_dump's, their words apart).
 // cancelar, when set, is asked while pg_dump runs; aviso, when set, told as the backup goes.
-bool CopiaBaseDados(const QString& connectionString, const QString& destino, QString* erro);
-bool CopiaBaseDados(const db::ConnectionParams& p, const QString& destino, QString* erro,
-                    const std::function<bool()>& cancelar = {}, const AvisoCopia& aviso = {});
+platform::Resultado CopiaBaseDados(const QString& connectionString, const QString& destino);
+platform::Resultado CopiaBaseDados(const db::ConnectionParams& p, const QString& destino, const std::function<bool()>& cancelar = {},
+                                   const AvisoCopia& aviso = {});
 // A backup file opens as a database of that engine: SQLite's quick check answers "ok";
 // PostgreSQL's archive lists whole (pg_restore --list).
-bool VerificaCopia(const QString& ficheiro, db::Engine motor, QString* erro);
+platform::Resultado VerificaCopia(const QString& ficheiro, db::Engine motor);
 
 // The database a backup job names, on the server of the main connection: PostgreSQL the
 // database of that name; SQLite the file of that name in the main database file's folder (with

@@ -251,8 +251,11 @@ bool TrabalhoCopia::ExecutarBackups()
         QString erro;
         const QString destino = prefixo_ + nome + QStringLiteral(".BAK");
         if (Cancelar && Cancelar()) return falha(nome + QStringLiteral(": Cancelado pelo utilizador"));
-        if (!CopiaSeguranca::BaseDadosNomeada(principal, nome, alvo, &erro)
-            || !CopiaSeguranca::CopiaBaseDados(alvo, destino, &erro, Cancelar, OnProgresso)) {
+        if (CopiaSeguranca::BaseDadosNomeada(principal, nome, alvo, &erro)) {
+            // The job's panel is its log: the engine's or pg_dump's words with the text.
+            if (const platform::Resultado r = CopiaSeguranca::CopiaBaseDados(alvo, destino, Cancelar, OnProgresso); !r) erro = r.paraRegisto();
+        }
+        if (!erro.isEmpty()) {
             if (!erro.contains(nome)) erro = nome + QStringLiteral(": ") + erro;
             return falha(erro);
         }

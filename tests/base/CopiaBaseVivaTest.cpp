@@ -6,6 +6,7 @@
 #include "base/CopiaSeguranca.h"
 #include "base/TrabalhoCopia.h"
 #include "db/Connection.h"
+#include "support/Feito.h"
 #include "support/EmpresaFicheiro.h"
 #include "support/LeitorExterno.h"
 
@@ -120,11 +121,10 @@ TEST(CopiaBaseViva, TheBackupOfACompanyInUseHoldsWhatOnlyItsJournalHolds)
     const QString soEmpresa = dir.filePath("so-a-empresa.db");
     ASSERT_TRUE(QFile::copy(f, soEmpresa));
     ASSERT_EQ(kvtest::sqliteExterno(soEmpresa, "SELECT count(*) FROM Produto WHERE RefProduto = 'V1'"), "0") << "only in the journal";
-    QString erro;
-    const bool feita = CopiaSeguranca::CopiaBaseDados(cs, destino, &erro);
+    const platform::Resultado feita = CopiaSeguranca::CopiaBaseDados(cs, destino);
     sqlite3_exec(leitor, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(leitor);
-    ASSERT_TRUE(feita) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(feita));
     for (const char* s : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(QFile::exists(destino + s)) << s;
     EXPECT_EQ(kvtest::sqliteExterno(destino, "PRAGMA quick_check"), "ok");
     const QString so = dir.filePath("so-o-ficheiro.db");

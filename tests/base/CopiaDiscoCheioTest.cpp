@@ -21,16 +21,18 @@ TEST_P(CopiaDiscoCheioTest, BackupOnAFullDiskSaysDiscoCheioAndKeepsTheEarlierOne
     // With its progress told too (pg_dump --verbose): the failure says pg_dump's error, not its steps.
     for (const bool comProgresso : {false, true}) {
         SCOPED_TRACE(comProgresso ? "with progress" : "without progress");
-        QString erro;
         QStringList ditos;
         const CopiaSeguranca::AvisoCopia aviso = [&](const CopiaSeguranca::ProgressoCopia& p) { ditos << CopiaSeguranca::TextoProgressoCopia(p); };
         // On PostgreSQL the backup is the owner's (no sale point's login copies the operators' passwords).
-        EXPECT_FALSE(CopiaSeguranca::CopiaBaseDados(db::parseConnectionString(connectionStringDono()), bak, &erro, {},
-                                                    comProgresso ? aviso : CopiaSeguranca::AvisoCopia()));
-        EXPECT_TRUE(erro.startsWith(QStringLiteral("Disco cheio: a cópia de segurança %1 não foi feita e a anterior ficou intacta; liberte espaço no disco e repita. [")
-                                        .arg(bak)))
+        const platform::Resultado r = CopiaSeguranca::CopiaBaseDados(db::parseConnectionString(connectionStringDono()), bak, {},
+                                                                     comProgresso ? aviso : CopiaSeguranca::AvisoCopia());
+        const QString erro = r.paraRegisto();
+        EXPECT_EQ(r.tipo(), platform::Falha::Motor) << erro.toStdString();
+        // The operator reads what to do; the engine's or pg_dump's words are the technician's.
+        EXPECT_EQ(r.texto(), QStringLiteral("Disco cheio: a cópia de segurança %1 não foi feita e a anterior ficou intacta; liberte espaço no disco e repita.")
+                                 .arg(bak))
             << erro.toStdString();
-        EXPECT_TRUE(erro.contains(engine() == db::Engine::SQLite ? QStringLiteral("database or disk is full") : QStringLiteral("No space left on device")))
+        EXPECT_TRUE(r.textoMotor().contains(engine() == db::Engine::SQLite ? QStringLiteral("database or disk is full") : QStringLiteral("No space left on device")))
             << erro.toStdString();
         EXPECT_FALSE(erro.contains(QStringLiteral("dumping contents"))) << erro.toStdString();
         EXPECT_EQ(!ditos.isEmpty(), comProgresso);

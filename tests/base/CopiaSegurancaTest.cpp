@@ -3,6 +3,7 @@
 #include "base/ValoresPrograma.h"
 #include "platform/TextFile.h"
 #include "db/Recordset.h"
+#include "support/Feito.h"
 #include "support/DbTest.h"
 #include "support/DiscoCheio.h"
 
@@ -73,8 +74,8 @@ TEST_P(BackupTest, DemoCompanyBackupZipsAndRestoresToAnIdenticalCopy)
     QTemporaryDir dir;
     const QString bak = dir.filePath("empresa.bak"), zip = dir.filePath("copia.zip");
     QString erro;
-    ASSERT_TRUE(CopiaBaseDados(connectionString(), bak, &erro)) << erro.toStdString();
-    ASSERT_TRUE(CopiaBaseDados(connectionString(), bak, &erro)) << "a second run replaces the file: " << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(CopiaBaseDados(connectionString(), bak)));
+    ASSERT_TRUE(kvtest::feito(CopiaBaseDados(connectionString(), bak))) << "a second run replaces the file";
     QStringList reportados;
     ASSERT_EQ(CompactaFicheiros(zip, {bak}, [&](const QString& f, qint64, qint64, double, double total, bool completo) {
                   if (completo) reportados << QFileInfo(f).fileName() + QString::number(total);
@@ -116,8 +117,10 @@ TEST_P(BackupTest, FailuresComeBackAsTexts)
     if (engine() == db::Engine::SQLite) cs = "Provider=SQLite;Data Source=/nonexistent/dir/x.db";
     else cs.replace(QRegularExpression("DATABASE=[^;]*", QRegularExpression::CaseInsensitiveOption), "DATABASE=kv_nao_existe");
     QTemporaryDir dir;
-    EXPECT_FALSE(CopiaBaseDados(cs, dir.filePath("x.bak"), &erro));
-    EXPECT_FALSE(erro.isEmpty());
+    const platform::Resultado r = CopiaBaseDados(cs, dir.filePath("x.bak"));
+    erro = r.paraRegisto();
+    EXPECT_FALSE(r);
+    EXPECT_FALSE(r.texto().isEmpty());
     EXPECT_FALSE(erro.contains(db::parseConnectionString(connectionString()).password.isEmpty()
                                    ? QStringLiteral("\x01")
                                    : db::parseConnectionString(connectionString()).password));

@@ -4,6 +4,7 @@
 // series' highest number, in the same unit that puts the backup in.
 #include "base/CopiaSeguranca.h"
 #include "db/ConnectionString.h"
+#include "support/Feito.h"
 #include "support/DbTest.h"
 #include "support/DocumentoAssinado.h"
 
@@ -37,8 +38,7 @@ protected:
     QString copia()
     {
         const QString f = dir_.filePath("copia.bak");
-        QString erro;
-        EXPECT_TRUE(CopiaBaseDados(connectionString(), f, &erro)) << erro.toStdString();
+        EXPECT_TRUE(kvtest::feito(CopiaBaseDados(connectionString(), f)));
         return f;
     }
     QString estado()

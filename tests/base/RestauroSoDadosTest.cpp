@@ -8,6 +8,7 @@
 #include "base/CopiaSeguranca.h"
 #include "db/ConnectionString.h"
 #include "db/DocumentosAssinados.h"
+#include "support/Feito.h"
 #include "support/DbTest.h"
 #include "support/DocumentoAssinado.h"
 
@@ -36,8 +37,7 @@ protected:
     QString copia(const QString& nome)
     {
         const QString f = dir_.filePath(nome);
-        QString erro;
-        EXPECT_TRUE(CopiaBaseDados(connectionStringDono(), f, &erro)) << erro.toStdString();
+        EXPECT_TRUE(kvtest::feito(CopiaBaseDados(connectionStringDono(), f)));
         return f;
     }
     // What a hostile hand makes of the database with the engine's own tool, rights included

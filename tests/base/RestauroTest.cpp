@@ -6,6 +6,7 @@
 #include "base/CopiaSeguranca.h"
 #include "db/SqliteFile.h"
 #include "db/Recordset.h"
+#include "support/Feito.h"
 #include "support/DbTest.h"
 #include "support/DiscoCheio.h"
 #include "support/EmpresaFicheiro.h"
@@ -38,7 +39,7 @@ protected:
         createCompanyDatabase();
         exec("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('ANTES', 'na cópia')");
         QString erro;
-        ASSERT_TRUE(CopiaBaseDados(connectionString(), copiaBoa(), &erro)) << erro.toStdString();
+        ASSERT_TRUE(kvtest::feito(CopiaBaseDados(connectionString(), copiaBoa())));
         exec("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('VIVO', 'só na base')");
         // The program's second connection (the login's), open through everything.
         ASSERT_TRUE(outra_.Open(connectionString())) << outra_.lastError().toStdString();
@@ -249,7 +250,7 @@ TEST_P(RestauroTest, AnotherCompanysBackupIsRefusedNamingBothCompanies)
         const QString bak = dir_.filePath(nome);
         exec("DELETE FROM MarcaBaseDados");
         exec("UPDATE Config SET NumCtrEmpresa = '" + nif + "' WHERE Id = 2");
-        EXPECT_TRUE(CopiaBaseDados(connectionString(), bak, &erro)) << erro.toStdString();
+        EXPECT_TRUE(kvtest::feito(CopiaBaseDados(connectionString(), bak)));
         exec("UPDATE Config SET NumCtrEmpresa = '501234560' WHERE Id = 2");
         exec("INSERT INTO MarcaBaseDados (Marca) VALUES ('" + marca + "')");
         return bak;
@@ -265,9 +266,9 @@ TEST_P(RestauroTest, AnotherCompanysBackupIsRefusedNamingBothCompanies)
         db::Connection c;
         ASSERT_TRUE(c.Open(outra->connectionStringDono())) << c.lastError().toStdString();
         ASSERT_TRUE(base::CriarBaseDadosEmpresa(c, true, &erro)) << erro.toStdString();
-        ASSERT_TRUE(CopiaBaseDados(outra->connectionStringDono(), demo, &erro)) << erro.toStdString();
+        ASSERT_TRUE(kvtest::feito(CopiaBaseDados(outra->connectionStringDono(), demo)));
         ASSERT_GE(c.Execute("UPDATE Config SET NomeEmpresa = 'Loja do Porto, Lda.', NumCtrEmpresa = '501234560' WHERE Id = 2"), 1);
-        ASSERT_TRUE(CopiaBaseDados(outra->connectionStringDono(), homonima, &erro)) << erro.toStdString();
+        ASSERT_TRUE(kvtest::feito(CopiaBaseDados(outra->connectionStringDono(), homonima)));
     }
     const QString esta = "Loja do Porto, Lda. (NIF 501234560)";
     const struct {
@@ -327,7 +328,7 @@ TEST(Restauro, FullDiskLeavesTheLiveDatabase)
     if (HasFatalFailure()) return;
     const QString bak = dir.filePath("boa.bak");
     QString erro;
-    ASSERT_TRUE(CopiaBaseDados("Provider=SQLite;Data Source=" + origem, bak, &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(CopiaBaseDados("Provider=SQLite;Data Source=" + origem, bak)));
     const qint64 tamanho = QFileInfo(bak).size();
     kvtest::DiscoCheio disco(int((tamanho * 3 / 2 + 256 * 1024) / 1024));
     ASSERT_TRUE(disco.ok()) << disco.porque();

@@ -8,6 +8,7 @@
 #include "config/RepoeCopia.h"
 #include "db/DocumentosAssinados.h"
 #include "db/Recordset.h"
+#include "support/Feito.h"
 #include "support/DbTest.h"
 
 #include <QCryptographicHash>
@@ -100,7 +101,7 @@ TEST_P(RestauroGrandeTest, ACompanyPast64MBComesBackWholeWithItsProgressAndACanc
     QTemporaryDir dir;
     const QString bak = dir.filePath("loja.bak");
     QString erro;
-    ASSERT_TRUE(CopiaSeguranca::CopiaBaseDados(connectionString(), bak, &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(CopiaSeguranca::CopiaBaseDados(connectionString(), bak)));
 
     QString motivo;
     auto alvo = kvtest::TempDatabase::create(engine(), &motivo);

@@ -1,3 +1,4 @@
+#include "support/Feito.h"
 #include "support/DbTest.h"
 #include "db/ConnectionString.h"
 #include "db/Direitos.h"
@@ -210,9 +211,10 @@ TEST_P(DireitosEmpresa, NoLoginButTheOwnerLeavesAnythingBehind)
     // The others': a backup meanwhile leaves them out (the owner's: the sale point's login
     // copies no operator's password); the owner's start removes them.
     const QString destino = folder() + "/copia.backup";
-    EXPECT_FALSE(CopiaSeguranca::CopiaBaseDados(como(csA, venda, venda), destino, &erro));
-    EXPECT_TRUE(erro.contains("faz-se com a ligação do dono")) << erro.toStdString();
-    EXPECT_TRUE(CopiaSeguranca::CopiaBaseDados(csA, destino, &erro)) << erro.toStdString();
+    const platform::Resultado soDono = CopiaSeguranca::CopiaBaseDados(como(csA, venda, venda), destino);
+    EXPECT_EQ(soDono.tipo(), platform::Falha::Recusada) << soDono.paraRegisto().toStdString();
+    EXPECT_TRUE(soDono.texto().contains("faz-se com a ligação do dono")) << soDono.paraRegisto().toStdString();
+    EXPECT_TRUE(kvtest::feito(CopiaSeguranca::CopiaBaseDados(csA, destino)));
     EXPECT_TRUE(QFileInfo(destino).size() > 0);
     ASSERT_TRUE(db::aplicaDireitos(cnDono(), &erro)) << erro.toStdString();
     EXPECT_EQ(cnDono().Scalar("SELECT count(*) FROM pg_largeobject_metadata").toInt(), 0);

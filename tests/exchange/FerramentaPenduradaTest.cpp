@@ -95,15 +95,9 @@ TEST_F(FerramentaPenduradaTest, EachKindStopsAtItsLimitWithWhatItStarted)
              return s.Escreve("\x1b@talao\n") ? QString() : s.erro();
          }},
         {"pg_dump", TipoFerramenta::CopiaBaseDados,
-         [&] {
-             QString erro;
-             return CopiaSeguranca::CopiaBaseDados(servidor, pasta_.filePath("nova.bak"), &erro) ? QString() : erro;
-         }},
+         [&] { return CopiaSeguranca::CopiaBaseDados(servidor, pasta_.filePath("nova.bak")).paraRegisto(); }},
         {"pg_restore", TipoFerramenta::ListaCopia,
-         [&] {
-             QString erro;
-             return CopiaSeguranca::VerificaCopia(copia, db::Engine::PostgreSQL, &erro) ? QString() : erro;
-         }},
+         [&] { return CopiaSeguranca::VerificaCopia(copia, db::Engine::PostgreSQL).paraRegisto(); }},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.ferramenta);

@@ -592,13 +592,13 @@ bool frmConfEmpresa::CopiaAgora()
     const base::RespostaFicheiro r = base::servicos().escolheFicheiro(p);
     if (!r.escolhido || r.caminho.trimmed().isEmpty()) return false;
     ocupado(QStringLiteral("A criar a cópia de segurança em %1...").arg(r.caminho));
-    QString erro;
     // The tables (PostgreSQL) or pages (SQLite) done, of how many, as the backup goes.
     const auto progresso = [this](const CopiaSeguranca::ProgressoCopia& f) {
         lblEstado->setText(CopiaSeguranca::TextoProgressoCopia(f));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
-    const bool ok = CopiaSeguranca::CopiaBaseDados(db::parseConnectionString(ligacao), r.caminho, &erro, {}, progresso);
+    const platform::Resultado feita = CopiaSeguranca::CopiaBaseDados(db::parseConnectionString(ligacao), r.caminho, {}, progresso);
+    const bool ok = feita.ok();
     if (ok) {
         // The start-up reminder reads the program's record of backups.
         db::Connection cn;
@@ -608,7 +608,8 @@ bool frmConfEmpresa::CopiaAgora()
                                    QStringLiteral("Disk"), QFileInfo(r.caminho).absoluteFilePath(), users::userFact().CODIGO);
     }
     Resposta = ok ? QStringLiteral("Cópia de segurança criada: %1").arg(r.caminho)
-                  : QStringLiteral("Não foi possível criar a cópia de segurança: ") + erro;
+                  : QStringLiteral("Não foi possível criar a cópia de segurança: ") + feita.texto();
+    if (!ok) qWarning("%s", qPrintable(feita.paraRegisto()));
     livre(Resposta);
     aviso(Resposta, ok ? 64 : 48, QStringLiteral("Cópia de segurança"));
     return ok;

@@ -8,6 +8,7 @@
 #include "db/Recordset.h"
 #include "exchange/nif/ClsNIFpt.h"
 #include "exchange/ServidorSMTP.h"
+#include "support/Feito.h"
 #include "support/DbTest.h"
 #include "support/Falhas.h"
 #include "support/RecordingDialogs.h"
@@ -263,7 +264,7 @@ TEST_P(ConfEmpresa, BackupNowAndRestoreAChosenBackup)
         EXPECT_TRUE(f.Resposta.contains("faz-se com a ligação do dono") && f.Resposta.contains("kravelo --copia")) << f.Resposta.toStdString();
         EXPECT_FALSE(QFile::exists(escolhido));
         QString erro;
-        ASSERT_TRUE(CopiaSeguranca::CopiaBaseDados(connectionStringDono(), escolhido, &erro)) << erro.toStdString();
+        ASSERT_TRUE(kvtest::feito(CopiaSeguranca::CopiaBaseDados(connectionStringDono(), escolhido)));
     } else {
         ASSERT_TRUE(f.CopiaAgora()) << f.Resposta.toStdString();
         ASSERT_TRUE(QFile::exists(escolhido));
