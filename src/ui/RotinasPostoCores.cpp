@@ -77,7 +77,7 @@ void ConfiguraBotoesLista(QWidget* form, const QLabel* label)
     if (!form) return;
     widgets::ClsCfgBT estilo; // one style object for every button; its result is not looked at
     for (widgets::BtnEnh* b : matriz<widgets::BtnEnh>(form, QStringLiteral("Botao")))
-        estilo.ConfigurarBTListas(b, form, label, 0, -10);
+        static_cast<void>(estilo.ConfigurarBTListas(b, form, label, 0, -10));
 }
 
 QString GravaIconeTmpImg(const QString& chave) { return widgets::ClsCfgBT::GravaIconeTmpImg(chave); }

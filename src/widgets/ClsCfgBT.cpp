@@ -67,13 +67,10 @@ bool ClsCfgBT::aspecto(BtnEnh* b, const QWidget* c, const QLabel* l, short iOffs
     return true;
 }
 
-bool ClsCfgBT::ConfiguarBTGeral(BtnEnh* b, const QWidget* c, const QLabel* l, short iOffsetY)
+platform::Resultado ClsCfgBT::ConfiguarBTGeral(BtnEnh* b, const QWidget* c, const QLabel* l, short iOffsetY)
 {
     QString erro;
-    auto falha = [&] {
-        mensagem_ = QStringLiteral("BT GERAL: ") + erro;
-        return false;
-    };
+    auto falha = [&] { return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("BT GERAL: ") + erro); };
     if (!b) return erro = QStringLiteral("Objecto inexistente"), falha();
     const QSize s = b->size();
     if (!b->LoadTemplate(templateGeral(), &erro)) return falha();
@@ -85,16 +82,13 @@ bool ClsCfgBT::ConfiguarBTGeral(BtnEnh* b, const QWidget* c, const QLabel* l, sh
     b->setDisabledPicture(imagem(QStringLiteral("ImgMenusOFF"), b->Tag()));
     if (!aspecto(b, c, l, iOffsetY, &erro)) return falha();
     b->resize(s);
-    return true;
+    return {};
 }
 
-bool ClsCfgBT::ConfigurarBTNew(BtnEnh* b, const QWidget* c, const QLabel* l, short iPos, short iOffsetY)
+platform::Resultado ClsCfgBT::ConfigurarBTNew(BtnEnh* b, const QWidget* c, const QLabel* l, short iPos, short iOffsetY)
 {
     QString erro;
-    auto falha = [&] {
-        mensagem_ = QStringLiteral("BT GERAL (NEW): ") + erro;
-        return false;
-    };
+    auto falha = [&] { return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("BT GERAL (NEW): ") + erro); };
     if (!b) return erro = QStringLiteral("Objecto inexistente"), falha();
     const QSize s = b->size();
     QString t = b->Caption().trimmed();
@@ -117,21 +111,16 @@ bool ClsCfgBT::ConfigurarBTNew(BtnEnh* b, const QWidget* c, const QLabel* l, sho
         b->setCaption(QString());
     }
     b->resize(s);
-    return true;
+    return {};
 }
 
-bool ClsCfgBT::ConfigurarBTListas(BtnEnh* b, const QWidget*, const QLabel*, short, short)
+platform::Resultado ClsCfgBT::ConfigurarBTListas(BtnEnh* b, const QWidget*, const QLabel*, short, short)
 {
     QString erro;
-    if (!b) {
-        mensagem_ = QStringLiteral("BT GERAL (NEW): Objecto inexistente");
-        return false;
-    }
+    auto falha = [&] { return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("BT GERAL (NEW): ") + erro); };
+    if (!b) return erro = QStringLiteral("Objecto inexistente"), falha();
     const QString k = b->Tag().trimmed().toUpper();
-    if (!b->LoadTemplate(templateGeral(), &erro)) {
-        mensagem_ = QStringLiteral("BT GERAL (NEW): ") + erro;
-        return false;
-    }
+    if (!b->LoadTemplate(templateGeral(), &erro)) return falha();
     b->setPicture(imagem(QStringLiteral("ImgMenus"), k));
     b->setDisabledPicture(imagem(QStringLiteral("ImgMenusOFF"), k));
     b->setPicturePlacement(b->PicturePlacement(), b->PictureOffsetX(), -6);
@@ -141,7 +130,7 @@ bool ClsCfgBT::ConfigurarBTListas(BtnEnh* b, const QWidget*, const QLabel*, shor
     b->setTextVisible(BtnEnh::Valor, true);
     b->setTextOffset(BtnEnh::Valor, -5);
     b->setCaption(QString());
-    return true;
+    return {};
 }
 
 } // namespace widgets

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Resultado.h"
 #include "widgets/BtnEnh.h"
 
 #include <QLabel>
@@ -9,17 +10,15 @@ namespace widgets {
 // Gives a dialog's touch button the station's look: the general template (PathTemplateBTGerais),
 // the "Operações" colours, a picture chosen by the button's Tag from the sale screen's image
 // lists (base::servicos().imagemLista), the container's back colour around the shape and the
-// fonts of a label. Each call returns true when the whole look was applied; a failure stops at
-// its step (what was applied stays) and leaves the reason in Mensagem ("BT GERAL: ..." or
-// "BT GERAL (NEW): ..."). Nothing is shown. Pictures reach the button through "TmpImg.ico",
+// fonts of a label. Each call answers done when the whole look was applied; a failure stops at
+// its step (what was applied stays) and says why ("BT GERAL: ..." or "BT GERAL (NEW): ...").
+// Nothing is shown: a screen whose button keeps its plain look goes on. Pictures reach the button through "TmpImg.ico",
 // "TmpOff.ico" and "p.ico" in the program folder. UI thread only.
 class ClsCfgBT {
 public:
-    QString Mensagem() const { return mensagem_; }
-
-    bool ConfiguarBTGeral(BtnEnh* Obj, const QWidget* Container, const QLabel* fLabel, short iOffsetY);
-    bool ConfigurarBTNew(BtnEnh* Obj, const QWidget* Container, const QLabel* fLabel, short iPos, short iOffsetY);
-    bool ConfigurarBTListas(BtnEnh* Obj, const QWidget* Container = nullptr, const QLabel* fLabel = nullptr,
+    platform::Resultado ConfiguarBTGeral(BtnEnh* Obj, const QWidget* Container, const QLabel* fLabel, short iOffsetY);
+    platform::Resultado ConfigurarBTNew(BtnEnh* Obj, const QWidget* Container, const QLabel* fLabel, short iPos, short iOffsetY);
+    platform::Resultado ConfigurarBTListas(BtnEnh* Obj, const QWidget* Container = nullptr, const QLabel* fLabel = nullptr,
                             short iPos = 0, short iOffsetY = 0);
 
     // The picture routines of the base: a picture of a list written to its temporary file.
@@ -30,8 +29,7 @@ public:
     static QString GravaIconeTemporario(const QString& lista, const QString& chave);
 
 private:
-    bool aspecto(BtnEnh* Obj, const QWidget* Container, const QLabel* fLabel, short iOffsetY, QString* erro);
-    QString mensagem_;
+    static bool aspecto(BtnEnh* Obj, const QWidget* Container, const QLabel* fLabel, short iOffsetY, QString* erro);
 };
 
 } // namespace widgets

@@ -129,8 +129,8 @@ void frmVerTeclado::ConfiguraAspecto()
     pinta(frCampo_, fundo, texto);
     pinta(lblLocal_, corTouch(33), corTouch(34));
     pinta(lblCampo_, fundo, texto);
-    cfg_->ConfiguarBTGeral(botaoOK_, this, lblFont_, -10);
-    cfg_->ConfiguarBTGeral(botaoCancel_, this, lblFont_, -10);
+    static_cast<void>(cfg_->ConfiguarBTGeral(botaoOK_, this, lblFont_, -10)); // a look not applied leaves the plain button
+    static_cast<void>(cfg_->ConfiguarBTGeral(botaoCancel_, this, lblFont_, -10)); // a look not applied leaves the plain button
     teclado_->CoresTeclado(corTouch);
     teclado_->setNumerico(Numerico);
 }

@@ -216,7 +216,7 @@ TEST(ClsCfgBT, GeneralLookKeepsTheSizeAndTakesPicturesByTag)
     b.resize(97, 95);
     b.setTag("OK");
     ClsCfgBT c;
-    EXPECT_TRUE(c.ConfiguarBTGeral(&b, &dlg, &fonte, -10));
+    EXPECT_TRUE(c.ConfiguarBTGeral(&b, &dlg, &fonte, -10).ok());
     EXPECT_EQ(b.size(), QSize(97, 95));
     EXPECT_EQ(b.Shape(), 3);
     EXPECT_EQ(b.MainColor(), 58000u);
@@ -232,7 +232,7 @@ TEST(ClsCfgBT, GeneralLookKeepsTheSizeAndTakesPicturesByTag)
     BtnEnh n(&dlg);
     n.setCaption("  Gravar ");
     for (int i = 0; i < 2; ++i) {
-        EXPECT_TRUE(c.ConfigurarBTNew(&n, &dlg, &fonte, 2, -5));
+        EXPECT_TRUE(c.ConfigurarBTNew(&n, &dlg, &fonte, 2, -5).ok());
         EXPECT_EQ(n.Caption(), "");
         EXPECT_EQ(n.elementText(BtnEnh::Valor), "Gravar");
     }
@@ -241,7 +241,7 @@ TEST(ClsCfgBT, GeneralLookKeepsTheSizeAndTakesPicturesByTag)
     // List look: the caption moves to the value text.
     BtnEnh l(&dlg);
     l.setCaption("Imprimir");
-    EXPECT_TRUE(c.ConfigurarBTListas(&l));
+    EXPECT_TRUE(c.ConfigurarBTListas(&l).ok());
     EXPECT_EQ(l.Caption(), "");
     EXPECT_EQ(l.elementText(BtnEnh::Valor), "Imprimir");
     EXPECT_TRUE(l.Picture().isNull()); // empty tag
@@ -249,10 +249,16 @@ TEST(ClsCfgBT, GeneralLookKeepsTheSizeAndTakesPicturesByTag)
 
     // A template the button refuses stops the operation with the message.
     posto.p.setTemplateBTGerais("NAO.3bt");
-    EXPECT_FALSE(c.ConfiguarBTGeral(&b, &dlg, &fonte, -10));
-    EXPECT_TRUE(c.Mensagem().startsWith("BT GERAL: ")) << c.Mensagem().toStdString();
-    EXPECT_FALSE(c.ConfigurarBTNew(&b, &dlg, &fonte, 1, -5));
-    EXPECT_TRUE(c.Mensagem().startsWith("BT GERAL (NEW): "));
+    const platform::Resultado geral = c.ConfiguarBTGeral(&b, &dlg, &fonte, -10);
+    EXPECT_FALSE(geral);
+    EXPECT_TRUE(geral.texto().startsWith("BT GERAL: ")) << geral.texto().toStdString();
+    const platform::Resultado nova = c.ConfigurarBTNew(&b, &dlg, &fonte, 1, -5);
+    EXPECT_FALSE(nova);
+    EXPECT_TRUE(nova.texto().startsWith("BT GERAL (NEW): "));
+    const platform::Resultado lista = c.ConfigurarBTListas(&l);
+    EXPECT_FALSE(lista);
+    EXPECT_TRUE(lista.texto().startsWith("BT GERAL (NEW): "));
+    EXPECT_TRUE(c.ConfiguarBTGeral(nullptr, &dlg, &fonte, -10).texto().endsWith("Objecto inexistente"));
     setPastaPrograma(QString());
 }
 

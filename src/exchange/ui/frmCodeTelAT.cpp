@@ -96,7 +96,7 @@ void frmCodeTelAT::Prepara()
     setPalette(p);
     frInfo_->setPalette(p);
     lblInfo_->setPalette(p);
-    widgets::ClsCfgBT().ConfiguarBTGeral(ok_, this, label1_, -10);
+    static_cast<void>(widgets::ClsCfgBT().ConfiguarBTGeral(ok_, this, label1_, -10));
     visor_->setFocus();
 }
 

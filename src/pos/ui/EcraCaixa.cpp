@@ -126,7 +126,7 @@ bool pedeValor(QWidget* ecra, Currency& valor)
 void lookBotao(widgets::BtnEnh* b, QWidget* ecra, QLabel* fonte)
 {
     widgets::ClsCfgBT cfg;
-    cfg.ConfiguarBTGeral(b, ecra, fonte, -10); // a look not applied leaves the plain button
+    static_cast<void>(cfg.ConfiguarBTGeral(b, ecra, fonte, -10)); // a look not applied leaves the plain button
 }
 
 } // namespace EcraCaixa

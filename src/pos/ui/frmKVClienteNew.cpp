@@ -219,7 +219,7 @@ frmKVClienteNew::frmKVClienteNew(const QString& ligacao, bool antigo, QWidget* p
         lblBt->setObjectName(QStringLiteral("lblBt"));
         lblBt->hide();
         widgets::ClsCfgBT cfg;
-        for (int i = 0; i < 8; ++i) cfg.ConfigurarBTNew(Botaox[i], this, lblBt, 2, -5);
+        for (int i = 0; i < 8; ++i) static_cast<void>(cfg.ConfigurarBTNew(Botaox[i], this, lblBt, 2, -5));
     }
     RotinasPosto::CoresTeclado(*Teclado, &clsVunkeCfg::instancia().CfgPosto());
     connect(btTeclado, &QAbstractButton::clicked, this, [this] { Teclado->setVisible(Teclado->isHidden()); });

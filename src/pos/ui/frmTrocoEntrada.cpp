@@ -217,7 +217,7 @@ void frmTroco::BtDesconto_Click(int indice)
 void frmTroco::ChkPrint_Click()
 {
     Botao[0]->setTag(ChkPrint->Value() == 1 ? QStringLiteral("PRINT") : QStringLiteral("OK"));
-    mCfgBT->ConfiguarBTGeral(Botao[0], this, lblFontbt, -10);
+    static_cast<void>(mCfgBT->ConfiguarBTGeral(Botao[0], this, lblFontbt, -10));
 }
 
 void frmTroco::btData_Click()

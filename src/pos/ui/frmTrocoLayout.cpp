@@ -142,7 +142,7 @@ void frmTroco::AplicarCoresEcra()
     ChkPrint->setForeColor(c(34));
     ChkPrint->setEfeito3D(p.BT_Depth(5));
     ChkPrint->setContorno(p.BT_BorderVisible(5));
-    for (widgets::BtnEnh* b : Botao) mCfgBT->ConfiguarBTGeral(b, this, lblFontbt, -10);
+    for (widgets::BtnEnh* b : Botao) static_cast<void>(mCfgBT->ConfiguarBTGeral(b, this, lblFontbt, -10));
     Teclado->CoresTeclado([&p](int i) { return quint32(p.CorTouch(i)); });
 }
 

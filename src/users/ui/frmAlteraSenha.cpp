@@ -86,7 +86,7 @@ frmAlteraSenha::frmAlteraSenha(QWidget* parent) : QDialog(parent)
     CoresEcra::fundo(lblLocal, 33, 34);
     for (BtnEnh* b : {BotaoOK, BotaoCancel}) {
         widgets::ClsCfgBT cfg;
-        cfg.ConfiguarBTGeral(b, frBase, lblFont, -10); // a look not applied leaves the plain button
+        static_cast<void>(cfg.ConfiguarBTGeral(b, frBase, lblFont, -10)); // a look not applied leaves the plain button
     }
     for (QLineEdit* e : EcrTxt) {
         e->clear();
