@@ -391,58 +391,42 @@ platform::Resultado CopiaBaseDados(const db::ConnectionParams& p, const QString&
     return Resultado::feito();
 }
 
-bool BaseDadosNomeada(const db::ConnectionParams& principal, const QString& nome, db::ConnectionParams& out,
-                      QString* erro)
+platform::ResultadoDe<db::ConnectionParams> BaseDadosNomeada(const db::ConnectionParams& principal, const QString& nome)
 {
-    QString local;
-    if (!erro) erro = &local;
+    using platform::Resultado;
     const QString n = nome.trimmed();
     if (n.isEmpty() || n.startsWith(u'-') || n.contains(u'=') || n.contains(u'/') || n.contains(u'\\')
-        || n.contains(u';') || n == u"." || n == u"..") {
-        *erro = QStringLiteral("Nome de base de dados inválido: %1").arg(nome);
-        return false;
-    }
-    out = principal;
+        || n.contains(u';') || n == u"." || n == u"..")
+        return Resultado::recusada(QStringLiteral("Nome de base de dados inválido: %1").arg(nome));
+    db::ConnectionParams out = principal;
     if (principal.engine == db::Engine::PostgreSQL) {
         out.database = n;
-        return true;
+        return out;
     }
     if (principal.engine == db::Engine::SQLite) {
         const QFileInfo fi(principal.file);
         const QString sufixo = fi.suffix();
         const QString ficheiro = n.contains(u'.') || sufixo.isEmpty() ? n : n + u'.' + sufixo;
         out.file = fi.absoluteDir().filePath(ficheiro);
-        if (!QFileInfo(out.file).isFile()) {
-            *erro = QStringLiteral("A base de dados %1 não existe (%2)").arg(n, out.file);
-            return false;
-        }
-        return true;
+        if (!QFileInfo(out.file).isFile()) return Resultado::recusada(QStringLiteral("A base de dados %1 não existe (%2)").arg(n, out.file));
+        return out;
     }
-    *erro = QStringLiteral("Motor de base de dados desconhecido");
-    return false;
+    return Resultado::recusada(QStringLiteral("Motor de base de dados desconhecido"));
 }
 
-bool BasesDadosQueCombinam(const QString& ligacaoPrincipal, const QString& padrao, QStringList& nomes, QString* erro)
+platform::ResultadoDe<QStringList> BasesDadosQueCombinam(const QString& ligacaoPrincipal, const QString& padrao)
 {
-    QString local;
-    if (!erro) erro = &local;
-    nomes.clear();
+    QStringList nomes;
     QString like = padrao.trimmed();
     like.replace(u'*', u'%').replace(u'?', u'_');
     const db::ConnectionParams p = db::parseConnectionString(ligacaoPrincipal);
     if (p.engine == db::Engine::PostgreSQL) {
         db::Connection cn;
-        if (!cn.Open(ligacaoPrincipal)) {
-            *erro = cn.lastError();
-            return false;
-        }
+        if (!cn.Open(ligacaoPrincipal)) return cn.ultimaFalha();
         db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT datname FROM pg_database WHERE NOT datistemplate "
                                                            "AND datname LIKE ? ORDER BY datname"),
                                             {like});
-        if (!rs.ok()) {
-            *erro = cn.lastError();
-            return false;
-        }
+        if (!rs.ok()) return cn.ultimaFalha();
         for (; !rs.Eof(); rs.MoveNext()) nomes << rs.Text(0);
     } else if (p.engine == db::Engine::SQLite) {
         // The files of the main database's folder with its suffix, by base name.
@@ -453,12 +437,11 @@ bool BasesDadosQueCombinam(const QString& ligacaoPrincipal, const QString& padra
         for (const QFileInfo& f : fi.absoluteDir().entryInfoList({glob + sufixo}, QDir::Files, QDir::Name))
             nomes << f.completeBaseName();
     } else {
-        *erro = QStringLiteral("Motor de base de dados desconhecido");
-        return false;
+        return platform::Resultado::recusada(QStringLiteral("Motor de base de dados desconhecido"));
     }
     nomes.erase(std::remove_if(nomes.begin(), nomes.end(), [](const QString& n) { return DV2004RotinasBase::BaseDadosSistema(n); }),
                 nomes.end());
-    return true;
+    return nomes;
 }
 
 namespace {

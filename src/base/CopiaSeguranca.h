@@ -47,14 +47,13 @@ platform::Resultado VerificaCopia(const QString& ficheiro, db::Engine motor);
 
 // The database a backup job names, on the server of the main connection: PostgreSQL the
 // database of that name; SQLite the file of that name in the main database file's folder (with
-// the main file's suffix when the name has none), which must exist. False with *erro naming
-// the database when the name cannot be one there (a path, "=" or a leading "-").
-bool BaseDadosNomeada(const db::ConnectionParams& principal, const QString& nome, db::ConnectionParams& out,
-                      QString* erro);
+// the main file's suffix when the name has none), which must exist. Refused, naming the
+// database, when the name cannot be one there (a path, "=" or a leading "-") or the file is not there.
+platform::ResultadoDe<db::ConnectionParams> BaseDadosNomeada(const db::ConnectionParams& principal, const QString& nome);
 // The names of the server's databases that a job's wildcard entry matches ("*" and "?" as
-// "%" and "_" of LIKE), in name order, the server's own databases left out. False with *erro
-// when they cannot be listed.
-bool BasesDadosQueCombinam(const QString& ligacaoPrincipal, const QString& padrao, QStringList& nomes, QString* erro);
+// "%" and "_" of LIKE), in name order, the server's own databases left out; the engine's
+// failure when they cannot be listed.
+platform::ResultadoDe<QStringList> BasesDadosQueCombinam(const QString& ligacaoPrincipal, const QString& padrao);
 // A signed document of the live database that a backup does not hold: a restore would remove
 // it, though its number, signature and ATCUD are already on paper.
 struct DocumentoPerdido {

@@ -247,31 +247,27 @@ bool TrabalhoCopia::ExecutarBackups()
     };
     // Each name is its own database on the main connection's server; a failure names it.
     const auto copia = [&](const QString& nome) {
-        db::ConnectionParams alvo;
-        QString erro;
         const QString destino = prefixo_ + nome + QStringLiteral(".BAK");
         if (Cancelar && Cancelar()) return falha(nome + QStringLiteral(": Cancelado pelo utilizador"));
-        if (CopiaSeguranca::BaseDadosNomeada(principal, nome, alvo, &erro)) {
-            // The job's panel is its log: the engine's or pg_dump's words with the text.
-            if (const platform::Resultado r = CopiaSeguranca::CopiaBaseDados(alvo, destino, Cancelar, OnProgresso); !r) erro = r.paraRegisto();
-        }
-        if (!erro.isEmpty()) {
-            if (!erro.contains(nome)) erro = nome + QStringLiteral(": ") + erro;
-            return falha(erro);
+        const platform::ResultadoDe<db::ConnectionParams> alvo = CopiaSeguranca::BaseDadosNomeada(principal, nome);
+        // The job's panel is its log: the engine's or pg_dump's words with the text.
+        const platform::Resultado r = alvo ? CopiaSeguranca::CopiaBaseDados(*alvo, destino, Cancelar, OnProgresso) : alvo.resultado();
+        if (!r) {
+            const QString erro = r.paraRegisto();
+            return falha(erro.contains(nome) ? erro : nome + QStringLiteral(": ") + erro);
         }
         info(QStringLiteral(" OK!"));
-        if (AposBackup) AposBackup(db::databaseName(alvo), QFileInfo(destino).absoluteFilePath());
+        if (AposBackup) AposBackup(db::databaseName(*alvo), QFileInfo(destino).absoluteFilePath());
         return true;
     };
     if (OnBegin) OnBegin(int(bases_.size()));
     for (const QString& b : bases_) {
         if (b.contains(u'*') || b.contains(u'?') || b.contains(u'%')) {
             info(QStringLiteral("  >>> ") + b);
-            QStringList nomes;
-            QString erro;
-            if (!CopiaSeguranca::BasesDadosQueCombinam(ligacao_, b, nomes, &erro)) return falha(b + QStringLiteral(": ") + erro);
-            if (OnAddOp) OnAddOp(int(nomes.size()));
-            for (const QString& n : nomes) {
+            const platform::ResultadoDe<QStringList> nomes = CopiaSeguranca::BasesDadosQueCombinam(ligacao_, b);
+            if (!nomes) return falha(b + QStringLiteral(": ") + nomes.resultado().paraRegisto());
+            if (OnAddOp) OnAddOp(int(nomes->size()));
+            for (const QString& n : *nomes) {
                 if (OnExecute) OnExecute();
                 if (OnInformacaoLinha) OnInformacaoLinha(QStringLiteral("      ->") + n + QStringLiteral("..."));
                 if (!copia(n)) return false;

@@ -1,6 +1,7 @@
 #include "base/CopiaSeguranca.h"
 #include "base/TrabalhoCopia.h"
 #include "base/ValoresPrograma.h"
+#include "platform/SafeFile.h"
 #include "platform/TextFile.h"
 #include "db/Recordset.h"
 #include "support/Feito.h"
@@ -124,6 +125,38 @@ TEST_P(BackupTest, FailuresComeBackAsTexts)
     EXPECT_FALSE(erro.contains(db::parseConnectionString(connectionString()).password.isEmpty()
                                    ? QStringLiteral("\x01")
                                    : db::parseConnectionString(connectionString()).password));
+}
+// A backup the program refuses or the operator cancels says which, and the earlier backup stays
+// as it was.
+TEST_P(BackupTest, RefusedOrCancelledBackupSaysWhichAndKeepsTheEarlierOne)
+{
+    createCompanyDatabase();
+    QTemporaryDir dir;
+    const QString bak = dir.filePath("empresa.bak");
+    ASSERT_TRUE(platform::writeFile(bak, "anterior"));
+    const db::ConnectionParams p = db::parseConnectionString(connectionStringDono());
+    db::ConnectionParams semFicheiro = p;
+    semFicheiro.file = dir.filePath("nao-existe.db");
+    struct Caso {
+        const char* nome;
+        db::ConnectionParams origem;
+        QString destino;
+        std::function<bool()> cancelar;
+        platform::Falha tipo;
+    };
+    std::vector<Caso> casos{{"a folder as destination", p, dir.path(), {}, platform::Falha::Recusada}};
+    // SQLite's page copy asks nothing while it runs; pg_dump is asked.
+    if (engine() == db::Engine::SQLite) casos.push_back({"no such file", semFicheiro, bak, {}, platform::Falha::Recusada});
+    else casos.push_back({"cancelled", p, bak, [] { return true; }, platform::Falha::Cancelada});
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const platform::Resultado r = CopiaBaseDados(c.origem, c.destino, c.cancelar);
+        EXPECT_EQ(r.tipo(), c.tipo) << r.paraRegisto().toStdString();
+        EXPECT_FALSE(r.texto().isEmpty());
+        QFile antiga(bak);
+        ASSERT_TRUE(antiga.open(QIODevice::ReadOnly));
+        EXPECT_EQ(antiga.readAll(), "anterior");
+    }
 }
 // A job that lists two databases backs each one up from itself, under its own name; a name
 // that is no database there fails the job with a message naming it.

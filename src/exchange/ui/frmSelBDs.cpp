@@ -81,14 +81,14 @@ bool frmSelBDs::LigarServidor()
 
 bool frmSelBDs::CarregarListaBDs()
 {
-    QStringList nomes;
-    QString erro;
-    if (!CopiaSeguranca::BasesDadosQueCombinam(ligacao_, QStringLiteral("*"), nomes, &erro)) {
-        DV2004RotinasBase::MostraInfo(erro, QStringLiteral("Falha na ligação..."), 4);
+    const platform::ResultadoDe<QStringList> nomes = CopiaSeguranca::BasesDadosQueCombinam(ligacao_, QStringLiteral("*"));
+    if (!nomes) {
+        qWarning("%s", qPrintable(nomes.resultado().paraRegisto()));
+        DV2004RotinasBase::MostraInfo(nomes.resultado().texto(), QStringLiteral("Falha na ligação..."), 4);
         return false;
     }
     const QSignalBlocker b(ListaBDS);
-    for (const QString& n : nomes) {
+    for (const QString& n : *nomes) {
         auto* item = new QListWidgetItem(n.trimmed(), ListaBDS);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
