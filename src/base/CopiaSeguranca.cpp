@@ -837,7 +837,10 @@ bool analisa(const QString& ficheiro, const db::ConnectionParams& p, const QStri
         }
         r.tipos.push_back(l);
     }
-    return LeHistoricoRestauros(cn, r.historico, erro);
+    auto historico = LeHistoricoRestauros(cn);
+    if (!historico) return *erro = historico.resultado().paraRegisto(), false;
+    r.historico = std::move(historico).valor();
+    return true;
 }
 
 // In the restore's unit, once the backup's rows are in: the types the backup lacks that are
@@ -868,9 +871,9 @@ bool registaRestauro(db::Connection& cn, const Reposicao& r, const QString& fich
         && !cn.Scalar(QStringLiteral("SELECT setval(pg_get_serial_sequence('tipodocumento', 'idtipodoc'), (SELECT MAX(IdTipoDoc) FROM TipoDocumento))")).isValid())
         return falha(cn.lastError());
 
-    QList<LinhaHistorico> junta;
-    QString motivo;
-    if (!LeHistoricoRestauros(cn, junta, &motivo)) return falha(motivo);
+    auto lida = LeHistoricoRestauros(cn);
+    if (!lida) return falha(lida.resultado().paraRegisto());
+    QList<LinhaHistorico> junta = std::move(lida).valor();
     const auto chave = [](const LinhaHistorico& h) { return QStringLiteral("%1|%2|%3").arg(h.numero).arg(h.data).arg(h.tipo); };
     QSet<QString> chaves;
     qint64 maior = 0;
@@ -1501,20 +1504,17 @@ bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString,
     return false;
 }
 
-bool LeHistoricoRestauros(db::Connection& cn, QList<LinhaHistorico>& out, QString* erro)
+platform::ResultadoDe<QList<LinhaHistorico>> LeHistoricoRestauros(db::Connection& cn)
 {
-    out.clear();
-    if (!DV2004RotinasBase::ExisteTabela(QStringLiteral("HistoricoRestauros"), cn)) return true;
+    QList<LinhaHistorico> out;
+    if (!DV2004RotinasBase::ExisteTabela(QStringLiteral("HistoricoRestauros"), cn)) return out;
     db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT NumRestauro, DataRestauro, CopiaRestauro, UserRestauro, IdTipoDoc, CodTipoDoc, SerieTipoDoc, "
                                                        "NumUltDoc, FechaSerie FROM HistoricoRestauros ORDER BY NumRestauro, IdHistRestauro"));
-    if (!rs.ok()) {
-        if (erro) *erro = rs.error();
-        return false;
-    }
+    if (!rs.ok()) return cn.ultimaFalha();
     for (; !rs.Eof(); rs.MoveNext())
         out.push_back({rs.Value(0).toLongLong(), rs.Text(1).trimmed(), rs.Text(2).trimmed(), rs.Text(3).trimmed(), qint32(rs.Value(4).toLongLong()),
                        rs.Text(5).trimmed(), rs.Text(6).trimmed(), rs.Value(7).toLongLong(), rs.Value(8).toInt() != 0});
-    return true;
+    return out;
 }
 
 namespace {

@@ -167,9 +167,9 @@ bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString,
                        const Reposicao* aceite = nullptr, Reposicao* feita = nullptr, const QString& quem = {},
                        const AvisoRestauro& aviso = {});
 
-// The company's history of restores, oldest first (empty when the database has none yet).
-// False with *erro when it cannot be read.
-bool LeHistoricoRestauros(db::Connection& cn, QList<LinhaHistorico>& out, QString* erro = nullptr);
+// The company's history of restores, oldest first (empty when the database has none yet); the
+// engine's failure when it cannot be read.
+platform::ResultadoDe<QList<LinhaHistorico>> LeHistoricoRestauros(db::Connection& cn);
 
 // A sale point and the restores: what it knew when it read the database (at start, and when its
 // settings are read again), against what the database says before each sale. RestauroDesde is

@@ -264,8 +264,9 @@ TEST_P(RestauroAssinadosTest, ASeriesTheBackupLacksStaysClosedAndTheHistoryOfRes
         << cn().lastError().toStdString();
     EXPECT_GT(cn().Scalar("SELECT IdTipoDoc FROM TipoDocumento WHERE SerieTipoDoc = 'C'").toInt(), 40);
 
-    QList<LinhaHistorico> h;
-    ASSERT_TRUE(LeHistoricoRestauros(cn(), h, &erro)) << erro.toStdString();
+    auto lido = LeHistoricoRestauros(cn());
+    ASSERT_TRUE(kvtest::feito(lido));
+    QList<LinhaHistorico> h = *lido;
     QStringList linhas;
     for (const LinhaHistorico& l : h)
         linhas << QStringLiteral("%1 %2 %3 %4 %5 %6").arg(l.numero).arg(l.quem, l.codigo, l.serie).arg(l.ultimo).arg(int(l.fechada));
@@ -277,7 +278,9 @@ TEST_P(RestauroAssinadosTest, ASeriesTheBackupLacksStaysClosedAndTheHistoryOfRes
     EXPECT_TRUE(r.perdidos.isEmpty());
     ASSERT_TRUE(RestauraBaseDados(bak, connectionString(), &erro, &r)) << erro.toStdString();
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM TipoDocumento WHERE StSerieTipoDoc = 9 AND IdTipoDoc IN (1, 40)").toInt(), 2);
-    ASSERT_TRUE(LeHistoricoRestauros(cn(), h, &erro)) << erro.toStdString();
+    lido = LeHistoricoRestauros(cn());
+    ASSERT_TRUE(kvtest::feito(lido));
+    h = *lido;
     ASSERT_EQ(h.size(), 3);
     EXPECT_EQ(h[2].numero, 3);
     EXPECT_EQ(h[2].tipo, 0);
