@@ -1211,7 +1211,12 @@ bool restauraSqlite(const QString& ficheiro, const db::ConnectionParams& p, QStr
 
 } // namespace
 
-bool EmpresaNovaSQLite(db::Connection& cn, const QString& ficheiro, QString* erro) { return abreEstruturaNova(cn, ficheiro, erro); }
+platform::Resultado EmpresaNovaSQLite(db::Connection& cn, const QString& ficheiro)
+{
+    QString erro;
+    if (!abreEstruturaNova(cn, ficheiro, &erro)) return platform::falhaDaMensagem(platform::Falha::Motor, erro);
+    return platform::Resultado::feito();
+}
 
 bool RemoveRestauroInterrompido(const QString& vivo)
 {

@@ -192,7 +192,8 @@ bool RemoveRestauroInterrompido(const QString& vivo);
 
 // A new SQLite company file `ficheiro` (which must not exist), opened on cn: the structure this
 // version makes, kept once a process, with marks and date of its own as a database made anew.
-bool EmpresaNovaSQLite(db::Connection& cn, const QString& ficheiro, QString* erro);
+// The disk's or the engine's failure otherwise, the file absent or as it was.
+platform::Resultado EmpresaNovaSQLite(db::Connection& cn, const QString& ficheiro);
 
 // The PostgreSQL tool by name ("pg_dump", "pg_restore"): on PATH, else the newest
 // /usr/lib/postgresql/<version>/bin; empty when none.

@@ -23,7 +23,8 @@ void criaEmpresaSQLite(const QString& ficheiro)
     }
     // Otherwise the structure made once a process, with marks of its own.
     db::Connection cn;
-    ASSERT_TRUE(CopiaSeguranca::EmpresaNovaSQLite(cn, ficheiro, &erro)) << erro.toStdString();
+    const platform::Resultado feita = CopiaSeguranca::EmpresaNovaSQLite(cn, ficheiro);
+    ASSERT_TRUE(feita.ok()) << feita.paraRegisto().toStdString();
 }
 
 } // namespace kvtest
