@@ -1,4 +1,5 @@
 #include "app/Principal.h"
+#include "config/ui/AvisosPosto.h"
 #include "base/CopiaSeguranca.h"
 #include "base/DefinicoesAssinatura.h"
 #include "base/LigacaoFerramenta.h"
@@ -212,8 +213,10 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     // A file that is there but refused (a pipe, a device, far too big) is said; the
     // settings keep their defaults either way.
     QString postoIlegivel;
-    if (!posto.ReadFileCFG() && (QFileInfo::exists(posto.CaminhoFicheiroCfg()) || QFileInfo(posto.CaminhoFicheiroCfg()).isSymLink())) {
-        postoIlegivel = QStringLiteral("As definições do posto de venda não foram lidas: %1 (%2)").arg(posto.CaminhoFicheiroCfg(), posto.MsgErro());
+    if (const auto lido = posto.ReadFileCFG(); lido) {
+        MostraLinhasIgnoradas(*lido);
+    } else if (QFileInfo::exists(posto.CaminhoFicheiroCfg()) || QFileInfo(posto.CaminhoFicheiroCfg()).isSymLink()) {
+        postoIlegivel = QStringLiteral("As definições do posto de venda não foram lidas: %1 (%2)").arg(posto.CaminhoFicheiroCfg(), lido.resultado().paraRegisto());
         e.erro(postoIlegivel);
     }
     posto.setMaximizar(false);

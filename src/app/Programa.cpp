@@ -1,4 +1,5 @@
 #include "app/Programa.h"
+#include "config/ui/AvisosPosto.h"
 #include "app/PastaPrivada.h"
 #include "app/TraducaoPropria.h"
 #include "db/SqliteFuncoes.h"
@@ -743,9 +744,10 @@ platform::ResultadoDe<QString> caixaPropria(const QString& dir)
     clsPostoVenda posto;
     posto.setPasta(dir);
     posto.setIndiceConfig(0);
-    if (!posto.ReadFileCFG()) return Resultado::falha(platform::Falha::Motor, posto.MsgErro());
+    if (const auto lido = posto.ReadFileCFG(); !lido) return lido.resultado();
+    else MostraLinhasIgnoradas(*lido);
     posto.setCaixaCodigo(codigo);
-    if (!posto.EscreveDadosCFG()) return Resultado::falha(platform::Falha::Motor, posto.MsgErro());
+    if (const Resultado escrito = posto.EscreveDadosCFG(); !escrito) return escrito;
     return codigo;
 }
 
@@ -802,18 +804,19 @@ platform::ResultadoDe<QString> seriesProprias(const QString& dir, const QList<QP
     posto.setIndiceConfig(0);
     if (!escreveConfiguracao) {
         // The folder's own settings: their SERIE line alone, every other as it was.
-        if (!posto.EscreveChaveCFG(QStringLiteral("SERIE"), serie))
-            return Resultado::falha(platform::Falha::Motor,
-                                    QStringLiteral("as séries %1 foram criadas, mas SERIE=%2 não foi escrito: %3").arg(texto, serie, posto.MsgErro()));
+        if (const Resultado escrita = posto.EscreveChaveCFG(QStringLiteral("SERIE"), serie); !escrita)
+            return Resultado::falha(escrita.tipo(), QStringLiteral("as séries %1 foram criadas, mas SERIE=%2 não foi escrito: %3").arg(texto, serie, escrita.texto()),
+                                    escrita.textoMotor());
         if (propriaJaTinha) *propriaJaTinha = true;
         return texto;
     }
-    const auto semConfiguracao = [&] {
-        return Resultado::falha(platform::Falha::Motor, QStringLiteral("as séries %1 foram criadas, mas: %2").arg(texto, posto.MsgErro()));
+    const auto semConfiguracao = [&](const Resultado& f) {
+        return Resultado::falha(f.tipo(), QStringLiteral("as séries %1 foram criadas, mas: %2").arg(texto, f.texto()), f.textoMotor());
     };
-    if (!posto.ReadFileCFG()) return semConfiguracao();
+    if (const auto lido = posto.ReadFileCFG(); !lido) return semConfiguracao(lido.resultado());
+    else MostraLinhasIgnoradas(*lido);
     posto.setSeriePropria(serie);
-    if (!posto.EscreveDadosCFG()) return semConfiguracao();
+    if (const Resultado escrito = posto.EscreveDadosCFG(); !escrito) return semConfiguracao(escrito);
     return texto;
 }
 

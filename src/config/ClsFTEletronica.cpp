@@ -10,6 +10,7 @@ namespace config {
 
 namespace {
 QString chaveDe(QString nif) { return nif.remove(u' ').remove(u'.'); }
+platform::Resultado semLigacao() { return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("Sem ligação à base de dados.")); }
 } // namespace
 
 void ClsFTEletronica::repoe()
@@ -23,49 +24,37 @@ void ClsFTEletronica::repoe()
     Certificado.clear();
     pasta_.clear();
     ativa_ = false;
-    mensagem_.clear();
-    lastErro_ = 0;
 }
 
-bool ClsFTEletronica::CriarTabelaConfigDoc()
+platform::Resultado ClsFTEletronica::CriarTabelaConfigDoc()
 {
+    if (!adoCn_) return semLigacao();
     db::SchemaSet todas, so;
     db::declareAllTables(todas);
     if (const auto* t = todas.find(QStringLiteral("ConfigDoc"))) so.table(t->name) = *t;
-    const platform::Resultado r = adoCn_ ? db::createTables(*adoCn_, so) : platform::Resultado::falha(platform::Falha::Motor, {});
-    if (!r) {
-        mensagem_ = r.texto().isEmpty() ? QStringLiteral("Sem ligação à base de dados.") : r.paraRegisto();
-        lastErro_ = -2;
-        return false;
-    }
-    return true;
+    return db::createTables(*adoCn_, so);
 }
 
-bool ClsFTEletronica::ReadDados(const QString& nif)
+platform::ResultadoDe<QString> ClsFTEletronica::ReadDados(const QString& nif)
 {
     chave_ = chaveDe(nif);
     repoe();
-    if (!adoCn_ || !adoCn_->IsOpen()) {
-        lastErro_ = -1;
-        mensagem_ = QStringLiteral("Sem ligação à base de dados.");
-        return false;
+    if (!adoCn_ || !adoCn_->IsOpen()) return semLigacao();
+    if (adoCn_->TableExists(QStringLiteral("ConfigDoc"))) {
+        if (platform::Resultado lido = LerConfigDoc(); !lido) return lido;
+        return QString();
     }
-    if (adoCn_->TableExists(QStringLiteral("ConfigDoc"))) return LerConfigDoc();
     // The owner makes the company's table; a sale point's login would make it in the work
     // schema, where every sale point writes and no one reads it: signing stays off.
-    if (adoCn_->CriaNoEsquema() && !CriarTabelaConfigDoc()) return false;
-    mensagem_ = QStringLiteral("Sem dados para assinar documentos...");
-    return true;
+    if (adoCn_->CriaNoEsquema())
+        if (platform::Resultado feita = CriarTabelaConfigDoc(); !feita) return feita;
+    return QStringLiteral("Sem dados para assinar documentos...");
 }
 
-bool ClsFTEletronica::LerConfigDoc()
+platform::Resultado ClsFTEletronica::LerConfigDoc()
 {
     db::Recordset rs = adoCn_->OpenRecordset(QStringLiteral("SELECT * FROM ConfigDoc ORDER BY CodKey"));
-    if (!rs.ok()) {
-        mensagem_ = rs.error();
-        lastErro_ = -3;
-        return false;
-    }
+    if (!rs.ok()) return adoCn_->ultimaFalha();
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString chave = rs.Text(QStringLiteral("CodKey")).trimmed();
         QString texto = rs.Text(QStringLiteral("InfoKey")).trimmed();
@@ -75,10 +64,7 @@ bool ClsFTEletronica::LerConfigDoc()
             c.DoDescrypta(texto, chave_);
         } catch (...) {
         }
-        if (!c.Valido()) {
-            mensagem_ = QStringLiteral("Falha ao descodificar a chave [") + chave + QStringLiteral("]...");
-            return false;
-        }
+        if (!c.Valido()) return platform::Resultado::recusada(QStringLiteral("Falha ao descodificar a chave [") + chave + QStringLiteral("]..."));
         const QString v = c.texto().mid(20);
         if (chave == u"001") ativa_ = v == u"ATIVA";
         else if (chave == u"002") ClienteID = v;
@@ -90,21 +76,19 @@ bool ClsFTEletronica::LerConfigDoc()
         else if (chave == u"100") Certificado = v;
         else if (chave == u"101") pasta_ = v;
     }
-    return true;
+    return {};
 }
 
-bool ClsFTEletronica::Gravar(const QString& pasta, const QString& certificado, const QString& nif)
+platform::Resultado ClsFTEletronica::Gravar(const QString& pasta, const QString& certificado, const QString& nif)
 {
     chave_ = chaveDe(nif);
-    auto falha = [&](const QString& m) {
-        lastErro_ = -1;
-        mensagem_ = m;
-        return false;
+    if (!adoCn_ || !adoCn_->IsOpen()) return semLigacao();
+    const auto naoCifrada = [](const QString& chave) {
+        return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("Não foi possível cifrar a chave [") + chave + QStringLiteral("]."));
     };
-    if (!adoCn_ || !adoCn_->IsOpen()) return falha(QStringLiteral("Sem ligação à base de dados."));
     db::Transaccao t(*adoCn_);
-    if (!t.ok()) return falha(adoCn_->lastError());
-    if (adoCn_->Execute(QStringLiteral("DELETE FROM ConfigDoc WHERE CodKey IN ('101', '100')")) < 0) return falha(adoCn_->lastError());
+    if (!t.ok()) return adoCn_->ultimaFalha();
+    if (adoCn_->Execute(QStringLiteral("DELETE FROM ConfigDoc WHERE CodKey IN ('101', '100')")) < 0) return adoCn_->ultimaFalha();
     const QString agora = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     for (const auto& [chave, valor] : {std::pair{QStringLiteral("100"), certificado}, std::pair{QStringLiteral("101"), pasta}}) {
         if (valor.trimmed().isEmpty()) continue;
@@ -112,25 +96,22 @@ bool ClsFTEletronica::Gravar(const QString& pasta, const QString& certificado, c
         try {
             c.DoEncrypta(agora + u'|' + valor, chave_);
         } catch (...) {
-            return falha(QStringLiteral("Não foi possível cifrar a chave [") + chave + QStringLiteral("]."));
+            return naoCifrada(chave);
         }
-        if (!c.Valido() || adoCn_->Execute(QStringLiteral("INSERT INTO ConfigDoc (CodKey, InfoKey, Registo) VALUES (?, ?, ?)"),
-                                           {chave, c.texto(), agora}) < 0)
-            return falha(c.Valido() ? adoCn_->lastError() : QStringLiteral("Não foi possível cifrar a chave [") + chave + QStringLiteral("]."));
+        if (!c.Valido()) return naoCifrada(chave);
+        if (adoCn_->Execute(QStringLiteral("INSERT INTO ConfigDoc (CodKey, InfoKey, Registo) VALUES (?, ?, ?)"), {chave, c.texto(), agora}) < 0)
+            return adoCn_->ultimaFalha();
     }
-    if (!t.Commit()) return falha(adoCn_->lastError());
-    return true;
+    if (!t.Commit()) return adoCn_->ultimaFalha();
+    return {};
 }
 
-bool ClsFTEletronica::Desligar()
+platform::Resultado ClsFTEletronica::Desligar()
 {
-    if (!adoCn_ || adoCn_->Execute(QStringLiteral("DELETE FROM ConfigDoc")) < 0) {
-        lastErro_ = -1;
-        mensagem_ = adoCn_ ? adoCn_->lastError() : QStringLiteral("Sem ligação à base de dados.");
-        return false;
-    }
+    if (!adoCn_) return semLigacao();
+    if (adoCn_->Execute(QStringLiteral("DELETE FROM ConfigDoc")) < 0) return adoCn_->ultimaFalha();
     repoe();
-    return true;
+    return {};
 }
 
 void instalaFTE()

@@ -7,26 +7,23 @@ namespace config {
 // key, under a key made from the company's tax number. No value is ever logged.
 class ClsFTEletronica : public FTEletronica {
 public:
-    bool ReadDados(const QString& nif) override;
+    platform::ResultadoDe<QString> ReadDados(const QString& nif) override;
     // Rewrites the certificate (key 100) and the signed-files folder (101) in one unit; an
     // empty value removes its key.
-    bool Gravar(const QString& pasta, const QString& certificado, const QString& nif);
+    platform::Resultado Gravar(const QString& pasta, const QString& certificado, const QString& nif);
     // Removes every setting.
-    bool Desligar();
-    bool CriarTabelaConfigDoc();
+    platform::Resultado Desligar();
+    platform::Resultado CriarTabelaConfigDoc();
 
-    QString Mensagem() const override { return mensagem_; }
     bool Ativa() const override { return ativa_; }
     QString PastaDestino() const override { return pasta_; }
-    qint32 LastErro() const { return lastErro_; }
     QString ClienteID, ClienteSecret, ClienteHttp, AutorizadorID, AutorizadorSecret, CertAlias, Certificado;
 
 private:
     void repoe();
-    bool LerConfigDoc();
-    QString chave_, mensagem_, pasta_;
+    platform::Resultado LerConfigDoc();
+    QString chave_, pasta_;
     bool ativa_ = false;
-    qint32 lastErro_ = 0;
 };
 
 // Makes the signing settings the configuration's own (ConfigBase.FTE).

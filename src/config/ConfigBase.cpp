@@ -586,9 +586,9 @@ void ConfigBase::LoadConfig(db::Connection* ligacao)
 
     passo([&] {
         FTE->setAdoCn(&cn);
-        const bool ok = FTE->ReadDados(empresa().EmpresaNCtr());
+        const platform::ResultadoDe<QString> lidos = FTE->ReadDados(empresa().EmpresaNCtr());
         FTE->setAdoCn(nullptr);
-        if (!ok) mostraErro(FTE->Mensagem(), 0, QString());
+        if (!lidos) mostraErro(lidos.resultado().texto(), 0, lidos.resultado().textoMotor());
     });
 
     const int motor = cn.motor().SQLTypeEngine;

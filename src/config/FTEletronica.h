@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -16,9 +18,9 @@ public:
     // The connection to read from (not owned; only used inside ReadDados).
     virtual void setAdoCn(db::Connection* cn) { adoCn_ = cn; }
     db::Connection* AdoCn() const { return adoCn_; }
-    // Reads the settings for the company tax number; false with Mensagem on failure.
-    virtual bool ReadDados(const QString& nif) { return true; }
-    virtual QString Mensagem() const { return {}; }
+    // Reads the settings for the company tax number: a note when there is nothing to sign
+    // with (empty otherwise), or why they could not be read.
+    virtual platform::ResultadoDe<QString> ReadDados(const QString& nif) { return QString(); }
     virtual bool Ativa() const { return false; }
     virtual QString PastaDestino() const { return {}; }
 

@@ -123,9 +123,9 @@ bool EscreverConfiguracaoDemo(const QString& pasta, QString* erro, bool listaDin
     p.setCorTouch(67, p.CorTouch(35));
     p.setListaDinamicaP(listaDinamica);
 
-    if (!p.EscreveDadosCFG()) {
+    if (const platform::Resultado escrito = p.EscreveDadosCFG(); !escrito) {
         if (erro)
-            *erro = p.MsgErro();
+            *erro = escrito.paraRegisto();
         return false;
     }
     return EscreverEcrasDemo(pasta, erro);

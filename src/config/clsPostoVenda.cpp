@@ -216,7 +216,6 @@ void clsPostoVenda::IniciarValores()
     m_CaixaCodigo.clear();
     m_SeriePropria.clear();
     m_CaixaCentralCodigo.clear();
-    m_MsgErro.clear();
     m_EntidadeCodigo.clear();
     m_ArmazemCodigo.clear();
     m_RefInterna.clear();

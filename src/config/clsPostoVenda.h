@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Currency.h"
+#include "platform/Resultado.h"
 
 #include <QDate>
 #include <QString>
@@ -37,9 +38,8 @@ private:                                         \
 // platform::VbError 9 ("Subscript out of range") to the caller, except RapidosLista, which
 // answers empty text. Writes are never validated. Everything runs on the UI thread.
 //
-// ReadFileCFG / EscreveDadosCFG read and write the settings file (false + MsgErro on
-// failure); LerDadosCFG looks the configured codes up on AdoCn (false after a database
-// error, which has been shown in the error dialog). None of them throws.
+// ReadFileCFG / EscreveDadosCFG read and write the settings file; LerDadosCFG looks the
+// configured codes up on AdoCn. Each answers its result and shows nothing; none throws.
 class clsPostoVenda {
 public:
     clsPostoVenda();
@@ -60,9 +60,21 @@ public:
     void IniciarValores();
 
     // ---- operations ---------------------------------------------------------------
-    bool ReadFileCFG();
-    bool EscreveDadosCFG();
-    bool LerDadosCFG();
+    // A line the file read passed over (a value or an index out of range): the reason's
+    // number and "<reason> (<file>, linha N: <key>)". Past the first, one more notice tells
+    // how many more there were and the last of them.
+    struct LinhaIgnorada {
+        long numero = 0;
+        QString texto;
+    };
+    // The settings file read (the defaults first): the lines passed over, or why the file could
+    // not be read (the settings then keep the defaults).
+    platform::ResultadoDe<QList<LinhaIgnorada>> ReadFileCFG();
+    // The settings file written whole or not at all.
+    platform::Resultado EscreveDadosCFG();
+    // The configured codes looked up: the last one not found (empty when all were; Operacional
+    // says whether the station may sell), or the database's failure, which stopped the check.
+    platform::ResultadoDe<QString> LerDadosCFG();
     // Full path of the settings file: an existing file whose name matches FileCfg + ".txt"
     // without regard to case, else that name in Pasta.
     QString CaminhoFicheiroCfg() const;
@@ -75,9 +87,9 @@ public:
     void CarregaLinhasCFG(const QStringList& linhas);
     // One key of the settings file set in the file as it is: its line given the value (a later
     // line of the same key, which would win on reading, removed), or added at the end; every
-    // other line kept byte for byte, the file written whole or not at all. False + MsgErro
-    // when the file cannot be read or written (it is then as it was).
-    bool EscreveChaveCFG(const QString& chave, const QString& valor);
+    // other line kept byte for byte, the file written whole or not at all. The failure when
+    // the file cannot be read or written (it is then as it was).
+    platform::Resultado EscreveChaveCFG(const QString& chave, const QString& valor);
 
     // ---- quick-access list ----------------------------------------------------------
     QString RapidosLista(int i) const;
@@ -428,7 +440,6 @@ public:
     KV_POSTO_PROP(QString, CategoriaCodigo)
     KV_POSTO_PROP(int32_t, CCustoID)
     KV_POSTO_PROP(QString, CCustoCodigo)
-    KV_POSTO_PROP(QString, MsgErro)
     KV_POSTO_PROP(QString, EntidadeCodigo)
     KV_POSTO_PROP(QString, ArmazemCodigo)
     KV_POSTO_PROP(QString, RefInterna)
@@ -446,7 +457,7 @@ private:
     // Applies one line; false with the failure (number and description) when a value or an
     // index is out of range (the line is then skipped).
     bool LerLinhaCFG(const QString& line, long& numero, QString& descricao);
-    bool lerDadosCFG();
+    QString lerDadosCFG();
 
     QString m_Pasta;
     db::Connection* m_AdoCn = nullptr;

@@ -1,7 +1,6 @@
 // The settings file of a sale-point configuration (CFGPOSTO*.txt): key=value lines in
 // Windows-1252 with CR LF, read whole by ReadFileCFG and written whole by EscreveDadosCFG.
 #include "config/clsPostoVenda.h"
-#include "base/RotinasDialogos.h"
 
 #include "base/DialogService.h"
 #include "db/RotinasSQL.h"
@@ -677,7 +676,7 @@ bool clsPostoVenda::LerLinhaCFG(const QString& line, long& numero, QString& desc
     return true;
 }
 
-bool clsPostoVenda::ReadFileCFG()
+platform::ResultadoDe<QList<clsPostoVenda::LinhaIgnorada>> clsPostoVenda::ReadFileCFG()
 {
     const int16_t indice = m_IndiceConfig;
     const QString nome = m_NomeConfig;
@@ -692,15 +691,14 @@ bool clsPostoVenda::ReadFileCFG()
     if (!linhas) {
         if (!QFileInfo::exists(caminho))
             erro = QStringLiteral("File not found");
-        m_MsgErro = QStringLiteral("FALHA AO LER FICHEIRO DE CONFIGURAÇÕES.\r\n(") + erro + u')';
-        return false;
+        return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("FALHA AO LER FICHEIRO DE CONFIGURAÇÕES."), erro);
     }
-    // A CR alone also ends a line. A bad line is shown naming its number and key; a flood of
-    // them (a damaged file) is shown once more with the count instead of a window per line.
+    // A CR alone also ends a line. A bad line is told naming its number and key; a flood of
+    // them (a damaged file) is told once more with the count instead of a notice per line.
     const QString ficheiro = QFileInfo(caminho).fileName();
+    QList<LinhaIgnorada> ignoradas;
     int numeroLinha = 0, mas = 0;
-    long numeroMa = 0;
-    QString ultima;
+    LinhaIgnorada ultima;
     for (const QString& l : *linhas) {
         ++numeroLinha;
         for (const QString& parte : l.split(u'\r')) {
@@ -708,18 +706,13 @@ bool clsPostoVenda::ReadFileCFG()
             QString d;
             if (LerLinhaCFG(parte, n, d)) continue;
             const QString onde = QStringLiteral("%1 (%2, linha %3: %4)").arg(d, ficheiro).arg(numeroLinha).arg(parte.left(parte.indexOf(u'=')).left(40));
-            if (++mas == 1) {
-                DV2004RotinasBase::MostraErro(QStringLiteral("CARREGAR LINHAS DE CONFIGURAÇÃO"), n, onde);
-            } else {
-                numeroMa = n;
-                ultima = onde;
-            }
+            if (++mas == 1) ignoradas.append({n, onde});
+            else ultima = {n, onde};
         }
     }
     if (mas > 1)
-        DV2004RotinasBase::MostraErro(QStringLiteral("CARREGAR LINHAS DE CONFIGURAÇÃO"), numeroMa,
-                                      QStringLiteral("Mais %1 linha(s) inválida(s) em %2; a última: %3").arg(mas - 1).arg(ficheiro, ultima));
-    return true;
+        ignoradas.append({ultima.numero, QStringLiteral("Mais %1 linha(s) inválida(s) em %2; a última: %3").arg(mas - 1).arg(ficheiro, ultima.texto)});
+    return ignoradas;
 }
 
 QByteArray clsPostoVenda::BytesCFG() const
@@ -746,28 +739,25 @@ void clsPostoVenda::CarregaLinhasCFG(const QStringList& linhas)
     }
 }
 
-bool clsPostoVenda::EscreveDadosCFG()
+platform::Resultado clsPostoVenda::EscreveDadosCFG()
 {
     const QByteArray bytes = BytesCFG();
     // Written beside the old file and put in its place at the end, so a failed write leaves
     // the previous settings whole instead of a file cut short.
     // Never through a link out of the sale point folder.
-    if (!platform::writeFile(CaminhoFicheiroCfg(), bytes, nullptr, Pasta())) {
-        m_MsgErro = QStringLiteral("Configurações mal definidas.");
-        return false;
-    }
-    return true;
+    QString erro;
+    if (!platform::writeFile(CaminhoFicheiroCfg(), bytes, &erro, Pasta()))
+        return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("Configurações mal definidas."), erro);
+    return {};
 }
 
-bool clsPostoVenda::EscreveChaveCFG(const QString& chave, const QString& valor)
+platform::Resultado clsPostoVenda::EscreveChaveCFG(const QString& chave, const QString& valor)
 {
     const QString caminho = CaminhoFicheiroCfg();
     QString erro;
     const std::optional<QByteArray> antes = platform::readFile(caminho, platform::limits::settings, &erro);
-    if (!antes) {
-        m_MsgErro = QStringLiteral("FALHA AO LER FICHEIRO DE CONFIGURAÇÕES.\r\n(") + erro + u')';
-        return false;
-    }
+    if (!antes)
+        return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("FALHA AO LER FICHEIRO DE CONFIGURAÇÕES."), erro);
     // The file's own line end, CR LF unless it has only LF.
     const QByteArray fim = antes->isEmpty() || antes->contains("\r\n") || !antes->contains('\n') ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
     const QByteArray nova = platform::TextFile::encode(chave + u'=' + valor);
@@ -799,9 +789,7 @@ bool clsPostoVenda::EscreveChaveCFG(const QString& chave, const QString& valor)
         if (!terminada && !linhas.isEmpty()) bytes += fim;
         bytes += nova + fim;
     }
-    if (!platform::writeFile(caminho, bytes, &erro, Pasta())) {
-        m_MsgErro = QStringLiteral("Configurações mal definidas.\r\n(") + erro + u')';
-        return false;
-    }
-    return true;
+    if (!platform::writeFile(caminho, bytes, &erro, Pasta()))
+        return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("Configurações mal definidas."), erro);
+    return {};
 }

@@ -1,7 +1,6 @@
 // LerDadosCFG: the codes of the settings file looked up in the company database, their ids
 // and descriptions filled in, and whether the station may sell (Operacional).
 #include "config/clsPostoVenda.h"
-#include "base/RotinasDialogos.h"
 
 #include "base/DialogService.h"
 #include "db/RotinasEstrutura.h"
@@ -9,21 +8,21 @@
 #include "base/ValoresPrograma.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "db/TipoFalha.h"
 #include "db/cls2004MotorSQL.h"
 #include "platform/Val.h"
 #include "platform/VbError.h"
 
 #include <cmath>
 #include <functional>
-#include <optional>
 #include <utility>
 #include <vector>
 
 namespace {
 
+// What stopped the check, as it came.
 struct ErroLeitura {
-    long number;
-    QString description;
+    platform::Resultado falha;
 };
 
 // Codes are kept with "´" for "'" everywhere in the database, so they are looked up the same way.
@@ -41,17 +40,17 @@ public:
     void envia(db::Connection* cn)
     {
         if (!cn || !cn->IsOpen())
-            throw ErroLeitura{3704, QStringLiteral("Operation is not allowed when the object is closed.")};
+            throw ErroLeitura{platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("Operation is not allowed when the object is closed."))};
         std::vector<db::Recordset> linhas(itens_.size());
         std::vector<db::Connection::Instrucao> lote;
         lote.reserve(itens_.size());
         for (size_t i = 0; i < itens_.size(); ++i)
             lote.push_back({itens_[i].sql, itens_[i].params, &linhas[i]});
-        std::optional<ErroLeitura> erro;
+        bool erro = false;
         try {
             cn->ExecLote(lote);
-        } catch (const db::DbError& e) {
-            erro = ErroLeitura{e.number(), e.description()};
+        } catch (const db::DbError&) {
+            erro = true;
         }
         // After a failure those not answered are read one by one, as they once all were, up
         // to the one that fails: what came before it is taken.
@@ -59,8 +58,7 @@ public:
         for (size_t i = 0; i < itens.size(); ++i) {
             if (!linhas[i].ok() && erro) {
                 linhas[i] = cn->OpenRecordset(itens[i].sql, itens[i].params);
-                if (!linhas[i].ok())
-                    throw ErroLeitura{cn->lastErrorNumber(), linhas[i].error().isEmpty() ? cn->lastError() : linhas[i].error()};
+                if (!linhas[i].ok()) throw ErroLeitura{cn->ultimaFalha()};
             }
             linhas[i].MoveFirst();
             itens[i].aplica(linhas[i]);
@@ -92,17 +90,16 @@ int32_t id(const db::Recordset& rs, const char* col) { return int32_t(std::nearb
 
 } // namespace
 
-bool clsPostoVenda::LerDadosCFG()
+platform::ResultadoDe<QString> clsPostoVenda::LerDadosCFG()
 {
     try {
         return lerDadosCFG();
     } catch (const ErroLeitura& e) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("LEITURA DE DADOS DAS TABELAS"), e.number, e.description);
-        return false;
+        return db::falhaSob(e.falha, QStringLiteral("LEITURA DE DADOS DAS TABELAS"));
     }
 }
 
-bool clsPostoVenda::lerDadosCFG()
+QString clsPostoVenda::lerDadosCFG()
 {
     const bool producao = DV2004RotinasBase::Valores().ModoProducao;
     db::Connection* cn = m_AdoCn;
@@ -110,6 +107,7 @@ bool clsPostoVenda::lerDadosCFG()
     const db::cls2004MotorSQL& m = cn ? cn->motor() : semLigacao;
 
     m_Operacional = true;
+    QString naoEncontrado;
     Leituras leituras;
 
     // 2. Document slots.
@@ -158,7 +156,7 @@ bool clsPostoVenda::lerDadosCFG()
             params << propria;
         }
         if (!ordem.isEmpty()) sql += QStringLiteral(" ORDER BY ") + ordem.join(QStringLiteral(", ")) + QStringLiteral(", IdTipoDoc ");
-        leituras.procurar(sql, params, [=, this](const db::Recordset& rs) {
+        leituras.procurar(sql, params, [=, this, &naoEncontrado](const db::Recordset& rs) {
             if (!rs.isEmpty()) {
                 setTipoDocCodigo(n, texto(rs, "CodTipoDoc"));
                 setTipoDocDescricao(n, texto(rs, "DesTipoDoc"));
@@ -171,7 +169,7 @@ bool clsPostoVenda::lerDadosCFG()
                 setTipoDocDescricao(n, {});
                 if (n == 0) {
                     m_Operacional = false;
-                    m_MsgErro = QStringLiteral("DOCUMENTO PRINCIPAL NÃO DEFENIDO");
+                    naoEncontrado = QStringLiteral("DOCUMENTO PRINCIPAL NÃO DEFENIDO");
                 }
                 setTipoDocSAFT(n, -1);
                 setTipoDocMovTes(n, false);
@@ -188,12 +186,12 @@ bool clsPostoVenda::lerDadosCFG()
             : QStringLiteral(" SELECT IdEntidade, CodEntidade FROM Cliente WHERE CodEntidade = ? AND IvaIsentoEntidade = 0  AND ") +
                   m.IsNull(QStringLiteral("OffEntidade"), QStringLiteral("0")) +
                   QStringLiteral(" = 0  AND ActivaEntidade = 1 ");
-        leituras.procurar(sql, {codigo(m_EntidadeCodigo)}, [=, this](const db::Recordset& rs) {
+        leituras.procurar(sql, {codigo(m_EntidadeCodigo)}, [=, this, &naoEncontrado](const db::Recordset& rs) {
             if (!rs.isEmpty()) {
                 m_EntidadeID = id(rs, "IdEntidade");
                 m_EntidadeCodigo = texto(rs, "CodEntidade");
             } else {
-                m_MsgErro = QStringLiteral("ENTIDADE INVÁLIDA");
+                naoEncontrado = QStringLiteral("ENTIDADE INVÁLIDA");
                 m_EntidadeID = 0;
                 m_EntidadeCodigo.clear();
                 m_Operacional = false;
@@ -204,12 +202,12 @@ bool clsPostoVenda::lerDadosCFG()
     // 4. Warehouse.
     {
         leituras.procurar(QStringLiteral(" SELECT IdArmazem, CodArmazem FROM Armazem WHERE CodArmazem = ?"),
-                                          {codigo(m_ArmazemCodigo)}, [=, this](const db::Recordset& rs) {
+                                          {codigo(m_ArmazemCodigo)}, [=, this, &naoEncontrado](const db::Recordset& rs) {
             if (!rs.isEmpty()) {
                 m_ArmazemID = id(rs, "IdArmazem");
                 m_ArmazemCodigo = texto(rs, "CodArmazem");
             } else {
-                m_MsgErro = QStringLiteral("ARMAZEM INVÁLIDO/NÃO DEFENIDO");
+                naoEncontrado = QStringLiteral("ARMAZEM INVÁLIDO/NÃO DEFENIDO");
                 if (m_TemArmazens)
                     m_Operacional = false;
                 m_ArmazemID = 0;
@@ -222,12 +220,12 @@ bool clsPostoVenda::lerDadosCFG()
         // 5. Tills.
         const QString selCaixa = QStringLiteral(" SELECT IdContaB, CodContaB FROM Contabanco WHERE CodContaB = ?");
         {
-            leituras.procurar(selCaixa, {codigo(m_CaixaCodigo)}, [=, this](const db::Recordset& rs) {
+            leituras.procurar(selCaixa, {codigo(m_CaixaCodigo)}, [=, this, &naoEncontrado](const db::Recordset& rs) {
                 if (!rs.isEmpty()) {
                     m_CaixaID = id(rs, "IdContaB");
                     m_CaixaCodigo = texto(rs, "CodContaB");
                 } else {
-                    m_MsgErro = QStringLiteral("CAIXA DE MOVIMENTO INVÁLIDA/MAL DEFINIDA");
+                    naoEncontrado = QStringLiteral("CAIXA DE MOVIMENTO INVÁLIDA/MAL DEFINIDA");
                     m_CaixaID = 0;
                     m_CaixaCodigo.clear();
                     m_Operacional = false;
@@ -235,12 +233,12 @@ bool clsPostoVenda::lerDadosCFG()
             });
         }
         {
-            leituras.procurar(selCaixa, {codigo(m_CaixaCentralCodigo)}, [=, this](const db::Recordset& rs) {
+            leituras.procurar(selCaixa, {codigo(m_CaixaCentralCodigo)}, [=, this, &naoEncontrado](const db::Recordset& rs) {
                 if (!rs.isEmpty()) {
                     m_CaixaCentralID = id(rs, "IdContaB");
                     m_CaixaCentralCodigo = texto(rs, "CodContaB");
                 } else {
-                    m_MsgErro = QStringLiteral("CAIXA CENTRAL INVÁLIDA/NÃO DEFINIDA");
+                    naoEncontrado = QStringLiteral("CAIXA CENTRAL INVÁLIDA/NÃO DEFINIDA");
                     m_CaixaCentralID = 0;
                     m_CaixaCentralCodigo.clear();
                 }
@@ -251,7 +249,7 @@ bool clsPostoVenda::lerDadosCFG()
         for (int n = 0; n <= 5; ++n) {
             leituras.procurar(QStringLiteral(" SELECT IdTipoPagamento, CodTipoPagamento, DesignIniTipoPagamento,NumerarioMov,NomeImgTipoPag"
                                " FROM TipoPagamento WHERE CodTipoPagamento = ?"),
-                {codigo(PagamentoCod(n))}, [=, this](const db::Recordset& rs) {
+                {codigo(PagamentoCod(n))}, [=, this, &naoEncontrado](const db::Recordset& rs) {
                 if (!rs.isEmpty()) {
                     setPagamentoCod(n, texto(rs, "CodTipoPagamento"));
                     setPagamentoDesc(n, texto(rs, "DesignIniTipoPagamento"));
@@ -259,7 +257,7 @@ bool clsPostoVenda::lerDadosCFG()
                     setPagamentoImagem(n, texto(rs, "NomeImgTipoPag"));
                     setPagamentoID(n, id(rs, "IdTipoPagamento"));
                 } else {
-                    m_MsgErro = QStringLiteral("MOVIMENTO DE TESOURARIA INVÁLIDO");
+                    naoEncontrado = QStringLiteral("MOVIMENTO DE TESOURARIA INVÁLIDO");
                     setPagamentoID(n, 0);
                     setPagamentoCod(n, {});
                     setPagamentoDesc(n, {});
@@ -287,7 +285,7 @@ bool clsPostoVenda::lerDadosCFG()
         for (const Movimento& mv : movs) {
             leituras.procurar(QStringLiteral("SELECT IdTipoPagamento, CodTipoPagamento, DesignIniTipoPagamento FROM TipoPagamento"
                                " WHERE CodTipoPagamento = ?"),
-                {codigo(*mv.codigo)}, [=, this](const db::Recordset& rs) {
+                {codigo(*mv.codigo)}, [=, this, &naoEncontrado](const db::Recordset& rs) {
                 if (!rs.isEmpty()) {
                     *mv.codigo = texto(rs, "CodTipoPagamento");
                     *mv.desc = texto(rs, "DesignIniTipoPagamento");
@@ -297,7 +295,7 @@ bool clsPostoVenda::lerDadosCFG()
                     mv.desc->clear();
                     *mv.id = 0;
                     m_Operacional = false;
-                    m_MsgErro = QString::fromUtf8(mv.msg);
+                    naoEncontrado = QString::fromUtf8(mv.msg);
                 }
             });
         }
@@ -305,7 +303,7 @@ bool clsPostoVenda::lerDadosCFG()
         // 8. Treasury category.
         {
             leituras.procurar(QStringLiteral("SELECT idCategoria, CodCategoria FROM Categoria WHERE CodCategoria = ?"),
-                {codigo(m_CategoriaCodigo)}, [=, this](const db::Recordset& rs) {
+                {codigo(m_CategoriaCodigo)}, [=, this, &naoEncontrado](const db::Recordset& rs) {
                 if (!rs.isEmpty()) {
                     m_CategoriaID = id(rs, "IdCategoria");
                     m_CategoriaCodigo = texto(rs, "CodCategoria");
@@ -318,7 +316,7 @@ bool clsPostoVenda::lerDadosCFG()
 
         // 9. Cost centre.
         {
-            leituras.procurar(QStringLiteral("SELECT IdCCusto, CodCCusto FROM CCusto WHERE CodCCusto = ?"), {codigo(m_CCustoCodigo)}, [=, this](const db::Recordset& rs) {
+            leituras.procurar(QStringLiteral("SELECT IdCCusto, CodCCusto FROM CCusto WHERE CodCCusto = ?"), {codigo(m_CCustoCodigo)}, [=, this, &naoEncontrado](const db::Recordset& rs) {
                 if (!rs.isEmpty()) {
                     m_CCustoID = id(rs, "IdCCusto");
                     m_CCustoCodigo = texto(rs, "CodCCusto");
@@ -333,14 +331,14 @@ bool clsPostoVenda::lerDadosCFG()
         for (int n = 1; n <= 6; ++n) {
             leituras.procurar(QStringLiteral("SELECT IdProduto, RefProduto, DescProduto, TIvaProduto, CodIIvaProduto "
                                " FROM Produto WHERE RefProduto = ?"),
-                {codigo(RefProduto(n))}, [=, this](const db::Recordset& rs) {
+                {codigo(RefProduto(n))}, [=, this, &naoEncontrado](const db::Recordset& rs) {
                 if (!rs.isEmpty()) {
                     setRefProduto(n, texto(rs, "RefProduto"));
                     setDescProduto(n, texto(rs, "DescProduto"));
                     try {
                         setIvaProduto(n, DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("TIvaProduto"))));
                     } catch (const platform::VbError& e) {
-                        throw ErroLeitura{e.number(), e.description()};
+                        throw ErroLeitura{platform::Resultado::falha(platform::Falha::Recusada, e.description())};
                     }
                     setIdProduto(n, id(rs, "IdProduto"));
                     setCodIIvaProduto(n, texto(rs, "CodIIvaProduto"));
@@ -358,7 +356,7 @@ bool clsPostoVenda::lerDadosCFG()
         {
             leituras.procurar(QStringLiteral(" SELECT IdTipoDoc, CodTipoDoc, DesTipoDoc FROM TipoDocumento WHERE CodTipoDoc = ?"
                                " and DestTipoDoc = 0 AND TipoDoc =0 "),
-                {codigo(m_DivContaDocCod)}, [=, this](const db::Recordset& rs) {
+                {codigo(m_DivContaDocCod)}, [=, this, &naoEncontrado](const db::Recordset& rs) {
                 if (!rs.isEmpty()) {
                     m_DivContaDocId = id(rs, "IdTipoDoc");
                 } else {
@@ -371,12 +369,12 @@ bool clsPostoVenda::lerDadosCFG()
         // 13. Split-account entity.
         {
             leituras.procurar(QStringLiteral(" SELECT IdEntidade, CodEntidade FROM Entidade WHERE CodEntidade = ?"),
-                {codigo(m_DivContaEntCod)}, [=, this](const db::Recordset& rs) {
+                {codigo(m_DivContaEntCod)}, [=, this, &naoEncontrado](const db::Recordset& rs) {
                 if (!rs.isEmpty()) {
                     m_DivContaEntId = id(rs, "IdEntidade");
                     m_DivContaEntCod = texto(rs, "CodEntidade");
                 } else {
-                    m_MsgErro = QStringLiteral("ENTIDADE PARA DIVISÃO DE CONTA INVÁLIDA");
+                    naoEncontrado = QStringLiteral("ENTIDADE PARA DIVISÃO DE CONTA INVÁLIDA");
                     m_DivContaEntId = 0;
                     m_DivContaEntCod.clear();
                 }
@@ -395,5 +393,5 @@ bool clsPostoVenda::lerDadosCFG()
     for (QString* p : {&m_ImprimirMovimento, &m_ImprimirAbertura, &m_ImprimirFecho, &m_ImprimirResumo, &m_ModeloGaveta})
         if (p->isEmpty())
             *p = impressora;
-    return true;
+    return naoEncontrado;
 }

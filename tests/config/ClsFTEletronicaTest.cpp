@@ -33,9 +33,10 @@ protected:
 // only enciphered values; another tax number fails on the first key, naming it.
 TEST_P(ClsFTEletronicaTest, WritesReadsAndRefusesAnotherKey)
 {
-    EXPECT_TRUE(f_.ReadDados(QStringLiteral("500100200")));
+    const platform::ResultadoDe<QString> vazio = f_.ReadDados(QStringLiteral("500100200"));
+    ASSERT_TRUE(vazio);
     EXPECT_FALSE(f_.Ativa());
-    EXPECT_TRUE(f_.Mensagem().isEmpty());
+    EXPECT_TRUE(vazio->isEmpty());
     ASSERT_TRUE(f_.Gravar(QStringLiteral("/srv/assinados"), QStringLiteral("CERT-SEGREDO-123"), QStringLiteral("500 100.200")));
     const QString guardado = cn().Scalar("SELECT InfoKey FROM ConfigDoc WHERE CodKey = '100'").toString();
     EXPECT_FALSE(guardado.contains(QStringLiteral("SEGREDO")));
@@ -43,8 +44,10 @@ TEST_P(ClsFTEletronicaTest, WritesReadsAndRefusesAnotherKey)
     ASSERT_TRUE(f_.ReadDados(QStringLiteral("500100200")));
     EXPECT_EQ(f_.Certificado, QStringLiteral("CERT-SEGREDO-123"));
     EXPECT_EQ(f_.PastaDestino(), QStringLiteral("/srv/assinados"));
-    EXPECT_FALSE(f_.ReadDados(QStringLiteral("999999990")));
-    EXPECT_EQ(f_.Mensagem(), QStringLiteral("Falha ao descodificar a chave [100]..."));
+    const platform::ResultadoDe<QString> outra = f_.ReadDados(QStringLiteral("999999990"));
+    ASSERT_FALSE(outra);
+    EXPECT_EQ(outra.resultado().tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(outra.resultado().texto(), QStringLiteral("Falha ao descodificar a chave [100]..."));
     EXPECT_TRUE(f_.Certificado.isEmpty());
     // An empty folder removes its key and the certificate is replaced.
     ASSERT_TRUE(f_.Gravar(QString(), QStringLiteral("OUTRO"), QStringLiteral("500100200")));
@@ -74,15 +77,17 @@ TEST_P(ClsFTEletronicaTest, ActiveOnlyWithTheExactWordAndSwitchedOff)
     if (engine() == db::Engine::PostgreSQL) {
         // The sale point's login makes no company table, neither in the company's schema nor in
         // the work schema: only said so. The owner makes it.
-        EXPECT_TRUE(f_.ReadDados(QStringLiteral("500100200")));
-        EXPECT_EQ(f_.Mensagem(), QStringLiteral("Sem dados para assinar documentos..."));
+        const platform::ResultadoDe<QString> semTabela = f_.ReadDados(QStringLiteral("500100200"));
+        ASSERT_TRUE(semTabela);
+        EXPECT_EQ(*semTabela, QStringLiteral("Sem dados para assinar documentos..."));
         EXPECT_FALSE(f_.Ativa());
         EXPECT_FALSE(cn().TableExists(QStringLiteral("ConfigDoc")));
         EXPECT_FALSE(cn().TableExists(db::tabelaTrabalho(cn(), QStringLiteral("ConfigDoc"))));
         f_.setAdoCn(&cnDono());
     }
-    EXPECT_TRUE(f_.ReadDados(QStringLiteral("500100200")));
-    EXPECT_EQ(f_.Mensagem(), QStringLiteral("Sem dados para assinar documentos..."));
+    const platform::ResultadoDe<QString> feita = f_.ReadDados(QStringLiteral("500100200"));
+    ASSERT_TRUE(feita);
+    EXPECT_EQ(*feita, QStringLiteral("Sem dados para assinar documentos..."));
     EXPECT_TRUE(cn().TableExists(QStringLiteral("ConfigDoc")));
 }
 
@@ -95,7 +100,7 @@ TEST_P(ClsFTEletronicaTest, WriteIsOneUnit)
     // The saving time is stamped into each value before it is enciphered: a run in the next
     // second writes other bytes, so the rows are compared by their keys and read back below.
     c.ignoradas = {QStringLiteral("IdKey"), QStringLiteral("InfoKey"), QStringLiteral("Registo")};
-    c.escrita = [&] { return f_.Gravar(QStringLiteral("/depois"), QStringLiteral("C1"), QStringLiteral("500100200")); };
+    c.escrita = [&] { return f_.Gravar(QStringLiteral("/depois"), QStringLiteral("C1"), QStringLiteral("500100200")).ok(); };
     EXPECT_GT(c.corre(), 0);
     ASSERT_TRUE(f_.ReadDados(QStringLiteral("500100200")));
     EXPECT_EQ(f_.PastaDestino(), QStringLiteral("/depois"));

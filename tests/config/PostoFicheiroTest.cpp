@@ -36,7 +36,7 @@ protected:
     }
 
     // Reads the given bytes as the base configuration's file.
-    bool lerTexto(const QByteArray& bytes)
+    platform::ResultadoDe<QList<clsPostoVenda::LinhaIgnorada>> lerTexto(const QByteArray& bytes)
     {
         escreverBytes(dir.filePath("CFGPOSTO.txt"), bytes);
         return p.ReadFileCFG();
@@ -118,13 +118,13 @@ void configurar(clsPostoVenda& p)
 TEST_F(PostoFicheiro, WrittenFileReadsBackIdenticalByteForByte)
 {
     configurar(p);
-    ASSERT_TRUE(p.EscreveDadosCFG()) << p.MsgErro().toStdString();
+    ASSERT_TRUE(p.EscreveDadosCFG());
     const QByteArray primeiro = lerBytes(dir.filePath("CFGPOSTO.txt"));
 
     QTemporaryDir outra;
     clsPostoVenda q;
     q.setPasta(dir.path());
-    ASSERT_TRUE(q.ReadFileCFG()) << q.MsgErro().toStdString();
+    ASSERT_TRUE(q.ReadFileCFG());
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
     q.setPasta(outra.path());
     ASSERT_TRUE(q.EscreveDadosCFG());
@@ -256,7 +256,8 @@ TEST_F(PostoFicheiro, MalformedFileReadsWithDefaultsAndRulesNeverACrash)
         "li_rpd=2\r\n"
         "COR_99999=1\r\n"          // index beyond the 16-bit range: error window
         "RE_ID=99999\r\n";
-    ASSERT_TRUE(lerTexto(texto));
+    const auto lido = lerTexto(texto);
+    ASSERT_TRUE(lido);
     EXPECT_EQ(p.TipoPreco(), 5);
     EXPECT_EQ(p.CorTouch(5), clsPostoVenda::CorTouchPadrao(5));
     EXPECT_EQ(p.CorTouch(7), 77);
@@ -282,9 +283,13 @@ TEST_F(PostoFicheiro, MalformedFileReadsWithDefaultsAndRulesNeverACrash)
     EXPECT_EQ(p.ModeloFecho(), "FECHO-ANTES");
     EXPECT_EQ(p.TipoDocDescricao(0), "kept description");
     EXPECT_EQ(p.ReciboModelo(), "DOSCCREC1");
-    EXPECT_EQ(kvtest::dialogs().messages(),
-              QStringList({"CARREGAR LINHAS DE CONFIGURAÇÃO", "CARREGAR LINHAS DE CONFIGURAÇÃO"}));
-    EXPECT_EQ(kvtest::dialogs().calls.at(0).number, 6);
+    // The first bad line named, then how many more and the last; nothing shown from here.
+    ASSERT_EQ(lido->size(), 2);
+    EXPECT_EQ(lido->at(0).numero, 6);
+    EXPECT_EQ(lido->at(0).texto, QStringLiteral("Overflow (CFGPOSTO.txt, linha 20: PR_LIN)")) << lido->at(0).texto.toStdString();
+    EXPECT_TRUE(lido->at(1).texto.startsWith(QStringLiteral("Mais 1 linha(s) inválida(s) em CFGPOSTO.txt; a última: "))) << lido->at(1).texto.toStdString();
+    EXPECT_TRUE(lido->at(1).texto.contains(QStringLiteral("COR_99999"))) << lido->at(1).texto.toStdString();
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
 }
 
 TEST_F(PostoFicheiro, LineFeedAndLoneCarriageReturnEndLines)
@@ -316,14 +321,16 @@ TEST_F(PostoFicheiro, FlagAndInverseFlagReadForms)
 
 TEST_F(PostoFicheiro, NumbersRoundHalfToEvenAndKeepTheirFraction)
 {
-    ASSERT_TRUE(lerTexto("PRECO=2.5\r\nTMSG=3.5\r\nVE_NUM=-0.5\r\nME_ETL=1.75\r\nLG_ATALHOS=2,5\r\nRE_ID=2147483648\r\n"));
+    const auto lido = lerTexto("PRECO=2.5\r\nTMSG=3.5\r\nVE_NUM=-0.5\r\nME_ETL=1.75\r\nLG_ATALHOS=2,5\r\nRE_ID=2147483648\r\n");
+    ASSERT_TRUE(lido);
     EXPECT_EQ(p.TipoPreco(), 2);
     EXPECT_EQ(p.TimeMsg(), 4);
     EXPECT_EQ(p.VisorExternoNum(), 0);
     EXPECT_EQ(p.MesaValorLargura(), 1.75f);
     EXPECT_EQ(p.AtalhoLargura(), 2.5f);
     EXPECT_EQ(p.ReciboID(), 0); // out of the 32-bit range: skipped
-    EXPECT_EQ(kvtest::dialogs().calls.size(), 1u);
+    ASSERT_EQ(lido->size(), 1);
+    EXPECT_TRUE(lido->at(0).texto.contains(QStringLiteral("RE_ID"))) << lido->at(0).texto.toStdString();
 }
 
 TEST_F(PostoFicheiro, EmptyFileGivesTheDefaultsAndKeepsTheKeptMembers)
@@ -336,7 +343,6 @@ TEST_F(PostoFicheiro, EmptyFileGivesTheDefaultsAndKeepsTheKeptMembers)
     p.setModeloFecho("FECHO");
     p.setTipoPreco(7);
     p.setOperacional(true);
-    p.setMsgErro("old");
     p.setCorTouch(31, 1);
     p.setTipoDocID(0, 5);
     p.setTipoDocID(11, 6);
@@ -352,7 +358,6 @@ TEST_F(PostoFicheiro, EmptyFileGivesTheDefaultsAndKeepsTheKeptMembers)
     EXPECT_EQ(p.ModeloFecho(), "FECHO");
     EXPECT_EQ(p.TipoPreco(), -1);
     EXPECT_FALSE(p.Operacional());
-    EXPECT_EQ(p.MsgErro(), "");
     EXPECT_EQ(p.CorTouch(31), 12957357);
     EXPECT_EQ(p.TipoDocID(0), 0);
     EXPECT_EQ(p.TipoDocID(11), 6);
@@ -366,9 +371,11 @@ TEST_F(PostoFicheiro, MissingFileKeepsIndexAndName)
     p.setIndiceConfig(4);
     p.setNomeConfig("ESPLANADA");
     p.setTipoPreco(3);
-    EXPECT_FALSE(p.ReadFileCFG());
-    EXPECT_TRUE(p.MsgErro().startsWith(QStringLiteral("FALHA AO LER FICHEIRO DE CONFIGURAÇÕES.\r\n(")));
-    EXPECT_TRUE(p.MsgErro().endsWith("(File not found)"));
+    const auto lido = p.ReadFileCFG();
+    ASSERT_FALSE(lido);
+    EXPECT_EQ(lido.resultado().tipo(), platform::Falha::Motor);
+    EXPECT_EQ(lido.resultado().texto(), QStringLiteral("FALHA AO LER FICHEIRO DE CONFIGURAÇÕES."));
+    EXPECT_EQ(lido.resultado().textoMotor(), "File not found");
     EXPECT_EQ(p.IndiceConfig(), 4);
     EXPECT_EQ(p.NomeConfig(), "ESPLANADA");
     EXPECT_EQ(p.TipoPreco(), -1); // the reset ran
@@ -389,9 +396,11 @@ TEST_F(PostoFicheiro, WriteFailureReportsAndChangesNothing)
 {
     p.setPasta(dir.filePath("no/such/folder"));
     p.setTipoPreco(2);
-    p.setMsgErro("");
-    EXPECT_FALSE(p.EscreveDadosCFG());
-    EXPECT_EQ(p.MsgErro(), QStringLiteral("Configurações mal definidas."));
+    const platform::Resultado escrito = p.EscreveDadosCFG();
+    ASSERT_FALSE(escrito);
+    EXPECT_EQ(escrito.tipo(), platform::Falha::Motor);
+    EXPECT_EQ(escrito.texto(), QStringLiteral("Configurações mal definidas."));
+    EXPECT_FALSE(escrito.textoMotor().isEmpty()) << "the reason kept for the log";
     EXPECT_EQ(p.TipoPreco(), 2);
 }
 
@@ -413,7 +422,8 @@ TEST_F(PostoFicheiro, OneKeySetInPlaceKeepsEveryOtherLine)
     };
     for (const auto& c : casos) {
         escreverBytes(dir.filePath("CFGPOSTO.txt"), c.antes);
-        EXPECT_TRUE(p.EscreveChaveCFG("SERIE", "B")) << c.caso << ": " << p.MsgErro().toStdString();
+        const platform::Resultado escrita = p.EscreveChaveCFG("SERIE", "B");
+        EXPECT_TRUE(escrita) << c.caso << ": " << escrita.paraRegisto().toStdString();
         EXPECT_EQ(lerBytes(dir.filePath("CFGPOSTO.txt")), c.depois) << c.caso;
     }
     ASSERT_TRUE(p.ReadFileCFG());
@@ -421,8 +431,9 @@ TEST_F(PostoFicheiro, OneKeySetInPlaceKeepsEveryOtherLine)
 
     // No file to set it in: none is made.
     QFile::remove(dir.filePath("CFGPOSTO.txt"));
-    EXPECT_FALSE(p.EscreveChaveCFG("SERIE", "B"));
-    EXPECT_TRUE(p.MsgErro().startsWith(QStringLiteral("FALHA AO LER FICHEIRO DE CONFIGURAÇÕES."))) << p.MsgErro().toStdString();
+    const platform::Resultado escrita = p.EscreveChaveCFG("SERIE", "B");
+    EXPECT_FALSE(escrita);
+    EXPECT_EQ(escrita.texto(), QStringLiteral("FALHA AO LER FICHEIRO DE CONFIGURAÇÕES.")) << escrita.paraRegisto().toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath("CFGPOSTO.txt")));
 }
 

@@ -120,7 +120,8 @@ protected:
 
 TEST_P(PostoVerificar, EveryCodeFoundFillsIdsAndTheStationSells)
 {
-    ASSERT_TRUE(p.LerDadosCFG());
+    const platform::ResultadoDe<QString> verificados = p.LerDadosCFG();
+    ASSERT_TRUE(verificados);
     EXPECT_TRUE(p.Operacional());
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
     EXPECT_EQ(p.TipoDocCodigo(0), "FS");
@@ -158,7 +159,7 @@ TEST_P(PostoVerificar, EveryCodeFoundFillsIdsAndTheStationSells)
     EXPECT_EQ(p.DivContaDocId(), idTipo("DIV"));
     EXPECT_GT(p.DivContaEntId(), 0);
     // An empty payment slot is not found: its message stays, the station still sells.
-    EXPECT_EQ(p.MsgErro(), QStringLiteral("MOVIMENTO DE TESOURARIA INVÁLIDO"));
+    EXPECT_EQ(*verificados, QStringLiteral("MOVIMENTO DE TESOURARIA INVÁLIDO"));
     // Printers left empty take the main document's.
     EXPECT_EQ(p.TipoDocImprimir(0), "TALAO");
     EXPECT_EQ(p.ImprimirFecho(), "TALAO");
@@ -170,9 +171,10 @@ TEST_P(PostoVerificar, MainDocumentMustBeAnInvoiceKind)
 {
     pagamentosTodos();
     p.setTipoDocCodigo(0, "NC");
-    ASSERT_TRUE(p.LerDadosCFG());
+    const platform::ResultadoDe<QString> verificados = p.LerDadosCFG();
+    ASSERT_TRUE(verificados);
     EXPECT_FALSE(p.Operacional());
-    EXPECT_EQ(p.MsgErro(), QStringLiteral("DOCUMENTO PRINCIPAL NÃO DEFENIDO"));
+    EXPECT_EQ(*verificados, QStringLiteral("DOCUMENTO PRINCIPAL NÃO DEFENIDO"));
     EXPECT_EQ(p.TipoDocCodigo(0), "");
     EXPECT_EQ(p.TipoDocSAFT(0), -1);
 }
@@ -217,10 +219,10 @@ TEST_P(PostoVerificar, DefaultCustomerMustBeTaxableOnAndActive)
     pagamentosTodos();
     for (const char* c : {"ISENTO", "OFF", "INACT", "NOPE"}) {
         p.setEntidadeCodigo(c);
-        p.setMsgErro("");
-        ASSERT_TRUE(p.LerDadosCFG());
+        const platform::ResultadoDe<QString> verificados = p.LerDadosCFG();
+        ASSERT_TRUE(verificados);
         EXPECT_FALSE(p.Operacional()) << c;
-        EXPECT_EQ(p.MsgErro(), QStringLiteral("ENTIDADE INVÁLIDA")) << c;
+        EXPECT_EQ(*verificados, QStringLiteral("ENTIDADE INVÁLIDA")) << c;
         EXPECT_EQ(p.EntidadeID(), 0);
         EXPECT_EQ(p.EntidadeCodigo(), "");
     }
@@ -234,9 +236,10 @@ TEST_P(PostoVerificar, MissingWarehouseStopsOnlyWhenWarehousesAreInUse)
     pagamentosTodos();
     p.setArmazemCodigo("ZZ");
     p.setTemArmazens(false);
-    ASSERT_TRUE(p.LerDadosCFG());
+    const platform::ResultadoDe<QString> verificados = p.LerDadosCFG();
+    ASSERT_TRUE(verificados);
     EXPECT_TRUE(p.Operacional());
-    EXPECT_EQ(p.MsgErro(), QStringLiteral("ARMAZEM INVÁLIDO/NÃO DEFENIDO"));
+    EXPECT_EQ(*verificados, QStringLiteral("ARMAZEM INVÁLIDO/NÃO DEFENIDO"));
     EXPECT_EQ(p.ArmazemID(), 0);
     p.setArmazemCodigo("ZZ");
     p.setTemArmazens(true);
@@ -260,18 +263,20 @@ TEST_P(PostoVerificar, EachMissingCashMovementStopsTheSaleWithItsMessage)
     for (auto [set, msg] : casos) {
         configurar();
         (p.*set)("XX");
-        ASSERT_TRUE(p.LerDadosCFG());
+        const platform::ResultadoDe<QString> verificados = p.LerDadosCFG();
+        ASSERT_TRUE(verificados);
         EXPECT_FALSE(p.Operacional()) << msg;
-        EXPECT_EQ(p.MsgErro(), QString::fromUtf8(msg));
+        EXPECT_EQ(*verificados, QString::fromUtf8(msg));
     }
     // Those that never stop the sale.
     configurar();
     p.setCaixaCentralCodigo("XX");
     p.setCategoriaCodigo("XX");
     p.setCCustoCodigo("XX");
-    ASSERT_TRUE(p.LerDadosCFG());
+    const platform::ResultadoDe<QString> verificados = p.LerDadosCFG();
+    ASSERT_TRUE(verificados);
     EXPECT_TRUE(p.Operacional());
-    EXPECT_EQ(p.MsgErro(), QStringLiteral("CAIXA CENTRAL INVÁLIDA/NÃO DEFINIDA"));
+    EXPECT_EQ(*verificados, QStringLiteral("CAIXA CENTRAL INVÁLIDA/NÃO DEFINIDA"));
     EXPECT_EQ(p.CategoriaCodigo(), "");
     EXPECT_EQ(p.CCustoID(), 0);
 }
@@ -282,9 +287,10 @@ TEST_P(PostoVerificar, LastFailureInStepOrderIsTheMessage)
     p.setEntidadeCodigo("OFF");
     p.setDivContaEntCod("NOPE");
     p.setDivContaDocCod("NOPE");
-    ASSERT_TRUE(p.LerDadosCFG());
+    const platform::ResultadoDe<QString> verificados = p.LerDadosCFG();
+    ASSERT_TRUE(verificados);
     EXPECT_FALSE(p.Operacional());
-    EXPECT_EQ(p.MsgErro(), QStringLiteral("ENTIDADE PARA DIVISÃO DE CONTA INVÁLIDA"));
+    EXPECT_EQ(*verificados, QStringLiteral("ENTIDADE PARA DIVISÃO DE CONTA INVÁLIDA"));
     EXPECT_EQ(p.DivContaDocCod(), "");
     EXPECT_EQ(p.DivContaDocId(), 0);
 }
@@ -325,9 +331,14 @@ TEST_P(PostoVerificar, CodesReachSQLOnlyAsValues)
 TEST_P(PostoVerificar, DatabaseErrorStopsTheCheckAndSkipsThePrinterDefaults)
 {
     exec("DROP TABLE Categoria");
-    ASSERT_FALSE(p.LerDadosCFG());
-    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
-    EXPECT_EQ(kvtest::dialogs().calls.at(0).message, "LEITURA DE DADOS DAS TABELAS");
+    const platform::ResultadoDe<QString> verificados = p.LerDadosCFG();
+    ASSERT_FALSE(verificados);
+    // The engine's failure as the connection classed it, its words apart; nothing shown from here.
+    EXPECT_EQ(verificados.resultado().tipo(), platform::Falha::Motor);
+    EXPECT_EQ(verificados.resultado().texto(), "LEITURA DE DADOS DAS TABELAS");
+    EXPECT_TRUE(verificados.resultado().textoMotor().contains("Categoria", Qt::CaseInsensitive))
+        << verificados.resultado().textoMotor().toStdString();
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
     EXPECT_GT(p.CmpCaixaID(), 0); // earlier steps stay
     EXPECT_TRUE(p.Operacional());
     EXPECT_EQ(p.TipoDocImprimir(0), "");
@@ -335,8 +346,10 @@ TEST_P(PostoVerificar, DatabaseErrorStopsTheCheckAndSkipsThePrinterDefaults)
 
     clsPostoVenda semLigacao;
     kvtest::dialogs().clear();
-    EXPECT_FALSE(semLigacao.LerDadosCFG());
-    EXPECT_EQ(kvtest::dialogs().messages(), QStringList({"LEITURA DE DADOS DAS TABELAS"}));
+    const platform::ResultadoDe<QString> semDados = semLigacao.LerDadosCFG();
+    EXPECT_FALSE(semDados);
+    EXPECT_EQ(semDados.resultado().texto(), "LEITURA DE DADOS DAS TABELAS");
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
 }
 
 KV_ON_BOTH_ENGINES(PostoVerificar);

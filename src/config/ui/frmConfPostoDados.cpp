@@ -722,29 +722,37 @@ struct FicheiroGravar {
 };
 
 // Writes every file whole, or none: when one cannot be written, those already written get
-// their old contents back (a file that did not exist goes again). False with the failed
-// file's message, and the reason for the technician (empty for the settings file, whose
-// message says it all).
-bool gravaTodos(const std::vector<FicheiroGravar>& ficheiros, const QString& pasta, QString& falha, QString& erro)
+// their old contents back (a file that did not exist goes again); a file there that cannot be
+// read first, and so could not be put back, stops it before anything is written. The failed
+// file's message, and the reason for the technician (none for the settings file, whose message
+// says it all); a file that could not be put back is named to the operator.
+platform::Resultado gravaTodos(const std::vector<FicheiroGravar>& ficheiros, const QString& pasta)
 {
+    const auto falhou = [&](size_t i, const QString& motivo, const QString& aMais = {}) {
+        return platform::Resultado::falha(platform::Falha::Motor, ficheiros[i].falha + aMais, i == 0 ? QString() : motivo);
+    };
     std::vector<std::optional<QByteArray>> antes;
-    std::vector<bool> existia;
-    for (const FicheiroGravar& f : ficheiros) {
-        existia.push_back(QFileInfo::exists(f.caminho));
-        antes.push_back(existia.back() ? platform::readFile(f.caminho, platform::limits::settings) : std::nullopt);
+    for (size_t i = 0; i < ficheiros.size(); ++i) {
+        const QFileInfo info(ficheiros[i].caminho);
+        if (!info.exists() && !info.isSymLink()) {
+            antes.push_back(std::nullopt);
+            continue;
+        }
+        QString motivo;
+        antes.push_back(platform::readFile(ficheiros[i].caminho, platform::limits::settings, &motivo));
+        if (!antes.back()) return falhou(i, motivo);
     }
     for (size_t i = 0; i < ficheiros.size(); ++i) {
         QString motivo;
         if (platform::writeFile(ficheiros[i].caminho, ficheiros[i].bytes, &motivo, pasta)) continue;
+        QStringList naoRepostos;
         for (size_t k = 0; k < i; ++k) {
-            if (antes[k]) platform::writeFile(ficheiros[k].caminho, *antes[k], nullptr, pasta);
-            else if (!existia[k]) QFile::remove(ficheiros[k].caminho);
+            const bool reposto = antes[k] ? platform::writeFile(ficheiros[k].caminho, *antes[k], nullptr, pasta) : QFile::remove(ficheiros[k].caminho);
+            if (!reposto) naoRepostos << QFileInfo(ficheiros[k].caminho).fileName();
         }
-        falha = ficheiros[i].falha;
-        erro = i == 0 ? QString() : motivo;
-        return false;
+        return falhou(i, motivo, naoRepostos.isEmpty() ? QString() : QStringLiteral("\r\nFicaram com as configurações novas: ") + naoRepostos.join(QStringLiteral(", ")) + u'.');
     }
-    return true;
+    return {};
 }
 } // namespace
 
@@ -775,10 +783,9 @@ void frmConfPosto::Gravar()
         {cfg_.CaminhoFicheiroCfg(), novo.BytesCFG(), QStringLiteral("Configurações mal definidas.")},
         {pasta.filePath(QStringLiteral("CFGBAL.txt")), dispositivo(cfgBalanca), QStringLiteral("FALHA AO GRAVAR CONFIGURAÇÕES DA BALANÇA.")},
         {pasta.filePath(QStringLiteral("CFGVISOR.txt")), dispositivo(cfgVisor), QStringLiteral("FALHA AO GRAVAR CONFIGURAÇÕES DO VISOR.")}};
-    QString falha, erro;
-    if (!gravaTodos(ficheiros, Pasta(), falha, erro)) {
-        if (erro.isEmpty()) RotinasPosto::MostraMsgBox(falha, 16, QString());
-        else DV2004RotinasBase::MostraErro(falha, -1, erro);
+    if (const platform::Resultado gravados = gravaTodos(ficheiros, Pasta()); !gravados) {
+        if (gravados.textoMotor().isEmpty()) RotinasPosto::MostraMsgBox(gravados.texto(), 16, QString());
+        else DV2004RotinasBase::MostraErro(gravados.texto(), -1, gravados.textoMotor());
         return;
     }
     for (int i = 0; i < 2; ++i) {

@@ -1,4 +1,5 @@
 #include "pos/ui/frmRecolha.h"
+#include "config/ui/AvisosPosto.h"
 #include "base/CopiaSeguranca.h"
 #include "widgets/cls2004ViewGrelha.h"
 #include "pos/ui/MedidasRecolha.h"
@@ -668,8 +669,14 @@ void frmRecolha::ConfiguraPosto()
             // 9. Settings.
             clsPostoVenda& p = posto();
             QString msg;
-            const bool lido = p.ReadFileCFG();
-            const bool dados = lido && p.LerDadosCFG();
+            const auto lido = p.ReadFileCFG();
+            bool dados = false;
+            if (lido) {
+                MostraLinhasIgnoradas(*lido);
+                const platform::ResultadoDe<QString> verificados = p.LerDadosCFG();
+                RotinasPosto::MostraFalha(verificados.resultado());
+                dados = verificados.ok();
+            }
             if (!lido || !dados) msg = QStringLiteral("Erro de leitura das Configurações.");
             else if (!p.Operacional()) msg = QStringLiteral("Verifique Configurações do posto.");
             // 10.

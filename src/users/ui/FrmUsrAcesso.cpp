@@ -1,4 +1,5 @@
 #include "users/ui/FrmUsrAcesso.h"
+#include "config/ui/AvisosPosto.h"
 #include "base/Brel2004Rotinas.h"
 #include "base/ExecutaEEspera.h"
 #include "base/RotinasDialogos.h"
@@ -678,9 +679,15 @@ bool FrmUsrAcesso::AbrirPosto()
     if (!ctx.AbrirLigacoes()) return false;
     posto.setActualizar(false);
     posto.setTemArmazens(true);
-    if (posto.ReadFileCFG()) return posto.LerDadosCFG();
-    DV2004RotinasBase::MostraInfo(posto.MsgErro(), kTitulo, 1);
-    return false;
+    const auto lido = posto.ReadFileCFG();
+    if (!lido) {
+        DV2004RotinasBase::MostraInfo(lido.resultado().texto() + QStringLiteral("\r\n(") + lido.resultado().textoMotor() + u')', kTitulo, 1);
+        return false;
+    }
+    MostraLinhasIgnoradas(*lido);
+    const platform::ResultadoDe<QString> verificados = posto.LerDadosCFG();
+    RotinasPosto::MostraFalha(verificados.resultado());
+    return verificados.ok();
 }
 
 void FrmUsrAcesso::Terminar()

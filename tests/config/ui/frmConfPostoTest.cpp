@@ -404,6 +404,28 @@ TEST_F(ConfPosto, DeviceFilesAreEditedAsPlainTextAndRewrittenOnSave)
     EXPECT_TRUE(e2->bCarrega);
 }
 
+// A device file that cannot be read first could not be put back if a later file failed: the
+// save stops before writing anything, where the scale file was left with the new contents
+// beside the settings put back.
+TEST_F(ConfPosto, AFileThatCouldNotBePutBackStopsTheSaveBeforeAnyWrite)
+{
+    const QByteArray grande(int(platform::limits::settings) + 1, 'x');
+    ASSERT_TRUE(platform::writeFile(f("CFGBAL.txt"), grande));
+    ASSERT_TRUE(QDir(pasta.path()).mkdir("CFGVISOR.txt"));
+    const QByteArray antes = bytes();
+    auto e = abre();
+    kvtest::dialogs().clear();
+    e->chkQtNeg->setChecked(true);
+    e->cfgBalanca->setPlainText("BAL=1");
+    e->Gravar();
+    ASSERT_FALSE(kvtest::dialogs().calls.empty());
+    EXPECT_EQ(kvtest::dialogs().calls.back().message, "FALHA AO GRAVAR CONFIGURAÇÕES DA BALANÇA.");
+    EXPECT_EQ(bytes(), antes);
+    EXPECT_EQ(QFileInfo(f("CFGBAL.txt")).size(), grande.size()) << "the scale file untouched";
+    EXPECT_FALSE(cfg->QtNegativa());
+    EXPECT_TRUE(e->bCarrega);
+}
+
 TEST_F(ConfPosto, ColourSamplesTakeTheChosenColourOrKeepTheirOwn)
 {
     auto e = abre();

@@ -27,7 +27,8 @@ inline void carregaPostoDemo(const QString& pasta, db::Connection* cn = nullptr)
     p.setPasta(pasta);
     p.setIndiceConfig(0);
     if (!cn) return;
-    ASSERT_TRUE(p.ReadFileCFG()) << p.MsgErro().toStdString();
+    const auto lido = p.ReadFileCFG();
+    ASSERT_TRUE(lido) << lido.resultado().paraRegisto().toStdString();
     p.setAdoCn(cn);
     ASSERT_TRUE(p.LerDadosCFG());
 }
