@@ -1,12 +1,12 @@
 #include "listings/cls2004ListaCalNec.h"
 
-#include "base/RotinasDialogos.h"
 #include "config/ConfigBase.h"
 #include "db/Direitos.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasEstrutura.h"
 #include "db/RotinasSQL.h"
+#include "db/TipoFalha.h"
 #include "listings/ListaScriptComum.h"
 #include "platform/Format.h"
 
@@ -25,26 +25,28 @@ Currency leMoeda(const QString& t) { return DV2004RotinasBase::TextoParaMoeda(t)
 
 } // namespace
 
+QString cls2004ListaCalNec::ciclo(qint32 produto)
+{
+    return QStringLiteral("Ciclo na ficha técnica: o produto %1 consome-se a si próprio.").arg(produto);
+}
+
 bool cls2004ListaCalNec::entra(qint32 produto)
 {
-    if (ramo_.contains(produto)) {
-        MsgErro = QStringLiteral("Ciclo na ficha técnica: o produto %1 consome-se a si próprio.").arg(produto);
-        return false;
-    }
+    if (ramo_.contains(produto)) return false;
     ramo_.append(produto);
     return true;
 }
 
 // ---- requirements -------------------------------------------------------------------------
 
-void cls2004ListaCalNec::ChamadaListador(qint16 iTipo, const QString& codFl, qint32, QString& tabela)
+platform::ResultadoDe<QString> cls2004ListaCalNec::ChamadaListador(qint16 iTipo, const QString& codFl, qint32, QString& tabela)
 {
     qint16 tipoTabela = 1;
     bool cria = true;
-    CalculoNecessidades(iTipo, 0, codFl, tipoTabela, tabela, cria);
+    return CalculoNecessidades(iTipo, 0, codFl, tipoTabela, tabela, cria);
 }
 
-bool cls2004ListaCalNec::CriarTabelaNecessidades(QString& nome)
+platform::Resultado cls2004ListaCalNec::CriarTabelaNecessidades(QString& nome)
 {
     db::Connection& cn = *AdoCn;
     try {
@@ -67,10 +69,9 @@ bool cls2004ListaCalNec::CriarTabelaNecessidades(QString& nome)
         sql += QStringLiteral(", DtNecessidade ") + m.TipoColuna(2, 10) + QStringLiteral(" NULL ") + QStringLiteral(", IdFase ") + inteiro +
                QStringLiteral(" NULL ") + QStringLiteral(", FaseMove ") + inteiro + QStringLiteral(" NULL )");
         cn.Exec(sql);
-        return true;
-    } catch (const std::exception&) {
-        MsgErro = QStringLiteral("Falha ao criar tabela de necessidades !");
-        return false;
+        return {};
+    } catch (const std::exception& e) {
+        return db::falhaSob(e, QStringLiteral("Falha ao criar tabela de necessidades !"));
     }
 }
 
@@ -107,39 +108,38 @@ void cls2004ListaCalNec::marcaFolha(qint16 tipo, qint32 idRaiz, qint32 raiz, int
                 qtd(qt) + u' ');
 }
 
-bool cls2004ListaCalNec::CalculoNecessidades(qint16 iTipo, qint32 mId, const QString& codigo, qint16& tipoTabela, QString& nomeTabela, bool& criaTab)
+platform::ResultadoDe<QString> cls2004ListaCalNec::CalculoNecessidades(qint16 iTipo, qint32 mId, const QString& codigo, qint16& tipoTabela,
+                                                                       QString& nomeTabela, bool& criaTab)
 {
     return calcula(iTipo, mId, codigo, tipoTabela, nomeTabela, criaTab, false);
 }
 
-bool cls2004ListaCalNec::CalculoNecessidadesOLD(qint16 iTipo, qint32 mId, const QString& codigo, qint16& tipoTabela, QString& nomeTabela)
+platform::ResultadoDe<QString> cls2004ListaCalNec::CalculoNecessidadesOLD(qint16 iTipo, qint32 mId, const QString& codigo, qint16& tipoTabela,
+                                                                          QString& nomeTabela)
 {
     return calcula(iTipo, mId, codigo, tipoTabela, nomeTabela, true, true);
 }
 
-bool cls2004ListaCalNec::calcula(qint16 iTipo, qint32 mId, const QString& codigo, qint16 tipoTabela, QString& nomeTabela, bool criaTab, bool antigo)
+platform::ResultadoDe<QString> cls2004ListaCalNec::calcula(qint16 iTipo, qint32 mId, const QString& codigo, qint16 tipoTabela, QString& nomeTabela,
+                                                           bool criaTab, bool antigo)
 {
     db::Connection& cn = *AdoCn;
+    cicloVisto_.clear();
     if (criaTab) {
         if (tipoTabela == 1) {
-            if (aparaBrancos(nomeTabela).isEmpty()) {
-                MsgErro = QStringLiteral("Nome Tabela Inválido !");
-                return false;
-            }
+            if (aparaBrancos(nomeTabela).isEmpty()) return platform::Resultado::recusada(QStringLiteral("Nome Tabela Inválido !"));
             sTabela = nomeTabela;
             tabela_ = db::tabelaTrabalho(cn, nomeTabela);
             DV2004RotinasBase::EliminaTabela(tabela_, cn);
-            if (!CriarTabelaNecessidades(nomeTabela)) return false;
+            if (platform::Resultado feita = CriarTabelaNecessidades(nomeTabela); !feita) return feita;
         } else {
             QString gerado;
-            if (!CriarTabelaNecessidades(gerado)) return false;
+            if (platform::Resultado feita = CriarTabelaNecessidades(gerado); !feita) return feita;
             nomeTabela = gerado;
         }
         mId = ObterIdRaiz(iTipo, codigo);
-        if (mId < 1) {
-            MsgErro = iTipo == 0 ? QStringLiteral("Folha de Fabrico não encontrada !") : QStringLiteral("Produto Inexistente !");
-            return false;
-        }
+        if (mId < 1)
+            return platform::Resultado::recusada(iTipo == 0 ? QStringLiteral("Folha de Fabrico não encontrada !") : QStringLiteral("Produto Inexistente !"));
     }
     QString sql;
     if (iTipo == 1) {
@@ -163,7 +163,7 @@ bool cls2004ListaCalNec::calcula(qint16 iTipo, qint32 mId, const QString& codigo
         throw db::DbError(-1, QStringLiteral("Tipo de raiz inválido: %1 (0 folha de produção, 1 ordem de produção).").arg(iTipo));
     }
     db::Recordset raiz = cn.Query(sql);
-    if (raiz.Eof()) return true;
+    if (raiz.Eof()) return QString();
     const QDate dia = hoje();
     if (!antigo && inteiro(raiz.Text(QStringLiteral("TemSubOrdem"))) == 1) {
         db::Recordset sub = cn.Query(QStringLiteral(" SELECT IdOrdem FROM OrdemProducao ") + QStringLiteral(" WHERE IdOrdemRef = ") + n(mId) +
@@ -184,7 +184,7 @@ bool cls2004ListaCalNec::calcula(qint16 iTipo, qint32 mId, const QString& codigo
         ramo_.append(p);
         ExplodirNo(p, p, p, 0, iTipo, mId, q, false);
     }
-    return true;
+    return cicloVisto_;
 }
 
 void cls2004ListaCalNec::ExplodirNo(qint32 raiz, qint32 produto, qint32 pai, int nivel, qint16 tipo, qint32 idRaiz, double qt, bool ordem)
@@ -215,7 +215,9 @@ void cls2004ListaCalNec::ExplodirNo(qint32 raiz, qint32 produto, qint32 pai, int
         const bool produzido = cn.Exec(QStringLiteral(" UPDATE FolhaSaidas_FINAIS ") + QStringLiteral(" SET IdProduto = IdProduto WHERE IdProduto = ") + n(c)) > 0;
         InserirNecessidade(tipo, idRaiz, raiz, abaixo, produto, c, 0, q, dia, inteiro(rs.Text(QStringLiteral("IdFase"))),
                            inteiro(rs.Text(QStringLiteral("FaseMove"))));
-        if (produzido && entra(c)) {
+        const bool desce = produzido && entra(c);
+        if (produzido && !desce) cicloVisto_ = ciclo(c);
+        if (desce) {
             ExplodirNo(raiz, c, produto, abaixo, tipo, idRaiz, q, false);
             sai();
         } else {
@@ -274,9 +276,8 @@ bool cls2004ListaCalNec::PercorrerComposicao(const QString& tabela, qint32 produ
 
 // ---- summaries ----------------------------------------------------------------------------
 
-bool cls2004ListaCalNec::CriarResumoNecessidades(const QString& refProduto, Currency quantidade, QString& tabela)
+platform::Resultado cls2004ListaCalNec::CriarResumoNecessidades(const QString& refProduto, Currency quantidade, QString& tabela)
 {
-    MsgErro.clear();
     db::Connection& cn = *AdoCn;
     resumo_ = db::tabelaTrabalho(cn, tabela);
     try {
@@ -287,9 +288,7 @@ bool cls2004ListaCalNec::CriarResumoNecessidades(const QString& refProduto, Curr
         ramo_.clear();
         return ExplodirRecursos(id, Currency::fromLongLong(1), quantidade);
     } catch (const std::exception& e) {
-        MsgErro = QString::fromStdString(e.what());
-        mostraFalha(QStringLiteral("FALHA AO PROCESSAR NECESSIDADES"), e);
-        return false;
+        return db::falhaSob(e, QStringLiteral("FALHA AO PROCESSAR NECESSIDADES"));
     }
 }
 
@@ -320,17 +319,15 @@ bool cls2004ListaCalNec::LerFichaTecnica(qint32 idProduto, QString& ref, QString
     return true;
 }
 
-bool cls2004ListaCalNec::ExplodirRecursos(qint32 idProduto, Currency a, Currency b)
+platform::Resultado cls2004ListaCalNec::ExplodirRecursos(qint32 idProduto, Currency a, Currency b)
 {
     QString ref, desc, folha;
     Currency factor;
-    if (!LerFichaTecnica(idProduto, ref, desc, folha, factor)) {
-        MsgErro = QStringLiteral("(PN):O Produto [") + ref + QStringLiteral("] não tem ficha técnica ");
-        return false;
-    }
-    if (!entra(idProduto)) return false;
+    if (!LerFichaTecnica(idProduto, ref, desc, folha, factor))
+        return platform::Resultado::recusada(QStringLiteral("(PN):O Produto [") + ref + QStringLiteral("] não tem ficha técnica "));
+    if (!entra(idProduto)) return platform::Resultado::recusada(ciclo(idProduto));
     db::Connection& cn = *AdoCn;
-    bool r = false;
+    platform::Resultado r;
     try {
         const Currency g = a * b;
         const Currency m = g * factor;
@@ -339,21 +336,22 @@ bool cls2004ListaCalNec::ExplodirRecursos(qint32 idProduto, Currency a, Currency
         db::Recordset eq = cn.Query(QStringLiteral("SELECT Tempo, Arranque, IdEquip ") + fases +
                                     QStringLiteral(" INNER JOIN FolhaFase_EQUIP AS FF ON FA.IdFase = FF.IdFase ") + QStringLiteral(" WHERE F.CodFolha = ") + lit +
                                     QStringLiteral(" ORDER BY FA.NumFase, FF.NumLinha "));
-        for (; !eq.Eof(); eq.MoveNext())
-            RegistarNecessidade(inteiro(eq.Text(QStringLiteral("IdEquip"))),
-                                leMoeda(eq.Text(QStringLiteral("Tempo"))) * m + leMoeda(eq.Text(QStringLiteral("Arranque"))), 1);
+        for (; r && !eq.Eof(); eq.MoveNext())
+            r = RegistarNecessidade(inteiro(eq.Text(QStringLiteral("IdEquip"))),
+                                    leMoeda(eq.Text(QStringLiteral("Tempo"))) * m + leMoeda(eq.Text(QStringLiteral("Arranque"))), 1);
         db::Recordset pe = cn.Query(QStringLiteral("SELECT Tempo, Quantidade, IdPessoa ") + fases +
                                     QStringLiteral(" INNER JOIN FolhaFase_PESSOA AS FF ON FA.IdFase = FF.IdFase ") + QStringLiteral(" WHERE F.CodFolha = ") + lit +
                                     QStringLiteral(" ORDER BY FA.NumFase, FF.NumLinha "));
-        for (; !pe.Eof(); pe.MoveNext())
-            RegistarNecessidade(inteiro(pe.Text(QStringLiteral("IdPessoa"))),
-                                (leMoeda(pe.Text(QStringLiteral("Tempo"))) * leMoeda(pe.Text(QStringLiteral("Quantidade")))) * m, 2);
+        for (; r && !pe.Eof(); pe.MoveNext())
+            r = RegistarNecessidade(inteiro(pe.Text(QStringLiteral("IdPessoa"))),
+                                    (leMoeda(pe.Text(QStringLiteral("Tempo"))) * leMoeda(pe.Text(QStringLiteral("Quantidade")))) * m, 2);
         db::Recordset mat = cn.Query(QStringLiteral("SELECT P.RefProduto, P.IdProduto, P.DescProduto, ") + QStringLiteral("P.TipoProdProduto, FF.Qt ") +
                                      QStringLiteral(" FROM (( FolhaProducao AS F ") + QStringLiteral(" INNER JOIN FolhaFase AS FA ON F.IdFolha = FA.IdFolha ) ") +
                                      QStringLiteral(" INNER JOIN FolhaFase_IN AS FF ON FA.IdFase = FF.IdFase ) ") +
                                      QStringLiteral(" INNER JOIN Produto AS P ON FF.IdProduto = P.IdProduto ") + QStringLiteral(" WHERE F.CodFolha = ") + lit +
                                      QStringLiteral("  AND FF.Origem = 0 ") + QStringLiteral(" ORDER BY FA.NumFase, FF.NumLinha "));
-        if (mat.Eof()) {
+        if (!r) {
+        } else if (mat.Eof()) {
             r = RegistarNecessidade(idProduto, Currency(), 0);
         } else {
             r = RegistarNecessidade(idProduto, g, 0);
@@ -365,28 +363,24 @@ bool cls2004ListaCalNec::ExplodirRecursos(qint32 idProduto, Currency a, Currency
             }
         }
     } catch (const std::exception& e) {
-        mostraFalha(QStringLiteral("FALHA A INESPERADA A PROCESSAR NECESSIDADES"), e);
-        MsgErro = QStringLiteral("(PN)/SYS=") + QString::fromStdString(e.what());
-        r = false;
+        r = db::falhaDe(e, QStringLiteral("(PN)/SYS="));
     }
     sai();
     return r;
 }
 
-bool cls2004ListaCalNec::RegistarNecessidade(qint32 id, Currency valor, int tipo)
+platform::Resultado cls2004ListaCalNec::RegistarNecessidade(qint32 id, Currency valor, int tipo)
 {
     db::Connection& cn = *AdoCn;
     try {
         if (cn.Exec(QStringLiteral("UPDATE ") + resumo_ + QStringLiteral(" SET QtNec = QtNec + ") + moeda(valor) + QStringLiteral(" WHERE Idprod = ") + n(id) +
                     QStringLiteral(" AND Tipo = ") + n(tipo)) > 0)
-            return true;
+            return {};
         cn.Exec(QStringLiteral("INSERT INTO ") + resumo_ + QStringLiteral(" ( IdProd, QtNec, Tipo ) ") + QStringLiteral(" VALUES ( ") + n(id) +
                 QStringLiteral(", ") + moeda(valor) + QStringLiteral(", ") + n(tipo) + QStringLiteral(" )"));
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        mostraFalha(QStringLiteral("FALHA AO REGISTAR NECESSIDADE"), e);
-        MsgErro = QStringLiteral("(CN)/SYS=") + QString::fromStdString(e.what());
-        return false;
+        return db::falhaDe(e, QStringLiteral("(CN)/SYS="));
     }
 }
 
@@ -395,25 +389,24 @@ const QString deFolha = QStringLiteral(" FROM Produto AS P ") + QStringLiteral("
                         QStringLiteral(" INNER JOIN FolhaFase AS FF ON FP.IdFolha = FF.IdFolha ") +
                         QStringLiteral(" INNER JOIN FolhaFase_IN AS FI ON FF.IdFase = FI.IdFase ");
 
-// The tree summaries: a failing statement is shown with its text and stops the walk.
+// The tree summaries: a failing statement stops the walk, told by its text.
 template <typename F>
-bool comErro(QString& ultimo, F f)
+platform::Resultado comErro(const QString& ultimo, F f)
 {
     try {
         return f();
     } catch (const std::exception& e) {
-        mostraFalha(ultimo + QStringLiteral("\r\n"), e);
-        return false;
+        return db::falhaSob(e, ultimo + QStringLiteral("\r\n"));
     }
 }
 } // namespace
 
-bool cls2004ListaCalNec::CriarResumoModulos(QString& origem, QString& destino)
+platform::Resultado cls2004ListaCalNec::CriarResumoModulos(QString& origem, QString& destino)
 {
     QString sql = QStringLiteral("SELECT RefID, ProdID, QT ") + QStringLiteral(" FROM ") + origem;
-    comErro(sql, [&] {
+    return comErro(sql, [&] {
         db::Recordset rs = AdoCn->Query(sql);
-        bool r = true;
+        platform::Resultado r;
         for (; r && !rs.Eof(); rs.MoveNext()) {
             ramo_.clear();
             const qint32 ref = inteiro(rs.Text(QStringLiteral("RefID"))), prod = inteiro(rs.Text(QStringLiteral("ProdID")));
@@ -421,14 +414,13 @@ bool cls2004ListaCalNec::CriarResumoModulos(QString& origem, QString& destino)
         }
         return r;
     });
-    return false;
 }
 
-bool cls2004ListaCalNec::ExplodirModulos(const QString& destino, qint32 refId, qint32 prodId, qint32 produto, Currency qt, int nivel)
+platform::Resultado cls2004ListaCalNec::ExplodirModulos(const QString& destino, qint32 refId, qint32 prodId, qint32 produto, Currency qt, int nivel)
 {
     QString sql;
-    if (!entra(produto)) return false;
-    const bool r = comErro(sql, [&] {
+    if (!entra(produto)) return platform::Resultado::recusada(ciclo(produto));
+    const platform::Resultado r = comErro(sql, [&] {
         sql = QStringLiteral("INSERT INTO ") + destino + QStringLiteral(" (Nivel, RefID, ProdID, FilhoID, Qt ) ") + QStringLiteral(" VALUES ( ") + n(nivel) +
               QStringLiteral(", ") + n(refId) + QStringLiteral(", ") + n(prodId) + QStringLiteral(", ") + n(produto) + QStringLiteral(", ") + moeda(qt) +
               QStringLiteral(" ) ");
@@ -436,7 +428,7 @@ bool cls2004ListaCalNec::ExplodirModulos(const QString& destino, qint32 refId, q
         sql = QStringLiteral("SELECT FI.TipoFaseIN, FI.IdProduto, FI.QT") + deFolha + QStringLiteral(" WHERE P.IdProduto = ") + n(produto) +
               QStringLiteral(" AND FI.TabFaseIN = 0 AND FI.TipoFaseIN IN ( 4 ) ");
         db::Recordset rs = AdoCn->Query(sql);
-        bool ok = true;
+        platform::Resultado ok;
         for (; ok && !rs.Eof(); rs.MoveNext())
             ok = ExplodirModulos(destino, refId, prodId, inteiro(rs.Text(QStringLiteral("IdProduto"))), leMoeda(rs.Text(QStringLiteral("QT"))), nivel + 1);
         return ok;
@@ -445,12 +437,12 @@ bool cls2004ListaCalNec::ExplodirModulos(const QString& destino, qint32 refId, q
     return r;
 }
 
-bool cls2004ListaCalNec::CriarResumoAcessorios(QString& origem, QString& destino)
+platform::Resultado cls2004ListaCalNec::CriarResumoAcessorios(QString& origem, QString& destino)
 {
     QString sql = QStringLiteral("SELECT RefID, ProdID, QT FROM ") + origem;
-    comErro(sql, [&] {
+    return comErro(sql, [&] {
         db::Recordset rs = AdoCn->Query(sql);
-        bool r = true;
+        platform::Resultado r;
         for (; r && !rs.Eof(); rs.MoveNext()) {
             int nivel = 0;
             ramo_.clear();
@@ -459,19 +451,18 @@ bool cls2004ListaCalNec::CriarResumoAcessorios(QString& origem, QString& destino
         }
         return r;
     });
-    return false;
 }
 
-bool cls2004ListaCalNec::ExplodirAcessorios(const QString& destino, qint32 refId, qint32 produto, Currency qt, int& nivel)
+platform::Resultado cls2004ListaCalNec::ExplodirAcessorios(const QString& destino, qint32 refId, qint32 produto, Currency qt, int& nivel)
 {
     QString sql;
-    if (!entra(produto)) return false;
-    const bool r = comErro(sql, [&] {
+    if (!entra(produto)) return platform::Resultado::recusada(ciclo(produto));
+    const platform::Resultado r = comErro(sql, [&] {
         sql = QStringLiteral("SELECT FI.TipoFaseIN, FI.IdProduto, FI.QT") + deFolha + QStringLiteral(" WHERE P.IdProduto = ") + n(produto) +
               QStringLiteral(" AND FI.TabFaseIN = 0 AND FI.TipoFaseIN IN ( 3, 4 ) ") + QStringLiteral(" ORDER BY FI.TipoFaseIN ");
         db::Recordset rs = AdoCn->Query(sql);
         if (!rs.Eof()) ++nivel;
-        bool ok = true;
+        platform::Resultado ok;
         for (; ok && !rs.Eof(); rs.MoveNext()) {
             const Currency q = leMoeda(rs.Text(QStringLiteral("QT"))) * qt;
             const qint32 id = inteiro(rs.Text(QStringLiteral("IdProduto")));
@@ -491,12 +482,12 @@ bool cls2004ListaCalNec::ExplodirAcessorios(const QString& destino, qint32 refId
     return r;
 }
 
-bool cls2004ListaCalNec::CriarResumoPecas(QString& origem, QString& destino)
+platform::Resultado cls2004ListaCalNec::CriarResumoPecas(QString& origem, QString& destino)
 {
     QString sql = QStringLiteral("SELECT RefID, ProdID, QT FROM ") + origem;
-    comErro(sql, [&] {
+    return comErro(sql, [&] {
         db::Recordset rs = AdoCn->Query(sql);
-        bool r = true;
+        platform::Resultado r;
         for (; r && !rs.Eof(); rs.MoveNext()) {
             int nivel = 0;
             ramo_.clear();
@@ -505,15 +496,14 @@ bool cls2004ListaCalNec::CriarResumoPecas(QString& origem, QString& destino)
         }
         return r;
     });
-    return false;
 }
 
-bool cls2004ListaCalNec::ExplodirPecas(const QString& destino, qint32 refId, qint32 produto, Currency qt, int& nivel)
+platform::Resultado cls2004ListaCalNec::ExplodirPecas(const QString& destino, qint32 refId, qint32 produto, Currency qt, int& nivel)
 {
     QString sql;
-    if (!entra(produto)) return false;
+    if (!entra(produto)) return platform::Resultado::recusada(ciclo(produto));
     ++nivel;
-    const bool r = comErro(sql, [&] {
+    const platform::Resultado r = comErro(sql, [&] {
         const QString onde = QStringLiteral(" WHERE P.IdProduto = ") + n(produto) + QStringLiteral(" AND FI.TabFaseIN = 0 AND FI.TipoFaseIN IN ( 0 ) ");
         sql = QStringLiteral("INSERT INTO ") + destino + QStringLiteral(" ( IdFaseIN, IdTopo, Idpai, Nivel, QtPai )  ") + QStringLiteral(" SELECT FI.IdFaseIN, ") +
               n(refId) + QStringLiteral(" AS IdTopo, ") + n(produto) + QStringLiteral(" AS IdPai, ") + n(nivel) + QStringLiteral(" AS iNivel, ") + moeda(qt) +
@@ -521,7 +511,7 @@ bool cls2004ListaCalNec::ExplodirPecas(const QString& destino, qint32 refId, qin
         AdoCn->Exec(sql);
         sql = QStringLiteral("SELECT FI.TipoFaseIN, FI.IdProduto, FI.QT") + deFolha + onde + QStringLiteral(" ORDER BY FI.TipoFaseIN ");
         db::Recordset rs = AdoCn->Query(sql);
-        bool ok = true;
+        platform::Resultado ok;
         for (; ok && !rs.Eof(); rs.MoveNext())
             ok = ExplodirPecas(destino, refId, inteiro(rs.Text(QStringLiteral("IdProduto"))), leMoeda(rs.Text(QStringLiteral("QT"))) * qt, nivel);
         return ok;

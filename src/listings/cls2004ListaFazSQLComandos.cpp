@@ -364,6 +364,14 @@ bool cls2004ListaFazSQL::ProcessarMapaCtb(const QString& argumento, db::Connecti
 
 // ---- production commands ------------------------------------------------------------------
 
+namespace {
+// What stopped a production command fails its block, as a failing statement does.
+void exigeFeito(const platform::Resultado& r)
+{
+    if (!r) throw db::DbError(-1, r.paraRegisto(), {}, r);
+}
+} // namespace
+
 void cls2004ListaFazSQL::ProcessarProducao(const QString& bloco, db::Connection& cn)
 {
     cls2004ListaCalNec calc;
@@ -384,7 +392,7 @@ void cls2004ListaFazSQL::ProcessarProducao(const QString& bloco, db::Connection&
     if (c < 0) return;
     const qint32 num = inteiro(aparaBrancos(t.left(c)));
     QString tabela = aparaBrancos(t.mid(c + 1));
-    calc.ChamadaListador(tipo, codigo, num, tabela);
+    exigeFeito(calc.ChamadaListador(tipo, codigo, num, tabela).resultado());
 }
 
 void cls2004ListaFazSQL::ProcessarRecursos(const QString& bloco, db::Connection& cn)
@@ -400,7 +408,7 @@ void cls2004ListaFazSQL::ProcessarRecursos(const QString& bloco, db::Connection&
     if (c < 0) return;
     const Currency qt = DV2004RotinasBase::TextoParaMoeda(aparaBrancos(t.left(c)));
     const QString ref = aparaBrancos(t.mid(c + 1));
-    calc.CriarResumoNecessidades(ref, qt, tabela);
+    exigeFeito(calc.CriarResumoNecessidades(ref, qt, tabela));
 }
 
 void cls2004ListaFazSQL::resumoArvore(const QString& bloco, int tamanho, int qual, db::Connection& cn)
@@ -433,9 +441,9 @@ void cls2004ListaFazSQL::resumoArvore(const QString& bloco, int tamanho, int qua
             " (IdFaseIN Integer, IdTopo Integer,  IdPai Integer, Nivel Integer, QtPai Money )"};
         cn.Exec(cn.motor().TraduzScript(QStringLiteral("CREATE TABLE ") + destino + QString::fromLatin1(criar[qual])));
     }
-    if (qual == 0) calc.CriarResumoModulos(origem, destino);
-    else if (qual == 1) calc.CriarResumoAcessorios(origem, destino);
-    else calc.CriarResumoPecas(origem, destino);
+    if (qual == 0) exigeFeito(calc.CriarResumoModulos(origem, destino));
+    else if (qual == 1) exigeFeito(calc.CriarResumoAcessorios(origem, destino));
+    else exigeFeito(calc.CriarResumoPecas(origem, destino));
 }
 
 void cls2004ListaFazSQL::ProcessarModulos(const QString& bloco, db::Connection& cn) { resumoArvore(bloco, 7, 0, cn); }

@@ -17,6 +17,13 @@ using namespace listagens;
 
 namespace {
 
+// Whether it was done, its text (the engine's words with it) into erro for the checks that read it.
+bool feito(const platform::Resultado& r, QString& erro)
+{
+    erro = r.paraRegisto();
+    return r.ok();
+}
+
 class FicheiroDefinicaoTest : public kvtest::DbTest {
 protected:
     void SetUp() override
@@ -27,9 +34,9 @@ protected:
     }
     QString exporta(qint32 n)
     {
-        QString texto, erro;
-        EXPECT_TRUE(ExportaDefinicao(cn(), n, texto, erro)) << erro.toStdString();
-        return texto;
+        const platform::ResultadoDe<QString> texto = ExportaDefinicao(cn(), n);
+        EXPECT_TRUE(texto) << texto.resultado().paraRegisto().toStdString();
+        return texto ? *texto : QString();
     }
     QString conf(qint32 n) { return cn().Scalar(QStringLiteral("SELECT ConfListagem FROM Listagens WHERE NumListagem = %1").arg(n)).toString(); }
     // The stored definition's header and layout.
@@ -62,10 +69,10 @@ TEST_P(FicheiroDefinicaoTest, AChangedColumnAndScriptReadBackAsANewListingAndOve
     // Over the stored one: the new caption and script, the rest as it was.
     DefinicaoFicheiro d;
     QString erro;
-    ASSERT_TRUE(LeDefinicao(texto, d, erro)) << erro.toStdString();
+    ASSERT_TRUE(feito(LeDefinicao(texto, d), erro)) << erro.toStdString();
     EXPECT_EQ(d.Numero, 5101);
     EXPECT_EQ(d.Tipo, 1);
-    ASSERT_TRUE(GravaDefinicao(cn(), d, QStringLiteral("SUPER"), erro)) << erro.toStdString();
+    ASSERT_TRUE(feito(GravaDefinicao(cn(), d, QStringLiteral("SUPER")), erro)) << erro.toStdString();
     cls2004ListaProp p;
     LayoutListagem l;
     le(5101, p, l);
@@ -79,15 +86,15 @@ TEST_P(FicheiroDefinicaoTest, AChangedColumnAndScriptReadBackAsANewListingAndOve
     // Under a new number: a listing of its own, the first untouched.
     texto.replace(QStringLiteral("\nNumero=5101\n"), QStringLiteral("\nNumero=5901\n"));
     texto.replace(QStringLiteral("\nDescricao=Vendas por dia com IVA por taxa\n"), QStringLiteral("\nDescricao=Vendas por dia (cópia)\n"));
-    ASSERT_TRUE(LeDefinicao(texto, d, erro)) << erro.toStdString();
-    ASSERT_TRUE(GravaDefinicao(cn(), d, QStringLiteral("SUPER"), erro)) << erro.toStdString();
+    ASSERT_TRUE(feito(LeDefinicao(texto, d), erro)) << erro.toStdString();
+    ASSERT_TRUE(feito(GravaDefinicao(cn(), d, QStringLiteral("SUPER")), erro)) << erro.toStdString();
     le(5901, p, l);
     EXPECT_EQ(p.Numero, 5901);
     EXPECT_TRUE(temTexto(l, QStringLiteral("Taxa de IVA")));
     EXPECT_EQ(cn().Scalar("SELECT DescListagem FROM Listagens WHERE NumListagem = 5901").toString(), QStringLiteral("Vendas por dia (cópia)"));
     // The text listing (no layout) goes and comes back as it was.
     const QString textoTexto = exporta(5130);
-    ASSERT_TRUE(LeDefinicao(textoTexto, d, erro)) << erro.toStdString();
+    ASSERT_TRUE(feito(LeDefinicao(textoTexto, d), erro)) << erro.toStdString();
     EXPECT_EQ(d.Tipo, 3);
     EXPECT_EQ(d.Referencia, QStringLiteral("LVENDAS"));
     EXPECT_TRUE(d.Layout.isEmpty());
@@ -102,10 +109,11 @@ TEST_P(FicheiroDefinicaoTest, EveryDemoDefinitionReadsBack)
     ASSERT_FALSE(numeros.isEmpty());
     for (const qint32 n : numeros) {
         SCOPED_TRACE(n);
-        QString texto, erro;
-        if (!ExportaDefinicao(cn(), n, texto, erro)) continue; // one under a password stays its author's
+        const platform::ResultadoDe<QString> texto = ExportaDefinicao(cn(), n);
+        if (!texto) continue; // one under a password stays its author's
         DefinicaoFicheiro d;
-        EXPECT_TRUE(LeDefinicao(texto, d, erro)) << erro.toStdString();
+        QString erro;
+        EXPECT_TRUE(feito(LeDefinicao(*texto, d), erro)) << erro.toStdString();
     }
 }
 
@@ -132,7 +140,7 @@ TEST_P(FicheiroDefinicaoTest, AFileWrongAnywhereReplacesNothing)
         texto.replace(texto.indexOf(c.de), c.de.size(), c.para);
         DefinicaoFicheiro d;
         QString erro;
-        EXPECT_FALSE(LeDefinicao(texto, d, erro));
+        EXPECT_FALSE(feito(LeDefinicao(texto, d), erro));
         EXPECT_TRUE(erro.contains(c.erro)) << erro.toStdString();
     }
     // Cut short anywhere, at a line's end or inside one, the file is refused.
@@ -141,7 +149,7 @@ TEST_P(FicheiroDefinicaoTest, AFileWrongAnywhereReplacesNothing)
         for (const QString& t : {cortado, cortado.left(cortado.lastIndexOf(u'\n') + 1)}) {
             DefinicaoFicheiro d;
             QString erro;
-            EXPECT_FALSE(LeDefinicao(t, d, erro)) << parte;
+            EXPECT_FALSE(feito(LeDefinicao(t, d), erro)) << parte;
             EXPECT_TRUE(erro.contains(QStringLiteral("incompleto"))) << erro.toStdString();
         }
     }
@@ -153,7 +161,7 @@ TEST_P(FicheiroDefinicaoTest, AFileWrongAnywhereReplacesNothing)
         cortado = cortado.left(cortado.lastIndexOf(u'\n') + 1) + QStringLiteral("--- FIM ---\n");
         DefinicaoFicheiro d;
         QString erro;
-        EXPECT_FALSE(LeDefinicao(cortado, d, erro));
+        EXPECT_FALSE(feito(LeDefinicao(cortado, d), erro));
         EXPECT_TRUE(erro.contains(QStringLiteral("está incompleta"))) << erro.toStdString();
     }
     // A script the database cannot run: read, but refused before the row is touched.
@@ -162,8 +170,8 @@ TEST_P(FicheiroDefinicaoTest, AFileWrongAnywhereReplacesNothing)
         texto.replace(QStringLiteral("INNER JOIN LinhaDocumento AS L"), QStringLiteral("INNER JOIN LinhaDocumentoX AS L"));
         DefinicaoFicheiro d;
         QString erro;
-        ASSERT_TRUE(LeDefinicao(texto, d, erro)) << erro.toStdString();
-        EXPECT_FALSE(GravaDefinicao(cn(), d, QStringLiteral("SUPER"), erro));
+        ASSERT_TRUE(feito(LeDefinicao(texto, d), erro)) << erro.toStdString();
+        EXPECT_FALSE(feito(GravaDefinicao(cn(), d, QStringLiteral("SUPER")), erro));
         EXPECT_TRUE(erro.contains(QStringLiteral("tem um erro"))) << erro.toStdString();
     }
     // No script: nothing to run.
@@ -172,7 +180,7 @@ TEST_P(FicheiroDefinicaoTest, AFileWrongAnywhereReplacesNothing)
     semScript.remove(a, b - a);
     DefinicaoFicheiro d;
     QString erro;
-    EXPECT_FALSE(LeDefinicao(semScript, d, erro));
+    EXPECT_FALSE(feito(LeDefinicao(semScript, d), erro));
     EXPECT_TRUE(erro.contains(QStringLiteral("não tem script"))) << erro.toStdString();
     EXPECT_EQ(kvtest::CadaFalha::retrato(cn(), QStringLiteral("Listagens")), antes);
 }
@@ -203,8 +211,8 @@ TEST_P(FicheiroDefinicaoTest, AScriptThatWritesCopiesOrChangesTheSessionIsRefuse
         texto.replace(a, b - a, script + u'\n');
         DefinicaoFicheiro d;
         QString erro;
-        ASSERT_TRUE(LeDefinicao(texto, d, erro)) << erro.toStdString();
-        EXPECT_FALSE(GravaDefinicao(cn(), d, QStringLiteral("SUPER"), erro));
+        ASSERT_TRUE(feito(LeDefinicao(texto, d), erro)) << erro.toStdString();
+        EXPECT_FALSE(feito(GravaDefinicao(cn(), d, QStringLiteral("SUPER")), erro));
         // The hashes: the final query's plan is refused (PostgreSQL: by the sale point's rights).
         const bool plano = script.contains(QStringLiteral("PasswordUsr"));
         EXPECT_TRUE(erro.contains(plano ? QStringLiteral("não foi gravado") : QStringLiteral("Comando recusado: "))) << erro.toStdString();
@@ -224,12 +232,14 @@ TEST_P(FicheiroDefinicaoTest, AListingUnderAPasswordIsNeitherExportedNorReplaced
     p.SaveDadosListagem(g);
     exec(QStringLiteral("UPDATE Listagens SET ConfListagem = '%1' WHERE NumListagem = 5101").arg(g.LayoutTexto().replace(u'\'', QStringLiteral("''"))));
     const QString antes = conf(5101);
-    QString texto, erro;
-    EXPECT_FALSE(ExportaDefinicao(cn(), 5101, texto, erro));
+    const platform::ResultadoDe<QString> exportada = ExportaDefinicao(cn(), 5101);
+    EXPECT_FALSE(exportada);
+    EXPECT_EQ(exportada.resultado().tipo(), platform::Falha::Recusada);
+    QString erro = exportada.resultado().texto();
     EXPECT_TRUE(erro.contains(QStringLiteral("protegida por senha"))) << erro.toStdString();
     DefinicaoFicheiro d;
-    ASSERT_TRUE(LeDefinicao(bom, d, erro)) << erro.toStdString();
-    EXPECT_FALSE(GravaDefinicao(cn(), d, QStringLiteral("SUPER"), erro));
+    ASSERT_TRUE(feito(LeDefinicao(bom, d), erro)) << erro.toStdString();
+    EXPECT_FALSE(feito(GravaDefinicao(cn(), d, QStringLiteral("SUPER")), erro));
     EXPECT_TRUE(erro.contains(QStringLiteral("protegida por senha"))) << erro.toStdString();
     EXPECT_EQ(conf(5101), antes);
 }
@@ -240,13 +250,15 @@ TEST_P(FicheiroDefinicaoTest, AFailureAtAnyStatementLeavesTheStoredRow)
     texto.replace(QStringLiteral("Caption=Produto\t"), QStringLiteral("Caption=Artigo\t"));
     DefinicaoFicheiro d;
     QString erro;
-    ASSERT_TRUE(LeDefinicao(texto, d, erro)) << erro.toStdString();
+    ASSERT_TRUE(feito(LeDefinicao(texto, d), erro)) << erro.toStdString();
     kvtest::CadaFalha f(cn());
     f.tabelas = {"Listagens"};
     f.ignoradas = {"ControloData", "DataListagem"};
     f.escrita = [&] {
-        QString e;
-        return GravaDefinicao(cn(), d, QStringLiteral("SUPER"), e);
+        const platform::Resultado gravada = GravaDefinicao(cn(), d, QStringLiteral("SUPER"));
+        // A statement the engine failed is its failure, never told as a refusal of the file.
+        if (!gravada) EXPECT_NE(gravada.tipo(), platform::Falha::Recusada) << gravada.paraRegisto().toStdString();
+        return gravada.ok();
     };
     EXPECT_GE(f.corre(), 3);
     cls2004ListaProp p;

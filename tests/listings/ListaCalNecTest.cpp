@@ -161,15 +161,32 @@ TEST_P(ListaCalNecTest, CalculatorRefusalsAndCycle)
     qint16 tipoTabela = 1;
     bool cria = true;
     QString tabela = QStringLiteral("  ");
-    EXPECT_FALSE(c.CalculoNecessidades(0, 0, QStringLiteral("FF01"), tipoTabela, tabela, cria));
-    EXPECT_EQ(c.MsgErro, QStringLiteral("Nome Tabela Inválido !"));
+    const auto semNome = c.CalculoNecessidades(0, 0, QStringLiteral("FF01"), tipoTabela, tabela, cria);
+    ASSERT_FALSE(semNome);
+    EXPECT_EQ(semNome.resultado().tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(semNome.resultado().texto(), QStringLiteral("Nome Tabela Inválido !"));
 
     tabela = QStringLiteral("Z_NEC_O");
-    EXPECT_FALSE(c.CalculoNecessidades(1, 0, QStringLiteral("NAOHA"), tipoTabela, tabela, cria));
-    EXPECT_EQ(c.MsgErro, QStringLiteral("Produto Inexistente !"));
+    const auto semOrdem = c.CalculoNecessidades(1, 0, QStringLiteral("NAOHA"), tipoTabela, tabela, cria);
+    ASSERT_FALSE(semOrdem);
+    EXPECT_EQ(semOrdem.resultado().texto(), QStringLiteral("Produto Inexistente !"));
     EXPECT_TRUE(cn().TableExists(db::tabelaTrabalho(cn(), QStringLiteral("Z_NEC_O"))));
-    EXPECT_FALSE(c.CalculoNecessidades(0, 0, QStringLiteral("NAOHA"), tipoTabela, tabela, cria));
-    EXPECT_EQ(c.MsgErro, QStringLiteral("Folha de Fabrico não encontrada !"));
+    const auto semFolha = c.CalculoNecessidades(0, 0, QStringLiteral("NAOHA"), tipoTabela, tabela, cria);
+    ASSERT_FALSE(semFolha);
+    EXPECT_EQ(semFolha.resultado().texto(), QStringLiteral("Folha de Fabrico não encontrada !"));
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
+
+    // In a script the sheet not found fails its block (the run went on as if it had been made).
+    for (const char* bloco : {"PRODUÇÃO 0, 'NAOHA', 1, Z_NEC3", "RECURSOS Z_REC3, 1, NAOHA"}) {
+        cls2004ListaFazSQL r;
+        QString s = QStringLiteral("#[") + QString::fromUtf8(bloco) + QStringLiteral("]#");
+        r.ProcessarComandos(s, cn());
+        EXPECT_TRUE(r.Erros()) << bloco;
+        ASSERT_EQ(kvtest::dialogs().calls.size(), 1u) << bloco;
+        EXPECT_EQ(kvtest::dialogs().calls[0].message, QString::fromUtf8(bloco));
+        EXPECT_FALSE(kvtest::dialogs().calls[0].description.isEmpty()) << bloco;
+        kvtest::dialogs().clear();
+    }
 
     // A kind other than sheet or order fails the block: the run is marked failed.
     kvtest::dialogs().clear();
@@ -185,11 +202,12 @@ TEST_P(ListaCalNecTest, CalculatorRefusalsAndCycle)
     g.AdoCn = &cn();
     qint16 gerado = 0;
     QString nome;
-    ASSERT_TRUE(g.CalculoNecessidades(0, 0, QStringLiteral("FF02"), gerado, nome, cria));
+    const auto comCiclo = g.CalculoNecessidades(0, 0, QStringLiteral("FF02"), gerado, nome, cria);
+    ASSERT_TRUE(comCiclo);
     EXPECT_EQ(nome, QStringLiteral("Z_NECESSIDADES1"));
     EXPECT_EQ(linhasNec(cn(), "SELECT Nivel, IdComposto, IdCompoe, Item, Qt FROM Z_NECESSIDADES1 ORDER BY Nivel"),
               QStringList({"0|14|14|0|1", "1|14|14|1|1"}));
-    EXPECT_TRUE(g.MsgErro.contains(QStringLiteral("14"))) << g.MsgErro.toStdString();
+    EXPECT_EQ(*comCiclo, QStringLiteral("Ciclo na ficha técnica: o produto 14 consome-se a si próprio."));
 }
 
 // RECURSOS: equipment and person times, the product and its materials, per the sheet's yield.
@@ -203,8 +221,10 @@ TEST_P(ListaCalNecTest, ResourceSummary)
     cls2004ListaCalNec c;
     c.AdoCn = &cn();
     QString t = QStringLiteral("Z_REC2");
-    EXPECT_FALSE(c.CriarResumoNecessidades(QStringLiteral("NAOHA"), Currency::fromLongLong(1), t));
-    EXPECT_EQ(c.MsgErro, QStringLiteral("(PN):O Produto [ID=0] não tem ficha técnica "));
+    const platform::Resultado semFicha = c.CriarResumoNecessidades(QStringLiteral("NAOHA"), Currency::fromLongLong(1), t);
+    ASSERT_FALSE(semFicha);
+    EXPECT_EQ(semFicha.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(semFicha.texto(), QStringLiteral("(PN):O Produto [ID=0] não tem ficha técnica "));
     EXPECT_TRUE(cn().TableExists(db::tabelaTrabalho(cn(), QStringLiteral("Z_REC2"))));
     EXPECT_EQ(cn().Scalar(kvtest::comTrabalho(cn(), "SELECT COUNT(*) FROM Z_REC2")).toInt(), 0);
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
@@ -220,6 +240,19 @@ TEST_P(ListaCalNecTest, TreeSummaries)
     EXPECT_EQ(linhasNec(cn(), "SELECT Nivel, IdTopo, IdPai, Idprod, Qt FROM Z_ACE ORDER BY IdLinha"), QStringList({"1|1|30|33|1", "2|1|31|35|4"}));
     EXPECT_EQ(linhasNec(cn(), "SELECT IdFaseIN, IdTopo, IdPai, Nivel, QtPai FROM Z_PEC"), QStringList({"10|1|30|1|1"}));
     EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join(u'\n').toStdString();
+
+    // Done is told as done (each summary answered failure whatever happened); a statement that
+    // fails is told with its text and the engine's failure.
+    cls2004ListaCalNec c;
+    c.AdoCn = &cn();
+    QString origem = QStringLiteral("Z_SRC"), modulos = db::tabelaTrabalho(cn(), QStringLiteral("z_mod")), semTabela = QStringLiteral("Z_NAOHA");
+    EXPECT_TRUE(c.CriarResumoModulos(origem, modulos));
+    const platform::Resultado falhou = c.CriarResumoModulos(semTabela, modulos);
+    ASSERT_FALSE(falhou);
+    EXPECT_EQ(falhou.tipo(), platform::Falha::Motor);
+    EXPECT_TRUE(falhou.texto().startsWith(QStringLiteral("SELECT RefID, ProdID, QT  FROM Z_NAOHA"))) << falhou.texto().toStdString();
+    EXPECT_FALSE(falhou.textoMotor().isEmpty());
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
 }
 
 KV_ON_BOTH_ENGINES(ListaCalNecTest);

@@ -75,7 +75,7 @@ struct Listagem {
         l.Hoje = QDate(2026, 12, 19);
         l.Agora = QTime(9, 5);
     }
-    bool carrega() { return l.LoadFicheiro(QStringLiteral("LX")); }
+    bool carrega() { return l.LoadFicheiro(QStringLiteral("LX")).ok(); }
     QByteArray saida() const { return le(dir.filePath("saida.prn")); }
 };
 
@@ -87,7 +87,7 @@ TEST(ListaTexto, ReadsTheTagsOfTheFile)
 {
     Listagem t("#pn:12.5\r\n#PT:primeiro\r\n#PT:Vendas\r\n#PD:hoje\r\n#PV:2\r\n#AI:1\r\n#SL:SELECT 1\r\n#SL:\r\n#SL:FROM x\r"
                "# comentário\r\n# PT:ignorado\r\n#PTX\r\n#ZZ:nada\r\n");
-    ASSERT_TRUE(t.carrega()) << t.l.MsgErro.toStdString();
+    ASSERT_TRUE(t.carrega());
     EXPECT_EQ(t.l.Numero, 12);
     EXPECT_EQ(t.l.Titulo, QStringLiteral("Vendas"));
     EXPECT_EQ(t.l.DATA, QStringLiteral("hoje"));
@@ -105,12 +105,17 @@ TEST(ListaTexto, MissingFileOrPrinterDefinitionDoesNotLoad)
 {
     kvtest::dialogs().clear();
     Listagem t("#PT:x\r\n");
-    EXPECT_FALSE(t.l.LoadFicheiro(QStringLiteral("NAOHA")));
+    const platform::Resultado semFicheiro = t.l.LoadFicheiro(QStringLiteral("NAOHA"));
+    EXPECT_FALSE(semFicheiro);
     EXPECT_FALSE(t.l.Activa);
-    EXPECT_FALSE(t.l.MsgErro.isEmpty());
+    EXPECT_EQ(semFicheiro.tipo(), platform::Falha::Motor);
+    EXPECT_EQ(semFicheiro.texto(), QStringLiteral("Ficheiro da listagem não lido: NAOHA.txt"));
+    EXPECT_FALSE(semFicheiro.textoMotor().isEmpty()) << "the system's reason apart";
     escreve(t.dir.filePath("SEMPI.txt"), "#PT:sem impressora\r\n");
-    EXPECT_FALSE(t.l.LoadFicheiro(QStringLiteral("SEMPI")));
-    EXPECT_EQ(t.l.MsgErro, QStringLiteral("Falha ao Ler Ficheiro de Configuração :"));
+    const platform::Resultado semImpressora = t.l.LoadFicheiro(QStringLiteral("SEMPI"));
+    EXPECT_FALSE(semImpressora);
+    EXPECT_EQ(semImpressora.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(semImpressora.texto(), QStringLiteral("Falha ao Ler Ficheiro de Configuração :"));
     EXPECT_TRUE(kvtest::dialogs().messages().contains(QStringLiteral("Impressora sem configurações.")));
 }
 
@@ -414,7 +419,8 @@ TEST_P(ListaTextoDbTest, DemoTillListingsPrintAsExpected)
         QDir().mkpath(talao);
         cls2004ListaDOS l;
         l.setPasta(folder());
-        ASSERT_TRUE(l.LoadFicheiro(QString::fromLatin1(nome))) << l.MsgErro.toStdString();
+        const platform::Resultado carregada = l.LoadFicheiro(QString::fromLatin1(nome));
+        ASSERT_TRUE(carregada) << carregada.paraRegisto().toStdString();
         EXPECT_TRUE(l.Directa);
         Cls2004ListaParSql bag;
         bag.InserirParametro(1, QStringLiteral("2026-12-17"));
@@ -470,7 +476,8 @@ TEST_P(ListaTextoDbTest, DemoSalesListingPrintsTheSessionsDocumentsByType)
     kvtest::dialogs().clear();
     cls2004ListaDOS l;
     l.setPasta(folder());
-    ASSERT_TRUE(l.LoadFicheiro(QStringLiteral("LVENDAS"))) << l.MsgErro.toStdString();
+    const platform::Resultado carregada = l.LoadFicheiro(QStringLiteral("LVENDAS"));
+    ASSERT_TRUE(carregada) << carregada.paraRegisto().toStdString();
     Cls2004ListaParSql bag;
     bag.InserirParametro(1, QStringLiteral("2026-12-17"));
     bag.InserirParametro(3, QStringLiteral("CX1"));

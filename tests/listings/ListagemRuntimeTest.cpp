@@ -65,9 +65,10 @@ protected:
     {
         std::shared_ptr<Cls2004ListaParSql> par;
         cls2004ListaVer v;
-        const bool ok = v.MostrarListagem(nullptr, num, par, true, &cn(), print, impressora, {}, false, isolada, ficheiro,
+        const platform::Resultado aberta = v.MostrarListagem(nullptr, num, par, true, &cn(), print, impressora, {}, false, isolada, ficheiro,
                                           QStringLiteral("saida.pdf"), true);
-        msg = v.MsgErro();
+        msg = aberta.texto();
+        const bool ok = aberta.ok();
         if (ok) EXPECT_TRUE(par) << "an empty bag handed back";
         return ok;
     }
@@ -254,8 +255,8 @@ TEST_P(ListagemRuntimeTest, LauncherWithoutAConnectionOpensItsOwnOrSaysWhy)
     par->SQLFiltro = QStringLiteral("IdDocumento = 4");
     {
         cls2004ListaVer v;
-        ASSERT_TRUE(v.MostrarListagem(nullptr, 2, par, true, nullptr, false, {}, connectionString(), false, false, false, {}, false))
-            << v.MsgErro().toStdString();
+        const platform::Resultado aberta = v.MostrarListagem(nullptr, 2, par, true, nullptr, false, {}, connectionString(), false, false, false, {}, false);
+        ASSERT_TRUE(aberta) << aberta.paraRegisto().toStdString();
     }
     ASSERT_EQ(abertos.size(), 1u);
     ASSERT_TRUE(abertos[0].second.Propria) << "the screen keeps the launcher's connection";
@@ -264,11 +265,13 @@ TEST_P(ListagemRuntimeTest, LauncherWithoutAConnectionOpensItsOwnOrSaysWhy)
     EXPECT_EQ(abertos[0].second.Parametros, par) << "the caller's bag";
 
     cls2004ListaVer v;
-    EXPECT_FALSE(v.MostrarListagem(nullptr, 2, par, true, nullptr, false, {}, QStringLiteral("Provider=SQLite;Data Source=/nao/ha/pasta/x.db"),
-                                   false, false, false, {}, false));
-    EXPECT_FALSE(v.MsgErro().isEmpty());
-    ASSERT_FALSE(kvtest::dialogs().calls.empty());
-    EXPECT_EQ(kvtest::dialogs().calls.back().message, "FALHA AO CARREGAR DEFINIÇÕES DA LISTAGEM/MAPA");
+    const platform::Resultado semLigacao = v.MostrarListagem(nullptr, 2, par, true, nullptr, false, {},
+                                                             QStringLiteral("Provider=SQLite;Data Source=/nao/ha/pasta/x.db"), false, false, false, {}, false);
+    ASSERT_FALSE(semLigacao);
+    EXPECT_EQ(semLigacao.tipo(), platform::Falha::Motor);
+    EXPECT_EQ(semLigacao.texto(), "FALHA AO CARREGAR DEFINIÇÕES DA LISTAGEM/MAPA");
+    EXPECT_FALSE(semLigacao.textoMotor().isEmpty()) << "why the connection failed, for the technician";
+    EXPECT_TRUE(kvtest::dialogs().calls.empty()) << "the screen that launched it shows it";
 }
 
 TEST_P(ListagemRuntimeTest, DefinitionRecordRunsOnlyAValidReportListing)
@@ -279,13 +282,14 @@ TEST_P(ListagemRuntimeTest, DefinitionRecordRunsOnlyAValidReportListing)
     Cls2004ListaGet r;
     cls2004ListaVer v;
     std::shared_ptr<Cls2004ListaParSql> par;
-    EXPECT_FALSE(v.MostrarRegistoListagem(r, par, true, false));
-    EXPECT_EQ(v.MsgErro(), "ERRO A VISUALIZAR LISTAGEM: Falta ligação ao dados");
+    EXPECT_EQ(v.MostrarRegistoListagem(r, par, true, false).texto(), "ERRO A VISUALIZAR LISTAGEM: Falta ligação ao dados");
     r.AdoCn = &cn();
     ASSERT_TRUE(r.GetListagem(3));
-    EXPECT_FALSE(v.MostrarRegistoListagem(r, par, true, false)) << "not a report listing";
+    const platform::Resultado naoMapa = v.MostrarRegistoListagem(r, par, true, false);
+    EXPECT_FALSE(naoMapa) << "not a report listing";
+    EXPECT_EQ(naoMapa.texto(), "A Listagem Nº 3 não é um mapa.") << "said, where nothing was";
     ASSERT_TRUE(r.GetListagem(2));
-    EXPECT_TRUE(v.MostrarRegistoListagem(r, par, true, false)) << v.MsgErro().toStdString();
+    EXPECT_TRUE(v.MostrarRegistoListagem(r, par, true, false)) << "the earlier refusals leave nothing behind";
     EXPECT_TRUE(v.MostrarRegistoListagem(r, par, true, true));
     ASSERT_EQ(abertos.size(), 2u);
     EXPECT_EQ(abertos[0].first, EcraListagem::Previsao);
@@ -293,8 +297,7 @@ TEST_P(ListagemRuntimeTest, DefinitionRecordRunsOnlyAValidReportListing)
     EXPECT_EQ(abertos[1].second.Impressora, "P2");
     r.Valida = false;
     r.Mensagem = QStringLiteral("x");
-    EXPECT_FALSE(v.MostrarRegistoListagem(r, par, true, false));
-    EXPECT_EQ(v.MsgErro(), "(VER)-x");
+    EXPECT_EQ(v.MostrarRegistoListagem(r, par, true, false).texto(), "(VER)-x");
 }
 
 KV_ON_BOTH_ENGINES(ListagemRuntimeTest);

@@ -1,5 +1,7 @@
 #include "listings/runtime/FicheiroDefinicao.h"
 
+#include "db/TipoFalha.h"
+
 #include "db/Connection.h"
 #include "db/LigacaoUtilizador.h"
 #include "db/SQLUtilizador.h"
@@ -82,17 +84,32 @@ bool inteiroFicheiro(const QString& texto, int minimo, int maximo, int& valor)
 
 } // namespace
 
-bool ExportaDefinicao(db::Connection& cn, qint32 numero, QString& texto, QString& erro)
+namespace {
+bool exportaDefinicao(db::Connection& cn, const db::Recordset& rs, qint32 numero, QString& texto, QString& erro);
+bool leDefinicao(const QString& texto, DefinicaoFicheiro& d, QString& erro);
+} // namespace
+
+platform::ResultadoDe<QString> ExportaDefinicao(db::Connection& cn, qint32 numero)
 {
     const db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT * FROM Listagens WHERE NumListagem = ?"), {numero});
-    if (!rs.ok()) {
-        erro = QStringLiteral("Falha ao ler a listagem %1: %2").arg(numero).arg(cn.lastError());
-        return false;
-    }
-    if (rs.Eof()) {
-        erro = QStringLiteral("Mapa/Listagem Nº %1 não existe no sistema.").arg(numero);
-        return false;
-    }
+    if (!rs.ok()) return db::falhaSob(cn.ultimaFalha(), QStringLiteral("Falha ao ler a listagem %1").arg(numero));
+    if (rs.Eof()) return platform::Resultado::recusada(QStringLiteral("Mapa/Listagem Nº %1 não existe no sistema.").arg(numero));
+    QString texto, erro;
+    if (!exportaDefinicao(cn, rs, numero, texto, erro)) return platform::Resultado::recusada(erro);
+    return texto;
+}
+
+platform::Resultado LeDefinicao(const QString& texto, DefinicaoFicheiro& d)
+{
+    QString erro;
+    if (!leDefinicao(texto, d, erro)) return platform::Resultado::recusada(erro);
+    return {};
+}
+
+namespace {
+
+bool exportaDefinicao(db::Connection& cn, const db::Recordset& rs, qint32 numero, QString& texto, QString& erro)
+{
     DefinicaoFicheiro d;
     d.Numero = numero;
     d.Tipo = qint16(std::lround(platform::Val(rs.Text(QStringLiteral("TemListagem")))));
@@ -118,7 +135,7 @@ bool ExportaDefinicao(db::Connection& cn, qint32 numero, QString& texto, QString
     return true;
 }
 
-bool LeDefinicao(const QString& texto, DefinicaoFicheiro& d, QString& erro)
+bool leDefinicao(const QString& texto, DefinicaoFicheiro& d, QString& erro)
 {
     d = DefinicaoFicheiro();
     QStringList linhas = QString(texto).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
@@ -212,9 +229,16 @@ bool LeDefinicao(const QString& texto, DefinicaoFicheiro& d, QString& erro)
     return true;
 }
 
+// The plan of the script refused: the author's mistake or the engine failing under it, as the
+// connection classed it; its words (what to mend) kept with it.
+platform::Resultado scriptComErro(const db::Connection& cn, const DefinicaoFicheiro& d)
+{
+    return db::falhaSob(cn.ultimaFalha(), QStringLiteral("O script da listagem %1 tem um erro e não foi gravado").arg(d.Numero));
+}
+
 // Every statement the definition holds (its command blocks and its final query), read as the
 // run will read it on its own connection: a refusal there is a refusal here, nothing run.
-bool VerificaComandos(db::Connection& cn, const DefinicaoFicheiro& d, QString& erro)
+platform::Resultado VerificaComandos(db::Connection& cn, const DefinicaoFicheiro& d)
 {
     const QString s = cls2004ListaFazSQL::RetiraComentarios(d.Script);
     QStringList frases;
@@ -235,10 +259,7 @@ bool VerificaComandos(db::Connection& cn, const DefinicaoFicheiro& d, QString& e
     std::unique_ptr<db::LigacaoUtilizador> sqlite;
     if (cn.engine() == db::Engine::SQLite) {
         sqlite = std::make_unique<db::LigacaoUtilizador>(cn, db::LigacaoUtilizador::Leitura);
-        if (!sqlite->ok()) {
-            erro = sqlite->abertura().paraRegisto();
-            return false;
-        }
+        if (!sqlite->ok()) return db::falhaSob(sqlite->abertura(), QStringLiteral("Não foi possível abrir a ligação da listagem"));
     }
     for (qsizetype i = 0; i < frases.size(); ++i) {
         QString f = frases[i];
@@ -252,60 +273,51 @@ bool VerificaComandos(db::Connection& cn, const DefinicaoFicheiro& d, QString& e
             if (!rs.ok() && db::recusaSQLUtilizador(rs.error())) {
                 recusa = rs.error();
             } else if (!rs.ok() && !rs.error().contains(QStringLiteral("no such table")) && !rs.error().contains(QStringLiteral("no such column"))) {
-                erro = QStringLiteral("O script da listagem %1 tem um erro e não foi gravado: %2").arg(d.Numero).arg(rs.error());
-                return false;
+                return scriptComErro(sqlite->cn(), d);
             }
         }
-        if (!recusa.isEmpty()) {
-            erro = QStringLiteral("O script da listagem %1 não foi gravado: %2").arg(d.Numero).arg(recusa);
-            return false;
-        }
+        if (!recusa.isEmpty())
+            return platform::Resultado::recusada(QStringLiteral("O script da listagem %1 não foi gravado: %2").arg(d.Numero).arg(recusa));
     }
-    return true;
+    return {};
 }
 
-bool VerificaScript(db::Connection& cn, const DefinicaoFicheiro& d, QString& erro)
+} // namespace
+
+platform::Resultado VerificaScript(db::Connection& cn, const DefinicaoFicheiro& d)
 {
-    if (!VerificaComandos(cn, d, erro)) return false;
+    if (platform::Resultado lidos = VerificaComandos(cn, d); !lidos) return lidos;
     // Scripts of command blocks make work tables as they run, and command and text listings
     // run as written: only a grid or report listing's single statement can be planned.
-    if (d.Tipo != 0 && d.Tipo != 1) return true;
+    if (d.Tipo != 0 && d.Tipo != 1) return {};
     cls2004ListaFazSQL motor;
     motor.MeuNome = QStringLiteral("VERIFICA");
     ParametrosListagem par;
     QString porque;
-    if (!par.Criar(d.Script, motor, nullptr, QDate::currentDate(), &porque)) {
-        erro = QStringLiteral("O script da listagem %1 não se lê: %2").arg(d.Numero).arg(porque);
-        return false;
-    }
+    if (!par.Criar(d.Script, motor, nullptr, QDate::currentDate(), &porque))
+        return platform::Resultado::recusada(QStringLiteral("O script da listagem %1 não se lê: %2").arg(d.Numero).arg(porque));
     QString textoParametros;
     const QString sql = par.PreencherSQL(textoParametros);
-    if (sql.contains(QStringLiteral("#["))) return true;
+    if (sql.contains(QStringLiteral("#["))) return {};
     // Planned, never run, on a connection that only reads (the statement was read above as its
     // run reads it; the plan's EXPLAIN is this check's own).
     db::Connection leitura;
     leitura.ReadOnly = true;
     leitura.Utilizador = true;
     leitura.CommandTimeout = cn.CommandTimeout;
-    if (!leitura.Open(cn.ConnectionString())) {
-        erro = QStringLiteral("Não foi possível abrir a ligação da listagem: %1").arg(leitura.lastError());
-        return false;
-    }
+    if (!leitura.Open(cn.ConnectionString()))
+        return db::falhaSob(leitura.ultimaFalha(), QStringLiteral("Não foi possível abrir a ligação da listagem"));
     const db::Recordset rs = leitura.OpenRecordset(QStringLiteral("EXPLAIN ") + motor.SelectFinal(sql, cn));
-    if (!rs.ok()) {
-        erro = QStringLiteral("O script da listagem %1 tem um erro e não foi gravado: %2").arg(d.Numero).arg(rs.error());
-        return false;
-    }
-    return true;
+    if (!rs.ok()) return scriptComErro(leitura, d);
+    return {};
 }
 
-bool GravaDefinicao(db::Connection& cn, const DefinicaoFicheiro& d, const QString& utilizador, QString& erro)
+platform::Resultado GravaDefinicao(db::Connection& cn, const DefinicaoFicheiro& d, const QString& utilizador)
 {
-    if (!VerificaScript(cn, d, erro)) return false;
+    if (platform::Resultado verificado = VerificaScript(cn, d); !verificado) return verificado;
     db::Transaccao t(cn);
     const auto falha = [&](const QString& oque) {
-        erro = QStringLiteral("Falha ao gravar a listagem %1 (%2): %3").arg(d.Numero).arg(oque, cn.lastError());
-        return false;
+        return db::falhaSob(cn.ultimaFalha(), QStringLiteral("Falha ao gravar a listagem %1 (%2)").arg(d.Numero).arg(oque));
     };
     if (!t.ok()) return falha(QStringLiteral("abrir a transacção"));
     const db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT ConfListagem FROM Listagens WHERE NumListagem = ?"), {d.Numero});
@@ -315,10 +327,9 @@ bool GravaDefinicao(db::Connection& cn, const DefinicaoFicheiro& d, const QStrin
         GrelhaListagem g;
         cls2004ListaProp p;
         // A stored definition that cannot be read is replaced; one under a password is not.
-        if (!guardado.isEmpty() && CarregaDefinicaoListagem(guardado, d.Numero, g, p, nullptr) && !p.Senha.trimmed().isEmpty()) {
-            erro = QStringLiteral("A listagem %1 está protegida por senha: a definição não pode ser exportada nem substituída.").arg(d.Numero);
-            return false;
-        }
+        if (!guardado.isEmpty() && CarregaDefinicaoListagem(guardado, d.Numero, g, p, nullptr) && !p.Senha.trimmed().isEmpty())
+            return platform::Resultado::recusada(
+                QStringLiteral("A listagem %1 está protegida por senha: a definição não pode ser exportada nem substituída.").arg(d.Numero));
     }
     if (cn.Execute(QStringLiteral("DELETE FROM Listagens WHERE NumListagem = ?"), {d.Numero}) < 0) return falha(QStringLiteral("apagar a anterior"));
     const QString hoje = QDate::currentDate().toString(Qt::ISODate);
@@ -329,7 +340,7 @@ bool GravaDefinicao(db::Connection& cn, const DefinicaoFicheiro& d, const QStrin
                  utilizador.left(10), hoje}) < 0)
         return falha(QStringLiteral("inserir a nova"));
     if (!t.Commit()) return falha(QStringLiteral("confirmar"));
-    return true;
+    return {};
 }
 
 } // namespace listagens

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 
 namespace db {
@@ -24,18 +26,19 @@ struct DefinicaoFicheiro {
 
 inline constexpr const char* kCabecalhoFicheiro = "KRAVELO-DEFINICAO-LISTAGEM 1";
 
-// The file's text of listing `numero`; false with the reason (no such row, a definition that
-// cannot be read, a script kept under a password).
-bool ExportaDefinicao(db::Connection& cn, qint32 numero, QString& texto, QString& erro);
+// The file's text of listing `numero`, or why not: a refusal (no such row, a definition that
+// cannot be read, a script kept under a password) or the engine's failure reading the row.
+platform::ResultadoDe<QString> ExportaDefinicao(db::Connection& cn, qint32 numero);
 // Reads and checks a file's text; on success d holds the row to store, its layout rebuilt
-// with the file's script. False with the line or part that is wrong.
-bool LeDefinicao(const QString& texto, DefinicaoFicheiro& d, QString& erro);
+// with the file's script. Refused with the line or part that is wrong.
+platform::Resultado LeDefinicao(const QString& texto, DefinicaoFicheiro& d);
 // Whether a grid or report listing's script (its single statement, parameters at their first
-// values) is one the database can run: planned, not run. False with the database's reason.
-bool VerificaScript(db::Connection& cn, const DefinicaoFicheiro& d, QString& erro);
+// values) is one the database can run: planned, not run. Refused with the database's reason
+// (the author's script is wrong); the engine's failure when the check itself could not run.
+platform::Resultado VerificaScript(db::Connection& cn, const DefinicaoFicheiro& d);
 // Replaces (or adds) the row of d.Numero in one unit, once its script has been checked
 // (VerificaScript); a stored listing under a password is not replaced. `utilizador` stamps
-// the row.
-bool GravaDefinicao(db::Connection& cn, const DefinicaoFicheiro& d, const QString& utilizador, QString& erro);
+// the row. The engine's failure keeps the kind the connection gave it, its words apart.
+platform::Resultado GravaDefinicao(db::Connection& cn, const DefinicaoFicheiro& d, const QString& utilizador);
 
 } // namespace listagens

@@ -1,10 +1,10 @@
 #include "listings/runtime/cls2004ListaVer.h"
 
-#include "base/RotinasDialogos.h"
 #include "db/Connection.h"
 #include "db/LigacaoPrincipal.h"
 #include "db/Recordset.h"
 #include "db/RotinasEstrutura.h"
+#include "db/TipoFalha.h"
 #include "listings/runtime/Cls2004ListaGet.h"
 #include "platform/Val.h"
 #include "users/cls2004UserFact.h"
@@ -20,7 +20,7 @@ qint16 tipoListagem(const QString& texto)
 }
 } // namespace
 
-bool cls2004ListaVer::MostrarListagem(QWidget* Dono, qint32 NumListagem, std::shared_ptr<Cls2004ListaParSql>& myParSQL,
+platform::Resultado cls2004ListaVer::MostrarListagem(QWidget* Dono, qint32 NumListagem, std::shared_ptr<Cls2004ListaParSql>& myParSQL,
                                       bool Ver, db::Connection* AdoCn, bool bPrint, const QString& Impressora,
                                       const QString& sConnString, bool UsoModal, bool Isolada, bool CriarFicheiro,
                                       const QString& NomeFicheiro, bool EnviaEmail)
@@ -49,10 +49,7 @@ bool cls2004ListaVer::MostrarListagem(QWidget* Dono, qint32 NumListagem, std::sh
                             DV2004RotinasBase::TabelaUserLista({}) + QStringLiteral(" WHERE CodUser = ? ") +
                             DV2004RotinasBase::FiltroRegistoListagens() + QStringLiteral(" )  ) AND NumListagem = ?");
         db::Recordset rs = cn_->Query(sql, {utilizador, NumListagem});
-        if (rs.Eof()) {
-            msgErro_ = QStringLiteral("Mapa/Listagem Nº %1 não existe no sistema.").arg(NumListagem);
-            return false;
-        }
+        if (rs.Eof()) return platform::Resultado::recusada(QStringLiteral("Mapa/Listagem Nº %1 não existe no sistema.").arg(NumListagem));
         const QString layout = rs.Text(QStringLiteral("ConfListagem")).trimmed();
         const QString impressora = Impressora.trimmed().isEmpty() ? rs.Text(QStringLiteral("ImpressoraListagem")).trimmed()
                                                                   : Impressora;
@@ -63,18 +60,11 @@ bool cls2004ListaVer::MostrarListagem(QWidget* Dono, qint32 NumListagem, std::sh
         const bool ok = (bPrint && tipo <= 1 && !CriarFicheiro)
                             ? ImprimirDirectamente(NumListagem, tipo, layout, impressora, myParSQL, erro)
                             : AbrirVisualizador(NumListagem, tipo, layout, impressora, myParSQL, Ver, referencia, erro);
-        if (!ok) {
-            msgErro_ = QStringLiteral("Falhar ao carregar a Listagem Nº %1\r( %2)").arg(NumListagem).arg(erro);
-            return false;
-        }
-        return true;
-    } catch (const db::DbError& e) {
-        msgErro_ = e.description();
+        if (!ok) return platform::Resultado::recusada(QStringLiteral("Falhar ao carregar a Listagem Nº %1\r( %2)").arg(NumListagem).arg(erro));
+        return {};
     } catch (const std::exception& e) {
-        msgErro_ = QString::fromUtf8(e.what());
+        return db::falhaSob(e, QStringLiteral("FALHA AO CARREGAR DEFINIÇÕES DA LISTAGEM/MAPA"));
     }
-    DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO CARREGAR DEFINIÇÕES DA LISTAGEM/MAPA"), 0, msgErro_);
-    return false;
 }
 
 listagens::EntradasListagem cls2004ListaVer::entradas(qint32 numero, qint16 tipo, const QString& layout, const QString& impressora,
@@ -129,35 +119,27 @@ bool cls2004ListaVer::ImprimirDirectamente(qint32 numero, qint16 tipo, const QSt
     return listagens::AbreEcra(EcraListagem::ImpressaoDirecta, e, erro);
 }
 
-bool cls2004ListaVer::MostrarRegistoListagem(Cls2004ListaGet& registo, std::shared_ptr<Cls2004ListaParSql>& myParSQL,
-                                             bool Ver, bool imprimir)
+platform::Resultado cls2004ListaVer::MostrarRegistoListagem(Cls2004ListaGet& registo, std::shared_ptr<Cls2004ListaParSql>& myParSQL,
+                                                            bool Ver, bool imprimir)
 {
     try {
-        if (!registo.AdoCn) {
-            msgErro_ = QStringLiteral("ERRO A VISUALIZAR LISTAGEM: Falta ligação ao dados");
-            return false;
-        }
-        if (!registo.Especial) return false;
-        if (!registo.Valida) {
-            msgErro_ = QStringLiteral("(VER)-") + registo.Mensagem;
-            return false;
-        }
+        if (!registo.AdoCn) return platform::Resultado::recusada(QStringLiteral("ERRO A VISUALIZAR LISTAGEM: Falta ligação ao dados"));
+        // Only a report listing runs from its record: another kind was refused without a word.
+        if (!registo.Especial)
+            return platform::Resultado::recusada(QStringLiteral("A Listagem Nº %1 não é um mapa.").arg(registo.Numero));
+        if (!registo.Valida) return platform::Resultado::recusada(QStringLiteral("(VER)-") + registo.Mensagem);
         cn_ = registo.AdoCn;
         propria_.reset();
         if (!myParSQL) myParSQL = std::make_shared<Cls2004ListaParSql>();
         QString erro;
         if (imprimir) {
-            if (!ImprimirDirectamente(registo.Numero, 1, registo.Layout, registo.Impressora, myParSQL, erro)) {
-                msgErro_ = QStringLiteral("FALHA AO IMPRIMIR LISTAGEM Nº %1\r\n( %2)").arg(registo.Numero).arg(erro);
-                return false;
-            }
+            if (!ImprimirDirectamente(registo.Numero, 1, registo.Layout, registo.Impressora, myParSQL, erro))
+                return platform::Resultado::recusada(QStringLiteral("FALHA AO IMPRIMIR LISTAGEM Nº %1\r\n( %2)").arg(registo.Numero).arg(erro));
         } else if (!AbrirVisualizador(registo.Numero, 1, registo.Layout, registo.Impressora, myParSQL, Ver, {}, erro)) {
-            msgErro_ = QStringLiteral("FALHA AO VISUALIZAR LISTAGEM Nº %1\r( %2)").arg(registo.Numero).arg(erro);
-            return false;
+            return platform::Resultado::recusada(QStringLiteral("FALHA AO VISUALIZAR LISTAGEM Nº %1\r( %2)").arg(registo.Numero).arg(erro));
         }
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        msgErro_ = QString::fromUtf8(e.what());
-        return false;
+        return db::falhaDaExcepcao(e, platform::Falha::Motor);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "listings/runtime/EcrasListagem.h"
+#include "platform/Resultado.h"
 
 #include <QString>
 #include <memory>
@@ -9,19 +10,19 @@ class Cls2004ListaGet;
 // The way into the listing runtime: a stored listing named by its number is read only when the
 // logged-in user may use it (open to all, or in the user's UserLista rows) and handed by its
 // kind (TemListagem: 0 grid, 1 report, 2 command, 3 text) to its screen, or a report listing
-// is printed directly. False with the reason in MsgErro; MsgErro is not cleared by a later
-// success. A connection the launcher opens lives on with the modeless screens that use it.
+// is printed directly. Each launch answers its result and shows nothing: a refusal (no such
+// listing for the user, a screen that could not take it) or the engine's failure reading the
+// listing, its words apart. A connection the launcher opens lives on with the modeless screens
+// that use it.
 class cls2004ListaVer {
 public:
     // myParSQL: an empty bag is created into it when none is given.
-    bool MostrarListagem(QWidget* Dono, qint32 NumListagem, std::shared_ptr<Cls2004ListaParSql>& myParSQL, bool Ver,
+    platform::Resultado MostrarListagem(QWidget* Dono, qint32 NumListagem, std::shared_ptr<Cls2004ListaParSql>& myParSQL, bool Ver,
                          db::Connection* AdoCn, bool bPrint, const QString& Impressora, const QString& sConnString,
                          bool UsoModal, bool Isolada, bool CriarFicheiro, const QString& NomeFicheiro, bool EnviaEmail);
     // A report listing described by a definition record: shown, or printed with imprimir.
-    bool MostrarRegistoListagem(Cls2004ListaGet& registo, std::shared_ptr<Cls2004ListaParSql>& myParSQL, bool Ver,
-                                bool imprimir);
-
-    const QString& MsgErro() const { return msgErro_; }
+    platform::Resultado MostrarRegistoListagem(Cls2004ListaGet& registo, std::shared_ptr<Cls2004ListaParSql>& myParSQL, bool Ver,
+                                               bool imprimir);
 
 private:
     // What every screen of a run is handed: owner, connection, listing, bag and printer.
@@ -33,7 +34,6 @@ private:
     bool ImprimirDirectamente(qint32 numero, qint16 tipo, const QString& layout, const QString& impressora,
                               const std::shared_ptr<Cls2004ListaParSql>& par, QString& erro);
 
-    QString msgErro_;
     QWidget* dono_ = nullptr;
     db::Connection* cn_ = nullptr;
     std::shared_ptr<db::Connection> propria_;

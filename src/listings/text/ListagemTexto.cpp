@@ -25,7 +25,7 @@ bool ImprimirListagem(const QString& nome, Cls2004ListaParSql& bag, db::Connecti
     try {
         cls2004ListaDOS lista;
         lista.setPasta(pasta);
-        if (!lista.LoadFicheiro(nome)) {
+        if (!lista.LoadFicheiro(nome).ok()) {
             RotinasPosto::MostraMsgBox(QStringLiteral("Listagem Inválida ou não existente.\r(%1)").arg(nome), 16, QString());
             return false;
         }

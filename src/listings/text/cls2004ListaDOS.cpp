@@ -120,7 +120,6 @@ QString cls2004ListaDOS::pasta() const { return pasta_.isEmpty() ? DV2004Rotinas
 
 void cls2004ListaDOS::LimparListagem()
 {
-    MsgErro.clear();
     cmdSQL.clear();
     Activa = false;
     Directa = false;
@@ -148,7 +147,7 @@ QStringList cls2004ListaDOS::LerLinhas(const QByteArray& bytes)
     return linhas;
 }
 
-bool cls2004ListaDOS::LoadFicheiro(const QString& nome)
+platform::Resultado cls2004ListaDOS::LoadFicheiro(const QString& nome)
 {
     LimparListagem();
     m_ClsSQL.Uso = 1;
@@ -158,15 +157,13 @@ bool cls2004ListaDOS::LoadFicheiro(const QString& nome)
         // No company counter reachable yet: the run takes one when it prepares the script.
     }
     QFile f(QDir(pasta()).filePath(nome + QStringLiteral(".txt")));
-    if (!f.open(QIODevice::ReadOnly)) {
-        MsgErro = f.errorString();
-        return false;
-    }
+    const auto naoLido = [&] {
+        return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("Ficheiro da listagem não lido: ") + nome + QStringLiteral(".txt"),
+                                          f.errorString());
+    };
+    if (!f.open(QIODevice::ReadOnly)) return naoLido();
     const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        MsgErro = f.errorString();
-        return false;
-    }
+    if (f.error() != QFileDevice::NoError) return naoLido();
     f.close();
     for (const QString& l : LerLinhas(bytes)) {
         try {
@@ -176,9 +173,9 @@ bool cls2004ListaDOS::LoadFicheiro(const QString& nome)
         }
     }
     imp_.setPasta(pasta());
-    if (imp_.LoadImpressora(Config)) Activa = true;
-    else MsgErro = QStringLiteral("Falha ao Ler Ficheiro de Configuração :") + Config;
-    return Activa;
+    if (!imp_.LoadImpressora(Config)) return platform::Resultado::recusada(QStringLiteral("Falha ao Ler Ficheiro de Configuração :") + Config);
+    Activa = true;
+    return {};
 }
 
 void cls2004ListaDOS::InterpretarLinha(const QString& linha)

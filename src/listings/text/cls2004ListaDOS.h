@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Resultado.h"
 #include "listings/Cls2004ListaParSql.h"
 #include "listings/cls2004ListaFazSQL.h"
 #include "platform/Currency.h"
@@ -34,7 +35,6 @@ public:
     Cls2004ListaParSql* Parametros = nullptr; // the caller's, not owned
     db::Connection* AdoCn = nullptr;          // the caller's, not owned
     QString Config;
-    QString MsgErro;
     QString cmdSQL;
     QString SQLFinal;
     bool Activa = false;
@@ -56,7 +56,9 @@ public:
     QTime Agora;
 
     qint16 ctrLinha() const;
-    bool LoadFicheiro(const QString& nome);
+    // The listing file read and its printer definition loaded (Activa then true), or why not:
+    // the file not read (the system's words apart), or its printer definition refused.
+    platform::Resultado LoadFicheiro(const QString& nome);
     // Runs SQLFinal and prints; true when the listing was printed (or the result was empty).
     bool ImprimirListagem();
     bool ImpressaoDirectaListagem();

@@ -1165,8 +1165,11 @@ void frm06VerListagem::ExecutaListagemLigada()
 {
     auto bag = std::make_shared<Cls2004ListaParSql>();
     for (int i = 0; i < cfg_.ColunasParametros.size(); ++i) bag->InserirParametro(qint16(i + 1), ValorColuna(cfg_.ColunasParametros[i]));
-    if (!ActivaListagem || !ActivaListagem(cfg_.ListagemAbrir, bag))
-        DV2004RotinasBase::MostraInfo(QStringLiteral("Importar/Configurar as Listagem Nº") + QString::number(cfg_.ListagemAbrir), Titulo, 1);
+    const platform::Resultado aberta = ActivaListagem ? ActivaListagem(cfg_.ListagemAbrir, bag) : platform::Resultado::recusada({});
+    if (aberta) return;
+    // The engine's failure told with its words first; any failure then asks for the listing.
+    if (aberta.tipo() == platform::Falha::Motor || aberta.tipo() == platform::Falha::Incerta) RotinasPosto::MostraFalha(aberta);
+    DV2004RotinasBase::MostraInfo(QStringLiteral("Importar/Configurar as Listagem Nº") + QString::number(cfg_.ListagemAbrir), Titulo, 1);
 }
 
 void frm06VerListagem::MostraSobreListagem()

@@ -4,6 +4,7 @@
 #include "listings/SQLGrelhaListagem.h"
 #include "listings/cls2004ListaFazSQL.h"
 #include "listings/cls2004ListaProp.h"
+#include "platform/Resultado.h"
 
 #include <QDialog>
 #include <QImage>
@@ -75,7 +76,7 @@ public:
     // comes in as the listing's number (an older header does not carry it).
     static inline std::function<bool(const QString& layout, DefinicaoListagemGrelha& d)> LeDefinicao;
     // Runs another listing with a parameter bag (the sale screen's launcher); false when it did not.
-    static inline std::function<bool(qint32 numero, std::shared_ptr<Cls2004ListaParSql> parametros)> ActivaListagem;
+    static inline std::function<platform::Resultado(qint32 numero, std::shared_ptr<Cls2004ListaParSql> parametros)> ActivaListagem;
     // The information box of a listing (null: a plain notice with the three lines).
     static inline std::function<void(QWidget* dono, const QString& info1, const QString& info2, const QString& info3,
                                      const DefinicaoListagemGrelha& d)> MostraSobre;

@@ -165,8 +165,8 @@ void frm2004ImpDOS::Configurar()
 {
     myLista.setPasta(Pasta);
     try {
-        myLista.LoadFicheiro(NomeFile);
-        if (!myLista.Activa) {
+        carregada_ = myLista.LoadFicheiro(NomeFile);
+        if (!carregada_) {
             lblMsg->setText(QStringLiteral("LISTAGEM INVÁLIDA/NÃO RECONHECIDA/NÃO AUTORIZADA"));
             lblMsg->show();
             Botao[0]->setEnabled(false);

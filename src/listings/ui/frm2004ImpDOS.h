@@ -59,6 +59,8 @@ public:
     const std::vector<Marcador>& Marcadores() const { return marcadores_; }
     std::vector<ParametroEcra>& Ecra() { return parametros_; }
     cls2004ListaDOS& Lista() { return myLista; }
+    // How the listing's file loaded in Configurar: done, or why it is not usable.
+    const platform::Resultado& Carregada() const { return carregada_; }
 
     QLabel *LisNum = nullptr, *LisVer = nullptr, *LisData = nullptr, *lblTitulo = nullptr, *lblMsg = nullptr;
     QWidget* frFiltro = nullptr;
@@ -78,6 +80,7 @@ private:
 
     cls2004ListaFazSQL myClsSQL;
     cls2004ListaDOS myLista;
+    platform::Resultado carregada_;
     std::vector<Marcador> marcadores_;
     std::vector<ParametroEcra> parametros_;
     QString sql_;

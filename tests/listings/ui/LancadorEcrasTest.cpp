@@ -79,8 +79,9 @@ protected:
     {
         users::userFact().CODIGO = user;
         cls2004ListaVer v;
-        const bool ok = v.MostrarListagem(nullptr, num, par, true, &cn(), false, {}, {}, false, false, false, {}, false);
-        msg = v.MsgErro();
+        const platform::Resultado aberta = v.MostrarListagem(nullptr, num, par, true, &cn(), false, {}, {}, false, false, false, {}, false);
+        msg = aberta.texto();
+        const bool ok = aberta.ok();
         return ok;
     }
     template <class T>

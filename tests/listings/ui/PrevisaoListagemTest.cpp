@@ -109,8 +109,9 @@ protected:
         auto par = std::make_shared<Cls2004ListaParSql>();
         par->InserirParametro(1, QStringLiteral("BEB"));
         cls2004ListaVer v;
-        const bool ok = v.MostrarListagem(nullptr, num, par, ver, &cn(), false, {}, {}, false, true, false, {}, false);
-        msg = v.MsgErro();
+        const platform::Resultado aberta = v.MostrarListagem(nullptr, num, par, ver, &cn(), false, {}, {}, false, true, false, {}, false);
+        msg = aberta.texto();
+        const bool ok = aberta.ok();
         if (!ok) return nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* f = qobject_cast<frm2004ListaModPrev*>(w)) return f;

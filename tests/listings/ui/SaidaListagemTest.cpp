@@ -81,8 +81,9 @@ protected:
         auto par = std::make_shared<Cls2004ListaParSql>();
         par->InserirParametro(1, QStringLiteral("BEB"));
         cls2004ListaVer v;
-        const bool ok = v.MostrarListagem(nullptr, num, par, false, &cn(), false, {}, {}, false, false, true, ficheiro, false);
-        msg = v.MsgErro();
+        const platform::Resultado aberta = v.MostrarListagem(nullptr, num, par, false, &cn(), false, {}, {}, false, false, true, ficheiro, false);
+        msg = aberta.texto();
+        const bool ok = aberta.ok();
         return ok;
     }
     static QStringList ficheiros(const QString& pasta) { return QDir(pasta).entryList(QDir::Files | QDir::Hidden); }
@@ -154,13 +155,15 @@ TEST_P(SaidaListagemTest, DirectPrintTellsWhyItCouldNotPrint)
 {
     auto par = std::make_shared<Cls2004ListaParSql>();
     cls2004ListaVer v;
-    EXPECT_FALSE(v.MostrarListagem(nullptr, 40, par, false, &cn(), true, QStringLiteral("Fila que nao existe"), {}, false, false,
-                                   false, {}, false));
-    EXPECT_TRUE(v.MsgErro().startsWith("Falhar ao carregar a Listagem Nº 40\r(")) << v.MsgErro().toStdString();
-    EXPECT_GT(v.MsgErro().size(), QStringLiteral("Falhar ao carregar a Listagem Nº 40\r( )").size()) << "with the reason";
+    const platform::Resultado semFila = v.MostrarListagem(nullptr, 40, par, false, &cn(), true, QStringLiteral("Fila que nao existe"), {}, false, false,
+                                                          false, {}, false);
+    ASSERT_FALSE(semFila);
+    EXPECT_TRUE(semFila.texto().startsWith("Falhar ao carregar a Listagem Nº 40\r(")) << semFila.texto().toStdString();
+    EXPECT_GT(semFila.texto().size(), QStringLiteral("Falhar ao carregar a Listagem Nº 40\r( )").size()) << "with the reason";
     cn().Exec(QStringLiteral("UPDATE Listagens SET ConfListagem = 'estragado' WHERE NumListagem = 40"));
-    EXPECT_FALSE(v.MostrarListagem(nullptr, 40, par, false, &cn(), true, {}, {}, false, false, false, {}, false));
-    EXPECT_EQ(v.MsgErro(), "Falhar ao carregar a Listagem Nº 40\r( Listagem inválida / Nao autorizada)");
+    const platform::Resultado estragada = v.MostrarListagem(nullptr, 40, par, false, &cn(), true, {}, {}, false, false, false, {}, false);
+    EXPECT_FALSE(estragada);
+    EXPECT_EQ(estragada.texto(), "Falhar ao carregar a Listagem Nº 40\r( Listagem inválida / Nao autorizada)");
 }
 
 KV_ON_BOTH_ENGINES(SaidaListagemTest);

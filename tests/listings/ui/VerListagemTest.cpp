@@ -351,7 +351,7 @@ TEST_P(VerListagemTest, TagsShapeTheBarPeriodAndHiddenColumnsButNotInTheStandalo
     frm06VerListagem::ActivaListagem = [&](qint32 n, std::shared_ptr<Cls2004ListaParSql> p) {
         aberta = n;
         recebida = p;
-        return true;
+        return platform::Resultado();
     };
     f->GridEX1->selectRow(0);
     QTest::mouseClick(f->BTBar->Item(QStringLiteral("IMPVER")), Qt::LeftButton);
@@ -359,10 +359,22 @@ TEST_P(VerListagemTest, TagsShapeTheBarPeriodAndHiddenColumnsButNotInTheStandalo
     ASSERT_TRUE(recebida);
     EXPECT_EQ(recebida->NumeroParametros(), 2);
     EXPECT_EQ(recebida->LerParametro(2, {}).toString(), f->ValorColuna(QStringLiteral("Nota")).toString());
-    frm06VerListagem::ActivaListagem = [](qint32, std::shared_ptr<Cls2004ListaParSql>) { return false; };
+    frm06VerListagem::ActivaListagem = [](qint32, std::shared_ptr<Cls2004ListaParSql>) {
+        return platform::Resultado::recusada(QStringLiteral("Mapa/Listagem Nº 25 não existe no sistema."));
+    };
     f->ExecutaListagemLigada();
-    ASSERT_FALSE(kvtest::dialogs().calls.empty());
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
     EXPECT_EQ(kvtest::dialogs().calls.back().message, QStringLiteral("Importar/Configurar as Listagem Nº25"));
+    kvtest::dialogs().clear();
+    // The engine's failure is told with its words before the question.
+    frm06VerListagem::ActivaListagem = [](qint32, std::shared_ptr<Cls2004ListaParSql>) {
+        return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("FALHA AO CARREGAR DEFINIÇÕES DA LISTAGEM/MAPA"), QStringLiteral("disk I/O error"));
+    };
+    f->ExecutaListagemLigada();
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 2u);
+    EXPECT_EQ(kvtest::dialogs().calls[0].message, QStringLiteral("FALHA AO CARREGAR DEFINIÇÕES DA LISTAGEM/MAPA"));
+    EXPECT_EQ(kvtest::dialogs().calls[0].description, QStringLiteral("disk I/O error"));
+    EXPECT_EQ(kvtest::dialogs().calls[1].message, QStringLiteral("Importar/Configurar as Listagem Nº25"));
     kvtest::dialogs().clear();
 
     auto m = abre(script, 9, true);

@@ -1,3 +1,4 @@
+#include "base/RotinasDialogos.h"
 #include "base/Servicos.h"
 #include "listings/runtime/Cls2004ModeloGet.h"
 #include "listings/runtime/DefinicaoListagem.h"
@@ -55,7 +56,7 @@ bool abreTexto(const EntradasListagem& e, QString& erro)
     f->Configurar();
     if (!f->Lista().Activa) {
         erro = QStringLiteral("LISTAGEM INVÁLIDA/NÃO RECONHECIDA/NÃO AUTORIZADA");
-        if (!f->Lista().MsgErro.isEmpty()) erro += QStringLiteral(": ") + f->Lista().MsgErro;
+        if (!f->Carregada().ok()) erro += QStringLiteral(": ") + f->Carregada().paraRegisto();
         delete f;
         return false;
     }
@@ -240,10 +241,12 @@ void RegistaEcrasRuntime()
         auto parametros = std::make_shared<Cls2004ListaParSql>();
         parametros->SQLFiltro = filtro;
         cls2004ListaVer v;
-        if (v.MostrarListagem(QApplication::activeWindow(), qint32(numero), parametros, true, nullptr, false, impressora, {},
-                              false, false, false, {}, false))
-            return true;
-        erro = v.MsgErro();
+        const platform::Resultado aberta = v.MostrarListagem(QApplication::activeWindow(), qint32(numero), parametros, true, nullptr, false,
+                                                             impressora, {}, false, false, false, {}, false);
+        if (aberta) return true;
+        // The engine's failure in the error dialog, with its words; the printing side says what failed.
+        if (aberta.tipo() == platform::Falha::Motor || aberta.tipo() == platform::Falha::Incerta) RotinasPosto::MostraFalha(aberta);
+        erro = aberta.texto();
         return false;
     });
     RegistaEcraListagem(EcraListagem::Ficheiro, abreFicheiro);

@@ -4,6 +4,7 @@
 #include "base/Servicos.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "db/TipoFalha.h"
 #include "listings/Cls2004ListaParSql.h"
 #include "listings/runtime/FicheiroDefinicao.h"
 #include "listings/runtime/cls2004ListaVer.h"
@@ -21,6 +22,16 @@
 
 namespace {
 const QString kTituloListas = QStringLiteral("Listagens");
+
+// A refusal in the list's own box, as it always was; the engine's failure in the error dialog,
+// its words with it.
+void mostraFalha(const platform::Resultado& r, const QString& antes = {})
+{
+    if (r.tipo() == platform::Falha::Motor || r.tipo() == platform::Falha::Incerta)
+        DV2004RotinasBase::MostraErro(antes + r.texto(), -1, r.textoMotor());
+    else
+        DV2004RotinasBase::MostraInfo(antes + r.texto(), kTituloListas, 4);
+}
 
 QString nomeTipoListagem(int tipo)
 {
@@ -111,19 +122,22 @@ void frmListagens::abrir(bool isolada)
     for (int i = 0; i < parametros_.size(); ++i) bag->InserirParametro(qint16(i + 1), parametros_.at(i));
     // Modal over this list, so the viewer stays in front of the sale screen.
     cls2004ListaVer v;
-    if (!v.MostrarListagem(this, n, bag, false, &cn_, false, {}, {}, true, isolada, false, {}, false))
-        DV2004RotinasBase::MostraInfo(v.MsgErro(), QStringLiteral("Dorvamelix"), 1);
+    const platform::Resultado aberta = v.MostrarListagem(this, n, bag, false, &cn_, false, {}, {}, true, isolada, false, {}, false);
+    if (aberta.tipo() == platform::Falha::Motor || aberta.tipo() == platform::Falha::Incerta) RotinasPosto::MostraFalha(aberta);
+    else if (!aberta) DV2004RotinasBase::MostraInfo(aberta.texto(), QStringLiteral("Dorvamelix"), 1);
 }
 
 void frmListagens::exportar()
 {
     const qint32 n = NumeroSeleccionado();
     if (n <= 0) return;
-    QString texto, erro;
-    if (!listagens::ExportaDefinicao(cn_, n, texto, erro)) {
-        DV2004RotinasBase::MostraInfo(erro, kTituloListas, 4);
+    const platform::ResultadoDe<QString> exportada = listagens::ExportaDefinicao(cn_, n);
+    if (!exportada) {
+        mostraFalha(exportada.resultado());
         return;
     }
+    const QString& texto = *exportada;
+    QString erro;
     base::PedidoFicheiro p;
     p.gravar = true;
     p.titulo = QStringLiteral("Exportar definição da listagem");
@@ -150,17 +164,27 @@ void frmListagens::importar()
     QString erro;
     const std::optional<QByteArray> bytes = platform::readFile(r.caminho, platform::limits::settings, &erro);
     listagens::DefinicaoFicheiro d;
-    if (!bytes || !listagens::LeDefinicao(QString::fromUtf8(*bytes), d, erro)) {
-        DV2004RotinasBase::MostraInfo(QStringLiteral("A definição não foi importada; nada foi alterado.\r\n") + erro, kTituloListas, 4);
+    const QString naoImportada = QStringLiteral("A definição não foi importada; nada foi alterado.\r\n");
+    if (!bytes) {
+        DV2004RotinasBase::MostraInfo(naoImportada + erro, kTituloListas, 4);
         return;
     }
+    if (const platform::Resultado lida = listagens::LeDefinicao(QString::fromUtf8(*bytes), d); !lida) {
+        mostraFalha(lida, naoImportada);
+        return;
+    }
+    // A failed read is no "new listing": the question would offer to add one that is there.
     const db::Recordset existe = cn_.OpenRecordset(QStringLiteral("SELECT DescListagem FROM Listagens WHERE NumListagem = ?"), {d.Numero});
-    const QString pergunta = existe.ok() && !existe.Eof()
+    if (!existe.ok()) {
+        mostraFalha(db::falhaSob(cn_.ultimaFalha(), QStringLiteral("Falha ao ler a listagem %1").arg(d.Numero)), naoImportada);
+        return;
+    }
+    const QString pergunta = !existe.Eof()
                                  ? QStringLiteral("Substituir a listagem %1 (%2) pela do ficheiro?").arg(d.Numero).arg(existe.Text(QStringLiteral("DescListagem")).trimmed())
                                  : QStringLiteral("Acrescentar a listagem %1 (%2)?").arg(d.Numero).arg(d.Descricao);
     if (!DV2004RotinasBase::MostraInfo(pergunta, kTituloListas, 3)) return;
-    if (!listagens::GravaDefinicao(cn_, d, users::userFact().CODIGO, erro)) {
-        DV2004RotinasBase::MostraInfo(QStringLiteral("A definição não foi importada; nada foi alterado.\r\n") + erro, kTituloListas, 4);
+    if (const platform::Resultado gravada = listagens::GravaDefinicao(cn_, d, users::userFact().CODIGO); !gravada) {
+        mostraFalha(gravada, naoImportada);
         return;
     }
     Carregar();
