@@ -1,4 +1,5 @@
 #include "listings/Cls2019ListaCtb.h"
+#include "db/TipoFalha.h"
 
 #include "db/Direitos.h"
 #include "db/Connection.h"
@@ -47,56 +48,44 @@ Currency Cls2019ListaCtb::resultado(Currency d, Currency c, int r)
     }
 }
 
-bool Cls2019ListaCtb::CriarTabelaMapa(const QString& tabela)
+platform::Resultado Cls2019ListaCtb::CriarTabelaMapa(const QString& tabela)
 {
+    if (!NomeTabelaValido(tabela)) return platform::Resultado::recusada(QStringLiteral("CRIAR TABELA:Nome de tabela inválido: %1").arg(tabela));
     try {
-        if (!NomeTabelaValido(tabela)) throw db::DbError(-1, QStringLiteral("Nome de tabela inválido: %1").arg(tabela));
         // A work table: named in the work schema where the login makes it there.
         tabela_ = db::tabelaTrabalho(*AdoCn, tabela);
         AdoCn->Exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(tabela_));
         AdoCn->Exec(QStringLiteral("CREATE TABLE %1 (Codigo VARCHAR(20), Valor NUMERIC(19,4), Ctr SMALLINT)").arg(tabela_));
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        Mensagem = QStringLiteral("CRIAR TABELA:") + QString::fromUtf8(e.what());
-        return false;
+        return db::falhaDe(e, QStringLiteral("CRIAR TABELA:"));
     }
 }
 
-bool Cls2019ListaCtb::ProcessarMapa(const QString& codigoMapa, const QString& tabela, qint16 mesInicial, qint16 mesFinal)
+platform::Resultado Cls2019ListaCtb::ProcessarMapa(const QString& codigoMapa, const QString& tabela, qint16 mesInicial, qint16 mesFinal)
 {
-    Mensagem.clear();
-    Erro = 0;
-    if (!AdoCn) {
-        Mensagem = QStringLiteral("ENTRADA:sem ligação à base de dados");
-        return false;
-    }
+    if (!AdoCn) return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("ENTRADA:sem ligação à base de dados"));
     mapa_ = codigoMapa;
     doMes_ = mesInicial;
     aoMes_ = mesFinal;
     db::Transaccao t(*AdoCn);
-    if (!t.ok()) {
-        Mensagem = QStringLiteral("ENTRADA:") + AdoCn->lastError();
-        return false;
-    }
+    if (!t.ok()) return db::falhaDe(AdoCn->ultimaFalha(), QStringLiteral("ENTRADA:"));
+    platform::Resultado r;
     try {
-        if (!CriarTabelaMapa(tabela)) return false; // the guard undoes the drop
+        if (platform::Resultado feita = CriarTabelaMapa(tabela); !feita) return feita; // the guard undoes the drop
         GerarMapa();
         ResumirMapa();
-        if (!t.Commit()) {
-            Mensagem = QStringLiteral("GERAR:") + AdoCn->lastError();
-            return false;
-        }
+        if (!t.Commit()) return db::falhaDe(AdoCn->ultimaFalha(), QStringLiteral("GERAR:"));
         if (OnFim) OnFim();
-        return true;
+        return {};
     } catch (const Falha& f) {
-        Erro = f.erro == 0 ? Erro : f.erro;
-        Mensagem = f.mensagem;
+        r = f.r;
     } catch (const std::exception& e) {
-        Mensagem = QStringLiteral("ENTRADA:") + QString::fromUtf8(e.what());
+        r = db::falhaDe(e, QStringLiteral("ENTRADA:"));
     }
     t.Rollback();
     if (OnFim) OnFim();
-    return false;
+    return r;
 }
 
 void Cls2019ListaCtb::GerarMapa()
@@ -149,7 +138,7 @@ void Cls2019ListaCtb::GerarMapa()
     } catch (const Falha&) {
         throw;
     } catch (const std::exception& e) {
-        throw Falha{0, QStringLiteral("GERAR:") + QString::fromUtf8(e.what())};
+        throw Falha{db::falhaDe(e, QStringLiteral("GERAR:"))};
     }
 }
 
@@ -164,7 +153,7 @@ void Cls2019ListaCtb::ResumirMapa()
         AdoCn->Exec(QStringLiteral("UPDATE %1 SET CodMapa = ?").arg(tabela_), {mapa_});
         passo();
     } catch (const std::exception& e) {
-        throw Falha{0, QStringLiteral("RESUMO:") + QString::fromUtf8(e.what())};
+        throw Falha{db::falhaDe(e, QStringLiteral("RESUMO:"))};
     }
 }
 
@@ -182,7 +171,7 @@ Currency Cls2019ListaCtb::AcumuladoTax(qint32 codigo, int de, int ate, int r)
         if (s.Eof()) return {};
         return resultado(moeda(s.Value(0)), moeda(s.Value(1)), r);
     } catch (const std::exception& e) {
-        throw Falha{-100, QStringLiteral("AcTax:") + QString::fromUtf8(e.what())};
+        throw Falha{db::falhaDe(e, QStringLiteral("AcTax:"))};
     }
 }
 
@@ -199,7 +188,7 @@ Currency Cls2019ListaCtb::AcumuladoSaldosDB(qint32 codigo, int de, int ate)
         const Currency v = s.Eof() ? Currency() : moeda(s.Value(0));
         return v.toDouble() < 0 ? Currency() - v : v;
     } catch (const std::exception& e) {
-        throw Falha{-102, QStringLiteral("AcSalDB:") + QString::fromUtf8(e.what())};
+        throw Falha{db::falhaDe(e, QStringLiteral("AcSalDB:"))};
     }
 }
 
@@ -216,7 +205,7 @@ Currency Cls2019ListaCtb::AcumuladoSaldosCR(qint32 codigo, int de, int ate)
         const Currency v = s.Eof() ? Currency() : moeda(s.Value(0));
         return v.toDouble() < 0 ? Currency() - v : v;
     } catch (const std::exception& e) {
-        throw Falha{-101, QStringLiteral("AcSalCR:") + QString::fromUtf8(e.what())};
+        throw Falha{db::falhaDe(e, QStringLiteral("AcSalCR:"))};
     }
 }
 
@@ -230,7 +219,7 @@ Currency Cls2019ListaCtb::AcumuladoConta(const QString& codigo, int de, int ate,
         if (s.Eof()) return {};
         return resultado(moeda(s.Value(0)), moeda(s.Value(1)), r);
     } catch (const std::exception& e) {
-        throw Falha{-200, QStringLiteral("AcConta:") + QString::fromUtf8(e.what())};
+        throw Falha{db::falhaDe(e, QStringLiteral("AcConta:"))};
     }
 }
 
@@ -246,7 +235,7 @@ Currency Cls2019ListaCtb::AcumuladoSaldosDBConta(const QString& codigo, int de, 
         const Currency v = s.Eof() ? Currency() : moeda(s.Value(0));
         return v.toDouble() < 0 ? Currency() - v : v;
     } catch (const std::exception& e) {
-        throw Falha{-201, QStringLiteral("AcSaDB Cnt:") + QString::fromUtf8(e.what())};
+        throw Falha{db::falhaDe(e, QStringLiteral("AcSaDB Cnt:"))};
     }
 }
 
@@ -262,38 +251,33 @@ Currency Cls2019ListaCtb::AcumuladoSaldosCRConta(const QString& codigo, int de, 
         const Currency v = s.Eof() ? Currency() : moeda(s.Value(0));
         return v.toDouble() < 0 ? Currency() - v : v;
     } catch (const std::exception& e) {
-        throw Falha{-202, QStringLiteral("AcSaCR Cnt:") + QString::fromUtf8(e.what())};
+        throw Falha{db::falhaDe(e, QStringLiteral("AcSaCR Cnt:"))};
     }
 }
 
 // ---- copying a map --------------------------------------------------------------------------
 
-bool Cls2019ListaCtb::DuplicarMapa(const QString& origem, const QString& destino)
+platform::Resultado Cls2019ListaCtb::DuplicarMapa(const QString& origem, const QString& destino)
 {
     if (OnInicio) OnInicio(5);
     db::Transaccao t(*AdoCn);
     if (!t.ok()) {
-        Erro = -501;
-        Mensagem = QStringLiteral("DUPLICAR:") + AdoCn->lastError();
         if (OnFim) OnFim();
-        return false;
+        return db::falhaDe(AdoCn->ultimaFalha(), QStringLiteral("DUPLICAR:"));
     }
-    try {
-        if (AdoCn->Existe(QStringLiteral("SELECT 1 FROM MapaSVAT WHERE CodMapa = ?"), {destino})) {
-            Mensagem = QStringLiteral("Mapa indicado como destino já existe...");
-            passo();
-            t.Rollback();
-            if (OnFim) OnFim();
-            return false;
-        }
+    const auto recusa = [&](const QString& texto) {
         passo();
-        if (!AdoCn->Existe(QStringLiteral("SELECT 1 FROM MapaSVAT WHERE CodMapa = ?"), {origem})) {
-            Mensagem = QStringLiteral("Mapa indicado como origem não foi encontrado...");
-            passo();
-            t.Rollback();
-            if (OnFim) OnFim();
-            return false;
-        }
+        t.Rollback();
+        if (OnFim) OnFim();
+        return platform::Resultado::recusada(texto);
+    };
+    platform::Resultado r;
+    try {
+        if (AdoCn->Existe(QStringLiteral("SELECT 1 FROM MapaSVAT WHERE CodMapa = ?"), {destino}))
+            return recusa(QStringLiteral("Mapa indicado como destino já existe..."));
+        passo();
+        if (!AdoCn->Existe(QStringLiteral("SELECT 1 FROM MapaSVAT WHERE CodMapa = ?"), {origem}))
+            return recusa(QStringLiteral("Mapa indicado como origem não foi encontrado..."));
         passo();
         const QString hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
         const QString user = users::userFact().CODIGO;
@@ -314,24 +298,17 @@ bool Cls2019ListaCtb::DuplicarMapa(const QString& origem, const QString& destino
                 passo();
             }
         } catch (const std::exception& e) {
-            Erro = -502;
-            throw Falha{-502, QStringLiteral("COPIAR:") + QString::fromUtf8(e.what())};
+            throw Falha{db::falhaDe(e, QStringLiteral("COPIAR:"))};
         }
-        const bool ok = t.Commit();
-        if (!ok) {
-            Erro = -501;
-            Mensagem = QStringLiteral("DUPLICAR:") + AdoCn->lastError();
-        }
+        r = t.Commit() ? platform::Resultado() : db::falhaDe(AdoCn->ultimaFalha(), QStringLiteral("DUPLICAR:"));
         if (OnFim) OnFim();
-        return ok;
+        return r;
     } catch (const Falha& f) {
-        Erro = f.erro;
-        Mensagem = f.mensagem;
+        r = f.r;
     } catch (const std::exception& e) {
-        Erro = -501;
-        Mensagem = QStringLiteral("DUPLICAR:") + QString::fromUtf8(e.what());
+        r = db::falhaDe(e, QStringLiteral("DUPLICAR:"));
     }
     t.Rollback();
     if (OnFim) OnFim();
-    return false;
+    return r;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Currency.h"
+#include "platform/Resultado.h"
 
 #include <QString>
 #include <functional>
@@ -13,29 +14,28 @@ class Connection;
 // totals of the accounts (Conta, grouped by TaxMaster), then summed per line. The work table
 // ends with one row per line: Codigo, Valor, Ctr 1 and CodMapa. The whole run is one unit: a
 // failure anywhere (a balance that cannot be read included, so no map is ever short of an item)
-// leaves no work table, Mensagem tells where, and the result is false. The map tables are read
+// leaves no work table and the result tells where (the step's tag and what failed, its kind
+// as the connection classed it, the engine's words apart). The map tables are read
 // on the same connection as the accounts. Codes go into the SQL as bound values.
 class Cls2019ListaCtb {
 public:
     db::Connection* AdoCn = nullptr;
-    qint32 Erro = 0;
-    QString Mensagem;
 
     std::function<void(qint32)> OnInicio;
     std::function<void()> OnPasso;
     std::function<void()> OnFim;
 
-    bool ProcessarMapa(const QString& codigoMapa, const QString& tabela, qint16 mesInicial, qint16 mesFinal);
-    bool CriarTabelaMapa(const QString& tabela);
-    bool DuplicarMapa(const QString& origem, const QString& destino);
+    platform::Resultado ProcessarMapa(const QString& codigoMapa, const QString& tabela, qint16 mesInicial, qint16 mesFinal);
+    platform::Resultado CriarTabelaMapa(const QString& tabela);
+    // Refused when the new code is taken or the original is missing.
+    platform::Resultado DuplicarMapa(const QString& origem, const QString& destino);
 
     // A work-table name the program accepts: letters, digits and "_" only, at most 64.
     static bool NomeTabelaValido(const QString& tabela);
 
 private:
     struct Falha {
-        qint32 erro;
-        QString mensagem;
+        platform::Resultado r;
     };
     void GerarMapa();
     void ResumirMapa();

@@ -353,8 +353,9 @@ bool cls2004ListaFazSQL::ProcessarMapaCtb(const QString& argumento, db::Connecti
         }
         Cls2019ListaCtb mapa;
         mapa.AdoCn = &cn;
-        if (mapa.ProcessarMapa(a[1], a[0], inteiro16(a[2]), inteiro16(a[3]))) return true;
-        DV2004RotinasBase::MostraErro(QStringLiteral("ERRO AO PROCESSAR MAPA CTB:") + mapa.Mensagem);
+        const platform::Resultado feito = mapa.ProcessarMapa(a[1], a[0], inteiro16(a[2]), inteiro16(a[3]));
+        if (feito) return true;
+        DV2004RotinasBase::MostraErro(QStringLiteral("ERRO AO PROCESSAR MAPA CTB:") + feito.texto(), -1, feito.textoMotor());
         return false;
     } catch (const std::exception& e) {
         mostraFalha(QStringLiteral("ERRO AO PROCESSAR MAPA CTB"), e);

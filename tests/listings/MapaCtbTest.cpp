@@ -74,7 +74,8 @@ TEST_P(MapaCtbTest, FillsTheWorkTable)
 {
     Cls2019ListaCtb m;
     m.AdoCn = &cn();
-    ASSERT_TRUE(m.ProcessarMapa("M1", "Z_MAPA", 1, 2)) << m.Mensagem.toStdString();
+    const platform::Resultado feito = m.ProcessarMapa("M1", "Z_MAPA", 1, 2);
+    ASSERT_TRUE(feito) << feito.paraRegisto().toStdString();
     // 10: group 7 periods 1-2: debit 150, credit 50 -> 100; account 31 all periods 40 x -1 -> 60.
     // 20: no items. 30: accounts 22.. with a credit balance: 221 -> 50.
     EXPECT_EQ(linhas(), (QStringList{"10|60|1|M1", "20|0|1|M1", "30|50|1|M1"}));
@@ -84,8 +85,10 @@ TEST_P(MapaCtbTest, FillsTheWorkTable)
     // A map nobody defined gives an empty table.
     ASSERT_TRUE(m.ProcessarMapa("NAOHA", "Z_MAPA", 1, 1));
     EXPECT_TRUE(linhas().isEmpty());
-    EXPECT_FALSE(m.ProcessarMapa("M1", "Z_MAPA; DROP TABLE Conta", 1, 1));
-    EXPECT_TRUE(m.Mensagem.startsWith("CRIAR TABELA:")) << m.Mensagem.toStdString();
+    const platform::Resultado nomeMau = m.ProcessarMapa("M1", "Z_MAPA; DROP TABLE Conta", 1, 1);
+    EXPECT_FALSE(nomeMau);
+    EXPECT_EQ(nomeMau.tipo(), platform::Falha::Recusada);
+    EXPECT_TRUE(nomeMau.texto().startsWith("CRIAR TABELA:")) << nomeMau.texto().toStdString();
     EXPECT_TRUE(cn().TableExists("Conta"));
 }
 
@@ -97,7 +100,8 @@ TEST_P(MapaCtbTest, FactorProductHalvesToEven)
     item("20", "1", "41", "0", "16", "0", "1", "1.5");
     Cls2019ListaCtb m;
     m.AdoCn = &cn();
-    ASSERT_TRUE(m.ProcessarMapa("M1", "Z_MAPA", 1, 2)) << m.Mensagem.toStdString();
+    const platform::Resultado feito = m.ProcessarMapa("M1", "Z_MAPA", 1, 2);
+    ASSERT_TRUE(feito) << feito.paraRegisto().toStdString();
     const db::Recordset r = cn().Query(kvtest::comTrabalho(cn(), "SELECT Valor FROM Z_MAPA WHERE Codigo = '20'"));
     ASSERT_FALSE(r.Eof());
     EXPECT_EQ(r.Cur("Valor"), Currency::fromText("1500.0002"));
@@ -125,7 +129,10 @@ TEST_P(MapaCtbTest, AFailureLeavesNoWorkTable)
     f.escrita = [&] {
         Cls2019ListaCtb m;
         m.AdoCn = &cn();
-        return m.ProcessarMapa("M1", "Z_MAPA", 1, 2);
+        const platform::Resultado feito = m.ProcessarMapa("M1", "Z_MAPA", 1, 2);
+        // A statement the engine failed keeps its kind: never a refusal of the map.
+        if (!feito) EXPECT_NE(feito.tipo(), platform::Falha::Recusada) << feito.paraRegisto().toStdString();
+        return feito.ok();
     };
     f.repor = [&] { cn().Exec("DROP TABLE IF EXISTS " + z); };
     EXPECT_GT(f.corre(), 5);
@@ -160,7 +167,7 @@ TEST_P(MapaCtbTest, DuplicarMapaCopiesTheWholeMap)
     f.escrita = [&] {
         Cls2019ListaCtb m;
         m.AdoCn = &cn();
-        return m.DuplicarMapa("M1", "M2");
+        return m.DuplicarMapa("M1", "M2").ok();
     };
     EXPECT_GE(f.corre(), 3);
     EXPECT_EQ(conta("MapaSVAT", "M2"), 1);
@@ -173,10 +180,12 @@ TEST_P(MapaCtbTest, DuplicarMapaCopiesTheWholeMap)
 
     Cls2019ListaCtb m;
     m.AdoCn = &cn();
-    EXPECT_FALSE(m.DuplicarMapa("M1", "M2"));
-    EXPECT_EQ(m.Mensagem, QStringLiteral("Mapa indicado como destino já existe..."));
-    EXPECT_FALSE(m.DuplicarMapa("M7", "M3"));
-    EXPECT_EQ(m.Mensagem, QStringLiteral("Mapa indicado como origem não foi encontrado..."));
+    const platform::Resultado destinoHa = m.DuplicarMapa("M1", "M2");
+    EXPECT_EQ(destinoHa.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(destinoHa.texto(), QStringLiteral("Mapa indicado como destino já existe..."));
+    const platform::Resultado origemNaoHa = m.DuplicarMapa("M7", "M3");
+    EXPECT_EQ(origemNaoHa.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(origemNaoHa.texto(), QStringLiteral("Mapa indicado como origem não foi encontrado..."));
     EXPECT_EQ(conta("MapaSVAT", "M3"), 0);
     EXPECT_EQ(conta("MapaSVAT_Item", "M1"), 2);
 }
