@@ -54,8 +54,10 @@ QString clsNifVies::LeValorTag(const QString& xml, const QString& tag)
     return m.hasMatch() ? m.captured(2) : QString();
 }
 
-bool clsNifVies::GetDados(const QString& pais, const QString& nif)
+platform::Resultado clsNifVies::GetDados(const QString& pais, const QString& nif)
 {
+    using platform::Falha;
+    using platform::Resultado;
     Country = pais;
     NIF = nif;
     const QString envelope = QStringLiteral("<s:Envelope xmlns:s='http://schemas.xmlsoap.org/soap/envelope/'> <s:Body> "
@@ -72,29 +74,26 @@ bool clsNifVies::GetDados(const QString& pais, const QString& nif)
     pedido.limiteSegundos = std::max(1, TempoLimite);
     pedido.tamanhoMaximo = TamanhoMaximo;
     pedido.texto = QStringLiteral("A aguardar o serviço VIES em %1...").arg(url.host());
-    const TransferenciaRede::RespostaHttp r = TransferenciaRede::Post(pedido);
-    if (!r.ok()) {
-        Mensagem = QString::fromUtf8(semResposta) + u' ' + r.erro + u'.';
-        return false;
+    const platform::ResultadoDe<TransferenciaRede::RespostaHttp> respondeu = TransferenciaRede::Post(pedido);
+    if (!respondeu) {
+        const Resultado& f = respondeu.resultado();
+        return Resultado::falha(f.tipo(), QString::fromUtf8(semResposta) + u' ' + f.texto() + u'.', f.textoMotor());
     }
+    const TransferenciaRede::RespostaHttp& r = *respondeu;
     const QString resposta = QString::fromUtf8(r.corpo);
     if (!xmlBemFormado(resposta)) {
-        Mensagem = QString::fromUtf8(semResposta);
-        if (r.codigoHttp >= 400) Mensagem += QStringLiteral(" O serviço respondeu %1 %2.").arg(r.codigoHttp).arg(r.razao);
-        return false;
+        QString t = QString::fromUtf8(semResposta);
+        if (r.codigoHttp >= 400) t += QStringLiteral(" O serviço respondeu %1 %2.").arg(r.codigoHttp).arg(r.razao);
+        return Resultado::falha(Falha::Motor, t);
     }
     // A SOAP fault is the service refusing the request (a malformed number, the member state's
     // service unavailable), not an unknown entity.
     const QString falha = LeValorTag(resposta, QStringLiteral("faultstring"));
-    if (!falha.isEmpty() || !LeValorTag(resposta, QStringLiteral("Fault")).isEmpty()) {
-        Mensagem = QStringLiteral("O serviço VIES recusou o pedido: ")
-                 + (falha.isEmpty() ? QStringLiteral("%1 %2").arg(r.codigoHttp).arg(r.razao) : falha.trimmed());
-        return false;
-    }
-    if (LeValorTag(resposta, QStringLiteral("valid")).compare(QStringLiteral("TRUE"), Qt::CaseInsensitive) != 0) {
-        Mensagem = QStringLiteral("Entidade não encontrada ou sem registo...");
-        return false;
-    }
+    if (!falha.isEmpty() || !LeValorTag(resposta, QStringLiteral("Fault")).isEmpty())
+        return Resultado::recusada(QStringLiteral("O serviço VIES recusou o pedido: ")
+                                   + (falha.isEmpty() ? QStringLiteral("%1 %2").arg(r.codigoHttp).arg(r.razao) : falha.trimmed()));
+    if (LeValorTag(resposta, QStringLiteral("valid")).compare(QStringLiteral("TRUE"), Qt::CaseInsensitive) != 0)
+        return Resultado::recusada(QStringLiteral("Entidade não encontrada ou sem registo..."));
     CompanyName = LeValorTag(resposta, QStringLiteral("name"));
     // Line breaks as the serialised reply writes them, CR LF.
     const QString morada = LeValorTag(resposta, QStringLiteral("address"))
@@ -113,5 +112,5 @@ bool clsNifVies::GetDados(const QString& pais, const QString& nif)
             if (Country == QStringLiteral("PT")) PostalCode = PostalCode.leftJustified(8, u' ', true);
         }
     }
-    return true;
+    return {};
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 
 // Asks the EU VIES service (checkVat, SOAP 1.1 over HTTP POST) whether a VAT number of a member
@@ -11,7 +13,6 @@ class clsNifVies {
 public:
     clsNifVies();
 
-    QString Mensagem;
     QString PostalCode;
     QString City;
     QString CompanyName;
@@ -23,7 +24,9 @@ public:
     int TempoLimite = 30; // seconds, the whole exchange
     qint64 TamanhoMaximo = 256 * 1024; // a reply beyond it is cut, not read whole
 
-    bool GetDados(const QString& pais, const QString& nif);
+    // Done on a true answer; a refusal when the service refused the request or knows no such
+    // entity, the network's or the service's failure (Motor), or the operator's Cancelar.
+    platform::Resultado GetDados(const QString& pais, const QString& nif);
 
     static QString CaminhoServico() { return QStringLiteral("/taxation_customs/vies/services/checkVatService"); }
     // The text between the first <tag> and the next </tag> (or the same element under a namespace

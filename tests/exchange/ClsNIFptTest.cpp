@@ -44,7 +44,8 @@ protected:
 // A known NIF: the form goes in the address and the body, the record fills the properties.
 TEST_F(NIFptTest, KnownNifFillsTheCompanyData)
 {
-    ASSERT_TRUE(nif.GetDadosNIF(" 500 000 000 ", "Ab12Cd")) << nif.Mensagem.toStdString();
+    const platform::Resultado r = nif.GetDadosNIF(" 500 000 000 ", "Ab12Cd");
+    ASSERT_TRUE(r) << r.paraRegisto().toStdString();
     EXPECT_EQ(nif.EmpNIF, "500000000");
     EXPECT_EQ(nif.KeyEmp, "Ab12Cd");
     EXPECT_EQ(nif.EmpNome, "Padaria Central, Lda");
@@ -57,8 +58,6 @@ TEST_F(NIFptTest, KnownNifFillsTheCompanyData)
     EXPECT_EQ(nif.EmpFax, "");
     EXPECT_EQ(nif.EmpTelefone, "210000000");
     EXPECT_EQ(nif.HttpMsg, "200 - OK");
-    EXPECT_TRUE(nif.Mensagem.isEmpty());
-    EXPECT_FALSE(nif.Erro);
     const QJsonObject p = pedido();
     EXPECT_EQ(p["body"].toString(), "json=1&q=500000000&key=Ab12Cd");
     EXPECT_EQ(p["path"].toString(), "/?json=1&q=500000000&key=Ab12Cd");
@@ -71,21 +70,23 @@ TEST_F(NIFptTest, OtherAnswersGiveTheirMessages)
     struct Caso {
         const char* nif;
         const char* mensagem;
-        bool erro;
+        platform::Falha tipo; // the service's "no" a refusal; what it should never send its failure
         const char* http;
     };
+    using platform::Falha;
     const Caso casos[] = {
-        {"111111111", "NIF não conhecido ou é inválido...", false, "200 - OK"},
-        {"222222222", "NIF sem dados associados...", false, "200 - OK"},
-        {"333333333", "Resposta desconhecida...", false, "500 - Internal Server Error"},
-        {"404", "Pesquisa de NIF sem sucesso...", false, "404 - Not Found"},
-        {"999999990", "NIF sem dados associados...", false, "200 - OK"},
-        {"666666666", "DESCODIFICAR DADOS:O objecto não suporta esta propriedade ou método", true, "200 - OK"},
+        {"111111111", "NIF não conhecido ou é inválido...", Falha::Recusada, "200 - OK"},
+        {"222222222", "NIF sem dados associados...", Falha::Recusada, "200 - OK"},
+        {"333333333", "Resposta desconhecida...", Falha::Motor, "500 - Internal Server Error"},
+        {"404", "Pesquisa de NIF sem sucesso...", Falha::Recusada, "404 - Not Found"},
+        {"999999990", "NIF sem dados associados...", Falha::Recusada, "200 - OK"},
+        {"666666666", "DESCODIFICAR DADOS:O objecto não suporta esta propriedade ou método", Falha::Motor, "200 - OK"},
     };
     for (const Caso& c : casos) {
-        EXPECT_FALSE(nif.GetDadosNIF(c.nif, "k1")) << c.nif;
-        EXPECT_EQ(nif.Mensagem, QString::fromUtf8(c.mensagem)) << c.nif;
-        EXPECT_EQ(nif.Erro, c.erro) << c.nif;
+        const platform::Resultado r = nif.GetDadosNIF(c.nif, "k1");
+        EXPECT_FALSE(r) << c.nif;
+        EXPECT_EQ(r.texto(), QString::fromUtf8(c.mensagem)) << c.nif;
+        EXPECT_EQ(r.tipo(), c.tipo) << c.nif;
         EXPECT_EQ(nif.HttpMsg, c.http) << c.nif;
         EXPECT_EQ(nif.EmpNIF, c.nif);
     }
@@ -117,11 +118,11 @@ TEST_F(NIFptTest, LimitsSizeCapAndCancel)
         nif.LimiteSegundos = c.cancela ? 20 : 2;
         QElapsedTimer t;
         t.start();
-        EXPECT_FALSE(nif.GetDadosNIF(c.nif, "segredo1"));
+        const platform::Resultado r = nif.GetDadosNIF(c.nif, "segredo1");
         // The limit is the whole exchange's, and Cancelar acts at once.
         EXPECT_LT(t.elapsed(), c.cancela ? 10000 : 3000);
-        EXPECT_TRUE(nif.Erro);
-        EXPECT_EQ(nif.Mensagem, QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(r.tipo(), c.cancela ? platform::Falha::Cancelada : platform::Falha::Motor);
+        EXPECT_EQ(r.texto(), QString::fromUtf8(c.mensagem));
         EXPECT_TRUE(nif.HttpMsg.isEmpty());
     }
     kvtest::servicos().cancelaEspera = nullptr;
@@ -131,24 +132,26 @@ TEST_F(NIFptTest, LimitsSizeCapAndCancel)
 // A reply nested beyond the reader's depth is a decoding error, not a crash.
 TEST_F(NIFptTest, DeepReplyIsADecodingError)
 {
-    EXPECT_FALSE(nif.GetDadosNIF("999999999", "k1"));
-    EXPECT_TRUE(nif.Erro);
-    EXPECT_TRUE(nif.Mensagem.startsWith("DESCODIFICAR DADOS:O texto JSON tem mais de 512")) << nif.Mensagem.toStdString();
+    const platform::Resultado r = nif.GetDadosNIF("999999999", "k1");
+    EXPECT_EQ(r.tipo(), platform::Falha::Motor);
+    EXPECT_TRUE(r.texto().startsWith("DESCODIFICAR DADOS:O texto JSON tem mais de 512")) << r.texto().toStdString();
 }
 
 TEST_F(NIFptTest, NoKeyMakesNoRequestAndNoServerIsAFailure)
 {
-    EXPECT_FALSE(nif.GetDadosNIF("500000000", ""));
-    EXPECT_EQ(nif.Mensagem, "Sem configuração adequada para 127.0.0.1");
-    EXPECT_FALSE(nif.Erro);
+    const platform::Resultado semChave = nif.GetDadosNIF("500000000", "");
+    EXPECT_EQ(semChave.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(semChave.texto(), "Sem configuração adequada para 127.0.0.1");
     EXPECT_TRUE(nif.EmpNIF.isEmpty());
     EXPECT_FALSE(QFile::exists(servidor.pasta() + "/pedido.json"));
 
     Servico fechado("http://127.0.0.1:1/");
-    EXPECT_FALSE(nif.GetDadosNIF("500000000", "chaveX"));
-    EXPECT_TRUE(nif.Erro);
-    EXPECT_TRUE(nif.Mensagem.startsWith("ERRO WEB GET:")) << nif.Mensagem.toStdString();
-    EXPECT_FALSE(nif.Mensagem.contains("chaveX"));
+    const platform::Resultado r = nif.GetDadosNIF("500000000", "chaveX");
+    EXPECT_EQ(r.tipo(), platform::Falha::Motor);
+    EXPECT_TRUE(r.texto().startsWith("ERRO WEB GET:")) << r.texto().toStdString();
+    EXPECT_FALSE(r.texto().contains(u'[')) << "libcurl's words kept apart";
+    EXPECT_FALSE(r.textoMotor().isEmpty());
+    EXPECT_FALSE(r.paraRegisto().contains("chaveX"));
 }
 
 // Without a setting of its own the lookup goes to the public service over https only: the

@@ -22,10 +22,11 @@ TEST(CorreioSMTP, ServerSilentAfterTheMessageEndsAtTheLimit)
     m.assunto = QStringLiteral("Fatura");
     m.corpo = QStringLiteral("Segue a fatura.");
     m.limiteSegundos = 3;
-    QString erro;
     QElapsedTimer t;
     t.start();
-    EXPECT_FALSE(CorreioSMTP::Envia(m, &erro));
+    const platform::Resultado r = CorreioSMTP::Envia(m);
+    const QString erro = r.texto();
+    EXPECT_EQ(r.tipo(), platform::Falha::Motor);
     EXPECT_LT(t.elapsed(), 20000);
     EXPECT_TRUE(servidor.recebeuSemResponder()) << "the server took the message";
     EXPECT_TRUE(erro.startsWith(QStringLiteral("O servidor de correio %1 não respondeu em 3 segundos").arg(servidor.endereco())))
@@ -108,13 +109,15 @@ TEST(CorreioSMTP, EachEndIsToldAsWhatItIs)
         bool cancela;
         const char* inicio; // after "O servidor de correio <address> " where it names the server
         qint64 maximoMs;
+        platform::Falha tipo;
     } casos[] = {
-        {"silent server", PeerSMTP::Calado, false, "não respondeu em 2 segundos; a mensagem pode não ter sido entregue.", 4000},
+        {"silent server", PeerSMTP::Calado, false, "não respondeu em 2 segundos; a mensagem pode não ter sido entregue.", 4000,
+         platform::Falha::Motor},
         {"recipient refused", PeerSMTP::RecusaDestinatario, false,
-         "recusou um destinatário (resposta 550): verifique os endereços; a mensagem não foi enviada.", 2000},
-        {"connection closed", PeerSMTP::FechaNoRemetente, false, "fechou a ligação ao fim de 1 segundo", 2000},
+         "recusou um destinatário (resposta 550): verifique os endereços; a mensagem não foi enviada.", 2000, platform::Falha::Recusada},
+        {"connection closed", PeerSMTP::FechaNoRemetente, false, "fechou a ligação ao fim de 1 segundo", 2000, platform::Falha::Motor},
         // Real time, the server's wait: Cancelar comes at 300 ms, under a 20 s limit (below).
-        {"operator's Cancelar", PeerSMTP::Calado, true, "", 10000},
+        {"operator's Cancelar", PeerSMTP::Calado, true, "", 10000, platform::Falha::Cancelada},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -127,10 +130,11 @@ TEST(CorreioSMTP, EachEndIsToldAsWhatItIs)
         m.assunto = QStringLiteral("Fatura");
         m.corpo = QStringLiteral("Segue a fatura.");
         m.limiteSegundos = c.cancela ? 20 : 2;
-        QString erro;
         QElapsedTimer t;
         t.start();
-        EXPECT_FALSE(CorreioSMTP::Envia(m, &erro));
+        const platform::Resultado r = CorreioSMTP::Envia(m);
+        const QString erro = r.texto();
+        EXPECT_EQ(r.tipo(), c.tipo);
         EXPECT_LT(t.elapsed(), c.maximoMs);
         const QString esperado = c.cancela ? QStringLiteral("Envio cancelado pelo operador")
                                            : QStringLiteral("O servidor de correio %1 ").arg(peer.endereco()) + QString::fromUtf8(c.inicio);
@@ -168,8 +172,9 @@ TEST(CorreioSMTP, ALoginIsNeverSentWithoutTheCipher)
         if (c.login) m.login = QStringLiteral("geral@empresa.pt"), m.senha = QStringLiteral("s3gredo");
         m.semTLS = c.semTLS;
         m.limiteSegundos = 60;
-        QString erro;
-        EXPECT_EQ(CorreioSMTP::Envia(m, &erro), c.enviada) << erro.toStdString();
+        const platform::Resultado r = CorreioSMTP::Envia(m);
+        const QString erro = r.texto();
+        EXPECT_EQ(r.ok(), c.enviada) << erro.toStdString();
         if (c.enviada) {
             EXPECT_EQ(servidor.mensagem(1).value(QStringLiteral("subject")).toString(), QStringLiteral("Fatura"));
             EXPECT_EQ(servidor.recebeuLogin(), c.login);

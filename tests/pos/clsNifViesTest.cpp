@@ -55,7 +55,8 @@ TEST(NifVies, ValidNumberGivesNameAndAddress)
                             "</ns2:checkVatResponse>"));
     clsNifVies v;
     v.Endereco = s.endereco();
-    ASSERT_TRUE(v.GetDados(QStringLiteral("PT"), QStringLiteral("501442600<x>"))) << v.Mensagem.toStdString();
+    const platform::Resultado r = v.GetDados(QStringLiteral("PT"), QStringLiteral("501442600<x>"));
+    ASSERT_TRUE(r) << r.paraRegisto().toStdString();
     EXPECT_EQ(v.CompanyName, QStringLiteral("PASTELARIA &amp; CAFE LDA")) << "entities stand as in the reply";
     EXPECT_EQ(v.Address, QStringLiteral("RUA DIREITA 12"));
     EXPECT_EQ(v.City, QStringLiteral("BRAGA"));
@@ -87,7 +88,8 @@ TEST(NifVies, AddressLinesByCountry)
         ServidorVies s(resposta("<checkVatResponse><valid>true</valid><name>X</name><address>" + c.morada + "</address></checkVatResponse>"));
         clsNifVies v;
         v.Endereco = s.endereco();
-        ASSERT_TRUE(v.GetDados(QString::fromLatin1(c.pais), QStringLiteral("1"))) << v.Mensagem.toStdString();
+        const platform::Resultado r = v.GetDados(QString::fromLatin1(c.pais), QStringLiteral("1"));
+        ASSERT_TRUE(r) << r.paraRegisto().toStdString();
         EXPECT_EQ(v.Address, c.linha);
         EXPECT_EQ(v.City, c.cidade);
         EXPECT_EQ(v.PostalCode, c.postal);
@@ -101,19 +103,22 @@ TEST(NifVies, EachFailureSaysWhy)
         QByteArray corpo;
         bool responde;
         QString mensagem;
+        platform::Falha tipo;
     };
+    using platform::Falha;
     const Caso casos[] = {
         {"invalid", resposta("<checkVatResponse><valid>false</valid><name>---</name></checkVatResponse>"), true,
-         QStringLiteral("Entidade não encontrada ou sem registo...")},
+         QStringLiteral("Entidade não encontrada ou sem registo..."), Falha::Recusada},
         {"no valid element", resposta("<checkVatResponse><name>A</name></checkVatResponse>"), true,
-         QStringLiteral("Entidade não encontrada ou sem registo...")},
+         QStringLiteral("Entidade não encontrada ou sem registo..."), Falha::Recusada},
         {"fault", resposta("<env:Fault><faultcode>env:Server</faultcode><faultstring>MS_UNAVAILABLE</faultstring></env:Fault>"), true,
-         QStringLiteral("O serviço VIES recusou o pedido: MS_UNAVAILABLE")},
-        {"garbage", "<html><body>Bad gateway", true, QStringLiteral("Não foi possível ler a resposta...")},
+         QStringLiteral("O serviço VIES recusou o pedido: MS_UNAVAILABLE"), Falha::Recusada},
+        {"garbage", "<html><body>Bad gateway", true, QStringLiteral("Não foi possível ler a resposta..."), Falha::Motor},
         {"silence", QByteArray(), false,
-         QStringLiteral("Não foi possível ler a resposta... O serviço 127.0.0.1 não respondeu em 1 segundo: pesquisa interrompida.")},
+         QStringLiteral("Não foi possível ler a resposta... O serviço 127.0.0.1 não respondeu em 1 segundo: pesquisa interrompida."),
+         Falha::Motor},
         {"oversized", resposta("<checkVatResponse><valid>true</valid><name>" + QByteArray(300 * 1024, 'A') + "</name></checkVatResponse>"), true,
-         QStringLiteral("Não foi possível ler a resposta... A resposta de 127.0.0.1 excede 256 KB: pesquisa interrompida.")},
+         QStringLiteral("Não foi possível ler a resposta... A resposta de 127.0.0.1 excede 256 KB: pesquisa interrompida."), Falha::Motor},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -122,8 +127,9 @@ TEST(NifVies, EachFailureSaysWhy)
         v.Endereco = s.endereco();
         v.TempoLimite = 1;
         v.CompanyName = QStringLiteral("antes");
-        EXPECT_FALSE(v.GetDados(QStringLiteral("PT"), QStringLiteral("123")));
-        EXPECT_EQ(v.Mensagem, c.mensagem) << v.Mensagem.toStdString();
+        const platform::Resultado r = v.GetDados(QStringLiteral("PT"), QStringLiteral("123"));
+        EXPECT_EQ(r.texto(), c.mensagem) << r.texto().toStdString();
+        EXPECT_EQ(r.tipo(), c.tipo);
         EXPECT_EQ(v.CompanyName, QStringLiteral("antes")) << "results untouched on a failure";
     }
     // Nobody listening.
@@ -133,8 +139,9 @@ TEST(NifVies, EachFailureSaysWhy)
     fechado.close();
     clsNifVies v;
     v.Endereco = QStringLiteral("http://127.0.0.1:%1").arg(porta);
-    EXPECT_FALSE(v.GetDados(QStringLiteral("PT"), QStringLiteral("1")));
-    EXPECT_TRUE(v.Mensagem.startsWith(QStringLiteral("Não foi possível ler a resposta..."))) << v.Mensagem.toStdString();
+    const platform::Resultado r = v.GetDados(QStringLiteral("PT"), QStringLiteral("1"));
+    EXPECT_EQ(r.tipo(), platform::Falha::Motor);
+    EXPECT_TRUE(r.texto().startsWith(QStringLiteral("Não foi possível ler a resposta..."))) << r.texto().toStdString();
 }
 
 // The operator's Cancelar on a silent service acts at once, well before the limit.
@@ -148,11 +155,12 @@ TEST(NifVies, CancelActsAtOnce)
     v.TempoLimite = 20;
     QElapsedTimer t;
     t.start();
-    EXPECT_FALSE(v.GetDados(QStringLiteral("PT"), QStringLiteral("123")));
+    const platform::Resultado r = v.GetDados(QStringLiteral("PT"), QStringLiteral("123"));
     // Real time: the wait is the service's own. Cancelar comes at 300 ms; a machine ten times
     // slower still ends far before the 20 s limit.
     EXPECT_LT(t.elapsed(), 10000);
-    EXPECT_EQ(v.Mensagem, QStringLiteral("Não foi possível ler a resposta... Pesquisa cancelada pelo operador."));
+    EXPECT_EQ(r.texto(), QStringLiteral("Não foi possível ler a resposta... Pesquisa cancelada pelo operador."));
+    EXPECT_EQ(r.tipo(), platform::Falha::Cancelada);
     EXPECT_EQ(kvtest::servicos().esperas, QStringList{"A aguardar o serviço VIES em 127.0.0.1... 20000"});
     kvtest::servicos().clear();
 }

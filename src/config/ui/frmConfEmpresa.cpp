@@ -547,10 +547,10 @@ bool frmConfEmpresa::EnviaTeste()
         m.corpo = QStringLiteral("Mensagem de teste do servidor de correio da empresa, enviada em %1.")
                       .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yyyy HH:mm")));
         ocupado(QStringLiteral("A enviar a mensagem de teste para %1...").arg(para));
-        QString erro;
-        ok = CorreioSMTP::Envia(m, &erro);
+        const platform::Resultado enviada = CorreioSMTP::Envia(m);
+        ok = enviada.ok();
         Resposta = ok ? QStringLiteral("O servidor aceitou a mensagem de teste para %1.").arg(para)
-                      : QStringLiteral("O servidor não aceitou a mensagem de teste: ") + erro;
+                      : QStringLiteral("O servidor não aceitou a mensagem de teste: ") + enviada.texto();
         livre(QString());
     }
     aviso(Resposta, ok ? 64 : 48, QStringLiteral("Mensagem de teste"));

@@ -88,7 +88,9 @@ bool ClsEnviaEmail::EnviarMensagemSQL(const QString& para, const QString& cc, co
         m.corpo = CorreioSMTP::CorpoHtml(*texto);
         m.html = true;
         if (!anexo.trimmed().isEmpty()) m.anexos << anexo;
-        enviado = CorreioSMTP::Envia(m, &erro);
+        const platform::Resultado r = CorreioSMTP::Envia(m);
+        enviado = r.ok();
+        erro = r.texto();
     }
     if (!enviado) {
         Erro = true;

@@ -1,4 +1,5 @@
 #include "exchange/mail/CorreioSMTP.h"
+#include "exchange/FalhaTroca.h"
 #include "exchange/rede/TransferenciaRede.h"
 #include "platform/MotivoFalha.h"
 
@@ -87,21 +88,20 @@ QString CorpoHtml(const QString& texto)
     return t;
 }
 
-bool Envia(const Mensagem& m, QString* erro)
+platform::Resultado Envia(const Mensagem& m)
 {
-    auto falha = [&](const QString& t) {
-        if (erro) *erro = t;
-        return false;
-    };
-    if (m.servidor.trimmed().isEmpty()) return falha(QStringLiteral("Servidor de correio não configurado"));
+    using platform::Falha;
+    using platform::Resultado;
+    const auto recusa = [](const QString& t) { return Resultado::recusada(t); };
+    if (m.servidor.trimmed().isEmpty()) return recusa(QStringLiteral("Servidor de correio não configurado"));
     const QStringList para = Enderecos(m.para), cc = Enderecos(m.cc), bcc = Enderecos(m.bcc);
-    if (para.isEmpty() && cc.isEmpty() && bcc.isEmpty()) return falha(QStringLiteral("Mensagem sem destinatários"));
+    if (para.isEmpty() && cc.isEmpty() && bcc.isEmpty()) return recusa(QStringLiteral("Mensagem sem destinatários"));
     for (const QString& f : m.anexos)
-        if (!QFileInfo(f).isFile()) return falha(QStringLiteral("Anexo não encontrado: ") + f);
+        if (!QFileInfo(f).isFile()) return recusa(QStringLiteral("Anexo não encontrado: ") + f);
 
     Limpa l;
     l.c = curl_easy_init();
-    if (!l.c) return falha(QStringLiteral("Não foi possível iniciar o envio"));
+    if (!l.c) return Resultado::falha(Falha::Motor, QStringLiteral("Não foi possível iniciar o envio"));
     char erroCurl[CURL_ERROR_SIZE] = {0};
     const QByteArray u = url(m.servidor).toUtf8();
     const QByteArray de = remetente(m).toUtf8();
@@ -159,39 +159,44 @@ bool Envia(const Mensagem& m, QString* erro)
         TransferenciaRede::Executa(l.c, QStringLiteral("A enviar a mensagem pelo servidor de correio %1...").arg(servidor), m.limiteSegundos);
     const QString ate = TransferenciaRede::TextoSegundos(std::max<qint64>(1, (relogio.elapsed() + 500) / 1000));
     if (fim.estado == TransferenciaRede::Fim::TempoEsgotado)
-        return falha(QStringLiteral("O servidor de correio %1 não respondeu em %2; a mensagem pode não ter sido entregue.")
+        return Resultado::falha(Falha::Motor, QStringLiteral("O servidor de correio %1 não respondeu em %2; a mensagem pode não ter sido entregue.")
                          .arg(servidor, TransferenciaRede::TextoSegundos(std::max(1, m.limiteSegundos))));
     if (fim.estado == TransferenciaRede::Fim::Cancelado)
-        return falha(QStringLiteral("Envio cancelado pelo operador ao fim de %1; a mensagem pode não ter sido entregue.").arg(ate));
+        return Resultado::falha(Falha::Cancelada,
+                                QStringLiteral("Envio cancelado pelo operador ao fim de %1; a mensagem pode não ter sido entregue.").arg(ate));
     if (fim.codigo != CURLE_OK) {
         // What the server said, in the operator's words: a refused recipient is no network
         // failure, a connection the server closed no time-out.
         long resposta = 0;
         curl_easy_getinfo(l.c, CURLINFO_RESPONSE_CODE, &resposta);
         const QString t = QString::fromUtf8(erroCurl).trimmed();
+        const QString motor = t.isEmpty() ? QString::fromUtf8(curl_easy_strerror(CURLcode(fim.codigo))) : t;
+        const auto recusou = [&](const QString& texto) { return Resultado::falha(Falha::Recusada, texto, motor); };
         if (t.startsWith(QLatin1String("RCPT failed")))
-            return falha(QStringLiteral("O servidor de correio %1 recusou um destinatário (resposta %2): verifique os endereços; a mensagem "
+            return recusou(QStringLiteral("O servidor de correio %1 recusou um destinatário (resposta %2): verifique os endereços; a mensagem "
                                         "não foi enviada.")
                              .arg(servidor)
                              .arg(resposta));
         if (t.startsWith(QLatin1String("MAIL failed")))
-            return falha(QStringLiteral("O servidor de correio %1 recusou o remetente (resposta %2): verifique a conta configurada; a "
+            return recusou(QStringLiteral("O servidor de correio %1 recusou o remetente (resposta %2): verifique a conta configurada; a "
                                         "mensagem não foi enviada.")
                              .arg(servidor)
                              .arg(resposta));
         if (fim.codigo == CURLE_USE_SSL_FAILED)
-            return falha(!m.ssl ? QStringLiteral("O servidor de correio %1 não oferece ligação cifrada (STARTTLS): a senha não é enviada "
+            return recusou(!m.ssl ? QStringLiteral("O servidor de correio %1 não oferece ligação cifrada (STARTTLS): a senha não é enviada "
                                                  "sem cifra e a mensagem não foi enviada.")
                                       .arg(servidor)
                                 : QStringLiteral("O servidor de correio %1 não oferece ligação cifrada (SSL/TLS), que é obrigatória: a "
                                                  "mensagem não foi enviada.")
                                       .arg(servidor));
         if (fim.codigo == CURLE_GOT_NOTHING || fim.codigo == CURLE_RECV_ERROR || fim.codigo == CURLE_SEND_ERROR)
-            return falha(QStringLiteral("O servidor de correio %1 fechou a ligação ao fim de %2; a mensagem pode não ter sido entregue.")
-                             .arg(servidor, ate));
-        return falha(platform::mensagemFalha(platform::causaCurl(fim.codigo), QStringLiteral("a mensagem não foi enviada")));
+            return Resultado::falha(Falha::Motor,
+                                    QStringLiteral("O servidor de correio %1 fechou a ligação ao fim de %2; a mensagem pode não ter sido entregue.")
+                                        .arg(servidor, ate),
+                                    motor);
+        return exchange::falhaDoPar({}, platform::mensagemCurl(fim.codigo, QStringLiteral("a mensagem não foi enviada"), motor));
     }
-    return true;
+    return {};
 }
 
 } // namespace CorreioSMTP

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -25,8 +27,12 @@ struct Mensagem {
     int limiteSegundos = 60; // the whole exchange with the server
 };
 
-// True once the server accepted the message; false with the reason in *erro.
-bool Envia(const Mensagem& m, QString* erro);
+// Done once the server accepted the message. Refused when the message or the settings are not
+// fit to send (no server, no recipient, an attachment missing) or the server refused a
+// recipient, the sender or a login without TLS; the network's or the server's failure (Motor,
+// libcurl's words apart; a time-out or a cut says the message may have arrived); Cancelada on
+// the operator's Cancelar.
+platform::Resultado Envia(const Mensagem& m);
 
 // The addresses of a recipient text, in order, blanks trimmed, empty ones left out.
 QStringList Enderecos(const QString& texto);

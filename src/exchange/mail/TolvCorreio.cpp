@@ -65,7 +65,7 @@ int Executa(const QStringList& a, const QString& pasta, QString* erro)
     const auto texto = platform::TextFile::readAll(ficheiro, &e);
     if (!texto) return falha(QStringLiteral("Mensagem não lida: ") + e);
     m.corpo = m.html ? CorreioSMTP::CorpoHtml(*texto) : *texto;
-    if (!CorreioSMTP::Envia(m, &e)) return falha(e);
+    if (const platform::Resultado enviada = CorreioSMTP::Envia(m); !enviada) return falha(enviada.texto());
     if (!tab.isEmpty() && !docId.isEmpty()) QFile::remove(QDir(pasta).filePath(QStringLiteral("T%1_D%2.txt").arg(tab, docId)));
     return 0;
 }

@@ -32,9 +32,7 @@ void ClsNIFpt::inicializa()
     EmpNome.clear();
     EmpTelefone.clear();
     EmpWebSite.clear();
-    Mensagem.clear();
     HttpMsg.clear();
-    Erro = false;
     Activa = false;
     // The reader needs nothing of the platform that could be missing.
     PodeUsar = true;
@@ -56,14 +54,11 @@ QString semChave(QString t, const QString& key)
 
 } // namespace
 
-bool ClsNIFpt::GetDadosNIF(const QString& nif, const QString& key)
+platform::Resultado ClsNIFpt::GetDadosNIF(const QString& nif, const QString& key)
 {
     inicializa();
     const QUrl servico(EnderecoServico());
-    if (key.isEmpty() || !PodeUsar) {
-        Mensagem = QStringLiteral("Sem configuração adequada para ") + servico.host();
-        return false;
-    }
+    if (key.isEmpty() || !PodeUsar) return platform::Resultado::recusada(QStringLiteral("Sem configuração adequada para ") + servico.host());
     EmpNIF = nif.trimmed().remove(QRegularExpression(QStringLiteral("\\s")));
     KeyEmp = key;
     const QString form = QStringLiteral("json=1&q=") + formulario(EmpNIF) + QStringLiteral("&key=") + formulario(key);
@@ -77,12 +72,12 @@ bool ClsNIFpt::GetDadosNIF(const QString& nif, const QString& key)
     pedido.limiteSegundos = std::max(1, LimiteSegundos);
     pedido.tamanhoMaximo = TamanhoMaximo;
     pedido.texto = QStringLiteral("A aguardar a pesquisa do NIF em %1...").arg(servico.host());
-    const TransferenciaRede::RespostaHttp r = TransferenciaRede::Post(pedido);
-    if (!r.ok()) {
-        Mensagem = QStringLiteral("ERRO WEB GET:") + semChave(r.erro, key);
-        Erro = true;
-        return false;
+    const platform::ResultadoDe<TransferenciaRede::RespostaHttp> resposta = TransferenciaRede::Post(pedido);
+    if (!resposta) {
+        const platform::Resultado& f = resposta.resultado();
+        return platform::Resultado::falha(f.tipo(), QStringLiteral("ERRO WEB GET:") + semChave(f.texto(), key), semChave(f.textoMotor(), key));
     }
+    const TransferenciaRede::RespostaHttp& r = *resposta;
     HttpMsg = QString::number(r.codigoHttp) + QStringLiteral(" - ") + r.razao;
     const QByteArray& corpo = r.corpo;
     const QString conjunto = QString::fromLatin1(r.tipoConteudo);
@@ -95,36 +90,24 @@ bool ClsNIFpt::GetDadosNIF(const QString& nif, const QString& key)
     return ConverterRespostaNIF(texto, EmpNIF);
 }
 
-bool ClsNIFpt::ConverterRespostaNIF(const QString& resposta, const QString& nif)
+platform::Resultado ClsNIFpt::ConverterRespostaNIF(const QString& resposta, const QString& nif)
 {
+    using platform::Resultado;
     try {
         const JSON::Valor j = JSON::LerJSON(resposta);
-        if (j.tipo != JSON::Valor::Dic && j.tipo != JSON::Valor::Col) {
-            Mensagem = QStringLiteral("Resposta desconhecida...");
-            return false;
-        }
+        // Not what the service sends: its failure, not an answer about the NIF.
+        if (j.tipo != JSON::Valor::Dic && j.tipo != JSON::Valor::Col)
+            return Resultado::falha(platform::Falha::Motor, QStringLiteral("Resposta desconhecida..."));
         if (!JSON::EDicionario(j)) throw JSON::ErroJSON(QStringLiteral("O objecto não suporta esta propriedade ou método"));
         const JSON::Dicionario& d = *j.dic;
         auto texto = [](const JSON::Valor& v) { return v.ComoTexto().trimmed(); };
-        if (texto(d.Item(QStringLiteral("result"))).toUpper() != u"SUCCESS") {
-            Mensagem = QStringLiteral("Pesquisa de NIF sem sucesso...");
-            return false;
-        }
+        if (texto(d.Item(QStringLiteral("result"))).toUpper() != u"SUCCESS") return Resultado::recusada(QStringLiteral("Pesquisa de NIF sem sucesso..."));
         if (texto(d.Item(QStringLiteral("is_nif"))).toUpper() != u"TRUE"
-            || texto(d.Item(QStringLiteral("nif_validation"))).toUpper() != u"TRUE") {
-            Mensagem = QStringLiteral("NIF não conhecido ou é inválido...");
-            return false;
-        }
+            || texto(d.Item(QStringLiteral("nif_validation"))).toUpper() != u"TRUE") return Resultado::recusada(QStringLiteral("NIF não conhecido ou é inválido..."));
         const JSON::Valor registos = d.Item(QStringLiteral("records"));
-        if (!JSON::EDicionario(registos)) {
-            Mensagem = QStringLiteral("NIF sem dados associados...");
-            return false;
-        }
+        if (!JSON::EDicionario(registos)) return Resultado::recusada(QStringLiteral("NIF sem dados associados..."));
         const JSON::Valor reg = registos.dic->Item(nif);
-        if (!JSON::EDicionario(reg)) {
-            Mensagem = QStringLiteral("NIF sem dados associados...");
-            return false;
-        }
+        if (!JSON::EDicionario(reg)) return Resultado::recusada(QStringLiteral("NIF sem dados associados..."));
         const JSON::Dicionario& e = *reg.dic;
         Activa = texto(e.Item(QStringLiteral("status"))).toUpper() == u"ACTIVE";
         EmpNome = texto(e.Item(QStringLiteral("title")));
@@ -140,10 +123,8 @@ bool ClsNIFpt::ConverterRespostaNIF(const QString& resposta, const QString& nif)
             EmpFax = texto(c.Item(QStringLiteral("fax")));
             EmpTelefone = texto(c.Item(QStringLiteral("phone")));
         }
-        return true;
+        return {};
     } catch (const JSON::ErroJSON& e) {
-        Erro = true;
-        Mensagem = QStringLiteral("DESCODIFICAR DADOS:") + e.descricao();
-        return false;
+        return Resultado::falha(platform::Falha::Motor, QStringLiteral("DESCODIFICAR DADOS:") + e.descricao());
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "exchange/nif/JSON.h"
+#include "platform/Resultado.h"
 
 #include <QString>
 
@@ -24,8 +25,6 @@ public:
     QString EmpMorada;
     QString EmpNome;
     QString EmpNIF;
-    bool Erro = false;
-    QString Mensagem;
 
     // Seconds the whole lookup may take, silence or a slow reply included; the operator may
     // cancel it sooner from the wait's window.
@@ -33,7 +32,9 @@ public:
     // Bytes of the reply beyond which it is given up (a lookup's reply is a few hundred).
     qint64 TamanhoMaximo = 256 * 1024;
 
-    bool GetDadosNIF(const QString& nif, const QString& key);
+    // Done with the Emp* members filled; a refusal when the service knows no such NIF or the shop
+    // has no key, the network's or the service's failure (Motor), or the operator's Cancelar.
+    platform::Resultado GetDadosNIF(const QString& nif, const QString& key);
 
     // The service's address: per-user setting NIFPT/Endereco, by default the public
     // service's https:// address.
@@ -41,5 +42,5 @@ public:
 
 private:
     void inicializa();
-    bool ConverterRespostaNIF(const QString& resposta, const QString& nif);
+    platform::Resultado ConverterRespostaNIF(const QString& resposta, const QString& nif);
 };

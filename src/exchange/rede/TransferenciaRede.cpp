@@ -1,6 +1,7 @@
 #include "exchange/rede/TransferenciaRede.h"
 
 #include "base/Servicos.h"
+#include "exchange/FalhaTroca.h"
 #include "platform/MotivoFalha.h"
 
 #include <QCoreApplication>
@@ -130,16 +131,15 @@ size_t recebeCabecalho(char* p, size_t, size_t n, void* ud)
 
 } // namespace
 
-RespostaHttp Post(const PedidoHttp& pedido)
+platform::ResultadoDe<RespostaHttp> Post(const PedidoHttp& pedido)
 {
+    using platform::Falha;
+    using platform::Resultado;
     iniciaCurl();
     RespostaHttp r;
     const QString servidor = QUrl(pedido.endereco).host();
     CURL* c = curl_easy_init();
-    if (!c) {
-        r.erro = QStringLiteral("Não foi possível preparar o pedido a %1").arg(servidor);
-        return r;
-    }
+    if (!c) return Resultado::falha(Falha::Motor, QStringLiteral("Não foi possível preparar o pedido a %1").arg(servidor));
     curl_slist* cab = nullptr;
     for (const QByteArray& h : pedido.cabecalhos) cab = curl_slist_append(cab, h.constData());
     // No "Expect: 100-continue" pause before the body.
@@ -166,27 +166,23 @@ RespostaHttp Post(const PedidoHttp& pedido)
     curl_easy_cleanup(c);
     curl_slist_free_all(cab);
 
-    if (fim.estado == Fim::Cancelado) {
-        r.estado = RespostaHttp::Cancelado;
-        r.erro = QStringLiteral("Pesquisa cancelada pelo operador");
-    } else if (rec.grande) {
-        r.estado = RespostaHttp::Grande;
-        r.erro = QStringLiteral("A resposta de %1 excede %2 KB: pesquisa interrompida").arg(servidor).arg(pedido.tamanhoMaximo / 1024);
-    } else if (fim.estado == Fim::TempoEsgotado) {
-        r.estado = RespostaHttp::TempoEsgotado;
-        r.erro = QStringLiteral("O serviço %1 não respondeu em %2: pesquisa interrompida")
-                     .arg(servidor, TextoSegundos(std::max(1, pedido.limiteSegundos)));
-    } else if (fim.codigo != CURLE_OK || codigo == 0) {
-        r.erro = platform::mensagemFalha(platform::causaCurl(fim.codigo), QStringLiteral("a pesquisa em %1 não foi feita").arg(servidor));
-    } else {
-        r.estado = RespostaHttp::Respondeu;
-        r.codigoHttp = int(codigo);
-        r.corpo = rec.corpo;
-        // The reason phrase of the last status line (a "100 Continue" comes first).
-        const QList<QByteArray> linhas = rec.cabecalhos.split('\n');
-        for (const QByteArray& l : linhas)
-            if (l.startsWith("HTTP/")) r.razao = QString::fromLatin1(l.trimmed().split(' ').mid(2).join(' '));
-    }
+    if (fim.estado == Fim::Cancelado) return Resultado::falha(Falha::Cancelada, QStringLiteral("Pesquisa cancelada pelo operador"));
+    if (rec.grande)
+        return Resultado::falha(Falha::Motor, QStringLiteral("A resposta de %1 excede %2 KB: pesquisa interrompida")
+                                                  .arg(servidor)
+                                                  .arg(pedido.tamanhoMaximo / 1024));
+    if (fim.estado == Fim::TempoEsgotado)
+        return Resultado::falha(Falha::Motor, QStringLiteral("O serviço %1 não respondeu em %2: pesquisa interrompida")
+                                                  .arg(servidor, TextoSegundos(std::max(1, pedido.limiteSegundos))));
+    if (fim.codigo != CURLE_OK || codigo == 0)
+        return exchange::falhaDoPar({}, platform::mensagemCurl(fim.codigo, QStringLiteral("a pesquisa em %1 não foi feita").arg(servidor),
+                                                               QString::fromUtf8(curl_easy_strerror(CURLcode(fim.codigo)))));
+    r.codigoHttp = int(codigo);
+    r.corpo = rec.corpo;
+    // The reason phrase of the last status line (a "100 Continue" comes first).
+    const QList<QByteArray> linhas = rec.cabecalhos.split('\n');
+    for (const QByteArray& l : linhas)
+        if (l.startsWith("HTTP/")) r.razao = QString::fromLatin1(l.trimmed().split(' ').mid(2).join(' '));
     return r;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -11,7 +13,7 @@ namespace TransferenciaRede {
 // "1 segundo", "N segundos".
 QString TextoSegundos(qint64 segundos);
 
-// How a prepared exchange ended.
+// How a prepared exchange ended; the caller words it (the code decides what its peer said).
 struct Fim {
     enum Estado { Terminou, TempoEsgotado, Cancelado };
     Estado estado = Terminou;
@@ -34,19 +36,18 @@ struct PedidoHttp {
     QString texto;                     // the wait window's text
 };
 
+// The reply of a server that answered, whatever its status.
 struct RespostaHttp {
-    enum Estado { Respondeu, Falhou, TempoEsgotado, Grande, Cancelado };
-    Estado estado = Falhou;
     int codigoHttp = 0;
     QString razao;          // the status line's reason phrase
     QByteArray corpo;
     QByteArray tipoConteudo; // Content-Type
-    QString erro;           // what failed, in Portuguese ("" when it answered)
-    bool ok() const { return estado == Respondeu; }
 };
 
 // Posts corpo to endereco and reads the reply (redirects are not followed; TLS checked
-// against the system's certificates). Nothing is shown but the wait.
-RespostaHttp Post(const PedidoHttp& pedido);
+// against the system's certificates). Nothing is shown but the wait. No reply: the network or
+// the server failed, the limit was reached or the reply outgrew its cap (Motor, which of them
+// in the text, libcurl's words apart), or the operator cancelled (Cancelada).
+platform::ResultadoDe<RespostaHttp> Post(const PedidoHttp& pedido);
 
 } // namespace TransferenciaRede

@@ -294,8 +294,8 @@ void FrmNumNIF::PesquisaNIFpt()
     nif.remove(u' ').remove(u'.');
     if (!nifpt_) nifpt_ = std::make_unique<ClsNIFpt>();
     ClsNIFpt& n = *nifpt_;
-    if (!n.GetDadosNIF(nif, config::configBase().KeyWebNIFpt)) {
-        DV2004RotinasBase::MostraInfo(n.Mensagem, QStringLiteral("Carregar NIF via NIF.PT"));
+    if (const platform::Resultado r = n.GetDadosNIF(nif, config::configBase().KeyWebNIFpt); !r) {
+        DV2004RotinasBase::MostraInfo(r.texto(), QStringLiteral("Carregar NIF via NIF.PT"));
         return;
     }
     frmVerNIFpt v(this);
