@@ -4,6 +4,9 @@
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "db/TipoFalha.h"
+#include "exchange/FalhaTroca.h"
+#include "platform/MotivoFalha.h"
 #include "platform/SafeFile.h"
 #include "users/cls2004UserFact.h"
 
@@ -108,6 +111,12 @@ bool varqComprime(const QByteArray& dados, const QString& nome, QByteArray& said
     return ok;
 }
 
+using platform::Falha;
+using platform::Resultado;
+
+// The disk's or the desktop's failure: what the operator always read, the system's words apart.
+Resultado falhaDoSistema(const QString& texto) { return platform::falhaDaMensagem(Falha::Motor, texto); }
+
 } // namespace
 
 ClsVarqEditSys::ClsVarqEditSys()
@@ -149,16 +158,13 @@ void ClsVarqEditSys::RemoveAllFiles()
     }
 }
 
-bool ClsVarqEditSys::ReadFicheiro(const QString& caminho, QByteArray& conteudo)
+Resultado ClsVarqEditSys::ReadFicheiro(const QString& caminho, QByteArray& conteudo)
 {
     QString erro;
     const std::optional<QByteArray> b = platform::readFile(caminho, kVarqMaxCorpo, &erro);
-    if (!b) {
-        Mensagem = QStringLiteral("FALHA AO LER FICHEIRO:") + erro;
-        return false;
-    }
+    if (!b) return falhaDoSistema(QStringLiteral("FALHA AO LER FICHEIRO:") + erro);
     conteudo = *b;
-    return true;
+    return {};
 }
 
 bool ClsVarqEditSys::gravaTudo(const QString& caminho, const QByteArray& conteudo, bool soLeitura, QString* erro)
@@ -182,15 +188,12 @@ bool ClsVarqEditSys::gravaTudo(const QString& caminho, const QByteArray& conteud
     return true;
 }
 
-bool ClsVarqEditSys::WriteFicheiro(const QString& caminho, const QByteArray& conteudo, bool soLeitura)
+Resultado ClsVarqEditSys::WriteFicheiro(const QString& caminho, const QByteArray& conteudo, bool soLeitura)
 {
     AddToDelete(caminho);
     QString erro;
-    if (!gravaTudo(caminho, conteudo, soLeitura, &erro)) {
-        Mensagem = QStringLiteral("FALHA AO GRAVAR FICHEIRO:") + erro;
-        return false;
-    }
-    return true;
+    if (!gravaTudo(caminho, conteudo, soLeitura, &erro)) return falhaDoSistema(QStringLiteral("FALHA AO GRAVAR FICHEIRO:") + erro);
+    return {};
 }
 
 QString ClsVarqEditSys::MensagemShell(int codigo)
@@ -213,39 +216,34 @@ QString ClsVarqEditSys::MensagemShell(int codigo)
     }
 }
 
-bool ClsVarqEditSys::EditarDocumento(bool criar, bool soLeitura, const QString& caminho, const QByteArray& conteudo, bool imprimir,
-                                     bool registar, bool abrir)
+Resultado ClsVarqEditSys::EditarDocumento(bool criar, bool soLeitura, const QString& caminho, const QByteArray& conteudo,
+                                          bool imprimir, bool registar, bool abrir)
 {
     if (criar) {
         if (registar) AddToDelete(caminho);
         QString erro;
         if (!gravaTudo(caminho, conteudo, soLeitura, &erro)) {
-            Mensagem = QStringLiteral("FALHA GRAVE A EDITAR FICHEIRO\r\n(") + erro + u')';
-            return false;
+            const Resultado f = falhaDoSistema(erro);
+            return Resultado::falha(Falha::Motor, QStringLiteral("FALHA GRAVE A EDITAR FICHEIRO\r\n(") + f.texto() + u')', f.textoMotor());
         }
     }
-    if (!abrir) return true;
-    if (!QFileInfo(caminho).isFile()) {
-        Mensagem = MensagemShell(QFileInfo(QFileInfo(caminho).absolutePath()).isDir() ? 2 : 3);
-        return false;
-    }
+    if (!abrir) return {};
+    if (!QFileInfo(caminho).isFile())
+        return Resultado::falha(Falha::Motor, MensagemShell(QFileInfo(QFileInfo(caminho).absolutePath()).isDir() ? 2 : 3));
     // The desktop's program for the file's type; the file itself is only ever an argument
     // ("--" keeps a name that begins with "-" from reading as an option of lp).
     QString erro;
     const QString abs = QFileInfo(caminho).absoluteFilePath();
     const int r = imprimir ? DV2004RotinasBase::ExecutaComando(QStringLiteral("lp"), {QStringLiteral("--"), abs}, &erro)
                            : DV2004RotinasBase::ExecutaComando(QStringLiteral("xdg-open"), {abs}, &erro);
-    if (r == 0) return true;
+    if (r == 0) return {};
     // xdg-open: 2 the file is missing, 3 no program for the type, 4 the program failed.
-    if (r < 0) Mensagem = MensagemShell(31) + (erro.isEmpty() ? QString() : QStringLiteral(" (") + erro + u')');
-    else if (r == 2) Mensagem = MensagemShell(2);
-    else if (r == 3) Mensagem = MensagemShell(31);
-    else Mensagem = MensagemShell(r);
-    return false;
+    if (r < 0) return Resultado::falha(Falha::Motor, MensagemShell(31), erro);
+    return Resultado::falha(Falha::Motor, MensagemShell(r == 3 ? 31 : r));
 }
 
-bool ClsVarqEditSys::GetDocumento(db::Connection& cn, int tipo, const QString& bd, int id, QByteArray& conteudo, bool usaFlag,
-                                  bool zipado)
+Resultado ClsVarqEditSys::GetDocumento(db::Connection& cn, int tipo, const QString& bd, int id, QByteArray& conteudo, bool usaFlag,
+                                       bool zipado)
 {
     try {
         static const char* colunas[] = {"ObjVersao", "ObjAnexo", "ObjVarq", "ObjLin"};
@@ -256,125 +254,116 @@ bool ClsVarqEditSys::GetDocumento(db::Connection& cn, int tipo, const QString& b
                                          .arg(QLatin1String(colunas[tipo]), TabelaCorpo(tipo), QLatin1String(chaves[tipo]));
         Q_UNUSED(bd); // one database holds every body here
         const db::Recordset r = cn.Query(sql, {id});
-        if (r.Eof()) {
-            Mensagem = QStringLiteral("Documento/Anexo não encontrado");
-            return false;
-        }
-        conteudo = r.Value(0).toByteArray();
+        if (r.Eof()) return Resultado::recusada(QStringLiteral("Documento/Anexo não encontrado"));
+        const QByteArray guardado = r.Value(0).toByteArray();
         const bool comprimido = usaFlag ? zipado : (!modelo && r.Text(1).trimmed() == u"1");
-        if (!comprimido) return true;
-        if (!WriteFicheiro(Temporario(tipo, id, QStringLiteral(".zip")), conteudo, false)) return false;
+        if (!comprimido) {
+            conteudo = guardado;
+            return {};
+        }
+        if (Resultado w = WriteFicheiro(Temporario(tipo, id, QStringLiteral(".zip")), guardado, false); !w) return w;
         const QString nome = varqPrefixo(tipo) + QString::number(id) + QStringLiteral(".txt");
         QByteArray expandido;
         QString erro;
-        if (!varqExpande(conteudo, nome, expandido, erro)) {
-            Mensagem = QStringLiteral("FALHA A LER FICHEIRO:") + erro;
-            return false;
-        }
+        if (!varqExpande(guardado, nome, expandido, erro)) return Resultado::falha(Falha::Motor, QStringLiteral("FALHA A LER FICHEIRO:") + erro, erro);
         const QString txt = Temporario(tipo, id, QStringLiteral(".txt"));
-        if (!WriteFicheiro(txt, expandido, false)) return false;
+        if (Resultado w = WriteFicheiro(txt, expandido, false); !w) return w;
         return ReadFicheiro(txt, conteudo);
     } catch (const std::exception& e) {
-        Mensagem = QStringLiteral("FALHA A LER FICHEIRO:") + QString::fromUtf8(e.what());
-        return false;
+        return db::falhaDe(e, QStringLiteral("FALHA A LER FICHEIRO:"));
     }
 }
 
-QString ClsVarqEditSys::GetBDArquivo(db::Connection& cn, int tipo, int id)
+platform::ResultadoDe<QString> ClsVarqEditSys::GetBDArquivo(db::Connection& cn, int tipo, int id)
 {
     static const char* tabelas[] = {"VarqVersao", "VarqAnexo", "Varq", "VarqLinha"};
     static const char* chaves[] = {"IdVersao", "IdAnexo", "IdVarq", "IdGLin"};
-    if (tipo < 0 || tipo > 3) return {};
-    const db::Recordset r = cn.Query(QStringLiteral("SELECT BD FROM %1 WHERE %2 = ?").arg(QLatin1String(tabelas[tipo]), QLatin1String(chaves[tipo])), {id});
-    if (r.Eof()) {
-        Mensagem = QStringLiteral("BD arquivo - Registo não existe:");
-        return {};
+    if (tipo < 0 || tipo > 3) return QString();
+    try {
+        const db::Recordset r = cn.Query(QStringLiteral("SELECT BD FROM %1 WHERE %2 = ?").arg(QLatin1String(tabelas[tipo]), QLatin1String(chaves[tipo])), {id});
+        if (r.Eof()) return Resultado::recusada(QStringLiteral("BD arquivo - Registo não existe:"));
+        return r.Text(0).trimmed();
+    } catch (const std::exception& e) {
+        return db::falhaDe(e, QStringLiteral("BD arquivo - "));
     }
-    return r.Text(0).trimmed();
 }
 
-bool ClsVarqEditSys::ExportDocumento(db::Connection& cn, int tipo, int id, const QString& destino, const QString& bd)
+Resultado ClsVarqEditSys::ExportDocumento(db::Connection& cn, int tipo, int id, const QString& destino, const QString& bd)
 {
     QByteArray b;
-    if (!GetDocumento(cn, tipo, bd, id, b)) return false;
+    if (Resultado r = GetDocumento(cn, tipo, bd, id, b); !r) return r;
     return WriteDocumento(destino, b);
 }
 
-bool ClsVarqEditSys::WriteDocumento(const QString& caminho, const QByteArray& conteudo)
+Resultado ClsVarqEditSys::WriteDocumento(const QString& caminho, const QByteArray& conteudo)
 {
     QString erro;
-    if (!gravaTudo(caminho, conteudo, false, &erro)) {
-        Mensagem = QStringLiteral("FALHA AO ESCREVER DOCUMENTO:") + erro;
-        return false;
-    }
-    return true;
+    if (!gravaTudo(caminho, conteudo, false, &erro)) return falhaDoSistema(QStringLiteral("FALHA AO ESCREVER DOCUMENTO:") + erro);
+    return {};
 }
 
-bool ClsVarqEditSys::ReadFicheiroZip(bool comprimir, int id, int tipo, const QString& caminho, QByteArray& conteudo)
+Resultado ClsVarqEditSys::ReadFicheiroZip(bool comprimir, int id, int tipo, const QString& caminho, QByteArray& conteudo)
 {
-    const bool lido = ReadFicheiro(caminho, conteudo);
-    if (!comprimir || !lido) return lido;
+    QByteArray lido;
+    if (Resultado r = ReadFicheiro(caminho, lido); !r) return r;
+    if (!comprimir) {
+        conteudo = lido;
+        return {};
+    }
     // Kinds 0, 1 and 3 keep their prefix; every other compresses as a document.
     const int k = (tipo == 0 || tipo == 1 || tipo == 3) ? tipo : 2;
     const QString nome = varqPrefixo(k) + QString::number(id) + QStringLiteral(".txt");
-    if (!WriteFicheiro(Temporario(k, id, QStringLiteral(".txt")), conteudo, false)) {
-        Mensagem.replace(QStringLiteral("FALHA AO GRAVAR FICHEIRO:"), QStringLiteral("FALHA AO LER FICHEIRO:"));
-        return false;
-    }
+    const QString texto = Temporario(k, id, QStringLiteral(".txt"));
+    const QString arquivo = Temporario(k, id, QStringLiteral(".zip"));
+    AddToDelete(texto);
     QByteArray z;
     QString erro;
-    const QString arquivo = Temporario(k, id, QStringLiteral(".zip"));
-    if (!varqComprime(conteudo, nome, z, erro) || !gravaTudo(arquivo, z, false, &erro)) {
-        Mensagem = QStringLiteral("FALHA AO LER FICHEIRO:") + erro;
-        return false;
-    }
+    if (!gravaTudo(texto, lido, false, &erro) || !varqComprime(lido, nome, z, erro) || !gravaTudo(arquivo, z, false, &erro))
+        return falhaDoSistema(QStringLiteral("FALHA AO LER FICHEIRO:") + erro);
     AddToDelete(arquivo);
     return ReadFicheiro(arquivo, conteudo);
 }
 
-bool ClsVarqEditSys::GeraFicheiroZip(bool comprimir, int id, int tipo, QByteArray& conteudo)
+Resultado ClsVarqEditSys::GeraFicheiroZip(int id, int tipo, QByteArray& conteudo)
 {
-    if (!comprimir) return false;
     // Kinds 0, 1 and 3 keep their prefix; every other compresses as a document.
     const int k = (tipo == 0 || tipo == 1 || tipo == 3) ? tipo : 2;
     QByteArray z;
     QString erro;
-    if (!varqComprime(conteudo, varqPrefixo(k) + QString::number(id) + QStringLiteral(".txt"), z, erro)) {
-        Mensagem = QStringLiteral("FALHA COMPRIMIR FICHEIRO:") + erro;
-        return false;
-    }
+    if (!varqComprime(conteudo, varqPrefixo(k) + QString::number(id) + QStringLiteral(".txt"), z, erro))
+        return Resultado::falha(Falha::Motor, QStringLiteral("FALHA COMPRIMIR FICHEIRO:") + erro, erro);
     conteudo = z;
-    return true;
+    return {};
 }
 
-bool ClsVarqEditSys::Versionar(db::Connection& cn, int idVarq, const QString& bd, bool comprimir, const QString& tipoFicheiro,
-                               const QString& notas)
+Resultado ClsVarqEditSys::Versionar(db::Connection& cn, int idVarq, const QString& bd, bool comprimir, const QString& tipoFicheiro,
+                                    const QString& notas)
 {
+    const QString antes = QStringLiteral("FALHA A PESQUISAR DOCUMENTO:");
     QByteArray corpo;
-    if (!GetDocumento(cn, 2, bd, idVarq, corpo)) return false;
+    if (Resultado r = GetDocumento(cn, 2, bd, idVarq, corpo); !r) return r;
     try {
         db::Transaccao t(cn);
-        if (!t.ok()) throw db::DbError(0, cn.lastError());
+        if (!t.ok()) return exchange::falhaCn(cn, antes);
         const long long idVersao = cn.InsertIdentity(
             QStringLiteral("VarqVersao"), QStringLiteral("IdVersao"),
             {{QStringLiteral("IdVarq"), idVarq}, {QStringLiteral("NumVersao"), 0}, {QStringLiteral("ObsVersao"), notas},
              {QStringLiteral("TipoObjVersao"), tipoFicheiro}, {QStringLiteral("ZipObjVersao"), comprimir ? 1 : 0},
              {QStringLiteral("BD"), BDDocumentos}});
-        if (idVersao <= 0) throw db::DbError(0, QStringLiteral("sem IdVersao"));
+        if (idVersao <= 0) return exchange::falhaCn(cn, antes);
         const QString hoje = QDate::currentDate().toString(Qt::ISODate);
         cn.Exec(QStringLiteral("UPDATE VarqVersao SET NumVersao = (SELECT COALESCE(MAX(NumVersao), 0) + 1 FROM VarqVersao WHERE IdVarq = ?), "
                                "DtVersao = ?, Registo = ?, ControloData = ?, ControloHora = ?, ControloUser = ? WHERE IdVersao = ?"),
                 {idVarq, hoje, hoje, hoje, QTime::currentTime().toString(QStringLiteral("HH:mm")),
                  QString(users::userFact().CODIGO).replace(u'\'', u'´'), idVersao});
         // A body that would not compress is kept as it is, and flagged so.
-        bool zipado = comprimir && GeraFicheiroZip(true, int(idVersao), 0, corpo);
+        const bool zipado = comprimir && GeraFicheiroZip(int(idVersao), 0, corpo).ok();
         if (comprimir && !zipado) cn.Exec(QStringLiteral("UPDATE VarqVersao SET ZipObjVersao = 0 WHERE IdVersao = ?"), {idVersao});
         if (cn.Exec(QStringLiteral("UPDATE ArqVersao SET ObjVersao = ?, Zipado = ? WHERE IdVersao = ?"), {corpo, zipado ? 1 : 0, idVersao}) == 0)
             cn.Exec(QStringLiteral("INSERT INTO ArqVersao (IdVersao, ObjVersao, Zipado) VALUES (?, ?, ?)"), {idVersao, corpo, zipado ? 1 : 0});
-        if (!t.Commit()) throw db::DbError(0, cn.lastError());
-        return true;
+        if (!t.Commit()) return exchange::falhaCn(cn, antes);
+        return {};
     } catch (const std::exception& e) {
-        Mensagem = QStringLiteral("FALHA A PESQUISAR DOCUMENTO:") + QString::fromUtf8(e.what());
-        return false;
+        return db::falhaDe(e, antes);
     }
 }

@@ -55,7 +55,7 @@ Resultado clsVarqGere::GravarDocumento()
         obj.DirTmp = pastaTmp_;
         // The body is read before any row is written.
         QByteArray corpo;
-        if (!obj.ReadFicheiro(ficheiro_, corpo)) return exchange::falhaDoPar({}, obj.Mensagem);
+        if (Resultado lido = obj.ReadFicheiro(ficheiro_, corpo); !lido) return lido;
         // The description as the archive keeps its texts: at most 50 characters, "'" as "´".
         const QString desc = QString(descricao_).replace(u'\'', u'´').left(50);
         const QString hoje = QDate::currentDate().toString(Qt::ISODate);

@@ -98,21 +98,30 @@ TEST_P(ArquivoTest, DocumentArchivedAndReadBack)
     ClsVarqEditSys o;
     o.DirTmp = tmp_.path();
     QByteArray b;
-    ASSERT_TRUE(o.GetDocumento(cn(), 2, "DOCS", g.IdVarq(), b)) << o.Mensagem.toStdString();
+    ASSERT_TRUE(kvtest::feito(o.GetDocumento(cn(), 2, "DOCS", g.IdVarq(), b)));
     EXPECT_EQ(b, corpo_);
-    EXPECT_EQ(o.GetBDArquivo(cn(), 2, g.IdVarq()), "DOCS");
+    EXPECT_EQ(kvtest::valor(o.GetBDArquivo(cn(), 2, g.IdVarq())), "DOCS");
     const QString destino = QDir(tmp_.path()).filePath("export.pdf");
-    ASSERT_TRUE(o.ExportDocumento(cn(), 2, g.IdVarq(), destino, "DOCS"));
+    ASSERT_TRUE(kvtest::feito(o.ExportDocumento(cn(), 2, g.IdVarq(), destino, "DOCS")));
     QFile e(destino);
     ASSERT_TRUE(e.open(QIODevice::ReadOnly));
     EXPECT_EQ(e.readAll(), corpo_);
-    EXPECT_FALSE(o.GetDocumento(cn(), 2, "DOCS", 999, b));
-    EXPECT_EQ(o.Mensagem, "Documento/Anexo não encontrado");
-    o.Mensagem = "x";
-    EXPECT_EQ(o.GetBDArquivo(cn(), 9, 1), QString());
-    EXPECT_EQ(o.Mensagem, "x") << "a template kind asks nothing";
-    EXPECT_EQ(o.GetBDArquivo(cn(), 2, 999), QString());
-    EXPECT_EQ(o.Mensagem, "BD arquivo - Registo não existe:");
+    const platform::Resultado semCorpo = o.GetDocumento(cn(), 2, "DOCS", 999, b);
+    EXPECT_EQ(semCorpo.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(semCorpo.texto(), "Documento/Anexo não encontrado");
+    EXPECT_EQ(kvtest::valor(o.GetBDArquivo(cn(), 9, 1)), QString()) << "a template kind asks nothing";
+    // A missing row is refused, no longer an empty name the caller cannot tell from a template's.
+    const platform::ResultadoDe<QString> semRegisto = o.GetBDArquivo(cn(), 2, 999);
+    EXPECT_EQ(semRegisto.resultado().tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(semRegisto.resultado().texto(), "BD arquivo - Registo não existe:");
+    // A body flagged compressed that is no archive: the failure, and the caller's bytes untouched.
+    exec(QStringLiteral("UPDATE ArqDocumento SET Zipado = 1 WHERE IdVarq = %1").arg(g.IdVarq()));
+    b = "antes";
+    const platform::Resultado danificado = o.GetDocumento(cn(), 2, "DOCS", g.IdVarq(), b);
+    EXPECT_EQ(danificado.tipo(), platform::Falha::Motor);
+    EXPECT_TRUE(danificado.texto().startsWith("FALHA A LER FICHEIRO:")) << danificado.paraRegisto().toStdString();
+    EXPECT_EQ(b, "antes");
+    exec(QStringLiteral("UPDATE ArqDocumento SET Zipado = 0 WHERE IdVarq = %1").arg(g.IdVarq()));
 
     // One link when the second shortcut or reference is missing; an empty description is fine.
     clsVarqGere g2 = gere(0);
@@ -180,22 +189,23 @@ TEST_P(ArquivoTest, OpenAndPrintThroughTheDesktop)
     const QString marca = QDir(tmp_.path()).filePath("correu");
     const QString script = QDir(tmp_.path()).filePath("TMP_DOC_1.sh");
     const QByteArray corpo = "#!/bin/sh\ntouch '" + marca.toUtf8() + "'\n";
-    ASSERT_TRUE(o.EditarDocumento(true, true, script, corpo, false, true, true)) << o.Mensagem.toStdString();
+    ASSERT_TRUE(kvtest::feito(o.EditarDocumento(true, true, script, corpo, false, true, true)));
     EXPECT_EQ(d.chamadas(), "xdg-open " + script + "\n");
     EXPECT_FALSE(QFileInfo::exists(marca));
     EXPECT_EQ(QFileInfo(script).permissions() & 0x7077, QFile::ReadOwner) << "read-only copy, for its owner alone";
-    ASSERT_TRUE(o.EditarDocumento(true, true, script, corpo, true, true, true)) << "a read-only copy is replaced";
+    ASSERT_TRUE(o.EditarDocumento(true, true, script, corpo, true, true, true).ok()) << "a read-only copy is replaced";
     EXPECT_EQ(QFileInfo(script).permissions() & 0x7077, QFile::ReadOwner);
     EXPECT_TRUE(d.chamadas().endsWith("lp -- " + script + "\n"));
     qputenv("ARQ_SAIDA", "3");
-    EXPECT_FALSE(o.EditarDocumento(false, false, script, {}, false, false, true));
-    EXPECT_EQ(o.Mensagem, "Não existe nenhuma aplicação associada a este tipo de ficheiro.");
+    EXPECT_EQ(o.EditarDocumento(false, false, script, {}, false, false, true).texto(),
+              "Não existe nenhuma aplicação associada a este tipo de ficheiro.");
     qputenv("ARQ_SAIDA", "4");
-    EXPECT_FALSE(o.EditarDocumento(false, false, script, {}, false, false, true));
-    EXPECT_EQ(o.Mensagem, "Erro nº 4: Falha ao carregar o ficheiro.");
-    EXPECT_FALSE(o.EditarDocumento(false, false, QDir(tmp_.path()).filePath("nada.pdf"), {}, false, false, true));
-    EXPECT_EQ(o.Mensagem, "O ficheiro indicado não foi encontrado.");
-    EXPECT_TRUE(o.EditarDocumento(false, false, QDir(tmp_.path()).filePath("nada.pdf"), {}, false, false, false)) << "touches nothing";
+    const platform::Resultado falhou = o.EditarDocumento(false, false, script, {}, false, false, true);
+    EXPECT_EQ(falhou.tipo(), platform::Falha::Motor);
+    EXPECT_EQ(falhou.texto(), "Erro nº 4: Falha ao carregar o ficheiro.");
+    EXPECT_EQ(o.EditarDocumento(false, false, QDir(tmp_.path()).filePath("nada.pdf"), {}, false, false, true).texto(),
+              "O ficheiro indicado não foi encontrado.");
+    EXPECT_TRUE(o.EditarDocumento(false, false, QDir(tmp_.path()).filePath("nada.pdf"), {}, false, false, false).ok()) << "touches nothing";
 
     // The list keeps one entry per path whatever its case; RemoveAllFiles clears read-only files.
     o.AddToDelete(script.toUpper());
@@ -216,9 +226,9 @@ TEST_P(ArquivoTest, VersionsAndCompressedBodies)
     ClsVarqEditSys o;
     o.DirTmp = tmp_.path();
     o.BDDocumentos = "DOCS";
-    ASSERT_TRUE(o.Versionar(cn(), g.IdVarq(), "DOCS", false, "PDF", "primeira")) << o.Mensagem.toStdString();
+    ASSERT_TRUE(kvtest::feito(o.Versionar(cn(), g.IdVarq(), "DOCS", false, "PDF", "primeira")));
     exec(QStringLiteral("UPDATE VarqVersao SET NumVersao = 3 WHERE IdVarq = %1").arg(g.IdVarq()));
-    ASSERT_TRUE(o.Versionar(cn(), g.IdVarq(), "DOCS", true, "PDF", "segunda")) << o.Mensagem.toStdString();
+    ASSERT_TRUE(kvtest::feito(o.Versionar(cn(), g.IdVarq(), "DOCS", true, "PDF", "segunda")));
     const db::Recordset v = cn().Query("SELECT IdVersao, NumVersao, ZipObjVersao, BD, ObsVersao FROM VarqVersao ORDER BY IdVersao");
     ASSERT_FALSE(v.Eof());
     db::Recordset x = v;
@@ -230,26 +240,24 @@ TEST_P(ArquivoTest, VersionsAndCompressedBodies)
     const int idZip = x.Text(0).toInt();
     EXPECT_EQ(cn().Scalar("SELECT Zipado FROM ArqVersao WHERE IdVersao = ?", {idZip}).toInt(), 1);
     QByteArray b;
-    ASSERT_TRUE(o.GetDocumento(cn(), 0, "DOCS", idZip, b)) << o.Mensagem.toStdString();
+    ASSERT_TRUE(kvtest::feito(o.GetDocumento(cn(), 0, "DOCS", idZip, b)));
     EXPECT_EQ(b, corpo_);
     EXPECT_TRUE(QFileInfo::exists(QDir(tmp_.path()).filePath(QStringLiteral("TMP_VER_%1.txt").arg(idZip))));
     // The caller's flag decides when asked: as stored.
-    ASSERT_TRUE(o.GetDocumento(cn(), 0, "DOCS", idZip, b, true, false));
+    ASSERT_TRUE(kvtest::feito(o.GetDocumento(cn(), 0, "DOCS", idZip, b, true, false)));
     EXPECT_TRUE(b.startsWith("PK"));
-    QByteArray same = corpo_;
-    EXPECT_FALSE(o.GeraFicheiroZip(false, 1, 0, same));
-    EXPECT_EQ(same, corpo_);
     // No body: nothing written.
     const int antes = cn().Scalar("SELECT COUNT(*) FROM VarqVersao").toInt();
-    EXPECT_FALSE(o.Versionar(cn(), 999, "DOCS", false, "PDF", "x"));
-    EXPECT_EQ(o.Mensagem, "Documento/Anexo não encontrado");
+    const platform::Resultado semDocumento = o.Versionar(cn(), 999, "DOCS", false, "PDF", "x");
+    EXPECT_EQ(semDocumento.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(semDocumento.texto(), "Documento/Anexo não encontrado");
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM VarqVersao").toInt(), antes);
     // A failure at any statement of the version leaves nothing.
     kvtest::CadaFalha f(cn());
     f.tabelas = {"VarqVersao", "ArqVersao"};
     f.ignoradas = {"IdVersao", "idversao", "NumVersao", "numversao"};
     // Uncompressed: a ZIP names the version id, which differs from run to run.
-    f.escrita = [&] { return o.Versionar(cn(), g.IdVarq(), "DOCS", false, "PDF", "terceira"); };
+    f.escrita = [&] { return o.Versionar(cn(), g.IdVarq(), "DOCS", false, "PDF", "terceira").ok(); };
     EXPECT_GT(f.corre(), 2);
 }
 
@@ -262,13 +270,13 @@ TEST(ArquivoFicheiros, ReadFicheiroZipAndWriteDocumento)
     o.DirTmp = tmp.path();
     const QString origem = QDir(tmp.path()).filePath("nota.txt");
     const QByteArray corpo("linha 1\r\nlinha \x00 2\r\n", 19);
-    ASSERT_TRUE(o.WriteDocumento(origem, corpo)) << o.Mensagem.toStdString();
+    ASSERT_TRUE(kvtest::feito(o.WriteDocumento(origem, corpo)));
     EXPECT_TRUE(o.ParaApagar().isEmpty());
     QByteArray b;
-    ASSERT_TRUE(o.ReadFicheiroZip(false, 5, 1, origem, b));
+    ASSERT_TRUE(kvtest::feito(o.ReadFicheiroZip(false, 5, 1, origem, b)));
     EXPECT_EQ(b, corpo);
     // Compressed: the text beside the archive, both to delete, the archive's bytes returned.
-    ASSERT_TRUE(o.ReadFicheiroZip(true, 5, 7, origem, b)) << o.Mensagem.toStdString();
+    ASSERT_TRUE(kvtest::feito(o.ReadFicheiroZip(true, 5, 7, origem, b)));
     EXPECT_TRUE(b.startsWith("PK\x03\x04"));
     const QString txt = QDir(tmp.path()).filePath("TMP_DOC_5.txt"), zip = QDir(tmp.path()).filePath("TMP_DOC_5.zip");
     QFile t(txt);
@@ -278,15 +286,21 @@ TEST(ArquivoFicheiros, ReadFicheiroZipAndWriteDocumento)
     EXPECT_TRUE(o.ParaApagar().contains(zip));
     for (const QString& f : {txt, zip}) EXPECT_EQ(QFileInfo(f).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner) << f.toStdString();
     QByteArray mesmo = corpo;
-    ASSERT_TRUE(o.GeraFicheiroZip(true, 5, 7, mesmo));
+    ASSERT_TRUE(kvtest::feito(o.GeraFicheiroZip(5, 7, mesmo)));
     EXPECT_EQ(mesmo.size() > 0, true);
 
-    EXPECT_FALSE(o.ReadFicheiroZip(true, 6, 0, QDir(tmp.path()).filePath("nada.txt"), b));
-    EXPECT_TRUE(o.Mensagem.startsWith("FALHA AO LER FICHEIRO:")) << o.Mensagem.toStdString();
+    const platform::Resultado semFicheiro = o.ReadFicheiroZip(true, 6, 0, QDir(tmp.path()).filePath("nada.txt"), b);
+    EXPECT_EQ(semFicheiro.tipo(), platform::Falha::Motor);
+    EXPECT_TRUE(semFicheiro.texto().startsWith("FALHA AO LER FICHEIRO:")) << semFicheiro.paraRegisto().toStdString();
+    // The text beside the archive that cannot be written is told as the read it is part of.
+    ASSERT_TRUE(QDir(tmp.path()).mkdir("TMP_VER_8.txt"));
+    const platform::Resultado semTexto = o.ReadFicheiroZip(true, 8, 0, origem, b);
+    EXPECT_TRUE(semTexto.texto().startsWith("FALHA AO LER FICHEIRO:")) << semTexto.paraRegisto().toStdString();
     // A read-only file is replaced; a folder in the way is not.
     QFile::setPermissions(origem, QFile::ReadOwner);
-    ASSERT_TRUE(o.WriteDocumento(origem, "novo")) << o.Mensagem.toStdString();
+    ASSERT_TRUE(kvtest::feito(o.WriteDocumento(origem, "novo")));
     ASSERT_TRUE(QDir(tmp.path()).mkdir("pasta"));
-    EXPECT_FALSE(o.WriteDocumento(QDir(tmp.path()).filePath("pasta"), "x"));
-    EXPECT_TRUE(o.Mensagem.startsWith("FALHA AO ESCREVER DOCUMENTO:")) << o.Mensagem.toStdString();
+    const platform::Resultado pasta = o.WriteDocumento(QDir(tmp.path()).filePath("pasta"), "x");
+    EXPECT_EQ(pasta.tipo(), platform::Falha::Motor);
+    EXPECT_TRUE(pasta.texto().startsWith("FALHA AO ESCREVER DOCUMENTO:")) << pasta.paraRegisto().toStdString();
 }

@@ -730,8 +730,8 @@ void frmListaDocumentos::AbrirArquivo()
     ClsVarqEditSys obj;
     obj.DirTmp = platform::pastaTemporaria();
     QByteArray corpo;
-    if (!obj.GetDocumento(*cn_, 2, QString(), f.id, corpo)) {
-        MostraMsgBox(obj.Mensagem, 16, QStringLiteral("Arquivo"));
+    if (const platform::Resultado r = obj.GetDocumento(*cn_, 2, QString(), f.id, corpo); !r) {
+        MostraMsgBox(r.texto(), 16, QStringLiteral("Arquivo"));
         return;
     }
     const bool pdf = f.tipo.compare(QStringLiteral("PDF"), Qt::CaseInsensitive) == 0;
@@ -740,8 +740,8 @@ void frmListaDocumentos::AbrirArquivo()
     const QString caminho = obj.Temporario(2, f.id, u'.' + (extensao.match(f.tipo).hasMatch() ? f.tipo.toLower() : QStringLiteral("bin")));
     // The copy is read only: what the operator sees is what the archive holds.
     if (pdf && imprimir().MostraPdf) {
-        if (!obj.EditarDocumento(true, true, caminho, corpo, false, false, false)) {
-            MostraMsgBox(obj.Mensagem, 16, QStringLiteral("Arquivo"));
+        if (const platform::Resultado r = obj.EditarDocumento(true, true, caminho, corpo, false, false, false); !r) {
+            MostraMsgBox(r.texto(), 16, QStringLiteral("Arquivo"));
             return;
         }
         ClsImprimir::PedidoPdf p;
@@ -751,7 +751,8 @@ void frmListaDocumentos::AbrirArquivo()
         imprimir().MostraPdf(p);
         return;
     }
-    if (!obj.EditarDocumento(true, true, caminho, corpo, false, false, true)) MostraMsgBox(obj.Mensagem, 16, QStringLiteral("Arquivo"));
+    if (const platform::Resultado r = obj.EditarDocumento(true, true, caminho, corpo, false, false, true); !r)
+        MostraMsgBox(r.texto(), 16, QStringLiteral("Arquivo"));
 }
 
 void frmListaDocumentos::arrumaTipos()
