@@ -46,11 +46,12 @@ clsDadosTes& clsPagamento::Pagamento(int n)
     return *linhas_[size_t(n - 1)];
 }
 
-bool clsPagamento::AddPag()
+platform::Resultado clsPagamento::AddPag()
 {
-    if (linhas_.size() >= 32767) return false;
+    if (linhas_.size() >= 32767)
+        return platform::Resultado::recusada(QStringLiteral("O documento já tem 32767 linhas de pagamento: não leva mais nenhuma."));
     linhas_.push_back(novaLinha());
-    return true;
+    return {};
 }
 
 void clsPagamento::ClearPag()
@@ -99,7 +100,10 @@ platform::Resultado clsPagamento::LoadDadosTesouraria(int32_t idCC, db::Connecti
 {
     ClearPag();
     try {
-        leTesouraria(idCC, cn);
+        if (platform::Resultado r = leTesouraria(idCC, cn); !r) {
+            ClearPag();
+            return r;
+        }
     } catch (const std::exception& e) {
         ClearPag();
         return db::falhaDaExcepcao(e, platform::Falha::Motor);
@@ -107,19 +111,19 @@ platform::Resultado clsPagamento::LoadDadosTesouraria(int32_t idCC, db::Connecti
     return {};
 }
 
-void clsPagamento::leTesouraria(int32_t idCC, db::Connection& cn)
+platform::Resultado clsPagamento::leTesouraria(int32_t idCC, db::Connection& cn)
 {
     db::Recordset rs = cn.Query(QStringLiteral("SELECT M.*, ABS(CreMovConta - DebMovConta ) AS ValorMovimento, T.MapaTipoPagamento, "
                                                "T.PrintTipoPagamento FROM MovimentoContaB AS M LEFT JOIN TipoPagamento AS T "
                                                "ON M.IdTipoMovInterno = T.IdTipoPagamento WHERE M.IdMovCC = ?"),
                                 {idCC});
-    if (rs.isEmpty()) return;
+    if (rs.isEmpty()) return {};
     LancaTesouraria = true;
     auto n = [&](const char* c) { return std::llround(platform::Val(rs.Text(QString::fromLatin1(c)))); };
     int i = 0;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext(), ++i) {
         if (CountPag() < i + 1) {
-            AddPag();
+            if (platform::Resultado r = AddPag(); !r) return r;
             setIndexPag(i + 1);
         }
         clsDadosTes& d = Dados();
@@ -148,4 +152,5 @@ void clsPagamento::leTesouraria(int32_t idCC, db::Connection& cn)
         d.PrintMov = int16_t(n("PrintTipoPagamento"));
         d.MapaPrint = int32_t(n("MapaTipoPagamento"));
     }
+    return {};
 }

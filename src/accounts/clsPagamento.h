@@ -36,9 +36,9 @@ public:
     void setDados(const clsDadosTes& d) { *linhas_[size_t(index_ - 1)] = d; }
     // Line n, clamped to 1..CountPag.
     clsDadosTes& Pagamento(int n);
-    // Appends one reset line without selecting it; true. A list of 32,767 lines is full:
-    // false and nothing added.
-    bool AddPag();
+    // Appends one reset line without selecting it. A list of 32,767 lines is full: refused and
+    // nothing added (the caller stops: a line written over the last one would lose its money).
+    platform::Resultado AddPag();
     // Back to one reset line, index 1, no withholding, class 0, not for the treasury.
     void ClearPag();
     Currency TotalPagamento() const;
@@ -57,7 +57,7 @@ public:
 
 private:
     std::unique_ptr<clsDadosTes> novaLinha() const;
-    void leTesouraria(int32_t idCC, db::Connection& cn); // throws db::DbError
+    platform::Resultado leTesouraria(int32_t idCC, db::Connection& cn); // the engine's failure throws db::DbError
     std::vector<std::unique_ptr<clsDadosTes>> linhas_;
     int16_t index_ = 1;
 };

@@ -101,7 +101,8 @@ ResultadoDe<int> clsTesouraria::preencheLinhas(const QString& sql, const QVarian
         int i = 0;
         for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
             ++i;
-            if (pagamentos.CountPag() < i) pagamentos.AddPag();
+            if (pagamentos.CountPag() < i)
+                if (Resultado r = pagamentos.AddPag(); !r) return r;
             pagamentos.setIndexPag(i);
             clsDadosTes& d = pagamentos.Dados();
             d.TxtNumDoc = rs.Text(QStringLiteral("NumDocInterno")).trimmed();

@@ -139,7 +139,8 @@ platform::Resultado VendaRecolha::LancarContaCorrente(const ClsMultiPag& pagamen
     if (numerarios_.size() != size_t(std::max(0, int(pagamentos.CountPag())))) LerTiposPagamento(pagamentos);
     const QString hora = platform::HoraMinutos(platform::HoraAgora());
     for (int n = 1; n <= pagamentos.CountPag(); ++n) {
-        if (pag.CountPag() < n) pag.AddPag();
+        if (pag.CountPag() < n)
+            if (platform::Resultado r = pag.AddPag(); !r) return r;
         pag.setIndexPag(n);
         clsDadosTes& d = pag.Dados();
         d.MovConta = posto->CaixaID();

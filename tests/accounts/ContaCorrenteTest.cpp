@@ -209,7 +209,7 @@ TEST_P(ContaCorrenteTest, BillLinesWriteTheirBillsAndResponsibilitiesWaitAsPendi
     pag_.Dados().Letra = 1;
     pag_.Dados().TxtNumDoc = QStringLiteral("L'1");
     pag_.Dados().DataVencimento = QDate(2024, 8, 10);
-    pag_.AddPag();
+    ASSERT_TRUE(kvtest::feito(pag_.AddPag()));
     pag_.setIndexPag(2);
     pag_.Dados().MovConta = caixa;
     pag_.Dados().MovInterno = 1;
@@ -245,7 +245,7 @@ TEST_P(ContaCorrenteTest, EachStatementOfAPostingFailedInTurn)
         pag.Dados().MovInterno = 1;
         pag.Dados().ValorLancamento = Currency(60);
         pag.Dados().Letra = 1;
-        pag.AddPag();
+        if (!pag.AddPag()) return false;
         pag.setIndexPag(2);
         pag.Dados().MovConta = caixa;
         pag.Dados().MovInterno = 1;
