@@ -119,15 +119,24 @@ bool ClsImprimir::avanca(const QString& titulo, int valor, int maximo)
 namespace {
 const QString kPreparar = QStringLiteral("PREPARAR IMPRESSÃO");
 const QString kCancelada = QStringLiteral("Impressão cancelada.");
+const QString kSemDocumentos = QStringLiteral("Não existem documentos no intervalo indicado.");
 struct Cancelada : std::runtime_error {
     Cancelada() : std::runtime_error("cancelada") {}
 };
+// The pages the rows would make do not fit the control tables: the type's print settings.
+struct Incorrecta : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+Resultado cancelada() { return Resultado::falha(platform::Falha::Cancelada, kCancelada); }
+// A failure met while writing the run's rows, as the operator always read it.
+Resultado falhaPreparacao(const Resultado& f) { return db::falhaDe(f, QStringLiteral("Falha ao processar a Impressão.\r("), QStringLiteral(")")); }
 } // namespace
 
-bool ClsImprimir::PreparaImpressao(qint16& erro, qint16 duasLinhas, QString& mensagem)
+Resultado ClsImprimir::naoCorreu(const QString& erro) const { return cancelado_ ? cancelada() : Resultado::recusada(erro); }
+
+ResultadoDe<QStringList> ClsImprimir::PreparaImpressao(bool duasLinhas)
 {
     cancelado_ = false;
-    Gravado = false;
     paginasPrevistas_ = 0;
     // The progress window closes however the run ends.
     struct Fecha {
@@ -137,14 +146,8 @@ bool ClsImprimir::PreparaImpressao(qint16& erro, qint16 duasLinhas, QString& men
             if (j.FimProgresso) j.FimProgresso();
         }
     } fecha{*this};
-    mensagem.clear();
-    Mensagem.clear();
-    erro = 0;
-    LinhaDupla = duasLinhas != 0;
-    if (!AdoCn || !AdoCn->IsOpen()) {
-        mensagem = QStringLiteral("Sem ligação à base de dados.");
-        return false;
-    }
+    LinhaDupla = duasLinhas;
+    if (!AdoCn || !AdoCn->IsOpen()) return falhaPreparacao(Resultado::falha(platform::Falha::Motor, QStringLiteral("Sem ligação à base de dados.")));
     const QString filtro = QualificaFiltro(Filtro, QStringLiteral("D"), QStringLiteral("D"));
     // Each run writes, reads and removes its own rows, under a key of its own.
     Execucao = ControloImpressao::NovaExecucao();
@@ -160,20 +163,19 @@ bool ClsImprimir::PreparaImpressao(qint16& erro, qint16 duasLinhas, QString& men
             // The selection through its own joins, so that a document with several signature
             // records still counts each line once.
             + QStringLiteral(" WHERE D.IdDocumento IN (") + docs + QStringLiteral(") GROUP BY D.IdDocumento ORDER BY D.IdDocumento"));
-        if (rs.Eof()) return false;
+        if (rs.Eof()) return Resultado::recusada(kSemDocumentos);
         int passo = 1;
         const int maximo = 5 + 2 * rs.RecordCount();
         if (!avanca(kPreparar, passo, maximo)) throw Cancelada();
 
         // One unit for the whole run.
         db::Transaccao t(*AdoCn);
-        if (!t.ok()) throw std::runtime_error(AdoCn->lastError().toStdString());
+        if (!t.ok()) return falhaPreparacao(AdoCn->ultimaFalha());
         ControloImpressao controlo(*AdoCn, 0, Execucao);
         // Rows of the same documents that belong to no run (an older program's) go first.
         controlo.ApagaSemExecucao(docs);
         for (; !rs.Eof(); rs.MoveNext()) {
-            erro = -1;
-            if (nLinhas < 1) throw std::runtime_error("Número de linhas por página inválido (0).");
+            if (nLinhas < 1) throw Incorrecta("Número de linhas por página inválido (0).");
             const qint32 id = qint32(rs.Long(QStringLiteral("IdDoc")));
             const int numLin = int(rs.Long(QStringLiteral("NumLin")));
             const int extras = LinhaDupla ? int(rs.Long(QStringLiteral("NlinExtras"))) : 0;
@@ -182,7 +184,7 @@ bool ClsImprimir::PreparaImpressao(qint16& erro, qint16 duasLinhas, QString& men
             // Every line of every document, over as many pages as they need, whatever the
             // lines per page: one a page is still every line.
             const int p = s / nLinhas;
-            if (s > 32767 || p > 32767) throw std::runtime_error("Documento demasiado longo para imprimir.");
+            if (s > 32767 || p > 32767) throw Incorrecta("Documento demasiado longo para imprimir.");
             for (int via = 1; via <= nVias; ++via)
                 for (int pag = 1; pag <= p; ++pag)
                     controlo.Via(id, via, pag, p);
@@ -193,7 +195,7 @@ bool ClsImprimir::PreparaImpressao(qint16& erro, qint16 duasLinhas, QString& men
                 db::Recordset m = AdoCn->Query(QStringLiteral("SELECT NumLinhaDoc FROM LinhaDocumento WHERE IdDocumento = ? AND IdAssLinhaDoc > 0"), {id});
                 for (; !m.Eof(); m.MoveNext()) {
                     const int n = int(m.Long(QStringLiteral("NumLinhaDoc")));
-                    if (n < 0 || n > s) throw std::runtime_error("Número de linha fora dos limites da página.");
+                    if (n < 0 || n > s) throw Incorrecta("Número de linha fora dos limites da página.");
                     marcadas.insert(n);
                 }
             }
@@ -206,73 +208,72 @@ bool ClsImprimir::PreparaImpressao(qint16& erro, qint16 duasLinhas, QString& men
             if (!avanca(kPreparar, ++passo, maximo)) throw Cancelada();
         }
         controlo.Grava();
-        if (!t.Commit()) throw std::runtime_error(AdoCn->lastError().toStdString());
+        if (!t.Commit()) {
+            const Resultado f = falhaPreparacao(AdoCn->ultimaFalha());
+            RemoveControlo();
+            return f;
+        }
     } catch (const Cancelada&) {
         // The unit rolled back: no row of the run was kept.
-        Mensagem = kCancelada;
-        return true;
-    } catch (const std::exception& e) {
-        mensagem = QString::fromUtf8(e.what());
+        return cancelada();
+    } catch (const Incorrecta& e) {
         RemoveControlo();
-        return false;
+        return Resultado::falha(platform::Falha::Recusada, QStringLiteral("Configuração de Impressão Incorrecta."), QString::fromUtf8(e.what()));
+    } catch (const std::exception& e) {
+        // The engine's failure was told as the settings' before: it is the engine's.
+        const Resultado f = db::falhaDe(e, QStringLiteral("Falha ao processar a Impressão.\r("), QStringLiteral(")"));
+        RemoveControlo();
+        return f;
     }
     ConstroiSQL();
-    ImprimirRelatorio(Tipo);
+    ResultadoDe<QStringList> r = ImprimirRelatorio(Tipo);
     // The run's rows go whatever became of it.
     RemoveControlo();
-    return true;
+    return r;
 }
 
-void ClsImprimir::ImprimirRelatorio(qint16 modo)
+ResultadoDe<QStringList> ClsImprimir::ImprimirRelatorio(qint16 modo)
 {
     cls2004ConfigMapa& mapa = configMapa();
-    auto falha = [&](const QString& m) {
-        Mensagem = m;
-        DV2004RotinasBase::MostraErro(m, 0);
-    };
-    if (!mapa.LoadMapa(Modelo.toUpper(), AdoCn)) return falha(QStringLiteral("MODELO DE Documento NÃO REGISTADO"));
+    if (!mapa.LoadMapa(Modelo.toUpper(), AdoCn)) return Resultado::recusada(QStringLiteral("MODELO DE Documento NÃO REGISTADO"));
     SqlWHERE = QStringLiteral(" WHERE ControloVia.TipoDoc = 0 AND ControloVia.ExecucaoImp = ") + DV2004RotinasBase::SQLTexto(QString(Execucao))
              + QStringLiteral(" AND ") + QualificaFiltro(Filtro, QStringLiteral("BaseDoc"), QStringLiteral("BaseDoc")) + u' ';
     SQLOrder = QStringLiteral(" ORDER BY ") + QualificaFiltro(QStringLiteral("IdTipoDoc, IdDocumento"), QStringLiteral("BaseDoc"), QStringLiteral("BaseDoc"))
              + QStringLiteral(", ControloVia.NumViaDoc, ControloVia.NumPagDoc, ControloLinha.NumLinhaDoc ");
     if (!DeviceImpressao.trimmed().isEmpty()) mapa.setDeviceName(DeviceImpressao.trimmed());
     const QString codigo = Modelo.toUpper();
-    if (mapa.TipoMapa == 0 && ImprimirFixo(modo, codigo)) return;
+    if (mapa.TipoMapa == 0)
+        if (std::optional<Impressao> fixo = ImprimirFixo(modo, codigo)) return std::move(*fixo);
     if (mapa.TipoMapa == 0 && codigo.startsWith(QStringLiteral("FAX"))) {
         // The 4th character 0 names the layout without the company block.
         std::shared_ptr<arFaxBase> fax = codigo.mid(3, 1) == u"0" ? std::make_shared<arFaxLimpo>(*this, mapa) : std::make_shared<arFaxBase>(*this, mapa);
         QString erro;
-        if (!fax->Prepara(&erro)) return falha(erro);
+        if (!fax->Prepara(&erro)) return Resultado::recusada(erro);
         fax->relatorio().AoPaginar = [this](int pagina) { return avanca(QStringLiteral("IMPRESSÃO"), pagina, paginasPrevistas_); };
-        if (!fax->Run(&erro)) return cancelado_ ? void(Mensagem = kCancelada) : falha(erro);
+        if (!fax->Run(&erro)) return naoCorreu(erro);
         // The FAX layouts mark the document only; no print date.
-        EnviaRelatorio(modo, std::shared_ptr<report::Relatorio>(fax, &fax->relatorio()), fax->Formatados(), fax->DocumentoPagina(), false, 0);
-        return;
+        return EnviaRelatorio(modo, std::shared_ptr<report::Relatorio>(fax, &fax->relatorio()), fax->Formatados(), fax->DocumentoPagina(), false, 0);
     }
-    if (mapa.TipoMapa != 1) return falha(QStringLiteral("MODELO DE Documento NÃO REGISTADO") + QChar(13) + QStringLiteral("OU MAL CONFIGURADO"));
+    if (mapa.TipoMapa != 1) return Resultado::recusada(QStringLiteral("MODELO DE Documento NÃO REGISTADO") + QChar(13) + QStringLiteral("OU MAL CONFIGURADO"));
     auto layout = std::make_shared<arDocCfg>(*this, mapa);
     QString erro;
-    if (!layout->Prepara(&erro)) return falha(erro);
+    if (!layout->Prepara(&erro)) return Resultado::recusada(erro);
     // Pages laid out against the pages written; cancelling here sends and marks nothing.
     layout->relatorio().AoPaginar = [this](int pagina) { return avanca(QStringLiteral("IMPRESSÃO"), pagina, paginasPrevistas_); };
-    if (!layout->Run(&erro)) return cancelado_ ? void(Mensagem = kCancelada) : falha(erro);
-    EnviaRelatorio(modo, std::shared_ptr<report::Relatorio>(layout, &layout->relatorio()), layout->Formatados(), layout->DocumentoPagina(), true,
-                   layout->TipoUltimo());
+    if (!layout->Run(&erro)) return naoCorreu(erro);
+    return EnviaRelatorio(modo, std::shared_ptr<report::Relatorio>(layout, &layout->relatorio()), layout->Formatados(), layout->DocumentoPagina(), true,
+                          layout->TipoUltimo());
 }
 
-void ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio> relatorio, const QSet<qint32>& formatados,
-                                 std::vector<qint32> paginas, bool comData, qint32 tipoRegras)
+ResultadoDe<QStringList> ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio> relatorio, const QSet<qint32>& formatados,
+                                                    std::vector<qint32> paginas, bool comData, qint32 tipoRegras)
 {
     cls2004ConfigMapa& mapa = configMapa();
-    auto falha = [&](const QString& m) {
-        Mensagem = m;
-        DV2004RotinasBase::MostraErro(m, 0);
-    };
     if (FimProgresso) FimProgresso(); // the output's own windows come next
     const QString codigo = Modelo.toUpper();
     report::Relatorio& rel = *relatorio;
     // A copy range outside the copies written, or no copies at all: nothing to send.
-    if (formatados.isEmpty()) return falha(QStringLiteral("Não existem documentos no intervalo indicado."));
+    if (formatados.isEmpty()) return Resultado::recusada(kSemDocumentos);
 
     // No printer definition given: the map's printer, through the station's definition of that
     // name when it has one (as the caller's printer would be), else the queue of that name.
@@ -282,22 +283,16 @@ void ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio>
     // A direct print whose printer is the preview shows it.
     const bool previa = directa && !Impressora && DestinoPagina::Le(destino, PastaDestino).tipo == DestinoPagina::Tipo::Previa;
     if (modo == 0 || modo == 2 || previa) {
-        if (!MostraRelatorio) return falha(QStringLiteral("A pré-visualização não está disponível neste posto."));
+        if (!MostraRelatorio) return Resultado::recusada(QStringLiteral("A pré-visualização não está disponível neste posto."));
         // Printed from the window: the pages that reached the printer mark their documents
-        // and run the rules, as a direct print does, on the connection of this run.
+        // and run the rules, as a direct print does, on the connection of this run. The
+        // window tells a mark not made; the rules' messages go on their pages' error label.
         // The window owns the layout and this handler with it.
         if (db::Connection* cn = AdoCn)
             relatorio->Impresso = [this, cn, paginas, comData, tipoRegras, rel = relatorio.get()](int de, int ate) -> Resultado {
                 std::vector<qint32> impressas(paginas.size(), 0);
                 for (int n = std::max(de, 1); n <= ate && n <= int(paginas.size()); ++n) impressas[size_t(n - 1)] = paginas[size_t(n - 1)];
-                // The window tells a failure; the rules' messages stay the run's.
-                const ResultadoDe<QStringList> m = MarcaImpresso(*cn, impressas, comData, tipoRegras, rel);
-                if (!m) {
-                    Mensagem = m.resultado().paraRegisto();
-                    return m.resultado();
-                }
-                if (!m->isEmpty()) Mensagem = m->join(QStringLiteral("\r\n"));
-                return {};
+                return MarcaImpresso(*cn, impressas, comData, tipoRegras, rel).resultado();
             };
         // Printed from the window, the pages go where a direct print of this document would.
         QString rota = Destino;
@@ -311,30 +306,30 @@ void ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio>
         }
         // The window keeps the layout with its laid-out pages.
         MostraRelatorio(std::move(relatorio), modo == 2);
-        return;
+        return QStringList();
     }
     if (modo == 3 || modo == 4) {
         // Through the PDF file writer; the job keeps the name it reports, written or not.
         const DestinoPagina::EscritaPdf r = DestinoPagina::Escreve(rel, Ficheiro, PastaDestino, codigo);
         Ficheiro = r.ficheiro;
-        if (!r.resposta) return falha(r.mensagem);
-        Gravado = true;
+        if (!r.resposta) return Resultado::recusada(r.mensagem);
         // A file is no print: the document is marked only when a page reaches a printer.
-    } else {
-        QString e;
-        bool ok;
-        if (Impressora) {
-            ok = Impressora(rel, mapa.DeviceName(), &e);
-        } else if (!destino.trimmed().isEmpty()) {
-            ok = DestinoPagina::Envia(rel, DestinoPagina::Le(destino, PastaDestino), &e);
-        } else {
-            // Neither installed nor the default: the message names the queue the map asked for.
-            const QString fila = mapa.DeviceName();
-            ok = report::SaidaRelatorio::ImprimeFila(rel, fila.isEmpty() ? mapa.NomeImpressora() : fila, &e);
-        }
-        if (!ok) return falha(QStringLiteral("PREPARAR IMPRESSÃO\r") + e);
-        marca(*AdoCn, paginas, comData, tipoRegras, &rel);
+        return QStringList();
     }
+    QString e;
+    bool ok;
+    if (Impressora) {
+        ok = Impressora(rel, mapa.DeviceName(), &e);
+    } else if (!destino.trimmed().isEmpty()) {
+        ok = DestinoPagina::Envia(rel, DestinoPagina::Le(destino, PastaDestino), &e);
+    } else {
+        // Neither installed nor the default: the message names the queue the map asked for.
+        const QString fila = mapa.DeviceName();
+        ok = report::SaidaRelatorio::ImprimeFila(rel, fila.isEmpty() ? mapa.NomeImpressora() : fila, &e);
+    }
+    if (!ok) return Resultado::falha(platform::Falha::Motor, QStringLiteral("PREPARAR IMPRESSÃO\r") + e);
+    // The pages went out; a mark not made is the run's failure, told under its own words.
+    return MarcaImpresso(*AdoCn, paginas, comData, tipoRegras, &rel);
 }
 
 namespace {
@@ -430,41 +425,21 @@ ResultadoDe<QStringList> ClsImprimir::MarcaImpresso(db::Connection& cn, const st
     return falha(Resultado::recusada(QStringLiteral("as regras de impressão não deixaram de perguntar.")));
 }
 
-void ClsImprimir::marca(db::Connection& cn, const std::vector<qint32>& paginas, bool comData, qint32 tipoRegras, report::Relatorio* rel)
-{
-    const ResultadoDe<QStringList> m = MarcaImpresso(cn, paginas, comData, tipoRegras, rel);
-    if (!m) {
-        // Told as the print step tells its failures: the pages went out, the mark did not.
-        Mensagem = m.resultado().paraRegisto();
-        DV2004RotinasBase::MostraErro(Mensagem, 0);
-    } else if (!m->isEmpty()) {
-        Mensagem = m->join(QStringLiteral("\r\n"));
-    }
-}
-
 ClsImprimir::AssinaPdfFn& ClsImprimir::AssinadorPdf()
 {
     static AssinaPdfFn f;
     return f;
 }
 
-bool ClsImprimir::AssinaFicheiro(QString& ficheiro, int tab, long docId)
+Resultado ClsImprimir::AssinaFicheiro(QString& ficheiro, int tab, long docId)
 {
-    const QString titulo = tab == 1 ? QStringLiteral("Documento de Conta Corrente") : QStringLiteral("Dorvamelix");
-    if (!AssinadorPdf()) {
-        DV2004RotinasBase::MostraInfo(QStringLiteral("A assinatura digital de PDF não está configurada neste posto: o documento segue sem assinatura."),
-                                      titulo);
-        return false;
-    }
+    if (!AssinadorPdf())
+        return Resultado::recusada(QStringLiteral("A assinatura digital de PDF não está configurada neste posto: o documento segue sem assinatura."));
     QString assinado;
-    if (!AssinadorPdf()(ficheiro, assinado, tab, docId)) return false; // the signer said why
+    if (!AssinadorPdf()(ficheiro, assinado, tab, docId)) return Resultado::recusada(QString()); // the signer said why
     // A signer that ran but wrote nothing would have the e-mail carry a file that is not there.
-    if (assinado.isEmpty() || !QFile::exists(assinado)) {
-        DV2004RotinasBase::MostraInfo(QStringLiteral("O documento não foi assinado (o ficheiro %1 não foi criado): segue sem assinatura.").arg(assinado),
-                                      titulo);
-        return false;
-    }
+    if (assinado.isEmpty() || !QFile::exists(assinado))
+        return Resultado::recusada(QStringLiteral("O documento não foi assinado (o ficheiro %1 não foi criado): segue sem assinatura.").arg(assinado));
     ficheiro = assinado;
-    return true;
+    return {};
 }
-

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace db { class Connection; }
@@ -45,25 +46,23 @@ public:
     // The key of the current run's control rows (ExecucaoImp), new for every preparation.
     QString Execucao;
 
-    // Writes the control rows of the selection and runs the print step. False with erro
-    // unset and an empty message when no document (with lines) is selected; false with the
-    // error text when the rows cannot be written (erro set once a document's rows were being
-    // written). The print step reports its own failures (Mensagem) and true is returned.
-    bool PreparaImpressao(qint16& erro, qint16 duasLinhas, QString& mensagem);
-
-    // The print step's failure of the last run, empty when it printed; "Impressão cancelada."
-    // when the user cancelled it (then true is returned, no row is left and nothing marked).
-    QString Mensagem;
+    // Writes the control rows of the selection and runs the print step; shows nothing. Done:
+    // the messages of the print rules that refused (a document's once; a direct print only).
+    // A failure never printed nor marked a document unless it says so (the pages went out, the
+    // mark did not): no document with lines selected or none in the copy range ("Não existem
+    // documentos no intervalo indicado.", refused); the rows' configuration ("Configuração de
+    // Impressão Incorrecta.", refused, why apart) or the engine ("Falha ao processar a
+    // Impressão.(...)", as the connection classed it); the print step's own ("MODELO DE
+    // Documento NÃO REGISTADO", the layout's, the output's); Cancelada ("Impressão
+    // cancelada.") when the user stopped it, no row left and nothing marked. Modes 3 and 4
+    // done: the PDF file is written, named by Ficheiro.
+    platform::ResultadoDe<QStringList> PreparaImpressao(bool duasLinhas);
 
     // Progress of a run: the rows being written ("PREPARAR IMPRESSÃO") and then the pages laid
     // out; a false answer cancels the run. FimProgresso closes what Progresso opened. Set by the
     // print windows; without them a run shows nothing and is not cancelled.
     std::function<bool(const QString& titulo, int valor, int maximo)> Progresso;
     std::function<void()> FimProgresso;
-    // The last run was cancelled by the user (Mensagem says so).
-    bool Cancelado() const { return cancelado_; }
-    // The last run wrote its PDF file (modes 3 and 4), now named by Ficheiro.
-    bool Gravado = false;
 
     // How the windows of the print screens show a built report (preview and modal viewer);
     // without them the modes print nothing and say so.
@@ -88,10 +87,11 @@ public:
     // account). Unset: PDFs go unsigned, and the user is told.
     using AssinaPdfFn = std::function<bool(const QString& origem, QString& assinado, int tab, long docId)>;
     static AssinaPdfFn& AssinadorPdf();
-    // Signs ficheiro through the signer: true, with ficheiro the signed file, only when the
-    // signer ran and the signed file is there. Tells the user when there is no signer or no
-    // signed file came out (the document then goes unsigned).
-    static bool AssinaFicheiro(QString& ficheiro, int tab, long docId);
+    // Signs ficheiro through the signer: done, with ficheiro the signed file, only when the
+    // signer ran and the signed file is there. Refused, with the text the user is to read, when
+    // there is no signer or no signed file came out (the document then goes unsigned); refused
+    // with no text when the signer failed and said why itself.
+    static platform::Resultado AssinaFicheiro(QString& ficheiro, int tab, long docId);
     // Where the output of a direct print goes: the map's printer by default. A test sets a
     // PDF file instead.
     std::function<bool(const report::Relatorio&, const QString& impressora, QString* erro)> Impressora;
@@ -120,18 +120,18 @@ public:
                                                      report::Relatorio* rel);
 
 private:
-    void ImprimirRelatorio(qint16 modo);
-    // A map of type 0 naming a fixed layout: runs it to the output; false for any other code.
-    bool ImprimirFixo(qint16 modo, const QString& codigo);
+    using Impressao = platform::ResultadoDe<QStringList>;
+    Impressao ImprimirRelatorio(qint16 modo);
+    // A map of type 0 naming a fixed layout: runs it to the output; nullopt for any other code.
+    std::optional<Impressao> ImprimirFixo(qint16 modo, const QString& codigo);
     // Sends a built layout by the output mode; marks porMarcar printed when it reached its output.
     // paginas: per laid-out page, the document its output marks printed (0 none); tipoRegras:
     // the document type whose print rules run for each marked page (0 none).
-    void EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio> relatorio, const QSet<qint32>& formatados,
-                        std::vector<qint32> paginas, bool comData, qint32 tipoRegras);
+    Impressao EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio> relatorio, const QSet<qint32>& formatados,
+                             std::vector<qint32> paginas, bool comData, qint32 tipoRegras);
     void RemoveControlo();
-    // A direct print's mark: its failure told as the print step's are, in Mensagem and the
-    // error box; the rules' messages in Mensagem.
-    void marca(db::Connection& cn, const std::vector<qint32>& paginas, bool comData, qint32 tipoRegras, report::Relatorio* rel);
+    // A layout's run that did not finish: cancelled by the user, or its error.
+    platform::Resultado naoCorreu(const QString& erro) const;
     // One step of the progress; false when the user cancelled.
     bool avanca(const QString& titulo, int valor, int maximo);
     QString sql_;

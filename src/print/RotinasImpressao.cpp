@@ -526,16 +526,19 @@ bool ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint
         pageByPage = false;
         if (docId == 0) tipoImp = 0;
     }
-    auto relata = [&](qint16 erro, const QString& msg) {
-        if (erro) RotinasPosto::MostraMsgBox(QStringLiteral("Configuração de Impressão Incorrecta."), 64, QStringLiteral("Imprimir Documentos"));
-        else if (!msg.isEmpty())
-            DV2004RotinasBase::MostraInfo(QStringLiteral("Falha ao processar a Impressão.\r(") + msg + u')', QStringLiteral("Dorvamelix"));
-        else RotinasPosto::MostraMsgBox(QStringLiteral("Não existem documentos no intervalo indicado."), 64, QStringLiteral("Imprimir Documentos"));
+    // A page print that did not print, told as the print step always told it; a run the user
+    // stopped is not told again.
+    auto corre = [&]() -> platform::Resultado {
+        platform::Resultado r = job.PreparaImpressao(tipo.LinhaDupla()).resultado();
+        if (!r && r.tipo() != platform::Falha::Cancelada) DV2004RotinasBase::MostraErro(r.texto(), 0);
+        return r;
     };
     if (pageByPage) {
         const qint16 primeira = paginaInicial < 1 ? 1 : paginaInicial;
         qint16 ultima = paginaFinal < 1 ? tipo.NumVias() : paginaFinal;
         if (ultima > tipo.NumVias()) ultima = tipo.NumVias();
+        // Every copy asked must have printed for the document to be told printed.
+        bool todas = true;
         for (qint16 via = ultima; via >= primeira; --via) {
             if (via != ultima)
                 DV2004RotinasBase::MostraInfo(QStringLiteral("Prima um [OK] para imprimir a proxima página..."), QStringLiteral("Dorvamelix"));
@@ -545,12 +548,12 @@ bool ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint
             job.Ordem = ordem;
             job.TipoDocumento = tipo.IdTipoDoc();
             job.Tipo = tipoImp;
-            qint16 erro = 0;
-            QString msg;
-            if (!job.PreparaImpressao(erro, tipo.LinhaDupla(), msg)) relata(erro, msg);
-            if (job.Cancelado()) break; // the user stopped the copies too
+            const platform::Resultado r = corre();
+            if (r) continue;
+            todas = false;
+            if (r.tipo() == platform::Falha::Cancelada) break; // the user stopped the copies too
         }
-        return true;
+        return todas;
     }
     job.PaginaInicial = paginaInicial;
     job.PaginaFinal = paginaFinal;
@@ -564,20 +567,18 @@ bool ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint
         job.Ordem = ordem;
         job.TipoDocumento = tipo.IdTipoDoc();
         job.Tipo = tipoImp;
-        qint16 erro = 0;
-        QString msg;
-        if (!job.PreparaImpressao(erro, tipo.LinhaDupla(), msg)) {
-            relata(erro, msg);
-            return true;
-        }
-        // A print step that failed (and said so) or was cancelled wrote no file: an older one
-        // of the same name is not the document.
-        if ((tipoImp == 3 || tipoImp == 4) && !job.Gravado) return true;
+        // A print step that failed or was cancelled printed nothing and wrote no file: an
+        // older one of the same name is not the document.
+        if (!corre()) return false;
         ficheiro = job.Ficheiro;
     }
     if (tipoImp == 3 || tipoImp == 4) {
         bool assinadoAgora = false;
-        if (assina) assinadoAgora = ClsImprimir::AssinaFicheiro(ficheiro, 0, docId);
+        if (assina) {
+            const platform::Resultado r = ClsImprimir::AssinaFicheiro(ficheiro, 0, docId);
+            assinadoAgora = r.ok();
+            if (!r && !r.texto().isEmpty()) DV2004RotinasBase::MostraInfo(r.texto(), QStringLiteral("Dorvamelix"));
+        }
         // A PDF for e-mail opens in the PDF viewer, from which it is sent.
         if (tipoImp == 3 && job.MostraPdf && QFile::exists(ficheiro))
             job.MostraPdf({ficheiro, adressMail, tipo.EmailCC(), tipo.EmailBCC(), docId, 0, tipo.adoNum(), tipo.EmailPersonalizado(),

@@ -53,8 +53,9 @@ void PreencheDocumentoDOS(clsImpDos& p, const Cls2004Numeracao& tipo, const db::
 // that follows takes it. Nothing where the model is not the text driver's.
 void AdiantaDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo);
 
-// The dispatch by print model. False when the text route failed or found nothing to print
-// (already shown), so a caller can say the document was not printed; true otherwise.
+// The dispatch by print model. False when the document did not print, so a caller can say
+// so: the text route failed or found nothing, or the page print step failed (shown here) or
+// was cancelled (not), or a copy of a page-by-page run did not print; true otherwise.
 bool ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint16& tipoImp, const QString& ordem,
                        const QString& modelo, const QString& impressora, bool docCC, const QString& deviceImpressao,
                        const QString& grupoMesa, qint16 paginaInicial, qint16 paginaFinal, QString& adressMail,

@@ -285,7 +285,11 @@ void clsImpCC::ImprimirDocumentoCC(const Cls2004Numeracao& tipo, const QString& 
     }
     FecharProgresso();
     if (modo != 3 && modo != 4) return;
-    if (assina && !jaAssinado && ClsImprimir::AssinaFicheiro(Ficheiro, 1, DocID)) jaAssinado = true;
+    if (assina && !jaAssinado) {
+        const platform::Resultado r = ClsImprimir::AssinaFicheiro(Ficheiro, 1, DocID);
+        if (r) jaAssinado = true;
+        else if (!r.texto().isEmpty()) DV2004RotinasBase::MostraInfo(r.texto(), QStringLiteral("Documento de Conta Corrente"));
+    }
     if (modo != 3) return;
     if (MostraPdf)
         MostraPdf({Ficheiro, AdressMail, tipo.EmailCC(), tipo.EmailBCC(), DocID, 1, AdoCn, tipo.EmailPersonalizado(), jaAssinado});

@@ -88,10 +88,11 @@ TEST_P(DespachoImpressaoTest, RoutesByModelAndKind)
         << "the type's three copies";
     EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 5").toInt(), 1);
 
-    // Any other kind, and LIS without a listing number, go to the report layouts.
+    // Any other kind, and LIS without a listing number, go to the report layouts: the map
+    // is not there, so nothing is shown.
     for (const char* m : {"DOS080", "LIS", "LIS0", "LISX"}) {
         kvtest::dialogs().clear();
-        EXPECT_TRUE(imprime(m, 2)) << m;
+        EXPECT_FALSE(imprime(m, 2)) << m;
         EXPECT_EQ(kvtest::dialogs().messages(), QStringList{layout}) << m;
     }
     // A listing model runs that listing with the document's filter.
@@ -113,10 +114,10 @@ TEST_P(DespachoImpressaoTest, RoutesByModelAndKind)
 // type's copies.
 TEST_P(DespachoImpressaoTest, PageByPageCopies)
 {
-    // The document has no lines: nothing to lay out, for each copy asked.
+    // The document has no lines: nothing to lay out, for each copy asked; not printed.
     const QString falha = QStringLiteral("Não existem documentos no intervalo indicado.");
     const QString proxima = QStringLiteral("Prima um [OK] para imprimir a proxima página...");
-    EXPECT_TRUE(imprime("LAYOUT1", 1, 5, true, -1, 5));
+    EXPECT_FALSE(imprime("LAYOUT1", 1, 5, true, -1, 5));
     EXPECT_EQ(kvtest::dialogs().messages(), (QStringList{falha, proxima, falha, proxima, falha}));
     kvtest::dialogs().clear();
     EXPECT_TRUE(imprime("LAYOUT1", 1, 5, true, 4, -1));
@@ -267,8 +268,8 @@ TEST_P(DespachoImpressaoTest, SignatureCharactersAgreeInSqlAndInTheLayouts)
 KV_ON_BOTH_ENGINES(DespachoImpressaoTest);
 
 // Signing a PDF for e-mail: counted signed, and sent as the signed file, only when the signer
-// ran and its file is there; with no signer, or a signer that wrote nothing, the user hears
-// that the document goes unsigned and the file stays the one printed.
+// ran and its file is there; with no signer, or a signer that wrote nothing, the caller is
+// given what to tell the user (the document goes unsigned) and the file stays the one printed.
 TEST(AssinaturaPdf, SignedOnlyWhenTheSignedFileIsThere)
 {
     QTemporaryDir pasta;
@@ -300,11 +301,12 @@ TEST(AssinaturaPdf, SignedOnlyWhenTheSignedFileIsThere)
             };
         else ClsImprimir::AssinadorPdf() = nullptr;
         QString ficheiro = pdf;
-        EXPECT_EQ(ClsImprimir::AssinaFicheiro(ficheiro, 1, 42), c.assinado);
+        const platform::Resultado r = ClsImprimir::AssinaFicheiro(ficheiro, 1, 42);
+        EXPECT_EQ(r.ok(), c.assinado);
         EXPECT_EQ(ficheiro, c.assinado ? pasta.filePath(QStringLiteral("FT 1_Assinado.pdf")) : pdf);
-        const QString avisos = kvtest::dialogs().messages().join(u'|');
-        if (c.aviso) EXPECT_TRUE(avisos.contains(QString::fromUtf8(c.aviso))) << avisos.toStdString();
-        else EXPECT_TRUE(avisos.isEmpty()) << avisos.toStdString();
+        if (c.aviso) EXPECT_TRUE(r.texto().contains(QString::fromUtf8(c.aviso))) << r.texto().toStdString();
+        else EXPECT_TRUE(r.texto().isEmpty()) << r.texto().toStdString();
+        EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
     }
     ClsImprimir::AssinadorPdf() = nullptr;
 }

@@ -6,6 +6,7 @@
 #include "print/ClsImprimir.h"
 #include "print/layouts/arFax.h"
 #include "support/DbTest.h"
+#include "support/Feito.h"
 #include "support/RecordingDialogs.h"
 
 #include "report/RelatorioTeste.h"
@@ -79,12 +80,11 @@ protected:
         j.Modelo = modelo;
         j.Filtro = QStringLiteral("IdDocumento = %1").arg(id);
         j.Ficheiro = QDir(folder()).filePath(nome);
-        j.Mensagem.clear();
-        qint16 erro = 0;
-        QString msg;
-        EXPECT_TRUE(j.PreparaImpressao(erro, 0, msg)) << msg.toStdString();
+        ultima_ = j.PreparaImpressao(false);
         return j.Ficheiro;
     }
+    // What the last corre's run answered.
+    platform::ResultadoDe<QStringList> ultima_{QStringList()};
     static QString simples(QString t) { return t.simplified(); }
     int tipoFT_ = 0;
     QString pasta_, pastaAntiga_;
@@ -100,7 +100,7 @@ TEST_P(FaxLayoutTest, DemoInvoiceThroughEachFaxLayout)
     const double total = 3 * 2.46;
     for (const char* m : {"FAX0", "FAX1"}) {
         const QString pdf = corre(1, QString::fromLatin1(m), QStringLiteral("%1.pdf").arg(QString::fromLatin1(m)));
-        ASSERT_TRUE(imprimir().Mensagem.isEmpty()) << m << imprimir().Mensagem.toStdString();
+        ASSERT_TRUE(kvtest::feito(ultima_)) << m;
         ASSERT_TRUE(QFile::exists(pdf)) << m;
         guardaPdf(pdf);
         const QStringList p = paginasPdf(pdf);
@@ -134,7 +134,8 @@ TEST_P(FaxLayoutTest, PagesCopiesAndMarking)
     const QString pdf = corre(2, QStringLiteral("FAX0"), QStringLiteral("longo.pdf"));
     guardaPdf(pdf);
     const QStringList p = paginasPdf(pdf);
-    ASSERT_EQ(p.size(), 4) << j.Mensagem.toStdString();
+    ASSERT_TRUE(kvtest::feito(ultima_));
+    ASSERT_EQ(p.size(), 4);
     for (int i = 0; i < 4; ++i) {
         const QString t = simples(p[i]);
         const bool primeira = i % 2 == 0;
@@ -154,7 +155,7 @@ TEST_P(FaxLayoutTest, PagesCopiesAndMarking)
         return true;
     };
     corre(2, QStringLiteral("FAX1"), QStringLiteral("impresso.pdf"));
-    EXPECT_TRUE(j.Mensagem.isEmpty()) << j.Mensagem.toStdString();
+    EXPECT_TRUE(kvtest::feito(ultima_));
     EXPECT_EQ(paginas, 4);
     EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 2").toInt(), 1);
     EXPECT_TRUE(cn().Scalar("SELECT DataPrintDoc FROM Documento WHERE IdDocumento = 2").isNull());
@@ -164,6 +165,7 @@ TEST_P(FaxLayoutTest, PagesCopiesAndMarking)
     exec("UPDATE Documento SET PrintDoc = 0 WHERE IdDocumento = 2");
     j.PaginaInicial = j.PaginaFinal = 2;
     corre(2, QStringLiteral("FAX1"), QStringLiteral("via2.pdf"));
+    EXPECT_TRUE(kvtest::feito(ultima_));
     EXPECT_EQ(paginas, 2);
     EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 2").toInt(), 0);
 }
@@ -190,9 +192,11 @@ TEST_P(FaxLayoutTest, MissingOrDamagedSegment)
         }
         kvtest::dialogs().clear();
         const QString pdf = corre(1, QStringLiteral("FAX0"), QStringLiteral("falha.pdf"));
-        EXPECT_TRUE(imprimir().Mensagem.contains(QStringLiteral("O ficheiro RTF"))) << c.ficheiro << imprimir().Mensagem.toStdString();
-        EXPECT_TRUE(imprimir().Mensagem.contains(QString::fromLatin1(c.ficheiro))) << imprimir().Mensagem.toStdString();
-        EXPECT_FALSE(kvtest::dialogs().messages().isEmpty()) << c.ficheiro;
+        ASSERT_FALSE(ultima_) << c.ficheiro;
+        const QString texto = ultima_.resultado().texto();
+        EXPECT_TRUE(texto.contains(QStringLiteral("O ficheiro RTF"))) << c.ficheiro << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QString::fromLatin1(c.ficheiro))) << texto.toStdString();
+        EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << "the screen tells it, not the print step";
         EXPECT_FALSE(QFile::exists(pdf)) << c.ficheiro;
         EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 0);
         EXPECT_EQ(controlo(), 0) << c.ficheiro;

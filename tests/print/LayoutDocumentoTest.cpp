@@ -85,11 +85,18 @@ protected:
         j.Ficheiro = QDir(folder()).filePath(nome);
         // A direct print (mode 1) goes to the same file as the printer's output.
         j.Destino = QStringLiteral("pdf:") + j.Ficheiro;
-        qint16 erro = 0;
-        QString msg;
-        EXPECT_TRUE(j.PreparaImpressao(erro, 0, msg)) << msg.toStdString();
+        prepara();
         return j.Ficheiro;
     }
+    // Runs the print step; what it answered stays in ultima_.
+    bool prepara(bool dupla = false)
+    {
+        ultima_ = imprimir().PreparaImpressao(dupla);
+        return ultima_.ok();
+    }
+    // The last run's print rules' messages, or its failure's text.
+    QString mensagem() const { return ultima_ ? ultima_->join(QStringLiteral("\r\n")) : ultima_.resultado().texto(); }
+    platform::ResultadoDe<QStringList> ultima_{QStringList()};
     int tipoFT_ = 0;
 };
 
@@ -101,7 +108,7 @@ protected:
 TEST_P(LayoutDocumentoTest, DemoInvoiceToPdf)
 {
     const QString pdf = corre(1, QStringLiteral("FaturaA4.pdf"));
-    EXPECT_TRUE(imprimir().Mensagem.isEmpty()) << imprimir().Mensagem.toStdString();
+    EXPECT_TRUE(kvtest::feito(ultima_));
     ASSERT_TRUE(QFile::exists(pdf));
     guardaPdf(pdf);
     const QStringList paginas = paginasPdf(pdf);
@@ -138,11 +145,9 @@ TEST_P(LayoutDocumentoTest, DemoInvoiceToACupsQueue)
     ASSERT_TRUE(esperado.join(u'\n').contains(QStringLiteral("Artigo da fila")));
     imprimir().Tipo = 1;
     imprimir().Destino = QStringLiteral("cups:") + fila;
-    qint16 erro = 0;
-    QString msg;
     imprimir().Filtro = QStringLiteral("IdDocumento = 1");
-    ASSERT_TRUE(imprimir().PreparaImpressao(erro, 0, msg)) << msg.toStdString();
-    EXPECT_TRUE(imprimir().Mensagem.isEmpty()) << imprimir().Mensagem.toStdString();
+    ASSERT_TRUE(prepara()) << mensagem().toStdString();
+    EXPECT_TRUE(mensagem().isEmpty()) << mensagem().toStdString();
     EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 1);
     // The scheduler runs the job on its own time: a few seconds, 30 on a loaded machine.
     QString novo;
@@ -178,7 +183,7 @@ TEST_P(LayoutDocumentoTest, EveryDemoMapPrints)
         const QString pdf = corre(1, QStringLiteral("Demo%1.pdf").arg(QString::fromLatin1(m)));
         guardaPdf(pdf);
         const QStringList p = paginasPdf(pdf);
-        ASSERT_EQ(p.size(), 1) << m << imprimir().Mensagem.toStdString();
+        ASSERT_EQ(p.size(), 1) << m << mensagem().toStdString();
         EXPECT_TRUE(p[0].contains(QStringLiteral("ATCUD:DEMOFT01-1"))) << m << "\n" << p[0].toStdString();
         EXPECT_TRUE(p[0].contains(certificada.Legal())) << m << "\n" << p[0].toStdString();
         EXPECT_TRUE(p[0].contains(QStringLiteral("Artigo de demonstração 3"))) << m;
@@ -384,9 +389,7 @@ TEST_P(LayoutDocumentoTest, ControlRowsFollowThePagination)
             ultima = cn().Scalar(QStringLiteral("SELECT MAX(NumPagLinha) FROM ControloLinha WHERE IdDocumento = %1").arg(id)).toInt();
             paginasRel = l->PageCount();
         };
-        qint16 erro = 0;
-        QString msg;
-        EXPECT_TRUE(j.PreparaImpressao(erro, 0, msg)) << msg.toStdString();
+        EXPECT_TRUE(prepara()) << mensagem().toStdString();
         EXPECT_EQ(vias, c.vias * c.paginas) << c.linhas;
         EXPECT_EQ(paginas, c.vias ? c.paginas : 0) << c.linhas;
         EXPECT_EQ(linhas, c.nSlots) << c.linhas;
@@ -399,20 +402,18 @@ TEST_P(LayoutDocumentoTest, ControlRowsFollowThePagination)
     imprimir().nVias = 0;
     imprimir().Filtro = QStringLiteral("IdDocumento = 30");
     kvtest::dialogs().clear();
-    {
-        qint16 erro = 0;
-        QString msg;
-        EXPECT_TRUE(imprimir().PreparaImpressao(erro, 0, msg));
-        EXPECT_EQ(imprimir().Mensagem, QStringLiteral("Não existem documentos no intervalo indicado."));
-        EXPECT_EQ(controlo(), 0);
-    }
-    // No document with lines: false, no message, nothing left.
+    const QString semDocumentos = QStringLiteral("Não existem documentos no intervalo indicado.");
+    EXPECT_FALSE(prepara());
+    EXPECT_EQ(ultima_.resultado().tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(mensagem(), semDocumentos);
+    EXPECT_EQ(controlo(), 0);
+    // No document with lines: refused in the same words, nothing left, nothing shown.
     imprimir().Filtro = QStringLiteral("IdDocumento = 999");
-    qint16 erro = 0;
-    QString msg;
-    EXPECT_FALSE(imprimir().PreparaImpressao(erro, 0, msg));
-    EXPECT_TRUE(msg.isEmpty());
-    EXPECT_EQ(erro, 0);
+    EXPECT_FALSE(prepara());
+    EXPECT_EQ(ultima_.resultado().tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(mensagem(), semDocumentos);
+    EXPECT_EQ(controlo(), 0);
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
 }
 
 // Each failure: a clear message, the document not marked, no control rows left, no PDF.
@@ -445,12 +446,10 @@ TEST_P(LayoutDocumentoTest, FailuresLeaveTheDocumentAsItWas)
         const QString destino = c.ficheiro.startsWith(u'/') ? c.ficheiro : QDir(folder()).filePath(c.ficheiro);
         imprimir().Filtro = QStringLiteral("IdDocumento = 1");
         imprimir().Ficheiro = destino;
-        qint16 erro = 0;
-        QString msg;
-        EXPECT_TRUE(imprimir().PreparaImpressao(erro, 0, msg)) << c.modelo;
-        EXPECT_TRUE(imprimir().Mensagem.startsWith(QString::fromUtf8(c.mensagem))) << c.modelo << ": " << imprimir().Mensagem.toStdString();
-        ASSERT_EQ(kvtest::dialogs().messages().size(), 1) << c.modelo;
-        EXPECT_TRUE(kvtest::dialogs().messages().first().contains(QString::fromUtf8(c.mensagem))) << kvtest::dialogs().messages().first().toStdString();
+        EXPECT_FALSE(prepara()) << c.modelo;
+        EXPECT_TRUE(mensagem().startsWith(QString::fromUtf8(c.mensagem))) << c.modelo << ": " << mensagem().toStdString();
+        // Told by the screen that asked, never from below it.
+        EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << c.modelo << ": " << kvtest::dialogs().messages().join('|').toStdString();
         EXPECT_FALSE(QFile::exists(destino)) << c.modelo;
         EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 0) << c.modelo;
         EXPECT_EQ(controlo(), 0) << c.modelo;
@@ -510,7 +509,7 @@ TEST_P(LayoutDocumentoTest, FieldCodesExpressionsAndConditions)
     const QString pdf = corre(1, QStringLiteral("Codigos.pdf"));
     guardaPdf(pdf);
     QStringList p = paginasPdf(pdf);
-    ASSERT_EQ(p.size(), 1) << imprimir().Mensagem.toStdString();
+    ASSERT_EQ(p.size(), 1) << mensagem().toStdString();
     p[0].replace(QRegularExpression(QStringLiteral(" +\n")), QStringLiteral("\n"));
     for (const Caso& k : casos) {
         if (k.esperado) EXPECT_TRUE(p[0].contains(QString::fromUtf8(k.esperado))) << k.elemento << "\n" << p[0].toStdString();
@@ -551,7 +550,7 @@ TEST_P(LayoutDocumentoTest, DerivedColumnsOfTheDataSource)
     const QString pdf = corre(1, QStringLiteral("Derivadas.pdf"));
     guardaPdf(pdf);
     QStringList p = paginasPdf(pdf);
-    ASSERT_EQ(p.size(), 1) << imprimir().Mensagem.toStdString();
+    ASSERT_EQ(p.size(), 1) << mensagem().toStdString();
     const QString t = p[0];
     for (const char* esperado : {"NIF: Consumidor final", "Iva devido pelo adquirente", "Data: 2026-03-05", "Liquido: 4,50",
                                  "Via: Original do cliente", "DF: 0,40", "IDF: 0,09", "PDF: 2,00", "DC: 1,10", "D: 10,00 + 5,00", "D: 5,00"})
@@ -638,12 +637,15 @@ TEST_P(LayoutDocumentoTest, DirectPrintGoesWhereThePrinterDefinitionSays)
         QString mail, ficheiro;
         bool pageByPage = false;
         qint16 modo = 1;
-        EXPECT_TRUE(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), {},
-                                                       QStringLiteral("PAGINAS"), false, {}, {}, -1, -1, mail, ficheiro, false, 1, Currency(),
-                                                       true, true, -1, pageByPage))
+        // A print that failed is never told as printed.
+        EXPECT_EQ(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), {},
+                                                     QStringLiteral("PAGINAS"), false, {}, {}, -1, -1, mail, ficheiro, false, 1, Currency(),
+                                                     true, true, -1, pageByPage),
+                  !*c.mensagem)
             << c.printer;
-        if (*c.mensagem) EXPECT_TRUE(imprimir().Mensagem.startsWith(QString::fromUtf8(c.mensagem))) << c.printer << ": " << imprimir().Mensagem.toStdString();
-        else EXPECT_TRUE(imprimir().Mensagem.isEmpty()) << c.printer << ": " << imprimir().Mensagem.toStdString();
+        const QStringList vistas = kvtest::dialogs().messages();
+        if (*c.mensagem) EXPECT_TRUE(vistas.size() == 1 && vistas[0].startsWith(QString::fromUtf8(c.mensagem))) << c.printer << ": " << vistas.join('|').toStdString();
+        else EXPECT_TRUE(vistas.isEmpty()) << c.printer << ": " << vistas.join('|').toStdString();
         if (!c.ficheiro.isEmpty()) {
             const QStringList p = paginasPdf(QDir(folder()).filePath(c.ficheiro));
             ASSERT_EQ(p.size(), 1) << c.printer;
@@ -654,6 +656,27 @@ TEST_P(LayoutDocumentoTest, DirectPrintGoesWhereThePrinterDefinitionSays)
     }
     EXPECT_EQ(previas, 1);
     EXPECT_FALSE(QFile::exists(QDir(folder()).filePath(QStringLiteral("naoha"))));
+    // The pages went out but the engine refused the mark: not told as printed, the reason shown
+    // once, the document unmarked.
+    {
+        ASSERT_TRUE(platform::writeFile(QDir(folder()).filePath(QStringLiteral("PAGINAS.txt")), QByteArray("PRINTER=pdf:saida/semmarca.pdf\r\n")));
+        exec("UPDATE Documento SET PrintDoc = 0");
+        kvtest::dialogs().clear();
+        QString mail, ficheiro;
+        bool pageByPage = false;
+        qint16 modo = 1;
+        db::FaultInjection::failMatching(QStringLiteral("^UPDATE Documento SET PrintDoc"), &cn());
+        const bool impresso = Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), {},
+                                                                 QStringLiteral("PAGINAS"), false, {}, {}, -1, -1, mail, ficheiro, false, 1,
+                                                                 Currency(), true, true, -1, pageByPage);
+        db::FaultInjection::clear();
+        EXPECT_FALSE(impresso);
+        const QStringList vistas = kvtest::dialogs().messages();
+        EXPECT_TRUE(vistas.size() == 1 && vistas[0].startsWith(QStringLiteral("Não foi possível marcar o documento como impresso: ")))
+            << vistas.join('|').toStdString();
+        EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 0);
+        EXPECT_EQ(controlo(), 0);
+    }
     // A printer definition that is not there: said so, nothing printed.
     kvtest::dialogs().clear();
     QString mail, ficheiro;
@@ -700,13 +723,15 @@ TEST_P(LayoutDocumentoTest, MapsPrinterGoesThroughTheStationsDefinition)
         QString mail, ficheiro;
         bool pageByPage = false;
         qint16 modo = 1;
-        EXPECT_TRUE(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), QStringLiteral("FT"),
-                                                       QString::fromLatin1(c.impressora), false, {}, {}, -1, -1, mail, ficheiro, false, 1,
-                                                       Currency(), true, true, -1, pageByPage))
-            << c.mapa;
         // A map printer that is not installed is the default queue's job where there is one.
         const bool fila = *c.mensagem && !QPrinterInfo::defaultPrinterName().isEmpty();
-        EXPECT_EQ(imprimir().Mensagem, fila ? QString() : QString::fromUtf8(c.mensagem)) << c.mapa;
+        const bool falha = *c.mensagem && !fila;
+        EXPECT_EQ(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), QStringLiteral("FT"),
+                                                     QString::fromLatin1(c.impressora), false, {}, {}, -1, -1, mail, ficheiro, false, 1,
+                                                     Currency(), true, true, -1, pageByPage),
+                  !falha)
+            << c.mapa;
+        EXPECT_EQ(kvtest::dialogs().messages(), falha ? QStringList{QString::fromUtf8(c.mensagem)} : QStringList()) << c.mapa;
         if (*c.ficheiro) {
             const QStringList p = paginasPdf(QDir(folder()).filePath(QString::fromLatin1(c.ficheiro)));
             ASSERT_EQ(p.size(), 1) << c.mapa;
@@ -735,7 +760,7 @@ TEST_P(LayoutDocumentoTest, PreviewOfATicketDocumentUsesItsTypesPageMap)
     EXPECT_TRUE(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("NumLinhaDoc"),
                                                    QStringLiteral("DOSFT"), QStringLiteral("TALAO80"), false, {}, {}, -1, -1, mail, ficheiro, false,
                                                    1, Currency(), true, true, -1, pageByPage));
-    EXPECT_EQ(paginas, 1) << imprimir().Mensagem.toStdString();
+    EXPECT_EQ(paginas, 1) << kvtest::dialogs().messages().join('|').toStdString();
     EXPECT_EQ(imprimir().Modelo, QStringLiteral("FT"));
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
 }
@@ -792,9 +817,8 @@ TEST_P(LayoutDocumentoTest, AFailureAnywhereLeavesTheDocumentUnmarked)
         j.Filtro = QStringLiteral("IdDocumento IN (1, 2)");
         j.Tipo = 1;
         j.Destino = QStringLiteral("pdf:") + QDir(folder()).filePath(QStringLiteral("Falhas.pdf"));
-        qint16 erro = 0;
-        QString msg;
-        return j.PreparaImpressao(erro, 0, msg) && j.Mensagem.isEmpty();
+        const platform::ResultadoDe<QStringList> r = j.PreparaImpressao(false);
+        return r && r->isEmpty();
     };
     f.repor = [&] { exec("UPDATE Documento SET PrintDoc = 0, DataPrintDoc = NULL"); };
     EXPECT_GT(f.corre(), 0);
@@ -841,7 +865,8 @@ TEST_P(LayoutDocumentoTest, PrintRulesRunForEachMarkedPage)
     // Two pages of copy 1 (of three copies): the rules run twice, the document is marked.
     imprimir().Tipo = 1;
     corre(2, QStringLiteral("Regras.pdf"));
-    EXPECT_TRUE(imprimir().Mensagem.isEmpty()) << imprimir().Mensagem.toStdString();
+    EXPECT_TRUE(kvtest::feito(ultima_));
+    EXPECT_TRUE(mensagem().isEmpty()) << mensagem().toStdString();
     EXPECT_EQ(volumes(2), 2);
     EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 2").toInt(), 1);
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
@@ -852,7 +877,8 @@ TEST_P(LayoutDocumentoTest, PrintRulesRunForEachMarkedPage)
     corre(1, QStringLiteral("Bloqueado.pdf"));
     EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 1);
     EXPECT_EQ(volumes(1), 0);
-    EXPECT_EQ(imprimir().Mensagem, QStringLiteral("Documento bloqueado para impressão"));
+    ASSERT_TRUE(kvtest::feito(ultima_)) << "a rule's refusal keeps the print";
+    EXPECT_EQ(*ultima_, QStringList{QStringLiteral("Documento bloqueado para impressão")});
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
     // Printed from the preview, the refusal shows on the error label of the document's pages.
     {
@@ -950,9 +976,8 @@ TEST_P(LayoutDocumentoTest, AFailureAnywhereUndoesTheMarkAndTheRules)
         j.Filtro = QStringLiteral("IdDocumento IN (1, 2)");
         j.Tipo = 1;
         j.Destino = QStringLiteral("pdf:") + QDir(folder()).filePath(QStringLiteral("FalhasRegras.pdf"));
-        qint16 erro = 0;
-        QString msg;
-        return j.PreparaImpressao(erro, 0, msg) && j.Mensagem.isEmpty();
+        const platform::ResultadoDe<QStringList> r = j.PreparaImpressao(false);
+        return r && r->isEmpty();
     };
     f.repor = [&] { exec("UPDATE Documento SET PrintDoc = 0, DataPrintDoc = NULL, NVolumeDoc = 0"); };
     EXPECT_GT(f.corre(), 0);
@@ -977,7 +1002,8 @@ TEST_P(LayoutDocumentoTest, EntityPrintRule)
         kvtest::dialogs().clear();
         const QString pdf = corre(1, QStringLiteral("Entidade%1_%2.pdf").arg(c.dimp).arg(c.status));
         EXPECT_EQ(QFile::exists(pdf), c.imprime) << c.dimp << " " << c.status;
-        if (!c.imprime) EXPECT_EQ(imprimir().Mensagem, QStringLiteral("Não existem documentos no intervalo indicado."));
+        EXPECT_EQ(ultima_.ok(), c.imprime) << c.dimp << " " << c.status;
+        if (!c.imprime) EXPECT_EQ(mensagem(), QStringLiteral("Não existem documentos no intervalo indicado."));
         EXPECT_EQ(controlo(), 0);
     }
     // Without Controlo the rule is not applied.
@@ -1007,19 +1033,17 @@ TEST_P(LayoutDocumentoTest, FuelSummaryAndFilterJoins)
     // The signature record and the customer reach the filter.
     imprimir().Filtro = QStringLiteral("IdDocumento = 1 AND DS.IdDoc IS NULL AND E.IdEntidade = 1");
     imprimir().Ficheiro = QDir(folder()).filePath(QStringLiteral("Resumo.pdf"));
-    qint16 erro = 0;
-    QString msg;
-    ASSERT_TRUE(imprimir().PreparaImpressao(erro, 0, msg)) << msg.toStdString();
+    ASSERT_TRUE(prepara()) << mensagem().toStdString();
     const QStringList p = paginasPdf(imprimir().Ficheiro);
-    ASSERT_EQ(p.size(), 1) << imprimir().Mensagem.toStdString();
+    ASSERT_EQ(p.size(), 1);
     // One line a fuel, in the order of the template's columns.
     EXPECT_TRUE(p[0].contains(QRegularExpression(QStringLiteral("GO +4,00 +2,00\n *GPL +6,00 +3,00\n")))) << p[0].toStdString();
     EXPECT_TRUE(p[0].contains(QStringLiteral("#Erro#")));
     EXPECT_TRUE(p[0].contains(QStringLiteral("Gasóleo")));
     // A document with a signature record is left out by the same filter.
     exec("INSERT INTO DocumentoSign (IdDoc, Tipo, DocSign) VALUES (1, 0, 1)");
-    EXPECT_FALSE(imprimir().PreparaImpressao(erro, 0, msg));
-    EXPECT_TRUE(msg.isEmpty()) << msg.toStdString();
+    EXPECT_FALSE(prepara());
+    EXPECT_EQ(mensagem(), QStringLiteral("Não existem documentos no intervalo indicado."));
     EXPECT_EQ(controlo(), 0);
 }
 
@@ -1056,10 +1080,9 @@ TEST_P(LayoutDocumentoTest, TwoSalePointsPrintTheSameDocumentAtOnce)
     };
     a.MostraRelatorio = [&](std::shared_ptr<report::Relatorio> l, bool) {
         paginasA = l->PageCount();
-        qint16 erro = 0;
-        QString msg;
-        EXPECT_TRUE(b.PreparaImpressao(erro, 0, msg)) << msg.toStdString();
-        EXPECT_TRUE(b.Mensagem.isEmpty()) << b.Mensagem.toStdString();
+        const platform::ResultadoDe<QStringList> r = b.PreparaImpressao(false);
+        EXPECT_TRUE(kvtest::feito(r));
+        EXPECT_TRUE(!r || r->isEmpty()) << (r ? r->join(u'|') : QString()).toStdString();
         linhasADepois = linhas(a.Execucao);
     };
     corre(2, QStringLiteral("nada.pdf"));
@@ -1099,7 +1122,7 @@ TEST_P(LayoutDocumentoTest, ElementStylesOnThePage)
     imprimir().Modelo = QStringLiteral("ESTILOS");
     const QString pdf = corre(1, QStringLiteral("Estilos.pdf"));
     guardaPdf(pdf);
-    ASSERT_TRUE(imprimir().Mensagem.isEmpty()) << imprimir().Mensagem.toStdString();
+    ASSERT_TRUE(kvtest::feito(ultima_));
     // 144 dots an inch: a tenth of the twips from the page's corner.
     const QImage pag(pngPagina(pdf, 1, 144, saidaTestes(QStringLiteral("print")) + QStringLiteral("/Estilos-") + kvtest::engineName(engine())));
     ASSERT_FALSE(pag.isNull());
@@ -1145,7 +1168,8 @@ TEST_P(LayoutDocumentoTest, ElementStylesOnThePage)
     exec("UPDATE Documento SET PrintDoc = 0");
     kvtest::dialogs().clear();
     const QString mau = corre(1, QStringLiteral("EstilosMau.pdf"));
-    EXPECT_TRUE(imprimir().Mensagem.contains(QStringLiteral("A imagem do elemento E4 do modelo ESTILOS não se pode ler"))) << imprimir().Mensagem.toStdString();
+    EXPECT_FALSE(ultima_);
+    EXPECT_TRUE(mensagem().contains(QStringLiteral("A imagem do elemento E4 do modelo ESTILOS não se pode ler"))) << mensagem().toStdString();
     EXPECT_FALSE(QFile::exists(mau));
     EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 0);
     EXPECT_EQ(controlo(), 0);
@@ -1202,7 +1226,7 @@ TEST_P(LayoutDocumentoTest, VisibilityCodesByPageAndLineKind)
     const QString pdf = corre(5, QStringLiteral("Visibilidade.pdf"));
     guardaPdf(pdf);
     const QStringList p = paginasPdf(pdf);
-    ASSERT_EQ(p.size(), 2) << imprimir().Mensagem.toStdString();
+    ASSERT_EQ(p.size(), 2) << mensagem().toStdString();
     for (const Caso& k : casos) {
         const QString m = QString::fromLatin1(k.marca);
         EXPECT_EQ(p[0].count(m), k.pagina1) << k.marca << " page 1\n" << p[0].toStdString();
@@ -1226,9 +1250,7 @@ TEST_P(LayoutDocumentoTest, DoubleRowLinesTakeTwiceTheHeight)
     imprimir().MostraRelatorio = [&](std::shared_ptr<report::Relatorio> l, bool) { visto = std::move(l); };
     for (int dupla : {1, 0}) {
         visto.reset();
-        qint16 erro = 0;
-        QString msg;
-        ASSERT_TRUE(imprimir().PreparaImpressao(erro, dupla, msg)) << msg.toStdString();
+        ASSERT_TRUE(prepara(dupla != 0)) << mensagem().toStdString();
         ASSERT_TRUE(visto);
         double y[3] = {-1, -1, -1};
         for (const report::ItemPagina& i : visto->page(0).itens)

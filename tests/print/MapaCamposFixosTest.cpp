@@ -5,6 +5,7 @@
 #include "print/ClsImprimir.h"
 #include "print/layouts/cls2004ConfigMapa.h"
 #include "support/DbTest.h"
+#include "support/Feito.h"
 #include "support/RecordingDialogs.h"
 
 #include "report/RelatorioTeste.h"
@@ -169,9 +170,7 @@ TEST_P(MapaCamposFixosTest, AShopsMapInTheEditorsFormatPrints)
         j.Tipo = 4;
         j.Filtro = QStringLiteral("IdDocumento = 1");
         j.Ficheiro = QDir(folder()).filePath(QStringLiteral("mapa-%1.pdf").arg(QString::fromLatin1(modelo)));
-        qint16 erro = 0;
-        QString msg;
-        EXPECT_TRUE(j.PreparaImpressao(erro, 0, msg)) << modelo << ": " << msg.toStdString();
+        EXPECT_TRUE(kvtest::feito(j.PreparaImpressao(false))) << modelo;
         guardaPdf(j.Ficheiro);
         paginas[i++] = paginasPdf(j.Ficheiro);
     }

@@ -61,10 +61,9 @@ protected:
         j.Tipo = 4;
         j.Filtro = QStringLiteral("IdDocumento = %1").arg(id);
         j.Ficheiro = QDir(folder()).filePath(nome);
-        qint16 erro = 0;
-        QString msg;
-        EXPECT_TRUE(j.PreparaImpressao(erro, 0, msg)) << msg.toStdString();
-        EXPECT_TRUE(j.Mensagem.isEmpty()) << j.Mensagem.toStdString() << kvtest::dialogs().messages().join('|').toStdString();
+        const platform::ResultadoDe<QStringList> r = j.PreparaImpressao(false);
+        EXPECT_TRUE(kvtest::feito(r)) << kvtest::dialogs().messages().join('|').toStdString();
+        EXPECT_TRUE(!r || r->isEmpty()) << (r ? r->join(u'|') : QString()).toStdString();
         guardaPdf(j.Ficheiro);
         const QStringList p = paginasPdf(j.Ficheiro);
         EXPECT_EQ(p.size(), 1) << nome.toStdString();

@@ -44,37 +44,32 @@ int Indice(const QStringList& nomes, const QString& codigo)
 
 } // namespace ImpressaoFixa
 
-bool ClsImprimir::ImprimirFixo(qint16 modo, const QString& codigo)
+std::optional<platform::ResultadoDe<QStringList>> ClsImprimir::ImprimirFixo(qint16 modo, const QString& codigo)
 {
     const int k = ImpressaoFixa::Indice(ImpressaoFixa::Comerciais(), codigo);
-    if (k < 0) return false;
+    if (k < 0) return std::nullopt;
     cls2004ConfigMapa& mapa = configMapa();
-    const auto envia = [&](auto layout, bool marca) {
+    const auto envia = [&](auto layout, bool marca) -> Impressao {
         report::Relatorio& rel = layout->relatorio();
         rel.AoPaginar = [this](int pagina) { return avanca(QStringLiteral("IMPRESSÃO"), pagina, paginasPrevistas_); };
         QString erro;
-        if (!layout->Run(&erro)) {
-            Mensagem = cancelado_ ? QStringLiteral("Impressão cancelada.") : erro;
-            if (!cancelado_) DV2004RotinasBase::MostraErro(erro, 0);
-            return;
-        }
+        if (!layout->Run(&erro)) return naoCorreu(erro);
         // Only pages that reach a printer mark their documents, without date or rules.
         std::vector<qint32> paginas = layout->IdDocPagina();
         if (!marca) paginas.assign(paginas.size(), 0);
         QSet<qint32> formatados;
         if (rel.PageCount() > 0) formatados.insert(1);
-        EnviaRelatorio(modo, std::shared_ptr<report::Relatorio>(layout, &rel), formatados, std::move(paginas), false, 0);
+        return EnviaRelatorio(modo, std::shared_ptr<report::Relatorio>(layout, &rel), formatados, std::move(paginas), false, 0);
     };
     switch (k) {
-    case 0: envia(std::make_shared<arFact4002>(*this, mapa), true); break;
-    case 1: envia(std::make_shared<arFact5002>(*this, mapa), true); break;
-    case 2: envia(std::make_shared<FactBase>(*this, mapa), true); break;
-    case 3: envia(std::make_shared<arDocc0001>(*this, mapa), true); break;
-    case 4: envia(std::make_shared<arDocCI03>(*this, mapa), true); break;
-    case 5: envia(std::make_shared<ArDocCI01>(*this, mapa), true); break;
-    default: envia(std::make_shared<ArDocCI02>(*this, mapa), false); break; // an order is never marked
+    case 0: return envia(std::make_shared<arFact4002>(*this, mapa), true);
+    case 1: return envia(std::make_shared<arFact5002>(*this, mapa), true);
+    case 2: return envia(std::make_shared<FactBase>(*this, mapa), true);
+    case 3: return envia(std::make_shared<arDocc0001>(*this, mapa), true);
+    case 4: return envia(std::make_shared<arDocCI03>(*this, mapa), true);
+    case 5: return envia(std::make_shared<ArDocCI01>(*this, mapa), true);
+    default: return envia(std::make_shared<ArDocCI02>(*this, mapa), false); // an order is never marked
     }
-    return true;
 }
 
 bool clsImpCC::ImprimirFixo(qint16 modo, const QString& impressora, bool& impresso)

@@ -116,10 +116,8 @@ protected:
             if (correu && paginas)
                 for (int p = 1; p <= f.relatorio().PageCount(); ++p) f.PrintProgress(p); // as a printer would
         };
-        qint16 e = 0;
-        QString msg;
-        EXPECT_TRUE(j.PreparaImpressao(e, 0, msg)) << msg.toStdString();
-        EXPECT_TRUE(correu) << erro.toStdString() << j.Mensagem.toStdString();
+        EXPECT_TRUE(kvtest::feito(j.PreparaImpressao(false)));
+        EXPECT_TRUE(correu) << erro.toStdString();
         guardaPdf(pdf);
         pdf_ = pdf;
         return paginasPdf(pdf);
@@ -135,10 +133,8 @@ protected:
             arDocEstacionario f(m, j, configMapa());
             correu = f.Run(&erro) && report::SaidaRelatorio::GravaPdf(f.relatorio(), pdf, &erro);
         };
-        qint16 e = 0;
-        QString msg;
-        EXPECT_TRUE(j.PreparaImpressao(e, 0, msg)) << msg.toStdString();
-        EXPECT_TRUE(correu) << erro.toStdString() << j.Mensagem.toStdString();
+        EXPECT_TRUE(kvtest::feito(j.PreparaImpressao(false)));
+        EXPECT_TRUE(correu) << erro.toStdString();
         guardaPdf(pdf);
         pdf_ = pdf;
         return paginasPdf(pdf);
@@ -417,11 +413,9 @@ TEST_P(FacturaFixaTest, PrintJobRunsEachDemoFixedMapByItsCode)
         ASSERT_EQ(cn().Scalar("SELECT COUNT(*) FROM Modelos WHERE CodModelo = ? AND TipoModelo = 0", {codigo}).toInt(), 1) << codigo.toStdString();
         j.Modelo = codigo.toLower();
         j.Ficheiro = QDir(folder()).filePath(codigo + QStringLiteral(".pdf"));
-        j.Mensagem.clear();
-        qint16 e = 0;
-        QString msg;
-        EXPECT_TRUE(j.PreparaImpressao(e, 0, msg)) << msg.toStdString();
-        EXPECT_TRUE(j.Mensagem.isEmpty()) << codigo.toStdString() << " " << j.Mensagem.toStdString();
+        const platform::ResultadoDe<QStringList> r = j.PreparaImpressao(false);
+        EXPECT_TRUE(kvtest::feito(r)) << codigo.toStdString();
+        EXPECT_TRUE(!r || r->isEmpty()) << codigo.toStdString() << " " << (r ? r->join(u'|') : QString()).toStdString();
         ASSERT_TRUE(QFile::exists(j.Ficheiro)) << codigo.toStdString();
         guardaPdf(j.Ficheiro);
         const QString t = paginasPdf(j.Ficheiro).join(u'\n');
@@ -433,10 +427,12 @@ TEST_P(FacturaFixaTest, PrintJobRunsEachDemoFixedMapByItsCode)
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
     exec("INSERT INTO Modelos (CodModelo, TipoModelo, ConfModelo) VALUES ('OUTRO', 0, '')");
     j.Modelo = QStringLiteral("OUTRO");
-    qint16 e = 0;
-    QString msg;
-    EXPECT_TRUE(j.PreparaImpressao(e, 0, msg));
-    EXPECT_TRUE(j.Mensagem.startsWith(QStringLiteral("MODELO DE Documento NÃO REGISTADO"))) << j.Mensagem.toStdString();
+    kvtest::dialogs().clear();
+    const platform::ResultadoDe<QStringList> r = j.PreparaImpressao(false);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.resultado().tipo(), platform::Falha::Recusada);
+    EXPECT_TRUE(r.resultado().texto().startsWith(QStringLiteral("MODELO DE Documento NÃO REGISTADO"))) << r.resultado().texto().toStdString();
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
 }
 
 // Sent to a printer, the first copy of a closed document marks it printed (no print date);
@@ -455,10 +451,9 @@ TEST_P(FacturaFixaTest, FixedMapsToAPrinterMarkAndCaptionTheCopies)
     for (const char* codigo : {"ArDocCI02", "FactBase"}) {
         pdf = QDir(folder()).filePath(QString::fromLatin1(codigo) + QStringLiteral("-impressora.pdf"));
         j.Modelo = QString::fromLatin1(codigo);
-        qint16 e = 0;
-        QString msg;
-        EXPECT_TRUE(j.PreparaImpressao(e, 0, msg)) << msg.toStdString();
-        EXPECT_TRUE(j.Mensagem.isEmpty()) << j.Mensagem.toStdString();
+        const platform::ResultadoDe<QStringList> r = j.PreparaImpressao(false);
+        EXPECT_TRUE(kvtest::feito(r)) << codigo;
+        EXPECT_TRUE(!r || r->isEmpty()) << (r ? r->join(u'|') : QString()).toStdString();
         guardaPdf(pdf);
         const QStringList p = paginasPdf(pdf);
         ASSERT_EQ(p.size(), 4) << codigo;
@@ -490,11 +485,9 @@ TEST_P(FacturaFixaTest, SignedInvoiceOnEveryFixedMapCarriesItsLegalBlock)
     for (const QString& codigo : ImpressaoFixa::Comerciais()) {
         j.Modelo = codigo;
         j.Ficheiro = QDir(folder()).filePath(codigo + QStringLiteral("-assinada.pdf"));
-        j.Mensagem.clear();
-        qint16 e = 0;
-        QString msg;
-        EXPECT_TRUE(j.PreparaImpressao(e, 0, msg)) << msg.toStdString();
-        EXPECT_TRUE(j.Mensagem.isEmpty()) << codigo.toStdString() << " " << j.Mensagem.toStdString();
+        const platform::ResultadoDe<QStringList> r = j.PreparaImpressao(false);
+        EXPECT_TRUE(kvtest::feito(r)) << codigo.toStdString();
+        EXPECT_TRUE(!r || r->isEmpty()) << codigo.toStdString() << " " << (r ? r->join(u'|') : QString()).toStdString();
         guardaPdf(j.Ficheiro);
         const QStringList p = paginasPdf(j.Ficheiro);
         ASSERT_EQ(p.size(), 3) << codigo.toStdString();
@@ -515,9 +508,7 @@ TEST_P(FacturaFixaTest, SignedInvoiceOnEveryFixedMapCarriesItsLegalBlock)
     execSemGuarda("UPDATE Documento SET SAFT_Assinatura = NULL WHERE IdDocumento = 1");
     j.Modelo = QStringLiteral("arFact4002");
     j.Ficheiro = QDir(folder()).filePath(QStringLiteral("nao-assinada.pdf"));
-    qint16 e = 0;
-    QString msg;
-    EXPECT_TRUE(j.PreparaImpressao(e, 0, msg));
+    EXPECT_TRUE(kvtest::feito(j.PreparaImpressao(false)));
     const QString t = paginasPdf(j.Ficheiro).join(u'\n');
     EXPECT_FALSE(t.contains(QStringLiteral("ATCUD:")) || t.contains(QStringLiteral("certificado"))) << t.toStdString();
 }

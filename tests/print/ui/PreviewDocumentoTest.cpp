@@ -18,6 +18,7 @@
 #include "support/RecordingServices.h"
 #include <QLineEdit>
 #include "support/DbTest.h"
+#include "support/Feito.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
 
@@ -73,9 +74,7 @@ protected:
 // screen sizes; nothing is marked printed and no control row stays.
 TEST_P(PreviewDocumentoTest, PagesZoomAndContents)
 {
-    qint16 erro = 0;
-    QString msg;
-    ASSERT_TRUE(imprimir().PreparaImpressao(erro, 0, msg)) << msg.toStdString();
+    ASSERT_TRUE(kvtest::feito(imprimir().PreparaImpressao(false)));
     QPointer<report::frmVisualizador> v;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == u"frm2004ArPreview" && w->isVisible()) v = qobject_cast<report::frmVisualizador*>(w);
@@ -173,11 +172,11 @@ TEST_P(PreviewDocumentoTest, ProgressWindowCancelsTheRun)
         imprimir().FimProgresso = [&] { w.close(); };
         imprimir().Tipo = 4;
         imprimir().Ficheiro = QDir(folder()).filePath(QStringLiteral("Cancelada.pdf"));
-        qint16 erro = 0;
-        QString msg;
         kvtest::dialogs().clear();
-        EXPECT_TRUE(imprimir().PreparaImpressao(erro, 0, msg)) << msg.toStdString();
-        EXPECT_EQ(imprimir().Mensagem, QStringLiteral("Impressão cancelada."));
+        const platform::ResultadoDe<QStringList> r = imprimir().PreparaImpressao(false);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.resultado().tipo(), platform::Falha::Cancelada);
+        EXPECT_EQ(r.resultado().texto(), QStringLiteral("Impressão cancelada."));
         EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << "a cancel the user asked for needs no dialog";
         EXPECT_FALSE(QFile::exists(imprimir().Ficheiro));
         EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ControloVia").toInt() + cn().Scalar("SELECT COUNT(*) FROM ControloLinha").toInt(), 0);
@@ -192,10 +191,9 @@ TEST_P(PreviewDocumentoTest, ProgressWindowCancelsTheRun)
     // Not cancelled: every step, and the document printed.
     imprimir().Progresso = [](const QString&, int, int) { return true; };
     imprimir().FimProgresso = {};
-    qint16 erro = 0;
-    QString msg;
-    EXPECT_TRUE(imprimir().PreparaImpressao(erro, 0, msg));
-    EXPECT_TRUE(imprimir().Mensagem.isEmpty()) << imprimir().Mensagem.toStdString();
+    const platform::ResultadoDe<QStringList> r = imprimir().PreparaImpressao(false);
+    ASSERT_TRUE(kvtest::feito(r));
+    EXPECT_TRUE(r->isEmpty()) << r->join('|').toStdString();
     EXPECT_TRUE(QFile::exists(imprimir().Ficheiro));
 }
 
@@ -218,9 +216,9 @@ TEST_P(PreviewDocumentoTest, ACancelledEmailRunOpensNoViewer)
     bool pageByPage = false;
     qint16 modo = 3;
     kvtest::dialogs().clear();
-    EXPECT_TRUE(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), {}, {}, false,
-                                                   {}, {}, -1, -1, mail, ficheiro, false, 1, Currency(), true, true, -1, pageByPage));
-    EXPECT_TRUE(imprimir().Cancelado());
+    EXPECT_FALSE(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), {}, {}, false,
+                                                    {}, {}, -1, -1, mail, ficheiro, false, 1, Currency(), true, true, -1, pageByPage))
+        << "a cancelled run did not print";
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<frm07VerPDF*>(w) && w->isVisible()) << "no viewer for a cancelled run";
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
@@ -275,9 +273,7 @@ TEST_P(PreviewDocumentoTest, ModalViewerShowsTheLayout)
         maximo = v->Painel()->MaxPag->text();
         return int(QDialog::Rejected);
     };
-    qint16 erro = 0;
-    QString msg;
-    EXPECT_TRUE(imprimir().PreparaImpressao(erro, 0, msg)) << msg.toStdString();
+    EXPECT_TRUE(kvtest::feito(imprimir().PreparaImpressao(false)));
     kvtest::servicos().janela = nullptr;
     EXPECT_EQ(vistas, 1);
     EXPECT_EQ(titulo, QStringLiteral("FT"));
