@@ -105,14 +105,14 @@ TEST(ListaTexto, MissingFileOrPrinterDefinitionDoesNotLoad)
 {
     kvtest::dialogs().clear();
     Listagem t("#PT:x\r\n");
-    const platform::Resultado semFicheiro = t.l.LoadFicheiro(QStringLiteral("NAOHA"));
+    const platform::Resultado semFicheiro = t.l.LoadFicheiro(QStringLiteral("NAOHA")).resultado();
     EXPECT_FALSE(semFicheiro);
     EXPECT_FALSE(t.l.Activa);
     EXPECT_EQ(semFicheiro.tipo(), platform::Falha::Motor);
     EXPECT_EQ(semFicheiro.texto(), QStringLiteral("Ficheiro da listagem não lido: NAOHA.txt"));
     EXPECT_FALSE(semFicheiro.textoMotor().isEmpty()) << "the system's reason apart";
     escreve(t.dir.filePath("SEMPI.txt"), "#PT:sem impressora\r\n");
-    const platform::Resultado semImpressora = t.l.LoadFicheiro(QStringLiteral("SEMPI"));
+    const platform::Resultado semImpressora = t.l.LoadFicheiro(QStringLiteral("SEMPI")).resultado();
     EXPECT_FALSE(semImpressora);
     EXPECT_EQ(semImpressora.tipo(), platform::Falha::Recusada);
     EXPECT_EQ(semImpressora.texto(), QStringLiteral("Falha ao Ler Ficheiro de Configuração :"));
@@ -268,7 +268,10 @@ TEST_P(ListaTextoDbTest, GroupsTotalsAndDetailTypes)
     t.l.AdoCn = &cn();
     Cls2004ListaParSql bag;
     t.l.Parametros = &bag;
-    ASSERT_TRUE(t.l.ImpressaoDirectaListagem()) << kvtest::dialogs().messages().join('|').toStdString();
+    const auto impressa = t.l.ImpressaoDirectaListagem();
+    ASSERT_TRUE(impressa) << impressa.resultado().paraRegisto().toStdString();
+    EXPECT_TRUE(impressa->avisos.isEmpty());
+    EXPECT_FALSE(impressa->avisaFim) << "CANCELMSG=1";
     EXPECT_EQ(legivel(t.saida()), legivel("\r\ncab\r\n[E  0,00]\r\nAbertura de   50,00\r\nVenda FS A/1   9,35\r\n"
                                           "Venda FT A/1   9,35\r\n=  68,70   0,00\r\n[S  0,00]\r\nSangria      -25,00\r\n"
                                           "=   0,00  25,00\r\nT    68,70\r\n\r\n\r\n"));
@@ -279,8 +282,8 @@ TEST_P(ListaTextoDbTest, GroupsTotalsAndDetailTypes)
     EXPECT_TRUE(t.saida().endsWith("T    68,70\r\n\r\n\r\n"));
 }
 
-// An empty result prints nothing at all; a missing column prints #ERR# after telling it; a failing
-// script prints nothing and says so.
+// An empty result prints nothing at all; a missing column prints #ERR# and is told once however
+// many rows meet it; a failing script prints nothing and says why. The runner itself shows nothing.
 TEST_P(ListaTextoDbTest, EmptyResultFieldErrorsAndScriptFailure)
 {
     sessao();
@@ -289,42 +292,51 @@ TEST_P(ListaTextoDbTest, EmptyResultFieldErrorsAndScriptFailure)
         ASSERT_TRUE(t.carrega());
         t.l.AdoCn = &cn();
         t.l.SQLFinal = t.l.cmdSQL;
-        EXPECT_TRUE(t.l.ImprimirListagem());
+        const auto r = t.l.ImprimirListagem();
+        ASSERT_TRUE(r) << r.resultado().paraRegisto().toStdString();
+        EXPECT_TRUE(r->avisaFim);
         EXPECT_EQ(t.saida(), QByteArray());
-        EXPECT_TRUE(kvtest::dialogs().messages().contains(QStringLiteral("IMPRESSÃO DE LISTAGEM CONCLUÍDA COM SUCESSO")));
     }
-    kvtest::dialogs().clear();
     {
-        Listagem t("#SL:SELECT DescMovInterno FROM MovimentoContaB WHERE IdMovBanco = 1\r\n#L0:«C:NaoHa:E:6»|«C:DescMovInterno:E:8»\r\n");
+        Listagem t("#SL:SELECT DescMovInterno FROM MovimentoContaB WHERE IdMovBanco <= 2 ORDER BY IdMovBanco\r\n"
+                   "#L0:«C:NaoHa:E:6»|«C:DescMovInterno:E:8»\r\n");
         ASSERT_TRUE(t.carrega());
         t.l.AdoCn = &cn();
         t.l.SQLFinal = t.l.cmdSQL;
-        EXPECT_TRUE(t.l.ImprimirListagem());
-        EXPECT_EQ(t.saida(), QByteArray("#ERR# |Abertura\r\n"));
-        EXPECT_TRUE(kvtest::dialogs().messages().contains(QStringLiteral("CALCULO DE CAMPO:NaoHa")));
+        const auto r = t.l.ImprimirListagem();
+        ASSERT_TRUE(r) << r.resultado().paraRegisto().toStdString();
+        EXPECT_EQ(t.saida(), QByteArray("#ERR# |Abertura\r\n#ERR# |Venda FS\r\n"));
+        ASSERT_EQ(r->avisos.size(), 1);
+        EXPECT_EQ(r->avisos[0].texto(), QStringLiteral("CALCULO DE CAMPO:NaoHa"));
+        EXPECT_FALSE(r->avisos[0].textoMotor().isEmpty()) << "what was not found, for the error box";
     }
-    kvtest::dialogs().clear();
     {
         Listagem t("#SL:#[INSERT INTO TabelaQueNaoExiste (a) VALUES (1)]#\r\n#SL:SELECT 1 AS x\r\n#C0:cab\r\n");
         ASSERT_TRUE(t.carrega());
         t.l.AdoCn = &cn();
         t.l.SQLFinal = t.l.cmdSQL;
-        kvtest::dialogs().answer(1);
-        EXPECT_FALSE(t.l.ImprimirListagem());
+        kvtest::dialogs().answer(1); // the script's own block failure, told as it runs
+        const auto r = t.l.ImprimirListagem();
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.resultado().tipo(), platform::Falha::Recusada);
+        EXPECT_EQ(r.resultado().texto(), QStringLiteral("FALHA AO PREPARAR LISTAGEM"));
+        EXPECT_TRUE(r.resultado().textoMotor().isEmpty());
         EXPECT_FALSE(QFile::exists(t.dir.filePath("saida.prn")));
-        EXPECT_TRUE(kvtest::dialogs().messages().contains(QStringLiteral("FALHA AO PREPARAR LISTAGEM")));
     }
-    kvtest::dialogs().clear();
     {
         Listagem t("#SL:SELECT FROM\r\n#C0:cab\r\n");
         ASSERT_TRUE(t.carrega());
         t.l.AdoCn = &cn();
         t.l.SQLFinal = t.l.cmdSQL;
-        EXPECT_FALSE(t.l.ImprimirListagem());
+        const auto r = t.l.ImprimirListagem();
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.resultado().tipo(), platform::Falha::Motor);
+        EXPECT_EQ(r.resultado().texto(), QStringLiteral("FALHA AO IMPRIMIR LISTAGEM"));
+        EXPECT_FALSE(r.resultado().textoMotor().isEmpty()) << "the engine's words, for the error box";
         EXPECT_FALSE(QFile::exists(t.dir.filePath("saida.prn")));
-        EXPECT_TRUE(kvtest::dialogs().messages().contains(QStringLiteral("FALHA AO IMPRIMIR LISTAGEM")));
-        EXPECT_FALSE(kvtest::dialogs().messages().contains(QStringLiteral("IMPRESSÃO DE LISTAGEM CONCLUÍDA COM SUCESSO")));
     }
+    for (const char* texto : {"IMPRESSÃO DE LISTAGEM CONCLUÍDA COM SUCESSO", "CALCULO DE CAMPO:NaoHa", "FALHA AO PREPARAR LISTAGEM", "FALHA AO IMPRIMIR LISTAGEM"})
+        EXPECT_FALSE(kvtest::dialogs().messages().contains(QString::fromUtf8(texto))) << texto << ": the screen's to show";
 }
 
 // Text listings from another shop: a final query that writes or reads the operators' hashes,
@@ -374,17 +386,22 @@ TEST_P(ListaTextoDbTest, ListingsThatWriteCopyOrNeverEndPrintNothing)
         t.l.AdoCn = &cn();
         t.l.SQLFinal = t.l.cmdSQL;
         kvtest::dialogs().answer(1);
-        EXPECT_FALSE(t.l.ImprimirListagem());
+        const auto r = t.l.ImprimirListagem();
+        EXPECT_FALSE(r);
         EXPECT_FALSE(QFile::exists(t.dir.filePath("saida.prn")));
-        QString tudo;
+        // Told by the script's block as it ran, or by the run's failure.
+        QString tudo = r.resultado().texto() + u'|' + r.resultado().textoMotor() + u'\n';
         for (const auto& d : kvtest::dialogs().calls) tudo += d.message + u'|' + d.description + u'\n';
         EXPECT_TRUE(tudo.contains(c.dito)) << tudo.toStdString();
+        // The program's own reading of the final query refuses; it is not the engine failing.
+        if (QString::fromLatin1(c.oque).startsWith(QStringLiteral("a final query that writes")))
+            EXPECT_EQ(r.resultado().tipo(), platform::Falha::Recusada) << r.resultado().paraRegisto().toStdString();
     }
     EXPECT_EQ(users(), antes);
     EXPECT_FALSE(QFile::exists(copia));
 }
 
-// A page-break line sends what came before as one job and tells its message.
+// A page-break line sends what came before as one job and pauses on its message.
 TEST_P(ListaTextoDbTest, PageBreakSendsAJobAndTellsItsMessage)
 {
     sessao();
@@ -395,13 +412,20 @@ TEST_P(ListaTextoDbTest, PageBreakSendsAJobAndTellsItsMessage)
     ASSERT_TRUE(t.carrega());
     t.l.AdoCn = &cn();
     t.l.SQLFinal = t.l.cmdSQL;
+    QStringList pausas;
+    t.l.Pausas.pagina = [&](const QString& m) {
+        pausas << m;
+        // Asked between the jobs: what came before is already out.
+        EXPECT_EQ(kvtest::ficheirosTrabalhos(t.dir.filePath("jobs")).size(), pausas.size());
+    };
     ASSERT_TRUE(t.l.ImprimirListagem());
     const QStringList jobs = kvtest::ficheirosTrabalhos(t.dir.filePath("jobs"));
     ASSERT_EQ(jobs.size(), 3);
     EXPECT_EQ(le(jobs[0]), "1 \r\n");
     EXPECT_EQ(le(jobs[1]), "2 \r\n");
     EXPECT_EQ(le(jobs[2]), "fim\r\n");
-    EXPECT_EQ(kvtest::dialogs().messages().count(QStringLiteral("Mude o papel")), 2);
+    EXPECT_EQ(pausas, (QStringList{QStringLiteral("Mude o papel"), QStringLiteral("Mude o papel")}));
+    EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
 }
 
 // The demo company's till listings, as the till screens print them, byte for byte; then the same
@@ -419,8 +443,8 @@ TEST_P(ListaTextoDbTest, DemoTillListingsPrintAsExpected)
         QDir().mkpath(talao);
         cls2004ListaDOS l;
         l.setPasta(folder());
-        const platform::Resultado carregada = l.LoadFicheiro(QString::fromLatin1(nome));
-        ASSERT_TRUE(carregada) << carregada.paraRegisto().toStdString();
+        const auto carregada = l.LoadFicheiro(QString::fromLatin1(nome));
+        ASSERT_TRUE(carregada) << carregada.resultado().paraRegisto().toStdString();
         EXPECT_TRUE(l.Directa);
         Cls2004ListaParSql bag;
         bag.InserirParametro(1, QStringLiteral("2026-12-17"));
@@ -476,8 +500,8 @@ TEST_P(ListaTextoDbTest, DemoSalesListingPrintsTheSessionsDocumentsByType)
     kvtest::dialogs().clear();
     cls2004ListaDOS l;
     l.setPasta(folder());
-    const platform::Resultado carregada = l.LoadFicheiro(QStringLiteral("LVENDAS"));
-    ASSERT_TRUE(carregada) << carregada.paraRegisto().toStdString();
+    const auto carregada = l.LoadFicheiro(QStringLiteral("LVENDAS"));
+    ASSERT_TRUE(carregada) << carregada.resultado().paraRegisto().toStdString();
     Cls2004ListaParSql bag;
     bag.InserirParametro(1, QStringLiteral("2026-12-17"));
     bag.InserirParametro(3, QStringLiteral("CX1"));
@@ -498,10 +522,13 @@ TEST_P(ListaTextoDbTest, TillOpenerPrintsDirectListings)
     sessao();
     ASSERT_TRUE(ImpressorasDemo::Escrever(folder()));
     ASSERT_TRUE(ListagemTexto::EscreverDemo(folder()));
-    EXPECT_FALSE(ListagemTexto::ImprimirListagemCaixa(QStringLiteral("LNAOHA"), "CX1", 3, QDate(2026, 12, 17), &cn(), folder()));
-    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Listagem Inválida ou não existente.\r(LNAOHA)")});
-    kvtest::dialogs().clear();
-    EXPECT_TRUE(ListagemTexto::ImprimirListagemCaixa(QStringLiteral("LFECHOCX"), "CX1", 3, QDate(2026, 12, 17), &cn(), folder()));
+    const auto naoHa = ListagemTexto::ImprimirListagemCaixa(QStringLiteral("LNAOHA"), "CX1", 3, QDate(2026, 12, 17), &cn(), folder());
+    ASSERT_FALSE(naoHa);
+    EXPECT_EQ(naoHa.resultado().tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(naoHa.resultado().texto(), QStringLiteral("Listagem Inválida ou não existente.\r(LNAOHA)"));
+    const auto impressa = ListagemTexto::ImprimirListagemCaixa(QStringLiteral("LFECHOCX"), "CX1", 3, QDate(2026, 12, 17), &cn(), folder());
+    ASSERT_TRUE(impressa) << impressa.resultado().paraRegisto().toStdString();
+    EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
     EXPECT_TRUE(kvtest::ultimoTrabalho(ImpressorasDemo::PastaTalao(folder())).contains("quarenta e tres euros  e setenta centimos"));
 }
 

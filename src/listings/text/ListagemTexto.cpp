@@ -1,7 +1,6 @@
 #include "listings/text/ListagemTexto.h"
 #include "platform/SafeFile.h"
 
-#include "base/RotinasDialogos.h"
 #include "listings/Cls2004ListaParSql.h"
 #include "listings/text/cls2004ListaDOS.h"
 
@@ -16,38 +15,46 @@ EcraListagem& ecra()
     static EcraListagem e;
     return e;
 }
+cls2004ListaDOS::PausasImpressao& pausas()
+{
+    static cls2004ListaDOS::PausasImpressao p;
+    return p;
+}
 } // namespace
 
 void setEcraListagem(EcraListagem e) { ecra() = std::move(e); }
+void setPausas(cls2004ListaDOS::PausasImpressao p) { pausas() = std::move(p); }
 
-bool ImprimirListagem(const QString& nome, Cls2004ListaParSql& bag, db::Connection* cn, const QString& pasta)
+platform::ResultadoDe<cls2004ListaDOS::Impressa> ImprimirListagem(const QString& nome, Cls2004ListaParSql& bag, db::Connection* cn,
+                                                                  const QString& pasta)
 {
+    const auto invalida = [&] { return platform::Resultado::recusada(QStringLiteral("Listagem Inválida ou não existente.\r(%1)").arg(nome)); };
     try {
         cls2004ListaDOS lista;
         lista.setPasta(pasta);
-        if (!lista.LoadFicheiro(nome).ok()) {
-            RotinasPosto::MostraMsgBox(QStringLiteral("Listagem Inválida ou não existente.\r(%1)").arg(nome), 16, QString());
-            return false;
-        }
+        const platform::ResultadoDe<cls2004ListaDOS::Avisos> lida = lista.LoadFicheiro(nome);
+        if (!lida) return invalida();
         if (lista.Directa) {
             lista.Parametros = &bag;
             lista.AdoCn = cn;
-            return lista.ImpressaoDirectaListagem();
+            lista.Pausas = pausas();
+            platform::ResultadoDe<cls2004ListaDOS::Impressa> impressa = lista.ImpressaoDirectaListagem();
+            if (!impressa) return impressa;
+            cls2004ListaDOS::Impressa feita = std::move(impressa).valor();
+            feita.avisos = *lida + feita.avisos;
+            return feita;
         }
-        if (!ecra()) {
-            RotinasPosto::MostraMsgBox(QStringLiteral("Listagem Inválida ou não existente.\r(%1)").arg(nome), 16, QString());
-            return false;
-        }
+        if (!ecra()) return invalida();
+        // The run screen reads the file again and tells its own notices.
         ecra()(nome, bag);
-        return true;
+        return cls2004ListaDOS::Impressa{};
     } catch (const std::exception&) {
-        DV2004RotinasBase::MostraInfo(QStringLiteral("Listagem com parametros, não poder ser usada neste local"), QString(), 1);
-        return false;
+        return platform::Resultado::recusada(QStringLiteral("Listagem com parametros, não poder ser usada neste local"));
     }
 }
 
-bool ImprimirListagemCaixa(const QString& nome, const QString& caixa, qint32 sessao, const QDate& data, db::Connection* cn,
-                           const QString& pasta)
+platform::ResultadoDe<cls2004ListaDOS::Impressa> ImprimirListagemCaixa(const QString& nome, const QString& caixa, qint32 sessao,
+                                                                       const QDate& data, db::Connection* cn, const QString& pasta)
 {
     Cls2004ListaParSql bag;
     bag.InserirParametro(1, data.toString(QStringLiteral("yyyy-MM-dd")));

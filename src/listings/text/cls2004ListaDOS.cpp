@@ -3,13 +3,13 @@
 #include "db/SQLUtilizador.h"
 
 #include "base/ExecutaEEspera.h"
-#include "base/RotinasDialogos.h"
 #include "base/RotinasExtenso.h"
 #include "base/RotinasTexto.h"
 #include "config/Cls2004Empresa.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "db/TipoFalha.h"
 #include "platform/Format.h"
 #include "platform/Relogio.h"
 #include "platform/TextFile.h"
@@ -37,6 +37,16 @@ QString elementoLista(int i, const QString& lista)
     const QStringList e = s.mid(1, s.size() - 2).split(u',');
     if (i < 0 || i >= e.size()) return QStringLiteral("#N/D#");
     return e[i];
+}
+
+// A failure met on the way under the run's own words, its kind as the failure had it and its
+// description (what the error box always showed with it) apart.
+platform::Resultado falhaCom(const std::exception& e, const QString& texto)
+{
+    QString descricao = QString::fromStdString(e.what());
+    if (const auto* vb = dynamic_cast<const platform::VbError*>(&e)) descricao = vb->description();
+    else if (const auto* d = dynamic_cast<const db::DbError*>(&e)) descricao = d->description();
+    return platform::Resultado::falha(db::falhaDaExcepcao(e, platform::Falha::Motor).tipo(), texto, descricao);
 }
 
 QString inverte(const QString& s)
@@ -147,7 +157,7 @@ QStringList cls2004ListaDOS::LerLinhas(const QByteArray& bytes)
     return linhas;
 }
 
-platform::Resultado cls2004ListaDOS::LoadFicheiro(const QString& nome)
+platform::ResultadoDe<cls2004ListaDOS::Avisos> cls2004ListaDOS::LoadFicheiro(const QString& nome)
 {
     LimparListagem();
     m_ClsSQL.Uso = 1;
@@ -165,17 +175,27 @@ platform::Resultado cls2004ListaDOS::LoadFicheiro(const QString& nome)
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) return naoLido();
     f.close();
+    Avisos avisos;
     for (const QString& l : LerLinhas(bytes)) {
         try {
             InterpretarLinha(l);
         } catch (const std::exception& e) {
-            MostraErroImpressao(QStringLiteral("CARREGAR LISTAGEM"), e);
+            avisa(avisos, QStringLiteral("CARREGAR LISTAGEM"), e);
         }
     }
     imp_.setPasta(pasta());
     if (!imp_.LoadImpressora(Config)) return platform::Resultado::recusada(QStringLiteral("Falha ao Ler Ficheiro de Configuração :") + Config);
     Activa = true;
-    return {};
+    return avisos;
+}
+
+// A notice told once however many rows meet it.
+void cls2004ListaDOS::avisa(Avisos& avisos, const QString& texto, const std::exception& e)
+{
+    const platform::Resultado r = falhaCom(e, texto);
+    for (const platform::Resultado& a : avisos)
+        if (a.texto() == r.texto() && a.textoMotor() == r.textoMotor()) return;
+    avisos.append(r);
 }
 
 void cls2004ListaDOS::InterpretarLinha(const QString& linha)
@@ -236,7 +256,7 @@ qint16 cls2004ListaDOS::ctrLinha() const
 
 // ---- the run --------------------------------------------------------------------------------
 
-bool cls2004ListaDOS::ImpressaoDirectaListagem()
+platform::ResultadoDe<cls2004ListaDOS::Impressa> cls2004ListaDOS::ImpressaoDirectaListagem()
 {
     m_ClsSQL.ListaParametros = Parametros;
     QString s = cmdSQL;
@@ -245,11 +265,14 @@ bool cls2004ListaDOS::ImpressaoDirectaListagem()
     return ImprimirListagem();
 }
 
-bool cls2004ListaDOS::ImprimirListagem()
+platform::ResultadoDe<cls2004ListaDOS::Impressa> cls2004ListaDOS::ImprimirListagem()
 {
+    const auto cancelada = [] { return platform::Resultado::falha(platform::Falha::Cancelada, QStringLiteral("IMPRESSÃO DE LISTAGEM CANCELADA")); };
     SaidaImpressao saida;
     saida.setDefinicao(&imp_);
     const db::Recordset* antes = rs_;
+    Impressa feita;
+    feita.avisaFim = !imp_.CancelMsg;
     // The listing's text runs on connections of its own: its commands on one, its final query
     // on one that only reads; neither is the program's.
     std::unique_ptr<db::LigacaoUtilizador> corrida;
@@ -263,18 +286,20 @@ bool cls2004ListaDOS::ImprimirListagem()
         m_ClsSQL.ListaParametros = Parametros;
         QString copia = SQLFinal;
         m_ClsSQL.ProcessarComandos(copia, cn);
-        if (m_ClsSQL.Cancelado()) return false;
+        if (m_ClsSQL.Cancelado()) return cancelada();
         if (m_ClsSQL.Erros()) {
             // Tables the script made before it failed go too: nothing reads them after this.
             m_ClsSQL.DropTables(cn);
-            RotinasPosto::MostraMsgBox(QStringLiteral("FALHA AO PREPARAR LISTAGEM"), 0, QString());
-            return false;
+            return platform::Resultado::recusada(QStringLiteral("FALHA AO PREPARAR LISTAGEM"));
         }
         const QString consulta = m_ClsSQL.SelectFinal(copia, cn);
         saida.Abre(SaidaImpressao::Destino(imp_.Printer), pasta());
         saida_ = &saida;
-        if (imp_.MsgBegin) DV2004RotinasBase::MostraInfo(QStringLiteral("Prima [OK] para começar a Impressão."), QString(), 1);
-        if (const QString recusa = db::recusaSoLeitura(consulta); !recusa.isEmpty()) throw db::DbError(-1, recusa, consulta);
+        avisos_ = &feita.avisos;
+        if (imp_.MsgBegin && Pausas.inicio) Pausas.inicio();
+        // The program's own reading said no: a refusal, not the engine's failure.
+        if (const QString recusa = db::recusaSoLeitura(consulta); !recusa.isEmpty())
+            throw db::DbError(-1, recusa, consulta, platform::Resultado::recusada(recusa));
         // The script's work tables are its session's alone: a query of them runs there.
         std::unique_ptr<db::LigacaoUtilizador> leitura;
         if (!corrida->temTrabalho()) {
@@ -295,9 +320,10 @@ bool cls2004ListaDOS::ImprimirListagem()
                 if ((++n & 63) == 0 && PedidoCancelar && PedidoCancelar()) {
                     saida.Descarta();
                     saida_ = nullptr;
+                    avisos_ = nullptr;
                     rs_ = antes;
                     m_ClsSQL.DropTables(cn);
-                    return false;
+                    return cancelada();
                 }
                 for (int nivel = 1; nivel <= 3; ++nivel) {
                     QuebraGrupo& g = grupos_[size_t(nivel - 1)];
@@ -340,20 +366,21 @@ bool cls2004ListaDOS::ImprimirListagem()
         }
         saida.Fecha();
         saida_ = nullptr;
+        avisos_ = nullptr;
         rs_ = antes;
         m_ClsSQL.DropTables(cn);
     } catch (const std::exception& e) {
         saida_ = nullptr;
+        avisos_ = nullptr;
         rs_ = antes;
         if (saida.aberta()) saida.Descarta();
-        MostraErroImpressao(QStringLiteral("FALHA AO IMPRIMIR LISTAGEM"), e);
         if (corrida && corrida->ok()) m_ClsSQL.DropTables(corrida->cn());
-        return false;
+        return falhaCom(e, QStringLiteral("FALHA AO IMPRIMIR LISTAGEM"));
     }
     if (!imp_.Comando.trimmed().isEmpty()) SaidaRaw::ExecutaComando(imp_.Comando);
-    if (!imp_.CancelMsg) RotinasPosto::MostraMsgBox(QStringLiteral("IMPRESSÃO DE LISTAGEM CONCLUÍDA COM SUCESSO"), 0, QString());
-    return true;
+    return feita;
 }
+
 
 void cls2004ListaDOS::EscreveLinha(const QByteArray& bytes)
 {
@@ -393,7 +420,7 @@ void cls2004ListaDOS::QuebrarPagina(const LinhaListagem& l)
 {
     const QString destino = saida_->destino();
     saida_->Fecha();
-    if (l.mensagem) DV2004RotinasBase::MostraInfo(l.texto, QStringLiteral("Impressao de Documento"), 1);
+    if (l.mensagem && Pausas.pagina) Pausas.pagina(l.texto);
     saida_->Abre(destino, pasta());
 }
 
@@ -516,7 +543,7 @@ cls2004ListaDOS::Valor cls2004ListaDOS::ObterValor(QChar s, const QString& nome)
         if (s == u'N') return Valor::deMoeda(DV2004RotinasBase::TextoParaMoeda(t));
         return Valor::deTexto(t);
     } catch (const std::exception& e) {
-        MostraErroImpressao(QStringLiteral("CALCULO DE CAMPO:") + nome, e);
+        if (avisos_) avisa(*avisos_, QStringLiteral("CALCULO DE CAMPO:") + nome, e);
         return Valor::deTexto(QStringLiteral("#ERR#"));
     }
 }

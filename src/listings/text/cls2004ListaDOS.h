@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -26,10 +27,29 @@ class Recordset;
 // ImprimirListagem runs SQLFinal (script blocks, then the final SELECT) and writes the header,
 // group, detail and footer bands. The job goes out whole when it is closed (SaidaImpressao), so a
 // failed run prints nothing. Values from the data never reach the printer as commands: only the
-// definition's own controls do. UI thread; the dialogs are modal and the run waits for them.
+// definition's own controls do. It shows nothing: what it has to tell comes back to the screen
+// that started it, and the run's pauses are that screen's (Pausas). UI thread.
 class cls2004ListaDOS {
 public:
     cls2004ListaDOS();
+
+    // What the file's read or a run could not read on the way (a line of the file passed over, a
+    // field printed as "#ERR#"), each once, for the screen to tell when it is over.
+    using Avisos = QList<platform::Resultado>;
+    // A run that printed (or found no rows): its notices, and whether the printer definition asks
+    // for the closing message (CANCELMSG not set).
+    struct Impressa {
+        Avisos avisos;
+        bool avisaFim = false;
+    };
+    // The operator's pauses inside a run, answered by the screen (unset: the run does not wait):
+    // before the first line when the definition asks for it (MSGBEGIN), and at a page break that
+    // carries a message, between its two jobs.
+    struct PausasImpressao {
+        std::function<void()> inicio;
+        std::function<void(const QString& mensagem)> pagina;
+    };
+    PausasImpressao Pausas;
 
     bool Directa = false;
     Cls2004ListaParSql* Parametros = nullptr; // the caller's, not owned
@@ -56,12 +76,17 @@ public:
     QTime Agora;
 
     qint16 ctrLinha() const;
-    // The listing file read and its printer definition loaded (Activa then true), or why not:
-    // the file not read (the system's words apart), or its printer definition refused.
-    platform::Resultado LoadFicheiro(const QString& nome);
-    // Runs SQLFinal and prints; true when the listing was printed (or the result was empty).
-    bool ImprimirListagem();
-    bool ImpressaoDirectaListagem();
+    // The listing file read and its printer definition loaded (Activa then true), with the lines
+    // it passed over; or why not: the file not read (the system's words apart), or its printer
+    // definition refused.
+    platform::ResultadoDe<Avisos> LoadFicheiro(const QString& nome);
+    // Runs SQLFinal and prints. Failures: Cancelada (the operator stopped it, nothing printed);
+    // "FALHA AO PREPARAR LISTAGEM" refused (the script's commands failed, each told as it ran,
+    // no engine's words); "FALHA AO IMPRIMIR LISTAGEM" of the kind the failure had (a refusal of
+    // the listing's statement, the engine's...), its words apart. Nothing printed on failure.
+    platform::ResultadoDe<Impressa> ImprimirListagem();
+    // The same after the parameters and filters are put into cmdSQL (a listing printed at once).
+    platform::ResultadoDe<Impressa> ImpressaoDirectaListagem();
 
     static QString CVFormatoPOSValor(const QString& texto, const QString& padrao, qint16 n);
     static QString CVFormatoPOSValorZ(const QString& texto, const QString& padrao, qint16 n);
@@ -125,6 +150,7 @@ private:
     void EscreveLinha(const QByteArray& bytes);
     QByteArray ExpandirCampo(const QString& campo);
     Valor ObterValor(QChar s, const QString& nome);
+    void avisa(Avisos& avisos, const QString& texto, const std::exception& e);
 
     QString pasta_;
     clsCtrImp imp_;
@@ -134,4 +160,5 @@ private:
     std::array<QuebraGrupo, 3> grupos_;
     const db::Recordset* rs_ = nullptr;
     class SaidaImpressao* saida_ = nullptr;
+    Avisos* avisos_ = nullptr; // the run's, while it prints
 };

@@ -7,6 +7,7 @@
 #include "db/Connection.h"
 #include "db/RotinasSQL.h"
 #include "listings/text/ListagemTexto.h"
+#include "listings/ui/AvisosListagemTexto.h"
 #include "platform/Format.h"
 
 #include <QApplication>
@@ -134,6 +135,7 @@ frm2004ImpDOS::frm2004ImpDOS(QWidget* parent) : QDialog(parent)
     myLista.OnOpenBarra = abre;
     myLista.OnGoBarra = passo;
     myLista.OnCloseBarra = fecha;
+    myLista.Pausas = AvisosListagemTexto::pausas();
     myLista.PedidoCancelar = [this] {
         QCoreApplication::processEvents();
         return cancelar_;
@@ -165,7 +167,9 @@ void frm2004ImpDOS::Configurar()
 {
     myLista.setPasta(Pasta);
     try {
-        carregada_ = myLista.LoadFicheiro(NomeFile);
+        const platform::ResultadoDe<cls2004ListaDOS::Avisos> lida = myLista.LoadFicheiro(NomeFile);
+        carregada_ = lida.resultado();
+        if (lida) AvisosListagemTexto::mostra(*lida);
         if (!carregada_) {
             lblMsg->setText(QStringLiteral("LISTAGEM INVÁLIDA/NÃO RECONHECIDA/NÃO AUTORIZADA"));
             lblMsg->show();
@@ -306,7 +310,7 @@ bool frm2004ImpDOS::Imprimir()
         myLista.AdoCn = cn;
         cancelar_ = false;
         Botao[1]->setEnabled(false);
-        const bool ok = myLista.ImprimirListagem();
+        const bool ok = AvisosListagemTexto::mostra(myLista.ImprimirListagem(), 0);
         Botao[1]->setEnabled(true);
         barra->hide();
         btCancelar->hide();
@@ -359,6 +363,7 @@ namespace frm2004ImpDOSJanela {
 void Liga(QWidget* dono)
 {
     QPointer<QWidget> d(dono);
+    ListagemTexto::setPausas(AvisosListagemTexto::pausas());
     ListagemTexto::setEcraListagem([d](const QString& nome, const Cls2004ListaParSql& parametros) {
         auto* f = new frm2004ImpDOS(d ? d.data() : QApplication::activeWindow());
         f->setAttribute(Qt::WA_DeleteOnClose);

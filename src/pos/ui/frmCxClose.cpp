@@ -6,6 +6,7 @@
 #include "config/clsVunkeCfg.h"
 #include "db/Connection.h"
 #include "listings/text/ListagemTexto.h"
+#include "listings/ui/AvisosListagemTexto.h"
 #include "platform/Cores.h"
 #include "pos/clsSessao.h"
 #include "pos/ui/EcraCaixa.h"
@@ -272,7 +273,7 @@ void frmCxClose::ArrumaOutros(bool mesas)
 
 void frmCxClose::ImprimeListagemResumo(const QString& ficheiro, const QString& caixa, qint32 sessao, const QDate& data)
 {
-    ListagemTexto::ImprimirListagemCaixa(ficheiro, caixa, sessao, data, postoActual().AdoCn());
+    AvisosListagemTexto::mostra(ListagemTexto::ImprimirListagemCaixa(ficheiro, caixa, sessao, data, postoActual().AdoCn()), 16);
 }
 
 void frmCxClose::Sair(bool fechada)

@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "db/RotinasSQL.h"
 #include "listings/text/ListagemTexto.h"
+#include "listings/ui/AvisosListagemTexto.h"
 #include "lists/ui/frmAlteraDataPlovex.h"
 #include "platform/Cores.h"
 #include "platform/Twips.h"
@@ -68,7 +69,7 @@ frmListaSessao::frmListaSessao(db::Connection* cn, QWidget* parent) : QDialog(pa
     setMinimumSize(pxSessoes(9000), pxSessoes(6000));
     Imprime = Brel2004Rotinas::ImprimirMovimentosCaixa;
     ImprimeListagem = [this](const QString& f, const QString& caixa, qint32 sessao, const QDate& data) {
-        ListagemTexto::ImprimirListagemCaixa(f, caixa, sessao, data, cn_ ? cn_ : postoActual().AdoCn());
+        AvisosListagemTexto::mostra(ListagemTexto::ImprimirListagemCaixa(f, caixa, sessao, data, cn_ ? cn_ : postoActual().AdoCn()), 16);
     };
     lblTitulo = new QLabel(QStringLiteral("RESUMOS DE CAIXA"), this);
     QFont f = lblTitulo->font();

@@ -21,6 +21,7 @@
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
 #include "listings/text/ListagemTexto.h"
+#include "listings/ui/AvisosListagemTexto.h"
 #include "listings/ui/frm2004EditorMapas.h"
 #include "listings/runtime/ui/frmListagens.h"
 #include "db/Connection.h"
@@ -479,7 +480,7 @@ void frmRecolha::ImprimirResumoCaixa()
 
 void frmRecolha::ImprimirListagemCaixa(const QString& ficheiro, const QString& caixa, long idSessao, const QDate& data)
 {
-    ListagemTexto::ImprimirListagemCaixa(ficheiro, caixa, qint32(idSessao), data, &ligacao());
+    AvisosListagemTexto::mostra(ListagemTexto::ImprimirListagemCaixa(ficheiro, caixa, qint32(idSessao), data, &ligacao()), 16);
 }
 
 bool frmRecolha::AbrirGaveta() { return Brel2004Rotinas::AbrirGaveta(posto().ModeloGaveta(), pastaPrograma()); }
@@ -654,7 +655,7 @@ void frmRecolha::ImprimeRelatorioPosto(int n)
     bag.InserirParametro(4, primeiro.toString(QStringLiteral("yyyy-MM-dd")));
     bag.InserirParametro(5, primeiro.addMonths(1).addDays(-1).toString(QStringLiteral("yyyy-MM-dd")));
     bag.InserirParametro(6, qint32(sessao().SessaoPrincipalID));
-    ListagemTexto::ImprimirListagem(posto().RelNome(n).trimmed(), bag, &ligacao());
+    AvisosListagemTexto::mostra(ListagemTexto::ImprimirListagem(posto().RelNome(n).trimmed(), bag, &ligacao()), 16);
     update();
 }
 

@@ -125,4 +125,62 @@ TEST_P(ImpDOSTest, ListingWithoutParametersAndInvalidListing)
     EXPECT_EQ(frm2004ImpDOS::CarregarLista(QStringLiteral("A;1;B;2")), (std::vector<std::pair<QString, int>>{{"A", 1}, {"B", 2}}));
 }
 
+// What the run has to tell, the screen shows in the operator's words: the printer's pause before
+// the first line, a page break's message between its jobs, a field it could not read (once), the
+// closing message; a failing query in the error box with the engine's words, a failing script in
+// the message box; nothing more after either.
+TEST_P(ImpDOSTest, TheScreenTellsWhatTheRunMet)
+{
+    createCompanyDatabase();
+    exec("INSERT INTO MovimentoContaB (IdMovBanco, DescMovInterno, DebMovConta, CreMovConta, IdMovConta, IdSessao, SituacaoMov, DtMovConta) "
+         "VALUES (1, 'Venda', 20, 0, 1, 3, 1, '2026-12-17'), (2, 'Outra', 5, 0, 1, 3, 1, '2026-12-17')");
+    QTemporaryDir dir;
+    escreveTexto(dir.filePath("IMP.txt"), "PRINTER=saida.prn\r\nBEGIN=1\r\n");
+    using Dialogo = std::pair<QString, QString>; // kind, message
+    const struct {
+        const char* oque;
+        const char* listagem;
+        bool imprime;
+        std::vector<Dialogo> mostrados;
+    } casos[] = {
+        {"printed", "#SL:SELECT DescMovInterno FROM MovimentoContaB ORDER BY IdMovBanco\r\n#L0:«C:NaoHa:E:3»«C:DescMovInterno:E:5»\r\n"
+                    "#L0:«[BREAK]»Mude o papel\r\n",
+         true,
+         {{"info", "Prima [OK] para começar a Impressão."}, {"info", "Mude o papel"}, {"info", "Mude o papel"},
+          {"error", "CALCULO DE CAMPO:NaoHa"}, {"msgbox", "IMPRESSÃO DE LISTAGEM CONCLUÍDA COM SUCESSO"}}},
+        {"a query the engine cannot run", "#SL:SELECT FROM\r\n", false,
+         {{"info", "Prima [OK] para começar a Impressão."}, {"error", "FALHA AO IMPRIMIR LISTAGEM"}}},
+        {"a script whose command fails", "#SL:#[INSERT INTO TabelaQueNaoExiste (a) VALUES (1)]#\r\n#SL:SELECT 1 AS x\r\n", false,
+         {{"error", "INSERT INTO TabelaQueNaoExiste (a) VALUES (1)"}, {"msgbox", "FALHA AO PREPARAR LISTAGEM"}}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.oque);
+        escreveTexto(dir.filePath("LCASO.txt"), QStringLiteral("#PI:IMP\r\n") + QString::fromUtf8(c.listagem));
+        QFile::remove(dir.filePath("saida.prn"));
+        frm2004ImpDOS f;
+        f.Pasta = dir.path();
+        f.NomeFile = QStringLiteral("LCASO");
+        f.Ligacao = &cn();
+        f.Configurar();
+        kvtest::dialogs().clear();
+        kvtest::dialogs().answer(1);
+        EXPECT_EQ(f.Imprimir(), c.imprime);
+        std::vector<Dialogo> vistos;
+        QString lidos;
+        for (const auto& d : kvtest::dialogs().calls) {
+            vistos.emplace_back(d.kind, d.message.trimmed());
+            lidos += d.kind + u':' + d.message + u'|' + d.description + u'\n';
+        }
+        EXPECT_TRUE(vistos == c.mostrados) << lidos.toStdString();
+        if (!c.imprime) {
+            ASSERT_FALSE(kvtest::dialogs().calls.empty());
+            if (kvtest::dialogs().calls.back().kind == u"error") {
+                const QString d = kvtest::dialogs().calls.back().description;
+                EXPECT_TRUE(d.contains(QStringLiteral("syntax error"))) << "the engine's words with it: " << d.toStdString();
+                EXPECT_FALSE(d.contains(u'[')) << "told once: " << d.toStdString();
+            }
+        }
+    }
+}
+
 KV_ON_BOTH_ENGINES(ImpDOSTest);
