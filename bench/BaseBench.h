@@ -31,10 +31,19 @@ inline bool AbreNova(db::Connection& cn, const QString& cs, QString* erro)
     return false;
 }
 
+// The company's structure (and the demo company's data when demo is set) on an open, empty
+// connection; false with the reason in *erro.
+inline bool CriaEstrutura(db::Connection& cn, bool demo, QString* erro)
+{
+    const platform::Resultado r = base::CriarBaseDadosEmpresa(cn, demo);
+    if (!r) *erro = r.paraRegisto();
+    return r.ok();
+}
+
 // A new company database on cs (with the demo company's data when demo is set).
 inline bool CriaEmpresa(db::Connection& cn, const QString& cs, bool demo, QString* erro)
 {
-    return AbreNova(cn, cs, erro) && base::CriarBaseDadosEmpresa(cn, demo, erro);
+    return AbreNova(cn, cs, erro) && CriaEstrutura(cn, demo, erro);
 }
 
 // `produtos` products "B1".. added in one statement, on both engines (a million single inserts

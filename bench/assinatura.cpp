@@ -5,6 +5,7 @@
 // SQLite always; PostgreSQL when KRAVELO_TEST_PG names a server (its "postgres" database).
 // Needs the openssl command (a throw-away key pair is made for the run).
 #include "base/BaseDadosEmpresa.h"
+#include "BaseBench.h"
 #include "base/ValoresPrograma.h"
 #include "base/DefinicoesAssinatura.h"
 #include "db/Connection.h"
@@ -51,7 +52,7 @@ struct Base {
             return false;
         }
         QString err;
-        if (!base::CriarBaseDadosEmpresa(cn, false, &err)) {
+        if (!bench::CriaEstrutura(cn, false, &err)) {
             std::fprintf(stderr, "%s\n", qPrintable(err));
             return false;
         }

@@ -2,6 +2,7 @@
 // Also a second run of the upgrade steps on a current database (markers only).
 // SQLite always; PostgreSQL when KRAVELO_TEST_PG names a server (its "postgres" database).
 #include "base/BaseDadosEmpresa.h"
+#include "BaseBench.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
 #include "db/UpgradeSteps.h"
@@ -58,7 +59,7 @@ void criar(benchmark::State& state, bool pg, QString folder)
         }
         state.ResumeTiming();
         QString err;
-        if (!base::CriarBaseDadosEmpresa(cn, false, &err)) {
+        if (!bench::CriaEstrutura(cn, false, &err)) {
             state.SkipWithError(qPrintable(err));
             return;
         }
@@ -97,7 +98,7 @@ void repetir(benchmark::State& state, bool pg, QString folder)
     Fresca f(pg, folder);
     db::Connection cn;
     QString err;
-    if (!f.abre(cn) || !base::CriarBaseDadosEmpresa(cn, false, &err)) {
+    if (!f.abre(cn) || !bench::CriaEstrutura(cn, false, &err)) {
         state.SkipWithError("database not available");
         return;
     }

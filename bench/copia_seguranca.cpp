@@ -5,6 +5,7 @@
 //   bench_copia_seguranca prepara <file> [documents]   makes the company file
 //   bench_copia_seguranca copia <file> <backup>        one backup; prints its seconds
 #include "base/BaseDadosEmpresa.h"
+#include "BaseBench.h"
 #include "base/CopiaSeguranca.h"
 #include "db/Connection.h"
 
@@ -21,7 +22,7 @@ int prepara(const QString& ficheiro, int documentos)
     db::Connection cn;
     QString erro;
     cn.CriaFicheiro = true; // a new company file
-    if (!cn.Open(QStringLiteral("Provider=SQLite;Data Source=") + ficheiro) || !base::CriarBaseDadosEmpresa(cn, false, &erro)) {
+    if (!cn.Open(QStringLiteral("Provider=SQLite;Data Source=") + ficheiro) || !bench::CriaEstrutura(cn, false, &erro)) {
         std::fprintf(stderr, "%s %s\n", qPrintable(erro), qPrintable(cn.lastError()));
         return 1;
     }

@@ -65,7 +65,7 @@ BENCHMARK(BM_PesquisaAoEscrever)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 bool preenche(db::Connection& cn)
 {
     QString err;
-    if (!base::CriarBaseDadosEmpresa(cn, false, &err)) {
+    if (!bench::CriaEstrutura(cn, false, &err)) {
         std::fprintf(stderr, "%s\n", qPrintable(err));
         return false;
     }

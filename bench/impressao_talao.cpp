@@ -2,6 +2,7 @@
 // the template read, the line query, every field expanded, the bytes gathered (nothing sent).
 // SQLite, one document of ten lines.
 #include "base/BaseDadosEmpresa.h"
+#include "BaseBench.h"
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
@@ -29,7 +30,7 @@ void talao(benchmark::State& st, QString pasta)
     // The database is made once; later runs of the benchmark print the same document.
     static bool feita = false;
     QString err;
-    if (!feita && !base::CriarBaseDadosEmpresa(cn, false, &err)) {
+    if (!feita && !bench::CriaEstrutura(cn, false, &err)) {
         st.SkipWithError(qPrintable(err));
         return;
     }

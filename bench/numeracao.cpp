@@ -2,6 +2,7 @@
 // its own save transaction on its own connection, 1 and 8 at once.
 // SQLite always; PostgreSQL when KRAVELO_TEST_PG names a server (its "postgres" database).
 #include "base/BaseDadosEmpresa.h"
+#include "BaseBench.h"
 #include "db/Connection.h"
 #include "db/cls2004MotorSQL.h"
 #include "documents/Cls2004Numeracao.h"
@@ -41,7 +42,7 @@ struct Base {
             return false;
         }
         QString err;
-        if (!base::CriarBaseDadosEmpresa(cn, false, &err)) {
+        if (!bench::CriaEstrutura(cn, false, &err)) {
             std::fprintf(stderr, "%s\n", qPrintable(err));
             return false;
         }

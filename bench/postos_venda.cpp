@@ -104,7 +104,7 @@ struct Empresa {
             erro = cn.lastError();
             return false;
         }
-        if (!base::CriarBaseDadosEmpresa(cn, false, &erro)) return false;
+        if (!bench::CriaEstrutura(cn, false, &erro)) return false;
         cn.Execute(QStringLiteral("INSERT INTO ConfigBase (IdConf, ControloData) VALUES (1, '')"));
         for (const char* t : {"23", "13", "6", "0"})
             cn.Execute(QStringLiteral("INSERT INTO TipoIva (CodTipoIva, PercTipoIva) VALUES ('T%1', %1)").arg(QString::fromLatin1(t)));

@@ -4,6 +4,7 @@
 //                  warehouse row under their guards, the movement row), one commit.
 // SQLite always; PostgreSQL when KRAVELO_TEST_PG names a server (its "postgres" database).
 #include "base/BaseDadosEmpresa.h"
+#include "BaseBench.h"
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
@@ -43,7 +44,7 @@ Base* base(const QString& cs)
         return nullptr;
     }
     QString err;
-    if (!base::CriarBaseDadosEmpresa(*b.cn, false, &err)) {
+    if (!bench::CriaEstrutura(*b.cn, false, &err)) {
         std::fprintf(stderr, "%s\n", qPrintable(err));
         return nullptr;
     }

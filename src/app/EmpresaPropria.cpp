@@ -90,39 +90,42 @@ QString Recusa(const Dados& d)
     return r.join(u'\n');
 }
 
-bool Criar(db::Connection& cn, const Dados& d, QString* erro, bool estrutura)
+platform::Resultado Criar(db::Connection& cn, const Dados& d, bool estrutura)
 {
-    if (const QString r = Recusa(d); !r.isEmpty()) return *erro = r, false;
+    using platform::Resultado;
+    if (const QString r = Recusa(d); !r.isEmpty()) return Resultado::recusada(r);
     const QString codigo = d.supervisor.trimmed().toUpper();
     const QString senha = crypto::SenhaGuardada::Cria(d.senha.toUpper());
     crypto::Cls2001Criptar nivel, numero;
     nivel.DoEncrypta(QStringLiteral("111"), codigo);
     numero.DoEncrypta(codigo, users::cls2004UserFact::ChaveNumUsr());
-    if (senha.isEmpty() || !nivel.Valido() || !numero.Valido()) return *erro = QStringLiteral("O supervisor não se pode gravar."), false;
+    if (senha.isEmpty() || !nivel.Valido() || !numero.Valido())
+        return Resultado::falha(platform::Falha::Motor, QStringLiteral("O supervisor não se pode gravar."));
+    // The structure and the rows in one unit: a company stopped half-way leaves nothing behind.
+    db::Transaccao unidade(cn);
+    if (!unidade.ok()) return cn.ultimaFalha();
     if (estrutura) {
-        if (!base::CriarBaseDadosEmpresa(cn, false, erro)) return false;
+        if (Resultado r = base::CriarBaseDadosEmpresa(cn, false); !r) return r;
     } else if (const auto feito = base::CompletaEstruturaEmpresa(cn); !feito) {
-        return *erro = feito.resultado().paraRegisto(), false;
+        return feito.resultado();
     }
     const QString hoje = QDate::currentDate().toString(Qt::ISODate);
     QHash<QString, QString> codigos;
     for (const auto& [tipo, c] : d.series) codigos.insert(tipo.trimmed().toUpper(), c.trimmed().toUpper());
 
-    return base::CarregarDadosProprios(
-        cn,
-        [&](db::Connection& c, QString*) {
+    const Resultado r = base::CarregarDadosProprios(cn, [&](db::Connection& c) -> Resultado {
             const auto faz = [&](const QString& sql, const QVariantList& v) { return c.Execute(sql, v) >= 0; };
             if (!faz(QStringLiteral("INSERT INTO Config (Id, NomeEmpresa, MoradaEmpresa, CodPostalEmpresa, NumCtrEmpresa, CapitalSocial, "
                                     "Conservatoria, Telefones, Observacoes, Localidade, Actividade, CAE, NSS, TemLogo) "
                                     "VALUES (2, ?, ?, ?, ?, '', '', '', '', ?, '', '', '', 0)"),
                      {d.nome.trimmed(), d.morada.trimmed(), d.codigoPostal.trimmed(), d.nif.trimmed(), d.localidade.trimmed()}))
-                return false;
+                return c.ultimaFalha();
             for (const auto& [campo, valor] : {std::pair{QStringLiteral("NM_ABRV"), d.nome.trimmed().left(20)},
                                                std::pair{QStringLiteral("SF_CY"), d.localidade.trimmed().left(20)}})
                 if (!faz(QStringLiteral("INSERT INTO ConfigParam (FieldCFG, ValueCFG, RegistoCFG, UserCFG) VALUES (?, ?, ?, 'ADMIN')"),
                          {campo, valor, hoje}))
-                    return false;
-            if (!faz(QStringLiteral("UPDATE Armazem SET DescArmazem = 'Armazém', LocaArmazem = ?"), {d.localidade.trimmed().left(50)})) return false;
+                    return c.ultimaFalha();
+            if (!faz(QStringLiteral("UPDATE Armazem SET DescArmazem = 'Armazém', LocaArmazem = ?"), {d.localidade.trimmed().left(50)})) return c.ultimaFalha();
             // The sale screen needs an account to sell on: the first table of the station's list.
             if (!faz(QStringLiteral("INSERT INTO Localizacao (DescLocalizacao, ActivaLocalizacao, USERMESA, TPvpLocalizacao, Registo, ControloUser, "
                                     "ControloData) VALUES ('Sala', 1, '', 0, ?, 'SYS', ?)"),
@@ -130,7 +133,7 @@ bool Criar(db::Connection& cn, const Dados& d, QString* erro, bool estrutura)
                 || !faz(QStringLiteral("INSERT INTO Mesa (CodMesa, AbrevMesa, DescMesa, IdLocalizacao, Registo, ControloUser, ControloData) "
                                        "SELECT 'M01', '1', 'Mesa 1', IdLocalizacao, ?, 'SYS', ? FROM Localizacao WHERE DescLocalizacao = 'Sala'"),
                         {hoje, hoje}))
-                return false;
+                return c.ultimaFalha();
             // The supervisor: the demo supervisor's rights, his password as the login keeps it.
             const QString permissoes = permissoesSupervisor();
             if (!faz(QStringLiteral("INSERT INTO Users (CodUsr, NomeUsr, PasswordUsr, NivelUsr, CtrlUsr, Permissoes, NumUsr, ActivoUsr, LivrePwdUsr, "
@@ -139,15 +142,16 @@ bool Criar(db::Connection& cn, const Dados& d, QString* erro, bool estrutura)
                      {codigo, d.nomeSupervisor.trimmed().isEmpty() ? QStringLiteral("Supervisor") : d.nomeSupervisor.trimmed(), senha,
                       nivel.Cripta(), users::cls2004UserFact::SeloPermissoes(codigo, permissoes), permissoes, numero.Cripta(),
                       hoje + QStringLiteral(" 00:00:00")}))
-                return false;
+                return c.ultimaFalha();
             // The series: the demo's codes are none of the AT's. A type given a code is
             // registered with it (its seal made anew); one not given has none, and issues
             // nothing until it has.
             if (!faz(QStringLiteral("UPDATE TipoDocumento SET ATSerieTipoDoc = '', StSerieTipoDoc = 0, ChaveTipoDoc = '' "
                                     "WHERE ATSerieTipoDoc LIKE 'DEMO%'"),
                      {}))
-                return false;
-            db::Recordset rs = c.Query(QStringLiteral("SELECT IdTipoDoc, CodTipoDoc, SerieTipoDoc, SAFTTipoDoc FROM TipoDocumento"));
+                return c.ultimaFalha();
+            db::Recordset rs = c.OpenRecordset(QStringLiteral("SELECT IdTipoDoc, CodTipoDoc, SerieTipoDoc, SAFTTipoDoc FROM TipoDocumento"));
+            if (!rs.ok()) return c.ultimaFalha();
             for (; !rs.Eof(); rs.MoveNext()) {
                 const QString tipo = rs.Text(QStringLiteral("CodTipoDoc")).trimmed().toUpper();
                 if (!codigos.contains(tipo)) continue;
@@ -157,11 +161,13 @@ bool Criar(db::Connection& cn, const Dados& d, QString* erro, bool estrutura)
                 if (!faz(QStringLiteral("UPDATE TipoDocumento SET ATSerieTipoDoc = ?, StSerieTipoDoc = ?, ChaveTipoDoc = ?, DtSignTipoDoc = ? "
                                         "WHERE IdTipoDoc = ?"),
                          {codigos.value(tipo), kSerieRegistada, selo, hoje, id}))
-                    return false;
+                    return c.ultimaFalha();
             }
-            return true;
-        },
-        erro);
+            return Resultado::feito();
+        });
+    if (!r) return r;
+    if (!unidade.Commit()) return cn.ultimaFalha();
+    return Resultado::feito();
 }
 
 } // namespace EmpresaPropria

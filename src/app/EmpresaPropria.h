@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -34,8 +36,9 @@ QStringList TiposComSerie();
 
 // Makes the company on an open, empty connection: the structure (unless estrutura is false:
 // a database that has it and no company rows yet), the configuration, then the shop's own
-// rows, in one transaction after the structure. False with the reason.
-bool Criar(db::Connection& cn, const Dados& d, QString* erro, bool estrutura = true);
+// rows, all in one unit (nothing is left on failure). Data that cannot make a company are
+// refused with Recusa's reasons; an engine's failure keeps the kind the connection gave it.
+platform::Resultado Criar(db::Connection& cn, const Dados& d, bool estrutura = true);
 
 // The types d leaves without a validation code (they issue nothing until they have one).
 QStringList TiposSemCodigo(const Dados& d);

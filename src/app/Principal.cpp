@@ -297,8 +297,13 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
             feito = *estrutura;
             // Then the text indexes an outside client rebuilt by other rules under the collation's
             // name (the program's look-ups would miss accented rows): found with one read.
-            ok = base::ReconstroiIndicesTexto(adoPosto, &erro, &reconstruidos);
-            if (!ok) e.erro(erro);
+            if (const auto indices = base::ReconstroiIndicesTexto(adoPosto); !indices) {
+                ok = false;
+                e.erro(indices.resultado().paraRegisto());
+                erro = indices.resultado().texto();
+            } else {
+                reconstruidos = *indices;
+            }
         }
         if (!ok) {
             adoPosto.Close();

@@ -194,7 +194,7 @@ platform::Resultado preparaServidor(const QString& ligacao, const QString& fiche
     if (!existe.isValid()) {
         if (!criar) return Resultado::recusada(QStringLiteral("A base de dados %1 não tem empresa.").arg(db::databaseName(cn.params())));
         if (!db::podeMudarEstrutura(cn)) return Resultado::recusada(db::mensagemSoDono(cn));
-        if (propria ? !EmpresaPropria::Criar(cn, *propria, &erro, !soEstrutura) : !base::CriarBaseDadosEmpresa(cn, true, &erro)) return falhou(erro);
+        if (Resultado r = propria ? EmpresaPropria::Criar(cn, *propria, !soEstrutura) : base::CriarBaseDadosEmpresa(cn, true); !r) return r;
     } else if (propria) {
         return Resultado::recusada(QStringLiteral("A base de dados %1 já tem uma empresa, que fica como está.").arg(db::databaseName(cn.params())));
     } else if (ficheiroDono.isEmpty()) {
@@ -485,18 +485,19 @@ int criarDemo(const QString& folder, const QString& ficheiroDono, bool outroPost
         const QString novo = dbFile + QStringLiteral(".novo");
         for (const QString& s : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
             QFile::remove(novo + s);
-        bool ok;
+        platform::Resultado feita;
         {
             db::Connection cn;
             cn.CriaFicheiro = true;
-            ok = cn.Open(QStringLiteral("Provider=SQLite;Data Source=") + novo);
-            if (!ok) error = cn.lastError();
-            else ok = propria ? EmpresaPropria::Criar(cn, *propria, &error) : base::CriarBaseDadosEmpresa(cn, true, &error);
+            if (!cn.Open(QStringLiteral("Provider=SQLite;Data Source=") + novo)) feita = cn.ultimaFalha();
+            else feita = propria ? EmpresaPropria::Criar(cn, *propria) : base::CriarBaseDadosEmpresa(cn, true);
         }
-        if (!ok || !QFile::rename(novo, dbFile)) {
+        if (feita && !QFile::rename(novo, dbFile))
+            feita = platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("%1 não se pôde mudar para %2.").arg(novo, dbFile));
+        if (!feita) {
             for (const QString& s : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
                 QFile::remove(novo + s);
-            mainEscreve(stderr, falhou.arg(error));
+            mainEscreve(stderr, falhou.arg(feita.paraRegisto()));
             return ErroDemo;
         }
     }

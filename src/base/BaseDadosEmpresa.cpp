@@ -30,24 +30,6 @@
 
 namespace base {
 
-bool CriarBaseDadosEmpresa(db::Connection& cn, bool demo, QString* error)
-{
-    db::SchemaSet schema;
-    db::declareAllTables(schema);
-    platform::Resultado r = db::createTables(cn, schema);
-    if (r) r = db::runUpgradeSteps(cn);
-    if (!r) {
-        if (error) *error = r.paraRegisto();
-        return false;
-    }
-    // The signature, so the first start finds the structure complete.
-    if (const auto c = CompletaEstruturaEmpresa(cn); !c) {
-        if (error) *error = c.resultado().paraRegisto();
-        return false;
-    }
-    return !demo || CarregarDadosDemo(cn, error);
-}
-
 namespace {
 using platform::Resultado;
 
@@ -194,49 +176,63 @@ platform::ResultadoDe<QStringList> CompletaEstruturaEmpresa(const QString& conne
     return CompletaEstruturaEmpresa(cn);
 }
 
+Resultado CriarBaseDadosEmpresa(db::Connection& cn, bool demo)
+{
+    // One unit: a creation stopped half-way (on PostgreSQL a database that stays) leaves no
+    // table behind, so the next run makes the company again instead of finding one without
+    // its rows or its signature.
+    db::Transaccao t(cn);
+    if (!t.ok()) return cn.ultimaFalha();
+    db::SchemaSet schema;
+    db::declareAllTables(schema);
+    if (Resultado r = db::createTables(cn, schema); !r) return r;
+    if (Resultado r = db::runUpgradeSteps(cn); !r) return r;
+    // The signature, so the first start finds the structure complete.
+    if (const auto c = CompletaEstruturaEmpresa(cn); !c) return c.resultado();
+    if (demo)
+        if (Resultado r = CarregarDadosDemo(cn); !r) return r;
+    if (!t.Commit()) return cn.ultimaFalha();
+    return Resultado::feito();
+}
+
 namespace {
 // The accented words found through the index by the program's comparison: 2 when the index
-// is in the program's order.
-int ordemTextoPeloIndice(db::Connection& cn, QString* error)
+// is in the program's order; nothing when the read failed.
+std::optional<int> ordemTextoPeloIndice(db::Connection& cn)
 {
     const QVariant n = cn.Scalar(QStringLiteral("SELECT COUNT(DISTINCT Texto) FROM KvOrdemTexto INDEXED BY IX_KvOrdemTexto_Texto "
                                                 "WHERE Texto IN ('ÁBACO', 'éter')"));
-    if (!n.isValid()) {
-        if (error) *error = cn.lastError();
-        return -1;
-    }
+    if (!n.isValid()) return std::nullopt;
     return n.toInt();
 }
 } // namespace
 
-bool ReconstroiIndicesTexto(db::Connection& cn, QString* error, bool* reconstruidos)
+platform::ResultadoDe<bool> ReconstroiIndicesTexto(db::Connection& cn)
 {
-    if (reconstruidos) *reconstruidos = false;
-    if (cn.engine() != db::Engine::SQLite) return true;
-    auto falha = [&](const QString& e) {
-        if (error) *error = QStringLiteral("Não foi possível reconstruir os índices da base de dados: ") + e;
-        return false;
-    };
+    if (cn.engine() != db::Engine::SQLite) return false;
+    const QString falhou = QStringLiteral("Não foi possível reconstruir os índices da base de dados: ");
+    const auto falhaMotor = [&] { return db::falhaDe(cn.ultimaFalha(), falhou); };
     // A database from before the look-up table has its indexes rebuilt by the connection.
     const QVariant tabela = cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'KvOrdemTexto'"));
-    if (!tabela.isValid()) return falha(cn.lastError());
-    if (tabela.toInt() == 0) return true;
-    QString erro;
-    int achados = ordemTextoPeloIndice(cn, &erro);
-    if (achados == 2) return true;
-    if (achados < 0) return falha(erro);
+    if (!tabela.isValid()) return falhaMotor();
+    if (tabela.toInt() == 0) return false;
+    std::optional<int> achados = ordemTextoPeloIndice(cn);
+    if (!achados) return falhaMotor();
+    if (*achados == 2) return false;
     db::Transaccao t(cn);
-    if (!t.ok()) return falha(cn.lastError());
+    if (!t.ok()) return falhaMotor();
     // Another sale point may have rebuilt them while this one waited for the write lock.
-    if ((achados = ordemTextoPeloIndice(cn, &erro)) == 2) return t.Commit() || falha(cn.lastError());
-    if (achados < 0) return falha(erro);
+    if (!(achados = ordemTextoPeloIndice(cn))) return falhaMotor();
+    if (*achados == 2) {
+        if (!t.Commit()) return falhaMotor();
+        return false;
+    }
     // The words too, in case the outside tool changed them; then every index of a text column.
-    if (!poeOrdemTexto(cn)) return falha(cn.lastError());
-    if (cn.Execute(QStringLiteral("REINDEX ") + QLatin1String(db::sqlite::kColacao)) < 0) return falha(cn.lastError());
-    if ((achados = ordemTextoPeloIndice(cn, &erro)) != 2)
-        return falha(achados < 0 ? erro : QStringLiteral("a tabela KvOrdemTexto continua fora de ordem."));
-    if (!t.Commit()) return falha(cn.lastError());
-    if (reconstruidos) *reconstruidos = true;
+    if (!poeOrdemTexto(cn) || cn.Execute(QStringLiteral("REINDEX ") + QLatin1String(db::sqlite::kColacao)) < 0) return falhaMotor();
+    if (!(achados = ordemTextoPeloIndice(cn))) return falhaMotor();
+    // The engine did what it was asked and the order is still wrong: the file's state, told as such.
+    if (*achados != 2) return Resultado::falha(platform::Falha::Motor, falhou + QStringLiteral("a tabela KvOrdemTexto continua fora de ordem."));
+    if (!t.Commit()) return falhaMotor();
     return true;
 }
 
@@ -427,26 +423,34 @@ bool SoDaDemo(const QString& instrucao)
     return false;
 }
 
-bool CarregarDadosDemo(db::Connection& cn, QString* error) { return db::ExecutaEmTransaccao(cn, gruposSementes(cn, false), error); }
+namespace {
+// The seed's statements in order, inside the caller's unit; the failure names the seed file.
+Resultado executaSementes(db::Connection& cn, bool soBase)
+{
+    for (const auto& [ficheiro, instrucoes] : gruposSementes(cn, soBase))
+        for (const QString& sql : instrucoes)
+            if (cn.Execute(sql) < 0) return db::falhaDe(cn.ultimaFalha(), ficheiro + QStringLiteral(": "));
+    return Resultado::feito();
+}
+} // namespace
 
-bool CarregarDadosProprios(db::Connection& cn, const std::function<bool(db::Connection&, QString*)>& proprias, QString* error)
+Resultado CarregarDadosDemo(db::Connection& cn)
 {
     db::Transaccao t(cn);
-    if (!t.ok()) {
-        if (error) *error = cn.lastError();
-        return false;
-    }
-    if (!db::ExecutaEmTransaccao(cn, gruposSementes(cn, true), error)) return false;
-    QString e;
-    if (!proprias(cn, &e)) {
-        if (error) *error = e.isEmpty() ? cn.lastError() : e;
-        return false;
-    }
-    if (!t.Commit()) {
-        if (error) *error = cn.lastError();
-        return false;
-    }
-    return true;
+    if (!t.ok()) return cn.ultimaFalha();
+    if (Resultado r = executaSementes(cn, false); !r) return r;
+    if (!t.Commit()) return cn.ultimaFalha();
+    return Resultado::feito();
+}
+
+Resultado CarregarDadosProprios(db::Connection& cn, const std::function<Resultado(db::Connection&)>& proprias)
+{
+    db::Transaccao t(cn);
+    if (!t.ok()) return cn.ultimaFalha();
+    if (Resultado r = executaSementes(cn, true); !r) return r;
+    if (Resultado r = proprias(cn); !r) return r;
+    if (!t.Commit()) return cn.ultimaFalha();
+    return Resultado::feito();
 }
 
 } // namespace base

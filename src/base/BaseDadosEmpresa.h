@@ -14,8 +14,10 @@ enum class Engine;
 namespace base {
 
 // Creates a company database on an open, empty connection: every table declaration,
-// then every upgrade step, then (demo) the demo company's rows. False with the reason.
-bool CriarBaseDadosEmpresa(db::Connection& cn, bool demo, QString* error = nullptr);
+// then every upgrade step, then (demo) the demo company's rows, all in one unit (the caller's
+// when one is open): a failure leaves nothing that a later start takes for a company. The
+// failure keeps the kind the connection gave it, the engine's words apart.
+platform::Resultado CriarBaseDadosEmpresa(db::Connection& cn, bool demo);
 
 // Brings the company database of the connection string up to this program's declared
 // structure when it was made or last brought up by an earlier version: missing tables,
@@ -40,10 +42,10 @@ QString AssinaturaEstrutura(db::Engine e);
 // collation has a name of its own, so a plain sqlite3 shell cannot rebuild them; an outside
 // client that gives that name other rules can, and the program's look-ups then miss accented
 // rows. One read through the index of KvOrdemTexto tells; when its answer is wrong, every
-// index of the collation is rebuilt by the program's rules in a write transaction of its own
-// (*reconstruidos set). PostgreSQL: nothing to do. False with the reason when the rebuild
-// fails (the database is then as it was).
-bool ReconstroiIndicesTexto(db::Connection& cn, QString* error = nullptr, bool* reconstruidos = nullptr);
+// index of the collation is rebuilt by the program's rules in a write transaction of its own.
+// Answers whether they were rebuilt (PostgreSQL: nothing to do, false), or why the rebuild
+// failed (the database is then as it was).
+platform::ResultadoDe<bool> ReconstroiIndicesTexto(db::Connection& cn);
 
 // Whether the database of the connection string is a company database of this program
 // that can be worked on, found out read-only before anything writes to it: on SQLite the
@@ -83,16 +85,17 @@ private:
 // The tables VerificaBaseDadosEmpresa looks at.
 const QStringList& TabelasEssenciais();
 
-// Runs the demo company's seed statements (data/demo/seed/*.sql, in name order).
-bool CarregarDadosDemo(db::Connection& cn, QString* error = nullptr);
+// Runs the demo company's seed statements (data/demo/seed/*.sql, in name order) in one unit;
+// the failure names the seed file ("<file>: <engine's text>") with the connection's kind.
+platform::Resultado CarregarDadosDemo(db::Connection& cn);
 
 // A shop's own company: the seed's configuration rows alone (document types and VAT rates,
 // payment kinds, tills, the warehouse, families, layouts, listings, templates, the final
 // consumer), none of the demo's own (its identity, operators, products, customers, tables,
 // stock, production, documents), then `proprias` (the shop's identity, operator and series),
 // all in one transaction; on an open connection whose structure CriarBaseDadosEmpresa made
-// (demo false). False with the reason; nothing is left on failure.
-bool CarregarDadosProprios(db::Connection& cn, const std::function<bool(db::Connection&, QString*)>& proprias, QString* error = nullptr);
+// (demo false). The failure is the seed's or what `proprias` answered; nothing is left on failure.
+platform::Resultado CarregarDadosProprios(db::Connection& cn, const std::function<platform::Resultado(db::Connection&)>& proprias);
 // Whether the seed statement belongs to the demo alone (left out of a shop's own company).
 bool SoDaDemo(const QString& instrucao);
 

@@ -973,7 +973,7 @@ bool abreEstruturaNova(db::Connection& cn, const QString& ficheiro, QString* err
                 db::Connection e;
                 e.CriaFicheiro = true;
                 if (!e.Open(QStringLiteral("Provider=SQLite;Data Source=") + f)) return *erro = e.lastError(), false;
-                if (!base::CriarBaseDadosEmpresa(e, false, erro)) return false;
+                if (const platform::Resultado r = base::CriarBaseDadosEmpresa(e, false); !r) return *erro = r.paraRegisto(), false;
             }
             // Closed, its journal played into it: the file alone is the database.
             QFile ler(f);

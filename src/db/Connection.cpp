@@ -2158,26 +2158,6 @@ bool EmUsoPorOutro(const DbError& e)
     return e.description().contains(QLatin1String("(57014)")) && e.description().contains(QLatin1String(" tuple ("));
 }
 
-bool ExecutaEmTransaccao(Connection& cn, const std::vector<std::pair<QString, QStringList>>& grupos, QString* error)
-{
-    Transaccao t(cn);
-    if (!t.ok()) {
-        if (error) *error = cn.lastError();
-        return false;
-    }
-    for (const auto& [label, sqls] : grupos)
-        for (const QString& sql : sqls)
-            if (cn.Execute(sql) < 0) {
-                if (error) *error = QStringLiteral("%1: %2").arg(label, cn.lastError());
-                return false;
-            }
-    if (!t.Commit()) {
-        if (error) *error = cn.lastError();
-        return false;
-    }
-    return true;
-}
-
 // ---------------------------------------------------------------------------------------
 // Fault injection
 

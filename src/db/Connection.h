@@ -643,10 +643,6 @@ bool EmUsoPorOutro(const DbError& e);
 // that schema alone.
 std::pair<QString, QVariantList> tabelaInfoSqlite(const QString& tabela);
 
-// Runs statements in order inside one transaction; false with "<label>: <error>" at the
-// first failure (everything rolled back). label names the group in the message.
-bool ExecutaEmTransaccao(Connection& cn, const std::vector<std::pair<QString, QStringList>>& grupos, QString* error);
-
 // Test hook: makes one chosen statement fail with a database error, as if the server had
 // refused it, so a test can show that a failure at any statement of a write leaves nothing.
 // Arm it for one connection, or for every connection (cn null: for writers that open their

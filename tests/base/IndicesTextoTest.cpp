@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "support/Falhas.h"
+#include "support/Feito.h"
 #include "support/ProdutosAcentuados.h"
 
 #include <QFile>
@@ -60,10 +61,9 @@ TEST_F(IndicesTexto, OutsideRebuildsAreFoundAtTheStartAndRebuiltByTheProgramsRul
         // A database the program made and kept: nothing to rebuild, nothing said.
         db::Connection cn;
         ASSERT_TRUE(cn.Open(cs())) << cn.lastError().toStdString();
-        bool reconstruidos = true;
-        QString erro;
-        ASSERT_TRUE(base::ReconstroiIndicesTexto(cn, &erro, &reconstruidos)) << erro.toStdString();
-        EXPECT_FALSE(reconstruidos);
+        const platform::ResultadoDe<bool> reconstruidos = base::ReconstroiIndicesTexto(cn);
+        ASSERT_TRUE(kvtest::feito(reconstruidos));
+        EXPECT_FALSE(*reconstruidos);
         EXPECT_EQ(kvtest::acentuadosPeloIndice(cn), kvtest::kProdutosAcentuados.size());
     }
     struct Caso {
@@ -82,16 +82,16 @@ TEST_F(IndicesTexto, OutsideRebuildsAreFoundAtTheStartAndRebuiltByTheProgramsRul
         ASSERT_TRUE(cn.Open(cs())) << cn.lastError().toStdString();
         EXPECT_EQ(kvtest::acentuadosPeloIndice(cn), 0);
         EXPECT_NE(kvtest::integridadeSQLite(cn), "ok");
-        bool reconstruidos = false;
-        QString erro;
-        ASSERT_TRUE(base::ReconstroiIndicesTexto(cn, &erro, &reconstruidos)) << erro.toStdString();
-        EXPECT_TRUE(reconstruidos);
+        const platform::ResultadoDe<bool> reconstruidos = base::ReconstroiIndicesTexto(cn);
+        ASSERT_TRUE(kvtest::feito(reconstruidos));
+        EXPECT_TRUE(*reconstruidos);
         EXPECT_EQ(kvtest::acentuadosPeloIndice(cn), kvtest::kProdutosAcentuados.size());
         EXPECT_EQ(kvtest::integridadeSQLite(cn), "ok");
         EXPECT_EQ(cn.Scalar("SELECT COUNT(*) FROM KvOrdemTexto").toInt(), 6);
         // The next start reads once and finds them right.
-        ASSERT_TRUE(base::ReconstroiIndicesTexto(cn, &erro, &reconstruidos)) << erro.toStdString();
-        EXPECT_FALSE(reconstruidos);
+        const platform::ResultadoDe<bool> outraVez = base::ReconstroiIndicesTexto(cn);
+        ASSERT_TRUE(kvtest::feito(outraVez));
+        EXPECT_FALSE(*outraVez);
     }
 }
 
@@ -104,7 +104,7 @@ TEST_F(IndicesTexto, AFailedRebuildLeavesTheDatabaseAsItWas)
     ASSERT_TRUE(cn.Open(cs())) << cn.lastError().toStdString();
     kvtest::CadaFalha f(cn);
     f.tabelas = {"KvOrdemTexto"};
-    f.escrita = [&] { return base::ReconstroiIndicesTexto(cn); };
+    f.escrita = [&] { return base::ReconstroiIndicesTexto(cn).ok(); };
     f.repor = [&] {
         shell(estrago);
         EXPECT_EQ(kvtest::acentuadosPeloIndice(cn), 0);

@@ -265,7 +265,7 @@ TEST_P(RestauroTest, AnotherCompanysBackupIsRefusedNamingBothCompanies)
     {
         db::Connection c;
         ASSERT_TRUE(c.Open(outra->connectionStringDono())) << c.lastError().toStdString();
-        ASSERT_TRUE(base::CriarBaseDadosEmpresa(c, true, &erro)) << erro.toStdString();
+        ASSERT_TRUE(kvtest::feito(base::CriarBaseDadosEmpresa(c, true)));
         ASSERT_TRUE(kvtest::feito(CopiaBaseDados(outra->connectionStringDono(), demo)));
         ASSERT_GE(c.Execute("UPDATE Config SET NomeEmpresa = 'Loja do Porto, Lda.', NumCtrEmpresa = '501234560' WHERE Id = 2"), 1);
         ASSERT_TRUE(kvtest::feito(CopiaBaseDados(outra->connectionStringDono(), homonima)));

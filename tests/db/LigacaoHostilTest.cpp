@@ -142,8 +142,7 @@ TEST(BaseDadosEmpresa, DamagedSQLiteFileFailsTheIntegrityCheck)
         db::Connection cn;
         cn.CriaFicheiro = true;
         ASSERT_TRUE(cn.Open("Provider=SQLite;Data Source=" + file));
-        QString erro;
-        ASSERT_TRUE(base::CriarBaseDadosEmpresa(cn, true, &erro)) << erro.toStdString();
+        ASSERT_TRUE(kvtest::feito(base::CriarBaseDadosEmpresa(cn, true)));
     }
     ASSERT_TRUE(kvtest::feito(base::VerificaBaseDadosEmpresa("Provider=SQLite;Data Source=" + file)));
     kvtest::estragaPaginaSQLite(file, "Config");
@@ -166,8 +165,7 @@ TEST(BaseDadosEmpresa, StartChecksTheWholeFileAfterAnUncleanEndOnRequestAndWeekl
         db::Connection cn;
         cn.CriaFicheiro = true;
         ASSERT_TRUE(cn.Open(cs));
-        QString erro;
-        ASSERT_TRUE(base::CriarBaseDadosEmpresa(cn, true, &erro)) << erro.toStdString();
+        ASSERT_TRUE(kvtest::feito(base::CriarBaseDadosEmpresa(cn, true)));
     }
     const QDate hoje(2024, 5, 2);
     QString erro;

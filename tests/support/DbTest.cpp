@@ -392,6 +392,14 @@ bool sqliteCopy(const QString& from, const QString& to, QString* reason)
 }
 
 // The SQLite company template of this run, made by the first test that needs it.
+// The company's structure on c (demo rows when asked); false with the reason.
+bool criaEstrutura(db::Connection& c, bool demo, QString* reason)
+{
+    const platform::Resultado r = base::CriarBaseDadosEmpresa(c, demo);
+    if (!r) *reason = r.paraRegisto();
+    return r.ok();
+}
+
 QString sqliteCompanyTemplate(bool demo, QString* reason)
 {
     const QString file = templatesFolder() + (demo ? QStringLiteral("/empresa-demo.db") : QStringLiteral("/empresa.db"));
@@ -411,7 +419,7 @@ QString sqliteCompanyTemplate(bool demo, QString* reason)
             *reason = c.lastError();
             return {};
         }
-        if (!base::CriarBaseDadosEmpresa(c, demo, reason)) return {};
+        if (!criaEstrutura(c, demo, reason)) return {};
     }
     if (!QFile::rename(tmp, file)) {
         *reason = QStringLiteral("cannot rename %1 to %2").arg(tmp, file);
@@ -439,7 +447,7 @@ QString pgCompanyTemplate(bool demo, QString* reason)
         if (!ok) *reason = admin.lastError();
         if (ok) {
             db::Connection c;
-            ok = contaLoginVenda(admin, name, reason) && c.Open(pgDatabase(name)) && base::CriarBaseDadosEmpresa(c, demo, reason)
+            ok = contaLoginVenda(admin, name, reason) && c.Open(pgDatabase(name)) && criaEstrutura(c, demo, reason)
                  && direitosDoFixture(c, name);
             if (!ok && reason->isEmpty()) *reason = c.lastError();
         }
@@ -493,7 +501,8 @@ void DbTest::createCompanyDatabase(bool demo)
             }
         }
     }
-    ASSERT_TRUE(base::CriarBaseDadosEmpresa(cnDono(), demo, &err)) << err.toStdString();
+    const platform::Resultado feita = base::CriarBaseDadosEmpresa(cnDono(), demo);
+    ASSERT_TRUE(feita.ok()) << feita.paraRegisto().toStdString();
     db::Connection::esqueceEstrutura();
 }
 

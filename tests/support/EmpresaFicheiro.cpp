@@ -12,13 +12,13 @@ namespace kvtest {
 
 void criaEmpresaSQLite(const QString& ficheiro)
 {
-    QString erro;
     if (QFileInfo::exists(ficheiro)) {
         // Something is there already: made over it, as the program would.
         db::Connection cn;
         cn.CriaFicheiro = true;
         ASSERT_TRUE(cn.Open(QStringLiteral("Provider=SQLite;Data Source=") + ficheiro)) << cn.lastError().toStdString();
-        ASSERT_TRUE(base::CriarBaseDadosEmpresa(cn, false, &erro)) << erro.toStdString();
+        const platform::Resultado feita = base::CriarBaseDadosEmpresa(cn, false);
+        ASSERT_TRUE(feita.ok()) << feita.paraRegisto().toStdString();
         return;
     }
     // Otherwise the structure made once a process, with marks of its own.
