@@ -111,7 +111,8 @@ double ResumoIvaDocumentoCC(long idCC, db::Connection& cn, clsGrupoIvas& resumo,
                 iva = converte(iva, opcaoMoeda);
                 base = converte(base, opcaoMoeda);
             }
-            resumo.Acumular(taxa, platform::moedaParaDuplo(base), platform::moedaParaDuplo(iva), 0, false, true, Currency());
+            // A printed summary: a fifth rate is left out of the groups, its VAT still in the sum.
+            static_cast<void>(resumo.Acumular(taxa, platform::moedaParaDuplo(base), platform::moedaParaDuplo(iva), 0, false, true, Currency()));
             soma += iva;
         }
     } catch (const std::exception&) {

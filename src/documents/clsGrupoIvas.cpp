@@ -1,6 +1,5 @@
 #include "documents/clsGrupoIvas.h"
 #include "documents/CalculoValores.h"
-#include "platform/VbError.h"
 
 #include <QLocale>
 #include <utility>
@@ -113,19 +112,18 @@ void clsGrupoIvas::setValor_Editado(int i, Currency x)
     notify(OnEdicaoIva);
 }
 
-bool clsGrupoIvas::Processar()
+void clsGrupoIvas::Processar()
 {
     const int n = NumeroLinhasIva();
     for (int a = 1; a < n; ++a)
         for (int b = 1; b <= n - a; ++b)
             if (G(b, 1) > G(b + 1, 1)) std::swap(g_[b], g_[b + 1]);
-    return true;
 }
 
-bool clsGrupoIvas::DocResumoIVA() { return Processar(); }
+void clsGrupoIvas::DocResumoIVA() { Processar(); }
 
-bool clsGrupoIvas::Acumular(double nTaxa, double nIncidencia, double nValorIva, double nValorDesc, bool bIvaInc,
-                            bool bReCalcula, const Currency& Peso)
+platform::Resultado clsGrupoIvas::Acumular(double nTaxa, double nIncidencia, double nValorIva, double nValorDesc, bool bIvaInc,
+                                           bool bReCalcula, const Currency& Peso)
 {
     const Currency k = chave(nTaxa);
     int i = 1;
@@ -133,7 +131,7 @@ bool clsGrupoIvas::Acumular(double nTaxa, double nIncidencia, double nValorIva, 
     if (i > 4) {
         estado_ = platform::Resultado::recusada(QStringLiteral("ERRO NO NÚMERO DE TAXAS DE IVA"));
         notify(OnExcessoTaxas);
-        return false;
+        return estado_;
     }
     if (G(i, 1) != k) ++proxLivre_;
     G(i, 1) = k;
@@ -147,13 +145,10 @@ bool clsGrupoIvas::Acumular(double nTaxa, double nIncidencia, double nValorIva, 
             G(i, 3) = halfUp(Currency::fromDouble(G(i, 2).toDouble() * nTaxa / 100.0));
     }
     G(i, 12) = G(i, 12) + Peso;
-    if (!qtTonON_) return true;
-    const bool ok = CalcularTonelagem(i);
-    if (!ok) {
-        estado_ = falhaTonelagem(k);
-        if (OnErroDescontoFrete) OnErroDescontoFrete(k);
-    }
-    return ok;
+    if (!qtTonON_ || CalcularTonelagem(i)) return {};
+    estado_ = falhaTonelagem(k);
+    if (OnErroDescontoFrete) OnErroDescontoFrete(k);
+    return estado_;
 }
 
 void clsGrupoIvas::AnularEdicao()
@@ -214,27 +209,16 @@ Currency clsGrupoIvas::RecalcularOLD(const QString& sFormato)
     return total;
 }
 
-bool clsGrupoIvas::RecalcularAcertar(const QString& sFormato, Currency IvaIndicado, Currency MercIndicado)
+platform::ResultadoDe<bool> clsGrupoIvas::RecalcularAcertar(const QString& sFormato, Currency IvaIndicado, Currency MercIndicado)
 {
     const Currency t = RecalcularOLD(sFormato);
-    bool ok = true;
-    auto ultima = [this] {
-        const int n = UltimaLinhaIva();
-        if (n < 1) throw platform::VbError(9, QStringLiteral("Subscript out of range"));
-        return n;
-    };
-    if (t != IvaIndicado) {
-        const int n = ultima();
-        G(n, 3) = G(n, 3) + (IvaIndicado - t);
-        ok = false;
-    }
     const Currency m = Mercadoria();
-    if (m != MercIndicado) {
-        const int n = ultima();
-        G(n, 2) = G(n, 2) + (MercIndicado - m);
-        ok = false;
-    }
-    return ok;
+    if (t == IvaIndicado && m == MercIndicado) return false;
+    const int n = UltimaLinhaIva();
+    if (n < 1) return platform::Resultado::recusada(QStringLiteral("Não há taxa de IVA onde acertar a diferença no resumo do IVA"));
+    G(n, 3) = G(n, 3) + (IvaIndicado - t);
+    G(n, 2) = G(n, 2) + (MercIndicado - m);
+    return true;
 }
 
 Currency clsGrupoIvas::RecalcularResumoIVA(const QString& sFormato)

@@ -8,8 +8,9 @@
 // The VAT summary of one document: lines grouped by rate (at most four), with hand edits,
 // a financial discount spread over the groups and an optional per-ton deduction.
 // Inicializar, Acumular each line, RecalcularIVA, then read taxa/Incidencia/valor of
-// groups 1 to 4. A fifth distinct rate is refused (Acumular false, Estado a refusal) and
-// the line is not summed. Touches no database; one owner, one thread.
+// groups 1 to 4. A fifth distinct rate is refused (by Acumular, and kept as Estado for a caller
+// that sums every line and asks once) and the line is not summed. Touches no database; one
+// owner, one thread.
 class clsGrupoIvas {
 public:
     clsGrupoIvas();
@@ -37,15 +38,20 @@ public:
     void setIncidencia_Editada(int LinhaIva, Currency x);
     void setValor_Editado(int LinhaIva, Currency x);
 
-    bool Processar();
-    bool DocResumoIVA();
-    bool Acumular(double nTaxa, double nIncidencia, double nValorIva, double nValorDesc, bool bIvaInc,
-                  bool bReCalcula, const Currency& Peso);
+    // Sorts the groups by rate.
+    void Processar();
+    void DocResumoIVA();
+    // Done, or the line's refusal (a fifth rate: not summed; a per-ton deduction that reaches
+    // the base: summed without it), which Estado keeps too.
+    platform::Resultado Acumular(double nTaxa, double nIncidencia, double nValorIva, double nValorDesc, bool bIvaInc,
+                                 bool bReCalcula, const Currency& Peso);
     void Inicializar(bool bCalcFim, bool bPvpTon);
     void AnularEdicao();
     Currency RecalcularOLD(const QString& sFormato);
-    // Throws platform::VbError (subscript out of range) with no group to carry a difference.
-    bool RecalcularAcertar(const QString& sFormato, Currency IvaIndicado, Currency MercIndicado);
+    // Recalculates and puts what the VAT and the goods differ from the given ones on the last
+    // group: true when there was a difference to put, false when the summary already matched;
+    // refused, nothing changed, with a difference and no group to carry it.
+    platform::ResultadoDe<bool> RecalcularAcertar(const QString& sFormato, Currency IvaIndicado, Currency MercIndicado);
     Currency Mercadoria() const;
     Currency TotalIVA() const;
     bool CalcularDescFinanceiro(Currency valor, int Tipo);

@@ -255,8 +255,10 @@ Resultado ClsCriarDocumento::InserirLinhasDocumento()
         for (linha = 1; linha <= NumLinhas(); ++linha) {
             LinhaDocMesa& l = mLinhas[size_t(linha - 1)];
             if (!(l.LinIdProduto > 0 || !l.LinDescricao.trimmed().isEmpty())) continue;
-            grupoIvas_.Acumular(l.LinTaxaIva.toDouble(), l.LinLiquido.toDouble(), l.LinValorIva.toDouble(), l.LinDesconto.toDouble(),
-                                l.LinIvaIncluido == 1, true, Currency());
+            if (Resultado r = grupoIvas_.Acumular(l.LinTaxaIva.toDouble(), l.LinLiquido.toDouble(), l.LinValorIva.toDouble(),
+                                                  l.LinDesconto.toDouble(), l.LinIvaIncluido == 1, true, Currency());
+                !r)
+                return r;
             mTotalIliquido = mTotalIliquido + l.LinIliquido;
             mTotalDesconto = mTotalDesconto + l.LinDesconto;
             mTotalIva = mTotalIva + l.LinValorIva;
@@ -296,7 +298,6 @@ Resultado ClsCriarDocumento::InserirLinhasDocumento()
             linhas.push_back(std::move(r));
         }
         documento::insereLinhas(cn, docId_, linhas);
-        if (const Resultado& r = grupoIvas_.Estado(); !r) return r;
         mTotalIva = grupoIvas_.RecalcularIVA(formato);
         return ActualizarTotaisDocumento(docId_);
     } catch (const std::exception& e) {

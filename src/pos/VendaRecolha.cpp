@@ -324,8 +324,9 @@ void VendaRecolha::PrepararLinhas(bool emissaoConta, std::vector<documento::Linh
         for (size_t i = 0; i < mMatrizLinhas.size(); ++i) {
             const LinhaVenda& l = mMatrizLinhas[i];
             if (!(l.colIdProduto > 0 || !l.colDescricao.trimmed().isEmpty())) continue;
-            grupoIvas_->Acumular(l.colTaxaIva.toDouble(), l.colLiquido.toDouble(), l.colValorIva.toDouble(), l.colValorDesconto.toDouble(),
-                                 l.colIvaIncluido == 1, true, Currency());
+            // A refusal stays in the summary's Estado, which RecalcularTotais reads once every line is in.
+            static_cast<void>(grupoIvas_->Acumular(l.colTaxaIva.toDouble(), l.colLiquido.toDouble(), l.colValorIva.toDouble(),
+                                                   l.colValorDesconto.toDouble(), l.colIvaIncluido == 1, true, Currency()));
             qint32 docOrigem = l.colIdDocumentoConta, linOrigem = 0, procOrigem = 0;
             Currency qtOrigem;
             QString descOrigem;

@@ -353,8 +353,9 @@ ResultadoDe<Currency> clsDocumento::recalculaVariante(Variante var, int32_t ID, 
         }
         if (descontos < Currency(0)) return semEscrita();
         totIva = grupos.RecalcularIVA(formato);
-        if (grupos.RecalcularAcertar(formato, totIva, valorTotDoc - totIva))
-            static_cast<void>(log.LogDocFacturacao(200, ID, valorTotDoc, QStringLiteral("ACERTO NO IVA")));
+        const ResultadoDe<bool> acerto = grupos.RecalcularAcertar(formato, totIva, valorTotDoc - totIva);
+        if (!acerto) return acerto.resultado();
+        if (*acerto) static_cast<void>(log.LogDocFacturacao(200, ID, valorTotDoc, QStringLiteral("ACERTO NO IVA")));
         const Currency mercadoria = grupos.Mercadoria();
         totDesc = valorTotDoc - (mercadoria + totIva);
         if (totDesc < Currency(0)) static_cast<void>(log.LogDocFacturacao(201, ID, valorTotDoc, QStringLiteral("DESCONTOS NEGATIVOS")));

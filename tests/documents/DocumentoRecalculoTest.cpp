@@ -144,6 +144,14 @@ TEST_P(DocumentoRecalculoTest, VatAroundTheGivenTotal)
     const db::Recordset r = documento();
     EXPECT_EQ(r.Cur(QStringLiteral("TotDoc")), Currency(123));
     EXPECT_EQ(r.Cur(QStringLiteral("TotIli")) + r.Cur(QStringLiteral("TotIva")), Currency(123));
+    // An adjustment is logged when the summary had to be put right, and only then.
+    const auto acertos = [&] {
+        return cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM InfoBase WHERE IdRefST = ? AND EstadoST = 200"), {doc}).toInt();
+    };
+    EXPECT_EQ(acertos(), 1) << "the given total put on the summary";
+    ASSERT_TRUE(kvtest::feito(d.RecalcularIVADocumento(doc, 0, Currency(0), Currency(10))));
+    EXPECT_EQ(documento().Cur(QStringLiteral("TotDoc")), Currency(10));
+    EXPECT_EQ(acertos(), 1) << "the summary matched the line's own total";
 }
 
 // The rate in force on the issue date for lines whose price includes VAT; other lines keep

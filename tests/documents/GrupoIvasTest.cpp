@@ -1,6 +1,6 @@
 #include "support/Montantes.h"
 #include "documents/clsGrupoIvas.h"
-#include "platform/VbError.h"
+#include "support/Feito.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,9 @@ TEST(GrupoIvas, FifthRateIsRefusedAndLaterKnownRatesStillAdd)
     EXPECT_EQ(g.NumeroLinhasIva(), 4);
     EXPECT_TRUE(g.Estado().ok());
 
-    EXPECT_FALSE(g.Acumular(22, 100, 22, 0, false, false, Currency()));
+    const platform::Resultado quinta = g.Acumular(22, 100, 22, 0, false, false, Currency());
+    EXPECT_EQ(quinta.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(quinta.texto(), QStringLiteral("ERRO NO NÚMERO DE TAXAS DE IVA"));
     EXPECT_EQ(g.Estado().tipo(), platform::Falha::Recusada);
     EXPECT_EQ(g.Estado().texto(), QStringLiteral("ERRO NO NÚMERO DE TAXAS DE IVA"));
     EXPECT_EQ(excessos, 1);
@@ -47,10 +49,10 @@ TEST(GrupoIvas, FifthRateIsRefusedAndLaterKnownRatesStillAdd)
 TEST(GrupoIvas, RatesMatchOnFourDecimals)
 {
     clsGrupoIvas g;
-    g.Acumular(23, 1, 0, 0, false, false, Currency());
-    g.Acumular(23.00001, 1, 0, 0, false, false, Currency());
+    ASSERT_TRUE(kvtest::feito(g.Acumular(23, 1, 0, 0, false, false, Currency())));
+    ASSERT_TRUE(kvtest::feito(g.Acumular(23.00001, 1, 0, 0, false, false, Currency())));
     EXPECT_EQ(g.NumeroLinhasIva(), 1);
-    g.Acumular(23.0001, 1, 0, 0, false, false, Currency());
+    ASSERT_TRUE(kvtest::feito(g.Acumular(23.0001, 1, 0, 0, false, false, Currency())));
     EXPECT_EQ(g.NumeroLinhasIva(), 2);
 }
 
@@ -58,14 +60,14 @@ TEST(GrupoIvas, EndOfDocumentModeTakesTheRateOnceOnTheGroup)
 {
     clsGrupoIvas g;
     g.Inicializar(true, false);
-    for (int i = 0; i < 3; ++i) g.Acumular(23, 0.10, 0.02, 0, false, true, Currency());
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(kvtest::feito(g.Acumular(23, 0.10, 0.02, 0, false, true, Currency())));
     EXPECT_EQ(g.RecalcularIVA(kFormato), C("0.07"));
     EXPECT_EQ(g.IvaFinalDoc(), 1);
 
     // VAT-inclusive lines: their totals sum in one cell and the VAT comes out once.
     g.Inicializar(true, false);
-    g.Acumular(23, 1.00, 0.23, 0, true, true, Currency());
-    g.Acumular(23, 2.00, 0.46, 0, true, true, Currency());
+    ASSERT_TRUE(kvtest::feito(g.Acumular(23, 1.00, 0.23, 0, true, true, Currency())));
+    ASSERT_TRUE(kvtest::feito(g.Acumular(23, 2.00, 0.46, 0, true, true, Currency())));
     EXPECT_EQ(g.valor(1), C("0.69"));
     EXPECT_EQ(g.Incidencia(1), C("3.00"));
 }
@@ -73,7 +75,7 @@ TEST(GrupoIvas, EndOfDocumentModeTakesTheRateOnceOnTheGroup)
 TEST(GrupoIvas, IndexesOutsideTheGroupsReadMinusOne)
 {
     clsGrupoIvas g;
-    g.Acumular(23, 1, 0.23, 0, false, false, Currency());
+    ASSERT_TRUE(kvtest::feito(g.Acumular(23, 1, 0.23, 0, false, false, Currency())));
     EXPECT_EQ(g.Incidencia(0), Currency(-1));
     EXPECT_EQ(g.valor(5), Currency(-1));
     EXPECT_EQ(g.taxa(-1), Currency(-1));
@@ -83,7 +85,7 @@ TEST(GrupoIvas, IndexesOutsideTheGroupsReadMinusOne)
 TEST(GrupoIvas, EditsLastUntilRecalculation)
 {
     clsGrupoIvas g;
-    g.Acumular(23, 10, 2.3, 0, false, false, Currency());
+    ASSERT_TRUE(kvtest::feito(g.Acumular(23, 10, 2.3, 0, false, false, Currency())));
     g.RecalcularIVA(kFormato);
     g.setValor_Editado(1, C("2.31"));
     g.setIncidencia_Editada(2, C("99")); // no such group: ignored
@@ -99,8 +101,8 @@ TEST(GrupoIvas, EditsLastUntilRecalculation)
 TEST(GrupoIvas, FinancialDiscountFromTheHighestRateDown)
 {
     clsGrupoIvas g;
-    g.Acumular(6, 50, 3, 0, false, false, Currency());
-    g.Acumular(23, 100, 23, 0, false, false, Currency());
+    ASSERT_TRUE(kvtest::feito(g.Acumular(6, 50, 3, 0, false, false, Currency())));
+    ASSERT_TRUE(kvtest::feito(g.Acumular(23, 100, 23, 0, false, false, Currency())));
     g.RecalcularIVA(kFormato);
     EXPECT_TRUE(g.CalcularDescFinanceiro(C("10"), 0));
     EXPECT_EQ(g.Incidencia(2), C("90"));
@@ -118,21 +120,26 @@ TEST(GrupoIvas, FinancialDiscountFromTheHighestRateDown)
 TEST(GrupoIvas, AdjustPlacesTheDifferenceOnTheHighestRate)
 {
     clsGrupoIvas g;
-    g.Acumular(23, 10, 2.3, 0, false, false, Currency());
-    g.Acumular(6, 10, 0.6, 0, false, false, Currency());
-    EXPECT_TRUE(g.RecalcularAcertar(kFormato, C("2.9"), C("20")));
-    EXPECT_FALSE(g.RecalcularAcertar(kFormato, C("2.91"), C("20")));
+    ASSERT_TRUE(kvtest::feito(g.Acumular(23, 10, 2.3, 0, false, false, Currency())));
+    ASSERT_TRUE(kvtest::feito(g.Acumular(6, 10, 0.6, 0, false, false, Currency())));
+    // True when a difference was put, which the recalculation logs as an adjustment.
+    EXPECT_FALSE(kvtest::valor(g.RecalcularAcertar(kFormato, C("2.9"), C("20"))));
+    EXPECT_TRUE(kvtest::valor(g.RecalcularAcertar(kFormato, C("2.91"), C("20"))));
     EXPECT_EQ(g.valor(2), C("2.31"));
     EXPECT_EQ(g.valor(1), C("0.6"));
+    EXPECT_TRUE(kvtest::valor(g.RecalcularAcertar(kFormato, C("2.91"), C("20.05"))));
+    EXPECT_EQ(g.Incidencia(2), C("10.05"));
 
     clsGrupoIvas vazio;
-    EXPECT_THROW(vazio.RecalcularAcertar(kFormato, C("1"), Currency()), platform::VbError);
+    EXPECT_FALSE(kvtest::valor(vazio.RecalcularAcertar(kFormato, Currency(), Currency()))) << "nothing to put";
+    const platform::ResultadoDe<bool> semGrupo = vazio.RecalcularAcertar(kFormato, C("1"), Currency());
+    EXPECT_EQ(semGrupo.resultado().tipo(), platform::Falha::Recusada);
 }
 
 TEST(GrupoIvas, PerTonDeductionOnlyWhenSwitchedOn)
 {
     clsGrupoIvas g;
-    g.Acumular(23, 100, 23, 0, false, false, C("2000"));
+    ASSERT_TRUE(kvtest::feito(g.Acumular(23, 100, 23, 0, false, false, C("2000"))));
     EXPECT_EQ(g.TotalKilos(), Currency());
     g.Inicializar(false, true);
     g.setPvpTon(C("1"));
