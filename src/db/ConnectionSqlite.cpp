@@ -194,9 +194,15 @@ bool Connection::runSqlite(Resultado& out, const QString& sql, const QVariantLis
 {
     // It prepares a kept statement again by itself when another connection changed the
     // structure, and the columns are read at every run.
+    // A refusal (the authoriser's, or the reading of the text) is told in its own words and
+    // classed as a refusal, the engine's words, when it said any, apart.
+    const auto recusada = [this](const QString& textoMotor) {
+        setError(SQLITE_AUTH, recusa_);
+        falhaMotor_ = {QString::number(SQLITE_AUTH), textoMotor, recusa_, recusa_};
+    };
     const auto falha = [&](const ErroMotor& e) {
         setError(e);
-        if ((e.codigo.toInt() & 0xff) == SQLITE_AUTH && !recusa_.isEmpty()) setError(SQLITE_AUTH, recusa_);
+        if ((e.codigo.toInt() & 0xff) == SQLITE_AUTH && !recusa_.isEmpty()) recusada(e.texto().trimmed());
         const bool guardada = out.guardada;
         out.liberta();
         if (guardada) delete cache_->nativas.take(sql); // prepared anew next time
@@ -216,10 +222,11 @@ bool Connection::runSqlite(Resultado& out, const QString& sql, const QVariantLis
     if (!st) {
         autorizando_ = utilizador;
         recusa_ = autorizando_ ? recusaTextoSqlite(sql) : QString();
-        const bool preparada = recusa_.isEmpty() && prepara(sql, st);
+        const bool pelaLeitura = !recusa_.isEmpty(); // refused before the engine saw it
+        const bool preparada = !pelaLeitura && prepara(sql, st);
         autorizando_ = false;
         if (!preparada) {
-            if (!recusa_.isEmpty()) setError(SQLITE_AUTH, recusa_);
+            if (!recusa_.isEmpty()) recusada(pelaLeitura ? QString() : falhaMotor_.textoMotor);
             if (!tolerant) failUnit(unitRoot());
             return false;
         }

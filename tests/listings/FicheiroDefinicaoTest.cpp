@@ -212,13 +212,56 @@ TEST_P(FicheiroDefinicaoTest, AScriptThatWritesCopiesOrChangesTheSessionIsRefuse
         DefinicaoFicheiro d;
         QString erro;
         ASSERT_TRUE(feito(LeDefinicao(texto, d), erro)) << erro.toStdString();
-        EXPECT_FALSE(feito(GravaDefinicao(cn(), d, QStringLiteral("SUPER")), erro));
+        const platform::Resultado gravada = GravaDefinicao(cn(), d, QStringLiteral("SUPER"));
+        EXPECT_FALSE(feito(gravada, erro));
+        // Every one a refusal (the reading's, the authoriser's or the rights'), never the engine's failure.
+        EXPECT_EQ(gravada.tipo(), platform::Falha::Recusada) << erro.toStdString();
         // The hashes: the final query's plan is refused (PostgreSQL: by the sale point's rights).
         const bool plano = script.contains(QStringLiteral("PasswordUsr"));
         EXPECT_TRUE(erro.contains(plano ? QStringLiteral("não foi gravado") : QStringLiteral("Comando recusado: "))) << erro.toStdString();
     }
     EXPECT_EQ(kvtest::CadaFalha::retrato(cn(), QStringLiteral("Listagens")), antes);
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/copia.db")));
+}
+
+// A command's check tells a refusal by the failure's kind, not by its words: an engine's failure
+// whose words only name a refusal is the script's error; a command the authoriser or the reading
+// refuses stays a refusal.
+TEST_P(FicheiroDefinicaoTest, ACommandsFailureIsToldByItsKindNotByItsWords)
+{
+    const bool pg = engine() == db::Engine::PostgreSQL;
+    const QString bom = exporta(5101);
+    const qsizetype a = bom.indexOf(QStringLiteral("--- SCRIPT ---\n")) + 15, b = bom.indexOf(QStringLiteral("--- LAYOUT ---"));
+    const struct {
+        QString script;
+        bool recusada;
+    } casos[] = {
+        {QStringLiteral("#[SELECT \"Comando recusado: x\"(1)]#SELECT 1 AS x"), false},
+        {pg ? QStringLiteral("#[SELECT set_config('search_path', 'public', false)]#SELECT 1 AS x")
+            : QStringLiteral("#[PRAGMA recursive_triggers = OFF]#SELECT 1 AS x"),
+         true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.script.toStdString());
+        QString texto = bom;
+        texto.replace(a, b - a, c.script + u'\n');
+        DefinicaoFicheiro d;
+        ASSERT_TRUE(LeDefinicao(texto, d));
+        const platform::Resultado r = GravaDefinicao(cn(), d, QStringLiteral("SUPER"));
+        if (c.recusada) {
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.tipo(), platform::Falha::Recusada) << r.paraRegisto().toStdString();
+            EXPECT_TRUE(r.texto().contains(QStringLiteral("não foi gravado: Comando recusado: "))) << r.texto().toStdString();
+        } else if (!pg) {
+            // SQLite plans the command: the function it lacks is the script's error.
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.tipo(), platform::Falha::Motor) << r.paraRegisto().toStdString();
+            EXPECT_TRUE(r.texto().contains(QStringLiteral("tem um erro"))) << r.texto().toStdString();
+        } else {
+            // PostgreSQL reads the command's text only; its run meets the function.
+            EXPECT_TRUE(r) << r.paraRegisto().toStdString();
+        }
+    }
 }
 
 // A script under a password is its author's: neither written out nor replaced from a file.

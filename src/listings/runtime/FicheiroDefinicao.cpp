@@ -270,10 +270,12 @@ platform::Resultado VerificaComandos(db::Connection& cn, const DefinicaoFicheiro
         if (recusa.isEmpty() && sqlite && i + 1 < frases.size()) {
             // A command may name the work tables and values only its run makes: those are no error here.
             const db::Recordset rs = sqlite->cn().OpenRecordset(QStringLiteral("EXPLAIN ") + f);
-            if (!rs.ok() && db::recusaSQLUtilizador(rs.error())) {
-                recusa = rs.error();
-            } else if (!rs.ok() && !rs.error().contains(QStringLiteral("no such table")) && !rs.error().contains(QStringLiteral("no such column"))) {
-                return scriptComErro(sqlite->cn(), d);
+            if (!rs.ok()) {
+                // The authoriser's refusal by its kind, not by words the engine may also say.
+                const platform::Resultado falha = sqlite->cn().ultimaFalha();
+                if (falha.tipo() == platform::Falha::Recusada) recusa = falha.texto();
+                else if (!rs.error().contains(QStringLiteral("no such table")) && !rs.error().contains(QStringLiteral("no such column")))
+                    return scriptComErro(sqlite->cn(), d);
             }
         }
         if (!recusa.isEmpty())
