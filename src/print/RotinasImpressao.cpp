@@ -144,7 +144,7 @@ void DadosEmailDocumento(const Cls2004Numeracao& tipo, qint32 idDocumento, QStri
     }
 }
 
-void ImprimirDocumentoListagem(const Cls2004Numeracao&, const QString& filtro, const QString& modelo, const QString& impressora, qint16)
+bool ImprimirDocumentoListagem(const Cls2004Numeracao&, const QString& filtro, const QString& modelo, const QString& impressora, qint16)
 {
     const long numero = long(platform::Val(modelo.mid(3)));
     QString erro;
@@ -152,6 +152,7 @@ void ImprimirDocumentoListagem(const Cls2004Numeracao&, const QString& filtro, c
     if (executor()) ok = executor()(numero, filtro, impressora, erro);
     else erro = QStringLiteral("As listagens ainda não estão disponíveis.");
     if (!ok) DV2004RotinasBase::MostraInfo(erro, QStringLiteral("Dorvamelix"));
+    return ok;
 }
 
 // ---- commercial documents in text mode
@@ -488,8 +489,8 @@ bool ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint
     if (tres == u"DOS" && tipoImp == 1)
         return ImprimirDocumentoDOS(tipo, filtro, modelo, impressora, docCC, grupoMesa, valorFinal, abreMapa, fechaMapa);
     if (tres == u"LIS" && platform::Val(modelo.mid(3)) > 0 && modelo.mid(3).trimmed().left(1).at(0).isDigit()) {
-        ImprimirDocumentoListagem(tipo, filtro, modelo, impressora, tipoImp);
-        return true;
+        // A listing that did not run printed nothing.
+        return ImprimirDocumentoListagem(tipo, filtro, modelo, impressora, tipoImp);
     }
     job.AdoCn = tipo.adoNum();
     job.EntidadeTipo = tipo.TipoEntidade();

@@ -24,7 +24,9 @@ QString QualificaFiltroDocumento(const QString& filtro, const QString& aliasDoc,
 bool DocumentoTemNCombustivel(qint32 idDocumento, db::Connection& cn);
 // The document's e-mail address, whether its PDF is to be signed, and its signed PDF.
 void DadosEmailDocumento(const Cls2004Numeracao& tipo, qint32 idDocumento, QString& email, bool& assina, QString& ficheiroAssinado);
-void ImprimirDocumentoListagem(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo,
+// Runs the listing a "LIS<n>" model names with the document's filter; false when it did not
+// run (said so).
+bool ImprimirDocumentoListagem(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo,
                                const QString& impressora, qint16 tipoImp);
 
 // Opens the cash drawer through the printer definition named (in the folder given): its outside
@@ -54,8 +56,9 @@ void PreencheDocumentoDOS(clsImpDos& p, const Cls2004Numeracao& tipo, const db::
 void AdiantaDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo);
 
 // The dispatch by print model. False when the document did not print, so a caller can say
-// so: the text route failed or found nothing, or the page print step failed (shown here) or
-// was cancelled (not), or a copy of a page-by-page run did not print; true otherwise.
+// so: the text route or the listing failed or found nothing, the page print step failed
+// (shown here) or was cancelled (not), or a copy of a page-by-page run did not print; true
+// otherwise.
 bool ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint16& tipoImp, const QString& ordem,
                        const QString& modelo, const QString& impressora, bool docCC, const QString& deviceImpressao,
                        const QString& grupoMesa, qint16 paginaInicial, qint16 paginaFinal, QString& adressMail,

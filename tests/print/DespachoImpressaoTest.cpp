@@ -108,6 +108,13 @@ TEST_P(DespachoImpressaoTest, RoutesByModelAndKind)
     EXPECT_EQ(numero, 5);
     EXPECT_EQ(filtro, "IdDocumento = 5");
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty());
+    // A listing that did not run is not told as printed; its reason is shown.
+    Brel2004Rotinas::setExecutorListagem([](long, const QString&, const QString&, QString& erro) {
+        erro = QStringLiteral("Mapa/Listagem Nº 5 não existe no sistema.");
+        return false;
+    });
+    EXPECT_FALSE(imprime("LIS5", 1));
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"Mapa/Listagem Nº 5 não existe no sistema."});
 }
 
 // Page by page: the last copy first, a confirmation before each further one, never past the
