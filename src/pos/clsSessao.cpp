@@ -87,7 +87,17 @@ bool clsSessao::RegistarNovaSenha(const QString& codigo, const QString& senha)
 
 // ---- open session ---------------------------------------------------------------------
 
-bool clsSessao::LoadInfoSessao()
+namespace {
+// Why the station's connection cannot be used: the reason it was lost when it knows one (the
+// company's file moved or replaced, a server away), else that there is none.
+platform::Resultado semLigacao(const db::Connection* cn)
+{
+    if (cn && !cn->lastError().isEmpty()) return cn->ultimaFalha();
+    return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("Sem ligação à base de dados."));
+}
+} // namespace
+
+platform::ResultadoDe<bool> clsSessao::LoadInfoSessao()
 {
     if (DV2004RotinasBase::Valores().ModoProducao) {
         SessaoData = QDate::currentDate();
@@ -96,11 +106,13 @@ bool clsSessao::LoadInfoSessao()
         return true;
     }
     clsPostoVenda& posto = this->posto();
+    if (posto.CaixaID() <= 0) return false;
     db::Connection* cn = posto.AdoCn();
-    if (posto.CaixaID() <= 0 || !cn || !cn->IsOpen()) return false;
+    if (!cn || !cn->IsOpen()) return semLigacao(cn);
     db::Recordset rs = cn->OpenRecordset(QStringLiteral("SELECT * FROM Sessao WHERE IdCaixaSessao = %1 AND StatusSessao = 0 ")
                                              .arg(posto.CaixaID()));
-    if (!rs.ok()) throw db::DbError(cn->lastErrorNumber(), rs.error());
+    // A read that failed is no closed session: the fields stay as they were.
+    if (!rs.ok()) return cn->ultimaFalha();
     if (rs.Eof()) {
         SessaoPrincipalID = 0;
         SessaoData = QDate::currentDate();
@@ -121,12 +133,8 @@ platform::ResultadoDe<bool> clsSessao::EstadoSessao()
 {
     if (DV2004RotinasBase::Valores().ModoProducao) return true;
     db::Connection* cn = posto().AdoCn();
-    if (!cn || !cn->IsOpen()) {
-        // Not a closed session: the connection could not be opened again (the company's file
-        // moved or replaced, a server away), and the operator reads why.
-        if (cn && !cn->lastError().isEmpty()) return cn->ultimaFalha();
-        return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("Sem ligação à base de dados."));
-    }
+    // Not a closed session: the connection could not be opened again, and the operator reads why.
+    if (!cn || !cn->IsOpen()) return semLigacao(cn);
     try {
         return cn->Existe(QStringLiteral("SELECT 1 FROM Sessao WHERE IdSessao = ? AND StatusSessao = 0"), {SessaoPrincipalID});
     } catch (const std::exception& e) {
@@ -208,20 +216,22 @@ platform::Resultado clsSessao::InserirNovaSessao(const QDate& dData, Currency vv
         }
         if (n < 1) return jaAberta;
         // The row just written and not read back is no open session to work on.
-        if (!LoadInfoSessao()) return Resultado::falha(platform::Falha::Motor, QStringLiteral("ERRO:A sessão aberta não foi lida."));
+        const platform::ResultadoDe<bool> lida = LoadInfoSessao();
+        if (!lida) return db::falhaDe(lida.resultado(), QStringLiteral("ERRO:"));
+        if (!*lida) return Resultado::falha(platform::Falha::Motor, QStringLiteral("ERRO:A sessão aberta não foi lida."));
         return {};
     } catch (const std::exception& e) {
         return db::falhaDe(e, QStringLiteral("ERRO:"));
     }
 }
 
-bool clsSessao::FecharSessao(int32_t IdFecho, Currency vDebito, Currency vCredito, Currency, Currency)
+platform::Resultado clsSessao::FecharSessao(int32_t IdFecho, Currency vDebito, Currency vCredito, Currency, Currency)
 {
     clsPostoVenda& posto = this->posto();
-    bool ok = true;
+    bool fechada = true;
     if (posto.CaixaID() > 0) {
         db::Connection* cn = posto.AdoCn();
-        if (!cn) throw db::DbError(0, QStringLiteral("Sem ligação à base de dados."));
+        if (!cn || !cn->IsOpen()) return semLigacao(cn);
         const QString user = DV2004RotinasBase::SQLTexto(users::userFact().CODIGO);
         const QString sql =
             QStringLiteral(" UPDATE Sessao SET  StatusSessao = 1 , DebitoSessao = %1, CreditoSessao = %2, FechoSessao = %3"
@@ -233,10 +243,16 @@ bool clsSessao::FecharSessao(int32_t IdFecho, Currency vDebito, Currency vCredit
                      DV2004RotinasBase::SQLTexto(QTime::currentTime().toString(QStringLiteral("hh:mm"))),
                      QString::number(IdFecho), user, DV2004RotinasBase::SQLData(QDate::currentDate()),
                      QString::number(posto.CaixaID()), QString::number(SessaoPrincipalID));
-        ok = cn->Exec(sql) >= 1;
+        const long long n = cn->Execute(sql);
+        if (n < 0) return cn->ultimaFalha();
+        fechada = n >= 1;
     }
-    LoadInfoSessao();
-    return ok;
+    // Reloaded either way: after a conflict the fields hold what the database has (no open
+    // session when another sale point closed this one).
+    const platform::ResultadoDe<bool> lida = LoadInfoSessao();
+    if (!fechada) return platform::Resultado::falha(platform::Falha::Conflito, QStringLiteral("FALHA AO ENCERRAR SESSAO"));
+    if (!lida) return lida.resultado();
+    return {};
 }
 
 // ---- screen state ---------------------------------------------------------------------

@@ -77,23 +77,31 @@ public:
     int32_t DocTransID = 0;
     int32_t SessaoOutroID = 0;
 
-    // Loads the open session of the station's till (CaixaID on the station's connection);
-    // true when one is open. No till or no connection: false, fields unchanged. On a
-    // production terminal always session 1 of today. Database errors reach the caller.
-    bool LoadInfoSessao();
+    // Loads the open session of the station's till (CaixaID on the station's connection):
+    // true when one is open (its fields loaded), false when none is (the fields cleared) or no
+    // till is configured (fields unchanged). A failure when it cannot be read (no connection,
+    // a database error): the fields are then unchanged. On a production terminal always
+    // session 1 of today.
+    platform::ResultadoDe<bool> LoadInfoSessao();
     // Whether SessaoPrincipalID is still open: a read that must find exactly its open row. A
     // failure when that cannot be told (a database error, a connection that is not open), so
     // the caller tells that failure, not a closed session. Always open on a production terminal.
     platform::ResultadoDe<bool> EstadoSessao();
-    // Open as far as could be told, where a failure to tell only means no session's date.
-    bool SessaoON()
+    // The working date for what only needs a date: the open session's, today when none is
+    // open or that cannot be told.
+    QDate DataDeTrabalho()
     {
         const platform::ResultadoDe<bool> r = EstadoSessao();
-        return r && *r;
+        return r && *r ? SessaoData : QDate::currentDate();
     }
     // What the operator reads of a failure of EstadoSessao: in Portuguese only (the engine's
     // own lines are for the log), saying, when it was a sale, that the sale was not recorded.
     static QString MensagemSemLigacao(const platform::Resultado& falha, bool venda);
+    // That failure with those words for the operator, its kind and the engine's words kept.
+    static platform::Resultado FalhaAoVerificar(const platform::Resultado& falha, bool venda)
+    {
+        return platform::Resultado::falha(falha.tipo(), MensagemSemLigacao(falha, venda), falha.textoMotor());
+    }
     // Opens a session of the station's till on the station's connection and loads it; run it
     // inside the caller's transaction, which rolls back on a failure. sCodAT is trimmed in
     // place (emptied when the station does not use AT codes). Refused: no till, an AT code
@@ -102,11 +110,12 @@ public:
     // keeps one open row per till); else "ERRO:" and the database's text, of its kind.
     platform::Resultado InserirNovaSessao(const QDate& dData, Currency vvalor, int32_t lNumero, QString& sCodAT);
     // Closes the open session with its cash totals (FechoSessao = debit - credit) and reloads
-    // the session fields. Only a session still open is closed: of two sale points closing
-    // the same session, the second changes no row and gets false. True also when no till is
-    // configured (nothing written). The totals in a second currency are not stored.
-    // Database errors reach the caller.
-    bool FecharSessao(int32_t IdFecho, Currency vDebito, Currency vCredito, Currency vDebitoOutra, Currency vCreditoOutra);
+    // the session fields; run it inside the caller's transaction, which rolls back on a
+    // failure. Only a session still open is closed: of two sale points closing the same
+    // session, the second changes no row and gets a conflict. Done also when no till is
+    // configured (nothing written). The engine's failure of its kind, also when the closed
+    // session cannot be read back. The totals in a second currency are not stored.
+    platform::Resultado FecharSessao(int32_t IdFecho, Currency vDebito, Currency vCredito, Currency vDebitoOutra, Currency vCreditoOutra);
 
     // ---- the sale screen's state ---------------------------------------------------------
     // Controls handed once by the sale screen (not owned; a missing one is skipped).

@@ -1043,7 +1043,7 @@ TEST_P(GravarVendaTest, PerguntasSimNaoLeemSemEscrever)
         std::function<bool()> pergunta;
         bool resposta;
     } casos[] = {
-        {"open session", [&] { return sessao_.SessaoON(); }, true},
+        {"open session", [&] { const platform::ResultadoDe<bool> r = sessao_.EstadoSessao(); return r && *r; }, true},
         {"SAF-T export lock", [&] { return tipo.ValidarDataEmiDocumento(QDate(2024, 5, 2), false).ok(); }, true},
         {"sequence and date", [&] { qint32 id = doc; return tipo.ValidarNumeracao(2, QDate(2024, 5, 2), 0, id).ok(); }, true},
         {"fuel-tax lines", [&] { return Brel2004Rotinas::DocumentoTemNCombustivel(doc, cn()); }, true},

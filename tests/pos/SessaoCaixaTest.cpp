@@ -36,6 +36,13 @@ protected:
     {
         return cn().Query(QStringLiteral("SELECT %1 FROM Sessao WHERE IdSessao = %2").arg(colunas).arg(s.SessaoPrincipalID));
     }
+    // Whether the session is open, as the check tells it; a failure to tell is the test's.
+    bool estaAberta()
+    {
+        const platform::ResultadoDe<bool> r = s.EstadoSessao();
+        EXPECT_TRUE(r) << r.resultado().paraRegisto().toStdString();
+        return r && *r;
+    }
     long long abertas() { return cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM Sessao WHERE StatusSessao = 0")).toLongLong(); }
     platform::Resultado abre(const QDate& d, Currency v, int n, QString codigo = {})
     {
@@ -64,7 +71,6 @@ TEST_P(SessaoCaixa, LigacaoFechadaNaoDizQueNaoHaSessao)
     propria.Close();
     const platform::ResultadoDe<bool> fechada = s.EstadoSessao();
     EXPECT_FALSE(fechada);
-    EXPECT_FALSE(s.SessaoON());
     EXPECT_EQ(fechada.resultado().texto(), QStringLiteral("Sem ligação à base de dados."));
     EXPECT_EQ(clsSessao::MensagemSemLigacao(fechada.resultado(), false),
               QStringLiteral("NÃO FOI POSSÍVEL VERIFICAR A SESSÃO DE CAIXA:\nSem ligação à base de dados."));
@@ -74,8 +80,14 @@ TEST_P(SessaoCaixa, LigacaoFechadaNaoDizQueNaoHaSessao)
     EXPECT_FALSE(semFicheiro);
     EXPECT_FALSE(propria.lastError().isEmpty());
     EXPECT_EQ(semFicheiro.resultado().paraRegisto(), propria.ultimaFalha().paraRegisto());
+    // What only needs a date takes today's then.
+    EXPECT_EQ(s.DataDeTrabalho(), QDate::currentDate());
+    // Nor is it a closed session for the load: the fields stay as they were.
+    const qint32 id = s.SessaoPrincipalID;
+    EXPECT_FALSE(s.LoadInfoSessao());
+    EXPECT_EQ(s.SessaoPrincipalID, id);
     posto.setAdoCn(&cn());
-    EXPECT_TRUE(s.SessaoON());
+    EXPECT_TRUE(estaAberta());
 }
 
 TEST_P(SessaoCaixa, OpensLoadsAndClosesWithTheWorkingDate)
@@ -103,7 +115,8 @@ TEST_P(SessaoCaixa, OpensLoadsAndClosesWithTheWorkingDate)
     EXPECT_EQ(r.Text(QStringLiteral("HrIniSessao")).size(), 5);
     EXPECT_EQ(r.Long(QStringLiteral("IdDocTrans")), 0);
     EXPECT_EQ(r.Text(QStringLiteral("ATDocCodeID")), "");
-    EXPECT_TRUE(s.SessaoON());
+    EXPECT_TRUE(estaAberta());
+    EXPECT_EQ(s.DataDeTrabalho(), ontem);
 
     // A second opening of the same till is refused while the first is open.
     const platform::Resultado segunda = abre(QDate::currentDate(), 10, 3);
@@ -114,7 +127,8 @@ TEST_P(SessaoCaixa, OpensLoadsAndClosesWithTheWorkingDate)
     const qint32 id = s.SessaoPrincipalID;
     {
         db::Transaccao t(cn());
-        EXPECT_TRUE(s.FecharSessao(77, Currency::fromText("20"), Currency::fromText("95.25"), 5, 5));
+        const platform::Resultado fecho = s.FecharSessao(77, Currency::fromText("20"), Currency::fromText("95.25"), 5, 5);
+        EXPECT_TRUE(fecho) << fecho.paraRegisto().toStdString();
         ASSERT_TRUE(t.Commit());
     }
     EXPECT_EQ(s.SessaoPrincipalID, 0);
@@ -129,7 +143,18 @@ TEST_P(SessaoCaixa, OpensLoadsAndClosesWithTheWorkingDate)
     EXPECT_EQ(r.Long(QStringLiteral("IdFechoSessao")), 77);
     EXPECT_EQ(r.Text(QStringLiteral("UserFchSessao")), "ANA");
     s.SessaoPrincipalID = id;
-    EXPECT_FALSE(s.SessaoON()); // closed
+    EXPECT_FALSE(estaAberta()); // closed
+    EXPECT_EQ(s.DataDeTrabalho(), QDate::currentDate());
+    // Closed again (another sale point got there first): a conflict, no row changed, and the
+    // fields follow the database.
+    {
+        db::Transaccao t(cn());
+        const platform::Resultado outra = s.FecharSessao(78, 1, 0, 0, 0);
+        EXPECT_EQ(outra.tipo(), platform::Falha::Conflito);
+        EXPECT_EQ(outra.texto(), QStringLiteral("FALHA AO ENCERRAR SESSAO"));
+        EXPECT_EQ(s.SessaoPrincipalID, 0);
+    }
+    EXPECT_EQ(cn().Query(QStringLiteral("SELECT IdFechoSessao FROM Sessao WHERE IdSessao = %1").arg(id)).Long(QStringLiteral("IdFechoSessao")), 77);
 
     // The next session of the till opens again.
     EXPECT_TRUE(abre(QDate::currentDate(), 0, 1));
@@ -141,7 +166,9 @@ TEST_P(SessaoCaixa, WithoutTillNothingIsReadOrWritten)
     posto.setCaixaID(0);
     s.SessaoPrincipalID = 9;
     s.SessaoNumero = 4;
-    EXPECT_FALSE(s.LoadInfoSessao());
+    const platform::ResultadoDe<bool> lida = s.LoadInfoSessao();
+    ASSERT_TRUE(lida) << lida.resultado().paraRegisto().toStdString();
+    EXPECT_FALSE(*lida);
     EXPECT_EQ(s.SessaoPrincipalID, 9); // unchanged
     EXPECT_EQ(s.SessaoNumero, 4);
     const platform::Resultado r = abre(QDate::currentDate(), 1, 1);
@@ -212,14 +239,52 @@ TEST_P(SessaoCaixa, AtCodesOfTheTransportDocument)
     EXPECT_EQ(abertas(), 0);
 }
 
+// The engine failing under the load or the close is its failure, of the kind the connection
+// gave it: never a till without a session, nor another sale point's close.
+TEST_P(SessaoCaixa, EngineFailuresAreNotAClosedSession)
+{
+    ASSERT_TRUE(abre(QDate::currentDate(), 10, 4));
+    const qint32 id = s.SessaoPrincipalID;
+    db::FaultInjection::failMatching(QStringLiteral("FROM Sessao WHERE IdCaixaSessao"), &cn());
+    const platform::ResultadoDe<bool> lida = s.LoadInfoSessao();
+    EXPECT_TRUE(db::FaultInjection::fired());
+    db::FaultInjection::clear();
+    ASSERT_FALSE(lida);
+    EXPECT_EQ(lida.resultado().tipo(), platform::Falha::Motor);
+    EXPECT_EQ(s.SessaoPrincipalID, id); // as they were
+    EXPECT_EQ(s.SessaoNumero, 4);
+
+    {
+        db::Transaccao t(cn());
+        db::FaultInjection::failMatching(QStringLiteral("UPDATE Sessao SET"), &cn());
+        const platform::Resultado r = s.FecharSessao(5, 1, 0, 0, 0);
+        EXPECT_TRUE(db::FaultInjection::fired());
+        db::FaultInjection::clear();
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.tipo(), platform::Falha::Motor) << r.paraRegisto().toStdString();
+    }
+    // The session read back after the close failing is the close's failure: the unit rolls back.
+    {
+        db::Transaccao t(cn());
+        db::FaultInjection::failMatching(QStringLiteral("FROM Sessao WHERE IdCaixaSessao"), &cn());
+        const platform::Resultado r = s.FecharSessao(5, 1, 0, 0, 0);
+        EXPECT_TRUE(db::FaultInjection::fired());
+        db::FaultInjection::clear();
+        EXPECT_EQ(r.tipo(), platform::Falha::Motor) << r.paraRegisto().toStdString();
+    }
+    EXPECT_EQ(abertas(), 1);
+    EXPECT_TRUE(estaAberta());
+}
+
 TEST_P(SessaoCaixa, ProductionTerminalNeedsNoSession)
 {
     DV2004RotinasBase::Valores().ModoProducao = true;
     posto.setCaixaID(0);
-    EXPECT_TRUE(s.LoadInfoSessao());
+    const platform::ResultadoDe<bool> lida = s.LoadInfoSessao();
+    EXPECT_TRUE(lida && *lida);
     EXPECT_EQ(s.SessaoPrincipalID, 1);
     EXPECT_EQ(s.SessaoNumero, 1);
-    EXPECT_TRUE(s.SessaoON());
+    EXPECT_TRUE(estaAberta());
 }
 
 // Two sale points open the same till at the same moment: the first to commit keeps the

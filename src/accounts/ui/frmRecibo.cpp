@@ -236,7 +236,13 @@ Currency frmRecibo::CalculaValorDivida()
 void frmRecibo::RegistarRecibo()
 {
     clsSessao& s = sessao();
-    if (!s.SessaoON()) {
+    const platform::ResultadoDe<bool> aberta = s.EstadoSessao();
+    // A session that could not be read is the engine's failure, not a closed till.
+    if (!aberta) {
+        RotinasPosto::MostraFalha(clsSessao::FalhaAoVerificar(aberta.resultado(), false), 48, kTitulo);
+        return;
+    }
+    if (!*aberta) {
         DV2004RotinasBase::MostraInfo(QStringLiteral("Não existe sessão activa do caixa"), kTitulo);
         return;
     }

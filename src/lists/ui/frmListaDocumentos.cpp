@@ -603,9 +603,17 @@ void frmListaDocumentos::RegistarEntregas()
 void frmListaDocumentos::EmitirRecibo()
 {
     // The till session first, before any look at the row.
-    if (SessaoAberta && !SessaoAberta()) {
-        MostraMsgBox(QStringLiteral("Sessão está encerrada!"), 64, QString());
-        return;
+    if (SessaoAberta) {
+        const platform::ResultadoDe<bool> aberta = SessaoAberta();
+        // A session that could not be read is not told as a closed one.
+        if (!aberta) {
+            RotinasPosto::MostraFalha(aberta.resultado(), 48);
+            return;
+        }
+        if (!*aberta) {
+            MostraMsgBox(QStringLiteral("Sessão está encerrada!"), 64, QString());
+            return;
+        }
     }
     const int32_t id = inteiroDoc(ValorColuna(QStringLiteral("IdDocumento")));
     if (id <= 0) return;

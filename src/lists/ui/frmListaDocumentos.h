@@ -3,6 +3,7 @@
 #include "lists/ConsultasListas.h"
 #include "lists/ui/ListaBase.h"
 #include "platform/Currency.h"
+#include "platform/Resultado.h"
 
 #include <array>
 #include <vector>
@@ -67,7 +68,9 @@ public:
     std::function<int32_t()> SeleccionarCliente;
     std::function<bool(int numDoc)> RegistaEntrega;
     std::function<bool(int32_t id, const QString& texto, Currency total)> EmiteRecibo;
-    std::function<bool()> SessaoAberta; // the till session still open
+    // Whether the till session is still open; a failure when that cannot be told, in the
+    // operator's words.
+    std::function<platform::ResultadoDe<bool>()> SessaoAberta;
     std::function<bool(int32_t id)> RegistaCodigoAT;
     std::function<void(int32_t id)> ExportaTaxFree;
     std::function<void(const Cls2004Numeracao& tipo, int32_t id, int16_t tipoImp, const QString& modelo, const QString& impressora)> Imprime;

@@ -163,9 +163,13 @@ Resultado Fechar(clsPostoVenda& posto, clsSessao& s, Totais& t, int32_t numero, 
     }
     // The session object reloads itself: after a refusal it holds what the database has
     // (no open session when another sale point closed this one).
-    if (!s.FecharSessao(movimento, lidos.entradas, lidos.saidas, Currency(0), Currency(0))) {
+    if (const platform::Resultado r = s.FecharSessao(movimento, lidos.entradas, lidos.saidas, Currency(0), Currency(0)); !r) {
         movimento = 0;
         if (outros) outros->clear();
+        // The engine's failure goes the way of every other one here; a session another sale
+        // point closed is this screen's answer.
+        if (r.tipo() != platform::Falha::Conflito) throw db::DbError(cn->lastErrorNumber(), r.texto(), {}, r);
+        mensagem = r.texto();
         return Resultado::FalhaFecho;
     }
     if (!tr.Commit()) cn->throwLastError();

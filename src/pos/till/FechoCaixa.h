@@ -76,7 +76,7 @@ enum class Resultado {
     Fechada,        // committed; movimento holds the closing movement id (0: none written)
     FalhaMovimento, // the treasury refused the closing movement (mensagem); nothing written
     FalhaFecho,     // the session row could not be closed (already closed by another sale
-                    // point, or gone); nothing written
+                    // point, or gone: mensagem); nothing written
 };
 // Closes the open session of s (the station's till, on the station's connection): when the
 // station posts closing movements (IgnoraFechocaixa off), one for the cash balance and one

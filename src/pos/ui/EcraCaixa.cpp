@@ -4,12 +4,14 @@
 #include "config/clsVunkeCfg.h"
 #include "platform/Cores.h"
 #include "platform/Twips.h"
+#include "pos/clsSessao.h"
 #include "widgets/BtnEnh.h"
 #include "widgets/ClsCfgBT.h"
 #include "widgets/Desenho.h"
 #include "widgets/frm2012Moeda.h"
 
 #include <QAbstractSpinBox>
+#include <QDebug>
 #include <QStyleOptionSpinBox>
 #include <QFrame>
 #include <QLabel>
@@ -127,6 +129,12 @@ void lookBotao(widgets::BtnEnh* b, QWidget* ecra, QLabel* fonte)
 {
     widgets::ClsCfgBT cfg;
     static_cast<void>(cfg.ConfiguarBTGeral(b, ecra, fonte, -10)); // a look not applied leaves the plain button
+}
+
+void releSessao(clsSessao& s)
+{
+    if (const platform::ResultadoDe<bool> lida = s.LoadInfoSessao(); !lida)
+        qWarning().noquote() << "Sessão de caixa não lida de novo:" << lida.resultado().paraRegisto();
 }
 
 } // namespace EcraCaixa

@@ -4,6 +4,7 @@
 #include "platform/Currency.h"
 
 class QAbstractSpinBox;
+class clsSessao;
 class QFrame;
 class QLabel;
 class QWidget;
@@ -32,5 +33,10 @@ void cores(QWidget* w, int fundo, int texto);
 bool pedeValor(QWidget* ecra, Currency& valor);
 // The station's general button look with the label's font and a text offset of -10.
 void lookBotao(widgets::BtnEnh* b, QWidget* ecra, QLabel* fonte);
+// The session fields follow the database again after an opening or a close, done or rolled
+// back. One that cannot be read leaves them as the unit left them; the check every sale and
+// till operation makes first (EstadoSessao) tells a session rolled back from an open one, so
+// only the log hears of it.
+void releSessao(clsSessao& s);
 
 } // namespace EcraCaixa

@@ -195,10 +195,7 @@ void frmCxClose::Fechar()
         r = FechoCaixa::Fechar(p, s, totais_, numero_, data_, users::userFact().CODIGO, movimento, mensagem, &outros);
     } catch (const db::DbError& e) {
         // Everything was rolled back; the session object follows the database again.
-        try {
-            s.LoadInfoSessao();
-        } catch (const db::DbError&) {
-        }
+        EcraCaixa::releSessao(s);
         DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO ENCERRAR SESSAO"), e.number(), e.description());
         return;
     }
@@ -207,7 +204,7 @@ void frmCxClose::Fechar()
         return;
     }
     if (r == FechoCaixa::Resultado::FalhaFecho) {
-        MostraMsgBox(QStringLiteral("FALHA AO ENCERRAR SESSAO"), 16, QString());
+        MostraMsgBox(mensagem, 16, QString());
         return;
     }
     // The sums closed, read again at the confirmation.

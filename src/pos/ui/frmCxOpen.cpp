@@ -282,7 +282,7 @@ void frmCxOpen::AbrirSessao()
         if (valor <= Currency(0)) {
             if (!t.Commit()) cn->throwLastError();
             bCancela = false;
-            s.LoadInfoSessao();
+            EcraCaixa::releSessao(s);
             fecha();
             return;
         }
@@ -304,22 +304,19 @@ void frmCxOpen::AbrirSessao()
         const platform::ResultadoDe<int32_t> movimento = r ? tes.ProcuraIDMovimento(p.CaixaID()) : platform::ResultadoDe<int32_t>(r);
         if (const platform::Resultado& falha = movimento.resultado(); !falha) {
             t.Rollback(); // the session row goes too
-            s.LoadInfoSessao();
+            EcraCaixa::releSessao(s);
             RotinasPosto::MostraFalha(falha);
             return;
         }
         if (!t.Commit()) cn->throwLastError();
-        s.LoadInfoSessao();
+        EcraCaixa::releSessao(s);
         bCancela = false;
         fecha();
         // The receipt prints after the commit: a print failure does not undo the opening.
         if (Imprime) Imprime(QString::number(*movimento), s.SessaoPrincipalID, p.ModeloAbertura(), p.ImprimirAbertura());
     } catch (const db::DbError& e) {
         // The guard has rolled back whatever was written; the loaded session follows the database.
-        try {
-            s.LoadInfoSessao();
-        } catch (const db::DbError&) {
-        }
+        EcraCaixa::releSessao(s);
         DV2004RotinasBase::MostraErro(QStringLiteral("ABERTURA DO CAIXA"), e.number(), e.description());
     }
 }

@@ -377,7 +377,13 @@ void frmGeraImpDoc::Accao(int indice)
         break;
     case 1:
     case 2: {
-        if (!sessao().SessaoON()) {
+        const platform::ResultadoDe<bool> aberta = sessao().EstadoSessao();
+        // A session that could not be read is the engine's failure, not a closed till.
+        if (!aberta) {
+            RotinasPosto::MostraFalha(clsSessao::FalhaAoVerificar(aberta.resultado(), false), 48);
+            break;
+        }
+        if (!*aberta) {
             avisoGeraImp(QStringLiteral("Esta operação só pode ser realizada com uma sessão em aberto."));
             break;
         }

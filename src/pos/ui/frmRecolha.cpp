@@ -689,7 +689,8 @@ void frmRecolha::ConfiguraPosto()
             }
             // 12-14. The document type and the customer belong to the checkout.
             CarregaClientePosto();
-            s.LoadInfoSessao();
+            // A session that could not be read fails the reconfiguration, as any read here does.
+            if (const platform::ResultadoDe<bool> lida = s.LoadInfoSessao(); !lida) throw db::DbError(-1, lida.resultado().paraRegisto(), {}, lida.resultado());
             // 15-17.
             CarregaBotoes();
             DesenhaEcra();
@@ -699,7 +700,8 @@ void frmRecolha::ConfiguraPosto()
                 s.ActivarSessao(5);
                 s.setMensagem(QStringLiteral("Produtos e/ou Mesas sem configuração"));
             } else {
-                s.LoadInfoSessao();
+                const platform::ResultadoDe<bool> lida = s.LoadInfoSessao();
+                if (!lida) throw db::DbError(-1, lida.resultado().paraRegisto(), {}, lida.resultado());
                 const int estado = s.SeleccionarEstado(p.UsaMesas());
                 s.ModoPOS = p.POSLigado();
                 s.ActivarSessao(estado);
@@ -710,7 +712,7 @@ void frmRecolha::ConfiguraPosto()
                 Botao[3]->setEnabled(false);
                 CarregaContaMesa(ObjMesas.MesaActual(), false, false);
                 if (!p.UsaMesas() && (!frPOS->isHidden() || !PagProdutos->isHidden())) MostraPaginaProdutos(1);
-                if (s.SessaoON()) {
+                if (*lida) {
                     DataTrabalho() = s.SessaoData;
                     if (s.SessaoData != QDate::currentDate())
                         RotinasPosto::MostraMsgBox(QStringLiteral("DATA DA SESSÃO DIFERENTE DA DATA DO SISTEMA."), 0, QString());

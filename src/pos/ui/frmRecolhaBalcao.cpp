@@ -205,7 +205,7 @@ static void preparaProduto(clsProduto& prod, db::Connection& cn, const clsPostoV
     prod.PrepararComandos();
     prod.UsaCodBarEspeciais = tipoLido && tipo.UsaCodBarEspeciais();
     prod.UsaMultCodBar = tipoLido && tipo.PesqCodBar();
-    prod.DataMov = sessao().SessaoON() ? sessao().SessaoData : QDate::currentDate();
+    prod.DataMov = sessao().DataDeTrabalho();
 }
 
 void frmRecolha::preparaProdutoCliente(clsProduto& prod, double quantidade)

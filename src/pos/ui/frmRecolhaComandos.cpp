@@ -412,8 +412,10 @@ void frmRecolha::AbrirCaixa()
             CentrarForm(f.get());
             comEstrela([&] { modal(*f); });
             if (!f->bCancela) {
-                s.LoadInfoSessao();
-                ActualizaEstadoSessao(true);
+                // The screen shown as the database has it: a session not read is told, not taken
+                // for a closed till.
+                if (const platform::ResultadoDe<bool> lida = s.LoadInfoSessao(); !lida) ActualizaSessaoCaixa(lida.resultado());
+                else ActualizaEstadoSessao(true);
             }
         } else MostraMsgBox(QStringLiteral("NÃO TEM PERMISSÕES PARA ESTA OPERAÇÃO"), 48, QString());
     } else if (const platform::ResultadoDe<bool> aberta = s.EstadoSessao(); aberta && *aberta) {
@@ -532,7 +534,11 @@ QString frmRecolha::AvisoSaida()
     // What leaving now leaves behind, read before the question: an open till, accounts unpaid.
     QStringList partes;
     // A production terminal counts as always in session without a till: none to speak of.
-    if (!DV2004RotinasBase::Valores().ModoProducao && sessao().SessaoON()) partes << QStringLiteral("o caixa está aberto");
+    if (!DV2004RotinasBase::Valores().ModoProducao) {
+        const platform::ResultadoDe<bool> aberta = sessao().EstadoSessao();
+        if (!aberta) partes << QStringLiteral("a sessão do caixa não pôde ser verificada");
+        else if (*aberta) partes << QStringLiteral("o caixa está aberto");
+    }
     int contas = 0;
     try {
         contas = ContaMesa::ContasComLinhas(ligacao());

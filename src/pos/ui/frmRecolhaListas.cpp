@@ -86,7 +86,10 @@ void frmRecolha::AbrirListaDocumentos()
                 modal(e);
                 return e.bOk;
             };
-            f.SessaoAberta = [] { return sessao().SessaoON(); };
+            f.SessaoAberta = [] {
+                platform::ResultadoDe<bool> aberta = sessao().EstadoSessao();
+                return aberta ? aberta : platform::ResultadoDe<bool>(clsSessao::FalhaAoVerificar(aberta.resultado(), false));
+            };
             f.EmiteRecibo = [this, cn](int32_t id, const QString& texto, Currency total) {
                 frmRecibo r(this);
                 r.AdoCn = cn;

@@ -124,7 +124,7 @@ void frmRecolha::EmiteContaMesa(bool semPergunta, bool soEmite)
     if (!semPergunta && !DV2004RotinasBase::MostraInfo(QStringLiteral("Confirma a emissão da Conta?"), QStringLiteral("Dorvamelix"), 5))
         return;
     const clsPostoVenda& p = posto();
-    const QDate dia = sessao().SessaoON() ? sessao().SessaoData : QDate::currentDate();
+    const QDate dia = sessao().DataDeTrabalho();
     ModeloDocumento = p.ContaModelo(dia);
     ImpressoraDocumento = p.ContaImprimir(dia);
     const QString conta = ObjMesas.MesaActual();
@@ -289,7 +289,7 @@ void frmRecolha::GeraSAFT(int exportador)
             log.AdoCn = &cn;
             static_cast<void>(log.LogEspecial(10, QStringLiteral("SAFT"), QStringLiteral("SAFT")));
         }
-        const QDate dia = sessao().SessaoON() ? sessao().SessaoData : QDate::currentDate();
+        const QDate dia = sessao().DataDeTrabalho();
         // A year's file takes a while: half an hour, with its progress and Cancelar on the screen.
         // The exporter only reads: a login of its own for the run.
         const DV2004RotinasBase::LigacaoFerramenta acesso(DV2004RotinasBase::LigacaoFerramenta::Papel::Leitura, 1800);

@@ -645,6 +645,17 @@ TEST_P(EcrasCaixa, ReprintScreenFindsAndPrintsStoredDocuments)
     f.Accao(1);
     EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Esta operação só pode ser realizada com uma sessão em aberto.")});
     abre(QDate::currentDate());
+    // A session check the engine failed is told as that failure, not as a closed till.
+    kvtest::dialogs().clear();
+    db::FaultInjection::failMatching(QStringLiteral("FROM Sessao WHERE IdSessao"));
+    f.Accao(1);
+    EXPECT_TRUE(db::FaultInjection::fired());
+    db::FaultInjection::clear();
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_EQ(kvtest::dialogs().calls[0].kind, QStringLiteral("error"));
+    EXPECT_TRUE(kvtest::dialogs().calls[0].message.startsWith(QStringLiteral("NÃO FOI POSSÍVEL VERIFICAR A SESSÃO DE CAIXA")))
+        << kvtest::dialogs().calls[0].message.toStdString();
+    EXPECT_NE(f.ModoAccao(), 1);
     f.Accao(1);
     EXPECT_EQ(f.ModoAccao(), 1);
     EXPECT_EQ(f.LblGera->text(), "Transformar Fatura");

@@ -262,7 +262,8 @@ TEST_P(FechoCaixaDemo, TwoSalePointsCloseTheSameSessionOnceWins)
     p2.setIgnoraFechocaixa(false);
     clsSessao s2;
     s2.Posto = &p2;
-    ASSERT_TRUE(s2.LoadInfoSessao());
+    const platform::ResultadoDe<bool> lida = s2.LoadInfoSessao();
+    ASSERT_TRUE(lida && *lida) << lida.resultado().paraRegisto().toStdString();
     const qint32 id = sessao().SessaoPrincipalID;
     ASSERT_EQ(s2.SessaoPrincipalID, id);
     FechoCaixa::Totais t1 = FechoCaixa::CarregaTotais(cn(), posto().CaixaID(), id);
@@ -272,6 +273,7 @@ TEST_P(FechoCaixaDemo, TwoSalePointsCloseTheSameSessionOnceWins)
     QString msg;
     EXPECT_EQ(FechoCaixa::Fechar(posto(), sessao(), t1, 1, QDate::currentDate(), "DEMO", mov1, msg), FechoCaixa::Resultado::Fechada);
     EXPECT_EQ(FechoCaixa::Fechar(p2, s2, t2, 1, QDate::currentDate(), "OUTRO", mov2, msg), FechoCaixa::Resultado::FalhaFecho);
+    EXPECT_EQ(msg, QStringLiteral("FALHA AO ENCERRAR SESSAO"));
     EXPECT_EQ(mov2, 0);
     EXPECT_EQ(s2.SessaoPrincipalID, 0); // the loser follows the database
     // One closing movement, and the session row as the winner wrote it.
