@@ -134,8 +134,7 @@ Resultado clsContaCorrente::AnularContaCorrente(int32_t idCC, int16_t tipoEntida
             recibo = !rs.isEmpty();
             servidor = recibo && cn().motor().isPostgres();
             if (servidor || (recibo && inteiro(rs, QStringLiteral("Assinado")) > 0))
-                if (const QString r = EntradaUtilizador::AutorizaAnulacaoRecibo(cn(), users::userFact().CODIGO, idCC); !r.isEmpty())
-                    return db::recusaDe(cn(), r);
+                if (Resultado r = EntradaUtilizador::AutorizaAnulacaoRecibo(cn(), users::userFact().CODIGO, idCC); !r) return r;
         }
         if (Resultado r = desfazLiquidacoes(idCC, tipoEntidade, idEntidade, iTipoMovCC); !r) return r;
         if (Resultado r = estornaEntidade(tipoEntidade, idEntidade, v, iTipoMovCC, MovDeResponsabilidade); !r) return r;

@@ -312,7 +312,7 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
         }
         if (!feito.isEmpty()) e.info(QStringLiteral("Estrutura da base de dados actualizada: ") + feito.join(QStringLiteral(", ")));
         // Started by the owner (PostgreSQL): the operators' rows made ready for the server's checks.
-        if (const QString aviso = EntradaUtilizador::PreparaDoDono(adoPosto); !aviso.isEmpty()) e.erro(aviso);
+        if (const platform::Resultado r = EntradaUtilizador::PreparaDoDono(adoPosto); !r) e.erro(r.paraRegisto());
         DV2004RotinasBase::LigacaoFerramenta::LimpaDeixadas(adoPosto);
         // Told when it was repaired too: someone took it away. Incomplete, the sale point
         // works on but signs nothing until the guard is whole again.

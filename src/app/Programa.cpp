@@ -210,7 +210,7 @@ platform::Resultado preparaServidor(const QString& ligacao, const QString& fiche
     }
     // The company's register of issued numbers: a database of its own beside the company's.
     if (Resultado falhou = CadeiaSerie::preparaRegistoEmpresa(cn); !falhou) return falhou;
-    if (const QString e = EntradaUtilizador::PreparaDoDono(cn); !e.isEmpty()) return Resultado::falha(platform::Falha::Motor, e);
+    if (Resultado falhou = EntradaUtilizador::PreparaDoDono(cn); !falhou) return falhou;
     return {};
 }
 
@@ -279,8 +279,8 @@ int levantarEspera(const QString& folder, const QString& codigo, const QString& 
         mainEscreve(stderr, QStringLiteral("Não foi possível ligar à base de dados: %1").arg(db::maskPassword(cn.lastError())));
         return ErroLigacao;
     }
-    if (const QString recusa = EntradaUtilizador::LevantaEsperaDoDono(cn, codigo); !recusa.isEmpty()) {
-        mainEscreve(stderr, recusa);
+    if (const platform::Resultado r = EntradaUtilizador::LevantaEsperaDoDono(cn, codigo); !r) {
+        mainEscreve(stderr, r.paraRegisto());
         return ErroLigacao;
     }
     mainEscreve(stdout, QStringLiteral("Espera de %1 levantada.").arg(codigo.trimmed()));

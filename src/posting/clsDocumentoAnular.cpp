@@ -89,8 +89,7 @@ Resultado clsDocumento::anularCorpo(int32_t mIdDocumento, bool Livre, bool Limpa
     // PostgreSQL: a signed document's reversals and state are taken by the server only under
     // the leave the acting operator's own proof gives this unit.
     if (db::assinado(rs.Text(QStringLiteral("SAFT_Assinatura"))))
-        if (const QString r = EntradaUtilizador::AutorizaAnulacao(cn(), users::userFact().CODIGO, mIdDocumento); !r.isEmpty())
-            return posting::recusaDe(cn(), r);
+        if (platform::Resultado r = EntradaUtilizador::AutorizaAnulacao(cn(), users::userFact().CODIGO, mIdDocumento); !r) return r;
 
     executa(QStringLiteral("Remover dados de crédito..."));
     if (tipo.Credito()) cn().Exec(QStringLiteral("DELETE FROM DocCredito WHERE CreditoID = ?"), {mIdDocumento});

@@ -44,6 +44,16 @@ QString responde(db::Connection& cn, const QString& codigo, const QByteArray& ch
     return SG::Prova(chaveCliente, cn.Scalar(QStringLiteral("SELECT kv_operador_desafio(?)"), {codigo}).toString());
 }
 
+// The same, where a challenge the server did not answer is its failure, not an answer it will
+// refuse: empty without a key.
+platform::ResultadoDe<QString> respondeOuFalha(db::Connection& cn, const QString& codigo, const QByteArray& chaveCliente)
+{
+    if (chaveCliente.isEmpty()) return QString();
+    const QVariant desafio = cn.Scalar(QStringLiteral("SELECT kv_operador_desafio(?)"), {codigo});
+    if (!desafio.isValid()) return cn.ultimaFalha();
+    return SG::Prova(chaveCliente, desafio.toString());
+}
+
 // The sale point a failure came from, as the audit log names it.
 QString postoActual()
 {
@@ -235,7 +245,10 @@ platform::ResultadoDe<Tentativa> Tenta(db::Connection& cn, const QString& codigo
 {
     if (!cn.motor().isPostgres()) {
         if (ConfereSenha(senha, digitada)) {
-            LimpaFalhas(cn, codigo);
+            // Not let in while the count and the wait stand: a count left on the row would
+            // make the next failure wait as if this attempt had failed too, and a wait left
+            // would be lifted by nobody.
+            if (const platform::Resultado limpo = LimpaFalhas(cn, codigo); !limpo) return limpo;
             return Tentativa{true, 0};
         }
         const platform::ResultadoDe<int> e = RegistaFalha(cn, codigo);
@@ -295,31 +308,39 @@ platform::ResultadoDe<int> RegistaFalha(db::Connection& cn, const QString& codig
     return espera;
 }
 
-bool LimpaFalhas(db::Connection& cn, const QString& codigo)
+platform::Resultado LimpaFalhas(db::Connection& cn, const QString& codigo)
 {
     // On PostgreSQL the owner's check that accepted the password cleared them.
-    if (cn.motor().isPostgres()) return provas().contains(chave(codigo));
-    return cn.Execute(QStringLiteral("UPDATE Users SET FalhasUsr = 0, EsperaUsr = 0 WHERE CodUsr = ? AND (FalhasUsr <> 0 OR EsperaUsr <> 0)"),
-                      {codigo}) >= 0;
+    if (cn.motor().isPostgres())
+        return provas().contains(chave(codigo)) ? platform::Resultado()
+                                                : platform::Resultado::recusada(QStringLiteral("A tentativa de entrada não foi registada."));
+    if (cn.Execute(QStringLiteral("UPDATE Users SET FalhasUsr = 0, EsperaUsr = 0 WHERE CodUsr = ? AND (FalhasUsr <> 0 OR EsperaUsr <> 0)"),
+                   {codigo})
+        < 0)
+        return db::falhaSob(cn.ultimaFalha(), QStringLiteral("A tentativa de entrada não foi registada."));
+    return {};
 }
 
-QString LiberaEspera(db::Connection& cn, const QString& codigo)
+platform::Resultado LiberaEspera(db::Connection& cn, const QString& codigo)
 {
+    using platform::Resultado;
     const users::cls2004UserFact& quem = users::userFact();
-    if (!quem.Supervisor) return QStringLiteral("SÓ DISPONÍVEL PARA SUPERVISORES");
+    if (!quem.Supervisor) return Resultado::recusada(QStringLiteral("SÓ DISPONÍVEL PARA SUPERVISORES"));
     if (quem.CODIGO.trimmed().compare(codigo.trimmed(), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("A espera só pode ser levantada por outro supervisor.");
+        return Resultado::recusada(QStringLiteral("A espera só pode ser levantada por outro supervisor."));
     const QString falhou = QStringLiteral("Não foi possível levantar a espera de %1: ").arg(codigo.trimmed());
     if (cn.motor().isPostgres()) {
         // The owner's function, given the supervisor's answer to its challenge with the key of
         // his login; it checks his level and writes the log's row with the lift.
-        const QString prova = responde(cn, quem.CODIGO.trimmed(), provas().value(chave(quem.CODIGO)));
-        if (prova.isEmpty()) return falhou + QStringLiteral("entre de novo com a sua senha.");
-        const QVariant r = cn.Scalar(QStringLiteral("SELECT kv_operador_levanta(?, ?, ?, ?)"), {quem.CODIGO.trimmed(), prova, codigo, postoActual()});
-        if (!r.isValid()) return falhou + cn.lastError();
-        if (r.toInt() == -1) return falhou + QStringLiteral("a senha do supervisor não foi confirmada: entre de novo com a sua senha.");
-        if (r.toInt() == -2) return falhou + QStringLiteral("o servidor não o reconhece como supervisor (o dono da base de dados tem de a abrir de novo).");
-        if (r.toInt() == 0) return falhou + QStringLiteral("utilizador desconhecido.");
+        const platform::ResultadoDe<QString> prova = respondeOuFalha(cn, quem.CODIGO.trimmed(), provas().value(chave(quem.CODIGO)));
+        if (!prova) return db::falhaDe(prova.resultado(), falhou);
+        if (prova->isEmpty()) return Resultado::recusada(falhou + QStringLiteral("entre de novo com a sua senha."));
+        const QVariant r = cn.Scalar(QStringLiteral("SELECT kv_operador_levanta(?, ?, ?, ?)"), {quem.CODIGO.trimmed(), *prova, codigo, postoActual()});
+        if (!r.isValid()) return db::falhaDe(cn.ultimaFalha(), falhou);
+        if (r.toInt() == -1) return Resultado::recusada(falhou + QStringLiteral("a senha do supervisor não foi confirmada: entre de novo com a sua senha."));
+        if (r.toInt() == -2)
+            return Resultado::recusada(falhou + QStringLiteral("o servidor não o reconhece como supervisor (o dono da base de dados tem de a abrir de novo)."));
+        if (r.toInt() == 0) return Resultado::recusada(falhou + QStringLiteral("utilizador desconhecido."));
         return {};
     }
     // The wait is lifted only with the log's row that says who did it.
@@ -327,85 +348,87 @@ QString LiberaEspera(db::Connection& cn, const QString& codigo)
         db::Transaccao t(cn);
         if (!t.ok()) cn.throwLastError();
         if (cn.Exec(QStringLiteral("UPDATE Users SET FalhasUsr = 0, EsperaUsr = 0 WHERE CodUsr = ?"), {codigo}) != 1)
-            return falhou + QStringLiteral("utilizador desconhecido.");
+            return Resultado::recusada(falhou + QStringLiteral("utilizador desconhecido."));
         const db::Recordset rs = cn.Query(QStringLiteral("SELECT IdUsr FROM Users WHERE CodUsr = ?"), {codigo});
         users::clsControloLog log;
         log.AdoCn = &cn;
-        if (const platform::Resultado r = log.LogUserEsperaLevantada(rs.Eof() ? 0 : rs.Text(QStringLiteral("IdUsr")).toInt(), codigo.trimmed(), postoActual());
-            !r)
-            return falhou + r.paraRegisto();
+        if (const Resultado r = log.LogUserEsperaLevantada(rs.Eof() ? 0 : rs.Text(QStringLiteral("IdUsr")).toInt(), codigo.trimmed(), postoActual()); !r)
+            return db::falhaDe(r, falhou);
         if (!t.Commit()) cn.throwLastError();
     } catch (const std::exception& e) {
-        return falhou + QString::fromUtf8(e.what());
+        return db::falhaDe(e, falhou);
     }
     return {};
 }
 
-QString LevantaEsperaDoDono(db::Connection& cn, const QString& codigo)
+platform::Resultado LevantaEsperaDoDono(db::Connection& cn, const QString& codigo)
 {
     const QString falhou = QStringLiteral("Não foi possível levantar a espera de %1: ").arg(codigo.trimmed());
     try {
         db::Transaccao t(cn);
         if (!t.ok()) cn.throwLastError();
         const db::Recordset rs = cn.Query(QStringLiteral("SELECT IdUsr, CodUsr FROM Users WHERE CodUsr = ?"), {codigo.trimmed()});
-        if (rs.Eof()) return falhou + QStringLiteral("utilizador desconhecido.");
+        if (rs.Eof()) return platform::Resultado::recusada(falhou + QStringLiteral("utilizador desconhecido."));
         cn.Exec(QStringLiteral("UPDATE Users SET FalhasUsr = 0, EsperaUsr = 0 WHERE IdUsr = ?"), {rs.Value(0)});
         users::clsControloLog log;
         log.AdoCn = &cn;
         if (const platform::Resultado r = log.LogUserEsperaLevantada(rs.Value(0).toInt(), rs.Text(1).trimmed(), QStringLiteral("dono, linha de comandos"));
             !r)
-            return falhou + r.paraRegisto();
+            return db::falhaDe(r, falhou);
         if (!t.Commit()) cn.throwLastError();
     } catch (const std::exception& e) {
-        return falhou + QString::fromUtf8(e.what());
+        return db::falhaDe(e, falhou);
     }
     return {};
 }
 
 namespace {
 // The server's leave through funcao (kv_assinado_autoriza, kv_recibo_autoriza) for id.
-QString autorizaAnulacao(db::Connection& cn, const QString& codigo, qint64 id, const QString& funcao)
+platform::Resultado autorizaAnulacao(db::Connection& cn, const QString& codigo, qint64 id, const QString& funcao)
 {
+    using platform::Resultado;
     if (!cn.motor().isPostgres()) return {};
     const QString quem = codigo.trimmed();
-    const QString confirme = QStringLiteral("O servidor não confirmou a identidade do operador %1: saia e entre de novo no programa para anular "
-                                            "documentos assinados.")
-                                 .arg(quem);
+    const Resultado confirme = Resultado::recusada(
+        QStringLiteral("O servidor não confirmou a identidade do operador %1: saia e entre de novo no programa para anular "
+                       "documentos assinados.")
+            .arg(quem));
     const QByteArray k = provas().value(chave(quem));
     if (k.isEmpty()) return confirme;
     const QString recusou = QStringLiteral("O servidor não autorizou a anulação: ");
+    // The server not answering is its failure, of the kind it gave, under the same words.
     const QVariant desafio = cn.Scalar(QStringLiteral("SELECT kv_operador_desafio(?)"), {quem});
-    if (!desafio.isValid()) return recusou + cn.lastError();
+    if (!desafio.isValid()) return db::falhaDe(cn.ultimaFalha(), recusou);
     const QVariant r = cn.Scalar(QStringLiteral("SELECT %1(?, ?, ?, ?)").arg(funcao), {id, quem, SG::Prova(k, desafio.toString()), postoActual()});
-    if (!r.isValid()) return recusou + cn.lastError();
+    if (!r.isValid()) return db::falhaDe(cn.ultimaFalha(), recusou);
     switch (r.toInt()) {
     case 1: return {};
-    case 0: return QStringLiteral("Documento não existente.");
+    case 0: return Resultado::recusada(QStringLiteral("Documento não existente."));
     // The server's own judgement of the rights the screens judge (a till's screens on an older
     // copy of the type, or a client that is no till, may think otherwise).
-    case -2: return recusou + QStringLiteral("o operador %1 não pode manipular este tipo de documento.").arg(quem);
-    case -3: return recusou + QStringLiteral("Documento(s) Bloqueado(s). Consulte o Gestor de Sistema.");
-    case -4: return recusou + QStringLiteral("o operador %1 não tem o direito de anular documentos.").arg(quem);
+    case -2: return Resultado::recusada(recusou + QStringLiteral("o operador %1 não pode manipular este tipo de documento.").arg(quem));
+    case -3: return Resultado::recusada(recusou + QStringLiteral("Documento(s) Bloqueado(s). Consulte o Gestor de Sistema."));
+    case -4: return Resultado::recusada(recusou + QStringLiteral("o operador %1 não tem o direito de anular documentos.").arg(quem));
     default: return confirme;
     }
 }
 } // namespace
 
-QString AutorizaAnulacao(db::Connection& cn, const QString& codigo, qint64 doc)
+platform::Resultado AutorizaAnulacao(db::Connection& cn, const QString& codigo, qint64 doc)
 {
     return autorizaAnulacao(cn, codigo, doc, QStringLiteral("kv_assinado_autoriza"));
 }
 
-QString AutorizaAnulacaoRecibo(db::Connection& cn, const QString& codigo, qint64 idCC)
+platform::Resultado AutorizaAnulacaoRecibo(db::Connection& cn, const QString& codigo, qint64 idCC)
 {
     return autorizaAnulacao(cn, codigo, idCC, QStringLiteral("kv_recibo_autoriza"));
 }
 
-QString PreparaDoDono(db::Connection& cn)
+platform::Resultado PreparaDoDono(db::Connection& cn)
 {
     if (!cn.motor().isPostgres() || !db::podeMudarEstrutura(cn)) return {};
     db::Recordset r = cn.OpenRecordset(QStringLiteral("SELECT IdUsr, CodUsr, PasswordUsr, NivelUsr, CtrlUsr FROM Users ORDER BY IdUsr"));
-    if (!r.ok()) return r.error();
+    if (!r.ok()) return cn.ultimaFalha();
     struct Nova {
         QVariant id;
         QString antiga, verificador;
@@ -431,7 +454,7 @@ QString PreparaDoDono(db::Connection& cn)
             if (mudar) senha.DoDescrypta(cifrada, users::cls2004UserFact::ChaveSenhaMudar(codigo, ctrl));
             if (!senha.Valido()) continue;
             const QString v = SG::Verificador(senha.texto().toUpper(), SG::IteracoesPadrao, mudar);
-            if (v.isEmpty()) return QStringLiteral("A senha de %1 não se pode guardar.").arg(codigo);
+            if (v.isEmpty()) return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("A senha de %1 não se pode guardar.").arg(codigo));
             novas.push_back({r.Value(0), r.Text(2), v});
         } catch (const platform::VbError&) {
             continue; // a damaged row stays as it is, and is not admitted
@@ -450,7 +473,7 @@ QString PreparaDoDono(db::Connection& cn)
         cn.Exec(QStringLiteral("REVOKE ALL ON FUNCTION kv_operador_nivel(integer, text) FROM PUBLIC"));
         if (!t.Commit()) cn.throwLastError();
     } catch (const std::exception& e) {
-        return QStringLiteral("Os utilizadores não foram preparados no servidor: ") + QString::fromUtf8(e.what());
+        return db::falhaDe(e, QStringLiteral("Os utilizadores não foram preparados no servidor: "));
     }
     return {};
 }

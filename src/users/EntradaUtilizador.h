@@ -96,31 +96,36 @@ struct Tentativa {
 // audit row; the key stays in this process for what this operator does next (a new password,
 // a wait lifted), each with a challenge of its own.
 platform::ResultadoDe<Tentativa> Tenta(db::Connection& cn, const QString& codigo, const QString& senha, const QString& digitada);
-// A successful login clears the count and the wait.
-bool LimpaFalhas(db::Connection& cn, const QString& codigo);
+// A successful login clears the count and the wait; a failure when they could not be cleared
+// (Tenta then does not let in). On PostgreSQL the server's check did it: refused when this
+// process holds no key of that login.
+platform::Resultado LimpaFalhas(db::Connection& cn, const QString& codigo);
 // A supervisor in session (the current user) lifts another operator's wait and count, in one
-// unit with the audit log's row that says who did it where. Empty when done, else the reason
-// shown to him (nothing changed then).
-QString LiberaEspera(db::Connection& cn, const QString& codigo);
+// unit with the audit log's row that says who did it where. Refused: not a supervisor, his own
+// wait, his key not confirmed, an unknown operator; else the engine's failure under "Não foi
+// possível levantar a espera de <code>: ". Nothing changed when it fails.
+platform::Resultado LiberaEspera(db::Connection& cn, const QString& codigo);
 // The owner (on PostgreSQL the owner's connection; on SQLite whoever holds the file) lifts
 // any operator's wait and count from the command line, in one unit with the audit log's row
-// saying so. Empty when done, else the reason.
-QString LevantaEsperaDoDono(db::Connection& cn, const QString& codigo);
+// saying so; refused for an unknown operator, else the engine's failure, as LiberaEspera.
+platform::Resultado LevantaEsperaDoDono(db::Connection& cn, const QString& codigo);
 // At the owner's start on PostgreSQL (nothing for another login, nor on SQLite), in one unit:
 // the rows still in the older enciphered form turned into the server's verifier, and the
 // server told each operator's level as his row holds it now (its enciphered form is not one
-// the server opens: kv_operador_nivel, which the supervisors' lifts check). Empty when done.
-QString PreparaDoDono(db::Connection& cn);
+// the server opens: kv_operador_nivel, which the supervisors' lifts check). The engine's
+// failure when it was not done.
+platform::Resultado PreparaDoDono(db::Connection& cn);
 // On PostgreSQL, the server's leave to reverse and annul the signed document doc in the
 // caller's open transaction, given with the acting operator's answer to a challenge of its own
 // (with the key his login left in this process; nothing is asked of the server without one, so
 // no failure is counted), and refused when the server finds that the operator may not annul
 // the document's type (no right to it, or the type locked), or that no screen that annuls
 // documents would let him annul this one, as the annulment's screens judge.
-// Empty when given (always on SQLite), else the reason shown.
-QString AutorizaAnulacao(db::Connection& cn, const QString& codigo, qint64 doc);
+// Done when given (always on SQLite); refused with the reason shown, or the server's failure
+// of its kind when it did not answer.
+platform::Resultado AutorizaAnulacao(db::Connection& cn, const QString& codigo, qint64 doc);
 // The same for the signed receipt (current-account entry with no sales document) idCC.
-QString AutorizaAnulacaoRecibo(db::Connection& cn, const QString& codigo, qint64 idCC);
+platform::Resultado AutorizaAnulacaoRecibo(db::Connection& cn, const QString& codigo, qint64 idCC);
 // The screen's words for a wait of that many seconds.
 QString TextoEspera(int segundos);
 

@@ -1,6 +1,7 @@
 #include "ContaCorrenteDb.h"
 #include "posting/ClsGeraRecibo.h"
 #include "db/Recordset.h"
+#include "support/Feito.h"
 #include "support/OperadorServidor.h"
 #include "users/cls2004UserFact.h"
 
@@ -246,12 +247,12 @@ TEST_P(ReciboAssinadoTest, IsAnnulledOnlyByTheProgramsAnnulment)
         // The leave used without the receipt annulled: the unit is not kept.
         {
             db::Transaccao t(cn());
-            ASSERT_EQ(EntradaUtilizador::AutorizaAnulacaoRecibo(cn(), QStringLiteral("TESTE"), recibo_), QString());
+            ASSERT_TRUE(kvtest::feito(EntradaUtilizador::AutorizaAnulacaoRecibo(cn(), QStringLiteral("TESTE"), recibo_)));
             EXPECT_GT(cn().Execute(QStringLiteral("DELETE FROM MovimentoContaB WHERE IdMovCC = %1").arg(recibo_)), 0) << cn().lastError().toStdString();
             EXPECT_FALSE(t.Commit());
             EXPECT_TRUE(cn().lastError().contains(QStringLiteral("os estornos só se gravam com a anulação do recibo"))) << cn().lastError().toStdString();
         }
-        EXPECT_EQ(EntradaUtilizador::AutorizaAnulacaoRecibo(cn(), QStringLiteral("TESTE"), 999999), QStringLiteral("Documento não existente."));
+        EXPECT_EQ(EntradaUtilizador::AutorizaAnulacaoRecibo(cn(), QStringLiteral("TESTE"), 999999).texto(), QStringLiteral("Documento não existente."));
         users::userFact().CODIGO = QStringLiteral("OUTRO");
         QString erro;
         EXPECT_FALSE(anula(&erro));

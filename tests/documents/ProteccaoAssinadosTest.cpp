@@ -222,9 +222,10 @@ TEST_P(ProteccaoAssinadosTest, TheMarksThatStillChangeMoveOnlyOneWay)
             bool ok = true;
             if (p.licenca) {
                 db::Transaccao t(cn());
-                erro = p.recibo ? EntradaUtilizador::AutorizaAnulacaoRecibo(cn(), users::userFact().CODIGO, r.id)
-                                : EntradaUtilizador::AutorizaAnulacao(cn(), users::userFact().CODIGO, f.id);
-                ok = erro.isEmpty();
+                const platform::Resultado licenca = p.recibo ? EntradaUtilizador::AutorizaAnulacaoRecibo(cn(), users::userFact().CODIGO, r.id)
+                                                             : EntradaUtilizador::AutorizaAnulacao(cn(), users::userFact().CODIGO, f.id);
+                ok = licenca.ok();
+                erro = licenca.texto();
                 for (const QString& sql : p.sql)
                     if (ok && cn().Execute(sql) < 0) ok = false, erro = cn().lastError();
                 if (ok && !t.Commit()) ok = false, erro = cn().lastError();
@@ -294,7 +295,7 @@ TEST_P(ProteccaoAssinadosTest, TheProgramsOwnOperationsOnASignedDocumentStillPas
         users::userFact().CODIGO = QStringLiteral("TESTE");
         kvtest::entraOperador(cnDono(), cn(), users::userFact().CODIGO);
         db::Transaccao t(cn());
-        ASSERT_EQ(EntradaUtilizador::AutorizaAnulacao(cn(), users::userFact().CODIGO, f.id), QString());
+        ASSERT_TRUE(kvtest::feito(EntradaUtilizador::AutorizaAnulacao(cn(), users::userFact().CODIGO, f.id)));
         ASSERT_TRUE(kvtest::feito(doc.MudarEstado(f.id, 1, 2, false, QStringLiteral("Engano no cliente"))));
         ASSERT_TRUE(t.Commit()) << cn().lastError().toStdString();
     }

@@ -8,7 +8,6 @@
 #include "support/DbTest.h"
 #include "support/Falhas.h"
 #include "support/Feito.h"
-#include "support/Feito.h"
 #include "support/OperadorServidor.h"
 #include "support/RecordingDialogs.h"
 #include "support/RegrasQueFalham.h"
@@ -412,7 +411,7 @@ TEST_P(MudaEstadoTest, ASignedSaleIsAnnulledOnlyWithItsReversals)
         {
             // The leave and the reversal without the state: the unit is not kept.
             db::Transaccao t(cn());
-            ASSERT_EQ(EntradaUtilizador::AutorizaAnulacao(cn(), QStringLiteral("TESTE"), doc), QString());
+            ASSERT_TRUE(kvtest::feito(EntradaUtilizador::AutorizaAnulacao(cn(), QStringLiteral("TESTE"), doc)));
             EXPECT_GT(cn().Execute(QStringLiteral("DELETE FROM Movimento WHERE IdDocQtMov = %1").arg(doc)), 0) << cn().lastError().toStdString();
             EXPECT_FALSE(t.Commit());
             EXPECT_TRUE(cn().lastError().contains(QStringLiteral("os estornos só se gravam com a anulação do documento"))) << cn().lastError().toStdString();

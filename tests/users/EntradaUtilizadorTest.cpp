@@ -5,6 +5,7 @@
 #include "db/DireitosOperadores.h"
 #include "db/Recordset.h"
 #include "support/DbTest.h"
+#include "support/Feito.h"
 #include "support/RelogioTeste.h"
 #include "support/Repoe.h"
 #include "users/cls2004UserFact.h"
@@ -41,7 +42,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         createCompanyDatabase(true);
         // The owner's start tells the server the operators' levels (PostgreSQL).
-        ASSERT_EQ(EntradaUtilizador::PreparaDoDono(cnDono()), QString());
+        ASSERT_TRUE(kvtest::feito(EntradaUtilizador::PreparaDoDono(cnDono())));
     }
     bool pg() { return engine() == db::Engine::PostgreSQL; }
     // Time passing for the waits: the test's clock; on PostgreSQL, whose own clock decides
@@ -156,6 +157,30 @@ TEST_P(FalhasEntrada, AnAttemptThatCannotBeCountedIsNotLetIn)
     EXPECT_GE(f.corre(), 1);
 }
 
+// The right password whose count and wait cannot be cleared does not let in: the failures
+// stay counted, the operator is told the attempt was not recorded, and the next attempt that
+// clears them lets him in.
+TEST_P(FalhasEntrada, TheRightPasswordWhoseCountCannotBeClearedDoesNotLetIn)
+{
+    kvtest::RelogioTeste relogio;
+    ASSERT_TRUE(kvtest::feito(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO"))));
+    ASSERT_TRUE(kvtest::feito(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO"))));
+    ASSERT_EQ(falhas(), 2);
+    const QString senha = senhaGuardada("DEMO");
+    // On PostgreSQL the owner's function judges the answer and clears them in one statement.
+    db::FaultInjection::failMatching(pg() ? QStringLiteral("kv_operador_entra") : QStringLiteral("SET FalhasUsr = 0"), &cn());
+    const auto t = EntradaUtilizador::Tenta(cn(), QStringLiteral("DEMO"), senha, QStringLiteral("1234"));
+    EXPECT_TRUE(db::FaultInjection::fired());
+    db::FaultInjection::clear();
+    EXPECT_FALSE(kvtest::entrou(t));
+    ASSERT_FALSE(t);
+    EXPECT_EQ(t.resultado().texto(), QStringLiteral("A tentativa de entrada não foi registada."));
+    EXPECT_NE(t.resultado().tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(falhas(), 2);
+    EXPECT_TRUE(kvtest::entrou(EntradaUtilizador::Tenta(cn(), QStringLiteral("DEMO"), senha, QStringLiteral("1234"))));
+    EXPECT_EQ(falhas(), 0);
+}
+
 // A lift of a wait and the log's row saying so are one unit, the supervisor's at the screen
 // and the owner's from the command line: a failure at any of its statements leaves both the
 // row's wait and the log as they were.
@@ -174,7 +199,7 @@ TEST_P(FalhasEntrada, ALiftedWaitIsLoggedOrNotLifted)
     const struct {
         const char* quem;
         db::Connection& cn;
-        QString (*levanta)(db::Connection&, const QString&);
+        platform::Resultado (*levanta)(db::Connection&, const QString&);
     } casos[] = {{"supervisor", cn(), &EntradaUtilizador::LiberaEspera}, {"owner", cnDono(), &EntradaUtilizador::LevantaEsperaDoDono}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.quem);
@@ -182,12 +207,22 @@ TEST_P(FalhasEntrada, ALiftedWaitIsLoggedOrNotLifted)
         kvtest::CadaFalha f(c.cn);
         f.tabelas = {QStringLiteral("Users"), QStringLiteral("InfoBase")};
         f.ignoradas = {QStringLiteral("IdST"), QStringLiteral("DataST"), QStringLiteral("HoraST")};
-        f.escrita = [&] { return c.levanta(c.cn, QStringLiteral("DEMO")).isEmpty(); };
+        f.escrita = [&] {
+            const platform::Resultado r = c.levanta(c.cn, QStringLiteral("DEMO"));
+            // A statement failing under the lift is the engine's, told under the lift's words.
+            if (!r) {
+                EXPECT_NE(r.tipo(), platform::Falha::Recusada) << r.paraRegisto().toStdString();
+                EXPECT_TRUE(r.texto().startsWith(QStringLiteral("Não foi possível levantar a espera de DEMO: "))) << r.texto().toStdString();
+            }
+            return r.ok();
+        };
         f.toleradas = QStringLiteral("^INSERT INTO InfoBase"); // the log writes its row again once it finds its table
         f.repor = bloqueia;
         // PostgreSQL: the supervisor's challenge, then the owner's function lifts and logs.
         EXPECT_GE(f.corre(), pg() && &c.cn == &cn() ? 2 : 3);
-        EXPECT_EQ(c.levanta(c.cn, QStringLiteral("NINGUEM")), QStringLiteral("Não foi possível levantar a espera de NINGUEM: utilizador desconhecido."));
+        const platform::Resultado ninguem = c.levanta(c.cn, QStringLiteral("NINGUEM"));
+        EXPECT_EQ(ninguem.tipo(), platform::Falha::Recusada);
+        EXPECT_EQ(ninguem.texto(), QStringLiteral("Não foi possível levantar a espera de NINGUEM: utilizador desconhecido."));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "db/DireitosOperadores.h"
 #include "db/Recordset.h"
 #include "support/DbTest.h"
+#include "support/Feito.h"
 #include "support/Falhas.h"
 #include "users/Tentativas.h"
 #include "support/RelogioTeste.h"
@@ -31,7 +32,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite has no logins";
         createCompanyDatabase(true);
-        ASSERT_EQ(EntradaUtilizador::PreparaDoDono(cnDono()), QString());
+        ASSERT_TRUE(kvtest::feito(EntradaUtilizador::PreparaDoDono(cnDono())));
         // A sale point's login of its own, as the installer makes it, and a client on it.
         venda_ = QStringLiteral("kvt_%1_venda").arg(QUuid::createUuid().toString(QUuid::Id128).left(10));
         ASSERT_GE(cnDono().Execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%1'").arg(venda_)), 0) << cnDono().lastError().toStdString();
@@ -245,7 +246,7 @@ TEST_P(ProvasServidor, TheLockOutHoldsAgainstAnyClock)
     for (const char* sql : {"UPDATE Users SET EsperaUsr = 0, FalhasUsr = 0 WHERE CodUsr = 'SUPER'", "SELECT kv_operador_levanta('DEMO', '', 'SUPER')"})
         cliente_.Execute(sql);
     EXPECT_GT(EntradaUtilizador::EsperaRestante(cliente_, "SUPER"), 0);
-    EXPECT_EQ(EntradaUtilizador::LevantaEsperaDoDono(cnDono(), "SUPER"), QString());
+    EXPECT_TRUE(kvtest::feito(EntradaUtilizador::LevantaEsperaDoDono(cnDono(), "SUPER")));
     EXPECT_TRUE(kvtest::entrou(EntradaUtilizador::Tenta(cliente_, "SUPER", QString(), "9999")));
     superIntacto();
 }
@@ -338,9 +339,9 @@ TEST_P(ProvasServidor, TheRightToAnnulIsTheServersToJudge)
     ASSERT_TRUE(kvtest::entrou(EntradaUtilizador::Tenta(cliente_, "SUPER", {}, "9999")));
     {
         db::Transaccao t(cliente_);
-        EXPECT_EQ(EntradaUtilizador::AutorizaAnulacao(cliente_, "DEMO", doc),
+        EXPECT_EQ(EntradaUtilizador::AutorizaAnulacao(cliente_, "DEMO", doc).texto(),
                   "O servidor não autorizou a anulação: o operador DEMO não pode manipular este tipo de documento.");
-        EXPECT_EQ(EntradaUtilizador::AutorizaAnulacaoRecibo(cliente_, "SUPER", rec), QString());
+        EXPECT_TRUE(kvtest::feito(EntradaUtilizador::AutorizaAnulacaoRecibo(cliente_, "SUPER", rec)));
     }
     superIntacto();
 }
@@ -423,7 +424,7 @@ TEST_P(ProvasServidor, TheServerAsksWhatTheScreensThatAnnulAsk)
     ASSERT_TRUE(kvtest::entrou(EntradaUtilizador::Tenta(cliente_, "DEMO", {}, "1234")));
     {
         db::Transaccao t(cliente_);
-        EXPECT_EQ(EntradaUtilizador::AutorizaAnulacao(cliente_, "DEMO", doc),
+        EXPECT_EQ(EntradaUtilizador::AutorizaAnulacao(cliente_, "DEMO", doc).texto(),
                   "O servidor não autorizou a anulação: o operador DEMO não tem o direito de anular documentos.");
     }
     superIntacto();

@@ -497,8 +497,8 @@ void FrmUsrAcesso::LevantaEspera()
 {
     const QString quem = sessao().NomeUser(slot_ + 1);
     if (!AdoCn || quem.isEmpty()) return;
-    const QString recusa = EntradaUtilizador::LiberaEspera(*AdoCn, quem);
-    RotinasPosto::MostraMsgBox(recusa.isEmpty() ? QStringLiteral("Espera de %1 levantada.").arg(quem.trimmed()) : recusa, 64);
+    if (const platform::Resultado r = EntradaUtilizador::LiberaEspera(*AdoCn, quem); !r) RotinasPosto::MostraFalha(r, 64);
+    else RotinasPosto::MostraMsgBox(QStringLiteral("Espera de %1 levantada.").arg(quem.trimmed()), 64);
     mostraLevantaEspera();
     RepoeQuadroSenha();
 }

@@ -2,6 +2,7 @@
 #include "crypto/Cls2001Criptar.h"
 #include "documents/ui/frmAutorizaCredito.h"
 #include "support/DbTest.h"
+#include "support/Feito.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
 #include "support/RelogioTeste.h"
@@ -28,7 +29,7 @@ protected:
         utilizador(QStringLiteral("GER"), QStringLiteral("1234"), QString(263, u'0') + u'1');
         utilizador(QStringLiteral("CAIXA"), QStringLiteral("4321"), QString(300, u'0'));
         // PostgreSQL: the owner's start puts the server's form in place of the older rows.
-        ASSERT_EQ(EntradaUtilizador::PreparaDoDono(cnDono()), QString());
+        ASSERT_TRUE(kvtest::feito(EntradaUtilizador::PreparaDoDono(cnDono())));
         users::userFact().CODIGO = QStringLiteral("OPX");
         users::userFact().Supervisor = false;
         users::userFact().Propriedades = QString(300, u'0');

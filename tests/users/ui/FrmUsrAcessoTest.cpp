@@ -9,6 +9,7 @@
 #include <QFile>
 #include "pos/clsSessao.h"
 #include "support/DbTest.h"
+#include "support/Feito.h"
 #include "support/RecordingDialogs.h"
 #include "support/RecordingServices.h"
 #include "support/RelogioTeste.h"
@@ -39,7 +40,7 @@ protected:
         DbTest::SetUp();
         createCompanyDatabase(true);
         // The owner's start tells the server the operators' levels (PostgreSQL).
-        ASSERT_EQ(EntradaUtilizador::PreparaDoDono(cnDono()), QString());
+        ASSERT_TRUE(kvtest::feito(EntradaUtilizador::PreparaDoDono(cnDono())));
         sessao().Limpar();
         users::userFact().CODIGO.clear();
         kvtest::dialogs().clear();
@@ -252,7 +253,7 @@ TEST_P(LoginEcra, MustChangePasswordOpensTheChangeScreenUntilChanged)
     ASSERT_TRUE(c.Valido());
     ASSERT_EQ(cnDono().Execute("UPDATE Users SET PasswordUsr = ? WHERE CodUsr = 'DEMO'", {c.Cripta()}), 1);
     // PostgreSQL: the owner's start puts the server's form in its place, still to be changed.
-    ASSERT_EQ(EntradaUtilizador::PreparaDoDono(cnDono()), QString());
+    ASSERT_TRUE(kvtest::feito(EntradaUtilizador::PreparaDoDono(cnDono())));
     ASSERT_TRUE(guardada("DEMO", "1234", true));
 
     int vezes = 0;
@@ -301,7 +302,7 @@ TEST_P(LoginEcra, AnOlderEncipheredRowBecomesAHashAtItsNextLogin)
     // PostgreSQL: no sale point is handed an older row; the owner's next start converts it.
     if (pg) {
         EXPECT_TRUE(cn().Scalar("SELECT kv_operador_sal('DEMO')").isNull());
-        ASSERT_EQ(EntradaUtilizador::PreparaDoDono(cnDono()), QString());
+        ASSERT_TRUE(kvtest::feito(EntradaUtilizador::PreparaDoDono(cnDono())));
         EXPECT_TRUE(linhaSenha("DEMO").startsWith("pbkdf2-sha256-chave$")) << linhaSenha("DEMO").toStdString();
     }
     const QString convertida = linhaSenha("DEMO");
@@ -444,7 +445,7 @@ TEST_P(LoginEcra, ASupervisorLiftsAnOperatorsWait)
         clica(f.Bottao[0]);
     };
     EXPECT_TRUE(abre(f));
-    EXPECT_EQ(EntradaUtilizador::LiberaEspera(cn(), "SUPER"), "SÓ DISPONÍVEL PARA SUPERVISORES");
+    EXPECT_EQ(EntradaUtilizador::LiberaEspera(cn(), "SUPER").texto(), "SÓ DISPONÍVEL PARA SUPERVISORES");
     ASSERT_EQ(cnDono().Execute("UPDATE Users SET FalhasUsr = 0, EsperaUsr = 0 WHERE CodUsr = 'SUPER'"), 1);
 
     // SUPER in session, DEMO waiting: the key lifts it; SUPER cannot lift his own.
@@ -463,7 +464,7 @@ TEST_P(LoginEcra, ASupervisorLiftsAnOperatorsWait)
         EXPECT_EQ(d.messages(), QStringList({"Espera de DEMO levantada."}));
         EXPECT_FALSE(f.BtLevantaEspera->isVisible());
         EXPECT_TRUE(f.Bottao[2]->isVisible());
-        EXPECT_EQ(EntradaUtilizador::LiberaEspera(cn(), "SUPER"), "A espera só pode ser levantada por outro supervisor.");
+        EXPECT_EQ(EntradaUtilizador::LiberaEspera(cn(), "SUPER").texto(), "A espera só pode ser levantada por outro supervisor.");
         kvtest::tecla(f.Teclado, "1234");
         clica(f.Bottao[0]);
     };
@@ -514,7 +515,7 @@ TEST_P(LoginEcra, TheSalePointsLoginCannotBecomeAnotherOperator)
     EXPECT_EQ(cnDono().Scalar("SELECT COUNT(*) FROM InfoBase WHERE LocalST = 15 AND DescST = 'SUPER: antes'").toInt(), 1);
     // Each refused proof counted as a failed login of SUPER's: the owner lifts the wait.
     EXPECT_GE(cnDono().Scalar("SELECT FalhasUsr FROM Users WHERE CodUsr = 'SUPER'").toInt(), 3);
-    ASSERT_EQ(EntradaUtilizador::LevantaEsperaDoDono(cnDono(), "SUPER"), QString());
+    ASSERT_TRUE(kvtest::feito(EntradaUtilizador::LevantaEsperaDoDono(cnDono(), "SUPER")));
 
     auto& d = kvtest::dialogs();
     conduz = [&](FrmUsrAcesso& f) {
