@@ -12,6 +12,7 @@
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
+#include "support/SessaoNaoVerificada.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/DVViewValor.h"
 #include "widgets/PainelBotoes.h"
@@ -160,15 +161,7 @@ TEST_P(ReciboEcraTest, RegistarWritesTheReceiptOrSaysWhyNot)
     exec(QStringLiteral("UPDATE Sessao SET StatusSessao = 0"));
     // A session check the engine failed is told as that failure in the error box, not as a
     // closed till; nothing is written.
-    kvtest::dialogs().calls.clear();
-    db::FaultInjection::failMatching(QStringLiteral("FROM Sessao WHERE IdSessao"));
-    QTest::mouseClick(f->OKButton(), Qt::LeftButton);
-    EXPECT_TRUE(db::FaultInjection::fired());
-    db::FaultInjection::clear();
-    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
-    EXPECT_EQ(kvtest::dialogs().calls[0].kind, QStringLiteral("error"));
-    EXPECT_TRUE(kvtest::dialogs().calls[0].message.startsWith(QStringLiteral("NÃO FOI POSSÍVEL VERIFICAR A SESSÃO DE CAIXA")))
-        << kvtest::dialogs().calls[0].message.toStdString();
+    EXPECT_TRUE(kvtest::ditoComoSessaoNaoVerificada([&] { QTest::mouseClick(f->OKButton(), Qt::LeftButton); }));
     EXPECT_FALSE(f->Executou);
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {tipo_}).toInt(), 0);
     // A receipt the writer refuses: rolled back, the screen stays open with its amount.

@@ -28,6 +28,7 @@
 #include "support/Falhas.h"
 #include "support/OperadorServidor.h"
 #include "support/RecordingDialogs.h"
+#include "support/SessaoNaoVerificada.h"
 #include "support/RegrasQueFalham.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/BtnEnh.h"
@@ -646,15 +647,7 @@ TEST_P(EcrasCaixa, ReprintScreenFindsAndPrintsStoredDocuments)
     EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Esta operação só pode ser realizada com uma sessão em aberto.")});
     abre(QDate::currentDate());
     // A session check the engine failed is told as that failure, not as a closed till.
-    kvtest::dialogs().clear();
-    db::FaultInjection::failMatching(QStringLiteral("FROM Sessao WHERE IdSessao"));
-    f.Accao(1);
-    EXPECT_TRUE(db::FaultInjection::fired());
-    db::FaultInjection::clear();
-    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
-    EXPECT_EQ(kvtest::dialogs().calls[0].kind, QStringLiteral("error"));
-    EXPECT_TRUE(kvtest::dialogs().calls[0].message.startsWith(QStringLiteral("NÃO FOI POSSÍVEL VERIFICAR A SESSÃO DE CAIXA")))
-        << kvtest::dialogs().calls[0].message.toStdString();
+    EXPECT_TRUE(kvtest::ditoComoSessaoNaoVerificada([&] { f.Accao(1); }));
     EXPECT_NE(f.ModoAccao(), 1);
     f.Accao(1);
     EXPECT_EQ(f.ModoAccao(), 1);
