@@ -37,21 +37,22 @@ QHash<QString, QByteArray>& provas()
 }
 QString chave(const QString& codigo) { return codigo.trimmed().toUpper(); }
 
-// The answer to a challenge the server makes now for the code, with the key its password gave.
-QString responde(db::Connection& cn, const QString& codigo, const QByteArray& chaveCliente)
-{
-    if (chaveCliente.isEmpty()) return {};
-    return SG::Prova(chaveCliente, cn.Scalar(QStringLiteral("SELECT kv_operador_desafio(?)"), {codigo}).toString());
-}
-
-// The same, where a challenge the server did not answer is its failure, not an answer it will
-// refuse: empty without a key.
+// The answer to a challenge the server makes now for the code, with the key its password gave
+// (empty without a key); a challenge the server did not answer is its failure, not an answer
+// it will refuse.
 platform::ResultadoDe<QString> respondeOuFalha(db::Connection& cn, const QString& codigo, const QByteArray& chaveCliente)
 {
     if (chaveCliente.isEmpty()) return QString();
     const QVariant desafio = cn.Scalar(QStringLiteral("SELECT kv_operador_desafio(?)"), {codigo});
     if (!desafio.isValid()) return cn.ultimaFalha();
     return SG::Prova(chaveCliente, desafio.toString());
+}
+
+// The same for an attempt at the login, where no answer is one the server refuses and counts.
+QString responde(db::Connection& cn, const QString& codigo, const QByteArray& chaveCliente)
+{
+    const platform::ResultadoDe<QString> r = respondeOuFalha(cn, codigo, chaveCliente);
+    return r ? *r : QString();
 }
 
 // The sale point a failure came from, as the audit log names it.
@@ -143,9 +144,10 @@ platform::ResultadoDe<QString> GravarSenha(db::Connection& cn, const QString& co
         const QString verificador = SG::Verificador(nova.toUpper());
         const QByteArray novaChave = SG::ChaveCliente(SG::Sal(verificador), nova.toUpper());
         if (verificador.isEmpty() || novaChave.isEmpty()) return Resultado::falha(platform::Falha::Motor, QStringLiteral("A senha não se pode guardar."));
-        const QString prova = responde(cn, codigo, provas().value(chave(codigo)));
-        if (prova.isEmpty()) return Resultado::recusada(QStringLiteral("Senha actual não confirmada: entre de novo com a sua senha."));
-        const QVariant r = cn.Scalar(QStringLiteral("SELECT kv_operador_grava_senha(?, ?, ?, ?)"), {codigo, prova, verificador, ctrl});
+        const platform::ResultadoDe<QString> prova = respondeOuFalha(cn, codigo, provas().value(chave(codigo)));
+        if (!prova) return prova.resultado();
+        if (prova->isEmpty()) return Resultado::recusada(QStringLiteral("Senha actual não confirmada: entre de novo com a sua senha."));
+        const QVariant r = cn.Scalar(QStringLiteral("SELECT kv_operador_grava_senha(?, ?, ?, ?)"), {codigo, *prova, verificador, ctrl});
         if (!r.isValid()) return cn.ultimaFalha();
         if (!r.toBool())
             return Resultado::recusada(QStringLiteral("Utilizador não encontrado ou senha actual não confirmada: entre de novo com a sua senha."));

@@ -181,6 +181,23 @@ TEST_P(FalhasEntrada, TheRightPasswordWhoseCountCannotBeClearedDoesNotLetIn)
     EXPECT_EQ(falhas(), 0);
 }
 
+// On PostgreSQL a new password is stored under an answer to the server's challenge: a challenge
+// the server did not answer is its failure, not a present password left unconfirmed, and the
+// password stays as it was.
+TEST_P(FalhasEntrada, AChallengeTheServerDidNotAnswerIsItsFailure)
+{
+    if (!pg()) GTEST_SKIP() << "SQLite asks no challenge";
+    ASSERT_TRUE(kvtest::entrou(EntradaUtilizador::Tenta(cn(), QStringLiteral("DEMO"), senhaGuardada("DEMO"), QStringLiteral("1234"))));
+    const QString permissoes = cn().Scalar(QStringLiteral("SELECT Permissoes FROM Users WHERE CodUsr = 'DEMO'")).toString().trimmed();
+    db::FaultInjection::failMatching(QStringLiteral("kv_operador_desafio"), &cn());
+    const platform::ResultadoDe<QString> r = EntradaUtilizador::GravarSenha(cn(), QStringLiteral("DEMO"), permissoes, QStringLiteral("5678"));
+    EXPECT_TRUE(db::FaultInjection::fired());
+    db::FaultInjection::clear();
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.resultado().tipo(), platform::Falha::Recusada) << r.resultado().paraRegisto().toStdString();
+    EXPECT_TRUE(kvtest::entrou(EntradaUtilizador::Tenta(cn(), QStringLiteral("DEMO"), senhaGuardada("DEMO"), QStringLiteral("1234"))));
+}
+
 // A lift of a wait and the log's row saying so are one unit, the supervisor's at the screen
 // and the owner's from the command line: a failure at any of its statements leaves both the
 // row's wait and the log as they were.
