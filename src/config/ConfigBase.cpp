@@ -6,6 +6,7 @@
 #include "config/LeituraConfig.h"
 #include "config/RegistoBackup.h"
 #include "config/RotinasConfig.h"
+#include "db/TipoFalha.h"
 #include "config/UtilizadorConfig.h"
 #include "config/clsVarqCfgBase.h"
 #include "db/Connection.h"
@@ -695,7 +696,7 @@ void ConfigBase::escreverLinhaEmpresa(db::Connection& cn)
     }
 }
 
-bool ConfigBase::SaveConfig()
+platform::Resultado ConfigBase::SaveConfig()
 {
     db::Connection cn;
     try {
@@ -714,13 +715,10 @@ bool ConfigBase::SaveConfig()
             varq_->AdoConnection = DV2004RotinasBase::MudaBaseDadosLigacao(AdoConnection, BDVarq);
             varq_->SaveConfig();
         }
-        return true;
-    } catch (const db::DbError& e) {
-        mostraErro(QStringLiteral("FALHA AO GRAVAR DADOS DA CONFIGURAÇÃO"), e.number(), e.description());
-    } catch (const platform::VbError& e) {
-        mostraErro(QStringLiteral("FALHA AO GRAVAR DADOS DA CONFIGURAÇÃO"), e.number(), e.description());
+        return {};
+    } catch (const std::exception& e) {
+        return db::falhaSob(e, QStringLiteral("FALHA AO GRAVAR DADOS DA CONFIGURAÇÃO"));
     }
-    return false;
 }
 
 } // namespace config

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Resultado.h"
 #include <QMap>
 #include "config/FTEletronica.h"
 #include "config/Indexado.h"
@@ -356,9 +357,10 @@ public:
     // another database or a closed one: a connection of its own, as above.
     void LoadConfig(db::Connection* ligacao);
     // Writes the row and both parameter tables in one unit (all or nothing), then the archive
-    // configuration. Failures are shown; nothing is thrown. False when the company's own
-    // tables were not written.
-    bool SaveConfig();
+    // configuration (which tells its own failures). Nothing is shown or thrown: the failure when
+    // the company's own tables were not written, "FALHA AO GRAVAR DADOS DA CONFIGURAÇÃO" of the
+    // kind the connection gave it, the engine's words apart.
+    platform::Resultado SaveConfig();
     // Writes PmcData into ControloData; silent on failure.
     void SaveDataPMC();
     // The next listing run number, claimed by compare-and-set; 0 (after the message box)
@@ -373,9 +375,11 @@ public:
     bool SaveExportListaAT(db::Connection& cn, bool valor);
     bool GetPmcData(db::Connection& cn);
     bool PutPmcData(db::Connection& cn, const QString& data);
-    void SaveVersaoGestao() { SaveVersaoConfig(0); }
-    void SaveVersaoQOR() { SaveVersaoConfig(1); }
-    void SaveVersaoConfig(int tipo);
+    // The version key rewritten in one unit; nothing shown: "FALHA AO GRAVAR DADOS VERSÃO EM
+    // USO" of the failure's kind, its words apart (a kind other than 0 or 1 refused).
+    platform::Resultado SaveVersaoGestao() { return SaveVersaoConfig(0); }
+    platform::Resultado SaveVersaoQOR() { return SaveVersaoConfig(1); }
+    platform::Resultado SaveVersaoConfig(int tipo);
 
     // Connection string with its Data Source value replaced; "" when the key or the ";"
     // after it is missing.

@@ -6,6 +6,7 @@
 #include "config/ConfigBase.h"
 #include "config/LeituraConfig.h"
 #include "config/RotinasConfig.h"
+#include "db/TipoFalha.h"
 #include "config/UtilizadorConfig.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
@@ -109,13 +110,15 @@ bool ConfigBase::PutPmcData(db::Connection& cn, const QString& data)
     return cn.Execute(QStringLiteral("UPDATE ConfigBase SET ControloData = ") + SQLTextoLiteral(data)) >= 0;
 }
 
-void ConfigBase::SaveVersaoConfig(int tipo)
+platform::Resultado ConfigBase::SaveVersaoConfig(int tipo)
 {
     const QString chave = tipo == 0 ? QStringLiteral("VERSAO") : QStringLiteral("VE_QOR");
     const QString valor = tipo == 0 ? UltimaVersao : QORVersao;
     db::Connection cn;
     try {
-        if (tipo != 0 && tipo != 1) throw db::DbError(5, QStringLiteral("Tipo de versão inválido"));
+        if (tipo != 0 && tipo != 1)
+            return platform::Resultado::falha(platform::Falha::Recusada, QStringLiteral("FALHA AO GRAVAR DADOS VERSÃO EM USO"),
+                                              QStringLiteral("Tipo de versão inválido"));
         if (!abrir(cn, AdoConnection, false)) cn.throwLastError();
         db::Transaccao t(cn);
         if (!t.ok()) cn.throwLastError();
@@ -125,8 +128,9 @@ void ConfigBase::SaveVersaoConfig(int tipo)
                 SQLTextoLiteral(utilizador().CODIGO()) + QStringLiteral(")"));
         if (!t.Commit()) cn.throwLastError();
     } catch (const db::DbError& e) {
-        mostraErro(QStringLiteral("FALHA AO GRAVAR DADOS VERSÃO EM USO"), e.number(), e.description());
+        return db::falhaSob(e, QStringLiteral("FALHA AO GRAVAR DADOS VERSÃO EM USO"));
     }
+    return {};
 }
 
 } // namespace config

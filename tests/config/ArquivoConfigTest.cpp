@@ -120,7 +120,7 @@ TEST_P(ArquivoConfigTest, ArchiveSaveRefusesTheCompanyDatabase)
     config::ConfigBase c;
     c.AdoConnection = connectionString();
     c.LoadConfig();
-    c.SaveConfig();
+    ASSERT_TRUE(c.SaveConfig());
     const int antes = linhas("ConfigParam");
     ASSERT_GT(antes, 300);
     clsVarqCfgBase a;
@@ -153,7 +153,7 @@ TEST_P(ArquivoConfigTest, CompanyConfigurationReachesTheArchiveDatabase)
     c.GerirDoc = true;
     c.BDVarq = nomeArquivo;
     c.Varq().DiasVarq = 45;
-    c.SaveConfig();
+    ASSERT_TRUE(c.SaveConfig());
     ASSERT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
     EXPECT_EQ(valor("ConfigParam", "BDDOC"), nomeArquivo);
     EXPECT_EQ(acn_.Scalar("SELECT ValueCFG FROM ConfigParam WHERE FieldCFG = 'DVARQ'").toString(), " 45");

@@ -72,7 +72,7 @@ TEST_P(ConfigBaseTest, SaveAndLoadRoundTripEveryParameterFamily)
     a.At_Senha = QStringLiteral("senhaAT");
     a.ListaArmazens = QStringLiteral("  A1;A2  ");
     a.PathFileAnexos = QStringLiteral("/anexos ");
-    a.SaveConfig();
+    ASSERT_TRUE(a.SaveConfig());
     ASSERT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
 
     // Stored forms.
@@ -152,7 +152,7 @@ TEST_P(ConfigBaseTest, PasswordsLiveWithTheSalePointNotInTheDatabase)
     a.EmailSenha = QStringLiteral("Pz9-correio");
     a.At_User = QStringLiteral("508123453/1");
     a.At_Senha = QStringLiteral("Qw8-finan");
-    a.SaveConfig();
+    ASSERT_TRUE(a.SaveConfig());
     ASSERT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
     QStringList comSenha;
     for (db::Recordset rs = cn().Query("SELECT FieldCFG, ValueCFG FROM ConfigBIG"); !rs.Eof(); rs.MoveNext())
@@ -201,7 +201,7 @@ TEST_P(ConfigBaseTest, CompanyRowRoundTripAndInsertsMissingRow)
     a.PeriodoDias = 15;
     a.PmcData = QStringLiteral("2024-01-31");
     a.LetraCliente = true;
-    a.SaveConfig(); // no row yet: inserted, then written
+    ASSERT_TRUE(a.SaveConfig()); // no row yet: inserted, then written
     ASSERT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
     EXPECT_EQ(cn().Scalar("SELECT Obs1 FROM ConfigBase WHERE IdConf = 1").toString(), " ");
     EXPECT_EQ(cn().Scalar("SELECT TextObs1 FROM ConfigBase").toString(), QStringLiteral("Família d´A"));
@@ -239,9 +239,11 @@ TEST_P(ConfigBaseTest, FailedRewriteLeavesOldRows)
     auto a = carregar();
     a->Marca = QString(21, u'm'); // does not fit ValueCFG: the insert of MARCA fails
     a->SAFTAssunto = QString(501, u's'); // written uncut: the long-parameter save fails too
-    EXPECT_FALSE(a->SaveConfig());
-    const QStringList msgs = kvtest::dialogs().messages();
-    EXPECT_TRUE(msgs.contains(QStringLiteral("FALHA AO GRAVAR DADOS DA CONFIGURAÇÃO"))) << msgs.join('|').toStdString();
+    const platform::Resultado gravada = a->SaveConfig();
+    EXPECT_FALSE(gravada);
+    EXPECT_EQ(gravada.texto(), QStringLiteral("FALHA AO GRAVAR DADOS DA CONFIGURAÇÃO"));
+    EXPECT_FALSE(gravada.textoMotor().isEmpty()) << "the engine's words apart";
+    EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
     EXPECT_EQ(linhas("ConfigParam"), 2);
     EXPECT_EQ(valor("ConfigParam", "MARCA"), "Antiga");
     EXPECT_EQ(valor("ConfigParam", "XYZ"), "fica");
@@ -505,9 +507,12 @@ TEST_P(ConfigBaseTest, VersionRowsRewriteOneKey)
     ConfigBase c;
     c.AdoConnection = connectionString();
     c.UltimaVersao = QString();
-    c.SaveVersaoGestao();
+    ASSERT_TRUE(c.SaveVersaoGestao());
     c.QORVersao = QStringLiteral("2.1");
-    c.SaveVersaoQOR();
+    ASSERT_TRUE(c.SaveVersaoQOR());
+    const platform::Resultado invalida = c.SaveVersaoConfig(2);
+    EXPECT_EQ(invalida.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(invalida.texto(), QStringLiteral("FALHA AO GRAVAR DADOS VERSÃO EM USO"));
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
     EXPECT_EQ(valor("ConfigParam", "VERSAO"), "");
     EXPECT_EQ(cn().Scalar("SELECT UserCFG FROM ConfigParam WHERE FieldCFG = 'VERSAO'").toString(), "ADM");
@@ -530,8 +535,11 @@ TEST_P(ConfigBaseTest, FailureAtAnyStatementOfTheRewriteLeavesEachTableWhole)
     f.tabelas = {"ConfigBase", "ConfigParam", "ConfigBIG"};
     f.escrita = [&] {
         kvtest::dialogs().clear();
-        a->SaveConfig();
-        return kvtest::dialogs().calls.empty();
+        const platform::Resultado r = a->SaveConfig();
+        // Told to the caller, never shown from here; a statement's failure keeps the engine's kind.
+        EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
+        if (!r) EXPECT_NE(r.tipo(), platform::Falha::Recusada) << r.paraRegisto().toStdString();
+        return r.ok();
     };
     EXPECT_GT(f.corre(), 300);
 
@@ -543,8 +551,9 @@ TEST_P(ConfigBaseTest, FailureAtAnyStatementOfTheRewriteLeavesEachTableWhole)
     v.tabelas = {"ConfigParam"};
     v.escrita = [&] {
         kvtest::dialogs().clear();
-        c.SaveVersaoQOR();
-        return kvtest::dialogs().calls.empty();
+        const platform::Resultado r = c.SaveVersaoQOR();
+        EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
+        return r.ok();
     };
     // On SQLite the open checks the text collation first; then the unit of four.
     EXPECT_EQ(v.corre(), engine() == db::Engine::SQLite ? 5 : 4);
@@ -578,7 +587,7 @@ TEST_P(ConfigBaseTest, SavingWithTheBackupRulesOffKeepsThemOff)
         auto a = carregar();
         a->setCirculado51000(ligada);
         kvtest::dialogs().clear();
-        a->SaveConfig();
+        ASSERT_TRUE(a->SaveConfig());
         ASSERT_TRUE(kvtest::dialogs().calls.empty());
         EXPECT_EQ(carregar()->Circulado51000(), ligada) << ligada;
     }
