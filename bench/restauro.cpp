@@ -239,9 +239,13 @@ int main(int argc, char** argv)
         // does it: the question first, then the restore of what it said.
         CopiaSeguranca::Reposicao deFora;
         deFora.deFora = a.value(4) != u"selada";
-        if (a.value(4) == u"viva" && !CopiaSeguranca::AnalisaReposicao(a[2], a[3], deFora, &erro, true)) {
-            std::fprintf(stderr, "%s\n", qPrintable(erro));
-            return 1;
+        if (a.value(4) == u"viva") {
+            auto analise = CopiaSeguranca::AnalisaReposicao(a[2], a[3], true);
+            if (!analise) {
+                std::fprintf(stderr, "%s\n", qPrintable(analise.resultado().paraRegisto()));
+                return 1;
+            }
+            deFora = std::move(analise).valor();
         }
         if (!CopiaSeguranca::RestauraBaseDados(a[2], a[3], &erro, &deFora, nullptr, {}, aviso)) {
             std::fprintf(stderr, "%s\n", qPrintable(erro));

@@ -390,16 +390,17 @@ int reporCopia(const QString& folder, const QString& copia, const QString& fiche
     if (cs.isEmpty()) return saida;
     // The sale point's file is named from its folder.
     QDir::setCurrent(dir);
-    QString error;
     if (const QString nao = config::PodeRepor(cs); !nao.isEmpty()) {
         mainEscreve(stderr, db::maskPassword(nao));
         return ErroLigacao;
     }
-    CopiaSeguranca::Reposicao analise;
-    if (!CopiaSeguranca::AnalisaReposicao(ficheiro, cs, analise, &error, deFora)) {
-        mainEscreve(stderr, QStringLiteral("Não foi possível restaurar a cópia %1: %2\nNada foi reposto.").arg(ficheiro, db::maskPassword(error)));
+    const platform::ResultadoDe<CopiaSeguranca::Reposicao> analisada = CopiaSeguranca::AnalisaReposicao(ficheiro, cs, deFora);
+    if (!analisada) {
+        mainEscreve(stderr, QStringLiteral("Não foi possível restaurar a cópia %1: %2\nNada foi reposto.")
+                                .arg(ficheiro, db::maskPassword(analisada.resultado().paraRegisto())));
         return ErroVerificacao;
     }
+    const CopiaSeguranca::Reposicao& analise = *analisada;
     if (!analise.outrosPostos.isEmpty()) {
         mainEscreve(stderr, QStringLiteral("A cópia %1 não foi reposta. A base de dados está em uso: %2. Feche o programa nesse posto e repita.")
                                 .arg(ficheiro, analise.outrosPostos.join(QStringLiteral("; "))));

@@ -476,16 +476,13 @@ Identidade identidadeBase(db::Connection& cn)
     return i;
 }
 
-bool identidadeBase(const QString& connectionString, Identidade& i, QString* erro)
+platform::Resultado identidadeBase(const QString& connectionString, Identidade& i)
 {
     db::Connection cn;
     cn.ReadOnly = true;
-    if (!cn.Open(connectionString)) {
-        *erro = cn.lastError();
-        return false;
-    }
+    if (!cn.Open(connectionString)) return cn.ultimaFalha();
     i = identidadeBase(cn);
-    return true;
+    return {};
 }
 
 // One field of a COPY row of pg_restore's text output, its escapes undone.
@@ -661,19 +658,16 @@ bool percorreAssinadosVivos(db::Connection& cn, const std::function<void(const A
 
 // Every document's key and signature in a SQLite backup (a backup older than the columns holds
 // no signed document).
-bool leAssinaturasSqlite(const QString& ficheiro, Assinaturas& out, QString* erro)
+platform::Resultado leAssinaturasSqlite(const QString& ficheiro, Assinaturas& out)
 {
-    if (ficheiro.contains(u';')) return *erro = QStringLiteral("Nome de ficheiro inválido: %1").arg(ficheiro), false;
-    if (!db::checkSqliteFile(ficheiro, false, erro)) return false;
+    if (ficheiro.contains(u';')) return platform::Resultado::recusada(QStringLiteral("Nome de ficheiro inválido: %1").arg(ficheiro));
+    if (QString erro; !db::checkSqliteFile(ficheiro, false, &erro)) return platform::falhaDaMensagem(platform::Falha::Recusada, erro);
     const bool havia = db::sqliteEmUso(ficheiro);
-    bool ok = true;
+    platform::Resultado ok;
     {
         db::Connection cn;
         cn.ReadOnly = true;
-        if (!cn.Open(QStringLiteral("Provider=SQLite;Data Source=") + ficheiro)) {
-            *erro = cn.lastError();
-            ok = false;
-        }
+        if (!cn.Open(QStringLiteral("Provider=SQLite;Data Source=") + ficheiro)) ok = cn.ultimaFalha();
         static const char* const tabela[] = {"Documento", "CCorrente"};
         static const char* const sql[] = {"SELECT IdTipoDoc, NumDocumento, SAFT_Assinatura FROM Documento",
                                           "SELECT IdTipoDocCC, NumDocCC, SAFT_Assinatura FROM CCorrente WHERE IdDocumento = 0"};
@@ -685,10 +679,7 @@ bool leAssinaturasSqlite(const QString& ficheiro, Assinaturas& out, QString* err
                     out.insert(chaveDoc(k == 1, rs.Value(0).toLongLong(), rs.Value(1).toLongLong()), resumoAssinatura(rs.Text(2).trimmed()));
                 return true;
             });
-            if (!lido) {
-                *erro = QStringLiteral("a cópia não se lê: ") + cn.lastError();
-                ok = false;
-            }
+            if (!lido) ok = db::falhaDe(cn.ultimaFalha(), QStringLiteral("a cópia não se lê: "));
         }
     }
     if (!havia) {
@@ -698,9 +689,10 @@ bool leAssinaturasSqlite(const QString& ficheiro, Assinaturas& out, QString* err
     return ok;
 }
 
-bool leAssinaturasArquivo(const QString& ficheiro, Assinaturas& out, QString* erro)
+platform::Resultado leAssinaturasArquivo(const QString& ficheiro, Assinaturas& out)
 {
-    return leArquivo(ficheiro, {QStringLiteral("documento"), QStringLiteral("ccorrente")},
+    QString erro;
+    const bool lido = leArquivo(ficheiro, {QStringLiteral("documento"), QStringLiteral("ccorrente")},
                      [&](const QString& tabela, const Campo& campo) {
                          if (!campo) return;
                          if (tabela == u"documento")
@@ -710,7 +702,9 @@ bool leAssinaturasArquivo(const QString& ficheiro, Assinaturas& out, QString* er
                              out.insert(chaveDoc(true, campo("idtipodoccc").toLongLong(), campo("numdoccc").toLongLong()),
                                         resumoAssinatura(campo("saft_assinatura")));
                      },
-                     erro);
+                     &erro);
+    if (lido) return {};
+    return platform::falhaDaMensagem(platform::Falha::Motor, erro.isEmpty() ? QStringLiteral("a cópia não se lê.") : erro);
 }
 
 // The other processes using the database now. PostgreSQL: the server's sessions on it that
@@ -761,18 +755,18 @@ QStringList sqlFecho(const Reposicao& r)
     return sql;
 }
 
-bool analisa(const QString& ficheiro, const db::ConnectionParams& p, const QString& connectionString, Reposicao& r, QString* erro)
+platform::Resultado analisa(const QString& ficheiro, const db::ConnectionParams& p, const QString& connectionString, Reposicao& r)
 {
     r = {};
     r.outrosPostos = outrosPostos(p, connectionString);
     // A file not made yet holds nothing to lose.
-    if (p.engine == db::Engine::SQLite && !QFileInfo(p.file).isFile()) return true;
+    if (p.engine == db::Engine::SQLite && !QFileInfo(p.file).isFile()) return {};
     db::Connection cn;
     cn.ReadOnly = true;
-    if (!cn.Open(connectionString)) return *erro = cn.lastError(), false;
+    if (!cn.Open(connectionString)) return cn.ultimaFalha();
     // A company without documents yet (a new one taking its backup in) loses none.
     if (!DV2004RotinasBase::ExisteTabela(QStringLiteral("Documento"), cn) || !DV2004RotinasBase::ExisteTabela(QStringLiteral("CCorrente"), cn))
-        return true;
+        return {};
     QMap<qint32, qint64> maior;
     QMap<qint32, SerieFechada> series;
     // The documents lost, by table, type and number, as the question lists them.
@@ -782,15 +776,13 @@ bool analisa(const QString& ficheiro, const db::ConnectionParams& p, const QStri
     // backup's reading through is left to the checks that follow.
     Assinaturas copia;
     bool lida = false;
-    QString falhaCopia;
+    platform::Resultado falhaCopia;
     const auto compara = [&](const Assinado& a) {
         if (!lida) {
             lida = true;
-            if (!(p.engine == db::Engine::SQLite ? leAssinaturasSqlite(ficheiro, copia, &falhaCopia) : leAssinaturasArquivo(ficheiro, copia, &falhaCopia))
-                && falhaCopia.isEmpty())
-                falhaCopia = QStringLiteral("a cópia não se lê.");
+            falhaCopia = p.engine == db::Engine::SQLite ? leAssinaturasSqlite(ficheiro, copia) : leAssinaturasArquivo(ficheiro, copia);
         }
-        if (!falhaCopia.isEmpty()) return;
+        if (!falhaCopia) return;
         maior[a.tipo] = std::max(maior.value(a.tipo), a.numero);
         const auto c = copia.constFind(chaveDoc(a.corrente, a.tipo, a.numero));
         if (c != copia.constEnd() && c.value() == resumoAssinatura(a.assinatura)) return;
@@ -800,12 +792,12 @@ bool analisa(const QString& ficheiro, const db::ConnectionParams& p, const QStri
         if (s.serie.isEmpty()) s.serie = a.texto.section(u'/', 0, 0).trimmed();
         s.documentos = s.documentos || !a.corrente;
     };
-    if (!percorreAssinadosVivos(cn, compara, erro)) return false;
-    if (!falhaCopia.isEmpty()) return *erro = falhaCopia, false;
+    if (QString erro; !percorreAssinadosVivos(cn, compara, &erro)) return cn.ultimaFalha();
+    if (!falhaCopia) return falhaCopia;
     for (auto& [chave, d] : perdidos) r.perdidos.push_back(std::move(d));
     // The counter moved past every number taken, printed or not.
     db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT IdTipoDoc, NumUltDoc, CodTipoDoc, StSerieTipoDoc, SerieTipoDoc FROM TipoDocumento"));
-    if (!rs.ok()) return *erro = rs.error(), false;
+    if (!rs.ok()) return cn.ultimaFalha();
     r.contadores = maior;
     for (; !rs.Eof(); rs.MoveNext()) {
         const qint32 tipo = qint32(rs.Value(0).toLongLong());
@@ -827,7 +819,7 @@ bool analisa(const QString& ficheiro, const db::ConnectionParams& p, const QStri
     // them (a series made after it).
     for (const qint32 tipo : std::as_const(guardar)) {
         db::Recordset t = cn.OpenRecordset(QStringLiteral("SELECT * FROM TipoDocumento WHERE IdTipoDoc = ?"), {tipo});
-        if (!t.ok()) return *erro = t.error(), false;
+        if (!t.ok()) return cn.ultimaFalha();
         if (t.Eof()) continue;
         LinhaTipo l;
         l.tipo = tipo;
@@ -838,9 +830,9 @@ bool analisa(const QString& ficheiro, const db::ConnectionParams& p, const QStri
         r.tipos.push_back(l);
     }
     auto historico = LeHistoricoRestauros(cn);
-    if (!historico) return *erro = historico.resultado().paraRegisto(), false;
+    if (!historico) return historico.resultado();
     r.historico = std::move(historico).valor();
-    return true;
+    return {};
 }
 
 // In the restore's unit, once the backup's rows are in: the types the backup lacks that are
@@ -932,24 +924,27 @@ QString documentosPorConfirmar(const Reposicao& r, const Reposicao* aceite)
 
 // A SQLite backup that is whole, a company database of this program, and of the live one's
 // company (copia gets whose it is).
-bool confereCopiaSqlite(db::Connection& bak, const Identidade& viva, Identidade& copia, QString* erro)
+platform::Resultado confereCopiaSqlite(db::Connection& bak, const Identidade& viva, Identidade& copia)
 {
+    using platform::Resultado;
     {
         db::Recordset rs = bak.OpenRecordset(QStringLiteral("PRAGMA quick_check(20)"));
-        if (!rs.ok()) return *erro = QStringLiteral("a cópia está danificada: ") + rs.error(), false;
+        // The engine that cannot read the backup through finds it damaged: refused.
+        if (!rs.ok()) return Resultado::falha(platform::Falha::Recusada, QStringLiteral("a cópia está danificada."), rs.error());
         if (rs.Eof() || rs.Text(0) != u"ok")
-            return *erro = QStringLiteral("a cópia está danificada (verificação de integridade): ") + (rs.Eof() ? QString() : rs.Text(0).left(300)), false;
+            return Resultado::recusada(QStringLiteral("a cópia está danificada (verificação de integridade): ") + (rs.Eof() ? QString() : rs.Text(0).left(300)));
     }
-    if (const platform::Resultado r = base::VerificaBaseDadosEmpresa(bak, false); !r) return *erro = r.paraRegisto(), false;
+    if (Resultado r = base::VerificaBaseDadosEmpresa(bak, false); !r) return r;
     {
         db::Recordset a = bak.OpenRecordset(QStringLiteral("SELECT Assinatura FROM EstruturaBD"));
         if (!a.ok() || a.Eof() || a.Text(0).trimmed().isEmpty())
-            return *erro = QStringLiteral("a cópia não tem a assinatura da estrutura (EstruturaBD): não é de uma base de dados de empresa deste programa."), false;
+            return Resultado::recusada(
+                QStringLiteral("a cópia não tem a assinatura da estrutura (EstruturaBD): não é de uma base de dados de empresa deste programa."));
     }
     // Whose it is, read before anything of it is put in.
     copia = identidadeBase(bak);
-    *erro = outraEmpresa(copia, viva);
-    return erro->isEmpty();
+    if (const QString outra = outraEmpresa(copia, viva); !outra.isEmpty()) return Resultado::recusada(outra);
+    return {};
 }
 
 // A new company file `ficheiro` (which must not exist) with the structure this version makes,
@@ -1029,7 +1024,7 @@ bool preparaRestauro(const QString& ficheiro, const QString& novo, const QString
     bak.ReadOnly = true;
     if (!bak.Open(QStringLiteral("Provider=SQLite;Data Source=") + ficheiro)) return *erro = bak.lastError(), false;
     Identidade copia;
-    if (!confereCopiaSqlite(bak, viva, copia, erro)) return false;
+    if (const platform::Resultado f = confereCopiaSqlite(bak, viva, copia); !f) return *erro = f.paraRegisto(), false;
     *erro = documentosPorConfirmar(r, aceite);
     if (!erro->isEmpty()) return false;
     {
@@ -1201,7 +1196,8 @@ bool restauraSqlite(const QString& ficheiro, const db::ConnectionParams& p, QStr
         return recusa(m);
     };
     Identidade viva;
-    if (fi.exists() && !identidadeBase(QStringLiteral("Provider=SQLite;Data Source=") + vivo, viva, &motivo)) return recusa(motivo);
+    if (fi.exists())
+        if (const platform::Resultado f = identidadeBase(QStringLiteral("Provider=SQLite;Data Source=") + vivo, viva); !f) return recusa(f.paraRegisto());
     if (!preparaRestauro(ficheiro, novo, vivo, viva, r, aceite, quem, aviso, &motivo)) return falha(motivo.replace(novo, ficheiro));
     // As long as any statement waits for another connection's write.
     if (!db::substituiSqlite(novo, vivo, p.commandTimeout > 0 ? p.commandTimeout * 1000 : 15000, &motivo)) return falha(motivo);
@@ -1245,33 +1241,34 @@ namespace {
 // What the restore itself would refuse the backup for, found before a restore is offered:
 // damaged, no company database of this program, another company's, or holding anything but
 // rows. Nothing is written to the live database.
-bool confereAceitavel(const QString& ficheiro, const db::ConnectionParams& p, const QString& connectionString, QString* erro)
+platform::Resultado confereAceitavel(const QString& ficheiro, const db::ConnectionParams& p, const QString& connectionString)
 {
+    using platform::Falha;
+    using platform::Resultado;
     Identidade viva, copia;
+    QString erro;
     if (p.engine == db::Engine::SQLite) {
-        if (!db::checkSqliteFile(ficheiro, false, erro)) return false;
-        if (QFileInfo(p.file).isFile() && !identidadeBase(connectionString, viva, erro)) return false;
+        // Not a database file at all: refused.
+        if (!db::checkSqliteFile(ficheiro, false, &erro)) return platform::falhaDaMensagem(Falha::Recusada, erro);
+        if (QFileInfo(p.file).isFile())
+            if (Resultado f = identidadeBase(connectionString, viva); !f) return f;
         const bool havia = db::sqliteEmUso(ficheiro);
-        bool ok = false;
+        Resultado ok;
         {
             db::Connection bak;
             bak.ReadOnly = true;
-            if (!bak.Open(QStringLiteral("Provider=SQLite;Data Source=") + ficheiro)) *erro = bak.lastError();
-            else ok = confereCopiaSqlite(bak, viva, copia, erro);
+            if (!bak.Open(QStringLiteral("Provider=SQLite;Data Source=") + ficheiro)) ok = bak.ultimaFalha();
+            else ok = confereCopiaSqlite(bak, viva, copia);
             // Compared with the structure this version makes, in a file of its own.
             QTemporaryDir pasta;
             db::Connection estrutura;
             QStringList alheios;
-            if (ok && !pasta.isValid()) {
-                *erro = QStringLiteral("não foi possível criar uma pasta temporária: ") + pasta.errorString();
-                ok = false;
-            }
-            ok = ok && abreEstruturaNova(estrutura, pasta.filePath(QStringLiteral("estrutura.db")), erro)
-                 && base::restauro::AlheiosSqlite(bak, estrutura, alheios, erro);
-            if (ok && !alheios.isEmpty()) {
-                *erro = base::restauro::TextoAlheios(alheios);
-                ok = false;
-            }
+            if (ok && !pasta.isValid())
+                ok = Resultado::falha(Falha::Motor, QStringLiteral("não foi possível criar uma pasta temporária."), pasta.errorString());
+            if (ok && !abreEstruturaNova(estrutura, pasta.filePath(QStringLiteral("estrutura.db")), &erro))
+                ok = platform::falhaDaMensagem(Falha::Motor, erro);
+            if (ok && !base::restauro::AlheiosSqlite(bak, estrutura, alheios, &erro)) ok = platform::falhaDaMensagem(Falha::Motor, erro);
+            if (ok && !alheios.isEmpty()) ok = Resultado::recusada(base::restauro::TextoAlheios(alheios));
         }
         if (!havia) {
             QFile::remove(ficheiro + QStringLiteral("-wal"));
@@ -1279,20 +1276,21 @@ bool confereAceitavel(const QString& ficheiro, const db::ConnectionParams& p, co
         }
         return ok;
     }
-    if (!identidadeBase(connectionString, viva, erro) || !identidadeArquivo(ficheiro, copia, erro)) return false;
-    *erro = outraEmpresa(copia, viva);
-    if (!erro->isEmpty()) return false;
+    if (Resultado f = identidadeBase(connectionString, viva); !f) return f;
+    // pg_restore that cannot read the archive: damaged, or no archive of the engine's.
+    if (!identidadeArquivo(ficheiro, copia, &erro)) return platform::falhaDaMensagem(Falha::Recusada, erro);
+    if (const QString outra = outraEmpresa(copia, viva); !outra.isEmpty()) return Resultado::recusada(outra);
     QByteArray lista;
-    if (!correPostgres(QStringLiteral("pg_restore"), {}, {QStringLiteral("--list"), ficheiro}, erro, DV2004RotinasBase::TipoFerramenta::ListaCopia, {},
+    if (!correPostgres(QStringLiteral("pg_restore"), {}, {QStringLiteral("--list"), ficheiro}, &erro, DV2004RotinasBase::TipoFerramenta::ListaCopia, {},
                        &lista))
-        return false;
+        return platform::falhaDaMensagem(Falha::Recusada, erro);
     db::Connection cn;
     cn.ReadOnly = true;
-    if (!cn.Open(connectionString)) return *erro = cn.lastError(), false;
+    if (!cn.Open(connectionString)) return cn.ultimaFalha();
     QStringList alheios;
-    if (!base::restauro::AlheiosArquivo(lista, cn, alheios, erro)) return false;
-    if (!alheios.isEmpty()) return *erro = base::restauro::TextoAlheios(alheios), false;
-    return true;
+    if (!base::restauro::AlheiosArquivo(lista, cn, alheios, &erro)) return platform::falhaDaMensagem(Falha::Motor, erro);
+    if (!alheios.isEmpty()) return Resultado::recusada(base::restauro::TextoAlheios(alheios));
+    return {};
 }
 
 // Empty when the backup carries the company's seal, or the owner said it came from outside.
@@ -1309,17 +1307,18 @@ QString seloPorConferir(const QString& ficheiro, const db::ConnectionParams& p, 
 
 } // namespace
 
-bool AnalisaReposicao(const QString& ficheiro, const QString& connectionString, Reposicao& r, QString* erro, bool deFora)
+platform::ResultadoDe<Reposicao> AnalisaReposicao(const QString& ficheiro, const QString& connectionString, bool deFora)
 {
-    QString local;
-    if (!erro) erro = &local;
+    using platform::Resultado;
     const db::ConnectionParams p = db::parseConnectionString(connectionString);
-    if (!QFileInfo(ficheiro).isFile()) return *erro = QStringLiteral("o ficheiro %1 não existe ou não é um ficheiro normal.").arg(ficheiro), false;
+    if (!QFileInfo(ficheiro).isFile()) return Resultado::recusada(QStringLiteral("o ficheiro %1 não existe ou não é um ficheiro normal.").arg(ficheiro));
     // The question, and the owner's code, only for a backup the restore will take.
-    *erro = seloPorConferir(ficheiro, p, connectionString, deFora);
-    if (!erro->isEmpty() || !confereAceitavel(ficheiro, p, connectionString, erro) || !analisa(ficheiro, p, connectionString, r, erro)) return false;
+    if (const QString s = seloPorConferir(ficheiro, p, connectionString, deFora); !s.isEmpty()) return Resultado::recusada(s);
+    if (Resultado f = confereAceitavel(ficheiro, p, connectionString); !f) return f;
+    Reposicao r;
+    if (Resultado f = analisa(ficheiro, p, connectionString, r); !f) return f;
     r.deFora = deFora;
-    return true;
+    return r;
 }
 
 namespace {
@@ -1402,7 +1401,8 @@ bool restauraPostgres(const QString& ficheiro, const db::ConnectionParams& p, co
     if (!db::podeMudarEstrutura(cn)) return recusa(TextoSoDono(p));
     Identidade viva, copia;
     QString motivo;
-    if (!identidadeBase(connectionString, viva, &motivo) || !identidadeArquivo(ficheiro, copia, &motivo)) return recusa(motivo);
+    if (const platform::Resultado f = identidadeBase(connectionString, viva); !f) return recusa(f.paraRegisto());
+    if (!identidadeArquivo(ficheiro, copia, &motivo)) return recusa(motivo);
     motivo = outraEmpresa(copia, viva);
     if (!motivo.isEmpty()) return recusa(motivo);
     motivo = documentosPorConfirmar(r, aceite);
@@ -1493,7 +1493,7 @@ bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString,
     Reposicao r;
     {
         QString motivo;
-        if (!analisa(ficheiro, p, connectionString, r, &motivo)) return recusaRestauro(ficheiro, base, motivo, erro);
+        if (const platform::Resultado f = analisa(ficheiro, p, connectionString, r); !f) return recusaRestauro(ficheiro, base, f.paraRegisto(), erro);
     }
     // A sale point selling meanwhile would go on writing into the restored database, or issue a
     // number the restore is about to give back.

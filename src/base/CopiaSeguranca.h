@@ -128,11 +128,11 @@ struct Reposicao {
     // owner's command asks it back before it restores).
     QString codigo(const QString& ficheiro) const;
 };
-// Compares the backup with the live database of the connection string. False with *erro when
-// either cannot be read, or the restore would refuse the backup: without the company's seal
-// (SeloCopia) unless deFora (the owner's word that it came from outside the program), damaged,
-// of another company, or holding anything but rows.
-bool AnalisaReposicao(const QString& ficheiro, const QString& connectionString, Reposicao& r, QString* erro, bool deFora = false);
+// Compares the backup with the live database of the connection string: what the restore would
+// do. Refused when the restore would refuse the backup: without the company's seal (SeloCopia)
+// unless deFora (the owner's word that it came from outside the program), damaged, of another
+// company, or holding anything but rows; the engine's failure when either cannot be read.
+platform::ResultadoDe<Reposicao> AnalisaReposicao(const QString& ficheiro, const QString& connectionString, bool deFora = false);
 
 // How far a restore went, told as it goes; false from it gives the restore up.
 using ProgressoRestauro = base::restauro::Progresso;

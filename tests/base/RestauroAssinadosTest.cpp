@@ -61,7 +61,7 @@ TEST_P(RestauroAssinadosTest, EveryLostDocumentIsNamedAndWrittenToAFile)
     for (int n = 2; n <= 16; ++n) emite(n);
     Reposicao r;
     QString erro;
-    ASSERT_TRUE(AnalisaReposicao(bak, connectionString(), r, &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(AnalisaReposicao(bak, connectionString()), r));
     ASSERT_EQ(r.perdidos.size(), 15);
     const QString pergunta = r.pergunta(bak);
     EXPECT_FALSE(pergunta.contains("e mais")) << pergunta.toStdString();
@@ -88,7 +88,7 @@ TEST_P(RestauroAssinadosTest, ListsTheSignedDocumentsLostAndKeepsTheSeriesHighes
     exec("UPDATE TipoDocumento SET NumUltDoc = 7 WHERE IdTipoDoc = 5");
     Reposicao r;
     QString erro;
-    ASSERT_TRUE(AnalisaReposicao(bak, connectionString(), r, &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(AnalisaReposicao(bak, connectionString()), r));
     EXPECT_TRUE(r.outrosPostos.isEmpty()) << r.outrosPostos.join(u'|').toStdString();
     EXPECT_EQ(numeros(r), (QStringList{"FT A/2", "FT A/3", "RC A/7"}));
     ASSERT_EQ(r.series.size(), 2);
@@ -114,7 +114,7 @@ TEST_P(RestauroAssinadosTest, ListsTheSignedDocumentsLostAndKeepsTheSeriesHighes
     EXPECT_EQ(estado(), "4/4");
 
     // Confirmed as they are now: the backup goes in, the counter stays at the highest number.
-    ASSERT_TRUE(AnalisaReposicao(bak, connectionString(), r, &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(AnalisaReposicao(bak, connectionString()), r));
     Reposicao feita;
     ASSERT_TRUE(RestauraBaseDados(bak, connectionString(), &erro, &r, &feita)) << erro.toStdString();
     EXPECT_EQ(estado(), "1/4");
@@ -126,7 +126,7 @@ TEST_P(RestauroAssinadosTest, ListsTheSignedDocumentsLostAndKeepsTheSeriesHighes
     EXPECT_EQ(cn().Scalar("SELECT COALESCE(StSerieTipoDoc, 0) || '/' || NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = 5").toString(), "0/7");
 
     // The same backup again: nothing more is lost and the number is still known.
-    ASSERT_TRUE(AnalisaReposicao(bak, connectionString(), r, &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(AnalisaReposicao(bak, connectionString()), r));
     EXPECT_TRUE(r.perdidos.isEmpty());
     ASSERT_TRUE(RestauraBaseDados(bak, connectionString(), &erro)) << erro.toStdString();
     EXPECT_EQ(estado(), "1/4");
@@ -160,7 +160,7 @@ TEST_P(RestauroAssinadosTest, AnotherProcessUsingTheDatabaseIsNamedAndStopsTheRe
     }
     Reposicao r;
     QString erro;
-    ASSERT_TRUE(AnalisaReposicao(bak, connectionString(), r, &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(AnalisaReposicao(bak, connectionString()), r));
     ASSERT_EQ(r.outrosPostos.size(), 1) << saida.toStdString() << outro.readAllStandardError().toStdString();
     if (engine() == db::Engine::PostgreSQL) {
         EXPECT_TRUE(r.outrosPostos[0].contains("posto de venda no computador caixa-2 (processo 4242")) << r.outrosPostos[0].toStdString();
@@ -205,7 +205,10 @@ TEST_P(RestauroAssinadosTest, AFailureRecordingTheNumbersLeavesTheOldDatabaseWho
         Reposicao r;
         QString erro;
         // A backup the restore refuses is refused before a restore is offered.
-        ASSERT_EQ(AnalisaReposicao(c.copia, connectionString(), r, &erro), c.injecta) << erro.toStdString();
+        const auto analisada = AnalisaReposicao(c.copia, connectionString());
+        ASSERT_EQ(analisada.ok(), c.injecta) << analisada.resultado().paraRegisto().toStdString();
+        if (analisada) r = *analisada;
+        else EXPECT_EQ(analisada.resultado().tipo(), platform::Falha::Recusada);
         if (c.injecta) db::FaultInjection::failMatching("UPDATE TipoDocumento SET NumUltDoc");
         EXPECT_FALSE(RestauraBaseDados(c.copia, connectionString(), &erro, &r));
         db::FaultInjection::clear();
@@ -226,7 +229,7 @@ TEST_P(RestauroAssinadosTest, ASeriesTheBackupLacksStaysClosedAndTheHistoryOfRes
     ConheceRestauros(cn());
     QString erro;
     Reposicao r;
-    ASSERT_TRUE(AnalisaReposicao(bak, connectionString(), r, &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(AnalisaReposicao(bak, connectionString()), r));
     ASSERT_TRUE(RestauraBaseDados(bak, connectionString(), &erro, &r, nullptr, "SUPER")) << erro.toStdString();
     const QString dito = RestauroDesde(cn());
     EXPECT_TRUE(dito.contains("FOI REPOSTA") && dito.contains(bak) && dito.contains("não foi registada")) << dito.toStdString();
@@ -242,7 +245,7 @@ TEST_P(RestauroAssinadosTest, ASeriesTheBackupLacksStaysClosedAndTheHistoryOfRes
         << cn().lastError().toStdString();
 
     // The same backup again, which has neither FT B nor its document.
-    ASSERT_TRUE(AnalisaReposicao(bak, connectionString(), r, &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(AnalisaReposicao(bak, connectionString()), r));
     EXPECT_EQ(numeros(r), QStringList{"FT B/1"});
     // A failure putting the type back, or writing the history, leaves the live database whole.
     for (const char* e : {"INSERT INTO TipoDocumento \\(", "INSERT INTO HistoricoRestauros", "UPDATE TipoDocumento SET StSerieTipoDoc = 9 WHERE IdTipoDoc = \\? AND"}) {
@@ -274,7 +277,7 @@ TEST_P(RestauroAssinadosTest, ASeriesTheBackupLacksStaysClosedAndTheHistoryOfRes
     EXPECT_TRUE(RestauroDesde(cn()).contains("FOI REPOSTA"));
 
     // A third time: nothing is lost now, and both stay closed; the history says so.
-    ASSERT_TRUE(AnalisaReposicao(bak, connectionString(), r, &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(AnalisaReposicao(bak, connectionString()), r));
     EXPECT_TRUE(r.perdidos.isEmpty());
     ASSERT_TRUE(RestauraBaseDados(bak, connectionString(), &erro, &r)) << erro.toStdString();
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM TipoDocumento WHERE StSerieTipoDoc = 9 AND IdTipoDoc IN (1, 40)").toInt(), 2);

@@ -125,7 +125,9 @@ TEST_P(RestauroSoDadosTest, ADoctoredBackupIsRefusedNamingWhatItHoldsAndNothingO
         // restore to confirm, and the restore itself refuses it too.
         Reposicao r;
         QString erro;
-        EXPECT_FALSE(AnalisaReposicao(bak, connectionStringDono(), r, &erro, true));
+        const auto analisada = AnalisaReposicao(bak, connectionStringDono(), true);
+        EXPECT_EQ(analisada.resultado().tipo(), platform::Falha::Recusada);
+        erro = analisada.resultado().texto();
         EXPECT_TRUE(erro.contains("não traz só linhas das tabelas do programa")) << erro.toStdString();
         for (const QString& d : c.dito) EXPECT_TRUE(erro.contains(d)) << d.toStdString() << " | " << erro.toStdString();
         r.deFora = true;
@@ -255,7 +257,7 @@ TEST_P(RestauroSoDadosTest, AFailureAtAnyWriteLeavesTheLiveDatabaseAsItWas)
         SCOPED_TRACE(e.toStdString());
         Reposicao r;
         QString erro;
-        ASSERT_TRUE(AnalisaReposicao(bak, connectionStringDono(), r, &erro)) << erro.toStdString();
+        ASSERT_TRUE(kvtest::feito(AnalisaReposicao(bak, connectionStringDono()), r));
         db::FaultInjection::failMatching(e);
         const bool feito = RestauraBaseDados(bak, connectionStringDono(), &erro, &r);
         const bool falhou = db::FaultInjection::fired();
@@ -270,11 +272,11 @@ TEST_P(RestauroSoDadosTest, AFailureAtAnyWriteLeavesTheLiveDatabaseAsItWas)
     }
     Reposicao r;
     QString erro;
-    ASSERT_TRUE(AnalisaReposicao(bak, connectionStringDono(), r, &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(AnalisaReposicao(bak, connectionStringDono()), r));
     ASSERT_TRUE(RestauraBaseDados(bak, connectionStringDono(), &erro, &r)) << erro.toStdString();
     EXPECT_EQ(estado(), QStringLiteral("1/1/2/%1").arg(kEstadoSerieFechada));
     // Restored again from the same backup: the series the first restore closed stays closed.
-    ASSERT_TRUE(AnalisaReposicao(bak, connectionStringDono(), r, &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(AnalisaReposicao(bak, connectionStringDono()), r));
     EXPECT_TRUE(r.perdidos.isEmpty());
     ASSERT_TRUE(RestauraBaseDados(bak, connectionStringDono(), &erro, &r)) << erro.toStdString();
     EXPECT_EQ(estado(), QStringLiteral("1/1/2/%1").arg(kEstadoSerieFechada));
@@ -312,7 +314,7 @@ TEST_P(RestauroSoDadosTest, ARowRefusedHalfwayThroughATableLeavesTheDatabaseAsIt
     const QString antes = estado();
     Reposicao r;
     QString erro;
-    ASSERT_TRUE(AnalisaReposicao(bak, connectionStringDono(), r, &erro, sqlite)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(AnalisaReposicao(bak, connectionStringDono(), sqlite), r));
     r.deFora = sqlite;
     EXPECT_FALSE(RestauraBaseDados(bak, connectionStringDono(), &erro, &r));
     EXPECT_TRUE(erro.contains("as linhas da tabela produto não entraram")) << erro.toStdString();

@@ -18,6 +18,15 @@ template <class T>
     return feito(r.resultado());
 }
 
+// Passes when the value was made, which goes into v; the failure told otherwise:
+//   ASSERT_TRUE(kvtest::feito(AnalisaReposicao(bak, cs), r));
+template <class T>
+::testing::AssertionResult feito(const platform::ResultadoDe<T>& r, T& v)
+{
+    if (r) v = *r;
+    return feito(r.resultado());
+}
+
 // The value made; a failure is told (the test fails) and an empty value given in its place:
 //   EXPECT_TRUE(kvtest::valor(TextoQRCodeDocumento(1, cn())).contains("*H:"));
 template <class T>

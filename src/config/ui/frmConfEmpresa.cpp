@@ -635,18 +635,19 @@ bool frmConfEmpresa::RepoeCopia()
     // Before the question: what the restore would take away, every sale point's signed
     // documents among it, and who else is using the database.
     ocupado(QStringLiteral("A comparar a cópia %1 com a base de dados...").arg(r.caminho));
-    CopiaSeguranca::Reposicao analise;
-    QString erroAnalise;
-    const bool analisada = CopiaSeguranca::AnalisaReposicao(r.caminho, ligacaoEmpresa(), analise, &erroAnalise);
+    const platform::ResultadoDe<CopiaSeguranca::Reposicao> analisada = CopiaSeguranca::AnalisaReposicao(r.caminho, ligacaoEmpresa());
     livre(QString());
     // A backup the restore would refuse (without the company's seal or with one that fails,
     // damaged, another company's) is refused before anything is asked.
     if (!analisada) {
-        Resposta = QStringLiteral("Não foi possível restaurar a cópia %1: %2\nA base de dados da empresa ficou como estava.").arg(r.caminho, erroAnalise);
+        Resposta = QStringLiteral("Não foi possível restaurar a cópia %1: %2\nA base de dados da empresa ficou como estava.")
+                       .arg(r.caminho, analisada.resultado().texto());
+        qWarning("%s", qPrintable(analisada.resultado().paraRegisto()));
         livre(Resposta);
         aviso(Resposta, 16, QStringLiteral("Repor cópia de segurança"));
         return false;
     }
+    const CopiaSeguranca::Reposicao& analise = *analisada;
     if (!analise.outrosPostos.isEmpty()) {
         Resposta = QStringLiteral("A cópia %1 não foi reposta. A base de dados está em uso: %2. Feche o programa nesse posto e repita.")
                        .arg(r.caminho, analise.outrosPostos.join(QStringLiteral("; ")));
