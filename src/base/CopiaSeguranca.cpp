@@ -1030,9 +1030,9 @@ bool preparaRestauro(const QString& ficheiro, const QString& novo, const QString
     {
         db::Connection cn;
         if (!abreEstruturaNova(cn, novo, erro)) return false;
-        QStringList alheios;
-        if (!base::restauro::AlheiosSqlite(bak, cn, alheios, erro)) return false;
-        if (!alheios.isEmpty()) return *erro = base::restauro::TextoAlheios(alheios), false;
+        const auto alheios = base::restauro::AlheiosSqlite(bak, cn);
+        if (!alheios) return *erro = alheios.resultado().paraRegisto(), false;
+        if (!alheios->isEmpty()) return *erro = base::restauro::TextoAlheios(*alheios), false;
         // The mark the database keeps: the backup's (a database with documents takes only a
         // backup of itself), else, a backup older than marks, the live one's.
         const QString marca = !copia.marca.isEmpty() ? copia.marca : viva.marca;
@@ -1055,10 +1055,12 @@ bool preparaRestauro(const QString& ficheiro, const QString& novo, const QString
         if (sqlite3_db_readonly(cn.sqliteHandle(), "kvcopia") != 1) return *erro = QStringLiteral("a cópia não se abre só para leitura."), false;
         {
             db::Transaccao t(cn);
-            if (!(t.ok() && db::removeProteccaoAssinados(cn, erro) && base::restauro::CopiaLinhasSqlite(bak, cn, anexada, aviso, erro) && t.Commit())) {
+            if (!(t.ok() && db::removeProteccaoAssinados(cn, erro))) {
                 if (erro->isEmpty()) *erro = cn.lastError();
                 return false;
             }
+            if (const platform::Resultado f = base::restauro::CopiaLinhasSqlite(bak, cn, anexada, aviso); !f) return *erro = f.paraRegisto(), false;
+            if (!t.Commit()) return *erro = cn.lastError(), false;
         }
         if (cn.Execute(QStringLiteral("DETACH DATABASE ") + anexada) < 0) return *erro = cn.lastError(), false;
         db::Transaccao t(cn);
@@ -1262,13 +1264,15 @@ platform::Resultado confereAceitavel(const QString& ficheiro, const db::Connecti
             // Compared with the structure this version makes, in a file of its own.
             QTemporaryDir pasta;
             db::Connection estrutura;
-            QStringList alheios;
             if (ok && !pasta.isValid())
                 ok = Resultado::falha(Falha::Motor, QStringLiteral("não foi possível criar uma pasta temporária."), pasta.errorString());
             if (ok && !abreEstruturaNova(estrutura, pasta.filePath(QStringLiteral("estrutura.db")), &erro))
                 ok = platform::falhaDaMensagem(Falha::Motor, erro);
-            if (ok && !base::restauro::AlheiosSqlite(bak, estrutura, alheios, &erro)) ok = platform::falhaDaMensagem(Falha::Motor, erro);
-            if (ok && !alheios.isEmpty()) ok = Resultado::recusada(base::restauro::TextoAlheios(alheios));
+            if (ok) {
+                const auto alheios = base::restauro::AlheiosSqlite(bak, estrutura);
+                if (!alheios) ok = alheios.resultado();
+                else if (!alheios->isEmpty()) ok = Resultado::recusada(base::restauro::TextoAlheios(*alheios));
+            }
         }
         if (!havia) {
             QFile::remove(ficheiro + QStringLiteral("-wal"));
@@ -1287,9 +1291,9 @@ platform::Resultado confereAceitavel(const QString& ficheiro, const db::Connecti
     db::Connection cn;
     cn.ReadOnly = true;
     if (!cn.Open(connectionString)) return cn.ultimaFalha();
-    QStringList alheios;
-    if (!base::restauro::AlheiosArquivo(lista, cn, alheios, &erro)) return platform::falhaDaMensagem(Falha::Motor, erro);
-    if (!alheios.isEmpty()) return Resultado::recusada(base::restauro::TextoAlheios(alheios));
+    const auto alheios = base::restauro::AlheiosArquivo(lista, cn);
+    if (!alheios) return alheios.resultado();
+    if (!alheios->isEmpty()) return Resultado::recusada(base::restauro::TextoAlheios(*alheios));
     return {};
 }
 
@@ -1413,28 +1417,32 @@ bool restauraPostgres(const QString& ficheiro, const db::ConnectionParams& p, co
         return recusa(platform::comCausa(platform::causaTexto(motivo), motivo));
     // The structure is this version's before the backup is compared with it.
     if (const auto feito = base::CompletaEstruturaEmpresa(cn); !feito) return recusa(feito.resultado().paraRegisto());
-    QStringList alheios;
-    if (!base::restauro::AlheiosArquivo(lista, cn, alheios, &motivo)) return recusa(motivo);
-    if (!alheios.isEmpty()) return recusa(base::restauro::TextoAlheios(alheios));
+    const auto alheios = base::restauro::AlheiosArquivo(lista, cn);
+    if (!alheios) return recusa(alheios.resultado().paraRegisto());
+    if (!alheios->isEmpty()) return recusa(base::restauro::TextoAlheios(*alheios));
     // The rows as pg_restore writes them, read as they come and never held: once to check and
     // count them before anything is written, once more into the tables.
-    const base::restauro::FonteArquivo linhas = [&](const base::restauro::ConsomeDados& consome, QString* falha) {
+    const base::restauro::FonteArquivo linhas = [&](const base::restauro::ConsomeDados& consome) {
         QString m;
         if (correPostgres(QStringLiteral("pg_restore"), {}, {QStringLiteral("--data-only"), QStringLiteral("--file=-"), ficheiro}, &m,
                           DV2004RotinasBase::TipoFerramenta::RepoeBaseDados, {}, nullptr, consome))
-            return true;
-        *falha = platform::comCausa(platform::causaTexto(m), m);
-        return false;
+            return platform::Resultado();
+        return platform::falhaDaMensagem(platform::Falha::Motor, platform::comCausa(platform::causaTexto(m), m));
     };
     base::restauro::ArquivoDados arquivo;
-    if (!base::restauro::LeArquivo(linhas, cn, arquivo, aviso, &motivo)) return recusa(motivo);
+    if (const platform::Resultado f = base::restauro::LeArquivo(linhas, cn, arquivo, aviso); !f) return recusa(f.paraRegisto());
     // Behind another sale point's open transaction the emptying waits on its locks: given up
     // before the command limit would cut the statement, and said so.
     const int limite = p.commandTimeout > 0 ? p.commandTimeout : db::Connection::defaultRoundTripLimit();
     db::Transaccao t(cn);
     bool ok = t.ok() && cn.Execute(QStringLiteral("SET LOCAL lock_timeout = '%1ms'").arg(limite * 800)) >= 0
-              && db::removeProteccaoAssinados(cn, &motivo) && base::restauro::CarregaArquivo(linhas, arquivo, cn, aviso, &motivo)
-              && registaRestauro(cn, r, ficheiro, quem, &motivo);
+              && db::removeProteccaoAssinados(cn, &motivo);
+    if (ok)
+        if (const platform::Resultado f = base::restauro::CarregaArquivo(linhas, arquivo, cn, aviso); !f) {
+            motivo = f.paraRegisto();
+            ok = false;
+        }
+    ok = ok && registaRestauro(cn, r, ficheiro, quem, &motivo);
     for (const QString& sql : sqlFecho(r))
         if (ok && cn.Execute(sql) < 0) {
             motivo = QStringLiteral("a numeração das séries que perdem documentos não ficou registada: ") + cn.lastError();

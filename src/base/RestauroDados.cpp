@@ -1,4 +1,5 @@
 #include "base/RestauroDados.h"
+#include "db/TipoFalha.h"
 
 #include "db/Connection.h"
 #include "db/Recordset.h"
@@ -48,11 +49,11 @@ QStringList identificadores(const QString& texto)
     return r;
 }
 
-bool falhaLeitura(db::Connection& cn, const db::Recordset& rs, QString* erro)
-{
-    *erro = rs.error().isEmpty() ? cn.lastError() : rs.error();
-    return false;
-}
+using platform::Falha;
+using platform::Resultado;
+
+// The backup that cannot be read through: its engine's failure as the connection classed it.
+Resultado copiaNaoSeLe(const db::Connection& copia) { return db::falhaDe(copia.ultimaFalha(), QStringLiteral("a cópia não se lê: ")); }
 
 // PostgreSQL: the company's schema and the program's objects in it, as the archive's table of
 // contents names them ("TABLE documento", "TRIGGER documento kv_...", "FUNCTION kv_...").
@@ -65,11 +66,11 @@ struct CatalogoPg {
     QHash<QString, QList<Coluna>> colunas; // of each table, by lower-case name
 };
 
-bool leCatalogoPg(db::Connection& cn, CatalogoPg& c, QString* erro)
+Resultado leCatalogoPg(db::Connection& cn, CatalogoPg& c)
 {
     const QVariant esquema = cn.Scalar(QStringLiteral("SELECT n.nspname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
                                                       "WHERE c.oid = 'tipodocumento'::regclass"));
-    if (!esquema.isValid()) return *erro = cn.lastError(), false;
+    if (!esquema.isValid()) return cn.ultimaFalha();
     c.esquema = esquema.toString();
     db::Recordset rs = cn.OpenRecordset(QStringLiteral(
         "WITH n AS (SELECT oid FROM pg_namespace WHERE nspname = ?) "
@@ -87,16 +88,16 @@ bool leCatalogoPg(db::Connection& cn, CatalogoPg& c, QString* erro)
         "UNION ALL SELECT 'EXTENSION ' || extname FROM pg_extension "
         "UNION ALL SELECT 'SCHEMA ' || nspname FROM pg_namespace WHERE nspname NOT LIKE 'pg\\_%' AND nspname <> 'information_schema'"),
         {c.esquema});
-    if (!rs.ok()) return falhaLeitura(cn, rs, erro);
+    if (!rs.ok()) return cn.ultimaFalha();
     for (; !rs.Eof(); rs.MoveNext()) c.objectos.insert(rs.Text(0));
     db::Recordset col = cn.OpenRecordset(QStringLiteral("SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod) FROM pg_attribute a "
                                                         "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
                                                         "WHERE n.nspname = ? AND c.relkind IN ('r', 'p') AND a.attnum > 0 AND NOT a.attisdropped "
                                                         "AND a.attgenerated = '' ORDER BY c.relname, a.attnum"),
                                          {c.esquema});
-    if (!col.ok()) return falhaLeitura(cn, col, erro);
+    if (!col.ok()) return cn.ultimaFalha();
     for (; !col.Eof(); col.MoveNext()) c.colunas[col.Text(0)].push_back({col.Text(1), col.Text(2)});
-    return true;
+    return {};
 }
 
 // Whether an entry of the table of contents ("desc", its schema, its name) is the program's.
@@ -217,7 +218,7 @@ constexpr qsizetype kBlocoCopia = 1 << 20;
 // structure in a unit).
 class IndicesAdiados {
 public:
-    bool larga(db::Connection& cn, const QString& esquema, const QSet<QString>& tabelas, QString* erro)
+    Resultado larga(db::Connection& cn, const QString& esquema, const QSet<QString>& tabelas)
     {
         const bool pg = cn.engine() == db::Engine::PostgreSQL;
         db::Recordset rs =
@@ -230,7 +231,7 @@ public:
                // The engine's own indexes (a key of several columns, UNIQUE) have no text and go with their table.
                : cn.OpenRecordset(QStringLiteral("SELECT lower(tbl_name), '', name, sql FROM main.sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
                                                  "ORDER BY 1, 3"));
-        if (!rs.ok()) return falhaLeitura(cn, rs, erro);
+        if (!rs.ok()) return cn.ultimaFalha();
         for (; !rs.Eof(); rs.MoveNext()) {
             if (!tabelas.contains(rs.Text(0))) continue;
             const QString tabela = rs.Text(1), nome = rs.Text(2), restricao = rs.Text(4);
@@ -241,12 +242,12 @@ public:
                                     QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 %3").arg(tabela, restricao, rs.Text(5))});
         }
         for (const Indice& i : std::as_const(indices_))
-            if (cn.Execute(i.larga) < 0) return *erro = cn.lastError(), false;
-        return true;
+            if (cn.Execute(i.larga) < 0) return cn.ultimaFalha();
+        return {};
     }
     // Each made again, told as it goes (false from aviso stops it); a key the rows break
     // (two rows of one number) fails here, named by the engine.
-    bool refaz(db::Connection& cn, Progresso& p, const AvisoProgresso& aviso, QString* erro)
+    Resultado refaz(db::Connection& cn, Progresso& p, const AvisoProgresso& aviso)
     {
         // One statement reads a whole table: its limit grows with the rows (a second for
         // each 20,000 of them on top of a round trip's), still a limit.
@@ -261,12 +262,12 @@ public:
         p.indices = 0;
         p.totalIndices = int(indices_.size());
         for (const Indice& i : std::as_const(indices_)) {
-            if (aviso && !aviso(p)) return *erro = TextoCancelado(), false;
-            if (cn.Execute(i.refaz) < 0) return *erro = QStringLiteral("os índices das linhas repostas não se refizeram: ") + cn.lastError(), false;
+            if (aviso && !aviso(p)) return Resultado::falha(Falha::Cancelada, TextoCancelado());
+            if (cn.Execute(i.refaz) < 0) return db::falhaDe(cn.ultimaFalha(), QStringLiteral("os índices das linhas repostas não se refizeram: "));
             ++p.indices;
         }
-        if (aviso && !aviso(p)) return *erro = TextoCancelado(), false;
-        return true;
+        if (aviso && !aviso(p)) return Resultado::falha(Falha::Cancelada, TextoCancelado());
+        return {};
     }
 
 private:
@@ -301,11 +302,11 @@ QString TextoAlheios(const QStringList& alheios)
         .arg(n.join(QStringLiteral(", ")));
 }
 
-bool AlheiosArquivo(const QByteArray& lista, db::Connection& viva, QStringList& alheios, QString* erro)
+platform::ResultadoDe<QStringList> AlheiosArquivo(const QByteArray& lista, db::Connection& viva)
 {
-    alheios.clear();
+    QStringList alheios;
     CatalogoPg c;
-    if (!leCatalogoPg(viva, c, erro)) return false;
+    if (Resultado f = leCatalogoPg(viva, c); !f) return f;
     for (const QString& bruta : QString::fromUtf8(lista).split(u'\n')) {
         const QString l = bruta.trimmed();
         if (l.isEmpty() || l.startsWith(u';')) continue;
@@ -337,7 +338,7 @@ bool AlheiosArquivo(const QByteArray& lista, db::Connection& viva, QStringList& 
         if (!doPrograma(c, desc, esquema, nome) || (dados && desc == u"TABLE DATA" && !c.colunas.contains(nome)))
             alheios << (esquema == u"-" ? QStringLiteral("%1 %2").arg(desc, nome) : QStringLiteral("%1 %2.%3").arg(desc, esquema, nome));
     }
-    return true;
+    return alheios;
 }
 
 qint64 ArquivoDados::linhas() const
@@ -362,11 +363,11 @@ QString TextoProgresso(const Progresso& p)
 
 QString TextoCancelado() { return QStringLiteral("Cancelado pelo utilizador"); }
 
-bool LeArquivo(const FonteArquivo& dados, db::Connection& viva, ArquivoDados& a, const AvisoProgresso& aviso, QString* erro)
+platform::Resultado LeArquivo(const FonteArquivo& dados, db::Connection& viva, ArquivoDados& a, const AvisoProgresso& aviso)
 {
     a = {};
     CatalogoPg c;
-    if (!leCatalogoPg(viva, c, erro)) return false;
+    if (Resultado f = leCatalogoPg(viva, c); !f) return f;
     a.esquema = c.esquema;
     const QSet<QString> permitidas = conjunto(TabelasDados(viva));
     QString recusa;
@@ -436,57 +437,62 @@ bool LeArquivo(const FonteArquivo& dados, db::Connection& viva, ArquivoDados& a,
         return true;
     };
     Linhas linhas;
-    QString falha;
-    const bool lidas = dados([&](const char* d, qsizetype n) { return linhas.recebe(d, n, linha); }, &falha) && linhas.fim(linha);
-    if (cancelado) return *erro = TextoCancelado(), false;
-    if (!recusa.isEmpty()) return *erro = recusa, false;
-    if (!lidas) return *erro = falha, false;
+    // A line the check refuses, or the cancel, stops the tool: told before the tool's failure.
+    const Resultado lida = dados([&](const char* d, qsizetype n) { return linhas.recebe(d, n, linha); });
+    if (lida) linhas.fim(linha);
+    if (cancelado) return Resultado::falha(Falha::Cancelada, TextoCancelado());
+    if (!recusa.isEmpty()) return Resultado::recusada(recusa);
+    if (!lida) return lida;
     if (actual) recusaPor(QStringLiteral("as linhas da tabela %1 sem o seu fim").arg(actual->nome));
     else if (a.tabelasDados() == 0) recusaPor(QStringLiteral("não tem linhas de nenhuma tabela"));
-    else return true;
-    *erro = recusa;
-    return false;
+    else return {};
+    return Resultado::recusada(recusa);
 }
 
-bool CarregaArquivo(const FonteArquivo& dados, const ArquivoDados& a, db::Connection& viva, const AvisoProgresso& aviso, QString* erro)
+platform::Resultado CarregaArquivo(const FonteArquivo& dados, const ArquivoDados& a, db::Connection& viva, const AvisoProgresso& aviso)
 {
     const auto nomeCompleto = [&](const QString& t) { return aspas(a.esquema) + u'.' + aspas(t); };
     // The tables it brings emptied together, then filled.
     QStringList nomes;
     for (const ArquivoDados::Tabela& t : a.tabelas)
         if (!t.estrutura) nomes << nomeCompleto(t.nome);
-    if (viva.Execute(QStringLiteral("TRUNCATE TABLE ") + nomes.join(QStringLiteral(", "))) < 0) return *erro = viva.lastError(), false;
+    if (viva.Execute(QStringLiteral("TRUNCATE TABLE ") + nomes.join(QStringLiteral(", "))) < 0) return viva.ultimaFalha();
     QSet<QString> cheias;
     for (const ArquivoDados::Tabela& t : a.tabelas)
         if (!t.estrutura) cheias.insert(t.nome);
     IndicesAdiados indices;
-    if (!indices.larga(viva, a.esquema, cheias, erro)) return false;
+    if (Resultado f = indices.larga(viva, a.esquema, cheias); !f) return f;
     // A table's COPY is one statement on the server for as long as its rows take: the server's
     // limit of a statement would cut a large table's. Each piece sent keeps its round trip's
     // limit on this side, so a server that stops answering is still given up.
-    if (viva.Execute(QStringLiteral("SET LOCAL statement_timeout = 0")) < 0) return *erro = viva.lastError(), false;
+    if (viva.Execute(QStringLiteral("SET LOCAL statement_timeout = 0")) < 0) return viva.ultimaFalha();
     Progresso p;
     p.totalLinhas = a.linhas();
     p.totalTabelas = a.tabelasDados();
-    const QString mudou = QStringLiteral("a cópia mudou enquanto era reposta");
-    QString motivo;
+    // The rows are not what the first reading found: nothing of them stays.
+    const Resultado mudou = Resultado::falha(Falha::Conflito, QStringLiteral("a cópia mudou enquanto era reposta"));
+    const auto naoEntraram = [&](const QString& tabela) {
+        return db::falhaDe(viva.ultimaFalha(), QStringLiteral("as linhas da tabela %1 não entraram: ").arg(tabela));
+    };
+    Resultado motivo;
     qsizetype proxima = 0;                      // the next table of the first reading
     const ArquivoDados::Tabela* actual = nullptr; // the one whose rows come now
     bool aberta = false;                        // its COPY waits for rows
     qint64 daTabela = 0;
     QByteArray bloco;
-    const auto falha = [&](const QString& m) {
-        if (motivo.isEmpty()) motivo = m;
+    const auto falha = [&](const Resultado& m) {
+        if (motivo) motivo = m;
         return false;
     };
+    const auto cancelado = [] { return Resultado::falha(Falha::Cancelada, TextoCancelado()); };
     const auto envia = [&] {
         if (bloco.isEmpty()) return true;
         if (!viva.CopiaEnvia(bloco.constData(), bloco.size())) {
             aberta = false;
-            return falha(QStringLiteral("as linhas da tabela %1 não entraram: %2").arg(actual->nome, viva.lastError()));
+            return falha(naoEntraram(actual->nome));
         }
         bloco.clear();
-        if (aviso && !aviso(p)) return falha(TextoCancelado());
+        if (aviso && !aviso(p)) return falha(cancelado());
         return true;
     };
     const auto linha = [&](QByteArrayView l) {
@@ -507,10 +513,10 @@ bool CarregaArquivo(const FonteArquivo& dados, const ArquivoDados& a, db::Connec
             actual = nullptr;
             aberta = false;
             const long long n = viva.CopiaTermina();
-            if (n < 0) return falha(QStringLiteral("as linhas da tabela %1 não entraram: %2").arg(t.nome, viva.lastError()));
+            if (n < 0) return falha(naoEntraram(t.nome));
             if (n != t.linhas || daTabela != t.linhas) return falha(mudou);
             ++p.tabelas;
-            return !aviso || aviso(p) || falha(TextoCancelado());
+            return !aviso || aviso(p) || falha(cancelado());
         }
         if (!l.startsWith("COPY ")) return true; // the rest was read and checked the first time
         const QRegularExpressionMatch m = cabecaCopia().match(QString::fromUtf8(l));
@@ -525,46 +531,45 @@ bool CarregaArquivo(const FonteArquivo& dados, const ArquivoDados& a, db::Connec
         QStringList lista;
         for (const QString& c : t.colunas) lista << aspas(c);
         if (!viva.CopiaInicia(QStringLiteral("COPY %1 (%2) FROM STDIN").arg(nomeCompleto(t.nome), lista.join(QStringLiteral(", ")))))
-            return falha(QStringLiteral("as linhas da tabela %1 não entraram: %2").arg(t.nome, viva.lastError()));
+            return falha(naoEntraram(t.nome));
         aberta = true;
         return true;
     };
     Linhas linhas;
-    QString ferramenta;
-    const bool lidas = dados([&](const char* d, qsizetype n) { return linhas.recebe(d, n, linha); }, &ferramenta) && linhas.fim(linha);
-    if (!lidas && motivo.isEmpty()) motivo = ferramenta.isEmpty() ? mudou : ferramenta;
-    if (motivo.isEmpty() && (actual || proxima != a.tabelas.size())) motivo = mudou;
-    if (!motivo.isEmpty()) {
+    const Resultado ferramenta = dados([&](const char* d, qsizetype n) { return linhas.recebe(d, n, linha); });
+    const bool lidas = ferramenta && linhas.fim(linha);
+    if (!lidas && motivo) motivo = ferramenta ? mudou : ferramenta;
+    if (motivo && (actual || proxima != a.tabelas.size())) motivo = mudou;
+    if (!motivo) {
         // A COPY left open is given up: the unit fails with the reason.
-        if (aberta) viva.CopiaTermina(motivo);
-        *erro = motivo;
-        return false;
+        if (aberta) viva.CopiaTermina(motivo.texto());
+        return motivo;
     }
-    if (!indices.refaz(viva, p, aviso, erro)) return false;
+    if (Resultado f = indices.refaz(viva, p, aviso); !f) return f;
     for (const ArquivoDados::Valor& v : a.sequencias)
         if (!viva.Scalar(QStringLiteral("SELECT setval(CAST(? AS regclass), CAST(? AS bigint), CAST(? AS boolean))"),
                          {v.sequencia, v.numero, v.chamado ? QStringLiteral("true") : QStringLiteral("false")})
                  .isValid())
-            return *erro = viva.lastError(), false;
-    return true;
+            return viva.ultimaFalha();
+    return {};
 }
 
-bool AlheiosSqlite(db::Connection& copia, db::Connection& estrutura, QStringList& alheios, QString* erro)
+platform::ResultadoDe<QStringList> AlheiosSqlite(db::Connection& copia, db::Connection& estrutura)
 {
-    alheios.clear();
+    QStringList alheios;
     // The engine's own tables and indexes aside (a trigger or view under such a name is not the engine's).
     const QString objectos = QStringLiteral("SELECT type, lower(name) FROM sqlite_master WHERE NOT (type IN ('table', 'index') AND name LIKE 'sqlite%') "
                                             "ORDER BY type, name");
     QSet<QString> programa;
     db::Recordset e = estrutura.OpenRecordset(objectos);
-    if (!e.ok()) return falhaLeitura(estrutura, e, erro);
+    if (!e.ok()) return estrutura.ultimaFalha();
     for (; !e.Eof(); e.MoveNext()) programa.insert(e.Text(0) + u' ' + e.Text(1));
     static const QHash<QString, QString> nomes{{QStringLiteral("table"), QStringLiteral("a tabela")},
                                                {QStringLiteral("index"), QStringLiteral("o índice")},
                                                {QStringLiteral("trigger"), QStringLiteral("o trigger")},
                                                {QStringLiteral("view"), QStringLiteral("a vista")}};
     db::Recordset rs = copia.OpenRecordset(objectos);
-    if (!rs.ok()) return *erro = QStringLiteral("a cópia não se lê: ") + (rs.error().isEmpty() ? copia.lastError() : rs.error()), false;
+    if (!rs.ok()) return copiaNaoSeLe(copia);
     QStringList tabelas;
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString tipo = rs.Text(0), nome = rs.Text(1);
@@ -576,18 +581,18 @@ bool AlheiosSqlite(db::Connection& copia, db::Connection& estrutura, QStringList
     for (const QString& t : tabelas) {
         QSet<QString> doPrograma;
         db::Recordset p = estrutura.OpenRecordset(colunas, {t});
-        if (!p.ok()) return falhaLeitura(estrutura, p, erro);
+        if (!p.ok()) return estrutura.ultimaFalha();
         for (; !p.Eof(); p.MoveNext()) doPrograma.insert(p.Text(0));
         db::Recordset q = copia.OpenRecordset(colunas, {t});
-        if (!q.ok()) return *erro = QStringLiteral("a cópia não se lê: ") + (q.error().isEmpty() ? copia.lastError() : q.error()), false;
+        if (!q.ok()) return copiaNaoSeLe(copia);
         for (; !q.Eof(); q.MoveNext())
             if (!doPrograma.contains(q.Text(0)) || q.Value(1).toInt() != 0)
                 alheios << QStringLiteral("a coluna %1.%2").arg(t, q.Text(0));
     }
-    return true;
+    return alheios;
 }
 
-bool CopiaLinhasSqlite(db::Connection& copia, db::Connection& destino, const QString& anexada, const AvisoProgresso& aviso, QString* erro)
+platform::Resultado CopiaLinhasSqlite(db::Connection& copia, db::Connection& destino, const QString& anexada, const AvisoProgresso& aviso)
 {
     const QSet<QString> naCopia = conjunto(TabelasDados(copia));
     struct Tabela {
@@ -601,15 +606,15 @@ bool CopiaLinhasSqlite(db::Connection& copia, db::Connection& destino, const QSt
         Tabela tab{t, {}};
         QSet<QString> doPrograma;
         db::Recordset d = destino.OpenRecordset(QStringLiteral("SELECT lower(name) FROM pragma_table_xinfo(?) WHERE hidden = 0"), {t});
-        if (!d.ok()) return falhaLeitura(destino, d, erro);
+        if (!d.ok()) return destino.ultimaFalha();
         for (; !d.Eof(); d.MoveNext()) doPrograma.insert(d.Text(0));
         db::Recordset q = copia.OpenRecordset(QStringLiteral("SELECT lower(name) FROM pragma_table_xinfo(?) WHERE hidden = 0 ORDER BY cid"), {t});
-        if (!q.ok()) return falhaLeitura(copia, q, erro);
+        if (!q.ok()) return copiaNaoSeLe(copia);
         for (; !q.Eof(); q.MoveNext())
             if (doPrograma.contains(q.Text(0))) tab.cols << aspas(q.Text(0));
         if (!tab.cols.isEmpty()) {
             const QVariant n = copia.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + aspas(t));
-            if (!n.isValid()) return *erro = QStringLiteral("a tabela %1 da cópia não se lê: %2").arg(t, copia.lastError()), false;
+            if (!n.isValid()) return db::falhaDe(copia.ultimaFalha(), QStringLiteral("a tabela %1 da cópia não se lê: ").arg(t));
             p.totalLinhas += n.toLongLong();
         }
         tabelas.push_back(std::move(tab));
@@ -618,41 +623,36 @@ bool CopiaLinhasSqlite(db::Connection& copia, db::Connection& destino, const QSt
     QSet<QString> cheias;
     for (const Tabela& t : std::as_const(tabelas)) cheias.insert(t.nome);
     IndicesAdiados indices;
-    if (!indices.larga(destino, {}, cheias, erro)) return false;
+    if (Resultado f = indices.larga(destino, {}, cheias); !f) return f;
     // The engine copies the rows itself, a block of row numbers at a time (the progress, a
     // cancel): value for value, no row through this side. A gap in the numbers is stepped over.
     const QString anexo = aspas(anexada);
     constexpr qint64 kMaior = std::numeric_limits<qint64>::max();
     for (const Tabela& t : tabelas) {
-        if (destino.Execute(QStringLiteral("DELETE FROM main.") + aspas(t.nome)) < 0) return *erro = destino.lastError(), false;
+        if (destino.Execute(QStringLiteral("DELETE FROM main.") + aspas(t.nome)) < 0) return destino.ultimaFalha();
         if (!t.cols.isEmpty()) {
             const QString lista = t.cols.join(QStringLiteral(", ")), origem = anexo + u'.' + aspas(t.nome);
             const QString insere = QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3 WHERE _rowid_ BETWEEN ? AND ?").arg(aspas(t.nome), lista, origem);
             const QString seguinte = QStringLiteral("SELECT _rowid_ FROM %1 WHERE _rowid_ >= ? ORDER BY _rowid_ LIMIT 1").arg(origem);
-            const auto falha = [&] {
-                *erro = QStringLiteral("as linhas da tabela %1 não entraram: %2").arg(t.nome, destino.lastError());
-                return false;
-            };
             for (qint64 desde = std::numeric_limits<qint64>::min();;) {
                 db::Recordset r = destino.OpenRecordset(seguinte, {desde});
-                if (!r.ok()) return falha();
+                if (!r.ok()) return db::falhaDe(destino.ultimaFalha(), QStringLiteral("as linhas da tabela %1 não entraram: ").arg(t.nome));
                 if (r.Eof()) break;
                 const qint64 a = r.Value(0).toLongLong(), b = a > kMaior - kLinhasAviso ? kMaior : a + kLinhasAviso - 1;
                 const long long n = destino.Execute(insere, {a, b});
-                if (n < 0) {
-                    *erro = QStringLiteral("as linhas da tabela %1 não entraram, numa das linhas de número %2 a %3 da cópia: %4").arg(t.nome).arg(a).arg(b).arg(destino.lastError());
-                    return false;
-                }
+                if (n < 0)
+                    return db::falhaDe(destino.ultimaFalha(),
+                                       QStringLiteral("as linhas da tabela %1 não entraram, numa das linhas de número %2 a %3 da cópia: ").arg(t.nome).arg(a).arg(b));
                 p.linhas += n;
-                if (aviso && !aviso(p)) return *erro = TextoCancelado(), false;
+                if (aviso && !aviso(p)) return Resultado::falha(Falha::Cancelada, TextoCancelado());
                 if (b == kMaior) break;
                 desde = b + 1;
             }
         }
         ++p.tabelas;
-        if (aviso && !aviso(p)) return *erro = TextoCancelado(), false;
+        if (aviso && !aviso(p)) return Resultado::falha(Falha::Cancelada, TextoCancelado());
     }
-    return indices.refaz(destino, p, aviso, erro);
+    return indices.refaz(destino, p, aviso);
 }
 
 } // namespace base::restauro

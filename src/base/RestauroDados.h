@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -22,8 +24,9 @@ QStringList TabelasDados(db::Connection& cn);
 
 // PostgreSQL. lista: what `pg_restore --list` writes of the backup; viva: the company database
 // (the program's structure for this version). Each entry of the backup that is not the
-// program's ("FUNCTION public f()", "TRIGGER public documento t", "ACL ...") goes in alheios.
-bool AlheiosArquivo(const QByteArray& lista, db::Connection& viva, QStringList& alheios, QString* erro);
+// program's ("FUNCTION public f()", "TRIGGER public documento t", "ACL ...") is named in the
+// answer (empty: none); the engine's failure when the live catalogue cannot be read.
+platform::ResultadoDe<QStringList> AlheiosArquivo(const QByteArray& lista, db::Connection& viva);
 // How far a restore's rows went: rows and tables put in, of how many. While the backup is
 // read through before anything is written (lendo), the rows read so far, the totals unknown.
 struct Progresso {
@@ -43,10 +46,10 @@ QString TextoProgresso(const Progresso& p);
 QString TextoCancelado();
 
 // PostgreSQL. What `pg_restore --data-only --file=-` writes of the backup, handed to consome a
-// piece at a time as the tool writes it (consome's false stops it); false with *erro when the
-// tool failed or was stopped.
+// piece at a time as the tool writes it (consome's false stops it); the tool's failure when it
+// failed or was stopped.
 using ConsomeDados = std::function<bool(const char* dados, qsizetype n)>;
-using FonteArquivo = std::function<bool(const ConsomeDados& consome, QString* erro)>;
+using FonteArquivo = std::function<platform::Resultado(const ConsomeDados& consome)>;
 // What a first reading of those rows found, nothing of them kept: each table they bring, its
 // columns as the live table has them and its rows counted, and the sequences' values.
 struct ArquivoDados {
@@ -67,22 +70,25 @@ struct ArquivoDados {
     int tabelasDados() const;
 };
 // Reads the rows through once, checking them, before anything is written: anything in them
-// but rows of the program's tables and their sequences' values refuses the backup.
-bool LeArquivo(const FonteArquivo& dados, db::Connection& viva, ArquivoDados& a, const AvisoProgresso& aviso, QString* erro);
+// but rows of the program's tables and their sequences' values refuses the backup (Recusada);
+// aviso's false gives it up (Cancelada); the tool's or the engine's failure otherwise.
+platform::Resultado LeArquivo(const FonteArquivo& dados, db::Connection& viva, ArquivoDados& a, const AvisoProgresso& aviso);
 // Reads them again into viva inside the caller's unit: each table a emptied and filled as
 // the rows come (a table at a time by COPY, never held whole), then the sequences set. The
-// rows must be what the first reading found, else nothing stays.
-bool CarregaArquivo(const FonteArquivo& dados, const ArquivoDados& a, db::Connection& viva, const AvisoProgresso& aviso, QString* erro);
+// rows must be what the first reading found, else nothing stays (Conflito). A row the engine
+// refuses names its table, the engine's words apart.
+platform::Resultado CarregaArquivo(const FonteArquivo& dados, const ArquivoDados& a, db::Connection& viva, const AvisoProgresso& aviso);
 
 // SQLite. copia: the backup, opened for reading only; estrutura: a file the program has just
 // made for its version. Each object of the backup that is not the program's (a trigger, view,
-// index or table, a column of a table) goes in alheios.
-bool AlheiosSqlite(db::Connection& copia, db::Connection& estrutura, QStringList& alheios, QString* erro);
+// index or table, a column of a table) is named in the answer (empty: none).
+platform::ResultadoDe<QStringList> AlheiosSqlite(db::Connection& copia, db::Connection& estrutura);
 // The rows of the backup's tables into the same tables of destino (emptied first), inside the
 // caller's unit, by the engine from the backup attached to destino as `anexada` (attached
 // before the unit, which the engine requires), a block at a time (never a table held whole).
-// copia is the same backup, read for its columns and counts.
-bool CopiaLinhasSqlite(db::Connection& copia, db::Connection& destino, const QString& anexada, const AvisoProgresso& aviso, QString* erro);
+// copia is the same backup, read for its columns and counts. aviso's false gives it up
+// (Cancelada); a row the engine refuses names its table and rows, the engine's words apart.
+platform::Resultado CopiaLinhasSqlite(db::Connection& copia, db::Connection& destino, const QString& anexada, const AvisoProgresso& aviso);
 
 // The refusal naming what a backup holds besides rows.
 QString TextoAlheios(const QStringList& alheios);
