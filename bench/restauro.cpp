@@ -223,7 +223,6 @@ int main(int argc, char** argv)
     if (a.size() >= 4 && a[1] == u"repoe") {
         QElapsedTimer t;
         t.start();
-        QString erro;
         // Where the time goes: the checks before the rows, the rows read through (PostgreSQL),
         // the rows put in, their indexes made again, what follows them.
         qint64 ler = -1, carregar = -1, indexar = -1, fim = -1;
@@ -247,8 +246,8 @@ int main(int argc, char** argv)
             }
             deFora = std::move(analise).valor();
         }
-        if (!CopiaSeguranca::RestauraBaseDados(a[2], a[3], &erro, &deFora, nullptr, {}, aviso)) {
-            std::fprintf(stderr, "%s\n", qPrintable(erro));
+        if (const platform::Resultado f = CopiaSeguranca::RestauraBaseDados(a[2], a[3], &deFora, nullptr, {}, aviso); !f) {
+            std::fprintf(stderr, "%s\n", qPrintable(f.paraRegisto()));
             return 1;
         }
         rusage u{};

@@ -419,7 +419,6 @@ int reporCopia(const QString& folder, const QString& copia, const QString& fiche
                                 + QStringLiteral("Nada foi reposto. Para repor, repita o comando com --confirmo %1").arg(codigo));
         return ErroVerificacao;
     }
-    QString texto;
     // Its progress as it goes, a line every few seconds and the last one whole.
     QElapsedTimer desde;
     desde.start();
@@ -430,10 +429,10 @@ int reporCopia(const QString& folder, const QString& copia, const QString& fiche
         }
         return true;
     };
-    const bool ok = config::RepoeCopia(ficheiro, cs, &analise, &texto, QStringLiteral("kravelo --repor"), aviso);
+    const platform::ResultadoDe<QString> reposta = config::RepoeCopia(ficheiro, cs, &analise, QStringLiteral("kravelo --repor"), aviso);
     // The report goes where the question went: the owner reads both on one screen.
-    mainEscreve(stderr, db::maskPassword(texto));
-    return ok ? Ok : ErroVerificacao;
+    mainEscreve(stderr, db::maskPassword(reposta ? *reposta : reposta.resultado().paraRegisto()));
+    return reposta ? Ok : ErroVerificacao;
 }
 
 // Folders made before files were kept for their owner alone are brought to it, said once

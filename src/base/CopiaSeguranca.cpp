@@ -839,32 +839,29 @@ platform::Resultado analisa(const QString& ficheiro, const db::ConnectionParams&
 // closed or lose sales documents put back (closed below), the live database's history of restores and this
 // restore added to what the backup holds of it, and every series the history closed closed
 // again, at its highest number. A series' name and number are never given again.
-bool registaRestauro(db::Connection& cn, const Reposicao& r, const QString& ficheiro, const QString& quem, QString* erro)
+platform::Resultado registaRestauro(db::Connection& cn, const Reposicao& r, const QString& ficheiro, const QString& quem)
 {
-    const auto falha = [&](const QString& m) {
-        *erro = QStringLiteral("o histórico dos restauros não ficou registado: ") + m;
-        return false;
-    };
+    const auto falha = [](const platform::Resultado& f) { return db::falhaDe(f, QStringLiteral("o histórico dos restauros não ficou registado: ")); };
     bool inseriu = false;
     for (const LinhaTipo& t : r.tipos) {
         const QVariant n = cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM TipoDocumento WHERE IdTipoDoc = ?"), {t.tipo});
-        if (!n.isValid()) return falha(cn.lastError());
+        if (!n.isValid()) return falha(cn.ultimaFalha());
         if (n.toInt() > 0) continue;
         // The column names are the live database's own structure, the program's.
         const QStringList marcas(t.colunas.size(), QStringLiteral("?"));
         if (cn.Execute(QStringLiteral("INSERT INTO TipoDocumento (%1) VALUES (%2)").arg(t.colunas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
                        t.valores)
             != 1)
-            return falha(cn.lastError());
+            return falha(cn.ultimaFalha());
         inseriu = true;
     }
     // A new type made afterwards takes a number after theirs.
     if (inseriu && cn.engine() == db::Engine::PostgreSQL
         && !cn.Scalar(QStringLiteral("SELECT setval(pg_get_serial_sequence('tipodocumento', 'idtipodoc'), (SELECT MAX(IdTipoDoc) FROM TipoDocumento))")).isValid())
-        return falha(cn.lastError());
+        return falha(cn.ultimaFalha());
 
     auto lida = LeHistoricoRestauros(cn);
-    if (!lida) return falha(lida.resultado().paraRegisto());
+    if (!lida) return falha(lida.resultado());
     QList<LinhaHistorico> junta = std::move(lida).valor();
     const auto chave = [](const LinhaHistorico& h) { return QStringLiteral("%1|%2|%3").arg(h.numero).arg(h.data).arg(h.tipo); };
     QSet<QString> chaves;
@@ -888,7 +885,7 @@ bool registaRestauro(db::Connection& cn, const Reposicao& r, const QString& fich
                        {h.numero, h.data.left(19), h.copia.right(250), h.quem.left(30), h.tipo, h.codigo.left(10), h.serie.left(20), h.ultimo,
                         h.fechada ? 1 : 0})
             != 1)
-            return falha(cn.lastError());
+            return falha(cn.ultimaFalha());
         junta << h;
     }
     for (const LinhaHistorico& h : std::as_const(junta)) {
@@ -903,9 +900,9 @@ bool registaRestauro(db::Connection& cn, const Reposicao& r, const QString& fich
                                   + QStringLiteral(" AND COALESCE(StSerieTipoDoc, 0) <> %1").arg(kEstadoSerieFechada),
                               {h.tipo, h.codigo, h.serie})
                        < 0))
-            return falha(cn.lastError());
+            return falha(cn.ultimaFalha());
     }
-    return true;
+    return {};
 }
 
 // Why the restore may not remove the signed documents it would (empty when it removes none,
@@ -1006,9 +1003,19 @@ QString numeroSqlite(const QString& ficheiro, const char* pragma)
 // go into a file the program makes for its version beside the live one, with the highest
 // numbers the live database issued, in one unit; then into the live file's page size, which a
 // file in WAL mode must keep.
-bool preparaRestauro(const QString& ficheiro, const QString& novo, const QString& vivo, const Identidade& viva, const Reposicao& r,
-                     const Reposicao* aceite, const QString& quem, const AvisoRestauro& aviso, QString* erro)
+// A step that tells its failure as a text of its own (empty: the connection's), with the kind
+// the connection gave it.
+platform::Resultado falhaDoPasso(const db::Connection& cn, const QString& erro)
 {
+    const platform::Resultado m = cn.ultimaFalha();
+    return erro.isEmpty() ? m : platform::falhaDaMensagem(m.tipo(), erro);
+}
+
+platform::Resultado preparaRestauro(const QString& ficheiro, const QString& novo, const QString& vivo, const Identidade& viva, const Reposicao& r,
+                                    const Reposicao* aceite, const QString& quem, const AvisoRestauro& aviso)
+{
+    using platform::Falha;
+    using platform::Resultado;
     const bool havia = db::sqliteEmUso(ficheiro);
     const struct Limpa {
         const QString& f;
@@ -1022,17 +1029,16 @@ bool preparaRestauro(const QString& ficheiro, const QString& novo, const QString
     } limpa{ficheiro, havia};
     db::Connection bak;
     bak.ReadOnly = true;
-    if (!bak.Open(QStringLiteral("Provider=SQLite;Data Source=") + ficheiro)) return *erro = bak.lastError(), false;
+    if (!bak.Open(QStringLiteral("Provider=SQLite;Data Source=") + ficheiro)) return bak.ultimaFalha();
     Identidade copia;
-    if (const platform::Resultado f = confereCopiaSqlite(bak, viva, copia); !f) return *erro = f.paraRegisto(), false;
-    *erro = documentosPorConfirmar(r, aceite);
-    if (!erro->isEmpty()) return false;
+    if (Resultado f = confereCopiaSqlite(bak, viva, copia); !f) return f;
+    if (const QString porConfirmar = documentosPorConfirmar(r, aceite); !porConfirmar.isEmpty()) return Resultado::recusada(porConfirmar);
     {
         db::Connection cn;
-        if (!abreEstruturaNova(cn, novo, erro)) return false;
+        if (QString erro; !abreEstruturaNova(cn, novo, &erro)) return platform::falhaDaMensagem(Falha::Motor, erro);
         const auto alheios = base::restauro::AlheiosSqlite(bak, cn);
-        if (!alheios) return *erro = alheios.resultado().paraRegisto(), false;
-        if (!alheios->isEmpty()) return *erro = base::restauro::TextoAlheios(*alheios), false;
+        if (!alheios) return alheios.resultado();
+        if (!alheios->isEmpty()) return Resultado::recusada(base::restauro::TextoAlheios(*alheios));
         // The mark the database keeps: the backup's (a database with documents takes only a
         // backup of itself), else, a backup older than marks, the live one's.
         const QString marca = !copia.marca.isEmpty() ? copia.marca : viva.marca;
@@ -1042,7 +1048,7 @@ bool preparaRestauro(const QString& ficheiro, const QString& novo, const QString
         // Each of main alone: a journal mode without its schema is also the backup's, attached
         // below, which would rewrite its header.
         for (const char* pragma : {"PRAGMA main.journal_mode=MEMORY", "PRAGMA main.synchronous=OFF", "PRAGMA main.cache_size=-32768"})
-            if (cn.Execute(QLatin1String(pragma)) < 0) return *erro = db::textoErroSqlite(int(cn.lastErrorNumber()), cn.lastError()), false;
+            if (cn.Execute(QLatin1String(pragma)) < 0) return cn.ultimaFalha();
         // The backup attached for the engine to copy its rows, for reading only (a statement
         // that named one of its objects fails, never writes there), and only while they are
         // copied: its objects bear the program's names. The attachment is made and undone
@@ -1051,52 +1057,42 @@ bool preparaRestauro(const QString& ficheiro, const QString& novo, const QString
         // goes whole on any failure.
         const QString anexada = QStringLiteral("kvcopia");
         if (cn.Execute(QStringLiteral("ATTACH DATABASE ? AS ") + anexada, {QUrl::fromLocalFile(ficheiro).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro")}) < 0)
-            return *erro = QStringLiteral("a cópia não se lê: ") + db::textoErroSqlite(int(cn.lastErrorNumber()), cn.lastError()), false;
-        if (sqlite3_db_readonly(cn.sqliteHandle(), "kvcopia") != 1) return *erro = QStringLiteral("a cópia não se abre só para leitura."), false;
+            return db::falhaDe(cn.ultimaFalha(), QStringLiteral("a cópia não se lê: "));
+        if (sqlite3_db_readonly(cn.sqliteHandle(), "kvcopia") != 1) return Resultado::falha(Falha::Motor, QStringLiteral("a cópia não se abre só para leitura."));
         {
             db::Transaccao t(cn);
-            if (!(t.ok() && db::removeProteccaoAssinados(cn, erro))) {
-                if (erro->isEmpty()) *erro = cn.lastError();
-                return false;
-            }
-            if (const platform::Resultado f = base::restauro::CopiaLinhasSqlite(bak, cn, anexada, aviso); !f) return *erro = f.paraRegisto(), false;
-            if (!t.Commit()) return *erro = cn.lastError(), false;
+            if (!t.ok()) return cn.ultimaFalha();
+            if (QString erro; !db::removeProteccaoAssinados(cn, &erro)) return falhaDoPasso(cn, erro);
+            if (Resultado f = base::restauro::CopiaLinhasSqlite(bak, cn, anexada, aviso); !f) return f;
+            if (!t.Commit()) return cn.ultimaFalha();
         }
-        if (cn.Execute(QStringLiteral("DETACH DATABASE ") + anexada) < 0) return *erro = cn.lastError(), false;
+        if (cn.Execute(QStringLiteral("DETACH DATABASE ") + anexada) < 0) return cn.ultimaFalha();
         db::Transaccao t(cn);
-        bool ok = t.ok() && registaRestauro(cn, r, ficheiro, quem, erro);
-        if (ok && !marca.isEmpty() && cn.Execute(QStringLiteral("UPDATE MarcaBaseDados SET Marca = ?"), {marca}) < 0) ok = false;
+        if (!t.ok()) return cn.ultimaFalha();
+        if (Resultado f = registaRestauro(cn, r, ficheiro, quem); !f) return f;
+        if (!marca.isEmpty() && cn.Execute(QStringLiteral("UPDATE MarcaBaseDados SET Marca = ?"), {marca}) < 0) return cn.ultimaFalha();
         for (const QString& sql : sqlFecho(r))
-            if (ok && cn.Execute(sql) < 0) {
-                *erro = QStringLiteral("a numeração das séries que perdem documentos não ficou registada: ") + cn.lastError();
-                ok = false;
-            }
-        ok = ok && db::instalaProteccaoAssinados(cn, erro) && t.Commit();
-        if (!ok) {
-            if (erro->isEmpty()) *erro = cn.lastError();
-            return false;
-        }
+            if (cn.Execute(sql) < 0) return db::falhaDe(cn.ultimaFalha(), QStringLiteral("a numeração das séries que perdem documentos não ficou registada: "));
+        if (QString erro; !db::instalaProteccaoAssinados(cn, &erro)) return falhaDoPasso(cn, erro);
+        if (!t.Commit()) return cn.ultimaFalha();
     }
     const QString pagina = QFileInfo::exists(vivo) ? numeroSqlite(vivo, "PRAGMA page_size") : QString();
     if (!pagina.isEmpty() && numeroSqlite(novo, "PRAGMA page_size") != pagina) {
         db::Connection cn;
         if (!cn.Open(QStringLiteral("Provider=SQLite;Data Source=") + novo) || cn.Execute(QStringLiteral("PRAGMA journal_mode=DELETE")) < 0
             || cn.Execute(QStringLiteral("PRAGMA page_size=") + QString::number(pagina.toInt())) < 0
-            || cn.Execute(QStringLiteral("VACUUM")) < 0) {
-            *erro = db::textoErroSqlite(int(cn.lastErrorNumber()), cn.lastError());
-            return false;
-        }
+            || cn.Execute(QStringLiteral("VACUUM")) < 0)
+            return cn.ultimaFalha();
     }
-    return true;
+    return {};
 }
 
-bool recusaRestauro(const QString& ficheiro, const QString& base, const QString& motivo, QString* erro)
+// The same failure with one file's name told as another's (the restore's own copy as the backup).
+platform::Resultado comNome(const platform::Resultado& f, const QString& de, const QString& para)
 {
-    *erro = QStringLiteral("Não foi possível restaurar a cópia %1: %2\nA base de dados %3 ficou como estava.").arg(ficheiro, motivo, base);
-    return false;
+    return platform::Resultado::falha(f.tipo(), QString(f.texto()).replace(de, para), QString(f.textoMotor()).replace(de, para));
 }
 
-// The restore's copy, made beside the live file before it is put in place.
 QString copiaRestauro(const QString& vivo)
 {
     const QFileInfo fi(vivo);
@@ -1171,18 +1167,19 @@ bool bloqueadoPorOutro(const QString& ficheiro)
     return preso;
 }
 
-bool restauraSqlite(const QString& ficheiro, const db::ConnectionParams& p, QString* erro, const Reposicao& r, const Reposicao* aceite,
-                    const QString& quem, const AvisoRestauro& aviso)
+platform::Resultado restauraSqlite(const QString& ficheiro, const db::ConnectionParams& p, const Reposicao& r, const Reposicao* aceite,
+                                   const QString& quem, const AvisoRestauro& aviso)
 {
+    using platform::Falha;
+    using platform::Resultado;
     const QFileInfo fi(p.file);
     const QString vivo = fi.absoluteFilePath();
-    const auto recusa = [&](const QString& motivo) { return recusaRestauro(ficheiro, vivo, motivo, erro); };
-    if (p.file.trimmed().isEmpty() || fi.isDir()) return recusa(QStringLiteral("nome de ficheiro inválido: %1").arg(p.file));
+    if (p.file.trimmed().isEmpty() || fi.isDir()) return Resultado::recusada(QStringLiteral("nome de ficheiro inválido: %1").arg(p.file));
     QString motivo;
-    if (!db::checkSqliteFile(ficheiro, false, &motivo)) return recusa(motivo);
+    if (!db::checkSqliteFile(ficheiro, false, &motivo)) return platform::falhaDaMensagem(Falha::Recusada, motivo);
     // A journal without its file would be played into the restored one.
     if (!fi.exists() && db::sqliteEmUso(vivo))
-        return recusa(QStringLiteral("há um diário (-wal ou -shm) de %1 sem a base de dados: retire-o primeiro.").arg(vivo));
+        return Resultado::recusada(QStringLiteral("há um diário (-wal ou -shm) de %1 sem a base de dados: retire-o primeiro.").arg(vivo));
     // Made and checked under a name of its own beside the live file, which nothing touches
     // until then. Put in place by the engine's backup into the live file, one write
     // transaction of its own: the connections open on it (this program's and other
@@ -1190,21 +1187,24 @@ bool restauraSqlite(const QString& ficheiro, const db::ConnectionParams& p, QStr
     // it would leave them writing into the old file, and their journal beside the new one.
     const QString novo = copiaRestauro(vivo);
     const DonoRestauro dono(novo);
-    if (dono.emUso()) return recusa(QStringLiteral("outro restauro de %1 está em curso.").arg(vivo));
-    if (!dono.ok()) return recusa(platform::mensagemSistema(dono.erro(), QStringLiteral("não foi possível criar %1").arg(donoRestauro(novo))));
+    if (dono.emUso()) return Resultado::falha(Falha::Conflito, QStringLiteral("outro restauro de %1 está em curso.").arg(vivo));
+    if (!dono.ok())
+        return platform::falhaDaMensagem(Falha::Motor, platform::mensagemSistema(dono.erro(), QStringLiteral("não foi possível criar %1").arg(donoRestauro(novo))));
     removeTemporario(novo);
-    const auto falha = [&](const QString& m) {
-        removeTemporario(novo);
-        return recusa(m);
-    };
     Identidade viva;
     if (fi.exists())
-        if (const platform::Resultado f = identidadeBase(QStringLiteral("Provider=SQLite;Data Source=") + vivo, viva); !f) return recusa(f.paraRegisto());
-    if (!preparaRestauro(ficheiro, novo, vivo, viva, r, aceite, quem, aviso, &motivo)) return falha(motivo.replace(novo, ficheiro));
+        if (Resultado f = identidadeBase(QStringLiteral("Provider=SQLite;Data Source=") + vivo, viva); !f) return f;
+    if (const Resultado f = preparaRestauro(ficheiro, novo, vivo, viva, r, aceite, quem, aviso); !f) {
+        removeTemporario(novo);
+        return comNome(f, novo, ficheiro);
+    }
     // As long as any statement waits for another connection's write.
-    if (!db::substituiSqlite(novo, vivo, p.commandTimeout > 0 ? p.commandTimeout * 1000 : 15000, &motivo)) return falha(motivo);
+    if (!db::substituiSqlite(novo, vivo, p.commandTimeout > 0 ? p.commandTimeout * 1000 : 15000, &motivo)) {
+        removeTemporario(novo);
+        return platform::falhaDaMensagem(Falha::Motor, motivo);
+    }
     removeTemporario(novo);
-    return true;
+    return {};
 }
 
 } // namespace
@@ -1395,84 +1395,80 @@ namespace {
 // into the structure the program made for this version, by the owner's connection in one
 // unit: the tables it brings emptied and filled, the guard of signed documents lifted and put
 // back, the highest numbers issued recorded. Nothing of the backup is ever run on the server.
-bool restauraPostgres(const QString& ficheiro, const db::ConnectionParams& p, const QString& connectionString, QString* erro,
-                      const Reposicao& r, const Reposicao* aceite, const QString& quem, const AvisoRestauro& aviso)
+platform::Resultado restauraPostgres(const QString& ficheiro, const db::ConnectionParams& p, const QString& connectionString, const Reposicao& r,
+                                     const Reposicao* aceite, const QString& quem, const AvisoRestauro& aviso)
 {
-    const QString base = p.database;
-    const auto recusa = [&](const QString& motivo) { return recusaRestauro(ficheiro, base, motivo, erro); };
+    using platform::Falha;
+    using platform::Resultado;
     db::Connection cn;
-    if (!cn.Open(connectionString)) return recusa(cn.lastError());
-    if (!db::podeMudarEstrutura(cn)) return recusa(TextoSoDono(p));
+    if (!cn.Open(connectionString)) return cn.ultimaFalha();
+    if (!db::podeMudarEstrutura(cn)) return Resultado::recusada(TextoSoDono(p));
     Identidade viva, copia;
     QString motivo;
-    if (const platform::Resultado f = identidadeBase(connectionString, viva); !f) return recusa(f.paraRegisto());
-    if (!identidadeArquivo(ficheiro, copia, &motivo)) return recusa(motivo);
-    motivo = outraEmpresa(copia, viva);
-    if (!motivo.isEmpty()) return recusa(motivo);
-    motivo = documentosPorConfirmar(r, aceite);
-    if (!motivo.isEmpty()) return recusa(motivo);
+    if (Resultado f = identidadeBase(connectionString, viva); !f) return f;
+    if (!identidadeArquivo(ficheiro, copia, &motivo)) return platform::falhaDaMensagem(Falha::Recusada, motivo);
+    if (const QString outra = outraEmpresa(copia, viva); !outra.isEmpty()) return Resultado::recusada(outra);
+    if (const QString porConfirmar = documentosPorConfirmar(r, aceite); !porConfirmar.isEmpty()) return Resultado::recusada(porConfirmar);
     QByteArray lista;
     if (!correPostgres(QStringLiteral("pg_restore"), {}, {QStringLiteral("--list"), ficheiro}, &motivo,
                        DV2004RotinasBase::TipoFerramenta::ListaCopia, {}, &lista))
-        return recusa(platform::comCausa(platform::causaTexto(motivo), motivo));
+        return platform::falhaDaMensagem(Falha::Recusada, platform::comCausa(platform::causaTexto(motivo), motivo));
     // The structure is this version's before the backup is compared with it.
-    if (const auto feito = base::CompletaEstruturaEmpresa(cn); !feito) return recusa(feito.resultado().paraRegisto());
+    if (const auto feito = base::CompletaEstruturaEmpresa(cn); !feito) return feito.resultado();
     const auto alheios = base::restauro::AlheiosArquivo(lista, cn);
-    if (!alheios) return recusa(alheios.resultado().paraRegisto());
-    if (!alheios->isEmpty()) return recusa(base::restauro::TextoAlheios(*alheios));
+    if (!alheios) return alheios.resultado();
+    if (!alheios->isEmpty()) return Resultado::recusada(base::restauro::TextoAlheios(*alheios));
     // The rows as pg_restore writes them, read as they come and never held: once to check and
     // count them before anything is written, once more into the tables.
     const base::restauro::FonteArquivo linhas = [&](const base::restauro::ConsomeDados& consome) {
         QString m;
         if (correPostgres(QStringLiteral("pg_restore"), {}, {QStringLiteral("--data-only"), QStringLiteral("--file=-"), ficheiro}, &m,
                           DV2004RotinasBase::TipoFerramenta::RepoeBaseDados, {}, nullptr, consome))
-            return platform::Resultado();
-        return platform::falhaDaMensagem(platform::Falha::Motor, platform::comCausa(platform::causaTexto(m), m));
+            return Resultado();
+        return platform::falhaDaMensagem(Falha::Motor, platform::comCausa(platform::causaTexto(m), m));
     };
     base::restauro::ArquivoDados arquivo;
-    if (const platform::Resultado f = base::restauro::LeArquivo(linhas, cn, arquivo, aviso); !f) return recusa(f.paraRegisto());
+    if (Resultado f = base::restauro::LeArquivo(linhas, cn, arquivo, aviso); !f) return f;
     // Behind another sale point's open transaction the emptying waits on its locks: given up
     // before the command limit would cut the statement, and said so.
     const int limite = p.commandTimeout > 0 ? p.commandTimeout : db::Connection::defaultRoundTripLimit();
-    db::Transaccao t(cn);
-    bool ok = t.ok() && cn.Execute(QStringLiteral("SET LOCAL lock_timeout = '%1ms'").arg(limite * 800)) >= 0
-              && db::removeProteccaoAssinados(cn, &motivo);
-    if (ok)
-        if (const platform::Resultado f = base::restauro::CarregaArquivo(linhas, arquivo, cn, aviso); !f) {
-            motivo = f.paraRegisto();
-            ok = false;
-        }
-    ok = ok && registaRestauro(cn, r, ficheiro, quem, &motivo);
-    for (const QString& sql : sqlFecho(r))
-        if (ok && cn.Execute(sql) < 0) {
-            motivo = QStringLiteral("a numeração das séries que perdem documentos não ficou registada: ") + cn.lastError();
-            ok = false;
-        }
     // The mark the database keeps: the backup's (a database with documents takes only a backup
     // of itself), else, a backup older than marks, the live one's.
     const QString marca = !copia.marca.isEmpty() ? copia.marca : viva.marca;
-    if (ok && !marca.isEmpty() && cn.Execute(QStringLiteral("UPDATE MarcaBaseDados SET Marca = ?"), {marca}) < 0) ok = false;
-    ok = ok && db::instalaProteccaoAssinados(cn, &motivo) && t.Commit();
-    if (ok) {
-        // What this process prepared before names rows the restore replaced.
-        db::Connection::esqueceEstrutura();
-        // The server's statistics of the rows just loaded: without them it plans a sale's
-        // statements as on tables it knows nothing of (the signature's look-up of the series'
-        // previous document then reads every document of the series) until its autovacuum
-        // comes round. The company's own tables, named by the server itself (its catalogues
-        // are not the owner's to analyze). The restore stands whatever this answers.
-        const QString tabelas = cn.Scalar(QStringLiteral("SELECT string_agg(format('%I.%I', n.nspname, c.relname), ', ') FROM pg_class AS c "
-                                                         "INNER JOIN pg_namespace AS n ON n.oid = c.relnamespace "
-                                                         "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'm')"))
-                                        .toString();
-        if (!tabelas.isEmpty()) (void)cn.Execute(QStringLiteral("ANALYZE ") + tabelas);
-        return true;
+    const auto carrega = [&]() -> Resultado {
+        db::Transaccao t(cn);
+        if (!t.ok() || cn.Execute(QStringLiteral("SET LOCAL lock_timeout = '%1ms'").arg(limite * 800)) < 0) return cn.ultimaFalha();
+        if (QString erro; !db::removeProteccaoAssinados(cn, &erro)) return falhaDoPasso(cn, erro);
+        if (Resultado f = base::restauro::CarregaArquivo(linhas, arquivo, cn, aviso); !f) return f;
+        if (Resultado f = registaRestauro(cn, r, ficheiro, quem); !f) return f;
+        for (const QString& sql : sqlFecho(r))
+            if (cn.Execute(sql) < 0) return db::falhaDe(cn.ultimaFalha(), QStringLiteral("a numeração das séries que perdem documentos não ficou registada: "));
+        if (!marca.isEmpty() && cn.Execute(QStringLiteral("UPDATE MarcaBaseDados SET Marca = ?"), {marca}) < 0) return cn.ultimaFalha();
+        if (QString erro; !db::instalaProteccaoAssinados(cn, &erro)) return falhaDoPasso(cn, erro);
+        if (!t.Commit()) return cn.ultimaFalha();
+        return {};
+    };
+    if (const Resultado f = carrega(); !f) {
+        if (f.paraRegisto().contains(QLatin1String("lock timeout")) || f.paraRegisto().contains(QLatin1String("55P03")))
+            return Resultado::falha(Falha::Conflito,
+                                    QStringLiteral("Base de dados ocupada: outro posto tem-na em uso há mais de %1; feche as vendas abertas nos outros postos e repita.")
+                                        .arg(limite == 1 ? QStringLiteral("1 segundo") : QStringLiteral("%1 segundos").arg(limite)),
+                                    f.paraRegisto());
+        return f;
     }
-    if (motivo.isEmpty()) motivo = cn.lastError();
-    if (motivo.contains(QLatin1String("lock timeout")) || motivo.contains(QLatin1String("55P03")))
-        return recusa(QStringLiteral("Base de dados ocupada: outro posto tem-na em uso há mais de %1; feche as vendas abertas nos outros postos e repita.")
-                          .arg(limite == 1 ? QStringLiteral("1 segundo") : QStringLiteral("%1 segundos").arg(limite)));
-    return recusa(motivo);
+    // What this process prepared before names rows the restore replaced.
+    db::Connection::esqueceEstrutura();
+    // The server's statistics of the rows just loaded: without them it plans a sale's
+    // statements as on tables it knows nothing of (the signature's look-up of the series'
+    // previous document then reads every document of the series) until its autovacuum
+    // comes round. The company's own tables, named by the server itself (its catalogues
+    // are not the owner's to analyze). The restore stands whatever this answers.
+    const QString tabelas = cn.Scalar(QStringLiteral("SELECT string_agg(format('%I.%I', n.nspname, c.relname), ', ') FROM pg_class AS c "
+                                                     "INNER JOIN pg_namespace AS n ON n.oid = c.relnamespace "
+                                                     "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'm')"))
+                                .toString();
+    if (!tabelas.isEmpty()) (void)cn.Execute(QStringLiteral("ANALYZE ") + tabelas);
+    return {};
 }
 
 } // namespace
@@ -1485,36 +1481,33 @@ QString TextoSoDono(const db::ConnectionParams& p)
         .arg(p.database, p.user);
 }
 
-bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString, QString* erro, const Reposicao* aceite, Reposicao* feita,
-                       const QString& quem, const AvisoRestauro& aviso)
+platform::Resultado RestauraBaseDados(const QString& ficheiro, const QString& connectionString, const Reposicao* aceite, Reposicao* feita,
+                                      const QString& quem, const AvisoRestauro& aviso)
 {
-    QString local;
-    if (!erro) erro = &local;
+    using platform::Resultado;
     const db::ConnectionParams p = db::parseConnectionString(connectionString);
     const QString base = p.engine == db::Engine::SQLite ? QFileInfo(p.file).absoluteFilePath() : p.database;
-    if (!QFileInfo(ficheiro).isFile())
-        return recusaRestauro(ficheiro, base, QStringLiteral("o ficheiro não existe ou não é um ficheiro normal."), erro);
-    if (const QString s = seloPorConferir(ficheiro, p, connectionString, aceite && aceite->deFora); !s.isEmpty())
-        return recusaRestauro(ficheiro, base, s, erro);
-    // What it would take away, read again now: the live database may have moved since the
-    // supervisor was asked.
-    Reposicao r;
-    {
-        QString motivo;
-        if (const platform::Resultado f = analisa(ficheiro, p, connectionString, r); !f) return recusaRestauro(ficheiro, base, f.paraRegisto(), erro);
-    }
-    // A sale point selling meanwhile would go on writing into the restored database, or issue a
-    // number the restore is about to give back.
-    if (!r.outrosPostos.isEmpty())
-        return recusaRestauro(ficheiro, base,
-                              QStringLiteral("a base de dados está em uso: %1. Feche o programa nesse posto e repita.")
-                                  .arg(r.outrosPostos.join(QStringLiteral("; "))),
-                              erro);
-    if (feita) *feita = r;
-    if (p.engine == db::Engine::SQLite) return restauraSqlite(ficheiro, p, erro, r, aceite, quem, aviso);
-    if (p.engine == db::Engine::PostgreSQL) return restauraPostgres(ficheiro, p, connectionString, erro, r, aceite, quem, aviso);
-    *erro = QStringLiteral("Motor de base de dados desconhecido");
-    return false;
+    const auto restaura = [&]() -> Resultado {
+        if (!QFileInfo(ficheiro).isFile()) return Resultado::recusada(QStringLiteral("o ficheiro não existe ou não é um ficheiro normal."));
+        if (const QString s = seloPorConferir(ficheiro, p, connectionString, aceite && aceite->deFora); !s.isEmpty()) return Resultado::recusada(s);
+        // What it would take away, read again now: the live database may have moved since the
+        // supervisor was asked.
+        Reposicao r;
+        if (Resultado f = analisa(ficheiro, p, connectionString, r); !f) return f;
+        // A sale point selling meanwhile would go on writing into the restored database, or issue a
+        // number the restore is about to give back.
+        if (!r.outrosPostos.isEmpty())
+            return Resultado::recusada(QStringLiteral("a base de dados está em uso: %1. Feche o programa nesse posto e repita.")
+                                           .arg(r.outrosPostos.join(QStringLiteral("; "))));
+        if (feita) *feita = r;
+        if (p.engine == db::Engine::SQLite) return restauraSqlite(ficheiro, p, r, aceite, quem, aviso);
+        if (p.engine == db::Engine::PostgreSQL) return restauraPostgres(ficheiro, p, connectionString, r, aceite, quem, aviso);
+        return Resultado::falha(platform::Falha::Motor, QStringLiteral("Motor de base de dados desconhecido"));
+    };
+    const Resultado f = restaura();
+    if (f) return f;
+    return db::falhaDe(f, QStringLiteral("Não foi possível restaurar a cópia %1: ").arg(ficheiro),
+                       QStringLiteral("\nA base de dados %1 ficou como estava.").arg(base));
 }
 
 platform::ResultadoDe<QList<LinhaHistorico>> LeHistoricoRestauros(db::Connection& cn)

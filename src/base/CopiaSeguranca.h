@@ -15,8 +15,8 @@
 //   program runs, synced before it is checked).
 //   PostgreSQL: pg_dump in its custom format; the password goes to the child process in
 //   PGPASSWORD, never on its command line.
-// Nothing here shows anything; the backup and its check answer a platform::Resultado, the
-// rest false and a text.
+// Nothing here shows anything; the backup, its check and the restore answer a
+// platform::Resultado, the ZIP files false and a text.
 namespace CopiaSeguranca {
 
 // How far a backup went. PostgreSQL: the tables whose rows pg_dump has written, of the
@@ -139,8 +139,10 @@ using ProgressoRestauro = base::restauro::Progresso;
 using AvisoRestauro = base::restauro::AvisoProgresso;
 
 // Puts a backup back into the database of the connection string, which may be in use by
-// connections of this program and of other processes; any failure leaves it as it was, with
-// *erro naming the backup and saying why. SQLite: the backup is read where it lies, for reading
+// connections of this program and of other processes; any failure leaves it as it was, and
+// says so naming the backup and why: refused (the checks below), cancelled, another restore
+// or another sale point's open sale in the way (Conflito), else the engine's, the disk's or
+// pg_restore's failure, their words apart. SQLite: the backup is read where it lies, for reading
 // only, and checked (the engine's check, the company's tables, the signature of this program's
 // structure, no trigger, view, index, table or column that is not the program's); its rows go
 // into a file the program makes for its version beside the live one, which only then goes into
@@ -163,9 +165,8 @@ using AvisoRestauro = base::restauro::AvisoProgresso;
 // *feita (when given) gets what was done.
 // Series closed in the live database stay closed in the restored one.
 // quem: who restores, as the history of restores records it.
-bool RestauraBaseDados(const QString& ficheiro, const QString& connectionString, QString* erro,
-                       const Reposicao* aceite = nullptr, Reposicao* feita = nullptr, const QString& quem = {},
-                       const AvisoRestauro& aviso = {});
+platform::Resultado RestauraBaseDados(const QString& ficheiro, const QString& connectionString, const Reposicao* aceite = nullptr,
+                                      Reposicao* feita = nullptr, const QString& quem = {}, const AvisoRestauro& aviso = {});
 
 // The company's history of restores, oldest first (empty when the database has none yet); the
 // engine's failure when it cannot be read.

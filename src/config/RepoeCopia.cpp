@@ -7,29 +7,28 @@
 
 namespace config {
 
-bool RepoeCopia(const QString& ficheiro, const QString& ligacao, const CopiaSeguranca::Reposicao* analise, QString* texto, const QString& quem,
-                const CopiaSeguranca::AvisoRestauro& aviso)
+platform::ResultadoDe<QString> RepoeCopia(const QString& ficheiro, const QString& ligacao, const CopiaSeguranca::Reposicao* analise, const QString& quem,
+                                          const CopiaSeguranca::AvisoRestauro& aviso)
 {
     QList<CopiaRegistada> copias;
+    // A record that cannot be read is not put back: said after the restore, never passed over.
+    QString semRegisto;
     {
         db::Connection cn;
-        if (cn.Open(ligacao)) LeRegistoBackups(cn, &copias);
+        if (!cn.Open(ligacao)) semRegisto = cn.lastError();
+        else if (QString erro; !LeRegistoBackups(cn, &copias, &erro)) semRegisto = erro.isEmpty() ? cn.lastError() : erro;
     }
-    QString erro;
     CopiaSeguranca::Reposicao feita;
-    const bool ok = CopiaSeguranca::RestauraBaseDados(ficheiro, ligacao, &erro, analise, &feita, quem, aviso);
-    QString semRegisto;
-    if (ok && !copias.isEmpty()) {
+    if (platform::Resultado f = CopiaSeguranca::RestauraBaseDados(ficheiro, ligacao, analise, &feita, quem, aviso); !f) return f;
+    if (semRegisto.isEmpty() && !copias.isEmpty()) {
         db::Connection cn;
         if (!cn.Open(ligacao)) semRegisto = cn.lastError();
         else RepoeRegistoBackups(cn, copias, &semRegisto);
     }
-    *texto = ok                                       ? QStringLiteral("A cópia de segurança %1 foi reposta.").arg(ficheiro)
-             : erro.contains(QLatin1String("ficou como estava")) ? erro
-                                                              : erro + QStringLiteral(" A base de dados da empresa ficou como estava.");
-    if (ok && !feita.series.isEmpty()) *texto += u'\n' + feita.fecho();
-    if (!semRegisto.isEmpty()) *texto += QStringLiteral("\nO registo das cópias de segurança não foi reposto: ") + semRegisto;
-    return ok;
+    QString texto = QStringLiteral("A cópia de segurança %1 foi reposta.").arg(ficheiro);
+    if (!feita.series.isEmpty()) texto += u'\n' + feita.fecho();
+    if (!semRegisto.isEmpty()) texto += QStringLiteral("\nO registo das cópias de segurança não foi reposto: ") + semRegisto;
+    return texto;
 }
 
 QString PodeRepor(const QString& ligacao)

@@ -89,7 +89,7 @@ TEST_P(BackupTest, DemoCompanyBackupZipsAndRestoresToAnIdenticalCopy)
     QString motivo;
     auto alvo = kvtest::TempDatabase::create(engine(), &motivo);
     ASSERT_TRUE(alvo) << motivo.toStdString();
-    ASSERT_TRUE(RestauraBaseDados(extraido, alvo->connectionStringDono(), &erro, &deOutraBase())) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(RestauraBaseDados(extraido, alvo->connectionStringDono(), &deOutraBase())));
     db::Connection copia;
     ASSERT_TRUE(copia.Open(alvo->connectionStringDono())) << copia.lastError().toStdString();
 
@@ -212,7 +212,7 @@ TEST_P(BackupTest, JobBacksUpEachDatabaseItNames)
         if (c.ReadOnly) return c.Open("Provider=SQLite;Data Source=" + bak) ? c.Scalar(sql).toString() : c.lastError();
         auto alvo = kvtest::TempDatabase::create(engine(), &razao);
         if (!alvo) return QString("no database: ") + razao;
-        if (!RestauraBaseDados(bak, alvo->connectionStringDono(), &erro, &deOutraBase())) return erro;
+        if (!kvtest::guardaFalha(RestauraBaseDados(bak, alvo->connectionStringDono(), &deOutraBase()), erro)) return erro;
         if (!c.Open(alvo->connectionStringDono())) return c.lastError();
         return c.Scalar(sql).toString();
     };
@@ -290,7 +290,7 @@ TEST_P(BackupTest, DemoJobRunsEndToEndAndItsBackupRestoresEqual)
     ASSERT_TRUE(ExtraiZIP(zipCopiado, "bk_" + principal + ".BAK", bak, &erro)) << erro.toStdString();
     auto alvo = kvtest::TempDatabase::create(engine(), &razao);
     ASSERT_TRUE(alvo) << razao.toStdString();
-    ASSERT_TRUE(RestauraBaseDados(bak, alvo->connectionStringDono(), &erro, &deOutraBase())) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(RestauraBaseDados(bak, alvo->connectionStringDono(), &deOutraBase())));
     db::Connection copia;
     ASSERT_TRUE(copia.Open(alvo->connectionStringDono()));
     const QStringList nomes = tabelas(cn());

@@ -105,18 +105,18 @@ TEST_P(RestauroAssinadosTest, ListsTheSignedDocumentsLostAndKeepsTheSeriesHighes
     EXPECT_TRUE(r.pergunta(bak).contains("FT A/3 de 02-05-2024, 36,90 €, sem caixa")) << r.pergunta(bak).toStdString();
 
     // Not confirmed, or confirmed before another was issued: refused, nothing changes.
-    EXPECT_FALSE(RestauraBaseDados(bak, connectionString(), &erro));
+    erro = kvtest::recusa(RestauraBaseDados(bak, connectionString()));
     EXPECT_TRUE(erro.contains("FT A/2, FT A/3") && erro.contains("ficou como estava")) << erro.toStdString();
     EXPECT_EQ(estado(), "3/3");
     emite(4);
-    EXPECT_FALSE(RestauraBaseDados(bak, connectionString(), &erro, &r));
+    erro = kvtest::recusa(RestauraBaseDados(bak, connectionString(), &r));
     EXPECT_TRUE(erro.contains("FT A/4")) << erro.toStdString();
     EXPECT_EQ(estado(), "4/4");
 
     // Confirmed as they are now: the backup goes in, the counter stays at the highest number.
     ASSERT_TRUE(kvtest::feito(AnalisaReposicao(bak, connectionString()), r));
     Reposicao feita;
-    ASSERT_TRUE(RestauraBaseDados(bak, connectionString(), &erro, &r, &feita)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(RestauraBaseDados(bak, connectionString(), &r, &feita)));
     EXPECT_EQ(estado(), "1/4");
     EXPECT_TRUE(feita.fecho().contains("A série FT A ficou fechada no n.º 4") && feita.fecho().contains("A série RC A continua no n.º 8"))
         << feita.fecho().toStdString();
@@ -128,7 +128,7 @@ TEST_P(RestauroAssinadosTest, ListsTheSignedDocumentsLostAndKeepsTheSeriesHighes
     // The same backup again: nothing more is lost and the number is still known.
     ASSERT_TRUE(kvtest::feito(AnalisaReposicao(bak, connectionString()), r));
     EXPECT_TRUE(r.perdidos.isEmpty());
-    ASSERT_TRUE(RestauraBaseDados(bak, connectionString(), &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(RestauraBaseDados(bak, connectionString())));
     EXPECT_EQ(estado(), "1/4");
     // and the series the first restore closed is still closed, though the backup has it open.
     EXPECT_EQ(cn().Scalar("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = 1").toInt(), kEstadoSerieFechada);
@@ -166,13 +166,13 @@ TEST_P(RestauroAssinadosTest, AnotherProcessUsingTheDatabaseIsNamedAndStopsTheRe
         EXPECT_TRUE(r.outrosPostos[0].contains("posto de venda no computador caixa-2 (processo 4242")) << r.outrosPostos[0].toStdString();
     }
     exec("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('VIVO', 'x')");
-    EXPECT_FALSE(RestauraBaseDados(bak, connectionString(), &erro, &r));
+    erro = kvtest::recusa(RestauraBaseDados(bak, connectionString(), &r));
     EXPECT_TRUE(erro.contains("a base de dados está em uso: ") && erro.contains("ficou como estava")) << erro.toStdString();
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Produto WHERE RefProduto = 'VIVO'").toInt(), 1);
 
     outro.closeWriteChannel();
     ASSERT_TRUE(outro.waitForFinished(10000));
-    EXPECT_TRUE(RestauraBaseDados(bak, connectionString(), &erro)) << erro.toStdString();
+    EXPECT_TRUE(kvtest::feito(RestauraBaseDados(bak, connectionString())));
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Produto WHERE RefProduto = 'VIVO'").toInt(), 0);
 }
 
@@ -210,7 +210,7 @@ TEST_P(RestauroAssinadosTest, AFailureRecordingTheNumbersLeavesTheOldDatabaseWho
         if (analisada) r = *analisada;
         else EXPECT_EQ(analisada.resultado().tipo(), platform::Falha::Recusada);
         if (c.injecta) db::FaultInjection::failMatching("UPDATE TipoDocumento SET NumUltDoc");
-        EXPECT_FALSE(RestauraBaseDados(c.copia, connectionString(), &erro, &r));
+        EXPECT_FALSE(kvtest::guardaFalha(RestauraBaseDados(c.copia, connectionString(), &r), erro));
         db::FaultInjection::clear();
         EXPECT_TRUE(erro.contains("ficou como estava")) << erro.toStdString();
         EXPECT_EQ(estado(), "2/2");
@@ -230,7 +230,7 @@ TEST_P(RestauroAssinadosTest, ASeriesTheBackupLacksStaysClosedAndTheHistoryOfRes
     QString erro;
     Reposicao r;
     ASSERT_TRUE(kvtest::feito(AnalisaReposicao(bak, connectionString()), r));
-    ASSERT_TRUE(RestauraBaseDados(bak, connectionString(), &erro, &r, nullptr, "SUPER")) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(RestauraBaseDados(bak, connectionString(), &r, nullptr, "SUPER")));
     const QString dito = RestauroDesde(cn());
     EXPECT_TRUE(dito.contains("FOI REPOSTA") && dito.contains(bak) && dito.contains("não foi registada")) << dito.toStdString();
     EXPECT_EQ(RestauroDesde(cn()), QString());
@@ -251,13 +251,13 @@ TEST_P(RestauroAssinadosTest, ASeriesTheBackupLacksStaysClosedAndTheHistoryOfRes
     for (const char* e : {"INSERT INTO TipoDocumento \\(", "INSERT INTO HistoricoRestauros", "UPDATE TipoDocumento SET StSerieTipoDoc = 9 WHERE IdTipoDoc = \\? AND"}) {
         SCOPED_TRACE(e);
         db::FaultInjection::failMatching(QString::fromLatin1(e));
-        EXPECT_FALSE(RestauraBaseDados(bak, connectionString(), &erro, &r));
+        EXPECT_FALSE(kvtest::guardaFalha(RestauraBaseDados(bak, connectionString(), &r), erro));
         EXPECT_TRUE(db::FaultInjection::fired());
         db::FaultInjection::clear();
         EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = 40").toInt(), 1);
         EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM HistoricoRestauros").toInt(), 1);
     }
-    ASSERT_TRUE(RestauraBaseDados(bak, connectionString(), &erro, &r, nullptr, "kravelo --repor")) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(RestauraBaseDados(bak, connectionString(), &r, nullptr, "kravelo --repor")));
     EXPECT_EQ(cn().Scalar("SELECT StSerieTipoDoc || '/' || NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = 1").toString(),
               QStringLiteral("%1/2").arg(kEstadoSerieFechada));
     EXPECT_EQ(cn().Scalar("SELECT TRIM(SerieTipoDoc) || '/' || StSerieTipoDoc || '/' || NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = 40").toString(),
@@ -279,7 +279,7 @@ TEST_P(RestauroAssinadosTest, ASeriesTheBackupLacksStaysClosedAndTheHistoryOfRes
     // A third time: nothing is lost now, and both stay closed; the history says so.
     ASSERT_TRUE(kvtest::feito(AnalisaReposicao(bak, connectionString()), r));
     EXPECT_TRUE(r.perdidos.isEmpty());
-    ASSERT_TRUE(RestauraBaseDados(bak, connectionString(), &erro, &r)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(RestauraBaseDados(bak, connectionString(), &r)));
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM TipoDocumento WHERE StSerieTipoDoc = 9 AND IdTipoDoc IN (1, 40)").toInt(), 2);
     lido = LeHistoricoRestauros(cn());
     ASSERT_TRUE(kvtest::feito(lido));

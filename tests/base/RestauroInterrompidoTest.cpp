@@ -5,6 +5,7 @@
 #include "base/CopiaSeguranca.h"
 #include "db/Connection.h"
 #include "db/SqliteFile.h"
+#include "support/Feito.h"
 #include "support/EmpresaFicheiro.h"
 
 #include <QDateTime>
@@ -80,7 +81,7 @@ TEST(RestauroInterrompido, TheNextStartRemovesTheLeftCopyOnly)
             // A second restore is refused while the first holds the copy, which stays as it was.
             CopiaSeguranca::Reposicao deFora;
             deFora.deFora = true;
-            EXPECT_FALSE(CopiaSeguranca::RestauraBaseDados(vivo, cs, &erro, &deFora));
+            EXPECT_FALSE(kvtest::guardaFalha(CopiaSeguranca::RestauraBaseDados(vivo, cs, &deFora), erro));
             EXPECT_TRUE(erro.contains("outro restauro de " + vivo + " está em curso")) << erro.toStdString();
             EXPECT_TRUE(QFile::exists(copia) && QFile::exists(copia + "-journal"));
         }
@@ -118,7 +119,7 @@ TEST(RestauroInterrompido, ARestoreLeavesNeitherItsCopyNorItsOwnerFile)
     // A copy made with the engine alone, without the company's seal: the owner's word taken.
     CopiaSeguranca::Reposicao deFora;
     deFora.deFora = true;
-    ASSERT_TRUE(CopiaSeguranca::RestauraBaseDados(copia, cs, &erro, &deFora)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(CopiaSeguranca::RestauraBaseDados(copia, cs, &deFora)));
     EXPECT_EQ(vendas(), 0) << "the company is the copy's again";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".restauro"), QStringList());
 }

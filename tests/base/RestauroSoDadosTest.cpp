@@ -131,7 +131,7 @@ TEST_P(RestauroSoDadosTest, ADoctoredBackupIsRefusedNamingWhatItHoldsAndNothingO
         EXPECT_TRUE(erro.contains("não traz só linhas das tabelas do programa")) << erro.toStdString();
         for (const QString& d : c.dito) EXPECT_TRUE(erro.contains(d)) << d.toStdString() << " | " << erro.toStdString();
         r.deFora = true;
-        EXPECT_FALSE(RestauraBaseDados(bak, connectionStringDono(), &erro, &r));
+        EXPECT_FALSE(kvtest::guardaFalha(RestauraBaseDados(bak, connectionStringDono(), &r), erro));
         EXPECT_TRUE(erro.contains("não traz só linhas das tabelas do programa") && erro.contains("Nada da cópia foi executado")
                     && erro.contains("ficou como estava"))
             << erro.toStdString();
@@ -172,7 +172,7 @@ TEST_P(RestauroSoDadosTest, AnObjectUnderTheProgramsNameIsNeverTakenFromTheBacku
     QString erro;
     Reposicao deFora;
     deFora.deFora = true;
-    ASSERT_TRUE(RestauraBaseDados(bak, connectionStringDono(), &erro, &deFora)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(RestauraBaseDados(bak, connectionStringDono(), &deFora)));
     EXPECT_EQ(produtos(), 1);
     ASSERT_GT(kvtest::documentoAssinado(cnDono(), "FT A/9"), 0);
     dono("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('DEPOIS', 'x')");
@@ -191,7 +191,7 @@ TEST_P(RestauroSoDadosTest, PostgreSQLHasTheRestoredRowsStatistics)
     if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite plans without statistics";
     const QString bak = copia("estatisticas.bak");
     QString erro;
-    ASSERT_TRUE(RestauraBaseDados(bak, connectionStringDono(), &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(RestauraBaseDados(bak, connectionStringDono())));
     EXPECT_TRUE(cnDono().Scalar("SELECT last_analyze IS NOT NULL FROM pg_stat_user_tables WHERE relname = 'documento'").toBool());
     EXPECT_GT(cnDono().Scalar("SELECT COUNT(*) FROM pg_stats WHERE tablename = 'produto'").toInt(), 0);
 }
@@ -204,7 +204,7 @@ TEST_P(RestauroSoDadosTest, ASalePointsLoginIsToldTheOwnersCommand)
     const QString bak = copia("boa.bak");
     dono("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('VIVO', 'só na base')");
     QString erro;
-    EXPECT_FALSE(RestauraBaseDados(bak, connectionString(), &erro));
+    EXPECT_FALSE(kvtest::guardaFalha(RestauraBaseDados(bak, connectionString()), erro));
     EXPECT_TRUE(erro.contains("só o dono da base de dados") && erro.contains("kravelo --repor «ficheiro da cópia» --posto «pasta do posto» --dono"))
         << erro.toStdString();
     EXPECT_EQ(produtos(), 2);
@@ -259,7 +259,7 @@ TEST_P(RestauroSoDadosTest, AFailureAtAnyWriteLeavesTheLiveDatabaseAsItWas)
         QString erro;
         ASSERT_TRUE(kvtest::feito(AnalisaReposicao(bak, connectionStringDono()), r));
         db::FaultInjection::failMatching(e);
-        const bool feito = RestauraBaseDados(bak, connectionStringDono(), &erro, &r);
+        const bool feito = kvtest::guardaFalha(RestauraBaseDados(bak, connectionStringDono(), &r), erro);
         const bool falhou = db::FaultInjection::fired();
         db::FaultInjection::clear();
         EXPECT_TRUE(falhou);
@@ -273,12 +273,12 @@ TEST_P(RestauroSoDadosTest, AFailureAtAnyWriteLeavesTheLiveDatabaseAsItWas)
     Reposicao r;
     QString erro;
     ASSERT_TRUE(kvtest::feito(AnalisaReposicao(bak, connectionStringDono()), r));
-    ASSERT_TRUE(RestauraBaseDados(bak, connectionStringDono(), &erro, &r)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(RestauraBaseDados(bak, connectionStringDono(), &r)));
     EXPECT_EQ(estado(), QStringLiteral("1/1/2/%1").arg(kEstadoSerieFechada));
     // Restored again from the same backup: the series the first restore closed stays closed.
     ASSERT_TRUE(kvtest::feito(AnalisaReposicao(bak, connectionStringDono()), r));
     EXPECT_TRUE(r.perdidos.isEmpty());
-    ASSERT_TRUE(RestauraBaseDados(bak, connectionStringDono(), &erro, &r)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(RestauraBaseDados(bak, connectionStringDono(), &r)));
     EXPECT_EQ(estado(), QStringLiteral("1/1/2/%1").arg(kEstadoSerieFechada));
 }
 
@@ -316,7 +316,7 @@ TEST_P(RestauroSoDadosTest, ARowRefusedHalfwayThroughATableLeavesTheDatabaseAsIt
     QString erro;
     ASSERT_TRUE(kvtest::feito(AnalisaReposicao(bak, connectionStringDono(), sqlite), r));
     r.deFora = sqlite;
-    EXPECT_FALSE(RestauraBaseDados(bak, connectionStringDono(), &erro, &r));
+    EXPECT_FALSE(kvtest::guardaFalha(RestauraBaseDados(bak, connectionStringDono(), &r), erro));
     EXPECT_TRUE(erro.contains("as linhas da tabela produto não entraram")) << erro.toStdString();
     // Where: the engine's own line of the rows sent (PostgreSQL), the block of row numbers (SQLite).
     EXPECT_TRUE(erro.contains(sqlite ? "numa das linhas de número" : "COPY produto, line")) << erro.toStdString();

@@ -114,7 +114,7 @@ TEST_P(RestauroTest, EveryKindOfBadBackupIsRefusedAndTheLiveDatabaseStaysAsItWas
     for (const QString& c : casos) {
         SCOPED_TRACE(c.toStdString());
         erro.clear();
-        EXPECT_FALSE(RestauraBaseDados(c, connectionString(), &erro));
+        EXPECT_FALSE(kvtest::guardaFalha(RestauraBaseDados(c, connectionString()), erro));
         EXPECT_TRUE(erro.startsWith("Não foi possível restaurar a cópia " + c + ": ")) << erro.toStdString();
         EXPECT_EQ(produtos(cn()), "ANTES VIVO");
         EXPECT_EQ(produtos(outra_), "ANTES VIVO");
@@ -129,7 +129,7 @@ TEST_P(RestauroTest, EveryKindOfBadBackupIsRefusedAndTheLiveDatabaseStaysAsItWas
     // (Its bytes changed by the VACUUM: taken on the owner's word.)
     Reposicao deFora;
     deFora.deFora = true;
-    ASSERT_TRUE(RestauraBaseDados(copiaBoa(), connectionString(), &erro, &deFora)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(RestauraBaseDados(copiaBoa(), connectionString(), &deFora)));
     EXPECT_EQ(produtos(cn()), "ANTES");
     EXPECT_EQ(produtos(outra_), "ANTES");
     ASSERT_GE(outra_.Execute("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('DEPOIS', 'x')"), 0) << outra_.lastError().toStdString();
@@ -152,7 +152,7 @@ TEST_P(RestauroTest, AWriterHoldingTheDatabaseLeavesItAsItWas)
     {
         db::Transaccao t(outra_);
         ASSERT_GE(outra_.Execute("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('DEPOIS', 'x')"), 0);
-        EXPECT_FALSE(RestauraBaseDados(copiaBoa(), connectionString() + ";Command Timeout=1", &erro));
+        EXPECT_FALSE(kvtest::guardaFalha(RestauraBaseDados(copiaBoa(), connectionString() + ";Command Timeout=1"), erro));
         EXPECT_TRUE(erro.contains("ocupada") && erro.contains("ficou como estava")) << erro.toStdString();
         ASSERT_TRUE(t.Commit()) << outra_.lastError().toStdString();
     }
@@ -170,7 +170,7 @@ TEST_P(RestauroTest, AnotherSalePointsTransactionStopsThePostgresRestoreAtItsLim
     ASSERT_EQ(produtos(outra_), "ANTES VIVO");
     QElapsedTimer relogio;
     relogio.start();
-    EXPECT_FALSE(RestauraBaseDados(copiaBoa(), connectionString() + ";Command Timeout=1", &erro));
+    EXPECT_FALSE(kvtest::guardaFalha(RestauraBaseDados(copiaBoa(), connectionString() + ";Command Timeout=1"), erro));
     const qint64 ms = relogio.elapsed();
     std::cout << "[ wall time ] restore behind an open transaction " << ms << " ms\n";
     EXPECT_LT(ms, 15000);
@@ -197,7 +197,7 @@ TEST_P(RestauroTest, StatementsPreparedBeforeTheRestoreRunOnTheRestoredDatabase)
         EXPECT_EQ(c->Scalar(sql, {QStringLiteral("VIVO"), QStringLiteral("-")}).toInt(), 1);
     }
     QString erro;
-    ASSERT_TRUE(RestauraBaseDados(copiaBoa(), connectionString(), &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(RestauraBaseDados(copiaBoa(), connectionString())));
     for (db::Connection* c : {&cn(), &outra_}) {
         EXPECT_EQ(conta(*c, "VIVO"), 0) << c->lastError().toStdString();
         EXPECT_EQ(conta(*c, "ANTES"), 1) << c->lastError().toStdString();
@@ -286,18 +286,18 @@ TEST_P(RestauroTest, AnotherCompanysBackupIsRefusedNamingBothCompanies)
         erro.clear();
         // Sealed by another company's secret: refused for that, and for whose it is even on the
         // owner's word that it came from outside.
-        EXPECT_FALSE(RestauraBaseDados(c.copia, connectionString(), &erro));
+        EXPECT_FALSE(kvtest::guardaFalha(RestauraBaseDados(c.copia, connectionString()), erro));
         if (c.copia != antigaOutroNif) EXPECT_TRUE(erro.contains("o selo da cópia não confere")) << erro.toStdString();
         Reposicao deFora;
         deFora.deFora = true;
-        EXPECT_FALSE(RestauraBaseDados(c.copia, connectionString(), &erro, &deFora));
+        EXPECT_FALSE(kvtest::guardaFalha(RestauraBaseDados(c.copia, connectionString(), &deFora), erro));
         EXPECT_TRUE(erro.startsWith("Não foi possível restaurar a cópia " + c.copia + ": ")) << erro.toStdString();
         for (const QString& d : c.dito) EXPECT_TRUE(erro.contains(d)) << erro.toStdString();
         EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM Documento").toInt(), 2);
         EXPECT_EQ(produtos(outra_), "ANTES VIVO");
         EXPECT_EQ(bytesVivos(), antes);
     }
-    ASSERT_TRUE(RestauraBaseDados(antiga, connectionString(), &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(RestauraBaseDados(antiga, connectionString())));
     EXPECT_EQ(outra_.Scalar("SELECT Marca FROM MarcaBaseDados").toString(), marca);
     EXPECT_EQ(outra_.Scalar("SELECT COUNT(*) FROM MarcaBaseDados").toInt(), 1);
 }
@@ -310,7 +310,7 @@ KV_FILHO(OutroPostoRestaura, RestauraACopia)
     const QStringList a = qEnvironmentVariable("KRAVELO_RESTAURO").split(u'|');
     ASSERT_EQ(a.size(), 2);
     QString erro;
-    EXPECT_FALSE(RestauraBaseDados(a[0], a[1], &erro));
+    EXPECT_FALSE(kvtest::guardaFalha(RestauraBaseDados(a[0], a[1]), erro));
     const bool sqlite = db::parseConnectionString(a[1]).engine == db::Engine::SQLite;
     EXPECT_TRUE(erro.contains(sqlite ? QStringLiteral("está em uso: outro programa tem o ficheiro") : QStringLiteral("está em uso: o posto de venda no computador"))
                 && erro.contains("ficou como estava"))
@@ -340,7 +340,7 @@ TEST(Restauro, FullDiskLeavesTheLiveDatabase)
     // Another file than the one it was made of: taken on the owner's word.
     Reposicao deFora;
     deFora.deFora = true;
-    EXPECT_FALSE(RestauraBaseDados(bak, "Provider=SQLite;Data Source=" + vivo, &erro, &deFora));
+    EXPECT_FALSE(kvtest::guardaFalha(RestauraBaseDados(bak, "Provider=SQLite;Data Source=" + vivo, &deFora), erro));
     EXPECT_TRUE(erro.contains("Disco cheio: ") && erro.contains("ficou como estava")) << erro.toStdString();
     EXPECT_EQ(cn.Scalar("SELECT COUNT(*) FROM Produto WHERE RefProduto = 'VIVO'").toInt(), 1);
     EXPECT_EQ(kvtest::sqliteExterno(vivo, "SELECT COUNT(*) FROM Produto WHERE RefProduto = 'VIVO'"), "1");

@@ -110,11 +110,10 @@ TEST_P(RestauroGrandeTest, ACompanyPast64MBComesBackWholeWithItsProgressAndACanc
     CopiaSeguranca::Reposicao deOutraBase;
     deOutraBase.deFora = true;
     std::vector<CopiaSeguranca::ProgressoRestauro> avisos;
-    QString texto;
-    ASSERT_TRUE(config::RepoeCopia(bak, alvo->connectionStringDono(), &deOutraBase, &texto, "SUPER", [&](const CopiaSeguranca::ProgressoRestauro& p) {
+    ASSERT_TRUE(kvtest::feito(config::RepoeCopia(bak, alvo->connectionStringDono(), &deOutraBase, "SUPER", [&](const CopiaSeguranca::ProgressoRestauro& p) {
         avisos.push_back(p);
         return true;
-    })) << texto.toStdString();
+    })));
 
     db::Connection reposta;
     ASSERT_TRUE(reposta.Open(alvo->connectionStringDono())) << reposta.lastError().toStdString();
@@ -158,9 +157,11 @@ TEST_P(RestauroGrandeTest, ACompanyPast64MBComesBackWholeWithItsProgressAndACanc
     ASSERT_GE(reposta.Execute("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('SO_NA_BASE', 'x')"), 1);
     ASSERT_EQ(reposta.Execute("DELETE FROM Movimento WHERE IdMov <= 1000"), 1000);
     const QString movimentos = resumo(reposta, "movimento"), produtos = resumo(reposta, "produto");
-    EXPECT_FALSE(config::RepoeCopia(bak, alvo->connectionStringDono(), &deOutraBase, &texto, "SUPER", [&](const CopiaSeguranca::ProgressoRestauro& p) {
+    const auto cancelada = config::RepoeCopia(bak, alvo->connectionStringDono(), &deOutraBase, "SUPER", [&](const CopiaSeguranca::ProgressoRestauro& p) {
         return p.lendo || p.linhas < p.totalLinhas / 3;
-    }));
+    });
+    const QString texto = cancelada.resultado().texto();
+    EXPECT_EQ(cancelada.resultado().tipo(), platform::Falha::Cancelada);
     EXPECT_TRUE(texto.contains(base::restauro::TextoCancelado()) && texto.contains("ficou como estava")) << texto.toStdString();
     EXPECT_EQ(resumo(reposta, "movimento"), movimentos);
     EXPECT_EQ(resumo(reposta, "produto"), produtos);

@@ -6,6 +6,7 @@
 #include "exchange/mail/Cls07Email.h"
 #include "print/SaidaRaw.h"
 #include "support/DbTest.h"
+#include "support/Feito.h"
 #include "support/RecordingServices.h"
 
 #include <QElapsedTimer>
@@ -122,7 +123,7 @@ TEST_F(FerramentaPenduradaTest, EachKindStopsAtItsLimitWithWhatItStarted)
     // A restore is the owner's work (a sale point's login is refused before anything runs).
     CopiaSeguranca::Reposicao deFora;
     deFora.deFora = true;
-    EXPECT_FALSE(CopiaSeguranca::RestauraBaseDados(copia, alvo->connectionStringDono(), &erro, &deFora));
+    EXPECT_FALSE(kvtest::guardaFalha(CopiaSeguranca::RestauraBaseDados(copia, alvo->connectionStringDono(), &deFora), erro));
     EXPECT_LT(t.elapsed(), 8000);
     EXPECT_TRUE(erro.contains("pg_restore não terminou em 1 segundo e foi interrompido") && erro.contains("ficou como estava"))
         << erro.toStdString();

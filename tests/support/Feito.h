@@ -27,6 +27,15 @@ template <class T>
     return feito(r.resultado());
 }
 
+// The failure's whole text (the operator's words and the engine's) into texto, empty when done;
+// true when done, so the text's checks follow as they read:
+//   EXPECT_FALSE(kvtest::guardaFalha(RestauraBaseDados(bak, cs), erro));
+inline bool guardaFalha(const platform::Resultado& r, QString& texto)
+{
+    texto = r.paraRegisto();
+    return r.ok();
+}
+
 // The value made; a failure is told (the test fails) and an empty value given in its place:
 //   EXPECT_TRUE(kvtest::valor(TextoQRCodeDocumento(1, cn())).contains("*H:"));
 template <class T>

@@ -666,7 +666,10 @@ bool frmConfEmpresa::RepoeCopia()
             lblEstado->setText(t);
             return espera.passo(t, p.linhas, p.totalLinhas);
         };
-        ok = config::RepoeCopia(r.caminho, ligacaoEmpresa(), &analise, &Resposta, users::userFact().CODIGO, aviso);
+        const platform::ResultadoDe<QString> reposta = config::RepoeCopia(r.caminho, ligacaoEmpresa(), &analise, users::userFact().CODIGO, aviso);
+        ok = reposta.ok();
+        Resposta = ok ? *reposta : reposta.resultado().texto();
+        if (!ok) qWarning("%s", qPrintable(reposta.resultado().paraRegisto()));
     }
     if (ok) {
         // This sale point restored it: its next sale need not be told.

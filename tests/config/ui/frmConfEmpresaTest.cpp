@@ -324,6 +324,16 @@ TEST_P(ConfEmpresa, BackupNowAndRestoreAChosenBackup)
     EXPECT_GE(outra.Execute("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('VIVO', 'de novo')"), 0)
         << outra.lastError().toStdString();
     EXPECT_EQ(produtos(cn()), "ANTES VIVO");
+
+    // The record of backups unreadable before the restore: the restore goes on and says that
+    // the record (which the backup predates) was not put back, where it said nothing.
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(6);
+    db::FaultInjection::failMatching("SELECT BaseDados, NomeBackup");
+    ASSERT_TRUE(f.RepoeCopia()) << f.Resposta.toStdString();
+    db::FaultInjection::clear();
+    EXPECT_TRUE(f.Resposta.contains("O registo das cópias de segurança não foi reposto")) << f.Resposta.toStdString();
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM RegistoBackup").toInt(), 0);
     kvtest::servicos().ficheiro = nullptr;
 }
 
