@@ -62,9 +62,8 @@ QString cifraMarcada(const QString& plano, bool terceiraVariante)
     const QString chave = chaveSenha();
     try {
         if (terceiraVariante) {
-            crypto::cls0000Criptar c;
-            c.DoEncrypta(plano, chave);
-            return c.Valido() ? kMarca + c.texto() : QString();
+            const auto c = crypto::cls0000Criptar::Encripta(plano, chave);
+            return c ? kMarca + c->texto : QString();
         }
         crypto::Cls2001Criptar c;
         c.DoEncrypta(plano, chave);
@@ -190,10 +189,8 @@ QString DecifraSenhaLigacao(const QString& valor)
             plano = c1.texto();
             valido = true;
         } else {
-            crypto::cls0000Criptar c3;
-            c3.DoDescrypta(cifra, chave);
-            if (c3.Valido()) {
-                plano = c3.texto();
+            if (const auto c3 = crypto::cls0000Criptar::Desencripta(cifra, chave)) {
+                plano = c3->texto;
                 valido = true;
             }
         }

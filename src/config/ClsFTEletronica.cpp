@@ -59,13 +59,9 @@ platform::Resultado ClsFTEletronica::LerConfigDoc()
         const QString chave = rs.Text(QStringLiteral("CodKey")).trimmed();
         QString texto = rs.Text(QStringLiteral("InfoKey")).trimmed();
         texto.replace(QChar(0xB4), u'\'');
-        crypto::cls2004Criptar c;
-        try {
-            c.DoDescrypta(texto, chave_);
-        } catch (...) {
-        }
-        if (!c.Valido()) return platform::Resultado::recusada(QStringLiteral("Falha ao descodificar a chave [") + chave + QStringLiteral("]..."));
-        const QString v = c.texto().mid(20);
+        const auto c = crypto::cls2004Criptar::Desencripta(texto, chave_);
+        if (!c) return platform::Resultado::recusada(QStringLiteral("Falha ao descodificar a chave [") + chave + QStringLiteral("]..."));
+        const QString v = c->texto.mid(20);
         if (chave == u"001") ativa_ = v == u"ATIVA";
         else if (chave == u"002") ClienteID = v;
         else if (chave == u"003") ClienteSecret = v;
@@ -92,14 +88,9 @@ platform::Resultado ClsFTEletronica::Gravar(const QString& pasta, const QString&
     const QString agora = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     for (const auto& [chave, valor] : {std::pair{QStringLiteral("100"), certificado}, std::pair{QStringLiteral("101"), pasta}}) {
         if (valor.trimmed().isEmpty()) continue;
-        crypto::cls2004Criptar c;
-        try {
-            c.DoEncrypta(agora + u'|' + valor, chave_);
-        } catch (...) {
-            return naoCifrada(chave);
-        }
-        if (!c.Valido()) return naoCifrada(chave);
-        if (adoCn_->Execute(QStringLiteral("INSERT INTO ConfigDoc (CodKey, InfoKey, Registo) VALUES (?, ?, ?)"), {chave, c.texto(), agora}) < 0)
+        const auto c = crypto::cls2004Criptar::Encripta(agora + u'|' + valor, chave_);
+        if (!c) return naoCifrada(chave);
+        if (adoCn_->Execute(QStringLiteral("INSERT INTO ConfigDoc (CodKey, InfoKey, Registo) VALUES (?, ?, ?)"), {chave, c->texto, agora}) < 0)
             return adoCn_->ultimaFalha();
     }
     if (!t.Commit()) return adoCn_->ultimaFalha();

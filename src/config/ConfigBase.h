@@ -4,6 +4,7 @@
 #include "config/FTEletronica.h"
 #include "config/Indexado.h"
 #include "platform/Currency.h"
+#include "platform/Resultado.h"
 
 #include <QDate>
 #include <QString>
@@ -385,9 +386,10 @@ public:
     // after it is missing.
     static QString MudaDataSourceLigacao(const QString& ligacao, const QString& valor);
     // The e-mail password cipher an older version stored in the database (cls2004Criptar under
-    // the fixed key), read once to take the password into the sale point's own settings; "" for "".
+    // the fixed key), read once to take the password into the sale point's own settings; "" for
+    // "" (and for blanks alone). One that does not decipher is a refusal, never "".
     static QString EncryptaSenhaEmail(const QString& texto);
-    static QString DescryptaSenhaEmail(const QString& texto);
+    static platform::ResultadoDe<QString> DescryptaSenhaEmail(const QString& texto);
 
     // The company page margins of the row (no property shows them): left, right, top, bottom.
     float margemEmpresa(int i) const { return margensEmpresa_[i]; }

@@ -526,7 +526,11 @@ void ConfigBase::LoadParametrosBIG(db::Connection& cn)
                 if (n == 1) EmailSMTP = valor;
                 else if (n == 2) EmailNome = valor;
                 else if (n == 3) EmailLogin = valor;
-                else if (n == 4) senhaEmailAntiga = DescryptaSenhaEmail(valor);
+                else if (n == 4) {
+                    // One that does not decipher is left in its row, not taken for no password.
+                    const auto antiga = DescryptaSenhaEmail(valor);
+                    if (antiga) senhaEmailAntiga = *antiga;
+                }
                 else if (n == 5) EmailBCC = valor;
                 else if (n == 6) EmailSSL = flag(valor);
                 else if (n == 7) EmailSemTLS = flag(valor);
@@ -759,18 +763,16 @@ QString chaveEmail() { return DV2004RotinasBase::LerRegisto(QStringLiteral("Emai
 
 QString ConfigBase::EncryptaSenhaEmail(const QString& texto)
 {
-    if (texto.isEmpty()) return {};
-    crypto::cls2004Criptar c;
-    c.DoEncrypta(texto.trimmed(), chaveEmail());
-    return c.texto();
+    const auto c = crypto::cls2004Criptar::Encripta(texto.trimmed(), chaveEmail());
+    return c ? c->texto : QString();
 }
 
-QString ConfigBase::DescryptaSenhaEmail(const QString& texto)
+platform::ResultadoDe<QString> ConfigBase::DescryptaSenhaEmail(const QString& texto)
 {
-    if (texto.isEmpty()) return {};
-    crypto::cls2004Criptar c;
-    c.DoDescrypta(texto.trimmed(), chaveEmail());
-    return c.texto();
+    if (texto.trimmed().isEmpty()) return QString();
+    const auto c = crypto::cls2004Criptar::Desencripta(texto.trimmed(), chaveEmail());
+    if (!c) return c.resultado();
+    return c->texto;
 }
 
 } // namespace config

@@ -218,7 +218,10 @@ std::pair<int, int> passos2004(const QString& normalizedKey)
     return {int(soma % kModuloA) + 1, int(soma % kModuloB) + 1};
 }
 
-QString mensagem2004(short n)
+namespace {
+
+// 0 valid, 1 empty text, 2 checksum mismatch, 3 key not found in front, 4 too short.
+QString mensagem2004(int n)
 {
     switch (n) {
     case 1: return QStringLiteral("Texto a encriptar vazio");
@@ -229,37 +232,38 @@ QString mensagem2004(short n)
     }
 }
 
-void encripta2004(Estado2004& e, const QString& text, const QString& key, bool keyInFront)
+platform::Resultado recusa2004(int n) { return platform::Resultado::recusada(mensagem2004(n)); }
+
+// A text or key beyond the range: the system's own word apart, never the text or the key.
+platform::Resultado foraDoAlcance(const platform::VbError& x)
+{
+    return platform::Resultado::falha(platform::Falha::Recusada, QStringLiteral("Texto ou chave fora do alcance da cifra"), x.description());
+}
+
+Cifra2004 cifra2004(const QString& text, const QString& key, bool keyInFront)
 {
     const QString chave = normalizaChave(key);
-    e.texto = apara(text);
-    if (e.texto.isEmpty()) {
-        e.numErro = 1;
-        return;
-    }
+    const QString plano = apara(text);
     const auto [a, b] = passos2004(chave);
     Gerador g;
     agendaChave(g, codigos(chave));
-    const QByteArray corpo = keyInFront ? codigos(chave) + codigos(e.texto) : codigos(e.texto);
+    const QByteArray corpo = keyInFront ? codigos(chave) + codigos(plano) : codigos(plano);
     const int32_t s = somaPesada(corpo, peso2004);
-    e.checksum = noveDigitos(s);
-    const QByteArray campo = codigos(e.checksum.left(9));
+    Cifra2004 r;
+    r.checksum = noveDigitos(s);
+    const QByteArray campo = codigos(r.checksum.left(9));
     QByteArray t = campo + corpo + campo;
     transpoe(t, a);
     transpoe(t, b);
     fluxo(g, t);
-    e.texto = empacota(t);
-    e.numErro = 0;
+    r.texto = empacota(t);
+    return r;
 }
 
-void desencripta2004(Estado2004& e, const QString& text, const QString& key, bool keyInFront)
+// The plain text and its checksum, or the state number it failed with.
+int decifra2004(const QString& text, const QString& key, bool keyInFront, Cifra2004& r)
 {
-    e.texto = text;
     const QString chave = normalizaChave(key);
-    if (text.isEmpty()) {
-        e.numErro = 1;
-        return;
-    }
     const auto [a, b] = passos2004(chave);
     Gerador g;
     agendaChave(g, codigos(chave));
@@ -268,38 +272,46 @@ void desencripta2004(Estado2004& e, const QString& text, const QString& key, boo
     transpoe(t, b);
     transpoe(t, a);
     const qsizetype m = t.size();
-    e.numErro = 0;
-    if (m == 0) {
-        e.texto.clear();
-        e.checksum.clear();
-        return;
+    // Nothing unpacked is no cipher text either (no text enciphers to it): never an empty secret.
+    if (m <= 18) return 4;
+    const QString cabeca = texto(t.left(9));
+    const QString cauda = texto(t.right(9));
+    QByteArray corpo = t.mid(9, m - 18);
+    const int32_t s = somaPesada(corpo, peso2004);
+    if (keyInFront) {
+        const QByteArray k = codigos(chave);
+        if (!corpo.startsWith(k)) return 3;
+        corpo = corpo.mid(k.size());
     }
-    if (m <= 18) {
-        e.numErro = 4;
-    } else {
-        const QString cabeca = texto(t.left(9));
-        const QString cauda = texto(t.right(9));
-        QByteArray corpo = t.mid(9, m - 18);
-        const int32_t s = somaPesada(corpo, peso2004);
-        if (keyInFront) {
-            const QByteArray k = codigos(chave);
-            if (!corpo.startsWith(k)) e.numErro = 3;
-            else corpo = corpo.mid(k.size());
-        }
-        if (e.numErro == 0) {
-            const bool igual = (cabeca == cauda && valorDigitos(cauda) == s && !cauda.contains(u' '))
-                               || QString::number(s).left(9) == cabeca;
-            if (igual) {
-                e.texto = texto(corpo);
-                e.checksum = cauda;
-            } else {
-                e.numErro = 2;
-            }
-        }
+    const bool igual = (cabeca == cauda && valorDigitos(cauda) == s && !cauda.contains(u' '))
+                       || QString::number(s).left(9) == cabeca;
+    if (!igual) return 2;
+    r.texto = texto(corpo);
+    r.checksum = cauda;
+    return 0;
+}
+
+} // namespace
+
+platform::ResultadoDe<Cifra2004> encripta2004(const QString& text, const QString& key, bool keyInFront)
+{
+    if (apara(text).isEmpty()) return recusa2004(1);
+    try {
+        return cifra2004(text, key, keyInFront);
+    } catch (const platform::VbError& x) {
+        return foraDoAlcance(x);
     }
-    if (e.numErro != 0) {
-        e.texto.clear();
-        e.checksum = QStringLiteral("000000000");
+}
+
+platform::ResultadoDe<Cifra2004> desencripta2004(const QString& text, const QString& key, bool keyInFront)
+{
+    if (text.isEmpty()) return recusa2004(1);
+    try {
+        Cifra2004 r;
+        if (const int n = decifra2004(text, key, keyInFront, r); n != 0) return recusa2004(n);
+        return r;
+    } catch (const platform::VbError& x) {
+        return foraDoAlcance(x);
     }
 }
 

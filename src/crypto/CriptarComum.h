@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -53,22 +55,31 @@ int32_t somaPesada(const QByteArray& codes, int (*peso)(int position));
 
 } // namespace crypto::cripta
 
+namespace crypto {
+
+// A text of the current generation, enciphered or deciphered: the text and the checksum
+// text its seal comes from.
+struct Cifra2004 {
+    QString texto;
+    QString checksum;
+    // Throws platform::VbError (overflow) when the seal's product cannot be formed.
+    QString CodigoSeguranca() const { return cripta::codigoSeguranca(checksum); }
+    int CodigoInterno() const { return int(cripta::valorDigitos(checksum)); }
+};
+
+} // namespace crypto
+
 namespace crypto::cripta {
 
 // The current generation's core, shared by cls2004Criptar and cls0000Criptar (the latter
-// with the normalised key written in front of the text). State numbers: 0 valid, 1 empty
-// text, 2 checksum mismatch, 3 key not found in front, 4 deciphered text too short.
-// The checksum text is left as it was when the state is 1.
-struct Estado2004 {
-    QString texto;
-    QString checksum;
-    short numErro = 3;
-};
+// with the normalised key written in front of the text). A failure is a refusal with the
+// cipher's own text: an empty text, a checksum that does not match, the key not found in
+// front, a text too short (or one that unpacks to nothing) to be a cipher text, a text or
+// key beyond the ciphers' range. Neither the text nor the key is ever in it.
 // Transposition steps of a key: position-weighted code sum reduced by two fixed moduli,
 // plus 1. Throws platform::VbError (overflow) for a key of 129 characters or more.
 std::pair<int, int> passos2004(const QString& normalizedKey);
-void encripta2004(Estado2004& e, const QString& text, const QString& key, bool keyInFront);
-void desencripta2004(Estado2004& e, const QString& text, const QString& key, bool keyInFront);
-QString mensagem2004(short numErro);
+platform::ResultadoDe<Cifra2004> encripta2004(const QString& text, const QString& key, bool keyInFront);
+platform::ResultadoDe<Cifra2004> desencripta2004(const QString& text, const QString& key, bool keyInFront);
 
 } // namespace crypto::cripta

@@ -2,9 +2,9 @@
 
 namespace crypto {
 
-QString cls0000Criptar::Seguranca() const
+QString cls0000Criptar::Seguranca(const Cifra2004& cifra)
 {
-    QString c = CodigoSeguranca();
+    QString c = cifra.CodigoSeguranca();
     if (c.size() >= 10) {
         // Positions 2, 6, 8 and 10 (from 1): a letter from the digit there and the one before it.
         for (const int p : {1, 5, 7, 9}) {

@@ -5,9 +5,8 @@ namespace SeloSerie {
 
 QString CodigoSeguranca(const QString& texto, const QString& chave)
 {
-    crypto::cls2004Criptar c;
-    c.DoEncrypta(texto, chave);
-    return c.Valido() ? c.CodigoSeguranca() : QString();
+    const auto c = crypto::cls2004Criptar::Encripta(texto, chave);
+    return c ? c->CodigoSeguranca() : QString();
 }
 
 } // namespace SeloSerie

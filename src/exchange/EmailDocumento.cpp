@@ -136,14 +136,14 @@ QString LinhaComandoEmailSMTP(const QString& textoUnico, const QString& assunto,
                               const QString& para, const QString& cc, const QString& bcc)
 {
     const config::ConfigBase& c = config::configBase();
-    crypto::cls2004Criptar cifra;
-    cifra.DoEncrypta(textoUnico, chaveCorreio());
-    const QString codigo = cifra.CodigoSeguranca();
-    crypto::cls2004Criptar senha;
-    senha.DoEncrypta(c.EmailSenha, codigo);
+    // A text the tool cannot check gives no code: the tool refuses the line.
+    const auto cifra = crypto::cls2004Criptar::Encripta(textoUnico, chaveCorreio());
+    const QString codigo = cifra ? cifra->CodigoSeguranca() : QString();
+    // No password on the line: any user of the machine reads a process's command line (the
+    // tool takes it only from an owner-only file, see ClsEnviaEmail).
     QString linha = PastaPrograma() + QStringLiteral("\\TolvCorreio.exe ") + textoUnico + u' ' + codigo;
     linha += QStringLiteral(" /HOST:") + c.EmailSMTP + QStringLiteral(" /NAME:") + c.EmailNome + QStringLiteral(" /USER:")
-           + c.EmailLogin + QStringLiteral(" /PWD:") + senha.texto() + QStringLiteral(" /V:S");
+           + c.EmailLogin + QStringLiteral(" /V:S");
     if (!c.EmailBCC.trimmed().isEmpty()) linha += QStringLiteral(" /BCC:") + aspas(bcc);
     linha += QStringLiteral(" /SUBJECT:") + aspas(assunto) + QStringLiteral(" /HTML:S");
     if (c.EmailSSL) linha += QStringLiteral(" /SSL:S");

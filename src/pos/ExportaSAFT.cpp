@@ -44,9 +44,14 @@ bool EscreveParametros(const QString& pasta, int16_t versao, const QString& chav
     try {
         for (int i = 0; i < 8; ++i) {
             const QString valor = linhas[i].valor + QString(linhas[i].brancos, u' ');
-            crypto::cls2004Criptar cifra;
-            cifra.DoEncrypta(valor.trimmed(), chave);
-            texto << QStringLiteral("%1=%2:%3").arg(i + 1, 2, 10, QLatin1Char('0')).arg(cifra.CodigoSeguranca(), valor);
+            const auto cifra = crypto::cls2004Criptar::Encripta(valor.trimmed(), chave);
+            // An empty value is sealed "-000000" (the seal of no checksum), as the exporter reads it.
+            if (!cifra && !valor.trimmed().isEmpty()) {
+                if (erro) *erro = cifra.resultado().texto();
+                return false;
+            }
+            const QString selo = cifra ? cifra->CodigoSeguranca() : crypto::cripta::codigoSeguranca(QString());
+            texto << QStringLiteral("%1=%2:%3").arg(i + 1, 2, 10, QLatin1Char('0')).arg(selo, valor);
         }
     } catch (const std::exception& x) {
         if (erro) *erro = QString::fromLocal8Bit(x.what());

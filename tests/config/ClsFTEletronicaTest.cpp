@@ -18,11 +18,10 @@ protected:
     }
     void guarda(const char* chave, const QString& valor, const QString& nif = QStringLiteral("500100200"))
     {
-        crypto::cls2004Criptar c;
-        c.DoEncrypta(QStringLiteral("2026-01-01 10:00:00|") + valor, nif);
-        ASSERT_TRUE(c.Valido());
+        const auto c = crypto::cls2004Criptar::Encripta(QStringLiteral("2026-01-01 10:00:00|") + valor, nif);
+        ASSERT_TRUE(c);
         ASSERT_GE(cn().Execute("INSERT INTO ConfigDoc (CodKey, InfoKey, Registo) VALUES (?, ?, '2026-01-01 10:00:00')",
-                               {QString::fromLatin1(chave), c.texto()}), 1);
+                               {QString::fromLatin1(chave), c->texto}), 1);
     }
     config::ClsFTEletronica f_;
 };

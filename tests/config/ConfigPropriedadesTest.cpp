@@ -170,13 +170,17 @@ TEST(ConfigBaseDefaults, DataSourceReplacementAndPasswordCipher)
     EXPECT_EQ(ConfigBase::EncryptaSenhaEmail(QStringLiteral("   ")), "");
     const QString c = ConfigBase::EncryptaSenhaEmail(QStringLiteral(" pass "));
     EXPECT_FALSE(c.isEmpty());
-    EXPECT_EQ(ConfigBase::DescryptaSenhaEmail(c), "pass");
-    EXPECT_EQ(ConfigBase::DescryptaSenhaEmail(QStringLiteral("nao foi cifrado")), "");
+    EXPECT_EQ(ConfigBase::DescryptaSenhaEmail(c).valor(), "pass");
+    EXPECT_EQ(ConfigBase::DescryptaSenhaEmail(QStringLiteral("  ")).valor(), "");
+    // One that does not decipher is refused, not read as no password.
+    const auto estranha = ConfigBase::DescryptaSenhaEmail(QStringLiteral("nao foi cifrado"));
+    EXPECT_FALSE(estranha);
+    EXPECT_EQ(estranha.resultado().tipo(), platform::Falha::Recusada);
     // The key is a setting of its own (the earlier built-in one its default).
     const QString app = DV2004RotinasBase::NomeAplicacaoRegisto();
     RegistoUtilizador::SaveSetting(app, QStringLiteral("Email"), QStringLiteral("ChaveSenha"), QStringLiteral("outra chave"));
     const QString outra = ConfigBase::EncryptaSenhaEmail(QStringLiteral("pass"));
-    EXPECT_EQ(ConfigBase::DescryptaSenhaEmail(outra), "pass");
+    EXPECT_EQ(ConfigBase::DescryptaSenhaEmail(outra).valor(), "pass");
     RegistoUtilizador::SaveSetting(app, QStringLiteral("Email"), QStringLiteral("ChaveSenha"), QStringLiteral("#%"));
     EXPECT_NE(outra, ConfigBase::EncryptaSenhaEmail(QStringLiteral("pass")));
 }

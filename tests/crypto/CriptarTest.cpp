@@ -200,76 +200,94 @@ TEST(Cls2001Criptar, TextOutsideTheChecksumRangeThrows)
 
 // ---- Current generation ----
 
-TEST(cls2004Criptar, NewObjectState)
+namespace {
+// The refusal's text, or "" when the call gave a value.
+template <class R>
+QString recusa(const R& r)
 {
-    cls2004Criptar c;
-    EXPECT_EQ(c.NumErro(), 3);
-    EXPECT_EQ(c.MsgErro(), "Inicialização(vazio)");
-    EXPECT_FALSE(c.Valido());
-    EXPECT_EQ(c.CodigoInterno(), 0);
+    if (r) return {};
+    EXPECT_EQ(r.resultado().tipo(), platform::Falha::Recusada);
+    return r.resultado().texto();
 }
+} // namespace
 
 TEST(cls2004Criptar, RoundTripsAndCipherTextForm)
 {
     for (const Caso& k : kCasos) {
         const QString texto = QString::fromUtf8(k.texto), chave = QString::fromUtf8(k.chave);
-        cls2004Criptar e, d;
-        e.DoEncrypta(texto, chave);
-        ASSERT_TRUE(e.Valido());
-        EXPECT_EQ(e.texto().size(), comprimentoCifra(int(texto.size()) + 18)) << k.texto;
-        EXPECT_TRUE(soAlfabeto(e.texto()));
-        d.DoDescrypta(e.texto(), chave);
-        EXPECT_TRUE(d.Valido()) << k.texto;
-        EXPECT_EQ(d.texto(), texto);
-        EXPECT_EQ(d.CodigoSeguranca(), e.CodigoSeguranca());
-        EXPECT_EQ(d.CodigoInterno(), e.CodigoInterno());
+        const auto e = cls2004Criptar::Encripta(texto, chave);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->texto.size(), comprimentoCifra(int(texto.size()) + 18)) << k.texto;
+        EXPECT_TRUE(soAlfabeto(e->texto));
+        const auto d = cls2004Criptar::Desencripta(e->texto, chave);
+        ASSERT_TRUE(d) << k.texto;
+        EXPECT_EQ(d->texto, texto);
+        EXPECT_EQ(d->CodigoSeguranca(), e->CodigoSeguranca());
+        EXPECT_EQ(d->CodigoInterno(), e->CodigoInterno());
     }
 }
 
 TEST(cls2004Criptar, KeyFormAndSeals)
 {
-    cls2004Criptar a, b, c;
-    a.DoEncrypta(QStringLiteral("FT A/2024"), QStringLiteral(" Chave "));
-    b.DoEncrypta(QStringLiteral("FT A/2024"), QStringLiteral("chave"));
-    c.DoEncrypta(QStringLiteral("FT A/2024"), QStringLiteral("17"));
-    EXPECT_EQ(a.texto(), b.texto());
-    EXPECT_NE(b.texto(), c.texto());
-    EXPECT_EQ(b.CodigoSeguranca(), c.CodigoSeguranca());
-
-    cls2004Criptar um;
-    um.DoEncrypta(QStringLiteral("x"), QString());
-    EXPECT_EQ(um.texto().size(), 26);
+    const auto a = cls2004Criptar::Encripta(QStringLiteral("FT A/2024"), QStringLiteral(" Chave "));
+    const auto b = cls2004Criptar::Encripta(QStringLiteral("FT A/2024"), QStringLiteral("chave"));
+    const auto c = cls2004Criptar::Encripta(QStringLiteral("FT A/2024"), QStringLiteral("17"));
+    EXPECT_EQ(a->texto, b->texto);
+    EXPECT_NE(b->texto, c->texto);
+    EXPECT_EQ(b->CodigoSeguranca(), c->CodigoSeguranca());
+    EXPECT_EQ(cls2004Criptar::Encripta(QStringLiteral("x"), QString())->texto.size(), 26);
 }
 
-TEST(cls2004Criptar, DecipherOutcomes)
+// Texts stored by earlier builds still read, and the same texts are written: the format is
+// the stored data's.
+TEST(cls2004Criptar, StoredTextsAreKeptByteForByte)
 {
-    cls2004Criptar e, d;
-    e.DoEncrypta(QStringLiteral("senha do correio"), QStringLiteral("kv"));
+    const QString guardada = QStringLiteral("KvQ;lCgfzgRmljgKPp^SI]ksI?=P<qwWpduylmAIuZAAFR");
+    const auto e = cls2004Criptar::Encripta(QStringLiteral("senha do correio"), QStringLiteral("kv"));
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->texto, guardada);
+    EXPECT_EQ(e->CodigoSeguranca(), "501-007501");
+    const auto d = cls2004Criptar::Desencripta(guardada, QStringLiteral(" KV "));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->texto, "senha do correio");
+    EXPECT_EQ(d->CodigoSeguranca(), "501-007501");
 
-    d.DoDescrypta(e.texto(), QStringLiteral("kw"));
-    EXPECT_EQ(d.NumErro(), 2);
-    EXPECT_EQ(d.MsgErro(), "Código de Segurãnça inválido");
-    EXPECT_FALSE(d.Valido());
-    EXPECT_EQ(d.texto(), "");
-    EXPECT_EQ(d.CodigoInterno(), 0);
-    EXPECT_EQ(d.CodigoSeguranca(), "000-000000");
+    const QString campos = QStringLiteral("K@uHZ]gYiKDsIwOk@X>;P=`Wyz@L<q>aML`KO?\\gC=S@rQ");
+    const auto c = cls0000Criptar::Encripta(QStringLiteral("campo1;campo2"), QStringLiteral("lay"));
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->texto, campos);
+    EXPECT_EQ(c->CodigoSeguranca(), "496-719616");
+    EXPECT_EQ(cls0000Criptar::Desencripta(campos, QStringLiteral("lay"))->texto, "campo1;campo2");
+}
 
-    d.DoDescrypta(QString(24, u'm'), QStringLiteral("kv")); // unpacks to eighteen codes
-    EXPECT_EQ(d.NumErro(), 4);
-    EXPECT_EQ(d.MsgErro(), "Encriptação inválida");
-    EXPECT_EQ(d.texto(), "");
-
-    d.DoDescrypta(QStringLiteral("m"), QStringLiteral("kv"));
-    EXPECT_EQ(d.NumErro(), 0);
-    EXPECT_EQ(d.texto(), "");
-    EXPECT_EQ(d.CodigoInterno(), 0);
-
-    // A text of the older generation is not one of this generation.
+TEST(cls2004Criptar, DecipherRefusalsAndNoSecretInThem)
+{
+    const QString segredo = QStringLiteral("senha do correio");
+    const auto e = cls2004Criptar::Encripta(segredo, QStringLiteral("kv"));
     Cls2001Criptar velho;
-    velho.DoEncrypta(QStringLiteral("senha do correio"), QStringLiteral("kv"));
-    d.DoDescrypta(velho.texto(), QStringLiteral("kv"));
-    EXPECT_FALSE(d.Valido());
-    EXPECT_EQ(d.texto(), "");
+    velho.DoEncrypta(segredo, QStringLiteral("kv"));
+    const struct {
+        QString texto;
+        QString chave;
+        const char* recusa;
+    } casos[] = {
+        {e->texto, QStringLiteral("kw"), "Código de Segurãnça inválido"}, // a wrong key is no blank password
+        {QString(24, u'm'), QStringLiteral("kv"), "Encriptação inválida"},  // unpacks to eighteen codes
+        {QStringLiteral("m"), QStringLiteral("kv"), "Encriptação inválida"},  // unpacks to nothing: no empty secret
+        {QString(), QStringLiteral("kv"), "Texto a encriptar vazio"},
+        {velho.texto(), QStringLiteral("kv"), "Código de Segurãnça inválido"}, // the older generation's
+        {e->texto, QString(129, QChar(0xFF)), "Texto ou chave fora do alcance da cifra"},
+    };
+    for (const auto& c : casos) {
+        const auto d = cls2004Criptar::Desencripta(c.texto, c.chave);
+        EXPECT_EQ(recusa(d), QString::fromUtf8(c.recusa)) << c.recusa;
+        EXPECT_FALSE(d.resultado().paraRegisto().contains(segredo));
+        if (!c.texto.isEmpty()) EXPECT_FALSE(d.resultado().paraRegisto().contains(c.texto));
+    }
+    EXPECT_EQ(recusa(cls2004Criptar::Encripta(QStringLiteral("   "), QStringLiteral("kv"))), "Texto a encriptar vazio");
+    const auto longo = cls2004Criptar::Encripta(segredo, QString(129, QChar(0xFF)));
+    EXPECT_EQ(recusa(longo), "Texto ou chave fora do alcance da cifra");
+    EXPECT_EQ(longo.resultado().textoMotor(), "Overflow");
 }
 
 // ---- Third variant ----
@@ -278,55 +296,45 @@ TEST(cls0000Criptar, RoundTripsWithTheKeyInFront)
 {
     for (const Caso& k : kCasos) {
         const QString texto = QString::fromUtf8(k.texto), chave = QString::fromUtf8(k.chave);
-        cls0000Criptar e, d;
-        e.DoEncrypta(texto, chave);
-        ASSERT_TRUE(e.Valido());
-        EXPECT_EQ(e.texto().size(), comprimentoCifra(int(chave.trimmed().size() + texto.size()) + 18)) << k.texto;
-        d.DoDescrypta(e.texto(), chave.toUpper() + u' ');
-        EXPECT_TRUE(d.Valido()) << k.texto;
-        EXPECT_EQ(d.texto(), texto);
+        const auto e = cls0000Criptar::Encripta(texto, chave);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->texto.size(), comprimentoCifra(int(chave.trimmed().size() + texto.size()) + 18)) << k.texto;
+        const auto d = cls0000Criptar::Desencripta(e->texto, chave.toUpper() + u' ');
+        ASSERT_TRUE(d) << k.texto;
+        EXPECT_EQ(d->texto, texto);
     }
-    cls0000Criptar um;
-    um.DoEncrypta(QStringLiteral("x"), QStringLiteral("abc"));
-    EXPECT_EQ(um.texto().size(), 30);
+    EXPECT_EQ(cls0000Criptar::Encripta(QStringLiteral("x"), QStringLiteral("abc"))->texto.size(), 30);
 }
 
-TEST(cls0000Criptar, WrongKeyIsStateThree)
+TEST(cls0000Criptar, WrongKeyIsRefused)
 {
-    cls0000Criptar e, d;
-    e.DoEncrypta(QStringLiteral("campo1;campo2"), QStringLiteral("lay"));
-    d.DoDescrypta(e.texto(), QStringLiteral("lax"));
-    EXPECT_EQ(d.NumErro(), 3);
-    EXPECT_EQ(d.MsgErro(), "Inicialização(vazio)");
-    EXPECT_FALSE(d.Valido());
-    EXPECT_EQ(d.texto(), "");
-    EXPECT_EQ(d.CodigoSeguranca(), "000-000000");
+    const auto e = cls0000Criptar::Encripta(QStringLiteral("campo1;campo2"), QStringLiteral("lay"));
+    const auto d = cls0000Criptar::Desencripta(e->texto, QStringLiteral("lax"));
+    EXPECT_EQ(recusa(d), "Inicialização(vazio)");
+    EXPECT_FALSE(d.resultado().paraRegisto().contains(QStringLiteral("campo1")));
 }
 
 TEST(cls0000Criptar, KeyTakesPartInTheSealAndEmptyKeyIsTheCurrentGeneration)
 {
-    cls0000Criptar a, b;
-    a.DoEncrypta(QStringLiteral("certificado"), QStringLiteral("chav1"));
-    b.DoEncrypta(QStringLiteral("certificado"), QStringLiteral("chav2"));
-    EXPECT_NE(a.CodigoSeguranca(), b.CodigoSeguranca());
+    const auto a = cls0000Criptar::Encripta(QStringLiteral("certificado"), QStringLiteral("chav1"));
+    const auto b = cls0000Criptar::Encripta(QStringLiteral("certificado"), QStringLiteral("chav2"));
+    EXPECT_NE(a->CodigoSeguranca(), b->CodigoSeguranca());
 
-    cls0000Criptar v;
-    cls2004Criptar g;
-    v.DoEncrypta(QStringLiteral("certificado"), QString());
-    g.DoEncrypta(QStringLiteral("certificado"), QString());
-    EXPECT_EQ(v.texto(), g.texto());
-    EXPECT_EQ(v.CodigoSeguranca(), g.CodigoSeguranca());
+    const auto v = cls0000Criptar::Encripta(QStringLiteral("certificado"), QString());
+    const auto g = cls2004Criptar::Encripta(QStringLiteral("certificado"), QString());
+    EXPECT_EQ(v->texto, g->texto);
+    EXPECT_EQ(v->CodigoSeguranca(), g->CodigoSeguranca());
 }
 
 TEST(cls0000Criptar, DisguisedSecurityCodeHasNoZeroDigits)
 {
     for (const char* t : {"a", "certificado", "0000000000", "texto mais longo para o selo"}) {
-        cls0000Criptar c;
-        c.DoEncrypta(QString::fromLatin1(t), QStringLiteral("ftp01"));
-        const QString s = c.Seguranca();
+        const auto c = cls0000Criptar::Encripta(QString::fromLatin1(t), QStringLiteral("ftp01"));
+        ASSERT_TRUE(c);
+        const QString s = cls0000Criptar::Seguranca(*c);
         EXPECT_EQ(s.size(), 10) << t;
         EXPECT_FALSE(s.contains(u'0')) << s.toStdString();
-        EXPECT_EQ(s.size(), c.CodigoSeguranca().size());
+        EXPECT_EQ(s.size(), c->CodigoSeguranca().size());
         EXPECT_EQ(s[3], u'-');
     }
 }

@@ -295,7 +295,9 @@ TEST_P(EnviaEmailTest, ToolCommandLine)
     l = ClsEnviaEmail::LinhaComando(unico, "a@x.pt", "c@x.pt", "b@x.pt", "S", "/m.txt", "/1.pdf", "/2.pdf", 0, 12, "/tmp/s f");
     EXPECT_TRUE(l.contains(" /USER:loja@kravelo.test /PWDFILE:\"/tmp/s f\" /V:S")) << l.toStdString();
     EXPECT_FALSE(l.contains("s3gr3do!"));
-    EXPECT_FALSE(l.contains(ClsEnviaEmail::SenhaParaFerramenta(unico)));
+    const auto cifrada = ClsEnviaEmail::SenhaParaFerramenta(unico);
+    ASSERT_TRUE(cifrada);
+    EXPECT_FALSE(l.contains(*cifrada));
     EXPECT_TRUE(l.contains(" /BCC:\"b@x.pt\" /SUBJECT:\"S\" /HTML:S /SSL:S /CC:\"c@x.pt\" /FILE:\"/1.pdf\" /FILE:\"/2.pdf\""));
     EXPECT_TRUE(l.endsWith(" /TAB:\"0\" /DOCID:\"12\"")) << l.toStdString();
     // A local relay without TLS chosen on the screen reaches the tool too.

@@ -297,9 +297,9 @@ TEST(ExportaSAFTTest, FicheiroDeParametrosELinhasDeComando)
     const auto linhas = platform::TextFile::readLines(QDir(pasta).filePath("TolvFiscal5.txt"));
     ASSERT_TRUE(linhas.has_value());
     ASSERT_EQ(linhas->size(), 8);
-    crypto::cls2004Criptar cifra;
-    cifra.DoEncrypta(e.AppEmpresa, chave);
-    EXPECT_EQ(linhas->at(0), "01=" + cifra.CodigoSeguranca() + ":" + e.AppEmpresa + QString(20, u' '));
+    const auto cifra = crypto::cls2004Criptar::Encripta(e.AppEmpresa, chave);
+    ASSERT_TRUE(cifra);
+    EXPECT_EQ(linhas->at(0), "01=" + cifra->CodigoSeguranca() + ":" + e.AppEmpresa + QString(20, u' '));
     EXPECT_TRUE(linhas->at(7).startsWith("08="));
     EXPECT_TRUE(linhas->at(7).endsWith(":1Sede" + QString(50, u' ')));
     QDir(pasta).removeRecursively();

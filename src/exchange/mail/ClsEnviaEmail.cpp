@@ -105,17 +105,16 @@ bool ClsEnviaEmail::EnviarMensagemSQL(const QString& para, const QString& cc, co
 namespace {
 QString codigoUnico(const QString& textoUnico)
 {
-    crypto::cls2004Criptar unico;
-    unico.DoEncrypta(textoUnico, DV2004RotinasBase::ChaveCorreioSMTP());
-    return unico.CodigoSeguranca();
+    const auto unico = crypto::cls2004Criptar::Encripta(textoUnico, DV2004RotinasBase::ChaveCorreioSMTP());
+    return unico ? unico->CodigoSeguranca() : QString();
 }
 } // namespace
 
-QString ClsEnviaEmail::SenhaParaFerramenta(const QString& textoUnico)
+platform::ResultadoDe<QString> ClsEnviaEmail::SenhaParaFerramenta(const QString& textoUnico)
 {
-    crypto::cls2004Criptar senha;
-    senha.DoEncrypta(config::configBase().EmailSenha, codigoUnico(textoUnico));
-    return senha.texto();
+    const auto senha = crypto::cls2004Criptar::Encripta(config::configBase().EmailSenha, codigoUnico(textoUnico));
+    if (!senha) return senha.resultado();
+    return senha->texto;
 }
 
 QString ClsEnviaEmail::LinhaComando(const QString& textoUnico, const QString& para, const QString& cc, const QString& bcc,
@@ -158,8 +157,14 @@ bool ClsEnviaEmail::EnviarMensagemSMTP(const QString& para, const QString& cc, c
     // read it (and here, whatever the tool did).
     QTemporaryFile senha(QDir(QDir::tempPath()).filePath(QStringLiteral("kravelo-correio-XXXXXX")));
     if (!config::configBase().EmailSenha.isEmpty()) {
+        // A password that cannot be handed over stops the send: an empty file would send without it.
+        const auto cifrada = SenhaParaFerramenta(unico);
+        if (!cifrada) {
+            Mensagem = QStringLiteral("Falhou o envio do email...") + u' ' + cifrada.resultado().texto();
+            return false;
+        }
         if (!senha.open() || !senha.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-            || senha.write(SenhaParaFerramenta(unico).toUtf8()) < 0 || !senha.flush()) {
+            || senha.write(cifrada->toUtf8()) < 0 || !senha.flush()) {
             Mensagem = QStringLiteral("Falhou o envio do email...") + u' ' + senha.errorString();
             return false;
         }

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
@@ -36,8 +38,9 @@ public:
     static QString LinhaComando(const QString& textoUnico, const QString& para, const QString& cc, const QString& bcc,
                                 const QString& assunto, const QString& ficheiroMensagem, const QString& anexo1,
                                 const QString& anexo2, int16_t tipo, int32_t id, const QString& ficheiroSenha = {});
-    // What the password file holds for that one-time text.
-    static QString SenhaParaFerramenta(const QString& textoUnico);
+    // What the password file holds for that one-time text, or why the password cannot be
+    // enciphered (a password of blanks alone, one beyond the cipher's range).
+    static platform::ResultadoDe<QString> SenhaParaFerramenta(const QString& textoUnico);
 
     // Counts one more e-mail of the document in DocumentoSign (its row made at the first);
     // false with Mensagem "Registar email:..." when it cannot be written.

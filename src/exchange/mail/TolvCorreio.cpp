@@ -17,10 +17,10 @@ int Executa(const QStringList& a, const QString& pasta, QString* erro)
         return 1;
     };
     if (a.size() < 2) return falha(QStringLiteral("Linha de comando incompleta"));
-    crypto::cls2004Criptar verifica;
-    verifica.DoEncrypta(a[0], DV2004RotinasBase::ChaveCorreioSMTP());
+    // A one-time text that does not encipher has no code: never the code of an empty seal.
+    const auto verifica = crypto::cls2004Criptar::Encripta(a[0], DV2004RotinasBase::ChaveCorreioSMTP());
     const QString codigo = a[1];
-    if (verifica.CodigoSeguranca() != codigo) return falha(QStringLiteral("Código de utilização inválido"));
+    if (!verifica || verifica->CodigoSeguranca() != codigo) return falha(QStringLiteral("Código de utilização inválido"));
 
     CorreioSMTP::Mensagem m;
     QString ficheiro, ficheiroSenha, senhaCifrada, tab, docId;
@@ -56,10 +56,9 @@ int Executa(const QStringList& a, const QString& pasta, QString* erro)
         if (!lido) return falha(QStringLiteral("Ficheiro da senha do servidor de correio ilegível"));
     }
     if (!senhaCifrada.isEmpty()) {
-        crypto::cls2004Criptar senha;
-        senha.DoDescrypta(senhaCifrada, codigo);
-        if (!senha.Valido()) return falha(QStringLiteral("Senha do servidor de correio ilegível"));
-        m.senha = senha.texto();
+        const auto senha = crypto::cls2004Criptar::Desencripta(senhaCifrada, codigo);
+        if (!senha) return falha(QStringLiteral("Senha do servidor de correio ilegível"));
+        m.senha = senha->texto;
     }
     QString e;
     const auto texto = platform::TextFile::readAll(ficheiro, &e);

@@ -92,29 +92,23 @@ QString cls2004FTP::GeraCertificadoFTP()
     QString r = Registo(FTPDir, FTPUser, FTPServer, FTPPwd, SemTLS);
     if (!desloca(r, true)) return {};
     troca(r);
-    crypto::cls0000Criptar c;
-    c.DoEncrypta(r, kChaveInterna);
-    if (!c.Valido()) return {};
-    const QString interno = c.texto();
-    const QString codigo = c.CodigoSeguranca();
-    crypto::cls0000Criptar e;
-    e.DoEncrypta(codigo + interno, kChaveExterna);
-    return e.Valido() ? e.texto() : QString();
+    const auto c = crypto::cls0000Criptar::Encripta(r, kChaveInterna);
+    if (!c) return {};
+    const auto e = crypto::cls0000Criptar::Encripta(c->CodigoSeguranca() + c->texto, kChaveExterna);
+    return e ? e->texto : QString();
 }
 
 Resultado cls2004FTP::DescodificarFTP(const QString& linha)
 {
     const Resultado naoAbre = Resultado::recusada(QStringLiteral("Falha a Gerar Certificado"));
-    crypto::cls0000Criptar e;
-    e.DoDescrypta(linha, kChaveExterna);
-    if (!e.Valido()) return naoAbre;
-    const QString t = e.texto();
+    const auto e = crypto::cls0000Criptar::Desencripta(linha, kChaveExterna);
+    if (!e) return naoAbre;
+    const QString& t = e->texto;
     if (t.size() < 10) return naoAbre;
     const QString esperado = t.left(10);
-    crypto::cls0000Criptar c;
-    c.DoDescrypta(t.mid(10), kChaveInterna);
-    if (!c.Valido() || c.CodigoSeguranca() != esperado) return naoAbre;
-    QString r = c.texto();
+    const auto c = crypto::cls0000Criptar::Desencripta(t.mid(10), kChaveInterna);
+    if (!c || c->CodigoSeguranca() != esperado) return naoAbre;
+    QString r = c->texto;
     troca(r);
     if (!desloca(r, false)) return Resultado::recusada(QStringLiteral("Falha ao descodificar o Certificado"));
     return LerCamposCertificado(r);

@@ -44,18 +44,16 @@ QDate dataListagem(const QString& dez)
 
 QString cifra(const QString& texto, const QString& chave, QString* codigo = nullptr)
 {
-    crypto::cls2004Criptar c;
-    c.DoEncrypta(texto, chave);
-    if (codigo) *codigo = c.CodigoSeguranca();
-    return c.Valido() ? c.texto() : QString();
+    const auto c = crypto::cls2004Criptar::Encripta(texto, chave);
+    if (codigo) *codigo = c ? c->CodigoSeguranca() : QString();
+    return c ? c->texto : QString();
 }
 
 bool decifra(const QString& texto, const QString& chave, QString& claro)
 {
-    crypto::cls2004Criptar c;
-    c.DoDescrypta(texto, chave);
-    if (!c.Valido()) return false;
-    claro = c.texto();
+    const auto c = crypto::cls2004Criptar::Desencripta(texto, chave);
+    if (!c) return false;
+    claro = c->texto;
     return true;
 }
 
@@ -123,14 +121,14 @@ QString cls2004ListaProp::EncriptaSenha(const QString& senha)
     return cifra(t, kChaveSenha);
 }
 
-QString cls2004ListaProp::DesencriptaSenha(const QString& campo)
+platform::ResultadoDe<QString> cls2004ListaProp::DesencriptaSenha(const QString& campo)
 {
     const QString c = campo.trimmed();
-    if (c.isEmpty()) return {};
-    QString claro;
-    if (!decifra(c, kChaveSenha, claro)) return {};
+    if (c.isEmpty()) return QString();
+    const auto claro = crypto::cls2004Criptar::Desencripta(c, kChaveSenha);
+    if (!claro) return claro.resultado();
     QString s;
-    for (qsizetype i = 1; i < claro.size() && i < 16; i += 2) s += claro[i];
+    for (qsizetype i = 1; i < claro->texto.size() && i < 16; i += 2) s += claro->texto[i];
     return s.trimmed();
 }
 
@@ -164,7 +162,7 @@ QString cls2004ListaProp::DesencriptaSQL(const QString& guardado)
     try {
         QString claro;
         if (!decifra(g.trimmed(), chaveScript(), claro) || claro.size() < 10) {
-            scriptIlegivel_ = !guardado.trimmed().isEmpty();
+            if (!guardado.trimmed().isEmpty()) scriptIlegivel_ = true;
             return {};
         }
         const QString codigo = claro.right(10);
@@ -180,6 +178,15 @@ QString cls2004ListaProp::DesencriptaSQL(const QString& guardado)
         scriptIlegivel_ = true;
         return {};
     }
+}
+
+// A password that does not decipher locks the script away: read as none, the older layout
+// would take the stored script for one in clear.
+void cls2004ListaProp::leSenha(const QString& campo)
+{
+    const auto senha = DesencriptaSenha(campo);
+    Senha = senha ? *senha : QString();
+    if (!senha) scriptIlegivel_ = true;
 }
 
 bool cls2004ListaProp::LoadDadosListagem(GrelhaListagem& grelha)
@@ -203,7 +210,7 @@ bool cls2004ListaProp::LoadDadosListagem(GrelhaListagem& grelha)
         reservado_ = campo(h, 123, 25);
         const qint64 n = num(h, 148, 9);
         if (n > 0) Numero = qint32(n);
-        Senha = DesencriptaSenha(campo(h, 157, 50));
+        leSenha(campo(h, 157, 50));
         OldVersao = true;
         UsaQRCode = false;
         AutorCopyright = QStringLiteral("Copyright (c) Kravelo");
@@ -226,7 +233,7 @@ bool cls2004ListaProp::LoadDadosListagem(GrelhaListagem& grelha)
     Versao = txt(h, 413, 10);
     reservado_ = campo(h, 423, 25);
     Numero = qint32(num(h, 448, 9));
-    Senha = DesencriptaSenha(campo(h, 457, 50));
+    leSenha(campo(h, 457, 50));
     EcraDestino = qint16(num(h, 510, 4));
     AutoVerDisable = qint16(num(h, 514, 1));
     AutoVer = qint16(num(h, 515, 1));

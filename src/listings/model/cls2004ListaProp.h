@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
@@ -61,17 +63,19 @@ public:
     bool LoadDadosListagem(GrelhaListagem& grelha);
     bool Iniciar();
 
-    // True when the last load found an enciphered script that did not decipher or failed its
-    // check (cmdSQL is then empty); the screens say so instead of running nothing.
+    // True when the last load found an enciphered script, or a password, that did not decipher
+    // or failed its check (cmdSQL is then empty); the screens say so instead of running nothing.
     bool ScriptIlegivel() const { return scriptIlegivel_; }
     GrelhaListagem* Grelha() const { return grelha_; }
 
     static QString EncriptaSenha(const QString& senha);
-    static QString DesencriptaSenha(const QString& campo);
+    // "" for an empty field; a password that does not decipher is a refusal, never no password.
+    static platform::ResultadoDe<QString> DesencriptaSenha(const QString& campo);
     QString EncriptaSQL(const QString& script) const;
     QString DesencriptaSQL(const QString& guardado);
 
 private:
+    void leSenha(const QString& campo);
     QString chaveScript() const;
     QString chaveOpcoes() const;
     qint16 tipoUso_ = 1;
