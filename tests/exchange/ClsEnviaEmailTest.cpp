@@ -2,6 +2,7 @@
 #include "base/ExecutaEEspera.h"
 #include "config/ConfigBase.h"
 #include "exchange/mail/ClsEnviaEmail.h"
+#include "exchange/mail/TolvCorreio.h"
 #include "exchange/ServidorSMTP.h"
 #include "support/DbTest.h"
 #include "support/Falhas.h"
@@ -191,6 +192,24 @@ TEST_P(EnviaEmailTest, ToolRouteSendsRemovesMarkerAndRecords)
     EXPECT_TRUE(kvtest::dialogs().calls[0].message.startsWith("EXECUÇÃO DE PROGRAMA EXTERNO: TolvCorreio falhou com o código 1: "))
         << kvtest::dialogs().calls[0].message.toStdString();
     EXPECT_EQ(servidor.recebidas(), 1);
+}
+
+// A password the tool cannot be handed (blanks alone encipher to nothing) stops the send:
+// an empty password file would send without it. The tool takes no empty one-time text's code.
+TEST_P(EnviaEmailTest, PasswordThatCannotBeHandedOverStopsTheSend)
+{
+    instalaFerramenta();
+    config::configBase().EmailTipo = 1;
+    config::configBase().EmailSenha = "   ";
+    kvtest::dialogs().clear();
+    EXPECT_FALSE(envio.EnviarMensagemSMTP("cliente@exemplo.pt", "", "", "A", f("msg.txt"), "", "", 0, 6));
+    EXPECT_EQ(envio.Mensagem, "Falhou o envio do email... Texto a encriptar vazio");
+    EXPECT_EQ(servidor.recebidas(), 0);
+    EXPECT_FALSE(ClsEnviaEmail::SenhaParaFerramenta("01-02-2024123410:11:12"));
+
+    QString erro;
+    EXPECT_EQ(TolvCorreio::Executa({QString(), QStringLiteral("-000000"), "/MSG:" + f("msg.txt")}, pasta.path(), &erro), 1);
+    EXPECT_EQ(erro, "Código de utilização inválido");
 }
 
 // While the tool sends, every process's command line on the machine is read over and over:

@@ -273,6 +273,36 @@ TEST(ListaProp, ScriptKeyFollowsDateAndPassword)
     EXPECT_TRUE(l.ScriptIlegivel());
 }
 
+// A password field that does not decipher is a damaged definition, in either header layout:
+// never no password (the older layout would then take the stored script for one in clear).
+TEST(ListaProp, PasswordThatDoesNotDecipherIsRefused)
+{
+    cls2004ListaProp p;
+    p.Numero = 4;
+    p.Senha = QStringLiteral("chave");
+    p.cmdSQL = QStringLiteral("SELECT 1");
+    GrelhaListagem g;
+    p.SaveDadosListagem(g);
+    g.TextosB[0].replace(456, 50, QString(50, u'z').leftJustified(50));
+    cls2004ListaProp l;
+    l.LoadDadosListagem(g);
+    EXPECT_TRUE(l.ScriptIlegivel());
+    EXPECT_TRUE(l.cmdSQL.isEmpty());
+
+    GrelhaListagem antiga;
+    QString h = QString(300, u' ');
+    h.replace(147, 9, QStringLiteral("000000004"));
+    h.replace(156, 12, QStringLiteral("zzzzzzzzzzzz"));
+    antiga.TextosB[0] = h;
+    antiga.TextosA[0] = p.EncriptaSQL(QStringLiteral("SELECT 1"));
+    cls2004ListaProp v;
+    v.LoadDadosListagem(antiga);
+    EXPECT_TRUE(v.OldVersao);
+    EXPECT_TRUE(v.ScriptIlegivel());
+    EXPECT_TRUE(v.cmdSQL.isEmpty()) << v.cmdSQL.toStdString();
+    EXPECT_EQ(v.Senha, "");
+}
+
 TEST(ListaProp, FieldRulesOnRead)
 {
     struct Caso {

@@ -217,7 +217,7 @@ bool cls2004ListaProp::LoadDadosListagem(GrelhaListagem& grelha)
         AutorNome = QStringLiteral("Kravelo");
         Titulo = t;
         if (Titulo.isEmpty() || Titulo == u"N/D") Titulo = grelha.TextosA[1];
-        cmdSQL = DesencriptaSQL(grelha.TextosA[0]);
+        cmdSQL = scriptIlegivel_ ? QString() : DesencriptaSQL(grelha.TextosA[0]);
         SaveDadosListagem(grelha, Tabela());
         return true;
     }
@@ -259,7 +259,7 @@ bool cls2004ListaProp::LoadDadosListagem(GrelhaListagem& grelha)
         TemIcon = campo(opcoes, 118, 1) == u"1";
         EditaSQL = campo(opcoes, 122, 1) != u"N";
     }
-    cmdSQL = DesencriptaSQL(grelha.TextosA[2]);
+    cmdSQL = scriptIlegivel_ ? QString() : DesencriptaSQL(grelha.TextosA[2]);
     return true;
 }
 
