@@ -432,19 +432,26 @@ QString pgRestoreDono(const Jornada& j, const QString& arquivo)
     for (const QString& d : qEnvironmentVariable("KRAVELO_TEST_PG_DONO").split(u';')) dono.insert(d.section(u'=', 0, 0).toUpper(), d.section(u'=', 1));
     for (const QString& d : QString::fromUtf8(j.ficheiro(QStringLiteral("InstDV.txt"))).section(u'\n', 0, 0).trimmed().split(u';'))
         posto.insert(d.section(u'=', 0, 0).toUpper(), d.section(u'=', 1));
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PGPASSWORD"), dono.value(QStringLiteral("PWD")));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("pg_restore"), {QStringLiteral("--clean"), QStringLiteral("--single-transaction"), QStringLiteral("--no-password"),
-                                           QStringLiteral("-h"), dono.value(QStringLiteral("SERVER")), QStringLiteral("-p"), dono.value(QStringLiteral("PORT")),
-                                           QStringLiteral("-U"), dono.value(QStringLiteral("UID")), QStringLiteral("-d"), posto.value(QStringLiteral("DATABASE")),
-                                           arquivo});
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    // Its drops wait on the tables a running till has touched: the server may end a deadlock by
+    // stopping the restore, whose single transaction then left everything as it was, and the
+    // owner runs it again.
+    QString falha;
+    for (int vez = 1; vez <= 3; ++vez) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("pg_restore"), {QStringLiteral("--clean"), QStringLiteral("--single-transaction"), QStringLiteral("--no-password"),
+                                               QStringLiteral("-h"), dono.value(QStringLiteral("SERVER")), QStringLiteral("-p"), dono.value(QStringLiteral("PORT")),
+                                               QStringLiteral("-U"), dono.value(QStringLiteral("UID")), QStringLiteral("-d"), posto.value(QStringLiteral("DATABASE")),
+                                               arquivo});
+        if (p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return {};
         if (p.state() != QProcess::NotRunning) p.kill(), p.waitForFinished();
-        return QStringLiteral("pg_restore (%1): %2").arg(p.exitCode()).arg(QString::fromLocal8Bit(p.readAllStandardError()));
+        const QString dito = QString::fromLocal8Bit(p.readAllStandardError());
+        falha = QStringLiteral("pg_restore (%1): %2").arg(p.exitCode()).arg(dito);
+        if (!dito.contains(QLatin1String("deadlock detected"))) break;
     }
-    return {};
+    return falha;
 }
 
 // The message over the screen closed on its "Fechar", and gone.

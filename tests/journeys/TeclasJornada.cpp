@@ -183,11 +183,19 @@ TEST_P(TeclasJornada, MenuRespondeEmTodosOsEstados)
         espera.start();
         while (espera.elapsed() < 30000 && j.classeTopo() == u"frmRecolha") j.pausa(100);
         t.comDono(QStringLiteral("failed print"));
+        // The print's own failure, then the sale's word that its document is stored unprinted.
+        bool naoImpresso = false;
         for (int i = 0; i < 5 && j.classeTopo() != u"frmRecolha"; ++i) {
             t.comDono(QStringLiteral("failed print"));
-            j.toca(QStringLiteral("OK"));
+            if (j.ve(QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO."))) {
+                naoImpresso = true;
+                j.toca(QStringLiteral("Fechar"));
+            } else {
+                j.toca(QStringLiteral("OK"));
+            }
             j.assenta();
         }
+        EXPECT_TRUE(naoImpresso) << "the sale did not say its document was stored unprinted";
         t.menu(QStringLiteral("after the failed print"), 10);
 
         // A change of operator from the menu (the same supervisor enters again), and the
