@@ -351,8 +351,9 @@ TEST_P(LancadorEcrasTest, DocumentPrintedThroughAListingOpensItFiltered)
     EXPECT_EQ(f->ValorColuna(QStringLiteral("SAFT_TxtNo")).toString(), "FT A/16");
     delete f;
 
+    // A listing that is not there prints nothing: the document is not told as printed.
     kvtest::dialogs().clear();
-    EXPECT_TRUE(imprime(QStringLiteral("LIS99")));
+    EXPECT_FALSE(imprime(QStringLiteral("LIS99")));
     EXPECT_EQ(janela<frm06VerListagem>(), nullptr);
     ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
     EXPECT_EQ(kvtest::dialogs().calls[0].kind, "info");
