@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
 
 namespace {
@@ -67,8 +68,15 @@ struct Base {
 void numerar(benchmark::State& state, Base* base)
 {
     db::Connection cn;
-    if (base->cs.isEmpty() || !cn.Open(base->cs)) {
-        state.SkipWithError("database not available");
+    // Eight connections open the one SQLite file while the others already number in it: on a
+    // busy machine an open can outwait the file's lock, and is tried again, a few times.
+    bool aberta = !base->cs.isEmpty() && cn.Open(base->cs);
+    for (int vez = 1; !aberta && !base->cs.isEmpty() && vez < 5; ++vez) {
+        QThread::msleep(200);
+        aberta = cn.Open(base->cs);
+    }
+    if (!aberta) {
+        state.SkipWithError(qPrintable(QStringLiteral("database not available: ") + cn.lastError()));
         return;
     }
     Cls2004Numeracao r;
