@@ -35,14 +35,6 @@ using platform::Resultado;
 
 constexpr qint64 kEsperaEstruturaMs = 120000;
 
-// A step that tells its failure as a text of its own (empty: the connection's), with the kind
-// the connection gave it.
-Resultado falhaDoPasso(const db::Connection& cn, const QString& erro)
-{
-    const Resultado m = cn.ultimaFalha();
-    return erro.isEmpty() ? m : platform::falhaDaMensagem(m.tipo(), erro);
-}
-
 // The words of KvOrdemTexto put back as they should be (inside the caller's unit); false with
 // the connection's failure.
 bool poeOrdemTexto(db::Connection& cn)
@@ -107,7 +99,7 @@ platform::ResultadoDe<QStringList> CompletaEstruturaEmpresa(db::Connection& cn)
         if (!dono || cn.engine() != db::Engine::PostgreSQL) return QStringList();
         db::Transaccao t(cn);
         if (!t.ok()) return falhaMotor();
-        if (QString erro; !db::aplicaDireitos(cn, &erro)) return falha(falhaDoPasso(cn, erro));
+        if (QString erro; !db::aplicaDireitos(cn, &erro)) return falha(db::falhaDoPasso(cn, erro));
         if (!t.Commit()) return falhaMotor();
         return QStringList();
     }
@@ -149,7 +141,7 @@ platform::ResultadoDe<QStringList> CompletaEstruturaEmpresa(db::Connection& cn)
         && cn.Execute(QStringLiteral("INSERT INTO MarcaBaseDados (Marca) VALUES (?)"), {QUuid::createUuid().toString(QUuid::WithoutBraces)}) < 0)
         return falhaMotor();
     // SQLite: the mark in the file's header, by which a connection knows its company's file.
-    if (!db::laco::marcaEmpresa(cn, &erro)) return falha(falhaDoPasso(cn, erro));
+    if (!db::laco::marcaEmpresa(cn, &erro)) return falha(db::falhaDoPasso(cn, erro));
     if (cn.engine() == db::Engine::SQLite && !poeOrdemTexto(cn)) return falhaMotor();
     if (cn.Execute(QStringLiteral("DELETE FROM EstruturaBD")) < 0
         || cn.Execute(QStringLiteral("INSERT INTO EstruturaBD (Assinatura, DataEstrutura, VersaoPrograma) VALUES (?, ?, ?)"),

@@ -1003,14 +1003,6 @@ QString numeroSqlite(const QString& ficheiro, const char* pragma)
 // go into a file the program makes for its version beside the live one, with the highest
 // numbers the live database issued, in one unit; then into the live file's page size, which a
 // file in WAL mode must keep.
-// A step that tells its failure as a text of its own (empty: the connection's), with the kind
-// the connection gave it.
-platform::Resultado falhaDoPasso(const db::Connection& cn, const QString& erro)
-{
-    const platform::Resultado m = cn.ultimaFalha();
-    return erro.isEmpty() ? m : platform::falhaDaMensagem(m.tipo(), erro);
-}
-
 platform::Resultado preparaRestauro(const QString& ficheiro, const QString& novo, const QString& vivo, const Identidade& viva, const Reposicao& r,
                                     const Reposicao* aceite, const QString& quem, const AvisoRestauro& aviso)
 {
@@ -1062,7 +1054,7 @@ platform::Resultado preparaRestauro(const QString& ficheiro, const QString& novo
         {
             db::Transaccao t(cn);
             if (!t.ok()) return cn.ultimaFalha();
-            if (QString erro; !db::removeProteccaoAssinados(cn, &erro)) return falhaDoPasso(cn, erro);
+            if (QString erro; !db::removeProteccaoAssinados(cn, &erro)) return db::falhaDoPasso(cn, erro);
             if (Resultado f = base::restauro::CopiaLinhasSqlite(bak, cn, anexada, aviso); !f) return f;
             if (!t.Commit()) return cn.ultimaFalha();
         }
@@ -1073,7 +1065,7 @@ platform::Resultado preparaRestauro(const QString& ficheiro, const QString& novo
         if (!marca.isEmpty() && cn.Execute(QStringLiteral("UPDATE MarcaBaseDados SET Marca = ?"), {marca}) < 0) return cn.ultimaFalha();
         for (const QString& sql : sqlFecho(r))
             if (cn.Execute(sql) < 0) return db::falhaDe(cn.ultimaFalha(), QStringLiteral("a numeração das séries que perdem documentos não ficou registada: "));
-        if (QString erro; !db::instalaProteccaoAssinados(cn, &erro)) return falhaDoPasso(cn, erro);
+        if (QString erro; !db::instalaProteccaoAssinados(cn, &erro)) return db::falhaDoPasso(cn, erro);
         if (!t.Commit()) return cn.ultimaFalha();
     }
     const QString pagina = QFileInfo::exists(vivo) ? numeroSqlite(vivo, "PRAGMA page_size") : QString();
@@ -1438,13 +1430,13 @@ platform::Resultado restauraPostgres(const QString& ficheiro, const db::Connecti
     const auto carrega = [&]() -> Resultado {
         db::Transaccao t(cn);
         if (!t.ok() || cn.Execute(QStringLiteral("SET LOCAL lock_timeout = '%1ms'").arg(limite * 800)) < 0) return cn.ultimaFalha();
-        if (QString erro; !db::removeProteccaoAssinados(cn, &erro)) return falhaDoPasso(cn, erro);
+        if (QString erro; !db::removeProteccaoAssinados(cn, &erro)) return db::falhaDoPasso(cn, erro);
         if (Resultado f = base::restauro::CarregaArquivo(linhas, arquivo, cn, aviso); !f) return f;
         if (Resultado f = registaRestauro(cn, r, ficheiro, quem); !f) return f;
         for (const QString& sql : sqlFecho(r))
             if (cn.Execute(sql) < 0) return db::falhaDe(cn.ultimaFalha(), QStringLiteral("a numeração das séries que perdem documentos não ficou registada: "));
         if (!marca.isEmpty() && cn.Execute(QStringLiteral("UPDATE MarcaBaseDados SET Marca = ?"), {marca}) < 0) return cn.ultimaFalha();
-        if (QString erro; !db::instalaProteccaoAssinados(cn, &erro)) return falhaDoPasso(cn, erro);
+        if (QString erro; !db::instalaProteccaoAssinados(cn, &erro)) return db::falhaDoPasso(cn, erro);
         if (!t.Commit()) return cn.ultimaFalha();
         return {};
     };

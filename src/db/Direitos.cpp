@@ -120,7 +120,11 @@ QString sqlFechaLogin(const QString& funcao, const QString& deste)
                           "BEGIN "
                           "IF NOT pg_has_role(nome, 'USAGE') THEN EXECUTE format('GRANT %I TO %I', nome, current_user); END IF; "
                           "FOR s IN SELECT pid FROM pg_stat_activity WHERE usename = nome LOOP "
-                          "IF NOT pg_terminate_backend(s.pid, 10000) THEN RAISE EXCEPTION 'a sessão % não terminou', s.pid; END IF; END LOOP; "
+                          // A session that ended on its own between the list and the
+                          // signal is not a failure: asked again on a fresh snapshot.
+                          "IF NOT pg_terminate_backend(s.pid, 10000) THEN PERFORM pg_stat_clear_snapshot(); "
+                          "IF EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = s.pid AND usename = nome) THEN "
+                          "RAISE EXCEPTION 'a sessão % não terminou', s.pid; END IF; END IF; END LOOP; "
                           "EXECUTE format('DROP OWNED BY %I', nome); "
                           "EXECUTE format('DROP ROLE %I', nome); "
                           "EXCEPTION WHEN OTHERS THEN RAISE WARNING '%2 %: %', nome, SQLERRM; RETURN false; END; "

@@ -75,4 +75,10 @@ Resultado recusaDe(const Connection& cn, const QString& texto)
     return Resultado::falha(m.ok() ? Falha::Motor : m.tipo(), curto, m.textoMotor());
 }
 
+platform::Resultado falhaDoPasso(const Connection& cn, const QString& erro)
+{
+    const platform::Resultado m = cn.ultimaFalha();
+    return erro.isEmpty() ? m : platform::falhaDaMensagem(m.tipo(), erro);
+}
+
 } // namespace db

@@ -35,4 +35,8 @@ platform::Resultado falhaSob(const std::exception& e, const QString& texto);
 // failed under it (a statement of it failed), its refusal otherwise.
 platform::Resultado recusaDe(const Connection& cn, const QString& texto);
 
+// A step that tells its failure as a text of its own (empty: the connection's), with the kind
+// the connection gave it.
+platform::Resultado falhaDoPasso(const Connection& cn, const QString& erro);
+
 } // namespace db

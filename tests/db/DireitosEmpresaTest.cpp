@@ -220,6 +220,36 @@ TEST_P(DireitosEmpresa, NoLoginButTheOwnerLeavesAnythingBehind)
     EXPECT_EQ(cnDono().Scalar("SELECT count(*) FROM pg_largeobject_metadata").toInt(), 0);
 }
 
+// A run's tool that leaves by itself just as its run ends (its session listed, then gone
+// before the signal reaches it) is no failure: the login is dropped all the same.
+TEST_P(DireitosEmpresa, ARunsLoginWhoseToolLeftAsItEndedIsDropped)
+{
+    createCompanyDatabase();
+    QString erro;
+    const QString venda = login("venda_sai", {});
+    ASSERT_TRUE(db::aplicaDireitos(cnDono(), venda, &erro)) << erro.toStdString();
+    db::Connection posto;
+    ASSERT_TRUE(posto.Open(como(connectionStringDono(), venda, venda))) << posto.lastError().toStdString();
+    const QString par = posto.Scalar("SELECT kv_ferramenta_abre('leitura', 600)").toString();
+    ASSERT_EQ(par.count(u' '), 1) << posto.lastError().toStdString();
+    const QString corrida = par.section(u' ', 0, 0);
+    {
+        db::Connection ferramenta;
+        ASSERT_TRUE(ferramenta.Open(como(connectionStringDono(), corrida, par.section(u' ', 1)))) << ferramenta.lastError().toStdString();
+        // The server's list of sessions is read once a unit: this unit's list keeps the tool's.
+        ASSERT_GE(posto.Execute("BEGIN"), 0);
+        ASSERT_EQ(posto.Scalar("SELECT count(*) FROM pg_stat_activity WHERE usename = ?", {corrida}).toInt(), 1);
+    }
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (cnDono().Scalar("SELECT 1 FROM pg_stat_activity WHERE usename = ?", {corrida}).isValid()) {
+        ASSERT_LT(std::chrono::steady_clock::now(), limite) << "the tool's session did not end";
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(posto.Scalar("SELECT kv_ferramenta_fecha(?)", {corrida}).toBool()) << posto.lastError().toStdString();
+    ASSERT_GE(posto.Execute("COMMIT"), 0) << posto.lastError().toStdString();
+    EXPECT_FALSE(cnDono().Scalar("SELECT 1 FROM pg_roles WHERE rolname = ?", {corrida}).isValid());
+}
+
 // A program killed mid-run leaves its run's login behind: the sale point's next start drops
 // the logins its own runs left, and no other sale point's.
 TEST_P(DireitosEmpresa, ASalePointsStartDropsTheLoginsItsKilledRunsLeft)
