@@ -5,6 +5,8 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "db/TipoFalha.h"
+#include "platform/MotivoFalha.h"
 #include "pos/clsSessao.h"
 
 #include <QTime>
@@ -103,78 +105,65 @@ QString DescricaoMovimento(const QString& tipo, int32_t sessao, const QString& m
     return (tipo.trimmed() + u' ' + QString::number(sessao) + (meio.isEmpty() ? QString() : u' ' + meio)).left(50);
 }
 
-Resultado Fechar(clsPostoVenda& posto, clsSessao& s, Totais& t, int32_t numero, const QDate& data,
-                 const QString& utilizador, int32_t& movimento, QString& mensagem, std::vector<int32_t>* outros)
+platform::ResultadoDe<Fecho> Fechar(clsPostoVenda& posto, clsSessao& s, Totais& t, int32_t numero, const QDate& data,
+                                    const QString& utilizador)
 {
-    movimento = 0;
-    if (outros) outros->clear();
+    const QString falhou = QStringLiteral("FALHA AO ENCERRAR SESSAO");
     db::Connection* cn = posto.AdoCn();
-    if (!cn) throw db::DbError(0, QStringLiteral("Sem ligação à base de dados."));
-    db::Transaccao tr(*cn);
-    if (!tr.ok()) cn->throwLastError();
-    // Every posting to the session updates its row: once it is locked, the sums read are the
-    // session's until the commit.
-    cn->Exec(QStringLiteral("UPDATE Sessao SET StatusSessao = StatusSessao WHERE IdSessao = ?"), {s.SessaoPrincipalID});
-    Totais lidos = CarregaTotais(*cn, posto.CaixaID(), s.SessaoPrincipalID);
-    lidos.outros = OutrosValores(*cn, posto.CaixaID(), s.SessaoPrincipalID, posto.FchCaixaID());
-    // One closing movement: the balance of one kind leaves the till (or comes in when negative).
-    const auto fecha = [&](Currency saldo, int16_t situacao, const QString& kind, int32_t& id) {
-        id = 0;
-        const Movimento m = MovimentoFecho(saldo);
-        if (m.debito + m.credito <= Currency(0)) return true;
-        clsTesouraria tes;
-        tes.setAdoCn(cn);
-        MovTesouraria mv;
-        mv.Conta = posto.CaixaID();
-        mv.TipoMov = posto.FchCaixaID();
-        mv.Numero = (posto.FchCaixaCodigo() + u'-' + QString::number(numero)).left(20);
-        mv.Descricao = DescricaoMovimento(posto.FchCaixaDesc(), numero, kind);
-        mv.DataMov = mv.DataVenc = mv.DataValor = mv.DataUltMov = data;
-        mv.Credito = m.credito;
-        mv.Debito = m.debito;
-        mv.ValorUltMov = (m.credito + m.debito);
-        mv.Observacoes = QTime::currentTime().toString(QStringLiteral("hh:mm"));
-        mv.ControloData = QDate::currentDate();
-        mv.ControloUser = utilizador;
-        mv.Situacao = situacao;
-        mv.Sessao = s.SessaoPrincipalID;
-        if (const platform::Resultado r = tes.InserirMovSimples(mv); !r) {
-            mensagem = r.texto();
-            return false;
-        }
-        const platform::ResultadoDe<int32_t> escrito = tes.ProcuraIDMovimento(posto.CaixaID());
-        if (!escrito) {
-            mensagem = escrito.resultado().texto();
-            return false;
-        }
-        id = *escrito;
-        return true;
-    };
-    if (!posto.IgnoraFechocaixa()) {
-        if (!fecha(lidos.saldo(), 1, QString(), movimento)) return Resultado::FalhaMovimento; // the guard rolls back
-        for (const OutroValor& o : lidos.outros) {
-            int32_t id = 0;
-            if (!fecha(o.saldo(), 0, o.descricao.isEmpty() ? o.codigo : o.descricao, id)) {
-                movimento = 0;
-                return Resultado::FalhaMovimento;
+    if (!cn) return platform::falhaDaMensagem(platform::Falha::Motor, QStringLiteral("Sem ligação à base de dados."));
+    try {
+        db::Transaccao tr(*cn);
+        if (!tr.ok()) return db::falhaSob(cn->ultimaFalha(), falhou);
+        // Every posting to the session updates its row: once it is locked, the sums read are
+        // the session's until the commit.
+        cn->Exec(QStringLiteral("UPDATE Sessao SET StatusSessao = StatusSessao WHERE IdSessao = ?"), {s.SessaoPrincipalID});
+        Totais lidos = CarregaTotais(*cn, posto.CaixaID(), s.SessaoPrincipalID);
+        lidos.outros = OutrosValores(*cn, posto.CaixaID(), s.SessaoPrincipalID, posto.FchCaixaID());
+        // One closing movement: the balance of one kind leaves the till (or comes in when
+        // negative); its id, 0 when the balance is nil.
+        const auto fecha = [&](Currency saldo, int16_t situacao, const QString& kind) -> platform::ResultadoDe<int32_t> {
+            const Movimento m = MovimentoFecho(saldo);
+            if (m.debito + m.credito <= Currency(0)) return 0;
+            clsTesouraria tes;
+            tes.setAdoCn(cn);
+            MovTesouraria mv;
+            mv.Conta = posto.CaixaID();
+            mv.TipoMov = posto.FchCaixaID();
+            mv.Numero = (posto.FchCaixaCodigo() + u'-' + QString::number(numero)).left(20);
+            mv.Descricao = DescricaoMovimento(posto.FchCaixaDesc(), numero, kind);
+            mv.DataMov = mv.DataVenc = mv.DataValor = mv.DataUltMov = data;
+            mv.Credito = m.credito;
+            mv.Debito = m.debito;
+            mv.ValorUltMov = (m.credito + m.debito);
+            mv.Observacoes = QTime::currentTime().toString(QStringLiteral("hh:mm"));
+            mv.ControloData = QDate::currentDate();
+            mv.ControloUser = utilizador;
+            mv.Situacao = situacao;
+            mv.Sessao = s.SessaoPrincipalID;
+            if (const platform::Resultado r = tes.InserirMovSimples(mv); !r) return r;
+            return tes.ProcuraIDMovimento(posto.CaixaID());
+        };
+        Fecho fecho;
+        if (!posto.IgnoraFechocaixa()) {
+            const platform::ResultadoDe<int32_t> numerario = fecha(lidos.saldo(), 1, QString());
+            if (!numerario) return numerario.resultado(); // the guard rolls back
+            fecho.movimento = *numerario;
+            for (const OutroValor& o : lidos.outros) {
+                const platform::ResultadoDe<int32_t> id = fecha(o.saldo(), 0, o.descricao.isEmpty() ? o.codigo : o.descricao);
+                if (!id) return id.resultado();
+                if (*id > 0) fecho.outros.push_back(*id);
             }
-            if (id > 0 && outros) outros->push_back(id);
         }
+        // The session object reloads itself: after a refusal it holds what the database has
+        // (no open session when another sale point closed this one).
+        if (const platform::Resultado r = s.FecharSessao(fecho.movimento, lidos.entradas, lidos.saidas, Currency(0), Currency(0)); !r)
+            return r.tipo() == platform::Falha::Conflito ? r : db::falhaSob(r, falhou);
+        if (!tr.Commit()) return db::falhaSob(cn->ultimaFalha(), falhou);
+        t = lidos;
+        return fecho;
+    } catch (const std::exception& e) {
+        return db::falhaSob(e, falhou);
     }
-    // The session object reloads itself: after a refusal it holds what the database has
-    // (no open session when another sale point closed this one).
-    if (const platform::Resultado r = s.FecharSessao(movimento, lidos.entradas, lidos.saidas, Currency(0), Currency(0)); !r) {
-        movimento = 0;
-        if (outros) outros->clear();
-        // The engine's failure goes the way of every other one here; a session another sale
-        // point closed is this screen's answer.
-        if (r.tipo() != platform::Falha::Conflito) throw db::DbError(cn->lastErrorNumber(), r.texto(), {}, r);
-        mensagem = r.texto();
-        return Resultado::FalhaFecho;
-    }
-    if (!tr.Commit()) cn->throwLastError();
-    t = lidos;
-    return Resultado::Fechada;
 }
 
 } // namespace FechoCaixa

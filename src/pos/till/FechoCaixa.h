@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Currency.h"
+#include "platform/Resultado.h"
 
 #include <QDate>
 #include <QString>
@@ -72,23 +73,24 @@ Movimento MovimentoFecho(Currency saldo);
 // the payment kind it settles, if any ("Fecho 1 Cartão de crédito"); at most 50 characters.
 QString DescricaoMovimento(const QString& tipo, int32_t sessao, const QString& meio = QString());
 
-enum class Resultado {
-    Fechada,        // committed; movimento holds the closing movement id (0: none written)
-    FalhaMovimento, // the treasury refused the closing movement (mensagem); nothing written
-    FalhaFecho,     // the session row could not be closed (already closed by another sale
-                    // point, or gone: mensagem); nothing written
+// The movements a close wrote: the cash closing movement (0: none) and the other kinds' ones.
+struct Fecho {
+    int32_t movimento = 0;
+    std::vector<int32_t> outros;
 };
 // Closes the open session of s (the station's till, on the station's connection): when the
 // station posts closing movements (IgnoraFechocaixa off), one for the cash balance and one
 // for each other kind whose balance is not zero (of situation 0, so that it never counts as
-// cash), then the session row, under one transaction; the row takes the cash figures. t comes in as the sums shown and leaves as the
-// sums closed: they are read again inside the transaction, after the session row is locked,
-// so a sale another sale point posts meanwhile is in the closing (or waits for it). numero
-// and data are the session's number and working date; utilizador the logged-in user. A
-// database error rolls back everything and is thrown.
-// movimento is the cash closing movement (0: none); outros the other kinds' ones.
-Resultado Fechar(clsPostoVenda& posto, clsSessao& s, Totais& t, int32_t numero, const QDate& data,
-                 const QString& utilizador, int32_t& movimento, QString& mensagem, std::vector<int32_t>* outros = nullptr);
+// cash), then the session row, under one transaction; the row takes the cash figures. t comes
+// in as the sums shown and leaves as the sums closed: they are read again inside the
+// transaction, after the session row is locked, so a sale another sale point posts meanwhile
+// is in the closing (or waits for it). numero and data are the session's number and working
+// date; utilizador the logged-in user. Nothing is written unless all is: a closing movement the
+// treasury refused comes back in its words and kind, a session another sale point closed first
+// as a conflict ("FALHA AO ENCERRAR SESSAO"), the engine's failure under that text with the
+// engine's words apart; t is then left as it came.
+[[nodiscard]] platform::ResultadoDe<Fecho> Fechar(clsPostoVenda& posto, clsSessao& s, Totais& t, int32_t numero, const QDate& data,
+                                                  const QString& utilizador);
 
 // The cash the drawer holds in the session (cash debits less credits on the till account).
 Currency NumerarioEmCaixa(db::Connection& cn, int32_t caixa, int32_t sessao);

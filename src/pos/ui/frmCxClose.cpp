@@ -187,26 +187,16 @@ void frmCxClose::Fechar()
     clsPostoVenda& p = postoActual();
     if (sessao_ <= 0) return;
     s.SessaoPrincipalID = sessao_; // the session shown, as read when the screen started
-    int32_t movimento = 0;
-    std::vector<int32_t> outros;
-    QString mensagem;
-    FechoCaixa::Resultado r;
-    try {
-        r = FechoCaixa::Fechar(p, s, totais_, numero_, data_, users::userFact().CODIGO, movimento, mensagem, &outros);
-    } catch (const db::DbError& e) {
-        // Everything was rolled back; the session object follows the database again.
-        EcraCaixa::releSessao(s);
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO ENCERRAR SESSAO"), e.number(), e.description());
+    const platform::ResultadoDe<FechoCaixa::Fecho> fecho = FechoCaixa::Fechar(p, s, totais_, numero_, data_, users::userFact().CODIGO);
+    if (!fecho) {
+        // Everything was rolled back; after the engine's failure the session object follows
+        // the database again (after another sale point's close it already does).
+        if (fecho.resultado().tipo() == platform::Falha::Motor || fecho.resultado().tipo() == platform::Falha::Incerta) EcraCaixa::releSessao(s);
+        RotinasPosto::MostraFalha(fecho.resultado());
         return;
     }
-    if (r == FechoCaixa::Resultado::FalhaMovimento) {
-        MostraMsgBox(mensagem, 16, QString());
-        return;
-    }
-    if (r == FechoCaixa::Resultado::FalhaFecho) {
-        MostraMsgBox(mensagem, 16, QString());
-        return;
-    }
+    const int32_t movimento = fecho->movimento;
+    const std::vector<int32_t>& outros = fecho->outros;
     // The sums closed, read again at the confirmation.
     MostraTotais();
     Sair(true);

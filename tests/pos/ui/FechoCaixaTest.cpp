@@ -192,9 +192,9 @@ TEST_P(FechoCaixaDemo, OpenSellMoveCloseTotalsMatchTheStoredDocuments)
     ASSERT_EQ(ivas.size(), 3u);
     EXPECT_EQ(ivas[Currency(23).toString()].first, Currency::fromText("30"));
 
-    int32_t mov = 0;
-    QString msg;
-    ASSERT_EQ(FechoCaixa::Fechar(posto(), sessao(), t, 1, QDate::currentDate(), "DEMO", mov, msg), FechoCaixa::Resultado::Fechada);
+    const platform::ResultadoDe<FechoCaixa::Fecho> fecho = FechoCaixa::Fechar(posto(), sessao(), t, 1, QDate::currentDate(), "DEMO");
+    ASSERT_TRUE(kvtest::feito(fecho.resultado()));
+    const int32_t mov = fecho->movimento;
     EXPECT_GT(mov, 0);
     EXPECT_EQ(sessao().SessaoPrincipalID, 0);
     db::Recordset s = cn().Query("SELECT * FROM Sessao WHERE IdSessao = ?", {id});
@@ -233,9 +233,9 @@ TEST_P(FechoCaixaDemo, ClosingMovementFollowsTheBalanceSign)
         movimento(posto().CaixaID(), "SGR", 0, Currency::fromText(c.saidas));
         const qint32 id = sessao().SessaoPrincipalID;
         FechoCaixa::Totais t = FechoCaixa::CarregaTotais(cn(), posto().CaixaID(), id);
-        int32_t mov = -1;
-        QString msg;
-        ASSERT_EQ(FechoCaixa::Fechar(posto(), sessao(), t, 1, QDate::currentDate(), "DEMO", mov, msg), FechoCaixa::Resultado::Fechada);
+        const platform::ResultadoDe<FechoCaixa::Fecho> fecho = FechoCaixa::Fechar(posto(), sessao(), t, 1, QDate::currentDate(), "DEMO");
+        ASSERT_TRUE(kvtest::feito(fecho.resultado()));
+        const int32_t mov = fecho->movimento;
         db::Recordset s = cn().Query("SELECT * FROM Sessao WHERE IdSessao = ?", {id});
         EXPECT_EQ(s.Cur("FechoSessao"), t.saldo());
         EXPECT_EQ(s.Long("IdFechoSessao"), mov);
@@ -269,12 +269,13 @@ TEST_P(FechoCaixaDemo, TwoSalePointsCloseTheSameSessionOnceWins)
     FechoCaixa::Totais t1 = FechoCaixa::CarregaTotais(cn(), posto().CaixaID(), id);
     FechoCaixa::Totais t2 = FechoCaixa::CarregaTotais(outra, p2.CaixaID(), id);
 
-    int32_t mov1 = 0, mov2 = 0;
-    QString msg;
-    EXPECT_EQ(FechoCaixa::Fechar(posto(), sessao(), t1, 1, QDate::currentDate(), "DEMO", mov1, msg), FechoCaixa::Resultado::Fechada);
-    EXPECT_EQ(FechoCaixa::Fechar(p2, s2, t2, 1, QDate::currentDate(), "OUTRO", mov2, msg), FechoCaixa::Resultado::FalhaFecho);
-    EXPECT_EQ(msg, QStringLiteral("FALHA AO ENCERRAR SESSAO"));
-    EXPECT_EQ(mov2, 0);
+    const platform::ResultadoDe<FechoCaixa::Fecho> primeiro = FechoCaixa::Fechar(posto(), sessao(), t1, 1, QDate::currentDate(), "DEMO");
+    ASSERT_TRUE(kvtest::feito(primeiro.resultado()));
+    const int32_t mov1 = primeiro->movimento;
+    const platform::ResultadoDe<FechoCaixa::Fecho> segundo = FechoCaixa::Fechar(p2, s2, t2, 1, QDate::currentDate(), "OUTRO");
+    ASSERT_FALSE(segundo);
+    EXPECT_EQ(segundo.resultado().tipo(), platform::Falha::Conflito);
+    EXPECT_EQ(segundo.resultado().texto(), QStringLiteral("FALHA AO ENCERRAR SESSAO"));
     EXPECT_EQ(s2.SessaoPrincipalID, 0); // the loser follows the database
     // One closing movement, and the session row as the winner wrote it.
     EXPECT_EQ(n(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB WHERE IdTipoMovInterno = %1").arg(posto().FchCaixaID())), 1);
@@ -350,12 +351,10 @@ TEST_P(FechoCaixaDemo, TheCloseWaitsForASaleStillBeingWritten)
         ok = ok && tr.Commit();
     });
     lancado.get_future().wait();
-    int32_t mov = 0;
-    QString msg;
-    const FechoCaixa::Resultado r = FechoCaixa::Fechar(posto(), sessao(), t, 1, QDate::currentDate(), "DEMO", mov, msg);
+    const platform::ResultadoDe<FechoCaixa::Fecho> r = FechoCaixa::Fechar(posto(), sessao(), t, 1, QDate::currentDate(), "DEMO");
     venda.join();
     ASSERT_TRUE(ok);
-    ASSERT_EQ(r, FechoCaixa::Resultado::Fechada) << msg.toStdString();
+    ASSERT_TRUE(kvtest::feito(r.resultado()));
     EXPECT_EQ(t.entradas, Currency::fromText("57.70"));
     EXPECT_EQ(cn().Query("SELECT DebitoSessao FROM Sessao WHERE IdSessao = ?", {id}).Cur("DebitoSessao"), Currency::fromText("57.70"));
     EXPECT_EQ(FechoCaixa::CarregaTotais(cn(), posto().CaixaID(), id).saldo(), Currency(0));
@@ -371,13 +370,7 @@ TEST_P(FechoCaixaDemo, AFailureAtAnyStatementLeavesTheSessionOpen)
     f.ignoradas = {"IdFechoSessao", "IdMovBanco"}; // identities the failed runs used up
     f.escrita = [&] {
         sessao().SessaoPrincipalID = id;
-        int32_t mov = 0;
-        QString msg;
-        try {
-            return FechoCaixa::Fechar(posto(), sessao(), t, 1, QDate::currentDate(), "DEMO", mov, msg) == FechoCaixa::Resultado::Fechada;
-        } catch (const db::DbError&) {
-            return false;
-        }
+        return FechoCaixa::Fechar(posto(), sessao(), t, 1, QDate::currentDate(), "DEMO").ok();
     };
     EXPECT_GT(f.corre(), 2);
 }
@@ -407,13 +400,7 @@ TEST_P(FechoCaixaDemo, CardOnTheTillStandsApartAndClosesOnItsOwn)
     f.ignoradas = {"IdFechoSessao", "IdMovBanco"};
     f.escrita = [&] {
         sessao().SessaoPrincipalID = id;
-        int32_t mov = 0;
-        QString msg;
-        try {
-            return FechoCaixa::Fechar(posto(), sessao(), t, 1, QDate::currentDate(), "DEMO", mov, msg) == FechoCaixa::Resultado::Fechada;
-        } catch (const db::DbError&) {
-            return false;
-        }
+        return FechoCaixa::Fechar(posto(), sessao(), t, 1, QDate::currentDate(), "DEMO").ok();
     };
     EXPECT_GT(f.corre(), 4);
 
@@ -584,12 +571,8 @@ TEST_P(FechoCaixaDemo, SessionListShowsThisTillsSessionsOfThePeriodAndReprints)
 {
     abre(Currency::fromText("15"));
     const qint32 hoje = sessao().SessaoPrincipalID;
-    int32_t mov = 0;
-    QString msg;
     FechoCaixa::Totais totais = FechoCaixa::CarregaTotais(cn(), posto().CaixaID(), hoje);
-    ASSERT_EQ(FechoCaixa::Fechar(posto(), sessao(), totais, 1, QDate::currentDate(),
-                                 "DEMO", mov, msg),
-              FechoCaixa::Resultado::Fechada);
+    ASSERT_TRUE(kvtest::feito(FechoCaixa::Fechar(posto(), sessao(), totais, 1, QDate::currentDate(), "DEMO").resultado()));
     const qint32 outraCaixa = qint32(cn().Scalar("SELECT IdContaB FROM Contabanco WHERE CodContaB = 'CXC'").toLongLong());
     exec(QStringLiteral("INSERT INTO Sessao (IdCaixaSessao, StatusSessao, DtIniSessao, NSeqSessao) VALUES (%1, 1, '%2', 1)")
              .arg(outraCaixa).arg(QDate::currentDate().toString(Qt::ISODate)));
