@@ -1,4 +1,5 @@
 #include "base/RegistoUtilizador.h"
+#include "platform/MotivoFalha.h"
 
 #include <QDir>
 #include <QSettings>
@@ -20,6 +21,28 @@ std::unique_ptr<QSettings> store(const QString& app)
 
 // INI groups and keys: "/" would nest and "\" is an escape; keep names flat.
 QString flat(QString s) { return s.replace(u'/', u'_').replace(u'\\', u'_'); }
+
+// Written out now: a file that could not be written is a failure, never a setting kept.
+platform::Resultado grava(QSettings& s)
+{
+    s.sync();
+    switch (s.status()) {
+    case QSettings::NoError: return {};
+    case QSettings::FormatError:
+        return platform::Resultado::recusada(QStringLiteral("O ficheiro de definições %1 está danificado: não foi alterado.").arg(s.fileName()));
+    default:
+        return platform::Resultado::falha(platform::Falha::Motor,
+                                          QStringLiteral("O ficheiro de definições %1 não se pode gravar: verifique a pasta e o espaço no disco.").arg(s.fileName()));
+    }
+}
+
+platform::Resultado apaga(const QString& app, const QString& section, const QString& key)
+{
+    auto s = store(app);
+    s->remove(key.isEmpty() ? flat(section) : flat(section) + u'/' + flat(key));
+    return grava(*s);
+}
+
 } // namespace
 
 QString Pasta()
@@ -44,9 +67,7 @@ void SaveSetting(const QString& app, const QString& section, const QString& key,
 
 void DeleteSetting(const QString& app, const QString& section, const QString& key)
 {
-    auto s = store(app);
-    s->remove(key.isEmpty() ? flat(section) : flat(section) + u'/' + flat(key));
-    s->sync();
+    (void)apaga(app, section, key);
 }
 
 QList<QPair<QString, QString>> GetAllSettings(const QString& app, const QString& section)
@@ -60,13 +81,13 @@ QList<QPair<QString, QString>> GetAllSettings(const QString& app, const QString&
     return out;
 }
 
-} // namespace RegistoUtilizador
-
-bool ClsAppSettings::DeleteALLSetting(int appId)
+platform::Resultado DeleteALLSetting(int appId)
 {
-    appId_ = appId;
     const QString app = QStringLiteral("APP_DV_%1").arg(appId, 4, 10, QLatin1Char('0'));
-    for (const auto& [key, value] : RegistoUtilizador::GetAllSettings(app, QStringLiteral("KEY")))
-        RegistoUtilizador::DeleteSetting(QStringLiteral("DORVECRA"), key);
-    return false;
+    platform::Resultado primeira;
+    for (const auto& [key, value] : GetAllSettings(app, QStringLiteral("KEY")))
+        if (platform::Resultado r = apaga(QStringLiteral("DORVECRA"), key, {}); !r && primeira.ok()) primeira = r;
+    return primeira.comContexto(QStringLiteral("As posições dos ecrãs não foram todas limpas"));
 }
+
+} // namespace RegistoUtilizador

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -17,16 +19,9 @@ QList<QPair<QString, QString>> GetAllSettings(const QString& app, const QString&
 // The folder of the INI files (KRAVELO_SETTINGS_DIR, else <configuration folder>/Kravelo).
 QString Pasta();
 
+// Forgets the saved screen positions: the "DORVECRA" sections listed under section "KEY" of
+// "APP_DV_" + the id in four digits. Every section is tried; the first that stays is the failure.
+platform::Resultado DeleteALLSetting(int appId);
+
 } // namespace RegistoUtilizador
 
-// Forgets the saved screen positions: the "DORVECRA" sections listed under section "KEY" of
-// "APP_DV_" + the id in four digits. Always answers false; failures are skipped.
-class ClsAppSettings {
-public:
-    QString Mensagem;
-    int AppID() const { return appId_; }
-    bool DeleteALLSetting(int appId);
-
-private:
-    int appId_ = 0;
-};

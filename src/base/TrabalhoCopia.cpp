@@ -3,6 +3,7 @@
 #include "base/ClsCopyFiles.h"
 #include "base/RotinasLigacao.h"
 #include "base/ValoresPrograma.h"
+#include "platform/MotivoFalha.h"
 #include "platform/Val.h"
 #include "db/ConnectionString.h"
 #include "db/SqliteFile.h"
@@ -13,6 +14,9 @@
 #include <QFileInfo>
 
 #include <cmath>
+
+using platform::Falha;
+using platform::Resultado;
 
 namespace {
 
@@ -38,7 +42,7 @@ QString senhaGuardada(const QString& linha)
 
 } // namespace
 
-bool TrabalhoCopia::LoadConfiguracao(const QString& ficheiro, bool paraCorrer, const QDateTime& agora)
+Resultado TrabalhoCopia::LoadConfiguracao(const QString& ficheiro, bool paraCorrer, const QDateTime& agora)
 {
     titulo_ = QStringLiteral("Processar Cópias");
     prefixo_.clear();
@@ -52,8 +56,6 @@ bool TrabalhoCopia::LoadConfiguracao(const QString& ficheiro, bool paraCorrer, c
     eliminar_ = false;
     compress_ = false;
     tempoCn_ = 45;
-    Erro = 0;
-    Mensagem.clear();
     Server.clear();
     User.clear();
     Senha.clear();
@@ -65,10 +67,7 @@ bool TrabalhoCopia::LoadConfiguracao(const QString& ficheiro, bool paraCorrer, c
                   hora = agora.toString(QStringLiteral("HHmm"));
     QString erro;
     const auto linhas = platform::TextFile::readLines(ficheiro, &erro);
-    if (!linhas) {
-        Mensagem = QStringLiteral("LER CONFIGURAÇÃO: ") + erro;
-        return false;
-    }
+    if (!linhas) return platform::falhaDaMensagem(Falha::Motor, QStringLiteral("LER CONFIGURAÇÃO: ") + erro);
     const auto macros = [&](QString v) {
         if (paraCorrer) {
             for (const char* m : {"![D]", "![d]"}) v.replace(QLatin1String(m), dia);
@@ -96,14 +95,12 @@ bool TrabalhoCopia::LoadConfiguracao(const QString& ficheiro, bool paraCorrer, c
         else if (k == u"E=") eliminar_ = numero(v) == 1;
         else if (k == u"N=") {
             const double n = numero(v);
-            if (n < -32768 || n > 32767) {
-                Mensagem = QStringLiteral("LER CONFIGURAÇÃO: ") + QStringLiteral("N=%1 fora dos limites").arg(v);
-                return false;
-            }
+            if (n < -32768 || n > 32767)
+                return Resultado::recusada(QStringLiteral("LER CONFIGURAÇÃO: ") + QStringLiteral("N=%1 fora dos limites").arg(v));
             dias_ = int(n);
         }
     }
-    return true;
+    return {};
 }
 
 QStringList TrabalhoCopia::LinhasConfiguracao() const
@@ -122,21 +119,21 @@ QStringList TrabalhoCopia::LinhasConfiguracao() const
     return l;
 }
 
-bool TrabalhoCopia::GravarConfiguracao(const QString& ficheiro, QString* erro) const
+Resultado TrabalhoCopia::GravarConfiguracao(const QString& ficheiro) const
 {
     // CR LF between the lines, none after the last, as the editor saves it.
-    return platform::TextFile::writeText(ficheiro, LinhasConfiguracao().join(u'\n'), false, erro);
+    QString erro;
+    if (platform::TextFile::writeText(ficheiro, LinhasConfiguracao().join(u'\n'), false, &erro)) return {};
+    return platform::falhaDaMensagem(Falha::Motor, erro);
 }
 
-bool TrabalhoCopia::LoadLigacaoINSTDV(const QString& ficheiro)
+Resultado TrabalhoCopia::LoadLigacaoINSTDV(const QString& ficheiro)
 {
     QString erro;
     const auto linhas = platform::TextFile::readLines(ficheiro, &erro, 64 * 1024);
-    if (!linhas || linhas->isEmpty() || linhas->first().isEmpty()) {
-        Mensagem = QStringLiteral("LER LIGAÇÃO: ") + (linhas ? QStringLiteral("%1 está vazio").arg(ficheiro) : erro);
-        Erro = -1;
-        return false;
-    }
+    if (!linhas) return platform::falhaDaMensagem(Falha::Motor, QStringLiteral("LER LIGAÇÃO: ") + erro);
+    if (linhas->isEmpty() || linhas->first().isEmpty())
+        return Resultado::recusada(QStringLiteral("LER LIGAÇÃO: ") + QStringLiteral("%1 está vazio").arg(ficheiro));
     linhaLigacao_ = linhas->first();
     bool tem = false;
     const QString bd = valorItem(linhaLigacao_, QStringLiteral("DATABASE="), &tem);
@@ -144,7 +141,7 @@ bool TrabalhoCopia::LoadLigacaoINSTDV(const QString& ficheiro)
     Server = valorItem(linhaLigacao_, QStringLiteral("SERVER="));
     User = valorItem(linhaLigacao_, QStringLiteral("UID="));
     Senha = DescriptarSenha(senhaGuardada(linhaLigacao_));
-    return true;
+    return {};
 }
 
 QString TrabalhoCopia::GetConnectionDados(bool)
@@ -167,11 +164,13 @@ QString TrabalhoCopia::GetConnectionDados(bool)
     return l;
 }
 
-bool TrabalhoCopia::GravarLigacao(const QString& ficheiro, const QDateTime& agora, QString* erro)
+Resultado TrabalhoCopia::GravarLigacao(const QString& ficheiro, const QDateTime& agora)
 {
     const QString nota = QStringLiteral(" CRIADO EM ") + agora.toString(QStringLiteral("MM-dd-yyyy")) + QStringLiteral(" ÀS ")
                          + agora.toString(QStringLiteral("HH:mm:ss"));
-    return platform::TextFile::writeLines(ficheiro, {GetConnectionDados(), QString(), QString(53, u'='), nota}, false, erro);
+    QString erro;
+    if (platform::TextFile::writeLines(ficheiro, {GetConnectionDados(), QString(), QString(53, u'='), nota}, false, &erro)) return {};
+    return platform::falhaDaMensagem(Falha::Motor, erro);
 }
 
 QString TrabalhoCopia::EncriptarSenha(const QString& senha, const QTime& instante)
@@ -184,23 +183,19 @@ QString TrabalhoCopia::DescriptarSenha(const QString& guardado)
     return DV2004RotinasBase::DecifraSenhaLigacao(guardado);
 }
 
-bool TrabalhoCopia::LoadAllCfg(const QString& ficheiroLigacao, const QString& ficheiroJob, bool processar,
-                               const QDateTime& agora)
+Resultado TrabalhoCopia::LoadAllCfg(const QString& ficheiroLigacao, const QString& ficheiroJob, bool processar,
+                                    const QDateTime& agora)
 {
-    if (!LoadConfiguracao(ficheiroJob, processar, agora)) return false;
+    if (Resultado r = LoadConfiguracao(ficheiroJob, processar, agora); !r) return r;
     // The server connection: the program's main connection string when it runs (the
     // connection file's first line, already deciphered by the start routine), else the file's.
     if (QFileInfo::exists(ficheiroLigacao)) {
-        if (!LoadLigacaoINSTDV(ficheiroLigacao)) return false;
+        if (Resultado r = LoadLigacaoINSTDV(ficheiroLigacao); !r) return r;
         ligacao_ = DV2004RotinasBase::DescodificaSenhaLigacao(linhaLigacao_.trimmed());
     }
     if (!DV2004RotinasBase::Valores().LigacaoPrincipal.isEmpty()) ligacao_ = DV2004RotinasBase::Valores().LigacaoPrincipal;
-    if (ligacao_.isEmpty()) {
-        Mensagem = QStringLiteral("LER LIGAÇÃO: ") + QStringLiteral("%1 não existe").arg(ficheiroLigacao);
-        Erro = -1;
-        return false;
-    }
-    return true;
+    if (ligacao_.isEmpty()) return Resultado::recusada(QStringLiteral("LER LIGAÇÃO: ") + QStringLiteral("%1 não existe").arg(ficheiroLigacao));
+    return {};
 }
 
 QString TrabalhoCopia::MostraConfiguracao() const
@@ -230,62 +225,50 @@ QString TrabalhoCopia::MostraConfiguracao() const
     return r;
 }
 
-bool TrabalhoCopia::ExecutarBackups()
+Resultado TrabalhoCopia::ExecutarBackups()
 {
     info(QStringLiteral("Executar BACKUP's..."));
-    if (ligacao_.isEmpty()) {
-        info(QStringLiteral("Ligação ao Servidor não Definida."));
-        return false;
-    }
+    if (ligacao_.isEmpty()) return Resultado::recusada(QStringLiteral("Ligação ao Servidor não Definida."));
     const db::ConnectionParams principal = db::parseConnectionString(ligacao_);
-    const auto falha = [this](const QString& erro) {
-        if (OnErrorBackup) {
-            OnErrorBackup(QStringLiteral(" Erro!"));
-            OnErrorBackup(erro);
-        }
-        return false;
-    };
-    // Each name is its own database on the main connection's server; a failure names it.
-    const auto copia = [&](const QString& nome) {
+    // The job's panel is its log: a failure names its database (the engine's or pg_dump's words apart).
+    const auto comNome = [](const Resultado& r, const QString& nome) { return r.paraRegisto().contains(nome) ? r : r.comContexto(nome); };
+    // Each name is its own database on the main connection's server.
+    const auto copia = [&](const QString& nome) -> Resultado {
         const QString destino = prefixo_ + nome + QStringLiteral(".BAK");
-        if (Cancelar && Cancelar()) return falha(nome + QStringLiteral(": Cancelado pelo utilizador"));
+        if (Cancelar && Cancelar()) return Resultado::falha(Falha::Cancelada, nome + QStringLiteral(": Cancelado pelo utilizador"));
         const platform::ResultadoDe<db::ConnectionParams> alvo = CopiaSeguranca::BaseDadosNomeada(principal, nome);
-        // The job's panel is its log: the engine's or pg_dump's words with the text.
-        const platform::Resultado r = alvo ? CopiaSeguranca::CopiaBaseDados(*alvo, destino, Cancelar, OnProgresso) : alvo.resultado();
-        if (!r) {
-            const QString erro = r.paraRegisto();
-            return falha(erro.contains(nome) ? erro : nome + QStringLiteral(": ") + erro);
-        }
+        const Resultado r = alvo ? CopiaSeguranca::CopiaBaseDados(*alvo, destino, Cancelar, OnProgresso) : alvo.resultado();
+        if (!r) return comNome(r, nome);
         info(QStringLiteral(" OK!"));
         if (AposBackup) AposBackup(db::databaseName(*alvo), QFileInfo(destino).absoluteFilePath());
-        return true;
+        return {};
     };
     if (OnBegin) OnBegin(int(bases_.size()));
     for (const QString& b : bases_) {
         if (b.contains(u'*') || b.contains(u'?') || b.contains(u'%')) {
             info(QStringLiteral("  >>> ") + b);
             const platform::ResultadoDe<QStringList> nomes = CopiaSeguranca::BasesDadosQueCombinam(ligacao_, b);
-            if (!nomes) return falha(b + QStringLiteral(": ") + nomes.resultado().paraRegisto());
+            if (!nomes) return nomes.resultado().comContexto(b);
             if (OnAddOp) OnAddOp(int(nomes->size()));
             for (const QString& n : *nomes) {
                 if (OnExecute) OnExecute();
                 if (OnInformacaoLinha) OnInformacaoLinha(QStringLiteral("      ->") + n + QStringLiteral("..."));
-                if (!copia(n)) return false;
+                if (Resultado r = copia(n); !r) return r;
             }
             continue;
         }
         if (OnExecute) OnExecute();
         if (OnInformacaoLinha) OnInformacaoLinha(QStringLiteral("  >") + b + QStringLiteral("..."));
-        if (!copia(b)) return false;
+        if (Resultado r = copia(b); !r) return r;
     }
-    return true;
+    return {};
 }
 
-bool TrabalhoCopia::CriarFicheiroZIP()
+Resultado TrabalhoCopia::CriarFicheiroZIP()
 {
     info(QStringLiteral("Compactar Ficheiros> ") + zip_);
     if (OnBegin) OnBegin(int(zipar_.size()));
-    if (QFileInfo::exists(zip_)) QFile::remove(zip_);
+    // The earlier archive stays until the new one is whole: the archiver puts it in place.
     QStringList ficheiros;
     for (const QString& f : zipar_) {
         if (OnExecute) OnExecute();
@@ -306,48 +289,45 @@ bool TrabalhoCopia::CriarFicheiroZIP()
     QString descricao;
     const int r = CopiaSeguranca::CompactaFicheiros(zip_, ficheiros, FileStatusZIP, &descricao);
     if (OnEndZIP) OnEndZIP();
-    if (r != 0) {
-        if (ErroComponenteZIP) ErroComponenteZIP(r, descricao);
-        if (OnErrorZIP) OnErrorZIP(CopiaSeguranca::TextoErroZIP(r, descricao));
-        return false;
-    }
-    return true;
+    if (r == 0) return {};
+    if (ErroComponenteZIP) ErroComponenteZIP(r, descricao);
+    const QString texto = CopiaSeguranca::TextoErroZIP(r, descricao);
+    // Nothing to archive, or no place to put it: the job's own lines say no.
+    const Falha tipo = r == 212 || r == 221 ? Falha::Recusada : Falha::Motor;
+    return Resultado::falha(tipo, texto, texto.contains(descricao) ? QString() : descricao);
 }
 
-bool TrabalhoCopia::DeleteOldFiles(int dias, const QString& pasta, const QDate& hoje)
+Resultado TrabalhoCopia::DeleteOldFiles(int dias, const QString& pasta, const QDate& hoje)
 {
     const QFileInfoList fs = QDir(pasta).entryInfoList(QDir::Files);
     if (fs.isEmpty()) {
-        Mensagem = QStringLiteral("Pasta destino não tinha ficheiros...");
-        return true;
+        info(QStringLiteral("Pasta destino não tinha ficheiros..."));
+        return {};
     }
     int n = 0;
     for (const QFileInfo& f : fs) {
         // A database in use in that folder, and its journal, are never old files.
         if (db::sqliteEmUso(f.absoluteFilePath()) || db::diarioSqlite(f.absoluteFilePath())) continue;
         if (f.lastModified().date().daysTo(hoje) >= dias) {
-            if (!QFile::remove(f.absoluteFilePath())) {
-                Mensagem = QStringLiteral("Erro a eliminar Ficheiros: ") + QStringLiteral("%1").arg(f.fileName());
-                return false;
-            }
+            QFile velho(f.absoluteFilePath());
+            if (!velho.remove())
+                return Resultado::falha(Falha::Motor, QStringLiteral("Erro a eliminar Ficheiros: ") + QStringLiteral("%1").arg(f.fileName()),
+                                        velho.errorString());
             ++n;
         }
     }
     info(QStringLiteral("Foram removidos ") + QString::number(n) + QStringLiteral(" ficheiro(s)"));
-    return true;
+    return {};
 }
 
-bool TrabalhoCopia::CopiarFicheirosIndicados()
+Resultado TrabalhoCopia::CopiarFicheirosIndicados()
 {
     ClsCopyFiles copia;
     copia.OffLine = true;
     info(QStringLiteral("Executar Copias's..."));
     for (const QString& c : copiar_) {
         info(QStringLiteral("Copiar: ") + c);
-        if (!copia.FazerACopy(c, pastaCopy_)) {
-            info(copia.Mensagem);
-            return false;
-        }
+        if (Resultado r = copia.FazerACopy(c, pastaCopy_); !r) return r;
     }
-    return true;
+    return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/CopiaSeguranca.h"
+#include "platform/Resultado.h"
 
 #include <QDateTime>
 #include <QString>
@@ -15,14 +16,16 @@
 //   L= folder and file prefix of the backups (each database into <L><name>.BAK)    D= ZIP file   F= a file to compress
 //   A= copy folder   C= a file to copy there   N= age in days   E=1 delete old copies
 // With processing on, "%DATA%" and "%HORA%" in L=, D=, F= and C= become yyyyMMdd / HHmmss.
-// The events are callbacks; each is optional.
+// The events are callbacks; each is optional. Each step answers its failure (a job or connection
+// file that says what cannot be done: refused; the disk's, the engine's or pg_dump's: theirs, their
+// words apart); the screen puts it in the job's log.
 class TrabalhoCopia {
 public:
     std::function<void(int)> OnBegin, OnAddOp;
     std::function<void()> OnExecute, OnBeginZIP, OnEndZIP;
-    std::function<void(const QString&)> OnInformacao, OnInformacaoLinha, OnErrorBackup, OnErrorZIP;
+    std::function<void(const QString&)> OnInformacao, OnInformacaoLinha;
     std::function<void(const QString&, qint64, qint64, double, double, bool)> FileStatusZIP;
-    // The ZIP component's own error event (code, description), raised before OnErrorZIP.
+    // The ZIP component's own error event (code, description), raised before CriarFicheiroZIP answers.
     std::function<void(int, const QString&)> ErroComponenteZIP;
     // Told after each database backup that succeeded: the database's name and the file.
     std::function<void(const QString&, const QString&)> AposBackup;
@@ -31,40 +34,41 @@ public:
     // Told as each database's backup goes: its tables or pages done, of how many.
     std::function<void(const CopiaSeguranca::ProgressoCopia&)> OnProgresso;
 
-    // Resets the job, reads the job file and takes the main connection string. False with
-    // Mensagem when the job file cannot be read or no connection is defined.
+    // Resets the job, reads the job file and takes the main connection string. A failure when the
+    // job file cannot be read or no connection is defined.
     // The job file is read first, then the connection file when it exists (else the program's
     // main connection string serves).
-    bool LoadAllCfg(const QString& ficheiroLigacao, const QString& ficheiroJob, bool processar,
+    platform::Resultado LoadAllCfg(const QString& ficheiroLigacao, const QString& ficheiroJob, bool processar,
                     const QDateTime& agora = QDateTime::currentDateTime());
-    // The job file alone, after resetting everything (the connection values too). False with
-    // Mensagem when the file cannot be read or N= lies beyond the 16-bit range.
-    bool LoadConfiguracao(const QString& ficheiro, bool paraCorrer, const QDateTime& agora = QDateTime::currentDateTime());
+    // The job file alone, after resetting everything (the connection values too). A failure when
+    // the file cannot be read or N= lies beyond the 16-bit range (refused).
+    platform::Resultado LoadConfiguracao(const QString& ficheiro, bool paraCorrer, const QDateTime& agora = QDateTime::currentDateTime());
     // The job's lines in the editor's fixed order (T, B..., L, F..., D, C..., A, E=1 and N, @=1, W).
     QStringList LinhasConfiguracao() const;
-    // Writes them (Windows-1252, CR LF between lines, none after the last). False with *erro.
-    bool GravarConfiguracao(const QString& ficheiro, QString* erro = nullptr) const;
+    // Writes them whole (Windows-1252, CR LF between lines, none after the last).
+    platform::Resultado GravarConfiguracao(const QString& ficheiro) const;
 
     // InstDV.txt: line 1 is the connection string; SERVER=, DATABASE=, UID= and PWD= found
     // case-sensitively at their first occurrence, a "PWD=[DV]" password running to the end of
-    // the line. False with Mensagem "LER LIGAÇÃO: " and the cause, Erro -1.
-    bool LoadLigacaoINSTDV(const QString& ficheiro);
+    // the line. A failure "LER LIGAÇÃO: " and the cause (an empty file: refused).
+    platform::Resultado LoadLigacaoINSTDV(const QString& ficheiro);
     // Line 1 rebuilt: the other items in front, then SERVER, DATABASE, UID and PWD (the
     // password enciphered anew).
     QString GetConnectionDados(bool = true);
     // Writes InstDV.txt: line 1, then the creation note.
-    bool GravarLigacao(const QString& ficheiro, const QDateTime& agora = QDateTime::currentDateTime(), QString* erro = nullptr);
+    platform::Resultado GravarLigacao(const QString& ficheiro, const QDateTime& agora = QDateTime::currentDateTime());
     static QString EncriptarSenha(const QString& senha, const QTime& instante = QTime::currentTime());
     static QString DescriptarSenha(const QString& guardado);
     QString Server, User, Senha;
-    int Erro = 0;
     QString Ficheiro;
     QString BaseDados() const { return baseDados_; }
     QString MostraConfiguracao() const;
-    bool ExecutarBackups();
-    bool CriarFicheiroZIP();
-    bool DeleteOldFiles(int dias, const QString& pasta, const QDate& hoje = QDate::currentDate());
-    bool CopiarFicheirosIndicados();
+    // The backups in the job's order; the first failure stops them, named by its database.
+    platform::Resultado ExecutarBackups();
+    // The archive is made beside the earlier one and put over it only when whole.
+    platform::Resultado CriarFicheiroZIP();
+    platform::Resultado DeleteOldFiles(int dias, const QString& pasta, const QDate& hoje = QDate::currentDate());
+    platform::Resultado CopiarFicheirosIndicados();
 
     bool TemBDS() const { return !bases_.isEmpty(); }
     bool TemZIP() const { return !zipar_.isEmpty(); }
@@ -92,7 +96,6 @@ public:
     void setListaBD(const QStringList& l) { bases_ = l; }
     void setFilesZIP(const QStringList& l) { zipar_ = l; }
     void setFilesCopy(const QStringList& l) { copiar_ = l; }
-    QString Mensagem;
 
 private:
     void info(const QString& t) const { if (OnInformacao) OnInformacao(t); }

@@ -269,7 +269,9 @@ void frm2004Posto::RemoverPosicionamentos()
 {
     if (!MostraInfo(QStringLiteral("Pretende limpar todos os posicionamentos dos ecrãs?"), QStringLiteral("Dorvamelix"), 3))
         return;
-    ClsAppSettings s;
-    s.DeleteALLSetting(Valores().IdAplicacao);
+    if (const platform::Resultado r = RegistoUtilizador::DeleteALLSetting(Valores().IdAplicacao); !r) {
+        MostraInfo(r.texto(), QStringLiteral("Dorvamelix"), 2);
+        return;
+    }
     MostraInfo(QStringLiteral("Operação concluída com sucesso"), QStringLiteral("Dorvamelix"), 1);
 }

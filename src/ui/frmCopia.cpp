@@ -155,8 +155,6 @@ void frmCopia::liga(TrabalhoCopia& job)
     };
     job.OnInformacao = [this](const QString& t) { acrescenta(t, true); };
     job.OnInformacaoLinha = [this](const QString& t) { acrescenta(t, false); };
-    job.OnErrorBackup = [this](const QString& t) { acrescenta(t, true); };
-    job.OnErrorZIP = [this](const QString& t) { erroZIP(t); };
     // The screen listens to the component as well, so each ZIP error is logged twice.
     job.ErroComponenteZIP = [this](int codigo, const QString& d) { erroZIP(CopiaSeguranca::TextoErroZIP(codigo, d)); };
     job.OnBeginZIP = [this] { Ecrpainel->showMessage(QStringLiteral("Ler dados dos ficheiros a compactar...")); };
@@ -241,13 +239,13 @@ void frmCopia::Carrega()
     liga(objCfg);
     if (!QFileInfo::exists(ficheiroCopy_)) {
         Ecrpainel->showMessage(QStringLiteral("Sem configurações definidas"));
-    } else if (objCfg.LoadAllCfg(ficheiroInst_, ficheiroCopy_, false)) {
+    } else if (const platform::Resultado r = objCfg.LoadAllCfg(ficheiroInst_, ficheiroCopy_, false); r) {
         lblDestino->setText(objCfg.Titulo());
         acrescenta(objCfg.MostraConfiguracao(), true);
         Ecrpainel->clearMessage();
         OkButton->setEnabled(true);
     } else {
-        Ecrpainel->showMessage(QStringLiteral("Erro:") + objCfg.Mensagem);
+        Ecrpainel->showMessage(QStringLiteral("Erro:") + r.texto());
     }
     const quint32 c31 = quint32(posto_->CorTouch(31)), c32 = quint32(posto_->CorTouch(32));
     frBase->setBackColor(c31);
@@ -267,6 +265,42 @@ void frmCopia::Carrega()
     Sucesso = false;
 }
 
+bool frmCopia::corre()
+{
+    Sucesso = false;
+    if (const platform::Resultado r = objCfg.LoadAllCfg(ficheiroInst_, ficheiroCopy_, true); !r) {
+        acrescenta(QStringLiteral("Erro:") + r.paraRegisto(), true);
+        return false;
+    }
+    Ecrpainel->clearMessage();
+    if (objCfg.TemBDS() && !objCfg.PrefixoBackup().trimmed().isEmpty()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const platform::Resultado r = objCfg.ExecutarBackups();
+        QApplication::restoreOverrideCursor();
+        Sucesso = r.ok();
+        if (!r) {
+            acrescenta(QStringLiteral(" Erro!"), true);
+            acrescenta(r.paraRegisto(), true);
+            return false;
+        }
+    }
+    if (objCfg.TemZIP() && !objCfg.FicheiroZIP().trimmed().isEmpty()) {
+        if (const platform::Resultado r = objCfg.CriarFicheiroZIP(); !r) {
+            erroZIP(r.texto());
+            return false;
+        }
+    }
+    // Each step's failure goes in the log with the engine's words: the log is the technician's too.
+    const auto passo = [this](const platform::Resultado& r) {
+        if (!r) acrescenta(r.paraRegisto(), true);
+        return r.ok();
+    };
+    if (objCfg.EliminarFiles() && !objCfg.PastaCopy().trimmed().isEmpty() && !passo(objCfg.DeleteOldFiles(objCfg.nDias(), objCfg.PastaCopy())))
+        return false;
+    if (objCfg.TemCopy() && !objCfg.PastaCopy().trimmed().isEmpty() && !passo(objCfg.CopiarFicheirosIndicados())) return false;
+    return true;
+}
+
 void frmCopia::Executar()
 {
     g_emExecucao = true;
@@ -274,23 +308,7 @@ void frmCopia::Executar()
     for (auto* b : {OkButton, OutButton}) b->setEnabled(false);
     inicioLog();
     Barra->setVisible(true);
-    bool resultado = objCfg.LoadAllCfg(ficheiroInst_, ficheiroCopy_, true);
-    if (!resultado) acrescenta(QStringLiteral("Erro:") + objCfg.Mensagem, true);
-    if (resultado) {
-        Ecrpainel->clearMessage();
-        if (objCfg.TemBDS() && !objCfg.PrefixoBackup().trimmed().isEmpty()) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            resultado = objCfg.ExecutarBackups();
-            Sucesso = resultado;
-            QApplication::restoreOverrideCursor();
-        }
-        if (resultado && objCfg.TemZIP() && !objCfg.FicheiroZIP().trimmed().isEmpty())
-            resultado = objCfg.CriarFicheiroZIP();
-        if (resultado && objCfg.EliminarFiles() && !objCfg.PastaCopy().trimmed().isEmpty())
-            resultado = objCfg.DeleteOldFiles(objCfg.nDias(), objCfg.PastaCopy());
-        if (resultado && objCfg.TemCopy() && !objCfg.PastaCopy().trimmed().isEmpty())
-            resultado = objCfg.CopiarFicheirosIndicados();
-    }
+    const bool resultado = corre();
     fimLog(resultado);
     gravaLogs();
     OkButton->setEnabled(true);
@@ -301,10 +319,13 @@ void frmCopia::Executar()
         Resultado = true;
         hide();
         done(1);
-    } else if (Sucesso) {
+    } else if (Sucesso && resultado) {
         RotinasPosto::MostraMsgBox(QStringLiteral("Processo concluído com sucesso..."), 64, QString());
         Resultado = true;
         hide();
         done(1);
+    } else if (Sucesso) {
+        // The backups are made, a later step failed: the window stays on its log, never told a success.
+        Resultado = true;
     }
 }

@@ -51,6 +51,8 @@ private:
     void fimLog(bool ok);
     void gravaLogs();
     void erroZIP(const QString& texto);
+    // The job's steps in order, each failure put in the log; false at the first.
+    bool corre();
     void arruma();
     void liga(TrabalhoCopia& job);
     TrabalhoCopia objCfg;

@@ -39,12 +39,18 @@ TEST(CopiaBaseViva, CopyZipAndCleanUpOfAFolderWithADatabaseInUse)
     };
 
     ClsCopyFiles copia;
-    ASSERT_TRUE(copia.FazerACopy(dados + "/*", destino)) << copia.Mensagem.toStdString();
+    ASSERT_TRUE(kvtest::feito(copia.FazerACopy(dados + "/*", destino)));
     EXPECT_EQ(QDir(destino).entryList(QDir::Files | QDir::Hidden), QStringList{"kravelo.db"});
     EXPECT_EQ(linhas(destino + "/kravelo.db"), 2);
-    EXPECT_FALSE(copia.FazerACopy(file + "-wal", destino));
-    EXPECT_TRUE(copia.Mensagem.contains("base de dados")) << copia.Mensagem.toStdString();
+    EXPECT_TRUE(kvtest::recusa(copia.FazerACopy(file + "-wal", destino)).contains("base de dados"));
     EXPECT_TRUE(ClsCopyFiles::FicheiroUnico(file));
+    // A copy that cannot take its name leaves nothing of itself beside what stands there.
+    const QString ocupada = dir.filePath("ocupada");
+    ASSERT_TRUE(QDir().mkpath(ocupada + "/kravelo.db/dentro"));
+    const platform::Resultado r = copia.FazerACopy(file, ocupada);
+    EXPECT_EQ(r.tipo(), platform::Falha::Motor) << r.paraRegisto().toStdString();
+    EXPECT_TRUE(r.texto().startsWith("Erro a Copiar Nº ")) << r.paraRegisto().toStdString();
+    EXPECT_EQ(QDir(ocupada).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"kravelo.db"});
 
     QString erro;
     const QString zip = dir.filePath("copia.zip");
@@ -55,7 +61,7 @@ TEST(CopiaBaseViva, CopyZipAndCleanUpOfAFolderWithADatabaseInUse)
     EXPECT_EQ(QDir(dir.path()).entryList({".*"}, QDir::Files | QDir::Hidden), QStringList{}) << "no copy left beside the archive";
 
     TrabalhoCopia job;
-    ASSERT_TRUE(job.DeleteOldFiles(0, dados, QDate::currentDate().addDays(1)));
+    ASSERT_TRUE(kvtest::feito(job.DeleteOldFiles(0, dados, QDate::currentDate().addDays(1))));
     EXPECT_EQ(QDir(dados).entryList(QDir::Files | QDir::Hidden), (QStringList{"kravelo.db", "kravelo.db-shm", "kravelo.db-wal"}));
 
     // The connections still hold the file: another process's read and end remove nothing.

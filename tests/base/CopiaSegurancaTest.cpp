@@ -187,19 +187,19 @@ TEST_P(BackupTest, JobBacksUpEachDatabaseItNames)
     ASSERT_NE(principal, segunda);
 
     QTemporaryDir dir;
-    const auto corre = [&](const QStringList& bases, QStringList& registados, QStringList& erros) {
+    const auto corre = [&](const QStringList& bases, QStringList& registados, QString& erro) {
         QStringList linhas{"T=Cópia", "L=" + dir.filePath("bk_")};
         for (const QString& b : bases) linhas << "B=" + b;
         EXPECT_TRUE(platform::TextFile::writeLines(dir.filePath("copy.txt"), linhas));
         TrabalhoCopia job;
         job.AposBackup = [&](const QString& base, const QString& ficheiro) { registados << base + ">" + QFileInfo(ficheiro).fileName(); };
-        job.OnErrorBackup = [&](const QString& t) { erros << t; };
-        EXPECT_TRUE(job.LoadAllCfg(dir.filePath("InstDV.txt"), dir.filePath("copy.txt"), true)) << job.Mensagem.toStdString();
-        return job.ExecutarBackups();
+        EXPECT_TRUE(kvtest::feito(job.LoadAllCfg(dir.filePath("InstDV.txt"), dir.filePath("copy.txt"), true)));
+        return kvtest::guardaFalha(job.ExecutarBackups(), erro);
     };
     DV2004RotinasBase::Valores().LigacaoPrincipal = connectionString();
-    QStringList registados, erros;
-    EXPECT_TRUE(corre({principal, segunda}, registados, erros)) << erros.join("\n").toStdString();
+    QStringList registados;
+    QString erro;
+    EXPECT_TRUE(corre({principal, segunda}, registados, erro)) << erro.toStdString();
     EXPECT_EQ(registados, (QStringList{principal + ">bk_" + principal + ".BAK", segunda + ">bk_" + segunda + ".BAK"}));
 
     // Each backup holds its own database.
@@ -232,23 +232,19 @@ TEST_P(BackupTest, JobBacksUpEachDatabaseItNames)
 
     // A pattern takes every database it matches.
     registados.clear();
-    EXPECT_TRUE(corre({segunda.left(segunda.size() - 3) + "*"}, registados, erros)) << erros.join("\n").toStdString();
+    EXPECT_TRUE(corre({segunda.left(segunda.size() - 3) + "*"}, registados, erro)) << erro.toStdString();
     EXPECT_EQ(registados, QStringList{segunda + ">bk_" + segunda + ".BAK"});
 
     // A database that is not there stops the job with its name; the ones before it are done.
     registados.clear();
-    EXPECT_FALSE(corre({segunda, "kv_nao_existe", principal}, registados, erros));
+    EXPECT_FALSE(corre({segunda, "kv_nao_existe", principal}, registados, erro));
     EXPECT_EQ(registados, QStringList{segunda + ">bk_" + segunda + ".BAK"});
-    ASSERT_EQ(erros.size(), 2);
-    EXPECT_EQ(erros[0], " Erro!");
-    EXPECT_TRUE(erros[1].contains("kv_nao_existe")) << erros[1].toStdString();
+    EXPECT_TRUE(erro.contains("kv_nao_existe")) << erro.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("bk_kv_nao_existe.BAK")));
     // Names that would leave the server's databases are refused.
     for (const QString& mau : {QString("../fora"), QString("-Fp"), QString("host=outro")}) {
-        erros.clear();
-        EXPECT_FALSE(corre({mau}, registados, erros)) << mau.toStdString();
-        ASSERT_EQ(erros.size(), 2);
-        EXPECT_TRUE(erros[1].contains(mau)) << erros[1].toStdString();
+        EXPECT_FALSE(corre({mau}, registados, erro)) << mau.toStdString();
+        EXPECT_TRUE(erro.contains(mau)) << erro.toStdString();
     }
     DV2004RotinasBase::Valores().Reset();
 }
@@ -271,16 +267,14 @@ TEST_P(BackupTest, DemoJobRunsEndToEndAndItsBackupRestoresEqual)
     int passos = 0, total = -1;
     job.OnBegin = [&](int n) { total = n; };
     job.OnExecute = [&] { ++passos; };
-    QStringList erros;
-    job.OnErrorBackup = job.OnErrorZIP = [&](const QString& t) { erros << t; };
     const QDateTime agora(QDate(2026, 3, 4), QTime(22, 0));
-    ASSERT_TRUE(job.LoadAllCfg(dir.filePath("InstDV.txt"), dir.filePath("copy.txt"), true, agora)) << job.Mensagem.toStdString();
+    ASSERT_TRUE(kvtest::feito(job.LoadAllCfg(dir.filePath("InstDV.txt"), dir.filePath("copy.txt"), true, agora)));
     EXPECT_EQ(job.Titulo(), "Cópia da noite");
-    ASSERT_TRUE(job.ExecutarBackups()) << erros.join("\n").toStdString();
+    ASSERT_TRUE(kvtest::feito(job.ExecutarBackups()));
     EXPECT_EQ(total, 1);
     EXPECT_EQ(passos, 1);
-    ASSERT_TRUE(job.CriarFicheiroZIP()) << erros.join("\n").toStdString();
-    ASSERT_TRUE(job.CopiarFicheirosIndicados()) << job.Mensagem.toStdString();
+    ASSERT_TRUE(kvtest::feito(job.CriarFicheiroZIP()));
+    ASSERT_TRUE(kvtest::feito(job.CopiarFicheirosIndicados()));
     const QString zipCopiado = dir.filePath("fora/copia_20260304.zip");
     ASSERT_TRUE(QFileInfo::exists(zipCopiado));
     EXPECT_EQ(QDir(dir.path()).entryList({".*parcial*"}, QDir::Files | QDir::Hidden), QStringList{}) << "no temporary file left";
@@ -334,13 +328,11 @@ TEST_P(BackupTest, UnwritableFolderAndFullDiskAreReportedWithoutPartialBackup)
         SCOPED_TRACE(c.pasta.toStdString());
         ASSERT_TRUE(platform::TextFile::writeLines(dir.filePath("copy.txt"), {"B=" + principal, "L=" + c.pasta + "/bk_"}));
         TrabalhoCopia job;
-        QStringList erros;
-        job.OnErrorBackup = [&](const QString& t) { erros << t; };
-        ASSERT_TRUE(job.LoadAllCfg(dir.filePath("InstDV.txt"), dir.filePath("copy.txt"), true));
-        EXPECT_FALSE(job.ExecutarBackups());
-        ASSERT_EQ(erros.size(), 2);
-        EXPECT_TRUE(erros[1].contains(principal)) << erros[1].toStdString();
-        EXPECT_TRUE(erros[1].contains(c.motivo)) << erros[1].toStdString();
+        ASSERT_TRUE(kvtest::feito(job.LoadAllCfg(dir.filePath("InstDV.txt"), dir.filePath("copy.txt"), true)));
+        QString erro;
+        EXPECT_FALSE(kvtest::guardaFalha(job.ExecutarBackups(), erro));
+        EXPECT_TRUE(erro.contains(principal)) << erro.toStdString();
+        EXPECT_TRUE(erro.contains(c.motivo)) << erro.toStdString();
         if (QFileInfo(c.pasta).isDir())
             EXPECT_EQ(QDir(c.pasta).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), c.restam);
     }
@@ -359,13 +351,11 @@ TEST_P(BackupTest, CancelStopsTheJob)
     QTemporaryDir dir;
     ASSERT_TRUE(platform::TextFile::writeLines(dir.filePath("copy.txt"), {"B=" + principal, "L=" + dir.filePath("bk_")}));
     TrabalhoCopia job;
-    QStringList erros;
-    job.OnErrorBackup = [&](const QString& t) { erros << t; };
     job.Cancelar = [] { return true; };
-    ASSERT_TRUE(job.LoadAllCfg(dir.filePath("InstDV.txt"), dir.filePath("copy.txt"), true));
-    EXPECT_FALSE(job.ExecutarBackups());
-    ASSERT_EQ(erros.size(), 2);
-    EXPECT_TRUE(erros[1].contains("Cancelado")) << erros[1].toStdString();
+    ASSERT_TRUE(kvtest::feito(job.LoadAllCfg(dir.filePath("InstDV.txt"), dir.filePath("copy.txt"), true)));
+    const platform::Resultado r = job.ExecutarBackups();
+    EXPECT_EQ(r.tipo(), platform::Falha::Cancelada);
+    EXPECT_EQ(r.texto(), principal + ": Cancelado pelo utilizador");
     EXPECT_TRUE(QDir(dir.path()).entryList({"bk_*"}, QDir::Files | QDir::Hidden).isEmpty());
     DV2004RotinasBase::Valores().Reset();
 }

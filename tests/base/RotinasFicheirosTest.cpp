@@ -1,6 +1,7 @@
 #include "base/RegistoUtilizador.h"
 #include "base/RotinasDocumento.h"
 #include "base/RotinasFicheiros.h"
+#include "support/Feito.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -51,13 +52,11 @@ TEST(UserSettings, StoreAndScreenPositionRemoval)
     EXPECT_EQ(GetSetting("APP_DV_014", "ADODB", "ConnectionTimeout", "45"), "60");
     EXPECT_EQ(GetSetting("APP_DV_024", "ADODB", "ConnectionTimeout", "45"), "45");
 
-    ClsAppSettings cls;
-    EXPECT_FALSE(cls.DeleteALLSetting(14)); // nothing listed: nothing removed
+    EXPECT_TRUE(kvtest::feito(DeleteALLSetting(14))); // nothing listed: nothing removed
     SaveSetting("APP_DV_0014", "KEY", "frmA", "1");
     SaveSetting("DORVECRA", "frmA", "Top", "100");
     SaveSetting("DORVECRA", "frmB", "Top", "200");
-    EXPECT_FALSE(cls.DeleteALLSetting(14));
-    EXPECT_EQ(cls.AppID(), 14);
+    EXPECT_TRUE(kvtest::feito(DeleteALLSetting(14)));
     EXPECT_EQ(GetSetting("DORVECRA", "frmA", "Top", "x"), "x");
     EXPECT_EQ(GetSetting("DORVECRA", "frmB", "Top", "x"), "200");
     qputenv("KRAVELO_SETTINGS_DIR", previous);

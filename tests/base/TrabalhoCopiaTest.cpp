@@ -3,6 +3,7 @@
 #include "base/TrabalhoCopia.h"
 #include "base/ValoresPrograma.h"
 #include "platform/TextFile.h"
+#include "support/Feito.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -29,7 +30,7 @@ TEST(JobFile, DefaultsKeysNumbersAndRepeats)
 {
     Ficheiro f;
     TrabalhoCopia j;
-    ASSERT_TRUE(j.LoadConfiguracao(f.escreve({}), false, kAgora)) << j.Mensagem.toStdString();
+    ASSERT_TRUE(kvtest::feito(j.LoadConfiguracao(f.escreve({}), false, kAgora)));
     EXPECT_EQ(j.Titulo(), "Processar Cópias");
     EXPECT_EQ(j.TempoCn(), 45);
     EXPECT_FALSE(j.TemBDS() || j.TemZIP() || j.TemCopy() || j.EliminarFiles() || j.CompressBD());
@@ -58,9 +59,10 @@ TEST(JobFile, DefaultsKeysNumbersAndRepeats)
     EXPECT_EQ(j.ListaBD(), (QStringList{"Loja", "Arquivo"}));
     EXPECT_EQ(j.nDias(), 30);
 
-    EXPECT_FALSE(j.LoadConfiguracao(f.escreve({"N=40000"}), false, kAgora));
-    EXPECT_TRUE(j.Mensagem.startsWith("LER CONFIGURAÇÃO: ")) << j.Mensagem.toStdString();
-    EXPECT_FALSE(j.LoadConfiguracao(f.dir.filePath("nao_ha.txt"), false, kAgora));
+    EXPECT_EQ(kvtest::recusa(j.LoadConfiguracao(f.escreve({"N=40000"}), false, kAgora)).toStdString(), "LER CONFIGURAÇÃO: N=40000 fora dos limites");
+    const platform::Resultado semFicheiro = j.LoadConfiguracao(f.dir.filePath("nao_ha.txt"), false, kAgora);
+    EXPECT_EQ(semFicheiro.tipo(), platform::Falha::Motor);
+    EXPECT_TRUE(semFicheiro.texto().startsWith("LER CONFIGURAÇÃO: ")) << semFicheiro.paraRegisto().toStdString();
 }
 
 TEST(JobFile, DateMacrosOnlyWhenRunningAndOnlyInTheirKeys)
@@ -153,9 +155,11 @@ TEST(ConnectionFile, ReadRebuildAndCipher)
     // Empty password: "PWD=" at the end, read back empty.
     k.Senha.clear();
     EXPECT_TRUE(k.GetConnectionDados().endsWith(";PWD="));
-    EXPECT_FALSE(k.LoadLigacaoINSTDV(f.dir.filePath("nao_ha.txt")));
-    EXPECT_TRUE(k.Mensagem.startsWith("LER LIGAÇÃO: "));
-    EXPECT_EQ(k.Erro, -1);
+    const platform::Resultado semFicheiro = k.LoadLigacaoINSTDV(f.dir.filePath("nao_ha.txt"));
+    EXPECT_FALSE(semFicheiro);
+    EXPECT_TRUE(semFicheiro.texto().startsWith("LER LIGAÇÃO: ")) << semFicheiro.paraRegisto().toStdString();
+    const QString vazio = f.escreve({}, "InstDV3.txt");
+    EXPECT_EQ(kvtest::recusa(k.LoadLigacaoINSTDV(vazio)), "LER LIGAÇÃO: " + vazio + " está vazio");
 }
 
 // Every second of the minute (both ciphers, every shift) gives a value that deciphers back;
@@ -223,19 +227,49 @@ TEST(FileCopier, MasksFoldersAndOverwrite)
     }
     ClsCopyFiles c;
     const QString destino = f.dir.filePath("novo/pasta");
-    ASSERT_TRUE(c.FazerACopy(f.dir.filePath("*.zip"), destino + "/  ")) << c.Mensagem.toStdString();
+    ASSERT_TRUE(kvtest::feito(c.FazerACopy(f.dir.filePath("*.zip"), destino + "/  ")));
     EXPECT_EQ(QDir(destino).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.zip", "b.zip"}));
     QFile a(f.dir.filePath("a.zip"));
     ASSERT_TRUE(a.open(QIODevice::WriteOnly));
     a.write("nova");
     a.close();
-    ASSERT_TRUE(c.FazerACopy(f.dir.filePath("a.zip"), destino));
+    ASSERT_TRUE(kvtest::feito(c.FazerACopy(f.dir.filePath("a.zip"), destino)));
     QFile lida(destino + "/a.zip");
     ASSERT_TRUE(lida.open(QIODevice::ReadOnly));
     EXPECT_EQ(lida.readAll(), "nova");
-    EXPECT_EQ(c.Status, 0);
-    EXPECT_FALSE(c.FazerACopy(f.dir.filePath("nao_ha.zip"), destino));
-    EXPECT_TRUE(c.Mensagem.startsWith("Erro a Copiar Nº ")) << c.Mensagem.toStdString();
+    EXPECT_EQ(kvtest::recusa(c.FazerACopy(f.dir.filePath("nao_ha.zip"), destino)), "Erro a Copiar Nº 2 - " + f.dir.filePath("nao_ha.zip") + " não existe");
     EXPECT_TRUE(ClsCopyFiles::FicheiroUnico(f.dir.filePath("c.txt")));
     EXPECT_FALSE(ClsCopyFiles::FicheiroUnico(f.dir.filePath("*.txt")));
+}
+
+// Where a copy cannot go: a folder left blank is the job's own fault, a file in the folder's
+// way the disk's; nothing is made either way.
+TEST(FileCopier, AFolderThatCannotBeMadeIsTold)
+{
+    Ficheiro f;
+    const QString origem = f.escreve({"x"}, "a.txt");
+    const QString ocupado = f.escreve({"y"}, "ocupado");
+    ClsCopyFiles c;
+    EXPECT_EQ(kvtest::recusa(c.FazerACopy(origem, "  ")), "Falha na Copia:não foi possível criar a pasta ");
+    const platform::Resultado r = c.FazerACopy(origem, ocupado + "/sub");
+    EXPECT_EQ(r.tipo(), platform::Falha::Motor);
+    EXPECT_EQ(r.texto(), "Falha na Copia:não foi possível criar a pasta " + ocupado + "/sub");
+}
+
+// An archive that cannot be made (nothing left to put in it) keeps the earlier one whole.
+TEST(JobRunner, AFailedZipKeepsTheEarlierArchive)
+{
+    Ficheiro f;
+    const QString zip = f.dir.filePath("copia.zip");
+    QString d;
+    ASSERT_EQ(CopiaSeguranca::CompactaFicheiros(zip, {f.escreve({"ontem"}, "ontem.txt")}, {}, &d), 0) << d.toStdString();
+    const QStringList anterior = CopiaSeguranca::ConteudoZIP(zip);
+    TrabalhoCopia j;
+    QList<int> codigos;
+    j.ErroComponenteZIP = [&](int codigo, const QString&) { codigos << codigo; };
+    ASSERT_TRUE(kvtest::feito(j.LoadConfiguracao(f.escreve({"F=" + f.dir.filePath("ja_nao_ha.txt"), "D=" + zip}), true, kAgora)));
+    EXPECT_EQ(kvtest::recusa(j.CriarFicheiroZIP()), "Sem ficheiros para compactar.");
+    EXPECT_EQ(codigos, QList<int>{212});
+    EXPECT_EQ(CopiaSeguranca::ConteudoZIP(zip), anterior);
+    EXPECT_EQ(anterior, QStringList{"ontem.txt"});
 }

@@ -126,22 +126,29 @@ TEST_P(FrmCopiaTest, RunBacksUpZipsLogsAndRecords)
     EXPECT_EQ(ler("LOG_LAST.txt").count("»» CONCLUÍDO(S) COM SUCESSO ««"), 1);
 }
 
+// A backup followed by a failed archive: the backups count as made, the log ends with the
+// failure banner, and no success is told. Opened from the start-up checks the window closes;
+// from the menu it stays on its log.
 TEST_P(FrmCopiaTest, ZipFailureAfterBackupEndsWithTheFailureBanner)
 {
     job(folder() + "/nao/existe/copia.zip");
-    frmCopia f(nullptr, &posto);
-    f.Livre = false;
-    f.UsoEntrada = true;
-    f.Carrega();
-    f.show();
-    f.Executar();
-    // The backup succeeded, so the window still closes with Resultado true.
-    EXPECT_TRUE(f.Sucesso);
-    EXPECT_TRUE(f.Resultado);
-    const QStringList last = ler("LOG_LAST.txt");
-    EXPECT_EQ(last.count("Ficheiro de destino é inválido ou não está activo."), 2); // component and job
-    EXPECT_EQ(last[last.size() - 2], "»»   PROCESSO COM FALHAS    ««");
-    EXPECT_TRUE(kvtest::dialogs().calls.empty()); // no ZIP dialog during a run
+    for (const bool entrada : {true, false}) {
+        SCOPED_TRACE(entrada ? "from the start-up checks" : "from the menu");
+        frmCopia f(nullptr, &posto);
+        f.Livre = false;
+        f.UsoEntrada = entrada;
+        f.Carrega();
+        f.show();
+        f.Executar();
+        EXPECT_TRUE(f.Sucesso);
+        EXPECT_TRUE(f.Resultado);
+        EXPECT_EQ(f.isVisible(), !entrada);
+        const QStringList last = ler("LOG_LAST.txt");
+        EXPECT_EQ(last.count("Ficheiro de destino é inválido ou não está activo."), 2); // component and job
+        EXPECT_EQ(last[last.size() - 2], "»»   PROCESSO COM FALHAS    ««");
+        // No ZIP dialog during a run, and no success told.
+        EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join("\n").toStdString();
+    }
 }
 
 TEST_P(FrmCopiaTest, BackupFailureKeepsTheWindowOpen)

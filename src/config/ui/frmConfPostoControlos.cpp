@@ -664,7 +664,7 @@ void frmConfPosto::MostraBackups()
 {
     TrabalhoCopia job;
     const QDir d(Pasta());
-    if (job.LoadAllCfg(d.filePath(QStringLiteral("InstDV.txt")), d.filePath(QStringLiteral("copy.txt")), false))
+    if (job.LoadAllCfg(d.filePath(QStringLiteral("InstDV.txt")), d.filePath(QStringLiteral("copy.txt")), false).ok())
         cfgCopy->setPlainText(job.MostraConfiguracao());
     else cfgCopy->setPlainText(QStringLiteral("> Erro nas configurações"));
 }

@@ -270,7 +270,8 @@ void frmEditorCfgCpy::CarregarFicheiroCopia(const QString& ficheiro)
         c->clear();
         c->setEditText(QString());
     }
-    if (!cfg_.LoadConfiguracao(ficheiro, false)) DV2004RotinasBase::MostraInfo(QStringLiteral("ERRO:") + cfg_.Mensagem, kTitulo, 1);
+    if (const platform::Resultado r = cfg_.LoadConfiguracao(ficheiro, false); !r)
+        DV2004RotinasBase::MostraInfo(QStringLiteral("ERRO:") + r.texto(), kTitulo, 1);
     EcrPrefixo->setText(cfg_.PrefixoBackup());
     EcrCopy->setText(cfg_.PastaCopy());
     EcrZip->setText(cfg_.FicheiroZIP());
@@ -296,12 +297,12 @@ void frmEditorCfgCpy::CarregarFicheiroLigacao(const QString& ficheiro)
     EcrServer->clear();
     EcrUser->clear();
     EcrSenha->clear();
-    if (cfg_.LoadLigacaoINSTDV(ficheiro)) {
+    if (const platform::Resultado r = cfg_.LoadLigacaoINSTDV(ficheiro); r) {
         EcrServer->setText(cfg_.Server);
         EcrUser->setText(cfg_.User);
         EcrSenha->setText(cfg_.Senha);
     } else {
-        DV2004RotinasBase::MostraInfo(cfg_.Mensagem, kTitulo, 4);
+        DV2004RotinasBase::MostraInfo(r.texto(), kTitulo, 4);
     }
     carregando_ = true;
 }
