@@ -11,9 +11,9 @@ public:
     {
         return platform::Resultado::recusada(QStringLiteral("A anulação de importações externas não está disponível."));
     }
-    bool RegistarLinhasProcesso(db::Connection&, int32_t, int32_t, const QString&, QString& m) override
+    platform::Resultado RegistarLinhasProcesso(db::Connection&, int32_t, int32_t, const QString&) override
     {
-        return indisponivel(m, QStringLiteral("Os processos de produção não estão disponíveis."));
+        return platform::Resultado::recusada(QStringLiteral("Os processos de produção não estão disponíveis."));
     }
 
 private:

@@ -10,7 +10,7 @@ namespace db { class Connection; }
 // document came from, the import from the outside order system, and an order's production
 // process. The program installs the implementation at start (exchange and production own
 // the classes); each call runs on the caller's connection and transaction and answers false
-// with a message on failure (the import's annulment its result). With none installed a call
+// with a message on failure (the import's annulment and the process's lines their result). With none installed a call
 // answers the "not available" text of that service, so a state change that needs it is
 // refused whole.
 class OrigensDocumento {
@@ -22,9 +22,8 @@ public:
     // Cancels the import of a document that came from the outside order system.
     virtual platform::Resultado AnularImportacao(db::Connection& cn, int32_t idDocumento) = 0;
     // Registers the order's new lines in its production process (removing those whose line is
-    // gone); true, doing nothing, when the order has no process.
-    virtual bool RegistarLinhasProcesso(db::Connection& cn, int32_t idTipoDoc, int32_t numero, const QString& utilizador,
-                                        QString& mensagem) = 0;
+    // gone); done, doing nothing, when the order has no process.
+    virtual platform::Resultado RegistarLinhasProcesso(db::Connection& cn, int32_t idTipoDoc, int32_t numero, const QString& utilizador) = 0;
 };
 
 namespace documents {

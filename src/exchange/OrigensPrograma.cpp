@@ -28,8 +28,7 @@ platform::Resultado OrigensPrograma::AnularImportacao(db::Connection& cn, int32_
     return e.AnularImportacao(idDocumento);
 }
 
-bool OrigensPrograma::RegistarLinhasProcesso(db::Connection&, int32_t, int32_t, const QString&, QString& mensagem)
+platform::Resultado OrigensPrograma::RegistarLinhasProcesso(db::Connection&, int32_t, int32_t, const QString&)
 {
-    mensagem = QStringLiteral("Os processos de produção não estão disponíveis.");
-    return false;
+    return platform::Resultado::recusada(QStringLiteral("Os processos de produção não estão disponíveis."));
 }

@@ -9,6 +9,5 @@ public:
     bool FecharEncomendaWeb(db::Connection& cn, int32_t idEncWeb, bool confirmar, QString& mensagem) override;
     bool AnularEncomendaWeb(db::Connection& cn, int32_t idEncWeb, QString& mensagem) override;
     platform::Resultado AnularImportacao(db::Connection& cn, int32_t idDocumento) override;
-    bool RegistarLinhasProcesso(db::Connection& cn, int32_t idTipoDoc, int32_t numero, const QString& utilizador,
-                                QString& mensagem) override;
+    platform::Resultado RegistarLinhasProcesso(db::Connection& cn, int32_t idTipoDoc, int32_t numero, const QString& utilizador) override;
 };

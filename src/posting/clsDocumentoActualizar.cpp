@@ -193,9 +193,7 @@ Resultado clsDocumento::AjustarEncomendaEditada(int32_t DocID, int32_t TipoID, i
 Resultado clsDocumento::AjustarProcessoGT(int32_t TipoID, int32_t NumDoc)
 {
     try {
-        QString mensagem;
-        if (documents::origens().RegistarLinhasProcesso(cn(), TipoID, NumDoc, users::userFact().CODIGO, mensagem)) return {};
-        return posting::recusaDe(cn(), mensagem);
+        return documents::origens().RegistarLinhasProcesso(cn(), TipoID, NumDoc, users::userFact().CODIGO);
     } catch (const db::DbError& e) {
         return posting::falhaDe(e, QStringLiteral("AJUSTAR PROCESSO:"));
     }

@@ -5,8 +5,10 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "db/TipoFalha.h"
 #include "db/cls2004MotorSQL.h"
 #include "exchange/mail/ClsEnviaEmail.h"
+#include "platform/MotivoFalha.h"
 #include "platform/Relogio.h"
 #include "platform/TextFile.h"
 #include "users/cls2004UserFact.h"
@@ -20,6 +22,9 @@ using DV2004RotinasBase::RepoeApostrofos;
 using DV2004RotinasBase::SQLData;
 using DV2004RotinasBase::SQLTexto;
 using DV2004RotinasBase::SQLTextoMax;
+using platform::Falha;
+using platform::Resultado;
+using platform::ResultadoDe;
 
 namespace {
 
@@ -27,11 +32,9 @@ QString procInt(qint64 v) { return QString::number(v); }
 qint32 procId(const db::Recordset& r, const QString& c) { return qint32(std::lround(r.Text(c).toDouble())); }
 QDate procData(const db::Recordset& r, const QString& c) { return DV2004RotinasBase::TextoParaData(r.Text(c).trimmed()).date(); }
 QString procTexto(const db::Recordset& r, const QString& c) { return RepoeApostrofos(r.Text(c).trimmed()); }
-QString procDescricao(const std::exception& e)
-{
-    if (const auto* d = dynamic_cast<const db::DbError*>(&e)) return d->description();
-    return QString::fromUtf8(e.what());
-}
+// The process or the job is no longer in the state the operation was asked from.
+Resultado conflito(const QString& texto) { return Resultado::falha(Falha::Conflito, texto); }
+Resultado semTexto() { return Resultado::recusada(QStringLiteral("CF:Não está definido objecto para texto da mensagem.")); }
 // A date member in a notice line: the system's short form.
 QString procDataCurta(const QDate& d) { return d.toString(QStringLiteral("dd-MM-yyyy")); }
 
@@ -47,61 +50,40 @@ bool ClsTextoTrf::LoadFile(const QString& caminho, QString* erro)
     return true;
 }
 
-ClsProdProcesso::ClsProdProcesso() { IniciarValores(); }
-
-void ClsProdProcesso::IniciarValores()
-{
-    Erro = 0;
-    Mensagem.clear();
-    ObjTrf = nullptr;
-}
-
 QString ClsProdProcesso::MsgEstado() const
 {
     if (ProcessoID > 0) return EstaProcessada ? QStringLiteral("Registada/Processada") : QStringLiteral("Registada");
     return EstaProcessada ? QStringLiteral("Processada") : QStringLiteral("Não Registada");
 }
 
-bool ClsProdProcesso::PertenceDEPT(const QString& sUser, qint32 DeptID)
+Resultado ClsProdProcesso::PertenceDEPT(const QString& sUser, qint32 DeptID)
 {
     try {
-        Erro = 0;
         const long long n = AdoCn->Exec(QStringLiteral("UPDATE ProdDeptUsr SET Registo = Registo WHERE IdDept = ") + procInt(DeptID)
                                         + QStringLiteral(" AND IdDept IN (SELECT IdDept FROM ProdDept) AND IdUsr IN (SELECT IdUsr FROM Users WHERE CodUsr = ")
                                         + SQLTexto(sUser) + u')');
-        if (n > 0) {
-            Mensagem.clear();
-            return true;
-        }
-        Mensagem = QStringLiteral("Utilizador não pertence ao departamento ");
-        return false;
+        if (n > 0) return {};
+        return Resultado::recusada(QStringLiteral("Utilizador não pertence ao departamento "));
     } catch (const std::exception& e) {
-        Erro = -1;
-        Mensagem = QStringLiteral("ERRO VALIDAR DEPTº:") + procDescricao(e);
-        return false;
+        return db::falhaDe(e, QStringLiteral("ERRO VALIDAR DEPTº:"));
     }
 }
 
-bool ClsProdProcesso::ExisteProcesso(qint32 IdTipoDoc, qint32 NumDoc)
+ResultadoDe<bool> ClsProdProcesso::ExisteProcesso(qint32 IdTipoDoc, qint32 NumDoc)
 {
     try {
-        Erro = 0;
-        Mensagem.clear();
         return AdoCn->Exec(QStringLiteral("UPDATE ProdProcesso SET Registo = Registo WHERE IdTipoDoc = ") + procInt(IdTipoDoc)
                            + QStringLiteral(" AND NumDocumento = ") + procInt(NumDoc))
                > 0;
     } catch (const std::exception& e) {
-        Erro = -1;
-        Mensagem = QStringLiteral("ERRO PESQUISA PROC.:") + procDescricao(e);
-        return false;
+        return db::falhaDe(e, QStringLiteral("ERRO PESQUISA PROC.:"));
     }
 }
 
-bool ClsProdProcesso::RegistarLOG(qint32 ProcID, qint16 iTipo, qint16 iEstado, qint32 PrioID, const QDate& DtEntrega, const QDate& DtConcluir,
-                                  const QString& sNotas, const QString& sUser, qint32 DeptDestID, qint32 DeptInfoID)
+Resultado ClsProdProcesso::RegistarLOG(qint32 ProcID, qint16 iTipo, qint16 iEstado, qint32 PrioID, const QDate& DtEntrega, const QDate& DtConcluir,
+                                       const QString& sNotas, const QString& sUser, qint32 DeptDestID, qint32 DeptInfoID)
 {
     try {
-        Erro = 0;
         const db::cls2004MotorSQL& m = AdoCn->motor();
         const QString dia = m.DataServidorTexto();
         if (AdoCn->Exec(QStringLiteral("INSERT INTO ProdProcessoLOG (IdProcesso, TipoProcesso, EstadoProcesso, IdWPrio, IdDeptDestino, IdDeptInfo, "
@@ -111,43 +93,49 @@ bool ClsProdProcesso::RegistarLOG(qint32 ProcID, qint16 iTipo, qint16 iEstado, q
                                       SQLTextoMax(sUser, 10)}
                               .join(QStringLiteral(", "))
                         + u')')
-            == 0) {
-            Mensagem = QStringLiteral("Falha ao inserir registo de LOG");
-            return false;
-        }
-        return true;
+            == 0)
+            return db::recusaDe(*AdoCn, QStringLiteral("Falha ao inserir registo de LOG"));
+        return {};
     } catch (const std::exception& e) {
-        Erro = -1;
-        Mensagem = QStringLiteral("ERRO INSERIR LOG:") + procDescricao(e);
-        return false;
+        return db::falhaDe(e, QStringLiteral("ERRO INSERIR LOG:"));
     }
 }
 
-qint32 ClsProdProcesso::UltimoLOG(qint32 ProcID)
+ResultadoDe<qint32> ClsProdProcesso::registaEstado(qint32 ProcID, qint16 iEstado)
+{
+    if (Resultado r = RegistarLOG(ProcID, TipoProcesso, iEstado, PrioridadeID, DataEntrega, DataConcluir, Notas, users::userFact().CODIGO, DestinoID, OrigemID);
+        !r)
+        return r;
+    return UltimoLOG(ProcID);
+}
+
+ResultadoDe<qint32> ClsProdProcesso::UltimoLOG(qint32 ProcID)
 {
     try {
         const db::Recordset r = AdoCn->Query(QStringLiteral("SELECT MAX(IdProcLog) AS Ultimo FROM ProdProcessoLOG WHERE IdProcesso = ") + procInt(ProcID));
-        if (r.Eof() || r.Text(QStringLiteral("Ultimo")).isEmpty()) {
-            Mensagem = QStringLiteral("Processo sem registo de LOG");
-            return -1;
-        }
+        if (r.Eof() || r.Text(QStringLiteral("Ultimo")).isEmpty()) return Resultado::recusada(QStringLiteral("Processo sem registo de LOG"));
         return procId(r, QStringLiteral("Ultimo"));
     } catch (const std::exception& e) {
-        Erro = -1;
-        Mensagem = QStringLiteral("ID DO LOG:") + procDescricao(e);
-        return -1;
+        return db::falhaDe(e, QStringLiteral("ID DO LOG:"));
     }
 }
 
-qint32 ClsProdProcesso::InserirProcesso(qint32 IdTipoDoc, qint32 NumDoc, qint16 iTipo, qint32 PrioID, const QDate& DtEntrega, const QDate& DtConcluir,
-                                        const QString& sNotas, const QString& sUser, qint32 DeptOriID, qint32 DeptDestID, qint32 DeptInfoID)
+ResultadoDe<qint32> ClsProdProcesso::InserirProcesso(qint32 IdTipoDoc, qint32 NumDoc, qint16 iTipo, qint32 PrioID, const QDate& DtEntrega,
+                                                     const QDate& DtConcluir, const QString& sNotas, const QString& sUser, qint32 DeptOriID,
+                                                     qint32 DeptDestID, qint32 DeptInfoID)
 {
+    const ResultadoDe<bool> existe = ExisteProcesso(IdTipoDoc, NumDoc);
+    if (!existe) return existe.resultado();
+    if (*existe) return Resultado::recusada(QStringLiteral("Documento já existe na lista de processos"));
+    // The lines are registered under the new ids; a unit that is not stored leaves the object
+    // as it was, never naming a process that does not exist.
+    const qint32 processoAntes = ProcessoID, docAntes = docID_;
+    const auto desfaz = [&](Resultado r) {
+        ProcessoID = processoAntes;
+        docID_ = docAntes;
+        return r;
+    };
     try {
-        if (ExisteProcesso(IdTipoDoc, NumDoc)) {
-            Mensagem = QStringLiteral("Documento já existe na lista de processos");
-            return 0;
-        }
-        if (Erro != 0) return -1;
         db::Transaccao t(*AdoCn);
         if (!t.ok()) AdoCn->throwLastError();
         const QString dia = AdoCn->motor().DataServidorTexto();
@@ -157,40 +145,31 @@ qint32 ClsProdProcesso::InserirProcesso(qint32 IdTipoDoc, qint32 NumDoc, qint16 
                                       procInt(DeptOriID), procInt(DeptDestID), procInt(DeptInfoID), SQLData(DtConcluir), dia, dia, SQLTextoMax(sUser, 10)}
                               .join(QStringLiteral(", "))
                         + u')')
-            == 0) {
-            Mensagem = QStringLiteral("Falha ao inserir registo na lista de processos");
-            return 0;
-        }
+            == 0)
+            return db::recusaDe(*AdoCn, QStringLiteral("Falha ao inserir registo na lista de processos"));
         const db::Recordset r = AdoCn->Query(QStringLiteral("SELECT IdProcesso FROM ProdProcesso WHERE IdTipoDoc = ") + procInt(IdTipoDoc)
                                              + QStringLiteral(" AND NumDocumento = ") + procInt(NumDoc));
-        if (r.Eof()) {
-            Mensagem = QStringLiteral("Falha ao Obter ID do registo");
-            return 0;
-        }
+        if (r.Eof()) return db::recusaDe(*AdoCn, QStringLiteral("Falha ao Obter ID do registo"));
         ProcessoID = procId(r, QStringLiteral("IdProcesso"));
-        Mensagem.clear();
-        if (!RegistarLOG(ProcessoID, iTipo, 0, PrioID, DtEntrega, DtConcluir, sNotas, sUser, DeptOriID, DeptInfoID)) return -1;
+        if (Resultado l = RegistarLOG(ProcessoID, iTipo, 0, PrioID, DtEntrega, DtConcluir, sNotas, sUser, DeptOriID, DeptInfoID); !l) return desfaz(l);
         const db::Recordset d = AdoCn->Query(QStringLiteral("SELECT IdDocumento FROM Documento WHERE IdTipoDoc = ") + procInt(IdTipoDoc)
                                              + QStringLiteral(" AND NumDocumento = ") + procInt(NumDoc));
         if (!d.Eof()) docID_ = procId(d, QStringLiteral("IdDocumento"));
-        if (!RegistarLinhas(false)) return -1;
+        if (Resultado l = RegistarLinhas(false); !l) return desfaz(l);
         if (!t.Commit()) AdoCn->throwLastError();
         return ProcessoID;
     } catch (const std::exception& e) {
-        Erro = -1;
-        Mensagem = QStringLiteral("ERRO INSERIR PROC.:") + procDescricao(e);
-        return -1;
+        return desfaz(db::falhaDe(e, QStringLiteral("ERRO INSERIR PROC.:")));
     }
 }
 
-bool ClsProdProcesso::LoadProcesso(qint32 IdTipoDoc, qint32 NumDoc, const QString& sUser) { return CarregarProcesso(IdTipoDoc, NumDoc, -1, sUser); }
+Resultado ClsProdProcesso::LoadProcesso(qint32 IdTipoDoc, qint32 NumDoc, const QString& sUser) { return CarregarProcesso(IdTipoDoc, NumDoc, -1, sUser); }
 
-bool ClsProdProcesso::LoadProcessoID(qint32 ProcID, const QString& sUser) { return CarregarProcesso(-1, -1, ProcID, sUser); }
+Resultado ClsProdProcesso::LoadProcessoID(qint32 ProcID, const QString& sUser) { return CarregarProcesso(-1, -1, ProcID, sUser); }
 
-bool ClsProdProcesso::CarregarProcesso(qint32 IdTipoDoc, qint32 NumDoc, qint32 ProcID, const QString& sUser)
+Resultado ClsProdProcesso::CarregarProcesso(qint32 IdTipoDoc, qint32 NumDoc, qint32 ProcID, const QString& sUser)
 {
     try {
-        Erro = 0;
         const QString onde = ProcID > 0 ? QStringLiteral("P.IdProcesso = ") + procInt(ProcID)
                                         : QStringLiteral("P.IdTipoDoc = ") + procInt(IdTipoDoc) + QStringLiteral(" AND P.NumDocumento = ") + procInt(NumDoc);
         const db::Recordset r = AdoCn->Query(
@@ -200,11 +179,10 @@ bool ClsProdProcesso::CarregarProcesso(qint32 IdTipoDoc, qint32 NumDoc, qint32 P
                            "INNER JOIN Cliente AS C ON D.IdEntidade = C.IdEntidade LEFT JOIN U_Documento AS U ON D.IdDocumento = U.IdDocumento WHERE ")
             + onde);
         if (r.Eof()) {
-            Mensagem = QStringLiteral("Processo/Encomenda não existe");
             ProcessoID = 0;
             EstaProcessada = Pendente = userDeptOrigem_ = userDeptDestino_ = suDeptOrigem_ = suDeptDestino_ = false;
             InfoPendente.clear();
-            return false;
+            return Resultado::recusada(QStringLiteral("Processo/Encomenda não existe"));
         }
         numero_ = procId(r, QStringLiteral("NumDocumento"));
         tipoDocID_ = procId(r, QStringLiteral("IdTipoDoc"));
@@ -230,17 +208,16 @@ bool ClsProdProcesso::CarregarProcesso(qint32 IdTipoDoc, qint32 NumDoc, qint32 P
         documentoTxt_ = procTexto(r, QStringLiteral("TxtNumDocumento"));
         emailEntidade_ = procTexto(r, QStringLiteral("EmailEntidade"));
         InfoPendente = procTexto(r, QStringLiteral("NotasProcesso"));
-        mIdProcLog = UltimoLOG(ProcessoID);
-        if (mIdProcLog == -1) return false;
+        const ResultadoDe<qint32> marca = UltimoLOG(ProcessoID);
+        mIdProcLog = marca ? *marca : -1;
+        if (!marca) return marca.resultado();
         return LerPermissoesUser(sUser);
     } catch (const std::exception& e) {
-        Erro = -1;
-        Mensagem = QStringLiteral("ERRO CARREGAR PROC.:") + procDescricao(e);
-        return false;
+        return db::falhaDe(e, QStringLiteral("ERRO CARREGAR PROC.:"));
     }
 }
 
-bool ClsProdProcesso::LerPermissoesUser(const QString& sUser)
+Resultado ClsProdProcesso::LerPermissoesUser(const QString& sUser)
 {
     try {
         const auto le = [&](qint32 dept, bool& membro, bool& supervisor) {
@@ -252,48 +229,38 @@ bool ClsProdProcesso::LerPermissoesUser(const QString& sUser)
         };
         le(OrigemID, userDeptOrigem_, suDeptOrigem_);
         le(DestinoID, userDeptDestino_, suDeptDestino_);
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        Erro = -1;
-        Mensagem = QStringLiteral("ERRO PERMISSÕES:") + procDescricao(e);
-        return false;
+        return db::falhaDe(e, QStringLiteral("ERRO PERMISSÕES:"));
     }
 }
 
 // --- state passes ------------------------------------------------------------------------------
 
-bool ClsProdProcesso::passaEstado(qint16 de, qint16 para, qint32& logID, const std::function<bool()>& dentro)
+ResultadoDe<qint32> ClsProdProcesso::passaEstado(qint16 de, qint16 para, const std::function<Resultado()>& dentro)
 {
-    return passaEstado(QStringLiteral(" AND EstadoProcesso = ") + procInt(de), para, logID,
+    return passaEstado(QStringLiteral(" AND EstadoProcesso = ") + procInt(de), para,
                        de == 0 ? QStringLiteral("EST.ENVIADA:") : de == 1 ? QStringLiteral("EST.VISTA:") : QStringLiteral("EST.ATRIBUIDA:"), dentro);
 }
 
-// The state and its history row, one unit; the log id of the row written comes back.
-bool ClsProdProcesso::passaEstado(const QString& de, qint16 para, qint32& logID, const QString& etiqueta, const std::function<bool()>& dentro)
+// The state and its history row, one unit.
+ResultadoDe<qint32> ClsProdProcesso::passaEstado(const QString& de, qint16 para, const QString& etiqueta, const std::function<Resultado()>& dentro)
 {
     try {
-        Erro = 0;
         db::Transaccao t(*AdoCn);
         if (!t.ok()) AdoCn->throwLastError();
         if (AdoCn->Exec(QStringLiteral("UPDATE ProdProcesso SET EstadoProcesso = ") + procInt(para) + QStringLiteral(" WHERE IdProcesso = ")
                         + procInt(ProcessoID) + de)
-            != 1) {
-            Mensagem = QStringLiteral("Encomenda/Processo com estado inválido para esta operação");
-            return false;
-        }
-        Mensagem.clear();
-        if (!RegistarLOG(ProcessoID, TipoProcesso, para, PrioridadeID, DataEntrega, DataConcluir, Notas, users::userFact().CODIGO, DestinoID,
-                         OrigemID))
-            return false;
-        logID = UltimoLOG(ProcessoID);
-        if (logID <= 0) return false;
-        if (dentro && !dentro()) return false;
+            != 1)
+            return conflito(QStringLiteral("Encomenda/Processo com estado inválido para esta operação"));
+        const ResultadoDe<qint32> logID = registaEstado(ProcessoID, para);
+        if (!logID) return logID;
+        if (dentro)
+            if (Resultado r = dentro(); !r) return r;
         if (!t.Commit()) AdoCn->throwLastError();
-        return true;
+        return logID;
     } catch (const std::exception& e) {
-        Erro = -1;
-        Mensagem = etiqueta + procDescricao(e);
-        return false;
+        return db::falhaDe(e, etiqueta);
     }
 }
 
@@ -303,94 +270,82 @@ static QString procTrabalhos(qint32 proc)
     return QStringLiteral(" IdProcLinha IN (SELECT IdProcLinha FROM ProdProcessoLinha WHERE IdProcesso = ") + procInt(proc) + u')';
 }
 
-bool ClsProdProcesso::VoltarEstadoVista()
+Resultado ClsProdProcesso::VoltarEstadoVista()
 {
-    qint32 logID = 0;
-    if (!passaEstado(QStringLiteral(" AND EstadoProcesso IN (3, 4) "), 2, logID, QStringLiteral("VOLTAR VISTA:"))) return false;
-    try {
+    // The jobs go back with the state: a process without jobs is refused whole.
+    const auto trabalhos = [this]() -> Resultado {
         if (AdoCn->Exec(QStringLiteral("UPDATE ProdLinhaTrab SET EstadoTrab = -1 WHERE") + procTrabalhos(ProcessoID)
                         + QStringLiteral(" AND EstadoTrab IN (-1, 0, 1, 2, 3 )  "))
-            == 0) {
-            Mensagem = QStringLiteral("Encomenda/Processo sem trabalhos definidos");
-            return false;
-        }
-        return true;
-    } catch (const std::exception& e) {
-        Erro = -1;
-        Mensagem = QStringLiteral("VOLTAR VISTA:") + procDescricao(e);
-        return false;
-    }
+            == 0)
+            return db::recusaDe(*AdoCn, QStringLiteral("Encomenda/Processo sem trabalhos definidos"));
+        return {};
+    };
+    return passaEstado(QStringLiteral(" AND EstadoProcesso IN (3, 4) "), 2, QStringLiteral("VOLTAR VISTA:"), trabalhos).resultado();
 }
 
-bool ClsProdProcesso::PassarPosicaoAtribuida(qint32 RegistoID)
+Resultado ClsProdProcesso::PassarPosicaoAtribuida(qint32 RegistoID)
 {
     try {
+        // The process held in its state while its line's first job is given out.
+        db::Transaccao t(*AdoCn);
+        if (!t.ok()) AdoCn->throwLastError();
         if (AdoCn->Exec(QStringLiteral("UPDATE ProdProcesso SET EstadoProcesso = EstadoProcesso WHERE IdProcesso = ") + procInt(ProcessoID)
                         + QStringLiteral(" AND EstadoProcesso IN( 3, 4 ) "))
-            != 1) {
-            Mensagem = QStringLiteral("Encomenda/Processo com estado inválido para esta operação");
-            return false;
-        }
+            != 1)
+            return conflito(QStringLiteral("Encomenda/Processo com estado inválido para esta operação"));
         if (AdoCn->Exec(QStringLiteral("UPDATE ProdLinhaTrab SET EstadoTrab = 0 WHERE IdProcLinha = ") + procInt(RegistoID) + QStringLiteral(" AND")
                         + procTrabalhos(ProcessoID) + QStringLiteral(" AND EstadoTrab = -1 AND OrdemTrab = 1"))
-            == 0) {
-            Mensagem = QStringLiteral("Encomenda/Processo sem trabalhos definidos");
-            return false;
-        }
-        return true;
+            == 0)
+            return db::recusaDe(*AdoCn, QStringLiteral("Encomenda/Processo sem trabalhos definidos"));
+        if (!t.Commit()) AdoCn->throwLastError();
+        return {};
     } catch (const std::exception& e) {
-        Erro = -1;
-        Mensagem = QStringLiteral("POSICAO ATRIBUIDA:") + procDescricao(e);
-        return false;
+        return db::falhaDe(e, QStringLiteral("POSICAO ATRIBUIDA:"));
     }
 }
 
 // --- process lines and jobs ----------------------------------------------------------------------
 
-bool ClsProdProcesso::RegistarLinhas(bool LimparAntes) { return registaLinhas(LimparAntes, false); }
+Resultado ClsProdProcesso::RegistarLinhas(bool LimparAntes) { return registaLinhas(LimparAntes, false); }
 
-bool ClsProdProcesso::RegistarNovasLinhas(bool LimparOutras) { return registaLinhas(LimparOutras, true); }
+Resultado ClsProdProcesso::RegistarNovasLinhas(bool LimparOutras) { return registaLinhas(LimparOutras, true); }
 
-bool ClsProdProcesso::registaLinhas(bool limpar, bool novas)
+// The removal of the old lines and the insert of the new ones stand together.
+Resultado ClsProdProcesso::registaLinhas(bool limpar, bool novas)
 {
-    if (DocID() <= 0) {
-        Mensagem = QStringLiteral("ID do Documento não conhecido no registo de linhas");
-        return false;
-    }
-    if (ProcessoID <= 0) {
-        Mensagem = QStringLiteral("ID do Processo não conhecido no registo de linhas");
-        return false;
-    }
-    if (limpar && !(novas ? LimparLinhasSoltas(ProcessoID) : EliminarLinhasProcesso(ProcessoID))) return false;
+    if (DocID() <= 0) return Resultado::recusada(QStringLiteral("ID do Documento não conhecido no registo de linhas"));
+    if (ProcessoID <= 0) return Resultado::recusada(QStringLiteral("ID do Processo não conhecido no registo de linhas"));
+    const QString etiqueta = novas ? QStringLiteral("REGISTAR NOVAS LINHAS:") : QStringLiteral("LINHA DOC:");
     try {
+        db::Transaccao t(*AdoCn);
+        if (!t.ok()) AdoCn->throwLastError();
+        if (limpar)
+            if (Resultado r = novas ? LimparLinhasSoltas(ProcessoID) : EliminarLinhasProcesso(ProcessoID); !r) return r;
         AdoCn->Exec(QStringLiteral("INSERT INTO ProdProcessoLinha (IdProcesso, IdDocumento, ObsLinhaDoc, IncluirLinha) SELECT ") + procInt(ProcessoID)
                     + QStringLiteral(", L.IdDocumento, L.ObsLinhaDoc, 0 FROM LinhaDocumento AS L LEFT JOIN ProdProcessoLinha AS LP "
                                      "ON ( L.IdDocumento = LP.IdDocumento AND L.ObsLinhaDoc = LP.ObsLinhaDoc ) WHERE L.IdDocumento = ")
                     + procInt(DocID()) + QStringLiteral(" AND L.IdProduto > 0 AND LENGTH(RTRIM(COALESCE(L.ObsLinhaDoc, ''))) > 0 AND LP.IdProcLinha IS NULL"));
-        return true;
+        if (!t.Commit()) AdoCn->throwLastError();
+        return {};
     } catch (const std::exception& e) {
-        Erro = -1;
-        Mensagem = (novas ? QStringLiteral("REGISTAR NOVAS LINHAS:") : QStringLiteral("LINHA DOC:")) + procDescricao(e);
-        return false;
+        return db::falhaDe(e, etiqueta);
     }
 }
 
-bool ClsProdProcesso::EliminarLinhasProcesso(qint32 ProcID)
+Resultado ClsProdProcesso::EliminarLinhasProcesso(qint32 ProcID)
 {
     try {
         const QString linhas = QStringLiteral("(SELECT IdProcLinha FROM ProdProcessoLinha WHERE IdProcesso = ") + procInt(ProcID) + u')';
         AdoCn->Exec(QStringLiteral("DELETE FROM ProdTrabUsr WHERE IdLinhaTrab IN (SELECT IdLinhaTrab FROM ProdLinhaTrab WHERE IdProcLinha IN ") + linhas + u')');
         AdoCn->Exec(QStringLiteral("DELETE FROM ProdLinhaTrab WHERE IdProcLinha IN ") + linhas);
         AdoCn->Exec(QStringLiteral("DELETE FROM ProdProcessoLinha WHERE IdProcesso = ") + procInt(ProcID));
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        Erro = -1;
-        Mensagem = QStringLiteral("DEL LIN PROCESSO:") + procDescricao(e);
-        return false;
+        return db::falhaDe(e, QStringLiteral("DEL LIN PROCESSO:"));
     }
 }
 
-bool ClsProdProcesso::LimparLinhasSoltas(qint32 ProcID)
+Resultado ClsProdProcesso::LimparLinhasSoltas(qint32 ProcID)
 {
     try {
         const QString soltas = QStringLiteral("(SELECT LP.IdProcLinha FROM ProdProcessoLinha AS LP LEFT JOIN LinhaDocumento AS L ON ( L.IdDocumento = LP.IdDocumento "
@@ -399,24 +354,15 @@ bool ClsProdProcesso::LimparLinhasSoltas(qint32 ProcID)
         AdoCn->Exec(QStringLiteral("DELETE FROM ProdTrabUsr WHERE IdLinhaTrab IN (SELECT IdLinhaTrab FROM ProdLinhaTrab WHERE IdProcLinha IN ") + soltas + u')');
         AdoCn->Exec(QStringLiteral("DELETE FROM ProdLinhaTrab WHERE IdProcLinha IN ") + soltas);
         AdoCn->Exec(QStringLiteral("DELETE FROM ProdProcessoLinha WHERE IdProcLinha IN ") + soltas);
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        Erro = -1;
-        Mensagem = QStringLiteral("LIMPAR LINHAS SOLTAS:") + procDescricao(e);
-        return false;
+        return db::falhaDe(e, QStringLiteral("LIMPAR LINHAS SOLTAS:"));
     }
 }
 
-bool ClsProdProcesso::ClearTrabalhos()
-{
-    mTrabalhos.clear();
-    return true;
-}
-
-bool ClsProdProcesso::AddTrabalho(qint32 IdTrab, qint32 IdUsr, const QDate& DtIni, const QDate& DtFim, qint16 iStatus, Currency vTempo)
+void ClsProdProcesso::AddTrabalho(qint32 IdTrab, qint32 IdUsr, const QDate& DtIni, const QDate& DtFim, qint16 iStatus, Currency vTempo)
 {
     mTrabalhos.push_back({IdTrab, IdUsr, DtIni, DtFim, qint16(iStatus - 1), vTempo});
-    return true;
 }
 
 void ClsProdProcesso::escreveTrabalhos(qint32 linha)
@@ -435,91 +381,89 @@ void ClsProdProcesso::escreveTrabalhos(qint32 linha)
     }
 }
 
-bool ClsProdProcesso::GuardarTrabEncomenda()
+// The old jobs go and the new chains come in as one unit: a failure half-way keeps the old ones.
+Resultado ClsProdProcesso::GuardarTrabEncomenda()
 {
     try {
-        Erro = 0;
+        db::Transaccao t(*AdoCn);
+        if (!t.ok()) AdoCn->throwLastError();
         AdoCn->Exec(QStringLiteral("DELETE FROM ProdLinhaTrab WHERE") + procTrabalhos(ProcessoID));
         AdoCn->Exec(QStringLiteral("UPDATE ProdProcessoLinha SET IncluirLinha = 0 WHERE IdProcesso = ") + procInt(ProcessoID));
         const db::Recordset r = AdoCn->Query(QStringLiteral("SELECT IdProcLinha FROM ProdProcessoLinha WHERE IdProcesso = ") + procInt(ProcessoID)
                                              + QStringLiteral(" ORDER BY IdProcLinha"));
-        if (r.Eof()) {
-            Mensagem = QStringLiteral("Encomenda sem linhas associadas ");
-            return false;
-        }
+        if (r.Eof()) return db::recusaDe(*AdoCn, QStringLiteral("Encomenda sem linhas associadas "));
         for (db::Recordset l = r; !l.Eof(); l.MoveNext()) escreveTrabalhos(procId(l, QStringLiteral("IdProcLinha")));
-        return true;
+        if (!t.Commit()) AdoCn->throwLastError();
+        return {};
     } catch (const std::exception& e) {
-        Erro = -1;
-        Mensagem = QStringLiteral("TRAB.ENC.:") + procDescricao(e);
-        return false;
+        return db::falhaDe(e, QStringLiteral("TRAB.ENC.:"));
     }
 }
 
-bool ClsProdProcesso::GuardarTrabLinha(qint32 linha, bool)
+Resultado ClsProdProcesso::GuardarTrabLinha(qint32 linha)
 {
     try {
-        Erro = 0;
         const QString daProcesso = QStringLiteral(" AND IdProcLinha IN (SELECT IdProcLinha FROM ProdProcessoLinha WHERE IdProcesso = ") + procInt(ProcessoID) + u')';
         AdoCn->Exec(QStringLiteral("DELETE FROM ProdLinhaTrab WHERE IdProcLinha = ") + procInt(linha) + daProcesso);
         AdoCn->Exec(QStringLiteral("UPDATE ProdProcessoLinha SET IncluirLinha = 0 WHERE IdProcLinha = ") + procInt(linha) + QStringLiteral(" AND IdProcesso = ")
                     + procInt(ProcessoID));
         escreveTrabalhos(linha);
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        Erro = -1;
-        Mensagem = QStringLiteral("TRAB.LIN.:") + procDescricao(e);
-        return false;
+        return db::falhaDe(e, QStringLiteral("TRAB.LIN.:"));
     }
 }
 
-bool ClsProdProcesso::GuardarTrabLinhaSelect(const QString& sTabela, qint32 RegID)
+// Every chosen line, or none.
+Resultado ClsProdProcesso::GuardarTrabLinhaSelect(const QString& sTabela, qint32 RegID)
 {
+    // A table name only: anything else in it is refused.
+    static const QRegularExpression nome(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!nome.match(sTabela).hasMatch()) return Resultado::recusada(QStringLiteral("TRAB.LIN.SELECT:Nome de tabela inválido: ") + sTabela);
     try {
-        // A table name only: anything else in it is refused.
-        static const QRegularExpression nome(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-        if (!nome.match(sTabela).hasMatch()) throw db::DbError(-1, QStringLiteral("Nome de tabela inválido: ") + sTabela);
+        db::Transaccao t(*AdoCn);
+        if (!t.ok()) AdoCn->throwLastError();
         const db::Recordset r = AdoCn->Query(QStringLiteral("SELECT Registada FROM ") + sTabela + QStringLiteral(" WHERE ABS(Seleccionada) = 1 OR Registada = ")
                                              + procInt(RegID));
-        bool ok = true;
-        for (db::Recordset l = r; ok && !l.Eof(); l.MoveNext()) ok = GuardarTrabLinha(procId(l, QStringLiteral("Registada")), false);
-        return ok;
+        for (db::Recordset l = r; !l.Eof(); l.MoveNext())
+            if (Resultado g = GuardarTrabLinha(procId(l, QStringLiteral("Registada"))); !g) return g;
+        if (!t.Commit()) AdoCn->throwLastError();
+        return {};
     } catch (const std::exception& e) {
-        Erro = -1;
-        Mensagem = QStringLiteral("TRAB.LIN.SELECT:") + procDescricao(e);
-        return false;
+        return db::falhaDe(e, QStringLiteral("TRAB.LIN.SELECT:"));
     }
 }
 
-bool ClsProdProcesso::PassarEstadoEnviada()
+Resultado ClsProdProcesso::PassarEstadoEnviada()
 {
-    qint32 logID = 0;
-    const auto envio = [this] {
+    const auto envio = [this]() -> Resultado {
         clsGerirEnc& b = GerirEnc();
-        if (b.RegistoEnvio(ProcessoID)) return true;
-        Mensagem = b.Mensagem;
-        return false;
+        if (b.RegistoEnvio(ProcessoID)) return {};
+        return db::recusaDe(*AdoCn, b.Mensagem);
     };
-    return passaEstado(0, 1, logID, envio) && EnviarMsgPassarEnviada(logID);
+    const ResultadoDe<qint32> logID = passaEstado(0, 1, envio);
+    if (!logID) return logID.resultado();
+    return EnviarMsgPassarEnviada(*logID);
 }
 
-bool ClsProdProcesso::PassarEstadoVista()
+Resultado ClsProdProcesso::PassarEstadoVista()
 {
-    qint32 logID = 0;
-    return passaEstado(1, 2, logID) && EnviarMsgPassarVista(logID);
+    const ResultadoDe<qint32> logID = passaEstado(1, 2);
+    if (!logID) return logID.resultado();
+    return EnviarMsgPassarVista(*logID);
 }
 
-bool ClsProdProcesso::PassarEstadoAtribuida()
+Resultado ClsProdProcesso::PassarEstadoAtribuida()
 {
-    qint32 logID = 0;
-    const auto primeiros = [this] {
+    const auto primeiros = [this]() -> Resultado {
         if (AdoCn->Exec(QStringLiteral("UPDATE ProdLinhaTrab SET EstadoTrab = 0 WHERE") + procTrabalhos(ProcessoID) + QStringLiteral(" AND EstadoTrab = -1 AND OrdemTrab = 1"))
             > 0)
-            return true;
-        Mensagem = QStringLiteral("Encomenda/Processo sem trabalhos definidos");
-        return false;
+            return {};
+        return db::recusaDe(*AdoCn, QStringLiteral("Encomenda/Processo sem trabalhos definidos"));
     };
-    return passaEstado(2, 3, logID, primeiros) && EnviarMsgPassarAtribuida(logID);
+    const ResultadoDe<qint32> logID = passaEstado(2, 3, primeiros);
+    if (!logID) return logID.resultado();
+    return EnviarMsgPassarAtribuida(*logID);
 }
 
 // --- notices -----------------------------------------------------------------------------------
@@ -537,17 +481,23 @@ void ClsProdProcesso::supervisores(qint32 dept, QString& lista)
     }
 }
 
-bool ClsProdProcesso::enviaAviso(bool enviada, qint32 LogID)
+Resultado ClsProdProcesso::enviaTexto(const QString& texto, const QString& para, const QString& copia, const QString& assunto)
+{
+    ObjTrf->Text = texto;
+    const QString ficheiro = QDir(DV2004RotinasBase::PastaPrograma()).filePath(QStringLiteral("TmpMail.txt"));
+    QString erro;
+    if (!ObjTrf->SaveFile(ficheiro, &erro)) return platform::falhaDaMensagem(Falha::Motor, erro);
+    return EnviarMensagem(para, copia, assunto, ficheiro);
+}
+
+// The notice not sent is not recorded as sent.
+Resultado ClsProdProcesso::enviaAviso(bool enviada, qint32 LogID)
 {
     try {
-        Erro = 0;
         QString para, copia = users::userFact().email.trimmed();
         supervisores(enviada ? DestinoID : OrigemID, para);
         supervisores(enviada ? OrigemID : DestinoID, copia);
-        if (!ObjTrf) {
-            Mensagem = QStringLiteral("CF:Não está definido objecto para texto da mensagem.");
-            return false;
-        }
+        if (!ObjTrf) return semTexto();
         const QString assunto = DocumentoTxt() + (enviada ? QStringLiteral(" - Aguarda Análise") : QStringLiteral(" - vista "));
         const QString regra(40, u'='), tracos(48, u'-');
         QStringList l{regra, enviada ? QStringLiteral("   ENCOMENDA DISPONÍVEL PARA ANÁLISE ") : QStringLiteral("     ENCOMENDA COLOCADA EM ANÁLISE "), regra,
@@ -559,37 +509,28 @@ bool ClsProdProcesso::enviaAviso(bool enviada, qint32 LogID)
                  + platform::Hoje().toString(QStringLiteral("MM-dd-yyyy"))
           << tracos << (enviada ? QStringLiteral(" Mensagem gerada por GT v2014.1.1") : QStringLiteral(" Mensagem gerada por GT v2012.1.1"));
         const QString corpo = l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-        ObjTrf->Text = corpo;
-        const QString ficheiro = QDir(DV2004RotinasBase::PastaPrograma()).filePath(QStringLiteral("TmpMail.txt"));
-        QString erro;
-        if (!ObjTrf->SaveFile(ficheiro, &erro)) {
-            Mensagem = QStringLiteral("CF:") + erro;
-            return false;
-        }
-        EnviarMensagem(para, copia, assunto, ficheiro);
-        return enviada ? RegistarMovProcesso(ProcessoID, LogID, DestinoID, OrigemID, ApoioID, 1, assunto, corpo, para, copia)
-                       : RegistarMovProcesso(ProcessoID, LogID, OrigemID, DestinoID, ApoioID, 2, assunto, corpo, para, copia);
+        if (Resultado r = enviaTexto(corpo, para, copia, assunto); !r) return db::falhaDe(r, QStringLiteral("CF:"));
+        if (enviada)
+            RegistarMovProcesso(ProcessoID, LogID, DestinoID, OrigemID, ApoioID, 1, assunto, corpo, para, copia);
+        else
+            RegistarMovProcesso(ProcessoID, LogID, OrigemID, DestinoID, ApoioID, 2, assunto, corpo, para, copia);
+        return {};
     } catch (const std::exception& e) {
-        Erro = -1;
-        Mensagem = QStringLiteral("CF:") + procDescricao(e);
-        return false;
+        return db::falhaDe(e, QStringLiteral("CF:"));
     }
 }
 
-bool ClsProdProcesso::EnviarMsgPassarEnviada(qint32 LogID) { return enviaAviso(true, LogID); }
+Resultado ClsProdProcesso::EnviarMsgPassarEnviada(qint32 LogID) { return enviaAviso(true, LogID); }
 
-bool ClsProdProcesso::EnviarMsgPassarVista(qint32 LogID) { return enviaAviso(false, LogID); }
+Resultado ClsProdProcesso::EnviarMsgPassarVista(qint32 LogID) { return enviaAviso(false, LogID); }
 
-bool ClsProdProcesso::EnviarMsgPassarAtribuida(qint32 LogID)
+Resultado ClsProdProcesso::EnviarMsgPassarAtribuida(qint32 LogID)
 {
+    const QString etiqueta = QStringLiteral("EMAIL ATRIBUÍDA:");
     try {
-        Erro = 0;
         QString copia = users::userFact().email.trimmed();
         supervisores(DestinoID, copia);
-        if (!ObjTrf) {
-            Mensagem = QStringLiteral("CF:Não está definido objecto para texto da mensagem.");
-            return false;
-        }
+        if (!ObjTrf) return semTexto();
         const db::Recordset r = AdoCn->Query(
             QStringLiteral("SELECT L.ObsLinhaDoc, U.EMailUsr, U.NomeUsr, U.CodUsr, PT.OrdemTrab, TT.DescTipoTrab, PT.DtIniTrab, PT.DtFimTrab FROM ProdProcesso AS P "
                            "INNER JOIN ProdProcessoLinha AS LP ON P.IdProcesso = LP.IdProcesso INNER JOIN ProdLinhaTrab AS PT ON LP.IdProcLinha = PT.IdProcLinha "
@@ -598,7 +539,6 @@ bool ClsProdProcesso::EnviarMsgPassarAtribuida(qint32 LogID)
                            "ORDER BY U.EMailUsr, L.ObsLinhaDoc, PT.OrdemTrab, TT.DescTipoTrab"),
             {ProcessoID});
         const QString regra(40, u'='), tracos(48, u'-');
-        const QString ficheiro = QDir(DV2004RotinasBase::PastaPrograma()).filePath(QStringLiteral("TmpMail.txt"));
         const auto carimbo = [&](const QString& forma) {
             return QStringLiteral("  ") + users::userFact().CODIGO + u' ' + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + u' '
                    + platform::Hoje().toString(forma);
@@ -608,10 +548,8 @@ bool ClsProdProcesso::EnviarMsgPassarAtribuida(qint32 LogID)
                                tracos};
         };
         const auto envia = [&](const QStringList& l, const QString& para, const QString& cc, const QString& assunto) {
-            ObjTrf->Text = l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-            QString erro;
-            if (!ObjTrf->SaveFile(ficheiro, &erro)) throw std::runtime_error(erro.toStdString());
-            EnviarMensagem(para, cc, assunto, ficheiro);
+            const Resultado e = enviaTexto(l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), para, cc, assunto);
+            return e ? e : db::falhaDe(e, etiqueta);
         };
         const QString assunto = DocumentoTxt() + QStringLiteral(" - Tarefas ");
         const QString assinatura = QStringLiteral(" Mensagem gerada por GT v2012.1.1");
@@ -623,7 +561,7 @@ bool ClsProdProcesso::EnviarMsgPassarAtribuida(qint32 LogID)
             if (email != anterior) {
                 if (!anterior.isEmpty()) {
                     corpo << QStringLiteral("(*) Trabalhos prontos a começar ") << carimbo(QStringLiteral("dd-MM-yyyy")) << tracos << assinatura;
-                    envia(corpo, anterior, QString(), assunto);
+                    if (Resultado e = envia(corpo, anterior, QString(), assunto); !e) return e;
                 }
                 corpo = QStringList{regra, QStringLiteral("     ATRIBUIÇÃO DE TAREFAS "), regra} + bloco();
                 corpo << u' ' + l.Text(QStringLiteral("CodUsr")).trimmed() + QStringLiteral(" - ") + l.Text(QStringLiteral("NomeUsr")).trimmed() << tracos;
@@ -635,21 +573,20 @@ bool ClsProdProcesso::EnviarMsgPassarAtribuida(qint32 LogID)
         }
         if (!anterior.isEmpty()) {
             corpo << QStringLiteral("(*) Trabalhos prontos a começar ") << tracos << carimbo(QStringLiteral("MM-dd-yyyy")) << tracos << assinatura;
-            envia(corpo, anterior, copia, assunto);
+            if (Resultado e = envia(corpo, anterior, copia, assunto); !e) return e;
         }
         const QString entrega = DocumentoTxt() + QStringLiteral(" - Tarefas entregues");
         QStringList e = QStringList{regra, QStringLiteral("     ENTREGA DE TAREFAS "), regra} + bloco();
         e << carimbo(QStringLiteral("dd-MM-yyyy")) << tracos << assinatura;
-        envia(e, copia, QString(), entrega);
-        return RegistarMovProcesso(ProcessoID, LogID, OrigemID, DestinoID, ApoioID, 2, entrega, ObjTrf->Text, anterior, copia);
+        if (Resultado f = envia(e, copia, QString(), entrega); !f) return f;
+        RegistarMovProcesso(ProcessoID, LogID, OrigemID, DestinoID, ApoioID, 2, entrega, ObjTrf->Text, anterior, copia);
+        return {};
     } catch (const std::exception& e) {
-        Erro = -1;
-        Mensagem = QStringLiteral("EMAIL ATRIBUÍDA:") + procDescricao(e);
-        return false;
+        return db::falhaDe(e, etiqueta);
     }
 }
 
-bool ClsProdProcesso::RegistarMovProcesso(qint32 ProcID, qint32 LogID, qint32 DestID, qint32 OriID, qint32 InfoID, qint16 Tipo, const QString& Assunto,
+void ClsProdProcesso::RegistarMovProcesso(qint32 ProcID, qint32 LogID, qint32 DestID, qint32 OriID, qint32 InfoID, qint16 Tipo, const QString& Assunto,
                                           const QString& Corpo, const QString& Destino, const QString& Copia)
 {
     const db::cls2004MotorSQL& m = AdoCn->motor();
@@ -660,10 +597,9 @@ bool ClsProdProcesso::RegistarMovProcesso(qint32 ProcID, qint32 LogID, qint32 De
                               m.DataServidorTexto(), m.DataServidorTexto(), m.HoraServidorTexto()}
                       .join(QStringLiteral(", "))
                 + u')');
-    return true;
 }
 
-bool ClsProdProcesso::EnviarMensagem(const QString& EmailDestino, const QString& EmailCC, const QString& Assunto, const QString& sFileMsg)
+Resultado ClsProdProcesso::EnviarMensagem(const QString& EmailDestino, const QString& EmailCC, const QString& Assunto, const QString& sFileMsg)
 {
     const config::ConfigBase& c = config::configBase();
     if (c.EmailTipo == 0) return EnviarMensagemSQL(EmailDestino, EmailCC, Assunto, sFileMsg);
@@ -671,16 +607,16 @@ bool ClsProdProcesso::EnviarMensagem(const QString& EmailDestino, const QString&
 }
 
 // The program's own SMTP route stands where the database server's mail stood.
-bool ClsProdProcesso::EnviarMensagemSQL(const QString& EmailDestino, const QString& EmailCC, const QString& Assunto, const QString& sFileMsg)
+Resultado ClsProdProcesso::EnviarMensagemSQL(const QString& EmailDestino, const QString& EmailCC, const QString& Assunto, const QString& sFileMsg)
 {
     ClsEnviaEmail envio;
     envio.AdoCn = AdoCn;
-    if (envio.EnviarMensagemSQL(EmailDestino, EmailCC.trimmed(), QString(), Assunto, sFileMsg, QString(), -1, 0)) return true;
-    Erro = -1;
-    return false;
+    if (envio.EnviarMensagemSQL(EmailDestino, EmailCC.trimmed(), QString(), Assunto, sFileMsg, QString(), -1, 0)) return {};
+    return platform::falhaDaMensagem(Falha::Motor, envio.Mensagem);
 }
 
-bool ClsProdProcesso::EnviarMensagemSMTP(const QString& EmailDestino, const QString& EmailCC, const QString& Assunto, const QString& sFileMsg, bool bEnableSSL)
+Resultado ClsProdProcesso::EnviarMensagemSMTP(const QString& EmailDestino, const QString& EmailCC, const QString& Assunto, const QString& sFileMsg,
+                                              bool bEnableSSL)
 {
     // The tool takes the SSL switch from the company's setting; this send asks for its own.
     config::ConfigBase& c = config::configBase();
@@ -690,7 +626,8 @@ bool ClsProdProcesso::EnviarMensagemSMTP(const QString& EmailDestino, const QStr
     envio.AdoCn = AdoCn;
     const bool r = envio.EnviarMensagemSMTP(EmailDestino, EmailCC.trimmed(), c.EmailBCC.trimmed(), Assunto, sFileMsg, QString(), QString(), -1, 0);
     c.EmailSSL = ssl;
-    return r;
+    if (r) return {};
+    return platform::falhaDaMensagem(Falha::Motor, envio.Mensagem);
 }
 
 // --- record updates --------------------------------------------------------------------------
@@ -702,213 +639,181 @@ clsGerirEnc& ClsProdProcesso::GerirEnc()
     return mGerirEnc;
 }
 
-bool ClsProdProcesso::actualizaRegisto(const QString& conjunto, const QVariantList& valores)
+Resultado ClsProdProcesso::actualizaRegisto(const QString& conjunto, const QVariantList& valores)
 {
     AdoCn->Exec(QStringLiteral("UPDATE ProdProcesso SET Registo = Registo WHERE IdProcesso = ?"), {ProcessoID});
-    const qint32 marca = UltimoLOG(ProcessoID);
-    if (marca <= 0) return false;
-    if (marca != mIdProcLog) {
-        Mensagem = QStringLiteral("Registo alterado por outro utilizar tem de cancelar as alterações");
-        return false;
-    }
+    const ResultadoDe<qint32> marca = UltimoLOG(ProcessoID);
+    if (!marca) return marca.resultado();
+    if (*marca != mIdProcLog) return conflito(QStringLiteral("Registo alterado por outro utilizar tem de cancelar as alterações"));
     QVariantList v = valores;
     v << ProcessoID;
     if (AdoCn->Exec(QStringLiteral("UPDATE ProdProcesso SET ") + conjunto + QStringLiteral(", ControloData = ") + AdoCn->motor().DataServidorTexto()
                         + QStringLiteral(" WHERE IdProcesso = ?"),
                     v)
-        == 0) {
-        Mensagem = QStringLiteral("Falha ao actualizar encomenda/processo");
-        return false;
-    }
-    return true;
+        == 0)
+        return conflito(QStringLiteral("Falha ao actualizar encomenda/processo"));
+    return {};
 }
 
-bool ClsProdProcesso::ActualizaProcesso(qint16 iTipo, qint16 iEstado, qint32 PrioID, const QString& sNotas, const QDate& DtConcluir, const QString& sUser,
-                                        qint32 DeptDestID, qint32 DeptInfoID)
+Resultado ClsProdProcesso::ActualizaProcesso(qint16 iTipo, qint16 iEstado, qint32 PrioID, const QString& sNotas, const QDate& DtConcluir, const QString& sUser,
+                                             qint32 DeptDestID, qint32 DeptInfoID)
 {
     try {
-        Erro = 0;
         db::Transaccao t(*AdoCn);
         if (!t.ok()) AdoCn->throwLastError();
-        if (!actualizaRegisto(QStringLiteral("ObsProcesso = ?, TipoProcesso = ?, IdWPrio = ?, IdDeptDestino = ?, IdDeptInfo = ?, DtFimProcesso = ?, ControloUser = ?"),
-                              {QString(sNotas).replace(u'\'', QChar(0x00B4)), iTipo, PrioID, DeptDestID, DeptInfoID, DtConcluir.toString(QStringLiteral("yyyy-MM-dd")),
-                               sUser.left(10)}))
-            return false;
-        if (!RegistarLOG(ProcessoID, iTipo, iEstado, PrioID, DataEntrega, DtConcluir, sNotas, users::userFact().CODIGO, DeptDestID, DeptInfoID)) return false;
-        if (!RegistarLinhas(false)) return false;
+        if (Resultado r = actualizaRegisto(QStringLiteral("ObsProcesso = ?, TipoProcesso = ?, IdWPrio = ?, IdDeptDestino = ?, IdDeptInfo = ?, DtFimProcesso = ?, ControloUser = ?"),
+                                           {QString(sNotas).replace(u'\'', QChar(0x00B4)), iTipo, PrioID, DeptDestID, DeptInfoID,
+                                            DtConcluir.toString(QStringLiteral("yyyy-MM-dd")), sUser.left(10)});
+            !r)
+            return r;
+        if (Resultado r = RegistarLOG(ProcessoID, iTipo, iEstado, PrioID, DataEntrega, DtConcluir, sNotas, users::userFact().CODIGO, DeptDestID, DeptInfoID); !r)
+            return r;
+        if (Resultado r = RegistarLinhas(false); !r) return r;
         if (!t.Commit()) AdoCn->throwLastError();
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        Erro = -1;
-        Mensagem = QStringLiteral("ERRO ACT. PROC.:") + procDescricao(e);
-        return false;
+        return db::falhaDe(e, QStringLiteral("ERRO ACT. PROC.:"));
     }
 }
 
-bool ClsProdProcesso::ActualizaNotasData(const QString& sNotas, const QDate& DtConcluir, const QString& sLastdate, const QString& sUser)
+Resultado ClsProdProcesso::ActualizaNotasData(const QString& sNotas, const QDate& DtConcluir, const QString& sLastdate, const QString& sUser)
 {
     clsGerirEnc& b = GerirEnc();
     bool mudou = false;
     try {
-        Erro = 0;
         db::Transaccao t(*AdoCn);
         if (!t.ok()) AdoCn->throwLastError();
         QString n = sNotas;
-        if (!actualizaRegisto(QStringLiteral("ObsProcesso = ?, DtFimProcesso = ?, ControloUser = ?"),
-                              {n.replace(u'\'', QChar(0x00B4)), DtConcluir.toString(QStringLiteral("yyyy-MM-dd")), sUser.left(10)}))
-            return false;
-        if (!RegistarLOG(ProcessoID, TipoProcesso, EstadoProcesso, PrioridadeID, DataEntrega, DtConcluir, sNotas, users::userFact().CODIGO, DestinoID, OrigemID))
-            return false;
+        if (Resultado r = actualizaRegisto(QStringLiteral("ObsProcesso = ?, DtFimProcesso = ?, ControloUser = ?"),
+                                           {n.replace(u'\'', QChar(0x00B4)), DtConcluir.toString(QStringLiteral("yyyy-MM-dd")), sUser.left(10)});
+            !r)
+            return r;
+        if (Resultado r = RegistarLOG(ProcessoID, TipoProcesso, EstadoProcesso, PrioridadeID, DataEntrega, DtConcluir, sNotas, users::userFact().CODIGO,
+                                      DestinoID, OrigemID);
+            !r)
+            return r;
         // The board's technical-office date follows, without a notice of its own.
         mudou = b.AlterarDtConclusaoSector(6, DocID(), Numero(), DtConcluir, sLastdate, false, true, QString(), true);
-        if (!mudou && b.Erro != 0) {
-            Mensagem = b.Mensagem;
-            return false;
-        }
+        if (!mudou && b.Erro != 0) return db::recusaDe(*AdoCn, b.Mensagem);
         if (!t.Commit()) AdoCn->throwLastError();
     } catch (const std::exception& e) {
-        Erro = -1;
-        Mensagem = QStringLiteral("ERRO ACT. NOTAS.:") + procDescricao(e);
-        return false;
+        return db::falhaDe(e, QStringLiteral("ERRO ACT. NOTAS.:"));
     }
-    if (!mudou) return true;
-    if (b.MsgAlteracaoData(9, 6, false, DtConcluir, sLastdate, DocID(), true, QString())) return true;
-    Mensagem = b.Mensagem;
-    return false;
+    if (!mudou) return {};
+    if (b.MsgAlteracaoData(9, 6, false, DtConcluir, sLastdate, DocID(), true, QString())) return {};
+    return db::recusaDe(*AdoCn, b.Mensagem);
 }
 
 // --- job execution, conclusion and removal -----------------------------------------------------
 
-bool ClsProdProcesso::testaProcessoDoTrabalho(qint32 TrabID, const QString& para, const QString& de)
+Resultado ClsProdProcesso::testaProcessoDoTrabalho(qint32 TrabID, const QString& para, const QString& de)
 {
     if (AdoCn->Exec(QStringLiteral("UPDATE ProdProcesso SET EstadoProcesso = ") + para + QStringLiteral(" WHERE EstadoProcesso IN (") + de
                         + QStringLiteral(") AND IdProcesso IN (SELECT LP.IdProcesso FROM ProdLinhaTrab AS PT INNER JOIN ProdProcessoLinha AS LP "
                                          "ON PT.IdProcLinha = LP.IdProcLinha WHERE PT.IdLinhaTrab = ?)"),
                     {TrabID})
         > 0)
-        return true;
-    Mensagem = QStringLiteral("Processo/encomenda num estado que invalida esta operação");
-    return false;
+        return {};
+    return conflito(QStringLiteral("Processo/encomenda num estado que invalida esta operação"));
 }
 
-bool ClsProdProcesso::IniciarTrabalho(qint32 TrabID)
+Resultado ClsProdProcesso::IniciarTrabalho(qint32 TrabID)
 {
     try {
         db::Transaccao t(*AdoCn);
         if (!t.ok()) AdoCn->throwLastError();
-        if (!testaProcessoDoTrabalho(TrabID, QStringLiteral("4"), QStringLiteral("3, 4"))) return false;
+        if (Resultado r = testaProcessoDoTrabalho(TrabID, QStringLiteral("4"), QStringLiteral("3, 4")); !r) return r;
         const db::cls2004MotorSQL& m = AdoCn->motor();
         if (AdoCn->Exec(QStringLiteral("UPDATE ProdLinhaTrab SET EstadoTrab = 1, DtHrIniTrab = SUBSTR(") + m.DataHoraServidorTexto()
                             + QStringLiteral(", 1, 16), ControloUser = ?, ControloData = ") + m.DataServidorTexto()
                             + QStringLiteral(" WHERE IdLinhaTrab = ? AND EstadoTrab = 0"),
                         {users::userFact().CODIGO.left(10), TrabID})
-            == 0) {
-            Mensagem = QStringLiteral("EStado no trabalho não permite esta operação");
-            return false;
-        }
+            == 0)
+            return conflito(QStringLiteral("EStado no trabalho não permite esta operação"));
         if (!t.Commit()) AdoCn->throwLastError();
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        Erro = -1;
-        Mensagem = QStringLiteral("BEGIN WORK:") + procDescricao(e);
-        return false;
+        return db::falhaDe(e, QStringLiteral("BEGIN WORK:"));
     }
 }
 
-bool ClsProdProcesso::DisponibilizarTrabalho(qint32 TrabID)
+Resultado ClsProdProcesso::DisponibilizarTrabalho(qint32 TrabID)
 {
     try {
         db::Transaccao t(*AdoCn);
         if (!t.ok()) AdoCn->throwLastError();
-        if (!testaProcessoDoTrabalho(TrabID, QStringLiteral("EstadoProcesso"), QStringLiteral("3, 4"))) return false;
-        if (AdoCn->Exec(QStringLiteral("UPDATE ProdLinhaTrab SET EstadoTrab = 0 WHERE IdLinhaTrab = ? AND EstadoTrab = -1"), {TrabID}) == 0) {
-            Mensagem = QStringLiteral("Estado no trabalho não permite esta operação");
-            return false;
-        }
+        if (Resultado r = testaProcessoDoTrabalho(TrabID, QStringLiteral("EstadoProcesso"), QStringLiteral("3, 4")); !r) return r;
+        if (AdoCn->Exec(QStringLiteral("UPDATE ProdLinhaTrab SET EstadoTrab = 0 WHERE IdLinhaTrab = ? AND EstadoTrab = -1"), {TrabID}) == 0)
+            return conflito(QStringLiteral("Estado no trabalho não permite esta operação"));
         if (!t.Commit()) AdoCn->throwLastError();
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        Erro = -1;
-        Mensagem = QStringLiteral("DISP WORK:") + procDescricao(e);
-        return false;
+        return db::falhaDe(e, QStringLiteral("DISP WORK:"));
     }
 }
 
-bool ClsProdProcesso::ConcluirTrabalho(qint32 ProcID, qint32 TrabID, Currency Tempo, const QDate& DataFIM, qint32 IdUsr)
+Resultado ClsProdProcesso::ConcluirTrabalho(qint32 ProcID, qint32 TrabID, Currency Tempo, const QDate& DataFIM, qint32 IdUsr)
 {
     std::pair<qint32, qint16> aviso{0, 0};
     try {
         db::Transaccao t(*AdoCn);
         if (!t.ok()) AdoCn->throwLastError();
-        if (!testaProcessoDoTrabalho(TrabID, QStringLiteral("4"), QStringLiteral("4"))) return false;
+        if (Resultado r = testaProcessoDoTrabalho(TrabID, QStringLiteral("4"), QStringLiteral("4")); !r) return r;
         const db::cls2004MotorSQL& m = AdoCn->motor();
         if (AdoCn->Exec(QStringLiteral("UPDATE ProdLinhaTrab SET EstadoTrab = 2, IdUser = ?, DtHrFimTrab = SUBSTR(") + m.DataHoraServidorTexto()
                             + QStringLiteral(", 1, 16), DuracaoTrab = ") + DV2004RotinasBase::SQLNumero(Tempo.toString()) + QStringLiteral(", DtFimTrab = ")
                             + SQLData(DataFIM) + QStringLiteral(", ControloUser = ?, ControloData = ") + m.DataServidorTexto()
                             + QStringLiteral(" WHERE IdLinhaTrab = ? AND EstadoTrab = 1"),
                         {IdUsr, users::userFact().CODIGO.left(10), TrabID})
-            == 0) {
-            Mensagem = QStringLiteral("Estado no trabalho não permite esta operação");
-            return false;
-        }
-        if (!LibertarTrabalhoSeguinte(ProcID, TrabID, aviso)) return false;
-        if (!FecharProcesso(ProcID)) return false;
+            == 0)
+            return conflito(QStringLiteral("Estado no trabalho não permite esta operação"));
+        const ResultadoDe<std::pair<qint32, qint16>> seguinte = LibertarTrabalhoSeguinte(TrabID);
+        if (!seguinte) return seguinte.resultado();
+        aviso = *seguinte;
+        if (Resultado r = FecharProcesso(ProcID); !r) return r;
         if (!t.Commit()) AdoCn->throwLastError();
     } catch (const std::exception& e) {
-        Erro = -1;
-        Mensagem = QStringLiteral("DO WORK:") + procDescricao(e);
-        return false;
+        return db::falhaDe(e, QStringLiteral("DO WORK:"));
     }
-    return aviso.first == 0 || EnviarMsgTrabalhoSeguinte(aviso.first, aviso.second);
+    if (aviso.first == 0) return {};
+    return EnviarMsgTrabalhoSeguinte(aviso.first, aviso.second);
 }
 
-bool ClsProdProcesso::LibertarTrabalhoSeguinte(qint32, qint32 TrabID, std::pair<qint32, qint16>& aviso)
+ResultadoDe<std::pair<qint32, qint16>> ClsProdProcesso::LibertarTrabalhoSeguinte(qint32 TrabID)
 {
     try {
         const db::Recordset r = AdoCn->Query(QStringLiteral("SELECT IdProcLinha, OrdemTrab FROM ProdLinhaTrab WHERE IdLinhaTrab = ?"), {TrabID});
-        if (r.Eof()) {
-            Mensagem = QStringLiteral("Linha de Trabalho não foi encontrada.");
-            return false;
-        }
+        if (r.Eof()) return conflito(QStringLiteral("Linha de Trabalho não foi encontrada."));
         const qint32 linha = procId(r, QStringLiteral("IdProcLinha"));
         const qint16 n = qint16(procId(r, QStringLiteral("OrdemTrab")) + 1);
         if (AdoCn->Exec(QStringLiteral("UPDATE ProdLinhaTrab SET EstadoTrab = 0 WHERE IdProcLinha = ? AND OrdemTrab = ? AND EstadoTrab = -1"), {linha, n}) == 1)
-            aviso = {linha, n};
-        return true;
+            return std::pair<qint32, qint16>{linha, n};
+        return std::pair<qint32, qint16>{0, 0};
     } catch (const std::exception& e) {
-        Erro = -1;
-        Mensagem = QStringLiteral("NEXT WORK:") + procDescricao(e);
-        return false;
+        return db::falhaDe(e, QStringLiteral("NEXT WORK:"));
     }
 }
 
-bool ClsProdProcesso::FecharProcesso(qint32 ProcID)
+Resultado ClsProdProcesso::FecharProcesso(qint32 ProcID)
 {
     try {
-        if (AdoCn->Exec(QStringLiteral("UPDATE ProdLinhaTrab SET Registo = Registo WHERE EstadoTrab <> 2 AND") + procTrabalhos(ProcID)) > 0) return true;
+        if (AdoCn->Exec(QStringLiteral("UPDATE ProdLinhaTrab SET Registo = Registo WHERE EstadoTrab <> 2 AND") + procTrabalhos(ProcID)) > 0) return {};
         const QString controlo = QStringLiteral(", ControloUser = ?, ControloData = ") + AdoCn->motor().DataServidorTexto();
         if (AdoCn->Exec(QStringLiteral("UPDATE ProdProcesso SET EstadoProcesso = 5") + controlo
                             + QStringLiteral(" WHERE IdProcesso = ? AND EstadoProcesso = 4 AND COALESCE(SituacaoProcesso, 0) = 0"),
                         {users::userFact().CODIGO.left(10), ProcID})
                 != 1
             && AdoCn->Exec(QStringLiteral("UPDATE ProdProcesso SET Registo = Registo WHERE IdProcesso = ? AND EstadoProcesso = 5"), {ProcID}) == 0)
-            return true; // not in execution, or pending
+            return {}; // not in execution, or pending
         clsGerirEnc& b = GerirEnc();
-        if (!b.RegistarFimGT(ProcID)) {
-            Mensagem = b.Mensagem;
-            return false;
-        }
-        Mensagem.clear();
-        if (!RegistarLOG(ProcID, TipoProcesso, 5, PrioridadeID, DataEntrega, DataConcluir, Notas, users::userFact().CODIGO, DestinoID, OrigemID)) return false;
-        return UltimoLOG(ProcID) > 0;
+        if (!b.RegistarFimGT(ProcID)) return db::recusaDe(*AdoCn, b.Mensagem);
+        return registaEstado(ProcID, 5).resultado();
     } catch (const std::exception& e) {
-        Erro = -1;
-        Mensagem = QStringLiteral("CLOSE WORK:") + procDescricao(e);
-        return false;
+        return db::falhaDe(e, QStringLiteral("CLOSE WORK:"));
     }
 }
 
-bool ClsProdProcesso::AutoPassaExecucao()
+Resultado ClsProdProcesso::AutoPassaExecucao()
 {
     try {
         db::Transaccao t(*AdoCn);
@@ -916,46 +821,35 @@ bool ClsProdProcesso::AutoPassaExecucao()
         if (AdoCn->Exec(QStringLiteral("UPDATE ProdProcesso SET EstadoProcesso = 4, ControloUser = ?, ControloData = ") + AdoCn->motor().DataServidorTexto()
                             + QStringLiteral(" WHERE IdProcesso = ? AND EstadoProcesso = 5 AND COALESCE(SituacaoProcesso, 0) = 0"),
                         {users::userFact().CODIGO.left(10), ProcessoID})
-            != 1) {
-            Mensagem = QStringLiteral("Encomenda/Processo não está como concluída...");
-            return false;
-        }
+            != 1)
+            return conflito(QStringLiteral("Encomenda/Processo não está como concluída..."));
         clsGerirEnc& b = GerirEnc();
-        if (!b.AnularFimGT(ProcessoID)) {
-            Mensagem = b.Mensagem;
-            return false;
-        }
-        Mensagem.clear();
-        if (!RegistarLOG(ProcessoID, TipoProcesso, 4, PrioridadeID, DataEntrega, DataConcluir, Notas, users::userFact().CODIGO, DestinoID, OrigemID))
-            return false;
-        if (UltimoLOG(ProcessoID) <= 0) return false;
+        if (!b.AnularFimGT(ProcessoID)) return db::recusaDe(*AdoCn, b.Mensagem);
+        if (const ResultadoDe<qint32> l = registaEstado(ProcessoID, 4); !l) return l.resultado();
         if (!t.Commit()) AdoCn->throwLastError();
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        Erro = -1;
-        Mensagem = QStringLiteral("PASSAR A EXECUÇÃO:") + procDescricao(e);
-        return false;
+        return db::falhaDe(e, QStringLiteral("PASSAR A EXECUÇÃO:"));
     }
 }
 
-bool ClsProdProcesso::VerificarConclusao(qint32 ProcID)
+Resultado ClsProdProcesso::VerificarConclusao(qint32 ProcID)
 {
     try {
         db::Transaccao t(*AdoCn);
         if (!t.ok()) AdoCn->throwLastError();
-        if (!LimparLinhasSoltas(ProcID) || !FecharProcesso(ProcID)) return false;
+        if (Resultado r = LimparLinhasSoltas(ProcID); !r) return r;
+        if (Resultado r = FecharProcesso(ProcID); !r) return r;
         if (!t.Commit()) AdoCn->throwLastError();
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        Erro = -1;
-        Mensagem = QStringLiteral("CLOSE WORK:") + procDescricao(e);
-        return false;
+        return db::falhaDe(e, QStringLiteral("CLOSE WORK:"));
     }
 }
 
-bool ClsProdProcesso::AutoConclusao() { return VerificarConclusao(ProcessoID); }
+Resultado ClsProdProcesso::AutoConclusao() { return VerificarConclusao(ProcessoID); }
 
-bool ClsProdProcesso::LimparPosicao(qint32 RegistoID, const QString& Posicao)
+Resultado ClsProdProcesso::LimparPosicao(qint32 RegistoID, const QString& Posicao)
 {
     try {
         db::Transaccao t(*AdoCn);
@@ -966,15 +860,13 @@ bool ClsProdProcesso::LimparPosicao(qint32 RegistoID, const QString& Posicao)
         RegistarMovProcesso(ProcessoID, 0, DestinoID, OrigemID, ApoioID, -2, QStringLiteral("ELIMINAR TRABALHOS"), QStringLiteral("Posição: ") + Posicao, QString(),
                             QString());
         if (!t.Commit()) AdoCn->throwLastError();
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        Erro = -1;
-        Mensagem = QStringLiteral("LIMPAR LINHAS SOLTAS:") + procDescricao(e);
-        return false;
+        return db::falhaDe(e, QStringLiteral("LIMPAR LINHAS SOLTAS:"));
     }
 }
 
-bool ClsProdProcesso::EliminarProcesso(qint32 ProcID)
+Resultado ClsProdProcesso::EliminarProcesso(qint32 ProcID)
 {
     try {
         db::Transaccao t(*AdoCn);
@@ -988,29 +880,21 @@ bool ClsProdProcesso::EliminarProcesso(qint32 ProcID)
         AdoCn->Exec(QStringLiteral("DELETE FROM ProdProcessoLinha") + doProcesso, {ProcID});
         AdoCn->Exec(QStringLiteral("DELETE FROM ProdProcessoLOG") + doProcesso, {ProcID});
         AdoCn->Exec(QStringLiteral("DELETE FROM ProdProcessoMov") + doProcesso, {ProcID});
-        if (AdoCn->Exec(QStringLiteral("DELETE FROM ProdProcesso WHERE IdProcesso = ?"), {ProcID}) == 0) {
-            Mensagem = QStringLiteral("Processo a eliminar não encontrado");
-            return false;
-        }
+        if (AdoCn->Exec(QStringLiteral("DELETE FROM ProdProcesso WHERE IdProcesso = ?"), {ProcID}) == 0)
+            return conflito(QStringLiteral("Processo a eliminar não encontrado"));
         if (!t.Commit()) AdoCn->throwLastError();
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        Erro = -1;
-        Mensagem = QStringLiteral("DEL PROCESSO:") + procDescricao(e);
-        return false;
+        return db::falhaDe(e, QStringLiteral("DEL PROCESSO:"));
     }
 }
 
 // --- next-job notice ---------------------------------------------------------------------------
 
-bool ClsProdProcesso::EnviarMsgTrabalhoSeguinte(qint32 LinhaID, qint16 Ordem)
+Resultado ClsProdProcesso::EnviarMsgTrabalhoSeguinte(qint32 LinhaID, qint16 Ordem)
 {
     try {
-        Erro = 0;
-        if (!ObjTrf) {
-            Mensagem = QStringLiteral("CF:Não está definido objecto para texto da mensagem.");
-            return false;
-        }
+        if (!ObjTrf) return semTexto();
         const db::Recordset r = AdoCn->Query(
             QStringLiteral("SELECT L.ObsLinhaDoc, U.EMailUsr, U.NomeUsr, U.CodUsr, PT.OrdemTrab, TT.DescTipoTrab, PT.DtIniTrab, PT.DtFimTrab, D.TxtNumDocumento, "
                            "D.DataCarga, D.NomeCliente FROM ProdLinhaTrab AS PT INNER JOIN ProdProcessoLinha AS LP ON PT.IdProcLinha = LP.IdProcLinha "
@@ -1019,9 +903,9 @@ bool ClsProdProcesso::EnviarMsgTrabalhoSeguinte(qint32 LinhaID, qint16 Ordem)
                            "AND LP.ObsLinhaDoc = L.ObsLinhaDoc ) INNER JOIN Documento AS D ON L.IdDocumento = D.IdDocumento "
                            "WHERE PT.IdProcLinha = ? AND PT.OrdemTrab = ? AND U.CodUsr <> ? ORDER BY U.EMailUsr, L.ObsLinhaDoc, TT.DescTipoTrab"),
             {LinhaID, Ordem, users::userFact().CODIGO});
-        if (r.Eof()) return true;
+        if (r.Eof()) return {};
         const QString para = r.Text(QStringLiteral("EMailUsr")).trimmed();
-        if (para.isEmpty()) return true;
+        if (para.isEmpty()) return {};
         documentoTxt_ = r.Text(QStringLiteral("TxtNumDocumento")).trimmed();
         DataEntrega = procData(r, QStringLiteral("DataCarga"));
         cliente_ = r.Text(QStringLiteral("NomeCliente")).trimmed();
@@ -1043,15 +927,10 @@ bool ClsProdProcesso::EnviarMsgTrabalhoSeguinte(qint32 LinhaID, qint16 Ordem)
                                 + platform::Hoje().toString(QStringLiteral("dd-MM-yyyy")),
                             tracos,
                             QStringLiteral(" Mensagem gerada por GT v2012.1.1")};
-        ObjTrf->Text = l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-        const QString ficheiro = QDir(DV2004RotinasBase::PastaPrograma()).filePath(QStringLiteral("TmpMail.txt"));
-        QString erro;
-        if (!ObjTrf->SaveFile(ficheiro, &erro)) throw std::runtime_error(erro.toStdString());
-        EnviarMensagem(para, QString(), assunto, ficheiro);
-        return true;
+        if (Resultado e = enviaTexto(l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), para, QString(), assunto); !e)
+            return db::falhaDe(e, QStringLiteral("EMAIL TAREFA:"));
+        return {};
     } catch (const std::exception& e) {
-        Erro = -1;
-        Mensagem = QStringLiteral("EMAIL TAREFA:") + procDescricao(e);
-        return false;
+        return db::falhaDe(e, QStringLiteral("EMAIL TAREFA:"));
     }
 }

@@ -3,26 +3,14 @@
 #include "db/Connection.h"
 #include "production/ClsProdProcesso.h"
 
-bool OrigensProducao::RegistarLinhasProcesso(db::Connection& cn, int32_t idTipoDoc, int32_t numero, const QString& utilizador, QString& mensagem)
+platform::Resultado OrigensProducao::RegistarLinhasProcesso(db::Connection& cn, int32_t idTipoDoc, int32_t numero, const QString& utilizador)
 {
     ClsProdProcesso p;
     p.AdoCn = &cn;
-    if (!p.LoadProcesso(idTipoDoc, numero, utilizador) && (p.ProcessoID <= 0 || p.Erro != 0)) {
-        if (p.ProcessoID <= 0 && p.Erro == 0) return true; // the order has no process
-        mensagem = p.Mensagem;
-        return false;
-    }
+    const platform::ResultadoDe<bool> existe = p.ExisteProcesso(idTipoDoc, numero);
+    if (!existe) return existe.resultado();
+    if (!*existe) return {}; // the order has no process
+    if (platform::Resultado r = p.LoadProcesso(idTipoDoc, numero, utilizador); !r) return r;
     // The deletions of the loose lines and the insert of the new ones stand together.
-    db::Transaccao t(cn);
-    if (!t.ok()) {
-        mensagem = cn.lastError();
-        return false;
-    }
-    if (!p.RegistarNovasLinhas(true)) {
-        mensagem = p.Mensagem;
-        return false;
-    }
-    if (t.Commit()) return true;
-    mensagem = cn.lastError();
-    return false;
+    return p.RegistarNovasLinhas(true);
 }

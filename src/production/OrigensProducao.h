@@ -5,5 +5,5 @@
 // new lines into its process and drops the lines that left it.
 class OrigensProducao final : public OrigensPrograma {
 public:
-    bool RegistarLinhasProcesso(db::Connection& cn, int32_t idTipoDoc, int32_t numero, const QString& utilizador, QString& mensagem) override;
+    platform::Resultado RegistarLinhasProcesso(db::Connection& cn, int32_t idTipoDoc, int32_t numero, const QString& utilizador) override;
 };

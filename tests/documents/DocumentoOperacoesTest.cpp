@@ -510,7 +510,7 @@ TEST_P(DocumentoOperacoesTest, WebOrderFollowsTheStateOrRefusesIt)
         bool FecharEncomendaWeb(db::Connection&, int32_t id, bool c, QString&) override { chamadas << QStringLiteral("fechar %1 %2").arg(id).arg(c); return true; }
         bool AnularEncomendaWeb(db::Connection&, int32_t id, QString&) override { chamadas << QStringLiteral("anular %1").arg(id); return true; }
         platform::Resultado AnularImportacao(db::Connection&, int32_t) override { return platform::Resultado::recusada(QString()); }
-        bool RegistarLinhasProcesso(db::Connection&, int32_t, int32_t, const QString&, QString&) override { return true; }
+        platform::Resultado RegistarLinhasProcesso(db::Connection&, int32_t, int32_t, const QString&) override { return {}; }
     } registo;
     const qint32 simples = novoTipo({{QStringLiteral("TipoCCDoc"), 0}, {QStringLiteral("MovStockDoc"), 0}, {QStringLiteral("FazMovTesDoc"), 0}});
     const qint32 doc = novaVenda(simples, {{QStringLiteral("TipoOriDocumento"), 11}, {QStringLiteral("IdOriDocumento"), 42}});

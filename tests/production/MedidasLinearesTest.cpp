@@ -30,13 +30,14 @@ TEST(MedidasLineares, ResultadosPorTipo)
         m.DimensaoX = c.x;
         m.DimensaoY = c.y;
         m.DimensaoZ = c.z;
-        EXPECT_EQ(m.Calcula(), c.ok) << c.tipo << " " << c.n << " " << c.x;
-        if (c.ok) {
-            EXPECT_EQ(m.QtTotal, Currency::fromDouble(c.total)) << c.tipo << " " << c.x;
-            EXPECT_EQ(m.X, Currency::fromDouble(c.x));
-            EXPECT_TRUE(m.Mensagem.isEmpty());
-        } else {
-            EXPECT_EQ(m.Mensagem, zero);
+        const auto q = m.Calcula();
+        EXPECT_EQ(q.ok(), c.ok) << c.tipo << " " << c.n << " " << c.x;
+        if (c.ok && q) {
+            EXPECT_EQ(q->QtTotal, Currency::fromDouble(c.total)) << c.tipo << " " << c.x;
+            EXPECT_EQ(q->X, Currency::fromDouble(c.x));
+        } else if (!c.ok) {
+            EXPECT_EQ(q.resultado().tipo(), platform::Falha::Recusada);
+            EXPECT_EQ(q.resultado().texto(), zero);
         }
     }
 }

@@ -75,9 +75,11 @@ protected:
         }
         p.AdoCn = &cn();
         p.ObjTrf = &texto;
-        id = p.InserirProcesso(tipo, 7, 1, 2, QDate(2024, 5, 20), QDate(2024, 5, 15), "Tampo em carvalho", "TESTE", 1, 2, 0);
-        ASSERT_GT(id, 0) << p.Mensagem.toStdString();
-        ASSERT_TRUE(p.LoadProcessoID(id, "TESTE")) << p.Mensagem.toStdString();
+        const auto novo = p.InserirProcesso(tipo, 7, 1, 2, QDate(2024, 5, 20), QDate(2024, 5, 15), "Tampo em carvalho", "TESTE", 1, 2, 0);
+        ASSERT_TRUE(novo) << diz(novo.resultado());
+        id = *novo;
+        ASSERT_GT(id, 0);
+        ASSERT_TRUE(p.LoadProcessoID(id, "TESTE").ok());
     }
     void instalaFerramenta()
     {
@@ -96,7 +98,7 @@ protected:
         p.AddTrabalho(1, 2, QDate(2024, 5, 6), QDate(2024, 5, 7), 0, Currency(2));
         p.AddTrabalho(2, 3, QDate(2024, 5, 8), QDate(2024, 5, 9), 0, Currency(1));
         p.AddTrabalho(3, 3, QDate(2024, 5, 10), QDate(2024, 5, 10), 0, Currency(1));
-        ASSERT_TRUE(p.GuardarTrabEncomenda()) << p.Mensagem.toStdString();
+        ASSERT_EQ(diz(p.GuardarTrabEncomenda()), "");
     }
     // Three jobs on each line (cutting by CHEFEC, assembly and finishing by CHEFEO), the
     // process assigned (state 3) with the first job of each line available.
@@ -118,11 +120,24 @@ protected:
     }
     QString estadoTrab(const QString& posicao, int ordem) { return um(QString("SELECT EstadoTrab FROM ProdLinhaTrab WHERE IdLinhaTrab = %1").arg(trab(posicao, ordem))); }
     QString estado() { return um(QString("SELECT EstadoProcesso FROM ProdProcesso WHERE IdProcesso = %1").arg(id)); }
-    bool faz(const QString& posicao, int ordem)
+    platform::Resultado faz(const QString& posicao, int ordem)
     {
         const qint32 t = trab(posicao, ordem);
-        return p.IniciarTrabalho(t) && p.ConcluirTrabalho(id, t, Currency(1), QDate(2024, 5, 9), 3);
+        const platform::Resultado r = p.IniciarTrabalho(t);
+        return r ? p.ConcluirTrabalho(id, t, Currency(1), QDate(2024, 5, 9), 3) : r;
     }
+
+    // "" when done, else what the log keeps; falha: "<kind>: <the operator's text>".
+    static std::string diz(const platform::Resultado& r) { return r.ok() ? std::string() : r.paraRegisto().toStdString(); }
+    template <class T>
+    static std::string diz(const platform::ResultadoDe<T>& r) { return diz(r.resultado()); }
+    static std::string falha(const platform::Resultado& r)
+    {
+        static const char* nomes[] = {"Nenhuma", "Recusada", "Motor", "Incerta", "Conflito", "Cancelada"};
+        return std::string(nomes[int(r.tipo())]) + ": " + r.texto().toStdString();
+    }
+    template <class T>
+    static std::string falha(const platform::ResultadoDe<T>& r) { return falha(r.resultado()); }
 
     ProcessoRepoe repoe;
     QTemporaryDir pasta;
@@ -143,23 +158,21 @@ TEST_P(ProcessoProducaoTest, RegistoECarregamento)
     EXPECT_TRUE(p.UserDeptOrigem());
     EXPECT_FALSE(p.SuDeptOrigem());
     EXPECT_FALSE(p.UserDeptDestino());
-    EXPECT_EQ(p.MarcaCarregada(), p.UltimoLOG(id));
-    EXPECT_EQ(p.InserirProcesso(tipo, 7, 1, 2, QDate(), QDate(), "", "TESTE", 1, 2, 0), 0);
-    EXPECT_EQ(p.Mensagem, "Documento já existe na lista de processos");
-    EXPECT_TRUE(p.PertenceDEPT("CHEFEO", 2));
-    EXPECT_FALSE(p.PertenceDEPT("CHEFEO", 1));
-    EXPECT_EQ(p.Mensagem, "Utilizador não pertence ao departamento ");
+    EXPECT_EQ(p.MarcaCarregada(), *p.UltimoLOG(id));
+    EXPECT_EQ(falha(p.InserirProcesso(tipo, 7, 1, 2, QDate(), QDate(), "", "TESTE", 1, 2, 0)), "Recusada: Documento já existe na lista de processos");
+    EXPECT_EQ(p.ProcessoID, id);
+    EXPECT_EQ(diz(p.PertenceDEPT("CHEFEO", 2)), "");
+    EXPECT_EQ(falha(p.PertenceDEPT("CHEFEO", 1)), "Recusada: Utilizador não pertence ao departamento ");
     ClsProdProcesso outro;
     outro.AdoCn = &cn();
-    EXPECT_FALSE(outro.LoadProcesso(tipo, 8, "TESTE"));
-    EXPECT_EQ(outro.Mensagem, "Processo/Encomenda não existe");
+    EXPECT_EQ(falha(outro.LoadProcesso(tipo, 8, "TESTE")), "Recusada: Processo/Encomenda não existe");
 }
 
 // Sent to the workshop and seen there, each pass from the state it expects, with its history
 // row, its notice received by the SMTP server and its movement row.
 TEST_P(ProcessoProducaoTest, EstadosPassadosComAvisosPeloServidor)
 {
-    ASSERT_TRUE(p.PassarEstadoEnviada()) << p.Mensagem.toStdString();
+    ASSERT_EQ(diz(p.PassarEstadoEnviada()), "");
     EXPECT_EQ(um(QString("SELECT EstadoProcesso FROM ProdProcesso WHERE IdProcesso = %1").arg(id)), "1");
     const QJsonObject m1 = servidor.mensagem(1);
     EXPECT_EQ(m1["subject"].toString(), "NE 2024/7 - Aguarda Análise");
@@ -173,11 +186,10 @@ TEST_P(ProcessoProducaoTest, EstadosPassadosComAvisosPeloServidor)
     EXPECT_TRUE(QFile::exists(QDir(pasta.path()).filePath("TmpMail.txt")));
 
     // From a state it no longer holds, a pass changes nothing and sends nothing.
-    EXPECT_FALSE(p.PassarEstadoEnviada());
-    EXPECT_EQ(p.Mensagem, "Encomenda/Processo com estado inválido para esta operação");
+    EXPECT_EQ(falha(p.PassarEstadoEnviada()), "Conflito: Encomenda/Processo com estado inválido para esta operação");
     EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcessoLOG"), "2");
 
-    ASSERT_TRUE(p.PassarEstadoVista()) << p.Mensagem.toStdString();
+    ASSERT_EQ(diz(p.PassarEstadoVista()), "");
     const QJsonObject m2 = servidor.mensagem(2);
     EXPECT_EQ(m2["subject"].toString(), "NE 2024/7 - vista ");
     EXPECT_EQ(m2["rcpt"].toVariant().toStringList().value(0), "chefe.comercial@kravelo.test");
@@ -191,7 +203,7 @@ TEST_P(ProcessoProducaoTest, AvisoPelaFerramentaExterna)
     instalaFerramenta();
     config::configBase().EmailTipo = 1;
     config::configBase().EmailBCC = "arquivo@kravelo.test";
-    ASSERT_TRUE(p.PassarEstadoEnviada()) << p.Mensagem.toStdString();
+    ASSERT_EQ(diz(p.PassarEstadoEnviada()), "");
     const QJsonObject m = servidor.mensagem(1);
     EXPECT_TRUE(m["auth"].toBool());
     EXPECT_EQ(m["subject"].toString(), "NE 2024/7 - Aguarda Análise");
@@ -206,7 +218,7 @@ TEST_P(ProcessoProducaoTest, AvisoPelaFerramentaExterna)
     f.write("Aviso\r\n");
     f.close();
     kvtest::dialogs().clear();
-    EXPECT_FALSE(p.EnviarMensagemSMTP("a@kravelo.test", "", "Aviso", corpo, false));
+    EXPECT_FALSE(p.EnviarMensagemSMTP("a@kravelo.test", "", "Aviso", corpo, false).ok());
     ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
     EXPECT_TRUE(kvtest::dialogs().calls[0].message.startsWith("EXECUÇÃO DE PROGRAMA EXTERNO: TolvCorreio falhou com o código 1"))
         << kvtest::dialogs().calls[0].message.toStdString();
@@ -222,7 +234,7 @@ TEST_P(ProcessoProducaoTest, CadaInstrucaoDaPassagemFalhadaAVez)
     f.so = &cn();
     f.cadaTabela = true;
     f.ignoradas = {"IdProcLog", "IdProcMov", "IdprocLog", "ControloHora", "ObsMov", "IdBOE", "DtPercurso"};
-    f.escrita = [&] { return p.PassarEstadoEnviada(); };
+    f.escrita = [&] { return p.PassarEstadoEnviada().ok(); };
     EXPECT_GE(f.corre(), 4);
     // Never a state without its history row.
     EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcesso AS P WHERE P.EstadoProcesso = 1 AND NOT EXISTS (SELECT 1 FROM ProdProcessoLOG AS L "
@@ -234,39 +246,36 @@ TEST_P(ProcessoProducaoTest, CadaInstrucaoDaPassagemFalhadaAVez)
 TEST_P(ProcessoProducaoTest, LinhasETrabalhos)
 {
     EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcessoLinha"), "2");
-    ASSERT_TRUE(p.RegistarLinhas(false));
+    ASSERT_EQ(diz(p.RegistarLinhas(false)), "");
     EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcessoLinha"), "2");
     p.ClearTrabalhos();
     p.AddTrabalho(1, 2, QDate(2024, 5, 6), QDate(2024, 5, 7), 0, Currency(2));
     p.AddTrabalho(2, 3, QDate(2024, 5, 8), QDate(2024, 5, 9), 0, Currency::fromDouble(1.5));
     p.AddTrabalho(3, 3, QDate(2024, 5, 10), QDate(2024, 5, 10), 0, Currency(1));
-    ASSERT_TRUE(p.GuardarTrabEncomenda()) << p.Mensagem.toStdString();
+    ASSERT_EQ(diz(p.GuardarTrabEncomenda()), "");
     EXPECT_EQ(um("SELECT COUNT(*) FROM ProdLinhaTrab"), "6");
     EXPECT_EQ(um("SELECT COUNT(*) FROM ProdLinhaTrab WHERE OrdemTrab = 3 AND EstadoTrab = -1"), "2");
     EXPECT_EQ(um("SELECT MIN(IncluirLinha) FROM ProdProcessoLinha"), "1");
     // A changed line text: the old process line goes with its jobs, the new text comes in.
     exec("UPDATE LinhaDocumento SET ObsLinhaDoc = 'Mesa 2B' WHERE ObsLinhaDoc = 'Mesa 2'");
-    ASSERT_TRUE(p.RegistarNovasLinhas(true)) << p.Mensagem.toStdString();
+    ASSERT_EQ(diz(p.RegistarNovasLinhas(true)), "");
     EXPECT_EQ(um("SELECT COUNT(*) FROM ProdLinhaTrab"), "3");
     EXPECT_EQ(um("SELECT IncluirLinha FROM ProdProcessoLinha WHERE ObsLinhaDoc = 'Mesa 2B'"), "0");
-    ASSERT_TRUE(p.GuardarTrabEncomenda());
+    ASSERT_EQ(diz(p.GuardarTrabEncomenda()), "");
     // Given out only from state 3 or 4; back to seen puts every job back to not available.
     const QString linha = um("SELECT MIN(IdProcLinha) FROM ProdProcessoLinha");
-    EXPECT_FALSE(p.PassarPosicaoAtribuida(linha.toInt()));
-    EXPECT_EQ(p.Mensagem, "Encomenda/Processo com estado inválido para esta operação");
+    EXPECT_EQ(falha(p.PassarPosicaoAtribuida(linha.toInt())), "Conflito: Encomenda/Processo com estado inválido para esta operação");
     exec(QString("UPDATE ProdProcesso SET EstadoProcesso = 3 WHERE IdProcesso = %1").arg(id));
-    ASSERT_TRUE(p.PassarPosicaoAtribuida(linha.toInt())) << p.Mensagem.toStdString();
+    ASSERT_EQ(diz(p.PassarPosicaoAtribuida(linha.toInt())), "");
     EXPECT_EQ(um("SELECT COUNT(*) FROM ProdLinhaTrab WHERE EstadoTrab = 0"), "1");
-    EXPECT_FALSE(p.PassarPosicaoAtribuida(linha.toInt()));
-    EXPECT_EQ(p.Mensagem, "Encomenda/Processo sem trabalhos definidos");
+    EXPECT_EQ(falha(p.PassarPosicaoAtribuida(linha.toInt())), "Recusada: Encomenda/Processo sem trabalhos definidos");
     exec("UPDATE ProdLinhaTrab SET EstadoTrab = 2 WHERE OrdemTrab = 2");
-    ASSERT_TRUE(p.VoltarEstadoVista()) << p.Mensagem.toStdString();
+    ASSERT_EQ(diz(p.VoltarEstadoVista()), "");
     EXPECT_EQ(um(QString("SELECT EstadoProcesso FROM ProdProcesso WHERE IdProcesso = %1").arg(id)), "2");
     EXPECT_EQ(um("SELECT COUNT(*) FROM ProdLinhaTrab WHERE EstadoTrab <> -1"), "0");
-    EXPECT_FALSE(p.VoltarEstadoVista());
+    EXPECT_EQ(falha(p.VoltarEstadoVista()), "Conflito: Encomenda/Processo com estado inválido para esta operação");
     // The caller's selection table names a table only.
-    EXPECT_FALSE(p.GuardarTrabLinhaSelect("Sel; DROP TABLE ProdProcesso", 0));
-    EXPECT_EQ(p.Erro, -1);
+    EXPECT_EQ(falha(p.GuardarTrabLinhaSelect("Sel; DROP TABLE ProdProcesso", 0)), "Recusada: TRAB.LIN.SELECT:Nome de tabela inválido: Sel; DROP TABLE ProdProcesso");
     EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcesso"), "1");
 }
 
@@ -277,24 +286,20 @@ TEST_P(ProcessoProducaoTest, TrabalhosExecutadosAteAConclusao)
     atribui();
     if (HasFatalFailure()) return;
     exec(QString("UPDATE ProdProcesso SET EstadoProcesso = 2 WHERE IdProcesso = %1").arg(id));
-    EXPECT_FALSE(p.IniciarTrabalho(trab("Mesa 1", 1)));
-    EXPECT_EQ(p.Mensagem, "Processo/encomenda num estado que invalida esta operação");
+    EXPECT_EQ(falha(p.IniciarTrabalho(trab("Mesa 1", 1))), "Conflito: Processo/encomenda num estado que invalida esta operação");
     EXPECT_EQ(estadoTrab("Mesa 1", 1), "0");
     exec(QString("UPDATE ProdProcesso SET EstadoProcesso = 3 WHERE IdProcesso = %1").arg(id));
 
-    ASSERT_TRUE(p.IniciarTrabalho(trab("Mesa 1", 1))) << p.Mensagem.toStdString();
+    ASSERT_EQ(diz(p.IniciarTrabalho(trab("Mesa 1", 1))), "");
     EXPECT_EQ(estado(), "4");
     EXPECT_EQ(estadoTrab("Mesa 1", 1), "1");
     EXPECT_EQ(um(QString("SELECT LENGTH(DtHrIniTrab) FROM ProdLinhaTrab WHERE IdLinhaTrab = %1").arg(trab("Mesa 1", 1))), "16");
-    EXPECT_FALSE(p.IniciarTrabalho(trab("Mesa 1", 1)));
-    EXPECT_EQ(p.Mensagem, "EStado no trabalho não permite esta operação");
-    EXPECT_FALSE(p.DisponibilizarTrabalho(trab("Mesa 1", 1)));
-    EXPECT_EQ(p.Mensagem, "Estado no trabalho não permite esta operação");
-    EXPECT_FALSE(p.ConcluirTrabalho(id, trab("Mesa 1", 2), Currency(1), QDate(2024, 5, 9), 3));
-    EXPECT_EQ(p.Mensagem, "Estado no trabalho não permite esta operação");
+    EXPECT_EQ(falha(p.IniciarTrabalho(trab("Mesa 1", 1))), "Conflito: EStado no trabalho não permite esta operação");
+    EXPECT_EQ(falha(p.DisponibilizarTrabalho(trab("Mesa 1", 1))), "Conflito: Estado no trabalho não permite esta operação");
+    EXPECT_EQ(falha(p.ConcluirTrabalho(id, trab("Mesa 1", 2), Currency(1), QDate(2024, 5, 9), 3)), "Conflito: Estado no trabalho não permite esta operação");
 
     // Finished by CHEFEO: assembly (his) becomes available and he is told.
-    ASSERT_TRUE(p.ConcluirTrabalho(id, trab("Mesa 1", 1), Currency::fromDouble(1.5), QDate(2024, 5, 7), 3)) << p.Mensagem.toStdString();
+    ASSERT_EQ(diz(p.ConcluirTrabalho(id, trab("Mesa 1", 1), Currency::fromDouble(1.5), QDate(2024, 5, 7), 3)), "");
     EXPECT_EQ(um(QString("SELECT IdUser FROM ProdLinhaTrab WHERE IdLinhaTrab = %1").arg(trab("Mesa 1", 1))), "3");
     EXPECT_DOUBLE_EQ(um(QString("SELECT DuracaoTrab FROM ProdLinhaTrab WHERE IdLinhaTrab = %1").arg(trab("Mesa 1", 1))).toDouble(), 1.5);
     EXPECT_EQ(estadoTrab("Mesa 1", 2), "0");
@@ -308,16 +313,16 @@ TEST_P(ProcessoProducaoTest, TrabalhosExecutadosAteAConclusao)
     EXPECT_EQ(p.DocumentoTxt(), "NE 2024/7");
 
     // A job made available by hand only from -1.
-    EXPECT_FALSE(p.DisponibilizarTrabalho(trab("Mesa 2", 1)));
-    ASSERT_TRUE(p.DisponibilizarTrabalho(trab("Mesa 2", 3))) << p.Mensagem.toStdString();
+    EXPECT_EQ(falha(p.DisponibilizarTrabalho(trab("Mesa 2", 1))), "Conflito: Estado no trabalho não permite esta operação");
+    ASSERT_EQ(diz(p.DisponibilizarTrabalho(trab("Mesa 2", 3))), "");
     exec(QString("UPDATE ProdLinhaTrab SET EstadoTrab = -1 WHERE IdLinhaTrab = %1").arg(trab("Mesa 2", 3)));
 
     for (const auto& [posicao, ordem] : std::vector<std::pair<QString, int>>{{"Mesa 1", 2}, {"Mesa 1", 3}, {"Mesa 2", 1}, {"Mesa 2", 2}})
-        ASSERT_TRUE(faz(posicao, ordem)) << posicao.toStdString() << ordem << p.Mensagem.toStdString();
+        ASSERT_EQ(diz(faz(posicao, ordem)), "") << posicao.toStdString() << ordem;
     EXPECT_EQ(estado(), "4");
     EXPECT_EQ(um("SELECT COUNT(*) FROM BoardEnc"), "0");
     const QString logs = um("SELECT COUNT(*) FROM ProdProcessoLOG");
-    ASSERT_TRUE(faz("Mesa 2", 3)) << p.Mensagem.toStdString();
+    ASSERT_EQ(diz(faz("Mesa 2", 3)), "");
     EXPECT_EQ(estado(), "5");
     EXPECT_EQ(um("SELECT GtFim FROM BoardEnc"), "1");
     EXPECT_EQ(um("SELECT LENGTH(DtGTFim) FROM BoardEnc"), "19");
@@ -327,31 +332,28 @@ TEST_P(ProcessoProducaoTest, TrabalhosExecutadosAteAConclusao)
     EXPECT_EQ(servidor.recebidas(), 4);
 
     // Checked again: the board is marked again and another history row of state 5 written.
-    ASSERT_TRUE(p.AutoConclusao()) << p.Mensagem.toStdString();
+    ASSERT_EQ(diz(p.AutoConclusao()), "");
     EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcessoLOG WHERE EstadoProcesso = 5"), "2");
     EXPECT_EQ(um("SELECT COUNT(*) FROM BoardEnc"), "1");
 
-    ASSERT_TRUE(p.AutoPassaExecucao()) << p.Mensagem.toStdString();
+    ASSERT_EQ(diz(p.AutoPassaExecucao()), "");
     EXPECT_EQ(estado(), "4");
     EXPECT_EQ(um("SELECT GtFim FROM BoardEnc"), "0");
-    EXPECT_FALSE(p.AutoPassaExecucao());
-    EXPECT_EQ(p.Mensagem, "Encomenda/Processo não está como concluída...");
+    EXPECT_EQ(falha(p.AutoPassaExecucao()), "Conflito: Encomenda/Processo não está como concluída...");
     // The object's mark is behind now: its next update is refused until it loads again.
-    EXPECT_FALSE(p.ActualizaProcesso(1, 4, 2, "Outra nota", QDate(2024, 5, 15), "TESTE", 2, 0));
-    EXPECT_EQ(p.Mensagem, "Registo alterado por outro utilizar tem de cancelar as alterações");
+    EXPECT_EQ(falha(p.ActualizaProcesso(1, 4, 2, "Outra nota", QDate(2024, 5, 15), "TESTE", 2, 0)), "Conflito: Registo alterado por outro utilizar tem de cancelar as alterações");
 
     // A position's jobs go, started or not, with a movement row.
     const qint32 linha = um("SELECT IdProcLinha FROM ProdProcessoLinha WHERE ObsLinhaDoc = 'Mesa 1'").toInt();
-    ASSERT_TRUE(p.LimparPosicao(linha, "Mesa 1")) << p.Mensagem.toStdString();
+    ASSERT_EQ(diz(p.LimparPosicao(linha, "Mesa 1")), "");
     EXPECT_EQ(um(QString("SELECT COUNT(*) FROM ProdLinhaTrab WHERE IdProcLinha = %1").arg(linha)), "0");
     EXPECT_EQ(um(QString("SELECT IncluirLinha FROM ProdProcessoLinha WHERE IdProcLinha = %1").arg(linha)), "0");
     EXPECT_EQ(um("SELECT NotasMov FROM ProdProcessoMov WHERE TipoMov = -2"), "ELIMINAR TRABALHOS");
     EXPECT_EQ(um("SELECT ObsMov FROM ProdProcessoMov WHERE TipoMov = -2"), "Posição: Mesa 1");
 
-    EXPECT_FALSE(p.EliminarProcesso(id + 100));
-    EXPECT_EQ(p.Mensagem, "Processo a eliminar não encontrado");
+    EXPECT_EQ(falha(p.EliminarProcesso(id + 100)), "Conflito: Processo a eliminar não encontrado");
     EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcessoLOG"), QString::number(logs.toInt() + 3));
-    ASSERT_TRUE(p.EliminarProcesso(id)) << p.Mensagem.toStdString();
+    ASSERT_EQ(diz(p.EliminarProcesso(id)), "");
     for (const char* t : {"ProdProcesso", "ProdProcessoLOG", "ProdProcessoMov", "ProdProcessoLinha", "ProdLinhaTrab"})
         EXPECT_EQ(um(QString("SELECT COUNT(*) FROM %1").arg(t)), "0") << t;
 }
@@ -366,16 +368,16 @@ TEST_P(ProcessoProducaoTest, ConclusaoPendenteELinhasSoltas)
     exec(QString("UPDATE ProdProcesso SET EstadoProcesso = 4, SituacaoProcesso = 1 WHERE IdProcesso = %1").arg(id));
     exec(QString("UPDATE ProdLinhaTrab SET EstadoTrab = 1 WHERE IdLinhaTrab = %1").arg(trab("Mesa 2", 3)));
     const QString logs = um("SELECT COUNT(*) FROM ProdProcessoLOG");
-    ASSERT_TRUE(p.ConcluirTrabalho(id, trab("Mesa 2", 3), Currency(1), QDate(2024, 5, 9), 3)) << p.Mensagem.toStdString();
+    ASSERT_EQ(diz(p.ConcluirTrabalho(id, trab("Mesa 2", 3), Currency(1), QDate(2024, 5, 9), 3)), "");
     EXPECT_EQ(estado(), "4");
     EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcessoLOG"), logs);
 
     exec(QString("UPDATE ProdProcesso SET SituacaoProcesso = 0 WHERE IdProcesso = %1").arg(id));
     exec(QString("UPDATE ProdLinhaTrab SET EstadoTrab = 0 WHERE IdLinhaTrab = %1").arg(trab("Mesa 2", 3)));
-    ASSERT_TRUE(p.VerificarConclusao(id));
+    ASSERT_EQ(diz(p.VerificarConclusao(id)), "");
     EXPECT_EQ(estado(), "4");
     exec("DELETE FROM LinhaDocumento WHERE ObsLinhaDoc = 'Mesa 2'");
-    ASSERT_TRUE(p.VerificarConclusao(id)) << p.Mensagem.toStdString();
+    ASSERT_EQ(diz(p.VerificarConclusao(id)), "");
     EXPECT_EQ(estado(), "5");
     EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcessoLinha"), "1");
     EXPECT_EQ(um("SELECT COUNT(*) FROM ProdLinhaTrab"), "3");
@@ -418,7 +420,7 @@ TEST_P(ProcessoProducaoTest, CadaInstrucaoDaConclusaoFalhadaAVez)
     f.tabelas = {"ProdProcesso", "ProdLinhaTrab", "ProdProcessoLOG", "BoardEnc"};
     f.so = &cn();
     f.ignoradas = {"IdProcLog", "ControloHora", "DtHrFimTrab", "DtGTFim"};
-    f.escrita = [&] { return p.ConcluirTrabalho(id, t, Currency(1), QDate(2024, 5, 9), 3); };
+    f.escrita = [&] { return p.ConcluirTrabalho(id, t, Currency(1), QDate(2024, 5, 9), 3).ok(); };
     EXPECT_GE(f.corre(), 8);
 }
 
@@ -437,10 +439,10 @@ TEST_P(ProcessoProducaoTest, CadaInstrucaoDasRemocoesFalhadaAVez)
         f.tabelas = tabelas;
         f.so = &cn();
         f.ignoradas = {"IdProcLog", "ControloHora"};
-        f.escrita = [&] { return p.AutoPassaExecucao(); };
+        f.escrita = [&] { return p.AutoPassaExecucao().ok(); };
         EXPECT_GE(f.corre(), 4);
     }
-    for (const auto& escrita : std::vector<std::function<bool()>>{[&] { return p.LimparPosicao(linha, "Mesa 1"); }, [&] { return p.EliminarProcesso(id); }}) {
+    for (const auto& escrita : std::vector<std::function<bool()>>{[&] { return p.LimparPosicao(linha, "Mesa 1").ok(); }, [&] { return p.EliminarProcesso(id).ok(); }}) {
         kvtest::CadaFalha f(cn());
         f.tabelas = tabelas;
         f.so = &cn();
@@ -454,24 +456,22 @@ TEST_P(ProcessoProducaoTest, CadaInstrucaoDasRemocoesFalhadaAVez)
 // the technical office's supervisors.
 TEST_P(ProcessoProducaoTest, ActualizacoesDoRegisto)
 {
-    ASSERT_TRUE(p.ActualizaProcesso(2, 0, 3, "Tampo em 'nogueira'", QDate(2024, 5, 16), "TESTE", 2, 1)) << p.Mensagem.toStdString();
+    ASSERT_EQ(diz(p.ActualizaProcesso(2, 0, 3, "Tampo em 'nogueira'", QDate(2024, 5, 16), "TESTE", 2, 1)), "");
     EXPECT_EQ(um(QString("SELECT ObsProcesso FROM ProdProcesso WHERE IdProcesso = %1").arg(id)), "Tampo em ´nogueira´");
     EXPECT_EQ(um(QString("SELECT IdWPrio FROM ProdProcesso WHERE IdProcesso = %1").arg(id)), "3");
     EXPECT_EQ(um(QString("SELECT DtFimProcesso FROM ProdProcesso WHERE IdProcesso = %1").arg(id)), "2024-05-16");
-    EXPECT_FALSE(p.ActualizaProcesso(2, 0, 4, "x", QDate(2024, 5, 16), "TESTE", 2, 1));
-    EXPECT_EQ(p.Mensagem, "Registo alterado por outro utilizar tem de cancelar as alterações");
-    ASSERT_TRUE(p.LoadProcessoID(id, "TESTE"));
+    EXPECT_EQ(falha(p.ActualizaProcesso(2, 0, 4, "x", QDate(2024, 5, 16), "TESTE", 2, 1)), "Conflito: Registo alterado por outro utilizar tem de cancelar as alterações");
+    ASSERT_EQ(diz(p.LoadProcessoID(id, "TESTE")), "");
 
     // No board row: refused whole, nothing of the change stays.
     const QString logs = um("SELECT COUNT(*) FROM ProdProcessoLOG");
-    EXPECT_FALSE(p.ActualizaNotasData("Nova nota", QDate(2024, 5, 18), "2024-05-16", "TESTE"));
-    EXPECT_EQ(p.Mensagem, "Não existe o registo para o documento indicado.");
+    EXPECT_EQ(falha(p.ActualizaNotasData("Nova nota", QDate(2024, 5, 18), "2024-05-16", "TESTE")), "Recusada: Não existe o registo para o documento indicado.");
     EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcessoLOG"), logs);
     EXPECT_EQ(um(QString("SELECT DtFimProcesso FROM ProdProcesso WHERE IdProcesso = %1").arg(id)), "2024-05-16");
 
     exec("INSERT INTO BoardEnc (IdDocumento, DtEndGT) SELECT IdDocumento, '2024-05-16' FROM Documento");
     exec("UPDATE Documento SET NomeCliente = 'Móveis Lda', RefExtDocumento = 'OBRA-9'");
-    ASSERT_TRUE(p.ActualizaNotasData("Nova nota", QDate(2024, 5, 18), "2024-05-16", "TESTE")) << p.Mensagem.toStdString();
+    ASSERT_EQ(diz(p.ActualizaNotasData("Nova nota", QDate(2024, 5, 18), "2024-05-16", "TESTE")), "");
     EXPECT_EQ(um("SELECT DtEndGT FROM BoardEnc"), "2024-05-18");
     EXPECT_EQ(um(QString("SELECT DtFimProcesso FROM ProdProcesso WHERE IdProcesso = %1").arg(id)), "2024-05-18");
     const QJsonObject m = servidor.mensagem(1);
@@ -483,8 +483,8 @@ TEST_P(ProcessoProducaoTest, ActualizacoesDoRegisto)
     EXPECT_TRUE(corpo.contains("RefExterna : OBRA-9"));
 
     // The board already holds the date: stored, and no notice.
-    ASSERT_TRUE(p.LoadProcessoID(id, "TESTE"));
-    ASSERT_TRUE(p.ActualizaNotasData("Outra", QDate(2024, 5, 18), "2024-05-18", "TESTE")) << p.Mensagem.toStdString();
+    ASSERT_EQ(diz(p.LoadProcessoID(id, "TESTE")), "");
+    ASSERT_EQ(diz(p.ActualizaNotasData("Outra", QDate(2024, 5, 18), "2024-05-18", "TESTE")), "");
     EXPECT_EQ(servidor.recebidas(), 1);
     EXPECT_EQ(um(QString("SELECT ObsProcesso FROM ProdProcesso WHERE IdProcesso = %1").arg(id)), "Outra");
 }
@@ -495,13 +495,12 @@ TEST_P(ProcessoProducaoTest, AtribuicaoComAvisos)
 {
     exec(QString("UPDATE ProdProcesso SET EstadoProcesso = 2 WHERE IdProcesso = %1").arg(id));
     // Without jobs the pass is refused whole.
-    EXPECT_FALSE(p.PassarEstadoAtribuida());
-    EXPECT_EQ(p.Mensagem, "Encomenda/Processo sem trabalhos definidos");
+    EXPECT_EQ(falha(p.PassarEstadoAtribuida()), "Recusada: Encomenda/Processo sem trabalhos definidos");
     EXPECT_EQ(estado(), "2");
     EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcessoLOG WHERE EstadoProcesso = 3"), "0");
     guardaTrabalhos();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(p.PassarEstadoAtribuida()) << p.Mensagem.toStdString();
+    ASSERT_EQ(diz(p.PassarEstadoAtribuida()), "");
     EXPECT_EQ(estado(), "3");
     EXPECT_EQ(um("SELECT COUNT(*) FROM ProdLinhaTrab WHERE EstadoTrab = 0 AND OrdemTrab = 1"), "2");
     EXPECT_EQ(um("SELECT COUNT(*) FROM ProdLinhaTrab WHERE EstadoTrab = -1"), "4");
@@ -519,8 +518,7 @@ TEST_P(ProcessoProducaoTest, AtribuicaoComAvisos)
     EXPECT_TRUE(c["body"].toString().contains("ENTREGA DE TAREFAS"));
     EXPECT_EQ(um("SELECT DestMov FROM ProdProcessoMov WHERE TipoMov = 2"), "chefe.oficina@kravelo.test");
     EXPECT_EQ(um("SELECT NotasMov FROM ProdProcessoMov WHERE TipoMov = 2"), "NE 2024/7 - Tarefas entregues");
-    EXPECT_FALSE(p.PassarEstadoAtribuida());
-    EXPECT_EQ(p.Mensagem, "Encomenda/Processo com estado inválido para esta operação");
+    EXPECT_EQ(falha(p.PassarEstadoAtribuida()), "Conflito: Encomenda/Processo com estado inválido para esta operação");
 }
 
 // Two supervisors assign the same process at once: one pass, one history row, one round of
@@ -559,7 +557,7 @@ TEST_P(ProcessoProducaoTest, CadaInstrucaoDaAtribuicaoFalhadaAVez)
     f.so = &cn();
     f.cadaTabela = true;
     f.ignoradas = {"IdProcLog", "IdProcMov", "IdprocLog", "ControloHora", "ObsMov"};
-    f.escrita = [&] { return p.PassarEstadoAtribuida(); };
+    f.escrita = [&] { return p.PassarEstadoAtribuida().ok(); };
     EXPECT_GE(f.corre(), 5);
     // Never assigned without its first jobs available.
     EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcesso WHERE EstadoProcesso = 3 AND NOT EXISTS (SELECT 1 FROM ProdLinhaTrab WHERE EstadoTrab = 0)"), "0");
@@ -573,20 +571,20 @@ TEST_P(ProcessoProducaoTest, CadaInstrucaoDosTrabalhosEActualizacoesFalhadaAVez)
     exec("INSERT INTO BoardEnc (IdDocumento, DtEndGT) SELECT IdDocumento, '2024-05-15' FROM Documento");
     const QStringList tabelas{"ProdProcesso", "ProdProcessoLOG", "ProdProcessoLinha", "ProdLinhaTrab", "BoardEnc"};
     const std::vector<std::function<bool()>> escritas{
-        [&] { return p.IniciarTrabalho(trab("Mesa 1", 1)); },
-        [&] { return p.DisponibilizarTrabalho(trab("Mesa 1", 2)); },
-        [&] { return p.ActualizaProcesso(1, 3, 2, "Outra", QDate(2024, 5, 17), "TESTE", 2, 0); },
-        [&] { return p.ActualizaNotasData("Outra", QDate(2024, 5, 17), "2024-05-15", "TESTE"); },
+        [&] { return p.IniciarTrabalho(trab("Mesa 1", 1)).ok(); },
+        [&] { return p.DisponibilizarTrabalho(trab("Mesa 1", 2)).ok(); },
+        [&] { return p.ActualizaProcesso(1, 3, 2, "Outra", QDate(2024, 5, 17), "TESTE", 2, 0).ok(); },
+        [&] { return p.ActualizaNotasData("Outra", QDate(2024, 5, 17), "2024-05-15", "TESTE").ok(); },
     };
     for (const auto& escrita : escritas) {
-        ASSERT_TRUE(p.LoadProcessoID(id, "TESTE"));
+        ASSERT_EQ(diz(p.LoadProcessoID(id, "TESTE")), "");
         kvtest::CadaFalha f(cn());
         f.tabelas = tabelas;
         f.so = &cn();
         f.ignoradas = {"IdProcLog", "ControloHora", "DtHrIniTrab"};
         f.cadaTabela = true; // a notice that fails after the unit is stored leaves the unit
         f.escrita = escrita;
-        EXPECT_GE(f.corre(), 2) << p.Mensagem.toStdString();
+        EXPECT_GE(f.corre(), 2);
     }
 }
 
@@ -597,12 +595,11 @@ TEST_P(ProcessoProducaoTest, EncomendaEditadaAjustaOProcesso)
     if (HasFatalFailure()) return;
     exec("UPDATE LinhaDocumento SET ObsLinhaDoc = 'Mesa 2B' WHERE ObsLinhaDoc = 'Mesa 2'");
     OrigensProducao o;
-    QString msg;
-    ASSERT_TRUE(o.RegistarLinhasProcesso(cn(), tipo, 7, "TESTE", msg)) << msg.toStdString();
+    ASSERT_EQ(diz(o.RegistarLinhasProcesso(cn(), tipo, 7, "TESTE")), "");
     EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcessoLinha WHERE ObsLinhaDoc = 'Mesa 2'"), "0");
     EXPECT_EQ(um("SELECT IncluirLinha FROM ProdProcessoLinha WHERE ObsLinhaDoc = 'Mesa 2B'"), "0");
     EXPECT_EQ(um("SELECT COUNT(*) FROM ProdLinhaTrab"), "3");
-    EXPECT_TRUE(o.RegistarLinhasProcesso(cn(), tipo, 8, "TESTE", msg));
+    EXPECT_EQ(diz(o.RegistarLinhasProcesso(cn(), tipo, 8, "TESTE")), "");
 }
 
 // The supervisor's adjustment of an edited order lists it (it has a process) and brings its
@@ -629,7 +626,7 @@ TEST_P(ProcessoProducaoTest, AjusteDaEncomendaEditada)
 // Sending records the order's route on the board in the same unit.
 TEST_P(ProcessoProducaoTest, EnvioMarcaOBoard)
 {
-    ASSERT_TRUE(p.PassarEstadoEnviada()) << p.Mensagem.toStdString();
+    ASSERT_EQ(diz(p.PassarEstadoEnviada()), "");
     EXPECT_EQ(um("SELECT Percurso FROM BoardEnc"), "2");
     EXPECT_EQ(um("SELECT GtFim FROM BoardEnc"), "-1");
     EXPECT_EQ(um("SELECT DtEndGT FROM BoardEnc"), "2024-05-15");

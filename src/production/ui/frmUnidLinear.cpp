@@ -121,17 +121,18 @@ void frmUnidLinear::Ok()
     m.DimensaoX = EcrValor[1]->Valor();
     m.DimensaoY = EcrValor[2]->Valor();
     m.DimensaoZ = EcrValor[3]->Valor();
-    if (!m.Calcula()) {
+    const auto q = m.Calcula();
+    if (!q) {
         bOk = false;
-        DV2004RotinasBase::MostraInfo(m.Mensagem, QStringLiteral("Dorvamelix"), 4, 0, -1, -1);
+        DV2004RotinasBase::MostraInfo(q.resultado().texto(), QStringLiteral("Dorvamelix"), 4, 0, -1, -1);
         return;
     }
     bOk = true;
-    vQtTotal = m.QtTotal.toDouble();
+    vQtTotal = q->QtTotal.toDouble();
     vQtElementos = m.Elementos;
-    DimensaoX = m.X;
-    DimensaoY = m.Y;
-    DimensaoZ = m.Z;
+    DimensaoX = q->X;
+    DimensaoY = q->Y;
+    DimensaoZ = q->Z;
     accept();
 }
 
