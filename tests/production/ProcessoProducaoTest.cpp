@@ -223,6 +223,15 @@ TEST_P(ProcessoProducaoTest, AvisoPelaFerramentaExterna)
     EXPECT_TRUE(kvtest::dialogs().calls[0].message.startsWith("EXECUÇÃO DE PROGRAMA EXTERNO: TolvCorreio falhou com o código 1"))
         << kvtest::dialogs().calls[0].message.toStdString();
     EXPECT_EQ(servidor.recebidas(), 1);
+
+    // A notice that cannot be sent is the pass's answer: the pass stays stored, the notice is
+    // not recorded as sent.
+    kvtest::dialogs().clear();
+    const platform::Resultado r = p.PassarEstadoVista();
+    EXPECT_TRUE(diz(r).starts_with("CF:")) << diz(r);
+    EXPECT_EQ(estado(), "2");
+    EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcessoMov WHERE TipoMov = 2"), "0");
+    EXPECT_EQ(servidor.recebidas(), 1);
 }
 
 // The state, its history row and the board's route go together; the notice's record follows
@@ -277,6 +286,70 @@ TEST_P(ProcessoProducaoTest, LinhasETrabalhos)
     // The caller's selection table names a table only.
     EXPECT_EQ(falha(p.GuardarTrabLinhaSelect("Sel; DROP TABLE ProdProcesso", 0)), "Recusada: TRAB.LIN.SELECT:Nome de tabela inválido: Sel; DROP TABLE ProdProcesso");
     EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcesso"), "1");
+}
+
+// A new process, its history row and its lines go together, and the object names no process
+// that was not stored.
+TEST_P(ProcessoProducaoTest, CadaInstrucaoDoRegistoFalhadaAVez)
+{
+    exec(QString("INSERT INTO Documento (IdTipoDoc, NumDocumento, TxtNumDocumento, IdEntidade, DataEmiDocumento, DataCarga) "
+                 "VALUES (%1, 8, 'NE 2024/8', 5, '2024-05-03', '2024-05-21')")
+             .arg(tipo));
+    exec("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, ObsLinhaDoc) SELECT IdDocumento, 1, 'Armário' FROM Documento WHERE NumDocumento = 8");
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {"ProdProcesso", "ProdProcessoLOG", "ProdProcessoLinha"};
+    f.so = &cn();
+    f.ignoradas = {"IdProcesso", "IdProcLog", "IdProcLinha", "ControloHora"};
+    f.escrita = [&] {
+        ClsProdProcesso q;
+        q.AdoCn = &cn();
+        const auto r = q.InserirProcesso(tipo, 8, 1, 2, QDate(2024, 5, 21), QDate(2024, 5, 16), "Armário", "TESTE", 1, 2, 0);
+        if (!r) EXPECT_EQ(q.ProcessoID, 0) << diz(r);
+        return r.ok();
+    };
+    EXPECT_GE(f.corre(), 5);
+}
+
+// Jobs saved for the order or for the chosen lines, the way back to seen with its jobs, and
+// lines registered with the old ones cleared: each a unit, the old jobs kept when it fails
+// (each write starts from where the one before it ended).
+TEST_P(ProcessoProducaoTest, CadaInstrucaoDasLinhasETrabalhosFalhadaAVez)
+{
+    // Back to seen without jobs is refused whole: the state and its history stay.
+    exec(QString("UPDATE ProdProcesso SET EstadoProcesso = 3 WHERE IdProcesso = %1").arg(id));
+    const QString logs = um("SELECT COUNT(*) FROM ProdProcessoLOG");
+    EXPECT_EQ(falha(p.VoltarEstadoVista()), "Recusada: Encomenda/Processo sem trabalhos definidos");
+    EXPECT_EQ(estado(), "3");
+    EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcessoLOG"), logs);
+
+    guardaTrabalhos();
+    if (HasFatalFailure()) return;
+    exec(QString("INSERT INTO ProdTrabUsr (IdLinhaTrab, IdUsr) VALUES (%1, 3)").arg(trab("Mesa 2", 1)));
+    exec("CREATE TABLE SelLinhas (Registada INTEGER, Seleccionada INTEGER)");
+    exec("INSERT INTO SelLinhas (Registada, Seleccionada) SELECT IdProcLinha, 1 FROM ProdProcessoLinha");
+    exec("UPDATE LinhaDocumento SET ObsLinhaDoc = 'Mesa 2B' WHERE ObsLinhaDoc = 'Mesa 2'");
+    p.ClearTrabalhos();
+    p.AddTrabalho(2, 3, QDate(2024, 5, 8), QDate(2024, 5, 9), 1, Currency(1));
+    p.AddTrabalho(3, 3, QDate(2024, 5, 10), QDate(2024, 5, 10), 0, Currency(1));
+    const std::vector<std::function<platform::Resultado()>> escritas{
+        [&] { return p.GuardarTrabEncomenda(); },
+        [&] { return p.GuardarTrabLinhaSelect("SelLinhas", 0); },
+        [&] { return p.VoltarEstadoVista(); },
+        [&] { return p.RegistarNovasLinhas(true); },
+        [&] { return p.RegistarLinhas(true); },
+    };
+    for (const auto& escrita : escritas) {
+        kvtest::CadaFalha f(cn());
+        f.tabelas = {"ProdProcesso", "ProdProcessoLOG", "ProdProcessoLinha", "ProdLinhaTrab", "ProdTrabUsr"};
+        f.so = &cn();
+        f.ignoradas = {"IdProcLog", "IdProcLinha", "IdLinhaTrab", "ControloHora"};
+        f.escrita = [&] {
+            const platform::Resultado r = escrita();
+            EXPECT_NE(r.tipo(), platform::Falha::Recusada) << diz(r); // only the injected faults fail it
+            return r.ok();
+        };
+        EXPECT_GE(f.corre(), 2);
+    }
 }
 
 // Jobs started and finished in their chains: each finished job makes the next available and
