@@ -35,32 +35,37 @@ TEST_P(EscritaAssinadosTest, AGridsEditableColumnsNeverChangeWhatTheSignatureCer
     const QString sql = QStringLiteral("SELECT IdDocumento, DataEmiDocumento AS EDT_DT_DataEmiDocumento, NContribuinteCliente AS EDT_TX_NContribuinteCliente, "
                                        "ObsDoc AS EDT_TX_ObsDoc, PrintDoc AS EDT_CK_PrintDoc, Facturado AS EDT_CK_Facturado FROM Documento");
     EscritaColunaEditavel e;
-    ASSERT_TRUE(e.Prepara(cn(), sql, {"IdDocumento", "EDT_DT_DataEmiDocumento", "EDT_TX_NContribuinteCliente", "EDT_TX_ObsDoc", "EDT_CK_PrintDoc", "EDT_CK_Facturado"}))
-        << e.Mensagem.toStdString();
+    const platform::Resultado preparada =
+        e.Prepara(cn(), sql, {"IdDocumento", "EDT_DT_DataEmiDocumento", "EDT_TX_NContribuinteCliente", "EDT_TX_ObsDoc", "EDT_CK_PrintDoc", "EDT_CK_Facturado"});
+    ASSERT_TRUE(preparada) << preparada.paraRegisto().toStdString();
     const QString antes = retrato();
     const std::pair<const char*, QVariant> casos[] = {
         {"EDT_DT_DataEmiDocumento", QDate(2024, 6, 1)}, {"EDT_TX_NContribuinteCliente", QStringLiteral("999999990")}, {"EDT_TX_ObsDoc", QStringLiteral("outra")}};
     for (const auto& [campo, valor] : casos) {
         SCOPED_TRACE(campo);
-        EXPECT_FALSE(e.Escreve(cn(), QString::fromLatin1(campo), id, valor));
-        EXPECT_EQ(e.Mensagem, QStringLiteral("Documento FT A/1 assinado: não pode ser alterado nem apagado."));
+        const platform::Resultado r = e.Escreve(cn(), QString::fromLatin1(campo), id, valor);
+        EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+        EXPECT_EQ(r.texto(), QStringLiteral("Documento FT A/1 assinado: não pode ser alterado nem apagado."));
     }
     EXPECT_EQ(retrato(), antes);
     // The state is the program's own operation's to change (with its reason), not a grid's.
-    EXPECT_FALSE(e.Escreve(cn(), QStringLiteral("EDT_CK_Facturado"), id, false));
-    EXPECT_EQ(e.Mensagem, QStringLiteral("Documento FT A/1 assinado: não pode ser alterado nem apagado."));
+    const platform::Resultado estado = e.Escreve(cn(), QStringLiteral("EDT_CK_Facturado"), id, false);
+    EXPECT_EQ(estado.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(estado.texto(), QStringLiteral("Documento FT A/1 assinado: não pode ser alterado nem apagado."));
     EXPECT_EQ(retrato(), antes);
     EXPECT_EQ(cn().TransactionLevel(), 0);
     // The printed mark is the program's to set, and the grid may set it too.
-    EXPECT_TRUE(e.Escreve(cn(), QStringLiteral("EDT_CK_PrintDoc"), id, true)) << e.Mensagem.toStdString();
+    const platform::Resultado impresso = e.Escreve(cn(), QStringLiteral("EDT_CK_PrintDoc"), id, true);
+    EXPECT_TRUE(impresso) << impresso.paraRegisto().toStdString();
 
     // A grid on the lines: the same wall, named by the line's document.
     EscritaColunaEditavel l;
     ASSERT_TRUE(l.Prepara(cn(), QStringLiteral("SELECT IdLinhaDoc, LiquidoLinhaDoc AS EDT_TX_LiquidoLinhaDoc FROM LinhaDocumento"),
                           {"IdLinhaDoc", "EDT_TX_LiquidoLinhaDoc"}));
     const QVariant linha = cn().Scalar(QStringLiteral("SELECT MIN(IdLinhaDoc) FROM LinhaDocumento WHERE IdDocumento = ?"), {id});
-    EXPECT_FALSE(l.Escreve(cn(), QStringLiteral("EDT_TX_LiquidoLinhaDoc"), linha, QStringLiteral("1")));
-    EXPECT_EQ(l.Mensagem, QStringLiteral("Documento FT A/1 assinado: as linhas não podem ser alteradas, acrescentadas nem apagadas."));
+    const platform::Resultado r = l.Escreve(cn(), QStringLiteral("EDT_TX_LiquidoLinhaDoc"), linha, QStringLiteral("1"));
+    EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(r.texto(), QStringLiteral("Documento FT A/1 assinado: as linhas não podem ser alteradas, acrescentadas nem apagadas."));
 }
 
 // A listing script's command: the refusal tells the document, on both engines, and the rows are

@@ -187,7 +187,8 @@ protected:
 TEST_P(EscritaEditavel, WritesTheNamedColumnOnTheRowsKeyAndRefusesWhatDoesNotFit)
 {
     EscritaColunaEditavel e;
-    ASSERT_TRUE(e.Prepara(cn(), sql, campos)) << e.Mensagem.toStdString();
+    const platform::Resultado preparada = e.Prepara(cn(), sql, campos);
+    ASSERT_TRUE(preparada) << preparada.paraRegisto().toStdString();
     EXPECT_EQ(e.Chave.toLower(), QStringLiteral("idnota"));
     EXPECT_TRUE(e.Escreve(cn(), QStringLiteral("EDT_TX_Obs"), 2, QStringLiteral("novo'")));
     EXPECT_EQ(le("Obs", 2), QStringLiteral("novo´"));
@@ -197,22 +198,72 @@ TEST_P(EscritaEditavel, WritesTheNamedColumnOnTheRowsKeyAndRefusesWhatDoesNotFit
     EXPECT_TRUE(e.Escreve(cn(), QStringLiteral("EDT_DT_Limite"), 1, QDate(2026, 4, 1)));
     EXPECT_EQ(le("Limite", 1).left(10), QStringLiteral("2026-04-01"));
 
-    EXPECT_FALSE(e.Escreve(cn(), QStringLiteral("EDT_TX_Obs"), 1, QStringLiteral("onze letras")));
-    EXPECT_TRUE(e.Mensagem.contains(QStringLiteral("máximo 10"))) << e.Mensagem.toStdString();
+    struct Caso {
+        const char* campo;
+        QVariant chave, valor;
+        platform::Falha tipo;
+        const char* texto;
+    };
+    const Caso casos[] = {
+        {"EDT_TX_Obs", 1, QStringLiteral("onze letras"), platform::Falha::Recusada, "O valor tem 11 caracteres; a coluna Obs aceita no máximo 10."},
+        {"EDT_DT_Limite", 1, QStringLiteral("nada"), platform::Falha::Recusada, "Data inválida para a coluna Limite."},
+        // Another session removed the row since the grid read it.
+        {"EDT_TX_Obs", 99, QStringLiteral("x"), platform::Falha::Conflito, "O registo já não existe na tabela Notas."},
+        // A column the table does not have never reaches SQL.
+        {"EDT_TX_Obs;DROP TABLE Notas", 1, QStringLiteral("x"), platform::Falha::Recusada, "A coluna Obs;DROP TABLE Notas não existe na tabela Notas."},
+        {"EDT_TX_Nada", 1, QStringLiteral("x"), platform::Falha::Recusada, "A coluna Nada não existe na tabela Notas."},
+        {"Obs", 1, QStringLiteral("x"), platform::Falha::Recusada, "A coluna Obs não pode ser alterada."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.campo);
+        const platform::Resultado r = e.Escreve(cn(), QString::fromUtf8(c.campo), c.chave, c.valor);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.tipo(), c.tipo);
+        EXPECT_EQ(r.texto(), QString::fromUtf8(c.texto));
+    }
     EXPECT_EQ(le("Obs", 1), QStringLiteral("um"));
-    EXPECT_FALSE(e.Escreve(cn(), QStringLiteral("EDT_DT_Limite"), 1, QStringLiteral("nada")));
-    EXPECT_FALSE(e.Escreve(cn(), QStringLiteral("EDT_TX_Obs"), 99, QStringLiteral("x")));
-    EXPECT_TRUE(e.Mensagem.contains(QStringLiteral("já não existe")));
-    // A column the table does not have never reaches SQL.
-    EXPECT_FALSE(e.Escreve(cn(), QStringLiteral("EDT_TX_Obs;DROP TABLE Notas"), 1, QStringLiteral("x")));
+    EXPECT_EQ(le("Limite", 1).left(10), QStringLiteral("2026-04-01"));
     EXPECT_TRUE(cn().TableExists(QStringLiteral("Notas")));
-    EXPECT_FALSE(e.Escreve(cn(), QStringLiteral("EDT_TX_Nada"), 1, QStringLiteral("x")));
 
     EscritaColunaEditavel semChave;
-    EXPECT_FALSE(semChave.Prepara(cn(), QStringLiteral("SELECT Obs AS EDT_TX_Obs FROM Notas"), {"EDT_TX_Obs"}));
+    const platform::Resultado chave = semChave.Prepara(cn(), QStringLiteral("SELECT Obs AS EDT_TX_Obs FROM Notas"), {"EDT_TX_Obs"});
+    EXPECT_EQ(chave.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(chave.texto(), "A listagem não mostra a chave da tabela Notas: as colunas não podem ser alteradas.");
     EXPECT_FALSE(semChave.Escreve(cn(), QStringLiteral("EDT_TX_Obs"), 1, QStringLiteral("x")));
     EscritaColunaEditavel semTabela;
-    EXPECT_FALSE(semTabela.Prepara(cn(), QStringLiteral("SELECT 1 AS IdNota FROM (SELECT 1) x"), {"IdNota"}));
+    const platform::Resultado tabela = semTabela.Prepara(cn(), QStringLiteral("SELECT 1 AS IdNota FROM (SELECT 1) x"), {"IdNota"});
+    EXPECT_EQ(tabela.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(tabela.texto(), "A tabela da listagem não foi reconhecida: as colunas não podem ser alteradas.");
+}
+
+// The engine failing is told as its failure: reading the key is not a listing without it (its
+// words apart), and an UPDATE or commit that fails leaves the row and no unit open.
+TEST_P(EscritaEditavel, TheEnginesFailureIsNeverToldAsARefusal)
+{
+    EscritaColunaEditavel e;
+    db::FaultInjection::failMatching(QStringLiteral("pragma_table_info|pg_index"), &cn());
+    const platform::Resultado chave = e.Prepara(cn(), sql, campos);
+    db::FaultInjection::clear();
+    ASSERT_FALSE(chave);
+    EXPECT_EQ(chave.tipo(), platform::Falha::Motor);
+    EXPECT_EQ(chave.texto(), "A chave da tabela Notas não foi lida: as colunas não podem ser alteradas.");
+    EXPECT_FALSE(chave.textoMotor().isEmpty());
+    EXPECT_FALSE(e.Preparada());
+
+    ASSERT_TRUE(e.Prepara(cn(), sql, campos));
+    for (const char* passo : {"UPDATE Notas", "COMMIT"}) {
+        SCOPED_TRACE(passo);
+        db::FaultInjection::failMatching(QString::fromLatin1(passo), &cn());
+        const platform::Resultado r = e.Escreve(cn(), QStringLiteral("EDT_TX_Obs"), 1, QStringLiteral("v1"));
+        const bool falhou = db::FaultInjection::fired();
+        db::FaultInjection::clear();
+        ASSERT_TRUE(falhou);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.tipo(), platform::Falha::Motor);
+        EXPECT_TRUE(r.paraRegisto().contains(QStringLiteral("Injected fault"))) << r.paraRegisto().toStdString();
+        EXPECT_EQ(le("Obs", 1), QStringLiteral("um"));
+        EXPECT_EQ(cn().TransactionLevel(), 0);
+    }
 }
 
 TEST_P(EscritaEditavel, AFailedWriteBackLeavesTheRowAsItWas)
@@ -223,7 +274,7 @@ TEST_P(EscritaEditavel, AFailedWriteBackLeavesTheRowAsItWas)
     f.tabelas = {"Notas"};
     f.toleradas = QStringLiteral("pragma_table_info|pg_attribute|information_schema|pg_index|sqlite_master|pg_class");
     // A catalogue probe that fails may be survived; the write is then the clean run's.
-    f.escrita = [&] { return e.Escreve(cn(), QStringLiteral("EDT_TX_Obs"), 1, QStringLiteral("v1")); };
+    f.escrita = [&] { return e.Escreve(cn(), QStringLiteral("EDT_TX_Obs"), 1, QStringLiteral("v1")).ok(); };
     EXPECT_GT(f.corre(), 0);
 }
 

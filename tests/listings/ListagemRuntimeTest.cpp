@@ -76,14 +76,15 @@ protected:
     QString msg;
 };
 
-TEST_P(ListagemRuntimeTest, DefinitionRecordReadsTheRowAndKeepsItWhenTheNextIsMissing)
+TEST_P(ListagemRuntimeTest, DefinitionRecordReadsTheRowOrSaysWhyNot)
 {
     listagem(5, 1, 1, QStringLiteral(" HP "), QStringLiteral("2024-03-07"));
     listagem(6, 2, 1, {}, QStringLiteral("07-03-2024"));
     listagem(7, 0, 1);
-    Cls2004ListaGet r;
-    r.AdoCn = &cn();
-    ASSERT_TRUE(r.GetListagem(5)) << r.Mensagem.toStdString();
+    const platform::ResultadoDe<Cls2004ListaGet> lida = Cls2004ListaGet::GetListagem(cn(), 5);
+    ASSERT_TRUE(lida) << lida.resultado().paraRegisto().toStdString();
+    const Cls2004ListaGet& r = *lida;
+    EXPECT_EQ(r.Numero, 5);
     EXPECT_EQ(r.nome, "Listagem 5");
     EXPECT_TRUE(r.Especial);
     EXPECT_EQ(r.DATA, QDate(2024, 3, 7));
@@ -93,23 +94,33 @@ TEST_P(ListagemRuntimeTest, DefinitionRecordReadsTheRowAndKeepsItWhenTheNextIsMi
     EXPECT_EQ(r.MenuNumero, 26);
     EXPECT_EQ(r.Versao, "1.2");
     EXPECT_EQ(r.FormNumero, 7);
-    EXPECT_TRUE(r.Mensagem.isEmpty());
 
-    EXPECT_FALSE(r.GetListagem(99));
-    EXPECT_EQ(r.Mensagem, "Listagem Nº 99 não existe no sistema.");
-    EXPECT_EQ(r.nome, "Listagem 5") << "the earlier listing stays";
-    EXPECT_EQ(r.Numero, 99);
+    const platform::ResultadoDe<Cls2004ListaGet> falta = Cls2004ListaGet::GetListagem(cn(), 99);
+    ASSERT_FALSE(falta);
+    EXPECT_EQ(falta.resultado().tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(falta.resultado().texto(), "Listagem Nº 99 não existe no sistema.");
 
-    ASSERT_TRUE(r.GetListagem(6));
-    EXPECT_FALSE(r.Especial) << "a command listing";
-    EXPECT_EQ(r.DATA, QDate(2024, 3, 7)) << "day-month-year";
-    ASSERT_TRUE(r.GetListagem(7));
-    EXPECT_FALSE(r.Especial);
-    EXPECT_EQ(r.DATA, QDate::currentDate()) << "no date: today";
+    const auto comando = Cls2004ListaGet::GetListagem(cn(), 6);
+    ASSERT_TRUE(comando);
+    EXPECT_FALSE(comando->Especial) << "a command listing";
+    EXPECT_EQ(comando->DATA, QDate(2024, 3, 7)) << "day-month-year";
+    const auto grelha = Cls2004ListaGet::GetListagem(cn(), 7);
+    ASSERT_TRUE(grelha);
+    EXPECT_FALSE(grelha->Especial);
+    EXPECT_EQ(grelha->DATA, QDate::currentDate()) << "no date: today";
 
-    Cls2004ListaGet semLigacao;
-    EXPECT_FALSE(semLigacao.GetListagem(5));
-    EXPECT_TRUE(semLigacao.Mensagem.startsWith("FALHA AO PESQUISAR LISTAGEM :")) << semLigacao.Mensagem.toStdString();
+    // The engine failing is its failure, never a listing that is not there.
+    db::Connection fechada;
+    const auto semLigacao = Cls2004ListaGet::GetListagem(fechada, 5);
+    ASSERT_FALSE(semLigacao);
+    EXPECT_EQ(semLigacao.resultado().tipo(), platform::Falha::Motor);
+    EXPECT_EQ(semLigacao.resultado().texto(), "FALHA AO PESQUISAR LISTAGEM :Ligação não estabelecida.");
+    exec(QStringLiteral("DROP TABLE Listagens"));
+    const auto avariada = Cls2004ListaGet::GetListagem(cn(), 5);
+    ASSERT_FALSE(avariada);
+    EXPECT_EQ(avariada.resultado().tipo(), platform::Falha::Motor);
+    EXPECT_TRUE(avariada.resultado().texto().startsWith("FALHA AO PESQUISAR LISTAGEM :")) << avariada.resultado().texto().toStdString();
+    EXPECT_FALSE(avariada.resultado().textoMotor().isEmpty()) << "the engine's words, for the technician";
 }
 
 TEST_P(ListagemRuntimeTest, PrintModelRecordMatchesTheStoredCode)
@@ -117,13 +128,12 @@ TEST_P(ListagemRuntimeTest, PrintModelRecordMatchesTheStoredCode)
     const QString ins = QStringLiteral("INSERT INTO Modelos (CodModelo, DesModelo, ImpressoraModelo) VALUES (?, ?, ?)");
     cn().Exec(ins, {QStringLiteral("FT"), QStringLiteral(" Factura A4 "), QStringLiteral(" Laser ")});
     cn().Exec(ins, {QString::fromUtf8("D´OR"), QStringLiteral("Dourado"), QVariant()});
-    Cls2004ModeloGet m;
-    m.AdoCn = &cn();
-    ASSERT_TRUE(m.GetModelo(QStringLiteral("FT"))) << m.Mensagem.toStdString();
-    EXPECT_EQ(m.nome, "Factura A4");
-    EXPECT_EQ(m.Impressora, "Laser");
-    EXPECT_EQ(m.DATA, QDate::currentDate());
-    EXPECT_TRUE(m.Layout.isEmpty() && m.Versao.isEmpty() && m.Mensagem.isEmpty());
+    const platform::ResultadoDe<Cls2004ModeloGet> m = Cls2004ModeloGet::GetModelo(cn(), QStringLiteral("FT"));
+    ASSERT_TRUE(m) << m.resultado().paraRegisto().toStdString();
+    EXPECT_EQ(m->nome, "Factura A4");
+    EXPECT_EQ(m->Impressora, "Laser");
+    EXPECT_EQ(m->DATA, QDate::currentDate());
+    EXPECT_TRUE(m->Layout.isEmpty() && m->Versao.isEmpty());
 
     struct Caso {
         const char* codigo;
@@ -134,18 +144,27 @@ TEST_P(ListagemRuntimeTest, PrintModelRecordMatchesTheStoredCode)
                          Caso{"  ", "Modelo não definido para o tipo de documento."},
                          Caso{"x' OR '1'='1", "Modelo [x' OR '1'='1] não existe no sistema."}}) {
         SCOPED_TRACE(c.codigo);
-        EXPECT_FALSE(m.GetModelo(QString::fromUtf8(c.codigo)));
-        EXPECT_EQ(m.Mensagem, QString::fromUtf8(c.mensagem));
-        EXPECT_EQ(m.nome, "Factura A4") << "a failure keeps the last model";
-        EXPECT_EQ(m.Impressora, "Laser");
+        const auto falta = Cls2004ModeloGet::GetModelo(cn(), QString::fromUtf8(c.codigo));
+        ASSERT_FALSE(falta);
+        EXPECT_EQ(falta.resultado().tipo(), platform::Falha::Recusada);
+        EXPECT_EQ(falta.resultado().texto(), QString::fromUtf8(c.mensagem));
     }
-    ASSERT_TRUE(m.GetModelo(QStringLiteral("D'OR"))) << "the apostrophe stored as ´";
-    EXPECT_EQ(m.nome, "Dourado");
-    EXPECT_TRUE(m.Impressora.isEmpty()) << "a null printer";
+    const auto apostrofo = Cls2004ModeloGet::GetModelo(cn(), QStringLiteral("D'OR"));
+    ASSERT_TRUE(apostrofo) << "the apostrophe stored as ´";
+    EXPECT_EQ(apostrofo->nome, "Dourado");
+    EXPECT_TRUE(apostrofo->Impressora.isEmpty()) << "a null printer";
 
-    Cls2004ModeloGet semLigacao;
-    EXPECT_FALSE(semLigacao.GetModelo(QStringLiteral("FT")));
-    EXPECT_TRUE(semLigacao.Mensagem.startsWith("FALHA AO PESQUISAR MODELO:")) << semLigacao.Mensagem.toStdString();
+    db::Connection fechada;
+    const auto semLigacao = Cls2004ModeloGet::GetModelo(fechada, QStringLiteral("FT"));
+    ASSERT_FALSE(semLigacao);
+    EXPECT_EQ(semLigacao.resultado().tipo(), platform::Falha::Motor);
+    EXPECT_EQ(semLigacao.resultado().texto(), "FALHA AO PESQUISAR MODELO:Ligação não estabelecida.");
+    exec(QStringLiteral("DROP TABLE Modelos"));
+    const auto avariada = Cls2004ModeloGet::GetModelo(cn(), QStringLiteral("FT"));
+    ASSERT_FALSE(avariada);
+    EXPECT_EQ(avariada.resultado().tipo(), platform::Falha::Motor);
+    EXPECT_TRUE(avariada.resultado().texto().startsWith("FALHA AO PESQUISAR MODELO:")) << avariada.resultado().texto().toStdString();
+    EXPECT_FALSE(avariada.resultado().textoMotor().isEmpty());
 }
 
 // Who may launch: open to all, or in the user's rows (a listing marked 'M' or 'L' is given to
@@ -279,25 +298,29 @@ TEST_P(ListagemRuntimeTest, DefinitionRecordRunsOnlyAValidReportListing)
     registaTodos();
     listagem(2, 1, 0, QStringLiteral("P2"));
     listagem(3, 2, 0);
-    Cls2004ListaGet r;
     cls2004ListaVer v;
     std::shared_ptr<Cls2004ListaParSql> par;
-    EXPECT_EQ(v.MostrarRegistoListagem(r, par, true, false).texto(), "ERRO A VISUALIZAR LISTAGEM: Falta ligação ao dados");
-    r.AdoCn = &cn();
-    ASSERT_TRUE(r.GetListagem(3));
-    const platform::Resultado naoMapa = v.MostrarRegistoListagem(r, par, true, false);
+    const auto mapa = Cls2004ListaGet::GetListagem(cn(), 2);
+    ASSERT_TRUE(mapa);
+    EXPECT_EQ(v.MostrarRegistoListagem(nullptr, mapa, par, true, false).texto(), "ERRO A VISUALIZAR LISTAGEM: Falta ligação ao dados");
+    const platform::Resultado naoMapa = v.MostrarRegistoListagem(&cn(), Cls2004ListaGet::GetListagem(cn(), 3), par, true, false);
     EXPECT_FALSE(naoMapa) << "not a report listing";
     EXPECT_EQ(naoMapa.texto(), "A Listagem Nº 3 não é um mapa.") << "said, where nothing was";
-    ASSERT_TRUE(r.GetListagem(2));
-    EXPECT_TRUE(v.MostrarRegistoListagem(r, par, true, false)) << "the earlier refusals leave nothing behind";
-    EXPECT_TRUE(v.MostrarRegistoListagem(r, par, true, true));
+    EXPECT_TRUE(v.MostrarRegistoListagem(&cn(), mapa, par, true, false)) << "the earlier refusals leave nothing behind";
+    EXPECT_TRUE(v.MostrarRegistoListagem(&cn(), mapa, par, true, true));
     ASSERT_EQ(abertos.size(), 2u);
     EXPECT_EQ(abertos[0].first, EcraListagem::Previsao);
     EXPECT_EQ(abertos[1].first, EcraListagem::ImpressaoDirecta);
     EXPECT_EQ(abertos[1].second.Impressora, "P2");
-    r.Valida = false;
-    r.Mensagem = QStringLiteral("x");
-    EXPECT_EQ(v.MostrarRegistoListagem(r, par, true, false).texto(), "(VER)-x");
+    // A record whose read failed runs nothing and is told as its read, its kind kept.
+    const platform::Resultado falta = v.MostrarRegistoListagem(&cn(), Cls2004ListaGet::GetListagem(cn(), 98), par, true, false);
+    EXPECT_EQ(falta.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(falta.texto(), "(VER)-Listagem Nº 98 não existe no sistema.");
+    db::Connection fechada;
+    const platform::Resultado avariada = v.MostrarRegistoListagem(&cn(), Cls2004ListaGet::GetListagem(fechada, 2), par, true, false);
+    EXPECT_EQ(avariada.tipo(), platform::Falha::Motor);
+    EXPECT_EQ(avariada.texto(), "(VER)-FALHA AO PESQUISAR LISTAGEM :Ligação não estabelecida.");
+    EXPECT_EQ(abertos.size(), 2u);
 }
 
 KV_ON_BOTH_ENGINES(ListagemRuntimeTest);

@@ -4,6 +4,7 @@
 #include "db/Recordset.h"
 #include "db/RotinasEstrutura.h"
 #include "db/RotinasSQL.h"
+#include "db/TipoFalha.h"
 #include "platform/Val.h"
 
 #include <cmath>
@@ -15,35 +16,27 @@ qint16 inteiro16(const QString& texto)
 }
 } // namespace
 
-bool Cls2004ListaGet::GetListagem(qint32 numero)
+platform::ResultadoDe<Cls2004ListaGet> Cls2004ListaGet::GetListagem(db::Connection& cn, qint32 numero)
 {
-    Numero = numero;
-    Valida = false;
-    Mensagem = QStringLiteral("Listagem Nº %1 não existe no sistema.").arg(numero);
+    const QString falhou = QStringLiteral("FALHA AO PESQUISAR LISTAGEM :");
     try {
-        if (!AdoCn || !AdoCn->IsOpen()) throw db::DbError(3709, QStringLiteral("Ligação não estabelecida."));
-        db::Recordset rs = AdoCn->Query(QStringLiteral("SELECT * FROM ") + DV2004CommonDlg::TabelaListagens({}) +
-                                        QStringLiteral(" WHERE NumListagem = ?"),
-                                        {numero});
-        if (!rs.Eof()) {
-            nome = rs.Text(QStringLiteral("DescListagem")).trimmed();
-            Especial = int(platform::Val(rs.Text(QStringLiteral("TemListagem")))) == 1;
-            DATA = DV2004RotinasBase::TextoParaData(rs.Text(QStringLiteral("DataListagem"))).date();
-            Impressora = rs.Text(QStringLiteral("ImpressoraListagem")).trimmed();
-            Layout = rs.Text(QStringLiteral("ConfListagem")).trimmed();
-            MenuNome = rs.Text(QStringLiteral("NomeMenuListagem")).trimmed();
-            MenuNumero = inteiro16(rs.Text(QStringLiteral("MenuListagem")));
-            Versao = rs.Text(QStringLiteral("VersaoListagem")).trimmed();
-            FormNumero = inteiro16(rs.Text(QStringLiteral("FormListagem")));
-            Mensagem.clear();
-            Valida = true;
-        }
-    } catch (const db::DbError& e) {
-        Valida = false;
-        Mensagem = QStringLiteral("FALHA AO PESQUISAR LISTAGEM :") + e.description();
+        if (!cn.IsOpen()) throw db::DbError(3709, QStringLiteral("Ligação não estabelecida."));
+        db::Recordset rs = cn.Query(QStringLiteral("SELECT * FROM ") + DV2004CommonDlg::TabelaListagens({}) + QStringLiteral(" WHERE NumListagem = ?"),
+                                    {numero});
+        if (rs.Eof()) return platform::Resultado::recusada(QStringLiteral("Listagem Nº %1 não existe no sistema.").arg(numero));
+        Cls2004ListaGet r;
+        r.Numero = numero;
+        r.nome = rs.Text(QStringLiteral("DescListagem")).trimmed();
+        r.Especial = int(platform::Val(rs.Text(QStringLiteral("TemListagem")))) == 1;
+        r.DATA = DV2004RotinasBase::TextoParaData(rs.Text(QStringLiteral("DataListagem"))).date();
+        r.Impressora = rs.Text(QStringLiteral("ImpressoraListagem")).trimmed();
+        r.Layout = rs.Text(QStringLiteral("ConfListagem")).trimmed();
+        r.MenuNome = rs.Text(QStringLiteral("NomeMenuListagem")).trimmed();
+        r.MenuNumero = inteiro16(rs.Text(QStringLiteral("MenuListagem")));
+        r.Versao = rs.Text(QStringLiteral("VersaoListagem")).trimmed();
+        r.FormNumero = inteiro16(rs.Text(QStringLiteral("FormListagem")));
+        return r;
     } catch (const std::exception& e) {
-        Valida = false;
-        Mensagem = QStringLiteral("FALHA AO PESQUISAR LISTAGEM :") + QString::fromUtf8(e.what());
+        return db::falhaDe(e, falhou);
     }
-    return Valida;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QDate>
 #include <QString>
 
@@ -6,16 +8,12 @@ namespace db {
 class Connection;
 }
 
-// One stored listing definition read by number from Listagens, whatever the user's rights
-// (the launcher applies those). GetListagem answers Valida; a missing listing leaves the
-// fields of the previous read in place. The connection is the caller's and is never closed.
+// One stored listing definition as read by number from Listagens, whatever the user's rights
+// (the launcher applies those).
 class Cls2004ListaGet {
 public:
-    db::Connection* AdoCn = nullptr;
     QString Versao;
     QDate DATA = QDate::currentDate();
-    bool Valida = false;
-    QString Mensagem;
     QString Layout;
     QString MenuNome;
     bool Especial = false; // a report listing (TemListagem 1)
@@ -25,5 +23,8 @@ public:
     QString nome;
     QString Impressora;
 
-    bool GetListagem(qint32 numero);
+    // The row of that number, on the caller's connection (never closed here). Refused when
+    // there is none; the engine's failure as the connection classed it, its words apart, when
+    // the row could not be read.
+    static platform::ResultadoDe<Cls2004ListaGet> GetListagem(db::Connection& cn, qint32 numero);
 };

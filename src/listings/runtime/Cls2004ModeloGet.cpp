@@ -2,32 +2,26 @@
 
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "db/TipoFalha.h"
 
-bool Cls2004ModeloGet::GetModelo(const QString& codigo)
+platform::ResultadoDe<Cls2004ModeloGet> Cls2004ModeloGet::GetModelo(db::Connection& cn, const QString& codigo)
 {
-    Valida = false;
-    Mensagem = codigo.trimmed().isEmpty() ? QStringLiteral("Modelo não definido para o tipo de documento.")
-                                          : QStringLiteral("Modelo [%1] não existe no sistema.").arg(codigo);
     try {
-        if (!AdoCn || !AdoCn->IsOpen()) throw db::DbError(3709, QStringLiteral("Ligação não estabelecida."));
+        if (!cn.IsOpen()) throw db::DbError(3709, QStringLiteral("Ligação não estabelecida."));
         // The stored codes went through SQLTexto: the same replacement, then a bound value.
         QString chave = codigo;
         chave.replace(u'\'', QChar(0x00B4));
-        db::Recordset rs = AdoCn->Query(QStringLiteral("SELECT CodModelo, DesModelo, ImpressoraModelo  FROM Modelos "
-                                                       " WHERE CodModelo = ?"),
-                                        {chave});
-        if (!rs.Eof()) {
-            nome = rs.Text(QStringLiteral("DesModelo")).trimmed();
-            DATA = QDate::currentDate();
-            Impressora = rs.Text(QStringLiteral("ImpressoraModelo")).trimmed();
-            Layout.clear();
-            Versao.clear();
-            Mensagem.clear();
-            Valida = true;
-        }
-    } catch (const db::DbError& e) {
-        Valida = false;
-        Mensagem = QStringLiteral("FALHA AO PESQUISAR MODELO:") + e.description();
+        db::Recordset rs = cn.Query(QStringLiteral("SELECT CodModelo, DesModelo, ImpressoraModelo  FROM Modelos "
+                                                   " WHERE CodModelo = ?"),
+                                    {chave});
+        if (rs.Eof())
+            return platform::Resultado::recusada(codigo.trimmed().isEmpty() ? QStringLiteral("Modelo não definido para o tipo de documento.")
+                                                                            : QStringLiteral("Modelo [%1] não existe no sistema.").arg(codigo));
+        Cls2004ModeloGet m;
+        m.nome = rs.Text(QStringLiteral("DesModelo")).trimmed();
+        m.Impressora = rs.Text(QStringLiteral("ImpressoraModelo")).trimmed();
+        return m;
+    } catch (const std::exception& e) {
+        return db::falhaDe(e, QStringLiteral("FALHA AO PESQUISAR MODELO:"));
     }
-    return Valida;
 }

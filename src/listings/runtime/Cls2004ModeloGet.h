@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QDate>
 #include <QString>
 
@@ -6,20 +8,17 @@ namespace db {
 class Connection;
 }
 
-// One print model (a row of Modelos) read by its code: whether it exists, its description and
-// its printer. Reads only. A failed GetModelo changes only Valida and Mensagem; the other
-// fields keep the last model found. The connection is the caller's.
+// One print model (a row of Modelos) as read by its code: its description and its printer.
 class Cls2004ModeloGet {
 public:
-    db::Connection* AdoCn = nullptr;
-    QString Versao;
+    QString Versao; // always empty: a model has no version
     QDate DATA = QDate::currentDate();
-    bool Valida = false;
-    QString Mensagem;
-    QString Layout;
+    QString Layout; // always empty: the model's layout is not read here
     QString nome;
     QString Impressora;
 
-    // The code is matched untrimmed, its apostrophes read as "´" (as codes are stored).
-    bool GetModelo(const QString& codigo);
+    // Reads only, on the caller's connection. The code is matched untrimmed, its apostrophes
+    // read as "´" (as codes are stored). Refused when no model has that code (or none is given);
+    // the engine's failure as the connection classed it, its words apart.
+    static platform::ResultadoDe<Cls2004ModeloGet> GetModelo(db::Connection& cn, const QString& codigo);
 };

@@ -119,24 +119,24 @@ bool cls2004ListaVer::ImprimirDirectamente(qint32 numero, qint16 tipo, const QSt
     return listagens::AbreEcra(EcraListagem::ImpressaoDirecta, e, erro);
 }
 
-platform::Resultado cls2004ListaVer::MostrarRegistoListagem(Cls2004ListaGet& registo, std::shared_ptr<Cls2004ListaParSql>& myParSQL,
-                                                            bool Ver, bool imprimir)
+platform::Resultado cls2004ListaVer::MostrarRegistoListagem(db::Connection* cn, const platform::ResultadoDe<Cls2004ListaGet>& registo,
+                                                            std::shared_ptr<Cls2004ListaParSql>& myParSQL, bool Ver, bool imprimir)
 {
     try {
-        if (!registo.AdoCn) return platform::Resultado::recusada(QStringLiteral("ERRO A VISUALIZAR LISTAGEM: Falta ligação ao dados"));
+        if (!cn) return platform::Resultado::recusada(QStringLiteral("ERRO A VISUALIZAR LISTAGEM: Falta ligação ao dados"));
+        if (!registo) return db::falhaDe(registo.resultado(), QStringLiteral("(VER)-"));
+        const Cls2004ListaGet& r = *registo;
         // Only a report listing runs from its record: another kind was refused without a word.
-        if (!registo.Especial)
-            return platform::Resultado::recusada(QStringLiteral("A Listagem Nº %1 não é um mapa.").arg(registo.Numero));
-        if (!registo.Valida) return platform::Resultado::recusada(QStringLiteral("(VER)-") + registo.Mensagem);
-        cn_ = registo.AdoCn;
+        if (!r.Especial) return platform::Resultado::recusada(QStringLiteral("A Listagem Nº %1 não é um mapa.").arg(r.Numero));
+        cn_ = cn;
         propria_.reset();
         if (!myParSQL) myParSQL = std::make_shared<Cls2004ListaParSql>();
         QString erro;
         if (imprimir) {
-            if (!ImprimirDirectamente(registo.Numero, 1, registo.Layout, registo.Impressora, myParSQL, erro))
-                return platform::Resultado::recusada(QStringLiteral("FALHA AO IMPRIMIR LISTAGEM Nº %1\r\n( %2)").arg(registo.Numero).arg(erro));
-        } else if (!AbrirVisualizador(registo.Numero, 1, registo.Layout, registo.Impressora, myParSQL, Ver, {}, erro)) {
-            return platform::Resultado::recusada(QStringLiteral("FALHA AO VISUALIZAR LISTAGEM Nº %1\r( %2)").arg(registo.Numero).arg(erro));
+            if (!ImprimirDirectamente(r.Numero, 1, r.Layout, r.Impressora, myParSQL, erro))
+                return platform::Resultado::recusada(QStringLiteral("FALHA AO IMPRIMIR LISTAGEM Nº %1\r\n( %2)").arg(r.Numero).arg(erro));
+        } else if (!AbrirVisualizador(r.Numero, 1, r.Layout, r.Impressora, myParSQL, Ver, {}, erro)) {
+            return platform::Resultado::recusada(QStringLiteral("FALHA AO VISUALIZAR LISTAGEM Nº %1\r( %2)").arg(r.Numero).arg(erro));
         }
         return {};
     } catch (const std::exception& e) {

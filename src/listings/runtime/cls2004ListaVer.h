@@ -20,9 +20,10 @@ public:
     platform::Resultado MostrarListagem(QWidget* Dono, qint32 NumListagem, std::shared_ptr<Cls2004ListaParSql>& myParSQL, bool Ver,
                          db::Connection* AdoCn, bool bPrint, const QString& Impressora, const QString& sConnString,
                          bool UsoModal, bool Isolada, bool CriarFicheiro, const QString& NomeFicheiro, bool EnviaEmail);
-    // A report listing described by a definition record: shown, or printed with imprimir.
-    platform::Resultado MostrarRegistoListagem(Cls2004ListaGet& registo, std::shared_ptr<Cls2004ListaParSql>& myParSQL, bool Ver,
-                                               bool imprimir);
+    // A report listing described by a definition record read on cn: shown, or printed with
+    // imprimir. A record that could not be read is told as its read failed.
+    platform::Resultado MostrarRegistoListagem(db::Connection* cn, const platform::ResultadoDe<Cls2004ListaGet>& registo,
+                                               std::shared_ptr<Cls2004ListaParSql>& myParSQL, bool Ver, bool imprimir);
 
 private:
     // What every screen of a run is handed: owner, connection, listing, bag and printer.

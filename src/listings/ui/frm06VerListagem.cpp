@@ -64,6 +64,14 @@ namespace {
 
 const QString Titulo = QStringLiteral("Dorvamelix");
 
+// An edited value not written: a refusal or a row gone in the information box as before, the
+// engine's failure in the error box with its words, so the error log keeps them.
+void mostraFalhaEscrita(const platform::Resultado& f)
+{
+    if (f.tipo() == platform::Falha::Motor || f.tipo() == platform::Falha::Incerta) DV2004RotinasBase::MostraErro(f.texto(), -1, f.textoMotor());
+    else DV2004RotinasBase::MostraInfo(f.texto(), Titulo, 1);
+}
+
 // The rows read so far (the screen keeps no other copy), with the values written back by the
 // editable columns: a row written shows its new values (escritas, by data row) without the
 // rows being copied again.
@@ -762,10 +770,13 @@ void frm06VerListagem::preparaColunas(const QStringList& campos, const std::vect
         if (!isolada_ && SQLGrelhaListagem::TipoEdicao(c) == 'C') col.CaixaVisto = true;
     }
     escrita_ = {};
+    preparacao_ = {};
     bool editaveis = false;
     for (const QString& c : campos) editaveis = editaveis || SQLGrelhaListagem::TipoEdicao(c);
-    if (!isolada_ && editaveis && !escrita_.Prepara(*cn_, trabalho_, campos))
-        lblLeitura->setText(escrita_.Mensagem);
+    if (!isolada_ && editaveis) {
+        preparacao_ = escrita_.Prepara(*cn_, trabalho_, campos);
+        if (!preparacao_) lblLeitura->setText(preparacao_.texto());
+    }
 }
 
 void frm06VerListagem::recebePagina(const QStringList& campos, std::vector<std::vector<QVariant>>&& linhas, int lidas,
@@ -828,11 +839,12 @@ void frm06VerListagem::mostraFonte(std::vector<std::vector<QVariant>>&& linhas)
         for (int i = 0; i < campos_.size(); ++i)
             if (escrita_.Preparada() && campos_[i].compare(escrita_.Chave, Qt::CaseInsensitive) == 0) chave = i;
         if (c < 0 || chave < 0) {
-            DV2004RotinasBase::MostraInfo(escrita_.Mensagem.isEmpty() ? QStringLiteral("A coluna não pode ser alterada.") : escrita_.Mensagem, Titulo, 1);
+            if (preparacao_) DV2004RotinasBase::MostraInfo(QStringLiteral("A coluna não pode ser alterada."), Titulo, 1);
+            else mostraFalhaEscrita(preparacao_);
             return false;
         }
-        if (!escrita_.Escreve(*cn_, campo, linha[size_t(chave)], valor)) {
-            DV2004RotinasBase::MostraInfo(escrita_.Mensagem, Titulo, 1);
+        if (const platform::Resultado escrito = escrita_.Escreve(*cn_, campo, linha[size_t(chave)], valor); !escrito) {
+            mostraFalhaEscrita(escrito);
             return false;
         }
         QVariant novo = valor;
@@ -1131,7 +1143,12 @@ void frm06VerListagem::AccaoDocumentoSeleccionado()
         return;
     }
     EscolhaImpressao e;
-    e.Impressora = ImpressoraModelo ? ImpressoraModelo(*cn_, tipo.ModeloImpressao()) : QString();
+    // A model the engine could not read proposes no printer, once told; the operator picks one.
+    if (ImpressoraModelo) {
+        const platform::ResultadoDe<QString> impressora = ImpressoraModelo(*cn_, tipo.ModeloImpressao());
+        if (impressora) e.Impressora = *impressora;
+        else RotinasPosto::MostraFalha(impressora.resultado(), 16, Titulo);
+    }
     // A print control the engine could not check lets the document print, once told.
     const platform::ResultadoDe<bool> podeImprimir = tipo.PodeImprimir(entidade);
     if (!podeImprimir)

@@ -91,8 +91,9 @@ public:
         QString InfoTxtDoc;
     };
     static inline std::function<void(QWidget* dono, EscolhaImpressao& e)> DialogoImprimir;
-    // The printer of a print model (Modelos); empty when unknown.
-    static inline std::function<QString(db::Connection& cn, const QString& modelo)> ImpressoraModelo;
+    // The printer of a print model (Modelos): empty when the model is not there, the engine's
+    // failure when it could not be read.
+    static inline std::function<platform::ResultadoDe<QString>(db::Connection& cn, const QString& modelo)> ImpressoraModelo;
 
     // The screen's load: set-up, connection, definition, configuration and parameter fields.
     void Carrega();
@@ -197,6 +198,7 @@ private:
     std::unique_ptr<LeituraListagem> leitura_;
     std::shared_ptr<db::LigacaoUtilizador> sessao_; // the script's run, where the grid reads its work tables
     EscritaColunaEditavel escrita_;
+    platform::Resultado preparacao_; // why the editable columns cannot be written, told again on an edit
     QStringList campos_;
     std::vector<bool> decimais_; // the columns of exact decimals given as text
     std::map<int, std::vector<QVariant>> escritas_;

@@ -361,6 +361,26 @@ TEST_P(LancadorEcrasTest, DocumentPrintedThroughAListingOpensItFiltered)
     EXPECT_EQ(kvtest::dialogs().calls[0].message, "Mapa/Listagem Nº 99 não existe no sistema.");
 }
 
+// The grid viewer's document action asks the runtime for the printer of the type's print model:
+// a model that is not there proposes none; the engine failing is its failure, not "none".
+TEST_P(LancadorEcrasTest, ThePrintModelsPrinterForTheViewer)
+{
+    createTables({QStringLiteral("Modelos")});
+    cn().Exec(QStringLiteral("INSERT INTO Modelos (CodModelo, DesModelo, ImpressoraModelo) VALUES ('FT', 'Factura', ' Laser ')"));
+    ASSERT_TRUE(frm06VerListagem::ImpressoraModelo);
+    const platform::ResultadoDe<QString> ft = frm06VerListagem::ImpressoraModelo(cn(), QStringLiteral("FT"));
+    ASSERT_TRUE(ft);
+    EXPECT_EQ(*ft, "Laser");
+    const platform::ResultadoDe<QString> falta = frm06VerListagem::ImpressoraModelo(cn(), QStringLiteral("LIS3"));
+    ASSERT_TRUE(falta);
+    EXPECT_TRUE(falta->isEmpty());
+    exec(QStringLiteral("DROP TABLE Modelos"));
+    const platform::ResultadoDe<QString> avariada = frm06VerListagem::ImpressoraModelo(cn(), QStringLiteral("FT"));
+    ASSERT_FALSE(avariada);
+    EXPECT_EQ(avariada.resultado().tipo(), platform::Falha::Motor);
+    EXPECT_TRUE(avariada.resultado().texto().startsWith("FALHA AO PESQUISAR MODELO:"));
+}
+
 KV_ON_BOTH_ENGINES(LancadorEcrasTest);
 
 } // namespace

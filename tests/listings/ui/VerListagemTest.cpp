@@ -68,6 +68,7 @@ protected:
         frm06VerListagem::LeDefinicao = nullptr;
         frm06VerListagem::DialogoImprimir = nullptr;
         frm06VerListagem::ActivaListagem = nullptr;
+        frm06VerListagem::ImpressoraModelo = nullptr;
         kvtest::servicos().janela = nullptr;
         DbTest::TearDown();
     }
@@ -302,6 +303,22 @@ TEST_P(VerListagemTest, EditableColumnsAreWrittenBackAndATooLongValueIsRefused)
     EXPECT_EQ(f->GridEX1->ValorCelula(linha, QStringLiteral("EDT_TX_Obs")).toString(), QStringLiteral("pago"));
     EXPECT_FALSE(f->EscreveValor(linha, QStringLiteral("Nome"), QStringLiteral("x"))); // not editable
     kvtest::dialogs().clear();
+    // The engine's failure goes to the error box (the log keeps it); a row another session
+    // removed is told as before. The grid keeps what the table holds.
+    db::FaultInjection::failMatching(QStringLiteral("UPDATE Notas"), &cn());
+    EXPECT_FALSE(f->EscreveValor(linha, QStringLiteral("EDT_TX_Obs"), QStringLiteral("outro")));
+    db::FaultInjection::clear();
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_EQ(kvtest::dialogs().calls[0].kind, "error");
+    EXPECT_EQ(f->GridEX1->ValorCelula(linha, QStringLiteral("EDT_TX_Obs")).toString(), QStringLiteral("pago"));
+    kvtest::dialogs().clear();
+    exec(QStringLiteral("DELETE FROM Notas WHERE IdNota = 2"));
+    EXPECT_FALSE(f->EscreveValor(linha, QStringLiteral("EDT_TX_Obs"), QStringLiteral("outro")));
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_EQ(kvtest::dialogs().calls[0].kind, "info");
+    EXPECT_EQ(kvtest::dialogs().calls[0].message, "O registo já não existe na tabela Notas.");
+    exec(QStringLiteral("INSERT INTO Notas (IdNota, Nome, Obs, Pago, Valor) VALUES (2, 'Nota 2', 'pago', 1, 3)"));
+    kvtest::dialogs().clear();
 
     // The grid's own editor: a double click opens a box over the cell; leaving it writes.
     const int obs = f->GridEX1->Coluna(QStringLiteral("EDT_TX_Obs"))->Indice;
@@ -426,6 +443,22 @@ TEST_P(VerListagemTest, DocumentActionsOnARow)
     EXPECT_GE(vista.LimiteSup, 0);
     EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('\n').toStdString();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The type's print model proposes its printer; one the engine could not read is told, once,
+    // and the operator still chooses where to print.
+    frm06VerListagem::ImpressoraModelo = [](db::Connection&, const QString&) -> platform::ResultadoDe<QString> { return QStringLiteral("Laser"); };
+    prever();
+    EXPECT_EQ(vista.Impressora, "Laser");
+    frm06VerListagem::ImpressoraModelo = [](db::Connection&, const QString&) -> platform::ResultadoDe<QString> {
+        return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("FALHA AO PESQUISAR MODELO:Falha da base de dados."), QStringLiteral("disk I/O error"));
+    };
+    prever();
+    frm06VerListagem::ImpressoraModelo = nullptr;
+    EXPECT_EQ(chamadas, 1);
+    EXPECT_TRUE(vista.Impressora.isEmpty());
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_EQ(kvtest::dialogs().calls[0].message, "FALHA AO PESQUISAR MODELO:Falha da base de dados.");
+    EXPECT_EQ(kvtest::dialogs().calls[0].description, "disk I/O error");
+    kvtest::dialogs().clear();
     // A print control the engine cannot check is told by the screen, once, and the document
     // may still print.
     exec(QStringLiteral("UPDATE TipoDocumento SET DImpTipoDoc = 1 WHERE IdTipoDoc = %1").arg(tipo));

@@ -215,10 +215,12 @@ void RegistaEcrasRuntime()
             return v.MostrarListagem(nullptr, numero, parametros, false, nullptr, false, {}, {}, false, false, false, {}, false);
         };
     // The grid viewer's document actions: the print model's printer and the print dialog.
-    frm06VerListagem::ImpressoraModelo = [](db::Connection& cn, const QString& modelo) {
-        Cls2004ModeloGet m;
-        m.AdoCn = &cn;
-        return m.GetModelo(modelo) ? m.Impressora : QString();
+    frm06VerListagem::ImpressoraModelo = [](db::Connection& cn, const QString& modelo) -> platform::ResultadoDe<QString> {
+        const platform::ResultadoDe<Cls2004ModeloGet> m = Cls2004ModeloGet::GetModelo(cn, modelo);
+        if (m) return m->Impressora;
+        // A type without its model proposes no printer.
+        if (m.resultado().tipo() == platform::Falha::Recusada) return QString();
+        return m.resultado();
     };
     frm06VerListagem::DialogoImprimir = [](QWidget* dono, frm06VerListagem::EscolhaImpressao& e) {
         frm07Imprimir d(dono);
