@@ -673,6 +673,11 @@ TEST_P(ProcessoProducaoTest, EncomendaEditadaAjustaOProcesso)
     EXPECT_EQ(um("SELECT IncluirLinha FROM ProdProcessoLinha WHERE ObsLinhaDoc = 'Mesa 2B'"), "0");
     EXPECT_EQ(um("SELECT COUNT(*) FROM ProdLinhaTrab"), "3");
     EXPECT_EQ(diz(o.RegistarLinhasProcesso(cn(), tipo, 8, "TESTE")), "");
+    // An older process without its history rows takes them too.
+    exec("DELETE FROM ProdProcessoLOG");
+    exec("UPDATE LinhaDocumento SET ObsLinhaDoc = 'Mesa 1B' WHERE ObsLinhaDoc = 'Mesa 1'");
+    ASSERT_EQ(diz(o.RegistarLinhasProcesso(cn(), tipo, 7, "TESTE")), "");
+    EXPECT_EQ(um("SELECT COUNT(*) FROM ProdProcessoLinha WHERE ObsLinhaDoc = 'Mesa 1B'"), "1");
 }
 
 // The supervisor's adjustment of an edited order lists it (it has a process) and brings its
