@@ -436,11 +436,7 @@ Resultado ClsProdProcesso::GuardarTrabLinhaSelect(const QString& sTabela, qint32
 
 Resultado ClsProdProcesso::PassarEstadoEnviada()
 {
-    const auto envio = [this]() -> Resultado {
-        clsGerirEnc& b = GerirEnc();
-        if (b.RegistoEnvio(ProcessoID)) return {};
-        return db::recusaDe(*AdoCn, b.Mensagem);
-    };
+    const auto envio = [this] { return GerirEnc().RegistoEnvio(ProcessoID); };
     const ResultadoDe<qint32> logID = passaEstado(0, 1, envio);
     if (!logID) return logID.resultado();
     return EnviarMsgPassarEnviada(*logID);
@@ -693,15 +689,15 @@ Resultado ClsProdProcesso::ActualizaNotasData(const QString& sNotas, const QDate
             !r)
             return r;
         // The board's technical-office date follows, without a notice of its own.
-        mudou = b.AlterarDtConclusaoSector(6, DocID(), Numero(), DtConcluir, sLastdate, false, true, QString(), true);
-        if (!mudou && b.Erro != 0) return db::recusaDe(*AdoCn, b.Mensagem);
+        const ResultadoDe<bool> data = b.AlterarDtConclusaoSector(6, DocID(), Numero(), DtConcluir, sLastdate, false, true, QString(), true);
+        if (!data) return data.resultado();
+        mudou = *data;
         if (!t.Commit()) AdoCn->throwLastError();
     } catch (const std::exception& e) {
         return db::falhaDe(e, QStringLiteral("ERRO ACT. NOTAS.:"));
     }
     if (!mudou) return {};
-    if (b.MsgAlteracaoData(9, 6, false, DtConcluir, sLastdate, DocID(), true, QString())) return {};
-    return db::recusaDe(*AdoCn, b.Mensagem);
+    return b.MsgAlteracaoData(9, 6, false, DtConcluir, sLastdate, DocID(), true, QString());
 }
 
 // --- job execution, conclusion and removal -----------------------------------------------------
@@ -805,8 +801,7 @@ Resultado ClsProdProcesso::FecharProcesso(qint32 ProcID)
                 != 1
             && AdoCn->Exec(QStringLiteral("UPDATE ProdProcesso SET Registo = Registo WHERE IdProcesso = ? AND EstadoProcesso = 5"), {ProcID}) == 0)
             return {}; // not in execution, or pending
-        clsGerirEnc& b = GerirEnc();
-        if (!b.RegistarFimGT(ProcID)) return db::recusaDe(*AdoCn, b.Mensagem);
+        if (Resultado r = GerirEnc().RegistarFimGT(ProcID); !r) return r;
         return registaEstado(ProcID, 5).resultado();
     } catch (const std::exception& e) {
         return db::falhaDe(e, QStringLiteral("CLOSE WORK:"));
@@ -823,8 +818,7 @@ Resultado ClsProdProcesso::AutoPassaExecucao()
                         {users::userFact().CODIGO.left(10), ProcessoID})
             != 1)
             return conflito(QStringLiteral("Encomenda/Processo não está como concluída..."));
-        clsGerirEnc& b = GerirEnc();
-        if (!b.AnularFimGT(ProcessoID)) return db::recusaDe(*AdoCn, b.Mensagem);
+        if (Resultado r = GerirEnc().AnularFimGT(ProcessoID); !r) return r;
         if (const ResultadoDe<qint32> l = registaEstado(ProcessoID, 4); !l) return l.resultado();
         if (!t.Commit()) AdoCn->throwLastError();
         return {};

@@ -18,6 +18,16 @@
 #include "documents/EscritaDocumento.h"
 #include "documents/clsProcessa.h"
 #include "fiscal/clsEditarDoc.h"
+#include "db/TipoFalha.h"
+
+using platform::Falha;
+using platform::Resultado;
+using platform::ResultadoDe;
+
+namespace {
+// How the screen always headed a save that did not happen.
+const QString naoGravado = QStringLiteral("Documento não Gravado.") + QChar(13);
+} // namespace
 
 bool GravadorDocProducao::AgrupaIvaDocumento()
 {
@@ -27,22 +37,24 @@ bool GravadorDocProducao::AgrupaIvaDocumento()
     return true;
 }
 
-QString GravadorDocProducao::Validar()
+Resultado GravadorDocProducao::Validar()
 {
-    if (OrdemProdID == 0) return QStringLiteral("Operação Impossivel.") + QChar(13) + QStringLiteral("Tem de Seleccionar ") + TabelaEntidade + u'.';
-    if (OrdemFaseID <= 0) return QStringLiteral("TEM DE DEFINIR A FASE.");
-    if (!AgrupaIvaDocumento()) return QStringLiteral("Taxas de Iva Incorrectas. Utilize, no máximo, 4 taxas de IVA diferentes.");
-    if (config::configBase().TemArmazens && ArmazemID == 0) return QStringLiteral("TEM DE INDICAR O ARMAZEM AO QUAL SE REFERE O DOCUMENTO.");
+    if (OrdemProdID == 0)
+        return Resultado::recusada(QStringLiteral("Operação Impossivel.") + QChar(13) + QStringLiteral("Tem de Seleccionar ") + TabelaEntidade + u'.');
+    if (OrdemFaseID <= 0) return Resultado::recusada(QStringLiteral("TEM DE DEFINIR A FASE."));
+    if (!AgrupaIvaDocumento()) return Resultado::recusada(QStringLiteral("Taxas de Iva Incorrectas. Utilize, no máximo, 4 taxas de IVA diferentes."));
+    if (config::configBase().TemArmazens && ArmazemID == 0)
+        return Resultado::recusada(QStringLiteral("TEM DE INDICAR O ARMAZEM AO QUAL SE REFERE O DOCUMENTO."));
     if (OrdemProdID < 0)
-        return QStringLiteral("Operação Impossivel.") + QChar(13) + QStringLiteral("Tem de Seleccionar o ") + TabelaEntidade + u'.';
+        return Resultado::recusada(QStringLiteral("Operação Impossivel.") + QChar(13) + QStringLiteral("Tem de Seleccionar o ") + TabelaEntidade + u'.');
     // A line is written with a quantity and a product or a text; with none there is nothing to save.
     bool linha = false;
     for (const LinhaDocProd& l : Linhas) linha = linha || (l.Quantidade > 0 && (l.IdProduto > 0 || !l.DescProduto.trimmed().isEmpty()));
-    if (!linha) return QStringLiteral("Não Existem Linhas a Gravar.(INSERIR LINHAS)");
-    return QString();
+    if (!linha) return Resultado::recusada(QStringLiteral("Não Existem Linhas a Gravar.(INSERIR LINHAS)"));
+    return {};
 }
 
-bool GravadorDocProducao::bloqueiaFase(clsMoveStock& stock)
+Resultado GravadorDocProducao::bloqueiaFase(clsMoveStock& stock)
 {
     // Taken only while free: another station's lock in the meantime leaves no row to change.
     const QString coluna = TipoMovimento == 1 ? QStringLiteral("StatusIN") : QStringLiteral("StatusOUT");
@@ -50,16 +62,10 @@ bool GravadorDocProducao::bloqueiaFase(clsMoveStock& stock)
                                            + QStringLiteral(" AND COALESCE(") + coluna + QStringLiteral(", 0) = 0"),
                                        {OrdemFaseID});
     if (n < 0) AdoCn->throwLastError();
-    if (n != 1) {
-        Mensagem = QStringLiteral("Falha ao colocar bloqueio na Fase.");
-        return false;
-    }
-    if (TipoMovimento != 1) return true;
+    if (n != 1) return Resultado::falha(Falha::Conflito, QStringLiteral("Falha ao colocar bloqueio na Fase."));
+    if (TipoMovimento != 1) return {};
     bool daOrdem = false, forcar = false;
-    const platform::Resultado r = stock.MudaSituacaoFase(3, 2, 5, OrdemFaseNumero, OrdemFaseID, OrdemProdID, DataMov, daOrdem, forcar);
-    if (r) return true;
-    Mensagem = r.paraRegisto();
-    return false;
+    return stock.MudaSituacaoFase(3, 2, 5, OrdemFaseNumero, OrdemFaseID, OrdemProdID, DataMov, daOrdem, forcar);
 }
 
 bool GravadorDocProducao::moedaBase() const { return Moeda.MoedaActual == 0 || Moeda.MoedaActual == config::empresa().MoedaBase; }
@@ -84,7 +90,7 @@ QString gravadorHora(const QString& h)
 } // namespace
 
 // Number, header and lines with their totals, as one document of the caller's type.
-bool GravadorDocProducao::registaDocumento(Cls2004Numeracao& tipo)
+Resultado GravadorDocProducao::registaDocumento(Cls2004Numeracao& tipo, DocProducaoGravado& doc, clsDadosDoc& dados)
 {
     const config::ConfigBase& c = config::configBase();
     const QDate trabalho =
@@ -93,18 +99,13 @@ bool GravadorDocProducao::registaDocumento(Cls2004Numeracao& tipo)
     tipo.setEntidadeID(OrdemProdID);
     fiscal::Numerador numerador;
     const platform::ResultadoDe<qint32> numerado = numerador.numera(tipo, DataMov);
-    if (!numerado) {
-        Mensagem = fiscal::mensagem(numerado.resultado());
-        return false;
-    }
-    NumDocumento = *numerado;
-    if (ModoDocumento == 1 && c.TemArmazens && ArmazemID != ArmazemDestino) {
-        Mensagem = QStringLiteral("Operação de processamento não admite armazens(origem/destino) diferente.");
-        return false;
-    }
-    Dados.setNumero(NumDocumento);
+    if (!numerado) return numerado.resultado();
+    const qint32 NumDocumento = doc.NumDocumento = *numerado;
+    if (ModoDocumento == 1 && c.TemArmazens && ArmazemID != ArmazemDestino)
+        return Resultado::recusada(QStringLiteral("Operação de processamento não admite armazens(origem/destino) diferente."));
+    dados.setNumero(NumDocumento);
     if (tipo.NumeraEntidade())
-        Dados.setRefExterna(Dados.RefExterna() + QStringLiteral("%1").arg(tipo.NumeroGeradoEntidade(), 6, 10, QChar(u'0')));
+        dados.setRefExterna(dados.RefExterna() + QStringLiteral("%1").arg(tipo.NumeroGeradoEntidade(), 6, 10, QChar(u'0')));
 
     // The lines first: the header's totals are their VAT summary's.
     const int casas = CalculoValores::NumeroCasasDecimais(c.VendasFormato);
@@ -179,34 +180,34 @@ bool GravadorDocProducao::registaDocumento(Cls2004Numeracao& tipo)
     h.TxtNumDocumento = Cls2004Numeracao::FormatarNumero(NumDocumento, tipo.FormatoDoc()).left(50);
     h.IdTipoDoc = tipo.IdTipoDoc();
     h.IdEntidade = OrdemProdID;
-    h.NomeCliente = Dados.EntidadeNome().trimmed();
-    h.MoradaCliente = Dados.Morada().trimmed();
-    h.LocalidadeCliente = Dados.Localidade().trimmed();
-    h.CPostalCliente = Dados.CPostal().trimmed();
-    h.NContribuinteCliente = Dados.nCtr().trimmed();
+    h.NomeCliente = dados.EntidadeNome().trimmed();
+    h.MoradaCliente = dados.Morada().trimmed();
+    h.LocalidadeCliente = dados.Localidade().trimmed();
+    h.CPostalCliente = dados.CPostal().trimmed();
+    h.NContribuinteCliente = dados.nCtr().trimmed();
     h.DataEmiDocumento = DataMov;
-    const QDate vencimento = QDate::fromString(Dados.DtFimDoc().trimmed(), QStringLiteral("dd-MM-yyyy"));
+    const QDate vencimento = QDate::fromString(dados.DtFimDoc().trimmed(), QStringLiteral("dd-MM-yyyy"));
     h.DataVencDocumento = vencimento.isValid() ? vencimento : DataMov;
-    h.LocalCarga = Dados.Carga();
-    h.DataCarga = gravadorData(Dados.CargaData(), DataMov);
-    h.HoraCarga = gravadorHora(Dados.CargaHora());
-    h.LocalDescarga = Dados.Descarga();
-    h.DataDescarga = gravadorData(Dados.DescargaData(), DataMov);
-    h.HoraDescarga = gravadorHora(Dados.DescargaHora());
-    h.DescPagDocumento = Dados.Pagamento();
-    h.NDiasPagDocumento = Dados.NDiasPag();
-    h.TipoPvpDocumento = Dados.TipoPvp();
-    h.TipoDescDocumento = Dados.TipoDesc();
-    h.MeioExpDocumento = Dados.Expedicao().trimmed();
-    h.ValDesc1 = Currency(Dados.Desc1());
-    h.ValDesc2 = Currency(Dados.Desc2());
+    h.LocalCarga = dados.Carga();
+    h.DataCarga = gravadorData(dados.CargaData(), DataMov);
+    h.HoraCarga = gravadorHora(dados.CargaHora());
+    h.LocalDescarga = dados.Descarga();
+    h.DataDescarga = gravadorData(dados.DescargaData(), DataMov);
+    h.HoraDescarga = gravadorHora(dados.DescargaHora());
+    h.DescPagDocumento = dados.Pagamento();
+    h.NDiasPagDocumento = dados.NDiasPag();
+    h.TipoPvpDocumento = dados.TipoPvp();
+    h.TipoDescDocumento = dados.TipoDesc();
+    h.MeioExpDocumento = dados.Expedicao().trimmed();
+    h.ValDesc1 = Currency(dados.Desc1());
+    h.ValDesc2 = Currency(dados.Desc2());
     const qint16 moeda = moedaBase() ? qint16(config::empresa().MoedaBase) : Moeda.MoedaActual;
     h.MoedaDocumento = moeda - 1;
-    h.RefExtDocumento = Dados.RefExterna();
-    h.RefIntDocumento = Dados.RefInterna();
+    h.RefExtDocumento = dados.RefExterna();
+    h.RefIntDocumento = dados.RefInterna();
     h.ControloUser = utilizador;
     h.ControloData = h.Registo = trabalho;
-    h.ObsDoc = Dados.ObsDocumento();
+    h.ObsDoc = dados.ObsDocumento();
     h.IdArmazemRef = ArmazemID;
     h.IdVendedor = OrdemFaseID;
     h.CalculoIvaDoc = CalculoIvaDoc;
@@ -241,50 +242,51 @@ bool GravadorDocProducao::registaDocumento(Cls2004Numeracao& tipo)
         t.TotIliMd = t.TotDocMd - t.TotIvaMd + descontoMd;
     }
     h.IsentoIva = comIva ? 0 : IsentoIva;
-    IdDocumento = documento::insereCabecalho(*AdoCn, h);
+    const qint32 IdDocumento = doc.IdDocumento = documento::insereCabecalho(*AdoCn, h);
     avanca(1);
     documento::insereLinhas(*AdoCn, IdDocumento, linhas);
     avanca(LinhasTabela);
     const documento::Medidas medidas = documento::medidasLinhas(*AdoCn, IdDocumento);
-    TotalComissao = medidas.Comissao;
+    doc.TotalComissao = medidas.Comissao;
     const auto m = [](Currency v) { return QVariant::fromValue(v); };
     documento::gravaTotais(*AdoCn, IdDocumento, t,
                            {QStringLiteral("PesoTotDoc"), QStringLiteral("AreaTotDoc"), QStringLiteral("VolTotDoc"), QStringLiteral("NVolumeDoc"),
                             QStringLiteral("TotalComiDoc"), QStringLiteral("PagasComiDoc"), QStringLiteral("EstadoComissaoDoc")},
                            {m(medidas.Peso), m(medidas.Area), m(medidas.Volume), m(Brel2004Rotinas::NumeroVolumes(IdDocumento, *AdoCn)),
                             m(medidas.Comissao), m(Currency()), 0});
-    return true;
+    doc.RefExterna = dados.RefExterna();
+    return {};
 }
 
 // The order's current-account entry, for a type that posts to it.
-bool GravadorDocProducao::lancaContaCorrente(Cls2004Numeracao& tipo)
+Resultado GravadorDocProducao::lancaContaCorrente(Cls2004Numeracao& tipo, const DocProducaoGravado& doc, const clsDadosDoc& dados)
 {
-    if (tipo.MovimentoCC() == 0 || OrdemProdID <= 0) return true;
+    if (tipo.MovimentoCC() == 0 || OrdemProdID <= 0) return {};
     clsFichaEntidade ficha;
     ficha.setMIdEntidade(OrdemProdID);
-    ficha.setMCodEntidade(Dados.EntidadeCodigo().trimmed());
-    ficha.setMNomeEntidade(Dados.EntidadeNome().trimmed());
-    ficha.setMLocaEntidade(Dados.Localidade().trimmed());
-    ficha.setMMoraEntidade(Dados.Morada().trimmed());
-    ficha.setMCPostalEntidade(Dados.CPostal().trimmed());
-    ficha.setMNCtrEntidade(Dados.nCtr().trimmed());
+    ficha.setMCodEntidade(dados.EntidadeCodigo().trimmed());
+    ficha.setMNomeEntidade(dados.EntidadeNome().trimmed());
+    ficha.setMLocaEntidade(dados.Localidade().trimmed());
+    ficha.setMMoraEntidade(dados.Morada().trimmed());
+    ficha.setMCPostalEntidade(dados.CPostal().trimmed());
+    ficha.setMNCtrEntidade(dados.nCtr().trimmed());
     ficha.setMIdVendedor(OrdemFaseID);
     const db::Recordset d = AdoCn->Query(QStringLiteral("SELECT TotDoc, TotDocMd, DataVencDocumento FROM Documento WHERE IdDocumento = ?"),
-                                         {IdDocumento});
+                                         {doc.IdDocumento});
     if (d.Eof()) AdoCn->throwLastError();
-    const QString ri = Dados.RefInterna().trimmed(), re = Dados.RefExterna().trimmed();
+    const QString ri = dados.RefInterna().trimmed(), re = dados.RefExterna().trimmed();
     clsPagamento pagamento;
     pagamento.IdClasseCC = 0;
     LancamentoCC l;
-    l.iIdDocumento = IdDocumento;
+    l.iIdDocumento = doc.IdDocumento;
     l.iTipoEntidade = 4;
     l.iIdEntidade = OrdemProdID;
     l.mIdTipoDoc = tipo.IdTipoDoc();
-    l.mCodDoc = Dados.CODIGO().trimmed().isEmpty() ? tipo.CODIGO() : Dados.CODIGO();
-    l.mTxtNumDoc = Cls2004Numeracao::FormatarNumero(NumDocumento, tipo.FormatoDoc());
+    l.mCodDoc = dados.CODIGO().trimmed().isEmpty() ? tipo.CODIGO() : dados.CODIGO();
+    l.mTxtNumDoc = Cls2004Numeracao::FormatarNumero(doc.NumDocumento, tipo.FormatoDoc());
     l.mDescDoc = tipo.Designacao(); // the header record's description code is no description
     l.mObs = !ri.isEmpty() && !re.isEmpty() ? re + QStringLiteral(" - ") + ri : !ri.isEmpty() ? ri : re;
-    l.iNumDoc = NumDocumento;
+    l.iNumDoc = doc.NumDocumento;
     l.mDatEmi = DataMov;
     l.mDataVenc = QDate::fromString(d.Text(QStringLiteral("DataVencDocumento")).left(10), QStringLiteral("yyyy-MM-dd"));
     if (!l.mDataVenc.isValid()) l.mDataVenc = DataMov;
@@ -300,40 +302,42 @@ bool GravadorDocProducao::lancaContaCorrente(Cls2004Numeracao& tipo)
     l.IdMoedaDoc = Moeda.IdMoedaActual;
     l.CambioDoc = config::empresa().MoedaBase == 1 ? Moeda.TaxaConvActualEsc : Moeda.TaxaConvActualEuro;
     l.iValorDocMd = d.Cur(QStringLiteral("TotDocMd"));
-    l.mComi = TotalComissao;
+    l.mComi = doc.TotalComissao;
     l.bDocumentoNovo = true;
     clsContaCorrente cc;
     cc.adoCC = AdoCn;
-    const platform::Resultado r = cc.LancarContaCorrente(l);
-    if (!r) Mensagem = r.texto();
-    return r.ok();
+    return cc.LancarContaCorrente(l);
 }
 
-bool GravadorDocProducao::Gravar(bool FecharFase)
+ResultadoDe<DocProducaoGravado> GravadorDocProducao::Gravar(bool FecharFase)
 {
-    Mensagem = Validar();
-    if (!Mensagem.isEmpty()) return false;
-    IdDocumento = NumDocumento = 0;
-    const auto recusa = [&](const QString& causa) {
-        Mensagem = QStringLiteral("Documento não Gravado.") + QChar(13) + causa;
-        return false;
-    };
+    if (Resultado v = Validar(); !v) return v;
+    DocProducaoGravado doc;
+    if (Resultado r = grava(FecharFase, doc); !r) return r;
+    return doc;
+}
+
+// One unit: a step that fails leaves it, and with it everything written before.
+Resultado GravadorDocProducao::grava(bool FecharFase, DocProducaoGravado& doc)
+{
+    const QString falhou = QStringLiteral("FALHA AO GRAVAR DOCUMENTO.") + QChar(13) + u'(';
     try {
         db::Transaccao t(*AdoCn);
-        if (!t.ok()) AdoCn->throwLastError();
+        if (!t.ok()) return db::falhaDe(AdoCn->ultimaFalha(), falhou, QStringLiteral(")"));
         Cls2004Numeracao tipo;
         tipo.setAdoNum(AdoCn);
         tipo.setCodigoUtilizador(users::userFact().CODIGO);
         const config::ConfigBase& c = config::configBase();
         const QString codigo = !CodigoTipo.isEmpty() ? CodigoTipo : TipoMovimento == 1 ? c.DocInQt : c.DocOutQt;
-        if (const platform::Resultado r = tipo.CarregaDocumento(0, codigo); !r) return recusa(r.texto());
-        if (!registaDocumento(tipo)) return recusa(Mensagem);
+        if (Resultado r = tipo.CarregaDocumento(0, codigo); !r) return db::falhaDe(r, naoGravado);
+        clsDadosDoc dados = Dados;
+        if (Resultado r = registaDocumento(tipo, doc, dados); !r) return db::falhaDe(r, naoGravado);
         // The number against the dates of its series, once the document stands in it; the
         // engine failing under the check is told as its own failure, not as a wrong date.
-        platform::Resultado datas = tipo.ValidarDataEmiDocumento(DataMov, false);
-        if (datas) datas = fiscal::confereOrdem(tipo, NumDocumento, DataMov);
-        if (datas.tipo() == platform::Falha::Motor) return recusa(datas.texto());
-        if (!datas) return recusa(QStringLiteral("Data de Emissão do documento é Inválida"));
+        Resultado datas = tipo.ValidarDataEmiDocumento(DataMov, false);
+        if (datas) datas = fiscal::confereOrdem(tipo, doc.NumDocumento, DataMov);
+        if (datas.tipo() == Falha::Motor) return db::falhaDe(datas, naoGravado);
+        if (!datas) return db::falhaSob(datas, naoGravado + QStringLiteral("Data de Emissão do documento é Inválida"));
         clsMoveStock stock;
         stock.setAdoST(AdoCn);
         if (tipo.MovStock()) {
@@ -343,47 +347,44 @@ bool GravadorDocProducao::Gravar(bool FecharFase)
             qint32 fase = OrdemFaseID;
             short barra = 0;
             bool procST = true, ignorarST = false;
-            if (const platform::Resultado s = stock.ActualizarStockDoc(IdDocumento, tipo, processa, 4, DataMov, fase, barra, procST, ignorarST); !s)
-                return recusa(s.paraRegisto());
+            if (Resultado s = stock.ActualizarStockDoc(doc.IdDocumento, tipo, processa, 4, DataMov, fase, barra, procST, ignorarST); !s)
+                return db::falhaDe(s, naoGravado);
             avanca(LinhasTabela);
         }
-        if (!lancaContaCorrente(tipo)) return recusa(Mensagem);
+        if (Resultado r = lancaContaCorrente(tipo, doc, dados); !r) return db::falhaDe(r, naoGravado);
         if (tipo.MovimentoCC() != 0) avanca(1);
-        if (AdoCn->Execute(QStringLiteral("UPDATE Documento SET Facturado = 1 WHERE IdDocumento = ?"), {IdDocumento}) != 1)
-            return recusa(QStringLiteral("Não gravou a mudança de estado."));
+        // A statement that failed is the engine's; no row changed, the program's refusal.
+        if (AdoCn->Execute(QStringLiteral("UPDATE Documento SET Facturado = 1 WHERE IdDocumento = ?"), {doc.IdDocumento}) != 1)
+            return db::recusaDe(*AdoCn, naoGravado + QStringLiteral("Não gravou a mudança de estado."));
         avanca(1);
         // Signed in its type's chain, as the checkout signs what it writes.
         clsEditarDoc editar;
         editar.setDocEmUso(&tipo);
         editar.setAdoCn(AdoCn);
-        if (const platform::Resultado a = fiscal::assina({.editor = editar, .numero = NumDocumento, .documento = IdDocumento, .data = DataMov}); !a)
-            return recusa(fiscal::mensagem(a));
-        if (FecharFase && !bloqueiaFase(stock)) return recusa(Mensagem);
-        if (!t.Commit()) AdoCn->throwLastError();
-        return true;
+        if (Resultado a = fiscal::assina({.editor = editar, .numero = doc.NumDocumento, .documento = doc.IdDocumento, .data = DataMov}); !a)
+            return db::falhaDe(a, naoGravado);
+        if (FecharFase)
+            if (Resultado r = bloqueiaFase(stock); !r) return db::falhaDe(r, naoGravado);
+        if (!t.Commit()) return db::falhaDe(AdoCn->ultimaFalha(), falhou, QStringLiteral(")"));
+        return {};
     } catch (const std::exception& e) {
-        const auto* d = dynamic_cast<const db::DbError*>(&e);
-        IdDocumento = NumDocumento = 0;
-        Mensagem = QStringLiteral("FALHA AO GRAVAR DOCUMENTO.") + QChar(13) + u'(' + (d ? d->description() : QString::fromUtf8(e.what())) + u')';
-        return false;
+        return db::falhaDe(e, falhou, QStringLiteral(")"));
     }
 }
 
-int GravadorDocProducao::ControlaStockLinha(int linha)
+ResultadoDe<bool> GravadorDocProducao::ControlaStockLinha(int linha)
 {
-    if (linha < 1 || linha > int(Linhas.size())) return -1;
+    if (linha < 1 || linha > int(Linhas.size())) return false;
     const LinhaDocProd& l = Linhas[size_t(linha - 1)];
-    if (l.IdProduto < 1) return -1;
+    if (l.IdProduto < 1) return false;
     try {
         Cls2004Numeracao tipo;
         tipo.setAdoNum(AdoCn);
         tipo.setCodigoUtilizador(users::userFact().CODIGO);
         const config::ConfigBase& c = config::configBase();
-        if (const platform::Resultado r = tipo.CarregaDocumento(0, !CodigoTipo.isEmpty() ? CodigoTipo : TipoMovimento == 1 ? c.DocInQt : c.DocOutQt); !r) {
-            Mensagem = r.texto();
-            return -1;
-        }
-        if (!tipo.MovStock()) return -1;
+        if (const platform::Resultado r = tipo.CarregaDocumento(0, !CodigoTipo.isEmpty() ? CodigoTipo : TipoMovimento == 1 ? c.DocInQt : c.DocOutQt); !r)
+            return r;
+        if (!tipo.MovStock()) return false;
         const db::Recordset p = AdoCn->Query(QStringLiteral("SELECT ControlaStock, StockNegativo FROM Produto WHERE IdProduto = ?"), {l.IdProduto});
         const auto um = [&](const char* col) { return !p.Eof() && qRound(p.Text(QString::fromLatin1(col)).toDouble()) == 1; };
         // Nothing of the trial may stay: the guard is never committed.
@@ -417,14 +418,11 @@ int GravadorDocProducao::ControlaStockLinha(int linha)
         ms.ElementoDesc = QStringLiteral("0");
         ms.Reserva = false;
         ms.DataEntrega = ms.DATA;
-        const platform::Resultado aceite = ms.ActualizaStock();
+        const Resultado aceite = ms.ActualizaStock();
         t.Rollback();
-        if (aceite) return 0;
-        Mensagem = aceite.paraRegisto();
-        return 1;
+        if (!aceite) return aceite;
+        return true;
     } catch (const std::exception& e) {
-        const auto* d = dynamic_cast<const db::DbError*>(&e);
-        Mensagem = QStringLiteral("FALHA AO CONTROLAR STOCK") + QChar(13) + (d ? d->description() : QString::fromUtf8(e.what()));
-        return 1;
+        return db::falhaDe(e, QStringLiteral("FALHA AO CONTROLAR STOCK") + QChar(13));
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "documents/clsDadosDoc.h"
 #include "documents/clsMoeda.h"
+#include "platform/Resultado.h"
 #include "production/ClsAutoDocProd.h"
 
 #include <QDate>
@@ -10,12 +11,23 @@
 
 namespace db { class Connection; }
 
+// A production document once its unit is stored: its id and number, the commission of its
+// lines (handed to the current account) and the external reference with the entity's number.
+struct DocProducaoGravado {
+    qint32 IdDocumento = 0;
+    qint32 NumDocumento = 0;
+    Currency TotalComissao;
+    QString RefExterna;
+};
+
 // Checks and saves the document of one phase of a production order that an operator edited: an
 // entry of produced material (TipoMovimento 1) or an exit of consumed material (0). Validation
 // writes nothing; the save is one unit on AdoCn: number, the header the screen built (Dados,
 // Moeda), lines and totals, stock, the current-account entry, the billed mark, the signature
 // and, when FecharFase, the phase lock. The lock is taken only while free, so a phase locked by
-// another station meanwhile fails the whole save.
+// another station meanwhile fails the whole save (a conflict). A save that fails leaves nothing
+// and answers why, under "Documento não Gravado." as the screen always showed it: a rule's
+// refusal, another station first, or the engine's failure with its words apart.
 class GravadorDocProducao {
 public:
     db::Connection* AdoCn = nullptr;
@@ -42,30 +54,28 @@ public:
     short ModoDocumento = 0;
     qint32 ArmazemDestino = 0;
 
-    QString Mensagem; // the reason of the last refusal or failure
-    qint32 IdDocumento = 0;
-    qint32 NumDocumento = 0;
+    qint32 IdDocumento = 0; // the document the screen holds, for the stock trial (0: a new one)
     Currency GrupoIva[4][3];
     Currency TotalIva;
-    Currency TotalComissao; // of the stored lines, handed to the current account
     // 1 when the groups were computed on the document totals (their bases rounded to the
     // sales decimals and their VAT taken from the rounded base), else 0.
     short CalculoIvaDoc = 0;
 
     // True when the lines use at most four VAT rates; fills GrupoIva and TotalIva.
     bool AgrupaIvaDocumento();
-    // Empty when the document may be saved, else the message to show.
-    QString Validar();
-    bool Gravar(bool FecharFase);
-    // Tries the stock movement of line linha (1 to the lines) and always rolls it back: -1 when
-    // not tried (no such line, no product, a type that moves no stock), 0 accepted, 1 refused
-    // with the stock poster's reason in Mensagem.
-    int ControlaStockLinha(int linha);
+    // Refused, with the message to show, when the document may not be saved.
+    platform::Resultado Validar();
+    platform::ResultadoDe<DocProducaoGravado> Gravar(bool FecharFase);
+    // Tries the stock movement of line linha (1 to the lines) and always rolls it back: true
+    // accepted, false not tried (no such line, no product, a type that moves no stock); the
+    // stock poster's refusal, or the failure that kept the trial from running, otherwise.
+    platform::ResultadoDe<bool> ControlaStockLinha(int linha);
 
 private:
-    bool bloqueiaFase(clsMoveStock& stock);
-    bool registaDocumento(Cls2004Numeracao& tipo);
-    bool lancaContaCorrente(Cls2004Numeracao& tipo);
+    platform::Resultado grava(bool FecharFase, DocProducaoGravado& doc);
+    platform::Resultado bloqueiaFase(clsMoveStock& stock);
+    platform::Resultado registaDocumento(Cls2004Numeracao& tipo, DocProducaoGravado& doc, clsDadosDoc& dados);
+    platform::Resultado lancaContaCorrente(Cls2004Numeracao& tipo, const DocProducaoGravado& doc, const clsDadosDoc& dados);
     void avanca(int n) const
     {
         if (Avanca) Avanca(n);

@@ -4,8 +4,10 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "db/TipoFalha.h"
 #include "db/cls2004MotorSQL.h"
 #include "exchange/mail/ClsEnviaEmail.h"
+#include "platform/MotivoFalha.h"
 #include "platform/Relogio.h"
 #include "production/ClsProdProcesso.h"
 #include "users/cls2004UserFact.h"
@@ -15,12 +17,16 @@
 #include <cmath>
 #include <functional>
 
+using platform::Falha;
+using platform::Resultado;
+using platform::ResultadoDe;
+
 namespace {
 
-QString descricao(const std::exception& e)
+// n rows changed where one was meant, told as the board always told it.
+Resultado contados(Falha tipo, long long n, const QString& texto = QStringLiteral("Falha ao actualizar a encomenda, "))
 {
-    if (const auto* d = dynamic_cast<const db::DbError*>(&e)) return d->description();
-    return QString::fromUtf8(e.what());
+    return Resultado::falha(tipo, texto + QString::number(n) + QStringLiteral(" actualizado(s)."));
 }
 
 // The orders made for an order (kind 2) of document ?.
@@ -30,69 +36,61 @@ const QString pecasDirectas = QStringLiteral("UPDATE WorkPeca SET Ctr = Ctr WHER
 const QString docDoProcesso = QStringLiteral("(SELECT D.IdDocumento FROM ProdProcesso AS P INNER JOIN Documento AS D ON ( P.IdTipoDoc = D.IdTipoDoc "
                                              "AND P.NumDocumento = D.NumDocumento ) WHERE P.IdProcesso = ?)");
 
-} // namespace
-
-void clsGerirEnc::limpa()
+// The writes of one operation as one unit, joining the caller's when there is one: stored when
+// done (an answer of false included), none of them left when they fail.
+template <class F>
+auto numaUnidade(db::Connection& cn, F&& escreve) -> decltype(escreve())
 {
-    Erro = 0;
-    Mensagem.clear();
+    db::Transaccao t(cn);
+    if (!t.ok()) return cn.ultimaFalha();
+    auto r = escreve();
+    if (r && !t.Commit()) return cn.ultimaFalha();
+    return r;
 }
+
+} // namespace
 
 QString clsGerirEnc::agora() const { return AdoCn->motor().DataHoraServidorTexto(); }
 
-bool clsGerirEnc::falha(qint32 codigo, long long n, const QString& texto)
-{
-    Erro = codigo;
-    Mensagem = texto + QString::number(n) + QStringLiteral(" actualizado(s).");
-    return false;
-}
-
-bool clsGerirEnc::excepcao(qint32 codigo, const QString& etiqueta, const std::exception& e)
-{
-    Erro = codigo;
-    Mensagem = etiqueta + descricao(e);
-    return false;
-}
-
 // Row creation. One row per order is kept by the table's unique key: when another station
 // creates the row between the test and the insert, the insert fails alone and the row is there.
-bool clsGerirEnc::criaLinha(const QString& insercao, const std::function<long long()>& existe)
+ResultadoDe<bool> clsGerirEnc::criaLinha(const QString& insercao, const std::function<long long()>& existe)
 {
     const long long n = AdoCn->ExecuteTolerant(insercao);
-    if (n == 1) return true;
-    if (n < 0) {
-        const QString erro = AdoCn->lastError();
-        if (existe() > 0) return true;
-        throw db::DbError(-1, erro);
-    }
-    return false;
+    if (n >= 0) return n == 1;
+    const Resultado falha = AdoCn->ultimaFalha();
+    if (existe() > 0) return true;
+    return falha;
 }
 
-bool clsGerirEnc::RegistarEncomendaBoard(qint32 DocID)
+Resultado clsGerirEnc::RegistarEncomendaBoard(qint32 DocID)
 {
     try {
-        limpa();
         const auto existe = [&] { return AdoCn->Exec(QStringLiteral("UPDATE BoardEnc SET Registo = Registo WHERE IdDocumento = ?"), {DocID}); };
-        if (existe() != 0) return true;
-        criaLinha(QStringLiteral("INSERT INTO BoardEnc (IdDocumento) VALUES (") + QString::number(DocID) + u')', existe);
-        return true;
+        if (existe() != 0) return {};
+        const ResultadoDe<bool> criada = criaLinha(QStringLiteral("INSERT INTO BoardEnc (IdDocumento) VALUES (") + QString::number(DocID) + u')', existe);
+        if (!criada) return db::falhaDe(criada.resultado(), QStringLiteral("CRIAR REGISTO:"));
+        return {};
     } catch (const std::exception& e) {
-        return excepcao(100, QStringLiteral("CRIAR REGISTO:"), e);
+        return db::falhaDe(e, QStringLiteral("CRIAR REGISTO:"));
     }
 }
 
-bool clsGerirEnc::AberturaPlaneamento(qint32 DocID)
+Resultado clsGerirEnc::AberturaPlaneamento(qint32 DocID)
 {
-    try {
-        limpa();
-        if (AdoCn->Exec(ordensDaEncomenda, {DocID}) + AdoCn->Exec(pecasDirectas, {DocID}) != 0) return true;
-        if (!RegistarEncomendaBoard(DocID)) return false;
-        const long long n = AdoCn->Exec(QStringLiteral("UPDATE BoardEnc SET Planeamento = 1, DtPlaneamento = ") + agora() + QStringLiteral(" WHERE IdDocumento = ?"),
-                                        {DocID});
-        return n == 1 || falha(201, n, QStringLiteral("Falha ao actualizar O Board da encomenda, "));
-    } catch (const std::exception& e) {
-        return excepcao(101, QStringLiteral("INI.PLANO:"), e);
-    }
+    return numaUnidade(*AdoCn, [&]() -> Resultado {
+        try {
+            if (AdoCn->Exec(ordensDaEncomenda, {DocID}) + AdoCn->Exec(pecasDirectas, {DocID}) != 0) return {};
+            if (Resultado r = RegistarEncomendaBoard(DocID); !r) return r;
+            const long long n = AdoCn->Exec(QStringLiteral("UPDATE BoardEnc SET Planeamento = 1, DtPlaneamento = ") + agora() + QStringLiteral(" WHERE IdDocumento = ?"),
+                                            {DocID});
+            // The row was there a moment ago: another station removed it.
+            if (n != 1) return contados(Falha::Conflito, n, QStringLiteral("Falha ao actualizar O Board da encomenda, "));
+            return {};
+        } catch (const std::exception& e) {
+            return db::falhaDe(e, QStringLiteral("INI.PLANO:"));
+        }
+    });
 }
 
 // Lines still to plan: order-made lines without their production order, and station-made
@@ -116,76 +114,78 @@ static long long linhasPorPlanear(db::Connection& cn, qint32 DocID, bool soSemPo
 
 long long clsGerirEnc::porFazer(qint32 DocID) { return linhasPorPlanear(*AdoCn, DocID, false); }
 
-bool clsGerirEnc::FecharPlaneamento(qint32 DocID)
+Resultado clsGerirEnc::FecharPlaneamento(qint32 DocID)
 {
-    try {
-        limpa();
-        if (porFazer(DocID) != 0) return true;
-        if (!RegistarEncomendaBoard(DocID)) return false;
-        const long long n = AdoCn->Exec(QStringLiteral("UPDATE BoardEnc SET Planeamento = 2, DtFPlaneamento = ") + agora() + QStringLiteral(" WHERE IdDocumento = ?"),
-                                        {DocID});
-        return n == 1 || falha(202, n);
-    } catch (const std::exception& e) {
-        return excepcao(102, QStringLiteral("FIM.PLANO:"), e);
-    }
-}
-
-bool clsGerirEnc::AlterarPlaneamento(qint32 DocID)
-{
-    try {
-        limpa();
-        if (!RegistarEncomendaBoard(DocID)) return false;
-        long long n = 0;
-        if (AdoCn->Exec(ordensDaEncomenda, {DocID}) + AdoCn->Exec(pecasDirectas, {DocID}) != 0) {
-            const QString conjunto = linhasPorPlanear(*AdoCn, DocID, true) != 0 ? QStringLiteral("Planeamento = 1, DtFPlaneamento = ''")
-                                                                                : QStringLiteral("Planeamento = 2, DtFPlaneamento = ") + agora();
-            n = AdoCn->Exec(QStringLiteral("UPDATE BoardEnc SET ") + conjunto + QStringLiteral(" WHERE IdDocumento = ?"), {DocID});
-        } else {
-            if (!RegistarEncomendaBoard(DocID)) return false;
-            n = AdoCn->Exec(QStringLiteral("UPDATE BoardEnc SET Planeamento = 0, DtFPlaneamento = '', DtPlaneamento = '' WHERE IdDocumento = ?"), {DocID});
+    return numaUnidade(*AdoCn, [&]() -> Resultado {
+        try {
+            if (porFazer(DocID) != 0) return {};
+            if (Resultado r = RegistarEncomendaBoard(DocID); !r) return r;
+            const long long n = AdoCn->Exec(QStringLiteral("UPDATE BoardEnc SET Planeamento = 2, DtFPlaneamento = ") + agora() + QStringLiteral(" WHERE IdDocumento = ?"),
+                                            {DocID});
+            if (n != 1) return contados(Falha::Conflito, n);
+            return {};
+        } catch (const std::exception& e) {
+            return db::falhaDe(e, QStringLiteral("FIM.PLANO:"));
         }
-        return n == 1 || falha(203, n);
-    } catch (const std::exception& e) {
-        return excepcao(103, QStringLiteral("ALT.PLANO:"), e);
-    }
+    });
 }
 
-qint32 clsGerirEnc::ObterDocID(qint32 OrdemID)
+Resultado clsGerirEnc::AlterarPlaneamento(qint32 DocID)
+{
+    return numaUnidade(*AdoCn, [&]() -> Resultado {
+        try {
+            if (Resultado r = RegistarEncomendaBoard(DocID); !r) return r;
+            QString conjunto;
+            if (AdoCn->Exec(ordensDaEncomenda, {DocID}) + AdoCn->Exec(pecasDirectas, {DocID}) != 0)
+                conjunto = linhasPorPlanear(*AdoCn, DocID, true) != 0 ? QStringLiteral("Planeamento = 1, DtFPlaneamento = ''")
+                                                                      : QStringLiteral("Planeamento = 2, DtFPlaneamento = ") + agora();
+            else
+                conjunto = QStringLiteral("Planeamento = 0, DtFPlaneamento = '', DtPlaneamento = ''");
+            const long long n = AdoCn->Exec(QStringLiteral("UPDATE BoardEnc SET ") + conjunto + QStringLiteral(" WHERE IdDocumento = ?"), {DocID});
+            if (n != 1) return contados(Falha::Conflito, n);
+            return {};
+        } catch (const std::exception& e) {
+            return db::falhaDe(e, QStringLiteral("ALT.PLANO:"));
+        }
+    });
+}
+
+ResultadoDe<qint32> clsGerirEnc::ObterDocID(qint32 OrdemID)
 {
     try {
         const db::Recordset r = AdoCn->Query(QStringLiteral("SELECT IdEntidade FROM OrdemProducao WHERE IdOrdem = ? AND TipoDestOrdem = 2"), {OrdemID});
         return r.Eof() ? 0 : qint32(std::lround(r.Text(QStringLiteral("IdEntidade")).toDouble()));
     } catch (const std::exception& e) {
-        excepcao(99, QStringLiteral("ID ORDEM:"), e);
-        return -1;
+        return db::falhaDe(e, QStringLiteral("ID ORDEM:"));
     }
 }
 
-bool clsGerirEnc::RegistaEstadoProducao(qint32 DocID)
+Resultado clsGerirEnc::RegistaEstadoProducao(qint32 DocID)
 {
-    try {
-        limpa();
-        if (!RegistarEncomendaBoard(DocID)) return false;
-        const long long a = AdoCn->Exec(QStringLiteral("UPDATE BoardEnc SET Registo = Registo WHERE IdDocumento = ? AND Planeamento = 2"), {DocID});
-        const long long b = AdoCn->Exec(ordensDaEncomenda + QStringLiteral(" AND StatusOrdem <= 0"), {DocID});
-        long long c = AdoCn->Exec(ordensDaEncomenda + QStringLiteral(" AND StatusOrdem = 1"), {DocID});
-        if (c == 0) {
-            const db::Recordset r = AdoCn->Query(QStringLiteral("SELECT COUNT(DISTINCT IdLinha) AS N FROM WorkPeca WHERE IdDoc = ? AND Directa = 1"), {DocID});
-            c = r.Eof() ? 0 : r.Text(QStringLiteral("N")).toLongLong();
+    return numaUnidade(*AdoCn, [&]() -> Resultado {
+        try {
+            if (Resultado r = RegistarEncomendaBoard(DocID); !r) return r;
+            const long long a = AdoCn->Exec(QStringLiteral("UPDATE BoardEnc SET Registo = Registo WHERE IdDocumento = ? AND Planeamento = 2"), {DocID});
+            const long long b = AdoCn->Exec(ordensDaEncomenda + QStringLiteral(" AND StatusOrdem <= 0"), {DocID});
+            long long c = AdoCn->Exec(ordensDaEncomenda + QStringLiteral(" AND StatusOrdem = 1"), {DocID});
+            if (c == 0) {
+                const db::Recordset r = AdoCn->Query(QStringLiteral("SELECT COUNT(DISTINCT IdLinha) AS N FROM WorkPeca WHERE IdDoc = ? AND Directa = 1"), {DocID});
+                c = r.Eof() ? 0 : r.Text(QStringLiteral("N")).toLongLong();
+            }
+            const QString inicio = QStringLiteral("DtProducao = CASE WHEN LENGTH(COALESCE(DtProducao, '')) > 0 THEN DtProducao ELSE ") + agora() + QStringLiteral(" END, ");
+            QString conjunto;
+            if (c == 0)
+                conjunto = QStringLiteral("Producao = 0, DtProducao = '', DtFProducao = ''");
+            else if (b > 0 || a == 0)
+                conjunto = QStringLiteral("Producao = 1, ") + inicio + QStringLiteral("DtFProducao = ''");
+            else
+                conjunto = QStringLiteral("Producao = 2, ") + inicio + QStringLiteral("DtFProducao = ") + agora();
+            AdoCn->Exec(QStringLiteral("UPDATE BoardEnc SET ") + conjunto + QStringLiteral(" WHERE IdDocumento = ?"), {DocID});
+            return {};
+        } catch (const std::exception& e) {
+            return db::falhaDe(e, QStringLiteral("EST.PRODUÇÃO:"));
         }
-        const QString inicio = QStringLiteral("DtProducao = CASE WHEN LENGTH(COALESCE(DtProducao, '')) > 0 THEN DtProducao ELSE ") + agora() + QStringLiteral(" END, ");
-        QString conjunto;
-        if (c == 0)
-            conjunto = QStringLiteral("Producao = 0, DtProducao = '', DtFProducao = ''");
-        else if (b > 0 || a == 0)
-            conjunto = QStringLiteral("Producao = 1, ") + inicio + QStringLiteral("DtFProducao = ''");
-        else
-            conjunto = QStringLiteral("Producao = 2, ") + inicio + QStringLiteral("DtFProducao = ") + agora();
-        AdoCn->Exec(QStringLiteral("UPDATE BoardEnc SET ") + conjunto + QStringLiteral(" WHERE IdDocumento = ?"), {DocID});
-        return true;
-    } catch (const std::exception& e) {
-        return excepcao(104, QStringLiteral("EST.PRODUÇÃO:"), e);
-    }
+    });
 }
 
 clsGerirEnc::ProcessoDoc clsGerirEnc::processoDoc(qint32 ProcessoID)
@@ -203,10 +203,9 @@ clsGerirEnc::ProcessoDoc clsGerirEnc::processoDoc(qint32 ProcessoID)
     return p;
 }
 
-bool clsGerirEnc::RegistoEnvio(qint32 ProcessoID)
+Resultado clsGerirEnc::RegistoEnvio(qint32 ProcessoID)
 {
     try {
-        limpa();
         const ProcessoDoc p = processoDoc(ProcessoID);
         const bool fim = p.estado == 5 && p.tipo == 1;
         const auto actualiza = [&] {
@@ -214,69 +213,69 @@ bool clsGerirEnc::RegistoEnvio(qint32 ProcessoID)
                                    + (fim ? agora() : QStringLiteral("''")) + QStringLiteral(", DtEndGT = ? WHERE IdDocumento = ") + docDoProcesso,
                                {p.tipo + 1, fim ? 1 : (p.tipo == 1 ? 0 : -1), p.tipo == 1 ? p.dtFim : QStringLiteral(""), ProcessoID});
         };
-        if (actualiza() == 1) return true;
-        if (p.doc <= 0) return falha(205, 0);
+        if (actualiza() == 1) return {};
+        if (p.doc <= 0) return contados(Falha::Recusada, 0);
         // A new row reads the pending end from kind 2, unlike the update above; when another
         // station made the row meanwhile, it is updated after all.
         const QString dtFim = p.tipo == 1 ? DV2004RotinasBase::SQLTexto(p.dtFim) : QStringLiteral("''");
-        if (criaLinha(QStringLiteral("INSERT INTO BoardEnc (IdDocumento, Percurso, DtPercurso, GtFim, DtEndGT) VALUES (") + QString::number(p.doc) + QStringLiteral(", ")
-                          + QString::number(p.tipo + 1) + QStringLiteral(", ") + agora() + QStringLiteral(", ") + QString::number(p.tipo == 2 ? 0 : -1)
-                          + QStringLiteral(", ") + dtFim + u')',
-                      [&] { return actualiza(); }))
-            return true;
-        return falha(205, 0);
+        const ResultadoDe<bool> criada = criaLinha(QStringLiteral("INSERT INTO BoardEnc (IdDocumento, Percurso, DtPercurso, GtFim, DtEndGT) VALUES (")
+                                                       + QString::number(p.doc) + QStringLiteral(", ") + QString::number(p.tipo + 1) + QStringLiteral(", ")
+                                                       + agora() + QStringLiteral(", ") + QString::number(p.tipo == 2 ? 0 : -1) + QStringLiteral(", ")
+                                                       + dtFim + u')',
+                                                   [&] { return actualiza(); });
+        if (!criada) return db::falhaDe(criada.resultado(), QStringLiteral("ENVIO:"));
+        if (!*criada) return contados(Falha::Recusada, 0);
+        return {};
     } catch (const std::exception& e) {
-        return excepcao(105, QStringLiteral("ENVIO:"), e);
+        return db::falhaDe(e, QStringLiteral("ENVIO:"));
     }
 }
 
-bool clsGerirEnc::RegistarFimGT(qint32 ProcessoID)
+Resultado clsGerirEnc::RegistarFimGT(qint32 ProcessoID)
 {
     try {
-        limpa();
         if (AdoCn->Exec(QStringLiteral("UPDATE BoardEnc SET GtFim = 1, DtGTFim = ") + agora() + QStringLiteral(" WHERE COALESCE(GtFim, 0) <> 1 AND IdDocumento = ")
                             + docDoProcesso,
                         {ProcessoID})
             == 1)
-            return true;
+            return {};
         const auto existe = [&] { return AdoCn->Exec(QStringLiteral("UPDATE BoardEnc SET Registo = Registo WHERE IdDocumento = ") + docDoProcesso, {ProcessoID}); };
-        if (existe() > 0) return true;
+        if (existe() > 0) return {};
         // A row another station made meanwhile was marked by it or is marked now.
-        if (criaLinha(QStringLiteral("INSERT INTO BoardEnc (IdDocumento, DtGTFim, GtFim) SELECT D.IdDocumento, ") + agora()
-                          + QStringLiteral(", 1 FROM ProdProcesso AS P INNER JOIN Documento AS D ON ( P.IdTipoDoc = D.IdTipoDoc "
-                                           "AND P.NumDocumento = D.NumDocumento ) WHERE P.IdProcesso = ")
-                          + QString::number(ProcessoID),
-                      [&] {
-                          AdoCn->Exec(QStringLiteral("UPDATE BoardEnc SET GtFim = 1, DtGTFim = ") + agora()
-                                          + QStringLiteral(" WHERE COALESCE(GtFim, 0) <> 1 AND IdDocumento = ") + docDoProcesso,
-                                      {ProcessoID});
-                          return existe();
-                      }))
-            return true;
-        return falha(205, 0);
+        const ResultadoDe<bool> criada = criaLinha(QStringLiteral("INSERT INTO BoardEnc (IdDocumento, DtGTFim, GtFim) SELECT D.IdDocumento, ") + agora()
+                                                       + QStringLiteral(", 1 FROM ProdProcesso AS P INNER JOIN Documento AS D ON ( P.IdTipoDoc = D.IdTipoDoc "
+                                                                        "AND P.NumDocumento = D.NumDocumento ) WHERE P.IdProcesso = ")
+                                                       + QString::number(ProcessoID),
+                                                   [&] {
+                                                       AdoCn->Exec(QStringLiteral("UPDATE BoardEnc SET GtFim = 1, DtGTFim = ") + agora()
+                                                                       + QStringLiteral(" WHERE COALESCE(GtFim, 0) <> 1 AND IdDocumento = ") + docDoProcesso,
+                                                                   {ProcessoID});
+                                                       return existe();
+                                                   });
+        if (!criada) return db::falhaDe(criada.resultado(), QStringLiteral("TERMINAR:"));
+        // No row made: the process or its order is gone.
+        if (!*criada) return contados(Falha::Recusada, 0);
+        return {};
     } catch (const std::exception& e) {
-        return excepcao(106, QStringLiteral("TERMINAR:"), e);
+        return db::falhaDe(e, QStringLiteral("TERMINAR:"));
     }
 }
 
-bool clsGerirEnc::AnularFimGT(qint32 ProcessoID)
+Resultado clsGerirEnc::AnularFimGT(qint32 ProcessoID)
 {
     try {
-        limpa();
         if (AdoCn->Exec(QStringLiteral("UPDATE BoardEnc SET GtFim = 0, DtGTFim = '' WHERE COALESCE(GtFim, 0) = 1 AND IdDocumento = ") + docDoProcesso, {ProcessoID})
             == 1)
-            return true;
-        Mensagem = QStringLiteral("Não foi encontrado o registo na Board de encomendas...");
-        return false;
+            return {};
+        return Resultado::recusada(QStringLiteral("Não foi encontrado o registo na Board de encomendas..."));
     } catch (const std::exception& e) {
-        return excepcao(106, QStringLiteral("ANULAR FIM GT:"), e);
+        return db::falhaDe(e, QStringLiteral("ANULAR FIM GT:"));
     }
 }
 
-bool clsGerirEnc::MarcarEnvio(qint32 DocID)
+Resultado clsGerirEnc::MarcarEnvio(qint32 DocID)
 {
     try {
-        limpa();
         const db::Recordset r = AdoCn->Query(QStringLiteral("SELECT P.TipoProcesso, P.EstadoProcesso FROM Documento AS D INNER JOIN ProdProcesso AS P "
                                                             "ON ( P.IdTipoDoc = D.IdTipoDoc AND P.NumDocumento = D.NumDocumento ) WHERE D.IdDocumento = ?"),
                                              {DocID});
@@ -287,26 +286,30 @@ bool clsGerirEnc::MarcarEnvio(qint32 DocID)
         const long long n = AdoCn->Exec(QStringLiteral("UPDATE BoardEnc SET Percurso = ?, GtFim = ?, DtPercurso = ") + (tem ? agora() : QStringLiteral("''"))
                                             + QStringLiteral(", DtGTFim = ") + (fim ? agora() : QStringLiteral("''")) + QStringLiteral(" WHERE IdDocumento = ?"),
                                         {tipo + 1, fim ? 1 : (tipo == 1 ? 0 : -1), DocID});
-        return n == 1 || falha(206, n);
+        if (n != 1) return contados(Falha::Recusada, n);
+        return {};
     } catch (const std::exception& e) {
-        return excepcao(106, QStringLiteral("ENVIO:"), e);
+        return db::falhaDe(e, QStringLiteral("ENVIO:"));
     }
 }
 
-bool clsGerirEnc::MarcarPosto(qint32 DocID, qint32 PostoID, qint16 Tipo)
+Resultado clsGerirEnc::MarcarPosto(qint32 DocID, qint32 PostoID, qint16 Tipo)
 {
-    // Not caught here: a failure of this count reaches the caller.
-    const long long n = AdoCn->Exec(QStringLiteral("UPDATE WorkPeca SET Ctr = Ctr WHERE IdDoc = ? AND IdWPT = ?"), {DocID, PostoID});
+    long long n = 0;
+    try {
+        n = AdoCn->Exec(QStringLiteral("UPDATE WorkPeca SET Ctr = Ctr WHERE IdDoc = ? AND IdWPT = ?"), {DocID, PostoID});
+    } catch (const std::exception& e) {
+        return db::falhaDe(e, QStringLiteral("POSTO.PRODUTO:"));
+    }
     return marcaPosto(n > 0 ? QStringLiteral("WorkPeca") : QStringLiteral("WorkPecaLinha"), DocID, PostoID, Tipo);
 }
 
-bool clsGerirEnc::marcaPosto(const QString& tabela, qint32 DocID, qint32 PostoID, qint16 Tipo)
+Resultado clsGerirEnc::marcaPosto(const QString& tabela, qint32 DocID, qint32 PostoID, qint16 Tipo)
 {
-    const bool pecas = tabela == QLatin1String("WorkPeca");
+    const QString etiqueta = tabela == QLatin1String("WorkPeca") ? QStringLiteral("POSTO.PRODUTO:") : QStringLiteral("POSTO.PEÇA:");
     try {
-        limpa();
         const QString coluna = Tipo == 1 ? QStringLiteral("Marcenaria") : Tipo == 2 ? QStringLiteral("Embalagem") : Tipo == 3 ? QStringLiteral("Expedicao") : QString();
-        if (coluna.isEmpty()) throw db::DbError(-1, QStringLiteral("Posto sem coluna no board: ") + QString::number(Tipo));
+        if (coluna.isEmpty()) return Resultado::recusada(etiqueta + QStringLiteral("Posto sem coluna no board: ") + QString::number(Tipo));
         const QString totais = QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET Ctr = Ctr WHERE IdDoc = ? AND IdWPT = ? AND EXISTS (SELECT 1 FROM (SELECT IdDoc, IdWPT, "
                                                                                    "SUM(CASE WHEN Estado >= 2 THEN 1 ELSE 0 END) AS FEITOS, COUNT(*) AS TODOS FROM ")
                                + tabela + QStringLiteral(" GROUP BY IdDoc, IdWPT HAVING IdDoc = ? AND IdWPT = ?) AS T WHERE ");
@@ -319,161 +322,178 @@ bool clsGerirEnc::marcaPosto(const QString& tabela, qint32 DocID, qint32 PostoID
         else
             conjunto = coluna + QStringLiteral(" = 0, Dt") + coluna + QStringLiteral(" = ''");
         AdoCn->Exec(QStringLiteral("UPDATE BoardEnc SET ") + conjunto + QStringLiteral(" WHERE IdDocumento = ?"), {DocID});
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        return pecas ? excepcao(107, QStringLiteral("POSTO.PRODUTO:"), e) : excepcao(108, QStringLiteral("POSTO.PEÇA:"), e);
+        return db::falhaDe(e, etiqueta);
     }
 }
 
-bool clsGerirEnc::escreveColuna(qint32 DocID, const QString& conjunto, const QVariantList& valores, qint32 codigoLinhas, qint32 codigoErro,
-                                const QString& etiqueta)
+Resultado clsGerirEnc::escreveColuna(qint32 DocID, const QString& conjunto, const QVariantList& valores, const QString& etiqueta, const QString& texto)
 {
     try {
-        limpa();
         QVariantList v = valores;
         v << DocID;
         const long long n = AdoCn->Exec(QStringLiteral("UPDATE BoardEnc SET ") + conjunto + QStringLiteral(" WHERE IdDocumento = ?"), v);
-        if (n == 1) return true;
-        return codigoLinhas == 2009 ? falha(2009, n, QStringLiteral("Falha ao actualizar a Marcenaria, ")) : falha(codigoLinhas, n);
+        if (n != 1) return contados(Falha::Recusada, n, texto);
+        return {};
     } catch (const std::exception& e) {
-        return excepcao(codigoErro, etiqueta, e);
+        return db::falhaDe(e, etiqueta);
     }
 }
 
 // Texts keep the system's habit: an apostrophe is stored as "´".
 static QString textoBoard(const QString& t) { return QString(t).replace(u'\'', QChar(0x00B4)); }
 
-bool clsGerirEnc::EscreverNotas(qint32 DocID, const QString& Msg)
+Resultado clsGerirEnc::EscreverNotas(qint32 DocID, const QString& Msg)
 {
-    return escreveColuna(DocID, QStringLiteral("NotasBOE = ?"), {textoBoard(Msg)}, 209, 109, QStringLiteral("NOTAS:"));
+    return escreveColuna(DocID, QStringLiteral("NotasBOE = ?"), {textoBoard(Msg)}, QStringLiteral("NOTAS:"));
 }
 
-bool clsGerirEnc::MarcarVista(qint32 DocID, qint16 iVista)
+Resultado clsGerirEnc::MarcarVista(qint32 DocID, qint16 iVista)
 {
-    return escreveColuna(DocID, QStringLiteral("Vista = ?, DtVista = ") + (iVista == 0 ? QStringLiteral("''") : agora()), {iVista}, 212, 112,
-                         QStringLiteral("VISTA:"));
+    return escreveColuna(DocID, QStringLiteral("Vista = ?, DtVista = ") + (iVista == 0 ? QStringLiteral("''") : agora()), {iVista}, QStringLiteral("VISTA:"));
 }
 
-bool clsGerirEnc::MarcarVistaSU(qint32 DocID, qint16 iVista)
+Resultado clsGerirEnc::MarcarVistaSU(qint32 DocID, qint16 iVista)
 {
-    return escreveColuna(DocID, QStringLiteral("VistaSU = ?, DtVistaSU = ") + (iVista == 0 ? QStringLiteral("''") : agora()), {iVista}, 213, 113,
+    return escreveColuna(DocID, QStringLiteral("VistaSU = ?, DtVistaSU = ") + (iVista == 0 ? QStringLiteral("''") : agora()), {iVista},
                          QStringLiteral("GESTOR:"));
 }
 
-bool clsGerirEnc::EscreverInfor(qint32 DocID, const QString& Msg)
+Resultado clsGerirEnc::EscreverInfor(qint32 DocID, const QString& Msg)
 {
     const QString data = Msg.trimmed().isEmpty() ? QStringLiteral("''")
                                                  : QStringLiteral("CASE WHEN LENGTH(COALESCE(DtInfoBOE, '')) > 0 THEN DtInfoBOE ELSE ") + agora() + QStringLiteral(" END");
-    return escreveColuna(DocID, QStringLiteral("InfoBOE = ?, DtInfoBOE = ") + data, {textoBoard(Msg)}, 214, 114, QStringLiteral("INFORMAÇÕES:"));
+    return escreveColuna(DocID, QStringLiteral("InfoBOE = ?, DtInfoBOE = ") + data, {textoBoard(Msg)}, QStringLiteral("INFORMAÇÕES:"));
 }
 
-bool clsGerirEnc::EscreverObsFT(qint32 DocID, const QString& Msg)
+Resultado clsGerirEnc::EscreverObsFT(qint32 DocID, const QString& Msg)
 {
-    return escreveColuna(DocID, QStringLiteral("NotasFTBOE = ?"), {textoBoard(Msg)}, 215, 115, QStringLiteral("OBS FT:"));
+    return escreveColuna(DocID, QStringLiteral("NotasFTBOE = ?"), {textoBoard(Msg)}, QStringLiteral("OBS FT:"));
 }
 
-bool clsGerirEnc::PassarMarcenaria(qint32 DocID, bool bPassa)
+Resultado clsGerirEnc::PassarMarcenaria(qint32 DocID, bool bPassa)
 {
-    return escreveColuna(DocID, QStringLiteral("Marcenaria = ?"), {bPassa ? 0 : -1}, 2009, 309, QStringLiteral("MARCENARIA:"));
+    return escreveColuna(DocID, QStringLiteral("Marcenaria = ?"), {bPassa ? 0 : -1}, QStringLiteral("MARCENARIA:"),
+                         QStringLiteral("Falha ao actualizar a Marcenaria, "));
 }
 
-bool clsGerirEnc::EscreverStatus(qint32 DocID, qint16 Status, bool bLinhaEnc, qint32 IdBOE2)
+Resultado clsGerirEnc::EscreverStatus(qint32 DocID, qint16 Status, bool bLinhaEnc, qint32 IdBOE2)
 {
     try {
-        limpa();
         if (bLinhaEnc) {
             const long long n = AdoCn->Exec(QStringLiteral("UPDATE BoardEnc SET Status = ?, DtStatus = ") + (Status == 0 ? QStringLiteral("''") : agora())
                                                 + QStringLiteral(" WHERE IdDocumento = ?"),
                                             {Status, DocID});
-            if (n != 1) return falha(210, n);
+            if (n != 1) return contados(Falha::Recusada, n);
         }
         if (IdBOE2 > 0) {
             const long long n = AdoCn->Exec(QStringLiteral("UPDATE BoardEnc2 SET Entrega = ?, DtEntrega = ")
                                                 + (Status == 0 ? QStringLiteral("''") : AdoCn->motor().DataServidorTexto())
                                                 + QStringLiteral(" WHERE IdDoc = ? AND IdBOE2 = ?"),
                                             {Status, DocID, IdBOE2});
-            if (n != 1) return falha(210, n, QStringLiteral("Falha ao actualizar a encomenda dividida, "));
+            if (n != 1) return contados(Falha::Recusada, n, QStringLiteral("Falha ao actualizar a encomenda dividida, "));
         }
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        return excepcao(110, QStringLiteral("ESTADO:"), e);
+        return db::falhaDe(e, QStringLiteral("ESTADO:"));
     }
 }
 
-bool clsGerirEnc::EscreverExcluir(qint32 DocID, qint16 iExcluir, bool, qint32 IdBOE2)
+Resultado clsGerirEnc::EscreverExcluir(qint32 DocID, qint16 iExcluir, bool, qint32 IdBOE2)
 {
     try {
-        limpa();
         if (IdBOE2 <= 0) {
             const long long n = AdoCn->Exec(QStringLiteral("UPDATE BoardEnc SET Excluida = ? WHERE IdDocumento = ?"), {iExcluir, DocID});
-            return n == 1 || falha(211, n);
+            if (n != 1) return contados(Falha::Recusada, n);
+            return {};
         }
         const long long n = AdoCn->Exec(QStringLiteral("UPDATE BoardEnc2 SET Excluida = ? WHERE IdDoc = ? AND IdBOE2 = ?"), {iExcluir, DocID, IdBOE2});
-        return n == 1 || falha(211, n, QStringLiteral("Falha ao actualizar a encomenda dividida, "));
+        if (n != 1) return contados(Falha::Recusada, n, QStringLiteral("Falha ao actualizar a encomenda dividida, "));
+        return {};
     } catch (const std::exception& e) {
-        return excepcao(111, QStringLiteral("EXCLUIR:"), e);
+        return db::falhaDe(e, QStringLiteral("EXCLUIR:"));
     }
 }
 
 // --- sector completion dates ----------------------------------------------------------------
 
-bool clsGerirEnc::AlterarDtConclusaoSector(qint32 TipoDept, qint32 DocID, qint32, const QDate& vNewData, const QString& sLastdate, bool bEliminar,
-                                           bool LinhaEnc, const QString& Notas, bool CancelEmail)
+// The date of kind TipoDept of the order's row (and, for the technical office's, its process's
+// end), in the caller's unit. False when it already held the value: nothing written.
+ResultadoDe<bool> clsGerirEnc::escreveData(qint32 TipoDept, qint32 DocID, const QDate& vNewData, bool bEliminar)
 {
     static const char* const colunas[] = {nullptr, "DtEndMarcenaria", "DtEndEmbalagem", "DtEndExpedicao", "DtEndProducao", "DtEndPlaneamento", "DtEndGT"};
-    limpa();
     QString coluna;
     try {
-        if (AdoCn->Exec(QStringLiteral("UPDATE BoardEnc SET Registo = Registo WHERE IdDocumento = ?"), {DocID}) == 0) {
-            Erro = -1;
-            Mensagem = QStringLiteral("Não existe o registo para o documento indicado.");
-            return false;
-        }
-        if (TipoDept < 1 || TipoDept > 6) {
-            Mensagem = QStringLiteral("Campo data indicado não existe...");
-            return false;
-        }
+        if (AdoCn->Exec(QStringLiteral("UPDATE BoardEnc SET Registo = Registo WHERE IdDocumento = ?"), {DocID}) == 0)
+            return Resultado::recusada(QStringLiteral("Não existe o registo para o documento indicado."));
+        if (TipoDept < 1 || TipoDept > 6) return Resultado::recusada(QStringLiteral("Campo data indicado não existe..."));
         coluna = QString::fromLatin1(colunas[TipoDept]);
         const QString valor = bEliminar ? QStringLiteral("") : vNewData.toString(QStringLiteral("yyyy-MM-dd"));
+        // A date that already holds the value is not written, and is no failure.
         if (AdoCn->Exec(QStringLiteral("UPDATE BoardEnc SET ") + coluna + QStringLiteral(" = ?") + (TipoDept == 1 ? QStringLiteral(", EvEmCom = 0") : QString())
                             + QStringLiteral(" WHERE IdDocumento = ? AND COALESCE(") + coluna + QStringLiteral(", '') <> ?"),
                         {valor, DocID, valor})
-            == 0) {
-            Mensagem = QStringLiteral("A data para alterar tinha o mesmo valor...");
+            == 0)
             return false;
-        }
         if (TipoDept == 6)
             AdoCn->Exec(QStringLiteral("UPDATE ProdProcesso SET DtFimProcesso = ? WHERE IdProcesso IN (SELECT P.IdProcesso FROM Documento AS D INNER JOIN ProdProcesso AS P "
                                        "ON ( D.IdTipoDoc = P.IdTipoDoc AND D.NumDocumento = P.NumDocumento ) WHERE D.IdDocumento = ?)"),
                         {valor, DocID});
+        return true;
     } catch (const std::exception& e) {
-        return excepcao(501, QStringLiteral("ALTERAR_") + coluna.toUpper() + u':', e);
+        return db::falhaDe(e, QStringLiteral("ALTERAR_") + coluna.toUpper() + u':');
     }
-    if (CancelEmail) return true;
-    return MsgDataAlterada(TipoDept, bEliminar, vNewData, sLastdate, DocID, LinhaEnc, Notas);
 }
 
-bool clsGerirEnc::AlterarDataMarcenaria(qint32 DocID, qint32 NumEncomenda, const QDate& vNewData, const QString& sLastdate, bool bEliminar, bool bLinEnc,
-                                        qint32 BORefID, const QString& Notas, bool CancelEmail)
+// The notice goes once the dates are stored, never from inside their unit.
+ResultadoDe<bool> clsGerirEnc::AlterarDtConclusaoSector(qint32 TipoDept, qint32 DocID, qint32, const QDate& vNewData, const QString& sLastdate,
+                                                        bool bEliminar, bool LinhaEnc, const QString& Notas, bool CancelEmail)
 {
-    bool r = true;
-    if (bLinEnc) r = AlterarDtConclusaoSector(1, DocID, NumEncomenda, vNewData, sLastdate, bEliminar, bLinEnc, Notas, CancelEmail);
-    if (BORefID <= 0 || !r) return r;
-    // The division always takes the new date; removing applies to the order's row only.
-    const long long n = AdoCn->Exec(QStringLiteral("UPDATE BoardEnc2 SET DtMarcenaria2 = ?, EvEmCom = 0 WHERE IdBOE2 = ?"),
-                                    {vNewData.toString(QStringLiteral("yyyy-MM-dd")), BORefID});
-    if (!CancelEmail && n == 1 && !bLinEnc) r = MsgDataAlterada(1, false, vNewData, sLastdate, DocID, bLinEnc, Notas);
-    return r;
+    const ResultadoDe<bool> escrita = numaUnidade(*AdoCn, [&] { return escreveData(TipoDept, DocID, vNewData, bEliminar); });
+    if (!escrita || !*escrita || CancelEmail) return escrita;
+    if (Resultado r = MsgDataAlterada(TipoDept, bEliminar, vNewData, sLastdate, DocID, LinhaEnc, Notas); !r) return r;
+    return true;
 }
 
-bool clsGerirEnc::MsgDataAlterada(qint32 TipoDept, bool bEliminar, const QDate& vNewData, const QString& sLastdate, qint32 DocID, bool bLinEnc,
-                                  const QString& Notas)
+// The order's joinery date and its division's stand or fall together.
+ResultadoDe<bool> clsGerirEnc::AlterarDataMarcenaria(qint32 DocID, qint32, const QDate& vNewData, const QString& sLastdate, bool bEliminar,
+                                                     bool bLinEnc, qint32 BORefID, const QString& Notas, bool CancelEmail)
+{
+    bool divisao = false;
+    const ResultadoDe<bool> escrita = numaUnidade(*AdoCn, [&]() -> ResultadoDe<bool> {
+        if (bLinEnc) {
+            const ResultadoDe<bool> r = escreveData(1, DocID, vNewData, bEliminar);
+            if (!r || !*r || BORefID <= 0) return r;
+        }
+        if (BORefID <= 0) return true;
+        // The division always takes the new date; removing applies to the order's row only.
+        try {
+            divisao = AdoCn->Exec(QStringLiteral("UPDATE BoardEnc2 SET DtMarcenaria2 = ?, EvEmCom = 0 WHERE IdBOE2 = ?"),
+                                  {vNewData.toString(QStringLiteral("yyyy-MM-dd")), BORefID})
+                      == 1;
+        } catch (const std::exception& e) {
+            return db::falhaDaExcepcao(e, Falha::Motor);
+        }
+        return true;
+    });
+    if (!escrita || !*escrita || CancelEmail) return escrita;
+    // The order's row tells its own change; a division alone, its date.
+    Resultado aviso;
+    if (bLinEnc) aviso = MsgDataAlterada(1, bEliminar, vNewData, sLastdate, DocID, bLinEnc, Notas);
+    else if (divisao) aviso = MsgDataAlterada(1, false, vNewData, sLastdate, DocID, bLinEnc, Notas);
+    if (!aviso) return aviso;
+    return true;
+}
+
+Resultado clsGerirEnc::MsgDataAlterada(qint32 TipoDept, bool bEliminar, const QDate& vNewData, const QString& sLastdate, qint32 DocID, bool bLinEnc,
+                                       const QString& Notas)
 {
     return MsgAlteracaoData(TipoDept, TipoDept, bEliminar, vNewData, sLastdate, DocID, bLinEnc, Notas);
 }
 
-bool clsGerirEnc::MsgAlteracaoData(qint32 DestDept, qint32 TipoDept, bool bEliminar, const QDate& vNewData, const QString& sLastdate, qint32 DocID,
-                                   bool bLinEnc, const QString& Notas)
+Resultado clsGerirEnc::MsgAlteracaoData(qint32 DestDept, qint32 TipoDept, bool bEliminar, const QDate& vNewData, const QString& sLastdate, qint32 DocID,
+                                        bool bLinEnc, const QString& Notas)
 {
     static const char* const rotulos[] = {nullptr,
                                           "Data de conclusão na Marcenaria",
@@ -483,6 +503,7 @@ bool clsGerirEnc::MsgAlteracaoData(qint32 DestDept, qint32 TipoDept, bool bElimi
                                           "Data de conclusão no Planeamento",
                                           "Data de conclusão no Gab. Técnico",
                                           "Data de conclusão no Gab.Desenvolvimento"};
+    const QString etiqueta = QStringLiteral("ALTDATA_MSG_GT:");
     try {
         const QString rotulo = TipoDept >= 1 && TipoDept <= 7 ? QString::fromUtf8(rotulos[TipoDept]) : QStringLiteral("Data da Entrega ");
         const users::cls2004UserFact& u = users::userFact();
@@ -532,31 +553,26 @@ bool clsGerirEnc::MsgAlteracaoData(qint32 DestDept, qint32 TipoDept, bool bElimi
           << QStringLiteral("  ") + u.CODIGO + u' ' + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + u' '
                  + platform::Hoje().toString(QStringLiteral("MM-dd-yyyy"))
           << tracos << QStringLiteral(" Mensagem gerada por Gestão v2014.2.1");
-        if (!ObjTrf) {
-            Mensagem = QStringLiteral("Não está definido o objecto de leitura/escrita das mensagens");
-            return false;
-        }
+        if (!ObjTrf) return Resultado::recusada(QStringLiteral("Não está definido o objecto de leitura/escrita das mensagens"));
         ObjTrf->Text = l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
         const QString ficheiro = QDir(DV2004RotinasBase::PastaPrograma()).filePath(QStringLiteral("TmpMail.txt"));
         QString erro;
-        if (!ObjTrf->SaveFile(ficheiro, &erro)) throw std::runtime_error(erro.toStdString());
+        if (!ObjTrf->SaveFile(ficheiro, &erro)) return db::falhaDe(platform::falhaDaMensagem(Falha::Motor, erro), etiqueta);
         return EnviarAviso(para, copia, QString(), assunto, ficheiro, QString());
     } catch (const std::exception& e) {
-        return excepcao(-1, QStringLiteral("ALTDATA_MSG_GT:"), e);
+        return db::falhaDe(e, etiqueta);
     }
 }
 
-bool clsGerirEnc::EnviarAviso(const QString& para, const QString& cc, const QString& bcc, const QString& assunto, const QString& ficheiro, const QString& anexo)
+Resultado clsGerirEnc::EnviarAviso(const QString& para, const QString& cc, const QString& bcc, const QString& assunto, const QString& ficheiro,
+                                   const QString& anexo)
 {
-    if (!ObjTrf) {
-        Mensagem = QStringLiteral("Não está definido o objecto de leitura/escrita das mensagens");
-        return false;
-    }
+    if (!ObjTrf) return Resultado::recusada(QStringLiteral("Não está definido o objecto de leitura/escrita das mensagens"));
     ClsEnviaEmail envio;
     envio.AdoCn = AdoCn;
-    const bool r = envio.EnviarMensagem(para, cc, bcc, assunto, ficheiro, anexo, -1, 0);
-    Mensagem = envio.Mensagem;
-    return r;
+    if (envio.EnviarMensagem(para, cc, bcc, assunto, ficheiro, anexo, -1, 0)) return {};
+    // The sender has shown why in its own error box; what it left in its text is kept.
+    return Resultado::falha(Falha::Motor, envio.Mensagem);
 }
 
 // --- text lines ------------------------------------------------------------------------------

@@ -55,38 +55,40 @@ protected:
 TEST_P(GravadorDocProducaoTest, SaidaEEntradaDaFase)
 {
     abreFase();
-    GravadorDocProducao s = gravador(0);
-    ASSERT_TRUE(s.Gravar(true)) << s.Mensagem.toStdString();
-    EXPECT_EQ(s.NumDocumento, 1);
+    const platform::ResultadoDe<DocProducaoGravado> s = gravador(0).Gravar(true);
+    ASSERT_TRUE(kvtest::feito(s));
+    EXPECT_EQ(s->NumDocumento, 1);
     EXPECT_EQ(numUltDoc(tSaidaQt), 1);
     EXPECT_EQ(stock(m), 95);
-    EXPECT_EQ(valor(QString("SELECT Facturado FROM Documento WHERE IdDocumento = %1").arg(s.IdDocumento)), 1);
-    EXPECT_EQ(valor(QString("SELECT IsentoIva FROM Documento WHERE IdDocumento = %1").arg(s.IdDocumento)), 1); // lines without VAT
+    EXPECT_EQ(valor(QString("SELECT Facturado FROM Documento WHERE IdDocumento = %1").arg(s->IdDocumento)), 1);
+    EXPECT_EQ(valor(QString("SELECT IsentoIva FROM Documento WHERE IdDocumento = %1").arg(s->IdDocumento)), 1); // lines without VAT
     EXPECT_EQ(valor(QString("SELECT StatusOUT FROM OrdemFase WHERE IdFase = %1").arg(fase)), 1);
     EXPECT_EQ(valor(QString("SELECT StatusIN FROM OrdemFase WHERE IdFase = %1").arg(fase)), 0);
-    assinaturaVerifica(s.IdDocumento);
+    assinaturaVerifica(s->IdDocumento);
 
-    GravadorDocProducao e = gravador(1);
-    ASSERT_TRUE(e.Gravar(false)) << e.Mensagem.toStdString();
+    const platform::ResultadoDe<DocProducaoGravado> e = gravador(1).Gravar(false);
+    ASSERT_TRUE(kvtest::feito(e));
     EXPECT_EQ(numUltDoc(tEntradaQt), 1);
     EXPECT_EQ(stock(p), 2);
     EXPECT_EQ(valor(QString("SELECT StatusIN FROM OrdemFase WHERE IdFase = %1").arg(fase)), 0); // saved without closing
-    assinaturaVerifica(e.IdDocumento);
+    assinaturaVerifica(e->IdDocumento);
 
     // A closing entry locks the entry side and concludes the phase.
     GravadorDocProducao fecho = gravador(1);
     fecho.Linhas = {linha(p, "P", 1)};
-    ASSERT_TRUE(fecho.Gravar(true)) << fecho.Mensagem.toStdString();
+    const platform::ResultadoDe<DocProducaoGravado> fechado = fecho.Gravar(true);
+    ASSERT_TRUE(kvtest::feito(fechado));
     EXPECT_EQ(numUltDoc(tEntradaQt), 2);
     EXPECT_EQ(stock(p), 3);
     EXPECT_EQ(valor(QString("SELECT StatusIN FROM OrdemFase WHERE IdFase = %1").arg(fase)), 1);
     EXPECT_EQ(valor(QString("SELECT SituacaoFase FROM OrdemFase WHERE IdFase = %1").arg(fase)), 5);
-    assinaturaVerifica(fecho.IdDocumento);
+    assinaturaVerifica(fechado->IdDocumento);
 
-    // The exit is locked: a second closing exit fails whole and takes no number.
-    GravadorDocProducao outra = gravador(0);
-    EXPECT_FALSE(outra.Gravar(true));
-    EXPECT_EQ(outra.Mensagem, QString("Documento não Gravado.") + QChar(13) + "Falha ao colocar bloqueio na Fase.");
+    // The exit is locked: a second closing exit fails whole, as another station's lock, and
+    // takes no number.
+    const platform::ResultadoDe<DocProducaoGravado> outra = gravador(0).Gravar(true);
+    EXPECT_EQ(outra.resultado().tipo(), platform::Falha::Conflito);
+    EXPECT_EQ(outra.resultado().texto(), QString("Documento não Gravado.") + QChar(13) + "Falha ao colocar bloqueio na Fase.");
     EXPECT_EQ(numUltDoc(tSaidaQt), 1);
     EXPECT_EQ(stock(m), 95);
 }
@@ -132,8 +134,7 @@ TEST_P(GravadorDocProducaoTest, ValidacaoNaoEscreveNada)
     for (const Caso& c : casos) {
         GravadorDocProducao g = gravador(0);
         c.muda(g);
-        EXPECT_FALSE(g.Gravar(true)) << c.nome;
-        EXPECT_EQ(g.Mensagem, c.msg) << c.nome;
+        EXPECT_EQ(kvtest::recusa(g.Gravar(true).resultado()), c.msg) << c.nome;
     }
     EXPECT_EQ(kvtest::CadaFalha::retrato(cn(), "Documento") + kvtest::CadaFalha::retrato(cn(), "ArmProd"), antes);
     EXPECT_EQ(valor(QString("SELECT StatusOUT FROM OrdemFase WHERE IdFase = %1").arg(fase)), 0);
@@ -178,22 +179,20 @@ TEST_P(GravadorDocProducaoTest, GruposDeIvaNoTotal)
 TEST_P(GravadorDocProducaoTest, NumeroForaDaSequencia)
 {
     abreFase();
-    GravadorDocProducao a = gravador(0);
-    ASSERT_TRUE(a.Gravar(false)) << a.Mensagem.toStdString();
+    ASSERT_TRUE(kvtest::feito(gravador(0).Gravar(false)));
     const QString antes = kvtest::CadaFalha::retrato(cn(), "Documento") + kvtest::CadaFalha::retrato(cn(), "ArmProd");
     GravadorDocProducao b = gravador(0);
     b.DataMov = dia.addDays(-3);
-    EXPECT_FALSE(b.Gravar(false));
-    EXPECT_EQ(b.Mensagem, QString("Documento não Gravado.") + QChar(13) + "Data de Emissão do documento é Inválida");
+    EXPECT_EQ(kvtest::recusa(b.Gravar(false).resultado()), QString("Documento não Gravado.") + QChar(13) + "Data de Emissão do documento é Inválida");
     EXPECT_EQ(kvtest::CadaFalha::retrato(cn(), "Documento") + kvtest::CadaFalha::retrato(cn(), "ArmProd"), antes);
 
     // The engine failing under the date's check is said as such, not as a wrong date.
     exec("UPDATE TipoDocumento SET CtrDataDoc = 2");
     exec("ALTER TABLE Periodo RENAME TO XPeriodo");
-    GravadorDocProducao c = gravador(0);
-    EXPECT_FALSE(c.Gravar(false));
+    const platform::ResultadoDe<DocProducaoGravado> c = gravador(0).Gravar(false);
     exec("ALTER TABLE XPeriodo RENAME TO Periodo");
-    EXPECT_TRUE(c.Mensagem.startsWith(QString("Documento não Gravado.") + QChar(13) + "VALIDAR DATA: ")) << c.Mensagem.toStdString();
+    EXPECT_EQ(c.resultado().tipo(), platform::Falha::Motor);
+    EXPECT_TRUE(c.resultado().texto().startsWith(QString("Documento não Gravado.") + QChar(13) + "VALIDAR DATA: ")) << c.resultado().paraRegisto().toStdString();
     EXPECT_EQ(kvtest::CadaFalha::retrato(cn(), "Documento") + kvtest::CadaFalha::retrato(cn(), "ArmProd"), antes);
 }
 
@@ -211,12 +210,37 @@ TEST_P(GravadorDocProducaoTest, FalhaEmCadaInstrucao)
     // A closing exit, then a closing entry (which also concludes the phase).
     for (short direccao : {0, 1}) {
         f.escrita = [&] {
-            GravadorDocProducao g = gravador(direccao);
-            return g.Gravar(true);
+            return gravador(direccao).Gravar(true).ok();
         };
         EXPECT_GT(f.corre(), 5) << direccao;
         if (HasFailure()) return;
     }
+}
+
+// The engine failing under the billed mark or the phase lock is its failure, never the
+// program's refusal nor another station's lock, and leaves nothing; a stock trial whose type
+// cannot be read says so instead of passing over the line.
+TEST_P(GravadorDocProducaoTest, FalhaDoMotorNaoERecusa)
+{
+    abreFase();
+    const QString antes = kvtest::CadaFalha::retrato(cn(), "Documento") + kvtest::CadaFalha::retrato(cn(), "ArmProd");
+    const struct {
+        const char* instrucao;
+        const char* texto;
+    } casos[] = {{"SET Facturado = 1", "Documento não Gravado."}, {"SET StatusOUT = 1", "FALHA AO GRAVAR DOCUMENTO."}};
+    for (const auto& k : casos) {
+        db::FaultInjection::failMatching(k.instrucao, &cn());
+        const platform::ResultadoDe<DocProducaoGravado> g = gravador(0).Gravar(true);
+        db::FaultInjection::clear();
+        EXPECT_EQ(g.resultado().tipo(), platform::Falha::Motor) << k.instrucao << " " << g.resultado().paraRegisto().toStdString();
+        EXPECT_TRUE(g.resultado().texto().startsWith(k.texto)) << g.resultado().texto().toStdString();
+        EXPECT_EQ(kvtest::CadaFalha::retrato(cn(), "Documento") + kvtest::CadaFalha::retrato(cn(), "ArmProd"), antes) << k.instrucao;
+    }
+    EXPECT_EQ(numUltDoc(tSaidaQt), 0);
+
+    GravadorDocProducao t = gravador(0);
+    t.CodigoTipo = "NAOHA";
+    EXPECT_FALSE(kvtest::feito(t.ControlaStockLinha(1)));
 }
 
 // Two stations close the same phase: the one that locks second writes nothing.
@@ -226,10 +250,11 @@ TEST_P(GravadorDocProducaoTest, DuasEstacoesMesmaFase)
     db::Connection outra;
     ASSERT_TRUE(outra.Open(connectionString()));
     GravadorDocProducao a = gravador(0), b = gravador(0, &outra);
-    ASSERT_TRUE(b.Validar().isEmpty());
-    ASSERT_TRUE(a.Gravar(true)) << a.Mensagem.toStdString();
-    EXPECT_FALSE(b.Gravar(true));
-    EXPECT_EQ(b.Mensagem, QString("Documento não Gravado.") + QChar(13) + "Falha ao colocar bloqueio na Fase.");
+    ASSERT_TRUE(kvtest::feito(b.Validar()));
+    ASSERT_TRUE(kvtest::feito(a.Gravar(true)));
+    const platform::Resultado segundo = b.Gravar(true).resultado();
+    EXPECT_EQ(segundo.tipo(), platform::Falha::Conflito);
+    EXPECT_EQ(segundo.texto(), QString("Documento não Gravado.") + QChar(13) + "Falha ao colocar bloqueio na Fase.");
     EXPECT_EQ(numUltDoc(tSaidaQt), 1);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Documento WHERE TipoDestDocumento = 4"), 1);
     EXPECT_EQ(stock(m), 95);
@@ -244,12 +269,15 @@ TEST_P(GravadorDocProducaoTest, TentativaDeStockDaLinha)
     g.Linhas.push_back(linha(m, "M", 500));
     g.Linhas.push_back(LinhaDocProd{}); // a comment line is never tried
     const QString antes = kvtest::CadaFalha::retrato(cn(), "ArmProd") + kvtest::CadaFalha::retrato(cn(), "Movimento");
-    EXPECT_EQ(g.ControlaStockLinha(1), 0) << g.Mensagem.toStdString();
-    EXPECT_EQ(g.ControlaStockLinha(2), 1);
-    EXPECT_FALSE(g.Mensagem.isEmpty());
-    EXPECT_EQ(g.ControlaStockLinha(3), -1);
-    EXPECT_EQ(g.ControlaStockLinha(0), -1);
-    EXPECT_EQ(g.ControlaStockLinha(4), -1);
+    EXPECT_TRUE(kvtest::valor(g.ControlaStockLinha(1)));
+    const platform::ResultadoDe<bool> recusada = g.ControlaStockLinha(2);
+    EXPECT_EQ(recusada.resultado().tipo(), platform::Falha::Recusada);
+    EXPECT_FALSE(recusada.resultado().texto().isEmpty());
+    for (int linha : {3, 0, 4}) {
+        const platform::ResultadoDe<bool> r = g.ControlaStockLinha(linha);
+        ASSERT_TRUE(kvtest::feito(r)) << linha;
+        EXPECT_FALSE(*r) << linha;
+    }
     EXPECT_EQ(kvtest::CadaFalha::retrato(cn(), "ArmProd") + kvtest::CadaFalha::retrato(cn(), "Movimento"), antes);
     EXPECT_EQ(cn().TransactionLevel(), 0);
 }
@@ -264,8 +292,7 @@ TEST_P(GravadorDocProducaoTest, DuasEstacoesAoMesmoTempo)
         postos.emplace_back([&] {
             db::Connection c;
             if (!c.Open(connectionString())) return;
-            GravadorDocProducao g = gravador(0, &c);
-            if (g.Gravar(true)) ++gravados;
+            if (gravador(0, &c).Gravar(true)) ++gravados;
         });
     for (std::thread& t : postos) t.join();
     EXPECT_EQ(gravados.load(), 1);
@@ -285,19 +312,18 @@ TEST_P(GravadorDocProducaoTest, LinhaComIvaQueNaoEDaSuaTaxaNaoSeAssina)
         GravadorDocProducao g = gravador(0);
         g.Linhas[0].TaxaIva = Currency(23);
         g.Linhas[0].TotIva = Currency::fromText(QString::fromLatin1(iva));
-        const bool gravado = g.Gravar(false);
+        const platform::ResultadoDe<DocProducaoGravado> gravado = g.Gravar(false);
         if (std::string(iva) == "1") {
-            EXPECT_FALSE(gravado);
-            EXPECT_TRUE(g.Mensagem.contains("Os totais do documento não conferem: a linha 1: o IVA 1,00 não é 23% da base 10,00 (2,30)"))
-                << g.Mensagem.toStdString();
+            EXPECT_TRUE(kvtest::recusa(gravado.resultado()).contains("Os totais do documento não conferem: a linha 1: o IVA 1,00 não é 23% da base 10,00 (2,30)"))
+                << gravado.resultado().paraRegisto().toStdString();
             EXPECT_EQ(valor("SELECT COUNT(*) FROM Documento"), 0);
             EXPECT_EQ(numUltDoc(tSaidaQt), 0);
             EXPECT_EQ(stock(m), 100);
             continue;
         }
-        ASSERT_TRUE(gravado) << g.Mensagem.toStdString();
-        EXPECT_EQ(g.NumDocumento, 1);
-        assinaturaVerifica(g.IdDocumento);
+        ASSERT_TRUE(kvtest::feito(gravado));
+        EXPECT_EQ(gravado->NumDocumento, 1);
+        assinaturaVerifica(gravado->IdDocumento);
     }
 }
 
@@ -315,10 +341,10 @@ TEST_P(GravadorDocProducaoTest, IvaNoTotalGuardaOsTotaisDoResumo)
         l.Preco = l.Iliquido = l.Liquido = Currency::fromText("0.02");
         g.Linhas.push_back(l);
     }
-    const bool gravado = g.Gravar(false);
+    const platform::ResultadoDe<DocProducaoGravado> gravado = g.Gravar(false);
     config::configBase().CalculoIvaFinal = false;
-    ASSERT_TRUE(gravado) << g.Mensagem.toStdString();
-    const db::Recordset d = cn().Query("SELECT * FROM Documento WHERE IdDocumento = ?", {g.IdDocumento});
+    ASSERT_TRUE(kvtest::feito(gravado));
+    const db::Recordset d = cn().Query("SELECT * FROM Documento WHERE IdDocumento = ?", {gravado->IdDocumento});
     EXPECT_EQ(d.Cur("TotDoc"), Currency::fromText("0.12"));
     EXPECT_EQ(d.Cur("TotIva"), Currency::fromText("0.02"));
     EXPECT_EQ(d.Cur("TotIli"), Currency::fromText("0.10"));
@@ -326,7 +352,7 @@ TEST_P(GravadorDocProducaoTest, IvaNoTotalGuardaOsTotaisDoResumo)
     EXPECT_EQ(d.Long("IsentoIva"), 0); // lines with VAT
     EXPECT_EQ(d.Cur("IncIva1") + d.Cur("IncIva2") + d.Cur("IncIva3") + d.Cur("IncIva4"), Currency::fromText("0.10"));
     EXPECT_EQ(d.Cur("ValIva1") + d.Cur("ValIva2") + d.Cur("ValIva3") + d.Cur("ValIva4"), Currency::fromText("0.02"));
-    assinaturaVerifica(g.IdDocumento);
+    assinaturaVerifica(gravado->IdDocumento);
 }
 
 // A production document whose VAT summary, given by its caller, is not its lines' is refused
@@ -425,8 +451,10 @@ TEST_P(GravadorDocProducaoTest, CabecalhoDoEcraEMoedaDoDocumento)
             g.Moeda.TaxaConvActualEuro = 2;
             g.Moeda.IdMoedaActual = 7;
         }
-        ASSERT_TRUE(g.Gravar(false)) << k.nome << g.Mensagem.toStdString();
-        const db::Recordset d = cn().Query("SELECT * FROM Documento WHERE IdDocumento = ?", {g.IdDocumento});
+        const platform::ResultadoDe<DocProducaoGravado> gravado = g.Gravar(false);
+        ASSERT_TRUE(kvtest::feito(gravado)) << k.nome;
+        EXPECT_EQ(gravado->RefExterna, "RE") << k.nome;
+        const db::Recordset d = cn().Query("SELECT * FROM Documento WHERE IdDocumento = ?", {gravado->IdDocumento});
         const std::vector<std::pair<const char*, QString>> textos{
             {"NomeCliente", "Mesa d´pinho"}, {"MoradaCliente", "Rua 1"}, {"LocalidadeCliente", "Braga"}, {"CPostalCliente", "4700"},
             {"NContribuinteCliente", "12345678901"}, {"RefIntDocumento", "RI"}, {"RefExtDocumento", "RE"}, {"ObsDoc", "Notas"},
@@ -446,14 +474,14 @@ TEST_P(GravadorDocProducaoTest, CabecalhoDoEcraEMoedaDoDocumento)
         EXPECT_EQ(d.Cur("IncIva1Md") + d.Cur("IncIva2Md"), k.moeda == 3 ? Currency(10) : Currency()) << k.nome;
         EXPECT_EQ(d.Long("MoedaDocumento"), k.moeda == 3 ? 2 : 1) << k.nome;
         EXPECT_EQ(d.Long("IdMoedaDocumento"), k.moeda == 3 ? 7 : 0) << k.nome;
-        const db::Recordset l = cn().Query("SELECT * FROM LinhaDocumento WHERE IdDocumento = ?", {g.IdDocumento});
+        const db::Recordset l = cn().Query("SELECT * FROM LinhaDocumento WHERE IdDocumento = ?", {gravado->IdDocumento});
         EXPECT_EQ(l.Dbl("NumElemLinhaDoc"), 2) << k.nome;
         EXPECT_EQ(l.Dbl("DimXLinhaDoc"), 2.5) << k.nome;
         EXPECT_EQ(l.Text("ObsLinhaDoc"), "nota da linha") << k.nome;
         EXPECT_EQ(l.Cur("LiquidoLinhaDoc"), Currency(10) * f) << k.nome;
         EXPECT_EQ(l.Cur("LiquidoLinhaDocMd"), k.moeda == 3 ? Currency(10) : Currency()) << k.nome;
         EXPECT_EQ(l.Cur("PvpLinhaDocMd"), k.moeda == 3 ? Currency(2) : Currency()) << k.nome;
-        assinaturaVerifica(g.IdDocumento);
+        assinaturaVerifica(gravado->IdDocumento);
     }
 }
 

@@ -2007,11 +2007,11 @@ void frmDocumentoAuto::ControlaStockLinhas(int linha)
     g.IdDocumento = mIdDocumento;
     g.Linhas.resize(size_t(linha));
     g.Linhas[size_t(linha - 1)] = linhaGravador(*this, linha);
-    const int r = g.ControlaStockLinha(linha);
-    if (r < 0) return;
-    L(cErroStock, linha) = r == 0 ? 0 : 1;
-    if (r == 1) {
-        MostraMsgBox(g.Mensagem, 64, kTitulo);
+    const platform::ResultadoDe<bool> r = g.ControlaStockLinha(linha);
+    if (r && !*r) return;
+    L(cErroStock, linha) = r ? 0 : 1;
+    if (!r) {
+        RotinasPosto::MostraFalha(r.resultado(), 64, kTitulo);
         GridLinhasDoc->setFocus();
     }
     GridLinhasDoc->viewport()->update();
@@ -2101,21 +2101,21 @@ bool frmDocumentoAuto::GravarDocumentoProducao(bool FecharFase)
         Barra->setValue(std::min(Barra->maximum(), Barra->value() + n));
         Barra->repaint(); // painted now: no events run inside the unit
     };
-    const bool ok = g.Gravar(FecharFase);
+    const platform::ResultadoDe<DocProducaoGravado> gravado = g.Gravar(FecharFase);
     Barra->setValue(0);
     Barra->hide();
     QApplication::restoreOverrideCursor();
-    if (!ok) {
+    if (!gravado) {
         mAGravar = false;
-        MostraMsgBox(g.Mensagem, 16, kTitulo);
+        RotinasPosto::MostraFalha(gravado.resultado(), 16, kTitulo);
         GridLinhasDoc->setFocus();
         releLinhas();
         return false;
     }
-    mIdDocumento = g.IdDocumento;
-    mNumeroDocumento = g.NumDocumento;
-    mTotalComissao = g.TotalComissao.toDouble();
-    mDadosDoc.setRefExterna(g.Dados.RefExterna());
+    mIdDocumento = gravado->IdDocumento;
+    mNumeroDocumento = gravado->NumDocumento;
+    mTotalComissao = gravado->TotalComissao.toDouble();
+    mDadosDoc.setRefExterna(gravado->RefExterna);
     mDadosDoc.setID(mIdDocumento);
     mDadosDoc.setNumero(mNumeroDocumento);
     mIdTipoDoc = mNumeracao.IdTipoDoc();

@@ -2,6 +2,7 @@
 #include "pos/ui/frmRecolha.h"
 #include "print/RotinasImpressao.h"
 #include "production/GravadorDocProducao.h"
+#include "support/Feito.h"
 #include "production/ProducaoDb.h"
 #include "production/clsPostoRecolha.h"
 #include "production/ui/CampoValor.h"
@@ -136,7 +137,7 @@ protected:
         l.Preco = Currency(2);
         l.Iliquido = l.Liquido = Currency(10);
         consumo.Linhas = {l};
-        ASSERT_TRUE(consumo.Gravar(false)) << consumo.Mensagem.toStdString();
+        ASSERT_TRUE(kvtest::feito(consumo.Gravar(false)));
     }
 
     clsPostoRecolha conf;
