@@ -5,8 +5,8 @@ namespace {
 // Stands in while the program has installed nothing: every service says it is not available.
 class OrigensIndisponiveis final : public OrigensDocumento {
 public:
-    bool FecharEncomendaWeb(db::Connection&, int32_t, bool, QString& m) override { return indisponivel(m, encWeb); }
-    bool AnularEncomendaWeb(db::Connection&, int32_t, QString& m) override { return indisponivel(m, encWeb); }
+    platform::Resultado FecharEncomendaWeb(db::Connection&, int32_t, bool) override { return platform::Resultado::recusada(encWeb); }
+    platform::Resultado AnularEncomendaWeb(db::Connection&, int32_t) override { return platform::Resultado::recusada(encWeb); }
     platform::Resultado AnularImportacao(db::Connection&, int32_t) override
     {
         return platform::Resultado::recusada(QStringLiteral("A anulação de importações externas não está disponível."));

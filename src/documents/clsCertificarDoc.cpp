@@ -2,6 +2,7 @@
 #include "db/RotinasSQL.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "db/TipoFalha.h"
 #include "db/cls2004MotorSQL.h"
 #include "base/DefinicoesAssinatura.h"
 #include "platform/Val.h"
@@ -18,11 +19,10 @@ QString clsCertificarDoc::TextoAssinatura(const QString& dataEmissao, const QStr
          + DV2004RotinasBase::SQLValor(DV2004RotinasBase::TextoParaMoeda(total)) + u';' + assinaturaAnterior;
 }
 
-bool clsCertificarDoc::ValidarCertificacao(int tipoTabela, long tipoDocID, long numDocumento)
+platform::Resultado clsCertificarDoc::ValidarCertificacao(int tipoTabela, long tipoDocID, long numDocumento)
 {
-    ErroGrave = false;
-    Mensagem = QStringLiteral("Não especificado...");
-    if (!AdoCn) throw db::DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."));
+    using platform::Resultado;
+    if (!AdoCn) return Resultado::falha(platform::Falha::Motor, QStringLiteral("Ligação não estabelecida."));
     const db::cls2004MotorSQL& m = AdoCn->motor();
     const QString n = QString::number(numDocumento), anterior = QString::number(numDocumento - 1);
     const QString sql = tipoTabela == 0
@@ -35,25 +35,25 @@ bool clsCertificarDoc::ValidarCertificacao(int tipoTabela, long tipoDocID, long 
                          "NumDocCC as Numero, IdCC as IdDoc FROM CCorrente WHERE IdTipoDocCC = %2 AND NumDocCC IN (%3, %4) "
                          "ORDER BY NumDocCC")
               .arg(m.TextoDataHoraT(QStringLiteral("InsertDate"))).arg(tipoDocID).arg(n, anterior);
-    db::Recordset rs = AdoCn->Query(sql);
-    if (rs.Eof()) {
-        Mensagem = QStringLiteral("Documento não foi encontrado...");
-        return false;
-    }
-    bool resultado = false;
-    QString assinaturaAnterior;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        if (platform::Val(rs.Text(QStringLiteral("Numero"))) != double(numDocumento)) {
-            assinaturaAnterior = rs.Text(QStringLiteral("SAFT_Assinatura"));
-            continue;
+    try {
+        const QString naoEncontrado = QStringLiteral("Documento não foi encontrado...");
+        QString assinaturaAnterior;
+        for (db::Recordset rs = AdoCn->Query(sql); !rs.Eof(); rs.MoveNext()) {
+            if (platform::Val(rs.Text(QStringLiteral("Numero"))) != double(numDocumento)) {
+                assinaturaAnterior = rs.Text(QStringLiteral("SAFT_Assinatura"));
+                continue;
+            }
+            const QString texto = TextoAssinatura(rs.Text(QStringLiteral("DataEmiDocumento")), rs.Text(QStringLiteral("DtGravar")),
+                                                  rs.Text(QStringLiteral("SAFT_TxtNo")), rs.Text(QStringLiteral("TotDoc")), assinaturaAnterior);
+            clsRSACrypto rsa = DefinicoesAssinatura::Assinante();
+            const QString calculado = rsa.GeraSHA1(texto);
+            const platform::ResultadoDe<QString> transportado = rsa.DescodificarAssinatura(rs.Text(QStringLiteral("SAFT_Assinatura")));
+            if (!calculado.isEmpty() && transportado && calculado == *transportado) return {};
+            return Resultado::recusada(QStringLiteral("Assinatura do documento é inválida..."));
         }
-        const QString texto = TextoAssinatura(rs.Text(QStringLiteral("DataEmiDocumento")), rs.Text(QStringLiteral("DtGravar")),
-                                              rs.Text(QStringLiteral("SAFT_TxtNo")), rs.Text(QStringLiteral("TotDoc")), assinaturaAnterior);
-        clsRSACrypto rsa = DefinicoesAssinatura::Assinante();
-        const QString calculado = rsa.GeraSHA1(texto);
-        const platform::ResultadoDe<QString> transportado = rsa.DescodificarAssinatura(rs.Text(QStringLiteral("SAFT_Assinatura")));
-        resultado = !calculado.isEmpty() && transportado && calculado == *transportado;
-        if (!resultado) Mensagem = QStringLiteral("Assinatura do documento é inválida...");
+        // Its predecessor alone is not the document.
+        return Resultado::recusada(naoEncontrado);
+    } catch (const std::exception& e) {
+        return db::falhaDe(e, QStringLiteral("Validar certificação: "));
     }
-    return resultado;
 }

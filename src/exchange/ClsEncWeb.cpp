@@ -1,57 +1,59 @@
 #include "exchange/ClsEncWeb.h"
 
 #include "db/Connection.h"
+#include "db/TipoFalha.h"
 
-bool ClsEncWeb::estado(int32_t id, int status, const QString& etiqueta)
+using platform::Resultado;
+
+Resultado ClsEncWeb::muda(const QString& sql, const QString& naoEncontrado, const QString& etiqueta)
 {
+    if (!AdoCn) return Resultado::falha(platform::Falha::Motor, etiqueta + QStringLiteral("Ligação não estabelecida."));
     try {
-        if (!AdoCn) throw db::DbError(-1, QStringLiteral("Ligação não estabelecida."));
-        if (AdoCn->Exec(QStringLiteral("UPDATE EncomendaWeb SET StatusEncWeb = %1 WHERE IdEncWeb = %2").arg(status).arg(id)) >= 1)
-            return true;
-        Mensagem = QStringLiteral("Encomenda nº %1 não foi encontrada.").arg(id);
+        if (AdoCn->Exec(sql) >= 1) return {};
+        return Resultado::recusada(naoEncontrado);
     } catch (const db::DbError& e) {
-        Mensagem = etiqueta + e.description();
+        return db::falhaDe(e, etiqueta);
     }
-    return false;
 }
 
-bool ClsEncWeb::CloseEncomenda(int32_t id, bool confirmacao)
+namespace {
+QString estado(int32_t id, int status)
 {
-    return estado(id, confirmacao ? 2 : 1, QStringLiteral("Erro Fechar encomenda Web:"));
+    return QStringLiteral("UPDATE EncomendaWeb SET StatusEncWeb = %1 WHERE IdEncWeb = %2").arg(status).arg(id);
+}
+QString encomenda(int32_t id) { return QStringLiteral("Encomenda nº %1 não foi encontrada.").arg(id); }
+} // namespace
+
+Resultado ClsEncWeb::CloseEncomenda(int32_t id, bool confirmacao)
+{
+    return muda(estado(id, confirmacao ? 2 : 1), encomenda(id), QStringLiteral("Erro Fechar encomenda Web:"));
 }
 
-bool ClsEncWeb::AnulaEncomenda(int32_t id)
+Resultado ClsEncWeb::AnulaEncomenda(int32_t id)
 {
-    return estado(id, 5, QStringLiteral("Erro ao Anular encomenda Web:"));
+    return muda(estado(id, 5), encomenda(id), QStringLiteral("Erro ao Anular encomenda Web:"));
 }
 
-bool ClsEncWeb::RecusarEncomenda(int32_t id)
+Resultado ClsEncWeb::RecusarEncomenda(int32_t id)
 {
-    return estado(id, 9, QStringLiteral("Erro ao recusar encomenda Web:"));
+    return muda(estado(id, 9), encomenda(id), QStringLiteral("Erro ao recusar encomenda Web:"));
 }
 
-bool ClsEncWeb::ReabreEncomenda(int32_t id)
+Resultado ClsEncWeb::ReabreEncomenda(int32_t id)
 {
-    return estado(id, 1, QStringLiteral("Erro ao reabrir encomenda Web:"));
+    return muda(estado(id, 1), encomenda(id), QStringLiteral("Erro ao reabrir encomenda Web:"));
 }
 
-bool ClsEncWeb::EncerraEncomenda(int32_t id)
+Resultado ClsEncWeb::EncerraEncomenda(int32_t id)
 {
-    return estado(id, 4, QStringLiteral("Erro ao encerrar encomenda Web:"));
+    return muda(estado(id, 4), encomenda(id), QStringLiteral("Erro ao encerrar encomenda Web:"));
 }
 
-bool ClsEncWeb::ActualizarDoc(int32_t idDocumento, int32_t idEncWeb)
+Resultado ClsEncWeb::ActualizarDoc(int32_t idDocumento, int32_t idEncWeb)
 {
-    try {
-        if (!AdoCn) throw db::DbError(-1, QStringLiteral("Ligação não estabelecida."));
-        if (AdoCn->Exec(QStringLiteral("UPDATE Documento SET TipoOriDocumento = 11, IdOriDocumento = %1 WHERE IdDocumento = %2")
-                            .arg(idEncWeb)
-                            .arg(idDocumento))
-            >= 1)
-            return true;
-        Mensagem = QStringLiteral("Documento ID= %1 para colocar ref. Web não foi encontrado.").arg(idDocumento);
-    } catch (const db::DbError& e) {
-        Mensagem = QStringLiteral("Erro ao actualizar Ref Web no documento:") + e.description();
-    }
-    return false;
+    return muda(QStringLiteral("UPDATE Documento SET TipoOriDocumento = 11, IdOriDocumento = %1 WHERE IdDocumento = %2")
+                    .arg(idEncWeb)
+                    .arg(idDocumento),
+                QStringLiteral("Documento ID= %1 para colocar ref. Web não foi encontrado.").arg(idDocumento),
+                QStringLiteral("Erro ao actualizar Ref Web no documento:"));
 }

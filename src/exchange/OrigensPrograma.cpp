@@ -3,22 +3,18 @@
 #include "exchange/ClsEncWeb.h"
 #include "exchange/clsDocExterno.h"
 
-bool OrigensPrograma::FecharEncomendaWeb(db::Connection& cn, int32_t idEncWeb, bool confirmar, QString& mensagem)
+platform::Resultado OrigensPrograma::FecharEncomendaWeb(db::Connection& cn, int32_t idEncWeb, bool confirmar)
 {
     ClsEncWeb w;
     w.AdoCn = &cn;
-    if (w.CloseEncomenda(idEncWeb, confirmar)) return true;
-    mensagem = w.Mensagem;
-    return false;
+    return w.CloseEncomenda(idEncWeb, confirmar);
 }
 
-bool OrigensPrograma::AnularEncomendaWeb(db::Connection& cn, int32_t idEncWeb, QString& mensagem)
+platform::Resultado OrigensPrograma::AnularEncomendaWeb(db::Connection& cn, int32_t idEncWeb)
 {
     ClsEncWeb w;
     w.AdoCn = &cn;
-    if (w.AnulaEncomenda(idEncWeb)) return true;
-    mensagem = w.Mensagem;
-    return false;
+    return w.AnulaEncomenda(idEncWeb);
 }
 
 platform::Resultado OrigensPrograma::AnularImportacao(db::Connection& cn, int32_t idDocumento)

@@ -6,8 +6,8 @@
 // from OrigensProducao (production); without it they say they are not available.
 class OrigensPrograma : public OrigensDocumento {
 public:
-    bool FecharEncomendaWeb(db::Connection& cn, int32_t idEncWeb, bool confirmar, QString& mensagem) override;
-    bool AnularEncomendaWeb(db::Connection& cn, int32_t idEncWeb, QString& mensagem) override;
+    platform::Resultado FecharEncomendaWeb(db::Connection& cn, int32_t idEncWeb, bool confirmar) override;
+    platform::Resultado AnularEncomendaWeb(db::Connection& cn, int32_t idEncWeb) override;
     platform::Resultado AnularImportacao(db::Connection& cn, int32_t idDocumento) override;
     platform::Resultado RegistarLinhasProcesso(db::Connection& cn, int32_t idTipoDoc, int32_t numero, const QString& utilizador) override;
 };

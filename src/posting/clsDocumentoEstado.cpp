@@ -70,11 +70,11 @@ Resultado clsDocumento::MudarEstado(int32_t mIdDocumento, int16_t iEstadoAnterio
         }
         if (mudados < 1) return Resultado::falha(Falha::Conflito, QStringLiteral("O estado do Documento foi alterado noutro posto. Actualize a lista."));
         cn().Exec(QStringLiteral("UPDATE DocumentoSign SET DocSign = 0 WHERE IdDoc = ? AND Tipo = 0 AND DocSign <> 0"), {mIdDocumento});
-        QString mensagem;
         if (origem == 11 && iNovoEstado >= 0 && iNovoEstado <= 2) {
-            const bool ok = iNovoEstado == 2 ? documents::origens().AnularEncomendaWeb(cn(), idOrigem, mensagem)
-                                             : documents::origens().FecharEncomendaWeb(cn(), idOrigem, iNovoEstado == 1, mensagem);
-            if (!ok) return posting::recusaDe(cn(), mensagem);
+            if (Resultado r = iNovoEstado == 2 ? documents::origens().AnularEncomendaWeb(cn(), idOrigem)
+                                               : documents::origens().FecharEncomendaWeb(cn(), idOrigem, iNovoEstado == 1);
+                !r)
+                return r;
         } else if (origem == 15 && iNovoEstado == 2) {
             if (Resultado r = documents::origens().AnularImportacao(cn(), mIdDocumento); !r) return r;
         }

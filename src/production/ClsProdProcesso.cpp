@@ -607,8 +607,7 @@ Resultado ClsProdProcesso::EnviarMensagemSQL(const QString& EmailDestino, const 
 {
     ClsEnviaEmail envio;
     envio.AdoCn = AdoCn;
-    if (envio.EnviarMensagemSQL(EmailDestino, EmailCC.trimmed(), QString(), Assunto, sFileMsg, QString(), -1, 0)) return {};
-    return platform::falhaDaMensagem(Falha::Motor, envio.Mensagem);
+    return envio.EnviarMensagemSQL(EmailDestino, EmailCC.trimmed(), QString(), Assunto, sFileMsg, QString(), -1, 0);
 }
 
 Resultado ClsProdProcesso::EnviarMensagemSMTP(const QString& EmailDestino, const QString& EmailCC, const QString& Assunto, const QString& sFileMsg,
@@ -620,10 +619,10 @@ Resultado ClsProdProcesso::EnviarMensagemSMTP(const QString& EmailDestino, const
     c.EmailSSL = bEnableSSL;
     ClsEnviaEmail envio;
     envio.AdoCn = AdoCn;
-    const bool r = envio.EnviarMensagemSMTP(EmailDestino, EmailCC.trimmed(), c.EmailBCC.trimmed(), Assunto, sFileMsg, QString(), QString(), -1, 0);
+    const platform::Resultado r =
+        envio.EnviarMensagemSMTP(EmailDestino, EmailCC.trimmed(), c.EmailBCC.trimmed(), Assunto, sFileMsg, QString(), QString(), -1, 0);
     c.EmailSSL = ssl;
-    if (r) return {};
-    return platform::falhaDaMensagem(Falha::Motor, envio.Mensagem);
+    return r;
 }
 
 // --- record updates --------------------------------------------------------------------------

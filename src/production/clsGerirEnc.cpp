@@ -570,9 +570,7 @@ Resultado clsGerirEnc::EnviarAviso(const QString& para, const QString& cc, const
     if (!ObjTrf) return Resultado::recusada(QStringLiteral("Não está definido o objecto de leitura/escrita das mensagens"));
     ClsEnviaEmail envio;
     envio.AdoCn = AdoCn;
-    if (envio.EnviarMensagem(para, cc, bcc, assunto, ficheiro, anexo, -1, 0)) return {};
-    // The sender has shown why in its own error box; what it left in its text is kept.
-    return Resultado::falha(Falha::Motor, envio.Mensagem);
+    return envio.EnviarMensagem(para, cc, bcc, assunto, ficheiro, anexo, -1, 0);
 }
 
 // --- text lines ------------------------------------------------------------------------------

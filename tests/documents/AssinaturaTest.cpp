@@ -242,15 +242,17 @@ TEST_P(CertificarDocTest, ChainVerifiesAndTamperingIsFound)
     c.AdoCn = &cn();
     // The verifier's own signer must find the same key: point the settings at it.
     DefinicoesAssinatura::Guardar("k", clsRSACrypto::CodigoChave(readAll(keys.path() + "/mykeyPU.pem")));
-    EXPECT_TRUE(c.ValidarCertificacao(0, 4, 1)) << c.Mensagem.toStdString();
-    EXPECT_TRUE(c.ValidarCertificacao(0, 4, 3)) << c.Mensagem.toStdString();
+    EXPECT_TRUE(kvtest::feito(c.ValidarCertificacao(0, 4, 1)));
+    EXPECT_TRUE(kvtest::feito(c.ValidarCertificacao(0, 4, 3)));
     exec("UPDATE Documento SET TotDoc = 12.31 WHERE NumDocumento = 2");
-    EXPECT_FALSE(c.ValidarCertificacao(0, 4, 2));
-    EXPECT_EQ(c.Mensagem, "Assinatura do documento é inválida...");
-    EXPECT_FALSE(c.ValidarCertificacao(0, 4, 9));
-    EXPECT_EQ(c.Mensagem, "Documento não foi encontrado...");
-    EXPECT_FALSE(c.ValidarCertificacao(0, 4, 4)); // only the predecessor exists
-    EXPECT_EQ(c.Mensagem, "Não especificado...");
+    EXPECT_EQ(kvtest::recusa(c.ValidarCertificacao(0, 4, 2)), "Assinatura do documento é inválida...");
+    EXPECT_EQ(kvtest::recusa(c.ValidarCertificacao(0, 4, 9)), "Documento não foi encontrado...");
+    // Only the predecessor exists: the document itself is not there.
+    EXPECT_EQ(kvtest::recusa(c.ValidarCertificacao(0, 4, 4)), "Documento não foi encontrado...");
+    // A read that fails is the engine's, never told as a bad signature or a missing document.
+    exec("DROP TABLE Documento");
+    const platform::Resultado semTabela = c.ValidarCertificacao(0, 4, 1);
+    EXPECT_EQ(semTabela.tipo(), platform::Falha::Motor) << semTabela.paraRegisto().toStdString();
     EXPECT_TRUE(clsCertificarDoc::GetTemValidar(27));
     for (int t : {0, 9, 26, 28, -1}) EXPECT_FALSE(clsCertificarDoc::GetTemValidar(t));
     DV2004RotinasBase::Valores() = saved;

@@ -507,8 +507,8 @@ TEST_P(DocumentoOperacoesTest, WebOrderFollowsTheStateOrRefusesIt)
 {
     struct Registo final : OrigensDocumento {
         QStringList chamadas;
-        bool FecharEncomendaWeb(db::Connection&, int32_t id, bool c, QString&) override { chamadas << QStringLiteral("fechar %1 %2").arg(id).arg(c); return true; }
-        bool AnularEncomendaWeb(db::Connection&, int32_t id, QString&) override { chamadas << QStringLiteral("anular %1").arg(id); return true; }
+        platform::Resultado FecharEncomendaWeb(db::Connection&, int32_t id, bool c) override { chamadas << QStringLiteral("fechar %1 %2").arg(id).arg(c); return {}; }
+        platform::Resultado AnularEncomendaWeb(db::Connection&, int32_t id) override { chamadas << QStringLiteral("anular %1").arg(id); return {}; }
         platform::Resultado AnularImportacao(db::Connection&, int32_t) override { return platform::Resultado::recusada(QString()); }
         platform::Resultado RegistarLinhasProcesso(db::Connection&, int32_t, int32_t, const QString&) override { return {}; }
     } registo;

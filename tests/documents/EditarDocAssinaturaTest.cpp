@@ -76,7 +76,7 @@ TEST_P(EditarDocAssinaturaTest, StoredSignaturesVerifyWithOpensslAndChainToThePr
             if (!k.cc) {
                 clsCertificarDoc v;
                 v.AdoCn = &cn();
-                EXPECT_TRUE(v.ValidarCertificacao(0, tipo, n)) << v.Mensagem.toStdString();
+                EXPECT_TRUE(kvtest::feito(v.ValidarCertificacao(0, tipo, n)));
             }
             if (k.saft == 24) {
                 EXPECT_EQ(coluna(QStringLiteral("SELECT SAFT_AFT_TxtNo FROM DocumentoAFT WHERE IdDocumento = %1").arg(e.id)),

@@ -1,6 +1,7 @@
 #include "exchange/mail/Cls07Email.h"
 
 #include <gtest/gtest.h>
+#include "support/Feito.h"
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -65,10 +66,9 @@ TEST(Cls07Email, HandsTheMessageToTheDesktopClient)
     m.AddAdress(1, "");
     m.AddAdress(2, "oculto@y.pt");
     m.AddFileAttach("/t/extra.csv");
-    ASSERT_TRUE(m.EnviarDocumentoMail("Fatura 1", "Linha 1\nLinha 2", " ", "/t/FT 1.pdf")) << m.Mensagem.toStdString();
+    ASSERT_TRUE(kvtest::feito(m.EnviarDocumentoMail("Fatura 1", "Linha 1\nLinha 2", " ", "/t/FT 1.pdf")));
     EXPECT_EQ(cliente.args(), QStringList({"--utf8", "--bcc", "oculto@y.pt", "--subject", "Fatura 1", "--body", "Linha 1", "Linha 2",
                                            "--attach", "/t/FT 1.pdf", "--attach", "/t/extra.csv", "um@y.pt", "dois@y.pt"}));
-    EXPECT_FALSE(m.UserCancel);
 }
 
 TEST(Cls07Email, ClientFailuresCarryTheRouteTag)
@@ -77,12 +77,14 @@ TEST(Cls07Email, ClientFailuresCarryTheRouteTag)
     Cls07Email m;
     m.AddAdress(0, "a@y.pt");
     m.TipoMail = 1;
-    EXPECT_FALSE(m.EnviarDocumentoMail("S", "B", "", ""));
-    EXPECT_TRUE(m.Mensagem.startsWith("(M-001)ENVIO MAIL:")) << m.Mensagem.toStdString();
+    const platform::Resultado m1 = m.EnviarDocumentoMail("S", "B", "", "");
+    EXPECT_EQ(m1.tipo(), platform::Falha::Motor);
+    EXPECT_TRUE(m1.texto().startsWith("(M-001)ENVIO MAIL:")) << m1.paraRegisto().toStdString();
     m.TipoMail = 0;
-    EXPECT_FALSE(m.EnviarDocumentoMail("S", "B", "", ""));
-    EXPECT_TRUE(m.Mensagem.startsWith("(M-002/5)ENVIO MAIL:")) << m.Mensagem.toStdString();
+    const platform::Resultado m2 = m.EnviarDocumentoMail("S", "B", "", "");
+    EXPECT_TRUE(m2.texto().startsWith("(M-002/5)ENVIO MAIL:")) << m2.paraRegisto().toStdString();
+    ClienteFalso semAnexo(2);
+    EXPECT_EQ(kvtest::recusa(m.EnviarDocumentoMail("S", "B", "", "")), "(M-002/5)ENVIO MAIL:um dos anexos não existe");
     ClienteFalso bom(0);
-    EXPECT_TRUE(m.EnviarDocumentoMail("S", "B", "", ""));
-    EXPECT_TRUE(m.Mensagem.startsWith("(M-002/5)")); // a success keeps the old text
+    EXPECT_TRUE(kvtest::feito(m.EnviarDocumentoMail("S", "B", "", "")));
 }

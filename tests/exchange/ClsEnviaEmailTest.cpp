@@ -6,6 +6,7 @@
 #include "exchange/ServidorSMTP.h"
 #include "support/DbTest.h"
 #include "support/Falhas.h"
+#include "support/Feito.h"
 #include "support/RecordingDialogs.h"
 #include "support/RecordingServices.h"
 
@@ -76,6 +77,15 @@ protected:
         const QString origem = QCoreApplication::applicationDirPath() + "/../src/TolvCorreio";
         ASSERT_TRUE(QFile::copy(origem, pasta.filePath("TolvCorreio"))) << origem.toStdString();
     }
+    // A stand-in mail tool that runs the given shell line.
+    void ferramentaFalsa(const QByteArray& linha)
+    {
+        QFile t(f("TolvCorreio"));
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+        t.write("#!/bin/sh\n" + linha + "\n");
+        t.close();
+        t.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
     QString f(const QString& nome) const { return pasta.filePath(nome); }
     QString registo(int tipo, int id)
     {
@@ -94,9 +104,8 @@ protected:
 // breaks, the attachment byte for byte, and the record of a document's e-mails.
 TEST_P(EnviaEmailTest, ProgramRouteDeliversAndRecordsEachSend)
 {
-    ASSERT_TRUE(envio.EnviarMensagem("cliente@exemplo.pt", "copia@exemplo.pt", "oculta@exemplo.pt", "Fatura FT 1 d'O Chico",
-                                     f("msg.txt"), f("FT 1.pdf"), 0, 5))
-        << kvtest::dialogs().messages().join('\n').toStdString();
+    ASSERT_TRUE(kvtest::feito(envio.EnviarMensagem("cliente@exemplo.pt", "copia@exemplo.pt", "oculta@exemplo.pt",
+                                                   "Fatura FT 1 d'O Chico", f("msg.txt"), f("FT 1.pdf"), 0, 5)));
     const QJsonObject m = servidor.mensagem(1);
     EXPECT_TRUE(m["auth"].toBool());
     EXPECT_EQ(m["subject"].toString(), "Fatura FT 1 d'O Chico");
@@ -117,7 +126,7 @@ TEST_P(EnviaEmailTest, ProgramRouteDeliversAndRecordsEachSend)
 
     // The second send updates the row: date alone, recipients cut to 60 characters.
     const QString muitos = "um@exemplo.pt; dois@exemplo.pt; tres@exemplo.pt; quatro@exemplo.pt";
-    ASSERT_TRUE(envio.EnviarMensagem(muitos, "", "", "Segunda", f("msg.txt"), "", 0, 5));
+    ASSERT_TRUE(kvtest::feito(envio.EnviarMensagem(muitos, "", "", "Segunda", f("msg.txt"), "", 0, 5)));
     EXPECT_EQ(servidor.mensagem(2)["rcpt"].toArray().size(), 4);
     EXPECT_EQ(servidor.mensagem(2)["attachments"].toArray().size(), 0);
     const QString r2 = registo(0, 5);
@@ -126,31 +135,42 @@ TEST_P(EnviaEmailTest, ProgramRouteDeliversAndRecordsEachSend)
     EXPECT_EQ(r2.section('|', 2), muitos.left(60));
 
     // A message of no document records nothing.
-    ASSERT_TRUE(envio.EnviarMensagem("x@exemplo.pt", "", "", "Aviso", f("msg.txt"), "", -1, 0));
+    ASSERT_TRUE(kvtest::feito(envio.EnviarMensagem("x@exemplo.pt", "", "", "Aviso", f("msg.txt"), "", -1, 0)));
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM DocumentoSign").toInt(), 1);
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
 }
 
-TEST_P(EnviaEmailTest, ProgramRouteFailureIsShownAndRecordsNothing)
+// A failed send says why, in Portuguese, and records nothing; nothing is shown from below the screen.
+TEST_P(EnviaEmailTest, ProgramRouteFailureIsToldAndRecordsNothing)
 {
     config::configBase().EmailSenha = "errada";
-    EXPECT_FALSE(envio.EnviarMensagem("cliente@exemplo.pt", "", "", "A", f("msg.txt"), "", 0, 5));
-    EXPECT_TRUE(envio.Erro);
-    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
-    EXPECT_TRUE(kvtest::dialogs().calls[0].message.startsWith("Falhou o envio do email: "));
+    const platform::Resultado r = envio.EnviarMensagem("cliente@exemplo.pt", "", "", "A", f("msg.txt"), "", 0, 5);
+    EXPECT_EQ(r.tipo(), platform::Falha::Motor) << r.paraRegisto().toStdString();
+    EXPECT_TRUE(r.texto().startsWith("Falhou o envio do email: "));
     // In Portuguese only: what failed and what to do.
-    EXPECT_TRUE(kvtest::dialogs().calls[0].message.contains(
+    EXPECT_TRUE(r.texto().contains(
         QStringLiteral("Utilizador ou palavra-passe recusados pelo servidor: a mensagem não foi enviada; verifique a conta configurada e repita.")))
-        << kvtest::dialogs().calls[0].message.toStdString();
-    EXPECT_FALSE(kvtest::dialogs().messages().join(' ').contains("errada"));
+        << r.texto().toStdString();
+    EXPECT_FALSE(r.paraRegisto().contains("errada"));
     EXPECT_EQ(registo(0, 5), "<none>");
 
-    kvtest::dialogs().clear();
     config::configBase().EmailSenha = "s3gr3do!";
-    EXPECT_FALSE(envio.EnviarMensagem("cliente@exemplo.pt", "", "", "A", f("nao-existe.txt"), "", 0, 5));
-    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
-    EXPECT_TRUE(kvtest::dialogs().calls[0].message.startsWith("Falhou o envio do email: "));
+    const platform::Resultado semFicheiro = envio.EnviarMensagem("cliente@exemplo.pt", "", "", "A", f("nao-existe.txt"), "", 0, 5);
+    EXPECT_EQ(semFicheiro.tipo(), platform::Falha::Motor);
+    EXPECT_TRUE(semFicheiro.texto().startsWith("Falhou o envio do email: ")) << semFicheiro.texto().toStdString();
     EXPECT_EQ(servidor.recebidas(), 0);
+
+    // A login without this sale point's password is refused before anything goes.
+    config::configBase().EmailSenha.clear();
+    for (qint16 tipo : {0, 1}) {
+        config::configBase().EmailTipo = tipo;
+        if (tipo == 1) instalaFerramenta();
+        EXPECT_EQ(kvtest::recusa(envio.EnviarMensagem("cliente@exemplo.pt", "", "", "A", f("msg.txt"), "", 0, 5)),
+                  "Falhou o envio do email: a senha do servidor de correio não está guardada neste posto. Escreva-a em Configurar Empresa.");
+    }
+    EXPECT_EQ(servidor.recebidas(), 0);
+    EXPECT_EQ(registo(0, 5), "<none>");
+    EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('\n').toStdString();
 }
 
 // The outside tool gets the whole message on its line, sends it and removes the marker;
@@ -160,9 +180,8 @@ TEST_P(EnviaEmailTest, ToolRouteSendsRemovesMarkerAndRecords)
     instalaFerramenta();
     config::configBase().EmailTipo = 1;
     escreve("guia.pdf", "GUIA");
-    ASSERT_TRUE(envio.EnviarMensagemSMTP("cliente@exemplo.pt", "", "bcc@exemplo.pt", "Guia \"GT 3\"", f("msg.txt"),
-                                         f("FT 1.pdf"), f("guia.pdf"), 1, 9))
-        << envio.Mensagem.toStdString();
+    ASSERT_TRUE(kvtest::feito(envio.EnviarMensagemSMTP("cliente@exemplo.pt", "", "bcc@exemplo.pt", "Guia \"GT 3\"", f("msg.txt"),
+                                                       f("FT 1.pdf"), f("guia.pdf"), 1, 9)));
     const QJsonObject m = servidor.mensagem(1);
     EXPECT_TRUE(m["auth"].toBool());
     EXPECT_EQ(m["subject"].toString(), "Guia 'GT 3'");
@@ -174,24 +193,36 @@ TEST_P(EnviaEmailTest, ToolRouteSendsRemovesMarkerAndRecords)
     EXPECT_FALSE(QFile::exists(f("T1_D9.txt")));
     EXPECT_TRUE(registo(1, 9).startsWith("1|"));
 
-    // Through EnviarMensagem, on a server that refuses the login: the tool fails, which the
-    // runner's box tells (no second one); the marker is removed and nothing is recorded.
+    // Through EnviarMensagem, on a server that refuses the login: the tool fails, told once with
+    // its words; the marker is removed and nothing is recorded.
     config::configBase().EmailSenha = "errada";
     kvtest::dialogs().clear();
-    EXPECT_FALSE(envio.EnviarMensagem("cliente@exemplo.pt", "", "", "B", f("msg.txt"), "", 1, 10));
-    EXPECT_TRUE(envio.Mensagem.isEmpty()) << envio.Mensagem.toStdString();
-    EXPECT_EQ(kvtest::dialogs().calls.size(), 1u);
+    const platform::Resultado recusado = envio.EnviarMensagem("cliente@exemplo.pt", "", "", "B", f("msg.txt"), "", 1, 10);
+    EXPECT_EQ(recusado.tipo(), platform::Falha::Motor) << recusado.paraRegisto().toStdString();
+    EXPECT_TRUE(recusado.texto().startsWith("EXECUÇÃO DE PROGRAMA EXTERNO: TolvCorreio falhou com o código 1"))
+        << recusado.texto().toStdString();
     EXPECT_FALSE(QFile::exists(f("T1_D10.txt")));
     EXPECT_EQ(registo(1, 10), "<none>");
 
-    // No document, no marker: the tool's exit code tells, and the dialog says why.
-    kvtest::dialogs().clear();
-    EXPECT_FALSE(envio.EnviarMensagem("cliente@exemplo.pt", "", "", "C", f("msg.txt"), "", -1, 10));
-    EXPECT_TRUE(envio.Mensagem.isEmpty()) << "told once, by the runner: no second box";
-    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
-    EXPECT_TRUE(kvtest::dialogs().calls[0].message.startsWith("EXECUÇÃO DE PROGRAMA EXTERNO: TolvCorreio falhou com o código 1: "))
-        << kvtest::dialogs().calls[0].message.toStdString();
+    // No document, no marker: the tool's exit code tells.
+    const platform::Resultado semDoc = envio.EnviarMensagem("cliente@exemplo.pt", "", "", "C", f("msg.txt"), "", -1, 10);
+    EXPECT_TRUE(semDoc.texto().startsWith("EXECUÇÃO DE PROGRAMA EXTERNO: TolvCorreio falhou com o código 1: "))
+        << semDoc.texto().toStdString();
+    EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('\n').toStdString();
     EXPECT_EQ(servidor.recebidas(), 1);
+}
+
+// A tool that ends well but leaves a document's marker did not send: never recorded as sent.
+TEST_P(EnviaEmailTest, ToolThatLeavesTheMarkerIsNotRecordedAsSent)
+{
+    ferramentaFalsa("exit 0");
+    const platform::Resultado r = envio.EnviarMensagemSMTP("a@exemplo.pt", "", "", "A", f("msg.txt"), "", "", 0, 4);
+    EXPECT_EQ(r.tipo(), platform::Falha::Motor);
+    EXPECT_EQ(r.texto(), "Falhou o envio do email...");
+    EXPECT_FALSE(QFile::exists(f("T0_D4.txt")));
+    EXPECT_EQ(registo(0, 4), "<none>");
+    // A message of no document: the tool's code 0 is its word that it went.
+    EXPECT_TRUE(kvtest::feito(envio.EnviarMensagemSMTP("a@exemplo.pt", "", "", "A", f("msg.txt"), "", "", -1, 0)));
 }
 
 // A password the tool cannot be handed (blanks alone encipher to nothing) stops the send:
@@ -202,8 +233,8 @@ TEST_P(EnviaEmailTest, PasswordThatCannotBeHandedOverStopsTheSend)
     config::configBase().EmailTipo = 1;
     config::configBase().EmailSenha = "   ";
     kvtest::dialogs().clear();
-    EXPECT_FALSE(envio.EnviarMensagemSMTP("cliente@exemplo.pt", "", "", "A", f("msg.txt"), "", "", 0, 6));
-    EXPECT_EQ(envio.Mensagem, "Falhou o envio do email... Texto a encriptar vazio");
+    EXPECT_EQ(kvtest::recusa(envio.EnviarMensagemSMTP("cliente@exemplo.pt", "", "", "A", f("msg.txt"), "", "", 0, 6)),
+              "Falhou o envio do email... Texto a encriptar vazio");
     EXPECT_EQ(servidor.recebidas(), 0);
     EXPECT_FALSE(ClsEnviaEmail::SenhaParaFerramenta("01-02-2024123410:11:12"));
 
@@ -249,10 +280,10 @@ TEST_P(EnviaEmailTest, ThePasswordIsOnNoCommandLineWhileMailGoesOut)
     });
     // The tool is held at its message until the scan has seen it, however slow the machine.
     servidor.segura();
-    const bool ok = envio.EnviarMensagemSMTP("cliente@exemplo.pt", "", "", "Fatura", f("msg.txt"), "", "", 0, 11);
+    const platform::Resultado ok = envio.EnviarMensagemSMTP("cliente@exemplo.pt", "", "", "Fatura", f("msg.txt"), "", "", 0, 11);
     fim = true;
     leitor.join();
-    ASSERT_TRUE(ok) << envio.Mensagem.toStdString();
+    ASSERT_TRUE(kvtest::feito(ok));
     EXPECT_GT(vistas.load(), 0) << "the tool's command line was never caught";
     EXPECT_TRUE(achados.isEmpty()) << achados.join('\n').toStdString();
     ASSERT_FALSE(ficheirosSenha.isEmpty());
@@ -269,26 +300,22 @@ TEST_P(EnviaEmailTest, ThePasswordIsOnNoCommandLineWhileMailGoesOut)
 // the send is a failure and records nothing.
 TEST_P(EnviaEmailTest, HangingToolIsCancelledAndRecordsNothing)
 {
-    QFile t(f("TolvCorreio"));
-    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
-    t.write("#!/bin/sh\nexec sleep 1000\n");
-    t.close();
-    t.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ferramentaFalsa("exec sleep 1000");
     kvtest::servicos().cancelaEspera = [](const QString& texto, qint64 ms) { return texto == "A aguardar TolvCorreio..." && ms >= 200; };
-    EXPECT_FALSE(envio.EnviarMensagemSMTP("a@exemplo.pt", "", "", "A", f("msg.txt"), "", "", 0, 4));
+    const platform::Resultado r = envio.EnviarMensagemSMTP("a@exemplo.pt", "", "", "A", f("msg.txt"), "", "", 0, 4);
     kvtest::servicos().cancelaEspera = nullptr;
-    EXPECT_TRUE(envio.Mensagem.isEmpty());
-    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"EXECUÇÃO DE PROGRAMA EXTERNO: TolvCorreio foi interrompido pelo operador"});
+    EXPECT_EQ(r.tipo(), platform::Falha::Cancelada);
+    EXPECT_EQ(r.texto().toStdString(), "EXECUÇÃO DE PROGRAMA EXTERNO: TolvCorreio foi interrompido pelo operador");
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
     EXPECT_FALSE(QFile::exists(f("T0_D4.txt")));
     EXPECT_EQ(registo(0, 4), "<none>");
 }
 
 TEST_P(EnviaEmailTest, ToolMissingStartsNothing)
 {
-    EXPECT_FALSE(envio.EnviarMensagemSMTP("a@exemplo.pt", "", "", "A", f("msg.txt"), "", "", 0, 3));
-    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
-    EXPECT_EQ(kvtest::dialogs().calls[0].message, "Mensagem não enviada: Ficheiro TolvCorreio.exe não existe na pasta da aplicação");
-    EXPECT_TRUE(envio.Mensagem.isEmpty());
+    const platform::Resultado r = envio.EnviarMensagemSMTP("a@exemplo.pt", "", "", "A", f("msg.txt"), "", "", 0, 3);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.texto(), "Mensagem não enviada: Ficheiro TolvCorreio.exe não existe na pasta da aplicação");
     EXPECT_FALSE(QFile::exists(f("T0_D3.txt")));
 }
 
@@ -339,18 +366,19 @@ TEST_P(EnviaEmailTest, RecordFailureAtAnyStatementLeavesNothing)
     falhas.escrita = [&] {
         ClsEnviaEmail e;
         e.AdoCn = &cn();
-        const bool ok = e.EnviarMensagemSQL("b@exemplo.pt", "", "", "R", f("msg.txt"), "", 0, 7);
-        if (!ok) {
-            EXPECT_TRUE(e.Mensagem.startsWith("Registar email:")) << e.Mensagem.toStdString();
+        const platform::Resultado r = e.EnviarMensagemSQL("b@exemplo.pt", "", "", "R", f("msg.txt"), "", 0, 7);
+        if (!r) {
+            EXPECT_TRUE(r.texto().startsWith("Registar email:")) << r.paraRegisto().toStdString();
+            EXPECT_NE(r.tipo(), platform::Falha::Recusada) << "the engine's failure, not a refusal";
         }
-        return ok;
+        return r.ok();
     };
     falhas.repor = [&] { exec("UPDATE DocumentoSign SET DocEmail = 1, DtHrEmail = '2024-01-01 10:00:00', ToEmail = 'a@x.pt'"); };
     EXPECT_GT(falhas.corre(), 0);
     falhas.escrita = [&] {
         ClsEnviaEmail e;
         e.AdoCn = &cn();
-        return e.EnviarMensagemSQL("b@exemplo.pt", "", "", "R", f("msg.txt"), "", 1, 8);
+        return e.EnviarMensagemSQL("b@exemplo.pt", "", "", "R", f("msg.txt"), "", 1, 8).ok();
     };
     falhas.repor = [&] { exec("DELETE FROM DocumentoSign WHERE Tipo = 1"); };
     EXPECT_GT(falhas.corre(), 0);
@@ -364,23 +392,21 @@ TEST_P(EnviaEmailTest, TwoSalePointsRecordingTheFirstEmailBothCount)
     ASSERT_TRUE(outra.Open(connectionString())) << outra.lastError().toStdString();
     outra.Query("SELECT * FROM DocumentoSign WHERE 1 = 0");
     auto t = std::make_unique<db::Transaccao>(cn());
-    ASSERT_TRUE(envio.RegistarEnvioEmail(0, 9, "a@exemplo.pt")) << envio.Mensagem.toStdString();
-    bool ok = false;
-    QString mensagem;
+    ASSERT_TRUE(kvtest::feito(envio.RegistarEnvioEmail(0, 9, "a@exemplo.pt")));
+    platform::Resultado ok = platform::Resultado::falha(platform::Falha::Motor, "not run");
     std::atomic<bool> comecou{false};
     std::thread posto([&] {
         comecou = true;
         ClsEnviaEmail e;
         e.AdoCn = &outra;
         ok = e.RegistarEnvioEmail(0, 9, "b@exemplo.pt");
-        mensagem = e.Mensagem;
     });
     while (!comecou) std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_TRUE(t->Commit());
     t.reset();
     posto.join();
-    EXPECT_TRUE(ok) << mensagem.toStdString();
+    EXPECT_TRUE(kvtest::feito(ok));
     EXPECT_TRUE(registo(0, 9).startsWith("2|")) << registo(0, 9).toStdString();
     EXPECT_TRUE(registo(0, 9).endsWith("|b@exemplo.pt")) << registo(0, 9).toStdString();
 }

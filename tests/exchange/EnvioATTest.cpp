@@ -2,6 +2,7 @@
 #include "users/cls2004UserFact.h"
 #include "support/DbTest.h"
 #include "support/Falhas.h"
+#include "support/Feito.h"
 
 class EnvioATTest : public kvtest::DbTest {
 protected:
@@ -29,8 +30,7 @@ protected:
 
 TEST_P(EnvioATTest, FirstCodeMakesTheRowLaterOnesRaiseTheCount)
 {
-    ASSERT_TRUE(envio.RegistarCodigo(12, "AB'12")) << envio.Mensagem.toStdString();
-    EXPECT_EQ(envio.Mensagem, "Código obtido por registo telefónico");
+    ASSERT_TRUE(kvtest::feito(envio.RegistarCodigo(12, "AB'12")));
     const QStringList l = linha(12).split('|');
     ASSERT_EQ(l.size(), 9) << linha(12).toStdString();
     EXPECT_EQ(l.mid(0, 6), QStringList({"1", "1", "0", "Código obtido por registo telefónico", "AB´12", "OP7"}));
@@ -40,7 +40,7 @@ TEST_P(EnvioATTest, FirstCodeMakesTheRowLaterOnesRaiseTheCount)
     EXPECT_EQ(historia(12), 1);
 
     cn().Exec("UPDATE DocumentoEnvio SET Registo = '2020-01-01', Envio = 0 WHERE IdDocumento = 12");
-    ASSERT_TRUE(envio.RegistarCodigo(12, "AB'12"));
+    ASSERT_TRUE(kvtest::feito(envio.RegistarCodigo(12, "AB'12")));
     const QStringList d = linha(12).split('|');
     EXPECT_EQ(d.mid(0, 3), QStringList({"1", "2", "0"}));
     EXPECT_EQ(d[7], "2020-01-01");
@@ -48,7 +48,7 @@ TEST_P(EnvioATTest, FirstCodeMakesTheRowLaterOnesRaiseTheCount)
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM DocumentoEnvio WHERE IdDocumento = 12").toInt(), 1);
     EXPECT_EQ(cn().Scalar("SELECT MAX(LENGTH(ControloDtHr)) FROM DocumentoEnvioE").toInt(), 19);
 
-    ASSERT_TRUE(envio.RegistarCodigo(13, ""));
+    ASSERT_TRUE(kvtest::feito(envio.RegistarCodigo(13, "")));
     EXPECT_EQ(linha(13).section('|', 4, 4), "");
 }
 
@@ -67,11 +67,12 @@ TEST_P(EnvioATTest, AFailureAtAnyStatementLeavesNothing)
     };
     for (int id : {20, 21}) {
         f.escrita = [&, id] {
-            const bool ok = envio.RegistarCodigo(id, "X1");
-            if (!ok) {
-                EXPECT_TRUE(envio.Mensagem.startsWith("REG. COD. AT TEL.:")) << envio.Mensagem.toStdString();
+            const platform::Resultado r = envio.RegistarCodigo(id, "X1");
+            if (!r) {
+                EXPECT_TRUE(r.texto().startsWith("REG. COD. AT TEL.:")) << r.paraRegisto().toStdString();
+                EXPECT_NE(r.tipo(), platform::Falha::Recusada) << "the engine's failure, not a refusal";
             }
-            return ok;
+            return r.ok();
         };
         f.repor();
         EXPECT_GT(f.corre(), 0);

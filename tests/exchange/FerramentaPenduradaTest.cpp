@@ -88,7 +88,7 @@ TEST_F(FerramentaPenduradaTest, EachKindStopsAtItsLimitWithWhatItStarted)
          [] {
              Cls07Email m;
              m.AddAdress(0, "cliente@example.com");
-             return m.EnviarDocumentoMail("Factura", "Segue a factura.", {}, {}) ? QString() : m.Mensagem;
+             return m.EnviarDocumentoMail("Factura", "Segue a factura.", {}, {}).texto();
          }},
         {"lp", TipoFerramenta::Impressao,
          [] {
@@ -138,10 +138,10 @@ TEST_F(FerramentaPenduradaTest, CancelOnTheMailProgramStopsItAtOnce)
     m.AddAdress(0, "cliente@example.com");
     QElapsedTimer t;
     t.start();
-    EXPECT_FALSE(m.EnviarDocumentoMail("Factura", "Segue a factura.", {}, {}));
+    const platform::Resultado r = m.EnviarDocumentoMail("Factura", "Segue a factura.", {}, {});
     EXPECT_LT(t.elapsed(), 5000);
-    EXPECT_TRUE(m.UserCancel);
-    EXPECT_TRUE(m.Mensagem.contains("xdg-email foi interrompido pelo operador")) << m.Mensagem.toStdString();
+    EXPECT_EQ(r.tipo(), platform::Falha::Cancelada);
+    EXPECT_TRUE(r.texto().contains("xdg-email foi interrompido pelo operador")) << r.paraRegisto().toStdString();
     EXPECT_EQ(kvtest::servicos().esperas, QStringList{"A aguardar o programa de correio... 120000"});
     semFilhos("xdg-email");
 }

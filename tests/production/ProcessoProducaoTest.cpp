@@ -210,7 +210,8 @@ TEST_P(ProcessoProducaoTest, AvisoPelaFerramentaExterna)
     EXPECT_TRUE(m["rcpt"].toVariant().toStringList().contains("arquivo@kravelo.test"));
     EXPECT_TRUE(m["body"].toString().contains("ENCOMENDA DISPONÍVEL PARA ANÁLISE"));
 
-    // A tool that fails (the server refuses the login) fails the send and says why on the screen.
+    // A tool that fails (the server refuses the login) fails the send and says why, for the
+    // screen to tell (nothing shown from here).
     config::configBase().EmailSenha = "errada";
     const QString corpo = QDir(pasta.path()).filePath("aviso.txt");
     QFile f(corpo);
@@ -218,10 +219,10 @@ TEST_P(ProcessoProducaoTest, AvisoPelaFerramentaExterna)
     f.write("Aviso\r\n");
     f.close();
     kvtest::dialogs().clear();
-    EXPECT_FALSE(p.EnviarMensagemSMTP("a@kravelo.test", "", "Aviso", corpo, false).ok());
-    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
-    EXPECT_TRUE(kvtest::dialogs().calls[0].message.startsWith("EXECUÇÃO DE PROGRAMA EXTERNO: TolvCorreio falhou com o código 1"))
-        << kvtest::dialogs().calls[0].message.toStdString();
+    const platform::Resultado falhou = p.EnviarMensagemSMTP("a@kravelo.test", "", "Aviso", corpo, false);
+    EXPECT_EQ(falhou.tipo(), platform::Falha::Motor) << diz(falhou);
+    EXPECT_TRUE(falhou.texto().startsWith("EXECUÇÃO DE PROGRAMA EXTERNO: TolvCorreio falhou com o código 1")) << diz(falhou);
+    EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('\n').toStdString();
     EXPECT_EQ(servidor.recebidas(), 1);
 
     // A notice that cannot be sent is the pass's answer: the pass stays stored, the notice is

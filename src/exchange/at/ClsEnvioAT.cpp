@@ -2,14 +2,14 @@
 
 #include "db/Connection.h"
 #include "db/RotinasSQL.h"
+#include "db/TipoFalha.h"
 #include "users/cls2004UserFact.h"
 
 namespace rb = DV2004RotinasBase;
 
-bool ClsEnvioAT::RegistarCodigo(int32_t id, const QString& codigo)
+platform::Resultado ClsEnvioAT::RegistarCodigo(int32_t id, const QString& codigo)
 {
-    Mensagem = QStringLiteral("Código obtido por registo telefónico");
-    const QString msg = rb::SQLTexto(Mensagem);
+    const QString msg = rb::SQLTexto(QStringLiteral("Código obtido por registo telefónico"));
     try {
         if (!AdoCn) throw db::DbError(0, QStringLiteral("sem ligação à base de dados"));
         db::Connection& cn = *AdoCn;
@@ -36,8 +36,7 @@ bool ClsEnvioAT::RegistarCodigo(int32_t id, const QString& codigo)
                 {id});
         if (!t.Commit()) cn.throwLastError();
     } catch (const db::DbError& e) {
-        Mensagem = QStringLiteral("REG. COD. AT TEL.:") + e.description();
-        return false;
+        return db::falhaDe(e, QStringLiteral("REG. COD. AT TEL.:"));
     }
-    return true;
+    return {};
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -6,12 +8,10 @@ namespace db { class Connection; }
 
 // Records a tax-authority code obtained by telephone for a document: its DocumentoEnvio row
 // (made when missing) marked communicated with the code, and one DocumentoEnvioE history
-// row, in one transaction.
+// row, in one transaction; a failure is the database's, after "REG. COD. AT TEL.:".
 class ClsEnvioAT {
 public:
-    int32_t Erro = 0;
-    QString Mensagem;
     db::Connection* AdoCn = nullptr; // not owned
 
-    bool RegistarCodigo(int32_t idDocumento, const QString& codigo);
+    platform::Resultado RegistarCodigo(int32_t idDocumento, const QString& codigo);
 };

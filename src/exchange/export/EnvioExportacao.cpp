@@ -43,14 +43,12 @@ bool Compacta(const QString& ficheiro, QString* zip, const std::function<void(co
     return true;
 }
 
-bool Envia(Cls07Email& email, const QString& assunto, const QString& corpo, const QString& ficheiro)
+platform::Resultado Envia(Cls07Email& email, const QString& assunto, const QString& corpo, const QString& ficheiro)
 {
     email.TipoMail = Cls07Email::TipoMailPosto();
     email.MapiProfile.clear();
     email.MapiSenha.clear();
-    const bool ok = email.EnviarDocumentoMail(assunto, corpo, ficheiro, QString(), -1, -1);
-    if (!ok && !email.UserCancel && !email.Mensagem.isEmpty()) DV2004RotinasBase::MostraInfo(email.Mensagem, QStringLiteral("Dorvamelix"), 1);
-    return ok;
+    return email.EnviarDocumentoMail(assunto, corpo, ficheiro, QString(), -1, -1);
 }
 
 } // namespace EnvioExportacao

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 
 #include <functional>
@@ -19,9 +21,8 @@ QString NomeZip(const QString& ficheiro);
 // "FALHA AO COMPRIMIR FICHEIRO". progresso gets the entry's name and its percentage.
 bool Compacta(const QString& ficheiro, QString* zip, const std::function<void(const QString&, int)>& progresso = {});
 
-// Hands ficheiro to the workstation's desktop mail client through email. A send that did not
-// go and was not cancelled by the user shows the sender's message (title "Dorvamelix");
-// the result is whether the mail client took it.
-bool Envia(Cls07Email& email, const QString& assunto, const QString& corpo, const QString& ficheiro);
+// Hands ficheiro to the workstation's desktop mail client through email: done when the
+// client took it, the sender's failure otherwise (the operator's Cancelar as Cancelada).
+platform::Resultado Envia(Cls07Email& email, const QString& assunto, const QString& corpo, const QString& ficheiro);
 
 } // namespace EnvioExportacao

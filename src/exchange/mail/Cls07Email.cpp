@@ -4,6 +4,7 @@
 #include "base/ValoresPrograma.h"
 
 #include "base/ExecutaEEspera.h"
+#include "exchange/FalhaTroca.h"
 #include <QStandardPaths>
 
 qint16 Cls07Email::TipoMailPosto()
@@ -17,10 +18,8 @@ void Cls07Email::Iniciar()
 {
     for (QStringList& l : listas_) l.clear();
     anexos_.clear();
-    Mensagem.clear();
     MapiSenha.clear();
     MapiProfile.clear();
-    UserCancel = false;
 }
 
 int Cls07Email::AdressCount(int lista) const { return lista >= 0 && lista <= 2 ? int(listas_[lista].size()) : 0; }
@@ -69,15 +68,15 @@ QStringList Cls07Email::Argumentos(const QString& assunto, const QString& corpo,
     return a;
 }
 
-bool Cls07Email::EnviarDocumentoMail(const QString& assunto, const QString& corpo, const QString& ficheiro1,
-                                     const QString& ficheiro2, int, int)
+platform::Resultado Cls07Email::EnviarDocumentoMail(const QString& assunto, const QString& corpo, const QString& ficheiro1,
+                                                    const QString& ficheiro2, int, int)
 {
-    UserCancel = false;
-    auto falha = [&](int passo, const QString& descricao) {
-        Mensagem = (TipoMail != 0 ? QStringLiteral("(M-001)") : QStringLiteral("(M-002/%1)").arg(passo))
-                 + QStringLiteral("ENVIO MAIL:") + descricao;
-        return false;
+    using platform::Falha;
+    const auto etiqueta = [&](int passo) {
+        return (TipoMail != 0 ? QStringLiteral("(M-001)") : QStringLiteral("(M-002/%1)").arg(passo)) + QStringLiteral("ENVIO MAIL:");
     };
+    // What the runner or the client said is the peer's: the operator reads it after the tag.
+    const auto falha = [&](int passo, const QString& descricao) { return exchange::falhaDoPar(etiqueta(passo), descricao); };
     const QString cliente = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
     if (cliente.isEmpty()) return falha(1, QStringLiteral("programa de correio do sistema (xdg-email) não encontrado"));
     // A mail client left open no longer holds the till: the wait has its limit and Cancelar.
@@ -90,18 +89,20 @@ bool Cls07Email::EnviarDocumentoMail(const QString& assunto, const QString& corp
     const DV2004RotinasBase::ResultadoFerramenta r = DV2004RotinasBase::ExecutaFerramenta(pedido);
     switch (r.estado) {
     case DV2004RotinasBase::ResultadoFerramenta::NaoArrancou: return falha(1, r.descricao);
-    case DV2004RotinasBase::ResultadoFerramenta::Cancelado: UserCancel = true; return falha(5, r.descricao);
+    case DV2004RotinasBase::ResultadoFerramenta::Cancelado: return platform::Resultado::falha(Falha::Cancelada, etiqueta(5) + r.descricao);
     case DV2004RotinasBase::ResultadoFerramenta::TempoEsgotado:
-    case DV2004RotinasBase::ResultadoFerramenta::Anormal: return falha(5, r.descricao);
+    case DV2004RotinasBase::ResultadoFerramenta::Anormal:
+    case DV2004RotinasBase::ResultadoFerramenta::Recusado: return falha(5, r.descricao);
     case DV2004RotinasBase::ResultadoFerramenta::Terminou: break;
     }
     switch (r.codigo) {
-    case 0: return true;
-    case 2: return falha(5, QStringLiteral("um dos anexos não existe"));
+    case 0: return {};
+    case 2: return platform::Resultado::recusada(etiqueta(5) + QStringLiteral("um dos anexos não existe"));
     case 3: return falha(1, QStringLiteral("não há programa de correio configurado"));
     default: {
         const QString saida = r.erroPadrao.isEmpty() ? QString::fromLocal8Bit(r.saida).trimmed() : r.erroPadrao;
         return falha(5, saida.isEmpty() ? QStringLiteral("o programa de correio falhou (%1)").arg(r.codigo) : saida);
     }
     }
+    return falha(5, r.descricao);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -6,12 +8,11 @@
 // shows it to the user to send or discard: nothing is sent silently. Three recipient lists
 // (0 To, 1 Cc, 2 Bcc) and a list of extra attachments, numbered from 1, kept as given.
 // TipoMail only chooses the failure tag: non-zero "(M-001)", zero "(M-002/<step>)".
+// A send answers done once the client took the message; the operator's Cancelar is Cancelada.
 class Cls07Email {
 public:
     Cls07Email() { Iniciar(); }
 
-    QString Mensagem;        // reason of the last failed send; a success leaves it
-    bool UserCancel = false;
     QString MapiSenha;
     QString MapiProfile;
     qint16 TipoMail = 0;
@@ -24,8 +25,8 @@ public:
     int FilesCount() const { return int(anexos_.size()); }
     bool AddFileAttach(const QString& caminho);
     QString GetFileAttach(int item) const;
-    bool EnviarDocumentoMail(const QString& assunto, const QString& corpo, const QString& ficheiro1,
-                             const QString& ficheiro2, int tipo = -1, int id = -1);
+    platform::Resultado EnviarDocumentoMail(const QString& assunto, const QString& corpo, const QString& ficheiro1,
+                                            const QString& ficheiro2, int tipo = -1, int id = -1);
 
     // The workstation's desktop-mail kind (per-user setting EMAIL/TIPO).
     static qint16 TipoMailPosto();

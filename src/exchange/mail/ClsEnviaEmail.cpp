@@ -2,12 +2,13 @@
 #include "platform/SafeFile.h"
 
 #include "base/ExecutaEEspera.h"
-#include "base/RotinasDialogos.h"
 #include "config/ConfigBase.h"
 #include "crypto/cls2004Criptar.h"
 #include "db/Connection.h"
+#include "db/TipoFalha.h"
 #include "exchange/EmailDocumento.h"
 #include "exchange/mail/CorreioSMTP.h"
+#include "platform/MotivoFalha.h"
 #include "platform/TextFile.h"
 
 #include <QDateTime>
@@ -16,21 +17,25 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+using platform::Falha;
+using platform::Resultado;
+
 namespace {
 
 bool porDocumento(int16_t tipo, int32_t id) { return tipo >= 0 && id > 0; }
 
 // The password is each sale point's own: one that has a login but no password says so
 // instead of handing the server a login it must refuse.
-bool semSenhaNestePosto()
+Resultado senhaNestePosto()
 {
     const config::ConfigBase& c = config::configBase();
-    if (c.EmailLogin.trimmed().isEmpty() || !c.EmailSenha.isEmpty()) return false;
-    DV2004RotinasBase::MostraErro(QStringLiteral("Falhou o envio do email: a senha do servidor de correio não está guardada neste "
-                                                 "posto. Escreva-a em Configurar Empresa."),
-                                  0, {});
-    return true;
+    if (c.EmailLogin.trimmed().isEmpty() || !c.EmailSenha.isEmpty()) return {};
+    return Resultado::recusada(QStringLiteral("Falhou o envio do email: a senha do servidor de correio não está guardada neste "
+                                              "posto. Escreva-a em Configurar Empresa."));
 }
+
+// "Falhou o envio do email..." with what stopped it, its kind kept.
+Resultado falhaEnvio(const Resultado& porque) { return db::falhaDe(porque, QStringLiteral("Falhou o envio do email... ")); }
 
 // A value between quotes on the tool's line: an inner quote would split it, so it becomes '.
 QString entreAspas(QString v)
@@ -44,61 +49,51 @@ QString ficheiroMarca(int16_t tipo, int32_t id)
     return QDir(DV2004RotinasBase::PastaPrograma()).filePath(QStringLiteral("T%1_D%2.txt").arg(tipo).arg(id));
 }
 
+// The tool as it is installed in the program folder (with or without ".exe"); empty when missing.
 QString ferramenta()
 {
     const QDir pasta(DV2004RotinasBase::PastaPrograma());
     for (const char* n : {"TolvCorreio.exe", "TolvCorreio"})
-        if (QFileInfo(pasta.filePath(QString::fromLatin1(n))).isFile()) return pasta.filePath(QStringLiteral("TolvCorreio.exe"));
+        if (QFileInfo(pasta.filePath(QString::fromLatin1(n))).isFile()) return pasta.filePath(QString::fromLatin1(n));
     return {};
 }
 
 } // namespace
 
-bool ClsEnviaEmail::EnviarMensagem(const QString& para, const QString& cc, const QString& bcc, const QString& assunto,
-                                   const QString& ficheiroMensagem, const QString& anexo, int16_t tipo, int32_t id)
+Resultado ClsEnviaEmail::EnviarMensagem(const QString& para, const QString& cc, const QString& bcc, const QString& assunto,
+                                        const QString& ficheiroMensagem, const QString& anexo, int16_t tipo, int32_t id)
 {
     if (config::configBase().EmailTipo != 0)
         return EnviarMensagemSMTP(para, cc, bcc, assunto, ficheiroMensagem, anexo, QString(), tipo, id);
     return EnviarMensagemSQL(para, cc, bcc, assunto, ficheiroMensagem, anexo, tipo, id);
 }
 
-bool ClsEnviaEmail::EnviarMensagemSQL(const QString& para, const QString& cc, const QString& bcc, const QString& assunto,
-                                      const QString& ficheiroMensagem, const QString& anexo, int16_t tipo, int32_t id)
+Resultado ClsEnviaEmail::EnviarMensagemSQL(const QString& para, const QString& cc, const QString& bcc, const QString& assunto,
+                                           const QString& ficheiroMensagem, const QString& anexo, int16_t tipo, int32_t id)
 {
-    if (semSenhaNestePosto()) {
-        Erro = true;
-        return false;
-    }
+    if (Resultado r = senhaNestePosto(); !r) return r;
+    const QString antes = QStringLiteral("Falhou o envio do email: ");
     QString erro;
     const auto texto = platform::TextFile::readAll(ficheiroMensagem, &erro);
-    bool enviado = false;
-    if (texto) {
-        const config::ConfigBase& c = config::configBase();
-        CorreioSMTP::Mensagem m;
-        m.servidor = c.EmailSMTP;
-        m.nome = c.EmailNome;
-        m.login = c.EmailLogin;
-        m.senha = c.EmailSenha;
-        m.ssl = c.EmailSSL;
-        m.semTLS = c.EmailSemTLS;
-        m.para = para;
-        m.cc = cc;
-        m.bcc = bcc;
-        m.assunto = assunto;
-        m.corpo = CorreioSMTP::CorpoHtml(*texto);
-        m.html = true;
-        if (!anexo.trimmed().isEmpty()) m.anexos << anexo;
-        const platform::Resultado r = CorreioSMTP::Envia(m);
-        enviado = r.ok();
-        erro = r.texto();
-    }
-    if (!enviado) {
-        Erro = true;
-        // One box, in Portuguese, saying what the server or the network did.
-        DV2004RotinasBase::MostraErro(QStringLiteral("Falhou o envio do email: ") + erro, 0, {});
-        return false;
-    }
-    if (!porDocumento(tipo, id)) return true;
+    if (!texto) return db::falhaDe(platform::falhaDaMensagem(Falha::Motor, erro), antes);
+    const config::ConfigBase& c = config::configBase();
+    CorreioSMTP::Mensagem m;
+    m.servidor = c.EmailSMTP;
+    m.nome = c.EmailNome;
+    m.login = c.EmailLogin;
+    m.senha = c.EmailSenha;
+    m.ssl = c.EmailSSL;
+    m.semTLS = c.EmailSemTLS;
+    m.para = para;
+    m.cc = cc;
+    m.bcc = bcc;
+    m.assunto = assunto;
+    m.corpo = CorreioSMTP::CorpoHtml(*texto);
+    m.html = true;
+    if (!anexo.trimmed().isEmpty()) m.anexos << anexo;
+    // What the server or the network did, in Portuguese.
+    if (const Resultado r = CorreioSMTP::Envia(m); !r) return db::falhaDe(r, antes);
+    if (!porDocumento(tipo, id)) return {};
     return RegistarEnvioEmail(tipo, id, para);
 }
 
@@ -142,16 +137,14 @@ QString ClsEnviaEmail::LinhaComando(const QString& textoUnico, const QString& pa
     return l;
 }
 
-bool ClsEnviaEmail::EnviarMensagemSMTP(const QString& para, const QString& cc, const QString& bcc, const QString& assunto,
-                                       const QString& ficheiroMensagem, const QString& anexo1, const QString& anexo2,
-                                       int16_t tipo, int32_t id)
+Resultado ClsEnviaEmail::EnviarMensagemSMTP(const QString& para, const QString& cc, const QString& bcc, const QString& assunto,
+                                            const QString& ficheiroMensagem, const QString& anexo1, const QString& anexo2,
+                                            int16_t tipo, int32_t id)
 {
-    if (ferramenta().isEmpty()) {
-        DV2004RotinasBase::MostraErro(
-            QStringLiteral("Mensagem não enviada: Ficheiro TolvCorreio.exe não existe na pasta da aplicação"), 0, {});
-        return false;
-    }
-    if (semSenhaNestePosto()) return false;
+    const QString programa = ferramenta();
+    if (programa.isEmpty())
+        return Resultado::falha(Falha::Motor, QStringLiteral("Mensagem não enviada: Ficheiro TolvCorreio.exe não existe na pasta da aplicação"));
+    if (Resultado r = senhaNestePosto(); !r) return r;
     const QString unico = DV2004RotinasBase::TextoUnicoEmail(QDateTime::currentDateTime());
     // The password in a file only its owner reads, removed by the tool as soon as it has
     // read it (and here, whatever the tool did).
@@ -159,15 +152,10 @@ bool ClsEnviaEmail::EnviarMensagemSMTP(const QString& para, const QString& cc, c
     if (!config::configBase().EmailSenha.isEmpty()) {
         // A password that cannot be handed over stops the send: an empty file would send without it.
         const auto cifrada = SenhaParaFerramenta(unico);
-        if (!cifrada) {
-            Mensagem = QStringLiteral("Falhou o envio do email...") + u' ' + cifrada.resultado().texto();
-            return false;
-        }
+        if (!cifrada) return falhaEnvio(cifrada.resultado());
         if (!senha.open() || !senha.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-            || senha.write(cifrada->toUtf8()) < 0 || !senha.flush()) {
-            Mensagem = QStringLiteral("Falhou o envio do email...") + u' ' + senha.errorString();
-            return false;
-        }
+            || senha.write(cifrada->toUtf8()) < 0 || !senha.flush())
+            return falhaEnvio(Resultado::falha(Falha::Motor, senha.errorString()));
         senha.close();
     }
     const QString linha = LinhaComando(unico, para, cc, bcc, assunto, ficheiroMensagem, anexo1, anexo2, tipo, id,
@@ -176,33 +164,35 @@ bool ClsEnviaEmail::EnviarMensagemSMTP(const QString& para, const QString& cc, c
     const QString marca = ficheiroMarca(tipo, id);
     if (doc) {
         QString e;
-        if (!platform::writeFile(marca, QStringLiteral("%1\r\n%2\r\n").arg(tipo).arg(id).toLatin1(), &e)) {
-            Mensagem = QStringLiteral("Falhou o envio do email...") + u' ' + e;
-            return false;
-        }
+        if (!platform::writeFile(marca, QStringLiteral("%1\r\n%2\r\n").arg(tipo).arg(id).toLatin1(), &e))
+            return falhaEnvio(platform::falhaDaMensagem(Falha::Motor, e));
     }
-    // The tool that failed, hung or was cancelled has said so through the runner's dialog.
-    const bool correu = DV2004RotinasBase::ExecutaEEspera(linha, LimiteFerramentaCorreio);
-    if (!correu) {
-        Mensagem.clear(); // already told: no second box
+    // The line as it is checked, run on the tool that is there; its wait has the limit and Cancelar.
+    DV2004RotinasBase::PedidoFerramenta pedido;
+    pedido.programa = programa;
+    pedido.argumentos = DV2004RotinasBase::PartesLinhaComando(linha).mid(1);
+    pedido.limiteSegundos = LimiteFerramentaCorreio;
+    const DV2004RotinasBase::ResultadoFerramenta r = DV2004RotinasBase::ExecutaFerramenta(pedido);
+    if (!r.ok()) {
         if (doc) QFile::remove(marca);
-        return false;
+        const QString antes = QStringLiteral("EXECUÇÃO DE PROGRAMA EXTERNO: ");
+        if (r.estado == DV2004RotinasBase::ResultadoFerramenta::Cancelado)
+            return Resultado::falha(Falha::Cancelada, antes + r.descricao, r.erroPadrao);
+        return Resultado::falha(Falha::Motor, antes + r.descricao, r.erroPadrao);
     }
-    if (!doc) return true;
+    if (!doc) return {};
     if (QFileInfo::exists(marca)) {
-        Mensagem = QStringLiteral("Falhou o envio do email...");
+        // The tool ended well but did not clear the document's marker: it did not send.
         QFile::remove(marca);
-        return false;
+        return Resultado::falha(Falha::Motor, QStringLiteral("Falhou o envio do email..."));
     }
     return RegistarEnvioEmail(tipo, id, para);
 }
 
-bool ClsEnviaEmail::RegistarEnvioEmail(int16_t tipo, int32_t id, const QString& para)
+Resultado ClsEnviaEmail::RegistarEnvioEmail(int16_t tipo, int32_t id, const QString& para)
 {
-    if (!AdoCn) {
-        Mensagem = QStringLiteral("Registar email:") + QStringLiteral("sem ligação à base de dados");
-        return false;
-    }
+    const QString antes = QStringLiteral("Registar email:");
+    if (!AdoCn) return Resultado::falha(Falha::Motor, antes + QStringLiteral("sem ligação à base de dados"));
     const QDateTime agora = QDateTime::currentDateTime();
     const QString destino = para.left(60);
     try {
@@ -214,15 +204,15 @@ bool ClsEnviaEmail::RegistarEnvioEmail(int16_t tipo, int32_t id, const QString& 
                 {agora.toString(QStringLiteral("yyyy-MM-dd")), destino, id, tipo});
         };
         if (conta() == 0 && !primeiroRegisto(tipo, id, agora, destino)) {
-            const db::DbError falha(AdoCn->lastErrorNumber(), AdoCn->lastError(), AdoCn->lastSql());
+            const db::DbError falha(AdoCn->lastErrorNumber(), AdoCn->lastError(), AdoCn->lastSql(), AdoCn->ultimaFalha());
             if (conta() == 0) throw falha;
         }
-        if (!t.Commit()) throw db::DbError(0, AdoCn->lastError());
+        // A commit left unanswered is told as such (its kind from the connection).
+        if (!t.Commit()) AdoCn->throwLastError();
     } catch (const db::DbError& e) {
-        Mensagem = QStringLiteral("Registar email:") + e.description();
-        return false;
+        return db::falhaDe(e, antes);
     }
-    return true;
+    return {};
 }
 
 bool ClsEnviaEmail::primeiroRegisto(int16_t tipo, int32_t id, const QDateTime& agora, const QString& destino)

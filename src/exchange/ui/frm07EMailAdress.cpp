@@ -366,12 +366,11 @@ void frm07EMailAdress::Confirmar()
         // The sender's lists become exactly the target lists; its attachments stay.
         Cls07Email& m = *EmailAdress;
         const qint16 tipo = m.TipoMail;
-        const QString perfil = m.MapiProfile, senha = m.MapiSenha, msg = m.Mensagem;
+        const QString perfil = m.MapiProfile, senha = m.MapiSenha;
         m.Iniciar();
         m.TipoMail = tipo;
         m.MapiProfile = perfil;
         m.MapiSenha = senha;
-        m.Mensagem = msg;
         for (const QString& a : anexos) m.AddFileAttach(a);
         for (int i = 0; i < 3; ++i)
             for (int k = 0; k < ListaEnviar[i]->count(); ++k) m.AddAdress(i, ListaEnviar[i]->item(k)->text());

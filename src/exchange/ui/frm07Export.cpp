@@ -372,8 +372,9 @@ bool frm07Export::ExecutarExportacao()
             Barra->hide();
             if (chkMail->isChecked()) {
                 const QFileInfo fi(enviar_);
-                EnvioExportacao::Envia(email_, QStringLiteral(" ENVIAR ") + (fi.exists() ? fi.fileName() : QString()),
-                                       QStringLiteral("Documento em anexo"), enviar_);
+                const platform::Resultado e = EnvioExportacao::Envia(email_, QStringLiteral(" ENVIAR ") + (fi.exists() ? fi.fileName() : QString()),
+                                                                     QStringLiteral("Documento em anexo"), enviar_);
+                if (!e && e.tipo() != platform::Falha::Cancelada) DV2004RotinasBase::MostraInfo(e.texto(), QStringLiteral("Dorvamelix"), 1);
             }
         }
     } else {

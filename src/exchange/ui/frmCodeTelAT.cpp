@@ -138,12 +138,13 @@ void frmCodeTelAT::Confirma()
         envio_ = std::make_unique<ClsEnvioAT>();
         envio_->AdoCn = AdoCn;
     }
-    RespostaOK = envio_->RegistarCodigo(DocID, visor_->text().trimmed());
+    const platform::Resultado r = envio_->RegistarCodigo(DocID, visor_->text().trimmed());
+    RespostaOK = r.ok();
     if (RespostaOK) {
         fecha(true);
         return;
     }
-    DV2004RotinasBase::MostraInfo(envio_->Mensagem, QStringLiteral("Dorvamelix"), 4);
+    DV2004RotinasBase::MostraInfo(r.texto(), QStringLiteral("Dorvamelix"), 4);
 }
 
 void frmCodeTelAT::VoltarAEnviar()

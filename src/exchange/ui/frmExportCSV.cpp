@@ -220,7 +220,9 @@ bool frmExportCSV::CompactarFicheiro()
 
 bool frmExportCSV::EnviarPorEmail()
 {
-    EnvioExportacao::Envia(email_, EmailNotas, EmailAssunto, enviar_);
+    // The file is exported either way: a mail that did not go is told, the screen still ends.
+    const platform::Resultado r = EnvioExportacao::Envia(email_, EmailAssunto, EmailNotas, enviar_);
+    if (!r && r.tipo() != platform::Falha::Cancelada) DV2004RotinasBase::MostraInfo(r.texto(), QStringLiteral("Dorvamelix"), 1);
     return true;
 }
 

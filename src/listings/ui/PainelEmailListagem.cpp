@@ -140,10 +140,12 @@ void PainelEmailListagem::btSendMail_Click(int i)
     if (i == 0) {
         if (!DV2004RotinasBase::MostraInfo(QStringLiteral("Confirma o envio deste email?"), kTituloEmail, 3)) return;
         // By the channel the company's mail settings chose (its own SMTP route unless it chose
-        // the outside tool); a failed send, already shown, leaves the panel open to try again.
+        // the outside tool); a failed send, told once, leaves the panel open to try again.
         ClsEnviaEmail envio;
-        if (!envio.EnviarMensagem(txtrMail[0]->text(), txtrMail[1]->text(), txtrMail[2]->text(), txtrMail[3]->text(), txt, pdf, -1, 0)) {
-            if (!envio.Mensagem.isEmpty()) DV2004RotinasBase::MostraInfo(envio.Mensagem, kTituloEmail, 1);
+        if (const platform::Resultado r =
+                envio.EnviarMensagem(txtrMail[0]->text(), txtrMail[1]->text(), txtrMail[2]->text(), txtrMail[3]->text(), txt, pdf, -1, 0);
+            !r) {
+            DV2004RotinasBase::MostraErro(r.texto(), 0, r.textoMotor());
             return;
         }
     } else if (i == 1) {
@@ -159,6 +161,7 @@ void PainelEmailListagem::EnviarEmailCliente(const QString& pdf)
     m.MapiProfile.clear();
     m.MapiSenha.clear();
     for (int i = 0; i < 3; ++i) m.AddAdress(i, txtrMail[i]->text());
-    if (!m.EnviarDocumentoMail(txtrMail[3]->text(), MsgEmail->toPlainText(), pdf, QString(), -1, -1) && !m.UserCancel)
-        DV2004RotinasBase::MostraInfo(m.Mensagem, kTituloEmail, 1);
+    if (const platform::Resultado r = m.EnviarDocumentoMail(txtrMail[3]->text(), MsgEmail->toPlainText(), pdf, QString(), -1, -1);
+        !r && r.tipo() != platform::Falha::Cancelada)
+        DV2004RotinasBase::MostraInfo(r.texto(), kTituloEmail, 1);
 }

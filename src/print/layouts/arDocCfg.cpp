@@ -700,13 +700,10 @@ void arDocCfg::textosLegais(qint32 id)
             if (it == assinaturaValida_.end()) {
                 clsCertificarDoc c;
                 c.AdoCn = cn_;
-                bool v = false;
-                try {
-                    v = c.ValidarCertificacao(0, long(r.Fields(QStringLiteral("IdTipoDoc")).toLongLong()),
-                                              long(r.Fields(QStringLiteral("NumDocumento")).toLongLong()));
-                } catch (const std::exception&) {
-                    v = false; // a check that cannot be made counts as failed
-                }
+                // A check that cannot be made counts as failed.
+                const bool v = c.ValidarCertificacao(0, long(r.Fields(QStringLiteral("IdTipoDoc")).toLongLong()),
+                                                     long(r.Fields(QStringLiteral("NumDocumento")).toLongLong()))
+                                   .ok();
                 it = assinaturaValida_.insert(id, v);
             }
             valida = *it;

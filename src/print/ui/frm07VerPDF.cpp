@@ -451,11 +451,12 @@ void frm07VerPDF::EnviaMail(int indice)
         if (!DV2004RotinasBase::MostraInfo(QStringLiteral("Confirma o envio por email direto?"), kTitulo, 3)) return;
         AlternaPainelEmail();
         repaint();
-        if (envio.EnviarMensagem(txtrMail_[0]->text(), txtrMail_[1]->text(), txtrMail_[2]->text(), txtrMail_[3]->text(), ficheiroMsg,
-                                 MyFile, MsgTab, MsgDocID))
+        const platform::Resultado r = envio.EnviarMensagem(txtrMail_[0]->text(), txtrMail_[1]->text(), txtrMail_[2]->text(),
+                                                           txtrMail_[3]->text(), ficheiroMsg, MyFile, MsgTab, MsgDocID);
+        if (r)
             close();
-        else if (!envio.Mensagem.isEmpty()) // a failure already shown leaves Mensagem empty
-            DV2004RotinasBase::MostraInfo(envio.Mensagem, QStringLiteral("Envio de documento por email directo"), 4);
+        else // told once, the server's or the tool's words for the technician
+            DV2004RotinasBase::MostraErro(r.texto(), 0, r.textoMotor());
     } else {
         EnviarMailCliente(MyFile);
         close();
@@ -470,8 +471,9 @@ bool frm07VerPDF::EnviarMailCliente(const QString& anexo)
         m.AddAdress(0, txtrMail_[0]->text());
         m.AddAdress(1, txtrMail_[1]->text());
         m.AddAdress(2, txtrMail_[2]->text());
-        if (!m.EnviarDocumentoMail(txtrMail_[3]->text(), msgEmail_->toPlainText(), anexo, QString(), -1, -1) && !m.UserCancel)
-            DV2004RotinasBase::MostraInfo(m.Mensagem, kTitulo);
+        if (const platform::Resultado r = m.EnviarDocumentoMail(txtrMail_[3]->text(), msgEmail_->toPlainText(), anexo, QString(), -1, -1);
+            !r && r.tipo() != platform::Falha::Cancelada)
+            DV2004RotinasBase::MostraInfo(r.texto(), kTitulo);
         return true;
     } catch (const std::exception& e) {
         DV2004RotinasBase::MostraInfo(QStringLiteral("Enviar Mail:") + QString::fromUtf8(e.what()), kTitulo);
