@@ -59,10 +59,10 @@ QString ClsProdProcesso::MsgEstado() const
 Resultado ClsProdProcesso::PertenceDEPT(const QString& sUser, qint32 DeptID)
 {
     try {
-        const long long n = AdoCn->Exec(QStringLiteral("UPDATE ProdDeptUsr SET Registo = Registo WHERE IdDept = ") + procInt(DeptID)
-                                        + QStringLiteral(" AND IdDept IN (SELECT IdDept FROM ProdDept) AND IdUsr IN (SELECT IdUsr FROM Users WHERE CodUsr = ")
-                                        + SQLTexto(sUser) + u')');
-        if (n > 0) return {};
+        if (AdoCn->Existe(QStringLiteral("SELECT 1 FROM ProdDeptUsr WHERE IdDept = ") + procInt(DeptID)
+                          + QStringLiteral(" AND IdDept IN (SELECT IdDept FROM ProdDept) AND IdUsr IN (SELECT IdUsr FROM Users WHERE CodUsr = ")
+                          + SQLTexto(sUser) + u')'))
+            return {};
         return Resultado::recusada(QStringLiteral("Utilizador não pertence ao departamento "));
     } catch (const std::exception& e) {
         return db::falhaDe(e, QStringLiteral("ERRO VALIDAR DEPTº:"));
@@ -72,9 +72,7 @@ Resultado ClsProdProcesso::PertenceDEPT(const QString& sUser, qint32 DeptID)
 ResultadoDe<bool> ClsProdProcesso::ExisteProcesso(qint32 IdTipoDoc, qint32 NumDoc)
 {
     try {
-        return AdoCn->Exec(QStringLiteral("UPDATE ProdProcesso SET Registo = Registo WHERE IdTipoDoc = ") + procInt(IdTipoDoc)
-                           + QStringLiteral(" AND NumDocumento = ") + procInt(NumDoc))
-               > 0;
+        return AdoCn->Existe(QStringLiteral("SELECT 1 FROM ProdProcesso WHERE IdTipoDoc = ? AND NumDocumento = ?"), {IdTipoDoc, NumDoc});
     } catch (const std::exception& e) {
         return db::falhaDe(e, QStringLiteral("ERRO PESQUISA PROC.:"));
     }
