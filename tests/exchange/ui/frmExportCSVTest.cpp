@@ -86,12 +86,16 @@ TEST(frmExportCSV, WritesZipsAndMailsTheGridsRows)
 
     f.ChkZIP->setChecked(true);
     f.chkMail->setChecked(true);
+    f.EmailAssunto = "Clientes de Março";
+    f.EmailNotas = "Segue a lista.";
     QTest::mouseClick(f.Botao[0], Qt::LeftButton);
     EXPECT_TRUE(f.ok);
     EXPECT_FALSE(QFile::exists(f.Alvo()));
     const QString zip = d.filePath("clientes.zip");
     EXPECT_EQ(CopiaSeguranca::ConteudoZIP(zip).size(), 1);
     EXPECT_TRUE(cliente.args().contains("--attach\n" + zip + "\n")) << cliente.args().toStdString();
+    // The subject is the subject and the notes the body.
+    EXPECT_TRUE(cliente.args().contains("--subject\nClientes de Março\n--body\nSegue a lista.\n")) << cliente.args().toStdString();
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
 }
 
