@@ -384,6 +384,24 @@ TEST_P(EnviaEmailTest, RecordFailureAtAnyStatementLeavesNothing)
     EXPECT_GT(falhas.corre(), 0);
 }
 
+// A record whose commit went unanswered is told as uncertain, not as a plain failure: the
+// operator looks before sending again.
+TEST_P(EnviaEmailTest, RecordWhoseCommitGoesUnansweredIsUncertain)
+{
+    db::Connection outra;
+    ASSERT_TRUE(outra.Open(connectionString())) << outra.lastError().toStdString();
+    ClsEnviaEmail e;
+    e.AdoCn = &outra;
+    db::FaultInjection::loseMatching("^COMMIT", true, &outra);
+    const platform::Resultado r = e.RegistarEnvioEmail(0, 9, "a@exemplo.pt");
+    const bool perdeu = db::FaultInjection::fired();
+    db::FaultInjection::clear();
+    ASSERT_TRUE(perdeu);
+    EXPECT_EQ(r.tipo(), platform::Falha::Incerta) << r.paraRegisto().toStdString();
+    EXPECT_TRUE(r.texto().startsWith("Registar email:")) << r.texto().toStdString();
+    EXPECT_TRUE(registo(0, 9).startsWith("1|")) << "the commit ran";
+}
+
 // Two sale points record the first e-mail of one document at once: the second waits for the
 // first, finds its row, and counts on it; both sends are counted, neither is refused.
 TEST_P(EnviaEmailTest, TwoSalePointsRecordingTheFirstEmailBothCount)
