@@ -26,8 +26,7 @@ inline bool chaves(const QString& dir)
     QFile pu(dir + QStringLiteral("/mykeyPU.pem"));
     if (!pu.open(QIODevice::ReadOnly)) return false;
     DV2004RotinasBase::Valores().PastaPrograma = dir;
-    DefinicoesAssinatura::Guardar(QStringLiteral("bench"), clsRSACrypto::CodigoChave(QString::fromLatin1(pu.readAll())));
-    return true;
+    return DefinicoesAssinatura::Guardar(QStringLiteral("bench"), clsRSACrypto::CodigoChave(QString::fromLatin1(pu.readAll()))).ok();
 }
 
 } // namespace bench

@@ -546,14 +546,18 @@ int criarDemo(const QString& folder, const QString& ficheiroDono, bool outroPost
         return ErroDemo;
     }
     // The demo operator may enter with "U:[DEMO]" on this workstation.
+    // Neither is needed to enter: a store that cannot be written is told and the demo goes on.
+    const auto avisa = [](const platform::Resultado& r) {
+        if (!r) mainEscreve(stderr, r.paraRegisto());
+    };
     if (!propria && DV2004RotinasBase::LerRegisto(QStringLiteral("ACESSO"), QStringLiteral("AUTOMATICO"), QString()).isEmpty())
-        RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), QStringLiteral("ACESSO"), QStringLiteral("AUTOMATICO"),
-                                       QStringLiteral("DEMO"));
+        avisa(RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), QStringLiteral("ACESSO"), QStringLiteral("AUTOMATICO"),
+                                             QStringLiteral("DEMO")));
     // The demo never switches the machine it runs on off: its shut-down command is left
     // empty, and the stop screen says so.
     const QString nada = QStringLiteral("\x01");
     if (DV2004RotinasBase::LerRegisto(QStringLiteral("DESLIGAR"), QStringLiteral("Desligar"), nada) == nada)
-        RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), QStringLiteral("DESLIGAR"), QStringLiteral("Desligar"), QString());
+        avisa(RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), QStringLiteral("DESLIGAR"), QStringLiteral("Desligar"), QString()));
     if (propria) {
         QString t = QStringLiteral("Empresa %1 (NIF %2) criada em %3. Entre como %4 com a senha dada, abra o caixa e crie os produtos "
                                    "(«Consultas», «Fichas de Produtos»).")

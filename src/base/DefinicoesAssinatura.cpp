@@ -35,6 +35,13 @@ QString marcaPasta(const QString& pasta)
 }
 QString chavePasta(const QString& chave, const QString& pasta) { return chave + u'_' + marcaPasta(pasta); }
 
+// The folder's own phrase and code; the first that cannot be written is the failure.
+platform::Resultado guarda(const QString& app, const QString& pasta, const QString& frase, const QString& codigo)
+{
+    if (platform::Resultado r = RegistoUtilizador::SaveSetting(app, kSeccao, chavePasta(QStringLiteral("FRASE"), pasta), frase); !r) return r;
+    return RegistoUtilizador::SaveSetting(app, kSeccao, chavePasta(QStringLiteral("CODIGO"), pasta), codigo);
+}
+
 // The code of the folder's own public key (0 when it cannot be read).
 quint32 codigoDaPasta(const QString& pasta)
 {
@@ -72,8 +79,12 @@ QString lerDefinicao(const QString& chave, const QString& pasta, QString* onde =
         if (frase.trimmed().isEmpty() && codigo.trimmed().isEmpty()) continue;
         const quint32 daPasta = codigoDaPasta(pasta);
         if (daPasta != 0 && codigo.toUInt() != daPasta) continue; // another sale point's
-        RegistoUtilizador::SaveSetting(app, kSeccao, chavePasta(QStringLiteral("FRASE"), pasta), frase);
-        RegistoUtilizador::SaveSetting(app, kSeccao, chavePasta(QStringLiteral("CODIGO"), pasta), codigo);
+        // Kept where they were when this folder's own cannot be written: they are still read from there.
+        if (const platform::Resultado r = guarda(app, pasta, frase, codigo); !r) {
+            qWarning("%s", qPrintable(r.paraRegisto()));
+            if (onde) *onde = app;
+            return chave == u"FRASE" ? frase : codigo;
+        }
         qWarning("%s", qPrintable(QStringLiteral("As definições de assinatura partilhadas por todos os postos deste utilizador (%1) "
                                                  "passaram a ser só do posto da pasta %2: outro posto guarda as suas à parte.")
                                       .arg(app, QDir(pasta).absolutePath())));
@@ -102,10 +113,12 @@ QString Frase(const QString& pasta)
     if (frase.isEmpty()) return frase;
     const QString nova = crypto::CaixaSegredo::Fecha(SegredoMaquina::Chave(true), frase);
     if (!nova.isEmpty()) {
-        RegistoUtilizador::SaveSetting(app, kSeccao, chavePasta(QStringLiteral("FRASE"), pasta), nova);
+        // Read again next time when it cannot be kept: the phrase itself is known.
+        platform::Resultado r = RegistoUtilizador::SaveSetting(app, kSeccao, chavePasta(QStringLiteral("FRASE"), pasta), nova);
         // Nor left under the built-in key where an older version keeps it.
-        if (RegistoUtilizador::GetSetting(app, kSeccao, QStringLiteral("FRASE")) == v)
-            RegistoUtilizador::SaveSetting(app, kSeccao, QStringLiteral("FRASE"), nova);
+        if (r && RegistoUtilizador::GetSetting(app, kSeccao, QStringLiteral("FRASE")) == v)
+            r = RegistoUtilizador::SaveSetting(app, kSeccao, QStringLiteral("FRASE"), nova);
+        if (!r) qWarning("%s", qPrintable(r.paraRegisto()));
     }
     return frase;
 }
@@ -153,20 +166,22 @@ bool GuardarFrase(const QString& frase, quint32 codigo, const QString& pasta, QS
         if (erro && erro->isEmpty()) *erro = QStringLiteral("A frase da chave não se pode cifrar.");
         return false;
     }
-    Guardar(cifrada, codigo, pasta);
+    if (const platform::Resultado r = Guardar(cifrada, codigo, pasta); !r) {
+        if (erro) *erro = r.texto();
+        return false;
+    }
     return true;
 }
 
-void Guardar(const QString& fraseCifrada, quint32 codigo) { Guardar(fraseCifrada, codigo, DV2004RotinasBase::PastaPrograma()); }
+platform::Resultado Guardar(const QString& fraseCifrada, quint32 codigo) { return Guardar(fraseCifrada, codigo, DV2004RotinasBase::PastaPrograma()); }
 
-void Guardar(const QString& fraseCifrada, quint32 codigo, const QString& pasta)
+platform::Resultado Guardar(const QString& fraseCifrada, quint32 codigo, const QString& pasta)
 {
     const QString app = DV2004RotinasBase::NomeAplicacaoRegisto();
-    RegistoUtilizador::SaveSetting(app, kSeccao, chavePasta(QStringLiteral("FRASE"), pasta), fraseCifrada);
-    RegistoUtilizador::SaveSetting(app, kSeccao, chavePasta(QStringLiteral("CODIGO"), pasta), QString::number(codigo));
+    if (platform::Resultado r = guarda(app, pasta, fraseCifrada, QString::number(codigo)); !r) return r;
     // The keys an older version reads, as they always were: the last sale point's.
-    RegistoUtilizador::SaveSetting(app, kSeccao, QStringLiteral("FRASE"), fraseCifrada);
-    RegistoUtilizador::SaveSetting(app, kSeccao, QStringLiteral("CODIGO"), QString::number(codigo));
+    if (platform::Resultado r = RegistoUtilizador::SaveSetting(app, kSeccao, QStringLiteral("FRASE"), fraseCifrada); !r) return r;
+    return RegistoUtilizador::SaveSetting(app, kSeccao, QStringLiteral("CODIGO"), QString::number(codigo));
 }
 
 clsRSACrypto Assinante() { return Assinante(DV2004RotinasBase::PastaPrograma()); }

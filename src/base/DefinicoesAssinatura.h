@@ -1,5 +1,6 @@
 #pragma once
 #include "crypto/clsRSACrypto.h"
+#include "platform/Resultado.h"
 
 #include <QString>
 
@@ -27,9 +28,9 @@ quint32 CodigoChave(const QString& pasta);
 // code stored; false with the reason when it cannot be enciphered.
 bool GuardarFrase(const QString& frase, quint32 codigo, QString* erro = nullptr);
 bool GuardarFrase(const QString& frase, quint32 codigo, const QString& pasta, QString* erro);
-// The values stored as given.
-void Guardar(const QString& fraseGuardada, quint32 codigo);
-void Guardar(const QString& fraseGuardada, quint32 codigo, const QString& pasta);
+// The values stored as given; a failure when the settings cannot be written.
+platform::Resultado Guardar(const QString& fraseGuardada, quint32 codigo);
+platform::Resultado Guardar(const QString& fraseGuardada, quint32 codigo, const QString& pasta);
 // The program's signer: the keys of the program folder with the stored pass phrase and code,
 // read now (a signer made before the settings change keeps the old ones).
 clsRSACrypto Assinante();

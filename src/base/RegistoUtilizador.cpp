@@ -36,13 +36,6 @@ platform::Resultado grava(QSettings& s)
     }
 }
 
-platform::Resultado apaga(const QString& app, const QString& section, const QString& key)
-{
-    auto s = store(app);
-    s->remove(key.isEmpty() ? flat(section) : flat(section) + u'/' + flat(key));
-    return grava(*s);
-}
-
 } // namespace
 
 QString Pasta()
@@ -58,16 +51,18 @@ QString GetSetting(const QString& app, const QString& section, const QString& ke
     return s->value(flat(section) + u'/' + flat(key), defaultValue).toString();
 }
 
-void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value)
+platform::Resultado SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value)
 {
     auto s = store(app);
     s->setValue(flat(section) + u'/' + flat(key), value);
-    s->sync();
+    return grava(*s);
 }
 
-void DeleteSetting(const QString& app, const QString& section, const QString& key)
+platform::Resultado DeleteSetting(const QString& app, const QString& section, const QString& key)
 {
-    (void)apaga(app, section, key);
+    auto s = store(app);
+    s->remove(key.isEmpty() ? flat(section) : flat(section) + u'/' + flat(key));
+    return grava(*s);
 }
 
 QList<QPair<QString, QString>> GetAllSettings(const QString& app, const QString& section)
@@ -86,7 +81,7 @@ platform::Resultado DeleteALLSetting(int appId)
     const QString app = QStringLiteral("APP_DV_%1").arg(appId, 4, 10, QLatin1Char('0'));
     platform::Resultado primeira;
     for (const auto& [key, value] : GetAllSettings(app, QStringLiteral("KEY")))
-        if (platform::Resultado r = apaga(QStringLiteral("DORVECRA"), key, {}); !r && primeira.ok()) primeira = r;
+        if (platform::Resultado r = DeleteSetting(QStringLiteral("DORVECRA"), key); !r && primeira.ok()) primeira = r;
     return primeira.comContexto(QStringLiteral("As posições dos ecrãs não foram todas limpas"));
 }
 

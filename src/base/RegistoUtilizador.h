@@ -11,9 +11,11 @@
 namespace RegistoUtilizador {
 
 QString GetSetting(const QString& app, const QString& section, const QString& key, const QString& defaultValue = {});
-void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value);
-// Removes a whole section (key empty) or one key.
-void DeleteSetting(const QString& app, const QString& section, const QString& key = {});
+// Written to the file at once: a file that cannot be written (a read-only folder, a full disk)
+// or that is damaged is a failure, and the setting is not kept.
+platform::Resultado SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value);
+// Removes a whole section (key empty) or one key, written out the same way.
+platform::Resultado DeleteSetting(const QString& app, const QString& section, const QString& key = {});
 // Every key of a section with its value, in the store's order.
 QList<QPair<QString, QString>> GetAllSettings(const QString& app, const QString& section);
 // The folder of the INI files (KRAVELO_SETTINGS_DIR, else <configuration folder>/Kravelo).

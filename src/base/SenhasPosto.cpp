@@ -23,16 +23,21 @@ bool Guarda(const QString& tipo, const QString& identidade, const QString& senha
 {
     const QString app = DV2004RotinasBase::NomeAplicacaoRegisto();
     const QString k = chave(tipo, identidade);
+    // The store's own words when it could not be written.
+    const auto falhou = [&](const platform::Resultado& r) {
+        if (erro) *erro = QStringLiteral("As definições deste posto (%1) não se podem escrever.").arg(RegistoUtilizador::Pasta()) + u' ' + r.texto();
+        return false;
+    };
     if (senha.isEmpty()) {
-        RegistoUtilizador::DeleteSetting(app, kSeccao, k);
-        return true;
+        const platform::Resultado r = RegistoUtilizador::DeleteSetting(app, kSeccao, k);
+        return r || falhou(r);
     }
     const QString cifrada = crypto::CaixaSegredo::Fecha(SegredoMaquina::Chave(true, erro), senha);
     if (cifrada.isEmpty()) {
         if (erro && erro->isEmpty()) *erro = QStringLiteral("A senha não se pode cifrar neste posto.");
         return false;
     }
-    RegistoUtilizador::SaveSetting(app, kSeccao, k, cifrada);
+    if (const platform::Resultado r = RegistoUtilizador::SaveSetting(app, kSeccao, k, cifrada); !r) return falhou(r);
     if (RegistoUtilizador::GetSetting(app, kSeccao, k) != cifrada) {
         if (erro) *erro = QStringLiteral("As definições deste posto (%1) não se podem escrever.").arg(RegistoUtilizador::Pasta());
         return false;

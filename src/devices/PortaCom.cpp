@@ -71,10 +71,9 @@ QString PortaCom::CaminhoPorta(int n)
     return c.isEmpty() ? omissao : c;
 }
 
-void PortaCom::DefineCaminhoPorta(int n, const QString& caminho)
+platform::Resultado PortaCom::DefineCaminhoPorta(int n, const QString& caminho)
 {
-    RegistoUtilizador::SaveSetting(QStringLiteral("KRAVELO"), QStringLiteral("PORTAS"), QStringLiteral("COM%1").arg(n),
-                                   caminho);
+    return RegistoUtilizador::SaveSetting(QStringLiteral("KRAVELO"), QStringLiteral("PORTAS"), QStringLiteral("COM%1").arg(n), caminho);
 }
 
 bool PortaCom::SettingsValidos(const QString& s)

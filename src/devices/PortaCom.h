@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -51,7 +53,7 @@ public:
 
     // The device of port n, and the setting that changes it.
     static QString CaminhoPorta(int n);
-    static void DefineCaminhoPorta(int n, const QString& caminho);
+    static platform::Resultado DefineCaminhoPorta(int n, const QString& caminho);
     // True when the text is a settings text this port accepts.
     static bool SettingsValidos(const QString& s);
 

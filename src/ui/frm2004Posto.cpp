@@ -214,8 +214,10 @@ void frm2004Posto::Carrega()
 void frm2004Posto::OK()
 {
     const QString a = app();
+    // The first value the store could not keep stops the rest; the screen stays open with it.
+    platform::Resultado gravado;
     auto grava = [&](const char* s, const char* k, const QString& v) {
-        RegistoUtilizador::SaveSetting(a, QString::fromLatin1(s), QString::fromLatin1(k), v);
+        if (gravado) gravado = RegistoUtilizador::SaveSetting(a, QString::fromLatin1(s), QString::fromLatin1(k), v);
     };
     auto limite = [&](const char* s, QRadioButton* const* par, QSpinBox* n) {
         if (par[0]->isChecked()) {
@@ -238,6 +240,10 @@ void frm2004Posto::OK()
     grava("POSICAO", "Ecra", ChkPos->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     const int tema = ListFundo->currentIndex() + 1;
     grava("FUNDO", "Ecra", QString::number(tema));
+    if (!gravado) {
+        MostraInfo(gravado.comContexto(QStringLiteral("As definições do posto não ficaram guardadas")).texto(), QStringLiteral("Dorvamelix"), 2);
+        return;
+    }
     g_tema = tema;
     ValoresPrograma& v = Valores();
     v.ImpressoraPadrao = ChkImp->isChecked();

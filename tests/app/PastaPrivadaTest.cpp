@@ -4,6 +4,7 @@
 #include "app/PastaPrivada.h"
 #include "base/RegistoUtilizador.h"
 #include "base/ValoresPrograma.h"
+#include "support/Feito.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -113,14 +114,14 @@ TEST(PastaPrivada, ACrashLeavesNoCoreFileUnlessATechnicianAsks)
     qputenv("KRAVELO_SETTINGS_DIR", dir.path().toLocal8Bit());
     struct rlimit inicial {};
     ASSERT_EQ(::getrlimit(RLIMIT_CORE, &inicial), 0);
-    RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "TECNICO", "FicheirosCore", "1");
+    EXPECT_TRUE(kvtest::feito(RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "TECNICO", "FicheirosCore", "1")));
     EXPECT_TRUE(PastaPrivada::LimitaFicheirosCore());
     struct rlimit r {};
     ASSERT_EQ(::getrlimit(RLIMIT_CORE, &r), 0);
     EXPECT_EQ(r.rlim_cur, inicial.rlim_cur);
     EXPECT_EQ(r.rlim_max, inicial.rlim_max);
 
-    RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "TECNICO", "FicheirosCore", "0");
+    EXPECT_TRUE(kvtest::feito(RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "TECNICO", "FicheirosCore", "0")));
     EXPECT_FALSE(PastaPrivada::LimitaFicheirosCore());
     ASSERT_EQ(::getrlimit(RLIMIT_CORE, &r), 0);
     EXPECT_EQ(r.rlim_cur, 0u);

@@ -41,6 +41,7 @@
 #include "print/RotinasImpressao.h"
 #include "print/clsImpCC.h"
 #include "documents/TextoQRCode.h"
+#include "support/Feito.h"
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
@@ -64,7 +65,7 @@ protected:
         DbTest::SetUp();
         if (IsSkipped()) return;
         createCompanyDatabase(true);
-        RegistoUtilizador::SaveSetting(NomeAplicacaoRegisto(), "ACESSO", "AUTOMATICO", "demo, SUPER");
+        EXPECT_TRUE(kvtest::feito(RegistoUtilizador::SaveSetting(NomeAplicacaoRegisto(), "ACESSO", "AUTOMATICO", "demo, SUPER")));
         Valores().Reset();
         sessao().Limpar();
         users::userFact().CODIGO.clear();
@@ -274,7 +275,7 @@ TEST_P(Arranque, CommandLineUserLogsInWithoutTheScreen)
     EXPECT_EQ(kvtest::dialogs().messages(), QStringList({"UTILIZADOR INVÁLIDO"}));
 
     // A code this workstation does not list cannot enter without the login screen.
-    RegistoUtilizador::SaveSetting(NomeAplicacaoRegisto(), "ACESSO", "AUTOMATICO", "DEMO");
+    EXPECT_TRUE(kvtest::feito(RegistoUtilizador::SaveSetting(NomeAplicacaoRegisto(), "ACESSO", "AUTOMATICO", "DEMO")));
     kvtest::dialogs().clear();
     EXPECT_EQ(corre("U:[SUPER]"), Principal::ErroUtilizador);
     EXPECT_EQ(kvtest::dialogs().messages(), QStringList({"UTILIZADOR INVÁLIDO"}));
@@ -351,7 +352,7 @@ void naoEChave(const QString& chave)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("-----BEGIN ENCRYPTED PRIVATE KEY-----\nlixo\n-----END ENCRYPTED PRIVATE KEY-----\n");
 }
-void outraFrase() { DefinicoesAssinatura::Guardar(CifraSenhaLigacao("OutraFrase99"), DefinicoesAssinatura::CodigoChave()); }
+void outraFrase() { EXPECT_TRUE(kvtest::feito(DefinicoesAssinatura::Guardar(CifraSenhaLigacao("OutraFrase99"), DefinicoesAssinatura::CodigoChave()))); }
 
 // Key files and pass phrase that do not serve: a clear message at the checks, no crash.
 TEST_P(Arranque, SigningKeyProblemsStopTheChecks)
@@ -364,8 +365,8 @@ TEST_P(Arranque, SigningKeyProblemsStopTheChecks)
         {"no private key", [&] { QFile::remove(chave); }},
         {"not a key", [&] { naoEChave(chave); }},
         {"wrong pass phrase", outraFrase},
-        {"no pass phrase", [&] { DefinicoesAssinatura::Guardar(QString(), DefinicoesAssinatura::CodigoChave()); }},
-        {"key of another pair", [&] { DefinicoesAssinatura::Guardar(RegistoUtilizador::GetSetting(NomeAplicacaoRegisto(), "ASSINATURA", "FRASE"), 12345); }},
+        {"no pass phrase", [&] { EXPECT_TRUE(kvtest::feito(DefinicoesAssinatura::Guardar(QString(), DefinicoesAssinatura::CodigoChave()))); }},
+        {"key of another pair", [&] { EXPECT_TRUE(kvtest::feito(DefinicoesAssinatura::Guardar(RegistoUtilizador::GetSetting(NomeAplicacaoRegisto(), "ASSINATURA", "FRASE"), 12345))); }},
     };
     for (const auto& c : casos) {
         QString erro;
@@ -489,12 +490,12 @@ TEST(Instancia, SecondStartActivatesTheFirst)
         });
     });
     const QString app = NomeAplicacaoRegisto();
-    RegistoUtilizador::SaveSetting(app, "Windows", "Activa", "0");
+    EXPECT_TRUE(kvtest::feito(RegistoUtilizador::SaveSetting(app, "Windows", "Activa", "0")));
     EXPECT_TRUE(PodeAbrirInstancia()); // the rule is off
-    RegistoUtilizador::SaveSetting(app, "Windows", "Activa", "1");
-    RegistoUtilizador::SaveSetting(app, "Windows", "Maximo", "2");
+    EXPECT_TRUE(kvtest::feito(RegistoUtilizador::SaveSetting(app, "Windows", "Activa", "1")));
+    EXPECT_TRUE(kvtest::feito(RegistoUtilizador::SaveSetting(app, "Windows", "Maximo", "2")));
     EXPECT_TRUE(PodeAbrirInstancia());
-    RegistoUtilizador::SaveSetting(app, "Windows", "Maximo", "1");
+    EXPECT_TRUE(kvtest::feito(RegistoUtilizador::SaveSetting(app, "Windows", "Maximo", "1")));
     EXPECT_FALSE(PodeAbrirInstancia());
 
     Principal::Ecras e;
@@ -509,11 +510,11 @@ TEST(Instancia, SecondStartActivatesTheFirst)
 
     // A number the rule cannot hold refuses with its message.
     kvtest::dialogs().clear();
-    RegistoUtilizador::SaveSetting(app, "Windows", "Maximo", "99999");
+    EXPECT_TRUE(kvtest::feito(RegistoUtilizador::SaveSetting(app, "Windows", "Maximo", "99999")));
     EXPECT_FALSE(PodeAbrirInstancia());
     ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
     EXPECT_TRUE(kvtest::dialogs().calls[0].message.contains("CONTROLO DE JANELAS"));
-    RegistoUtilizador::DeleteSetting(app, "Windows");
+    EXPECT_TRUE(kvtest::feito(RegistoUtilizador::DeleteSetting(app, "Windows")));
     ::close(lock);
     inst.Libertar();
     // Alone now: this one takes the lock and listens in the private runtime folder.

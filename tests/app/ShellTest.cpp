@@ -10,6 +10,7 @@
 #include "support/RecordingDialogs.h"
 #include "support/RecordingServices.h"
 #include "widgets/HotButton2a.h"
+#include "support/Feito.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -60,7 +61,7 @@ TEST(StopScreen, AnswersConfirmationAndHighlight)
     QTemporaryDir dir;
     qputenv("KRAVELO_SETTINGS_DIR", dir.path().toUtf8());
     DV2004RotinasBase::Valores().Reset();
-    RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "DESLIGAR", "Desligar", "systemctl poweroff");
+    EXPECT_TRUE(kvtest::feito(RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "DESLIGAR", "Desligar", "systemctl poweroff")));
     clsPostoVenda posto;
     for (int i : {31, 32, 35, 66}) posto.setCorTouch(i, clsPostoVenda::CorTouchPadrao(i));
     posto.setBT_Depth(4, 0);
@@ -97,7 +98,7 @@ TEST(StopScreen, AnswersConfirmationAndHighlight)
         // On this system, with no shut-down command, the key says it is not configured.
         QTemporaryDir dir;
         qputenv("KRAVELO_SETTINGS_DIR", dir.path().toUtf8());
-        RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "DESLIGAR", "Desligar", "");
+        EXPECT_TRUE(kvtest::feito(RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "DESLIGAR", "Desligar", "")));
         frmStop f(nullptr, &posto);
         EXPECT_EQ(f.Botao[2]->text(), "Regressar ao Linux");
         EXPECT_EQ(f.Botao[1]->text(), "Encerrar Sistema (não configurado)");
@@ -138,7 +139,7 @@ TEST(Shutdown, RunsTheConfiguredCommandNeverTheRealOne)
     }
     EXPECT_TRUE(DV06Shutdown::DesligaWindows(7, erro)); // any other mode logs off
     EXPECT_EQ(corridos, (QStringList{"loginctl terminate-session self"}));
-    RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "DESLIGAR", "Desligar", "/usr/local/bin/desliga \"agora já\"");
+    EXPECT_TRUE(kvtest::feito(RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "DESLIGAR", "Desligar", "/usr/local/bin/desliga \"agora já\"")));
     resposta = 1;
     EXPECT_FALSE(DV06Shutdown::DesligaWindows(4, erro));
     EXPECT_EQ(corridos.last(), "/usr/local/bin/desliga agora já");
@@ -146,7 +147,7 @@ TEST(Shutdown, RunsTheConfiguredCommandNeverTheRealOne)
     resposta = -1;
     EXPECT_FALSE(DV06Shutdown::DesligaWindows(4, erro));
     EXPECT_EQ(erro, "Falha grave: No such file");
-    RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "DESLIGAR", "Desligar", " ");
+    EXPECT_TRUE(kvtest::feito(RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "DESLIGAR", "Desligar", " ")));
     EXPECT_FALSE(DV06Shutdown::DesligaWindows(4, erro));
     EXPECT_TRUE(erro.startsWith("Falha grave: "));
     qunsetenv("KRAVELO_SETTINGS_DIR");

@@ -10,25 +10,26 @@ TEST(DefinicoesAssinatura, FoundWhicheverProgramNumberTheFolderStartsUnder)
 {
     auto& v = DV2004RotinasBase::Valores();
     const auto guardados = v;
-    for (const char* app : {"APP_DV_014", "APP_DV_024"}) RegistoUtilizador::DeleteSetting(QString::fromLatin1(app), QStringLiteral("ASSINATURA"));
+    for (const char* app : {"APP_DV_014", "APP_DV_024"}) EXPECT_TRUE(kvtest::feito(RegistoUtilizador::DeleteSetting(QString::fromLatin1(app), QStringLiteral("ASSINATURA"))));
     v.IdAplicacao = 14;
-    DefinicoesAssinatura::Guardar(QStringLiteral("frase do posto"), 1234);
+    EXPECT_TRUE(kvtest::feito(DefinicoesAssinatura::Guardar(QStringLiteral("frase do posto"), 1234)));
     v.IdAplicacao = 24;
     EXPECT_EQ(DefinicoesAssinatura::Frase(), QStringLiteral("frase do posto"));
     EXPECT_EQ(DefinicoesAssinatura::CodigoChave(), 1234u);
     // The running program's own settings, when it has them, come first.
-    DefinicoesAssinatura::Guardar(QStringLiteral("frase da produção"), 99);
+    EXPECT_TRUE(kvtest::feito(DefinicoesAssinatura::Guardar(QStringLiteral("frase da produção"), 99)));
     EXPECT_EQ(DefinicoesAssinatura::Frase(), QStringLiteral("frase da produção"));
     EXPECT_EQ(DefinicoesAssinatura::CodigoChave(), 99u);
     v.IdAplicacao = 14;
     EXPECT_EQ(DefinicoesAssinatura::Frase(), QStringLiteral("frase do posto"));
-    for (const char* app : {"APP_DV_014", "APP_DV_024"}) RegistoUtilizador::DeleteSetting(QString::fromLatin1(app), QStringLiteral("ASSINATURA"));
+    for (const char* app : {"APP_DV_014", "APP_DV_024"}) EXPECT_TRUE(kvtest::feito(RegistoUtilizador::DeleteSetting(QString::fromLatin1(app), QStringLiteral("ASSINATURA"))));
     v = guardados;
 }
 
 #include "base/RotinasLigacao.h"
 #include "base/SegredoMaquina.h"
 #include "crypto/CaixaSegredo.h"
+#include "support/Feito.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -71,7 +72,7 @@ TEST(DefinicoesAssinatura, ThePassPhraseIsKeptUnderTheMachinesOwnKey)
     EXPECT_TRUE(DefinicoesAssinatura::Frase().isEmpty());
 
     // An older version's value, under the built-in key: read, and converted at once.
-    DefinicoesAssinatura::Guardar(DV2004RotinasBase::CifraSenhaLigacao(QStringLiteral("FraseAntiga42")), 4321);
+    EXPECT_TRUE(kvtest::feito(DefinicoesAssinatura::Guardar(DV2004RotinasBase::CifraSenhaLigacao(QStringLiteral("FraseAntiga42")), 4321)));
     ASSERT_TRUE(guardada().startsWith(QStringLiteral("[DV]")));
     EXPECT_EQ(DefinicoesAssinatura::Frase(), QStringLiteral("FraseAntiga42"));
     EXPECT_TRUE(guardada().startsWith(QStringLiteral("[K1]"))) << guardada().toStdString();

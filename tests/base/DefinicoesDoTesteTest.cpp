@@ -4,6 +4,7 @@
 // folder its parent gave it.
 #include "base/RegistoUtilizador.h"
 #include "support/Filho.h"
+#include "support/Feito.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -16,7 +17,7 @@
 KV_FILHO(DefinicoesDoTesteFilho, Grava)
 {
     const QString lida = RegistoUtilizador::GetSetting(QStringLiteral("Kravelo"), QStringLiteral("TESTE"), QStringLiteral("CHAVE"));
-    RegistoUtilizador::SaveSetting(QStringLiteral("Kravelo"), QStringLiteral("TESTE"), QStringLiteral("CHAVE"), QStringLiteral("do filho"));
+    EXPECT_TRUE(kvtest::feito(RegistoUtilizador::SaveSetting(QStringLiteral("Kravelo"), QStringLiteral("TESTE"), QStringLiteral("CHAVE"), QStringLiteral("do filho"))));
     std::printf("lida=[%s] posto=[%s]\n", qPrintable(lida), qPrintable(qEnvironmentVariable("KRAVELO_POSTO")));
     std::fflush(stdout);
 }

@@ -1,6 +1,7 @@
 #include "base/RegistoUtilizador.h"
 #include "base/RotinasDocumento.h"
 #include "base/RotinasFicheiros.h"
+#include "support/DiscoCheio.h"
 #include "support/Feito.h"
 
 #include <gtest/gtest.h>
@@ -48,17 +49,32 @@ TEST(UserSettings, StoreAndScreenPositionRemoval)
     qputenv("KRAVELO_SETTINGS_DIR", dir.path().toUtf8());
     using namespace RegistoUtilizador;
     EXPECT_EQ(GetSetting("APP_DV_014", "ADODB", "ConnectionTimeout", "45"), "45");
-    SaveSetting("APP_DV_014", "ADODB", "ConnectionTimeout", "60");
+    EXPECT_TRUE(kvtest::feito(SaveSetting("APP_DV_014", "ADODB", "ConnectionTimeout", "60")));
     EXPECT_EQ(GetSetting("APP_DV_014", "ADODB", "ConnectionTimeout", "45"), "60");
     EXPECT_EQ(GetSetting("APP_DV_024", "ADODB", "ConnectionTimeout", "45"), "45");
 
     EXPECT_TRUE(kvtest::feito(DeleteALLSetting(14))); // nothing listed: nothing removed
-    SaveSetting("APP_DV_0014", "KEY", "frmA", "1");
-    SaveSetting("DORVECRA", "frmA", "Top", "100");
-    SaveSetting("DORVECRA", "frmB", "Top", "200");
+    EXPECT_TRUE(kvtest::feito(SaveSetting("APP_DV_0014", "KEY", "frmA", "1")));
+    EXPECT_TRUE(kvtest::feito(SaveSetting("DORVECRA", "frmA", "Top", "100")));
+    EXPECT_TRUE(kvtest::feito(SaveSetting("DORVECRA", "frmB", "Top", "200")));
     EXPECT_TRUE(kvtest::feito(DeleteALLSetting(14)));
     EXPECT_EQ(GetSetting("DORVECRA", "frmA", "Top", "x"), "x");
     EXPECT_EQ(GetSetting("DORVECRA", "frmB", "Top", "x"), "200");
+    qputenv("KRAVELO_SETTINGS_DIR", previous);
+}
+
+// A store that cannot be written keeps nothing and says so: the caller never takes it as kept.
+TEST(UserSettings, AStoreThatCannotBeWrittenIsAFailure)
+{
+    kvtest::DiscoCheio soLeitura(1024, kvtest::DiscoCheio::SoLeitura);
+    if (!soLeitura.ok()) GTEST_SKIP() << soLeitura.porque();
+    const QByteArray previous = qgetenv("KRAVELO_SETTINGS_DIR");
+    qputenv("KRAVELO_SETTINGS_DIR", soLeitura.pasta().toUtf8());
+    using namespace RegistoUtilizador;
+    const platform::Resultado r = SaveSetting("APP_DV_014", "ADODB", "ConnectionTimeout", "60");
+    EXPECT_EQ(r.tipo(), platform::Falha::Motor) << r.paraRegisto().toStdString();
+    EXPECT_TRUE(r.texto().contains("APP_DV_014.ini não se pode gravar")) << r.paraRegisto().toStdString();
+    EXPECT_EQ(GetSetting("APP_DV_014", "ADODB", "ConnectionTimeout", "45"), "45");
     qputenv("KRAVELO_SETTINGS_DIR", previous);
 }
 

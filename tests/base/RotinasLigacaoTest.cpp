@@ -4,6 +4,7 @@
 #include "base/ValoresPrograma.h"
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
+#include "support/Feito.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -192,14 +193,14 @@ TEST(RotinasLigacao, CipherKeyAndModulusAreSettings)
 {
     RegistoTemporario r;
     const QString cifra = CifraSenhaLigacao("segredo", 31);
-    RegistoUtilizador::SaveSetting(NomeAplicacaoRegisto(), "Ligacao", "ChaveSenha", "zq");
+    EXPECT_TRUE(kvtest::feito(RegistoUtilizador::SaveSetting(NomeAplicacaoRegisto(), "Ligacao", "ChaveSenha", "zq")));
     EXPECT_EQ(DescodificaSenhaLigacao("PWD=" + cifra), "PWD=");
     EXPECT_EQ(DescodificaSenhaLigacao("PWD=" + CifraSenhaLigacao("segredo", 31)), "PWD=segredo");
-    RegistoUtilizador::SaveSetting(NomeAplicacaoRegisto(), "Ligacao", "ChaveSenha", "kv");
-    RegistoUtilizador::SaveSetting(NomeAplicacaoRegisto(), "Ligacao", "ModuloSenha", "7");
+    EXPECT_TRUE(kvtest::feito(RegistoUtilizador::SaveSetting(NomeAplicacaoRegisto(), "Ligacao", "ChaveSenha", "kv")));
+    EXPECT_TRUE(kvtest::feito(RegistoUtilizador::SaveSetting(NomeAplicacaoRegisto(), "Ligacao", "ModuloSenha", "7")));
     EXPECT_EQ(DescodificaSenhaLigacao("PWD=" + cifra), "PWD=tfhsfep"); // prefix 41: shift 6 instead of 5
     // A key beyond the cipher's range gives no password rather than a failure.
-    RegistoUtilizador::SaveSetting(NomeAplicacaoRegisto(), "Ligacao", "ChaveSenha", QString(200, QChar(0xFF)));
+    EXPECT_TRUE(kvtest::feito(RegistoUtilizador::SaveSetting(NomeAplicacaoRegisto(), "Ligacao", "ChaveSenha", QString(200, QChar(0xFF)))));
     EXPECT_EQ(CifraSenhaLigacao("segredo", 37, true), "");
     EXPECT_EQ(DescodificaSenhaLigacao("PWD=" + cifra), "PWD=");
 }

@@ -2,6 +2,7 @@
 #include "config/Cls2004Empresa.h"
 #include "base/RegistoUtilizador.h"
 #include "db/cls2004MotorSQL.h"
+#include "support/Feito.h"
 
 #include <QTemporaryDir>
 
@@ -124,8 +125,8 @@ TEST(Cls2004EmpresaDerived, InstallationCountryAndCurrency)
     EXPECT_EQ(e.LicencaPais, "PT");
     EXPECT_EQ(e.LicencaMoedaSigla, QStringLiteral("€"));
     const QString app = DV2004RotinasBase::NomeAplicacaoRegisto();
-    RegistoUtilizador::SaveSetting(app, QStringLiteral("Licenca"), QStringLiteral("Pais"), QStringLiteral(" ES "));
-    RegistoUtilizador::SaveSetting(app, QStringLiteral("Licenca"), QStringLiteral("Moeda"), QStringLiteral("   "));
+    EXPECT_TRUE(kvtest::feito(RegistoUtilizador::SaveSetting(app, QStringLiteral("Licenca"), QStringLiteral("Pais"), QStringLiteral(" ES "))));
+    EXPECT_TRUE(kvtest::feito(RegistoUtilizador::SaveSetting(app, QStringLiteral("Licenca"), QStringLiteral("Moeda"), QStringLiteral("   "))));
     e.LerLicenca();
     EXPECT_EQ(e.LicencaPais, "ES");
     EXPECT_EQ(e.LicencaMoeda, "EURO");

@@ -3,6 +3,7 @@
 #include "base/ValoresPrograma.h"
 #include "config/ConfigBase.h"
 #include "config/clsVarqCfgBase.h"
+#include "support/Feito.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -178,10 +179,10 @@ TEST(ConfigBaseDefaults, DataSourceReplacementAndPasswordCipher)
     EXPECT_EQ(estranha.resultado().tipo(), platform::Falha::Recusada);
     // The key is a setting of its own (the earlier built-in one its default).
     const QString app = DV2004RotinasBase::NomeAplicacaoRegisto();
-    RegistoUtilizador::SaveSetting(app, QStringLiteral("Email"), QStringLiteral("ChaveSenha"), QStringLiteral("outra chave"));
+    EXPECT_TRUE(kvtest::feito(RegistoUtilizador::SaveSetting(app, QStringLiteral("Email"), QStringLiteral("ChaveSenha"), QStringLiteral("outra chave"))));
     const QString outra = ConfigBase::EncryptaSenhaEmail(QStringLiteral("pass"));
     EXPECT_EQ(ConfigBase::DescryptaSenhaEmail(outra).valor(), "pass");
-    RegistoUtilizador::SaveSetting(app, QStringLiteral("Email"), QStringLiteral("ChaveSenha"), QStringLiteral("#%"));
+    EXPECT_TRUE(kvtest::feito(RegistoUtilizador::SaveSetting(app, QStringLiteral("Email"), QStringLiteral("ChaveSenha"), QStringLiteral("#%"))));
     EXPECT_NE(outra, ConfigBase::EncryptaSenhaEmail(QStringLiteral("pass")));
 }
 

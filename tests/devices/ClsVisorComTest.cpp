@@ -3,6 +3,7 @@
 #include "base/ExecutaEEspera.h"
 #include "support/ParSerie.h"
 #include "support/PastaDispositivos.h"
+#include "support/Feito.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -107,7 +108,7 @@ TEST_F(VisorComPoste, APortThatDoesNotOpenShowsTheFailureAndLeavesTheDisplayOff)
     ASSERT_EQ(dialogs().calls.size(), 1u);
     EXPECT_EQ(dialogs().calls[0].message, QStringLiteral("FALHA AO ABRIR CANAL DO VISOR"));
     // A device path that does not exist is refused the same way.
-    devices::PortaCom::DefineCaminhoPorta(7, pasta.filePath(QStringLiteral("sem-visor")));
+    EXPECT_TRUE(kvtest::feito(devices::PortaCom::DefineCaminhoPorta(7, pasta.filePath(QStringLiteral("sem-visor")))));
     QStringList porta7 = visorPoste;
     porta7.replaceInStrings(QStringLiteral("PORTA=1"), QStringLiteral("PORTA=7"));
     escreveCfg(QStringLiteral("CFGVISOR.txt"), porta7);

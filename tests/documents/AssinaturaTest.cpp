@@ -241,7 +241,7 @@ TEST_P(CertificarDocTest, ChainVerifiesAndTamperingIsFound)
     clsCertificarDoc c;
     c.AdoCn = &cn();
     // The verifier's own signer must find the same key: point the settings at it.
-    DefinicoesAssinatura::Guardar("k", clsRSACrypto::CodigoChave(readAll(keys.path() + "/mykeyPU.pem")));
+    EXPECT_TRUE(kvtest::feito(DefinicoesAssinatura::Guardar("k", clsRSACrypto::CodigoChave(readAll(keys.path() + "/mykeyPU.pem")))));
     EXPECT_TRUE(kvtest::feito(c.ValidarCertificacao(0, 4, 1)));
     EXPECT_TRUE(kvtest::feito(c.ValidarCertificacao(0, 4, 3)));
     exec("UPDATE Documento SET TotDoc = 12.31 WHERE NumDocumento = 2");

@@ -2,6 +2,7 @@
 #include "base/ValoresPrograma.h"
 #include "base/DefinicoesAssinatura.h"
 #include "platform/TextFile.h"
+#include "support/Feito.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -36,12 +37,12 @@ QString leTexto(const QString& path)
 ChavesPrograma::ChavesPrograma(const QString& dir, const QString& frase) : pastaAnterior_(DV2004RotinasBase::Valores().PastaPrograma)
 {
     DV2004RotinasBase::Valores().PastaPrograma = dir;
-    DefinicoesAssinatura::Guardar(frase, clsRSACrypto::CodigoChave(leTexto(dir + QStringLiteral("/mykeyPU.pem"))));
+    EXPECT_TRUE(kvtest::feito(DefinicoesAssinatura::Guardar(frase, clsRSACrypto::CodigoChave(leTexto(dir + QStringLiteral("/mykeyPU.pem"))))));
 }
 
 ChavesPrograma::~ChavesPrograma() { DV2004RotinasBase::Valores().PastaPrograma = pastaAnterior_; }
 
-void ChavesPrograma::codigoErrado() { DefinicoesAssinatura::Guardar(DefinicoesAssinatura::Frase(), 12345); }
+void ChavesPrograma::codigoErrado() { EXPECT_TRUE(kvtest::feito(DefinicoesAssinatura::Guardar(DefinicoesAssinatura::Frase(), 12345))); }
 
 bool verificaComOpenssl(const QString& dir, const QString& texto, const QString& assinaturaBase64, QString* erro)
 {

@@ -3,6 +3,7 @@
 #include "exchange/ServidorLocal.h"
 #include "exchange/nif/ClsNIFpt.h"
 #include "support/RecordingServices.h"
+#include "support/Feito.h"
 
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
@@ -16,9 +17,9 @@ namespace {
 struct Servico {
     explicit Servico(const QString& endereco)
     {
-        RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "NIFPT", "Endereco", endereco);
+        EXPECT_TRUE(kvtest::feito(RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "NIFPT", "Endereco", endereco)));
     }
-    ~Servico() { RegistoUtilizador::DeleteSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "NIFPT", "Endereco"); }
+    ~Servico() { EXPECT_TRUE(kvtest::feito(RegistoUtilizador::DeleteSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "NIFPT", "Endereco"))); }
 };
 
 } // namespace
@@ -158,7 +159,7 @@ TEST_F(NIFptTest, NoKeyMakesNoRequestAndNoServerIsAFailure)
 // key never travels in clear by default.
 TEST(NIFptEndereco, DefaultAddressIsTheServicesHttpsAddress)
 {
-    RegistoUtilizador::DeleteSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "NIFPT", "Endereco");
+    EXPECT_TRUE(kvtest::feito(RegistoUtilizador::DeleteSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "NIFPT", "Endereco")));
     const QUrl u(ClsNIFpt::EnderecoServico());
     EXPECT_EQ(u.scheme(), "https");
     EXPECT_EQ(u.host(), "www.nif.pt");

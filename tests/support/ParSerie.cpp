@@ -57,7 +57,10 @@ bool ParSerie::inicia(QString* erro)
         if (erro) *erro = QStringLiteral("o lado do dispositivo não abre");
         return false;
     }
-    devices::PortaCom::DefineCaminhoPorta(porta_, ladoPrograma());
+    if (const platform::Resultado r = devices::PortaCom::DefineCaminhoPorta(porta_, ladoPrograma()); !r) {
+        if (erro) *erro = r.paraRegisto();
+        return false;
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "ui/frm2004Posto.h"
 #include "support/RecordingDialogs.h"
 #include "support/RecordingServices.h"
+#include "support/Feito.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,7 +35,7 @@ protected:
         Valores().Reset();
     }
     QString ler(const char* s, const char* k) { return RegistoUtilizador::GetSetting(NomeAplicacaoRegisto(), s, k, "#"); }
-    void grava(const char* s, const char* k, const char* v) { RegistoUtilizador::SaveSetting(NomeAplicacaoRegisto(), s, k, v); }
+    void grava(const char* s, const char* k, const char* v) { EXPECT_TRUE(kvtest::feito(RegistoUtilizador::SaveSetting(NomeAplicacaoRegisto(), s, k, v))); }
     QTemporaryDir dir;
 };
 } // namespace

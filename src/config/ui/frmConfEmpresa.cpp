@@ -492,9 +492,16 @@ bool frmConfEmpresa::Gravar()
         }
     }
     // This user's own setting, written once the company's are.
-    if (EcrEnderecoNIF->text().trimmed() != enderecoNIFGuardado())
-        RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), QStringLiteral("NIFPT"), QStringLiteral("Endereco"),
-                                       EcrEnderecoNIF->text().trimmed());
+    if (EcrEnderecoNIF->text().trimmed() != enderecoNIFGuardado()) {
+        const platform::Resultado r = RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), QStringLiteral("NIFPT"),
+                                                                     QStringLiteral("Endereco"), EcrEnderecoNIF->text().trimmed());
+        if (!r) {
+            aviso(QStringLiteral("O endereço de consulta de NIF não ficou guardado neste posto: ") + r.texto(), 48,
+                  QStringLiteral("Configurar Empresa"));
+            carrega(false, &cn);
+            return false;
+        }
+    }
     if (!outros.isEmpty()) {
         QStringList nomes;
         for (const auto& o : outros)

@@ -260,10 +260,13 @@ void frmVisor::guardaPosicao()
 {
     if (posicaoGuardada_) return;
     posicaoGuardada_ = true;
-    RegistoUtilizador::SaveSetting(QStringLiteral("VISORDV"), QStringLiteral("START"), QStringLiteral("LEFT"),
-                                   QString::number(platform::pixelsToTwips(frameGeometry().x())));
-    RegistoUtilizador::SaveSetting(QStringLiteral("VISORDV"), QStringLiteral("START"), QStringLiteral("TOP"),
-                                   QString::number(platform::pixelsToTwips(frameGeometry().y())));
+    platform::Resultado r = RegistoUtilizador::SaveSetting(QStringLiteral("VISORDV"), QStringLiteral("START"), QStringLiteral("LEFT"),
+                                                           QString::number(platform::pixelsToTwips(frameGeometry().x())));
+    if (r)
+        r = RegistoUtilizador::SaveSetting(QStringLiteral("VISORDV"), QStringLiteral("START"), QStringLiteral("TOP"),
+                                           QString::number(platform::pixelsToTwips(frameGeometry().y())));
+    // Only where the window opens next time: logged, nothing stops for it.
+    if (!r) qWarning("%s", qPrintable(r.comContexto(QStringLiteral("A posição do visor não ficou guardada")).paraRegisto()));
 }
 
 void frmVisor::closeEvent(QCloseEvent* e)

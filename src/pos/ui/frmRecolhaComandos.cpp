@@ -518,12 +518,17 @@ void frmRecolha::SairPrograma()
         return;
     }
     const QRect g = normalGeometry().isValid() ? geometry() : geometry();
-    RegistoUtilizador::SaveSetting(QStringLiteral("PLOVEX2006"), QStringLiteral("Settings"), QStringLiteral("MainLeft"), QString::number(g.x() * 15.0));
-    RegistoUtilizador::SaveSetting(QStringLiteral("PLOVEX2006"), QStringLiteral("Settings"), QStringLiteral("MainTop"), QString::number(g.y() * 15.0));
-    RegistoUtilizador::SaveSetting(QStringLiteral("PLOVEX2006"), QStringLiteral("Settings"), QStringLiteral("MainWidth"), QString::number(g.width() * 15.0));
-    RegistoUtilizador::SaveSetting(QStringLiteral("PLOVEX2006"), QStringLiteral("Settings"), QStringLiteral("MainHeight"), QString::number(g.height() * 15.0));
-    RegistoUtilizador::SaveSetting(QStringLiteral("PLOVEX2006"), QStringLiteral("Settings"), QStringLiteral("Janela"),
-                QString::number(isMaximized() ? 2 : isMinimized() ? 1 : 0));
+    // Only where the window opens next time: a store that cannot be written is logged, the program still ends.
+    const std::pair<const char*, double> posicao[] = {
+        {"MainLeft", g.x() * 15.0}, {"MainTop", g.y() * 15.0}, {"MainWidth", g.width() * 15.0}, {"MainHeight", g.height() * 15.0},
+        {"Janela", isMaximized() ? 2 : isMinimized() ? 1 : 0}};
+    for (const auto& [chave, valor] : posicao)
+        if (const platform::Resultado r = RegistoUtilizador::SaveSetting(QStringLiteral("PLOVEX2006"), QStringLiteral("Settings"),
+                                                                         QString::fromLatin1(chave), QString::number(valor));
+            !r) {
+            qWarning("%s", qPrintable(r.comContexto(QStringLiteral("A posição do ecrã não ficou guardada")).paraRegisto()));
+            break;
+        }
     Estrela->hide();
     update();
     DescarregaPrograma(escolha);

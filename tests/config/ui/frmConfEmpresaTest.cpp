@@ -43,7 +43,7 @@ protected:
     }
     void TearDown() override
     {
-        RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "NIFPT", "Endereco", QString());
+        EXPECT_TRUE(kvtest::feito(RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "NIFPT", "Endereco", QString())));
         config::configBase().BDApoio.clear();
         DV2004RotinasBase::Valores().LigacaoPrincipal.clear();
         kvtest::DbTest::TearDown();

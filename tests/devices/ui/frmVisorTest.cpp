@@ -16,6 +16,7 @@
 #include "widgets/DVViewValor.h"
 #include "widgets/GrelhaDV.h"
 #include "widgets/VistaGrelha.h"
+#include "support/Feito.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -51,8 +52,8 @@ void escondeColuna(widgets::GrelhaDV* g, const char* chave)
 
 void guardaPosicao(int left, int top)
 {
-    RegistoUtilizador::SaveSetting(QStringLiteral("VISORDV"), QStringLiteral("START"), QStringLiteral("LEFT"), QString::number(left));
-    RegistoUtilizador::SaveSetting(QStringLiteral("VISORDV"), QStringLiteral("START"), QStringLiteral("TOP"), QString::number(top));
+    EXPECT_TRUE(kvtest::feito(RegistoUtilizador::SaveSetting(QStringLiteral("VISORDV"), QStringLiteral("START"), QStringLiteral("LEFT"), QString::number(left))));
+    EXPECT_TRUE(kvtest::feito(RegistoUtilizador::SaveSetting(QStringLiteral("VISORDV"), QStringLiteral("START"), QStringLiteral("TOP"), QString::number(top))));
 }
 
 // The display over a company database whose table 5 holds an open account.
@@ -188,8 +189,8 @@ TEST_P(VisorMonitor, AnUnusableMonitorNumberGoesToTheRememberedPlace)
         v.Desligar();
     }
     // Nothing remembered: the primary's corner.
-    RegistoUtilizador::SaveSetting(QStringLiteral("VISORDV"), QStringLiteral("START"), QStringLiteral("LEFT"), QString());
-    RegistoUtilizador::SaveSetting(QStringLiteral("VISORDV"), QStringLiteral("START"), QStringLiteral("TOP"), QString());
+    EXPECT_TRUE(kvtest::feito(RegistoUtilizador::SaveSetting(QStringLiteral("VISORDV"), QStringLiteral("START"), QStringLiteral("LEFT"), QString())));
+    EXPECT_TRUE(kvtest::feito(RegistoUtilizador::SaveSetting(QStringLiteral("VISORDV"), QStringLiteral("START"), QStringLiteral("TOP"), QString())));
     clsVisorExt v(doisMonitores());
     v.Monitor = 1;
     v.Ligado = true;

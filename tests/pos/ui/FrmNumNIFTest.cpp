@@ -16,6 +16,7 @@
 #include "widgets/DVViewValor.h"
 #include "widgets/PainelBotoes.h"
 #include "widgets/cls2004Keyboard.h"
+#include "support/Feito.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -220,12 +221,12 @@ TEST_P(NumNIF, TheLookupServiceFillsTheCustomerWhenAccepted)
     kvtest::ServidorLocal servidor;
     ASSERT_TRUE(servidor.inicia(QStringLiteral("servidor_nif.py")));
     const QString app = DV2004RotinasBase::NomeAplicacaoRegisto();
-    RegistoUtilizador::SaveSetting(app, "NIFPT", "Endereco", QStringLiteral("http://127.0.0.1:%1/").arg(servidor.porta()));
+    EXPECT_TRUE(kvtest::feito(RegistoUtilizador::SaveSetting(app, "NIFPT", "Endereco", QStringLiteral("http://127.0.0.1:%1/").arg(servidor.porta()))));
     struct Repoe {
         QString app;
         ~Repoe()
         {
-            RegistoUtilizador::DeleteSetting(app, "NIFPT", "Endereco");
+            EXPECT_TRUE(kvtest::feito(RegistoUtilizador::DeleteSetting(app, "NIFPT", "Endereco")));
             config::configBase().KeyWebNIFpt.clear();
         }
     } repoe{app};
