@@ -515,4 +515,18 @@ void gravaTotais(db::Connection& cn, qint32 idDocumento, const Totais& t, const 
     if (n != 1) throw db::DbError(-1, QStringLiteral("Documento não encontrado."));
 }
 
+platform::Resultado confirmaGravado(db::Connection& cn, qint32 idDocumento, qint32 idTipoDoc, qint32 numero)
+{
+    const platform::Resultado perdido = cn.ultimaFalha();
+    try {
+        const db::Recordset r = cn.Query(QStringLiteral("SELECT IdDocumento FROM Documento WHERE IdDocumento = ? AND IdTipoDoc = ? AND NumDocumento = ? "
+                                                        "AND Facturado = 1"),
+                                         {idDocumento, idTipoDoc, numero});
+        if (!r.Eof()) return {};
+        return platform::Resultado::falha(platform::Falha::Motor, perdido.texto(), perdido.textoMotor());
+    } catch (const std::exception&) {
+        return perdido;
+    }
+}
+
 } // namespace documento

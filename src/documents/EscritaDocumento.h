@@ -144,4 +144,10 @@ Medidas medidasLinhas(db::Connection& cn, qint32 idDocumento);
 void gravaTotais(db::Connection& cn, qint32 idDocumento, const Totais& t, const QStringList& extra = {},
                  const QVariantList& valoresExtra = {});
 
+// A unit that wrote document idDocumento (of its type and number, closed) and whose commit went
+// unanswered, looked up before the operator hears of it: done when it stands; the engine's
+// failure when it is not there (the unit was not stored); the unknown outcome when the look-up
+// fails too.
+platform::Resultado confirmaGravado(db::Connection& cn, qint32 idDocumento, qint32 idTipoDoc, qint32 numero);
+
 } // namespace documento

@@ -107,22 +107,6 @@ using Tentativa = ResultadoDe<std::optional<Gerado>>;
 Tentativa gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regra& regras, const std::function<void(int)>& progresso,
                       const std::function<void(const QString&)>& numero);
 
-// A commit whose answer was lost: the new document closed under its number says it stands.
-Tentativa confirmaPerdido(db::Connection& cn, const Gerado& g, qint32 tipo)
-{
-    const Resultado perdido = cn.ultimaFalha();
-    try {
-        const db::Recordset r = cn.Query(QStringLiteral("SELECT IdDocumento FROM Documento WHERE IdDocumento = ? AND IdTipoDoc = ? AND NumDocumento = ? "
-                                                        "AND Facturado = 1"),
-                                         {g.id, tipo, g.numero});
-        if (!r.Eof()) return std::optional<Gerado>(g);
-        // Not there: the unit was not stored.
-        return Resultado::falha(Falha::Motor, perdido.texto(), perdido.textoMotor());
-    } catch (const std::exception&) {
-        return perdido;
-    }
-}
-
 } // namespace
 
 ResultadoDe<std::optional<Gerado>> Gerar(db::Connection& cn, const Origem& o, const Pedido& p, cls06Regra& regras,
@@ -295,7 +279,10 @@ Tentativa gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls0
     avanca(1);
     switch (t.Confirma()) {
     case db::Transaccao::Gravado: return std::optional<Gerado>(std::move(g));
-    case db::Transaccao::CommitDesconhecido: return confirmaPerdido(cn, g, tipo.IdTipoDoc());
+    case db::Transaccao::CommitDesconhecido:
+        // The answer was lost: the new document closed under its number says it stands.
+        if (Resultado r = documento::confirmaGravado(cn, g.id, tipo.IdTipoDoc(), g.numero); !r) return r;
+        return std::optional<Gerado>(std::move(g));
     case db::Transaccao::Falhou: break;
     }
     return cn.ultimaFalha();

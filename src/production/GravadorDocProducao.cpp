@@ -365,8 +365,16 @@ Resultado GravadorDocProducao::grava(bool FecharFase, DocProducaoGravado& doc)
             return db::falhaDe(a, naoGravado);
         if (FecharFase)
             if (Resultado r = bloqueiaFase(stock); !r) return db::falhaDe(r, naoGravado);
-        if (!t.Commit()) return db::falhaDe(AdoCn->ultimaFalha(), falhou, QStringLiteral(")"));
-        return {};
+        switch (t.Confirma()) {
+        case db::Transaccao::Gravado: return {};
+        // The answer lost with the connection: the stored rows say whether it stands.
+        case db::Transaccao::CommitDesconhecido:
+            if (Resultado r = documento::confirmaGravado(*AdoCn, doc.IdDocumento, tipo.IdTipoDoc(), doc.NumDocumento); !r)
+                return db::falhaDe(r, falhou, QStringLiteral(")"));
+            return {};
+        case db::Transaccao::Falhou: break;
+        }
+        return db::falhaDe(AdoCn->ultimaFalha(), falhou, QStringLiteral(")"));
     } catch (const std::exception& e) {
         return db::falhaDe(e, falhou, QStringLiteral(")"));
     }

@@ -243,6 +243,31 @@ TEST_P(GravadorDocProducaoTest, FalhaDoMotorNaoERecusa)
     EXPECT_FALSE(kvtest::feito(t.ControlaStockLinha(1)));
 }
 
+// A commit whose answer was lost is looked up before anything is told: run, the document
+// stands, signed; never run, the save failed and left nothing. (A number so lost stays in the
+// registers of issued numbers, which stop its series: it runs last.)
+TEST_P(GravadorDocProducaoTest, CommitSemResposta)
+{
+    abreFase();
+    for (bool correu : {true, false}) {
+        const QString antes = kvtest::CadaFalha::retrato(cn(), "Documento") + kvtest::CadaFalha::retrato(cn(), "ArmProd");
+        db::FaultInjection::loseMatching("^COMMIT", correu, &cn());
+        const platform::ResultadoDe<DocProducaoGravado> g = gravador(0).Gravar(false);
+        const bool perdeu = db::FaultInjection::fired();
+        db::FaultInjection::clear();
+        ASSERT_TRUE(perdeu) << correu << " " << g.resultado().paraRegisto().toStdString();
+        if (!correu) {
+            EXPECT_EQ(g.resultado().tipo(), platform::Falha::Motor) << g.resultado().paraRegisto().toStdString();
+            EXPECT_EQ(kvtest::CadaFalha::retrato(cn(), "Documento") + kvtest::CadaFalha::retrato(cn(), "ArmProd"), antes);
+            continue;
+        }
+        ASSERT_TRUE(kvtest::feito(g));
+        EXPECT_EQ(g->NumDocumento, 1);
+        EXPECT_EQ(stock(m), 95);
+        assinaturaVerifica(g->IdDocumento);
+    }
+}
+
 // Two stations close the same phase: the one that locks second writes nothing.
 TEST_P(GravadorDocProducaoTest, DuasEstacoesMesmaFase)
 {
