@@ -339,6 +339,41 @@ TEST_P(VerPdfEmailTest, FailedDirectSendIsShownAndRecordsNothing)
     EXPECT_EQ(campo(v, 0)->text(), "cliente@exemplo.pt");
 }
 
+// The outside mail tool's failures are told once, by the viewer, with nothing recorded and
+// the window left open to try again.
+TEST_P(VerPdfEmailTest, FailedToolSendIsToldOnce)
+{
+    config::configBase().EmailTipo = 1;
+    const struct {
+        const char* ferramenta; // the stand-in tool's shell line; none installed when null
+        const char* diz;
+    } casos[] = {
+        {nullptr, "Mensagem não enviada: Ficheiro TolvCorreio.exe não existe na pasta da aplicação"},
+        {"echo recusado >&2; exit 1", "EXECUÇÃO DE PROGRAMA EXTERNO: TolvCorreio falhou com o código 1"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.diz);
+        if (c.ferramenta) {
+            QFile t(pasta.filePath("TolvCorreio"));
+            ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+            t.write(QByteArray("#!/bin/sh\n") + c.ferramenta + "\n");
+            t.close();
+            t.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        if (!painel(v)->isVisible()) QTest::mouseClick(v.findChild<QToolButton*>(QStringLiteral("EMAIL")), Qt::LeftButton);
+        kvtest::dialogs().clear();
+        kvtest::dialogs().answer(base::DialogService::Yes);
+        QTest::mouseClick(envio(v, 0), Qt::LeftButton);
+        const QStringList m = kvtest::dialogs().messages();
+        // The confirmation, then the one box.
+        ASSERT_EQ(m.size(), 2) << m.join('\n').toStdString();
+        EXPECT_TRUE(m[1].startsWith(QString::fromUtf8(c.diz))) << m[1].toStdString();
+        EXPECT_EQ(registo(0, 5), "<none>");
+        EXPECT_FALSE(QFile::exists(pasta.filePath("T0_D5.txt")));
+        EXPECT_TRUE(v.isVisible());
+    }
+}
+
 // "Editar email" hands recipients, subject, body and the PDF to the desktop client and closes
 // the window, also when the client fails (its reason shown) or nothing was sent.
 TEST_P(VerPdfEmailTest, DesktopMailGetsTheAttachmentAndClosesTheWindow)
