@@ -4,6 +4,7 @@
 #include "ui/frm2004Posto.h"
 #include "support/RecordingDialogs.h"
 #include "support/RecordingServices.h"
+#include "support/DiscoCheio.h"
 #include "support/Feito.h"
 
 #include <QCheckBox>
@@ -69,6 +70,24 @@ TEST_F(PostoTrabalhoTest, DefaultsWrittenBackAndRunningValues)
     EXPECT_EQ(ler("EXCEL", "TIPO"), "7");
     EXPECT_EQ(ler("FUNDO", "Ecra"), "1");
     EXPECT_EQ(ler("PRINT", "DPrint"), "0");
+}
+
+// Settings that cannot be written are never taken as saved: the screen says so and stays, and
+// the running values are the ones the store still holds.
+TEST_F(PostoTrabalhoTest, ASettingsFolderThatCannotBeWrittenKeepsTheScreen)
+{
+    kvtest::DiscoCheio soLeitura(1024, kvtest::DiscoCheio::SoLeitura);
+    if (!soLeitura.ok()) GTEST_SKIP() << soLeitura.porque();
+    qputenv("KRAVELO_SETTINGS_DIR", soLeitura.pasta().toUtf8());
+    frm2004Posto f(true);
+    f.TpCmd->setValue(90);
+    kvtest::dialogs().clear();
+    f.OK();
+    ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
+    EXPECT_TRUE(kvtest::dialogs().messages()[0].startsWith("As definições do posto não ficaram guardadas: O ficheiro de definições "))
+        << kvtest::dialogs().messages()[0].toStdString();
+    EXPECT_EQ(f.result(), 0);
+    EXPECT_EQ(Valores().TempoComando, 45);
 }
 
 TEST_F(PostoTrabalhoTest, NoLimitShowsZeroAndWindowCountAtLeastOne)
