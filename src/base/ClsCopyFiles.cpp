@@ -86,13 +86,6 @@ Resultado ClsCopyFiles::FazerACopy(const QString& origem, const QString& pastaDe
     return {};
 }
 
-Resultado ClsCopyFiles::CopyOneFile(const QString& origem, const QString& destino) const
-{
-    QString erro;
-    if (!copiaInteira(origem, destino, &erro)) return platform::falhaDaMensagem(Falha::Motor, QStringLiteral("CopyOneFile:") + erro);
-    return {};
-}
-
 bool ClsCopyFiles::FicheiroUnico(const QString& caminho)
 {
     // Asked without opening it: a database file is read by the engine alone.

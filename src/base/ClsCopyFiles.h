@@ -16,6 +16,5 @@ public:
     std::function<void(const QString& ficheiro, int feitos, int total)> Progresso;
 
     platform::Resultado FazerACopy(const QString& origem, const QString& pastaDestino) const;
-    platform::Resultado CopyOneFile(const QString& origem, const QString& destino) const;
     static bool FicheiroUnico(const QString& caminho); // a file that opens for reading
 };
