@@ -518,9 +518,11 @@ int criarDemo(const QString& folder, const QString& ficheiroDono, bool outroPost
         ClsListaProd lista;
         lista.Pasta = dir;
         lista.Ficheiro = posto.FileListaProdutos();
-        if (!QFileInfo::exists(lista.Caminho()) && !lista.PutDados()) {
-            mainEscreve(stderr, QStringLiteral("Não foi possível escrever a lista dos produtos do ecrã: %1").arg(lista.Mensagem));
-            return ErroDemo;
+        if (!QFileInfo::exists(lista.Caminho())) {
+            if (const platform::Resultado escrita = lista.PutDados(); !escrita) {
+                mainEscreve(stderr, QStringLiteral("Não foi possível escrever a lista dos produtos do ecrã: %1").arg(escrita.paraRegisto()));
+                return ErroDemo;
+            }
         }
     }
     if (!ImpressorasDemo::Escrever(dir, &error)) {

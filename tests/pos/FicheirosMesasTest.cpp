@@ -57,7 +57,8 @@ TEST_F(Ficheiros, PlanWrittenAndReadBackGivesTheSameBytes)
 
     ClsDesenhoMesa b;
     b.Ficheiro = a.Ficheiro;
-    ASSERT_TRUE(b.Lerdados(0, 0)) << b.Mensagem.toStdString();
+    const platform::Resultado lidoB = b.Lerdados(0, 0);
+    ASSERT_TRUE(lidoB) << lidoB.paraRegisto().toStdString();
     EXPECT_EQ(b.Paginas(), 2);
     EXPECT_EQ(b.Mesas(), 3);
     EXPECT_EQ(b.PaginaDesignacao(2), "SEM NOME DEFENIDO");
@@ -136,8 +137,9 @@ TEST_F(Ficheiros, MissingPlanIsCreatedEmptyAndSaysThereAreNoPages)
 {
     ClsDesenhoMesa d;
     d.Ficheiro = p(QStringLiteral("CFGPAG01.TXT"));
-    EXPECT_FALSE(d.Lerdados(0, 0));
-    EXPECT_EQ(d.Mensagem, "Não existem páginas de Mesas Configuradas.");
+    const platform::Resultado lido = d.Lerdados(0, 0);
+    EXPECT_EQ(lido.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(lido.texto(), "Não existem páginas de Mesas Configuradas.");
     EXPECT_TRUE(QFile::exists(d.Ficheiro));
 }
 
@@ -196,8 +198,10 @@ TEST_F(Ficheiros, TableFilterRoundTripAndDefaults)
     ClsListaMesa m;
     m.Pasta = dir.path();
     m.Ficheiro = QStringLiteral("CFGLME");
-    EXPECT_FALSE(m.GetDados()); // no file: the new-object values stay
-    EXPECT_TRUE(m.Mensagem.startsWith("Falha ao Ler o Ficheiro de Filtro:"));
+    const platform::Resultado semFicheiro = m.GetDados(); // no file: the new-object values stay
+    EXPECT_EQ(semFicheiro.tipo(), platform::Falha::Motor);
+    EXPECT_EQ(semFicheiro.texto(), "Falha ao Ler o Ficheiro de Filtro:");
+    EXPECT_FALSE(semFicheiro.textoMotor().isEmpty());
     EXPECT_EQ(m.GetFieldGrupo(), "ObsMesa");
     EXPECT_EQ(m.GetFieldBotao(), "CodMesa");
     EXPECT_EQ(m.GetFieldBotaoOrdem(), "COALESCE(DescMesa,'')  ASC ");
@@ -214,7 +218,8 @@ TEST_F(Ficheiros, TableFilterRoundTripAndDefaults)
     ClsListaMesa n;
     n.Pasta = dir.path();
     n.Ficheiro = QStringLiteral("cfglme"); // names match without regard to case
-    ASSERT_TRUE(n.GetDados()) << n.Mensagem.toStdString();
+    const platform::Resultado lidoN = n.GetDados();
+    ASSERT_TRUE(lidoN) << lidoN.paraRegisto().toStdString();
     EXPECT_EQ(n.GrpInf, " a=b ");
     EXPECT_TRUE(n.GrpFiltra);
     ASSERT_TRUE(n.PutDados());
@@ -247,13 +252,14 @@ TEST_F(Ficheiros, ProductFilterRoundTripStatementsAndSqlLines)
     ClsListaProd b;
     b.Pasta = dir.path();
     b.Ficheiro = a.Ficheiro;
-    ASSERT_TRUE(b.GetDados()) << b.Mensagem.toStdString();
+    const platform::Resultado lidoB = b.GetDados();
+    ASSERT_TRUE(lidoB) << lidoB.paraRegisto().toStdString();
     EXPECT_EQ(b.FiltroSQL, "PVP1Produto > 0\r\n\r\nAND ActivoProduto = 1");
     EXPECT_EQ(b.Atalhos, 4);
     ASSERT_TRUE(b.PutDados());
     EXPECT_EQ(bytes(a.Caminho()), um);
 
-    const QString sql = b.ObterSQLProdutos();
+    const QString sql = b.ObterSQLProdutos().valor();
     EXPECT_TRUE(sql.contains(" AND COALESCE(CodFamilia,'') >= 'O´Neil'"));
     EXPECT_TRUE(sql.contains(" AND ( PVP1Produto > 0\r\n\r\nAND ActivoProduto = 1)"));
     EXPECT_TRUE(sql.endsWith(" ORDER BY COALESCE(DescFamilia,'') ASC , COALESCE(Obs1Produto,'') ASC , COALESCE(RefProduto,'')  ASC , RefProduto"));
@@ -261,7 +267,11 @@ TEST_F(Ficheiros, ProductFilterRoundTripStatementsAndSqlLines)
     b.Atalhos = 0;
     EXPECT_EQ(b.ObterSQLAtalhos(), "");
     b.SubGrupo = 5;
-    EXPECT_FALSE(b.ObterSQLProdutos().contains("Obs1Produto,'') ASC , COALESCE(RefProduto"));
+    EXPECT_FALSE(b.ObterSQLProdutos().valor().contains("Obs1Produto,'') ASC , COALESCE(RefProduto"));
+    b.Grupo = 9; // no such column: refused, not a statement without its group
+    const platform::ResultadoDe<QString> semGrupo = b.ObterSQLProdutos();
+    EXPECT_EQ(semGrupo.resultado().tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(semGrupo.resultado().texto(), "ERRO - GERAR SQL PRODUTOS:Coluna de grupo inválida.");
 }
 
 // ---- damaged files: a clear message, and the last good settings stay ------------------------
@@ -289,8 +299,10 @@ TEST_F(Ficheiros, DamagedFilesAreRefusedAndTheLastGoodOneStays)
         ClsDesenhoMesa plano;
         plano.AddPagina(QStringLiteral("BOA"));
         plano.Ficheiro = poe(QStringLiteral("CFGPAG.TXT"));
-        EXPECT_FALSE(plano.Lerdados(0, 0));
-        EXPECT_TRUE(plano.Mensagem.startsWith("Falha ao ler ficheiro ")) << plano.Mensagem.toStdString();
+        const platform::Resultado lidoPlano = plano.Lerdados(0, 0);
+        EXPECT_EQ(lidoPlano.tipo(), platform::Falha::Motor);
+        EXPECT_EQ(lidoPlano.texto(), "Falha ao ler ficheiro " + plano.Ficheiro);
+        EXPECT_FALSE(lidoPlano.textoMotor().isEmpty());
         EXPECT_EQ(plano.PaginaDesignacao(1), "BOA");
         EXPECT_EQ(plano.Paginas(), 1);
 
@@ -299,16 +311,19 @@ TEST_F(Ficheiros, DamagedFilesAreRefusedAndTheLastGoodOneStays)
         m.Ficheiro = QStringLiteral("CFGLME");
         m.Grupo = 0;
         poe(QStringLiteral("CFGLME.txt"));
-        EXPECT_FALSE(m.GetDados());
-        EXPECT_TRUE(m.Mensagem.startsWith("Falha ao Ler o Ficheiro de Filtro:")) << m.Mensagem.toStdString();
+        const platform::Resultado lidoM = m.GetDados();
+        EXPECT_EQ(lidoM.tipo(), platform::Falha::Motor);
+        EXPECT_EQ(lidoM.texto(), "Falha ao Ler o Ficheiro de Filtro:");
+        EXPECT_FALSE(lidoM.textoMotor().isEmpty());
         EXPECT_EQ(m.Grupo, 0);
 
         ClsListaProd lp;
         lp.Pasta = d.path();
         lp.Ficheiro = QStringLiteral("CFGLTX");
         poe(QStringLiteral("CFGLTX.txt"));
-        EXPECT_FALSE(lp.GetDados());
-        EXPECT_TRUE(lp.Mensagem.startsWith("Falha ao Ler o Ficheiro de Filtro:"));
+        const platform::Resultado lidoLp = lp.GetDados();
+        EXPECT_EQ(lidoLp.tipo(), platform::Falha::Motor);
+        EXPECT_EQ(lidoLp.texto(), "Falha ao Ler o Ficheiro de Filtro:");
         EXPECT_EQ(lp.FiltroSQL, "");
         EXPECT_EQ(lp.Grupo, 1);
 

@@ -2,8 +2,6 @@
 
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
-#include "platform/SafeFile.h"
-#include "platform/TextFile.h"
 #include "pos/buttonlists/FicheiroBotoes.h"
 
 #include <QStringList>
@@ -12,39 +10,28 @@ ClsListaMesa::ClsListaMesa() : Pasta(clsVunkeCfg::instancia().CfgPosto().Pasta()
 
 QString ClsListaMesa::Caminho() const { return FicheiroBotoes::CaminhoNaPasta(Pasta, Ficheiro.trimmed() + QStringLiteral(".txt")); }
 
-bool ClsListaMesa::GetDados()
+platform::Resultado ClsListaMesa::GetDados()
 {
-    if (Ficheiro.trimmed().isEmpty()) {
-        Mensagem = QStringLiteral("Nome do ficheiro inválido.");
-        return false;
-    }
-    QString erro;
     ClsListaMesa n(*this);
-    try {
-        const auto chaves = FicheiroBotoes::LerChaves(Caminho(), &erro);
-        if (!chaves) throw std::runtime_error(erro.toStdString());
-        for (const auto& [k, v] : *chaves) {
-            if (k == u"GRUPO") n.Grupo = FicheiroBotoes::Numero16(v);
-            else if (k == u"GRUPO_O") n.GrupoOrdem = FicheiroBotoes::Numero16(v);
-            else if (k == u"GRUPO_T") n.GrupoOrdemTp = FicheiroBotoes::Numero16(v);
-            else if (k == u"BOTAO") n.Botao = FicheiroBotoes::Numero16(v);
-            else if (k == u"BOTAO_O") n.BotaoOrdem = FicheiroBotoes::Numero16(v);
-            else if (k == u"BOTAO_T") n.BotaoOrdemTp = FicheiroBotoes::Numero16(v);
-            else if (k == u"GRP") n.GrpFiltra = FicheiroBotoes::Numero16(v) == 1;
-            else if (k == u"LOCAL") n.LocalFiltra = FicheiroBotoes::Numero16(v) == 1;
-            else if (k == u"GRPINF") n.GrpInf = v;
-            else if (k == u"GRPSUP") n.GrpSup = v;
-            else if (k == u"LOCALINF") n.LocalInf = v;
-            else if (k == u"LOCALSUP") n.LocalSup = v;
-            else if (k == u"MESAINF") n.MesaInf = v;
-            else if (k == u"MESASUP") n.MesaSup = v;
-        }
-    } catch (const std::exception& e) {
-        Mensagem = QStringLiteral("Falha ao Ler o Ficheiro de Filtro:") + QString::fromStdString(e.what());
-        return false;
-    }
-    *this = n;
-    return true;
+    const platform::Resultado lido = FicheiroBotoes::LeFiltro(Ficheiro, Caminho(), [&n](const FicheiroBotoes::Chave& c) {
+        const auto& [k, v] = c;
+        if (k == u"GRUPO") n.Grupo = FicheiroBotoes::Numero16(v);
+        else if (k == u"GRUPO_O") n.GrupoOrdem = FicheiroBotoes::Numero16(v);
+        else if (k == u"GRUPO_T") n.GrupoOrdemTp = FicheiroBotoes::Numero16(v);
+        else if (k == u"BOTAO") n.Botao = FicheiroBotoes::Numero16(v);
+        else if (k == u"BOTAO_O") n.BotaoOrdem = FicheiroBotoes::Numero16(v);
+        else if (k == u"BOTAO_T") n.BotaoOrdemTp = FicheiroBotoes::Numero16(v);
+        else if (k == u"GRP") n.GrpFiltra = FicheiroBotoes::Numero16(v) == 1;
+        else if (k == u"LOCAL") n.LocalFiltra = FicheiroBotoes::Numero16(v) == 1;
+        else if (k == u"GRPINF") n.GrpInf = v;
+        else if (k == u"GRPSUP") n.GrpSup = v;
+        else if (k == u"LOCALINF") n.LocalInf = v;
+        else if (k == u"LOCALSUP") n.LocalSup = v;
+        else if (k == u"MESAINF") n.MesaInf = v;
+        else if (k == u"MESASUP") n.MesaSup = v;
+    });
+    if (lido) *this = n;
+    return lido;
 }
 
 QStringList ClsListaMesa::Linhas() const
@@ -59,7 +46,7 @@ QStringList ClsListaMesa::Linhas() const
             QStringLiteral("MESAINF=") + MesaInf,         QStringLiteral("MESASUP=") + MesaSup};
 }
 
-bool ClsListaMesa::PutDados() { return FicheiroBotoes::GravaFiltro(Pasta, Ficheiro, Linhas(), Mensagem); }
+platform::Resultado ClsListaMesa::PutDados() { return FicheiroBotoes::GravaFiltro(Pasta, Ficheiro, Linhas()); }
 
 QString ClsListaMesa::campoBotao(int16_t v)
 {

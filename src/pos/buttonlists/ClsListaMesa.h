@@ -1,18 +1,18 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 #include <cstdint>
 
 // The table list filter (file CFGLME, Windows-1252 key=value lines, CR LF): which tables fill
 // the tables-screen list from the database, how they are grouped, what each button shows and
-// the order of both. GetDados and PutDados report by result with the reason in Mensagem and
-// show nothing. GetDados reads the whole file before it changes anything, so a damaged file
+// the order of both. GetDados and PutDados answer their result and show nothing. GetDados reads the whole file before it changes anything, so a damaged file
 // (unreadable, binary, a number outside 16 bits) leaves the settings as they were; PutDados
 // writes the whole file beside the old one and puts it in its place at the end.
 class ClsListaMesa {
 public:
     ClsListaMesa();
 
-    QString Mensagem;
     QString Ficheiro; // name without folder and extension
     QString Pasta;    // the program folder (the sale point's, when created)
 
@@ -24,8 +24,10 @@ public:
     QString LocalInf, LocalSup = QStringLiteral("ZZZZZZ");
     QString MesaInf, MesaSup = QStringLiteral("ZZZZZZ");
 
-    bool GetDados();
-    bool PutDados();
+    // An empty name refused; a file that cannot be read or holds a bad value, the failure with
+    // the reason apart (the settings then stay as they were).
+    platform::Resultado GetDados();
+    platform::Resultado PutDados();
     // The file's path and the lines PutDados writes.
     QString Caminho() const;
     QStringList Linhas() const;

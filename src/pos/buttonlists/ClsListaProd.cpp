@@ -7,6 +7,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "db/TipoFalha.h"
 #include "platform/SafeFile.h"
 #include "platform/TextFile.h"
 
@@ -18,46 +19,35 @@ ClsListaProd::ClsListaProd() : Pasta(clsVunkeCfg::instancia().CfgPosto().Pasta()
 
 QString ClsListaProd::Caminho() const { return FicheiroBotoes::CaminhoNaPasta(Pasta, Ficheiro.trimmed() + QStringLiteral(".txt")); }
 
-bool ClsListaProd::GetDados()
+platform::Resultado ClsListaProd::GetDados()
 {
-    if (Ficheiro.trimmed().isEmpty()) {
-        Mensagem = QStringLiteral("Nome do ficheiro inválido.");
-        return false;
-    }
-    QString erro;
+    struct { const char16_t* chave; int16_t ClsListaProd::*campo; } const numeros[] = {
+        {u"GRUPO", &ClsListaProd::Grupo},       {u"GRUPO_O", &ClsListaProd::GrupoOrdem},
+        {u"GRUPO_T", &ClsListaProd::GrupoOrdemTp}, {u"SGRUPO", &ClsListaProd::SubGrupo},
+        {u"SGRUPO_O", &ClsListaProd::SubGrupoOrdem}, {u"SGRUPO_T", &ClsListaProd::SubGrupoOrdemTp},
+        {u"ATALHO", &ClsListaProd::Atalhos},    {u"BOTAO", &ClsListaProd::Botao},
+        {u"BOTAO_O", &ClsListaProd::BotaoOrdem}, {u"BOTAO_T", &ClsListaProd::BotaoOrdemTp},
+    };
+    struct { const char16_t* chave; QString ClsListaProd::*campo; } const textos[] = {
+        {u"FAMINF", &ClsListaProd::FamiliaInf},  {u"FAMSUP", &ClsListaProd::FamiliaSup},
+        {u"CLASSEINF", &ClsListaProd::ClasseInf}, {u"CLASSESUP", &ClsListaProd::ClasseSup},
+        {u"PRODINF", &ClsListaProd::ProdutoInf}, {u"PRODSUP", &ClsListaProd::ProdutoSup},
+    };
     ClsListaProd n(*this);
-    try {
-        const auto chaves = FicheiroBotoes::LerChaves(Caminho(), &erro);
-        if (!chaves) throw std::runtime_error(erro.toStdString());
-        struct { const char16_t* chave; int16_t ClsListaProd::*campo; } const numeros[] = {
-            {u"GRUPO", &ClsListaProd::Grupo},       {u"GRUPO_O", &ClsListaProd::GrupoOrdem},
-            {u"GRUPO_T", &ClsListaProd::GrupoOrdemTp}, {u"SGRUPO", &ClsListaProd::SubGrupo},
-            {u"SGRUPO_O", &ClsListaProd::SubGrupoOrdem}, {u"SGRUPO_T", &ClsListaProd::SubGrupoOrdemTp},
-            {u"ATALHO", &ClsListaProd::Atalhos},    {u"BOTAO", &ClsListaProd::Botao},
-            {u"BOTAO_O", &ClsListaProd::BotaoOrdem}, {u"BOTAO_T", &ClsListaProd::BotaoOrdemTp},
-        };
-        struct { const char16_t* chave; QString ClsListaProd::*campo; } const textos[] = {
-            {u"FAMINF", &ClsListaProd::FamiliaInf},  {u"FAMSUP", &ClsListaProd::FamiliaSup},
-            {u"CLASSEINF", &ClsListaProd::ClasseInf}, {u"CLASSESUP", &ClsListaProd::ClasseSup},
-            {u"PRODINF", &ClsListaProd::ProdutoInf}, {u"PRODSUP", &ClsListaProd::ProdutoSup},
-        };
-        for (const auto& [k, v] : *chaves) {
-            bool feito = false;
-            for (const auto& c : numeros)
-                if (k == c.chave) { n.*c.campo = FicheiroBotoes::Numero16(v); feito = true; }
-            for (const auto& c : textos)
-                if (k == c.chave) { n.*c.campo = v; feito = true; }
-            if (feito) continue;
-            if (k == u"FAM") n.FamiliaFiltra = FicheiroBotoes::Numero16(v) == 1;
-            else if (k == u"CLASSE") n.ClasseFiltra = FicheiroBotoes::Numero16(v) == 1;
-            else if (k == u"SQL") n.FiltroSQL += (n.FiltroSQL.isEmpty() ? QString() : QStringLiteral("\r\n")) + v;
-        }
-    } catch (const std::exception& e) {
-        Mensagem = QStringLiteral("Falha ao Ler o Ficheiro de Filtro:") + QString::fromStdString(e.what());
-        return false;
-    }
-    *this = n;
-    return true;
+    const platform::Resultado lido = FicheiroBotoes::LeFiltro(Ficheiro, Caminho(), [&](const FicheiroBotoes::Chave& c) {
+        const auto& [k, v] = c;
+        bool feito = false;
+        for (const auto& x : numeros)
+            if (k == x.chave) { n.*x.campo = FicheiroBotoes::Numero16(v); feito = true; }
+        for (const auto& x : textos)
+            if (k == x.chave) { n.*x.campo = v; feito = true; }
+        if (feito) return;
+        if (k == u"FAM") n.FamiliaFiltra = FicheiroBotoes::Numero16(v) == 1;
+        else if (k == u"CLASSE") n.ClasseFiltra = FicheiroBotoes::Numero16(v) == 1;
+        else if (k == u"SQL") n.FiltroSQL += (n.FiltroSQL.isEmpty() ? QString() : QStringLiteral("\r\n")) + v;
+    });
+    if (lido) *this = n;
+    return lido;
 }
 
 QStringList ClsListaProd::Linhas() const
@@ -87,7 +77,7 @@ QStringList ClsListaProd::Linhas() const
     return l;
 }
 
-bool ClsListaProd::PutDados() { return FicheiroBotoes::GravaFiltro(Pasta, Ficheiro, Linhas(), Mensagem); }
+platform::Resultado ClsListaProd::PutDados() { return FicheiroBotoes::GravaFiltro(Pasta, Ficheiro, Linhas()); }
 
 QString ClsListaProd::campoGrupo(int16_t v)
 {
@@ -170,12 +160,10 @@ QString ClsListaProd::condicoes() const
     return s;
 }
 
-QString ClsListaProd::ObterSQLProdutos()
+platform::ResultadoDe<QString> ClsListaProd::ObterSQLProdutos() const
 {
-    if (GetFieldGrupo().isEmpty()) {
-        Mensagem = QStringLiteral("ERRO - GERAR SQL PRODUTOS:Coluna de grupo inválida.");
-        return {};
-    }
+    if (GetFieldGrupo().isEmpty())
+        return platform::Resultado::recusada(QStringLiteral("ERRO - GERAR SQL PRODUTOS:Coluna de grupo inválida."));
     QString s = QStringLiteral("SELECT RefProduto, Descproduto, Obs1produto, Obs2Produto, Obs3Produto, "
                                " CodFamilia, DescFamilia, CodTipoProduto, DescTipoProduto ")
                 + condicoes() + QStringLiteral(" AND LENGTH(RTRIM(") + GetFieldGrupo() + QStringLiteral(")) >0  ")
@@ -185,7 +173,7 @@ QString ClsListaProd::ObterSQLProdutos()
     return s + QStringLiteral(", ") + GetFieldBotaoOrdem() + QStringLiteral(", RefProduto");
 }
 
-QString ClsListaProd::ObterSQLAtalhos()
+QString ClsListaProd::ObterSQLAtalhos() const
 {
     if (!TemAtalhos()) return {};
     return QStringLiteral("SELECT RefProduto, Descproduto, Obs1produto, Obs2Produto, Obs3Produto, Obs4Produto, "
@@ -195,17 +183,14 @@ QString ClsListaProd::ObterSQLAtalhos()
            + GetFieldBotaoOrdem() + QStringLiteral(", RefProduto");
 }
 
-bool ClsListaProd::LoadArrayPrints(const QString& caminho)
+platform::Resultado ClsListaProd::LoadArrayPrints(const QString& caminho)
 {
     prints_.clear();
     QString erro;
     const auto linhas = FicheiroBotoes::LerFicheiro(caminho, &erro);
-    if (!linhas) {
-        Mensagem = QStringLiteral("ERRO LER FICHEIRO:") + erro;
-        return false;
-    }
+    if (!linhas) return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("ERRO LER FICHEIRO:"), erro);
     prints_ = *linhas;
-    return true;
+    return {};
 }
 
 int16_t ClsListaProd::GetIndiceProduto(const QString& referencia) const
@@ -216,11 +201,14 @@ int16_t ClsListaProd::GetIndiceProduto(const QString& referencia) const
     return -1;
 }
 
-bool ClsListaProd::CriarFicheiroProdutos(const QString& caminho)
+platform::Resultado ClsListaProd::CriarFicheiroProdutos(const QString& caminho)
 {
+    const QString falha = QStringLiteral("ERRO - CRIAR FICHEIRO PRODUTOS:");
+    if (!AdoCn) return platform::Resultado::recusada(falha + QStringLiteral("Sem ligação à base de dados."));
+    const platform::ResultadoDe<QString> sql = ObterSQLProdutos();
+    if (!sql) return db::falhaDe(sql.resultado(), falha);
     std::vector<FicheiroBotoes::Linha> linhas;
     try {
-        if (!AdoCn) throw std::runtime_error("Sem ligação à base de dados.");
         auto texto = [](const db::Recordset& rs, const QString& campo) { return campo.isEmpty() ? QString() : rs.Text(campo).trimmed(); };
         if (TemAtalhos()) {
             for (db::Recordset rs = AdoCn->Query(ObterSQLAtalhos()); !rs.Eof(); rs.MoveNext()) {
@@ -235,9 +223,7 @@ bool ClsListaProd::CriarFicheiroProdutos(const QString& caminho)
                 linhas.push_back(l);
             }
         }
-        const QString sql = ObterSQLProdutos();
-        if (sql.isEmpty()) throw std::runtime_error(Mensagem.toStdString());
-        for (db::Recordset rs = AdoCn->Query(sql); !rs.Eof(); rs.MoveNext()) {
+        for (db::Recordset rs = AdoCn->Query(*sql); !rs.Eof(); rs.MoveNext()) {
             FicheiroBotoes::Linha l;
             l.grupo = texto(rs, GetFieldGrupo());
             if (TemSubGrupos()) l.subGrupo = texto(rs, GetFieldSubGrupo());
@@ -252,12 +238,9 @@ bool ClsListaProd::CriarFicheiroProdutos(const QString& caminho)
             linhas.push_back(l);
         }
     } catch (const std::exception& e) {
-        const auto* d = dynamic_cast<const db::DbError*>(&e);
-        Mensagem = QStringLiteral("ERRO - CRIAR FICHEIRO PRODUTOS:") + (d ? d->description() : QString::fromStdString(e.what()));
-        return false;
+        return db::falhaDe(e, falha);
     }
     QString erro;
-    if (FicheiroBotoes::GravarFicheiro(caminho, linhas, &erro)) return true;
-    Mensagem = QStringLiteral("ERRO - CRIAR FICHEIRO PRODUTOS:") + erro;
-    return false;
+    if (FicheiroBotoes::GravarFicheiro(caminho, linhas, &erro)) return {};
+    return platform::Resultado::falha(platform::Falha::Motor, falha, erro);
 }

@@ -120,17 +120,28 @@ int16_t Numero16(const QString& valor)
     return int16_t(v);
 }
 
-bool GravaFiltro(const QString& pasta, const QString& ficheiro, const QStringList& linhas, QString& mensagem)
+platform::Resultado LeFiltro(const QString& ficheiro, const QString& caminho, const std::function<void(const Chave&)>& aplica)
 {
-    if (ficheiro.trimmed().isEmpty()) {
-        mensagem = QStringLiteral("Nome do ficheiro inválido.");
-        return false;
+    if (ficheiro.trimmed().isEmpty()) return platform::Resultado::recusada(QStringLiteral("Nome do ficheiro inválido."));
+    const QString falha = QStringLiteral("Falha ao Ler o Ficheiro de Filtro:");
+    QString erro;
+    const auto chaves = LerChaves(caminho, &erro);
+    if (!chaves) return platform::Resultado::falha(platform::Falha::Motor, falha, erro);
+    try {
+        for (const Chave& c : *chaves) aplica(c);
+    } catch (const std::exception& e) {
+        return platform::Resultado::falha(platform::Falha::Motor, falha, QString::fromStdString(e.what()));
     }
+    return {};
+}
+
+platform::Resultado GravaFiltro(const QString& pasta, const QString& ficheiro, const QStringList& linhas)
+{
+    if (ficheiro.trimmed().isEmpty()) return platform::Resultado::recusada(QStringLiteral("Nome do ficheiro inválido."));
     QString erro;
     if (platform::TextFile::writeLines(CaminhoNaPasta(pasta, ficheiro.trimmed() + QStringLiteral(".txt")), linhas, false, &erro))
-        return true;
-    mensagem = QStringLiteral("Falha ao Gravar o Ficheiro de Filtro:") + erro;
-    return false;
+        return {};
+    return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("Falha ao Gravar o Ficheiro de Filtro:"), erro);
 }
 
 } // namespace FicheiroBotoes

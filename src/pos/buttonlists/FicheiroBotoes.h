@@ -1,7 +1,10 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -58,7 +61,11 @@ std::optional<std::vector<Chave>> LerChaves(const QString& caminho, QString* err
 // The leading number of a value as a 16-bit integer (rounded; 0 when none); throws
 // std::range_error for a number outside -32768..32767.
 int16_t Numero16(const QString& valor);
-// A filter file's lines written whole to pasta/ficheiro.txt; false with the reason in
-// mensagem (an empty name, or the write refused).
-bool GravaFiltro(const QString& pasta, const QString& ficheiro, const QStringList& linhas, QString& mensagem);
+// A filter file's keys, read whole, handed to aplica one by one (it may throw for a bad value).
+// An empty name refused; a file that cannot be read, or a value aplica refused, the failure
+// with the reason apart.
+platform::Resultado LeFiltro(const QString& ficheiro, const QString& caminho, const std::function<void(const Chave&)>& aplica);
+// A filter file's lines written whole to pasta/ficheiro.txt: an empty name refused, a write
+// that fails with the system's reason apart.
+platform::Resultado GravaFiltro(const QString& pasta, const QString& ficheiro, const QStringList& linhas);
 } // namespace FicheiroBotoes

@@ -163,9 +163,7 @@ void ListaBotoes::PreencherProdutos(db::Connection& cn, ClsListaProd& filtro)
 {
     linhas_.clear();
     if (filtro.TemAtalhos()) {
-        const QString sql = filtro.ObterSQLAtalhos();
-        if (sql.isEmpty()) throw db::DbError(0, filtro.Mensagem);
-        for (db::Recordset rs = cn.Query(sql); !rs.Eof(); rs.MoveNext()) {
+        for (db::Recordset rs = cn.Query(filtro.ObterSQLAtalhos()); !rs.Eof(); rs.MoveNext()) {
             Linha l;
             RotinasPosto::SeparaBarra(valorLista(rs, filtro.GetFieldAtalhos()), l[Familia], l[Grupo]);
             l[Descricao] = valorLista(rs, filtro.GetFieldBotao());
@@ -174,9 +172,9 @@ void ListaBotoes::PreencherProdutos(db::Connection& cn, ClsListaProd& filtro)
             acrescenta(l);
         }
     }
-    const QString sql = filtro.ObterSQLProdutos();
-    if (sql.isEmpty()) throw db::DbError(0, filtro.Mensagem);
-    for (db::Recordset rs = cn.Query(sql); !rs.Eof(); rs.MoveNext()) {
+    const platform::ResultadoDe<QString> sql = filtro.ObterSQLProdutos();
+    if (!sql) throw db::DbError(0, sql.resultado().texto());
+    for (db::Recordset rs = cn.Query(*sql); !rs.Eof(); rs.MoveNext()) {
         Linha l;
         l[Familia] = valorLista(rs, filtro.GetFieldGrupo());
         if (filtro.TemSubGrupos()) l[Grupo] = valorLista(rs, filtro.GetFieldSubGrupo());

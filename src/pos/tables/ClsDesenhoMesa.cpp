@@ -44,7 +44,6 @@ void ClsDesenhoMesa::LimparDados()
     pags_.clear();
     tabs_.clear();
     paginas_ = mesas_ = 0;
-    Mensagem.clear();
 }
 
 QString ClsDesenhoMesa::PaginaDesignacao(int p) const { const Pagina* g = pag(p); return g ? g->designacao : QString(); }
@@ -149,19 +148,17 @@ QByteArray ClsDesenhoMesa::Texto() const
     return bytes;
 }
 
-bool ClsDesenhoMesa::EscreverDados()
+platform::Resultado ClsDesenhoMesa::EscreverDados()
 {
     QString erro;
-    if (platform::writeFile(Ficheiro, Texto(), &erro)) return true;
-    Mensagem = QStringLiteral("Falha ao gravar ficheiro ") + Ficheiro + QStringLiteral("\r\n( ") + erro + u')';
-    return false;
+    if (platform::writeFile(Ficheiro, Texto(), &erro)) return {};
+    return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("Falha ao gravar ficheiro ") + Ficheiro, erro);
 }
 
-bool ClsDesenhoMesa::Lerdados(float largura, float altura)
+platform::Resultado ClsDesenhoMesa::Lerdados(float largura, float altura)
 {
     auto falha = [&](const QString& porque) {
-        Mensagem = QStringLiteral("Falha ao ler ficheiro ") + Ficheiro + QStringLiteral("\r\n( ") + porque + u')';
-        return false;
+        return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("Falha ao ler ficheiro ") + Ficheiro, porque);
     };
     QString erro;
     if (!QFileInfo::exists(Ficheiro) && !platform::writeFile(Ficheiro, {}, &erro)) return falha(erro);
@@ -210,11 +207,7 @@ bool ClsDesenhoMesa::Lerdados(float largura, float altura)
     mesas_ = novo.mesas_;
     RefWidth = novo.RefWidth;
     RefHeight = novo.RefHeight;
-    Mensagem.clear();
-    if (paginas_ == 0) {
-        Mensagem = QStringLiteral("Não existem páginas de Mesas Configuradas.");
-        return false;
-    }
+    if (paginas_ == 0) return platform::Resultado::recusada(QStringLiteral("Não existem páginas de Mesas Configuradas."));
     if (largura > 0 && altura > 0) EscalarMesas(largura, altura);
-    return true;
+    return {};
 }

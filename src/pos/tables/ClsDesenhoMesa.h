@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -10,7 +12,7 @@
 // Pages and tables are numbered from 1. Reads outside the lists give "", 0 or false; writes
 // outside them do nothing. Lerdados reads the whole file before it replaces anything: a file
 // that cannot be read, or that is damaged (numbers out of range, more than 32767 pages or
-// tables, binary contents), leaves the plan held as it was, with the reason in Mensagem.
+// tables, binary contents), leaves the plan held as it was and says why.
 // EscreverDados writes the whole file beside the old one and puts it in its place at the end,
 // so a failed write leaves the previous plan whole. UI thread only.
 class ClsDesenhoMesa {
@@ -20,7 +22,6 @@ public:
     QString Ficheiro = QStringLiteral("CFGPAG.TXT");
     float RefWidth = 0;
     float RefHeight = 0;
-    QString Mensagem;
 
     int16_t Paginas() const { return paginas_; }
     void setPaginas(int16_t n) { paginas_ = clampCount(n, pags_.size()); }
@@ -53,12 +54,13 @@ public:
     int16_t AddMesa(int16_t pagina, const QString& codigo, float esquerda, float topo, float largura, float altura,
                     bool status);
 
-    // The whole plan into Ficheiro; false (with Mensagem) when the file cannot be written.
-    bool EscreverDados();
-    // Replaces the plan by the file's contents (an empty file is created when none exists);
-    // true when at least one page was read. Width and height above 0 scale the tables from
-    // RefWidth x RefHeight to that size.
-    bool Lerdados(float largura, float altura);
+    // The whole plan into Ficheiro, or the file left as it was and the system's reason apart.
+    platform::Resultado EscreverDados();
+    // Replaces the plan by the file's contents (an empty file is created when none exists).
+    // A file read without a page is refused (the plan is then empty); a file that cannot be
+    // read or is damaged fails with the reason apart. Width and height above 0 scale the
+    // tables from RefWidth x RefHeight to that size.
+    platform::Resultado Lerdados(float largura, float altura);
 
     // The bytes EscreverDados writes (for a given moment of writing).
     QByteArray Texto() const;

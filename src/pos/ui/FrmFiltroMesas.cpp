@@ -1,10 +1,12 @@
 #include "pos/ui/FrmFiltroMesas.h"
 
+#include "base/RotinasDialogos.h"
 #include "pos/buttonlists/ClsListaMesa.h"
 #include "pos/ui/FiltrosLista.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,8 +57,10 @@ FrmFiltroMesas::FrmFiltroMesas(ClsListaMesa* dados, QWidget* parent) : QDialog(p
     chkGrava = rodape(v, this, [this] { Executar(); }, [this] { Abandonar(); });
     connect(EcrCombGrupo[0], &QComboBox::currentIndexChanged, this, &FrmFiltroMesas::grupoEscolhido);
 
-    // Load: the file's settings (a missing file leaves the new-object values).
-    Dados->GetDados();
+    // Load: the file's settings (a missing file leaves the new-object values; a damaged one is
+    // told, or saving over it would lose it without a word).
+    if (const platform::Resultado lido = Dados->GetDados(); !lido && QFileInfo::exists(Dados->Caminho()))
+        RotinasPosto::MostraFalha(lido);
     escolhe(EcrCombGrupo[0], Dados->Grupo);
     escolhe(EcrCombOrd[0], Dados->GrupoOrdem);
     escolhe(EcrTipoOrdem[0], Dados->GrupoOrdemTp);
@@ -97,7 +101,8 @@ void FrmFiltroMesas::Executar()
     d.GrpSup = txtGrupoA->text();
     d.LocalInf = txtLocalDe->text();
     d.LocalSup = txtLocalA->text();
-    if (chkGrava->isChecked()) d.PutDados();
+    // A filter not saved is told; this import still uses it.
+    if (chkGrava->isChecked()) RotinasPosto::MostraFalha(d.PutDados());
     bOk = true;
     hide();
     done(QDialog::Accepted);

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,7 +99,10 @@ FrmFiltroProduto::FrmFiltroProduto(ClsListaProd* dados, db::Connection* cn, QWid
     for (int i = 0; i < 2; ++i)
         connect(EcrCombGrupo[size_t(i)], &QComboBox::currentIndexChanged, this, [this, i](int x) { grupoEscolhido(i, x); });
 
-    Dados->GetDados();
+    // A missing file leaves the new-object values; a damaged one is told, or saving over it
+    // would lose it without a word.
+    if (const platform::Resultado lido = Dados->GetDados(); !lido && QFileInfo::exists(Dados->Caminho()))
+        RotinasPosto::MostraFalha(lido);
     const ClsListaProd& d = *Dados;
     escolhe(EcrCombGrupo[0], d.Grupo);
     escolhe(EcrCombOrd[0], d.GrupoOrdem);
@@ -151,7 +155,8 @@ void FrmFiltroProduto::Executar()
     d.ClasseInf = txtClasseDe->text();
     d.ClasseSup = txtClasseA->text();
     d.FiltroSQL = EcrTxtSQL->toPlainText().replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    if (chkGrava->isChecked()) d.PutDados();
+    // A filter not saved is told; this import still uses it.
+    if (chkGrava->isChecked()) RotinasPosto::MostraFalha(d.PutDados());
     bOk = true;
     hide();
     done(QDialog::Accepted);

@@ -219,9 +219,10 @@ void frmEditorMesas::CarregarPaginas(bool lerFicheiro)
         const QString ficheiro = plano_.Ficheiro;
         plano_ = ClsDesenhoMesa();
         plano_.Ficheiro = ficheiro;
-        // A damaged file is said (an empty plan saved over it would lose it without a word).
-        if (!plano_.Lerdados(LarguraArea, AlturaArea) && plano_.Mensagem.startsWith(QStringLiteral("Falha")))
-            RotinasPosto::MostraMsgBox(plano_.Mensagem, 48, QStringLiteral("Editor de Páginas Mesas"));
+        // A damaged file is said (an empty plan saved over it would lose it without a word); a
+        // plan without pages is where a new one starts.
+        if (const platform::Resultado lido = plano_.Lerdados(LarguraArea, AlturaArea); !lido && lido.tipo() != platform::Falha::Recusada)
+            RotinasPosto::MostraFalha(lido, 48, QStringLiteral("Editor de Páginas Mesas"));
     }
     if (plano_.Paginas() == 0) plano_.AddPagina(QString());
     for (int p = 1; p <= plano_.Paginas(); ++p) ListaPag->addItem(QStringLiteral("%1").arg(p, 2, 10, QLatin1Char('0')));
@@ -360,8 +361,8 @@ void frmEditorMesas::Guardar()
 {
     plano_.RefHeight = AlturaArea;
     plano_.RefWidth = LarguraArea;
-    if (!plano_.EscreverDados())
-        RotinasPosto::MostraMsgBox(plano_.Mensagem, 16, QStringLiteral("Editor de Páginas Mesas"));
+    if (const platform::Resultado escrito = plano_.EscreverDados(); !escrito)
+        RotinasPosto::MostraFalha(escrito, 16, QStringLiteral("Editor de Páginas Mesas"));
 }
 
 // ---- dragging and keys ------------------------------------------------------------------------

@@ -126,8 +126,8 @@ void frmRecolha::CarregaMesas()
         ObjGereMesas->Tipo = 1;
         PaginaDesenho.clear();
         ObjDesenho.Ficheiro = FicheiroBotoes::CaminhoNaPasta(p.Pasta(), p.FileDesenhoMesas() + QStringLiteral(".TXT"));
-        if (!ObjDesenho.Lerdados(0, 0)) {
-            MostraMsgBox(ObjDesenho.Mensagem, 0, QString());
+        if (const platform::Resultado lido = ObjDesenho.Lerdados(0, 0); !lido) {
+            RotinasPosto::MostraFalha(lido, 0);
         } else {
             QStringList codigos;
             for (int16_t i = 1; i <= ObjDesenho.Mesas(); ++i)

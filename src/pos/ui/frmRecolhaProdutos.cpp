@@ -116,8 +116,11 @@ void frmRecolha::ConstroiEcraProdutos()
             lista.Pasta = p.Pasta();
             lista.Ficheiro = p.FileListaProdutos();
             const QDir pasta(p.Pasta());
-            if (lista.GetDados() && lista.LoadArrayPrints(pasta.filePath(p.FileProduto() + QStringLiteral(".Txt"))))
-                lista.CriarFicheiroProdutos(pasta.filePath(QStringLiteral("CFGPTMP.Txt")));
+            platform::Resultado gerado = lista.GetDados();
+            if (gerado) gerado = lista.LoadArrayPrints(pasta.filePath(p.FileProduto() + QStringLiteral(".Txt")));
+            if (gerado) gerado = lista.CriarFicheiroProdutos(pasta.filePath(QStringLiteral("CFGPTMP.Txt")));
+            // Not shown (the last list serves), but kept in the error log for the technician.
+            if (!gerado) DV2004RotinasBase::GravaLogErro(gerado.texto(), -1, gerado.textoMotor());
         }
         if (CarregaEcraProdutos()) {
             ComboProdActivo = true;

@@ -3,6 +3,7 @@
 #include "pos/tables/ClsDesenhoMesa.h"
 #include "pos/ui/FrmNumDoc.h"
 #include "pos/ui/frmEditorMesas.h"
+#include "support/DiscoCheio.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
 #include "widgets/BtnEnh.h"
@@ -201,6 +202,44 @@ TEST_F(EditorMesas, OpenedAndSavedUnchangedGivesTheSameFile)
     g.AplicarMesa();
     g.Guardar();
     EXPECT_EQ(corpo(ficheiro()), antes.mid(antes.indexOf("LARG=")));
+}
+
+// A damaged plan is told on opening (the error box, the reason for the technician); a save the
+// full disk refuses is told and leaves the plan file as it was, whole.
+TEST_F(EditorMesas, DamagedPlanAndRefusedSaveAreTold)
+{
+    kvtest::DiscoCheio disco(64);
+    if (!disco.ok()) GTEST_SKIP() << disco.porque();
+    const QString plano = disco.caminho(QStringLiteral("CFGPAG.TXT"));
+    auto escreve = [&](const QByteArray& b) {
+        QFile x(plano);
+        ASSERT_TRUE(x.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        x.write(b);
+    };
+    escreve("PAG=SALA\r\nLARG=1e40\r\n");
+    {
+        frmEditorMesas f(plano);
+        ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+        EXPECT_EQ(kvtest::dialogs().calls[0].kind, "error");
+        EXPECT_EQ(kvtest::dialogs().calls[0].message, "Falha ao ler ficheiro " + plano);
+        EXPECT_TRUE(kvtest::dialogs().calls[0].description.contains("Número fora dos limites"));
+    }
+
+    const QByteArray bom = "PAG=SALA\r\nIMG=\r\nMESA=0000000090|0000000120|0000002265|0000000735|M01\r\n";
+    escreve(bom);
+    kvtest::dialogs().clear();
+    frmEditorMesas f(plano);
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
+    for (int i = 0; i < 40; ++i) f.AdicionarMesa();
+    disco.enche();
+    f.Guardar();
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_EQ(kvtest::dialogs().calls[0].message, "Falha ao gravar ficheiro " + plano);
+    EXPECT_FALSE(kvtest::dialogs().calls[0].description.isEmpty());
+    QFile x(plano);
+    ASSERT_TRUE(x.open(QIODevice::ReadOnly));
+    EXPECT_EQ(x.readAll(), bom);
+    EXPECT_EQ(disco.nomes(), QStringList{"CFGPAG.TXT"}); // no half-written file beside it
 }
 
 TEST_F(EditorMesas, NumberKeypadTakesNineDigitsOnly)

@@ -954,7 +954,7 @@ void EcraFichaProduto::PreparaFicha()
     ClsListaProd lp;
     lp.Ficheiro = posto().FileListaProdutos();
     lp.Pasta = DV2004RotinasBase::Valores().PastaPrograma;
-    if (!lp.Ficheiro.trimmed().isEmpty()) lp.GetDados();
+    static_cast<void>(lp.GetDados()); // a filter not read leaves the default groups
     auto opcao = [&](int i, bool activa, const QString& texto, const QString& campo) {
         OptGrupo[i]->setEnabled(activa && !campo.isEmpty());
         OptGrupo[i]->setText(activa && !texto.isEmpty() ? texto : QStringLiteral("-x-"));
