@@ -176,6 +176,39 @@ TEST_P(ListaBotoesDb, TableFillPriceLevelsAndGroups)
     EXPECT_EQ(l.celula(1, ListaBotoes::Preco), "3"); // untouched
 }
 
+// The generated product-screen file: the engine's failure of the user's condition keeps the
+// kind the connection gave it, its words apart, and the last file stays; a group column the
+// filter does not know is refused before any statement.
+TEST_P(ListaBotoesDb, GeneratedProductFileFailsWholeWithItsKind)
+{
+    insere("Produto", "IdProduto", {{"RefProduto", "C1"}, {"DescProduto", "Café"}, {"Obs1Produto", "Quentes"}});
+    QTemporaryDir dir;
+    const QString ficheiro = dir.filePath("CFGPTMP.Txt");
+    ClsListaProd f;
+    f.AdoCn = &cn();
+    f.Grupo = 2;
+    ASSERT_TRUE(f.CriarFicheiroProdutos(ficheiro));
+    QFile lido(ficheiro);
+    ASSERT_TRUE(lido.open(QIODevice::ReadOnly));
+    const QByteArray antes = lido.readAll();
+    lido.close();
+    ASSERT_TRUE(antes.startsWith("Quentes"));
+
+    f.FiltroSQL = "ColunaQueNaoExiste = 1";
+    const platform::Resultado motor = f.CriarFicheiroProdutos(ficheiro);
+    EXPECT_EQ(motor.tipo(), platform::Falha::Motor);
+    EXPECT_TRUE(motor.texto().startsWith("ERRO - CRIAR FICHEIRO PRODUTOS:")) << motor.texto().toStdString();
+    EXPECT_TRUE(motor.textoMotor().contains("ColunaQueNaoExiste", Qt::CaseInsensitive)) << motor.paraRegisto().toStdString();
+
+    f.FiltroSQL.clear();
+    f.Grupo = 9;
+    const platform::Resultado recusa = f.CriarFicheiroProdutos(ficheiro);
+    EXPECT_EQ(recusa.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(recusa.texto(), "ERRO - CRIAR FICHEIRO PRODUTOS:ERRO - GERAR SQL PRODUTOS:Coluna de grupo inválida.");
+    ASSERT_TRUE(lido.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lido.readAll(), antes);
+}
+
 KV_ON_BOTH_ENGINES(ListaBotoesDb);
 
 } // namespace lista_botoes_teste
