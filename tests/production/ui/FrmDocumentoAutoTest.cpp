@@ -466,6 +466,27 @@ TEST_P(FrmDocumentoAutoTest, RecusasNaoEscrevemNada)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Documento WHERE TipoDestDocumento = 4"), 0);
 }
 
+// The engine failing under the save: the error box (it was the message box, as a refusal),
+// once the unit is left; the screen stays open with its document and nothing is written.
+TEST_P(FrmDocumentoAutoTest, FalhaDoMotorNaCaixaDeErro)
+{
+    const QString antes = retrato();
+    auto f = abre(0);
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(6);
+    db::FaultInjection::failMatching("SET Facturado = 1");
+    const bool gravou = f->ValidarGravarDocumento(true);
+    db::FaultInjection::clear();
+    EXPECT_FALSE(gravou);
+    ASSERT_FALSE(kvtest::dialogs().calls.empty());
+    const kvtest::RecordingDialogs::Call& c = kvtest::dialogs().calls.back();
+    EXPECT_EQ(c.kind, "error");
+    EXPECT_TRUE(c.message.startsWith(QString("Documento não Gravado.") + QChar(13))) << c.message.toStdString();
+    EXPECT_FALSE(c.emUnidade);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(retrato(), antes);
+}
+
 // The order or the phase in a state without movements: the notice, mode 0, no lines, and a
 // save asks for the order.
 TEST_P(FrmDocumentoAutoTest, OrdemOuFaseSemMovimentos)
