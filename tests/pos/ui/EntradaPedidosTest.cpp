@@ -82,6 +82,54 @@ TEST_P(EntradaPedidos, EcraDeMesasDaEstacaoDemo)
     EXPECT_EQ(f->ObjMesas.TipoPreco(f->ObjMesas.PesquisaMesa("E01")), 2);
 }
 
+// The tables screen from the station's table plan: its pages and the tables the database
+// knows. A plan without pages is told in the message box; a damaged one in the error box with
+// its reason apart, and the screen lists no table of it.
+TEST_P(EntradaPedidos, EcraDeMesasPeloPlano)
+{
+    clsPostoVenda& p = clsVunkeCfg::instancia().CfgPosto();
+    p.setDesenhoMesas(true);
+    p.setFileDesenhoMesas(QStringLiteral("CFGPAG"));
+    ASSERT_TRUE(p.EscreveDadosCFG());
+    const QString plano = QDir(pasta).filePath("CFGPAG.TXT");
+    auto escreve = [&](const QByteArray& b) {
+        QFile x(plano);
+        ASSERT_TRUE(x.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        x.write(b);
+    };
+    escreve("PAG=Varanda\r\nMESA=0000000090|0000000120|0000002265|0000000735|M02\r\n"
+            "MESA=0000003000|0000000120|0000002265|0000000735|NAOHA\r\n");
+    kvtest::dialogs().clear();
+    f->ConfiguraPosto();
+    EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join(" | ").toStdString();
+    ASSERT_EQ(f->EcrComboMesa->count(), 1);
+    EXPECT_EQ(f->EcrComboMesa->itemText(0), "Varanda");
+    EXPECT_EQ(f->ObjMesas.TotalMesas(), 1);
+    EXPECT_GE(f->ObjMesas.PesquisaMesa("M02"), 0);
+
+    struct Caso {
+        const char* nome;
+        QByteArray conteudo;
+        const char* tipo;
+        QString mensagem;
+    } const casos[] = {
+        {"no pages", "", "msgbox", QStringLiteral("Não existem páginas de Mesas Configuradas.")},
+        {"damaged", "PAG=Sala\r\nLARG=1e40\r\n", "error", QStringLiteral("Falha ao ler ficheiro ")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        escreve(c.conteudo);
+        kvtest::dialogs().clear();
+        f->ConfiguraPosto();
+        ASSERT_FALSE(kvtest::dialogs().calls.empty());
+        const auto& d = kvtest::dialogs().calls.front();
+        EXPECT_EQ(d.kind, c.tipo);
+        EXPECT_TRUE(d.message.startsWith(c.mensagem)) << d.message.toStdString();
+        if (d.kind == u"error") EXPECT_TRUE(d.description.contains("Número fora dos limites")) << d.description.toStdString();
+        EXPECT_EQ(f->ObjMesas.TotalMesas(), 0);
+    }
+}
+
 // Pick a table, press product keys (plain, again, with a quantity, a weighed product, a
 // composite): the account grid and total follow every press, on screen and in the database.
 TEST_P(EntradaPedidos, TeclasDeProdutoEnchemAContaDaMesa)
