@@ -38,10 +38,10 @@ struct Estacao {
         widgets::setPastaPrograma(pasta);
         clsVunkeCfg::instancia().CfgPosto().setPasta(pasta);
         config::empresa().AdoCn = &cn;
-        config::empresa().LerConfig();
+        if (const platform::Resultado lida = config::empresa().LerConfig(); !lida) qFatal("%s", qPrintable(lida.paraRegisto()));
         config::empresa().MoedaBase = 2;
         config::configBase().AdoConnection = cs;
-        config::configBase().LoadConfig();
+        if (const auto carregada = config::configBase().LoadConfig(); !carregada) qFatal("%s", qPrintable(carregada.resultado().paraRegisto()));
         users::userFact().CODIGO = QStringLiteral("DEMO");
         users::userFact().Propriedades = QString(1000, u'1');
         sessao().Limpar();

@@ -1,5 +1,6 @@
 #include "app/Principal.h"
 #include "config/ui/AvisosPosto.h"
+#include "config/ui/AvisosConfig.h"
 #include "base/CopiaSeguranca.h"
 #include "base/DefinicoesAssinatura.h"
 #include "base/LigacaoFerramenta.h"
@@ -366,16 +367,22 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     v.TempoLigacao = tempo(QStringLiteral("ConnectionTimeout"));
     v.TempoComando = tempo(QStringLiteral("CommandTimeout"));
     AjustaTempoLigacao();
-    // 18. Company configuration for the program.
+    // 18. Company configuration for the program: settings not read whole end the start.
+    std::optional<ErroCorrenteInfo> semConfiguracao;
     try {
         config::instalaFTE();
         config::ConfigBase& cfg = config::configBase();
         cfg.CfgLista = &listaCfg();
         cfg.AdoConnection = v.LigacaoPrincipal;
-        cfg.LoadConfig(&adoPosto);
+        const platform::ResultadoDe<QList<config::ConfigBase::AvisoLeitura>> carregada = cfg.LoadConfig(&adoPosto);
+        if (carregada) MostraAvisosLeitura(*carregada);
+        else semConfiguracao = ErroCorrenteInfo{-1, carregada.resultado().paraRegisto()};
     } catch (const std::exception& ex) {
-        if (const auto* d = dynamic_cast<const db::DbError*>(&ex)) v.ErroCorrente = {d->number(), d->description()};
-        else v.ErroCorrente = {-1, QString::fromLocal8Bit(ex.what())};
+        if (const auto* d = dynamic_cast<const db::DbError*>(&ex)) semConfiguracao = ErroCorrenteInfo{d->number(), d->description()};
+        else semConfiguracao = ErroCorrenteInfo{-1, QString::fromLocal8Bit(ex.what())};
+    }
+    if (semConfiguracao) {
+        v.ErroCorrente = *semConfiguracao;
         MostraErro(QStringLiteral("CONFIGURAÇÃO DA EMPRESA"));
         e.erro(v.ErroCorrente.Description);
         if (adoPosto.IsOpen()) adoPosto.Close();

@@ -1,4 +1,5 @@
 #include "app/frmLogin.h"
+#include "config/ui/AvisosConfig.h"
 #include "base/Brel2004Rotinas.h"
 #include "base/RotinasDialogos.h"
 #include "base/Servicos.h"
@@ -120,8 +121,9 @@ frmLogin::~frmLogin()
 void frmLogin::verifica()
 {
     config::Cls2004Empresa& emp = config::empresa();
-    if (!emp.LerConfig()) {
-        MostraErroLigacao(QStringLiteral("Os dados da empresa não foram encontrados na base de dados."));
+    // A company not there is refused in its own words; a read that failed says so.
+    if (const platform::Resultado lida = emp.LerConfig(); !lida) {
+        MostraErroLigacao(lida.texto());
         return;
     }
     // The certification phrases the signed documents print after their signature characters.
@@ -212,7 +214,15 @@ bool frmLogin::CarregaConfiguracaoInicial(QString& mensagem)
         config::ConfigBase& cfg = config::configBase();
         cfg.CfgLista = &loginListaCfg();
         cfg.AdoConnection = DV2004RotinasBase::Valores().LigacaoPrincipal;
-        cfg.LoadConfig(cn_);
+        const platform::ResultadoDe<QList<config::ConfigBase::AvisoLeitura>> carregada = cfg.LoadConfig(cn_);
+        if (!carregada) {
+            // Settings not read whole are no start: the checks end here, as for any failure of the load.
+            const platform::Resultado& f = carregada.resultado();
+            DV2004RotinasBase::MostraErro(QStringLiteral("IDENTIFICAR/CONTROLAR TIPO DE BD"), -1, f.paraRegisto());
+            mensagem = f.texto();
+            return false;
+        }
+        MostraAvisosLeitura(*carregada);
 
         QString nome, dataHora, dispositivo, local;
         bool criada = false;

@@ -3,6 +3,7 @@
 #include "base/ValoresPrograma.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "db/TipoFalha.h"
 #include "platform/Val.h"
 
 namespace config {
@@ -30,26 +31,20 @@ QString Cls2004Empresa::CertificadoMapa() const
     return LicencaPais == QLatin1String("PT") ? certificadoMapa_ : QString();
 }
 
-bool Cls2004Empresa::LerConfig()
+platform::Resultado Cls2004Empresa::LerConfig()
 {
-    if (!AdoCn || !AdoCn->IsOpen()) {
-        Mensagem = QStringLiteral("Sem ligação à base de dados para ler os dados da empresa.");
-        return false;
-    }
+    if (!AdoCn || !AdoCn->IsOpen())
+        return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("Sem ligação à base de dados para ler os dados da empresa."));
+    const QString falhaLer = QStringLiteral("Falha ao ler os dados da empresa: ");
     db::Recordset rs = AdoCn->OpenRecordset(QStringLiteral("SELECT * FROM Config WHERE Id = 2 "));
-    if (!rs.ok()) {
-        Mensagem = QStringLiteral("Falha ao ler os dados da empresa: ") + rs.error();
-        return false;
-    }
-    if (rs.Eof()) return false;
+    if (!rs.ok()) return db::falhaDe(AdoCn->ultimaFalha(), falhaLer);
+    if (rs.Eof()) return platform::Resultado::recusada(QStringLiteral("Os dados da empresa não foram encontrados na base de dados."));
     static const char* colunas[] = {"NomeEmpresa", "MoradaEmpresa", "CodPostalEmpresa", "NumCtrEmpresa",
                                     "CapitalSocial", "Conservatoria", "Telefones", "Observacoes",
                                     "Localidade", "Actividade", "CAE", "NSS"};
     for (const char* c : colunas) {
-        if (!rs.HasField(QString::fromLatin1(c))) {
-            Mensagem = QStringLiteral("Falha ao ler os dados da empresa: falta a coluna %1.").arg(QString::fromLatin1(c));
-            return false;
-        }
+        if (!rs.HasField(QString::fromLatin1(c)))
+            return platform::Resultado::falha(platform::Falha::Motor, falhaLer + QStringLiteral("falta a coluna %1.").arg(QString::fromLatin1(c)));
     }
     auto t = [&](const char* c) { return rs.Text(QString::fromLatin1(c)).trimmed(); };
     EmpresaNome = t("NomeEmpresa");
@@ -77,15 +72,13 @@ bool Cls2004Empresa::LerConfig()
     AppEmpNSS = EmpresaNSS;
     AppEmpLocal = EmpresaLocalidade;
     AppEmpCAE = EmpresaCAE;
-    return true;
+    return {};
 }
 
-bool Cls2004Empresa::GravarConfig()
+platform::Resultado Cls2004Empresa::GravarConfig()
 {
-    if (!AdoCn || !AdoCn->IsOpen()) {
-        Mensagem = QStringLiteral("FALHA AO GRAVAR DADOS DA EMPRESA: SEM LIGAÇÃO");
-        return false;
-    }
+    const QString falha = QStringLiteral("FALHA AO GRAVAR DADOS DA EMPRESA: ");
+    if (!AdoCn || !AdoCn->IsOpen()) return platform::Resultado::falha(platform::Falha::Motor, falha + QStringLiteral("SEM LIGAÇÃO"));
     QString v[] = {EmpresaMorada, EmpresaCPostal, EmpresaLocalidade, EmpresaConservatoria, EmpresaCapitalSocial,
                    EmpresaObs, EmpresaTelefones, EmpresaActividade, EmpresaCAE, EmpresaNSS};
     static const char* colunas[] = {" MoradaEmpresa = ", " CodPostalEmpresa = ", " Localidade = ",
@@ -97,21 +90,20 @@ bool Cls2004Empresa::GravarConfig()
         sql += QString::fromLatin1(colunas[i]) + DV2004RotinasBase::SQLTexto(v[i]);
     }
     sql += QStringLiteral(" ") + QStringLiteral(" WHERE Id =  2 ");
-    if (AdoCn->Execute(sql) < 0) {
-        Mensagem = QStringLiteral("FALHA AO GRAVAR DADOS DA EMPRESA: ") + AdoCn->lastError().toUpper();
-        return false;
-    }
-    return true;
+    if (AdoCn->Execute(sql) < 0) return db::falhaDe(AdoCn->ultimaFalha(), falha);
+    return {};
 }
 
-bool Cls2004Empresa::GetLogotipo(db::Connection& cn, QByteArray& logo)
+platform::ResultadoDe<std::optional<QByteArray>> Cls2004Empresa::GetLogotipo(db::Connection& cn) const
 {
-    const QString sql = QStringLiteral("SELECT TemLogo, ImgLogo FROM Config WHERE Id = 2 ");
-    db::Recordset rs = cn.Query(sql);
-    if (rs.Eof()) return false;
-    if (platform::Val(rs.Text(QStringLiteral("TemLogo"))) != 1) return false;
-    logo = rs.IsNull(QStringLiteral("ImgLogo")) ? QByteArray() : rs.Value(QStringLiteral("ImgLogo")).toByteArray();
-    return true;
+    try {
+        const QString sql = QStringLiteral("SELECT TemLogo, ImgLogo FROM Config WHERE Id = 2 ");
+        db::Recordset rs = cn.Query(sql);
+        if (rs.Eof() || platform::Val(rs.Text(QStringLiteral("TemLogo"))) != 1) return std::optional<QByteArray>();
+        return std::optional<QByteArray>(rs.IsNull(QStringLiteral("ImgLogo")) ? QByteArray() : rs.Value(QStringLiteral("ImgLogo")).toByteArray());
+    } catch (const std::exception& e) {
+        return db::falhaDe(e, QStringLiteral("Falha ao ler o logotipo da empresa: "));
+    }
 }
 
 void Cls2004Empresa::DefinirAplicacao(const QString& titulo, int major, int minor, int revisao,

@@ -1,6 +1,9 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace db {
 class Connection;
@@ -73,20 +76,21 @@ public:
     QString EmpresaCPostal = QStringLiteral("0000-000 LOCALIDADE");
     QString EmpresaMorada = QStringLiteral("Morada da empresa");
     QString EmpresaNome = nomeProvisorio();
-    QString Mensagem;
     db::cls2004MotorSQL* Motor = nullptr;      // not owned
     db::Connection* AdoCn = nullptr;           // not owned
     QString AppVersao = QStringLiteral("v0001.0.0");
 
     // Writes the ten editable identity columns of row 2 on AdoCn (never the name or the
-    // tax number). False with Mensagem on any failure; a missing row 2 still gives true.
-    bool GravarConfig();
+    // tax number); a missing row 2 is no failure. The engine's failure of the kind the
+    // connection gave it, "FALHA AO GRAVAR DADOS DA EMPRESA: " and what failed.
+    platform::Resultado GravarConfig();
     // Reads row 2 on AdoCn into the company values and their copies (trimmed, NULL "").
-    // False, changing nothing, when the row is missing; false with Mensagem on failure.
-    bool LerConfig();
+    // A missing row is refused, changing nothing; a failed read or a missing column is the
+    // engine's failure, changing nothing either.
+    platform::Resultado LerConfig();
     // The logo bytes of row 2 when TemLogo is 1 (a NULL picture gives an empty array);
-    // false otherwise, leaving logo as it was. Database failures throw db::DbError.
-    bool GetLogotipo(db::Connection& cn, QByteArray& logo);
+    // none without the row or the flag; the engine's failure when it cannot be read.
+    platform::ResultadoDe<std::optional<QByteArray>> GetLogotipo(db::Connection& cn) const;
 
     // The start-up settings after LerConfig: application texts from the version numbers
     // and the certification phrases from the certificate number.

@@ -34,19 +34,10 @@ QString coluna(const db::Recordset& rs, const char* nome)
 }
 QString naoBranco(const QString& v, const QString& padrao) { return v.trimmed().isEmpty() ? padrao : v; }
 
-// A column upgrade that failed: the load does not handle it, its caller does.
-class ErroActualizacao : public db::DbError {
-public:
-    explicit ErroActualizacao(const db::DbError& e) : db::DbError(e) {}
-};
-
+// A column upgrade: its failure stops the load.
 void actualizar(db::Connection& cn, const QStringList& sqls)
 {
-    try {
-        for (const QString& sql : sqls) cn.Exec(sql);
-    } catch (const db::DbError& e) {
-        throw ErroActualizacao(e);
-    }
+    for (const QString& sql : sqls) cn.Exec(sql);
 }
 } // namespace
 
@@ -284,25 +275,18 @@ QString ConfigBase::MudaDataSourceLigacao(const QString& ligacao, const QString&
     return ligacao.left(i) + chave + valor + ligacao.mid(fim);
 }
 
-bool ConfigBase::lerLinhaEmpresa(db::Connection& cn)
+bool ConfigBase::lerLinhaEmpresa(db::Connection& cn, QList<AvisoLeitura>& avisos)
 {
     db::Recordset rs = cn.Query(QStringLiteral("SELECT * FROM ConfigBase WHERE IdConf = 1"));
     if (rs.Eof()) return false;
 
-    auto passo = [&](auto&& f) {
-        try {
-            f();
-        } catch (const db::DbError& e) {
-            mostraErro(kErroLer, e.number(), e.description());
-        } catch (const platform::VbError& e) {
-            mostraErro(kErroLer, e.number(), e.description());
-        }
-    };
+    // An ordinary column that cannot be read (missing, or a number out of range) throws: the
+    // row is not read and the load fails, rather than going on with the default in its place.
     auto margem = [&](const char* c) { return float(platform::Val(decimal(coluna(rs, c)))); };
-    passo([&] { margensEmpresa_[3] = margem("MargInf"); });
-    passo([&] { margensEmpresa_[2] = margem("MargSup"); });
-    passo([&] { margensEmpresa_[0] = margem("MargEsq"); });
-    passo([&] { margensEmpresa_[1] = margem("MargDir"); });
+    margensEmpresa_[3] = margem("MargInf");
+    margensEmpresa_[2] = margem("MargSup");
+    margensEmpresa_[0] = margem("MargEsq");
+    margensEmpresa_[1] = margem("MargDir");
 
     TxtPVP = QStringLiteral("PVP");
     txtPvp1 = QStringLiteral("PVP1");
@@ -328,13 +312,13 @@ bool ConfigBase::lerLinhaEmpresa(db::Connection& cn)
     TemArmazens = CalculoIvaFinal = AutoEncCliente = AutoEncFornecedor = false;
     RefFornecedor = true;
 
-    auto caption = [&](QString& p, const char* c) { passo([&] { p = naoBranco(rtrim(coluna(rs, c)), p); }); };
-    auto captionI = [&](auto& arr, int i, const char* c) { passo([&] { arr.set(i, naoBranco(rtrim(coluna(rs, c)), arr(i))); }); };
-    auto formato = [&](QString& p, const char* c) { passo([&] { p = naoBranco(coluna(rs, c).trimmed(), p); }); };
-    auto inteiroCol = [&](qint16& p, const char* c) { passo([&] { p = inteiro(coluna(rs, c)); }); };
-    auto flagCol = [&](bool& p, const char* c) { passo([&] { p = flag(coluna(rs, c)); }); };
-    auto aparado = [&](QString& p, const char* c) { passo([&] { p = coluna(rs, c).trimmed(); }); };
-    auto pasta = [&](QString& p, const char* c) { passo([&] { p = naoBranco(coluna(rs, c).trimmed(), pastaPrograma()); }); };
+    auto caption = [&](QString& p, const char* c) { p = naoBranco(rtrim(coluna(rs, c)), p); };
+    auto captionI = [&](auto& arr, int i, const char* c) { arr.set(i, naoBranco(rtrim(coluna(rs, c)), arr(i))); };
+    auto formato = [&](QString& p, const char* c) { p = naoBranco(coluna(rs, c).trimmed(), p); };
+    auto inteiroCol = [&](qint16& p, const char* c) { p = inteiro(coluna(rs, c)); };
+    auto flagCol = [&](bool& p, const char* c) { p = flag(coluna(rs, c)); };
+    auto aparado = [&](QString& p, const char* c) { p = coluna(rs, c).trimmed(); };
+    auto pasta = [&](QString& p, const char* c) { p = naoBranco(coluna(rs, c).trimmed(), pastaPrograma()); };
 
     caption(TxtPVP, "TextPVP");
     caption(txtPvp1, "TextPVP1");
@@ -360,15 +344,15 @@ bool ConfigBase::lerLinhaEmpresa(db::Connection& cn)
     inteiroCol(IncIvaPvp2, "IncIvaPvp2");
     inteiroCol(IncIvaPvp3, "IncIvaPvp3");
     flagCol(CalculoIvaFinal, "CalcIvaFinal");
-    passo([&] { LimiteCredito = platform::Val(decimal(coluna(rs, "LimiteCredito"))); });
-    passo([&] { MaxDiasCredito = qint16(inteiroEm(platform::Val(decimal(coluna(rs, "NDiasCredito"))), -32768, 32767)); });
+    LimiteCredito = platform::Val(decimal(coluna(rs, "LimiteCredito")));
+    MaxDiasCredito = qint16(inteiroEm(platform::Val(decimal(coluna(rs, "NDiasCredito"))), -32768, 32767));
     flagCol(UsaLimiteCredito, "UsaLimiteCredito");
     flagCol(GestaoStock, "GestaoStock");
     flagCol(ExistenciaNegativa, "ExistNegativa");
     flagCol(RefFornecedor, "FlagConf1");
-    passo([&] { TextoArea = rtrim(coluna(rs, "Obs1")); });
-    passo([&] { TextoVolume = rtrim(coluna(rs, "Obs2")); });
-    passo([&] { PmcData = naoBranco(coluna(rs, "ControloData").trimmed(), QStringLiteral("1900-01-01")); });
+    TextoArea = rtrim(coluna(rs, "Obs1"));
+    TextoVolume = rtrim(coluna(rs, "Obs2"));
+    PmcData = naoBranco(coluna(rs, "ControloData").trimmed(), QStringLiteral("1900-01-01"));
     flagCol(CtrPrint, "CtrPrint");
     pasta(DirFiles, "DirFiles");
     pasta(DirImagens, "DirImagens");
@@ -378,7 +362,7 @@ bool ConfigBase::lerLinhaEmpresa(db::Connection& cn)
     inteiroCol(TipoLigacao, "TpLigCTB");
 
     // The accounting link, from the program's main connection string.
-    passo([&] {
+    {
         const QString principal = DV2004RotinasBase::Valores().LigacaoPrincipal;
         switch (TipoLigacao) {
         case 0: sConnectCTB = MudaDataSourceLigacao(principal, LigacaoCTB); break;
@@ -388,22 +372,20 @@ bool ConfigBase::lerLinhaEmpresa(db::Connection& cn)
         default: break;
         }
         ConnectCTB = !sConnectCTB.trimmed().isEmpty() && DV2004RotinasBase::TestaLigacao(sConnectCTB);
-    });
+    }
 
-    passo([&] {
-        if (empresa().MoedaBase == 2) {
-            PvpFormato = PVPEuros;
-            VendasFormato = VendasEuros;
-            PrFinFormato = PRFinEuros;
-        } else {
-            PvpFormato = PVPEscudos;
-            VendasFormato = VendasEscudos;
-            PrFinFormato = PrFinEscudos;
-        }
-    });
-    passo([&] { AutoEncCliente = flagSinal(coluna(rs, "AutoEncCliente")); });
-    passo([&] { AutoEncFornecedor = flagSinal(coluna(rs, "AutoEncFornecedor")); });
-    passo([&] { TemArmazens = flagSinal(coluna(rs, "TemArmazens")); });
+    if (empresa().MoedaBase == 2) {
+        PvpFormato = PVPEuros;
+        VendasFormato = VendasEuros;
+        PrFinFormato = PRFinEuros;
+    } else {
+        PvpFormato = PVPEscudos;
+        VendasFormato = VendasEscudos;
+        PrFinFormato = PrFinEscudos;
+    }
+    AutoEncCliente = flagSinal(coluna(rs, "AutoEncCliente"));
+    AutoEncFornecedor = flagSinal(coluna(rs, "AutoEncFornecedor"));
+    TemArmazens = flagSinal(coluna(rs, "TemArmazens"));
 
     // Guarded groups: a missing column is added by its upgrade (which throws on failure).
     auto falhou = [&](auto&& f) -> bool {
@@ -435,12 +417,12 @@ bool ConfigBase::lerLinhaEmpresa(db::Connection& cn)
         })) {
         PeriodoDias = 30;
         AdicionaColunaPeriodoDias(cn);
-        mostraErro(kErroLer, -1, erroGrupo);
+        avisos.append({kErroLer, -1, erroGrupo});
     }
     ReservaData = false;
     if (grupo([&] { ReservaData = flag(coluna(rs, "ReservasData")); })) {
         AdicionaColunaReservasData(cn);
-        mostraErro(kErroLer, -1, erroGrupo);
+        avisos.append({kErroLer, -1, erroGrupo});
     }
     MargemMinima = Currency();
     ControlaMargMin = ControlaPVPMin = 0;
@@ -453,11 +435,9 @@ bool ConfigBase::lerLinhaEmpresa(db::Connection& cn)
         ControlaMargMin = ControlaPVPMin = 0;
         AdicionaColunasMargem(cn);
     }
-    passo([&] { Comissoes = longo(coluna(rs, "FlagConf2")); });
-    passo([&] {
-        DiasComissoes = longo(coluna(rs, "FlagConf3"));
-        if (DiasComissoes == 0) DiasComissoes = 90;
-    });
+    Comissoes = longo(coluna(rs, "FlagConf2"));
+    DiasComissoes = longo(coluna(rs, "FlagConf3"));
+    if (DiasComissoes == 0) DiasComissoes = 90;
 
     // Group 4 and 5: labels; a failure in group 4 sets the placeholders and skips group 5.
     bool grupo4 = !falhou([&] {
@@ -518,9 +498,7 @@ void ConfigBase::AdicionaColunasMargem(db::Connection& cn)
                     QStringLiteral("UPDATE ConfigBase SET MargemMinima = 0, CtrMargemMinima = 0, CtrPVPMinimo = 0 ")});
 }
 
-void ConfigBase::LoadConfig() { LoadConfig(nullptr); }
-
-void ConfigBase::LoadConfig(db::Connection* ligacao)
+platform::ResultadoDe<QList<ConfigBase::AvisoLeitura>> ConfigBase::LoadConfig(db::Connection* ligacao)
 {
     Inicializar();
     Sinalizacao.clear();
@@ -531,39 +509,20 @@ void ConfigBase::LoadConfig(db::Connection* ligacao)
     db::Connection& cn = dada ? *ligacao : propria;
     propria.ConnectionTimeout = DV2004RotinasBase::Valores().TempoLigacao;
     propria.CommandTimeout = DV2004RotinasBase::Valores().TempoComando;
-    if (!dada && !cn.Open(cs)) {
-        // Every later step needs the connection: one message, and the defaults stay.
-        mostraErro(kErroLer, cn.lastErrorNumber(), cn.lastError());
-        return;
-    }
+    // Every later step needs the connection.
+    if (!dada && !cn.Open(cs)) return db::falhaSob(cn.ultimaFalha(), kErroLer);
     // The name the backups are recorded under (the file's name on SQLite).
     baseDados_ = db::databaseName(cn.params());
 
-    auto passo = [&](auto&& f) {
-        try {
-            f();
-        } catch (const db::DbError& e) {
-            mostraErro(kErroLer, e.number(), e.description());
-        } catch (const platform::VbError& e) {
-            mostraErro(kErroLer, e.number(), e.description());
-        }
-    };
-
-    // A failing column upgrade is not handled here: it reaches the caller.
+    QList<AvisoLeitura> avisos;
     try {
-        lerLinhaEmpresa(cn);
-    } catch (const ErroActualizacao&) {
-        throw;
-    } catch (const db::DbError& e) {
-        mostraErro(kErroLer, e.number(), e.description());
-    } catch (const platform::VbError& e) {
-        mostraErro(kErroLer, e.number(), e.description());
+        lerLinhaEmpresa(cn, avisos);
+        LoadParametros(cn, avisos);
+    } catch (const std::exception& e) {
+        return db::falhaSob(e, kErroLer);
     }
 
-    passo([&] { LoadParametros(cn); });
-
-    passo([&] {
-        if (!CfgLista) return;
+    if (CfgLista) {
         for (int n = 1; n <= 5; ++n) CfgLista->ClienteSt[n] = StCli(n);
         for (int n = 1; n <= 4; ++n) CfgLista->ProdutoSt[n] = StProd(n);
         CfgLista->Pvp1 = TxtPVP;
@@ -572,9 +531,9 @@ void ConfigBase::LoadConfig(db::Connection* ligacao)
         CfgLista->Pvp4 = txtPvp3;
         CfgLista->DecimaisPvp = NumeroCasasDecimais(PvpFormato);
         CfgLista->DecimaisVendas = NumeroCasasDecimais(VendasFormato);
-    });
+    }
 
-    passo([&] {
+    {
         QString nome, data, dispositivo, local;
         bool criada = false;
         if (UltimoBackup(cn, baseDados_, nome, data, dispositivo, local, criada)) {
@@ -583,25 +542,25 @@ void ConfigBase::LoadConfig(db::Connection* ligacao)
             BACKLast_Nome = nome;
             BACKLast_Local = local;
         }
-    });
+    }
 
-    passo([&] {
-        FTE->setAdoCn(&cn);
-        const platform::ResultadoDe<QString> lidos = FTE->ReadDados(empresa().EmpresaNCtr());
-        FTE->setAdoCn(nullptr);
-        if (!lidos) mostraErro(lidos.resultado().texto(), 0, lidos.resultado().textoMotor());
-    });
+    // The e-invoice settings are a table of their own: unread, signing stays off and the
+    // load goes on.
+    FTE->setAdoCn(&cn);
+    const platform::ResultadoDe<QString> lidos = FTE->ReadDados(empresa().EmpresaNCtr());
+    FTE->setAdoCn(nullptr);
+    if (!lidos) avisos.append({lidos.resultado().texto(), 0, lidos.resultado().textoMotor()});
 
     const int motor = cn.motor().SQLTypeEngine;
     if (!dada) cn.Close();
 
-    if (BDVarq.trimmed().isEmpty() || !GerirDoc) return;
-    passo([&] {
-        varqTabelas().setMotor(motor);
-        varqTabelas().setBD(BDVarq);
-        varq_->AdoConnection = DV2004RotinasBase::MudaBaseDadosLigacao(AdoConnection, BDVarq);
-        varq_->LoadConfig();
-    });
+    if (BDVarq.trimmed().isEmpty() || !GerirDoc) return avisos;
+    // The archive configuration tells its own failures.
+    varqTabelas().setMotor(motor);
+    varqTabelas().setBD(BDVarq);
+    varq_->AdoConnection = DV2004RotinasBase::MudaBaseDadosLigacao(AdoConnection, BDVarq);
+    varq_->LoadConfig();
+    return avisos;
 }
 
 // ---------------------------------------------------------------------------------------

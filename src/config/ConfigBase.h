@@ -351,12 +351,22 @@ public:
     bool EmailDirectSMTP() const; // server, login and password all non-empty
 
     // --- operations --------------------------------------------------------------------
-    // Loads everything from AdoConnection. Failures are shown (error dialog) and the load
-    // goes on; a failure of a column upgrade is thrown to the caller (db::DbError).
-    void LoadConfig();
-    // The same on an open connection to that database (the sale point's), left open; one to
-    // another database or a closed one: a connection of its own, as above.
-    void LoadConfig(db::Connection* ligacao);
+    // Something the load told and went past: the error dialog's text, the failure's number
+    // and its own words (MostraAvisosLeitura, config/ui/AvisosConfig.h, shows them).
+    struct AvisoLeitura {
+        QString texto;
+        long numero = 0;
+        QString descricao;
+    };
+    // Loads everything from AdoConnection; on an open connection to that database (the sale
+    // point's) it reads there and leaves it open, on one to another database or a closed one
+    // it opens its own. Shows nothing. Answers what it told and went past (a missing column
+    // added, a parameter table that could not be made, the e-invoice settings unread), or the
+    // failure that stopped it: "ERRO AO LER DADOS DA CONFIGURAÇÃO BASE" of the kind the
+    // connection gave it, the engine's words apart, when the connection, the company row, one of
+    // its columns, a parameter row or a column upgrade failed; the settings are then not
+    // whole and must not be taken as loaded.
+    platform::ResultadoDe<QList<AvisoLeitura>> LoadConfig(db::Connection* ligacao = nullptr);
     // Writes the row and both parameter tables in one unit (all or nothing), then the archive
     // configuration (which tells its own failures). Nothing is shown or thrown: the failure when
     // the company's own tables were not written, "FALHA AO GRAVAR DADOS DA CONFIGURAÇÃO" of the
@@ -397,7 +407,7 @@ public:
     // The mail password into this sale point's own settings, under the server and login held now.
     bool GuardaSenhaEmail(QString* erro = nullptr);
     // The long parameters (ConfigBIG) alone, as they are stored now.
-    void LoadParametrosBIG(db::Connection& cn);
+    void LoadParametrosBIG(db::Connection& cn, QList<AvisoLeitura>& avisos);
     // The mail password this sale point keeps for the server and login held now.
     void LeSenhaEmail();
     // The stored values of those keys that have a row, apostrophes given back.
@@ -416,15 +426,15 @@ private:
     // What each sale point's password is kept under (base::SenhasPosto).
     QString identidadeEmail() const;
     QString identidadeAT() const;
-    void LoadParametros(db::Connection& cn);
+    void LoadParametros(db::Connection& cn, QList<AvisoLeitura>& avisos);
     void SaveParametros(db::Connection& cn);
     void SaveParametrosBIG(db::Connection& cn);
-    void CriarTabelaParametros(db::Connection& cn);
-    void CriarTabelaBIG(db::Connection& cn);
+    platform::Resultado CriarTabelaParametros(db::Connection& cn);
+    platform::Resultado CriarTabelaBIG(db::Connection& cn);
     void AdicionaColunaPeriodoDias(db::Connection& cn);
     void AdicionaColunaReservasData(db::Connection& cn);
     void AdicionaColunasMargem(db::Connection& cn);
-    bool lerLinhaEmpresa(db::Connection& cn);
+    bool lerLinhaEmpresa(db::Connection& cn, QList<AvisoLeitura>& avisos);
     void escreverLinhaEmpresa(db::Connection& cn);
     QString setLinhaEmpresa() const;
 

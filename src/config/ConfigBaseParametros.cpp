@@ -433,30 +433,32 @@ QString chaveBIG(const QString& letra, int n) { return letra + QStringLiteral("%
 // ---------------------------------------------------------------------------------------
 // Loading
 
-void ConfigBase::CriarTabelaParametros(db::Connection& cn)
+namespace {
+platform::Resultado criaTabela(db::Connection& cn, const QString& nome)
 {
     db::SchemaSet s;
     db::declareAllTables(s);
     db::SchemaSet so;
-    if (const auto* t = s.find(QStringLiteral("ConfigParam"))) so.table(t->name) = *t;
-    if (const platform::Resultado r = db::createTables(cn, so); !r)
-        mostraErro(QStringLiteral("FALHA AO CRIAR TABELA DE PARAMETROS"), cn.lastErrorNumber(), r.paraRegisto());
+    if (const auto* t = s.find(nome)) so.table(t->name) = *t;
+    return db::createTables(cn, so);
 }
 
-void ConfigBase::CriarTabelaBIG(db::Connection& cn)
+// A table that could not be made leaves its settings at their defaults: told, and the load
+// goes on.
+void avisaSeFalhou(const platform::Resultado& r, const db::Connection& cn, const QString& texto, QList<ConfigBase::AvisoLeitura>& avisos)
 {
-    db::SchemaSet s;
-    db::declareAllTables(s);
-    db::SchemaSet so;
-    if (const auto* t = s.find(QStringLiteral("ConfigBIG"))) so.table(t->name) = *t;
-    if (const platform::Resultado r = db::createTables(cn, so); !r)
-        mostraErro(QStringLiteral("FALHA AO CRIAR TABELA DE GRANDES PARAMETROS"), cn.lastErrorNumber(), r.paraRegisto());
+    if (!r) avisos.append({texto, cn.lastErrorNumber(), r.paraRegisto()});
 }
+} // namespace
 
-void ConfigBase::LoadParametros(db::Connection& cn)
+platform::Resultado ConfigBase::CriarTabelaParametros(db::Connection& cn) { return criaTabela(cn, QStringLiteral("ConfigParam")); }
+
+platform::Resultado ConfigBase::CriarTabelaBIG(db::Connection& cn) { return criaTabela(cn, QStringLiteral("ConfigBIG")); }
+
+void ConfigBase::LoadParametros(db::Connection& cn, QList<AvisoLeitura>& avisos)
 {
     if (!DV2004RotinasBase::ExisteCampo(QStringLiteral("FieldCFG"), QStringLiteral("ConfigParam"), cn)) {
-        CriarTabelaParametros(cn);
+        avisaSeFalhou(CriarTabelaParametros(cn), cn, QStringLiteral("FALHA AO CRIAR TABELA DE PARAMETROS"), avisos);
         return;
     }
     InfoNew = false;
@@ -500,13 +502,13 @@ void ConfigBase::LoadParametros(db::Connection& cn)
         }
     }
 
-    LoadParametrosBIG(cn);
+    LoadParametrosBIG(cn, avisos);
 }
 
-void ConfigBase::LoadParametrosBIG(db::Connection& cn)
+void ConfigBase::LoadParametrosBIG(db::Connection& cn, QList<AvisoLeitura>& avisos)
 {
     if (!DV2004RotinasBase::ExisteCampo(QStringLiteral("FieldCFG"), QStringLiteral("ConfigBig"), cn)) {
-        CriarTabelaBIG(cn);
+        avisaSeFalhou(CriarTabelaBIG(cn), cn, QStringLiteral("FALHA AO CRIAR TABELA DE GRANDES PARAMETROS"), avisos);
         return;
     }
     QString senhaEmailAntiga, senhaATAntiga;

@@ -7,6 +7,7 @@
 #include "config/RotinasConfig.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "db/TipoFalha.h"
 #include "db/cls2004MotorSQL.h"
 #include "users/schema/Permissoes.h"
 
@@ -22,10 +23,9 @@ void clsVarqUsr::Iniciar()
     OnLine = false;
     logOn_ = false;
     email.clear();
-    Mensagem.clear();
 }
 
-bool clsVarqUsr::Permissao(const QString& nivel)
+void clsVarqUsr::Permissao(const QString& nivel)
 {
     Iva = AnularDoc = Supervisor = false;
     const int n = leitura::inteiro(nivel);
@@ -34,7 +34,6 @@ bool clsVarqUsr::Permissao(const QString& nivel)
     if (r / 10 == 1) Iva = Reflete = true;
     if (r % 10 == 1) AnularDoc = RECLASSIFICA = true;
     logOn_ = true;
-    return true;
 }
 
 void clsVarqUsr::GuardaValores()
@@ -74,41 +73,45 @@ QString clsVarqUsr::ChaveNumUsr()
     return DV2004RotinasBase::LerRegisto(QStringLiteral("Users"), QStringLiteral("ChaveNumUsr"), QStringLiteral("kvnu"));
 }
 
-bool clsVarqUsr::GetDados(const QString& codigo, db::Connection& cn)
+platform::ResultadoDe<bool> clsVarqUsr::GetDados(const QString& codigo, db::Connection& cn)
 {
     const QString sql = QStringLiteral("SELECT ") + db::colunasLegiveis(cn, varqTabelas().User(), QStringLiteral("U")) + QStringLiteral(", ")
                         + cn.motor().Meio + QStringLiteral("(CodUsr,1,1) as XUser ") +
                         QStringLiteral(" FROM ") + varqTabelas().User() + QStringLiteral(" AS U ") +
                         QStringLiteral(" WHERE CodUsr = ") + SQLTextoLiteral(codigo.toUpper());
-    db::Recordset rs = cn.Query(sql);
-    if (rs.Eof()) return false;
+    try {
+        db::Recordset rs = cn.Query(sql);
+        if (rs.Eof()) return false;
 
-    crypto::Cls2001Criptar c;
-    c.DoDescrypta(rs.Text(QStringLiteral("NumUsr")).trimmed(), ChaveNumUsr());
-    CODIGO = c.texto().trimmed().toUpper();
+        crypto::Cls2001Criptar c;
+        c.DoDescrypta(rs.Text(QStringLiteral("NumUsr")).trimmed(), ChaveNumUsr());
+        CODIGO = c.texto().trimmed().toUpper();
 
-    const QString permissoes = rs.Text(QStringLiteral("Permissoes")).trimmed();
-    crypto::Cls2001Criptar selo;
-    selo.DoEncrypta(permissoes, CODIGO);
-    const bool seloOk = selo.Valido() && selo.CodigoSeguranca() == rs.Text(QStringLiteral("CtrlUsr")).trimmed();
+        const QString permissoes = rs.Text(QStringLiteral("Permissoes")).trimmed();
+        crypto::Cls2001Criptar selo;
+        selo.DoEncrypta(permissoes, CODIGO);
+        const bool seloOk = selo.Valido() && selo.CodigoSeguranca() == rs.Text(QStringLiteral("CtrlUsr")).trimmed();
 
-    bool resultado = false;
-    crypto::Cls2001Criptar nivel;
-    nivel.DoDescrypta(rs.Text(QStringLiteral("NivelUsr")).trimmed(), CODIGO);
-    if (seloOk && nivel.Valido()) {
-        Permissao(nivel.texto());
-        Propriedades = permissoes;
-        resultado = true;
+        bool valido = false;
+        crypto::Cls2001Criptar nivel;
+        nivel.DoDescrypta(rs.Text(QStringLiteral("NivelUsr")).trimmed(), CODIGO);
+        if (seloOk && nivel.Valido()) {
+            Permissao(nivel.texto());
+            Propriedades = permissoes;
+            valido = true;
+        }
+        auto margem = [&](const char* col) { return float(TextoParaMoeda(rs.Text(QString::fromLatin1(col))).toDouble()); };
+        BottomMargin = margem("MarginBottom");
+        LeftMargin = margem("MarginLeft");
+        RightMargin = margem("MarginRight");
+        TopMargin = margem("MarginTop");
+        return valido;
+    } catch (const std::exception& e) {
+        return db::falhaSob(e, QStringLiteral("FALHA AO LER DADOS DO UTILIZADOR"));
     }
-    auto margem = [&](const char* col) { return float(TextoParaMoeda(rs.Text(QString::fromLatin1(col))).toDouble()); };
-    BottomMargin = margem("MarginBottom");
-    LeftMargin = margem("MarginLeft");
-    RightMargin = margem("MarginRight");
-    TopMargin = margem("MarginTop");
-    return resultado;
 }
 
-void clsVarqUsr::SaveConfigUsr()
+platform::Resultado clsVarqUsr::SaveConfigUsr()
 {
     auto num = [](float f) { return SQLNumero(QString::number(double(f), 'g', 7)); };
     const QString sql = QStringLiteral("UPDATE ") + varqTabelas().User() + QStringLiteral(" SET MarginLeft = ") + num(LeftMargin) +
@@ -116,7 +119,8 @@ void clsVarqUsr::SaveConfigUsr()
                         QStringLiteral(" , MarginBottom = ") + num(BottomMargin) + QStringLiteral(" WHERE CodUsr = ") + SQLTextoLiteral(CODIGO);
     db::Connection cn;
     if (!cn.Open(DV2004RotinasBase::Valores().LigacaoSecundaria) || cn.Execute(sql) < 0)
-        mostraErro(QStringLiteral("FALHA AO ACTUALIZAR DADOS DO UTILIZADOR"), cn.lastErrorNumber(), cn.lastError());
+        return db::falhaSob(cn.ultimaFalha(), QStringLiteral("FALHA AO ACTUALIZAR DADOS DO UTILIZADOR"));
+    return {};
 }
 
 } // namespace config

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 
 namespace db { class Connection; }
@@ -13,7 +15,6 @@ class clsVarqUsr {
 public:
     clsVarqUsr() { Iniciar(); }
 
-    QString Mensagem;
     QString email;
     bool LogOn() const { return logOn_; }
     bool OnLine = false;
@@ -32,21 +33,22 @@ public:
     bool GestorVarq() const { return Iva; }
 
     // Decodes a level code (hundreds: supervisor; tens: VAT and reflect; units: cancel and
-    // reclassify). Always true; platform::VbError (overflow) beyond 16 bits.
-    bool Permissao(const QString& nivel);
+    // reclassify). platform::VbError (overflow) beyond 16 bits.
+    void Permissao(const QString& nivel);
     void GuardaValores();
     void ReporValores();
     void Iniciar();
     // Writes the four margins to the users table on the program's second connection
-    // string; failures are shown, never returned.
-    void SaveConfigUsr();
+    // string; shows nothing. The failure: "FALHA AO ACTUALIZAR DADOS DO UTILIZADOR" of the
+    // kind the connection gave it, the engine's words apart.
+    platform::Resultado SaveConfigUsr();
     // Supervisor passes every position; otherwise character n of Propriedades is "1".
     bool PropVarq(long n) const;
     void LogOff() { Iniciar(); }
-    // Reads the user's row (code upper-cased) on cn. False without a row or when the
-    // permission seal or the level does not hold (code and margins are still taken then).
-    // Database failures throw db::DbError.
-    bool GetDados(const QString& codigo, db::Connection& cn);
+    // Reads the user's row (code upper-cased) on cn: whether the user's archive rights hold.
+    // False without a row or when the permission seal or the level does not hold (code and
+    // margins are still taken then). The engine's failure when the row cannot be read.
+    platform::ResultadoDe<bool> GetDados(const QString& codigo, db::Connection& cn);
 
     // Key of the users' enciphered code column (NumUsr): the same setting the login reads.
     static QString ChaveNumUsr();

@@ -306,6 +306,27 @@ TEST_P(Arranque, OlderDatabaseIsRefusedAtTheChecks)
     EXPECT_FALSE(clsVunkeCfg::instancia().AdoPosto().IsOpen());
 }
 
+// Company settings the checks cannot read end the start in their own words: a parameter row
+// the load cannot take (it was told and the start went on with the settings half read), and a
+// company row not there.
+TEST_P(Arranque, UnreadableCompanySettingsEndTheChecks)
+{
+    exec("DELETE FROM ConfigParam WHERE FieldCFG = 'BARTAM'");
+    exec("INSERT INTO ConfigParam (FieldCFG, ValueCFG, RegistoCFG, UserCFG) VALUES ('BARTAM', '40000', '2026-01-01', 'ADMIN')");
+    EXPECT_EQ(corre(""), Principal::ErroVerificacao);
+    EXPECT_EQ(mensagemVerificacao, "ERRO AO LER DADOS DA CONFIGURAÇÃO BASE");
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"IDENTIFICAR/CONTROLAR TIPO DE BD"});
+    EXPECT_EQ(janelas, QStringList({"frmLogin"}));
+    EXPECT_FALSE(clsVunkeCfg::instancia().AdoPosto().IsOpen());
+
+    exec("DELETE FROM ConfigParam WHERE FieldCFG = 'BARTAM'");
+    exec("DELETE FROM Config WHERE Id = 2");
+    kvtest::dialogs().clear();
+    EXPECT_EQ(corre(""), Principal::ErroVerificacao);
+    EXPECT_EQ(mensagemVerificacao, "Os dados da empresa não foram encontrados na base de dados.");
+    EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
+}
+
 TEST_P(Arranque, OldBackupIsRemindedWithTheBackupButton)
 {
     exec("INSERT INTO ConfigParam (FieldCFG, ValueCFG, RegistoCFG, UserCFG) VALUES ('AT_51', '1', '2026-01-01', 'ADMIN')");

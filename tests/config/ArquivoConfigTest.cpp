@@ -106,7 +106,7 @@ TEST_P(ArquivoConfigTest, CompanyLoadFollowsTheArchiveSwitch)
     ASSERT_GE(acn_.Execute("INSERT INTO ConfigParam (FieldCFG, ValueCFG) VALUES ('DVARQ', '45')"), 0);
     config::ConfigBase c;
     c.AdoConnection = connectionString();
-    c.LoadConfig();
+    ASSERT_TRUE(c.LoadConfig().ok());
     EXPECT_TRUE(c.PodeLigarVarq());
     EXPECT_EQ(c.DiasVarq(), "120"); // no archive name: not loaded
     EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
@@ -119,7 +119,7 @@ TEST_P(ArquivoConfigTest, ArchiveSaveRefusesTheCompanyDatabase)
     exec("INSERT INTO ConfigBase (IdConf) VALUES (1)");
     config::ConfigBase c;
     c.AdoConnection = connectionString();
-    c.LoadConfig();
+    ASSERT_TRUE(c.LoadConfig().ok());
     ASSERT_TRUE(c.SaveConfig());
     const int antes = linhas("ConfigParam");
     ASSERT_GT(antes, 300);
@@ -149,7 +149,7 @@ TEST_P(ArquivoConfigTest, CompanyConfigurationReachesTheArchiveDatabase)
     exec("INSERT INTO ConfigBase (IdConf) VALUES (1)");
     config::ConfigBase c;
     c.AdoConnection = connectionString();
-    c.LoadConfig();
+    ASSERT_TRUE(c.LoadConfig().ok());
     c.GerirDoc = true;
     c.BDVarq = nomeArquivo;
     c.Varq().DiasVarq = 45;
@@ -160,7 +160,7 @@ TEST_P(ArquivoConfigTest, CompanyConfigurationReachesTheArchiveDatabase)
 
     config::ConfigBase d;
     d.AdoConnection = connectionString();
-    d.LoadConfig();
+    ASSERT_TRUE(d.LoadConfig().ok());
     EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
     EXPECT_EQ(d.DiasVarq(), "45");
     EXPECT_EQ(config::varqTabelas().BD(), nomeArquivo);

@@ -22,12 +22,15 @@ protected:
 TEST_P(Cls2004EmpresaTest, ReadsRowTwoTrimmedWithCopies)
 {
     e.AdoCn = &cn();
-    EXPECT_FALSE(e.LerConfig()); // no row
+    const platform::Resultado semLinha = e.LerConfig();
+    EXPECT_EQ(semLinha.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(semLinha.texto(), "Os dados da empresa não foram encontrados na base de dados.");
     EXPECT_EQ(e.EmpresaNome, Cls2004Empresa::nomeProvisorio());
     EXPECT_EQ(e.AppEmpresa, Cls2004Empresa::nomeProvisorio());
     EXPECT_EQ(e.AppEmpMorada, "");
     linha();
-    ASSERT_TRUE(e.LerConfig()) << e.Mensagem.toStdString();
+    const platform::Resultado lido = e.LerConfig();
+    ASSERT_TRUE(lido) << lido.paraRegisto().toStdString();
     EXPECT_EQ(e.EmpresaNome, "Empresa Teste");
     EXPECT_EQ(e.AppEmpresa, "Empresa Teste");
     EXPECT_EQ(e.EmpresaTelefones, "");
@@ -37,56 +40,74 @@ TEST_P(Cls2004EmpresaTest, ReadsRowTwoTrimmedWithCopies)
     EXPECT_EQ(e.AppEmpNSS, "123");
     EXPECT_EQ(e.EmpresaID, -1);
 
+    // A read the engine failed is its failure, not a company that is not there; the values
+    // read before stay.
     exec("ALTER TABLE Config RENAME TO ConfigX");
-    EXPECT_FALSE(e.LerConfig());
-    EXPECT_FALSE(e.Mensagem.isEmpty());
+    const platform::Resultado falhou = e.LerConfig();
+    EXPECT_EQ(falhou.tipo(), platform::Falha::Motor);
+    EXPECT_TRUE(falhou.texto().startsWith("Falha ao ler os dados da empresa: ")) << falhou.texto().toStdString();
+    EXPECT_FALSE(falhou.textoMotor().isEmpty());
+    EXPECT_EQ(e.EmpresaNome, "Empresa Teste");
+    exec("ALTER TABLE ConfigX RENAME TO Config");
+    exec("ALTER TABLE Config DROP COLUMN NSS");
+    const platform::Resultado semColuna = e.LerConfig();
+    EXPECT_EQ(semColuna.tipo(), platform::Falha::Motor);
+    EXPECT_EQ(semColuna.texto(), "Falha ao ler os dados da empresa: falta a coluna NSS.");
+    Cls2004Empresa semLigacao;
+    EXPECT_EQ(semLigacao.LerConfig().texto(), "Sem ligação à base de dados para ler os dados da empresa.");
 }
 
 TEST_P(Cls2004EmpresaTest, WritesEditableColumnsOnly)
 {
     linha();
     e.AdoCn = &cn();
-    ASSERT_TRUE(e.LerConfig());
+    ASSERT_TRUE(e.LerConfig().ok());
     e.EmpresaMorada = QStringLiteral("Rua d'Ouro, 5");
     e.EmpresaNome = QStringLiteral("Outro Nome");
     e.setEmpresaNCtr(QStringLiteral("999999990"));
     e.EmpresaCAE = QStringLiteral("56107");
-    ASSERT_TRUE(e.GravarConfig()) << e.Mensagem.toStdString();
+    const platform::Resultado gravado = e.GravarConfig();
+    ASSERT_TRUE(gravado) << gravado.paraRegisto().toStdString();
     EXPECT_EQ(cn().Scalar("SELECT MoradaEmpresa FROM Config WHERE Id = 2").toString(), QStringLiteral("Rua d´Ouro, 5"));
     EXPECT_EQ(cn().Scalar("SELECT CAE FROM Config WHERE Id = 2").toString(), "56107");
     EXPECT_EQ(cn().Scalar("SELECT NomeEmpresa FROM Config WHERE Id = 2").toString(), "  Empresa Teste  ");
     EXPECT_EQ(cn().Scalar("SELECT NumCtrEmpresa FROM Config WHERE Id = 2").toString(), "508123453");
 
     e.EmpresaCAE = QString(30, u'9'); // does not fit its column
-    EXPECT_FALSE(e.GravarConfig());
-    EXPECT_EQ(e.Mensagem, e.Mensagem.toUpper());
+    const platform::Resultado grande = e.GravarConfig();
+    EXPECT_FALSE(grande);
+    EXPECT_TRUE(grande.texto().startsWith("FALHA AO GRAVAR DADOS DA EMPRESA: ")) << grande.texto().toStdString();
+    EXPECT_FALSE(grande.textoMotor().isEmpty());
     EXPECT_EQ(cn().Scalar("SELECT CAE FROM Config WHERE Id = 2").toString(), "56107");
 
     exec("DELETE FROM Config");
     e.EmpresaCAE = QStringLiteral("1");
-    EXPECT_TRUE(e.GravarConfig()); // no row 2: nothing to update, still true
+    EXPECT_TRUE(e.GravarConfig().ok()); // no row 2: nothing to update, no failure
     Cls2004Empresa semLigacao;
-    EXPECT_FALSE(semLigacao.GravarConfig());
+    EXPECT_EQ(semLigacao.GravarConfig().texto(), "FALHA AO GRAVAR DADOS DA EMPRESA: SEM LIGAÇÃO");
 }
 
 TEST_P(Cls2004EmpresaTest, LogoOnlyWhenFlagged)
 {
-    QByteArray logo("antes");
-    EXPECT_FALSE(e.GetLogotipo(cn(), logo));
+    auto logo = [&] {
+        platform::ResultadoDe<std::optional<QByteArray>> r = e.GetLogotipo(cn());
+        EXPECT_TRUE(r) << r.resultado().paraRegisto().toStdString();
+        return r ? *r : std::optional<QByteArray>(QByteArray("falhou"));
+    };
+    EXPECT_EQ(logo(), std::nullopt);
     linha();
-    EXPECT_FALSE(e.GetLogotipo(cn(), logo)); // TemLogo NULL
-    EXPECT_EQ(logo, "antes");
+    EXPECT_EQ(logo(), std::nullopt); // TemLogo NULL
     exec("UPDATE Config SET TemLogo = 0");
-    EXPECT_FALSE(e.GetLogotipo(cn(), logo));
+    EXPECT_EQ(logo(), std::nullopt);
     exec("UPDATE Config SET TemLogo = 1");
-    EXPECT_TRUE(e.GetLogotipo(cn(), logo));
-    EXPECT_TRUE(logo.isEmpty());
+    EXPECT_EQ(logo(), QByteArray());
     const QByteArray png("\x89PNG\r\n\x00\x01", 8);
     ASSERT_GE(cn().Execute("UPDATE Config SET ImgLogo = ? WHERE Id = 2", {png}), 1) << cn().lastError().toStdString();
-    EXPECT_TRUE(e.GetLogotipo(cn(), logo));
-    EXPECT_EQ(logo, png);
+    EXPECT_EQ(logo(), png);
     exec("DROP TABLE Config");
-    EXPECT_THROW(e.GetLogotipo(cn(), logo), db::DbError);
+    const platform::ResultadoDe<std::optional<QByteArray>> semTabela = e.GetLogotipo(cn());
+    EXPECT_EQ(semTabela.resultado().tipo(), platform::Falha::Motor);
+    EXPECT_FALSE(semTabela.resultado().textoMotor().isEmpty());
 }
 
 KV_ON_BOTH_ENGINES(Cls2004EmpresaTest);

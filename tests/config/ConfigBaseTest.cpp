@@ -15,13 +15,27 @@ class ConfigBaseTest : public ConfigDbTest {
 protected:
     // Its cases start from older tables the configuration's own conversion completes.
     ConfigBaseTest() { ligaComoDono = true; }
+    // A load that must go through; what it told and went past is kept in avisos.
     std::unique_ptr<ConfigBase> carregar()
     {
         auto c = std::make_unique<ConfigBase>();
         c->AdoConnection = connectionString();
-        c->LoadConfig();
+        const platform::ResultadoDe<QList<ConfigBase::AvisoLeitura>> lida = c->LoadConfig();
+        EXPECT_TRUE(lida) << lida.resultado().paraRegisto().toStdString();
+        avisos.clear();
+        if (lida)
+            for (const ConfigBase::AvisoLeitura& a : *lida) avisos << a.texto;
         return c;
     }
+    // A load that must fail, as the screens read it.
+    platform::Resultado falhaAoCarregar(ConfigBase& c)
+    {
+        c.AdoConnection = c.AdoConnection.isEmpty() ? connectionString() : c.AdoConnection;
+        const platform::ResultadoDe<QList<ConfigBase::AvisoLeitura>> lida = c.LoadConfig();
+        EXPECT_FALSE(lida);
+        return lida.resultado();
+    }
+    QStringList avisos;
     void linhaEmpresa() { exec("INSERT INTO ConfigBase (IdConf) VALUES (1)"); }
     void param(const QString& k, const QString& v)
     {
@@ -38,7 +52,7 @@ TEST_P(ConfigBaseTest, SaveAndLoadRoundTripEveryParameterFamily)
     linhaEmpresa();
     ConfigBase a;
     a.AdoConnection = connectionString();
-    a.LoadConfig(); // empty tables: the loader's own presets
+    ASSERT_TRUE(a.LoadConfig().ok()); // empty tables: the loader's own presets
     a.Marca = QStringLiteral("d'Ouro");
     a.Gama.set(5, QStringLiteral("Gama seis"));
     a.InfoNew = true;
@@ -311,8 +325,8 @@ TEST_P(ConfigBaseTest, BadStoredParametersReadAsDefaults)
 }
 
 // A row that the loader cannot take (an index outside a family, a number beyond its
-// width) ends the parameter load with the error dialog; the load itself goes on.
-TEST_P(ConfigBaseTest, RowOutOfRangeStopsParameterLoadWithMessage)
+// width) stops the load: its failure, not settings half read told as loaded.
+TEST_P(ConfigBaseTest, RowOutOfRangeFailsTheLoad)
 {
     struct Caso { const char* chave; const char* valor; };
     const Caso casos[] = {{"MENU51", "x"}, {"RGPD41", "1"}, {"ERPD41", "1"}, {"MENU-1", "x"}, {"BARTAM", "40000"}, {"EXPNUM", "3000000000"}};
@@ -323,9 +337,12 @@ TEST_P(ConfigBaseTest, RowOutOfRangeStopsParameterLoadWithMessage)
         param(QString::fromLatin1(caso.chave), QString::fromLatin1(caso.valor));
         exec("INSERT INTO ConfigBIG (FieldCFG, ValueCFG) VALUES ('P001', 'lido')");
         kvtest::dialogs().clear();
-        std::unique_ptr<ConfigBase> c;
-        ASSERT_NO_THROW(c = carregar());
-        EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("ERRO AO LER DADOS DA CONFIGURAÇÃO BASE")});
+        auto c = std::make_unique<ConfigBase>();
+        platform::Resultado falha;
+        ASSERT_NO_THROW(falha = falhaAoCarregar(*c));
+        EXPECT_EQ(falha.texto(), QStringLiteral("ERRO AO LER DADOS DA CONFIGURAÇÃO BASE"));
+        EXPECT_FALSE(falha.textoMotor().isEmpty());
+        EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
         EXPECT_EQ(c->ParametroBIG(1), ""); // ConfigBIG not reached in that load
         EXPECT_EQ(c->DocDt(1), " Data 1"); // resets done before the rows
         EXPECT_EQ(c->CodBarraDig, 0);
@@ -401,22 +418,47 @@ TEST_P(ConfigBaseTest, MissingTablesAndColumnsAreCreated)
     exec("UPDATE ConfigBase SET FlagConf2 = 7");
     kvtest::dialogs().clear();
     c = carregar();
-    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("ERRO AO LER DADOS DA CONFIGURAÇÃO BASE")});
+    EXPECT_EQ(avisos, QStringList{QStringLiteral("ERRO AO LER DADOS DA CONFIGURAÇÃO BASE")});
+    EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
     EXPECT_EQ(c->PeriodoDias, 30);
     EXPECT_EQ(c->Comissoes, 7);
     EXPECT_EQ(cn().Scalar("SELECT PeriodoDias FROM ConfigBase").toInt(), 30);
     EXPECT_EQ(cn().Scalar("SELECT CtrPVPMinimo FROM ConfigBase").toInt(), 0);
-    kvtest::dialogs().clear();
     c = carregar();
-    EXPECT_TRUE(kvtest::dialogs().calls.empty());
+    EXPECT_TRUE(avisos.isEmpty()) << avisos.join('|').toStdString();
 
-    // A failing column upgrade reaches the caller.
+    // A failing column upgrade fails the load, in the engine's words.
     exec("ALTER TABLE ConfigBase DROP COLUMN ReservasData");
     exec("ALTER TABLE ConfigBase RENAME TO ConfigBaseX");
     exec("CREATE VIEW ConfigBase AS SELECT * FROM ConfigBaseX");
     ConfigBase d;
-    d.AdoConnection = connectionString();
-    EXPECT_THROW(d.LoadConfig(), db::DbError);
+    const platform::Resultado falha = falhaAoCarregar(d);
+    EXPECT_EQ(falha.texto(), QStringLiteral("ERRO AO LER DADOS DA CONFIGURAÇÃO BASE"));
+    EXPECT_FALSE(falha.textoMotor().isEmpty());
+}
+
+// The company row that cannot be read, or no database to read it from, is the load's failure:
+// it was told in a dialog and the settings taken as loaded with defaults in place of the row.
+TEST_P(ConfigBaseTest, UnreadableRowOrDatabaseFailsTheLoad)
+{
+    linhaEmpresa();
+    exec("UPDATE ConfigBase SET FormatoVendasEuro = '#,##0.0'");
+    exec("ALTER TABLE ConfigBase DROP COLUMN TemArmazens");
+    ConfigBase c;
+    const platform::Resultado semColuna = falhaAoCarregar(c);
+    EXPECT_EQ(semColuna.texto(), QStringLiteral("ERRO AO LER DADOS DA CONFIGURAÇÃO BASE"));
+    EXPECT_TRUE(semColuna.textoMotor().contains("TemArmazens")) << semColuna.textoMotor().toStdString();
+
+    exec("ALTER TABLE ConfigBase RENAME TO ConfigBaseX");
+    ConfigBase semTabela;
+    EXPECT_EQ(falhaAoCarregar(semTabela).tipo(), platform::Falha::Motor);
+
+    ConfigBase fora;
+    fora.AdoConnection = QStringLiteral("Provider=SQLite;Data Source=/nao/existe/nada.db;Mode=ReadOnly");
+    const platform::Resultado semBase = falhaAoCarregar(fora);
+    EXPECT_EQ(semBase.texto(), QStringLiteral("ERRO AO LER DADOS DA CONFIGURAÇÃO BASE"));
+    EXPECT_FALSE(semBase.textoMotor().isEmpty());
+    EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
 }
 
 // A label column that cannot be read: placeholders for the first group, the rest of the
@@ -634,14 +676,17 @@ TEST_P(ConfigBaseTest, DemoCompanyLoads)
     config::Cls2004Empresa& e = config::empresa();
     e = config::Cls2004Empresa();
     e.AdoCn = &cn();
-    ASSERT_TRUE(e.LerConfig()) << e.Mensagem.toStdString();
+    const platform::Resultado lida = e.LerConfig();
+    ASSERT_TRUE(lida) << lida.paraRegisto().toStdString();
     e.MoedaBase = 2;
     EXPECT_TRUE(DV2004RotinasBase::ValidaNIFPT(e.EmpresaNCtr()));
     config::ListaCfgBase lista;
     auto c = std::make_unique<ConfigBase>();
     c->AdoConnection = connectionString();
     c->CfgLista = &lista;
-    c->LoadConfig();
+    const platform::ResultadoDe<QList<ConfigBase::AvisoLeitura>> carregada = c->LoadConfig();
+    ASSERT_TRUE(carregada) << carregada.resultado().paraRegisto().toStdString();
+    EXPECT_TRUE(carregada->isEmpty());
     EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
     EXPECT_EQ(c->VendasFormato, "#,##0.00");
     EXPECT_EQ(c->PvpFormato, "#,##0.00");

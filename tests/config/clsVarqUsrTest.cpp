@@ -18,7 +18,7 @@ TEST(clsVarqUsr, LevelDecodingAndPermissions)
                           {"200", false, false, false}, {"", false, false, false}, {"abc", false, false, false}};
     for (const auto& c : casos) {
         clsVarqUsr v;
-        EXPECT_TRUE(v.Permissao(QString::fromLatin1(c.nivel)));
+        v.Permissao(QString::fromLatin1(c.nivel));
         EXPECT_EQ(v.Supervisor, c.sup) << c.nivel;
         EXPECT_EQ(v.Iva, c.iva) << c.nivel;
         EXPECT_EQ(v.Reflete, c.iva) << c.nivel;
@@ -48,15 +48,12 @@ TEST(clsVarqUsr, SaveAndRestoreValues)
     EXPECT_EQ(u.TopMargin, 0.f);
     u.CODIGO = QStringLiteral("ANA");
     u.Reflete = true;
-    u.Mensagem = QStringLiteral("antes");
     u.GuardaValores();
     u.CODIGO = QStringLiteral("RUI");
     u.Reflete = false;
-    u.Mensagem = QStringLiteral("depois");
     u.ReporValores();
     EXPECT_EQ(u.CODIGO, "ANA");
     EXPECT_TRUE(u.Reflete);
-    EXPECT_EQ(u.Mensagem, "depois");
     u.LogOff();
     u.ReporValores();
     EXPECT_EQ(u.CODIGO, "ANA");
@@ -86,8 +83,13 @@ TEST_P(clsVarqUsrDbTest, ReadsTheUsersRow)
                            {"ANA", cifra("ana", clsVarqUsr::ChaveNumUsr()), selo(perm, "ANA"), cifra("011", "ANA"), perm, 12.5}),
               0) << cn().lastError().toStdString();
     clsVarqUsr u;
-    EXPECT_FALSE(u.GetDados(QStringLiteral("nin'guem"), cn()));
-    ASSERT_TRUE(u.GetDados(QStringLiteral("ana"), cn()));
+    auto dados = [&](clsVarqUsr& quem, const char* codigo) {
+        const platform::ResultadoDe<bool> r = quem.GetDados(QString::fromUtf8(codigo), cn());
+        EXPECT_TRUE(r) << r.resultado().paraRegisto().toStdString();
+        return r && *r;
+    };
+    EXPECT_FALSE(dados(u, "nin'guem"));
+    ASSERT_TRUE(dados(u, "ana"));
     EXPECT_EQ(u.CODIGO, "ANA");
     EXPECT_EQ(u.Propriedades, perm);
     EXPECT_TRUE(u.Iva);
@@ -100,7 +102,7 @@ TEST_P(clsVarqUsrDbTest, ReadsTheUsersRow)
     // A seal that does not match: code and margins taken, rights kept.
     exec("UPDATE Users SET CtrlUsr = 'XXX-000000', Permissoes = '1111', MarginLeft = 3");
     clsVarqUsr v;
-    EXPECT_FALSE(v.GetDados(QStringLiteral("ANA"), cn()));
+    EXPECT_FALSE(dados(v, "ANA"));
     EXPECT_EQ(v.CODIGO, "ANA");
     EXPECT_EQ(v.LeftMargin, 3.f);
     EXPECT_EQ(v.Propriedades, QString(1000, u'0'));
@@ -109,12 +111,22 @@ TEST_P(clsVarqUsrDbTest, ReadsTheUsersRow)
     // Margins go back through the second connection string.
     DV2004RotinasBase::Valores().LigacaoSecundaria = connectionString();
     v.LeftMargin = 12.25f;
-    v.SaveConfigUsr();
-    EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
+    const platform::Resultado gravado = v.SaveConfigUsr();
+    EXPECT_TRUE(gravado) << gravado.paraRegisto().toStdString();
     EXPECT_DOUBLE_EQ(cn().Scalar("SELECT MarginLeft FROM Users WHERE CodUsr = 'ANA'").toDouble(), 12.25);
     DV2004RotinasBase::Valores().LigacaoSecundaria.clear();
-    v.SaveConfigUsr();
-    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"FALHA AO ACTUALIZAR DADOS DO UTILIZADOR"});
+    const platform::Resultado semLigacao = v.SaveConfigUsr();
+    EXPECT_EQ(semLigacao.tipo(), platform::Falha::Motor);
+    EXPECT_EQ(semLigacao.texto(), "FALHA AO ACTUALIZAR DADOS DO UTILIZADOR");
+
+    // A read the engine failed is its failure, not a user without rights.
+    exec("DROP TABLE Users");
+    clsVarqUsr w;
+    const platform::ResultadoDe<bool> semTabela = w.GetDados(QStringLiteral("ANA"), cn());
+    EXPECT_EQ(semTabela.resultado().tipo(), platform::Falha::Motor);
+    EXPECT_FALSE(semTabela.resultado().textoMotor().isEmpty());
+    // Nothing below the screens shows a dialog.
+    EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
 }
 
 KV_ON_BOTH_ENGINES(clsVarqUsrDbTest);

@@ -1,4 +1,5 @@
 #include "config/ui/frmConfEmpresa.h"
+#include "config/ui/AvisosConfig.h"
 
 #include "base/CopiaSeguranca.h"
 #include "base/RegistoUtilizador.h"
@@ -686,7 +687,8 @@ bool frmConfEmpresa::RepoeCopia()
         }
         // The settings in memory come from the restored tables.
         if (cfg_.AdoConnection.isEmpty()) cfg_.AdoConnection = ligacaoEmpresa();
-        cfg_.LoadConfig();
+        if (const auto carregada = cfg_.LoadConfig(); carregada) MostraAvisosLeitura(*carregada);
+        else DV2004RotinasBase::MostraErro(carregada.resultado().texto(), -1, carregada.resultado().textoMotor());
         Carrega();
     }
     livre(Resposta);

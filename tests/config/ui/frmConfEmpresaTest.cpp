@@ -38,7 +38,7 @@ protected:
         createCompanyDatabase();
         DV2004RotinasBase::Valores().LigacaoPrincipal = connectionString();
         cfg.AdoConnection = connectionString();
-        cfg.LoadConfig();
+        ASSERT_TRUE(cfg.LoadConfig().ok());
         kvtest::dialogs().clear();
     }
     void TearDown() override
@@ -100,7 +100,7 @@ TEST_P(ConfEmpresa, SavesTheCompanySettingsAndKeepsThePasswordEnciphered)
 
     ConfigBase lida;
     lida.AdoConnection = connectionString();
-    lida.LoadConfig();
+    ASSERT_TRUE(lida.LoadConfig().ok());
     EXPECT_EQ(lida.EmailSenha, "s3gredo'x");
     EXPECT_EQ(lida.KeyWebNIFpt, "Ab12-Cd_9");
     EXPECT_EQ(lida.BDApoio, "KOLT");
@@ -115,7 +115,7 @@ TEST_P(ConfEmpresa, SavesTheCompanySettingsAndKeepsThePasswordEnciphered)
         ASSERT_TRUE(f.Gravar());
         ConfigBase relida;
         relida.AdoConnection = connectionString();
-        relida.LoadConfig();
+        ASSERT_TRUE(relida.LoadConfig().ok());
         EXPECT_EQ(relida.EmailSenha, "s3gredo'x") << "an empty field keeps the password";
         f.EcrLogin->clear();
         f.chkApagaSenha->setChecked(true);
@@ -207,7 +207,7 @@ TEST_P(ConfEmpresa, TwoSalePointsSavingKeepEachOthersFields)
 {
     ConfigBase cfgB;
     cfgB.AdoConnection = connectionString();
-    cfgB.LoadConfig();
+    ASSERT_TRUE(cfgB.LoadConfig().ok());
     frmConfEmpresa b(cfgB); // B's screen, open while A saves
     {
         frmConfEmpresa a(cfg);

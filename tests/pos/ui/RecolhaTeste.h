@@ -35,10 +35,10 @@ protected:
         ASSERT_TRUE(ImpressorasDemo::Escrever(pasta));
         // The company's formats, as the start routine loads them (euro, two decimals).
         config::empresa().AdoCn = &cn();
-        ASSERT_TRUE(config::empresa().LerConfig());
+        ASSERT_TRUE(config::empresa().LerConfig().ok());
         config::empresa().MoedaBase = 2;
         config::configBase().AdoConnection = connectionString();
-        config::configBase().LoadConfig();
+        ASSERT_TRUE(config::configBase().LoadConfig().ok());
         f = std::make_unique<frmRecolha>();
         f->resize(1024, 768);
         f->show();
