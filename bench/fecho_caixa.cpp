@@ -94,10 +94,7 @@ void fecho(benchmark::State& state, bool pg, QString pasta)
         FechoCaixa::Totais t = FechoCaixa::CarregaTotais(cn, caixa, s);
         const auto tipos = FechoCaixa::TotaisPorTipo(cn, s);
         const auto ivas = FechoCaixa::TotaisPorIva(cn, s);
-        int32_t mov = 0;
-        QString msg;
-        if (FechoCaixa::Fechar(posto, sessao, t, 2, QDate(2026, 12, 17), "BENCH", mov, msg) != FechoCaixa::Resultado::Fechada
-            || tipos.size() != 2 || ivas.size() != 3) {
+        if (!FechoCaixa::Fechar(posto, sessao, t, 2, QDate(2026, 12, 17), "BENCH") || tipos.size() != 2 || ivas.size() != 3) {
             state.SkipWithError("the close failed");
             return;
         }
