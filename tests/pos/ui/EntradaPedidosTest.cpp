@@ -674,7 +674,7 @@ TEST_P(EntradaPedidos, VisorMostraAContaECadaLinha)
 
 // The dynamic product list: the pages come from the database's products by the station's filter,
 // the print places of the station's own product file carried over by code; when the filter
-// cannot be read the last generated file stays in use and nothing is shown.
+// cannot be read the last generated file stays in use and nothing is shown (the error log keeps why).
 TEST_P(EntradaPedidos, ListaDinamicaDeProdutos)
 {
     clsPostoVenda& p = clsVunkeCfg::instancia().CfgPosto();
@@ -717,6 +717,10 @@ TEST_P(EntradaPedidos, ListaDinamicaDeProdutos)
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty());
     EXPECT_GE(f->ObjEcraProduto.PesquisaReferencia("CAF0025"), 0);
     EXPECT_EQ(f->EcrComboProd->count(), 2);
+    // Not shown, but not dropped: the error log keeps why the list was not made again.
+    QFile log(d.filePath("LOG_ERROS_DV.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("Falha ao Ler o Ficheiro de Filtro:"));
 }
 
 // The till summary with a receipt template prints the session's cash movements on the summary
