@@ -226,13 +226,15 @@ bool frmLogin::CarregaConfiguracaoInicial(QString& mensagem)
 
         QString nome, dataHora, dispositivo, local;
         bool criada = false;
-        const bool lido = config::UltimoBackup(*cn_, nomeDB, nome, dataHora, dispositivo, local, criada);
+        const platform::Resultado registo = config::UltimoBackup(*cn_, nomeDB, nome, dataHora, dispositivo, local, criada);
+        const bool lido = registo.ok();
         if (lido) {
             cfg.BACKLast_Device = dispositivo;
             cfg.setBACKLast_DtHr(dataHora);
             cfg.BACKLast_Nome = nome;
             cfg.BACKLast_Local = local;
         } else {
+            DV2004RotinasBase::MostraErro(registo.texto(), cn_->lastErrorNumber(), registo.textoMotor());
             mensagem = QStringLiteral("Falha ao obter dados do último backup da base de dados.");
         }
         const QDateTime hoje = DV2004RotinasBase::TextoParaData(data.left(10));

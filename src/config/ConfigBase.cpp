@@ -536,11 +536,13 @@ platform::ResultadoDe<QList<ConfigBase::AvisoLeitura>> ConfigBase::LoadConfig(db
     {
         QString nome, data, dispositivo, local;
         bool criada = false;
-        if (UltimoBackup(cn, baseDados_, nome, data, dispositivo, local, criada)) {
+        if (const platform::Resultado lido = UltimoBackup(cn, baseDados_, nome, data, dispositivo, local, criada); lido) {
             BACKLast_Device = dispositivo;
             setBACKLast_DtHr(data);
             BACKLast_Nome = nome;
             BACKLast_Local = local;
+        } else {
+            avisos.append({lido.texto(), cn.lastErrorNumber(), lido.textoMotor()});
         }
     }
 
@@ -555,11 +557,12 @@ platform::ResultadoDe<QList<ConfigBase::AvisoLeitura>> ConfigBase::LoadConfig(db
     if (!dada) cn.Close();
 
     if (BDVarq.trimmed().isEmpty() || !GerirDoc) return avisos;
-    // The archive configuration tells its own failures.
+    // The archive is a database of its own: what it could not read is told, the company's
+    // settings stand.
     varqTabelas().setMotor(motor);
     varqTabelas().setBD(BDVarq);
     varq_->AdoConnection = DV2004RotinasBase::MudaBaseDadosLigacao(AdoConnection, BDVarq);
-    varq_->LoadConfig();
+    avisos += varq_->LoadConfig();
     return avisos;
 }
 

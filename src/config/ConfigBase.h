@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/Resultado.h"
 #include <QMap>
+#include "config/AvisoLeitura.h"
 #include "config/FTEletronica.h"
 #include "config/Indexado.h"
 #include "platform/Currency.h"
@@ -351,17 +352,12 @@ public:
     bool EmailDirectSMTP() const; // server, login and password all non-empty
 
     // --- operations --------------------------------------------------------------------
-    // Something the load told and went past: the error dialog's text, the failure's number
-    // and its own words (MostraAvisosLeitura, config/ui/AvisosConfig.h, shows them).
-    struct AvisoLeitura {
-        QString texto;
-        long numero = 0;
-        QString descricao;
-    };
+    using AvisoLeitura = config::AvisoLeitura;
     // Loads everything from AdoConnection; on an open connection to that database (the sale
     // point's) it reads there and leaves it open, on one to another database or a closed one
     // it opens its own. Shows nothing. Answers what it told and went past (a missing column
-    // added, a parameter table that could not be made, the e-invoice settings unread), or the
+    // added, a parameter table that could not be made, the backup record, the e-invoice
+    // settings or the archive configuration unread), or the
     // failure that stopped it: "ERRO AO LER DADOS DA CONFIGURAÇÃO BASE" of the kind the
     // connection gave it, the engine's words apart, when the connection, the company row, one of
     // its columns, a parameter row or a column upgrade failed; the settings are then not
@@ -456,6 +452,10 @@ private:
     std::shared_ptr<clsVarqCfgBase> varq_;
     std::array<float, 4> margensEmpresa_{2, 1, 1, 1}; // left, right, top, bottom
 };
+
+// One of the configuration's own tables made as the schema declares it (ConfigParam, ConfigBIG),
+// for the company's configuration and the archive's alike.
+platform::Resultado criaTabelaConfig(db::Connection& cn, const QString& nome);
 
 ConfigBase& configBase();
 

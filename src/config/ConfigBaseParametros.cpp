@@ -433,8 +433,7 @@ QString chaveBIG(const QString& letra, int n) { return letra + QStringLiteral("%
 // ---------------------------------------------------------------------------------------
 // Loading
 
-namespace {
-platform::Resultado criaTabela(db::Connection& cn, const QString& nome)
+platform::Resultado criaTabelaConfig(db::Connection& cn, const QString& nome)
 {
     db::SchemaSet s;
     db::declareAllTables(s);
@@ -443,6 +442,7 @@ platform::Resultado criaTabela(db::Connection& cn, const QString& nome)
     return db::createTables(cn, so);
 }
 
+namespace {
 // A table that could not be made leaves its settings at their defaults: told, and the load
 // goes on.
 void avisaSeFalhou(const platform::Resultado& r, const db::Connection& cn, const QString& texto, QList<ConfigBase::AvisoLeitura>& avisos)
@@ -451,9 +451,9 @@ void avisaSeFalhou(const platform::Resultado& r, const db::Connection& cn, const
 }
 } // namespace
 
-platform::Resultado ConfigBase::CriarTabelaParametros(db::Connection& cn) { return criaTabela(cn, QStringLiteral("ConfigParam")); }
+platform::Resultado ConfigBase::CriarTabelaParametros(db::Connection& cn) { return criaTabelaConfig(cn, QStringLiteral("ConfigParam")); }
 
-platform::Resultado ConfigBase::CriarTabelaBIG(db::Connection& cn) { return criaTabela(cn, QStringLiteral("ConfigBIG")); }
+platform::Resultado ConfigBase::CriarTabelaBIG(db::Connection& cn) { return criaTabelaConfig(cn, QStringLiteral("ConfigBIG")); }
 
 void ConfigBase::LoadParametros(db::Connection& cn, QList<AvisoLeitura>& avisos)
 {

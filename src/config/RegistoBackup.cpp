@@ -2,12 +2,13 @@
 #include "config/RotinasConfig.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "db/TipoFalha.h"
 #include "db/Connection.h"
 #include "db/cls2004MotorSQL.h"
 
 namespace config {
 
-bool UltimoBackup(db::Connection& cn, const QString& baseDados, QString& nome, QString& dataHora,
+platform::Resultado UltimoBackup(db::Connection& cn, const QString& baseDados, QString& nome, QString& dataHora,
                   QString& dispositivo, QString& local, bool& criada)
 {
     criada = false;
@@ -18,21 +19,18 @@ bool UltimoBackup(db::Connection& cn, const QString& baseDados, QString& nome, Q
                        "WHERE BaseDados = ? ORDER BY DataBackup DESC, IdBackup DESC%2")
             .arg(m.Top(1), m.Limit(1)),
         {bd});
-    if (!rs.ok()) {
-        mostraErro(QStringLiteral("VERIFICAR BACKUP DA BASEDADOS"), cn.lastErrorNumber(), rs.error());
-        return false;
-    }
+    if (!rs.ok()) return db::falhaSob(cn.ultimaFalha(), QStringLiteral("VERIFICAR BACKUP DA BASEDADOS"));
     if (rs.Eof()) {
         nome = QStringLiteral("#Sem Backup#");
         dataHora = QStringLiteral("1900-01-01 00:00:00");
         dispositivo = local = QStringLiteral("#NONE#");
-        return true;
+        return {};
     }
     nome = rs.Text(QStringLiteral("NomeBackup"));
     dataHora = rs.Text(QStringLiteral("DataBackup"));
     dispositivo = rs.Text(QStringLiteral("Dispositivo"));
     local = rs.Text(QStringLiteral("Local"));
-    return true;
+    return {};
 }
 
 bool RegistarBackup(db::Connection& cn, const QString& baseDados, const QString& nome, const QString& dataHora,

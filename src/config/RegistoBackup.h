@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QList>
 #include <QString>
 
@@ -9,9 +11,9 @@ namespace config {
 // The newest backup of a database in the program's own record (table RegistoBackup),
 // in the form the backup reminder reads: name, date "yyyy-MM-dd HH:mm:ss", device and
 // location. With no backup: "#Sem Backup#", "1900-01-01 00:00:00", "#NONE#", "#NONE#".
-// True in those cases; false, after the error dialog "VERIFICAR BACKUP DA BASEDADOS",
-// when the record cannot be read.
-bool UltimoBackup(db::Connection& cn, const QString& baseDados, QString& nome, QString& dataHora,
+// Done in those cases; shows nothing. When the record cannot be read: "VERIFICAR BACKUP DA
+// BASEDADOS" of the kind the connection gave it, the engine's words apart.
+platform::Resultado UltimoBackup(db::Connection& cn, const QString& baseDados, QString& nome, QString& dataHora,
                   QString& dispositivo, QString& local, bool& criada);
 
 // Adds a backup to the record (the backup jobs call it after each copy). False with the

@@ -3,6 +3,7 @@
 #include "base/RotinasLigacao.h"
 #include "base/ValoresPrograma.h"
 #include "config/ClsVarqTabelas.h"
+#include "config/ConfigBase.h"
 #include "config/LeituraConfig.h"
 #include "config/RotinasConfig.h"
 #include "config/UtilizadorConfig.h"
@@ -64,39 +65,31 @@ bool clsVarqCfgBase::abrir(db::Connection& cn, bool tempos)
     return cn.Open(DV2004RotinasBase::DescodificaSenhaLigacao(AdoConnection));
 }
 
-void clsVarqCfgBase::LoadConfig()
+QList<AvisoLeitura> clsVarqCfgBase::LoadConfig()
 {
     Inicializar();
+    QList<AvisoLeitura> avisos;
     db::Connection cn;
     if (!abrir(cn, true)) {
-        // Every later step needs the connection: one message and the defaults stay.
-        mostraErro(kVarqErroLer, cn.lastErrorNumber(), cn.lastError());
+        // Every later step needs the connection: one notice and the defaults stay.
+        avisos.append({kVarqErroLer, cn.lastErrorNumber(), cn.lastError()});
         NewBDPrincipal = true;
-        return;
+        return avisos;
     }
     NewBDPrincipal = !DV2004RotinasBase::ExisteCampo(QStringLiteral("ObjVarq"), varqTabelas().Arquivo(), cn);
     {
         db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT * FROM ") + varqTabelas().ConfigBase() + QStringLiteral(" WHERE IdConf = 1"));
-        if (!rs.ok()) mostraErro(kVarqErroLer, cn.lastErrorNumber(), rs.error());
+        if (!rs.ok()) avisos.append({kVarqErroLer, cn.lastErrorNumber(), rs.error()});
     }
-    LoadParametros(cn);
+    LoadParametros(cn, avisos);
     if (CfgLista) {
         CfgLista->DecimaisPvp = NumeroCasasDecimais(PvpFormato);
         CfgLista->DecimaisVendas = NumeroCasasDecimais(VendasFormato);
     }
+    return avisos;
 }
 
-void clsVarqCfgBase::CriarTabelaBIG(db::Connection& cn)
-{
-    db::SchemaSet s;
-    db::declareAllTables(s);
-    db::SchemaSet so;
-    if (const auto* t = s.find(QStringLiteral("ConfigBIG"))) so.table(t->name) = *t;
-    if (const platform::Resultado r = db::createTables(cn, so); !r)
-        mostraErro(QStringLiteral("FALHA AO CRIAR TABELA DE GRANDES PARAMETROS"), cn.lastErrorNumber(), r.paraRegisto());
-}
-
-void clsVarqCfgBase::LoadParametros(db::Connection& cn)
+void clsVarqCfgBase::LoadParametros(db::Connection& cn, QList<AvisoLeitura>& avisos)
 {
     try {
         DirImagens.clear();
@@ -119,7 +112,8 @@ void clsVarqCfgBase::LoadParametros(db::Connection& cn)
             else if (k == QLatin1String("BDVAQ")) BDDocumentos = v;
         }
         if (!DV2004RotinasBase::ExisteCampo(QStringLiteral("FieldCFG"), QStringLiteral("ConfigBig"), cn)) {
-            CriarTabelaBIG(cn);
+            if (const platform::Resultado r = criaTabelaConfig(cn, QStringLiteral("ConfigBIG")); !r)
+                avisos.append({QStringLiteral("FALHA AO CRIAR TABELA DE GRANDES PARAMETROS"), cn.lastErrorNumber(), r.paraRegisto()});
             return;
         }
         db::Recordset big = cn.Query(QStringLiteral("SELECT * FROM ConfigBIG"));
@@ -133,8 +127,8 @@ void clsVarqCfgBase::LoadParametros(db::Connection& cn)
     } catch (const std::exception& e) {
         const auto* d = dynamic_cast<const db::DbError*>(&e);
         const auto* b = dynamic_cast<const platform::VbError*>(&e);
-        mostraErro(QStringLiteral("FALHA AO LER CONFIGURAÇÕES"), d ? d->number() : b ? b->number() : 0,
-                   d ? d->description() : b ? b->description() : QString::fromUtf8(e.what()));
+        avisos.append({QStringLiteral("FALHA AO LER CONFIGURAÇÕES"), d ? d->number() : b ? b->number() : 0,
+                       d ? d->description() : b ? b->description() : QString::fromUtf8(e.what())});
     }
 }
 

@@ -1,5 +1,8 @@
 #pragma once
+#include "config/AvisoLeitura.h"
 #include "config/FTEletronica.h"
+
+#include <QList>
 
 #include <QString>
 #include <array>
@@ -73,7 +76,10 @@ public:
     QString PmcData() const; // today as "yyyy-MM-dd"
     QString LigacaoCTB() const { return {}; }
 
-    void LoadConfig();
+    // Reads the archive's configuration; shows nothing. Answers what it told and went past: no
+    // connection (the defaults stay), the configuration row, the long parameters' table that
+    // could not be made, a parameter that could not be read (the rest of them unread).
+    [[nodiscard]] QList<AvisoLeitura> LoadConfig();
     void SaveConfig();
     void Inicializar();
     // Next listing run number of the archive database (compare-and-set); 0 on failure.
@@ -81,8 +87,7 @@ public:
 
 private:
     bool abrir(db::Connection& cn, bool tempos);
-    void CriarTabelaBIG(db::Connection& cn);
-    void LoadParametros(db::Connection& cn);
+    void LoadParametros(db::Connection& cn, QList<AvisoLeitura>& avisos);
     void SaveParametros(db::Connection& cn);
     void SaveParametrosBIG(db::Connection& cn);
 

@@ -70,7 +70,7 @@ TEST_P(ArquivoConfigTest, SaveAndLoadArchiveOptions)
     config::ListaCfgBase lista;
     b.CfgLista = &lista;
     b.VendasFormato = QStringLiteral("#,##0.00");
-    b.LoadConfig();
+    EXPECT_TRUE(b.LoadConfig().isEmpty());
     EXPECT_EQ(b.DirImagens, longa);
     EXPECT_EQ(b.DirFiles, "/ficheiros");
     EXPECT_TRUE(b.CodigoPastas());
@@ -93,9 +93,24 @@ TEST_P(ArquivoConfigTest, SaveAndLoadArchiveOptions)
 
     ASSERT_GE(acn_.Execute("INSERT INTO ConfigBIG (FieldCFG, ValueCFG) VALUES ('P010', 'dez´s')"), 0);
     ASSERT_GE(acn_.Execute("INSERT INTO ConfigBIG (FieldCFG, ValueCFG) VALUES ('P011', 'onze')"), 0);
-    b.LoadConfig();
+    EXPECT_TRUE(b.LoadConfig().isEmpty());
     EXPECT_EQ(b.ParametroBIG(10), "dez's");
     EXPECT_EQ(b.ParametroBIG(11), "");
+}
+
+// An archive that cannot be reached keeps its defaults and says so to its caller; nothing is
+// shown from here.
+TEST_P(ArquivoConfigTest, UnreachableArchiveIsTold)
+{
+    clsVarqCfgBase b;
+    b.AdoConnection = QStringLiteral("Provider=SQLite;Data Source=/nao/existe/nada.db;Mode=ReadOnly");
+    const QList<config::AvisoLeitura> avisos = b.LoadConfig();
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_EQ(avisos[0].texto, QStringLiteral("ERRO AO LER DADOS DA CONFIGURAÇÃO BASE"));
+    EXPECT_FALSE(avisos[0].descricao.isEmpty());
+    EXPECT_TRUE(b.NewBDPrincipal);
+    EXPECT_EQ(b.DiasVarq, 120);
+    EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
 }
 
 // The company configuration reaches the archive only when it is switched on and named.

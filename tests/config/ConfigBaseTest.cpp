@@ -437,6 +437,19 @@ TEST_P(ConfigBaseTest, MissingTablesAndColumnsAreCreated)
     EXPECT_FALSE(falha.textoMotor().isEmpty());
 }
 
+// A backup record that cannot be read is told beside the loaded settings, the last backup's
+// values left as they were.
+TEST_P(ConfigBaseTest, UnreadableBackupRecordIsTold)
+{
+    linhaEmpresa();
+    exec("ALTER TABLE RegistoBackup RENAME TO RegistoBackupX");
+    auto c = carregar();
+    EXPECT_EQ(avisos, QStringList{QStringLiteral("VERIFICAR BACKUP DA BASEDADOS")});
+    EXPECT_EQ(c->BACKLast_Nome, "");
+    EXPECT_EQ(c->PeriodoDias, 30);
+    EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
+}
+
 // The company row that cannot be read, or no database to read it from, is the load's failure:
 // it was told in a dialog and the settings taken as loaded with defaults in place of the row.
 TEST_P(ConfigBaseTest, UnreadableRowOrDatabaseFailsTheLoad)
