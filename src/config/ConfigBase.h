@@ -357,11 +357,10 @@ public:
     // point's) it reads there and leaves it open, on one to another database or a closed one
     // it opens its own. Shows nothing. Answers what it told and went past (a missing column
     // added, a parameter table that could not be made, the backup record, the e-invoice
-    // settings or the archive configuration unread), or the
-    // failure that stopped it: "ERRO AO LER DADOS DA CONFIGURAÇÃO BASE" of the kind the
-    // connection gave it, the engine's words apart, when the connection, the company row, one of
-    // its columns, a parameter row or a column upgrade failed; the settings are then not
-    // whole and must not be taken as loaded.
+    // settings or the archive configuration unread), or the failure that stopped it: "ERRO AO
+    // LER DADOS DA CONFIGURAÇÃO BASE" of the kind the connection gave it, the engine's words
+    // apart, when the connection, the company row, one of its columns, a parameter row or a
+    // column upgrade failed; the settings are then not whole and must not be taken as loaded.
     platform::ResultadoDe<QList<AvisoLeitura>> LoadConfig(db::Connection* ligacao = nullptr);
     // Writes the row and both parameter tables in one unit (all or nothing), then the archive
     // configuration (which tells its own failures). Nothing is shown or thrown: the failure when

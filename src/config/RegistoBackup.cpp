@@ -9,7 +9,7 @@
 namespace config {
 
 platform::Resultado UltimoBackup(db::Connection& cn, const QString& baseDados, QString& nome, QString& dataHora,
-                  QString& dispositivo, QString& local, bool& criada)
+                                 QString& dispositivo, QString& local, bool& criada)
 {
     criada = false;
     const QString bd = baseDados.isNull() ? QStringLiteral("") : baseDados;

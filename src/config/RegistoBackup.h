@@ -14,7 +14,7 @@ namespace config {
 // Done in those cases; shows nothing. When the record cannot be read: "VERIFICAR BACKUP DA
 // BASEDADOS" of the kind the connection gave it, the engine's words apart.
 platform::Resultado UltimoBackup(db::Connection& cn, const QString& baseDados, QString& nome, QString& dataHora,
-                  QString& dispositivo, QString& local, bool& criada);
+                                 QString& dispositivo, QString& local, bool& criada);
 
 // Adds a backup to the record (the backup jobs call it after each copy). False with the
 // reason on failure.
