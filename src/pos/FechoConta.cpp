@@ -76,8 +76,10 @@ FechoConta::FechoConta()
                  const QString& grupo, bool paginas) {
         qint16 tipoImp = 1;
         QString mail, ficheiro;
-        return Brel2004Rotinas::ImprimirDocumento(tipo, filtro, tipoImp, QStringLiteral("IdDocumento"), modelo, impressora, false, QString(),
-                                                  grupo, -1, -1, mail, ficheiro, false, 0, Currency(), true, true, -1, paginas);
+        // Told before the sale's own word that its document went unprinted.
+        return impressao::Mostra(Brel2004Rotinas::ImprimirDocumento(tipo, filtro, tipoImp, QStringLiteral("IdDocumento"), modelo, impressora,
+                                                                    false, QString(), grupo, -1, -1, mail, ficheiro, false, 0, Currency(),
+                                                                    true, true, -1, paginas));
     };
     adiantaImpressao = [](const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo) {
         try {

@@ -128,8 +128,6 @@ struct Incorrecta : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 Resultado cancelada() { return Resultado::falha(platform::Falha::Cancelada, kCancelada); }
-// A failure met while writing the run's rows, as the operator always read it.
-Resultado falhaPreparacao(const Resultado& f) { return db::falhaDe(f, QStringLiteral("Falha ao processar a Impressão.\r("), QStringLiteral(")")); }
 } // namespace
 
 Resultado ClsImprimir::naoCorreu(const QString& erro) const { return cancelado_ ? cancelada() : Resultado::recusada(erro); }
@@ -147,7 +145,7 @@ ResultadoDe<QStringList> ClsImprimir::PreparaImpressao(bool duasLinhas)
         }
     } fecha{*this};
     LinhaDupla = duasLinhas;
-    if (!AdoCn || !AdoCn->IsOpen()) return falhaPreparacao(Resultado::falha(platform::Falha::Motor, QStringLiteral("Sem ligação à base de dados.")));
+    if (!AdoCn || !AdoCn->IsOpen()) return ControloImpressao::FalhaEscrita(Resultado::falha(platform::Falha::Motor, QStringLiteral("Sem ligação à base de dados.")));
     const QString filtro = QualificaFiltro(Filtro, QStringLiteral("D"), QStringLiteral("D"));
     // Each run writes, reads and removes its own rows, under a key of its own.
     Execucao = ControloImpressao::NovaExecucao();
@@ -170,7 +168,7 @@ ResultadoDe<QStringList> ClsImprimir::PreparaImpressao(bool duasLinhas)
 
         // One unit for the whole run.
         db::Transaccao t(*AdoCn);
-        if (!t.ok()) return falhaPreparacao(AdoCn->ultimaFalha());
+        if (!t.ok()) return ControloImpressao::FalhaEscrita(AdoCn->ultimaFalha());
         ControloImpressao controlo(*AdoCn, 0, Execucao);
         // Rows of the same documents that belong to no run (an older program's) go first.
         controlo.ApagaSemExecucao(docs);
@@ -209,7 +207,7 @@ ResultadoDe<QStringList> ClsImprimir::PreparaImpressao(bool duasLinhas)
         }
         controlo.Grava();
         if (!t.Commit()) {
-            const Resultado f = falhaPreparacao(AdoCn->ultimaFalha());
+            const Resultado f = ControloImpressao::FalhaEscrita(AdoCn->ultimaFalha());
             RemoveControlo();
             return f;
         }
@@ -221,7 +219,7 @@ ResultadoDe<QStringList> ClsImprimir::PreparaImpressao(bool duasLinhas)
         return Resultado::falha(platform::Falha::Recusada, QStringLiteral("Configuração de Impressão Incorrecta."), QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {
         // The engine's failure was told as the settings' before: it is the engine's.
-        const Resultado f = db::falhaDe(e, QStringLiteral("Falha ao processar a Impressão.\r("), QStringLiteral(")"));
+        const Resultado f = ControloImpressao::FalhaEscrita(e);
         RemoveControlo();
         return f;
     }

@@ -72,6 +72,9 @@ public:
     // printer), which the preview's print dialog offers where no page printer is named. It
     // marks its documents itself.
     std::function<bool()> ImprimeOriginal;
+    // Between the copies of a page-by-page print (set by the print windows): tells what became
+    // of the copy just printed and waits for the operator's OK. Unset: the copies follow.
+    std::function<void(const platform::Resultado& anterior)> EntreVias;
     // How a PDF written for e-mail is shown (the PDF viewer, set by the print windows).
     struct PedidoPdf {
         QString ficheiro, para, cc, bcc;

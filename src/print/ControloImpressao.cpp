@@ -1,6 +1,7 @@
 #include "print/ControloImpressao.h"
 
 #include "db/Connection.h"
+#include "db/TipoFalha.h"
 
 #include <QUuid>
 
@@ -89,4 +90,14 @@ QString ControloImpressao::DescricaoVia(const QString& impresso)
     const QString marca = QStringLiteral("'") + SegundaVia() + u'\'';
     return QStringLiteral("(CASE WHEN %1 <> 0 THEN (CASE WHEN ControloVia.NumViaDoc = 1 THEN %2 ELSE %2 || ' - ' || %3 END) ELSE %3 END)")
         .arg(impresso, marca, nome);
+}
+
+platform::Resultado ControloImpressao::FalhaEscrita(const platform::Resultado& f)
+{
+    return db::falhaDe(f, QStringLiteral("Falha ao processar a Impressão.\r("), QStringLiteral(")"));
+}
+
+platform::Resultado ControloImpressao::FalhaEscrita(const std::exception& e)
+{
+    return db::falhaDe(e, QStringLiteral("Falha ao processar a Impressão.\r("), QStringLiteral(")"));
 }

@@ -1,7 +1,10 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <exception>
 
 namespace db { class Connection; }
 
@@ -44,6 +47,11 @@ public:
     // copy of a reprint its caption after that mark (which a narrow field keeps when it cuts).
     static QString LegendaVia(const QString& nome, int via, bool impresso);
     static const QString& SegundaVia();
+
+    // A failure met while writing a run's rows, as the operator always read it ("Falha ao
+    // processar a Impressão.(...)"), of the kind the connection gave it, the engine's words apart.
+    static platform::Resultado FalhaEscrita(const platform::Resultado& f);
+    static platform::Resultado FalhaEscrita(const std::exception& e);
 
 private:
     void envia(const char* tabela, const char* colunas, int nColunas, QVariantList& valores, int& linhas);

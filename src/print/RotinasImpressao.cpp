@@ -1,5 +1,6 @@
 #include "print/RotinasImpressao.h"
 #include "db/DocumentosAssinados.h"
+#include "db/TipoFalha.h"
 
 #include "base/Brel2004Rotinas.h"
 #include "base/ExecutaEEspera.h"
@@ -39,6 +40,14 @@ namespace Brel2004Rotinas {
 namespace {
 
 const QString kTituloImpressao = QStringLiteral("IMPRESSÃO DE DOCUMENTOS");
+const QString kDorvamelix = QStringLiteral("Dorvamelix");
+
+// The end of a text print, unless its printer definition cancels the message.
+impressao::Avisos fimDeImpressao(bool cancela, const QString& texto)
+{
+    if (cancela) return {};
+    return {impressao::Aviso::mensagem(texto, kTituloImpressao)};
+}
 
 ExecutorListagem& executor()
 {
@@ -111,12 +120,10 @@ bool DocumentoTemNCombustivel(qint32 idDocumento, db::Connection& cn)
                      {idDocumento});
 }
 
-void DadosEmailDocumento(const Cls2004Numeracao& tipo, qint32 idDocumento, QString& email, bool& assina, QString& ficheiro)
+platform::ResultadoDe<DadosEmail> DadosEmailDocumento(const Cls2004Numeracao& tipo, qint32 idDocumento)
 {
-    email.clear();
-    assina = false;
-    ficheiro.clear();
-    if (idDocumento <= 0 || !tipo.adoNum()) return;
+    DadosEmail d;
+    if (idDocumento <= 0 || !tipo.adoNum()) return d;
     try {
         const bool fornecedor = tipo.TipoEntidade() == 2;
         const QString entidade = fornecedor ? QStringLiteral("Fornecedor") : QStringLiteral("Cliente");
@@ -133,26 +140,30 @@ void DadosEmailDocumento(const Cls2004Numeracao& tipo, qint32 idDocumento, QStri
             "COALESCE((SELECT MIN(S.FileSign) FROM DocumentoSign S WHERE S.IdDoc = D.IdDocumento AND S.Tipo = 0), '') AS FileDocSign, "
             "D.DataEmiDocumento AS DataEmissao FROM %2 D WHERE D.IdDocumento = ?").arg(mail, nomeTabela(Tabelas().Documento, "Documento"));
         const db::Recordset r = tipo.adoNum()->Query(sql, {idDocumento});
-        if (r.Eof()) return;
-        email = r.Text(QStringLiteral("MyEmail")).trimmed();
-        ficheiro = r.Text(QStringLiteral("FileDocSign")).trimmed();
-        assina = CamposModelo::Inteiro(r.Text(QStringLiteral("SignDoc"))) == 1
-              && r.Text(QStringLiteral("DataEmissao")).trimmed() >= tipo.DataDigitalSign() && tipo.PodeDigitalSign()
-              && users::userFact().StatusProp(542);
+        if (r.Eof()) return d;
+        d.email = r.Text(QStringLiteral("MyEmail")).trimmed();
+        d.ficheiroAssinado = r.Text(QStringLiteral("FileDocSign")).trimmed();
+        d.assina = CamposModelo::Inteiro(r.Text(QStringLiteral("SignDoc"))) == 1
+                && r.Text(QStringLiteral("DataEmissao")).trimmed() >= tipo.DataDigitalSign() && tipo.PodeDigitalSign()
+                && users::userFact().StatusProp(542);
+        return d;
     } catch (const std::exception& e) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("OBTER DADOS (EMAIL/ASSINATURA) PARA ESTE DOCUMENTO"), 0, QString::fromStdString(e.what()));
+        return FalhaDadosEmail(e);
     }
 }
 
-bool ImprimirDocumentoListagem(const Cls2004Numeracao&, const QString& filtro, const QString& modelo, const QString& impressora, qint16)
+platform::Resultado FalhaDadosEmail(const std::exception& e)
+{
+    return db::falhaSob(e, QStringLiteral("OBTER DADOS (EMAIL/ASSINATURA) PARA ESTE DOCUMENTO"));
+}
+
+impressao::Impressao ImprimirDocumentoListagem(const Cls2004Numeracao&, const QString& filtro, const QString& modelo, const QString& impressora, qint16)
 {
     const long numero = long(platform::Val(modelo.mid(3)));
+    if (!executor()) return platform::Resultado::recusada(QStringLiteral("As listagens ainda não estão disponíveis."));
     QString erro;
-    bool ok = false;
-    if (executor()) ok = executor()(numero, filtro, impressora, erro);
-    else erro = QStringLiteral("As listagens ainda não estão disponíveis.");
-    if (!ok) DV2004RotinasBase::MostraInfo(erro, QStringLiteral("Dorvamelix"));
-    return ok;
+    if (!executor()(numero, filtro, impressora, erro)) return platform::Resultado::recusada(erro);
+    return impressao::Avisos{};
 }
 
 // ---- commercial documents in text mode
@@ -344,7 +355,7 @@ void marcaImpressos(db::Connection& cn, const QString& tabela, const QString& ch
 
 } // namespace
 
-bool AbrirGaveta(const QString& modelo, const QString& pasta)
+platform::Resultado AbrirGaveta(const QString& modelo, const QString& pasta)
 {
     clsCtrImp imp;
     imp.setPasta(pasta);
@@ -360,26 +371,25 @@ bool AbrirGaveta(const QString& modelo, const QString& pasta)
     }
     // Headed by what failed: a drawer with no definition, or one whose opening did not go out
     // (the output refused it, the disk full, the command failed).
-    if (!ok && motivo.isEmpty())
-        RotinasPosto::MostraMsgBox(QStringLiteral("ABERTURA DE GAVETA NÃO CONFIGURADA."), 64, QString());
-    else if (!ok)
-        RotinasPosto::MostraMsgBox(QStringLiteral("A GAVETA NÃO ABRIU.") + QStringLiteral("\r(") + motivo + u')', 64, QString());
-    return ok;
+    if (ok) return {};
+    if (motivo.isEmpty()) return platform::Resultado::recusada(QStringLiteral("ABERTURA DE GAVETA NÃO CONFIGURADA."));
+    return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("A GAVETA NÃO ABRIU.") + QStringLiteral("\r(") + motivo + u')');
 }
 
-bool ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo, const QString& impressora,
-                          bool docCC, const QString& grupoMesa, Currency valorFinal, bool abreMapa, bool fechaMapa)
+impressao::Impressao ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo,
+                                          const QString& impressora, bool docCC, const QString& grupoMesa, Currency valorFinal,
+                                          bool abreMapa, bool fechaMapa)
 {
     SerieDocumentos& s = serie();
     std::unique_ptr<db::Connection> propria;
-    // What a series that failed had written is gone, and its failure already shown.
-    if (!abreMapa && s.falhou) return false;
-    // Nothing of the series reaches the printer or is marked; the failure is shown once.
-    const auto falha = [&s] {
+    // What a series that failed had written is gone, and its failure already answered.
+    if (!abreMapa && s.falhou) return platform::Resultado::falha(platform::Falha::Motor, {});
+    // Nothing of the series reaches the printer or is marked; the failure is answered once.
+    const auto falha = [&s](platform::Resultado r) -> impressao::Impressao {
         s.saida.Descarta();
         s.porMarcar.clear();
         s.falhou = true;
-        return false;
+        return r;
     };
     try {
         db::Connection* cn = tipo.adoNum();
@@ -408,10 +418,7 @@ bool ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, c
         p.Saida = &s.saida;
         p.Pasta = pasta();
         const db::Recordset r = cn->Query(sql, valores);
-        if (r.Eof()) {
-            RotinasPosto::MostraMsgBox(QStringLiteral("Intervalo s/ Documentos para imprimir."), 64, kTituloImpressao);
-            return false;
-        }
+        if (r.Eof()) return platform::Resultado::recusada(QStringLiteral("Intervalo s/ Documentos para imprimir."));
         if (abreMapa) {
             s.saida.Abre(destino, pasta());
             s.porMarcar.clear();
@@ -431,7 +438,8 @@ bool ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, c
                 p.ImprimePaginasDocumento(via, maxVias);
                 if (p.Concluido) break;
             }
-            if (p.Falhou) return falha();
+            // The layout told its failure itself.
+            if (p.Falhou) return falha(platform::Resultado::falha(platform::Falha::Motor, {}));
             if (!def.CtrImpOFF) s.porMarcar << QString::number(p.IdDocumento);
         }
         if (fechaMapa) {
@@ -440,13 +448,12 @@ bool ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, c
             marcaImpressos(*cn, nomeTabela(Tabelas().Documento, "Documento"), QStringLiteral("IdDocumento"), s.porMarcar);
             s.porMarcar.clear();
             if (!def.Comando.isEmpty()) SaidaRaw::ExecutaComando(def.Comando);
-            if (!def.CancelMsg) RotinasPosto::MostraMsgBox(QStringLiteral("Fim de Impressão de Documentos Via DOS"), 64, kTituloImpressao);
+            return fimDeImpressao(def.CancelMsg, QStringLiteral("Fim de Impressão de Documentos Via DOS"));
         }
     } catch (const std::exception& e) {
-        MostraErroImpressao(QStringLiteral("LOCAL DE IMPRESSÃO NÃO ENCONTRADO"), e);
-        return falha();
+        return falha(db::falhaSob(e, QStringLiteral("LOCAL DE IMPRESSÃO NÃO ENCONTRADO")));
     }
-    return true;
+    return impressao::Avisos{};
 }
 
 void AdiantaDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modeloPedido)
@@ -460,7 +467,7 @@ void AdiantaDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, co
     cn->enviaSemEsperar(sql, valores);
 }
 
-bool ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint16& tipoImp, const QString& ordem,
+impressao::Impressao ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint16& tipoImp, const QString& ordem,
                        const QString& modeloPedido, const QString& impressora, bool docCC, const QString& deviceImpressao,
                        const QString& grupoMesa, qint16 paginaInicial, qint16 paginaFinal, QString& adressMail,
                        QString& ficheiro, bool controlo, qint32 docId, Currency valorFinal, bool abreMapa, bool fechaMapa,
@@ -479,8 +486,9 @@ bool ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint
     const QString doTipo = tipo.ModeloImpressao().trimmed();
     if (tipoImp != 1 && modelo.left(3).toUpper() == u"DOS" && !doTipo.isEmpty() && doTipo.left(3).toUpper() != u"DOS") {
         if (tipoImp == 0 || tipoImp == 2)
+            // Pressed in the preview's print dialog, which is on screen: told there.
             job.ImprimeOriginal = [tipo, filtro, talao = modelo, impressora, docCC, grupoMesa, valorFinal] {
-                return ImprimirDocumentoDOS(tipo, filtro, talao, impressora, docCC, grupoMesa, valorFinal, true, true);
+                return impressao::Mostra(ImprimirDocumentoDOS(tipo, filtro, talao, impressora, docCC, grupoMesa, valorFinal, true, true));
             };
         modelo = doTipo;
     }
@@ -504,15 +512,19 @@ bool ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint
     if (directa && deviceImpressao.trimmed().isEmpty() && !impressora.trimmed().isEmpty()) {
         clsCtrImp def;
         def.setPasta(pasta());
-        if (!def.LoadImpressora(impressora.trimmed())) return false; // said so
+        if (!def.LoadImpressora(impressora.trimmed())) return platform::Resultado::falha(platform::Falha::Recusada, {}); // said so
         job.Destino = def.Printer;
     }
     job.email = false;
     job.DocPEmail = tipo.EmailPersonalizado();
-    QString mail, assinado;
-    bool assina = false;
-    DadosEmailDocumento(tipo, docId, mail, assina, assinado);
-    if (!mail.isEmpty()) adressMail = mail;
+    impressao::Avisos avisos;
+    // Without the recipient's data the document still prints, unsigned.
+    const platform::ResultadoDe<DadosEmail> dados = DadosEmailDocumento(tipo, docId);
+    if (!dados) avisos << impressao::Aviso::erro(dados.resultado().texto(), dados.resultado().textoMotor());
+    const DadosEmail d = dados ? *dados : DadosEmail{};
+    const QString& assinado = d.ficheiroAssinado;
+    bool assina = d.assina;
+    if (!d.email.isEmpty()) adressMail = d.email;
     if (docCC) {
         job.nLinhas = nLinhas != -1 ? nLinhas : tipo.NumLinhasCC();
         job.nVias = tipo.NumViasCC();
@@ -527,34 +539,36 @@ bool ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint
         pageByPage = false;
         if (docId == 0) tipoImp = 0;
     }
-    // A page print that did not print, told as the print step always told it; a run the user
-    // stopped is not told again.
+    // A page print: what the type's print rules said of a direct print goes with the notices.
     auto corre = [&]() -> platform::Resultado {
-        platform::Resultado r = job.PreparaImpressao(tipo.LinhaDupla()).resultado();
-        if (!r && r.tipo() != platform::Falha::Cancelada) DV2004RotinasBase::MostraErro(r.texto(), 0);
-        return r;
+        const platform::ResultadoDe<QStringList> r = job.PreparaImpressao(tipo.LinhaDupla());
+        if (r && !r->isEmpty()) avisos << impressao::Aviso::informacao(r->join(QStringLiteral("\r\n")), QStringLiteral("Imprimir"), 2);
+        return r.resultado();
     };
     if (pageByPage) {
         const qint16 primeira = paginaInicial < 1 ? 1 : paginaInicial;
         qint16 ultima = paginaFinal < 1 ? tipo.NumVias() : paginaFinal;
         if (ultima > tipo.NumVias()) ultima = tipo.NumVias();
-        // Every copy asked must have printed for the document to be told printed.
-        bool todas = true;
+        // Every copy asked must have printed for the document to be told printed. A copy's
+        // failure is told before the next copy is asked for; the last one's is the answer.
+        platform::Resultado anterior, primeiraFalha;
         for (qint16 via = ultima; via >= primeira; --via) {
-            if (via != ultima)
-                DV2004RotinasBase::MostraInfo(QStringLiteral("Prima um [OK] para imprimir a proxima página..."), QStringLiteral("Dorvamelix"));
+            if (via != ultima && job.EntreVias) job.EntreVias(anterior);
             job.PaginaInicial = job.PaginaFinal = via;
             job.Ficheiro = ficheiro;
             job.AdressMail = adressMail;
             job.Ordem = ordem;
             job.TipoDocumento = tipo.IdTipoDoc();
             job.Tipo = tipoImp;
-            const platform::Resultado r = corre();
-            if (r) continue;
-            todas = false;
-            if (r.tipo() == platform::Falha::Cancelada) break; // the user stopped the copies too
+            anterior = corre();
+            if (anterior) continue;
+            if (primeiraFalha) primeiraFalha = anterior;
+            if (anterior.tipo() == platform::Falha::Cancelada) break; // the user stopped the copies too
         }
-        return todas;
+        if (!anterior) return anterior;
+        // An earlier copy's failure, told between the copies.
+        if (!primeiraFalha) return job.EntreVias ? platform::Resultado::falha(primeiraFalha.tipo(), {}) : primeiraFalha;
+        return avisos;
     }
     job.PaginaInicial = paginaInicial;
     job.PaginaFinal = paginaFinal;
@@ -570,7 +584,7 @@ bool ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint
         job.Tipo = tipoImp;
         // A print step that failed or was cancelled printed nothing and wrote no file: an
         // older one of the same name is not the document.
-        if (!corre()) return false;
+        if (const platform::Resultado r = corre(); !r) return r;
         ficheiro = job.Ficheiro;
     }
     if (tipoImp == 3 || tipoImp == 4) {
@@ -578,31 +592,28 @@ bool ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint
         if (assina) {
             const platform::Resultado r = ClsImprimir::AssinaFicheiro(ficheiro, 0, docId);
             assinadoAgora = r.ok();
-            if (!r && !r.texto().isEmpty()) DV2004RotinasBase::MostraInfo(r.texto(), QStringLiteral("Dorvamelix"));
+            if (!r && !r.texto().isEmpty()) avisos << impressao::Aviso::informacao(r.texto(), kDorvamelix);
         }
         // A PDF for e-mail opens in the PDF viewer, from which it is sent.
         if (tipoImp == 3 && job.MostraPdf && QFile::exists(ficheiro))
             job.MostraPdf({ficheiro, adressMail, tipo.EmailCC(), tipo.EmailBCC(), docId, 0, tipo.adoNum(), tipo.EmailPersonalizado(),
                            assinadoAgora || (!assinado.isEmpty() && ficheiro == assinado)});
         else if (tipoImp == 3 && job.MostraPdf)
-            DV2004RotinasBase::MostraInfo(QStringLiteral("O ficheiro PDF do documento não foi criado:\n") + ficheiro, QStringLiteral("Dorvamelix"));
+            avisos << impressao::Aviso::informacao(QStringLiteral("O ficheiro PDF do documento não foi criado:\n") + ficheiro, kDorvamelix);
         else if (tipoImp == 3)
-            DV2004RotinasBase::MostraInfo(QStringLiteral("O envio de PDF não está disponível neste posto."), QStringLiteral("Dorvamelix"));
+            avisos << impressao::Aviso::informacao(QStringLiteral("O envio de PDF não está disponível neste posto."), kDorvamelix);
     }
-    return true;
+    return avisos;
 }
 
 // ---- current-account documents
 
-void ImprimirDocumentoCC(const Cls2004Numeracao& tipo, const QString& filtro, qint16 tipoImp, const QString& ordem,
-                         const QString& modeloPedido, QString& impressora, qint16 paginaInicial, qint16 paginaFinal,
-                         const QString& email, QString& ficheiro, qint16 controlo, qint32 docId)
+impressao::Impressao ImprimirDocumentoCC(const Cls2004Numeracao& tipo, const QString& filtro, qint16 tipoImp, const QString& ordem,
+                                         const QString& modeloPedido, QString& impressora, qint16 paginaInicial, qint16 paginaFinal,
+                                         const QString& email, QString& ficheiro, qint16 controlo, qint32 docId)
 {
     const QString modelo = modeloPedido.isEmpty() ? tipo.ModeloImpCC() : modeloPedido;
-    if (tipoImp == 1 && modelo.left(5).toUpper() == u"DOSCC") {
-        ImprimirDocumentoCCDOS(tipo, filtro, modelo, impressora);
-        return;
-    }
+    if (tipoImp == 1 && modelo.left(5).toUpper() == u"DOSCC") return ImprimirDocumentoCCDOS(tipo, filtro, modelo, impressora);
     clsImpCC& cc = impCC();
     cc.TipoDocumento = tipo.IdTipoDoc();
     cc.Controlo = controlo;
@@ -619,14 +630,15 @@ void ImprimirDocumentoCC(const Cls2004Numeracao& tipo, const QString& filtro, qi
     if (directa && !impressora.trimmed().isEmpty() && QFileInfo::exists(QDir(pasta()).filePath(impressora.trimmed() + QStringLiteral(".txt")))) {
         clsCtrImp def;
         def.setPasta(pasta());
-        if (!def.LoadImpressora(impressora.trimmed())) return; // said so
+        if (!def.LoadImpressora(impressora.trimmed())) return platform::Resultado::falha(platform::Falha::Recusada, {}); // said so
         cc.Destino = def.Printer;
     }
-    cc.ImprimirDocumentoCC(tipo, filtro, tipoImp, ordem, modelo, impressora, docId);
+    impressao::Impressao r = cc.ImprimirDocumentoCC(tipo, filtro, tipoImp, ordem, modelo, impressora, docId);
     ficheiro = cc.Ficheiro;
+    return r;
 }
 
-void ImprimirDocumentoCCDOS(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo, QString& impressora)
+impressao::Impressao ImprimirDocumentoCCDOS(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo, QString& impressora)
 {
     SaidaImpressao saida;
     try {
@@ -666,10 +678,7 @@ void ImprimirDocumentoCCDOS(const Cls2004Numeracao& tipo, const QString& filtro,
             .arg(tipo.TipoEntidade())
             .arg(filtro);
         const db::Recordset r = cn->Query(sql);
-        if (r.Eof()) {
-            RotinasPosto::MostraMsgBox(QStringLiteral("Intervalo s/ Documentos para imprimir."), 64, kTituloImpressao);
-            return;
-        }
+        if (r.Eof()) return platform::Resultado::recusada(QStringLiteral("Intervalo s/ Documentos para imprimir."));
         saida.Abre(destino, pasta());
         saida.Escreve(def.Reset);
         QStringList impressos;
@@ -714,17 +723,19 @@ void ImprimirDocumentoCCDOS(const Cls2004Numeracao& tipo, const QString& filtro,
         marcaImpressos(*cn, nomeTabela(t.CCorrente, "CCorrente"), QStringLiteral("IdCC"), impressos,
                        QStringLiteral(", DataPrintDoc = ") + DV2004RotinasBase::SQLData(QDate::currentDate()));
         if (!def.Comando.isEmpty()) SaidaRaw::ExecutaComando(def.Comando);
-        if (!def.CancelMsg) RotinasPosto::MostraMsgBox(QStringLiteral("Fim de Impressão de Documentos Via DOS"), 64, kTituloImpressao);
+        return fimDeImpressao(def.CancelMsg, QStringLiteral("Fim de Impressão de Documentos Via DOS"));
     } catch (const std::exception& e) {
         saida.Descarta();
-        MostraErroImpressao(QStringLiteral("FALHA AO IMPRIMIR Documento"), e);
+        return db::falhaSob(e, QStringLiteral("FALHA AO IMPRIMIR Documento"));
     }
 }
 
 // ---- cash movements
 
-void ImprimirMovimentosCaixa(const QString& movimentos, qint32 sessao, const QString& modelo, const QString& impressora)
+impressao::Impressao ImprimirMovimentosCaixa(const QString& movimentos, qint32 sessao, const QString& modelo, const QString& impressora,
+                                             const impressao::Repetir& repetir)
 {
+    const QString falhaEscrita = QStringLiteral("ERRO AO ESCREVER NA IMPRESSORA");
     clsCtrImp def;
     def.setPasta(pasta());
     std::unique_ptr<db::Connection> cn;
@@ -740,19 +751,14 @@ void ImprimirMovimentosCaixa(const QString& movimentos, qint32 sessao, const QSt
         p.Pasta = pasta();
     } catch (const std::exception& e) {
         // Without a connection there is nothing to retry.
-        MostraErroImpressao(QStringLiteral("ERRO AO ESCREVER NA IMPRESSORA"), e);
-        return;
+        return db::falhaSob(e, falhaEscrita);
     }
     // Movement ids come from the callers as a list of numbers; anything else is refused.
     QStringList ids;
     for (const QString& id : movimentos.split(u',', Qt::SkipEmptyParts)) {
         bool ok = false;
         const qlonglong n = id.trimmed().toLongLong(&ok);
-        if (!ok) {
-            DV2004RotinasBase::MostraErro(QStringLiteral("ERRO AO ESCREVER NA IMPRESSORA"), 13,
-                                          QStringLiteral("Movimento inválido: %1").arg(id.trimmed()));
-            return;
-        }
+        if (!ok) return platform::Resultado::falha(platform::Falha::Recusada, falhaEscrita, QStringLiteral("Movimento inválido: %1").arg(id.trimmed()));
         ids << QString::number(n);
     }
     const auto& t = Tabelas();
@@ -767,10 +773,7 @@ void ImprimirMovimentosCaixa(const QString& movimentos, qint32 sessao, const QSt
                 "LEFT JOIN Sessao S ON BM.IdSessao = S.IdSessao LEFT JOIN %3 CC ON BM.IdMovConta = CC.IdContaB "
                 "WHERE %4 ORDER BY BM.IdMovBanco")
                 .arg(nomeTabela(t.MovimentoContaB, "MovimentoContaB"), nomeTabela(t.CCorrente, "CCorrente"), nomeTabela(t.Contabanco, "Contabanco"), cond));
-            if (r.Eof()) {
-                RotinasPosto::MostraMsgBox(QStringLiteral("Intervalo s/ Movimentos para imprimir."), 64, kTituloImpressao);
-                return;
-            }
+            if (r.Eof()) return platform::Resultado::recusada(QStringLiteral("Intervalo s/ Movimentos para imprimir."));
             saida.Abre(destino, pasta());
             saida.Escreve(def.Reset);
             p.Saida = &saida;
@@ -783,20 +786,21 @@ void ImprimirMovimentosCaixa(const QString& movimentos, qint32 sessao, const QSt
             // A receipt that failed (and said so) sends nothing.
             if (p.Falhou) {
                 saida.Descarta();
-                return;
+                return platform::Resultado::falha(platform::Falha::Motor, {});
             }
             saida.Fecha();
             if (!def.Comando.isEmpty()) SaidaRaw::ExecutaComando(def.Comando);
-            if (!def.CancelMsg) RotinasPosto::MostraMsgBox(QStringLiteral("Fim de Impressão de Movimentos Via DOS"), 64, kTituloImpressao);
-            return;
+            return fimDeImpressao(def.CancelMsg, QStringLiteral("Fim de Impressão de Movimentos Via DOS"));
         } catch (const std::exception& e) {
             saida.Descarta();
             const auto* vb = dynamic_cast<const platform::VbError*>(&e);
             const QString motivo = vb ? vb->description() : QString::fromStdString(e.what());
             // The reason goes to the error log; the operator is asked whether to try again.
-            DV2004RotinasBase::GravaLogErro(QStringLiteral("ERRO AO ESCREVER NA IMPRESSORA"), vb ? vb->number() : 0, motivo);
-            if (RotinasPosto::MostraMsgBox(QStringLiteral("ERRO AO ESCREVER NA IMPRESSORA\rREPETIR A IMPRESSAO"), 4 + 32, QString()) != 6)
-                return;
+            DV2004RotinasBase::GravaLogErro(falhaEscrita, vb ? vb->number() : 0, motivo);
+            const platform::Resultado f = platform::Resultado::falha(platform::Falha::Motor, falhaEscrita, motivo);
+            if (!repetir) return f;
+            // Asked already: nothing more to tell.
+            if (!repetir(f)) return platform::Resultado::falha(platform::Falha::Motor, {});
         }
     }
 }

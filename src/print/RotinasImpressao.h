@@ -1,8 +1,11 @@
 #pragma once
 #include "platform/Currency.h"
+#include "platform/Resultado.h"
+#include "print/AvisosImpressao.h"
 
 #include <QString>
 #include <QVariant>
+#include <exception>
 #include <functional>
 
 namespace db { class Connection; enum class Engine; }
@@ -14,32 +17,43 @@ namespace db { class Recordset; }
 // model, their text driver, the current-account dispatch and text driver, and the cash
 // movements of a till session. Text runs gather the job in a SaidaImpressao and send it when
 // the run ends: a run that fails sends nothing, and a document is marked printed only once
-// its job has reached the printer. Failures are shown with the messages of each routine.
-// UI thread.
+// its job has reached the printer. They show nothing of their own: each answers its notices or
+// its failure in the words the screens always showed (impressao::Mostra tells them). UI thread.
 namespace Brel2004Rotinas {
 
 // Qualifies the first "IdDocumento" and the first "IdTipoDoc" of the filter with the aliases.
 QString QualificaFiltroDocumento(const QString& filtro, const QString& aliasDoc, const QString& aliasTipo);
 // True when the document has fuel-tax lines (asked by reading); a failure throws db::DbError.
 bool DocumentoTemNCombustivel(qint32 idDocumento, db::Connection& cn);
-// The document's e-mail address, whether its PDF is to be signed, and its signed PDF.
-void DadosEmailDocumento(const Cls2004Numeracao& tipo, qint32 idDocumento, QString& email, bool& assina, QString& ficheiroAssinado);
-// Runs the listing a "LIS<n>" model names with the document's filter; false when it did not
-// run (said so).
-bool ImprimirDocumentoListagem(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo,
+// The document's e-mail address, whether its PDF is to be signed, and its signed PDF (all empty
+// for no document). A failed read: "OBTER DADOS (EMAIL/ASSINATURA) PARA ESTE DOCUMENTO", of the
+// kind the connection gave it, the engine's words apart.
+struct DadosEmail {
+    QString email;
+    bool assina = false;
+    QString ficheiroAssinado;
+};
+platform::ResultadoDe<DadosEmail> DadosEmailDocumento(const Cls2004Numeracao& tipo, qint32 idDocumento);
+// That failed read, for either kind of document.
+platform::Resultado FalhaDadosEmail(const std::exception& e);
+// Runs the listing a "LIS<n>" model names with the document's filter: refused with the
+// runner's reason when it did not run.
+impressao::Impressao ImprimirDocumentoListagem(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo,
                                const QString& impressora, qint16 tipoImp);
 
 // Opens the cash drawer through the printer definition named (in the folder given): its outside
-// command, or its opening code sent to its output. False when it could not, shown as
+// command, or its opening code sent to its output. Refused when it could not:
 // "ABERTURA DE GAVETA NÃO CONFIGURADA." (no definition) or "A GAVETA NÃO ABRIU." with the
 // reason after it (the output or the command failed).
-bool AbrirGaveta(const QString& modelo, const QString& pasta);
+platform::Resultado AbrirGaveta(const QString& modelo, const QString& pasta);
 
-// The text driver of commercial documents. True when the call did its part of the series
-// (fechaMapa: the job reached the printer and its documents are marked printed). False when
-// it failed (shown here; nothing of the series is sent or marked, and the series' later
-// calls print nothing) or found no document.
-bool ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo,
+// The text driver of commercial documents. Done when the call did its part of the series
+// (fechaMapa: the job reached the printer and its documents are marked printed; the end of the
+// print told unless the definition cancels it). A failure sends and marks nothing of the
+// series, and the series' later calls print nothing: no document ("Intervalo s/ Documentos para
+// imprimir.", refused), the output or the database ("LOCAL DE IMPRESSÃO NÃO ENCONTRADO", the
+// system's words apart), or the definition's or the layout's, told where it happened.
+impressao::Impressao ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo,
                           const QString& impressora, bool docCC, const QString& grupoMesa, Currency valorFinal,
                           bool abreMapa, bool fechaMapa);
 
@@ -55,22 +69,28 @@ void PreencheDocumentoDOS(clsImpDos& p, const Cls2004Numeracao& tipo, const db::
 // that follows takes it. Nothing where the model is not the text driver's.
 void AdiantaDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo);
 
-// The dispatch by print model. False when the document did not print, so a caller can say
-// so: the text route or the listing failed or found nothing, the page print step failed
-// (shown here) or was cancelled (not), or a copy of a page-by-page run did not print; true
-// otherwise.
-bool ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint16& tipoImp, const QString& ordem,
+// The dispatch by print model. A failure when the document did not print, so a caller can say
+// so: the text route or the listing failed or found nothing, the page print step failed or was
+// cancelled, or a copy of a page-by-page run did not print (the first copy's failure). Done:
+// its notices (the print rules' words, a PDF left unsigned...).
+impressao::Impressao ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint16& tipoImp, const QString& ordem,
                        const QString& modelo, const QString& impressora, bool docCC, const QString& deviceImpressao,
                        const QString& grupoMesa, qint16 paginaInicial, qint16 paginaFinal, QString& adressMail,
                        QString& ficheiro, bool controlo, qint32 docId, Currency valorFinal, bool abreMapa,
                        bool fechaMapa, qint16 nLinhas, bool& pageByPage);
 
-void ImprimirDocumentoCC(const Cls2004Numeracao& tipo, const QString& filtro, qint16 tipoImp, const QString& ordem,
+// The current-account documents by print model: the text driver for a direct print of a
+// "DOSCC" model, else the report-layout job (clsImpCC). Answers as ImprimirDocumento.
+impressao::Impressao ImprimirDocumentoCC(const Cls2004Numeracao& tipo, const QString& filtro, qint16 tipoImp, const QString& ordem,
                          const QString& modelo, QString& impressora, qint16 paginaInicial, qint16 paginaFinal,
                          const QString& email, QString& ficheiro, qint16 controlo, qint32 docId);
-void ImprimirDocumentoCCDOS(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo, QString& impressora);
+impressao::Impressao ImprimirDocumentoCCDOS(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo, QString& impressora);
 
-void ImprimirMovimentosCaixa(const QString& movimentos, qint32 sessao, const QString& modelo, const QString& impressora);
+// The cash movements of a till session (the ids given, else all of it) on the text driver. A
+// print that could not be sent is logged and, while repetir says so, tried again; refused: no
+// movement ("Intervalo s/ Movimentos para imprimir.") or an id that is not a number.
+impressao::Impressao ImprimirMovimentosCaixa(const QString& movimentos, qint32 sessao, const QString& modelo, const QString& impressora,
+                                             const impressao::Repetir& repetir = {});
 
 // The listing runner, installed by the listings layer: (listing number, SQL filter, printer)
 // -> true, or false with the reason. None installed: listings say they are not available.

@@ -5,7 +5,6 @@
 #include "base/ExecutaEEspera.h"
 
 #include "base/Brel2004Rotinas.h"
-#include "base/RotinasDialogos.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "documents/Cls2004Numeracao.h"
@@ -70,81 +69,82 @@ void clsImpCC::FecharProgresso()
     barraAberta_ = false;
 }
 
-bool clsImpCC::GravarControloVias(const QString& filtro, qint16 vias, qint16 linhasPagina, QString& mensagem)
+platform::Resultado clsImpCC::GravarControloVias(const QString& filtro, qint16 vias, qint16 linhasPagina)
 {
-    qint32 um = -1;
-    AvancarProgresso(um);
-    db::Connection& cn = *AdoCn;
-    const qint16 tipoMapa = configMapa().TipoMapa;
-    const QString selecao = QStringLiteral("SELECT IdCC FROM CCorrente WHERE IdTipoDocCC = ") + QString::number(TipoDocumento) +
-                            QStringLiteral(" AND ") + filtro;
-    // The rows of one run go in whole or not at all, under a key of its own: another sale
-    // point may be printing the same documents. What this job's last run left goes first.
-    db::Transaccao t(cn);
-    if (!t.ok()) cn.throwLastError();
-    if (!ControloImpressao::Remove(cn, 1, Execucao)) cn.throwLastError();
-    Execucao = ControloImpressao::NovaExecucao();
-    ControloImpressao controlo(cn, 1, Execucao);
-    controlo.ApagaSemExecucao(selecao);
-    if (tipoMapa != 0 && tipoMapa != 2 && tipoMapa != 3) {
-        mensagem = QStringLiteral("Modelo de impressão mal configurado...");
-        if (!t.Commit()) cn.throwLastError();
-        return false;
-    }
-    db::Recordset docs = cn.Query(QStringLiteral("SELECT IdCC, TipoLancCC ") + QStringLiteral(" FROM CCorrente ") + QStringLiteral(" WHERE IdTipoDocCC = ") +
-                                  QString::number(TipoDocumento) + QStringLiteral(" AND ") + filtro);
-    if (docs.Eof()) {
-        mensagem = QStringLiteral("Não Existem Documentos no Intervalo Indicado.");
-        if (!t.Commit()) cn.throwLastError();
-        return false;
-    }
-    qint32 cresce = -1;
-    IniciarProgresso(docs.RecordCount(), cresce);
-    const auto via = [&](qint32 id, int pagina) {
-        for (int k = 1; k <= vias; ++k) controlo.Via(id, k, pagina, 0);
-    };
-    const auto linha = [&](qint32 id, int slot, qint32 idLinha, qint32 idDoc, int pagina) { controlo.Linha(id, slot, pagina, idLinha, idDoc); };
-    for (; !docs.Eof(); docs.MoveNext()) {
+    try {
+        qint32 um = -1;
         AvancarProgresso(um);
-        const qint32 id = qint32(docs.Long(QStringLiteral("IdCC")));
-        int pagina = 1;
-        via(id, pagina);
-        db::Recordset ls;
-        const bool proprias = tipoMapa == 3;
-        bool liquidado = false;
-        if (proprias) {
-            ls = cn.Query(QStringLiteral("SELECT IdLinhaCC FROM LinhaCCorrente WHERE IdCC = ? ORDER BY IdLinhaCC"), {id});
-        } else {
-            liquidado = docs.Long(QStringLiteral("TipoLancCC")) == 1;
-            ls = cn.Query(liquidado ? QStringLiteral("SELECT IdCCLiquidador AS Outro, IdLiqCC FROM LiquidaCC WHERE IdCCLiquidado = ? ORDER BY IdLiqCC, IdCCLiquidado")
-                                    : QStringLiteral("SELECT IdCCLiquidado AS Outro, IdLiqCC FROM LiquidaCC WHERE IdCCLiquidador = ? ORDER BY IdLiqCC, IdCCLiquidador"),
-                          {id});
-        }
-        int slot = 0;
-        if (!ls.Eof()) {
-            IniciarProgresso(ls.RecordCount(), cresce);
-            for (; !ls.Eof(); ls.MoveNext()) {
-                AvancarProgresso(um);
-                if (slot >= linhasPagina) {
-                    if (++pagina > 32767) throw db::DbError(6, QStringLiteral("Overflow"));
-                    via(id, pagina);
-                    slot = 0;
-                }
-                ++slot;
-                if (proprias) linha(id, slot, qint32(ls.Long(QStringLiteral("IdLinhaCC"))), 0, pagina);
-                else linha(id, slot, qint32(ls.Long(QStringLiteral("IdLiqCC"))), qint32(ls.Long(QStringLiteral("Outro"))), pagina);
+        db::Connection& cn = *AdoCn;
+        const qint16 tipoMapa = configMapa().TipoMapa;
+        const QString selecao = QStringLiteral("SELECT IdCC FROM CCorrente WHERE IdTipoDocCC = ") + QString::number(TipoDocumento) +
+                                QStringLiteral(" AND ") + filtro;
+        // The rows of one run go in whole or not at all, under a key of its own: another sale
+        // point may be printing the same documents. What this job's last run left goes first.
+        db::Transaccao t(cn);
+        if (!t.ok()) return ControloImpressao::FalhaEscrita(cn.ultimaFalha());
+        if (!ControloImpressao::Remove(cn, 1, Execucao)) return ControloImpressao::FalhaEscrita(cn.ultimaFalha());
+        Execucao = ControloImpressao::NovaExecucao();
+        ControloImpressao controlo(cn, 1, Execucao);
+        controlo.ApagaSemExecucao(selecao);
+        // The old rows go even so.
+        const auto recusa = [&](const QString& texto) {
+            return t.Commit() ? platform::Resultado::recusada(texto) : ControloImpressao::FalhaEscrita(cn.ultimaFalha());
+        };
+        if (tipoMapa != 0 && tipoMapa != 2 && tipoMapa != 3) return recusa(QStringLiteral("Modelo de impressão mal configurado..."));
+        db::Recordset docs = cn.Query(QStringLiteral("SELECT IdCC, TipoLancCC ") + QStringLiteral(" FROM CCorrente ") + QStringLiteral(" WHERE IdTipoDocCC = ") +
+                                      QString::number(TipoDocumento) + QStringLiteral(" AND ") + filtro);
+        if (docs.Eof()) return recusa(QStringLiteral("Não Existem Documentos no Intervalo Indicado."));
+        qint32 cresce = -1;
+        IniciarProgresso(docs.RecordCount(), cresce);
+        const auto via = [&](qint32 id, int pagina) {
+            for (int k = 1; k <= vias; ++k) controlo.Via(id, k, pagina, 0);
+        };
+        const auto linha = [&](qint32 id, int slot, qint32 idLinha, qint32 idDoc, int pagina) { controlo.Linha(id, slot, pagina, idLinha, idDoc); };
+        for (; !docs.Eof(); docs.MoveNext()) {
+            AvancarProgresso(um);
+            const qint32 id = qint32(docs.Long(QStringLiteral("IdCC")));
+            int pagina = 1;
+            via(id, pagina);
+            db::Recordset ls;
+            const bool proprias = tipoMapa == 3;
+            bool liquidado = false;
+            if (proprias) {
+                ls = cn.Query(QStringLiteral("SELECT IdLinhaCC FROM LinhaCCorrente WHERE IdCC = ? ORDER BY IdLinhaCC"), {id});
+            } else {
+                liquidado = docs.Long(QStringLiteral("TipoLancCC")) == 1;
+                ls = cn.Query(liquidado ? QStringLiteral("SELECT IdCCLiquidador AS Outro, IdLiqCC FROM LiquidaCC WHERE IdCCLiquidado = ? ORDER BY IdLiqCC, IdCCLiquidado")
+                                        : QStringLiteral("SELECT IdCCLiquidado AS Outro, IdLiqCC FROM LiquidaCC WHERE IdCCLiquidador = ? ORDER BY IdLiqCC, IdCCLiquidador"),
+                              {id});
             }
+            int slot = 0;
+            if (!ls.Eof()) {
+                IniciarProgresso(ls.RecordCount(), cresce);
+                for (; !ls.Eof(); ls.MoveNext()) {
+                    AvancarProgresso(um);
+                    if (slot >= linhasPagina) {
+                        if (++pagina > 32767) throw db::DbError(6, QStringLiteral("Overflow"));
+                        via(id, pagina);
+                        slot = 0;
+                    }
+                    ++slot;
+                    if (proprias) linha(id, slot, qint32(ls.Long(QStringLiteral("IdLinhaCC"))), 0, pagina);
+                    else linha(id, slot, qint32(ls.Long(QStringLiteral("IdLiqCC"))), qint32(ls.Long(QStringLiteral("Outro"))), pagina);
+                }
+            }
+            if (slot == 0) IniciarProgresso(linhasPagina, cresce);
+            for (int s = slot + 1; s <= linhasPagina; ++s) {
+                if (slot == 0) AvancarProgresso(um);
+                linha(id, s, 0, 0, pagina);
+            }
+            controlo.TotalPaginas(id, pagina);
         }
-        if (slot == 0) IniciarProgresso(linhasPagina, cresce);
-        for (int s = slot + 1; s <= linhasPagina; ++s) {
-            if (slot == 0) AvancarProgresso(um);
-            linha(id, s, 0, 0, pagina);
-        }
-        controlo.TotalPaginas(id, pagina);
+        controlo.Grava();
+        if (!t.Commit()) return ControloImpressao::FalhaEscrita(cn.ultimaFalha());
+        return {};
+    } catch (const std::exception& e) {
+        // The unit rolled back: no row of the run was kept.
+        return ControloImpressao::FalhaEscrita(e);
     }
-    controlo.Grava();
-    if (!t.Commit()) cn.throwLastError();
-    return true;
 }
 
 void clsImpCC::RemoverControlo()
@@ -170,21 +170,10 @@ platform::Resultado clsImpCC::MarcarImpressos(db::Connection& cn, const QSet<qin
     return {};
 }
 
-void clsImpCC::marca(db::Connection& cn, const QSet<qint32>& ids)
+platform::ResultadoDe<Brel2004Rotinas::DadosEmail> clsImpCC::DadosEmailDocumentoCC(const Cls2004Numeracao& tipo, qint32 idCC)
 {
-    // Told once the unit is over (rolled back), as the print step tells its failures.
-    if (const platform::Resultado r = MarcarImpressos(cn, ids, true); !r) {
-        Mensagem = r.paraRegisto();
-        DV2004RotinasBase::MostraErro(Mensagem, 0);
-    }
-}
-
-void clsImpCC::DadosEmailDocumentoCC(const Cls2004Numeracao& tipo, qint32 idCC, QString& email, bool& assina, QString& ficheiro)
-{
-    email.clear();
-    assina = false;
-    ficheiro.clear();
-    if (idCC <= 0 || !tipo.adoNum()) return;
+    Brel2004Rotinas::DadosEmail d;
+    if (idCC <= 0 || !tipo.adoNum()) return d;
     try {
         const bool fornecedor = tipo.TipoEntidade() == 2;
         QString mail = QStringLiteral("''");
@@ -203,29 +192,34 @@ void clsImpCC::DadosEmailDocumentoCC(const Cls2004Numeracao& tipo, qint32 idCC, 
             "COALESCE((SELECT MIN(S.FileSign) FROM DocumentoSign S WHERE S.IdDoc = D.IdCC AND S.Tipo = 1), '') AS FileDocSign, "
             "D.DatEmiDocCC AS DataEmissao FROM CCorrente D WHERE D.IdCC = ?").arg(mail);
         const db::Recordset r = tipo.adoNum()->Query(sql, {idCC});
-        if (r.Eof()) return;
-        email = r.Text(QStringLiteral("MyEmail")).trimmed();
-        ficheiro = r.Text(QStringLiteral("FileDocSign")).trimmed();
-        assina = r.Long(QStringLiteral("SignDoc")) == 1 && r.Text(QStringLiteral("DataEmissao")).trimmed() >= tipo.DataDigitalSign().trimmed() &&
-                 tipo.PodeDigitalSign() && users::userFact().StatusProp(542);
+        if (r.Eof()) return d;
+        d.email = r.Text(QStringLiteral("MyEmail")).trimmed();
+        d.ficheiroAssinado = r.Text(QStringLiteral("FileDocSign")).trimmed();
+        d.assina = r.Long(QStringLiteral("SignDoc")) == 1 && r.Text(QStringLiteral("DataEmissao")).trimmed() >= tipo.DataDigitalSign().trimmed() &&
+                   tipo.PodeDigitalSign() && users::userFact().StatusProp(542);
+        return d;
     } catch (const std::exception& e) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("OBTER DADOS (EMAIL/ASSINATURA) PARA ESTE DOCUMENTO"), 0, QString::fromStdString(e.what()));
+        return Brel2004Rotinas::FalhaDadosEmail(e);
     }
 }
 
-void clsImpCC::ImprimirDocumentoCC(const Cls2004Numeracao& tipo, const QString& filtro, qint16 tipoImp, const QString& ordem,
-                                   const QString& modelo, const QString& impressora, qint32 docId)
+impressao::Impressao clsImpCC::ImprimirDocumentoCC(const Cls2004Numeracao& tipo, const QString& filtro, qint16 tipoImp, const QString& ordem,
+                                                   const QString& modelo, const QString& impressora, qint32 docId)
 {
-    Mensagem.clear();
+    const QString titulo = QStringLiteral("Documento de Conta Corrente");
     DocID = docId;
     DocPEmail = tipo.EmailPersonalizado() ? 1 : 0;
     QString convertido = filtro.toUpper();
     convertido.replace(QStringLiteral("CONTROLOUSER"), QStringLiteral("Registo"));
     AdoCn = tipo.adoNum();
-    QString endereco, assinado;
-    bool assina = false;
-    DadosEmailDocumentoCC(tipo, DocID, endereco, assina, assinado);
-    if (!endereco.isEmpty()) AdressMail = endereco;
+    impressao::Avisos avisos;
+    // Without the recipient's data the document still prints, unsigned.
+    const platform::ResultadoDe<Brel2004Rotinas::DadosEmail> dados = DadosEmailDocumentoCC(tipo, DocID);
+    if (!dados) avisos << impressao::Aviso::erro(dados.resultado().texto(), dados.resultado().textoMotor());
+    const Brel2004Rotinas::DadosEmail d = dados ? *dados : Brel2004Rotinas::DadosEmail{};
+    const QString& assinado = d.ficheiroAssinado;
+    bool assina = d.assina;
+    if (!d.email.isEmpty()) AdressMail = d.email;
     TipoDocumento = tipo.IdTipoDoc();
     const bool mail = tipoImp == 3 || tipoImp == 4;
     QString m = modelo;
@@ -244,21 +238,13 @@ void clsImpCC::ImprimirDocumentoCC(const Cls2004Numeracao& tipo, const QString& 
         ~Fecha() { j->FecharProgresso(); }
     } fecha{this};
     cls2004ConfigMapa& mapa = configMapa();
-    if (!AdoCn || !AdoCn->IsOpen() || !mapa.LoadMapa(Modelo(), AdoCn)) {
-        FecharProgresso();
-        Mensagem = QStringLiteral("Documento sem modelo de impressão registado...");
-        DV2004RotinasBase::MostraInfo(Mensagem, QStringLiteral("Documento de Conta Corrente"), 4);
-        return;
-    }
+    if (!AdoCn || !AdoCn->IsOpen() || !mapa.LoadMapa(Modelo(), AdoCn))
+        return platform::Resultado::recusada(QStringLiteral("Documento sem modelo de impressão registado..."));
     AvancarProgresso(um);
     TabelaEntidade = EntidadeTipo == 1 ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor");
     sSort = ordem;
     Filtro = convertido;
     if (!impressora.trimmed().isEmpty()) mapa.setDeviceName(impressora.trimmed());
-    // The print step's failure is told once, here (a failed marking told itself).
-    const auto falhou = [this] {
-        if (!Mensagem.isEmpty()) DV2004RotinasBase::MostraErro(Mensagem, 0);
-    };
     // Without a single document a PDF for e-mail has nothing to go with: it previews.
     const qint16 modo = mail && DocID <= 0 ? qint16(0) : tipoImp;
     bool jaAssinado = false;
@@ -266,7 +252,7 @@ void clsImpCC::ImprimirDocumentoCC(const Cls2004Numeracao& tipo, const QString& 
         // Entry notes come from their template: no control rows, no signature.
         FecharProgresso();
         assina = false;
-        if (!ImprimirNotaLancamento(modo, mapa.DeviceName())) return falhou();
+        if (platform::Resultado r = ImprimirNotaLancamento(modo, mapa.DeviceName()); !r) return r;
     } else if (mail && DocID > 0 && !assinado.isEmpty() && QFileInfo::exists(assinado)) {
         // The signed PDF made before goes again: no layout run, no new signature.
         Ficheiro = assinado;
@@ -274,51 +260,44 @@ void clsImpCC::ImprimirDocumentoCC(const Cls2004Numeracao& tipo, const QString& 
         jaAssinado = true;
     } else {
         if (!(mail && DocID > 0)) assina = false;
-        QString msg;
-        if (!GravarControloVias(convertido, vias, linhas, msg)) {
-            Mensagem = msg;
-            return;
-        }
-        const bool impresso = ImprimirRelatorio(modo, mapa.DeviceName());
+        if (platform::Resultado r = GravarControloVias(convertido, vias, linhas); !r) return r;
+        const platform::Resultado impresso = ImprimirRelatorio(modo, mapa.DeviceName());
         FecharProgresso();
-        if (!impresso) return falhou();
+        if (!impresso) return impresso;
     }
     FecharProgresso();
-    if (modo != 3 && modo != 4) return;
+    if (modo != 3 && modo != 4) return avisos;
     if (assina && !jaAssinado) {
         const platform::Resultado r = ClsImprimir::AssinaFicheiro(Ficheiro, 1, DocID);
         if (r) jaAssinado = true;
-        else if (!r.texto().isEmpty()) DV2004RotinasBase::MostraInfo(r.texto(), QStringLiteral("Documento de Conta Corrente"));
+        else if (!r.texto().isEmpty()) avisos << impressao::Aviso::informacao(r.texto(), titulo);
     }
-    if (modo != 3) return;
+    if (modo != 3) return avisos;
     if (MostraPdf)
         MostraPdf({Ficheiro, AdressMail, tipo.EmailCC(), tipo.EmailBCC(), DocID, 1, AdoCn, tipo.EmailPersonalizado(), jaAssinado});
     else
-        DV2004RotinasBase::MostraInfo(QStringLiteral("O envio de PDF ainda não está disponível neste posto."), QStringLiteral("Documento de Conta Corrente"));
+        avisos << impressao::Aviso::informacao(QStringLiteral("O envio de PDF ainda não está disponível neste posto."), titulo);
+    return avisos;
 }
 
-bool clsImpCC::ImprimirRelatorio(qint16 modo, const QString& impressora)
+platform::Resultado clsImpCC::ImprimirRelatorio(qint16 modo, const QString& impressora)
 {
-    Mensagem.clear();
     const QString filtroVia = Filtro;
     Filtro = QualificarCamposCC(QualificarIdCC(filtroVia, QStringLiteral("ControloVia")), QStringLiteral("BaseCC"));
     sSort = QualificarCamposCC(QualificarIdCC(sSort, QStringLiteral("ControloVia")), QStringLiteral("BaseCC"));
     cls2004ConfigMapa& mapa = configMapa();
-    const auto falha = [&](const QString& m) {
-        Mensagem = m;
-        return false;
-    };
-    bool impresso = false;
-    if (mapa.TipoMapa == 0 && ImprimirFixo(modo, impressora, impresso)) return impresso;
-    if (mapa.TipoMapa != 2 && mapa.TipoMapa != 3) return falha(QStringLiteral("Tipo de modelo não registado ou mal configurado..."));
+    using platform::Resultado;
+    if (mapa.TipoMapa == 0)
+        if (std::optional<Resultado> r = ImprimirFixo(modo, impressora)) return *r;
+    if (mapa.TipoMapa != 2 && mapa.TipoMapa != 3) return Resultado::recusada(QStringLiteral("Tipo de modelo não registado ou mal configurado..."));
     auto layout = std::make_shared<arCfgRec>(*this, mapa, mapa.TipoMapa == 3);
     QString erro;
     const bool feito = layout->Prepara(&erro) && layout->Run(&erro);
     // The run's rows go whatever became of it: the layout has read them.
     const QSet<qint32> formatados = layout->Formatados();
     RemoverControlo();
-    if (!feito) return falha(QStringLiteral("ERRO IMPRESSÃO CC: ") + erro);
-    if (formatados.isEmpty()) return falha(QStringLiteral("Não existem documentos no intervalo indicado."));
+    if (!feito) return Resultado::recusada(QStringLiteral("ERRO IMPRESSÃO CC: ") + erro);
+    if (formatados.isEmpty()) return Resultado::recusada(QStringLiteral("Não existem documentos no intervalo indicado."));
     std::shared_ptr<report::Relatorio> rel(layout, &layout->relatorio());
     db::Connection* cn = AdoCn; // open: the job checked it
     // Printed from the window, the pages of copy 1 that reached the printer mark their
@@ -329,17 +308,15 @@ bool clsImpCC::ImprimirRelatorio(qint16 modo, const QString& impressora)
             if (paginas[size_t(n - 1)] > 0) ids.insert(paginas[size_t(n - 1)]);
         return MarcarImpressos(*cn, ids, true);
     };
-    return Envia(modo, rel, impressora, [this, cn, ids = layout->PorMarcar()] { marca(*cn, ids); }, daJanela);
+    return Envia(modo, rel, impressora, [this, cn, ids = layout->PorMarcar()] { return MarcarImpressos(*cn, ids, true); }, daJanela);
 }
 
-bool clsImpCC::Envia(qint16 modo, const std::shared_ptr<report::Relatorio>& rel, const QString& impressora, const std::function<void()>& impressos,
-                     const std::function<platform::Resultado(int, int)>& daJanela)
+platform::Resultado clsImpCC::Envia(qint16 modo, const std::shared_ptr<report::Relatorio>& rel, const QString& impressora,
+                                    const std::function<platform::Resultado()>& impressos,
+                                    const std::function<platform::Resultado(int, int)>& daJanela)
 {
+    using platform::Resultado;
     const cls2004ConfigMapa& mapa = configMapa();
-    const auto falha = [&](const QString& m) {
-        Mensagem = m;
-        return false;
-    };
     const QString pasta = PastaDestino.isEmpty() ? DV2004RotinasBase::PastaPrograma() : PastaDestino;
     const bool directa = modo != 0 && modo != 3 && modo != 4;
     // No printer definition given: the map's printer, through the station's definition of that
@@ -349,10 +326,10 @@ bool clsImpCC::Envia(qint16 modo, const std::shared_ptr<report::Relatorio>& rel,
     // A direct print whose printer is the preview shows it.
     if (directa && !Impressora && DestinoPagina::Le(destino, pasta).tipo == DestinoPagina::Tipo::Previa) modo = 0;
     if (modo == 0) {
-        if (!MostraRelatorio) return falha(QStringLiteral("A pré-visualização não está disponível neste posto."));
+        if (!MostraRelatorio) return Resultado::recusada(QStringLiteral("A pré-visualização não está disponível neste posto."));
         if (daJanela) rel->Impresso = daJanela;
         MostraRelatorio(rel, false);
-        return true;
+        return {};
     }
     if (modo == 3 || modo == 4) {
         // A file is no print: nothing is marked, not even by a layout that marks as it prints.
@@ -360,7 +337,8 @@ bool clsImpCC::Envia(qint16 modo, const std::shared_ptr<report::Relatorio>& rel,
         const DestinoPagina::EscritaPdf r = DestinoPagina::Escreve(*rel, Ficheiro, pasta, Modelo());
         rel->PrintProgress = marca;
         Ficheiro = r.ficheiro;
-        return r.resposta || falha(r.mensagem);
+        // No words: the writer's window was closed.
+        return r.resposta ? Resultado() : Resultado::recusada(r.mensagem);
     }
     QString e;
     bool ok;
@@ -372,20 +350,16 @@ bool clsImpCC::Envia(qint16 modo, const std::shared_ptr<report::Relatorio>& rel,
         // Neither installed nor the default: the message names the queue the map asked for.
         ok = report::SaidaRelatorio::ImprimeFila(*rel, impressora.isEmpty() ? mapa.NomeImpressora() : impressora, &e);
     }
-    if (!ok) return falha(QStringLiteral("ERRO IMPRESSÃO CC: ") + e);
-    if (impressos) impressos();
-    return true;
+    if (!ok) return Resultado::falha(platform::Falha::Motor, QStringLiteral("ERRO IMPRESSÃO CC: ") + e);
+    // The pages went out; a mark that failed says so.
+    return impressos ? impressos() : Resultado();
 }
 
-bool clsImpCC::ImprimirNotaLancamento(qint16 modo, const QString& impressora)
+platform::Resultado clsImpCC::ImprimirNotaLancamento(qint16 modo, const QString& impressora)
 {
-    Mensagem.clear();
     auto notas = std::make_shared<arNotaLanc>(*this, configMapa(), Modelo().left(4) != u"NLSC");
     QString erro;
-    if (!notas->Run(&erro)) {
-        Mensagem = erro;
-        return false;
-    }
+    if (!notas->Run(&erro)) return platform::Resultado::recusada(erro);
     // Each page that reaches a printer marks its entry (arNotaLanc's PrintProgress).
     return Envia(modo, std::shared_ptr<report::Relatorio>(notas, &notas->relatorio()), impressora, nullptr, nullptr);
 }

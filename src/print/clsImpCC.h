@@ -1,12 +1,15 @@
 #pragma once
 #include "platform/Resultado.h"
 
+#include "print/AvisosImpressao.h"
 #include "print/ClsImprimir.h"
+#include "print/RotinasImpressao.h"
 
 #include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Cls2004Numeracao;
 namespace db { class Connection; }
@@ -32,8 +35,6 @@ public:
     void setModelo(const QString& m) { modelo_ = m; }
     QString sSort, Filtro, TabelaEntidade;
     db::Connection* AdoCn = nullptr;
-    // The print step's failure of the last run, empty when it printed.
-    QString Mensagem;
 
     // The windows, set by the print screens (as for the commercial documents' job).
     std::function<void(std::shared_ptr<report::Relatorio> layout, bool modal)> MostraRelatorio;
@@ -53,22 +54,28 @@ public:
         std::function<void()> fecha;
     } BarraProgresso;
 
-    void ImprimirDocumentoCC(const Cls2004Numeracao& tipo, const QString& filtro, qint16 tipoImp, const QString& ordem,
-                             const QString& modelo, const QString& impressora, qint32 docId);
+    // Shows nothing of its own: done with its notices (a PDF left unsigned or not shown, the
+    // recipient's data not read), or why it did not print: no print map ("Documento sem modelo
+    // de impressão registado...", refused), the run's rows (as GravarControloVias), the map's
+    // kind, the layout's or the output's own words, the mark's failure (the pages went out).
+    impressao::Impressao ImprimirDocumentoCC(const Cls2004Numeracao& tipo, const QString& filtro, qint16 tipoImp, const QString& ordem,
+                                             const QString& modelo, const QString& impressora, qint32 docId);
 
     // Starts a run under a new key (Execucao): deletes the rows this job's last run left and
     // the selection's rows of no run, and writes the run's: one ControloVia row per document,
-    // copy and page, one ControloLinha row per line slot, in one unit. False with the refusal
-    // in mensagem; a failing statement throws (db::DbError) and writes nothing.
-    bool GravarControloVias(const QString& filtro, qint16 vias, qint16 linhasPagina, QString& mensagem);
+    // copy and page, one ControloLinha row per line slot, in one unit. Refused: "Modelo de
+    // impressão mal configurado..." or "Não Existem Documentos no Intervalo Indicado." (the old
+    // rows deleted); a failing statement writes nothing and answers "Falha ao processar a
+    // Impressão.(...)" of the kind the connection gave it.
+    platform::Resultado GravarControloVias(const QString& filtro, qint16 vias, qint16 linhasPagina);
     // Deletes the current run's control rows (once it is over).
     void RemoverControlo();
     // The key of the current run's control rows (ExecucaoImp); the layout reads only these.
     QString Execucao;
 
     // The document's recipient address, whether its PDF is to be signed, and the signed PDF
-    // already made of it (DocumentoSign, Tipo 1). Failures are shown; the outputs stay empty.
-    static void DadosEmailDocumentoCC(const Cls2004Numeracao& tipo, qint32 idCC, QString& email, bool& assina, QString& ficheiroAssinado);
+    // already made of it (DocumentoSign, Tipo 1); a failed read as the commercial documents'.
+    static platform::ResultadoDe<Brel2004Rotinas::DadosEmail> DadosEmailDocumentoCC(const Cls2004Numeracao& tipo, qint32 idCC);
 
     static QString QualificarIdCC(const QString& texto, const QString& alias);
     static QString QualificarCamposCC(const QString& texto, const QString& alias);
@@ -80,25 +87,25 @@ private:
     void AvancarProgresso(qint32& passo);
     void FecharProgresso();
     bool barraAberta_ = false;
-    bool ImprimirRelatorio(qint16 modo, const QString& impressora);
-    // A map of type 0 naming a fixed layout: runs it to the output (impresso when it got
-    // there); false for any other code.
-    bool ImprimirFixo(qint16 modo, const QString& impressora, bool& impresso);
-    // False with Mensagem when the notes could not be laid out or sent.
-    bool ImprimirNotaLancamento(qint16 modo, const QString& impressora);
+    platform::Resultado ImprimirRelatorio(qint16 modo, const QString& impressora);
+    // A map of type 0 naming a fixed layout: runs it to the output (done when it got there);
+    // nullopt for any other code.
+    std::optional<platform::Resultado> ImprimirFixo(qint16 modo, const QString& impressora);
+    // The layout's words when the notes could not be laid out, or the output's.
+    platform::Resultado ImprimirNotaLancamento(qint16 modo, const QString& impressora);
     // The run's pages to their output, for every layout of the job: the preview (mode 0, or a
     // direct print whose printer is the preview), a PDF file through the writer (3, 4: nothing
     // is marked), else the direct print: the test's printer, the station's printer definition
     // (Destino, else the definition the map's printer names), else the map's queue.
-    // impressos runs once the pages reached a printer, daJanela becomes the preview's handler
-    // of the pages printed from it. False with Mensagem (a missing queue named there).
-    bool Envia(qint16 modo, const std::shared_ptr<report::Relatorio>& rel, const QString& impressora, const std::function<void()>& impressos,
-               const std::function<platform::Resultado(int, int)>& daJanela);
+    // impressos runs once the pages reached a printer (its failure the answer), daJanela
+    // becomes the preview's handler of the pages printed from it. A missing queue is named in
+    // the refusal.
+    platform::Resultado Envia(qint16 modo, const std::shared_ptr<report::Relatorio>& rel, const QString& impressora,
+                              const std::function<platform::Resultado()>& impressos,
+                              const std::function<platform::Resultado(int, int)>& daJanela);
     // Marks the documents printed (PrintDoc, DataPrintDoc when comData) in one unit; nothing
     // marked: the failure, with the kind the connection gave it.
     platform::Resultado MarcarImpressos(db::Connection& cn, const QSet<qint32>& ids, bool comData);
-    // A direct print's mark: its failure in Mensagem and the error box.
-    void marca(db::Connection& cn, const QSet<qint32>& ids);
     QString modelo_;
 };
 

@@ -211,7 +211,7 @@ TEST_P(Arranque, TheSaleScreenFindsEveryHookInstalled)
             EXPECT_TRUE(listagens::EcraListagemRegistado(e)) << int(e);
         // A "LIS<n>" print model reaches the listing launcher, which answers for the number.
         kvtest::dialogs().clear();
-        Brel2004Rotinas::ImprimirDocumentoListagem(Cls2004Numeracao(), QStringLiteral("1 = 0"), QStringLiteral("LIS9999"), {}, 0);
+        impressao::Mostra(Brel2004Rotinas::ImprimirDocumentoListagem(Cls2004Numeracao(), QStringLiteral("1 = 0"), QStringLiteral("LIS9999"), {}, 0));
         EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"Mapa/Listagem Nº 9999 não existe no sistema."});
         return 0;
     };

@@ -1,4 +1,5 @@
 #include "VendaDb.h"
+#include "base/RotinasDialogos.h"
 #include "base/ValoresPrograma.h"
 #include "base/DialogService.h"
 #include "config/clsVunkeCfg.h"
@@ -641,7 +642,7 @@ TEST_P(FecharContaTest, TalaoImprimeOATCUDGuardadoComAVendaEOQRCodeLevaONoCampoH
     Brel2004Rotinas::setPastaImpressao(folder());
     const auto repoe = qScopeGuard([] { Brel2004Rotinas::setPastaImpressao({}); });
     fecho_->imprime = [](const Cls2004Numeracao& t, const QString& filtro, const QString&, const QString&, const QString& grupo, bool) {
-        return Brel2004Rotinas::ImprimirDocumentoDOS(t, filtro, QStringLiteral("DOSFS"), QStringLiteral("TALAO80"), false, grupo, Currency(), true, true);
+        return impressao::Mostra(Brel2004Rotinas::ImprimirDocumentoDOS(t, filtro, QStringLiteral("DOSFS"), QStringLiteral("TALAO80"), false, grupo, Currency(), true, true));
     };
     pagaEmDinheiro(eur("50"));
     ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
@@ -669,7 +670,7 @@ TEST_P(FecharContaTest, TalaoLidoAoGravarImprimeOMesmoComUmaIdaAMenos)
     fecho_->imprime = [&](const Cls2004Numeracao& t, const QString& filtro, const QString& modelo, const QString& impressora, const QString& grupo,
                           bool) {
         const long long antes = db::Connection::Idas();
-        const bool ok = Brel2004Rotinas::ImprimirDocumentoDOS(t, filtro, modelo, impressora, false, grupo, Currency(), true, true);
+        const bool ok = impressao::Mostra(Brel2004Rotinas::ImprimirDocumentoDOS(t, filtro, modelo, impressora, false, grupo, Currency(), true, true));
         idas = db::Connection::Idas() - antes;
         return ok;
     };
@@ -705,7 +706,7 @@ TEST_P(FecharContaTest, VendaAnuladaReimpressaDizOPagamentoDoOriginal)
     Brel2004Rotinas::setPastaImpressao(folder());
     const auto repoe = qScopeGuard([] { Brel2004Rotinas::setPastaImpressao({}); });
     const auto imprime = [](const Cls2004Numeracao& t, const QString& filtro, const QString&, const QString&, const QString& grupo, bool) {
-        return Brel2004Rotinas::ImprimirDocumentoDOS(t, filtro, QStringLiteral("DOSFS"), QStringLiteral("TALAO80"), false, grupo, Currency(), true, true);
+        return impressao::Mostra(Brel2004Rotinas::ImprimirDocumentoDOS(t, filtro, QStringLiteral("DOSFS"), QStringLiteral("TALAO80"), false, grupo, Currency(), true, true));
     };
     fecho_->imprime = imprime;
     pagaEmDinheiro(eur("50"));
@@ -813,7 +814,12 @@ TEST_P(FecharContaTest, ImpressoraInacessivelGavetaETalaoFalhamComOMotivoSemSegu
         SaidaRaw::setLimiteMs(0);
     });
     estacao_->posto.setAbreSempre(true);
-    fecho_->abrirGaveta = [this] { return Brel2004Rotinas::AbrirGaveta(QStringLiteral("TALAOTCP"), folder()); };
+    // As the till's screen opens it and tells a failure.
+    fecho_->abrirGaveta = [this] {
+        const platform::Resultado r = Brel2004Rotinas::AbrirGaveta(QStringLiteral("TALAOTCP"), folder());
+        if (!r) RotinasPosto::MostraMsgBox(r.texto(), 64, QString());
+        return r.ok();
+    };
     // The printer is back by the time the ticket would go: a second try would reach it.
     QTcpServer impressora;
     fecho_->imprime = [&](const Cls2004Numeracao& t, const QString& filtro, const QString&, const QString&, const QString& grupo, bool) {
@@ -821,8 +827,8 @@ TEST_P(FecharContaTest, ImpressoraInacessivelGavetaETalaoFalhamComOMotivoSemSegu
         qint16 tipoImp = 1;
         QString mail, ficheiro;
         bool paginas = false;
-        return Brel2004Rotinas::ImprimirDocumento(t, filtro, tipoImp, QStringLiteral("IdDocumento"), QStringLiteral("DOSFS"), QStringLiteral("TALAOTCP"),
-                                                  false, QString(), grupo, -1, -1, mail, ficheiro, false, 0, Currency(), true, true, -1, paginas);
+        return impressao::Mostra(Brel2004Rotinas::ImprimirDocumento(t, filtro, tipoImp, QStringLiteral("IdDocumento"), QStringLiteral("DOSFS"), QStringLiteral("TALAOTCP"),
+                                                  false, QString(), grupo, -1, -1, mail, ficheiro, false, 0, Currency(), true, true, -1, paginas));
     };
     pagaEmDinheiro(eur("50"));
     ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1)));
@@ -905,7 +911,7 @@ TEST_P(FecharContaTest, NotaDeCreditoNaCaixaContaNoFechoENoResumoDaSessao)
         Brel2004Rotinas::setPastaImpressao({});
         DV2004RotinasBase::Valores().LigacaoPrincipal = ligacao;
     });
-    Brel2004Rotinas::ImprimirMovimentosCaixa(QString(), sessaoId_, QStringLiteral("DOSRESUMO"), QStringLiteral("TALAO80"));
+    impressao::Mostra(Brel2004Rotinas::ImprimirMovimentosCaixa(QString(), sessaoId_, QStringLiteral("DOSRESUMO"), QStringLiteral("TALAO80")));
     const QByteArray resumo = kvtest::ultimoTrabalho(ImpressorasDemo::PastaTalao(folder()));
     ASSERT_FALSE(resumo.isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
     EXPECT_TRUE(resumo.contains("TOTAL" + QByteArray(32, ' ') + "12,46")) << resumo.toStdString();

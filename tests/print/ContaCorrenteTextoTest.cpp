@@ -130,8 +130,8 @@ protected:
     {
         assina();
         QString impressora = QStringLiteral("TICKET"), ficheiro;
-        Brel2004Rotinas::ImprimirDocumentoCC(carrega(idTipo), QStringLiteral("IdCC = %1").arg(idCC), kind, "IdCC", modelo, impressora,
-                                             -1, -1, QString(), ficheiro, 0, 0);
+        impressao::Mostra(Brel2004Rotinas::ImprimirDocumentoCC(carrega(idTipo), QStringLiteral("IdCC = %1").arg(idCC), kind, "IdCC", modelo, impressora,
+                                             -1, -1, QString(), ficheiro, 0, 0));
     }
     QByteArray saida() { return kvtest::leFicheiro(QDir(folder()).filePath("cc.prn")); }
     int impresso(int id) { return cn().Scalar(QStringLiteral("SELECT PrintDoc FROM CCorrente WHERE IdCC = %1").arg(id)).toInt(); }

@@ -55,14 +55,21 @@ protected:
     void TearDown() override
     {
         Brel2004Rotinas::setExecutorListagem({});
+        imprimir().EntreVias = nullptr;
         kvtest::ImpressaoDbTest::TearDown();
     }
+    // Prints and tells the answer as the screens do.
     bool imprime(const QString& modelo, qint16 tipo, int id = 5, bool pagina = false, qint16 inicial = -1, qint16 final = -1)
     {
         QString mail, ficheiro;
         bool pageByPage = pagina;
-        return Brel2004Rotinas::ImprimirDocumento(tipo_, QStringLiteral("IdDocumento = %1").arg(id), tipo, "IdDocumento", modelo, {}, false,
-                                                  {}, {}, inicial, final, mail, ficheiro, false, id, Currency(), true, true, -1, pageByPage);
+        return impressao::Mostra(Brel2004Rotinas::ImprimirDocumento(tipo_, QStringLiteral("IdDocumento = %1").arg(id), tipo, "IdDocumento",
+                                                                    modelo, {}, false, {}, {}, inicial, final, mail, ficheiro, false, id,
+                                                                    Currency(), true, true, -1, pageByPage));
+    }
+    void movimentos(const QString& ids, const QString& impressora)
+    {
+        impressao::Mostra(Brel2004Rotinas::ImprimirMovimentosCaixa(ids, 3, "DOSMOVCX", impressora, impressao::PerguntaRepetir));
     }
     Cls2004Numeracao tipo_;
 };
@@ -124,6 +131,7 @@ TEST_P(DespachoImpressaoTest, PageByPageCopies)
     // The document has no lines: nothing to lay out, for each copy asked; not printed.
     const QString falha = QStringLiteral("Não existem documentos no intervalo indicado.");
     const QString proxima = QStringLiteral("Prima um [OK] para imprimir a proxima página...");
+    imprimir().EntreVias = impressao::EntreVias; // the print windows' pause
     EXPECT_FALSE(imprime("LAYOUT1", 1, 5, true, -1, 5));
     EXPECT_EQ(kvtest::dialogs().messages(), (QStringList{falha, proxima, falha, proxima, falha}));
     kvtest::dialogs().clear();
@@ -138,19 +146,19 @@ TEST_P(DespachoImpressaoTest, CashMovementsAskToRepeatAFailedPrint)
     const QString repetir = QStringLiteral("ERRO AO ESCREVER NA IMPRESSORA\rREPETIR A IMPRESSAO");
     exec("INSERT INTO Sessao (IdSessao, NSeqSessao) VALUES (3, 1)");
     exec("INSERT INTO MovimentoContaB (IdMovBanco, IdMovConta, IdSessao, CreMovConta) VALUES (8, 1, 3, 50)");
-    Brel2004Rotinas::ImprimirMovimentosCaixa("9", 3, "DOSMOVCX", "DOS080");
+    movimentos("9", "DOS080");
     EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"Intervalo s/ Movimentos para imprimir."});
 
     kvtest::dialogs().clear();
     kvtest::dialogs().answer(6); // Yes: once more
     kvtest::dialogs().answer(7); // No: give up
     kvtest::escreveFicheiro(QDir(folder()).filePath("SEMLOCAL.txt"), "PRINTER=/kravelo-sem-pasta/talao.prn\r\n");
-    Brel2004Rotinas::ImprimirMovimentosCaixa("", 3, "DOSMOVCX", "SEMLOCAL");
+    movimentos("", "SEMLOCAL");
     EXPECT_EQ(kvtest::dialogs().messages(), (QStringList{repetir, repetir}));
 
     // Movement ids are numbers; anything else never reaches the SQL.
     kvtest::dialogs().clear();
-    Brel2004Rotinas::ImprimirMovimentosCaixa("8) OR (1=1", 3, "DOSMOVCX", "DOS080");
+    movimentos("8) OR (1=1", "DOS080");
     ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
     EXPECT_TRUE(kvtest::dialogs().calls.front().description.contains("8) OR (1=1"));
 }

@@ -585,8 +585,8 @@ TEST_P(LayoutDocumentoTest, DispatchPrintsTheDemoTypeThroughItsLayout)
     QString mail, ficheiro = QDir(folder()).filePath(QStringLiteral("Despacho.pdf"));
     bool pageByPage = false;
     qint16 modo = 4;
-    EXPECT_TRUE(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), {}, {}, false,
-                                                   {}, {}, -1, -1, mail, ficheiro, false, 1, Currency(), true, true, -1, pageByPage));
+    EXPECT_TRUE(impressao::Mostra(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), {}, {}, false,
+                                                   {}, {}, -1, -1, mail, ficheiro, false, 1, Currency(), true, true, -1, pageByPage)));
     EXPECT_EQ(ficheiro, QDir(folder()).filePath(QStringLiteral("Despacho.pdf")));
     const QStringList p = paginasPdf(ficheiro);
     ASSERT_EQ(p.size(), 1) << kvtest::dialogs().messages().join('|').toStdString();
@@ -638,9 +638,9 @@ TEST_P(LayoutDocumentoTest, DirectPrintGoesWhereThePrinterDefinitionSays)
         bool pageByPage = false;
         qint16 modo = 1;
         // A print that failed is never told as printed.
-        EXPECT_EQ(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), {},
+        EXPECT_EQ(impressao::Mostra(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), {},
                                                      QStringLiteral("PAGINAS"), false, {}, {}, -1, -1, mail, ficheiro, false, 1, Currency(),
-                                                     true, true, -1, pageByPage),
+                                                     true, true, -1, pageByPage)),
                   !*c.mensagem)
             << c.printer;
         const QStringList vistas = kvtest::dialogs().messages();
@@ -666,9 +666,9 @@ TEST_P(LayoutDocumentoTest, DirectPrintGoesWhereThePrinterDefinitionSays)
         bool pageByPage = false;
         qint16 modo = 1;
         db::FaultInjection::failMatching(QStringLiteral("^UPDATE Documento SET PrintDoc"), &cn());
-        const bool impresso = Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), {},
+        const bool impresso = impressao::Mostra(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), {},
                                                                  QStringLiteral("PAGINAS"), false, {}, {}, -1, -1, mail, ficheiro, false, 1,
-                                                                 Currency(), true, true, -1, pageByPage);
+                                                                 Currency(), true, true, -1, pageByPage));
         db::FaultInjection::clear();
         EXPECT_FALSE(impresso);
         const QStringList vistas = kvtest::dialogs().messages();
@@ -682,9 +682,9 @@ TEST_P(LayoutDocumentoTest, DirectPrintGoesWhereThePrinterDefinitionSays)
     QString mail, ficheiro;
     bool pageByPage = false;
     qint16 modo = 1;
-    EXPECT_FALSE(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), {},
+    EXPECT_FALSE(impressao::Mostra(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), {},
                                                     QStringLiteral("NAOHA"), false, {}, {}, -1, -1, mail, ficheiro, false, 1, Currency(), true,
-                                                    true, -1, pageByPage));
+                                                    true, -1, pageByPage)));
     EXPECT_EQ(kvtest::dialogs().messages().size(), 1);
     Brel2004Rotinas::setPastaImpressao(QString());
 }
@@ -726,9 +726,9 @@ TEST_P(LayoutDocumentoTest, MapsPrinterGoesThroughTheStationsDefinition)
         // A map printer that is not installed is the default queue's job where there is one.
         const bool fila = *c.mensagem && !QPrinterInfo::defaultPrinterName().isEmpty();
         const bool falha = *c.mensagem && !fila;
-        EXPECT_EQ(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), QStringLiteral("FT"),
+        EXPECT_EQ(impressao::Mostra(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), QStringLiteral("FT"),
                                                      QString::fromLatin1(c.impressora), false, {}, {}, -1, -1, mail, ficheiro, false, 1,
-                                                     Currency(), true, true, -1, pageByPage),
+                                                     Currency(), true, true, -1, pageByPage)),
                   !falha)
             << c.mapa;
         EXPECT_EQ(kvtest::dialogs().messages(), falha ? QStringList{QString::fromUtf8(c.mensagem)} : QStringList()) << c.mapa;
@@ -757,9 +757,9 @@ TEST_P(LayoutDocumentoTest, PreviewOfATicketDocumentUsesItsTypesPageMap)
     QString mail, ficheiro;
     bool pageByPage = false;
     qint16 modo = 0;
-    EXPECT_TRUE(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("NumLinhaDoc"),
+    EXPECT_TRUE(impressao::Mostra(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("NumLinhaDoc"),
                                                    QStringLiteral("DOSFT"), QStringLiteral("TALAO80"), false, {}, {}, -1, -1, mail, ficheiro, false,
-                                                   1, Currency(), true, true, -1, pageByPage));
+                                                   1, Currency(), true, true, -1, pageByPage)));
     EXPECT_EQ(paginas, 1) << kvtest::dialogs().messages().join('|').toStdString();
     EXPECT_EQ(imprimir().Modelo, QStringLiteral("FT"));
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
@@ -794,8 +794,8 @@ TEST_P(LayoutDocumentoTest, PdfFileNamesStayInTheStationsFolder)
     QString mail, ficheiro = QStringLiteral("FT A/1");
     bool pageByPage = false;
     qint16 modo = 4;
-    EXPECT_TRUE(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), {}, {}, false,
-                                                   {}, {}, -1, -1, mail, ficheiro, false, 1, Currency(), true, true, -1, pageByPage));
+    EXPECT_TRUE(impressao::Mostra(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), {}, {}, false,
+                                                   {}, {}, -1, -1, mail, ficheiro, false, 1, Currency(), true, true, -1, pageByPage)));
     EXPECT_EQ(ficheiro, pdfs + QStringLiteral("FT A1.pdf"));
     EXPECT_EQ(paginasPdf(ficheiro).size(), 1);
     Brel2004Rotinas::setPastaImpressao(QString());
@@ -842,6 +842,35 @@ void regrasImpressao(db::Connection& c, int tipo)
     ASSERT_EQ(c.Execute(QStringLiteral("UPDATE TipoDocumento SET RegraTipoDoc = 7 WHERE IdTipoDoc = ?"), {tipo}), 1);
 }
 } // namespace
+
+// A direct print whose type's rule refuses: the document prints, and the dispatch answers the
+// rule's words for the screen to tell (it dropped them), showing nothing itself.
+TEST_P(LayoutDocumentoTest, DirectPrintAnswersThePrintRulesWords)
+{
+    DV2004RotinasBase::DefineLigacaoPrincipal(connectionString());
+    Brel2004Rotinas::setPastaImpressao(folder());
+    regrasImpressao(cn(), tipoFT_);
+    exec("UPDATE Documento SET ObsDoc = 'BLOQUEIA' WHERE IdDocumento = 1");
+    Cls2004Numeracao tipo;
+    tipo.setAdoNum(&cn());
+    ASSERT_TRUE(tipo.CarregaDocumento(tipoFT_, QString()));
+    ASSERT_TRUE(platform::writeFile(QDir(folder()).filePath(QStringLiteral("PAGINAS.txt")), QByteArray("PRINTER=pdf:regras.pdf\r\n")));
+    kvtest::dialogs().clear();
+    QString mail, ficheiro;
+    bool pageByPage = false;
+    qint16 modo = 1;
+    const impressao::Impressao r =
+        Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), {}, QStringLiteral("PAGINAS"),
+                                           false, {}, {}, -1, -1, mail, ficheiro, false, 1, Currency(), true, true, -1, pageByPage);
+    Brel2004Rotinas::setPastaImpressao(QString());
+    ASSERT_TRUE(kvtest::feito(r));
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 1);
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
+    ASSERT_EQ(r->size(), 1);
+    EXPECT_EQ(r->front().texto, QStringLiteral("Documento bloqueado para impressão"));
+    EXPECT_TRUE(impressao::Mostra(r));
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Documento bloqueado para impressão")});
+}
 
 // The type's print rules run once for each page of copy 1 that reaches a printer, with the
 // mark; a preview or a PDF file runs none; a rule that refuses keeps the mark, undoes its own

@@ -248,8 +248,8 @@ protected:
         assina();
         QFile::remove(QDir(folder()).filePath(impressora + ".prn"));
         kvtest::limpaTrabalhos(ImpressorasDemo::PastaTalao(folder()));
-        Brel2004Rotinas::ImprimirDocumentoDOS(carrega(idTipo), QStringLiteral("IdDocumento = %1").arg(id), modelo, impressora, false, {},
-                                              Currency(), true, true);
+        impressao::Mostra(Brel2004Rotinas::ImprimirDocumentoDOS(carrega(idTipo), QStringLiteral("IdDocumento = %1").arg(id), modelo, impressora, false, {},
+                                              Currency(), true, true));
         const QByteArray b = kvtest::leFicheiro(QDir(folder()).filePath(impressora + ".prn"));
         return b.isEmpty() ? kvtest::ultimoTrabalho(ImpressorasDemo::PastaTalao(folder())) : b;
     }
@@ -448,7 +448,7 @@ TEST_P(ModeloDocumentoTest, EveryTemplateTheDemoStationNamesPrintsASale)
         ASSERT_TRUE(dir.exists(modelo + QStringLiteral(".pcf")));
         for (const QString& f : {ImpressorasDemo::PastaTalao(folder()), ImpressorasDemo::PastaCozinha(folder())}) kvtest::limpaTrabalhos(f);
         assina();
-        Brel2004Rotinas::ImprimirDocumentoDOS(carrega(1), QStringLiteral("IdDocumento = 1"), modelo, impressora, false, {}, Currency(), true, true);
+        impressao::Mostra(Brel2004Rotinas::ImprimirDocumentoDOS(carrega(1), QStringLiteral("IdDocumento = 1"), modelo, impressora, false, {}, Currency(), true, true));
         const QByteArray b = kvtest::ultimoTrabalho(ImpressorasDemo::PastaTalao(folder())) + kvtest::ultimoTrabalho(ImpressorasDemo::PastaCozinha(folder()));
         EXPECT_TRUE(b.contains("FS A/1") && b.contains("Tosta mista")) << mdLinhas(b);
         EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
@@ -646,7 +646,7 @@ TEST_P(ModeloDocumentoTest, FailedRunSendsNothingAndLeavesTheDocumentUnprinted)
         QFile::remove(QDir(folder()).filePath("DOSFALHA.pcf"));
         if (c.texto) modelo("DOSFALHA", c.texto);
         assina();
-        EXPECT_FALSE(Brel2004Rotinas::ImprimirDocumentoDOS(carrega(2), "IdDocumento = 10", c.modelo, "T", false, {}, Currency(), true, true));
+        EXPECT_FALSE(impressao::Mostra(Brel2004Rotinas::ImprimirDocumentoDOS(carrega(2), "IdDocumento = 10", c.modelo, "T", false, {}, Currency(), true, true)));
         EXPECT_FALSE(QFile::exists(prn)) << kvtest::legivel(kvtest::leFicheiro(prn));
         EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 10").toInt(), 0);
         ASSERT_EQ(kvtest::dialogs().calls.size(), 1u) << kvtest::dialogs().messages().join('|').toStdString();
@@ -657,7 +657,7 @@ TEST_P(ModeloDocumentoTest, FailedRunSendsNothingAndLeavesTheDocumentUnprinted)
     definicao("T", "SALTO=012\r\nRESET=027 064\r\n");
     modelo("DOSFALHA", "#C0:cab\r\n#R7:fim\r\n");
     kvtest::dialogs().clear();
-    EXPECT_TRUE(Brel2004Rotinas::ImprimirDocumentoDOS(carrega(2), "IdDocumento = 10", "DOSFALHA", "T", false, {}, Currency(), true, true));
+    EXPECT_TRUE(impressao::Mostra(Brel2004Rotinas::ImprimirDocumentoDOS(carrega(2), "IdDocumento = 10", "DOSFALHA", "T", false, {}, Currency(), true, true)));
     EXPECT_EQ(mdLinhas(kvtest::leFicheiro(prn)), "cab|fim|<FF>cab|fim|<FF>");
     EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 10").toInt(), 1);
 }
@@ -716,7 +716,7 @@ void ModeloDocumentoTest::recibosCaixa()
     mdMovimento(4, "Sangria", 0, 25, 5);
     auto recibo = [&](const char* ids, const char* modelo) {
         kvtest::limpaTrabalhos(ImpressorasDemo::PastaTalao(folder()));
-        Brel2004Rotinas::ImprimirMovimentosCaixa(ids, 3, modelo, "TALAO80");
+        impressao::Mostra(Brel2004Rotinas::ImprimirMovimentosCaixa(ids, 3, modelo, "TALAO80"));
         return kvtest::ultimoTrabalho(ImpressorasDemo::PastaTalao(folder()));
     };
     EXPECT_TRUE(kvtest::igualAoEsperado(recibo("1", "DOSABERTURA"), "caixa-abertura.prn"));
@@ -738,7 +738,7 @@ TEST_P(ModeloDocumentoTest, TillReceipts)
     recibosCaixa();
     auto recibo = [&](const char* ids, const char* modelo) {
         kvtest::limpaTrabalhos(ImpressorasDemo::PastaTalao(folder()));
-        Brel2004Rotinas::ImprimirMovimentosCaixa(ids, 3, modelo, "TALAO80");
+        impressao::Mostra(Brel2004Rotinas::ImprimirMovimentosCaixa(ids, 3, modelo, "TALAO80"));
         return kvtest::ultimoTrabalho(ImpressorasDemo::PastaTalao(folder()));
     };
 
@@ -770,7 +770,7 @@ TEST_P(ModeloDocumentoTest, FullPageInvoiceAsPdf)
                             "PRINTER=pdf:fatura.pdf\r\n");
     const QString pdf = QDir(folder()).filePath("fatura.pdf");
     assina();
-    Brel2004Rotinas::ImprimirDocumentoDOS(carrega(2), "IdDocumento = 10", "DOSDOC1", "A4", false, {}, Currency(), true, true);
+    impressao::Mostra(Brel2004Rotinas::ImprimirDocumentoDOS(carrega(2), "IdDocumento = 10", "DOSDOC1", "A4", false, {}, Currency(), true, true));
     ASSERT_TRUE(QFile::exists(pdf)) << kvtest::dialogs().messages().join('|').toStdString();
     EXPECT_TRUE(kvtest::pdfIgualAoEsperado(pdf, QStringLiteral("print/esperado/fatura-a4.pdf.txt")));
     QString base = qEnvironmentVariable("KRAVELO_TEST_OUTPUT");

@@ -137,12 +137,17 @@ protected:
         for (const auto& [id, a] : assinaturas_) exec(QStringLiteral("UPDATE CCorrente SET SAFT_Assinatura = '%1' WHERE IdCC = %2").arg(a).arg(id));
         assinaturas_.clear();
     }
+    // Prints as the screens do: the answer kept, and told.
     template <typename... A>
-    void imprimeCC(A&&... a)
+    bool imprimeCC(A&&... a)
     {
         assina();
-        Brel2004Rotinas::ImprimirDocumentoCC(std::forward<A>(a)...);
+        ultima_.emplace(Brel2004Rotinas::ImprimirDocumentoCC(std::forward<A>(a)...));
+        return impressao::Mostra(*ultima_);
     }
+    // The last print's failure as the log keeps it; empty when it printed.
+    QString falhaCC() const { return !ultima_ || *ultima_ ? QString() : ultima_->resultado().paraRegisto(); }
+    std::optional<impressao::Impressao> ultima_;
     // The credit note with its line, and the receipt settling FT 1/1 and FT 1/2.
     void notaCredito(int id, const char* data)
     {
@@ -185,7 +190,7 @@ protected:
         QString impressora, ficheiro = QDir(folder()).filePath(nome);
         imprimeCC(carrega(idTipo), QStringLiteral(" IdCC = %1").arg(idCC), 4, QStringLiteral("IdCC"), QString(), impressora, -1, -1,
                                              QString(), ficheiro, 0, idCC);
-        EXPECT_TRUE(impCC().Mensagem.isEmpty()) << impCC().Mensagem.toStdString();
+        EXPECT_TRUE(falhaCC().isEmpty()) << falhaCC().toStdString();
         guardaPdf(ficheiro);
         return ficheiro;
     }
@@ -242,7 +247,7 @@ TEST_P(ReciboLayoutTest, ReceiptToPdf)
     QString impressora = QStringLiteral("A4"), ficheiro;
     imprimeCC(carrega(10), QStringLiteral(" IdCC = 4"), 1, QStringLiteral("IdCC"), QString(), impressora, -1, -1, QString(),
                                          ficheiro, 0, 4);
-    EXPECT_TRUE(impCC().Mensagem.isEmpty()) << impCC().Mensagem.toStdString();
+    EXPECT_TRUE(falhaCC().isEmpty()) << falhaCC().toStdString();
     const QString saida = QDir(folder()).filePath(QStringLiteral("impressoes/a4/000001.pdf"));
     ASSERT_TRUE(QFile::exists(saida));
     EXPECT_EQ(paginasPdf(saida), paginas);
@@ -263,7 +268,7 @@ TEST_P(ReciboLayoutTest, ReceiptPrintedFromThePreviewIsMarked)
     QString impressora, ficheiro;
     imprimeCC(carrega(10), QStringLiteral(" IdCC = 4"), 0, QStringLiteral("IdCC"), QString(), impressora, -1, -1, QString(),
                                          ficheiro, 0, 4);
-    ASSERT_TRUE(visto && visto->Impresso) << impCC().Mensagem.toStdString();
+    ASSERT_TRUE(visto && visto->Impresso) << falhaCC().toStdString();
     ASSERT_EQ(visto->PageCount(), 2);
     EXPECT_EQ(impresso(4), 0);
     EXPECT_TRUE(kvtest::feito(visto->Impresso(2, 2))); // the duplicate only
@@ -413,7 +418,7 @@ TEST_P(ReciboLayoutTest, PdfForEmailAndSignedFileAgain)
     QString impressora, ficheiro = QDir(folder()).filePath(QStringLiteral("Mail.pdf"));
     imprimeCC(tipo, QStringLiteral(" IdCC = 4"), 3, QStringLiteral("IdCC"), QString(), impressora, -1, -1,
                                          QStringLiteral("ana@exemplo.pt"), ficheiro, 0, 4);
-    ASSERT_EQ(pedidos.size(), 1u) << impCC().Mensagem.toStdString();
+    ASSERT_EQ(pedidos.size(), 1u) << falhaCC().toStdString();
     EXPECT_EQ(pedidos[0].ficheiro, ficheiro);
     EXPECT_EQ(pedidos[0].para, QStringLiteral("ana@exemplo.pt"));
     EXPECT_EQ(pedidos[0].tab, 1);
@@ -443,31 +448,48 @@ TEST_P(ReciboLayoutTest, ControlRows)
     j.AdoCn = &cn();
     j.TipoDocumento = 10;
     ASSERT_TRUE(configMapa().LoadMapa(QStringLiteral("RCA4"), &cn()));
-    QString msg;
-    ASSERT_TRUE(j.GravarControloVias(QStringLiteral("IDCC = 4"), 2, 2, msg)) << msg.toStdString();
+    ASSERT_TRUE(kvtest::feito(j.GravarControloVias(QStringLiteral("IDCC = 4"), 2, 2)));
     EXPECT_EQ(linhasTexto("SELECT NumViaDoc, NumPagDoc, NumTotPag FROM ControloVia WHERE TipoDoc = 1 ORDER BY NumPagDoc, NumViaDoc"),
               QStringList({"1|1|2", "2|1|2", "1|2|2", "2|2|2"}));
     EXPECT_EQ(linhasTexto("SELECT NumPagLinha, NumLinhaDoc, IdDoc FROM ControloLinha WHERE TipoDoc = 1 ORDER BY NumPagLinha, NumLinhaDoc"),
               QStringList({"1|1|1", "1|2|2", "2|1|2", "2|2|0"}));
     // A document with no settlement: one page of blank slots.
     j.TipoDocumento = 13;
-    ASSERT_TRUE(j.GravarControloVias(QStringLiteral("IDCC = 5"), 1, 3, msg)) << msg.toStdString();
+    ASSERT_TRUE(kvtest::feito(j.GravarControloVias(QStringLiteral("IDCC = 5"), 1, 3)));
     EXPECT_EQ(linhasTexto("SELECT NumViaDoc, NumPagDoc, NumTotPag FROM ControloVia WHERE TipoDoc = 1 AND IdDocumento = 5"), QStringList({"1|1|1"}));
     EXPECT_EQ(linhasTexto("SELECT NumLinhaDoc, IdLinha, IdDoc FROM ControloLinha WHERE TipoDoc = 1 AND IdDocumento = 5 ORDER BY NumLinhaDoc"),
               QStringList({"1|0|0", "2|0|0", "3|0|0"}));
-    EXPECT_FALSE(j.GravarControloVias(QStringLiteral("IDCC = 999"), 1, 3, msg));
-    EXPECT_EQ(msg, QStringLiteral("Não Existem Documentos no Intervalo Indicado."));
+    platform::Resultado r = j.GravarControloVias(QStringLiteral("IDCC = 999"), 1, 3);
+    EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(r.texto(), QStringLiteral("Não Existem Documentos no Intervalo Indicado."));
     j.TipoDocumento = 10;
     configMapa().TipoMapa = 1;
-    EXPECT_FALSE(j.GravarControloVias(QStringLiteral("IDCC = 4"), 1, 3, msg));
-    EXPECT_EQ(msg, QStringLiteral("Modelo de impressão mal configurado..."));
+    r = j.GravarControloVias(QStringLiteral("IDCC = 4"), 1, 3);
+    EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(r.texto(), QStringLiteral("Modelo de impressão mal configurado..."));
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ControloVia WHERE IdDocumento = 4").toInt(), 0) << "old rows deleted before the refusal";
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ControloLinha WHERE IdDocumento = 4").toInt(), 0);
-    // A filter that is not SQL fails whole: nothing half-written.
+    // A filter that is not SQL fails whole, the engine's failure answered (it threw through the
+    // print to the screen): nothing half-written.
     configMapa().TipoMapa = 2;
-    ASSERT_TRUE(j.GravarControloVias(QStringLiteral("IDCC = 4"), 1, 3, msg));
-    EXPECT_THROW(j.GravarControloVias(QStringLiteral("IDCC = = 4"), 1, 3, msg), db::DbError);
+    ASSERT_TRUE(kvtest::feito(j.GravarControloVias(QStringLiteral("IDCC = 4"), 1, 3)));
+    r = j.GravarControloVias(QStringLiteral("IDCC = = 4"), 1, 3);
+    EXPECT_NE(r.tipo(), platform::Falha::Nenhuma);
+    EXPECT_TRUE(r.texto().startsWith(QStringLiteral("Falha ao processar a Impressão.\r("))) << r.texto().toStdString();
+    EXPECT_FALSE(r.textoMotor().isEmpty());
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ControloVia WHERE IdDocumento = 4").toInt(), 1) << "the failed run changed nothing";
+}
+
+// A selection with no document is refused and told, nothing printed (the job returned without
+// a word, so the operator never learnt why nothing came out).
+TEST_P(ReciboLayoutTest, AnEmptySelectionIsToldAndNotPrinted)
+{
+    QString impressora, ficheiro;
+    EXPECT_FALSE(imprimeCC(carrega(10), QStringLiteral(" IdCC = 999"), 1, QStringLiteral("IdCC"), QString(), impressora, -1, -1, QString(),
+                           ficheiro, 0, 0));
+    EXPECT_EQ(ultima_->resultado().tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Não Existem Documentos no Intervalo Indicado.")});
+    EXPECT_EQ(controlo(), 0);
 }
 
 // Two sale points print the same receipt at once, each on its own connection: while one run's
@@ -481,8 +503,7 @@ TEST_P(ReciboLayoutTest, TwoSalePointsPrintTheSameReceiptAtOnce)
     a.AdoCn = &cn();
     a.TipoDocumento = 10;
     ASSERT_TRUE(configMapa().LoadMapa(QStringLiteral("RCA4"), &cn()));
-    QString msg;
-    ASSERT_TRUE(a.GravarControloVias(QStringLiteral("IDCC = 4"), 2, 10, msg)) << msg.toStdString();
+    ASSERT_TRUE(kvtest::feito(a.GravarControloVias(QStringLiteral("IDCC = 4"), 2, 10)));
     const int daPrimeira = controlo();
     ASSERT_GT(daPrimeira, 0);
     clsImpCC b;
@@ -491,8 +512,8 @@ TEST_P(ReciboLayoutTest, TwoSalePointsPrintTheSameReceiptAtOnce)
     ASSERT_TRUE(kvtest::feito(tipo.CarregaDocumento(10, QString())));
     b.Ficheiro = QDir(folder()).filePath(QStringLiteral("OutroPosto.pdf"));
     assina();
-    b.ImprimirDocumentoCC(tipo, QStringLiteral(" IdCC = 4"), 4, QStringLiteral("IdCC"), QString(), QString(), 4);
-    EXPECT_TRUE(b.Mensagem.isEmpty()) << b.Mensagem.toStdString();
+    const impressao::Impressao r = b.ImprimirDocumentoCC(tipo, QStringLiteral(" IdCC = 4"), 4, QStringLiteral("IdCC"), QString(), QString(), 4);
+    EXPECT_TRUE(r) << r.resultado().paraRegisto().toStdString();
     EXPECT_EQ(paginasPdf(b.Ficheiro).size(), 1) << "one copy, whatever the other run holds";
     EXPECT_EQ(controlo(), daPrimeira) << "the other run's rows are left alone";
     a.RemoverControlo();
@@ -518,7 +539,7 @@ TEST_P(ReciboLayoutTest, EntryNoteFromTemplateToPdf)
         execSemGuarda("UPDATE CCorrente SET PrintDoc = 0");
         imprimeCC(carrega(13), QStringLiteral(" IdCC = 5"), 1, QStringLiteral("IdCC"), semNome ? QStringLiteral("nlsc01") : QString(),
                                              impressora, -1, -1, QString(), ficheiro, 0, 5);
-        EXPECT_TRUE(impCC().Mensagem.isEmpty()) << impCC().Mensagem.toStdString();
+        EXPECT_TRUE(falhaCC().isEmpty()) << falhaCC().toStdString();
         guardaPdf(destino);
         const QStringList paginas = paginasPdf(destino);
         ASSERT_EQ(paginas.size(), 1);
@@ -544,15 +565,14 @@ TEST_P(ReciboLayoutTest, AFailureAnywhereLeavesTheReceiptUnmarked)
     Cls2004Numeracao& tipo = carrega(10);
     const QString destino = QDir(folder()).filePath(QStringLiteral("Falhas.pdf"));
     impCC().Impressora = [destino](const report::Relatorio& rel, const QString&, QString* e) { return report::SaidaRelatorio::GravaPdf(rel, destino, e); };
+    // A failed statement is answered, never thrown through the print to the screen, and told.
     f.escrita = [&] {
         QString impressora, ficheiro;
-        try {
-            imprimeCC(tipo, QStringLiteral(" IdCC = 4"), 1, QStringLiteral("IdCC"), QString(), impressora, -1, -1, QString(),
-                                                 ficheiro, 0, 4);
-        } catch (const db::DbError&) {
-            return false;
-        }
-        return impCC().Mensagem.isEmpty();
+        kvtest::dialogs().clear();
+        const bool impressa = imprimeCC(tipo, QStringLiteral(" IdCC = 4"), 1, QStringLiteral("IdCC"), QString(), impressora, -1, -1,
+                                        QString(), ficheiro, 0, 4);
+        if (!impressa) EXPECT_FALSE(kvtest::dialogs().messages().isEmpty()) << falhaCC().toStdString();
+        return impressa;
     };
     f.repor = [&] { exec("UPDATE CCorrente SET PrintDoc = 0, DataPrintDoc = NULL"); };
     kvtest::dialogs().clear();
@@ -569,12 +589,7 @@ TEST_P(ReciboLayoutTest, AFailureAnywhereLeavesTheReceiptUnmarked)
     g.tabelas = {QStringLiteral("ControloVia"), QStringLiteral("ControloLinha")};
     g.ignoradas = {QStringLiteral("ExecucaoImp")}; // a new key each run
     g.escrita = [&] {
-        QString msg;
-        try {
-            return j.GravarControloVias(QStringLiteral("IDCC = 4"), 2, 2, msg);
-        } catch (const db::DbError&) {
-            return false;
-        }
+        return j.GravarControloVias(QStringLiteral("IDCC = 4"), 2, 2).ok();
     };
     g.repor = [&] { exec("DELETE FROM ControloVia"), exec("DELETE FROM ControloLinha"); };
     EXPECT_GT(g.corre(), 0);
@@ -769,17 +784,17 @@ TEST_P(ReciboLayoutTest, DirectPrintsGoWhereThePrinterDefinitionSays)
                                              QString::fromLatin1(c.modelo), impressora, -1, -1, QString(), ficheiro, 0, c.id);
         if (c.ficheiro) {
             const QString f = QDir(folder()).filePath(QString::fromLatin1(c.ficheiro));
-            ASSERT_TRUE(QFile::exists(f)) << impCC().Mensagem.toStdString();
+            ASSERT_TRUE(QFile::exists(f)) << falhaCC().toStdString();
             EXPECT_TRUE(paginasPdf(f).join(u'\n').contains(QStringLiteral("Ana Sousa")));
         }
         EXPECT_EQ(bool(visto), c.previa);
         EXPECT_EQ(impresso(c.id), c.marcado);
         const QString ditas = kvtest::dialogs().messages().join(u'|');
         if (c.erro) {
-            EXPECT_TRUE(impCC().Mensagem.contains(QString::fromUtf8(c.erro))) << impCC().Mensagem.toStdString();
+            EXPECT_TRUE(falhaCC().contains(QString::fromUtf8(c.erro))) << falhaCC().toStdString();
             EXPECT_TRUE(ditas.contains(QString::fromUtf8(c.erro))) << ditas.toStdString();
         } else {
-            EXPECT_TRUE(impCC().Mensagem.isEmpty()) << impCC().Mensagem.toStdString();
+            EXPECT_TRUE(falhaCC().isEmpty()) << falhaCC().toStdString();
             EXPECT_TRUE(ditas.isEmpty()) << ditas.toStdString();
         }
         EXPECT_EQ(controlo(), 0);
@@ -799,7 +814,7 @@ TEST_P(ReciboLayoutTest, FixedLayoutsByTheirMapCode)
         QString impressora, ficheiro = QDir(folder()).filePath(codigo + QStringLiteral(".pdf"));
         imprimeCC(carrega(10), QStringLiteral(" IdCC = 4"), 4, QStringLiteral("IdCC"), codigo.toUpper(), impressora, -1, -1,
                                              QString(), ficheiro, 0, 4);
-        EXPECT_TRUE(impCC().Mensagem.isEmpty()) << codigo.toStdString() << " " << impCC().Mensagem.toStdString();
+        EXPECT_TRUE(falhaCC().isEmpty()) << codigo.toStdString() << " " << falhaCC().toStdString();
         ASSERT_TRUE(QFile::exists(ficheiro)) << codigo.toStdString();
         guardaPdf(ficheiro);
         const QString t = paginasPdf(ficheiro).join(u'\n');

@@ -269,8 +269,9 @@ void frmRecibo::RegistarRecibo()
     reciboCC_ = g.DocCCID();
     // The receipt stays saved whatever the printer does.
     QString impressora = cfg.ReciboImpressora(), ficheiro;
-    Brel2004Rotinas::ImprimirDocumentoCC(g.EuDoc().DocEmUso(), QStringLiteral(" IdCC = %1").arg(reciboCC_), 1, QStringLiteral("IdCC"),
-                                         cfg.ReciboModelo(), impressora, -1, -1, QString(), ficheiro, 0, 0);
+    impressao::Mostra(Brel2004Rotinas::ImprimirDocumentoCC(g.EuDoc().DocEmUso(), QStringLiteral(" IdCC = %1").arg(reciboCC_), 1,
+                                                           QStringLiteral("IdCC"), cfg.ReciboModelo(), impressora, -1, -1, QString(), ficheiro,
+                                                           0, 0));
     DV2004RotinasBase::MostraInfo(QStringLiteral("Operação concluída com sucesso"), kTitulo);
     Executou = true;
     hide();

@@ -1172,8 +1172,9 @@ void frm06VerListagem::AccaoDocumentoSeleccionado()
         // A document number may hold "/": the file name takes "_" in its place.
         QString ficheiro = DV2004RotinasBase::Valores().PastaPrograma + u'/' + QString(e.InfoTxtDoc).replace(u'/', u'_').replace(u'\\', u'_');
         bool pagina = false;
-        Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = %1").arg(id), kind, QStringLiteral("IdDocumento"), modelo, {}, false,
-                          e.Impressora, {}, ini, fim, endereco, ficheiro, false, id, Currency(), true, true, -1, pagina);
+        impressao::Mostra(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = %1").arg(id), kind, QStringLiteral("IdDocumento"),
+                                                             modelo, {}, false, e.Impressora, {}, ini, fim, endereco, ficheiro, false, id,
+                                                             Currency(), true, true, -1, pagina));
     }
     QApplication::restoreOverrideCursor();
 }

@@ -124,9 +124,9 @@ frmListaDocumentos::frmListaDocumentos(db::Connection* cn, QWidget* parent) : Li
     Imprime = [](const Cls2004Numeracao& tipo, int32_t id, int16_t tipoImp, const QString& modelo, const QString& impressora) {
         QString mail, ficheiro = QStringLiteral("%1-%2").arg(tipo.ModeloImpressao().trimmed()).arg(id);
         bool pagina = postoActual().PageByPage();
-        Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = %1").arg(id), tipoImp, QStringLiteral("NumLinhaDoc"), modelo,
-                                           impressora, false, QString(), QString(), -1, -1, mail, ficheiro, false, id, Currency(0), true, true,
-                                           -1, pagina);
+        impressao::Mostra(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = %1").arg(id), tipoImp,
+                                                             QStringLiteral("NumLinhaDoc"), modelo, impressora, false, QString(), QString(),
+                                                             -1, -1, mail, ficheiro, false, id, Currency(0), true, true, -1, pagina));
     };
     MostraMudaEstado = [](frmMudaEstado& f) { base::servicos().executaJanela(f); };
     ExportaTaxFree = [this](int32_t id) { Brel2004Rotinas::ExecutaTaxFree(id, *cn_); };
@@ -527,8 +527,8 @@ void frmListaDocumentos::ImprimirRegisto(int16_t tipo)
         const QString modelo = doPosto ? ModeloActivo : QString();
         QString impressora = doPosto ? ImpressoraActiva : QString(), ficheiro;
         // The PDF key names the entry: its PDF goes to the viewer and its e-mail keys.
-        Brel2004Rotinas::ImprimirDocumentoCC(t, QStringLiteral("IdCC = %1").arg(-id), tipo, QStringLiteral("IdCC"), modelo, impressora, -1, -1,
-                                             QString(), ficheiro, 0, tipo == 3 ? -id : 0);
+        impressao::Mostra(Brel2004Rotinas::ImprimirDocumentoCC(t, QStringLiteral("IdCC = %1").arg(-id), tipo, QStringLiteral("IdCC"), modelo,
+                                                               impressora, -1, -1, QString(), ficheiro, 0, tipo == 3 ? -id : 0));
     }
     QApplication::restoreOverrideCursor();
 }
@@ -656,8 +656,8 @@ void frmListaDocumentos::ReimprimirRecibo(int32_t id)
         return;
     }
     QString impressora = p.ReciboImpressora(), ficheiro;
-    Brel2004Rotinas::ImprimirDocumentoCC(t, QStringLiteral(" IDCC = %1").arg(recibo), 1, QStringLiteral("IdCC"), p.ReciboModelo(), impressora, -1,
-                                         -1, QString(), ficheiro, 0, 0);
+    impressao::Mostra(Brel2004Rotinas::ImprimirDocumentoCC(t, QStringLiteral(" IDCC = %1").arg(recibo), 1, QStringLiteral("IdCC"),
+                                                           p.ReciboModelo(), impressora, -1, -1, QString(), ficheiro, 0, 0));
 }
 
 void frmListaDocumentos::RegistarCodigoAT()

@@ -320,8 +320,10 @@ void FrmEstafeta::ImprimeDocumento(int32_t documento)
     QString email, ficheiro;
     bool paginas = postoEstafeta().PageByPage();
     const bool comModelo = !ModeloUso.isEmpty();
-    Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = %1").arg(documento), tipoImp, QStringLiteral("IdDocumento"),
-                                       comModelo ? ModeloUso : QString(), comModelo ? ImpressoraUso : QString(), false, QString(),
-                                       QString(), 0, 0, email, ficheiro, false, 0, Currency(0), false, false, -1, paginas);
+    const impressao::Impressao r =
+        Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = %1").arg(documento), tipoImp, QStringLiteral("IdDocumento"),
+                                           comModelo ? ModeloUso : QString(), comModelo ? ImpressoraUso : QString(), false, QString(),
+                                           QString(), 0, 0, email, ficheiro, false, 0, Currency(0), false, false, -1, paginas);
     QApplication::restoreOverrideCursor();
+    impressao::Mostra(r);
 }

@@ -44,7 +44,7 @@ frmCxClose::frmCxClose(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("FECHAR SESSÃO DO CAIXA"));
     setWindowFlag(Qt::FramelessWindowHint);
     setModal(true);
-    Imprime = Brel2004Rotinas::ImprimirMovimentosCaixa;
+    Imprime = impressao::ImprimeMovimentosCaixa;
     ImprimeListagem = [this](const QString& f, const QString& c, qint32 s, const QDate& d) { ImprimeListagemResumo(f, c, s, d); };
 
     // The data column is wide enough for the date, the session's number and their captions

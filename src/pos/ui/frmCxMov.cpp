@@ -55,7 +55,7 @@ frmCxMov::frmCxMov(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("MOVIMENTOS INTERNOS DO CAIXA"));
     setWindowFlag(Qt::FramelessWindowHint);
     setModal(true);
-    Imprime = Brel2004Rotinas::ImprimirMovimentosCaixa;
+    Imprime = impressao::ImprimeMovimentosCaixa;
     resize(EcraCaixa::px(7200), EcraCaixa::px(5700));
 
     lblTitulo = EcraCaixa::titulo(QStringLiteral("MOVIMENTOS INTERNOS DO CAIXA"), this, QRect(EcraCaixa::px(60), EcraCaixa::px(60), EcraCaixa::px(7080), EcraCaixa::px(450)));

@@ -41,7 +41,7 @@ frmCxOpen::frmCxOpen(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"));
     setWindowFlag(Qt::FramelessWindowHint);
     setModal(true);
-    Imprime = Brel2004Rotinas::ImprimirMovimentosCaixa;
+    Imprime = impressao::ImprimeMovimentosCaixa;
 
     frCaixa = EcraCaixa::moldura(this, QRect(EcraCaixa::px(60), EcraCaixa::px(60), EcraCaixa::px(4800), EcraCaixa::px(1020)));
     lblTitulo = EcraCaixa::titulo(QStringLiteral("ABERTURA DE SESSÃO NO CAIXA"), frCaixa, QRect(0, 0, EcraCaixa::px(4800), EcraCaixa::px(450)));

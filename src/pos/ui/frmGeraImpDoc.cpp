@@ -64,8 +64,8 @@ void imprimeGeraImp(Cls2004Numeracao& tipo, const QString& filtro, qint16 kind, 
     qint16 k = kind;
     QString email, ficheiro;
     bool pagina = postoActual().PageByPage();
-    Brel2004Rotinas::ImprimirDocumento(tipo, filtro, k, QStringLiteral("IdDocumento"), modelo, impressora, false, QString(),
-                                       QString(), -1, -1, email, ficheiro, false, 0, Currency(0), true, true, -1, pagina);
+    impressao::Mostra(Brel2004Rotinas::ImprimirDocumento(tipo, filtro, k, QStringLiteral("IdDocumento"), modelo, impressora, false, QString(),
+                                                         QString(), -1, -1, email, ficheiro, false, 0, Currency(0), true, true, -1, pagina));
 }
 
 } // namespace
@@ -492,7 +492,9 @@ void frmGeraImpDoc::geraDocumento(bool segunda)
         // Money given back from the drawer opens it.
         if (gerado.moveuNumerario && posto.AbreSempre()) {
             const QString& pasta = DV2004RotinasBase::Valores().PastaPrograma;
-            Brel2004Rotinas::AbrirGaveta(posto.ModeloGaveta(), pasta.isEmpty() ? QCoreApplication::applicationDirPath() : pasta);
+            const platform::Resultado g =
+                Brel2004Rotinas::AbrirGaveta(posto.ModeloGaveta(), pasta.isEmpty() ? QCoreApplication::applicationDirPath() : pasta);
+            if (!g) RotinasPosto::MostraMsgBox(g.texto(), 64, QString());
         }
         DocumentoID = gerado.id;
         idTipoActual_ = idTipoDestino_;

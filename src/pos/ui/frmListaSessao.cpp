@@ -67,7 +67,7 @@ frmListaSessao::frmListaSessao(db::Connection* cn, QWidget* parent) : QDialog(pa
     setModal(true);
     setWindowFlag(Qt::FramelessWindowHint);
     setMinimumSize(pxSessoes(9000), pxSessoes(6000));
-    Imprime = Brel2004Rotinas::ImprimirMovimentosCaixa;
+    Imprime = impressao::ImprimeMovimentosCaixa;
     ImprimeListagem = [this](const QString& f, const QString& caixa, qint32 sessao, const QDate& data) {
         AvisosListagemTexto::mostra(ListagemTexto::ImprimirListagemCaixa(f, caixa, sessao, data, cn_ ? cn_ : postoActual().AdoCn()), 16);
     };

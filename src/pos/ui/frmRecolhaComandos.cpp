@@ -477,7 +477,7 @@ void frmRecolha::ImprimirResumoCaixa()
     const QString modelo = posto().ModeloResumo();
     if (modelo.startsWith(u'L', Qt::CaseInsensitive))
         ImprimirListagemCaixa(modelo, posto().CaixaCodigo(), s.SessaoPrincipalID, s.SessaoData);
-    else Brel2004Rotinas::ImprimirMovimentosCaixa(QString(), qint32(s.SessaoPrincipalID), modelo, posto().ImprimirResumo());
+    else impressao::ImprimeMovimentosCaixa(QString(), qint32(s.SessaoPrincipalID), modelo, posto().ImprimirResumo());
 }
 
 void frmRecolha::ImprimirListagemCaixa(const QString& ficheiro, const QString& caixa, long idSessao, const QDate& data)
@@ -485,7 +485,12 @@ void frmRecolha::ImprimirListagemCaixa(const QString& ficheiro, const QString& c
     AvisosListagemTexto::mostra(ListagemTexto::ImprimirListagemCaixa(ficheiro, caixa, qint32(idSessao), data, &ligacao()), 16);
 }
 
-bool frmRecolha::AbrirGaveta() { return Brel2004Rotinas::AbrirGaveta(posto().ModeloGaveta(), pastaPrograma()); }
+bool frmRecolha::AbrirGaveta()
+{
+    const platform::Resultado r = Brel2004Rotinas::AbrirGaveta(posto().ModeloGaveta(), pastaPrograma());
+    if (!r) MostraMsgBox(r.texto(), 64, QString());
+    return r.ok();
+}
 
 // ---- leaving ---------------------------------------------------------------------------------
 

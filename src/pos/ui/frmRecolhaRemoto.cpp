@@ -157,10 +157,11 @@ void frmRecolha::ImprimeContaMesa(int32_t documento, Currency valorFinal, bool a
     QString email, ficheiro;
     bool paginas = posto().PageByPage();
     const bool comModelo = !ModeloDocumento.isEmpty();
-    Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = %1").arg(documento), tipoImp, QStringLiteral("IdDocumento"),
-                                       comModelo ? ModeloDocumento : QString(), comModelo ? ImpressoraDocumento : QString(), false,
-                                       QString(), ObjMesas.GrupoMesaActual(), 0, 0, email, ficheiro, false, 0, valorFinal, abre, fecha,
-                                       -1, paginas);
+    impressao::Mostra(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = %1").arg(documento), tipoImp,
+                                                         QStringLiteral("IdDocumento"), comModelo ? ModeloDocumento : QString(),
+                                                         comModelo ? ImpressoraDocumento : QString(), false, QString(),
+                                                         ObjMesas.GrupoMesaActual(), 0, 0, email, ficheiro, false, 0, valorFinal, abre,
+                                                         fecha, -1, paginas));
 }
 
 void frmRecolha::AnulaContaEmitida(int32_t documento, int32_t linhaDocumento, const QString& conta)

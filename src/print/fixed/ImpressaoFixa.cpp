@@ -72,10 +72,10 @@ std::optional<platform::ResultadoDe<QStringList>> ClsImprimir::ImprimirFixo(qint
     }
 }
 
-bool clsImpCC::ImprimirFixo(qint16 modo, const QString& impressora, bool& impresso)
+std::optional<platform::Resultado> clsImpCC::ImprimirFixo(qint16 modo, const QString& impressora)
 {
     const int k = ImpressaoFixa::Indice(ImpressaoFixa::ContaCorrente(), Modelo());
-    if (k < 0) return false;
+    if (k < 0) return std::nullopt;
     const cls2004ConfigMapa& mapa = configMapa();
     arRecibo::Corrida c;
     c.cn = AdoCn;
@@ -108,16 +108,8 @@ bool clsImpCC::ImprimirFixo(qint16 modo, const QString& impressora, bool& impres
     }
     // The layout has read the run's rows.
     RemoverControlo();
-    impresso = false;
-    if (!feito) {
-        Mensagem = QStringLiteral("ERRO IMPRESSÃO CC: ") + erro;
-        return true;
-    }
-    if (rel->PageCount() == 0) {
-        Mensagem = QStringLiteral("Não existem documentos no intervalo indicado.");
-        return true;
-    }
+    if (!feito) return platform::Resultado::recusada(QStringLiteral("ERRO IMPRESSÃO CC: ") + erro);
+    if (rel->PageCount() == 0) return platform::Resultado::recusada(QStringLiteral("Não existem documentos no intervalo indicado."));
     // These layouts write nothing: a printed receipt is not marked.
-    impresso = Envia(modo, rel, impressora, nullptr, nullptr);
-    return true;
+    return Envia(modo, rel, impressora, nullptr, nullptr);
 }

@@ -1,5 +1,6 @@
 #include "print/ui/JanelasImpressao.h"
 #include "base/Servicos.h"
+#include "print/AvisosImpressao.h"
 #include "print/ClsImprimir.h"
 #include "print/clsImpCC.h"
 #include "ui/frm2004Barra.h"
@@ -72,6 +73,7 @@ void Liga(QWidget* dono)
         v->show();
     };
     imprimir().MostraPdf = mostraPdf;
+    imprimir().EntreVias = impressao::EntreVias;
     // Both jobs write their PDF files through the writer window, modal over the sale screen.
     DestinoPagina::Escritor() = [owner](const report::Relatorio& rel, const QString& base, const QString& pasta, const QString& modelo) {
         frm07WriteDoc w(owner);

@@ -2138,9 +2138,10 @@ void frmDocumentoAuto::ImprimeDocumentoGravado(short tipoImpressao)
         qint16 tipo = tipoImpressao;
         QString email, ficheiro;
         bool paginas = clsVunkeCfg::instancia().CfgPosto().PageByPage();
-        impresso = Brel2004Rotinas::ImprimirDocumento(mNumeracao, filtro, tipo, QStringLiteral("IdDocumento"), modelo, QString(), false, QString(),
-                                                      QString(), -1, -1, email, ficheiro, false, 0, Currency(0), false, false, -1, paginas);
+        impresso = impressao::Mostra(Brel2004Rotinas::ImprimirDocumento(mNumeracao, filtro, tipo, QStringLiteral("IdDocumento"), modelo,
+                                                                        QString(), false, QString(), QString(), -1, -1, email, ficheiro,
+                                                                        false, 0, Currency(0), false, false, -1, paginas));
     }
-    // The print route has said why; the operator also learns the saved document is unprinted.
+    // The print's own words first; the operator also learns the saved document is unprinted.
     if (!impresso) MostraMsgBox(QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO."), 64, windowTitle());
 }

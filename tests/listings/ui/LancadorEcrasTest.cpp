@@ -333,8 +333,8 @@ TEST_P(LancadorEcrasTest, DocumentPrintedThroughAListingOpensItFiltered)
         qint16 tipoImp = 0;
         QString email, ficheiro;
         bool pagina = false;
-        return Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 8"), tipoImp, {}, modelo, {}, false, {}, {}, -1,
-                                                  -1, email, ficheiro, false, 8, Currency(), false, false, -1, pagina);
+        return impressao::Mostra(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 8"), tipoImp, {}, modelo, {}, false, {}, {}, -1,
+                                                  -1, email, ficheiro, false, 8, Currency(), false, false, -1, pagina));
     };
     EXPECT_TRUE(imprime(QStringLiteral("LIS52")));
     EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();

@@ -129,8 +129,8 @@ TEST_P(PreviewDocumentoTest, EmailPdfOpensTheViewer)
     bool pageByPage = false;
     qint16 modo = 3;
     kvtest::dialogs().clear();
-    EXPECT_TRUE(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), {}, {}, false,
-                                                   {}, {}, -1, -1, mail, ficheiro, false, 1, Currency(), true, true, -1, pageByPage));
+    EXPECT_TRUE(impressao::Mostra(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), {}, {}, false,
+                                                   {}, {}, -1, -1, mail, ficheiro, false, 1, Currency(), true, true, -1, pageByPage)));
     QPointer<frm07VerPDF> v;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* p = qobject_cast<frm07VerPDF*>(w); p && p->isVisible()) v = p;
@@ -216,8 +216,8 @@ TEST_P(PreviewDocumentoTest, ACancelledEmailRunOpensNoViewer)
     bool pageByPage = false;
     qint16 modo = 3;
     kvtest::dialogs().clear();
-    EXPECT_FALSE(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), {}, {}, false,
-                                                    {}, {}, -1, -1, mail, ficheiro, false, 1, Currency(), true, true, -1, pageByPage))
+    EXPECT_FALSE(impressao::Mostra(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), {}, {}, false,
+                                                    {}, {}, -1, -1, mail, ficheiro, false, 1, Currency(), true, true, -1, pageByPage)))
         << "a cancelled run did not print";
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<frm07VerPDF*>(w) && w->isVisible()) << "no viewer for a cancelled run";

@@ -1,0 +1,57 @@
+#pragma once
+#include "platform/Resultado.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+// What a print that went through has for the operator (the end of a text print, what the type's
+// print rules said, a PDF left unsigned or not shown, a recipient's data not read), each in the
+// box it was always told in; the screen that asked for the print tells them.
+namespace impressao {
+
+struct Aviso {
+    enum class Caixa {
+        Mensagem,   // the touch message box, of estilo and titulo
+        Informacao, // the information dialog, of titulo and tipo
+        Erro,       // the error dialog, the system's words in motor
+    };
+    Caixa caixa = Caixa::Mensagem;
+    QString texto;
+    QString titulo;
+    int estilo = 64;
+    int tipo = 1;
+    QString motor;
+
+    static Aviso mensagem(QString texto, QString titulo, int estilo = 64) { return {Caixa::Mensagem, std::move(texto), std::move(titulo), estilo, 1, {}}; }
+    static Aviso informacao(QString texto, QString titulo, int tipo = 1) { return {Caixa::Informacao, std::move(texto), std::move(titulo), 64, tipo, {}}; }
+    static Aviso erro(QString texto, QString motor) { return {Caixa::Erro, std::move(texto), {}, 64, 1, std::move(motor)}; }
+};
+using Avisos = QList<Aviso>;
+
+// A print's answer: done with its notices, or why nothing (or not all) was printed. A failure
+// with no text was told where it happened (a printer definition that did not load); a cancel is
+// the operator's own.
+using Impressao = platform::ResultadoDe<Avisos>;
+
+// The screens' telling of a print: its notices in their boxes; its failure (neither a cancel nor
+// one without text) in the error dialog with the system's words when the engine, the disk or
+// the printer failed, in the information dialog under titulo when it was refused. True when it
+// printed.
+bool Mostra(const Impressao& r, const QString& titulo = QStringLiteral("Dorvamelix"));
+void Mostra(const Avisos& avisos);
+
+// Asked after a print that could not be sent: true to try it again.
+using Repetir = std::function<bool(const platform::Resultado& falha)>;
+// The till's question: the failure's text and "REPETIR A IMPRESSAO", Yes to try again.
+bool PerguntaRepetir(const platform::Resultado& falha);
+
+// Between the copies of a page-by-page print: what became of the copy just printed, then the
+// operator's OK for the next one.
+void EntreVias(const platform::Resultado& anterior);
+
+// The till screens' print of cash movements (Brel2004Rotinas::ImprimirMovimentosCaixa): asked
+// again while the operator wants it, and told.
+void ImprimeMovimentosCaixa(const QString& movimentos, qint32 sessao, const QString& modelo, const QString& impressora);
+
+} // namespace impressao
