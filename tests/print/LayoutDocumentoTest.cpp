@@ -597,6 +597,32 @@ TEST_P(LayoutDocumentoTest, DispatchPrintsTheDemoTypeThroughItsLayout)
     EXPECT_EQ(controlo(), 0);
 }
 
+// The recipient's data that cannot be read: the document still becomes its PDF, unsigned, and
+// the read's failure is answered as a notice in the error box, the engine's words apart.
+TEST_P(LayoutDocumentoTest, DispatchGoesOnWithoutTheRecipientsData)
+{
+    DV2004RotinasBase::DefineLigacaoPrincipal(connectionString());
+    Cls2004Numeracao tipo;
+    tipo.setAdoNum(&cn());
+    ASSERT_TRUE(tipo.CarregaDocumento(tipoFT_, QString()));
+    QString mail, ficheiro = QDir(folder()).filePath(QStringLiteral("SemDados.pdf"));
+    bool pageByPage = false;
+    qint16 modo = 4;
+    kvtest::dialogs().clear();
+    db::FaultInjection::failMatching(QStringLiteral("AS MyEmail"), &cn());
+    const impressao::Impressao r = Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = 1"), modo, QStringLiteral("IdDocumento"), {},
+                                                                      {}, false, {}, {}, -1, -1, mail, ficheiro, false, 1, Currency(), true, true,
+                                                                      -1, pageByPage);
+    db::FaultInjection::clear();
+    ASSERT_TRUE(kvtest::feito(r));
+    EXPECT_EQ(paginasPdf(ficheiro).size(), 1);
+    EXPECT_TRUE(kvtest::dialogs().calls.empty()) << "the dispatch shows nothing";
+    ASSERT_EQ(r->size(), 1);
+    EXPECT_EQ(r->front().caixa, impressao::Aviso::Caixa::Erro);
+    EXPECT_EQ(r->front().texto, QStringLiteral("OBTER DADOS (EMAIL/ASSINATURA) PARA ESTE DOCUMENTO"));
+    EXPECT_FALSE(r->front().motor.isEmpty());
+}
+
 // A direct print goes where the station's printer definition says: a numbered PDF per job
 // in a folder, a PDF file, a CUPS queue (a missing one named), the preview; only what reached
 // its output is marked printed. Works on a machine without any printer.
