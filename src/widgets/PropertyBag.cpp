@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPixmap>
+#include "platform/MotivoFalha.h"
 #include "platform/SafeFile.h"
 
 namespace widgets {
@@ -146,14 +147,13 @@ QByteArray PropertyBag::save() const
     return QJsonDocument(QJsonObject{{"kravelo-properties", 1}, {"values", arr}}).toJson(QJsonDocument::Compact);
 }
 
-bool PropertyBag::load(const QByteArray& data, QString* error)
+platform::Resultado PropertyBag::load(const QByteArray& data)
 {
     QJsonParseError pe;
     QJsonDocument doc = QJsonDocument::fromJson(data, &pe);
     if (pe.error != QJsonParseError::NoError || !doc.isObject()
         || doc.object().value("kravelo-properties").toInt() != 1 || !doc.object().value("values").isArray()) {
-        if (error) *error = QStringLiteral("Propriedades ilegíveis");
-        return false;
+        return platform::Resultado::recusada(QStringLiteral("Propriedades ilegíveis"));
     }
     QVariantMap values;
     QStringList order;
@@ -167,18 +167,21 @@ bool PropertyBag::load(const QByteArray& data, QString* error)
     }
     values_ = values;
     order_ = order;
-    return true;
+    return {};
 }
 
-bool PropertyBag::saveFile(const QString& path, QString* error) const
+platform::Resultado PropertyBag::saveFile(const QString& path) const
 {
-    return platform::writeFile(path, save(), error);
+    if (QString erro; !platform::writeFile(path, save(), &erro)) return platform::falhaDaMensagem(platform::Falha::Motor, erro);
+    return {};
 }
 
-bool PropertyBag::loadFile(const QString& path, QString* error)
+platform::Resultado PropertyBag::loadFile(const QString& path)
 {
-    const std::optional<QByteArray> bytes = platform::readFile(path, platform::limits::settings, error);
-    return bytes && load(*bytes, error);
+    QString erro;
+    const std::optional<QByteArray> bytes = platform::readFile(path, platform::limits::settings, &erro);
+    if (!bytes) return platform::falhaDaMensagem(platform::Falha::Motor, erro);
+    return load(*bytes);
 }
 
 } // namespace widgets

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -10,8 +12,8 @@ namespace widgets {
 // A value equal to the default given when writing is not kept. Reading converts the stored
 // value to the type of the default; a missing key, or a value of the wrong kind, gives the
 // default. Fonts (QFont), colours (quint32), pictures (QPixmap/QImage), texts, numbers and
-// flags are kept. save()/load() use a small JSON object; load() of damaged bytes fails with
-// a message and leaves the bag as it was.
+// flags are kept. save()/load() use a small JSON object; load() of damaged bytes is refused
+// and leaves the bag as it was.
 class PropertyBag {
 public:
     QVariant ReadProperty(const QString& key, const QVariant& def = {}) const;
@@ -22,9 +24,9 @@ public:
     void clear() { values_.clear(); order_.clear(); }
 
     QByteArray save() const;
-    bool load(const QByteArray& data, QString* error = nullptr);
-    bool saveFile(const QString& path, QString* error = nullptr) const;
-    bool loadFile(const QString& path, QString* error = nullptr);
+    platform::Resultado load(const QByteArray& data);
+    platform::Resultado saveFile(const QString& path) const;
+    platform::Resultado loadFile(const QString& path);
 
     static bool sameValue(const QVariant& a, const QVariant& b);
 

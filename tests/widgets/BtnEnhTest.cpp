@@ -302,14 +302,38 @@ TEST(PropertyBag, DefaultsAreNotStoredAndDamagedBytesLoseNothing)
     // A value of the wrong kind reads as the default.
     EXPECT_EQ(c.ReadProperty("Texto", 5).toInt(), 5);
 
-    QString erro;
-    EXPECT_FALSE(c.load("{not json", &erro));
-    EXPECT_FALSE(erro.isEmpty());
+    const platform::Resultado damaged = c.load("{not json");
+    EXPECT_EQ(damaged.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(damaged.texto(), "Propriedades ilegíveis");
     EXPECT_EQ(c.ReadProperty("BackColor", 0u).toUInt(), 0x00FF00FFu);
     // Deep nesting is refused by the reader, never by the stack.
     const QByteArray fundo = "{\"kravelo-properties\": 1, \"values\": " + QByteArray(100000, '[') + QByteArray(100000, ']') + "}";
-    EXPECT_FALSE(c.load(fundo, &erro));
+    EXPECT_EQ(c.load(fundo).tipo(), platform::Falha::Recusada);
     EXPECT_EQ(c.ReadProperty("BackColor", 0u).toUInt(), 0x00FF00FFu);
+}
+
+// The bag's file: kept whole and read back; a missing file is the system's failure, a file of
+// damaged bytes a refusal, and neither touches what the bag held.
+TEST(PropertyBag, FileRoundTripAndItsFailures)
+{
+    QTemporaryDir dir;
+    PropertyBag b;
+    b.WriteProperty("Texto", QString("Olá"), QString());
+    ASSERT_TRUE(b.saveFile(dir.filePath("p.json")));
+    PropertyBag c;
+    ASSERT_TRUE(c.loadFile(dir.filePath("p.json")));
+    EXPECT_EQ(c.ReadProperty("Texto", QString()).toString(), "Olá");
+
+    const platform::Resultado falta = c.loadFile(dir.filePath("nada.json"));
+    EXPECT_EQ(falta.tipo(), platform::Falha::Motor);
+    EXPECT_FALSE(falta.texto().isEmpty());
+    QFile f(dir.filePath("mau.json"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{mau");
+    f.close();
+    EXPECT_EQ(c.loadFile(f.fileName()).tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(c.saveFile(dir.filePath("sem/pasta/p.json")).tipo(), platform::Falha::Motor);
+    EXPECT_EQ(c.ReadProperty("Texto", QString()).toString(), "Olá");
 }
 
 // A one-word caption too wide for a narrow key at its size, and at six points, is drawn
