@@ -745,19 +745,16 @@ bool GrelhaDV::CarregaLayout(const QString& texto, QStringList* avisos)
     return true;
 }
 
-bool GrelhaDV::GravaLayoutFicheiro(const QString& caminho, QString* erro) const
-{
-    return GravaFicheiroVista(caminho, LayoutTexto(), erro);
-}
+platform::Resultado GrelhaDV::GravaLayoutFicheiro(const QString& caminho) const { return GravaFicheiroVista(caminho, LayoutTexto()); }
 
 bool GrelhaDV::CarregaLayoutFicheiro(const QString& caminho, QStringList* avisos)
 {
-    QString texto, erro;
-    if (!LeFicheiroVista(caminho, texto, &erro)) {
-        if (avisos) *avisos << erro;
+    const platform::ResultadoDe<QString> texto = LeFicheiroVista(caminho);
+    if (!texto) {
+        if (avisos) *avisos << texto.resultado().texto();
         return false;
     }
-    return CarregaLayout(texto, avisos);
+    return CarregaLayout(*texto, avisos);
 }
 
 void GrelhaDV::MovePrimeira()

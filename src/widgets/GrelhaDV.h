@@ -102,7 +102,7 @@ public:
     void AplicaVista(const VistaGrelha& v, bool origemSQL = false, QStringList* avisos = nullptr);
     // Takes a layout text as the grid's state (columns by key); false when nothing reads.
     bool CarregaLayout(const QString& texto, QStringList* avisos = nullptr);
-    bool GravaLayoutFicheiro(const QString& caminho, QString* erro = nullptr) const;
+    platform::Resultado GravaLayoutFicheiro(const QString& caminho) const;
     bool CarregaLayoutFicheiro(const QString& caminho, QStringList* avisos = nullptr);
 
     // Row moves over the shown rows.

@@ -1,7 +1,7 @@
 #include "widgets/VistaGrelha.h"
+#include "platform/MotivoFalha.h"
 #include "platform/SafeFile.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -328,20 +328,19 @@ const ColunaVista* VistaGrelha::Coluna(const QString& chave) const
     return nullptr;
 }
 
-bool GravaFicheiroVista(const QString& caminho, const QString& texto, QString* erro)
+platform::Resultado GravaFicheiroVista(const QString& caminho, const QString& texto)
 {
-    return platform::writeFile(caminho, texto.toUtf8(), erro);
+    if (QString erro; !platform::writeFile(caminho, texto.toUtf8(), &erro)) return platform::falhaDaMensagem(platform::Falha::Motor, erro);
+    return {};
 }
 
-bool LeFicheiroVista(const QString& caminho, QString& texto, QString* erro)
+platform::ResultadoDe<QString> LeFicheiroVista(const QString& caminho)
 {
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (erro) *erro = f.errorString();
-        return false;
-    }
-    texto = QString::fromUtf8(f.readAll());
-    return true;
+    // Never a pipe or a device picked in the import (the read would wait on it for ever).
+    QString erro;
+    const std::optional<QByteArray> bytes = platform::readFile(caminho, platform::limits::settings, &erro);
+    if (!bytes) return platform::falhaDaMensagem(platform::Falha::Motor, erro);
+    return QString::fromUtf8(*bytes);
 }
 
 } // namespace widgets

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Resultado.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -71,8 +72,9 @@ struct VistaGrelha {
     const ColunaVista* Coluna(const QString& chave) const;
 };
 
-// A view file holds the view text and nothing else, in UTF-8; false with the reason.
-bool GravaFicheiroVista(const QString& caminho, const QString& texto, QString* erro = nullptr);
-bool LeFicheiroVista(const QString& caminho, QString& texto, QString* erro = nullptr);
+// A view file holds the view text and nothing else, in UTF-8, written whole; read only from a
+// regular file of a settings file's size. A failure is the system's, its words apart.
+platform::Resultado GravaFicheiroVista(const QString& caminho, const QString& texto);
+platform::ResultadoDe<QString> LeFicheiroVista(const QString& caminho);
 
 } // namespace widgets

@@ -39,6 +39,12 @@ QString colunasSemExtensao(QString p)
     return p;
 }
 
+// The file's failure under the box's title, with the system's words as the file gave them.
+void mostraFalhaFicheiro(const QString& titulo, const platform::Resultado& r)
+{
+    DV2004RotinasBase::MostraErro(titulo, -1, r.textoMotor().isEmpty() ? r.texto() : r.textoMotor());
+}
+
 } // namespace
 
 frm2004VerColunas::frm2004VerColunas(QWidget* parent) : QDialog(parent)
@@ -419,9 +425,8 @@ void frm2004VerColunas::Exportar()
         return !caminho.isEmpty();
     }();
     if (!escolheu) return;
-    QString erro;
-    if (!grid->GravaLayoutFicheiro(caminho + QStringLiteral(".CFS"), &erro))
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO EXPORTAR CONFIGURAÇÃO"), -1, erro);
+    if (const platform::Resultado r = grid->GravaLayoutFicheiro(caminho + QStringLiteral(".CFS")); !r)
+        mostraFalhaFicheiro(QStringLiteral("FALHA AO EXPORTAR CONFIGURAÇÃO"), r);
 }
 
 void frm2004VerColunas::Importar()
@@ -433,14 +438,14 @@ void frm2004VerColunas::Importar()
         return !caminho.isEmpty();
     }();
     if (!escolheu) return;
-    QString texto, erro;
-    if (!LeFicheiroVista(caminho + QStringLiteral(".CFS"), texto, &erro)) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO IMPORTAR CONFIGURAÇÃO"), -1, erro);
+    const platform::ResultadoDe<QString> texto = LeFicheiroVista(caminho + QStringLiteral(".CFS"));
+    if (!texto) {
+        mostraFalhaFicheiro(QStringLiteral("FALHA AO IMPORTAR CONFIGURAÇÃO"), texto.resultado());
         return;
     }
     cls2004ViewGrelha vista;
     vista.grelha = grid;
-    vista.setStringLayout(texto);
+    vista.setStringLayout(*texto);
     vista.ConfiguraGrelha();
     done(Accepted);
 }

@@ -12,6 +12,7 @@
 #include <QScroller>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace widgets;
 
@@ -249,6 +250,38 @@ TEST(DialogosColunas, ExportWritesTheGridAsOpenedAndImportAppliesAFile)
     n.Carregar();
     n.Importar();
     EXPECT_EQ(h.Coluna("Nome")->Titulo, "Nome");
+}
+
+// A file that cannot be written or read is told under the box's title with the system's
+// words; a pipe given as the file to import is refused at once (it was waited on for ever)
+// and the grid keeps its columns.
+TEST(DialogosColunas, FileFailuresAreToldAndAPipeIsNeverWaitedOn)
+{
+    QTemporaryDir dir;
+    GrelhaDV g;
+    dialogosGrelha(g);
+    frm2004VerColunas f;
+    f.grid = f.Obj = &g;
+    f.EscolheExportar = [&](QString& p) { return p = dir.filePath("sem/pasta/lista"), true; };
+    f.Carregar();
+    kvtest::dialogs().clear();
+    f.Exportar();
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_EQ(kvtest::dialogs().calls.front().message, "FALHA AO EXPORTAR CONFIGURAÇÃO");
+    EXPECT_FALSE(kvtest::dialogs().calls.front().description.isEmpty());
+
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("tubo.CFS")).constData(), 0600), 0);
+    g.Coluna("Nome")->Titulo = "Antes";
+    frm2004VerColunas i;
+    i.grid = i.Obj = &g;
+    i.EscolheImportar = [&](QString& p) { return p = dir.filePath("tubo"), true; };
+    i.Carregar();
+    kvtest::dialogs().clear();
+    i.Importar();
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_EQ(kvtest::dialogs().calls.front().message, "FALHA AO IMPORTAR CONFIGURAÇÃO");
+    EXPECT_FALSE(kvtest::dialogs().calls.front().description.isEmpty());
+    EXPECT_EQ(g.Coluna("Nome")->Titulo, "Antes");
 }
 
 TEST(DialogosProcurar, OnATouchScreenRowsAreTallScrollingIsKineticAndTheValueIsTypedOnTheKeyboard)

@@ -275,7 +275,7 @@ TEST(GrelhaLayout, ViewFileIsWrittenAndReadBackByteForByteAndMissingColumnsAreNa
     g.Definicoes().ChavesOrdenacao = {{2, -1}};
     g.Aplica();
     const QString f1 = dir.filePath("vista.CFS"), f2 = dir.filePath("outra.CFS");
-    ASSERT_TRUE(g.GravaLayoutFicheiro(f1));
+    ASSERT_TRUE(g.GravaLayoutFicheiro(f1).ok());
     GrelhaDV h;
     h.AdicionaColuna("A");
     h.AdicionaColuna("B");
@@ -283,7 +283,7 @@ TEST(GrelhaLayout, ViewFileIsWrittenAndReadBackByteForByteAndMissingColumnsAreNa
     ASSERT_TRUE(h.CarregaLayoutFicheiro(f1, &avisos));
     EXPECT_TRUE(avisos.isEmpty());
     EXPECT_EQ(h.Coluna("B")->Titulo, "Segunda");
-    ASSERT_TRUE(h.GravaLayoutFicheiro(f2));
+    ASSERT_TRUE(h.GravaLayoutFicheiro(f2).ok());
     QFile a(f1), b(f2);
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), b.readAll());
