@@ -202,9 +202,8 @@ Resultado listagem(db::Connection& cn, const QString& layout, const QString& pdf
     t.start();
     GrelhaListagem g;
     cls2004ListaProp p;
-    QString erro;
-    if (!CarregaDefinicaoListagem(layout, 1, g, p, &erro)) {
-        std::fprintf(stderr, "listing: %s\n", qPrintable(erro));
+    if (const platform::Resultado lida = CarregaDefinicaoListagem(layout, 1, g, p); !lida) {
+        std::fprintf(stderr, "listing: %s\n", qPrintable(lida.paraRegisto()));
         std::exit(1);
     }
     cls2004ListaFazSQL motor;

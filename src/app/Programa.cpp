@@ -529,8 +529,8 @@ int criarDemo(const QString& folder, const QString& ficheiroDono, bool outroPost
         mainEscreve(stderr, QStringLiteral("Não foi possível escrever as impressoras de demonstração: %1").arg(error));
         return ErroDemo;
     }
-    if (!ListagemTexto::EscreverDemo(dir, &error)) {
-        mainEscreve(stderr, QStringLiteral("Não foi possível escrever as listagens de texto de demonstração: %1").arg(error));
+    if (const platform::Resultado escrita = ListagemTexto::EscreverDemo(dir); !escrita) {
+        mainEscreve(stderr, QStringLiteral("Não foi possível escrever as listagens de texto de demonstração: %1").arg(escrita.paraRegisto()));
         return ErroDemo;
     }
     // Signing keys made here when the folder has none; a pair it was given (a further sale

@@ -44,7 +44,10 @@ protected:
     {
         GrelhaListagem g;
         QString erro;
-        ASSERT_TRUE(CarregaDefinicaoListagem(conf(n).trimmed(), n, g, p, &erro)) << erro.toStdString();
+        {
+            const platform::Resultado r = CarregaDefinicaoListagem(conf(n).trimmed(), n, g, p);
+            ASSERT_TRUE(r) << r.texto().toStdString();
+        }
         l = LeLayoutListagem(g);
     }
     static bool temTexto(const LayoutListagem& l, const QString& t)

@@ -138,8 +138,15 @@ protected:
         cn().Execute(QStringLiteral("INSERT INTO Listagens (NumListagem, DescListagem, ConfListagem) VALUES (?, ?, ?)"),
                      {51, p.Titulo, d.grelha.LayoutTexto()});
         QString layout, erro;
-        ASSERT_TRUE(LerConfListagem(cn(), 51, layout, &erro)) << erro.toStdString();
-        ASSERT_TRUE(grelha.CarregaLayout(layout, &erro)) << erro.toStdString();
+        {
+            platform::ResultadoDe<QString> lido = LerConfListagem(cn(), 51);
+            ASSERT_TRUE(lido) << lido.resultado().texto().toStdString();
+            layout = std::move(lido).valor();
+        }
+        {
+            const platform::Resultado r = grelha.CarregaLayout(layout);
+            ASSERT_TRUE(r) << r.texto().toStdString();
+        }
         prop.Numero = 51;
         prop.LoadDadosListagem(grelha);
         ASSERT_FALSE(prop.ScriptIlegivel());

@@ -144,7 +144,10 @@ TEST_P(ListagensDemoTest, DocumentosDoDiaDizemOAnulado)
     GrelhaListagem g;
     cls2004ListaProp p;
     QString erro;
-    ASSERT_TRUE(CarregaDefinicaoListagem(rs.Text(QStringLiteral("ConfListagem")).trimmed(), 5110, g, p, &erro)) << erro.toStdString();
+    {
+        const platform::Resultado r = CarregaDefinicaoListagem(rs.Text(QStringLiteral("ConfListagem")).trimmed(), 5110, g, p);
+        ASSERT_TRUE(r) << r.texto().toStdString();
+    }
     Cls2004ListaParSql bag;
     bag.InserirParametro(1, QStringLiteral("2026-03-02"));
     cls2004ListaFazSQL motor;
@@ -167,10 +170,17 @@ TEST_P(ListagensDemoTest, StoredRowsAreTheirSources)
     for (const ListagemDemo& l : Demo()) {
         SCOPED_TRACE(l.Ficheiro.toStdString());
         QString layout, erro;
-        ASSERT_TRUE(LerConfListagem(cn(), l.Numero, layout, &erro)) << erro.toStdString();
+        {
+            platform::ResultadoDe<QString> lido = LerConfListagem(cn(), l.Numero);
+            ASSERT_TRUE(lido) << lido.resultado().texto().toStdString();
+            layout = std::move(lido).valor();
+        }
         GrelhaListagem g;
         cls2004ListaProp p;
-        ASSERT_TRUE(CarregaDefinicaoListagem(layout, l.Numero, g, p, &erro)) << erro.toStdString();
+        {
+            const platform::Resultado r = CarregaDefinicaoListagem(layout, l.Numero, g, p);
+            ASSERT_TRUE(r) << r.texto().toStdString();
+        }
         EXPECT_EQ(p.cmdSQL.toStdString(), Script(l).toStdString());
         EXPECT_EQ(p.Titulo, l.Titulo);
         EXPECT_EQ(p.DATA, l.Data);
@@ -189,7 +199,10 @@ TEST_P(ListagensDemoTest, StoredRowsAreTheirSources)
         GrelhaListagem g;
         cls2004ListaProp p;
         QString erro;
-        ASSERT_TRUE(CarregaDefinicaoListagem(rs.Text(QStringLiteral("ConfListagem")).trimmed(), l.Numero, g, p, &erro)) << erro.toStdString();
+        {
+            const platform::Resultado r = CarregaDefinicaoListagem(rs.Text(QStringLiteral("ConfListagem")).trimmed(), l.Numero, g, p);
+            ASSERT_TRUE(r) << r.texto().toStdString();
+        }
         EXPECT_EQ(p.cmdSQL.toStdString(), Script(l).toStdString());
     }
 }
@@ -207,10 +220,17 @@ TEST_P(ListagensDemoTest, EachRunsWithItsParametersAndExports)
     for (const ListagemDemo& l : Demo()) {
         SCOPED_TRACE(l.Ficheiro.toStdString());
         QString layout, erro;
-        ASSERT_TRUE(LerConfListagem(cn(), l.Numero, layout, &erro)) << erro.toStdString();
+        {
+            platform::ResultadoDe<QString> lido = LerConfListagem(cn(), l.Numero);
+            ASSERT_TRUE(lido) << lido.resultado().texto().toStdString();
+            layout = std::move(lido).valor();
+        }
         GrelhaListagem g;
         cls2004ListaProp p;
-        ASSERT_TRUE(CarregaDefinicaoListagem(layout, l.Numero, g, p, &erro)) << erro.toStdString();
+        {
+            const platform::Resultado r = CarregaDefinicaoListagem(layout, l.Numero, g, p);
+            ASSERT_TRUE(r) << r.texto().toStdString();
+        }
         cls2004ListaFazSQL motor;
         motor.MeuNome = QStringLiteral("PASSADOR");
         ParametrosListagem par;

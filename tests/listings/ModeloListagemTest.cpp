@@ -45,7 +45,10 @@ TEST(GrelhaListagem, EveryCarrierSurvivesTheLayoutString)
 
     GrelhaListagem lida;
     QString erro;
-    ASSERT_TRUE(lida.CarregaLayout(g.LayoutTexto(), &erro)) << erro.toStdString();
+    {
+        const platform::Resultado r = lida.CarregaLayout(g.LayoutTexto());
+        ASSERT_TRUE(r) << r.texto().toStdString();
+    }
     EXPECT_EQ(lida, g);
     EXPECT_EQ(lida.NumeroColunas(), 12);
     EXPECT_EQ(lida.ColunaIndice(11).Key, "E12") << "columns keep their order";
@@ -58,9 +61,9 @@ TEST(GrelhaListagem, DamagedOrForeignTextIsRefusedAndLosesNothing)
     for (const char* t : {"", "SELECT * FROM x", "KRAVELO-LISTAGEM 1\nC\tE1\tWidth=abc", "KRAVELO-LISTAGEM 1\nC\tE1\nC\tE1",
                           "KRAVELO-LISTAGEM 1\nZ\tE1", "KRAVELO-LISTAGEM 1\nC\tE1\tCaption=a\\q"}) {
         SCOPED_TRACE(t);
-        QString erro;
-        EXPECT_FALSE(g.CarregaLayout(QString::fromUtf8(t), &erro));
-        EXPECT_FALSE(erro.isEmpty());
+        const platform::Resultado r = g.CarregaLayout(QString::fromUtf8(t));
+        EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+        EXPECT_FALSE(r.texto().isEmpty());
         EXPECT_EQ(g, antes);
     }
 }
@@ -75,9 +78,8 @@ TEST(GrelhaListagem, KeysIgnoreCaseAndTheRecordLimitIsKept)
     EXPECT_EQ(g.AddColuna(QStringLiteral("e1")), nullptr);
     EXPECT_NE(g.AddColuna(QStringLiteral("Área")), nullptr);
     EXPECT_EQ(g.Coluna(QStringLiteral("ÁREA")), &g.ColunaIndice(2));
-    QString erro;
-    EXPECT_FALSE(g.CarregaLayout(QStringLiteral("KRAVELO-LISTAGEM 1\nC\tObj\nC\tOBJ\n"), &erro));
-    EXPECT_TRUE(erro.contains(QStringLiteral("chave repetida OBJ"))) << erro.toStdString();
+    const platform::Resultado repetida = g.CarregaLayout(QStringLiteral("KRAVELO-LISTAGEM 1\nC\tObj\nC\tOBJ\n"));
+    EXPECT_TRUE(repetida.texto().contains(QStringLiteral("chave repetida OBJ"))) << repetida.texto().toStdString();
 
     const auto texto = [](int colunas) {
         QString t = QStringLiteral("KRAVELO-LISTAGEM 1\n");
@@ -85,11 +87,15 @@ TEST(GrelhaListagem, KeysIgnoreCaseAndTheRecordLimitIsKept)
         return t;
     };
     GrelhaListagem cheia;
-    ASSERT_TRUE(cheia.CarregaLayout(texto(GrelhaListagem::MaximoRegistos), &erro)) << erro.toStdString();
+    {
+        const platform::Resultado r = cheia.CarregaLayout(texto(GrelhaListagem::MaximoRegistos));
+        ASSERT_TRUE(r) << r.texto().toStdString();
+    }
     EXPECT_EQ(cheia.Coluna(QStringLiteral("o10000"))->Width, 10000);
     const GrelhaListagem antes = g;
-    EXPECT_FALSE(g.CarregaLayout(texto(GrelhaListagem::MaximoRegistos + 1), &erro));
-    EXPECT_EQ(erro, QStringLiteral("A definição da listagem tem mais de 10000 colunas e estilos: não é possível carregá-la."));
+    const platform::Resultado demais = g.CarregaLayout(texto(GrelhaListagem::MaximoRegistos + 1));
+    EXPECT_EQ(demais.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(demais.texto(), QStringLiteral("A definição da listagem tem mais de 10000 colunas e estilos: não é possível carregá-la."));
     EXPECT_EQ(g, antes);
 }
 
@@ -383,17 +389,31 @@ TEST_P(ModeloListagemDbTest, LayoutStringRoundTripsThroughTheTable)
     cn().Insert(QStringLiteral("Listagens"), {{QStringLiteral("NumListagem"), 9100}, {QStringLiteral("TemListagem"), 1},
                                              {QStringLiteral("DescListagem"), QStringLiteral("Teste")}, {QStringLiteral("ConfListagem"), QString()}});
     QString erro;
-    ASSERT_TRUE(GravarConfListagem(cn(), 9100, g.LayoutTexto(), &erro)) << erro.toStdString();
+    {
+        const platform::Resultado r = GravarConfListagem(cn(), 9100, g.LayoutTexto());
+        ASSERT_TRUE(r) << r.texto().toStdString();
+    }
     QString layout;
-    ASSERT_TRUE(LerConfListagem(cn(), 9100, layout, &erro)) << erro.toStdString();
+    {
+        platform::ResultadoDe<QString> lido = LerConfListagem(cn(), 9100);
+        ASSERT_TRUE(lido) << lido.resultado().texto().toStdString();
+        layout = std::move(lido).valor();
+    }
     GrelhaListagem lida;
-    ASSERT_TRUE(lida.CarregaLayout(layout, &erro)) << erro.toStdString();
+    {
+        const platform::Resultado r = lida.CarregaLayout(layout);
+        ASSERT_TRUE(r) << r.texto().toStdString();
+    }
     EXPECT_EQ(lida, g);
     cls2004ListaProp l;
     l.LoadDadosListagem(lida);
     EXPECT_EQ(l.cmdSQL, p.cmdSQL);
-    EXPECT_FALSE(LerConfListagem(cn(), 9101, layout, &erro));
-    EXPECT_TRUE(erro.contains(QStringLiteral("9101")));
+    const platform::ResultadoDe<QString> nenhuma = LerConfListagem(cn(), 9101);
+    EXPECT_EQ(nenhuma.resultado().tipo(), platform::Falha::Recusada);
+    EXPECT_TRUE(nenhuma.resultado().texto().contains(QStringLiteral("9101")));
+    const platform::Resultado semLinha = GravarConfListagem(cn(), 9101, g.LayoutTexto());
+    EXPECT_EQ(semLinha.tipo(), platform::Falha::Recusada);
+    EXPECT_TRUE(semLinha.texto().contains(QStringLiteral("9101")));
 }
 
 KV_ON_BOTH_ENGINES(ModeloListagemDbTest);
@@ -418,13 +438,16 @@ TEST(ListaProp, UnusableDefinitionsSayWhy)
     for (const Caso& k : casos) {
         GrelhaListagem lida;
         cls2004ListaProp l;
-        QString erro;
-        EXPECT_FALSE(CarregaDefinicaoListagem(k.texto, 12, lida, l, &erro));
-        EXPECT_TRUE(erro.contains(k.contem)) << erro.toStdString();
+        const platform::Resultado r = CarregaDefinicaoListagem(k.texto, 12, lida, l);
+        EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+        EXPECT_TRUE(r.texto().contains(k.contem)) << r.texto().toStdString();
     }
     GrelhaListagem lida;
     cls2004ListaProp l;
     QString erro;
-    EXPECT_TRUE(CarregaDefinicaoListagem(bom, 12, lida, l, &erro)) << erro.toStdString();
+    {
+        const platform::Resultado r = CarregaDefinicaoListagem(bom, 12, lida, l);
+        EXPECT_TRUE(r) << r.texto().toStdString();
+    }
     EXPECT_EQ(l.cmdSQL, "SELECT 1");
 }

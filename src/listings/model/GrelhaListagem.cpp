@@ -157,12 +157,9 @@ QString GrelhaListagem::LayoutTexto() const
     return linhas.join(u'\n') + u'\n';
 }
 
-bool GrelhaListagem::CarregaLayout(const QString& texto, QString* erro)
+platform::Resultado GrelhaListagem::CarregaLayout(const QString& texto)
 {
-    auto falha = [erro](const QString& m) {
-        if (erro) *erro = m;
-        return false;
-    };
+    auto falha = [](const QString& m) { return platform::Resultado::recusada(m); };
     QString t = texto;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     const QStringList linhas = t.split(u'\n');
@@ -237,28 +234,21 @@ bool GrelhaListagem::CarregaLayout(const QString& texto, QString* erro)
         }
     }
     *this = std::move(g);
-    return true;
+    return {};
 }
 
-bool LerConfListagem(db::Connection& cn, qint32 numero, QString& layout, QString* erro)
+platform::ResultadoDe<QString> LerConfListagem(db::Connection& cn, qint32 numero)
 {
     db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT ConfListagem FROM Listagens WHERE NumListagem = ?"), {numero});
-    if (!rs.ok()) {
-        if (erro) *erro = cn.lastError();
-        return false;
-    }
-    if (rs.Eof()) {
-        if (erro) *erro = QStringLiteral("A listagem %1 não existe.").arg(numero);
-        return false;
-    }
-    layout = rs.Text(QStringLiteral("ConfListagem")).trimmed();
-    return true;
+    if (!rs.ok()) return cn.ultimaFalha();
+    if (rs.Eof()) return platform::Resultado::recusada(QStringLiteral("A listagem %1 não existe.").arg(numero));
+    return rs.Text(QStringLiteral("ConfListagem")).trimmed();
 }
 
-bool GravarConfListagem(db::Connection& cn, qint32 numero, const QString& layout, QString* erro)
+platform::Resultado GravarConfListagem(db::Connection& cn, qint32 numero, const QString& layout)
 {
     const long long n = cn.Execute(QStringLiteral("UPDATE Listagens SET ConfListagem = ? WHERE NumListagem = ?"), {layout, numero});
-    if (n == 1) return true;
-    if (erro) *erro = n < 0 ? cn.lastError() : QStringLiteral("A listagem %1 não existe.").arg(numero);
-    return false;
+    if (n == 1) return {};
+    if (n < 0) return cn.ultimaFalha();
+    return platform::Resultado::recusada(QStringLiteral("A listagem %1 não existe.").arg(numero));
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -75,9 +77,9 @@ public:
     void Limpar();
 
     QString LayoutTexto() const;
-    // False with the reason, and the grid left as it was, when the text is not a listing layout,
-    // a record does not read or the text holds more than MaximoRegistos columns and styles.
-    bool CarregaLayout(const QString& texto, QString* erro = nullptr);
+    // A refusal with the reason, and the grid left as it was, when the text is not a listing
+    // layout, a record does not read or the text holds more than MaximoRegistos columns and styles.
+    platform::Resultado CarregaLayout(const QString& texto);
     static constexpr int MaximoRegistos = 10000;
 
     bool operator==(const GrelhaListagem&) const = default;
@@ -89,8 +91,8 @@ private:
     QHash<QString, size_t> indiceColunas_, indiceEstilos_;
 };
 
-// The layout string of listing `numero` from table Listagens, trimmed; false with the reason
-// when there is no such row or the read fails.
-bool LerConfListagem(db::Connection& cn, qint32 numero, QString& layout, QString* erro = nullptr);
+// The layout string of listing `numero` from table Listagens, trimmed; a refusal when there is
+// no such row, the engine's failure when the read fails.
+platform::ResultadoDe<QString> LerConfListagem(db::Connection& cn, qint32 numero);
 // Writes the layout string back into the row of that number (editors and the demo's tools).
-bool GravarConfListagem(db::Connection& cn, qint32 numero, const QString& layout, QString* erro = nullptr);
+platform::Resultado GravarConfListagem(db::Connection& cn, qint32 numero, const QString& layout);

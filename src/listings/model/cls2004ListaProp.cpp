@@ -288,24 +288,17 @@ void cls2004ListaProp::SaveDadosListagem(GrelhaListagem& grelha, const QString& 
     grelha.TextosB[2] = cifra(opcoes, chaveOpcoes());
 }
 
-bool CarregaDefinicaoListagem(const QString& layoutTexto, qint32 numero, GrelhaListagem& grelha, cls2004ListaProp& prop, QString* erro)
+platform::Resultado CarregaDefinicaoListagem(const QString& layoutTexto, qint32 numero, GrelhaListagem& grelha, cls2004ListaProp& prop)
 {
-    QString porque;
-    if (!grelha.CarregaLayout(layoutTexto, &porque)) {
-        if (erro) *erro = QStringLiteral("A listagem %1 não pode ser lida: %2").arg(numero).arg(porque);
-        return false;
-    }
+    if (const platform::Resultado lida = grelha.CarregaLayout(layoutTexto); !lida)
+        return platform::Resultado::recusada(QStringLiteral("A listagem %1 não pode ser lida: %2").arg(numero).arg(lida.texto()));
     prop.Numero = numero;
     prop.LoadDadosListagem(grelha);
-    if (prop.Numero < 1) {
-        if (erro) *erro = QStringLiteral("A definição da listagem %1 não tem cabeçalho válido.").arg(numero);
-        return false;
-    }
-    if (prop.ScriptIlegivel()) {
-        if (erro)
-            *erro = QStringLiteral("O script da listagem %1 não pode ser decifrado: a definição está danificada ou foi alterada fora do programa.")
-                        .arg(prop.Numero);
-        return false;
-    }
-    return true;
+    if (prop.Numero < 1)
+        return platform::Resultado::recusada(QStringLiteral("A definição da listagem %1 não tem cabeçalho válido.").arg(numero));
+    if (prop.ScriptIlegivel())
+        return platform::Resultado::recusada(
+            QStringLiteral("O script da listagem %1 não pode ser decifrado: a definição está danificada ou foi alterada fora do programa.")
+                .arg(prop.Numero));
+    return {};
 }

@@ -86,8 +86,7 @@ private:
 };
 
 // A stored listing made ready to run: its layout string loaded into the grid and its header
-// read (Numero set first). False with a message a user can act on when the string is not a
+// read (Numero set first). A refusal with a message a user can act on when the string is not a
 // listing layout or is damaged, when the header names no listing, or when the script does not
 // decipher; the grid and header then hold what could be read.
-bool CarregaDefinicaoListagem(const QString& layoutTexto, qint32 numero, GrelhaListagem& grelha, cls2004ListaProp& prop,
-                              QString* erro = nullptr);
+platform::Resultado CarregaDefinicaoListagem(const QString& layoutTexto, qint32 numero, GrelhaListagem& grelha, cls2004ListaProp& prop);

@@ -41,7 +41,10 @@ const CampoFicheiro kTextosFicheiro[] = {{"Descricao", &DefinicaoFicheiro::Descr
 // A listing's layout read with its header; a script under a password stays its author's.
 bool leLayoutFicheiro(const QString& layout, qint32 numero, GrelhaListagem& g, cls2004ListaProp& p, QString& erro)
 {
-    if (!CarregaDefinicaoListagem(layout, numero, g, p, &erro)) return false;
+    if (const platform::Resultado lida = CarregaDefinicaoListagem(layout, numero, g, p); !lida) {
+        erro = lida.texto();
+        return false;
+    }
     if (!p.Senha.trimmed().isEmpty()) {
         erro = QStringLiteral("A listagem %1 está protegida por senha: a definição não pode ser exportada nem substituída.").arg(numero);
         return false;
@@ -329,7 +332,7 @@ platform::Resultado GravaDefinicao(db::Connection& cn, const DefinicaoFicheiro& 
         GrelhaListagem g;
         cls2004ListaProp p;
         // A stored definition that cannot be read is replaced; one under a password is not.
-        if (!guardado.isEmpty() && CarregaDefinicaoListagem(guardado, d.Numero, g, p, nullptr) && !p.Senha.trimmed().isEmpty())
+        if (!guardado.isEmpty() && CarregaDefinicaoListagem(guardado, d.Numero, g, p).ok() && !p.Senha.trimmed().isEmpty())
             return platform::Resultado::recusada(
                 QStringLiteral("A listagem %1 está protegida por senha: a definição não pode ser exportada nem substituída.").arg(d.Numero));
     }

@@ -1,4 +1,5 @@
 #include "listings/text/ListagemTexto.h"
+#include "platform/MotivoFalha.h"
 #include "platform/SafeFile.h"
 
 #include "listings/Cls2004ListaParSql.h"
@@ -63,20 +64,21 @@ platform::ResultadoDe<cls2004ListaDOS::Impressa> ImprimirListagemCaixa(const QSt
     return ImprimirListagem(nome, bag, cn, pasta);
 }
 
-bool EscreverDemo(const QString& pasta, QString* erro)
+platform::Resultado EscreverDemo(const QString& pasta)
 {
     const QDir dir(pasta);
     for (const char* nome : {"LRESUMOCX.txt", "LFECHOCX.txt", "LVENDAS.txt"}) {
         const QString destino = dir.filePath(QString::fromLatin1(nome));
         if (QFile::exists(destino)) continue;
         QFile origem(QStringLiteral(":/demo/texto/") + QString::fromLatin1(nome));
-        if (!origem.open(QIODevice::ReadOnly)) {
-            if (erro) *erro = origem.errorString();
-            return false;
-        }
-        if (!platform::writeFile(destino, origem.readAll(), erro)) return false;
+        // Resources built into the program: one that does not open is the build's fault.
+        if (!origem.open(QIODevice::ReadOnly))
+            return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("O modelo %1 não foi encontrado no programa.").arg(QString::fromLatin1(nome)),
+                                              origem.errorString());
+        if (QString erro; !platform::writeFile(destino, origem.readAll(), &erro))
+            return platform::falhaDaMensagem(platform::Falha::Motor, erro);
     }
-    return true;
+    return {};
 }
 
 } // namespace ListagemTexto

@@ -33,6 +33,6 @@ platform::ResultadoDe<cls2004ListaDOS::Impressa> ImprimirListagemCaixa(const QSt
 
 // The demo company's text listings (the till summary LRESUMOCX and the cash closing LFECHOCX)
 // written into the sale point folder; files already there are left as they are.
-bool EscreverDemo(const QString& pasta, QString* erro = nullptr);
+platform::Resultado EscreverDemo(const QString& pasta);
 
 } // namespace ListagemTexto

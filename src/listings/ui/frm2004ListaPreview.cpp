@@ -302,12 +302,12 @@ bool frm2004ListaPreview::Carregar(QString* erro)
     ControloActual = 0;
 
     // The listing: its layout into the grid, its header read; an unusable one says why.
-    QString porque;
-    valida_ = CarregaDefinicaoListagem(ListagemLayout, NumeroListagem, GridEX1, Cabecalho, &porque);
+    const platform::Resultado lida = CarregaDefinicaoListagem(ListagemLayout, NumeroListagem, GridEX1, Cabecalho);
+    valida_ = lida.ok();
     if (!valida_) {
         if (Cabecalho.Numero < 1) lblTitulo->setText(GridEX1.TextosA[1]);
         else lblTitulo->setText(Cabecalho.Titulo);
-        MensagemListagem = Cabecalho.Numero < 1 && GridEX1.NumeroColunas() > 0 ? kInvalida : kInvalida + u'\n' + porque;
+        MensagemListagem = Cabecalho.Numero < 1 && GridEX1.NumeroColunas() > 0 ? kInvalida : kInvalida + u'\n' + lida.texto();
         lblMsg->setText(MensagemListagem);
         lblMsg->show();
         DtEmi->setEnabled(false);
