@@ -78,7 +78,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTemporaryDir dir;
-    ImpressorasDemo::Escrever(dir.path());
+    if (const platform::Resultado r = ImpressorasDemo::Escrever(dir.path()); !r) qFatal("%s", qPrintable(r.paraRegisto()));
     auto& c = config::configBase();
     c.VendasFormato = QStringLiteral("#,##0.00");
     benchmark::RegisterBenchmark("TalaoDezLinhasEmMemoria/SQLite", talao, dir.path())->Unit(benchmark::kMicrosecond);

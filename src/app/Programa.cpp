@@ -525,8 +525,8 @@ int criarDemo(const QString& folder, const QString& ficheiroDono, bool outroPost
             }
         }
     }
-    if (!ImpressorasDemo::Escrever(dir, &error)) {
-        mainEscreve(stderr, QStringLiteral("Não foi possível escrever as impressoras de demonstração: %1").arg(error));
+    if (const platform::Resultado impressoras = ImpressorasDemo::Escrever(dir); !impressoras) {
+        mainEscreve(stderr, QStringLiteral("Não foi possível escrever as impressoras de demonstração: %1").arg(impressoras.paraRegisto()));
         return ErroDemo;
     }
     if (const platform::Resultado escrita = ListagemTexto::EscreverDemo(dir); !escrita) {

@@ -1,6 +1,6 @@
 #include "print/ImpressorasDemo.h"
+#include "platform/MotivoFalha.h"
 #include "platform/SafeFile.h"
-
 #include "platform/TextFile.h"
 
 #include <QDir>
@@ -254,11 +254,13 @@ QString modeloCaixa(const char* proprio)
     return QString::fromUtf8(kCaixaCabecalho) + QString::fromUtf8(proprio) + QString::fromUtf8(kCaixaFim);
 }
 
-bool escreve(const QDir& dir, const QString& nome, const QString& texto, QString* erro)
+platform::Resultado escreve(const QDir& dir, const QString& nome, const QString& texto)
 {
     const QString caminho = dir.absoluteFilePath(nome);
-    if (QFileInfo::exists(caminho)) return true;
-    return platform::writeFile(caminho, platform::TextFile::encode(texto), erro);
+    if (QFileInfo::exists(caminho)) return {};
+    QString erro;
+    if (!platform::writeFile(caminho, platform::TextFile::encode(texto), &erro)) return platform::falhaDaMensagem(platform::Falha::Motor, erro);
+    return {};
 }
 
 } // namespace
@@ -267,7 +269,7 @@ QString PastaTalao(const QString& pasta) { return QDir(pasta).filePath(QStringLi
 QString PastaCozinha(const QString& pasta) { return QDir(pasta).filePath(QStringLiteral("impressoes/cozinha")); }
 QString PastaA4(const QString& pasta) { return QDir(pasta).filePath(QStringLiteral("impressoes/a4")); }
 
-bool Escrever(const QString& pasta, QString* erro)
+platform::Resultado Escrever(const QString& pasta)
 {
     const QDir dir(pasta);
     auto u = [](const char* t) { return QString::fromUtf8(t); };
@@ -292,8 +294,8 @@ bool Escrever(const QString& pasta, QString* erro)
         {"DOSFECHO.pcf", modeloCaixa(kFecho)},
     };
     for (const auto& [nome, texto] : ficheiros)
-        if (!escreve(dir, QString::fromLatin1(nome), texto, erro)) return false;
-    return true;
+        if (platform::Resultado r = escreve(dir, QString::fromLatin1(nome), texto); !r) return r;
+    return {};
 }
 
 } // namespace ImpressorasDemo

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 
 // The demo sale point's text printers: an 80 mm ticket printer (definition TALAO80) and the
@@ -9,10 +11,10 @@
 // own folder (impressoes/talao/000001.prn..., impressoes/cozinha/...) so a newcomer can read
 // every ticket; point "PRINTER=" at a device, "tcp:<host>:9100" or "cups:<queue>" to print
 // for real. The page printer A4 writes each full-page job (the A4 layouts) as a numbered PDF
-// of impressoes/a4/. Files already there are left as they are. False with the reason when one cannot
-// be written.
+// of impressoes/a4/. Files already there are left as they are. The system's failure, its
+// reason apart, when one cannot be written.
 namespace ImpressorasDemo {
-bool Escrever(const QString& pasta, QString* erro = nullptr);
+platform::Resultado Escrever(const QString& pasta);
 // The folders the two printers' jobs go to, in the sale point folder pasta.
 QString PastaTalao(const QString& pasta);
 QString PastaCozinha(const QString& pasta);

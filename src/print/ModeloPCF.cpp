@@ -1,6 +1,7 @@
 #include "print/ModeloPCF.h"
 
 #include "print/CamposModelo.h"
+#include "platform/MotivoFalha.h"
 #include "platform/SafeFile.h"
 #include "platform/TextFile.h"
 
@@ -43,10 +44,11 @@ ModeloPCF ModeloPCF::Ler(const QByteArray& bytes)
     return m;
 }
 
-std::optional<ModeloPCF> ModeloPCF::LerFicheiro(const QString& caminho, QString* erro)
+platform::ResultadoDe<ModeloPCF> ModeloPCF::LerFicheiro(const QString& caminho)
 {
-    const std::optional<QByteArray> bytes = platform::readFile(caminho, platform::limits::settings, erro);
-    if (!bytes) return std::nullopt;
+    QString erro;
+    const std::optional<QByteArray> bytes = platform::readFile(caminho, platform::limits::settings, &erro);
+    if (!bytes) return platform::falhaDaMensagem(platform::Falha::Motor, erro);
     return Ler(*bytes);
 }
 
@@ -69,9 +71,11 @@ QByteArray ModeloPCF::Gravar() const
     return platform::TextFile::encode(t);
 }
 
-bool ModeloPCF::GravarFicheiro(const QString& caminho, QString* erro) const
+platform::Resultado ModeloPCF::GravarFicheiro(const QString& caminho) const
 {
-    return platform::writeFile(caminho, Gravar(), erro);
+    QString erro;
+    if (!platform::writeFile(caminho, Gravar(), &erro)) return platform::falhaDaMensagem(platform::Falha::Motor, erro);
+    return {};
 }
 
 QString ModeloPCF::ComandoImpressora(int i) const

@@ -1,9 +1,10 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <optional>
 
 // A text template (.pcf) as the template editor holds it: the kind code of its "#MM:" line,
 // its eighteen command slots (A1..A9, B1..B9) and the rest of its lines as one text. The
@@ -25,15 +26,15 @@ public:
     // Reads the bytes of a template: a "#MM:" line gives the kind (a later one wins), a
     // command line is added to its slot after a CR LF, every other line to the text.
     static ModeloPCF Ler(const QByteArray& bytes);
-    // Reads a file; nothing (and the reason) when it cannot be read.
-    static std::optional<ModeloPCF> LerFicheiro(const QString& caminho, QString* erro = nullptr);
+    // Reads a file; the system's failure, its reason apart, when it cannot be read.
+    static platform::ResultadoDe<ModeloPCF> LerFicheiro(const QString& caminho);
 
     // The file's bytes: "#MM:" + kind, then each non-empty slot (trimmed, every CR as a blank,
     // one command line per LF), then the text (CR dropped, one line per LF, no empty last
     // line), every line ended by CR LF, in Windows-1252.
     QByteArray Gravar() const;
-    // Writes the file whole or not at all; false with the reason.
-    bool GravarFicheiro(const QString& caminho, QString* erro = nullptr) const;
+    // Writes the file whole or not at all; the system's failure, its reason apart.
+    platform::Resultado GravarFicheiro(const QString& caminho) const;
 
     // A slot's statement as a printer runs it: its lines joined with nothing in between.
     QString ComandoImpressora(int i) const;

@@ -94,12 +94,15 @@ TEST(ModeloPCF, DemoTemplatesSurviveTheEditor)
 
 TEST(ModeloPCF, MissingFileIsReported)
 {
-    QString erro;
-    EXPECT_FALSE(ModeloPCF::LerFicheiro(QStringLiteral("/nonexistent/x.pcf"), &erro));
-    EXPECT_FALSE(erro.isEmpty());
-    ModeloPCF m;
-    EXPECT_FALSE(m.GravarFicheiro(QStringLiteral("/nonexistent/x.pcf"), &erro));
-    EXPECT_TRUE(erro.contains("/nonexistent/x.pcf"));
+    const auto lido = ModeloPCF::LerFicheiro(QStringLiteral("/nonexistent/x.pcf"));
+    ASSERT_FALSE(lido);
+    EXPECT_EQ(lido.resultado().tipo(), platform::Falha::Motor);
+    EXPECT_FALSE(lido.resultado().texto().isEmpty());
+    const platform::Resultado gravado = ModeloPCF().GravarFicheiro(QStringLiteral("/nonexistent/x.pcf"));
+    ASSERT_FALSE(gravado);
+    EXPECT_EQ(gravado.tipo(), platform::Falha::Motor);
+    EXPECT_TRUE(gravado.texto().contains("/nonexistent/x.pcf"));
+    EXPECT_FALSE(gravado.texto().contains(u'[')) << "the system's words are kept apart";
 }
 
 TEST(CatalogoModelos, CountsOrderAndInsertedPlaceholders)

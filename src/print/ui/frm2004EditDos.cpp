@@ -451,7 +451,7 @@ void frm2004EditDos::AbreFicheiro(const QString& caminho)
 {
     caminhoPcf_ = caminho;
     caminhoTxt_ = editDosDefinicao(caminho);
-    const std::optional<ModeloPCF> m = ModeloPCF::LerFicheiro(caminho);
+    const platform::ResultadoDe<ModeloPCF> m = ModeloPCF::LerFicheiro(caminho);
     if (m) {
         comandos_ = m->Comandos;
         EcraPcf->setPlainText(m->Texto);
@@ -476,11 +476,11 @@ bool frm2004EditDos::escreveFicheiros()
     m.Tipo = tipo_;
     m.Comandos = comandos_;
     m.Texto = EcraPcf->toPlainText();
-    QString erro;
-    if (!m.GravarFicheiro(caminhoPcf_, &erro)) {
-        RotinasPosto::MostraMsgBox(QStringLiteral("FALHA A GRAVAR O MODELO\r") + erro, 16);
+    if (const platform::Resultado gravado = m.GravarFicheiro(caminhoPcf_); !gravado) {
+        RotinasPosto::MostraMsgBox(QStringLiteral("FALHA A GRAVAR O MODELO\r") + gravado.texto(), 16);
         return false;
     }
+    QString erro;
     if (EcraTxt->toPlainText().isEmpty()) EcraTxt->setPlainText(DefinicaoPorOmissao());
     QString def = EcraTxt->toPlainText();
     def.remove(u'\r');
