@@ -168,8 +168,8 @@ TEST_P(DespachoImpressaoTest, CashMovementsAskToRepeatAFailedPrint)
 TEST(ImpressorasDemo, DefinitionsLoadAndWriteToTheFolder)
 {
     QTemporaryDir dir;
-    QString erro;
-    ASSERT_TRUE(ImpressorasDemo::Escrever(dir.path(), &erro)) << erro.toStdString();
+    const platform::Resultado escritas = ImpressorasDemo::Escrever(dir.path());
+    ASSERT_TRUE(escritas) << escritas.paraRegisto().toStdString();
     kvtest::dialogs().clear();
     for (const char* nome : {"TALAO80", "DOSCOZINHA", "DOSCCREC"}) {
         clsCtrImp imp;
