@@ -265,14 +265,14 @@ TEST_P(ListagensDemoTest, EachRunsWithItsParametersAndExports)
         kvtest::relatorio::guardaPdf(nome + QStringLiteral(".pdf"));
         EXPECT_TRUE(kvtest::pdfIgualAoEsperado(nome + QStringLiteral(".pdf"), QStringLiteral("listings/esperado/") + l.Ficheiro + QStringLiteral(".pdf.txt")));
 
-        ASSERT_TRUE(report::Exportacao::Texto(rel, nome + QStringLiteral(".txt"), &erro)) << erro.toStdString();
+        if (const platform::Resultado r = report::Exportacao::Texto(rel, nome + QStringLiteral(".txt")); !r) FAIL() << r.paraRegisto().toStdString();
         QFile t(nome + QStringLiteral(".txt"));
         ASSERT_TRUE(t.open(QIODevice::ReadOnly));
         const QString texto = QString::fromLatin1(t.readAll()); // Windows-1252: the titles' letters are Latin-1
         EXPECT_TRUE(texto.contains(p.Titulo)) << texto.toStdString();
         EXPECT_TRUE(texto.contains(QStringLiteral("Total geral")));
 
-        ASSERT_TRUE(report::Exportacao::Html(rel, nome + QStringLiteral(".html"), &erro)) << erro.toStdString();
+        if (const platform::Resultado r = report::Exportacao::Html(rel, nome + QStringLiteral(".html")); !r) FAIL() << r.paraRegisto().toStdString();
         QXmlStreamReader x(leTexto(nome + QStringLiteral(".html")));
         QStringList textos;
         while (!x.atEnd()) {
@@ -283,7 +283,7 @@ TEST_P(ListagensDemoTest, EachRunsWithItsParametersAndExports)
         EXPECT_TRUE(textos.contains(p.Titulo));
         EXPECT_TRUE(textos.contains(QStringLiteral("Total geral")));
 
-        ASSERT_TRUE(report::Exportacao::Excel(rel, nome + QStringLiteral(".xlsx"), &erro)) << erro.toStdString();
+        if (const platform::Resultado r = report::Exportacao::Excel(rel, nome + QStringLiteral(".xlsx")); !r) FAIL() << r.paraRegisto().toStdString();
         ASSERT_TRUE(kvtest::relatorio::temFerramenta("unzip")) << "unzip (scripts/install-deps.sh)";
         {
             const QString folha = kvtest::relatorio::corre(QStringLiteral("unzip"), {QStringLiteral("-p"), nome + QStringLiteral(".xlsx"),

@@ -5,6 +5,7 @@
 #include "base/Servicos.h"
 #include "exchange/export/EnvioExportacao.h"
 #include "exchange/ui/frm07EMailAdress.h"
+#include "platform/MotivoFalha.h"
 #include "print/report/Exportacao.h"
 #include "print/report/Relatorio.h"
 #include "print/report/SaidaRelatorio.h"
@@ -321,20 +322,22 @@ bool frm07Export::ExportarFicheiro(int de, int ate)
     const Formato* f = formato(TipoExport);
     if (!f) return true;
     const QString t = QString::fromLatin1(f->tipo);
-    QString erro;
-    bool r = false;
-    if (t == u"EXCEL") r = report::Exportacao::Excel(*Folhas, alvo_, &erro, de, ate);
-    else if (t == u"RTF") r = report::Exportacao::Rtf(*Folhas, alvo_, &erro, de, ate);
-    else if (t == u"PDF") r = report::SaidaRelatorio::GravaPdf(*Folhas, alvo_, &erro, de, ate);
-    else if (t == u"HTML") r = report::Exportacao::Html(*Folhas, alvo_, &erro, de, ate);
-    else if (t == u"TXT") r = report::Exportacao::TextoDelimitado(*Folhas, alvo_, QStringLiteral(";"), &erro, de, ate);
-    else r = report::Exportacao::Texto(*Folhas, alvo_, &erro, de, ate);
+    platform::Resultado r;
+    if (t == u"EXCEL") r = report::Exportacao::Excel(*Folhas, alvo_, de, ate);
+    else if (t == u"RTF") r = report::Exportacao::Rtf(*Folhas, alvo_, de, ate);
+    else if (t == u"PDF") {
+        if (QString erro; !report::SaidaRelatorio::GravaPdf(*Folhas, alvo_, &erro, de, ate))
+            r = platform::falhaDaMensagem(platform::Falha::Motor, erro);
+    } else if (t == u"HTML") r = report::Exportacao::Html(*Folhas, alvo_, de, ate);
+    else if (t == u"TXT") r = report::Exportacao::TextoDelimitado(*Folhas, alvo_, QStringLiteral(";"), de, ate);
+    else r = report::Exportacao::Texto(*Folhas, alvo_, de, ate);
     if (!r) {
         // The error stands alone: no bar behind it saying the file was written.
         Barra->hide();
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO EXPORTAR FICHEIRO"), 0, erro);
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO EXPORTAR FICHEIRO"), 0,
+                                      r.textoMotor().isEmpty() ? r.texto() : r.textoMotor());
     }
-    return r;
+    return r.ok();
 }
 
 bool frm07Export::ExecutarExportacao()

@@ -55,19 +55,18 @@ std::vector<LinhaTexto> Linhas(const Relatorio& rel, int pagina)
 
 namespace {
 
-bool exportaGrava(const QString& ficheiro, const QByteArray& bytes, QString* erro)
+// The file writer's message (its cause first, the system's words in brackets) as the disk's failure.
+platform::Resultado exportaGrava(const QString& ficheiro, const QByteArray& bytes)
 {
     QString e;
-    if (platform::writeFile(ficheiro, bytes, &e)) return true;
-    if (erro) *erro = e.contains(ficheiro) ? e : QStringLiteral("%1: %2").arg(ficheiro, e);
-    return false;
+    if (platform::writeFile(ficheiro, bytes, &e)) return {};
+    return platform::falhaDaMensagem(platform::Falha::Motor, e.contains(ficheiro) ? e : QStringLiteral("%1: %2").arg(ficheiro, e));
 }
 
-bool exportaTemPaginas(const Relatorio& rel, QString* erro)
+platform::Resultado exportaTemPaginas(const Relatorio& rel)
 {
-    if (rel.PageCount() > 0) return true;
-    if (erro) *erro = QStringLiteral("O relatório não tem páginas");
-    return false;
+    if (rel.PageCount() > 0) return {};
+    return platform::Resultado::recusada(QStringLiteral("O relatório não tem páginas"));
 }
 
 // Pages de..ate (1-based, 0 = open end) as 0-based [first, past-the-last).
@@ -84,9 +83,9 @@ Faixa exportaFaixa(const Relatorio& rel, int de, int ate)
 
 } // namespace
 
-bool Texto(const Relatorio& rel, const QString& ficheiro, QString* erro, int de, int ate)
+platform::Resultado Texto(const Relatorio& rel, const QString& ficheiro, int de, int ate)
 {
-    if (!exportaTemPaginas(rel, erro)) return false;
+    if (platform::Resultado r = exportaTemPaginas(rel); !r) return r;
     const Faixa f = exportaFaixa(rel, de, ate);
     QString t;
     for (int p = f.primeira; p < f.fim; ++p) {
@@ -102,12 +101,12 @@ bool Texto(const Relatorio& rel, const QString& ficheiro, QString* erro, int de,
             t += linha + QStringLiteral("\r\n");
         }
     }
-    return exportaGrava(ficheiro, platform::TextFile::encode(t), erro);
+    return exportaGrava(ficheiro, platform::TextFile::encode(t));
 }
 
-bool TextoDelimitado(const Relatorio& rel, const QString& ficheiro, const QString& separador, QString* erro, int de, int ate)
+platform::Resultado TextoDelimitado(const Relatorio& rel, const QString& ficheiro, const QString& separador, int de, int ate)
 {
-    if (!exportaTemPaginas(rel, erro)) return false;
+    if (platform::Resultado r = exportaTemPaginas(rel); !r) return r;
     const Faixa f = exportaFaixa(rel, de, ate);
     QString t;
     for (int p = f.primeira; p < f.fim; ++p) {
@@ -118,12 +117,12 @@ bool TextoDelimitado(const Relatorio& rel, const QString& ficheiro, const QStrin
             t += campos.join(separador) + QStringLiteral("\r\n");
         }
     }
-    return exportaGrava(ficheiro, platform::TextFile::encode(t), erro);
+    return exportaGrava(ficheiro, platform::TextFile::encode(t));
 }
 
-bool Html(const Relatorio& rel, const QString& ficheiro, QString* erro, int de, int ate)
+platform::Resultado Html(const Relatorio& rel, const QString& ficheiro, int de, int ate)
 {
-    if (!exportaTemPaginas(rel, erro)) return false;
+    if (platform::Resultado r = exportaTemPaginas(rel); !r) return r;
     const Faixa f = exportaFaixa(rel, de, ate);
     QByteArray out;
     QXmlStreamWriter w(&out);
@@ -170,12 +169,12 @@ bool Html(const Relatorio& rel, const QString& ficheiro, QString* erro, int de, 
     w.writeEndElement();
     w.writeEndElement();
     w.writeEndDocument();
-    return exportaGrava(ficheiro, out, erro);
+    return exportaGrava(ficheiro, out);
 }
 
-bool Rtf(const Relatorio& rel, const QString& ficheiro, QString* erro, int de, int ate)
+platform::Resultado Rtf(const Relatorio& rel, const QString& ficheiro, int de, int ate)
 {
-    if (!exportaTemPaginas(rel, erro)) return false;
+    if (platform::Resultado r = exportaTemPaginas(rel); !r) return r;
     const Faixa f = exportaFaixa(rel, de, ate);
     QTextDocument doc;
     QTextCursor c(&doc);
@@ -195,15 +194,14 @@ bool Rtf(const Relatorio& rel, const QString& ficheiro, QString* erro, int de, i
     }
     const QByteArray rtf = EscreverRtf(doc);
     if (rtf.isEmpty()) {
-        if (erro) *erro = QStringLiteral("%1: o documento não se pode escrever em RTF").arg(ficheiro);
-        return false;
+        return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("%1: o documento não se pode escrever em RTF").arg(ficheiro));
     }
-    return exportaGrava(ficheiro, rtf, erro);
+    return exportaGrava(ficheiro, rtf);
 }
 
-bool Excel(const Relatorio& rel, const QString& ficheiro, QString* erro, int de, int ate)
+platform::Resultado Excel(const Relatorio& rel, const QString& ficheiro, int de, int ate)
 {
-    if (!exportaTemPaginas(rel, erro)) return false;
+    if (platform::Resultado r = exportaTemPaginas(rel); !r) return r;
     const Faixa faixa = exportaFaixa(rel, de, ate);
     // Columns: the distinct left edges of the whole report, near ones taken as one.
     std::vector<std::vector<LinhaTexto>> paginas;
@@ -219,21 +217,20 @@ bool Excel(const Relatorio& rel, const QString& ficheiro, QString* erro, int de,
         if (colunas.empty() || b - colunas.back() > 200) colunas.push_back(b);
     auto coluna = [&](double x) { return int(std::upper_bound(colunas.begin(), colunas.end(), x + 200) - colunas.begin()) - 1; };
 
-    if (platform::writeTarget(ficheiro, {}, erro).isEmpty()) return false;
+    if (QString e; platform::writeTarget(ficheiro, {}, &e).isEmpty()) return platform::falhaDaMensagem(platform::Falha::Motor, e);
     // The library writes a file of its own: in a private folder, then copied whole to the
     // destination, so that no cut book is ever left under the destination's name.
     QTemporaryDir privada;
     if (!privada.isValid()) {
-        if (erro) *erro = platform::mensagemSistema(errno, QStringLiteral("o livro %1 não se pode preparar").arg(ficheiro));
-        return false;
+        return platform::falhaDaMensagem(platform::Falha::Motor,
+                                         platform::mensagemSistema(errno, QStringLiteral("o livro %1 não se pode preparar").arg(ficheiro)));
     }
     const QString parcial = privada.filePath(QStringLiteral("livro.xlsx"));
     lxw_workbook_options opcoes{};
     opcoes.constant_memory = LXW_TRUE; // rows go out as they are written; memory stays flat
     lxw_workbook* wb = workbook_new_opt(QFile::encodeName(parcial).constData(), &opcoes);
     if (!wb) {
-        if (erro) *erro = QStringLiteral("%1: não foi possível criar o livro").arg(ficheiro);
-        return false;
+        return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("%1: não foi possível criar o livro").arg(ficheiro));
     }
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
     lxw_row_t linha = 0;
@@ -262,19 +259,23 @@ bool Excel(const Relatorio& rel, const QString& ficheiro, QString* erro, int de,
     const lxw_error fecho = workbook_close(wb);
     const int e = errno; // the system's reason, when the library's writes failed
     if (!ok || fecho != LXW_NO_ERROR) {
-        if (erro)
-            *erro = platform::mensagemFalha(platform::causaSistema(e), QStringLiteral("o livro %1 não foi gravado").arg(ficheiro),
-                                            QString::fromUtf8(lxw_strerror(fecho)));
-        return false;
+        return platform::falhaDaMensagem(platform::Falha::Motor,
+                                         platform::mensagemFalha(platform::causaSistema(e),
+                                                                 QStringLiteral("o livro %1 não foi gravado").arg(ficheiro),
+                                                                 QString::fromUtf8(lxw_strerror(fecho))));
     }
     // Each number in its shortest exact form (0.81, not the library's 0.8100000000000001).
     QFile livro(parcial);
     if (livro.open(QIODevice::ReadOnly)) {
         QByteArray bytes = livro.readAll();
         livro.close();
-        if (NumerosXlsx::Encurta(bytes)) return platform::writeFile(ficheiro, bytes, erro);
+        if (NumerosXlsx::Encurta(bytes)) {
+            if (QString e; !platform::writeFile(ficheiro, bytes, &e)) return platform::falhaDaMensagem(platform::Falha::Motor, e);
+            return {};
+        }
     }
-    return platform::copyFile(parcial, ficheiro, erro);
+    if (QString e; !platform::copyFile(parcial, ficheiro, &e)) return platform::falhaDaMensagem(platform::Falha::Motor, e);
+    return {};
 }
 
 } // namespace report::Exportacao

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -8,7 +10,8 @@ namespace report {
 class Relatorio;
 
 // Exports of the laid-out pages. Each file appears under its name only when complete;
-// false and erro (naming the file) otherwise, with nothing left behind.
+// otherwise the failure (naming the file), with nothing left behind: a report without pages
+// refused, the disk's or the writer's failure as the engine's.
 namespace Exportacao {
 
 // The texts of a page as lines (top to bottom), each a list of texts left to right with
@@ -27,18 +30,18 @@ std::vector<LinhaTexto> Linhas(const Relatorio& rel, int pagina);
 // brought inside the report as the PDF output does.
 
 // Plain text, Windows-1252 with CR LF; a form feed between pages; a column every 120 twips.
-bool Texto(const Relatorio& rel, const QString& ficheiro, QString* erro = nullptr, int de = 0, int ate = 0);
+platform::Resultado Texto(const Relatorio& rel, const QString& ficheiro, int de = 0, int ate = 0);
 // Text with the fields of a line joined by separador (";" for the delimited form), one line
 // per printed line, Windows-1252 with CR LF; a form feed between pages.
-bool TextoDelimitado(const Relatorio& rel, const QString& ficheiro, const QString& separador, QString* erro = nullptr,
-                     int de = 0, int ate = 0);
+platform::Resultado TextoDelimitado(const Relatorio& rel, const QString& ficheiro, const QString& separador, int de = 0,
+                                    int ate = 0);
 // XHTML: one block per page, each text placed where it prints.
-bool Html(const Relatorio& rel, const QString& ficheiro, QString* erro = nullptr, int de = 0, int ate = 0);
+platform::Resultado Html(const Relatorio& rel, const QString& ficheiro, int de = 0, int ate = 0);
 // RTF through the RTF writer: the lines, a page break between pages.
-bool Rtf(const Relatorio& rel, const QString& ficheiro, QString* erro = nullptr, int de = 0, int ate = 0);
+platform::Resultado Rtf(const Relatorio& rel, const QString& ficheiro, int de = 0, int ate = 0);
 // An Excel workbook (libxlsxwriter): one row per line, a column per distinct left edge;
 // numbers (as the regional settings write them) as numbers.
-bool Excel(const Relatorio& rel, const QString& ficheiro, QString* erro = nullptr, int de = 0, int ate = 0);
+platform::Resultado Excel(const Relatorio& rel, const QString& ficheiro, int de = 0, int ate = 0);
 
 } // namespace Exportacao
 } // namespace report

@@ -741,7 +741,7 @@ TEST_P(FichaProdutoEcra, ImprimirLista)
             ASSERT_GT(rel.PageCount(), 1) << total;
             QTemporaryDir dir;
             const QString txt = dir.filePath("lista.txt");
-            ASSERT_TRUE(report::Exportacao::Texto(rel, txt, &erro)) << erro.toStdString();
+            if (const platform::Resultado r = report::Exportacao::Texto(rel, txt); !r) FAIL() << r.paraRegisto().toStdString();
             QFile f(txt);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             const QString texto = QString::fromUtf8(f.readAll());

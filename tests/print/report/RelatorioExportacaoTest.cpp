@@ -56,6 +56,15 @@ void relExpMonta(Relatorio& rel)
     rel.setProperty(QStringLiteral("PaperSize"), QStringLiteral("A5"));
 }
 
+// The whole message of an export's failure (the operator's words, the system's in brackets),
+// which a full disk must leave the disk's failure.
+bool relExpConta(const platform::Resultado& r, QString* e)
+{
+    EXPECT_TRUE(r.ok() || r.tipo() == platform::Falha::Motor);
+    *e = r.textoMotor().isEmpty() ? r.texto() : r.textoMotor();
+    return r.ok();
+}
+
 } // namespace
 
 // Every export read back by a reader of its format.
@@ -70,14 +79,14 @@ TEST(RelatorioExportacao, EachExportReadsBack)
 
     // Text, compared whole.
     const QString txt = pasta.filePath(QStringLiteral("r.txt"));
-    ASSERT_TRUE(Exportacao::Texto(rel, txt, &erro)) << erro.toStdString();
+    if (const platform::Resultado r = Exportacao::Texto(rel, txt); !r) FAIL() << r.paraRegisto().toStdString();
     const QString esperado = QDir(qEnvironmentVariable("KRAVELO_TESTS_DIR")).filePath(QStringLiteral("print/esperado/relatorio-exportacao.txt"));
     if (qEnvironmentVariableIntValue("KRAVELO_REGRAVA_ESPERADO") == 1) kvtest::escreveFicheiro(esperado, kvtest::leFicheiro(txt));
     else EXPECT_EQ(kvtest::leFicheiro(txt).toStdString(), kvtest::leFicheiro(esperado).toStdString());
 
     // HTML, parsed: a block per page, the page's texts in it.
     const QString html = pasta.filePath(QStringLiteral("r.html"));
-    ASSERT_TRUE(Exportacao::Html(rel, html, &erro)) << erro.toStdString();
+    if (const platform::Resultado r = Exportacao::Html(rel, html); !r) FAIL() << r.paraRegisto().toStdString();
     QXmlStreamReader x(kvtest::leFicheiro(html));
     QStringList paginas;
     while (!x.atEnd()) {
@@ -93,7 +102,7 @@ TEST(RelatorioExportacao, EachExportReadsBack)
 
     // Excel: the sheet's XML holds the cells, numbers as numbers.
     const QString xlsx = pasta.filePath(QStringLiteral("r.xlsx"));
-    ASSERT_TRUE(Exportacao::Excel(rel, xlsx, &erro)) << erro.toStdString();
+    if (const platform::Resultado r = Exportacao::Excel(rel, xlsx); !r) FAIL() << r.paraRegisto().toStdString();
     EXPECT_EQ(QDir(pasta.path()).entryList({QStringLiteral("*.parcial")}, QDir::Files).size(), 0);
     if (kvtest::relatorio::temFerramenta("unzip")) {
         const QString folha = kvtest::relatorio::corre(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/worksheets/sheet1.xml")});
@@ -107,8 +116,7 @@ TEST(RelatorioExportacao, EachExportReadsBack)
 
     // RTF, read back by the engine's own reader.
     const QString rtf = pasta.filePath(QStringLiteral("r.rtf"));
-    const bool escrito = Exportacao::Rtf(rel, rtf, &erro);
-    ASSERT_TRUE(escrito) << erro.toStdString();
+    if (const platform::Resultado escrito = Exportacao::Rtf(rel, rtf); !escrito) FAIL() << escrito.paraRegisto().toStdString();
     QTextDocument lido;
     const ResultadoRtf r = LerRtf(rtf, lido);
     ASSERT_TRUE(r.ok) << r.erro.toStdString();
@@ -140,7 +148,7 @@ TEST(RelatorioExportacao, NumerosDaFolhaNaFormaMaisCurta)
     ASSERT_TRUE(rel.Run(&erro)) << erro.toStdString();
     QTemporaryDir pasta;
     const QString xlsx = pasta.filePath(QStringLiteral("n.xlsx"));
-    ASSERT_TRUE(Exportacao::Excel(rel, xlsx, &erro)) << erro.toStdString();
+    if (const platform::Resultado r = Exportacao::Excel(rel, xlsx); !r) FAIL() << r.paraRegisto().toStdString();
     if (!kvtest::relatorio::temFerramenta("unzip")) return;
     EXPECT_EQ(kvtest::relatorio::corre(QStringLiteral("unzip"), {QStringLiteral("-tq"), xlsx}).contains(QStringLiteral("No errors")), true);
     const QString folha = kvtest::relatorio::corre(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/worksheets/sheet1.xml")});
@@ -153,19 +161,19 @@ TEST(RelatorioExportacao, ExportThatCannotBeWrittenFails)
 {
     Relatorio vazio;
     QString erro;
-    EXPECT_FALSE(Exportacao::Texto(vazio, QStringLiteral("/tmp/nunca.txt"), &erro));
-    EXPECT_EQ(erro, QStringLiteral("O relatório não tem páginas"));
+    const platform::Resultado semPaginas = Exportacao::Texto(vazio, QStringLiteral("/tmp/nunca.txt"));
+    EXPECT_EQ(semPaginas.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(semPaginas.texto(), QStringLiteral("O relatório não tem páginas"));
     Relatorio rel;
     relExpMonta(rel);
     ASSERT_TRUE(rel.Run());
     const QString mau = QStringLiteral("/nao/existe/r.");
     for (const char* ext : {"txt", "html", "xlsx"}) {
-        erro.clear();
         const QString f = mau + QLatin1String(ext);
-        const bool ok = QLatin1String(ext) == QLatin1String("txt") ? Exportacao::Texto(rel, f, &erro)
-                      : QLatin1String(ext) == QLatin1String("html") ? Exportacao::Html(rel, f, &erro) : Exportacao::Excel(rel, f, &erro);
-        EXPECT_FALSE(ok) << ext;
-        EXPECT_FALSE(erro.isEmpty()) << ext;
+        const platform::Resultado r = QLatin1String(ext) == QLatin1String("txt") ? Exportacao::Texto(rel, f)
+                                    : QLatin1String(ext) == QLatin1String("html") ? Exportacao::Html(rel, f) : Exportacao::Excel(rel, f);
+        EXPECT_EQ(r.tipo(), platform::Falha::Motor) << ext;
+        EXPECT_FALSE(r.texto().isEmpty()) << ext;
     }
 }
 
@@ -180,10 +188,10 @@ TEST(RelatorioExportacao, FullDiskKeepsEachEarlierFileAndSaysDiscoCheio)
     ASSERT_TRUE(rel.Run());
     using Escreve = bool (*)(const Relatorio&, const QString&, QString*);
     const std::pair<const char*, Escreve> formatos[] = {
-        {"r.txt", [](const Relatorio& r, const QString& f, QString* e) { return Exportacao::Texto(r, f, e); }},
-        {"r.html", [](const Relatorio& r, const QString& f, QString* e) { return Exportacao::Html(r, f, e); }},
-        {"r.rtf", [](const Relatorio& r, const QString& f, QString* e) { return Exportacao::Rtf(r, f, e); }},
-        {"r.xlsx", [](const Relatorio& r, const QString& f, QString* e) { return Exportacao::Excel(r, f, e); }},
+        {"r.txt", [](const Relatorio& r, const QString& f, QString* e) { return relExpConta(Exportacao::Texto(r, f), e); }},
+        {"r.html", [](const Relatorio& r, const QString& f, QString* e) { return relExpConta(Exportacao::Html(r, f), e); }},
+        {"r.rtf", [](const Relatorio& r, const QString& f, QString* e) { return relExpConta(Exportacao::Rtf(r, f), e); }},
+        {"r.xlsx", [](const Relatorio& r, const QString& f, QString* e) { return relExpConta(Exportacao::Excel(r, f), e); }},
         {"r.pdf", [](const Relatorio& r, const QString& f, QString* e) { return SaidaRelatorio::GravaPdf(r, f, e); }},
     };
     QStringList nomes;
@@ -218,7 +226,7 @@ TEST(RelatorioExportacao, PageRangeAndDelimitedText)
     QTemporaryDir pasta;
     QString erro;
     const QString txt = pasta.filePath(QStringLiteral("r.txt"));
-    ASSERT_TRUE(Exportacao::TextoDelimitado(rel, txt, QStringLiteral(";"), &erro, 2, 2)) << erro.toStdString();
+    if (const platform::Resultado r = Exportacao::TextoDelimitado(rel, txt, QStringLiteral(";"), 2, 2); !r) FAIL() << r.paraRegisto().toStdString();
     const QString t = QString::fromLatin1(kvtest::leFicheiro(txt));
     EXPECT_TRUE(t.startsWith(QStringLiteral("Página 2\r\n"))) << t.left(200).toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("Artigo 1;"))) << "page 1 left out";
@@ -229,9 +237,9 @@ TEST(RelatorioExportacao, PageRangeAndDelimitedText)
     const QString rtf = pasta.filePath(QStringLiteral("r.rtf"));
     const QString plano = pasta.filePath(QStringLiteral("p.txt"));
     for (int ate : {1, 0}) {
-        ASSERT_TRUE(Exportacao::Html(rel, html, &erro, 1, ate));
-        ASSERT_TRUE(Exportacao::Rtf(rel, rtf, &erro, 1, ate));
-        ASSERT_TRUE(Exportacao::Texto(rel, plano, &erro, 0, ate));
+        ASSERT_TRUE(Exportacao::Html(rel, html, 1, ate).ok());
+        ASSERT_TRUE(Exportacao::Rtf(rel, rtf, 1, ate).ok());
+        ASSERT_TRUE(Exportacao::Texto(rel, plano, 0, ate).ok());
         QTextDocument lido;
         ASSERT_TRUE(LerRtf(rtf, lido).ok);
         for (const QString& s : {QString::fromUtf8(kvtest::leFicheiro(html)), lido.toPlainText(), QString::fromLatin1(kvtest::leFicheiro(plano))}) {

@@ -426,17 +426,22 @@ bool PainelVisualizador::ExportaFicheiro(const QString& k, const QString& fichei
     Relatorio* rel = arv->ReportSource();
     if (!rel || rel->PageCount() == 0) return true;
     if (k == u"PDF") return SaidaRelatorio::GravaPdf(*rel, ficheiro, erro);
-    if (k == u"RTF") return Exportacao::Rtf(*rel, ficheiro, erro);
-    if (k == u"EXCEL") return Exportacao::Excel(*rel, ficheiro, erro);
-    if (k == u"TXT") return Exportacao::TextoDelimitado(*rel, ficheiro, QStringLiteral(";"), erro);
-    if (k == u"TXT2") return Exportacao::Texto(*rel, ficheiro, erro);
+    // The export's whole message (the system's words in brackets), as the error box showed it.
+    auto conta = [erro](const platform::Resultado& r) {
+        if (!r && erro) *erro = r.textoMotor().isEmpty() ? r.texto() : r.textoMotor();
+        return r.ok();
+    };
+    if (k == u"RTF") return conta(Exportacao::Rtf(*rel, ficheiro));
+    if (k == u"EXCEL") return conta(Exportacao::Excel(*rel, ficheiro));
+    if (k == u"TXT") return conta(Exportacao::TextoDelimitado(*rel, ficheiro, QStringLiteral(";")));
+    if (k == u"TXT2") return conta(Exportacao::Texto(*rel, ficheiro));
     if (k == u"HTML") {
         // A folder and a prefix: the chosen name without its ".HTM" (any letter case here).
         const QFileInfo fi(ficheiro);
         QString prefixo = fi.fileName();
         const qsizetype i = prefixo.indexOf(QLatin1String(".HTM"), 0, Qt::CaseInsensitive);
         if (i >= 0) prefixo.remove(i, 4);
-        return Exportacao::Html(*rel, fi.dir().filePath(prefixo + QStringLiteral(".htm")), erro);
+        return conta(Exportacao::Html(*rel, fi.dir().filePath(prefixo + QStringLiteral(".htm"))));
     }
     if (erro) *erro = QStringLiteral("Exportação desconhecida: %1").arg(k);
     return false;

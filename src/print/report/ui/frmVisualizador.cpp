@@ -2,6 +2,7 @@
 #include "print/report/ui/VisorRelatorio.h"
 #include "exchange/ui/frm07Export.h"
 #include "print/report/ui/ImpressaoRelatorio.h"
+#include "platform/MotivoFalha.h"
 #include "print/report/Exportacao.h"
 #include "print/report/Relatorio.h"
 #include "print/report/SaidaRelatorio.h"
@@ -198,16 +199,17 @@ int frmVisualizador::procura(const QString& texto)
 
 bool frmVisualizador::exporta(const QString& tipo, const QString& ficheiro)
 {
-    QString erro;
-    bool ok = false;
-    if (tipo == u"pdf") ok = SaidaRelatorio::GravaPdf(rel_, ficheiro, &erro);
-    else if (tipo == u"html") ok = Exportacao::Html(rel_, ficheiro, &erro);
-    else if (tipo == u"rtf") ok = Exportacao::Rtf(rel_, ficheiro, &erro);
-    else if (tipo == u"xlsx") ok = Exportacao::Excel(rel_, ficheiro, &erro);
-    else if (tipo == u"txt") ok = Exportacao::Texto(rel_, ficheiro, &erro);
-    else erro = QStringLiteral("Exportação desconhecida: %1").arg(tipo);
-    if (!ok) base::dialogs().showError(erro, 0, {});
-    return ok;
+    platform::Resultado r;
+    if (tipo == u"pdf") {
+        if (QString erro; !SaidaRelatorio::GravaPdf(rel_, ficheiro, &erro)) r = platform::falhaDaMensagem(platform::Falha::Motor, erro);
+    } else if (tipo == u"html") r = Exportacao::Html(rel_, ficheiro);
+    else if (tipo == u"rtf") r = Exportacao::Rtf(rel_, ficheiro);
+    else if (tipo == u"xlsx") r = Exportacao::Excel(rel_, ficheiro);
+    else if (tipo == u"txt") r = Exportacao::Texto(rel_, ficheiro);
+    else r = platform::Resultado::recusada(QStringLiteral("Exportação desconhecida: %1").arg(tipo));
+    // The whole message, the system's words in brackets, as the error box showed it.
+    if (!r) base::dialogs().showError(r.textoMotor().isEmpty() ? r.texto() : r.textoMotor(), 0, {});
+    return r.ok();
 }
 
 void frmVisualizador::escolheExportacao(const QString& tipo)
