@@ -130,6 +130,11 @@ void MostraErro(const QString& mensagem, long numero, const QString& descricao)
     v.ErroCorrente.Clear();
 }
 
+void MostraErroDe(const QString& mensagem, long numero, const platform::Resultado& falha)
+{
+    MostraErro(mensagem, numero, falha.textoMotor().isEmpty() ? falha.texto() : falha.textoMotor());
+}
+
 void MostraErroAposUnidade(const QString& mensagem, long numero, const QString& descricao)
 {
     db::Transaccao::AposUnidade([mensagem, numero, descricao] { MostraErro(mensagem, numero, descricao); });

@@ -16,6 +16,9 @@ bool MostraErro(const QString& mensagem, short exitFlag = 0);
 // The error dialog for a failure being handled: makes it the current error, shows the
 // dialog (without TERMINAR) and logs it, then clears the current error.
 void MostraErro(const QString& mensagem, long numero, const QString& descricao);
+// The same for a failure answered from below, under the caller's title: its whole message
+// (the system's or the engine's words included) as the description.
+void MostraErroDe(const QString& mensagem, long numero, const platform::Resultado& falha);
 // The same error dialog once the write unit open on this thread is over (rolled back or
 // committed, its outermost guard left), or at once when none is open: a failure met inside a
 // write is told after the write is undone, never while the unit holds the tills' lock.

@@ -109,15 +109,15 @@ void BarLateral::ReconstruirBotoes()
         }
     }
     const QString modelo = ficheiro("TMP_VBAR.TMP");
-    const bool gravou = bt_[0]->SaveTemplate(modelo);
+    const bool gravou = bt_[0]->SaveTemplate(modelo).ok();
     for (size_t i = 0; i < bt_.size(); ++i) {
         bt_[i]->setSurroundColor(backColor_);
-        if (i > 0 && gravou) bt_[i]->LoadTemplate(modelo);
+        if (i > 0 && gravou) (void)bt_[i]->LoadTemplate(modelo);
         bt_[i]->show();
     }
     for (BtnEnh* nv : {navTop_, navBottom_}) {
         const int forma = navTop_->Shape();
-        if (gravou) nv->LoadTemplate(modelo);
+        if (gravou) (void)nv->LoadTemplate(modelo);
         if (nv == navTop_) nv->setShape(forma); // NavTop keeps the bar's shape
         nv->setPicturePlacement(0);
     }
@@ -376,7 +376,7 @@ void BarLateral::Refrescar()
 
 void BarLateral::loadTemplateEx(const QString& path)
 {
-    bt_[0]->LoadTemplate(path); // a missing file leaves BT(0) as it was
+    (void)bt_[0]->LoadTemplate(path); // a missing file leaves BT(0) as it was
     ReconstruirBotoes();
     ReposicionarButtons();
 }

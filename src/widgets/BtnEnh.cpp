@@ -2,6 +2,7 @@
 
 #include "widgets/Desenho.h"
 #include "widgets/TouchPlatform.h"
+#include "platform/MotivoFalha.h"
 #include "platform/SafeFile.h"
 #include "base/RotinasDialogos.h"
 
@@ -326,7 +327,7 @@ void BtnEnh::keyReleaseEvent(QKeyEvent* e)
     QAbstractButton::keyReleaseEvent(e);
 }
 
-bool BtnEnh::SaveTemplate(const QString& path, QString* error) const
+platform::Resultado BtnEnh::SaveTemplate(const QString& path) const
 {
     QStringList l;
     l << QStringLiteral("KRAVELO-3BT 1");
@@ -353,43 +354,42 @@ bool BtnEnh::SaveTemplate(const QString& path, QString* error) const
     put("Width", width());
     put("Height", height());
     l << QStringLiteral("END");
-    QString erro;
-    if (!platform::writeFile(path, (l.join("\r\n") + "\r\n").toUtf8(), &erro)) {
-        if (error) *error = QStringLiteral("Não foi possível gravar o modelo %1: %2").arg(path, erro);
-        return false;
-    }
-    return true;
+    if (QString erro; !platform::writeFile(path, (l.join("\r\n") + "\r\n").toUtf8(), &erro))
+        return platform::falhaDaMensagem(platform::Falha::Motor, QStringLiteral("Não foi possível gravar o modelo %1: %2").arg(path, erro));
+    return {};
 }
 
 bool BtnEnh::SaveScratchTemplate(const QString& path) const
 {
     // A scratch file is never a link, not even to a file of the folder it would overwrite.
     const QFileInfo fi(path);
-    QString erro = QStringLiteral("O modelo temporário %1 é uma ligação simbólica: não se escreve.").arg(path);
-    if (!fi.isSymLink() && SaveTemplate(path, &erro)) return true;
+    const platform::Resultado r = fi.isSymLink()
+        ? platform::Resultado::recusada(QStringLiteral("O modelo temporário %1 é uma ligação simbólica: não se escreve.").arg(path))
+        : SaveTemplate(path);
+    if (r) return true;
     static QSet<QString> ditos;
     if ((fi.isSymLink() || (fi.exists() && !fi.isFile())) && !ditos.contains(fi.absoluteFilePath())) {
         ditos.insert(fi.absoluteFilePath());
-        DV2004RotinasBase::MostraErro(QStringLiteral("MODELO TEMPORÁRIO DE BOTÕES"), 0, erro);
+        DV2004RotinasBase::MostraErroDe(QStringLiteral("MODELO TEMPORÁRIO DE BOTÕES"), 0, r);
     }
     return false;
 }
 
-bool BtnEnh::LoadTemplate(const QString& path, QString* error)
+platform::Resultado BtnEnh::LoadTemplate(const QString& path)
 {
-    auto falha = [&](const QString& m) {
-        if (error) *error = m;
-        return false;
-    };
-    if (!QFileInfo::exists(path)) return falha(QStringLiteral("Modelo não encontrado: %1").arg(path));
+    const QFileInfo fi(path);
+    if (!fi.exists()) return platform::Resultado::recusada(QStringLiteral("Modelo não encontrado: %1").arg(path));
+    constexpr qint64 limite = 64 * 1024;
     QString erro;
-    const std::optional<QByteArray> lido = platform::readFile(path, 64 * 1024, &erro);
-    if (!lido) return falha(QStringLiteral("Modelo inválido: %1").arg(erro));
+    const std::optional<QByteArray> lido = platform::readFile(path, limite, &erro);
+    if (!lido) // what is no template file is refused; one that does not read, the system's failure
+        return platform::falhaDaMensagem(fi.isFile() && fi.size() <= limite ? platform::Falha::Motor : platform::Falha::Recusada,
+                                         QStringLiteral("Modelo inválido: %1").arg(erro));
     QStringList lines = QString::fromUtf8(*lido).split('\n');
     for (QString& s : lines) s = s.trimmed();
     while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     if (lines.size() < 2 || lines.first() != QLatin1String("KRAVELO-3BT 1") || lines.last() != QLatin1String("END"))
-        return falha(QStringLiteral("Modelo inválido: %1").arg(path));
+        return platform::Resultado::recusada(QStringLiteral("Modelo inválido: %1").arg(path));
     QHash<QString, QString> v;
     for (int i = 1; i < lines.size() - 1; ++i) {
         int eq = lines[i].indexOf('=');
@@ -426,7 +426,7 @@ bool BtnEnh::LoadTemplate(const QString& path, QString* error)
     int w = int(num("Width", width(), 1, 10000)), h = int(num("Height", height(), 1, 10000));
     resize(w, h);
     update();
-    return true;
+    return {};
 }
 
 } // namespace widgets

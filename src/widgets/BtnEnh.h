@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QAbstractButton>
 #include <QFont>
 #include <QPixmap>
@@ -104,8 +106,10 @@ public:
     QString Tag() const { return tag_; }
     void setTag(const QString& t) { tag_ = t; }
 
-    bool LoadTemplate(const QString& path, QString* error = nullptr);
-    bool SaveTemplate(const QString& path, QString* error = nullptr) const;
+    // A template not there or not of this format is refused and leaves the button as it was;
+    // a file that cannot be read or written is the system's failure, its words apart.
+    platform::Resultado LoadTemplate(const QString& path);
+    platform::Resultado SaveTemplate(const QString& path) const;
     // SaveTemplate for the program's own scratch templates (rewritten whenever a panel
     // grows): a link or a non-regular file in their place is refused, and said once per
     // run in the error dialog and log instead of being written through.

@@ -44,19 +44,13 @@ QString ClsCfgBT::GravaIconeTemporario(const QString& lista, const QString& chav
 }
 
 // Steps 6 to 10 of the general look: colours, surround, fonts, text offsets and effects.
-bool ClsCfgBT::aspecto(BtnEnh* b, const QWidget* c, const QLabel* l, short iOffsetY, QString* erro)
+platform::Resultado ClsCfgBT::aspecto(BtnEnh* b, const QWidget* c, const QLabel* l, short iOffsetY)
 {
     b->setMainColor(cor(58));
     b->setSecondColor(cor(58));
-    if (!c) {
-        *erro = QStringLiteral("Objecto sem cor de fundo");
-        return false;
-    }
+    if (!c) return platform::Resultado::recusada(QStringLiteral("Objecto sem cor de fundo"));
     b->setSurroundColor(corVb(c->palette().color(c->backgroundRole())));
-    if (!l) {
-        *erro = QStringLiteral("Objecto sem tipo de letra");
-        return false;
-    }
+    if (!l) return platform::Resultado::recusada(QStringLiteral("Objecto sem tipo de letra"));
     b->setTextFont(BtnEnh::Principal, l->font());
     b->setTextFont(BtnEnh::Valor, l->font());
     b->setTextOffset(BtnEnh::Valor, iOffsetY);
@@ -64,44 +58,42 @@ bool ClsCfgBT::aspecto(BtnEnh* b, const QWidget* c, const QLabel* l, short iOffs
     b->setTextEffect(BtnEnh::Valor, 1);
     b->setTextColor(BtnEnh::Principal, cor(32));
     b->setTextEffect(BtnEnh::Principal, 1);
-    return true;
+    return {};
 }
 
 platform::Resultado ClsCfgBT::ConfiguarBTGeral(BtnEnh* b, const QWidget* c, const QLabel* l, short iOffsetY)
 {
-    QString erro;
-    auto falha = [&] { return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("BT GERAL: ") + erro); };
-    if (!b) return erro = QStringLiteral("Objecto inexistente"), falha();
+    auto falha = [](const platform::Resultado& r) { return r.comContexto(QStringLiteral("BT GERAL")); };
+    if (!b) return falha(platform::Resultado::recusada(QStringLiteral("Objecto inexistente")));
     const QSize s = b->size();
-    if (!b->LoadTemplate(templateGeral(), &erro)) return falha();
+    if (const platform::Resultado r = b->LoadTemplate(templateGeral()); !r) return falha(r);
     // The pictures go to the button in memory: writing each to a file and reading it back
     // cost every screen's start, and a button without a picture kept the previous one's file.
     b->setPicture(imagem(QStringLiteral("imgV2012"), b->Tag()));
     b->setPicturePlacement(0, 0, 0);
     b->setPictureShown(true);
     b->setDisabledPicture(imagem(QStringLiteral("ImgMenusOFF"), b->Tag()));
-    if (!aspecto(b, c, l, iOffsetY, &erro)) return falha();
+    if (const platform::Resultado r = aspecto(b, c, l, iOffsetY); !r) return falha(r);
     b->resize(s);
     return {};
 }
 
 platform::Resultado ClsCfgBT::ConfigurarBTNew(BtnEnh* b, const QWidget* c, const QLabel* l, short iPos, short iOffsetY)
 {
-    QString erro;
-    auto falha = [&] { return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("BT GERAL (NEW): ") + erro); };
-    if (!b) return erro = QStringLiteral("Objecto inexistente"), falha();
+    auto falha = [](const platform::Resultado& r) { return r.comContexto(QStringLiteral("BT GERAL (NEW)")); };
+    if (!b) return falha(platform::Resultado::recusada(QStringLiteral("Objecto inexistente")));
     const QSize s = b->size();
     QString t = b->Caption().trimmed();
     if (t.isEmpty()) t = b->elementText(BtnEnh::Valor).trimmed();
     if (t.isEmpty()) t = b->property("ButtonValue").toString().trimmed();
     // The button value keeps the text for the next call, which may find both texts empty.
     b->setProperty("ButtonValue", t);
-    if (!b->LoadTemplate(templateGeral(), &erro)) return falha();
+    if (const platform::Resultado r = b->LoadTemplate(templateGeral()); !r) return falha(r);
     b->setPicture(imagem(QStringLiteral("ImgMenus"), b->Tag()));
     b->setPicturePlacement(0, 0, 0);
     b->setPictureShown(true);
     b->setDisabledPicture(imagem(QStringLiteral("ImgMenusOFF"), b->Tag()));
-    if (!aspecto(b, c, l, iOffsetY, &erro)) return falha();
+    if (const platform::Resultado r = aspecto(b, c, l, iOffsetY); !r) return falha(r);
     if (iPos == 1) {
         b->setElementText(BtnEnh::Valor, QString());
         b->setCaption(t);
@@ -116,11 +108,10 @@ platform::Resultado ClsCfgBT::ConfigurarBTNew(BtnEnh* b, const QWidget* c, const
 
 platform::Resultado ClsCfgBT::ConfigurarBTListas(BtnEnh* b, const QWidget*, const QLabel*, short, short)
 {
-    QString erro;
-    auto falha = [&] { return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("BT GERAL (NEW): ") + erro); };
-    if (!b) return erro = QStringLiteral("Objecto inexistente"), falha();
+    auto falha = [](const platform::Resultado& r) { return r.comContexto(QStringLiteral("BT GERAL (NEW)")); };
+    if (!b) return falha(platform::Resultado::recusada(QStringLiteral("Objecto inexistente")));
     const QString k = b->Tag().trimmed().toUpper();
-    if (!b->LoadTemplate(templateGeral(), &erro)) return falha();
+    if (const platform::Resultado r = b->LoadTemplate(templateGeral()); !r) return falha(r);
     b->setPicture(imagem(QStringLiteral("ImgMenus"), k));
     b->setDisabledPicture(imagem(QStringLiteral("ImgMenusOFF"), k));
     b->setPicturePlacement(b->PicturePlacement(), b->PictureOffsetX(), -6);

@@ -29,7 +29,7 @@ public:
     static QString GravaIconeTemporario(const QString& lista, const QString& chave);
 
 private:
-    static bool aspecto(BtnEnh* Obj, const QWidget* Container, const QLabel* fLabel, short iOffsetY, QString* erro);
+    static platform::Resultado aspecto(BtnEnh* Obj, const QWidget* Container, const QLabel* fLabel, short iOffsetY);
 };
 
 } // namespace widgets

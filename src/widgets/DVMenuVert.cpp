@@ -159,7 +159,7 @@ bool DVMenuVert::AplicaTemplate()
     const bool gravou = ref_->SaveScratchTemplate(tmp);
     for (BtnEnh* b : bt_) {
         const QSize s = b->size();
-        if (gravou) b->LoadTemplate(tmp);
+        if (gravou) (void)b->LoadTemplate(tmp);
         b->setPicturePlacement(4, 10, 0);
         b->setMainColor(corNor_);
         b->setSurroundColor(backColor_);
@@ -168,7 +168,7 @@ bool DVMenuVert::AplicaTemplate()
         b->setShape(sel_->Shape());
         b->resize(s);
     }
-    if (gravou) sel_->LoadTemplate(tmp);
+    if (gravou) (void)sel_->LoadTemplate(tmp);
     sel_->setPicturePlacement(4, 10, 0);
     sel_->setForeColor(foreColor_);
     sel_->setMainColor(corNor_);
@@ -178,7 +178,7 @@ bool DVMenuVert::AplicaTemplate()
     sel_->setBorderSize(3);
     for (BtnEnh* a : {btDown_, btUp_}) {
         const QSize s = a->size();
-        if (gravou) a->LoadTemplate(tmp);
+        if (gravou) (void)a->LoadTemplate(tmp);
         a->setPicturePlacement(0, 0, 0);
         a->setPicture(simboloTeclado(a == btUp_ ? "UP" : "DOWN", true));
         a->setForeColor(foreColor_);
@@ -471,7 +471,7 @@ void DVMenuVert::setSelectForeColor(quint32 c) { selFore_ = c; notifica("SelectF
 void DVMenuVert::setSelectBackColor(quint32 c) { selBack_ = c; notifica("SelectBackColor"); }
 bool DVMenuVert::loadTemplateEx(const QString& path)
 {
-    const bool ok = ref_->LoadTemplate(path);
+    const bool ok = ref_->LoadTemplate(path).ok();
     AplicaTemplate();
     return ok;
 }

@@ -97,7 +97,7 @@ void DVPainelBts::AjustaNumeroBotoes()
         bt_.reserve(size_t(n));
         for (int k = int(bt_.size()); k < n; ++k) {
             BtnEnh* b = novoBotao();
-            if (gravou) b->LoadTemplate(modelo);
+            if (gravou) (void)b->LoadTemplate(modelo);
             bt_.push_back(b);
             Estado& e = estado_[size_t(k)];
             e = Estado{};
@@ -410,8 +410,9 @@ void DVPainelBts::LoadImagemFundo(const QString& path)
 void DVPainelBts::loadTemplateEx(const QString& path)
 {
     Lote lote(this);
-    ref_->LoadTemplate(path);
-    for (BtnEnh* b : bt_) b->LoadTemplate(path);
+    // A template that does not read leaves the buttons as they were.
+    (void)ref_->LoadTemplate(path);
+    for (BtnEnh* b : bt_) (void)b->LoadTemplate(path);
     AplicaForma();
     PosicionaBotoes();
     AplicaCorFundoPainel();

@@ -258,7 +258,7 @@ void DVTeclNumKV::ConfiguraTemplates()
     const QString f = QDir(pastaPrograma()).filePath(templateBase_);
     auto carrega = [&](BtnEnh* b, int classe) {
         const QSize s = b->size();
-        b->LoadTemplate(f);
+        (void)b->LoadTemplate(f); // a missing template keeps the drawn keys
         estilo(b, classe);
         b->resize(s);
     };

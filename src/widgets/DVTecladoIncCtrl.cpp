@@ -274,7 +274,7 @@ QRectF DVTecladoIncCtrl::posicaoTwips(const BtnEnh* key) const { return posicoes
 
 void DVTecladoIncCtrl::aplicaClasse(BtnEnh* key, int classe)
 {
-    key->LoadTemplate(QDir(pastaPrograma()).filePath(templateEX_));
+    (void)key->LoadTemplate(QDir(pastaPrograma()).filePath(templateEX_)); // a missing template keeps the drawn key
     quint32 texto = 0, fundo = 0;
     switch (classe) {
     case 1:

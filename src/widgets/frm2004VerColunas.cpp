@@ -39,12 +39,6 @@ QString colunasSemExtensao(QString p)
     return p;
 }
 
-// The file's failure under the box's title, with the system's words as the file gave them.
-void mostraFalhaFicheiro(const QString& titulo, const platform::Resultado& r)
-{
-    DV2004RotinasBase::MostraErro(titulo, -1, r.textoMotor().isEmpty() ? r.texto() : r.textoMotor());
-}
-
 } // namespace
 
 frm2004VerColunas::frm2004VerColunas(QWidget* parent) : QDialog(parent)
@@ -426,7 +420,7 @@ void frm2004VerColunas::Exportar()
     }();
     if (!escolheu) return;
     if (const platform::Resultado r = grid->GravaLayoutFicheiro(caminho + QStringLiteral(".CFS")); !r)
-        mostraFalhaFicheiro(QStringLiteral("FALHA AO EXPORTAR CONFIGURAÇÃO"), r);
+        DV2004RotinasBase::MostraErroDe(QStringLiteral("FALHA AO EXPORTAR CONFIGURAÇÃO"), -1, r);
 }
 
 void frm2004VerColunas::Importar()
@@ -440,7 +434,7 @@ void frm2004VerColunas::Importar()
     if (!escolheu) return;
     const platform::ResultadoDe<QString> texto = LeFicheiroVista(caminho + QStringLiteral(".CFS"));
     if (!texto) {
-        mostraFalhaFicheiro(QStringLiteral("FALHA AO IMPORTAR CONFIGURAÇÃO"), texto.resultado());
+        DV2004RotinasBase::MostraErroDe(QStringLiteral("FALHA AO IMPORTAR CONFIGURAÇÃO"), -1, texto.resultado());
         return;
     }
     cls2004ViewGrelha vista;

@@ -127,11 +127,10 @@ void frmCfgTemplate::mostraFicheiro(const QString& nome)
 {
     aCarregar_ = true;
     const QSize s = bt_->size();
-    QString erro;
-    if (!bt_->LoadTemplate(QDir(pastaPrograma()).filePath(nome), &erro)) {
+    if (const platform::Resultado r = bt_->LoadTemplate(QDir(pastaPrograma()).filePath(nome)); !r) {
         // The preview stays as it was; the operator is told.
         aCarregar_ = false;
-        base::dialogs().showInfo(erro, 48, QStringLiteral("Dorvamelix"));
+        base::dialogs().showInfo(r.texto(), 48, QStringLiteral("Dorvamelix"));
         return;
     }
     mostrado_ = nome;
@@ -158,9 +157,8 @@ void frmCfgTemplate::Gravar()
         && base::dialogs().showInfo(QStringLiteral("Ficheiro já existe. Grava por cima?"), 36, QStringLiteral("Dorvamelix"))
                != base::DialogService::Yes)
         return;
-    QString erro;
-    if (!bt_->SaveTemplate(path, &erro)) {
-        base::dialogs().showInfo(erro, 48, QStringLiteral("Dorvamelix"));
+    if (const platform::Resultado r = bt_->SaveTemplate(path); !r) {
+        base::dialogs().showInfo(r.texto(), 48, QStringLiteral("Dorvamelix"));
         return;
     }
     Form_Load();

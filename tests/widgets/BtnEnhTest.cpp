@@ -64,8 +64,8 @@ TEST(BtnEnhTemplate, LookSavedFromOneButtonLoadsIntoAnother)
     EXPECT_EQ(b.size(), QSize(200, 90));     // the size is; callers put theirs back
 }
 
-// A template that is missing, truncated, foreign or garbage never crashes and leaves the
-// button's look (here the defaults) untouched.
+// A template that is missing, truncated, foreign or garbage never crashes, is refused and
+// leaves the button's look (here the defaults) untouched.
 TEST(BtnEnhTemplate, DamagedFilesLeaveTheLookAsItWas)
 {
     QTemporaryDir dir;
@@ -98,9 +98,9 @@ TEST(BtnEnhTemplate, DamagedFilesLeaveTheLookAsItWas)
         if (c.criar) escreve(path, c.conteudo);
         BtnEnh b;
         b.resize(77, 33);
-        QString erro;
-        EXPECT_FALSE(b.LoadTemplate(path, &erro));
-        EXPECT_FALSE(erro.isEmpty());
+        const platform::Resultado r = b.LoadTemplate(path);
+        EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+        EXPECT_FALSE(r.texto().isEmpty());
         EXPECT_EQ(b.Shape(), 1);
         EXPECT_EQ(b.MainColor(), 0x00707070u);
         EXPECT_EQ(b.size(), QSize(77, 33));
@@ -124,9 +124,9 @@ TEST(BtnEnhTemplate, BadValuesInAWholeFileTakeTheirDefaults)
 TEST(BtnEnhTemplate, UnwritablePathFailsWithAMessage)
 {
     BtnEnh b;
-    QString erro;
-    EXPECT_FALSE(b.SaveTemplate("/nonexistent-folder/x/y.3bt", &erro));
-    EXPECT_FALSE(erro.isEmpty());
+    const platform::Resultado r = b.SaveTemplate("/nonexistent-folder/x/y.3bt");
+    EXPECT_EQ(r.tipo(), platform::Falha::Motor);
+    EXPECT_TRUE(r.texto().startsWith("Não foi possível gravar o modelo /nonexistent-folder/x/y.3bt")) << r.texto().toStdString();
 }
 
 TEST(BtnEnh, ClickAndMouseEventsReachTheHost)

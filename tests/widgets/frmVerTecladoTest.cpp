@@ -80,7 +80,7 @@ struct Dialogo : ::testing::Test {
         fo.setBold(true);
         modelo.setTextFont(BtnEnh::Principal, fo);
         const QString t = QDir(pasta.path()).filePath("BTKV_BT01.3bt");
-        modelo.SaveTemplate(t);
+        ASSERT_TRUE(modelo.SaveTemplate(t));
         setPastaPrograma(pasta.path());
         posto = std::make_unique<PostoDeTeste>(pasta.path());
         kvtest::servicos().imagens = [](const QString& lista, const QString& chave) {
@@ -252,6 +252,7 @@ TEST(ClsCfgBT, GeneralLookKeepsTheSizeAndTakesPicturesByTag)
     const platform::Resultado geral = c.ConfiguarBTGeral(&b, &dlg, &fonte, -10);
     EXPECT_FALSE(geral);
     EXPECT_TRUE(geral.texto().startsWith("BT GERAL: ")) << geral.texto().toStdString();
+    EXPECT_EQ(geral.tipo(), platform::Falha::Recusada); // a template not there is no engine failure
     const platform::Resultado nova = c.ConfigurarBTNew(&b, &dlg, &fonte, 1, -5);
     EXPECT_FALSE(nova);
     EXPECT_TRUE(nova.texto().startsWith("BT GERAL (NEW): "));

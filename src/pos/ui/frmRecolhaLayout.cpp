@@ -553,7 +553,7 @@ void frmRecolha::ConfigurarBotoes()
     };
     for (BtnEnh* b : Botao) {
         const QSize s = b->size();
-        b->LoadTemplate(p.PathTemplateBTGerais());
+        (void)b->LoadTemplate(p.PathTemplateBTGerais()); // a missing template keeps the drawn look
         const QString tag = b->Tag().trimmed().toUpper();
         if (tag != u"1" && !tag.isEmpty()) {
             b->setPictureFile(grava("ImgMenus", tag));
@@ -589,7 +589,7 @@ void frmRecolha::ConfigurarBotoes()
     Botao[3]->setDisabledPictureFile(grava("ImgMenusOFF", QStringLiteral("TRFESQ")));
     for (BtnEnh* b : btGrelha) {
         const QSize s = b->size();
-        b->LoadTemplate(p.PathTemplateBTGerais());
+        (void)b->LoadTemplate(p.PathTemplateBTGerais()); // a missing template keeps the drawn look
         const QString tag = b->Tag().trimmed().toUpper();
         if (tag.isEmpty()) {
             b->setPictureFile(QString());
@@ -607,7 +607,7 @@ void frmRecolha::ConfigurarBotoes()
     }
     for (BtnEnh* b : BtImp) {
         const QSize s = b->size();
-        b->LoadTemplate(p.PathTemplateBTGerais());
+        (void)b->LoadTemplate(p.PathTemplateBTGerais()); // a missing template keeps the drawn look
         b->setMainColor(corTouch(56));
         b->setSecondColor(corTouch(56));
         b->setSurroundColor(b->parentWidget() ? corDe(b->parentWidget()) : corTouch(56));

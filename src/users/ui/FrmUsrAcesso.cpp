@@ -269,7 +269,7 @@ void FrmUsrAcesso::PreparaEcra(bool inicial)
         const QString modelo = posto.PathTemplateBTGerais();
         auto aplica = [&](BtnEnh* b, quint32 fundo) {
             const QSize tamanho = b->size();
-            if (!modelo.isEmpty()) b->LoadTemplate(modelo); // a missing template keeps the plain look
+            if (!modelo.isEmpty()) (void)b->LoadTemplate(modelo); // a missing template keeps the plain look
             b->resize(tamanho);
             b->setMainColor(corTouch(33));
             b->setSecondColor(corTouch(33));
