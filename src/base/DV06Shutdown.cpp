@@ -3,6 +3,7 @@
 #include "base/ExecutaEEspera.h"
 #include "base/Servicos.h"
 #include "base/ValoresPrograma.h"
+#include "platform/MotivoFalha.h"
 
 namespace DV06Shutdown {
 
@@ -18,26 +19,18 @@ QString ComandoModo(int modo)
                                          QString::fromLatin1(m.padrao));
 }
 
-bool DesligaWindows(int modo, QString& erro)
+platform::Resultado DesligaWindows(int modo)
 {
-    erro.clear();
     QStringList partes = DV2004RotinasBase::PartesLinhaComando(ComandoModo(modo).trimmed());
-    if (partes.isEmpty()) {
-        erro = QStringLiteral("Falha grave: ") + QStringLiteral("comando não configurado (secção DESLIGAR das definições do utilizador)");
-        return false;
-    }
+    if (partes.isEmpty())
+        return platform::Resultado::recusada(QStringLiteral("Falha grave: ")
+                                             + QStringLiteral("comando não configurado (secção DESLIGAR das definições do utilizador)"));
     const QString programa = partes.takeFirst();
     QString motivo;
     const int r = base::servicos().executaComando(programa, partes, &motivo);
-    if (r < 0) {
-        erro = QStringLiteral("Falha grave: ") + motivo;
-        return false;
-    }
-    if (r != 0) {
-        erro = QStringLiteral("Falha ao desligar o sistema: ") + QString::number(r);
-        return false;
-    }
-    return true;
+    if (r < 0) return platform::falhaDaMensagem(platform::Falha::Motor, QStringLiteral("Falha grave: ") + motivo);
+    if (r != 0) return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("Falha ao desligar o sistema: ") + QString::number(r));
+    return {};
 }
 
 } // namespace DV06Shutdown

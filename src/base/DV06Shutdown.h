@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,9 +19,9 @@ namespace DV06Shutdown {
 // The command line of a mode, from the store or its default.
 QString ComandoModo(int modo);
 
-// True when the command ran and answered 0. Otherwise false and erro: "Falha oa desligar o
-// sistema:" + its exit code, or "Falha grave: " + the reason it could not be started (an
-// empty command included).
-bool DesligaWindows(int modo, QString& erro);
+// Done when the command ran and answered 0. Otherwise the failure: "Falha ao desligar o
+// sistema: " + its exit code, or "Falha grave: " + the reason it could not be started, both
+// the system's; an empty command refused with "Falha grave: " + what to set.
+platform::Resultado DesligaWindows(int modo);
 
 } // namespace DV06Shutdown

@@ -131,24 +131,27 @@ TEST(Shutdown, RunsTheConfiguredCommandNeverTheRealOne)
         if (resposta < 0) *erro = "No such file";
         return resposta;
     };
-    QString erro;
-    // Unset, nothing switches the machine off, restarts or suspends it: said, nothing run.
+    // Unset, nothing switches the machine off, restarts or suspends it: refused, nothing run.
     for (int modo : {2, 3, 4, 5}) {
-        EXPECT_FALSE(DV06Shutdown::DesligaWindows(modo, erro)) << modo;
-        EXPECT_TRUE(erro.contains("não configurado")) << erro.toStdString();
+        const platform::Resultado r = DV06Shutdown::DesligaWindows(modo);
+        EXPECT_EQ(r.tipo(), platform::Falha::Recusada) << modo;
+        EXPECT_TRUE(r.texto().contains("não configurado")) << r.texto().toStdString();
     }
-    EXPECT_TRUE(DV06Shutdown::DesligaWindows(7, erro)); // any other mode logs off
+    EXPECT_TRUE(DV06Shutdown::DesligaWindows(7)); // any other mode logs off
     EXPECT_EQ(corridos, (QStringList{"loginctl terminate-session self"}));
     EXPECT_TRUE(kvtest::feito(RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "DESLIGAR", "Desligar", "/usr/local/bin/desliga \"agora já\"")));
     resposta = 1;
-    EXPECT_FALSE(DV06Shutdown::DesligaWindows(4, erro));
+    platform::Resultado r = DV06Shutdown::DesligaWindows(4);
     EXPECT_EQ(corridos.last(), "/usr/local/bin/desliga agora já");
-    EXPECT_EQ(erro, "Falha ao desligar o sistema: 1");
+    EXPECT_EQ(r.tipo(), platform::Falha::Motor);
+    EXPECT_EQ(r.texto(), "Falha ao desligar o sistema: 1");
     resposta = -1;
-    EXPECT_FALSE(DV06Shutdown::DesligaWindows(4, erro));
-    EXPECT_EQ(erro, "Falha grave: No such file");
+    r = DV06Shutdown::DesligaWindows(4);
+    EXPECT_EQ(r.tipo(), platform::Falha::Motor);
+    EXPECT_EQ(r.texto(), "Falha grave: No such file");
     EXPECT_TRUE(kvtest::feito(RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "DESLIGAR", "Desligar", " ")));
-    EXPECT_FALSE(DV06Shutdown::DesligaWindows(4, erro));
-    EXPECT_TRUE(erro.startsWith("Falha grave: "));
+    r = DV06Shutdown::DesligaWindows(4);
+    EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+    EXPECT_TRUE(r.texto().startsWith("Falha grave: "));
     qunsetenv("KRAVELO_SETTINGS_DIR");
 }

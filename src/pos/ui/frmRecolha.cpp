@@ -911,7 +911,6 @@ void frmRecolha::TickScreen()
 void frmRecolha::TickSuspend()
 {
     TimerSuspend.stop();
-    QString erro;
-    DV06Shutdown::DesligaWindows(5, erro); // suspend; a failure has no visible effect
+    (void)DV06Shutdown::DesligaWindows(5); // suspend; a failure has no visible effect
 }
 

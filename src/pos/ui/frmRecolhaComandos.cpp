@@ -571,9 +571,8 @@ void frmRecolha::DescarregaPrograma(int escolha)
         base::servicos().terminaPrograma(2);
         return;
     }
-    QString erro;
-    if (DV06Shutdown::DesligaWindows(4, erro)) base::servicos().terminaPrograma(1);
-    else DV2004RotinasBase::MostraInfo(erro, QStringLiteral("Dorvamelix"), 1);
+    if (const platform::Resultado r = DV06Shutdown::DesligaWindows(4)) base::servicos().terminaPrograma(1);
+    else DV2004RotinasBase::MostraInfo(r.texto(), QStringLiteral("Dorvamelix"), 1);
 }
 
 bool frmRecolha::BackupSaida()
