@@ -63,11 +63,12 @@ bool Barcode::Prepara(Relatorio& rel, QString* erro)
     o.alinhamento = HoriAlign;
     o.digitoControlo = CheckDigit;
     o.asciiCompleto = C39Ascii;
-    QString e;
-    if (!CodigoBarras::Linear(CodigoBarras::simbologia(Style), Data, largura, std::max(1.0, barras), r.barras, &e, o)) {
-        if (erro) *erro = QStringLiteral("Código de barras %1: %2").arg(Name, e);
+    auto simbolo = CodigoBarras::Linear(CodigoBarras::simbologia(Style), Data, largura, std::max(1.0, barras), o);
+    if (!simbolo) {
+        if (erro) *erro = QStringLiteral("Código de barras %1: %2").arg(Name, simbolo.resultado().texto());
         return false;
     }
+    r.barras = std::move(simbolo).valor();
     for (QRectF& b : r.barras) {
         b.translate(0, y0);
         switch (Rotation) {

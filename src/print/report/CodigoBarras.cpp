@@ -24,14 +24,10 @@ int simbologia(const QString& nome)
     return 0;
 }
 
-bool Linear(int simb, const QString& texto, double largura, double altura, std::vector<QRectF>& barras, QString* erro,
-            const OpcoesLinear& o)
+platform::ResultadoDe<std::vector<QRectF>> Linear(int simb, const QString& texto, double largura, double altura,
+                                                  const OpcoesLinear& o)
 {
-    barras.clear();
-    if (simb == 0) {
-        if (erro) *erro = QStringLiteral("tipo de código de barras desconhecido");
-        return false;
-    }
+    if (simb == 0) return platform::Resultado::recusada(QStringLiteral("tipo de código de barras desconhecido"));
     std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> s(ZBarcode_Create(), ZBarcode_Delete);
     s->symbology = simb == BARCODE_CODE39 && o.asciiCompleto ? BARCODE_EXCODE39 : simb;
     if (o.digitoControlo && (simb == BARCODE_CODE39 || simb == BARCODE_C25INTER || simb == BARCODE_CODABAR)) s->option_2 = 1;
@@ -40,35 +36,33 @@ bool Linear(int simb, const QString& texto, double largura, double altura, std::
     const QByteArray dados = texto.toUtf8();
     const int r = ZBarcode_Encode_and_Buffer_Vector(s.get(), reinterpret_cast<const unsigned char*>(dados.constData()), int(dados.size()), 0);
     if (r >= ZINT_ERROR || !s->vector || s->vector->width <= 0) {
-        if (erro) *erro = QStringLiteral("o código de barras recusa \"%1\": %2").arg(texto, QString::fromUtf8(s->errtxt));
-        return false;
+        return platform::Resultado::recusada(QStringLiteral("o código de barras recusa \"%1\": %2").arg(texto, QString::fromUtf8(s->errtxt)));
     }
     // zint's vector unit is one module: a set width may not overflow the box.
     const double cheio = largura / s->vector->width;
     const double sx = o.modulo > 0 ? std::min(o.modulo, cheio) : cheio, sy = altura / s->vector->height;
     const double sobra = largura - sx * s->vector->width;
     const double x0 = o.alinhamento == 1 ? sobra / 2 : o.alinhamento == 2 ? sobra : 0;
+    std::vector<QRectF> barras;
     for (auto* q = s->vector->rectangles; q; q = q->next)
         if (q->colour <= 0 || q->colour == 7) barras.emplace_back(x0 + q->x * sx, q->y * sy, q->width * sx, q->height * sy);
-    return true;
+    return barras;
 }
 
-bool QR(const QString& texto, int nivel, double lado, std::vector<QRectF>& modulos, QString* erro)
+platform::ResultadoDe<std::vector<QRectF>> QR(const QString& texto, int nivel, double lado)
 {
-    modulos.clear();
     static const QRecLevel niveis[] = {QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H};
     const QByteArray dados = texto.toUtf8();
     if (dados.isEmpty()) {
-        if (erro) *erro = QStringLiteral("código QR sem texto");
-        return false;
+        return platform::Resultado::recusada(QStringLiteral("código QR sem texto"));
     }
     std::unique_ptr<QRcode, void (*)(QRcode*)> q(QRcode_encodeString8bit(dados.constData(), 0, niveis[std::clamp(nivel, 0, 3)]), QRcode_free);
     if (!q) {
-        if (erro) *erro = QStringLiteral("o código QR recusa o texto (%1 bytes)").arg(dados.size());
-        return false;
+        return platform::Resultado::recusada(QStringLiteral("o código QR recusa o texto (%1 bytes)").arg(dados.size()));
     }
     const int w = q->width;
     const double m = lado / (w + 8);
+    std::vector<QRectF> modulos;
     for (int y = 0; y < w; ++y) {
         int x = 0;
         while (x < w) {
@@ -79,7 +73,7 @@ bool QR(const QString& texto, int nivel, double lado, std::vector<QRectF>& modul
             x = fim;
         }
     }
-    return true;
+    return modulos;
 }
 
 } // namespace report::CodigoBarras

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QRectF>
 #include <QString>
 #include <vector>
@@ -17,10 +19,10 @@ struct OpcoesLinear {
     bool digitoControlo = false; // the optional check digit of Code 39, Interleaved 2 of 5, Codabar
     bool asciiCompleto = false;  // Code 39 in its full-ASCII form
 };
-// The bars of texto; false and erro (zint's reason) when the symbology refuses it.
-bool Linear(int simbologia, const QString& texto, double largura, double altura, std::vector<QRectF>& barras, QString* erro,
-            const OpcoesLinear& opcoes = {});
-// nivel: 0 L, 1 M, 2 Q, 3 H.
-bool QR(const QString& texto, int nivel, double lado, std::vector<QRectF>& modulos, QString* erro);
+// The bars of texto; refused (zint's reason in the text) when the symbology refuses it.
+platform::ResultadoDe<std::vector<QRectF>> Linear(int simbologia, const QString& texto, double largura, double altura,
+                                                  const OpcoesLinear& opcoes = {});
+// The modules; nivel: 0 L, 1 M, 2 Q, 3 H. Refused for an empty text or one too long.
+platform::ResultadoDe<std::vector<QRectF>> QR(const QString& texto, int nivel, double lado);
 
 } // namespace report::CodigoBarras

@@ -30,11 +30,12 @@ void QRCode::Liga(Relatorio& rel)
 bool QRCode::Prepara(Relatorio& rel, QString* erro)
 {
     Recurso r;
-    QString e;
-    if (!CodigoBarras::QR(DataString, ErrorCorrectionLevel, std::min(Width, Height), r.barras, &e)) {
-        if (erro) *erro = QStringLiteral("Código QR %1: %2").arg(Name, e);
+    auto simbolo = CodigoBarras::QR(DataString, ErrorCorrectionLevel, std::min(Width, Height));
+    if (!simbolo) {
+        if (erro) *erro = QStringLiteral("Código QR %1: %2").arg(Name, simbolo.resultado().texto());
         return false;
     }
+    r.barras = std::move(simbolo).valor();
     recurso_ = rel.recurso(std::move(r));
     return true;
 }

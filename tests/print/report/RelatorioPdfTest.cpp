@@ -161,6 +161,13 @@ protected:
     }
 };
 
+// The symbol's parts, or none with the refusal told.
+std::vector<QRectF> kvSimbolo(platform::ResultadoDe<std::vector<QRectF>> r)
+{
+    EXPECT_TRUE(r) << r.resultado().texto().toStdString();
+    return r ? std::move(r).valor() : std::vector<QRectF>{};
+}
+
 } // namespace
 
 // The test report written to PDF: its text as expected, its pages and page breaks as the
@@ -314,9 +321,28 @@ TEST(RelatorioCodigos, SymbologiesReadBackFromThePdf)
     for (const Caso& c : casos) EXPECT_TRUE(lidos.contains(QString::fromLatin1(c.lido))) << c.estilo << ": " << lidos.join('|').toStdString();
 
     std::vector<QRectF> baixo, alto;
-    ASSERT_TRUE(CodigoBarras::QR(QStringLiteral("Kravelo 2026"), 0, 1440, baixo, &erro));
-    ASSERT_TRUE(CodigoBarras::QR(QStringLiteral("Kravelo 2026"), 3, 1440, alto, &erro));
+    baixo = kvSimbolo(CodigoBarras::QR(QStringLiteral("Kravelo 2026"), 0, 1440));
+    ASSERT_FALSE(baixo.empty());
+    alto = kvSimbolo(CodigoBarras::QR(QStringLiteral("Kravelo 2026"), 3, 1440));
+    ASSERT_FALSE(alto.empty());
     EXPECT_GT(baixo.front().height(), alto.front().height()) << "level H needs a larger symbol, so smaller modules";
+}
+
+// What no symbol can be made of is refused with its reason, nothing drawn.
+TEST(RelatorioCodigos, SymbolThatCannotBeMadeIsRefused)
+{
+    const struct { const char* caso; platform::ResultadoDe<std::vector<QRectF>> r; const char* texto; } casos[] = {
+        {"unknown symbology", CodigoBarras::Linear(0, QStringLiteral("KV1"), 6000, 600), "tipo de código de barras desconhecido"},
+        {"EAN-13 of letters", CodigoBarras::Linear(CodigoBarras::simbologia(QStringLiteral("EAN13")), QStringLiteral("ABC"), 6000, 600),
+         "o código de barras recusa \"ABC\": "},
+        {"empty QR", CodigoBarras::QR(QString(), 1, 1440), "código QR sem texto"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ASSERT_FALSE(c.r);
+        EXPECT_EQ(c.r.resultado().tipo(), platform::Falha::Recusada);
+        EXPECT_TRUE(c.r.resultado().texto().startsWith(QString::fromUtf8(c.texto))) << c.r.resultado().texto().toStdString();
+    }
 }
 
 // The layouts' barcode options: a set narrow-bar width placed left, centred or right in its
@@ -326,13 +352,15 @@ TEST(RelatorioCodigos, BarcodeOptionsPlaceAndExtendTheSymbol)
 {
     QString erro;
     std::vector<QRectF> cheio, esq, centro, dir;
-    ASSERT_TRUE(CodigoBarras::Linear(CodigoBarras::simbologia(QStringLiteral("Code128")), QStringLiteral("KV1"), 6000, 600, cheio, &erro));
+    cheio = kvSimbolo(CodigoBarras::Linear(CodigoBarras::simbologia(QStringLiteral("Code128")), QStringLiteral("KV1"), 6000, 600));
+    ASSERT_FALSE(cheio.empty());
     const double largura = cheio.back().right() - cheio.front().left();
     for (auto [al, v] : {std::pair{0, &esq}, std::pair{1, &centro}, std::pair{2, &dir}}) {
         CodigoBarras::OpcoesLinear o;
         o.modulo = 15;
         o.alinhamento = al;
-        ASSERT_TRUE(CodigoBarras::Linear(CodigoBarras::simbologia(QStringLiteral("Code128")), QStringLiteral("KV1"), 6000, 600, *v, &erro, o));
+        *v = kvSimbolo(CodigoBarras::Linear(CodigoBarras::simbologia(QStringLiteral("Code128")), QStringLiteral("KV1"), 6000, 600, o));
+        ASSERT_FALSE((*v).empty());
     }
     const double estreito = esq.back().right() - esq.front().left();
     EXPECT_LT(estreito, largura / 2) << "15 twips a module is narrower than the whole box";
@@ -343,19 +371,23 @@ TEST(RelatorioCodigos, BarcodeOptionsPlaceAndExtendTheSymbol)
     std::vector<QRectF> largo;
     CodigoBarras::OpcoesLinear enorme;
     enorme.modulo = 10000;
-    ASSERT_TRUE(CodigoBarras::Linear(CodigoBarras::simbologia(QStringLiteral("Code128")), QStringLiteral("KV1"), 6000, 600, largo, &erro, enorme));
+    largo = kvSimbolo(CodigoBarras::Linear(CodigoBarras::simbologia(QStringLiteral("Code128")), QStringLiteral("KV1"), 6000, 600, enorme));
+    ASSERT_FALSE(largo.empty());
     EXPECT_LE(largo.back().right(), 6000.01);
 
     std::vector<QRectF> sem, com, ascii;
     const int c39 = CodigoBarras::simbologia(QStringLiteral("Code39"));
-    ASSERT_TRUE(CodigoBarras::Linear(c39, QStringLiteral("KRV39"), 6000, 600, sem, &erro));
+    sem = kvSimbolo(CodigoBarras::Linear(c39, QStringLiteral("KRV39"), 6000, 600));
+    ASSERT_FALSE(sem.empty());
     CodigoBarras::OpcoesLinear dc;
     dc.digitoControlo = true;
-    ASSERT_TRUE(CodigoBarras::Linear(c39, QStringLiteral("KRV39"), 6000, 600, com, &erro, dc));
+    com = kvSimbolo(CodigoBarras::Linear(c39, QStringLiteral("KRV39"), 6000, 600, dc));
+    ASSERT_FALSE(com.empty());
     EXPECT_GT(com.size(), sem.size()) << "the check digit adds a character";
     CodigoBarras::OpcoesLinear ex;
     ex.asciiCompleto = true;
-    ASSERT_TRUE(CodigoBarras::Linear(c39, QStringLiteral("krv39"), 6000, 600, ascii, &erro, ex)) << erro.toStdString();
+    ascii = kvSimbolo(CodigoBarras::Linear(c39, QStringLiteral("krv39"), 6000, 600, ex));
+    ASSERT_FALSE(ascii.empty());
     EXPECT_GT(ascii.size(), sem.size()) << "lower case takes two characters each in full ASCII";
 
     for (const char* t : {"pdftoppm", "zbarimg"})

@@ -68,15 +68,13 @@ void ControloCanvas::paintEvent(QPaintEvent*)
     case Barras:
     case Qr: {
         if (property("BackColor").value<QColor>().isValid()) g.fillRect(r, property("BackColor").value<QColor>());
-        std::vector<QRectF> partes;
-        QString erro;
         const double w = platform::pixelsToTwips(r.width()), h = platform::pixelsToTwips(r.height());
-        const bool ok = papel_ == Qr ? report::CodigoBarras::QR(qrTexto_ ? qrTexto_->property("Caption").toString() : QString(), 1, std::min(w, h), partes, &erro)
-                                     : report::CodigoBarras::Linear(report::CodigoBarras::simbologia(QStringLiteral("Code128")),
-                                                                    property("DATA").toString(), w, h, partes, &erro);
-        if (ok) {
+        const auto partes = papel_ == Qr ? report::CodigoBarras::QR(qrTexto_ ? qrTexto_->property("Caption").toString() : QString(), 1, std::min(w, h))
+                                         : report::CodigoBarras::Linear(report::CodigoBarras::simbologia(QStringLiteral("Code128")),
+                                                                        property("DATA").toString(), w, h);
+        if (partes) {
             g.scale(1.0 / platform::TwipsPerPixel, 1.0 / platform::TwipsPerPixel);
-            for (const QRectF& p : partes) g.fillRect(p, Qt::black);
+            for (const QRectF& p : *partes) g.fillRect(p, Qt::black);
         }
         if (property("BorderStyle").toInt() == 1) {
             g.resetTransform();
