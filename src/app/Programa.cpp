@@ -370,9 +370,11 @@ int fazerCopia(const QString& folder, const QString& destino, const QString& fic
     db::Connection cn;
     QString semRegisto;
     if (!cn.Open(cs)) semRegisto = cn.lastError();
-    else
-        config::RegistarBackup(cn, base, QFileInfo(ficheiro).fileName(), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                               QStringLiteral("Disk"), ficheiro, QStringLiteral("kravelo --copia"), &semRegisto);
+    else if (const platform::Resultado r = config::RegistarBackup(cn, base, QFileInfo(ficheiro).fileName(),
+                                                                   QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                                                   QStringLiteral("Disk"), ficheiro, QStringLiteral("kravelo --copia"));
+             !r)
+        semRegisto = r.paraRegisto();
     mainEscreve(stdout, QStringLiteral("Cópia de segurança criada: %1 (%2 bytes, verificada), com o selo da empresa em %3. Guarde os dois ficheiros juntos.")
                             .arg(ficheiro)
                             .arg(QFileInfo(ficheiro).size())

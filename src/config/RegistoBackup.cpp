@@ -3,7 +3,6 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/TipoFalha.h"
-#include "db/Connection.h"
 #include "db/cls2004MotorSQL.h"
 
 namespace config {
@@ -33,8 +32,8 @@ platform::Resultado UltimoBackup(db::Connection& cn, const QString& baseDados, Q
     return {};
 }
 
-bool RegistarBackup(db::Connection& cn, const QString& baseDados, const QString& nome, const QString& dataHora,
-                    const QString& dispositivo, const QString& local, const QString& utilizador, QString* erro)
+platform::Resultado RegistarBackup(db::Connection& cn, const QString& baseDados, const QString& nome, const QString& dataHora,
+                                   const QString& dispositivo, const QString& local, const QString& utilizador)
 {
     const long long n = cn.Insert(QStringLiteral("RegistoBackup"),
                                   {{QStringLiteral("BaseDados"), baseDados.isNull() ? QStringLiteral("") : baseDados},
@@ -43,41 +42,35 @@ bool RegistarBackup(db::Connection& cn, const QString& baseDados, const QString&
                                    {QStringLiteral("Dispositivo"), dispositivo.left(128)},
                                    {QStringLiteral("Local"), local.left(250)},
                                    {QStringLiteral("ControloUser"), utilizador.left(10)}});
-    if (n < 0 && erro) *erro = cn.lastError();
-    return n >= 0;
+    if (n < 0) return cn.ultimaFalha();
+    return {};
 }
 
-bool LeRegistoBackups(db::Connection& cn, QList<CopiaRegistada>* copias, QString* erro)
+platform::ResultadoDe<QList<CopiaRegistada>> LeRegistoBackups(db::Connection& cn)
 {
-    copias->clear();
+    QList<CopiaRegistada> copias;
     db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT BaseDados, NomeBackup, DataBackup, Dispositivo, Local, ControloUser "
                                                        "FROM RegistoBackup ORDER BY DataBackup, IdBackup"));
-    if (!rs.ok()) {
-        if (erro) *erro = rs.error();
-        return false;
-    }
+    if (!rs.ok()) return cn.ultimaFalha();
     for (; !rs.Eof(); rs.MoveNext())
-        copias->append({rs.Text(QStringLiteral("BaseDados")), rs.Text(QStringLiteral("NomeBackup")), rs.Text(QStringLiteral("DataBackup")),
+        copias.append({rs.Text(QStringLiteral("BaseDados")), rs.Text(QStringLiteral("NomeBackup")), rs.Text(QStringLiteral("DataBackup")),
                         rs.Text(QStringLiteral("Dispositivo")), rs.Text(QStringLiteral("Local")), rs.Text(QStringLiteral("ControloUser"))});
-    return true;
+    return copias;
 }
 
-bool RepoeRegistoBackups(db::Connection& cn, const QList<CopiaRegistada>& copias, QString* erro)
+platform::Resultado RepoeRegistoBackups(db::Connection& cn, const QList<CopiaRegistada>& copias)
 {
-    const auto falha = [&] {
-        if (erro) *erro = cn.lastError();
-        return false;
-    };
     db::Transaccao t(cn);
-    if (!t.ok()) return falha();
+    if (!t.ok()) return cn.ultimaFalha();
     for (const CopiaRegistada& c : copias) {
         db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT COUNT(*) AS N FROM RegistoBackup WHERE BaseDados = ? AND NomeBackup = ? AND DataBackup = ?"),
                                             {c.baseDados, c.nome.left(128), c.dataHora.left(19)});
-        if (!rs.ok()) return falha();
+        if (!rs.ok()) return cn.ultimaFalha();
         if (rs.Long(QStringLiteral("N")) > 0) continue;
-        if (!RegistarBackup(cn, c.baseDados, c.nome, c.dataHora, c.dispositivo, c.local, c.utilizador, erro)) return false;
+        if (platform::Resultado r = RegistarBackup(cn, c.baseDados, c.nome, c.dataHora, c.dispositivo, c.local, c.utilizador); !r) return r;
     }
-    return t.Commit() || falha();
+    if (!t.Commit()) return cn.ultimaFalha();
+    return {};
 }
 
 } // namespace config

@@ -16,23 +16,22 @@ namespace config {
 platform::Resultado UltimoBackup(db::Connection& cn, const QString& baseDados, QString& nome, QString& dataHora,
                                  QString& dispositivo, QString& local, bool& criada);
 
-// Adds a backup to the record (the backup jobs call it after each copy). False with the
-// reason on failure.
-bool RegistarBackup(db::Connection& cn, const QString& baseDados, const QString& nome, const QString& dataHora,
-                    const QString& dispositivo, const QString& local, const QString& utilizador,
-                    QString* erro = nullptr);
+// Adds a backup to the record (the backup jobs call it after each copy). On failure, the
+// engine's, of the kind the connection gave it.
+platform::Resultado RegistarBackup(db::Connection& cn, const QString& baseDados, const QString& nome, const QString& dataHora,
+                                   const QString& dispositivo, const QString& local, const QString& utilizador);
 
 // One backup of the record, as RegistarBackup wrote it.
 struct CopiaRegistada {
     QString baseDados, nome, dataHora, dispositivo, local, utilizador;
 };
 
-// Every backup of the record, oldest first. False with the reason when it cannot be read.
-bool LeRegistoBackups(db::Connection& cn, QList<CopiaRegistada>* copias, QString* erro = nullptr);
+// Every backup of the record, oldest first; the engine's failure when it cannot be read.
+platform::ResultadoDe<QList<CopiaRegistada>> LeRegistoBackups(db::Connection& cn);
 
 // Adds the backups of `copias` the record lacks (same database, name and date), all or none:
 // a database put back from a copy holds the record as it stood before that copy was made,
 // and the copies it knew of, the restored one among them, still exist outside it.
-bool RepoeRegistoBackups(db::Connection& cn, const QList<CopiaRegistada>& copias, QString* erro = nullptr);
+platform::Resultado RepoeRegistoBackups(db::Connection& cn, const QList<CopiaRegistada>& copias);
 
 } // namespace config

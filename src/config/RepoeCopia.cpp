@@ -16,14 +16,15 @@ platform::ResultadoDe<QString> RepoeCopia(const QString& ficheiro, const QString
     {
         db::Connection cn;
         if (!cn.Open(ligacao)) semRegisto = cn.lastError();
-        else if (QString erro; !LeRegistoBackups(cn, &copias, &erro)) semRegisto = erro.isEmpty() ? cn.lastError() : erro;
+        else if (platform::ResultadoDe<QList<CopiaRegistada>> lidas = LeRegistoBackups(cn); !lidas) semRegisto = lidas.resultado().paraRegisto();
+        else copias = std::move(lidas).valor();
     }
     CopiaSeguranca::Reposicao feita;
     if (platform::Resultado f = CopiaSeguranca::RestauraBaseDados(ficheiro, ligacao, analise, &feita, quem, aviso); !f) return f;
     if (semRegisto.isEmpty() && !copias.isEmpty()) {
         db::Connection cn;
         if (!cn.Open(ligacao)) semRegisto = cn.lastError();
-        else RepoeRegistoBackups(cn, copias, &semRegisto);
+        else if (const platform::Resultado r = RepoeRegistoBackups(cn, copias); !r) semRegisto = r.paraRegisto();
     }
     QString texto = QStringLiteral("A cópia de segurança %1 foi reposta.").arg(ficheiro);
     if (!feita.series.isEmpty()) texto += u'\n' + feita.fecho();

@@ -169,9 +169,11 @@ void frmCopia::liga(TrabalhoCopia& job)
     job.AposBackup = [](const QString& base, const QString& ficheiro) {
         db::Connection cn;
         if (!cn.Open(DV2004RotinasBase::Valores().LigacaoPrincipal)) return;
-        config::RegistarBackup(cn, base, QFileInfo(ficheiro).fileName(),
-                               QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                               QStringLiteral("Disk"), ficheiro, users::userFact().CODIGO);
+        if (const platform::Resultado r = config::RegistarBackup(cn, base, QFileInfo(ficheiro).fileName(),
+                                                                 QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                                                 QStringLiteral("Disk"), ficheiro, users::userFact().CODIGO);
+            !r)
+            qWarning("A cópia não ficou no registo das cópias de segurança: %s", qPrintable(r.paraRegisto()));
     };
 }
 

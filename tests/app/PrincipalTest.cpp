@@ -343,12 +343,10 @@ TEST_P(Arranque, OldBackupIsRemindedWithTheBackupButton)
     kvtest::servicos().ecra = [&](const QString& ecra, QObject*) {
         EXPECT_EQ(ecra, "frmCopia");
         ++vezes;
-        QString erro;
         const QString nome = engine() == db::Engine::SQLite ? QFileInfo(cn().params().file).completeBaseName()
                                                             : cn().params().database;
-        EXPECT_TRUE(config::RegistarBackup(cn(), nome, "copia.bak", QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"),
-                                           "DISCO", pasta, "DEMO", &erro))
-            << erro.toStdString();
+        EXPECT_TRUE(kvtest::feito(config::RegistarBackup(cn(), nome, "copia.bak", QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"),
+                                                         "DISCO", pasta, "DEMO")));
         return true;
     };
     EXPECT_EQ(corre("U:[DEMO]"), Principal::Ok) << mensagemVerificacao.toStdString();

@@ -4,6 +4,7 @@
 #include "config/RegistoBackup.h"
 #include "db/Recordset.h"
 #include "support/Falhas.h"
+#include "support/Feito.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -622,8 +623,7 @@ TEST_P(ConfigBaseTest, LastBackupComesFromTheBackupRecord)
     EXPECT_EQ(c->BACKLast_Nome, "#Sem Backup#");
     EXPECT_EQ(c->BACKLast_DtHr(), "1900-01-01 00:00:00");
     EXPECT_EQ(c->BACKLast_Device, "#NONE#");
-    QString erro;
-    ASSERT_TRUE(config::RegistarBackup(cn(), c->BaseDados(), "copia1", "2026-01-02 10:00:00", "disco", "/b/1", "ADM", &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(config::RegistarBackup(cn(), c->BaseDados(), "copia1", "2026-01-02 10:00:00", "disco", "/b/1", "ADM")));
     ASSERT_TRUE(config::RegistarBackup(cn(), c->BaseDados(), "copia2", "2026-03-04 09:30:00", "disco", "/b/2", "ADM"));
     ASSERT_TRUE(config::RegistarBackup(cn(), "OUTRA", "copia3", "2026-05-05 00:00:00", "disco", "/b/3", "ADM"));
     c = carregar();
@@ -652,24 +652,25 @@ TEST_P(ConfigBaseTest, SavingWithTheBackupRulesOffKeepsThemOff)
 TEST_P(ConfigBaseTest, RestoredDatabaseGetsTheBackupRecordBack)
 {
     ASSERT_TRUE(config::RegistarBackup(cn(), "EMP", "antes", "2026-01-02 10:00:00", "disco", "/b/1", "ADM"));
-    QList<config::CopiaRegistada> copias;
     ASSERT_TRUE(config::RegistarBackup(cn(), "EMP", "reposta", "2026-03-04 09:30:00", "disco", "/b/2", "ADM"));
     ASSERT_TRUE(config::RegistarBackup(cn(), "EMP", "depois", "2026-04-01 08:00:00", "disco", "/b/3", "SUP"));
-    ASSERT_TRUE(config::LeRegistoBackups(cn(), &copias));
+    const auto lidas = config::LeRegistoBackups(cn());
+    ASSERT_TRUE(kvtest::feito(lidas.resultado()));
+    const QList<config::CopiaRegistada> copias = *lidas;
     ASSERT_EQ(copias.size(), 3);
     // The copy "reposta" held only the first.
     exec("DELETE FROM RegistoBackup WHERE NomeBackup <> 'antes'");
     kvtest::CadaFalha f(cn());
     f.tabelas = {"RegistoBackup"};
     f.ignoradas = {"IdBackup"};
-    f.escrita = [&] { return config::RepoeRegistoBackups(cn(), copias); };
+    f.escrita = [&] { return config::RepoeRegistoBackups(cn(), copias).ok(); };
     f.repor = [&] { exec("DELETE FROM RegistoBackup WHERE NomeBackup <> 'antes'"); };
     EXPECT_GT(f.corre(), 0);
-    ASSERT_TRUE(config::RepoeRegistoBackups(cn(), copias));
-    QList<config::CopiaRegistada> depois;
-    ASSERT_TRUE(config::LeRegistoBackups(cn(), &depois));
+    ASSERT_TRUE(kvtest::feito(config::RepoeRegistoBackups(cn(), copias)));
+    const auto depois = config::LeRegistoBackups(cn());
+    ASSERT_TRUE(depois);
     QStringList nomes;
-    for (const auto& c : depois) nomes << c.nome + u'/' + c.utilizador;
+    for (const auto& c : *depois) nomes << c.nome + u'/' + c.utilizador;
     EXPECT_EQ(nomes, (QStringList{"antes/ADM", "reposta/ADM", "depois/SUP"}));
     QString nome, data, disp, local;
     bool criada = false;

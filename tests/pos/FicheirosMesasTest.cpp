@@ -328,9 +328,10 @@ TEST_F(Ficheiros, DamagedFilesAreRefusedAndTheLastGoodOneStays)
         EXPECT_EQ(lp.Grupo, 1);
 
         if (c.conteudo.contains('\0') || c.conteudo.isEmpty() || c.conteudo.size() > 1000) {
-            QString erro;
-            EXPECT_FALSE(FicheiroBotoes::LerFicheiro(poe(QStringLiteral("CFGTX.Txt")), &erro));
-            EXPECT_FALSE(erro.isEmpty());
+            const auto lido = FicheiroBotoes::LerFicheiro(poe(QStringLiteral("CFGTX.Txt")));
+            EXPECT_FALSE(lido);
+            EXPECT_FALSE(lido.resultado().texto().isEmpty());
+            if (c.conteudo.contains('\0')) EXPECT_EQ(lido.resultado().tipo(), platform::Falha::Recusada);
         }
     }
 }

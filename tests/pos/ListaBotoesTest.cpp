@@ -96,9 +96,9 @@ TEST(ListaBotoes, FilesMissingCommentedAndSavedBack)
     // A print place that is not a whole number: nothing is written.
     const QByteArray antes = [&] { QFile y(f); y.open(QIODevice::ReadOnly); return y.readAll(); }();
     n.setCelula(1, ListaBotoes::Impress, "x");
-    QString erro;
-    EXPECT_FALSE(n.GravarLista(f, &erro));
-    EXPECT_FALSE(erro.isEmpty());
+    const platform::Resultado recusada = n.GravarLista(f);
+    EXPECT_EQ(recusada.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(recusada.texto(), "Linha 1: local de impressão inválido (x).");
     QFile y(f);
     ASSERT_TRUE(y.open(QIODevice::ReadOnly));
     EXPECT_EQ(y.readAll(), antes);

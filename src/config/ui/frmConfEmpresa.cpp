@@ -607,16 +607,21 @@ bool frmConfEmpresa::CopiaAgora()
     };
     const platform::Resultado feita = CopiaSeguranca::CopiaBaseDados(db::parseConnectionString(ligacao), r.caminho, {}, progresso);
     const bool ok = feita.ok();
+    // The start-up reminder reads the program's record of backups: a copy it lacks is told.
+    platform::Resultado registo;
     if (ok) {
-        // The start-up reminder reads the program's record of backups.
         db::Connection cn;
-        if (cn.Open(ligacao))
-            config::RegistarBackup(cn, base, QFileInfo(r.caminho).fileName(),
-                                   QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                   QStringLiteral("Disk"), QFileInfo(r.caminho).absoluteFilePath(), users::userFact().CODIGO);
+        registo = cn.Open(ligacao) ? config::RegistarBackup(cn, base, QFileInfo(r.caminho).fileName(),
+                                                            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                                            QStringLiteral("Disk"), QFileInfo(r.caminho).absoluteFilePath(), users::userFact().CODIGO)
+                                   : cn.ultimaFalha();
     }
     Resposta = ok ? QStringLiteral("Cópia de segurança criada: %1").arg(r.caminho)
                   : QStringLiteral("Não foi possível criar a cópia de segurança: ") + feita.texto();
+    if (!registo) {
+        Resposta += QStringLiteral("\nA cópia não ficou no registo das cópias de segurança: ") + registo.texto();
+        qWarning("%s", qPrintable(registo.paraRegisto()));
+    }
     if (!ok) qWarning("%s", qPrintable(feita.paraRegisto()));
     livre(Resposta);
     aviso(Resposta, ok ? 64 : 48, QStringLiteral("Cópia de segurança"));

@@ -186,10 +186,9 @@ QString ClsListaProd::ObterSQLAtalhos() const
 platform::Resultado ClsListaProd::LoadArrayPrints(const QString& caminho)
 {
     prints_.clear();
-    QString erro;
-    const auto linhas = FicheiroBotoes::LerFicheiro(caminho, &erro);
-    if (!linhas) return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("ERRO LER FICHEIRO:"), erro);
-    prints_ = *linhas;
+    auto linhas = FicheiroBotoes::LerFicheiro(caminho);
+    if (!linhas) return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("ERRO LER FICHEIRO:"), linhas.resultado().paraRegisto());
+    prints_ = std::move(linhas).valor();
     return {};
 }
 
@@ -240,7 +239,7 @@ platform::Resultado ClsListaProd::CriarFicheiroProdutos(const QString& caminho)
     } catch (const std::exception& e) {
         return db::falhaDe(e, falha);
     }
-    QString erro;
-    if (FicheiroBotoes::GravarFicheiro(caminho, linhas, &erro)) return {};
-    return platform::Resultado::falha(platform::Falha::Motor, falha, erro);
+    const platform::Resultado gravado = FicheiroBotoes::GravarFicheiro(caminho, linhas);
+    if (gravado) return {};
+    return platform::Resultado::falha(platform::Falha::Motor, falha, gravado.paraRegisto());
 }

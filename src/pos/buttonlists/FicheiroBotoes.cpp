@@ -1,5 +1,6 @@
 #include "pos/buttonlists/FicheiroBotoes.h"
 
+#include "platform/MotivoFalha.h"
 #include "platform/SafeFile.h"
 #include "platform/TextFile.h"
 #include "platform/Val.h"
@@ -45,14 +46,13 @@ int16_t ModoDaCelula(const QString& celula)
                                                                                        : int16_t(0);
 }
 
-std::optional<QStringList> LinhasTexto(const QString& caminho, QString* erro)
+platform::ResultadoDe<QStringList> LinhasTexto(const QString& caminho)
 {
-    const std::optional<QByteArray> bytes = platform::readFile(caminho, platform::limits::settings, erro);
-    if (!bytes) return std::nullopt;
-    if (bytes->contains('\0')) {
-        if (erro) *erro = QStringLiteral("%1 não é um ficheiro de texto (tem conteúdo binário).").arg(caminho);
-        return std::nullopt;
-    }
+    QString erro;
+    const std::optional<QByteArray> bytes = platform::readFile(caminho, platform::limits::settings, &erro);
+    if (!bytes) return platform::falhaDaMensagem(platform::Falha::Motor, erro);
+    if (bytes->contains('\0'))
+        return platform::Resultado::recusada(QStringLiteral("%1 não é um ficheiro de texto (tem conteúdo binário).").arg(caminho));
     QString texto = platform::TextFile::decode(*bytes);
     texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QStringList linhas = texto.split(u'\n');
@@ -60,10 +60,10 @@ std::optional<QStringList> LinhasTexto(const QString& caminho, QString* erro)
     return linhas;
 }
 
-std::optional<std::vector<Linha>> LerFicheiro(const QString& caminho, QString* erro)
+platform::ResultadoDe<std::vector<Linha>> LerFicheiro(const QString& caminho)
 {
-    const std::optional<QStringList> linhas = LinhasTexto(caminho, erro);
-    if (!linhas) return std::nullopt;
+    const platform::ResultadoDe<QStringList> linhas = LinhasTexto(caminho);
+    if (!linhas) return linhas.resultado();
     std::vector<Linha> r;
     for (const QString& l : *linhas)
         if (!l.startsWith(u'#')) r.push_back(Ler(l));
@@ -77,9 +77,10 @@ QByteArray Bytes(const std::vector<Linha>& linhas)
     return b;
 }
 
-bool GravarFicheiro(const QString& caminho, const std::vector<Linha>& linhas, QString* erro)
+platform::Resultado GravarFicheiro(const QString& caminho, const std::vector<Linha>& linhas)
 {
-    return platform::writeFile(caminho, Bytes(linhas), erro);
+    if (QString erro; !platform::writeFile(caminho, Bytes(linhas), &erro)) return platform::falhaDaMensagem(platform::Falha::Motor, erro);
+    return {};
 }
 
 } // namespace FicheiroBotoes
@@ -98,10 +99,10 @@ QString CaminhoNaPasta(const QString& pasta, const QString& nome)
     return dir.filePath(nome);
 }
 
-std::optional<std::vector<Chave>> LerChaves(const QString& caminho, QString* erro)
+platform::ResultadoDe<std::vector<Chave>> LerChaves(const QString& caminho)
 {
-    const std::optional<QStringList> linhas = LinhasTexto(caminho, erro);
-    if (!linhas) return std::nullopt;
+    const platform::ResultadoDe<QStringList> linhas = LinhasTexto(caminho);
+    if (!linhas) return linhas.resultado();
     std::vector<Chave> r;
     for (const QString& l : *linhas) {
         if (l.startsWith(u'#')) continue;
@@ -124,9 +125,8 @@ platform::Resultado LeFiltro(const QString& ficheiro, const QString& caminho, co
 {
     if (ficheiro.trimmed().isEmpty()) return platform::Resultado::recusada(QStringLiteral("Nome do ficheiro inválido."));
     const QString falha = QStringLiteral("Falha ao Ler o Ficheiro de Filtro:");
-    QString erro;
-    const auto chaves = LerChaves(caminho, &erro);
-    if (!chaves) return platform::Resultado::falha(platform::Falha::Motor, falha, erro);
+    const auto chaves = LerChaves(caminho);
+    if (!chaves) return platform::Resultado::falha(platform::Falha::Motor, falha, chaves.resultado().paraRegisto());
     try {
         for (const Chave& c : *chaves) aplica(c);
     } catch (const std::exception& e) {

@@ -32,17 +32,18 @@ Linha Ler(const QString& texto);
 // The price mode a typed cell stands for: its first character when that is a digit, else 0.
 int16_t ModoDaCelula(const QString& celula);
 
-// Every non-comment line of the file, blank lines included. nullopt with *erro when the file
-// cannot be read or is not a text file (binary contents).
-std::optional<std::vector<Linha>> LerFicheiro(const QString& caminho, QString* erro = nullptr);
-// The whole file, written beside the old one and put in its place at the end; false with *erro.
-bool GravarFicheiro(const QString& caminho, const std::vector<Linha>& linhas, QString* erro = nullptr);
+// Every non-comment line of the file, blank lines included. The failure as LinhasTexto's.
+platform::ResultadoDe<std::vector<Linha>> LerFicheiro(const QString& caminho);
+// The whole file, written beside the old one and put in its place at the end; the system's
+// failure otherwise.
+platform::Resultado GravarFicheiro(const QString& caminho, const std::vector<Linha>& linhas);
 // The bytes GravarFicheiro writes.
 QByteArray Bytes(const std::vector<Linha>& linhas);
 
 // The lines of a settings text file (Windows-1252, CR LF or LF), refusing binary contents and
-// files too large for settings. Shared by the button-list, filter and plan readers.
-std::optional<QStringList> LinhasTexto(const QString& caminho, QString* erro);
+// files too large for settings (refused); a file that cannot be read is the system's failure.
+// Shared by the button-list, filter and plan readers.
+platform::ResultadoDe<QStringList> LinhasTexto(const QString& caminho);
 
 } // namespace FicheiroBotoes
 
@@ -53,11 +54,11 @@ QString CaminhoNaPasta(const QString& pasta, const QString& nome);
 
 // A key=value settings file as the filter files keep it: lines starting with "#" and lines
 // without "=" are skipped; the key is the text before the first "=", upper-cased, not trimmed;
-// the value all the text after it. nullopt with *erro as LinhasTexto.
+// the value all the text after it. The failure as LinhasTexto's.
 struct Chave {
     QString chave, valor;
 };
-std::optional<std::vector<Chave>> LerChaves(const QString& caminho, QString* erro);
+platform::ResultadoDe<std::vector<Chave>> LerChaves(const QString& caminho);
 // The leading number of a value as a 16-bit integer (rounded; 0 when none); throws
 // std::range_error for a number outside -32768..32767.
 int16_t Numero16(const QString& valor);

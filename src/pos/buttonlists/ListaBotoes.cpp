@@ -43,13 +43,13 @@ void ListaBotoes::CriarNovoRegisto()
     acrescenta(novaLinha(QString()));
 }
 
-bool ListaBotoes::LerFicheiro(const QString& caminho, QString* erro)
+platform::Resultado ListaBotoes::LerFicheiro(const QString& caminho)
 {
-    const auto lidas = FicheiroBotoes::LerFicheiro(caminho, erro);
+    const auto lidas = FicheiroBotoes::LerFicheiro(caminho);
     if (!lidas || lidas->size() > size_t(Maximo)) {
-        if (lidas && erro) *erro = QStringLiteral("%1 tem mais de 32767 linhas.").arg(caminho);
         CriarNovoRegisto();
-        return false;
+        if (!lidas) return lidas.resultado();
+        return platform::Resultado::recusada(QStringLiteral("%1 tem mais de 32767 linhas.").arg(caminho));
     }
     linhas_.clear();
     for (const FicheiroBotoes::Linha& f : *lidas) {
@@ -64,10 +64,10 @@ bool ListaBotoes::LerFicheiro(const QString& caminho, QString* erro)
         acrescenta(l);
         AcrescentarMemImpress(f.codigo, f.local1, f.local2, f.modoPreco);
     }
-    return true;
+    return {};
 }
 
-bool ListaBotoes::GravarLista(const QString& caminho, QString* erro)
+platform::Resultado ListaBotoes::GravarLista(const QString& caminho)
 {
     std::vector<FicheiroBotoes::Linha> saida;
     for (const Linha& l : linhas_) {
@@ -81,17 +81,15 @@ bool ListaBotoes::GravarLista(const QString& caminho, QString* erro)
             const QString t = l[size_t(celula)].trimmed();
             bool ok = true;
             const int v = t.isEmpty() ? 0 : t.toInt(&ok);
-            if (!ok || v < -32768 || v > 32767) {
-                if (erro) *erro = QStringLiteral("Linha %1: local de impressão inválido (%2).").arg(l[LinhaN], t);
-                return false;
-            }
+            if (!ok || v < -32768 || v > 32767)
+                return platform::Resultado::recusada(QStringLiteral("Linha %1: local de impressão inválido (%2).").arg(l[LinhaN], t));
             *destino = int16_t(v);
         }
         saida.push_back(f);
     }
-    if (!FicheiroBotoes::GravarFicheiro(caminho, saida, erro)) return false;
+    if (platform::Resultado r = FicheiroBotoes::GravarFicheiro(caminho, saida); !r) return r;
     for (const FicheiroBotoes::Linha& f : saida) AcrescentarMemImpress(f.codigo, f.local1, f.local2, f.modoPreco);
-    return true;
+    return {};
 }
 
 bool ListaBotoes::NovaLinha(int r)

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Resultado.h"
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -28,14 +29,14 @@ public:
     void setCelula(int r, int c, const QString& v);
     void Limpar() { linhas_.clear(); }
 
-    // A list file into the rows (each line also into the memory); false with *erro when it
-    // cannot be read, is damaged or has more than 32,767 lines: then a new list of one empty
-    // line numbered 1 stands in its place.
-    bool LerFicheiro(const QString& caminho, QString* erro = nullptr);
+    // A list file into the rows (each line also into the memory). When it cannot be read (the
+    // system's failure), is damaged or has more than 32,767 lines (refused), a new list of one
+    // empty line numbered 1 stands in its place.
+    platform::Resultado LerFicheiro(const QString& caminho);
     // The rows into the file in the list layout, whole (the old file stays until the new one is
-    // complete); each line also into the memory. False with *erro; a print-place cell that is
-    // not a whole number is refused before anything is written.
-    bool GravarLista(const QString& caminho, QString* erro = nullptr);
+    // complete); each line also into the memory. A print-place cell that is not a whole number
+    // is refused before anything is written; a write that fails, the system's failure.
+    platform::Resultado GravarLista(const QString& caminho);
     void CriarNovoRegisto();
 
     // Line commands on line r (0: none). NovaLinha: a new line at r (r below the count) or

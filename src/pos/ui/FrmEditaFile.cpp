@@ -245,10 +245,9 @@ void FrmEditaFile::CarregarLista(int tipo)
     TipoFiltro = int16_t(tipo);
     sFile = FicheiroBotoes::CaminhoNaPasta(p.Pasta(), (tipo == 1 ? p.FileMesas() : p.FileProduto()) + QStringLiteral(".Txt"));
     if (tipo == 0) lista_.LimparMemImpress();
-    QString erro;
     // A missing file starts a new list of one empty line; a damaged one is said first.
-    if (!lista_.LerFicheiro(sFile, &erro) && QFileInfo::exists(sFile))
-        MostraMsgBox(QStringLiteral("O ficheiro não pode ser lido: ") + erro, 48, QStringLiteral("Visualização de Ficheiros"));
+    if (const platform::Resultado lido = lista_.LerFicheiro(sFile); !lido && QFileInfo::exists(sFile))
+        MostraMsgBox(QStringLiteral("O ficheiro não pode ser lido: ") + lido.texto(), 48, QStringLiteral("Visualização de Ficheiros"));
     ConfigurarGrelha(tipo);
     GridDados->show();
     LblTitulo->setText(QStringLiteral("LISTA DE ") + nomeLista(tipo));
@@ -294,8 +293,9 @@ void FrmEditaFile::ConfigurarGrelha(int tipo)
 void FrmEditaFile::GravarLista(const QString& caminho)
 {
     QString erro;
-    if (!lista_.GravarLista(caminho, &erro)
-        || !platform::writeFile(vista(), GridDados->horizontalHeader()->saveState(), &erro)) {
+    const platform::Resultado r = lista_.GravarLista(caminho);
+    if (!r) erro = r.texto();
+    if (!r || !platform::writeFile(vista(), GridDados->horizontalHeader()->saveState(), &erro)) {
         bGravouFile = false;
         DV2004RotinasBase::MostraErro(QStringLiteral("ERRO"), 0, erro);
         return;

@@ -243,6 +243,23 @@ TEST_P(ConfEmpresa, TwoSalePointsSavingKeepEachOthersFields)
     EXPECT_EQ(grande("F001"), QDir::tempPath());
 }
 
+// A backup made but not recorded (the record cannot be written) is told beside the copy, which
+// the start-up reminder would not know of otherwise. PostgreSQL's sale-point login copies
+// nothing from this screen (above), so the record is reached only on SQLite.
+TEST_P(ConfEmpresa, BackupTheRecordDoesNotTakeIsTold)
+{
+    if (engine() == db::Engine::PostgreSQL) GTEST_SKIP() << "the screen does not copy with the sale point's login";
+    QTemporaryDir pasta;
+    const QString escolhido = pasta.filePath("copia.BAK");
+    kvtest::servicos().ficheiro = [&](const base::PedidoFicheiro&) { return base::RespostaFicheiro{true, escolhido, 1, false}; };
+    exec("ALTER TABLE RegistoBackup RENAME TO RegistoBackupX");
+    frmConfEmpresa f(cfg);
+    ASSERT_TRUE(f.CopiaAgora()) << f.Resposta.toStdString();
+    EXPECT_TRUE(QFile::exists(escolhido));
+    EXPECT_TRUE(f.Resposta.startsWith("Cópia de segurança criada: " + escolhido)) << f.Resposta.toStdString();
+    EXPECT_TRUE(f.Resposta.contains("\nA cópia não ficou no registo das cópias de segurança: ")) << f.Resposta.toStdString();
+}
+
 // Backup now and restore from the screen: the file chosen through the program's chooser, the
 // backup recorded, a restore that undoes what came after it while the program's other
 // connection goes on working, and a damaged file refused with the live database untouched.
