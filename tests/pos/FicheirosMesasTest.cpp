@@ -331,7 +331,9 @@ TEST_F(Ficheiros, DamagedFilesAreRefusedAndTheLastGoodOneStays)
             const auto lido = FicheiroBotoes::LerFicheiro(poe(QStringLiteral("CFGTX.Txt")));
             EXPECT_FALSE(lido);
             EXPECT_FALSE(lido.resultado().texto().isEmpty());
-            if (c.conteudo.contains('\0')) EXPECT_EQ(lido.resultado().tipo(), platform::Falha::Recusada);
+            if (c.conteudo.contains('\0')) {
+                EXPECT_EQ(lido.resultado().tipo(), platform::Falha::Recusada);
+            }
         }
     }
 }

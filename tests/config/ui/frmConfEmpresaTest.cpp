@@ -252,7 +252,7 @@ TEST_P(ConfEmpresa, BackupTheRecordDoesNotTakeIsTold)
     QTemporaryDir pasta;
     const QString escolhido = pasta.filePath("copia.BAK");
     kvtest::servicos().ficheiro = [&](const base::PedidoFicheiro&) { return base::RespostaFicheiro{true, escolhido, 1, false}; };
-    exec("ALTER TABLE RegistoBackup RENAME TO RegistoBackupX");
+    exec("CREATE TRIGGER SemRegisto BEFORE INSERT ON RegistoBackup BEGIN SELECT RAISE(ABORT, 'sem registo'); END");
     frmConfEmpresa f(cfg);
     ASSERT_TRUE(f.CopiaAgora()) << f.Resposta.toStdString();
     EXPECT_TRUE(QFile::exists(escolhido));
