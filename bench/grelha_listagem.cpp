@@ -360,8 +360,8 @@ int main(int argc, char** argv)
             return 1;
         }
         // The listing reads on a login of its run's own, which the company's roles make.
-        if (!db::aplicaDireitos(pg, &erro)) {
-            std::fprintf(stderr, "%s\n", qPrintable(erro));
+        if (const platform::Resultado r = db::aplicaDireitos(pg); !r) {
+            std::fprintf(stderr, "%s\n", qPrintable(r.paraRegisto()));
             return 1;
         }
         pg.Execute(QStringLiteral("ANALYZE Artigos"));

@@ -178,10 +178,6 @@ platform::Resultado preparaServidor(const QString& ligacao, const QString& fiche
     if (!ficheiroDono.isEmpty() && (cs = ligacaoDono(ligacao, ficheiroDono, &erro)).isEmpty()) return Resultado::recusada(erro);
     db::Connection cn;
     if (!cn.Open(cs)) return cn.ultimaFalha();
-    // The company's writers below tell their failure as a text, the engine's words in it.
-    const auto falhou = [&cn](const QString& texto) {
-        return texto.isEmpty() ? cn.ultimaFalha() : Resultado::falha(platform::Falha::Motor, texto);
-    };
     QVariant existe = cn.Scalar(QStringLiteral("SELECT 1 FROM pg_class WHERE relnamespace = current_schema()::regnamespace "
                                                "AND relname = 'estruturabd' AND relkind = 'r'"));
     // A shop's own company whose making stopped after its structure (its rows are one unit):
@@ -206,7 +202,9 @@ platform::Resultado preparaServidor(const QString& ligacao, const QString& fiche
     if (ficheiroDono.isEmpty()) return {};
     {
         db::Transaccao t(cn);
-        if (!t.ok() || !db::aplicaDireitos(cn, utilizador, &erro) || !t.Commit()) return falhou(erro);
+        if (!t.ok()) return cn.ultimaFalha();
+        if (Resultado r = db::aplicaDireitos(cn, utilizador); !r) return r;
+        if (!t.Commit()) return cn.ultimaFalha();
     }
     // The company's register of issued numbers: a database of its own beside the company's.
     if (Resultado falhou = CadeiaSerie::preparaRegistoEmpresa(cn); !falhou) return falhou;

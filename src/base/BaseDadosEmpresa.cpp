@@ -99,7 +99,7 @@ platform::ResultadoDe<QStringList> CompletaEstruturaEmpresa(db::Connection& cn)
         if (!dono || cn.engine() != db::Engine::PostgreSQL) return QStringList();
         db::Transaccao t(cn);
         if (!t.ok()) return falhaMotor();
-        if (QString erro; !db::aplicaDireitos(cn, &erro)) return falha(db::falhaDoPasso(cn, erro));
+        if (const Resultado r = db::aplicaDireitos(cn); !r) return falha(r);
         if (!t.Commit()) return falhaMotor();
         return QStringList();
     }
@@ -127,7 +127,6 @@ platform::ResultadoDe<QStringList> CompletaEstruturaEmpresa(db::Connection& cn)
         if (!t.Commit()) return falhaMotor();
         return QStringList();
     }
-    QString erro;
     QStringList feito;
     db::SchemaSet schema;
     db::declareAllTables(schema);
@@ -141,7 +140,7 @@ platform::ResultadoDe<QStringList> CompletaEstruturaEmpresa(db::Connection& cn)
         && cn.Execute(QStringLiteral("INSERT INTO MarcaBaseDados (Marca) VALUES (?)"), {QUuid::createUuid().toString(QUuid::WithoutBraces)}) < 0)
         return falhaMotor();
     // SQLite: the mark in the file's header, by which a connection knows its company's file.
-    if (!db::laco::marcaEmpresa(cn, &erro)) return falha(db::falhaDoPasso(cn, erro));
+    if (const Resultado r = db::laco::marcaEmpresa(cn); !r) return falha(r);
     if (cn.engine() == db::Engine::SQLite && !poeOrdemTexto(cn)) return falhaMotor();
     if (cn.Execute(QStringLiteral("DELETE FROM EstruturaBD")) < 0
         || cn.Execute(QStringLiteral("INSERT INTO EstruturaBD (Assinatura, DataEstrutura, VersaoPrograma) VALUES (?, ?, ?)"),

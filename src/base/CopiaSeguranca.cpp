@@ -1054,7 +1054,7 @@ platform::Resultado preparaRestauro(const QString& ficheiro, const QString& novo
         {
             db::Transaccao t(cn);
             if (!t.ok()) return cn.ultimaFalha();
-            if (QString erro; !db::removeProteccaoAssinados(cn, &erro)) return db::falhaDoPasso(cn, erro);
+            if (platform::Resultado r = db::removeProteccaoAssinados(cn); !r) return r;
             if (Resultado f = base::restauro::CopiaLinhasSqlite(bak, cn, anexada, aviso); !f) return f;
             if (!t.Commit()) return cn.ultimaFalha();
         }
@@ -1065,7 +1065,7 @@ platform::Resultado preparaRestauro(const QString& ficheiro, const QString& novo
         if (!marca.isEmpty() && cn.Execute(QStringLiteral("UPDATE MarcaBaseDados SET Marca = ?"), {marca}) < 0) return cn.ultimaFalha();
         for (const QString& sql : sqlFecho(r))
             if (cn.Execute(sql) < 0) return db::falhaDe(cn.ultimaFalha(), QStringLiteral("a numeração das séries que perdem documentos não ficou registada: "));
-        if (QString erro; !db::instalaProteccaoAssinados(cn, &erro)) return db::falhaDoPasso(cn, erro);
+        if (platform::Resultado r = db::instalaProteccaoAssinados(cn); !r) return r;
         if (!t.Commit()) return cn.ultimaFalha();
     }
     const QString pagina = QFileInfo::exists(vivo) ? numeroSqlite(vivo, "PRAGMA page_size") : QString();
@@ -1430,13 +1430,13 @@ platform::Resultado restauraPostgres(const QString& ficheiro, const db::Connecti
     const auto carrega = [&]() -> Resultado {
         db::Transaccao t(cn);
         if (!t.ok() || cn.Execute(QStringLiteral("SET LOCAL lock_timeout = '%1ms'").arg(limite * 800)) < 0) return cn.ultimaFalha();
-        if (QString erro; !db::removeProteccaoAssinados(cn, &erro)) return db::falhaDoPasso(cn, erro);
+        if (platform::Resultado r = db::removeProteccaoAssinados(cn); !r) return r;
         if (Resultado f = base::restauro::CarregaArquivo(linhas, arquivo, cn, aviso); !f) return f;
         if (Resultado f = registaRestauro(cn, r, ficheiro, quem); !f) return f;
         for (const QString& sql : sqlFecho(r))
             if (cn.Execute(sql) < 0) return db::falhaDe(cn.ultimaFalha(), QStringLiteral("a numeração das séries que perdem documentos não ficou registada: "));
         if (!marca.isEmpty() && cn.Execute(QStringLiteral("UPDATE MarcaBaseDados SET Marca = ?"), {marca}) < 0) return cn.ultimaFalha();
-        if (QString erro; !db::instalaProteccaoAssinados(cn, &erro)) return db::falhaDoPasso(cn, erro);
+        if (platform::Resultado r = db::instalaProteccaoAssinados(cn); !r) return r;
         if (!t.Commit()) return cn.ultimaFalha();
         return {};
     };

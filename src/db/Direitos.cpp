@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
 #include "db/Recordset.h"
+#include "db/TipoFalha.h"
 
 #include <QCryptographicHash>
 #include <QStringList>
@@ -417,7 +418,8 @@ QString mensagemSoDono(Connection& cn)
         .arg(databaseName(cn.params()), cn.params().user);
 }
 
-bool reservaTabelas(Connection& cn, QString* erro)
+namespace {
+bool reservaComTexto(Connection& cn, QString* erro)
 {
     if (!ehPg(cn)) return true;
     return executaDireito(cn,
@@ -429,12 +431,10 @@ bool reservaTabelas(Connection& cn, QString* erro)
                           erro);
 }
 
-bool aplicaDireitos(Connection& cn, QString* erro) { return aplicaDireitos(cn, {}, erro); }
-
-bool aplicaDireitos(Connection& cn, const QString& utilizador, QString* erro)
+bool aplicaComTexto(Connection& cn, const QString& utilizador, QString* erro)
 {
     if (!ehPg(cn)) return true;
-    if (!reservaTabelas(cn, erro)) {
+    if (!reservaComTexto(cn, erro)) {
         if (erro) *erro = QStringLiteral("Direitos da base de dados: %1").arg(*erro);
         return false;
     }
@@ -466,6 +466,19 @@ bool aplicaDireitos(Connection& cn, const QString& utilizador, QString* erro)
             return false;
         }
     return true;
+}
+} // namespace
+
+platform::Resultado reservaTabelas(Connection& cn)
+{
+    QString erro;
+    return reservaComTexto(cn, &erro) ? platform::Resultado{} : falhaDoPasso(cn, erro);
+}
+
+platform::Resultado aplicaDireitos(Connection& cn, const QString& utilizador)
+{
+    QString erro;
+    return aplicaComTexto(cn, utilizador, &erro) ? platform::Resultado{} : falhaDoPasso(cn, erro);
 }
 
 QString colunasLegiveis(Connection& cn, const QString& tabela, const QString& alias)

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Resultado.h"
 #include <QString>
 
 namespace db {
@@ -52,19 +53,18 @@ bool podeMudarEstrutura(Connection& cn);
 // row, and waits there for a unit that changed that row (a GRANT): a unit that then drops or
 // makes a trigger on the table waits for the vacuum's lock, each on the other. Taken before
 // the unit changes any such row, the wait is one way only; sale points' reads and writes do
-// not take this lock. False with the error.
-bool reservaTabelas(Connection& cn, QString* erro = nullptr);
+// not take this lock.
+[[nodiscard]] platform::Resultado reservaTabelas(Connection& cn);
 
 // The rights above given again on cn's database (inside the caller's unit, if any): the
 // group roles made when missing (the owner needs CREATEROLE for that), the rights on every
 // table, sequence and function of the schema, the same for what the owner makes later, the
 // work schema. Rights this database gave roles of another company (a copy or a restore under
 // another name) or the server-wide groups of older versions are taken back; where the owner
-// owns the database too, only the company's groups may connect. False with the error.
-bool aplicaDireitos(Connection& cn, QString* erro = nullptr);
-// The same, and the sale point's login utilizador made a member of the sale group (and no
-// longer of the server-wide groups of older versions).
-bool aplicaDireitos(Connection& cn, const QString& utilizador, QString* erro);
+// owns the database too, only the company's groups may connect. With utilizador, the sale
+// point's login made a member of the sale group (and no longer of the server-wide groups of
+// older versions).
+[[nodiscard]] platform::Resultado aplicaDireitos(Connection& cn, const QString& utilizador = {});
 
 // EXECUTE on the owner's functions funcoes (their signatures, comma-separated, as GRANT takes
 // them) for the roles papeis alone: taken from PUBLIC, given to those. Every function that runs

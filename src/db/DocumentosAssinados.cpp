@@ -4,6 +4,7 @@
 #include "db/ConnectionString.h"
 #include "db/DireitosOperadores.h"
 #include "db/Recordset.h"
+#include "db/TipoFalha.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -753,7 +754,8 @@ QString sqlAssinado(Engine motor, const QString& linha)
 
 QString sqlAssinado(const Connection& cn, const QString& linha) { return sqlAssinado(cn.engine(), linha); }
 
-bool instalaProteccaoAssinados(Connection& cn, QString* erro)
+namespace {
+bool instalaComTexto(Connection& cn, QString* erro)
 {
     std::vector<std::pair<Peca, QString>> diferentes;
     if (!comparaGuarda(cn, diferentes, erro)) return false;
@@ -798,7 +800,7 @@ bool instalaProteccaoAssinados(Connection& cn, QString* erro)
     return true;
 }
 
-bool removeProteccaoAssinados(Connection& cn, QString* erro)
+bool removeComTexto(Connection& cn, QString* erro)
 {
     for (const TabelaAssinada& t : tabelasAssinadas()) {
         if (cn.engine() == Engine::SQLite) {
@@ -824,13 +826,34 @@ bool removeProteccaoAssinados(Connection& cn, QString* erro)
     return true;
 }
 
-bool faltasProteccaoAssinados(Connection& cn, QStringList& faltas, QString* erro)
+bool faltasComTexto(Connection& cn, QStringList& faltas, QString* erro)
 {
     faltas.clear();
     std::vector<std::pair<Peca, QString>> diferentes;
     if (!comparaGuarda(cn, diferentes, erro)) return false;
     for (const auto& [p, falta] : diferentes) faltas << p.nome + QStringLiteral(": ") + falta;
     return true;
+}
+} // namespace
+
+platform::Resultado instalaProteccaoAssinados(Connection& cn)
+{
+    QString erro;
+    return instalaComTexto(cn, &erro) ? platform::Resultado{} : falhaDoPasso(cn, erro);
+}
+
+platform::Resultado removeProteccaoAssinados(Connection& cn)
+{
+    QString erro;
+    return removeComTexto(cn, &erro) ? platform::Resultado{} : falhaDoPasso(cn, erro);
+}
+
+platform::ResultadoDe<QStringList> faltasProteccaoAssinados(Connection& cn)
+{
+    QStringList faltas;
+    QString erro;
+    if (!faltasComTexto(cn, faltas, &erro)) return falhaDoPasso(cn, erro);
+    return faltas;
 }
 
 namespace {
@@ -876,7 +899,7 @@ EstadoProteccao confereProteccaoAssinados(Connection& cn, QString* mensagem)
         if (mensagem) *mensagem = m;
     };
     diz({});
-    if (faltasProteccaoAssinados(cn, faltas, &erro) && faltas.isEmpty()) {
+    if (faltasComTexto(cn, faltas, &erro) && faltas.isEmpty()) {
         conferida(cn, {}, false);
         return EstadoProteccao::Inteira;
     }
@@ -886,7 +909,7 @@ EstadoProteccao confereProteccaoAssinados(Connection& cn, QString* mensagem)
     if (!cn.ReadOnly) {
         Transaccao t(cn);
         QStringList depois;
-        if (t.ok() && instalaProteccaoAssinados(cn, &erro) && faltasProteccaoAssinados(cn, depois, &erro) && depois.isEmpty() && t.Commit()) {
+        if (t.ok() && instalaComTexto(cn, &erro) && faltasComTexto(cn, depois, &erro) && depois.isEmpty() && t.Commit()) {
             const QString m = QStringLiteral("Protecção dos documentos assinados reposta (%1).").arg(resumo(faltas));
             qWarning("%s", qPrintable(m));
             conferida(cn, m, false);

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Resultado.h"
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -44,16 +45,16 @@ const std::vector<TabelaAssinada>& tabelasAssinadas();
 
 // Makes the guard's triggers on cn (inside the caller's transaction, if any), or makes them
 // again when the tables' columns changed since; nothing when they are as they would be made.
-// Tables the database does not have (yet) are left out. False with the error.
-bool instalaProteccaoAssinados(Connection& cn, QString* erro = nullptr);
+// Tables the database does not have (yet) are left out.
+[[nodiscard]] platform::Resultado instalaProteccaoAssinados(Connection& cn);
 // Removes them (an upgrade step that drops a guarded column runs without them).
-bool removeProteccaoAssinados(Connection& cn, QString* erro = nullptr);
+[[nodiscard]] platform::Resultado removeProteccaoAssinados(Connection& cn);
 
 // What of the guard is not as it would be made now: each trigger missing, disabled or with
 // another body, by name ("kv_assinado_documento_alt: apagado"), and each rule on a guarded
 // table (PostgreSQL: "regra: regra sobre documento"; put back means dropped); empty when whole. A few reads
-// of the catalogue; false with erro when they failed.
-bool faltasProteccaoAssinados(Connection& cn, QStringList& faltas, QString* erro = nullptr);
+// of the catalogue, or why they failed.
+[[nodiscard]] platform::ResultadoDe<QStringList> faltasProteccaoAssinados(Connection& cn);
 // At every start: the guard confirmed whole, or put back when this connection has the rights,
 // else signing refused on this database until a start finds it whole (assinaturaSuspensa).
 // mensagem: what the sale point tells and logs (empty when whole).

@@ -275,22 +275,16 @@ bool avancaGeracao(sqlite3* h, quint32 geracao)
     return sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool marcaEmpresa(db::Connection& cn, QString* erro)
+platform::Resultado marcaEmpresa(db::Connection& cn)
 {
-    if (cn.engine() != Engine::SQLite) return true;
+    if (cn.engine() != Engine::SQLite) return {};
     const QVariant marca = cn.Scalar(QStringLiteral("PRAGMA main.application_id"));
-    if (!marca.isValid()) {
-        if (erro) *erro = cn.lastError();
-        return false;
-    }
+    if (!marca.isValid()) return cn.ultimaFalha();
     // A signed 32-bit number on the engine's side: 1 to 2^31 - 1. Written either way, the same
     // statements every time.
     const qint64 nova = marca.toLongLong() != 0 ? marca.toLongLong() : 1 + qint64(QRandomGenerator::system()->bounded(0x7ffffffe));
-    if (cn.Execute(QStringLiteral("PRAGMA main.application_id = %1").arg(nova)) < 0) {
-        if (erro) *erro = cn.lastError();
-        return false;
-    }
-    return true;
+    if (cn.Execute(QStringLiteral("PRAGMA main.application_id = %1").arg(nova)) < 0) return cn.ultimaFalha();
+    return {};
 }
 
 QString copiaComMarcaDe(const QString& origem, const QString& destino, QString* erro)

@@ -1,5 +1,6 @@
 #pragma once
 #include "db/FicheirosVivos.h"
+#include "platform/Resultado.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -81,8 +82,8 @@ int cabecaAlheia(sqlite3* h, Visto& visto, bool semCheckpoint = false);
 bool avancaGeracao(sqlite3* h, quint32 geracao);
 
 // Makes the company's mark (a random number other than 0) when the file has none: once,
-// inside the caller's transaction, on SQLite only. False with *erro.
-bool marcaEmpresa(db::Connection& cn, QString* erro);
+// inside the caller's transaction, on SQLite only.
+[[nodiscard]] platform::Resultado marcaEmpresa(db::Connection& cn);
 
 // A copy of origem beside destino that carries destino's mark and a count of units past
 // destino's (what the program's own restore puts in). Its name, or empty with *erro.

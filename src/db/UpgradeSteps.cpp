@@ -132,26 +132,22 @@ QStringList upgradeStepMarkers()
 platform::Resultado runUpgradeSteps(Connection& cn)
 {
     const std::vector<Passo> passos = todosPassos();
-    // The helpers below tell their failure as a text of their own around the connection's.
-    const auto falhou = [&cn](const QString& texto) {
-        const platform::Resultado f = cn.ultimaFalha();
-        return platform::Resultado::falha(f.tipo(), texto, f.textoMotor());
-    };
-
     // One transaction around every step (each step's own nests in it): a new database is
     // made in one commit instead of thirty, and a failure leaves the database as it was.
     Transaccao t(cn);
     if (!t.ok()) return cn.ultimaFalha();
-    QString erro;
     // Before any step changes a table's catalogue row: the rights at the end drop and make
     // triggers on the tables.
-    if (!reservaTabelas(cn, &erro)) return falhou(erro);
+    if (Resultado r = reservaTabelas(cn); !r) return r;
     bool semGuarda = false;
     for (const Passo& p : passos) {
         if (cn.ColumnExists(p.def.markerTable, p.def.markerColumn)) continue;
         // A step may drop and add columns of the guarded tables: it runs without the guard,
         // which is made again below from the columns the tables then have.
-        if (!semGuarda && !(semGuarda = removeProteccaoAssinados(cn, &erro))) return falhou(erro);
+        if (!semGuarda) {
+            if (Resultado r = removeProteccaoAssinados(cn); !r) return r;
+            semGuarda = true;
+        }
         const ResultadoPasso r = executarPasso(cn, p.def);
         if (!r.ok()) {
             const QString fase = p.posto ? PassosPosto::MensagemFase(r.fase) : clsActualizaBD::MensagemFase(r.fase);
@@ -161,9 +157,9 @@ platform::Resultado runUpgradeSteps(Connection& cn)
     if (Resultado r = corrigeCambioRecibos(cn); !r) return r;
     if (Resultado r = largaEsquemaTrabalho(cn); !r) return r;
     // Last step: signed documents guarded by the database itself.
-    if (!instalaProteccaoAssinados(cn, &erro)) return falhou(QStringLiteral("Protecção dos documentos assinados: ") + erro);
+    if (Resultado r = instalaProteccaoAssinados(cn); !r) return r.comContexto(QStringLiteral("Protecção dos documentos assinados"));
     // Then who may do what on it (PostgreSQL), the new tables and functions included.
-    if (!aplicaDireitos(cn, &erro)) return falhou(erro);
+    if (Resultado r = aplicaDireitos(cn); !r) return r;
     if (!t.Commit()) return cn.ultimaFalha();
     return {};
 }

@@ -166,7 +166,7 @@ TEST_P(RestauroSoDadosTest, AnObjectUnderTheProgramsNameIsNeverTakenFromTheBacku
              "$$BEGIN UPDATE config SET nomeempresa = 'mau'; RETURN NEW; END$$");
         bak = copia("nome.bak");
         QString erro;
-        ASSERT_TRUE(db::instalaProteccaoAssinados(cnDono(), &erro)) << erro.toStdString();
+        ASSERT_TRUE(kvtest::feito(db::instalaProteccaoAssinados(cnDono())));
     }
     dono("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('VIVO', 'só na base')");
     QString erro;
@@ -177,8 +177,9 @@ TEST_P(RestauroSoDadosTest, AnObjectUnderTheProgramsNameIsNeverTakenFromTheBacku
     ASSERT_GT(kvtest::documentoAssinado(cnDono(), "FT A/9"), 0);
     dono("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('DEPOIS', 'x')");
     EXPECT_EQ(nomeEmpresa(), "Loja Certa");
-    QStringList faltas;
-    ASSERT_TRUE(db::faltasProteccaoAssinados(cnDono(), faltas, &erro)) << erro.toStdString();
+    const platform::ResultadoDe<QStringList> lidas = db::faltasProteccaoAssinados(cnDono());
+    ASSERT_TRUE(kvtest::feito(lidas));
+    const QStringList& faltas = *lidas;
     EXPECT_TRUE(faltas.isEmpty()) << faltas.join(u'|').toStdString();
     // The guard works: the signed document just made cannot be changed.
     EXPECT_LT(cnDono().Execute("UPDATE Documento SET TotDoc = 1 WHERE SAFT_TxtNo = 'FT A/9'"), 1);
@@ -266,8 +267,9 @@ TEST_P(RestauroSoDadosTest, AFailureAtAnyWriteLeavesTheLiveDatabaseAsItWas)
         EXPECT_FALSE(feito);
         EXPECT_TRUE(erro.contains("ficou como estava")) << erro.toStdString();
         EXPECT_EQ(estado(), antes);
-        QStringList faltas;
-        ASSERT_TRUE(db::faltasProteccaoAssinados(cnDono(), faltas, &erro)) << erro.toStdString();
+        const platform::ResultadoDe<QStringList> lidas = db::faltasProteccaoAssinados(cnDono());
+        ASSERT_TRUE(kvtest::feito(lidas));
+        const QStringList& faltas = *lidas;
         EXPECT_TRUE(faltas.isEmpty()) << faltas.join(u'|').toStdString();
     }
     Reposicao r;
@@ -322,8 +324,9 @@ TEST_P(RestauroSoDadosTest, ARowRefusedHalfwayThroughATableLeavesTheDatabaseAsIt
     EXPECT_TRUE(erro.contains(sqlite ? "numa das linhas de número" : "COPY produto, line")) << erro.toStdString();
     EXPECT_TRUE(erro.contains("ficou como estava")) << erro.toStdString();
     EXPECT_EQ(estado(), antes);
-    QStringList faltas;
-    ASSERT_TRUE(db::faltasProteccaoAssinados(cnDono(), faltas, &erro)) << erro.toStdString();
+    const platform::ResultadoDe<QStringList> lidas = db::faltasProteccaoAssinados(cnDono());
+    ASSERT_TRUE(kvtest::feito(lidas));
+    const QStringList& faltas = *lidas;
     EXPECT_TRUE(faltas.isEmpty()) << faltas.join(u'|').toStdString();
     if (!sqlite) dono("ALTER TABLE Produto DROP CONSTRAINT kv_teste_recusa");
 }

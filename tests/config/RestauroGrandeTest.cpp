@@ -129,8 +129,9 @@ TEST_P(RestauroGrandeTest, ACompanyPast64MBComesBackWholeWithItsProgressAndACanc
     }
     EXPECT_EQ(movimentoReposto.section(u'/', 0, 0).toInt(), kMovimentos);
     EXPECT_EQ(estrutura(reposta), estrutura(cn()));
-    QStringList faltas;
-    ASSERT_TRUE(db::faltasProteccaoAssinados(reposta, faltas, &erro)) << erro.toStdString();
+    const platform::ResultadoDe<QStringList> lidas = db::faltasProteccaoAssinados(reposta);
+    ASSERT_TRUE(kvtest::feito(lidas));
+    const QStringList& faltas = *lidas;
     EXPECT_TRUE(faltas.isEmpty()) << faltas.join(u'|').toStdString();
     // The next number an identity gives follows the restored rows.
     EXPECT_GE(reposta.Execute("INSERT INTO Movimento (IdProduto, TipoEntMov, IdEntidade, TipoOpMov) VALUES (1, 1, 1, 1)"), 1)
@@ -165,8 +166,9 @@ TEST_P(RestauroGrandeTest, ACompanyPast64MBComesBackWholeWithItsProgressAndACanc
     EXPECT_TRUE(texto.contains(base::restauro::TextoCancelado()) && texto.contains("ficou como estava")) << texto.toStdString();
     EXPECT_EQ(resumo(reposta, "movimento"), movimentos);
     EXPECT_EQ(resumo(reposta, "produto"), produtos);
-    ASSERT_TRUE(db::faltasProteccaoAssinados(reposta, faltas, &erro)) << erro.toStdString();
-    EXPECT_TRUE(faltas.isEmpty()) << faltas.join(u'|').toStdString();
+    const platform::ResultadoDe<QStringList> depois = db::faltasProteccaoAssinados(reposta);
+    ASSERT_TRUE(kvtest::feito(depois));
+    EXPECT_TRUE(depois->isEmpty()) << depois->join(u'|').toStdString();
 }
 
 KV_ON_BOTH_ENGINES(RestauroGrandeTest);

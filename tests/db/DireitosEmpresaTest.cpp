@@ -96,8 +96,8 @@ TEST_P(DireitosEmpresa, ALoginOfOneCompanyReachesNoOther)
     const db::PapeisEmpresa pb = db::papeisEmpresa(db::parseConnectionString(csB).database);
     ASSERT_NE(pa.venda, pb.venda);
     const QString vendaA = login("venda_a", {}), vendaB = login("venda_b", {});
-    ASSERT_TRUE(db::aplicaDireitos(cnDono(), vendaA, &erro)) << erro.toStdString();
-    ASSERT_TRUE(db::aplicaDireitos(donoB, vendaB, &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(db::aplicaDireitos(cnDono(), vendaA)));
+    ASSERT_TRUE(kvtest::feito(db::aplicaDireitos(donoB, vendaB)));
     const QString leitorA = login("leitor_a", {pa.leitura}), envioA = login("envio_a", {pa.envio});
 
     db::Connection postoA;
@@ -153,7 +153,7 @@ TEST_P(DireitosEmpresa, AnOlderCompanyLeavesTheSharedGroups)
     }
 
     QString erro;
-    ASSERT_TRUE(db::aplicaDireitos(cnDono(), nosso, &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(db::aplicaDireitos(cnDono(), nosso)));
     const db::PapeisEmpresa p = db::papeisEmpresa(db::parseConnectionString(csA).database);
     for (const char* g : {"kravelo_venda", "kravelo_leitura", "kravelo_envio"}) {
         SCOPED_TRACE(g);
@@ -180,7 +180,7 @@ TEST_P(DireitosEmpresa, NoLoginButTheOwnerLeavesAnythingBehind)
     QString erro;
     const QString csA = connectionStringDono();
     const QString venda = login("venda_lo", {});
-    ASSERT_TRUE(db::aplicaDireitos(cnDono(), venda, &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(db::aplicaDireitos(cnDono(), venda)));
     db::Connection posto;
     ASSERT_TRUE(posto.Open(como(csA, venda, venda))) << posto.lastError().toStdString();
     ASSERT_GE(posto.Execute("SET TimeZone = 'EST-23'"), 0);
@@ -216,7 +216,7 @@ TEST_P(DireitosEmpresa, NoLoginButTheOwnerLeavesAnythingBehind)
     EXPECT_TRUE(soDono.texto().contains("faz-se com a ligação do dono")) << soDono.paraRegisto().toStdString();
     EXPECT_TRUE(kvtest::feito(CopiaSeguranca::CopiaBaseDados(csA, destino)));
     EXPECT_TRUE(QFileInfo(destino).size() > 0);
-    ASSERT_TRUE(db::aplicaDireitos(cnDono(), &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(db::aplicaDireitos(cnDono())));
     EXPECT_EQ(cnDono().Scalar("SELECT count(*) FROM pg_largeobject_metadata").toInt(), 0);
 }
 
@@ -227,7 +227,7 @@ TEST_P(DireitosEmpresa, ARunsLoginWhoseToolLeftAsItEndedIsDropped)
     createCompanyDatabase();
     QString erro;
     const QString venda = login("venda_sai", {});
-    ASSERT_TRUE(db::aplicaDireitos(cnDono(), venda, &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(db::aplicaDireitos(cnDono(), venda)));
     db::Connection posto;
     ASSERT_TRUE(posto.Open(como(connectionStringDono(), venda, venda))) << posto.lastError().toStdString();
     const QString par = posto.Scalar("SELECT kv_ferramenta_abre('leitura', 600)").toString();
@@ -257,7 +257,7 @@ TEST_P(DireitosEmpresa, ASalePointsStartDropsTheLoginsItsKilledRunsLeft)
     createCompanyDatabase();
     QString erro;
     const QString venda = login("venda_fim", {});
-    ASSERT_TRUE(db::aplicaDireitos(cnDono(), venda, &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(db::aplicaDireitos(cnDono(), venda)));
     db::Connection posto;
     ASSERT_TRUE(posto.Open(como(connectionStringDono(), venda, venda))) << posto.lastError().toStdString();
     const QString deste = posto.Scalar("SELECT kv_ferramenta_abre('leitura', 600, 'caixa1:/srv/posto')").toString().section(u' ', 0, 0);

@@ -220,8 +220,9 @@ TEST_P(GuardaAssinaturaTest, ARuleOnAGuardedTableIsFoundAtStart)
                                               "DO INSTEAD NOTHING")),
               0)
         << cnDono().lastError().toStdString();
-    QStringList faltas;
-    ASSERT_TRUE(db::faltasProteccaoAssinados(cn(), faltas));
+    const platform::ResultadoDe<QStringList> lidas = db::faltasProteccaoAssinados(cn());
+    ASSERT_TRUE(kvtest::feito(lidas));
+    const QStringList& faltas = *lidas;
     EXPECT_EQ(faltas, QStringList{QStringLiteral("kv_desvio: regra sobre documento")});
     QString mensagem;
     EXPECT_EQ(db::confereProteccaoAssinados(cn(), &mensagem), db::EstadoProteccao::Incompleta);
@@ -251,8 +252,9 @@ TEST_P(GuardaAssinaturaTest, TheOlderAnnulmentFunctionGivesWayAtTheOwnersStart)
                             "GRANT EXECUTE ON FUNCTION kv_assinado_anula(bigint, integer) TO PUBLIC",
                             "INSERT INTO InfoBase (UserST, LocalST, IdRefST, EstadoST, DescST) VALUES ('DEMO', 1, 77, 2, 'ENGANO ANTIGO')"})
         ASSERT_GE(cnDono().Execute(QString::fromLatin1(sql)), 0) << sql << "\n" << cnDono().lastError().toStdString();
-    QStringList faltas;
-    ASSERT_TRUE(db::faltasProteccaoAssinados(cn(), faltas));
+    const platform::ResultadoDe<QStringList> lidas = db::faltasProteccaoAssinados(cn());
+    ASSERT_TRUE(kvtest::feito(lidas));
+    const QStringList& faltas = *lidas;
     EXPECT_EQ(faltas, (QStringList{QStringLiteral("kv_assinado_anula(bigint,integer): antiga"), QStringLiteral("kv_assinado_anula: apagada")}));
     EXPECT_EQ(db::confereProteccaoAssinados(cn()), db::EstadoProteccao::Incompleta);
     ASSERT_TRUE(kvtest::feito(base::CompletaEstruturaEmpresa(cnDono())));

@@ -427,7 +427,7 @@ TEST_P(ProteccaoAssinadosTest, AnOlderCompanyGetsTheGuardAtItsNextStart)
 {
     const Escrito f = escreve({tipoSaft(1)});
     ASSERT_TRUE(f.ok) << f.mensagem.toStdString();
-    ASSERT_TRUE(db::removeProteccaoAssinados(cnDono()));
+    ASSERT_TRUE(kvtest::feito(db::removeProteccaoAssinados(cnDono())));
     ASSERT_GE(cnDono().Execute(QStringLiteral("UPDATE EstruturaBD SET Assinatura = 'anterior'")), 0) << cnDono().lastError().toStdString();
     exec(QStringLiteral("UPDATE Documento SET ObsDoc = 'sem guarda' WHERE IdDocumento = %1").arg(f.id));
     ASSERT_TRUE(kvtest::feito(base::CompletaEstruturaEmpresa(cnDono())));
@@ -572,8 +572,9 @@ TEST_P(ProteccaoAssinadosTest, ASeriesCounterNeverGoesBackNorAClosedSeriesReopen
         ASSERT_GE(cnDono().Execute(QStringLiteral("DROP TRIGGER kv_assinado_tipodocumento ON tipodocumento")), 0) << cnDono().lastError().toStdString();
     else
         ASSERT_TRUE(clienteExterno(QStringLiteral("DROP TRIGGER kv_assinado_tipodocumento_num"), erro)) << erro.toStdString();
-    QStringList faltas;
-    ASSERT_TRUE(db::faltasProteccaoAssinados(cn(), faltas, &erro)) << erro.toStdString();
+    const platform::ResultadoDe<QStringList> lidas = db::faltasProteccaoAssinados(cn());
+    ASSERT_TRUE(kvtest::feito(lidas));
+    const QStringList& faltas = *lidas;
     EXPECT_EQ(faltas, QStringList{nome + QStringLiteral(": apagado")});
     {
         db::Connection leitura;

@@ -98,10 +98,9 @@ protected:
     }
     QStringList faltas()
     {
-        QStringList f;
-        QString erro;
-        EXPECT_TRUE(db::faltasProteccaoAssinados(cn(), f, &erro)) << erro.toStdString();
-        return f;
+        const platform::ResultadoDe<QStringList> f = db::faltasProteccaoAssinados(cn());
+        EXPECT_TRUE(kvtest::feito(f));
+        return f ? *f : QStringList();
     }
     // The run's work on the signed rows: a listing script's commands, through the processor.
     bool listagem(const QString& comandos, QStringList* resultado = nullptr) { return kvtest::processaListagem(cn(), comandos, resultado); }

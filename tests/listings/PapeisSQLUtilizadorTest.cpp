@@ -31,7 +31,7 @@ protected:
         createCompanyDatabase();
         // The rights of this database's own company (a copy of the run's template).
         QString erro;
-        ASSERT_TRUE(db::aplicaDireitos(cnDono(), &erro)) << erro.toStdString();
+        ASSERT_TRUE(kvtest::feito(db::aplicaDireitos(cnDono())));
         config::configBase().AdoConnection = connectionString();
         users::userFact().CODIGO = QStringLiteral("ADM");
         kvtest::dialogs().clear();
@@ -188,11 +188,11 @@ TEST_P(PapeisSQLUtilizadorTest, WhatASalePointLeftInTheOldWorkSchemaStopsNoUpgra
     // The owner's upgrade and the owner's next start.
     EXPECT_TRUE(kvtest::feito(db::runUpgradeSteps(cnDono())));
     EXPECT_TRUE(cnDono().Scalar(QStringLiteral("SELECT to_regnamespace('kv_trabalho') IS NULL")).toBool());
-    EXPECT_TRUE(db::aplicaDireitos(cnDono(), &erro)) << erro.toStdString();
+    EXPECT_TRUE(kvtest::feito(db::aplicaDireitos(cnDono())));
     EXPECT_EQ(kvtest::esquemasEscreviveis(cn()), 0);
     // What it tries now stays in its own session.
     ASSERT_TRUE(kvtest::armadilhaTrabalho(cn(), erro)) << erro.toStdString();
-    EXPECT_TRUE(db::aplicaDireitos(cnDono(), &erro)) << erro.toStdString();
+    EXPECT_TRUE(kvtest::feito(db::aplicaDireitos(cnDono())));
     EXPECT_TRUE(listagem(cnDono(), QStringLiteral("#[CREATE TABLE Z_A (a INTEGER)]##[INSERT INTO Z_A (a) SELECT COUNT(*) FROM Documento WHERE TotDoc > 0 "
                                                   "AND upper(CAST('a' AS varchar)) = 'A']#SELECT a FROM Z_A")))
         << kvtest::dialogs().messages().join(u'\n').toStdString();

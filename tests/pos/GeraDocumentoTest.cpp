@@ -354,7 +354,7 @@ TEST_P(GeraDocumentoTest, OrigemQueNaoBateNaoGeraDocumentoAssinado)
 {
     const qint32 origem = simplificada();
     // Changed by hand: by someone who first took the database's guard of signed rows away.
-    ASSERT_TRUE(db::removeProteccaoAssinados(cnDono()));
+    ASSERT_TRUE(kvtest::feito(db::removeProteccaoAssinados(cnDono())));
     struct Caso { const char* nome; const char* mudanca; short modo; qint32 tipo; };
     // The rate: the summary's slot at 6 % over lines at 23 %, the sums unchanged.
     const std::vector<Caso> casos{

@@ -4,6 +4,7 @@
 #include "print/ClsImprimir.h"
 #include "print/layouts/arDocCfg.h"
 #include "support/RecordingDialogs.h"
+#include "support/Feito.h"
 
 #include "documents/DocumentosAssinados.h"
 #include "report/RelatorioTeste.h"
@@ -99,7 +100,7 @@ TEST_P(TextosLegaisTest, SignedInvoiceAndItsWarning)
     EXPECT_FALSE(p.contains(QStringLiteral("USO INTERNO")));
 
     // Changed by hand, by someone who first took the database's guard of signed rows away.
-    ASSERT_TRUE(db::removeProteccaoAssinados(cnDono()));
+    ASSERT_TRUE(kvtest::feito(db::removeProteccaoAssinados(cnDono())));
     exec(QStringLiteral("UPDATE Documento SET TotDoc = TotDoc + 1 WHERE IdDocumento = %1").arg(id));
     p = pagina(ft, id, QStringLiteral("Alterada.pdf"));
     EXPECT_TRUE(p.contains(QStringLiteral("CERTIFICAÇÃO/ASSINATURA AT ESTÁ INVÁLIDA"))) << p.toStdString();

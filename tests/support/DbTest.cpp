@@ -1,4 +1,5 @@
 #include "support/DbTest.h"
+#include "support/Feito.h"
 #include "base/BaseDadosEmpresa.h"
 #include "db/Direitos.h"
 #include "db/DocumentosAssinados.h"
@@ -125,10 +126,15 @@ bool ensureTemplate(db::Connection& admin, QString* reason)
                 db::Connection t;
                 // The rights as the owner gives them, and the same for every table made later
                 // in a copy (a test's own fixture tables included).
-                if (!t.Open(pgDatabase(QStringLiteral("kravelo_tpl"))) || !db::prepareEngine(t)
-                    || !db::aplicaDireitos(t, loginVenda(), reason) || !direitosDoFixture(t, QStringLiteral("kravelo_tpl"))) {
+                if (!t.Open(pgDatabase(QStringLiteral("kravelo_tpl"))) || !db::prepareEngine(t)) {
                     ok = false;
-                    if (reason->isEmpty()) *reason = t.lastError();
+                    *reason = t.lastError();
+                } else if (const platform::Resultado r = db::aplicaDireitos(t, loginVenda()); !r) {
+                    ok = false;
+                    *reason = r.paraRegisto();
+                } else if (!direitosDoFixture(t, QStringLiteral("kravelo_tpl"))) {
+                    ok = false;
+                    *reason = t.lastError();
                 }
             }
             if (ok) admin.Execute(QStringLiteral("ALTER DATABASE kravelo_tpl WITH IS_TEMPLATE true"));
@@ -536,9 +542,9 @@ void DbTest::execSemGuarda(const QString& sql)
 {
     QString erro;
     db::Connection& c = engine() == db::Engine::PostgreSQL ? cnDono() : cn();
-    ASSERT_TRUE(db::removeProteccaoAssinados(c, &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(db::removeProteccaoAssinados(c)));
     ASSERT_GE(c.Execute(sql), 0) << sql.toStdString() << "\n" << c.lastError().toStdString();
-    ASSERT_TRUE(db::instalaProteccaoAssinados(c, &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(db::instalaProteccaoAssinados(c)));
 }
 
 } // namespace kvtest

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <optional>
 #include "support/Falhas.h"
+#include "support/Feito.h"
 #include "db/Direitos.h"
 #include "support/DbTest.h"
 #include "db/DocumentosAssinados.h"
@@ -94,7 +95,7 @@ void CadaFalha::restaura(const QStringList& antes)
     db::Connection& g = outro ? dono : cn_;
     if (guarda) {
         QString erro;
-        ASSERT_TRUE(db::removeProteccaoAssinados(g, &erro)) << erro.toStdString();
+        ASSERT_TRUE(kvtest::feito(db::removeProteccaoAssinados(g)));
     }
     struct Repoe {
         db::Connection& cn;
@@ -102,7 +103,7 @@ void CadaFalha::restaura(const QStringList& antes)
         ~Repoe()
         {
             QString erro;
-            if (guarda) EXPECT_TRUE(db::instalaProteccaoAssinados(cn, &erro)) << erro.toStdString();
+            if (guarda) EXPECT_TRUE(kvtest::feito(db::instalaProteccaoAssinados(cn)));
         }
     } repoe{g, guarda};
     if (repor) {

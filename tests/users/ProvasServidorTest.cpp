@@ -37,7 +37,7 @@ protected:
         venda_ = QStringLiteral("kvt_%1_venda").arg(QUuid::createUuid().toString(QUuid::Id128).left(10));
         ASSERT_GE(cnDono().Execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%1'").arg(venda_)), 0) << cnDono().lastError().toStdString();
         QString erro;
-        ASSERT_TRUE(db::aplicaDireitos(cnDono(), venda_, &erro)) << erro.toStdString();
+        ASSERT_TRUE(kvtest::feito(db::aplicaDireitos(cnDono(), venda_)));
         ASSERT_TRUE(cliente_.Open(como(venda_))) << cliente_.lastError().toStdString();
         superAntes_ = linha("SUPER");
     }

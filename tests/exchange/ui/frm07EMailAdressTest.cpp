@@ -4,6 +4,7 @@
 #include "widgets/GrelhaDV.h"
 #include "widgets/frm2004Procurar.h"
 #include "support/RecordingServices.h"
+#include "support/Feito.h"
 #include "base/ValoresPrograma.h"
 #include "db/Connection.h"
 #include "db/Direitos.h"
@@ -126,7 +127,7 @@ TEST_P(EMailAdressTest, AListThatWritesCopiesReadsHashesOrNeverEndsIsRefused)
     createTables({"Users"});
     // The operators' table as every start leaves it: its hashes not the sale point's to read.
     QString erro;
-    if (pg) ASSERT_TRUE(db::aplicaDireitos(cnDono(), &erro)) << erro.toStdString();
+    if (pg) ASSERT_TRUE(kvtest::feito(db::aplicaDireitos(cnDono())));
     QTemporaryDir fora;
     const QString copia = fora.filePath(QStringLiteral("copia.db"));
     const long long limite = db::Connection::limiteTrabalhoUtilizador();
